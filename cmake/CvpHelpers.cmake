@@ -1,0 +1,46 @@
+# cvp_add_library(<name> SOURCES ... [DEPS ...] [PRIVATE_DEPS ...])
+#   A static library of one subsystem. Headers are included by their path from
+#   the top of the tree: #include "infrastructure/uSingletonTemplate.h".
+function(cvp_add_library name)
+  cmake_parse_arguments(A "" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
+  add_library(${name} STATIC ${A_SOURCES})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${A_DEPS} PRIVATE ${A_PRIVATE_DEPS})
+endfunction()
+
+# cvp_add_test(<name> LABEL unit|gui|gl|server SOURCES ... [DEPS ...])
+#   A GoogleTest program whose cases ctest discovers one by one.
+#   gui: Qt runs on the offscreen platform. gl: needs a display; `make test`
+#   runs ctest under xvfb-run. server: starts a stand-in on loopback.
+function(cvp_add_test name)
+  cmake_parse_arguments(A "" "LABEL;TIMEOUT" "SOURCES;DEPS" ${ARGN})
+  if(NOT A_LABEL)
+    message(FATAL_ERROR "cvp_add_test(${name}): LABEL is required")
+  endif()
+  if(NOT A_TIMEOUT)
+    set(A_TIMEOUT 120)
+  endif()
+  add_executable(${name} ${A_SOURCES})
+  target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gmock GTest::gtest GTest::gtest_main Threads::Threads)
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
+  target_compile_definitions(${name} PRIVATE
+    CVP_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+    CVP_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"
+    CVP_BIN_DIR="${PROJECT_BINARY_DIR}/bin")
+  set(env "CVP_TEST_LABEL=${A_LABEL}")
+  if(A_LABEL STREQUAL "gui")
+    set(env "QT_QPA_PLATFORM=offscreen")
+  endif()
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES LABELS ${A_LABEL} TIMEOUT ${A_TIMEOUT} ENVIRONMENT "${env}")
+endfunction()
+
+# cvp_add_bench(<name> SOURCES ... [DEPS ...])
+function(cvp_add_bench name)
+  cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${A_SOURCES})
+  target_link_libraries(${name} PRIVATE ${A_DEPS} benchmark::benchmark benchmark::benchmark_main)
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+endfunction()
