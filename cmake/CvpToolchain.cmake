@@ -11,3 +11,6 @@ find_program(CVP_MOLD mold)
 if(CVP_MOLD)
   add_link_options(-fuse-ld=mold)
 endif()
+
+# Programs export their symbols so that stack traces of exceptions and crashes carry names.
+add_link_options(-rdynamic)
