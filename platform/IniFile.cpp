@@ -85,11 +85,11 @@ struct TCustomIniFile::TData {
     void Parse(std::string_view text) {
         Preamble.clear();
         Sections.clear();
-        Eol = "\n";
+        Eol.assign(1, '\n');
         if (text.substr(0, 3) == "\xEF\xBB\xBF")
             text.remove_prefix(3);
         if (text.find("\r\n") != std::string_view::npos)
-            Eol = "\r\n";
+            Eol.assign("\r\n", 2);
         TSection* current = nullptr;
         std::size_t pos = 0;
         while (pos < text.size()) {
