@@ -1,0 +1,12 @@
+#pragma once
+// Windows-1251 ("ANSI" Cyrillic) text to and from UTF-8, on iconv.
+// A character that Windows-1251 cannot hold becomes "?"; malformed UTF-8 bytes too.
+#include <string>
+#include <string_view>
+
+namespace cvp {
+
+std::string Cp1251ToUtf8(std::string_view text);
+std::string Utf8ToCp1251(std::string_view text);
+
+} // namespace cvp

@@ -1,0 +1,373 @@
+#include "platform/IniFile.h"
+
+#include "platform/Format.h"
+#include "platform/Utf8.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+
+namespace cvp {
+
+namespace {
+
+struct TLine {
+    std::string Raw;   // the line as read or written, without its end
+    bool IsKey = false;
+    std::string Key;   // trimmed, for key lines
+    std::string Value; // trimmed, for key lines
+};
+
+struct TSection {
+    std::string Name;
+    std::vector<TLine> Lines;
+};
+
+TLine ParseLine(std::string raw) {
+    TLine line;
+    std::string t = utf8::Trim(raw);
+    if (!t.empty() && t[0] != ';') {
+        auto eq = t.find('=');
+        if (eq != std::string::npos) {
+            line.IsKey = true;
+            line.Key = utf8::Trim(std::string_view(t).substr(0, eq));
+            line.Value = utf8::Trim(std::string_view(t).substr(eq + 1));
+        }
+    }
+    line.Raw = std::move(raw);
+    return line;
+}
+
+bool IsBlankOrComment(const TLine& l) {
+    std::string t = utf8::Trim(l.Raw);
+    return t.empty() || t[0] == ';';
+}
+
+void CheckName(std::string_view what, std::string_view name, std::string_view forbidden) {
+    if (name.find_first_of("\r\n") != std::string_view::npos ||
+        name.find_first_of(forbidden) != std::string_view::npos)
+        throw EIniFileError("Invalid ini " + std::string(what) + " \"" + std::string(name) + "\"");
+}
+
+} // namespace
+
+struct TCustomIniFile::TData {
+    mutable std::mutex Lock;
+    std::vector<std::string> Preamble;  // lines before the first section
+    std::vector<TSection> Sections;
+    std::string Eol = "\n";
+
+    TSection* Find(std::string_view name) {
+        for (auto& s : Sections)
+            if (utf8::SameText(s.Name, name))
+                return &s;
+        return nullptr;
+    }
+    const TSection* Find(std::string_view name) const { return const_cast<TData*>(this)->Find(name); }
+
+    const TLine* FindKey(std::string_view section, std::string_view key) const {
+        const TSection* s = Find(section);
+        if (!s)
+            return nullptr;
+        for (auto& l : s->Lines)
+            if (l.IsKey && utf8::SameText(l.Key, key))
+                return &l;
+        return nullptr;
+    }
+
+    void Parse(std::string_view text) {
+        Preamble.clear();
+        Sections.clear();
+        Eol.assign(1, '\n');
+        if (text.substr(0, 3) == "\xEF\xBB\xBF")
+            text.remove_prefix(3);
+        if (text.find("\r\n") != std::string_view::npos)
+            Eol.assign("\r\n", 2);
+        TSection* current = nullptr;
+        std::size_t pos = 0;
+        while (pos < text.size()) {
+            auto end = text.find('\n', pos);
+            std::string raw(text.substr(pos, end == std::string_view::npos ? std::string_view::npos : end - pos));
+            pos = end == std::string_view::npos ? text.size() : end + 1;
+            if (!raw.empty() && raw.back() == '\r')
+                raw.pop_back();
+            std::string t = utf8::Trim(raw);
+            if (!t.empty() && t[0] == '[') {
+                auto close = t.find(']');
+                std::string name = utf8::Trim(std::string_view(t).substr(1, close == std::string::npos ? std::string::npos : close - 1));
+                current = Find(name);
+                if (!current) {
+                    Sections.push_back({name, {}});
+                    current = &Sections.back();
+                }
+                continue;
+            }
+            if (current)
+                current->Lines.push_back(ParseLine(std::move(raw)));
+            else
+                Preamble.push_back(std::move(raw));
+        }
+    }
+
+    std::string Text() const {
+        std::string out;
+        for (auto& l : Preamble)
+            out += l + Eol;
+        for (auto& s : Sections) {
+            out += "[" + s.Name + "]" + Eol;
+            for (auto& l : s.Lines)
+                out += l.Raw + Eol;
+        }
+        return out;
+    }
+};
+
+TCustomIniFile::TCustomIniFile(std::filesystem::path fileName)
+    : FFileName(std::move(fileName)), FData(std::make_unique<TData>()) {
+    if (FFileName.empty())
+        return;
+    std::error_code ec;
+    if (!std::filesystem::exists(FFileName, ec))
+        return;
+    std::ifstream in(FFileName, std::ios::binary);
+    if (!in)
+        throw EIniFileError("Cannot read the ini file " + FFileName.string());
+    std::stringstream ss;
+    ss << in.rdbuf();
+    FData->Parse(ss.str());
+}
+
+TCustomIniFile::~TCustomIniFile() = default;
+
+std::string TCustomIniFile::ReadString(std::string_view section, std::string_view ident,
+                                       std::string_view def) const {
+    std::lock_guard lock(FData->Lock);
+    const TLine* l = FData->FindKey(section, ident);
+    return l ? l->Value : std::string(def);
+}
+
+int32_t TCustomIniFile::ReadInteger(std::string_view section, std::string_view ident, int32_t def) const {
+    std::string s = ReadString(section, ident, "");
+    std::string_view v = s;
+    bool negative = false;
+    if (!v.empty() && (v[0] == '-' || v[0] == '+')) {
+        negative = v[0] == '-';
+        v.remove_prefix(1);
+    }
+    int base = 10;
+    if (!v.empty() && v[0] == '$') {
+        base = 16;
+        v.remove_prefix(1);
+    } else if (v.size() > 1 && v[0] == '0' && (v[1] == 'x' || v[1] == 'X')) {
+        base = 16;
+        v.remove_prefix(2);
+    }
+    int64_t n = 0;
+    auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), n, base);
+    if (v.empty() || ec != std::errc() || p != v.data() + v.size())
+        return def;
+    if (negative)
+        n = -n;
+    if (base == 16 && n > INT32_MAX && n <= UINT32_MAX)
+        n = static_cast<int32_t>(static_cast<uint32_t>(n));
+    if (n < INT32_MIN || n > INT32_MAX)
+        return def;
+    return static_cast<int32_t>(n);
+}
+
+bool TCustomIniFile::ReadBool(std::string_view section, std::string_view ident, bool def) const {
+    std::string s = ReadString(section, ident, "");
+    if (utf8::SameText(s, "true"))
+        return true;
+    if (utf8::SameText(s, "false"))
+        return false;
+    return ReadInteger(section, ident, def ? 1 : 0) != 0;
+}
+
+double TCustomIniFile::ReadFloat(std::string_view section, std::string_view ident, double def) const {
+    double v = def;
+    return TryStrToFloat(ReadString(section, ident, ""), v) ? v : def;
+}
+
+void TCustomIniFile::WriteString(std::string_view section, std::string_view ident, std::string_view value) {
+    CheckName("section name", section, "]");
+    CheckName("key name", ident, "=");
+    CheckName("value", value, "");
+    {
+        std::lock_guard lock(FData->Lock);
+        std::string key = utf8::Trim(ident), val = utf8::Trim(value);
+        TSection* s = FData->Find(section);
+        if (!s) {
+            FData->Sections.push_back({utf8::Trim(section), {}});
+            s = &FData->Sections.back();
+        }
+        TLine* found = nullptr;
+        for (auto& l : s->Lines)
+            if (l.IsKey && utf8::SameText(l.Key, key)) {
+                found = &l;
+                break;
+            }
+        if (found) {
+            found->Value = val;
+            found->Raw = found->Key + "=" + val;
+        } else {
+            // New keys go after the last non-blank line of the section.
+            std::size_t at = s->Lines.size();
+            while (at > 0 && utf8::Trim(s->Lines[at - 1].Raw).empty())
+                --at;
+            s->Lines.insert(s->Lines.begin() + at, ParseLine(key + "=" + val));
+        }
+    }
+    Changed();
+}
+
+void TCustomIniFile::WriteInteger(std::string_view section, std::string_view ident, int32_t value) {
+    WriteString(section, ident, std::to_string(value));
+}
+
+void TCustomIniFile::WriteBool(std::string_view section, std::string_view ident, bool value) {
+    WriteString(section, ident, value ? "1" : "0");
+}
+
+void TCustomIniFile::WriteFloat(std::string_view section, std::string_view ident, double value) {
+    WriteString(section, ident, Format("%g", value));
+}
+
+std::vector<std::string> TCustomIniFile::ReadSection(std::string_view section) const {
+    std::lock_guard lock(FData->Lock);
+    std::vector<std::string> out;
+    if (const TSection* s = FData->Find(section))
+        for (auto& l : s->Lines)
+            if (l.IsKey)
+                out.push_back(l.Key);
+    return out;
+}
+
+std::vector<std::string> TCustomIniFile::ReadSections() const {
+    std::lock_guard lock(FData->Lock);
+    std::vector<std::string> out;
+    for (auto& s : FData->Sections)
+        out.push_back(s.Name);
+    return out;
+}
+
+std::vector<std::string> TCustomIniFile::ReadSectionValues(std::string_view section) const {
+    std::lock_guard lock(FData->Lock);
+    std::vector<std::string> out;
+    if (const TSection* s = FData->Find(section))
+        for (auto& l : s->Lines)
+            if (l.IsKey)
+                out.push_back(l.Key + "=" + l.Value);
+    return out;
+}
+
+std::vector<std::string> TCustomIniFile::ReadSectionLines(std::string_view section) const {
+    std::lock_guard lock(FData->Lock);
+    std::vector<std::string> out;
+    if (const TSection* s = FData->Find(section))
+        for (auto& l : s->Lines)
+            if (!IsBlankOrComment(l))
+                out.push_back(l.Raw);
+    return out;
+}
+
+bool TCustomIniFile::SectionExists(std::string_view section) const {
+    std::lock_guard lock(FData->Lock);
+    return FData->Find(section) != nullptr;
+}
+
+bool TCustomIniFile::ValueExists(std::string_view section, std::string_view ident) const {
+    std::lock_guard lock(FData->Lock);
+    return FData->FindKey(section, ident) != nullptr;
+}
+
+void TCustomIniFile::EraseSection(std::string_view section) {
+    {
+        std::lock_guard lock(FData->Lock);
+        auto& v = FData->Sections;
+        std::erase_if(v, [&](const TSection& s) { return utf8::SameText(s.Name, section); });
+    }
+    Changed();
+}
+
+void TCustomIniFile::DeleteKey(std::string_view section, std::string_view ident) {
+    {
+        std::lock_guard lock(FData->Lock);
+        TSection* s = FData->Find(section);
+        if (!s)
+            return;
+        std::erase_if(s->Lines, [&](const TLine& l) { return l.IsKey && utf8::SameText(l.Key, ident); });
+    }
+    Changed();
+}
+
+std::string TCustomIniFile::GetText() const {
+    std::lock_guard lock(FData->Lock);
+    return FData->Text();
+}
+
+void TCustomIniFile::SetText(std::string_view text) {
+    {
+        std::lock_guard lock(FData->Lock);
+        FData->Parse(text);
+    }
+    Changed();
+}
+
+void TCustomIniFile::UpdateFile() {
+    if (!FFileName.empty())
+        Save();
+}
+
+void TCustomIniFile::Save() const {
+    std::string text = GetText();
+    auto fail = [&](const std::string& what) {
+        throw EIniFileError("Cannot save the ini file " + FFileName.string() + ": " + what);
+    };
+    std::error_code ec;
+    std::filesystem::path folder = FFileName.parent_path();
+    if (!folder.empty())
+        std::filesystem::create_directories(folder, ec);
+    std::string tmp = FFileName.string() + ".XXXXXX";
+    int fd = mkstemp(tmp.data());
+    if (fd < 0)
+        fail(std::strerror(errno));
+    struct stat st {};
+    fchmod(fd, stat(FFileName.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644);
+    const char* p = text.data();
+    std::size_t left = text.size();
+    while (left > 0) {
+        ssize_t n = write(fd, p, left);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            int err = errno;
+            close(fd);
+            unlink(tmp.c_str());
+            fail(std::strerror(err));
+        }
+        p += n;
+        left -= static_cast<std::size_t>(n);
+    }
+    int synced = fsync(fd) == 0 ? 0 : errno;
+    int closed = close(fd) == 0 ? 0 : errno;
+    if (synced || closed) {
+        int err = synced ? synced : closed;
+        unlink(tmp.c_str());
+        fail(std::strerror(err));
+    }
+    if (rename(tmp.c_str(), FFileName.c_str()) != 0) {
+        int err = errno;
+        unlink(tmp.c_str());
+        fail(std::strerror(err));
+    }
+}
+
+} // namespace cvp

@@ -1,0 +1,93 @@
+#pragma once
+// Ini files with the semantics of Windows profiles, UTF-8 text:
+// - section and key names compare case-insensitively (Latin and Cyrillic); blanks around names
+//   and values are ignored; the first of duplicate keys answers; a repeated section continues the first;
+// - lines starting with ";" are comments; comments, blank lines and the order of lines are kept on save;
+// - a section's lines stay in file order (`ReadSection`, `ReadSectionValues`, `ReadSectionLines`).
+// `TIniFile` writes every change to its file at once; `TMemIniFile` keeps changes in memory until
+// `UpdateFile` (and works without a file). Saving writes a new file beside the old one and renames
+// it over, so a failed save never loses the last good file. Both are safe to share between threads.
+#include "platform/Exception.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace cvp {
+
+CVP_DECLARE_EXCEPTION(EIniFileError, Exception);
+
+class TCustomIniFile {
+public:
+    // Reads the file when it exists; a missing file is an empty ini. An unreadable file raises.
+    explicit TCustomIniFile(std::filesystem::path fileName);
+    virtual ~TCustomIniFile();
+    TCustomIniFile(const TCustomIniFile&) = delete;
+    TCustomIniFile& operator=(const TCustomIniFile&) = delete;
+
+    const std::filesystem::path& FileName() const { return FFileName; }
+
+    std::string ReadString(std::string_view section, std::string_view ident, std::string_view def) const;
+    // Decimal, or hexadecimal with "$" or "0x"; `def` when missing or not a number.
+    int32_t ReadInteger(std::string_view section, std::string_view ident, int32_t def) const;
+    // A number (non-zero is true) or "true"/"false"; `def` otherwise.
+    bool ReadBool(std::string_view section, std::string_view ident, bool def) const;
+    double ReadFloat(std::string_view section, std::string_view ident, double def) const;
+
+    // Names and values may not contain line breaks; a section name no "]", a key no "=".
+    void WriteString(std::string_view section, std::string_view ident, std::string_view value);
+    void WriteInteger(std::string_view section, std::string_view ident, int32_t value);
+    void WriteBool(std::string_view section, std::string_view ident, bool value);  // "1" / "0"
+    void WriteFloat(std::string_view section, std::string_view ident, double value);
+
+    // Key names of a section, in file order, duplicates included.
+    std::vector<std::string> ReadSection(std::string_view section) const;
+    std::vector<std::string> ReadSections() const;
+    // "key=value" per key line, in file order.
+    std::vector<std::string> ReadSectionValues(std::string_view section) const;
+    // Every line of the section as written (comments and blank lines left out).
+    std::vector<std::string> ReadSectionLines(std::string_view section) const;
+
+    bool SectionExists(std::string_view section) const;
+    bool ValueExists(std::string_view section, std::string_view ident) const;
+    void EraseSection(std::string_view section);
+    void DeleteKey(std::string_view section, std::string_view ident);
+
+    // The whole content as file text, and replacing it from text.
+    std::string GetText() const;
+    void SetText(std::string_view text);
+
+    // Writes the content to the file (nothing to do without a file name). Raises `EIniFileError`.
+    virtual void UpdateFile();
+
+protected:
+    // Called after every change; `TIniFile` saves there.
+    virtual void Changed() {}
+
+private:
+    struct TData;
+    void Save() const;
+    std::filesystem::path FFileName;
+    std::unique_ptr<TData> FData;
+};
+
+// Writes through: every Write, EraseSection and DeleteKey is on disk when it returns.
+class TIniFile : public TCustomIniFile {
+public:
+    using TCustomIniFile::TCustomIniFile;
+
+protected:
+    void Changed() override { UpdateFile(); }
+};
+
+// Keeps changes in memory until `UpdateFile`; without a file name it is a pure in-memory ini.
+class TMemIniFile : public TCustomIniFile {
+public:
+    TMemIniFile() : TCustomIniFile(std::filesystem::path()) {}
+    using TCustomIniFile::TCustomIniFile;
+};
+
+} // namespace cvp

@@ -1,0 +1,110 @@
+#include "platform/IniFile.h"
+
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+using namespace cvp;
+
+namespace {
+
+std::string ReadAll(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+void WriteAll(const std::filesystem::path& p, const std::string& text) {
+    std::ofstream(p, std::ios::binary) << text;
+}
+
+} // namespace
+
+TEST(IniFile, ReadsWithWindowsProfileRules) {
+    TMemIniFile ini;
+    ini.SetText("\xEF\xBB\xBF; comment\r\n"
+                "[Forms]\r\n"
+                "  Окно = Главное  \r\n"
+                "Size=$10\r\n"
+                "Count=12\r\n"
+                "Bad=12a\r\n"
+                "count=99\r\n"
+                "Flag=1\r\n"
+                "Ratio=2.5\r\n"
+                "[другой]\r\n"
+                "a=1\r\n"
+                "[FORMS]\r\n"
+                "Late=yes\r\n");
+    EXPECT_EQ(ini.ReadString("forms", "окно", "-"), "Главное");
+    EXPECT_EQ(ini.ReadString("forms", "missing", "-"), "-");
+    EXPECT_EQ(ini.ReadInteger("Forms", "Count", 0), 12);  // the first of duplicate keys answers
+    EXPECT_EQ(ini.ReadInteger("Forms", "Size", 0), 16);
+    EXPECT_EQ(ini.ReadInteger("Forms", "Bad", -1), -1);
+    EXPECT_TRUE(ini.ReadBool("Forms", "Flag", false));
+    EXPECT_TRUE(ini.ReadBool("Forms", "Nothing", true));
+    EXPECT_DOUBLE_EQ(ini.ReadFloat("Forms", "Ratio", 0), 2.5);
+    EXPECT_EQ(ini.ReadString("Forms", "Late", ""), "yes");  // a repeated section continues the first
+    EXPECT_TRUE(ini.SectionExists("ДРУГОЙ"));
+    EXPECT_TRUE(ini.ValueExists("другой", "A"));
+    EXPECT_EQ(ini.ReadSections(), (std::vector<std::string>{"Forms", "другой"}));
+    EXPECT_EQ(ini.ReadSection("forms"),
+              (std::vector<std::string>{"Окно", "Size", "Count", "Bad", "count", "Flag", "Ratio", "Late"}));
+    auto values = ini.ReadSectionValues("Forms");
+    ASSERT_EQ(values.size(), 8u);
+    EXPECT_EQ(values[0], "Окно=Главное");
+    EXPECT_EQ(values[4], "count=99");
+}
+
+TEST(IniFile, WriteThroughKeepsCommentsOrderAndLineEnds) {
+    test::TempDir dir;
+    auto path = dir / "settings.ini";
+    WriteAll(path, "; top\r\n[A]\r\nx=1\r\n; note\r\ny=2\r\n\r\n[B]\r\nz=3\r\n");
+    TIniFile ini(path);
+    ini.WriteString("a", "X", "10");
+    ini.WriteString("A", "new", "v");
+    ini.WriteInteger("C", "n", -5);
+    EXPECT_EQ(ReadAll(path), "; top\r\n[A]\r\nx=10\r\n; note\r\ny=2\r\nnew=v\r\n\r\n[B]\r\nz=3\r\n[C]\r\nn=-5\r\n");
+    ini.DeleteKey("A", "Y");
+    ini.EraseSection("b");
+    TIniFile again(path);
+    EXPECT_EQ(again.ReadSection("A"), (std::vector<std::string>{"x", "new"}));
+    EXPECT_FALSE(again.SectionExists("B"));
+    EXPECT_EQ(again.ReadInteger("C", "n", 0), -5);
+    // Only the file itself is left in the folder: the save went through a renamed new file.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);
+}
+
+TEST(IniFile, MemIniSavesOnlyOnUpdateAndCreatesTheFolder) {
+    test::TempDir dir;
+    auto path = dir / "sub" / "deep" / "m.ini";
+    TMemIniFile ini(path);
+    ini.WriteBool("S", "On", true);
+    ini.WriteFloat("S", "F", 0.5);
+    EXPECT_FALSE(std::filesystem::exists(path));
+    ini.UpdateFile();
+    EXPECT_EQ(ReadAll(path), "[S]\nOn=1\nF=0.5\n");
+}
+
+TEST(IniFile, RefusesTextsThatWouldBreakTheFileAndReportsFailedSaves) {
+    TMemIniFile ini;
+    EXPECT_THROW(ini.WriteString("S", "k", "two\nlines"), EIniFileError);
+    EXPECT_THROW(ini.WriteString("S]", "k", "v"), EIniFileError);
+    EXPECT_THROW(ini.WriteString("S", "k=1", "v"), EIniFileError);
+    test::TempDir dir;
+    std::filesystem::create_directories(dir / "blocked");
+    TMemIniFile blocked(dir / "blocked");  // a folder stands where the file should go
+    blocked.WriteString("S", "k", "v");
+    EXPECT_THROW(blocked.UpdateFile(), EIniFileError);
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "blocked"));
+}
+
+TEST(IniFile, RawSectionLinesKeepWhatFollowsTheFirstEquals) {
+    TMemIniFile ini;
+    ini.SetText("[F.TXT]\n1=#1042#1080#1076\n2=View=Вид\n\n; c\nnokey\n");
+    EXPECT_EQ(ini.ReadSectionLines("f.txt"), (std::vector<std::string>{"1=#1042#1080#1076", "2=View=Вид", "nokey"}));
+    EXPECT_EQ(ini.ReadString("F.TXT", "2", ""), "View=Вид");
+}
