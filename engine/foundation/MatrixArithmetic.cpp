@@ -309,6 +309,34 @@ TMatrix4x4D MatAlignFrames3F(const TVector3D& P1, const TVector3D& P2, const TVe
 
 // --- determinant and inverse ---------------------------------------------------------------
 
+namespace {
+
+// The rows (or columns) that remain when row (column) k is taken out.
+constexpr int kKept[4][3] = {{1, 2, 3}, {0, 2, 3}, {0, 1, 3}, {0, 1, 2}};
+
+// Mat3Determinant of MatMinor3(M, Col, Row), without building the minor.
+double MinorDeterminant(const TMatrix4x4D& M, int Col, int Row) {
+  const int* r = kKept[Row];
+  const int* c = kKept[Col];
+  const double* m = M.m;
+  const double m0 = m[4 * c[0] + r[0]], m1 = m[4 * c[0] + r[1]], m2 = m[4 * c[0] + r[2]];
+  const double m3 = m[4 * c[1] + r[0]], m4 = m[4 * c[1] + r[1]], m5 = m[4 * c[1] + r[2]];
+  const double m6 = m[4 * c[2] + r[0]], m7 = m[4 * c[2] + r[1]], m8 = m[4 * c[2] + r[2]];
+  return m0 * (m4 * m8 - m7 * m5) - m1 * (m3 * m8 - m6 * m5) + m2 * (m3 * m7 - m6 * m4);
+}
+
+// The expansion along row 0 from the four minors without row 0.
+double DeterminantFromMinors(const TMatrix4x4D& M, const double minors0[4]) {
+  double det = 0;
+  for (int i = 0; i < 4; ++i) {
+    const double term = At(M, 0, i) * minors0[i];
+    det += (i % 2 == 0) ? term : -term;
+  }
+  return det;
+}
+
+}  // namespace
+
 TMatrix3x3D MatMinor3(const TMatrix4x4D& M, int Col, int Row) {
   TMatrix3x3D R;
   for (int c = 0; c < 3; ++c)
@@ -327,20 +355,21 @@ double Mat3Determinant(const TMatrix3x3D& M) {
 }
 
 double MatDeterminant(const TMatrix4x4D& M) {
-  double det = 0;
-  for (int i = 0; i < 4; ++i) {
-    const double term = At(M, 0, i) * Mat3Determinant(MatMinor3(M, i, 0));
-    det += (i % 2 == 0) ? term : -term;
-  }
-  return det;
+  double minors0[4];
+  for (int i = 0; i < 4; ++i) minors0[i] = MinorDeterminant(M, i, 0);
+  return DeterminantFromMinors(M, minors0);
 }
 
 TMatrix4x4D MatInverse(const TMatrix4x4D& M) {
-  const double det = MatDeterminant(M);
+  double minors[4][4];  // [i][j]: without column i and row j
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j) minors[i][j] = MinorDeterminant(M, i, j);
+  const double minors0[4] = {minors[0][0], minors[1][0], minors[2][0], minors[3][0]};
+  const double det = DeterminantFromMinors(M, minors0);
   TMatrix4x4D R;
   for (int i = 0; i < 4; ++i)
     for (int j = 0; j < 4; ++j) {
-      const double minor = Mat3Determinant(MatMinor3(M, i, j));
+      const double minor = minors[i][j];
       R.m[4 * j + i] = (((i + j) % 2 == 0) ? minor : -minor) / det;
     }
   return R;

@@ -258,6 +258,27 @@ TEST(MatrixArithmetic, DeterminantAndInverse) {
   for (double v : bad.m) EXPECT_FALSE(std::isfinite(v));
 }
 
+TEST(MatrixArithmetic, InverseIsTheAdjugateOverTheDeterminantBitForBit) {
+  // Element (i, j) is (-1)^(i+j) * det(minor without column i and row j) / det, and the
+  // determinant is the expansion along row 0, exactly as written with the 3x3 helpers.
+  std::mt19937 rng(29);
+  for (int n = 0; n < 50; ++n) {
+    const TMatrix4x4D M = RandomMatrix(rng);
+    double det = 0;
+    for (int i = 0; i < 4; ++i) {
+      const double term = M[4 * i] * Mat3Determinant(MatMinor3(M, i, 0));
+      det += i % 2 == 0 ? term : -term;
+    }
+    EXPECT_EQ(MatDeterminant(M), det);
+    const TMatrix4x4D inv = MatInverse(M);
+    for (int i = 0; i < 4; ++i)
+      for (int j = 0; j < 4; ++j) {
+        const double minor = Mat3Determinant(MatMinor3(M, i, j));
+        EXPECT_EQ(inv[4 * j + i], ((i + j) % 2 == 0 ? minor : -minor) / det);
+      }
+  }
+}
+
 TEST(MatrixArithmetic, Minor) {
   TMatrix4x4D M;
   for (int i = 0; i < 16; ++i) M[i] = i;
