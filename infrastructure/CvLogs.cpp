@@ -1,5 +1,6 @@
 #include "infrastructure/CvLogs.h"
 
+#include "platform/CrashHandler.h"
 #include "platform/DateTime.h"
 #include "platform/Format.h"
 #include "platform/Paths.h"
@@ -518,6 +519,8 @@ void Log::Initialize(TLogDataOutput output) {
     s.FileName = LogFolder() + "LOG_" + ProgramStem() + "_" +
                  Format("%.2d %.2d %.2d %.2d %.2d %.2d %d", t.Year % 100, t.Month, t.Day, t.Hour, t.Minute,
                         t.Second, t.MilliSecond) + ".txt";
+    if (CrashHandlerInstalled())
+        SetCrashReportFolder(std::filesystem::path(s.FileName).parent_path());
     s.Mode = output;
     Configure(s);
 }
@@ -606,6 +609,8 @@ TLogSession::TLogSession(int argc, const char* const* argv) {
         }
         commandLine += argv[i];
     }
+    if (!FindCmdLineSwitch(args, "nolog"))
+        InstallCrashHandler(Log::LogFolder());
     Log::Initialize(LogModeFromSwitches(args, LogServerProgram()));
     Log::Write(commandLine);
     Log::Write(kStartedLine);

@@ -311,9 +311,9 @@ TLogDataOutput LogModeFromSwitches(const std::vector<std::string>& args,
 // Where the log server program is expected: beside the running program.
 std::filesystem::path LogServerProgram();
 
-// Logging for the life of a program's main: the constructor reads the switches, initialises
-// logging and logs the command line and "----- Started [x64] ..."; the destructor logs
-// "----- Finished ..." and ends logging.
+// Logging for the life of a program's main: the constructor reads the switches, installs the crash
+// reporter (reports into the log folder) unless "nolog" is given, initialises logging and logs the
+// command line and "----- Started [x64] ..."; the destructor logs "----- Finished ..." and ends logging.
 class TLogSession {
 public:
     TLogSession(int argc, const char* const* argv);
