@@ -317,18 +317,24 @@ enum TElementType : std::uint8_t {
 };
 inline constexpr int ElementTypeCount = 35;
 
-// A set of enumeration members held as a bit mask: bit i stands for member i.
-template <class E, class Bits>
+// A set of the Count members of an enumeration held as a bit mask: bit i stands for
+// member i; the bits above the last member are always clear.
+template <class E, class Bits, int Count>
 struct TEnumSet {
+  static_assert(Count > 0 && Count <= static_cast<int>(8 * sizeof(Bits)));
+  static constexpr Bits AllMask =
+      Count == static_cast<int>(8 * sizeof(Bits)) ? static_cast<Bits>(~Bits{0})
+                                                  : static_cast<Bits>((Bits{1} << Count) - 1);
   Bits Mask = 0;
 
   constexpr TEnumSet() = default;
   constexpr TEnumSet(std::initializer_list<E> members) {
     for (E e : members) Include(e);
   }
+  // A set from a stored mask; bits that name no member are dropped.
   static constexpr TEnumSet FromMask(Bits mask) {
     TEnumSet s;
-    s.Mask = mask;
+    s.Mask = static_cast<Bits>(mask & AllMask);
     return s;
   }
   constexpr void Include(E e) { Mask = static_cast<Bits>(Mask | Bit(e)); }
@@ -338,17 +344,21 @@ struct TEnumSet {
   constexpr bool operator==(const TEnumSet&) const = default;
 
  private:
-  static constexpr Bits Bit(E e) { return static_cast<Bits>(Bits{1} << static_cast<unsigned>(e)); }
+  // 0 for a value outside the enumeration.
+  static constexpr Bits Bit(E e) {
+    const auto i = static_cast<unsigned>(e);
+    return i < static_cast<unsigned>(Count) ? static_cast<Bits>(Bits{1} << i) : Bits{0};
+  }
 };
 
 // 8 bytes; bits 35 to 63 are always clear.
-using TElementTypeSet = TEnumSet<TElementType, std::uint64_t>;
+using TElementTypeSet = TEnumSet<TElementType, std::uint64_t, ElementTypeCount>;
 
 enum TViewsArrangeType : std::uint8_t { vaTile, vaCascade, vaHorizontal, vaVertical };
 enum TFileType : std::uint8_t { ft2D, ft3D, ftCellLibrary };
 enum TViewWorkMode : std::uint8_t { vwAll, vwOnly2D, vwOnly3D, vwActiveFile };
 enum TRenderMode : std::uint8_t { rmWireframe, rmVisibleEdges, rmFilledVisibleEdges, rmShaded };
-using TRenderModeSet = TEnumSet<TRenderMode, std::uint8_t>;
+using TRenderModeSet = TEnumSet<TRenderMode, std::uint8_t, rmShaded + 1>;
 enum class TFillType : std::uint8_t { None, Opaque, Outline };
 enum THatchObjectType : std::uint8_t { hotHatch, hotGradient };
 enum TPatternType : std::uint8_t { ptCell, ptFromFile, ptUserDefined };
@@ -401,7 +411,7 @@ enum THandleType : std::uint8_t {
   htClipVolumePosition, htClipVolumeRotate, htPlanePosition, htText, htTable, htTableCell, htTableCellText,
   htTableRow, htTableColumn, htTableCellBorderH, htTableCellBorderV, htTablePartsPlacement, htTableBreak
 };
-using THandleTypeSet = TEnumSet<THandleType, std::uint32_t>;
+using THandleTypeSet = TEnumSet<THandleType, std::uint32_t, htTableBreak + 1>;
 enum TColorMode : std::uint8_t { cmRGB, cmGrayscale, cmMonochrome };
 enum TContentType : std::uint8_t { ctAux, ctElements, ctPoints, ctStructureGroups };
 enum TFormatType : std::uint8_t { ftNumerical, ftDateTime, ftText };
@@ -459,7 +469,7 @@ struct TPixelRect {
 // receive them.
 enum TMouseButton : std::uint8_t { mbLeft, mbRight, mbMiddle };
 enum TShiftStateItem : std::uint8_t { ssShift, ssAlt, ssCtrl, ssLeft, ssRight, ssMiddle, ssDouble };
-using TShiftState = TEnumSet<TShiftStateItem, std::uint8_t>;
+using TShiftState = TEnumSet<TShiftStateItem, std::uint8_t, ssDouble + 1>;
 enum TCloseAction : std::uint8_t { caNone, caHide, caFree, caMinimize };
 
 // --- settings and state records --------------------------------------------------

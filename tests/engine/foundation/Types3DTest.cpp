@@ -233,6 +233,12 @@ TEST(ElementVocabulary, CodesAndSets) {
   EXPECT_EQ(TElementTypeSet::FromMask(s.Mask), s);
   THandleTypeSet h{htTableBreak};
   EXPECT_EQ(h.Mask, 1u << 27);
+  // Bits 35 to 63 name no element kind and stay clear; so does a value past the last kind.
+  EXPECT_EQ(TElementTypeSet::FromMask(~std::uint64_t{0}).Mask, (std::uint64_t{1} << 35) - 1);
+  TElementTypeSet t;
+  t.Include(static_cast<TElementType>(40));
+  EXPECT_TRUE(t.Empty());
+  EXPECT_FALSE(TElementTypeSet::FromMask(~std::uint64_t{0}).Contains(static_cast<TElementType>(63)));
 }
 
 TEST(ElementVocabulary, BitMasks) {
