@@ -176,4 +176,25 @@ TColor DVector4FToColor(const TDVector4F& v, bool WhiteToBlack) {
 
 TVector4F DVector4FToVector4F(const TDVector4F& v) { return {At(v, 0), At(v, 1), At(v, 2), At(v, 3)}; }
 
+// --- byte form of the line-width mapping ---------------------------------------------
+
+std::array<std::uint8_t, 64> LineWidthsMappingToBytes(const std::array<float, 16>& widths) {
+  std::array<std::uint8_t, 64> bytes{};
+  for (std::size_t i = 0; i < 16; ++i) {
+    const auto bits = std::bit_cast<std::uint32_t>(widths[i]);
+    for (std::size_t b = 0; b < 4; ++b) bytes[4 * i + b] = static_cast<std::uint8_t>(bits >> (8 * b));
+  }
+  return bytes;
+}
+
+bool LineWidthsMappingFromBytes(const std::uint8_t* data, std::size_t size, std::array<float, 16>& widths) {
+  if (data == nullptr || size != 64) return false;
+  for (std::size_t i = 0; i < 16; ++i) {
+    std::uint32_t bits = 0;
+    for (std::size_t b = 0; b < 4; ++b) bits |= static_cast<std::uint32_t>(data[4 * i + b]) << (8 * b);
+    widths[i] = std::bit_cast<float>(bits);
+  }
+  return true;
+}
+
 }  // namespace cvp

@@ -641,6 +641,12 @@ struct TRenderSettings {
 };
 using PRenderSettings = TRenderSettings*;
 
+// The byte form of LineWidthsMapping kept in the settings store: 64 bytes, the sixteen
+// singles in order, little-endian IEEE 754.
+std::array<std::uint8_t, 64> LineWidthsMappingToBytes(const std::array<float, 16>& widths);
+// False, with widths unchanged, unless exactly 64 bytes are given.
+bool LineWidthsMappingFromBytes(const std::uint8_t* data, std::size_t size, std::array<float, 16>& widths);
+
 struct TAppSettings {
   bool AutoSave = false, BackupFiles = false, FilterMode = false, Opengl11 = false;
   double BackupPeriod = 0;

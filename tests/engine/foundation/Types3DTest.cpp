@@ -253,9 +253,29 @@ TEST(ElementVocabulary, BitMasks) {
   }
 }
 
-TEST(ElementVocabulary, LineWidthsDefaultToOne) {
+TEST(ElementVocabulary, LineWidthsDefaultToOneAndKeepTheirByteForm) {
   TRenderSettings rs;
   for (float w : rs.LineWidthsMapping) EXPECT_EQ(w, 1.0f);
+  rs.LineWidthsMapping[1] = 0.25f;
+  rs.LineWidthsMapping[15] = -2.5f;
+  const std::array<std::uint8_t, 64> bytes = LineWidthsMappingToBytes(rs.LineWidthsMapping);
+  // 1.0f is 0x3F800000, stored low byte first.
+  EXPECT_EQ(bytes[0], 0x00);
+  EXPECT_EQ(bytes[2], 0x80);
+  EXPECT_EQ(bytes[3], 0x3F);
+  EXPECT_EQ(bytes[7], 0x3E);  // 0.25f is 0x3E800000
+  EXPECT_EQ(bytes[63], 0xC0);  // -2.5f is 0xC0200000
+  EXPECT_EQ(bytes[62], 0x20);
+  std::array<float, 16> back{};
+  ASSERT_TRUE(LineWidthsMappingFromBytes(bytes.data(), bytes.size(), back));
+  EXPECT_EQ(back, rs.LineWidthsMapping);
+  // A value of another size is refused and leaves the widths as they were.
+  std::array<float, 16> kept{};
+  kept.fill(3);
+  EXPECT_FALSE(LineWidthsMappingFromBytes(bytes.data(), 40, kept));
+  EXPECT_FALSE(LineWidthsMappingFromBytes(bytes.data(), 65, kept));
+  EXPECT_FALSE(LineWidthsMappingFromBytes(nullptr, 64, kept));
+  EXPECT_EQ(kept[0], 3.0f);
 }
 
 }  // namespace
