@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
+#include <sstream>
 #include <set>
 
 using cvp::standin::DemoAttributeId;
@@ -142,9 +144,21 @@ TEST_F(OstrandServer, StructureListsClassesWithInheritedAttributesAgain) {
     EXPECT_EQ(scheme["Attributes"][0]["Id"], cvp::standin::kDataSchemeAttribute);
     EXPECT_EQ(scheme["Attributes"][0]["Name"], "#ini-файл");
     EXPECT_EQ(scheme["Attributes"][0]["Type"], 7);
+    // names and group ids are unique, or a client that registers them by name fails
     std::set<std::string> names;
-    for (const Json& c : s)
+    std::map<std::string, std::string> attributeNames; // name -> id
+    std::map<int, std::string> groups;                 // id -> name
+    for (const Json& c : s) {
         EXPECT_TRUE(names.insert(c["Name"].get<std::string>()).second) << "class name twice: " << c["Name"];
+        for (const Json& a : c["Attributes"]) {
+            auto [it, added] = attributeNames.emplace(a["Name"], a["Id"]);
+            EXPECT_EQ(it->second, a["Id"]) << "attribute name twice: " << a["Name"];
+            if (a.contains("Group")) {
+                auto [g, fresh] = groups.emplace(a["Group"]["Id"].get<int>(), a["Group"]["Name"]);
+                EXPECT_EQ(g->second, a["Group"]["Name"]);
+            }
+        }
+    }
 }
 
 // Every constant the planner requires at login, as the data-scheme file must name it.
@@ -225,6 +239,85 @@ TEST_F(OstrandServer, DataSchemeFileBindsEveryRequiredConstant) {
     std::vector<std::string> found = Api->SearchIds(byGuids);
     EXPECT_EQ(std::set<std::string>(found.begin(), found.end()),
               std::set<std::string>(objectIds.begin(), objectIds.end()));
+}
+
+// Every constant the program reads, looked up without regard to case as the client does.
+TEST_F(OstrandServer, DataSchemeFileNamesEveryConstantTheProgramReads) {
+    Json obj = Object(cvp::standin::kDataSchemeObject);
+    std::string fileId = obj["Attributes"][cvp::standin::kDataSchemeAttribute]["Value"]["Id"];
+    std::string ini = Api->Get("content/" + fileId).Body;
+    std::map<std::string, std::set<std::string>> keys; // section -> lower-case names
+    std::string section, line;
+    std::istringstream in(ini);
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line.size() > 2 && line.front() == '[')
+            section = line.substr(1, line.size() - 2);
+        else if (auto eq = line.find('='); eq != std::string::npos)
+            keys[section].insert(cvp::standin::Lower(line.substr(0, eq)));
+    }
+    const std::pair<const char*, const char*> read[] = {
+        {"Classes",
+         "ArchitecturalElement Armature AuxiliaryEquipment buildingDesignSolutions BuildingRO "
+         "buildingTTSOption Cable CableRoute categoryTPO CommunicationElement CondensingExpansionEquipment "
+         "Construction ConstructionAxis ControlAutomationEquipment Conveyor demolitionSolutionVariant Document "
+         "DocumentCorrespondence DocumentPKDPSD Drive ducts ElectricalControlSwitchingEquipment "
+         "EngineeringSupportSystemClass EngineeringSystem Equipment Fan Filter folderBuildingSolution "
+         "folderBuildingsSolutions folderGeneralSolution folderMark folderRoomSolutions folderTK "
+         "folderTKCommon folderTKVariants FragmentOfNFElement Furniture GraphiteElement Heater "
+         "HeatExchangeEquipment HeatingEquipment IndustrialUraniumGraphiteReactor InjectionEquipment "
+         "LiftingHandlingEquipment Machine Manipulator MeasuringInstrument MetalConstruction "
+         "MetalConstructionsOfBioprotection Morphology objectFolder OIAEMark phantom Pipeline PlasticCompound "
+         "Plug Plumbing pointRadiationInspectionSubfolder processSolutionVariant ProductionLine projectVE "
+         "PumpEquipment Rack RNFReactor Room roomDesignSolutions sectionTKWasteStreamPVariant "
+         "siteRadiationEnvironment streamObjectsSet summarySolutionVariant TechnologicalContainer "
+         "technologicalElement ThermalInsulation TKPVariant Transformer Turbine wasteStreamSolutionVariant "
+         "YAROO "},
+        {"Attributes",
+         "activityContributionPercentage alorithmWasteStreamAllocation anAllocationTable anContaminationArea "
+         "anContaminationPhantom anContaminationType anDiameterOuter anFacilityElement anFacilityFragments "
+         "anLength anMass anMaterial anOIAERules anOIAEUnallocated anOrigin anPhantomVolume anSquare "
+         "anThickness anVolume anXVertex anYVertex anZVertex assignOIAEElementsToWasteStream AttachLines "
+         "AttachPointX AttachPointY AttachPointZ attChapterReady attComment attCommentCollection "
+         "attDocAssemblyAlbumKit attDocDateReceive attDocDateSend attDocDateYear attDocFile attDocIncomNumber "
+         "attDocInvNumber attDocLink attDocMeta attDocName attDocOutNumber attDocPageCount attDocRecipient "
+         "attDocSender attDocTopicName attFragmentName attReportTAG averageCableDiameer baseTKVariant Building "
+         "buildingDesignSolutionsAtt BuildingVolume bundledCables cableMassMeter calcSpecActivityFrom "
+         "calcSpecActivityTo calculatedCategoryNuclide calculatedSpecificActivity classOIAE "
+         "compositionGammaEmittingIsotopes conditionalDiameter ContractDetailsVE criterionCategorization "
+         "criterionWasteType Denomination DesignStageVE elementClassOIAEguid elementsOrFragmentsOIAE "
+         "elementTableSectionOIAE Elevation engineeringSupportSystemType engineerSystem equipmentClass "
+         "estimatedPrimaryWasteCategory ExecuteDateVE height isotopicCompositionElements isPartBuilding "
+         "kindRadionuclide LevelElevation limActivitySolid limUnlimitedActivity LinkedElements "
+         "MorphologyMaterials morphologyWaste nuclideVector objectModel phantomEndPointCoordinates "
+         "phantomRadius phantomShape phantomStartPointCoordinates phantomType phantomVertexCoordinates "
+         "phantomWallThickness phantomXCoordinateFromVertex phantomYCoordinateFromVertex "
+         "phantomZCoordinateFromVertex plannedMeasurementType pointCode pointXCoordinate pointYCoordinate "
+         "pointZCoordinate ProbePollutionDepth projectObjectVE projectSolutionComment projectVariantsVE "
+         "radiationA radionuclide RequiredTKDevelop RoomArea RoomNo SectionTKPAtt site subclassOIAE "
+         "TypeOfMedium unfragmentedClasses Unmounted unmountElements unmountSystems wasteFlowCollection "
+         "wasteShortName wasteStream wasteStreamSolutionVariantAtt wasteType width "},
+        {"Objects",
+         "ContaminationTypeDeep oDocuments OIAE oiaeArchitecture oiaeArmature oiaeCables oiaeDuct "
+         "oiaeElementsVentilation oiaeInstrumentation oiaeLining oiaeMetal oiaeMetalBio oiaePipeline "
+         "oiaePipelineArmature oiaePlasticat OIAETables OIAETablesRules oiaeThermalIsolation oiaeYes oNuclide "
+         "oNuclideAlpha oNuclideBeta oNuclideTritium oOIAECategoryFreeUse oOIAECategorySEZ "
+         "oOIAEMorphologyHandbook oSolidWasteCategoriesHandbook oVEDesignStageP oVEHandbookNo "
+         "oVEHandbookTKStagePWasteStream oVEHandbookYes oVEProject oVEprojectList phantomFullBodied "
+         "phantomHollow00 phantomHollow01 phantomHollow10 phantomHollow11 RadioSituation VocTKP "
+         "vocTKPRoomCharacteristics wfAlgorithmA wfAlgorithmB "},
+    };
+    for (const auto& [sec, names] : read) {
+        std::istringstream words(names);
+        std::string name;
+        size_t count = 0;
+        while (words >> name) {
+            EXPECT_TRUE(keys[sec].count(cvp::standin::Lower(name))) << sec << ": " << name;
+            ++count;
+        }
+        EXPECT_GT(count, 40u) << sec;
+    }
 }
 
 TEST_F(OstrandServer, ObjectCarriesItsValuesInTheClientsForms) {
