@@ -1,4 +1,5 @@
-// Models and model links, served by an in-process server over a store built for the test.
+// An in-process server over a store built for the test: models and model links, token
+// lifetime, and many clients at once.
 #include "standins/ostrand/Accounts.h"
 #include "standins/ostrand/Crypto.h"
 #include "standins/ostrand/OstrandServer.h"
@@ -8,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 
 using namespace cvp::standin;
@@ -19,10 +21,11 @@ const std::string kRoomClass = NameGuid("test:class:Room");
 const std::string kRoom = NameGuid("test:object:room");
 const std::string kPlain = NameGuid("test:object:plain");
 
-class OstrandModels : public ::testing::Test {
+class OstrandInProcess : public ::testing::Test {
 protected:
-    void SetUp() override {
-        Store = std::make_unique<OstrandStore>((Dir / "models.db").string());
+    void SetUp() override { Start(ServerOptions{}); }
+    void Start(ServerOptions options) {
+        Store = std::make_unique<OstrandStore>((Dir / ("store" + std::to_string(++Starts) + ".db")).string());
         Store->AddClass({kRoomClass, "Помещение", "icon-room", "", 1, Json::array()});
         Store->AddObject(kRoom, "101", kRoomClass, "", {1, "admin"});
         Store->AddObject(kPlain, "102", kRoomClass, "", {1, "admin"});
@@ -35,7 +38,7 @@ protected:
         Store->AddModelLink(kRoom, 7, {9});
         Json config = {{"Clients", {{{"Id", "quorvelcv"}, {"SecretHash", HashSecret("123abc", 1000)}}}},
                        {"Users", {{{"Name", "u"}, {"PasswordHash", HashSecret("p", 1000)}}}}};
-        Server = std::make_unique<OstrandServer>(*Store, Accounts::FromJson(config), ServerOptions{});
+        Server = std::make_unique<OstrandServer>(*Store, Accounts::FromJson(config), options);
         Server->Bind();
         Thread = std::thread([this] { Server->Listen(); });
         Api = std::make_unique<HttpClient>(Server->BaseUrl());
@@ -43,12 +46,17 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         ASSERT_FALSE(Api->Token().empty());
     }
-    void TearDown() override {
+    void TearDown() override { Stop(); }
+    void Stop() {
+        if (!Server)
+            return;
         Server->Stop();
         Thread.join();
+        Server.reset();
     }
 
     cvp::test::TempDir Dir;
+    int Starts = 0;
     std::unique_ptr<OstrandStore> Store;
     std::unique_ptr<OstrandServer> Server;
     std::thread Thread;
@@ -57,7 +65,7 @@ protected:
 
 } // namespace
 
-TEST_F(OstrandModels, ObjectCarriesItsModelLinksAndModelsListTheirFiles) {
+TEST_F(OstrandInProcess, ObjectCarriesItsModelLinksAndModelsListTheirFiles) {
     Json room = Api->Get("objects/" + kRoom).Json();
     ASSERT_EQ(room["ModelLinks"].size(), 2u);
     EXPECT_EQ(room["ModelLinks"][0],
@@ -79,7 +87,7 @@ TEST_F(OstrandModels, ObjectCarriesItsModelLinksAndModelsListTheirFiles) {
     EXPECT_FALSE(unknown.Json()["Message"].get<std::string>().empty());
 }
 
-TEST_F(OstrandModels, ModelLinkConditionSelectsObjectsWithModels) {
+TEST_F(OstrandInProcess, ModelLinkConditionSelectsObjectsWithModels) {
     auto search = [&](int op) {
         Json def = {{"Mode", 0},
                     {"Filters", {{{"Type", 5}, {"Value", kRoomClass}}}},
@@ -88,4 +96,35 @@ TEST_F(OstrandModels, ModelLinkConditionSelectsObjectsWithModels) {
     };
     EXPECT_EQ(search(7), std::vector<std::string>{kRoom});
     EXPECT_EQ(search(8), std::vector<std::string>{kPlain});
+}
+
+TEST_F(OstrandInProcess, AnExpiredTokenIsRefused) {
+    Stop();
+    ServerOptions instant;
+    instant.TokenLifetime = 0;
+    Start(instant);
+    EXPECT_EQ(Api->Get("settings/branding").Status, 401);
+}
+
+TEST_F(OstrandInProcess, ManyClientsCreateObjectsAtOnceWithoutLosingOne) {
+    constexpr int kThreads = 8, kEach = 15;
+    std::vector<std::thread> threads;
+    std::atomic<int> failures{0};
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&, t] {
+            HttpClient c(Server->BaseUrl());
+            c.SetToken(Api->Token());
+            for (int i = 0; i < kEach; ++i) {
+                Json body = {{"Name", "r" + std::to_string(t) + "-" + std::to_string(i)}, {"Entity", {{"Id", kRoomClass}}}};
+                if (c.Send("POST", "objects?parent=" + kRoom, body).Status != 200)
+                    ++failures;
+                if (c.Get("objects/" + kRoom + "/children").Status != 200)
+                    ++failures;
+            }
+        });
+    for (auto& t : threads)
+        t.join();
+    EXPECT_EQ(failures.load(), 0);
+    Json children = Api->Get("objects/" + kRoom + "/children").Json();
+    EXPECT_EQ(children.size(), static_cast<size_t>(kThreads * kEach));
 }
