@@ -392,6 +392,9 @@ namespace {
 
 struct TFacadeState {
     std::recursive_mutex Lock;
+    // The file name has a lock of its own that is never held while calling the logger, because the
+    // logger asks for it (the fall-back file) while it holds its own lock.
+    std::mutex NameLock;
     std::string FileName;
     std::string Folder;
     TLogDataOutput Mode = ldoNoLog;
@@ -402,6 +405,11 @@ struct TFacadeState {
 TFacadeState& State() {
     static TFacadeState* state = new TFacadeState;
     return *state;
+}
+
+void SetFileName(TFacadeState& s, std::string name) {
+    std::lock_guard lock(s.NameLock);
+    s.FileName = std::move(name);
 }
 
 std::shared_ptr<TLogger> CurrentLogger() {
@@ -516,11 +524,12 @@ void Log::Initialize(TLogDataOutput output) {
     auto& s = State();
     std::lock_guard lock(s.Lock);
     TDateTimeParts t = DecodeDateTime(NowDateTime());
-    s.FileName = LogFolder() + "LOG_" + ProgramStem() + "_" +
-                 Format("%.2d %.2d %.2d %.2d %.2d %.2d %d", t.Year % 100, t.Month, t.Day, t.Hour, t.Minute,
-                        t.Second, t.MilliSecond) + ".txt";
+    std::string name = LogFolder() + "LOG_" + ProgramStem() + "_" +
+                       Format("%.2d %.2d %.2d %.2d %.2d %.2d %d", t.Year % 100, t.Month, t.Day, t.Hour, t.Minute,
+                              t.Second, t.MilliSecond) + ".txt";
     if (CrashHandlerInstalled())
-        SetCrashReportFolder(std::filesystem::path(s.FileName).parent_path());
+        SetCrashReportFolder(std::filesystem::path(name).parent_path());
+    SetFileName(s, std::move(name));
     s.Mode = output;
     Configure(s);
 }
@@ -543,9 +552,10 @@ TLogDataOutput Log::Mode() {
 
 std::string Log::FileName() {
     auto& s = State();
-    std::lock_guard lock(s.Lock);
+    std::lock_guard lock(s.NameLock);
     return s.FileName;
 }
+
 
 void Log::MoveToPath(const std::string& fileName) {
     auto& s = State();
@@ -564,7 +574,7 @@ void Log::MoveToPath(const std::string& fileName) {
             throw cvp::Exception("Cannot move the log to " + fileName + ": " + ec.message());
         }
     }
-    s.FileName = fileName;
+    SetFileName(s, fileName);
     Configure(s);
 }
 

@@ -71,8 +71,10 @@ void TThreadPool::Worker() {
 }
 
 TThreadPool& ThreadPool() {
-    static TThreadPool pool;
-    return pool;
+    // Never destroyed: the end of the process neither waits for a task that blocks nor lets a
+    // singleton's teardown find the pool gone.
+    static TThreadPool* pool = new TThreadPool;
+    return *pool;
 }
 
 } // namespace cvp

@@ -50,7 +50,8 @@ private:
     bool FStop = false;
 };
 
-// The pool shared by the whole process.
+// The pool shared by the whole process; it lives until the process ends (wait for your tasks
+// before leaving main).
 TThreadPool& ThreadPool();
 
 } // namespace cvp
