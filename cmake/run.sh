@@ -47,10 +47,14 @@ banner() {
 }
 
 if [ -x "$bin/CvP" ]; then
-  "${server[@]}" &
+  "${server[@]}" > "$state/server.out" &
   server_pid=$!
   trap 'kill "$server_pid" 2>/dev/null; wait "$server_pid" 2>/dev/null || true' EXIT
-  sleep 1
+  for _ in $(seq 100); do
+    grep -q 'listening on' "$state/server.out" 2>/dev/null && break
+    kill -0 "$server_pid" 2>/dev/null || { echo "make run: the Ostrand stand-in did not start" >&2; exit 1; }
+    sleep 0.1
+  done
   banner
   "$bin/CvP" "${@:2}"
   exit $?
