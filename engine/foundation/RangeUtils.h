@@ -49,7 +49,9 @@ bool Range3DInFence(const TRange3D& R, const TFenceVolume& Planes, TFenceMode Mo
 // the near plane, else 0.
 bool PointInFrustum(const TVector3D& P, double& Dist, const TFrustumVolume& Frustum);
 // The visibility test of an element's range; Dist receives the range's depth in the
-// view (the smallest near-plane value among the corners between near and far).
+// view (the smallest near-plane value among the corners between near and far). A box
+// reaching from behind the near plane to beyond the far plane is in view at depth 0
+// when the side planes keep it.
 bool Range3DInFrustum(const TRange3D& R, double& Dist, const TFrustumVolume& Frustum);
 // The same, with every corner taken into account for the depth.
 bool Range3DInFrustumAll(const TRange3D& R, double& Dist, const TFrustumVolume& Frustum);
