@@ -267,11 +267,6 @@ std::optional<std::string> OstrandStore::Meta(const std::string& key) {
 
 // ---------------------------------------------------------------- lookups
 
-std::optional<ObjectInfo> OstrandStore::FindObject(const std::string& id) {
-    std::lock_guard lock(FMutex);
-    return FindObjectLocked(Lower(id));
-}
-
 std::optional<ObjectInfo> OstrandStore::FindObjectLocked(const std::string& id) {
     Statement st(FDb, std::string("SELECT ") + kObjectColumns + " FROM objects WHERE id = ?1");
     st.Bind(1, id);
@@ -940,11 +935,6 @@ std::optional<std::string> OstrandStore::Content(const std::string& idOrToken) {
 }
 
 // ---------------------------------------------------------------- search
-
-std::vector<std::string> OstrandStore::Search(const Json& definition) {
-    std::lock_guard lock(FMutex);
-    return ObjectSearch(*this).Run(definition);
-}
 
 Json OstrandStore::SearchPage(const Json& definition, const Page& page) {
     std::lock_guard lock(FMutex);

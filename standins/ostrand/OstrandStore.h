@@ -122,13 +122,9 @@ public:
     std::optional<std::string> Content(const std::string& idOrToken);
 
     // --- search ---
-    // Ids of the objects a search definition selects, in stable order.
-    std::vector<std::string> Search(const Json& definition);
-    // A page of search results: {"Total","Result":[{"Object","Id"}]}.
+    // A page of the objects a search definition selects, in creation order:
+    // {"Total","Result":[{"Object","Id"}]}.
     Json SearchPage(const Json& definition, const Page& page);
-
-    // --- lookups the search evaluation uses (the caller holds no lock) ---
-    std::optional<ObjectInfo> FindObject(const std::string& id);
 
 private:
     friend class ObjectSearch;

@@ -379,7 +379,10 @@ TEST_F(OstrandServer, ChildrenPathAndBranchDescribeTheTree) {
 
 TEST_F(OstrandServer, SearchFiltersByClassAndRoot) {
     EXPECT_EQ(Names(Api->SearchIds(Definition({ClassFilter("Construction")}))),
-              (std::set<std::string>{"Здание 101 (реакторное)", "Пристройка 101А", "Здание 102 (спецкорпус)"}));
+              (std::set<std::string>{"Здание 101 (реакторное)", "Пристройка 101А", "Здание 102 (спецкорпус)",
+                                     "Здание 201 (хранилище)"}));
+    EXPECT_EQ(Api->SearchIds(Definition({ClassFilter("Construction"), RootFilter("yarooIR50")})).size(), 3u);
+    EXPECT_EQ(Names(Api->SearchIds(Definition({ClassFilter("YAROO"), RootFilter("OIAE")}))).size(), 2u);
     EXPECT_EQ(Api->SearchIds(Definition({ClassFilter("Room"), RootFilter("bld102")})).size(), 2u);
     EXPECT_EQ(Api->SearchIds(Definition({ClassFilter("Room"), RootFilter("bld101")})).size(), 5u);
     // several class filters are a union
@@ -421,7 +424,9 @@ TEST_F(OstrandServer, SearchConditionsOnAttributesNamesAndGuids) {
          0},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(Api->SearchIds(Definition({ClassFilter("Construction")}, c.conditions)).size(), c.expected) << c.what;
+        EXPECT_EQ(Api->SearchIds(Definition({ClassFilter("Construction"), RootFilter("yarooIR50")}, c.conditions)).size(),
+                  c.expected)
+            << c.what;
 
     // nested conditions: the phantoms whose element link points at a given object
     Json nested = Definition({RootFilter("RadioSituation"), ClassFilter("phantom")},
