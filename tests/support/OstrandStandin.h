@@ -55,6 +55,7 @@ private:
     OstrandStandinOptions FOptions;
     TempDir FDir;
     pid_t FPid = -1;
+    int FStdin = -1; // our end of the server's standard input
     int FPort = 0;
     std::string FBaseUrl;
     std::string FUser = "demo";
