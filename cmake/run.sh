@@ -1,12 +1,65 @@
 #!/usr/bin/env bash
-# `make run`: starts what the tree has built so far.
-set -uo pipefail
+# `make run`: starts the local Ostrand stand-in with the demo project and, once it is built,
+# the planner CvP connected to it. The stand-in keeps its data in <build>/ostrand-run/, so
+# changes made through it survive the next `make run`; delete that folder for a fresh demo.
+set -euo pipefail
 build=${1:-build}
 bin="$build/bin"
+state="$build/ostrand-run"
+port="${OSTRAND_PORT:-8250}"
+
+if [ ! -x "$bin/ostrand-standin" ]; then
+  echo "make run: $bin/ostrand-standin is not built" >&2
+  exit 1
+fi
+
+mkdir -p "$state"
+chmod 700 "$state"
+if [ ! -f "$state/config.json" ] || [ ! -f "$state/credentials" ]; then
+  # a demo user and the client's secret of our own, made once; only their hashes go to the server
+  password=$(head -c 512 /dev/urandom | tr -dc 'A-Za-z0-9' | head -c 14)
+  secret="$(head -c 512 /dev/urandom | tr -dc '0-9' | head -c 3)$(head -c 1024 /dev/urandom | tr -dc 'a-z' | head -c 3)"
+  phash=$(printf '%s\n' "$password" | "$bin/ostrand-standin" --hash-secret)
+  shash=$(printf '%s\n' "$secret" | "$bin/ostrand-standin" --hash-secret)
+  (
+    umask 077
+    cat > "$state/config.json" <<JSON
+{
+  "Clients": [{"Id": "quorvelcv", "SecretHash": "$shash"}],
+  "Users": [{"Id": 1, "Name": "demo", "PasswordHash": "$phash"}]
+}
+JSON
+    printf 'user=demo\npassword=%s\nclient_id=quorvelcv\nclient_secret=%s\n' "$password" "$secret" > "$state/credentials"
+  )
+fi
+user=$(sed -n 's/^user=//p' "$state/credentials")
+password=$(sed -n 's/^password=//p' "$state/credentials")
+secret=$(sed -n 's/^client_secret=//p' "$state/credentials")
+
+server=("$bin/ostrand-standin" --db "$state/ostrand.db" --config "$state/config.json"
+        --demo "$bin/ostrand-demo" --port "$port" --verbose)
+
+banner() {
+  echo "Ostrand stand-in: http://127.0.0.1:$port"
+  echo "  demo login:     user \"$user\", password \"$password\""
+  echo "  client:         id \"quorvelcv\", secret \"$secret\" (the client's secret setting)"
+  echo "  data:           $state/ostrand.db (delete $state for a fresh demo)"
+}
 
 if [ -x "$bin/CvP" ]; then
-  exec "$bin/CvP" "${@:2}"
+  "${server[@]}" > "$state/server.out" &
+  server_pid=$!
+  trap 'kill "$server_pid" 2>/dev/null; wait "$server_pid" 2>/dev/null || true' EXIT
+  for _ in $(seq 100); do
+    grep -q 'listening on' "$state/server.out" 2>/dev/null && break
+    kill -0 "$server_pid" 2>/dev/null || { echo "make run: the Ostrand stand-in did not start" >&2; exit 1; }
+    sleep 0.1
+  done
+  banner
+  "$bin/CvP" "${@:2}"
+  exit $?
 fi
-echo "make run: the planner CvP is not built yet; nothing to start."
-echo "Built programs so far:"
-ls -1 "$bin" 2>/dev/null | grep -v -E '^(test_|bench_)' || echo "  (none)"
+
+banner
+echo "The planner CvP is not built yet; the stand-in serves the demo project until Ctrl-C."
+exec "${server[@]}"

@@ -24,14 +24,16 @@ struct TDecimal {
     static TDecimal Of(double v) {
         TDecimal d;
         if (v == 0) {
-            d.Digits = "0";
+            d.Digits.assign(1, '0');
             return d;
         }
         char buf[64];
         std::snprintf(buf, sizeof buf, "%.17e", v);  // d.ddddddddddddddddde+XX
         std::string_view s(buf);
         auto e = s.find('e');
-        d.Digits = std::string(1, s[0]) + std::string(s.substr(2, e - 2));
+        d.Digits.reserve(18);
+        d.Digits.push_back(s[0]);
+        d.Digits.append(s.data() + 2, e - 2);
         d.Exp = std::atoi(buf + e + 1);
         return d;
     }
@@ -41,7 +43,7 @@ struct TDecimal {
         if (Digits == "0" || keep >= static_cast<int>(Digits.size()))
             return;
         if (keep < 0) {
-            Digits = "0";
+            Digits.assign(1, '0');
             Exp = 0;
             return;
         }
@@ -59,7 +61,7 @@ struct TDecimal {
             }
         }
         if (Digits.empty() || Digits.find_first_not_of('0') == std::string::npos) {
-            Digits = "0";
+            Digits.assign(1, '0');
             Exp = 0;
         }
     }

@@ -63,6 +63,21 @@ struct TCustomIniFile::TData {
     std::vector<std::string> Preamble;  // lines before the first section
     std::vector<TSection> Sections;
     std::string Eol = "\n";
+    // Identity of the file content last read or written: a save renames a new file over it.
+    struct TStamp {
+        dev_t Dev = 0;
+        ino_t Ino = 0;
+        int64_t MTimeNs = 0;
+        off_t Size = -1;
+        bool operator==(const TStamp&) const = default;
+    } Stamp;
+
+    static TStamp StampOf(const std::filesystem::path& file) {
+        struct stat st {};
+        if (stat(file.c_str(), &st) != 0)
+            return {};
+        return {st.st_dev, st.st_ino, int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec, st.st_size};
+    }
 
     TSection* Find(std::string_view name) {
         for (auto& s : Sections)
@@ -85,11 +100,11 @@ struct TCustomIniFile::TData {
     void Parse(std::string_view text) {
         Preamble.clear();
         Sections.clear();
-        Eol = "\n";
+        Eol.assign(1, '\n');
         if (text.substr(0, 3) == "\xEF\xBB\xBF")
             text.remove_prefix(3);
         if (text.find("\r\n") != std::string_view::npos)
-            Eol = "\r\n";
+            Eol.assign("\r\n", 2);
         TSection* current = nullptr;
         std::size_t pos = 0;
         while (pos < text.size()) {
@@ -129,26 +144,47 @@ struct TCustomIniFile::TData {
     }
 };
 
-TCustomIniFile::TCustomIniFile(std::filesystem::path fileName)
-    : FFileName(std::move(fileName)), FData(std::make_unique<TData>()) {
+TCustomIniFile::TCustomIniFile(std::filesystem::path fileName, bool followFile)
+    : FFileName(std::move(fileName)), FData(std::make_unique<TData>()), FFollowFile(followFile) {
+    Load();
+}
+
+void TCustomIniFile::Load() {
+    FData->Stamp = {};
     if (FFileName.empty())
         return;
     std::error_code ec;
-    if (!std::filesystem::exists(FFileName, ec))
+    if (!std::filesystem::exists(FFileName, ec)) {
+        FData->Parse("");
         return;
+    }
+    TData::TStamp stamp = TData::StampOf(FFileName);
     std::ifstream in(FFileName, std::ios::binary);
     if (!in)
         throw EIniFileError("Cannot read the ini file " + FFileName.string());
     std::stringstream ss;
     ss << in.rdbuf();
     FData->Parse(ss.str());
+    FData->Stamp = stamp;
+}
+
+std::unique_lock<std::mutex> TCustomIniFile::Access() const {
+    std::unique_lock lock(FData->Lock);
+    if (FFollowFile && !FFileName.empty() && !(TData::StampOf(FFileName) == FData->Stamp)) {
+        try {
+            const_cast<TCustomIniFile*>(this)->Load();
+        } catch (const EIniFileError&) {
+            // Unreadable now: go on with what was read before.
+        }
+    }
+    return lock;
 }
 
 TCustomIniFile::~TCustomIniFile() = default;
 
 std::string TCustomIniFile::ReadString(std::string_view section, std::string_view ident,
                                        std::string_view def) const {
-    std::lock_guard lock(FData->Lock);
+    auto lock = Access();
     const TLine* l = FData->FindKey(section, ident);
     return l ? l->Value : std::string(def);
 }
@@ -201,7 +237,7 @@ void TCustomIniFile::WriteString(std::string_view section, std::string_view iden
     CheckName("key name", ident, "=");
     CheckName("value", value, "");
     {
-        std::lock_guard lock(FData->Lock);
+        auto lock = Access();
         std::string key = utf8::Trim(ident), val = utf8::Trim(value);
         TSection* s = FData->Find(section);
         if (!s) {
@@ -241,7 +277,7 @@ void TCustomIniFile::WriteFloat(std::string_view section, std::string_view ident
 }
 
 std::vector<std::string> TCustomIniFile::ReadSection(std::string_view section) const {
-    std::lock_guard lock(FData->Lock);
+    auto lock = Access();
     std::vector<std::string> out;
     if (const TSection* s = FData->Find(section))
         for (auto& l : s->Lines)
@@ -251,7 +287,7 @@ std::vector<std::string> TCustomIniFile::ReadSection(std::string_view section) c
 }
 
 std::vector<std::string> TCustomIniFile::ReadSections() const {
-    std::lock_guard lock(FData->Lock);
+    auto lock = Access();
     std::vector<std::string> out;
     for (auto& s : FData->Sections)
         out.push_back(s.Name);
@@ -259,7 +295,7 @@ std::vector<std::string> TCustomIniFile::ReadSections() const {
 }
 
 std::vector<std::string> TCustomIniFile::ReadSectionValues(std::string_view section) const {
-    std::lock_guard lock(FData->Lock);
+    auto lock = Access();
     std::vector<std::string> out;
     if (const TSection* s = FData->Find(section))
         for (auto& l : s->Lines)
@@ -269,7 +305,7 @@ std::vector<std::string> TCustomIniFile::ReadSectionValues(std::string_view sect
 }
 
 std::vector<std::string> TCustomIniFile::ReadSectionLines(std::string_view section) const {
-    std::lock_guard lock(FData->Lock);
+    auto lock = Access();
     std::vector<std::string> out;
     if (const TSection* s = FData->Find(section))
         for (auto& l : s->Lines)
@@ -279,18 +315,18 @@ std::vector<std::string> TCustomIniFile::ReadSectionLines(std::string_view secti
 }
 
 bool TCustomIniFile::SectionExists(std::string_view section) const {
-    std::lock_guard lock(FData->Lock);
+    auto lock = Access();
     return FData->Find(section) != nullptr;
 }
 
 bool TCustomIniFile::ValueExists(std::string_view section, std::string_view ident) const {
-    std::lock_guard lock(FData->Lock);
+    auto lock = Access();
     return FData->FindKey(section, ident) != nullptr;
 }
 
 void TCustomIniFile::EraseSection(std::string_view section) {
     {
-        std::lock_guard lock(FData->Lock);
+        auto lock = Access();
         auto& v = FData->Sections;
         std::erase_if(v, [&](const TSection& s) { return utf8::SameText(s.Name, section); });
     }
@@ -299,7 +335,7 @@ void TCustomIniFile::EraseSection(std::string_view section) {
 
 void TCustomIniFile::DeleteKey(std::string_view section, std::string_view ident) {
     {
-        std::lock_guard lock(FData->Lock);
+        auto lock = Access();
         TSection* s = FData->Find(section);
         if (!s)
             return;
@@ -309,13 +345,13 @@ void TCustomIniFile::DeleteKey(std::string_view section, std::string_view ident)
 }
 
 std::string TCustomIniFile::GetText() const {
-    std::lock_guard lock(FData->Lock);
+    auto lock = Access();
     return FData->Text();
 }
 
 void TCustomIniFile::SetText(std::string_view text) {
     {
-        std::lock_guard lock(FData->Lock);
+        auto lock = Access();
         FData->Parse(text);
     }
     Changed();
@@ -327,7 +363,8 @@ void TCustomIniFile::UpdateFile() {
 }
 
 void TCustomIniFile::Save() const {
-    std::string text = GetText();
+    std::unique_lock lock(FData->Lock);
+    std::string text = FData->Text();
     auto fail = [&](const std::string& what) {
         throw EIniFileError("Cannot save the ini file " + FFileName.string() + ": " + what);
     };
@@ -368,6 +405,7 @@ void TCustomIniFile::Save() const {
         unlink(tmp.c_str());
         fail(std::strerror(err));
     }
+    FData->Stamp = TData::StampOf(FFileName);
 }
 
 } // namespace cvp

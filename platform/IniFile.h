@@ -4,7 +4,7 @@
 //   and values are ignored; the first of duplicate keys answers; a repeated section continues the first;
 // - lines starting with ";" are comments; comments, blank lines and the order of lines are kept on save;
 // - a section's lines stay in file order (`ReadSection`, `ReadSectionValues`, `ReadSectionLines`).
-// `TIniFile` writes every change to its file at once; `TMemIniFile` keeps changes in memory until
+// `TIniFile` follows its file and writes every change to it at once; `TMemIniFile` keeps changes in memory until
 // `UpdateFile` (and works without a file). Saving writes a new file beside the old one and renames
 // it over, so a failed save never loses the last good file. Both are safe to share between threads.
 #include "platform/Exception.h"
@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,7 +24,8 @@ CVP_DECLARE_EXCEPTION(EIniFileError, Exception);
 class TCustomIniFile {
 public:
     // Reads the file when it exists; a missing file is an empty ini. An unreadable file raises.
-    explicit TCustomIniFile(std::filesystem::path fileName);
+    // With followFile, every call first reads the file again when it changed on disk since.
+    explicit TCustomIniFile(std::filesystem::path fileName, bool followFile = false);
     virtual ~TCustomIniFile();
     TCustomIniFile(const TCustomIniFile&) = delete;
     TCustomIniFile& operator=(const TCustomIniFile&) = delete;
@@ -69,15 +71,19 @@ protected:
 
 private:
     struct TData;
+    void Load();
+    std::unique_lock<std::mutex> Access() const;
     void Save() const;
     std::filesystem::path FFileName;
     std::unique_ptr<TData> FData;
+    bool FFollowFile;
 };
 
-// Writes through: every Write, EraseSection and DeleteKey is on disk when it returns.
+// Works on the file as the Windows profile calls do: every call first takes up changes that others
+// made to the file, and every Write, EraseSection and DeleteKey is on disk when it returns.
 class TIniFile : public TCustomIniFile {
 public:
-    using TCustomIniFile::TCustomIniFile;
+    explicit TIniFile(std::filesystem::path fileName) : TCustomIniFile(std::move(fileName), true) {}
 
 protected:
     void Changed() override { UpdateFile(); }
@@ -87,7 +93,7 @@ protected:
 class TMemIniFile : public TCustomIniFile {
 public:
     TMemIniFile() : TCustomIniFile(std::filesystem::path()) {}
-    using TCustomIniFile::TCustomIniFile;
+    explicit TMemIniFile(std::filesystem::path fileName) : TCustomIniFile(std::move(fileName)) {}
 };
 
 } // namespace cvp

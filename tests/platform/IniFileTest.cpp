@@ -78,6 +78,21 @@ TEST(IniFile, WriteThroughKeepsCommentsOrderAndLineEnds) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);
 }
 
+TEST(IniFile, TwoWriteThroughObjectsOnOneFileLoseNothing) {
+    test::TempDir dir;
+    auto path = dir / "shared.ini";
+    TIniFile a(path), b(path);
+    a.WriteString("S", "fromA", "1");
+    b.WriteString("S", "fromB", "2");  // b takes up a's change before writing
+    EXPECT_EQ(a.ReadString("S", "fromB", "-"), "2");
+    WriteAll(path, "[S]\nfromA=1\nfromB=2\nbyHand=3\n");
+    EXPECT_EQ(a.ReadInteger("S", "byHand", 0), 3);
+    TMemIniFile snapshot(path);
+    a.DeleteKey("S", "byHand");
+    EXPECT_EQ(snapshot.ReadInteger("S", "byHand", 0), 3);  // a memory ini keeps what it read
+    EXPECT_EQ(TIniFile(path).ReadSection("S"), (std::vector<std::string>{"fromA", "fromB"}));
+}
+
 TEST(IniFile, MemIniSavesOnlyOnUpdateAndCreatesTheFolder) {
     test::TempDir dir;
     auto path = dir / "sub" / "deep" / "m.ini";

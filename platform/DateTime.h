@@ -1,0 +1,22 @@
+#pragma once
+// `TDateTime` values: days since 30 December 1899 as a double, the fraction the time of day
+// (for negative values the fraction still counts forward from midnight, as the classic type does).
+#include <cstdint>
+
+namespace cvp {
+
+struct TDateTimeParts {
+    int Year = 1899, Month = 12, Day = 30;
+    int Hour = 0, Minute = 0, Second = 0, MilliSecond = 0;
+};
+
+// The current local time.
+double NowDateTime();
+double EncodeDateTime(const TDateTimeParts& parts);
+// Rounded to the millisecond.
+TDateTimeParts DecodeDateTime(double value);
+
+// A 32-bit millisecond tick count (wraps after 49.7 days), for elapsed times.
+uint32_t TickCount();
+
+} // namespace cvp

@@ -1,0 +1,384 @@
+#include "standins/ostrand/OstrandServer.h"
+
+#include "standins/ostrand/Crypto.h"
+
+#include <httplib.h>
+
+#include <chrono>
+#include <iostream>
+
+namespace cvp::standin {
+
+namespace {
+
+// exactly this type: the library gzips only answers of listed types
+const char* const kJson = "application/json";
+// The library parses multipart bodies itself and drops a part whose disposition has no
+// name= parameter (the client sends only filename=); such bodies are routed raw under this type.
+const char* const kRawMultipart = "application/x-cvp-raw-multipart";
+const char* const kMultipartHeader = "X-Cvp-Multipart-Type";
+
+int64_t NowSeconds() {
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+void Reply(httplib::Response& res, int status, const Json& body) {
+    res.status = status;
+    res.set_content(body.dump(), kJson);
+}
+
+void Message(httplib::Response& res, int status, const std::string& text) { Reply(res, status, {{"Message", text}}); }
+
+Json ParseBody(const httplib::Request& req) {
+    try {
+        return Json::parse(req.body);
+    } catch (const Json::parse_error&) {
+        throw RequestError(400, "Тело запроса не является JSON");
+    }
+}
+
+int64_t NonNegative(const httplib::Request& req, const char* name, int64_t fallback) {
+    if (!req.has_param(name))
+        return fallback;
+    const std::string text = req.get_param_value(name);
+    try {
+        size_t used = 0;
+        long long v = std::stoll(text, &used);
+        if (used == text.size() && v >= 0)
+            return v;
+    } catch (...) {
+    }
+    throw RequestError(400, std::string("Неверный параметр ") + name + ": " + text);
+}
+
+std::string RequiredParam(const httplib::Request& req, const char* name) {
+    if (!req.has_param(name))
+        throw RequestError(400, std::string("Не задан параметр ") + name);
+    return req.get_param_value(name);
+}
+
+std::string Trim(const std::string& s) {
+    size_t a = s.find_first_not_of(" \t");
+    if (a == std::string::npos)
+        return {};
+    return s.substr(a, s.find_last_not_of(" \t") - a + 1);
+}
+
+// The value of key= in a header line such as: form-data; filename="a.txt"
+std::string HeaderParam(const std::string& line, const std::string& key) {
+    std::string lower = Lower(line);
+    size_t pos = 0;
+    while ((pos = lower.find(key + "=", pos)) != std::string::npos) {
+        bool boundary = pos == 0 || lower[pos - 1] == ';' || lower[pos - 1] == ' ' || lower[pos - 1] == '\t';
+        size_t start = pos + key.size() + 1;
+        if (!boundary) {
+            pos = start;
+            continue;
+        }
+        if (start < line.size() && line[start] == '"') {
+            size_t end = line.find('"', start + 1);
+            return end == std::string::npos ? std::string() : line.substr(start + 1, end - start - 1);
+        }
+        size_t end = line.find(';', start);
+        return Trim(line.substr(start, end == std::string::npos ? std::string::npos : end - start));
+    }
+    return {};
+}
+
+struct FilePart {
+    std::string Name, Data;
+};
+
+// The first part of a multipart/form-data body that carries a file name.
+std::optional<FilePart> ParseMultipart(const std::string& body, const std::string& boundary) {
+    const std::string delimiter = "--" + boundary;
+    size_t pos = body.find(delimiter);
+    while (pos != std::string::npos) {
+        size_t lineEnd = body.find("\r\n", pos);
+        if (lineEnd == std::string::npos || body.compare(pos + delimiter.size(), 2, "--") == 0)
+            return std::nullopt;
+        size_t headersEnd = body.find("\r\n\r\n", lineEnd);
+        if (headersEnd == std::string::npos)
+            return std::nullopt;
+        std::string headers = body.substr(lineEnd + 2, headersEnd - lineEnd - 2);
+        size_t dataStart = headersEnd + 4;
+        size_t next = body.find("\r\n" + delimiter, dataStart);
+        if (next == std::string::npos)
+            return std::nullopt;
+        std::string fileName;
+        size_t h = 0;
+        while (h <= headers.size()) {
+            size_t e = headers.find("\r\n", h);
+            std::string line = headers.substr(h, e == std::string::npos ? std::string::npos : e - h);
+            if (Lower(line).rfind("content-disposition:", 0) == 0)
+                fileName = HeaderParam(line, "filename");
+            if (e == std::string::npos)
+                break;
+            h = e + 2;
+        }
+        if (!fileName.empty())
+            return FilePart{fileName, body.substr(dataStart, next - dataStart)};
+        pos = next + 2;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+OstrandServer::OstrandServer(OstrandStore& store, Accounts accounts, ServerOptions options)
+    : FStore(store), FAccounts(std::move(accounts)), FOptions(std::move(options)),
+      FFaultHits(FOptions.Faults.size(), 0) {
+    if (!FOptions.CertFile.empty() || !FOptions.KeyFile.empty()) {
+        auto ssl = std::make_unique<httplib::SSLServer>(FOptions.CertFile.c_str(), FOptions.KeyFile.c_str());
+        if (!ssl->is_valid())
+            throw std::runtime_error("cannot load the TLS certificate " + FOptions.CertFile + " and key " +
+                                     FOptions.KeyFile);
+        FServer = std::move(ssl);
+    } else {
+        FServer = std::make_unique<httplib::Server>();
+    }
+    FServer->set_payload_max_length(256u * 1024u * 1024u);
+    Routes();
+}
+
+OstrandServer::~OstrandServer() = default;
+
+int OstrandServer::Bind() {
+    if (FOptions.Port == 0) {
+        FPort = FServer->bind_to_any_port("127.0.0.1");
+    } else {
+        FPort = FServer->bind_to_port("127.0.0.1", FOptions.Port) ? FOptions.Port : -1;
+    }
+    if (FPort <= 0)
+        throw std::runtime_error("cannot listen on 127.0.0.1:" + std::to_string(FOptions.Port));
+    return FPort;
+}
+
+bool OstrandServer::Listen() { return FServer->listen_after_bind(); }
+
+void OstrandServer::Stop() { FServer->stop(); }
+
+std::string OstrandServer::BaseUrl() const {
+    bool tls = !FOptions.CertFile.empty();
+    return std::string(tls ? "https" : "http") + "://127.0.0.1:" + std::to_string(FPort);
+}
+
+bool OstrandServer::TakeFault(const std::string& kind, const std::string& path) {
+    std::lock_guard lock(FLock);
+    for (size_t i = 0; i < FOptions.Faults.size(); ++i) {
+        const Fault& f = FOptions.Faults[i];
+        if (f.Kind != kind || path.find(f.PathPart) == std::string::npos)
+            continue;
+        if (f.Times > 0 && FFaultHits[i] >= f.Times)
+            continue;
+        ++FFaultHits[i];
+        return true;
+    }
+    return false;
+}
+
+bool OstrandServer::Authorise(const httplib::Request& req, UserRef& user) {
+    const std::string header = req.get_header_value("Authorization");
+    const std::string prefix = "Bearer ";
+    if (header.size() <= prefix.size() || header.compare(0, prefix.size(), prefix) != 0)
+        return false;
+    std::string token = Trim(header.substr(prefix.size()));
+    std::lock_guard lock(FLock);
+    auto it = FTokens.find(token);
+    if (it == FTokens.end())
+        return false;
+    if (it->second.Expires <= NowSeconds()) {
+        FTokens.erase(it);
+        return false;
+    }
+    user = it->second.User;
+    return true;
+}
+
+Page OstrandServer::PageOf(const httplib::Request& req) {
+    Page p;
+    p.Skip = NonNegative(req, "Skip", 0);
+    p.Take = std::min<int64_t>(NonNegative(req, "Take", 100), 1000);
+    if (p.Take > 1 && TakeFault("short-pages", req.path))
+        p.Take = (p.Take + 1) / 2;
+    return p;
+}
+
+std::function<void(const httplib::Request&, httplib::Response&)> OstrandServer::Api(Handler handler) {
+    return [this, handler](const httplib::Request& req, httplib::Response& res) {
+        UserRef user;
+        if (!Authorise(req, user)) {
+            res.set_header("WWW-Authenticate", "Bearer");
+            Message(res, 401, "Требуется действительный токен доступа");
+            return;
+        }
+        try {
+            handler(req, res, user);
+        } catch (const RequestError& e) {
+            Message(res, e.Status(), e.what());
+        } catch (const Json::exception& e) {
+            Message(res, 400, std::string("Неверный JSON запроса: ") + e.what());
+        } catch (const std::exception& e) {
+            std::cerr << "ostrand-standin: " << req.method << " " << req.path << " failed: " << e.what() << "\n";
+            Message(res, 500, std::string("Внутренняя ошибка сервера: ") + e.what());
+        }
+    };
+}
+
+void OstrandServer::Token(const httplib::Request& req, httplib::Response& res) {
+    auto error = [&](const char* code) { Reply(res, 400, {{"error", code}}); };
+    const std::string auth = req.get_header_value("Authorization");
+    std::string decoded;
+    if (auth.rfind("Basic ", 0) != 0 || !Base64Decode(Trim(auth.substr(6)), decoded))
+        return error("invalid_client");
+    size_t colon = decoded.find(':');
+    if (colon == std::string::npos || !FAccounts.CheckClient(decoded.substr(0, colon), decoded.substr(colon + 1)))
+        return error("invalid_client");
+    if (req.get_param_value("grant_type") != "password")
+        return error("unsupported_grant_type");
+    auto user = FAccounts.CheckUser(req.get_param_value("username"), req.get_param_value("password"));
+    if (!user)
+        return error("invalid_grant");
+    std::string token = RandomToken(32);
+    {
+        std::lock_guard lock(FLock);
+        FTokens[token] = {*user, NowSeconds() + FOptions.TokenLifetime};
+    }
+    Reply(res, 200,
+          {{"access_token", token},
+           {"expires_in", FOptions.TokenLifetime},
+           {"token_type", "Bearer"},
+           {"refresh_token", RandomToken(32)},
+           {"scope", "api offline_access"}});
+}
+
+void OstrandServer::UploadContent(const httplib::Request& req, httplib::Response& res) {
+    std::string type = req.get_header_value(kMultipartHeader);
+    std::string boundary = HeaderParam(type, "boundary");
+    if (boundary.empty())
+        throw RequestError(400, "Ожидается multipart/form-data с границей");
+    auto part = ParseMultipart(req.body, boundary);
+    if (!part)
+        throw RequestError(400, "В запросе нет части с именем файла");
+    Reply(res, 200, FStore.Upload(part->Name, part->Data));
+}
+
+void OstrandServer::Routes() {
+    httplib::Server& s = *FServer;
+    const std::string guid = "([0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12})";
+    const std::string obj = "/api/objects/" + guid;
+
+    s.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
+        if (req.path == "/api/content" && req.method == "POST" &&
+            Lower(req.get_header_value("Content-Type")).rfind("multipart/form-data", 0) == 0) {
+            // the request object is ours to adjust before its body is read
+            auto& headers = const_cast<httplib::Request&>(req).headers;
+            std::string type = req.get_header_value("Content-Type");
+            headers.erase("Content-Type");
+            headers.emplace("Content-Type", kRawMultipart);
+            headers.emplace(kMultipartHeader, type);
+        }
+        if (TakeFault("500", req.path)) {
+            Message(res, 500, "Сбой сервера (намеренный)");
+            return httplib::Server::HandlerResponse::Handled;
+        }
+        if (TakeFault("405", req.path)) {
+            Message(res, 405, "Метод не поддерживается (намеренно)");
+            return httplib::Server::HandlerResponse::Handled;
+        }
+        if (TakeFault("non-json", req.path)) {
+            res.status = 200;
+            res.set_content("<html><body>Service Unavailable</body></html>", "text/html");
+            return httplib::Server::HandlerResponse::Handled;
+        }
+        return httplib::Server::HandlerResponse::Unhandled;
+    });
+    if (FOptions.Verbose)
+        s.set_logger([](const httplib::Request& req, const httplib::Response& res) {
+            std::cerr << req.method << " " << req.path << " -> " << res.status << "\n";
+        });
+
+    s.Post("/connect/token", [this](const httplib::Request& req, httplib::Response& res) { Token(req, res); });
+
+    s.Get("/api/settings/branding", Api([this](auto&, auto& res, auto&) {
+              Reply(res, 200, {{"Name", FStore.Meta("branding").value_or("Ostrand")}});
+          }));
+    s.Get("/api/structure/entities", Api([this](auto&, auto& res, auto&) { Reply(res, 200, FStore.StructureJson()); }));
+
+    s.Post("/api/objects/search", Api([this](auto& req, auto& res, auto&) {
+               Page page = PageOf(req);
+               Json def = ParseBody(req);
+               Reply(res, 200, FStore.SearchPage(def, page));
+           }));
+    s.Post("/api/objects", Api([this](auto& req, auto& res, auto& user) {
+               Reply(res, 200, FStore.CreateObject(RequiredParam(req, "parent"), ParseBody(req), user));
+           }));
+    s.Get(obj, Api([this](auto& req, auto& res, auto&) { Reply(res, 200, FStore.ObjectJson(req.matches[1])); }));
+    s.Delete(obj, Api([this](auto& req, auto& res, auto&) {
+                 FStore.Delete(req.matches[1]);
+                 Reply(res, 200, {{"Result", "Ok"}});
+             }));
+    s.Put(obj + "/attributes", Api([this](auto& req, auto& res, auto&) {
+              Reply(res, 200, FStore.PutAttributes(req.matches[1], ParseBody(req)));
+          }));
+    s.Put(obj + "/name", Api([this](auto& req, auto& res, auto&) {
+              FStore.Rename(req.matches[1], RequiredParam(req, "new"));
+              Reply(res, 200, {{"Result", "Ok"}});
+          }));
+    s.Put(obj + "/parent", Api([this](auto& req, auto& res, auto&) {
+              FStore.MoveTo(req.matches[1], RequiredParam(req, "parentId"));
+              Reply(res, 200, {{"Result", "Ok"}});
+          }));
+    s.Get(obj + "/children", Api([this](auto& req, auto& res, auto&) {
+              Reply(res, 200, FStore.ChildrenJson(req.matches[1]));
+          }));
+    s.Get(obj + "/children/" + guid, Api([this](auto& req, auto& res, auto&) {
+              Reply(res, 200, FStore.BranchJson(req.matches[1], req.matches[2]));
+          }));
+    s.Get(obj + "/path", Api([this](auto& req, auto& res, auto&) { Reply(res, 200, FStore.PathJson(req.matches[1])); }));
+    s.Get(obj + "/collections", Api([this](auto& req, auto& res, auto&) {
+              Page page = PageOf(req);
+              Reply(res, 200, FStore.CollectionPage(req.matches[1], RequiredParam(req, "attributeId"), page));
+          }));
+    s.Post(obj + "/collections", Api([this](auto& req, auto& res, auto& user) {
+               Reply(res, 200,
+                     FStore.AddCollectionItem(req.matches[1], RequiredParam(req, "attributeId"), ParseBody(req), user));
+           }));
+    s.Delete(obj + "/collections/" + guid, Api([this](auto& req, auto& res, auto&) {
+                 FStore.RemoveCollectionLink(req.matches[1], req.matches[2]);
+                 Reply(res, 200, {{"Result", "Ok"}});
+             }));
+    s.Post(obj + "/refCollections", Api([this](auto& req, auto& res, auto&) {
+               std::vector<std::string> targets;
+               for (size_t i = 0; i < req.get_param_value_count("targets"); ++i)
+                   targets.push_back(req.get_param_value("targets", i));
+               if (targets.empty())
+                   throw RequestError(400, "Не заданы объекты targets");
+               Reply(res, 200, FStore.AddReferences(req.matches[1], RequiredParam(req, "attributeId"), targets));
+           }));
+    s.Get(R"(/api/models/(\d{1,15})/content)", Api([this](auto& req, auto& res, auto&) {
+              Reply(res, 200, FStore.ModelContent(std::stoll(std::string(req.matches[1]))));
+          }));
+    s.Post("/api/content", Api([this](auto& req, auto& res, auto&) { UploadContent(req, res); }));
+    s.Get(R"(/api/content/([A-Za-z0-9_-]{1,128}))", Api([this](auto& req, auto& res, auto&) {
+              auto data = FStore.Content(req.matches[1]);
+              if (!data)
+                  throw RequestError(404, "Файл не найден");
+              res.status = 200;
+              res.set_content(*data, "application/octet-stream");
+          }));
+
+    // a known resource asked with another method answers 405; anything else 404
+    auto fallback = [](const httplib::Request& req, httplib::Response& res) {
+        bool known = req.path.rfind("/api/", 0) == 0 || req.path == "/connect/token";
+        Message(res, known ? 405 : 404, known ? "Метод не поддерживается" : "Неизвестный адрес");
+    };
+    s.Get(".*", fallback);
+    s.Post(".*", fallback);
+    s.Put(".*", fallback);
+    s.Delete(".*", fallback);
+    s.Patch(".*", fallback);
+}
+
+} // namespace cvp::standin

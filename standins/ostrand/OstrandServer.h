@@ -1,0 +1,78 @@
+#pragma once
+// The REST front of the stand-in: the token endpoint "connect/token" (password grant
+// with HTTP Basic client credentials) and the "api" resources the information-system
+// client uses, each answered only for a bearer token this server issued. Optional TLS
+// and deliberate faults for the client's failure tests.
+#include "standins/ostrand/Accounts.h"
+#include "standins/ostrand/OstrandStore.h"
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace httplib {
+class Server;
+struct Request;
+struct Response;
+} // namespace httplib
+
+namespace cvp::standin {
+
+// A deliberate failure: Kind "500" (status 500), "405" (status 405), "non-json" (a body that
+// is not JSON) or "short-pages" (pages shorter than asked, totals intact), for requests whose
+// path contains PathPart; Times such requests are hit (0: every one).
+struct Fault {
+    std::string Kind;
+    std::string PathPart = "/api/";
+    int Times = 0;
+};
+
+struct ServerOptions {
+    int Port = 0;             // 0: a free port
+    std::string CertFile;     // PEM; with KeyFile the server speaks HTTPS
+    std::string KeyFile;
+    int TokenLifetime = 36000; // seconds
+    std::vector<Fault> Faults;
+    bool Verbose = false;     // one line per request on stderr
+};
+
+class OstrandServer {
+public:
+    OstrandServer(OstrandStore& store, Accounts accounts, ServerOptions options);
+    ~OstrandServer();
+
+    // Binds 127.0.0.1 and returns the port; throws when the port is taken.
+    int Bind();
+    // Serves until Stop; returns false when serving failed.
+    bool Listen();
+    void Stop();
+    std::string BaseUrl() const;
+
+private:
+    using Handler = std::function<void(const httplib::Request&, httplib::Response&, const UserRef&)>;
+    void Routes();
+    std::function<void(const httplib::Request&, httplib::Response&)> Api(Handler handler);
+    void Token(const httplib::Request& req, httplib::Response& res);
+    bool Authorise(const httplib::Request& req, UserRef& user);
+    bool TakeFault(const std::string& kind, const std::string& path);
+    Page PageOf(const httplib::Request& req);
+    void UploadContent(const httplib::Request& req, httplib::Response& res);
+
+    OstrandStore& FStore;
+    Accounts FAccounts;
+    ServerOptions FOptions;
+    std::unique_ptr<httplib::Server> FServer;
+    int FPort = 0;
+
+    struct TokenInfo {
+        UserRef User;
+        int64_t Expires = 0; // steady-clock seconds
+    };
+    std::mutex FLock; // guards the tokens and the fault counters
+    std::map<std::string, TokenInfo> FTokens;
+    std::vector<int> FFaultHits;
+};
+
+} // namespace cvp::standin

@@ -1,0 +1,167 @@
+#pragma once
+// The stand-in's data: structure (classes, attributes), objects with their values,
+// collection links, files, uploads and models, kept in SQLite, and the JSON forms in
+// which the REST API hands them out. Every method is safe to call from several
+// threads (one lock around the connection).
+#include "standins/ostrand/SqliteDb.h"
+
+#include <nlohmann/json.hpp>
+
+#include <mutex>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace cvp::standin {
+
+using Json = nlohmann::json;
+
+inline const std::string kZeroGuid = "00000000-0000-0000-0000-000000000000";
+
+// A request the store refuses; Status is the HTTP status the server answers with.
+class RequestError : public std::runtime_error {
+public:
+    RequestError(int status, const std::string& message) : std::runtime_error(message), FStatus(status) {}
+    int Status() const { return FStatus; }
+
+private:
+    int FStatus;
+};
+
+struct ClassDef {
+    std::string Id, Name, Icon, ParentId;
+    int Level = 1;
+    Json Viewers = Json::array();
+};
+
+struct AttributeDef {
+    std::string Id, Name;
+    int Type = 2;
+    std::optional<int> GroupId, UnitId;
+    std::string GroupName, UnitName;
+    Json Constraints = Json::array(); // [{"Type":1,"EntityId":…}|{"Type":3,"ObjectRootId":…}]
+};
+
+struct ObjectInfo {
+    int64_t Seq = 0;
+    std::string Id, Name, ClassId, ParentId; // ParentId empty at the top level
+    std::string CollectionOwner;             // set for items of an object collection
+    int64_t OwnerId = 0;
+    std::string OwnerName, Created, Modified;
+};
+
+struct UserRef {
+    int64_t Id = 0;
+    std::string Name;
+};
+
+struct Page {
+    int64_t Skip = 0;
+    int64_t Take = 100;
+};
+
+class OstrandStore {
+public:
+    explicit OstrandStore(const std::string& dbPath);
+
+    // True while the database has no structure yet (a fresh file).
+    bool IsEmpty();
+
+    // --- loading (demo data) ---
+    void AddClass(const ClassDef& cls);
+    void AddAttribute(const AttributeDef& att);
+    void AddClassAttribute(const std::string& classId, const std::string& attributeId);
+    // Creates an object with a given id (empty: a random one); returns the id. An item of an
+    // object collection has no parent but its collection's owner.
+    std::string AddObject(const std::string& id, const std::string& name, const std::string& classId,
+                          const std::string& parentId, const UserRef& owner,
+                          const std::string& collectionOwner = "");
+    // Sets a value in its answer form ("Value" as a client would send it).
+    void SetValue(const std::string& objectId, const std::string& attributeId, const Json& value);
+    std::string AddCollectionLink(const std::string& ownerId, const std::string& attributeId,
+                                  const std::string& itemId);
+    // Stores a file; returns its id.
+    std::string AddFile(const std::string& id, const std::string& name, const std::string& data);
+    void AttachFile(const std::string& objectId, const std::string& attributeId, const std::string& fileId);
+    void AddModel(int64_t id, const std::string& name, int contentType, const std::string& contentTypeName,
+                  const std::vector<std::string>& fileIds);
+    void AddModelLink(const std::string& objectId, int64_t modelId, const std::vector<int64_t>& linkIds);
+    void SetMeta(const std::string& key, const std::string& value);
+    std::optional<std::string> Meta(const std::string& key);
+    // Runs fn inside one transaction (used by the demo loader).
+    template <class Fn> void InTransaction(Fn&& fn) {
+        std::lock_guard lock(FMutex);
+        Transaction tx(FDb);
+        fn();
+        tx.Commit();
+    }
+
+    // --- answers of the REST API ---
+    Json StructureJson();
+    Json ObjectJson(const std::string& id);
+    Json ChildrenJson(const std::string& id);
+    Json PathJson(const std::string& id);
+    Json BranchJson(const std::string& parentId, const std::string& id);
+    Json CollectionPage(const std::string& ownerId, const std::string& attributeId, const Page& page);
+    Json ModelContent(int64_t modelId);
+
+    // --- changes ---
+    Json CreateObject(const std::string& parentId, const Json& body, const UserRef& user);
+    Json PutAttributes(const std::string& id, const Json& body);
+    void Rename(const std::string& id, const std::string& name);
+    void MoveTo(const std::string& id, const std::string& parentId);
+    void Delete(const std::string& id);
+    Json AddCollectionItem(const std::string& ownerId, const std::string& attributeId, const Json& body,
+                           const UserRef& user);
+    Json AddReferences(const std::string& ownerId, const std::string& attributeId,
+                       const std::vector<std::string>& targets);
+    void RemoveCollectionLink(const std::string& ownerId, const std::string& linkId);
+    Json Upload(const std::string& fileName, const std::string& data);
+    // The bytes of a stored file by id, or of an upload by its temporary token.
+    std::optional<std::string> Content(const std::string& idOrToken);
+
+    // --- search ---
+    // A page of the objects a search definition selects, in creation order:
+    // {"Total","Result":[{"Object","Id"}]}.
+    Json SearchPage(const Json& definition, const Page& page);
+
+private:
+    friend class ObjectSearch;
+    std::optional<ObjectInfo> FindObjectLocked(const std::string& id);
+    ObjectInfo RequireObject(const std::string& id);
+    std::optional<AttributeDef> FindAttributeLocked(const std::string& id);
+    std::optional<ClassDef> FindClassLocked(const std::string& id);
+    // The attributes of a class, inherited ones first, each once.
+    std::vector<AttributeDef> ClassAttributes(const std::string& classId);
+    bool ClassHasAttribute(const std::string& classId, const std::string& attributeId);
+    std::optional<std::string> StoredValue(const std::string& objectId, const std::string& attributeId);
+    std::vector<std::pair<std::string, std::string>> CollectionItems(const std::string& ownerId,
+                                                                    const std::string& attributeId);
+    std::vector<std::string> ChildIds(const std::string& parentId);
+    bool HasChildren(const std::string& id);
+    std::vector<std::string> Ancestors(const std::string& id); // top-down, without the object
+    Json ObjectJsonLocked(const std::string& id);
+    Json ValueAnswer(const AttributeDef& att, const std::string& stored);
+    Json FileDescription(const std::string& fileId);
+    // Converts a client's "Value" into the stored text; nullopt clears the value.
+    std::optional<std::string> ParseValue(const AttributeDef& att, const Json& value, const std::string& currentFile);
+    void WriteValue(const std::string& objectId, const std::string& attributeId,
+                    const std::optional<std::string>& stored);
+    Json ApplyAttributes(const ObjectInfo& obj, const std::vector<Json>& items);
+    void Touch(const std::string& id);
+    std::string InsertObject(const std::string& id, const std::string& name, const std::string& classId,
+                             const std::string& parentId, const std::string& collectionOwner, const UserRef& owner);
+    AttributeDef CollectionAttribute(const ObjectInfo& owner, const std::string& attributeId, int wantedType);
+    void CreateSchema();
+
+    std::recursive_mutex FMutex;
+    SqliteDb FDb;
+};
+
+// "YYYY-MM-DDThh:mm:ss.fff" of the current UTC time.
+std::string NowText();
+// Normalises a date text of the forms the client sends to "YYYY-MM-DDThh:mm:ss"; nullopt when malformed.
+std::optional<std::string> NormaliseDate(const std::string& text);
+
+} // namespace cvp::standin

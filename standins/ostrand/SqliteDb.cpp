@@ -1,0 +1,132 @@
+#include "standins/ostrand/SqliteDb.h"
+
+#include <sqlite3.h>
+
+namespace cvp::standin {
+
+SqliteDb::SqliteDb(const std::string& path) {
+    if (sqlite3_open_v2(path.c_str(), &FDb, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
+                        nullptr) != SQLITE_OK) {
+        std::string msg = FDb ? sqlite3_errmsg(FDb) : "out of memory";
+        sqlite3_close(FDb);
+        FDb = nullptr;
+        throw SqliteError("cannot open database " + path + ": " + msg);
+    }
+    sqlite3_busy_timeout(FDb, 5000);
+    Exec("PRAGMA foreign_keys = ON");
+    Exec("PRAGMA journal_mode = WAL");
+    Exec("PRAGMA synchronous = NORMAL");
+}
+
+SqliteDb::~SqliteDb() { sqlite3_close(FDb); }
+
+void SqliteDb::Exec(const std::string& sql) {
+    char* err = nullptr;
+    if (sqlite3_exec(FDb, sql.c_str(), nullptr, nullptr, &err) != SQLITE_OK) {
+        std::string msg = err ? err : "unknown error";
+        sqlite3_free(err);
+        throw SqliteError("SQL failed: " + msg);
+    }
+}
+
+int64_t SqliteDb::Changes() const { return sqlite3_changes(FDb); }
+
+void SqliteDb::Fail(const std::string& what) const {
+    throw SqliteError(what + ": " + sqlite3_errmsg(FDb));
+}
+
+Statement::Statement(SqliteDb& db, const std::string& sql) : FDb(db) {
+    if (sqlite3_prepare_v2(db.Handle(), sql.c_str(), static_cast<int>(sql.size()), &FStmt, nullptr) != SQLITE_OK)
+        db.Fail("cannot prepare statement");
+}
+
+Statement::~Statement() { sqlite3_finalize(FStmt); }
+
+Statement& Statement::Bind(int index, const std::string& value) {
+    if (sqlite3_bind_text(FStmt, index, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT) != SQLITE_OK)
+        FDb.Fail("cannot bind text");
+    return *this;
+}
+
+Statement& Statement::Bind(int index, int64_t value) {
+    if (sqlite3_bind_int64(FStmt, index, value) != SQLITE_OK)
+        FDb.Fail("cannot bind integer");
+    return *this;
+}
+
+Statement& Statement::BindNull(int index) {
+    if (sqlite3_bind_null(FStmt, index) != SQLITE_OK)
+        FDb.Fail("cannot bind null");
+    return *this;
+}
+
+Statement& Statement::BindBlob(int index, const std::string& bytes) {
+    if (sqlite3_bind_blob64(FStmt, index, bytes.data(), bytes.size(), SQLITE_TRANSIENT) != SQLITE_OK)
+        FDb.Fail("cannot bind blob");
+    return *this;
+}
+
+Statement& Statement::BindOptional(int index, const std::optional<std::string>& value) {
+    return value ? Bind(index, *value) : BindNull(index);
+}
+
+bool Statement::Step() {
+    int rc = sqlite3_step(FStmt);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc == SQLITE_DONE)
+        return false;
+    FDb.Fail("statement failed");
+}
+
+void Statement::Run() {
+    while (Step()) {
+    }
+}
+
+void Statement::Reset() {
+    sqlite3_reset(FStmt);
+    sqlite3_clear_bindings(FStmt);
+}
+
+std::string Statement::Text(int column) const {
+    const unsigned char* text = sqlite3_column_text(FStmt, column);
+    if (!text)
+        return {};
+    return std::string(reinterpret_cast<const char*>(text), static_cast<size_t>(sqlite3_column_bytes(FStmt, column)));
+}
+
+std::optional<std::string> Statement::OptionalText(int column) const {
+    if (IsNull(column))
+        return std::nullopt;
+    return Text(column);
+}
+
+int64_t Statement::Int(int column) const { return sqlite3_column_int64(FStmt, column); }
+
+bool Statement::IsNull(int column) const { return sqlite3_column_type(FStmt, column) == SQLITE_NULL; }
+
+std::string Statement::Blob(int column) const {
+    const void* data = sqlite3_column_blob(FStmt, column);
+    if (!data)
+        return {};
+    return std::string(static_cast<const char*>(data), static_cast<size_t>(sqlite3_column_bytes(FStmt, column)));
+}
+
+Transaction::Transaction(SqliteDb& db) : FDb(db) { FDb.Exec("BEGIN IMMEDIATE"); }
+
+Transaction::~Transaction() {
+    if (!FDone) {
+        try {
+            FDb.Exec("ROLLBACK");
+        } catch (...) {
+        }
+    }
+}
+
+void Transaction::Commit() {
+    FDb.Exec("COMMIT");
+    FDone = true;
+}
+
+} // namespace cvp::standin

@@ -1,0 +1,37 @@
+#include "platform/QtDispatcher.h"
+
+#include <QCoreApplication>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <thread>
+
+using namespace cvp;
+
+TEST(QtDispatcher, WorkersReachTheEventLoopThread) {
+    int argc = 1;
+    char name[] = "test";
+    char* argv[] = {name, nullptr};
+    QCoreApplication app(argc, argv);
+    TQtDispatcher d;
+    std::exception_ptr escaped;
+    d.OnException = [&](std::exception_ptr e) { escaped = e; };
+    std::thread::id mainId = std::this_thread::get_id(), ranOn;
+    int message = 0;
+    auto receiver = std::make_shared<TMessageReceiver>([&](const TPostedMessage& m) { message = m.Msg; });
+    std::thread worker([&] {
+        EXPECT_FALSE(d.IsMainThread());
+        d.Synchronize([&] { ranOn = std::this_thread::get_id(); });
+        d.PostMessage(receiver, 2028);
+        d.Post([] { throw std::runtime_error("kept out of the loop"); });
+        d.Post([] { QCoreApplication::quit(); });
+    });
+    QTimer::singleShot(10000, [] { QCoreApplication::exit(1); });  // bounded
+    EXPECT_EQ(app.exec(), 0);
+    worker.join();
+    EXPECT_EQ(ranOn, mainId);
+    EXPECT_EQ(message, 2028);
+    EXPECT_TRUE(escaped);
+}

@@ -1,0 +1,136 @@
+// The stand-in's deliberate failures and its HTTPS mode, through HTTP.
+#include "standins/ostrand/Crypto.h"
+#include "standins/ostrand/DemoLoader.h"
+#include "tests/standins/ostrand/HttpClient.h"
+#include "tests/support/OstrandStandin.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <fstream>
+#include <poll.h>
+#include <set>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+extern char** environ;
+
+using cvp::standin::DemoClassId;
+using cvp::test::HttpAnswer;
+using cvp::test::HttpClient;
+using cvp::test::OstrandFault;
+using cvp::test::OstrandStandin;
+using Json = nlohmann::json;
+
+namespace {
+
+HttpClient LoggedIn(const OstrandStandin& s, const std::string& ca = {}) {
+    HttpClient c(s.BaseUrl(), ca);
+    EXPECT_FALSE(c.Login(s.User(), s.Password(), s.ClientId(), s.ClientSecret()).empty());
+    return c;
+}
+
+const Json kAllObjects = {{"Mode", 0}, {"Filters", Json::array()}, {"Conditions", Json::array()}};
+
+} // namespace
+
+TEST(OstrandStandinFaults, StatusFaultsHitOnlyMatchingPathsAndOnlyAsOftenAsAsked) {
+    OstrandStandin s({.Faults = {{"500", "/api/objects/search", 1}, {"405", "/api/settings", 0}}});
+    HttpClient c = LoggedIn(s);
+    HttpAnswer failed = c.Search(kAllObjects, 0, 10);
+    EXPECT_EQ(failed.Status, 500);
+    EXPECT_TRUE(failed.Json().contains("Message"));
+    EXPECT_EQ(c.Search(kAllObjects, 0, 10).Status, 200);
+    EXPECT_EQ(c.Get("settings/branding").Status, 405);
+    EXPECT_EQ(c.Get("settings/branding").Status, 405);
+    EXPECT_EQ(c.Get("structure/entities").Status, 200);
+}
+
+TEST(OstrandStandinFaults, NonJsonBodyAndShortPages) {
+    OstrandStandin s({.Faults = {{"non-json", "/api/structure", 0}, {"short-pages", "/api/", 0}}});
+    HttpClient c = LoggedIn(s);
+    HttpAnswer html = c.Get("structure/entities");
+    EXPECT_EQ(html.Status, 200);
+    EXPECT_THROW((void)html.Json(), Json::parse_error);
+    Json page = c.Search(kAllObjects, 0, 100).Json();
+    EXPECT_GT(page["Total"].get<int>(), 100);
+    EXPECT_EQ(page["Result"].size(), 50u);
+    // a reader that advances by what came back still gets every object once
+    std::vector<std::string> ids = c.SearchIds(kAllObjects);
+    EXPECT_EQ(ids.size(), page["Total"].get<size_t>());
+    EXPECT_EQ(std::set<std::string>(ids.begin(), ids.end()).size(), ids.size());
+}
+
+TEST(OstrandStandinHttps, ServesOverTlsVerifiedByTheTestAuthority) {
+    cvp::test::OstrandStandinOptions tls;
+    tls.Https = true;
+    OstrandStandin s(tls);
+    ASSERT_EQ(s.BaseUrl().rfind("https://127.0.0.1:", 0), 0u) << s.BaseUrl();
+    HttpClient verified = LoggedIn(s, s.CaFile().string());
+    HttpAnswer b = verified.Get("settings/branding");
+    EXPECT_EQ(b.Status, 200) << b.Error;
+    // without the authority the certificate is not trusted
+    HttpClient untrusted(s.BaseUrl());
+    HttpAnswer refused = untrusted.Request("POST", "connect/token", "grant_type=password");
+    EXPECT_EQ(refused.Status, 0);
+    EXPECT_FALSE(refused.Error.empty());
+    // and the name must match: "localhost" is in the certificate, another name is not
+    std::string port = std::to_string(s.Port());
+    HttpClient byName("https://localhost:" + port, s.CaFile().string());
+    EXPECT_TRUE(byName.Request("GET", "api/settings/branding").Error.empty());
+}
+
+// A server whose starter ends without stopping it (a crashed test) ends by itself.
+TEST(OstrandStandinLifetime, ServerEndsWhenItsStandardInputCloses) {
+    cvp::test::TempDir dir;
+    Json config = {{"Clients", {{{"Id", "quorvelcv"}, {"SecretHash", cvp::standin::HashSecret("123abc", 1000)}}}},
+                   {"Users", {{{"Name", "u"}, {"PasswordHash", cvp::standin::HashSecret("p", 1000)}}}}};
+    std::ofstream(dir / "config.json") << config.dump();
+    std::vector<std::string> args = {std::string(CVP_BIN_DIR) + "/ostrand-standin", "--db", (dir / "s.db").string(),
+                                     "--config", (dir / "config.json").string(), "--port", "0",
+                                     "--stop-on-stdin-eof"};
+    std::vector<char*> argv;
+    for (auto& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    int out[2], in[2];
+    ASSERT_EQ(pipe2(out, O_CLOEXEC), 0);
+    ASSERT_EQ(pipe2(in, O_CLOEXEC), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
+    pid_t pid = -1;
+    ASSERT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    close(in[0]);
+    std::string line;
+    char c = 0;
+    for (int i = 0; i < 200 && line.find('\n') == std::string::npos; ++i) {
+        pollfd p{out[0], POLLIN, 0};
+        if (poll(&p, 1, 100) > 0 && read(out[0], &c, 1) == 1)
+            line += c;
+    }
+    close(out[0]);
+    EXPECT_NE(line.find("listening on http://127.0.0.1:"), std::string::npos) << line;
+
+    close(in[1]); // the starter is gone
+    int status = 0;
+    bool ended = false;
+    for (int i = 0; i < 100 && !ended; ++i) {
+        ended = waitpid(pid, &status, WNOHANG) == pid;
+        if (!ended)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    if (!ended) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+    }
+    EXPECT_TRUE(ended);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
