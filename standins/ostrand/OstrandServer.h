@@ -31,6 +31,7 @@ struct Fault {
 
 struct ServerOptions {
     int Port = 0;             // 0: a free port
+    std::string BasePath;     // a path prefix of every resource ("/ostrand"); empty: none
     std::string CertFile;     // PEM; with KeyFile the server speaks HTTPS
     std::string KeyFile;
     int TokenLifetime = 36000; // seconds

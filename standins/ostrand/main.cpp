@@ -19,7 +19,7 @@ using namespace cvp::standin;
 namespace {
 
 const char* const kUsage =
-    "usage: ostrand-standin --db FILE --config FILE [--port N] [--demo DIR]\n"
+    "usage: ostrand-standin --db FILE --config FILE [--port N] [--base-path /PATH] [--demo DIR]\n"
     "                       [--tls-cert PEM --tls-key PEM] [--fault KIND [--fault-path TEXT] [--fault-times N]]...\n"
     "                       [--verbose] [--stop-on-stdin-eof]\n"
     "       ostrand-standin --hash-secret      (reads a secret from stdin, prints its salted hash)\n"
@@ -61,6 +61,8 @@ int main(int argc, char** argv) {
                 config = next();
             else if (a == "--port")
                 options.Port = std::stoi(next());
+            else if (a == "--base-path")
+                options.BasePath = next();
             else if (a == "--demo")
                 demo = next();
             else if (a == "--tls-cert")

@@ -111,6 +111,8 @@ void OstrandStandin::Start() {
         args.insert(args.end(), {"--tls-cert", (FDir / "server.pem").string(), "--tls-key",
                                  (FDir / "server.key").string()});
     }
+    if (!FOptions.BasePath.empty())
+        args.insert(args.end(), {"--base-path", FOptions.BasePath});
     for (const auto& f : FOptions.Faults)
         args.insert(args.end(), {"--fault", f.Kind, "--fault-path", f.PathPart, "--fault-times",
                                  std::to_string(f.Times)});
@@ -158,7 +160,8 @@ void OstrandStandin::Start() {
         throw std::runtime_error("ostrand-standin did not start: " + out);
     }
     FBaseUrl = out.substr(pos + marker.size(), end - pos - marker.size());
-    FPort = std::stoi(FBaseUrl.substr(FBaseUrl.rfind(':') + 1));
+    size_t portStart = FBaseUrl.rfind(':') + 1;
+    FPort = std::stoi(FBaseUrl.substr(portStart, FBaseUrl.find('/', portStart) - portStart));
 }
 
 void OstrandStandin::Stop() {

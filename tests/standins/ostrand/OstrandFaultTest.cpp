@@ -134,3 +134,16 @@ TEST(OstrandStandinLifetime, ServerEndsWhenItsStandardInputCloses) {
     EXPECT_TRUE(ended);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
+
+TEST(OstrandStandinBasePath, ResourcesLiveBelowTheBasePathOnly) {
+    cvp::test::OstrandStandinOptions options;
+    options.BasePath = "/ostrand/v1";
+    OstrandStandin s(options);
+    ASSERT_EQ(s.BaseUrl(), "http://127.0.0.1:" + std::to_string(s.Port()) + "/ostrand/v1");
+    HttpClient c = LoggedIn(s);
+    EXPECT_EQ(c.Get("settings/branding").Status, 200);
+    HttpClient root("http://127.0.0.1:" + std::to_string(s.Port()));
+    root.SetToken(c.Token());
+    EXPECT_EQ(root.Get("settings/branding").Status, 404);
+    EXPECT_EQ(root.Request("GET", "ostrand/v1x/api/settings/branding").Status, 404);
+}

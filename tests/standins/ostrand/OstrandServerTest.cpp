@@ -120,6 +120,9 @@ TEST_F(OstrandServer, StructureListsClassesWithInheritedAttributesAgain) {
     EXPECT_FALSE(base.contains("Parent"));
     EXPECT_EQ(pipe["Level"], 2);
     EXPECT_EQ(pipe["Parent"]["Id"], base["Id"]);
+    ASSERT_FALSE(base["Viewers"].empty());
+    EXPECT_EQ(base["Viewers"][0]["Name"], "VIEWER_CHARACTERISTICS");
+    EXPECT_EQ(base["Viewers"][0]["Attributes"][1], DemoAttributeId("anMass"));
     auto hasAtt = [](const Json& c, const std::string& id) {
         return std::any_of(c["Attributes"].begin(), c["Attributes"].end(), [&](const Json& a) { return a["Id"] == id; });
     };
