@@ -169,15 +169,11 @@ TEST_F(AuthTest, PlainHttpToAnotherHostNeedsTheSetting) {
     }
     EXPECT_FALSE(Auth().Connected());
 
-    // With the setting the login goes ahead (and here fails on the unreachable host).
+    // With the setting the login goes ahead; 0.0.0.0 is not a loopback name but reaches this host.
     WriteSettings(kClientSecret, true);
-    bool attempted = false;
-    Handler74() = [&](TQsErrorInfo*) {
-        attempted = true;
-        return false;
-    };
-    EXPECT_ANY_THROW(Auth().SetParamsAndConnect("p", "http://ostrand.invalid", "user", "pw"));
-    EXPECT_TRUE(attempted);
+    Auth().SetParamsAndConnect("p", "http://0.0.0.0:" + std::to_string(fServer->Port()), "user", "pw");
+    EXPECT_TRUE(Auth().Connected());
+    EXPECT_EQ(fServer->Requests().front().Target, "/connect/token");
 }
 
 TEST_F(AuthTest, MissingSecretIsAClearError) {
