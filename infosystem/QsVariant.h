@@ -21,6 +21,9 @@ inline bool QsIsNull(const TQsVariant& v) { return std::holds_alternative<std::m
 // "YYYY-MM-DDThh:mm:ss" of a date-time (no fraction, no zone).
 std::string QsDateTimeToText(double dateTime);
 
+// The current local date-time.
+double QsNow();
+
 // The date-time of calendar fields.
 double QsEncodeDateTime(int year, int month, int day, int hour = 0, int minute = 0, int second = 0);
 

@@ -152,15 +152,12 @@ TQsJson MessageObject(const std::string& message) {
 
 } // namespace
 
-TQsExceptionManager& TQsExceptionManager::GetInstance() {
-    static TQsExceptionManager instance;
-    return instance;
-}
-
-TQsExceptionManager::TQsExceptionManager() {
+void TQsExceptionManager::Init() {
     for (const auto& row : RowTexts())
         fTable.emplace(row.Code, TErrorRow{row.Class, MakeExceptionMessage(row.Code, row.Caption, row.Message)});
 }
+
+void TQsExceptionManager::Finalyze() { fTable.clear(); }
 
 std::string TQsExceptionManager::MakeExceptionMessage(int32_t code, const std::string& caption,
                                                       const std::string& message) {
