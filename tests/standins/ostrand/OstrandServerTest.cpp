@@ -278,6 +278,7 @@ TEST_F(OstrandServer, DataSchemeFileNamesEveryConstantTheProgramReads) {
          "technologicalElement ThermalInsulation TKPVariant Transformer Turbine wasteStreamSolutionVariant "
          "YAROO "},
         {"Attributes",
+         "totalWeight totalVolume totalElementCount estimateWasteContainers estimateWasteNonContainers "
          "activityContributionPercentage alorithmWasteStreamAllocation anAllocationTable anContaminationArea "
          "anContaminationPhantom anContaminationType anDiameterOuter anFacilityElement anFacilityFragments "
          "anLength anMass anMaterial anOIAERules anOIAEUnallocated anOrigin anPhantomVolume anSquare "
