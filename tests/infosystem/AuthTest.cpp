@@ -1,6 +1,7 @@
 #include "QsClientFixture.h"
 
 #include "infosystem/uQsApi.h"
+#include "platform/DateTime.h"
 
 #include <openssl/evp.h>
 
@@ -59,7 +60,7 @@ TEST_F(AuthTest, PasswordGrantRequestIsExact) {
     EXPECT_EQ(record.tokenType, "Bearer");
     EXPECT_EQ(record.refreshToken, "r");
     EXPECT_EQ(record.scope, "api");
-    EXPECT_NEAR(record.expiresDateTime - QsNow(), 1.0 / 24.0, 2.0 / 86400.0);
+    EXPECT_NEAR(record.expiresDateTime - NowDateTime(), 1.0 / 24.0, 2.0 / 86400.0);
     EXPECT_EQ(fRecorder->Events(), (std::vector<std::string>{"connect 1", "connect 2"}));
 }
 
