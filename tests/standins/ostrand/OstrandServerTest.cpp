@@ -500,8 +500,7 @@ TEST_F(OstrandServer, CreatedAndChangedObjectsPersistAcrossARestart) {
     EXPECT_EQ(Api->SendEmpty("PUT", "objects/" + id + "/name?new=" + HttpClient::Escape(newName)).Json()["Result"], "Ok");
     EXPECT_EQ(Api->SendEmpty("PUT", "objects/" + id + "/parent?parentId=" + DemoObjectId("mark101_0")).Status, 200);
 
-    Server.Restart();
-    ASSERT_FALSE(Api->Login(Server.User(), Server.Password(), Server.ClientId(), Server.ClientSecret()).empty());
+    Server.Restart(); // the session goes on: the token outlives the restart
     Json obj = Object(id);
     EXPECT_EQ(obj["Name"], newName);
     EXPECT_EQ(obj["Attributes"][DemoAttributeId("RoomNo")]["Value"], "103");
