@@ -1,6 +1,6 @@
 #include "infosystem/QsHttp.h"
 
-#include "infosystem/QsText.h"
+#include "platform/Utf8.h"
 
 #include <curl/curl.h>
 #include <zlib.h>
@@ -19,15 +19,6 @@ void GlobalInit() {
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-std::string Trim(std::string_view s) {
-    auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-    while (!s.empty() && isSpace(s.front()))
-        s.remove_prefix(1);
-    while (!s.empty() && isSpace(s.back()))
-        s.remove_suffix(1);
-    return std::string(s);
-}
-
 size_t OnBody(char* data, size_t size, size_t count, void* user) {
     static_cast<THttpResponse*>(user)->Body.append(data, size * count);
     return size * count;
@@ -39,7 +30,7 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
     if (line.rfind("HTTP/", 0) == 0) {
         response->Headers.clear(); // a new answer (after "100 Continue")
     } else if (auto colon = line.find(':'); colon != std::string_view::npos) {
-        response->Headers.emplace_back(Trim(line.substr(0, colon)), Trim(line.substr(colon + 1)));
+        response->Headers.emplace_back(utf8::Trim(line.substr(0, colon)), utf8::Trim(line.substr(colon + 1)));
     }
     return size * count;
 }
@@ -65,7 +56,7 @@ void AppendEscape(std::string& out, unsigned char c) {
 
 std::string THttpResponse::Header(std::string_view name) const {
     for (const auto& [key, value] : Headers)
-        if (QsSameText(key, name))
+        if (utf8::SameText(key, name))
             return value;
     return std::string();
 }
@@ -229,7 +220,7 @@ bool QsIsLoopbackUrl(const std::string& url) {
         return false;
     std::string host(rawHost);
     curl_free(rawHost);
-    if (QsSameText(host, "localhost") || host == "[::1]" || host == "::1")
+    if (utf8::SameText(host, "localhost") || host == "[::1]" || host == "::1")
         return true;
     // 127.0.0.0/8 in dotted form.
     unsigned a, b, c, d;

@@ -2,12 +2,12 @@
 
 #include "infosystem/QsHttp.h"
 #include "infosystem/QsSettings.h"
-#include "infosystem/QsText.h"
 #include "infosystem/uQsCustomTypes.h"
 #include "infosystem/uQsSearchDef.h"
 #include "infrastructure/MessageBus2.h"
 #include "platform/DateTime.h"
 #include "platform/Format.h"
+#include "platform/Utf8.h"
 
 #include <chrono>
 #include <cstdio>
@@ -21,16 +21,6 @@ namespace {
 
 constexpr const char* kTokenPath = "connect/token";
 constexpr const char* kJson = "application/json";
-
-std::string Trim(const std::string& s) {
-    auto isSpace = [](unsigned char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; };
-    std::size_t b = 0, e = s.size();
-    while (b < e && isSpace(static_cast<unsigned char>(s[b])))
-        ++b;
-    while (e > b && isSpace(static_cast<unsigned char>(s[e - 1])))
-        --e;
-    return s.substr(b, e - b);
-}
 
 std::string ExceptionText(std::exception_ptr error) {
     try {
@@ -75,14 +65,14 @@ std::optional<THttpResponse> Execute(const std::string& path, const std::string&
 
 std::string ReadAnswerText(const THttpResponse& response, const std::string& path) {
     std::string text;
-    if (QsSameText(response.Header("Content-Encoding"), "gzip")) {
+    if (utf8::SameText(response.Header("Content-Encoding"), "gzip")) {
         if (!QsGunzip(response.Body, text))
             throw EConvertStrToSuperObject(
                 Format("Ответ сервера в формате gzip повреждён.\r\nURL-запроса: %s", path));
     } else {
         text = response.Body;
     }
-    return Trim(text);
+    return utf8::Trim(text);
 }
 
 } // namespace
@@ -263,11 +253,11 @@ std::optional<std::string> ApiRequestStream(const std::string& path, const std::
         return std::nullopt;
     TQsAnswer answer{response->Status, std::string()};
     if (response->Status >= 400) {
-        answer.Text = Trim(response->Body);
+        answer.Text = utf8::Trim(response->Body);
         ApiCheckStatus(answer, method, path);
     }
     // A gzip answer is decoded like the JSON answers.
-    if (QsSameText(response->Header("Content-Encoding"), "gzip")) {
+    if (utf8::SameText(response->Header("Content-Encoding"), "gzip")) {
         std::string bytes;
         if (!QsGunzip(response->Body, bytes))
             throw EConvertStrToSuperObject(Format("Ответ сервера в формате gzip повреждён.\r\nURL-запроса: %s", path));

@@ -5,6 +5,7 @@
 #include "infrastructure/uHelpers.h"
 #include "platform/Format.h"
 #include "platform/IniFile.h"
+#include "platform/Utf8.h"
 
 #include <mutex>
 
@@ -49,7 +50,7 @@ void TInvokeableConsts::LoadConstDef(const TCustomIniFile& ini) {
 std::string TInvokeableConsts::GetProperty(const std::string& name) const {
     std::string value;
     if (!TryGetProperty(name, value))
-        throw EConstKeyError(Format("Не могу найти значение для параметра %s", QsUpperCase(name)));
+        throw EConstKeyError(Format("Не могу найти значение для параметра %s", utf8::Upper(name)));
     return value;
 }
 
