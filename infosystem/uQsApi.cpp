@@ -6,6 +6,7 @@
 #include "infosystem/uQsCustomTypes.h"
 #include "infosystem/uQsSearchDef.h"
 #include "infrastructure/MessageBus2.h"
+#include "platform/DateTime.h"
 #include "platform/Format.h"
 
 #include <chrono>
@@ -138,7 +139,7 @@ std::string Paging(int32_t skip, int32_t take) { return Format("Skip=%d&Take=%d"
 
 const THttpResponseErrorInfo& TErrorData::Add(int32_t status, int32_t socketError, const std::string& description,
                                               const std::string& url) {
-    fErrors.push_back(THttpResponseErrorInfo{QsNow(), status, socketError, description, url});
+    fErrors.push_back(THttpResponseErrorInfo{NowDateTime(), status, socketError, description, url});
     return fErrors.back();
 }
 

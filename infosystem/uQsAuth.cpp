@@ -4,8 +4,10 @@
 #include "infosystem/QsSettings.h"
 #include "infosystem/uQsApi.h"
 #include "infosystem/uQsExceptionManager.h"
+#include "infrastructure/CvLogs.h"
 #include "infrastructure/MessageBus2.h"
 #include "infrastructure/uHelpers.h"
+#include "platform/DateTime.h"
 #include "platform/Format.h"
 
 #include <openssl/evp.h>
@@ -176,7 +178,7 @@ void TQsAuth::RequestToken(const std::string& baseUrl, const std::string& userNa
         else if (it->is_string())
             seconds = std::atof(it->get<std::string>().c_str());
     }
-    record.expiresDateTime = QsNow() + seconds / 86400.0;
+    record.expiresDateTime = NowDateTime() + seconds / 86400.0;
     record.tokenType = StringMember(token, "token_type");
     record.refreshToken = StringMember(token, "refresh_token");
     record.scope = StringMember(token, "scope");
@@ -256,6 +258,8 @@ void TQsAuth::ShowQsAuthExceptionMessage(const std::string& errorText) {
     std::string shown = caption + "\r\n\r\n" + GetFormatExceptionMessage(errorText);
     if (show)
         show(caption, shown);
+    else
+        Log::Error("TQsAuth.ShowQsAuthExceptionMessage", shown);
 }
 
 void TQsAuth::SetDefaultConnectionManager(std::function<void(const std::string&)> show) {
@@ -327,6 +331,8 @@ void TQsAuth::ShowDefaultConnectionManager(TMessageBus2&, TQsAuth* const&) {
     }
     if (show)
         show(ProjectName());
+    else
+        Log::Warning("TQsAuth.PrepareConnect", "no connection window is registered");
 }
 
 } // namespace cvp

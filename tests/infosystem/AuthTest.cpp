@@ -1,6 +1,7 @@
 #include "QsClientFixture.h"
 
 #include "infosystem/uQsApi.h"
+#include "platform/DateTime.h"
 
 #include <openssl/evp.h>
 
@@ -59,7 +60,7 @@ TEST_F(AuthTest, PasswordGrantRequestIsExact) {
     EXPECT_EQ(record.tokenType, "Bearer");
     EXPECT_EQ(record.refreshToken, "r");
     EXPECT_EQ(record.scope, "api");
-    EXPECT_NEAR(record.expiresDateTime - QsNow(), 1.0 / 24.0, 2.0 / 86400.0);
+    EXPECT_NEAR(record.expiresDateTime - NowDateTime(), 1.0 / 24.0, 2.0 / 86400.0);
     EXPECT_EQ(fRecorder->Events(), (std::vector<std::string>{"connect 1", "connect 2"}));
 }
 
@@ -169,15 +170,11 @@ TEST_F(AuthTest, PlainHttpToAnotherHostNeedsTheSetting) {
     }
     EXPECT_FALSE(Auth().Connected());
 
-    // With the setting the login goes ahead (and here fails on the unreachable host).
+    // With the setting the login goes ahead; 0.0.0.0 is not a loopback name but reaches this host.
     WriteSettings(kClientSecret, true);
-    bool attempted = false;
-    Handler74() = [&](TQsErrorInfo*) {
-        attempted = true;
-        return false;
-    };
-    EXPECT_ANY_THROW(Auth().SetParamsAndConnect("p", "http://ostrand.invalid", "user", "pw"));
-    EXPECT_TRUE(attempted);
+    Auth().SetParamsAndConnect("p", "http://0.0.0.0:" + std::to_string(fServer->Port()), "user", "pw");
+    EXPECT_TRUE(Auth().Connected());
+    EXPECT_EQ(fServer->Requests().front().Target, "/connect/token");
 }
 
 TEST_F(AuthTest, MissingSecretIsAClearError) {
