@@ -188,6 +188,31 @@ std::string MakeMultipartBody(const std::string& boundary, const std::string& fi
     return body;
 }
 
+namespace {
+constexpr const char* kNilGuid = "00000000-0000-0000-0000-000000000000";
+constexpr const char* kUnusedName = "forvalidation";
+
+TQsJson NewObject(const std::string& name, const std::string& classGuid) {
+    TQsJson body = TQsJson::object();
+    body["Id"] = kNilGuid;
+    body["Name"] = name;
+    body["Entity"] = TQsJson::object();
+    body["Entity"]["Id"] = classGuid;
+    body["Entity"]["Name"] = kUnusedName;
+    return body;
+}
+} // namespace
+
+TQsJson MakeNewObjectBody(const std::string& name, const std::string& classGuid) {
+    return NewObject(name, classGuid);
+}
+
+TQsJson MakeNewCollectionItemBody(const std::string& classGuid, const TQsJson& attributes) {
+    TQsJson body = NewObject(kUnusedName, classGuid);
+    body["Attributes"] = attributes.is_object() ? attributes : TQsJson::object();
+    return body;
+}
+
 bool IsConnected() {
     TQsVariant value = RequestHostValue(QsHostValue::Connected);
     const bool* connected = std::get_if<bool>(&value);

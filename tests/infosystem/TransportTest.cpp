@@ -271,6 +271,24 @@ TEST(QsHttpTest, EncodersAndLoopback) {
     EXPECT_FALSE(QsGunzip("not gzip", out));
 }
 
+TEST_F(TransportTest, NewObjectBodiesAreSentAsBuilt) {
+    Connect();
+    ASSERT_TRUE(ApiCreateObject(QsApiTail::CreateUnder(kGuid), MakeNewObjectBody("Здание 1", kGuid2).dump()));
+    TRecordedRequest req = fServer->Last();
+    EXPECT_EQ(req.Target, "/api/objects?parent=" + kGuid);
+    EXPECT_EQ(req.Body, R"({"Id":"00000000-0000-0000-0000-000000000000","Name":"Здание 1",)"
+                        R"("Entity":{"Id":")" + kGuid2 + R"(","Name":"forvalidation"}})");
+
+    TQsJson attributes = {{kGuid, {{"Id", kGuid}, {"Type", 2}, {"Name", "forvalidation"}, {"Value", "x"}}}};
+    TQsJson item = MakeNewCollectionItemBody(kGuid2, attributes);
+    EXPECT_EQ(item["Name"], "forvalidation");
+    EXPECT_EQ(item["Entity"]["Id"], kGuid2);
+    EXPECT_EQ(item["Attributes"], attributes);
+    ASSERT_TRUE(ApiAddCollectionItem(QsApiTail::Collection(kGuid, kGuid2), item.dump()));
+    EXPECT_EQ(fServer->Last().Target, "/api/objects/" + kGuid + "/collections?attributeId=" + kGuid2);
+    EXPECT_EQ(TQsJson::parse(fServer->Last().Body), item);
+}
+
 TEST(QsHttpTest, AttributeTypesAreFixed) {
     TQsJson types = ApiGetAttributeTypes();
     ASSERT_EQ(types.size(), 11u);
