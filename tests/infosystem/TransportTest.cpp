@@ -234,6 +234,10 @@ TEST_F(TransportTest, ContentIsRawBytesAndMultipartIsFramed) {
             res.set_header("Content-Encoding", "gzip");
             return true;
         }
+        if (req.path == "/api/content/missing") {
+            res.status = 404;
+            return true;
+        }
         if (req.path == "/api/content") {
             res.set_content(R"({"TempToken":"t1","Name":"a","Extension":"ini"})", "application/json");
             return true;
@@ -243,6 +247,13 @@ TEST_F(TransportTest, ContentIsRawBytesAndMultipartIsFramed) {
     EXPECT_EQ(ApiGetContent(QsApiTail::Content("tok_1-A")), bytes);
     EXPECT_EQ(fServer->Last().Header("Content-Type"), "application/x-www-form-urlencoded");
     EXPECT_EQ(ApiGetContent(QsApiTail::Content("gz")), bytes);
+    // Raw requests raise their failures to the caller.
+    try {
+        ApiGetContent(QsApiTail::Content("missing"));
+        FAIL() << "no exception";
+    } catch (const Exception& e) {
+        EXPECT_NE(Parse(e.Message()).Text.find("HTTP 404"), std::string::npos);
+    }
 
     std::string boundary = MakeBoundary();
     ASSERT_EQ(boundary.size(), 20u);
