@@ -22,18 +22,6 @@ namespace {
 constexpr const char* kTokenPath = "connect/token";
 constexpr const char* kJson = "application/json";
 
-std::string ExceptionText(std::exception_ptr error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const Exception& e) {
-        return e.Message();
-    } catch (const std::exception& e) {
-        return e.what();
-    } catch (...) {
-        return "Неизвестная ошибка";
-    }
-}
-
 // One request with its repetitions; absent when the handler of code 74 declined.
 std::optional<THttpResponse> Execute(const std::string& path, const std::string& method,
                                      const std::string& contentType, const TBody& body,
@@ -63,16 +51,14 @@ std::optional<THttpResponse> Execute(const std::string& path, const std::string&
     }
 }
 
-std::string ReadAnswerText(const THttpResponse& response, const std::string& path) {
-    std::string text;
-    if (utf8::SameText(response.Header("Content-Encoding"), "gzip")) {
-        if (!QsGunzip(response.Body, text))
-            throw EConvertStrToSuperObject(
-                Format("Ответ сервера в формате gzip повреждён.\r\nURL-запроса: %s", path));
-    } else {
-        text = response.Body;
-    }
-    return utf8::Trim(text);
+// The body, gzip decoded when the answer says so.
+std::string DecodedBody(const THttpResponse& response, const std::string& path) {
+    if (!utf8::SameText(response.Header("Content-Encoding"), "gzip"))
+        return response.Body;
+    std::string bytes;
+    if (!QsGunzip(response.Body, bytes))
+        throw EConvertStrToSuperObject(Format("Ответ сервера в формате gzip повреждён.\r\nURL-запроса: %s", path));
+    return bytes;
 }
 
 } // namespace
@@ -188,6 +174,31 @@ std::string MakeMultipartBody(const std::string& boundary, const std::string& fi
     return body;
 }
 
+namespace {
+constexpr const char* kNilGuid = "00000000-0000-0000-0000-000000000000";
+constexpr const char* kUnusedName = "forvalidation";
+
+TQsJson NewObject(const std::string& name, const std::string& classGuid) {
+    TQsJson body = TQsJson::object();
+    body["Id"] = kNilGuid;
+    body["Name"] = name;
+    body["Entity"] = TQsJson::object();
+    body["Entity"]["Id"] = classGuid;
+    body["Entity"]["Name"] = kUnusedName;
+    return body;
+}
+} // namespace
+
+TQsJson MakeNewObjectBody(const std::string& name, const std::string& classGuid) {
+    return NewObject(name, classGuid);
+}
+
+TQsJson MakeNewCollectionItemBody(const std::string& classGuid, const TQsJson& attributes) {
+    TQsJson body = NewObject(kUnusedName, classGuid);
+    body["Attributes"] = attributes.is_object() ? attributes : TQsJson::object();
+    return body;
+}
+
 bool IsConnected() {
     TQsVariant value = RequestHostValue(QsHostValue::Connected);
     const bool* connected = std::get_if<bool>(&value);
@@ -220,7 +231,7 @@ std::optional<TQsAnswer> ApiExecute(const std::string& path, const std::string& 
         return std::nullopt;
     TQsAnswer answer;
     answer.Status = response->Status;
-    answer.Text = ReadAnswerText(*response, path);
+    answer.Text = utf8::Trim(DecodedBody(*response, path));
     if (answer.Text.empty() && answer.IsSuccess())
         answer.Text = "{\"Result\": \"Ok\"}";
     return answer;
@@ -238,7 +249,7 @@ std::optional<TQsJson> ApiRequest(const std::string& path, const std::string& me
         }
         return ApiParseAnswer(text, path);
     } catch (...) {
-        TQsExceptionNotify notify{ExceptionText(std::current_exception())};
+        TQsExceptionNotify notify{QsExceptionText(std::current_exception())};
         MessageBus().Send(notify);
         return std::nullopt;
     }
@@ -251,19 +262,10 @@ std::optional<std::string> ApiRequestStream(const std::string& path, const std::
     std::optional<THttpResponse> response = Execute(path, method, contentType, body, headers, errors);
     if (!response)
         return std::nullopt;
-    TQsAnswer answer{response->Status, std::string()};
-    if (response->Status >= 400) {
-        answer.Text = utf8::Trim(response->Body);
-        ApiCheckStatus(answer, method, path);
-    }
-    // A gzip answer is decoded like the JSON answers.
-    if (utf8::SameText(response->Header("Content-Encoding"), "gzip")) {
-        std::string bytes;
-        if (!QsGunzip(response->Body, bytes))
-            throw EConvertStrToSuperObject(Format("Ответ сервера в формате gzip повреждён.\r\nURL-запроса: %s", path));
-        return bytes;
-    }
-    return std::move(response->Body);
+    std::string bytes = DecodedBody(*response, path);
+    if (response->Status >= 400)
+        ApiCheckStatus(TQsAnswer{response->Status, utf8::Trim(bytes)}, method, path);
+    return bytes;
 }
 
 std::optional<TQsJson> ApiGetObject(const std::string& tail, TBody body, TOptHeaders headers) {

@@ -59,6 +59,11 @@ std::string MakeApiUrl(const std::string& path);
 std::string MakeBoundary();
 // The multipart body of one file for `ApiPostContent`.
 std::string MakeMultipartBody(const std::string& boundary, const std::string& fileName, const std::string& bytes);
+// The body of `ApiCreateObject`: {"Id": nil GUID, "Name": name, "Entity": {"Id": class, "Name": "forvalidation"}}.
+TQsJson MakeNewObjectBody(const std::string& name, const std::string& classGuid);
+// The body of `ApiAddCollectionItem`: a nameless new object with its attribute values
+// (members named by attribute GUID).
+TQsJson MakeNewCollectionItemBody(const std::string& classGuid, const TQsJson& attributes);
 // Host value 4.
 bool IsConnected();
 

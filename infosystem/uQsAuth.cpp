@@ -37,18 +37,6 @@ std::string Base64(const std::string& text) {
     return out;
 }
 
-std::string ExceptionText(std::exception_ptr error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const Exception& e) {
-        return e.Message();
-    } catch (const std::exception& e) {
-        return e.what();
-    } catch (...) {
-        return "Неизвестная ошибка";
-    }
-}
-
 std::string StringMember(const TQsJson& value, const char* name) {
     auto it = value.find(name);
     if (it == value.end() || it->is_null())
@@ -104,7 +92,7 @@ void TQsAuth::SetParamsAndConnect(const std::string& projectName, const std::str
         RequestToken(baseUrl, userName, password);
         MessageBus().Send(TQsAuthConnectNotify{2});
     } catch (...) {
-        std::string message = ExceptionText(std::current_exception());
+        std::string message = QsExceptionText(std::current_exception());
         MessageBus().Send(TExternalQsDisconectNotify{0});
         MessageBus().Send(TQsExceptionNotify{message});
         TQsExceptionManager::GetInstance().ReRaiseException(message);

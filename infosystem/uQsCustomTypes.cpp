@@ -25,6 +25,18 @@ TQsVariant RequestHostValue(int32_t request, TQsVariant value) {
     }
 }
 
+std::string QsExceptionText(std::exception_ptr error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const Exception& e) {
+        return e.Message();
+    } catch (const std::exception& e) {
+        return e.what();
+    } catch (...) {
+        return "Неизвестная ошибка";
+    }
+}
+
 std::string HostValueText(int32_t request, TQsVariant value) {
     TQsVariant answer = RequestHostValue(request, std::move(value));
     if (const auto* text = std::get_if<std::string>(&answer))

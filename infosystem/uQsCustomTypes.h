@@ -6,6 +6,7 @@
 #include "platform/Exception.h"
 
 #include <cstdint>
+#include <exception>
 #include <string>
 
 namespace cvp {
@@ -61,6 +62,9 @@ constexpr int32_t ProjectName = 6;
 // Sends request 1 to 6 on the bus and returns the value as the subscribers left it;
 // any other number sends nothing and returns `value`.
 TQsVariant RequestHostValue(int32_t request, TQsVariant value = {});
+
+// The message of a caught exception (`Exception::Message`, `what()`, or a fixed text).
+std::string QsExceptionText(std::exception_ptr error);
 
 // The text of a host value (empty unless it is a text).
 std::string HostValueText(int32_t request, TQsVariant value = {});

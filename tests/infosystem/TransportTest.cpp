@@ -234,6 +234,10 @@ TEST_F(TransportTest, ContentIsRawBytesAndMultipartIsFramed) {
             res.set_header("Content-Encoding", "gzip");
             return true;
         }
+        if (req.path == "/api/content/missing") {
+            res.status = 404;
+            return true;
+        }
         if (req.path == "/api/content") {
             res.set_content(R"({"TempToken":"t1","Name":"a","Extension":"ini"})", "application/json");
             return true;
@@ -243,6 +247,13 @@ TEST_F(TransportTest, ContentIsRawBytesAndMultipartIsFramed) {
     EXPECT_EQ(ApiGetContent(QsApiTail::Content("tok_1-A")), bytes);
     EXPECT_EQ(fServer->Last().Header("Content-Type"), "application/x-www-form-urlencoded");
     EXPECT_EQ(ApiGetContent(QsApiTail::Content("gz")), bytes);
+    // Raw requests raise their failures to the caller.
+    try {
+        ApiGetContent(QsApiTail::Content("missing"));
+        FAIL() << "no exception";
+    } catch (const Exception& e) {
+        EXPECT_NE(Parse(e.Message()).Text.find("HTTP 404"), std::string::npos);
+    }
 
     std::string boundary = MakeBoundary();
     ASSERT_EQ(boundary.size(), 20u);
@@ -269,6 +280,24 @@ TEST(QsHttpTest, EncodersAndLoopback) {
     EXPECT_TRUE(QsMissingTlsLibraries().empty());
     std::string out;
     EXPECT_FALSE(QsGunzip("not gzip", out));
+}
+
+TEST_F(TransportTest, NewObjectBodiesAreSentAsBuilt) {
+    Connect();
+    ASSERT_TRUE(ApiCreateObject(QsApiTail::CreateUnder(kGuid), MakeNewObjectBody("Здание 1", kGuid2).dump()));
+    TRecordedRequest req = fServer->Last();
+    EXPECT_EQ(req.Target, "/api/objects?parent=" + kGuid);
+    EXPECT_EQ(req.Body, R"({"Id":"00000000-0000-0000-0000-000000000000","Name":"Здание 1",)"
+                        R"("Entity":{"Id":")" + kGuid2 + R"(","Name":"forvalidation"}})");
+
+    TQsJson attributes = {{kGuid, {{"Id", kGuid}, {"Type", 2}, {"Name", "forvalidation"}, {"Value", "x"}}}};
+    TQsJson item = MakeNewCollectionItemBody(kGuid2, attributes);
+    EXPECT_EQ(item["Name"], "forvalidation");
+    EXPECT_EQ(item["Entity"]["Id"], kGuid2);
+    EXPECT_EQ(item["Attributes"], attributes);
+    ASSERT_TRUE(ApiAddCollectionItem(QsApiTail::Collection(kGuid, kGuid2), item.dump()));
+    EXPECT_EQ(fServer->Last().Target, "/api/objects/" + kGuid + "/collections?attributeId=" + kGuid2);
+    EXPECT_EQ(TQsJson::parse(fServer->Last().Body), item);
 }
 
 TEST(QsHttpTest, AttributeTypesAreFixed) {
