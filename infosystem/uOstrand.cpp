@@ -105,10 +105,17 @@ void TOstrand::Init() {
 void TOstrand::Finalyze() {
     MessageBus().Unsubscribe(this);
     std::lock_guard guard(fLock);
-    Clear();
+    // At the end of the process the data-scheme tables of their own unit may be gone
+    // already: only the facade's own stores are emptied here.
+    ClearStores();
 }
 
 void TOstrand::Clear() {
+    ClearStores();
+    FreeDataSchemeTables();
+}
+
+void TOstrand::ClearStores() {
     fAttTypeHelper.Clear();
     fClsHelper.Clear();
     fAttHelper.Clear();
@@ -122,7 +129,6 @@ void TOstrand::Clear() {
     fRootClasses.clear();
     fRegisteredCustomClasses.Clear();
     fRegisteredSearchClasses.clear();
-    FreeDataSchemeTables();
 }
 
 void TOstrand::qsConnect(TMessageBus2& bus, const TQsAuthConnectNotify& eventType) {

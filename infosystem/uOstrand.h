@@ -378,6 +378,7 @@ private:
     void qsConnect(TMessageBus2& bus, const TQsAuthConnectNotify& eventType);
     void qsDisconnect(TMessageBus2& bus, const TQsAuthDisconnectNotify& eventType);
     void Clear();
+    void ClearStores();
     void LoadAttributeTypes();
     void LoadStructure();
     void BuildClassTree();
