@@ -5,6 +5,7 @@
 #include "infosystem/QsText.h"
 #include "infosystem/uAdditionalGenerics.h"
 #include "platform/Exception.h"
+#include "platform/Utf8.h"
 
 #include <algorithm>
 #include <map>
@@ -126,7 +127,7 @@ public:
     // Declares a required constant; a name already declared (in any case) is kept once.
     void AddRequiredConstName(const std::string& name) {
         for (const auto& known : fRequiredConstsKeysList)
-            if (QsSameText(known, name))
+            if (utf8::SameText(known, name))
                 return;
         fRequiredConstsKeysList.push_back(name);
     }

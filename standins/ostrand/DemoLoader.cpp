@@ -99,7 +99,12 @@ private:
         d.Id = c.contains("Id") ? Lower(c["Id"].get<std::string>()) : DemoClassId(key);
         d.Name = c.at("Name");
         d.Icon = c.value("Icon", "icon-folder");
+        // a viewer names the attributes it shows by their GUIDs
         d.Viewers = c.value("Viewers", Json::array());
+        for (Json& v : d.Viewers)
+            if (v.contains("Attributes"))
+                for (Json& a : v["Attributes"])
+                    a = AttributeId(a);
         if (c.contains("Parent")) {
             d.ParentId = ClassId(c["Parent"]);
             d.Level = FLevels.at(d.ParentId) + 1;

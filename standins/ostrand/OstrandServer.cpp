@@ -19,7 +19,7 @@ const char* const kRawMultipart = "application/x-cvp-raw-multipart";
 const char* const kMultipartHeader = "X-Cvp-Multipart-Type";
 
 int64_t NowSeconds() {
-    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
         .count();
 }
 
@@ -129,6 +129,11 @@ std::optional<FilePart> ParseMultipart(const std::string& body, const std::strin
 OstrandServer::OstrandServer(OstrandStore& store, Accounts accounts, ServerOptions options)
     : FStore(store), FAccounts(std::move(accounts)), FOptions(std::move(options)),
       FFaultHits(FOptions.Faults.size(), 0) {
+    const std::string& base = FOptions.BasePath;
+    if (!base.empty() && (base[0] != '/' || base.back() == '/' ||
+                          base.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_-./") !=
+                              std::string::npos))
+        throw std::runtime_error("the base path must start with / and not end with /: " + base);
     if (!FOptions.CertFile.empty() || !FOptions.KeyFile.empty()) {
         auto ssl = std::make_unique<httplib::SSLServer>(FOptions.CertFile.c_str(), FOptions.KeyFile.c_str());
         if (!ssl->is_valid())
@@ -161,7 +166,7 @@ void OstrandServer::Stop() { FServer->stop(); }
 
 std::string OstrandServer::BaseUrl() const {
     bool tls = !FOptions.CertFile.empty();
-    return std::string(tls ? "https" : "http") + "://127.0.0.1:" + std::to_string(FPort);
+    return std::string(tls ? "https" : "http") + "://127.0.0.1:" + std::to_string(FPort) + FOptions.BasePath;
 }
 
 bool OstrandServer::TakeFault(const std::string& kind, const std::string& path) {
@@ -184,15 +189,10 @@ bool OstrandServer::Authorise(const httplib::Request& req, UserRef& user) {
     if (header.size() <= prefix.size() || header.compare(0, prefix.size(), prefix) != 0)
         return false;
     std::string token = Trim(header.substr(prefix.size()));
-    std::lock_guard lock(FLock);
-    auto it = FTokens.find(token);
-    if (it == FTokens.end())
+    auto found = FStore.FindToken(Sha256Hex(token), NowSeconds());
+    if (!found)
         return false;
-    if (it->second.Expires <= NowSeconds()) {
-        FTokens.erase(it);
-        return false;
-    }
-    user = it->second.User;
+    user = *found;
     return true;
 }
 
@@ -241,10 +241,7 @@ void OstrandServer::Token(const httplib::Request& req, httplib::Response& res) {
     if (!user)
         return error("invalid_grant");
     std::string token = RandomToken(32);
-    {
-        std::lock_guard lock(FLock);
-        FTokens[token] = {*user, NowSeconds() + FOptions.TokenLifetime};
-    }
+    FStore.SaveToken(Sha256Hex(token), *user, NowSeconds() + FOptions.TokenLifetime);
     Reply(res, 200,
           {{"access_token", token},
            {"expires_in", FOptions.TokenLifetime},
@@ -270,6 +267,16 @@ void OstrandServer::Routes() {
     const std::string obj = "/api/objects/" + guid;
 
     s.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
+        if (!FOptions.BasePath.empty()) {
+            // resources live below the base path only; the routes see the rest of the path
+            const std::string& base = FOptions.BasePath;
+            if (req.path.size() <= base.size() || req.path.compare(0, base.size(), base) != 0 ||
+                req.path[base.size()] != '/') {
+                Message(res, 404, "Неизвестный адрес");
+                return httplib::Server::HandlerResponse::Handled;
+            }
+            const_cast<httplib::Request&>(req).path = req.path.substr(base.size());
+        }
         if (req.path == "/api/content" && req.method == "POST" &&
             Lower(req.get_header_value("Content-Type")).rfind("multipart/form-data", 0) == 0) {
             // the request object is ours to adjust before its body is read

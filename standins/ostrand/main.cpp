@@ -19,12 +19,13 @@ using namespace cvp::standin;
 namespace {
 
 const char* const kUsage =
-    "usage: ostrand-standin --db FILE --config FILE [--port N] [--demo DIR]\n"
+    "usage: ostrand-standin --db FILE --config FILE [--port N] [--base-path /PATH] [--demo DIR]\n"
     "                       [--tls-cert PEM --tls-key PEM] [--fault KIND [--fault-path TEXT] [--fault-times N]]...\n"
-    "                       [--verbose]\n"
+    "                       [--verbose] [--stop-on-stdin-eof]\n"
     "       ostrand-standin --hash-secret      (reads a secret from stdin, prints its salted hash)\n"
     "  --port 0 picks a free port; the server listens on 127.0.0.1 only and prints\n"
-    "  \"ostrand-standin listening on <url>\" when ready. Fault kinds: 500, 405, non-json, short-pages.\n";
+    "  \"ostrand-standin listening on <url>\" when ready. Fault kinds: 500, 405, non-json, short-pages.\n"
+    "  --stop-on-stdin-eof stops the server when its standard input closes (its starter has ended).\n";
 
 std::filesystem::path ExeDir() {
     std::error_code ec;
@@ -45,6 +46,7 @@ int main(int argc, char** argv) {
     ServerOptions options;
     options.Port = -1;
     bool hashSecret = false;
+    bool stopOnEof = false;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto next = [&]() -> std::string {
@@ -59,6 +61,8 @@ int main(int argc, char** argv) {
                 config = next();
             else if (a == "--port")
                 options.Port = std::stoi(next());
+            else if (a == "--base-path")
+                options.BasePath = next();
             else if (a == "--demo")
                 demo = next();
             else if (a == "--tls-cert")
@@ -73,6 +77,8 @@ int main(int argc, char** argv) {
                 options.Faults.back().Times = std::stoi(next());
             else if (a == "--verbose")
                 options.Verbose = true;
+            else if (a == "--stop-on-stdin-eof")
+                stopOnEof = true;
             else if (a == "--hash-secret")
                 hashSecret = true;
             else if (a == "--help" || a == "-h") {
@@ -123,6 +129,13 @@ int main(int argc, char** argv) {
             sigwait(&stopSignals, &sig);
             server.Stop();
         });
+        if (stopOnEof)
+            std::thread([&server] {
+                char buf[256];
+                while (read(STDIN_FILENO, buf, sizeof buf) > 0) {
+                }
+                server.Stop();
+            }).detach();
         std::cout << "ostrand-standin listening on " << server.BaseUrl() << std::endl;
         bool ok = server.Listen();
         // wake the stopper if serving ended on its own

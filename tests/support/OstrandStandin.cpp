@@ -23,7 +23,7 @@ namespace cvp::test {
 
 namespace {
 
-pid_t Spawn(const std::vector<std::string>& args, int stdoutFd) {
+pid_t Spawn(const std::vector<std::string>& args, int stdoutFd, int stdinFd = -1) {
     std::vector<char*> argv;
     for (const auto& a : args)
         argv.push_back(const_cast<char*>(a.c_str()));
@@ -32,6 +32,8 @@ pid_t Spawn(const std::vector<std::string>& args, int stdoutFd) {
     posix_spawn_file_actions_init(&actions);
     if (stdoutFd >= 0)
         posix_spawn_file_actions_adddup2(&actions, stdoutFd, STDOUT_FILENO);
+    if (stdinFd >= 0)
+        posix_spawn_file_actions_adddup2(&actions, stdinFd, STDIN_FILENO);
     pid_t pid = -1;
     int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
@@ -103,26 +105,38 @@ void OstrandStandin::Start() {
                                      "--demo",
                                      std::string(CVP_BIN_DIR) + "/ostrand-demo",
                                      "--port",
-                                     std::to_string(FPort)};
+                                     std::to_string(FPort),
+                                     "--stop-on-stdin-eof"};
     if (FOptions.Https) {
         args.insert(args.end(), {"--tls-cert", (FDir / "server.pem").string(), "--tls-key",
                                  (FDir / "server.key").string()});
     }
+    if (!FOptions.BasePath.empty())
+        args.insert(args.end(), {"--base-path", FOptions.BasePath});
     for (const auto& f : FOptions.Faults)
         args.insert(args.end(), {"--fault", f.Kind, "--fault-path", f.PathPart, "--fault-times",
                                  std::to_string(f.Times)});
 
-    int fds[2];
+    // stdout tells when it listens; stdin stays open while we live, so the server
+    // ends by itself should this process die without stopping it
+    int fds[2], in[2];
     if (pipe2(fds, O_CLOEXEC) != 0)
         throw std::runtime_error("pipe failed");
-    try {
-        FPid = Spawn(args, fds[1]);
-    } catch (...) {
+    if (pipe2(in, O_CLOEXEC) != 0) {
         close(fds[0]);
         close(fds[1]);
+        throw std::runtime_error("pipe failed");
+    }
+    try {
+        FPid = Spawn(args, fds[1], in[0]);
+    } catch (...) {
+        for (int fd : {fds[0], fds[1], in[0], in[1]})
+            close(fd);
         throw;
     }
     close(fds[1]);
+    close(in[0]);
+    FStdin = in[1];
 
     // wait for "ostrand-standin listening on <url>", at most 20 s
     std::string out;
@@ -146,10 +160,15 @@ void OstrandStandin::Start() {
         throw std::runtime_error("ostrand-standin did not start: " + out);
     }
     FBaseUrl = out.substr(pos + marker.size(), end - pos - marker.size());
-    FPort = std::stoi(FBaseUrl.substr(FBaseUrl.rfind(':') + 1));
+    size_t portStart = FBaseUrl.rfind(':') + 1;
+    FPort = std::stoi(FBaseUrl.substr(portStart, FBaseUrl.find('/', portStart) - portStart));
 }
 
 void OstrandStandin::Stop() {
+    if (FStdin >= 0) {
+        close(FStdin);
+        FStdin = -1;
+    }
     if (FPid <= 0)
         return;
     kill(FPid, SIGTERM);

@@ -22,7 +22,8 @@ struct OstrandFault {
 
 struct OstrandStandinOptions {
     bool Https = false;
-    std::vector<OstrandFault> Faults;
+    std::string BasePath = {}; // a path prefix of every resource, such as "/ostrand"; empty: none
+    std::vector<OstrandFault> Faults = {};
 };
 
 class OstrandStandin {
@@ -32,7 +33,7 @@ public:
     OstrandStandin(const OstrandStandin&) = delete;
     OstrandStandin& operator=(const OstrandStandin&) = delete;
 
-    // "http://127.0.0.1:<port>" or "https://127.0.0.1:<port>", without a trailing slash.
+    // "http://127.0.0.1:<port>" or "https://127.0.0.1:<port>", then the base path; no trailing slash.
     const std::string& BaseUrl() const { return FBaseUrl; }
     int Port() const { return FPort; }
     const std::string& User() const { return FUser; }
@@ -55,6 +56,7 @@ private:
     OstrandStandinOptions FOptions;
     TempDir FDir;
     pid_t FPid = -1;
+    int FStdin = -1; // our end of the server's standard input
     int FPort = 0;
     std::string FBaseUrl;
     std::string FUser = "demo";

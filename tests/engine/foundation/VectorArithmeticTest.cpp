@@ -2,17 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/EngineExpect.h"
+
 #include <cmath>
 #include <limits>
 
 namespace cvp {
 namespace {
 
-void ExpectNear(const TVector3D& a, const TVector3D& b, double tol = 1e-12) {
-  EXPECT_NEAR(a.x, b.x, tol);
-  EXPECT_NEAR(a.y, b.y, tol);
-  EXPECT_NEAR(a.z, b.z, tol);
-}
+using test::ExpectNear;
 
 TEST(VectorArithmetic, NormalizeAtTheLengthTolerance) {
   EXPECT_EQ(Vec3DNormalize({1e-8, 0, 0}), (TVector3D{0, 0, 0}));

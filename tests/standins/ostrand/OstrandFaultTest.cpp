@@ -1,11 +1,23 @@
 // The stand-in's deliberate failures and its HTTPS mode, through HTTP.
+#include "standins/ostrand/Crypto.h"
 #include "standins/ostrand/DemoLoader.h"
 #include "tests/standins/ostrand/HttpClient.h"
 #include "tests/support/OstrandStandin.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <fstream>
+#include <poll.h>
 #include <set>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+extern char** environ;
 
 using cvp::standin::DemoClassId;
 using cvp::test::HttpAnswer;
@@ -70,4 +82,68 @@ TEST(OstrandStandinHttps, ServesOverTlsVerifiedByTheTestAuthority) {
     std::string port = std::to_string(s.Port());
     HttpClient byName("https://localhost:" + port, s.CaFile().string());
     EXPECT_TRUE(byName.Request("GET", "api/settings/branding").Error.empty());
+}
+
+// A server whose starter ends without stopping it (a crashed test) ends by itself.
+TEST(OstrandStandinLifetime, ServerEndsWhenItsStandardInputCloses) {
+    cvp::test::TempDir dir;
+    Json config = {{"Clients", {{{"Id", "quorvelcv"}, {"SecretHash", cvp::standin::HashSecret("123abc", 1000)}}}},
+                   {"Users", {{{"Name", "u"}, {"PasswordHash", cvp::standin::HashSecret("p", 1000)}}}}};
+    std::ofstream(dir / "config.json") << config.dump();
+    std::vector<std::string> args = {std::string(CVP_BIN_DIR) + "/ostrand-standin", "--db", (dir / "s.db").string(),
+                                     "--config", (dir / "config.json").string(), "--port", "0",
+                                     "--stop-on-stdin-eof"};
+    std::vector<char*> argv;
+    for (auto& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    int out[2], in[2];
+    ASSERT_EQ(pipe2(out, O_CLOEXEC), 0);
+    ASSERT_EQ(pipe2(in, O_CLOEXEC), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
+    pid_t pid = -1;
+    ASSERT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    close(in[0]);
+    std::string line;
+    char c = 0;
+    for (int i = 0; i < 200 && line.find('\n') == std::string::npos; ++i) {
+        pollfd p{out[0], POLLIN, 0};
+        if (poll(&p, 1, 100) > 0 && read(out[0], &c, 1) == 1)
+            line += c;
+    }
+    close(out[0]);
+    EXPECT_NE(line.find("listening on http://127.0.0.1:"), std::string::npos) << line;
+
+    close(in[1]); // the starter is gone
+    int status = 0;
+    bool ended = false;
+    for (int i = 0; i < 100 && !ended; ++i) {
+        ended = waitpid(pid, &status, WNOHANG) == pid;
+        if (!ended)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    if (!ended) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+    }
+    EXPECT_TRUE(ended);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+TEST(OstrandStandinBasePath, ResourcesLiveBelowTheBasePathOnly) {
+    cvp::test::OstrandStandinOptions options;
+    options.BasePath = "/ostrand/v1";
+    OstrandStandin s(options);
+    ASSERT_EQ(s.BaseUrl(), "http://127.0.0.1:" + std::to_string(s.Port()) + "/ostrand/v1");
+    HttpClient c = LoggedIn(s);
+    EXPECT_EQ(c.Get("settings/branding").Status, 200);
+    HttpClient root("http://127.0.0.1:" + std::to_string(s.Port()));
+    root.SetToken(c.Token());
+    EXPECT_EQ(root.Get("settings/branding").Status, 404);
+    EXPECT_EQ(root.Request("GET", "ostrand/v1x/api/settings/branding").Status, 404);
 }
