@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "tests/support/EngineExpect.h"
+
 #include <cmath>
 
 #include "engine/geometry/IntersectMath.h"
@@ -7,11 +9,8 @@
 namespace cvp {
 namespace {
 
-void ExpectNear(const TVector3D& a, const TVector3D& b, double tol = 1e-9) {
-  EXPECT_NEAR(a.x, b.x, tol);
-  EXPECT_NEAR(a.y, b.y, tol);
-  EXPECT_NEAR(a.z, b.z, tol);
-}
+using test::ExpectNear;
+
 
 TEST(IntersectLines3D, CrossingLinesMeetAtTheClosedFormPoint) {
   TVector3D I;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "tests/support/EngineExpect.h"
+
 #include <cmath>
 
 #include "engine/foundation/MatrixArithmetic.h"
@@ -13,16 +15,8 @@
 namespace cvp {
 namespace {
 
-void ExpectNear(const TVector3D& a, const TVector3D& b, double tol = 1e-9) {
-  EXPECT_NEAR(a.x, b.x, tol);
-  EXPECT_NEAR(a.y, b.y, tol);
-  EXPECT_NEAR(a.z, b.z, tol);
-}
-void ExpectNear(const TVector3F& a, const TVector3F& b, double tol = 1e-6) {
-  EXPECT_NEAR(a.x, b.x, tol);
-  EXPECT_NEAR(a.y, b.y, tol);
-  EXPECT_NEAR(a.z, b.z, tol);
-}
+using test::ExpectNear;
+
 
 // An L of three unit squares, counter-clockwise about +Z: area 3, perimeter 8,
 // centroid (5/6, 5/6).
