@@ -79,7 +79,7 @@ void TPG_Line::ScaleUniform(double value, const TVector3D& point) {
 void TPG_Line::Transform(const TMatrix4x4D& mat) { TransformBoth(mat); }
 
 void TPG_Line::Mirror(const TVector3D& point, const TVector3D& direction) {
-  TransformBoth(MatMirror(point, direction));
+  TransformBoth(MatMirror(point, Vec3DNormalize(direction)));
 }
 
 void TPG_Line::Draw(bool, bool, bool Construction, double, bool) const {

@@ -54,7 +54,7 @@ void TPG_Point::ScaleUniform(double value, const TVector3D& point) {
 void TPG_Point::Transform(const TMatrix4x4D& mat) { FVertex = MatTransformPoint(mat, FVertex); }
 
 void TPG_Point::Mirror(const TVector3D& point, const TVector3D& direction) {
-  FVertex = MatTransformPoint(MatMirror(point, direction), FVertex);
+  FVertex = MatTransformPoint(MatMirror(point, Vec3DNormalize(direction)), FVertex);
 }
 
 void TPG_Point::Draw(bool, bool, bool Construction, double, bool) const {

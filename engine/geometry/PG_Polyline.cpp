@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <unordered_map>
 
 #include "engine/foundation/MatrixArithmetic.h"
 #include "engine/foundation/VectorArithmetic.h"
@@ -136,19 +137,17 @@ void TPG_Polyline::Tessellate() {
   GetTessellationResult(FModes, addresses);
   const auto* base = FVertices.data();
   const std::size_t n = FVertices.size();
+  std::unordered_map<const TVector3D*, int> crossings;
+  for (std::size_t j = 0; j < ISPoints.size(); ++j) crossings.emplace(ISPoints[j].get(), static_cast<int>(n + j));
   FFillIndices.resize(addresses.size());
   for (std::size_t p = 0; p < addresses.size(); ++p) {
     for (std::intptr_t a : addresses[p]) {
       const auto* v = reinterpret_cast<const TVector3D*>(a);
       if (n > 0 && v >= base && v < base + n) {
         FFillIndices[p].push_back(static_cast<int>(v - base));
-        continue;
+      } else if (auto it = crossings.find(v); it != crossings.end()) {
+        FFillIndices[p].push_back(it->second);
       }
-      for (std::size_t j = 0; j < ISPoints.size(); ++j)
-        if (ISPoints[j].get() == v) {
-          FFillIndices[p].push_back(static_cast<int>(n + j));
-          break;
-        }
     }
     FModes[p][1] = static_cast<std::uint32_t>(FFillIndices[p].size());
   }
