@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <GL/gl.h>
+
 #include "engine/geometry/P_2DLinearGeometry.h"
 #include "engine/geometry/P_LinearGeometry.h"
 #include "engine/geometry/PG_2DLine.h"
@@ -63,6 +65,33 @@ TEST(P_Geometry, BaseAnswersAndAbstractCalls) {
   g.Validate();  // the optional operations do nothing
   g.Rebuild();
   g.ProjectToXYPlane();
+}
+
+// A kind that builds render meshes through the base's reuse contract.
+class MeshGeometry : public TP_Geometry {
+ public:
+  std::shared_ptr<TP_RenderMesh> PrepareRenderMesh(TVOManager& rdm, int, double, double, double,
+                                                   bool external_store) override {
+    auto mesh = AcquireRenderMesh(external_store);
+    auto prim = std::make_unique<TP_RenderPrimitive>(rmShaded, GL_TRIANGLES);
+    prim->va = rdm.GetSimpleArray(satVertex, "MESH_VERT");
+    mesh->rpa.push_back(std::move(prim));
+    return mesh;
+  }
+};
+
+TEST(P_Geometry, RenderMeshIsKeptAndReusedUnlessExternal) {
+  MeshGeometry g;
+  TVOManager pool;
+  auto kept = g.PrepareRenderMesh(pool, 1, 0, 0, 0, false);
+  EXPECT_EQ(g.RenderMesh(), kept);
+  auto again = g.PrepareRenderMesh(pool, 1, 0, 0, 0, false);
+  EXPECT_EQ(again, kept);
+  EXPECT_EQ(kept->rpa.size(), 1u);  // emptied before it was refilled
+  auto external = g.PrepareRenderMesh(pool, 1, 0, 0, 0, true);
+  EXPECT_NE(external, kept);
+  EXPECT_EQ(g.RenderMesh(), kept);
+  EXPECT_EQ(external->rpa[0]->va, kept->rpa[0]->va);  // the same shared array
 }
 
 TEST(P_Geometry, OwnerIsSetOnceAndSuppliesTheModelMatrix) {

@@ -215,6 +215,21 @@ TEST(PG_Polyline, TransformsKeepMeasuresAndNormalConsistent) {
   }
 }
 
+TEST(PG_Polyline, RangesFollowTheVertices) {
+  auto p = TPG_Polyline::Polygon(Ell(), true);
+  EXPECT_EQ(p->GetRange(), (TRange3D{0, 0, 0, 2, 2, 0}));
+  p->Rotate(Pi / 2, ZAxis3F, ZeroVector3D, false);
+  const TRange3D r = p->GetRange();
+  EXPECT_NEAR(r.Xmin, -2, 1e-12);
+  EXPECT_NEAR(r.Xmax, 0, 1e-12);
+  EXPECT_NEAR(r.Ymax, 2, 1e-12);
+  TMatrix4x4D up = IdentityMatrix;
+  up[14] = 7;
+  const TRange3D moved = p->CalcRealRange(up);
+  EXPECT_NEAR(moved.Zmin, 7, 1e-12);
+  EXPECT_NEAR(moved.Zmax, 7, 1e-12);
+}
+
 TEST(PG_Polyline, SmallMovesAreIgnoredUnlessUnconditional) {
   auto p = TPG_Polyline::Polygon(Ell(), false);
   p->Translate({1e-8, 0, 0}, false);
