@@ -76,6 +76,11 @@ TEST(PG_Polyline, MeasuresOfAConcavePolygonAgainstClosedForms) {
   EXPECT_NEAR(len, 8, 1e-12);
   EXPECT_EQ(p->SCount(), 6);
 
+  // Concave, with its first three vertices on one line: shoelace area 2.5.
+  auto notched = TPG_Polyline::Polygon({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {2, 2, 0}, {1, 0.5, 0}, {0, 2, 0}}, true);
+  EXPECT_NEAR(notched->GetArea(false), 2.5, 1e-12);
+  EXPECT_NEAR(FillArea(*notched), 2.5, 1e-12);
+
   // An unfilled polygon triangulates for its centroid on demand.
   auto q = TPG_Polyline::Polygon(Ell(), false);
   EXPECT_TRUE(q->Modes().empty());
