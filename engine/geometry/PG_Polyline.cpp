@@ -171,7 +171,7 @@ double TPG_Polyline::GetArea(bool) const {
   return Vec3DLength(sum) / 2;
 }
 
-bool TPG_Polyline::IsPointInside(const TVector3D& p) const {
+bool TPG_Polyline::IsPointInside(const TVector3D& p) {
   if (!FClosed || !FPlanar) return false;
   double dist = 0;
   const TVector3D N = Vector3FTo3D(FNormal);

@@ -57,7 +57,7 @@ class TPG_Polyline : public TP_LinearGeometry {
   void Tessellate() override;
   std::unique_ptr<TP_Geometry> Clone() const override;
   double GetArea(bool only_lateral) const override;
-  bool IsPointInside(const TVector3D& p) const override;
+  bool IsPointInside(const TVector3D& p) override;
   std::unique_ptr<TBoundingObject> GetBoundingObject() const override;
   void Translate(const TVector3D& value, bool Unconditional) override;
   void Rotate(double angle, const TVector3F& axe, const TVector3D& point, bool Unconditional) override;

@@ -55,7 +55,8 @@ class TP_Geometry {
   virtual TRange3D CalcRealRange(const TMatrix4x4D& tm) const;
   virtual double GetArea(bool /*only_lateral*/) const { return 0; }
   virtual double CalcVolume(double /*shell_thickness*/, bool /*only_lateral*/) const { return 0; }
-  virtual bool IsPointInside(const TVector3D& /*p*/) const { return false; }
+  // Solids may place themselves in model coordinates for the test, so it is not const.
+  virtual bool IsPointInside(const TVector3D& /*p*/) { return false; }
   // With external_store a new mesh for the caller; otherwise the kept mesh, emptied
   // and refilled. Null for kinds without render mesh.
   virtual std::shared_ptr<TP_RenderMesh> PrepareRenderMesh(TVOManager& rdm, int SLOD, double tlr, double min_da,

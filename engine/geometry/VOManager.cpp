@@ -3,6 +3,8 @@
 #include <GL/gl.h>
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cstring>
 
 #include "infrastructure/CvLogs.h"
@@ -47,9 +49,11 @@ void TSimpleArray::SetData(std::uint32_t Mode, std::int32_t Count, const void* D
   if (element == 0) throw Exception("SetData: unknown element type " + std::to_string(Mode) + " for " + FName);
   if (Count < 0) throw Exception("SetData: negative count for " + FName);
   if (Count > 0 && !Data) throw Exception("SetData: no data for " + FName);
+  const std::int64_t size = static_cast<std::int64_t>(Count) * element;
+  if (size > INT32_MAX) throw Exception("SetData: too much data for " + FName);
   FMode = Mode;
   FCount = Count;
-  FSize = Count * element;
+  FSize = static_cast<std::int32_t>(size);
   AR.resize(static_cast<std::size_t>(FSize));
   if (FSize > 0) std::memcpy(AR.data(), Data, static_cast<std::size_t>(FSize));
   FIsPrepared = true;

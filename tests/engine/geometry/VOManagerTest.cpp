@@ -73,7 +73,9 @@ TEST(SimpleArray, SizeFollowsTheElementTypeAndDataIsReplaced) {
   EXPECT_EQ(a->Size(), 3);
   EXPECT_EQ(static_cast<const std::uint8_t*>(a->Data())[2], 9);
   EXPECT_THROW(a->SetData(0x1234, 3, bytes.data()), Exception);
-  EXPECT_EQ(a->Size(), 3);  // unchanged by the refused call
+  EXPECT_THROW(a->SetData(GL_DOUBLE, 0x7FFFFFFF / 4, bytes.data()), Exception);  // the size overflows
+  EXPECT_THROW(a->SetData(GL_FLOAT, 3, nullptr), Exception);
+  EXPECT_EQ(a->Size(), 3);  // unchanged by the refused calls
 }
 
 TEST(SimpleArray, OutlivesItsPool) {
