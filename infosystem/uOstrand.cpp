@@ -930,6 +930,35 @@ void DeleteContentIniEntry(const std::string& id) {
         ini->DeleteKey(section, id);
 }
 
+namespace {
+bool IsModelSection(const std::string& modelId) {
+    if (modelId.empty() || modelId.size() > 200)
+        return false;
+    for (char c : modelId)
+        if (!((c >= '0' && c <= '9') || c == '_'))
+            return false;
+    return true;
+}
+} // namespace
+
+bool ReadModelDrawingProcessed(const std::string& modelId, const std::string& objectGuid) {
+    if (!IsModelSection(modelId) || !TSearchDef::IsStrGuid(objectGuid))
+        return false;
+    return OpenContentIni()->ReadBool(modelId, objectGuid, false);
+}
+
+bool WriteModelDrawingProcessed(const std::string& modelId, const std::string& objectGuid, bool processed) {
+    if (!IsModelSection(modelId) || !TSearchDef::IsStrGuid(objectGuid))
+        return false;
+    try {
+        OpenContentIni()->WriteBool(modelId, objectGuid, processed);
+        return true;
+    } catch (const std::exception& e) {
+        Log::Warning(kSrc, Format("content.ini: %s", e.what()));
+        return false;
+    }
+}
+
 TFileContent* TOstrand::LoadFileContent(const TQsJson& description) {
     TOstrandGuard g;
     std::string hash = QsJsonText(description, "Hash");
