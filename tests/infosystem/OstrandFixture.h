@@ -62,7 +62,7 @@ protected:
         TIniFile(QsUserSettingsFile()).WriteString("Connection", "ClientSecret", fServer->ClientSecret());
         Ostrand().AddRequiredConsts({"Document", "Room"}, {"attDocName", "attDocFile"},
                                     {"oDocuments", "oVEProject", "oVEprojectList", "handbooks", "bld101",
-                                     "bld101A", "bld102", "room101_001", "room101_002", "OIAE", "sysTQ", "sysTL"});
+                                     "bld101A", "bld102", "bld201", "room101_001", "room101_002", "OIAE", "sysTQ", "sysTL"});
         if (ConnectOnSetUp())
             Connect();
     }
