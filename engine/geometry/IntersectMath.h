@@ -12,10 +12,13 @@
 
 namespace cvp {
 
-// Box-position codes (the ordinals of the boundary-representation intersection state).
-inline constexpr int BoxSideIntersect = 1;  // corners on both sides (or in the band)
-inline constexpr int BoxSideInside = 3;     // all below the plane / inside the cylinder
-inline constexpr int BoxSideOutside = 4;    // all above the plane / outside the cylinder
+// The boundary-representation intersection state that faces keep.
+enum TBOIntersectionStatus : uint8_t { boisUnknown, boisIntersect, boisNonIntersect, boisInside, boisOutside };
+
+// Box-position codes: the ordinals of three of those states.
+inline constexpr int BoxSideIntersect = boisIntersect;  // corners on both sides (or in the band)
+inline constexpr int BoxSideInside = boisInside;        // all below the plane / inside the cylinder
+inline constexpr int BoxSideOutside = boisOutside;      // all above the plane / outside the cylinder
 
 bool IntersectLines3D(const TVector3D& P1, const TVector3D& D1, const TVector3D& P2, const TVector3D& D2,
                       TVector3D& I, bool Lines);

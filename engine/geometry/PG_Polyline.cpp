@@ -160,15 +160,7 @@ std::unique_ptr<TP_Geometry> TPG_Polyline::Clone() const {
 
 double TPG_Polyline::GetArea(bool) const {
   if (FInvalid) return 0;
-  // Half the length of the sum of the edge cross products: the fan area with each triangle
-  // signed by its turn, also when the first three vertices are collinear (where a fan signed
-  // against its first triangle adds triangles it should subtract).
-  TVector3D sum;
-  const std::size_t n = FVertices.size();
-  for (std::size_t i = 0; i < n; ++i)
-    sum = Vec3DAdd(sum, Vec3DCross(Vector3DFromTo(FVertices[0], FVertices[i]),
-                                   Vector3DFromTo(FVertices[0], FVertices[(i + 1) % n])));
-  return Vec3DLength(sum) / 2;
+  return PolygonArea3D(FVertices);
 }
 
 bool TPG_Polyline::IsPointInside(const TVector3D& p) {

@@ -241,6 +241,9 @@ TEST(VectorArithmetic, TrianglesAndPolygons) {
   EXPECT_DOUBLE_EQ(PolygonArea3D({{0, 0, 0}, {2, 0, 0}, {2, 1, 0}, {1, 1, 0}, {1, 2, 0}, {0, 2, 0}}), 3);
   EXPECT_EQ(PolygonArea3D({{0, 0, 0}, {2, 0, 0}}), 0);
   EXPECT_EQ(PolygonArea3D({}), 0);
+  // Concave with collinear leading vertices: shoelace area 2.5 (a fan signed against the
+  // degenerate first triangle gives 3.5).
+  EXPECT_DOUBLE_EQ(PolygonArea3D({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {2, 2, 0}, {1, 0.5, 0}, {0, 2, 0}}), 2.5);
   EXPECT_DOUBLE_EQ(PolygonArea3D({{0, 0, 0}, {0, 4, 0}, {0, 4, 3}}), 6);
   // A concave arrow whose fan from V[0] has a triangle turning the other way.
   const TVector3DArray arrow{{0, 0, 0}, {4, 2, 0}, {0, 4, 0}, {1, 2, 0}};
