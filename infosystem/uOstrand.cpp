@@ -751,13 +751,6 @@ TPreparedNewQsObject* TOstrand::PrepareNewQsObject(const std::string& aName, TQs
 
 // ---- searches and relations -------------------------------------------------------------------
 
-namespace {
-class TLocalQsObjectListSearch : public TQsObjSearchList {
-public:
-    using TQsObjSearchList::TQsObjSearchList;
-};
-} // namespace
-
 std::unique_ptr<TQsObjSearchList> TOstrand::QsGetQsObjectListBySearch(const TQsJson& searchDefinition, bool totalOnly) {
     TOstrandGuard g;
     return TQsObjSearchList::Create(TQsObjSearchClass::Of<TLocalQsObjectListSearch>(), &searchDefinition, totalOnly,

@@ -275,6 +275,12 @@ using TQsRegisteredSearch = TQsTrio<TQsObjSearchClass, std::string, TQsObject*>;
 
 class TOstrand : public TSingletonOf<TOstrand> {
 public:
+    // The class of the lists that `QsGetQsObjectListBySearch` returns.
+    class TLocalQsObjectListSearch : public TQsObjSearchList {
+    public:
+        using TQsObjSearchList::TQsObjSearchList;
+    };
+
     std::recursive_mutex& Mutex() { return fLock; }
 
     // ---- structure and stores

@@ -8,6 +8,7 @@
 #include "infosystem/uOstrand.h"
 #include "infosystem/uQsAuth.h"
 #include "infosystem/uQsDataScheme.h"
+#include "infosystem/uQsExceptionManager.h"
 #include "platform/IniFile.h"
 
 #include <gtest/gtest.h>
@@ -28,13 +29,36 @@ const std::string kText = "c1000000-0000-0000-0000-000000000001";
 const std::string kObject = "d0000000-0000-0000-0000-000000000001";
 const std::string kSchemeFile = "e0000000-0000-0000-0000-000000000001";
 
-std::string ItemGuid(int i) { return "f0000000-0000-0000-0000-00000000000" + std::to_string(i); }
+const std::string kModelFile = "e0000000-0000-0000-0000-000000000002";
+const std::string kOtherScheme = "8f000000-0000-0000-0000-000000000001";
+const std::string kOtherFile = "d1000000-0000-0000-0000-000000000001";
+
+std::string ItemGuid(int i) {
+    char text[40];
+    std::snprintf(text, sizeof text, "f0000000-0000-0000-0000-%012d", i);
+    return text;
+}
+
+// How the scripted server answers the data-scheme steps.
+struct TScenario {
+    bool SchemeByName = false; // the data-scheme class and attribute only match by name
+    bool TwoSchemes = false;   // the search by object GUID finds two objects
+};
+TScenario& Scenario() {
+    static TScenario scenario;
+    return scenario;
+}
+
+std::string SchemeClass() { return Scenario().SchemeByName ? kOtherScheme : QsDataScheme::kClassGuid; }
+std::string SchemeAttribute() { return Scenario().SchemeByName ? kOtherFile : QsDataScheme::kFileAttributeGuid; }
 
 TQsJson Structure() {
     return TQsJson::parse(R"([
-      {"Id": ")" + std::string(QsDataScheme::kClassGuid) + R"(", "Name": "#Схема данных", "Level": 1,
-       "Attributes": [{"Id": ")" + QsDataScheme::kFileAttributeGuid + R"(", "Name": "#ini-файл", "Type": 7}]},
+      {"Id": ")" + SchemeClass() + R"(", "Name": "#Схема данных", "Level": 1,
+       "Attributes": [{"Id": ")" + SchemeAttribute() + R"(", "Name": "#ini-файл", "Type": 7}]},
       {"Id": ")" + kRoomA + R"(", "Name": "Комната", "Level": 1, "Icon": "icon-room",
+       "Viewers": [{"Caption": "Модель", "Name": "VIEWER_3D_MODEL", "Attributes": ["x"]},
+                   {"Caption": "Свойства", "Name": "VIEWER_CHARACTERISTICS", "Attributes": ["Номер", "Площадь"]}],
        "Attributes": [
          {"Id": ")" + kNumberA + R"(", "Name": "Номер", "Type": 2, "Group": {"Id": 5, "Name": "Основные"}},
          {"Id": ")" + kArea + R"(", "Name": "Площадь", "Type": 1, "Group": {"Id": 6, "Name": "Основные"},
@@ -56,16 +80,42 @@ bool Answer(const httplib::Request& req, httplib::Response& res) {
     if (req.path == "/api/structure/entities") {
         json(Structure());
     } else if (req.path == "/api/objects/search") {
-        TQsJson scheme = ObjectJson(QsDataScheme::kObjectGuid, QsDataScheme::kClassGuid, "#Схема данных",
-                                    {{QsDataScheme::kFileAttributeGuid,
-                                      {{"Id", QsDataScheme::kFileAttributeGuid}, {"Type", 7},
+        TQsJson definition = TQsJson::parse(req.body, nullptr, false);
+        std::string filter = definition.is_object() && !definition["Filters"].empty()
+                                 ? definition["Filters"][0].value("Value", "") : std::string();
+        if (filter == kItem || filter == kRoomB) {
+            // 250 items of the item class, none of the second room class, page by page.
+            int total = filter == kItem ? 250 : 0;
+            int skip = std::stoi(req.get_param_value("Skip")), take = std::stoi(req.get_param_value("Take"));
+            TQsJson result = TQsJson::array();
+            for (int i = skip; i < std::min(total, skip + take); ++i)
+                result.push_back({{"Object", ObjectJson(ItemGuid(i), kItem, "Элемент", TQsJson::object())}, {"Id", ItemGuid(i)}});
+            json({{"Total", total}, {"Result", result}});
+            return true;
+        }
+        TQsJson scheme = ObjectJson(QsDataScheme::kObjectGuid, SchemeClass(), "#Схема данных",
+                                    {{SchemeAttribute(),
+                                      {{"Id", SchemeAttribute()}, {"Type", 7},
                                        {"Value", {{"Id", kSchemeFile}, {"Name", "DataScheme.ini"}, {"Version", 1}, {"Hash", "h1"}}}}}});
-        json({{"Total", 1}, {"Result", {{{"Object", scheme}, {"Id", QsDataScheme::kObjectGuid}}}}});
+        TQsJson result = TQsJson::array({{{"Object", scheme}, {"Id", QsDataScheme::kObjectGuid}}});
+        if (Scenario().TwoSchemes)
+            result.push_back({{"Object", ObjectJson(kObject, SchemeClass(), "#Схема данных", TQsJson::object())}, {"Id", kObject}});
+        json({{"Total", result.size()}, {"Result", result}});
     } else if (req.path == "/api/content/" + kSchemeFile) {
         res.set_content("[Classes]\nroom=" + kRoomA + "\n[Attributes]\nnumber=" + kNumberA + "\n[Objects]\n",
                         "application/octet-stream");
     } else if (req.path == "/api/objects/" + kObject && req.method == "GET") {
-        json(ObjectJson(kObject, kRoomA, "Комната 1", {{kNumberA, {{"Id", kNumberA}, {"Type", 2}, {"Value", "1"}}}}));
+        TQsJson object = ObjectJson(kObject, kRoomA, "Комната 1", {{kNumberA, {{"Id", kNumberA}, {"Type", 2}, {"Value", "1"}}}});
+        object["ModelLinks"] = TQsJson::parse(R"([
+            {"Id": 12, "Name": "Модель 3D", "ContentType": {"Id": 1, "Name": "3D"}, "Ids": [4, 5]},
+            {"Id": 13, "Name": "План", "ContentType": {"Id": 2, "Name": "2D"}, "Ids": [6]}])");
+        json(object);
+    } else if (req.path == "/api/models/12/content") {
+        json(TQsJson::array({{{"Id", kModelFile}, {"Name", "room.k3mb"}, {"Version", 1}, {"Hash", "m1"}}}));
+    } else if (req.path == "/api/models/13/content") {
+        json({{"Message", "Модель не найдена"}});
+    } else if (req.path == "/api/content/" + kModelFile) {
+        res.set_content("K3MB model bytes", "application/octet-stream");
     } else if (req.path == "/api/objects/" + kObject + "/attributes") {
         TQsJson answer = TQsJson::array();
         for (const auto& element : TQsJson::parse(req.body))
@@ -105,7 +155,14 @@ protected:
         TQsAuth::GetInstance().SetParamsAndConnect("Тест", fServer.BaseUrl(), "user", "pass");
         ASSERT_TRUE(TQsAuth::GetInstance().Connected());
     }
-    void TearDown() override { TQsAuth::GetInstance().Disconnect(); }
+    void TearDown() override {
+        TQsAuth::GetInstance().Disconnect();
+        Scenario() = TScenario();
+    }
+    void Reconnect() {
+        TQsAuth::GetInstance().Disconnect();
+        TQsAuth::GetInstance().SetParamsAndConnect("Тест", fServer.BaseUrl(), "user", "pass");
+    }
 
     int Count(const std::string& method, const std::string& pathPart) const {
         int n = 0;
@@ -176,6 +233,108 @@ TEST_F(FacadeRequestsTest, LinkIdsStayWithTheirItems) {
     ASSERT_EQ(Count("DELETE", "/collections/"), 1);
     EXPECT_EQ(fServer.Last().Path, "/api/objects/" + kObject + "/collections/link-3");
     EXPECT_FALSE(items->Contains(third));
+}
+
+TEST_F(FacadeRequestsTest, ViewersOfAClass) {
+    const TQsViewerList& viewers = Ostrand().GetCls(kRoomA)->Viewers();
+    ASSERT_EQ(viewers.Count(), 2);
+    EXPECT_EQ(viewers.Items()[0]->NameType(), vt3DModel);
+    EXPECT_EQ(viewers.GetCharacteristicAttributes(), (std::vector<std::string>{"Номер", "Площадь"}));
+    EXPECT_EQ(Ostrand().GetCls(kRoomB)->Viewers().GetCharacteristicAttributes(), std::vector<std::string>());
+}
+
+TEST_F(FacadeRequestsTest, ModelStoreFilesAndModelErrors) {
+    TQsObject* room = Ostrand().QsGetQsObject(kObject);
+    EXPECT_EQ(room->modelId3d(), "12");
+    EXPECT_EQ(room->model3DLinks()->list(), (std::vector<int64_t>{4, 5}));
+    auto files = room->model3DFileContents();
+    ASSERT_EQ(files->count(), 1);
+    EXPECT_EQ(files->list()[0]->fileName(), "room.k3mb");
+    EXPECT_TRUE(files->list()[0]->hasData());
+    EXPECT_FALSE(files->list()[0]->fromCash());
+    try {
+        room->model2DFileContents();
+        FAIL() << "no model error";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), "Ошибка чтения модели id = 13 с сообщением:\r\"Модель не найдена\"");
+    }
+
+    // From the cache a store file stays on disk: no data in memory, no download.
+    Reconnect();
+    fServer.ClearRequests();
+    files = Ostrand().QsGetQsObject(kObject)->model3DFileContents();
+    ASSERT_EQ(files->count(), 1);
+    EXPECT_TRUE(files->list()[0]->fromCash());
+    EXPECT_FALSE(files->list()[0]->hasData());
+    EXPECT_TRUE(std::filesystem::exists(files->list()[0]->fileFullName()));
+    EXPECT_EQ(Count("GET", "/api/content/"), 0);
+}
+
+TEST_F(FacadeRequestsTest, SearchPagesAndRequestsNotSent) {
+    TQsJson definition = TSearchDef::GetSearchCriteriaTemplate();
+    definition["Filters"].push_back(TSearchDef::GetFilterItem(TSearchDef::kFilterClass, kItem));
+    fServer.ClearRequests();
+    auto list = Ostrand().QsGetQsObjectListBySearch(definition, false);
+    EXPECT_EQ(list->count(), 250);
+    std::vector<std::string> pages;
+    for (const auto& request : fServer.Requests())
+        if (request.Path == "/api/objects/search") {
+            pages.push_back(request.Params.find("Skip")->second + "/" + request.Params.find("Take")->second);
+            EXPECT_EQ(request.Header("X-HTTP-Method-Override"), "GET");
+        }
+    EXPECT_EQ(pages, (std::vector<std::string>{"0/100", "100/100", "200/100"}));
+
+    fServer.ClearRequests();
+    auto total = Ostrand().QsGetQsObjectListBySearch(definition, true);
+    EXPECT_EQ(total->total(), 250);
+    EXPECT_EQ(total->count(), 0);
+    ASSERT_EQ(fServer.Requests().size(), 1u);
+    EXPECT_EQ(fServer.Requests()[0].Params.find("Take")->second, "0");
+
+    fServer.ClearRequests();
+    definition["Filters"][0]["Value"] = kRoomB;
+    EXPECT_EQ(Ostrand().QsGetQsObjectListBySearch(definition, false)->count(), 0);
+    EXPECT_EQ(fServer.Requests().size(), 1u);
+
+    fServer.ClearRequests();
+    EXPECT_EQ(Ostrand().QsGetQsObject("not a guid"), nullptr);
+    Ostrand().GetObjectChildrenInfo(kObject, nullptr);
+    Ostrand().GetObjectParentsInfo(kObject, nullptr);
+    EXPECT_TRUE(fServer.Requests().empty());
+}
+
+class DataSchemeByNameTest : public FacadeRequestsTest {
+protected:
+    void SetUp() override {
+        Scenario().SchemeByName = true;
+        FacadeRequestsTest::SetUp();
+    }
+};
+
+TEST_F(DataSchemeByNameTest, ClassAndFileAttributeFoundByTheirNames) {
+    EXPECT_EQ(Ostrand().GetCls("#Схема данных")->guidText(), kOtherScheme);
+    EXPECT_EQ(DataSchemeClasses()["room"], kRoomA);
+    EXPECT_EQ(Ostrand().GetCls("room"), Ostrand().GetCls(kRoomA));
+}
+
+TEST(FacadeDataScheme, TwoSchemeObjectsEndTheConnection) {
+    TQsTestServer server;
+    server.SetHandler(Answer);
+    Scenario().TwoSchemes = true;
+    TQsAuth::GetInstance();
+    Ostrand();
+    TIniFile(QsUserSettingsFile()).WriteString("Connection", "ClientSecret", "123abc");
+    try {
+        TQsAuth::GetInstance().SetParamsAndConnect("Тест", server.BaseUrl(), "user", "pass");
+        ADD_FAILURE() << "the connection was accepted";
+    } catch (const Exception& e) {
+        int32_t code = -1;
+        std::string caption, text;
+        TQsExceptionManager::ParseExceptionMessage(e.what(), code, caption, text);
+        EXPECT_EQ(code, 4);
+    }
+    Scenario() = TScenario();
+    EXPECT_FALSE(TQsAuth::GetInstance().Connected());
 }
 
 } // namespace
