@@ -47,6 +47,12 @@ banner() {
 }
 
 if [ -x "$bin/CvP" ]; then
+  # the client reads its secret from "Ostrand.ini" beside the program when the user has none
+  (
+    umask 077
+    printf '[Connection]\nClientSecret=%s\n' "$secret" \
+      > "$bin/Ostrand.ini"
+  )
   "${server[@]}" > "$state/server.out" &
   server_pid=$!
   trap 'kill "$server_pid" 2>/dev/null; wait "$server_pid" 2>/dev/null || true' EXIT

@@ -1,14 +1,9 @@
 #pragma once
-// Text helpers of the information-system client: case-insensitive comparison of
-// the names it looks up (data-scheme constants, required names), GUID checks.
-// Names are Latin identifiers; letters outside ASCII compare as they stand.
-#include <string>
+// The order in which the information-system client keys its case-insensitive maps
+// (data-scheme constants, required names): the platform's case-insensitive text order.
 #include <string_view>
 
 namespace cvp {
-
-std::string QsUpperCase(std::string_view text);
-bool QsSameText(std::string_view a, std::string_view b);
 
 struct TQsCaseInsensitiveLess {
     using is_transparent = void;

@@ -1,37 +1,17 @@
 #include "infosystem/QsVariant.h"
 
-#include <chrono>
-#include <cmath>
+#include "platform/DateTime.h"
+
 #include <cstdio>
 
 namespace cvp {
 
-namespace {
-constexpr std::chrono::sys_days kEpoch = std::chrono::sys_days{std::chrono::year{1899} / 12 / 30};
-} // namespace
-
 std::string QsDateTimeToText(double dateTime) {
-    using namespace std::chrono;
-    double dayPart = std::trunc(dateTime);
-    // Milliseconds of the day, rounded so that 0.5 s of binary noise does not lose a second.
-    auto ms = static_cast<int64_t>(std::llround(std::fabs(dateTime - dayPart) * 86400000.0));
-    if (ms >= 86400000)
-        ms = 86400000 - 1;
-    year_month_day ymd{kEpoch + days{static_cast<int64_t>(dayPart)}};
-    int64_t secs = ms / 1000;
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.4d-%.2d-%.2dT%.2d:%.2d:%.2d", static_cast<int>(ymd.year()),
-                  static_cast<int>(static_cast<unsigned>(ymd.month())),
-                  static_cast<int>(static_cast<unsigned>(ymd.day())), static_cast<int>(secs / 3600),
-                  static_cast<int>(secs / 60 % 60), static_cast<int>(secs % 60));
+    TDateTimeParts p = DecodeDateTime(dateTime);
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%.4d-%.2d-%.2dT%.2d:%.2d:%.2d", p.Year, p.Month, p.Day, p.Hour, p.Minute,
+                  p.Second);
     return buf;
-}
-
-double QsEncodeDateTime(int year, int month, int day, int hour, int minute, int second) {
-    using namespace std::chrono;
-    sys_days date{std::chrono::year{year} / month / day};
-    double days = static_cast<double>((date - kEpoch).count());
-    return days + (hour * 3600 + minute * 60 + second) / 86400.0;
 }
 
 } // namespace cvp

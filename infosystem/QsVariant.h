@@ -1,6 +1,7 @@
 #pragma once
 // `TQsVariant`, the loosely typed value of the information-system client (attribute
 // values, search values, host values), and the date-time text form of the REST API.
+// Date-times are the platform's TDateTime values (platform/DateTime.h).
 #include <cstdint>
 #include <string>
 #include <variant>
@@ -20,8 +21,5 @@ inline bool QsIsNull(const TQsVariant& v) { return std::holds_alternative<std::m
 
 // "YYYY-MM-DDThh:mm:ss" of a date-time (no fraction, no zone).
 std::string QsDateTimeToText(double dateTime);
-
-// The date-time of calendar fields.
-double QsEncodeDateTime(int year, int month, int day, int hour = 0, int minute = 0, int second = 0);
 
 } // namespace cvp

@@ -5,6 +5,7 @@
 #include "infosystem/QsText.h"
 #include "infosystem/uAdditionalGenerics.h"
 #include "platform/Exception.h"
+#include "platform/Utf8.h"
 
 #include <algorithm>
 #include <map>
@@ -126,7 +127,7 @@ public:
     // Declares a required constant; a name already declared (in any case) is kept once.
     void AddRequiredConstName(const std::string& name) {
         for (const auto& known : fRequiredConstsKeysList)
-            if (QsSameText(known, name))
+            if (utf8::SameText(known, name))
                 return;
         fRequiredConstsKeysList.push_back(name);
     }
@@ -157,5 +158,277 @@ private:
     std::vector<std::string> fRequiredConstsKeysList;
     TDictionaryTListOfValues<T*, std::string> fAliasDict;
 };
+
+} // namespace cvp
+
+// =============================================================================================
+// The facade `TOstrand`: structure, object store, class registry, searches, content cache.
+//
+// Concurrency: the facade is used from pool tasks (login, validation, project creation) and
+// from the UI thread. Every operation of the facade and of the objects, lists and
+// collections it hands out holds the facade's one (recursive) lock, `TOstrandGuard`, so no
+// two threads touch its stores at once. A caller that keeps pointers to objects or lists
+// across several calls (walking a list while another thread may disconnect) holds a
+// `TOstrandGuard` for the whole span. Bus notifications that other modules answer
+// (`TOstrandConstInitNotify`, `TExternalQsDisconectNotify`) and the error dialog of a forced
+// disconnection are sent without the lock held.
+// =============================================================================================
+#include "infosystem/uEntities.h"
+#include "infosystem/uQsApi.h"
+#include "infosystem/uQsFileContent.h"
+#include "infosystem/uQsModels.h"
+#include "infosystem/uQsObject.h"
+#include "infosystem/uQsObjectList.h"
+#include "infosystem/uQsSearchDef.h"
+#include "infrastructure/uSingletonTemplate.h"
+
+#include <filesystem>
+#include <functional>
+#include <mutex>
+#include <optional>
+
+namespace cvp {
+
+class TMessageBus2;
+class TCustomIniFile;
+struct TQsAuthConnectNotify;
+struct TQsAuthDisconnectNotify;
+
+template <typename T>
+struct TEntityKindTraitsBase {
+    static std::string GuidText(const T& e) { return e.guidText(); }
+    static std::string Name(const T& e) { return e.name(); }
+};
+
+template <>
+struct TEntityKindTraits<TQsCls> : TEntityKindTraitsBase<TQsCls> {
+    static constexpr bool GuidAlias = true, NameAlias = true, Removable = false, RequiredConsts = true;
+};
+template <>
+struct TEntityKindTraits<TQsAtt> : TEntityKindTraitsBase<TQsAtt> {
+    static constexpr bool GuidAlias = true, NameAlias = true, Removable = false, RequiredConsts = true;
+};
+template <>
+struct TEntityKindTraits<TQsAttType> : TEntityKindTraitsBase<TQsAttType> {
+    static constexpr bool GuidAlias = true, NameAlias = true, Removable = false, RequiredConsts = false;
+};
+template <>
+struct TEntityKindTraits<TQsAttGroup> : TEntityKindTraitsBase<TQsAttGroup> {
+    static constexpr bool GuidAlias = true, NameAlias = true, Removable = false, RequiredConsts = false;
+};
+template <>
+struct TEntityKindTraits<TQsAttUnitMeasure> : TEntityKindTraitsBase<TQsAttUnitMeasure> {
+    static constexpr bool GuidAlias = true, NameAlias = true, Removable = false, RequiredConsts = false;
+};
+template <>
+struct TEntityKindTraits<TQsObject> : TEntityKindTraitsBase<TQsObject> {
+    static constexpr bool GuidAlias = true, NameAlias = false, Removable = true, RequiredConsts = true;
+};
+template <>
+struct TEntityKindTraits<TQsObjSearchList> : TEntityKindTraitsBase<TQsObjSearchList> {
+    static constexpr bool GuidAlias = false, NameAlias = true, Removable = false, RequiredConsts = false;
+};
+// Prepared objects all have the nil GUID: their store keys them by a local key of their own.
+template <>
+struct TEntityKindTraits<TPreparedNewQsObject> : TEntityKindTraitsBase<TPreparedNewQsObject> {
+    static constexpr bool GuidAlias = true, NameAlias = true, Removable = true, RequiredConsts = false;
+    static std::string GuidText(const TPreparedNewQsObject& e) { return e.localKey(); }
+};
+template <>
+struct TEntityKindTraits<TQsModel> : TEntityKindTraitsBase<TQsModel> {
+    static constexpr bool GuidAlias = true, NameAlias = false, Removable = false, RequiredConsts = false;
+};
+
+// Sent when the structure and the data-scheme constants are loaded and bound.
+struct TOstrandConstInitNotify {
+    uint8_t Value = 0;
+};
+
+// An endpoint wrapper of the REST transport.
+using TQsEndpoint = std::optional<TQsJson> (*)(const std::string&, TBody, TOptHeaders);
+using TQsStreamEndpoint = std::optional<std::string> (*)(const std::string&, TBody, TOptHeaders);
+// The tail of one page: (skip, take) -> path tail.
+using TQsPageTail = std::function<std::string(int32_t skip, int32_t take)>;
+
+// Object information for the class choice: key -> (value, value text).
+using TQsObjectInfo = std::map<std::string, std::pair<TQsVariant, std::string>>;
+
+// Condition type (1 attribute, 2 name, 11 model links, 15 object id), operator, value, attribute alias.
+using TConditionFullInfo = TQsQuarter<TSearchConditionType, TSearchConditionOperator, TQsVariant, std::string>;
+using TArrayOfConditionFullInfo = std::vector<TConditionFullInfo>;
+using TQsClassCondition = TQsTrio<std::string, TSearchConditionOperator, TQsVariant>; // key, operator, value
+
+class TRegisterdQsObjectItem {
+public:
+    TRegisterdQsObjectItem(TQsObjectClass aObjectClass, TSearchLogicOperator aListType,
+                           const TArrayOfConditionFullInfo& aConditions);
+    // True when the conditions hold; `objCls` is then the registered class, else plain `TQsObject`.
+    bool TryGetObjectClass(const TQsObjectInfo& info, TQsObjectClass& objCls) const;
+    static bool Evaluate(const TQsClassCondition& condition, const TQsObjectInfo& info);
+
+    TQsObjectClass objectClass;
+    TSearchLogicOperator listType = lNone;
+    std::vector<TQsClassCondition> conditions;
+};
+
+using TQsRegisteredSearch = TQsTrio<TQsObjSearchClass, std::string, TQsObject*>;
+
+class TOstrand : public TSingletonOf<TOstrand> {
+public:
+    std::recursive_mutex& Mutex() { return fLock; }
+
+    // ---- structure and stores
+    const std::vector<TQsCls*>& rootClasses() const { return fRootClasses; }
+    const std::vector<std::unique_ptr<TQsCls>>& clss() const { return fClsHelper.Entities(); }
+    const std::vector<std::unique_ptr<TQsAtt>>& atts() const { return fAttHelper.Entities(); }
+    const std::vector<std::unique_ptr<TQsAttType>>& attTypes() const { return fAttTypeHelper.Entities(); }
+    const std::vector<std::unique_ptr<TQsAttGroup>>& attGroups() const { return fAttGroupHelper.Entities(); }
+    const std::vector<std::unique_ptr<TQsAttUnitMeasure>>& attUnitMeasures() const {
+        return fAttUnitMeasureHelper.Entities();
+    }
+    const std::vector<std::unique_ptr<TQsObject>>& qsObjects() const { return fQsObjectHelper.Entities(); }
+    const std::vector<std::unique_ptr<TPreparedNewQsObject>>& preparedObjects() const {
+        return fPreparedNewQsObjectHelper.Entities();
+    }
+    std::size_t FileContentCount() const { return fileContents.size(); }
+    std::size_t RegisteredClassCount() const { return static_cast<std::size_t>(fRegisteredCustomClasses.Count()); }
+    std::size_t RegisteredSearchCount() const { return fRegisteredSearchClasses.size(); }
+
+    // ---- lookups (no request; null when nothing is registered under the alias)
+    TQsCls* GetCls(const std::string& alias);
+    TQsAtt* GetAtt(const std::string& alias);
+    TQsAttType* GetAttType(const std::string& alias);
+    TQsAttGroup* GetAttGroup(const std::string& alias);
+    TQsAttUnitMeasure* GetAttUnitMeasure(const std::string& alias);
+    TQsObject* GetQsObject(const std::string& alias);
+    TQsModel* GetQsModel(const std::string& alias);
+    TQsObjSearchList* GetNamedSearchList(const std::string& alias);
+
+    // ---- registration by the entities
+    TQsCls* AddEntity(std::unique_ptr<TQsCls> entity);
+    TQsAtt* AddEntity(std::unique_ptr<TQsAtt> entity);
+    TQsAttType* AddEntity(std::unique_ptr<TQsAttType> entity);
+    TQsAttGroup* AddEntity(std::unique_ptr<TQsAttGroup> entity);
+    TQsAttUnitMeasure* AddEntity(std::unique_ptr<TQsAttUnitMeasure> entity);
+    TQsObject* AddEntity(std::unique_ptr<TQsObject> entity);
+    TQsObjSearchList* AddEntity(std::unique_ptr<TQsObjSearchList> entity);
+    TPreparedNewQsObject* AddEntity(std::unique_ptr<TPreparedNewQsObject> entity);
+    TQsModel* AddEntity(std::unique_ptr<TQsModel> entity);
+    void RemoveEntity(TQsObject* entity);
+    void RemoveEntity(TPreparedNewQsObject* entity);
+
+    // ---- requests: raise `EForceDisconnect` "Принудительный разрыв соединения." when not
+    // connected or when no answer came.
+    TQsJson RunRequest(TQsEndpoint operation, const std::string& tail, TBody body = {}, TOptHeaders headers = {});
+    std::optional<std::string> RunStreamRequest(TQsStreamEndpoint operation, const std::string& tail);
+    // Pages of 100 until the server's "Total" is read; {"Result", "Ids", "Total"} with
+    // one "Ids" entry (possibly an empty "Id") per "Result" element.
+    TQsJson RunPagedRequest(TQsEndpoint operation, const TQsPageTail& pageTail, bool totalOnly, TBody body = {},
+                            TOptHeaders headers = {});
+
+    // ---- data scheme
+    void AddRequiredConsts(const std::vector<std::string>& clsArray, const std::vector<std::string>& attArray,
+                           const std::vector<std::string>& objArray);
+    std::optional<TQsJson> CheckForWrongConsts(const std::vector<std::string>& clsConstArray,
+                                               const std::vector<std::string>& attConstArray,
+                                               const std::vector<std::string>& objConstArray);
+
+    // ---- class registry and object access
+    void RegisterCustomQsObjectClass(const TQsObjectClass& customClass, const std::string& clsAlias,
+                                     const TArrayOfConditionFullInfo& andConditions,
+                                     const TArrayOfConditionFullInfo& orConditions);
+    TQsObject* QsGetQsObject(const std::string& aGuid);
+    TPreparedNewQsObject* PrepareNewQsObject(const std::string& aName, TQsCls* aCls, TQsObject* parentObject);
+    static TQsObjectInfo BuildObjectInfo(const TQsJson& objectSO, bool withAttributes = true);
+    TQsObjectClass GetObjectClassFor(const TQsJson& objectSO);
+    TQsObjectClass SelectObjectClass(const TQsObjectInfo& info);
+    TQsObject* CreateOrUpdateQsObject(const TQsJson& objectSO, const TQsObjectClass& objectClass);
+
+    // ---- searches and relations
+    std::unique_ptr<TQsObjSearchList> QsGetQsObjectListBySearch(const TQsJson& searchDefinition, bool totalOnly);
+    TQsJson ParseQsAttObjectList(const std::string& objectGuid, const std::string& attributeGuid);
+    void GetObjectChildrenInfo(const std::string& objectGuid, std::vector<TQsRelationInfo>* childrenInfo);
+    void GetObjectParentsInfo(const std::string& objectGuid, std::vector<TQsRelationInfo>* parentInfo);
+    void GetObjectChildrenInfoExtended(const std::string& objectGuid, std::vector<TRelationshipInfo>* childrenInfo);
+    std::unique_ptr<TQsTreeNode> GetTreeOfObjects(TQsObject* parentObject, const TQsJson& searchDef);
+    void RegisterCustomQsObjectSearchClass(const TQsObjSearchClass& customClass, const std::string& searchAlias,
+                                           const std::string& searchDefStr, const std::string& treeNodeParentAlias);
+    TQsObjList* GetQsObjectList(const std::string& alias);
+
+    // ---- content cache
+    // The file of a JSON description ("Id", "Name", "Version", "Hash", "TempToken"),
+    // from memory, the cache folder or a download; owned by the facade; null when none.
+    TFileContent* LoadFileContent(const TQsJson& description);
+    // Uploads a file; caches it under its temporary token; the server's answer.
+    TQsJson PostFileContent(const std::string& aContent, const std::string& aFileName);
+    // Drops a file from memory, the cache folder and "content.ini".
+    void ForgetFileContent(const std::string& id);
+
+    // ---- events
+    std::function<void(const std::string&)> onDefaultProjectSelectorExceptMessage;
+    // Shows the error of a forced disconnection (text); the GUI puts its dialog in place.
+    static void SetForceDisconnectDialog(std::function<void(const std::string&)> show);
+
+private:
+    friend class cvp::TSingleton;
+    TOstrand() = default;
+    void Init() override;
+    void Finalyze() override;
+
+    void qsConnect(TMessageBus2& bus, const TQsAuthConnectNotify& eventType);
+    void qsDisconnect(TMessageBus2& bus, const TQsAuthDisconnectNotify& eventType);
+    void Clear();
+    void ClearStores();
+    void LoadAttributeTypes();
+    void LoadStructure();
+    void BuildClassTree();
+    void LoadDataScheme();
+    TQsObject* FindDataSchemeObject(TQsCls* dataSchemeClass);
+
+    std::recursive_mutex fLock;
+    std::vector<TQsCls*> fRootClasses;
+    TEntityHelper<TQsCls> fClsHelper;
+    TEntityHelper<TQsAtt> fAttHelper;
+    TEntityHelper<TQsAttType> fAttTypeHelper;
+    TEntityHelper<TQsAttGroup> fAttGroupHelper;
+    TEntityHelper<TQsAttUnitMeasure> fAttUnitMeasureHelper;
+    TEntityHelper<TQsObject> fQsObjectHelper;
+    TEntityHelper<TQsObjSearchList> fQsObjectListSearchHelper;
+    TEntityHelper<TPreparedNewQsObject> fPreparedNewQsObjectHelper;
+    TEntityHelper<TQsModel> fModelsHelper;
+    std::map<std::string, std::unique_ptr<TFileContent>> fileContents;
+    TDictionaryTListOfValues<TQsCls*, std::unique_ptr<TRegisterdQsObjectItem>> fRegisteredCustomClasses;
+    std::map<std::string, TQsRegisteredSearch, TQsCaseInsensitiveLess> fRegisteredSearchClasses;
+};
+
+// The one facade of the process.
+TOstrand& Ostrand();
+
+// Holds the facade's lock for its scope.
+class TOstrandGuard {
+public:
+    TOstrandGuard() : fLock(Ostrand().Mutex()) {}
+
+private:
+    std::unique_lock<std::recursive_mutex> fLock;
+};
+
+// ---- the content cache on disk ---------------------------------------------------------------
+// "content.ini" in the settings folder: sections "FileHashes", "FileNames", "FileVersions"
+// keyed by content identifier, and one section per model of the model store.
+
+// The common data folder of a kind (host value 1; 4 "Settings", 5 "Cashes").
+std::filesystem::path QsCommonFolder(int32_t kind);
+std::unique_ptr<TCustomIniFile> OpenContentIni();
+// Kind 1 a number, 2 and 6 a text, any other Null.
+TQsVariant ReadContentIniValue(int32_t kind, const std::string& section, const std::string& key,
+                               const std::string& defText, double defNumber);
+std::string GetCachedFileHash(const std::string& id);
+std::string GetCachedFileName(const std::string& id);
+int32_t GetCachedFileVersion(const std::string& id);
+// "{cache}/{id}.{extension}"; without an extension the one of the recorded name.
+std::filesystem::path GetCacheFileName(const std::string& id, const std::string& extension);
+void WriteContentIniEntry(const std::string& id, const std::string& hash, const std::string& name, int32_t version);
+void DeleteContentIniEntry(const std::string& id);
 
 } // namespace cvp

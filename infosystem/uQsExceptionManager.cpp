@@ -1,5 +1,7 @@
 #include "infosystem/uQsExceptionManager.h"
 
+#include "infrastructure/CvLogs.h"
+
 #include <shared_mutex>
 #include <vector>
 
@@ -106,11 +108,6 @@ TqsExceptionHandler FindHandler(int32_t code) {
     return it == registry.Handlers.end() ? TqsExceptionHandler() : it->second;
 }
 
-void LogError(const char* source, const std::string& text) {
-    (void)source;
-    (void)text;
-}
-
 // Lenient read of a message: a JSON object, or nothing.
 std::optional<TQsJson> ReadMessage(const std::string& message) {
     TQsJson value = TQsJson::parse(message, nullptr, false, true);
@@ -152,15 +149,12 @@ TQsJson MessageObject(const std::string& message) {
 
 } // namespace
 
-TQsExceptionManager& TQsExceptionManager::GetInstance() {
-    static TQsExceptionManager instance;
-    return instance;
-}
-
-TQsExceptionManager::TQsExceptionManager() {
+void TQsExceptionManager::Init() {
     for (const auto& row : RowTexts())
         fTable.emplace(row.Code, TErrorRow{row.Class, MakeExceptionMessage(row.Code, row.Caption, row.Message)});
 }
+
+void TQsExceptionManager::Finalyze() { fTable.clear(); }
 
 std::string TQsExceptionManager::MakeExceptionMessage(int32_t code, const std::string& caption,
                                                       const std::string& message) {
@@ -209,7 +203,7 @@ bool TQsExceptionManager::ReRaiseException(const std::string& message) {
 }
 
 void TQsExceptionManager::RaiseRow(const TExceptionClass& klass, const std::string& message) {
-    LogError("TQsExceptionManager.RaiseException", message);
+    Log::Error("TQsExceptionManager.RaiseException", message);
     klass.Raise(message);
     throw Exception(message); // not reached: Raise throws
 }

@@ -5,6 +5,7 @@
 // reads the JSON form of the messages back:
 //   {"Message": text, "Header": caption, "ExceptionType": code, "ExceptionDetail": ...}
 #include "infosystem/QsJson.h"
+#include "infrastructure/uSingletonTemplate.h"
 #include "platform/Exception.h"
 
 #include <cstdint>
@@ -57,15 +58,12 @@ constexpr int32_t WrongUrl = 73;
 constexpr int32_t CommunicationFailure = 74;
 } // namespace QsErrorCode
 
-class TQsExceptionManager {
+class TQsExceptionManager : public TSingletonOf<TQsExceptionManager> {
 public:
     struct TErrorRow {
         TExceptionClass Class;
         std::string Message; // the JSON text
     };
-
-    // The one instance of the process.
-    static TQsExceptionManager& GetInstance();
 
     static std::string MakeExceptionMessage(int32_t code, const std::string& caption, const std::string& message);
 
@@ -94,7 +92,10 @@ public:
     const TErrorRow* Row(int32_t code) const;
 
 private:
-    TQsExceptionManager();
+    friend class cvp::TSingleton;
+    TQsExceptionManager() = default;
+    void Init() override;
+    void Finalyze() override;
     [[noreturn]] void RaiseRow(const TExceptionClass& klass, const std::string& message);
 
     std::map<int32_t, TErrorRow> fTable;

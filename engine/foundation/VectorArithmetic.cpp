@@ -398,14 +398,19 @@ double TriangleHeightVolume(const TVector3D& A, const TVector3D& B, const TVecto
 double PolygonArea3D(const TVector3DArray& V) {
   const std::size_t count = V.size();
   if (count < 3) return 0;
-  const TVector3D W = Vec3DCross(Sub(V[1], V[0]), Sub(V[2], V[0]));
-  double area = Vec3DLength(W) / 2;
-  for (std::size_t i = 2; i + 1 < count; ++i) {
+  // Fan from V[0]; each triangle is signed by its turn against the first triangle that has
+  // an area, so that collinear leading vertices do not make every triangle count positive.
+  TVector3D W{};
+  double area = 0;
+  for (std::size_t i = 1; i + 1 < count; ++i) {
     const TVector3D Wi = Vec3DCross(Sub(V[i], V[0]), Sub(V[i + 1], V[0]));
+    const double half = Vec3DLength(Wi) / 2;
+    if (half == 0) continue;
+    if (Vec3DLength(W) == 0) W = Wi;
     if (Vec3DSameDirection(W, Wi, LengthTolerance))
-      area += Vec3DLength(Wi) / 2;
+      area += half;
     else
-      area -= Vec3DLength(Wi) / 2;
+      area -= half;
   }
   return std::fabs(area);
 }

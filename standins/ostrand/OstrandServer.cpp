@@ -19,7 +19,7 @@ const char* const kRawMultipart = "application/x-cvp-raw-multipart";
 const char* const kMultipartHeader = "X-Cvp-Multipart-Type";
 
 int64_t NowSeconds() {
-    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
         .count();
 }
 
@@ -189,15 +189,10 @@ bool OstrandServer::Authorise(const httplib::Request& req, UserRef& user) {
     if (header.size() <= prefix.size() || header.compare(0, prefix.size(), prefix) != 0)
         return false;
     std::string token = Trim(header.substr(prefix.size()));
-    std::lock_guard lock(FLock);
-    auto it = FTokens.find(token);
-    if (it == FTokens.end())
+    auto found = FStore.FindToken(Sha256Hex(token), NowSeconds());
+    if (!found)
         return false;
-    if (it->second.Expires <= NowSeconds()) {
-        FTokens.erase(it);
-        return false;
-    }
-    user = it->second.User;
+    user = *found;
     return true;
 }
 
@@ -246,10 +241,7 @@ void OstrandServer::Token(const httplib::Request& req, httplib::Response& res) {
     if (!user)
         return error("invalid_grant");
     std::string token = RandomToken(32);
-    {
-        std::lock_guard lock(FLock);
-        FTokens[token] = {*user, NowSeconds() + FOptions.TokenLifetime};
-    }
+    FStore.SaveToken(Sha256Hex(token), *user, NowSeconds() + FOptions.TokenLifetime);
     Reply(res, 200,
           {{"access_token", token},
            {"expires_in", FOptions.TokenLifetime},

@@ -1,12 +1,12 @@
 #pragma once
 // The REST front of the stand-in: the token endpoint "connect/token" (password grant
 // with HTTP Basic client credentials) and the "api" resources the information-system
-// client uses, each answered only for a bearer token this server issued. Optional TLS
+// client uses, each answered only for an unexpired bearer token this server issued (kept
+// by its hash in the store, so a restart keeps sessions). Optional TLS
 // and deliberate faults for the client's failure tests.
 #include "standins/ostrand/Accounts.h"
 #include "standins/ostrand/OstrandStore.h"
 
-#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -67,12 +67,7 @@ private:
     std::unique_ptr<httplib::Server> FServer;
     int FPort = 0;
 
-    struct TokenInfo {
-        UserRef User;
-        int64_t Expires = 0; // steady-clock seconds
-    };
-    std::mutex FLock; // guards the tokens and the fault counters
-    std::map<std::string, TokenInfo> FTokens;
+    std::mutex FLock; // guards the fault counters
     std::vector<int> FFaultHits;
 };
 

@@ -43,6 +43,8 @@ CREATE TABLE IF NOT EXISTS uploads(
 CREATE TABLE IF NOT EXISTS models(
   id INTEGER PRIMARY KEY, name TEXT NOT NULL, content_type INTEGER NOT NULL, content_type_name TEXT NOT NULL);
 CREATE TABLE IF NOT EXISTS model_files(seq INTEGER PRIMARY KEY, model_id INTEGER NOT NULL, file_id TEXT NOT NULL);
+CREATE TABLE IF NOT EXISTS tokens(
+  hash TEXT PRIMARY KEY, user_id INTEGER NOT NULL, user_name TEXT NOT NULL, expires INTEGER NOT NULL);
 CREATE TABLE IF NOT EXISTS object_models(
   seq INTEGER PRIMARY KEY, object_id TEXT NOT NULL, model_id INTEGER NOT NULL, link_ids TEXT NOT NULL);
 )SQL";
@@ -263,6 +265,23 @@ std::optional<std::string> OstrandStore::Meta(const std::string& key) {
     if (!st.Step())
         return std::nullopt;
     return st.Text(0);
+}
+
+void OstrandStore::SaveToken(const std::string& tokenHash, const UserRef& user, int64_t expires) {
+    std::lock_guard lock(FMutex);
+    Statement st(FDb, "INSERT OR REPLACE INTO tokens(hash, user_id, user_name, expires) VALUES(?1, ?2, ?3, ?4)");
+    st.Bind(1, tokenHash).Bind(2, user.Id).Bind(3, user.Name).Bind(4, expires).Run();
+}
+
+std::optional<UserRef> OstrandStore::FindToken(const std::string& tokenHash, int64_t now) {
+    std::lock_guard lock(FMutex);
+    Statement purge(FDb, "DELETE FROM tokens WHERE expires <= ?1");
+    purge.Bind(1, now).Run();
+    Statement st(FDb, "SELECT user_id, user_name FROM tokens WHERE hash = ?1");
+    st.Bind(1, tokenHash);
+    if (!st.Step())
+        return std::nullopt;
+    return UserRef{st.Int(0), st.Text(1)};
 }
 
 // ---------------------------------------------------------------- lookups

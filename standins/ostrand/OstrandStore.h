@@ -97,6 +97,12 @@ public:
         tx.Commit();
     }
 
+    // --- access tokens, kept by their hash so that they outlive a restart ---
+    // expires and now: seconds since the epoch.
+    void SaveToken(const std::string& tokenHash, const UserRef& user, int64_t expires);
+    // The user of a token that has not expired; expired tokens are dropped.
+    std::optional<UserRef> FindToken(const std::string& tokenHash, int64_t now);
+
     // --- answers of the REST API ---
     Json StructureJson();
     Json ObjectJson(const std::string& id);

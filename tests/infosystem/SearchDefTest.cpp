@@ -1,4 +1,5 @@
 #include "infosystem/uQsSearchDef.h"
+#include "platform/DateTime.h"
 
 #include <gtest/gtest.h>
 
@@ -89,7 +90,7 @@ TEST(TSearchDefTest, ConditionValueByKind) {
         {int64_t{5000000000}, "5000000000"},
         {2.5, "2.5"},
         {true, "true"},
-        {TQsDateTime{QsEncodeDateTime(2024, 2, 29, 13, 5, 9)}, R"("2024-02-29T13:05:09")"},
+        {TQsDateTime{EncodeDateTime({2024, 2, 29, 13, 5, 9, 0})}, R"("2024-02-29T13:05:09")"},
         {std::string("text"), R"("text")"},
     };
     for (const auto& c : cases) {

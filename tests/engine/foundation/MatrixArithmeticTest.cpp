@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/EngineExpect.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numeric>
@@ -12,11 +14,7 @@
 namespace cvp {
 namespace {
 
-void ExpectNear(const TVector3D& a, const TVector3D& b, double tol = 1e-12) {
-  EXPECT_NEAR(a.x, b.x, tol);
-  EXPECT_NEAR(a.y, b.y, tol);
-  EXPECT_NEAR(a.z, b.z, tol);
-}
+using test::ExpectNear;
 
 void ExpectNear(const TMatrix4x4D& a, const TMatrix4x4D& b, double tol = 1e-12) {
   for (int i = 0; i < 16; ++i) EXPECT_NEAR(a[i], b[i], tol) << "element " << i;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/EngineExpect.h"
+
 #include <cmath>
 
 #include "engine/foundation/MatrixArithmetic.h"
@@ -10,11 +12,7 @@
 namespace cvp {
 namespace {
 
-void ExpectNear(const TVector3D& a, const TVector3D& b, double tol = 1e-12) {
-  EXPECT_NEAR(a.x, b.x, tol);
-  EXPECT_NEAR(a.y, b.y, tol);
-  EXPECT_NEAR(a.z, b.z, tol);
-}
+using test::ExpectNear;
 
 TEST(RangeUtils, BuildersStartFromAPoint) {
   EXPECT_EQ(Range3DOfPoints({}), TRange3D{});

@@ -2,17 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/EngineExpect.h"
+
 #include <cmath>
 #include <limits>
 
 namespace cvp {
 namespace {
 
-void ExpectNear(const TVector3D& a, const TVector3D& b, double tol = 1e-12) {
-  EXPECT_NEAR(a.x, b.x, tol);
-  EXPECT_NEAR(a.y, b.y, tol);
-  EXPECT_NEAR(a.z, b.z, tol);
-}
+using test::ExpectNear;
 
 TEST(VectorArithmetic, NormalizeAtTheLengthTolerance) {
   EXPECT_EQ(Vec3DNormalize({1e-8, 0, 0}), (TVector3D{0, 0, 0}));
@@ -243,6 +241,9 @@ TEST(VectorArithmetic, TrianglesAndPolygons) {
   EXPECT_DOUBLE_EQ(PolygonArea3D({{0, 0, 0}, {2, 0, 0}, {2, 1, 0}, {1, 1, 0}, {1, 2, 0}, {0, 2, 0}}), 3);
   EXPECT_EQ(PolygonArea3D({{0, 0, 0}, {2, 0, 0}}), 0);
   EXPECT_EQ(PolygonArea3D({}), 0);
+  // Concave with collinear leading vertices: shoelace area 2.5 (a fan signed against the
+  // degenerate first triangle gives 3.5).
+  EXPECT_DOUBLE_EQ(PolygonArea3D({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {2, 2, 0}, {1, 0.5, 0}, {0, 2, 0}}), 2.5);
   EXPECT_DOUBLE_EQ(PolygonArea3D({{0, 0, 0}, {0, 4, 0}, {0, 4, 3}}), 6);
   // A concave arrow whose fan from V[0] has a triangle turning the other way.
   const TVector3DArray arrow{{0, 0, 0}, {4, 2, 0}, {0, 4, 0}, {1, 2, 0}};

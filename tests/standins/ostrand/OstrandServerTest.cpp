@@ -278,6 +278,7 @@ TEST_F(OstrandServer, DataSchemeFileNamesEveryConstantTheProgramReads) {
          "technologicalElement ThermalInsulation TKPVariant Transformer Turbine wasteStreamSolutionVariant "
          "YAROO "},
         {"Attributes",
+         "totalWeight totalVolume totalElementCount estimateWasteContainers estimateWasteNonContainers "
          "activityContributionPercentage alorithmWasteStreamAllocation anAllocationTable anContaminationArea "
          "anContaminationPhantom anContaminationType anDiameterOuter anFacilityElement anFacilityFragments "
          "anLength anMass anMaterial anOIAERules anOIAEUnallocated anOrigin anPhantomVolume anSquare "
@@ -499,8 +500,7 @@ TEST_F(OstrandServer, CreatedAndChangedObjectsPersistAcrossARestart) {
     EXPECT_EQ(Api->SendEmpty("PUT", "objects/" + id + "/name?new=" + HttpClient::Escape(newName)).Json()["Result"], "Ok");
     EXPECT_EQ(Api->SendEmpty("PUT", "objects/" + id + "/parent?parentId=" + DemoObjectId("mark101_0")).Status, 200);
 
-    Server.Restart();
-    ASSERT_FALSE(Api->Login(Server.User(), Server.Password(), Server.ClientId(), Server.ClientSecret()).empty());
+    Server.Restart(); // the session goes on: the token outlives the restart
     Json obj = Object(id);
     EXPECT_EQ(obj["Name"], newName);
     EXPECT_EQ(obj["Attributes"][DemoAttributeId("RoomNo")]["Value"], "103");
@@ -629,4 +629,38 @@ TEST_F(OstrandServer, UploadedContentIsAttachedAndDownloadedRaw) {
     EXPECT_EQ(Api->Request("POST", "api/content", "no parts", {"Authorization: Bearer " + Api->Token(),
                                                                  "Content-Type: multipart/form-data; boundary=xyz"}).Status,
               400);
+}
+
+TEST_F(OstrandServer, RequestsOnUnknownOrUnfitTargetsAreRefused) {
+    const std::string missing = DemoObjectId("no such object");
+    const std::string room = DemoObjectId("room101_001");
+    const std::string project = DemoObjectId("oVEProject");
+    const std::string variants = DemoAttributeId("projectVariantsVE");
+    struct Case {
+        const char* method;
+        std::string path;
+        long status;
+    } cases[] = {
+        {"DELETE", "objects/" + missing, 404},
+        {"GET", "objects/" + missing + "/children", 404},
+        {"GET", "objects/" + missing + "/path", 404},
+        {"PUT", "objects/" + missing + "/name?new=x", 404},
+        {"PUT", "objects/" + room + "/name", 400},
+        {"PUT", "objects/" + room + "/parent?parentId=" + missing, 404},
+        {"GET", "objects/" + room + "/collections?attributeId=" + variants, 400},  // not an attribute of rooms
+        {"GET", "objects/" + project + "/collections?attributeId=" + DemoAttributeId("ExecuteDateVE"), 400},
+        {"GET", "objects/" + project + "/collections", 400},                        // no attributeId
+        {"POST", "objects/" + project + "/refCollections?attributeId=" + variants, 400}, // no targets
+        {"POST", "objects/" + project + "/refCollections?attributeId=" + variants + "&targets=" + missing, 404},
+        {"DELETE", "objects/" + project + "/collections/" + missing, 404},
+        {"GET", "objects/search", 405},
+        {"POST", "objects/search?Take=many", 400},
+    };
+    for (const auto& c : cases) {
+        HttpAnswer a = Api->SendEmpty(c.method, c.path);
+        EXPECT_EQ(a.Status, c.status) << c.method << " " << c.path << ": " << a.Body;
+        EXPECT_TRUE(a.Json().contains("Message")) << c.path;
+    }
+    EXPECT_EQ(Api->Get("objects/" + project + "/collections?attributeId=" + variants + "&Skip=0&Take=100").Json()["Total"],
+              1); // nothing above changed the collection
 }

@@ -1,0 +1,232 @@
+#include "infosystem/QsHttp.h"
+
+#include "platform/Utf8.h"
+
+#include <curl/curl.h>
+#include <zlib.h>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <mutex>
+
+namespace cvp {
+
+namespace {
+
+void GlobalInit() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+size_t OnBody(char* data, size_t size, size_t count, void* user) {
+    static_cast<THttpResponse*>(user)->Body.append(data, size * count);
+    return size * count;
+}
+
+size_t OnHeader(char* data, size_t size, size_t count, void* user) {
+    auto* response = static_cast<THttpResponse*>(user);
+    std::string_view line(data, size * count);
+    if (line.rfind("HTTP/", 0) == 0) {
+        response->Headers.clear(); // a new answer (after "100 Continue")
+    } else if (auto colon = line.find(':'); colon != std::string_view::npos) {
+        response->Headers.emplace_back(utf8::Trim(line.substr(0, colon)), utf8::Trim(line.substr(colon + 1)));
+    }
+    return size * count;
+}
+
+struct TCurlDeleter {
+    void operator()(CURL* c) const { curl_easy_cleanup(c); }
+    void operator()(curl_slist* l) const { curl_slist_free_all(l); }
+};
+
+bool IsUnreserved(unsigned char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
+           c == '_' || c == '~';
+}
+
+void AppendEscape(std::string& out, unsigned char c) {
+    static const char hex[] = "0123456789ABCDEF";
+    out += '%';
+    out += hex[c >> 4];
+    out += hex[c & 15];
+}
+
+} // namespace
+
+std::string THttpResponse::Header(std::string_view name) const {
+    for (const auto& [key, value] : Headers)
+        if (utf8::SameText(key, name))
+            return value;
+    return std::string();
+}
+
+THttpResponse HttpExecute(const THttpRequest& request) {
+    GlobalInit();
+    THttpResponse response;
+    std::unique_ptr<CURL, TCurlDeleter> curl(curl_easy_init());
+    if (!curl) {
+        response.SocketError = CURLE_FAILED_INIT;
+        response.ErrorDescription = "libcurl: the transfer could not be set up";
+        return response;
+    }
+    CURL* c = curl.get();
+    char errorBuffer[CURL_ERROR_SIZE] = {0};
+
+    curl_slist* rawHeaders = nullptr;
+    auto addHeader = [&rawHeaders](const std::string& line) {
+        if (curl_slist* grown = curl_slist_append(rawHeaders, line.c_str()))
+            rawHeaders = grown;
+    };
+    if (!request.ContentType.empty())
+        addHeader("Content-Type: " + request.ContentType);
+    for (const auto& line : request.Headers)
+        addHeader(line);
+    addHeader("Expect:");
+    std::unique_ptr<curl_slist, TCurlDeleter> headers(rawHeaders);
+
+    curl_easy_setopt(c, CURLOPT_URL, request.Url.c_str());
+    curl_easy_setopt(c, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_1);
+    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!request.CaFile.empty())
+        curl_easy_setopt(c, CURLOPT_CAINFO, request.CaFile.c_str());
+    curl_easy_setopt(c, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
+    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, 30L);
+    // A stalled answer (no byte for five minutes) ends the transfer.
+    curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, 300L);
+    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorBuffer);
+    curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers.get());
+    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, OnBody);
+    curl_easy_setopt(c, CURLOPT_WRITEDATA, &response);
+    curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, OnHeader);
+    curl_easy_setopt(c, CURLOPT_HEADERDATA, &response);
+
+    const std::string& method = request.Method;
+    if (method == "GET" && !request.Body) {
+        curl_easy_setopt(c, CURLOPT_HTTPGET, 1L);
+    } else {
+        if (method != "POST")
+            curl_easy_setopt(c, CURLOPT_CUSTOMREQUEST, method.c_str());
+        if (request.Body || method == "POST" || method == "PUT") {
+            const char* data = request.Body ? request.Body->data() : "";
+            std::size_t size = request.Body ? request.Body->size() : 0;
+            curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(size));
+            curl_easy_setopt(c, CURLOPT_POSTFIELDS, data);
+        }
+    }
+
+    CURLcode rc = curl_easy_perform(c);
+    long status = 0;
+    curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
+    response.Status = static_cast<int32_t>(status);
+    if (rc == CURLE_OK) {
+        response.Received = true;
+    } else {
+        response.Received = false;
+        response.Body.clear();
+        response.SocketError = static_cast<int32_t>(rc);
+        response.ErrorDescription = curl_easy_strerror(rc);
+        if (errorBuffer[0])
+            response.ErrorDescription += std::string(": ") + errorBuffer;
+    }
+    return response;
+}
+
+std::string QsUrlEncodeComponent(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char ch : text) {
+        auto c = static_cast<unsigned char>(ch);
+        if (IsUnreserved(c))
+            out += ch;
+        else
+            AppendEscape(out, c);
+    }
+    return out;
+}
+
+std::string QsUrlEncodeKeepSeparators(std::string_view text) {
+    static const char kKept[] = ":/?#[]@!$&'()*+,;=%";
+    std::string out;
+    out.reserve(text.size());
+    for (char ch : text) {
+        auto c = static_cast<unsigned char>(ch);
+        if (IsUnreserved(c) || (c != 0 && std::strchr(kKept, ch)))
+            out += ch;
+        else
+            AppendEscape(out, c);
+    }
+    return out;
+}
+
+bool QsGunzip(const std::string& compressed, std::string& out) {
+    out.clear();
+    z_stream stream{};
+    if (inflateInit2(&stream, 16 + MAX_WBITS) != Z_OK)
+        return false;
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(compressed.data()));
+    stream.avail_in = static_cast<uInt>(compressed.size());
+    char buffer[16384];
+    int rc = Z_OK;
+    do {
+        stream.next_out = reinterpret_cast<Bytef*>(buffer);
+        stream.avail_out = sizeof buffer;
+        rc = inflate(&stream, Z_NO_FLUSH);
+        if (rc != Z_OK && rc != Z_STREAM_END)
+            break;
+        out.append(buffer, sizeof buffer - stream.avail_out);
+    } while (rc != Z_STREAM_END);
+    inflateEnd(&stream);
+    if (rc != Z_STREAM_END) {
+        out.clear();
+        return false;
+    }
+    return true;
+}
+
+std::vector<std::string> QsMissingTlsLibraries() {
+    GlobalInit();
+    const curl_version_info_data* info = curl_version_info(CURLVERSION_NOW);
+    std::vector<std::string> missing;
+    if (!info || !(info->features & CURL_VERSION_SSL) || !info->ssl_version ||
+        std::strstr(info->ssl_version, "OpenSSL") == nullptr) {
+        missing.push_back("libcurl4 (OpenSSL)");
+    }
+    return missing;
+}
+
+std::string QsUrlScheme(const std::string& url) {
+    auto colon = url.find("://");
+    if (colon == std::string::npos)
+        return std::string();
+    std::string scheme = url.substr(0, colon);
+    for (char& ch : scheme)
+        if (ch >= 'A' && ch <= 'Z')
+            ch = static_cast<char>(ch - 'A' + 'a');
+    return scheme;
+}
+
+bool QsIsLoopbackUrl(const std::string& url) {
+    GlobalInit();
+    std::unique_ptr<CURLU, void (*)(CURLU*)> handle(curl_url(), curl_url_cleanup);
+    if (!handle || curl_url_set(handle.get(), CURLUPART_URL, url.c_str(), CURLU_DEFAULT_SCHEME) != CURLUE_OK)
+        return false;
+    char* rawHost = nullptr;
+    if (curl_url_get(handle.get(), CURLUPART_HOST, &rawHost, 0) != CURLUE_OK || !rawHost)
+        return false;
+    std::string host(rawHost);
+    curl_free(rawHost);
+    if (utf8::SameText(host, "localhost") || host == "[::1]" || host == "::1")
+        return true;
+    // 127.0.0.0/8 in dotted form.
+    unsigned a, b, c, d;
+    char tail;
+    return std::sscanf(host.c_str(), "%u.%u.%u.%u%c", &a, &b, &c, &d, &tail) == 4 && a == 127 && b < 256 &&
+           c < 256 && d < 256;
+}
+
+} // namespace cvp

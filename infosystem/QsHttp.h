@@ -1,0 +1,55 @@
+#pragma once
+// The HTTP(S) client of the information-system client, on libcurl: one request per
+// call on a connection of its own, HTTP/1.1, certificate and host verification on,
+// no redirects followed. Also the URL encoders and the gzip decoder it needs.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace cvp {
+
+struct THttpRequest {
+    std::string Method = "GET";          // GET, POST, PUT, DELETE
+    std::string Url;                      // fully encoded
+    std::string ContentType;              // sent as "Content-Type" when not empty
+    std::vector<std::string> Headers;     // lines "Name: value"
+    std::optional<std::string> Body;      // absent: no body
+    std::string CaFile;                   // trusted roots in place of the system's, when not empty
+};
+
+struct THttpResponse {
+    bool Received = false;   // an answer arrived (any status)
+    int32_t Status = 0;      // the HTTP status, 0 without an answer
+    std::string Body;        // as received (not decoded)
+    std::vector<std::pair<std::string, std::string>> Headers;
+    int32_t SocketError = 0; // libcurl's result code of a failed transfer
+    std::string ErrorDescription;
+
+    // The value of a response header (names without regard to case), trimmed; empty when absent.
+    std::string Header(std::string_view name) const;
+};
+
+THttpResponse HttpExecute(const THttpRequest& request);
+
+// Percent-encodes everything but the unreserved characters (A-Z a-z 0-9 - . _ ~):
+// one query value or path segment.
+std::string QsUrlEncodeComponent(std::string_view text);
+// Percent-encodes the characters that may not stand in a URL, keeping its separators
+// and the escapes already made.
+std::string QsUrlEncodeKeepSeparators(std::string_view text);
+
+// Decodes a gzip (RFC 1952) body; false when it is damaged.
+bool QsGunzip(const std::string& compressed, std::string& out);
+
+// What this client lacks for "https://" (empty when TLS works).
+std::vector<std::string> QsMissingTlsLibraries();
+
+// True for "localhost" and the loopback addresses (127.0.0.0/8, ::1) of a URL's host.
+bool QsIsLoopbackUrl(const std::string& url);
+// The scheme of a URL in lower case ("http", "https"), empty when it has none.
+std::string QsUrlScheme(const std::string& url);
+
+} // namespace cvp

@@ -1,0 +1,927 @@
+#include "infosystem/uQsObject.h"
+
+#include "infosystem/uEntities.h"
+#include "infosystem/uOstrand.h"
+#include "infosystem/uQsApi.h"
+#include "infosystem/uQsDataScheme.h"
+#include "infosystem/uQsExceptionManager.h"
+#include "infosystem/uQsFileContent.h"
+#include "infosystem/uQsModels.h"
+#include "infosystem/uQsObjectList.h"
+#include "infosystem/uQsSearchDef.h"
+#include "infrastructure/CvLogs.h"
+#include "platform/DateTime.h"
+#include "platform/Format.h"
+#include "platform/Utf8.h"
+
+#include <algorithm>
+#include <atomic>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+#include <set>
+
+namespace cvp {
+
+namespace {
+
+TQsObject::TExportHook& ExportHook() {
+    static TQsObject::TExportHook hook;
+    return hook;
+}
+
+bool NonEmptyMember(const TQsJson* so, const std::string& name, const TQsJson** member = nullptr) {
+    if (!so || !so->is_object())
+        return false;
+    auto it = so->find(name);
+    if (it == so->end() || it->is_null())
+        return false;
+    if ((it->is_object() || it->is_array() || it->is_string()) && it->empty())
+        return false;
+    if (it->is_string() && it->get<std::string>().empty())
+        return false;
+    if (member)
+        *member = &*it;
+    return true;
+}
+
+bool ParseInt64(const std::string& text, int64_t& value) {
+    if (text.empty())
+        return false;
+    auto res = std::from_chars(text.data(), text.data() + text.size(), value);
+    return res.ec == std::errc() && res.ptr == text.data() + text.size();
+}
+
+bool ParseDouble(const std::string& text, double& value) {
+    if (text.empty())
+        return false;
+    auto res = std::from_chars(text.data(), text.data() + text.size(), value);
+    return res.ec == std::errc() && res.ptr == text.data() + text.size();
+}
+
+std::string Trimmed(const std::string& s) {
+    auto b = s.find_first_not_of(" \t\r\n");
+    if (b == std::string::npos)
+        return std::string();
+    auto e = s.find_last_not_of(" \t\r\n");
+    return s.substr(b, e - b + 1);
+}
+
+// Date and time fields of a date-time number (seconds, no milliseconds).
+void SplitDateTime(double value, int& y, int& mo, int& d, int& h, int& mi, int& s) {
+    std::string text = QsDateTimeToText(value);
+    std::sscanf(text.c_str(), "%d-%d-%dT%d:%d:%d", &y, &mo, &d, &h, &mi, &s);
+}
+
+THeaders NoBodyHeaders() { return MakeRequestHeaders({"Content-Length: 0"}, true); }
+
+} // namespace
+
+std::string QsJsonText(const TQsJson& so, const char* member) {
+    if (!so.is_object())
+        return std::string();
+    auto it = so.find(member);
+    if (it == so.end() || it->is_null())
+        return std::string();
+    return it->is_string() ? it->get<std::string>() : it->dump();
+}
+
+bool QsHasChildren(const TQsJson& so) {
+    if (!so.is_object())
+        return false;
+    auto it = so.find("HasChildren");
+    if (it == so.end() || it->is_null())
+        return false;
+    if (it->is_boolean())
+        return it->get<bool>();
+    std::string text = it->is_string() ? it->get<std::string>() : it->dump();
+    return !text.empty() && !utf8::SameText(text, "false");
+}
+
+// ---- TAttValue ------------------------------------------------------------------------------
+
+TAttValue::TAttValue(TQsObject* aObject, TQsAtt* aAttr, TQsVariant aValue, std::string aSoString)
+    : TQsObj(static_cast<int64_t>(aAttr ? aAttr->attType() : 0), aAttr ? aAttr->guidText() : std::string()),
+      fAttr(aAttr), fQsObject(aObject), fOriginalValue(aValue), fLocalValue(aValue), fRemoteValue(aValue),
+      fOriginalSoString(aSoString), fLocalSoString(aSoString), fRemoteSoString(aSoString) {}
+
+void TAttValue::SetLocalValue(const TQsVariant& value) {
+    fQsObject->RegisterChange(fAttr, fOriginalValue, value, false);
+    fLocalValue = value;
+    if (!fQsObject->isUpdating)
+        fQsObject->UploadChangesToQs();
+}
+
+void TAttValue::SetRemoteValue(const TQsVariant& value) {
+    if (!fIsSilentRemoteUpdate)
+        fQsObject->RegisterChange(fAttr, fOriginalValue, value, true);
+    fOriginalValue = value;
+    fLocalValue = value;
+    fRemoteValue = value;
+}
+
+void TAttValue::ApplyRemoteSO(const TQsJson* valueSO, bool silent) {
+    fIsSilentRemoteUpdate = silent;
+    if (valueSO && valueSO->is_null())
+        valueSO = nullptr;
+    TQsVariant value = ConvertToVariant(fAttr->attType(), valueSO);
+    if (fAttr->attType() == QsAttType::File) {
+        // A replaced file leaves the local cache; the same file read again stays cached.
+        std::set<std::string> forgotten;
+        for (const TQsVariant* old : {&fOriginalValue, &fLocalValue}) {
+            std::string id = QsVariantToText(*old);
+            if (!QsIsNull(*old) && !QsVariantEquals(*old, value) && forgotten.insert(id).second)
+                Ostrand().ForgetFileContent(id);
+        }
+    }
+    SetRemoteValue(value);
+    std::string text = valueSO ? valueSO->dump() : std::string();
+    fOriginalSoString = text;
+    fLocalSoString = text;
+    fRemoteSoString = text;
+    fIsSilentRemoteUpdate = false;
+}
+
+TQsJson TAttValue::UploadValue() const {
+    if (QsIsNull(fLocalValue))
+        return nullptr;
+    switch (fAttr->attType()) {
+    case QsAttType::Number: {
+        if (const auto* d = std::get_if<double>(&fLocalValue))
+            return *d;
+        if (const auto* i = std::get_if<int64_t>(&fLocalValue))
+            return *i;
+        if (const auto* b = std::get_if<bool>(&fLocalValue))
+            return static_cast<int64_t>(*b ? -1 : 0);
+        if (const auto* t = std::get_if<TQsDateTime>(&fLocalValue))
+            return t->Value;
+        std::string text = QsVariantToText(fLocalValue);
+        int64_t i = 0;
+        double d = 0;
+        if (ParseInt64(text, i))
+            return i;
+        if (ParseDouble(text, d))
+            return d;
+        return nullptr;
+    }
+    case QsAttType::String:
+    case QsAttType::Text:
+        return QsVariantToText(fLocalValue);
+    case QsAttType::Date:
+    case QsAttType::Time:
+    case QsAttType::DateTime:
+        return DateTimeToSoDateTime(fAttr->attType(), fLocalValue);
+    case QsAttType::File: {
+        TQsJson parsed = TQsJson::parse(fLocalSoString, nullptr, false);
+        return parsed.is_discarded() ? TQsJson(nullptr) : parsed;
+    }
+    case QsAttType::ObjectLink: {
+        std::string guid = QsVariantToText(fLocalValue);
+        TQsObject* linked = Ostrand().GetQsObject(guid);
+        TQsJson link = TQsJson::object();
+        link["Id"] = guid;
+        link["Name"] = linked ? linked->name() : std::string();
+        return link;
+    }
+    default:
+        return nullptr;
+    }
+}
+
+TQsJson TAttValue::AsUploadSO() const {
+    TQsJson so = TQsJson::object();
+    so["Id"] = fAttr->guidText();
+    so["Type"] = fAttr->attType();
+    so["Name"] = "forvalidation";
+    so["Value"] = UploadValue();
+    return so;
+}
+
+TQsVariant TAttValue::ConvertToVariant(int32_t attType, const TQsJson* valueSO) {
+    if (!valueSO || valueSO->is_null())
+        return {};
+    const TQsJson& v = *valueSO;
+    switch (attType) {
+    case QsAttType::Number: {
+        if (v.is_number_integer())
+            return v.get<int64_t>();
+        if (v.is_number())
+            return v.get<double>();
+        std::string text = v.is_string() ? v.get<std::string>() : v.dump();
+        int64_t i = 0;
+        double d = 0;
+        if (ParseInt64(text, i))
+            return i;
+        if (ParseDouble(text, d))
+            return d;
+        return {};
+    }
+    case QsAttType::String:
+    case QsAttType::Text:
+        return v.is_string() ? v.get<std::string>() : v.dump();
+    case QsAttType::Date:
+    case QsAttType::Time:
+    case QsAttType::DateTime: {
+        std::string text = v.is_string() ? v.get<std::string>() : v.dump();
+        if (text.rfind("0001-01-01", 0) == 0)
+            text.replace(0, 10, "2010-01-01");
+        TQsVariant date = SoDateTimeToDateTime(text);
+        if (QsIsNull(date))
+            return {};
+        double value = std::get<TQsDateTime>(date).Value;
+        if (attType == QsAttType::DateTime)
+            return TQsDateTime{value};
+        return value;
+    }
+    case QsAttType::File:
+    case QsAttType::ObjectLink: {
+        if (v.is_string()) // a bare GUID
+            return v.get<std::string>();
+        std::string id = QsJsonText(v, "Id");
+        return id.empty() ? TQsVariant() : TQsVariant(id);
+    }
+    default:
+        return {};
+    }
+}
+
+TQsVariant TAttValue::SoDateTimeToDateTime(const std::string& soDateTime) {
+    std::string text = soDateTime;
+    for (char& c : text)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    if (auto z = text.find('Z'); z != std::string::npos)
+        text.resize(z);
+    if (auto dot = text.find('.'); dot != std::string::npos)
+        text.resize(dot);
+    int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
+    char sep = 0;
+    int n = std::sscanf(text.c_str(), "%4d-%2d-%2d%c%2d:%2d:%2d", &y, &mo, &d, &sep, &h, &mi, &s);
+    if (n != 3 && n != 6 && n != 7)
+        return {};
+    if (n >= 4 && sep != 'T' && sep != ' ')
+        return {};
+    if (mo < 1 || mo > 12 || d < 1 || d > 31 || h < 0 || h > 23 || mi < 0 || mi > 59 || s < 0 || s > 59)
+        return {};
+    TDateTimeParts parts{y, mo, d, h, mi, s, 0};
+    return TQsDateTime{EncodeDateTime(parts)};
+}
+
+std::string TAttValue::DateTimeToSoDateTime(int32_t dtType, const TQsVariant& dtValue) {
+    double value = 0;
+    if (const auto* text = std::get_if<std::string>(&dtValue)) {
+        TQsVariant parsed = SoDateTimeToDateTime(*text);
+        if (!QsIsNull(parsed))
+            value = std::get<TQsDateTime>(parsed).Value;
+    } else {
+        QsVariantNumber(dtValue, value);
+    }
+    int y, mo, d, h, mi, s;
+    SplitDateTime(value, y, mo, d, h, mi, s);
+    if (dtType == QsAttType::Time) {
+        int ty, tmo, td, th, tmi, ts;
+        SplitDateTime(NowDateTime(), ty, tmo, td, th, tmi, ts);
+        y = ty;
+        mo = tmo;
+        d = td;
+    }
+    if (dtType == QsAttType::Date)
+        h = mi = s = 0;
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%.4d-%.2d-%.2dT%.2d:%.2d:%.2d", y, mo, d, h, mi, s);
+    return buf;
+}
+
+// ---- TQsObject ------------------------------------------------------------------------------
+
+TQsObject::TQsObject(const TQsObjectArgs& args)
+    : TQsObj(args.Id, args.Name), fAsTempObject(args.AsTempObject), FOwner(std::make_unique<TQsObjectOwner>()) {
+    fCls = args.ClassGuid.empty() ? nullptr : Ostrand().GetCls(args.ClassGuid);
+    if (!fCls)
+        return;
+    for (const auto& [att, inherited] : fCls->Atts()) {
+        switch (att->attType()) {
+        case QsAttType::ObjectCollection:
+            fObjects[att] = std::make_unique<TQsObjCollectionObjects>(this, att);
+            break;
+        case QsAttType::LinkCollection:
+            fObjectLinks[att] = std::make_unique<TQsObjCollectionLinks>(this, att);
+            break;
+        case QsAttType::Template:
+            break;
+        default:
+            if (!fValues.count(att)) {
+                fValues[att] = std::make_unique<TAttValue>(this, att, TQsVariant(), std::string());
+                fValueOrder.push_back(att);
+            }
+        }
+    }
+}
+
+TQsObject::~TQsObject() = default;
+
+TQsObject* TQsObject::Create(const TQsObjectClass& objectClass, const TQsObjectArgs& args) {
+    TQsObjectArgs lasting = args;
+    lasting.AsTempObject = false;
+    std::unique_ptr<TQsObject> object =
+        objectClass.IsAssigned() ? objectClass.Instantiate(lasting) : std::make_unique<TQsObject>(lasting);
+    TQsObject* raw = Ostrand().AddEntity(std::move(object));
+    if (args.AttsSO)
+        raw->LoadAttributesFromSO(args.AttsSO);
+    raw->FinishCreating();
+    return raw;
+}
+
+std::unique_ptr<TQsObject> TQsObject::CreateTemp(const TQsObjectClass& objectClass, const TQsObjectArgs& args) {
+    TQsObjectArgs temp = args;
+    temp.AsTempObject = true;
+    std::unique_ptr<TQsObject> object =
+        objectClass.IsAssigned() ? objectClass.Instantiate(temp) : std::make_unique<TQsObject>(temp);
+    if (args.AttsSO)
+        object->LoadAttributesFromSO(args.AttsSO);
+    object->FinishCreating();
+    return object;
+}
+
+TQsAtt* TQsObject::GetAtt(const std::string& alias) const { return fCls ? fCls->GetAtt(alias) : nullptr; }
+
+TAttValue* TQsObject::GetAttValue(const std::string& alias) const {
+    TQsAtt* att = GetAtt(alias);
+    if (!att)
+        return nullptr;
+    auto it = fValues.find(att);
+    return it == fValues.end() ? nullptr : it->second.get();
+}
+
+TQsVariant TQsObject::GetValue(const std::string& alias) const {
+    TOstrandGuard guard;
+    TAttValue* holder = GetAttValue(alias);
+    if (!holder || holder->att()->attType() < 1 || holder->att()->attType() > 8)
+        return {};
+    return holder->localValue();
+}
+
+void TQsObject::SetValue(const std::string& alias, const TQsVariant& attValue) {
+    TOstrandGuard guard;
+    TAttValue* holder = GetAttValue(alias);
+    if (!holder)
+        return;
+    int32_t type = holder->att()->attType();
+    if (type < 1 || type > 6)
+        return;
+    TQsVariant value = attValue;
+    if (type >= QsAttType::Date && type <= QsAttType::DateTime)
+        if (const auto* text = std::get_if<std::string>(&attValue))
+            value = TAttValue::SoDateTimeToDateTime(*text);
+    holder->SetLocalValue(value);
+}
+
+TQsObject* TQsObject::GetQsObjectLink(const std::string& alias) {
+    TOstrandGuard guard;
+    TAttValue* holder = GetAttValue(alias);
+    if (!holder || holder->att()->attType() != QsAttType::ObjectLink || QsIsNull(holder->localValue()))
+        return nullptr;
+    std::string guid = QsVariantToText(holder->localValue());
+    if (TQsObject* cached = Ostrand().GetQsObject(guid))
+        return cached;
+    return Ostrand().QsGetQsObject(guid);
+}
+
+TQsObject* TQsObject::GetQsObjectLinkActual(const std::string& alias) {
+    TOstrandGuard guard;
+    TAttValue* holder = GetAttValue(alias);
+    if (!holder || holder->att()->attType() != QsAttType::ObjectLink)
+        return nullptr;
+    QsRefresh();
+    return GetQsObjectLink(alias);
+}
+
+void TQsObject::SetQsObjectLink(const std::string& alias, TQsObject* value) {
+    TOstrandGuard guard;
+    TAttValue* holder = GetAttValue(alias);
+    if (!holder || holder->att()->attType() != QsAttType::ObjectLink)
+        return;
+    holder->SetLocalValue(value ? TQsVariant(value->guidText()) : TQsVariant());
+}
+
+TFileContent* TQsObject::GetFileContent(const std::string& alias) {
+    TOstrandGuard guard;
+    TAttValue* holder = GetAttValue(alias);
+    if (!holder || holder->att()->attType() != QsAttType::File || QsIsNull(holder->localValue()))
+        return nullptr;
+    TQsJson description = TQsJson::parse(holder->localSoString(), nullptr, false);
+    if (description.is_discarded() || !description.is_object())
+        return nullptr;
+    return Ostrand().LoadFileContent(description);
+}
+
+void TQsObject::SetFileContent(const std::string& alias, std::unique_ptr<TFileContent> value) {
+    TOstrandGuard guard;
+    TAttValue* holder = GetAttValue(alias);
+    if (!holder || holder->att()->attType() != QsAttType::File)
+        return;
+    if (value) {
+        const std::string& result = value->uploadResultSOString();
+        if (!result.empty()) {
+            TQsJson upload = TQsJson::parse(result, nullptr, false);
+            holder->SetLocalSoString(result);
+            holder->SetLocalValue(upload.is_object() ? TQsVariant(QsJsonText(upload, "TempToken")) : TQsVariant());
+        }
+    } else {
+        holder->SetLocalValue(TQsVariant());
+        holder->SetLocalSoString(std::string());
+    }
+}
+
+void TQsObject::BeginUpdate() { isUpdating = true; }
+
+void TQsObject::EndUpdate() {
+    TOstrandGuard guard;
+    isUpdating = false;
+    UploadChangesToQs();
+}
+
+TArrayOfString TQsObject::GetAttValueAliases() const {
+    TArrayOfString aliases;
+    for (TQsAtt* att : fValueOrder)
+        aliases.push_back(att->guidText());
+    return aliases;
+}
+
+std::vector<TQsAtt*> TQsObject::PendingAtts() const {
+    std::vector<TQsAtt*> result;
+    for (TQsAtt* att : fValueOrder)
+        if (modifiedAtts.count(att))
+            result.push_back(att);
+    return result;
+}
+
+bool TQsObject::IsObjectClass(const TQsObjectClass& objectClass) const {
+    return objectClass.IsAssigned() && typeid(*this) == objectClass.Type();
+}
+
+void TQsObject::RegisterChange(TQsAtt* attribute, const TQsVariant& originalValue, const TQsVariant& newValue,
+                               bool remote) {
+    if (isCreating)
+        return;
+    bool changed = !QsVariantEquals(newValue, originalValue);
+    TQsVariant previous;
+    auto it = modifiedAtts.find(attribute);
+    if (it != modifiedAtts.end()) {
+        previous = it->second;
+        if (!changed || remote)
+            modifiedAtts.erase(it);
+        else
+            it->second = newValue;
+    } else {
+        previous = originalValue;
+        if (changed && !remote)
+            modifiedAtts[attribute] = newValue;
+    }
+    AttValueChanged(attribute, originalValue, previous, newValue, remote);
+}
+
+void TQsObject::UploadChangesToQs() {
+    TOstrandGuard guard;
+    if (fAsTempObject || modifiedAtts.empty())
+        return;
+    TQsJson body = TQsJson::array();
+    for (TQsAtt* att : PendingAtts())
+        body.push_back(fValues.at(att)->AsUploadSO());
+    TQsJson answer = Ostrand().RunRequest(ApiPutObjectAttributes, QsApiTail::Attributes(guidText()), body.dump());
+    if (!answer.is_array())
+        return;
+    for (const auto& element : answer) {
+        TQsAtt* att = GetAtt(QsJsonText(element, "Id"));
+        if (!att)
+            continue;
+        auto holder = fValues.find(att);
+        if (holder == fValues.end())
+            continue;
+        const TQsJson* value = nullptr;
+        if (element.is_object()) {
+            auto it = element.find("Value");
+            if (it != element.end())
+                value = &*it;
+        }
+        holder->second->ApplyRemoteSO(value, true);
+        modifiedAtts.erase(att);
+    }
+}
+
+TQsObjCollectionLinks* TQsObject::GetLinksCollection(const std::string& alias) {
+    TOstrandGuard guard;
+    TQsAtt* att = GetAtt(alias);
+    if (!att)
+        TQsExceptionManager::GetInstance().RaiseException(100);
+    auto it = fObjectLinks.find(att);
+    if (att->attType() != QsAttType::LinkCollection || it == fObjectLinks.end())
+        TQsExceptionManager::GetInstance().RaiseException(101);
+    it->second->QsRefresh();
+    return it->second.get();
+}
+
+TQsObjCollectionObjects* TQsObject::GetObjectsCollection(const std::string& alias) {
+    TOstrandGuard guard;
+    TQsAtt* att = GetAtt(alias);
+    if (!att)
+        TQsExceptionManager::GetInstance().RaiseException(100);
+    auto it = fObjects.find(att);
+    if (att->attType() != QsAttType::ObjectCollection || it == fObjects.end())
+        TQsExceptionManager::GetInstance().RaiseException(101);
+    it->second->QsRefresh();
+    return it->second.get();
+}
+
+TQsObjCollectionObjects* TQsObject::GetObjectsCollectionLoaded(const std::string& alias) {
+    TOstrandGuard guard;
+    TQsAtt* att = GetAtt(alias);
+    if (!att)
+        TQsExceptionManager::GetInstance().RaiseException(100);
+    auto it = fObjects.find(att);
+    if (att->attType() != QsAttType::ObjectCollection || it == fObjects.end())
+        TQsExceptionManager::GetInstance().RaiseException(101);
+    if (!it->second->isCashed())
+        it->second->QsRefresh();
+    return it->second.get();
+}
+
+void TQsObject::QsRefresh() {
+    TOstrandGuard guard;
+    std::string guid = guidText();
+    if (guid.empty() || guid == kQsNilGuid)
+        return;
+    Ostrand().QsGetQsObject(guid);
+}
+
+void TQsObject::DeleteFromQS() {
+    TOstrandGuard guard;
+    Ostrand().RunRequest(ApiDeleteObject, QsApiTail::Id(guidText()));
+}
+
+void TQsObject::SetName(const std::string& value) {
+    TOstrandGuard guard;
+    if (fAsTempObject)
+        return;
+    TQsJson answer =
+        Ostrand().RunRequest(ApiChangeName, QsApiTail::Name(guidText(), value), std::nullopt, NoBodyHeaders());
+    if (QsJsonText(answer, "Result") == "Ok")
+        fName = value;
+}
+
+void TQsObject::ChangeParent(TQsObject* newParent) {
+    TOstrandGuard guard;
+    if (fAsTempObject || !newParent)
+        return;
+    Ostrand().RunRequest(ApiChangeParent, QsApiTail::Parent(guidText(), newParent->guidText()), std::nullopt,
+                         NoBodyHeaders());
+}
+
+void TQsObject::SetExportHook(TExportHook hook) { ExportHook() = std::move(hook); }
+
+void TQsObject::ExportToQuorvel(TContentType contentType) {
+    if (ExportHook())
+        ExportHook()(this, contentType);
+}
+
+bool TQsObject::GetIsGuid(const std::string& alias) const { return Ostrand().GetQsObject(alias) == this; }
+
+void TQsObject::WndProc(TQsMessage& message) {
+    if (message.Msg == kQsMsgRemoveObject)
+        Ostrand().RemoveEntity(this); // frees this object
+}
+
+void TQsObject::AttValueChanged(TQsAtt*, const TQsVariant&, const TQsVariant&, const TQsVariant&, bool) {}
+
+// ---- JSON steps -----------------------------------------------------------------------------
+
+void TQsObject::LoadAttributesFromSO(const TQsJson* attsSO) {
+    for (auto& [att, collection] : fObjectLinks)
+        if (!NonEmptyMember(attsSO, att->guidText()))
+            collection->ClearList();
+    for (auto& [att, collection] : fObjects)
+        if (!NonEmptyMember(attsSO, att->guidText()))
+            collection->ClearList();
+    for (TQsAtt* att : fValueOrder) {
+        const TQsJson* member = nullptr;
+        const TQsJson* value = nullptr;
+        if (NonEmptyMember(attsSO, att->guidText(), &member) && member->is_object()) {
+            auto it = member->find("Value");
+            if (it != member->end())
+                value = &*it;
+        }
+        fValues.at(att)->ApplyRemoteSO(value, false);
+    }
+}
+
+void TQsObject::LoadDatesFromSO(const TQsJson& objectSO) {
+    for (auto [member, target] : {std::pair{"CreationDate", &FCreateDate}, std::pair{"ModificationDate", &FModifiedDate}}) {
+        std::string text = QsJsonText(objectSO, member);
+        if (text.empty())
+            continue;
+        TQsVariant date = TAttValue::SoDateTimeToDateTime(text);
+        if (!QsIsNull(date))
+            *target = std::get<TQsDateTime>(date).Value;
+    }
+}
+
+void TQsObject::LoadOwnerFromSO(const TQsJson* ownerSO) {
+    if (!ownerSO || !ownerSO->is_object())
+        return;
+    int32_t id = 0;
+    auto it = ownerSO->find("Id");
+    if (it != ownerSO->end() && it->is_number_integer())
+        id = it->get<int32_t>();
+    FOwner->Set(id, QsJsonText(*ownerSO, "Name"));
+}
+
+void TQsObject::LoadModelLinks(const TQsJson* modelLinksSO) {
+    if (!modelLinksSO || !modelLinksSO->is_array() || modelLinksSO->empty()) {
+        fModelsLinks.reset();
+        fContentTypes.reset();
+        return;
+    }
+    fModelsLinks = std::make_unique<TDictionaryTListOfValues<TQsModel*, int64_t>>();
+    fContentTypes = std::make_unique<TDictionaryTListOfValues<TContentType, TQsModel*>>();
+    for (const auto& element : *modelLinksSO) {
+        if (!element.is_object() || !element.contains("Id") || !element["Id"].is_number_integer())
+            continue;
+        int64_t id = element["Id"].get<int64_t>();
+        TQsModel* model = Ostrand().GetQsModel(std::to_string(id));
+        if (!model) {
+            int32_t contentType = 0;
+            std::string contentTypeName;
+            if (auto ct = element.find("ContentType"); ct != element.end() && ct->is_object()) {
+                if (ct->contains("Id") && (*ct)["Id"].is_number_integer())
+                    contentType = (*ct)["Id"].get<int32_t>();
+                contentTypeName = QsJsonText(*ct, "Name");
+            }
+            model = TQsModel::Create(id, QsJsonText(element, "Name"), contentType, contentTypeName);
+        }
+        if (auto ids = element.find("Ids"); ids != element.end() && ids->is_array())
+            for (const auto& link : *ids)
+                if (link.is_number_integer())
+                    fModelsLinks->AddValue(model, link.get<int64_t>());
+        fContentTypes->AddValue(model->contentType(), model);
+    }
+}
+
+std::vector<TQsModel*> TQsObject::ModelsOf(TContentType contentType) const {
+    if (!fContentTypes)
+        return {};
+    const auto* models = fContentTypes->TryGetValue(contentType);
+    return models ? *models : std::vector<TQsModel*>();
+}
+
+std::shared_ptr<ITList<int64_t>> TQsObject::GetModelLinks(TContentType contentType) const {
+    auto result = std::make_shared<TITList<int64_t>>();
+    for (TQsModel* model : ModelsOf(contentType))
+        if (const auto* links = fModelsLinks->TryGetValue(model))
+            result->AddItems(*links);
+    return result;
+}
+
+std::shared_ptr<ITList<TFileContent*>> TQsObject::GetModelFileContents(TContentType contentType) const {
+    auto result = std::make_shared<TITList<TFileContent*>>();
+    for (TQsModel* model : ModelsOf(contentType))
+        for (TFileContent* file : *model->k3mbFileContents())
+            result->AddItem(file);
+    return result;
+}
+
+std::string TQsObject::ModelIdText(TContentType contentType) const {
+    std::string text;
+    for (TQsModel* model : ModelsOf(contentType)) {
+        if (!text.empty())
+            text += "_";
+        text += model->guidText();
+    }
+    return text;
+}
+
+// ---- copies -----------------------------------------------------------------------------------
+
+TPreparedNewQsObject* TQsObject::Clone(const std::string& aName, bool includeAllAttVals) {
+    return Clone(aName, includeAllAttVals ? GetAttValueAliases() : TArrayOfString(), TArrayOfString());
+}
+
+TPreparedNewQsObject* TQsObject::Clone(const std::string& aName, const TArrayOfString& listOfAttValAliases,
+                                       const TArrayOfString& excludelistOfAttValAliases) {
+    TOstrandGuard guard;
+    std::string name = aName.empty() ? fName : aName;
+    TPreparedNewQsObject* prepared = Ostrand().PrepareNewQsObject(name, fCls, parent());
+    try {
+        prepared->CopyAttValuesFrom(this, listOfAttValAliases, excludelistOfAttValAliases);
+    } catch (...) {
+        prepared->CancelCreation();
+        throw;
+    }
+    return prepared;
+}
+
+void TQsObject::CopyAttValuesFrom(TQsObject* donorObject, const TArrayOfString& listOfAttValAliases,
+                                  const TArrayOfString& excludeListOfAttValAliases) {
+    TOstrandGuard guard;
+    if (!donorObject)
+        return;
+    std::set<std::string> excluded(excludeListOfAttValAliases.begin(), excludeListOfAttValAliases.end());
+    for (const std::string& alias : listOfAttValAliases) {
+        if (excluded.count(alias))
+            continue;
+        TAttValue* holder = GetAttValue(alias);
+        if (!holder)
+            continue;
+        switch (holder->att()->attType()) {
+        case QsAttType::File: {
+            if (QsIsNull(donorObject->GetValue(alias))) {
+                SetFileContent(alias, nullptr);
+                break;
+            }
+            TFileContent* donorFile = donorObject->GetFileContent(alias);
+            if (!donorFile || !donorFile->hasData())
+                break; // the donor's file cannot be read: the receiver keeps its own
+            SetFileContent(alias, TFileContent::UploadContent(donorFile->fileName(), donorFile->data()));
+            break;
+        }
+        case QsAttType::ObjectLink:
+            SetQsObjectLink(alias, donorObject->GetQsObjectLink(alias));
+            break;
+        default:
+            SetValue(alias, donorObject->GetValue(alias));
+        }
+    }
+}
+
+// ---- relations --------------------------------------------------------------------------------
+
+void TQsObject::GetChildrenInfo(std::vector<TQsRelationInfo>& list) const {
+    Ostrand().GetObjectChildrenInfo(guidText(), &list);
+}
+
+void TQsObject::GetParentsInfo(std::vector<TQsRelationInfo>& list) const {
+    Ostrand().GetObjectParentsInfo(guidText(), &list);
+}
+
+void TQsObject::LoadRelations(bool children) {
+    std::string guid = guidText();
+    if (guid.empty() || (!children && guid == kQsNilGuid))
+        return;
+    auto& target = children ? fChildrens : fParents;
+    if (!target)
+        target = std::make_unique<std::vector<TQsObject*>>();
+    target->clear();
+    std::vector<TQsRelationInfo> entries;
+    if (children)
+        Ostrand().GetObjectChildrenInfo(guid, &entries);
+    else
+        Ostrand().GetObjectParentsInfo(guid, &entries);
+    std::vector<std::string> guids;
+    for (const auto& entry : entries)
+        guids.push_back(entry.param1);
+    if (!children && !guids.empty())
+        guids.pop_back(); // the object itself
+    if (!guids.empty()) {
+        std::map<std::string, TQsObject*, TQsCaseInsensitiveLess> found;
+        if (auto definition = TSearchDef::ByObjectGuids(guids)) {
+            auto list = Ostrand().QsGetQsObjectListBySearch(*definition, false);
+            for (TQsObject* object : list->list())
+                found[object->guidText()] = object;
+        }
+        for (const auto& g : guids) {
+            auto it = found.find(g);
+            if (it == found.end())
+                throw Exception(Format("Связанный объект \"%s\" объекта \"%s\" не найден.", g, guid));
+            target->push_back(it->second);
+        }
+    }
+    if (!children) {
+        std::string rootGuid = kQsNilGuid;
+        if (DataSchemeObjects().IsAssigned())
+            DataSchemeObjects().Table()->TryGetProperty("_Root", rootGuid);
+        if (TQsObject* root = Ostrand().GetQsObject(rootGuid))
+            target->insert(target->begin(), root);
+    }
+}
+
+const std::vector<TQsObject*>& TQsObject::childrens() {
+    TOstrandGuard guard;
+    LoadRelations(true);
+    if (!fChildrens)
+        fChildrens = std::make_unique<std::vector<TQsObject*>>();
+    return *fChildrens;
+}
+
+const std::vector<TQsObject*>* TQsObject::parents() {
+    TOstrandGuard guard;
+    LoadRelations(false);
+    return fParents.get();
+}
+
+TQsObject* TQsObject::parent() {
+    TOstrandGuard guard;
+    const auto* list = parents();
+    return list && !list->empty() ? list->back() : nullptr;
+}
+
+std::unique_ptr<TQsObjectPath> TQsObject::GetPathAndNeighbors(TQsObject* parentObject) const {
+    TOstrandGuard guard;
+    if (!parentObject)
+        return nullptr;
+    TQsJson answer = Ostrand().RunRequest(ApiGetChildrenLeaf, QsApiTail::ChildrenLeaf(parentObject->guidText(), guidText()));
+    return std::make_unique<TQsObjectPath>(answer, true);
+}
+
+// ---- TPreparedNewQsObject ---------------------------------------------------------------------
+
+namespace {
+std::string NextLocalKey() {
+    static std::atomic<uint64_t> counter{0};
+    return "prepared:" + std::to_string(++counter);
+}
+} // namespace
+
+TPreparedNewQsObject::TPreparedNewQsObject(const std::string& aName, TQsCls* aCls, TQsObject* aParentObject)
+    : TQsObject(TQsObjectArgs{std::string(kQsNilGuid), aName, aCls ? aCls->guidText() : std::string(), nullptr, true}),
+      fParentObject(aParentObject), fLocalKey(NextLocalKey()) {
+    FinishCreating();
+}
+
+TQsObject* TPreparedNewQsObject::MakeNew() {
+    TOstrandGuard guard;
+    TQsObject* created = nullptr;
+    try {
+        auto& errors = TQsExceptionManager::GetInstance();
+        if (Trimmed(fName).empty())
+            errors.RaiseException(20);
+        if (!fCls)
+            errors.RaiseException(21);
+        if (!fParentObject)
+            errors.RaiseException(22);
+        TQsJson answer = Ostrand().RunRequest(ApiCreateObject, QsApiTail::CreateUnder(fParentObject->guidText()),
+                                              MakeNewObjectBody(fName, fCls->guidText()).dump());
+        TQsObjectInfo info = TOstrand::BuildObjectInfo(answer, false);
+        info["Attributes"] = {TQsVariant(true), "true"};
+        for (TQsAtt* att : fValueOrder)
+            info[att->guidText()] = {fValues.at(att)->localValue(), QsVariantToText(fValues.at(att)->localValue())};
+        created = Ostrand().CreateOrUpdateQsObject(answer, Ostrand().SelectObjectClass(info));
+        if (!created)
+            throw Exception("Сервер не вернул созданный объект.");
+        created->BeginUpdate();
+        try {
+            created->CopyAttValuesFrom(this, GetAttValueAliases(), TArrayOfString());
+        } catch (...) {
+            created->AbortUpdate();
+            throw;
+        }
+        created->EndUpdate();
+    } catch (...) {
+        CancelCreation();
+        throw;
+    }
+    CancelCreation();
+    return created;
+}
+
+void TPreparedNewQsObject::CancelCreation() { Ostrand().RemoveEntity(this); }
+
+void TPreparedNewQsObject::WndProc(TQsMessage& message) {
+    if (message.Msg == kQsMsgRemoveObject)
+        CancelCreation();
+}
+
+// ---- TQsObjectPath ----------------------------------------------------------------------------
+
+TQsObjectPath::TQsObjectPath(const TQsJson& so, bool mainNode) {
+    if (so.is_array()) {
+        for (const auto& element : so)
+            fChildren.push_back(std::make_unique<TQsObjectPath>(element, false));
+    } else {
+        fName = QsJsonText(so, "Name");
+        fGuid = QsJsonText(so, "Id");
+        fHasChildren = QsHasChildren(so);
+        if (so.is_object())
+            if (auto it = so.find("Children"); it != so.end() && it->is_array())
+                for (const auto& element : *it)
+                    fChildren.push_back(std::make_unique<TQsObjectPath>(element, false));
+    }
+    if (!mainNode)
+        return;
+    const TQsObjectPath* current = this;
+    for (int depth = 0; current && depth < 10000; ++depth) {
+        const TQsObjectPath* next = nullptr;
+        for (const auto& child : current->fChildren) {
+            if (child->fChildren.empty()) {
+                fNeighbors.emplace_back(child->fGuid, child->fName);
+            } else {
+                fParents.emplace_back(child->fGuid, child->fName);
+                fNeighbors.clear();
+                next = child.get();
+                break;
+            }
+        }
+        current = next;
+    }
+}
+
+} // namespace cvp

@@ -1,0 +1,198 @@
+#pragma once
+// Lists of `Ostrand` objects: `TQsObjList`, whose refresh replaces its content with
+// what the server returns; `TQsObjSearchList`, filled by a search definition and
+// optionally arranged as a tree below a parent object; and the collection
+// attributes of an object, `TQsObjCollectionLinks` (type 10) and
+// `TQsObjCollectionObjects` (type 9). Lists never own their objects: the facade's
+// store does, and a refresh that no longer returns an object only detaches it.
+#include "infosystem/QsJson.h"
+#include "infosystem/uAdditionalGenerics.h"
+#include "infosystem/uQsCore.h"
+#include "platform/Exception.h"
+
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <typeinfo>
+#include <vector>
+
+namespace cvp {
+
+class TQsAtt;
+class TQsCls;
+class TQsObject;
+
+// A response lacks the member an operation needs.
+CVP_DECLARE_EXCEPTION(EInvalidJSON, Exception);
+
+class TQsObjList : public TQsObj {
+public:
+    explicit TQsObjList(std::string aName);
+    ~TQsObjList() override;
+
+    const std::vector<TQsObject*>& list() const { return fObjList; }
+    int32_t count() const { return static_cast<int32_t>(fObjList.size()); }
+    auto begin() const { return fObjList.begin(); }
+    auto end() const { return fObjList.end(); }
+    bool Contains(const TQsObject* object) const;
+
+    // The base refresh takes the snapshot of the current content.
+    virtual void QsRefresh();
+    // Hooks: an object entered or left the list.
+    virtual void AddToList(TQsObject* object);
+    virtual void RemoveFromList(TQsObject* object);
+
+    // Forgets the content without announcing it.
+    void ClearList() { fObjList.clear(); }
+
+protected:
+    // The facade builds (or reuses) the object of one JSON element; it is appended and,
+    // when it was not in the snapshot, announced. Null for an element without object.
+    TQsObject* AddFromSO(const TQsJson& objectSO);
+    // Announces the objects of the snapshot that did not come back and detaches them.
+    void ApplySnapshot();
+    void RemoveObject(TQsObject* object);
+
+    std::vector<TQsObject*> fObjList;
+    std::set<TQsObject*> fPrevObjList;
+};
+
+class TQsTreeNode {
+public:
+    TQsTreeNode(std::string aName, std::string aGuid) : fName(std::move(aName)), fGuid(std::move(aGuid)) {}
+    const std::string& name() const { return fName; }
+    const std::string& guid() const { return fGuid; }
+    TQsObject* qsObject() const { return fQsObject; }
+    void SetQsObject(TQsObject* value) { fQsObject = value; }
+    const std::vector<std::unique_ptr<TQsTreeNode>>& children() const { return fChildren; }
+    TQsTreeNode* AddChild(std::string aName, std::string aGuid) {
+        fChildren.push_back(std::make_unique<TQsTreeNode>(std::move(aName), std::move(aGuid)));
+        return fChildren.back().get();
+    }
+
+private:
+    std::string fName;
+    std::vector<std::unique_ptr<TQsTreeNode>> fChildren;
+    std::string fGuid;
+    TQsObject* fQsObject = nullptr;
+};
+
+class TQsObjSearchList;
+
+struct TQsSearchListArgs {
+    const TQsJson* SearchDefSO = nullptr;
+    bool TotalOnly = false;
+    TQsObject* TreeParent = nullptr;
+};
+
+// A search-list class reference; descendants have a constructor taking `const TQsSearchListArgs&`.
+class TQsObjSearchClass {
+public:
+    using TCreate = std::unique_ptr<TQsObjSearchList> (*)(const TQsSearchListArgs&);
+    TQsObjSearchClass() = default;
+    TQsObjSearchClass(const std::type_info* type, TCreate create) : fType(type), fCreate(create) {}
+    template <class T>
+    static TQsObjSearchClass Of() {
+        return TQsObjSearchClass(&typeid(T), [](const TQsSearchListArgs& args) -> std::unique_ptr<TQsObjSearchList> {
+            return std::make_unique<T>(args);
+        });
+    }
+    bool IsAssigned() const { return fType != nullptr; }
+    const std::type_info& Type() const { return *fType; }
+    std::unique_ptr<TQsObjSearchList> Instantiate(const TQsSearchListArgs& args) const { return fCreate(args); }
+
+private:
+    const std::type_info* fType = nullptr;
+    TCreate fCreate = nullptr;
+};
+
+class TQsObjSearchList : public TQsObjList {
+public:
+    explicit TQsObjSearchList(const TQsSearchListArgs& args);
+    ~TQsObjSearchList() override;
+
+    // An instance of the class (plain `TQsObjSearchList` when unassigned), refreshed at
+    // once unless `withoutImmediateRefresh`.
+    static std::unique_ptr<TQsObjSearchList> Create(const TQsObjSearchClass& searchClass, const TQsJson* aSearchDefSO,
+                                                    bool aTotalOnly, TQsObject* aTreeParent,
+                                                    bool withoutImmediateRefresh);
+
+    TQsObject* first() const { return fObjList.empty() ? nullptr : fObjList.front(); }
+    const std::string& alias() const { return fName; }
+    // Names the list and hands it to the facade's store of named lists, unless it
+    // has a name already or the store holds a list of that name. `list` is empty
+    // afterwards when the store took it; the result is the list in either case.
+    static TQsObjSearchList* SetAlias(std::unique_ptr<TQsObjSearchList>& list, const std::string& alias);
+    int32_t total() const { return fTotal; }
+    TQsTreeNode* rootTreeNode() const { return fRootTreeNode.get(); }
+    bool FillIntermediateNodes() const { return fFillIntermediateNodes; }
+    void SetFillIntermediateNodes(bool value) { fFillIntermediateNodes = value; }
+    TQsObject* treeParent() const { return treeParentObject; }
+    const TQsJson* searchDefSO() const { return fSearchDefSO.get(); }
+
+    void QsRefresh() override;
+    bool IsSearchClass(const TQsObjSearchClass& searchClass) const;
+
+protected:
+    void BuildTree();
+
+    int32_t fTotal = 0;
+    bool fFillIntermediateNodes = false;
+    std::unique_ptr<TQsJson> fSearchDefSO;
+    std::unique_ptr<TQsTreeNode> fRootTreeNode;
+    TQsObject* treeParentObject = nullptr;
+    bool fTotalOnly = false;
+};
+
+class TQsObjCollection : public TQsObjList {
+public:
+    TQsObjCollection(TQsObject* aQsObject, TQsAtt* aAtt);
+
+    bool isCashed() const { return fIsCashed; }
+    TQsObject* qsObject() const { return fQsObject; }
+    TQsAtt* att() const { return fAtt; }
+    // The item's link id within the collection on the server; empty when unknown.
+    std::string LinkIdOf(const TQsObject* item) const;
+
+    void QsRefresh() override;
+    // Removes the item's link on the server; the item stays in the facade's store.
+    virtual void RemoveCollectionItem(TQsObject* aCollectionItem);
+    // One request per item.
+    void RemoveAll();
+
+protected:
+    bool fIsCashed = false;
+    TQsObject* fQsObject;
+    TQsAtt* fAtt;
+    std::map<const TQsObject*, std::string> fLinks;
+};
+
+class TQsObjCollectionLinks : public TQsObjCollection {
+public:
+    using TQsObjCollection::TQsObjCollection;
+    void AddItem(TQsObject* item);
+    // Links the items not held yet in one request; with `replace` first unlinks
+    // every item the list lacks (one request each).
+    void AddItems(const std::shared_ptr<ITList<TQsObject*>>& itemsList, bool replace);
+};
+
+class TQsObjCollectionObjects : public TQsObjCollection {
+public:
+    TQsObjCollectionObjects(TQsObject* aQsObject, TQsAtt* aAtt);
+    ~TQsObjCollectionObjects() override;
+
+    // The item class: the first class constraint of the attribute; null when it has none.
+    TQsCls* itemCls() const;
+    // The temporary new item, made on first use; the caller fills it with values.
+    TQsObject* newItem();
+    // Creates the new item on the server from its pending values; null (and nothing
+    // sent) when there is no new item or it holds no changes.
+    TQsObject* CreateNewItem();
+    void RemoveCollectionItem(TQsObject* aCollectionItem) override;
+
+private:
+    std::unique_ptr<TQsObject> fNewItem;
+};
+
+} // namespace cvp

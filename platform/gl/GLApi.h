@@ -1,0 +1,89 @@
+// The OpenGL calls the engine draws with, as an abstract interface: immediate mode,
+// client arrays, the matrix stack, selection names and the few state calls around them.
+// OpenGLApi drives a real context, GLRecorder records the calls for tests. Drawing code
+// reaches the interface of its thread through CurrentGL(); without one, calls go to a
+// sink that ignores them (as GL does without a current context).
+#pragma once
+
+#include <GL/gl.h>
+
+#include <cstdint>
+
+namespace cvp {
+
+class GLApi {
+ public:
+  virtual ~GLApi() = default;
+
+  // Immediate mode.
+  virtual void Begin(GLenum mode) = 0;
+  virtual void End() = 0;
+  virtual void Vertex3d(double x, double y, double z) = 0;
+  virtual void Vertex3dv(const double* v) = 0;
+  virtual void Vertex3fv(const float* v) = 0;
+  virtual void Normal3fv(const float* v) = 0;
+  virtual void Color3f(float r, float g, float b) = 0;
+  virtual void Color4f(float r, float g, float b, float a) = 0;
+
+  // Matrix stack.
+  virtual void MatrixMode(GLenum mode) = 0;
+  virtual void PushMatrix() = 0;
+  virtual void PopMatrix() = 0;
+  virtual void LoadIdentity() = 0;
+  virtual void LoadMatrixd(const double* m) = 0;
+  virtual void MultMatrixd(const double* m) = 0;
+  virtual void Translated(double x, double y, double z) = 0;
+  virtual void Rotated(double angle, double x, double y, double z) = 0;
+  virtual void Scaled(double x, double y, double z) = 0;
+  virtual void Ortho(double left, double right, double bottom, double top, double zNear, double zFar) = 0;
+
+  // Selection (GL_SELECT render mode and the name stack).
+  virtual void SelectBuffer(GLsizei size, GLuint* buffer) = 0;
+  // The number of hit records when leaving GL_SELECT, else 0.
+  virtual GLint RenderMode(GLenum mode) = 0;
+  virtual void InitNames() = 0;
+  virtual void LoadName(GLuint name) = 0;
+  virtual void PushName(GLuint name) = 0;
+  virtual void PopName() = 0;
+
+  // Client arrays.
+  virtual void EnableClientState(GLenum array) = 0;
+  virtual void DisableClientState(GLenum array) = 0;
+  virtual void VertexPointer(GLint size, GLenum type, GLsizei stride, const void* pointer) = 0;
+  virtual void NormalPointer(GLenum type, GLsizei stride, const void* pointer) = 0;
+  virtual void DrawArrays(GLenum mode, GLint first, GLsizei count) = 0;
+  virtual void DrawElements(GLenum mode, GLsizei count, GLenum type, const void* indices) = 0;
+
+  // State, frame buffer.
+  virtual void Enable(GLenum cap) = 0;
+  virtual void Disable(GLenum cap) = 0;
+  virtual void LineWidth(float width) = 0;
+  virtual void PointSize(float size) = 0;
+  virtual void Viewport(GLint x, GLint y, GLsizei width, GLsizei height) = 0;
+  virtual void ClearColor(float r, float g, float b, float a) = 0;
+  virtual void Clear(GLbitfield mask) = 0;
+  virtual void ReadPixels(GLint x, GLint y, GLsizei width, GLsizei height, GLenum format, GLenum type,
+                          void* pixels) = 0;
+  virtual void Finish() = 0;
+  virtual GLenum GetError() = 0;
+};
+
+// The interface that drawing on this thread goes to.
+GLApi& CurrentGL();
+// Makes api current for this thread (nullptr restores the ignoring sink); answers the
+// previous one (nullptr for the sink). The caller keeps api alive while it is current.
+GLApi* SetCurrentGL(GLApi* api);
+
+// Makes an interface current for the life of the scope and restores the previous one.
+class GLScope {
+ public:
+  explicit GLScope(GLApi& api) : FPrevious(SetCurrentGL(&api)) {}
+  ~GLScope() { SetCurrentGL(FPrevious); }
+  GLScope(const GLScope&) = delete;
+  GLScope& operator=(const GLScope&) = delete;
+
+ private:
+  GLApi* FPrevious;
+};
+
+}  // namespace cvp

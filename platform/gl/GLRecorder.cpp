@@ -1,0 +1,112 @@
+#include "platform/gl/GLRecorder.h"
+
+#include <algorithm>
+
+namespace cvp {
+
+void GLRecorder::Add(const char* name, std::vector<double> args, const void* pointer) {
+  FCalls.push_back(GLCall{name, std::move(args), pointer, FNames});
+}
+
+int GLRecorder::Count(const std::string& name) const {
+  return static_cast<int>(std::count_if(FCalls.begin(), FCalls.end(), [&](const GLCall& c) { return c.Name == name; }));
+}
+
+std::vector<GLCall> GLRecorder::CallsNamed(const std::string& name) const {
+  std::vector<GLCall> result;
+  for (const GLCall& c : FCalls)
+    if (c.Name == name) result.push_back(c);
+  return result;
+}
+
+std::vector<std::string> GLRecorder::Sequence() const {
+  std::vector<std::string> result;
+  result.reserve(FCalls.size());
+  for (const GLCall& c : FCalls) result.push_back(c.Name);
+  return result;
+}
+
+void GLRecorder::Begin(GLenum mode) { Add("Begin", {static_cast<double>(mode)}); }
+void GLRecorder::End() { Add("End"); }
+void GLRecorder::Vertex3d(double x, double y, double z) { Add("Vertex3d", {x, y, z}); }
+void GLRecorder::Vertex3dv(const double* v) { Add("Vertex3dv", {v[0], v[1], v[2]}); }
+void GLRecorder::Vertex3fv(const float* v) { Add("Vertex3fv", {v[0], v[1], v[2]}); }
+void GLRecorder::Normal3fv(const float* v) { Add("Normal3fv", {v[0], v[1], v[2]}); }
+void GLRecorder::Color3f(float r, float g, float b) { Add("Color3f", {r, g, b}); }
+void GLRecorder::Color4f(float r, float g, float b, float a) { Add("Color4f", {r, g, b, a}); }
+void GLRecorder::MatrixMode(GLenum mode) { Add("MatrixMode", {static_cast<double>(mode)}); }
+void GLRecorder::PushMatrix() { Add("PushMatrix"); }
+void GLRecorder::PopMatrix() { Add("PopMatrix"); }
+void GLRecorder::LoadIdentity() { Add("LoadIdentity"); }
+void GLRecorder::LoadMatrixd(const double* m) { Add("LoadMatrixd", std::vector<double>(m, m + 16)); }
+void GLRecorder::MultMatrixd(const double* m) { Add("MultMatrixd", std::vector<double>(m, m + 16)); }
+void GLRecorder::Translated(double x, double y, double z) { Add("Translated", {x, y, z}); }
+void GLRecorder::Rotated(double angle, double x, double y, double z) { Add("Rotated", {angle, x, y, z}); }
+void GLRecorder::Scaled(double x, double y, double z) { Add("Scaled", {x, y, z}); }
+void GLRecorder::Ortho(double left, double right, double bottom, double top, double zNear, double zFar) {
+  Add("Ortho", {left, right, bottom, top, zNear, zFar});
+}
+void GLRecorder::SelectBuffer(GLsizei size, GLuint* buffer) {
+  Add("SelectBuffer", {static_cast<double>(size)}, buffer);
+}
+GLint GLRecorder::RenderMode(GLenum mode) {
+  Add("RenderMode", {static_cast<double>(mode)});
+  return 0;
+}
+void GLRecorder::InitNames() {
+  Add("InitNames");
+  FNames.clear();
+}
+void GLRecorder::LoadName(GLuint name) {
+  // Like GL, LoadName replaces the top of the stack; on an empty stack it has nothing to replace.
+  if (FNames.empty())
+    ++FUnderflows;
+  else
+    FNames.back() = name;
+  Add("LoadName", {static_cast<double>(name)});
+}
+void GLRecorder::PushName(GLuint name) {
+  FNames.push_back(name);
+  Add("PushName", {static_cast<double>(name)});
+}
+void GLRecorder::PopName() {
+  if (FNames.empty())
+    ++FUnderflows;
+  else
+    FNames.pop_back();
+  Add("PopName");
+}
+void GLRecorder::EnableClientState(GLenum array) { Add("EnableClientState", {static_cast<double>(array)}); }
+void GLRecorder::DisableClientState(GLenum array) { Add("DisableClientState", {static_cast<double>(array)}); }
+void GLRecorder::VertexPointer(GLint size, GLenum type, GLsizei stride, const void* pointer) {
+  Add("VertexPointer", {static_cast<double>(size), static_cast<double>(type), static_cast<double>(stride)}, pointer);
+}
+void GLRecorder::NormalPointer(GLenum type, GLsizei stride, const void* pointer) {
+  Add("NormalPointer", {static_cast<double>(type), static_cast<double>(stride)}, pointer);
+}
+void GLRecorder::DrawArrays(GLenum mode, GLint first, GLsizei count) {
+  Add("DrawArrays", {static_cast<double>(mode), static_cast<double>(first), static_cast<double>(count)});
+}
+void GLRecorder::DrawElements(GLenum mode, GLsizei count, GLenum type, const void* indices) {
+  Add("DrawElements", {static_cast<double>(mode), static_cast<double>(count), static_cast<double>(type)}, indices);
+}
+void GLRecorder::Enable(GLenum cap) { Add("Enable", {static_cast<double>(cap)}); }
+void GLRecorder::Disable(GLenum cap) { Add("Disable", {static_cast<double>(cap)}); }
+void GLRecorder::LineWidth(float width) { Add("LineWidth", {width}); }
+void GLRecorder::PointSize(float size) { Add("PointSize", {size}); }
+void GLRecorder::Viewport(GLint x, GLint y, GLsizei width, GLsizei height) {
+  Add("Viewport", {static_cast<double>(x), static_cast<double>(y), static_cast<double>(width),
+                   static_cast<double>(height)});
+}
+void GLRecorder::ClearColor(float r, float g, float b, float a) { Add("ClearColor", {r, g, b, a}); }
+void GLRecorder::Clear(GLbitfield mask) { Add("Clear", {static_cast<double>(mask)}); }
+void GLRecorder::ReadPixels(GLint x, GLint y, GLsizei width, GLsizei height, GLenum format, GLenum type,
+                            void* pixels) {
+  Add("ReadPixels", {static_cast<double>(x), static_cast<double>(y), static_cast<double>(width),
+                     static_cast<double>(height), static_cast<double>(format), static_cast<double>(type)},
+      pixels);
+}
+void GLRecorder::Finish() { Add("Finish"); }
+GLenum GLRecorder::GetError() { return GL_NO_ERROR; }
+
+}  // namespace cvp

@@ -1,0 +1,57 @@
+#include "platform/gl/OpenGLApi.h"
+
+namespace cvp {
+
+void OpenGLApi::Begin(GLenum mode) { glBegin(mode); }
+void OpenGLApi::End() { glEnd(); }
+void OpenGLApi::Vertex3d(double x, double y, double z) { glVertex3d(x, y, z); }
+void OpenGLApi::Vertex3dv(const double* v) { glVertex3dv(v); }
+void OpenGLApi::Vertex3fv(const float* v) { glVertex3fv(v); }
+void OpenGLApi::Normal3fv(const float* v) { glNormal3fv(v); }
+void OpenGLApi::Color3f(float r, float g, float b) { glColor3f(r, g, b); }
+void OpenGLApi::Color4f(float r, float g, float b, float a) { glColor4f(r, g, b, a); }
+void OpenGLApi::MatrixMode(GLenum mode) { glMatrixMode(mode); }
+void OpenGLApi::PushMatrix() { glPushMatrix(); }
+void OpenGLApi::PopMatrix() { glPopMatrix(); }
+void OpenGLApi::LoadIdentity() { glLoadIdentity(); }
+void OpenGLApi::LoadMatrixd(const double* m) { glLoadMatrixd(m); }
+void OpenGLApi::MultMatrixd(const double* m) { glMultMatrixd(m); }
+void OpenGLApi::Translated(double x, double y, double z) { glTranslated(x, y, z); }
+void OpenGLApi::Rotated(double angle, double x, double y, double z) { glRotated(angle, x, y, z); }
+void OpenGLApi::Scaled(double x, double y, double z) { glScaled(x, y, z); }
+void OpenGLApi::Ortho(double left, double right, double bottom, double top, double zNear, double zFar) {
+  glOrtho(left, right, bottom, top, zNear, zFar);
+}
+void OpenGLApi::SelectBuffer(GLsizei size, GLuint* buffer) { glSelectBuffer(size, buffer); }
+GLint OpenGLApi::RenderMode(GLenum mode) { return glRenderMode(mode); }
+void OpenGLApi::InitNames() { glInitNames(); }
+void OpenGLApi::LoadName(GLuint name) { glLoadName(name); }
+void OpenGLApi::PushName(GLuint name) { glPushName(name); }
+void OpenGLApi::PopName() { glPopName(); }
+void OpenGLApi::EnableClientState(GLenum array) { glEnableClientState(array); }
+void OpenGLApi::DisableClientState(GLenum array) { glDisableClientState(array); }
+void OpenGLApi::VertexPointer(GLint size, GLenum type, GLsizei stride, const void* pointer) {
+  glVertexPointer(size, type, stride, pointer);
+}
+void OpenGLApi::NormalPointer(GLenum type, GLsizei stride, const void* pointer) {
+  glNormalPointer(type, stride, pointer);
+}
+void OpenGLApi::DrawArrays(GLenum mode, GLint first, GLsizei count) { glDrawArrays(mode, first, count); }
+void OpenGLApi::DrawElements(GLenum mode, GLsizei count, GLenum type, const void* indices) {
+  glDrawElements(mode, count, type, indices);
+}
+void OpenGLApi::Enable(GLenum cap) { glEnable(cap); }
+void OpenGLApi::Disable(GLenum cap) { glDisable(cap); }
+void OpenGLApi::LineWidth(float width) { glLineWidth(width); }
+void OpenGLApi::PointSize(float size) { glPointSize(size); }
+void OpenGLApi::Viewport(GLint x, GLint y, GLsizei width, GLsizei height) { glViewport(x, y, width, height); }
+void OpenGLApi::ClearColor(float r, float g, float b, float a) { glClearColor(r, g, b, a); }
+void OpenGLApi::Clear(GLbitfield mask) { glClear(mask); }
+void OpenGLApi::ReadPixels(GLint x, GLint y, GLsizei width, GLsizei height, GLenum format, GLenum type,
+                           void* pixels) {
+  glReadPixels(x, y, width, height, format, type, pixels);
+}
+void OpenGLApi::Finish() { glFinish(); }
+GLenum OpenGLApi::GetError() { return glGetError(); }
+
+}  // namespace cvp

@@ -1,0 +1,54 @@
+// GLApi over the OpenGL library: every call goes to the context current on the thread
+// (made current by the caller, for instance through Qt's QOpenGLContext).
+#pragma once
+
+#include "platform/gl/GLApi.h"
+
+namespace cvp {
+
+class OpenGLApi final : public GLApi {
+ public:
+  void Begin(GLenum mode) override;
+  void End() override;
+  void Vertex3d(double x, double y, double z) override;
+  void Vertex3dv(const double* v) override;
+  void Vertex3fv(const float* v) override;
+  void Normal3fv(const float* v) override;
+  void Color3f(float r, float g, float b) override;
+  void Color4f(float r, float g, float b, float a) override;
+  void MatrixMode(GLenum mode) override;
+  void PushMatrix() override;
+  void PopMatrix() override;
+  void LoadIdentity() override;
+  void LoadMatrixd(const double* m) override;
+  void MultMatrixd(const double* m) override;
+  void Translated(double x, double y, double z) override;
+  void Rotated(double angle, double x, double y, double z) override;
+  void Scaled(double x, double y, double z) override;
+  void Ortho(double left, double right, double bottom, double top, double zNear, double zFar) override;
+  void SelectBuffer(GLsizei size, GLuint* buffer) override;
+  GLint RenderMode(GLenum mode) override;
+  void InitNames() override;
+  void LoadName(GLuint name) override;
+  void PushName(GLuint name) override;
+  void PopName() override;
+  void EnableClientState(GLenum array) override;
+  void DisableClientState(GLenum array) override;
+  void VertexPointer(GLint size, GLenum type, GLsizei stride, const void* pointer) override;
+  void NormalPointer(GLenum type, GLsizei stride, const void* pointer) override;
+  void DrawArrays(GLenum mode, GLint first, GLsizei count) override;
+  void DrawElements(GLenum mode, GLsizei count, GLenum type, const void* indices) override;
+  void Enable(GLenum cap) override;
+  void Disable(GLenum cap) override;
+  void LineWidth(float width) override;
+  void PointSize(float size) override;
+  void Viewport(GLint x, GLint y, GLsizei width, GLsizei height) override;
+  void ClearColor(float r, float g, float b, float a) override;
+  void Clear(GLbitfield mask) override;
+  void ReadPixels(GLint x, GLint y, GLsizei width, GLsizei height, GLenum format, GLenum type,
+                  void* pixels) override;
+  void Finish() override;
+  GLenum GetError() override;
+};
+
+}  // namespace cvp

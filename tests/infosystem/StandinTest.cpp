@@ -1,0 +1,121 @@
+// The client against the local Ostrand stand-in: login, TLS verification, requests
+// and the failures the stand-in can be told to produce.
+#include "QsClientFixture.h"
+#include "support/OstrandStandin.h"
+
+#include "infosystem/uQsApi.h"
+#include "infosystem/uQsDataScheme.h"
+#include "infosystem/uQsSearchDef.h"
+
+namespace cvp::test {
+namespace {
+
+class StandinTest : public QsClientTest {
+protected:
+    void ConnectTo(const OstrandStandin& server, const std::string& password) {
+        TIniFile ini(QsUserSettingsFile());
+        ini.WriteString("Connection", "ClientSecret", server.ClientSecret());
+        ini.WriteString("Connection", "CaFile", server.CaFile().string());
+        Auth().SetParamsAndConnect("Демо", server.BaseUrl(), server.User(), password);
+    }
+    void TearDown() override {
+        QsClientTest::TearDown();
+        TIniFile(QsUserSettingsFile()).DeleteKey("Connection", "CaFile");
+    }
+};
+
+TEST_F(StandinTest, LoginOverHttpsAndReadTheDataScheme) {
+    OstrandStandin server({.Https = true});
+    ConnectTo(server, server.Password());
+    ASSERT_TRUE(Auth().Connected());
+    EXPECT_FALSE(Auth().Title().empty());
+    EXPECT_EQ(fRecorder->Events(), (std::vector<std::string>{"connect 1", "connect 2"}));
+
+    std::optional<TQsJson> page = ApiSearchObjects(QsApiTail::Search(0, 100),
+                                                   TSearchDef::ByObjectGuid(QsDataScheme::kObjectGuid)->dump());
+    ASSERT_TRUE(page) << (fRecorder->Exceptions().empty() ? "" : fRecorder->Exceptions()[0]);
+    ASSERT_EQ((*page)["Total"], 1);
+    const TQsJson& object = (*page)["Result"][0]["Object"];
+    EXPECT_EQ(object["Id"], QsDataScheme::kObjectGuid);
+
+    // The attached "DataScheme.ini" comes back as raw bytes.
+    const TQsJson& file = object["Attributes"][QsDataScheme::kFileAttributeGuid]["Value"];
+    std::optional<std::string> bytes = ApiGetContent(QsApiTail::Content(file["Id"].get<std::string>()));
+    ASSERT_TRUE(bytes);
+    EXPECT_NE(bytes->find("[Classes]"), std::string::npos);
+    EXPECT_NE(bytes->find("[Objects]"), std::string::npos);
+
+    std::optional<TQsJson> entities = ApiGetStructureEntities(QsApiTail::Entities());
+    ASSERT_TRUE(entities);
+    EXPECT_TRUE(entities->is_array() && !entities->empty());
+}
+
+TEST_F(StandinTest, CertificateOfAnUnknownAuthorityIsRefused) {
+    OstrandStandin server({.Https = true});
+    TIniFile ini(QsUserSettingsFile());
+    ini.WriteString("Connection", "ClientSecret", server.ClientSecret());
+    std::vector<int32_t> socketErrors;
+    Handler74() = [&](TQsErrorInfo* info) {
+        auto* errors = dynamic_cast<TErrorData*>(info);
+        socketErrors.push_back(errors->GetError(0).SocketError);
+        return false;
+    };
+    EXPECT_ANY_THROW(Auth().SetParamsAndConnect("Демо", server.BaseUrl(), server.User(), server.Password()));
+    EXPECT_EQ(socketErrors.size(), 1u);
+    EXPECT_FALSE(Auth().Connected());
+}
+
+TEST_F(StandinTest, WrongPasswordAndWrongSecret) {
+    OstrandStandin server;
+    try {
+        ConnectTo(server, "wrong");
+        FAIL() << "no exception";
+    } catch (const EAuthError& e) {
+        EXPECT_EQ(Parse(e.Message()).Code, 72);
+    }
+    EXPECT_FALSE(Auth().Connected());
+
+    TIniFile(QsUserSettingsFile()).WriteString("Connection", "ClientSecret", "000aaa");
+    try {
+        Auth().SetParamsAndConnect("Демо", server.BaseUrl(), server.User(), server.Password());
+        FAIL() << "no exception";
+    } catch (const Exception& e) {
+        EXPECT_NE(Parse(e.Message()).Text.find("\"quorvelcv\""), std::string::npos) << e.Message();
+    }
+}
+
+TEST_F(StandinTest, ServerErrorOnceIsRepeated) {
+    OstrandStandin server({.Faults = {{"500", "/api/structure", 1}}});
+    ConnectTo(server, server.Password());
+    int calls = 0;
+    Handler74() = [&](TQsErrorInfo* info) {
+        ++calls;
+        EXPECT_EQ(dynamic_cast<TErrorData*>(info)->GetError(0).HttpResultCode, 500);
+        return true;
+    };
+    EXPECT_TRUE(ApiGetStructureEntities(QsApiTail::Entities()));
+    EXPECT_EQ(calls, 1);
+    EXPECT_TRUE(Auth().Connected());
+}
+
+TEST_F(StandinTest, WrongUrlAndNonJsonAnswers) {
+    struct Case {
+        const char* Kind;
+        int32_t Code;
+        const char* TextPart;
+    };
+    for (const Case& c : {Case{"405", 73, "некорректный URL"}, Case{"non-json", 0, "JSON"}}) {
+        OstrandStandin server({.Faults = {{c.Kind, "/api/structure", 0}}});
+        ConnectTo(server, server.Password());
+        fRecorder->Clear();
+        EXPECT_FALSE(ApiGetStructureEntities(QsApiTail::Entities())) << c.Kind;
+        ASSERT_EQ(fRecorder->Exceptions().size(), 1u) << c.Kind;
+        TParsed p = Parse(fRecorder->Exceptions()[0]);
+        EXPECT_EQ(p.Code, c.Code) << c.Kind;
+        EXPECT_NE(p.Text.find(c.TextPart), std::string::npos) << p.Text;
+        EXPECT_FALSE(Auth().Connected());
+    }
+}
+
+} // namespace
+} // namespace cvp::test
