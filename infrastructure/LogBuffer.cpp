@@ -61,11 +61,12 @@ uint32_t TLogBufferWriter::Need(const TLogInfo& info) {
 }
 
 bool TLogBufferWriter::HasSpace(uint32_t need) const {
-    // The state first: once the reader has cleared it, its new offset is visible too.
-    if (Byte(FBuffer + FPos).load(std::memory_order_acquire) != 0)
-        return false;
-    for (int i = 1; i < 4; ++i)
-        if (Byte(FBuffer + FPos + i).load(std::memory_order_relaxed) != 0)
+    // Every byte the record (and a wrap marker behind it) will take must have been consumed: the
+    // reader zeroes a record and clears its state byte last, so a record that is still being read
+    // never looks free, whatever the reader offset says already.
+    uint32_t span = need + (FPos + need > kLogBufferEnd ? 4 : 0);
+    for (uint32_t i = 0; i < span; ++i)
+        if (Byte(FBuffer + FPos + i).load(std::memory_order_acquire) != 0)
             return false;
     auto reader = static_cast<int32_t>(FromLE(ReaderOffsetWord(FBuffer).load(std::memory_order_acquire)));
     int64_t r = reader, w = FPos;
@@ -258,10 +259,9 @@ bool TLogBufferReader::ReadAvailable() {
                 OnValue(info);
         }
         uint32_t end = c.Pos();
-        // Consume: zero the body, publish the next offset, clear the state last.
-        std::memset(FBuffer + start + 4, 0, end - start - 4);
-        for (int i = 1; i < 4; ++i)
-            Byte(FBuffer + start + i).store(0, std::memory_order_relaxed);
+        // Consume: zero the rest, publish the next offset, clear the state byte last.
+        for (uint32_t i = start + 1; i < end; ++i)
+            Byte(FBuffer + i).store(0, std::memory_order_release);
         ReaderOffsetWord(FBuffer).store(ToLE(end), std::memory_order_release);
         Byte(FBuffer + start).store(0, std::memory_order_release);
         FCurrent = end;

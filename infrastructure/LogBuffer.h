@@ -10,9 +10,10 @@
 // (kind int32, name string, value: int32 for kinds 1, 2, 3, 6, 9, string for kinds 5 and 18) and a
 // closing 0. String: int32 byte count n, then n bytes of UTF-8.
 //
-// Synchronisation without a lock: the writer sets the state's first byte to 1 last (release); the
-// reader consumes a record, zeroes it, stores the offset of the next record (release) and clears the
-// state byte last, so a writer that sees the state free also sees the new reader offset.
+// Synchronisation without a lock, through byte atomics: the writer sets the state's first byte to 1
+// last (release); the reader consumes a record, zeroes it, stores the offset of the next record
+// (release) and clears the state byte last. The writer takes room only where every byte is zero
+// and the reader offset allows it.
 #include "infrastructure/CvLogs.h"
 
 #include <cstdint>
