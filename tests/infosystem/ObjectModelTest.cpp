@@ -56,6 +56,15 @@ TEST_F(ObjectModelTest, ValuesArriveInTheirForms) {
     EXPECT_EQ(Obj("bld101A")->GetValue("isPartBuilding"), TQsVariant(Obj("bld101")->guidText()));
     EXPECT_EQ(Obj("bld101")->GetQsObjectLink("isPartBuilding"), nullptr);
 
+    // A link is sent as the linked object's id and name, and cleared as null.
+    TQsObject* other = Obj("bld102");
+    other->SetQsObjectLink("isPartBuilding", Obj("bld101"));
+    EXPECT_EQ(ServerValue(other->guidText(), "isPartBuilding")["Id"], Obj("bld101")->guidText());
+    EXPECT_EQ(other->GetQsObjectLinkActual("isPartBuilding"), Obj("bld101"));
+    other->SetQsObjectLink("isPartBuilding", nullptr);
+    EXPECT_TRUE(ServerValue(other->guidText(), "isPartBuilding").is_null());
+    EXPECT_EQ(other->GetQsObjectLinkActual("isPartBuilding"), nullptr);
+
     // Collections are no values; their accessors check the kind.
     TQsObject* project = Obj("oVEProject");
     EXPECT_TRUE(QsIsNull(project->GetValue("attCommentCollection")));
