@@ -751,13 +751,6 @@ TPreparedNewQsObject* TOstrand::PrepareNewQsObject(const std::string& aName, TQs
 
 // ---- searches and relations -------------------------------------------------------------------
 
-namespace {
-class TLocalQsObjectListSearch : public TQsObjSearchList {
-public:
-    using TQsObjSearchList::TQsObjSearchList;
-};
-} // namespace
-
 std::unique_ptr<TQsObjSearchList> TOstrand::QsGetQsObjectListBySearch(const TQsJson& searchDefinition, bool totalOnly) {
     TOstrandGuard g;
     return TQsObjSearchList::Create(TQsObjSearchClass::Of<TLocalQsObjectListSearch>(), &searchDefinition, totalOnly,
@@ -928,6 +921,35 @@ void DeleteContentIniEntry(const std::string& id) {
     auto ini = OpenContentIni();
     for (const char* section : {"FileHashes", "FileNames", "FileVersions"})
         ini->DeleteKey(section, id);
+}
+
+namespace {
+bool IsModelSection(const std::string& modelId) {
+    if (modelId.empty() || modelId.size() > 200)
+        return false;
+    for (char c : modelId)
+        if (!((c >= '0' && c <= '9') || c == '_'))
+            return false;
+    return true;
+}
+} // namespace
+
+bool ReadModelDrawingProcessed(const std::string& modelId, const std::string& objectGuid) {
+    if (!IsModelSection(modelId) || !TSearchDef::IsStrGuid(objectGuid))
+        return false;
+    return OpenContentIni()->ReadBool(modelId, objectGuid, false);
+}
+
+bool WriteModelDrawingProcessed(const std::string& modelId, const std::string& objectGuid, bool processed) {
+    if (!IsModelSection(modelId) || !TSearchDef::IsStrGuid(objectGuid))
+        return false;
+    try {
+        OpenContentIni()->WriteBool(modelId, objectGuid, processed);
+        return true;
+    } catch (const std::exception& e) {
+        Log::Warning(kSrc, Format("content.ini: %s", e.what()));
+        return false;
+    }
 }
 
 TFileContent* TOstrand::LoadFileContent(const TQsJson& description) {

@@ -181,6 +181,7 @@ private:
 #include "infosystem/uQsObjectList.h"
 #include "infosystem/uQsSearchDef.h"
 #include "infrastructure/uSingletonTemplate.h"
+#include "platform/IniFile.h"
 
 #include <filesystem>
 #include <functional>
@@ -190,7 +191,6 @@ private:
 namespace cvp {
 
 class TMessageBus2;
-class TCustomIniFile;
 struct TQsAuthConnectNotify;
 struct TQsAuthDisconnectNotify;
 
@@ -275,6 +275,12 @@ using TQsRegisteredSearch = TQsTrio<TQsObjSearchClass, std::string, TQsObject*>;
 
 class TOstrand : public TSingletonOf<TOstrand> {
 public:
+    // The class of the lists that `QsGetQsObjectListBySearch` returns.
+    class TLocalQsObjectListSearch : public TQsObjSearchList {
+    public:
+        using TQsObjSearchList::TQsObjSearchList;
+    };
+
     std::recursive_mutex& Mutex() { return fLock; }
 
     // ---- structure and stores
@@ -430,5 +436,11 @@ int32_t GetCachedFileVersion(const std::string& id);
 std::filesystem::path GetCacheFileName(const std::string& id, const std::string& extension);
 void WriteContentIniEntry(const std::string& id, const std::string& hash, const std::string& name, int32_t version);
 void DeleteContentIniEntry(const std::string& id);
+// Per-model sections, named by a model-id text ("12_7"), keyed by the GUID of an object whose
+// drawing was exported from that model: false until the workspace has processed the drawing.
+// A section name other than digits and "_" or a key that is no GUID reads false and writes nothing.
+bool ReadModelDrawingProcessed(const std::string& modelId, const std::string& objectGuid);
+// False when the write failed (callers may ignore it).
+bool WriteModelDrawingProcessed(const std::string& modelId, const std::string& objectGuid, bool processed);
 
 } // namespace cvp

@@ -684,9 +684,10 @@ std::shared_ptr<ITList<int64_t>> TQsObject::GetModelLinks(TContentType contentTy
 
 std::shared_ptr<ITList<TFileContent*>> TQsObject::GetModelFileContents(TContentType contentType) const {
     auto result = std::make_shared<TITList<TFileContent*>>();
-    for (TQsModel* model : ModelsOf(contentType))
-        for (TFileContent* file : *model->k3mbFileContents())
-            result->AddItem(file);
+    for (TQsModel* model : ModelsOf(contentType)) {
+        std::shared_ptr<ITList<TFileContent*>> files = model->k3mbFileContents();
+        result->AddItems(files->list());
+    }
     return result;
 }
 

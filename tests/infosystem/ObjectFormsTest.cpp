@@ -174,5 +174,19 @@ TEST_F(QsStoresTest, ModelLinksShowWhatTheServerSentLast) {
     EXPECT_EQ(Ostrand().CreateOrUpdateQsObject(object, TQsObjectClass()), nullptr);
 }
 
+TEST_F(QsStoresTest, ProcessedDrawingFlagsPerModel) {
+    const std::string room = "40000000-0000-0000-0000-000000000001";
+    EXPECT_FALSE(ReadModelDrawingProcessed("12_7", room));
+    EXPECT_TRUE(WriteModelDrawingProcessed("12_7", room, false));
+    EXPECT_FALSE(ReadModelDrawingProcessed("12_7", room));
+    EXPECT_TRUE(WriteModelDrawingProcessed("12_7", room, true));
+    EXPECT_TRUE(ReadModelDrawingProcessed("12_7", room));
+    EXPECT_EQ(OpenContentIni()->ReadString("12_7", room, ""), "1");
+    EXPECT_FALSE(ReadModelDrawingProcessed("12", room));
+    EXPECT_FALSE(WriteModelDrawingProcessed("12]\n[FileHashes", room, true));
+    EXPECT_FALSE(WriteModelDrawingProcessed("12", "not=a guid", true));
+    EXPECT_FALSE(OpenContentIni()->SectionExists("FileHashes"));
+}
+
 } // namespace
 } // namespace cvp::test
