@@ -1,5 +1,6 @@
 #include "infrastructure/CvLogs.h"
 
+#include "infrastructure/LogOutputMMF.h"
 #include "platform/CrashHandler.h"
 #include "platform/DateTime.h"
 #include "platform/Format.h"
@@ -165,6 +166,7 @@ TOutputRegistry& Outputs() {
     static TOutputRegistry* registry = [] {
         auto* r = new TOutputRegistry;
         r->Creators["file"] = [](const TLoggerOptions& o) { return std::make_unique<TLogOutputLocal>(o); };
+        r->Creators["mmf"] = [](const TLoggerOptions& o) { return std::make_unique<TLogOutputMMF>(o); };
         return r;
     }();
     return *registry;

@@ -1,7 +1,7 @@
 #pragma once
 // Logging of the planner side: the facade `Log`, the logger `TLogger` behind it, the record
 // `TLogInfo` with its line text, levels and verbosity masks, the log-file option classes, the
-// registry of outputs ("file" built in: the process's own text file), and the start and end of
+// registry of outputs ("file": the process's own text file; "mmf": the log server, LogOutputMMF.h), and the start and end of
 // logging from the command line (`TLogSession`). The log server shares the record, the levels,
 // the option classes and `TLoggerQueue`.
 //
@@ -154,7 +154,7 @@ public:
     virtual bool Send(const TLogInfo& info) = 0;
 
     using TCreator = std::function<std::unique_ptr<TLogOutput>(const TLoggerOptions&)>;
-    // The registry of outputs by protocol; "file" is always there.
+    // The registry of outputs by protocol; "file" and "mmf" are always there.
     static void RegisterOutput(const std::string& proto, TCreator creator);
     static TCreator Get(std::string_view proto);
 

@@ -1,0 +1,21 @@
+#pragma once
+// `TServerOutputConsole`: writes each record as a line ("\n") to the standard output the server
+// inherited from the planner: its terminal, or whatever file or pipe it was started with. When the
+// server has no standard output it writes to its controlling terminal (/dev/tty), and without one
+// the records are lost. No terminal window is opened; `KeepOpen` has no effect here.
+#include "logserver/uServer.Output.h"
+
+namespace cvp {
+
+class TServerOutputConsole : public TServerFormatOutput {
+public:
+    explicit TServerOutputConsole(const TLogFileOptions& options);
+    ~TServerOutputConsole() override;
+    void Write(const TLogInfo& info) override;
+
+private:
+    int FHandle = -1;
+    bool FOwned = false;
+};
+
+} // namespace cvp

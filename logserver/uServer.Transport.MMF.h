@@ -1,0 +1,38 @@
+#pragma once
+// `TServerTransportMMF`, the transport "mmf": reads the shared buffer that the planner's
+// `TLogOutputMMF` writes (stem + "_data"), woken by the semaphore stem + "_event". A damaged record
+// stops the reading of the buffer; an ERROR record of the server says where.
+#include "infrastructure/LogBuffer.h"
+#include "infrastructure/SharedMemory.h"
+#include "logserver/uServer.Transport.h"
+
+#include <atomic>
+#include <memory>
+#include <thread>
+
+namespace cvp {
+
+class TServerTransportMMF : public TServerTransport {
+public:
+    explicit TServerTransportMMF(const TServerOptions& options);
+    ~TServerTransportMMF() override;
+    // Opens the buffer and the semaphore and starts the reader thread; raises EOutputError when
+    // they cannot be opened.
+    void Start() override;
+    void Stop() override;
+    // Removes the names of the buffer, its mutex and the semaphore (at the end of the server).
+    void UnlinkNames() const;
+
+private:
+    void Execute();
+    // false when reading has ended for good (a damaged record or a failed handler).
+    bool ReadAvailable();
+
+    std::unique_ptr<TSharedMemory> FShare;
+    TNamedSemaphore FMapEvent;
+    std::unique_ptr<TLogBufferReader> FReader;
+    std::atomic<bool> FTerminate {false};
+    std::thread FThread;
+};
+
+} // namespace cvp

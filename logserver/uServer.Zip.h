@@ -1,0 +1,31 @@
+#pragma once
+// `TServerZip`: packs listed log files into a zip archive "<destination>_<yy mm dd hh nn ss z>.zip"
+// (deflate). A file that cannot be read within about a second gets an entry
+// "<name without extension>_zip_error.txt" with the error instead. When at least one listed file
+// existed, a file-manager window shows the archive; otherwise no archive remains.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace cvp {
+
+class TServerZip {
+public:
+    TServerZip(std::string parentFolder, std::vector<std::string> files, std::string destination);
+    // files: the names separated by ":".
+    TServerZip(std::string parentFolder, std::string destination, const std::string& files);
+
+    // Writes the archive; returns its path (empty when none remains).
+    std::filesystem::path Pack();
+
+    const std::string& ParentFolder() const { return FParentFolder; }
+    const std::vector<std::string>& Files() const { return FFiles; }
+    const std::string& Destination() const { return FDestination; }
+
+private:
+    std::string FParentFolder;  // with a trailing delimiter
+    std::vector<std::string> FFiles;
+    std::string FDestination;
+};
+
+} // namespace cvp

@@ -1,0 +1,132 @@
+// The log server's pieces in one process: command line, bounded queue, plain and memory outputs,
+// zip packing.
+#include "logserver/uServer.Options.h"
+#include "logserver/uServer.Output.Memory.h"
+#include "logserver/uServer.Output.Plain.h"
+#include "logserver/uServer.Output.h"
+#include "logserver/uServer.Zip.h"
+#include "platform/Utf8.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+using namespace cvp;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ReadFile(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+TLogInfo Info(TuLogLevel level, std::string text) {
+    TLogInfo i;
+    i.Level = level;
+    i.Value = std::move(text);
+    i.Time = 46000.5;
+    return i;
+}
+
+} // namespace
+
+TEST(ServerOptions, LoadCmdTakesSwitchValuesInAnyForm) {
+    struct TCase {
+        std::vector<std::string> Args;
+        uint64_t Pid;
+        std::string Server, Transport;
+    };
+    const TCase cases[] = {
+        {{"-pid", "42", "-transport", "mmf", "-server", "mmf://CvLogger_42"}, 42, "mmf://CvLogger_42", "mmf"},
+        {{"/PID", "7", "-Server", "s"}, 7, "s", ""},
+        {{"-pid", "x7", "-transport"}, 0, "", ""},  // a non-number and a switch without value are ignored
+        {{"--pid", "9"}, 0, "", ""},
+    };
+    for (const auto& c : cases) {
+        TServerOptions o;
+        o.LoadCmd(c.Args);
+        EXPECT_EQ(o.OwnerHandle, c.Pid);
+        EXPECT_EQ(o.ServerName, c.Server);
+        EXPECT_EQ(o.Transport, c.Transport);
+    }
+}
+
+TEST(ServerOutputRegistry, FindsEachOutputByOptionClassWithoutRegardToCase) {
+    for (const char* name : {"TLogFilePlainTextOptions", "tlogfilememoryoptions", "TLOGFILECONSOLEOPTIONS"}) {
+        const TServerOutput::TRegistration* r = TServerOutput::Get(name);
+        ASSERT_NE(r, nullptr) << name;
+        EXPECT_TRUE(utf8::SameText(r->CreateOptions()->ClassName(), name));
+    }
+    EXPECT_EQ(TServerOutput::Get("TLogFileOtherOptions"), nullptr);
+}
+
+TEST(BoundsQueue, KeepsImportantItemsAndTheLastCountOthers) {
+    TBoundsQueue<std::string> q(3);
+    q.Enqueue("i1", false);
+    q.Enqueue("i2", false);
+    q.Enqueue("plain", true);
+    q.Enqueue("i3", false);
+    q.Enqueue("i4", false);
+    std::vector<std::string> out;
+    std::string v;
+    while (q.Dequeue(v))
+        out.push_back(v);
+    EXPECT_EQ(out, (std::vector<std::string> {"i2", "plain", "i3", "i4"}));  // in arrival order
+    // Dequeued items are counted off: three new ones fit again.
+    for (const char* s : {"a", "b", "c"})
+        q.Enqueue(s, false);
+    EXPECT_EQ(q.Size(), 3u);
+}
+
+TEST(ServerOutputPlain, OverwriteStartsEmptyAndAppendAppends) {
+    test::TempDir dir;
+    fs::path file = dir / "sub" / "log.txt";
+    for (TLogFileMode mode : {lfmAppend, lfmAppend, lfmOverwrite}) {
+        TLogFilePlainTextOptions o(file.string());
+        o.Mode = mode;
+        TServerOutputPlain out(o);
+        out.Write(Info(ulogINFO, "x"));
+    }
+    EXPECT_EQ(ReadFile(file), "09.12.2025 12:00:00.000 INFO x\r\n");
+
+    fs::create_directories(dir / "sub2");
+    TLogFilePlainTextOptions o((dir / "sub2" / "log.txt").string());
+    {
+        TServerOutputPlain out(o);
+        out.Write(Info(ulogINFO, "a"));
+    }
+    {
+        TServerOutputPlain out(o);
+        out.Write(Info(ulogINFO, "b"));
+    }
+    EXPECT_EQ(ReadFile(dir / "sub2" / "log.txt"), "09.12.2025 12:00:00.000 INFO a\r\n09.12.2025 12:00:00.000 INFO b\r\n");
+}
+
+TEST(ServerOutputMemory, SaveWritesTheKeptRecordsAndEmptiesTheQueue) {
+    test::TempDir dir;
+    std::ofstream(dir / "own.txt") << "old content\r\n";
+    TLogFileMemoryOptions o(2, (dir / "own.txt").string());
+    TServerOutputMemory out(o);
+    for (const char* s : {"1", "2", "3"})
+        out.Write(Info(ulogINFO, s));
+    out.SaveToFile((dir / "named.txt").string());
+    EXPECT_EQ(ReadFile(dir / "named.txt"),
+              "09.12.2025 12:00:00.000 INFO 2\r\n09.12.2025 12:00:00.000 INFO 3\r\n");
+    out.Write(Info(ulogINDIRECT, "late"));
+    out.SaveToFile("");
+    EXPECT_EQ(ReadFile(dir / "own.txt"), "09.12.2025 12:00:00.000  late\r\n") << "the own file is replaced";
+}
+
+TEST(ServerZip, PacksNothingWhenNoListedFileExists) {
+    test::TempDir dir;
+    TServerZip zip(dir.Path().string(), (dir / "arch").string(), "missing1.txt:missing2.txt");
+    EXPECT_EQ(zip.Files(), (std::vector<std::string> {"missing1.txt", "missing2.txt"}));
+    EXPECT_EQ(zip.ParentFolder(), dir.Path().string() + "/");
+    EXPECT_TRUE(zip.Pack().empty());
+    EXPECT_TRUE(fs::is_empty(dir.Path()));
+}
