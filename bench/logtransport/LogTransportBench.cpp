@@ -110,7 +110,7 @@ void BM_InProcessFileWrittenOut(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_TransportToCvLogger)->Arg(64)->Arg(1024);
-BENCHMARK(BM_InProcessFile)->Arg(64)->Arg(1024);
+BENCHMARK(BM_TransportToCvLogger)->Arg(64)->Arg(1024)->UseRealTime();
+BENCHMARK(BM_InProcessFile)->Arg(64)->Arg(1024)->UseRealTime();
 BENCHMARK(BM_TransportWrittenOut)->Arg(64)->Arg(1024)->UseRealTime();
 BENCHMARK(BM_InProcessFileWrittenOut)->Arg(64)->Arg(1024)->UseRealTime();

@@ -122,15 +122,16 @@ bool Answer(const httplib::Request& req, httplib::Response& res) {
             answer.push_back({{"Id", element["Id"]}, {"Value", element["Value"]}});
         json(answer);
     } else if (req.path == "/api/objects/" + kObject + "/collections") {
-        // The second item comes without its link id.
+        // 130 items, read page by page; the second comes without its link id.
+        int skip = std::stoi(req.get_param_value("Skip")), take = std::stoi(req.get_param_value("Take"));
         TQsJson result = TQsJson::array();
-        for (int i = 1; i <= 3; ++i) {
+        for (int i = skip; i < std::min(130, skip + take); ++i) {
             TQsJson element = {{"Object", ObjectJson(ItemGuid(i), kItem, "Элемент " + std::to_string(i), TQsJson::object())}};
-            if (i != 2)
+            if (i != 1)
                 element["Id"] = "link-" + std::to_string(i);
             result.push_back(element);
         }
-        json({{"Total", 3}, {"Result", result}});
+        json({{"Total", 130}, {"Result", result}});
     } else if (req.path.rfind("/api/objects/" + kObject + "/collections/", 0) == 0 && req.method == "DELETE") {
         json({{"Result", "Ok"}});
     } else {
@@ -218,21 +219,25 @@ TEST_F(FacadeRequestsTest, BatchedChangesCostOneRequest) {
 
 TEST_F(FacadeRequestsTest, LinkIdsStayWithTheirItems) {
     TQsObject* room = Ostrand().QsGetQsObject(kObject);
+    fServer.ClearRequests();
     TQsObjCollectionObjects* items = room->GetObjectsCollection("Элементы");
-    ASSERT_EQ(items->count(), 3);
+    ASSERT_EQ(items->count(), 130);
+    EXPECT_EQ(Count("GET", "/collections"), 2) << "two pages";
     TQsObject* second = items->list()[1];
-    TQsObject* third = items->list()[2];
-    EXPECT_EQ(items->LinkIdOf(items->list()[0]), "link-1");
+    TQsObject* last = items->list()[129];
+    EXPECT_EQ(items->LinkIdOf(items->list()[0]), "link-0");
     EXPECT_EQ(items->LinkIdOf(second), "");
-    EXPECT_EQ(items->LinkIdOf(third), "link-3");
+    EXPECT_EQ(items->LinkIdOf(items->list()[2]), "link-2");
+    EXPECT_EQ(items->LinkIdOf(last), "link-129");
 
     fServer.ClearRequests();
     items->RemoveCollectionItem(second); // no link id: nothing to remove on the server
     EXPECT_EQ(Count("DELETE", "/collections/"), 0);
-    items->RemoveCollectionItem(third);
+    items->RemoveCollectionItem(last);
     ASSERT_EQ(Count("DELETE", "/collections/"), 1);
-    EXPECT_EQ(fServer.Last().Path, "/api/objects/" + kObject + "/collections/link-3");
-    EXPECT_FALSE(items->Contains(third));
+    EXPECT_EQ(fServer.Last().Path, "/api/objects/" + kObject + "/collections/link-129");
+    EXPECT_FALSE(items->Contains(last));
+    EXPECT_EQ(Ostrand().GetQsObject(last->guidText()), last) << "the item stays in the store";
 }
 
 TEST_F(FacadeRequestsTest, ViewersOfAClass) {

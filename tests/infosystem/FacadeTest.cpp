@@ -75,6 +75,13 @@ TEST_F(FacadeTest, ConnectLoadsTypesStructureSchemeAndConstants) {
     EXPECT_EQ(DataSchemeObjects()["_Root"], kQsNilGuid);
     EXPECT_EQ(DataSchemeObjects()["_dataScheme"], QsDataScheme::kObjectGuid);
     EXPECT_EQ(Ostrand().GetQsObject("_Root"), nullptr) << "\"_Root\" is no required name here";
+
+    // Only "after connecting" and "before disconnecting" concern the facade.
+    std::size_t classes = Ostrand().clss().size();
+    MessageBus().Send(TQsAuthDisconnectNotify{2});
+    MessageBus().Send(TQsAuthConnectNotify{1});
+    EXPECT_EQ(Ostrand().clss().size(), classes);
+    EXPECT_EQ(fRecorder->Inits, 1);
 }
 
 TEST_F(FacadeTest, DataSchemeOfAnEarlierServerIsReplaced) {

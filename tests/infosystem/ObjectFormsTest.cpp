@@ -174,6 +174,23 @@ TEST_F(QsStoresTest, ModelLinksShowWhatTheServerSentLast) {
     EXPECT_EQ(Ostrand().CreateOrUpdateQsObject(object, TQsObjectClass()), nullptr);
 }
 
+TEST_F(QsStoresTest, FilesThatCannotBeWrittenSayWhere) {
+    std::string data = "x";
+    TFileContent file("Tmp_1", "a.txt", 0, &data, false);
+    try {
+        file.SaveAs(std::filesystem::path("/proc/no-such-folder/a.txt"));
+        FAIL() << "no error";
+    } catch (const EQsFileError& e) {
+        EXPECT_EQ(e.Message(), "Невозможно сохранить файл \"/proc/no-such-folder/a.txt\". Отказано в доступе");
+    }
+    TFileContent unsafe("../x", "a.txt", 0, &data, false);
+    EXPECT_THROW(unsafe.SaveToCache(), EQsFileError);
+    EXPECT_THROW(unsafe.SaveAs(2, true), EQsFileError);
+    TFileContent noData("Tmp_2", "b.k3mb", 1, nullptr, true);
+    noData.SaveAs(2, false); // nothing to write
+    EXPECT_FALSE(std::filesystem::exists(QsCommonFolder(2) / "b.k3mb"));
+}
+
 TEST_F(QsStoresTest, ProcessedDrawingFlagsPerModel) {
     const std::string room = "40000000-0000-0000-0000-000000000001";
     EXPECT_FALSE(ReadModelDrawingProcessed("12_7", room));

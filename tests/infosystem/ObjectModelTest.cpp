@@ -56,6 +56,15 @@ TEST_F(ObjectModelTest, ValuesArriveInTheirForms) {
     EXPECT_EQ(Obj("bld101A")->GetValue("isPartBuilding"), TQsVariant(Obj("bld101")->guidText()));
     EXPECT_EQ(Obj("bld101")->GetQsObjectLink("isPartBuilding"), nullptr);
 
+    // A link is sent as the linked object's id and name, and cleared as null.
+    TQsObject* other = Obj("bld102");
+    other->SetQsObjectLink("isPartBuilding", Obj("bld101"));
+    EXPECT_EQ(ServerValue(other->guidText(), "isPartBuilding")["Id"], Obj("bld101")->guidText());
+    EXPECT_EQ(other->GetQsObjectLinkActual("isPartBuilding"), Obj("bld101"));
+    other->SetQsObjectLink("isPartBuilding", nullptr);
+    EXPECT_TRUE(ServerValue(other->guidText(), "isPartBuilding").is_null());
+    EXPECT_EQ(other->GetQsObjectLinkActual("isPartBuilding"), nullptr);
+
     // Collections are no values; their accessors check the kind.
     TQsObject* project = Obj("oVEProject");
     EXPECT_TRUE(QsIsNull(project->GetValue("attCommentCollection")));
@@ -142,6 +151,9 @@ TEST_F(ObjectModelTest, FileUploadAndDownload) {
     EXPECT_EQ(upload->fileVersion(), 0);
     EXPECT_EQ(upload->fileName(), "letter.txt");
     EXPECT_FALSE(upload->guidText().empty());
+    EXPECT_EQ(TQsJson::parse(upload->uploadResultSOString())["TempToken"], upload->guidText());
+    upload->SaveAs(2, true);
+    EXPECT_TRUE(std::filesystem::exists(QsCommonFolder(2) / (upload->guidText() + ".txt")));
     letter->SetFileContent("attDocFile", std::move(upload));
 
     TQsJson stored = ServerValue(letter->guidText(), "attDocFile");
@@ -363,6 +375,16 @@ TEST_F(ObjectModelTest, RenameMoveAndRelations) {
     std::vector<TQsRelationInfo> info;
     Obj("oDocuments")->GetChildrenInfo(info);
     EXPECT_EQ(info.size(), 2u);
+    std::vector<TRelationshipInfo> extended;
+    Ostrand().GetObjectChildrenInfoExtended(Obj("oDocuments")->guidText(), &extended);
+    ASSERT_EQ(extended.size(), 2u);
+    for (const auto& child : extended)
+        EXPECT_EQ(Ostrand().GetQsObject(child.GUID)->cls(), Ostrand().GetCls(child.ClassGUID)) << child.Name;
+    EXPECT_FALSE(extended[0].HasChildren);
+    std::vector<TQsRelationInfo> ancestors;
+    letter->GetParentsInfo(ancestors);
+    ASSERT_EQ(ancestors.size(), 2u);
+    EXPECT_EQ(ancestors.back().param1, letter->guidText()) << "the object itself comes last";
 
     letter->ChangeParent(Obj("handbooks"));
     EXPECT_EQ(letter->parent(), Obj("handbooks"));

@@ -1,0 +1,95 @@
+#include "engine/foundation/Stream.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+namespace cvp {
+
+void TStream::ReadBuffer(void* buffer, std::size_t count) {
+    if (count != 0 && Read(buffer, count) != count)
+        throw EReadError("Stream read error");
+}
+
+void TStream::WriteBuffer(const void* buffer, std::size_t count) {
+    if (count != 0 && Write(buffer, count) != count)
+        throw EWriteError("Stream write error");
+}
+
+std::size_t TMemoryStream::Read(void* buffer, std::size_t count) {
+    const std::size_t n = std::min(count, FBytes.size() - std::min(FPos, FBytes.size()));
+    if (n)
+        std::memcpy(buffer, FBytes.data() + FPos, n);
+    FPos += n;
+    return n;
+}
+
+std::size_t TMemoryStream::Write(const void* buffer, std::size_t count) {
+    if (count == 0)
+        return 0;
+    if (FPos + count > FBytes.size())
+        FBytes.resize(FPos + count);
+    std::memcpy(FBytes.data() + FPos, buffer, count);
+    FPos += count;
+    return count;
+}
+
+void TMemoryStream::SetPosition(std::int64_t pos) {
+    FPos = static_cast<std::size_t>(std::clamp<std::int64_t>(pos, 0, Size()));
+}
+
+void TMemoryStream::Clear() {
+    FBytes.clear();
+    FPos = 0;
+}
+
+TFileStream::TFileStream(const std::filesystem::path& fileName, TMode mode) {
+    const char* m = mode == fmOpenRead ? "rb" : (mode == fmOpenReadWrite ? "r+b" : "w+b");
+    FFile = std::fopen(fileName.c_str(), m);
+    if (!FFile) {
+        const std::string why = std::strerror(errno);
+        if (mode == fmCreate)
+            throw EFCreateError("Cannot create file \"" + fileName.string() + "\". " + why);
+        throw EFOpenError("Cannot open file \"" + fileName.string() + "\". " + why);
+    }
+}
+
+TFileStream::~TFileStream() {
+    if (FFile)
+        std::fclose(FFile);
+}
+
+// C streams need a seek between a write and a read that follows it, and the reverse.
+void TFileStream::Switch(TLastOp op) {
+    if (FLastOp != op && FLastOp != opNone)
+        fseeko(FFile, 0, SEEK_CUR);
+    FLastOp = op;
+}
+
+std::size_t TFileStream::Read(void* buffer, std::size_t count) {
+    Switch(opRead);
+    return std::fread(buffer, 1, count, FFile);
+}
+
+std::size_t TFileStream::Write(const void* buffer, std::size_t count) {
+    Switch(opWrite);
+    return std::fwrite(buffer, 1, count, FFile);
+}
+
+std::int64_t TFileStream::Position() const { return ftello(FFile); }
+
+void TFileStream::SetPosition(std::int64_t pos) {
+    FLastOp = opNone;
+    fseeko(FFile, std::clamp<std::int64_t>(pos, 0, Size()), SEEK_SET);
+}
+
+std::int64_t TFileStream::Size() const {
+    const off_t here = ftello(FFile);
+    fseeko(FFile, 0, SEEK_END);
+    const off_t end = ftello(FFile);
+    fseeko(FFile, here, SEEK_SET);
+    return end;
+}
+
+} // namespace cvp

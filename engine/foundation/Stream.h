@@ -1,0 +1,80 @@
+#pragma once
+// Byte streams with a position, for the engine's files, undo history and blobs:
+// plain transfers (`Read`, `Write`) move up to the requested count and answer how many bytes
+// moved; exact transfers (`ReadBuffer`, `WriteBuffer`) move all of them or raise `EReadError`
+// / `EWriteError`. `TMemoryStream` keeps its bytes in memory, `TFileStream` works on a file.
+#include "platform/Exception.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <vector>
+
+namespace cvp {
+
+CVP_DECLARE_EXCEPTION(EStreamError, Exception);
+CVP_DECLARE_EXCEPTION(EReadError, EStreamError);
+CVP_DECLARE_EXCEPTION(EWriteError, EStreamError);
+CVP_DECLARE_EXCEPTION(EFOpenError, EStreamError);
+CVP_DECLARE_EXCEPTION(EFCreateError, EStreamError);
+
+class TStream {
+public:
+    virtual ~TStream() = default;
+    virtual std::size_t Read(void* buffer, std::size_t count) = 0;
+    virtual std::size_t Write(const void* buffer, std::size_t count) = 0;
+    virtual std::int64_t Position() const = 0;
+    // Clamped to 0..Size.
+    virtual void SetPosition(std::int64_t pos) = 0;
+    virtual std::int64_t Size() const = 0;
+
+    void ReadBuffer(void* buffer, std::size_t count);
+    void WriteBuffer(const void* buffer, std::size_t count);
+    // Bytes between the position and the end.
+    std::int64_t Remaining() const { return Size() - Position(); }
+};
+
+class TMemoryStream : public TStream {
+public:
+    TMemoryStream() = default;
+    explicit TMemoryStream(std::vector<std::uint8_t> bytes) : FBytes(std::move(bytes)) {}
+
+    std::size_t Read(void* buffer, std::size_t count) override;
+    std::size_t Write(const void* buffer, std::size_t count) override;
+    std::int64_t Position() const override { return static_cast<std::int64_t>(FPos); }
+    void SetPosition(std::int64_t pos) override;
+    std::int64_t Size() const override { return static_cast<std::int64_t>(FBytes.size()); }
+
+    const std::vector<std::uint8_t>& Bytes() const { return FBytes; }
+    void Clear();
+
+private:
+    std::vector<std::uint8_t> FBytes;
+    std::size_t FPos = 0;
+};
+
+class TFileStream : public TStream {
+public:
+    enum TMode { fmOpenRead, fmOpenReadWrite, fmCreate };
+    // fmCreate makes the file anew (replacing one of that name) and raises `EFCreateError`;
+    // the open modes need an existing file and raise `EFOpenError`.
+    TFileStream(const std::filesystem::path& fileName, TMode mode);
+    ~TFileStream() override;
+    TFileStream(const TFileStream&) = delete;
+    TFileStream& operator=(const TFileStream&) = delete;
+
+    std::size_t Read(void* buffer, std::size_t count) override;
+    std::size_t Write(const void* buffer, std::size_t count) override;
+    std::int64_t Position() const override;
+    void SetPosition(std::int64_t pos) override;
+    std::int64_t Size() const override;
+
+private:
+    enum TLastOp { opNone, opRead, opWrite };
+    void Switch(TLastOp op);
+    std::FILE* FFile = nullptr;
+    TLastOp FLastOp = opNone;
+};
+
+} // namespace cvp
