@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <map>
@@ -99,8 +100,15 @@ bool TLogOutputMMF::Connect() {
         }
     }
     if (fresh) {
-        if (!FShare->CreateMemory())
-            return false;
+        if (!FShare->CreateMemory()) {
+            // A leftover that could not be opened as ours (another size): replace it, unless a
+            // server still runs on it.
+            if (errno != EEXIST || IsConnected())
+                return false;
+            UnlinkNames();
+            if (!FShare->CreateMemory())
+                return false;
+        }
         if (!FEvent.Create(Stem() + "_event")) {
             TNamedSemaphore::Unlink(Stem() + "_event");
             if (!FEvent.Create(Stem() + "_event")) {

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <iostream>
+#include <thread>
 
 namespace cvp::standin {
 
@@ -160,9 +161,24 @@ int OstrandServer::Bind() {
     return FPort;
 }
 
-bool OstrandServer::Listen() { return FServer->listen_after_bind(); }
+bool OstrandServer::Listen() {
+    bool ok = FStopRequested || FServer->listen_after_bind();
+    FListenEnded = true;
+    return ok;
+}
 
-void OstrandServer::Stop() { FServer->stop(); }
+void OstrandServer::Stop() {
+    // The server's own stop does nothing until its loop runs, so a stop that comes
+    // between Bind and Listen waits for the loop (or for Listen to have given up).
+    FStopRequested = true;
+    while (!FListenEnded) {
+        if (FServer->is_running()) {
+            FServer->stop();
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
 
 std::string OstrandServer::BaseUrl() const {
     bool tls = !FOptions.CertFile.empty();

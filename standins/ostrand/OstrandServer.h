@@ -7,6 +7,7 @@
 #include "standins/ostrand/Accounts.h"
 #include "standins/ostrand/OstrandStore.h"
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -48,6 +49,7 @@ public:
     int Bind();
     // Serves until Stop; returns false when serving failed.
     bool Listen();
+    // Ends Listen, also when called before Listen has started (it then returns at once).
     void Stop();
     std::string BaseUrl() const;
 
@@ -68,6 +70,8 @@ private:
     int FPort = 0;
 
     std::mutex FLock; // guards the fault counters
+    std::atomic<bool> FStopRequested{false};
+    std::atomic<bool> FListenEnded{false};
     std::vector<int> FFaultHits;
 };
 

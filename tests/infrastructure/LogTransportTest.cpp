@@ -230,38 +230,42 @@ TEST(LogOutputMMF, ServerThatNeverComesUpFailsTheStart) {
     }
 }
 
-// Names left over by a planner and a server that died with the same process id are replaced by new
-// ones, and a real CvLogger is started on them.
+// Names left over by a planner and a server that died with the same process id (a buffer of the
+// right size with garbage, or of another size) are replaced by new ones, and a real CvLogger is
+// started on them.
 TEST(LogOutputMMF, LeftoverNamesOfADeadServerAreReplaced) {
-    char tmpl[] = "/tmp/cvp-mmf-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    std::filesystem::path dir(tmpl);
-    TLoggerOptions o;
-    o.ServerApp = std::string(CVP_BIN_DIR) + "/CvLogger";
-    o.Server = "mmf://CvLoggerLeftover_" + std::to_string(getpid());
-    o.Log = std::make_unique<TLogFilePlainTextOptions>((dir / "log.txt").string());
-    {
-        TSharedMemory leftover(o.Server + "_data", kLogBufferSize);
-        ASSERT_TRUE(leftover.CreateMemory());
-        std::memset(leftover.MapMemory(false), 0x55, 4096);  // garbage that must not be read
-        TNamedSemaphore event;
-        ASSERT_TRUE(event.Create(o.Server + "_event"));
+    for (uint32_t size : {kLogBufferSize, 4096u}) {
+        SCOPED_TRACE(size);
+        char tmpl[] = "/tmp/cvp-mmf-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        std::filesystem::path dir(tmpl);
+        TLoggerOptions o;
+        o.ServerApp = std::string(CVP_BIN_DIR) + "/CvLogger";
+        o.Server = "mmf://CvLoggerLeftover_" + std::to_string(size) + "_" + std::to_string(getpid());
+        o.Log = std::make_unique<TLogFilePlainTextOptions>((dir / "log.txt").string());
+        {
+            TSharedMemory leftover(o.Server + "_data", size);
+            ASSERT_TRUE(leftover.CreateMemory());
+            std::memset(leftover.MapMemory(false), 0x55, 4096);  // garbage that must not be read
+            TNamedSemaphore event;
+            ASSERT_TRUE(event.Create(o.Server + "_event"));
+        }
+        TLogOutputMMF out(o);
+        ASSERT_TRUE(out.Connect());
+        EXPECT_TRUE(out.IsConnected());
+        ASSERT_TRUE(out.Send(Info("after the leftovers")));
+        TLogInfo success = Info("{\"success\":true}");
+        success.Level = ulogAUXILIARY;
+        ASSERT_TRUE(out.Send(success));
+        auto start = std::chrono::steady_clock::now();
+        std::string text;
+        while (text.find("after the leftovers") == std::string::npos &&
+               std::chrono::steady_clock::now() - start < std::chrono::seconds(10)) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            std::ifstream in(dir / "log.txt", std::ios::binary);
+            text.assign(std::istreambuf_iterator<char>(in), {});
+        }
+        EXPECT_EQ(text, "09.12.2025 06:00:00.000 INFO [77]: after the leftovers\r\n");
+        std::filesystem::remove_all(dir);
     }
-    TLogOutputMMF out(o);
-    ASSERT_TRUE(out.Connect());
-    EXPECT_TRUE(out.IsConnected());
-    ASSERT_TRUE(out.Send(Info("after the leftovers")));
-    TLogInfo success = Info("{\"success\":true}");
-    success.Level = ulogAUXILIARY;
-    ASSERT_TRUE(out.Send(success));
-    auto start = std::chrono::steady_clock::now();
-    std::string text;
-    while (text.find("after the leftovers") == std::string::npos &&
-           std::chrono::steady_clock::now() - start < std::chrono::seconds(10)) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        std::ifstream in(dir / "log.txt", std::ios::binary);
-        text.assign(std::istreambuf_iterator<char>(in), {});
-    }
-    EXPECT_EQ(text, "09.12.2025 06:00:00.000 INFO [77]: after the leftovers\r\n");
-    std::filesystem::remove_all(dir);
 }

@@ -308,3 +308,22 @@ TEST_F(LogServerTest, PackZipsLogFilesAndRevealsTheArchive) {
     WaitEnd();
     EXPECT_TRUE(fs::is_empty(elsewhere.Path()));
 }
+
+// AUX records are commands, never lines: {"success":false} marks a normal end too, a "pack"
+// without "files" cancels the pending one, and text that is no JSON is dropped.
+TEST_F(LogServerTest, AuxCommandEdgeCases) {
+    fs::create_directories(Logs());
+    std::ofstream(Logs() / "a.txt") << "alpha";
+    std::string logs = Logs().string();
+    Start({"-log", "aux:{\"success\":false}",
+           "aux:{\"pack\":{\"folder\":\"" + logs + "\",\"files\":[\"a.txt\"],\"destination\":\"" + logs + "/arch\"}}",
+           "aux:{\"pack\":{}}", "aux:not json {", "n:1:0", "exit"});
+    ASSERT_EQ(WaitChild(FPid, 60000), 0);
+    WaitServerEnded();
+    std::vector<std::string> b = Bodies(Split(ReadFile(LogFile()), "\r\n"));
+    ASSERT_EQ(b.size(), 3u);  // command line, "Started", the record: no AUX line, no "unexpected"
+    EXPECT_EQ(b[1], kStarted);
+    EXPECT_EQ(b[2], Record(0, 0));
+    for (const auto& e : fs::directory_iterator(Logs()))
+        EXPECT_NE(e.path().extension(), ".zip") << e.path();
+}
