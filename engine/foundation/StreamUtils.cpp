@@ -117,8 +117,24 @@ double ExtendedToDouble(const std::uint8_t* bytes) {
         v = (significand << 1) == 0 ? HUGE_VAL : std::nan("");
     else if (significand == 0)
         v = 0.0;
-    else
+    else if (e - 16383 >= -1022)
         v = std::ldexp(static_cast<double>(significand), e - 16383 - 63);
+    else {
+        // Below the normal doubles: round the significand once, to a multiple of 2^-1074, so that
+        // it is not rounded twice (to 53 bits and then to the subnormal's fewer bits).
+        const int shift = -1011 - (e - 16383);
+        std::uint64_t m = 0;
+        if (shift < 64) {
+            m = significand >> shift;
+            const std::uint64_t rest = significand & ((std::uint64_t(1) << shift) - 1);
+            const std::uint64_t half = std::uint64_t(1) << (shift - 1);
+            if (rest > half || (rest == half && (m & 1)))
+                ++m;
+        } else if (shift == 64 && significand > (std::uint64_t(1) << 63)) {
+            m = 1;
+        }
+        v = std::ldexp(static_cast<double>(m), -1074);
+    }
     return negative ? -v : v;
 }
 
