@@ -8,6 +8,7 @@
 #include "engine/foundation/RangeUtils.h"
 #include "engine/foundation/VectorArithmetic.h"
 #include "engine/geometry/IntersectMath.h"
+#include "engine/geometry/PG_2DSpline.h"
 #include "engine/geometry/Tessellation.h"
 #include "platform/gl/GLApi.h"
 
@@ -173,7 +174,15 @@ void TPG_BSplineCurve::SetData(TVector3DArray pts, TSingleArray kv, TSingleArray
 std::unique_ptr<TP_Geometry> TPG_BSplineCurve::Clone() const {
   auto c = std::make_unique<TPG_BSplineCurve>();
   c->SetData(FInterpolation ? FInterpolationPoints : ControlPoints(), spl.FKnots,
-             FRational ? FWeights : TSingleArray{}, spl.FDegree, FInterpolation, FRational, FClosed, Filled, true);
+             FRational ? FWeights : TSingleArray{}, spl.FDegree, FInterpolation, FRational, FClosed, Filled,
+             !FInterpolation);
+  if (FInterpolation) {
+    // The solved control points may come from given end directions or later edits:
+    // the copy takes them as they are.
+    c->FControlPoints->SetData(ControlPoints(), false, true);
+    c->spl = spl;
+    c->Rebuild();
+  }
   return c;
 }
 
@@ -843,6 +852,17 @@ void TPG_BSplineCurve::Mirror(const TVector3D& point, const TVector3D& direction
   UpdatePlane();
 }
 
+std::unique_ptr<TP_2DLinearGeometry> TPG_BSplineCurve::Generate2DGeometry() const {
+  TVector2DArray pts;
+  for (const TVector3D& p : ControlPoints()) pts.push_back({p.x, p.y});
+  TSingleArray w;
+  if (!FWeights.empty())
+    w.assign(FWeights.begin(), FWeights.begin() + std::min<std::size_t>(FWeights.size(), pts.size()));
+  auto s2 = std::make_unique<TPG_2DSpline>(spl.FDegree, std::move(pts), std::move(w), FClosed);
+  s2->GetKnotVector() = spl.FKnots;
+  return s2;
+}
+
 void TPG_BSplineCurve::ProjectToXYPlane() {
   FControlPoints->ProjectToXYPlane();
   for (TVector3D& v : FInterpolationPoints) v.z = 0;
@@ -872,18 +892,79 @@ void TPG_BSplineCurve::Inverse() {
 // Knot insertion, splitting and trimming
 // ---------------------------------------------------------------------------
 
+namespace {
+
+// The parts of the curve (control points P, knots U, degree p) before and after t.
+void CutArrays(const TVector3DArray& P, const TSingleArray& U, int p, double t, TVector3DArray& lowP,
+               TSingleArray& lowU, TVector3DArray& upP, TSingleArray& upU) {
+  TBSpline b;
+  b.FDegree = p;
+  b.FKnots = U;
+  b.FCPCount = static_cast<int>(P.size());
+  int s = 0;
+  const int k = b.FindIntervalMult(t, s);
+  const int r = p - s;
+  const int n = static_cast<int>(U.size()) - p - 2;
+  const float ft = static_cast<float>(t);
+  auto cp = [&](int j) { return P[static_cast<std::size_t>(std::clamp(j, 0, static_cast<int>(P.size()) - 1))]; };
+  TVector3DArray W(static_cast<std::size_t>(std::max(p - s + 1, 1)));
+  for (int i = 0; i <= p - s; ++i) W[i] = cp(k - p + i);
+  TVector3DArray Aj, Bj;
+  for (int j = 1; j <= r; ++j) {
+    const int L = k - p + j;
+    for (int i = 0; i <= p - j - s; ++i) {
+      const double den = static_cast<double>(U[i + k + 1]) - U[L + i];
+      const double alpha = den != 0 ? (t - U[L + i]) / den : 0;
+      W[i] = Add(Mul(W[i + 1], alpha), Mul(W[i], 1 - alpha));
+    }
+    Aj.push_back(W[0]);
+    Bj.push_back(W[p - j - s]);
+  }
+  lowP.clear();
+  for (int j = 0; j <= k - p; ++j) lowP.push_back(cp(j));
+  lowP.insert(lowP.end(), Aj.begin(), Aj.end());
+  lowU.assign(U.begin(), U.begin() + std::clamp(k - s + 1, 0, static_cast<int>(U.size())));
+  lowU.insert(lowU.end(), static_cast<std::size_t>(p + 1), ft);
+  upP.assign(Bj.rbegin(), Bj.rend());
+  for (int j = k - s; j <= n; ++j) upP.push_back(cp(j));
+  upU.assign(static_cast<std::size_t>(p + 1), ft);
+  if (k + 1 < static_cast<int>(U.size())) upU.insert(upU.end(), U.begin() + k + 1, U.end());
+}
+
+}  // namespace
+
 void TPG_BSplineCurve::OpenForm(TVector3DArray& P, TSingleArray& U) const {
   P.resize(static_cast<std::size_t>(std::max(spl.FCPCount, 0)));
   for (int j = 0; j < spl.FCPCount; ++j) P[j] = CP(j);
   U = spl.FKnots;
+  if (!FClosed || !spl.KnotsValid()) return;
+  // The unwrapped closed curve, clamped at both ends of its domain by cuts there.
+  const int p = spl.FDegree;
+  TVector3DArray lp, up;
+  TSingleArray lu, uu;
+  CutArrays(P, U, p, U[p], lp, lu, up, uu);
+  CutArrays(up, uu, p, U[spl.FCPCount], P, U, lp, lu);
+}
+
+void TPG_BSplineCurve::Unwrap() {
+  if (!FClosed) return;
+  TVector3DArray P;
+  TSingleArray U;
+  OpenForm(P, U);
+  FClosed = false;
+  FControlPoints->SetData(std::move(P), false, false);
+  FControlPoints->SetClosed(false);
+  spl.FClosed = false;
+  spl.FKnots = std::move(U);
+  spl.FCPCount = CPointsCount();
 }
 
 void TPG_BSplineCurve::Refine(const TSingleArray& X) {
   if (X.empty() || !spl.KnotsValid()) return;
+  Unwrap();
   const int p = spl.FDegree;
-  TVector3DArray P;
-  TSingleArray U;
-  OpenForm(P, U);
+  const TVector3DArray P = ControlPoints();
+  const TSingleArray U = spl.FKnots;
   const int n = spl.FCPCount - 1;
   const int m = n + p + 1;
   const int r = static_cast<int>(X.size()) - 1;
@@ -918,11 +999,6 @@ void TPG_BSplineCurve::Refine(const TSingleArray& X) {
     V[k] = X[j];
     --k;
   }
-  // A closed curve continues in its unwrapped open form.
-  if (FClosed) {
-    FClosed = false;
-    spl.FClosed = false;
-  }
   FControlPoints->SetData(std::move(Q), false, false);
   FControlPoints->SetClosed(false);
   spl.FKnots = std::move(V);
@@ -932,6 +1008,7 @@ void TPG_BSplineCurve::Refine(const TSingleArray& X) {
 void TPG_BSplineCurve::ConvertToCR() {
   const int p = spl.FDegree;
   if (p <= 3 && p >= 1 && spl.KnotsValid()) {
+    Unwrap();
     // Bezier segments of the curve's own degree (multiplicity 3 for a cubic).
     const int target = std::min(3, p);
     double t = 0;
@@ -956,38 +1033,10 @@ void TPG_BSplineCurve::ConvertToCR() {
 
 void TPG_BSplineCurve::Cut(double t, TVector3DArray& lowP, TSingleArray& lowU, TVector3DArray& upP,
                            TSingleArray& upU) const {
-  const int p = spl.FDegree;
   TVector3DArray P;
   TSingleArray U;
   OpenForm(P, U);
-  int s = 0;
-  const int k = spl.FindIntervalMult(t, s);
-  const int r = p - s;
-  const int n = static_cast<int>(U.size()) - p - 2;
-  const float ft = static_cast<float>(t);
-  auto cp = [&](int j) { return P[static_cast<std::size_t>(std::clamp(j, 0, n))]; };
-  TVector3DArray W(static_cast<std::size_t>(std::max(p - s + 1, 1)));
-  for (int i = 0; i <= p - s; ++i) W[i] = cp(k - p + i);
-  TVector3DArray Aj, Bj;
-  for (int j = 1; j <= r; ++j) {
-    const int L = k - p + j;
-    for (int i = 0; i <= p - j - s; ++i) {
-      const double den = static_cast<double>(U[i + k + 1]) - U[L + i];
-      const double alpha = den != 0 ? (t - U[L + i]) / den : 0;
-      W[i] = Add(Mul(W[i + 1], alpha), Mul(W[i], 1 - alpha));
-    }
-    Aj.push_back(W[0]);
-    Bj.push_back(W[p - j - s]);
-  }
-  lowP.clear();
-  for (int j = 0; j <= k - p; ++j) lowP.push_back(cp(j));
-  lowP.insert(lowP.end(), Aj.begin(), Aj.end());
-  lowU.assign(U.begin(), U.begin() + std::clamp(k - s + 1, 0, static_cast<int>(U.size())));
-  lowU.insert(lowU.end(), static_cast<std::size_t>(p + 1), ft);
-  upP.assign(Bj.rbegin(), Bj.rend());
-  for (int j = k - s; j <= n; ++j) upP.push_back(cp(j));
-  upU.assign(static_cast<std::size_t>(p + 1), ft);
-  if (k + 1 < static_cast<int>(U.size())) upU.insert(upU.end(), U.begin() + k + 1, U.end());
+  CutArrays(P, U, spl.FDegree, t, lowP, lowU, upP, upU);
 }
 
 std::unique_ptr<TPG_BSplineCurve> TPG_BSplineCurve::Piece(TVector3DArray P, TSingleArray U, int degree,

@@ -14,7 +14,7 @@
 //
 // Knot operations: Refine inserts knots, ConvertToCR raises every interior knot to the
 // multiplicity of Bezier segments, SplitCurve and GetTrimmed cut at parameters; the
-// curve's shape never changes. A closed curve is cut in its unwrapped open form.
+// curve's shape never changes. A closed curve is cut in its open clamped form.
 #pragma once
 
 #include <memory>
@@ -137,6 +137,8 @@ class TPG_BSplineCurve : public TP_LinearGeometry {
   TVector3F CurvVectorAtParameter(double t) const override;
   // The parameter of the curve point nearest to pt.
   double ParameterAtPoint(const TVector3D& pt) const override;
+  // A TPG_2DSpline of the (x, y) of the control points with a copy of the knots.
+  std::unique_ptr<TP_2DLinearGeometry> Generate2DGeometry() const override;
   std::unique_ptr<TP_LinearGeometry> GetTrimmed(double t1, double t2, bool reverse) const override;
   // Reverses the direction; the knot vector is mirrored, so the shape stays.
   void Inverse() override;
@@ -161,6 +163,8 @@ class TPG_BSplineCurve : public TP_LinearGeometry {
   const TVector3D& FillVertex(int index) const;
   // The control points and knots of the basis, unwrapped for a closed curve.
   void OpenForm(TVector3DArray& P, TSingleArray& U) const;
+  // A closed curve becomes its open clamped equivalent (the same shape).
+  void Unwrap();
   // The two parts of the curve cut at t.
   void Cut(double t, TVector3DArray& lowP, TSingleArray& lowU, TVector3DArray& upP, TSingleArray& upU) const;
   static std::unique_ptr<TPG_BSplineCurve> Piece(TVector3DArray P, TSingleArray U, int degree, bool rebuild);

@@ -7,6 +7,7 @@
 
 #include "engine/foundation/MatrixArithmetic.h"
 #include "engine/foundation/VectorArithmetic.h"
+#include "engine/geometry/PG_2DSpline.h"
 #include "engine/geometry/PG_BSplineCurve.h"
 #include "engine/geometry/Tessellation.h"
 #include "platform/gl/GLRecorder.h"
@@ -379,6 +380,43 @@ TEST(BSplineKnots, SplitAndTrim) {
   std::unique_ptr<TPG_BSplineCurve> lo, hi;
   cr->SplitCurve(1.0 / 3, lo, hi);
   EXPECT_EQ(lo->CPointsCount() + hi->CPointsCount(), cr->CPointsCount() + 1);
+}
+
+TEST(BSplineKnots, ClosedCurvesAreCutInTheirOpenForm) {
+  const TVector3DArray P{V(0, 0), V(4, 0), V(5, 3), V(2, 5), V(-1, 3)};
+  auto c = TPG_BSplineCurve::BSplineCurve(P, 3, true, false);
+  auto piece = c->GetTrimmed(0.2, 0.9, false);
+  auto& pc = dynamic_cast<TPG_BSplineCurve&>(*piece);
+  EXPECT_FALSE(pc.Closed());
+  EXPECT_TRUE(pc.Basis().KnotsValid());
+  for (double s = 0; s <= 1; s += 0.1) ExpectNear(pc.PointAtParameter(s), c->PointAtParameter(0.2 + 0.7 * s), 1e-5);
+  auto whole = c->GetTrimmed(0, 1, false);
+  ExpectSameCurve(dynamic_cast<TPG_BSplineCurve&>(*whole), *c, 1e-5);
+
+  auto conv = TPG_BSplineCurve::BSplineCurve(P, 3, true, false);
+  conv->ConvertToCR();
+  EXPECT_TRUE(conv->Basis().KnotsValid());
+  ExpectSameCurve(*conv, *c, 1e-5);
+  for (int i = 0; i + 3 < conv->CPointsCount(); i += 3)  // every third control point is on the curve
+    ExpectNear(conv->ControlPoints()[i], conv->PointAtParameter(conv->KnotVector()[i + 3]), 1e-5);
+}
+
+TEST(BSplineCurve, CloneAndTwoDimensionalForm) {
+  auto given = TPG_BSplineCurve::InterpolationCurve2({V(0, 0), V(2, 1), V(5, 0)}, V(0, 1), V(0, 1), false, false);
+  auto copy = given->Clone();
+  auto& gc = dynamic_cast<TPG_BSplineCurve&>(*copy);
+  EXPECT_TRUE(gc.Interpolation());
+  ExpectSameCurve(gc, *given, 1e-12);  // the given end directions survive the copy
+
+  auto n = TPG_BSplineCurve::NURBSCurve(Wave(), {1, 2, 1, 1, 1, 1}, 3, false, false);
+  auto two = n->Generate2DGeometry();
+  auto* s2 = dynamic_cast<TPG_2DSpline*>(two.get());
+  ASSERT_NE(s2, nullptr);
+  EXPECT_EQ(s2->GetDegree(), 3);
+  EXPECT_EQ(s2->GetCPointsCount(), 6);
+  EXPECT_EQ(s2->GetKnotVector(), n->KnotVector());
+  EXPECT_TRUE(s2->IsRational());
+  EXPECT_EQ(s2->GetRange2D(), (TRange2D{0, 0, 7, 3}));
 }
 
 TEST(GeometryKindName, NamesSplines) {
