@@ -5,10 +5,12 @@
 // / `EWriteError`. `TMemoryStream` keeps its bytes in memory, `TFileStream` works on a file.
 #include "platform/Exception.h"
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <type_traits>
 #include <vector>
 
 namespace cvp {
@@ -76,5 +78,41 @@ private:
     std::FILE* FFile = nullptr;
     TLastOp FLastOp = opNone;
 };
+
+// Little-endian forms of integers and IEEE reals of 1, 2, 4 or 8 bytes.
+template <class T>
+using TLEBits = std::conditional_t<
+    sizeof(T) == 8, std::uint64_t,
+    std::conditional_t<sizeof(T) == 4, std::uint32_t, std::conditional_t<sizeof(T) == 2, std::uint16_t, std::uint8_t>>>;
+
+template <class T>
+T LoadLE(const std::uint8_t* p) {
+    std::uint64_t u = 0;
+    for (int i = static_cast<int>(sizeof(T)) - 1; i >= 0; --i)
+        u = (u << 8) | p[i];
+    return std::bit_cast<T>(static_cast<TLEBits<T>>(u));
+}
+
+template <class T>
+void StoreLE(std::uint8_t* p, T v) {
+    const auto u = static_cast<std::uint64_t>(std::bit_cast<TLEBits<T>>(v));
+    for (std::size_t i = 0; i < sizeof(T); ++i)
+        p[i] = static_cast<std::uint8_t>(u >> (8 * i));
+}
+
+// Exact transfers of one little-endian value; `EReadError` / `EWriteError` otherwise.
+template <class T>
+T ReadValue(TStream& s) {
+    std::uint8_t b[sizeof(T)];
+    s.ReadBuffer(b, sizeof b);
+    return LoadLE<T>(b);
+}
+
+template <class T>
+void WriteValue(TStream& s, T v) {
+    std::uint8_t b[sizeof(T)];
+    StoreLE(b, v);
+    s.WriteBuffer(b, sizeof b);
+}
 
 } // namespace cvp

@@ -16,32 +16,11 @@ namespace cvp {
 
 namespace {
 
-template <class T>
-T GetLE(const std::uint8_t* p) {
-    using U = std::conditional_t<sizeof(T) == 8, std::uint64_t,
-                                 std::conditional_t<sizeof(T) == 4, std::uint32_t,
-                                                    std::conditional_t<sizeof(T) == 2, std::uint16_t, std::uint8_t>>>;
-    U u = 0;
-    for (int i = static_cast<int>(sizeof(T)) - 1; i >= 0; --i)
-        u = static_cast<U>((static_cast<std::uint64_t>(u) << 8) | p[i]);
-    return std::bit_cast<T>(u);
-}
-
-template <class T>
-void PutLE(std::uint8_t* p, T v) {
-    using U = std::conditional_t<sizeof(T) == 8, std::uint64_t,
-                                 std::conditional_t<sizeof(T) == 4, std::uint32_t,
-                                                    std::conditional_t<sizeof(T) == 2, std::uint16_t, std::uint8_t>>>;
-    auto u = static_cast<std::uint64_t>(std::bit_cast<U>(v));
-    for (std::size_t i = 0; i < sizeof(T); ++i)
-        p[i] = static_cast<std::uint8_t>(u >> (8 * i));
-}
-
 // Plain transfer of one value: the bytes moved; a short read leaves the value as it was.
 template <class T>
 int WritePlain(TStream& s, T v) {
     std::uint8_t b[sizeof(T)];
-    PutLE(b, v);
+    StoreLE(b, v);
     return static_cast<int>(s.Write(b, sizeof b));
 }
 
@@ -50,7 +29,7 @@ int ReadPlain(TStream& s, T& v) {
     std::uint8_t b[sizeof(T)];
     const std::size_t n = s.Read(b, sizeof b);
     if (n == sizeof b)
-        v = GetLE<T>(b);
+        v = LoadLE<T>(b);
     return static_cast<int>(n);
 }
 
@@ -123,14 +102,14 @@ std::array<std::uint8_t, 10> DoubleToExtended(double v) {
         e = 16383 + top - 1074;
     }
     std::array<std::uint8_t, 10> out{};
-    PutLE(out.data(), significand);
-    PutLE(out.data() + 8, static_cast<std::uint16_t>(sign | e));
+    StoreLE(out.data(), significand);
+    StoreLE(out.data() + 8, static_cast<std::uint16_t>(sign | e));
     return out;
 }
 
 double ExtendedToDouble(const std::uint8_t* bytes) {
-    const auto significand = GetLE<std::uint64_t>(bytes);
-    const auto se = GetLE<std::uint16_t>(bytes + 8);
+    const auto significand = LoadLE<std::uint64_t>(bytes);
+    const auto se = LoadLE<std::uint16_t>(bytes + 8);
     const bool negative = se & 0x8000;
     const int e = se & 0x7FFF;
     double v;
@@ -138,8 +117,24 @@ double ExtendedToDouble(const std::uint8_t* bytes) {
         v = (significand << 1) == 0 ? HUGE_VAL : std::nan("");
     else if (significand == 0)
         v = 0.0;
-    else
+    else if (e - 16383 >= -1022)
         v = std::ldexp(static_cast<double>(significand), e - 16383 - 63);
+    else {
+        // Below the normal doubles: round the significand once, to a multiple of 2^-1074, so that
+        // it is not rounded twice (to 53 bits and then to the subnormal's fewer bits).
+        const int shift = -1011 - (e - 16383);
+        std::uint64_t m = 0;
+        if (shift < 64) {
+            m = significand >> shift;
+            const std::uint64_t rest = significand & ((std::uint64_t(1) << shift) - 1);
+            const std::uint64_t half = std::uint64_t(1) << (shift - 1);
+            if (rest > half || (rest == half && (m & 1)))
+                ++m;
+        } else if (shift == 64 && significand > (std::uint64_t(1) << 63)) {
+            m = 1;
+        }
+        v = std::ldexp(static_cast<double>(m), -1074);
+    }
     return negative ? -v : v;
 }
 
@@ -177,7 +172,7 @@ int ReadRange3D(TRange3D& R, TStream& Stream) {
 int WriteMatrix(const TMatrix4x4D& M, TStream& Stream) {
     std::uint8_t b[128];
     for (int i = 0; i < 16; ++i)
-        PutLE(b + 8 * i, M[i]);
+        StoreLE(b + 8 * i, M[i]);
     return static_cast<int>(Stream.Write(b, sizeof b));
 }
 
@@ -185,7 +180,7 @@ int ReadMatrix(TMatrix4x4D& M, TStream& Stream) {
     std::uint8_t b[128];
     const std::size_t n = Stream.Read(b, sizeof b);
     for (std::size_t i = 0; i < n / 8; ++i)
-        M[static_cast<int>(i)] = GetLE<double>(b + 8 * i);
+        M[static_cast<int>(i)] = LoadLE<double>(b + 8 * i);
     return static_cast<int>(n);
 }
 
@@ -270,10 +265,10 @@ std::string GetFileVersionText(const std::filesystem::path& FileName) {
     std::uint8_t eh[64];
     if (ec || !readAt(0, eh, sizeof eh) || std::memcmp(eh, "\x7f" "ELF", 4) != 0 || eh[4] != 2 || eh[5] != 1)
         return {};  // only 64-bit little-endian ELF files carry our note
-    const auto shoff = GetLE<std::uint64_t>(eh + 0x28);
-    const auto shentsize = GetLE<std::uint16_t>(eh + 0x3A);
-    const auto shnum = GetLE<std::uint16_t>(eh + 0x3C);
-    const auto shstrndx = GetLE<std::uint16_t>(eh + 0x3E);
+    const auto shoff = LoadLE<std::uint64_t>(eh + 0x28);
+    const auto shentsize = LoadLE<std::uint16_t>(eh + 0x3A);
+    const auto shnum = LoadLE<std::uint16_t>(eh + 0x3C);
+    const auto shstrndx = LoadLE<std::uint16_t>(eh + 0x3E);
     if (shentsize != 64 || shnum == 0 || shstrndx >= shnum || shoff > fileSize ||
         std::uint64_t(shnum) * 64 > fileSize - shoff)
         return {};
@@ -281,7 +276,7 @@ std::string GetFileVersionText(const std::filesystem::path& FileName) {
     if (!readAt(shoff, sh.data(), sh.size()))
         return {};
     const std::uint8_t* strHdr = sh.data() + std::size_t(shstrndx) * 64;
-    const auto strOff = GetLE<std::uint64_t>(strHdr + 0x18), strSize = GetLE<std::uint64_t>(strHdr + 0x20);
+    const auto strOff = LoadLE<std::uint64_t>(strHdr + 0x18), strSize = LoadLE<std::uint64_t>(strHdr + 0x20);
     if (strOff > fileSize || strSize > fileSize - strOff || strSize > (1u << 24))
         return {};
     std::vector<char> names(strSize + 1, '\0');
@@ -289,14 +284,14 @@ std::string GetFileVersionText(const std::filesystem::path& FileName) {
         return {};
     for (std::size_t i = 0; i < shnum; ++i) {
         const std::uint8_t* h = sh.data() + i * 64;
-        const auto nameOff = GetLE<std::uint32_t>(h);
+        const auto nameOff = LoadLE<std::uint32_t>(h);
         if (nameOff >= strSize || std::strcmp(names.data() + nameOff, ".cvp_version") != 0)
             continue;
-        const auto off = GetLE<std::uint64_t>(h + 0x18), size = GetLE<std::uint64_t>(h + 0x20);
+        const auto off = LoadLE<std::uint64_t>(h + 0x18), size = LoadLE<std::uint64_t>(h + 0x20);
         std::uint8_t v[8];
         if (size < 8 || off > fileSize || 8 > fileSize - off || !readAt(off, v, 8))
             return {};
-        const auto ms = GetLE<std::uint32_t>(v), ls = GetLE<std::uint32_t>(v + 4);
+        const auto ms = LoadLE<std::uint32_t>(v), ls = LoadLE<std::uint32_t>(v + 4);
         char buf[64];
         std::snprintf(buf, sizeof buf, "v%u.%u.%u build %u", ms >> 16, ms & 0xFFFF, ls >> 16, ls & 0xFFFF);
         return buf;

@@ -161,7 +161,13 @@ int TBSpline::FindIntervalMult(double t, int& s) const {
     s = hi - i;
     return hi;
   }
-  const int k = SearchSpan(t);
+  int k = SearchSpan(t);
+  // A parameter within 1e-7 below a knot (a double against a single knot) counts as
+  // that knot, so that its multiplicity is seen.
+  if (k + 1 < hi && std::fabs(FKnots[k + 1] - t) <= KnotTol) {
+    t = FKnots[k + 1];
+    k = SearchSpan(t);
+  }
   int i = k;
   while (i >= 0 && std::fabs(FKnots[i] - t) <= KnotTol) --i;
   s = k - i;

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "engine/foundation/VectorArithmetic.h"
+#include "engine/geometry/PG_BSplineCurve.h"
+#include "engine/geometry/PG_ConicCurve.h"
 #include "engine/geometry/PG_Line.h"
 #include "engine/geometry/PG_Point.h"
 #include "engine/geometry/PG_Polyline.h"
@@ -384,6 +386,10 @@ void GeometryKindName(std::string& Name, const TP_Geometry* Geometry) {
     Name = "Отрезок";
   else if (auto* p = dynamic_cast<const TPG_Polyline*>(Geometry))
     Name = p->Closed() ? "Многоугольник" : "Ломаная";
+  else if (auto* c = dynamic_cast<const TPG_ConicCurve*>(Geometry))
+    Name = !c->Closed() ? "Дуга" : (std::fabs(c->Radius1() - c->Radius2()) < 1e-7 ? "Окружность" : "Эллипс");
+  else if (dynamic_cast<const TPG_BSplineCurve*>(Geometry))
+    Name = "Сплайн";
 }
 
 }  // namespace cvp

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <sstream>
 
@@ -69,6 +70,15 @@ TEST(StreamUtilsTest, ExtendedValuesExact) {
     EXPECT_EQ(ExtendedToDouble(nearOne), 1.0);
     const std::uint8_t tiny[10] = {0, 0, 0, 0, 0, 0, 0, 0x80, 0x01, 0x00};
     EXPECT_EQ(ExtendedToDouble(tiny), 0.0);
+    // below the normal doubles the significand is rounded once: 0x80000000000017FF * 2^-1086 lies
+    // under the midpoint between two subnormals and goes down (rounding to 53 bits first would
+    // make it a tie and round it up)
+    const std::uint8_t sub[10] = {0xFF, 0x17, 0, 0, 0, 0, 0, 0x80, 0x00, 0x3C};
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(ExtendedToDouble(sub)), 0x0008000000000001ull);
+    const std::uint8_t halfMin[10] = {0, 0, 0, 0, 0, 0, 0, 0x80, 0xCC, 0x3B};  // 2^-1075: a tie, to even 0
+    EXPECT_EQ(ExtendedToDouble(halfMin), 0.0);
+    const std::uint8_t aboveHalfMin[10] = {1, 0, 0, 0, 0, 0, 0, 0x80, 0xCC, 0x3B};
+    EXPECT_EQ(ExtendedToDouble(aboveHalfMin), std::numeric_limits<double>::denorm_min());
     const std::uint8_t huge[10] = {0, 0, 0, 0, 0, 0, 0, 0x80, 0x7F, 0x7E};
     EXPECT_EQ(ExtendedToDouble(huge), HUGE_VAL);
 }

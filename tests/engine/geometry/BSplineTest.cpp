@@ -60,6 +60,9 @@ TEST(BSpline, SpanSearchAtEndsAndKnots) {
   EXPECT_EQ(s, 1);
   open.FindIntervalMult(0.5, s);
   EXPECT_EQ(s, 0);
+  // A double within 1e-7 below a single-precision knot is that knot.
+  EXPECT_EQ(open.FindIntervalMult(1.0 / 3, s), 4);
+  EXPECT_EQ(s, 1);
 
   TBSpline rep = Basis(3, {0, 0, 0, 0, 0.5f, 0.5f, 0.5f, 1, 1, 1, 1});
   EXPECT_EQ(rep.FindIntervalMult(0.5, s), 6);  // the last of the run

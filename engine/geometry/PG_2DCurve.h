@@ -1,0 +1,35 @@
+// TPG_2DCurve: the 2D ellipse, circle or elliptic arc that a conic projects to. The
+// point at ellipse parameter a is center + X*rad1*cos a + Y*rad2*sin a; the arc runs
+// from st_ang to e_ang (a full curve spans 2pi). The axes are stored as given (neither
+// normalised nor made perpendicular).
+#pragma once
+
+#include "engine/geometry/P_2DLinearGeometry.h"
+
+namespace cvp {
+
+class TPG_2DCurve : public TP_2DLinearGeometry {
+ public:
+  TPG_2DCurve(const TVector2D& c, const TVector2D& ax, const TVector2D& ay, double a, double b, double a1,
+              double a2);
+
+  // The ellipse parameter of the polar angle ang measured from X.
+  double GetCAngle(double ang) const;
+  // The sweep is 2pi within 1e-7.
+  bool IsClosed() const;
+  TVector2D PointAtAngle(double ang) const;
+
+  // The full ellipse, or the arc's end points with the axis extremes on the arc.
+  TRange2D GetRange2D() const override;
+  TVector2D PointAtParameter2D(double t) const override;
+  // Unit tangent; zero where the derivative is not longer than 1e-7.
+  TVector2D TangentAtParameter2D(double t) const override;
+  // pt lies on the curve within precision; t receives its parameter on success.
+  bool IsPointOn(const TVector2D& pt, double& t, double precision) const override;
+  void Translate2D(const TVector2D& value) override;
+
+  TVector2D center, X, Y;
+  double rad1, rad2, st_ang, e_ang;
+};
+
+}  // namespace cvp
