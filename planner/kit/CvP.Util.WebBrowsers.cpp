@@ -142,18 +142,6 @@ std::string TWebBrowserList::GetValue(const std::string& caption) const {
     return {};
 }
 
-bool IsWebUrl(const std::string& url) {
-    const std::string lower = utf8::Lower(url);
-    std::size_t schemeEnd = 0;
-    if (lower.rfind("http://", 0) == 0) schemeEnd = 7;
-    else if (lower.rfind("https://", 0) == 0) schemeEnd = 8;
-    else return false;
-    if (url.size() == schemeEnd) return false;
-    for (unsigned char c : url)
-        if (c <= 0x20 || c == 0x7f) return false;
-    return true;
-}
-
 std::vector<std::string> BrowserArgv(const std::string& command, const std::string& url) {
     std::vector<std::string> argv;
     bool placed = false;

@@ -6,6 +6,8 @@
 // Entries come in the order of their file names; a browser called "Internet Explorer" is put first.
 // Addresses are opened without a shell: the browser's command line is split into arguments and the
 // address is one argument of its own; only http and https addresses are opened.
+#include "planner/kit/LinkStyledDialog.h"  // IsWebUrl: the one check of web addresses
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -37,9 +39,6 @@ private:
 
 // The "applications" folders searched by default, the user's first.
 std::vector<std::string> ApplicationFolders();
-
-// True for an absolute http or https address without blanks or control characters.
-bool IsWebUrl(const std::string& url);
 
 // The arguments of a desktop-entry command line with the address put in: quoted arguments are
 // unquoted, %u %U %f %F become the address (one argument), %% a "%", other field codes are dropped;
