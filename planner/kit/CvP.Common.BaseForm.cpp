@@ -1,0 +1,48 @@
+#include "planner/kit/CvP.Common.BaseForm.h"
+
+#include "planner/kit/KitStyle.h"
+
+#include <QShowEvent>
+
+namespace cvp {
+
+namespace {
+QPointer<QWidget> gMainForm;
+} // namespace
+
+void SetApplicationMainForm(QWidget* mainForm) { gMainForm = mainForm; }
+QWidget* ApplicationMainForm() { return gMainForm.data(); }
+
+QPoint CentredIn(const QRect& mainFrame, const QSize& own) {
+    return {mainFrame.left() + (mainFrame.width() - own.width()) / 2,
+            mainFrame.top() + (mainFrame.height() - own.height()) / 2};
+}
+
+void AttachToMainForm(QWidget& form) {
+    QWidget* main = ApplicationMainForm();
+    if (!main || main == &form) return;
+    const Qt::WindowFlags flags = form.windowFlags();
+    form.setParent(main, flags);
+}
+
+TCommonCvPBaseForm::TCommonCvPBaseForm(QWidget* parent) : QDialog(parent) {
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, pal.color(QPalette::Button));
+    setPalette(pal);
+    setFont(KitFont(12));
+    if (!parent) AttachToMainForm(*this);
+}
+
+void TCommonCvPBaseForm::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (!event->spontaneous()) FormShow();
+}
+
+void TCommonCvPBaseForm::FormShow() {
+    QWidget* main = ApplicationMainForm();
+    if (!main) return;
+    move(CentredIn(main->frameGeometry(), frameGeometry().size()));
+}
+
+} // namespace cvp

@@ -1,0 +1,72 @@
+#pragma once
+// Measuring and painting helpers for custom-drawn tree cells (search tree, project tree, journals),
+// recolouring of list images, and the number-aware natural order of tree items for column sorting.
+#include <QColor>
+#include <QImage>
+#include <QRect>
+#include <QSize>
+#include <QString>
+#include <QTreeWidgetItem>
+
+#include <string>
+#include <vector>
+
+class QFrame;
+class QPainter;
+class QTreeView;
+class QTreeWidget;
+
+namespace cvp {
+
+// Images of one size addressed by index, as tree items name them.
+struct TImageList {
+    QSize Size{16, 16};
+    std::vector<QImage> Images;
+    int Count() const { return static_cast<int>(Images.size()); }
+    bool Valid(int index) const { return index >= 0 && index < Count(); }
+};
+
+// Twice the frame width of the control.
+int ControlBorderHeight(const QFrame& control);
+// The header's height when it is shown, else 0.
+int TreeListHeaderHeight(const QTreeView& tree);
+// Row height x number of all items, collapsed ones included.
+int TreeListRowsHeight(const QTreeWidget& tree);
+// Header + rows + border: the height that shows every row without scrolling.
+int TreeListContentHeight(const QTreeWidget& tree);
+// Number of all items of the tree.
+int TreeItemCount(const QTreeWidget& tree);
+
+void TreeListFillRect(QPainter& painter, const QRect& rect, const QColor& color);
+// The rounded outline at left, top, width, height - 1, anti-aliased, in the ARGB colour.
+void TreeListFillRoundRect(QPainter& painter, const QRect& rect, QRgb argb, int radius);
+// Text at left + x, vertically centred, transparent background.
+void TreeListDrawText(QPainter& painter, const QRect& rect, int x, const QString& text, const QColor& color);
+// The image at left + x, vertically centred; nothing for index -1 (or any index without an image).
+void TreeListDrawImage(QPainter& painter, const QRect& rect, int x, const TImageList& images, int index);
+void TreeListDrawTintedImage(QPainter& painter, const QRect& rect, int x, const TImageList& images, int index,
+                             const QColor& color);
+// A filled circle of diameter size at left + x, top + y.
+void TreeListDrawCircle(QPainter& painter, const QRect& rect, int x, int y, int size, QRgb argb);
+// The image recoloured: red becomes the colour's red, the colour's green and blue are added (clamped),
+// alpha stays.
+QImage TintedImage(const QImage& image, const QColor& color);
+// A copy of the list's image (null for an index without one).
+QImage ImageListGPImage(const TImageList& images, int index);
+
+// The text by which a cell sorts: blanks and non-breaking spaces dropped, a value of only digits and
+// "," read as a number with "," as the decimal separator and written back in its shortest form
+// ("1 000,50" -> "1000,5"); any other text unchanged.
+std::string SortText(const std::string& text);
+// Natural comparison of two items' texts in a column (see SortText), negated for a descending order.
+int TreeListCompareNodes(const QTreeWidgetItem& node1, const QTreeWidgetItem& node2, int column,
+                         Qt::SortOrder order = Qt::AscendingOrder);
+
+// A tree item that sorts by TreeListCompareNodes in the tree's sort column.
+class TNaturalTreeItem : public QTreeWidgetItem {
+public:
+    using QTreeWidgetItem::QTreeWidgetItem;
+    bool operator<(const QTreeWidgetItem& other) const override;
+};
+
+} // namespace cvp

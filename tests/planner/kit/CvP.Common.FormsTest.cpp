@@ -1,0 +1,111 @@
+#include "planner/kit/CvP.Common.BaseForm.h"
+#include "planner/kit/CvP.Common.Frame.h"
+#include "planner/kit/CvP.Common.MessageForm.h"
+
+#include "KitGuiMain.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace cvp {
+namespace {
+
+struct TPing { int Value = 0; };
+struct TAsk { int Answer = 0; };
+
+class TPingFrame : public TCommonCvPFrame {
+public:
+    TPingFrame() {
+        Listen<TPing>(&TPingFrame::OnPing);
+        Listen<TAsk>(&TPingFrame::OnAsk);
+    }
+    void OnPing(TMessageBus2&, const TPing& msg) { received.push_back(msg.Value); }
+    void OnAsk(TMessageBus2&, TAsk& msg) { msg.Answer += 1; }
+    std::vector<int> received;
+};
+
+// A second base first, so that the frame part does not start the object.
+struct TOtherBase { virtual ~TOtherBase() = default; int pad[4] = {}; };
+class TMixedFrame : public TOtherBase, public TPingFrame {
+public:
+    TMixedFrame() { Listen<TPing>(&TMixedFrame::OnMixed); }
+    void OnMixed(TMessageBus2&, const TPing&) { ++mixed; }
+    int mixed = 0;
+};
+
+TEST(CommonCvPFrame, FramesReceiveTheirMessagesAndLeaveNoSubscriptionBehind) {
+    test::KitApp();
+    const std::size_t before = MessageBus().SubscriberCount<TPing>();
+    {
+        TPingFrame idle;  // never receives anything
+    }
+    EXPECT_EQ(MessageBus().SubscriberCount<TPing>(), before);
+    {
+        TPingFrame a, b;
+        MessageBus().Send(TPing{7});
+        EXPECT_EQ(a.received, std::vector<int>{7});
+        EXPECT_EQ(b.received, std::vector<int>{7});
+        TAsk ask;
+        MessageBus().Send(ask);
+        EXPECT_EQ(ask.Answer, 2);
+
+        auto mixed = std::make_unique<TMixedFrame>();
+        MessageBus().Send(TPing{8});
+        EXPECT_EQ(mixed->mixed, 1);
+        EXPECT_EQ(mixed->received, std::vector<int>{8});
+        mixed.reset();
+        MessageBus().Send(TPing{9});  // a destroyed frame gets nothing
+        EXPECT_EQ(a.received, (std::vector<int>{7, 8, 9}));
+    }
+    EXPECT_EQ(MessageBus().SubscriberCount<TPing>(), before);
+    EXPECT_EQ(MessageBus().SubscriberCount<TAsk>(), 0u);
+}
+
+TEST(CommonCvPBaseForm, ToolDialogIsCentredInTheMainForm) {
+    test::KitApp();
+    EXPECT_EQ(CentredIn(QRect(100, 50, 800, 600), QSize(200, 100)), QPoint(400, 300));
+    EXPECT_EQ(CentredIn(QRect(0, 0, 101, 51), QSize(50, 30)), QPoint(25, 10));
+
+    QWidget main;
+    main.setGeometry(200, 150, 900, 700);  // not maximised
+    main.show();
+    SetApplicationMainForm(&main);
+    {
+        TCommonCvPBaseForm dialog;
+        EXPECT_EQ(dialog.parentWidget(), &main);
+        EXPECT_TRUE(dialog.isWindow());
+        dialog.resize(300, 200);
+        dialog.show();
+        const QRect outer = main.frameGeometry(), own = dialog.frameGeometry();
+        EXPECT_EQ(own.left() - outer.left(), (outer.width() - own.width()) / 2);
+        EXPECT_EQ(own.top() - outer.top(), (outer.height() - own.height()) / 2);
+    }
+    SetApplicationMainForm(nullptr);
+}
+
+TEST(CommonCvPMessageForm, ButtonsStraddleTheCentreAndPictureSitsBottomRight) {
+    test::KitApp();
+    TCommonCvPMessageForm form;
+    QPixmap back(40, 30);
+    back.fill(Qt::red);
+    form.imgBack->setPixmap(back);
+    form.resize(500, 250);
+    form.FormResize();
+    EXPECT_EQ(form.btnOk->text(), "ОК");
+    EXPECT_EQ(form.btnCancel->text(), "Отмена");
+    EXPECT_TRUE(form.btnOk->isDefault());
+    EXPECT_EQ(form.btnOk->geometry(), QRect(250 - 16 - 150, 5, 150, 30));
+    EXPECT_EQ(form.btnCancel->geometry(), QRect(250 + 16, 5, 150, 30));
+    EXPECT_EQ(form.imgBack->geometry(), QRect(460, 220, 40, 30));
+    form.btnCancel->click();
+    EXPECT_EQ(form.result(), QDialog::Rejected);
+    form.btnOk->click();
+    EXPECT_EQ(form.result(), QDialog::Accepted);
+}
+
+} // namespace
+} // namespace cvp

@@ -1,0 +1,15 @@
+#pragma once
+// The one Qt application of the kit's widget tests (offscreen platform).
+#include <QApplication>
+
+namespace cvp::test {
+
+inline QApplication& KitApp() {
+    static int argc = 1;
+    static char name[] = "test_planner_kit_gui";
+    static char* argv[] = {name, nullptr};
+    static QApplication app(argc, argv);
+    return app;
+}
+
+} // namespace cvp::test
