@@ -277,9 +277,35 @@ void TBSpline::ReCalculate() {
   const int p = FDegree;
   const int intervals = std::max(FCPCount - p, 0);
   coeffs.assign(static_cast<std::size_t>(intervals), TDoubleArray2(p + 1, TDoubleArray(p + 1, 0.0)));
-  for (int j = 0; j < intervals; ++j)
-    for (int f = 0; f <= p; ++f)
-      for (int k = 0; k <= p; ++k) coeffs[j][f][k] = PolyCoefficient(j + p, p, j + f, k);
+  const int nk = static_cast<int>(FKnots.size());
+  // PolyCoefficient's recursion, each sub-result computed once: on span s the degree-q
+  // functions s - q .. s, as coefficient rows (row[i - (s - q)][k] for t^k).
+  for (int j = 0; j < intervals; ++j) {
+    const int s = j + p;
+    TDoubleArray2 prev{{1.0}};  // q = 0: the one function s
+    for (int q = 1; q <= p; ++q) {
+      TDoubleArray2 cur(q + 1, TDoubleArray(q + 1, 0.0));
+      auto c = [&](int i, int k) {  // a coefficient of degree q - 1
+        const int r = i - (s - q + 1);
+        return (r < 0 || r >= q || k < 0 || k >= q) ? 0.0 : prev[r][k];
+      };
+      for (int i = s - q; i <= s; ++i) {
+        if (i < 0 || i + q + 1 >= nk) continue;
+        const double Ui = FKnots[i], Uiq1 = FKnots[i + q + 1];
+        const double d1 = Uiq1 - FKnots[i + 1];
+        const double d0 = FKnots[i + q] - Ui;
+        TDoubleArray& row = cur[i - (s - q)];
+        for (int k = 0; k <= q; ++k) {
+          double v = 0;
+          if (d0 > 0) v += (c(i, k - 1) - c(i, k) * Ui) / d0;
+          if (d1 > 0) v -= (c(i + 1, k - 1) - c(i + 1, k) * Uiq1) / d1;
+          row[k] = v;
+        }
+      }
+      prev = std::move(cur);
+    }
+    for (int f = 0; f <= p; ++f) coeffs[j][f] = prev[f];
+  }
 }
 
 double TBSpline::GetBasisValue(int interval, int i, double t) const {

@@ -1,5 +1,6 @@
 #include "planner/kit/BaseStyledDialog.h"
 
+#include "planner/kit/Helper.cxButton.h"
 #include "planner/kit/KitStyle.h"
 
 #include <QCloseEvent>
@@ -183,8 +184,7 @@ void TBaseStyledDialogForm::SetPicture(QLabel& image, const QPixmap& picture) {
 
 void TBaseStyledDialogForm::SetHighlightedStyle(QPushButton& button) {
     button.setProperty("highlighted", true);
-    button.style()->unpolish(&button);
-    button.style()->polish(&button);
+    DrawBlueButtonRounded(button);
 }
 
 void TBaseStyledDialogForm::UpdateButtonWidth(QPushButton& button, bool keepMinWidth) {

@@ -1,32 +1,20 @@
 #include "planner/kit/LinkStyledDialog.h"
 
 #include "planner/kit/KitStyle.h"
-#include "platform/Process.h"
+#include "planner/kit/Utils.WebBrowsers.h"
 
 #include <QLabel>
 #include <QMouseEvent>
 
 #include <algorithm>
 #include <cctype>
-#include <thread>
 
 namespace cvp {
 
 namespace {
 
-bool DefaultOpener(const std::string& /*browserName*/, const std::string& url) {
-    if (!IsWebUrl(url))
-        return false;
-    int error = 0;
-    TSpawnOptions options;
-    options.SearchPath = true;
-    options.NewProcessGroup = true;
-    const pid_t pid = SpawnProcess("xdg-open", {"xdg-open", url}, error, options);
-    if (pid <= 0)
-        return false;
-    // xdg-open hands the address on and ends; reap it without blocking the dialog.
-    std::thread([pid] { WaitChild(pid, -1); }).detach();
-    return true;
+bool DefaultOpener(const std::string& browserName, const std::string& url) {
+    return Utils::OpenUrlWithBrowser(browserName, url);
 }
 
 TUrlOpener& Opener() {

@@ -5,9 +5,8 @@
 
 namespace cvp {
 
-// Opens a web address (browser name, address). The default accepts only http and https
-// addresses and starts xdg-open with the address as its one argument, never through a
-// shell; the planner may put its own browser choice in its place.
+// Opens a web address (browser name, address). The default is `Utils::OpenUrlWithBrowser`
+// (http and https only, never through a shell); tests put their own in its place.
 using TUrlOpener = std::function<bool(const std::string&, const std::string&)>;
 TUrlOpener SetStyledLinkUrlOpener(TUrlOpener opener);
 bool OpenStyledLinkUrl(const std::string& browserName, const std::string& url);

@@ -152,6 +152,9 @@ TEST(BSpline, BasisIsAPartitionOfUnityAndMatchesItsCoefficientForm) {
         EXPECT_NEAR(all[k - p + f], N[f], 1e-4);  // accumulated in singles
       }
       EXPECT_EQ(b.GetBasisValue(k - p, k + 1, t), 0.0);
+      for (int f = 0; f <= p; ++f)
+        for (int pw = 0; pw <= p; ++pw)
+          EXPECT_NEAR(b.coeffs[k - p][f][pw], b.PolyCoefficient(k, p, k - p + f, pw), 1e-9);
     }
   }
 }

@@ -1,11 +1,14 @@
 // Geometry drawn on a real software context: a concave fill rasterises where the
-// polygon is, and a picked segment leads back to its pick record.
+// polygon is, and a picked segment leads back to its pick record; filled conics and
+// splines cover their inside.
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cstdint>
 
 #include "GLTestContext.h"
+#include "engine/geometry/PG_BSplineCurve.h"
+#include "engine/geometry/PG_ConicCurve.h"
 #include "engine/geometry/PG_Polyline.h"
 #include "platform/gl/OpenGLApi.h"
 
@@ -77,6 +80,25 @@ TEST_F(GeometryGLTest, PickingASegmentFindsItsRecord) {
   const TConstructData* record = TP_Geometry::RecordOfName(buffer[3], buffer[4]);
   EXPECT_EQ(square->SegmentOfRecord(record), 1);
   EXPECT_EQ(record->Obj, square.get());
+}
+
+TEST_F(GeometryGLTest, FilledEllipseAndSplineCoverTheirInside) {
+  auto e = TPG_ConicCurve::Ellipse({1, 1, 0}, ZAxis3F, XAxis3F, 0.9, 0.4, true);
+  gl.Color3f(1, 0, 0);
+  e->Draw(true, true, false, 0.001, false);
+  gl.Finish();
+  EXPECT_EQ(RedAt(1.7, 1.0), 255);
+  EXPECT_EQ(RedAt(1.0, 1.3), 255);
+  EXPECT_EQ(RedAt(1.0, 1.6), 0);  // above the minor radius
+  EXPECT_EQ(RedAt(1.8, 1.3), 0);  // inside the enclosing rectangle only
+
+  gl.Clear(GL_COLOR_BUFFER_BIT);
+  auto s = TPG_BSplineCurve::BSplineCurve({{0.2, 0.2, 0}, {1.8, 0.2, 0}, {1.8, 1.8, 0}, {0.2, 1.8, 0}}, 3, true, true);
+  s->Draw(true, true, false, 0.001, false);
+  gl.Finish();
+  EXPECT_EQ(RedAt(1.0, 1.0), 255);
+  EXPECT_EQ(RedAt(0.25, 0.25), 0);  // the curve cuts the corners of its control square
+  EXPECT_EQ(gl.GetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 }  // namespace

@@ -1,0 +1,144 @@
+#include "planner/kit/QSErrorStyledDialog.h"
+
+#include "infosystem/uQsApi.h"
+#include "planner/kit/KitStyle.h"
+#include "platform/DateTime.h"
+#include "platform/Format.h"
+
+#include <QHeaderView>
+#include <QLocale>
+#include <QPushButton>
+#include <QTime>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <chrono>
+#include <thread>
+
+namespace cvp {
+
+namespace {
+
+constexpr uint64_t kRepeatAfterMs = 15000;
+
+uint64_t SystemTicks() {
+    using namespace std::chrono;
+    return static_cast<uint64_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+TQSErrorStyledDialogForm::TTickSource& Ticks() {
+    static TQSErrorStyledDialogForm::TTickSource source = SystemTicks;
+    return source;
+}
+
+QString TimeOfDayText(double dateTime) {
+    const TDateTimeParts p = DecodeDateTime(dateTime);
+    return QLocale::system().toString(QTime(p.Hour, p.Minute, p.Second), QLocale::LongFormat);
+}
+
+} // namespace
+
+TQSErrorStyledDialogForm::TTickSource TQSErrorStyledDialogForm::SetTickSource(TTickSource source) {
+    TTickSource previous = std::move(Ticks());
+    Ticks() = source ? std::move(source) : TTickSource(SystemTicks);
+    return previous;
+}
+
+TQSErrorStyledDialogForm::TQSErrorStyledDialogForm(const TStyledDialogQSErrorFormSettings& qsErrorFormSettings,
+                                                   const TStyledDialogFormSettings& styledFormSettings,
+                                                   const TStyledDialogOptions& styledOptions,
+                                                   const TErrorData& errorData, QWidget* parent)
+    : TBaseStyledDialogForm(styledFormSettings, styledOptions, parent), FQsErrorFormSettings(qsErrorFormSettings),
+      FErrorData(errorData) {
+    FErrorList = new QTreeWidget(this);
+    FErrorList->setProperty("kitRole", QStringLiteral("list"));
+    FErrorList->setFont(KitFont(10));
+    FErrorList->setColumnCount(2);
+    FErrorList->setHeaderHidden(true);
+    FErrorList->setRootIsDecorated(false);
+    FErrorList->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    FErrorList->setSortingEnabled(false);
+    FErrorList->setTextElideMode(Qt::ElideRight);
+    FErrorList->header()->setStretchLastSection(false);
+    FErrorList->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    FErrorList->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+
+    FRepeatTimer = new QTimer(this);
+    FRepeatTimer->setInterval(1000);
+    connect(FRepeatTimer, &QTimer::timeout, this, [this] { RepeatTimerTimer(); });
+}
+
+void TQSErrorStyledDialogForm::InitCustomControls() {
+    FStartTick = Ticks()();
+    if (ButtonCount() > 0)
+        FRetryButtonCaption = FromQString(Button(0)->text());
+    for (int32_t i = 0; i < FErrorData.Count(); ++i) {
+        const THttpResponseErrorInfo& e = FErrorData.GetError(i);
+        auto* row = new QTreeWidgetItem(FErrorList);
+        row->setText(0, ToQString(Format("Ошибка доступа к ЦИМ (Код ошибки: %d)", e.HttpResultCode)));
+        row->setText(1, TimeOfDayText(e.ErrorTime));
+        row->setToolTip(0, row->text(0));
+    }
+    FRepeatTimer->start();
+}
+
+void TQSErrorStyledDialogForm::RepeatTimerTimer() {
+    const uint64_t now = Ticks()();
+    const uint64_t elapsed = now >= FStartTick ? now - FStartTick : 0;
+    if (elapsed < kRepeatAfterMs + 1) {
+        const int remaining = static_cast<int>((kRepeatAfterMs - std::min(elapsed, kRepeatAfterMs)) / 1000 + 1);
+        ChangeButtonCaption(FRetryButtonCaption + Format(" (0:%2.2d)", remaining), 0);
+        return;
+    }
+    FRepeatTimer->stop();
+    HandlerButtonClick(0);
+}
+
+void TQSErrorStyledDialogForm::PlaceCustomControls() {
+    const auto& s = FQsErrorFormSettings;
+    FErrorList->setGeometry(s.ListBoxOuterIndent, GetIconBlockHeight() + GetTextBlockHeight() + s.ListBoxTopIndent,
+                            ClientWidth() - 2 * s.ListBoxOuterIndent, s.ListBoxHeight);
+}
+
+int TQSErrorStyledDialogForm::GetRequiredHeight() const {
+    return GetFixedBlocksHeight() + FQsErrorFormSettings.ListBoxHeight + FQsErrorFormSettings.ListBoxTopIndent +
+           FQsErrorFormSettings.ListBoxBottomIndent;
+}
+
+int ExecuteQSErrorStyledDialog(const TStyledDialogQSErrorFormSettings& qsErrorFormSettings,
+                               const TStyledDialogFormSettings& styledFormSettings,
+                               const TStyledDialogOptions& styledOptions, const TErrorData& errorData) {
+    auto dialog = CreateStyledDialog<TQSErrorStyledDialogForm>(qsErrorFormSettings, styledFormSettings,
+                                                               styledOptions, errorData);
+    return RunStyledDialog(*dialog);
+}
+
+bool ShowQSErrorDialog(const std::string& caption, const std::string& retryCaption, const std::string& closeCaption,
+                       bool retryHighlighted, const TErrorData& errorData,
+                       TStyledDialogApplicationType applicationType) {
+    if (errorData.Count() == 1) {
+        // The first failure is repeated after a pause without asking.
+        std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+        return true;
+    }
+    TStyledDialogFormSettings settings;
+    settings.SetDefaultValues();
+    settings.FormWidth = 550;
+    settings.FormDenyClose = true;
+    TStyledDialogOptions options;
+    options.SetDefaultValues();
+    options.Caption = caption;
+    options.IconType = sditWarning;
+    options.AddButton(retryCaption, retryHighlighted);
+    options.AddButton(closeCaption, false);
+    options.ApplicationType = applicationType;
+    TStyledDialogQSErrorFormSettings listSettings;
+    listSettings.SetDefaultValues();
+    return ExecuteQSErrorStyledDialog(listSettings, settings, options, errorData) == 0;
+}
+
+bool ShowConnectionErrorRetry(const TErrorData& errorData, TStyledDialogApplicationType applicationType) {
+    return ShowQSErrorDialog("Ошибка связи", "Повторить", "Закрыть программу", true, errorData, applicationType);
+}
+
+} // namespace cvp

@@ -1,0 +1,67 @@
+#pragma once
+// `TQSErrorStyledDialogForm`: the styled dialog that lists the failed attempts of a request
+// to the information system and counts down to repeating it by itself after 15 seconds;
+// `ShowConnectionErrorRetry` asks whether to repeat a failing request (true: repeat).
+#include "planner/kit/BaseStyledDialog.h"
+
+#include <cstdint>
+
+class QTimer;
+class QTreeWidget;
+
+namespace cvp {
+
+class TErrorData;
+
+struct TStyledDialogQSErrorFormSettings {
+    int ListBoxTopIndent = 20;
+    int ListBoxBottomIndent = 30;
+    int ListBoxOuterIndent = 30;
+    int ListBoxHeight = 150;
+    void SetDefaultValues() { *this = TStyledDialogQSErrorFormSettings{}; }
+};
+
+class TQSErrorStyledDialogForm : public TBaseStyledDialogForm {
+public:
+    // Milliseconds of a monotonic clock; tests put their own clock in place. Returns the
+    // previous one; an empty function restores the system's.
+    using TTickSource = std::function<uint64_t()>;
+    static TTickSource SetTickSource(TTickSource source);
+
+    TQSErrorStyledDialogForm(const TStyledDialogQSErrorFormSettings& qsErrorFormSettings,
+                             const TStyledDialogFormSettings& styledFormSettings,
+                             const TStyledDialogOptions& styledOptions, const TErrorData& errorData,
+                             QWidget* parent = nullptr);
+
+    // One tick of the countdown: shows the seconds left on the first button, or repeats
+    // (result 0) once 15 seconds have passed.
+    void RepeatTimerTimer();
+    QTreeWidget* ErrorList() const { return FErrorList; }
+    QTimer* RepeatTimer() const { return FRepeatTimer; }
+
+protected:
+    void InitCustomControls() override;
+    void PlaceCustomControls() override;
+    int GetRequiredHeight() const override;
+
+private:
+    TStyledDialogQSErrorFormSettings FQsErrorFormSettings;
+    const TErrorData& FErrorData;
+    uint64_t FStartTick = 0;
+    std::string FRetryButtonCaption;
+    QTreeWidget* FErrorList = nullptr;
+    QTimer* FRepeatTimer = nullptr;
+};
+
+int ExecuteQSErrorStyledDialog(const TStyledDialogQSErrorFormSettings& qsErrorFormSettings,
+                               const TStyledDialogFormSettings& styledFormSettings,
+                               const TStyledDialogOptions& styledOptions, const TErrorData& errorData);
+// With exactly one failed attempt: a pause of one second and true, nothing shown.
+// Otherwise the dialog without close box; true for the first button or the countdown.
+bool ShowQSErrorDialog(const std::string& caption, const std::string& retryCaption, const std::string& closeCaption,
+                       bool retryHighlighted, const TErrorData& errorData,
+                       TStyledDialogApplicationType applicationType);
+// "Ошибка связи" with "Повторить" and "Закрыть программу"; true: repeat the request.
+bool ShowConnectionErrorRetry(const TErrorData& errorData, TStyledDialogApplicationType applicationType);
+
+} // namespace cvp

@@ -1,0 +1,133 @@
+// The information-system error dialog: rows of the failed attempts, countdown, repeat.
+#include "infosystem/uQsApi.h"
+#include "planner/kit/KitTestApp.h"
+#include "planner/kit/QSErrorStyledDialog.h"
+#include "platform/DateTime.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <chrono>
+#include <gtest/gtest.h>
+
+namespace cvp {
+namespace {
+
+class QSErrorDialog : public ::testing::Test {
+protected:
+    void SetUp() override {
+        test::EnsureApplication();
+        previousClock = TQSErrorStyledDialogForm::SetTickSource([this] { return now; });
+        errors.Add(500, 0, "", "http://h/api/x");
+        errors.Add(7, 7, "connect failed", "http://h/api/x");
+    }
+    void TearDown() override {
+        TQSErrorStyledDialogForm::SetTickSource(previousClock);
+        SetStyledDialogRunner(nullptr);
+    }
+    std::unique_ptr<TQSErrorStyledDialogForm> Make() {
+        TStyledDialogFormSettings s;
+        s.FormDenyClose = true;
+        TStyledDialogOptions o;
+        o.AddButton("Повторить", true);
+        o.AddButton("Закрыть программу", false);
+        return CreateStyledDialog<TQSErrorStyledDialogForm>(TStyledDialogQSErrorFormSettings{}, s, o, errors);
+    }
+
+    uint64_t now = 1'000'000;
+    TQSErrorStyledDialogForm::TTickSource previousClock;
+    TErrorData errors;
+};
+
+TEST_F(QSErrorDialog, OneRowPerAttemptInOrder) {
+    auto d = Make();
+    ASSERT_EQ(d->ErrorList()->topLevelItemCount(), 2);
+    EXPECT_EQ(d->ErrorList()->topLevelItem(0)->text(0), QStringLiteral("Ошибка доступа к ЦИМ (Код ошибки: 500)"));
+    EXPECT_EQ(d->ErrorList()->topLevelItem(1)->text(0), QStringLiteral("Ошибка доступа к ЦИМ (Код ошибки: 7)"));
+    EXPECT_FALSE(d->ErrorList()->topLevelItem(0)->text(1).isEmpty()) << "time of day";
+    EXPECT_TRUE(d->RepeatTimer()->isActive());
+    EXPECT_EQ(d->RepeatTimer()->interval(), 1000);
+    EXPECT_EQ(d->ErrorList()->geometry(),
+              QRect(30, d->GetIconBlockHeight() + d->GetTextBlockHeight() + 20, d->width() - 60, 150));
+    EXPECT_EQ(d->height(), d->GetFixedBlocksHeight() + 150 + 50);
+}
+
+TEST_F(QSErrorDialog, CountdownThenRepeatsByItself) {
+    auto d = Make();
+    EXPECT_EQ(d->Button(0)->text(), QStringLiteral("Повторить")) << "plain caption until the first tick";
+    const int plainWidth = d->Button(0)->width();
+    struct Step {
+        uint64_t elapsed;
+        const char* caption;
+    };
+    for (const Step& s : {Step{1000, "Повторить (0:15)"}, Step{5999, "Повторить (0:10)"},
+                          Step{6000, "Повторить (0:10)"}, Step{6001, "Повторить (0:09)"},
+                          Step{14999, "Повторить (0:01)"}, Step{15000, "Повторить (0:01)"}}) {
+        now = 1'000'000 + s.elapsed;
+        d->RepeatTimerTimer();
+        EXPECT_EQ(d->Button(0)->text(), QString::fromUtf8(s.caption)) << s.elapsed;
+        EXPECT_EQ(d->ResultButton(), -1);
+    }
+    EXPECT_GE(d->Button(0)->width(), plainWidth);
+    d->show();
+    now = 1'000'000 + 15001;
+    d->RepeatTimerTimer();
+    EXPECT_EQ(d->ResultButton(), 0);
+    EXPECT_FALSE(d->isVisible());
+}
+
+TEST_F(QSErrorDialog, NoWayOutButTheButtons) {
+    auto d = Make();
+    d->show();
+    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(d.get(), &esc);
+    d->close();
+    EXPECT_TRUE(d->isVisible());
+    d->Button(1)->click();
+    EXPECT_EQ(d->ResultButton(), 1);
+}
+
+TEST_F(QSErrorDialog, ConnectionErrorRetryAsksWithTwoOrMoreAttempts) {
+    std::vector<std::string> buttons;
+    std::string caption;
+    bool denyClose = false;
+    int press = 1;
+    SetStyledDialogRunner([&](TBaseStyledDialogForm& d) {
+        caption = d.windowTitle().toStdString();
+        for (int i = 0; i < d.ButtonCount(); ++i)
+            buttons.push_back(d.Button(i)->text().toStdString());
+        denyClose = d.StyledFormSettings().FormDenyClose;
+        EXPECT_EQ(d.width(), 550);
+        EXPECT_TRUE(d.TextBox()->isHidden());
+        EXPECT_TRUE(d.Button(0)->property("highlighted").toBool());
+        EXPECT_FALSE(d.Button(1)->property("highlighted").toBool());
+        d.Button(press)->click();
+        return d.ResultButton();
+    });
+    EXPECT_FALSE(ShowConnectionErrorRetry(errors, sdatTalvir)) << "Закрыть программу";
+    EXPECT_EQ(caption, "Ошибка связи");
+    EXPECT_EQ(buttons, (std::vector<std::string>{"Повторить", "Закрыть программу"}));
+    EXPECT_TRUE(denyClose);
+    press = 0;
+    EXPECT_TRUE(ShowConnectionErrorRetry(errors, sdatTalvir));
+}
+
+TEST_F(QSErrorDialog, OneAttemptPausesAndRepeatsWithoutDialog) {
+    int runs = 0;
+    SetStyledDialogRunner([&](TBaseStyledDialogForm&) {
+        ++runs;
+        return 1;
+    });
+    TErrorData one;
+    one.Add(500, 0, "", "u");
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(ShowConnectionErrorRetry(one, sdatTalvir));
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(990));
+    EXPECT_EQ(runs, 0);
+}
+
+} // namespace
+} // namespace cvp
