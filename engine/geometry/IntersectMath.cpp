@@ -1,10 +1,13 @@
 #include "engine/geometry/IntersectMath.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
 #include "engine/foundation/EquationSolvers.h"
+#include "engine/foundation/UPolynomial.h"
 #include "engine/foundation/VectorArithmetic.h"
+#include "engine/geometry/PG_2DCurve.h"
 
 namespace cvp {
 namespace {
@@ -308,6 +311,263 @@ int Range3DCylinderSide(const TRange3D& Range, const TVector3D& L, const TVector
       return BoxSideIntersect;
   }
   return first;
+}
+
+// --- planar curve algebra ---------------------------------------------------------------
+
+namespace {
+
+TVector ImplicitOf(double r1, double r2, const TVector2D& c, const TVector2D& xa, const TVector2D& ya) {
+  const TVector2D a{xa.x / r1, xa.y / r1}, b{ya.x / r2, ya.y / r2};
+  const double m11 = a.x * a.x + b.x * b.x, m12 = a.x * a.y + b.x * b.y, m22 = a.y * a.y + b.y * b.y;
+  const TVector2D w{m11 * c.x + m12 * c.y, m12 * c.x + m22 * c.y};
+  return {w.x * c.x + w.y * c.y - 1, -2 * w.x, -2 * w.y, m11, 2 * m12, m22};
+}
+
+// Power-basis coefficients c0..c3 of a cubic span.
+struct TCubic2D {
+  TVector2D c[4];
+  TCubic2D(const TVector2D& P0, const TVector2D& P1, const TVector2D& P2, const TVector2D& P3) {
+    for (int i = 0; i < 2; ++i) {
+      c[3][i] = -P0[i] + 3 * P1[i] - 3 * P2[i] + P3[i];
+      c[2][i] = 3 * P0[i] - 6 * P1[i] + 3 * P2[i];
+      c[1][i] = -3 * P0[i] + 3 * P1[i];
+      c[0][i] = P0[i];
+    }
+  }
+};
+
+TVector2D Lerp(const TVector2D& A, const TVector2D& B, double t) {
+  return {A.x + (B.x - A.x) * t, A.y + (B.y - A.y) * t};
+}
+
+// De Casteljau's construction.
+TVector2D BezierPoint(const TVector2D& P0, const TVector2D& P1, const TVector2D& P2, const TVector2D& P3,
+                      double t) {
+  const TVector2D a = Lerp(P0, P1, t), b = Lerp(P1, P2, t), c = Lerp(P2, P3, t);
+  const TVector2D d = Lerp(a, b, t), e = Lerp(b, c, t);
+  return Lerp(d, e, t);
+}
+
+// Roots from the closed forms come to the ends of [0, 1] with rounding; they count.
+constexpr double SpanSlack = 1e-9;
+bool InSpan(double& t) {
+  if (!(t >= -SpanSlack && t <= 1 + SpanSlack)) return false;
+  t = std::clamp(t, 0.0, 1.0);
+  return true;
+}
+
+using TPoly = std::vector<double>;
+
+TPoly PolyMul(const TPoly& A, const TPoly& B) {
+  TPoly r(A.size() + B.size() - 1, 0.0);
+  for (std::size_t i = 0; i < A.size(); ++i)
+    for (std::size_t j = 0; j < B.size(); ++j) r[i + j] += A[i] * B[j];
+  return r;
+}
+
+TPoly PolyAdd(TPoly A, const TPoly& B, double f = 1) {
+  if (A.size() < B.size()) A.resize(B.size(), 0.0);
+  for (std::size_t i = 0; i < B.size(); ++i) A[i] += f * B[i];
+  return A;
+}
+
+// Divides by the largest coefficient magnitude, so that the absolute tolerances of the
+// root finder act relative to the polynomial; false for a polynomial that vanishes.
+bool NormalisePoly(TPoly& A) {
+  double m = 0;
+  for (double v : A) m = std::max(m, std::fabs(v));
+  if (!(m > 0) || !std::isfinite(m)) return false;
+  for (double& v : A) v /= m;
+  return true;
+}
+
+}  // namespace
+
+TVector ConicImplicitCoefficients(const TConic2D& C) { return ImplicitOf(C.R1, C.R2, C.Center, C.XAxis, C.YAxis); }
+
+TVector Curve2DImplicitCoefficients(const TPG_2DCurve& C) { return ImplicitOf(C.rad1, C.rad2, C.center, C.X, C.Y); }
+
+TVector ConicsResultantQuartic(const TVector& E, const TVector& G) {
+  const double t = E[0] * G[1] - E[1] * G[0], u = E[1] * G[3] - E[3] * G[1], v = E[3] * G[0] - E[0] * G[3],
+               w = E[4] * G[3] - E[3] * G[4];
+  const double a = E[0] * G[4] - E[4] * G[0] + E[2] * G[1] - E[1] * G[2], A = E[3] * G[2] - E[2] * G[3];
+  const double l = E[2] * G[4] - E[4] * G[2] + E[5] * G[1] - E[1] * G[5], h = E[3] * G[5] - E[5] * G[3],
+               r = E[5] * G[4] - E[4] * G[5];
+  return {t * u - v * v, t * w + a * u - 2 * v * A, a * w + l * u - 2 * v * h - A * A, l * w + r * u - 2 * A * h,
+          r * w - h * h};
+}
+
+T2DIntersection IntersectLine2DBezier(const TVector2D& P, const TVector2D& D, const TVector2D& P0,
+                                      const TVector2D& P1, const TVector2D& P2, const TVector2D& P3, bool Lines) {
+  T2DIntersection res;
+  res.Create(0);
+  const TCubic2D B(P0, P1, P2, P3);
+  const TVector2D n{-D.y, D.x};
+  auto dot = [](const TVector2D& a, const TVector2D& b) { return a.x * b.x + a.y * b.y; };
+  TPolynomial poly({dot(n, B.c[0]) + (P.x * D.y - D.x * P.y), dot(n, B.c[1]), dot(n, B.c[2]), dot(n, B.c[3])});
+  for (double t : poly.getRoots()) {
+    if (!InSpan(t)) continue;
+    const TVector2D X = BezierPoint(P0, P1, P2, P3, t);
+    const double s = dot(D, {X.x - P.x, X.y - P.y});
+    if (Lines || s >= 0) res.Add(s, t, X, false);
+  }
+  return res;
+}
+
+bool Params2Contains(const T2DIntersection& R, double t) {
+  const std::size_t n = std::min<std::size_t>(std::max(R.ICount, 0), R.Params2.size());
+  for (std::size_t i = 0; i < n; ++i)
+    if (std::fabs(R.Params2[i] - t) < 1e-7) return true;
+  return false;
+}
+
+T2DIntersection IntersectConic2DBezier(const TPG_2DCurve& C, const TVector2D& P0, const TVector2D& P1,
+                                       const TVector2D& P2, const TVector2D& P3) {
+  T2DIntersection res;
+  res.Create(0);
+  double p = 0;
+  if (C.IsPointOn(P0, p, 1e-4)) res.Add(p, 0, P0, true);
+  if (C.IsPointOn(P3, p, 1e-4)) res.Add(p, 1, P3, true);
+  if (!(C.rad1 > 1e-7) || !(std::fabs(C.e_ang - C.st_ang) > 0)) return res;
+
+  // The span in the conic's frame, scaled by 1/rad1: the conic becomes mu x^2 + y^2 = mu.
+  double phi = std::acos(std::clamp(C.X.x, -1.0, 1.0));
+  if (C.X.y < 0) phi = -phi;
+  const double cs = std::cos(phi), sn = std::sin(phi);
+  auto local = [&](const TVector2D& Q) {
+    const double x = (Q.x - C.center.x) / C.rad1, y = (Q.y - C.center.y) / C.rad1;
+    return TVector2D{cs * x + sn * y, -sn * x + cs * y};
+  };
+  const TVector2D L0 = local(P0), L1 = local(P1), L2 = local(P2), L3 = local(P3);
+  const TCubic2D B(L0, L1, L2, L3);
+  const TVector2D* c = B.c;
+  const double mu = C.rad2 * C.rad2 / (C.rad1 * C.rad1);
+  auto m = [&](int i, int j) { return mu * c[i].x * c[j].x + c[i].y * c[j].y; };
+  TPolynomial poly({m(0, 0) - mu, 2 * m(1, 0), 2 * m(2, 0) + m(1, 1), 2 * m(3, 0) + 2 * m(2, 1),
+                    2 * m(3, 1) + m(2, 2), 2 * m(3, 2), m(3, 3)});
+  const bool cw = C.X.x * C.Y.y - C.X.y * C.Y.x < 0;
+  for (double t : poly.getRootsInInterval(0, 1)) {
+    if (Params2Contains(res, t)) continue;
+    const TVector2D L = BezierPoint(L0, L1, L2, L3, t);
+    double kappa = C.GetCAngle(Vec2DAngle2Pi({1, 0}, L));
+    if (cw) kappa = TwoPi - kappa;
+    double K = kappa - C.st_ang;
+    if (K < 0) K += TwoPi;
+    if (K > TwoPi) K -= TwoPi;
+    const double q = K / (C.e_ang - C.st_ang);
+    if (q >= 1e-4 && q <= 1 - 1e-4) res.Add(q, t, BezierPoint(P0, P1, P2, P3, t), true);
+  }
+  return res;
+}
+
+T2DIntersection IntersectBeziers2D(const TVector2D& P0, const TVector2D& P1, const TVector2D& P2,
+                                   const TVector2D& P3, const TVector2D& Q0, const TVector2D& Q1,
+                                   const TVector2D& Q2, const TVector2D& Q3) {
+  T2DIntersection res;
+  res.Create(0);
+  const TCubic2D A(P0, P1, P2, P3), B(Q0, Q1, Q2, Q3);
+  // X(s) = a3 s^3 + a2 s^2 + a1 s + a0(t) and Y(s) with b: the first span against the point
+  // of the second at t. Their resultant is the determinant of the Bezout matrix (degree 9
+  // in t), taken at the true degree of the first span so that spans of lower degree (a
+  // straight span, a parabola) do not make it vanish.
+  const double a1 = A.c[1].x, a2 = A.c[2].x, a3 = A.c[3].x, b1 = A.c[1].y, b2 = A.c[2].y, b3 = A.c[3].y;
+  const double lead = std::max({std::fabs(a1), std::fabs(a2), std::fabs(a3), std::fabs(b1), std::fabs(b2),
+                                std::fabs(b3)});
+  int n = 3;
+  while (n > 0 && std::max(std::fabs(A.c[n].x), std::fabs(A.c[n].y)) <= 1e-12 * lead) --n;
+  if (n == 0) return res;  // the first span is a point
+  std::vector<TPoly> ca(n + 1), cb(n + 1);
+  ca[0] = {A.c[0].x - B.c[0].x, -B.c[1].x, -B.c[2].x, -B.c[3].x};
+  cb[0] = {A.c[0].y - B.c[0].y, -B.c[1].y, -B.c[2].y, -B.c[3].y};
+  for (int k = 1; k <= n; ++k) {
+    ca[k] = {A.c[k].x};
+    cb[k] = {A.c[k].y};
+  }
+  auto bracket = [&](int p, int q) { return PolyAdd(PolyMul(ca[p], cb[q]), PolyMul(ca[q], cb[p]), -1); };
+  std::vector<std::vector<TPoly>> M(n, std::vector<TPoly>(n, TPoly{0.0}));
+  for (int i = 0; i < n; ++i)
+    for (int j = 0; j < n; ++j)
+      for (int k = 0; k <= std::min(i, n - 1 - j); ++k) M[i][j] = PolyAdd(M[i][j], bracket(j + k + 1, i - k));
+  TPoly R;
+  if (n == 1) {
+    R = M[0][0];
+  } else if (n == 2) {
+    R = PolyAdd(PolyMul(M[0][0], M[1][1]), PolyMul(M[0][1], M[1][0]), -1);
+  } else {
+    auto minor = [&](int r0, int r1, int c0, int c1) {
+      return PolyAdd(PolyMul(M[r0][c0], M[r1][c1]), PolyMul(M[r0][c1], M[r1][c0]), -1);
+    };
+    R = PolyMul(M[0][0], minor(1, 2, 1, 2));
+    R = PolyAdd(R, PolyMul(M[0][1], minor(1, 2, 0, 2)), -1);
+    R = PolyAdd(R, PolyMul(M[0][2], minor(1, 2, 0, 1)));
+  }
+  if (!NormalisePoly(R)) return res;  // the spans coincide along a stretch
+  while (R.size() > 2 && std::fabs(R.back()) <= 1e-12) R.pop_back();
+
+  double size = 0;
+  for (const TVector2D* V : {&P0, &P1, &P2, &P3, &Q0, &Q1, &Q2, &Q3})
+    size = std::max({size, std::fabs(V->x - P0.x), std::fabs(V->y - P0.y)});
+  const double tol = 1e-5 * std::max(1.0, size);
+
+  for (double t : TPolynomial(R).getRootsInInterval(0, 1)) {
+    if (Params2Contains(res, t)) continue;
+    const TVector2D X2 = BezierPoint(Q0, Q1, Q2, Q3, t);
+    TPolynomial px({A.c[0].x - X2.x, a1, a2, a3}), py({A.c[0].y - X2.y, b1, b2, b3});
+    // The parameter on the first span is a root of one cubic at which the other vanishes
+    // too; the best such root within tolerance is taken.
+    double best = -1, bestErr = tol;
+    for (TPolynomial* own : {&px, &py}) {
+      TPolynomial probe = *own;
+      for (double s : probe.getRoots()) {
+        if (!InSpan(s)) continue;
+        const double err = std::max(std::fabs(px.Evaluate(s)), std::fabs(py.Evaluate(s)));
+        if (err <= bestErr) {
+          bestErr = err;
+          best = s;
+        }
+      }
+    }
+    if (best >= 0) res.Add(best, t, X2, true);
+  }
+  return res;
+}
+
+T2DIntersection BezierSelfIntersection2D(const TVector2D& P0, const TVector2D& P1, const TVector2D& P2,
+                                         const TVector2D& P3) {
+  T2DIntersection res;
+  res.Create(0);
+  const TCubic2D B(P0, P1, P2, P3);
+  const TVector2D *c = B.c;
+  const bool zx = std::fabs(c[3].x) <= 1e-12, zy = std::fabs(c[3].y) <= 1e-12;
+  double s = 0, t = 0;
+  if (zx != zy) {
+    // One coordinate is quadratic: equal values at s != t need s + t = sigma from it, and
+    // then s t from the cubic coordinate.
+    const int q = zx ? 0 : 1, k = 1 - q;
+    if (std::fabs(c[2][q]) <= 1e-12) return res;
+    const double sigma = -c[1][q] / c[2][q];
+    const double prod = sigma * sigma + (c[1][k] + c[2][k] * sigma) / c[3][k];
+    const double disc = sigma * sigma - 4 * prod;
+    if (!(disc > 1e-12)) return res;
+    s = (sigma - std::sqrt(disc)) / 2;
+    t = (sigma + std::sqrt(disc)) / 2;
+  } else {
+    if (zx) return res;  // a parabola has no loop
+    const double b = c[2].x / c[3].x, a = c[1].x / c[3].x, e = c[2].y / c[3].y, d = c[1].y / c[3].y;
+    auto same = [](double X, double Y) {
+      return std::fabs(X - Y) <= std::max(std::min(std::fabs(X), std::fabs(Y)) * 1e-12, 1e-12);
+    };
+    if (same(b, e) || same(d, a)) return res;
+    const double h = (d - a) / (b - e);
+    TVector r = CubicRoots({-h * h * h - b * h * h - a * h, 3 * h * h + 2 * h * b + 2 * a, -3 * h, 2});
+    if (r.size() != 3) return res;
+    std::sort(r.begin(), r.end());
+    s = r[0];
+    t = r[2];
+  }
+  if (s >= 0 && s <= 1 && t >= 0 && t <= 1) res.Add(s, t, BezierPoint(P0, P1, P2, P3, s), true);
+  return res;
 }
 
 }  // namespace cvp

@@ -2,6 +2,8 @@
 // against planes (point-normal, normal-offset, TPlane and single-precision forms), two
 // planes, segments with overlap detection, the parameters of a point on a bilinear
 // patch, and the side of an axis-aligned box against a plane and a cylinder.
+// The algebra of planar curves: implicit conics, the resultant of two conics, and cubic
+// Bezier spans against a line, a conic, another span and themselves.
 //
 // Free functions without state; none fails: degenerate input gives False or an empty
 // result. Lines, flag of the line routines: True for infinite lines, False for rays
@@ -11,6 +13,16 @@
 #include "engine/foundation/Types3D.h"
 
 namespace cvp {
+
+class TPG_2DCurve;
+
+// A conic in a 2D frame: the point at standard parameter phi is
+// Center + XAxis*R1*cos(phi) + YAxis*R2*sin(phi); a full conic has EndAngle - StartAngle = 2pi.
+struct TConic2D {
+  double R1 = 0, R2 = 0;
+  double StartAngle = 0, EndAngle = 0;
+  TVector2D Center, XAxis, YAxis;
+};
 
 // The boundary-representation intersection state that faces keep.
 enum TBOIntersectionStatus : uint8_t { boisUnknown, boisIntersect, boisNonIntersect, boisInside, boisOutside };
@@ -56,5 +68,34 @@ int PlaneRangeSide(const TVector3D& P0, const TVector3D& N, const TRange3D& Rang
 // The side of the box against the cylinder of radius R about the line (L, unit D); only
 // corners are tested.
 int Range3DCylinderSide(const TRange3D& Range, const TVector3D& L, const TVector3D& D, double R, double Tol);
+
+// --- planar curve algebra ---------------------------------------------------------------
+// An implicit conic is (k0..k5) of k0 + k1 x + k2 y + k3 x^2 + k4 xy + k5 y^2 = 0; a cubic
+// Bezier span is P0..P3 over t in [0, 1]. Span routines put the span parameter in Params2
+// (the first span's in Params1 for two spans).
+
+// The implicit form of C; exact when the axes are perpendicular unit vectors.
+TVector ConicImplicitCoefficients(const TConic2D& C);
+TVector Curve2DImplicitCoefficients(const TPG_2DCurve& C);
+// x eliminated from E and G: the quartic in y (ascending) whose real roots are the y
+// coordinates of the common points.
+TVector ConicsResultantQuartic(const TVector& E, const TVector& G);
+// The line through P along D against the span; Params1 is D.(X - P). Lines False keeps
+// only the half-line from P along D.
+T2DIntersection IntersectLine2DBezier(const TVector2D& P, const TVector2D& D, const TVector2D& P0,
+                                      const TVector2D& P1, const TVector2D& P2, const TVector2D& P3, bool Lines);
+// One of R's first ICount span parameters lies within 1e-7 of t.
+bool Params2Contains(const T2DIntersection& R, double t);
+// Params1 is the conic parameter (0..1 over its arc). Span ends on the conic are reported
+// once, with span parameter 0 or 1.
+T2DIntersection IntersectConic2DBezier(const TPG_2DCurve& C, const TVector2D& P0, const TVector2D& P1,
+                                       const TVector2D& P2, const TVector2D& P3);
+// Two spans through the degree-9 resultant; at most one point per root on the second span.
+T2DIntersection IntersectBeziers2D(const TVector2D& P0, const TVector2D& P1, const TVector2D& P2,
+                                   const TVector2D& P3, const TVector2D& Q0, const TVector2D& Q1,
+                                   const TVector2D& Q2, const TVector2D& Q3);
+// The loop of the span, if it has one: Params1 < Params2 are its two parameters.
+T2DIntersection BezierSelfIntersection2D(const TVector2D& P0, const TVector2D& P1, const TVector2D& P2,
+                                         const TVector2D& P3);
 
 }  // namespace cvp
