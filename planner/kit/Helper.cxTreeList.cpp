@@ -16,6 +16,17 @@
 
 namespace cvp {
 
+int TreeItemImageIndex(const QTreeWidgetItem& item, int column) {
+    const QVariant v = item.data(column, TreeImageIndexRole);
+    bool ok = false;
+    const int index = v.toInt(&ok);
+    return ok ? index : -1;
+}
+
+void SetTreeItemImageIndex(QTreeWidgetItem& item, int index, int column) {
+    item.setData(column, TreeImageIndexRole, index);
+}
+
 int ControlBorderHeight(const QFrame& control) { return 2 * control.frameWidth(); }
 
 int TreeListHeaderHeight(const QTreeView& tree) {

@@ -26,6 +26,12 @@ struct TImageList {
     bool Valid(int index) const { return index >= 0 && index < Count(); }
 };
 
+// The item data role that holds a tree item's image index (an int into the tree's image list).
+constexpr int TreeImageIndexRole = Qt::UserRole + 1;
+// The item's image index in a column, -1 when it has none.
+int TreeItemImageIndex(const QTreeWidgetItem& item, int column = 0);
+void SetTreeItemImageIndex(QTreeWidgetItem& item, int index, int column = 0);
+
 // Twice the frame width of the control.
 int ControlBorderHeight(const QFrame& control);
 // The header's height when it is shown, else 0.
