@@ -16,6 +16,10 @@
 namespace cvp {
 namespace {
 
+struct TAppFirst {
+    TAppFirst() { test::KitApp(); }
+};
+
 void FlushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
 TEST(PopupForm, ClosesAndFreesItselfUnlessAutoCloseIsOff) {
@@ -91,8 +95,7 @@ protected:
     }
 };
 
-struct TChooserFixture : ::testing::Test {
-    TChooserFixture() { test::KitApp(); }
+struct TChooserFixture : ::testing::Test, TAppFirst {
     TPopupEdit edit;
     TRoomChooser* chooser = new TRoomChooser();
     void SetUp() override { edit.SetPopupControl(chooser); }
@@ -152,8 +155,7 @@ TEST(PopupControlFrame, ClosePopupWithoutEditDoesNothing) {
     EXPECT_EQ(chooser.SelectedId(), "101");  // nothing stored without an edit
 }
 
-struct TSearchFixture : ::testing::Test {
-    TSearchFixture() { test::KitApp(); }
+struct TSearchFixture : ::testing::Test, TAppFirst {
     TSearchTreeFrame frame;
     QTreeWidgetItem *site = nullptr, *building = nullptr, *room = nullptr, *other = nullptr;
     void SetUp() override {
