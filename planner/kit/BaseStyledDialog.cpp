@@ -155,12 +155,18 @@ int TBaseStyledDialogForm::GetButtonsWidth() const {
 }
 
 void TBaseStyledDialogForm::SetClientWidth(int w) {
-    setFixedWidth(std::max(1, w));
+    if (FSizeable)
+        resize(std::max({1, w, minimumWidth()}), height());
+    else
+        setFixedWidth(std::max(1, w));
     AlignEdges();
 }
 
 void TBaseStyledDialogForm::SetClientHeight(int h) {
-    setFixedHeight(std::max(1, h));
+    if (FSizeable)
+        resize(width(), std::max({1, h, minimumHeight()}));
+    else
+        setFixedHeight(std::max(1, h));
     AlignEdges();
 }
 
