@@ -3,6 +3,7 @@
 #include "planner/kit/Helper.cxButton.h"
 #include "planner/kit/KitStyle.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QFontMetrics>
 #include <QKeyEvent>
@@ -109,6 +110,15 @@ void TBaseStyledDialogForm::closeEvent(QCloseEvent* event) {
 void TBaseStyledDialogForm::resizeEvent(QResizeEvent* event) {
     QDialog::resizeEvent(event);
     AlignEdges();
+}
+
+void TBaseStyledDialogForm::showEvent(QShowEvent* event) {
+    // Centred over the main window (the active one when the dialog opens).
+    if (!parentWidget()) {
+        if (QWidget* main = QApplication::activeWindow(); main && main != this)
+            move(main->frameGeometry().center() - rect().center());
+    }
+    QDialog::showEvent(event);
 }
 
 void TBaseStyledDialogForm::AlignEdges() {

@@ -3,6 +3,7 @@
 #include "infosystem/gui/uDefaultProjectSelector.h"
 #include "infosystem/gui/uInputBox.h"
 #include "infosystem/gui/uQsPasswordDlg.h"
+#include "infosystem/uQsAuth.h"
 #include "planner/kit/BaseStyledDialog.h"
 #include "platform/DateTime.h"
 
@@ -289,6 +290,31 @@ TEST(InputBox, OkOnlyWithAValue) {
     box.BtnOK()->click();
     EXPECT_EQ(box.result(), QDialog::Accepted);
     EXPECT_EQ(box.Value(), "v");
+}
+
+} // namespace
+} // namespace cvp
+
+namespace cvp {
+namespace {
+
+TEST(ConnectionDialogsRegistration, AuthorisationErrorsShowTheKitsMessageBox) {
+    EnsureApplication();
+    RegisterQsConnectionDialogs();
+    std::string caption, text;
+    bool errorIcon = false;
+    SetStyledDialogRunner([&](TBaseStyledDialogForm& d) {
+        caption = d.windowTitle().toStdString();
+        text = d.TextBox()->text().toStdString();
+        errorIcon = d.StyledOptions().IconType == sditError;
+        return 0;
+    });
+    TQsAuth::GetInstance().ShowQsAuthExceptionMessage("plain failure");
+    SetStyledDialogRunner(nullptr);
+    TQsAuth::SetMessageBox(nullptr);
+    TQsAuth::SetDefaultConnectionManager(nullptr);
+    EXPECT_TRUE(errorIcon);
+    EXPECT_NE(text.find("plain failure"), std::string::npos) << text;
 }
 
 } // namespace
