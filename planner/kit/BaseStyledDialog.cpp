@@ -3,6 +3,7 @@
 #include "planner/kit/Helper.cxButton.h"
 #include "planner/kit/KitStyle.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QFontMetrics>
 #include <QKeyEvent>
@@ -111,6 +112,15 @@ void TBaseStyledDialogForm::resizeEvent(QResizeEvent* event) {
     AlignEdges();
 }
 
+void TBaseStyledDialogForm::showEvent(QShowEvent* event) {
+    // Centred over the main window (the active one when the dialog opens).
+    if (!parentWidget()) {
+        if (QWidget* main = QApplication::activeWindow(); main && main != this)
+            move(main->frameGeometry().center() - rect().center());
+    }
+    QDialog::showEvent(event);
+}
+
 void TBaseStyledDialogForm::AlignEdges() {
     // The panel stays at the bottom and the background at the top right.
     FButtonPanel->setGeometry(0, height() - FButtonPanel->height(), width(), FButtonPanel->height());
@@ -155,12 +165,18 @@ int TBaseStyledDialogForm::GetButtonsWidth() const {
 }
 
 void TBaseStyledDialogForm::SetClientWidth(int w) {
-    setFixedWidth(std::max(1, w));
+    if (FSizeable)
+        resize(std::max({1, w, minimumWidth()}), height());
+    else
+        setFixedWidth(std::max(1, w));
     AlignEdges();
 }
 
 void TBaseStyledDialogForm::SetClientHeight(int h) {
-    setFixedHeight(std::max(1, h));
+    if (FSizeable)
+        resize(width(), std::max({1, h, minimumHeight()}));
+    else
+        setFixedHeight(std::max(1, h));
     AlignEdges();
 }
 

@@ -84,12 +84,16 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
     // Client size of the form.
     int ClientWidth() const { return width(); }
     int ClientHeight() const { return height(); }
     void SetClientWidth(int w);
     void SetClientHeight(int h);
+    // A sizeable dialog takes its computed size as its size, not as a fixed one.
+    void SetSizeable(bool sizeable) { FSizeable = sizeable; }
+    bool Initialized() const { return FInitialized; }
     // The text box counts as shown when it has lines (the form itself may not be shown).
     bool TextBoxVisible() const;
     bool IconVisible() const;
@@ -108,6 +112,7 @@ private:
     int FResultButton = -1;
     bool FInitialized = false;
     bool FClosingByButton = false;
+    bool FSizeable = false;
     std::vector<QPushButton*> FButtonList; // owned by the button panel
     QLabel* FBGImage = nullptr;
     QWidget* FButtonPanel = nullptr;
