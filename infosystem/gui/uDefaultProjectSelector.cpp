@@ -14,6 +14,7 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPainter>
 #include <QPushButton>
 #include <QThread>
 #include <QToolButton>
@@ -39,6 +40,24 @@ std::filesystem::path DefaultSettingsFile() {
         folder = GetAppDataFolder("CV_Common", afSettings);
     return std::filesystem::path(folder) / "connectionSettings.ini";
 }
+
+// The list of connections; empty, it shows how to create one.
+class TConnectionList : public QListWidget {
+public:
+    using QListWidget::QListWidget;
+    QString EmptyHint;
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        QListWidget::paintEvent(event);
+        if (count() > 0 || EmptyHint.isEmpty())
+            return;
+        QPainter p(viewport());
+        p.setPen(palette().color(QPalette::PlaceholderText));
+        p.drawText(viewport()->rect().adjusted(8, 8, -8, -8), Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap,
+                   EmptyHint);
+    }
+};
 
 void ShowError(const std::string& text) { StyledMessageOk("Ошибка", text, sditError, sdatTalvir); }
 
@@ -92,7 +111,7 @@ TformDefaultProjectSelector::TformDefaultProjectSelector(QWidget* parent) : QDia
         return true;
     };
 
-    FGridProjects = new QListWidget(this);
+    FGridProjects = new TConnectionList(this);
     FBtnAdd = new QToolButton(this);
     FBtnAdd->setText(QStringLiteral("+"));
     FBtnDelete = new QToolButton(this);
@@ -139,7 +158,8 @@ void TformDefaultProjectSelector::InitAndShowModal(const std::string& activeName
 void TformDefaultProjectSelector::Init(const std::string& activeName) {
     activeProjectName = activeName;
     setWindowTitle(QStringLiteral("Менеджер подключений"));
-    FGridProjects->setToolTip(QStringLiteral("Нажмите кнопку \"+\" для создания подключения"));
+    static_cast<TConnectionList*>(FGridProjects)->EmptyHint =
+        QStringLiteral("Нажмите кнопку \"+\" для создания подключения");
     FBtnAdd->setToolTip(QStringLiteral("Добавить новое подключение"));
     FBtnDelete->setToolTip(QStringLiteral("Удалить выбранное подключение"));
     FBtnConnect->setText(QStringLiteral("Подключиться"));

@@ -313,6 +313,7 @@ TEST(ConnectionDialogsRegistration, AuthorisationErrorsShowTheKitsMessageBox) {
     SetStyledDialogRunner(nullptr);
     TQsAuth::SetMessageBox(nullptr);
     TQsAuth::SetDefaultConnectionManager(nullptr);
+    TSingleton::FreeInstance<TQsAuth>(); // no login attempts from later cases of this program
     EXPECT_TRUE(errorIcon);
     EXPECT_NE(text.find("plain failure"), std::string::npos) << text;
 }

@@ -8,8 +8,9 @@ inline QApplication& KitApp() {
     static int argc = 1;
     static char name[] = "test_planner_kit_gui";
     static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    return app;
+    // Never destroyed: Qt's input devices made by synthetic events must not outlive it at exit.
+    static QApplication* const app = new QApplication(argc, argv);
+    return *app;
 }
 
 } // namespace cvp::test

@@ -3,6 +3,7 @@
 #include "planner/kit/KitStyle.h"
 #include "planner/kit/KitTestApp.h"
 
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -218,6 +219,29 @@ TEST(KitStyle, FontFamilyFallsBackWhenMissing) {
     EXPECT_EQ(KitFontFamilySetting(), QStringLiteral("Segoe UI"));
     EXPECT_TRUE(KitStyleSheet().contains(QStringLiteral("rgb(70,73,88)")));
     EXPECT_TRUE(KitStyleSheet().contains(QStringLiteral("rgb(63,154,255)")));
+}
+
+} // namespace
+} // namespace cvp
+
+namespace cvp {
+namespace {
+
+TEST(StyledDialogPainting, HighlightedButtonIsBlueOnTheDarkForm) {
+    test::EnsureApplication();
+    TStyledDialogOptions o;
+    o.AddMessage("text");
+    o.AddButton("Да", true);
+    o.AddButton("Нет", false);
+    auto d = CreateStyledDialog<TBaseStyledDialogForm>(TStyledDialogFormSettings{}, o);
+    const QImage image = d->grab().toImage();
+    ASSERT_FALSE(image.isNull());
+    const QPushButton* yes = d->Button(0);
+    const QPoint inYes = yes->mapTo(d.get(), QPoint(8, yes->height() / 2));
+    EXPECT_EQ(QColor(image.pixel(inYes)), KitColors::BlueButton);
+    EXPECT_EQ(QColor(image.pixel(5, 5)), KitColors::WindowBackground);
+    const QPoint inPanel = d->ButtonPanel()->mapTo(d.get(), QPoint(2, 2));
+    EXPECT_EQ(QColor(image.pixel(inPanel)), KitColors::ButtonPanel);
 }
 
 } // namespace

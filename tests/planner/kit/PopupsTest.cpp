@@ -1,0 +1,235 @@
+#include "planner/kit/CvP.Common.Popup.h"
+#include "planner/kit/CvP.Common.PopupDialog.h"
+#include "planner/kit/CvP.Common.PopupTreeControl.h"
+#include "planner/kit/CvP.Common.SearchTree.h"
+
+#include "KitGuiMain.h"
+
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+namespace cvp {
+namespace {
+
+struct TAppFirst {
+    TAppFirst() { test::KitApp(); }
+};
+
+void FlushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+TEST(PopupForm, ClosesAndFreesItselfUnlessAutoCloseIsOff) {
+    test::KitApp();
+    QPointer<TPopupForm> popup = new TPopupForm();
+    QPointer<QWidget> frame = new QWidget();
+    popup->SetFrame(frame);
+    popup->show();
+    popup->DisableAutoClose();
+    popup->Deactivated();
+    popup->close();  // a click elsewhere
+    FlushDeletes();
+    ASSERT_TRUE(popup);
+    EXPECT_TRUE(popup->isVisible());
+    popup->EnableAutoClose();
+    popup->Deactivated();
+    FlushDeletes();
+    EXPECT_FALSE(popup);
+    EXPECT_FALSE(frame);  // the frame goes with it
+}
+
+class TNameDialog : public TPopupDialogFrame {
+public:
+    int okWork = 0, shown = 0;
+
+protected:
+    void BeforeShow() override { ++shown; }
+    void btnOkClick() override {
+        ++okWork;
+        TPopupDialogFrame::btnOkClick();
+    }
+};
+
+TEST(PopupDialogFrame, ExecutePlacesTheFrameAndOkClosesEvenWhileAutoCloseIsOff) {
+    test::KitApp();
+    QPointer<TNameDialog> frame = new TNameDialog();
+    frame->resize(300, 160);
+    frame->Execute(QPoint(40, 50), nullptr);
+    TPopupForm* popup = frame->PopupForm();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->geometry(), QRect(40, 50, 301, 161));
+    EXPECT_EQ(frame->shown, 1);
+    EXPECT_EQ(frame->btnOk->text(), "OK");
+    EXPECT_EQ(frame->btnCancel->text(), "Отменить");
+
+    frame->pnlBottom->resize(400, 41);
+    frame->pnlBottomResize();
+    EXPECT_EQ(frame->btnOk->x(), 100 - 121 / 2);
+    EXPECT_EQ(frame->btnCancel->x(), 300 - 121 / 2);
+
+    frame->DisableParentAutoClose();
+    popup->Deactivated();
+    EXPECT_TRUE(popup->isVisible());
+    frame->btnOk->click();
+    FlushDeletes();
+    EXPECT_FALSE(frame);
+}
+
+// A chooser over buildings and rooms with keys in ColumnId.
+class TRoomChooser : public TCommonPopupTreeControlFrame {
+public:
+    int builds = 0;
+
+protected:
+    void BuildTree(TCvPProject*) override {
+        ++builds;
+        if (FBuilt) return;
+        auto* b1 = new QTreeWidgetItem(Tree, {"Здание 1", "b1"});
+        new QTreeWidgetItem(b1, {"Помещение 101", "room-101"});
+        auto* b2 = new QTreeWidgetItem(Tree, {"Здание 2", "b2"});
+        new QTreeWidgetItem(b2, {"Помещение 201", "room-201"});
+        FBuilt = true;
+    }
+};
+
+struct TChooserFixture : ::testing::Test, TAppFirst {
+    TPopupEdit edit;
+    TRoomChooser* chooser = new TRoomChooser();
+    void SetUp() override { edit.SetPopupControl(chooser); }
+    void Key(int key) {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+        QCoreApplication::sendEvent(chooser->Tree, &press);
+    }
+};
+
+TEST_F(TChooserFixture, SelectedIdFindsTheFirstContainingKeyOrClearsItself) {
+    EXPECT_EQ(chooser->Tree->topLevelItemCount(), 0);  // emptied at creation
+    chooser->SetSelectedId("201");  // inside a collapsed branch
+    EXPECT_EQ(chooser->SelectedId(), "201");
+    ASSERT_NE(chooser->Tree->currentItem(), nullptr);
+    EXPECT_EQ(chooser->Tree->currentItem()->text(0), "Помещение 201");
+    EXPECT_EQ(edit.EditingText(), "Помещение 201");
+    chooser->SetSelectedId("room");
+    EXPECT_EQ(chooser->Tree->currentItem()->text(0), "Помещение 101");
+    EXPECT_EQ(chooser->builds, 2);
+
+    for (const char* missing : {"", "ROOM", "nothing"}) {
+        chooser->SetSelectedId(missing);
+        EXPECT_EQ(chooser->SelectedId(), "") << missing;
+        EXPECT_EQ(chooser->Tree->currentItem(), nullptr) << missing;
+        EXPECT_EQ(edit.EditingText(), "") << missing;
+    }
+}
+
+TEST_F(TChooserFixture, OnlyLeavesAreChosenAndEscapeChoosesNothing) {
+    chooser->SetSelectedId("b1");
+    edit.DropDown();
+    ASSERT_TRUE(edit.DroppedDown());
+    chooser->TreeClick();  // a branch
+    Key(Qt::Key_Return);
+    EXPECT_TRUE(edit.DroppedDown());
+    EXPECT_EQ(chooser->SelectedId(), "b1");
+    EXPECT_EQ(chooser->CursorFor(chooser->Tree->currentItem()), Qt::ArrowCursor);
+
+    chooser->Tree->setCurrentItem(chooser->Tree->topLevelItem(1)->child(0));
+    EXPECT_EQ(chooser->CursorFor(chooser->Tree->currentItem()), Qt::PointingHandCursor);
+    Key(Qt::Key_Escape);
+    EXPECT_FALSE(edit.DroppedDown());
+    EXPECT_EQ(chooser->SelectedId(), "b1");
+
+    edit.DropDown();
+    Key(Qt::Key_Enter);
+    EXPECT_FALSE(edit.DroppedDown());
+    EXPECT_EQ(chooser->SelectedId(), "Помещение 201");  // the chosen text
+    EXPECT_EQ(edit.EditingText(), "Помещение 201");
+}
+
+TEST(PopupControlFrame, ClosePopupWithoutEditDoesNothing) {
+    test::KitApp();
+    TRoomChooser chooser;
+    chooser.SetSelectedId("101");
+    chooser.ClosePopup(true);
+    EXPECT_EQ(chooser.SelectedId(), "101");  // nothing stored without an edit
+}
+
+struct TSearchFixture : ::testing::Test, TAppFirst {
+    TSearchTreeFrame frame;
+    QTreeWidgetItem *site = nullptr, *building = nullptr, *room = nullptr, *other = nullptr;
+    void SetUp() override {
+        site = new QTreeWidgetItem(frame.Tree, {"Площадка"});
+        building = new QTreeWidgetItem(site, {"Здание xAbCx"});
+        room = new QTreeWidgetItem(building, {"Помещение 1"});
+        other = new QTreeWidgetItem(site, {"Склад"});
+    }
+};
+
+TEST_F(TSearchFixture, FilterKeepsMatchesAndTheirAncestors) {
+    frame.edSearch->setText("abc");
+    EXPECT_EQ(frame.SearchButtonImage(), 1);
+    EXPECT_FALSE(site->isHidden());
+    EXPECT_FALSE(building->isHidden());
+    EXPECT_TRUE(room->isHidden());  // a matching parent shows only matching children
+    EXPECT_TRUE(other->isHidden());
+
+    frame.edSearch->setText("ПОМЕЩ");
+    EXPECT_FALSE(room->isHidden());
+    EXPECT_FALSE(building->isHidden());
+    EXPECT_TRUE(other->isHidden());
+
+    frame.edSearch->setText("   ");  // blanks only: everything
+    EXPECT_EQ(frame.SearchButtonImage(), 0);
+    for (auto* item : {site, building, room, other}) EXPECT_FALSE(item->isHidden());
+
+    frame.edSearch->setText("склад");
+    EXPECT_TRUE(building->isHidden());
+    frame.edSearch->clear();
+    EXPECT_FALSE(building->isHidden());
+}
+
+TEST_F(TSearchFixture, CorrectWidthMeasuresOnlyVisibleExpandedItems) {
+    frame.resize(120, 300);
+    frame.Tree->expandAll();
+    room->setText(0, "Очень длинное название помещения для ширины");
+    const QFontMetrics fm = frame.Tree->fontMetrics();
+    frame.Tree_CorrectWidth(10);
+    EXPECT_EQ(frame.Tree->columnWidth(0), 2 * 17 + fm.horizontalAdvance(room->text(0)) + 10);
+    frame.Tree_ApplyFilter("Склад");
+    frame.Tree_CorrectWidth(10);
+    const int floor = frame.Tree->viewport()->width() - 2 * frame.Tree->frameWidth();
+    EXPECT_EQ(frame.Tree->columnWidth(0),
+              std::max(floor, 17 + fm.horizontalAdvance("Склад") + 10));
+}
+
+TEST(SearchTreeCell, HighlightImageAndColourEvent) {
+    test::KitApp();
+    TImageList images;
+    images.Size = QSize(8, 8);
+    QImage green(8, 8, QImage::Format_ARGB32);
+    green.fill(Qt::green);
+    images.Images.push_back(green);
+    QTreeWidgetItem item({"Узел"});
+    SetTreeItemImageIndex(item, 0);
+
+    QImage canvas(200, 22, QImage::Format_ARGB32);
+    QPainter p(&canvas);
+    TSearchTreeEvents events;
+    QColor asked;
+    events.OnGetNodeColor = [&](QObject*, QTreeWidgetItem*, QColor& color) { asked = color; color = Qt::red; };
+    DrawSearchTreeCell(p, canvas.rect(), &item, true, events, &images);
+    const int textWidth = p.fontMetrics().horizontalAdvance("Узел");
+    p.end();
+    EXPECT_EQ(asked, QColor(Qt::white));
+    EXPECT_EQ(QColor(canvas.pixel(10, 11)), QColor(Qt::green));                 // image 8 pixels in
+    EXPECT_EQ(QColor(canvas.pixel(4, 11)), QColor(63, 154, 251));               // highlight
+    EXPECT_EQ(QColor(canvas.pixel(8 + textWidth + 24 + 5, 11)), QColor(38, 40, 51));  // beyond it
+    bool red = false;
+    for (int x = 24; x < 24 + textWidth && !red; ++x)
+        for (int y = 0; y < 22 && !red; ++y) red = qRed(canvas.pixel(x, y)) > 200 && qGreen(canvas.pixel(x, y)) < 80;
+    EXPECT_TRUE(red);
+}
+
+} // namespace
+} // namespace cvp
