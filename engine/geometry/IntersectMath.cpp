@@ -8,6 +8,9 @@
 #include "engine/foundation/UPolynomial.h"
 #include "engine/foundation/VectorArithmetic.h"
 #include "engine/geometry/PG_2DCurve.h"
+#include "engine/geometry/PG_2DLine.h"
+#include "engine/geometry/PG_2DPolyline.h"
+#include "engine/geometry/PG_2DSpline.h"
 
 namespace cvp {
 namespace {
@@ -568,6 +571,248 @@ T2DIntersection BezierSelfIntersection2D(const TVector2D& P0, const TVector2D& P
   }
   if (s >= 0 && s <= 1 && t >= 0 && t <= 1) res.Add(s, t, BezierPoint(P0, P1, P2, P3, s), true);
   return res;
+}
+
+// --- planar lines, segments and splines ----------------------------------------------
+
+namespace {
+
+TVector2D Sub2(const TVector2D& A, const TVector2D& B) { return {A.x - B.x, A.y - B.y}; }
+double Cross2(const TVector2D& A, const TVector2D& B) { return A.x * B.y - A.y * B.x; }
+TVector2D Unit2(const TVector2D& V) { return Vec2DLength(V) > 1e-7 ? Vec2DNormalize(V) : TVector2D{}; }
+
+// The line (P, D) against the 2D segment or line from sp to ep.
+void AddLineLine(T2DIntersection& res, const TVector2D& P, const TVector2D& D, const TVector2D& sp,
+                 const TVector2D& ep, bool Lines, bool Segment) {
+  TVector2D I;
+  const bool hit = Segment ? IntersectSegmentLine2D(sp, ep, D, P, I, Lines)
+                           : IntersectLines2D(sp, Unit2(Sub2(ep, sp)), P, D, I, Lines);
+  if (hit) res.Add(Vec2DDot(D, Sub2(I, P)), Vec2DDistance(sp, I) / Vec2DDistance(sp, ep), I, false);
+}
+
+// Calls f(i, g, v) for each Bezier span of the spline: control points i .. i + 3 over the
+// knots g .. v.
+template <class F>
+void ForEachSpan(TPG_2DSpline& S, F f) {
+  const TSingleArray& knots = S.GetKnotVector();
+  const std::size_t deg = static_cast<std::size_t>(std::max(S.GetDegree(), 0));
+  if (knots.size() <= deg) return;
+  double g = knots[deg];
+  for (int i = 0; i + 3 < S.GetCPointsCount(); i += 3) {
+    const std::size_t k = static_cast<std::size_t>(i) + deg + 1;
+    if (k >= knots.size()) return;
+    const double v = knots[k];
+    f(i, g, v);
+    g = v;
+  }
+}
+
+}  // namespace
+
+bool IntersectLines2D(const TVector2D& P1, const TVector2D& D1, const TVector2D& P2, const TVector2D& D2,
+                      TVector2D& I, bool Lines) {
+  if (Vec2DParallel(D1, D2, 1e-7)) return false;
+  if (Vec2DEqualTol(P1, P2, 1e-7)) {
+    I = P1;
+    return true;
+  }
+  const double den = Cross2(D1, D2);
+  if (std::fabs(den) < 1e-7) return false;
+  const double t = Cross2(Sub2(P2, P1), D2) / den;
+  if (!Lines && t < -1e-7) return false;
+  I = {P1.x + t * D1.x, P1.y + t * D1.y};
+  return Lines || Vec2DSameDirection(Unit2(Sub2(I, P2)), D2, 1e-4);
+}
+
+bool IntersectSegmentLine2D(const TVector2D& A1, const TVector2D& A2, const TVector2D& D2, const TVector2D& P2,
+                            TVector2D& I, bool Lines) {
+  if (!IntersectLines2D(A1, Unit2(Sub2(A2, A1)), P2, D2, I, Lines)) return false;
+  return std::fabs(Vec2DDistance(A1, I) + Vec2DDistance(A2, I) - Vec2DDistance(A1, A2)) < 1e-7;
+}
+
+T2DIntersection IntersectLine2DLine(const TVector2D& P, const TVector2D& D, const TPG_2DLine& Line, bool Lines,
+                                    bool Segment) {
+  T2DIntersection res;
+  res.Create(0);
+  AddLineLine(res, P, D, Line.sp, Line.ep, Lines, Segment);
+  return res;
+}
+
+T2DIntersection IntersectLine2DPolyline(const TVector2D& P, const TVector2D& D, const TPG_2DPolyline& Polyline,
+                                        bool Lines, bool Segment) {
+  T2DIntersection res;
+  res.Create(0);
+  const int count = std::min(Polyline.ptsCount, static_cast<int>(Polyline.pts.size()));
+  const int n = Polyline.Closed ? count : count - 1;
+  for (int i = 0; i < n; ++i)
+    AddLineLine(res, P, D, Polyline.pts[i], Polyline.pts[(i + 1) % count], Lines, Segment);
+  return res;
+}
+
+T2DIntersection IntersectLine2DSpline(const TVector2D& P, const TVector2D& D, TPG_2DSpline& Spline, bool Lines) {
+  T2DIntersection res;
+  res.Create(0);
+  ForEachSpan(Spline, [&](int i, double g, double v) {
+    const T2DIntersection r = IntersectLine2DBezier(P, D, Spline.GetControlPoint(i), Spline.GetControlPoint(i + 1),
+                                                    Spline.GetControlPoint(i + 2), Spline.GetControlPoint(i + 3), Lines);
+    for (int k = 0; k < r.ICount; ++k) res.Add(r.Params1[k], g + (v - g) * r.Params2[k], r.IPoints[k], false);
+  });
+  return res;
+}
+
+T2DIntersection Intersect2DSegments(const TPG_2DLine& L1, const TPG_2DLine& L2) {
+  T2DIntersection res;
+  res.Create(0);
+  const TVector2D U = Sub2(L1.ep, L1.sp), V = Sub2(L2.ep, L2.sp), W = Sub2(L2.sp, L1.sp);
+  const double cross = Cross2(U, V);
+  if (std::fabs(cross) <= 1e-12) {
+    const double b = Vec2DLength(U), c = Vec2DDistance(L1.sp, L2.sp), d = Vec2DDistance(L1.ep, L2.sp),
+                 f = Vec2DDistance(L1.sp, L2.ep), g = Vec2DDistance(L1.ep, L2.ep), l2 = Vec2DLength(V);
+    if (std::fabs(c + d - b) < 1e-7) {
+      res.Coincident = true;
+      if (b <= 1e-12) {
+        res.Add(0, 0, L2.sp, true);
+        res.Add(1, 1, L2.sp, true);
+        return res;
+      }
+      res.Add(c / b, 0, L2.sp, true);
+      if (std::fabs(f + g - b) < 1e-7)
+        res.Add(f / b, 1, L2.ep, true);
+      else if (f > g)
+        res.Add(1, d / l2, L1.ep, true);
+      else
+        res.Add(0, c / l2, L1.sp, true);
+    } else if (std::fabs(f + g - b) < 1e-7) {
+      res.Coincident = true;
+      res.Add(b <= 1e-12 ? 0 : f / b, 1, L2.ep, true);
+      if (c > d)
+        res.Add(1, d / l2, L1.ep, true);
+      else
+        res.Add(0, c / l2, L1.sp, true);
+    } else if (std::fabs(f + c - l2) < 1e-7) {
+      res.Coincident = true;
+      res.Add(0, c / l2, L1.sp, true);
+      res.Add(1, Vec2DDistance(L2.sp, L1.ep) / l2, L1.ep, true);
+    }
+    return res;
+  }
+  const std::pair<const TVector2D*, const TVector2D*> ends[] = {
+      {&L1.sp, &L2.sp}, {&L1.sp, &L2.ep}, {&L1.ep, &L2.sp}, {&L1.ep, &L2.ep}};
+  for (int k = 0; k < 4; ++k) {
+    if (Vec2DEqualTol(*ends[k].first, *ends[k].second, 1e-7)) {
+      res.Add(k < 2 ? 0 : 1, k % 2, *ends[k].first, true);
+      return res;
+    }
+  }
+  auto snap = [](double x) { return std::fabs(x) <= 1e-7 ? 0.0 : (std::fabs(x - 1) <= 1e-7 ? 1.0 : x); };
+  const double t = snap(Cross2(W, V) / cross), s = snap(Cross2(W, U) / cross);
+  if (t >= 0 && t <= 1 && s >= 0 && s <= 1) res.Add(t, s, {L1.sp.x + t * U.x, L1.sp.y + t * U.y}, true);
+  return res;
+}
+
+T2DIntersection IntersectSegment2DSpline(const TPG_2DLine& Line, TPG_2DSpline& Spline) {
+  T2DIntersection res;
+  res.Create(0);
+  const double len = Vec2DDistance(Line.sp, Line.ep);
+  if (!(len > 0)) return res;
+  const T2DIntersection r = IntersectLine2DSpline(Line.sp, Unit2(Sub2(Line.ep, Line.sp)), Spline, false);
+  for (int k = 0; k < r.ICount; ++k)
+    if (r.Params1[k] <= len) res.Add(Vec2DDistance(Line.sp, r.IPoints[k]) / len, r.Params2[k], r.IPoints[k], true);
+  return res;
+}
+
+T2DIntersection Intersect2DSplines(TPG_2DSpline& S1, TPG_2DSpline& S2) {
+  T2DIntersection res;
+  res.Create(0);
+  const bool same = &S1 == &S2;
+  ForEachSpan(S1, [&](int i, double b, double e) {
+    ForEachSpan(S2, [&](int j, double g, double h) {
+      const TVector2D* p = &S1.GetControlPoint(i);
+      const TVector2D* q = &S2.GetControlPoint(j);
+      const T2DIntersection r = same && i == j ? BezierSelfIntersection2D(p[0], p[1], p[2], p[3])
+                                               : IntersectBeziers2D(p[0], p[1], p[2], p[3], q[0], q[1], q[2], q[3]);
+      for (int k = 0; k < r.ICount; ++k) {
+        const double t1 = r.Params1[k], t2 = r.Params2[k];
+        if (t1 > 1) continue;
+        if (same && i == j + 3 && t2 > 1 - 1e-4 && t1 < 1e-4) continue;
+        if (same && j == i + 3 && t1 > 1 - 1e-4 && t2 < 1e-4) continue;
+        res.Add(b + (e - b) * t1, g + (h - g) * t2, r.IPoints[k], true);
+      }
+    });
+  });
+  return res;
+}
+
+bool LineConic2DPoints(const TVector2D& D, const TVector2D& P, const TConic2D& C, TVector2DArray& Points) {
+  double k = 1;
+  TVector2D c = C.Center, p = P, d = D;
+  if (std::fabs(C.R1 - C.R2) > 1e-7 && std::fabs(C.R1 / C.R2 - 1) > 1e-7) {
+    k = C.R1 / C.R2;
+    c.x /= k;
+    p.x /= k;
+    d.x /= k;
+    d = Unit2(d);
+  }
+  const double r = C.R2;
+  const TVector2D F = Vec2DAdd(p, Vec2DScale(d, Vec2DDot(d, Sub2(c, p))));
+  const double b = Vec2DDistance(c, F);
+  if (b - r > 1e-7) return false;
+  TVector2DArray pts;
+  if (std::fabs(b - r) < 1e-7) {
+    pts = {F};
+  } else {
+    const double g = std::sqrt(r * r - b * b);
+    pts = {Sub2(F, Vec2DScale(d, g)), Vec2DAdd(F, Vec2DScale(d, g))};
+  }
+  if (std::fabs(TwoPi - C.EndAngle + C.StartAngle) > 1e-7) {
+    TVector2DArray kept;
+    for (const TVector2D& q : pts) {
+      const TVector2D V = Sub2(q, c);
+      double a;
+      if (std::fabs(V.y) < 1e-7)
+        a = V.x > 0 ? 0 : Pi;
+      else
+        a = V.y > 0 ? std::acos(std::min(V.x / r, 1.0)) : TwoPi - std::acos(std::min(V.x / r, 1.0));
+      if (a >= C.StartAngle && a <= C.EndAngle) kept.push_back(q);
+    }
+    if (kept.empty()) return false;
+    pts = std::move(kept);
+  }
+  for (TVector2D& q : pts) q.x *= k;
+  Points = std::move(pts);
+  return true;
+}
+
+bool SegmentConic2DPoints(const TVector2D& A, const TVector2D& B, const TConic2D& C, TVector2DArray& Points) {
+  const double len = Vec2DDistance(A, B);
+  if (len < 1e-7) return false;
+  TVector2DArray tmp;
+  if (!LineConic2DPoints(Vec2DScale(Sub2(B, A), 1 / len), A, C, tmp)) return false;
+  bool any = false;
+  for (const TVector2D& q : tmp) {
+    if (std::fabs(len - Vec2DDistance(A, q) - Vec2DDistance(q, B)) > 1e-7) continue;
+    Points.push_back(q);
+    any = true;
+  }
+  return any;
+}
+
+bool Conic2DPairPoints(const TConic2D& C1, const TConic2D& C2, TVector2DArray& Points) {
+  const TVector K1 = ConicImplicitCoefficients(C1), K2 = ConicImplicitCoefficients(C2);
+  const TVector ys = QuarticRoots(ConicsResultantQuartic(K1, K2));
+  bool any = false;
+  for (double y : ys) {
+    for (double x : QuadraticRoots({K1[0] + y * (K1[2] + y * K1[5]), K1[1] + y * K1[4], K1[3]})) {
+      const TVector2D W{x - C2.Center.x, y - C2.Center.y};
+      const double u = Vec2DDot(C2.XAxis, W), v = Vec2DDot(C2.YAxis, W);
+      const TVector2D e{C2.XAxis.x * u * (C2.R2 / C2.R1) + C2.YAxis.x * v,
+                        C2.XAxis.y * u * (C2.R2 / C2.R1) + C2.YAxis.y * v};
+      if (std::fabs(C2.R2 - Vec2DLength(e)) > 0.001 * C2.R2) continue;
+      Points.push_back({x, y});
+      any = true;
+    }
+  }
+  return any;
 }
 
 }  // namespace cvp

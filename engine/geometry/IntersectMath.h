@@ -3,7 +3,10 @@
 // planes, segments with overlap detection, the parameters of a point on a bilinear
 // patch, and the side of an axis-aligned box against a plane and a cylinder.
 // The algebra of planar curves: implicit conics, the resultant of two conics, and cubic
-// Bezier spans against a line, a conic, another span and themselves.
+// Bezier spans against a line, a conic, another span and themselves. Planar lines,
+// segments, polylines and splines (in piecewise cubic Bezier form: control points four at a
+// time, the span at control point i over Knots[i + Degree] .. Knots[i + Degree + 1]), and
+// the point routines on conic records.
 //
 // Free functions without state; none fails: degenerate input gives False or an empty
 // result. Lines, flag of the line routines: True for infinite lines, False for rays
@@ -15,6 +18,9 @@
 namespace cvp {
 
 class TPG_2DCurve;
+class TPG_2DLine;
+class TPG_2DPolyline;
+class TPG_2DSpline;
 
 // A conic in a 2D frame: the point at standard parameter phi is
 // Center + XAxis*R1*cos(phi) + YAxis*R2*sin(phi); a full conic has EndAngle - StartAngle = 2pi.
@@ -97,5 +103,37 @@ T2DIntersection IntersectBeziers2D(const TVector2D& P0, const TVector2D& P1, con
 // The loop of the span, if it has one: Params1 < Params2 are its two parameters.
 T2DIntersection BezierSelfIntersection2D(const TVector2D& P0, const TVector2D& P1, const TVector2D& P2,
                                          const TVector2D& P3);
+
+// --- planar lines, segments and splines ----------------------------------------------
+// Lines: True for infinite lines, False for rays from the given points along their
+// directions. Segment: the 2D line, or each polyline edge, is bounded by its end points.
+
+bool IntersectLines2D(const TVector2D& P1, const TVector2D& D1, const TVector2D& P2, const TVector2D& D2,
+                      TVector2D& I, bool Lines);
+// The segment A1A2 against the line (P2, D2).
+bool IntersectSegmentLine2D(const TVector2D& A1, const TVector2D& A2, const TVector2D& D2, const TVector2D& P2,
+                            TVector2D& I, bool Lines);
+// Params1 D.(I - P) (signed), Params2 the fraction along the 2D line.
+T2DIntersection IntersectLine2DLine(const TVector2D& P, const TVector2D& D, const TPG_2DLine& Line, bool Lines,
+                                    bool Segment);
+// Params2 is the fraction within the edge hit; a vertex is reported for each edge ending there.
+T2DIntersection IntersectLine2DPolyline(const TVector2D& P, const TVector2D& D, const TPG_2DPolyline& Polyline,
+                                        bool Lines, bool Segment);
+// Params2 is the spline's knot parameter.
+T2DIntersection IntersectLine2DSpline(const TVector2D& P, const TVector2D& D, TPG_2DSpline& Spline, bool Lines);
+// Both parameters 0..1; overlapping parallel segments are Coincident with the overlap's ends.
+T2DIntersection Intersect2DSegments(const TPG_2DLine& L1, const TPG_2DLine& L2);
+T2DIntersection IntersectSegment2DSpline(const TPG_2DLine& Line, TPG_2DSpline& Spline);
+// Knot parameters on both; a spline against itself gives its loops and self-crossings.
+T2DIntersection Intersect2DSplines(TPG_2DSpline& S1, TPG_2DSpline& S2);
+
+// Conic records in their own frame (axes along x and y; XAxis and YAxis are not read). The
+// line through P along the unit D: Points replaced by the common points on the arc; false
+// (Points untouched) when there are none.
+bool LineConic2DPoints(const TVector2D& D, const TVector2D& P, const TConic2D& C, TVector2DArray& Points);
+// The common points on the segment AB are appended.
+bool SegmentConic2DPoints(const TVector2D& A, const TVector2D& B, const TConic2D& C, TVector2DArray& Points);
+// The common points of two full conics are appended (a double root twice).
+bool Conic2DPairPoints(const TConic2D& C1, const TConic2D& C2, TVector2DArray& Points);
 
 }  // namespace cvp
