@@ -46,6 +46,17 @@ class NullGLApi final : public GLApi {
   void ReadPixels(GLint, GLint, GLsizei, GLsizei, GLenum, GLenum, void*) override {}
   void Finish() override {}
   GLenum GetError() override { return GL_NO_ERROR; }
+  GLuint CreateShader(GLenum) override { return 0; }
+  void ShaderSource(GLuint, const char*, GLint) override {}
+  void CompileShader(GLuint) override {}
+  void GetShaderiv(GLuint, GLenum, GLint*) override {}
+  void GetShaderInfoLog(GLuint, GLsizei, GLsizei*, char*) override {}
+  GLuint CreateProgram() override { return 0; }
+  void AttachShader(GLuint, GLuint) override {}
+  void LinkProgram(GLuint) override {}
+  void GetProgramiv(GLuint, GLenum, GLint*) override {}
+  void GetProgramInfoLog(GLuint, GLsizei, GLsizei*, char*) override {}
+  void UseProgram(GLuint) override {}
 };
 
 NullGLApi& Sink() {

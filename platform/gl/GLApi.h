@@ -1,5 +1,6 @@
 // The OpenGL calls the engine draws with, as an abstract interface: immediate mode,
-// client arrays, the matrix stack, selection names and the few state calls around them.
+// client arrays, the matrix stack, selection names, GLSL shader programs and the few state
+// calls around them.
 // OpenGLApi drives a real context, GLRecorder records the calls for tests. Drawing code
 // reaches the interface of its thread through CurrentGL(); without one, calls go to a
 // sink that ignores them (as GL does without a current context).
@@ -66,6 +67,20 @@ class GLApi {
                           void* pixels) = 0;
   virtual void Finish() = 0;
   virtual GLenum GetError() = 0;
+
+  // GLSL shader and program objects (OpenGL 2.0, the core form of GL_ARB_shader_objects).
+  virtual GLuint CreateShader(GLenum kind) = 0;
+  // One source string of length characters (it need not end with a zero).
+  virtual void ShaderSource(GLuint shader, const char* source, GLint length) = 0;
+  virtual void CompileShader(GLuint shader) = 0;
+  virtual void GetShaderiv(GLuint shader, GLenum pname, GLint* params) = 0;
+  virtual void GetShaderInfoLog(GLuint shader, GLsizei bufSize, GLsizei* length, char* infoLog) = 0;
+  virtual GLuint CreateProgram() = 0;
+  virtual void AttachShader(GLuint program, GLuint shader) = 0;
+  virtual void LinkProgram(GLuint program) = 0;
+  virtual void GetProgramiv(GLuint program, GLenum pname, GLint* params) = 0;
+  virtual void GetProgramInfoLog(GLuint program, GLsizei bufSize, GLsizei* length, char* infoLog) = 0;
+  virtual void UseProgram(GLuint program) = 0;
 };
 
 // The interface that drawing on this thread goes to.

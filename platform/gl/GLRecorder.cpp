@@ -1,11 +1,12 @@
 #include "platform/gl/GLRecorder.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace cvp {
 
 void GLRecorder::Add(const char* name, std::vector<double> args, const void* pointer) {
-  FCalls.push_back(GLCall{name, std::move(args), pointer, FNames});
+  FCalls.push_back(GLCall{name, std::move(args), pointer, FNames, {}});
 }
 
 int GLRecorder::Count(const std::string& name) const {
@@ -108,5 +109,74 @@ void GLRecorder::ReadPixels(GLint x, GLint y, GLsizei width, GLsizei height, GLe
 }
 void GLRecorder::Finish() { Add("Finish"); }
 GLenum GLRecorder::GetError() { return GL_NO_ERROR; }
+
+void GLRecorder::SetCompileResult(GLenum kind, bool compiles, std::string log) {
+  FCompileResults[kind] = TObjectResult{compiles, std::move(log)};
+}
+void GLRecorder::SetLinkResult(bool links, std::string log) { FLinkResult = TObjectResult{links, std::move(log)}; }
+
+const GLRecorder::TObjectResult& GLRecorder::CompileResultOf(GLuint shader) const {
+  static const TObjectResult compiled;
+  const auto kind = FShaderKinds.find(shader);
+  if (kind == FShaderKinds.end()) return compiled;
+  const auto result = FCompileResults.find(kind->second);
+  return result == FCompileResults.end() ? compiled : result->second;
+}
+
+// Copies the log as GL does: at most bufSize - 1 characters and a terminating zero.
+void GLRecorder::AnswerLog(const std::string& log, GLsizei bufSize, GLsizei* length, char* infoLog) {
+  GLsizei n = 0;
+  if (bufSize > 0 && infoLog) {
+    n = static_cast<GLsizei>(std::min<std::size_t>(log.size(), static_cast<std::size_t>(bufSize - 1)));
+    std::memcpy(infoLog, log.data(), static_cast<std::size_t>(n));
+    infoLog[n] = '\0';
+  }
+  if (length) *length = n;
+}
+
+static GLint LogLength(const std::string& log) { return log.empty() ? 0 : static_cast<GLint>(log.size() + 1); }
+
+GLuint GLRecorder::CreateShader(GLenum kind) {
+  Add("CreateShader", {static_cast<double>(kind)});
+  FShaderKinds[++FLastHandle] = kind;
+  return FLastHandle;
+}
+void GLRecorder::ShaderSource(GLuint shader, const char* source, GLint length) {
+  Add("ShaderSource", {static_cast<double>(shader), static_cast<double>(length)}, source);
+  FCalls.back().Text.assign(source, static_cast<std::size_t>(std::max<GLint>(length, 0)));
+}
+void GLRecorder::CompileShader(GLuint shader) { Add("CompileShader", {static_cast<double>(shader)}); }
+void GLRecorder::GetShaderiv(GLuint shader, GLenum pname, GLint* params) {
+  Add("GetShaderiv", {static_cast<double>(shader), static_cast<double>(pname)});
+  const TObjectResult& result = CompileResultOf(shader);
+  if (pname == GL_COMPILE_STATUS)
+    *params = result.Ok ? GL_TRUE : GL_FALSE;
+  else if (pname == GL_INFO_LOG_LENGTH)
+    *params = LogLength(result.Log);
+}
+void GLRecorder::GetShaderInfoLog(GLuint shader, GLsizei bufSize, GLsizei* length, char* infoLog) {
+  Add("GetShaderInfoLog", {static_cast<double>(shader), static_cast<double>(bufSize)});
+  AnswerLog(CompileResultOf(shader).Log, bufSize, length, infoLog);
+}
+GLuint GLRecorder::CreateProgram() {
+  Add("CreateProgram");
+  return ++FLastHandle;
+}
+void GLRecorder::AttachShader(GLuint program, GLuint shader) {
+  Add("AttachShader", {static_cast<double>(program), static_cast<double>(shader)});
+}
+void GLRecorder::LinkProgram(GLuint program) { Add("LinkProgram", {static_cast<double>(program)}); }
+void GLRecorder::GetProgramiv(GLuint program, GLenum pname, GLint* params) {
+  Add("GetProgramiv", {static_cast<double>(program), static_cast<double>(pname)});
+  if (pname == GL_LINK_STATUS)
+    *params = FLinkResult.Ok ? GL_TRUE : GL_FALSE;
+  else if (pname == GL_INFO_LOG_LENGTH)
+    *params = LogLength(FLinkResult.Log);
+}
+void GLRecorder::GetProgramInfoLog(GLuint program, GLsizei bufSize, GLsizei* length, char* infoLog) {
+  Add("GetProgramInfoLog", {static_cast<double>(program), static_cast<double>(bufSize)});
+  AnswerLog(FLinkResult.Log, bufSize, length, infoLog);
+}
+void GLRecorder::UseProgram(GLuint program) { Add("UseProgram", {static_cast<double>(program)}); }
 
 }  // namespace cvp

@@ -1,9 +1,11 @@
 // A GLApi that draws nothing and keeps every call in order, with its arguments, for
 // tests of drawing code. The name stack is tracked, so that each recorded call carries
-// the selection names in force when it was made.
+// the selection names in force when it was made. Shader and program objects get handles
+// 1, 2, 3 ...; their compile and link results and info logs are set by the test.
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,7 @@ struct GLCall {
   std::vector<double> Args;       // numeric arguments; a vector argument by its components
   const void* Pointer = nullptr;  // the pointer argument of array calls
   std::vector<GLuint> Names;      // the name stack when the call was made, bottom first
+  std::string Text;               // the text argument (the source of ShaderSource)
 };
 
 class GLRecorder final : public GLApi {
@@ -31,6 +34,10 @@ class GLRecorder final : public GLApi {
   // Calls of the name stack that had no matching partner (a pop on an empty stack).
   int NameStackUnderflows() const { return FUnderflows; }
   const std::vector<GLuint>& NameStack() const { return FNames; }
+  // What compiling a shader of that kind reports (by default: compiled, empty log).
+  void SetCompileResult(GLenum kind, bool compiles, std::string log = {});
+  // What linking a program reports (by default: linked, empty log).
+  void SetLinkResult(bool links, std::string log = {});
 
   void Begin(GLenum mode) override;
   void End() override;
@@ -73,13 +80,34 @@ class GLRecorder final : public GLApi {
                   void* pixels) override;
   void Finish() override;
   GLenum GetError() override;
+  GLuint CreateShader(GLenum kind) override;
+  void ShaderSource(GLuint shader, const char* source, GLint length) override;
+  void CompileShader(GLuint shader) override;
+  void GetShaderiv(GLuint shader, GLenum pname, GLint* params) override;
+  void GetShaderInfoLog(GLuint shader, GLsizei bufSize, GLsizei* length, char* infoLog) override;
+  GLuint CreateProgram() override;
+  void AttachShader(GLuint program, GLuint shader) override;
+  void LinkProgram(GLuint program) override;
+  void GetProgramiv(GLuint program, GLenum pname, GLint* params) override;
+  void GetProgramInfoLog(GLuint program, GLsizei bufSize, GLsizei* length, char* infoLog) override;
+  void UseProgram(GLuint program) override;
 
  private:
+  struct TObjectResult {
+    bool Ok = true;
+    std::string Log;
+  };
   void Add(const char* name, std::vector<double> args = {}, const void* pointer = nullptr);
+  static void AnswerLog(const std::string& log, GLsizei bufSize, GLsizei* length, char* infoLog);
+  const TObjectResult& CompileResultOf(GLuint shader) const;
 
   std::vector<GLCall> FCalls;
   std::vector<GLuint> FNames;
   int FUnderflows = 0;
+  GLuint FLastHandle = 0;
+  std::map<GLuint, GLenum> FShaderKinds;
+  std::map<GLenum, TObjectResult> FCompileResults;
+  TObjectResult FLinkResult;
 };
 
 }  // namespace cvp

@@ -1,4 +1,9 @@
+// The GL 2.0 entry points are exported by libGL (libglvnd dispatches them to the driver of
+// the current context).
+#define GL_GLEXT_PROTOTYPES 1
 #include "platform/gl/OpenGLApi.h"
+
+#include <GL/glext.h>
 
 namespace cvp {
 
@@ -53,5 +58,25 @@ void OpenGLApi::ReadPixels(GLint x, GLint y, GLsizei width, GLsizei height, GLen
 }
 void OpenGLApi::Finish() { glFinish(); }
 GLenum OpenGLApi::GetError() { return glGetError(); }
+
+GLuint OpenGLApi::CreateShader(GLenum kind) { return glCreateShader(kind); }
+void OpenGLApi::ShaderSource(GLuint shader, const char* source, GLint length) {
+  glShaderSource(shader, 1, &source, &length);
+}
+void OpenGLApi::CompileShader(GLuint shader) { glCompileShader(shader); }
+void OpenGLApi::GetShaderiv(GLuint shader, GLenum pname, GLint* params) { glGetShaderiv(shader, pname, params); }
+void OpenGLApi::GetShaderInfoLog(GLuint shader, GLsizei bufSize, GLsizei* length, char* infoLog) {
+  glGetShaderInfoLog(shader, bufSize, length, infoLog);
+}
+GLuint OpenGLApi::CreateProgram() { return glCreateProgram(); }
+void OpenGLApi::AttachShader(GLuint program, GLuint shader) { glAttachShader(program, shader); }
+void OpenGLApi::LinkProgram(GLuint program) { glLinkProgram(program); }
+void OpenGLApi::GetProgramiv(GLuint program, GLenum pname, GLint* params) {
+  glGetProgramiv(program, pname, params);
+}
+void OpenGLApi::GetProgramInfoLog(GLuint program, GLsizei bufSize, GLsizei* length, char* infoLog) {
+  glGetProgramInfoLog(program, bufSize, length, infoLog);
+}
+void OpenGLApi::UseProgram(GLuint program) { glUseProgram(program); }
 
 }  // namespace cvp

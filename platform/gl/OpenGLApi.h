@@ -49,6 +49,17 @@ class OpenGLApi final : public GLApi {
                   void* pixels) override;
   void Finish() override;
   GLenum GetError() override;
+  GLuint CreateShader(GLenum kind) override;
+  void ShaderSource(GLuint shader, const char* source, GLint length) override;
+  void CompileShader(GLuint shader) override;
+  void GetShaderiv(GLuint shader, GLenum pname, GLint* params) override;
+  void GetShaderInfoLog(GLuint shader, GLsizei bufSize, GLsizei* length, char* infoLog) override;
+  GLuint CreateProgram() override;
+  void AttachShader(GLuint program, GLuint shader) override;
+  void LinkProgram(GLuint program) override;
+  void GetProgramiv(GLuint program, GLenum pname, GLint* params) override;
+  void GetProgramInfoLog(GLuint program, GLsizei bufSize, GLsizei* length, char* infoLog) override;
+  void UseProgram(GLuint program) override;
 };
 
 }  // namespace cvp
