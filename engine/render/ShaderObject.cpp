@@ -9,9 +9,23 @@
 
 namespace cvp {
 
+namespace {
+
+// A file beside the program; the bare name when the program's path is unknown (this runs
+// before main, where an error could not be caught).
+std::string BesideProgram(const char* name) {
+  try {
+    return (ProgramFolder() / name).string();
+  } catch (const std::exception&) {
+    return name;
+  }
+}
+
+}  // namespace
+
 bool ShadersEnabled = false;
-std::string VertexShaderFile = (ProgramFolder() / "vertex2.glsl").string();
-std::string FragmentShaderFile = (ProgramFolder() / "thinplastic.glsl").string();
+std::string VertexShaderFile = BesideProgram("vertex2.glsl");
+std::string FragmentShaderFile = BesideProgram("thinplastic.glsl");
 
 namespace {
 

@@ -52,5 +52,40 @@ TEST(CurrentGL, ScopeMakesAnInterfaceCurrentAndRestoresThePrevious) {
   EXPECT_EQ(inner.Sequence(), (std::vector<std::string>{"End"}));
 }
 
+TEST(GLRecorder, AnswersShaderResultsPerKindAndLogsLikeGL) {
+  GLRecorder gl;
+  gl.SetCompileResult(GL_FRAGMENT_SHADER, false, "0:1: error");
+  const GLuint vs = gl.CreateShader(GL_VERTEX_SHADER);
+  const GLuint fs = gl.CreateShader(GL_FRAGMENT_SHADER);
+  const GLuint program = gl.CreateProgram();
+  EXPECT_EQ(vs, 1u);
+  EXPECT_EQ(fs, 2u);
+  EXPECT_EQ(program, 3u);
+
+  GLint status = -1, length = -1;
+  gl.GetShaderiv(vs, GL_COMPILE_STATUS, &status);
+  gl.GetShaderiv(vs, GL_INFO_LOG_LENGTH, &length);
+  EXPECT_EQ(status, GL_TRUE);
+  EXPECT_EQ(length, 0);
+  gl.GetShaderiv(fs, GL_COMPILE_STATUS, &status);
+  gl.GetShaderiv(fs, GL_INFO_LOG_LENGTH, &length);
+  EXPECT_EQ(status, GL_FALSE);
+  EXPECT_EQ(length, 11);  // the text and its terminating zero
+
+  // A short buffer takes what fits and a zero, as GL does.
+  char buffer[6] = {'x', 'x', 'x', 'x', 'x', 'x'};
+  GLsizei written = -1;
+  gl.GetShaderInfoLog(fs, 6, &written, buffer);
+  EXPECT_EQ(written, 5);
+  EXPECT_STREQ(buffer, "0:1: ");
+
+  gl.SetLinkResult(false, "no main");
+  gl.GetProgramiv(program, GL_LINK_STATUS, &status);
+  EXPECT_EQ(status, GL_FALSE);
+  const char source[] = "void main() {}trailing";
+  gl.ShaderSource(vs, source, 14);
+  EXPECT_EQ(gl.CallsNamed("ShaderSource")[0].Text, "void main() {}");
+}
+
 }  // namespace
 }  // namespace cvp
