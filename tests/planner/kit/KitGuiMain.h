@@ -13,4 +13,9 @@ inline QApplication& KitApp() {
     return *app;
 }
 
+// A first base of widget fixtures, so that the application exists before their widget members.
+struct TKitAppFirst {
+    TKitAppFirst() { KitApp(); }
+};
+
 } // namespace cvp::test
