@@ -593,8 +593,8 @@ void AddLineLine(T2DIntersection& res, const TVector2D& P, const TVector2D& D, c
 // Calls f(i, g, v) for each Bezier span of the spline: control points i .. i + 3 over the
 // knots g .. v.
 template <class F>
-void ForEachSpan(TPG_2DSpline& S, F f) {
-  const TSingleArray& knots = S.GetKnotVector();
+void ForEachSpan(const TPG_2DSpline& S, F f) {
+  const TSingleArray& knots = S.spl.FKnots;
   const std::size_t deg = static_cast<std::size_t>(std::max(S.GetDegree(), 0));
   if (knots.size() <= deg) return;
   double g = knots[deg];
@@ -649,7 +649,7 @@ T2DIntersection IntersectLine2DPolyline(const TVector2D& P, const TVector2D& D, 
   return res;
 }
 
-T2DIntersection IntersectLine2DSpline(const TVector2D& P, const TVector2D& D, TPG_2DSpline& Spline, bool Lines) {
+T2DIntersection IntersectLine2DSpline(const TVector2D& P, const TVector2D& D, const TPG_2DSpline& Spline, bool Lines) {
   T2DIntersection res;
   res.Create(0);
   ForEachSpan(Spline, [&](int i, double g, double v) {
@@ -710,7 +710,7 @@ T2DIntersection Intersect2DSegments(const TPG_2DLine& L1, const TPG_2DLine& L2) 
   return res;
 }
 
-T2DIntersection IntersectSegment2DSpline(const TPG_2DLine& Line, TPG_2DSpline& Spline) {
+T2DIntersection IntersectSegment2DSpline(const TPG_2DLine& Line, const TPG_2DSpline& Spline) {
   T2DIntersection res;
   res.Create(0);
   const double len = Vec2DDistance(Line.sp, Line.ep);
@@ -721,7 +721,7 @@ T2DIntersection IntersectSegment2DSpline(const TPG_2DLine& Line, TPG_2DSpline& S
   return res;
 }
 
-T2DIntersection Intersect2DSplines(TPG_2DSpline& S1, TPG_2DSpline& S2) {
+T2DIntersection Intersect2DSplines(const TPG_2DSpline& S1, const TPG_2DSpline& S2) {
   T2DIntersection res;
   res.Create(0);
   const bool same = &S1 == &S2;
@@ -813,6 +813,487 @@ bool Conic2DPairPoints(const TConic2D& C1, const TConic2D& C2, TVector2DArray& P
     }
   }
   return any;
+}
+
+// --- planar conics ------------------------------------------------------------------------
+
+namespace {
+
+bool Clockwise(const TPG_2DCurve& C) { return C.X.x * C.Y.y - C.X.y * C.Y.x < 0; }
+
+// The angle of a point Q of the conic's unit-circle image.
+double AngleOfUnitPoint(const TVector2D& Q, bool cw) {
+  const TVector2D U = Unit2(Q);
+  double a = std::acos(std::clamp(U.x, -1.0, 1.0));
+  if (U.y < 0) a = -a;
+  return cw ? -a : a;
+}
+
+// The conic parameter c of the angle a on the arc, when it lies strictly inside (or at an
+// end). With seam_once, the end of a closed conic is not matched (its start is).
+bool AngleToParam(const TPG_2DCurve& C, double a, bool seam_once, double& c) {
+  const double st = C.st_ang, e = C.e_ang, delta = e - st;
+  const bool closed = !(TwoPi - delta > 1e-7);
+  for (int turn = 0; turn < 8 && std::isfinite(a); ++turn) {
+    if (std::fabs(st - a) < 1e-7) {
+      c = 0;
+      return true;
+    }
+    if ((!seam_once || !closed) && std::fabs(e - a) < 1e-7) {
+      c = 1;
+      return true;
+    }
+    if (st - a > 1e-7) {
+      a += TwoPi;
+      continue;
+    }
+    if (st + TwoPi - a < -1e-7) {
+      a -= TwoPi;
+      continue;
+    }
+    const double v = (a - st) / delta;
+    if (!(v > 0 && v < 1)) return false;
+    c = v;
+    return true;
+  }
+  return false;
+}
+
+// A conic with a vanishing radius: the segment it flattens to. first_rad2 tells which.
+bool DegenerateSegment(const TPG_2DCurve& C, TVector2D& A, TVector2D& B, bool& along_x) {
+  if (std::fabs(C.rad2) < 1e-7) {
+    A = C.PointAtAngle(0);
+    B = C.PointAtAngle(Pi);
+    along_x = true;
+    return true;
+  }
+  if (std::fabs(C.rad1) < 1e-7) {
+    A = C.PointAtAngle(Pi / 2);
+    B = C.PointAtAngle(3 * Pi / 2);
+    along_x = false;
+    return true;
+  }
+  return false;
+}
+
+// The angles of the hit at fraction s along the degenerate segment: one at its ends, two
+// inside.
+int DegenerateAngles(double s, bool along_x, double ang[2]) {
+  const double g = std::acos(std::clamp(1 - 2 * s, -1.0, 1.0));
+  ang[0] = along_x ? g : Pi / 2 + g;
+  if (!(s > 1e-7 && s < 1 - 1e-7)) return 1;
+  ang[1] = along_x ? -g : Pi / 2 - g;
+  return 2;
+}
+
+// A point at the seam of a closed conic once more with the other end's parameter.
+void SeamRepeat(T2DIntersection& r, const TPG_2DCurve& C, bool first) {
+  if (!C.IsClosed()) return;
+  for (int k = r.ICount - 1; k >= 0; --k) {
+    const double p = first ? r.Params1[k] : r.Params2[k];
+    const double other = first ? r.Params2[k] : r.Params1[k];
+    double q;
+    if (p < 1e-7)
+      q = 1;
+    else if (p > 1 - 1e-7)
+      q = 0;
+    else
+      continue;
+    const TVector2D pt = r.IPoints[k];
+    if (first)
+      r.Add(q, other, pt, true);
+    else
+      r.Add(other, q, pt, true);
+    return;
+  }
+}
+
+// The rotation by -phi, phi the direction of X.
+TVector2D RotateBack(const TVector2D& X, const TVector2D& V) { return {X.x * V.x + X.y * V.y, -X.y * V.x + X.x * V.y}; }
+
+// The circle pair procedure: K1 and K2 are circles (rad1 their radius); the parameters are
+// taken on them, the points on C1.
+void CirclePair(const TPG_2DCurve& K1, const TPG_2DCurve& K2, bool cw1, bool cw2, const TPG_2DCurve& C1,
+                T2DIntersection& res) {
+  const TVector2D c1 = K1.center, c2 = K2.center;
+  if (std::fabs(c1.x - c2.x) <= 0.001 && std::fabs(c1.y - c2.y) <= 0.001) return;
+  const double r1 = K1.rad1, r2 = K2.rad1, d = Vec2DDistance(c1, c2);
+  if (d - (r1 + r2) > 1e-4 || std::fabs(r1 - r2) - d > 1e-4) return;
+  const double a = (r1 * r1 - r2 * r2 + d * d) / (2 * d);
+  const TVector2D u = Unit2(Sub2(c2, c1)), v{-u.y, u.x};
+  const bool touch = std::fabs(r1 - std::fabs(a)) / std::max(r1, r2) <= 1e-4;
+  if (touch) res.Touch = true;
+  const double h = std::sqrt(std::fabs(r1 * r1 - a * a));
+  for (int k = 0; k < (touch ? 1 : 2); ++k) {
+    const double sgn = k == 0 ? 1 : -1;
+    const TVector2D V{a * u.x + sgn * h * v.x, a * u.y + sgn * h * v.y};
+    double t1 = K1.GetCAngle(Vec2DAngle2Pi(K1.X, Unit2(V)));
+    if (cw1) t1 = TwoPi - t1;
+    double p1, p2;
+    if (!AngleToParam(K1, t1, true, p1)) continue;
+    double t2 = K2.GetCAngle(Vec2DAngle2Pi(K2.X, Unit2(Vec2DAdd(Sub2(c1, c2), V))));
+    if (cw2) t2 = TwoPi - t2;
+    if (!AngleToParam(K2, t2, true, p2)) continue;
+    res.Add(p1, p2, C1.PointAtParameter2D(p1), true);
+  }
+}
+
+// The ends of the stretch common to two coincident conics (rot: the turn from C1's X to C2's).
+void CoincidentOverlap(const TPG_2DCurve& C1, const TPG_2DCurve& C2, double rot, T2DIntersection& res) {
+  const bool cw1 = Clockwise(C1), cw2 = Clockwise(C2);
+  const double st1 = C1.st_ang, e1 = C1.e_ang, d1 = e1 - st1, st2 = C2.st_ang, e2 = C2.e_ang, d2 = e2 - st2;
+  const bool open1 = TwoPi - d1 > 1e-7, open2 = TwoPi - d2 > 1e-7;
+  if (cw1) rot = TwoPi - rot;
+  const TVector2D s1 = C1.PointAtParameter2D(0), f1 = C1.PointAtParameter2D(1);
+  const TVector2D s2 = C2.PointAtParameter2D(0), f2 = C2.PointAtParameter2D(1);
+  bool flagS = false, flagE = false;
+  auto near = [](double x, double y) { return std::fabs(x - y) < 1e-7; };
+  auto inside = [](double lo, double x, double hi) { return x - lo > 1e-7 && hi - x > 1e-7; };
+  if (cw1 == cw2) {
+    const double a = st2 + rot, b = e2 + rot;
+    auto p2 = [&](double x) { return (x - a) / d2; };
+    if (near(a, st1)) res.Add(0, 0, s1, true), flagS = true;
+    else if (near(st1, b)) res.Add(0, 1, s1, true), flagE = true;
+    else if (inside(a, st1, b)) res.Add(0, p2(st1), s1, true);
+    else if (inside(a, st1 + TwoPi, b)) res.Add(0, p2(st1 + TwoPi), s1, true);
+    if (open1) {
+      if (near(a, e1)) res.Add(1, 0, f1, true), flagS = true;
+      else if (near(e1, b)) res.Add(1, 1, f1, true), flagE = true;
+      else if (inside(a, e1, b)) res.Add(1, p2(e1), f1, true);
+    }
+    if (!flagS && inside(st1, a, e1)) res.Add((a - st1) / d1, 0, s2, true);
+    if (!flagE && open2 && inside(st1, b, e1)) res.Add((b - st1) / d1, 1, f2, true);
+  } else {
+    const double b = rot - st2, a = rot - e2;
+    auto p2 = [&](double x) { return 1 - (x - a) / d2; };
+    if (near(a, st1)) res.Add(0, 1, s1, true), flagE = true;
+    else if (near(st1, b)) res.Add(0, 0, s1, true), flagS = true;
+    else if (inside(a, st1, b)) res.Add(0, p2(st1), s1, true);
+    else if (inside(a, st1 + TwoPi, b)) res.Add(0, p2(st1 + TwoPi), s1, true);
+    if (open1) {
+      if (near(a, e1)) res.Add(1, 1, f1, true), flagE = true;
+      else if (near(e1, b)) res.Add(1, 0, f1, true), flagS = true;
+      else if (inside(a, e1, b)) res.Add(1, p2(e1), f1, true);
+    }
+    if (!flagS && inside(st1, b, e1)) res.Add((b - st1) / d1, 0, s2, true);
+    if (!flagE && open2) {
+      if (inside(st1, a, e1)) res.Add((a - st1) / d1, 1, f2, true);
+      else if (inside(st1, a + TwoPi, e1)) res.Add((a + TwoPi - st1) / d1, 1, f2, true);
+    }
+  }
+}
+
+}  // namespace
+
+T2DIntersection IntersectLine2DConic(const TVector2D& P, const TVector2D& D, const TPG_2DCurve& Curve, bool Lines,
+                                     bool Bounded) {
+  T2DIntersection res;
+  res.Create(0);
+  const double st = Curve.st_ang, e = Curve.e_ang, delta = e - st;
+  auto inRange = [&](double a) { return !Bounded || (a >= st && a <= e); };
+  TVector2D A, B;
+  bool along_x;
+  if (DegenerateSegment(Curve, A, B, along_x)) {
+    const T2DIntersection r = IntersectLine2DLine(P, D, TPG_2DLine(A, B), Lines, true);
+    const double base = along_x ? 0 : Pi / 2;
+    for (int k = 0; k < r.ICount; ++k) {
+      const double s = r.Params2[k];
+      const double f = std::acos(std::clamp(1 - 2 * s, -1.0, 1.0));
+      auto add = [&](double a) { res.Add(r.Params1[k], (a - st) / delta, r.IPoints[k], false); };
+      if (inRange(base + f)) add(base + f);
+      if (s > 1e-7 && s < 1 - 1e-7) {
+        if (inRange(base + f + TwoPi)) add(base + f + TwoPi);
+        if (inRange(base + TwoPi - f))
+          add(base + TwoPi - f);
+        else if (inRange(base - f))
+          add(base - f);
+      }
+    }
+    return res;
+  }
+  auto toUnit = [&](const TVector2D& V) {
+    const TVector2D r = RotateBack(Curve.X, V);
+    return TVector2D{r.x / Curve.rad1, r.y / Curve.rad2};
+  };
+  const TVector2D Pu = toUnit(Sub2(P, Curve.center)), Du = Unit2(toUnit(D));
+  const double h = Vec2DDot(Du, Pu);
+  const TVector2D F = Sub2(Pu, Vec2DScale(Du, h));
+  const double m = Vec2DLength(F);
+  if (m - 1 > 1e-7) return res;
+  TVector2DArray cands;
+  if (std::fabs(m - 1) < 1e-7) {
+    if (!Lines && h > 1e-7) return res;
+    res.Touch = true;
+    cands = {F};
+  } else {
+    const double w = std::sqrt(1 - m * m);
+    for (const TVector2D& Q : {Sub2(F, Vec2DScale(Du, w)), Vec2DAdd(F, Vec2DScale(Du, w))})
+      if (Lines || Vec2DDot(Du, Sub2(Q, Pu)) > -1e-7) cands.push_back(Q);
+  }
+  const bool cw = Clockwise(Curve);
+  for (const TVector2D& Q : cands) {
+    double th = AngleOfUnitPoint(Q, cw);
+    if (!inRange(th)) th += TwoPi;
+    if (!inRange(th)) continue;
+    const double c = std::fabs(th - st) < 1e-4 ? 0 : (std::fabs(th - e) < 1e-4 ? 1 : (th - st) / delta);
+    const TVector2D Pc = Curve.PointAtParameter2D(c);
+    res.Add(Vec2DDot(D, Sub2(Pc, P)), c, Pc, false);
+  }
+  return res;
+}
+
+T2DIntersection IntersectSegment2DConic(const TPG_2DLine& Line, const TPG_2DCurve& Curve) {
+  T2DIntersection res;
+  res.Create(0);
+  TVector2D SA, SB;
+  bool along_x;
+  if (DegenerateSegment(Curve, SA, SB, along_x)) {
+    const T2DIntersection r = Intersect2DSegments(Line, TPG_2DLine(SA, SB));
+    for (int k = 0; k < r.ICount; ++k) {
+      double ang[2], c;
+      const int n = DegenerateAngles(r.Params2[k], along_x, ang);
+      for (int i = 0; i < n; ++i)
+        if (AngleToParam(Curve, ang[i], false, c)) res.Add(r.Params1[k], c, r.IPoints[k], true);
+    }
+    if (r.ICount > 0) {
+      res.Touch = r.Touch;
+      res.Coincident = r.Coincident;
+    }
+    SeamRepeat(res, Curve, false);
+    return res;
+  }
+  auto toUnit = [&](const TVector2D& V) {
+    const TVector2D r = RotateBack(Curve.X, Sub2(V, Curve.center));
+    return TVector2D{r.x / Curve.rad1, r.y / Curve.rad2};
+  };
+  const TVector2D A = toUnit(Line.sp), B = toUnit(Line.ep), Du = Unit2(Sub2(B, A));
+  const TVector2D F = Sub2(A, Vec2DScale(Du, Vec2DDot(Du, A)));
+  const double m = Vec2DLength(F), L = Vec2DDistance(A, B);
+  if (m - 1 > 1e-4) return res;
+  auto onSegment = [&](const TVector2D& Q) {
+    return std::fabs(L - Vec2DDistance(A, Q) - Vec2DDistance(Q, B)) <= 1e-4;
+  };
+  TVector2DArray cands;
+  bool touch = false;
+  if (std::fabs(m - 1) < 1e-4) {
+    if (onSegment(F)) {
+      cands = {F};
+      touch = true;
+    }
+  } else {
+    const double w = std::sqrt(1 - m * m);
+    for (const TVector2D& Q : {Sub2(F, Vec2DScale(Du, w)), Vec2DAdd(F, Vec2DScale(Du, w))})
+      if (onSegment(Q)) cands.push_back(Q);
+  }
+  const bool cw = Clockwise(Curve);
+  for (const TVector2D& Q : cands) {
+    double c;
+    if (!AngleToParam(Curve, AngleOfUnitPoint(Q, cw), false, c)) continue;
+    const double l = Vec2DEqualTol(A, Q, 1e-4) ? 0 : (Vec2DEqualTol(B, Q, 1e-4) ? 1 : Vec2DDistance(A, Q) / L);
+    res.Add(l, c, Curve.PointAtParameter2D(c), true);
+    res.Touch = touch;
+  }
+  SeamRepeat(res, Curve, false);
+  return res;
+}
+
+T2DIntersection IntersectConic2DPolyline(const TPG_2DCurve& Curve, const TPG_2DPolyline& Polyline) {
+  T2DIntersection res;
+  res.Create(0);
+  const int count = std::min(Polyline.ptsCount, static_cast<int>(Polyline.pts.size()));
+  const int n = Polyline.Closed ? count : count - 1;
+  const double total = Polyline.GetLength();
+  if (!(total > 0)) return res;
+  double sum = 0;
+  for (int i = 0; i < n; ++i) {
+    const TPG_2DLine edge(Polyline.pts[i], Polyline.pts[(i + 1) % count]);
+    const T2DIntersection r = IntersectSegment2DConic(edge, Curve);
+    for (int k = 0; k < r.ICount; ++k)
+      res.Add(r.Params2[k], (sum + Vec2DDistance(edge.sp, r.IPoints[k])) / total, r.IPoints[k], true);
+    sum += edge.GetLength();
+  }
+  return res;
+}
+
+T2DIntersection Intersect2DConics(const TPG_2DCurve& C1, const TPG_2DCurve& C2) {
+  T2DIntersection res;
+  res.Create(0);
+  // A flat conic: its segment against the other, the angles taken back onto it.
+  auto flat = [&](const TPG_2DCurve& Flat, const TPG_2DCurve& Other, bool flat_first) {
+    TVector2D A, B;
+    bool along_x;
+    if (!DegenerateSegment(Flat, A, B, along_x)) return false;
+    const T2DIntersection r = IntersectSegment2DConic(TPG_2DLine(A, B), Other);
+    for (int k = 0; k < r.ICount; ++k) {
+      double ang[2], c;
+      const int n = DegenerateAngles(r.Params1[k], along_x, ang);
+      for (int i = 0; i < n; ++i) {
+        if (!AngleToParam(Flat, ang[i], true, c)) continue;
+        if (flat_first)
+          res.Add(c, r.Params2[k], r.IPoints[k], true);
+        else
+          res.Add(r.Params2[k], c, r.IPoints[k], true);
+      }
+    }
+    if (r.ICount > 0) {
+      res.Touch = r.Touch;
+      res.Coincident = r.Coincident;
+    }
+    SeamRepeat(res, Flat, flat_first);
+    return true;
+  };
+  if (flat(C1, C2, true) || flat(C2, C1, false)) return res;
+
+  const double r1 = C1.rad1, r2 = C1.rad2, q1 = C2.rad1, q2 = C2.rad2;
+  const bool cw1 = Clockwise(C1), cw2 = Clockwise(C2);
+  auto eq = [](double x, double y) { return std::fabs(x - y) < 1e-4; };
+  if (Vec2DEqualTol(C1.center, C2.center, 1e-7) && (eq(r1, q1) || eq(r1, q2)) && (eq(r2, q1) || eq(r2, q2))) {
+    const double rot = Vec2DAngle2Pi(C1.X, C2.X);
+    const bool aligned = std::fabs(rot) < 1e-4 || std::fabs(Pi - rot) < 1e-4 || std::fabs(TwoPi - rot) < 1e-4;
+    const bool across = std::fabs(Pi / 2 - rot) < 1e-4 || std::fabs(3 * Pi / 2 - rot) < 1e-4;
+    // One circle, or one ellipse on the same axes (radii matched pairwise).
+    res.Coincident = (eq(r1, r2) && eq(q1, q2)) || (aligned && eq(r1, q1) && eq(r2, q2)) ||
+                     (across && eq(r1, q2) && eq(r2, q1));
+    if (res.Coincident) {
+      CoincidentOverlap(C1, C2, rot, res);
+      return res;
+    }
+  }
+
+  const bool circ1 = std::fabs(r1 - r2) / std::max(r1, r2) < 1e-4;
+  bool circ2 = std::fabs(q1 - q2) / std::max(q1, q2) < 1e-4;
+  if (circ1 && circ2) {
+    CirclePair(C1, C2, cw1, cw2, C1, res);
+  } else {
+    // C2 in C1's axis frame, then C1 made a circle by scaling along its longer axis.
+    double cs = C1.X.x, sn = -C1.X.y;  // cos and sin of -phi
+    const double len = std::hypot(cs, sn);
+    if (len > 0) cs /= len, sn /= len;
+    if (std::fabs(sn) < 1e-7)
+      sn = 0;
+    else if (std::fabs(cs) < 1e-7)
+      cs = 0;
+    auto rot = [&](const TVector2D& V) { return TVector2D{cs * V.x - sn * V.y, sn * V.x + cs * V.y}; };
+    TPG_2DCurve K1({0, 0}, {1, 0}, {0, 1}, r1, r2, C1.st_ang, C1.e_ang);
+    TPG_2DCurve K2(rot(Sub2(C2.center, C1.center)), rot(C2.X), rot(C2.Y), q1, q2, C2.st_ang, C2.e_ang);
+    if (!circ1) {
+      if (r1 > r2) {
+        K2.Scale2D(r2 / r1, 1, {0, 0});
+        K1.rad1 = r2;
+      } else {
+        K2.Scale2D(1, r1 / r2, {0, 0});
+        K1.rad2 = r1;
+      }
+      circ2 = std::fabs(K2.rad1 - K2.rad2) / std::max(K2.rad1, K2.rad2) < 1e-4;
+    }
+    if (circ2) {
+      // Parameters on C1 come from the circle K1 (its axes are C1's, turned).
+      CirclePair(K1, K2, cw1, cw2, C1, res);
+    } else {
+      const double k = K1.rad1;
+      K2.rad1 /= k;
+      K2.rad2 /= k;
+      K2.center = {K2.center.x / k, K2.center.y / k};
+      K1.rad1 = K1.rad2 = 1;
+      const TVector E = Curve2DImplicitCoefficients(K1), G = Curve2DImplicitCoefficients(K2);
+      for (double y : QuarticRoots(ConicsResultantQuartic(E, G))) {
+        for (double x : QuadraticRoots({E[0] + y * (E[2] + y * E[5]), E[1] + y * E[4], E[3]})) {
+          const TVector2D Q{x, y}, W = Sub2(Q, K2.center);
+          const double u = Vec2DDot(K2.X, W), v = Vec2DDot(K2.Y, W);
+          const double dist = Vec2DLength({K2.X.x * u * (K2.rad2 / K2.rad1) + K2.Y.x * v,
+                                           K2.X.y * u * (K2.rad2 / K2.rad1) + K2.Y.y * v});
+          if (std::fabs(K2.rad2 - dist) > 0.001 * K2.rad2) continue;
+          double t1 = K1.GetCAngle(Vec2DAngle2Pi({1, 0}, Q));
+          if (cw1) t1 = TwoPi - t1;
+          double p1, p2;
+          if (!AngleToParam(C1, t1, true, p1)) continue;
+          double t2 = K2.GetCAngle(Vec2DAngle2Pi(K2.X, W));
+          if (Clockwise(K2)) t2 = TwoPi - t2;
+          if (!AngleToParam(K2, t2, true, p2)) continue;
+          res.Add(p1, p2, C1.PointAtParameter2D(p1), true);
+          if (Vec2DParallel(C1.TangentAtParameter2D(p1), C2.TangentAtParameter2D(p2), 0.001)) res.Touch = true;
+        }
+      }
+    }
+  }
+  SeamRepeat(res, C1, true);
+  SeamRepeat(res, C2, false);
+  return res;
+}
+
+T2DIntersection Intersect2DConicSpline(const TPG_2DCurve& Curve, const TPG_2DSpline& Spline) {
+  T2DIntersection res;
+  res.Create(0);
+  TVector2D A, B;
+  bool along_x;
+  if (DegenerateSegment(Curve, A, B, along_x)) {
+    const T2DIntersection r = IntersectSegment2DSpline(TPG_2DLine(A, B), Spline);
+    for (int k = 0; k < r.ICount; ++k) {
+      double ang[2], c;
+      const int n = DegenerateAngles(r.Params1[k], along_x, ang);
+      for (int i = 0; i < n; ++i)
+        if (AngleToParam(Curve, ang[i], true, c)) res.Add(c, r.Params2[k], r.IPoints[k], true);
+    }
+    if (r.ICount > 0) {
+      res.Touch = r.Touch;
+      res.Coincident = r.Coincident;
+    }
+  } else {
+    const TRange2D box = Curve.GetRange2D();
+    ForEachSpan(Spline, [&](int i, double g, double v) {
+      const TVector2D* p = &Spline.GetControlPoint(i);
+      // The span lies within its control points' hull: skipped when their box misses the conic's.
+      TRange2D hull{p[0].x, p[0].y, p[0].x, p[0].y};
+      for (int j = 1; j < 4; ++j) {
+        hull.Xmin = std::min(hull.Xmin, p[j].x), hull.Ymin = std::min(hull.Ymin, p[j].y);
+        hull.Xmax = std::max(hull.Xmax, p[j].x), hull.Ymax = std::max(hull.Ymax, p[j].y);
+      }
+      if (hull.Xmin > box.Xmax + 1e-4 || hull.Xmax < box.Xmin - 1e-4 || hull.Ymin > box.Ymax + 1e-4 ||
+          hull.Ymax < box.Ymin - 1e-4)
+        return;
+      const T2DIntersection r = IntersectConic2DBezier(Curve, p[0], p[1], p[2], p[3]);
+      if (r.ICount == 0 && !r.Touch) return;
+      for (int k = 0; k < r.ICount; ++k)
+        if (r.Params1[k] <= 1) res.Add(r.Params1[k], g + (v - g) * r.Params2[k], r.IPoints[k], true);
+      res.Touch = r.Touch;
+    });
+  }
+  SeamRepeat(res, Curve, true);
+  return res;
+}
+
+T2DIntersection IntersectLine2DCurve(const TVector2D& P, const TVector2D& D, const TP_2DLinearGeometry& Curve,
+                                     bool Lines, bool Segment) {
+  if (auto* l = dynamic_cast<const TPG_2DLine*>(&Curve)) return IntersectLine2DLine(P, D, *l, Lines, Segment);
+  if (auto* pl = dynamic_cast<const TPG_2DPolyline*>(&Curve))
+    return IntersectLine2DPolyline(P, D, *pl, Lines, Segment);
+  if (auto* s = dynamic_cast<const TPG_2DSpline*>(&Curve)) return IntersectLine2DSpline(P, D, *s, Lines);
+  if (auto* c = dynamic_cast<const TPG_2DCurve*>(&Curve)) return IntersectLine2DConic(P, D, *c, Lines, Segment);
+  T2DIntersection res;
+  res.Create(0);
+  return res;
+}
+
+T2DIntersection Intersect2DCurves(const TP_2DLinearGeometry& C1, const TP_2DLinearGeometry& C2) {
+  T2DIntersection res;
+  res.Create(0);
+  auto swapped = [](T2DIntersection r) {
+    r.ChangeParams();
+    return r;
+  };
+  const auto *l1 = dynamic_cast<const TPG_2DLine*>(&C1), *l2 = dynamic_cast<const TPG_2DLine*>(&C2);
+  const auto *c1 = dynamic_cast<const TPG_2DCurve*>(&C1), *c2 = dynamic_cast<const TPG_2DCurve*>(&C2);
+  const auto *s1 = dynamic_cast<const TPG_2DSpline*>(&C1), *s2 = dynamic_cast<const TPG_2DSpline*>(&C2);
+  if (l1 && l2) return Intersect2DSegments(*l1, *l2);
+  if (l1 && c2) return IntersectSegment2DConic(*l1, *c2);
+  if (l1 && s2) return IntersectSegment2DSpline(*l1, *s2);
+  if (c1 && l2) return swapped(IntersectSegment2DConic(*l2, *c1));
+  if (c1 && c2) return Intersect2DConics(*c1, *c2);
+  if (c1 && s2) return Intersect2DConicSpline(*c1, *s2);
+  if (s1 && l2) return swapped(IntersectSegment2DSpline(*l2, *s1));
+  if (s1 && c2) return swapped(Intersect2DConicSpline(*c2, *s1));
+  if (s1 && s2) return Intersect2DSplines(*s1, *s2);
+  return res;
 }
 
 }  // namespace cvp

@@ -17,6 +17,7 @@
 
 namespace cvp {
 
+class TP_2DLinearGeometry;
 class TPG_2DCurve;
 class TPG_2DLine;
 class TPG_2DPolyline;
@@ -120,12 +121,12 @@ T2DIntersection IntersectLine2DLine(const TVector2D& P, const TVector2D& D, cons
 T2DIntersection IntersectLine2DPolyline(const TVector2D& P, const TVector2D& D, const TPG_2DPolyline& Polyline,
                                         bool Lines, bool Segment);
 // Params2 is the spline's knot parameter.
-T2DIntersection IntersectLine2DSpline(const TVector2D& P, const TVector2D& D, TPG_2DSpline& Spline, bool Lines);
+T2DIntersection IntersectLine2DSpline(const TVector2D& P, const TVector2D& D, const TPG_2DSpline& Spline, bool Lines);
 // Both parameters 0..1; overlapping parallel segments are Coincident with the overlap's ends.
 T2DIntersection Intersect2DSegments(const TPG_2DLine& L1, const TPG_2DLine& L2);
-T2DIntersection IntersectSegment2DSpline(const TPG_2DLine& Line, TPG_2DSpline& Spline);
+T2DIntersection IntersectSegment2DSpline(const TPG_2DLine& Line, const TPG_2DSpline& Spline);
 // Knot parameters on both; a spline against itself gives its loops and self-crossings.
-T2DIntersection Intersect2DSplines(TPG_2DSpline& S1, TPG_2DSpline& S2);
+T2DIntersection Intersect2DSplines(const TPG_2DSpline& S1, const TPG_2DSpline& S2);
 
 // Conic records in their own frame (axes along x and y; XAxis and YAxis are not read). The
 // line through P along the unit D: Points replaced by the common points on the arc; false
@@ -135,5 +136,29 @@ bool LineConic2DPoints(const TVector2D& D, const TVector2D& P, const TConic2D& C
 bool SegmentConic2DPoints(const TVector2D& A, const TVector2D& B, const TConic2D& C, TVector2DArray& Points);
 // The common points of two full conics are appended (a double root twice).
 bool Conic2DPairPoints(const TConic2D& C1, const TConic2D& C2, TVector2DArray& Points);
+
+// --- planar conics ------------------------------------------------------------------------
+// Conic parameters run 0..1 over the arc. A conic with a radius below 1e-7 is taken as the
+// segment it flattens to. Against a closed conic a point at its seam is given with both
+// parameters 0 and 1 (except by IntersectLine2DConic).
+
+// The line (P, D) against any 2D curve; Params1 on the line. Segment bounds a 2D line or
+// polyline edge, and a conic to its arc.
+T2DIntersection IntersectLine2DCurve(const TVector2D& P, const TVector2D& D, const TP_2DLinearGeometry& Curve,
+                                     bool Lines, bool Segment);
+// Any pair of 2D lines, conics and splines; Params1 on C1. Other kinds give no point.
+T2DIntersection Intersect2DCurves(const TP_2DLinearGeometry& C1, const TP_2DLinearGeometry& C2);
+// Params1 D.(point - P), Params2 the conic parameter; Bounded keeps the arc only.
+T2DIntersection IntersectLine2DConic(const TVector2D& P, const TVector2D& D, const TPG_2DCurve& Curve, bool Lines,
+                                     bool Bounded);
+// Params1 on the segment 0..1, Params2 on the conic.
+T2DIntersection IntersectSegment2DConic(const TPG_2DLine& Line, const TPG_2DCurve& Curve);
+// Params2 the fraction of the polyline's length up to the point.
+T2DIntersection IntersectConic2DPolyline(const TPG_2DCurve& Curve, const TPG_2DPolyline& Polyline);
+// Coincident conics (one circle, or one ellipse on the same axes) give the ends of the
+// common stretch; crossing conics their points, Touch where the tangents are parallel.
+T2DIntersection Intersect2DConics(const TPG_2DCurve& C1, const TPG_2DCurve& C2);
+// Params2 the spline's knot parameter.
+T2DIntersection Intersect2DConicSpline(const TPG_2DCurve& Curve, const TPG_2DSpline& Spline);
 
 }  // namespace cvp
