@@ -1,10 +1,16 @@
 #include "engine/geometry/IntersectMath.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
 #include "engine/foundation/EquationSolvers.h"
+#include "engine/foundation/UPolynomial.h"
 #include "engine/foundation/VectorArithmetic.h"
+#include "engine/geometry/PG_2DCurve.h"
+#include "engine/geometry/PG_2DLine.h"
+#include "engine/geometry/PG_2DPolyline.h"
+#include "engine/geometry/PG_2DSpline.h"
 
 namespace cvp {
 namespace {
@@ -308,6 +314,505 @@ int Range3DCylinderSide(const TRange3D& Range, const TVector3D& L, const TVector
       return BoxSideIntersect;
   }
   return first;
+}
+
+// --- planar curve algebra ---------------------------------------------------------------
+
+namespace {
+
+TVector ImplicitOf(double r1, double r2, const TVector2D& c, const TVector2D& xa, const TVector2D& ya) {
+  const TVector2D a{xa.x / r1, xa.y / r1}, b{ya.x / r2, ya.y / r2};
+  const double m11 = a.x * a.x + b.x * b.x, m12 = a.x * a.y + b.x * b.y, m22 = a.y * a.y + b.y * b.y;
+  const TVector2D w{m11 * c.x + m12 * c.y, m12 * c.x + m22 * c.y};
+  return {w.x * c.x + w.y * c.y - 1, -2 * w.x, -2 * w.y, m11, 2 * m12, m22};
+}
+
+// Power-basis coefficients c0..c3 of a cubic span.
+struct TCubic2D {
+  TVector2D c[4];
+  TCubic2D(const TVector2D& P0, const TVector2D& P1, const TVector2D& P2, const TVector2D& P3) {
+    for (int i = 0; i < 2; ++i) {
+      c[3][i] = -P0[i] + 3 * P1[i] - 3 * P2[i] + P3[i];
+      c[2][i] = 3 * P0[i] - 6 * P1[i] + 3 * P2[i];
+      c[1][i] = -3 * P0[i] + 3 * P1[i];
+      c[0][i] = P0[i];
+    }
+  }
+};
+
+TVector2D Lerp(const TVector2D& A, const TVector2D& B, double t) {
+  return {A.x + (B.x - A.x) * t, A.y + (B.y - A.y) * t};
+}
+
+// De Casteljau's construction.
+TVector2D BezierPoint(const TVector2D& P0, const TVector2D& P1, const TVector2D& P2, const TVector2D& P3,
+                      double t) {
+  const TVector2D a = Lerp(P0, P1, t), b = Lerp(P1, P2, t), c = Lerp(P2, P3, t);
+  const TVector2D d = Lerp(a, b, t), e = Lerp(b, c, t);
+  return Lerp(d, e, t);
+}
+
+// Roots from the closed forms come to the ends of [0, 1] with rounding; they count.
+constexpr double SpanSlack = 1e-9;
+bool InSpan(double& t) {
+  if (!(t >= -SpanSlack && t <= 1 + SpanSlack)) return false;
+  t = std::clamp(t, 0.0, 1.0);
+  return true;
+}
+
+using TPoly = std::vector<double>;
+
+TPoly PolyMul(const TPoly& A, const TPoly& B) {
+  TPoly r(A.size() + B.size() - 1, 0.0);
+  for (std::size_t i = 0; i < A.size(); ++i)
+    for (std::size_t j = 0; j < B.size(); ++j) r[i + j] += A[i] * B[j];
+  return r;
+}
+
+TPoly PolyAdd(TPoly A, const TPoly& B, double f = 1) {
+  if (A.size() < B.size()) A.resize(B.size(), 0.0);
+  for (std::size_t i = 0; i < B.size(); ++i) A[i] += f * B[i];
+  return A;
+}
+
+// Divides by the largest coefficient magnitude, so that the absolute tolerances of the
+// root finder act relative to the polynomial; false for a polynomial that vanishes.
+bool NormalisePoly(TPoly& A) {
+  double m = 0;
+  for (double v : A) m = std::max(m, std::fabs(v));
+  if (!(m > 0) || !std::isfinite(m)) return false;
+  for (double& v : A) v /= m;
+  return true;
+}
+
+}  // namespace
+
+TVector ConicImplicitCoefficients(const TConic2D& C) { return ImplicitOf(C.R1, C.R2, C.Center, C.XAxis, C.YAxis); }
+
+TVector Curve2DImplicitCoefficients(const TPG_2DCurve& C) { return ImplicitOf(C.rad1, C.rad2, C.center, C.X, C.Y); }
+
+TVector ConicsResultantQuartic(const TVector& E, const TVector& G) {
+  const double t = E[0] * G[1] - E[1] * G[0], u = E[1] * G[3] - E[3] * G[1], v = E[3] * G[0] - E[0] * G[3],
+               w = E[4] * G[3] - E[3] * G[4];
+  const double a = E[0] * G[4] - E[4] * G[0] + E[2] * G[1] - E[1] * G[2], A = E[3] * G[2] - E[2] * G[3];
+  const double l = E[2] * G[4] - E[4] * G[2] + E[5] * G[1] - E[1] * G[5], h = E[3] * G[5] - E[5] * G[3],
+               r = E[5] * G[4] - E[4] * G[5];
+  return {t * u - v * v, t * w + a * u - 2 * v * A, a * w + l * u - 2 * v * h - A * A, l * w + r * u - 2 * A * h,
+          r * w - h * h};
+}
+
+T2DIntersection IntersectLine2DBezier(const TVector2D& P, const TVector2D& D, const TVector2D& P0,
+                                      const TVector2D& P1, const TVector2D& P2, const TVector2D& P3, bool Lines) {
+  T2DIntersection res;
+  res.Create(0);
+  const TCubic2D B(P0, P1, P2, P3);
+  const TVector2D n{-D.y, D.x};
+  auto dot = [](const TVector2D& a, const TVector2D& b) { return a.x * b.x + a.y * b.y; };
+  TPolynomial poly({dot(n, B.c[0]) + (P.x * D.y - D.x * P.y), dot(n, B.c[1]), dot(n, B.c[2]), dot(n, B.c[3])});
+  for (double t : poly.getRoots()) {
+    if (!InSpan(t)) continue;
+    const TVector2D X = BezierPoint(P0, P1, P2, P3, t);
+    const double s = dot(D, {X.x - P.x, X.y - P.y});
+    if (Lines || s >= 0) res.Add(s, t, X, false);
+  }
+  return res;
+}
+
+bool Params2Contains(const T2DIntersection& R, double t) {
+  const std::size_t n = std::min<std::size_t>(std::max(R.ICount, 0), R.Params2.size());
+  for (std::size_t i = 0; i < n; ++i)
+    if (std::fabs(R.Params2[i] - t) < 1e-7) return true;
+  return false;
+}
+
+T2DIntersection IntersectConic2DBezier(const TPG_2DCurve& C, const TVector2D& P0, const TVector2D& P1,
+                                       const TVector2D& P2, const TVector2D& P3) {
+  T2DIntersection res;
+  res.Create(0);
+  double p = 0;
+  if (C.IsPointOn(P0, p, 1e-4)) res.Add(p, 0, P0, true);
+  if (C.IsPointOn(P3, p, 1e-4)) res.Add(p, 1, P3, true);
+  if (!(C.rad1 > 1e-7) || !(std::fabs(C.e_ang - C.st_ang) > 0)) return res;
+
+  // The span in the conic's frame, scaled by 1/rad1: the conic becomes mu x^2 + y^2 = mu.
+  double phi = std::acos(std::clamp(C.X.x, -1.0, 1.0));
+  if (C.X.y < 0) phi = -phi;
+  const double cs = std::cos(phi), sn = std::sin(phi);
+  auto local = [&](const TVector2D& Q) {
+    const double x = (Q.x - C.center.x) / C.rad1, y = (Q.y - C.center.y) / C.rad1;
+    return TVector2D{cs * x + sn * y, -sn * x + cs * y};
+  };
+  const TVector2D L0 = local(P0), L1 = local(P1), L2 = local(P2), L3 = local(P3);
+  const TCubic2D B(L0, L1, L2, L3);
+  const TVector2D* c = B.c;
+  const double mu = C.rad2 * C.rad2 / (C.rad1 * C.rad1);
+  auto m = [&](int i, int j) { return mu * c[i].x * c[j].x + c[i].y * c[j].y; };
+  TPolynomial poly({m(0, 0) - mu, 2 * m(1, 0), 2 * m(2, 0) + m(1, 1), 2 * m(3, 0) + 2 * m(2, 1),
+                    2 * m(3, 1) + m(2, 2), 2 * m(3, 2), m(3, 3)});
+  const bool cw = C.X.x * C.Y.y - C.X.y * C.Y.x < 0;
+  for (double t : poly.getRootsInInterval(0, 1)) {
+    if (Params2Contains(res, t)) continue;
+    const TVector2D L = BezierPoint(L0, L1, L2, L3, t);
+    double kappa = C.GetCAngle(Vec2DAngle2Pi({1, 0}, L));
+    if (cw) kappa = TwoPi - kappa;
+    double K = kappa - C.st_ang;
+    if (K < 0) K += TwoPi;
+    if (K > TwoPi) K -= TwoPi;
+    const double q = K / (C.e_ang - C.st_ang);
+    if (q >= 1e-4 && q <= 1 - 1e-4) res.Add(q, t, BezierPoint(P0, P1, P2, P3, t), true);
+  }
+  return res;
+}
+
+T2DIntersection IntersectBeziers2D(const TVector2D& P0, const TVector2D& P1, const TVector2D& P2,
+                                   const TVector2D& P3, const TVector2D& Q0, const TVector2D& Q1,
+                                   const TVector2D& Q2, const TVector2D& Q3) {
+  T2DIntersection res;
+  res.Create(0);
+  const TCubic2D A(P0, P1, P2, P3), B(Q0, Q1, Q2, Q3);
+  // X(s) = a3 s^3 + a2 s^2 + a1 s + a0(t) and Y(s) with b: the first span against the point
+  // of the second at t. Their resultant is the determinant of the Bezout matrix (degree 9
+  // in t), taken at the true degree of the first span so that spans of lower degree (a
+  // straight span, a parabola) do not make it vanish.
+  const double a1 = A.c[1].x, a2 = A.c[2].x, a3 = A.c[3].x, b1 = A.c[1].y, b2 = A.c[2].y, b3 = A.c[3].y;
+  const double lead = std::max({std::fabs(a1), std::fabs(a2), std::fabs(a3), std::fabs(b1), std::fabs(b2),
+                                std::fabs(b3)});
+  int n = 3;
+  while (n > 0 && std::max(std::fabs(A.c[n].x), std::fabs(A.c[n].y)) <= 1e-12 * lead) --n;
+  if (n == 0) return res;  // the first span is a point
+  std::vector<TPoly> ca(n + 1), cb(n + 1);
+  ca[0] = {A.c[0].x - B.c[0].x, -B.c[1].x, -B.c[2].x, -B.c[3].x};
+  cb[0] = {A.c[0].y - B.c[0].y, -B.c[1].y, -B.c[2].y, -B.c[3].y};
+  for (int k = 1; k <= n; ++k) {
+    ca[k] = {A.c[k].x};
+    cb[k] = {A.c[k].y};
+  }
+  auto bracket = [&](int p, int q) { return PolyAdd(PolyMul(ca[p], cb[q]), PolyMul(ca[q], cb[p]), -1); };
+  std::vector<std::vector<TPoly>> M(n, std::vector<TPoly>(n, TPoly{0.0}));
+  for (int i = 0; i < n; ++i)
+    for (int j = 0; j < n; ++j)
+      for (int k = 0; k <= std::min(i, n - 1 - j); ++k) M[i][j] = PolyAdd(M[i][j], bracket(j + k + 1, i - k));
+  TPoly R;
+  if (n == 1) {
+    R = M[0][0];
+  } else if (n == 2) {
+    R = PolyAdd(PolyMul(M[0][0], M[1][1]), PolyMul(M[0][1], M[1][0]), -1);
+  } else {
+    auto minor = [&](int r0, int r1, int c0, int c1) {
+      return PolyAdd(PolyMul(M[r0][c0], M[r1][c1]), PolyMul(M[r0][c1], M[r1][c0]), -1);
+    };
+    R = PolyMul(M[0][0], minor(1, 2, 1, 2));
+    R = PolyAdd(R, PolyMul(M[0][1], minor(1, 2, 0, 2)), -1);
+    R = PolyAdd(R, PolyMul(M[0][2], minor(1, 2, 0, 1)));
+  }
+  if (!NormalisePoly(R)) return res;  // the spans coincide along a stretch
+  while (R.size() > 2 && std::fabs(R.back()) <= 1e-12) R.pop_back();
+
+  double size = 0;
+  for (const TVector2D* V : {&P0, &P1, &P2, &P3, &Q0, &Q1, &Q2, &Q3})
+    size = std::max({size, std::fabs(V->x - P0.x), std::fabs(V->y - P0.y)});
+  const double tol = 1e-5 * std::max(1.0, size);
+
+  for (double t : TPolynomial(R).getRootsInInterval(0, 1)) {
+    if (Params2Contains(res, t)) continue;
+    const TVector2D X2 = BezierPoint(Q0, Q1, Q2, Q3, t);
+    TPolynomial px({A.c[0].x - X2.x, a1, a2, a3}), py({A.c[0].y - X2.y, b1, b2, b3});
+    // The parameter on the first span is a root of one cubic at which the other vanishes
+    // too; the best such root within tolerance is taken.
+    double best = -1, bestErr = tol;
+    for (TPolynomial* own : {&px, &py}) {
+      TPolynomial probe = *own;
+      for (double s : probe.getRoots()) {
+        if (!InSpan(s)) continue;
+        const double err = std::max(std::fabs(px.Evaluate(s)), std::fabs(py.Evaluate(s)));
+        if (err <= bestErr) {
+          bestErr = err;
+          best = s;
+        }
+      }
+    }
+    if (best >= 0) res.Add(best, t, X2, true);
+  }
+  return res;
+}
+
+T2DIntersection BezierSelfIntersection2D(const TVector2D& P0, const TVector2D& P1, const TVector2D& P2,
+                                         const TVector2D& P3) {
+  T2DIntersection res;
+  res.Create(0);
+  const TCubic2D B(P0, P1, P2, P3);
+  const TVector2D *c = B.c;
+  const bool zx = std::fabs(c[3].x) <= 1e-12, zy = std::fabs(c[3].y) <= 1e-12;
+  double s = 0, t = 0;
+  if (zx != zy) {
+    // One coordinate is quadratic: equal values at s != t need s + t = sigma from it, and
+    // then s t from the cubic coordinate.
+    const int q = zx ? 0 : 1, k = 1 - q;
+    if (std::fabs(c[2][q]) <= 1e-12) return res;
+    const double sigma = -c[1][q] / c[2][q];
+    const double prod = sigma * sigma + (c[1][k] + c[2][k] * sigma) / c[3][k];
+    const double disc = sigma * sigma - 4 * prod;
+    if (!(disc > 1e-12)) return res;
+    s = (sigma - std::sqrt(disc)) / 2;
+    t = (sigma + std::sqrt(disc)) / 2;
+  } else {
+    if (zx) return res;  // a parabola has no loop
+    const double b = c[2].x / c[3].x, a = c[1].x / c[3].x, e = c[2].y / c[3].y, d = c[1].y / c[3].y;
+    auto same = [](double X, double Y) {
+      return std::fabs(X - Y) <= std::max(std::min(std::fabs(X), std::fabs(Y)) * 1e-12, 1e-12);
+    };
+    if (same(b, e) || same(d, a)) return res;
+    const double h = (d - a) / (b - e);
+    TVector r = CubicRoots({-h * h * h - b * h * h - a * h, 3 * h * h + 2 * h * b + 2 * a, -3 * h, 2});
+    if (r.size() != 3) return res;
+    std::sort(r.begin(), r.end());
+    s = r[0];
+    t = r[2];
+  }
+  if (s >= 0 && s <= 1 && t >= 0 && t <= 1) res.Add(s, t, BezierPoint(P0, P1, P2, P3, s), true);
+  return res;
+}
+
+// --- planar lines, segments and splines ----------------------------------------------
+
+namespace {
+
+TVector2D Sub2(const TVector2D& A, const TVector2D& B) { return {A.x - B.x, A.y - B.y}; }
+double Cross2(const TVector2D& A, const TVector2D& B) { return A.x * B.y - A.y * B.x; }
+TVector2D Unit2(const TVector2D& V) { return Vec2DLength(V) > 1e-7 ? Vec2DNormalize(V) : TVector2D{}; }
+
+// The line (P, D) against the 2D segment or line from sp to ep.
+void AddLineLine(T2DIntersection& res, const TVector2D& P, const TVector2D& D, const TVector2D& sp,
+                 const TVector2D& ep, bool Lines, bool Segment) {
+  TVector2D I;
+  const bool hit = Segment ? IntersectSegmentLine2D(sp, ep, D, P, I, Lines)
+                           : IntersectLines2D(sp, Unit2(Sub2(ep, sp)), P, D, I, Lines);
+  if (hit) res.Add(Vec2DDot(D, Sub2(I, P)), Vec2DDistance(sp, I) / Vec2DDistance(sp, ep), I, false);
+}
+
+// Calls f(i, g, v) for each Bezier span of the spline: control points i .. i + 3 over the
+// knots g .. v.
+template <class F>
+void ForEachSpan(TPG_2DSpline& S, F f) {
+  const TSingleArray& knots = S.GetKnotVector();
+  const std::size_t deg = static_cast<std::size_t>(std::max(S.GetDegree(), 0));
+  if (knots.size() <= deg) return;
+  double g = knots[deg];
+  for (int i = 0; i + 3 < S.GetCPointsCount(); i += 3) {
+    const std::size_t k = static_cast<std::size_t>(i) + deg + 1;
+    if (k >= knots.size()) return;
+    const double v = knots[k];
+    f(i, g, v);
+    g = v;
+  }
+}
+
+}  // namespace
+
+bool IntersectLines2D(const TVector2D& P1, const TVector2D& D1, const TVector2D& P2, const TVector2D& D2,
+                      TVector2D& I, bool Lines) {
+  if (Vec2DParallel(D1, D2, 1e-7)) return false;
+  if (Vec2DEqualTol(P1, P2, 1e-7)) {
+    I = P1;
+    return true;
+  }
+  const double den = Cross2(D1, D2);
+  if (std::fabs(den) < 1e-7) return false;
+  const double t = Cross2(Sub2(P2, P1), D2) / den;
+  if (!Lines && t < -1e-7) return false;
+  I = {P1.x + t * D1.x, P1.y + t * D1.y};
+  return Lines || Vec2DSameDirection(Unit2(Sub2(I, P2)), D2, 1e-4);
+}
+
+bool IntersectSegmentLine2D(const TVector2D& A1, const TVector2D& A2, const TVector2D& D2, const TVector2D& P2,
+                            TVector2D& I, bool Lines) {
+  if (!IntersectLines2D(A1, Unit2(Sub2(A2, A1)), P2, D2, I, Lines)) return false;
+  return std::fabs(Vec2DDistance(A1, I) + Vec2DDistance(A2, I) - Vec2DDistance(A1, A2)) < 1e-7;
+}
+
+T2DIntersection IntersectLine2DLine(const TVector2D& P, const TVector2D& D, const TPG_2DLine& Line, bool Lines,
+                                    bool Segment) {
+  T2DIntersection res;
+  res.Create(0);
+  AddLineLine(res, P, D, Line.sp, Line.ep, Lines, Segment);
+  return res;
+}
+
+T2DIntersection IntersectLine2DPolyline(const TVector2D& P, const TVector2D& D, const TPG_2DPolyline& Polyline,
+                                        bool Lines, bool Segment) {
+  T2DIntersection res;
+  res.Create(0);
+  const int count = std::min(Polyline.ptsCount, static_cast<int>(Polyline.pts.size()));
+  const int n = Polyline.Closed ? count : count - 1;
+  for (int i = 0; i < n; ++i)
+    AddLineLine(res, P, D, Polyline.pts[i], Polyline.pts[(i + 1) % count], Lines, Segment);
+  return res;
+}
+
+T2DIntersection IntersectLine2DSpline(const TVector2D& P, const TVector2D& D, TPG_2DSpline& Spline, bool Lines) {
+  T2DIntersection res;
+  res.Create(0);
+  ForEachSpan(Spline, [&](int i, double g, double v) {
+    const T2DIntersection r = IntersectLine2DBezier(P, D, Spline.GetControlPoint(i), Spline.GetControlPoint(i + 1),
+                                                    Spline.GetControlPoint(i + 2), Spline.GetControlPoint(i + 3), Lines);
+    for (int k = 0; k < r.ICount; ++k) res.Add(r.Params1[k], g + (v - g) * r.Params2[k], r.IPoints[k], false);
+  });
+  return res;
+}
+
+T2DIntersection Intersect2DSegments(const TPG_2DLine& L1, const TPG_2DLine& L2) {
+  T2DIntersection res;
+  res.Create(0);
+  const TVector2D U = Sub2(L1.ep, L1.sp), V = Sub2(L2.ep, L2.sp), W = Sub2(L2.sp, L1.sp);
+  const double cross = Cross2(U, V);
+  if (std::fabs(cross) <= 1e-12) {
+    const double b = Vec2DLength(U), c = Vec2DDistance(L1.sp, L2.sp), d = Vec2DDistance(L1.ep, L2.sp),
+                 f = Vec2DDistance(L1.sp, L2.ep), g = Vec2DDistance(L1.ep, L2.ep), l2 = Vec2DLength(V);
+    if (std::fabs(c + d - b) < 1e-7) {
+      res.Coincident = true;
+      if (b <= 1e-12) {
+        res.Add(0, 0, L2.sp, true);
+        res.Add(1, 1, L2.sp, true);
+        return res;
+      }
+      res.Add(c / b, 0, L2.sp, true);
+      if (std::fabs(f + g - b) < 1e-7)
+        res.Add(f / b, 1, L2.ep, true);
+      else if (f > g)
+        res.Add(1, d / l2, L1.ep, true);
+      else
+        res.Add(0, c / l2, L1.sp, true);
+    } else if (std::fabs(f + g - b) < 1e-7) {
+      res.Coincident = true;
+      res.Add(b <= 1e-12 ? 0 : f / b, 1, L2.ep, true);
+      if (c > d)
+        res.Add(1, d / l2, L1.ep, true);
+      else
+        res.Add(0, c / l2, L1.sp, true);
+    } else if (std::fabs(f + c - l2) < 1e-7) {
+      res.Coincident = true;
+      res.Add(0, c / l2, L1.sp, true);
+      res.Add(1, Vec2DDistance(L2.sp, L1.ep) / l2, L1.ep, true);
+    }
+    return res;
+  }
+  const std::pair<const TVector2D*, const TVector2D*> ends[] = {
+      {&L1.sp, &L2.sp}, {&L1.sp, &L2.ep}, {&L1.ep, &L2.sp}, {&L1.ep, &L2.ep}};
+  for (int k = 0; k < 4; ++k) {
+    if (Vec2DEqualTol(*ends[k].first, *ends[k].second, 1e-7)) {
+      res.Add(k < 2 ? 0 : 1, k % 2, *ends[k].first, true);
+      return res;
+    }
+  }
+  auto snap = [](double x) { return std::fabs(x) <= 1e-7 ? 0.0 : (std::fabs(x - 1) <= 1e-7 ? 1.0 : x); };
+  const double t = snap(Cross2(W, V) / cross), s = snap(Cross2(W, U) / cross);
+  if (t >= 0 && t <= 1 && s >= 0 && s <= 1) res.Add(t, s, {L1.sp.x + t * U.x, L1.sp.y + t * U.y}, true);
+  return res;
+}
+
+T2DIntersection IntersectSegment2DSpline(const TPG_2DLine& Line, TPG_2DSpline& Spline) {
+  T2DIntersection res;
+  res.Create(0);
+  const double len = Vec2DDistance(Line.sp, Line.ep);
+  if (!(len > 0)) return res;
+  const T2DIntersection r = IntersectLine2DSpline(Line.sp, Unit2(Sub2(Line.ep, Line.sp)), Spline, false);
+  for (int k = 0; k < r.ICount; ++k)
+    if (r.Params1[k] <= len) res.Add(Vec2DDistance(Line.sp, r.IPoints[k]) / len, r.Params2[k], r.IPoints[k], true);
+  return res;
+}
+
+T2DIntersection Intersect2DSplines(TPG_2DSpline& S1, TPG_2DSpline& S2) {
+  T2DIntersection res;
+  res.Create(0);
+  const bool same = &S1 == &S2;
+  ForEachSpan(S1, [&](int i, double b, double e) {
+    ForEachSpan(S2, [&](int j, double g, double h) {
+      const TVector2D* p = &S1.GetControlPoint(i);
+      const TVector2D* q = &S2.GetControlPoint(j);
+      const T2DIntersection r = same && i == j ? BezierSelfIntersection2D(p[0], p[1], p[2], p[3])
+                                               : IntersectBeziers2D(p[0], p[1], p[2], p[3], q[0], q[1], q[2], q[3]);
+      for (int k = 0; k < r.ICount; ++k) {
+        const double t1 = r.Params1[k], t2 = r.Params2[k];
+        if (t1 > 1) continue;
+        if (same && i == j + 3 && t2 > 1 - 1e-4 && t1 < 1e-4) continue;
+        if (same && j == i + 3 && t1 > 1 - 1e-4 && t2 < 1e-4) continue;
+        res.Add(b + (e - b) * t1, g + (h - g) * t2, r.IPoints[k], true);
+      }
+    });
+  });
+  return res;
+}
+
+bool LineConic2DPoints(const TVector2D& D, const TVector2D& P, const TConic2D& C, TVector2DArray& Points) {
+  double k = 1;
+  TVector2D c = C.Center, p = P, d = D;
+  if (std::fabs(C.R1 - C.R2) > 1e-7 && std::fabs(C.R1 / C.R2 - 1) > 1e-7) {
+    k = C.R1 / C.R2;
+    c.x /= k;
+    p.x /= k;
+    d.x /= k;
+    d = Unit2(d);
+  }
+  const double r = C.R2;
+  const TVector2D F = Vec2DAdd(p, Vec2DScale(d, Vec2DDot(d, Sub2(c, p))));
+  const double b = Vec2DDistance(c, F);
+  if (b - r > 1e-7) return false;
+  TVector2DArray pts;
+  if (std::fabs(b - r) < 1e-7) {
+    pts = {F};
+  } else {
+    const double g = std::sqrt(r * r - b * b);
+    pts = {Sub2(F, Vec2DScale(d, g)), Vec2DAdd(F, Vec2DScale(d, g))};
+  }
+  if (std::fabs(TwoPi - C.EndAngle + C.StartAngle) > 1e-7) {
+    TVector2DArray kept;
+    for (const TVector2D& q : pts) {
+      const TVector2D V = Sub2(q, c);
+      double a;
+      if (std::fabs(V.y) < 1e-7)
+        a = V.x > 0 ? 0 : Pi;
+      else
+        a = V.y > 0 ? std::acos(std::min(V.x / r, 1.0)) : TwoPi - std::acos(std::min(V.x / r, 1.0));
+      if (a >= C.StartAngle && a <= C.EndAngle) kept.push_back(q);
+    }
+    if (kept.empty()) return false;
+    pts = std::move(kept);
+  }
+  for (TVector2D& q : pts) q.x *= k;
+  Points = std::move(pts);
+  return true;
+}
+
+bool SegmentConic2DPoints(const TVector2D& A, const TVector2D& B, const TConic2D& C, TVector2DArray& Points) {
+  const double len = Vec2DDistance(A, B);
+  if (len < 1e-7) return false;
+  TVector2DArray tmp;
+  if (!LineConic2DPoints(Vec2DScale(Sub2(B, A), 1 / len), A, C, tmp)) return false;
+  bool any = false;
+  for (const TVector2D& q : tmp) {
+    if (std::fabs(len - Vec2DDistance(A, q) - Vec2DDistance(q, B)) > 1e-7) continue;
+    Points.push_back(q);
+    any = true;
+  }
+  return any;
+}
+
+bool Conic2DPairPoints(const TConic2D& C1, const TConic2D& C2, TVector2DArray& Points) {
+  const TVector K1 = ConicImplicitCoefficients(C1), K2 = ConicImplicitCoefficients(C2);
+  const TVector ys = QuarticRoots(ConicsResultantQuartic(K1, K2));
+  bool any = false;
+  for (double y : ys) {
+    for (double x : QuadraticRoots({K1[0] + y * (K1[2] + y * K1[5]), K1[1] + y * K1[4], K1[3]})) {
+      const TVector2D W{x - C2.Center.x, y - C2.Center.y};
+      const double u = Vec2DDot(C2.XAxis, W), v = Vec2DDot(C2.YAxis, W);
+      const TVector2D e{C2.XAxis.x * u * (C2.R2 / C2.R1) + C2.YAxis.x * v,
+                        C2.XAxis.y * u * (C2.R2 / C2.R1) + C2.YAxis.y * v};
+      if (std::fabs(C2.R2 - Vec2DLength(e)) > 0.001 * C2.R2) continue;
+      Points.push_back({x, y});
+      any = true;
+    }
+  }
+  return any;
 }
 
 }  // namespace cvp

@@ -2,6 +2,11 @@
 // against planes (point-normal, normal-offset, TPlane and single-precision forms), two
 // planes, segments with overlap detection, the parameters of a point on a bilinear
 // patch, and the side of an axis-aligned box against a plane and a cylinder.
+// The algebra of planar curves: implicit conics, the resultant of two conics, and cubic
+// Bezier spans against a line, a conic, another span and themselves. Planar lines,
+// segments, polylines and splines (in piecewise cubic Bezier form: control points four at a
+// time, the span at control point i over Knots[i + Degree] .. Knots[i + Degree + 1]), and
+// the point routines on conic records.
 //
 // Free functions without state; none fails: degenerate input gives False or an empty
 // result. Lines, flag of the line routines: True for infinite lines, False for rays
@@ -11,6 +16,19 @@
 #include "engine/foundation/Types3D.h"
 
 namespace cvp {
+
+class TPG_2DCurve;
+class TPG_2DLine;
+class TPG_2DPolyline;
+class TPG_2DSpline;
+
+// A conic in a 2D frame: the point at standard parameter phi is
+// Center + XAxis*R1*cos(phi) + YAxis*R2*sin(phi); a full conic has EndAngle - StartAngle = 2pi.
+struct TConic2D {
+  double R1 = 0, R2 = 0;
+  double StartAngle = 0, EndAngle = 0;
+  TVector2D Center, XAxis, YAxis;
+};
 
 // The boundary-representation intersection state that faces keep.
 enum TBOIntersectionStatus : uint8_t { boisUnknown, boisIntersect, boisNonIntersect, boisInside, boisOutside };
@@ -56,5 +74,66 @@ int PlaneRangeSide(const TVector3D& P0, const TVector3D& N, const TRange3D& Rang
 // The side of the box against the cylinder of radius R about the line (L, unit D); only
 // corners are tested.
 int Range3DCylinderSide(const TRange3D& Range, const TVector3D& L, const TVector3D& D, double R, double Tol);
+
+// --- planar curve algebra ---------------------------------------------------------------
+// An implicit conic is (k0..k5) of k0 + k1 x + k2 y + k3 x^2 + k4 xy + k5 y^2 = 0; a cubic
+// Bezier span is P0..P3 over t in [0, 1]. Span routines put the span parameter in Params2
+// (the first span's in Params1 for two spans).
+
+// The implicit form of C; exact when the axes are perpendicular unit vectors.
+TVector ConicImplicitCoefficients(const TConic2D& C);
+TVector Curve2DImplicitCoefficients(const TPG_2DCurve& C);
+// x eliminated from E and G: the quartic in y (ascending) whose real roots are the y
+// coordinates of the common points.
+TVector ConicsResultantQuartic(const TVector& E, const TVector& G);
+// The line through P along D against the span; Params1 is D.(X - P). Lines False keeps
+// only the half-line from P along D.
+T2DIntersection IntersectLine2DBezier(const TVector2D& P, const TVector2D& D, const TVector2D& P0,
+                                      const TVector2D& P1, const TVector2D& P2, const TVector2D& P3, bool Lines);
+// One of R's first ICount span parameters lies within 1e-7 of t.
+bool Params2Contains(const T2DIntersection& R, double t);
+// Params1 is the conic parameter (0..1 over its arc). Span ends on the conic are reported
+// once, with span parameter 0 or 1.
+T2DIntersection IntersectConic2DBezier(const TPG_2DCurve& C, const TVector2D& P0, const TVector2D& P1,
+                                       const TVector2D& P2, const TVector2D& P3);
+// Two spans through the degree-9 resultant; at most one point per root on the second span.
+T2DIntersection IntersectBeziers2D(const TVector2D& P0, const TVector2D& P1, const TVector2D& P2,
+                                   const TVector2D& P3, const TVector2D& Q0, const TVector2D& Q1,
+                                   const TVector2D& Q2, const TVector2D& Q3);
+// The loop of the span, if it has one: Params1 < Params2 are its two parameters.
+T2DIntersection BezierSelfIntersection2D(const TVector2D& P0, const TVector2D& P1, const TVector2D& P2,
+                                         const TVector2D& P3);
+
+// --- planar lines, segments and splines ----------------------------------------------
+// Lines: True for infinite lines, False for rays from the given points along their
+// directions. Segment: the 2D line, or each polyline edge, is bounded by its end points.
+
+bool IntersectLines2D(const TVector2D& P1, const TVector2D& D1, const TVector2D& P2, const TVector2D& D2,
+                      TVector2D& I, bool Lines);
+// The segment A1A2 against the line (P2, D2).
+bool IntersectSegmentLine2D(const TVector2D& A1, const TVector2D& A2, const TVector2D& D2, const TVector2D& P2,
+                            TVector2D& I, bool Lines);
+// Params1 D.(I - P) (signed), Params2 the fraction along the 2D line.
+T2DIntersection IntersectLine2DLine(const TVector2D& P, const TVector2D& D, const TPG_2DLine& Line, bool Lines,
+                                    bool Segment);
+// Params2 is the fraction within the edge hit; a vertex is reported for each edge ending there.
+T2DIntersection IntersectLine2DPolyline(const TVector2D& P, const TVector2D& D, const TPG_2DPolyline& Polyline,
+                                        bool Lines, bool Segment);
+// Params2 is the spline's knot parameter.
+T2DIntersection IntersectLine2DSpline(const TVector2D& P, const TVector2D& D, TPG_2DSpline& Spline, bool Lines);
+// Both parameters 0..1; overlapping parallel segments are Coincident with the overlap's ends.
+T2DIntersection Intersect2DSegments(const TPG_2DLine& L1, const TPG_2DLine& L2);
+T2DIntersection IntersectSegment2DSpline(const TPG_2DLine& Line, TPG_2DSpline& Spline);
+// Knot parameters on both; a spline against itself gives its loops and self-crossings.
+T2DIntersection Intersect2DSplines(TPG_2DSpline& S1, TPG_2DSpline& S2);
+
+// Conic records in their own frame (axes along x and y; XAxis and YAxis are not read). The
+// line through P along the unit D: Points replaced by the common points on the arc; false
+// (Points untouched) when there are none.
+bool LineConic2DPoints(const TVector2D& D, const TVector2D& P, const TConic2D& C, TVector2DArray& Points);
+// The common points on the segment AB are appended.
+bool SegmentConic2DPoints(const TVector2D& A, const TVector2D& B, const TConic2D& C, TVector2DArray& Points);
+// The common points of two full conics are appended (a double root twice).
+bool Conic2DPairPoints(const TConic2D& C1, const TConic2D& C2, TVector2DArray& Points);
 
 }  // namespace cvp

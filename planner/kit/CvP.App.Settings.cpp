@@ -15,7 +15,9 @@ constexpr std::string_view kPosition = "Position";
 
 std::string FormSection(const QWidget& form, std::string_view name) {
     if (!name.empty()) return std::string(name);
-    return form.metaObject()->className();
+    const std::string className = form.metaObject()->className();  // "cvp::TMainForm"
+    const auto colons = className.rfind("::");
+    return colons == std::string::npos ? className : className.substr(colons + 2);
 }
 
 bool ParseInt(std::string_view text, int32_t& out) {

@@ -55,25 +55,30 @@ bool Launch(const std::vector<std::string>& argv) {
     return launcher ? launcher(argv) : SpawnDetached(argv);
 }
 
+struct TCommandArg {
+    std::string Text;
+    bool Quoted = false;  // field codes are not expanded inside quotes
+};
+
 // Splits a desktop-entry command line into arguments (double quotes group, backslash escapes inside them).
-std::vector<std::string> SplitCommand(const std::string& command) {
-    std::vector<std::string> args;
-    std::string current;
+std::vector<TCommandArg> SplitCommand(const std::string& command) {
+    std::vector<TCommandArg> args;
+    TCommandArg current;
     bool inArg = false, quoted = false;
     for (std::size_t i = 0; i < command.size(); ++i) {
         const char c = command[i];
         if (quoted) {
-            if (c == '\\' && i + 1 < command.size()) current += command[++i];
+            if (c == '\\' && i + 1 < command.size()) current.Text += command[++i];
             else if (c == '"') quoted = false;
-            else current += c;
+            else current.Text += c;
         } else if (c == '"') {
-            quoted = inArg = true;
+            quoted = inArg = current.Quoted = true;
         } else if (c == ' ' || c == '\t') {
             if (inArg) args.push_back(current);
-            current.clear();
+            current = {};
             inArg = false;
         } else {
-            current += c;
+            current.Text += c;
             inArg = true;
         }
     }
@@ -145,7 +150,14 @@ std::string TWebBrowserList::GetValue(const std::string& caption) const {
 std::vector<std::string> BrowserArgv(const std::string& command, const std::string& url) {
     std::vector<std::string> argv;
     bool placed = false;
-    for (const std::string& arg : SplitCommand(command)) {
+    for (const TCommandArg& part : SplitCommand(command)) {
+        const std::string& arg = part.Text;
+        if (part.Quoted) {
+            // A quoted argument stays as written: the address never becomes part of a text that the
+            // program (a shell, say) could read as more than one argument.
+            argv.push_back(arg);
+            continue;
+        }
         if (arg == "%u" || arg == "%U" || arg == "%f" || arg == "%F") {
             argv.push_back(url);
             placed = true;

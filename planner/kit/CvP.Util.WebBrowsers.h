@@ -41,8 +41,9 @@ private:
 std::vector<std::string> ApplicationFolders();
 
 // The arguments of a desktop-entry command line with the address put in: quoted arguments are
-// unquoted, %u %U %f %F become the address (one argument), %% a "%", other field codes are dropped;
-// without a field code the address is appended. Empty when the command holds no program.
+// unquoted and kept as written; in the others %u %U %f %F become the address (one argument), %% a "%",
+// other field codes are dropped; without a field code the address is appended. Empty when the
+// command holds no program.
 std::vector<std::string> BrowserArgv(const std::string& command, const std::string& url);
 
 // Starts argv (argv[0] looked up in PATH); true when the program was started. Replaceable for tests.

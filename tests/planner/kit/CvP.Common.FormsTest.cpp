@@ -1,8 +1,10 @@
+#include "planner/kit/CvP.App.Settings.h"
 #include "planner/kit/CvP.Common.BaseForm.h"
 #include "planner/kit/CvP.Common.Frame.h"
 #include "planner/kit/CvP.Common.MessageForm.h"
 
 #include "KitGuiMain.h"
+#include "support/TempDir.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -105,6 +107,30 @@ TEST(CommonCvPMessageForm, ButtonsStraddleTheCentreAndPictureSitsBottomRight) {
     EXPECT_EQ(form.result(), QDialog::Rejected);
     form.btnOk->click();
     EXPECT_EQ(form.result(), QDialog::Accepted);
+}
+
+} // namespace
+} // namespace cvp
+
+namespace cvp {
+namespace {
+
+TEST(CvPAppSettingsForms, SaveThenLoadRestoresBoundsUnderTheClassName) {
+    test::KitApp();
+    test::TempDir dir;
+    TCvPAppSettings settings(dir / "Settings.ini");
+    TCommonCvPBaseForm form;
+    form.setGeometry(30, 40, 320, 240);
+    settings.SaveForm(form);
+    EXPECT_EQ(settings.ReadString("TCommonCvPBaseForm", "Position", ""), "30,40,320,240");
+    settings.SaveForm(form, "Инструменты");
+    form.setGeometry(0, 0, 100, 100);
+    settings.LoadForm(form);
+    EXPECT_EQ(form.geometry(), QRect(30, 40, 320, 240));
+
+    settings.WriteString("Инструменты", "Position", "5,6");
+    settings.LoadForm(form, "Инструменты");
+    EXPECT_EQ(form.geometry(), QRect(5, 6, 320, 240));  // moved, size kept
 }
 
 } // namespace

@@ -76,6 +76,7 @@ TEST(WebBrowsers, UrlCheckAndArgumentVector) {
         {"\"/opt/My Browser/run\" --new-window %U", {"/opt/My Browser/run", "--new-window", url}},
         {"chromium --class=x %i %c", {"chromium", "--class=x", url}},  // no field code: appended
         {"b --open=%u --pct=100%%", {"b", "--open=" + url, "--pct=100%"}},
+        {"sh -c \"firefox %u\"", {"sh", "-c", "firefox %u", url}},  // never inside a quoted text
         {"", {}},
     };
     for (const auto& c : cases) EXPECT_EQ(BrowserArgv(c.command, url), c.argv) << c.command;
