@@ -19,8 +19,10 @@ build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
 # Every label: unit, gui (offscreen Qt), gl (Mesa under Xvfb), server (stand-ins on loopback).
+# The display number starts at a random place, so that test runs of several work trees at once
+# do not race for the same free display.
 test: build
-	@cd $(BUILD) && xvfb-run -a -s "-screen 0 1600x1200x24" \
+	@cd $(BUILD) && xvfb-run -a -n $$(shuf -i 100-899 -n 1) -s "-screen 0 1600x1200x24" \
 	  ctest --output-on-failure --no-tests=error -j $(JOBS) --timeout 300
 
 run: build

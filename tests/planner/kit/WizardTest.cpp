@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -30,7 +31,11 @@ public:
         Journal().push_back("init");
     }
     void Load() override { Journal().push_back("load"); }
-    void Save() override { Journal().push_back("save"); }
+    void Save() override {
+        if (failSave) throw std::runtime_error("invalid");
+        Journal().push_back("save");
+    }
+    bool failSave = false;
     bool CanNext() override { return canNext; }
     bool CanCloseWizard() override { return canClose; }
     bool canNext = true, canClose = true;
@@ -143,6 +148,17 @@ TEST(WizardDialog, ExecuteIsTrueOnlyForOk) {
         QTimer::singleShot(0, &wizard, [&] { wizard.close(); });
         EXPECT_FALSE(wizard.Execute());
     }
+}
+
+TEST(WizardDialog, AFailingSaveKeepsThePage) {
+    test::KitApp();
+    TTestWizard wizard(2);
+    Start(wizard);
+    wizard.Current()->failSave = true;
+    EXPECT_THROW(wizard.GoToPage(1), std::runtime_error);
+    EXPECT_EQ(wizard.PageIndex(), 0);
+    EXPECT_TRUE(wizard.Current()->isVisible());
+    EXPECT_EQ(wizard.Page(1).Frame, nullptr);
 }
 
 TEST(WizardDialog, ClickingAStepNeverNavigates) {
