@@ -7,7 +7,13 @@
 #include "engine/foundation/EquationSolvers.h"
 #include "engine/foundation/UPolynomial.h"
 #include "engine/foundation/VectorArithmetic.h"
+#include "engine/foundation/MatrixArithmetic.h"
+#include "engine/geometry/GeometryOwner.h"
 #include "engine/geometry/PG_2DCurve.h"
+#include "engine/geometry/PG_BSplineCurve.h"
+#include "engine/geometry/PG_ConicCurve.h"
+#include "engine/geometry/PG_Line.h"
+#include "engine/geometry/PG_Polyline.h"
 #include "engine/geometry/PG_2DLine.h"
 #include "engine/geometry/PG_2DPolyline.h"
 #include "engine/geometry/PG_2DSpline.h"
@@ -1293,6 +1299,304 @@ T2DIntersection Intersect2DCurves(const TP_2DLinearGeometry& C1, const TP_2DLine
   if (s1 && l2) return swapped(IntersectSegment2DSpline(*l2, *s1));
   if (s1 && c2) return swapped(Intersect2DConicSpline(*c2, *s1));
   if (s1 && s2) return Intersect2DSplines(*s1, *s2);
+  return res;
+}
+
+// --- curves in space ----------------------------------------------------------------------
+
+namespace {
+
+// Model coordinates of a curve's points and directions when Global is set and it has an owner.
+struct TModelView {
+  const TGeometryOwner* owner;
+  TModelView(const TP_Geometry& G, bool Global) : owner(Global ? G.Owner() : nullptr) {}
+  TVector3D Point(const TVector3D& V) const { return owner ? owner->RecalcVertex3D(V, nullptr) : V; }
+  TVector3D Axis(const TVector3D& V) const { return owner ? owner->RecalcAxe3D(V) : V; }
+  TVector3F Axis3F(const TVector3F& V) const { return owner ? owner->RecalcAxe3F(V) : V; }
+};
+
+TVector3D To3D(const TVector3F& V) { return {V.x, V.y, V.z}; }
+TVector2D XY(const TVector3D& V) { return {V.x, V.y}; }
+
+// The frame of a plane: M carries frame coordinates to space, Minv back.
+struct TFrame {
+  TMatrix4x4D M, Minv;
+  TFrame(const TMatrix4x4D& m) : M(m), Minv(MatInverse(m)) {}
+  TVector2D Point2D(const TVector3D& P) const { return XY(MatTransformPoint(Minv, P)); }
+  TVector2D Dir2D(const TVector3D& D) const { return XY(MatTransformVector(Minv, D)); }
+  TVector3D Back(const TVector2D& Q) const { return MatTransformPoint(M, {Q.x, Q.y, 0}); }
+};
+
+TPG_2DCurve Conic2DForm(const TPG_ConicCurve& C) {
+  return TPG_2DCurve({0, 0}, {1, 0}, {0, 1}, C.Radius1(), C.Radius2(), C.StartAngle(), C.EndAngle());
+}
+
+void AddBack(T3DIntersection& res, const T2DIntersection& r, const TFrame& F, bool check_range) {
+  for (int k = 0; k < r.ICount; ++k) res.Add(r.Params1[k], r.Params2[k], F.Back(r.IPoints[k]), check_range);
+}
+
+void LineEdge(T3DIntersection& res, const TVector3D& P, const TVector3D& D, const TVector3D& A, const TVector3D& B,
+              bool Lines, bool Segment) {
+  TVector3D I;
+  const bool hit = Segment ? IntersectSegmentLine3D(A, B, D, P, I, Lines)
+                           : IntersectLines3D(A, Vec3DNormalize(Sub(B, A)), P, D, I, Lines);
+  if (hit) res.Add(Vec3DLength(Sub(P, I)), Vec3DLength(Sub(A, I)) / Vec3DLength(Sub(A, B)), I, false);
+}
+
+template <class F>
+void ForEachEdge(const TPG_Polyline& Pl, const TModelView& mv, F f) {
+  const int count = Pl.VertsCount();
+  const int n = Pl.Closed() ? count : count - 1;
+  for (int i = 0; i < n; ++i) f(mv.Point(Pl.GetVertex(i)), mv.Point(Pl.GetVertex((i + 1) % count)));
+}
+
+}  // namespace
+
+T3DIntersection IntersectLineWithLine3D(const TVector3D& P, const TVector3D& D, const TPG_Line& Curve, bool Lines,
+                                        bool Global, bool Segment) {
+  T3DIntersection res;
+  res.Create(0);
+  const TModelView mv(Curve, Global);
+  LineEdge(res, P, D, mv.Point(Curve.GetStartPoint()), mv.Point(Curve.GetEndPoint()), Lines, Segment);
+  return res;
+}
+
+T3DIntersection IntersectLineWithPolyline3D(const TVector3D& P, const TVector3D& D, const TPG_Polyline& Curve,
+                                            bool Lines, bool Global, bool Segment) {
+  T3DIntersection res;
+  res.Create(0);
+  ForEachEdge(Curve, TModelView(Curve, Global),
+              [&](const TVector3D& A, const TVector3D& B) { LineEdge(res, P, D, A, B, Lines, Segment); });
+  return res;
+}
+
+T3DIntersection IntersectLineWithConic3D(const TVector3D& P, const TVector3D& D, const TPG_ConicCurve& Curve,
+                                         bool Lines, bool Global, bool Segment) {
+  T3DIntersection res;
+  res.Create(0);
+  const TModelView mv(Curve, Global);
+  const TFrame F(MatFrameXZ(mv.Point(Curve.Center()), mv.Axis(To3D(Curve.X_Axe())), mv.Axis(To3D(Curve.Normal()))));
+  const TVector3D Pf = MatTransformPoint(F.Minv, P), Df = MatTransformVector(F.Minv, D);
+  if (!Vec3DPerpendicular(Df, {0, 0, 1}, 1e-7) || std::fabs(Pf.z) > 0.001) return res;
+  AddBack(res, IntersectLine2DConic(XY(Pf), XY(Df), Conic2DForm(Curve), Lines, Segment), F, false);
+  return res;
+}
+
+void IntersectLineCurve3D(const TVector3D& P, const TVector3D& D, const TP_Geometry& Curve, bool Lines, bool Global,
+                          bool Segment, T3DIntersection& R) {
+  if (auto* l = dynamic_cast<const TPG_Line*>(&Curve))
+    R = IntersectLineWithLine3D(P, D, *l, Lines, Global, Segment);
+  else if (auto* c = dynamic_cast<const TPG_ConicCurve*>(&Curve))
+    R = IntersectLineWithConic3D(P, D, *c, Lines, Global, Segment);
+  else if (auto* pl = dynamic_cast<const TPG_Polyline*>(&Curve))
+    R = IntersectLineWithPolyline3D(P, D, *pl, Lines, Global, Segment);
+  else if (dynamic_cast<const TPG_BSplineCurve*>(&Curve))
+    R.Create(0);  // a line against a B-spline has no routine
+}
+
+T3DIntersection IntersectPlaneWithLine3D(const TVector3D& P0, const TVector3D& N, const TPG_Line& Curve, bool Global) {
+  T3DIntersection res;
+  res.Create(0);
+  const TModelView mv(Curve, Global);
+  const TVector3D S = mv.Point(Curve.GetStartPoint()), E = mv.Point(Curve.GetEndPoint());
+  TVector3D I;
+  if (IntersectSegmentPlane(P0, N, S, E, I)) res.Add(0, Vec3DLength(Sub(S, I)) / Vec3DLength(Sub(S, E)), I, true);
+  return res;
+}
+
+T3DIntersection IntersectPlaneWithPolyline3D(const TVector3D& P0, const TVector3D& N, const TPG_Polyline& Curve,
+                                             bool Global) {
+  T3DIntersection res;
+  res.Create(0);
+  ForEachEdge(Curve, TModelView(Curve, Global), [&](const TVector3D& A, const TVector3D& B) {
+    TVector3D I;
+    if (IntersectSegmentPlane(P0, N, A, B, I)) res.Add(0, Vec3DLength(Sub(A, I)) / Vec3DLength(Sub(A, B)), I, true);
+  });
+  return res;
+}
+
+namespace {
+
+// The plane against the conic in its own plane: the 2D result and the frame; false for
+// parallel planes.
+bool PlaneConic2D(const TVector3D& P0, const TVector3D& N, const TPG_ConicCurve& C, const TModelView& mv,
+                  T2DIntersection& r, TMatrix4x4D& M) {
+  const TVector3D Nc = To3D(mv.Axis3F(C.Normal())), X = To3D(mv.Axis3F(C.X_Axe())), Cc = mv.Point(C.Center());
+  TVector3D Dir, Pt;
+  if (!IntersectPlanesPointNormal(N, Nc, P0, Cc, Dir, Pt)) return false;
+  const TFrame F(MatFrameXZ(Cc, X, Nc));
+  M = F.M;
+  r = IntersectLine2DConic(F.Point2D(Pt), F.Dir2D(Dir), Conic2DForm(C), true, true);
+  return true;
+}
+
+}  // namespace
+
+T3DIntersection IntersectPlaneWithConic3D(const TVector3D& P0, const TVector3D& N, const TPG_ConicCurve& Curve,
+                                          bool Global) {
+  T3DIntersection res;
+  res.Create(0);
+  T2DIntersection r;
+  TMatrix4x4D M;
+  if (!PlaneConic2D(P0, N, Curve, TModelView(Curve, Global), r, M)) return res;
+  res.Touch = r.Touch;
+  if (r.Touch) return res;
+  const TFrame F(M);
+  AddBack(res, r, F, true);
+  return res;
+}
+
+bool IntersectPlaneConic(const TVector3D& N, const TVector3D& P, const TPG_ConicCurve& Conic, TVector3DArray& Points) {
+  T2DIntersection r;
+  TMatrix4x4D M;
+  if (!PlaneConic2D(P, N, Conic, TModelView(Conic, true), r, M) || !r.Intersect) return false;
+  const TFrame F(M);
+  Points.clear();
+  for (int k = 0; k < r.ICount; ++k) Points.push_back(F.Back(r.IPoints[k]));
+  return true;
+}
+
+T3DIntersection IntersectPlaneWithBSpline3D(const TVector3D& P0, const TVector3D& N, const TPG_BSplineCurve& Curve,
+                                            bool Global) {
+  T3DIntersection res;
+  res.Create(0);
+  const int p = Curve.Degree();
+  if (p < 1 || p > 3 || Curve.CPointsCount() < 2) return res;
+  // The Bezier form is made on a copy: the queried curve keeps its points and knots.
+  std::unique_ptr<TP_Geometry> copy = Curve.Clone();
+  auto* bs = dynamic_cast<TPG_BSplineCurve*>(copy.get());
+  if (!bs) return res;
+  bs->ConvertToCR();
+  const TModelView mv(Curve, Global);
+  const int count = bs->CPointsCount();
+  const TSingleArray& knots = bs->KnotVector();
+  TVector3D Nc = mv.Axis(To3D(Curve.Normal()));
+  const bool planar = Curve.Planar();
+  std::unique_ptr<TFrame> planeFrame;
+  TVector3D Dir, Pt;
+  if (planar) {
+    const TVector3D C0 = mv.Point(bs->GetControlPoint(0));
+    if (!IntersectPlanesPointNormal(N, Nc, P0, C0, Dir, Pt)) return res;
+    const TVector3D X = mv.Axis(Vec3DNormalize(Sub(bs->GetControlPoint(1), bs->GetControlPoint(0))));
+    planeFrame = std::make_unique<TFrame>(MatFrameXZ(C0, X, Nc));
+  }
+  if (knots.size() <= static_cast<std::size_t>(p)) return res;
+  double g = knots[static_cast<std::size_t>(p)];
+  for (int i = 0; i + p < count; i += p) {
+    const std::size_t kv = static_cast<std::size_t>(i + p + 1);
+    if (kv >= knots.size()) break;
+    const double v = knots[kv];
+    // The span of degree p raised to a cubic.
+    TVector3D B[4], Q[4];
+    for (int j = 0; j <= p; ++j) B[j] = mv.Point(bs->GetControlPoint(i + j));
+    auto mix = [](const TVector3D& a, const TVector3D& b, double wa) {
+      return TVector3D{a.x * wa + b.x * (1 - wa), a.y * wa + b.y * (1 - wa), a.z * wa + b.z * (1 - wa)};
+    };
+    if (p == 3) {
+      for (int j = 0; j < 4; ++j) Q[j] = B[j];
+    } else if (p == 2) {
+      Q[0] = B[0], Q[1] = mix(B[0], B[1], 1.0 / 3), Q[2] = mix(B[1], B[2], 2.0 / 3), Q[3] = B[2];
+    } else {
+      Q[0] = B[0], Q[1] = mix(B[0], B[1], 2.0 / 3), Q[2] = mix(B[0], B[1], 1.0 / 3), Q[3] = B[1];
+    }
+    TVector3D I;
+    const bool cuts = IntersectSegmentPlane(P0, N, Q[0], Q[1], I) || IntersectSegmentPlane(P0, N, Q[1], Q[2], I) ||
+                      IntersectSegmentPlane(P0, N, Q[2], Q[3], I);
+    if (cuts) {
+      std::unique_ptr<TFrame> spanFrame;
+      const TFrame* F = planeFrame.get();
+      TVector3D sDir = Dir, sPt = Pt;
+      if (!planar) {
+        TVector3D X = Vec3DNormalize(Sub(Q[1], Q[0]));
+        TVector3D Nn = Vec3DNormalize(Vec3DCross(X, Sub(Q[2], Q[1])));
+        if (IntersectPlanesPointNormal(N, Nn, P0, Q[0], sDir, sPt)) {
+          Q[3] = ProjectPointToPlaneAt(Q[3], Nn, Q[0]);
+          spanFrame = std::make_unique<TFrame>(MatFrameXZ(Q[0], X, Nn));
+        } else {
+          X = Vec3DNormalize(Sub(Q[2], Q[1]));
+          Nn = Vec3DNormalize(Vec3DCross(X, Sub(Q[3], Q[2])));
+          if (IntersectPlanesPointNormal(N, Nn, P0, Q[1], sDir, sPt)) {
+            Q[0] = ProjectPointToPlaneAt(Q[0], Nn, Q[1]);
+            spanFrame = std::make_unique<TFrame>(MatFrameXZ(Q[1], X, Nn));
+          }
+        }
+        F = spanFrame.get();
+      }
+      if (F) {
+        const T2DIntersection r = IntersectLine2DBezier(F->Point2D(sPt), F->Dir2D(sDir), F->Point2D(Q[0]),
+                                                        F->Point2D(Q[1]), F->Point2D(Q[2]), F->Point2D(Q[3]), true);
+        for (int k = 0; k < r.ICount; ++k) res.Add(0, g + (v - g) * r.Params2[k], F->Back(r.IPoints[k]), true);
+      }
+    }
+    g = v;
+  }
+  return res;
+}
+
+void IntersectPlaneCurve3D(const TVector3D& P0, const TVector3D& N, const TP_Geometry& Curve, T3DIntersection& R) {
+  if (auto* l = dynamic_cast<const TPG_Line*>(&Curve))
+    R = IntersectPlaneWithLine3D(P0, N, *l, false);
+  else if (auto* c = dynamic_cast<const TPG_ConicCurve*>(&Curve))
+    R = IntersectPlaneWithConic3D(P0, N, *c, false);
+  else if (auto* pl = dynamic_cast<const TPG_Polyline*>(&Curve))
+    R = IntersectPlaneWithPolyline3D(P0, N, *pl, false);
+  else if (auto* b = dynamic_cast<const TPG_BSplineCurve*>(&Curve))
+    R = IntersectPlaneWithBSpline3D(P0, N, *b, false);
+}
+
+T3DIntersection IntersectLineSegments3D(const TPG_Line& L1, const TPG_Line& L2, bool Global) {
+  const TModelView m1(L1, Global), m2(L2, Global);
+  return IntersectSegments3D(m1.Point(L1.GetStartPoint()), m1.Point(L1.GetEndPoint()), m2.Point(L2.GetStartPoint()),
+                             m2.Point(L2.GetEndPoint()));
+}
+
+T3DIntersection IntersectLineConic3D(const TPG_Line& Line, const TPG_ConicCurve& Conic, bool Global) {
+  T3DIntersection res;
+  res.Create(0);
+  const TModelView ml(Line, Global), mc(Conic, Global);
+  const TVector3D S = ml.Point(Line.GetStartPoint()), E = ml.Point(Line.GetEndPoint());
+  const TVector3D N = mc.Axis(To3D(Conic.Normal())), X = mc.Axis(To3D(Conic.X_Axe())), C = mc.Point(Conic.Center());
+  if (!SegmentPerpendicular3D(S, E, N)) return res;
+  // The segment must lie in the plane, not only run parallel to it.
+  if (std::fabs(Vec3DDot(Vec3DNormalize(N), Sub(S, C))) > 0.001) return res;
+  const TFrame F(MatFrameXZ(C, X, N));
+  AddBack(res, IntersectSegment2DConic(TPG_2DLine(F.Point2D(S), F.Point2D(E)), Conic2DForm(Conic)), F, true);
+  return res;
+}
+
+T3DIntersection IntersectConicPolyline3D(const TPG_ConicCurve& Conic, const TPG_Polyline& Polyline, bool Global) {
+  T3DIntersection res;
+  res.Create(0);
+  if (!Polyline.Planar()) return res;
+  const TModelView mp(Polyline, Global), mc(Conic, Global);
+  const TVector3D S = mp.Point(Polyline.GetStartPoint());
+  const TVector3F Np = mp.Axis3F(Polyline.Normal()), Nc = mc.Axis3F(Conic.Normal()), Xc = mc.Axis3F(Conic.X_Axe());
+  const TVector3D C = mc.Point(Conic.Center());
+  const double dc = -(Nc.x * C.x + Nc.y * C.y + Nc.z * C.z), dp = -(Np.x * S.x + Np.y * S.y + Np.z * S.z);
+  if (!Vec3FEqualAbsTol(Nc, Np, dc, dp, 1e-7)) return res;
+  const TFrame F(MatFrameXZ3F(C, Xc, Nc));
+  TVector2DArray pts;
+  for (int i = 0; i < Polyline.VertsCount(); ++i) pts.push_back(F.Point2D(mp.Point(Polyline.GetVertex(i))));
+  TPG_2DPolyline pl2(std::move(pts));
+  pl2.Closed = true;
+  AddBack(res, IntersectConic2DPolyline(Conic2DForm(Conic), pl2), F, true);
+  return res;
+}
+
+T3DIntersection IntersectConics3D(const TPG_ConicCurve& C1, const TPG_ConicCurve& C2, bool Global) {
+  T3DIntersection res;
+  res.Create(0);
+  const TModelView m1(C1, Global), m2(C2, Global);
+  const TVector3D N1 = m1.Axis(To3D(C1.Normal())), X1 = m1.Axis(To3D(C1.X_Axe())), P1 = m1.Point(C1.Center());
+  const TVector3D N2 = m2.Axis(To3D(C2.Normal())), X2 = m2.Axis(To3D(C2.X_Axe())), P2 = m2.Point(C2.Center());
+  // Coplanar: parallel normals and the second centre in the first plane (one centre included).
+  if (!Vec3DParallel(N1, N2, 1e-7) || std::fabs(Vec3DDot(Vec3DNormalize(N1), Sub(P2, P1))) > 0.001) return res;
+  const TFrame F(MatFrameXZ(P1, X1, N1));
+  const TPG_2DCurve second(F.Point2D(P2), F.Dir2D(X2), F.Dir2D(Vec3DCross(N2, X2)), C2.Radius1(), C2.Radius2(),
+                           C2.StartAngle(), C2.EndAngle());
+  const T2DIntersection r = Intersect2DConics(Conic2DForm(C1), second);
+  AddBack(res, r, F, true);
+  if (r.ICount > 0) res.Coincident = r.Coincident;
   return res;
 }
 
