@@ -1,6 +1,7 @@
 // Journal lists and the flow-fill summary.
 #include "planner/model/CvP.APP.InfoList.h"
 #include "planner/model/CvP.App.FlowFill.Journals.h"
+#include "planner/model/CvP.APP.OIAE.h"
 
 #include <gtest/gtest.h>
 
@@ -79,6 +80,12 @@ TEST(FlowFillJournals, OutcomesKeptApart) {
     EXPECT_EQ(summary.GetSummary(TFlowfillSummaryType::fstNonDistributed), std::vector<TQsObject*>{b});
     EXPECT_TRUE(summary.GetSummary(TFlowfillSummaryType::fstMultiFlow).empty());
     EXPECT_TRUE(summary.Lists().Lists().empty()) << "journal lists come only with their first item";
+}
+
+TEST(FacilitySnapshot, BuildingsSearchText) {
+    EXPECT_EQ(ProjectBuildingsSearchText("p", "c", "a"),
+              "{\"Mode\":0,\"Filters\":[{\"Type\":4,\"Value\":\"p\"},{\"Type\":5,\"Value\":\"c\"}],"
+              "\"Conditions\":[{\"Type\":1,\"Direction\":1,\"Operator\":8,\"Logic\":0,\"Attribute\":\"a\"}]}");
 }
 
 } // namespace
