@@ -9,6 +9,7 @@
 #include "engine/foundation/VectorArithmetic.h"
 #include "engine/foundation/MatrixArithmetic.h"
 #include "engine/geometry/GeometryOwner.h"
+#include "engine/geometry/P_ComplexLinearGeometry.h"
 #include "engine/geometry/PG_2DCurve.h"
 #include "engine/geometry/PG_BSplineCurve.h"
 #include "engine/geometry/PG_ConicCurve.h"
@@ -1897,6 +1898,133 @@ bool IntersectCurvesInView(const TP_Geometry& A, const TP_Geometry& B, const TVe
   if (ca && lb) return IntersectLineConicInView(*lb, *ca, Point, View, ViewX, Nearest, InfiniteLines, false, Points);
   if (ca && cb) return IntersectConicsInView(*ca, *cb, Point, View, ViewX, Nearest, Points);
   return false;
+}
+
+// --- projection onto a plane ----------------------------------------------------------------
+
+namespace {
+
+TVector3D AlongDir(const TVector3D& D, const TVector3D& P, const TVector3D& N, const TVector3D& Q) {
+  TVector3D I;
+  return IntersectLinePlane(D, P, N, Q, I) ? I : P;
+}
+
+template <class T>
+std::unique_ptr<T> CloneAs(const T& g) {
+  std::unique_ptr<TP_Geometry> c = g.Clone();
+  if (auto* t = dynamic_cast<T*>(c.get())) {
+    c.release();
+    return std::unique_ptr<T>(t);
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+std::unique_ptr<TP_LinearGeometry> ProjectConicToPlane(const TVector3D& D, const TVector3D& N, const TVector3D& Q,
+                                                       const TPG_ConicCurve& Conic, bool Global) {
+  std::unique_ptr<TPG_ConicCurve> model;
+  const TGeometryOwner* owner = Global ? Conic.Owner() : nullptr;
+  if (owner) {
+    const TVector3D c = owner->RecalcVertex3D(Conic.Center(), nullptr);
+    const TVector3F x = owner->RecalcAxe3F(Conic.X_Axe()), n = owner->RecalcAxe3F(Conic.Normal());
+    model = Conic.Closed() ? TPG_ConicCurve::Ellipse(c, n, x, Conic.Radius1(), Conic.Radius2(), false)
+                           : TPG_ConicCurve::Arc(c, x, n, Conic.Radius1(), Conic.Radius2(), Conic.StartAngle(),
+                                                 Conic.EndAngle());
+  }
+  const TPG_ConicCurve& C = model ? *model : Conic;
+  const TVector3D Cn = To3D(C.Normal());
+  if (std::fabs(Vec3DDot(D, N)) <= 1e-7) return CloneAs(C);
+  if (std::fabs(Vec3DDot(D, Cn)) <= 1e-7) {
+    TVector3D P1, P2;
+    ConicSilhouetteEnds(To3F(D), C, P1, P2);
+    return std::make_unique<TPG_Line>(AlongDir(D, P1, N, Q), AlongDir(D, P2, N, Q));
+  }
+  if (Vec3DLengthSqr(Vec3DCross(Cn, N)) < 1e-4 && Vec3DLengthSqr(Vec3DCross(Cn, D)) < 1e-4) {
+    auto r = CloneAs(C);
+    if (r) r->SetCenter(ProjectPointToPlaneAt(C.Center(), N, Q));
+    return r;
+  }
+  const TVector3D c1 = AlongDir(D, C.Center(), N, Q);
+  const TVector3D u = Sub(AlongDir(D, Vec3DAdd(C.Center(), Vec3DScale(To3D(C.X_Axe()), C.Radius1())), N, Q), c1);
+  const TVector3D v = Sub(AlongDir(D, Vec3DAdd(C.Center(), Vec3DScale(To3D(C.Y_Axe()), C.Radius2())), N, Q), c1);
+  double R1, R2;
+  TVector3F X, normal;
+  if (std::fabs(Vec3DDot(u, v)) < 1e-4) {
+    R1 = Vec3DLength(u);
+    R2 = Vec3DLength(v);
+    X = To3F(Vec3DNormalize(u));
+    normal = To3F(Vec3DNormalize(Vec3DCross(Vec3DNormalize(u), Vec3DNormalize(v))));
+  } else {
+    // Rytz's construction in the plane.
+    TVector3D w, P;
+    if (Vec3DLength(u) <= Vec3DLength(v)) {
+      w = Vec3DCross(N, v);
+      P = u;
+    } else {
+      w = Vec3DCross(N, u);
+      P = v;
+    }
+    if (Vec3DAngle(P, w) > Pi / 2) w = Vec3DScale(w, -1);
+    const TVector3D e = Vec3DScale(Vec3DAdd(P, w), 0.5);
+    const double f = Vec3DLength(e);
+    const TVector3D k = Vec3DNormalize(Sub(w, e));
+    const TVector3D h = Vec3DAdd(e, Vec3DScale(k, f)), l = Sub(e, Vec3DScale(k, f));
+    R1 = Vec3DLength(Sub(P, h));
+    R2 = Vec3DLength(Sub(P, l));
+    const TVector3F n3 = To3F(N);
+    normal = To3F(Vec3DNormalize(
+        Vec3DCross(To3D(Vec3FProjectOnPlane(C.X_Axe(), n3)), To3D(Vec3FProjectOnPlane(C.Y_Axe(), n3)))));
+    X = To3F(Vec3DNormalize(l));
+  }
+  if (C.IsArc()) {
+    auto r = TPG_ConicCurve::Arc(c1, X, normal, R1, R2, 0, Pi);
+    const TVector3D S1 = AlongDir(D, C.GetStartPoint(), N, Q), E1 = AlongDir(D, C.GetEndPoint(), N, Q);
+    double a1 = r->AngleToStandardParameter(Vec3FAngle2Pi(X, To3F(Sub(S1, c1)), normal));
+    const double a2 = r->AngleToStandardParameter(Vec3FAngle2Pi(X, To3F(Sub(E1, c1)), normal));
+    if (a1 > a2) a1 -= TwoPi;
+    r->SetData(c1, normal, X, R1, R2, a1, a2, false, false, true);
+    return r;
+  }
+  return TPG_ConicCurve::Ellipse(c1, normal, X, R1, R2, model ? false : C.Fill());
+}
+
+std::unique_ptr<TP_LinearGeometry> ProjectCurveToPlane(const TVector3D& N, const TVector3D& Q,
+                                                       const TP_LinearGeometry& Curve, bool Global) {
+  const TModelView mv(Curve, Global);
+  auto onPlane = [&](const TVector3D& P) { return ProjectPointToPlaneAt(mv.Point(P), N, Q); };
+  if (auto* l = dynamic_cast<const TPG_Line*>(&Curve))
+    return std::make_unique<TPG_Line>(onPlane(l->GetStartPoint()), onPlane(l->GetEndPoint()));
+  if (auto* pl = dynamic_cast<const TPG_Polyline*>(&Curve)) {
+    auto r = CloneAs(*pl);
+    if (r)
+      for (int i = 0; i < pl->VertsCount(); ++i) r->SetVertex(i, onPlane(pl->GetVertex(i)));
+    return r;
+  }
+  if (auto* c = dynamic_cast<const TPG_ConicCurve*>(&Curve)) return ProjectConicToPlane(N, N, Q, *c, Global);
+  if (auto* b = dynamic_cast<const TPG_BSplineCurve*>(&Curve)) {
+    auto r = CloneAs(*b);
+    if (r)
+      for (int i = 0; i < b->CPointsCount(); ++i) r->SetControlPoint(i, onPlane(b->GetControlPoint(i)));
+    return r;
+  }
+  if (auto* g = dynamic_cast<const TP_ComplexLinearGeometry*>(&Curve)) {
+    auto r = std::make_unique<TP_ComplexLinearGeometry>();
+    // The target plane, turned to the side of the source normal (so the outer contour keeps
+    // running counter-clockwise about it).
+    TVector3F n = To3F(N);
+    const TVector3F src = mv.Axis3F(g->Normal());
+    if (double(src.x) * n.x + double(src.y) * n.y + double(src.z) * n.z < 0) n = {-n.x, -n.y, -n.z};
+    r->SetData(n, -Vec3DDot(To3D(n), Q), g->Closed(), g->Fill(), false);
+    for (const TContour& contour : g->Contours()) {
+      std::vector<std::unique_ptr<TP_LinearGeometry>> curves;
+      for (const TP_LinearGeometry* c : contour) curves.push_back(ProjectCurveToPlane(N, Q, *c, Global));
+      r->AppendOwnedContour(std::move(curves));
+    }
+    if (r->Fill()) r->Tessellate();
+    return r;
+  }
+  return nullptr;
 }
 
 }  // namespace cvp

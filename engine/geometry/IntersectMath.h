@@ -8,12 +8,14 @@
 // time, the span at control point i over Knots[i + Degree] .. Knots[i + Degree + 1]), and
 // the point routines on conic records. Curves in space: a line or a plane against every
 // curve kind, and coplanar pairs of curves (conics are solved in their plane); apparent
-// intersections of lines and conics as seen along a view.
+// intersections of lines and conics as seen along a view; curves projected onto a plane.
 //
 // Free functions without state; none fails: degenerate input gives False or an empty
 // result. Lines, flag of the line routines: True for infinite lines, False for rays
 // from P1 along D1 and from P2 along D2.
 #pragma once
+
+#include <memory>
 
 #include "engine/foundation/Types3D.h"
 
@@ -25,6 +27,7 @@ class TPG_Line;
 class TPG_Polyline;
 class TPG_ConicCurve;
 class TPG_BSplineCurve;
+class TP_LinearGeometry;
 class TPG_2DCurve;
 class TPG_2DLine;
 class TPG_2DPolyline;
@@ -231,5 +234,18 @@ TConic2D ProjectConicToConic2D(const TMatrix4x4D& Minv, const TVector3F& View, c
                                const TVector3D& CA, const TPG_ConicCurve& B);
 // The ends of the segment that C shows when its plane is seen edge-on along Dir.
 void ConicSilhouetteEnds(const TVector3F& Dir, const TPG_ConicCurve& C, TVector3D& P1, TVector3D& P2);
+
+// --- projection onto a plane ----------------------------------------------------------------
+// New curves the caller owns, without owner; the source is not changed. The plane passes
+// through Q with unit normal N. Global takes the curve's points and directions into model
+// coordinates through its owner first.
+
+// Perpendicular projection of lines, polylines, conics, B-splines, chains and regions; null
+// for other kinds.
+std::unique_ptr<TP_LinearGeometry> ProjectCurveToPlane(const TVector3D& N, const TVector3D& Q,
+                                                       const TP_LinearGeometry& Curve, bool Global);
+// Projection along D: an exact conic, or a line when C is seen edge-on along D.
+std::unique_ptr<TP_LinearGeometry> ProjectConicToPlane(const TVector3D& D, const TVector3D& N, const TVector3D& Q,
+                                                       const TPG_ConicCurve& C, bool Global);
 
 }  // namespace cvp
