@@ -7,7 +7,13 @@
 #include "engine/foundation/EquationSolvers.h"
 #include "engine/foundation/UPolynomial.h"
 #include "engine/foundation/VectorArithmetic.h"
+#include "engine/foundation/MatrixArithmetic.h"
+#include "engine/geometry/GeometryOwner.h"
 #include "engine/geometry/PG_2DCurve.h"
+#include "engine/geometry/PG_BSplineCurve.h"
+#include "engine/geometry/PG_ConicCurve.h"
+#include "engine/geometry/PG_Line.h"
+#include "engine/geometry/PG_Polyline.h"
 #include "engine/geometry/PG_2DLine.h"
 #include "engine/geometry/PG_2DPolyline.h"
 #include "engine/geometry/PG_2DSpline.h"
@@ -593,8 +599,8 @@ void AddLineLine(T2DIntersection& res, const TVector2D& P, const TVector2D& D, c
 // Calls f(i, g, v) for each Bezier span of the spline: control points i .. i + 3 over the
 // knots g .. v.
 template <class F>
-void ForEachSpan(TPG_2DSpline& S, F f) {
-  const TSingleArray& knots = S.GetKnotVector();
+void ForEachSpan(const TPG_2DSpline& S, F f) {
+  const TSingleArray& knots = S.spl.FKnots;
   const std::size_t deg = static_cast<std::size_t>(std::max(S.GetDegree(), 0));
   if (knots.size() <= deg) return;
   double g = knots[deg];
@@ -649,7 +655,7 @@ T2DIntersection IntersectLine2DPolyline(const TVector2D& P, const TVector2D& D, 
   return res;
 }
 
-T2DIntersection IntersectLine2DSpline(const TVector2D& P, const TVector2D& D, TPG_2DSpline& Spline, bool Lines) {
+T2DIntersection IntersectLine2DSpline(const TVector2D& P, const TVector2D& D, const TPG_2DSpline& Spline, bool Lines) {
   T2DIntersection res;
   res.Create(0);
   ForEachSpan(Spline, [&](int i, double g, double v) {
@@ -710,7 +716,7 @@ T2DIntersection Intersect2DSegments(const TPG_2DLine& L1, const TPG_2DLine& L2) 
   return res;
 }
 
-T2DIntersection IntersectSegment2DSpline(const TPG_2DLine& Line, TPG_2DSpline& Spline) {
+T2DIntersection IntersectSegment2DSpline(const TPG_2DLine& Line, const TPG_2DSpline& Spline) {
   T2DIntersection res;
   res.Create(0);
   const double len = Vec2DDistance(Line.sp, Line.ep);
@@ -721,7 +727,7 @@ T2DIntersection IntersectSegment2DSpline(const TPG_2DLine& Line, TPG_2DSpline& S
   return res;
 }
 
-T2DIntersection Intersect2DSplines(TPG_2DSpline& S1, TPG_2DSpline& S2) {
+T2DIntersection Intersect2DSplines(const TPG_2DSpline& S1, const TPG_2DSpline& S2) {
   T2DIntersection res;
   res.Create(0);
   const bool same = &S1 == &S2;
@@ -813,6 +819,785 @@ bool Conic2DPairPoints(const TConic2D& C1, const TConic2D& C2, TVector2DArray& P
     }
   }
   return any;
+}
+
+// --- planar conics ------------------------------------------------------------------------
+
+namespace {
+
+bool Clockwise(const TPG_2DCurve& C) { return C.X.x * C.Y.y - C.X.y * C.Y.x < 0; }
+
+// The angle of a point Q of the conic's unit-circle image.
+double AngleOfUnitPoint(const TVector2D& Q, bool cw) {
+  const TVector2D U = Unit2(Q);
+  double a = std::acos(std::clamp(U.x, -1.0, 1.0));
+  if (U.y < 0) a = -a;
+  return cw ? -a : a;
+}
+
+// The conic parameter c of the angle a on the arc, when it lies strictly inside (or at an
+// end). With seam_once, the end of a closed conic is not matched (its start is).
+bool AngleToParam(const TPG_2DCurve& C, double a, bool seam_once, double& c) {
+  const double st = C.st_ang, e = C.e_ang, delta = e - st;
+  const bool closed = !(TwoPi - delta > 1e-7);
+  for (int turn = 0; turn < 8 && std::isfinite(a); ++turn) {
+    if (std::fabs(st - a) < 1e-7) {
+      c = 0;
+      return true;
+    }
+    if ((!seam_once || !closed) && std::fabs(e - a) < 1e-7) {
+      c = 1;
+      return true;
+    }
+    if (st - a > 1e-7) {
+      a += TwoPi;
+      continue;
+    }
+    if (st + TwoPi - a < -1e-7) {
+      a -= TwoPi;
+      continue;
+    }
+    const double v = (a - st) / delta;
+    if (!(v > 0 && v < 1)) return false;
+    c = v;
+    return true;
+  }
+  return false;
+}
+
+// A conic with a vanishing radius: the segment it flattens to. first_rad2 tells which.
+bool DegenerateSegment(const TPG_2DCurve& C, TVector2D& A, TVector2D& B, bool& along_x) {
+  if (std::fabs(C.rad2) < 1e-7) {
+    A = C.PointAtAngle(0);
+    B = C.PointAtAngle(Pi);
+    along_x = true;
+    return true;
+  }
+  if (std::fabs(C.rad1) < 1e-7) {
+    A = C.PointAtAngle(Pi / 2);
+    B = C.PointAtAngle(3 * Pi / 2);
+    along_x = false;
+    return true;
+  }
+  return false;
+}
+
+// The angles of the hit at fraction s along the degenerate segment: one at its ends, two
+// inside.
+int DegenerateAngles(double s, bool along_x, double ang[2]) {
+  const double g = std::acos(std::clamp(1 - 2 * s, -1.0, 1.0));
+  ang[0] = along_x ? g : Pi / 2 + g;
+  if (!(s > 1e-7 && s < 1 - 1e-7)) return 1;
+  ang[1] = along_x ? -g : Pi / 2 - g;
+  return 2;
+}
+
+// A point at the seam of a closed conic once more with the other end's parameter.
+void SeamRepeat(T2DIntersection& r, const TPG_2DCurve& C, bool first) {
+  if (!C.IsClosed()) return;
+  for (int k = r.ICount - 1; k >= 0; --k) {
+    const double p = first ? r.Params1[k] : r.Params2[k];
+    const double other = first ? r.Params2[k] : r.Params1[k];
+    double q;
+    if (p < 1e-7)
+      q = 1;
+    else if (p > 1 - 1e-7)
+      q = 0;
+    else
+      continue;
+    const TVector2D pt = r.IPoints[k];
+    if (first)
+      r.Add(q, other, pt, true);
+    else
+      r.Add(other, q, pt, true);
+    return;
+  }
+}
+
+// The rotation by -phi, phi the direction of X.
+TVector2D RotateBack(const TVector2D& X, const TVector2D& V) { return {X.x * V.x + X.y * V.y, -X.y * V.x + X.x * V.y}; }
+
+// The circle pair procedure: K1 and K2 are circles (rad1 their radius); the parameters are
+// taken on them, the points on C1.
+void CirclePair(const TPG_2DCurve& K1, const TPG_2DCurve& K2, bool cw1, bool cw2, const TPG_2DCurve& C1,
+                T2DIntersection& res) {
+  const TVector2D c1 = K1.center, c2 = K2.center;
+  if (std::fabs(c1.x - c2.x) <= 0.001 && std::fabs(c1.y - c2.y) <= 0.001) return;
+  const double r1 = K1.rad1, r2 = K2.rad1, d = Vec2DDistance(c1, c2);
+  if (d - (r1 + r2) > 1e-4 || std::fabs(r1 - r2) - d > 1e-4) return;
+  const double a = (r1 * r1 - r2 * r2 + d * d) / (2 * d);
+  const TVector2D u = Unit2(Sub2(c2, c1)), v{-u.y, u.x};
+  const bool touch = std::fabs(r1 - std::fabs(a)) / std::max(r1, r2) <= 1e-4;
+  if (touch) res.Touch = true;
+  const double h = std::sqrt(std::fabs(r1 * r1 - a * a));
+  for (int k = 0; k < (touch ? 1 : 2); ++k) {
+    const double sgn = k == 0 ? 1 : -1;
+    const TVector2D V{a * u.x + sgn * h * v.x, a * u.y + sgn * h * v.y};
+    double t1 = K1.GetCAngle(Vec2DAngle2Pi(K1.X, Unit2(V)));
+    if (cw1) t1 = TwoPi - t1;
+    double p1, p2;
+    if (!AngleToParam(K1, t1, true, p1)) continue;
+    double t2 = K2.GetCAngle(Vec2DAngle2Pi(K2.X, Unit2(Vec2DAdd(Sub2(c1, c2), V))));
+    if (cw2) t2 = TwoPi - t2;
+    if (!AngleToParam(K2, t2, true, p2)) continue;
+    res.Add(p1, p2, C1.PointAtParameter2D(p1), true);
+  }
+}
+
+// The ends of the stretch common to two coincident conics (rot: the turn from C1's X to C2's).
+void CoincidentOverlap(const TPG_2DCurve& C1, const TPG_2DCurve& C2, double rot, T2DIntersection& res) {
+  const bool cw1 = Clockwise(C1), cw2 = Clockwise(C2);
+  const double st1 = C1.st_ang, e1 = C1.e_ang, d1 = e1 - st1, st2 = C2.st_ang, e2 = C2.e_ang, d2 = e2 - st2;
+  const bool open1 = TwoPi - d1 > 1e-7, open2 = TwoPi - d2 > 1e-7;
+  if (cw1) rot = TwoPi - rot;
+  const TVector2D s1 = C1.PointAtParameter2D(0), f1 = C1.PointAtParameter2D(1);
+  const TVector2D s2 = C2.PointAtParameter2D(0), f2 = C2.PointAtParameter2D(1);
+  bool flagS = false, flagE = false;
+  auto near = [](double x, double y) { return std::fabs(x - y) < 1e-7; };
+  auto inside = [](double lo, double x, double hi) { return x - lo > 1e-7 && hi - x > 1e-7; };
+  if (cw1 == cw2) {
+    const double a = st2 + rot, b = e2 + rot;
+    auto p2 = [&](double x) { return (x - a) / d2; };
+    if (near(a, st1)) res.Add(0, 0, s1, true), flagS = true;
+    else if (near(st1, b)) res.Add(0, 1, s1, true), flagE = true;
+    else if (inside(a, st1, b)) res.Add(0, p2(st1), s1, true);
+    else if (inside(a, st1 + TwoPi, b)) res.Add(0, p2(st1 + TwoPi), s1, true);
+    if (open1) {
+      if (near(a, e1)) res.Add(1, 0, f1, true), flagS = true;
+      else if (near(e1, b)) res.Add(1, 1, f1, true), flagE = true;
+      else if (inside(a, e1, b)) res.Add(1, p2(e1), f1, true);
+    }
+    if (!flagS && inside(st1, a, e1)) res.Add((a - st1) / d1, 0, s2, true);
+    if (!flagE && open2 && inside(st1, b, e1)) res.Add((b - st1) / d1, 1, f2, true);
+  } else {
+    const double b = rot - st2, a = rot - e2;
+    auto p2 = [&](double x) { return 1 - (x - a) / d2; };
+    if (near(a, st1)) res.Add(0, 1, s1, true), flagE = true;
+    else if (near(st1, b)) res.Add(0, 0, s1, true), flagS = true;
+    else if (inside(a, st1, b)) res.Add(0, p2(st1), s1, true);
+    else if (inside(a, st1 + TwoPi, b)) res.Add(0, p2(st1 + TwoPi), s1, true);
+    if (open1) {
+      if (near(a, e1)) res.Add(1, 1, f1, true), flagE = true;
+      else if (near(e1, b)) res.Add(1, 0, f1, true), flagS = true;
+      else if (inside(a, e1, b)) res.Add(1, p2(e1), f1, true);
+    }
+    if (!flagS && inside(st1, b, e1)) res.Add((b - st1) / d1, 0, s2, true);
+    if (!flagE && open2) {
+      if (inside(st1, a, e1)) res.Add((a - st1) / d1, 1, f2, true);
+      else if (inside(st1, a + TwoPi, e1)) res.Add((a + TwoPi - st1) / d1, 1, f2, true);
+    }
+  }
+}
+
+}  // namespace
+
+T2DIntersection IntersectLine2DConic(const TVector2D& P, const TVector2D& D, const TPG_2DCurve& Curve, bool Lines,
+                                     bool Bounded) {
+  T2DIntersection res;
+  res.Create(0);
+  const double st = Curve.st_ang, e = Curve.e_ang, delta = e - st;
+  auto inRange = [&](double a) { return !Bounded || (a >= st && a <= e); };
+  TVector2D A, B;
+  bool along_x;
+  if (DegenerateSegment(Curve, A, B, along_x)) {
+    const T2DIntersection r = IntersectLine2DLine(P, D, TPG_2DLine(A, B), Lines, true);
+    const double base = along_x ? 0 : Pi / 2;
+    for (int k = 0; k < r.ICount; ++k) {
+      const double s = r.Params2[k];
+      const double f = std::acos(std::clamp(1 - 2 * s, -1.0, 1.0));
+      auto add = [&](double a) { res.Add(r.Params1[k], (a - st) / delta, r.IPoints[k], false); };
+      if (inRange(base + f)) add(base + f);
+      if (s > 1e-7 && s < 1 - 1e-7) {
+        if (inRange(base + f + TwoPi)) add(base + f + TwoPi);
+        if (inRange(base + TwoPi - f))
+          add(base + TwoPi - f);
+        else if (inRange(base - f))
+          add(base - f);
+      }
+    }
+    return res;
+  }
+  auto toUnit = [&](const TVector2D& V) {
+    const TVector2D r = RotateBack(Curve.X, V);
+    return TVector2D{r.x / Curve.rad1, r.y / Curve.rad2};
+  };
+  const TVector2D Pu = toUnit(Sub2(P, Curve.center)), Du = Unit2(toUnit(D));
+  const double h = Vec2DDot(Du, Pu);
+  const TVector2D F = Sub2(Pu, Vec2DScale(Du, h));
+  const double m = Vec2DLength(F);
+  if (m - 1 > 1e-7) return res;
+  TVector2DArray cands;
+  if (std::fabs(m - 1) < 1e-7) {
+    if (!Lines && h > 1e-7) return res;
+    res.Touch = true;
+    cands = {F};
+  } else {
+    const double w = std::sqrt(1 - m * m);
+    for (const TVector2D& Q : {Sub2(F, Vec2DScale(Du, w)), Vec2DAdd(F, Vec2DScale(Du, w))})
+      if (Lines || Vec2DDot(Du, Sub2(Q, Pu)) > -1e-7) cands.push_back(Q);
+  }
+  const bool cw = Clockwise(Curve);
+  for (const TVector2D& Q : cands) {
+    double th = AngleOfUnitPoint(Q, cw);
+    if (!inRange(th)) th += TwoPi;
+    if (!inRange(th)) continue;
+    const double c = std::fabs(th - st) < 1e-4 ? 0 : (std::fabs(th - e) < 1e-4 ? 1 : (th - st) / delta);
+    const TVector2D Pc = Curve.PointAtParameter2D(c);
+    res.Add(Vec2DDot(D, Sub2(Pc, P)), c, Pc, false);
+  }
+  return res;
+}
+
+T2DIntersection IntersectSegment2DConic(const TPG_2DLine& Line, const TPG_2DCurve& Curve) {
+  T2DIntersection res;
+  res.Create(0);
+  TVector2D SA, SB;
+  bool along_x;
+  if (DegenerateSegment(Curve, SA, SB, along_x)) {
+    const T2DIntersection r = Intersect2DSegments(Line, TPG_2DLine(SA, SB));
+    for (int k = 0; k < r.ICount; ++k) {
+      double ang[2], c;
+      const int n = DegenerateAngles(r.Params2[k], along_x, ang);
+      for (int i = 0; i < n; ++i)
+        if (AngleToParam(Curve, ang[i], false, c)) res.Add(r.Params1[k], c, r.IPoints[k], true);
+    }
+    if (r.ICount > 0) {
+      res.Touch = r.Touch;
+      res.Coincident = r.Coincident;
+    }
+    SeamRepeat(res, Curve, false);
+    return res;
+  }
+  auto toUnit = [&](const TVector2D& V) {
+    const TVector2D r = RotateBack(Curve.X, Sub2(V, Curve.center));
+    return TVector2D{r.x / Curve.rad1, r.y / Curve.rad2};
+  };
+  const TVector2D A = toUnit(Line.sp), B = toUnit(Line.ep), Du = Unit2(Sub2(B, A));
+  const TVector2D F = Sub2(A, Vec2DScale(Du, Vec2DDot(Du, A)));
+  const double m = Vec2DLength(F), L = Vec2DDistance(A, B);
+  if (m - 1 > 1e-4) return res;
+  auto onSegment = [&](const TVector2D& Q) {
+    return std::fabs(L - Vec2DDistance(A, Q) - Vec2DDistance(Q, B)) <= 1e-4;
+  };
+  TVector2DArray cands;
+  bool touch = false;
+  if (std::fabs(m - 1) < 1e-4) {
+    if (onSegment(F)) {
+      cands = {F};
+      touch = true;
+    }
+  } else {
+    const double w = std::sqrt(1 - m * m);
+    for (const TVector2D& Q : {Sub2(F, Vec2DScale(Du, w)), Vec2DAdd(F, Vec2DScale(Du, w))})
+      if (onSegment(Q)) cands.push_back(Q);
+  }
+  const bool cw = Clockwise(Curve);
+  for (const TVector2D& Q : cands) {
+    double c;
+    if (!AngleToParam(Curve, AngleOfUnitPoint(Q, cw), false, c)) continue;
+    const double l = Vec2DEqualTol(A, Q, 1e-4) ? 0 : (Vec2DEqualTol(B, Q, 1e-4) ? 1 : Vec2DDistance(A, Q) / L);
+    res.Add(l, c, Curve.PointAtParameter2D(c), true);
+    res.Touch = touch;
+  }
+  SeamRepeat(res, Curve, false);
+  return res;
+}
+
+T2DIntersection IntersectConic2DPolyline(const TPG_2DCurve& Curve, const TPG_2DPolyline& Polyline) {
+  T2DIntersection res;
+  res.Create(0);
+  const int count = std::min(Polyline.ptsCount, static_cast<int>(Polyline.pts.size()));
+  const int n = Polyline.Closed ? count : count - 1;
+  const double total = Polyline.GetLength();
+  if (!(total > 0)) return res;
+  double sum = 0;
+  for (int i = 0; i < n; ++i) {
+    const TPG_2DLine edge(Polyline.pts[i], Polyline.pts[(i + 1) % count]);
+    const T2DIntersection r = IntersectSegment2DConic(edge, Curve);
+    for (int k = 0; k < r.ICount; ++k)
+      res.Add(r.Params2[k], (sum + Vec2DDistance(edge.sp, r.IPoints[k])) / total, r.IPoints[k], true);
+    sum += edge.GetLength();
+  }
+  return res;
+}
+
+T2DIntersection Intersect2DConics(const TPG_2DCurve& C1, const TPG_2DCurve& C2) {
+  T2DIntersection res;
+  res.Create(0);
+  // A flat conic: its segment against the other, the angles taken back onto it.
+  auto flat = [&](const TPG_2DCurve& Flat, const TPG_2DCurve& Other, bool flat_first) {
+    TVector2D A, B;
+    bool along_x;
+    if (!DegenerateSegment(Flat, A, B, along_x)) return false;
+    const T2DIntersection r = IntersectSegment2DConic(TPG_2DLine(A, B), Other);
+    for (int k = 0; k < r.ICount; ++k) {
+      double ang[2], c;
+      const int n = DegenerateAngles(r.Params1[k], along_x, ang);
+      for (int i = 0; i < n; ++i) {
+        if (!AngleToParam(Flat, ang[i], true, c)) continue;
+        if (flat_first)
+          res.Add(c, r.Params2[k], r.IPoints[k], true);
+        else
+          res.Add(r.Params2[k], c, r.IPoints[k], true);
+      }
+    }
+    if (r.ICount > 0) {
+      res.Touch = r.Touch;
+      res.Coincident = r.Coincident;
+    }
+    SeamRepeat(res, Flat, flat_first);
+    return true;
+  };
+  if (flat(C1, C2, true) || flat(C2, C1, false)) return res;
+
+  const double r1 = C1.rad1, r2 = C1.rad2, q1 = C2.rad1, q2 = C2.rad2;
+  const bool cw1 = Clockwise(C1), cw2 = Clockwise(C2);
+  auto eq = [](double x, double y) { return std::fabs(x - y) < 1e-4; };
+  if (Vec2DEqualTol(C1.center, C2.center, 1e-7) && (eq(r1, q1) || eq(r1, q2)) && (eq(r2, q1) || eq(r2, q2))) {
+    const double rot = Vec2DAngle2Pi(C1.X, C2.X);
+    const bool aligned = std::fabs(rot) < 1e-4 || std::fabs(Pi - rot) < 1e-4 || std::fabs(TwoPi - rot) < 1e-4;
+    const bool across = std::fabs(Pi / 2 - rot) < 1e-4 || std::fabs(3 * Pi / 2 - rot) < 1e-4;
+    // One circle, or one ellipse on the same axes (radii matched pairwise).
+    res.Coincident = (eq(r1, r2) && eq(q1, q2)) || (aligned && eq(r1, q1) && eq(r2, q2)) ||
+                     (across && eq(r1, q2) && eq(r2, q1));
+    if (res.Coincident) {
+      CoincidentOverlap(C1, C2, rot, res);
+      return res;
+    }
+  }
+
+  const bool circ1 = std::fabs(r1 - r2) / std::max(r1, r2) < 1e-4;
+  bool circ2 = std::fabs(q1 - q2) / std::max(q1, q2) < 1e-4;
+  if (circ1 && circ2) {
+    CirclePair(C1, C2, cw1, cw2, C1, res);
+  } else {
+    // C2 in C1's axis frame, then C1 made a circle by scaling along its longer axis.
+    double cs = C1.X.x, sn = -C1.X.y;  // cos and sin of -phi
+    const double len = std::hypot(cs, sn);
+    if (len > 0) cs /= len, sn /= len;
+    if (std::fabs(sn) < 1e-7)
+      sn = 0;
+    else if (std::fabs(cs) < 1e-7)
+      cs = 0;
+    auto rot = [&](const TVector2D& V) { return TVector2D{cs * V.x - sn * V.y, sn * V.x + cs * V.y}; };
+    TPG_2DCurve K1({0, 0}, {1, 0}, {0, 1}, r1, r2, C1.st_ang, C1.e_ang);
+    TPG_2DCurve K2(rot(Sub2(C2.center, C1.center)), rot(C2.X), rot(C2.Y), q1, q2, C2.st_ang, C2.e_ang);
+    if (!circ1) {
+      if (r1 > r2) {
+        K2.Scale2D(r2 / r1, 1, {0, 0});
+        K1.rad1 = r2;
+      } else {
+        K2.Scale2D(1, r1 / r2, {0, 0});
+        K1.rad2 = r1;
+      }
+      circ2 = std::fabs(K2.rad1 - K2.rad2) / std::max(K2.rad1, K2.rad2) < 1e-4;
+    }
+    if (circ2) {
+      // Parameters on C1 come from the circle K1 (its axes are C1's, turned).
+      CirclePair(K1, K2, cw1, cw2, C1, res);
+    } else {
+      const double k = K1.rad1;
+      K2.rad1 /= k;
+      K2.rad2 /= k;
+      K2.center = {K2.center.x / k, K2.center.y / k};
+      K1.rad1 = K1.rad2 = 1;
+      const TVector E = Curve2DImplicitCoefficients(K1), G = Curve2DImplicitCoefficients(K2);
+      for (double y : QuarticRoots(ConicsResultantQuartic(E, G))) {
+        for (double x : QuadraticRoots({E[0] + y * (E[2] + y * E[5]), E[1] + y * E[4], E[3]})) {
+          const TVector2D Q{x, y}, W = Sub2(Q, K2.center);
+          const double u = Vec2DDot(K2.X, W), v = Vec2DDot(K2.Y, W);
+          const double dist = Vec2DLength({K2.X.x * u * (K2.rad2 / K2.rad1) + K2.Y.x * v,
+                                           K2.X.y * u * (K2.rad2 / K2.rad1) + K2.Y.y * v});
+          if (std::fabs(K2.rad2 - dist) > 0.001 * K2.rad2) continue;
+          double t1 = K1.GetCAngle(Vec2DAngle2Pi({1, 0}, Q));
+          if (cw1) t1 = TwoPi - t1;
+          double p1, p2;
+          if (!AngleToParam(C1, t1, true, p1)) continue;
+          double t2 = K2.GetCAngle(Vec2DAngle2Pi(K2.X, W));
+          if (Clockwise(K2)) t2 = TwoPi - t2;
+          if (!AngleToParam(K2, t2, true, p2)) continue;
+          res.Add(p1, p2, C1.PointAtParameter2D(p1), true);
+          if (Vec2DParallel(C1.TangentAtParameter2D(p1), C2.TangentAtParameter2D(p2), 0.001)) res.Touch = true;
+        }
+      }
+    }
+  }
+  SeamRepeat(res, C1, true);
+  SeamRepeat(res, C2, false);
+  return res;
+}
+
+T2DIntersection Intersect2DConicSpline(const TPG_2DCurve& Curve, const TPG_2DSpline& Spline) {
+  T2DIntersection res;
+  res.Create(0);
+  TVector2D A, B;
+  bool along_x;
+  if (DegenerateSegment(Curve, A, B, along_x)) {
+    const T2DIntersection r = IntersectSegment2DSpline(TPG_2DLine(A, B), Spline);
+    for (int k = 0; k < r.ICount; ++k) {
+      double ang[2], c;
+      const int n = DegenerateAngles(r.Params1[k], along_x, ang);
+      for (int i = 0; i < n; ++i)
+        if (AngleToParam(Curve, ang[i], true, c)) res.Add(c, r.Params2[k], r.IPoints[k], true);
+    }
+    if (r.ICount > 0) {
+      res.Touch = r.Touch;
+      res.Coincident = r.Coincident;
+    }
+  } else {
+    const TRange2D box = Curve.GetRange2D();
+    ForEachSpan(Spline, [&](int i, double g, double v) {
+      const TVector2D* p = &Spline.GetControlPoint(i);
+      // The span lies within its control points' hull: skipped when their box misses the conic's.
+      TRange2D hull{p[0].x, p[0].y, p[0].x, p[0].y};
+      for (int j = 1; j < 4; ++j) {
+        hull.Xmin = std::min(hull.Xmin, p[j].x), hull.Ymin = std::min(hull.Ymin, p[j].y);
+        hull.Xmax = std::max(hull.Xmax, p[j].x), hull.Ymax = std::max(hull.Ymax, p[j].y);
+      }
+      if (hull.Xmin > box.Xmax + 1e-4 || hull.Xmax < box.Xmin - 1e-4 || hull.Ymin > box.Ymax + 1e-4 ||
+          hull.Ymax < box.Ymin - 1e-4)
+        return;
+      const T2DIntersection r = IntersectConic2DBezier(Curve, p[0], p[1], p[2], p[3]);
+      if (r.ICount == 0 && !r.Touch) return;
+      for (int k = 0; k < r.ICount; ++k)
+        if (r.Params1[k] <= 1) res.Add(r.Params1[k], g + (v - g) * r.Params2[k], r.IPoints[k], true);
+      res.Touch = r.Touch;
+    });
+  }
+  SeamRepeat(res, Curve, true);
+  return res;
+}
+
+T2DIntersection IntersectLine2DCurve(const TVector2D& P, const TVector2D& D, const TP_2DLinearGeometry& Curve,
+                                     bool Lines, bool Segment) {
+  if (auto* l = dynamic_cast<const TPG_2DLine*>(&Curve)) return IntersectLine2DLine(P, D, *l, Lines, Segment);
+  if (auto* pl = dynamic_cast<const TPG_2DPolyline*>(&Curve))
+    return IntersectLine2DPolyline(P, D, *pl, Lines, Segment);
+  if (auto* s = dynamic_cast<const TPG_2DSpline*>(&Curve)) return IntersectLine2DSpline(P, D, *s, Lines);
+  if (auto* c = dynamic_cast<const TPG_2DCurve*>(&Curve)) return IntersectLine2DConic(P, D, *c, Lines, Segment);
+  T2DIntersection res;
+  res.Create(0);
+  return res;
+}
+
+T2DIntersection Intersect2DCurves(const TP_2DLinearGeometry& C1, const TP_2DLinearGeometry& C2) {
+  T2DIntersection res;
+  res.Create(0);
+  auto swapped = [](T2DIntersection r) {
+    r.ChangeParams();
+    return r;
+  };
+  const auto *l1 = dynamic_cast<const TPG_2DLine*>(&C1), *l2 = dynamic_cast<const TPG_2DLine*>(&C2);
+  const auto *c1 = dynamic_cast<const TPG_2DCurve*>(&C1), *c2 = dynamic_cast<const TPG_2DCurve*>(&C2);
+  const auto *s1 = dynamic_cast<const TPG_2DSpline*>(&C1), *s2 = dynamic_cast<const TPG_2DSpline*>(&C2);
+  if (l1 && l2) return Intersect2DSegments(*l1, *l2);
+  if (l1 && c2) return IntersectSegment2DConic(*l1, *c2);
+  if (l1 && s2) return IntersectSegment2DSpline(*l1, *s2);
+  if (c1 && l2) return swapped(IntersectSegment2DConic(*l2, *c1));
+  if (c1 && c2) return Intersect2DConics(*c1, *c2);
+  if (c1 && s2) return Intersect2DConicSpline(*c1, *s2);
+  if (s1 && l2) return swapped(IntersectSegment2DSpline(*l2, *s1));
+  if (s1 && c2) return swapped(Intersect2DConicSpline(*c2, *s1));
+  if (s1 && s2) return Intersect2DSplines(*s1, *s2);
+  return res;
+}
+
+// --- curves in space ----------------------------------------------------------------------
+
+namespace {
+
+// Model coordinates of a curve's points and directions when Global is set and it has an owner.
+struct TModelView {
+  const TGeometryOwner* owner;
+  TModelView(const TP_Geometry& G, bool Global) : owner(Global ? G.Owner() : nullptr) {}
+  TVector3D Point(const TVector3D& V) const { return owner ? owner->RecalcVertex3D(V, nullptr) : V; }
+  TVector3D Axis(const TVector3D& V) const { return owner ? owner->RecalcAxe3D(V) : V; }
+  TVector3F Axis3F(const TVector3F& V) const { return owner ? owner->RecalcAxe3F(V) : V; }
+};
+
+TVector3D To3D(const TVector3F& V) { return {V.x, V.y, V.z}; }
+TVector2D XY(const TVector3D& V) { return {V.x, V.y}; }
+
+// The frame of a plane: M carries frame coordinates to space, Minv back.
+struct TFrame {
+  TMatrix4x4D M, Minv;
+  TFrame(const TMatrix4x4D& m) : M(m), Minv(MatInverse(m)) {}
+  TVector2D Point2D(const TVector3D& P) const { return XY(MatTransformPoint(Minv, P)); }
+  TVector2D Dir2D(const TVector3D& D) const { return XY(MatTransformVector(Minv, D)); }
+  TVector3D Back(const TVector2D& Q) const { return MatTransformPoint(M, {Q.x, Q.y, 0}); }
+};
+
+TPG_2DCurve Conic2DForm(const TPG_ConicCurve& C) {
+  return TPG_2DCurve({0, 0}, {1, 0}, {0, 1}, C.Radius1(), C.Radius2(), C.StartAngle(), C.EndAngle());
+}
+
+void AddBack(T3DIntersection& res, const T2DIntersection& r, const TFrame& F, bool check_range) {
+  for (int k = 0; k < r.ICount; ++k) res.Add(r.Params1[k], r.Params2[k], F.Back(r.IPoints[k]), check_range);
+}
+
+void LineEdge(T3DIntersection& res, const TVector3D& P, const TVector3D& D, const TVector3D& A, const TVector3D& B,
+              bool Lines, bool Segment) {
+  TVector3D I;
+  const bool hit = Segment ? IntersectSegmentLine3D(A, B, D, P, I, Lines)
+                           : IntersectLines3D(A, Vec3DNormalize(Sub(B, A)), P, D, I, Lines);
+  if (hit) res.Add(Vec3DLength(Sub(P, I)), Vec3DLength(Sub(A, I)) / Vec3DLength(Sub(A, B)), I, false);
+}
+
+template <class F>
+void ForEachEdge(const TPG_Polyline& Pl, const TModelView& mv, F f) {
+  const int count = Pl.VertsCount();
+  const int n = Pl.Closed() ? count : count - 1;
+  for (int i = 0; i < n; ++i) f(mv.Point(Pl.GetVertex(i)), mv.Point(Pl.GetVertex((i + 1) % count)));
+}
+
+}  // namespace
+
+T3DIntersection IntersectLineWithLine3D(const TVector3D& P, const TVector3D& D, const TPG_Line& Curve, bool Lines,
+                                        bool Global, bool Segment) {
+  T3DIntersection res;
+  res.Create(0);
+  const TModelView mv(Curve, Global);
+  LineEdge(res, P, D, mv.Point(Curve.GetStartPoint()), mv.Point(Curve.GetEndPoint()), Lines, Segment);
+  return res;
+}
+
+T3DIntersection IntersectLineWithPolyline3D(const TVector3D& P, const TVector3D& D, const TPG_Polyline& Curve,
+                                            bool Lines, bool Global, bool Segment) {
+  T3DIntersection res;
+  res.Create(0);
+  ForEachEdge(Curve, TModelView(Curve, Global),
+              [&](const TVector3D& A, const TVector3D& B) { LineEdge(res, P, D, A, B, Lines, Segment); });
+  return res;
+}
+
+T3DIntersection IntersectLineWithConic3D(const TVector3D& P, const TVector3D& D, const TPG_ConicCurve& Curve,
+                                         bool Lines, bool Global, bool Segment) {
+  T3DIntersection res;
+  res.Create(0);
+  const TModelView mv(Curve, Global);
+  const TFrame F(MatFrameXZ(mv.Point(Curve.Center()), mv.Axis(To3D(Curve.X_Axe())), mv.Axis(To3D(Curve.Normal()))));
+  const TVector3D Pf = MatTransformPoint(F.Minv, P), Df = MatTransformVector(F.Minv, D);
+  if (!Vec3DPerpendicular(Df, {0, 0, 1}, 1e-7) || std::fabs(Pf.z) > 0.001) return res;
+  AddBack(res, IntersectLine2DConic(XY(Pf), XY(Df), Conic2DForm(Curve), Lines, Segment), F, false);
+  return res;
+}
+
+void IntersectLineCurve3D(const TVector3D& P, const TVector3D& D, const TP_Geometry& Curve, bool Lines, bool Global,
+                          bool Segment, T3DIntersection& R) {
+  if (auto* l = dynamic_cast<const TPG_Line*>(&Curve))
+    R = IntersectLineWithLine3D(P, D, *l, Lines, Global, Segment);
+  else if (auto* c = dynamic_cast<const TPG_ConicCurve*>(&Curve))
+    R = IntersectLineWithConic3D(P, D, *c, Lines, Global, Segment);
+  else if (auto* pl = dynamic_cast<const TPG_Polyline*>(&Curve))
+    R = IntersectLineWithPolyline3D(P, D, *pl, Lines, Global, Segment);
+  else if (dynamic_cast<const TPG_BSplineCurve*>(&Curve))
+    R.Create(0);  // a line against a B-spline has no routine
+}
+
+T3DIntersection IntersectPlaneWithLine3D(const TVector3D& P0, const TVector3D& N, const TPG_Line& Curve, bool Global) {
+  T3DIntersection res;
+  res.Create(0);
+  const TModelView mv(Curve, Global);
+  const TVector3D S = mv.Point(Curve.GetStartPoint()), E = mv.Point(Curve.GetEndPoint());
+  TVector3D I;
+  if (IntersectSegmentPlane(P0, N, S, E, I)) res.Add(0, Vec3DLength(Sub(S, I)) / Vec3DLength(Sub(S, E)), I, true);
+  return res;
+}
+
+T3DIntersection IntersectPlaneWithPolyline3D(const TVector3D& P0, const TVector3D& N, const TPG_Polyline& Curve,
+                                             bool Global) {
+  T3DIntersection res;
+  res.Create(0);
+  ForEachEdge(Curve, TModelView(Curve, Global), [&](const TVector3D& A, const TVector3D& B) {
+    TVector3D I;
+    if (IntersectSegmentPlane(P0, N, A, B, I)) res.Add(0, Vec3DLength(Sub(A, I)) / Vec3DLength(Sub(A, B)), I, true);
+  });
+  return res;
+}
+
+namespace {
+
+// The plane against the conic in its own plane: the 2D result and the frame; false for
+// parallel planes.
+bool PlaneConic2D(const TVector3D& P0, const TVector3D& N, const TPG_ConicCurve& C, const TModelView& mv,
+                  T2DIntersection& r, TMatrix4x4D& M) {
+  const TVector3D Nc = To3D(mv.Axis3F(C.Normal())), X = To3D(mv.Axis3F(C.X_Axe())), Cc = mv.Point(C.Center());
+  TVector3D Dir, Pt;
+  if (!IntersectPlanesPointNormal(N, Nc, P0, Cc, Dir, Pt)) return false;
+  const TFrame F(MatFrameXZ(Cc, X, Nc));
+  M = F.M;
+  r = IntersectLine2DConic(F.Point2D(Pt), F.Dir2D(Dir), Conic2DForm(C), true, true);
+  return true;
+}
+
+}  // namespace
+
+T3DIntersection IntersectPlaneWithConic3D(const TVector3D& P0, const TVector3D& N, const TPG_ConicCurve& Curve,
+                                          bool Global) {
+  T3DIntersection res;
+  res.Create(0);
+  T2DIntersection r;
+  TMatrix4x4D M;
+  if (!PlaneConic2D(P0, N, Curve, TModelView(Curve, Global), r, M)) return res;
+  res.Touch = r.Touch;
+  if (r.Touch) return res;
+  const TFrame F(M);
+  AddBack(res, r, F, true);
+  return res;
+}
+
+bool IntersectPlaneConic(const TVector3D& N, const TVector3D& P, const TPG_ConicCurve& Conic, TVector3DArray& Points) {
+  T2DIntersection r;
+  TMatrix4x4D M;
+  if (!PlaneConic2D(P, N, Conic, TModelView(Conic, true), r, M) || !r.Intersect) return false;
+  const TFrame F(M);
+  Points.clear();
+  for (int k = 0; k < r.ICount; ++k) Points.push_back(F.Back(r.IPoints[k]));
+  return true;
+}
+
+T3DIntersection IntersectPlaneWithBSpline3D(const TVector3D& P0, const TVector3D& N, const TPG_BSplineCurve& Curve,
+                                            bool Global) {
+  T3DIntersection res;
+  res.Create(0);
+  const int p = Curve.Degree();
+  if (p < 1 || p > 3 || Curve.CPointsCount() < 2) return res;
+  // The Bezier form is made on a copy: the queried curve keeps its points and knots.
+  std::unique_ptr<TP_Geometry> copy = Curve.Clone();
+  auto* bs = dynamic_cast<TPG_BSplineCurve*>(copy.get());
+  if (!bs) return res;
+  bs->ConvertToCR();
+  const TModelView mv(Curve, Global);
+  const int count = bs->CPointsCount();
+  const TSingleArray& knots = bs->KnotVector();
+  TVector3D Nc = mv.Axis(To3D(Curve.Normal()));
+  const bool planar = Curve.Planar();
+  std::unique_ptr<TFrame> planeFrame;
+  TVector3D Dir, Pt;
+  if (planar) {
+    const TVector3D C0 = mv.Point(bs->GetControlPoint(0));
+    if (!IntersectPlanesPointNormal(N, Nc, P0, C0, Dir, Pt)) return res;
+    const TVector3D X = mv.Axis(Vec3DNormalize(Sub(bs->GetControlPoint(1), bs->GetControlPoint(0))));
+    planeFrame = std::make_unique<TFrame>(MatFrameXZ(C0, X, Nc));
+  }
+  if (knots.size() <= static_cast<std::size_t>(p)) return res;
+  double g = knots[static_cast<std::size_t>(p)];
+  for (int i = 0; i + p < count; i += p) {
+    const std::size_t kv = static_cast<std::size_t>(i + p + 1);
+    if (kv >= knots.size()) break;
+    const double v = knots[kv];
+    // The span of degree p raised to a cubic.
+    TVector3D B[4], Q[4];
+    for (int j = 0; j <= p; ++j) B[j] = mv.Point(bs->GetControlPoint(i + j));
+    auto mix = [](const TVector3D& a, const TVector3D& b, double wa) {
+      return TVector3D{a.x * wa + b.x * (1 - wa), a.y * wa + b.y * (1 - wa), a.z * wa + b.z * (1 - wa)};
+    };
+    if (p == 3) {
+      for (int j = 0; j < 4; ++j) Q[j] = B[j];
+    } else if (p == 2) {
+      Q[0] = B[0], Q[1] = mix(B[0], B[1], 1.0 / 3), Q[2] = mix(B[1], B[2], 2.0 / 3), Q[3] = B[2];
+    } else {
+      Q[0] = B[0], Q[1] = mix(B[0], B[1], 2.0 / 3), Q[2] = mix(B[0], B[1], 1.0 / 3), Q[3] = B[1];
+    }
+    TVector3D I;
+    const bool cuts = IntersectSegmentPlane(P0, N, Q[0], Q[1], I) || IntersectSegmentPlane(P0, N, Q[1], Q[2], I) ||
+                      IntersectSegmentPlane(P0, N, Q[2], Q[3], I);
+    if (cuts) {
+      std::unique_ptr<TFrame> spanFrame;
+      const TFrame* F = planeFrame.get();
+      TVector3D sDir = Dir, sPt = Pt;
+      if (!planar) {
+        TVector3D X = Vec3DNormalize(Sub(Q[1], Q[0]));
+        TVector3D Nn = Vec3DNormalize(Vec3DCross(X, Sub(Q[2], Q[1])));
+        if (IntersectPlanesPointNormal(N, Nn, P0, Q[0], sDir, sPt)) {
+          Q[3] = ProjectPointToPlaneAt(Q[3], Nn, Q[0]);
+          spanFrame = std::make_unique<TFrame>(MatFrameXZ(Q[0], X, Nn));
+        } else {
+          X = Vec3DNormalize(Sub(Q[2], Q[1]));
+          Nn = Vec3DNormalize(Vec3DCross(X, Sub(Q[3], Q[2])));
+          if (IntersectPlanesPointNormal(N, Nn, P0, Q[1], sDir, sPt)) {
+            Q[0] = ProjectPointToPlaneAt(Q[0], Nn, Q[1]);
+            spanFrame = std::make_unique<TFrame>(MatFrameXZ(Q[1], X, Nn));
+          }
+        }
+        F = spanFrame.get();
+      }
+      if (F) {
+        const T2DIntersection r = IntersectLine2DBezier(F->Point2D(sPt), F->Dir2D(sDir), F->Point2D(Q[0]),
+                                                        F->Point2D(Q[1]), F->Point2D(Q[2]), F->Point2D(Q[3]), true);
+        for (int k = 0; k < r.ICount; ++k) res.Add(0, g + (v - g) * r.Params2[k], F->Back(r.IPoints[k]), true);
+      }
+    }
+    g = v;
+  }
+  return res;
+}
+
+void IntersectPlaneCurve3D(const TVector3D& P0, const TVector3D& N, const TP_Geometry& Curve, T3DIntersection& R) {
+  if (auto* l = dynamic_cast<const TPG_Line*>(&Curve))
+    R = IntersectPlaneWithLine3D(P0, N, *l, false);
+  else if (auto* c = dynamic_cast<const TPG_ConicCurve*>(&Curve))
+    R = IntersectPlaneWithConic3D(P0, N, *c, false);
+  else if (auto* pl = dynamic_cast<const TPG_Polyline*>(&Curve))
+    R = IntersectPlaneWithPolyline3D(P0, N, *pl, false);
+  else if (auto* b = dynamic_cast<const TPG_BSplineCurve*>(&Curve))
+    R = IntersectPlaneWithBSpline3D(P0, N, *b, false);
+}
+
+T3DIntersection IntersectLineSegments3D(const TPG_Line& L1, const TPG_Line& L2, bool Global) {
+  const TModelView m1(L1, Global), m2(L2, Global);
+  return IntersectSegments3D(m1.Point(L1.GetStartPoint()), m1.Point(L1.GetEndPoint()), m2.Point(L2.GetStartPoint()),
+                             m2.Point(L2.GetEndPoint()));
+}
+
+T3DIntersection IntersectLineConic3D(const TPG_Line& Line, const TPG_ConicCurve& Conic, bool Global) {
+  T3DIntersection res;
+  res.Create(0);
+  const TModelView ml(Line, Global), mc(Conic, Global);
+  const TVector3D S = ml.Point(Line.GetStartPoint()), E = ml.Point(Line.GetEndPoint());
+  const TVector3D N = mc.Axis(To3D(Conic.Normal())), X = mc.Axis(To3D(Conic.X_Axe())), C = mc.Point(Conic.Center());
+  if (!SegmentPerpendicular3D(S, E, N)) return res;
+  // The segment must lie in the plane, not only run parallel to it.
+  if (std::fabs(Vec3DDot(Vec3DNormalize(N), Sub(S, C))) > 0.001) return res;
+  const TFrame F(MatFrameXZ(C, X, N));
+  AddBack(res, IntersectSegment2DConic(TPG_2DLine(F.Point2D(S), F.Point2D(E)), Conic2DForm(Conic)), F, true);
+  return res;
+}
+
+T3DIntersection IntersectConicPolyline3D(const TPG_ConicCurve& Conic, const TPG_Polyline& Polyline, bool Global) {
+  T3DIntersection res;
+  res.Create(0);
+  if (!Polyline.Planar()) return res;
+  const TModelView mp(Polyline, Global), mc(Conic, Global);
+  const TVector3D S = mp.Point(Polyline.GetStartPoint());
+  const TVector3F Np = mp.Axis3F(Polyline.Normal()), Nc = mc.Axis3F(Conic.Normal()), Xc = mc.Axis3F(Conic.X_Axe());
+  const TVector3D C = mc.Point(Conic.Center());
+  const double dc = -(Nc.x * C.x + Nc.y * C.y + Nc.z * C.z), dp = -(Np.x * S.x + Np.y * S.y + Np.z * S.z);
+  if (!Vec3FEqualAbsTol(Nc, Np, dc, dp, 1e-7)) return res;
+  const TFrame F(MatFrameXZ3F(C, Xc, Nc));
+  TVector2DArray pts;
+  for (int i = 0; i < Polyline.VertsCount(); ++i) pts.push_back(F.Point2D(mp.Point(Polyline.GetVertex(i))));
+  TPG_2DPolyline pl2(std::move(pts));
+  pl2.Closed = true;
+  AddBack(res, IntersectConic2DPolyline(Conic2DForm(Conic), pl2), F, true);
+  return res;
+}
+
+T3DIntersection IntersectConics3D(const TPG_ConicCurve& C1, const TPG_ConicCurve& C2, bool Global) {
+  T3DIntersection res;
+  res.Create(0);
+  const TModelView m1(C1, Global), m2(C2, Global);
+  const TVector3D N1 = m1.Axis(To3D(C1.Normal())), X1 = m1.Axis(To3D(C1.X_Axe())), P1 = m1.Point(C1.Center());
+  const TVector3D N2 = m2.Axis(To3D(C2.Normal())), X2 = m2.Axis(To3D(C2.X_Axe())), P2 = m2.Point(C2.Center());
+  // Coplanar: parallel normals and the second centre in the first plane (one centre included).
+  if (!Vec3DParallel(N1, N2, 1e-7) || std::fabs(Vec3DDot(Vec3DNormalize(N1), Sub(P2, P1))) > 0.001) return res;
+  const TFrame F(MatFrameXZ(P1, X1, N1));
+  const TPG_2DCurve second(F.Point2D(P2), F.Dir2D(X2), F.Dir2D(Vec3DCross(N2, X2)), C2.Radius1(), C2.Radius2(),
+                           C2.StartAngle(), C2.EndAngle());
+  const T2DIntersection r = Intersect2DConics(Conic2DForm(C1), second);
+  AddBack(res, r, F, true);
+  if (r.ICount > 0) res.Coincident = r.Coincident;
+  return res;
 }
 
 }  // namespace cvp

@@ -6,7 +6,8 @@
 // Bezier spans against a line, a conic, another span and themselves. Planar lines,
 // segments, polylines and splines (in piecewise cubic Bezier form: control points four at a
 // time, the span at control point i over Knots[i + Degree] .. Knots[i + Degree + 1]), and
-// the point routines on conic records.
+// the point routines on conic records. Curves in space: a line or a plane against every
+// curve kind, and coplanar pairs of curves (conics are solved in their plane).
 //
 // Free functions without state; none fails: degenerate input gives False or an empty
 // result. Lines, flag of the line routines: True for infinite lines, False for rays
@@ -17,6 +18,12 @@
 
 namespace cvp {
 
+class TP_2DLinearGeometry;
+class TP_Geometry;
+class TPG_Line;
+class TPG_Polyline;
+class TPG_ConicCurve;
+class TPG_BSplineCurve;
 class TPG_2DCurve;
 class TPG_2DLine;
 class TPG_2DPolyline;
@@ -120,12 +127,12 @@ T2DIntersection IntersectLine2DLine(const TVector2D& P, const TVector2D& D, cons
 T2DIntersection IntersectLine2DPolyline(const TVector2D& P, const TVector2D& D, const TPG_2DPolyline& Polyline,
                                         bool Lines, bool Segment);
 // Params2 is the spline's knot parameter.
-T2DIntersection IntersectLine2DSpline(const TVector2D& P, const TVector2D& D, TPG_2DSpline& Spline, bool Lines);
+T2DIntersection IntersectLine2DSpline(const TVector2D& P, const TVector2D& D, const TPG_2DSpline& Spline, bool Lines);
 // Both parameters 0..1; overlapping parallel segments are Coincident with the overlap's ends.
 T2DIntersection Intersect2DSegments(const TPG_2DLine& L1, const TPG_2DLine& L2);
-T2DIntersection IntersectSegment2DSpline(const TPG_2DLine& Line, TPG_2DSpline& Spline);
+T2DIntersection IntersectSegment2DSpline(const TPG_2DLine& Line, const TPG_2DSpline& Spline);
 // Knot parameters on both; a spline against itself gives its loops and self-crossings.
-T2DIntersection Intersect2DSplines(TPG_2DSpline& S1, TPG_2DSpline& S2);
+T2DIntersection Intersect2DSplines(const TPG_2DSpline& S1, const TPG_2DSpline& S2);
 
 // Conic records in their own frame (axes along x and y; XAxis and YAxis are not read). The
 // line through P along the unit D: Points replaced by the common points on the arc; false
@@ -135,5 +142,68 @@ bool LineConic2DPoints(const TVector2D& D, const TVector2D& P, const TConic2D& C
 bool SegmentConic2DPoints(const TVector2D& A, const TVector2D& B, const TConic2D& C, TVector2DArray& Points);
 // The common points of two full conics are appended (a double root twice).
 bool Conic2DPairPoints(const TConic2D& C1, const TConic2D& C2, TVector2DArray& Points);
+
+// --- planar conics ------------------------------------------------------------------------
+// Conic parameters run 0..1 over the arc. A conic with a radius below 1e-7 is taken as the
+// segment it flattens to. Against a closed conic a point at its seam is given with both
+// parameters 0 and 1 (except by IntersectLine2DConic).
+
+// The line (P, D) against any 2D curve; Params1 on the line. Segment bounds a 2D line or
+// polyline edge, and a conic to its arc.
+T2DIntersection IntersectLine2DCurve(const TVector2D& P, const TVector2D& D, const TP_2DLinearGeometry& Curve,
+                                     bool Lines, bool Segment);
+// Any pair of 2D lines, conics and splines; Params1 on C1. Other kinds give no point.
+T2DIntersection Intersect2DCurves(const TP_2DLinearGeometry& C1, const TP_2DLinearGeometry& C2);
+// Params1 D.(point - P), Params2 the conic parameter; Bounded keeps the arc only.
+T2DIntersection IntersectLine2DConic(const TVector2D& P, const TVector2D& D, const TPG_2DCurve& Curve, bool Lines,
+                                     bool Bounded);
+// Params1 on the segment 0..1, Params2 on the conic.
+T2DIntersection IntersectSegment2DConic(const TPG_2DLine& Line, const TPG_2DCurve& Curve);
+// Params2 the fraction of the polyline's length up to the point.
+T2DIntersection IntersectConic2DPolyline(const TPG_2DCurve& Curve, const TPG_2DPolyline& Polyline);
+// Coincident conics (one circle, or one ellipse on the same axes) give the ends of the
+// common stretch; crossing conics their points, Touch where the tangents are parallel.
+T2DIntersection Intersect2DConics(const TPG_2DCurve& C1, const TPG_2DCurve& C2);
+// Params2 the spline's knot parameter.
+T2DIntersection Intersect2DConicSpline(const TPG_2DCurve& Curve, const TPG_2DSpline& Spline);
+
+// --- curves in space ----------------------------------------------------------------------
+// Global: a curve with an owner is taken in model coordinates (its owner's RecalcVertex3D and
+// RecalcAxe3D/3F), each operand by its own owner. Segment bounds a line to its end points and
+// a conic to its arc.
+
+// Params1 on the line (the distance from P; for a conic D'.(X - P')), Params2 on the curve.
+// A curve kind without a routine leaves R as passed.
+void IntersectLineCurve3D(const TVector3D& P, const TVector3D& D, const TP_Geometry& Curve, bool Lines, bool Global,
+                          bool Segment, T3DIntersection& R);
+T3DIntersection IntersectLineWithLine3D(const TVector3D& P, const TVector3D& D, const TPG_Line& Curve, bool Lines,
+                                        bool Global, bool Segment);
+T3DIntersection IntersectLineWithPolyline3D(const TVector3D& P, const TVector3D& D, const TPG_Polyline& Curve,
+                                            bool Lines, bool Global, bool Segment);
+// Only a line lying in the conic's plane (within 0.001) is intersected.
+T3DIntersection IntersectLineWithConic3D(const TVector3D& P, const TVector3D& D, const TPG_ConicCurve& Curve,
+                                         bool Lines, bool Global, bool Segment);
+// Params1 0, Params2 on the curve. A kind without a routine leaves R as passed.
+void IntersectPlaneCurve3D(const TVector3D& P0, const TVector3D& N, const TP_Geometry& Curve, T3DIntersection& R);
+T3DIntersection IntersectPlaneWithLine3D(const TVector3D& P0, const TVector3D& N, const TPG_Line& Curve, bool Global);
+T3DIntersection IntersectPlaneWithPolyline3D(const TVector3D& P0, const TVector3D& N, const TPG_Polyline& Curve,
+                                             bool Global);
+// A touching plane sets Touch and adds no point.
+T3DIntersection IntersectPlaneWithConic3D(const TVector3D& P0, const TVector3D& N, const TPG_ConicCurve& Curve,
+                                          bool Global);
+// Params2 the knot parameter; the curve is left as it is (its Bezier form is made on a copy).
+// Degrees 1 to 3.
+T3DIntersection IntersectPlaneWithBSpline3D(const TVector3D& P0, const TVector3D& N, const TPG_BSplineCurve& Curve,
+                                            bool Global);
+// The points where the plane through P with normal N meets the conic (a touching point
+// included), in model coordinates when it has an owner; Points is untouched on false.
+bool IntersectPlaneConic(const TVector3D& N, const TVector3D& P, const TPG_ConicCurve& Conic, TVector3DArray& Points);
+T3DIntersection IntersectLineSegments3D(const TPG_Line& L1, const TPG_Line& L2, bool Global);
+// The segment must lie in the conic's plane (within 0.001).
+T3DIntersection IntersectLineConic3D(const TPG_Line& Line, const TPG_ConicCurve& Conic, bool Global);
+// A planar polyline in the conic's plane, its closing edge always included.
+T3DIntersection IntersectConicPolyline3D(const TPG_ConicCurve& Conic, const TPG_Polyline& Polyline, bool Global);
+// Coplanar conics (concentric ones included).
+T3DIntersection IntersectConics3D(const TPG_ConicCurve& C1, const TPG_ConicCurve& C2, bool Global);
 
 }  // namespace cvp

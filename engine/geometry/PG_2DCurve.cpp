@@ -80,4 +80,20 @@ bool TPG_2DCurve::IsPointOn(const TVector2D& pt, double& t, double precision) co
 
 void TPG_2DCurve::Translate2D(const TVector2D& value) { center = Vec2DAdd(center, value); }
 
+void TPG_2DCurve::Scale2D(double Sx, double Sy, const TVector2D& P) {
+  if (!(std::max(rad1, rad2) >= 1e-7)) return;
+  const TVector3D A{X.x * rad1 * Sx, X.y * rad1 * Sy, 0}, B{Y.x * rad2 * Sx, Y.y * rad2 * Sy, 0};
+  TVector3D U, V;
+  double shift = 0;
+  ConjugateToPrincipal(A, B, U, V, shift);
+  const double a = std::hypot(U.x, U.y), b = std::hypot(V.x, V.y);
+  if (a > 0) X = {U.x / a, U.y / a};
+  if (b > 0) Y = {V.x / b, V.y / b};
+  rad1 = a;
+  rad2 = b;
+  st_ang -= shift;
+  e_ang -= shift;
+  center = {P.x + (center.x - P.x) * Sx, P.y + (center.y - P.y) * Sy};
+}
+
 }  // namespace cvp

@@ -27,6 +27,9 @@ class TPG_2DCurve : public TP_2DLinearGeometry {
   // pt lies on the curve within precision; t receives its parameter on success.
   bool IsPointOn(const TVector2D& pt, double& t, double precision) const override;
   void Translate2D(const TVector2D& value) override;
+  // Scales by Sx along x and Sy along y about P, keeping a conic with perpendicular unit
+  // axes; the point at each parameter goes to the image of the old point at it.
+  void Scale2D(double Sx, double Sy, const TVector2D& P);
 
   TVector2D center, X, Y;
   double rad1, rad2, st_ang, e_ang;

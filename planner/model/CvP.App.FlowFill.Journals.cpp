@@ -1,0 +1,37 @@
+#include "planner/model/CvP.App.FlowFill.Journals.h"
+
+#include "infosystem/uQsObject.h"
+#include "planner/kit/CvP.Util.Common.h"
+
+namespace cvp {
+
+TObjectInfoItem::TObjectInfoItem(TQsObject* aObj, const std::string& aProblem) : FObj(aObj), FProblem(aProblem) {
+    SetTexts(0, aObj ? aObj->name() : std::string());
+    SetTexts(1, aProblem);
+    SetTexts(2, aObj ? ObjectWebUrl(aObj->guidText()) : std::string());
+}
+
+TObjectInfoList::TObjectInfoList() {
+    struct TColumnDef {
+        const char* Caption;
+        TInfoColumnDataType DataType;
+    };
+    static const TColumnDef kColumns[] = {{"Объект", TInfoColumnDataType::icdtText},
+                                          {"Проблема", TInfoColumnDataType::icdtText},
+                                          {"Действие", TInfoColumnDataType::icdtHyperlink}};
+    for (const TColumnDef& def : kColumns) {
+        TInfoListColumn* column = Header().Add();
+        column->Caption = def.Caption;
+        column->DataType = def.DataType;
+    }
+}
+
+void TFlowfillSummary::Add(TQsObject* aObj, TFlowfillSummaryType aType) {
+    FSummary[static_cast<std::size_t>(aType)].push_back(aObj);
+}
+
+const std::vector<TQsObject*>& TFlowfillSummary::GetSummary(TFlowfillSummaryType aType) const {
+    return FSummary[static_cast<std::size_t>(aType)];
+}
+
+} // namespace cvp

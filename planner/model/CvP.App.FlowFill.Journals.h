@@ -1,0 +1,63 @@
+#pragma once
+// The journal of one automatic distribution of elements to waste flows: the objects of each
+// outcome and the journal lists of non-distributed objects and of objects with data errors, each
+// row naming the object, the problem and the object's web address.
+#include "planner/model/CvP.APP.InfoList.h"
+
+#include <array>
+#include <string>
+#include <vector>
+
+namespace cvp {
+
+class TQsObject;
+
+enum class TFlowfillSummaryType { fstDistributed, fstDataError, fstNonDistributed, fstMultiFlow };
+
+// A row about one object: column 0 the name, 1 the problem, 2 the object's web address.
+class TObjectInfoItem : public TInfoListItem {
+public:
+    TObjectInfoItem(TQsObject* aObj, const std::string& aProblem);
+    TQsObject* Obj() const { return FObj; }
+    const std::string& Problem() const { return FProblem; }
+
+private:
+    TQsObject* FObj;
+    std::string FProblem;
+};
+
+class TNonDistributedItem : public TObjectInfoItem {
+public:
+    using TObjectInfoItem::TObjectInfoItem;
+};
+
+class TDataErrorItem : public TObjectInfoItem {
+public:
+    using TObjectInfoItem::TObjectInfoItem;
+};
+
+// The three columns "Объект", "Проблема", "Действие" (a hyperlink).
+class TObjectInfoList : public TInfoList {
+public:
+    TObjectInfoList();
+};
+
+// Objects left without a waste flow.
+class TNonDistributedObjects : public TObjectInfoList {};
+
+// Objects whose data prevented the distribution.
+class TDataErrorObjects : public TObjectInfoList {};
+
+class TFlowfillSummary {
+public:
+    // Appends the object (not owned) to the list of that outcome.
+    void Add(TQsObject* aObj, TFlowfillSummaryType aType);
+    const std::vector<TQsObject*>& GetSummary(TFlowfillSummaryType aType) const;
+    TInfoLists& Lists() { return FLists; }
+
+private:
+    std::array<std::vector<TQsObject*>, 4> FSummary;
+    TInfoLists FLists;
+};
+
+} // namespace cvp
