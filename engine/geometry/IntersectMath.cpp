@@ -9,6 +9,7 @@
 #include "engine/foundation/VectorArithmetic.h"
 #include "engine/foundation/MatrixArithmetic.h"
 #include "engine/geometry/GeometryOwner.h"
+#include "engine/geometry/P_ComplexLinearGeometry.h"
 #include "engine/geometry/PG_2DCurve.h"
 #include "engine/geometry/PG_BSplineCurve.h"
 #include "engine/geometry/PG_ConicCurve.h"
@@ -1598,6 +1599,432 @@ T3DIntersection IntersectConics3D(const TPG_ConicCurve& C1, const TPG_ConicCurve
   AddBack(res, r, F, true);
   if (r.ICount > 0) res.Coincident = r.Coincident;
   return res;
+}
+
+// --- curves seen along a view --------------------------------------------------------------
+
+namespace {
+
+TVector3F To3F(const TVector3D& V) {
+  return {static_cast<float>(V.x), static_cast<float>(V.y), static_cast<float>(V.z)};
+}
+bool EndOn(const TVector3D& View, const TVector3D& D) { return Vec3DLengthSqr(Vec3DNormalize(Vec3DCross(View, D))) < 3e-4; }
+bool EdgeOn(const TVector3D& View, const TPG_ConicCurve& C) {
+  const TVector3F v = To3F(View), n = C.Normal();
+  return std::fabs(double(v.x) * n.x + double(v.y) * n.y + double(v.z) * n.z) <= 1e-7;
+}
+TMatrix4x4D ConicFrame(const TPG_ConicCurve& C) { return MatFrameXZ3F(C.Center(), C.X_Axe(), C.Normal()); }
+double RayDistance(const TVector3D& Point, const TVector3D& View, const TVector3D& X) {
+  return PointLineDistance3D(Point, View, X);
+}
+double Depth(const TVector3D& Point, const TVector3D& View, const TVector3D& X) {
+  return PlaneSignedDistance(PlaneFromPointNormal(Point, View), X);
+}
+// X moved along the view onto the plane through P0 with normal N (unchanged when parallel).
+TVector3D AlongView(const TVector3D& View, const TVector3D& X, const TVector3D& N, const TVector3D& P0) {
+  TVector3D I;
+  return IntersectLinePlane(View, X, N, P0, I) ? I : X;
+}
+// Keeps the best of the candidates by measure (the first wins ties).
+TVector3D Best(const TVector3DArray& c, const std::function<double(const TVector3D&)>& measure) {
+  TVector3D best = c.front();
+  double m = measure(best);
+  for (std::size_t i = 1; i < c.size(); ++i) {
+    const double v = measure(c[i]);
+    if (v < m) best = c[i], m = v;
+  }
+  return best;
+}
+
+}  // namespace
+
+bool IntersectLinesInView(const TPG_Line& A, const TPG_Line& B, const TVector3D&, const TVector3D& View,
+                          const TVector3D&, bool, bool InfiniteLines, TVector3DArray& Points) {
+  const TVector3D SA = A.GetStartPoint(), EA = A.GetEndPoint(), DA = A.Direction();
+  const TVector3D SB = B.GetStartPoint(), EB = B.GetEndPoint(), DB = B.Direction();
+  const bool endA = EndOn(View, DA), endB = EndOn(View, DB);
+  const TVector3D nB = Vec3DNormalize(Vec3DCross(View, DB));
+  TVector3D I;
+  bool ok = false;
+  if (!endA && !endB) {
+    if (InfiniteLines) {
+      ok = IntersectLinePlane(DA, SA, nB, SB, I);
+    } else {
+      const T3DIntersection r = IntersectPlaneWithLine3D(EB, nB, A, false);
+      ok = r.ICount > 0;
+      if (ok) I = r.IPoints[0];
+    }
+  } else if (endA && !endB) {
+    if (InfiniteLines) {
+      ok = IntersectLines3D(SA, DA, SB, DB, I, false);
+    } else if (IntersectSegmentLine3D(SB, EB, DA, SA, I, false)) {
+      I = Vec3DLength(Sub(EA, I)) <= Vec3DLength(Sub(SA, I)) ? EA : SA;
+      ok = true;
+    }
+  } else if (!endA && endB) {
+    ok = InfiniteLines ? IntersectLines3D(SA, DA, SB, DB, I, false) : IntersectSegmentLine3D(SA, EA, DB, SB, I, false);
+  }
+  if (!ok) return false;
+  Points = {I};
+  return true;
+}
+
+bool IntersectLineConicInView(const TPG_Line& L, const TPG_ConicCurve& C, const TVector3D& Point,
+                              const TVector3D& View, const TVector3D&, bool Nearest, bool InfiniteLines,
+                              bool LineFirst, TVector3DArray& Points) {
+  const TVector3D S = L.GetStartPoint(), E = L.GetEndPoint(), D = L.Direction(), nC = To3D(C.Normal());
+  TVector3D n = Vec3DNormalize(Vec3DCross(View, D));
+  const bool endOn = EndOn(View, D);
+  if (endOn) {
+    if (!EdgeOn(View, C)) {
+      n = Vec3DNormalize(Vec3DCross(nC, D));
+    } else {
+      if (std::fabs(Vec3DDot(Sub(C.Center(), S), nC)) > 1e-7) return false;
+      n = nC;
+    }
+  }
+  TVector3DArray cut;
+  if (!IntersectPlaneConic(n, S, C, cut) || cut.empty()) return false;
+  const TVector3D k = Vec3DNormalize(Vec3DCross(n, View));
+  auto ray = [&](const TVector3D& X) { return RayDistance(Point, View, X); };
+  if (InfiniteLines) {
+    if (LineFirst)
+      for (TVector3D& X : cut) {
+        TVector3D Y;
+        if (IntersectLinePlane(D, S, k, X, Y)) X = Y;
+      }
+    Points = Nearest ? TVector3DArray{Best(cut, ray)} : cut;
+    return true;
+  }
+  TVector3DArray acc;
+  for (const TVector3D& X : cut) {
+    TVector3D Y;
+    bool accepted = false;
+    if (endOn) {
+      accepted = Vec3DLength(Sub(S, X)) + Vec3DLength(Sub(E, X)) <= L.GetLength();
+      Y = X;
+    } else if (IntersectSegmentPlane(X, k, S, E, Y)) {
+      accepted = true;
+      if (!LineFirst) Y = X;
+    }
+    if (!accepted) continue;
+    if (acc.empty() || !Nearest)
+      acc.push_back(Y);
+    else if (ray(Y) < ray(acc.front()))
+      acc.front() = Y;
+  }
+  if (acc.empty()) return false;
+  Points = std::move(acc);
+  return true;
+}
+
+TConic2D ConicToConic2D(const TPG_ConicCurve& C, const TMatrix4x4D& M, bool InFrame) {
+  TConic2D r{C.Radius1(), C.Radius2(), C.StartAngle(), C.EndAngle(), {0, 0}, {1, 0}, {0, 1}};
+  if (InFrame) {
+    r.Center = XY(MatTransformPoint(M, C.Center()));
+    r.XAxis = Unit2(XY(MatTransformVector(M, To3D(C.X_Axe()))));
+    r.YAxis = Unit2(XY(MatTransformVector(M, To3D(C.Y_Axe()))));
+  }
+  return r;
+}
+
+TConic2D ProjectConicToConic2D(const TMatrix4x4D& Minv, const TVector3F& View, const TVector3F& NA,
+                               const TVector3D& CA, const TPG_ConicCurve& B) {
+  TConic2D r{B.Radius1(), B.Radius2(), B.StartAngle(), B.EndAngle(), {}, {}, {}};
+  auto cross2 = [](const TVector3F& a, const TVector3F& b) {
+    const float x = a.y * b.z - a.z * b.y, y = a.z * b.x - a.x * b.z, z = a.x * b.y - a.y * b.x;
+    return x * x + y * y + z * z;
+  };
+  const TVector3D V = To3D(View), N = To3D(NA);
+  if (cross2(View, NA) < 0.003f && cross2(View, B.Normal()) < 0.003f) {
+    r.Center = XY(MatTransformPoint(Minv, B.Center()));
+    r.XAxis = Unit2(XY(MatTransformVector(Minv, To3D(B.X_Axe()))));
+    r.YAxis = Unit2(XY(MatTransformVector(Minv, To3D(B.Y_Axe()))));
+    return r;
+  }
+  auto onA = [&](const TVector3D& X) {
+    const TVector3F off = To3F(Vec3DScale(V, Vec3DDot(N, Sub(CA, X)) / Vec3DDot(V, N)));
+    return Vec3DAdd(X, To3D(off));
+  };
+  r.Center = XY(MatTransformPoint(Minv, onA(B.Center())));
+  const TVector2D u =
+      Sub2(XY(MatTransformPoint(Minv, onA(Vec3DAdd(B.Center(), Vec3DScale(To3D(B.X_Axe()), B.Radius1()))))), r.Center);
+  const TVector2D v =
+      Sub2(XY(MatTransformPoint(Minv, onA(Vec3DAdd(B.Center(), Vec3DScale(To3D(B.Y_Axe()), B.Radius2()))))), r.Center);
+  r.XAxis = Unit2(u);
+  r.YAxis = Unit2(v);
+  if (std::fabs(Vec2DDot(r.XAxis, r.YAxis)) < 1e-4) {
+    r.R1 = Vec2DLength(u);
+    r.R2 = Vec2DLength(v);
+    return r;
+  }
+  // Rytz's construction of the principal axes from the conjugate semi-diameters.
+  TVector2D w, P;
+  if (Vec2DLength(u) <= Vec2DLength(v)) {
+    w = {-v.y, v.x};
+    P = u;
+  } else {
+    w = {-u.y, u.x};
+    P = v;
+  }
+  if (Vec2DAngle(P, w) > Pi / 2) w = Vec2DNegate(w);
+  const TVector2D e = Vec2DScale(Vec2DAdd(P, w), 0.5);
+  const double f = Vec2DLength(e);
+  const TVector2D d = Unit2(Sub2(w, e));
+  const TVector2D h = Vec2DAdd(e, Vec2DScale(d, f)), l = Sub2(e, Vec2DScale(d, f));
+  r.R1 = Vec2DDistance(P, h);
+  r.R2 = Vec2DDistance(P, l);
+  r.XAxis = Unit2(l);
+  r.YAxis = Unit2(h);
+  return r;
+}
+
+void ConicSilhouetteEnds(const TVector3F& Dir, const TPG_ConicCurve& C, TVector3D& P1, TVector3D& P2) {
+  const TVector3F N = C.Normal();
+  const TVector3D q = Vec3DNormalize(Vec3DCross(To3D(Dir), To3D(N)));
+  const double alpha = Vec3FAngle2Pi(To3F(q), C.X_Axe(), N);
+  const double st = C.StartAngle(), e = C.EndAngle();
+  if (TwoPi - e + st < 1e-4) {
+    const double hw = std::sqrt(C.Radius1() * C.Radius1() * std::cos(alpha) * std::cos(alpha) +
+                                C.Radius2() * C.Radius2() * std::sin(alpha) * std::sin(alpha));
+    P1 = Vec3DAdd(C.Center(), Vec3DScale(q, hw));
+    P2 = Sub(C.Center(), Vec3DScale(q, hw));
+    return;
+  }
+  const double phi = C.AngleToStandardParameter(-alpha);
+  auto onArc = [&](double a, double& at) {
+    for (double k : {0.0, TwoPi, -TwoPi, 2 * TwoPi})
+      if (st <= a + k && a + k <= e) {
+        at = a + k;
+        return true;
+      }
+    return false;
+  };
+  double a1 = 0, a2 = 0;
+  const bool f1 = onArc(phi, a1), f2 = onArc(phi + Pi, a2);
+  const TVector3D S = C.AngleToPoint(st), E = C.AngleToPoint(e);
+  auto across = [&](const TVector3D& X) { return ProjectPointOnLine3D(C.Center(), q, X); };
+  if (f1) P1 = C.AngleToPoint(a1);
+  if (f2) P2 = C.AngleToPoint(a2);
+  if (f1 && !f2) {
+    P2 = across(Vec3DDistance(S, P1) > Vec3DDistance(E, P1) ? S : E);
+  } else if (f2 && !f1) {
+    P1 = across(Vec3DDistance(S, P2) >= Vec3DDistance(E, P2) ? S : E);
+  } else if (!f1 && !f2) {
+    // Neither extreme on the arc: the arc covers the stretch between its end points.
+    P1 = across(S);
+    P2 = across(E);
+  }
+}
+
+bool IntersectConicsInView(const TPG_ConicCurve& A, const TPG_ConicCurve& B, const TVector3D& Point,
+                           const TVector3D& View, const TVector3D&, bool Nearest, TVector3DArray& Points) {
+  const TFrame FA(ConicFrame(A)), FB(ConicFrame(B));
+  const TConic2D CA = ConicToConic2D(A, FA.Minv, false);
+  const bool edgeA = EdgeOn(View, A), edgeB = EdgeOn(View, B);
+  auto ray = [&](const TVector3D& X) { return RayDistance(Point, View, X); };
+  auto depth = [&](const TVector3D& X) { return Depth(Point, View, X); };
+  auto dist = [&](const TVector3D& X) { return Vec3DDistance(Point, X); };
+  auto aPoints = [&](const TVector2DArray& pts) {
+    TVector3DArray r;
+    for (const TVector2D& q : pts) r.push_back(FA.Back(q));
+    return r;
+  };
+  auto keep = [&](const TVector3DArray& c, const std::function<double(const TVector3D&)>& m) {
+    Points = Nearest ? TVector3DArray{Best(c, m)} : c;
+    return true;
+  };
+  if (!edgeA && !edgeB) {
+    const TConic2D CB = ProjectConicToConic2D(FA.Minv, To3F(View), A.Normal(), A.Center(), B);
+    TVector2DArray pts;
+    if (!Conic2DPairPoints(CA, CB, pts)) return false;
+    return keep(aPoints(pts), ray);
+  }
+  if (edgeA && !edgeB) {
+    TVector3D P1, P2;
+    ConicSilhouetteEnds(To3F(View), A, P1, P2);
+    const TVector3D NB = To3D(B.Normal());
+    P1 = AlongView(View, P1, NB, B.Center());
+    P2 = AlongView(View, P2, NB, B.Center());
+    TVector2DArray pts;
+    if (!SegmentConic2DPoints(FB.Point2D(P1), FB.Point2D(P2), ConicToConic2D(B, FB.Minv, false), pts)) return false;
+    TVector3DArray bp{FB.Back(pts[0])};
+    if (pts.size() > 1) {
+      if (!Nearest)
+        bp.push_back(FB.Back(pts[1]));
+      else if (Vec2DDistance(pts[1], FB.Point2D(Point)) < Vec2DDistance(pts[0], FB.Point2D(Point)))
+        bp[0] = FB.Back(pts[1]);
+    }
+    const TVector3D n = Vec3DNormalize(Vec3DCross(View, To3D(A.Normal())));
+    TVector3DArray res;
+    for (std::size_t i = 0; i < bp.size(); ++i) {
+      TVector3DArray on;
+      if (!IntersectPlaneConic(n, bp[i], A, on)) continue;
+      if (Nearest && on.size() > 1) on = {Best(on, depth)};
+      res.insert(res.end(), on.begin(), on.end());
+    }
+    if (res.empty()) return false;
+    Points = std::move(res);
+    return true;
+  }
+  if (!edgeA && edgeB) {
+    TVector3D P1, P2;
+    ConicSilhouetteEnds(To3F(View), B, P1, P2);
+    const TVector3D NA = To3D(A.Normal());
+    P1 = AlongView(View, P1, NA, A.Center());
+    P2 = AlongView(View, P2, NA, A.Center());
+    TVector2DArray pts;
+    if (!SegmentConic2DPoints(FA.Point2D(P1), FA.Point2D(P2), CA, pts)) return false;
+    return keep(aPoints(pts), dist);
+  }
+  TVector3D PA1, PA2, PB1, PB2;
+  ConicSilhouetteEnds(To3F(View), A, PA1, PA2);
+  ConicSilhouetteEnds(To3F(View), B, PB1, PB2);
+  PB1 = AlongView(View, PB1, View, A.Center());
+  PB2 = AlongView(View, PB2, View, A.Center());
+  const T3DIntersection r = IntersectSegments3D(PA1, PA2, PB1, PB2);
+  if (!r.Intersect || r.IPoints.empty()) return false;
+  TVector2DArray cut;
+  if (!LineConic2DPoints(Unit2(FA.Dir2D(View)), FA.Point2D(r.IPoints[0]), CA, cut)) return false;
+  return keep(aPoints(cut), depth);
+}
+
+bool IntersectCurvesInView(const TP_Geometry& A, const TP_Geometry& B, const TVector3D& Point, const TVector3D& View,
+                           const TVector3D& ViewX, bool Nearest, bool InfiniteLines, TVector3DArray& Points) {
+  const auto *la = dynamic_cast<const TPG_Line*>(&A), *lb = dynamic_cast<const TPG_Line*>(&B);
+  const auto *ca = dynamic_cast<const TPG_ConicCurve*>(&A), *cb = dynamic_cast<const TPG_ConicCurve*>(&B);
+  if (la && lb) return IntersectLinesInView(*la, *lb, Point, View, ViewX, Nearest, InfiniteLines, Points);
+  if (la && cb) return IntersectLineConicInView(*la, *cb, Point, View, ViewX, Nearest, InfiniteLines, true, Points);
+  if (ca && lb) return IntersectLineConicInView(*lb, *ca, Point, View, ViewX, Nearest, InfiniteLines, false, Points);
+  if (ca && cb) return IntersectConicsInView(*ca, *cb, Point, View, ViewX, Nearest, Points);
+  return false;
+}
+
+// --- projection onto a plane ----------------------------------------------------------------
+
+namespace {
+
+TVector3D AlongDir(const TVector3D& D, const TVector3D& P, const TVector3D& N, const TVector3D& Q) {
+  TVector3D I;
+  return IntersectLinePlane(D, P, N, Q, I) ? I : P;
+}
+
+template <class T>
+std::unique_ptr<T> CloneAs(const T& g) {
+  std::unique_ptr<TP_Geometry> c = g.Clone();
+  if (auto* t = dynamic_cast<T*>(c.get())) {
+    c.release();
+    return std::unique_ptr<T>(t);
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+std::unique_ptr<TP_LinearGeometry> ProjectConicToPlane(const TVector3D& D, const TVector3D& N, const TVector3D& Q,
+                                                       const TPG_ConicCurve& Conic, bool Global) {
+  std::unique_ptr<TPG_ConicCurve> model;
+  const TGeometryOwner* owner = Global ? Conic.Owner() : nullptr;
+  if (owner) {
+    const TVector3D c = owner->RecalcVertex3D(Conic.Center(), nullptr);
+    const TVector3F x = owner->RecalcAxe3F(Conic.X_Axe()), n = owner->RecalcAxe3F(Conic.Normal());
+    model = Conic.Closed() ? TPG_ConicCurve::Ellipse(c, n, x, Conic.Radius1(), Conic.Radius2(), false)
+                           : TPG_ConicCurve::Arc(c, x, n, Conic.Radius1(), Conic.Radius2(), Conic.StartAngle(),
+                                                 Conic.EndAngle());
+  }
+  const TPG_ConicCurve& C = model ? *model : Conic;
+  const TVector3D Cn = To3D(C.Normal());
+  if (std::fabs(Vec3DDot(D, N)) <= 1e-7) return CloneAs(C);
+  if (std::fabs(Vec3DDot(D, Cn)) <= 1e-7) {
+    TVector3D P1, P2;
+    ConicSilhouetteEnds(To3F(D), C, P1, P2);
+    return std::make_unique<TPG_Line>(AlongDir(D, P1, N, Q), AlongDir(D, P2, N, Q));
+  }
+  if (Vec3DLengthSqr(Vec3DCross(Cn, N)) < 1e-4 && Vec3DLengthSqr(Vec3DCross(Cn, D)) < 1e-4) {
+    auto r = CloneAs(C);
+    if (r) r->SetCenter(ProjectPointToPlaneAt(C.Center(), N, Q));
+    return r;
+  }
+  const TVector3D c1 = AlongDir(D, C.Center(), N, Q);
+  const TVector3D u = Sub(AlongDir(D, Vec3DAdd(C.Center(), Vec3DScale(To3D(C.X_Axe()), C.Radius1())), N, Q), c1);
+  const TVector3D v = Sub(AlongDir(D, Vec3DAdd(C.Center(), Vec3DScale(To3D(C.Y_Axe()), C.Radius2())), N, Q), c1);
+  double R1, R2;
+  TVector3F X, normal;
+  if (std::fabs(Vec3DDot(u, v)) < 1e-4) {
+    R1 = Vec3DLength(u);
+    R2 = Vec3DLength(v);
+    X = To3F(Vec3DNormalize(u));
+    normal = To3F(Vec3DNormalize(Vec3DCross(Vec3DNormalize(u), Vec3DNormalize(v))));
+  } else {
+    // Rytz's construction in the plane.
+    TVector3D w, P;
+    if (Vec3DLength(u) <= Vec3DLength(v)) {
+      w = Vec3DCross(N, v);
+      P = u;
+    } else {
+      w = Vec3DCross(N, u);
+      P = v;
+    }
+    if (Vec3DAngle(P, w) > Pi / 2) w = Vec3DScale(w, -1);
+    const TVector3D e = Vec3DScale(Vec3DAdd(P, w), 0.5);
+    const double f = Vec3DLength(e);
+    const TVector3D k = Vec3DNormalize(Sub(w, e));
+    const TVector3D h = Vec3DAdd(e, Vec3DScale(k, f)), l = Sub(e, Vec3DScale(k, f));
+    R1 = Vec3DLength(Sub(P, h));
+    R2 = Vec3DLength(Sub(P, l));
+    const TVector3F n3 = To3F(N);
+    normal = To3F(Vec3DNormalize(
+        Vec3DCross(To3D(Vec3FProjectOnPlane(C.X_Axe(), n3)), To3D(Vec3FProjectOnPlane(C.Y_Axe(), n3)))));
+    X = To3F(Vec3DNormalize(l));
+  }
+  if (C.IsArc()) {
+    auto r = TPG_ConicCurve::Arc(c1, X, normal, R1, R2, 0, Pi);
+    const TVector3D S1 = AlongDir(D, C.GetStartPoint(), N, Q), E1 = AlongDir(D, C.GetEndPoint(), N, Q);
+    double a1 = r->AngleToStandardParameter(Vec3FAngle2Pi(X, To3F(Sub(S1, c1)), normal));
+    const double a2 = r->AngleToStandardParameter(Vec3FAngle2Pi(X, To3F(Sub(E1, c1)), normal));
+    if (a1 > a2) a1 -= TwoPi;
+    r->SetData(c1, normal, X, R1, R2, a1, a2, false, false, true);
+    return r;
+  }
+  return TPG_ConicCurve::Ellipse(c1, normal, X, R1, R2, model ? false : C.Fill());
+}
+
+std::unique_ptr<TP_LinearGeometry> ProjectCurveToPlane(const TVector3D& N, const TVector3D& Q,
+                                                       const TP_LinearGeometry& Curve, bool Global) {
+  const TModelView mv(Curve, Global);
+  auto onPlane = [&](const TVector3D& P) { return ProjectPointToPlaneAt(mv.Point(P), N, Q); };
+  if (auto* l = dynamic_cast<const TPG_Line*>(&Curve))
+    return std::make_unique<TPG_Line>(onPlane(l->GetStartPoint()), onPlane(l->GetEndPoint()));
+  if (auto* pl = dynamic_cast<const TPG_Polyline*>(&Curve)) {
+    auto r = CloneAs(*pl);
+    if (r)
+      for (int i = 0; i < pl->VertsCount(); ++i) r->SetVertex(i, onPlane(pl->GetVertex(i)));
+    return r;
+  }
+  if (auto* c = dynamic_cast<const TPG_ConicCurve*>(&Curve)) return ProjectConicToPlane(N, N, Q, *c, Global);
+  if (auto* b = dynamic_cast<const TPG_BSplineCurve*>(&Curve)) {
+    auto r = CloneAs(*b);
+    if (r)
+      for (int i = 0; i < b->CPointsCount(); ++i) r->SetControlPoint(i, onPlane(b->GetControlPoint(i)));
+    return r;
+  }
+  if (auto* g = dynamic_cast<const TP_ComplexLinearGeometry*>(&Curve)) {
+    auto r = std::make_unique<TP_ComplexLinearGeometry>();
+    // The target plane, turned to the side of the source normal (so the outer contour keeps
+    // running counter-clockwise about it).
+    TVector3F n = To3F(N);
+    const TVector3F src = mv.Axis3F(g->Normal());
+    if (double(src.x) * n.x + double(src.y) * n.y + double(src.z) * n.z < 0) n = {-n.x, -n.y, -n.z};
+    r->SetData(n, -Vec3DDot(To3D(n), Q), g->Closed(), g->Fill(), false);
+    for (const TContour& contour : g->Contours()) {
+      std::vector<std::unique_ptr<TP_LinearGeometry>> curves;
+      for (const TP_LinearGeometry* c : contour) curves.push_back(ProjectCurveToPlane(N, Q, *c, Global));
+      r->AppendOwnedContour(std::move(curves));
+    }
+    if (r->Fill()) r->Tessellate();
+    return r;
+  }
+  return nullptr;
 }
 
 }  // namespace cvp

@@ -7,12 +7,15 @@
 // segments, polylines and splines (in piecewise cubic Bezier form: control points four at a
 // time, the span at control point i over Knots[i + Degree] .. Knots[i + Degree + 1]), and
 // the point routines on conic records. Curves in space: a line or a plane against every
-// curve kind, and coplanar pairs of curves (conics are solved in their plane).
+// curve kind, and coplanar pairs of curves (conics are solved in their plane); apparent
+// intersections of lines and conics as seen along a view; curves projected onto a plane.
 //
 // Free functions without state; none fails: degenerate input gives False or an empty
 // result. Lines, flag of the line routines: True for infinite lines, False for rays
 // from P1 along D1 and from P2 along D2.
 #pragma once
+
+#include <memory>
 
 #include "engine/foundation/Types3D.h"
 
@@ -24,6 +27,7 @@ class TPG_Line;
 class TPG_Polyline;
 class TPG_ConicCurve;
 class TPG_BSplineCurve;
+class TP_LinearGeometry;
 class TPG_2DCurve;
 class TPG_2DLine;
 class TPG_2DPolyline;
@@ -205,5 +209,43 @@ T3DIntersection IntersectLineConic3D(const TPG_Line& Line, const TPG_ConicCurve&
 T3DIntersection IntersectConicPolyline3D(const TPG_ConicCurve& Conic, const TPG_Polyline& Polyline, bool Global);
 // Coplanar conics (concentric ones included).
 T3DIntersection IntersectConics3D(const TPG_ConicCurve& C1, const TPG_ConicCurve& C2, bool Global);
+
+// --- curves seen along a view --------------------------------------------------------------
+// Two points coincide in the view when they lie on one line along View (a unit vector). The
+// points returned lie on the first curve; Nearest keeps the one nearest the cursor Point.
+// Curves are read in their own coordinates (callers pass copies without owner). Points is
+// changed only when the answer is true. ViewX is not used.
+
+bool IntersectCurvesInView(const TP_Geometry& A, const TP_Geometry& B, const TVector3D& Point, const TVector3D& View,
+                           const TVector3D& ViewX, bool Nearest, bool InfiniteLines, TVector3DArray& Points);
+bool IntersectLinesInView(const TPG_Line& A, const TPG_Line& B, const TVector3D& Point, const TVector3D& View,
+                          const TVector3D& ViewX, bool Nearest, bool InfiniteLines, TVector3DArray& Points);
+// LineFirst: the points are taken on the line, else on the conic.
+bool IntersectLineConicInView(const TPG_Line& L, const TPG_ConicCurve& C, const TVector3D& Point,
+                              const TVector3D& View, const TVector3D& ViewX, bool Nearest, bool InfiniteLines,
+                              bool LineFirst, TVector3DArray& Points);
+bool IntersectConicsInView(const TPG_ConicCurve& A, const TPG_ConicCurve& B, const TVector3D& Point,
+                           const TVector3D& View, const TVector3D& ViewX, bool Nearest, TVector3DArray& Points);
+// C's radii and angles; with InFrame its centre and axes through M (xy parts), else C in its
+// own frame (centre 0, axes x and y).
+TConic2D ConicToConic2D(const TPG_ConicCurve& C, const TMatrix4x4D& M, bool InFrame);
+// B as seen along View on the plane of A (normal NA through CA), in A's frame Minv.
+TConic2D ProjectConicToConic2D(const TMatrix4x4D& Minv, const TVector3F& View, const TVector3F& NA,
+                               const TVector3D& CA, const TPG_ConicCurve& B);
+// The ends of the segment that C shows when its plane is seen edge-on along Dir.
+void ConicSilhouetteEnds(const TVector3F& Dir, const TPG_ConicCurve& C, TVector3D& P1, TVector3D& P2);
+
+// --- projection onto a plane ----------------------------------------------------------------
+// New curves the caller owns, without owner; the source is not changed. The plane passes
+// through Q with unit normal N. Global takes the curve's points and directions into model
+// coordinates through its owner first.
+
+// Perpendicular projection of lines, polylines, conics, B-splines, chains and regions; null
+// for other kinds.
+std::unique_ptr<TP_LinearGeometry> ProjectCurveToPlane(const TVector3D& N, const TVector3D& Q,
+                                                       const TP_LinearGeometry& Curve, bool Global);
+// Projection along D: an exact conic, or a line when C is seen edge-on along D.
+std::unique_ptr<TP_LinearGeometry> ProjectConicToPlane(const TVector3D& D, const TVector3D& N, const TVector3D& Q,
+                                                       const TPG_ConicCurve& C, bool Global);
 
 }  // namespace cvp

@@ -139,6 +139,14 @@ bool TP_ComplexLinearGeometry::AddElement(TP_LinearGeometry* element) {
   return true;
 }
 
+void TP_ComplexLinearGeometry::AppendOwnedContour(std::vector<std::unique_ptr<TP_LinearGeometry>> curves) {
+  TContour c;
+  for (auto& g : curves)
+    if (g) c.push_back(Adopt(std::move(g)));
+  FContours.push_back(std::move(c));
+  FInvalid = false;
+}
+
 void TP_ComplexLinearGeometry::Clear() { FContours.clear(); }
 
 void TP_ComplexLinearGeometry::SetData(const TVector3F& normal, double dist, bool cl, bool fill, bool needRebuild) {

@@ -33,6 +33,8 @@ class TP_ComplexLinearGeometry : public TP_LinearGeometry {
   bool AddElement(TP_LinearGeometry* element);
   // The geometry owns curve from now on; answers it for adding.
   TP_LinearGeometry* Adopt(std::unique_ptr<TP_LinearGeometry> curve);
+  // Appends a contour of curves the geometry takes over, without checks.
+  void AppendOwnedContour(std::vector<std::unique_ptr<TP_LinearGeometry>> curves);
   // Empties the contours (frees no curve); plane, flags and fill stay.
   void Clear();
   void SetData(const TVector3F& normal, double dist, bool cl, bool fill, bool needRebuild);

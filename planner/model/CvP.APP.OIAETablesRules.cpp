@@ -30,6 +30,7 @@ public:
     ~TRulesHolder() { MessageBus().Unsubscribe(this); }
 
     TOIAETablesRules& Get() {
+        TOstrandGuard guard; // the facade's lock first, as for a drop during a disconnection
         std::lock_guard<std::recursive_mutex> lock(fLock);
         if (!fRules)
             fRules = std::make_unique<TOIAETablesRules>();

@@ -90,6 +90,11 @@ TEST_F(ModelStandinTest, ClassesOfATable) {
     EXPECT_TRUE(rules.GetObjectClasses(nullptr).empty());
 }
 
+TEST_F(ModelStandinTest, TwoRulesOfOneNameFailTheReading) {
+    ASSERT_NE(MakeObject("Трубопровод", "tableRule", Obj("OIAETablesRules")), nullptr);
+    EXPECT_THROW(TOIAETablesRules(), std::invalid_argument);
+}
+
 TEST_F(ModelStandinTest, RulesAreReadAgainAfterANewConnection) {
     TOIAETablesRules* first = &GetOIAETablesRules();
     EXPECT_EQ(first->Tables().size(), Obj("OIAETablesRules")->childrens().size());
