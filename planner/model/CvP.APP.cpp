@@ -102,20 +102,33 @@ std::string TCvPObject::Name() const { return FObj ? FObj->name() : std::string(
 
 int CompareModelNames(const TCvPObject& a, const TCvPObject& b) { return CompareNatural(a.Name(), b.Name()); }
 
+namespace {
+std::unique_ptr<TCvPBuilding> DefaultBuilding(TCvPBuildingOwner* owner, TQsObject* obj) {
+    return std::make_unique<TCvPBuilding>(owner, obj);
+}
+std::unique_ptr<TCvPRoom> DefaultRoom(TCvPFloor* floor, TQsObject* obj) {
+    return std::make_unique<TCvPRoom>(floor, obj);
+}
+std::unique_ptr<TCvPTKFlow> DefaultTKFlow(TCvPRoom* room, TQsObject* obj) {
+    return std::make_unique<TCvPTKFlow>(room, obj);
+}
+std::unique_ptr<TCvPWasteFlow> DefaultWasteFlow(TQsObject* obj) { return std::make_unique<TCvPWasteFlow>(obj); }
+} // namespace
+
 TCvPBuildingClass& CvPBuildingClass() {
-    static TCvPBuildingClass value;
+    static TCvPBuildingClass value = DefaultBuilding;
     return value;
 }
 TCvPRoomClass& CvPRoomClass() {
-    static TCvPRoomClass value;
+    static TCvPRoomClass value = DefaultRoom;
     return value;
 }
 TCvPTKFlowClass& CvPTKFlowClass() {
-    static TCvPTKFlowClass value;
+    static TCvPTKFlowClass value = DefaultTKFlow;
     return value;
 }
 TCvPWasteFlowClass& CvPWasteFlowClass() {
-    static TCvPWasteFlowClass value;
+    static TCvPWasteFlowClass value = DefaultWasteFlow;
     return value;
 }
 TTableManagerClass& CvPTableManagerClass() {
@@ -124,16 +137,10 @@ TTableManagerClass& CvPTableManagerClass() {
 }
 
 void ResetCvPClasses() {
-    CvPBuildingClass() = [](TCvPBuildingOwner* owner, TQsObject* obj) {
-        return std::make_unique<TCvPBuilding>(owner, obj);
-    };
-    CvPRoomClass() = [](TCvPFloor* floor, TQsObject* obj) { return std::make_unique<TCvPRoom>(floor, obj); };
-    CvPTKFlowClass() = [](TCvPRoom* room, TQsObject* obj) { return std::make_unique<TCvPTKFlow>(room, obj); };
-    CvPWasteFlowClass() = [](TQsObject* obj) { return std::make_unique<TCvPWasteFlow>(obj); };
-}
-
-namespace {
-const bool kClassesSet = (ResetCvPClasses(), true);
+    CvPBuildingClass() = DefaultBuilding;
+    CvPRoomClass() = DefaultRoom;
+    CvPTKFlowClass() = DefaultTKFlow;
+    CvPWasteFlowClass() = DefaultWasteFlow;
 }
 
 // ---- searches --------------------------------------------------------------------------------------
