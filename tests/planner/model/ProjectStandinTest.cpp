@@ -321,6 +321,33 @@ TEST_F(ProjectModelTest, WasteFlowsOfTheChosenVariantInNaturalOrder) {
     EXPECT_EQ(flow.WasteFlows().Count(), 3);
 }
 
+TEST_F(ProjectModelTest, WasteFlowCollectionsInTheirOrder) {
+    // Objects whose classes carry the collections: a TK variant (unfragmented classes) and an
+    // element (radiation records).
+    TCvPRoom* room = Room001();
+    ASSERT_NE(room, nullptr);
+    TQsObject* holder = room->TKFlows()[0]->Obj();
+    TQsObject* second = Make("Класс 2", "objectFolder", ModelObject("oDocuments"));
+    TQsObject* first = Make("Класс 10", "objectFolder", ModelObject("oDocuments"));
+    TQsObjCollectionLinks* links = holder->GetLinksCollection(ModelAttGuid("unfragmentedClasses"));
+    links->AddItem(first);
+    links->AddItem(second);
+    TCvPWasteFlow flow(holder);
+    EXPECT_EQ(Names(flow.Unfragmented()), (std::vector<std::string>{"Класс 10", "Класс 2"})) << "not re-sorted";
+    EXPECT_EQ(&flow.Unfragmented(), &flow.Unfragmented());
+
+    TQsObject* element = ModelObject("pumpGCN1");
+    for (const char* code : {"Т-2", "Т-1"}) {
+        TQsObjCollectionObjects* items = element->GetObjectsCollection(ModelAttGuid("radiationA"));
+        items->newItem()->SetValue(ModelAttGuid("pointCode"), TQsVariant(std::string(code)));
+        ASSERT_NE(items->CreateNewItem(), nullptr);
+    }
+    TCvPWasteFlow measured(element);
+    ASSERT_EQ(measured.RadiationA().Count(), 2);
+    EXPECT_EQ(QsVariantToText(measured.RadiationA()[0]->Obj()->GetValue(ModelAttGuid("pointCode"))), "Т-2");
+    EXPECT_EQ(QsVariantToText(measured.RadiationA()[1]->Obj()->GetValue(ModelAttGuid("pointCode"))), "Т-1");
+}
+
 TEST_F(ProjectModelTest, TechnologicalMaps) {
     TCvPRoom* room = Room001();
     ASSERT_NE(room, nullptr);
@@ -355,6 +382,14 @@ TEST_F(ProjectModelTest, TechnologicalMaps) {
     EXPECT_EQ(map->TKFlow(), nullptr);
 
     EXPECT_EQ(map->WasteStreamVariant(), nullptr) << "the map links no waste-stream variant";
+
+    // An object that links one (the demo TK variant): found through the room's building and project.
+    TCvPTechnologicalMap linking(room, flow->Obj());
+    TCvPGSWasteStreamVariant* variant = linking.WasteStreamVariant();
+    ASSERT_NE(variant, nullptr);
+    EXPECT_EQ(variant, fProject->WasteStreamList()->FromObject(ModelObject("wsVariantBase")));
+    TCvPTechnologicalMap roomless(nullptr, flow->Obj());
+    EXPECT_EQ(roomless.WasteStreamVariant(), nullptr);
 }
 
 TEST_F(ProjectModelTest, GeneralSolutionsAndAppliedVariants) {
