@@ -1,0 +1,1 @@
+#include "planner/model/CvP.App.MessageBusObj.h"
