@@ -10,6 +10,7 @@
 #include "infosystem/uQsCore.h"
 #include "platform/Exception.h"
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <set>
@@ -45,6 +46,11 @@ public:
 
     // Forgets the content without announcing it.
     void ClearList() { fObjList.clear(); }
+    // Reorders the content (stable); membership does not change, nothing is announced.
+    template <class Less>
+    void Sort(Less less) {
+        std::stable_sort(fObjList.begin(), fObjList.end(), less);
+    }
 
 protected:
     // The facade builds (or reuses) the object of one JSON element; it is appended and,

@@ -19,15 +19,8 @@ namespace cvp {
 
 namespace {
 
-// Sorting a search result in place: the list's items are reachable only from a descendant.
-struct TSearchListItems : TQsObjSearchList {
-    static std::vector<TQsObject*> TQsObjList::*Items() { return &TSearchListItems::fObjList; }
-};
-
 void SortByNaturalName(TQsObjSearchList& list) {
-    auto& items = list.*TSearchListItems::Items();
-    std::stable_sort(items.begin(), items.end(),
-                     [](TQsObject* a, TQsObject* b) { return CompareNatural(a->name(), b->name()) < 0; });
+    list.Sort([](const TQsObject* a, const TQsObject* b) { return CompareNatural(a->name(), b->name()) < 0; });
 }
 
 std::vector<std::string> Alternatives(const std::string& value) {
