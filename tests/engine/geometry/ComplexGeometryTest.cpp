@@ -160,5 +160,25 @@ TEST(ComplexGeometry, FillMovesWithTheRegionAndClonesOwnTheirCurves) {
   EXPECT_NEAR(cl->GetArea(false), 84, 1e-6);
 }
 
+TEST(ComplexGeometry, ScaledAndStretchedRegionsKeepTheirPlane) {
+  // A square in the plane z = x; stretched 2 along x its plane tilts to (-1, 0, 2)/sqrt5.
+  auto tilted = TPG_Polyline::Polygon({{0, 0, 0}, {1, 0, 1}, {1, 1, 1}, {0, 1, 0}}, false);
+  auto r = TP_ComplexLinearGeometry::Region();
+  ASSERT_TRUE(r->AddContour({tilted.get()}, true));
+  TMatrix4x4D stretch = IdentityMatrix;
+  stretch[0] = 2;
+  r->Transform(stretch);
+  EXPECT_NEAR(std::fabs(r->Normal().z) * std::sqrt(5.0), 2, 1e-5);
+  EXPECT_TRUE(r->IsPointInside({1, 0.5, 0.5}));
+  // Mirrored by a negative scale, the outline still runs counter-clockwise about the normal.
+  auto flat = Square(0, 0, 10);
+  auto m = TP_ComplexLinearGeometry::Region();
+  ASSERT_TRUE(m->AddContour({flat.get()}, true));
+  m->Scale(-1, 1, 1, {0, 0, 0});
+  EXPECT_NEAR(m->Normal().z, -1, 1e-6);
+  EXPECT_TRUE(m->IsPointInside({-5, 5, 0}));
+  EXPECT_NEAR(m->GetArea(false), 100, 1e-6);
+}
+
 }  // namespace
 }  // namespace cvp
