@@ -364,6 +364,16 @@ void TP_ComplexLinearGeometry::UpdateDistance() {
     FDistance = -Vec3DDot(To3D(FNormal), GetStartPoint());
 }
 
+void TP_ComplexLinearGeometry::RenormalFromContour() {
+  if (!FClosed || !FPlanar || FContours.empty()) return;
+  TVector3DArray all;
+  for (const TP_LinearGeometry* g : FContours.front())
+    all.insert(all.end(), g->Vertices().begin(), g->Vertices().end());
+  bool linear = true, planar, self;
+  const TVector3F n = PolygonNormal3F(all, linear, planar, self);
+  if (!linear) FNormal = n;
+}
+
 void TP_ComplexLinearGeometry::Translate(const TVector3D& value, bool Unconditional) {
   if (Vec3DLength(value) < 1e-7 && !Unconditional) return;
   ForEachCurve([&](TP_LinearGeometry& g) { g.Translate(value, true); });
@@ -383,12 +393,14 @@ void TP_ComplexLinearGeometry::Rotate(double angle, const TVector3F& axe, const 
 void TP_ComplexLinearGeometry::Scale(double x_scale, double y_scale, double z_scale, const TVector3D& point) {
   ForEachCurve([&](TP_LinearGeometry& g) { g.Scale(x_scale, y_scale, z_scale, point); });
   MoveISPoints([&](const TVector3D& v) { return ScalePoint3D(v, point, x_scale, y_scale, z_scale); });
+  RenormalFromContour();
   UpdateDistance();
 }
 
 void TP_ComplexLinearGeometry::ScaleUniform(double value, const TVector3D& point) {
   ForEachCurve([&](TP_LinearGeometry& g) { g.ScaleUniform(value, point); });
   MoveISPoints([&](const TVector3D& v) { return ScalePointUniform3D(v, point, value); });
+  RenormalFromContour();
   UpdateDistance();
 }
 
@@ -396,6 +408,7 @@ void TP_ComplexLinearGeometry::Transform(const TMatrix4x4D& mat) {
   ForEachCurve([&](TP_LinearGeometry& g) { g.Transform(mat); });
   FNormal = MatTransformVector3F(mat, FNormal);
   MoveISPoints([&](const TVector3D& v) { return MatTransformPoint(mat, v); });
+  RenormalFromContour();
   UpdateDistance();
 }
 
@@ -408,6 +421,7 @@ void TP_ComplexLinearGeometry::Mirror(const TVector3D& point, const TVector3D& d
     const TVector3F n = MatTransformVector3F(M, FNormal);
     FNormal = {-n.x, -n.y, -n.z};
   }
+  RenormalFromContour();
   UpdateDistance();
 }
 

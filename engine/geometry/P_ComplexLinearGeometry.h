@@ -94,6 +94,8 @@ class TP_ComplexLinearGeometry : public TP_LinearGeometry {
   }
   void MoveISPoints(const std::function<TVector3D(const TVector3D&)>& f);
   void UpdateDistance();
+  // A region's normal again from its first contour (after a scale, mirror or general matrix).
+  void RenormalFromContour();
   // The curve of the single contour at length parameter t and its local parameter.
   TP_LinearGeometry* CurveAt(double t, double& local) const;
   void DrawFill(bool Wireframe) const;

@@ -10,6 +10,7 @@
 #include "engine/geometry/PG_ConicCurve.h"
 #include "engine/geometry/PG_Line.h"
 #include "engine/geometry/PG_Polyline.h"
+#include "platform/gl/GLRecorder.h"
 
 namespace cvp {
 namespace {
@@ -158,6 +159,51 @@ TEST(ComplexGeometry, FillMovesWithTheRegionAndClonesOwnTheirCurves) {
   ASSERT_NE(cl, nullptr);
   EXPECT_NE(cl->Contours()[0][0], outer.get());
   EXPECT_NEAR(cl->GetArea(false), 84, 1e-6);
+}
+
+TEST(ComplexGeometry, ScaledAndStretchedRegionsKeepTheirPlane) {
+  // A square in the plane z = x; stretched 2 along x its plane tilts to (-1, 0, 2)/sqrt5.
+  auto tilted = TPG_Polyline::Polygon({{0, 0, 0}, {1, 0, 1}, {1, 1, 1}, {0, 1, 0}}, false);
+  auto r = TP_ComplexLinearGeometry::Region();
+  ASSERT_TRUE(r->AddContour({tilted.get()}, true));
+  TMatrix4x4D stretch = IdentityMatrix;
+  stretch[0] = 2;
+  r->Transform(stretch);
+  EXPECT_NEAR(std::fabs(r->Normal().z) * std::sqrt(5.0), 2, 1e-5);
+  EXPECT_TRUE(r->IsPointInside({1, 0.5, 0.5}));
+  // Mirrored by a negative scale, the outline still runs counter-clockwise about the normal.
+  auto flat = Square(0, 0, 10);
+  auto m = TP_ComplexLinearGeometry::Region();
+  ASSERT_TRUE(m->AddContour({flat.get()}, true));
+  m->Scale(-1, 1, 1, {0, 0, 0});
+  EXPECT_NEAR(m->Normal().z, -1, 1e-6);
+  EXPECT_TRUE(m->IsPointInside({-5, 5, 0}));
+  EXPECT_NEAR(m->GetArea(false), 100, 1e-6);
+}
+
+TEST(ComplexGeometry, DrawsFillOrOutline) {
+  auto outer = Square(0, 0, 10), hole = Square(3, 3, 4);
+  auto r = TP_ComplexLinearGeometry::Region();
+  ASSERT_TRUE(r->AddContour({outer.get()}, true));
+  ASSERT_TRUE(r->AddContour({hole.get()}, true));
+  GLRecorder gl;
+  GLScope scope(gl);
+  r->Draw(false, true, false, 0.01, false);  // not filled: the outlines
+  EXPECT_EQ(gl.Count("Normal3fv"), 0);
+  const int outline = gl.Count("Vertex3dv");
+  EXPECT_GE(outline, 8);
+  gl.ClearCalls();
+  r->SetFill(true);
+  r->Draw(false, true, false, 0.01, false);
+  EXPECT_EQ(gl.Count("Normal3fv"), 1);
+  EXPECT_EQ(gl.Count("Begin"), static_cast<int>(r->Modes().size()));
+  int expected = 0;
+  for (const auto& a : r->Addresses()) expected += static_cast<int>(a.size());
+  EXPECT_EQ(gl.Count("Vertex3dv"), expected);
+  EXPECT_GE(expected, 10);  // a square ring needs eight triangles (a strip of ten at least)
+  gl.ClearCalls();
+  r->Draw(false, true, true, 0.01, false);  // picking draws the curves
+  EXPECT_EQ(gl.Count("Normal3fv"), 0);
 }
 
 }  // namespace

@@ -169,7 +169,9 @@ TEST(Hatch, Records) {
     EXPECT_EQ(back.VertsCount(), c.h->VertsCount());
     EXPECT_EQ(back.Vertices(), c.h->Vertices());
     EXPECT_EQ(back.PickRecords().size(), static_cast<std::size_t>(c.h->VertsCount() / 2));
-    if (c.h == gradient.get()) EXPECT_EQ(back.GradientType(), gtSpherical);
+    if (c.h == gradient.get()) {
+      EXPECT_EQ(back.GradientType(), gtSpherical);
+    }
     if (c.version == 10) {
       ASSERT_EQ(back.Patterns().size(), 2u);
       EXPECT_DOUBLE_EQ(back.Patterns()[1].FAngle, Pi / 2);
