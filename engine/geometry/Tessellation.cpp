@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/foundation/VectorArithmetic.h"
+#include "engine/geometry/P_ComplexLinearGeometry.h"
 #include "engine/geometry/PG_BSplineCurve.h"
 #include "engine/geometry/PG_ConicCurve.h"
 #include "engine/geometry/PG_Line.h"
@@ -390,6 +391,8 @@ void GeometryKindName(std::string& Name, const TP_Geometry* Geometry) {
     Name = !c->Closed() ? "Дуга" : (std::fabs(c->Radius1() - c->Radius2()) < 1e-7 ? "Окружность" : "Эллипс");
   else if (dynamic_cast<const TPG_BSplineCurve*>(Geometry))
     Name = "Сплайн";
+  else if (auto* g = dynamic_cast<const TP_ComplexLinearGeometry*>(Geometry))
+    Name = g->Closed() ? "Составная область" : "Составная линия";
 }
 
 }  // namespace cvp

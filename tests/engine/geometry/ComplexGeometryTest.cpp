@@ -10,6 +10,7 @@
 #include "engine/geometry/PG_ConicCurve.h"
 #include "engine/geometry/PG_Line.h"
 #include "engine/geometry/PG_Polyline.h"
+#include "engine/geometry/Tessellation.h"
 #include "platform/gl/GLRecorder.h"
 
 namespace cvp {
@@ -73,6 +74,11 @@ TEST(ComplexGeometry, ContourChecks) {
   EXPECT_TRUE(chain->AddElement(&m2));
   EXPECT_FALSE(chain->AddElement(&m3));
   EXPECT_FALSE(region->AddElement(&m3));
+  std::string name;
+  GeometryKindName(name, region.get());
+  EXPECT_EQ(name, "Составная область");
+  GeometryKindName(name, chain.get());
+  EXPECT_EQ(name, "Составная линия");
 }
 
 TEST(ComplexGeometry, InsideWhereTheRayMeetsAVertex) {
