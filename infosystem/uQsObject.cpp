@@ -510,41 +510,31 @@ void TQsObject::UploadChangesToQs() {
     }
 }
 
-TQsObjCollectionLinks* TQsObject::GetLinksCollection(const std::string& alias) {
+template <class TCollection>
+TCollection* TQsObject::CollectionOf(std::map<TQsAtt*, std::unique_ptr<TCollection>>& store, int32_t type,
+                                     const std::string& alias, bool onlyWhenNotCached) {
     TOstrandGuard guard;
     TQsAtt* att = GetAtt(alias);
     if (!att)
         TQsExceptionManager::GetInstance().RaiseException(100);
-    auto it = fObjectLinks.find(att);
-    if (att->attType() != QsAttType::LinkCollection || it == fObjectLinks.end())
+    auto it = store.find(att);
+    if (att->attType() != type || it == store.end())
         TQsExceptionManager::GetInstance().RaiseException(101);
-    it->second->QsRefresh();
+    if (!onlyWhenNotCached || !it->second->isCashed())
+        it->second->QsRefresh();
     return it->second.get();
+}
+
+TQsObjCollectionLinks* TQsObject::GetLinksCollection(const std::string& alias) {
+    return CollectionOf(fObjectLinks, QsAttType::LinkCollection, alias, false);
 }
 
 TQsObjCollectionObjects* TQsObject::GetObjectsCollection(const std::string& alias) {
-    TOstrandGuard guard;
-    TQsAtt* att = GetAtt(alias);
-    if (!att)
-        TQsExceptionManager::GetInstance().RaiseException(100);
-    auto it = fObjects.find(att);
-    if (att->attType() != QsAttType::ObjectCollection || it == fObjects.end())
-        TQsExceptionManager::GetInstance().RaiseException(101);
-    it->second->QsRefresh();
-    return it->second.get();
+    return CollectionOf(fObjects, QsAttType::ObjectCollection, alias, false);
 }
 
 TQsObjCollectionObjects* TQsObject::GetObjectsCollectionLoaded(const std::string& alias) {
-    TOstrandGuard guard;
-    TQsAtt* att = GetAtt(alias);
-    if (!att)
-        TQsExceptionManager::GetInstance().RaiseException(100);
-    auto it = fObjects.find(att);
-    if (att->attType() != QsAttType::ObjectCollection || it == fObjects.end())
-        TQsExceptionManager::GetInstance().RaiseException(101);
-    if (!it->second->isCashed())
-        it->second->QsRefresh();
-    return it->second.get();
+    return CollectionOf(fObjects, QsAttType::ObjectCollection, alias, true);
 }
 
 void TQsObject::QsRefresh() {

@@ -244,6 +244,11 @@ protected:
     void SetLocalName(std::string value) { fName = std::move(value); }
     std::string ModelIdText(TContentType contentType) const;
     void LoadRelations(bool children);
+    // The collection of the attribute with this alias in one of the two stores: raises 100 for an
+    // unknown attribute and 101 for one of another type; refreshed unless onlyWhenNotCached finds it read.
+    template <class TCollection>
+    TCollection* CollectionOf(std::map<TQsAtt*, std::unique_ptr<TCollection>>& store, int32_t type,
+                              const std::string& alias, bool onlyWhenNotCached);
 
     bool isCreating = true;
     bool isUpdating = false;
