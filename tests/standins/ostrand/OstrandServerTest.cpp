@@ -601,7 +601,8 @@ TEST_F(OstrandServer, CollectionsOfLinksAndOfObjects) {
 TEST_F(OstrandServer, UploadedContentIsAttachedAndDownloadedRaw) {
     // the multipart form exactly as the client builds it
     std::string boundary = "1A2B3C4D_cv_boundary";
-    std::string data("binary\0data\r\n--not-a-boundary\r\n", 33);
+    const char raw[] = "binary\0data\r\n--not-a-boundary\r\n";
+    std::string data(raw, sizeof raw - 1);
     std::string body = "--" + boundary + "\r\nContent-disposition: form-data; filename=\"отчёт.docx\"\r\n"
                        "Content-Type: application/octet-stream\r\n\r\n" + data + "\r\n--" + boundary + "--\r\n\r\n";
     HttpAnswer up = Api->Request("POST", "api/content", body,
