@@ -1,5 +1,7 @@
 #include "infosystem/QsHttp.h"
 
+#include "platform/PercentEncode.h"
+
 #include "platform/Utf8.h"
 
 #include <curl/curl.h>
@@ -39,18 +41,6 @@ struct TCurlDeleter {
     void operator()(CURL* c) const { curl_easy_cleanup(c); }
     void operator()(curl_slist* l) const { curl_slist_free_all(l); }
 };
-
-bool IsUnreserved(unsigned char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
-           c == '_' || c == '~';
-}
-
-void AppendEscape(std::string& out, unsigned char c) {
-    static const char hex[] = "0123456789ABCDEF";
-    out += '%';
-    out += hex[c >> 4];
-    out += hex[c & 15];
-}
 
 } // namespace
 
@@ -136,32 +126,9 @@ THttpResponse HttpExecute(const THttpRequest& request) {
     return response;
 }
 
-std::string QsUrlEncodeComponent(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (char ch : text) {
-        auto c = static_cast<unsigned char>(ch);
-        if (IsUnreserved(c))
-            out += ch;
-        else
-            AppendEscape(out, c);
-    }
-    return out;
-}
+std::string QsUrlEncodeComponent(std::string_view text) { return PercentEncode(text); }
 
-std::string QsUrlEncodeKeepSeparators(std::string_view text) {
-    static const char kKept[] = ":/?#[]@!$&'()*+,;=%";
-    std::string out;
-    out.reserve(text.size());
-    for (char ch : text) {
-        auto c = static_cast<unsigned char>(ch);
-        if (IsUnreserved(c) || (c != 0 && std::strchr(kKept, ch)))
-            out += ch;
-        else
-            AppendEscape(out, c);
-    }
-    return out;
-}
+std::string QsUrlEncodeKeepSeparators(std::string_view text) { return PercentEncode(text, ":/?#[]@!$&'()*+,;=%"); }
 
 bool QsGunzip(const std::string& compressed, std::string& out) {
     out.clear();

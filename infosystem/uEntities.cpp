@@ -32,15 +32,6 @@ const std::array<const char*, 98>& IconNames() {
     return names;
 }
 
-std::string Text(const TQsJson& so, const char* member) {
-    if (!so.is_object())
-        return std::string();
-    auto it = so.find(member);
-    if (it == so.end() || it->is_null())
-        return std::string();
-    return it->is_string() ? it->get<std::string>() : it->dump();
-}
-
 } // namespace
 
 TQsClassIcon QsClassIconOf(const std::string& iconName) {
@@ -99,8 +90,8 @@ TQsAttUnitMeasure* TQsAttUnitMeasure::Create(int64_t aId, const std::string& aNa
 // ---- viewers --------------------------------------------------------------------------------
 
 TQsViewer::TQsViewer(const TQsJson& so)
-    : FCaption(Text(so, "Caption")), FIcon(Text(so, "Icon")), FID(Text(so, "Id")) {
-    std::string kind = Text(so, "Name");
+    : FCaption(QsJsonText(so, "Caption")), FIcon(QsJsonText(so, "Icon")), FID(QsJsonText(so, "Id")) {
+    std::string kind = QsJsonText(so, "Name");
     if (kind == "VIEWER_3D_MODEL")
         FNameType = vt3DModel;
     else if (kind == "VIEWER_COLLECTION")

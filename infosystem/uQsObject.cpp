@@ -78,15 +78,6 @@ THeaders NoBodyHeaders() { return MakeRequestHeaders({"Content-Length: 0"}, true
 
 } // namespace
 
-std::string QsJsonText(const TQsJson& so, const char* member) {
-    if (!so.is_object())
-        return std::string();
-    auto it = so.find(member);
-    if (it == so.end() || it->is_null())
-        return std::string();
-    return it->is_string() ? it->get<std::string>() : it->dump();
-}
-
 bool QsHasChildren(const TQsJson& so) {
     if (!so.is_object())
         return false;

@@ -314,7 +314,5 @@ private:
 
 // The "HasChildren" member read as text: any non-empty text but "false" counts.
 bool QsHasChildren(const TQsJson& so);
-// A member as text ("" when absent or null; strings unquoted).
-std::string QsJsonText(const TQsJson& so, const char* member);
 
 } // namespace cvp

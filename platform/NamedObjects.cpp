@@ -1,5 +1,7 @@
 #include "platform/NamedObjects.h"
 
+#include "platform/PercentEncode.h"
+
 #include <fcntl.h>
 #include <pthread.h>
 #include <semaphore.h>
@@ -16,20 +18,7 @@
 namespace cvp {
 
 std::string PosixObjectName(std::string_view name) {
-    static const char* const hex = "0123456789ABCDEF";
-    std::string out = "/cvp.";
-    for (unsigned char c : name) {
-        bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' ||
-                     c == '_' || c == '-';
-        if (plain) {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        }
-    }
-    return out;
+    return "/cvp." + PercentEncode(name);
 }
 
 // ---- shared memory ---------------------------------------------------------------------------

@@ -1,5 +1,7 @@
 #include "platform/Process.h"
 
+#include "platform/PercentEncode.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -42,20 +44,7 @@ int ExitCode(int status) {
 
 // "file://" and the path with every byte outside the unreserved set percent-encoded.
 std::string FileUri(const std::filesystem::path& p) {
-    static const char* const hex = "0123456789ABCDEF";
-    std::string out = "file://";
-    for (unsigned char c : p.string()) {
-        bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '/' ||
-                     c == '-' || c == '_' || c == '.' || c == '~';
-        if (plain) {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        }
-    }
-    return out;
+    return "file://" + PercentEncode(p.string(), "/");
 }
 
 } // namespace
