@@ -30,7 +30,7 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
     auto* response = static_cast<THttpResponse*>(user);
     std::string_view line(data, size * count);
     if (line.rfind("HTTP/", 0) == 0) {
-        response->Headers.clear(); // a new answer (after "100 Continue")
+        response->Headers.clear();  // a new answer (after "100 Continue")
     } else if (auto colon = line.find(':'); colon != std::string_view::npos) {
         response->Headers.emplace_back(utf8::Trim(line.substr(0, colon)), utf8::Trim(line.substr(colon + 1)));
     }
@@ -42,12 +42,11 @@ struct TCurlDeleter {
     void operator()(curl_slist* l) const { curl_slist_free_all(l); }
 };
 
-} // namespace
+}  // namespace
 
 std::string THttpResponse::Header(std::string_view name) const {
     for (const auto& [key, value] : Headers)
-        if (utf8::SameText(key, name))
-            return value;
+        if (utf8::SameText(key, name)) return value;
     return std::string();
 }
 
@@ -65,13 +64,10 @@ THttpResponse HttpExecute(const THttpRequest& request) {
 
     curl_slist* rawHeaders = nullptr;
     auto addHeader = [&rawHeaders](const std::string& line) {
-        if (curl_slist* grown = curl_slist_append(rawHeaders, line.c_str()))
-            rawHeaders = grown;
+        if (curl_slist* grown = curl_slist_append(rawHeaders, line.c_str())) rawHeaders = grown;
     };
-    if (!request.ContentType.empty())
-        addHeader("Content-Type: " + request.ContentType);
-    for (const auto& line : request.Headers)
-        addHeader(line);
+    if (!request.ContentType.empty()) addHeader("Content-Type: " + request.ContentType);
+    for (const auto& line : request.Headers) addHeader(line);
     addHeader("Expect:");
     std::unique_ptr<curl_slist, TCurlDeleter> headers(rawHeaders);
 
@@ -81,8 +77,7 @@ THttpResponse HttpExecute(const THttpRequest& request) {
     curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
-    if (!request.CaFile.empty())
-        curl_easy_setopt(c, CURLOPT_CAINFO, request.CaFile.c_str());
+    if (!request.CaFile.empty()) curl_easy_setopt(c, CURLOPT_CAINFO, request.CaFile.c_str());
     curl_easy_setopt(c, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
     curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, 30L);
     // A stalled answer (no byte for five minutes) ends the transfer.
@@ -99,8 +94,7 @@ THttpResponse HttpExecute(const THttpRequest& request) {
     if (method == "GET" && !request.Body) {
         curl_easy_setopt(c, CURLOPT_HTTPGET, 1L);
     } else {
-        if (method != "POST")
-            curl_easy_setopt(c, CURLOPT_CUSTOMREQUEST, method.c_str());
+        if (method != "POST") curl_easy_setopt(c, CURLOPT_CUSTOMREQUEST, method.c_str());
         if (request.Body || method == "POST" || method == "PUT") {
             const char* data = request.Body ? request.Body->data() : "";
             std::size_t size = request.Body ? request.Body->size() : 0;
@@ -120,8 +114,7 @@ THttpResponse HttpExecute(const THttpRequest& request) {
         response.Body.clear();
         response.SocketError = static_cast<int32_t>(rc);
         response.ErrorDescription = curl_easy_strerror(rc);
-        if (errorBuffer[0])
-            response.ErrorDescription += std::string(": ") + errorBuffer;
+        if (errorBuffer[0]) response.ErrorDescription += std::string(": ") + errorBuffer;
     }
     return response;
 }
@@ -133,8 +126,7 @@ std::string QsUrlEncodeKeepSeparators(std::string_view text) { return PercentEnc
 bool QsGunzip(const std::string& compressed, std::string& out) {
     out.clear();
     z_stream stream{};
-    if (inflateInit2(&stream, 16 + MAX_WBITS) != Z_OK)
-        return false;
+    if (inflateInit2(&stream, 16 + MAX_WBITS) != Z_OK) return false;
     stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(compressed.data()));
     stream.avail_in = static_cast<uInt>(compressed.size());
     char buffer[16384];
@@ -143,8 +135,7 @@ bool QsGunzip(const std::string& compressed, std::string& out) {
         stream.next_out = reinterpret_cast<Bytef*>(buffer);
         stream.avail_out = sizeof buffer;
         rc = inflate(&stream, Z_NO_FLUSH);
-        if (rc != Z_OK && rc != Z_STREAM_END)
-            break;
+        if (rc != Z_OK && rc != Z_STREAM_END) break;
         out.append(buffer, sizeof buffer - stream.avail_out);
     } while (rc != Z_STREAM_END);
     inflateEnd(&stream);
@@ -168,12 +159,10 @@ std::vector<std::string> QsMissingTlsLibraries() {
 
 std::string QsUrlScheme(const std::string& url) {
     auto colon = url.find("://");
-    if (colon == std::string::npos)
-        return std::string();
+    if (colon == std::string::npos) return std::string();
     std::string scheme = url.substr(0, colon);
     for (char& ch : scheme)
-        if (ch >= 'A' && ch <= 'Z')
-            ch = static_cast<char>(ch - 'A' + 'a');
+        if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
     return scheme;
 }
 
@@ -183,17 +172,15 @@ bool QsIsLoopbackUrl(const std::string& url) {
     if (!handle || curl_url_set(handle.get(), CURLUPART_URL, url.c_str(), CURLU_DEFAULT_SCHEME) != CURLUE_OK)
         return false;
     char* rawHost = nullptr;
-    if (curl_url_get(handle.get(), CURLUPART_HOST, &rawHost, 0) != CURLUE_OK || !rawHost)
-        return false;
+    if (curl_url_get(handle.get(), CURLUPART_HOST, &rawHost, 0) != CURLUE_OK || !rawHost) return false;
     std::string host(rawHost);
     curl_free(rawHost);
-    if (utf8::SameText(host, "localhost") || host == "[::1]" || host == "::1")
-        return true;
+    if (utf8::SameText(host, "localhost") || host == "[::1]" || host == "::1") return true;
     // 127.0.0.0/8 in dotted form.
     unsigned a, b, c, d;
     char tail;
-    return std::sscanf(host.c_str(), "%u.%u.%u.%u%c", &a, &b, &c, &d, &tail) == 4 && a == 127 && b < 256 &&
-           c < 256 && d < 256;
+    return std::sscanf(host.c_str(), "%u.%u.%u.%u%c", &a, &b, &c, &d, &tail) == 4 && a == 127 && b < 256 && c < 256 &&
+           d < 256;
 }
 
-} // namespace cvp
+}  // namespace cvp

@@ -12,20 +12,20 @@
 namespace cvp {
 
 struct THttpRequest {
-    std::string Method = "GET";          // GET, POST, PUT, DELETE
-    std::string Url;                      // fully encoded
-    std::string ContentType;              // sent as "Content-Type" when not empty
-    std::vector<std::string> Headers;     // lines "Name: value"
-    std::optional<std::string> Body;      // absent: no body
-    std::string CaFile;                   // trusted roots in place of the system's, when not empty
+    std::string Method = "GET";        // GET, POST, PUT, DELETE
+    std::string Url;                   // fully encoded
+    std::string ContentType;           // sent as "Content-Type" when not empty
+    std::vector<std::string> Headers;  // lines "Name: value"
+    std::optional<std::string> Body;   // absent: no body
+    std::string CaFile;                // trusted roots in place of the system's, when not empty
 };
 
 struct THttpResponse {
-    bool Received = false;   // an answer arrived (any status)
-    int32_t Status = 0;      // the HTTP status, 0 without an answer
-    std::string Body;        // as received (not decoded)
+    bool Received = false;  // an answer arrived (any status)
+    int32_t Status = 0;     // the HTTP status, 0 without an answer
+    std::string Body;       // as received (not decoded)
     std::vector<std::pair<std::string, std::string>> Headers;
-    int32_t SocketError = 0; // libcurl's result code of a failed transfer
+    int32_t SocketError = 0;  // libcurl's result code of a failed transfer
     std::string ErrorDescription;
 
     // The value of a response header (names without regard to case), trimmed; empty when absent.
@@ -52,4 +52,4 @@ bool QsIsLoopbackUrl(const std::string& url);
 // The scheme of a URL in lower case ("http", "https"), empty when it has none.
 std::string QsUrlScheme(const std::string& url);
 
-} // namespace cvp
+}  // namespace cvp

@@ -12,12 +12,10 @@ using TQsJson = nlohmann::ordered_json;
 // A member as text ("" when so is no object or the member is absent or null; strings unquoted,
 // other values in their JSON form).
 inline std::string QsJsonText(const TQsJson& so, const char* member) {
-    if (!so.is_object())
-        return std::string();
+    if (!so.is_object()) return std::string();
     auto it = so.find(member);
-    if (it == so.end() || it->is_null())
-        return std::string();
+    if (it == so.end() || it->is_null()) return std::string();
     return it->is_string() ? it->get<std::string>() : it->dump();
 }
 
-} // namespace cvp
+}  // namespace cvp

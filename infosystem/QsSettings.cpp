@@ -23,7 +23,7 @@ TCurrent& Current() {
     return current;
 }
 
-} // namespace
+}  // namespace
 
 std::filesystem::path QsUserSettingsFile() {
     return std::filesystem::path(GetAppDataFolder("CV_Common", afSettings)) / kFileName;
@@ -36,8 +36,7 @@ TQsClientSettings LoadQsClientSettings() {
     // The deployment's defaults first, the user's file over them.
     for (const auto& file : {QsDeploymentSettingsFile(), QsUserSettingsFile()}) {
         std::error_code ec;
-        if (!std::filesystem::exists(file, ec))
-            continue;
+        if (!std::filesystem::exists(file, ec)) continue;
         TMemIniFile ini(file);
         settings.ClientSecret = ini.ReadString(kSection, "ClientSecret", settings.ClientSecret);
         settings.AllowPlainHttp = ini.ReadBool(kSection, "AllowPlainHttp", settings.AllowPlainHttp);
@@ -56,4 +55,4 @@ void SetCurrentQsClientSettings(const TQsClientSettings& settings) {
     Current().Settings = settings;
 }
 
-} // namespace cvp
+}  // namespace cvp

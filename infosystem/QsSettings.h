@@ -26,4 +26,4 @@ TQsClientSettings LoadQsClientSettings();
 TQsClientSettings CurrentQsClientSettings();
 void SetCurrentQsClientSettings(const TQsClientSettings& settings);
 
-} // namespace cvp
+}  // namespace cvp

@@ -8,4 +8,4 @@ bool TQsCaseInsensitiveLess::operator()(std::string_view a, std::string_view b) 
     return utf8::CompareText(a, b) < 0;
 }
 
-} // namespace cvp
+}  // namespace cvp

@@ -10,4 +10,4 @@ struct TQsCaseInsensitiveLess {
     bool operator()(std::string_view a, std::string_view b) const;
 };
 
-} // namespace cvp
+}  // namespace cvp

@@ -22,4 +22,4 @@ inline bool QsIsNull(const TQsVariant& v) { return std::holds_alternative<std::m
 // "YYYY-MM-DDThh:mm:ss" of a date-time (no fraction, no zone).
 std::string QsDateTimeToText(double dateTime);
 
-} // namespace cvp
+}  // namespace cvp

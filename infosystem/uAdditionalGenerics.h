@@ -42,12 +42,10 @@ public:
     }
 
     void AddItems(const std::vector<T>& items) {
-        for (const T& item : items)
-            fList.push_back(item);
+        for (const T& item : items) fList.push_back(item);
     }
     void AddItems(std::initializer_list<T> items) {
-        for (const T& item : items)
-            fList.push_back(item);
+        for (const T& item : items) fList.push_back(item);
     }
     void AddItem(const T& item) { fList.push_back(item); }
 
@@ -69,7 +67,7 @@ struct TValueView<std::unique_ptr<X, D>> {
     using type = X*;
     static X* View(const std::unique_ptr<X, D>& v) { return v.get(); }
 };
-} // namespace detail
+}  // namespace detail
 
 // A dictionary whose value for each key is a list of values in the order of
 // addition, duplicates allowed. Ownership follows the value type: with
@@ -89,8 +87,7 @@ public:
     std::vector<K> Sort(const TComparer& comparer = nullptr) const {
         std::vector<K> keys;
         keys.reserve(fItems.size());
-        for (const auto& entry : fItems)
-            keys.push_back(entry.first);
+        for (const auto& entry : fItems) keys.push_back(entry.first);
         if (comparer)
             std::stable_sort(keys.begin(), keys.end(), comparer);
         else
@@ -102,8 +99,7 @@ public:
     std::vector<TValueRef> allValues() const {
         std::vector<TValueRef> result;
         for (const auto& entry : fItems)
-            for (const auto& value : entry.second)
-                result.push_back(detail::TValueView<V>::View(value));
+            for (const auto& value : entry.second) result.push_back(detail::TValueView<V>::View(value));
         return result;
     }
 
@@ -149,4 +145,4 @@ struct TQsQuarter {
     }
 };
 
-} // namespace cvp
+}  // namespace cvp

@@ -34,7 +34,7 @@ constexpr int32_t ObjectLink = 8;
 constexpr int32_t ObjectCollection = 9;
 constexpr int32_t LinkCollection = 10;
 constexpr int32_t Template = 15;
-} // namespace QsAttType
+}  // namespace QsAttType
 
 // Constraint kinds of an attribute: 1 lists class GUIDs, 3 object-root GUIDs.
 using TQsConstraints = TDictionaryTListOfValues<int32_t, std::string>;
@@ -120,8 +120,8 @@ std::string QsClassIconName(TQsClassIcon icon);
 
 class TQsCls : public TQsObj {
 public:
-    TQsCls(const std::string& aGuid, const std::string& aName, const std::string& aIcon,
-           std::string aParentGuid, int32_t aLevel, const TQsJson& aViewers);
+    TQsCls(const std::string& aGuid, const std::string& aName, const std::string& aIcon, std::string aParentGuid,
+           int32_t aLevel, const TQsJson& aViewers);
     static TQsCls* Create(const std::string& aGuid, const std::string& aName, const std::string& aIcon,
                           const std::string& aParentGuid, int32_t aLevel, const TQsJson& aViewers);
 
@@ -182,4 +182,4 @@ private:
     std::unique_ptr<TQsConstraints> fConstraints;
 };
 
-} // namespace cvp
+}  // namespace cvp

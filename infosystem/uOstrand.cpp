@@ -27,15 +27,11 @@ std::function<void(const std::string&)>& ForceDisconnectDialog() {
 }
 
 int64_t JsonInt(const TQsJson& so, const char* member, int64_t def) {
-    if (!so.is_object())
-        return def;
+    if (!so.is_object()) return def;
     auto it = so.find(member);
-    if (it == so.end())
-        return def;
-    if (it->is_number_integer())
-        return it->get<int64_t>();
-    if (it->is_number())
-        return static_cast<int64_t>(std::llround(it->get<double>()));
+    if (it == so.end()) return def;
+    if (it->is_number_integer()) return it->get<int64_t>();
+    if (it->is_number()) return static_cast<int64_t>(std::llround(it->get<double>()));
     if (it->is_string()) {
         int64_t value = def;
         const std::string& s = it->get_ref<const std::string&>();
@@ -46,19 +42,15 @@ int64_t JsonInt(const TQsJson& so, const char* member, int64_t def) {
 }
 
 const TQsJson* Member(const TQsJson& so, const char* name) {
-    if (!so.is_object())
-        return nullptr;
+    if (!so.is_object()) return nullptr;
     auto it = so.find(name);
     return it == so.end() || it->is_null() ? nullptr : &*it;
 }
 
 bool NonEmpty(const TQsJson* so) {
-    if (!so || so->is_null())
-        return false;
-    if (so->is_object() || so->is_array())
-        return !so->empty();
-    if (so->is_string())
-        return !so->get_ref<const std::string&>().empty();
+    if (!so || so->is_null()) return false;
+    if (so->is_object() || so->is_array()) return !so->empty();
+    if (so->is_string()) return !so->get_ref<const std::string&>().empty();
     return true;
 }
 
@@ -76,8 +68,7 @@ bool ParseNumberText(const std::string& raw, TQsVariant& out) {
         return true;
     }
     for (char& c : text)
-        if (c == ',')
-            c = '.';
+        if (c == ',') c = '.';
     double d = 0;
     auto rd = std::from_chars(text.data(), text.data() + text.size(), d);
     if (!text.empty() && rd.ec == std::errc() && rd.ptr == text.data() + text.size()) {
@@ -87,7 +78,7 @@ bool ParseNumberText(const std::string& raw, TQsVariant& out) {
     return false;
 }
 
-} // namespace
+}  // namespace
 
 TOstrand& Ostrand() { return TOstrand::GetInstance(); }
 
@@ -132,8 +123,7 @@ void TOstrand::ClearStores() {
 }
 
 void TOstrand::qsConnect(TMessageBus2& bus, const TQsAuthConnectNotify& eventType) {
-    if (eventType.Value != 2)
-        return;
+    if (eventType.Value != 2) return;
     std::string step;
     try {
         {
@@ -150,15 +140,13 @@ void TOstrand::qsConnect(TMessageBus2& bus, const TQsAuthConnectNotify& eventTyp
     } catch (const EForceDisconnect&) {
         std::string text = Format("%s\r\n%s", step, kForceDisconnect);
         Log::Error(kSrc, text);
-        if (ForceDisconnectDialog())
-            ForceDisconnectDialog()(text);
+        if (ForceDisconnectDialog()) ForceDisconnectDialog()(text);
         bus.Send(TExternalQsDisconectNotify{});
     }
 }
 
 void TOstrand::qsDisconnect(TMessageBus2&, const TQsAuthDisconnectNotify& eventType) {
-    if (eventType.Value != 1)
-        return;
+    if (eventType.Value != 1) return;
     TOstrandGuard guard;
     Clear();
 }
@@ -167,7 +155,8 @@ void TOstrand::qsDisconnect(TMessageBus2&, const TQsAuthDisconnectNotify& eventT
 
 void TOstrand::LoadAttributeTypes() {
     for (const auto& row : ApiGetAttributeTypes()) {
-        bool units = row.contains("SupportsUnits") && row["SupportsUnits"].is_boolean() && row["SupportsUnits"].get<bool>();
+        bool units =
+            row.contains("SupportsUnits") && row["SupportsUnits"].is_boolean() && row["SupportsUnits"].get<bool>();
         bool scalar = row.contains("IsScalar") && row["IsScalar"].is_boolean() && row["IsScalar"].get<bool>();
         TQsAttType::Create(static_cast<int32_t>(JsonInt(row, "Type", 0)), QsJsonText(row, "Caption"), units, scalar);
     }
@@ -175,24 +164,21 @@ void TOstrand::LoadAttributeTypes() {
 
 void TOstrand::LoadStructure() {
     TQsJson answer = RunRequest(ApiGetStructureEntities, QsApiTail::Entities());
-    if (!answer.is_array())
-        throw Exception("Структура данных ЦИМ получена в неверном формате.");
+    if (!answer.is_array()) throw Exception("Структура данных ЦИМ получена в неверном формате.");
     for (const auto& clsSO : answer) {
         std::string guid = QsJsonText(clsSO, "Id");
         std::string name = QsJsonText(clsSO, "Name");
         std::string parentGuid;
-        if (const TQsJson* parent = Member(clsSO, "Parent"); NonEmpty(parent))
-            parentGuid = QsJsonText(*parent, "Id");
+        if (const TQsJson* parent = Member(clsSO, "Parent"); NonEmpty(parent)) parentGuid = QsJsonText(*parent, "Id");
         if (TQsCls* holder = fClsHelper.GetEntity(name); holder && !name.empty())
-            Log::Warning(kSrc, Format("Класс \"%s\" (%s): имя уже занято классом %s; поиск по имени даёт первый",
-                                      name, guid, holder->guidText()));
+            Log::Warning(kSrc, Format("Класс \"%s\" (%s): имя уже занято классом %s; поиск по имени даёт первый", name,
+                                      guid, holder->guidText()));
         const TQsJson* viewers = Member(clsSO, "Viewers");
-        TQsCls* cls = TQsCls::Create(guid, name, QsJsonText(clsSO, "Icon"), parentGuid,
-                                     static_cast<int32_t>(JsonInt(clsSO, "Level", 0)),
-                                     viewers ? *viewers : TQsJson::array());
+        TQsCls* cls =
+            TQsCls::Create(guid, name, QsJsonText(clsSO, "Icon"), parentGuid,
+                           static_cast<int32_t>(JsonInt(clsSO, "Level", 0)), viewers ? *viewers : TQsJson::array());
         const TQsJson* attributes = Member(clsSO, "Attributes");
-        if (!attributes || !attributes->is_array())
-            continue;
+        if (!attributes || !attributes->is_array()) continue;
         for (const auto& attSO : *attributes) {
             std::string attGuid = QsJsonText(attSO, "Id");
             if (TQsAtt* known = fAttHelper.GetEntity(attGuid)) {
@@ -205,14 +191,12 @@ void TOstrand::LoadStructure() {
                 groupId = JsonInt(*group, "Id", -1);
                 groupName = QsJsonText(*group, "Name");
             }
-            if (!GetAttGroup(std::to_string(groupId)))
-                TQsAttGroup::Create(groupId, groupName);
+            if (!GetAttGroup(std::to_string(groupId))) TQsAttGroup::Create(groupId, groupName);
             if (const TQsJson* unit = Member(attSO, "Unit"); NonEmpty(unit)) {
                 unitId = JsonInt(*unit, "Id", -1);
                 unitName = QsJsonText(*unit, "Name");
             }
-            if (!GetAttUnitMeasure(std::to_string(unitId)))
-                TQsAttUnitMeasure::Create(unitId, unitName);
+            if (!GetAttUnitMeasure(std::to_string(unitId))) TQsAttUnitMeasure::Create(unitId, unitName);
             auto constraints = std::make_unique<TQsConstraints>();
             if (const TQsJson* list = Member(attSO, "Constraints"); list && list->is_array())
                 for (const auto& constraint : *list) {
@@ -224,8 +208,9 @@ void TOstrand::LoadStructure() {
                 }
             std::string attName = QsJsonText(attSO, "Name");
             if (TQsAtt* holder = fAttHelper.GetEntity(attName); holder && !attName.empty())
-                Log::Warning(kSrc, Format("Атрибут \"%s\" (%s): имя уже занято атрибутом %s; поиск по имени даёт первый",
-                                          attName, attGuid, holder->guidText()));
+                Log::Warning(kSrc,
+                             Format("Атрибут \"%s\" (%s): имя уже занято атрибутом %s; поиск по имени даёт первый",
+                                    attName, attGuid, holder->guidText()));
             TQsAtt::Create(attGuid, attName, guid, static_cast<int32_t>(JsonInt(attSO, "Type", 0)), groupId, unitId,
                            std::move(constraints));
         }
@@ -235,38 +220,70 @@ void TOstrand::LoadStructure() {
 
 void TOstrand::BuildClassTree() {
     for (const auto& cls : fClsHelper.Entities()) {
-        if (cls->Level() == 1)
-            fRootClasses.push_back(cls.get());
+        if (cls->Level() == 1) fRootClasses.push_back(cls.get());
         cls->LinkToParent();
     }
 }
 
 // ---- lookups and registration ---------------------------------------------------------------
 
-TQsCls* TOstrand::GetCls(const std::string& alias) { TOstrandGuard g; return fClsHelper.GetEntity(alias); }
-TQsAtt* TOstrand::GetAtt(const std::string& alias) { TOstrandGuard g; return fAttHelper.GetEntity(alias); }
-TQsAttType* TOstrand::GetAttType(const std::string& alias) { TOstrandGuard g; return fAttTypeHelper.GetEntity(alias); }
-TQsAttGroup* TOstrand::GetAttGroup(const std::string& alias) { TOstrandGuard g; return fAttGroupHelper.GetEntity(alias); }
+TQsCls* TOstrand::GetCls(const std::string& alias) {
+    TOstrandGuard g;
+    return fClsHelper.GetEntity(alias);
+}
+TQsAtt* TOstrand::GetAtt(const std::string& alias) {
+    TOstrandGuard g;
+    return fAttHelper.GetEntity(alias);
+}
+TQsAttType* TOstrand::GetAttType(const std::string& alias) {
+    TOstrandGuard g;
+    return fAttTypeHelper.GetEntity(alias);
+}
+TQsAttGroup* TOstrand::GetAttGroup(const std::string& alias) {
+    TOstrandGuard g;
+    return fAttGroupHelper.GetEntity(alias);
+}
 TQsAttUnitMeasure* TOstrand::GetAttUnitMeasure(const std::string& alias) {
     TOstrandGuard g;
     return fAttUnitMeasureHelper.GetEntity(alias);
 }
-TQsObject* TOstrand::GetQsObject(const std::string& alias) { TOstrandGuard g; return fQsObjectHelper.GetEntity(alias); }
-TQsModel* TOstrand::GetQsModel(const std::string& alias) { TOstrandGuard g; return fModelsHelper.GetEntity(alias); }
+TQsObject* TOstrand::GetQsObject(const std::string& alias) {
+    TOstrandGuard g;
+    return fQsObjectHelper.GetEntity(alias);
+}
+TQsModel* TOstrand::GetQsModel(const std::string& alias) {
+    TOstrandGuard g;
+    return fModelsHelper.GetEntity(alias);
+}
 TQsObjSearchList* TOstrand::GetNamedSearchList(const std::string& alias) {
     TOstrandGuard g;
     return fQsObjectListSearchHelper.GetEntity(alias);
 }
 
-TQsCls* TOstrand::AddEntity(std::unique_ptr<TQsCls> e) { TOstrandGuard g; return fClsHelper.AddEntity(std::move(e)); }
-TQsAtt* TOstrand::AddEntity(std::unique_ptr<TQsAtt> e) { TOstrandGuard g; return fAttHelper.AddEntity(std::move(e)); }
-TQsAttType* TOstrand::AddEntity(std::unique_ptr<TQsAttType> e) { TOstrandGuard g; return fAttTypeHelper.AddEntity(std::move(e)); }
-TQsAttGroup* TOstrand::AddEntity(std::unique_ptr<TQsAttGroup> e) { TOstrandGuard g; return fAttGroupHelper.AddEntity(std::move(e)); }
+TQsCls* TOstrand::AddEntity(std::unique_ptr<TQsCls> e) {
+    TOstrandGuard g;
+    return fClsHelper.AddEntity(std::move(e));
+}
+TQsAtt* TOstrand::AddEntity(std::unique_ptr<TQsAtt> e) {
+    TOstrandGuard g;
+    return fAttHelper.AddEntity(std::move(e));
+}
+TQsAttType* TOstrand::AddEntity(std::unique_ptr<TQsAttType> e) {
+    TOstrandGuard g;
+    return fAttTypeHelper.AddEntity(std::move(e));
+}
+TQsAttGroup* TOstrand::AddEntity(std::unique_ptr<TQsAttGroup> e) {
+    TOstrandGuard g;
+    return fAttGroupHelper.AddEntity(std::move(e));
+}
 TQsAttUnitMeasure* TOstrand::AddEntity(std::unique_ptr<TQsAttUnitMeasure> e) {
     TOstrandGuard g;
     return fAttUnitMeasureHelper.AddEntity(std::move(e));
 }
-TQsObject* TOstrand::AddEntity(std::unique_ptr<TQsObject> e) { TOstrandGuard g; return fQsObjectHelper.AddEntity(std::move(e)); }
+TQsObject* TOstrand::AddEntity(std::unique_ptr<TQsObject> e) {
+    TOstrandGuard g;
+    return fQsObjectHelper.AddEntity(std::move(e));
+}
 TQsObjSearchList* TOstrand::AddEntity(std::unique_ptr<TQsObjSearchList> e) {
     TOstrandGuard g;
     return fQsObjectListSearchHelper.AddEntity(std::move(e));
@@ -275,7 +292,10 @@ TPreparedNewQsObject* TOstrand::AddEntity(std::unique_ptr<TPreparedNewQsObject> 
     TOstrandGuard g;
     return fPreparedNewQsObjectHelper.AddEntity(std::move(e));
 }
-TQsModel* TOstrand::AddEntity(std::unique_ptr<TQsModel> e) { TOstrandGuard g; return fModelsHelper.AddEntity(std::move(e)); }
+TQsModel* TOstrand::AddEntity(std::unique_ptr<TQsModel> e) {
+    TOstrandGuard g;
+    return fModelsHelper.AddEntity(std::move(e));
+}
 
 void TOstrand::RemoveEntity(TQsObject* entity) {
     TOstrandGuard g;
@@ -296,17 +316,15 @@ namespace {
 void CheckConnected() {
     TQsVariant connected = RequestHostValue(QsHostValue::Connected);
     const bool* flag = std::get_if<bool>(&connected);
-    if (!flag || !*flag)
-        throw EForceDisconnect(kForceDisconnect);
+    if (!flag || !*flag) throw EForceDisconnect(kForceDisconnect);
 }
-} // namespace
+}  // namespace
 
 TQsJson TOstrand::RunRequest(TQsEndpoint operation, const std::string& tail, TBody body, TOptHeaders headers) {
     TOstrandGuard g;
     CheckConnected();
     std::optional<TQsJson> answer = operation(tail, std::move(body), std::move(headers));
-    if (!answer)
-        throw EForceDisconnect(kForceDisconnect);
+    if (!answer) throw EForceDisconnect(kForceDisconnect);
     return std::move(*answer);
 }
 
@@ -329,11 +347,9 @@ TQsJson TOstrand::RunPagedRequest(TQsEndpoint operation, const TQsPageTail& page
         TQsJson answer = RunRequest(operation, pageTail(static_cast<int32_t>(skip), take), body, headers);
         total = JsonInt(answer, "Total", 0);
         merged["Total"] = total;
-        if (totalOnly)
-            break;
+        if (totalOnly) break;
         const TQsJson* result = Member(answer, "Result");
-        if (!result || !result->is_array() || result->empty())
-            break; // nothing more came: stop rather than ask again
+        if (!result || !result->is_array() || result->empty()) break;  // nothing more came: stop rather than ask again
         for (const auto& element : *result) {
             const TQsJson* object = Member(element, "Object");
             merged["Result"].push_back(object ? *object : TQsJson(nullptr));
@@ -349,12 +365,9 @@ TQsJson TOstrand::RunPagedRequest(TQsEndpoint operation, const TQsPageTail& page
 void TOstrand::AddRequiredConsts(const std::vector<std::string>& clsArray, const std::vector<std::string>& attArray,
                                  const std::vector<std::string>& objArray) {
     TOstrandGuard g;
-    for (const auto& name : clsArray)
-        fClsHelper.AddRequiredConstName(name);
-    for (const auto& name : attArray)
-        fAttHelper.AddRequiredConstName(name);
-    for (const auto& name : objArray)
-        fQsObjectHelper.AddRequiredConstName(name);
+    for (const auto& name : clsArray) fClsHelper.AddRequiredConstName(name);
+    for (const auto& name : attArray) fAttHelper.AddRequiredConstName(name);
+    for (const auto& name : objArray) fQsObjectHelper.AddRequiredConstName(name);
 }
 
 TQsObject* TOstrand::FindDataSchemeObject(TQsCls* dataSchemeClass) {
@@ -362,13 +375,10 @@ TQsObject* TOstrand::FindDataSchemeObject(TQsCls* dataSchemeClass) {
                                                     TSearchDef::ByClassGuid(dataSchemeClass->guidText()),
                                                     TSearchDef::ByObjectName(QsDataScheme::kObjectName)};
     for (const auto& definition : searches) {
-        if (!definition)
-            continue;
+        if (!definition) continue;
         auto list = QsGetQsObjectListBySearch(*definition, false);
-        if (list->count() > 1)
-            TQsExceptionManager::GetInstance().RaiseException(4);
-        if (TQsObject* object = list->first())
-            return object;
+        if (list->count() > 1) TQsExceptionManager::GetInstance().RaiseException(4);
+        if (TQsObject* object = list->first()) return object;
     }
     return nullptr;
 }
@@ -377,26 +387,20 @@ void TOstrand::LoadDataScheme() {
     auto& errors = TQsExceptionManager::GetInstance();
     CreateDataSchemeTables();
     TQsCls* cls = GetCls(QsDataScheme::kClassGuid);
-    if (!cls)
-        cls = GetCls(QsDataScheme::kClassName);
-    if (!cls)
-        errors.RaiseException(1);
+    if (!cls) cls = GetCls(QsDataScheme::kClassName);
+    if (!cls) errors.RaiseException(1);
     std::string fileAlias = QsDataScheme::kFileAttributeGuid;
     TQsAtt* fileAtt = cls->GetAtt(fileAlias);
     if (!fileAtt) {
         fileAlias = QsDataScheme::kFileAttributeName;
         fileAtt = cls->GetAtt(fileAlias);
     }
-    if (!fileAtt)
-        errors.RaiseException(2);
-    if (fileAtt->attType() != QsAttType::File)
-        errors.RaiseException(3);
+    if (!fileAtt) errors.RaiseException(2);
+    if (fileAtt->attType() != QsAttType::File) errors.RaiseException(3);
     TQsObject* schemeObject = FindDataSchemeObject(cls);
-    if (!schemeObject || schemeObject->cls() != cls)
-        errors.RaiseException(5);
+    if (!schemeObject || schemeObject->cls() != cls) errors.RaiseException(5);
     TFileContent* file = schemeObject->GetFileContent(fileAlias);
-    if (!file || !file->hasData())
-        errors.RaiseException(6);
+    if (!file || !file->hasData()) errors.RaiseException(6);
     // The download replaces whatever an earlier connection left, so the constants read
     // below are this server's.
     file->SaveAs(QsCommonFolder(afSettings) / QsDataScheme::kFileName);
@@ -426,20 +430,18 @@ void TOstrand::LoadDataScheme() {
 
     auto keys = [](const TRequiredConstsDict& dict) {
         std::vector<std::string> names;
-        for (const auto& entry : dict)
-            names.push_back(entry.first);
+        for (const auto& entry : dict) names.push_back(entry.first);
         return names;
     };
     std::optional<TQsJson> detail =
         CheckForWrongConsts(keys(fClsHelper.RequiredConstsDict()), keys(fAttHelper.RequiredConstsDict()),
                             keys(fQsObjectHelper.RequiredConstsDict()));
-    if (detail)
-        errors.RaiseException(QsErrorCode::RequiredConstsMissing, detail);
+    if (detail) errors.RaiseException(QsErrorCode::RequiredConstsMissing, detail);
 }
 
 std::optional<TQsJson> TOstrand::CheckForWrongConsts(const std::vector<std::string>& clsConstArray,
-                                                      const std::vector<std::string>& attConstArray,
-                                                      const std::vector<std::string>& objConstArray) {
+                                                     const std::vector<std::string>& attConstArray,
+                                                     const std::vector<std::string>& objConstArray) {
     TOstrandGuard g;
     TInvokeableConsts* objects = DataSchemeObjects().Table();
     TInvokeableConsts* classes = DataSchemeClasses().Table();
@@ -450,19 +452,16 @@ std::optional<TQsJson> TOstrand::CheckForWrongConsts(const std::vector<std::stri
         std::vector<std::string> guids;
         for (const auto& name : objConstArray) {
             std::string value;
-            if (!objects->TryGetProperty(name, value))
-                continue;
+            if (!objects->TryGetProperty(name, value)) continue;
             std::string first = FirstAlternative(value);
-            if (!first.empty() && first != schemeGuid && first != kQsNilGuid)
-                guids.push_back(first);
+            if (!first.empty() && first != schemeGuid && first != kQsNilGuid) guids.push_back(first);
         }
         std::optional<TQsJson> definition;
         if (guids.size() == 1)
             definition = TSearchDef::ByObjectGuid(guids.front());
         else if (guids.size() > 1)
             definition = TSearchDef::ByObjectGuids(guids);
-        if (definition)
-            QsGetQsObjectListBySearch(*definition, false);
+        if (definition) QsGetQsObjectListBySearch(*definition, false);
     }
     std::optional<TQsJson> detail;
     auto check = [&](const char* section, const std::vector<std::string>& names, TInvokeableConsts* table,
@@ -473,10 +472,8 @@ std::optional<TQsJson> TOstrand::CheckForWrongConsts(const std::vector<std::stri
             if (!table || !table->TryGetProperty(name, value) || !helper.ResolveRequiredConst(name, value))
                 wrong.push_back(name);
         }
-        if (wrong.empty())
-            return;
-        if (!detail)
-            detail = TQsJson::object();
+        if (wrong.empty()) return;
+        if (!detail) detail = TQsJson::object();
         (*detail)[section] = wrong;
     };
     check("Classes", clsConstArray, classes, fClsHelper);
@@ -490,16 +487,15 @@ std::optional<TQsJson> TOstrand::CheckForWrongConsts(const std::vector<std::stri
 TRegisterdQsObjectItem::TRegisterdQsObjectItem(TQsObjectClass aObjectClass, TSearchLogicOperator aListType,
                                                const TArrayOfConditionFullInfo& aConditions)
     : objectClass(aObjectClass), listType(aListType) {
-    if (listType == lNone)
-        return;
+    if (listType == lNone) return;
     for (const auto& condition : aConditions) {
         std::string key;
         switch (condition.param1) {
-        case 1: key = condition.param4; break;
-        case 2: key = "Name"; break;
-        case 11: key = "ModelLinks"; break;
-        case 15: key = "Id"; break;
-        default: continue;
+            case 1: key = condition.param4; break;
+            case 2: key = "Name"; break;
+            case 11: key = "ModelLinks"; break;
+            case 15: key = "Id"; break;
+            default: continue;
         }
         conditions.push_back(TQsClassCondition::Create(key, condition.param2, condition.param3));
     }
@@ -508,25 +504,24 @@ TRegisterdQsObjectItem::TRegisterdQsObjectItem(TQsObjectClass aObjectClass, TSea
 bool TRegisterdQsObjectItem::Evaluate(const TQsClassCondition& condition, const TQsObjectInfo& info) {
     auto it = info.find(condition.param1);
     // An attribute without a value counts as absent: operator 7 "has a value" fails, 8 holds.
-    if (it == info.end() || QsIsNull(it->second.first))
-        return condition.param2 == 8;
+    if (it == info.end() || QsIsNull(it->second.first)) return condition.param2 == 8;
     const TQsVariant& v = it->second.first;
     const TQsVariant& c = condition.param3;
     bool comparable = false;
     int order = 0;
     switch (condition.param2) {
-    case 1: return QsVariantEquals(v, c);
-    case 2: return !QsVariantEquals(v, c);
-    case 3: order = QsVariantCompare(v, c, comparable); return comparable && order > 0;
-    case 4: order = QsVariantCompare(v, c, comparable); return comparable && order < 0;
-    case 5: order = QsVariantCompare(v, c, comparable); return comparable && order >= 0;
-    case 6: order = QsVariantCompare(v, c, comparable); return comparable && order <= 0;
-    case 7: return true;
-    case 8: return false;
-    case 9: return QsVariantToText(v).rfind(QsVariantToText(c), 0) == 0;
-    case 10: return QsVariantToText(v).find(QsVariantToText(c)) != std::string::npos;
-    case 11: return QsVariantToText(v).find(QsVariantToText(c)) == std::string::npos;
-    default: return false;
+        case 1: return QsVariantEquals(v, c);
+        case 2: return !QsVariantEquals(v, c);
+        case 3: order = QsVariantCompare(v, c, comparable); return comparable && order > 0;
+        case 4: order = QsVariantCompare(v, c, comparable); return comparable && order < 0;
+        case 5: order = QsVariantCompare(v, c, comparable); return comparable && order >= 0;
+        case 6: order = QsVariantCompare(v, c, comparable); return comparable && order <= 0;
+        case 7: return true;
+        case 8: return false;
+        case 9: return QsVariantToText(v).rfind(QsVariantToText(c), 0) == 0;
+        case 10: return QsVariantToText(v).find(QsVariantToText(c)) != std::string::npos;
+        case 11: return QsVariantToText(v).find(QsVariantToText(c)) == std::string::npos;
+        default: return false;
     }
 }
 
@@ -555,74 +550,64 @@ void TOstrand::RegisterCustomQsObjectClass(const TQsObjectClass& customClass, co
                                            const TArrayOfConditionFullInfo& orConditions) {
     TOstrandGuard g;
     auto& errors = TQsExceptionManager::GetInstance();
-    if (!DataSchemeClasses().IsAssigned())
-        errors.RaiseException(44);
+    if (!DataSchemeClasses().IsAssigned()) errors.RaiseException(44);
     TQsCls* cls = GetCls(clsAlias);
-    if (!cls)
-        errors.RaiseException(45);
+    if (!cls) errors.RaiseException(45);
     TSearchLogicOperator listType = lAnd;
     TArrayOfConditionFullInfo conditions = andConditions;
     if (conditions.empty()) {
         conditions = orConditions;
         listType = lOr;
     }
-    if (conditions.empty())
-        listType = lNone;
+    if (conditions.empty()) listType = lNone;
     for (auto& condition : conditions) {
         TSearchConditionOperator& op = condition.param2;
         TQsVariant& value = condition.param3;
         if (condition.param1 == 1) {
             TQsAtt* att = cls->GetAtt(condition.param4);
-            if (!att)
-                errors.RaiseException(46);
+            if (!att) errors.RaiseException(46);
             condition.param4 = att->guidText();
             int32_t type = att->attType();
             const auto& table = TSearchDef::OperatorsByAttributeType();
             auto allowed = table.find(type);
-            if (allowed == table.end())
-                errors.RaiseException(40);
-            if (op > 15 || !allowed->second.count(op))
-                errors.RaiseException(41);
+            if (allowed == table.end()) errors.RaiseException(40);
+            if (op > 15 || !allowed->second.count(op)) errors.RaiseException(41);
             if (!QsIsNull(value)) {
                 std::string text = QsVariantToText(value);
                 double number = 0;
                 switch (type) {
-                case QsAttType::Number:
-                    if (!std::holds_alternative<int64_t>(value) && !std::holds_alternative<double>(value)) {
+                    case QsAttType::Number:
+                        if (!std::holds_alternative<int64_t>(value) && !std::holds_alternative<double>(value)) {
+                            TQsVariant parsed;
+                            if (!std::holds_alternative<std::string>(value) || !ParseNumberText(text, parsed))
+                                errors.RaiseException(51);
+                            value = parsed;
+                        }
+                        break;
+                    case QsAttType::String:
+                    case QsAttType::Text: value = text; break;
+                    case QsAttType::Date:
+                    case QsAttType::Time:
+                    case QsAttType::DateTime: {
                         TQsVariant parsed;
-                        if (!std::holds_alternative<std::string>(value) || !ParseNumberText(text, parsed))
-                            errors.RaiseException(51);
-                        value = parsed;
+                        if (std::holds_alternative<std::string>(value))
+                            parsed = TAttValue::SoDateTimeToDateTime(text);
+                        else if (QsVariantNumber(value, number))
+                            parsed = TQsDateTime{number};
+                        if (QsIsNull(parsed))
+                            errors.RaiseException(type == QsAttType::Date ? 48 : type == QsAttType::Time ? 49 : 50);
+                        double v = std::get<TQsDateTime>(parsed).Value;
+                        value = type == QsAttType::DateTime ? TQsVariant(TQsDateTime{v}) : TQsVariant(v);
+                        break;
                     }
-                    break;
-                case QsAttType::String:
-                case QsAttType::Text:
-                    value = text;
-                    break;
-                case QsAttType::Date:
-                case QsAttType::Time:
-                case QsAttType::DateTime: {
-                    TQsVariant parsed;
-                    if (std::holds_alternative<std::string>(value))
-                        parsed = TAttValue::SoDateTimeToDateTime(text);
-                    else if (QsVariantNumber(value, number))
-                        parsed = TQsDateTime{number};
-                    if (QsIsNull(parsed))
-                        errors.RaiseException(type == QsAttType::Date ? 48 : type == QsAttType::Time ? 49 : 50);
-                    double v = std::get<TQsDateTime>(parsed).Value;
-                    value = type == QsAttType::DateTime ? TQsVariant(TQsDateTime{v}) : TQsVariant(v);
-                    break;
-                }
-                case QsAttType::ObjectLink:
-                    if (op == 1 || op == 2) {
-                        TQsObject* object = GetQsObject(text);
-                        if (!object)
-                            errors.RaiseException(47);
-                        value = object->guidText();
-                    }
-                    break;
-                default:
-                    break;
+                    case QsAttType::ObjectLink:
+                        if (op == 1 || op == 2) {
+                            TQsObject* object = GetQsObject(text);
+                            if (!object) errors.RaiseException(47);
+                            value = object->guidText();
+                        }
+                        break;
+                    default: break;
                 }
             } else {
                 // "= Null" asks for objects without a value (8), "<> Null" for those with one (7),
@@ -638,8 +623,7 @@ void TOstrand::RegisterCustomQsObjectClass(const TQsObjectClass& customClass, co
             condition.param4.clear();
             const auto& table = TSearchDef::OperatorsByConditionType();
             auto allowed = table.find(condition.param1);
-            if (allowed == table.end() || !allowed->second.count(op))
-                errors.RaiseException(43);
+            if (allowed == table.end() || !allowed->second.count(op)) errors.RaiseException(43);
             if (!QsIsNull(value)) {
                 if (condition.param1 == 2) {
                     value = QsVariantToText(value);
@@ -647,8 +631,7 @@ void TOstrand::RegisterCustomQsObjectClass(const TQsObjectClass& customClass, co
                     value = TQsVariant();
                 } else {
                     TQsObject* object = GetQsObject(QsVariantToText(value));
-                    if (!object)
-                        errors.RaiseException(47);
+                    if (!object) errors.RaiseException(47);
                     value = object->guidText();
                 }
             } else if (condition.param1 != 11) {
@@ -663,33 +646,29 @@ void TOstrand::RegisterCustomQsObjectClass(const TQsObjectClass& customClass, co
 
 TQsObjectInfo TOstrand::BuildObjectInfo(const TQsJson& objectSO, bool withAttributes) {
     TQsObjectInfo info;
-    auto put = [&info](const std::string& key, const TQsVariant& value) { info[key] = {value, QsVariantToText(value)}; };
+    auto put = [&info](const std::string& key, const TQsVariant& value) {
+        info[key] = {value, QsVariantToText(value)};
+    };
     put("Id", QsJsonText(objectSO, "Id"));
     put("Name", QsJsonText(objectSO, "Name"));
-    if (const TQsJson* entity = Member(objectSO, "Entity"))
-        put("Entity", QsJsonText(*entity, "Id"));
-    if (NonEmpty(Member(objectSO, "ModelLinks")))
-        put("ModelLinks", true);
+    if (const TQsJson* entity = Member(objectSO, "Entity")) put("Entity", QsJsonText(*entity, "Id"));
+    if (NonEmpty(Member(objectSO, "ModelLinks"))) put("ModelLinks", true);
     const TQsJson* attributes = Member(objectSO, "Attributes");
-    if (!withAttributes || !NonEmpty(attributes))
-        return info;
+    if (!withAttributes || !NonEmpty(attributes)) return info;
     put("Attributes", true);
     auto add = [&info](const std::string& key, const TQsJson& element) {
-        if (!element.is_object())
-            return;
+        if (!element.is_object()) return;
         std::string id = QsJsonText(element, "Id");
-        if (id.empty())
-            id = key;
+        if (id.empty()) id = key;
         const TQsJson* value = Member(element, "Value");
         TQsVariant converted = TAttValue::ConvertToVariant(static_cast<int32_t>(JsonInt(element, "Type", 0)), value);
-        info[id] = {converted, value ? (value->is_string() ? value->get<std::string>() : value->dump()) : std::string()};
+        info[id] = {converted,
+                    value ? (value->is_string() ? value->get<std::string>() : value->dump()) : std::string()};
     };
     if (attributes->is_object())
-        for (const auto& [key, element] : attributes->items())
-            add(key, element);
+        for (const auto& [key, element] : attributes->items()) add(key, element);
     else if (attributes->is_array())
-        for (const auto& element : *attributes)
-            add(std::string(), element);
+        for (const auto& element : *attributes) add(std::string(), element);
     return info;
 }
 
@@ -697,27 +676,24 @@ TQsObjectClass TOstrand::SelectObjectClass(const TQsObjectInfo& info) {
     TOstrandGuard g;
     TQsObjectClass result = TQsObjectClass::Of<TQsObject>();
     auto entity = info.find("Entity");
-    if (entity == info.end())
-        return result;
+    if (entity == info.end()) return result;
     TQsCls* cls = GetCls(entity->second.second);
-    if (!cls)
-        return result;
+    if (!cls) return result;
     const auto* registrations = fRegisteredCustomClasses.TryGetValue(cls);
-    if (!registrations)
-        return result;
+    if (!registrations) return result;
     for (const auto& registration : *registrations)
-        if (registration->TryGetObjectClass(info, result))
-            break;
+        if (registration->TryGetObjectClass(info, result)) break;
     return result;
 }
 
-TQsObjectClass TOstrand::GetObjectClassFor(const TQsJson& objectSO) { return SelectObjectClass(BuildObjectInfo(objectSO)); }
+TQsObjectClass TOstrand::GetObjectClassFor(const TQsJson& objectSO) {
+    return SelectObjectClass(BuildObjectInfo(objectSO));
+}
 
 TQsObject* TOstrand::CreateOrUpdateQsObject(const TQsJson& objectSO, const TQsObjectClass& objectClass) {
     TOstrandGuard g;
     std::string id = QsJsonText(objectSO, "Id");
-    if (id.empty() || id == kQsNilGuid || !TSearchDef::IsStrGuid(id))
-        return nullptr;
+    if (id.empty() || id == kQsNilGuid || !TSearchDef::IsStrGuid(id)) return nullptr;
     const TQsJson* attributes = Member(objectSO, "Attributes");
     TQsObject* object = GetQsObject(id);
     if (object) {
@@ -725,9 +701,9 @@ TQsObject* TOstrand::CreateOrUpdateQsObject(const TQsJson& objectSO, const TQsOb
         object->LoadDatesFromSO(objectSO);
     } else {
         std::string classGuid;
-        if (const TQsJson* entity = Member(objectSO, "Entity"))
-            classGuid = QsJsonText(*entity, "Id");
-        object = TQsObject::Create(objectClass, TQsObjectArgs{id, QsJsonText(objectSO, "Name"), classGuid, attributes, false});
+        if (const TQsJson* entity = Member(objectSO, "Entity")) classGuid = QsJsonText(*entity, "Id");
+        object = TQsObject::Create(objectClass,
+                                   TQsObjectArgs{id, QsJsonText(objectSO, "Name"), classGuid, attributes, false});
         object->LoadOwnerFromSO(Member(objectSO, "Owner"));
         object->LoadDatesFromSO(objectSO);
     }
@@ -738,8 +714,7 @@ TQsObject* TOstrand::CreateOrUpdateQsObject(const TQsJson& objectSO, const TQsOb
 
 TQsObject* TOstrand::QsGetQsObject(const std::string& aGuid) {
     TOstrandGuard g;
-    if (!TSearchDef::IsStrGuid(aGuid))
-        return nullptr;
+    if (!TSearchDef::IsStrGuid(aGuid)) return nullptr;
     TQsJson answer = RunRequest(ApiGetObject, QsApiTail::Id(aGuid));
     return CreateOrUpdateQsObject(answer, GetObjectClassFor(answer));
 }
@@ -767,19 +742,17 @@ TQsJson TOstrand::ParseQsAttObjectList(const std::string& objectGuid, const std:
 }
 
 void TOstrand::GetObjectChildrenInfo(const std::string& objectGuid, std::vector<TQsRelationInfo>* childrenInfo) {
-    if (!childrenInfo)
-        return;
+    if (!childrenInfo) return;
     TQsJson answer = RunRequest(ApiGetChildren, QsApiTail::Children(objectGuid));
     if (answer.is_array())
         for (const auto& element : answer)
-            childrenInfo->push_back(
-                TQsRelationInfo::Create(QsJsonText(element, "Id"), QsJsonText(element, "Name"), QsHasChildren(element)));
+            childrenInfo->push_back(TQsRelationInfo::Create(QsJsonText(element, "Id"), QsJsonText(element, "Name"),
+                                                            QsHasChildren(element)));
 }
 
 void TOstrand::GetObjectChildrenInfoExtended(const std::string& objectGuid,
                                              std::vector<TRelationshipInfo>* childrenInfo) {
-    if (!childrenInfo)
-        return;
+    if (!childrenInfo) return;
     TQsJson answer = RunRequest(ApiGetChildren, QsApiTail::Children(objectGuid));
     if (answer.is_array())
         for (const auto& element : answer) {
@@ -791,24 +764,22 @@ void TOstrand::GetObjectChildrenInfoExtended(const std::string& objectGuid,
 }
 
 void TOstrand::GetObjectParentsInfo(const std::string& objectGuid, std::vector<TQsRelationInfo>* parentInfo) {
-    if (!parentInfo)
-        return;
+    if (!parentInfo) return;
     TQsJson answer = RunRequest(ApiGetParents, QsApiTail::Path(objectGuid));
     if (const TQsJson* path = Member(answer, "AncestorsOrSelf"); path && path->is_array())
         for (const auto& element : *path)
-            parentInfo->push_back(TQsRelationInfo::Create(QsJsonText(element, "Id"), QsJsonText(element, "Name"), false));
+            parentInfo->push_back(
+                TQsRelationInfo::Create(QsJsonText(element, "Id"), QsJsonText(element, "Name"), false));
 }
 
 std::unique_ptr<TQsTreeNode> TOstrand::GetTreeOfObjects(TQsObject* parentObject, const TQsJson& searchDef) {
     TOstrandGuard g;
-    if (!parentObject)
-        return nullptr;
+    if (!parentObject) return nullptr;
     auto root = std::make_unique<TQsTreeNode>(parentObject->name(), parentObject->guidText());
     std::map<std::string, TQsObject*> pending;
     std::map<std::string, TQsTreeNode*> nodes;
     auto list = QsGetQsObjectListBySearch(searchDef, false);
-    for (TQsObject* object : list->list())
-        pending[object->guidText()] = object;
+    for (TQsObject* object : list->list()) pending[object->guidText()] = object;
     while (!pending.empty()) {
         TQsObject* object = pending.begin()->second;
         if (object->guidText() == root->guid()) {
@@ -829,8 +800,7 @@ std::unique_ptr<TQsTreeNode> TOstrand::GetTreeOfObjects(TQsObject* parentObject,
         }
         for (const auto& [guid, name] : path->neighbors()) {
             auto it = pending.find(guid);
-            if (it == pending.end())
-                continue;
+            if (it == pending.end()) continue;
             auto found = nodes.find(guid);
             TQsTreeNode* node = found != nodes.end() ? found->second : current->AddChild(name, guid);
             node->SetQsObject(it->second);
@@ -847,30 +817,25 @@ void TOstrand::RegisterCustomQsObjectSearchClass(const TQsObjSearchClass& custom
                                                  const std::string& treeNodeParentAlias) {
     TOstrandGuard g;
     auto& errors = TQsExceptionManager::GetInstance();
-    if (fRegisteredSearchClasses.count(searchAlias))
-        errors.RaiseException(90);
+    if (fRegisteredSearchClasses.count(searchAlias)) errors.RaiseException(90);
     TQsJson definition = TQsJson::parse(searchDefStr, nullptr, false);
-    if (definition.is_discarded() || definition.is_null())
-        errors.RaiseException(91);
+    if (definition.is_discarded() || definition.is_null()) errors.RaiseException(91);
     TQsObject* treeParent = nullptr;
     if (!treeNodeParentAlias.empty()) {
         treeParent = GetQsObject(treeNodeParentAlias);
-        if (!treeParent)
-            errors.RaiseException(92);
+        if (!treeParent) errors.RaiseException(92);
     }
     fRegisteredSearchClasses[searchAlias] = TQsRegisteredSearch::Create(customClass, searchDefStr, treeParent);
 }
 
 TQsObjList* TOstrand::GetQsObjectList(const std::string& alias) {
     TOstrandGuard g;
-    if (TQsObjSearchList* list = GetNamedSearchList(alias))
-        return list;
+    if (TQsObjSearchList* list = GetNamedSearchList(alias)) return list;
     auto registered = fRegisteredSearchClasses.find(alias);
-    if (registered == fRegisteredSearchClasses.end())
-        return nullptr;
+    if (registered == fRegisteredSearchClasses.end()) return nullptr;
     TQsJson definition = TQsJson::parse(registered->second.param2, nullptr, false);
-    std::unique_ptr<TQsObjSearchList> list = TQsObjSearchList::Create(
-        registered->second.param1, &definition, false, registered->second.param3, true);
+    std::unique_ptr<TQsObjSearchList> list =
+        TQsObjSearchList::Create(registered->second.param1, &definition, false, registered->second.param3, true);
     return TQsObjSearchList::SetAlias(list, alias);
 }
 
@@ -878,8 +843,7 @@ TQsObjList* TOstrand::GetQsObjectList(const std::string& alias) {
 
 std::filesystem::path QsCommonFolder(int32_t kind) {
     std::string folder = HostValueText(QsHostValue::CommonFolder, static_cast<int64_t>(kind));
-    if (folder.empty())
-        folder = GetAppDataFolder("CV_Common", kind);
+    if (folder.empty()) folder = GetAppDataFolder("CV_Common", kind);
     return folder;
 }
 
@@ -890,10 +854,8 @@ std::unique_ptr<TCustomIniFile> OpenContentIni() {
 TQsVariant ReadContentIniValue(int32_t kind, const std::string& section, const std::string& key,
                                const std::string& defText, double defNumber) {
     auto ini = OpenContentIni();
-    if (kind == 1)
-        return ini->ReadFloat(section, key, defNumber);
-    if (kind == 2 || kind == 6)
-        return ini->ReadString(section, key, defText);
+    if (kind == 1) return ini->ReadFloat(section, key, defNumber);
+    if (kind == 2 || kind == 6) return ini->ReadString(section, key, defText);
     return {};
 }
 
@@ -909,8 +871,7 @@ std::filesystem::path GetCacheFileName(const std::string& id, const std::string&
 }
 
 void WriteContentIniEntry(const std::string& id, const std::string& hash, const std::string& name, int32_t version) {
-    if (!QsIsSafeContentId(id))
-        throw EQsFileError(Format("Недопустимый идентификатор файла: \"%s\"", id));
+    if (!QsIsSafeContentId(id)) throw EQsFileError(Format("Недопустимый идентификатор файла: \"%s\"", id));
     auto ini = OpenContentIni();
     ini->WriteString("FileHashes", id, hash);
     ini->WriteString("FileNames", id, QsSafeFileName(name));
@@ -919,30 +880,25 @@ void WriteContentIniEntry(const std::string& id, const std::string& hash, const 
 
 void DeleteContentIniEntry(const std::string& id) {
     auto ini = OpenContentIni();
-    for (const char* section : {"FileHashes", "FileNames", "FileVersions"})
-        ini->DeleteKey(section, id);
+    for (const char* section : {"FileHashes", "FileNames", "FileVersions"}) ini->DeleteKey(section, id);
 }
 
 namespace {
 bool IsModelSection(const std::string& modelId) {
-    if (modelId.empty() || modelId.size() > 200)
-        return false;
+    if (modelId.empty() || modelId.size() > 200) return false;
     for (char c : modelId)
-        if (!((c >= '0' && c <= '9') || c == '_'))
-            return false;
+        if (!((c >= '0' && c <= '9') || c == '_')) return false;
     return true;
 }
-} // namespace
+}  // namespace
 
 bool ReadModelDrawingProcessed(const std::string& modelId, const std::string& objectGuid) {
-    if (!IsModelSection(modelId) || !TSearchDef::IsStrGuid(objectGuid))
-        return false;
+    if (!IsModelSection(modelId) || !TSearchDef::IsStrGuid(objectGuid)) return false;
     return OpenContentIni()->ReadBool(modelId, objectGuid, false);
 }
 
 bool WriteModelDrawingProcessed(const std::string& modelId, const std::string& objectGuid, bool processed) {
-    if (!IsModelSection(modelId) || !TSearchDef::IsStrGuid(objectGuid))
-        return false;
+    if (!IsModelSection(modelId) || !TSearchDef::IsStrGuid(objectGuid)) return false;
     try {
         OpenContentIni()->WriteBool(modelId, objectGuid, processed);
         return true;
@@ -956,8 +912,7 @@ TFileContent* TOstrand::LoadFileContent(const TQsJson& description) {
     TOstrandGuard g;
     std::string hash = QsJsonText(description, "Hash");
     std::string id = QsJsonText(description, hash.empty() ? "TempToken" : "Id");
-    if (id.empty() && hash.empty())
-        id = QsJsonText(description, "Id");
+    if (id.empty() && hash.empty()) id = QsJsonText(description, "Id");
     if (!QsIsSafeContentId(id)) {
         Log::Warning(kSrc, Format("Файл с недопустимым идентификатором \"%s\" пропущен", id));
         return nullptr;
@@ -966,8 +921,7 @@ TFileContent* TOstrand::LoadFileContent(const TQsJson& description) {
         fileContents.erase(id);
     } else {
         auto known = fileContents.find(id);
-        if (known != fileContents.end())
-            return known->second.get();
+        if (known != fileContents.end()) return known->second.get();
         std::filesystem::path cached = GetCacheFileName(id, "");
         std::error_code ec;
         if (std::filesystem::is_regular_file(cached, ec)) {
@@ -987,8 +941,7 @@ TFileContent* TOstrand::LoadFileContent(const TQsJson& description) {
         }
     }
     std::optional<std::string> data = RunStreamRequest(ApiGetContent, QsApiTail::Content(id));
-    if (!data)
-        return nullptr;
+    if (!data) return nullptr;
     std::string name = QsSafeFileName(QsJsonText(description, "Name"));
     auto content = std::make_unique<TFileContent>(id, name, static_cast<int32_t>(JsonInt(description, "Version", 0)),
                                                   &*data, false);
@@ -1018,11 +971,10 @@ void TOstrand::ForgetFileContent(const std::string& id) {
         extension = known->second->fileExtension();
         fileContents.erase(known);
     }
-    if (!QsIsSafeContentId(id))
-        return;
+    if (!QsIsSafeContentId(id)) return;
     std::error_code ec;
     std::filesystem::remove(GetCacheFileName(id, extension), ec);
     DeleteContentIniEntry(id);
 }
 
-} // namespace cvp
+}  // namespace cvp

@@ -62,15 +62,12 @@ public:
         if constexpr (Traits::GuidAlias) {
             std::string guid = Traits::GuidText(*entity);
             auto [it, added] = fAliases.emplace(guid, entity);
-            if (!added && it->second != entity)
-                throw EEntityAliasError("Duplicates not allowed: " + guid);
-            if (added)
-                fAliasDict.AddValue(entity, guid);
+            if (!added && it->second != entity) throw EEntityAliasError("Duplicates not allowed: " + guid);
+            if (added) fAliasDict.AddValue(entity, guid);
         }
         if constexpr (Traits::NameAlias) {
             std::string name = Traits::Name(*entity);
-            if (fAliases.emplace(name, entity).second)
-                fAliasDict.AddValue(entity, name);
+            if (fAliases.emplace(name, entity).second) fAliasDict.AddValue(entity, name);
         }
     }
 
@@ -79,14 +76,12 @@ public:
     void RemoveEntity(T* entity) {
         static_assert(Traits::Removable, "entities of this kind are not removed one by one");
         if (const auto* aliases = fAliasDict.TryGetValue(entity)) {
-            for (const auto& alias : *aliases)
-                fAliases.erase(alias);
+            for (const auto& alias : *aliases) fAliases.erase(alias);
             fAliasDict.Remove(entity);
         }
         auto it = std::find_if(fEntities.begin(), fEntities.end(),
                                [entity](const std::unique_ptr<T>& e) { return e.get() == entity; });
-        if (it != fEntities.end())
-            fEntities.erase(it);
+        if (it != fEntities.end()) fEntities.erase(it);
     }
 
     // Binds a constant to the entity its value names: the whole value, or the
@@ -100,15 +95,13 @@ public:
         std::size_t start = 0;
         while (start <= value.size()) {
             std::size_t bar = value.find('|', start);
-            std::string alternative =
-                value.substr(start, bar == std::string::npos ? std::string::npos : bar - start);
+            std::string alternative = value.substr(start, bar == std::string::npos ? std::string::npos : bar - start);
             if (T* entity = GetEntity(alternative)) {
                 AddAlias(entity, value);
                 AddAlias(entity, constName);
                 return true;
             }
-            if (bar == std::string::npos)
-                break;
+            if (bar == std::string::npos) break;
             start = bar + 1;
         }
         return false;
@@ -127,8 +120,7 @@ public:
     // Declares a required constant; a name already declared (in any case) is kept once.
     void AddRequiredConstName(const std::string& name) {
         for (const auto& known : fRequiredConstsKeysList)
-            if (utf8::SameText(known, name))
-                return;
+            if (utf8::SameText(known, name)) return;
         fRequiredConstsKeysList.push_back(name);
     }
     const std::vector<std::string>& RequiredConstsKeysList() const { return fRequiredConstsKeysList; }
@@ -159,7 +151,7 @@ private:
     TDictionaryTListOfValues<T*, std::string> fAliasDict;
 };
 
-} // namespace cvp
+}  // namespace cvp
 
 // =============================================================================================
 // The facade `TOstrand`: structure, object store, class registry, searches, content cache.
@@ -256,7 +248,7 @@ using TQsObjectInfo = std::map<std::string, std::pair<TQsVariant, std::string>>;
 // Condition type (1 attribute, 2 name, 11 model links, 15 object id), operator, value, attribute alias.
 using TConditionFullInfo = TQsQuarter<TSearchConditionType, TSearchConditionOperator, TQsVariant, std::string>;
 using TArrayOfConditionFullInfo = std::vector<TConditionFullInfo>;
-using TQsClassCondition = TQsTrio<std::string, TSearchConditionOperator, TQsVariant>; // key, operator, value
+using TQsClassCondition = TQsTrio<std::string, TSearchConditionOperator, TQsVariant>;  // key, operator, value
 
 class TRegisterdQsObjectItem {
 public:
@@ -443,4 +435,4 @@ bool ReadModelDrawingProcessed(const std::string& modelId, const std::string& ob
 // False when the write failed (callers may ignore it).
 bool WriteModelDrawingProcessed(const std::string& modelId, const std::string& objectGuid, bool processed);
 
-} // namespace cvp
+}  // namespace cvp

@@ -23,9 +23,8 @@ constexpr const char* kTokenPath = "connect/token";
 constexpr const char* kJson = "application/json";
 
 // One request with its repetitions; absent when the handler of code 74 declined.
-std::optional<THttpResponse> Execute(const std::string& path, const std::string& method,
-                                     const std::string& contentType, const TBody& body,
-                                     const TOptHeaders& headers, TErrorData& errors) {
+std::optional<THttpResponse> Execute(const std::string& path, const std::string& method, const std::string& contentType,
+                                     const TBody& body, const TOptHeaders& headers, TErrorData& errors) {
     if (path != kTokenPath && !IsConnected())
         throw EAuthorizationRequest(Format("Требуется авторизация.\r\nURL-запроса: %s", method + " " + path));
     THttpRequest request;
@@ -42,30 +41,26 @@ std::optional<THttpResponse> Execute(const std::string& path, const std::string&
             manager.RaiseException(QsErrorCode::WrongUrl);
             return std::nullopt;
         }
-        if (response.Received && response.Status != 500)
-            return response;
+        if (response.Received && response.Status != 500) return response;
         errors.Add(response.Received ? 500 : response.Status, response.SocketError, response.ErrorDescription,
                    request.Url);
-        if (!manager.RaiseException(QsErrorCode::CommunicationFailure, std::nullopt, &errors))
-            return std::nullopt;
+        if (!manager.RaiseException(QsErrorCode::CommunicationFailure, std::nullopt, &errors)) return std::nullopt;
     }
 }
 
 // The body, gzip decoded when the answer says so.
 std::string DecodedBody(const THttpResponse& response, const std::string& path) {
-    if (!utf8::SameText(response.Header("Content-Encoding"), "gzip"))
-        return response.Body;
+    if (!utf8::SameText(response.Header("Content-Encoding"), "gzip")) return response.Body;
     std::string bytes;
     if (!QsGunzip(response.Body, bytes))
         throw EConvertStrToSuperObject(Format("Ответ сервера в формате gzip повреждён.\r\nURL-запроса: %s", path));
     return bytes;
 }
 
-} // namespace
+}  // namespace
 
 void ApiCheckStatus(const TQsAnswer& answer, const std::string& method, const std::string& path) {
-    if (answer.Status < 400)
-        return;
+    if (answer.Status < 400) return;
     TQsExceptionManager::GetInstance().ReRaiseException(
         Format("Сервер отклонил запрос (HTTP %d).\r\nURL-запроса: %s\r\nСтрока ответа: %s", answer.Status,
                method + " " + path, answer.Text));
@@ -104,14 +99,13 @@ std::string Token(const std::string& token) {
     bool ok = !token.empty();
     for (char c : token)
         ok = ok && ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_');
-    if (!ok)
-        throw EQsRequestArgument(Format("Недопустимый идентификатор в запросе: \"%s\"", token));
+    if (!ok) throw EQsRequestArgument(Format("Недопустимый идентификатор в запросе: \"%s\"", token));
     return token;
 }
 
 std::string Paging(int32_t skip, int32_t take) { return Format("Skip=%d&Take=%d", skip, take); }
 
-} // namespace
+}  // namespace
 
 const THttpResponseErrorInfo& TErrorData::Add(int32_t status, int32_t socketError, const std::string& description,
                                               const std::string& url) {
@@ -120,8 +114,7 @@ const THttpResponseErrorInfo& TErrorData::Add(int32_t status, int32_t socketErro
 }
 
 const THttpResponseErrorInfo& TErrorData::GetError(int32_t index) const {
-    if (index < 0 || index >= Count())
-        throw EArgumentOutOfRange(Format("Argument out of range: %d", index));
+    if (index < 0 || index >= Count()) throw EArgumentOutOfRange(Format("Argument out of range: %d", index));
     return fErrors[static_cast<std::size_t>(index)];
 }
 
@@ -137,8 +130,7 @@ THeaders MakeRequestHeaders(const THeaders& extra, bool withAuthorization) {
 
 std::string MakeApiUrl(const std::string& path) {
     std::string base = HostValueText(QsHostValue::BaseUrl);
-    while (!base.empty() && base.back() == '/')
-        base.pop_back();
+    while (!base.empty() && base.back() == '/') base.pop_back();
     return QsUrlEncodeKeepSeparators(base + "/" + path);
 }
 
@@ -160,8 +152,7 @@ std::string MakeMultipartBody(const std::string& boundary, const std::string& fi
     // A quote or a line break in the name would end the header line.
     std::string name = fileName;
     for (char& c : name)
-        if (c == '"' || c == '\r' || c == '\n')
-            c = '_';
+        if (c == '"' || c == '\r' || c == '\n') c = '_';
     std::string body;
     body += "--" + boundary + "\r\n";
     body += "Content-disposition: form-data; filename=\"" + name + "\"\r\n";
@@ -187,11 +178,9 @@ TQsJson NewObject(const std::string& name, const std::string& classGuid) {
     body["Entity"]["Name"] = kUnusedName;
     return body;
 }
-} // namespace
+}  // namespace
 
-TQsJson MakeNewObjectBody(const std::string& name, const std::string& classGuid) {
-    return NewObject(name, classGuid);
-}
+TQsJson MakeNewObjectBody(const std::string& name, const std::string& classGuid) { return NewObject(name, classGuid); }
 
 TQsJson MakeNewCollectionItemBody(const std::string& classGuid, const TQsJson& attributes) {
     TQsJson body = NewObject(kUnusedName, classGuid);
@@ -214,31 +203,27 @@ void TWait::Sleep(int64_t milliseconds) {
     };
     std::lock_guard guard(lock);
     if (milliseconds != 0) {
-        if (last == 0)
-            last = now();
+        if (last == 0) last = now();
         int64_t wait = last + milliseconds - now();
-        if (wait > 0)
-            std::this_thread::sleep_for(std::chrono::milliseconds(wait));
+        if (wait > 0) std::this_thread::sleep_for(std::chrono::milliseconds(wait));
     }
     last = now();
 }
 
-std::optional<TQsAnswer> ApiExecute(const std::string& path, const std::string& method,
-                                    const std::string& contentType, const TBody& body, const TOptHeaders& headers) {
+std::optional<TQsAnswer> ApiExecute(const std::string& path, const std::string& method, const std::string& contentType,
+                                    const TBody& body, const TOptHeaders& headers) {
     TErrorData errors;
     std::optional<THttpResponse> response = Execute(path, method, contentType, body, headers, errors);
-    if (!response)
-        return std::nullopt;
+    if (!response) return std::nullopt;
     TQsAnswer answer;
     answer.Status = response->Status;
     answer.Text = utf8::Trim(DecodedBody(*response, path));
-    if (answer.Text.empty() && answer.IsSuccess())
-        answer.Text = "{\"Result\": \"Ok\"}";
+    if (answer.Text.empty() && answer.IsSuccess()) answer.Text = "{\"Result\": \"Ok\"}";
     return answer;
 }
 
-std::optional<TQsJson> ApiRequest(const std::string& path, const std::string& method,
-                                  const std::string& contentType, const TBody& body, const TOptHeaders& headers) {
+std::optional<TQsJson> ApiRequest(const std::string& path, const std::string& method, const std::string& contentType,
+                                  const TBody& body, const TOptHeaders& headers) {
     try {
         TWait::Sleep(0);
         std::optional<TQsAnswer> answer = ApiExecute(path, method, contentType, body, headers);
@@ -260,11 +245,9 @@ std::optional<std::string> ApiRequestStream(const std::string& path, const std::
                                             const TOptHeaders& headers) {
     TErrorData errors;
     std::optional<THttpResponse> response = Execute(path, method, contentType, body, headers, errors);
-    if (!response)
-        return std::nullopt;
+    if (!response) return std::nullopt;
     std::string bytes = DecodedBody(*response, path);
-    if (response->Status >= 400)
-        ApiCheckStatus(TQsAnswer{response->Status, utf8::Trim(bytes)}, method, path);
+    if (response->Status >= 400) ApiCheckStatus(TQsAnswer{response->Status, utf8::Trim(bytes)}, method, path);
     return bytes;
 }
 
@@ -324,8 +307,7 @@ std::optional<TQsJson> ApiPostContent(const std::string& boundary, TBody body, T
 }
 std::optional<std::string> ApiGetContent(const std::string& tail, TBody body, TOptHeaders headers) {
     TOptHeaders lines = headers ? headers : TOptHeaders(MakeRequestHeaders({}, true));
-    return ApiRequestStream(std::string("api/content") + tail, "GET", "application/x-www-form-urlencoded", body,
-                            lines);
+    return ApiRequestStream(std::string("api/content") + tail, "GET", "application/x-www-form-urlencoded", body, lines);
 }
 
 TQsJson ApiGetAttributeTypes() {
@@ -365,8 +347,7 @@ std::string ChildrenLeaf(const std::string& parent, const std::string& guid) {
 std::string RefCollection(const std::string& owner, const std::string& attribute,
                           const std::vector<std::string>& targets) {
     std::string list;
-    for (const auto& target : targets)
-        list = Format("%s&targets=%s", list, QsUrlEncodeComponent(Guid(target)));
+    for (const auto& target : targets) list = Format("%s&targets=%s", list, QsUrlEncodeComponent(Guid(target)));
     return "/" + Guid(owner) + Format("/refCollections?attributeId=%s%s", QsUrlEncodeComponent(Guid(attribute)), list);
 }
 std::string Name(const std::string& guid, const std::string& newName) {
@@ -376,13 +357,11 @@ std::string Parent(const std::string& guid, const std::string& parent) {
     return "/" + Guid(guid) + Format("/parent?parentId=%s", QsUrlEncodeComponent(Guid(parent)));
 }
 std::string Path(const std::string& guid) { return "/" + Guid(guid) + "/path"; }
-std::string CreateUnder(const std::string& parent) {
-    return Format("?parent=%s", QsUrlEncodeComponent(Guid(parent)));
-}
+std::string CreateUnder(const std::string& parent) { return Format("?parent=%s", QsUrlEncodeComponent(Guid(parent))); }
 std::string ModelContent(int64_t modelNumber) { return Format("/%d/content", modelNumber); }
 std::string Content(const std::string& idOrToken) { return "/" + Token(idOrToken); }
 std::string Branding() { return "/branding"; }
 std::string Entities() { return "/entities"; }
-} // namespace QsApiTail
+}  // namespace QsApiTail
 
-} // namespace cvp
+}  // namespace cvp

@@ -83,8 +83,8 @@ struct TQsAnswer {
 // Executes a request (repeating it while the handler of code 74 asks so) and reads
 // the answer text; an empty 2xx body reads as {"Result": "Ok"}. No answer: absent.
 // Raises on 405 (code 73), on a request while disconnected and on a damaged gzip body.
-std::optional<TQsAnswer> ApiExecute(const std::string& path, const std::string& method,
-                                    const std::string& contentType, const TBody& body, const TOptHeaders& headers);
+std::optional<TQsAnswer> ApiExecute(const std::string& path, const std::string& method, const std::string& contentType,
+                                    const TBody& body, const TOptHeaders& headers);
 
 // Parses the first JSON value of an answer text; raises `EConvertStrToSuperObject`.
 TQsJson ApiParseAnswer(const std::string& text, const std::string& path);
@@ -92,8 +92,8 @@ TQsJson ApiParseAnswer(const std::string& text, const std::string& path);
 void ApiCheckStatus(const TQsAnswer& answer, const std::string& method, const std::string& path);
 
 // The shared JSON request routine; statuses of 400 and more are failures.
-std::optional<TQsJson> ApiRequest(const std::string& path, const std::string& method,
-                                  const std::string& contentType, const TBody& body, const TOptHeaders& headers);
+std::optional<TQsJson> ApiRequest(const std::string& path, const std::string& method, const std::string& contentType,
+                                  const TBody& body, const TOptHeaders& headers);
 // The raw variant (file contents): no gate, exceptions reach the caller.
 std::optional<std::string> ApiRequestStream(const std::string& path, const std::string& method,
                                             const std::string& contentType, const TBody& body,
@@ -126,24 +126,24 @@ TQsJson ApiGetAttributeTypes();
 
 // Safe path tails.
 namespace QsApiTail {
-std::string Id(const std::string& guid);                                          // /{id}
-std::string Search(int32_t skip, int32_t take);                                   // /search?Skip=&Take=
-std::string Collection(const std::string& owner, const std::string& attribute);   // /{o}/collections?attributeId=
+std::string Id(const std::string& guid);                                         // /{id}
+std::string Search(int32_t skip, int32_t take);                                  // /search?Skip=&Take=
+std::string Collection(const std::string& owner, const std::string& attribute);  // /{o}/collections?attributeId=
 std::string CollectionPage(const std::string& owner, const std::string& attribute, int32_t skip, int32_t take);
 std::string CollectionLink(const std::string& owner, const std::string& linkId);  // /{o}/collections/{link}
 std::string Attributes(const std::string& guid);                                  // /{id}/attributes
 std::string Children(const std::string& guid);                                    // /{id}/children
 std::string ChildrenLeaf(const std::string& parent, const std::string& guid);     // /{p}/children/{id}
 std::string RefCollection(const std::string& owner, const std::string& attribute,
-                          const std::vector<std::string>& targets);               // /{o}/refCollections?...
-std::string Name(const std::string& guid, const std::string& newName);            // /{id}/name?new=
-std::string Parent(const std::string& guid, const std::string& parent);           // /{id}/parent?parentId=
-std::string Path(const std::string& guid);                                        // /{id}/path
-std::string CreateUnder(const std::string& parent);                               // ?parent=
-std::string ModelContent(int64_t modelNumber);                                    // /{n}/content
-std::string Content(const std::string& idOrToken);                                // /{id or token}
-std::string Branding();                                                           // /branding
-std::string Entities();                                                           // /entities
-} // namespace QsApiTail
+                          const std::vector<std::string>& targets);      // /{o}/refCollections?...
+std::string Name(const std::string& guid, const std::string& newName);   // /{id}/name?new=
+std::string Parent(const std::string& guid, const std::string& parent);  // /{id}/parent?parentId=
+std::string Path(const std::string& guid);                               // /{id}/path
+std::string CreateUnder(const std::string& parent);                      // ?parent=
+std::string ModelContent(int64_t modelNumber);                           // /{n}/content
+std::string Content(const std::string& idOrToken);                       // /{id or token}
+std::string Branding();                                                  // /branding
+std::string Entities();                                                  // /entities
+}  // namespace QsApiTail
 
-} // namespace cvp
+}  // namespace cvp

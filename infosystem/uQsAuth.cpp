@@ -39,20 +39,19 @@ std::string Base64(const std::string& text) {
 
 std::string StringMember(const TQsJson& value, const char* name) {
     auto it = value.find(name);
-    if (it == value.end() || it->is_null())
-        return std::string();
+    if (it == value.end() || it->is_null()) return std::string();
     return it->is_string() ? it->get<std::string>() : it->dump();
 }
 
 std::string RowText(int32_t code) {
     int32_t parsed = 0;
     std::string caption, text;
-    TQsExceptionManager::ParseExceptionMessage(TQsExceptionManager::GetInstance().Row(code)->Message, parsed,
-                                               caption, text);
+    TQsExceptionManager::ParseExceptionMessage(TQsExceptionManager::GetInstance().Row(code)->Message, parsed, caption,
+                                               text);
     return text;
 }
 
-} // namespace
+}  // namespace
 
 void TQsAuth::Init() {
     auto& bus = MessageBus();
@@ -116,19 +115,20 @@ void TQsAuth::RequestToken(const std::string& baseUrl, const std::string& userNa
 
     std::string scheme = QsUrlScheme(baseUrl);
     if (scheme == "http" && !settings.AllowPlainHttp && !QsIsLoopbackUrl(baseUrl))
-        throw EAuthError(Format("Подключение к \"%s\" по протоколу http запрещено: пароль был бы передан "
-                                "в открытом виде.\r\nИспользуйте адрес https:// или разрешите http в настройке "
-                                "AllowPlainHttp файла %s.",
-                                baseUrl, QsUserSettingsFile().string()));
+        throw EAuthError(
+            Format("Подключение к \"%s\" по протоколу http запрещено: пароль был бы передан "
+                   "в открытом виде.\r\nИспользуйте адрес https:// или разрешите http в настройке "
+                   "AllowPlainHttp файла %s.",
+                   baseUrl, QsUserSettingsFile().string()));
     if (scheme == "https") {
         std::vector<std::string> missing = QsMissingTlsLibraries();
-        if (!missing.empty())
-            TQsExceptionManager::GetInstance().RaiseException(QsErrorCode::NoTls, TQsJson(missing));
+        if (!missing.empty()) TQsExceptionManager::GetInstance().RaiseException(QsErrorCode::NoTls, TQsJson(missing));
     }
     if (settings.ClientSecret.empty())
-        throw EAuthError(Format("Не задан секрет клиента ЦИМ: настройка ClientSecret в разделе [Connection] "
-                                "файла %s.",
-                                QsUserSettingsFile().string()));
+        throw EAuthError(
+            Format("Не задан секрет клиента ЦИМ: настройка ClientSecret в разделе [Connection] "
+                   "файла %s.",
+                   QsUserSettingsFile().string()));
 
     THeaders headers = {"Authorization: Basic " + Base64(std::string(kClientId) + ":" + settings.ClientSecret)};
     std::string body = Format("%s&%s%s&%s%s", "grant_type=password", "username=", QsUrlEncodeComponent(userName),
@@ -145,20 +145,17 @@ void TQsAuth::RequestToken(const std::string& baseUrl, const std::string& userNa
         TQsExceptionManager::GetInstance().RaiseException(QsErrorCode::WrongUrl);
     std::string error = StringMember(token, "error");
     if (!error.empty()) {
-        if (error == "invalid_client")
-            throw EAuthError(Format(RowText(QsErrorCode::AccessDenied), baseUrl, kClientId));
-        if (error == "invalid_grant")
-            TQsExceptionManager::GetInstance().RaiseException(QsErrorCode::WrongCredentials);
+        if (error == "invalid_client") throw EAuthError(Format(RowText(QsErrorCode::AccessDenied), baseUrl, kClientId));
+        if (error == "invalid_grant") TQsExceptionManager::GetInstance().RaiseException(QsErrorCode::WrongCredentials);
         std::string description = StringMember(token, "error_description");
-        throw EAuthError(Format("Сервер авторизации отказал во входе: %s", description.empty() ? error
-                                                                                               : error + " (" + description + ")"));
+        throw EAuthError(Format("Сервер авторизации отказал во входе: %s",
+                                description.empty() ? error : error + " (" + description + ")"));
     }
     ApiCheckStatus(*answer, "POST", kTokenPath);
 
     RtokenRecord record;
     record.accessToken = StringMember(token, "access_token");
-    if (record.accessToken.empty())
-        throw EAuthError("Сервер авторизации не выдал маркер доступа (access_token).");
+    if (record.accessToken.empty()) throw EAuthError("Сервер авторизации не выдал маркер доступа (access_token).");
     double seconds = 0;
     if (auto it = token.find("expires_in"); it != token.end()) {
         if (it->is_number())
@@ -185,8 +182,7 @@ void TQsAuth::RequestToken(const std::string& baseUrl, const std::string& userNa
 void TQsAuth::Disconnect() {
     {
         std::lock_guard lock(fLock);
-        if (!fConnected)
-            return;
+        if (!fConnected) return;
     }
     MessageBus().Send(TQsAuthDisconnectNotify{1});
     {
@@ -198,8 +194,7 @@ void TQsAuth::Disconnect() {
 
 void TQsAuth::PrepareConnect() {
     std::vector<std::string> missing = QsMissingTlsLibraries();
-    if (!missing.empty())
-        TQsExceptionManager::GetInstance().RaiseException(QsErrorCode::NoTls, TQsJson(missing));
+    if (!missing.empty()) TQsExceptionManager::GetInstance().RaiseException(QsErrorCode::NoTls, TQsJson(missing));
     auto& bus = MessageBus();
     if (bus.SubscriberCount<TQsAuth*>() == 0) {
         bus.Subscribe<TQsAuth*>(this, &TQsAuth::ShowDefaultConnectionManager);
@@ -214,21 +209,18 @@ std::string TQsAuth::GetFormatExceptionMessage(const std::string& errorText) {
     int32_t code = 0;
     std::string caption, text;
     std::optional<TQsJson> detail = TQsExceptionManager::ParseExceptionMessage(errorText, code, caption, text);
-    if (code != QsErrorCode::RequiredConstsMissing)
-        return text;
+    if (code != QsErrorCode::RequiredConstsMissing) return text;
     std::string lines;
     if (detail && detail->is_array() && !detail->empty() && (*detail)[0].is_object() && !(*detail)[0].empty()) {
         const TQsJson& consts = (*detail)[0].begin().value();
         const std::pair<const char*, const char*> groups[] = {
             {"Classes", "Классы"}, {"Attributes", "Атрибуты"}, {"Objects", "Объекты"}};
         for (const auto& [member, title] : groups) {
-            if (!consts.is_object() || !consts.contains(member) || !consts[member].is_array())
-                continue;
+            if (!consts.is_object() || !consts.contains(member) || !consts[member].is_array()) continue;
             std::string names;
             for (const auto& name : consts[member])
                 names += (name.is_string() ? name.get<std::string>() : name.dump()) + " ";
-            if (!names.empty())
-                lines += "\r\n" + std::string(title) + ": " + names;
+            if (!names.empty()) lines += "\r\n" + std::string(title) + ": " + names;
         }
     }
     return caption + "\r\n\r\n" + text + "\r\n" + lines;
@@ -298,8 +290,7 @@ void TQsAuth::qsAuthException(TMessageBus2&, const TQsExceptionNotify&) {
 
 void TQsAuth::QsCommonFolderRequest(TMessageBus2&, TgvkQsCommonFolderRequest& msg) {
     int32_t kind = 0;
-    if (const auto* number = std::get_if<int64_t>(&msg.Value))
-        kind = static_cast<int32_t>(*number);
+    if (const auto* number = std::get_if<int64_t>(&msg.Value)) kind = static_cast<int32_t>(*number);
     msg.Value = GetAppDataFolder("CV_Common", kind);
 }
 
@@ -323,4 +314,4 @@ void TQsAuth::ShowDefaultConnectionManager(TMessageBus2&, TQsAuth* const&) {
         Log::Warning("TQsAuth.PrepareConnect", "no connection window is registered");
 }
 
-} // namespace cvp
+}  // namespace cvp

@@ -21,7 +21,7 @@ class TMessageBus2;
 
 struct RtokenRecord {
     std::string accessToken;
-    double expiresDateTime = 0; // local date-time
+    double expiresDateTime = 0;  // local date-time
     std::string tokenType;
     std::string refreshToken;
     std::string scope;
@@ -32,11 +32,11 @@ public:
     static constexpr const char* kClientId = "quorvelcv";
 
     // Disconnects, then logs in; raises the exception of the failure's code.
-    void SetParamsAndConnect(const std::string& projectName, const std::string& baseUrl,
-                             const std::string& userName, const std::string& password);
+    void SetParamsAndConnect(const std::string& projectName, const std::string& baseUrl, const std::string& userName,
+                             const std::string& password);
     // The same token exchange without the disconnection and the notifications.
-    void SetParamsAndReConnect(const std::string& projectName, const std::string& baseUrl,
-                               const std::string& userName, const std::string& password);
+    void SetParamsAndReConnect(const std::string& projectName, const std::string& baseUrl, const std::string& userName,
+                               const std::string& password);
     void Disconnect();
     // Raises code 70 without TLS; then lets the connection window of the host (a
     // subscriber of `TQsAuth*`) or else the default connection manager connect.
@@ -90,4 +90,4 @@ private:
     std::string fTitle;
 };
 
-} // namespace cvp
+}  // namespace cvp

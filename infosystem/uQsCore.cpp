@@ -22,32 +22,40 @@ std::string QsVariantToText(const TQsVariant& value) {
 }
 
 bool QsVariantNumber(const TQsVariant& value, double& number) {
-    if (const auto* i = std::get_if<int64_t>(&value)) { number = static_cast<double>(*i); return true; }
-    if (const auto* d = std::get_if<double>(&value)) { number = *d; return true; }
-    if (const auto* t = std::get_if<TQsDateTime>(&value)) { number = t->Value; return true; }
-    if (const auto* b = std::get_if<bool>(&value)) { number = *b ? -1 : 0; return true; }
+    if (const auto* i = std::get_if<int64_t>(&value)) {
+        number = static_cast<double>(*i);
+        return true;
+    }
+    if (const auto* d = std::get_if<double>(&value)) {
+        number = *d;
+        return true;
+    }
+    if (const auto* t = std::get_if<TQsDateTime>(&value)) {
+        number = t->Value;
+        return true;
+    }
+    if (const auto* b = std::get_if<bool>(&value)) {
+        number = *b ? -1 : 0;
+        return true;
+    }
     return false;
 }
 
 int QsVariantCompare(const TQsVariant& a, const TQsVariant& b, bool& comparable) {
     comparable = true;
     if (const auto* ia = std::get_if<int64_t>(&a))
-        if (const auto* ib = std::get_if<int64_t>(&b))
-            return *ia < *ib ? -1 : (*ia > *ib ? 1 : 0);
+        if (const auto* ib = std::get_if<int64_t>(&b)) return *ia < *ib ? -1 : (*ia > *ib ? 1 : 0);
     double na = 0, nb = 0;
-    if (QsVariantNumber(a, na) && QsVariantNumber(b, nb))
-        return na < nb ? -1 : (na > nb ? 1 : 0);
+    if (QsVariantNumber(a, na) && QsVariantNumber(b, nb)) return na < nb ? -1 : (na > nb ? 1 : 0);
     const auto* sa = std::get_if<std::string>(&a);
     const auto* sb = std::get_if<std::string>(&b);
-    if (sa && sb)
-        return *sa < *sb ? -1 : (*sa > *sb ? 1 : 0);
+    if (sa && sb) return *sa < *sb ? -1 : (*sa > *sb ? 1 : 0);
     comparable = false;
     return 0;
 }
 
 bool QsVariantEquals(const TQsVariant& a, const TQsVariant& b) {
-    if (QsIsNull(a) || QsIsNull(b))
-        return QsIsNull(a) && QsIsNull(b);
+    if (QsIsNull(a) || QsIsNull(b)) return QsIsNull(a) && QsIsNull(b);
     bool comparable = false;
     int order = QsVariantCompare(a, b, comparable);
     return comparable && order == 0;
@@ -58,15 +66,13 @@ TQsObj::TQsObj(TQsVariant aGuid, std::string aName) : fGuid(std::move(aGuid)), f
 TQsObj::~TQsObj() = default;
 
 void* TQsObj::GetData(const std::string& alias) const {
-    if (!dataDict)
-        return nullptr;
+    if (!dataDict) return nullptr;
     auto it = dataDict->find(alias);
     return it == dataDict->end() ? nullptr : it->second;
 }
 
 void TQsObj::SetData(const std::string& alias, void* value) {
-    if (!dataDict)
-        dataDict = std::make_unique<std::map<std::string, void*>>();
+    if (!dataDict) dataDict = std::make_unique<std::map<std::string, void*>>();
     (*dataDict)[alias] = value;
 }
 
@@ -92,4 +98,4 @@ TQsJson TQsObj::ReadAsSO() const {
 
 bool TQsObj::GetIsGuid(const std::string&) const { return false; }
 
-} // namespace cvp
+}  // namespace cvp

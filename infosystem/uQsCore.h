@@ -60,4 +60,4 @@ protected:
     int32_t fInternalType = 0;
 };
 
-} // namespace cvp
+}  // namespace cvp

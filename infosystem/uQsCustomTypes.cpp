@@ -11,17 +11,17 @@ TQsVariant Ask(TQsVariant value) {
     MessageBus().Send(request);
     return std::move(request.Value);
 }
-} // namespace
+}  // namespace
 
 TQsVariant RequestHostValue(int32_t request, TQsVariant value) {
     switch (request) {
-    case QsHostValue::CommonFolder: return Ask<TgvkQsCommonFolderRequest>(std::move(value));
-    case QsHostValue::BaseUrl: return Ask<TgvkQsBaseUrlRequest>(std::move(value));
-    case QsHostValue::UserName: return Ask<TgvkQsUserNameRequest>(std::move(value));
-    case QsHostValue::Connected: return Ask<TgvkQsConnectedRequest>(std::move(value));
-    case QsHostValue::AccessToken: return Ask<TgvkQsAccessTokenRequest>(std::move(value));
-    case QsHostValue::ProjectName: return Ask<TgvkQsProjectNameRequest>(std::move(value));
-    default: return value;
+        case QsHostValue::CommonFolder: return Ask<TgvkQsCommonFolderRequest>(std::move(value));
+        case QsHostValue::BaseUrl: return Ask<TgvkQsBaseUrlRequest>(std::move(value));
+        case QsHostValue::UserName: return Ask<TgvkQsUserNameRequest>(std::move(value));
+        case QsHostValue::Connected: return Ask<TgvkQsConnectedRequest>(std::move(value));
+        case QsHostValue::AccessToken: return Ask<TgvkQsAccessTokenRequest>(std::move(value));
+        case QsHostValue::ProjectName: return Ask<TgvkQsProjectNameRequest>(std::move(value));
+        default: return value;
     }
 }
 
@@ -39,9 +39,8 @@ std::string QsExceptionText(std::exception_ptr error) {
 
 std::string HostValueText(int32_t request, TQsVariant value) {
     TQsVariant answer = RequestHostValue(request, std::move(value));
-    if (const auto* text = std::get_if<std::string>(&answer))
-        return *text;
+    if (const auto* text = std::get_if<std::string>(&answer)) return *text;
     return std::string();
 }
 
-} // namespace cvp
+}  // namespace cvp

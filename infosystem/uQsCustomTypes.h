@@ -43,12 +43,24 @@ struct TDefaultProjectSelectorConnectParamNotify {
 };
 
 // Host-value requests, sent by reference; the answering subscriber fills in Value.
-struct TgvkQsCommonFolderRequest { TQsVariant Value; }; // 1: in: folder kind (null counts as 0)
-struct TgvkQsBaseUrlRequest { TQsVariant Value; };      // 2
-struct TgvkQsUserNameRequest { TQsVariant Value; };     // 3
-struct TgvkQsConnectedRequest { TQsVariant Value; };    // 4: Boolean
-struct TgvkQsAccessTokenRequest { TQsVariant Value; };  // 5
-struct TgvkQsProjectNameRequest { TQsVariant Value; };  // 6
+struct TgvkQsCommonFolderRequest {
+    TQsVariant Value;
+};  // 1: in: folder kind (null counts as 0)
+struct TgvkQsBaseUrlRequest {
+    TQsVariant Value;
+};  // 2
+struct TgvkQsUserNameRequest {
+    TQsVariant Value;
+};  // 3
+struct TgvkQsConnectedRequest {
+    TQsVariant Value;
+};  // 4: Boolean
+struct TgvkQsAccessTokenRequest {
+    TQsVariant Value;
+};  // 5
+struct TgvkQsProjectNameRequest {
+    TQsVariant Value;
+};  // 6
 
 namespace QsHostValue {
 constexpr int32_t CommonFolder = 1;
@@ -57,7 +69,7 @@ constexpr int32_t UserName = 3;
 constexpr int32_t Connected = 4;
 constexpr int32_t AccessToken = 5;
 constexpr int32_t ProjectName = 6;
-} // namespace QsHostValue
+}  // namespace QsHostValue
 
 // Sends request 1 to 6 on the bus and returns the value as the subscribers left it;
 // any other number sends nothing and returns `value`.
@@ -69,4 +81,4 @@ std::string QsExceptionText(std::exception_ptr error);
 // The text of a host value (empty unless it is a text).
 std::string HostValueText(int32_t request, TQsVariant value = {});
 
-} // namespace cvp
+}  // namespace cvp

@@ -31,7 +31,7 @@ TDataSchemeConsts Current(std::shared_ptr<TInvokeableConsts> TTables::*table) {
     return TDataSchemeConsts(tables.*table);
 }
 
-} // namespace
+}  // namespace
 
 TInvokeableConsts::TInvokeableConsts(std::string sectionName) : fSectionName(std::move(sectionName)) {}
 
@@ -43,8 +43,7 @@ void TInvokeableConsts::AddConstDef(const std::string& name, const std::string& 
 void TInvokeableConsts::LoadConstDef(const TCustomIniFile& ini) {
     std::vector<std::string> names = ini.ReadSection(fSectionName);
     std::unique_lock lock(fLock);
-    for (const auto& name : names)
-        fConstsDict[name] = ini.ReadString(fSectionName, name, "");
+    for (const auto& name : names) fConstsDict[name] = ini.ReadString(fSectionName, name, "");
 }
 
 std::string TInvokeableConsts::GetProperty(const std::string& name) const {
@@ -57,8 +56,7 @@ std::string TInvokeableConsts::GetProperty(const std::string& name) const {
 bool TInvokeableConsts::TryGetProperty(const std::string& name, std::string& value) const {
     std::shared_lock lock(fLock);
     auto it = fConstsDict.find(name);
-    if (it == fConstsDict.end())
-        return false;
+    if (it == fConstsDict.end()) return false;
     value = it->second;
     return true;
 }
@@ -71,22 +69,19 @@ bool TInvokeableConsts::Contains(const std::string& name) const {
 std::vector<std::string> TInvokeableConsts::ConstDefs() const {
     std::shared_lock lock(fLock);
     std::vector<std::string> values;
-    for (const auto& entry : fConstsDict)
-        values.push_back(entry.second);
+    for (const auto& entry : fConstsDict) values.push_back(entry.second);
     return values;
 }
 
 std::vector<std::string> TInvokeableConsts::Names() const {
     std::shared_lock lock(fLock);
     std::vector<std::string> names;
-    for (const auto& entry : fConstsDict)
-        names.push_back(entry.first);
+    for (const auto& entry : fConstsDict) names.push_back(entry.first);
     return names;
 }
 
 std::string TDataSchemeConsts::Get(const std::string& name) const {
-    if (!fTable)
-        throw EVariantError(Format("Константы схемы данных не загружены (%s)", name));
+    if (!fTable) throw EVariantError(Format("Константы схемы данных не загружены (%s)", name));
     return fTable->GetProperty(name);
 }
 
@@ -112,8 +107,7 @@ void FreeDataSchemeTables() {
 
 void LoadDataSchemeConsts() {
     std::string folder = HostValueText(QsHostValue::CommonFolder, int64_t{afSettings});
-    if (folder.empty())
-        folder = GetAppDataFolder("CV_Common", afSettings);
+    if (folder.empty()) folder = GetAppDataFolder("CV_Common", afSettings);
     LoadDataSchemeConstsFrom(std::filesystem::path(folder) / QsDataScheme::kFileName);
 }
 
@@ -124,15 +118,13 @@ void LoadDataSchemeConstsFrom(const std::filesystem::path& file) {
     } catch (const EIniFileError&) {
         ini.reset();
     }
-    if (!ini || !ini->SectionExists("Classes") || !ini->SectionExists("Attributes") ||
-        !ini->SectionExists("Objects")) {
+    if (!ini || !ini->SectionExists("Classes") || !ini->SectionExists("Attributes") || !ini->SectionExists("Objects")) {
         TQsExceptionManager::GetInstance().RaiseException(kWrongFile);
         return;
     }
-    if (!DataSchemeClasses().IsAssigned())
-        CreateDataSchemeTables();
+    if (!DataSchemeClasses().IsAssigned()) CreateDataSchemeTables();
     for (const auto& table : {DataSchemeClasses(), DataSchemeAttributes(), DataSchemeObjects()})
         table.Table()->LoadConstDef(*ini);
 }
 
-} // namespace cvp
+}  // namespace cvp

@@ -36,7 +36,7 @@ constexpr const char* kObjectGuid = "c15988a3-b924-eb11-80d7-bc647091e19f";
 constexpr const char* kObjectName = "#Схема данных";
 constexpr const char* kFileName = "DataScheme.ini";
 constexpr const char* kRootGuid = "00000000-0000-0000-0000-000000000000";
-} // namespace QsDataScheme
+}  // namespace QsDataScheme
 
 class TInvokeableConsts {
 public:
@@ -89,4 +89,4 @@ void LoadDataSchemeConstsFrom(const std::filesystem::path& file);
 // Leaves the tables absent.
 void FreeDataSchemeTables();
 
-} // namespace cvp
+}  // namespace cvp

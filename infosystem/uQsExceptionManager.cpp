@@ -10,7 +10,9 @@ namespace cvp {
 namespace {
 
 template <typename E>
-TExceptionClass Class(const char* name) { return ExceptionClassOf<E>(name); }
+TExceptionClass Class(const char* name) {
+    return ExceptionClassOf<E>(name);
+}
 
 const std::vector<std::string>& DefaultTlsLibraries() {
     static const std::vector<std::string> libraries = {"libcurl4 (OpenSSL)", "libssl3"};
@@ -19,8 +21,7 @@ const std::vector<std::string>& DefaultTlsLibraries() {
 
 std::string TlsMessage(const std::vector<std::string>& libraries) {
     std::string text = "Для работы приложения по протоколу https требуется наличие библиотек:";
-    for (const auto& library : libraries)
-        text += "\r\n    " + library;
+    for (const auto& library : libraries) text += "\r\n    " + library;
     text += "\r\nУстановите указанные библиотеки и попробуйте ещё раз.";
     return text;
 }
@@ -35,49 +36,102 @@ struct TRowText {
 const std::vector<TRowText>& RowTexts() {
     static const std::vector<TRowText> rows = {
         {0, Class<Exception>("Exception"), "Системное исключение", ""},
-        {1, Class<EQsInitException>("EQsInitException"), "Экземпляр ЦИМ не пригоден для работы с программным обеспечением Corvane.", "Класс \"#Схема данных\" не определён."},
-        {2, Class<EQsInitException>("EQsInitException"), "Экземпляр ЦИМ не пригоден для работы с программным обеспечением Corvane.", "Атрибут \"#ini-файл\" не определён в классе \"#Схема данных\"."},
-        {3, Class<EQsInitException>("EQsInitException"), "Экземпляр ЦИМ не пригоден для работы с программным обеспечением Corvane.", "Атрибут \"#ini-файл\" в классе \"#Схема данных\" имеет неправильный тип. Ожидаемый тип - Файл."},
-        {4, Class<EQsInitException>("EQsInitException"), "Экземпляр ЦИМ не пригоден для работы с программным обеспечением Corvane.", "Найдено более одного объекта \"#Схема данных\" класса \"#Схема данных\"."},
-        {5, Class<EQsInitException>("EQsInitException"), "Экземпляр ЦИМ не пригоден для работы с программным обеспечением Corvane.", "Объект \"#Схема данных\" класса \"#Схема данных\" не найден."},
-        {6, Class<EQsInitException>("EQsInitException"), "Экземпляр ЦИМ не пригоден для работы с программным обеспечением Corvane.", "Атрибут \"#ini-файл\" объекта \"#Схема данных\" пустой."},
-        {7, Class<EQsInitException>("EQsInitException"), "Экземпляр ЦИМ не пригоден для работы с программным обеспечением Corvane.", "Ini-файл, сохранённый в объекте \"#Схема данных\", пустой или имеет неправильный формат."},
-        {8, Class<EQsInitException>("EQsInitException"), "Экземпляр ЦИМ не пригоден для работы с этой версией программного модуля.", "Ini-файл, сохранённый в объекте \"#Схема данных\", содержит определения не для всех требуемых констант.\r\nСкорее всего, схема данных экземпляра ЦИМ устарела и требует обновления."},
-        {20, Class<ECreateQsObjectException>("ECreateQsObjectException"), "Ошибка создания нового объекта ЦИМ.", "Не задано \"Имя\" для создаваемого объекта."},
-        {21, Class<ECreateQsObjectException>("ECreateQsObjectException"), "Ошибка создания нового объекта ЦИМ.", "Не назначен \"Класс\" для создаваемого объекта."},
-        {22, Class<ECreateQsObjectException>("ECreateQsObjectException"), "Ошибка создания нового объекта ЦИМ.", "Не назначен \"Родительский объект\" для создаваемого объекта."},
-        {40, Class<ERegisterClassException>("ERegisterClassException"), "Ошибка при регистрации пользовательского класса.", "Неподдерживаемый для регистрации тип атрибута."},
-        {41, Class<ERegisterClassException>("ERegisterClassException"), "Ошибка при регистрации пользовательского класса.", "Неподдерживаемый для регистрации оператор для данного типа атрибута."},
-        {42, Class<ERegisterClassException>("ERegisterClassException"), "Ошибка при регистрации пользовательского класса.", "Неподдерживаемый для регистрации тип условия."},
-        {43, Class<ERegisterClassException>("ERegisterClassException"), "Ошибка при регистрации пользовательского класса.", "Неподдерживаемый для регистрации оператор для данного условия."},
-        {44, Class<ERegisterClassException>("ERegisterClassException"), "Ошибка при регистрации пользовательского класса.", "Не выполнена инициализация Ostrand."},
-        {45, Class<ERegisterClassException>("ERegisterClassException"), "Ошибка при регистрации пользовательского класса.", "Класс не найден."},
-        {46, Class<ERegisterClassException>("ERegisterClassException"), "Ошибка при регистрации пользовательского класса.", "Для указанного класса атрибут не найден."},
-        {47, Class<ERegisterClassException>("ERegisterClassException"), "Ошибка при регистрации пользовательского класса.", "Не найден ссылочный объект."},
-        {48, Class<ERegisterClassException>("ERegisterClassException"), "Ошибка при регистрации пользовательского класса.", "Значение невозможно конвертировать в тип \"TDate\"."},
-        {49, Class<ERegisterClassException>("ERegisterClassException"), "Ошибка при регистрации пользовательского класса.", "Значение невозможно конвертировать в тип \"TTime\"."},
-        {50, Class<ERegisterClassException>("ERegisterClassException"), "Ошибка при регистрации пользовательского класса.", "Значение невозможно конвертировать в тип \"TDateTime\"."},
-        {51, Class<ERegisterClassException>("ERegisterClassException"), "Ошибка при регистрации пользовательского класса.", "Значение невозможно конвертировать в тип \"Numeric\"."},
-        {52, Class<ERegisterClassException>("ERegisterClassException"), "Ошибка при регистрации пользовательского класса.", "Значение Null не может использоваться с этим типом условий."},
-        {70, Class<ENoSSLDllFound>("ENoSSLDllFound"), "Ошибка инициализации приложения", TlsMessage(DefaultTlsLibraries())},
-        {71, Class<EAuthError>("EAuthError"), "Ошибка авторизации", "Доступ к выбранному экземпляру ЦИМ \"%s\" запрещён.\r\nЗапросите доступ у администратора ЦИМ для идентификатора клиента \"%s\"."},
-        {72, Class<EAuthError>("EAuthError"), "Ошибка авторизации", "Указано неверное имя пользователя либо его пароль.\r\nВведите другие данные и попробуйте ещё раз."},
-        {73, Class<EAuthError>("EAuthError"), "Ошибка авторизации", "Введен некорректный URL источника данных.\r\nВведите другой URL и попробуйте еще раз."},
-        {90, Class<ERegisterSearchException>("ERegisterSearchException"), "Ошибка при регистрации пользоваьельского класса для поискового запроса.", "Поисковой запрос с таким именем уже существует."},
-        {91, Class<ERegisterSearchException>("ERegisterSearchException"), "Ошибка при регистрации пользоваьельского класса для поискового запроса.", "Неверный формат поискового запроса."},
-        {92, Class<ERegisterSearchException>("ERegisterSearchException"), "Ошибка при регистрации пользоваьельского класса для поискового запроса.", "Не найдет объект с таким алиасом."},
-        {100, Class<EQsObjectException>("EQsObjectException"), "Ошибка при работе с экземпляром TQsObject.", "Указана неверная ссылка на атрибут."},
-        {101, Class<EQsObjectException>("EQsObjectException"), "Ошибка при работе с экземпляром TQsObject.", "Указан неверный тип атрибута."},
-        {120, Class<EK3mbException>("EK3mbException"), "Ошибка в драйвере k3mb.", "Номер версии k3mb меньше минимально допустимой (2020.0115)."},
-        {121, Class<EK3mbException>("EK3mbException"), "Ошибка в драйвере k3mb.", "API k3mb не подготовлено. Внутренняя ошибка."},
+        {1, Class<EQsInitException>("EQsInitException"),
+         "Экземпляр ЦИМ не пригоден для работы с программным обеспечением Corvane.",
+         "Класс \"#Схема данных\" не определён."},
+        {2, Class<EQsInitException>("EQsInitException"),
+         "Экземпляр ЦИМ не пригоден для работы с программным обеспечением Corvane.",
+         "Атрибут \"#ini-файл\" не определён в классе \"#Схема данных\"."},
+        {3, Class<EQsInitException>("EQsInitException"),
+         "Экземпляр ЦИМ не пригоден для работы с программным обеспечением Corvane.",
+         "Атрибут \"#ini-файл\" в классе \"#Схема данных\" имеет неправильный тип. Ожидаемый тип - Файл."},
+        {4, Class<EQsInitException>("EQsInitException"),
+         "Экземпляр ЦИМ не пригоден для работы с программным обеспечением Corvane.",
+         "Найдено более одного объекта \"#Схема данных\" класса \"#Схема данных\"."},
+        {5, Class<EQsInitException>("EQsInitException"),
+         "Экземпляр ЦИМ не пригоден для работы с программным обеспечением Corvane.",
+         "Объект \"#Схема данных\" класса \"#Схема данных\" не найден."},
+        {6, Class<EQsInitException>("EQsInitException"),
+         "Экземпляр ЦИМ не пригоден для работы с программным обеспечением Corvane.",
+         "Атрибут \"#ini-файл\" объекта \"#Схема данных\" пустой."},
+        {7, Class<EQsInitException>("EQsInitException"),
+         "Экземпляр ЦИМ не пригоден для работы с программным обеспечением Corvane.",
+         "Ini-файл, сохранённый в объекте \"#Схема данных\", пустой или имеет неправильный формат."},
+        {8, Class<EQsInitException>("EQsInitException"),
+         "Экземпляр ЦИМ не пригоден для работы с этой версией программного модуля.",
+         "Ini-файл, сохранённый в объекте \"#Схема данных\", содержит определения не для всех требуемых "
+         "констант.\r\nСкорее всего, схема данных экземпляра ЦИМ устарела и требует обновления."},
+        {20, Class<ECreateQsObjectException>("ECreateQsObjectException"), "Ошибка создания нового объекта ЦИМ.",
+         "Не задано \"Имя\" для создаваемого объекта."},
+        {21, Class<ECreateQsObjectException>("ECreateQsObjectException"), "Ошибка создания нового объекта ЦИМ.",
+         "Не назначен \"Класс\" для создаваемого объекта."},
+        {22, Class<ECreateQsObjectException>("ECreateQsObjectException"), "Ошибка создания нового объекта ЦИМ.",
+         "Не назначен \"Родительский объект\" для создаваемого объекта."},
+        {40, Class<ERegisterClassException>("ERegisterClassException"),
+         "Ошибка при регистрации пользовательского класса.", "Неподдерживаемый для регистрации тип атрибута."},
+        {41, Class<ERegisterClassException>("ERegisterClassException"),
+         "Ошибка при регистрации пользовательского класса.",
+         "Неподдерживаемый для регистрации оператор для данного типа атрибута."},
+        {42, Class<ERegisterClassException>("ERegisterClassException"),
+         "Ошибка при регистрации пользовательского класса.", "Неподдерживаемый для регистрации тип условия."},
+        {43, Class<ERegisterClassException>("ERegisterClassException"),
+         "Ошибка при регистрации пользовательского класса.",
+         "Неподдерживаемый для регистрации оператор для данного условия."},
+        {44, Class<ERegisterClassException>("ERegisterClassException"),
+         "Ошибка при регистрации пользовательского класса.", "Не выполнена инициализация Ostrand."},
+        {45, Class<ERegisterClassException>("ERegisterClassException"),
+         "Ошибка при регистрации пользовательского класса.", "Класс не найден."},
+        {46, Class<ERegisterClassException>("ERegisterClassException"),
+         "Ошибка при регистрации пользовательского класса.", "Для указанного класса атрибут не найден."},
+        {47, Class<ERegisterClassException>("ERegisterClassException"),
+         "Ошибка при регистрации пользовательского класса.", "Не найден ссылочный объект."},
+        {48, Class<ERegisterClassException>("ERegisterClassException"),
+         "Ошибка при регистрации пользовательского класса.", "Значение невозможно конвертировать в тип \"TDate\"."},
+        {49, Class<ERegisterClassException>("ERegisterClassException"),
+         "Ошибка при регистрации пользовательского класса.", "Значение невозможно конвертировать в тип \"TTime\"."},
+        {50, Class<ERegisterClassException>("ERegisterClassException"),
+         "Ошибка при регистрации пользовательского класса.", "Значение невозможно конвертировать в тип \"TDateTime\"."},
+        {51, Class<ERegisterClassException>("ERegisterClassException"),
+         "Ошибка при регистрации пользовательского класса.", "Значение невозможно конвертировать в тип \"Numeric\"."},
+        {52, Class<ERegisterClassException>("ERegisterClassException"),
+         "Ошибка при регистрации пользовательского класса.",
+         "Значение Null не может использоваться с этим типом условий."},
+        {70, Class<ENoSSLDllFound>("ENoSSLDllFound"), "Ошибка инициализации приложения",
+         TlsMessage(DefaultTlsLibraries())},
+        {71, Class<EAuthError>("EAuthError"), "Ошибка авторизации",
+         "Доступ к выбранному экземпляру ЦИМ \"%s\" запрещён.\r\nЗапросите доступ у администратора ЦИМ для "
+         "идентификатора клиента \"%s\"."},
+        {72, Class<EAuthError>("EAuthError"), "Ошибка авторизации",
+         "Указано неверное имя пользователя либо его пароль.\r\nВведите другие данные и попробуйте ещё раз."},
+        {73, Class<EAuthError>("EAuthError"), "Ошибка авторизации",
+         "Введен некорректный URL источника данных.\r\nВведите другой URL и попробуйте еще раз."},
+        {90, Class<ERegisterSearchException>("ERegisterSearchException"),
+         "Ошибка при регистрации пользоваьельского класса для поискового запроса.",
+         "Поисковой запрос с таким именем уже существует."},
+        {91, Class<ERegisterSearchException>("ERegisterSearchException"),
+         "Ошибка при регистрации пользоваьельского класса для поискового запроса.",
+         "Неверный формат поискового запроса."},
+        {92, Class<ERegisterSearchException>("ERegisterSearchException"),
+         "Ошибка при регистрации пользоваьельского класса для поискового запроса.",
+         "Не найдет объект с таким алиасом."},
+        {100, Class<EQsObjectException>("EQsObjectException"), "Ошибка при работе с экземпляром TQsObject.",
+         "Указана неверная ссылка на атрибут."},
+        {101, Class<EQsObjectException>("EQsObjectException"), "Ошибка при работе с экземпляром TQsObject.",
+         "Указан неверный тип атрибута."},
+        {120, Class<EK3mbException>("EK3mbException"), "Ошибка в драйвере k3mb.",
+         "Номер версии k3mb меньше минимально допустимой (2020.0115)."},
+        {121, Class<EK3mbException>("EK3mbException"), "Ошибка в драйвере k3mb.",
+         "API k3mb не подготовлено. Внутренняя ошибка."},
         {122, Class<EK3mbException>("EK3mbException"), "Ошибка в драйвере k3mb.", "Не получен экземпляр API k3mb."},
         {123, Class<EK3mbException>("EK3mbException"), "Ошибка в драйвере k3mb.", "Неверный статус драйвера k3mb."},
         {125, Class<EK3mbException>("EK3mbException"), "Ошибка в драйвере k3mb.", "Не найден интрерфейс Found."},
         {126, Class<EK3mbException>("EK3mbException"), "Ошибка в драйвере k3mb.", "Не найден интрерфейс Idx."},
-        {127, Class<EK3mbException>("EK3mbException"), "Ошибка в драйвере k3mb.", "Не найдено ни одного элемента по UID."},
+        {127, Class<EK3mbException>("EK3mbException"), "Ошибка в драйвере k3mb.",
+         "Не найдено ни одного элемента по UID."},
         {128, Class<EK3mbException>("EK3mbException"), "Ошибка в драйвере k3mb.", "Не найден интрерфейс Factory3."},
         {129, Class<EK3mbException>("EK3mbException"), "Ошибка в драйвере k3mb.", "Ошибка при сохрании файла на диск."},
-        {130, Class<EK3mbException>("EK3mbException"), "Ошибка в драйвере k3mb.", "K3mb еще в процессе инициализации. Попробуйте чуть позже."},
+        {130, Class<EK3mbException>("EK3mbException"), "Ошибка в драйвере k3mb.",
+         "K3mb еще в процессе инициализации. Попробуйте чуть позже."},
         {140, Class<EK3mbException>("EK3mbException"), "Ошибка в драйвере k3mb.", "Не найден идентификатор модели"},
     };
     return rows;
@@ -85,8 +139,7 @@ const std::vector<TRowText>& RowTexts() {
 
 const TRowText& RowText(int32_t code) {
     for (const auto& row : RowTexts())
-        if (row.Code == code)
-            return row;
+        if (row.Code == code) return row;
     throw Exception("Item not found");
 }
 
@@ -111,8 +164,7 @@ TqsExceptionHandler FindHandler(int32_t code) {
 // Lenient read of a message: a JSON object, or nothing.
 std::optional<TQsJson> ReadMessage(const std::string& message) {
     TQsJson value = TQsJson::parse(message, nullptr, false, true);
-    if (value.is_discarded() || !value.is_object())
-        return std::nullopt;
+    if (value.is_discarded() || !value.is_object()) return std::nullopt;
     return value;
 }
 
@@ -121,33 +173,27 @@ bool IsEmptyValue(const TQsJson& value) {
 }
 
 std::optional<int32_t> CodeOf(const TQsJson& value) {
-    if (value.is_number_integer())
-        return value.get<int32_t>();
-    if (value.is_number())
-        return static_cast<int32_t>(value.get<double>());
+    if (value.is_number_integer()) return value.get<int32_t>();
+    if (value.is_number()) return static_cast<int32_t>(value.get<double>());
     if (value.is_string()) {
         const auto& s = value.get_ref<const std::string&>();
         try {
             std::size_t used = 0;
             int code = std::stoi(s, &used);
-            if (used == s.size())
-                return code;
-        } catch (const std::exception&) {
-        }
+            if (used == s.size()) return code;
+        } catch (const std::exception&) {}
     }
     return std::nullopt;
 }
 
 // A message as a JSON object; a plain text becomes the message of code 0.
 TQsJson MessageObject(const std::string& message) {
-    if (message.empty())
-        return TQsJson::object();
-    if (auto value = ReadMessage(message))
-        return *value;
+    if (message.empty()) return TQsJson::object();
+    if (auto value = ReadMessage(message)) return *value;
     return TQsJson::parse(TQsExceptionManager::MakeExceptionMessage(0, RowText(0).Caption, message));
 }
 
-} // namespace
+}  // namespace
 
 void TQsExceptionManager::Init() {
     for (const auto& row : RowTexts())
@@ -170,21 +216,17 @@ const TQsExceptionManager::TErrorRow* TQsExceptionManager::Row(int32_t code) con
     return it == fTable.end() ? nullptr : &it->second;
 }
 
-bool TQsExceptionManager::RaiseException(int32_t code, const std::optional<TQsJson>& detail,
-                                         TQsErrorInfo* errorInfo) {
-    if (auto handler = FindHandler(code))
-        return handler(code, errorInfo);
+bool TQsExceptionManager::RaiseException(int32_t code, const std::optional<TQsJson>& detail, TQsErrorInfo* errorInfo) {
+    if (auto handler = FindHandler(code)) return handler(code, errorInfo);
     const TErrorRow* row = Row(code);
-    if (!row)
-        throw Exception("Item not found: error code " + std::to_string(code));
+    if (!row) throw Exception("Item not found: error code " + std::to_string(code));
     std::string message = row->Message;
     // Rows 0 and 8 never change: the texts of one raise are built here.
     if (code == QsErrorCode::RequiredConstsMissing)
         message = AddDetail(message, "RequiredConsts", detail ? *detail : TQsJson::object());
     else if (code == QsErrorCode::NoTls && detail && detail->is_array() && !detail->empty()) {
         std::vector<std::string> libraries;
-        for (const auto& item : *detail)
-            libraries.push_back(item.is_string() ? item.get<std::string>() : item.dump());
+        for (const auto& item : *detail) libraries.push_back(item.is_string() ? item.get<std::string>() : item.dump());
         message = MakeExceptionMessage(code, RowText(code).Caption, TlsMessage(libraries));
     }
     RaiseRow(row->Class, message);
@@ -195,8 +237,7 @@ bool TQsExceptionManager::ReRaiseException(const std::string& message) {
     std::string caption, text;
     std::optional<TQsJson> detail = ParseExceptionMessage(message, code, caption, text);
     if (code == QsErrorCode::System) {
-        if (auto handler = FindHandler(code))
-            return handler(code, nullptr);
+        if (auto handler = FindHandler(code)) return handler(code, nullptr);
         RaiseRow(Class<Exception>("Exception"), MakeExceptionMessage(code, caption, text));
     }
     return RaiseException(code, detail, nullptr);
@@ -205,7 +246,7 @@ bool TQsExceptionManager::ReRaiseException(const std::string& message) {
 void TQsExceptionManager::RaiseRow(const TExceptionClass& klass, const std::string& message) {
     Log::Error("TQsExceptionManager.RaiseException", message);
     klass.Raise(message);
-    throw Exception(message); // not reached: Raise throws
+    throw Exception(message);  // not reached: Raise throws
 }
 
 void TQsExceptionManager::RegisterHandler(int32_t code, TqsExceptionHandler handler) {
@@ -220,8 +261,7 @@ std::optional<TQsJson> TQsExceptionManager::ParseExceptionMessage(const std::str
     std::optional<int32_t> parsedCode;
     if (value) {
         auto it = value->find("ExceptionType");
-        if (it != value->end() && !IsEmptyValue(*it))
-            parsedCode = CodeOf(*it);
+        if (it != value->end() && !IsEmptyValue(*it)) parsedCode = CodeOf(*it);
     }
     if (parsedCode) {
         code = *parsedCode;
@@ -234,8 +274,7 @@ std::optional<TQsJson> TQsExceptionManager::ParseExceptionMessage(const std::str
     }
     if (value) {
         auto it = value->find("ExceptionDetail");
-        if (it != value->end() && !IsEmptyValue(*it))
-            return *it;
+        if (it != value->end() && !IsEmptyValue(*it)) return *it;
     }
     return std::nullopt;
 }
@@ -266,4 +305,4 @@ std::string TQsExceptionManager::ChangeMessage(const std::string& message, const
     return value.dump(-1, ' ', false, TQsJson::error_handler_t::replace);
 }
 
-} // namespace cvp
+}  // namespace cvp

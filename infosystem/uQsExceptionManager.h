@@ -56,13 +56,13 @@ constexpr int32_t AccessDenied = 71;
 constexpr int32_t WrongCredentials = 72;
 constexpr int32_t WrongUrl = 73;
 constexpr int32_t CommunicationFailure = 74;
-} // namespace QsErrorCode
+}  // namespace QsErrorCode
 
 class TQsExceptionManager : public TSingletonOf<TQsExceptionManager> {
 public:
     struct TErrorRow {
         TExceptionClass Class;
-        std::string Message; // the JSON text
+        std::string Message;  // the JSON text
     };
 
     static std::string MakeExceptionMessage(int32_t code, const std::string& caption, const std::string& message);
@@ -81,10 +81,9 @@ public:
     static void RegisterHandler(int32_t code, TqsExceptionHandler handler);
 
     // Code, caption and text of a message; plain text is code 0 with the caption of row 0.
-    static std::optional<TQsJson> ParseExceptionMessage(const std::string& message, int32_t& code,
-                                                        std::string& caption, std::string& text);
-    static std::string AddDetail(const std::string& message, const std::string& detailName,
-                                 const TQsJson& detail);
+    static std::optional<TQsJson> ParseExceptionMessage(const std::string& message, int32_t& code, std::string& caption,
+                                                        std::string& text);
+    static std::string AddDetail(const std::string& message, const std::string& detailName, const TQsJson& detail);
     static std::string ChangeHeader(const std::string& message, const std::string& header);
     static std::string ChangeMessage(const std::string& message, const std::string& newMessage);
 
@@ -101,4 +100,4 @@ private:
     std::map<int32_t, TErrorRow> fTable;
 };
 
-} // namespace cvp
+}  // namespace cvp

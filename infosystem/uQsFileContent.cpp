@@ -23,15 +23,13 @@ namespace {
 
 std::string Lower(std::string text) {
     for (char& c : text)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     return text;
 }
 
 void SpawnDetached(const std::vector<std::string>& argv) {
     std::vector<char*> args;
-    for (const auto& a : argv)
-        args.push_back(const_cast<char*>(a.c_str()));
+    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
     pid_t pid = 0;
     if (posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ) != 0) {
@@ -57,13 +55,11 @@ TLauncherSlot& Launcher() {
     throw EQsFileError(Format("Невозможно сохранить файл \"%s\". Отказано в доступе", path.string()));
 }
 
-} // namespace
+}  // namespace
 
 bool QsIsSafeContentId(const std::string& id) {
-    if (TSearchDef::IsStrGuid(id))
-        return true;
-    if (id.empty() || id.size() > 128)
-        return false;
+    if (TSearchDef::IsStrGuid(id)) return true;
+    if (id.empty() || id.size() > 128) return false;
     for (char c : id)
         if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_'))
             return false;
@@ -71,31 +67,25 @@ bool QsIsSafeContentId(const std::string& id) {
 }
 
 std::string QsSafeExtension(const std::string& extension) {
-    if (extension.size() > 16)
-        return std::string();
+    if (extension.size() > 16) return std::string();
     for (char c : extension)
-        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')))
-            return std::string();
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) return std::string();
     return extension;
 }
 
 std::string QsSafeFileName(const std::string& fileName) {
     std::string name = fileName;
     auto cut = name.find_last_of("/\\");
-    if (cut != std::string::npos)
-        name = name.substr(cut + 1);
-    if (name.empty() || name == "." || name == "..")
-        return std::string();
+    if (cut != std::string::npos) name = name.substr(cut + 1);
+    if (name.empty() || name == "." || name == "..") return std::string();
     for (unsigned char c : name)
-        if (c < 0x20 || c == 0x7f)
-            return std::string();
+        if (c < 0x20 || c == 0x7f) return std::string();
     return name;
 }
 
 std::filesystem::path QsSafeCachePath(const std::filesystem::path& folder, const std::string& id,
                                       const std::string& extension) {
-    if (!QsIsSafeContentId(id))
-        throw EQsFileError(Format("Недопустимый идентификатор файла: \"%s\"", id));
+    if (!QsIsSafeContentId(id)) throw EQsFileError(Format("Недопустимый идентификатор файла: \"%s\"", id));
     std::filesystem::path path = folder / (id + "." + QsSafeExtension(extension));
     std::filesystem::path base = folder.lexically_normal();
     std::filesystem::path full = path.lexically_normal();
@@ -106,14 +96,12 @@ std::filesystem::path QsSafeCachePath(const std::filesystem::path& folder, const
 
 void QsWriteFileAtomically(const std::filesystem::path& path, const std::string& bytes) {
     std::error_code ec;
-    if (path.has_parent_path())
-        std::filesystem::create_directories(path.parent_path(), ec);
+    if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
     std::filesystem::path temp = path;
     temp += ".part";
     {
         std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out)
-            RaiseWriteError(path);
+        if (!out) RaiseWriteError(path);
         out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
         out.close();
         if (!out) {
@@ -131,10 +119,12 @@ void QsWriteFileAtomically(const std::filesystem::path& path, const std::string&
 
 TFileContent::TFileContent(const std::string& aId, const std::string& aFileName, int32_t aFileVersion,
                            const std::string* aData, bool aFromCash)
-    : TQsObj(aId, aFileName), fFileExtension(ExtractFileExtNoDot(aFileName)), fHasData(aData != nullptr),
-      fFileVersion(aFileVersion), fFromCash(aFromCash) {
-    if (aData)
-        fData = *aData;
+    : TQsObj(aId, aFileName),
+      fFileExtension(ExtractFileExtNoDot(aFileName)),
+      fHasData(aData != nullptr),
+      fFileVersion(aFileVersion),
+      fFromCash(aFromCash) {
+    if (aData) fData = *aData;
 }
 
 std::unique_ptr<TFileContent> TFileContent::UploadContent(const std::string& aFileName, const std::string& aData) {
@@ -147,8 +137,7 @@ std::unique_ptr<TFileContent> TFileContent::UploadContent(const std::string& aFi
 
 std::filesystem::path TFileContent::fileFullName() const {
     std::string extension = fFileExtension;
-    if (extension.empty())
-        extension = ExtractFileExtNoDot(GetCachedFileName(guidText()));
+    if (extension.empty()) extension = ExtractFileExtNoDot(GetCachedFileName(guidText()));
     return QsSafeCachePath(QsCommonFolder(afCashes), guidText(), extension);
 }
 
@@ -160,26 +149,23 @@ void TFileContent::SaveAs(int32_t aDestFolderId, bool isFileNameAsGuid) const {
         target = guidText() + "." + QsSafeExtension(fFileExtension);
     } else {
         target = QsSafeFileName(fName);
-        if (target.empty())
-            throw EQsFileError(Format("Недопустимое имя файла: \"%s\"", fName));
+        if (target.empty()) throw EQsFileError(Format("Недопустимое имя файла: \"%s\"", fName));
     }
-    if (!fHasData)
-        return;
+    if (!fHasData) return;
     SaveAs(QsCommonFolder(aDestFolderId) / target);
 }
 
 void TFileContent::SaveAs(const std::filesystem::path& aFilePathName) const {
-    if (!fHasData)
-        return;
+    if (!fHasData) return;
     QsWriteFileAtomically(aFilePathName, fData);
 }
 
 void TFileContent::SaveToCache() const { QsWriteFileAtomically(fileFullName(), fData); }
 
 bool TFileContent::IsDocumentExtension(const std::string& extension) {
-    static const std::set<std::string> documents = {
-        "pdf", "txt", "rtf", "doc", "docx", "odt", "xls", "xlsx", "ods", "csv", "ppt", "pptx", "odp",
-        "png", "jpg", "jpeg", "bmp", "gif", "tif", "tiff", "dwg", "dxf"};
+    static const std::set<std::string> documents = {"pdf", "txt", "rtf", "doc",  "docx", "odt", "xls", "xlsx",
+                                                    "ods", "csv", "ppt", "pptx", "odp",  "png", "jpg", "jpeg",
+                                                    "bmp", "gif", "tif", "tiff", "dwg",  "dxf"};
     return documents.count(Lower(extension)) != 0;
 }
 
@@ -191,8 +177,7 @@ void TFileContent::SetLauncher(TLauncher launcher) {
 void TFileContent::Execute() const {
     std::filesystem::path path = fileFullName();
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec))
-        return;
+    if (!std::filesystem::is_regular_file(path, ec)) return;
     TLauncher launcher;
     {
         std::lock_guard lock(Launcher().Lock);
@@ -204,4 +189,4 @@ void TFileContent::Execute() const {
         launcher({"xdg-open", path.parent_path().string()});
 }
 
-} // namespace cvp
+}  // namespace cvp

@@ -34,8 +34,8 @@ void QsWriteFileAtomically(const std::filesystem::path& path, const std::string&
 class TFileContent : public TQsObj {
 public:
     // `aData` null: no data (a store file that stays on disk).
-    TFileContent(const std::string& aId, const std::string& aFileName, int32_t aFileVersion,
-                 const std::string* aData, bool aFromCash);
+    TFileContent(const std::string& aId, const std::string& aFileName, int32_t aFileVersion, const std::string* aData,
+                 bool aFromCash);
 
     // Uploads a new file; the caller owns the result until `SetFileContent` takes it.
     static std::unique_ptr<TFileContent> UploadContent(const std::string& aFileName, const std::string& aData);
@@ -76,4 +76,4 @@ private:
     bool fFromCash = false;
 };
 
-} // namespace cvp
+}  // namespace cvp

@@ -25,8 +25,7 @@ void TQsModel::GetContentInfo() {
     TQsJson answer = Ostrand().RunRequest(ApiGetModelContent, QsApiTail::ModelContent(id()));
     fContentInfo = answer.dump();
     std::string message = answer.is_object() ? QsJsonText(answer, "Message") : std::string();
-    if (!message.empty())
-        throw Exception(Format("Ошибка чтения модели id = %d с сообщением:\r\"%s\"", id(), message));
+    if (!message.empty()) throw Exception(Format("Ошибка чтения модели id = %d с сообщением:\r\"%s\"", id(), message));
 }
 
 std::shared_ptr<ITList<TFileContent*>> TQsModel::k3mbFileContents() {
@@ -36,9 +35,8 @@ std::shared_ptr<ITList<TFileContent*>> TQsModel::k3mbFileContents() {
     TQsJson files = TQsJson::parse(fContentInfo, nullptr, false);
     if (files.is_array())
         for (const auto& description : files)
-            if (TFileContent* file = Ostrand().LoadFileContent(description))
-                result->AddItem(file);
+            if (TFileContent* file = Ostrand().LoadFileContent(description)) result->AddItem(file);
     return result;
 }
 
-} // namespace cvp
+}  // namespace cvp

@@ -35,4 +35,4 @@ private:
     std::string fContentInfo;
 };
 
-} // namespace cvp
+}  // namespace cvp

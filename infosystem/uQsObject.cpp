@@ -32,38 +32,30 @@ TQsObject::TExportHook& ExportHook() {
 }
 
 bool NonEmptyMember(const TQsJson* so, const std::string& name, const TQsJson** member = nullptr) {
-    if (!so || !so->is_object())
-        return false;
+    if (!so || !so->is_object()) return false;
     auto it = so->find(name);
-    if (it == so->end() || it->is_null())
-        return false;
-    if ((it->is_object() || it->is_array() || it->is_string()) && it->empty())
-        return false;
-    if (it->is_string() && it->get<std::string>().empty())
-        return false;
-    if (member)
-        *member = &*it;
+    if (it == so->end() || it->is_null()) return false;
+    if ((it->is_object() || it->is_array() || it->is_string()) && it->empty()) return false;
+    if (it->is_string() && it->get<std::string>().empty()) return false;
+    if (member) *member = &*it;
     return true;
 }
 
 bool ParseInt64(const std::string& text, int64_t& value) {
-    if (text.empty())
-        return false;
+    if (text.empty()) return false;
     auto res = std::from_chars(text.data(), text.data() + text.size(), value);
     return res.ec == std::errc() && res.ptr == text.data() + text.size();
 }
 
 bool ParseDouble(const std::string& text, double& value) {
-    if (text.empty())
-        return false;
+    if (text.empty()) return false;
     auto res = std::from_chars(text.data(), text.data() + text.size(), value);
     return res.ec == std::errc() && res.ptr == text.data() + text.size();
 }
 
 std::string Trimmed(const std::string& s) {
     auto b = s.find_first_not_of(" \t\r\n");
-    if (b == std::string::npos)
-        return std::string();
+    if (b == std::string::npos) return std::string();
     auto e = s.find_last_not_of(" \t\r\n");
     return s.substr(b, e - b + 1);
 }
@@ -76,16 +68,13 @@ void SplitDateTime(double value, int& y, int& mo, int& d, int& h, int& mi, int& 
 
 THeaders NoBodyHeaders() { return MakeRequestHeaders({"Content-Length: 0"}, true); }
 
-} // namespace
+}  // namespace
 
 bool QsHasChildren(const TQsJson& so) {
-    if (!so.is_object())
-        return false;
+    if (!so.is_object()) return false;
     auto it = so.find("HasChildren");
-    if (it == so.end() || it->is_null())
-        return false;
-    if (it->is_boolean())
-        return it->get<bool>();
+    if (it == so.end() || it->is_null()) return false;
+    if (it->is_boolean()) return it->get<bool>();
     std::string text = it->is_string() ? it->get<std::string>() : it->dump();
     return !text.empty() && !utf8::SameText(text, "false");
 }
@@ -94,19 +83,23 @@ bool QsHasChildren(const TQsJson& so) {
 
 TAttValue::TAttValue(TQsObject* aObject, TQsAtt* aAttr, TQsVariant aValue, std::string aSoString)
     : TQsObj(static_cast<int64_t>(aAttr ? aAttr->attType() : 0), aAttr ? aAttr->guidText() : std::string()),
-      fAttr(aAttr), fQsObject(aObject), fOriginalValue(aValue), fLocalValue(aValue), fRemoteValue(aValue),
-      fOriginalSoString(aSoString), fLocalSoString(aSoString), fRemoteSoString(aSoString) {}
+      fAttr(aAttr),
+      fQsObject(aObject),
+      fOriginalValue(aValue),
+      fLocalValue(aValue),
+      fRemoteValue(aValue),
+      fOriginalSoString(aSoString),
+      fLocalSoString(aSoString),
+      fRemoteSoString(aSoString) {}
 
 void TAttValue::SetLocalValue(const TQsVariant& value) {
     fQsObject->RegisterChange(fAttr, fOriginalValue, value, false);
     fLocalValue = value;
-    if (!fQsObject->isUpdating)
-        fQsObject->UploadChangesToQs();
+    if (!fQsObject->isUpdating) fQsObject->UploadChangesToQs();
 }
 
 void TAttValue::SetRemoteValue(const TQsVariant& value) {
-    if (!fIsSilentRemoteUpdate)
-        fQsObject->RegisterChange(fAttr, fOriginalValue, value, true);
+    if (!fIsSilentRemoteUpdate) fQsObject->RegisterChange(fAttr, fOriginalValue, value, true);
     fOriginalValue = value;
     fLocalValue = value;
     fRemoteValue = value;
@@ -114,8 +107,7 @@ void TAttValue::SetRemoteValue(const TQsVariant& value) {
 
 void TAttValue::ApplyRemoteSO(const TQsJson* valueSO, bool silent) {
     fIsSilentRemoteUpdate = silent;
-    if (valueSO && valueSO->is_null())
-        valueSO = nullptr;
+    if (valueSO && valueSO->is_null()) valueSO = nullptr;
     TQsVariant value = ConvertToVariant(fAttr->attType(), valueSO);
     if (fAttr->attType() == QsAttType::File) {
         // A replaced file leaves the local cache; the same file read again stays cached.
@@ -135,48 +127,38 @@ void TAttValue::ApplyRemoteSO(const TQsJson* valueSO, bool silent) {
 }
 
 TQsJson TAttValue::UploadValue() const {
-    if (QsIsNull(fLocalValue))
-        return nullptr;
+    if (QsIsNull(fLocalValue)) return nullptr;
     switch (fAttr->attType()) {
-    case QsAttType::Number: {
-        if (const auto* d = std::get_if<double>(&fLocalValue))
-            return *d;
-        if (const auto* i = std::get_if<int64_t>(&fLocalValue))
-            return *i;
-        if (const auto* b = std::get_if<bool>(&fLocalValue))
-            return static_cast<int64_t>(*b ? -1 : 0);
-        if (const auto* t = std::get_if<TQsDateTime>(&fLocalValue))
-            return t->Value;
-        std::string text = QsVariantToText(fLocalValue);
-        int64_t i = 0;
-        double d = 0;
-        if (ParseInt64(text, i))
-            return i;
-        if (ParseDouble(text, d))
-            return d;
-        return nullptr;
-    }
-    case QsAttType::String:
-    case QsAttType::Text:
-        return QsVariantToText(fLocalValue);
-    case QsAttType::Date:
-    case QsAttType::Time:
-    case QsAttType::DateTime:
-        return DateTimeToSoDateTime(fAttr->attType(), fLocalValue);
-    case QsAttType::File: {
-        TQsJson parsed = TQsJson::parse(fLocalSoString, nullptr, false);
-        return parsed.is_discarded() ? TQsJson(nullptr) : parsed;
-    }
-    case QsAttType::ObjectLink: {
-        std::string guid = QsVariantToText(fLocalValue);
-        TQsObject* linked = Ostrand().GetQsObject(guid);
-        TQsJson link = TQsJson::object();
-        link["Id"] = guid;
-        link["Name"] = linked ? linked->name() : std::string();
-        return link;
-    }
-    default:
-        return nullptr;
+        case QsAttType::Number: {
+            if (const auto* d = std::get_if<double>(&fLocalValue)) return *d;
+            if (const auto* i = std::get_if<int64_t>(&fLocalValue)) return *i;
+            if (const auto* b = std::get_if<bool>(&fLocalValue)) return static_cast<int64_t>(*b ? -1 : 0);
+            if (const auto* t = std::get_if<TQsDateTime>(&fLocalValue)) return t->Value;
+            std::string text = QsVariantToText(fLocalValue);
+            int64_t i = 0;
+            double d = 0;
+            if (ParseInt64(text, i)) return i;
+            if (ParseDouble(text, d)) return d;
+            return nullptr;
+        }
+        case QsAttType::String:
+        case QsAttType::Text: return QsVariantToText(fLocalValue);
+        case QsAttType::Date:
+        case QsAttType::Time:
+        case QsAttType::DateTime: return DateTimeToSoDateTime(fAttr->attType(), fLocalValue);
+        case QsAttType::File: {
+            TQsJson parsed = TQsJson::parse(fLocalSoString, nullptr, false);
+            return parsed.is_discarded() ? TQsJson(nullptr) : parsed;
+        }
+        case QsAttType::ObjectLink: {
+            std::string guid = QsVariantToText(fLocalValue);
+            TQsObject* linked = Ostrand().GetQsObject(guid);
+            TQsJson link = TQsJson::object();
+            link["Id"] = guid;
+            link["Name"] = linked ? linked->name() : std::string();
+            return link;
+        }
+        default: return nullptr;
     }
 }
 
@@ -190,71 +172,55 @@ TQsJson TAttValue::AsUploadSO() const {
 }
 
 TQsVariant TAttValue::ConvertToVariant(int32_t attType, const TQsJson* valueSO) {
-    if (!valueSO || valueSO->is_null())
-        return {};
+    if (!valueSO || valueSO->is_null()) return {};
     const TQsJson& v = *valueSO;
     switch (attType) {
-    case QsAttType::Number: {
-        if (v.is_number_integer())
-            return v.get<int64_t>();
-        if (v.is_number())
-            return v.get<double>();
-        std::string text = v.is_string() ? v.get<std::string>() : v.dump();
-        int64_t i = 0;
-        double d = 0;
-        if (ParseInt64(text, i))
-            return i;
-        if (ParseDouble(text, d))
-            return d;
-        return {};
-    }
-    case QsAttType::String:
-    case QsAttType::Text:
-        return v.is_string() ? v.get<std::string>() : v.dump();
-    case QsAttType::Date:
-    case QsAttType::Time:
-    case QsAttType::DateTime: {
-        std::string text = v.is_string() ? v.get<std::string>() : v.dump();
-        if (text.rfind("0001-01-01", 0) == 0)
-            text.replace(0, 10, "2010-01-01");
-        TQsVariant date = SoDateTimeToDateTime(text);
-        if (QsIsNull(date))
+        case QsAttType::Number: {
+            if (v.is_number_integer()) return v.get<int64_t>();
+            if (v.is_number()) return v.get<double>();
+            std::string text = v.is_string() ? v.get<std::string>() : v.dump();
+            int64_t i = 0;
+            double d = 0;
+            if (ParseInt64(text, i)) return i;
+            if (ParseDouble(text, d)) return d;
             return {};
-        double value = std::get<TQsDateTime>(date).Value;
-        if (attType == QsAttType::DateTime)
-            return TQsDateTime{value};
-        return value;
-    }
-    case QsAttType::File:
-    case QsAttType::ObjectLink: {
-        if (v.is_string()) // a bare GUID
-            return v.get<std::string>();
-        std::string id = QsJsonText(v, "Id");
-        return id.empty() ? TQsVariant() : TQsVariant(id);
-    }
-    default:
-        return {};
+        }
+        case QsAttType::String:
+        case QsAttType::Text: return v.is_string() ? v.get<std::string>() : v.dump();
+        case QsAttType::Date:
+        case QsAttType::Time:
+        case QsAttType::DateTime: {
+            std::string text = v.is_string() ? v.get<std::string>() : v.dump();
+            if (text.rfind("0001-01-01", 0) == 0) text.replace(0, 10, "2010-01-01");
+            TQsVariant date = SoDateTimeToDateTime(text);
+            if (QsIsNull(date)) return {};
+            double value = std::get<TQsDateTime>(date).Value;
+            if (attType == QsAttType::DateTime) return TQsDateTime{value};
+            return value;
+        }
+        case QsAttType::File:
+        case QsAttType::ObjectLink: {
+            if (v.is_string())  // a bare GUID
+                return v.get<std::string>();
+            std::string id = QsJsonText(v, "Id");
+            return id.empty() ? TQsVariant() : TQsVariant(id);
+        }
+        default: return {};
     }
 }
 
 TQsVariant TAttValue::SoDateTimeToDateTime(const std::string& soDateTime) {
     std::string text = soDateTime;
     for (char& c : text)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    if (auto z = text.find('Z'); z != std::string::npos)
-        text.resize(z);
-    if (auto dot = text.find('.'); dot != std::string::npos)
-        text.resize(dot);
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (auto z = text.find('Z'); z != std::string::npos) text.resize(z);
+    if (auto dot = text.find('.'); dot != std::string::npos) text.resize(dot);
     int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
     char sep = 0;
     int n = std::sscanf(text.c_str(), "%4d-%2d-%2d%c%2d:%2d:%2d", &y, &mo, &d, &sep, &h, &mi, &s);
-    if (n != 3 && n != 6 && n != 7)
-        return {};
-    if (n >= 4 && sep != 'T' && sep != ' ')
-        return {};
-    if (mo < 1 || mo > 12 || d < 1 || d > 31 || h < 0 || h > 23 || mi < 0 || mi > 59 || s < 0 || s > 59)
-        return {};
+    if (n != 3 && n != 6 && n != 7) return {};
+    if (n >= 4 && sep != 'T' && sep != ' ') return {};
+    if (mo < 1 || mo > 12 || d < 1 || d > 31 || h < 0 || h > 23 || mi < 0 || mi > 59 || s < 0 || s > 59) return {};
     TDateTimeParts parts{y, mo, d, h, mi, s, 0};
     return TQsDateTime{EncodeDateTime(parts)};
 }
@@ -263,8 +229,7 @@ std::string TAttValue::DateTimeToSoDateTime(int32_t dtType, const TQsVariant& dt
     double value = 0;
     if (const auto* text = std::get_if<std::string>(&dtValue)) {
         TQsVariant parsed = SoDateTimeToDateTime(*text);
-        if (!QsIsNull(parsed))
-            value = std::get<TQsDateTime>(parsed).Value;
+        if (!QsIsNull(parsed)) value = std::get<TQsDateTime>(parsed).Value;
     } else {
         QsVariantNumber(dtValue, value);
     }
@@ -277,8 +242,7 @@ std::string TAttValue::DateTimeToSoDateTime(int32_t dtType, const TQsVariant& dt
         mo = tmo;
         d = td;
     }
-    if (dtType == QsAttType::Date)
-        h = mi = s = 0;
+    if (dtType == QsAttType::Date) h = mi = s = 0;
     char buf[40];
     std::snprintf(buf, sizeof buf, "%.4d-%.2d-%.2dT%.2d:%.2d:%.2d", y, mo, d, h, mi, s);
     return buf;
@@ -289,23 +253,21 @@ std::string TAttValue::DateTimeToSoDateTime(int32_t dtType, const TQsVariant& dt
 TQsObject::TQsObject(const TQsObjectArgs& args)
     : TQsObj(args.Id, args.Name), fAsTempObject(args.AsTempObject), FOwner(std::make_unique<TQsObjectOwner>()) {
     fCls = args.ClassGuid.empty() ? nullptr : Ostrand().GetCls(args.ClassGuid);
-    if (!fCls)
-        return;
+    if (!fCls) return;
     for (const auto& [att, inherited] : fCls->Atts()) {
         switch (att->attType()) {
-        case QsAttType::ObjectCollection:
-            fObjects[att] = std::make_unique<TQsObjCollectionObjects>(this, att);
-            break;
-        case QsAttType::LinkCollection:
-            fObjectLinks[att] = std::make_unique<TQsObjCollectionLinks>(this, att);
-            break;
-        case QsAttType::Template:
-            break;
-        default:
-            if (!fValues.count(att)) {
-                fValues[att] = std::make_unique<TAttValue>(this, att, TQsVariant(), std::string());
-                fValueOrder.push_back(att);
-            }
+            case QsAttType::ObjectCollection:
+                fObjects[att] = std::make_unique<TQsObjCollectionObjects>(this, att);
+                break;
+            case QsAttType::LinkCollection:
+                fObjectLinks[att] = std::make_unique<TQsObjCollectionLinks>(this, att);
+                break;
+            case QsAttType::Template: break;
+            default:
+                if (!fValues.count(att)) {
+                    fValues[att] = std::make_unique<TAttValue>(this, att, TQsVariant(), std::string());
+                    fValueOrder.push_back(att);
+                }
         }
     }
 }
@@ -318,8 +280,7 @@ TQsObject* TQsObject::Create(const TQsObjectClass& objectClass, const TQsObjectA
     std::unique_ptr<TQsObject> object =
         objectClass.IsAssigned() ? objectClass.Instantiate(lasting) : std::make_unique<TQsObject>(lasting);
     TQsObject* raw = Ostrand().AddEntity(std::move(object));
-    if (args.AttsSO)
-        raw->LoadAttributesFromSO(args.AttsSO);
+    if (args.AttsSO) raw->LoadAttributesFromSO(args.AttsSO);
     raw->FinishCreating();
     return raw;
 }
@@ -329,8 +290,7 @@ std::unique_ptr<TQsObject> TQsObject::CreateTemp(const TQsObjectClass& objectCla
     temp.AsTempObject = true;
     std::unique_ptr<TQsObject> object =
         objectClass.IsAssigned() ? objectClass.Instantiate(temp) : std::make_unique<TQsObject>(temp);
-    if (args.AttsSO)
-        object->LoadAttributesFromSO(args.AttsSO);
+    if (args.AttsSO) object->LoadAttributesFromSO(args.AttsSO);
     object->FinishCreating();
     return object;
 }
@@ -339,8 +299,7 @@ TQsAtt* TQsObject::GetAtt(const std::string& alias) const { return fCls ? fCls->
 
 TAttValue* TQsObject::GetAttValue(const std::string& alias) const {
     TQsAtt* att = GetAtt(alias);
-    if (!att)
-        return nullptr;
+    if (!att) return nullptr;
     auto it = fValues.find(att);
     return it == fValues.end() ? nullptr : it->second.get();
 }
@@ -348,42 +307,35 @@ TAttValue* TQsObject::GetAttValue(const std::string& alias) const {
 TQsVariant TQsObject::GetValue(const std::string& alias) const {
     TOstrandGuard guard;
     TAttValue* holder = GetAttValue(alias);
-    if (!holder || holder->att()->attType() < 1 || holder->att()->attType() > 8)
-        return {};
+    if (!holder || holder->att()->attType() < 1 || holder->att()->attType() > 8) return {};
     return holder->localValue();
 }
 
 void TQsObject::SetValue(const std::string& alias, const TQsVariant& attValue) {
     TOstrandGuard guard;
     TAttValue* holder = GetAttValue(alias);
-    if (!holder)
-        return;
+    if (!holder) return;
     int32_t type = holder->att()->attType();
-    if (type < 1 || type > 6)
-        return;
+    if (type < 1 || type > 6) return;
     TQsVariant value = attValue;
     if (type >= QsAttType::Date && type <= QsAttType::DateTime)
-        if (const auto* text = std::get_if<std::string>(&attValue))
-            value = TAttValue::SoDateTimeToDateTime(*text);
+        if (const auto* text = std::get_if<std::string>(&attValue)) value = TAttValue::SoDateTimeToDateTime(*text);
     holder->SetLocalValue(value);
 }
 
 TQsObject* TQsObject::GetQsObjectLink(const std::string& alias) {
     TOstrandGuard guard;
     TAttValue* holder = GetAttValue(alias);
-    if (!holder || holder->att()->attType() != QsAttType::ObjectLink || QsIsNull(holder->localValue()))
-        return nullptr;
+    if (!holder || holder->att()->attType() != QsAttType::ObjectLink || QsIsNull(holder->localValue())) return nullptr;
     std::string guid = QsVariantToText(holder->localValue());
-    if (TQsObject* cached = Ostrand().GetQsObject(guid))
-        return cached;
+    if (TQsObject* cached = Ostrand().GetQsObject(guid)) return cached;
     return Ostrand().QsGetQsObject(guid);
 }
 
 TQsObject* TQsObject::GetQsObjectLinkActual(const std::string& alias) {
     TOstrandGuard guard;
     TAttValue* holder = GetAttValue(alias);
-    if (!holder || holder->att()->attType() != QsAttType::ObjectLink)
-        return nullptr;
+    if (!holder || holder->att()->attType() != QsAttType::ObjectLink) return nullptr;
     QsRefresh();
     return GetQsObjectLink(alias);
 }
@@ -391,27 +343,23 @@ TQsObject* TQsObject::GetQsObjectLinkActual(const std::string& alias) {
 void TQsObject::SetQsObjectLink(const std::string& alias, TQsObject* value) {
     TOstrandGuard guard;
     TAttValue* holder = GetAttValue(alias);
-    if (!holder || holder->att()->attType() != QsAttType::ObjectLink)
-        return;
+    if (!holder || holder->att()->attType() != QsAttType::ObjectLink) return;
     holder->SetLocalValue(value ? TQsVariant(value->guidText()) : TQsVariant());
 }
 
 TFileContent* TQsObject::GetFileContent(const std::string& alias) {
     TOstrandGuard guard;
     TAttValue* holder = GetAttValue(alias);
-    if (!holder || holder->att()->attType() != QsAttType::File || QsIsNull(holder->localValue()))
-        return nullptr;
+    if (!holder || holder->att()->attType() != QsAttType::File || QsIsNull(holder->localValue())) return nullptr;
     TQsJson description = TQsJson::parse(holder->localSoString(), nullptr, false);
-    if (description.is_discarded() || !description.is_object())
-        return nullptr;
+    if (description.is_discarded() || !description.is_object()) return nullptr;
     return Ostrand().LoadFileContent(description);
 }
 
 void TQsObject::SetFileContent(const std::string& alias, std::unique_ptr<TFileContent> value) {
     TOstrandGuard guard;
     TAttValue* holder = GetAttValue(alias);
-    if (!holder || holder->att()->attType() != QsAttType::File)
-        return;
+    if (!holder || holder->att()->attType() != QsAttType::File) return;
     if (value) {
         const std::string& result = value->uploadResultSOString();
         if (!result.empty()) {
@@ -435,16 +383,14 @@ void TQsObject::EndUpdate() {
 
 TArrayOfString TQsObject::GetAttValueAliases() const {
     TArrayOfString aliases;
-    for (TQsAtt* att : fValueOrder)
-        aliases.push_back(att->guidText());
+    for (TQsAtt* att : fValueOrder) aliases.push_back(att->guidText());
     return aliases;
 }
 
 std::vector<TQsAtt*> TQsObject::PendingAtts() const {
     std::vector<TQsAtt*> result;
     for (TQsAtt* att : fValueOrder)
-        if (modifiedAtts.count(att))
-            result.push_back(att);
+        if (modifiedAtts.count(att)) result.push_back(att);
     return result;
 }
 
@@ -454,8 +400,7 @@ bool TQsObject::IsObjectClass(const TQsObjectClass& objectClass) const {
 
 void TQsObject::RegisterChange(TQsAtt* attribute, const TQsVariant& originalValue, const TQsVariant& newValue,
                                bool remote) {
-    if (isCreating)
-        return;
+    if (isCreating) return;
     bool changed = !QsVariantEquals(newValue, originalValue);
     TQsVariant previous;
     auto it = modifiedAtts.find(attribute);
@@ -467,34 +412,27 @@ void TQsObject::RegisterChange(TQsAtt* attribute, const TQsVariant& originalValu
             it->second = newValue;
     } else {
         previous = originalValue;
-        if (changed && !remote)
-            modifiedAtts[attribute] = newValue;
+        if (changed && !remote) modifiedAtts[attribute] = newValue;
     }
     AttValueChanged(attribute, originalValue, previous, newValue, remote);
 }
 
 void TQsObject::UploadChangesToQs() {
     TOstrandGuard guard;
-    if (fAsTempObject || modifiedAtts.empty())
-        return;
+    if (fAsTempObject || modifiedAtts.empty()) return;
     TQsJson body = TQsJson::array();
-    for (TQsAtt* att : PendingAtts())
-        body.push_back(fValues.at(att)->AsUploadSO());
+    for (TQsAtt* att : PendingAtts()) body.push_back(fValues.at(att)->AsUploadSO());
     TQsJson answer = Ostrand().RunRequest(ApiPutObjectAttributes, QsApiTail::Attributes(guidText()), body.dump());
-    if (!answer.is_array())
-        return;
+    if (!answer.is_array()) return;
     for (const auto& element : answer) {
         TQsAtt* att = GetAtt(QsJsonText(element, "Id"));
-        if (!att)
-            continue;
+        if (!att) continue;
         auto holder = fValues.find(att);
-        if (holder == fValues.end())
-            continue;
+        if (holder == fValues.end()) continue;
         const TQsJson* value = nullptr;
         if (element.is_object()) {
             auto it = element.find("Value");
-            if (it != element.end())
-                value = &*it;
+            if (it != element.end()) value = &*it;
         }
         holder->second->ApplyRemoteSO(value, true);
         modifiedAtts.erase(att);
@@ -506,13 +444,10 @@ TCollection* TQsObject::CollectionOf(std::map<TQsAtt*, std::unique_ptr<TCollecti
                                      const std::string& alias, bool onlyWhenNotCached) {
     TOstrandGuard guard;
     TQsAtt* att = GetAtt(alias);
-    if (!att)
-        TQsExceptionManager::GetInstance().RaiseException(100);
+    if (!att) TQsExceptionManager::GetInstance().RaiseException(100);
     auto it = store.find(att);
-    if (att->attType() != type || it == store.end())
-        TQsExceptionManager::GetInstance().RaiseException(101);
-    if (!onlyWhenNotCached || !it->second->isCashed())
-        it->second->QsRefresh();
+    if (att->attType() != type || it == store.end()) TQsExceptionManager::GetInstance().RaiseException(101);
+    if (!onlyWhenNotCached || !it->second->isCashed()) it->second->QsRefresh();
     return it->second.get();
 }
 
@@ -531,8 +466,7 @@ TQsObjCollectionObjects* TQsObject::GetObjectsCollectionLoaded(const std::string
 void TQsObject::QsRefresh() {
     TOstrandGuard guard;
     std::string guid = guidText();
-    if (guid.empty() || guid == kQsNilGuid)
-        return;
+    if (guid.empty() || guid == kQsNilGuid) return;
     Ostrand().QsGetQsObject(guid);
 }
 
@@ -543,18 +477,15 @@ void TQsObject::DeleteFromQS() {
 
 void TQsObject::SetName(const std::string& value) {
     TOstrandGuard guard;
-    if (fAsTempObject)
-        return;
+    if (fAsTempObject) return;
     TQsJson answer =
         Ostrand().RunRequest(ApiChangeName, QsApiTail::Name(guidText(), value), std::nullopt, NoBodyHeaders());
-    if (QsJsonText(answer, "Result") == "Ok")
-        fName = value;
+    if (QsJsonText(answer, "Result") == "Ok") fName = value;
 }
 
 void TQsObject::ChangeParent(TQsObject* newParent) {
     TOstrandGuard guard;
-    if (fAsTempObject || !newParent)
-        return;
+    if (fAsTempObject || !newParent) return;
     Ostrand().RunRequest(ApiChangeParent, QsApiTail::Parent(guidText(), newParent->guidText()), std::nullopt,
                          NoBodyHeaders());
 }
@@ -562,15 +493,13 @@ void TQsObject::ChangeParent(TQsObject* newParent) {
 void TQsObject::SetExportHook(TExportHook hook) { ExportHook() = std::move(hook); }
 
 void TQsObject::ExportToQuorvel(TContentType contentType) {
-    if (ExportHook())
-        ExportHook()(this, contentType);
+    if (ExportHook()) ExportHook()(this, contentType);
 }
 
 bool TQsObject::GetIsGuid(const std::string& alias) const { return Ostrand().GetQsObject(alias) == this; }
 
 void TQsObject::WndProc(TQsMessage& message) {
-    if (message.Msg == kQsMsgRemoveObject)
-        Ostrand().RemoveEntity(this); // frees this object
+    if (message.Msg == kQsMsgRemoveObject) Ostrand().RemoveEntity(this);  // frees this object
 }
 
 void TQsObject::AttValueChanged(TQsAtt*, const TQsVariant&, const TQsVariant&, const TQsVariant&, bool) {}
@@ -579,41 +508,35 @@ void TQsObject::AttValueChanged(TQsAtt*, const TQsVariant&, const TQsVariant&, c
 
 void TQsObject::LoadAttributesFromSO(const TQsJson* attsSO) {
     for (auto& [att, collection] : fObjectLinks)
-        if (!NonEmptyMember(attsSO, att->guidText()))
-            collection->ClearList();
+        if (!NonEmptyMember(attsSO, att->guidText())) collection->ClearList();
     for (auto& [att, collection] : fObjects)
-        if (!NonEmptyMember(attsSO, att->guidText()))
-            collection->ClearList();
+        if (!NonEmptyMember(attsSO, att->guidText())) collection->ClearList();
     for (TQsAtt* att : fValueOrder) {
         const TQsJson* member = nullptr;
         const TQsJson* value = nullptr;
         if (NonEmptyMember(attsSO, att->guidText(), &member) && member->is_object()) {
             auto it = member->find("Value");
-            if (it != member->end())
-                value = &*it;
+            if (it != member->end()) value = &*it;
         }
         fValues.at(att)->ApplyRemoteSO(value, false);
     }
 }
 
 void TQsObject::LoadDatesFromSO(const TQsJson& objectSO) {
-    for (auto [member, target] : {std::pair{"CreationDate", &FCreateDate}, std::pair{"ModificationDate", &FModifiedDate}}) {
+    for (auto [member, target] :
+         {std::pair{"CreationDate", &FCreateDate}, std::pair{"ModificationDate", &FModifiedDate}}) {
         std::string text = QsJsonText(objectSO, member);
-        if (text.empty())
-            continue;
+        if (text.empty()) continue;
         TQsVariant date = TAttValue::SoDateTimeToDateTime(text);
-        if (!QsIsNull(date))
-            *target = std::get<TQsDateTime>(date).Value;
+        if (!QsIsNull(date)) *target = std::get<TQsDateTime>(date).Value;
     }
 }
 
 void TQsObject::LoadOwnerFromSO(const TQsJson* ownerSO) {
-    if (!ownerSO || !ownerSO->is_object())
-        return;
+    if (!ownerSO || !ownerSO->is_object()) return;
     int32_t id = 0;
     auto it = ownerSO->find("Id");
-    if (it != ownerSO->end() && it->is_number_integer())
-        id = it->get<int32_t>();
+    if (it != ownerSO->end() && it->is_number_integer()) id = it->get<int32_t>();
     FOwner->Set(id, QsJsonText(*ownerSO, "Name"));
 }
 
@@ -626,31 +549,27 @@ void TQsObject::LoadModelLinks(const TQsJson* modelLinksSO) {
     fModelsLinks = std::make_unique<TDictionaryTListOfValues<TQsModel*, int64_t>>();
     fContentTypes = std::make_unique<TDictionaryTListOfValues<TContentType, TQsModel*>>();
     for (const auto& element : *modelLinksSO) {
-        if (!element.is_object() || !element.contains("Id") || !element["Id"].is_number_integer())
-            continue;
+        if (!element.is_object() || !element.contains("Id") || !element["Id"].is_number_integer()) continue;
         int64_t id = element["Id"].get<int64_t>();
         TQsModel* model = Ostrand().GetQsModel(std::to_string(id));
         if (!model) {
             int32_t contentType = 0;
             std::string contentTypeName;
             if (auto ct = element.find("ContentType"); ct != element.end() && ct->is_object()) {
-                if (ct->contains("Id") && (*ct)["Id"].is_number_integer())
-                    contentType = (*ct)["Id"].get<int32_t>();
+                if (ct->contains("Id") && (*ct)["Id"].is_number_integer()) contentType = (*ct)["Id"].get<int32_t>();
                 contentTypeName = QsJsonText(*ct, "Name");
             }
             model = TQsModel::Create(id, QsJsonText(element, "Name"), contentType, contentTypeName);
         }
         if (auto ids = element.find("Ids"); ids != element.end() && ids->is_array())
             for (const auto& link : *ids)
-                if (link.is_number_integer())
-                    fModelsLinks->AddValue(model, link.get<int64_t>());
+                if (link.is_number_integer()) fModelsLinks->AddValue(model, link.get<int64_t>());
         fContentTypes->AddValue(model->contentType(), model);
     }
 }
 
 std::vector<TQsModel*> TQsObject::ModelsOf(TContentType contentType) const {
-    if (!fContentTypes)
-        return {};
+    if (!fContentTypes) return {};
     const auto* models = fContentTypes->TryGetValue(contentType);
     return models ? *models : std::vector<TQsModel*>();
 }
@@ -658,8 +577,7 @@ std::vector<TQsModel*> TQsObject::ModelsOf(TContentType contentType) const {
 std::shared_ptr<ITList<int64_t>> TQsObject::GetModelLinks(TContentType contentType) const {
     auto result = std::make_shared<TITList<int64_t>>();
     for (TQsModel* model : ModelsOf(contentType))
-        if (const auto* links = fModelsLinks->TryGetValue(model))
-            result->AddItems(*links);
+        if (const auto* links = fModelsLinks->TryGetValue(model)) result->AddItems(*links);
     return result;
 }
 
@@ -675,8 +593,7 @@ std::shared_ptr<ITList<TFileContent*>> TQsObject::GetModelFileContents(TContentT
 std::string TQsObject::ModelIdText(TContentType contentType) const {
     std::string text;
     for (TQsModel* model : ModelsOf(contentType)) {
-        if (!text.empty())
-            text += "_";
+        if (!text.empty()) text += "_";
         text += model->guidText();
     }
     return text;
@@ -705,32 +622,26 @@ TPreparedNewQsObject* TQsObject::Clone(const std::string& aName, const TArrayOfS
 void TQsObject::CopyAttValuesFrom(TQsObject* donorObject, const TArrayOfString& listOfAttValAliases,
                                   const TArrayOfString& excludeListOfAttValAliases) {
     TOstrandGuard guard;
-    if (!donorObject)
-        return;
+    if (!donorObject) return;
     std::set<std::string> excluded(excludeListOfAttValAliases.begin(), excludeListOfAttValAliases.end());
     for (const std::string& alias : listOfAttValAliases) {
-        if (excluded.count(alias))
-            continue;
+        if (excluded.count(alias)) continue;
         TAttValue* holder = GetAttValue(alias);
-        if (!holder)
-            continue;
+        if (!holder) continue;
         switch (holder->att()->attType()) {
-        case QsAttType::File: {
-            if (QsIsNull(donorObject->GetValue(alias))) {
-                SetFileContent(alias, nullptr);
+            case QsAttType::File: {
+                if (QsIsNull(donorObject->GetValue(alias))) {
+                    SetFileContent(alias, nullptr);
+                    break;
+                }
+                TFileContent* donorFile = donorObject->GetFileContent(alias);
+                if (!donorFile || !donorFile->hasData())
+                    break;  // the donor's file cannot be read: the receiver keeps its own
+                SetFileContent(alias, TFileContent::UploadContent(donorFile->fileName(), donorFile->data()));
                 break;
             }
-            TFileContent* donorFile = donorObject->GetFileContent(alias);
-            if (!donorFile || !donorFile->hasData())
-                break; // the donor's file cannot be read: the receiver keeps its own
-            SetFileContent(alias, TFileContent::UploadContent(donorFile->fileName(), donorFile->data()));
-            break;
-        }
-        case QsAttType::ObjectLink:
-            SetQsObjectLink(alias, donorObject->GetQsObjectLink(alias));
-            break;
-        default:
-            SetValue(alias, donorObject->GetValue(alias));
+            case QsAttType::ObjectLink: SetQsObjectLink(alias, donorObject->GetQsObjectLink(alias)); break;
+            default: SetValue(alias, donorObject->GetValue(alias));
         }
     }
 }
@@ -747,11 +658,9 @@ void TQsObject::GetParentsInfo(std::vector<TQsRelationInfo>& list) const {
 
 void TQsObject::LoadRelations(bool children) {
     std::string guid = guidText();
-    if (guid.empty() || (!children && guid == kQsNilGuid))
-        return;
+    if (guid.empty() || (!children && guid == kQsNilGuid)) return;
     auto& target = children ? fChildrens : fParents;
-    if (!target)
-        target = std::make_unique<std::vector<TQsObject*>>();
+    if (!target) target = std::make_unique<std::vector<TQsObject*>>();
     target->clear();
     std::vector<TQsRelationInfo> entries;
     if (children)
@@ -759,16 +668,13 @@ void TQsObject::LoadRelations(bool children) {
     else
         Ostrand().GetObjectParentsInfo(guid, &entries);
     std::vector<std::string> guids;
-    for (const auto& entry : entries)
-        guids.push_back(entry.param1);
-    if (!children && !guids.empty())
-        guids.pop_back(); // the object itself
+    for (const auto& entry : entries) guids.push_back(entry.param1);
+    if (!children && !guids.empty()) guids.pop_back();  // the object itself
     if (!guids.empty()) {
         std::map<std::string, TQsObject*, TQsCaseInsensitiveLess> found;
         if (auto definition = TSearchDef::ByObjectGuids(guids)) {
             auto list = Ostrand().QsGetQsObjectListBySearch(*definition, false);
-            for (TQsObject* object : list->list())
-                found[object->guidText()] = object;
+            for (TQsObject* object : list->list()) found[object->guidText()] = object;
         }
         for (const auto& g : guids) {
             auto it = found.find(g);
@@ -779,18 +685,15 @@ void TQsObject::LoadRelations(bool children) {
     }
     if (!children) {
         std::string rootGuid = kQsNilGuid;
-        if (DataSchemeObjects().IsAssigned())
-            DataSchemeObjects().Table()->TryGetProperty("_Root", rootGuid);
-        if (TQsObject* root = Ostrand().GetQsObject(rootGuid))
-            target->insert(target->begin(), root);
+        if (DataSchemeObjects().IsAssigned()) DataSchemeObjects().Table()->TryGetProperty("_Root", rootGuid);
+        if (TQsObject* root = Ostrand().GetQsObject(rootGuid)) target->insert(target->begin(), root);
     }
 }
 
 const std::vector<TQsObject*>& TQsObject::childrens() {
     TOstrandGuard guard;
     LoadRelations(true);
-    if (!fChildrens)
-        fChildrens = std::make_unique<std::vector<TQsObject*>>();
+    if (!fChildrens) fChildrens = std::make_unique<std::vector<TQsObject*>>();
     return *fChildrens;
 }
 
@@ -808,9 +711,9 @@ TQsObject* TQsObject::parent() {
 
 std::unique_ptr<TQsObjectPath> TQsObject::GetPathAndNeighbors(TQsObject* parentObject) const {
     TOstrandGuard guard;
-    if (!parentObject)
-        return nullptr;
-    TQsJson answer = Ostrand().RunRequest(ApiGetChildrenLeaf, QsApiTail::ChildrenLeaf(parentObject->guidText(), guidText()));
+    if (!parentObject) return nullptr;
+    TQsJson answer =
+        Ostrand().RunRequest(ApiGetChildrenLeaf, QsApiTail::ChildrenLeaf(parentObject->guidText(), guidText()));
     return std::make_unique<TQsObjectPath>(answer, true);
 }
 
@@ -821,11 +724,12 @@ std::string NextLocalKey() {
     static std::atomic<uint64_t> counter{0};
     return "prepared:" + std::to_string(++counter);
 }
-} // namespace
+}  // namespace
 
 TPreparedNewQsObject::TPreparedNewQsObject(const std::string& aName, TQsCls* aCls, TQsObject* aParentObject)
     : TQsObject(TQsObjectArgs{std::string(kQsNilGuid), aName, aCls ? aCls->guidText() : std::string(), nullptr, true}),
-      fParentObject(aParentObject), fLocalKey(NextLocalKey()) {
+      fParentObject(aParentObject),
+      fLocalKey(NextLocalKey()) {
     FinishCreating();
 }
 
@@ -834,12 +738,9 @@ TQsObject* TPreparedNewQsObject::MakeNew() {
     TQsObject* created = nullptr;
     try {
         auto& errors = TQsExceptionManager::GetInstance();
-        if (Trimmed(fName).empty())
-            errors.RaiseException(20);
-        if (!fCls)
-            errors.RaiseException(21);
-        if (!fParentObject)
-            errors.RaiseException(22);
+        if (Trimmed(fName).empty()) errors.RaiseException(20);
+        if (!fCls) errors.RaiseException(21);
+        if (!fParentObject) errors.RaiseException(22);
         TQsJson answer = Ostrand().RunRequest(ApiCreateObject, QsApiTail::CreateUnder(fParentObject->guidText()),
                                               MakeNewObjectBody(fName, fCls->guidText()).dump());
         TQsObjectInfo info = TOstrand::BuildObjectInfo(answer, false);
@@ -847,8 +748,7 @@ TQsObject* TPreparedNewQsObject::MakeNew() {
         for (TQsAtt* att : fValueOrder)
             info[att->guidText()] = {fValues.at(att)->localValue(), QsVariantToText(fValues.at(att)->localValue())};
         created = Ostrand().CreateOrUpdateQsObject(answer, Ostrand().SelectObjectClass(info));
-        if (!created)
-            throw Exception("Сервер не вернул созданный объект.");
+        if (!created) throw Exception("Сервер не вернул созданный объект.");
         created->BeginUpdate();
         try {
             created->CopyAttValuesFrom(this, GetAttValueAliases(), TArrayOfString());
@@ -868,27 +768,23 @@ TQsObject* TPreparedNewQsObject::MakeNew() {
 void TPreparedNewQsObject::CancelCreation() { Ostrand().RemoveEntity(this); }
 
 void TPreparedNewQsObject::WndProc(TQsMessage& message) {
-    if (message.Msg == kQsMsgRemoveObject)
-        CancelCreation();
+    if (message.Msg == kQsMsgRemoveObject) CancelCreation();
 }
 
 // ---- TQsObjectPath ----------------------------------------------------------------------------
 
 TQsObjectPath::TQsObjectPath(const TQsJson& so, bool mainNode) {
     if (so.is_array()) {
-        for (const auto& element : so)
-            fChildren.push_back(std::make_unique<TQsObjectPath>(element, false));
+        for (const auto& element : so) fChildren.push_back(std::make_unique<TQsObjectPath>(element, false));
     } else {
         fName = QsJsonText(so, "Name");
         fGuid = QsJsonText(so, "Id");
         fHasChildren = QsHasChildren(so);
         if (so.is_object())
             if (auto it = so.find("Children"); it != so.end() && it->is_array())
-                for (const auto& element : *it)
-                    fChildren.push_back(std::make_unique<TQsObjectPath>(element, false));
+                for (const auto& element : *it) fChildren.push_back(std::make_unique<TQsObjectPath>(element, false));
     }
-    if (!mainNode)
-        return;
+    if (!mainNode) return;
     const TQsObjectPath* current = this;
     for (int depth = 0; current && depth < 10000; ++depth) {
         const TQsObjectPath* next = nullptr;
@@ -906,4 +802,4 @@ TQsObjectPath::TQsObjectPath(const TQsJson& so, bool mainNode) {
     }
 }
 
-} // namespace cvp
+}  // namespace cvp

@@ -34,7 +34,7 @@ class TPreparedNewQsObject;
 class TQsObjectPath;
 
 using TArrayOfString = std::vector<std::string>;
-using TContentType = int32_t; // 1 3D model, 2 2D model
+using TContentType = int32_t;  // 1 3D model, 2 2D model
 
 inline constexpr const char* kQsNilGuid = "00000000-0000-0000-0000-000000000000";
 
@@ -81,13 +81,16 @@ struct TQsMessage {
     intptr_t LParam = 0;
     intptr_t Result = 0;
 };
-inline constexpr uint32_t kQsMsgRemoveObject = 1025; // WM_USER + 1
+inline constexpr uint32_t kQsMsgRemoveObject = 1025;  // WM_USER + 1
 
 class TQsObjectOwner {
 public:
     int32_t ID() const { return FID; }
     const std::string& Name() const { return FName; }
-    void Set(int32_t id, std::string name) { FID = id; FName = std::move(name); }
+    void Set(int32_t id, std::string name) {
+        FID = id;
+        FName = std::move(name);
+    }
 
 private:
     int32_t FID = 0;
@@ -137,7 +140,7 @@ struct TRelationshipInfo {
     bool HasChildren = false;
 };
 
-using TQsRelationInfo = TQsTrio<std::string, std::string, bool>; // GUID, name, has children
+using TQsRelationInfo = TQsTrio<std::string, std::string, bool>;  // GUID, name, has children
 
 class TQsObject : public TQsObj {
 public:
@@ -226,8 +229,8 @@ public:
     // Virtual operations.
     bool GetIsGuid(const std::string& alias) const override;
     virtual void WndProc(TQsMessage& message);
-    virtual void AttValueChanged(TQsAtt* attribute, const TQsVariant& originalValue,
-                                 const TQsVariant& previousValue, const TQsVariant& newValue, bool remote);
+    virtual void AttValueChanged(TQsAtt* attribute, const TQsVariant& originalValue, const TQsVariant& previousValue,
+                                 const TQsVariant& newValue, bool remote);
     virtual void SetName(const std::string& value);
     virtual void ExportToQuorvel(TContentType contentType);
     virtual void QsRefresh();
@@ -300,7 +303,7 @@ public:
     const std::string& guid() const { return fGuid; }
     bool hasChildren() const { return fHasChildren; }
     const std::vector<std::unique_ptr<TQsObjectPath>>& children() const { return fChildren; }
-    using TPairs = std::vector<std::pair<std::string, std::string>>; // GUID, name
+    using TPairs = std::vector<std::pair<std::string, std::string>>;  // GUID, name
     const TPairs& parents() const { return fParents; }
     const TPairs& neighbors() const { return fNeighbors; }
 
@@ -315,4 +318,4 @@ private:
 // The "HasChildren" member read as text: any non-empty text but "false" counts.
 bool QsHasChildren(const TQsJson& so);
 
-} // namespace cvp
+}  // namespace cvp

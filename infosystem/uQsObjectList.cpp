@@ -33,33 +33,28 @@ void TQsObjList::RemoveFromList(TQsObject*) {}
 TQsObject* TQsObjList::AddFromSO(const TQsJson& objectSO) {
     TOstrand& facade = Ostrand();
     TQsObject* object = facade.CreateOrUpdateQsObject(objectSO, facade.GetObjectClassFor(objectSO));
-    if (!object)
-        return nullptr;
+    if (!object) return nullptr;
     fObjList.push_back(object);
-    if (!fPrevObjList.erase(object))
-        AddToList(object);
+    if (!fPrevObjList.erase(object)) AddToList(object);
     return object;
 }
 
 void TQsObjList::ApplySnapshot() {
     std::set<TQsObject*> gone;
     gone.swap(fPrevObjList);
-    for (TQsObject* object : gone)
-        RemoveFromList(object); // detached only: the facade's store keeps it
+    for (TQsObject* object : gone) RemoveFromList(object);  // detached only: the facade's store keeps it
 }
 
 void TQsObjList::RemoveObject(TQsObject* object) {
     auto it = std::find(fObjList.begin(), fObjList.end(), object);
-    if (it != fObjList.end())
-        fObjList.erase(it);
+    if (it != fObjList.end()) fObjList.erase(it);
 }
 
 // ---- TQsObjSearchList -----------------------------------------------------------------------
 
 TQsObjSearchList::TQsObjSearchList(const TQsSearchListArgs& args)
     : TQsObjList(std::string()), treeParentObject(args.TreeParent), fTotalOnly(args.TotalOnly) {
-    if (args.SearchDefSO)
-        fSearchDefSO = std::make_unique<TQsJson>(*args.SearchDefSO);
+    if (args.SearchDefSO) fSearchDefSO = std::make_unique<TQsJson>(*args.SearchDefSO);
 }
 
 TQsObjSearchList::~TQsObjSearchList() = default;
@@ -70,18 +65,15 @@ std::unique_ptr<TQsObjSearchList> TQsObjSearchList::Create(const TQsObjSearchCla
     TQsSearchListArgs args{aSearchDefSO, aTotalOnly, aTreeParent};
     std::unique_ptr<TQsObjSearchList> list =
         searchClass.IsAssigned() ? searchClass.Instantiate(args) : std::make_unique<TQsObjSearchList>(args);
-    if (!withoutImmediateRefresh)
-        list->QsRefresh();
+    if (!withoutImmediateRefresh) list->QsRefresh();
     return list;
 }
 
 TQsObjSearchList* TQsObjSearchList::SetAlias(std::unique_ptr<TQsObjSearchList>& list, const std::string& alias) {
     TQsObjSearchList* raw = list.get();
-    if (!raw || !raw->fName.empty() || alias.empty())
-        return raw;
+    if (!raw || !raw->fName.empty() || alias.empty()) return raw;
     TOstrandGuard guard;
-    if (Ostrand().GetNamedSearchList(alias))
-        return raw;
+    if (Ostrand().GetNamedSearchList(alias)) return raw;
     raw->fName = alias;
     Ostrand().AddEntity(std::move(list));
     return raw;
@@ -99,19 +91,16 @@ void TQsObjSearchList::QsRefresh() {
         result = Ostrand().RunPagedRequest(
             ApiSearchObjects, [](int32_t skip, int32_t take) { return QsApiTail::Search(skip, take); }, fTotalOnly,
             fSearchDefSO->dump(), MakeRequestHeaders({"X-HTTP-Method-Override: GET"}, true));
-    for (const auto& element : result["Result"])
-        AddFromSO(element);
+    for (const auto& element : result["Result"]) AddFromSO(element);
     ApplySnapshot();
     fTotal = result["Total"].is_number() ? result["Total"].get<int32_t>() : 0;
-    if (treeParentObject)
-        BuildTree();
+    if (treeParentObject) BuildTree();
 }
 
 void TQsObjSearchList::BuildTree() {
     fRootTreeNode = std::make_unique<TQsTreeNode>(treeParentObject->name(), treeParentObject->guidText());
     std::map<std::string, TQsObject*> pending;
-    for (TQsObject* object : fObjList)
-        pending[object->guidText()] = object;
+    for (TQsObject* object : fObjList) pending[object->guidText()] = object;
     std::map<std::string, TQsTreeNode*> nodes;
     while (!pending.empty()) {
         TQsObject* object = pending.begin()->second;
@@ -125,13 +114,11 @@ void TQsObjSearchList::BuildTree() {
             }
             current = current->AddChild(name, guid);
             nodes[guid] = current;
-            if (fFillIntermediateNodes)
-                current->SetQsObject(Ostrand().QsGetQsObject(guid));
+            if (fFillIntermediateNodes) current->SetQsObject(Ostrand().QsGetQsObject(guid));
         }
         for (const auto& [guid, name] : path->neighbors()) {
             auto it = pending.find(guid);
-            if (it == pending.end())
-                continue;
+            if (it == pending.end()) continue;
             TQsTreeNode* leaf = current->AddChild(name, guid);
             leaf->SetQsObject(it->second);
             nodes[guid] = leaf;
@@ -161,8 +148,7 @@ void TQsObjCollection::QsRefresh() {
     for (std::size_t i = 0; i < result.size(); ++i) {
         TQsObject* item = AddFromSO(result[i]);
         std::string linkId = i < ids.size() ? QsJsonText(ids[i], "Id") : std::string();
-        if (item && !linkId.empty())
-            links[item] = linkId;
+        if (item && !linkId.empty()) links[item] = linkId;
     }
     ApplySnapshot();
     fLinks = std::move(links);
@@ -172,8 +158,7 @@ void TQsObjCollection::QsRefresh() {
 void TQsObjCollection::RemoveCollectionItem(TQsObject* aCollectionItem) {
     TOstrandGuard guard;
     auto it = fLinks.find(aCollectionItem);
-    if (!aCollectionItem || it == fLinks.end())
-        return;
+    if (!aCollectionItem || it == fLinks.end()) return;
     Ostrand().RunRequest(ApiRemoveCollectionLink, QsApiTail::CollectionLink(fQsObject->guidText(), it->second));
     fLinks.erase(it);
     RemoveObject(aCollectionItem);
@@ -187,25 +172,21 @@ void TQsObjCollection::RemoveAll() {
         if (fLinks.count(item))
             RemoveCollectionItem(item);
         else
-            RemoveObject(item); // an item without link id cannot be removed on the server
+            RemoveObject(item);  // an item without link id cannot be removed on the server
     }
 }
 
-void TQsObjCollectionLinks::AddItem(TQsObject* item) {
-    AddItems(TITList<TQsObject*>::WithItem(item), false);
-}
+void TQsObjCollectionLinks::AddItem(TQsObject* item) { AddItems(TITList<TQsObject*>::WithItem(item), false); }
 
 void TQsObjCollectionLinks::AddItems(const std::shared_ptr<ITList<TQsObject*>>& itemsList, bool replace) {
     TOstrandGuard guard;
     if (!itemsList || itemsList->count() == 0) {
-        if (replace)
-            RemoveAll();
+        if (replace) RemoveAll();
         return;
     }
     std::vector<std::string> targets;
     for (TQsObject* item : itemsList->list())
-        if (item && !Contains(item) &&
-            std::find(targets.begin(), targets.end(), item->guidText()) == targets.end())
+        if (item && !Contains(item) && std::find(targets.begin(), targets.end(), item->guidText()) == targets.end())
             targets.push_back(item->guidText());
     if (replace) {
         std::vector<TQsObject*> current = fObjList;
@@ -213,20 +194,16 @@ void TQsObjCollectionLinks::AddItems(const std::shared_ptr<ITList<TQsObject*>>& 
             if (std::find(itemsList->list().begin(), itemsList->list().end(), object) == itemsList->list().end())
                 RemoveCollectionItem(object);
     }
-    if (targets.empty())
-        return;
-    TQsJson answer =
-        Ostrand().RunRequest(ApiAddRefCollection, QsApiTail::RefCollection(fQsObject->guidText(), fAtt->guidText(), targets),
-                             std::nullopt, MakeRequestHeaders({"Content-Length: 0"}, true));
-    if (!answer.is_array())
-        return;
+    if (targets.empty()) return;
+    TQsJson answer = Ostrand().RunRequest(ApiAddRefCollection,
+                                          QsApiTail::RefCollection(fQsObject->guidText(), fAtt->guidText(), targets),
+                                          std::nullopt, MakeRequestHeaders({"Content-Length: 0"}, true));
+    if (!answer.is_array()) return;
     for (const auto& element : answer) {
-        if (!element.is_object() || !element.contains("Object"))
-            continue;
+        if (!element.is_object() || !element.contains("Object")) continue;
         TQsObject* item = AddFromSO(element["Object"]);
         std::string linkId = QsJsonText(element, "Id");
-        if (item && !linkId.empty())
-            fLinks[item] = linkId;
+        if (item && !linkId.empty()) fLinks[item] = linkId;
     }
 }
 
@@ -241,18 +218,16 @@ TQsObject* TQsObjCollectionObjects::newItem() {
     TOstrandGuard guard;
     if (!fNewItem) {
         TQsCls* cls = itemCls();
-        if (!cls)
-            throw Exception(Format("Для коллекции \"%s\" не задан класс элементов.", fAtt->name()));
-        fNewItem = TQsObject::CreateTemp(TQsObjectClass(), TQsObjectArgs{std::string(), std::string(),
-                                                                         cls->guidText(), nullptr, true});
+        if (!cls) throw Exception(Format("Для коллекции \"%s\" не задан класс элементов.", fAtt->name()));
+        fNewItem = TQsObject::CreateTemp(TQsObjectClass(),
+                                         TQsObjectArgs{std::string(), std::string(), cls->guidText(), nullptr, true});
     }
     return fNewItem.get();
 }
 
 TQsObject* TQsObjCollectionObjects::CreateNewItem() {
     TOstrandGuard guard;
-    if (!fNewItem || fNewItem->PendingAtts().empty())
-        return nullptr;
+    if (!fNewItem || fNewItem->PendingAtts().empty()) return nullptr;
     TQsJson attributes = TQsJson::object();
     for (TQsAtt* att : fNewItem->PendingAtts())
         attributes[att->guidText()] = fNewItem->GetAttValue(att->guidText())->AsUploadSO();
@@ -262,11 +237,9 @@ TQsObject* TQsObjCollectionObjects::CreateNewItem() {
     if (!answer.is_object() || !answer.contains("Object") || !answer["Object"].is_object())
         throw EInvalidJSON(answer.dump());
     TQsObject* item = AddFromSO(answer["Object"]);
-    if (!item)
-        throw EInvalidJSON(answer.dump());
+    if (!item) throw EInvalidJSON(answer.dump());
     std::string linkId = QsJsonText(answer, "Id");
-    if (!linkId.empty())
-        fLinks[item] = linkId;
+    if (!linkId.empty()) fLinks[item] = linkId;
     fNewItem.reset();
     return item;
 }
@@ -275,4 +248,4 @@ void TQsObjCollectionObjects::RemoveCollectionItem(TQsObject* aCollectionItem) {
     TQsObjCollection::RemoveCollectionItem(aCollectionItem);
 }
 
-} // namespace cvp
+}  // namespace cvp

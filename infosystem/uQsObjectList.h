@@ -201,4 +201,4 @@ private:
     std::unique_ptr<TQsObject> fNewItem;
 };
 
-} // namespace cvp
+}  // namespace cvp

@@ -18,8 +18,7 @@ public:
         PCRE2_SIZE offset = 0;
         fCode = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern), PCRE2_ZERO_TERMINATED,
                               PCRE2_DOLLAR_ENDONLY | PCRE2_UTF, &error, &offset, nullptr);
-        if (!fCode)
-            throw std::logic_error(std::string("bad pattern: ") + pattern);
+        if (!fCode) throw std::logic_error(std::string("bad pattern: ") + pattern);
         fContext = pcre2_match_context_create(nullptr);
         pcre2_set_match_limit(fContext, 100000);
     }
@@ -35,8 +34,8 @@ public:
     bool Matches(const std::string& text) const {
         std::unique_ptr<pcre2_match_data, void (*)(pcre2_match_data*)> data(
             pcre2_match_data_create_from_pattern(fCode, nullptr), pcre2_match_data_free);
-        int rc = pcre2_match(fCode, reinterpret_cast<PCRE2_SPTR>(text.data()), text.size(), 0,
-                             PCRE2_NOTEMPTY, data.get(), fContext);
+        int rc = pcre2_match(fCode, reinterpret_cast<PCRE2_SPTR>(text.data()), text.size(), 0, PCRE2_NOTEMPTY,
+                             data.get(), fContext);
         return rc >= 0;
     }
 
@@ -57,7 +56,7 @@ TQsJson ValueToJson(const TQsVariant& value) {
     return std::visit(Visitor{}, value);
 }
 
-} // namespace
+}  // namespace
 
 TQsJson TSearchDef::GetSearchCriteriaTemplate() {
     TQsJson def = TQsJson::object();
@@ -86,17 +85,14 @@ TQsJson TSearchDef::GetConditionItem(TSearchConditionType type, int32_t directio
 }
 
 std::optional<TQsJson> TSearchDef::ByClassGuid(const std::string& classGuid) {
-    if (!IsStrGuid(classGuid))
-        return std::nullopt;
+    if (!IsStrGuid(classGuid)) return std::nullopt;
     TQsJson def = GetSearchCriteriaTemplate();
     def["Filters"].push_back(GetFilterItem(kFilterClass, classGuid));
     return def;
 }
 
-std::optional<TQsJson> TSearchDef::ByRootObjAndClassGuids(const std::string& rootGuid,
-                                                          const std::string& classGuid) {
-    if (!IsStrGuid(rootGuid) || !IsStrGuid(classGuid))
-        return std::nullopt;
+std::optional<TQsJson> TSearchDef::ByRootObjAndClassGuids(const std::string& rootGuid, const std::string& classGuid) {
+    if (!IsStrGuid(rootGuid) || !IsStrGuid(classGuid)) return std::nullopt;
     TQsJson def = GetSearchCriteriaTemplate();
     def["Filters"].push_back(GetFilterItem(kFilterClass, classGuid));
     def["Filters"].push_back(GetFilterItem(kFilterRoot, rootGuid));
@@ -104,8 +100,7 @@ std::optional<TQsJson> TSearchDef::ByRootObjAndClassGuids(const std::string& roo
 }
 
 std::optional<TQsJson> TSearchDef::ByObjectGuid(const std::string& objectGuid) {
-    if (!IsStrGuid(objectGuid))
-        return std::nullopt;
+    if (!IsStrGuid(objectGuid)) return std::nullopt;
     TQsJson def = GetSearchCriteriaTemplate();
     def["Conditions"].push_back(GetConditionItem(kConditionGuid, 0, kOperatorEqual, lNone, objectGuid));
     return def;
@@ -115,14 +110,11 @@ std::optional<TQsJson> TSearchDef::ByObjectGuids(const std::vector<std::string>&
     TQsJson def = GetSearchCriteriaTemplate();
     bool first = true;
     for (const auto& guid : guids) {
-        if (!IsStrGuid(guid))
-            continue;
-        def["Conditions"].push_back(
-            GetConditionItem(kConditionGuid, 0, kOperatorEqual, first ? lNone : lOr, guid));
+        if (!IsStrGuid(guid)) continue;
+        def["Conditions"].push_back(GetConditionItem(kConditionGuid, 0, kOperatorEqual, first ? lNone : lOr, guid));
         first = false;
     }
-    if (first)
-        return std::nullopt;
+    if (first) return std::nullopt;
     return def;
 }
 
@@ -133,8 +125,7 @@ TQsJson TSearchDef::ByObjectName(const std::string& name) {
 }
 
 TQsJson TSearchDef::InObjectByClassAndAttribRef(const std::string& rootGuid, const std::string& classGuid,
-                                                const std::string& attributeGuid,
-                                                const std::string& refObjectGuid) {
+                                                const std::string& attributeGuid, const std::string& refObjectGuid) {
     TQsJson def = GetSearchCriteriaTemplate();
     def["Filters"].push_back(GetFilterItem(kFilterRoot, rootGuid));
     def["Filters"].push_back(GetFilterItem(kFilterClass, classGuid));
@@ -168,11 +159,9 @@ const TSearchOperatorTable& TSearchDef::OperatorsByAttributeType() {
     static const std::set<TSearchConditionOperator> textual = {1, 2, 7, 8, 9, 10, 11};
     static const TSearchOperatorTable table = {
         {1, ordered}, {3, ordered}, {4, ordered}, {5, ordered},
-        {2, textual}, {6, textual},
-        {7, {7, 8}},
-        {8, {1, 2, 7, 8}},
+        {2, textual}, {6, textual}, {7, {7, 8}},  {8, {1, 2, 7, 8}},
     };
     return table;
 }
 
-} // namespace cvp
+}  // namespace cvp

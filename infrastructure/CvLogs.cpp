@@ -31,12 +31,11 @@ std::string Demangled(const char* name) {
 }
 
 std::string ExceptionClassName(const std::exception& e) {
-    if (auto* ours = dynamic_cast<const cvp::Exception*>(&e))
-        return ours->ClassName();
+    if (auto* ours = dynamic_cast<const cvp::Exception*>(&e)) return ours->ClassName();
     return Demangled(typeid(e).name());
 }
 
-} // namespace
+}  // namespace
 
 // ---- levels and records ------------------------------------------------------------------------
 
@@ -47,26 +46,23 @@ const char* LogLevelName(uint8_t level) {
 
 uint8_t VerbosityMask(TLogVerbosity verbosity) {
     switch (verbosity) {
-    case lvError: return 0xC3;
-    case lvWarning: return 0xE3;
-    case lvDetail: return 0xF3;
-    default: return 0xFF;
+        case lvError: return 0xC3;
+        case lvWarning: return 0xE3;
+        case lvDetail: return 0xF3;
+        default: return 0xFF;
     }
 }
 
 std::string TLogInfo::AsString() const {
     TDateTimeParts t = DecodeDateTime(Time);
-    std::string line = Format("%.2d.%.2d.%.4d %.2d:%.2d:%.2d.%.3d", t.Day, t.Month, t.Year, t.Hour, t.Minute,
-                              t.Second, t.MilliSecond);
+    std::string line =
+        Format("%.2d.%.2d.%.4d %.2d:%.2d:%.2d.%.3d", t.Day, t.Month, t.Year, t.Hour, t.Minute, t.Second, t.MilliSecond);
     line += ' ';
     line += LogLevelName(Level);
     line += ' ';
-    if (ThreadID != 0)
-        line += '[';
-    if (!ThreadName.empty())
-        line += ThreadName + ",";
-    if (ThreadID != 0)
-        line += std::to_string(ThreadID) + "]: ";
+    if (ThreadID != 0) line += '[';
+    if (!ThreadName.empty()) line += ThreadName + ",";
+    if (ThreadID != 0) line += std::to_string(ThreadID) + "]: ";
     line += Value;
     return line;
 }
@@ -81,12 +77,14 @@ uint32_t LogThreadId() {
 namespace {
 
 TLogOptionProperty Enum(const char* name, int32_t v) { return {TLogOptionProperty::tkEnumeration, name, v, {}}; }
-TLogOptionProperty Text(const char* name, std::string v) { return {TLogOptionProperty::tkUString, name, 0, std::move(v)}; }
+TLogOptionProperty Text(const char* name, std::string v) {
+    return {TLogOptionProperty::tkUString, name, 0, std::move(v)};
+}
 TLogOptionProperty Integer(const char* name, int32_t v) { return {TLogOptionProperty::tkInteger, name, v, {}}; }
 
 bool Is(const TLogOptionProperty& p, const char* name, int32_t kind) { return p.Kind == kind && p.Name == name; }
 
-} // namespace
+}  // namespace
 
 std::unique_ptr<TLogFileOptions> TLogFilePlainTextOptions::Clone() const {
     return std::make_unique<TLogFilePlainTextOptions>(*this);
@@ -127,24 +125,23 @@ std::unique_ptr<TLogFileOptions> TLogFileConsoleOptions::Clone() const {
 }
 std::vector<TLogOptionProperty> TLogFileConsoleOptions::Save() const { return {Enum("KeepOpen", KeepOpen ? 1 : 0)}; }
 bool TLogFileConsoleOptions::Load(const TLogOptionProperty& p) {
-    if (!Is(p, "KeepOpen", TLogOptionProperty::tkEnumeration))
-        return false;
+    if (!Is(p, "KeepOpen", TLogOptionProperty::tkEnumeration)) return false;
     KeepOpen = p.Ordinal != 0;
     return true;
 }
 
 std::unique_ptr<TLogFileOptions> CreateLogFileOptions(std::string_view className) {
-    if (className == "TLogFilePlainTextOptions")
-        return std::make_unique<TLogFilePlainTextOptions>();
-    if (className == "TLogFileMemoryOptions")
-        return std::make_unique<TLogFileMemoryOptions>();
-    if (className == "TLogFileConsoleOptions")
-        return std::make_unique<TLogFileConsoleOptions>();
+    if (className == "TLogFilePlainTextOptions") return std::make_unique<TLogFilePlainTextOptions>();
+    if (className == "TLogFileMemoryOptions") return std::make_unique<TLogFileMemoryOptions>();
+    if (className == "TLogFileConsoleOptions") return std::make_unique<TLogFileConsoleOptions>();
     return nullptr;
 }
 
 TLoggerOptions::TLoggerOptions(const TLoggerOptions& o)
-    : ServerApp(o.ServerApp), Server(o.Server), Client(o.Client), Verbosity(o.Verbosity),
+    : ServerApp(o.ServerApp),
+      Server(o.Server),
+      Client(o.Client),
+      Verbosity(o.Verbosity),
       Log(o.Log ? o.Log->Clone() : nullptr) {}
 
 std::string TLoggerOptions::Protocol() const {
@@ -172,7 +169,7 @@ TOutputRegistry& Outputs() {
     return *registry;
 }
 
-} // namespace
+}  // namespace
 
 TLogOutput::TLogOutput(const TLoggerOptions& options)
     : FOptions(options), FLoggerMutex(options.Server + "_" + std::to_string(getpid())) {}
@@ -191,8 +188,7 @@ TLogOutput::TCreator TLogOutput::Get(std::string_view proto) {
 }
 
 TLogOutputLocal::~TLogOutputLocal() {
-    if (FHandle >= 0)
-        close(FHandle);
+    if (FHandle >= 0) close(FHandle);
 }
 
 bool TLogOutputLocal::Connect() {
@@ -201,20 +197,17 @@ bool TLogOutputLocal::Connect() {
         name = plain->FileName;
     else if (auto* memory = dynamic_cast<const TLogFileMemoryOptions*>(FOptions.Log.get()))
         name = memory->FileName;
-    if (name.empty())
-        return false;
+    if (name.empty()) return false;
     std::error_code ec;
     std::filesystem::path path(name);
-    if (path.has_parent_path())
-        std::filesystem::create_directories(path.parent_path(), ec);
+    if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
     // Always appends; written through so that the lines survive a crash of the machine too.
     FHandle = open(name.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_DSYNC, 0644);
     return FHandle >= 0;
 }
 
 bool TLogOutputLocal::Send(const TLogInfo& info) {
-    if (FHandle < 0)
-        return false;
+    if (FHandle < 0) return false;
     std::string line = info.AsString() + "\r\n";
     ssize_t n = write(FHandle, line.data(), line.size());
     return n == static_cast<ssize_t>(line.size());
@@ -229,8 +222,7 @@ void TLoggerQueue::Enqueue(TLogInfo value) {
 
 bool TLoggerQueue::Dequeue(TLogInfo& value) {
     std::lock_guard lock(FCS);
-    if (FQueue.empty())
-        return false;
+    if (FQueue.empty()) return false;
     value = std::move(FQueue.front());
     FQueue.pop_front();
     return true;
@@ -247,9 +239,7 @@ class TLoggerMethodGuard {
 public:
     TLoggerMethodGuard(std::shared_ptr<TLogger> keep, TLogger* logger, std::string msg, TuLogLevel level)
         : FKeep(std::move(keep)), FLogger(logger), FMsg(std::move(msg)), FLevel(level), FTimeVar(TickCount()) {}
-    ~TLoggerMethodGuard() {
-        FLogger->Log(FMsg + " (" + std::to_string(TickCount() - FTimeVar) + ")", FLevel);
-    }
+    ~TLoggerMethodGuard() { FLogger->Log(FMsg + " (" + std::to_string(TickCount() - FTimeVar) + ")", FLevel); }
 
 private:
     std::shared_ptr<TLogger> FKeep;
@@ -279,20 +269,17 @@ void TLogger::Init(std::unique_ptr<TLoggerOptions> options, TLogDataOutput mode)
     Stop(options == nullptr);
     FOptions = std::move(options);
     FMode = mode;
-    if (FOptions)
-        Start();
+    if (FOptions) Start();
 }
 
 void TLogger::Start() {
-    if (!FQueue)
-        FQueue = std::make_unique<TLoggerQueue>();
+    if (!FQueue) FQueue = std::make_unique<TLoggerQueue>();
     {
         std::lock_guard ev(FEventLock);
         FTerminate = false;
     }
     TLogOutput::TCreator create = TLogOutput::Get(FOptions->Protocol());
-    if (!create)
-        return;  // unknown protocol: logging stays off
+    if (!create) return;  // unknown protocol: logging stays off
     FOutput = create(*FOptions);
     if (!FOutput->Connect()) {
         Stop(false);
@@ -318,16 +305,13 @@ void TLogger::Stop(bool waitEmpty) {
         FTerminate = true;
     }
     FEventChanged.notify_all();
-    if (FThread.joinable())
-        FThread.join();
+    if (FThread.joinable()) FThread.join();
     FOutput.reset();
 }
 
 bool TLogger::ActiveLocked() const {
-    if (!FOutput)
-        return false;
-    if (FMode == ldoInternalFile)
-        return true;
+    if (!FOutput) return false;
+    if (FMode == ldoInternalFile) return true;
     return FThread.joinable() && !FTerminate;
 }
 
@@ -342,11 +326,9 @@ TLogVerbosity TLogger::Verbosity() const {
 }
 
 void TLogger::Log(std::string_view value, TuLogLevel level) {
-    if (level > 7)
-        return;
+    if (level > 7) return;
     std::lock_guard lock(FCS);
-    if (!FOptions || !(VerbosityMask(FOptions->Verbosity) & (1u << level)) || !ActiveLocked())
-        return;
+    if (!FOptions || !(VerbosityMask(FOptions->Verbosity) & (1u << level)) || !ActiveLocked()) return;
     Write(value, level);
 }
 
@@ -362,8 +344,7 @@ void TLogger::Write(std::string_view value, TuLogLevel level) {
     } catch (const std::exception&) {
         sent = false;
     }
-    if (sent || FMode == ldoInternalFile)
-        return;
+    if (sent || FMode == ldoInternalFile) return;
     // The log server failed: this record and all later ones go to "<log file>.internal.txt".
     auto fallback = std::make_unique<TLoggerOptions>();
     fallback->Server = "file://";
@@ -372,8 +353,7 @@ void TLogger::Write(std::string_view value, TuLogLevel level) {
     name.replace_extension(".internal.txt");
     fallback->Log = std::make_unique<TLogFilePlainTextOptions>(name.string());
     Init(std::move(fallback), FMode);
-    if (FOutput)
-        FOutput->Send(info);
+    if (FOutput) FOutput->Send(info);
 }
 
 TTraceRec TLogger::TraceMethod(std::string_view method, TuLogLevel level) {
@@ -417,8 +397,7 @@ void SetFileName(TFacadeState& s, std::string name) {
 std::shared_ptr<TLogger> CurrentLogger() {
     auto& s = State();
     std::lock_guard lock(s.Lock);
-    if (!s.Logger)
-        s.Logger = std::make_shared<TLogger>();
+    if (!s.Logger) s.Logger = std::make_shared<TLogger>();
     return s.Logger;
 }
 
@@ -439,8 +418,7 @@ std::string Joined(std::string_view source, std::string_view msg) {
 
 // Builds the options of a mode and hands them to the logger; mode 0 leaves it unconfigured.
 void Configure(TFacadeState& s) {
-    if (s.Mode == ldoNoLog)
-        return;
+    if (s.Mode == ldoNoLog) return;
     auto options = std::make_unique<TLoggerOptions>();
     if (s.Mode == ldoInternalFile) {
         options->Server = "file://";
@@ -458,8 +436,7 @@ void Configure(TFacadeState& s) {
         options->Log = std::move(console);
     } else
         options->Log = std::make_unique<TLogFilePlainTextOptions>(s.FileName);
-    if (!s.Logger)
-        s.Logger = std::make_shared<TLogger>();
+    if (!s.Logger) s.Logger = std::make_shared<TLogger>();
     s.Logger->Init(std::move(options), s.Mode);
 }
 
@@ -471,7 +448,7 @@ std::string ProgramStem() {
     }
 }
 
-} // namespace
+}  // namespace
 
 void Log::Write(std::string_view text) { Emit(text, ulogINDIRECT); }
 void Log::Trace(std::string_view msg) { Emit(msg, ulogINDIRECT); }
@@ -492,14 +469,12 @@ void Log::CaughtException(std::string_view source, const std::exception& e) {
     // The last exception logged on this thread is kept alive, so its identity cannot be reused.
     thread_local std::exception_ptr tLastLogged;
     std::exception_ptr current = std::current_exception();
-    if (current && current == tLastLogged)
-        return;
+    if (current && current == tLastLogged) return;
     tLastLogged = current;
     Exception(source, &e);
     if (auto* ours = dynamic_cast<const cvp::Exception*>(&e); ours && !ours->StackTrace().empty()) {
         std::string stack = ours->StackTrace();
-        while (!stack.empty() && stack.back() == '\n')
-            stack.pop_back();
+        while (!stack.empty() && stack.back() == '\n') stack.pop_back();
         Write(stack);
     }
 }
@@ -517,8 +492,7 @@ TTraceRec Log::TraceThread(std::string_view threadClassName, uint32_t threadId) 
 std::string Log::LogFolder() {
     auto& s = State();
     std::lock_guard lock(s.Lock);
-    if (s.Folder.empty())
-        s.Folder = (UserProfileFolder() / ProgramStem() / "Logs").string() + "/";
+    if (s.Folder.empty()) s.Folder = (UserProfileFolder() / ProgramStem() / "Logs").string() + "/";
     return s.Folder;
 }
 
@@ -528,9 +502,9 @@ void Log::Initialize(TLogDataOutput output) {
     TDateTimeParts t = DecodeDateTime(NowDateTime());
     std::string name = LogFolder() + "LOG_" + ProgramStem() + "_" +
                        Format("%.2d %.2d %.2d %.2d %.2d %.2d %d", t.Year % 100, t.Month, t.Day, t.Hour, t.Minute,
-                              t.Second, t.MilliSecond) + ".txt";
-    if (CrashHandlerInstalled())
-        SetCrashReportFolder(std::filesystem::path(name).parent_path());
+                              t.Second, t.MilliSecond) +
+                       ".txt";
+    if (CrashHandlerInstalled()) SetCrashReportFolder(std::filesystem::path(name).parent_path());
     SetFileName(s, std::move(name));
     s.Mode = output;
     Configure(s);
@@ -540,8 +514,7 @@ void Log::Finalize() {
     auto& s = State();
     std::lock_guard lock(s.Lock);
     Emit("{\"success\":true}", ulogAUXILIARY);
-    if (s.Logger)
-        s.Logger->Init(nullptr, s.Mode);
+    if (s.Logger) s.Logger->Init(nullptr, s.Mode);
     s.Logger.reset();
     s.Mode = ldoNoLog;
 }
@@ -558,17 +531,14 @@ std::string Log::FileName() {
     return s.FileName;
 }
 
-
 void Log::MoveToPath(const std::string& fileName) {
     auto& s = State();
     std::lock_guard lock(s.Lock);
-    if (s.Logger)
-        s.Logger->Init(nullptr, s.Mode);
+    if (s.Logger) s.Logger->Init(nullptr, s.Mode);
     std::error_code ec;
     if (s.Mode != ldoNoLog && std::filesystem::exists(s.FileName, ec)) {
         std::filesystem::path target(fileName);
-        if (target.has_parent_path())
-            std::filesystem::create_directories(target.parent_path(), ec);
+        if (target.has_parent_path()) std::filesystem::create_directories(target.parent_path(), ec);
         std::filesystem::copy_file(s.FileName, target, std::filesystem::copy_options::overwrite_existing, ec);
         if (ec) {
             // The old file stays the log; nothing written so far is lost.
@@ -604,8 +574,7 @@ TLogDataOutput LogModeFromSwitches(const std::vector<std::string>& args, const s
     else if (FindCmdLineSwitch(args, "log2"))
         mode = ldoConsole;
     std::error_code ec;
-    if (mode >= ldoMemory && !std::filesystem::exists(serverProgram, ec))
-        mode = ldoInternalFile;
+    if (mode >= ldoMemory && !std::filesystem::exists(serverProgram, ec)) mode = ldoInternalFile;
     return mode;
 }
 
@@ -621,8 +590,7 @@ TLogSession::TLogSession(int argc, const char* const* argv) {
         }
         commandLine += argv[i];
     }
-    if (!FindCmdLineSwitch(args, "nolog"))
-        InstallCrashHandler(Log::LogFolder());
+    if (!FindCmdLineSwitch(args, "nolog")) InstallCrashHandler(Log::LogFolder());
     Log::Initialize(LogModeFromSwitches(args, LogServerProgram()));
     Log::Write(commandLine);
     Log::Write(kStartedLine);
@@ -633,4 +601,4 @@ TLogSession::~TLogSession() {
     Log::Finalize();
 }
 
-} // namespace cvp
+}  // namespace cvp

@@ -31,8 +31,14 @@
 namespace cvp {
 
 enum TuLogLevel : uint8_t {
-    ulogINDIRECT = 0, ulogAUXILIARY = 1, ulogTRACE = 2, ulogDEBUG = 3,
-    ulogINFO = 4, ulogWARNING = 5, ulogERROR = 6, ulogFATAL = 7
+    ulogINDIRECT = 0,
+    ulogAUXILIARY = 1,
+    ulogTRACE = 2,
+    ulogDEBUG = 3,
+    ulogINFO = 4,
+    ulogWARNING = 5,
+    ulogERROR = 6,
+    ulogFATAL = 7
 };
 // "", "AUX", "TRACE", "DEBUG", "INFO", "WARNING", "ERROR", "FATAL"; "" above 7.
 const char* LogLevelName(uint8_t level);
@@ -41,9 +47,7 @@ enum TLogVerbosity : uint8_t { lvError = 0, lvWarning = 1, lvDetail = 2, lvDebug
 // A record of level L passes when bit L of the mask is set.
 uint8_t VerbosityMask(TLogVerbosity verbosity);
 
-enum TLogDataOutput : uint8_t {
-    ldoNoLog = 0, ldoInternalFile = 1, ldoMemory = 2, ldoFile = 3, ldoConsole = 4
-};
+enum TLogDataOutput : uint8_t { ldoNoLog = 0, ldoInternalFile = 1, ldoMemory = 2, ldoFile = 3, ldoConsole = 4 };
 
 enum TLogFileMode : uint8_t { lfmOverwrite = 0, lfmAppend = 1 };
 
@@ -52,7 +56,7 @@ struct TLogInfo {
     std::string ThreadName;
     uint32_t ThreadID = 0;  // 0: the main (UI) thread
     std::string Value;
-    double Time = 0;        // local TDateTime
+    double Time = 0;  // local TDateTime
 
     // "dd.mm.yyyy hh:nn:ss.zzz <LEVEL> [name,id]: text"
     std::string AsString() const;
@@ -67,8 +71,15 @@ CVP_DECLARE_EXCEPTION(ELoggerStartError, Exception);
 
 // One published property of an option object, as the options record carries it.
 struct TLogOptionProperty {
-    enum : int32_t { tkInteger = 1, tkChar = 2, tkEnumeration = 3, tkString = 5, tkSet = 6,
-                     tkWChar = 9, tkUString = 18 };
+    enum : int32_t {
+        tkInteger = 1,
+        tkChar = 2,
+        tkEnumeration = 3,
+        tkString = 5,
+        tkSet = 6,
+        tkWChar = 9,
+        tkUString = 18
+    };
     int32_t Kind = 0;
     std::string Name;
     int32_t Ordinal = 0;  // kinds 1, 2, 3, 6, 9
@@ -306,8 +317,7 @@ bool RunLogged(std::string_view source, F&& body) {
 bool FindCmdLineSwitch(const std::vector<std::string>& args, std::string_view name);
 // The logging mode the switches ask for; server modes become ldoInternalFile when
 // serverProgram does not exist.
-TLogDataOutput LogModeFromSwitches(const std::vector<std::string>& args,
-                                   const std::filesystem::path& serverProgram);
+TLogDataOutput LogModeFromSwitches(const std::vector<std::string>& args, const std::filesystem::path& serverProgram);
 // Where the log server program is expected: beside the running program.
 std::filesystem::path LogServerProgram();
 
@@ -322,4 +332,4 @@ public:
     TLogSession& operator=(const TLogSession&) = delete;
 };
 
-} // namespace cvp
+}  // namespace cvp

@@ -47,13 +47,12 @@ uint32_t Cut(const std::string& s, uint32_t limit) {
     return s.size() > limit ? limit : static_cast<uint32_t>(s.size());
 }
 
-} // namespace
+}  // namespace
 
 // ---- writer ----------------------------------------------------------------------------------
 
 TLogBufferWriter::TLogBufferWriter(uint8_t* buffer, uint32_t position) : FBuffer(buffer), FPos(position) {
-    if (FPos < kLogFirstRecord || FPos > kLogBufferEnd)
-        FPos = kLogFirstRecord;
+    if (FPos < kLogFirstRecord || FPos > kLogBufferEnd) FPos = kLogFirstRecord;
 }
 
 uint32_t TLogBufferWriter::Need(const TLogInfo& info) {
@@ -66,23 +65,19 @@ bool TLogBufferWriter::HasSpace(uint32_t need) const {
     // never looks free, whatever the reader offset says already.
     uint32_t span = need + (FPos + need > kLogBufferEnd ? 4 : 0);
     for (uint32_t i = 0; i < span; ++i)
-        if (Byte(FBuffer + FPos + i).load(std::memory_order_acquire) != 0)
-            return false;
+        if (Byte(FBuffer + FPos + i).load(std::memory_order_acquire) != 0) return false;
     auto reader = static_cast<int32_t>(FromLE(ReaderOffsetWord(FBuffer).load(std::memory_order_acquire)));
     int64_t r = reader, w = FPos;
     return r <= w || r >= w + need;
 }
 
 bool TLogBufferWriter::WaitForSpace(uint32_t need, int timeoutMs) const {
-    if (HasSpace(need))
-        return true;
+    if (HasSpace(need)) return true;
     auto start = std::chrono::steady_clock::now();
     for (;;) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        if (HasSpace(need))
-            return true;
-        if (std::chrono::steady_clock::now() - start > std::chrono::milliseconds(timeoutMs))
-            return false;
+        if (HasSpace(need)) return true;
+        if (std::chrono::steady_clock::now() - start > std::chrono::milliseconds(timeoutMs)) return false;
     }
 }
 
@@ -107,8 +102,7 @@ void TLogBufferWriter::Finish(uint32_t recordStart) {
 }
 
 bool TLogBufferWriter::WriteRecord(const TLogInfo& info, int timeoutMs) {
-    if (!WaitForSpace(Need(info), timeoutMs))
-        return false;
+    if (!WaitForSpace(Need(info), timeoutMs)) return false;
     uint32_t start = FPos;
     FPos += 4;  // the state, 0 until the record is complete
     PutInt(info.Level);
@@ -135,8 +129,7 @@ bool TLogBufferWriter::WriteOptions(const TLogFileOptions& options, int timeoutM
             need += 4;
     }
     // The record and a wrap marker must fit behind kLogBufferEnd.
-    if (need + 4 > kLogBufferSize - kLogBufferEnd || !WaitForSpace(need, timeoutMs))
-        return false;
+    if (need + 4 > kLogBufferSize - kLogBufferEnd || !WaitForSpace(need, timeoutMs)) return false;
     uint32_t start = FPos;
     FPos += 4;
     PutInt(-1);
@@ -145,16 +138,14 @@ bool TLogBufferWriter::WriteOptions(const TLogFileOptions& options, int timeoutM
         PutInt(e.Kind);
         PutString(e.Name, kLogMaxText);
         switch (e.Kind) {
-        case TLogOptionProperty::tkInteger: case TLogOptionProperty::tkChar:
-        case TLogOptionProperty::tkEnumeration: case TLogOptionProperty::tkSet:
-        case TLogOptionProperty::tkWChar:
-            PutInt(e.Ordinal);
-            break;
-        case TLogOptionProperty::tkString: case TLogOptionProperty::tkUString:
-            PutString(e.Text, kLogMaxText);
-            break;
-        default:
-            break;
+            case TLogOptionProperty::tkInteger:
+            case TLogOptionProperty::tkChar:
+            case TLogOptionProperty::tkEnumeration:
+            case TLogOptionProperty::tkSet:
+            case TLogOptionProperty::tkWChar: PutInt(e.Ordinal); break;
+            case TLogOptionProperty::tkString:
+            case TLogOptionProperty::tkUString: PutString(e.Text, kLogMaxText); break;
+            default: break;
         }
     }
     PutInt(0);
@@ -172,15 +163,15 @@ public:
     TRecordCursor(const uint8_t* buffer, uint32_t pos) : FBuffer(buffer), FPos(pos) {}
     uint32_t Pos() const { return FPos; }
     bool Int(int32_t& v) {
-        if (FPos > kLogBufferSize - 4)
-            return false;
+        if (FPos > kLogBufferSize - 4) return false;
         v = static_cast<int32_t>(LoadLE32(FBuffer + FPos));
         FPos += 4;
         return true;
     }
     bool String(std::string& s) {
         int32_t n;
-        if (!Int(n) || n < 0 || static_cast<uint32_t>(n) > kLogMaxText || static_cast<uint32_t>(n) > kLogBufferSize - FPos)
+        if (!Int(n) || n < 0 || static_cast<uint32_t>(n) > kLogMaxText ||
+            static_cast<uint32_t>(n) > kLogBufferSize - FPos)
             return false;
         s.assign(reinterpret_cast<const char*>(FBuffer + FPos), static_cast<std::size_t>(n));
         FPos += static_cast<uint32_t>(n);
@@ -198,13 +189,12 @@ bool HasIntValue(int32_t kind) {
            kind == TLogOptionProperty::tkWChar;
 }
 
-} // namespace
+}  // namespace
 
 TLogBufferReader::TLogBufferReader(uint8_t* buffer, uint32_t position) : FBuffer(buffer), FCurrent(position) {}
 
 bool TLogBufferReader::ReadAvailable() {
-    if (Damaged())
-        return false;
+    if (Damaged()) return false;
     auto damaged = [this](uint32_t at, const char* what) {
         FError = std::string("Damaged log record at offset ") + std::to_string(at) + ": " + what;
         return false;
@@ -219,33 +209,26 @@ bool TLogBufferReader::ReadAvailable() {
             FCurrent = kLogFirstRecord;
             continue;
         }
-        if (state == lrsFree)
-            return true;
+        if (state == lrsFree) return true;
         TRecordCursor c(FBuffer, start + 4);
         int32_t level;
-        if (!c.Int(level))
-            return damaged(start, "the level runs past the buffer end");
+        if (!c.Int(level)) return damaged(start, "the level runs past the buffer end");
         if (level < 0) {
             TLogOptionsRecord record;
-            if (!c.String(record.ClassName))
-                return damaged(start, "the option class name runs past the buffer end");
+            if (!c.String(record.ClassName)) return damaged(start, "the option class name runs past the buffer end");
             for (;;) {
                 TLogOptionProperty p;
-                if (!c.Int(p.Kind))
-                    return damaged(start, "an option entry runs past the buffer end");
-                if ((p.Kind & 0xFF) == 0)
-                    break;
+                if (!c.Int(p.Kind)) return damaged(start, "an option entry runs past the buffer end");
+                if ((p.Kind & 0xFF) == 0) break;
                 bool ok = c.String(p.Name);
                 if (ok && HasIntValue(p.Kind))
                     ok = c.Int(p.Ordinal);
                 else if (ok && (p.Kind == TLogOptionProperty::tkString || p.Kind == TLogOptionProperty::tkUString))
                     ok = c.String(p.Text);
-                if (!ok)
-                    return damaged(start, "an option entry runs past the buffer end");
+                if (!ok) return damaged(start, "an option entry runs past the buffer end");
                 record.Properties.push_back(std::move(p));
             }
-            if (OnSettings)
-                OnSettings(record);
+            if (OnSettings) OnSettings(record);
         } else {
             TLogInfo info;
             info.Level = static_cast<TuLogLevel>(level & 0xFF);
@@ -255,17 +238,15 @@ bool TLogBufferReader::ReadAvailable() {
             info.ThreadID = static_cast<uint32_t>(tid);
             uint64_t bits = static_cast<uint64_t>(static_cast<uint32_t>(hi)) << 32 | static_cast<uint32_t>(lo);
             std::memcpy(&info.Time, &bits, 8);
-            if (OnValue)
-                OnValue(info);
+            if (OnValue) OnValue(info);
         }
         uint32_t end = c.Pos();
         // Consume: zero the rest, publish the next offset, clear the state byte last.
-        for (uint32_t i = start + 1; i < end; ++i)
-            Byte(FBuffer + i).store(0, std::memory_order_release);
+        for (uint32_t i = start + 1; i < end; ++i) Byte(FBuffer + i).store(0, std::memory_order_release);
         ReaderOffsetWord(FBuffer).store(ToLE(end), std::memory_order_release);
         Byte(FBuffer + start).store(0, std::memory_order_release);
         FCurrent = end;
     }
 }
 
-} // namespace cvp
+}  // namespace cvp

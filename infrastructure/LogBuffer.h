@@ -87,4 +87,4 @@ private:
     std::string FError;
 };
 
-} // namespace cvp
+}  // namespace cvp

@@ -28,7 +28,7 @@ TWritePositions& Positions() {
     return *p;
 }
 
-} // namespace
+}  // namespace
 
 TLogOutputMMF::TLogOutputMMF(const TLoggerOptions& options)
     : TLogOutput(options), FShare(std::make_unique<TSharedMemory>(options.Server + "_data", kLogBufferSize)) {}
@@ -42,8 +42,7 @@ TLogOutputMMF::~TLogOutputMMF() {
     bool serverGone = FShare->IsOpen() && !IsConnected();
     FShare->CloseMemory();
     FEvent.Close();
-    if (serverGone)
-        UnlinkNames();
+    if (serverGone) UnlinkNames();
 }
 
 void TLogOutputMMF::UnlinkNames() const {
@@ -55,7 +54,7 @@ bool TLogOutputMMF::IsConnected() { return TNamedMutex::IsHeld(FLoggerMutex); }
 
 void TLogOutputMMF::StartServer() {
     std::vector<std::string> args = {FOptions.ServerApp, "-pid", std::to_string(getpid()), "-transport", "mmf",
-                                     "-server", Stem()};
+                                     "-server",          Stem()};
     TSpawnOptions opts;
     opts.NewProcessGroup = true;
     int error = 0;
@@ -81,8 +80,7 @@ bool TLogOutputMMF::Connect() {
         {
             auto& p = Positions();
             std::lock_guard lock(p.Lock);
-            if (auto it = p.ByStem.find(Stem()); it != p.ByStem.end())
-                saved = it->second;
+            if (auto it = p.ByStem.find(Stem()); it != p.ByStem.end()) saved = it->second;
         }
         if (IsConnected() && saved && FEvent.Open(Stem() + "_event")) {
             fresh = false;
@@ -103,11 +101,9 @@ bool TLogOutputMMF::Connect() {
         if (!FShare->CreateMemory()) {
             // A leftover that could not be opened as ours (another size): replace it, unless a
             // server still runs on it.
-            if (errno != EEXIST || IsConnected())
-                return false;
+            if (errno != EEXIST || IsConnected()) return false;
             UnlinkNames();
-            if (!FShare->CreateMemory())
-                return false;
+            if (!FShare->CreateMemory()) return false;
         }
         if (!FEvent.Create(Stem() + "_event")) {
             TNamedSemaphore::Unlink(Stem() + "_event");
@@ -119,22 +115,18 @@ bool TLogOutputMMF::Connect() {
         }
         StartServer();
     }
-    if (!FBuffer)
-        FBuffer = FShare->MapMemory(fresh);
-    if (!FBuffer)
-        return false;
+    if (!FBuffer) FBuffer = FShare->MapMemory(fresh);
+    if (!FBuffer) return false;
     FWriter = std::make_unique<TLogBufferWriter>(FBuffer, position);
-    if (FOptions.Log && !FWriter->WriteOptions(*FOptions.Log, kSpaceWaitMs))
-        return false;
+    if (FOptions.Log && !FWriter->WriteOptions(*FOptions.Log, kSpaceWaitMs)) return false;
     FEvent.Post();
     return true;
 }
 
 bool TLogOutputMMF::Send(const TLogInfo& info) {
-    if (!FWriter || !FWriter->WriteRecord(info, kSpaceWaitMs))
-        return false;
+    if (!FWriter || !FWriter->WriteRecord(info, kSpaceWaitMs)) return false;
     FEvent.Post();
     return true;
 }
 
-} // namespace cvp
+}  // namespace cvp

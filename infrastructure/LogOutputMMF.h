@@ -44,4 +44,4 @@ private:
     std::unique_ptr<TLogBufferWriter> FWriter;
 };
 
-} // namespace cvp
+}  // namespace cvp

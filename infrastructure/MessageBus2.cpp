@@ -42,9 +42,8 @@ void TMessageBus2::Add(const std::type_info& type, const void* client, THandlerK
     entry->Order = FNextOrder++;
     entry->Call = std::move(call);
     auto& list = FEvents[std::type_index(type)];
-    auto at = std::upper_bound(list.begin(), list.end(), entry, [](const auto& a, const auto& b) {
-        return a->SortKey() < b->SortKey();
-    });
+    auto at = std::upper_bound(list.begin(), list.end(), entry,
+                               [](const auto& a, const auto& b) { return a->SortKey() < b->SortKey(); });
     list.insert(at, std::move(entry));
 }
 
@@ -54,8 +53,7 @@ void TMessageBus2::Unsubscribe(const void* client) {
         std::lock_guard lock(FLock);
         for (auto& [type, list] : FEvents)
             std::erase_if(list, [&](const std::shared_ptr<TEntry>& e) {
-                if (e->Client != client)
-                    return false;
+                if (e->Client != client) return false;
                 e->Alive = false;
                 removed.push_back(e);
                 return true;
@@ -63,8 +61,7 @@ void TMessageBus2::Unsubscribe(const void* client) {
     }
     for (auto& e : removed) {
         int own = static_cast<int>(std::count(tRunning.begin(), tRunning.end(), e.get()));
-        while (e->Running.load() > own)
-            std::this_thread::yield();
+        while (e->Running.load() > own) std::this_thread::yield();
     }
 }
 
@@ -73,8 +70,7 @@ void TMessageBus2::Dispatch(const std::type_info& type, void* msg) {
     {
         std::lock_guard lock(FLock);
         auto it = FEvents.find(std::type_index(type));
-        if (it == FEvents.end())
-            return;
+        if (it == FEvents.end()) return;
         snapshot = it->second;
     }
     for (auto& e : snapshot) {
@@ -88,8 +84,7 @@ void TMessageBus2::Dispatch(const std::type_info& type, void* msg) {
             }
         } done{*e};
         tRunning.push_back(e.get());
-        if (e->Alive)
-            e->Call(*this, msg);
+        if (e->Alive) e->Call(*this, msg);
     }
 }
 
@@ -105,4 +100,4 @@ TMessageBus2& MessageBus() {
     return *bus;
 }
 
-} // namespace cvp
+}  // namespace cvp

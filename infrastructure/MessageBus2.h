@@ -42,31 +42,35 @@ public:
     TMessageBus2& operator=(const TMessageBus2&) = delete;
 
     template <class TMsg, class C, class T>
-        requires std::is_base_of_v<T, C>
+    requires std::is_base_of_v<T, C>
     void Subscribe(C* client, void (T::*handler)(TMessageBus2&, const TMsg&), int32_t priority = -1) {
         T* target = client;
-        Add(typeid(TMsg), client, THandlerKind::Value, priority,
-            [target, handler](TMessageBus2& bus, void* msg) { (target->*handler)(bus, *static_cast<const TMsg*>(msg)); });
+        Add(typeid(TMsg), client, THandlerKind::Value, priority, [target, handler](TMessageBus2& bus, void* msg) {
+            (target->*handler)(bus, *static_cast<const TMsg*>(msg));
+        });
     }
 
     template <class TMsg, class C, class T>
-        requires(std::is_base_of_v<T, C> && !std::is_reference_v<TMsg>)
-    void Subscribe(C* client, void (T::*handler)(TMessageBus2&, TMsg), int32_t priority = -1) {
+    requires(std::is_base_of_v<T, C> &&
+             !std::is_reference_v<TMsg>) void Subscribe(C* client, void (T::*handler)(TMessageBus2&, TMsg),
+                                                        int32_t priority = -1) {
         T* target = client;
-        Add(typeid(TMsg), client, THandlerKind::Value, priority,
-            [target, handler](TMessageBus2& bus, void* msg) { (target->*handler)(bus, *static_cast<const TMsg*>(msg)); });
+        Add(typeid(TMsg), client, THandlerKind::Value, priority, [target, handler](TMessageBus2& bus, void* msg) {
+            (target->*handler)(bus, *static_cast<const TMsg*>(msg));
+        });
     }
 
     template <class TMsg, class C, class T>
-        requires(std::is_base_of_v<T, C> && !std::is_const_v<TMsg>)
-    void Subscribe(C* client, void (T::*handler)(TMessageBus2&, TMsg&), int32_t priority = -1) {
+    requires(std::is_base_of_v<T, C> && !std::is_const_v<TMsg>) void Subscribe(C* client,
+                                                                               void (T::*handler)(TMessageBus2&, TMsg&),
+                                                                               int32_t priority = -1) {
         T* target = client;
         Add(typeid(TMsg), client, THandlerKind::Reference, priority,
             [target, handler](TMessageBus2& bus, void* msg) { (target->*handler)(bus, *static_cast<TMsg*>(msg)); });
     }
 
     template <class TMsg, class C, class T>
-        requires std::is_base_of_v<T, C>
+    requires std::is_base_of_v<T, C>
     void Subscribe(C* client, void (T::*handler)(TMessageBus2&), int32_t priority = -1) {
         T* target = client;
         Add(typeid(TMsg), client, THandlerKind::NoMessage, priority,
@@ -78,16 +82,14 @@ public:
 
     // By reference: handlers of kind 1 change msg itself.
     template <class TMsg>
-        requires(!std::is_const_v<TMsg>)
-    void Send(TMsg& msg) {
-        Dispatch(typeid(TMsg), &msg);
-    }
+    requires(!std::is_const_v<TMsg>) void Send(TMsg& msg) { Dispatch(typeid(TMsg), &msg); }
     // By value: the handlers receive a copy.
     template <class TMsg>
-    void Send(const TMsg& msg) { SendCopy(msg); }
+    void Send(const TMsg& msg) {
+        SendCopy(msg);
+    }
     template <class TMsg>
-        requires(!std::is_lvalue_reference_v<TMsg>)
-    void Send(TMsg&& msg) { SendCopy(msg); }
+    requires(!std::is_lvalue_reference_v<TMsg>) void Send(TMsg&& msg) { SendCopy(msg); }
     template <class TMsg>
     void SendCopy(const TMsg& msg) {
         TMsg copy(msg);
@@ -96,7 +98,9 @@ public:
 
     // Number of subscriptions of a message type (for diagnostics and tests).
     template <class TMsg>
-    std::size_t SubscriberCount() const { return Count(typeid(TMsg)); }
+    std::size_t SubscriberCount() const {
+        return Count(typeid(TMsg));
+    }
 
 private:
     struct TEntry;
@@ -113,4 +117,4 @@ private:
 // The one bus of the process; it lives until the process ends.
 TMessageBus2& MessageBus();
 
-} // namespace cvp
+}  // namespace cvp

@@ -6,10 +6,8 @@
 namespace cvp {
 
 bool TSharedMemory::CreateMemory() {
-    if (FHandle.IsOpen())
-        return false;
-    if (!FHandle.Create(FShareName, FSize))
-        return false;
+    if (FHandle.IsOpen()) return false;
+    if (!FHandle.Create(FShareName, FSize)) return false;
     if (!FMutex.Create(MutexName(), false)) {
         FHandle.Close();
         TNamedSharedMemory::Unlink(FShareName);
@@ -19,10 +17,8 @@ bool TSharedMemory::CreateMemory() {
 }
 
 bool TSharedMemory::OpenMemory() {
-    if (FHandle.IsOpen())
-        return false;
-    if (!FHandle.Open(FShareName, FReadOnly))
-        return false;
+    if (FHandle.IsOpen()) return false;
+    if (!FHandle.Open(FShareName, FReadOnly)) return false;
     if (FHandle.Size() != FSize || !FMutex.Open(MutexName())) {
         FHandle.Close();
         return false;
@@ -32,8 +28,7 @@ bool TSharedMemory::OpenMemory() {
 
 uint8_t* TSharedMemory::MapMemory(bool aClear) {
     auto* view = static_cast<uint8_t*>(FHandle.Map());
-    if (view && aClear && !FReadOnly)
-        std::memset(view, 0, FSize);
+    if (view && aClear && !FReadOnly) std::memset(view, 0, FSize);
     return view;
 }
 
@@ -51,4 +46,4 @@ void TSharedMemory::Unlink() const {
     TNamedMutex::Unlink(MutexName());
 }
 
-} // namespace cvp
+}  // namespace cvp

@@ -48,4 +48,4 @@ private:
     int32_t FTimeout = -1;
 };
 
-} // namespace cvp
+}  // namespace cvp

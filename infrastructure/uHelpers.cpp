@@ -19,7 +19,7 @@ void EnsureFolder(const std::filesystem::path& folder) {
         throw Exception("Cannot create the folder " + folder.string() + (ec ? ": " + ec.message() : ""));
 }
 
-} // namespace
+}  // namespace
 
 bool IsBitSet(uint32_t Value, int32_t Bit) { return (Value & Mask(Bit)) != 0; }
 
@@ -30,14 +30,13 @@ uint32_t SetBitState(uint32_t Value, int32_t Bit, bool State) {
 std::string ExtractFileExtNoDot(std::string_view FileName) {
     auto dot = FileName.find_last_of('.');
     auto sep = FileName.find_last_of("/\\");
-    if (dot == std::string_view::npos || (sep != std::string_view::npos && dot < sep))
-        return {};
+    if (dot == std::string_view::npos || (sep != std::string_view::npos && dot < sep)) return {};
     return std::string(FileName.substr(dot + 1));
 }
 
 std::string GetAppDataFolder(std::string_view Name, int32_t Kind) {
-    static const char* const kSubFolders[] = {"Import", "Export", "Sessions", "Settings", "Cashes",
-                                              "Reports", "Backups", "Images", "Temp"};
+    static const char* const kSubFolders[] = {"Import",  "Export",  "Sessions", "Settings", "Cashes",
+                                              "Reports", "Backups", "Images",   "Temp"};
     std::filesystem::path folder = RoamingAppDataFolder() / std::string(Name);
     EnsureFolder(folder);
     if (Kind >= 1 && Kind <= 9) {
@@ -45,9 +44,8 @@ std::string GetAppDataFolder(std::string_view Name, int32_t Kind) {
         EnsureFolder(folder);
     }
     std::string out = folder.string();
-    while (out.size() > 1 && out.back() == '/')
-        out.pop_back();
+    while (out.size() > 1 && out.back() == '/') out.pop_back();
     return out;
 }
 
-} // namespace cvp
+}  // namespace cvp

@@ -17,8 +17,15 @@ std::string ExtractFileExtNoDot(std::string_view FileName);
 
 // Sub-folder kinds of GetAppDataFolder.
 enum : int32_t {
-    afImport = 1, afExport = 2, afSessions = 3, afSettings = 4, afCashes = 5,
-    afReports = 6, afBackups = 7, afImages = 8, afTemp = 9
+    afImport = 1,
+    afExport = 2,
+    afSessions = 3,
+    afSettings = 4,
+    afCashes = 5,
+    afReports = 6,
+    afBackups = 7,
+    afImages = 8,
+    afTemp = 9
 };
 
 // <roaming application data>/Name/<sub-folder of Kind>, every missing folder created on the way,
@@ -27,4 +34,4 @@ enum : int32_t {
 // Raises cvp::Exception when a folder cannot be created.
 std::string GetAppDataFolder(std::string_view Name, int32_t Kind);
 
-} // namespace cvp
+}  // namespace cvp

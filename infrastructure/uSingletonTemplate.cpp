@@ -24,8 +24,7 @@ public:
     TSingleton& Obtain(const std::type_info& type, TSingleton::TCreate create) {
         std::lock_guard lock(FLock);
         for (auto& e : FEntries)
-            if (e.Type == type)
-                return *e.Instance;
+            if (e.Type == type) return *e.Instance;
         // Registered before Init, so that Init asking for its own class gets this instance.
         FEntries.push_back({std::type_index(type), std::unique_ptr<TSingleton>(create())});
         TSingleton* created = FEntries.back().Instance.get();
@@ -50,15 +49,13 @@ public:
     bool Registered(const std::type_info& type) {
         std::lock_guard lock(FLock);
         for (auto& e : FEntries)
-            if (e.Type == type)
-                return true;
+            if (e.Type == type) return true;
         return false;
     }
 
     void FinalizeAll() {
         std::lock_guard lock(FLock);
-        while (!FEntries.empty())
-            Destroy(FEntries.back().Instance.get(), true);
+        while (!FEntries.empty()) Destroy(FEntries.back().Instance.get(), true);
     }
 
 private:
@@ -71,8 +68,7 @@ private:
                 FEntries.erase(it);
                 break;
             }
-        if (owned && finalize)
-            owned->Finalyze();
+        if (owned && finalize) owned->Finalyze();
     }
 
     std::recursive_mutex FLock;
@@ -89,4 +85,4 @@ bool TSingleton::Registered(const std::type_info& type) { return TSingletonRegis
 
 void TSingleton::FinalizeAll() { TSingletonRegistry::Get().FinalizeAll(); }
 
-} // namespace cvp
+}  // namespace cvp

@@ -21,16 +21,20 @@ public:
     template <class T>
     static T& GetInstance() {
         static_assert(std::is_base_of_v<TSingleton, T>, "T must derive from TSingleton");
-        return static_cast<T&>(Obtain(typeid(T), [] () -> TSingleton* { return new T(); }));
+        return static_cast<T&>(Obtain(typeid(T), []() -> TSingleton* { return new T(); }));
     }
 
     // Destroys the registered instance of exactly T when there is one.
     template <class T>
-    static void FreeInstance() { Release(typeid(T)); }
+    static void FreeInstance() {
+        Release(typeid(T));
+    }
 
     // Whether exactly T has a registered instance.
     template <class T>
-    static bool HasInstance() { return Registered(typeid(T)); }
+    static bool HasInstance() {
+        return Registered(typeid(T));
+    }
 
     // Destroys every instance, last created first; what the end of the process does.
     static void FinalizeAll();
@@ -61,4 +65,4 @@ protected:
     TSingletonOf() = default;
 };
 
-} // namespace cvp
+}  // namespace cvp

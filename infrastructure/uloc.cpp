@@ -13,7 +13,7 @@ std::string AfterFirstEquals(const std::string& line) {
     return eq == std::string::npos ? std::string() : line.substr(eq + 1);
 }
 
-} // namespace
+}  // namespace
 
 std::string EncodeLocText(std::string_view text) {
     std::string out;
@@ -28,8 +28,7 @@ TLocStrings::TLocStrings() = default;
 
 TLocForm& TLocStrings::Entry(std::string_view form) {
     for (auto& f : LocForms)
-        if (f.form == form)
-            return f;
+        if (f.form == form) return f;
     LocForms.push_back({std::string(form), {}, {}});
     return LocForms.back();
 }
@@ -55,14 +54,12 @@ void TLocStrings::loadStrings(const std::filesystem::path& fname) {
             std::string key = AfterFirstEquals(lines[i]);
             std::string translation = AfterFirstEquals(lines[i + 1]);
             auto& dict = strdict(form);
-            if (!dict.emplace(key, translation).second)
-                Tell(key + " , " + translation);
+            if (!dict.emplace(key, translation).second) Tell(key + " , " + translation);
         }
         for (const std::string& key : ini.ReadSection(form)) {
             std::string value = ini.ReadString(form, key, "");
             auto& dict = compdict(form);
-            if (!dict.emplace(key, value).second)
-                Tell(key + " , " + value);
+            if (!dict.emplace(key, value).second) Tell(key + " , " + value);
         }
     }
 }
@@ -70,8 +67,7 @@ void TLocStrings::loadStrings(const std::filesystem::path& fname) {
 std::string TLocStrings::L(std::string_view s) { return L("TLF", s); }
 
 std::string TLocStrings::L(std::string_view formName, std::string_view s) {
-    if (formName.empty())
-        formName = "TLF";
+    if (formName.empty()) formName = "TLF";
     auto& dict = strdict(formName);
     auto it = dict.find(EncodeLocText(s));
     return it == dict.end() ? std::string(s) : it->second;
@@ -82,4 +78,4 @@ TLocStrings& LocStrings() {
     return strings;
 }
 
-} // namespace cvp
+}  // namespace cvp

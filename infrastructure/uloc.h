@@ -65,4 +65,4 @@ private:
 
 TLocStrings& LocStrings();
 
-} // namespace cvp
+}  // namespace cvp

@@ -28,19 +28,16 @@ TLogInfo ServerRecord(TuLogLevel level, std::string text) {
 }
 
 std::string FileNameOf(const TLogFileOptions* options) {
-    if (auto* p = dynamic_cast<const TLogFilePlainTextOptions*>(options))
-        return p->FileName;
-    if (auto* m = dynamic_cast<const TLogFileMemoryOptions*>(options))
-        return m->FileName;
+    if (auto* p = dynamic_cast<const TLogFilePlainTextOptions*>(options)) return p->FileName;
+    if (auto* m = dynamic_cast<const TLogFileMemoryOptions*>(options)) return m->FileName;
     return {};
 }
 
-} // namespace
+}  // namespace
 
 TServerMainForm::TServerMainForm(const std::vector<std::string>& args)
     : FReceiver(std::make_shared<TMessageReceiver>([this](const TPostedMessage& m) {
-          if (m.Msg == WM_OWNER_ENDED)
-              OwnerEnded();
+          if (m.Msg == WM_OWNER_ENDED) OwnerEnded();
       })) {
     FOptions.LoadCmd(args);
     if (FOptions.OwnerHandle != 0) {
@@ -56,14 +53,15 @@ TServerMainForm::TServerMainForm(const std::vector<std::string>& args)
     }
     FQueue = std::make_unique<TLoggerQueue>();
     FTransport = create(FOptions);
-    FTransport->OnSettings = [this](TServerTransport&, std::unique_ptr<TLogFileOptions> o) { OnSettings(std::move(o)); };
+    FTransport->OnSettings = [this](TServerTransport&, std::unique_ptr<TLogFileOptions> o) {
+        OnSettings(std::move(o));
+    };
     FTransport->OnValue = [this](TServerTransport&, const TLogInfo& v) { OnValue(v); };
     try {
         FTransport->Start();
         // Last: when the client sees it, the reader runs.
         std::string alive = FOptions.ServerName + "_" + std::to_string(FOptions.OwnerHandle);
-        if (!FStart.Create(alive, true))
-            throw Exception("Can not create the server mutex " + alive);
+        if (!FStart.Create(alive, true)) throw Exception("Can not create the server mutex " + alive);
     } catch (...) {
         FTerminate.Set();
         FGuard.reset();
@@ -81,8 +79,7 @@ TServerMainForm::~TServerMainForm() {
 }
 
 void TServerMainForm::Run() {
-    while (!FClosed)
-        FDispatcher.WaitAndProcess(500);
+    while (!FClosed) FDispatcher.WaitAndProcess(500);
 }
 
 void TServerMainForm::Close() {
@@ -91,8 +88,7 @@ void TServerMainForm::Close() {
 
 void TServerMainForm::OnSettings(std::unique_ptr<TLogFileOptions> options) {
     const TServerOutput::TRegistration* reg = TServerOutput::Get(options->ClassName());
-    if (!reg)
-        throw EOutputError(std::string("Can not find output for ") + options->ClassName());
+    if (!reg) throw EOutputError(std::string("Can not find output for ") + options->ClassName());
     // The running output thread uses the old output: stop it before replacing the output.
     FServerThreadTerminate.Set();
     FServerThread.reset();
@@ -118,43 +114,37 @@ void TServerMainForm::OnValue(const TLogInfo& value) {
 }
 
 bool TServerMainForm::InLogFolder(const std::string& path, bool folderItself) const {
-    if (FLogFolder.empty() || path.empty())
-        return false;
+    if (FLogFolder.empty() || path.empty()) return false;
     std::error_code ec;
     auto folder = std::filesystem::weakly_canonical(FLogFolder, ec);
-    if (ec)
-        return false;
+    if (ec) return false;
     auto target = std::filesystem::weakly_canonical(std::filesystem::absolute(path, ec), ec);
-    if (ec)
-        return false;
+    if (ec) return false;
     auto rel = target.lexically_relative(folder);
-    if (rel.empty() || *rel.begin() == "..")
-        return false;
+    if (rel.empty() || *rel.begin() == "..") return false;
     return folderItself || rel != ".";
 }
 
 void TServerMainForm::ExecuteCommand(const std::string& text) {
     nlohmann::json cmd = nlohmann::json::parse(text, nullptr, false);
-    if (!cmd.is_object())
-        return;
+    if (!cmd.is_object()) return;
     if (auto pack = cmd.find("pack"); pack != cmd.end() && pack->is_object()) {
         FZip.reset();
         auto files = pack->find("files");
-        if (files == pack->end() || !files->is_array())
-            return;
+        if (files == pack->end() || !files->is_array()) return;
         std::vector<std::string> names;
         for (const auto& f : *files)
-            if (f.is_string())
-                names.push_back(f.get<std::string>());
-        std::string folder = pack->value("folder", nlohmann::json()).is_string() ? (*pack)["folder"].get<std::string>() : "";
+            if (f.is_string()) names.push_back(f.get<std::string>());
+        std::string folder =
+            pack->value("folder", nlohmann::json()).is_string() ? (*pack)["folder"].get<std::string>() : "";
         std::string destination =
             pack->value("destination", nlohmann::json()).is_string() ? (*pack)["destination"].get<std::string>() : "";
         // Only log files, packed into the log folder.
-        if (!InLogFolder(folder, true) || !InLogFolder(destination, false))
-            return;
+        if (!InLogFolder(folder, true) || !InLogFolder(destination, false)) return;
         std::vector<std::string> inside;
         for (const auto& n : names)
-            if (!std::filesystem::path(n).is_absolute() && InLogFolder((std::filesystem::path(folder) / n).string(), false))
+            if (!std::filesystem::path(n).is_absolute() &&
+                InLogFolder((std::filesystem::path(folder) / n).string(), false))
                 inside.push_back(n);
         FZip = std::make_unique<TServerZip>(folder, std::move(inside), destination);
     } else if (cmd.contains("success")) {
@@ -179,16 +169,14 @@ void TServerMainForm::WaitQueueWritten() {
 
 void TServerMainForm::OwnerEnded() {
     // Everything the owner wrote is in the buffer: read it all, AUX included, and write it out.
-    if (FTransport)
-        FTransport->Stop();
+    if (FTransport) FTransport->Stop();
     WaitQueueWritten();
     FClosed = true;
 }
 
 void TServerMainForm::FormDestroy() {
     FTerminate.Set();
-    if (FTransport)
-        FTransport->Stop();
+    if (FTransport) FTransport->Stop();
     WaitQueueWritten();
     FServerThreadTerminate.Set();
     FGuard.reset();
@@ -201,11 +189,9 @@ void TServerMainForm::FormDestroy() {
     }
     FOutput.reset();
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    if (FZip)
-        FZip->Pack();
+    if (FZip) FZip->Pack();
     FZip.reset();
-    if (auto* mmf = dynamic_cast<TServerTransportMMF*>(FTransport.get()))
-        mmf->UnlinkNames();
+    if (auto* mmf = dynamic_cast<TServerTransportMMF*>(FTransport.get())) mmf->UnlinkNames();
     FTransport.reset();
     std::string alive = FOptions.ServerName + "_" + std::to_string(FOptions.OwnerHandle);
     if (FStart.IsOpen()) {
@@ -214,4 +200,4 @@ void TServerMainForm::FormDestroy() {
     }
 }
 
-} // namespace cvp
+}  // namespace cvp

@@ -68,13 +68,13 @@ private:
     std::unique_ptr<TServerZip> FZip;
     std::string FLogFolder;
     TNamedMutex FStart;
-    std::atomic<bool> FSuccessFinish {false};
-    std::atomic<uint64_t> FQueued {0};
-    std::atomic<uint64_t> FWritten {0};
+    std::atomic<bool> FSuccessFinish{false};
+    std::atomic<uint64_t> FQueued{0};
+    std::atomic<uint64_t> FWritten{0};
 
     TQueueDispatcher FDispatcher;
     std::shared_ptr<TMessageReceiver> FReceiver;
     bool FClosed = false;
 };
 
-} // namespace cvp
+}  // namespace cvp

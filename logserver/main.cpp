@@ -17,7 +17,7 @@ namespace {
 std::mutex gFormLock;
 cvp::TServerMainForm* gForm = nullptr;
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv) {
     signal(SIGPIPE, SIG_IGN);
@@ -40,8 +40,7 @@ int main(int argc, char** argv) {
             int sig = 0;
             sigwait(&closing, &sig);
             std::lock_guard lock(gFormLock);
-            if (gForm)
-                gForm->Close();
+            if (gForm) gForm->Close();
         }).detach();
         form.Run();
         std::lock_guard lock(gFormLock);

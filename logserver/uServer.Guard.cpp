@@ -5,14 +5,12 @@ namespace cvp {
 TServerGuardThread::TServerGuardThread(pid_t pid, const TWaitEvent& terminate, std::function<void()> onOwnerEnded)
     : FPID(pid), FTerminate(terminate), FOnOwnerEnded(std::move(onOwnerEnded)), FWatch(pid) {
     FThread = std::thread([this] {
-        if (FWatch.WaitExit(FTerminate) && !FTerminate.IsSet())
-            FOnOwnerEnded();
+        if (FWatch.WaitExit(FTerminate) && !FTerminate.IsSet()) FOnOwnerEnded();
     });
 }
 
 TServerGuardThread::~TServerGuardThread() {
-    if (FThread.joinable())
-        FThread.join();
+    if (FThread.joinable()) FThread.join();
 }
 
-} // namespace cvp
+}  // namespace cvp

@@ -22,4 +22,4 @@ private:
     std::thread FThread;
 };
 
-} // namespace cvp
+}  // namespace cvp

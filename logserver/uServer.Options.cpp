@@ -19,19 +19,16 @@ std::optional<std::string> SwitchValue(const std::vector<std::string>& args, std
     return std::nullopt;
 }
 
-} // namespace
+}  // namespace
 
 void TServerOptions::LoadCmd(const std::vector<std::string>& args) {
     if (auto v = SwitchValue(args, "pid")) {
         uint64_t pid = 0;
         auto [end, ec] = std::from_chars(v->data(), v->data() + v->size(), pid);
-        if (ec == std::errc() && end == v->data() + v->size())
-            OwnerHandle = pid;
+        if (ec == std::errc() && end == v->data() + v->size()) OwnerHandle = pid;
     }
-    if (auto v = SwitchValue(args, "server"))
-        ServerName = *v;
-    if (auto v = SwitchValue(args, "transport"))
-        Transport = *v;
+    if (auto v = SwitchValue(args, "server")) ServerName = *v;
+    if (auto v = SwitchValue(args, "transport")) Transport = *v;
 }
 
-} // namespace cvp
+}  // namespace cvp

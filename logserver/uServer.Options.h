@@ -19,4 +19,4 @@ public:
     void LoadCmd(const std::vector<std::string>& args);
 };
 
-} // namespace cvp
+}  // namespace cvp

@@ -15,15 +15,13 @@ TServerOutputConsole::TServerOutputConsole(const TLogFileOptions& options) : TSe
 }
 
 TServerOutputConsole::~TServerOutputConsole() {
-    if (FOwned)
-        close(FHandle);
+    if (FOwned) close(FHandle);
 }
 
 void TServerOutputConsole::Write(const TLogInfo& info) {
-    if (FHandle < 0)
-        return;
+    if (FHandle < 0) return;
     std::string line = Format(info) + "\n";
     [[maybe_unused]] ssize_t n = write(FHandle, line.data(), line.size());
 }
 
-} // namespace cvp
+}  // namespace cvp

@@ -18,4 +18,4 @@ private:
     bool FOwned = false;
 };
 
-} // namespace cvp
+}  // namespace cvp

@@ -11,7 +11,7 @@ int32_t CountOf(const TLogFileOptions& options) {
     return o ? o->Count : 0;
 }
 
-} // namespace
+}  // namespace
 
 TServerOutputMemory::TServerOutputMemory(const TLogFileOptions& options)
     : TServerFormatOutput(options), FQueue(CountOf(options)) {}
@@ -32,8 +32,7 @@ void TServerOutputMemory::SaveToFile(const std::string& fileName) {
     target.Mode = lfmOverwrite;
     TServerOutputPlain plain(target);
     TLogInfo info;
-    while (FQueue.Dequeue(info))
-        plain.Write(info);
+    while (FQueue.Dequeue(info)) plain.Write(info);
 }
 
-} // namespace cvp
+}  // namespace cvp

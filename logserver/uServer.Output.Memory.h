@@ -18,11 +18,9 @@ public:
 
     void Enqueue(T value, bool important) {
         FItems.push_back({important, std::move(value)});
-        if (important)
-            return;
+        if (important) return;
         ++FCurCount;
-        if (FCurCount <= FMaxCount)
-            return;
+        if (FCurCount <= FMaxCount) return;
         for (auto it = FItems.begin(); it != FItems.end(); ++it)
             if (!it->Important) {
                 FItems.erase(it);
@@ -31,10 +29,8 @@ public:
             }
     }
     bool Dequeue(T& value) {
-        if (FItems.empty())
-            return false;
-        if (!FItems.front().Important)
-            --FCurCount;
+        if (FItems.empty()) return false;
+        if (!FItems.front().Important) --FCurCount;
         value = std::move(FItems.front().Value);
         FItems.pop_front();
         return true;
@@ -65,4 +61,4 @@ private:
     TBoundsQueue<TLogInfo> FQueue;
 };
 
-} // namespace cvp
+}  // namespace cvp

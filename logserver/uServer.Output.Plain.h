@@ -16,4 +16,4 @@ private:
     int FHandle = -1;
 };
 
-} // namespace cvp
+}  // namespace cvp

@@ -4,14 +4,14 @@ namespace cvp {
 
 TServerOutputThread::TServerOutputThread(const TWaitEvent& terminate, TWaitEvent& message, TLoggerQueue& queue,
                                          TServerOutput& output, std::atomic<uint64_t>& written)
-    : FTerminate(terminate), FMessage(message), FQueue(queue), FOutput(output), FWritten(written),
-      FThread([this] { Execute(); }) {}
+    : FTerminate(terminate), FMessage(message), FQueue(queue), FOutput(output), FWritten(written), FThread([this] {
+          Execute();
+      }) {}
 
 TServerOutputThread::~TServerOutputThread() { WaitFor(); }
 
 void TServerOutputThread::WaitFor() {
-    if (FThread.joinable())
-        FThread.join();
+    if (FThread.joinable()) FThread.join();
 }
 
 void TServerOutputThread::Execute() {
@@ -27,4 +27,4 @@ void TServerOutputThread::Execute() {
     FDone = true;
 }
 
-} // namespace cvp
+}  // namespace cvp

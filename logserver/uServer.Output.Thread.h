@@ -28,8 +28,8 @@ private:
     TLoggerQueue& FQueue;
     TServerOutput& FOutput;
     std::atomic<uint64_t>& FWritten;
-    std::atomic<bool> FDone {false};
+    std::atomic<bool> FDone{false};
     std::thread FThread;
 };
 
-} // namespace cvp
+}  // namespace cvp

@@ -35,7 +35,7 @@ TRegistry& Registry() {
     return *r;
 }
 
-} // namespace
+}  // namespace
 
 void TServerOutput::RegisterOutput(std::string optionClass, TOptionsCreator options, TOutputCreator output) {
     auto& r = Registry();
@@ -47,9 +47,8 @@ const TServerOutput::TRegistration* TServerOutput::Get(std::string_view optionCl
     auto& r = Registry();
     std::lock_guard lock(r.Lock);
     for (const auto& item : r.Items)
-        if (utf8::SameText(item.OptionClass, optionClass))
-            return &item;
+        if (utf8::SameText(item.OptionClass, optionClass)) return &item;
     return nullptr;
 }
 
-} // namespace cvp
+}  // namespace cvp

@@ -45,4 +45,4 @@ protected:
     static std::string Format(const TLogInfo& info) { return info.AsString(); }
 };
 
-} // namespace cvp
+}  // namespace cvp

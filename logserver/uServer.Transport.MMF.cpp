@@ -18,29 +18,23 @@ void TServerTransportMMF::Start() {
     if (!FMapEvent.Open(FOptions.ServerName + "_event") || !FShare->OpenMemory())
         throw EOutputError("Can not open the log buffer " + FOptions.ServerName + ": " + std::strerror(errno));
     uint8_t* view = FShare->MapMemory(false);
-    if (!view)
-        throw EOutputError("Can not map the log buffer " + FOptions.ServerName + ": " + std::strerror(errno));
+    if (!view) throw EOutputError("Can not map the log buffer " + FOptions.ServerName + ": " + std::strerror(errno));
     FReader = std::make_unique<TLogBufferReader>(view);
     FReader->OnValue = [this](const TLogInfo& info) {
-        if (OnValue)
-            OnValue(*this, info);
+        if (OnValue) OnValue(*this, info);
     };
     FReader->OnSettings = [this](const TLogOptionsRecord& record) {
         const TServerOutput::TRegistration* reg = TServerOutput::Get(record.ClassName);
-        if (!reg)
-            throw EOutputError("Can not find output for " + record.ClassName);
+        if (!reg) throw EOutputError("Can not find output for " + record.ClassName);
         std::unique_ptr<TLogFileOptions> options = reg->CreateOptions();
-        for (const auto& p : record.Properties)
-            options->Load(p);
-        if (OnSettings)
-            OnSettings(*this, std::move(options));
+        for (const auto& p : record.Properties) options->Load(p);
+        if (OnSettings) OnSettings(*this, std::move(options));
     };
     FThread = std::thread([this] { Execute(); });
 }
 
 void TServerTransportMMF::Stop() {
-    if (!FThread.joinable())
-        return;
+    if (!FThread.joinable()) return;
     FTerminate = true;
     FMapEvent.Post();
     FThread.join();
@@ -53,15 +47,13 @@ void TServerTransportMMF::UnlinkNames() const {
 
 bool TServerTransportMMF::ReadAvailable() {
     try {
-        if (FReader->ReadAvailable())
-            return true;
+        if (FReader->ReadAvailable()) return true;
         TLogInfo info;
         info.Level = ulogERROR;
         info.ThreadName = "CVLOGGER";
         info.Value = FReader->Error() + "; the rest of the buffer is not read";
         info.Time = NowDateTime();
-        if (OnValue)
-            OnValue(*this, info);
+        if (OnValue) OnValue(*this, info);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "CvLogger: %s\n", e.what());
     }
@@ -80,8 +72,7 @@ void TServerTransportMMF::Execute() {
         reading = ReadAvailable();
     }
     // Whatever came before the end is delivered too.
-    if (reading)
-        ReadAvailable();
+    if (reading) ReadAvailable();
 }
 
-} // namespace cvp
+}  // namespace cvp

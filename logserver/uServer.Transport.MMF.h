@@ -31,8 +31,8 @@ private:
     std::unique_ptr<TSharedMemory> FShare;
     TNamedSemaphore FMapEvent;
     std::unique_ptr<TLogBufferReader> FReader;
-    std::atomic<bool> FTerminate {false};
+    std::atomic<bool> FTerminate{false};
     std::thread FThread;
 };
 
-} // namespace cvp
+}  // namespace cvp

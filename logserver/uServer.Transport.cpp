@@ -23,7 +23,7 @@ TRegistry& Registry() {
     return *r;
 }
 
-} // namespace
+}  // namespace
 
 void TServerTransport::RegisterTransport(const std::string& name, TCreator creator) {
     auto& r = Registry();
@@ -38,4 +38,4 @@ TServerTransport::TCreator TServerTransport::Get(std::string_view name) {
     return it == r.Creators.end() ? TCreator() : it->second;
 }
 
-} // namespace cvp
+}  // namespace cvp

@@ -15,7 +15,8 @@ CVP_DECLARE_EXCEPTION(EOutputError, Exception);
 
 class TServerTransport {
 public:
-    using TServerSettingsEvent = std::function<void(TServerTransport& sender, std::unique_ptr<TLogFileOptions> options)>;
+    using TServerSettingsEvent =
+        std::function<void(TServerTransport& sender, std::unique_ptr<TLogFileOptions> options)>;
     using TServerValueEvent = std::function<void(TServerTransport& sender, const TLogInfo& value)>;
 
     explicit TServerTransport(const TServerOptions& options) : FOptions(options) {}
@@ -40,4 +41,4 @@ protected:
     const TServerOptions& FOptions;  // not owned
 };
 
-} // namespace cvp
+}  // namespace cvp

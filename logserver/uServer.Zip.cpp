@@ -18,8 +18,7 @@ namespace cvp {
 namespace {
 
 std::string WithDelimiter(std::string folder) {
-    if (!folder.empty() && folder.back() != '/')
-        folder += '/';
+    if (!folder.empty() && folder.back() != '/') folder += '/';
     return folder;
 }
 
@@ -63,10 +62,11 @@ bool AddEntry(zip_t* archive, const std::string& name, const std::string& data, 
     return true;
 }
 
-} // namespace
+}  // namespace
 
 TServerZip::TServerZip(std::string parentFolder, std::vector<std::string> files, std::string destination)
-    : FParentFolder(WithDelimiter(std::move(parentFolder))), FFiles(std::move(files)),
+    : FParentFolder(WithDelimiter(std::move(parentFolder))),
+      FFiles(std::move(files)),
       FDestination(std::move(destination)) {}
 
 TServerZip::TServerZip(std::string parentFolder, std::string destination, const std::string& files)
@@ -74,10 +74,8 @@ TServerZip::TServerZip(std::string parentFolder, std::string destination, const 
     std::size_t pos = 0;
     while (pos <= files.size()) {
         std::size_t end = files.find(':', pos);
-        if (end == std::string::npos)
-            end = files.size();
-        if (end > pos)
-            FFiles.push_back(files.substr(pos, end - pos));
+        if (end == std::string::npos) end = files.size();
+        if (end > pos) FFiles.push_back(files.substr(pos, end - pos));
         pos = end + 1;
     }
 }
@@ -86,17 +84,16 @@ std::filesystem::path TServerZip::Pack() {
     TDateTimeParts t = DecodeDateTime(NowDateTime());
     std::filesystem::path name = FDestination + "_" +
                                  Format("%.2d %.2d %.2d %.2d %.2d %.2d %d", t.Year % 100, t.Month, t.Day, t.Hour,
-                                        t.Minute, t.Second, t.MilliSecond) + ".zip";
+                                        t.Minute, t.Second, t.MilliSecond) +
+                                 ".zip";
     int err = 0;
     zip_t* archive = zip_open(name.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &err);
-    if (!archive)
-        return {};
+    if (!archive) return {};
     bool found = false;
     for (const auto& file : FFiles) {
         std::filesystem::path path = FParentFolder + file;
         std::error_code ec;
-        if (!std::filesystem::is_regular_file(path, ec))
-            continue;
+        if (!std::filesystem::is_regular_file(path, ec)) continue;
         found = true;
         std::string data, error;
         auto start = std::chrono::steady_clock::now();
@@ -107,8 +104,7 @@ std::filesystem::path TServerZip::Pack() {
                 break;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            if (std::chrono::steady_clock::now() - start > std::chrono::milliseconds(1000))
-                break;
+            if (std::chrono::steady_clock::now() - start > std::chrono::milliseconds(1000)) break;
         }
         if (!added) {
             std::string stem = std::filesystem::path(file).replace_extension().string();
@@ -130,4 +126,4 @@ std::filesystem::path TServerZip::Pack() {
     return name;
 }
 
-} // namespace cvp
+}  // namespace cvp

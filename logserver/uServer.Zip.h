@@ -28,4 +28,4 @@ private:
     std::string FDestination;
 };
 
-} // namespace cvp
+}  // namespace cvp

@@ -35,8 +35,7 @@ public:
             std::size_t rc = iconv(FHandle, &src, &left, &dst, &room);
             out.append(buf, dst - buf);
             if (rc == static_cast<std::size_t>(-1)) {
-                if (errno == E2BIG)
-                    continue;
+                if (errno == E2BIG) continue;
                 // EILSEQ or EINVAL: an unconvertible or truncated sequence.
                 std::size_t n = skipLen(std::string_view(src, left));
                 src += n;
@@ -57,15 +56,13 @@ std::size_t SkipOneByte(std::string_view) { return 1; }
 std::size_t SkipUtf8Char(std::string_view s) {
     auto b = static_cast<unsigned char>(s[0]);
     std::size_t len = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
-    if (len > s.size())
-        return 1;
+    if (len > s.size()) return 1;
     for (std::size_t k = 1; k < len; ++k)
-        if ((static_cast<unsigned char>(s[k]) & 0xC0) != 0x80)
-            return 1;
+        if ((static_cast<unsigned char>(s[k]) & 0xC0) != 0x80) return 1;
     return len;
 }
 
-} // namespace
+}  // namespace
 
 std::string Cp1251ToUtf8(std::string_view text) {
     Converter c("UTF-8", "CP1251");
@@ -77,4 +74,4 @@ std::string Utf8ToCp1251(std::string_view text) {
     return c.Run(text, SkipUtf8Char);
 }
 
-} // namespace cvp
+}  // namespace cvp

@@ -9,4 +9,4 @@ namespace cvp {
 std::string Cp1251ToUtf8(std::string_view text);
 std::string Utf8ToCp1251(std::string_view text);
 
-} // namespace cvp
+}  // namespace cvp

@@ -30,8 +30,7 @@ void WriteText(int fd, const char* text) {
     std::size_t len = strlen(text);
     while (len > 0) {
         ssize_t n = write(fd, text, len);
-        if (n <= 0)
-            return;
+        if (n <= 0) return;
         text += n;
         len -= static_cast<std::size_t>(n);
     }
@@ -51,8 +50,7 @@ void MakeFolders() {
 }
 
 int OpenReport() {
-    if (!gReportPath[0])
-        return STDERR_FILENO;
+    if (!gReportPath[0]) return STDERR_FILENO;
     MakeFolders();
     int fd = open(gReportPath, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
     return fd >= 0 ? fd : STDERR_FILENO;
@@ -72,8 +70,7 @@ void OnSignal(int sig) {
     void* frames[64];
     int count = backtrace(frames, 64);
     backtrace_symbols_fd(frames, count, fd);
-    if (fd != STDERR_FILENO)
-        close(fd);
+    if (fd != STDERR_FILENO) close(fd);
     RestoreDefaultAndReraise(sig);
 }
 
@@ -83,8 +80,8 @@ void OnTerminate() {
         try {
             std::rethrow_exception(e);
         } catch (const Exception& ex) {
-            report += " " + std::string(ex.ClassName()) + ": " + ex.Message() + "\nStack of its origin:\n" +
-                      ex.StackTrace();
+            report +=
+                " " + std::string(ex.ClassName()) + ": " + ex.Message() + "\nStack of its origin:\n" + ex.StackTrace();
         } catch (const std::exception& ex) {
             report += ": " + std::string(ex.what()) + "\nStack:\n" + CaptureStackTrace();
         } catch (...) {
@@ -97,14 +94,13 @@ void OnTerminate() {
         std::lock_guard lock(gPathLock);
         int fd = OpenReport();
         WriteText(fd, report.c_str());
-        if (fd != STDERR_FILENO)
-            close(fd);
+        if (fd != STDERR_FILENO) close(fd);
     }
     signal(SIGABRT, SIG_DFL);  // reported already
     std::abort();
 }
 
-} // namespace
+}  // namespace
 
 void SetCrashReportFolder(const std::filesystem::path& reportFolder) {
     std::string program = "program";
@@ -115,7 +111,8 @@ void SetCrashReportFolder(const std::filesystem::path& reportFolder) {
         program = std::filesystem::path(exe).stem().string();
     }
     std::string folder = std::filesystem::absolute(reportFolder).lexically_normal().string();
-    std::string path = (std::filesystem::path(folder) / ("CRASH_" + program + "_" + std::to_string(getpid()) + ".txt")).string();
+    std::string path =
+        (std::filesystem::path(folder) / ("CRASH_" + program + "_" + std::to_string(getpid()) + ".txt")).string();
     std::lock_guard lock(gPathLock);
     if (path.size() >= sizeof gReportPath) {
         gReportPath[0] = gReportFolder[0] = 0;  // too long: reports go to stderr
@@ -132,19 +129,17 @@ std::filesystem::path CrashReportFile() {
 
 void InstallCrashHandler(const std::filesystem::path& reportFolder) {
     SetCrashReportFolder(reportFolder);
-    if (gInstalled.exchange(true))
-        return;
+    if (gInstalled.exchange(true)) return;
     void* warm[1];
     backtrace(warm, 1);  // loads the unwinder now, not inside a signal handler
     struct sigaction sa {};
     sa.sa_handler = OnSignal;
     sigemptyset(&sa.sa_mask);
     sa.sa_flags = SA_RESETHAND | SA_NODEFER;
-    for (int sig : kSignals)
-        sigaction(sig, &sa, nullptr);
+    for (int sig : kSignals) sigaction(sig, &sa, nullptr);
     std::set_terminate(OnTerminate);
 }
 
 bool CrashHandlerInstalled() { return gInstalled; }
 
-} // namespace cvp
+}  // namespace cvp

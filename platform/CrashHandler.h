@@ -14,4 +14,4 @@ bool CrashHandlerInstalled();
 void SetCrashReportFolder(const std::filesystem::path& reportFolder);
 std::filesystem::path CrashReportFile();
 
-} // namespace cvp
+}  // namespace cvp

@@ -34,7 +34,7 @@ void CivilFromDays(int64_t z, int& y, int& m, int& d) {
     y = static_cast<int>(static_cast<int64_t>(yoe) + era * 400 + (m <= 2));
 }
 
-} // namespace
+}  // namespace
 
 double EncodeDateTime(const TDateTimeParts& p) {
     double days = static_cast<double>(DaysFromCivil(p.Year, p.Month, p.Day) + kUnixEpochOffset);
@@ -65,15 +65,15 @@ double NowDateTime() {
     std::time_t secs = static_cast<std::time_t>(ms / 1000);
     std::tm local{};
     localtime_r(&secs, &local);
-    TDateTimeParts p{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
-                     local.tm_hour, local.tm_min, local.tm_sec, static_cast<int>(ms % 1000)};
+    TDateTimeParts p{local.tm_year + 1900, local.tm_mon + 1,           local.tm_mday, local.tm_hour, local.tm_min,
+                     local.tm_sec,         static_cast<int>(ms % 1000)};
     return EncodeDateTime(p);
 }
 
 uint32_t TickCount() {
-    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-        std::chrono::steady_clock::now().time_since_epoch()).count();
+    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+                  .count();
     return static_cast<uint32_t>(ms);
 }
 
-} // namespace cvp
+}  // namespace cvp

@@ -19,4 +19,4 @@ TDateTimeParts DecodeDateTime(double value);
 // A 32-bit millisecond tick count (wraps after 49.7 days), for elapsed times.
 uint32_t TickCount();
 
-} // namespace cvp
+}  // namespace cvp

@@ -13,8 +13,7 @@ namespace cvp {
 void IDispatcher::PostMessage(const std::weak_ptr<TMessageReceiver>& to, uint32_t msg, intptr_t wParam,
                               intptr_t lParam) {
     Post([to, m = TPostedMessage{msg, wParam, lParam}] {
-        if (auto receiver = to.lock())
-            receiver->Deliver(m);
+        if (auto receiver = to.lock()) receiver->Deliver(m);
     });
 }
 
@@ -57,8 +56,7 @@ void TQueueDispatcher::Post(std::function<void()> call) {
 bool TQueueDispatcher::IsMainThread() const { return std::this_thread::get_id() == FState->Main; }
 
 void TQueueDispatcher::ProcessMessages() {
-    if (!IsMainThread())
-        return;
+    if (!IsMainThread()) return;
     std::deque<std::function<void()>> batch;
     {
         std::lock_guard lock(FState->Lock);
@@ -96,13 +94,12 @@ std::unique_ptr<IDispatcher>& Slot() {
     return *slot;
 }
 std::mutex gSlotLock;
-} // namespace
+}  // namespace
 
 IDispatcher& Dispatcher() {
     std::lock_guard lock(gSlotLock);
     auto& slot = Slot();
-    if (!slot)
-        slot = std::make_unique<TQueueDispatcher>();
+    if (!slot) slot = std::make_unique<TQueueDispatcher>();
     return *slot;
 }
 
@@ -111,4 +108,4 @@ void SetDispatcher(std::unique_ptr<IDispatcher> dispatcher) {
     Slot() = std::move(dispatcher);
 }
 
-} // namespace cvp
+}  // namespace cvp

@@ -39,8 +39,7 @@ public:
     // Runs what has been posted so far (on the main thread; elsewhere it does nothing).
     virtual void ProcessMessages() = 0;
 
-    void PostMessage(const std::weak_ptr<TMessageReceiver>& to, uint32_t msg, intptr_t wParam = 0,
-                     intptr_t lParam = 0);
+    void PostMessage(const std::weak_ptr<TMessageReceiver>& to, uint32_t msg, intptr_t wParam = 0, intptr_t lParam = 0);
     void Synchronize(const std::function<void()>& call);
 };
 
@@ -65,4 +64,4 @@ IDispatcher& Dispatcher();
 // Installs the dispatcher (the GUI does this at start, on the main thread). Not thread-safe.
 void SetDispatcher(std::unique_ptr<IDispatcher> dispatcher);
 
-} // namespace cvp
+}  // namespace cvp

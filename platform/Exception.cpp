@@ -15,18 +15,16 @@ std::string Demangle(const char* frame) {
     std::string line(frame);
     auto open = line.find('(');
     auto plus = line.find('+', open == std::string::npos ? 0 : open);
-    if (open == std::string::npos || plus == std::string::npos || plus <= open + 1)
-        return line;
+    if (open == std::string::npos || plus == std::string::npos || plus <= open + 1) return line;
     std::string mangled = line.substr(open + 1, plus - open - 1);
     int status = 0;
-    std::unique_ptr<char, void (*)(void*)> name(
-        abi::__cxa_demangle(mangled.c_str(), nullptr, nullptr, &status), std::free);
-    if (status != 0 || !name)
-        return line;
+    std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(mangled.c_str(), nullptr, nullptr, &status),
+                                                std::free);
+    if (status != 0 || !name) return line;
     return line.substr(0, open + 1) + name.get() + line.substr(plus);
 }
 
-} // namespace
+}  // namespace
 
 std::string CaptureStackTrace(int skip) {
     void* frames[64];
@@ -40,7 +38,6 @@ std::string CaptureStackTrace(int skip) {
     return out;
 }
 
-Exception::Exception(std::string message)
-    : FMessage(std::move(message)), FStackTrace(CaptureStackTrace(1)) {}
+Exception::Exception(std::string message) : FMessage(std::move(message)), FStackTrace(CaptureStackTrace(1)) {}
 
-} // namespace cvp
+}  // namespace cvp

@@ -29,14 +29,14 @@ private:
 };
 
 // Declares `EName` deriving from `Base` with the base's constructors and its own class name.
-#define CVP_DECLARE_EXCEPTION(EName, Base)                                        \
-    class EName : public Base {                                                   \
-    public:                                                                       \
-        using Base::Base;                                                         \
-        const char* ClassName() const noexcept override { return #EName; }        \
+#define CVP_DECLARE_EXCEPTION(EName, Base)                                 \
+    class EName : public Base {                                            \
+    public:                                                                \
+        using Base::Base;                                                  \
+        const char* ClassName() const noexcept override { return #EName; } \
     }
 
 // The frames of the calling thread's stack, symbolised, one per line; `skip` drops the innermost ones.
 std::string CaptureStackTrace(int skip = 0);
 
-} // namespace cvp
+}  // namespace cvp

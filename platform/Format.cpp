@@ -40,8 +40,7 @@ struct TDecimal {
 
     // Keeps `keep` significant digits, rounding half away from zero. keep may be <= 0.
     void Round(int keep) {
-        if (Digits == "0" || keep >= static_cast<int>(Digits.size()))
-            return;
+        if (Digits == "0" || keep >= static_cast<int>(Digits.size())) return;
         if (keep < 0) {
             Digits.assign(1, '0');
             Exp = 0;
@@ -51,8 +50,7 @@ struct TDecimal {
         Digits.resize(keep);
         if (up) {
             int i = keep - 1;
-            while (i >= 0 && Digits[i] == '9')
-                Digits[i--] = '0';
+            while (i >= 0 && Digits[i] == '9') Digits[i--] = '0';
             if (i >= 0) {
                 ++Digits[i];
             } else {
@@ -74,8 +72,7 @@ std::string GroupThousands(const std::string& intPart, char sep) {
     std::string out;
     int n = static_cast<int>(intPart.size());
     for (int i = 0; i < n; ++i) {
-        if (i > 0 && (n - i) % 3 == 0)
-            out += sep;
+        if (i > 0 && (n - i) % 3 == 0) out += sep;
         out += intPart[i];
     }
     return out;
@@ -89,23 +86,19 @@ std::string FixedText(double v, int decimals, bool group, const TFormatSettings&
     if (d.IsZero() || d.Exp < 0)
         intPart = "0";
     else
-        for (int i = 0; i <= d.Exp; ++i)
-            intPart += d.At(i);
-    if (group)
-        intPart = GroupThousands(intPart, fs.ThousandSeparator);
+        for (int i = 0; i <= d.Exp; ++i) intPart += d.At(i);
+    if (group) intPart = GroupThousands(intPart, fs.ThousandSeparator);
     std::string out = intPart;
     if (decimals > 0) {
         out += fs.DecimalSeparator;
-        for (int k = 1; k <= decimals; ++k)
-            out += d.IsZero() ? '0' : d.At(d.Exp + k);
+        for (int k = 1; k <= decimals; ++k) out += d.IsZero() ? '0' : d.At(d.Exp + k);
     }
     return out;
 }
 
 std::string ExponentText(int exp, bool plusSign, int minDigits) {
     std::string digits = std::to_string(std::abs(exp));
-    while (static_cast<int>(digits.size()) < minDigits)
-        digits.insert(digits.begin(), '0');
+    while (static_cast<int>(digits.size()) < minDigits) digits.insert(digits.begin(), '0');
     return std::string("E") + (exp < 0 ? "-" : plusSign ? "+" : "") + digits;
 }
 
@@ -115,8 +108,7 @@ std::string ScientificText(double v, int precision, const TFormatSettings& fs) {
     std::string out(1, d.At(0));
     if (precision > 1) {
         out += fs.DecimalSeparator;
-        for (int i = 1; i < precision; ++i)
-            out += d.At(i);
+        for (int i = 1; i < precision; ++i) out += d.At(i);
     }
     return out + ExponentText(d.IsZero() ? 0 : d.Exp, true, 3);
 }
@@ -124,11 +116,9 @@ std::string ScientificText(double v, int precision, const TFormatSettings& fs) {
 std::string GeneralText(double v, int precision, const TFormatSettings& fs) {
     TDecimal d = TDecimal::Of(std::fabs(v));
     d.Round(precision);
-    if (d.IsZero())
-        return "0";
+    if (d.IsZero()) return "0";
     std::string digits = d.Digits;
-    while (digits.size() > 1 && digits.back() == '0')
-        digits.pop_back();
+    while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
     int n = static_cast<int>(digits.size());
     std::string out;
     if (d.Exp < precision && d.Exp >= -5) {
@@ -138,8 +128,7 @@ std::string GeneralText(double v, int precision, const TFormatSettings& fs) {
             out.append(-d.Exp - 1, '0');
             out += digits;
         } else {
-            for (int i = 0; i <= d.Exp; ++i)
-                out += i < n ? digits[i] : '0';
+            for (int i = 0; i <= d.Exp; ++i) out += i < n ? digits[i] : '0';
             if (n > d.Exp + 1) {
                 out += fs.DecimalSeparator;
                 out += digits.substr(d.Exp + 1);
@@ -197,8 +186,7 @@ private:
     }
 
     const TFormatArg& NextArg() {
-        if (FNext >= FCount)
-            throw EConvertError("No argument for format '" + std::string(FFmt) + "'");
+        if (FNext >= FCount) throw EConvertError("No argument for format '" + std::string(FFmt) + "'");
         return FArgs[FNext++];
     }
 
@@ -207,19 +195,15 @@ private:
         if (i < FFmt.size() && FFmt[i] == '*') {
             ++i;
             const TFormatArg& a = NextArg();
-            if (a.GetKind() == TFormatArg::Kind::Int)
-                return static_cast<int>(a.Int());
-            if (a.GetKind() == TFormatArg::Kind::UInt)
-                return static_cast<int>(a.UInt());
+            if (a.GetKind() == TFormatArg::Kind::Int) return static_cast<int>(a.Int());
+            if (a.GetKind() == TFormatArg::Kind::UInt) return static_cast<int>(a.UInt());
             Invalid();
         }
-        if (i >= FFmt.size() || FFmt[i] < '0' || FFmt[i] > '9')
-            return -1;
+        if (i >= FFmt.size() || FFmt[i] < '0' || FFmt[i] > '9') return -1;
         long n = 0;
         while (i < FFmt.size() && FFmt[i] >= '0' && FFmt[i] <= '9') {
             n = n * 10 + (FFmt[i++] - '0');
-            if (n > 100000)
-                Invalid();
+            if (n > 100000) Invalid();
         }
         return static_cast<int>(n);
     }
@@ -246,11 +230,9 @@ private:
         if (i < FFmt.size() && FFmt[i] == '.') {
             ++i;
             prec = Number(i);
-            if (prec < 0)
-                prec = 0;
+            if (prec < 0) prec = 0;
         }
-        if (i >= FFmt.size())
-            Invalid();
+        if (i >= FFmt.size()) Invalid();
         char type = static_cast<char>(FFmt[i] | 0x20);
         ++i;
         std::string text = Convert(type, prec);
@@ -266,92 +248,76 @@ private:
         const TFormatArg& a = NextArg();
         using K = TFormatArg::Kind;
         switch (type) {
-        case 'd':
-        case 'u':
-        case 'x': {
-            if (a.GetKind() != K::Int && a.GetKind() != K::UInt)
-                Invalid();
-            bool negative = false;
-            uint64_t mag;
-            if (a.GetKind() == K::UInt) {
-                mag = a.UInt();
-            } else if (type == 'd') {
-                negative = a.Int() < 0;
-                mag = negative ? 0 - static_cast<uint64_t>(a.Int()) : static_cast<uint64_t>(a.Int());
-            } else {
-                // %u and %x show a negative value as the unsigned value of its own width.
-                mag = static_cast<uint64_t>(a.Int());
-                if (a.Bits() < 64)
-                    mag &= (uint64_t(1) << a.Bits()) - 1;
+            case 'd':
+            case 'u':
+            case 'x': {
+                if (a.GetKind() != K::Int && a.GetKind() != K::UInt) Invalid();
+                bool negative = false;
+                uint64_t mag;
+                if (a.GetKind() == K::UInt) {
+                    mag = a.UInt();
+                } else if (type == 'd') {
+                    negative = a.Int() < 0;
+                    mag = negative ? 0 - static_cast<uint64_t>(a.Int()) : static_cast<uint64_t>(a.Int());
+                } else {
+                    // %u and %x show a negative value as the unsigned value of its own width.
+                    mag = static_cast<uint64_t>(a.Int());
+                    if (a.Bits() < 64) mag &= (uint64_t(1) << a.Bits()) - 1;
+                }
+                std::string digits = type == 'x' ? HexText(mag) : std::to_string(mag);
+                if (prec > 0 && static_cast<int>(digits.size()) < prec) digits.insert(0, prec - digits.size(), '0');
+                return negative ? "-" + digits : digits;
             }
-            std::string digits = type == 'x' ? HexText(mag) : std::to_string(mag);
-            if (prec > 0 && static_cast<int>(digits.size()) < prec)
-                digits.insert(0, prec - digits.size(), '0');
-            return negative ? "-" + digits : digits;
-        }
-        case 's': {
-            if (a.GetKind() != K::String)
-                Invalid();
-            return prec >= 0 ? utf8::Substr(a.Str(), 0, prec) : std::string(a.Str());
-        }
-        case 'p': {
-            if (a.GetKind() != K::Pointer)
-                Invalid();
-            std::string h = HexText(reinterpret_cast<uintptr_t>(a.Ptr()));
-            return std::string(sizeof(void*) * 2 - h.size(), '0') + h;
-        }
-        case 'e':
-        case 'f':
-        case 'g':
-        case 'n':
-        case 'm': {
-            double v;
-            if (a.GetKind() == K::Float)
-                v = a.Float();
-            else if (a.GetKind() == K::Int)
-                v = static_cast<double>(a.Int());
-            else if (a.GetKind() == K::UInt)
-                v = static_cast<double>(a.UInt());
-            else
-                Invalid();
-            return FloatText(type, v, prec);
-        }
-        default:
-            Invalid();
+            case 's': {
+                if (a.GetKind() != K::String) Invalid();
+                return prec >= 0 ? utf8::Substr(a.Str(), 0, prec) : std::string(a.Str());
+            }
+            case 'p': {
+                if (a.GetKind() != K::Pointer) Invalid();
+                std::string h = HexText(reinterpret_cast<uintptr_t>(a.Ptr()));
+                return std::string(sizeof(void*) * 2 - h.size(), '0') + h;
+            }
+            case 'e':
+            case 'f':
+            case 'g':
+            case 'n':
+            case 'm': {
+                double v;
+                if (a.GetKind() == K::Float)
+                    v = a.Float();
+                else if (a.GetKind() == K::Int)
+                    v = static_cast<double>(a.Int());
+                else if (a.GetKind() == K::UInt)
+                    v = static_cast<double>(a.UInt());
+                else
+                    Invalid();
+                return FloatText(type, v, prec);
+            }
+            default: Invalid();
         }
     }
 
     std::string FloatText(char type, double v, int prec) const {
-        if (std::isnan(v))
-            return "NAN";
-        if (std::isinf(v))
-            return v < 0 ? "-INF" : "INF";
+        if (std::isnan(v)) return "NAN";
+        if (std::isinf(v)) return v < 0 ? "-INF" : "INF";
         std::string body;
         switch (type) {
-        case 'f':
-            body = FixedText(v, prec < 0 ? 2 : std::min(prec, 18), false, FSettings);
-            break;
-        case 'n':
-            body = FixedText(v, prec < 0 ? 2 : std::min(prec, 18), true, FSettings);
-            break;
-        case 'm':
-            body = FixedText(v, prec < 0 ? FSettings.CurrencyDecimals : std::min(prec, 18), true, FSettings);
-            if (!FSettings.CurrencyString.empty()) {
-                const std::string& cs = FSettings.CurrencyString;
-                switch (FSettings.CurrencyFormat) {
-                case 0: body = cs + body; break;
-                case 1: body = body + cs; break;
-                case 2: body = cs + " " + body; break;
-                default: body = body + " " + cs; break;
+            case 'f': body = FixedText(v, prec < 0 ? 2 : std::min(prec, 18), false, FSettings); break;
+            case 'n': body = FixedText(v, prec < 0 ? 2 : std::min(prec, 18), true, FSettings); break;
+            case 'm':
+                body = FixedText(v, prec < 0 ? FSettings.CurrencyDecimals : std::min(prec, 18), true, FSettings);
+                if (!FSettings.CurrencyString.empty()) {
+                    const std::string& cs = FSettings.CurrencyString;
+                    switch (FSettings.CurrencyFormat) {
+                        case 0: body = cs + body; break;
+                        case 1: body = body + cs; break;
+                        case 2: body = cs + " " + body; break;
+                        default: body = body + " " + cs; break;
+                    }
                 }
-            }
-            break;
-        case 'e':
-            body = ScientificText(v, prec < 1 ? (prec < 0 ? 15 : 1) : std::min(prec, 18), FSettings);
-            break;
-        default:
-            body = GeneralText(v, prec < 1 ? (prec < 0 ? 15 : 1) : std::min(prec, 18), FSettings);
-            break;
+                break;
+            case 'e': body = ScientificText(v, prec < 1 ? (prec < 0 ? 15 : 1) : std::min(prec, 18), FSettings); break;
+            default: body = GeneralText(v, prec < 1 ? (prec < 0 ? 15 : 1) : std::min(prec, 18), FSettings); break;
         }
         bool zero = body.find_first_of("123456789") == std::string::npos;
         return v < 0 && !zero ? "-" + body : body;
@@ -364,35 +330,29 @@ private:
     const TFormatSettings& FSettings;
 };
 
-} // namespace
+}  // namespace
 
-std::string FormatArgs(std::string_view fmt, std::initializer_list<TFormatArg> args,
-                       const TFormatSettings& settings) {
+std::string FormatArgs(std::string_view fmt, std::initializer_list<TFormatArg> args, const TFormatSettings& settings) {
     return TFormatter(fmt, args, settings).Run();
 }
 
 bool TryStrToFloat(std::string_view text, double& value) {
     std::string s = utf8::Trim(text);
-    if (s.empty())
-        return false;
+    if (s.empty()) return false;
     char sep = FormatSettings().DecimalSeparator;
     if (sep != '.') {
         for (char& c : s) {
-            if (c == '.')
-                return false;
-            if (c == sep)
-                c = '.';
+            if (c == '.') return false;
+            if (c == sep) c = '.';
         }
     }
     const char* b = s.data();
-    if (*b == '+')
-        ++b;
+    if (*b == '+') ++b;
     double v = 0;
     auto [p, ec] = std::from_chars(b, s.data() + s.size(), v);
-    if (ec != std::errc() || p != s.data() + s.size() || std::isnan(v) || std::isinf(v))
-        return false;
+    if (ec != std::errc() || p != s.data() + s.size() || std::isnan(v) || std::isinf(v)) return false;
     value = v;
     return true;
 }
 
-} // namespace cvp
+}  // namespace cvp

@@ -25,8 +25,8 @@ CVP_DECLARE_EXCEPTION(EConvertError, Exception);
 struct TFormatSettings {
     char DecimalSeparator = '.';
     char ThousandSeparator = ',';
-    std::string CurrencyString;       // empty: none
-    uint8_t CurrencyFormat = 3;       // 0 "$1", 1 "1$", 2 "$ 1", 3 "1 $"
+    std::string CurrencyString;  // empty: none
+    uint8_t CurrencyFormat = 3;  // 0 "$1", 1 "1$", 2 "$ 1", 3 "1 $"
     uint8_t CurrencyDecimals = 2;
 };
 
@@ -39,8 +39,7 @@ public:
     enum class Kind { Int, UInt, Float, String, Pointer };
 
     template <std::integral T>
-        requires(!std::same_as<T, bool> && !std::same_as<T, char>)
-    TFormatArg(T v) {
+    requires(!std::same_as<T, bool> && !std::same_as<T, char>) TFormatArg(T v) {
         if constexpr (std::is_signed_v<T>) {
             FKind = Kind::Int;
             FInt = v;
@@ -61,10 +60,16 @@ public:
     TFormatArg(const void* p) : FKind(Kind::Pointer), FPtr(p) {}
     TFormatArg(std::nullptr_t) : FKind(Kind::Pointer), FPtr(nullptr) {}
 
-    TFormatArg(const TFormatArg& o) : FKind(o.FKind), FInt(o.FInt), FUInt(o.FUInt), FFloat(o.FFloat),
-        FStr(o.FStr), FPtr(o.FPtr), FBits(o.FBits), FChar(o.FChar) {
-        if (FKind == Kind::String && o.FStr.data() == &o.FChar)
-            FStr = std::string_view(&FChar, 1);
+    TFormatArg(const TFormatArg& o)
+        : FKind(o.FKind),
+          FInt(o.FInt),
+          FUInt(o.FUInt),
+          FFloat(o.FFloat),
+          FStr(o.FStr),
+          FPtr(o.FPtr),
+          FBits(o.FBits),
+          FChar(o.FChar) {
+        if (FKind == Kind::String && o.FStr.data() == &o.FChar) FStr = std::string_view(&FChar, 1);
     }
     TFormatArg& operator=(const TFormatArg&) = delete;
 
@@ -98,4 +103,4 @@ std::string Format(std::string_view fmt, const Args&... args) {
 // Float text in the process's format settings: "12.5", "-3", "1e5" parse; "12.5x", "" do not.
 bool TryStrToFloat(std::string_view text, double& value);
 
-} // namespace cvp
+}  // namespace cvp

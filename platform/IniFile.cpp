@@ -19,10 +19,10 @@ namespace cvp {
 namespace {
 
 struct TLine {
-    std::string Raw;   // the line as read or written, without its end
+    std::string Raw;  // the line as read or written, without its end
     bool IsKey = false;
-    std::string Key;   // trimmed, for key lines
-    std::string Value; // trimmed, for key lines
+    std::string Key;    // trimmed, for key lines
+    std::string Value;  // trimmed, for key lines
 };
 
 struct TSection {
@@ -51,12 +51,11 @@ bool IsBlankOrComment(const TLine& l) {
 }
 
 void CheckName(std::string_view what, std::string_view name, std::string_view forbidden) {
-    if (name.find_first_of("\r\n") != std::string_view::npos ||
-        name.find_first_of(forbidden) != std::string_view::npos)
+    if (name.find_first_of("\r\n") != std::string_view::npos || name.find_first_of(forbidden) != std::string_view::npos)
         throw EIniFileError("Invalid ini " + std::string(what) + " \"" + std::string(name) + "\"");
 }
 
-} // namespace
+}  // namespace
 
 struct TCustomIniFile::TData {
     mutable std::mutex Lock;
@@ -74,26 +73,22 @@ struct TCustomIniFile::TData {
 
     static TStamp StampOf(const std::filesystem::path& file) {
         struct stat st {};
-        if (stat(file.c_str(), &st) != 0)
-            return {};
+        if (stat(file.c_str(), &st) != 0) return {};
         return {st.st_dev, st.st_ino, int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec, st.st_size};
     }
 
     TSection* Find(std::string_view name) {
         for (auto& s : Sections)
-            if (utf8::SameText(s.Name, name))
-                return &s;
+            if (utf8::SameText(s.Name, name)) return &s;
         return nullptr;
     }
     const TSection* Find(std::string_view name) const { return const_cast<TData*>(this)->Find(name); }
 
     const TLine* FindKey(std::string_view section, std::string_view key) const {
         const TSection* s = Find(section);
-        if (!s)
-            return nullptr;
+        if (!s) return nullptr;
         for (auto& l : s->Lines)
-            if (l.IsKey && utf8::SameText(l.Key, key))
-                return &l;
+            if (l.IsKey && utf8::SameText(l.Key, key)) return &l;
         return nullptr;
     }
 
@@ -101,22 +96,20 @@ struct TCustomIniFile::TData {
         Preamble.clear();
         Sections.clear();
         Eol.assign(1, '\n');
-        if (text.substr(0, 3) == "\xEF\xBB\xBF")
-            text.remove_prefix(3);
-        if (text.find("\r\n") != std::string_view::npos)
-            Eol.assign("\r\n", 2);
+        if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+        if (text.find("\r\n") != std::string_view::npos) Eol.assign("\r\n", 2);
         TSection* current = nullptr;
         std::size_t pos = 0;
         while (pos < text.size()) {
             auto end = text.find('\n', pos);
             std::string raw(text.substr(pos, end == std::string_view::npos ? std::string_view::npos : end - pos));
             pos = end == std::string_view::npos ? text.size() : end + 1;
-            if (!raw.empty() && raw.back() == '\r')
-                raw.pop_back();
+            if (!raw.empty() && raw.back() == '\r') raw.pop_back();
             std::string t = utf8::Trim(raw);
             if (!t.empty() && t[0] == '[') {
                 auto close = t.find(']');
-                std::string name = utf8::Trim(std::string_view(t).substr(1, close == std::string::npos ? std::string::npos : close - 1));
+                std::string name = utf8::Trim(
+                    std::string_view(t).substr(1, close == std::string::npos ? std::string::npos : close - 1));
                 current = Find(name);
                 if (!current) {
                     Sections.push_back({name, {}});
@@ -133,12 +126,10 @@ struct TCustomIniFile::TData {
 
     std::string Text() const {
         std::string out;
-        for (auto& l : Preamble)
-            out += l + Eol;
+        for (auto& l : Preamble) out += l + Eol;
         for (auto& s : Sections) {
             out += "[" + s.Name + "]" + Eol;
-            for (auto& l : s.Lines)
-                out += l.Raw + Eol;
+            for (auto& l : s.Lines) out += l.Raw + Eol;
         }
         return out;
     }
@@ -151,8 +142,7 @@ TCustomIniFile::TCustomIniFile(std::filesystem::path fileName, bool followFile)
 
 void TCustomIniFile::Load() {
     FData->Stamp = {};
-    if (FFileName.empty())
-        return;
+    if (FFileName.empty()) return;
     std::error_code ec;
     if (!std::filesystem::exists(FFileName, ec)) {
         FData->Parse("");
@@ -160,8 +150,7 @@ void TCustomIniFile::Load() {
     }
     TData::TStamp stamp = TData::StampOf(FFileName);
     std::ifstream in(FFileName, std::ios::binary);
-    if (!in)
-        throw EIniFileError("Cannot read the ini file " + FFileName.string());
+    if (!in) throw EIniFileError("Cannot read the ini file " + FFileName.string());
     std::stringstream ss;
     ss << in.rdbuf();
     FData->Parse(ss.str());
@@ -182,8 +171,7 @@ std::unique_lock<std::mutex> TCustomIniFile::Access() const {
 
 TCustomIniFile::~TCustomIniFile() = default;
 
-std::string TCustomIniFile::ReadString(std::string_view section, std::string_view ident,
-                                       std::string_view def) const {
+std::string TCustomIniFile::ReadString(std::string_view section, std::string_view ident, std::string_view def) const {
     auto lock = Access();
     const TLine* l = FData->FindKey(section, ident);
     return l ? l->Value : std::string(def);
@@ -207,23 +195,17 @@ int32_t TCustomIniFile::ReadInteger(std::string_view section, std::string_view i
     }
     int64_t n = 0;
     auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), n, base);
-    if (v.empty() || ec != std::errc() || p != v.data() + v.size())
-        return def;
-    if (negative)
-        n = -n;
-    if (base == 16 && n > INT32_MAX && n <= UINT32_MAX)
-        n = static_cast<int32_t>(static_cast<uint32_t>(n));
-    if (n < INT32_MIN || n > INT32_MAX)
-        return def;
+    if (v.empty() || ec != std::errc() || p != v.data() + v.size()) return def;
+    if (negative) n = -n;
+    if (base == 16 && n > INT32_MAX && n <= UINT32_MAX) n = static_cast<int32_t>(static_cast<uint32_t>(n));
+    if (n < INT32_MIN || n > INT32_MAX) return def;
     return static_cast<int32_t>(n);
 }
 
 bool TCustomIniFile::ReadBool(std::string_view section, std::string_view ident, bool def) const {
     std::string s = ReadString(section, ident, "");
-    if (utf8::SameText(s, "true"))
-        return true;
-    if (utf8::SameText(s, "false"))
-        return false;
+    if (utf8::SameText(s, "true")) return true;
+    if (utf8::SameText(s, "false")) return false;
     return ReadInteger(section, ident, def ? 1 : 0) != 0;
 }
 
@@ -256,8 +238,7 @@ void TCustomIniFile::WriteString(std::string_view section, std::string_view iden
         } else {
             // New keys go after the last non-blank line of the section.
             std::size_t at = s->Lines.size();
-            while (at > 0 && utf8::Trim(s->Lines[at - 1].Raw).empty())
-                --at;
+            while (at > 0 && utf8::Trim(s->Lines[at - 1].Raw).empty()) --at;
             s->Lines.insert(s->Lines.begin() + at, ParseLine(key + "=" + val));
         }
     }
@@ -281,16 +262,14 @@ std::vector<std::string> TCustomIniFile::ReadSection(std::string_view section) c
     std::vector<std::string> out;
     if (const TSection* s = FData->Find(section))
         for (auto& l : s->Lines)
-            if (l.IsKey)
-                out.push_back(l.Key);
+            if (l.IsKey) out.push_back(l.Key);
     return out;
 }
 
 std::vector<std::string> TCustomIniFile::ReadSections() const {
     auto lock = Access();
     std::vector<std::string> out;
-    for (auto& s : FData->Sections)
-        out.push_back(s.Name);
+    for (auto& s : FData->Sections) out.push_back(s.Name);
     return out;
 }
 
@@ -299,8 +278,7 @@ std::vector<std::string> TCustomIniFile::ReadSectionValues(std::string_view sect
     std::vector<std::string> out;
     if (const TSection* s = FData->Find(section))
         for (auto& l : s->Lines)
-            if (l.IsKey)
-                out.push_back(l.Key + "=" + l.Value);
+            if (l.IsKey) out.push_back(l.Key + "=" + l.Value);
     return out;
 }
 
@@ -309,8 +287,7 @@ std::vector<std::string> TCustomIniFile::ReadSectionLines(std::string_view secti
     std::vector<std::string> out;
     if (const TSection* s = FData->Find(section))
         for (auto& l : s->Lines)
-            if (!IsBlankOrComment(l))
-                out.push_back(l.Raw);
+            if (!IsBlankOrComment(l)) out.push_back(l.Raw);
     return out;
 }
 
@@ -337,8 +314,7 @@ void TCustomIniFile::DeleteKey(std::string_view section, std::string_view ident)
     {
         auto lock = Access();
         TSection* s = FData->Find(section);
-        if (!s)
-            return;
+        if (!s) return;
         std::erase_if(s->Lines, [&](const TLine& l) { return l.IsKey && utf8::SameText(l.Key, ident); });
     }
     Changed();
@@ -358,8 +334,7 @@ void TCustomIniFile::SetText(std::string_view text) {
 }
 
 void TCustomIniFile::UpdateFile() {
-    if (!FFileName.empty())
-        Save();
+    if (!FFileName.empty()) Save();
 }
 
 void TCustomIniFile::Save() const {
@@ -370,20 +345,17 @@ void TCustomIniFile::Save() const {
     };
     std::error_code ec;
     std::filesystem::path folder = FFileName.parent_path();
-    if (!folder.empty())
-        std::filesystem::create_directories(folder, ec);
+    if (!folder.empty()) std::filesystem::create_directories(folder, ec);
     std::string tmp = FFileName.string() + ".XXXXXX";
     int fd = mkstemp(tmp.data());
-    if (fd < 0)
-        fail(std::strerror(errno));
+    if (fd < 0) fail(std::strerror(errno));
     struct stat st {};
     fchmod(fd, stat(FFileName.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644);
     const char* p = text.data();
     std::size_t left = text.size();
     while (left > 0) {
         ssize_t n = write(fd, p, left);
-        if (n < 0 && errno == EINTR)
-            continue;
+        if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
             int err = errno;
             close(fd);
@@ -408,4 +380,4 @@ void TCustomIniFile::Save() const {
     FData->Stamp = TData::StampOf(FFileName);
 }
 
-} // namespace cvp
+}  // namespace cvp

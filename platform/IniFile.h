@@ -96,4 +96,4 @@ public:
     explicit TMemIniFile(std::filesystem::path fileName) : TCustomIniFile(std::move(fileName)) {}
 };
 
-} // namespace cvp
+}  // namespace cvp

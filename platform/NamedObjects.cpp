@@ -17,9 +17,7 @@
 
 namespace cvp {
 
-std::string PosixObjectName(std::string_view name) {
-    return "/cvp." + PercentEncode(name);
-}
+std::string PosixObjectName(std::string_view name) { return "/cvp." + PercentEncode(name); }
 
 // ---- shared memory ---------------------------------------------------------------------------
 
@@ -32,8 +30,7 @@ bool TNamedSharedMemory::Create(std::string_view name, std::size_t size) {
     }
     std::string n = PosixObjectName(name);
     int fd = shm_open(n.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return false;
+    if (fd < 0) return false;
     if (ftruncate(fd, static_cast<off_t>(size)) != 0) {
         int e = errno;
         close(fd);
@@ -54,8 +51,7 @@ bool TNamedSharedMemory::Open(std::string_view name, bool readOnly) {
     }
     std::string n = PosixObjectName(name);
     int fd = shm_open(n.c_str(), (readOnly ? O_RDONLY : O_RDWR) | O_CLOEXEC, 0);
-    if (fd < 0)
-        return false;
+    if (fd < 0) return false;
     struct stat st {};
     // Only an object of our own user is accepted.
     if (fstat(fd, &st) != 0 || st.st_uid != geteuid()) {
@@ -70,23 +66,18 @@ bool TNamedSharedMemory::Open(std::string_view name, bool readOnly) {
 }
 
 void* TNamedSharedMemory::Map() {
-    if (FView)
-        return FView;
-    if (FFd < 0 || FSize == 0)
-        return nullptr;
+    if (FView) return FView;
+    if (FFd < 0 || FSize == 0) return nullptr;
     void* p = mmap(nullptr, FSize, FReadOnly ? PROT_READ : PROT_READ | PROT_WRITE, MAP_SHARED, FFd, 0);
-    if (p == MAP_FAILED)
-        return nullptr;
+    if (p == MAP_FAILED) return nullptr;
     FView = p;
     return FView;
 }
 
 void TNamedSharedMemory::Close() {
-    if (FView)
-        munmap(FView, FSize);
+    if (FView) munmap(FView, FSize);
     FView = nullptr;
-    if (FFd >= 0)
-        close(FFd);
+    if (FFd >= 0) close(FFd);
     FFd = -1;
     FSize = 0;
 }
@@ -105,23 +96,20 @@ struct TMutexBlock {
 };
 
 TMutexBlock* Block(TNamedSharedMemory& memory) {
-    if (memory.Size() < sizeof(TMutexBlock))
-        return nullptr;
+    if (memory.Size() < sizeof(TMutexBlock)) return nullptr;
     return static_cast<TMutexBlock*>(memory.Map());
 }
 
-} // namespace
+}  // namespace
 
 TNamedMutex::~TNamedMutex() { Close(); }
 
 bool TNamedMutex::Create(std::string_view name, bool hold) {
     if (!FMemory.Create(name, sizeof(TMutexBlock))) {
-        if (errno != EEXIST || IsHeld(name))
-            return false;
+        if (errno != EEXIST || IsHeld(name)) return false;
         // A leftover of a dead process: replace it.
         TNamedSharedMemory::Unlink(name);
-        if (!FMemory.Create(name, sizeof(TMutexBlock)))
-            return false;
+        if (!FMemory.Create(name, sizeof(TMutexBlock))) return false;
     }
     TMutexBlock* b = Block(FMemory);
     if (!b) {
@@ -135,8 +123,7 @@ bool TNamedMutex::Create(std::string_view name, bool hold) {
     pthread_mutexattr_setrobust(&attr, PTHREAD_MUTEX_ROBUST);
     int rc = pthread_mutex_init(&b->Mutex, &attr);
     pthread_mutexattr_destroy(&attr);
-    if (rc == 0 && hold)
-        rc = pthread_mutex_lock(&b->Mutex);
+    if (rc == 0 && hold) rc = pthread_mutex_lock(&b->Mutex);
     if (rc != 0) {
         FMemory.Close();
         TNamedSharedMemory::Unlink(name);
@@ -149,8 +136,7 @@ bool TNamedMutex::Create(std::string_view name, bool hold) {
 }
 
 bool TNamedMutex::Open(std::string_view name) {
-    if (!FMemory.Open(name))
-        return false;
+    if (!FMemory.Open(name)) return false;
     TMutexBlock* b = Block(FMemory);
     if (!b || b->Ready.load(std::memory_order_acquire) != kMutexReady) {
         FMemory.Close();
@@ -162,8 +148,7 @@ bool TNamedMutex::Open(std::string_view name) {
 
 void TNamedMutex::Close() {
     if (FHeld) {
-        if (TMutexBlock* b = Block(FMemory))
-            pthread_mutex_unlock(&b->Mutex);
+        if (TMutexBlock* b = Block(FMemory)) pthread_mutex_unlock(&b->Mutex);
         FHeld = false;
     }
     FMemory.Close();
@@ -171,20 +156,16 @@ void TNamedMutex::Close() {
 
 bool TNamedMutex::IsHeld(std::string_view name) {
     TNamedSharedMemory memory;
-    if (!memory.Open(name))
-        return false;
+    if (!memory.Open(name)) return false;
     TMutexBlock* b = Block(memory);
-    if (!b || b->Ready.load(std::memory_order_acquire) != kMutexReady)
-        return false;
+    if (!b || b->Ready.load(std::memory_order_acquire) != kMutexReady) return false;
     int rc = pthread_mutex_trylock(&b->Mutex);
-    if (rc == EBUSY || rc == EDEADLK)
-        return true;
+    if (rc == EBUSY || rc == EDEADLK) return true;
     if (rc == EOWNERDEAD) {
         pthread_mutex_consistent(&b->Mutex);
         rc = 0;
     }
-    if (rc == 0)
-        pthread_mutex_unlock(&b->Mutex);
+    if (rc == 0) pthread_mutex_unlock(&b->Mutex);
     return false;
 }
 
@@ -198,8 +179,7 @@ bool TNamedSemaphore::Create(std::string_view name) {
         return false;
     }
     sem_t* s = sem_open(PosixObjectName(name).c_str(), O_CREAT | O_EXCL, 0600, 0);
-    if (s == SEM_FAILED)
-        return false;
+    if (s == SEM_FAILED) return false;
     FSem = s;
     return true;
 }
@@ -210,54 +190,46 @@ bool TNamedSemaphore::Open(std::string_view name) {
         return false;
     }
     sem_t* s = sem_open(PosixObjectName(name).c_str(), 0);
-    if (s == SEM_FAILED)
-        return false;
+    if (s == SEM_FAILED) return false;
     FSem = s;
     return true;
 }
 
 void TNamedSemaphore::Close() {
-    if (FSem)
-        sem_close(static_cast<sem_t*>(FSem));
+    if (FSem) sem_close(static_cast<sem_t*>(FSem));
     FSem = nullptr;
 }
 
 void TNamedSemaphore::Post() {
-    if (FSem)
-        sem_post(static_cast<sem_t*>(FSem));  // EOVERFLOW: the waiter is woken anyway
+    if (FSem) sem_post(static_cast<sem_t*>(FSem));  // EOVERFLOW: the waiter is woken anyway
 }
 
 TNamedSemaphore::TWaitResult TNamedSemaphore::Wait(int timeoutMs) {
-    if (!FSem)
-        return wrError;
+    if (!FSem) return wrError;
     auto* s = static_cast<sem_t*>(FSem);
     for (;;) {
         int rc;
         if (timeoutMs < 0) {
             rc = sem_wait(s);
         } else {
-            timespec ts {};
+            timespec ts{};
             clock_gettime(CLOCK_REALTIME, &ts);
             long long ns = ts.tv_nsec + static_cast<long long>(timeoutMs % 1000) * 1000000LL;
             ts.tv_sec += timeoutMs / 1000 + ns / 1000000000LL;
             ts.tv_nsec = static_cast<long>(ns % 1000000000LL);
             rc = sem_timedwait(s, &ts);
         }
-        if (rc == 0)
-            return wrSignaled;
-        if (errno == EINTR)
-            continue;
+        if (rc == 0) return wrSignaled;
+        if (errno == EINTR) continue;
         return errno == ETIMEDOUT ? wrTimeout : wrError;
     }
 }
 
 void TNamedSemaphore::Drain() {
-    if (!FSem)
-        return;
-    while (sem_trywait(static_cast<sem_t*>(FSem)) == 0) {
-    }
+    if (!FSem) return;
+    while (sem_trywait(static_cast<sem_t*>(FSem)) == 0) {}
 }
 
 bool TNamedSemaphore::Unlink(std::string_view name) { return sem_unlink(PosixObjectName(name).c_str()) == 0; }
 
-} // namespace cvp
+}  // namespace cvp

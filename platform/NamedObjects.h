@@ -93,4 +93,4 @@ private:
     void* FSem = nullptr;  // sem_t*
 };
 
-} // namespace cvp
+}  // namespace cvp

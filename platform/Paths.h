@@ -15,4 +15,4 @@ std::filesystem::path ConfigFolder();
 std::filesystem::path ProgramPath();
 std::filesystem::path ProgramFolder();
 
-} // namespace cvp
+}  // namespace cvp

@@ -21,4 +21,4 @@ std::string PercentEncode(std::string_view text, std::string_view alsoKept) {
     return out;
 }
 
-} // namespace cvp
+}  // namespace cvp

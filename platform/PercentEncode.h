@@ -8,4 +8,4 @@ namespace cvp {
 
 std::string PercentEncode(std::string_view text, std::string_view alsoKept = {});
 
-} // namespace cvp
+}  // namespace cvp

@@ -35,34 +35,27 @@ int PidFdOpen(pid_t pid) {
 bool Alive(pid_t pid) { return kill(pid, 0) == 0 || errno == EPERM; }
 
 int ExitCode(int status) {
-    if (WIFEXITED(status))
-        return WEXITSTATUS(status);
-    if (WIFSIGNALED(status))
-        return 128 + WTERMSIG(status);
+    if (WIFEXITED(status)) return WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
     return -1;
 }
 
 // "file://" and the path with every byte outside the unreserved set percent-encoded.
-std::string FileUri(const std::filesystem::path& p) {
-    return "file://" + PercentEncode(p.string(), "/");
-}
+std::string FileUri(const std::filesystem::path& p) { return "file://" + PercentEncode(p.string(), "/"); }
 
-} // namespace
+}  // namespace
 
 pid_t SpawnProcess(const std::string& program, const std::vector<std::string>& args, int& error,
                    const TSpawnOptions& options) {
     std::vector<char*> argv;
     argv.reserve(args.size() + 1);
-    for (const auto& a : args)
-        argv.push_back(const_cast<char*>(a.c_str()));
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    if (options.StdOut >= 0)
-        posix_spawn_file_actions_adddup2(&actions, options.StdOut, STDOUT_FILENO);
-    if (options.StdErr >= 0)
-        posix_spawn_file_actions_adddup2(&actions, options.StdErr, STDERR_FILENO);
+    if (options.StdOut >= 0) posix_spawn_file_actions_adddup2(&actions, options.StdOut, STDOUT_FILENO);
+    if (options.StdErr >= 0) posix_spawn_file_actions_adddup2(&actions, options.StdErr, STDERR_FILENO);
     posix_spawnattr_t attr;
     posix_spawnattr_init(&attr);
     short flags = 0;
@@ -93,35 +86,29 @@ pid_t SpawnProcess(const std::string& program, const std::vector<std::string>& a
 }
 
 int WaitChild(pid_t pid, int timeoutMs) {
-    if (pid <= 0)
-        return -1;
+    if (pid <= 0) return -1;
     int status = 0;
     if (timeoutMs < 0) {
         pid_t r;
-        do
-            r = waitpid(pid, &status, 0);
+        do r = waitpid(pid, &status, 0);
         while (r < 0 && errno == EINTR);
         return r == pid ? ExitCode(status) : -1;
     }
     int fd = PidFdOpen(pid);
     if (fd >= 0) {
-        pollfd p {fd, POLLIN, 0};
+        pollfd p{fd, POLLIN, 0};
         int rc;
-        do
-            rc = poll(&p, 1, timeoutMs);
+        do rc = poll(&p, 1, timeoutMs);
         while (rc < 0 && errno == EINTR);
         close(fd);
-        if (rc <= 0)
-            return -1;
+        if (rc <= 0) return -1;
         return waitpid(pid, &status, 0) == pid ? ExitCode(status) : -1;
     }
     auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     for (;;) {
         pid_t r = waitpid(pid, &status, WNOHANG);
-        if (r == pid)
-            return ExitCode(status);
-        if (r < 0 || std::chrono::steady_clock::now() >= end)
-            return -1;
+        if (r == pid) return ExitCode(status);
+        if (r < 0 || std::chrono::steady_clock::now() >= end) return -1;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
 }
@@ -130,8 +117,7 @@ int WaitChild(pid_t pid, int timeoutMs) {
 
 TWaitEvent::TWaitEvent() : FFd(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
 TWaitEvent::~TWaitEvent() {
-    if (FFd >= 0)
-        close(FFd);
+    if (FFd >= 0) close(FFd);
 }
 
 void TWaitEvent::Set() {
@@ -148,63 +134,50 @@ void TWaitEvent::Reset() {
 bool TWaitEvent::IsSet() const { return Wait(0); }
 
 bool TWaitEvent::Wait(int timeoutMs) const {
-    pollfd p {FFd, POLLIN, 0};
+    pollfd p{FFd, POLLIN, 0};
     int rc;
-    do
-        rc = poll(&p, 1, timeoutMs);
+    do rc = poll(&p, 1, timeoutMs);
     while (rc < 0 && errno == EINTR);
     return rc > 0;
 }
 
 int WaitAny(std::initializer_list<const TWaitEvent*> events, int timeoutMs) {
     std::vector<pollfd> fds;
-    for (const TWaitEvent* e : events)
-        fds.push_back({e->Fd(), POLLIN, 0});
+    for (const TWaitEvent* e : events) fds.push_back({e->Fd(), POLLIN, 0});
     int rc;
-    do
-        rc = poll(fds.data(), fds.size(), timeoutMs);
+    do rc = poll(fds.data(), fds.size(), timeoutMs);
     while (rc < 0 && errno == EINTR);
-    if (rc <= 0)
-        return -1;
+    if (rc <= 0) return -1;
     for (std::size_t i = 0; i < fds.size(); ++i)
-        if (fds[i].revents & POLLIN)
-            return static_cast<int>(i);
+        if (fds[i].revents & POLLIN) return static_cast<int>(i);
     return -1;
 }
 
 // ---- process watch ---------------------------------------------------------------------------
 
 TProcessWatch::TProcessWatch(pid_t pid) : FPid(pid) {
-    if (pid <= 0)
-        return;
+    if (pid <= 0) return;
     FPidFd = PidFdOpen(pid);
     FValid = FPidFd >= 0 || Alive(pid);
 }
 
 TProcessWatch::~TProcessWatch() {
-    if (FPidFd >= 0)
-        close(FPidFd);
+    if (FPidFd >= 0) close(FPidFd);
 }
 
 bool TProcessWatch::WaitExit(const TWaitEvent& cancel) const {
-    if (!FValid)
-        return true;
+    if (!FValid) return true;
     for (;;) {
         if (FPidFd >= 0) {
             pollfd p[2] = {{FPidFd, POLLIN, 0}, {cancel.Fd(), POLLIN, 0}};
             int rc = poll(p, 2, -1);
-            if (rc < 0 && errno == EINTR)
-                continue;
-            if (p[1].revents & POLLIN)
-                return false;
-            if (rc < 0 || (p[0].revents & (POLLIN | POLLHUP | POLLERR)))
-                return true;
+            if (rc < 0 && errno == EINTR) continue;
+            if (p[1].revents & POLLIN) return false;
+            if (rc < 0 || (p[0].revents & (POLLIN | POLLHUP | POLLERR))) return true;
         } else {
             // No pidfd: ask every 100 ms whether the process is still there.
-            if (cancel.Wait(100))
-                return false;
-            if (!Alive(FPid))
-                return true;
+            if (cancel.Wait(100)) return false;
+            if (!Alive(FPid)) return true;
         }
     }
 }
@@ -216,16 +189,15 @@ bool ShowInFileManager(const std::filesystem::path& file) {
     opts.SearchPath = true;
     opts.NewProcessGroup = true;
     int error = 0;
-    pid_t pid = SpawnProcess("dbus-send",
-                             {"dbus-send", "--session", "--print-reply", "--reply-timeout=3000",
-                              "--dest=org.freedesktop.FileManager1", "--type=method_call",
-                              "/org/freedesktop/FileManager1", "org.freedesktop.FileManager1.ShowItems",
-                              "array:string:" + FileUri(file), "string:"},
-                             error, opts);
+    pid_t pid =
+        SpawnProcess("dbus-send",
+                     {"dbus-send", "--session", "--print-reply", "--reply-timeout=3000",
+                      "--dest=org.freedesktop.FileManager1", "--type=method_call", "/org/freedesktop/FileManager1",
+                      "org.freedesktop.FileManager1.ShowItems", "array:string:" + FileUri(file), "string:"},
+                     error, opts);
     if (pid > 0) {
         int code = WaitChild(pid, 5000);
-        if (code == 0)
-            return true;
+        if (code == 0) return true;
         if (code < 0) {
             kill(pid, SIGKILL);
             WaitChild(pid, -1);
@@ -233,10 +205,9 @@ bool ShowInFileManager(const std::filesystem::path& file) {
     }
     std::string folder = file.has_parent_path() ? file.parent_path().string() : std::string(".");
     pid = SpawnProcess("xdg-open", {"xdg-open", folder}, error, opts);
-    if (pid <= 0)
-        return false;
+    if (pid <= 0) return false;
     int code = WaitChild(pid, 5000);
     return code == 0;
 }
 
-} // namespace cvp
+}  // namespace cvp

@@ -12,9 +12,9 @@
 namespace cvp {
 
 struct TSpawnOptions {
-    bool SearchPath = false;        // look the program up in PATH (posix_spawnp)
-    bool NewProcessGroup = false;   // so that a terminal's Ctrl+C to the starter does not reach it
-    int StdOut = -1;                // a descriptor to use as the child's stdout (-1: inherited)
+    bool SearchPath = false;       // look the program up in PATH (posix_spawnp)
+    bool NewProcessGroup = false;  // so that a terminal's Ctrl+C to the starter does not reach it
+    int StdOut = -1;               // a descriptor to use as the child's stdout (-1: inherited)
     int StdErr = -1;
 };
 
@@ -72,4 +72,4 @@ private:
 // Both are found in PATH and started without a shell. True when one of them reported success.
 bool ShowInFileManager(const std::filesystem::path& file);
 
-} // namespace cvp
+}  // namespace cvp

@@ -10,8 +10,7 @@
 namespace cvp {
 
 TQtDispatcher::TQtDispatcher() {
-    if (!QCoreApplication::instance())
-        throw Exception("TQtDispatcher needs a QCoreApplication");
+    if (!QCoreApplication::instance()) throw Exception("TQtDispatcher needs a QCoreApplication");
 }
 
 void TQtDispatcher::Post(std::function<void()> call) {
@@ -30,13 +29,10 @@ void TQtDispatcher::Post(std::function<void()> call) {
         Qt::QueuedConnection);
 }
 
-bool TQtDispatcher::IsMainThread() const {
-    return QThread::currentThread() == QCoreApplication::instance()->thread();
-}
+bool TQtDispatcher::IsMainThread() const { return QThread::currentThread() == QCoreApplication::instance()->thread(); }
 
 void TQtDispatcher::ProcessMessages() {
-    if (IsMainThread())
-        QCoreApplication::processEvents();
+    if (IsMainThread()) QCoreApplication::processEvents();
 }
 
-} // namespace cvp
+}  // namespace cvp

@@ -20,4 +20,4 @@ public:
     std::function<void(std::exception_ptr)> OnException;
 };
 
-} // namespace cvp
+}  // namespace cvp

@@ -14,10 +14,10 @@ namespace {
 
 const char* HiveName(TRootKey k) {
     switch (k) {
-    case HKEY_CLASSES_ROOT: return "HKEY_CLASSES_ROOT";
-    case HKEY_CURRENT_USER: return "HKEY_CURRENT_USER";
-    case HKEY_LOCAL_MACHINE: return "HKEY_LOCAL_MACHINE";
-    case HKEY_USERS: return "HKEY_USERS";
+        case HKEY_CLASSES_ROOT: return "HKEY_CLASSES_ROOT";
+        case HKEY_CURRENT_USER: return "HKEY_CURRENT_USER";
+        case HKEY_LOCAL_MACHINE: return "HKEY_LOCAL_MACHINE";
+        case HKEY_USERS: return "HKEY_USERS";
     }
     return "HKEY_CURRENT_USER";
 }
@@ -29,8 +29,7 @@ std::string NormalizePath(std::string_view path) {
     while (i < path.size()) {
         const std::size_t j = std::min(path.find('\\', i), path.size());
         if (j > i) {
-            if (!out.empty())
-                out += '\\';
+            if (!out.empty()) out += '\\';
             out.append(path.substr(i, j - i));
         }
         i = j + 1;
@@ -72,7 +71,7 @@ std::string Unescape(std::string_view s) {
     throw ERegistryException("Invalid data type for '" + std::string(name) + "'");
 }
 
-} // namespace
+}  // namespace
 
 std::filesystem::path RegistryFolder() { return ConfigFolder() / "Tavrel" / "RuZovovez"; }
 
@@ -96,31 +95,25 @@ TIniFile& TRegistry::Hive() const {
 }
 
 std::string TRegistry::Resolve(std::string_view key) const {
-    if (!key.empty() && key.front() == '\\')
-        return NormalizePath(key);
-    if (FOpen && !FCurrentPath.empty())
-        return NormalizePath(FCurrentPath + "\\" + std::string(key));
+    if (!key.empty() && key.front() == '\\') return NormalizePath(key);
+    if (FOpen && !FCurrentPath.empty()) return NormalizePath(FCurrentPath + "\\" + std::string(key));
     return NormalizePath(key);
 }
 
 bool TRegistry::KeyExists(std::string_view key) const {
     const std::string path = Resolve(key);
-    if (path.empty())
-        return true;
+    if (path.empty()) return true;
     const TIniFile& hive = Hive();
-    if (hive.SectionExists(path))
-        return true;
+    if (hive.SectionExists(path)) return true;
     const std::string prefix = utf8::Lower(path + "\\");
     for (const std::string& s : hive.ReadSections())
-        if (utf8::Lower(s).starts_with(prefix))
-            return true;
+        if (utf8::Lower(s).starts_with(prefix)) return true;
     return false;
 }
 
 bool TRegistry::OpenKey(std::string_view key, bool CanCreate) {
     const std::string path = Resolve(key);
-    if (!CanCreate && !KeyExists("\\" + path))
-        return false;
+    if (!CanCreate && !KeyExists("\\" + path)) return false;
     FCurrentPath = path;
     FOpen = true;
     return true;
@@ -133,13 +126,11 @@ void TRegistry::CloseKey() {
 
 bool TRegistry::DeleteKey(std::string_view key) {
     const std::string path = Resolve(key);
-    if (path.empty() || !KeyExists("\\" + path))
-        return false;
+    if (path.empty() || !KeyExists("\\" + path)) return false;
     TIniFile& hive = Hive();
     const std::string prefix = utf8::Lower(path + "\\");
     for (const std::string& s : hive.ReadSections())
-        if (utf8::SameText(s, path) || utf8::Lower(s).starts_with(prefix))
-            hive.EraseSection(s);
+        if (utf8::SameText(s, path) || utf8::Lower(s).starts_with(prefix)) hive.EraseSection(s);
     return true;
 }
 
@@ -148,69 +139,57 @@ bool TRegistry::ValueExists(std::string_view name) const {
 }
 
 bool TRegistry::DeleteValue(std::string_view name) {
-    if (!ValueExists(name))
-        return false;
+    if (!ValueExists(name)) return false;
     Hive().DeleteKey(FCurrentPath, IdentOf(name));
     return true;
 }
 
 std::vector<std::string> TRegistry::GetValueNames() const {
     std::vector<std::string> names;
-    if (!FOpen)
-        return names;
-    for (std::string& n : Hive().ReadSection(FCurrentPath))
-        names.push_back(n == "@" ? std::string() : std::move(n));
+    if (!FOpen) return names;
+    for (std::string& n : Hive().ReadSection(FCurrentPath)) names.push_back(n == "@" ? std::string() : std::move(n));
     return names;
 }
 
 // The data of a value of the given type; "" with no error for a missing value.
 std::string TRegistry::RawValue(std::string_view name, std::string_view type) const {
-    if (!ValueExists(name))
-        return {};
+    if (!ValueExists(name)) return {};
     const std::string raw = Hive().ReadString(FCurrentPath, IdentOf(name), "");
     const std::string prefix = std::string(type) + ":";
-    if (!raw.starts_with(prefix))
-        InvalidType(name);
+    if (!raw.starts_with(prefix)) InvalidType(name);
     return raw.substr(prefix.size());
 }
 
 std::string TRegistry::ReadString(std::string_view name) const { return Unescape(RawValue(name, "sz")); }
 
 std::int32_t TRegistry::ReadInteger(std::string_view name) const {
-    if (!ValueExists(name))
-        InvalidType(name);
+    if (!ValueExists(name)) InvalidType(name);
     const std::string d = RawValue(name, "dword");
     std::int32_t v = 0;
     auto [p, ec] = std::from_chars(d.data(), d.data() + d.size(), v);
-    if (ec != std::errc() || p != d.data() + d.size())
-        InvalidType(name);
+    if (ec != std::errc() || p != d.data() + d.size()) InvalidType(name);
     return v;
 }
 
 bool TRegistry::ReadBool(std::string_view name) const { return ReadInteger(name) != 0; }
 
 std::vector<std::uint8_t> TRegistry::ReadBinaryData(std::string_view name) const {
-    if (!ValueExists(name))
-        InvalidType(name);
+    if (!ValueExists(name)) InvalidType(name);
     const std::string d = RawValue(name, "hex");
-    if (d.size() % 2)
-        InvalidType(name);
+    if (d.size() % 2) InvalidType(name);
     std::vector<std::uint8_t> bytes(d.size() / 2);
     for (std::size_t i = 0; i < bytes.size(); ++i) {
         auto [p, ec] = std::from_chars(d.data() + 2 * i, d.data() + 2 * i + 2, bytes[i], 16);
-        if (ec != std::errc() || p != d.data() + 2 * i + 2)
-            InvalidType(name);
+        if (ec != std::errc() || p != d.data() + 2 * i + 2) InvalidType(name);
     }
     return bytes;
 }
 
 double TRegistry::ReadFloat(std::string_view name) const {
     const std::vector<std::uint8_t> b = ReadBinaryData(name);
-    if (b.size() != 8)
-        InvalidType(name);
+    if (b.size() != 8) InvalidType(name);
     std::uint64_t bits = 0;
-    for (int i = 7; i >= 0; --i)
-        bits = bits << 8 | b[i];
+    for (int i = 7; i >= 0; --i) bits = bits << 8 | b[i];
     return std::bit_cast<double>(bits);
 }
 
@@ -245,9 +224,8 @@ void TRegistry::WriteBinaryData(std::string_view name, const std::vector<std::ui
 void TRegistry::WriteFloat(std::string_view name, double value) {
     const auto bits = std::bit_cast<std::uint64_t>(value);
     std::vector<std::uint8_t> b(8);
-    for (int i = 0; i < 8; ++i)
-        b[i] = static_cast<std::uint8_t>(bits >> (8 * i));
+    for (int i = 0; i < 8; ++i) b[i] = static_cast<std::uint8_t>(bits >> (8 * i));
     WriteBinaryData(name, b);
 }
 
-} // namespace cvp
+}  // namespace cvp

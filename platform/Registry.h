@@ -56,7 +56,7 @@ public:
     // `ReadString` (which answers ""), for a missing value.
     std::string ReadString(std::string_view name) const;
     std::int32_t ReadInteger(std::string_view name) const;
-    bool ReadBool(std::string_view name) const;  // an integer value, non-zero is true
+    bool ReadBool(std::string_view name) const;     // an integer value, non-zero is true
     double ReadFloat(std::string_view name) const;  // a binary value of the 8 bytes of a double
     std::vector<std::uint8_t> ReadBinaryData(std::string_view name) const;
 
@@ -80,4 +80,4 @@ private:
     mutable std::map<TRootKey, std::unique_ptr<TIniFile>> FHives;
 };
 
-} // namespace cvp
+}  // namespace cvp

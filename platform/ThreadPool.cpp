@@ -7,10 +7,8 @@
 namespace cvp {
 
 TThreadPool::TThreadPool(unsigned threads) {
-    if (threads == 0)
-        threads = std::max(2u, std::thread::hardware_concurrency());
-    for (unsigned i = 0; i < threads; ++i)
-        FThreads.emplace_back([this] { Worker(); });
+    if (threads == 0) threads = std::max(2u, std::thread::hardware_concurrency());
+    for (unsigned i = 0; i < threads; ++i) FThreads.emplace_back([this] { Worker(); });
 }
 
 TThreadPool::~TThreadPool() {
@@ -20,8 +18,7 @@ TThreadPool::~TThreadPool() {
         FQueue.clear();
     }
     FWork.notify_all();
-    for (auto& t : FThreads)
-        t.join();
+    for (auto& t : FThreads) t.join();
 }
 
 void TThreadPool::Post(std::function<void()> task) {
@@ -55,8 +52,7 @@ void TThreadPool::Worker() {
         {
             std::unique_lock lock(FLock);
             FWork.wait(lock, [this] { return FStop || !FQueue.empty(); });
-            if (FStop)
-                return;
+            if (FStop) return;
             job = std::move(FQueue.front());
             FQueue.pop_front();
             ++FBusy;
@@ -77,4 +73,4 @@ TThreadPool& ThreadPool() {
     return *pool;
 }
 
-} // namespace cvp
+}  // namespace cvp

@@ -54,4 +54,4 @@ private:
 // before leaving main).
 TThreadPool& ThreadPool();
 
-} // namespace cvp
+}  // namespace cvp

@@ -35,8 +35,7 @@ char32_t Next(std::string_view s, std::size_t& i) {
 }
 
 void Append(std::string& out, char32_t c) {
-    if (c >= 0xD800 && c <= 0xDFFF)
-        c = 0xFFFD;
+    if (c >= 0xD800 && c <= 0xDFFF) c = 0xFFFD;
     if (c < 0x80) {
         out += static_cast<char>(c);
     } else if (c < 0x800) {
@@ -56,21 +55,19 @@ void Append(std::string& out, char32_t c) {
     }
 }
 
-} // namespace
+}  // namespace
 
 std::u32string ToU32(std::string_view s) {
     std::u32string out;
     out.reserve(s.size());
-    for (std::size_t i = 0; i < s.size();)
-        out += Next(s, i);
+    for (std::size_t i = 0; i < s.size();) out += Next(s, i);
     return out;
 }
 
 std::string FromU32(std::u32string_view s) {
     std::string out;
     out.reserve(s.size());
-    for (char32_t c : s)
-        Append(out, c);
+    for (char32_t c : s) Append(out, c);
     return out;
 }
 
@@ -112,30 +109,24 @@ std::string FromU16(std::u16string_view s) {
 
 std::size_t Length(std::string_view s) {
     std::size_t n = 0;
-    for (std::size_t i = 0; i < s.size(); ++n)
-        Next(s, i);
+    for (std::size_t i = 0; i < s.size(); ++n) Next(s, i);
     return n;
 }
 
 std::string Substr(std::string_view s, std::size_t start, std::size_t count) {
     std::size_t i = 0;
-    for (std::size_t k = 0; k < start && i < s.size(); ++k)
-        Next(s, i);
+    for (std::size_t k = 0; k < start && i < s.size(); ++k) Next(s, i);
     std::size_t begin = i;
-    for (std::size_t k = 0; k < count && i < s.size(); ++k)
-        Next(s, i);
+    for (std::size_t k = 0; k < count && i < s.size(); ++k) Next(s, i);
     return std::string(s.substr(begin, i - begin));
 }
 
 char32_t ToUpper(char32_t c) {
-    if (c >= U'a' && c <= U'z')
-        return c - 32;
-    if (c < 0x80)
-        return c;
+    if (c >= U'a' && c <= U'z') return c - 32;
+    if (c < 0x80) return c;
     if ((c >= 0xE0 && c <= 0xFE && c != 0xF7))  // Latin-1 letters
         return c - 32;
-    if (c == 0xFF)
-        return 0x178;
+    if (c == 0xFF) return 0x178;
     if (c >= 0x100 && c <= 0x17F && c != 0x130 && c != 0x131 && c != 0x138 && c != 0x149 && c != 0x17F) {
         // Latin Extended-A: pairs (upper, lower), even/odd, with the run 0x139..0x148 and 0x179..0x17E shifted by one
         bool shifted = (c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E);
@@ -146,20 +137,15 @@ char32_t ToUpper(char32_t c) {
         return c - 0x20;
     if (c >= 0x450 && c <= 0x45F)  // ѐ..џ (ё, ї, і, ў ...)
         return c - 0x50;
-    if ((c >= 0x460 && c <= 0x481) || (c >= 0x48A && c <= 0x4BF))
-        return c % 2 == 1 ? c - 1 : c;
+    if ((c >= 0x460 && c <= 0x481) || (c >= 0x48A && c <= 0x4BF)) return c % 2 == 1 ? c - 1 : c;
     return c;
 }
 
 char32_t ToLower(char32_t c) {
-    if (c >= U'A' && c <= U'Z')
-        return c + 32;
-    if (c < 0x80)
-        return c;
-    if (c >= 0xC0 && c <= 0xDE && c != 0xD7)
-        return c + 32;
-    if (c == 0x178)
-        return 0xFF;
+    if (c >= U'A' && c <= U'Z') return c + 32;
+    if (c < 0x80) return c;
+    if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return c + 32;
+    if (c == 0x178) return 0xFF;
     if (c >= 0x100 && c <= 0x17F && c != 0x130 && c != 0x131 && c != 0x138 && c != 0x149 && c != 0x17F) {
         bool shifted = (c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E);
         bool upper = shifted ? (c % 2 == 1) : (c % 2 == 0);
@@ -169,24 +155,21 @@ char32_t ToLower(char32_t c) {
         return c + 0x20;
     if (c >= 0x400 && c <= 0x40F)  // Ѐ..Џ
         return c + 0x50;
-    if ((c >= 0x460 && c <= 0x481) || (c >= 0x48A && c <= 0x4BF))
-        return c % 2 == 0 ? c + 1 : c;
+    if ((c >= 0x460 && c <= 0x481) || (c >= 0x48A && c <= 0x4BF)) return c % 2 == 0 ? c + 1 : c;
     return c;
 }
 
 std::string Upper(std::string_view s) {
     std::string out;
     out.reserve(s.size());
-    for (std::size_t i = 0; i < s.size();)
-        Append(out, ToUpper(Next(s, i)));
+    for (std::size_t i = 0; i < s.size();) Append(out, ToUpper(Next(s, i)));
     return out;
 }
 
 std::string Lower(std::string_view s) {
     std::string out;
     out.reserve(s.size());
-    for (std::size_t i = 0; i < s.size();)
-        Append(out, ToLower(Next(s, i)));
+    for (std::size_t i = 0; i < s.size();) Append(out, ToLower(Next(s, i)));
     return out;
 }
 
@@ -195,13 +178,10 @@ int CompareText(std::string_view a, std::string_view b) {
     while (i < a.size() && j < b.size()) {
         char32_t ca = ToLower(Next(a, i));
         char32_t cb = ToLower(Next(b, j));
-        if (ca != cb)
-            return ca < cb ? -1 : 1;
+        if (ca != cb) return ca < cb ? -1 : 1;
     }
-    if (i < a.size())
-        return 1;
-    if (j < b.size())
-        return -1;
+    if (i < a.size()) return 1;
+    if (j < b.size()) return -1;
     return 0;
 }
 
@@ -209,11 +189,9 @@ bool SameText(std::string_view a, std::string_view b) { return CompareText(a, b)
 
 std::string Trim(std::string_view s) {
     std::size_t b = 0, e = s.size();
-    while (b < e && static_cast<unsigned char>(s[b]) <= ' ')
-        ++b;
-    while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ')
-        --e;
+    while (b < e && static_cast<unsigned char>(s[b]) <= ' ') ++b;
+    while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ') --e;
     return std::string(s.substr(b, e - b));
 }
 
-} // namespace cvp::utf8
+}  // namespace cvp::utf8

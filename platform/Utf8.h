@@ -32,4 +32,4 @@ bool SameText(std::string_view a, std::string_view b);
 // Removes blanks and control characters (<= U+0020) at both ends, as the classic Trim does.
 std::string Trim(std::string_view s);
 
-} // namespace cvp::utf8
+}  // namespace cvp::utf8

@@ -13,8 +13,7 @@ bool TCustomRoom::LoadElements() {
     TOstrandGuard guard;
     std::string alias = ElementsAlias();
     FElements = dynamic_cast<TQsObjSearchList*>(Ostrand().GetQsObjectList(alias));
-    if (FElements)
-        return true;
+    if (FElements) return true;
     try {
         std::string filters = ElementClassesFilter();
         std::string definition = Format(R"({"Mode": 0, "Filters": [{"Type": 4, "Value": "%s"}%s%s], "Conditions": []})",
@@ -33,4 +32,4 @@ void TCustomRoom::ExportToQuorvel(TContentType contentType) {
     FExported = true;
 }
 
-} // namespace cvp
+}  // namespace cvp

@@ -46,4 +46,4 @@ public:
     explicit TDesignRoom(const TQsObjectArgs& args) : TCustomRoom(args) {}
 };
 
-} // namespace cvp
+}  // namespace cvp

@@ -6,35 +6,62 @@
 namespace cvp {
 
 const std::vector<std::string>& ElementClassKeys() {
-    static const std::vector<std::string> keys = {
-        "ArchitecturalElement", "Furniture", "MetalConstruction", "technologicalElement",
-        "MetalConstructionsOfBioprotection", "Equipment", "Fan", "AuxiliaryEquipment", "Drive", "GraphiteElement",
-        "Conveyor", "CondensingExpansionEquipment", "MeasuringInstrument", "ProductionLine", "Manipulator",
-        "InjectionEquipment", "PumpEquipment", "ControlAutomationEquipment", "HeatingEquipment", "Heater",
-        "LiftingHandlingEquipment", "RNFReactor", "IndustrialUraniumGraphiteReactor", "Plumbing", "Machine",
-        "HeatExchangeEquipment", "TechnologicalContainer", "Transformer", "Turbine", "Filter",
-        "ElectricalControlSwitchingEquipment", "Rack", "CommunicationElement", "Armature", "ducts", "Plug", "Cable",
-        "CableRoute", "ThermalInsulation", "Pipeline"};
+    static const std::vector<std::string> keys = {"ArchitecturalElement",
+                                                  "Furniture",
+                                                  "MetalConstruction",
+                                                  "technologicalElement",
+                                                  "MetalConstructionsOfBioprotection",
+                                                  "Equipment",
+                                                  "Fan",
+                                                  "AuxiliaryEquipment",
+                                                  "Drive",
+                                                  "GraphiteElement",
+                                                  "Conveyor",
+                                                  "CondensingExpansionEquipment",
+                                                  "MeasuringInstrument",
+                                                  "ProductionLine",
+                                                  "Manipulator",
+                                                  "InjectionEquipment",
+                                                  "PumpEquipment",
+                                                  "ControlAutomationEquipment",
+                                                  "HeatingEquipment",
+                                                  "Heater",
+                                                  "LiftingHandlingEquipment",
+                                                  "RNFReactor",
+                                                  "IndustrialUraniumGraphiteReactor",
+                                                  "Plumbing",
+                                                  "Machine",
+                                                  "HeatExchangeEquipment",
+                                                  "TechnologicalContainer",
+                                                  "Transformer",
+                                                  "Turbine",
+                                                  "Filter",
+                                                  "ElectricalControlSwitchingEquipment",
+                                                  "Rack",
+                                                  "CommunicationElement",
+                                                  "Armature",
+                                                  "ducts",
+                                                  "Plug",
+                                                  "Cable",
+                                                  "CableRoute",
+                                                  "ThermalInsulation",
+                                                  "Pipeline"};
     return keys;
 }
 
 std::string ElementClassesFilter() {
     TDataSchemeConsts classes = DataSchemeClasses();
-    if (!classes.IsAssigned())
-        return std::string();
+    if (!classes.IsAssigned()) return std::string();
     std::string text;
     for (const auto& key : ElementClassKeys()) {
         std::string value;
-        if (!classes.Table()->TryGetProperty(key, value))
-            continue;
+        if (!classes.Table()->TryGetProperty(key, value)) continue;
         std::string guid = value.substr(0, value.find('|'));
-        if (!TSearchDef::IsStrGuid(guid))
-            continue;
-        if (!text.empty())
-            text += ", ";
+        if (!TSearchDef::IsStrGuid(guid)) continue;
+        if (!text.empty()) text += ", ";
         text += TSearchDef::GetFilterItem(TSearchDef::kFilterClass, guid).dump();
     }
     return text;
 }
 
-} // namespace cvp
+}  // namespace cvp

@@ -14,4 +14,4 @@ const std::vector<std::string>& ElementClassKeys();
 // last one; empty when no data scheme is loaded.
 std::string ElementClassesFilter();
 
-} // namespace cvp
+}  // namespace cvp

@@ -24,11 +24,9 @@ struct TSubscriber {
 void BM_BusSendToTenHandlers(benchmark::State& state) {
     TMessageBus2 bus;
     TSubscriber subs[10];
-    for (int i = 0; i < 10; ++i)
-        bus.Subscribe(&subs[i], &TSubscriber::On, i % 3 - 1);
+    for (int i = 0; i < 10; ++i) bus.Subscribe(&subs[i], &TSubscriber::On, i % 3 - 1);
     TNotify n{1};
-    for (auto _ : state)
-        bus.Send(n);
+    for (auto _ : state) bus.Send(n);
     benchmark::DoNotOptimize(subs[0].Sum);
 }
 BENCHMARK(BM_BusSendToTenHandlers);
@@ -45,8 +43,7 @@ void BM_LogLineToFile(benchmark::State& state) {
     auto file = std::filesystem::temp_directory_path() / "bench_infrastructure_log.txt";
     TLogger logger;
     logger.Init(FileOptions(file, lvDebug), ldoInternalFile);
-    for (auto _ : state)
-        logger.Log("TBench.Run a typical line of about sixty characters of text", ulogINFO);
+    for (auto _ : state) logger.Log("TBench.Run a typical line of about sixty characters of text", ulogINFO);
     logger.Init(nullptr);
     std::filesystem::remove(file);
 }
@@ -56,17 +53,15 @@ void BM_LogLineFilteredOut(benchmark::State& state) {
     auto file = std::filesystem::temp_directory_path() / "bench_infrastructure_filtered.txt";
     TLogger logger;
     logger.Init(FileOptions(file, lvError), ldoInternalFile);
-    for (auto _ : state)
-        logger.Log("TBench.Run dropped", ulogDEBUG);
+    for (auto _ : state) logger.Log("TBench.Run dropped", ulogDEBUG);
     logger.Init(nullptr);
     std::filesystem::remove(file);
 }
 BENCHMARK(BM_LogLineFilteredOut);
 
 void BM_Format(benchmark::State& state) {
-    for (auto _ : state)
-        benchmark::DoNotOptimize(Format("%s: %d of %d (%.1f%%)", "Rooms", 17, 40, 42.5));
+    for (auto _ : state) benchmark::DoNotOptimize(Format("%s: %d of %d (%.1f%%)", "Rooms", 17, 40, 42.5));
 }
 BENCHMARK(BM_Format);
 
-} // namespace
+}  // namespace

@@ -24,8 +24,7 @@ namespace {
 const std::filesystem::path& Folder() {
     static std::filesystem::path folder = [] {
         std::string tmpl = (std::filesystem::temp_directory_path() / "cvp-bench-XXXXXX").string();
-        if (!mkdtemp(tmpl.data()))
-            std::abort();
+        if (!mkdtemp(tmpl.data())) std::abort();
         return std::filesystem::path(tmpl);
     }();
     return folder;
@@ -55,10 +54,8 @@ struct TLoggers {
     std::shared_ptr<TLogger> ServerOut = MakeLogger(true, "server-out.txt");
     std::shared_ptr<TLogger> LocalOut = MakeLogger(false, "local-out.txt");
     ~TLoggers() {
-        for (auto& s : {Server, ServerOut})
-            s->Log("{\"success\":true}", ulogAUXILIARY);
-        for (auto& l : {Server, Local, ServerOut, LocalOut})
-            l->Init(nullptr);
+        for (auto& s : {Server, ServerOut}) s->Log("{\"success\":true}", ulogAUXILIARY);
+        for (auto& l : {Server, Local, ServerOut, LocalOut}) l->Init(nullptr);
         std::error_code ec;
         std::filesystem::remove_all(Folder(), ec);
     }
@@ -71,8 +68,7 @@ TLoggers& Loggers() {
 
 void Run(benchmark::State& state, TLogger& logger) {
     std::string text(static_cast<std::size_t>(state.range(0)), 'r');
-    for (auto _ : state)
-        logger.Log(text, ulogINFO);
+    for (auto _ : state) logger.Log(text, ulogINFO);
     state.SetItemsProcessed(state.iterations());
     state.SetBytesProcessed(state.iterations() * state.range(0));
 }
@@ -85,8 +81,7 @@ void RunWrittenOut(benchmark::State& state, TLogger& logger, const std::filesyst
     std::error_code ec;
     for (auto _ : state) {
         uintmax_t target = std::filesystem::file_size(file, ec) + batch * line;
-        for (int i = 0; i < batch; ++i)
-            logger.Log(text, ulogINFO);
+        for (int i = 0; i < batch; ++i) logger.Log(text, ulogINFO);
         auto start = std::chrono::steady_clock::now();
         while (std::filesystem::file_size(file, ec) < target) {
             if (std::chrono::steady_clock::now() - start > std::chrono::seconds(30)) {
@@ -108,7 +103,7 @@ void BM_InProcessFileWrittenOut(benchmark::State& state) {
     RunWrittenOut(state, *Loggers().LocalOut, Folder() / "local-out.txt");
 }
 
-} // namespace
+}  // namespace
 
 BENCHMARK(BM_TransportToCvLogger)->Arg(64)->Arg(1024)->UseRealTime();
 BENCHMARK(BM_InProcessFile)->Arg(64)->Arg(1024)->UseRealTime();

@@ -10,19 +10,17 @@ namespace {
 // Position of entry `e` in the data: entry 255 first.
 int DataSlot(int e) { return e == 255 ? 0 : e + 1; }
 
-constexpr float Hues[16][3] = {
-    {1, 0, 0},     {1, 0.314f, 0}, {1, 0.628f, 0}, {1, 1, 0},     {0.628f, 1, 0}, {0.314f, 1, 0},
-    {0, 1, 0},     {0, 1, 0.314f}, {0, 1, 0.628f}, {0, 1, 1},     {0, 0.628f, 1}, {0, 0.314f, 1},
-    {0, 0, 1},     {0.314f, 0, 1}, {0.628f, 0, 1}, {1, 0, 1}};
+constexpr float Hues[16][3] = {{1, 0, 0}, {1, 0.314f, 0}, {1, 0.628f, 0}, {1, 1, 0}, {0.628f, 1, 0}, {0.314f, 1, 0},
+                               {0, 1, 0}, {0, 1, 0.314f}, {0, 1, 0.628f}, {0, 1, 1}, {0, 0.628f, 1}, {0, 0.314f, 1},
+                               {0, 0, 1}, {0.314f, 0, 1}, {0.628f, 0, 1}, {1, 0, 1}};
 
 constexpr double HueGrey = 0.628;
 
-} // namespace
+}  // namespace
 
 std::uint8_t ColorChannelToByte(float v) {
     const double r = std::nearbyint(static_cast<double>(v) * 255.0);
-    if (!std::isfinite(r) || std::fabs(r) > 9.0e18)
-        return 0;
+    if (!std::isfinite(r) || std::fabs(r) > 9.0e18) return 0;
     return static_cast<std::uint8_t>(static_cast<std::int64_t>(r) & 0xFF);
 }
 
@@ -55,16 +53,13 @@ bool LoadColorTable(const std::filesystem::path& FileName, TColorTable& CT, bool
         ReadColorTable(f, CT);
         return true;
     }
-    if (!CreateIfMissing)
-        return false;
+    if (!CreateIfMissing) return false;
     CT = DefaultColorTable();
-    if (FileName.empty())
-        return false;
+    if (FileName.empty()) return false;
     const std::filesystem::path folder = FileName.parent_path();
     if (!folder.empty() && !std::filesystem::is_directory(folder, ec)) {
         std::filesystem::create_directory(folder, ec);
-        if (ec)
-            throw EFCreateError("Cannot create folder \"" + folder.string() + "\". " + ec.message());
+        if (ec) throw EFCreateError("Cannot create folder \"" + folder.string() + "\". " + ec.message());
     }
     // Written beside the final name and renamed over it, so a failed write leaves no torn file.
     const std::filesystem::path tmp = FileName.string() + ".tmp";
@@ -85,8 +80,7 @@ TColorTable DefaultColorTable() {
     for (int c = 0; c < 16; ++c) {
         ct[c] = {Hues[c][0], Hues[c][1], Hues[c][2], 0};
         float step[3];
-        for (int ch = 0; ch < 3; ++ch)
-            step[ch] = static_cast<float>((HueGrey - static_cast<double>(Hues[c][ch])) / 15);
+        for (int ch = 0; ch < 3; ++ch) step[ch] = static_cast<float>((HueGrey - static_cast<double>(Hues[c][ch])) / 15);
         for (int j = 1; j <= 14; ++j) {
             TVector4F& e = ct[c + 16 * j];
             for (int ch = 0; ch < 3; ++ch)
@@ -138,28 +132,25 @@ std::vector<TLineStyleImage> LineStyleImages(const TLineStylesCollection& LineSt
             img.Pixels[p + 3] = 255;
         }
         auto paint = [&](int x, int y) {
-            if (x < 0 || x >= w || y < 0 || y >= h)
-                return;
+            if (x < 0 || x >= w || y < 0 || y >= h) return;
             const std::size_t p = (static_cast<std::size_t>(y) * w + x) * 4;
             img.Pixels[p] = img.Pixels[p + 1] = img.Pixels[p + 2] = 0;
         };
         for (int j = 0; j < 16; ++j) {
-            if (!(style.Pattern >> j & 1))
-                continue;
+            if (!(style.Pattern >> j & 1)) continue;
             for (int y : {7, 8}) {
                 paint(j, y);
-                if (w > 16)
-                    paint(j + 16, y);
+                if (w > 16) paint(j + 16, y);
             }
         }
         if (w > 0 && h > 0) {
             const std::size_t p = static_cast<std::size_t>(h - 1) * w * 4;
-            img.TransparentColor = std::uint32_t(img.Pixels[p]) << 16 | std::uint32_t(img.Pixels[p + 1]) << 8 |
-                                   img.Pixels[p + 2];
+            img.TransparentColor =
+                std::uint32_t(img.Pixels[p]) << 16 | std::uint32_t(img.Pixels[p + 1]) << 8 | img.Pixels[p + 2];
         }
         images.push_back(std::move(img));
     }
     return images;
 }
 
-} // namespace cvp
+}  // namespace cvp

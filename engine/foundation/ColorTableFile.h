@@ -45,7 +45,7 @@ TColorTable MonochromeColorTable(const TColorTable& CT, bool Black);
 // repeated at j + 16 when the image is wider than 16).
 struct TLineStyleImage {
     int Width = 0, Height = 0;
-    std::vector<std::uint8_t> Pixels;  // R, G, B, A per pixel
+    std::vector<std::uint8_t> Pixels;    // R, G, B, A per pixel
     std::uint32_t TransparentColor = 0;  // 0xRRGGBB of pixel (0, Height - 1)
     std::string Description;             // the item's text
     std::int32_t Value = 0;              // the style's pattern
@@ -54,4 +54,4 @@ struct TLineStyleImage {
 // One image per line style, in collection order.
 std::vector<TLineStyleImage> LineStyleImages(const TLineStylesCollection& LineStyles, int Width, int Height);
 
-} // namespace cvp
+}  // namespace cvp

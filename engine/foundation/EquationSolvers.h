@@ -44,7 +44,7 @@ TDoubleArray SolveLinearSystem(TDoubleArray2& M);
 // semi-axes R1 along Axis1 and R2 along Axis2. With CentredAtOrigin the centre is taken
 // as (0, 0). False, with every output unchanged, for fewer than five points or a conic
 // that is not central.
-bool EllipseFrom5Points(const TVector2DArray& P, bool CentredAtOrigin, double& R1, double& R2,
-                        TVector2D& Axis1, TVector2D& Axis2, TVector2D& Centre);
+bool EllipseFrom5Points(const TVector2DArray& P, bool CentredAtOrigin, double& R1, double& R2, TVector2D& Axis1,
+                        TVector2D& Axis2, TVector2D& Centre);
 
 }  // namespace cvp

@@ -13,21 +13,18 @@ std::ptrdiff_t TInt64Collection::getIndex(std::int64_t Key) const {
 
 void TInt64Collection::Add(std::int64_t Key) {
     std::ptrdiff_t pos = 0;
-    if (!isFind(Key, pos))
-        FCollection.insert(FCollection.begin() + pos, Key);
+    if (!isFind(Key, pos)) FCollection.insert(FCollection.begin() + pos, Key);
 }
 
 void TInt64Collection::RemoveByIndex(std::ptrdiff_t Index) {
-    if (Index >= 0 && Index < count())
-        FCollection.erase(FCollection.begin() + Index);
+    if (Index >= 0 && Index < count()) FCollection.erase(FCollection.begin() + Index);
 }
 
 void TInt64Collection::Remove(std::int64_t Key) {
     std::ptrdiff_t pos = 0;
-    if (isFind(Key, pos))
-        RemoveByIndex(pos - 1);
+    if (isFind(Key, pos)) RemoveByIndex(pos - 1);
 }
 
 void TInt64Collection::Clear() { FCollection.clear(); }
 
-} // namespace cvp
+}  // namespace cvp

@@ -24,8 +24,7 @@ template <class K, class Cmp>
 bool SortedFind(const std::vector<K>& keys, const K& key, TSortType sortType, std::size_t scanLimit,
                 std::ptrdiff_t& pos, Cmp cmp) {
     const auto n = static_cast<std::ptrdiff_t>(keys.size());
-    if (n == 0)
-        return false;
+    if (n == 0) return false;
     auto after = [&](const K& k) { return sortType == cInc ? cmp(key, k) > 0 : cmp(key, k) < 0; };
     auto before = [&](const K& k) { return sortType == cInc ? cmp(key, k) < 0 : cmp(key, k) > 0; };
     if (keys.size() <= scanLimit) {
@@ -91,7 +90,7 @@ bool SortedFind(const std::vector<K>& keys, const K& key, TSortType sortType, st
 
 inline int CompareInt64(std::int64_t a, std::int64_t b) { return a < b ? -1 : (a > b ? 1 : 0); }
 
-} // namespace collections_detail
+}  // namespace collections_detail
 
 class TInt64Collection {
 public:
@@ -140,19 +139,16 @@ public:
     // A key alone gets no object.
     void Add(std::int64_t Key) override {
         std::ptrdiff_t pos = 0;
-        if (!isFind(Key, pos))
-            Add2(Key, nullptr);
+        if (!isFind(Key, pos)) Add2(Key, nullptr);
     }
     void RemoveByIndex(std::ptrdiff_t Index) override {
-        if (Index < 0 || Index >= count())
-            return;
+        if (Index < 0 || Index >= count()) return;
         FCollection.erase(FCollection.begin() + Index);
         FObjects.erase(FObjects.begin() + Index);
     }
     void Remove(std::int64_t Key) override {
         std::ptrdiff_t pos = 0;
-        if (isFind(Key, pos))
-            RemoveByIndex(pos - 1);
+        if (isFind(Key, pos)) RemoveByIndex(pos - 1);
     }
     void Clear() override {
         FCollection.clear();
@@ -160,8 +156,7 @@ public:
     }
     // Deletes every object that is not null, then clears.
     void ClearAndFreeObjects() {
-        for (T* o : FObjects)
-            delete o;
+        for (T* o : FObjects) delete o;
         Clear();
     }
     const std::vector<T*>& Objects() const { return FObjects; }
@@ -202,23 +197,20 @@ public:
         return pos;
     }
     void RemoveByIndex(std::ptrdiff_t Index) {
-        if (Index < 0 || Index >= count())
-            return;
+        if (Index < 0 || Index >= count()) return;
         FCollection.erase(FCollection.begin() + Index);
         FObjects.erase(FObjects.begin() + Index);
     }
     void Remove(const TVariant& Key) {
         std::ptrdiff_t pos = 0;
-        if (isFind(Key, pos))
-            RemoveByIndex(pos - 1);
+        if (isFind(Key, pos)) RemoveByIndex(pos - 1);
     }
     void Clear() {
         FCollection.clear();
         FObjects.clear();
     }
     void ClearAndFreeObjects() {
-        for (T* o : FObjects)
-            delete o;
+        for (T* o : FObjects) delete o;
         Clear();
     }
 
@@ -239,4 +231,4 @@ private:
     std::vector<T*> FObjects;
 };
 
-} // namespace cvp
+}  // namespace cvp

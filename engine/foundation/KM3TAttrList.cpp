@@ -13,10 +13,8 @@ namespace cvp {
 std::int32_t TStringDict::addValue(std::string_view V) {
     const TVariant text{std::string(V)};
     std::ptrdiff_t pos = 0;
-    if (FStrings.isFind(text, pos))
-        return FStrings.Objects()[pos - 1]->Key;
-    if (FID == std::numeric_limits<std::int32_t>::max())
-        throw EAttributeError("The string dictionary is full");
+    if (FStrings.isFind(text, pos)) return FStrings.Objects()[pos - 1]->Key;
+    if (FID == std::numeric_limits<std::int32_t>::max()) throw EAttributeError("The string dictionary is full");
     auto pair = std::make_unique<TStringDictPair>(TStringDictPair{++FID, std::string(V)});
     FStrings.Add(text, pair.get());
     FIDs.Add(TVariant(FID), pair.get());
@@ -52,8 +50,7 @@ int WriteLength(TStream& s, std::size_t len, int Version) {
         WriteValue(s, static_cast<std::int32_t>(len));
         return 4;
     }
-    if (len > 0xFFFF)
-        throw EAttributeError("Attribute text longer than 65535 characters");
+    if (len > 0xFFFF) throw EAttributeError("Attribute text longer than 65535 characters");
     WriteValue(s, static_cast<std::uint16_t>(len));
     return 2;
 }
@@ -89,45 +86,45 @@ int ReadText(TStream& s, int Version, std::string& text) {
 
 int WriteData(TStream& s, TPAttributeType kind, const TVariant& v, int Version) {
     switch (kind) {
-    case atInt: WriteValue(s, VarToInt32(v)); return 4;
-    case atFloat: WriteValue(s, VarToDouble(v)); return 8;
-    case atString: return WriteText(s, VarToStr(v), Version);
-    default: return 0;
+        case atInt: WriteValue(s, VarToInt32(v)); return 4;
+        case atFloat: WriteValue(s, VarToDouble(v)); return 8;
+        case atString: return WriteText(s, VarToStr(v), Version);
+        default: return 0;
     }
 }
 
 int ReadData(TStream& s, TPAttributeType kind, TVariant& v, int Version) {
     switch (kind) {
-    case atInt: v = TVariant(static_cast<int>(ReadValue<std::int32_t>(s))); return 4;
-    case atFloat: v = TVariant(ReadValue<double>(s)); return 8;
-    case atString: {
-        std::string text;
-        const int n = ReadText(s, Version, text);
-        v = TVariant(std::move(text));
-        return n;
-    }
-    default: return 0;
+        case atInt: v = TVariant(static_cast<int>(ReadValue<std::int32_t>(s))); return 4;
+        case atFloat: v = TVariant(ReadValue<double>(s)); return 8;
+        case atString: {
+            std::string text;
+            const int n = ReadText(s, Version, text);
+            v = TVariant(std::move(text));
+            return n;
+        }
+        default: return 0;
     }
 }
 
 int DataSize(TPAttributeType kind, const TVariant& v, int Version) {
     switch (kind) {
-    case atInt: return 4;
-    case atFloat: return 8;
-    case atString: return static_cast<int>(TextLength(VarToStr(v))) + (Version == 1 ? 4 : 2);
-    default: return 0;
+        case atInt: return 4;
+        case atFloat: return 8;
+        case atString: return static_cast<int>(TextLength(VarToStr(v))) + (Version == 1 ? 4 : 2);
+        default: return 0;
     }
 }
 
-} // namespace
+}  // namespace
 
 TPAttributeType VariantAttrType(const TVariant& v) {
     switch (v.Kind()) {
-    case vkNull: return atNull;
-    case vkInteger: return atInt;
-    case vkFloat: return atFloat;
-    case vkDate:
-    case vkString: return atString;
+        case vkNull: return atNull;
+        case vkInteger: return atInt;
+        case vkFloat: return atFloat;
+        case vkDate:
+        case vkString: return atString;
     }
     return atNull;
 }
@@ -144,8 +141,7 @@ std::string TKM3TAttribute::Name() const { return GlobalStringDict().GetValue(FN
 
 void TKM3TAttribute::SetName(std::string_view Name) {
     const std::int32_t id = GlobalStringDict().addValue(Name);
-    if (id > 0xFFFF)
-        throw EAttributeError("More than 65535 distinct attribute names");
+    if (id > 0xFFFF) throw EAttributeError("More than 65535 distinct attribute names");
     FNameID = static_cast<std::uint16_t>(id);
 }
 
@@ -174,8 +170,7 @@ int TKM3TAttribute::ReadFromStream(TStream& Stream, int Version) {
     SetName(name);
     FKeyType = static_cast<TPAttributeType>(ReadValue<std::uint8_t>(Stream));
     n += 1;
-    if (IsDataKind(FKeyType))
-        n += ReadData(Stream, FKeyType, FKey, Version);
+    if (IsDataKind(FKeyType)) n += ReadData(Stream, FKeyType, FKey, Version);
     const auto valueType = static_cast<TPAttributeType>(ReadValue<std::uint8_t>(Stream));
     n += 1;
     FValueType = valueType;
@@ -195,12 +190,10 @@ int TKM3TAttribute::GetSize(int Version) const {
 // --- attribute list --------------------------------------------------------------
 
 bool SameAttrName(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
-        return false;
+    if (a.size() != b.size()) return false;
     auto up = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
     for (std::size_t i = 0; i < a.size(); ++i)
-        if (up(a[i]) != up(b[i]))
-            return false;
+        if (up(a[i]) != up(b[i])) return false;
     return true;
 }
 
@@ -215,8 +208,7 @@ TKM3TAttribute* TKM3TAttrList::Add() {
 }
 
 TKM3TAttribute* TKM3TAttrList::Insert(int Index) {
-    if (Index >= Count())
-        return Add();
+    if (Index >= Count()) return Add();
     CheckIndex(Index);
     return FItems.insert(FItems.begin() + Index, std::make_unique<TKM3TAttribute>())->get();
 }
@@ -228,11 +220,9 @@ void TKM3TAttrList::DeleteAttribute(int Index) {
 
 void TKM3TAttrList::DeleteAttribute(std::string_view Name, bool AllInstances) {
     for (int i = Count() - 1; i >= 0; --i) {
-        if (!SameAttrName(FItems[i]->Name(), Name))
-            continue;
+        if (!SameAttrName(FItems[i]->Name(), Name)) continue;
         FItems.erase(FItems.begin() + i);
-        if (!AllInstances)
-            return;
+        if (!AllInstances) return;
     }
 }
 
@@ -253,18 +243,15 @@ void TKM3TAttrList::AddAttributes(const TKM3TAttrList* AList, bool IgnoreExist) 
     if (!AList || AList == this) {
         if (AList == this && IgnoreExist) {  // appending a list to itself: copy first
             const int n = Count();
-            for (int i = 0; i < n; ++i)
-                AddAttribute(FItems[i]->Name(), FItems[i]->Key(), FItems[i]->Value(), true);
+            for (int i = 0; i < n; ++i) AddAttribute(FItems[i]->Name(), FItems[i]->Key(), FItems[i]->Value(), true);
         }
         return;
     }
-    for (const auto& a : AList->FItems)
-        AddAttribute(a->Name(), a->Key(), a->Value(), IgnoreExist);
+    for (const auto& a : AList->FItems) AddAttribute(a->Name(), a->Key(), a->Value(), IgnoreExist);
 }
 
 int TKM3TAttrList::WriteToStream(TStream& Stream, int Version) const {
-    if (Count() > 0xFFFF)
-        throw EAttributeError("More than 65535 attributes in one list");
+    if (Count() > 0xFFFF) throw EAttributeError("More than 65535 attributes in one list");
     int n;
     if (Version == 1) {
         WriteValue(Stream, static_cast<std::int32_t>(Count()));
@@ -273,8 +260,7 @@ int TKM3TAttrList::WriteToStream(TStream& Stream, int Version) const {
         WriteValue(Stream, static_cast<std::uint16_t>(Count()));
         n = 2;
     }
-    for (const auto& a : FItems)
-        n += a->WriteToStream(Stream, Version);
+    for (const auto& a : FItems) n += a->WriteToStream(Stream, Version);
     return n;
 }
 
@@ -293,23 +279,20 @@ int TKM3TAttrList::ReadFromStream(TStream& Stream, int Version) {
     if (count < 0 || count > 0xFFFF || count * minRecord > Stream.Remaining())
         throw EAttributeError("Damaged attribute list: " + std::to_string(count) + " attributes announced");
     TKM3TAttrList read;
-    for (std::int64_t i = 0; i < count; ++i)
-        n += read.Add()->ReadFromStream(Stream, Version);
+    for (std::int64_t i = 0; i < count; ++i) n += read.Add()->ReadFromStream(Stream, Version);
     FItems = std::move(read.FItems);
     return n;
 }
 
 int TKM3TAttrList::GetSize(int Version) const {
     int n = Version == 1 ? 4 : 2;
-    for (const auto& a : FItems)
-        n += a->GetSize(Version);
+    for (const auto& a : FItems) n += a->GetSize(Version);
     return n;
 }
 
 void TKM3TAttrList::MoveAttribute(std::string_view Name, int Index) {
     const int from = AttrIndex(Name);
-    if (from < 0)
-        return;
+    if (from < 0) return;
     CheckIndex(Index);
     auto item = std::move(FItems[from]);
     FItems.erase(FItems.begin() + from);
@@ -347,10 +330,8 @@ std::string Base64Encode(const std::vector<std::uint8_t>& data) {
 std::vector<std::uint8_t> Base64Decode(std::string_view text) {
     std::string s;
     for (char c : text)
-        if (c != '\r' && c != '\n' && c != ' ' && c != '\t')
-            s += c;
-    if (s.size() % 4)
-        throw EAttributeError("Damaged attribute blob: not Base64");
+        if (c != '\r' && c != '\n' && c != ' ' && c != '\t') s += c;
+    if (s.size() % 4) throw EAttributeError("Damaged attribute blob: not Base64");
     std::vector<std::uint8_t> out;
     for (std::size_t i = 0; i < s.size(); i += 4) {
         std::uint32_t w = 0;
@@ -363,22 +344,19 @@ std::vector<std::uint8_t> Base64Decode(std::string_view text) {
                 ++pad;
             } else {
                 const char* p = pad ? nullptr : std::char_traits<char>::find(Base64Alphabet, 64, c);
-                if (!p)
-                    throw EAttributeError("Damaged attribute blob: not Base64");
+                if (!p) throw EAttributeError("Damaged attribute blob: not Base64");
                 v = static_cast<int>(p - Base64Alphabet);
             }
             w = w << 6 | static_cast<std::uint32_t>(v);
         }
         out.push_back(static_cast<std::uint8_t>(w >> 16));
-        if (pad < 2)
-            out.push_back(static_cast<std::uint8_t>(w >> 8));
-        if (pad < 1)
-            out.push_back(static_cast<std::uint8_t>(w));
+        if (pad < 2) out.push_back(static_cast<std::uint8_t>(w >> 8));
+        if (pad < 1) out.push_back(static_cast<std::uint8_t>(w));
     }
     return out;
 }
 
-} // namespace
+}  // namespace
 
 std::string TKM3TAttrList::AsBlobString() const {
     TMemoryStream s;
@@ -409,48 +387,39 @@ TKM3TAttribute* TKM3TAttrList::AttrByName(std::string_view Name, bool OnlyCat, b
     int from = 0, to = Count();
     if (OnlyCat || OnlyClass) {
         int cls = AttrIndex("CLASS");
-        if (cls < 0)
-            cls = Count();
+        if (cls < 0) cls = Count();
         if (OnlyCat)
             to = cls;
         else
             from = cls;
     }
     for (int i = from; i < to; ++i)
-        if (SameAttrName(FItems[i]->Name(), Name))
-            return FItems[i].get();
+        if (SameAttrName(FItems[i]->Name(), Name)) return FItems[i].get();
     return nullptr;
 }
 
 TVariant TKM3TAttrList::AttrValue(std::string_view Name, TPAttributeType ValType) const {
     const TKM3TAttribute* a = AttrByName(Name);
     switch (ValType) {
-    case atString:
-        try {
-            return TVariant(a ? VarToStr(a->Value()) : std::string());
-        } catch (const EVariantError&) {
-            return TVariant(std::string());
-        }
-    case atInt:
-        try {
-            return TVariant(a ? VarToInt32(a->Value()) : 0);
-        } catch (const EVariantError&) {
-            return TVariant(0);
-        }
-    case atFloat:
-        try {
-            return TVariant(a ? VarToDouble(a->Value()) : 0.0);
-        } catch (const EVariantError&) {
-            return TVariant(0.0);
-        }
-    default: return TVariant();
+        case atString: try { return TVariant(a ? VarToStr(a->Value()) : std::string());
+            } catch (const EVariantError&) {
+                return TVariant(std::string());
+            }
+        case atInt: try { return TVariant(a ? VarToInt32(a->Value()) : 0);
+            } catch (const EVariantError&) {
+                return TVariant(0);
+            }
+        case atFloat: try { return TVariant(a ? VarToDouble(a->Value()) : 0.0);
+            } catch (const EVariantError&) {
+                return TVariant(0.0);
+            }
+        default: return TVariant();
     }
 }
 
 int TKM3TAttrList::AttrIndex(std::string_view Name) const {
     for (int i = 0; i < Count(); ++i)
-        if (SameAttrName(FItems[i]->Name(), Name))
-            return i;
+        if (SameAttrName(FItems[i]->Name(), Name)) return i;
     return -1;
 }
 
@@ -463,4 +432,4 @@ void TKM3TAttrList::Sort() {
     std::stable_sort(FItems.begin(), FItems.end(), [](const auto& a, const auto& b) { return a->Order < b->Order; });
 }
 
-} // namespace cvp
+}  // namespace cvp

@@ -145,4 +145,4 @@ private:
 // Names compare with a..z upper-cased and every other character exactly.
 bool SameAttrName(std::string_view a, std::string_view b);
 
-} // namespace cvp
+}  // namespace cvp

@@ -13,25 +13,25 @@ namespace cvp {
 
 // Nine doubles column by column: element (row r, column c) is m[3*c + r].
 struct TMatrix3x3D {
-  double m[9] = {};
-  double& operator[](int i) { return m[i]; }
-  const double& operator[](int i) const { return m[i]; }
-  bool operator==(const TMatrix3x3D&) const = default;
+    double m[9] = {};
+    double& operator[](int i) { return m[i]; }
+    const double& operator[](int i) const { return m[i]; }
+    bool operator==(const TMatrix3x3D&) const = default;
 };
 
 struct TMatrix3x3F {
-  float m[9] = {};
-  float& operator[](int i) { return m[i]; }
-  const float& operator[](int i) const { return m[i]; }
-  bool operator==(const TMatrix3x3F&) const = default;
+    float m[9] = {};
+    float& operator[](int i) { return m[i]; }
+    const float& operator[](int i) const { return m[i]; }
+    bool operator==(const TMatrix3x3F&) const = default;
 };
 
 // Four doubles column by column: v maps to (m0*x + m2*y, m1*x + m3*y).
 struct TMatrix2x2D {
-  double m[4] = {};
-  double& operator[](int i) { return m[i]; }
-  const double& operator[](int i) const { return m[i]; }
-  bool operator==(const TMatrix2x2D&) const = default;
+    double m[4] = {};
+    double& operator[](int i) { return m[i]; }
+    const double& operator[](int i) const { return m[i]; }
+    bool operator==(const TMatrix2x2D&) const = default;
 };
 
 // --- identity, translation and products ------------------------------------------
@@ -65,8 +65,8 @@ void MatGetAxes3F(const TMatrix4x4D& M, TVector3F& X, TVector3F& Y, TVector3F& Z
 TMatrix4x4D MatFromNormal(const TVector3D& N);
 // Replaces axis Index (0 X, 1 Y, other Z) of the frame (X0, Y0, Z0) by V and rebuilds
 // the other two.
-void ReorientFrame(const TVector3D& X0, const TVector3D& Y0, const TVector3D& Z0, const TVector3D& V,
-                   int Index, TVector3D& X, TVector3D& Y, TVector3D& Z);
+void ReorientFrame(const TVector3D& X0, const TVector3D& Y0, const TVector3D& Z0, const TVector3D& V, int Index,
+                   TVector3D& X, TVector3D& Y, TVector3D& Z);
 // Elements 0..11 snapped to 0 or +-1 within Tol; 12..14 copied; 15 set to 1.
 TMatrix4x4D MatSnapUnits(const TMatrix4x4D& M, double Tol);
 
@@ -92,13 +92,12 @@ TVector3D RotatePointAboutAxis(const TVector3D& P, const TVector3D& C, const TVe
 TMatrix4x4D MatMirror(const TVector3D& P, const TVector3D& N);
 // The rotation carrying the unit direction A1 onto A2 and the plane of (A1, B1) onto
 // the plane of (A2, B2).
-TMatrix4x4D MatAlignDirections(const TVector3D& A1, const TVector3D& B1, const TVector3D& A2,
-                               const TVector3D& B2);
+TMatrix4x4D MatAlignDirections(const TVector3D& A1, const TVector3D& B1, const TVector3D& A2, const TVector3D& B2);
 // The rigid transform carrying the frame (P1; A1, B1) onto (P2; A2, B2).
-TMatrix4x4D MatAlignFrames(const TVector3D& P1, const TVector3D& P2, const TVector3D& A1,
-                           const TVector3D& B1, const TVector3D& A2, const TVector3D& B2);
-TMatrix4x4D MatAlignFrames3F(const TVector3D& P1, const TVector3D& P2, const TVector3F& A1,
-                             const TVector3F& B1, const TVector3F& A2, const TVector3F& B2);
+TMatrix4x4D MatAlignFrames(const TVector3D& P1, const TVector3D& P2, const TVector3D& A1, const TVector3D& B1,
+                           const TVector3D& A2, const TVector3D& B2);
+TMatrix4x4D MatAlignFrames3F(const TVector3D& P1, const TVector3D& P2, const TVector3F& A1, const TVector3F& B1,
+                             const TVector3F& A2, const TVector3F& B2);
 
 // --- determinant and inverse -------------------------------------------------------------
 

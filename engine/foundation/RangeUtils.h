@@ -63,8 +63,8 @@ TVector3DArray RectanglePoints(const TVector3D& O, const TVector3F& U, const TVe
 TVector3DArray RhombusPoints(const TVector3D& C, const TVector3F& U, const TVector3F& V, double W, double H);
 // N points, the first one step past StartAngle; with OnCircle clear R is the radius of
 // the inscribed circle. No points for N < 1.
-TVector3DArray RegularPolygonPoints(const TVector3D& C, const TVector3F& U, const TVector3F& V, int N,
-                                    double R, double StartAngle, bool OnCircle);
+TVector3DArray RegularPolygonPoints(const TVector3D& C, const TVector3F& U, const TVector3F& V, int N, double R,
+                                    double StartAngle, bool OnCircle);
 // "x,y,z", each coordinate rounded half away from zero to Decimals places and written
 // with DecimalSeparator (the process's number format).
 std::string Vec3DToText(const TVector3D& V, int Decimals, char DecimalSeparator = '.');

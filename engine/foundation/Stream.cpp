@@ -8,28 +8,23 @@
 namespace cvp {
 
 void TStream::ReadBuffer(void* buffer, std::size_t count) {
-    if (count != 0 && Read(buffer, count) != count)
-        throw EReadError("Stream read error");
+    if (count != 0 && Read(buffer, count) != count) throw EReadError("Stream read error");
 }
 
 void TStream::WriteBuffer(const void* buffer, std::size_t count) {
-    if (count != 0 && Write(buffer, count) != count)
-        throw EWriteError("Stream write error");
+    if (count != 0 && Write(buffer, count) != count) throw EWriteError("Stream write error");
 }
 
 std::size_t TMemoryStream::Read(void* buffer, std::size_t count) {
     const std::size_t n = std::min(count, FBytes.size() - std::min(FPos, FBytes.size()));
-    if (n)
-        std::memcpy(buffer, FBytes.data() + FPos, n);
+    if (n) std::memcpy(buffer, FBytes.data() + FPos, n);
     FPos += n;
     return n;
 }
 
 std::size_t TMemoryStream::Write(const void* buffer, std::size_t count) {
-    if (count == 0)
-        return 0;
-    if (FPos + count > FBytes.size())
-        FBytes.resize(FPos + count);
+    if (count == 0) return 0;
+    if (FPos + count > FBytes.size()) FBytes.resize(FPos + count);
     std::memcpy(FBytes.data() + FPos, buffer, count);
     FPos += count;
     return count;
@@ -49,21 +44,18 @@ TFileStream::TFileStream(const std::filesystem::path& fileName, TMode mode) {
     FFile = std::fopen(fileName.c_str(), m);
     if (!FFile) {
         const std::string why = std::strerror(errno);
-        if (mode == fmCreate)
-            throw EFCreateError("Cannot create file \"" + fileName.string() + "\". " + why);
+        if (mode == fmCreate) throw EFCreateError("Cannot create file \"" + fileName.string() + "\". " + why);
         throw EFOpenError("Cannot open file \"" + fileName.string() + "\". " + why);
     }
 }
 
 TFileStream::~TFileStream() {
-    if (FFile)
-        std::fclose(FFile);
+    if (FFile) std::fclose(FFile);
 }
 
 // C streams need a seek between a write and a read that follows it, and the reverse.
 void TFileStream::Switch(TLastOp op) {
-    if (FLastOp != op && FLastOp != opNone)
-        fseeko(FFile, 0, SEEK_CUR);
+    if (FLastOp != op && FLastOp != opNone) fseeko(FFile, 0, SEEK_CUR);
     FLastOp = op;
 }
 
@@ -92,4 +84,4 @@ std::int64_t TFileStream::Size() const {
     return end;
 }
 
-} // namespace cvp
+}  // namespace cvp

@@ -88,16 +88,14 @@ using TLEBits = std::conditional_t<
 template <class T>
 T LoadLE(const std::uint8_t* p) {
     std::uint64_t u = 0;
-    for (int i = static_cast<int>(sizeof(T)) - 1; i >= 0; --i)
-        u = (u << 8) | p[i];
+    for (int i = static_cast<int>(sizeof(T)) - 1; i >= 0; --i) u = (u << 8) | p[i];
     return std::bit_cast<T>(static_cast<TLEBits<T>>(u));
 }
 
 template <class T>
 void StoreLE(std::uint8_t* p, T v) {
     const auto u = static_cast<std::uint64_t>(std::bit_cast<TLEBits<T>>(v));
-    for (std::size_t i = 0; i < sizeof(T); ++i)
-        p[i] = static_cast<std::uint8_t>(u >> (8 * i));
+    for (std::size_t i = 0; i < sizeof(T); ++i) p[i] = static_cast<std::uint8_t>(u >> (8 * i));
 }
 
 // Exact transfers of one little-endian value; `EReadError` / `EWriteError` otherwise.
@@ -115,4 +113,4 @@ void WriteValue(TStream& s, T v) {
     s.WriteBuffer(b, sizeof b);
 }
 
-} // namespace cvp
+}  // namespace cvp

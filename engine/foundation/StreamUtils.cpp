@@ -28,39 +28,34 @@ template <class T>
 int ReadPlain(TStream& s, T& v) {
     std::uint8_t b[sizeof(T)];
     const std::size_t n = s.Read(b, sizeof b);
-    if (n == sizeof b)
-        v = LoadLE<T>(b);
+    if (n == sizeof b) v = LoadLE<T>(b);
     return static_cast<int>(n);
 }
 
 int ReadPlainBool(TStream& s, bool& v) {
     std::uint8_t b = 0;
     const int n = ReadPlain(s, b);
-    if (n == 1)
-        v = b != 0;
+    if (n == 1) v = b != 0;
     return n;
 }
 
 double FiniteOrZero(double v) { return std::isfinite(v) ? v : 0.0; }
 
-} // namespace
+}  // namespace
 
 void WriteFixedAnsi(TStream& Stream, std::string_view Text, int N) {
-    if (N < 0)
-        throw EWriteError("Stream write error: negative text width");
+    if (N < 0) throw EWriteError("Stream write error: negative text width");
     const std::u16string units = utf8::ToU16(Text);
     const std::string ansi = Utf8ToCp1251(utf8::FromU16(std::u16string_view(units).substr(0, N)));
     std::string buf(static_cast<std::size_t>(N), ' ');
     const std::size_t len = std::min(std::strlen(ansi.c_str()), buf.size());
     std::memcpy(buf.data(), ansi.data(), len);
-    if (!ansi.empty() && len < buf.size())
-        buf[len] = '\0';
+    if (!ansi.empty() && len < buf.size()) buf[len] = '\0';
     Stream.WriteBuffer(buf.data(), buf.size());
 }
 
 std::string ReadFixedAnsi(TStream& Stream, int N) {
-    if (N < 0 || N > Stream.Remaining())
-        throw EReadError("Stream read error");
+    if (N < 0 || N > Stream.Remaining()) throw EReadError("Stream read error");
     std::string buf(static_cast<std::size_t>(N), '\0');
     Stream.ReadBuffer(buf.data(), buf.size());
     buf.resize(std::strlen(buf.c_str()));
@@ -128,8 +123,7 @@ double ExtendedToDouble(const std::uint8_t* bytes) {
             m = significand >> shift;
             const std::uint64_t rest = significand & ((std::uint64_t(1) << shift) - 1);
             const std::uint64_t half = std::uint64_t(1) << (shift - 1);
-            if (rest > half || (rest == half && (m & 1)))
-                ++m;
+            if (rest > half || (rest == half && (m & 1))) ++m;
         } else if (shift == 64 && significand > (std::uint64_t(1) << 63)) {
             m = 1;
         }
@@ -152,8 +146,7 @@ int ReadVector3Ext(TVector3D& V, TStream& Stream) {
     for (int i = 0; i < 3; ++i) {
         std::uint8_t b[10];
         const std::size_t got = Stream.Read(b, sizeof b);
-        if (got == sizeof b)
-            V[i] = ExtendedToDouble(b);
+        if (got == sizeof b) V[i] = ExtendedToDouble(b);
         n += static_cast<int>(got);
     }
     return n;
@@ -171,22 +164,20 @@ int ReadRange3D(TRange3D& R, TStream& Stream) {
 
 int WriteMatrix(const TMatrix4x4D& M, TStream& Stream) {
     std::uint8_t b[128];
-    for (int i = 0; i < 16; ++i)
-        StoreLE(b + 8 * i, M[i]);
+    for (int i = 0; i < 16; ++i) StoreLE(b + 8 * i, M[i]);
     return static_cast<int>(Stream.Write(b, sizeof b));
 }
 
 int ReadMatrix(TMatrix4x4D& M, TStream& Stream) {
     std::uint8_t b[128];
     const std::size_t n = Stream.Read(b, sizeof b);
-    for (std::size_t i = 0; i < n / 8; ++i)
-        M[static_cast<int>(i)] = LoadLE<double>(b + 8 * i);
+    for (std::size_t i = 0; i < n / 8; ++i) M[static_cast<int>(i)] = LoadLE<double>(b + 8 * i);
     return static_cast<int>(n);
 }
 
 namespace {
 bool IsOldHeaderLayout(int Version) { return Version >= 1 && Version <= 9; }
-} // namespace
+}  // namespace
 
 int WriteElementHeader(const TPLElementHeader& H, TStream& Stream, int Version) {
     int n = WritePlain(Stream, H.ID) + WritePlain(Stream, static_cast<std::uint8_t>(H.ElementType)) +
@@ -226,14 +217,12 @@ int ReadElementHeader(TPLElementHeader& H, TStream& Stream, int Version) {
     H.AppCode = utf8::Trim(ReadFixedAnsi(Stream, 5));
     n += 5 + ReadRange3D(H.Range, Stream);
     TRange3D& r = H.Range;
-    for (double* v : {&r.Xmin, &r.Ymin, &r.Zmin, &r.Xmax, &r.Ymax, &r.Zmax})
-        *v = FiniteOrZero(*v);
+    for (double* v : {&r.Xmin, &r.Ymin, &r.Zmin, &r.Xmax, &r.Ymax, &r.Zmax}) *v = FiniteOrZero(*v);
     return n;
 }
 
 int WriteDisplayHeader(TPLDisplayHeader& D, TStream& Stream) {
-    if (D.LineWidth == 0)
-        D.LineWidth = 1;
+    if (D.LineWidth == 0) D.LineWidth = 1;
     return WritePlain(Stream, D.Color) + WritePlain(Stream, D.AlphaValue) + WritePlain(Stream, D.LineWidth) +
            WritePlain(Stream, D.LineStyle);
 }
@@ -241,8 +230,7 @@ int WriteDisplayHeader(TPLDisplayHeader& D, TStream& Stream) {
 int ReadDisplayHeader(TPLDisplayHeader& D, TStream& Stream) {
     const int n = ReadPlain(Stream, D.Color) + ReadPlain(Stream, D.AlphaValue) + ReadPlain(Stream, D.LineWidth) +
                   ReadPlain(Stream, D.LineStyle);
-    if (D.LineWidth == 0)
-        D.LineWidth = 1;
+    if (D.LineWidth == 0) D.LineWidth = 1;
     return n;
 }
 
@@ -254,16 +242,21 @@ std::int32_t SetIntBit(std::int32_t Value, int Bit, bool Flag) {
 
 std::string GetFileVersionText(const std::filesystem::path& FileName) {
     std::ifstream f(FileName, std::ios::binary);
-    if (!f)
-        return {};
+    if (!f) return {};
     auto readAt = [&](std::uint64_t off, void* buf, std::size_t n) {
         f.seekg(static_cast<std::streamoff>(off));
-        return f && f.read(static_cast<char*>(buf), static_cast<std::streamsize>(n)) && f.gcount() == std::streamsize(n);
+        return f && f.read(static_cast<char*>(buf), static_cast<std::streamsize>(n)) &&
+               f.gcount() == std::streamsize(n);
     };
     std::error_code ec;
     const std::uint64_t fileSize = std::filesystem::file_size(FileName, ec);
     std::uint8_t eh[64];
-    if (ec || !readAt(0, eh, sizeof eh) || std::memcmp(eh, "\x7f" "ELF", 4) != 0 || eh[4] != 2 || eh[5] != 1)
+    if (ec || !readAt(0, eh, sizeof eh) ||
+        std::memcmp(eh,
+                    "\x7f"
+                    "ELF",
+                    4) != 0 ||
+        eh[4] != 2 || eh[5] != 1)
         return {};  // only 64-bit little-endian ELF files carry our note
     const auto shoff = LoadLE<std::uint64_t>(eh + 0x28);
     const auto shentsize = LoadLE<std::uint16_t>(eh + 0x3A);
@@ -273,24 +266,19 @@ std::string GetFileVersionText(const std::filesystem::path& FileName) {
         std::uint64_t(shnum) * 64 > fileSize - shoff)
         return {};
     std::vector<std::uint8_t> sh(std::size_t(shnum) * 64);
-    if (!readAt(shoff, sh.data(), sh.size()))
-        return {};
+    if (!readAt(shoff, sh.data(), sh.size())) return {};
     const std::uint8_t* strHdr = sh.data() + std::size_t(shstrndx) * 64;
     const auto strOff = LoadLE<std::uint64_t>(strHdr + 0x18), strSize = LoadLE<std::uint64_t>(strHdr + 0x20);
-    if (strOff > fileSize || strSize > fileSize - strOff || strSize > (1u << 24))
-        return {};
+    if (strOff > fileSize || strSize > fileSize - strOff || strSize > (1u << 24)) return {};
     std::vector<char> names(strSize + 1, '\0');
-    if (strSize && !readAt(strOff, names.data(), strSize))
-        return {};
+    if (strSize && !readAt(strOff, names.data(), strSize)) return {};
     for (std::size_t i = 0; i < shnum; ++i) {
         const std::uint8_t* h = sh.data() + i * 64;
         const auto nameOff = LoadLE<std::uint32_t>(h);
-        if (nameOff >= strSize || std::strcmp(names.data() + nameOff, ".cvp_version") != 0)
-            continue;
+        if (nameOff >= strSize || std::strcmp(names.data() + nameOff, ".cvp_version") != 0) continue;
         const auto off = LoadLE<std::uint64_t>(h + 0x18), size = LoadLE<std::uint64_t>(h + 0x20);
         std::uint8_t v[8];
-        if (size < 8 || off > fileSize || 8 > fileSize - off || !readAt(off, v, 8))
-            return {};
+        if (size < 8 || off > fileSize || 8 > fileSize - off || !readAt(off, v, 8)) return {};
         const auto ms = LoadLE<std::uint32_t>(v), ls = LoadLE<std::uint32_t>(v + 4);
         char buf[64];
         std::snprintf(buf, sizeof buf, "v%u.%u.%u build %u", ms >> 16, ms & 0xFFFF, ls >> 16, ls & 0xFFFF);
@@ -300,29 +288,25 @@ std::string GetFileVersionText(const std::filesystem::path& FileName) {
 }
 
 std::string RegReadStringDef(TRegistry& Registry, std::string_view Name, std::string_view Default) {
-    if (Registry.ValueExists(Name))
-        return Registry.ReadString(Name);
+    if (Registry.ValueExists(Name)) return Registry.ReadString(Name);
     Registry.WriteString(Name, Default);
     return std::string(Default);
 }
 
 std::int32_t RegReadIntegerDef(TRegistry& Registry, std::string_view Name, std::int32_t Default) {
-    if (Registry.ValueExists(Name))
-        return Registry.ReadInteger(Name);
+    if (Registry.ValueExists(Name)) return Registry.ReadInteger(Name);
     Registry.WriteInteger(Name, Default);
     return Default;
 }
 
 double RegReadFloatDef(TRegistry& Registry, std::string_view Name, double Default) {
-    if (Registry.ValueExists(Name))
-        return Registry.ReadFloat(Name);
+    if (Registry.ValueExists(Name)) return Registry.ReadFloat(Name);
     Registry.WriteFloat(Name, Default);
     return Default;
 }
 
 bool RegReadBoolDef(TRegistry& Registry, std::string_view Name, bool Default) {
-    if (Registry.ValueExists(Name))
-        return Registry.ReadBool(Name);
+    if (Registry.ValueExists(Name)) return Registry.ReadBool(Name);
     Registry.WriteBool(Name, Default);
     return Default;
 }
@@ -348,8 +332,7 @@ namespace {
 std::string ExecArgument(const std::string& path) {
     std::string quoted = "\"";
     for (char c : path) {
-        if (c == '"' || c == '`' || c == '$' || c == '\\')
-            quoted += '\\';
+        if (c == '"' || c == '`' || c == '$' || c == '\\') quoted += '\\';
         quoted += c;
     }
     quoted += '"';
@@ -373,25 +356,21 @@ void WriteTextFile(const std::filesystem::path& path, const std::string& text) {
         std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
         f << text;
         f.flush();
-        if (!f)
-            throw EFileAssociationError("Cannot write \"" + path.string() + "\"");
+        if (!f) throw EFileAssociationError("Cannot write \"" + path.string() + "\"");
     }
     std::filesystem::rename(tmp, path, ec);
-    if (ec)
-        throw EFileAssociationError("Cannot write \"" + path.string() + "\": " + ec.message());
+    if (ec) throw EFileAssociationError("Cannot write \"" + path.string() + "\": " + ec.message());
 }
 
-} // namespace
+}  // namespace
 
 void RegisterFileAssociation(std::string_view Ext, const std::filesystem::path& ExePath) {
-    if (Ext.empty() || Ext.size() > 32)
-        throw EFileAssociationError("Bad file extension \"" + std::string(Ext) + "\"");
+    if (Ext.empty() || Ext.size() > 32) throw EFileAssociationError("Bad file extension \"" + std::string(Ext) + "\"");
     for (char c : Ext)
         if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-'))
             throw EFileAssociationError("Bad file extension \"" + std::string(Ext) + "\"");
     for (char c : ExePath.string())
-        if (c == '\n' || c == '\r')
-            throw EFileAssociationError("Bad program path");
+        if (c == '\n' || c == '\r') throw EFileAssociationError("Bad program path");
     const std::string ext(Ext);
     const std::string mime = "application/x-" + utf8::Lower(ext);
     const std::string desktopName = "cvp-" + utf8::Lower(ext) + ".desktop";
@@ -399,18 +378,30 @@ void RegisterFileAssociation(std::string_view Ext, const std::filesystem::path& 
     WriteTextFile(data / "mime" / "packages" / ("cvp-" + utf8::Lower(ext) + ".xml"),
                   "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                   "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
-                  "  <mime-type type=\"" + mime + "\">\n"
-                  "    <comment>" + ext + "file</comment>\n"
-                  "    <glob pattern=\"*." + ext + "\"/>\n"
-                  "  </mime-type>\n"
-                  "</mime-info>\n");
+                  "  <mime-type type=\"" +
+                      mime +
+                      "\">\n"
+                      "    <comment>" +
+                      ext +
+                      "file</comment>\n"
+                      "    <glob pattern=\"*." +
+                      ext +
+                      "\"/>\n"
+                      "  </mime-type>\n"
+                      "</mime-info>\n");
     WriteTextFile(data / "applications" / desktopName,
                   "[Desktop Entry]\n"
                   "Type=Application\n"
-                  "Name=" + ext + "file\n"
-                  "Exec=" + ExecArgument(ExePath.string()) + " %f\n"
-                  "MimeType=" + mime + ";\n"
-                  "NoDisplay=true\n");
+                  "Name=" +
+                      ext +
+                      "file\n"
+                      "Exec=" +
+                      ExecArgument(ExePath.string()) +
+                      " %f\n"
+                      "MimeType=" +
+                      mime +
+                      ";\n"
+                      "NoDisplay=true\n");
     try {
         std::error_code ec;
         std::filesystem::create_directories(ConfigFolder(), ec);
@@ -421,4 +412,4 @@ void RegisterFileAssociation(std::string_view Ext, const std::filesystem::path& 
     }
 }
 
-} // namespace cvp
+}  // namespace cvp

@@ -68,8 +68,8 @@ std::int32_t SetIntBit(std::int32_t Value, int Bit, bool Flag);
 std::string GetFileVersionText(const std::filesystem::path& FileName);
 
 // Puts a version note into the program that is linked with the expanding translation unit.
-#define CVP_FILE_VERSION(major, minor, release, build)                                          \
-    extern "C" __attribute__((section(".cvp_version"), used))                                  \
+#define CVP_FILE_VERSION(major, minor, release, build)        \
+    extern "C" __attribute__((section(".cvp_version"), used)) \
     const unsigned int cvp_file_version[2] = {((major) << 16) | (minor), ((release) << 16) | (build)}
 
 // The value Name of the registry's current key; when missing, Default is written and returned.
@@ -91,4 +91,4 @@ void RegWriteUserString(TRegistry& Registry, std::string_view Key, std::string_v
 CVP_DECLARE_EXCEPTION(EFileAssociationError, Exception);
 void RegisterFileAssociation(std::string_view Ext, const std::filesystem::path& ExePath);
 
-} // namespace cvp
+}  // namespace cvp

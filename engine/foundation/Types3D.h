@@ -41,45 +41,45 @@ inline constexpr double TwoPi = 6.283185307179586;
 // ---------------------------------------------------------------------------
 
 struct TVector2D {
-  double x = 0, y = 0;
-  double& operator[](int i) { return i == 0 ? x : y; }
-  const double& operator[](int i) const { return i == 0 ? x : y; }
-  bool operator==(const TVector2D&) const = default;
+    double x = 0, y = 0;
+    double& operator[](int i) { return i == 0 ? x : y; }
+    const double& operator[](int i) const { return i == 0 ? x : y; }
+    bool operator==(const TVector2D&) const = default;
 };
 
 struct TVector3D {
-  double x = 0, y = 0, z = 0;
-  double& operator[](int i) { return i == 0 ? x : (i == 1 ? y : z); }
-  const double& operator[](int i) const { return i == 0 ? x : (i == 1 ? y : z); }
-  bool operator==(const TVector3D&) const = default;
+    double x = 0, y = 0, z = 0;
+    double& operator[](int i) { return i == 0 ? x : (i == 1 ? y : z); }
+    const double& operator[](int i) const { return i == 0 ? x : (i == 1 ? y : z); }
+    bool operator==(const TVector3D&) const = default;
 };
 
 struct TVector4D {
-  double x = 0, y = 0, z = 0, w = 0;
-  double& operator[](int i) { return i == 0 ? x : (i == 1 ? y : (i == 2 ? z : w)); }
-  const double& operator[](int i) const { return i == 0 ? x : (i == 1 ? y : (i == 2 ? z : w)); }
-  bool operator==(const TVector4D&) const = default;
+    double x = 0, y = 0, z = 0, w = 0;
+    double& operator[](int i) { return i == 0 ? x : (i == 1 ? y : (i == 2 ? z : w)); }
+    const double& operator[](int i) const { return i == 0 ? x : (i == 1 ? y : (i == 2 ? z : w)); }
+    bool operator==(const TVector4D&) const = default;
 };
 
 struct TVector3F {
-  float x = 0, y = 0, z = 0;
-  float& operator[](int i) { return i == 0 ? x : (i == 1 ? y : z); }
-  const float& operator[](int i) const { return i == 0 ? x : (i == 1 ? y : z); }
-  bool operator==(const TVector3F&) const = default;
+    float x = 0, y = 0, z = 0;
+    float& operator[](int i) { return i == 0 ? x : (i == 1 ? y : z); }
+    const float& operator[](int i) const { return i == 0 ? x : (i == 1 ? y : z); }
+    bool operator==(const TVector3F&) const = default;
 };
 
 // Four singles; as a colour, x y z w are red, green, blue and alpha in 0..1.
 struct TVector4F {
-  float x = 0, y = 0, z = 0, w = 0;
-  float& operator[](int i) { return i == 0 ? x : (i == 1 ? y : (i == 2 ? z : w)); }
-  const float& operator[](int i) const { return i == 0 ? x : (i == 1 ? y : (i == 2 ? z : w)); }
-  bool operator==(const TVector4F&) const = default;
+    float x = 0, y = 0, z = 0, w = 0;
+    float& operator[](int i) { return i == 0 ? x : (i == 1 ? y : (i == 2 ? z : w)); }
+    const float& operator[](int i) const { return i == 0 ? x : (i == 1 ? y : (i == 2 ? z : w)); }
+    bool operator==(const TVector4F&) const = default;
 };
 
 // An RGB colour of three bytes (the colours of editing grips).
 struct TVector3B {
-  std::uint8_t r = 0, g = 0, b = 0;
-  bool operator==(const TVector3B&) const = default;
+    std::uint8_t r = 0, g = 0, b = 0;
+    bool operator==(const TVector3B&) const = default;
 };
 
 using PVector3F = TVector3F*;
@@ -90,19 +90,19 @@ using TViewport = std::array<std::int32_t, 4>;
 
 // The plane a*x + b*y + c*z + d = 0; (a, b, c) is its normal.
 struct TPlane {
-  double a = 0, b = 0, c = 0, d = 0;
-  bool operator==(const TPlane&) const = default;
+    double a = 0, b = 0, c = 0, d = 0;
+    bool operator==(const TPlane&) const = default;
 };
 
 // A 4x4 transformation, column by column: element (row r, column c) is m[4*c + r];
 // columns 0..2 are the images of the axes, m[12..14] the translation. The product
 // A*B applied to a point applies B first. The layout is the one OpenGL expects.
 struct TMatrix4x4D {
-  double m[16] = {};
-  double& operator[](int i) { return m[i]; }
-  const double& operator[](int i) const { return m[i]; }
-  const double* data() const { return m; }
-  bool operator==(const TMatrix4x4D&) const = default;
+    double m[16] = {};
+    double& operator[](int i) { return m[i]; }
+    const double& operator[](int i) const { return m[i]; }
+    const double* data() const { return m; }
+    bool operator==(const TMatrix4x4D&) const = default;
 };
 
 // The four side planes of the prism a fence rectangle sweeps along the view; a point
@@ -119,8 +119,8 @@ using TTessMode = std::array<std::uint32_t, 2>;
 // Dynamic arrays
 // ---------------------------------------------------------------------------
 
-using TVector = std::vector<double>;          // polynomial coefficients and roots
-using TDVector4F = std::vector<float>;        // a colour as R, G, B, A
+using TVector = std::vector<double>;    // polynomial coefficients and roots
+using TDVector4F = std::vector<float>;  // a colour as R, G, B, A
 using TVector2DArray = std::vector<TVector2D>;
 using TVector3FArray = std::vector<TVector3F>;
 using TVector3DArray = std::vector<TVector3D>;
@@ -149,31 +149,31 @@ using TTessModeArray = std::vector<TTessMode>;
 // A construction context that a geometry object keeps: an object and data of its
 // own. Neither reference owns what it points to.
 struct TConstructData {
-  void* Obj = nullptr;
-  void* Data = nullptr;
+    void* Obj = nullptr;
+    void* Data = nullptr;
 };
 
 struct TSurfaceData {
-  TVector3D pt;   // a point on a surface
-  TVector3F n;    // the surface normal there
-  TVector3F uv;   // tangent direction along u
-  TVector3F vv;   // tangent direction along v
+    TVector3D pt;  // a point on a surface
+    TVector3F n;   // the surface normal there
+    TVector3F uv;  // tangent direction along u
+    TVector3F vv;  // tangent direction along v
 };
 
 struct T2DRectangle {
-  std::array<TVector2D, 4> pt;   // the corners
-  std::array<TVector2D, 4> dir;  // one direction per side
+    std::array<TVector2D, 4> pt;   // the corners
+    std::array<TVector2D, 4> dir;  // one direction per side
 };
 
 // Axis-aligned boxes; the all-zero range is the "empty" value.
 struct TRange2D {
-  double Xmin = 0, Ymin = 0, Xmax = 0, Ymax = 0;
-  bool operator==(const TRange2D&) const = default;
+    double Xmin = 0, Ymin = 0, Xmax = 0, Ymax = 0;
+    bool operator==(const TRange2D&) const = default;
 };
 
 struct TRange3D {
-  double Xmin = 0, Ymin = 0, Zmin = 0, Xmax = 0, Ymax = 0, Zmax = 0;
-  bool operator==(const TRange3D&) const = default;
+    double Xmin = 0, Ymin = 0, Zmin = 0, Xmax = 0, Ymax = 0, Zmax = 0;
+    bool operator==(const TRange3D&) const = default;
 };
 
 // ---------------------------------------------------------------------------
@@ -199,56 +199,56 @@ inline constexpr TMatrix4x4D IdentityMatrix{{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0,
 
 // Intersection of two 2D operands: points with their parameters on both operands.
 struct T2DIntersection {
-  bool Intersect = false;
-  bool Coincident = false;
-  bool Touch = false;
-  std::int32_t ICount = 0;
-  TVector2DArray IPoints;
-  TDoubleArray Params1;
-  TDoubleArray Params2;
+    bool Intersect = false;
+    bool Coincident = false;
+    bool Touch = false;
+    std::int32_t ICount = 0;
+    TVector2DArray IPoints;
+    TDoubleArray Params1;
+    TDoubleArray Params2;
 
-  void Create(std::int32_t ic);
-  // Appends a point at position ICount; with check_range the parameters are
-  // clamped to the curve parameter range 0..1.
-  void Add(double p1, double p2, const TVector2D& ipt, bool check_range);
-  // Exchanges Params1 and Params2 (the routine computed with its operands swapped).
-  void ChangeParams();
+    void Create(std::int32_t ic);
+    // Appends a point at position ICount; with check_range the parameters are
+    // clamped to the curve parameter range 0..1.
+    void Add(double p1, double p2, const TVector2D& ipt, bool check_range);
+    // Exchanges Params1 and Params2 (the routine computed with its operands swapped).
+    void ChangeParams();
 };
 
 // The same for 3D operands; Add takes its position from the length of IPoints.
 struct T3DIntersection {
-  bool Intersect = false;
-  bool Coincident = false;
-  bool Touch = false;
-  std::int32_t ICount = 0;
-  TVector3DArray IPoints;
-  TDoubleArray Params1;
-  TDoubleArray Params2;
+    bool Intersect = false;
+    bool Coincident = false;
+    bool Touch = false;
+    std::int32_t ICount = 0;
+    TVector3DArray IPoints;
+    TDoubleArray Params1;
+    TDoubleArray Params2;
 
-  void Create(std::int32_t ic);
-  void Add(double p1, double p2, const TVector3D& ipt, bool check_range);
-  void ChangeParams();
-  // Empties the arrays; flags and ICount stay.
-  void Clear();
+    void Create(std::int32_t ic);
+    void Add(double p1, double p2, const TVector3D& ipt, bool check_range);
+    void ChangeParams();
+    // Empties the arrays; flags and ICount stay.
+    void Clear();
 };
 
 // A ray against a parametric surface.
 struct TRaySurfaceIntersection {
-  bool Intersect = false;
-  bool Touch = false;
-  bool Coincident = false;
-  std::int32_t ICount = 0;
-  double U_touch = 0;
-  double V_touch = 0;
-  TDoubleArray U_tang;
-  TDoubleArray V_tang;
-  TDoubleArray RDist;
+    bool Intersect = false;
+    bool Touch = false;
+    bool Coincident = false;
+    std::int32_t ICount = 0;
+    double U_touch = 0;
+    double V_touch = 0;
+    TDoubleArray U_tang;
+    TDoubleArray V_tang;
+    TDoubleArray RDist;
 
-  // Resets the flags and the count; arrays and the touch point stay.
-  void Create(std::int32_t ic);
-  void AddISPoint(double rd);
-  void AddTouchPoint(double u, double v);
-  void AddTangPoint(double u, double v);
+    // Resets the flags and the count; arrays and the touch point stay.
+    void Create(std::int32_t ic);
+    void AddISPoint(double rd);
+    void AddTouchPoint(double u, double v);
+    void AddTangPoint(double u, double v);
 };
 
 // ---------------------------------------------------------------------------
@@ -270,10 +270,10 @@ inline constexpr TVector2D Vector3DTo2D(const TVector3D& v) { return {v.x, v.y};
 inline constexpr TVector2D Vector3FTo2D(const TVector3F& v) { return {v.x, v.y}; }
 inline constexpr TVector3D Vector2DTo3D(const TVector2D& v) { return {v.x, v.y, 0}; }
 inline constexpr TVector3F Vector2DTo3F(const TVector2D& v) {
-  return {static_cast<float>(v.x), static_cast<float>(v.y), 0};
+    return {static_cast<float>(v.x), static_cast<float>(v.y), 0};
 }
 inline constexpr TVector3F Vector3DTo3F(const TVector3D& v) {
-  return {static_cast<float>(v.x), static_cast<float>(v.y), static_cast<float>(v.z)};
+    return {static_cast<float>(v.x), static_cast<float>(v.y), static_cast<float>(v.z)};
 }
 inline constexpr TVector3F Vector3DToVector3F(const TVector3D& v) { return Vector3DTo3F(v); }
 inline constexpr TVector3D Vector3FTo3D(const TVector3F& v) { return {v.x, v.y, v.z}; }
@@ -309,11 +309,41 @@ TVector4F DVector4FToVector4F(const TDVector4F& v);
 
 // Element kinds.
 enum TElementType : std::uint8_t {
-  etNotDefined, etPoint, etLine, etLineString, etArc, etShape, etCurve, etBSpline, etComplexChain,
-  etComplexShape, etText, etSphere, etSlab, etConic, etTorus, etCell, etExtrudedElement,
-  etRevolvedElement, etTextNode, etKM3TCell, etPort, etRectell, etPrism, etTable, etDimension,
-  etCallout, etKR3TCell, etKW3TCell, etPattern, etBSplineSurface, etPyramid, etTransitionElement,
-  etPIDPort, etPIDCell, etMesh
+    etNotDefined,
+    etPoint,
+    etLine,
+    etLineString,
+    etArc,
+    etShape,
+    etCurve,
+    etBSpline,
+    etComplexChain,
+    etComplexShape,
+    etText,
+    etSphere,
+    etSlab,
+    etConic,
+    etTorus,
+    etCell,
+    etExtrudedElement,
+    etRevolvedElement,
+    etTextNode,
+    etKM3TCell,
+    etPort,
+    etRectell,
+    etPrism,
+    etTable,
+    etDimension,
+    etCallout,
+    etKR3TCell,
+    etKW3TCell,
+    etPattern,
+    etBSplineSurface,
+    etPyramid,
+    etTransitionElement,
+    etPIDPort,
+    etPIDCell,
+    etMesh
 };
 inline constexpr int ElementTypeCount = 35;
 
@@ -321,34 +351,34 @@ inline constexpr int ElementTypeCount = 35;
 // member i; the bits above the last member are always clear.
 template <class E, class Bits, int Count>
 struct TEnumSet {
-  static_assert(Count > 0 && Count <= static_cast<int>(8 * sizeof(Bits)));
-  static constexpr Bits AllMask =
-      Count == static_cast<int>(8 * sizeof(Bits)) ? static_cast<Bits>(~Bits{0})
-                                                  : static_cast<Bits>((Bits{1} << Count) - 1);
-  Bits Mask = 0;
+    static_assert(Count > 0 && Count <= static_cast<int>(8 * sizeof(Bits)));
+    static constexpr Bits AllMask = Count == static_cast<int>(8 * sizeof(Bits))
+                                        ? static_cast<Bits>(~Bits{0})
+                                        : static_cast<Bits>((Bits{1} << Count) - 1);
+    Bits Mask = 0;
 
-  constexpr TEnumSet() = default;
-  constexpr TEnumSet(std::initializer_list<E> members) {
-    for (E e : members) Include(e);
-  }
-  // A set from a stored mask; bits that name no member are dropped.
-  static constexpr TEnumSet FromMask(Bits mask) {
-    TEnumSet s;
-    s.Mask = static_cast<Bits>(mask & AllMask);
-    return s;
-  }
-  constexpr void Include(E e) { Mask = static_cast<Bits>(Mask | Bit(e)); }
-  constexpr void Exclude(E e) { Mask = static_cast<Bits>(Mask & ~Bit(e)); }
-  constexpr bool Contains(E e) const { return (Mask & Bit(e)) != 0; }
-  constexpr bool Empty() const { return Mask == 0; }
-  constexpr bool operator==(const TEnumSet&) const = default;
+    constexpr TEnumSet() = default;
+    constexpr TEnumSet(std::initializer_list<E> members) {
+        for (E e : members) Include(e);
+    }
+    // A set from a stored mask; bits that name no member are dropped.
+    static constexpr TEnumSet FromMask(Bits mask) {
+        TEnumSet s;
+        s.Mask = static_cast<Bits>(mask & AllMask);
+        return s;
+    }
+    constexpr void Include(E e) { Mask = static_cast<Bits>(Mask | Bit(e)); }
+    constexpr void Exclude(E e) { Mask = static_cast<Bits>(Mask & ~Bit(e)); }
+    constexpr bool Contains(E e) const { return (Mask & Bit(e)) != 0; }
+    constexpr bool Empty() const { return Mask == 0; }
+    constexpr bool operator==(const TEnumSet&) const = default;
 
- private:
-  // 0 for a value outside the enumeration.
-  static constexpr Bits Bit(E e) {
-    const auto i = static_cast<unsigned>(e);
-    return i < static_cast<unsigned>(Count) ? static_cast<Bits>(Bits{1} << i) : Bits{0};
-  }
+private:
+    // 0 for a value outside the enumeration.
+    static constexpr Bits Bit(E e) {
+        const auto i = static_cast<unsigned>(e);
+        return i < static_cast<unsigned>(Count) ? static_cast<Bits>(Bits{1} << i) : Bits{0};
+    }
 };
 
 // 8 bytes; bits 35 to 63 are always clear.
@@ -365,19 +395,33 @@ enum TPatternType : std::uint8_t { ptCell, ptFromFile, ptUserDefined };
 enum THatchStyle : std::uint8_t { hsNormal, hsAlternate, hsOuter };
 enum TGradientType : std::uint8_t { gtLinear, gtCurved, gtCylindrical, gtSpherical, gtSemiSpherical };
 enum TSnapType : std::uint8_t {
-  stKeyPoint, stMiddle, stNearest, stCenter, stIntersection, stPort, stAxe, stCloudPoint, stAxeFromCloud
+    stKeyPoint,
+    stMiddle,
+    stNearest,
+    stCenter,
+    stIntersection,
+    stPort,
+    stAxe,
+    stCloudPoint,
+    stAxeFromCloud
 };
 enum TObjectDirection : std::uint8_t { odClockWise, odCounterClockWise, odError };
-enum TDimensionType : std::uint8_t {
-  dtLinear, dtRadial, dtDiameter, dtAngular, dtAngleBetween, dtLinearSegment
-};
+enum TDimensionType : std::uint8_t { dtLinear, dtRadial, dtDiameter, dtAngular, dtAngleBetween, dtLinearSegment };
 enum TDimensionAlignment : std::uint8_t { daView, daModel, daElement, daArbitrary };
 enum TTextPlacement : std::uint8_t { tpAuto, tpManual };
 enum TTextOrientation : std::uint8_t { toAlign, toHorizontal, toVertical };
 enum TTextLocation : std::uint8_t { tlAbove, tlInline, tlOutside };
 enum TAttachmentPoint : std::uint8_t {
-  apCenter, apNearestEdge, apNearestPoint, apLeftOrRight, apTopOrBottom, apFirstStringTop,
-  apFirstStringCenter, apFirstStringBottom, apLastStringCenter, apLastStringBottom
+    apCenter,
+    apNearestEdge,
+    apNearestPoint,
+    apLeftOrRight,
+    apTopOrBottom,
+    apFirstStringTop,
+    apFirstStringCenter,
+    apFirstStringBottom,
+    apLastStringCenter,
+    apLastStringBottom
 };
 enum TAnglesFormat : std::uint8_t { afDecimal, afDegrees, afRadians };
 enum TTerminatorType : std::uint8_t { ttNone, ttMark, ttArrow, ttTriangle, ttCircle, ttPoint };
@@ -385,7 +429,15 @@ enum TDimensionUnits : std::uint8_t { duMaster, duSub };
 enum THorizontalAlignment : std::uint8_t { haLeft, haCenter, haRight };
 enum TVerticalAlignment : std::uint8_t { vaBottom, vaCenter, vaTop };
 enum class TAlignment : std::uint8_t {
-  LeftBottom, LeftCenter, LeftTop, CenterBottom, CenterCenter, CenterTop, RightBottom, RightCenter, RightTop
+    LeftBottom,
+    LeftCenter,
+    LeftTop,
+    CenterBottom,
+    CenterCenter,
+    CenterTop,
+    RightBottom,
+    RightCenter,
+    RightTop
 };
 enum TTxtPlacement : std::uint8_t { tpOrigin, tpAboveElement, tpBelowElement, tpOnElement };
 enum TTablePartsPlacement : std::uint8_t { tppLeft, tppRight, tppBottom, tppTop };
@@ -394,22 +446,50 @@ enum TViewOrientation : std::uint8_t { voCustom, voTop, voBottom, voFront, voBac
 enum TViewNavigationMode : std::uint8_t { vnNone, vnRotating, vnMoving, vnSliding, vnElevating, vnZooming };
 enum TGridOrientation : std::uint8_t { goTop, goFront, goRight, goView };
 enum TElementOperationType : std::uint8_t {
-  otModEHeader, otModDHeader, otModElement, otFullModElement, otEditAttributes, otNewElement, otDelElement
+    otModEHeader,
+    otModDHeader,
+    otModElement,
+    otFullModElement,
+    otEditAttributes,
+    otNewElement,
+    otDelElement
 };
 enum TFenceMode : std::uint8_t { fmInside, fmOutside, fmCrossInside, fmCrossOutside };
 enum TAddAction : std::uint8_t { aaOverwrite, aaSkip, aaQuery };
 enum TLeaderType : std::uint8_t { ltLinear, ltCurve };
-enum TFrameType : std::uint8_t {
-  ftNone, ftCircle, ftRectangle, ftTriangle, ftRhomb, ftHexagon, ftOctagon, ftCapsule
-};
+enum TFrameType : std::uint8_t { ftNone, ftCircle, ftRectangle, ftTriangle, ftRhomb, ftHexagon, ftOctagon, ftCapsule };
 enum TVertexType : std::uint8_t { ctSharp, ctRounded, ctChamfered };
 enum TPAttributeType : std::uint8_t { atString, atInt, atFloat, atNull };
 enum TSelectionMode : std::uint8_t { smNone, smAll, smNew, smAdd, smSubtract, smInvert };
 enum THandleType : std::uint8_t {
-  htGeneral, htVertex, ht3DElementVertex, htCenter, htOrigin, htKeyPoint, htAngle, htElementProperties,
-  htPortExtend, htPortMove, htPortRotate, ht2DRotate, ht2DMirror, ht3DRotate, htClipVolumeVertex,
-  htClipVolumePosition, htClipVolumeRotate, htPlanePosition, htText, htTable, htTableCell, htTableCellText,
-  htTableRow, htTableColumn, htTableCellBorderH, htTableCellBorderV, htTablePartsPlacement, htTableBreak
+    htGeneral,
+    htVertex,
+    ht3DElementVertex,
+    htCenter,
+    htOrigin,
+    htKeyPoint,
+    htAngle,
+    htElementProperties,
+    htPortExtend,
+    htPortMove,
+    htPortRotate,
+    ht2DRotate,
+    ht2DMirror,
+    ht3DRotate,
+    htClipVolumeVertex,
+    htClipVolumePosition,
+    htClipVolumeRotate,
+    htPlanePosition,
+    htText,
+    htTable,
+    htTableCell,
+    htTableCellText,
+    htTableRow,
+    htTableColumn,
+    htTableCellBorderH,
+    htTableCellBorderV,
+    htTablePartsPlacement,
+    htTableBreak
 };
 using THandleTypeSet = TEnumSet<THandleType, std::uint32_t, htTableBreak + 1>;
 enum TColorMode : std::uint8_t { cmRGB, cmGrayscale, cmMonochrome };
@@ -419,50 +499,50 @@ enum TFormatType : std::uint8_t { ftNumerical, ftDateTime, ftText };
 // --- element header and display header (in memory) -----------------------------
 
 struct TPLElementHeader {
-  std::int32_t ID = 0;                  // identifier in the drawing file
-  TElementType ElementType = etNotDefined;
-  bool Deleted = false;
-  std::int32_t ComplexId = 0;           // the complex element that owns this one
-  std::uint16_t Level = 0;
-  std::int32_t Size = 0;                // size of the element's record in the file
-  std::intptr_t Tag = 0;                // free for the program's use
-  std::string Group;
-  std::uint16_t Aspect = 0;
-  bool ReadOnly = false;
-  std::string AppCode;
-  TRange3D Range;                       // bounding box
+    std::int32_t ID = 0;  // identifier in the drawing file
+    TElementType ElementType = etNotDefined;
+    bool Deleted = false;
+    std::int32_t ComplexId = 0;  // the complex element that owns this one
+    std::uint16_t Level = 0;
+    std::int32_t Size = 0;  // size of the element's record in the file
+    std::intptr_t Tag = 0;  // free for the program's use
+    std::string Group;
+    std::uint16_t Aspect = 0;
+    bool ReadOnly = false;
+    std::string AppCode;
+    TRange3D Range;  // bounding box
 };
 
 struct TPLDisplayHeader {
-  std::uint8_t Color = 0;               // index into the colour table
-  float AlphaValue = 0;
-  std::uint8_t LineWidth = 0;           // line-width index
-  std::uint16_t LineStyle = 0;          // line-style number
+    std::uint8_t Color = 0;  // index into the colour table
+    float AlphaValue = 0;
+    std::uint8_t LineWidth = 0;   // line-width index
+    std::uint16_t LineStyle = 0;  // line-style number
 };
 
 // --- platform values held by settings records ----------------------------------
 
 // The fields of a Windows logical font; the face name is UTF-8 (at most 31 characters).
 struct TLogFont {
-  std::int32_t lfHeight = 0;
-  std::int32_t lfWidth = 0;
-  std::int32_t lfEscapement = 0;
-  std::int32_t lfOrientation = 0;
-  std::int32_t lfWeight = 0;
-  std::uint8_t lfItalic = 0;
-  std::uint8_t lfUnderline = 0;
-  std::uint8_t lfStrikeOut = 0;
-  std::uint8_t lfCharSet = 0;
-  std::uint8_t lfOutPrecision = 0;
-  std::uint8_t lfClipPrecision = 0;
-  std::uint8_t lfQuality = 0;
-  std::uint8_t lfPitchAndFamily = 0;
-  std::string lfFaceName;
+    std::int32_t lfHeight = 0;
+    std::int32_t lfWidth = 0;
+    std::int32_t lfEscapement = 0;
+    std::int32_t lfOrientation = 0;
+    std::int32_t lfWeight = 0;
+    std::uint8_t lfItalic = 0;
+    std::uint8_t lfUnderline = 0;
+    std::uint8_t lfStrikeOut = 0;
+    std::uint8_t lfCharSet = 0;
+    std::uint8_t lfOutPrecision = 0;
+    std::uint8_t lfClipPrecision = 0;
+    std::uint8_t lfQuality = 0;
+    std::uint8_t lfPitchAndFamily = 0;
+    std::string lfFaceName;
 };
 
 // A rectangle in view pixels (left and top inclusive, right and bottom exclusive).
 struct TPixelRect {
-  std::int32_t Left = 0, Top = 0, Right = 0, Bottom = 0;
+    std::int32_t Left = 0, Top = 0, Right = 0, Bottom = 0;
 };
 
 // Mouse buttons, shift states and the close action of a form, as the engine's events
@@ -475,169 +555,169 @@ enum TCloseAction : std::uint8_t { caNone, caHide, caFree, caMinimize };
 // --- settings and state records --------------------------------------------------
 
 struct TLineStyle {
-  std::string Name;
-  std::string Description;
-  std::uint16_t Pattern = 0;      // 16-step dash pattern, bit j for step j
-  std::uint16_t AltPattern = 0;
-  std::int32_t ScaleFactor = 0;
+    std::string Name;
+    std::string Description;
+    std::uint16_t Pattern = 0;  // 16-step dash pattern, bit j for step j
+    std::uint16_t AltPattern = 0;
+    std::int32_t ScaleFactor = 0;
 };
 using TLineStylesCollection = std::vector<TLineStyle>;
 using PLineStylesCollection = TLineStylesCollection*;
 
 struct TSelElement {
-  std::uintptr_t EAddr = 0;  // reference of a picked element
-  float EDepth = 0;
+    std::uintptr_t EAddr = 0;  // reference of a picked element
+    float EDepth = 0;
 };
 using TSelectionBuffer = std::vector<TSelElement>;
 
 struct TViewInfo {
-  std::int32_t ElementsCount = 0;
-  std::int32_t TrianglesCount = 0;
+    std::int32_t ElementsCount = 0;
+    std::int32_t TrianglesCount = 0;
 };
 
 struct TOrigin {
-  bool Active = false;
-  TVector3D Position;
+    bool Active = false;
+    TVector3D Position;
 };
 
 struct TFence {
-  bool Active = false;
-  std::int32_t View = 0;
-  TVector3D LeftTop, RightTop, LeftBottom, RightBottom;  // corners in model space
-  double Width = 0, Height = 0;
-  TPixelRect ViewRect;
+    bool Active = false;
+    std::int32_t View = 0;
+    TVector3D LeftTop, RightTop, LeftBottom, RightBottom;  // corners in model space
+    double Width = 0, Height = 0;
+    TPixelRect ViewRect;
 };
 
 struct TLevelInfo {
-  std::string Name;
-  std::string Description;
-  std::uint16_t Number = 0;
-  bool Exist = false;
-  bool Locked = false;
-  bool GlobalDisplay = false;  // True exactly when all eight ViewVisible flags are set
-  std::array<bool, 8> ViewVisible{};
+    std::string Name;
+    std::string Description;
+    std::uint16_t Number = 0;
+    bool Exist = false;
+    bool Locked = false;
+    bool GlobalDisplay = false;  // True exactly when all eight ViewVisible flags are set
+    std::array<bool, 8> ViewVisible{};
 };
 
 struct TLevelsInfo {
-  std::vector<TLevelInfo> Levels;
-  std::uint16_t ActiveLevel = 0;
+    std::vector<TLevelInfo> Levels;
+    std::uint16_t ActiveLevel = 0;
 };
 
 struct TDesignUnit {
-  std::string Name;
-  std::string ShortName;  // the unit's symbol
-  double KWU = 0;         // size of one unit in millimetres
+    std::string Name;
+    std::string ShortName;  // the unit's symbol
+    double KWU = 0;         // size of one unit in millimetres
 };
 using TDesignUnitsCollection = std::vector<TDesignUnit>;
 
 struct TDesignUnits {
-  TDesignUnit Master;
-  TDesignUnit Sub;
-  double KMS = 0;  // ratio of master to sub units
+    TDesignUnit Master;
+    TDesignUnit Sub;
+    double KMS = 0;  // ratio of master to sub units
 };
 
 struct TFontSettings {
-  std::string StyleName;
-  TLogFont FontParams;
-  float SymbolHeight = 0, SymbolWidth = 0, LineSpace = 0, InterCharSpace = 0;
-  bool Underline = false, FixedColor = false;
-  TAlignment Alignment = TAlignment::LeftBottom;
-  TFillType FillType = TFillType::None;
-  std::uint8_t TextColor = 0, FillColor = 0;
-  float SlantAngle = 0;
+    std::string StyleName;
+    TLogFont FontParams;
+    float SymbolHeight = 0, SymbolWidth = 0, LineSpace = 0, InterCharSpace = 0;
+    bool Underline = false, FixedColor = false;
+    TAlignment Alignment = TAlignment::LeftBottom;
+    TFillType FillType = TFillType::None;
+    std::uint8_t TextColor = 0, FillColor = 0;
+    float SlantAngle = 0;
 };
 
 // One element affected by an undo operation.
 struct TOperandInfo {
-  std::int32_t EID = 0, ElementPos = 0, BlobPos = 0, ElementSize = 0, BlobSize = 0;
-  TElementOperationType Operation = otModEHeader;
-  std::int32_t UndoBlockPos = 0;
-  bool IsUse = false;
+    std::int32_t EID = 0, ElementPos = 0, BlobPos = 0, ElementSize = 0, BlobSize = 0;
+    TElementOperationType Operation = otModEHeader;
+    std::int32_t UndoBlockPos = 0;
+    bool IsUse = false;
 };
 using TOperandInfoArray = std::vector<TOperandInfo>;
 
 struct TValueFormatSettings {
-  TFormatType FormatType = ftNumerical;
-  std::string FormatString, Prefix, Suffix;
-  std::uint8_t IntegerDigits = 0, DecimalDigits = 0, Days = 0, Months = 0, Years = 0, Hours = 0, Minutes = 0,
-               Seconds = 0;
-  bool CustomString = false, Thousands = false, TrailingZeros = false, Scientific = false,
-       DateDelimeter = false, TimeDelimeter = false, AM_PM = false;
+    TFormatType FormatType = ftNumerical;
+    std::string FormatString, Prefix, Suffix;
+    std::uint8_t IntegerDigits = 0, DecimalDigits = 0, Days = 0, Months = 0, Years = 0, Hours = 0, Minutes = 0,
+                 Seconds = 0;
+    bool CustomString = false, Thousands = false, TrailingZeros = false, Scientific = false, DateDelimeter = false,
+         TimeDelimeter = false, AM_PM = false;
 };
 
 struct TDimensionSettings {
-  std::string StyleName, TextStyle;
-  TTextOrientation TextOrientation = toAlign;
-  TTextLocation TextLocation = tlAbove;
-  TPLDisplayHeader TextAttr, DimLinesAttr, ExtLinesAttr, TerminatorAttr;
-  TTerminatorType TerminatorType = ttNone;
-  float TerminatorWidth = 0, TerminatorHeight = 0, ExtLineOffset = 0, ExtLineExtension = 0,
-        LabelVertOffset = 0, LabelHorizOffset = 0;
-  TDimensionUnits Units = duMaster;
-  TAnglesFormat AnglesFormat = afDecimal;
-  std::int32_t UnitsPrecision = 0, AnglePrecision = 0;
-  bool ShowLabel = false;
-  std::string DiamSymbol;
-  float Scale = 0;
-  bool UseTxtSize = false, CalloutAsLabel = false;
+    std::string StyleName, TextStyle;
+    TTextOrientation TextOrientation = toAlign;
+    TTextLocation TextLocation = tlAbove;
+    TPLDisplayHeader TextAttr, DimLinesAttr, ExtLinesAttr, TerminatorAttr;
+    TTerminatorType TerminatorType = ttNone;
+    float TerminatorWidth = 0, TerminatorHeight = 0, ExtLineOffset = 0, ExtLineExtension = 0, LabelVertOffset = 0,
+          LabelHorizOffset = 0;
+    TDimensionUnits Units = duMaster;
+    TAnglesFormat AnglesFormat = afDecimal;
+    std::int32_t UnitsPrecision = 0, AnglePrecision = 0;
+    bool ShowLabel = false;
+    std::string DiamSymbol;
+    float Scale = 0;
+    bool UseTxtSize = false, CalloutAsLabel = false;
 };
 
 struct TCallOutSettings {
-  std::string StyleName, TextStyle;
-  TTextOrientation TextOrientation = toAlign;
-  TPLDisplayHeader LeaderLineAttr, TerminatorAttr, TextAttr, FrameAttr;
-  TTerminatorType TerminatorType = ttNone;
-  float TerminatorWidth = 0, TerminatorHeight = 0;
-  TLeaderType LeaderType = ltLinear;
-  bool InlineLeader = false;
-  float InlineLeaderLength = 0, LabelVertOffset = 0, LabelHorizOffset = 0;
-  TFrameType FrameType = ftNone;
-  float FrameWidth = 0, FrameHeight = 0;
-  bool FrameAutoSize = false, UseTxtSize = false, UnderlineText = false;
-  TAttachmentPoint AttachmentPoint = apCenter;
+    std::string StyleName, TextStyle;
+    TTextOrientation TextOrientation = toAlign;
+    TPLDisplayHeader LeaderLineAttr, TerminatorAttr, TextAttr, FrameAttr;
+    TTerminatorType TerminatorType = ttNone;
+    float TerminatorWidth = 0, TerminatorHeight = 0;
+    TLeaderType LeaderType = ltLinear;
+    bool InlineLeader = false;
+    float InlineLeaderLength = 0, LabelVertOffset = 0, LabelHorizOffset = 0;
+    TFrameType FrameType = ftNone;
+    float FrameWidth = 0, FrameHeight = 0;
+    bool FrameAutoSize = false, UseTxtSize = false, UnderlineText = false;
+    TAttachmentPoint AttachmentPoint = apCenter;
 };
 
 struct TCellBorderAttr {
-  bool Enable = false;
-  TPLDisplayHeader Attr;
+    bool Enable = false;
+    TPLDisplayHeader Attr;
 };
 
 struct TTableCellSettings {
-  std::string StyleName, TxtStyle, ValueFormat;
-  THorizontalAlignment TextAlignmentH = haLeft;
-  TVerticalAlignment TextAlignmentV = vaBottom;
-  float HorizontalMargins = 0, VerticalMargins = 0, TxtAngle = 0;
-  bool WordWrap = false, Filled = false, TxtColorOverride = false;
-  std::uint8_t FillColor = 0, TextColor = 0;
-  std::string Format;
-  std::array<TCellBorderAttr, 2> InsideBorders{};
-  std::array<TCellBorderAttr, 4> OutsideBorders{};
+    std::string StyleName, TxtStyle, ValueFormat;
+    THorizontalAlignment TextAlignmentH = haLeft;
+    TVerticalAlignment TextAlignmentV = vaBottom;
+    float HorizontalMargins = 0, VerticalMargins = 0, TxtAngle = 0;
+    bool WordWrap = false, Filled = false, TxtColorOverride = false;
+    std::uint8_t FillColor = 0, TextColor = 0;
+    std::string Format;
+    std::array<TCellBorderAttr, 2> InsideBorders{};
+    std::array<TCellBorderAttr, 4> OutsideBorders{};
 };
 
 struct TTableSettings {
-  std::string StyleName, TitleStyle, HeaderStyle, FooterStyle, DataStyle;
+    std::string StyleName, TitleStyle, HeaderStyle, FooterStyle, DataStyle;
 };
 
 // The active graphic attributes for new elements.
 struct TAppGraphicAttributes {
-  std::uint8_t Color = 0, FillColor = 0, TextColor = 0, LineWidth = 0;
-  std::uint16_t Level = 0, LineStyle = 0, Aspect = 0;
-  TFillType FillType = TFillType::None;
-  float Transparency = 0;
-  TVector4F ColorValue, FillColorValue, TextColorValue;
+    std::uint8_t Color = 0, FillColor = 0, TextColor = 0, LineWidth = 0;
+    std::uint16_t Level = 0, LineStyle = 0, Aspect = 0;
+    TFillType FillType = TFillType::None;
+    float Transparency = 0;
+    TVector4F ColorValue, FillColorValue, TextColorValue;
 };
 using PAppGraphicAttributes = TAppGraphicAttributes*;
 
 struct TRenderSettings {
-  std::int32_t Lod = 0;
-  float GeometryTolerance = 0;
-  double Scale = 0, cdx = 0, cdy = 0, cdz = 0;
-  TVector4F SelectionColor, HiliteColor, GridColor;
-  TDrawType DrawType = dtViewing;
-  std::uint16_t Aspects = 0;
-  // The drawn width of each line-width index.
-  std::array<float, 16> LineWidthsMapping{1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
-  PLineStylesCollection LineStyles = nullptr;  // not owned
+    std::int32_t Lod = 0;
+    float GeometryTolerance = 0;
+    double Scale = 0, cdx = 0, cdy = 0, cdz = 0;
+    TVector4F SelectionColor, HiliteColor, GridColor;
+    TDrawType DrawType = dtViewing;
+    std::uint16_t Aspects = 0;
+    // The drawn width of each line-width index.
+    std::array<float, 16> LineWidthsMapping{1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
+    PLineStylesCollection LineStyles = nullptr;  // not owned
 };
 using PRenderSettings = TRenderSettings*;
 
@@ -648,65 +728,64 @@ std::array<std::uint8_t, 64> LineWidthsMappingToBytes(const std::array<float, 16
 bool LineWidthsMappingFromBytes(const std::uint8_t* data, std::size_t size, std::array<float, 16>& widths);
 
 struct TAppSettings {
-  bool AutoSave = false, BackupFiles = false, FilterMode = false, Opengl11 = false;
-  double BackupPeriod = 0;
-  bool GridLock = false, DynamicGridSize = false;
-  double GridSize = 0;
-  TGridOrientation GridOrientation = goTop;
+    bool AutoSave = false, BackupFiles = false, FilterMode = false, Opengl11 = false;
+    double BackupPeriod = 0;
+    bool GridLock = false, DynamicGridSize = false;
+    double GridSize = 0;
+    TGridOrientation GridOrientation = goTop;
 };
 
 struct TCFGVar {
-  std::string Name, Def, AppName;
-  bool ReadOnly = false, notDeletable = false;
+    std::string Name, Def, AppName;
+    bool ReadOnly = false, notDeletable = false;
 };
 using TCFGVars = std::vector<TCFGVar>;
 
 struct TGLMaterial {
-  TVector4F Ambient, Diffuse, Specular;
+    TVector4F Ambient, Diffuse, Specular;
 };
 
 struct TGLLight {
-  bool Enabled = false;
-  TVector4F Position;
-  TGLMaterial Material;
+    bool Enabled = false;
+    TVector4F Position;
+    TGLMaterial Material;
 };
 using TGLLights = std::array<TGLLight, 2>;
 
 struct TViewSettings {
-  double dx = 0, dy = 0, dz = 0, AngleX = 0, AngleY = 0, PersAngle = 0, vNear = 0, vFar = 0, vLeft = 0,
-         vRight = 0, vTop = 0, vBottom = 0, CenterDistance = 0, Min_vNear = 0;
-  TViewOrientation ViewOrient = voCustom;
-  TColor FColor = 0, FColorT = 0, FColorB = 0, TxtColor = 0, TxtColorG = 0;
-  bool gradient = false, wiremode = false, silhuette = false, hiddenlines = false, perspective = false,
-       ShowInfo = false, Fill = false, MultiSampling = false, Transparency = false, ShowAxes = false,
-       ShowTextNodes = false, ShowLS = false, ShowLW = false, ShowGrid = false, Mode2D = false,
-       AnimateRotation = false, UseClipVolume = false;
-  std::int32_t NaviCubeLocation = 0;
+    double dx = 0, dy = 0, dz = 0, AngleX = 0, AngleY = 0, PersAngle = 0, vNear = 0, vFar = 0, vLeft = 0, vRight = 0,
+           vTop = 0, vBottom = 0, CenterDistance = 0, Min_vNear = 0;
+    TViewOrientation ViewOrient = voCustom;
+    TColor FColor = 0, FColorT = 0, FColorB = 0, TxtColor = 0, TxtColorG = 0;
+    bool gradient = false, wiremode = false, silhuette = false, hiddenlines = false, perspective = false,
+         ShowInfo = false, Fill = false, MultiSampling = false, Transparency = false, ShowAxes = false,
+         ShowTextNodes = false, ShowLS = false, ShowLW = false, ShowGrid = false, Mode2D = false,
+         AnimateRotation = false, UseClipVolume = false;
+    std::int32_t NaviCubeLocation = 0;
 };
 
 // The state of one drawing pass of a view, handed to every element's drawing.
 struct TViewOptions {
-  TFrustumVolume Frustum{};
-  double VPSize = 0, PersAngle = 0, Aspect = 0;
-  std::int32_t VPPixelSize = 0;
-  double PixPerUnit = 0;  // view pixels per model unit
-  float LineWidthScaleFactor = 0;
-  double DK = 0;
-  bool Mode2D = false, Mode = false, HiddenLines = false, Silhouette = false, Perspective = false,
-       Lighting = false, SelectionMode = false, ConstructionMode = false, ShowInformation = false, Fill = false,
-       Multisampling = false, TransparentMode = false, ShowTextNodes = false, ShowLineStyles = false,
-       ShowLineWeights = false, ShowAxes = false, ShowGlobalAxes = false, ShowGrid = false, SnapToGrid = false,
-       UseClipVolume = false, GraphicsMode = false, ImageMode = false, MonoColorMode = false,
-       FBO_Enabled = false, VBO_Enabled = false;
-  std::int32_t PassNumber = 0, ElementsCount = 0, TransparentCount = 0, TrianglesCount = 0, ViewID = 0;
+    TFrustumVolume Frustum{};
+    double VPSize = 0, PersAngle = 0, Aspect = 0;
+    std::int32_t VPPixelSize = 0;
+    double PixPerUnit = 0;  // view pixels per model unit
+    float LineWidthScaleFactor = 0;
+    double DK = 0;
+    bool Mode2D = false, Mode = false, HiddenLines = false, Silhouette = false, Perspective = false, Lighting = false,
+         SelectionMode = false, ConstructionMode = false, ShowInformation = false, Fill = false, Multisampling = false,
+         TransparentMode = false, ShowTextNodes = false, ShowLineStyles = false, ShowLineWeights = false,
+         ShowAxes = false, ShowGlobalAxes = false, ShowGrid = false, SnapToGrid = false, UseClipVolume = false,
+         GraphicsMode = false, ImageMode = false, MonoColorMode = false, FBO_Enabled = false, VBO_Enabled = false;
+    std::int32_t PassNumber = 0, ElementsCount = 0, TransparentCount = 0, TrianglesCount = 0, ViewID = 0;
 };
 using PViewOptions = TViewOptions*;
 
 struct TClipVolumeData {
-  TVector3D Origin;
-  TFrustumVolume Planes{};
-  double FLength = 0, FWidth = 0, FHeight = 0;  // the box's extents
-  double ax = 0, ay = 0, az = 0;                 // its rotation angles
+    TVector3D Origin;
+    TFrustumVolume Planes{};
+    double FLength = 0, FWidth = 0, FHeight = 0;  // the box's extents
+    double ax = 0, ay = 0, az = 0;                // its rotation angles
 };
 
 // --- event types ---------------------------------------------------------------------
@@ -716,10 +795,10 @@ class TPLElement;  // a drawing element
 using TNotifyEvent = std::function<void(void* Sender)>;
 using TCoordinateChange = std::function<void(double x, double y, double z)>;
 using TInfoMessage = std::function<void(const std::string& Text)>;
-using TVPMouseButtonEvent = std::function<void(void* Sender, TMouseButton Button, TShiftState Shift,
-                                               std::int32_t vp_x, std::int32_t vp_y, double X, double Y, double Z)>;
-using TVPMouseMoveEvent = std::function<void(void* Sender, TShiftState Shift, std::int32_t vp_x,
-                                             std::int32_t vp_y, double X, double Y, double Z)>;
+using TVPMouseButtonEvent = std::function<void(void* Sender, TMouseButton Button, TShiftState Shift, std::int32_t vp_x,
+                                               std::int32_t vp_y, double X, double Y, double Z)>;
+using TVPMouseMoveEvent = std::function<void(void* Sender, TShiftState Shift, std::int32_t vp_x, std::int32_t vp_y,
+                                             double X, double Y, double Z)>;
 using TVPEvent = std::function<void(void* Sender)>;
 using TPChangeListEvent = std::function<void()>;
 using TViewEvent = std::function<void(std::int32_t view)>;
@@ -731,8 +810,8 @@ using TPLBeforeSaveElementEvent = std::function<void(std::int32_t FileId, TPLEle
 using TPLSaveElementEvent = std::function<void(std::int32_t FileId, std::int32_t EID)>;
 // OpData: the bytes of the operation's memory stream.
 using TPLUndoRedoDataEvent = std::function<void(const std::string& OpName, std::vector<std::uint8_t>& OpData)>;
-using TPLElementOperationEvent = std::function<void(TElementOperationType op_type, std::int32_t FileId,
-                                                    std::int32_t EId)>;
+using TPLElementOperationEvent =
+    std::function<void(TElementOperationType op_type, std::int32_t FileId, std::int32_t EId)>;
 using TPLUndoRedoOperationEvent = std::function<void(std::int32_t opId)>;
 using TPLKeyInExecuteEvent = std::function<void(const std::string& KeyIn)>;
 using TPickColorProcedure = std::function<void()>;
@@ -740,32 +819,32 @@ using TPickColorProcedure = std::function<void()>;
 // The handlers one window of the engine registers with the application object, which
 // calls the assigned ones when a list or state changes.
 class TAppFormEvents {
- public:
-  TNotifyEvent OnChangeFilesList;
-  TNotifyEvent OnChangeLevelsList;
-  TPChangeListEvent OnChangeLineStylesList;
-  TPChangeListEvent OnChangeTextStylesList;
-  TPChangeListEvent OnChangeTableCellStylesList;
-  TPChangeListEvent OnChangeTableStylesList;
-  TPChangeListEvent OnChangeDimensionStylesList;
-  TPChangeListEvent OnChangeCalloutStylesList;
-  TPChangeListEvent OnChangeFormatsList;
-  TPChangeListEvent OnChangeGraphicAttributes;
-  TPChangeListEvent OnChangeSnapModes;
-  TPChangeListEvent OnChangeContentsList;
-  TPLKeyInExecuteEvent OnExecute;
-  TViewEvent OnChangeSelection;
-  bool NeedFile = false;  // the window needs an open file
+public:
+    TNotifyEvent OnChangeFilesList;
+    TNotifyEvent OnChangeLevelsList;
+    TPChangeListEvent OnChangeLineStylesList;
+    TPChangeListEvent OnChangeTextStylesList;
+    TPChangeListEvent OnChangeTableCellStylesList;
+    TPChangeListEvent OnChangeTableStylesList;
+    TPChangeListEvent OnChangeDimensionStylesList;
+    TPChangeListEvent OnChangeCalloutStylesList;
+    TPChangeListEvent OnChangeFormatsList;
+    TPChangeListEvent OnChangeGraphicAttributes;
+    TPChangeListEvent OnChangeSnapModes;
+    TPChangeListEvent OnChangeContentsList;
+    TPLKeyInExecuteEvent OnExecute;
+    TViewEvent OnChangeSelection;
+    bool NeedFile = false;  // the window needs an open file
 };
 
 // --- single-bit masks ------------------------------------------------------------------
 
 // Entry i is 2^i.
 inline constexpr std::array<std::uint64_t, 64> BitMasks = [] {
-  std::array<std::uint64_t, 64> masks{};
-  for (int i = 0; i < 63; ++i) masks[static_cast<std::size_t>(i)] = std::uint64_t{1} << i;
-  masks[63] = 0x8000000000000000ull;
-  return masks;
+    std::array<std::uint64_t, 64> masks{};
+    for (int i = 0; i < 63; ++i) masks[static_cast<std::size_t>(i)] = std::uint64_t{1} << i;
+    masks[63] = 0x8000000000000000ull;
+    return masks;
 }();
 
 }  // namespace cvp

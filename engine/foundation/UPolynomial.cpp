@@ -19,12 +19,11 @@ double CubeRootOf(double x) { return std::pow(x, 1.0 / 3.0); }
 // The cube root of a signed value: the negated root of the magnitude for negative values.
 double SignedCubeRoot(double x) { return x < 0 ? -CubeRootOf(-x) : CubeRootOf(x); }
 
-} // namespace
+}  // namespace
 
 double TPolynomial::Evaluate(double x) const {
     double v = 0;
-    for (auto i = coeffs.size(); i-- > 0;)
-        v = v * x + coeffs[i];
+    for (auto i = coeffs.size(); i-- > 0;) v = v * x + coeffs[i];
     return v;
 }
 
@@ -32,15 +31,13 @@ TPolynomial TPolynomial::getDerivative() const {
     TPolynomial d;
     if (coeffs.size() > 1) {
         d.coeffs.resize(coeffs.size() - 1);
-        for (std::size_t i = 1; i < coeffs.size(); ++i)
-            d.coeffs[i - 1] = static_cast<double>(i) * coeffs[i];
+        for (std::size_t i = 1; i < coeffs.size(); ++i) d.coeffs[i - 1] = static_cast<double>(i) * coeffs[i];
     }
     return d;
 }
 
 void TPolynomial::Simplify() {
-    while (!coeffs.empty() && IsZero(coeffs.back(), LengthTolerance))
-        coeffs.pop_back();
+    while (!coeffs.empty() && IsZero(coeffs.back(), LengthTolerance)) coeffs.pop_back();
 }
 
 bool TPolynomial::Bisection(double Min, double Max, double& Root) const {
@@ -65,8 +62,7 @@ bool TPolynomial::Bisection(double Min, double Max, double& Root) const {
     for (int i = 0; i < n; ++i) {
         Root = (Min + Max) / 2;
         const double v = Evaluate(Root);
-        if (IsZero(v, LengthTolerance))
-            break;
+        if (IsZero(v, LengthTolerance)) break;
         if (v * fMin < 0) {
             Max = Root;
         } else {
@@ -80,43 +76,35 @@ bool TPolynomial::Bisection(double Min, double Max, double& Root) const {
 TDoubleArray TPolynomial::getRootsInInterval(double Min, double Max) const {
     TDoubleArray roots;
     double r = 0;
-    if (coeffs.size() < 2)
-        return roots;
+    if (coeffs.size() < 2) return roots;
     if (coeffs.size() == 2) {
-        if (Bisection(Min, Max, r))
-            roots.push_back(r);
+        if (Bisection(Min, Max, r)) roots.push_back(r);
         return roots;
     }
     const TDoubleArray d = getDerivative().getRootsInInterval(Min, Max);
     if (d.empty()) {
-        if (Bisection(Min, Max, r))
-            roots.push_back(r);
+        if (Bisection(Min, Max, r)) roots.push_back(r);
         return roots;
     }
     double lo = Min;
     for (double di : d) {
-        if (Bisection(lo, di, r))
-            roots.push_back(r);
+        if (Bisection(lo, di, r)) roots.push_back(r);
         lo = di;
     }
-    if (Bisection(lo, Max, r))
-        roots.push_back(r);
+    if (Bisection(lo, Max, r)) roots.push_back(r);
     return roots;
 }
 
 TDoubleArray TPolynomial::getLinearRoot() const {
-    if (coeffs.size() != 2 || !(std::fabs(coeffs[1]) > LengthTolerance))
-        return {};
+    if (coeffs.size() != 2 || !(std::fabs(coeffs[1]) > LengthTolerance)) return {};
     return {-coeffs[0] / coeffs[1]};
 }
 
 TDoubleArray TPolynomial::getQuadraticRoots() const {
-    if (coeffs.size() != 3)
-        return {};
+    if (coeffs.size() != 3) return {};
     const double a = coeffs[1] / coeffs[2], b = coeffs[0] / coeffs[2];
     const double D = a * a - 4 * b;
-    if (IsZero(D, DiscriminantTolerance))
-        return {-a / 2};
+    if (IsZero(D, DiscriminantTolerance)) return {-a / 2};
     if (D > 0) {
         const double s = std::sqrt(D);
         return {(-a + s) / 2, (-a - s) / 2};
@@ -125,8 +113,7 @@ TDoubleArray TPolynomial::getQuadraticRoots() const {
 }
 
 TDoubleArray TPolynomial::getCubicRoots() const {
-    if (coeffs.size() != 4)
-        return {};
+    if (coeffs.size() != 4) return {};
     const double a0 = coeffs[0] / coeffs[3], a1 = coeffs[1] / coeffs[3], a2 = coeffs[2] / coeffs[3];
     const double offset = a2 / 3;
     const double p = (3 * a1 - a2 * a2) / 3;
@@ -149,22 +136,19 @@ TDoubleArray TPolynomial::getCubicRoots() const {
 }
 
 TDoubleArray TPolynomial::getQuarticRoots() const {
-    if (coeffs.size() != 5)
-        return {};
+    if (coeffs.size() != 5) return {};
     const double a0 = coeffs[0] / coeffs[4], a1 = coeffs[1] / coeffs[4];
     const double a2 = coeffs[2] / coeffs[4], a3 = coeffs[3] / coeffs[4];
     const TDoubleArray resolvent =
         TPolynomial({-a3 * a3 * a0 + 4 * a2 * a0 - a1 * a1, a3 * a1 - 4 * a0, -a2, 1}).getCubicRoots();
     TDoubleArray roots;
-    if (resolvent.empty())
-        return roots;
+    if (resolvent.empty()) return roots;
     const double y = resolvent.front();
     const double D = a3 * a3 / 4 - a2 + y;
     const double shift = -a3 / 4;
     if (IsZero(D, DiscriminantTolerance)) {
         double t2 = y * y - 4 * a0;
-        if (t2 < -LengthTolerance)
-            return roots;
+        if (t2 < -LengthTolerance) return roots;
         t2 = 2 * std::sqrt(std::max(t2, 0.0));
         const double t1 = 0.75 * a3 * a3 - 2 * a2;
         if (t1 + t2 >= LengthTolerance) {
@@ -182,10 +166,8 @@ TDoubleArray TPolynomial::getQuarticRoots() const {
         const double t1 = 3 * a3 * a3 / 4 - e * e - 2 * a2;
         const double t2 = (4 * a3 * a2 - 8 * a1 - a3 * a3 * a3) / (4 * e);
         double plus = t1 + t2, minus = t1 - t2;
-        if (IsZero(plus, DiscriminantTolerance))
-            plus = 0;
-        if (IsZero(minus, DiscriminantTolerance))
-            minus = 0;
+        if (IsZero(plus, DiscriminantTolerance)) plus = 0;
+        if (IsZero(minus, DiscriminantTolerance)) minus = 0;
         if (plus >= 0) {
             const double f = std::sqrt(plus);
             roots.push_back(shift + (e + f) / 2);
@@ -203,12 +185,12 @@ TDoubleArray TPolynomial::getQuarticRoots() const {
 TDoubleArray TPolynomial::getRoots() {
     Simplify();
     switch (coeffs.size()) {
-    case 2: return getLinearRoot();
-    case 3: return getQuadraticRoots();
-    case 4: return getCubicRoots();
-    case 5: return getQuarticRoots();
-    default: return {};
+        case 2: return getLinearRoot();
+        case 3: return getQuadraticRoots();
+        case 4: return getCubicRoots();
+        case 5: return getQuarticRoots();
+        default: return {};
     }
 }
 
-} // namespace cvp
+}  // namespace cvp

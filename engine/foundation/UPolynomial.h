@@ -35,4 +35,4 @@ public:
     TDoubleArray getRoots();
 };
 
-} // namespace cvp
+}  // namespace cvp

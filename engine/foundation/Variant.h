@@ -57,4 +57,4 @@ double VarToDouble(const TVariant& v);
 // null equals null; any other pair raises `EVariantError`.
 int VarCompare(const TVariant& a, const TVariant& b);
 
-} // namespace cvp
+}  // namespace cvp

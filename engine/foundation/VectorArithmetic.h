@@ -95,8 +95,7 @@ double Vec2DAngle2Pi(const TVector2D& V1, const TVector2D& V2);
 double Vec3DSignedAngle(const TVector3D& V1, const TVector3D& V2, const TVector3D& A);
 double Vec3DSignedAngleF(const TVector3D& V1, const TVector3D& V2, const TVector3F& A);
 // The signed angle when V1 x V2 is parallel to A (Parallel set), else 0.
-double Vec3DSignedAngleChecked(const TVector3D& V1, const TVector3D& V2, const TVector3F& A,
-                               bool& Parallel);
+double Vec3DSignedAngleChecked(const TVector3D& V1, const TVector3D& V2, const TVector3F& A, bool& Parallel);
 // Polar angle in 0..2pi of the unit vector U = (cos t, sin t).
 double Vec2DPolarAngle(const TVector2D& U);
 
@@ -124,8 +123,7 @@ bool PointInRange3D(const TVector3D& P, const TRange3D& R, double Tol);
 // counter-clockwise seen from the tip of N. False for an empty vertex list.
 bool PointInPolygon3D(const TVector3D& P, const TVector3D& N, const TVector3DArray& V);
 // P1 lies on the line through P2 with direction D (with WholeLine clear: on the ray).
-bool PointOnLine3D(const TVector3D& P1, const TVector3D& P2, const TVector3D& D, double Tol,
-                   bool WholeLine);
+bool PointOnLine3D(const TVector3D& P1, const TVector3D& P2, const TVector3D& D, double Tol, bool WholeLine);
 // Dist := N.P + d; True when |Dist| < Tol.
 bool PointOnPlaneTol(const TVector3D& N, const TVector3D& P, double d, double& Dist, double Tol);
 
@@ -143,8 +141,7 @@ void PlaneNormalize(TPlane& Plane);
 TVector3D ProjectPointOnLine3D(const TVector3D& A, const TVector3D& D, const TVector3D& P);
 // The foot F on the line AB; t := its parameter (0 at A, 1 at B, not clamped),
 // left unchanged when A = B.
-TVector3D ProjectPointOnSegment3D(const TVector3D& A, const TVector3D& B, const TVector3D& P,
-                                  double& t);
+TVector3D ProjectPointOnSegment3D(const TVector3D& A, const TVector3D& B, const TVector3D& P, double& t);
 // V without its component along the unit normal N.
 TVector3D Vec3DProjectOnPlane(const TVector3D& V, const TVector3D& N);
 TVector3F Vec3FProjectOnPlane(const TVector3F& V, const TVector3F& N);
@@ -159,8 +156,7 @@ TVector3D ProjectPointToPlaneAt(const TVector3D& P, const TVector3D& N, const TV
 
 double TriangleArea3D(const TVector3D& A, const TVector3D& B, const TVector3D& C);
 // The area of ABC times the signed height of D above its plane.
-double TriangleHeightVolume(const TVector3D& A, const TVector3D& B, const TVector3D& C,
-                            const TVector3D& D);
+double TriangleHeightVolume(const TVector3D& A, const TVector3D& B, const TVector3D& C, const TVector3D& D);
 // Area of a planar polygon by a fan from V[0]; 0 for fewer than three vertices.
 double PolygonArea3D(const TVector3DArray& V);
 

@@ -11,33 +11,33 @@
 namespace cvp {
 
 class TBoundingObject {
- public:
-  // Planar: one plane and four points; otherwise six planes and eight points; all zero.
-  explicit TBoundingObject(bool planar);
-  // An object without planes, distances or points.
-  static TBoundingObject Empty();
+public:
+    // Planar: one plane and four points; otherwise six planes and eight points; all zero.
+    explicit TBoundingObject(bool planar);
+    // An object without planes, distances or points.
+    static TBoundingObject Empty();
 
-  const TVector3D& Origin() const { return FOrigin; }
-  void SetOrigin(const TVector3D& origin) { FOrigin = origin; }
-  bool IsEmpty() const { return Normals.empty(); }
-  bool IsPlanar() const { return Normals.size() == 1; }
+    const TVector3D& Origin() const { return FOrigin; }
+    void SetOrigin(const TVector3D& origin) { FOrigin = origin; }
+    bool IsEmpty() const { return Normals.empty(); }
+    bool IsPlanar() const { return Normals.size() == 1; }
 
-  // Whether the segment (relative to the origin) meets one of the faces. False for an
-  // empty object.
-  bool IsLineIntersect(const TVector3D& pt1, const TVector3D& pt2) const;
-  // The number of bo's points inside this object by more than 1e-4, and whether one of
-  // its planes has every point of bo on or outside it. An empty object answers 0, outside.
-  int CalcPointsInside(const TBoundingObject& bo, bool& is_outside) const;
-  // The edges in white, translated by the origin; nothing for an empty object.
-  void Draw() const;
+    // Whether the segment (relative to the origin) meets one of the faces. False for an
+    // empty object.
+    bool IsLineIntersect(const TVector3D& pt1, const TVector3D& pt2) const;
+    // The number of bo's points inside this object by more than 1e-4, and whether one of
+    // its planes has every point of bo on or outside it. An empty object answers 0, outside.
+    int CalcPointsInside(const TBoundingObject& bo, bool& is_outside) const;
+    // The edges in white, translated by the origin; nothing for an empty object.
+    void Draw() const;
 
-  TDoubleArray Distances;
-  TVector3DArray Points;
-  TVector3DArray Normals;
+    TDoubleArray Distances;
+    TVector3DArray Points;
+    TVector3DArray Normals;
 
- private:
-  TBoundingObject() = default;
-  TVector3D FOrigin;
+private:
+    TBoundingObject() = default;
+    TVector3D FOrigin;
 };
 
 }  // namespace cvp

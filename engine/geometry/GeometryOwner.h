@@ -11,20 +11,20 @@ namespace cvp {
 class TP_Geometry;
 
 class TGeometryOwner {
- public:
-  virtual ~TGeometryOwner() = default;
-  // The model matrix of the owner chain; the identity for an element without owner.
-  virtual TMatrix4x4D GetModelTM() const = 0;
-  // The point V of the geometry G (or of the element's own geometry when G is null)
-  // in model coordinates, through the element's placement and its owners.
-  virtual TVector3D RecalcVertex3D(const TVector3D& V, const TP_Geometry* G) const = 0;
-  // The direction V in model coordinates (no translation).
-  virtual TVector3D RecalcAxe3D(const TVector3D& V) const = 0;
-  virtual TVector3F RecalcAxe3F(const TVector3F& V) const = 0;
-  // Whether the element owns a single curve geometry (lines, line strings, shapes,
-  // curves, B-spline elements, the region elements): such a curve is not freed with a
-  // chain or region that refers to it.
-  virtual bool IsLinearElement() const = 0;
+public:
+    virtual ~TGeometryOwner() = default;
+    // The model matrix of the owner chain; the identity for an element without owner.
+    virtual TMatrix4x4D GetModelTM() const = 0;
+    // The point V of the geometry G (or of the element's own geometry when G is null)
+    // in model coordinates, through the element's placement and its owners.
+    virtual TVector3D RecalcVertex3D(const TVector3D& V, const TP_Geometry* G) const = 0;
+    // The direction V in model coordinates (no translation).
+    virtual TVector3D RecalcAxe3D(const TVector3D& V) const = 0;
+    virtual TVector3F RecalcAxe3F(const TVector3F& V) const = 0;
+    // Whether the element owns a single curve geometry (lines, line strings, shapes,
+    // curves, B-spline elements, the region elements): such a curve is not freed with a
+    // chain or region that refers to it.
+    virtual bool IsLinearElement() const = 0;
 };
 
 }  // namespace cvp

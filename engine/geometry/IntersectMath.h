@@ -36,9 +36,9 @@ class TPG_2DSpline;
 // A conic in a 2D frame: the point at standard parameter phi is
 // Center + XAxis*R1*cos(phi) + YAxis*R2*sin(phi); a full conic has EndAngle - StartAngle = 2pi.
 struct TConic2D {
-  double R1 = 0, R2 = 0;
-  double StartAngle = 0, EndAngle = 0;
-  TVector2D Center, XAxis, YAxis;
+    double R1 = 0, R2 = 0;
+    double StartAngle = 0, EndAngle = 0;
+    TVector2D Center, XAxis, YAxis;
 };
 
 // The boundary-representation intersection state that faces keep.
@@ -49,15 +49,14 @@ inline constexpr int BoxSideIntersect = boisIntersect;  // corners on both sides
 inline constexpr int BoxSideInside = boisInside;        // all below the plane / inside the cylinder
 inline constexpr int BoxSideOutside = boisOutside;      // all above the plane / outside the cylinder
 
-bool IntersectLines3D(const TVector3D& P1, const TVector3D& D1, const TVector3D& P2, const TVector3D& D2,
-                      TVector3D& I, bool Lines);
+bool IntersectLines3D(const TVector3D& P1, const TVector3D& D1, const TVector3D& P2, const TVector3D& D2, TVector3D& I,
+                      bool Lines);
 // The segment A1A2 against the line (P2, D2).
 bool IntersectSegmentLine3D(const TVector3D& A1, const TVector3D& A2, const TVector3D& D2, const TVector3D& P2,
                             TVector3D& I, bool Lines);
 // The line through Q along D against the plane through P0 with normal N; I is written
 // also when it has a NaN coordinate (the answer is then False).
-bool IntersectLinePlane(const TVector3D& D, const TVector3D& Q, const TVector3D& N, const TVector3D& P0,
-                        TVector3D& I);
+bool IntersectLinePlane(const TVector3D& D, const TVector3D& Q, const TVector3D& N, const TVector3D& P0, TVector3D& I);
 // Against the plane N.X + d = 0 with a unit normal N.
 bool IntersectLinePlaneND(const TVector3D& D, const TVector3D& Q, const TVector3D& N, double d, TVector3D& I);
 // Against a normalised plane.
@@ -65,18 +64,16 @@ bool IntersectLinePlaneEq(const TPlane& Plane, const TVector3D& Q, const TVector
 bool IntersectLinePlane3F(const TVector3F& D, const TVector3F& Q, const TVector3F& N, const TVector3F& P0,
                           TVector3F& I);
 // The line common to N1.X + d1 = 0 and N2.X + d2 = 0: unit direction Dir and a point P.
-bool IntersectPlanes(const TVector3D& N1, const TVector3D& N2, double d1, double d2, TVector3D& Dir,
-                     TVector3D& P);
-bool IntersectPlanesPointNormal(const TVector3D& N1, const TVector3D& N2, const TVector3D& P1,
-                                const TVector3D& P2, TVector3D& Dir, TVector3D& P);
+bool IntersectPlanes(const TVector3D& N1, const TVector3D& N2, double d1, double d2, TVector3D& Dir, TVector3D& P);
+bool IntersectPlanesPointNormal(const TVector3D& N1, const TVector3D& N2, const TVector3D& P1, const TVector3D& P2,
+                                TVector3D& Dir, TVector3D& P);
 // The segment AB against the plane through P0 with normal N, its ends included.
 bool IntersectSegmentPlane(const TVector3D& P0, const TVector3D& N, const TVector3D& A, const TVector3D& B,
                            TVector3D& I);
 // Params1 along A1A2, Params2 along B1B2; overlapping parallel segments are Coincident
 // with the two ends of the overlap. Skew segments give the point of A1A2 nearest to the
 // other segment's line when both parameters lie in 0..1.
-T3DIntersection IntersectSegments3D(const TVector3D& A1, const TVector3D& A2, const TVector3D& B1,
-                                    const TVector3D& B2);
+T3DIntersection IntersectSegments3D(const TVector3D& A1, const TVector3D& A2, const TVector3D& B1, const TVector3D& B2);
 // (u, v) of P on the patch with C0 at (0, 0), C1 at (1, 0), C2 at (1, 1), C3 at (0, 1).
 bool BilinearPatchParams(const TVector3D& P, const TVector3D& C0, const TVector3D& C1, const TVector3D& C2,
                          const TVector3D& C3, double& u, double& v);
@@ -99,8 +96,8 @@ TVector Curve2DImplicitCoefficients(const TPG_2DCurve& C);
 TVector ConicsResultantQuartic(const TVector& E, const TVector& G);
 // The line through P along D against the span; Params1 is D.(X - P). Lines False keeps
 // only the half-line from P along D.
-T2DIntersection IntersectLine2DBezier(const TVector2D& P, const TVector2D& D, const TVector2D& P0,
-                                      const TVector2D& P1, const TVector2D& P2, const TVector2D& P3, bool Lines);
+T2DIntersection IntersectLine2DBezier(const TVector2D& P, const TVector2D& D, const TVector2D& P0, const TVector2D& P1,
+                                      const TVector2D& P2, const TVector2D& P3, bool Lines);
 // One of R's first ICount span parameters lies within 1e-7 of t.
 bool Params2Contains(const T2DIntersection& R, double t);
 // Params1 is the conic parameter (0..1 over its arc). Span ends on the conic are reported
@@ -108,9 +105,8 @@ bool Params2Contains(const T2DIntersection& R, double t);
 T2DIntersection IntersectConic2DBezier(const TPG_2DCurve& C, const TVector2D& P0, const TVector2D& P1,
                                        const TVector2D& P2, const TVector2D& P3);
 // Two spans through the degree-9 resultant; at most one point per root on the second span.
-T2DIntersection IntersectBeziers2D(const TVector2D& P0, const TVector2D& P1, const TVector2D& P2,
-                                   const TVector2D& P3, const TVector2D& Q0, const TVector2D& Q1,
-                                   const TVector2D& Q2, const TVector2D& Q3);
+T2DIntersection IntersectBeziers2D(const TVector2D& P0, const TVector2D& P1, const TVector2D& P2, const TVector2D& P3,
+                                   const TVector2D& Q0, const TVector2D& Q1, const TVector2D& Q2, const TVector2D& Q3);
 // The loop of the span, if it has one: Params1 < Params2 are its two parameters.
 T2DIntersection BezierSelfIntersection2D(const TVector2D& P0, const TVector2D& P1, const TVector2D& P2,
                                          const TVector2D& P3);
@@ -119,8 +115,8 @@ T2DIntersection BezierSelfIntersection2D(const TVector2D& P0, const TVector2D& P
 // Lines: True for infinite lines, False for rays from the given points along their
 // directions. Segment: the 2D line, or each polyline edge, is bounded by its end points.
 
-bool IntersectLines2D(const TVector2D& P1, const TVector2D& D1, const TVector2D& P2, const TVector2D& D2,
-                      TVector2D& I, bool Lines);
+bool IntersectLines2D(const TVector2D& P1, const TVector2D& D1, const TVector2D& P2, const TVector2D& D2, TVector2D& I,
+                      bool Lines);
 // The segment A1A2 against the line (P2, D2).
 bool IntersectSegmentLine2D(const TVector2D& A1, const TVector2D& A2, const TVector2D& D2, const TVector2D& P2,
                             TVector2D& I, bool Lines);
@@ -221,17 +217,17 @@ bool IntersectCurvesInView(const TP_Geometry& A, const TP_Geometry& B, const TVe
 bool IntersectLinesInView(const TPG_Line& A, const TPG_Line& B, const TVector3D& Point, const TVector3D& View,
                           const TVector3D& ViewX, bool Nearest, bool InfiniteLines, TVector3DArray& Points);
 // LineFirst: the points are taken on the line, else on the conic.
-bool IntersectLineConicInView(const TPG_Line& L, const TPG_ConicCurve& C, const TVector3D& Point,
-                              const TVector3D& View, const TVector3D& ViewX, bool Nearest, bool InfiniteLines,
-                              bool LineFirst, TVector3DArray& Points);
+bool IntersectLineConicInView(const TPG_Line& L, const TPG_ConicCurve& C, const TVector3D& Point, const TVector3D& View,
+                              const TVector3D& ViewX, bool Nearest, bool InfiniteLines, bool LineFirst,
+                              TVector3DArray& Points);
 bool IntersectConicsInView(const TPG_ConicCurve& A, const TPG_ConicCurve& B, const TVector3D& Point,
                            const TVector3D& View, const TVector3D& ViewX, bool Nearest, TVector3DArray& Points);
 // C's radii and angles; with InFrame its centre and axes through M (xy parts), else C in its
 // own frame (centre 0, axes x and y).
 TConic2D ConicToConic2D(const TPG_ConicCurve& C, const TMatrix4x4D& M, bool InFrame);
 // B as seen along View on the plane of A (normal NA through CA), in A's frame Minv.
-TConic2D ProjectConicToConic2D(const TMatrix4x4D& Minv, const TVector3F& View, const TVector3F& NA,
-                               const TVector3D& CA, const TPG_ConicCurve& B);
+TConic2D ProjectConicToConic2D(const TMatrix4x4D& Minv, const TVector3F& View, const TVector3F& NA, const TVector3D& CA,
+                               const TPG_ConicCurve& B);
 // The ends of the segment that C shows when its plane is seen edge-on along Dir.
 void ConicSilhouetteEnds(const TVector3F& Dir, const TPG_ConicCurve& C, TVector3D& P1, TVector3D& P2);
 

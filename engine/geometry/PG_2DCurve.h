@@ -9,30 +9,29 @@
 namespace cvp {
 
 class TPG_2DCurve : public TP_2DLinearGeometry {
- public:
-  TPG_2DCurve(const TVector2D& c, const TVector2D& ax, const TVector2D& ay, double a, double b, double a1,
-              double a2);
+public:
+    TPG_2DCurve(const TVector2D& c, const TVector2D& ax, const TVector2D& ay, double a, double b, double a1, double a2);
 
-  // The ellipse parameter of the polar angle ang measured from X.
-  double GetCAngle(double ang) const;
-  // The sweep is 2pi within 1e-7.
-  bool IsClosed() const;
-  TVector2D PointAtAngle(double ang) const;
+    // The ellipse parameter of the polar angle ang measured from X.
+    double GetCAngle(double ang) const;
+    // The sweep is 2pi within 1e-7.
+    bool IsClosed() const;
+    TVector2D PointAtAngle(double ang) const;
 
-  // The full ellipse, or the arc's end points with the axis extremes on the arc.
-  TRange2D GetRange2D() const override;
-  TVector2D PointAtParameter2D(double t) const override;
-  // Unit tangent; zero where the derivative is not longer than 1e-7.
-  TVector2D TangentAtParameter2D(double t) const override;
-  // pt lies on the curve within precision; t receives its parameter on success.
-  bool IsPointOn(const TVector2D& pt, double& t, double precision) const override;
-  void Translate2D(const TVector2D& value) override;
-  // Scales by Sx along x and Sy along y about P, keeping a conic with perpendicular unit
-  // axes; the point at each parameter goes to the image of the old point at it.
-  void Scale2D(double Sx, double Sy, const TVector2D& P);
+    // The full ellipse, or the arc's end points with the axis extremes on the arc.
+    TRange2D GetRange2D() const override;
+    TVector2D PointAtParameter2D(double t) const override;
+    // Unit tangent; zero where the derivative is not longer than 1e-7.
+    TVector2D TangentAtParameter2D(double t) const override;
+    // pt lies on the curve within precision; t receives its parameter on success.
+    bool IsPointOn(const TVector2D& pt, double& t, double precision) const override;
+    void Translate2D(const TVector2D& value) override;
+    // Scales by Sx along x and Sy along y about P, keeping a conic with perpendicular unit
+    // axes; the point at each parameter goes to the image of the old point at it.
+    void Scale2D(double Sx, double Sy, const TVector2D& P);
 
-  TVector2D center, X, Y;
-  double rad1, rad2, st_ang, e_ang;
+    TVector2D center, X, Y;
+    double rad1, rad2, st_ang, e_ang;
 };
 
 }  // namespace cvp

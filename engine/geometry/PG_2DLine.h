@@ -6,14 +6,14 @@
 namespace cvp {
 
 class TPG_2DLine : public TP_2DLinearGeometry {
- public:
-  TPG_2DLine(const TVector2D& p1, const TVector2D& p2);
+public:
+    TPG_2DLine(const TVector2D& p1, const TVector2D& p2);
 
-  // The start point as (Xmin, Ymin) and the end point as (Xmax, Ymax), unordered.
-  TRange2D GetRange2D() const override;
-  double GetLength() const override;
+    // The start point as (Xmin, Ymin) and the end point as (Xmax, Ymax), unordered.
+    TRange2D GetRange2D() const override;
+    double GetLength() const override;
 
-  TVector2D sp, ep;
+    TVector2D sp, ep;
 };
 
 }  // namespace cvp

@@ -12,10 +12,10 @@ TPG_2DSpline::TPG_2DSpline(int degree, TVector2DArray points, TSingleArray weigh
       FRational(!FWeights.empty()) {}
 
 TRange2D TPG_2DSpline::GetRange2D() const {
-  if (FPoints.empty()) return {};
-  TRange2D r = Range2DFromPoint(FPoints.front());
-  for (const TVector2D& p : FPoints) Range2DAddPoint(r, p);
-  return r;
+    if (FPoints.empty()) return {};
+    TRange2D r = Range2DFromPoint(FPoints.front());
+    for (const TVector2D& p : FPoints) Range2DAddPoint(r, p);
+    return r;
 }
 
 }  // namespace cvp

@@ -9,29 +9,29 @@
 namespace cvp {
 
 class TPG_2DSpline : public TP_2DLinearGeometry {
- public:
-  // Takes the points and weights over; the basis has the degree and count but no knots.
-  TPG_2DSpline(int degree, TVector2DArray points, TSingleArray weights, bool closed);
+public:
+    // Takes the points and weights over; the basis has the degree and count but no knots.
+    TPG_2DSpline(int degree, TVector2DArray points, TSingleArray weights, bool closed);
 
-  int GetDegree() const { return spl.FDegree; }
-  TSingleArray& GetKnotVector() { return spl.FKnots; }
-  int GetCPointsCount() const { return static_cast<int>(FPoints.size()); }
-  // Control point i, for 0 <= i < GetCPointsCount().
-  const TVector2D& GetControlPoint(int i) const { return FPoints[static_cast<std::size_t>(i)]; }
-  const TSingleArray& Weights() const { return FWeights; }
-  bool IsClosed() const { return FClosed; }
-  bool IsRational() const { return FRational; }
+    int GetDegree() const { return spl.FDegree; }
+    TSingleArray& GetKnotVector() { return spl.FKnots; }
+    int GetCPointsCount() const { return static_cast<int>(FPoints.size()); }
+    // Control point i, for 0 <= i < GetCPointsCount().
+    const TVector2D& GetControlPoint(int i) const { return FPoints[static_cast<std::size_t>(i)]; }
+    const TSingleArray& Weights() const { return FWeights; }
+    bool IsClosed() const { return FClosed; }
+    bool IsRational() const { return FRational; }
 
-  // The extent of the control points; the zero range without any.
-  TRange2D GetRange2D() const override;
+    // The extent of the control points; the zero range without any.
+    TRange2D GetRange2D() const override;
 
-  TBSpline spl;
+    TBSpline spl;
 
- private:
-  TVector2DArray FPoints;
-  TSingleArray FWeights;
-  bool FClosed;
-  bool FRational;
+private:
+    TVector2DArray FPoints;
+    TSingleArray FWeights;
+    bool FClosed;
+    bool FRational;
 };
 
 }  // namespace cvp

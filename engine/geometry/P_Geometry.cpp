@@ -11,7 +11,7 @@ TP_Geometry::TP_Geometry() { CData.Obj = this; }
 TP_Geometry::~TP_Geometry() = default;
 
 void TP_Geometry::Abstract(const char* operation) const {
-  throw EAbstractError(std::string("Abstract call: ") + operation + " of " + typeid(*this).name());
+    throw EAbstractError(std::string("Abstract call: ") + operation + " of " + typeid(*this).name());
 }
 
 std::unique_ptr<TP_Geometry> TP_Geometry::Clone() const { Abstract("Clone"); }
@@ -28,41 +28,41 @@ void TP_Geometry::Draw2(bool, bool, bool, double, double, double, double, double
 std::unique_ptr<TP_Geometry> TP_Geometry::NewInstance() const { Abstract("Create"); }
 
 std::shared_ptr<TP_RenderMesh> TP_Geometry::PrepareRenderMesh(TVOManager&, int, double, double, double, bool) {
-  return nullptr;
+    return nullptr;
 }
 
 std::unique_ptr<TBoundingObject> TP_Geometry::GetBoundingObject() const {
-  return std::make_unique<TBoundingObject>(TBoundingObject::Empty());
+    return std::make_unique<TBoundingObject>(TBoundingObject::Empty());
 }
 
 void TP_Geometry::SetOwner(TGeometryOwner* owner) {
-  if (!FOwner) FOwner = owner;
+    if (!FOwner) FOwner = owner;
 }
 
 std::shared_ptr<TP_RenderMesh> TP_Geometry::AcquireRenderMesh(bool external_store) {
-  if (external_store) return std::make_shared<TP_RenderMesh>();
-  if (rm)
-    rm->rpa.clear();
-  else
-    rm = std::make_shared<TP_RenderMesh>();
-  return rm;
+    if (external_store) return std::make_shared<TP_RenderMesh>();
+    if (rm)
+        rm->rpa.clear();
+    else
+        rm = std::make_shared<TP_RenderMesh>();
+    return rm;
 }
 
 void TP_Geometry::LoadName(std::uint64_t p) {
-  GLApi& gl = CurrentGL();
-  gl.LoadName(static_cast<GLuint>(p >> 32));
-  gl.PushName(static_cast<GLuint>(p & 0xFFFFFFFFu));
+    GLApi& gl = CurrentGL();
+    gl.LoadName(static_cast<GLuint>(p >> 32));
+    gl.PushName(static_cast<GLuint>(p & 0xFFFFFFFFu));
 }
 
 void TP_Geometry::PopName() { CurrentGL().PopName(); }
 
 std::uint64_t TP_Geometry::NameOf(const TConstructData* record) {
-  return static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(record));
+    return static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(record));
 }
 
 const TConstructData* TP_Geometry::RecordOfName(std::uint32_t high, std::uint32_t low) {
-  const std::uint64_t p = (static_cast<std::uint64_t>(high) << 32) | low;
-  return reinterpret_cast<const TConstructData*>(static_cast<std::uintptr_t>(p));
+    const std::uint64_t p = (static_cast<std::uint64_t>(high) << 32) | low;
+    return reinterpret_cast<const TConstructData*>(static_cast<std::uintptr_t>(p));
 }
 
 }  // namespace cvp

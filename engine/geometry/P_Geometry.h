@@ -29,79 +29,79 @@ using TPGetModelTMEvent = std::function<TMatrix4x4D()>;
 using TPGetGeometryOriginEvent = std::function<TVector3D()>;
 
 class TP_Geometry {
- public:
-  TP_Geometry();
-  virtual ~TP_Geometry();
-  TP_Geometry(const TP_Geometry&) = delete;
-  TP_Geometry& operator=(const TP_Geometry&) = delete;
+public:
+    TP_Geometry();
+    virtual ~TP_Geometry();
+    TP_Geometry(const TP_Geometry&) = delete;
+    TP_Geometry& operator=(const TP_Geometry&) = delete;
 
-  TGeometryOwner* Owner() const { return FOwner; }
-  bool IsInvalid() const { return FInvalid; }
-  const TConstructData& ConstructData() const { return CData; }
-  // The render mesh kept for reuse, or null.
-  const std::shared_ptr<TP_RenderMesh>& RenderMesh() const { return rm; }
+    TGeometryOwner* Owner() const { return FOwner; }
+    bool IsInvalid() const { return FInvalid; }
+    const TConstructData& ConstructData() const { return CData; }
+    // The render mesh kept for reuse, or null.
+    const std::shared_ptr<TP_RenderMesh>& RenderMesh() const { return rm; }
 
-  // The matrix from the geometry's coordinates to model coordinates (wired by the element).
-  TPGetModelTMEvent OnGetModelTM;
-  // The geometry's origin in model coordinates; optional.
-  TPGetGeometryOriginEvent OnGetOrigin;
+    // The matrix from the geometry's coordinates to model coordinates (wired by the element).
+    TPGetModelTMEvent OnGetModelTM;
+    // The geometry's origin in model coordinates; optional.
+    TPGetGeometryOriginEvent OnGetOrigin;
 
-  virtual void Validate() {}
-  virtual void Tessellate() {}
-  virtual void ShiftTopology(bool /*back*/) {}
-  // A new, independent object of the same kind and shape, without owner.
-  virtual std::unique_ptr<TP_Geometry> Clone() const;
-  virtual TRange3D GetRange() const;
-  virtual TRange3D CalcRealRange(const TMatrix4x4D& tm) const;
-  virtual double GetArea(bool /*only_lateral*/) const { return 0; }
-  virtual double CalcVolume(double /*shell_thickness*/, bool /*only_lateral*/) const { return 0; }
-  // Solids may place themselves in model coordinates for the test, so it is not const.
-  virtual bool IsPointInside(const TVector3D& /*p*/) { return false; }
-  // With external_store a new mesh for the caller; otherwise the kept mesh, emptied
-  // and refilled. Null for kinds without render mesh.
-  virtual std::shared_ptr<TP_RenderMesh> PrepareRenderMesh(TVOManager& rdm, int SLOD, double tlr, double min_da,
-                                                           double max_da, bool external_store);
-  virtual std::unique_ptr<TBoundingObject> GetBoundingObject() const;
-  // Stores the owner while none is set; later calls are ignored.
-  virtual void SetOwner(TGeometryOwner* owner);
-  virtual void Translate(const TVector3D& value, bool Unconditional);
-  virtual void Rotate(double angle, const TVector3F& axe, const TVector3D& point, bool Unconditional);
-  virtual void Scale(double x_scale, double y_scale, double z_scale, const TVector3D& point);
-  virtual void ScaleUniform(double value, const TVector3D& point);
-  virtual void Transform(const TMatrix4x4D& mat);
-  virtual void SetTransformation(const TVector3D& /*orgn*/, const TVector3F& /*z*/, const TVector3F& /*x*/) {}
-  virtual void OrientZAxe(const TVector3F& /*axe*/) {}
-  // Reflects in the plane through point with normal direction.
-  virtual void Mirror(const TVector3D& point, const TVector3D& direction);
-  virtual void Rebuild() {}
-  virtual void ProjectToXYPlane() {}
-  // Emits the OpenGL primitives of the shape on CurrentGL(); Construction brackets them
-  // with selection names.
-  virtual void Draw(bool Wireframe, bool FillMode, bool Construction, double tlr, bool DynLOD) const;
-  virtual void Draw2(bool Wireframe, bool FillMode, bool Construction, double tlr, double cdx, double cdy,
-                     double cdz, double rscale, bool DynLOD) const;
-  // The virtual constructor: a new default object of the same kind.
-  virtual std::unique_ptr<TP_Geometry> NewInstance() const;
+    virtual void Validate() {}
+    virtual void Tessellate() {}
+    virtual void ShiftTopology(bool /*back*/) {}
+    // A new, independent object of the same kind and shape, without owner.
+    virtual std::unique_ptr<TP_Geometry> Clone() const;
+    virtual TRange3D GetRange() const;
+    virtual TRange3D CalcRealRange(const TMatrix4x4D& tm) const;
+    virtual double GetArea(bool /*only_lateral*/) const { return 0; }
+    virtual double CalcVolume(double /*shell_thickness*/, bool /*only_lateral*/) const { return 0; }
+    // Solids may place themselves in model coordinates for the test, so it is not const.
+    virtual bool IsPointInside(const TVector3D& /*p*/) { return false; }
+    // With external_store a new mesh for the caller; otherwise the kept mesh, emptied
+    // and refilled. Null for kinds without render mesh.
+    virtual std::shared_ptr<TP_RenderMesh> PrepareRenderMesh(TVOManager& rdm, int SLOD, double tlr, double min_da,
+                                                             double max_da, bool external_store);
+    virtual std::unique_ptr<TBoundingObject> GetBoundingObject() const;
+    // Stores the owner while none is set; later calls are ignored.
+    virtual void SetOwner(TGeometryOwner* owner);
+    virtual void Translate(const TVector3D& value, bool Unconditional);
+    virtual void Rotate(double angle, const TVector3F& axe, const TVector3D& point, bool Unconditional);
+    virtual void Scale(double x_scale, double y_scale, double z_scale, const TVector3D& point);
+    virtual void ScaleUniform(double value, const TVector3D& point);
+    virtual void Transform(const TMatrix4x4D& mat);
+    virtual void SetTransformation(const TVector3D& /*orgn*/, const TVector3F& /*z*/, const TVector3F& /*x*/) {}
+    virtual void OrientZAxe(const TVector3F& /*axe*/) {}
+    // Reflects in the plane through point with normal direction.
+    virtual void Mirror(const TVector3D& point, const TVector3D& direction);
+    virtual void Rebuild() {}
+    virtual void ProjectToXYPlane() {}
+    // Emits the OpenGL primitives of the shape on CurrentGL(); Construction brackets them
+    // with selection names.
+    virtual void Draw(bool Wireframe, bool FillMode, bool Construction, double tlr, bool DynLOD) const;
+    virtual void Draw2(bool Wireframe, bool FillMode, bool Construction, double tlr, double cdx, double cdy, double cdz,
+                       double rscale, bool DynLOD) const;
+    // The virtual constructor: a new default object of the same kind.
+    virtual std::unique_ptr<TP_Geometry> NewInstance() const;
 
-  // Loads p as two selection names: the high 32 bits with LoadName, the low with PushName.
-  static void LoadName(std::uint64_t p);
-  static void PopName();
-  // The selection-name value of a record, and the record behind the two names of a hit.
-  static std::uint64_t NameOf(const TConstructData* record);
-  static const TConstructData* RecordOfName(std::uint32_t high, std::uint32_t low);
+    // Loads p as two selection names: the high 32 bits with LoadName, the low with PushName.
+    static void LoadName(std::uint64_t p);
+    static void PopName();
+    // The selection-name value of a record, and the record behind the two names of a hit.
+    static std::uint64_t NameOf(const TConstructData* record);
+    static const TConstructData* RecordOfName(std::uint32_t high, std::uint32_t low);
 
- protected:
-  [[noreturn]] void Abstract(const char* operation) const;
-  // The render-mesh contract of PrepareRenderMesh for kinds that build meshes.
-  std::shared_ptr<TP_RenderMesh> AcquireRenderMesh(bool external_store);
+protected:
+    [[noreturn]] void Abstract(const char* operation) const;
+    // The render-mesh contract of PrepareRenderMesh for kinds that build meshes.
+    std::shared_ptr<TP_RenderMesh> AcquireRenderMesh(bool external_store);
 
-  TConstructData CData;
-  bool FInvalid = true;
-  TVector3D TrV;
-  std::shared_ptr<TP_RenderMesh> rm;
+    TConstructData CData;
+    bool FInvalid = true;
+    TVector3D TrV;
+    std::shared_ptr<TP_RenderMesh> rm;
 
- private:
-  TGeometryOwner* FOwner = nullptr;  // not owned
+private:
+    TGeometryOwner* FOwner = nullptr;  // not owned
 };
 
 }  // namespace cvp

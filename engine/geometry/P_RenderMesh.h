@@ -14,26 +14,26 @@
 namespace cvp {
 
 class TP_RenderPrimitive {
- public:
-  // The arrays start empty; the maker takes them from the pool and assigns them.
-  TP_RenderPrimitive(TRenderMode rm, std::uint32_t pm) : rmode(rm), pmode(pm) {}
+public:
+    // The arrays start empty; the maker takes them from the pool and assigns them.
+    TP_RenderPrimitive(TRenderMode rm, std::uint32_t pm) : rmode(rm), pmode(pm) {}
 
-  TRenderMode rmode;   // the display mode the primitive serves
-  ISimpleArray va;     // vertex array (single-precision triples)
-  ISimpleArray na;     // normal array, or empty
-  ISimpleArray ia;     // index array, or empty: the vertices are drawn in order
-  std::uint32_t pmode; // the OpenGL primitive mode
+    TRenderMode rmode;    // the display mode the primitive serves
+    ISimpleArray va;      // vertex array (single-precision triples)
+    ISimpleArray na;      // normal array, or empty
+    ISimpleArray ia;      // index array, or empty: the vertices are drawn in order
+    std::uint32_t pmode;  // the OpenGL primitive mode
 };
 
 class TP_RenderMesh {
- public:
-  TP_RenderMesh() = default;
-  virtual ~TP_RenderMesh() = default;
-  TP_RenderMesh(const TP_RenderMesh&) = delete;
-  TP_RenderMesh& operator=(const TP_RenderMesh&) = delete;
+public:
+    TP_RenderMesh() = default;
+    virtual ~TP_RenderMesh() = default;
+    TP_RenderMesh(const TP_RenderMesh&) = delete;
+    TP_RenderMesh& operator=(const TP_RenderMesh&) = delete;
 
-  TMatrix4x4D tm;  // placement, multiplied onto the current matrix; all zeros until set
-  std::vector<std::unique_ptr<TP_RenderPrimitive>> rpa;  // in drawing order, owned
+    TMatrix4x4D tm;  // placement, multiplied onto the current matrix; all zeros until set
+    std::vector<std::unique_ptr<TP_RenderPrimitive>> rpa;  // in drawing order, owned
 };
 
 }  // namespace cvp

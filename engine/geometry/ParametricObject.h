@@ -16,52 +16,52 @@ namespace cvp {
 class TP_Geometry;
 
 class TParametricObject {
- public:
-  explicit TParametricObject(TP_Geometry* geom) : go(geom) {}
-  virtual ~TParametricObject() = default;
+public:
+    explicit TParametricObject(TP_Geometry* geom) : go(geom) {}
+    virtual ~TParametricObject() = default;
 
-  TP_Geometry* go;  // the geometry described; not owned
+    TP_Geometry* go;  // the geometry described; not owned
 };
 
 class TParametricLinearObject : public TParametricObject {
- public:
-  // The whole curve in VisibleParts and EnableParts, Visible false.
-  explicit TParametricLinearObject(TP_Geometry* geom);
+public:
+    // The whole curve in VisibleParts and EnableParts, Visible false.
+    explicit TParametricLinearObject(TP_Geometry* geom);
 
-  // Visible, VisibleParts (0, 1), saved to VBParts.
-  void SetVisible();
-  // Not visible, VisibleParts (0, 0).
-  void SetHide();
-  // Removes zero-length pairs (and, with join_cuts, zero-length gaps).
-  void ClearHiddenParts(bool join_cuts);
-  // At the crossing t hides the side after t (after) or before it, within the span
-  // that holds t.
-  void Hide(double t, bool after);
-  // Hide on EnableParts.
-  void Disable(double t, bool after);
-  // Hides the visible pair that holds t as a whole.
-  void HidePart(double t);
-  // Splits the pair that holds t into two pairs with a zero-length gap at t.
-  void Cut(double t);
-  // Takes the visible list of another record; with invert its complement.
-  void CopyVParts(const TParametricLinearObject& e, bool invert);
+    // Visible, VisibleParts (0, 1), saved to VBParts.
+    void SetVisible();
+    // Not visible, VisibleParts (0, 0).
+    void SetHide();
+    // Removes zero-length pairs (and, with join_cuts, zero-length gaps).
+    void ClearHiddenParts(bool join_cuts);
+    // At the crossing t hides the side after t (after) or before it, within the span
+    // that holds t.
+    void Hide(double t, bool after);
+    // Hide on EnableParts.
+    void Disable(double t, bool after);
+    // Hides the visible pair that holds t as a whole.
+    void HidePart(double t);
+    // Splits the pair that holds t into two pairs with a zero-length gap at t.
+    void Cut(double t);
+    // Takes the visible list of another record; with invert its complement.
+    void CopyVParts(const TParametricLinearObject& e, bool invert);
 
-  void AddIntersectionPoint(double t) { IPoints.push_back(static_cast<float>(t)); }
-  bool IsIntersectionPoint(double t) const;
-  // Some pair of VisibleParts is longer than 1e-7.
-  bool IsVisible() const;
-  // t lies in a visible pair longer than 1e-7 (check_mode has no effect).
-  bool IsVisiblePart(double t, bool check_mode) const;
-  // t lies in a pair of VBParts longer than 1e-7, within 1e-7.
-  bool IsVBPart(double t) const;
-  // The pair starting at position sind is longer than 1e-4.
-  bool IsVisiblePart2(int sind) const;
+    void AddIntersectionPoint(double t) { IPoints.push_back(static_cast<float>(t)); }
+    bool IsIntersectionPoint(double t) const;
+    // Some pair of VisibleParts is longer than 1e-7.
+    bool IsVisible() const;
+    // t lies in a visible pair longer than 1e-7 (check_mode has no effect).
+    bool IsVisiblePart(double t, bool check_mode) const;
+    // t lies in a pair of VBParts longer than 1e-7, within 1e-7.
+    bool IsVBPart(double t) const;
+    // The pair starting at position sind is longer than 1e-4.
+    bool IsVisiblePart2(int sind) const;
 
-  bool Visible = false;
-  TSingleArray VisibleParts;
-  TSingleArray EnableParts;
-  TSingleArray IPoints;
-  TSingleArray VBParts;
+    bool Visible = false;
+    TSingleArray VisibleParts;
+    TSingleArray EnableParts;
+    TSingleArray IPoints;
+    TSingleArray VBParts;
 };
 
 }  // namespace cvp

@@ -28,33 +28,33 @@ extern std::string FragmentShaderFile;
 // they equal the OpenGL 2.0 names the GL interface takes.
 
 class TShaderObject {
- public:
-  // With the switch set: creates the program, compiles and attaches each stage whose file is
-  // named and exists (a missing file skips the stage) and links. Raises EShaderError when a file
-  // cannot be read or compiled ("<file> contains errors!\n<log>") or the program does not link.
-  // With the switch clear every handle stays 0 and no GL call is made.
-  TShaderObject(const std::string& VSFileName, const std::string& FSFileName);
-  virtual ~TShaderObject() = default;  // the GL objects stay with the context
-  TShaderObject(const TShaderObject&) = delete;
-  TShaderObject& operator=(const TShaderObject&) = delete;
+public:
+    // With the switch set: creates the program, compiles and attaches each stage whose file is
+    // named and exists (a missing file skips the stage) and links. Raises EShaderError when a file
+    // cannot be read or compiled ("<file> contains errors!\n<log>") or the program does not link.
+    // With the switch clear every handle stays 0 and no GL call is made.
+    TShaderObject(const std::string& VSFileName, const std::string& FSFileName);
+    virtual ~TShaderObject() = default;  // the GL objects stay with the context
+    TShaderObject(const TShaderObject&) = delete;
+    TShaderObject& operator=(const TShaderObject&) = delete;
 
-  // With the switch set: draws with this program from now on.
-  virtual void SetShader();
-  // With the switch set: back to fixed-function drawing.
-  void ResetShader();
+    // With the switch set: draws with this program from now on.
+    virtual void SetShader();
+    // With the switch set: back to fixed-function drawing.
+    void ResetShader();
 
-  GLuint VS() const { return FVS; }
-  GLuint FS() const { return FFS; }
-  GLuint SP() const { return FSP; }
-  bool UseVS() const { return FUseVS; }
-  bool UseFS() const { return FUseFS; }
+    GLuint VS() const { return FVS; }
+    GLuint FS() const { return FFS; }
+    GLuint SP() const { return FSP; }
+    bool UseVS() const { return FUseVS; }
+    bool UseFS() const { return FUseFS; }
 
- private:
-  GLuint FVS = 0;
-  GLuint FFS = 0;
-  GLuint FSP = 0;
-  bool FUseVS = false;
-  bool FUseFS = false;
+private:
+    GLuint FVS = 0;
+    GLuint FFS = 0;
+    GLuint FSP = 0;
+    bool FUseVS = false;
+    bool FUseFS = false;
 };
 
 // Reads the whole file and compiles it; any error is raised again as

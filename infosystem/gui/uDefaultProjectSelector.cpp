@@ -36,8 +36,7 @@ const char* const kDefaultUrl = "https://";
 
 std::filesystem::path DefaultSettingsFile() {
     std::string folder = HostValueText(1, TQsVariant(int64_t{afSettings}));
-    if (folder.empty())
-        folder = GetAppDataFolder("CV_Common", afSettings);
+    if (folder.empty()) folder = GetAppDataFolder("CV_Common", afSettings);
     return std::filesystem::path(folder) / "connectionSettings.ini";
 }
 
@@ -50,8 +49,7 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override {
         QListWidget::paintEvent(event);
-        if (count() > 0 || EmptyHint.isEmpty())
-            return;
+        if (count() > 0 || EmptyHint.isEmpty()) return;
         QPainter p(viewport());
         p.setPen(palette().color(QPalette::PlaceholderText));
         p.drawText(viewport()->rect().adjusted(8, 8, -8, -8), Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap,
@@ -71,7 +69,7 @@ void OnUiThread(const std::function<void()>& f) {
     QMetaObject::invokeMethod(app, f, Qt::BlockingQueuedConnection);
 }
 
-} // namespace
+}  // namespace
 
 std::string ConnectionTimeText(double dateTime) {
     const TDateTimeParts p = DecodeDateTime(dateTime);
@@ -84,10 +82,8 @@ bool ParseConnectionTime(const std::string& text, double& dateTime) {
     char tail = 0;
     const int n = std::sscanf(text.c_str(), "%4d-%2d-%2d %2d:%2d:%2d.%3d%c", &p.Year, &p.Month, &p.Day, &p.Hour,
                               &p.Minute, &p.Second, &p.MilliSecond, &tail);
-    if (n != 6 && n != 7)
-        return false;
-    if (n == 6)
-        p.MilliSecond = 0;
+    if (n != 6 && n != 7) return false;
+    if (n == 6) p.MilliSecond = 0;
     if (p.Month < 1 || p.Month > 12 || p.Day < 1 || p.Day > 31 || p.Hour > 23 || p.Minute > 59 || p.Second > 59 ||
         p.Hour < 0 || p.Minute < 0 || p.Second < 0 || p.MilliSecond < 0)
         return false;
@@ -104,8 +100,7 @@ TformDefaultProjectSelector::TformDefaultProjectSelector(QWidget* parent) : QDia
     AskCredentials = [this](std::string& userName, std::string& password) {
         TformPasswordDlg dlg(this);
         dlg.Init(userName, password);
-        if (dlg.exec() != QDialog::Accepted)
-            return false;
+        if (dlg.exec() != QDialog::Accepted) return false;
         userName = dlg.UserName();
         password = dlg.Password();
         return true;
@@ -121,8 +116,7 @@ TformDefaultProjectSelector::TformDefaultProjectSelector(QWidget* parent) : QDia
     FBtnConnect = new QPushButton(this);
     FBtnDisconnect = new QPushButton(this);
     FBtnCancel = new QPushButton(this);
-    for (QPushButton* b : {FBtnConnect, FBtnDisconnect, FBtnCancel})
-        b->setAutoDefault(false);
+    for (QPushButton* b : {FBtnConnect, FBtnDisconnect, FBtnCancel}) b->setAutoDefault(false);
 
     auto* navigator = new QHBoxLayout;
     navigator->addWidget(FBtnAdd);
@@ -135,7 +129,7 @@ TformDefaultProjectSelector::TformDefaultProjectSelector(QWidget* parent) : QDia
     layout->addWidget(FGridProjects, 1);
     layout->addLayout(navigator);
     layout->addLayout(card);
-    layout->addSpacing(FBtnConnect->sizeHint().height() + 16); // the buttons are placed by hand
+    layout->addSpacing(FBtnConnect->sizeHint().height() + 16);  // the buttons are placed by hand
 
     connect(FGridProjects, &QListWidget::currentRowChanged, this, [this] { FocusedRowChanged(); });
     connect(FBtnAdd, &QToolButton::clicked, this, [this] { AddConnection(); });
@@ -165,15 +159,13 @@ void TformDefaultProjectSelector::Init(const std::string& activeName) {
     FBtnConnect->setText(QStringLiteral("Подключиться"));
     FBtnDisconnect->setText(QStringLiteral("Отключиться"));
     FBtnCancel->setText(QStringLiteral("Закрыть"));
-    for (QPushButton* b : {FBtnConnect, FBtnDisconnect, FBtnCancel})
-        b->adjustSize();
+    for (QPushButton* b : {FBtnConnect, FBtnDisconnect, FBtnCancel}) b->adjustSize();
     PlaceButtons();
 
     projectsList.Clear();
     projectDict.clear();
     initialLoad = true;
-    if (FSettingsFile.empty())
-        FSettingsFile = DefaultSettingsFile();
+    if (FSettingsFile.empty()) FSettingsFile = DefaultSettingsFile();
     settingsIni = std::make_unique<TIniFile>(FSettingsFile);
     LoadConnections();
     initialLoad = false;
@@ -183,19 +175,16 @@ void TformDefaultProjectSelector::Init(const std::string& activeName) {
         MessageBus().Subscribe<TQsExceptionNotify>(this, &TformDefaultProjectSelector::qsAuthException);
         FSubscribed = true;
     }
-    if (FGridProjects->count() > 0)
-        FGridProjects->setCurrentRow(0);
+    if (FGridProjects->count() > 0) FGridProjects->setCurrentRow(0);
     FocusedRowChanged();
 }
 
 void TformDefaultProjectSelector::LoadConnections() {
     for (const std::string& name : settingsIni->ReadSections()) {
         const std::string upper = Upper(name);
-        if (name.empty() || projectDict.count(upper))
-            continue;
+        if (name.empty() || projectDict.count(upper)) continue;
         double time = 0;
-        if (!ParseConnectionTime(settingsIni->ReadString(name, kLastSuccessTime, ""), time))
-            time = NowDateTime();
+        if (!ParseConnectionTime(settingsIni->ReadString(name, kLastSuccessTime, ""), time)) time = NowDateTime();
         projectsList.AddValue(time, upper);
         projectDict[upper] = name;
     }
@@ -224,15 +213,13 @@ std::string TformDefaultProjectSelector::Upper(const std::string& text) {
 
 std::string TformDefaultProjectSelector::FocusedName() const {
     const QListWidgetItem* item = FGridProjects->currentItem();
-    if (!item || item->text().isEmpty())
-        return kNoneName;
+    if (!item || item->text().isEmpty()) return kNoneName;
     return item->text().toStdString();
 }
 
 std::vector<std::string> TformDefaultProjectSelector::ListedNames() const {
     std::vector<std::string> names;
-    for (int i = 0; i < FGridProjects->count(); ++i)
-        names.push_back(FGridProjects->item(i)->text().toStdString());
+    for (int i = 0; i < FGridProjects->count(); ++i) names.push_back(FGridProjects->item(i)->text().toStdString());
     return names;
 }
 
@@ -276,34 +263,30 @@ void TformDefaultProjectSelector::resizeEvent(QResizeEvent* event) {
 }
 
 QWidget* TformDefaultProjectSelector::InitialFocus() const {
-    if (FocusedName() != activeProjectName)
-        return FBtnConnect->isEnabled() ? FBtnConnect : nullptr;
+    if (FocusedName() != activeProjectName) return FBtnConnect->isEnabled() ? FBtnConnect : nullptr;
     return FBtnDisconnect->isEnabled() ? FBtnDisconnect : nullptr;
 }
 
 void TformDefaultProjectSelector::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    if (FGridProjects->count() > 0)
-        FGridProjects->setCurrentRow(0);
-    if (QWidget* w = InitialFocus())
-        w->setFocus();
+    if (FGridProjects->count() > 0) FGridProjects->setCurrentRow(0);
+    if (QWidget* w = InitialFocus()) w->setFocus();
 }
 
 void TformDefaultProjectSelector::AddConnection() {
     std::string name = "Подключение 1";
-    if (AskName && AskName("Имя подключения", name, "Введите имя для подключения"))
-        AddConnectionNamed(name);
+    if (AskName && AskName("Имя подключения", name, "Введите имя для подключения")) AddConnectionNamed(name);
 }
 
 bool TformDefaultProjectSelector::AddConnectionNamed(const std::string& name) {
-    if (!settingsIni) // closed
+    if (!settingsIni)  // closed
         return false;
     if (name.empty()) {
         ShowError("Пустое имя для подключения запрещено!");
         return false;
     }
     const std::string upper = Upper(name);
-    const auto known = projectsList.allValues(); // deleted names stay known until reopening
+    const auto known = projectsList.allValues();  // deleted names stay known until reopening
     if (projectDict.count(upper) || std::find(known.begin(), known.end(), upper) != known.end()) {
         ShowError(Format("Подключение с именем \"%s\" уже существует!", name));
         return false;
@@ -320,11 +303,10 @@ bool TformDefaultProjectSelector::AddConnectionNamed(const std::string& name) {
 }
 
 void TformDefaultProjectSelector::DeleteFocused() {
-    if (!settingsIni) // closed
+    if (!settingsIni)  // closed
         return;
     QListWidgetItem* item = FGridProjects->currentItem();
-    if (!item || !FBtnDelete->isEnabled())
-        return;
+    if (!item || !FBtnDelete->isEnabled()) return;
     const std::string name = item->text().toStdString();
     delete FGridProjects->takeItem(FGridProjects->row(item));
     settingsIni->EraseSection(name);
@@ -334,35 +316,31 @@ void TformDefaultProjectSelector::DeleteFocused() {
 }
 
 void TformDefaultProjectSelector::SetFocusedUrl(const std::string& url) {
-    if (!settingsIni) // closed
+    if (!settingsIni)  // closed
         return;
     QListWidgetItem* item = FGridProjects->currentItem();
-    if (!item || !FBtnConnect->isEnabled())
-        return;
+    if (!item || !FBtnConnect->isEnabled()) return;
     item->setData(Qt::UserRole, QString::fromStdString(url));
     settingsIni->WriteString(item->text().toStdString(), kBaseUrl, url);
 }
 
 void TformDefaultProjectSelector::SetFocusedDescription(const std::string& description) {
-    if (!settingsIni) // closed
+    if (!settingsIni)  // closed
         return;
     QListWidgetItem* item = FGridProjects->currentItem();
-    if (!item)
-        return;
+    if (!item) return;
     item->setData(Qt::UserRole + 1, QString::fromStdString(description));
     settingsIni->WriteString(item->text().toStdString(), kDescription, description);
 }
 
 void TformDefaultProjectSelector::ConnectFocused() {
-    if (!settingsIni) // closed
+    if (!settingsIni)  // closed
         return;
-    if (!FGridProjects->currentItem() || !FBtnConnect->isEnabled())
-        return;
+    if (!FGridProjects->currentItem() || !FBtnConnect->isEnabled()) return;
     const std::string name = FocusedName();
     std::string userName = settingsIni->ReadString(name, kLastUserName, "");
-    std::string password; // the field starts empty every time
-    if (!AskCredentials || !AskCredentials(userName, password))
-        return;
+    std::string password;  // the field starts empty every time
+    if (!AskCredentials || !AskCredentials(userName, password)) return;
     setEnabled(false);
     FConnecting = true;
     TDefaultProjectSelectorConnectParamNotify params{name, settingsIni->ReadString(name, kBaseUrl, kDefaultUrl),
@@ -393,8 +371,7 @@ void TformDefaultProjectSelector::DisconnectActive() {
 }
 
 void TformDefaultProjectSelector::qsConnect(TMessageBus2&, const TQsAuthConnectNotify& msg) {
-    if (msg.Value != 2)
-        return;
+    if (msg.Value != 2) return;
     OnUiThread([this] {
         const std::string name = FocusedName();
         const std::string user = HostValueText(3);
@@ -443,4 +420,4 @@ void RegisterQsConnectionDialogs() {
     });
 }
 
-} // namespace cvp
+}  // namespace cvp

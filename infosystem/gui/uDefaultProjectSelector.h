@@ -89,8 +89,8 @@ private:
     void qsConnect(TMessageBus2& bus, const TQsAuthConnectNotify& msg);
     void qsAuthException(TMessageBus2& bus, const TQsExceptionNotify& msg);
 
-    TDictionaryTListOfValues<double, std::string> projectsList; // upper-case names by last use
-    std::map<std::string, std::string> projectDict;             // upper-case name -> name
+    TDictionaryTListOfValues<double, std::string> projectsList;  // upper-case names by last use
+    std::map<std::string, std::string> projectDict;              // upper-case name -> name
     bool initialLoad = false;
     std::unique_ptr<TIniFile> settingsIni;
     std::string activeProjectName;
@@ -116,4 +116,4 @@ bool ParseConnectionTime(const std::string& text, double& dateTime);
 // Puts the connection manager and the kit's message box into `TQsAuth`.
 void RegisterQsConnectionDialogs();
 
-} // namespace cvp
+}  // namespace cvp

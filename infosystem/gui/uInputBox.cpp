@@ -19,7 +19,7 @@ TInputBoxFrm::TInputBoxFrm(const std::string& prompt, const std::string& value, 
     FEdValue->selectAll();
     FBtnOK = new QPushButton(QStringLiteral("OK"), this);
     FBtnCancel = new QPushButton(QStringLiteral("Отмена"), this);
-    FBtnOK->setDefault(true); // Enter presses OK while it is enabled
+    FBtnOK->setDefault(true);  // Enter presses OK while it is enabled
     FBtnCancel->setAutoDefault(false);
 
     auto* buttons = new QHBoxLayout;
@@ -43,10 +43,9 @@ void TInputBoxFrm::UpdateOk() { FBtnOK->setEnabled(!FEdValue->text().isEmpty());
 
 bool ShowInputBox(const std::string& prompt, std::string& value, const std::string& caption) {
     TInputBoxFrm box(prompt, value, caption);
-    if (box.exec() != QDialog::Accepted)
-        return false;
+    if (box.exec() != QDialog::Accepted) return false;
     value = box.Value();
     return true;
 }
 
-} // namespace cvp
+}  // namespace cvp

@@ -35,4 +35,4 @@ private:
 // True and the new value when the user pressed OK.
 bool ShowInputBox(const std::string& prompt, std::string& value, const std::string& caption);
 
-} // namespace cvp
+}  // namespace cvp

@@ -65,4 +65,4 @@ void TformPasswordDlg::Connect() {
     accept();
 }
 
-} // namespace cvp
+}  // namespace cvp

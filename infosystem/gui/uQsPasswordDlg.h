@@ -45,4 +45,4 @@ private:
     QPushButton* FBtnCancel = nullptr;
 };
 
-} // namespace cvp
+}  // namespace cvp

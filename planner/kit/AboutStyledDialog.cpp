@@ -15,7 +15,7 @@ std::string& VersionText() {
     static std::string text = "1.0.0";
     return text;
 }
-} // namespace
+}  // namespace
 
 void SetProductVersionText(const std::string& version) { VersionText() = version.empty() ? "1.0.0" : version; }
 
@@ -25,7 +25,8 @@ TAboutStyledDialogForm::TAboutStyledDialogForm(const TStyledDialogAboutFormSetti
                                                const TStyledDialogAboutOptions& aboutOptions,
                                                const TStyledDialogFormSettings& styledFormSettings,
                                                const TStyledDialogOptions& styledOptions, QWidget* parent)
-    : TBaseStyledDialogForm(styledFormSettings, styledOptions, parent), FAboutFormSettings(aboutFormSettings),
+    : TBaseStyledDialogForm(styledFormSettings, styledOptions, parent),
+      FAboutFormSettings(aboutFormSettings),
       FAboutOptions(aboutOptions) {
     FStyledOptions.Caption = "О программе";
     TextBox()->setFont(KitFont(15));
@@ -43,10 +44,10 @@ TAboutStyledDialogForm::TAboutStyledDialogForm(const TStyledDialogAboutFormSetti
 void TAboutStyledDialogForm::ApplyIcon() {
     QString name;
     switch (FStyledOptions.ApplicationType) {
-    case sdatVexa: name = QStringLiteral("Logo_Vexa"); break;
-    case sdatTalvir: name = QStringLiteral("Logo_Talvir"); break;
-    case sdatQuorlin: name = QStringLiteral("Logo_Quorlin"); break;
-    case sdatNone: break;
+        case sdatVexa: name = QStringLiteral("Logo_Vexa"); break;
+        case sdatTalvir: name = QStringLiteral("Logo_Talvir"); break;
+        case sdatQuorlin: name = QStringLiteral("Logo_Quorlin"); break;
+        case sdatNone: break;
     }
     SetPicture(*IconImage(), name.isEmpty() ? QPixmap() : KitPicture(name));
 }
@@ -104,4 +105,4 @@ void TAboutStyledDialogForm::resizeEvent(QResizeEvent* event) {
     FSmallLogo->move(10, ButtonPanel()->y() - FSmallLogo->height() - 10);
 }
 
-} // namespace cvp
+}  // namespace cvp

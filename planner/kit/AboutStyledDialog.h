@@ -41,4 +41,4 @@ private:
     QLabel* FLblAutor = nullptr;
 };
 
-} // namespace cvp
+}  // namespace cvp

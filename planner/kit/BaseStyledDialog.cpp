@@ -16,7 +16,9 @@
 
 namespace cvp {
 
-QString ToQString(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+QString ToQString(const std::string& text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
 
 std::string FromQString(const QString& text) { return text.toUtf8().toStdString(); }
 
@@ -48,8 +50,7 @@ TBaseStyledDialogForm::TBaseStyledDialogForm(const TStyledDialogFormSettings& st
 TBaseStyledDialogForm::~TBaseStyledDialogForm() = default;
 
 void TBaseStyledDialogForm::Initialize() {
-    if (FInitialized)
-        return;
+    if (FInitialized) return;
     FInitialized = true;
     ensurePolished();
     BuildControls();
@@ -57,8 +58,7 @@ void TBaseStyledDialogForm::Initialize() {
 }
 
 QPushButton* TBaseStyledDialogForm::Button(int index) const {
-    if (index < 0 || index >= ButtonCount())
-        return nullptr;
+    if (index < 0 || index >= ButtonCount()) return nullptr;
     return FButtonList[static_cast<size_t>(index)];
 }
 
@@ -71,21 +71,18 @@ void TBaseStyledDialogForm::HandlerButtonClick(int index) {
 
 void TBaseStyledDialogForm::ChangeButtonCaption(const std::string& caption, int index) {
     QPushButton* button = Button(index);
-    if (!button)
-        return;
+    if (!button) return;
     button->setText(ToQString(caption));
     UpdateButtonWidth(*button, FStyledFormSettings.ButtonKeepMinWidth);
     PlaceButtons();
 }
 
 void TBaseStyledDialogForm::SetButtonEnabled(bool enabled, int index) {
-    if (QPushButton* button = Button(index))
-        button->setEnabled(enabled);
+    if (QPushButton* button = Button(index)) button->setEnabled(enabled);
 }
 
 void TBaseStyledDialogForm::reject() {
-    if (FStyledFormSettings.FormDenyClose && !FClosingByButton)
-        return;
+    if (FStyledFormSettings.FormDenyClose && !FClosingByButton) return;
     QDialog::reject();
 }
 
@@ -205,8 +202,7 @@ void TBaseStyledDialogForm::SetHighlightedStyle(QPushButton& button) {
 
 void TBaseStyledDialogForm::UpdateButtonWidth(QPushButton& button, bool keepMinWidth) {
     int w = MeasureTextWidth(button.text()) + 2 * FStyledFormSettings.ButtonTextOuterIndent;
-    if (keepMinWidth)
-        w = std::max(w, FStyledFormSettings.ButtonWidth);
+    if (keepMinWidth) w = std::max(w, FStyledFormSettings.ButtonWidth);
     button.resize(w, button.height());
 }
 
@@ -233,20 +229,19 @@ void TBaseStyledDialogForm::ArrangeControls() {
 void TBaseStyledDialogForm::ApplyCaption() {
     setWindowTitle(ToQString(FStyledOptions.Caption));
     Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
-    if (!FStyledFormSettings.FormDenyClose)
-        flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    if (!FStyledFormSettings.FormDenyClose) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
     setWindowFlags(flags);
 }
 
 void TBaseStyledDialogForm::ApplyIcon() {
     QString name;
     switch (FStyledOptions.IconType) {
-    case sditOK: name = QStringLiteral("Icon_OK"); break;
-    case sditWarning: name = QStringLiteral("Icon_Warning"); break;
-    case sditError: name = QStringLiteral("Icon_Error"); break;
-    case sditDeny: name = QStringLiteral("Icon_Deny"); break;
-    case sditConfirmation: name = QStringLiteral("Icon_Confirmation"); break;
-    case sditNone: break;
+        case sditOK: name = QStringLiteral("Icon_OK"); break;
+        case sditWarning: name = QStringLiteral("Icon_Warning"); break;
+        case sditError: name = QStringLiteral("Icon_Error"); break;
+        case sditDeny: name = QStringLiteral("Icon_Deny"); break;
+        case sditConfirmation: name = QStringLiteral("Icon_Confirmation"); break;
+        case sditNone: break;
     }
     SetPicture(*FIconImage, name.isEmpty() ? QPixmap() : KitPicture(name));
 }
@@ -258,15 +253,13 @@ void TBaseStyledDialogForm::ApplyMessages() {
         return;
     }
     QStringList lines;
-    for (const std::string& line : FStyledOptions.Messages)
-        lines << ToQString(line);
+    for (const std::string& line : FStyledOptions.Messages) lines << ToQString(line);
     FTextBox->setText(lines.join(QLatin1Char('\n')));
     FTextBox->show();
     if (FStyledFormSettings.TextBoxAutoSize) {
         // As wide as the longest line, as high as the lines.
         int w = 0;
-        for (const QString& line : lines)
-            w = std::max(w, MeasureTextWidth(line, &FTextBox->font()));
+        for (const QString& line : lines) w = std::max(w, MeasureTextWidth(line, &FTextBox->font()));
         FTextBox->resize(w + 2, MeasureTextHeight(FTextBox->text(), &FTextBox->font()));
     }
 }
@@ -277,8 +270,7 @@ void TBaseStyledDialogForm::CreateButtons() {
         const QString caption = ToQString(FStyledOptions.ButtonCaptions[i]);
         auto* button = new QPushButton(caption, FButtonPanel);
         const int index = static_cast<int>(i);
-        button->setGeometry(index * s.ButtonWidth, (s.PanelHeight - s.ButtonHeight) / 2, s.ButtonWidth,
-                            s.ButtonHeight);
+        button->setGeometry(index * s.ButtonWidth, (s.PanelHeight - s.ButtonHeight) / 2, s.ButtonWidth, s.ButtonHeight);
         button->setProperty("tag", index);
         button->setCursor(Qt::PointingHandCursor);
         button->setAutoDefault(false);
@@ -287,10 +279,8 @@ void TBaseStyledDialogForm::CreateButtons() {
         const bool highlighted =
             std::any_of(FStyledOptions.HighlightedButtons.begin(), FStyledOptions.HighlightedButtons.end(),
                         [&](const std::string& h) { return ToQString(h).compare(caption, Qt::CaseInsensitive) == 0; });
-        if (highlighted)
-            SetHighlightedStyle(*button);
-        if (s.ButtonAutoWidth)
-            UpdateButtonWidth(*button, s.ButtonKeepMinWidth);
+        if (highlighted) SetHighlightedStyle(*button);
+        if (s.ButtonAutoWidth) UpdateButtonWidth(*button, s.ButtonKeepMinWidth);
         FButtonList.push_back(button);
     }
 }
@@ -308,23 +298,20 @@ void TBaseStyledDialogForm::ApplyBackground() {
 void TBaseStyledDialogForm::UpdateFormWidth() {
     const auto& s = FStyledFormSettings;
     int w = s.FormWidth;
-    if (TextBoxVisible() && s.TextBoxAutoSize)
-        w = std::max(s.FormWidth, FTextBox->width() + 2 * s.TextBoxOuterIndent);
+    if (TextBoxVisible() && s.TextBoxAutoSize) w = std::max(s.FormWidth, FTextBox->width() + 2 * s.TextBoxOuterIndent);
     w = std::max(w, GetButtonsWidth() + 2 * s.ButtonOuterIndent);
     w = std::max(w, GetCustomMinWidth());
     SetClientWidth(w);
 }
 
 void TBaseStyledDialogForm::PlaceIcon() {
-    if (IconVisible())
-        FIconImage->move((ClientWidth() - FIconImage->width()) / 2, FStyledFormSettings.IconTopIndent);
+    if (IconVisible()) FIconImage->move((ClientWidth() - FIconImage->width()) / 2, FStyledFormSettings.IconTopIndent);
 }
 
 void TBaseStyledDialogForm::PlaceTextBox() {
     const auto& s = FStyledFormSettings;
     int w = FTextBox->width();
-    if (!s.TextBoxAutoSize)
-        w = ClientWidth() - 2 * s.TextBoxOuterIndent;
+    if (!s.TextBoxAutoSize) w = ClientWidth() - 2 * s.TextBoxOuterIndent;
     w = std::max(1, w);
     FTextBox->setWordWrap(true);
     Qt::Alignment align = Qt::AlignVCenter;
@@ -359,4 +346,4 @@ void TBaseStyledDialogForm::UpdateFormHeight() {
 
 void TBaseStyledDialogForm::PlaceBackground() { FBGImage->move(ClientWidth() - FBGImage->width(), 0); }
 
-} // namespace cvp
+}  // namespace cvp

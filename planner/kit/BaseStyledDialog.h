@@ -39,7 +39,7 @@ public:
     void SetButtonEnabled(bool enabled, int index);
 
     int ButtonCount() const { return static_cast<int>(FButtonList.size()); }
-    QPushButton* Button(int index) const; // nullptr out of range
+    QPushButton* Button(int index) const;  // nullptr out of range
     QLabel* TextBox() const { return FTextBox; }
     QLabel* IconImage() const { return FIconImage; }
     QLabel* BGImage() const { return FBGImage; }
@@ -113,7 +113,7 @@ private:
     bool FInitialized = false;
     bool FClosingByButton = false;
     bool FSizeable = false;
-    std::vector<QPushButton*> FButtonList; // owned by the button panel
+    std::vector<QPushButton*> FButtonList;  // owned by the button panel
     QLabel* FBGImage = nullptr;
     QWidget* FButtonPanel = nullptr;
     QLabel* FTextBox = nullptr;
@@ -131,4 +131,4 @@ std::unique_ptr<T> CreateStyledDialog(Args&&... args) {
 QString ToQString(const std::string& text);
 std::string FromQString(const QString& text);
 
-} // namespace cvp
+}  // namespace cvp

@@ -17,15 +17,15 @@ TBrowserSelectorStyledDialogForm::TBrowserSelectorStyledDialogForm(
     std::unique_ptr<Utils::TWebBrowserList> browsers, const std::string& browserName,
     const TStyledDialogBrowserSelectorFormSettings& browserSelectorFormSettings,
     const TStyledDialogFormSettings& styledFormSettings, const TStyledDialogOptions& styledOptions, QWidget* parent)
-    : TBaseStyledDialogForm(styledFormSettings, styledOptions, parent), FBrowsers(std::move(browsers)),
-      FSettings(browserSelectorFormSettings), FSelectedBrowser(browserName) {
-    if (!FBrowsers)
-        FBrowsers = std::make_unique<Utils::TWebBrowserList>();
+    : TBaseStyledDialogForm(styledFormSettings, styledOptions, parent),
+      FBrowsers(std::move(browsers)),
+      FSettings(browserSelectorFormSettings),
+      FSelectedBrowser(browserName) {
+    if (!FBrowsers) FBrowsers = std::make_unique<Utils::TWebBrowserList>();
 }
 
 QRadioButton* TBrowserSelectorStyledDialogForm::RadioButton(int index) const {
-    if (index < 0 || index >= RadioButtonCount())
-        return nullptr;
+    if (index < 0 || index >= RadioButtonCount()) return nullptr;
     return FRadioButtons[static_cast<size_t>(index)];
 }
 
@@ -36,8 +36,7 @@ void TBrowserSelectorStyledDialogForm::InitCustomControls() {
     for (size_t i = 0; i < items.size(); ++i) {
         const std::string name = items[i]->Name;
         QString caption = ToQString(name);
-        if (name == "Internet Explorer")
-            caption += QStringLiteral(" (Рекомендуется)");
+        if (name == "Internet Explorer") caption += QStringLiteral(" (Рекомендуется)");
         auto* radio = new QRadioButton(caption, this);
         radio->setCursor(Qt::PointingHandCursor);
         radio->setProperty("tag", static_cast<int>(i));
@@ -59,8 +58,7 @@ void TBrowserSelectorStyledDialogForm::InitCustomControls() {
 
 int TBrowserSelectorStyledDialogForm::GetCustomMinWidth() const {
     int widest = 0;
-    for (const QRadioButton* radio : FRadioButtons)
-        widest = std::max(widest, radio->width());
+    for (const QRadioButton* radio : FRadioButtons) widest = std::max(widest, radio->width());
     return widest + 2 * FSettings.GroupOuterIndent;
 }
 
@@ -76,8 +74,7 @@ void TBrowserSelectorStyledDialogForm::PlaceCustomControls() {
 
 int TBrowserSelectorStyledDialogForm::GetRequiredHeight() const {
     const int n = RadioButtonCount();
-    if (n == 0)
-        return GetFixedBlocksHeight();
+    if (n == 0) return GetFixedBlocksHeight();
     return GetFixedBlocksHeight() + n * MeasureTextHeight(QStringLiteral("A")) + (n - 1) * FSettings.GroupInnerIndent +
            FSettings.GroupTopIndent + FSettings.GroupBottomIndent;
 }
@@ -109,8 +106,7 @@ bool StyledBrowserSelector(std::string& browser, const std::string& btn1, const 
     TStyledDialogBrowserSelectorFormSettings selector;
     selector.SetDefaultValues();
     std::string selection = browser;
-    if (ExecuteBrowserSelectorStyledDialog(selection, selector, settings, options) != 0)
-        return false;
+    if (ExecuteBrowserSelectorStyledDialog(selection, selector, settings, options) != 0) return false;
     browser = selection;
     return true;
 }
@@ -119,4 +115,4 @@ bool StyledBrowserChoice(std::string& browser, TStyledDialogApplicationType appl
     return StyledBrowserSelector(browser, "ОК", "Отмена", true, false, applicationType);
 }
 
-} // namespace cvp
+}  // namespace cvp

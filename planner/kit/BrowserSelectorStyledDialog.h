@@ -43,7 +43,7 @@ private:
     std::unique_ptr<Utils::TWebBrowserList> FBrowsers;
     TStyledDialogBrowserSelectorFormSettings FSettings;
     std::string FSelectedBrowser;
-    std::vector<QRadioButton*> FRadioButtons; // owned by the form
+    std::vector<QRadioButton*> FRadioButtons;  // owned by the form
 };
 
 int ExecuteBrowserSelectorStyledDialog(std::string& browserName,
@@ -55,4 +55,4 @@ bool StyledBrowserSelector(std::string& browser, const std::string& btn1, const 
                            TStyledDialogApplicationType applicationType);
 bool StyledBrowserChoice(std::string& browser, TStyledDialogApplicationType applicationType);
 
-} // namespace cvp
+}  // namespace cvp

@@ -11,7 +11,8 @@ TComboBoxStyledDialogForm::TComboBoxStyledDialogForm(const TStyledDialogComboBox
                                                      const TStyledDialogComboBoxOptions& comboBoxOptions,
                                                      const TStyledDialogFormSettings& styledFormSettings,
                                                      const TStyledDialogOptions& styledOptions, QWidget* parent)
-    : TBaseStyledDialogForm(styledFormSettings, styledOptions, parent), FComboBoxFormSettings(comboBoxFormSettings),
+    : TBaseStyledDialogForm(styledFormSettings, styledOptions, parent),
+      FComboBoxFormSettings(comboBoxFormSettings),
       FComboBoxOptions(comboBoxOptions) {
     FComboBox = new QComboBox(this);
     FComboBox->setCursor(Qt::PointingHandCursor);
@@ -34,10 +35,8 @@ void TComboBoxStyledDialogForm::InitCustomControls() {
         // changes of the text from here on.
         const QSignalBlocker block(FComboBox);
         FComboBox->clear();
-        if (FComboBoxOptions.HaveEmptyItem)
-            FComboBox->addItem(QString());
-        for (const std::string& item : FComboBoxOptions.Items)
-            FComboBox->addItem(ToQString(item));
+        if (FComboBoxOptions.HaveEmptyItem) FComboBox->addItem(QString());
+        for (const std::string& item : FComboBoxOptions.Items) FComboBox->addItem(ToQString(item));
         FComboBox->setCurrentIndex(-1);
     }
     if (!FComboBoxOptions.InitialText.empty()) {
@@ -51,8 +50,7 @@ void TComboBoxStyledDialogForm::InitCustomControls() {
 
 void TComboBoxStyledDialogForm::PlaceCustomControls() {
     const int outer = FStyledFormSettings.TextBoxOuterIndent;
-    FComboBox->setGeometry(outer,
-                           GetIconBlockHeight() + GetTextBlockHeight() + FComboBoxFormSettings.EditTopIndent,
+    FComboBox->setGeometry(outer, GetIconBlockHeight() + GetTextBlockHeight() + FComboBoxFormSettings.EditTopIndent,
                            ClientWidth() - 2 * outer, FComboBox->sizeHint().height());
 }
 
@@ -61,4 +59,4 @@ int TComboBoxStyledDialogForm::GetRequiredHeight() const {
            FComboBoxFormSettings.EditBottomIndent;
 }
 
-} // namespace cvp
+}  // namespace cvp

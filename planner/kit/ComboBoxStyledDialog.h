@@ -31,4 +31,4 @@ private:
     QComboBox* FComboBox = nullptr;
 };
 
-} // namespace cvp
+}  // namespace cvp

@@ -37,8 +37,7 @@ public:
 
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override {
-        if (event->button() == Qt::LeftButton)
-            FSection->CollapseClick();
+        if (event->button() == Qt::LeftButton) FSection->CollapseClick();
         QLabel::mouseReleaseEvent(event);
     }
 
@@ -46,7 +45,7 @@ private:
     TCommonAccordionStyleFrame* FSection;
 };
 
-} // namespace
+}  // namespace
 
 TCommonAccordionStyleFrame::TCommonAccordionStyleFrame(QWidget* owner, int height)
     : QFrame(owner), FSavedHeight(height) {
@@ -84,7 +83,7 @@ void TCommonAccordionStyleFrame::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
     p.setBrush(KitColors::WindowBackground);
-    p.drawRoundedRect(QRectF(rect()), 4, 4); // corners of 8 x 8
+    p.drawRoundedRect(QRectF(rect()), 4, 4);  // corners of 8 x 8
 }
 
-} // namespace cvp
+}  // namespace cvp

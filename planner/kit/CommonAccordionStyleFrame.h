@@ -35,4 +35,4 @@ private:
     QLabel* FLbCaption = nullptr;
 };
 
-} // namespace cvp
+}  // namespace cvp

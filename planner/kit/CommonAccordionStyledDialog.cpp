@@ -35,8 +35,7 @@ TCommonAccordionStyledDialogForm::TCommonAccordionStyledDialogForm(
 }
 
 void TCommonAccordionStyledDialogForm::Add(TCommonAccordionStyleFrame* frame) {
-    if (!frame)
-        return;
+    if (!frame) return;
     frame->setObjectName(QString());
     // Before the bottom border, which stays last.
     FContentLayout->insertWidget(FContentLayout->indexOf(FPnlBottomBorder), frame);
@@ -51,8 +50,7 @@ std::vector<TCommonAccordionStyleFrame*> TCommonAccordionStyledDialogForm::Secti
 }
 
 void TCommonAccordionStyledDialogForm::BoxMouseWheel(int delta) {
-    if (delta == 0)
-        return;
+    if (delta == 0) return;
     QScrollBar* bar = FScrollBox->verticalScrollBar();
     bar->setValue(bar->value() + (delta > 0 ? -20 : 20));
 }
@@ -77,9 +75,9 @@ void TCommonAccordionStyledDialogForm::ApplyCaption() {
 
 void TCommonAccordionStyledDialogForm::PlaceCustomControls() {
     const int outer = FAccordionFormSettings.ScrollBoxOuterIndent;
-    FScrollBox->setGeometry(outer, GetIconBlockHeight() + GetTextBlockHeight() + FAccordionFormSettings.ScrollBoxTopIndent,
-                            ClientWidth() - 2 * outer,
-                            std::max(0, FStyledFormSettings.FormHeight - GetFixedBlocksHeight()));
+    FScrollBox->setGeometry(
+        outer, GetIconBlockHeight() + GetTextBlockHeight() + FAccordionFormSettings.ScrollBoxTopIndent,
+        ClientWidth() - 2 * outer, std::max(0, FStyledFormSettings.FormHeight - GetFixedBlocksHeight()));
 }
 
 int TCommonAccordionStyledDialogForm::GetRequiredHeight() const {
@@ -96,8 +94,7 @@ void TCommonAccordionStyledDialogForm::UpdateFormHeight() {
 
 void TCommonAccordionStyledDialogForm::resizeEvent(QResizeEvent* event) {
     TBaseStyledDialogForm::resizeEvent(event);
-    if (!Initialized() || !FAnchored)
-        return;
+    if (!Initialized() || !FAnchored) return;
     PlaceIcon();
     PlaceTextBox();
     PlaceButtonPanel();
@@ -108,4 +105,4 @@ void TCommonAccordionStyledDialogForm::resizeEvent(QResizeEvent* event) {
                             std::max(0, ClientHeight() - FScrollBox->y() - FBottomGap));
 }
 
-} // namespace cvp
+}  // namespace cvp

@@ -45,4 +45,4 @@ private:
     int FBottomGap = 0;
 };
 
-} // namespace cvp
+}  // namespace cvp

@@ -13,7 +13,7 @@ std::string WithSlash(const std::filesystem::path& p) {
     if (s.empty() || s.back() != '/') s += '/';
     return s;
 }
-} // namespace
+}  // namespace
 
 std::string GetApplicationFolder() { return WithSlash(ProgramFolder()); }
 
@@ -26,4 +26,4 @@ std::string GetUserDataFolder() {
 
 std::string GetTemplatesFolder() { return GetApplicationFolder() + "Templates/"; }
 
-} // namespace cvp
+}  // namespace cvp

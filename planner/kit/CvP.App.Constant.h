@@ -12,4 +12,4 @@ std::string GetUserDataFolder();
 // GetApplicationFolder() + "Templates/".
 std::string GetTemplatesFolder();
 
-} // namespace cvp
+}  // namespace cvp

@@ -31,14 +31,16 @@ bool ParseInt(std::string_view text, int32_t& out) {
     out = v;
     return true;
 }
-} // namespace
+}  // namespace
 
 std::string TCvPAppSettings::Browser() const { return ReadString(kSystem, "Browser", "Internet Explorer"); }
 void TCvPAppSettings::SetBrowser(std::string_view value) { WriteString(kSystem, "Browser", value); }
 std::string TCvPAppSettings::LastExportDir() const { return ReadString(kDesktop, "LastExportDirS", ""); }
 void TCvPAppSettings::SetLastExportDir(std::string_view value) { WriteString(kDesktop, "LastExportDirS", value); }
 std::string TCvPAppSettings::LastOpenedProject() const { return ReadString(kDesktop, "LastOpenedProject", ""); }
-void TCvPAppSettings::SetLastOpenedProject(std::string_view value) { WriteString(kDesktop, "LastOpenedProject", value); }
+void TCvPAppSettings::SetLastOpenedProject(std::string_view value) {
+    WriteString(kDesktop, "LastOpenedProject", value);
+}
 std::string TCvPAppSettings::LastProjectNode() const { return ReadString(kDesktop, "LastProjectNode", ""); }
 void TCvPAppSettings::SetLastProjectNode(std::string_view value) { WriteString(kDesktop, "LastProjectNode", value); }
 
@@ -79,4 +81,4 @@ TCvPAppSettings& CvPAppSettings() {
     return settings;
 }
 
-} // namespace cvp
+}  // namespace cvp

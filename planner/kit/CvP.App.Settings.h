@@ -24,13 +24,13 @@ class TCvPAppSettings : public TIniFile {
 public:
     explicit TCvPAppSettings(std::filesystem::path fileName) : TIniFile(std::move(fileName)) {}
 
-    std::string Browser() const;                 // "System"/"Browser", default "Internet Explorer"
+    std::string Browser() const;  // "System"/"Browser", default "Internet Explorer"
     void SetBrowser(std::string_view value);
-    std::string LastExportDir() const;           // "Desktop"/"LastExportDirS"
+    std::string LastExportDir() const;  // "Desktop"/"LastExportDirS"
     void SetLastExportDir(std::string_view value);
-    std::string LastOpenedProject() const;       // "Desktop"/"LastOpenedProject"
+    std::string LastOpenedProject() const;  // "Desktop"/"LastOpenedProject"
     void SetLastOpenedProject(std::string_view value);
-    std::string LastProjectNode() const;         // "Desktop"/"LastProjectNode"
+    std::string LastProjectNode() const;  // "Desktop"/"LastProjectNode"
     void SetLastProjectNode(std::string_view value);
 
     // Bounds from "Position" of section `name`: each of the first four parts that is an integer
@@ -46,4 +46,4 @@ public:
 // The process-wide settings on GetUserDataFolder() + "Settings.ini", made on first use.
 TCvPAppSettings& CvPAppSettings();
 
-} // namespace cvp
+}  // namespace cvp

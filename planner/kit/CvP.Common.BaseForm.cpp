@@ -8,7 +8,7 @@ namespace cvp {
 
 namespace {
 QPointer<QWidget> gMainForm;
-} // namespace
+}  // namespace
 
 void SetApplicationMainForm(QWidget* mainForm) { gMainForm = mainForm; }
 QWidget* ApplicationMainForm() { return gMainForm.data(); }
@@ -45,4 +45,4 @@ void TCommonCvPBaseForm::FormShow() {
     move(CentredIn(main->frameGeometry(), frameGeometry().size()));
 }
 
-} // namespace cvp
+}  // namespace cvp

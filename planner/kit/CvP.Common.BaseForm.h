@@ -29,4 +29,4 @@ protected:
 // Makes the main form the parent window of a top-level form (keeping its window flags).
 void AttachToMainForm(QWidget& form);
 
-} // namespace cvp
+}  // namespace cvp

@@ -42,4 +42,4 @@ void TCommonCvPForm::showEvent(QShowEvent* event) {
         move(CentredIn(screen->availableGeometry(), frameGeometry().size()));
 }
 
-} // namespace cvp
+}  // namespace cvp

@@ -24,4 +24,4 @@ protected:
     void PlacePictures();
 };
 
-} // namespace cvp
+}  // namespace cvp

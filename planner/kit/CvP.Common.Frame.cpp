@@ -21,4 +21,4 @@ void TCommonCvPFrame::UnsubscribeAll() {
     for (const void* client : FClients) MessageBus().Unsubscribe(client);
 }
 
-} // namespace cvp
+}  // namespace cvp

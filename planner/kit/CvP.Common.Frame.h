@@ -32,4 +32,4 @@ private:
     std::vector<const void*> FClients;
 };
 
-} // namespace cvp
+}  // namespace cvp

@@ -82,4 +82,4 @@ void TCommonCvPMessageForm::showEvent(QShowEvent* event) {
              (screen->availableGeometry().height() - frameGeometry().height()) / 2 + screen->availableGeometry().top());
 }
 
-} // namespace cvp
+}  // namespace cvp

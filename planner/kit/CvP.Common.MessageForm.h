@@ -30,4 +30,4 @@ protected:
     void showEvent(QShowEvent* event) override;
 };
 
-} // namespace cvp
+}  // namespace cvp

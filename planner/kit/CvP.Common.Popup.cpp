@@ -47,7 +47,7 @@ bool TPopupForm::event(QEvent* event) {
 void TPopupForm::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setPen(QColor(55, 55, 55));
-    p.drawLine(0, 0, 0, height() - 1);                  // left
+    p.drawLine(0, 0, 0, height() - 1);                       // left
     p.drawLine(0, height() - 1, width() - 1, height() - 1);  // bottom
 }
 
@@ -56,4 +56,4 @@ QPoint BarButtonPopupPoint(const QWidget& button) {
     return {corner.x() - 24, corner.y() + 4};
 }
 
-} // namespace cvp
+}  // namespace cvp

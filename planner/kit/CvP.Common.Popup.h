@@ -39,4 +39,4 @@ private:
 // right corner and 4 pixels below it.
 QPoint BarButtonPopupPoint(const QWidget& button);
 
-} // namespace cvp
+}  // namespace cvp

@@ -61,4 +61,4 @@ void TCommonPopupControlFrame::ClosePopup(bool accept) {
     edit->CloseUp();
 }
 
-} // namespace cvp
+}  // namespace cvp

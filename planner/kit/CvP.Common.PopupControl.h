@@ -56,4 +56,4 @@ private:
     QPointer<TPopupEdit> FPopupEdit;
 };
 
-} // namespace cvp
+}  // namespace cvp

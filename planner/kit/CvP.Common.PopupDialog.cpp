@@ -77,4 +77,4 @@ bool TPopupDialogFrame::eventFilter(QObject* watched, QEvent* event) {
     return TCommonCvPFrame::eventFilter(watched, event);
 }
 
-} // namespace cvp
+}  // namespace cvp

@@ -48,4 +48,4 @@ private:
     QPointer<TPopupForm> FPopup;
 };
 
-} // namespace cvp
+}  // namespace cvp

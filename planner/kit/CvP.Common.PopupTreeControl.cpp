@@ -83,4 +83,4 @@ bool TCommonPopupTreeControlFrame::eventFilter(QObject* watched, QEvent* event) 
     return TCommonPopupControlFrame::eventFilter(watched, event);
 }
 
-} // namespace cvp
+}  // namespace cvp

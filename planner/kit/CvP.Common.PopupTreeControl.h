@@ -48,4 +48,4 @@ private:
     TCvPProject* FProject = nullptr;  // not owned
 };
 
-} // namespace cvp
+}  // namespace cvp

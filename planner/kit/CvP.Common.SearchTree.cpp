@@ -59,7 +59,7 @@ QIcon ButtonIcon(int image) {
     return QIcon(pm);
 }
 
-} // namespace
+}  // namespace
 
 bool SearchTextMatches(const QString& text, const QString& filter) {
     return filter.isEmpty() || text.toLower().contains(filter.toLower());
@@ -155,4 +155,4 @@ void TSearchTreeFrame::Tree_CorrectWidth(int adjustWidth) {
     Tree->setColumnWidth(0, w);
 }
 
-} // namespace cvp
+}  // namespace cvp

@@ -61,4 +61,4 @@ private:
     const TImageList* FImages = nullptr;
 };
 
-} // namespace cvp
+}  // namespace cvp

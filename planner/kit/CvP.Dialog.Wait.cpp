@@ -42,7 +42,7 @@ private:
     int FAngle = 0;
 };
 
-} // namespace
+}  // namespace
 
 std::array<QPointer<TCvPWaitForm>, 3>& TCvPWaitForm::Slots() {
     static std::array<QPointer<TCvPWaitForm>, 3> windows;
@@ -53,19 +53,17 @@ TCvPWaitForm* TCvPWaitForm::Window(TCvPProgressMode mode) { return Slots()[stati
 
 void TCvPWaitForm::Start(TCvPProgressMode mode, QWidget* parent) {
     QPointer<TCvPWaitForm>& slot = Slots()[static_cast<size_t>(mode)];
-    if (slot)
-        return;
+    if (slot) return;
     auto* form = new TCvPWaitForm(mode, parent);
     slot = form;
     form->Arrange();
-    if (form->isVisible())
-        form->repaint();
+    if (form->isVisible()) form->repaint();
     QCoreApplication::processEvents();
 }
 
 void TCvPWaitForm::Finish(TCvPProgressMode mode) {
     QPointer<TCvPWaitForm>& slot = Slots()[static_cast<size_t>(mode)];
-    delete slot.data(); // a window its parent has freed already left the slot empty
+    delete slot.data();  // a window its parent has freed already left the slot empty
     slot = nullptr;
 }
 
@@ -97,8 +95,7 @@ void TCvPWaitForm::tmrStartTimer() {
 
 void TCvPWaitForm::paintEvent(QPaintEvent*) {
     // Only the tables kind shows its background; the others show the picture and text alone.
-    if (FMode != pmLoadTables)
-        return;
+    if (FMode != pmLoadTables) return;
     QPainter p(this);
     p.fillRect(rect(), QColor(78, 81, 97));
 }
@@ -106,30 +103,30 @@ void TCvPWaitForm::paintEvent(QPaintEvent*) {
 void TCvPWaitForm::Arrange() {
     const int pic = FImgProgress->width();
     switch (FMode) {
-    case pmSimple:
-        resize(120, 120);
-        FImgProgress->move((120 - pic) / 2, (120 - FImgProgress->height()) / 2);
-        FTmrStart->start();
-        break;
-    case pmLoad3D: {
-        resize(140, 140);
-        FImgProgress->move((140 - pic) / 2, 16);
-        FLblText->move((140 - FLblText->width()) / 2, 82);
-        FLblText->show();
-        QPainterPath path;
-        path.addRoundedRect(QRectF(0, 0, 140, 140), 8, 8);
-        setMask(QRegion(path.toFillPolygon().toPolygon()));
-        break;
-    }
-    case pmLoadTables: {
-        resize(140, 120);
-        FImgProgress->move((140 - pic) / 2, 16);
-        FLblText->setText(QStringLiteral("Загрузка данных"));
-        FLblText->setFont(KitFont(10));
-        FLblText->setGeometry(0, 82, 140, FLblText->height());
-        FLblText->show();
-        break;
-    }
+        case pmSimple:
+            resize(120, 120);
+            FImgProgress->move((120 - pic) / 2, (120 - FImgProgress->height()) / 2);
+            FTmrStart->start();
+            break;
+        case pmLoad3D: {
+            resize(140, 140);
+            FImgProgress->move((140 - pic) / 2, 16);
+            FLblText->move((140 - FLblText->width()) / 2, 82);
+            FLblText->show();
+            QPainterPath path;
+            path.addRoundedRect(QRectF(0, 0, 140, 140), 8, 8);
+            setMask(QRegion(path.toFillPolygon().toPolygon()));
+            break;
+        }
+        case pmLoadTables: {
+            resize(140, 120);
+            FImgProgress->move((140 - pic) / 2, 16);
+            FLblText->setText(QStringLiteral("Загрузка данных"));
+            FLblText->setFont(KitFont(10));
+            FLblText->setGeometry(0, 82, 140, FLblText->height());
+            FLblText->show();
+            break;
+        }
     }
     if (FAlignControl) {
         move((FAlignControl->width() - width()) / 2, (FAlignControl->height() - height()) / 2);
@@ -146,4 +143,4 @@ void TCvPWaitForm::Arrange() {
     }
 }
 
-} // namespace cvp
+}  // namespace cvp

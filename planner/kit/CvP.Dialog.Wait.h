@@ -47,4 +47,4 @@ private:
     QTimer* FTmrStart = nullptr;
 };
 
-} // namespace cvp
+}  // namespace cvp

@@ -12,10 +12,10 @@
 namespace cvp {
 
 namespace {
-constexpr int kPadding = 8;   // blank on each side of an element's text
-constexpr int kArrow = 14;    // the drop-down arrow of an element with children
+constexpr int kPadding = 8;  // blank on each side of an element's text
+constexpr int kArrow = 14;   // the drop-down arrow of an element with children
 constexpr int kImageGap = 4;
-} // namespace
+}  // namespace
 
 TBreadcrumbNode* TBreadcrumbNode::Child(const QString& name) const {
     for (const auto& child : Children)
@@ -67,8 +67,10 @@ void TTavrelBreadcrumbEdit::SetBacklightRadius(int radius) {
 
 void TTavrelBreadcrumbEdit::SetBacklightIndex(int index) {
     const int n = static_cast<int>(ShownPath().size());
-    if (index < 0) index = -1;
-    else if (index >= n - 1) index = n - 1;
+    if (index < 0)
+        index = -1;
+    else if (index >= n - 1)
+        index = n - 1;
     if (index == FBacklightIndex) return;
     FBacklightIndex = index;
     update();
@@ -96,8 +98,7 @@ void TTavrelBreadcrumbEdit::SyncChildren(TBreadcrumbNode& node, QTreeWidgetItem&
 }
 
 void TTavrelBreadcrumbEdit::FullSynchronize() {
-    if (!FTreeMainNode)
-        throw EAssertionFailed("К \"Хлебным крошкам\" не привязан узел дерева проекта");
+    if (!FTreeMainNode) throw EAssertionFailed("К \"Хлебным крошкам\" не привязан узел дерева проекта");
     FSelected = FRoot.get();
     FRoot->Children.clear();
     SynchronizeNodes(*FRoot, *FTreeMainNode);
@@ -257,4 +258,4 @@ void TTavrelBreadcrumbEdit::mousePressEvent(QMouseEvent* event) {
     }
 }
 
-} // namespace cvp
+}  // namespace cvp

@@ -102,4 +102,4 @@ private:
     int FBacklightIndex = -1;
 };
 
-} // namespace cvp
+}  // namespace cvp

@@ -31,15 +31,12 @@ std::string ObjectWebUrl(const std::string& baseUrl, const std::string& guid) {
     return baseUrl + "/" + "objects?id=" + guid;
 }
 
-std::string ObjectWebUrl(const std::string& guid) {
-    return ObjectWebUrl(HostValueText(QsHostValue::BaseUrl), guid);
-}
+std::string ObjectWebUrl(const std::string& guid) { return ObjectWebUrl(HostValueText(QsHostValue::BaseUrl), guid); }
 
 std::string TimeStampText() {
     const TDateTimeParts p = DecodeDateTime(NowDateTime());
     char buf[32];
-    std::snprintf(buf, sizeof buf, "%04d.%02d.%02d-%02d.%02d.%02d", p.Year, p.Month, p.Day, p.Hour, p.Minute,
-                  p.Second);
+    std::snprintf(buf, sizeof buf, "%04d.%02d.%02d-%02d.%02d.%02d", p.Year, p.Month, p.Day, p.Hour, p.Minute, p.Second);
     return buf;
 }
 
@@ -94,7 +91,8 @@ int CompareNatural(std::string_view s1, std::string_view s2, bool ascending) {
             std::size_t ei = i, ej = j;
             while (ei < a.size() && isDigit(a[ei])) ++ei;
             while (ej < b.size() && isDigit(b[ej])) ++ej;
-            if (ei - i != ej - j) result = (ei - i < ej - j) ? -1 : 1;
+            if (ei - i != ej - j)
+                result = (ei - i < ej - j) ? -1 : 1;
             else
                 for (std::size_t k = 0; k < ei - i && result == 0; ++k)
                     if (a[i + k] != b[j + k]) result = a[i + k] < b[j + k] ? -1 : 1;
@@ -114,4 +112,4 @@ int CompareNatural(std::string_view s1, std::string_view s2, bool ascending) {
     return ascending ? result : -result;
 }
 
-} // namespace cvp
+}  // namespace cvp

@@ -38,4 +38,4 @@ bool ForceDeleteFile(const std::string& fileName);
 // Logical order: digit runs compare as numbers, letter case is ignored; negated when !ascending.
 int CompareNatural(std::string_view s1, std::string_view s2, bool ascending = true);
 
-} // namespace cvp
+}  // namespace cvp

@@ -68,9 +68,12 @@ std::vector<TCommandArg> SplitCommand(const std::string& command) {
     for (std::size_t i = 0; i < command.size(); ++i) {
         const char c = command[i];
         if (quoted) {
-            if (c == '\\' && i + 1 < command.size()) current.Text += command[++i];
-            else if (c == '"') quoted = false;
-            else current.Text += c;
+            if (c == '\\' && i + 1 < command.size())
+                current.Text += command[++i];
+            else if (c == '"')
+                quoted = false;
+            else
+                current.Text += c;
         } else if (c == '"') {
             quoted = inArg = current.Quoted = true;
         } else if (c == ' ' || c == '\t') {
@@ -86,13 +89,15 @@ std::vector<TCommandArg> SplitCommand(const std::string& command) {
     return args;
 }
 
-} // namespace
+}  // namespace
 
 std::vector<std::string> ApplicationFolders() {
     std::vector<std::string> folders;
     const char* home = std::getenv("XDG_DATA_HOME");
-    if (home && *home) folders.push_back(std::string(home) + "/applications");
-    else if (const char* h = std::getenv("HOME"); h && *h) folders.push_back(std::string(h) + "/.local/share/applications");
+    if (home && *home)
+        folders.push_back(std::string(home) + "/applications");
+    else if (const char* h = std::getenv("HOME"); h && *h)
+        folders.push_back(std::string(h) + "/.local/share/applications");
     const char* dirs = std::getenv("XDG_DATA_DIRS");
     std::string list = (dirs && *dirs) ? dirs : "/usr/local/share:/usr/share";
     std::stringstream ss(list);
@@ -135,8 +140,10 @@ void TWebBrowserList::Fill(const std::vector<std::string>& folders) {
     }
     std::unique_ptr<TWebBrowserInfo> explorer;
     for (auto& [id, info] : byId) {
-        if (info->Caption == "Internet Explorer") explorer = std::move(info);
-        else FItems.push_back(std::move(info));
+        if (info->Caption == "Internet Explorer")
+            explorer = std::move(info);
+        else
+            FItems.push_back(std::move(info));
     }
     if (explorer) FItems.insert(FItems.begin(), std::move(explorer));
 }
@@ -165,10 +172,17 @@ std::vector<std::string> BrowserArgv(const std::string& command, const std::stri
         }
         std::string out;
         for (std::size_t i = 0; i < arg.size(); ++i) {
-            if (arg[i] != '%' || i + 1 >= arg.size()) { out += arg[i]; continue; }
+            if (arg[i] != '%' || i + 1 >= arg.size()) {
+                out += arg[i];
+                continue;
+            }
             const char code = arg[++i];
-            if (code == '%') out += '%';
-            else if (code == 'u' || code == 'U' || code == 'f' || code == 'F') { out += url; placed = true; }
+            if (code == '%')
+                out += '%';
+            else if (code == 'u' || code == 'U' || code == 'f' || code == 'F') {
+                out += url;
+                placed = true;
+            }
             // other field codes (%i %c %k and the deprecated ones) are dropped
         }
         if (!out.empty()) argv.push_back(out);
@@ -194,4 +208,4 @@ bool OpenUrlWithDefaultHandler(const std::string& url) {
     return Launch({"xdg-open", url});
 }
 
-} // namespace cvp
+}  // namespace cvp

@@ -56,4 +56,4 @@ bool OpenUrlWithCommand(const std::string& command, const std::string& url);
 // Opens url with the user's default handler ("xdg-open"); false for an address that is not a web address.
 bool OpenUrlWithDefaultHandler(const std::string& url);
 
-} // namespace cvp
+}  // namespace cvp

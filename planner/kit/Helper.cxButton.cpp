@@ -12,11 +12,11 @@ namespace cvp {
 
 QColor BlueButtonColor(TcxButtonState state) {
     switch (state) {
-    case cxbsHot: return KitColors::BlueButtonHot;
-    case cxbsPressed: return KitColors::BlueButtonPressed;
-    case cxbsDisabled: return KitColors::BlueButtonDisabled;
-    case cxbsDefault:
-    case cxbsNormal: break;
+        case cxbsHot: return KitColors::BlueButtonHot;
+        case cxbsPressed: return KitColors::BlueButtonPressed;
+        case cxbsDisabled: return KitColors::BlueButtonDisabled;
+        case cxbsDefault:
+        case cxbsNormal: break;
     }
     return KitColors::BlueButton;
 }
@@ -52,8 +52,7 @@ QPainterPath RoundRectPath(double x, double y, double w, double h, double r) {
 void TcxButtonHelper::Paint(QAbstractButton& button, QPainter& painter, bool rounded) {
     const QRect r = button.rect();
     const QColor fill = BlueButtonColor(ButtonDrawState(button));
-    painter.fillRect(r, button.parentWidget() ? button.parentWidget()->palette().window()
-                                              : button.palette().window());
+    painter.fillRect(r, button.parentWidget() ? button.parentWidget()->palette().window() : button.palette().window());
     if (rounded) {
         painter.setRenderHint(QPainter::Antialiasing, true);
         painter.fillPath(RoundRectPath(r.left(), r.top(), r.width(), r.height() - 1, 5), fill);
@@ -102,9 +101,9 @@ void Install(QAbstractButton& button, bool rounded) {
     button.update();
 }
 
-} // namespace
+}  // namespace
 
 void DrawBlueButtonRounded(QAbstractButton& button) { Install(button, true); }
 void DrawBlueButtonRect(QAbstractButton& button) { Install(button, false); }
 
-} // namespace cvp
+}  // namespace cvp

@@ -33,4 +33,4 @@ public:
 void DrawBlueButtonRounded(QAbstractButton& button);
 void DrawBlueButtonRect(QAbstractButton& button);
 
-} // namespace cvp
+}  // namespace cvp

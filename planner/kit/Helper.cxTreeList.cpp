@@ -78,7 +78,7 @@ void DrawCentred(QPainter& painter, const QRect& rect, int x, const QImage& imag
     const int top = rect.top() + rect.height() / 2 - image.height() / 2;
     painter.drawImage(QPoint(rect.left() + x, top), image);
 }
-} // namespace
+}  // namespace
 
 void TreeListDrawImage(QPainter& painter, const QRect& rect, int x, const TImageList& images, int index) {
     if (!images.Valid(index)) return;
@@ -127,8 +127,10 @@ std::string SortText(const std::string& text) {
             ++i;  // non-breaking space
             continue;
         }
-        if ((c >= '0' && c <= '9') || c == ',') digits += static_cast<char>(c);
-        else return text;
+        if ((c >= '0' && c <= '9') || c == ',')
+            digits += static_cast<char>(c);
+        else
+            return text;
     }
     if (digits.empty() || digits == "," || std::count(digits.begin(), digits.end(), ',') > 1) return text;
     std::replace(digits.begin(), digits.end(), ',', '.');
@@ -146,8 +148,7 @@ std::string SortText(const std::string& text) {
     return out;
 }
 
-int TreeListCompareNodes(const QTreeWidgetItem& node1, const QTreeWidgetItem& node2, int column,
-                         Qt::SortOrder order) {
+int TreeListCompareNodes(const QTreeWidgetItem& node1, const QTreeWidgetItem& node2, int column, Qt::SortOrder order) {
     if (column < 0) return 0;
     const std::string a = SortText(node1.text(column).toStdString());
     const std::string b = SortText(node2.text(column).toStdString());
@@ -160,4 +161,4 @@ bool TNaturalTreeItem::operator<(const QTreeWidgetItem& other) const {
     return TreeListCompareNodes(*this, other, column) < 0;
 }
 
-} // namespace cvp
+}  // namespace cvp

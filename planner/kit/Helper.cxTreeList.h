@@ -75,4 +75,4 @@ public:
     bool operator<(const QTreeWidgetItem& other) const override;
 };
 
-} // namespace cvp
+}  // namespace cvp

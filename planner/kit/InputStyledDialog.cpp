@@ -8,7 +8,8 @@ TInputStyledDialogForm::TInputStyledDialogForm(const std::string& editText,
                                                const TStyledDialogInputFormSettings& inputFormSettings,
                                                const TStyledDialogFormSettings& styledFormSettings,
                                                const TStyledDialogOptions& styledOptions, QWidget* parent)
-    : TBaseStyledDialogForm(styledFormSettings, styledOptions, parent), FEditText(editText),
+    : TBaseStyledDialogForm(styledFormSettings, styledOptions, parent),
+      FEditText(editText),
       FInputFormSettings(inputFormSettings) {
     FTextEdit = new QLineEdit(this);
     connect(FTextEdit, &QLineEdit::textChanged, this, [this] { TextEditPropertiesChange(); });
@@ -36,4 +37,4 @@ int TInputStyledDialogForm::GetRequiredHeight() const {
            FInputFormSettings.EditBottomIndent;
 }
 
-} // namespace cvp
+}  // namespace cvp

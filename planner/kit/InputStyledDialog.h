@@ -28,4 +28,4 @@ private:
     QLineEdit* FTextEdit = nullptr;
 };
 
-} // namespace cvp
+}  // namespace cvp

@@ -19,9 +19,7 @@ QString& FamilySetting() {
     return family;
 }
 
-QString Rgb(const QColor& c) {
-    return QStringLiteral("rgb(%1,%2,%3)").arg(c.red()).arg(c.green()).arg(c.blue());
-}
+QString Rgb(const QColor& c) { return QStringLiteral("rgb(%1,%2,%3)").arg(c.red()).arg(c.green()).arg(c.blue()); }
 
 // A round badge with a glyph: the message icons.
 QPixmap Badge(const QColor& colour, const QString& glyph) {
@@ -58,18 +56,15 @@ QPixmap Plate(const QSize& size, const QString& text, int pixelSize, int alpha) 
     return pm;
 }
 
-} // namespace
+}  // namespace
 
-void SetKitFontFamily(const QString& family) {
-    FamilySetting() = family.isEmpty() ? kDefaultFamily : family;
-}
+void SetKitFontFamily(const QString& family) { FamilySetting() = family.isEmpty() ? kDefaultFamily : family; }
 
 QString KitFontFamilySetting() { return FamilySetting(); }
 
 QString KitFontFamily() {
     const QString& wanted = FamilySetting();
-    if (QFontDatabase::families().contains(wanted, Qt::CaseInsensitive))
-        return wanted;
+    if (QFontDatabase::families().contains(wanted, Qt::CaseInsensitive)) return wanted;
     return kFallbackFamily;
 }
 
@@ -94,8 +89,8 @@ QString KitStyleSheet() {
                "QPushButton[highlighted=\"true\"]:hover { background-color: %7; }\n"
                "QPushButton[highlighted=\"true\"]:pressed { background-color: %8; }\n"
                "QPushButton[highlighted=\"true\"]:disabled { background-color: %9; }\n")
-        .arg(Rgb(WindowBackground), Rgb(ButtonPanel), Rgb(ListBackground), Rgb(SearchField), Rgb(Text),
-             Rgb(BlueButton), Rgb(BlueButtonHot), Rgb(BlueButtonPressed), Rgb(BlueButtonDisabled));
+        .arg(Rgb(WindowBackground), Rgb(ButtonPanel), Rgb(ListBackground), Rgb(SearchField), Rgb(Text), Rgb(BlueButton),
+             Rgb(BlueButtonHot), Rgb(BlueButtonPressed), Rgb(BlueButtonDisabled));
 }
 
 void ApplyKitStyle(QWidget& window) {
@@ -108,8 +103,7 @@ QPixmap KitPicture(const QString& name) {
     static QHash<QString, QPixmap> cache;
     std::lock_guard guard(lock);
     auto it = cache.find(name);
-    if (it != cache.end())
-        return *it;
+    if (it != cache.end()) return *it;
     QPixmap pm;
     if (name == QLatin1String("Icon_OK"))
         pm = Badge(QColor(60, 170, 90), QStringLiteral("\u2713"));
@@ -133,9 +127,8 @@ QPixmap KitPicture(const QString& name) {
         pm = Plate(QSize(200, 56), QStringLiteral("QUORLIN"), 40, 255);
     else if (name == QLatin1String("SmallLogo"))
         pm = Plate(QSize(60, 24), QStringLiteral("CV"), 16, 160);
-    if (!pm.isNull())
-        cache.insert(name, pm);
+    if (!pm.isNull()) cache.insert(name, pm);
     return pm;
 }
 
-} // namespace cvp
+}  // namespace cvp

@@ -23,7 +23,7 @@ inline const QColor BlueButtonHot{82, 164, 255};
 inline const QColor BlueButtonPressed{34, 131, 239};
 inline const QColor BlueButtonDisabled{109, 132, 159};
 inline const QColor LinkText{63, 154, 255};
-} // namespace KitColors
+}  // namespace KitColors
 
 // The font family the kit asks for; empty restores the default "Segoe UI".
 void SetKitFontFamily(const QString& family);
@@ -43,4 +43,4 @@ void ApplyKitStyle(QWidget& window);
 // applications (empty pixmap for an unknown name).
 QPixmap KitPicture(const QString& name);
 
-} // namespace cvp
+}  // namespace cvp

@@ -30,13 +30,12 @@ public:
 
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override {
-        if (event->button() == Qt::LeftButton && OnClick)
-            OnClick();
+        if (event->button() == Qt::LeftButton && OnClick) OnClick();
         QLabel::mouseReleaseEvent(event);
     }
 };
 
-} // namespace
+}  // namespace
 
 TUrlOpener SetStyledLinkUrlOpener(TUrlOpener opener) {
     TUrlOpener previous = std::move(Opener());
@@ -44,17 +43,14 @@ TUrlOpener SetStyledLinkUrlOpener(TUrlOpener opener) {
     return previous;
 }
 
-bool OpenStyledLinkUrl(const std::string& browserName, const std::string& url) {
-    return Opener()(browserName, url);
-}
+bool OpenStyledLinkUrl(const std::string& browserName, const std::string& url) { return Opener()(browserName, url); }
 
 bool IsWebUrl(const std::string& url) {
     std::string lower(url.substr(0, 8));
     std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
     const bool scheme = lower.rfind("http://", 0) == 0 || lower.rfind("https://", 0) == 0;
     const size_t hostStart = lower.rfind("https://", 0) == 0 ? 8 : 7;
-    if (!scheme || url.size() <= hostStart)
-        return false;
+    if (!scheme || url.size() <= hostStart) return false;
     return std::none_of(url.begin(), url.end(), [](unsigned char c) { return c < 0x20 || c == 0x7f || c == ' '; });
 }
 
@@ -62,7 +58,8 @@ TLinkStyledDialog::TLinkStyledDialog(const TStyledDialogLinkFormSettings& linkFo
                                      const TStyledDialogLinkOptions& linkOptions,
                                      const TStyledDialogFormSettings& styledFormSettings,
                                      const TStyledDialogOptions& styledOptions, QWidget* parent)
-    : TBaseStyledDialogForm(styledFormSettings, styledOptions, parent), FLinkFormSettings(linkFormSettings),
+    : TBaseStyledDialogForm(styledFormSettings, styledOptions, parent),
+      FLinkFormSettings(linkFormSettings),
       FLinkOptions(linkOptions) {
     FLinkCaptionLabel = new QLabel(QStringLiteral("Ссылка на объект:"), this);
     auto* link = new TClickLabel(this);
@@ -93,4 +90,4 @@ int TLinkStyledDialog::GetRequiredHeight() const {
            FLinkFormSettings.UrlBottomIndent;
 }
 
-} // namespace cvp
+}  // namespace cvp

@@ -16,8 +16,7 @@ bool IsWebUrl(const std::string& url);
 class TLinkStyledDialog : public TBaseStyledDialogForm {
 public:
     TLinkStyledDialog(const TStyledDialogLinkFormSettings& linkFormSettings,
-                      const TStyledDialogLinkOptions& linkOptions,
-                      const TStyledDialogFormSettings& styledFormSettings,
+                      const TStyledDialogLinkOptions& linkOptions, const TStyledDialogFormSettings& styledFormSettings,
                       const TStyledDialogOptions& styledOptions, QWidget* parent = nullptr);
 
     QLabel* LinkCaptionLabel() const { return FLinkCaptionLabel; }
@@ -36,4 +35,4 @@ private:
     QLabel* FLinkLabel = nullptr;
 };
 
-} // namespace cvp
+}  // namespace cvp

@@ -11,7 +11,7 @@ namespace cvp {
 
 namespace {
 const char* const kEmptyText = "propGridEmptyText";
-} // namespace
+}  // namespace
 
 int TPropGridLevel::RowCount() const { return FTree->topLevelItemCount(); }
 QString TPropGridLevel::RowText(int row) const { return FTree->topLevelItem(row)->text(0); }
@@ -131,4 +131,4 @@ void TPropGrid::FillLevel(TPropGridLevel& level, const std::vector<TRowData>& ro
     tree->setUpdatesEnabled(true);
 }
 
-} // namespace cvp
+}  // namespace cvp

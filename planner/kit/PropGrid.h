@@ -99,4 +99,4 @@ private:
     void* FTagObject = nullptr;
 };
 
-} // namespace cvp
+}  // namespace cvp

@@ -36,7 +36,7 @@ QString TimeOfDayText(double dateTime) {
     return QLocale::system().toString(QTime(p.Hour, p.Minute, p.Second), QLocale::LongFormat);
 }
 
-} // namespace
+}  // namespace
 
 TQSErrorStyledDialogForm::TTickSource TQSErrorStyledDialogForm::SetTickSource(TTickSource source) {
     TTickSource previous = std::move(Ticks());
@@ -48,7 +48,8 @@ TQSErrorStyledDialogForm::TQSErrorStyledDialogForm(const TStyledDialogQSErrorFor
                                                    const TStyledDialogFormSettings& styledFormSettings,
                                                    const TStyledDialogOptions& styledOptions,
                                                    const TErrorData& errorData, QWidget* parent)
-    : TBaseStyledDialogForm(styledFormSettings, styledOptions, parent), FQsErrorFormSettings(qsErrorFormSettings),
+    : TBaseStyledDialogForm(styledFormSettings, styledOptions, parent),
+      FQsErrorFormSettings(qsErrorFormSettings),
       FErrorData(errorData) {
     FErrorList = new QTreeWidget(this);
     FErrorList->setProperty("kitRole", QStringLiteral("list"));
@@ -70,8 +71,7 @@ TQSErrorStyledDialogForm::TQSErrorStyledDialogForm(const TStyledDialogQSErrorFor
 
 void TQSErrorStyledDialogForm::InitCustomControls() {
     FStartTick = Ticks()();
-    if (ButtonCount() > 0)
-        FRetryButtonCaption = FromQString(Button(0)->text());
+    if (ButtonCount() > 0) FRetryButtonCaption = FromQString(Button(0)->text());
     for (int32_t i = 0; i < FErrorData.Count(); ++i) {
         const THttpResponseErrorInfo& e = FErrorData.GetError(i);
         auto* row = new QTreeWidgetItem(FErrorList);
@@ -108,8 +108,8 @@ int TQSErrorStyledDialogForm::GetRequiredHeight() const {
 int ExecuteQSErrorStyledDialog(const TStyledDialogQSErrorFormSettings& qsErrorFormSettings,
                                const TStyledDialogFormSettings& styledFormSettings,
                                const TStyledDialogOptions& styledOptions, const TErrorData& errorData) {
-    auto dialog = CreateStyledDialog<TQSErrorStyledDialogForm>(qsErrorFormSettings, styledFormSettings,
-                                                               styledOptions, errorData);
+    auto dialog =
+        CreateStyledDialog<TQSErrorStyledDialogForm>(qsErrorFormSettings, styledFormSettings, styledOptions, errorData);
     return RunStyledDialog(*dialog);
 }
 
@@ -141,4 +141,4 @@ bool ShowConnectionErrorRetry(const TErrorData& errorData, TStyledDialogApplicat
     return ShowQSErrorDialog("Ошибка связи", "Повторить", "Закрыть программу", true, errorData, applicationType);
 }
 
-} // namespace cvp
+}  // namespace cvp

@@ -64,4 +64,4 @@ bool ShowQSErrorDialog(const std::string& caption, const std::string& retryCapti
 // "Ошибка связи" with "Повторить" and "Закрыть программу"; true: repeat the request.
 bool ShowConnectionErrorRetry(const TErrorData& errorData, TStyledDialogApplicationType applicationType);
 
-} // namespace cvp
+}  // namespace cvp

@@ -38,21 +38,19 @@ struct TMessageSetup {
     int Run() const { return ExecuteStyledDialog(Settings, Options); }
 };
 
-} // namespace
+}  // namespace
 
 void TStyledDialogOptions::SetDefaultValues() { *this = TStyledDialogOptions{}; }
 
 void TStyledDialogOptions::AddButton(const std::string& btnCaption, bool highLighted) {
     ButtonCaptions.push_back(btnCaption);
-    if (highLighted)
-        HighlightedButtons.push_back(btnCaption);
+    if (highLighted) HighlightedButtons.push_back(btnCaption);
 }
 
 void TStyledDialogOptions::AddMessage(const std::string& msg) { Messages.push_back(msg); }
 
 void TStyledDialogOptions::SetMessage(const std::string& text) {
-    if (!text.empty())
-        Messages = {text};
+    if (!text.empty()) Messages = {text};
 }
 
 void TStyledDialogComboBoxOptions::SetDefaultValues() {
@@ -83,8 +81,8 @@ int ExecuteStyledDialog(const TStyledDialogFormSettings& styledFormSettings,
 int ExecuteInputStyledDialog(std::string& text, const TStyledDialogInputFormSettings& inputFormSettings,
                              const TStyledDialogFormSettings& styledFormSettings,
                              const TStyledDialogOptions& styledOptions) {
-    auto dialog = CreateStyledDialog<TInputStyledDialogForm>(text, inputFormSettings, styledFormSettings,
-                                                             styledOptions);
+    auto dialog =
+        CreateStyledDialog<TInputStyledDialogForm>(text, inputFormSettings, styledFormSettings, styledOptions);
     const int result = RunStyledDialog(*dialog);
     text = dialog->EditMessage();
     return result;
@@ -114,8 +112,8 @@ void ExecuteAboutStyledDialog(const TStyledDialogAboutFormSettings& aboutFormSet
                               const TStyledDialogAboutOptions& aboutOptions,
                               const TStyledDialogFormSettings& styledFormSettings,
                               const TStyledDialogOptions& styledOptions) {
-    auto dialog = CreateStyledDialog<TAboutStyledDialogForm>(aboutFormSettings, aboutOptions, styledFormSettings,
-                                                             styledOptions);
+    auto dialog =
+        CreateStyledDialog<TAboutStyledDialogForm>(aboutFormSettings, aboutOptions, styledFormSettings, styledOptions);
     RunStyledDialog(*dialog);
 }
 
@@ -127,8 +125,8 @@ void StyledMessage(const std::string& caption, const std::string& text, const st
     m.Run();
 }
 
-void StyledMessage(const std::string& caption, const std::string& text, const std::string& btn, bool hl,
-                   int formWidth, TStyledDialogApplicationType applicationType) {
+void StyledMessage(const std::string& caption, const std::string& text, const std::string& btn, bool hl, int formWidth,
+                   TStyledDialogApplicationType applicationType) {
     TMessageSetup m(caption, text, applicationType);
     m.Settings.FormWidth = formWidth;
     m.Options.AddButton(btn, hl);
@@ -144,8 +142,7 @@ void StyledMessage(const std::string& caption, const std::string& text, const st
 }
 
 void StyledMessage(const std::string& caption, const std::string& text, const std::string& btn, bool hl,
-                   bool textBoxAutoSize, TStyledDialogIconType iconType,
-                   TStyledDialogApplicationType applicationType) {
+                   bool textBoxAutoSize, TStyledDialogIconType iconType, TStyledDialogApplicationType applicationType) {
     TMessageSetup m(caption, text, applicationType);
     m.Settings.TextBoxAutoSize = textBoxAutoSize;
     m.Options.IconType = iconType;
@@ -174,8 +171,8 @@ void StyledMessageOk(const std::string& caption, const std::string& text, bool t
 }
 
 bool StyledQuestion(const std::string& caption, const std::string& text, const std::string& btn1,
-                    const std::string& btn2, bool hl1, bool hl2, TStyledDialogIconType iconType,
-                    bool textBoxAutoSize, TStyledDialogApplicationType applicationType) {
+                    const std::string& btn2, bool hl1, bool hl2, TStyledDialogIconType iconType, bool textBoxAutoSize,
+                    TStyledDialogApplicationType applicationType) {
     TMessageSetup m(caption, text, applicationType);
     m.Settings.TextBoxAutoSize = textBoxAutoSize;
     m.Options.IconType = iconType;
@@ -210,17 +207,15 @@ bool StyledConfirmYesNo(const std::string& caption, const std::string& text, TSt
     return StyledQuestion(caption, text, "Да", "Нет", true, false, iconType, textBoxAutoSize, applicationType);
 }
 
-bool StyledInput(std::string& text, const std::string& caption, const std::string& message,
-                 const std::string& btn1, const std::string& btn2, bool hl1, bool hl2,
-                 TStyledDialogApplicationType applicationType) {
+bool StyledInput(std::string& text, const std::string& caption, const std::string& message, const std::string& btn1,
+                 const std::string& btn2, bool hl1, bool hl2, TStyledDialogApplicationType applicationType) {
     TMessageSetup m(caption, message, applicationType);
     m.Options.AddButton(btn1, hl1);
     m.Options.AddButton(btn2, hl2);
     TStyledDialogInputFormSettings input;
     input.SetDefaultValues();
     std::string entry = text;
-    if (ExecuteInputStyledDialog(entry, input, m.Settings, m.Options) != 0)
-        return false;
+    if (ExecuteInputStyledDialog(entry, input, m.Settings, m.Options) != 0) return false;
     text = entry;
     return true;
 }
@@ -231,8 +226,8 @@ bool StyledInputOkCancel(std::string& text, const std::string& caption, const st
 }
 
 bool StyledComboBox(std::string& text, const std::vector<std::string>& items, const std::string& caption,
-                    const std::string& message, const std::string& btn1, const std::string& btn2, bool hl1,
-                    bool hl2, TStyledDialogApplicationType applicationType) {
+                    const std::string& message, const std::string& btn1, const std::string& btn2, bool hl1, bool hl2,
+                    TStyledDialogApplicationType applicationType) {
     TMessageSetup m(caption, message, applicationType);
     m.Options.AddButton(btn1, hl1);
     m.Options.AddButton(btn2, hl2);
@@ -244,8 +239,7 @@ bool StyledComboBox(std::string& text, const std::vector<std::string>& items, co
     combo.InitialText = text;
     combo.Items = items;
     std::string choice = text;
-    if (ExecuteComboBoxStyledDialog(choice, comboSettings, combo, m.Settings, m.Options) != 0)
-        return false;
+    if (ExecuteComboBoxStyledDialog(choice, comboSettings, combo, m.Settings, m.Options) != 0) return false;
     text = choice;
     return true;
 }
@@ -287,4 +281,4 @@ void StyledAbout(const std::string& title, const std::string& autor, TStyledDial
     ExecuteAboutStyledDialog(aboutSettings, about, m.Settings, m.Options);
 }
 
-} // namespace cvp
+}  // namespace cvp

@@ -24,8 +24,8 @@ using enum TStyledDialogHorizontalAlign;
 struct TStyledDialogOptions {
     std::string Caption;
     std::vector<std::string> ButtonCaptions;
-    std::vector<std::string> HighlightedButtons; // compared without regard to letter case
-    std::vector<std::string> Messages;           // lines of the text
+    std::vector<std::string> HighlightedButtons;  // compared without regard to letter case
+    std::vector<std::string> Messages;            // lines of the text
     TStyledDialogIconType IconType = sditNone;
     TStyledDialogApplicationType ApplicationType = sdatNone;
 
@@ -76,7 +76,7 @@ struct TStyledDialogComboBoxOptions {
     std::vector<std::string> Items;
     std::string InitialText;
     bool ReadOnly = false;
-    int DropDownCount = 10; // carried; the dialog does not apply it
+    int DropDownCount = 10;  // carried; the dialog does not apply it
     bool HaveEmptyItem = false;
 
     // Leaves Items as they are.
@@ -129,8 +129,7 @@ TStyledDialogRunner SetStyledDialogRunner(TStyledDialogRunner runner);
 int RunStyledDialog(TBaseStyledDialogForm& dialog);
 
 // Runners.
-int ExecuteStyledDialog(const TStyledDialogFormSettings& styledFormSettings,
-                        const TStyledDialogOptions& styledOptions);
+int ExecuteStyledDialog(const TStyledDialogFormSettings& styledFormSettings, const TStyledDialogOptions& styledOptions);
 int ExecuteInputStyledDialog(std::string& text, const TStyledDialogInputFormSettings& inputFormSettings,
                              const TStyledDialogFormSettings& styledFormSettings,
                              const TStyledDialogOptions& styledOptions);
@@ -150,13 +149,12 @@ void ExecuteAboutStyledDialog(const TStyledDialogAboutFormSettings& aboutFormSet
 // Convenience routines.
 void StyledMessage(const std::string& caption, const std::string& text, const std::string& btn, bool hl,
                    bool textBoxAutoSize, TStyledDialogApplicationType applicationType);
-void StyledMessage(const std::string& caption, const std::string& text, const std::string& btn, bool hl,
-                   int formWidth, TStyledDialogApplicationType applicationType);
+void StyledMessage(const std::string& caption, const std::string& text, const std::string& btn, bool hl, int formWidth,
+                   TStyledDialogApplicationType applicationType);
 void StyledMessage(const std::string& caption, const std::string& text, const std::string& btn, bool hl,
                    TStyledDialogIconType iconType, TStyledDialogApplicationType applicationType);
 void StyledMessage(const std::string& caption, const std::string& text, const std::string& btn, bool hl,
-                   bool textBoxAutoSize, TStyledDialogIconType iconType,
-                   TStyledDialogApplicationType applicationType);
+                   bool textBoxAutoSize, TStyledDialogIconType iconType, TStyledDialogApplicationType applicationType);
 void StyledMessageOk(const std::string& caption, const std::string& text, bool textBoxAutoSize,
                      TStyledDialogApplicationType applicationType);
 void StyledMessageOk(const std::string& caption, const std::string& text, int formWidth,
@@ -166,8 +164,8 @@ void StyledMessageOk(const std::string& caption, const std::string& text, TStyle
 void StyledMessageOk(const std::string& caption, const std::string& text, bool textBoxAutoSize,
                      TStyledDialogIconType iconType, TStyledDialogApplicationType applicationType);
 bool StyledQuestion(const std::string& caption, const std::string& text, const std::string& btn1,
-                    const std::string& btn2, bool hl1, bool hl2, TStyledDialogIconType iconType,
-                    bool textBoxAutoSize, TStyledDialogApplicationType applicationType);
+                    const std::string& btn2, bool hl1, bool hl2, TStyledDialogIconType iconType, bool textBoxAutoSize,
+                    TStyledDialogApplicationType applicationType);
 bool StyledQuestion(const std::string& caption, const std::string& text, const std::string& btn1,
                     const std::string& btn2, bool hl1, bool hl2, TStyledDialogIconType iconType, int formWidth,
                     TStyledDialogApplicationType applicationType);
@@ -177,14 +175,13 @@ bool StyledConfirmOkCancel(const std::string& caption, const std::string& text, 
                            int formWidth, TStyledDialogApplicationType applicationType);
 bool StyledConfirmYesNo(const std::string& caption, const std::string& text, TStyledDialogIconType iconType,
                         bool textBoxAutoSize, TStyledDialogApplicationType applicationType);
-bool StyledInput(std::string& text, const std::string& caption, const std::string& message,
-                 const std::string& btn1, const std::string& btn2, bool hl1, bool hl2,
-                 TStyledDialogApplicationType applicationType);
+bool StyledInput(std::string& text, const std::string& caption, const std::string& message, const std::string& btn1,
+                 const std::string& btn2, bool hl1, bool hl2, TStyledDialogApplicationType applicationType);
 bool StyledInputOkCancel(std::string& text, const std::string& caption, const std::string& message,
                          TStyledDialogApplicationType applicationType);
 bool StyledComboBox(std::string& text, const std::vector<std::string>& items, const std::string& caption,
-                    const std::string& message, const std::string& btn1, const std::string& btn2, bool hl1,
-                    bool hl2, TStyledDialogApplicationType applicationType);
+                    const std::string& message, const std::string& btn1, const std::string& btn2, bool hl1, bool hl2,
+                    TStyledDialogApplicationType applicationType);
 bool StyledComboBoxOkCancel(std::string& text, const std::vector<std::string>& items, const std::string& caption,
                             const std::string& message, TStyledDialogApplicationType applicationType);
 bool ShowStyledLink(const std::string& urlCaption, const std::string& urlLink, const std::string& browserName,
@@ -193,4 +190,4 @@ bool ShowStyledLink(const std::string& urlCaption, const std::string& urlLink, c
                     TStyledDialogApplicationType applicationType);
 void StyledAbout(const std::string& title, const std::string& autor, TStyledDialogApplicationType applicationType);
 
-} // namespace cvp
+}  // namespace cvp

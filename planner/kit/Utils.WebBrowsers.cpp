@@ -31,10 +31,12 @@ void Take(const cvp::TWebBrowserList& source, std::vector<std::unique_ptr<TWebBr
     for (const auto& item : source.Items())
         items.push_back(std::make_unique<TWebBrowserInfo>(TWebBrowserInfo{item->Caption, item->Command}));
 }
-} // namespace
+}  // namespace
 
 TWebBrowserList::TWebBrowserList() { Take(cvp::TWebBrowserList(), FItems); }
-TWebBrowserList::TWebBrowserList(const std::vector<std::string>& folders) { Take(cvp::TWebBrowserList(folders), FItems); }
+TWebBrowserList::TWebBrowserList(const std::vector<std::string>& folders) {
+    Take(cvp::TWebBrowserList(folders), FItems);
+}
 
 std::string TWebBrowserList::GetExePath(const std::string& name) const {
     for (const auto& item : FItems)
@@ -54,4 +56,4 @@ bool OpenUrlWithBrowser(const std::string& browserName, const std::string& url) 
 
 int InstalledBrowserCount() { return static_cast<int>(TWebBrowserList().Count()); }
 
-} // namespace cvp::Utils
+}  // namespace cvp::Utils

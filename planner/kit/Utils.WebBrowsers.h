@@ -33,4 +33,4 @@ bool OpenUrlWithBrowser(const TWebBrowserList& browsers, const std::string& brow
 // Number of installed browsers.
 int InstalledBrowserCount();
 
-} // namespace cvp::Utils
+}  // namespace cvp::Utils

@@ -13,7 +13,7 @@ QString GroupOf(const QString& name) {
     return pos < 0 ? QString() : name.left(pos);
 }
 bool HasGroup(const QString& name) { return name.contains('\\'); }
-} // namespace
+}  // namespace
 
 TWizardBox::TWizardBox(QWidget* parent) : QWidget(parent) {
     const double scale = logicalDpiY() / 96.0;
@@ -59,7 +59,10 @@ void TWizardBox::PreparePages() {
         previousGroup = group;
         int found = -1;
         for (std::size_t k = 0; k < FPages.size(); ++k)
-            if (FPages[k].Name == group) { found = static_cast<int>(k); break; }
+            if (FPages[k].Name == group) {
+                found = static_cast<int>(k);
+                break;
+            }
         if (found < 0) {
             FPages.insert(FPages.begin() + static_cast<std::ptrdiff_t>(i), TWizardBoxPage{group, nullptr});
             FHeaders.insert(FHeaders.begin() + static_cast<std::ptrdiff_t>(i), true);
@@ -183,4 +186,4 @@ void TWizardBox::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) ClickAt(static_cast<int>(event->position().y()));
 }
 
-} // namespace cvp
+}  // namespace cvp

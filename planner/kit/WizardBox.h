@@ -22,12 +22,12 @@ struct TWizardBoxPage {
 
 // One drawn row of the step list.
 struct TWizardBoxRow {
-    int Page = -1;       // index in Pages
-    QString Caption;     // the name without its group
-    bool Header = false; // a group header
+    int Page = -1;        // index in Pages
+    QString Caption;      // the name without its group
+    bool Header = false;  // a group header
     bool SubStep = false;
     bool Current = false;
-    QRect Bounds;        // the row's rectangle before widening
+    QRect Bounds;  // the row's rectangle before widening
 };
 
 class TWizardBox : public QWidget {
@@ -80,4 +80,4 @@ private:
     QPixmap FBuffer;
 };
 
-} // namespace cvp
+}  // namespace cvp

@@ -43,7 +43,7 @@ private:
     QPointer<QPushButton> FButton;
 };
 
-} // namespace
+}  // namespace
 
 TCommonWizardDialog::TCommonWizardDialog(QWidget* parent) : QDialog(parent) {
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
@@ -171,10 +171,10 @@ void TCommonWizardDialog::UpdateNavigationButtons() {
 
 std::shared_ptr<IWizardButton> TCommonWizardDialog::GetButton(TWizardButton button) {
     switch (button) {
-    case TWizardButton::wbCancel: return std::make_shared<TWizardBtn>(btnCancel);
-    case TWizardButton::wbBack: return std::make_shared<TWizardBtn>(btnBack);
-    case TWizardButton::wbNext: return std::make_shared<TWizardBtn>(btnNext);
-    case TWizardButton::wbStart: break;
+        case TWizardButton::wbCancel: return std::make_shared<TWizardBtn>(btnCancel);
+        case TWizardButton::wbBack: return std::make_shared<TWizardBtn>(btnBack);
+        case TWizardButton::wbNext: return std::make_shared<TWizardBtn>(btnNext);
+        case TWizardButton::wbStart: break;
     }
     return nullptr;
 }
@@ -223,4 +223,4 @@ void TCommonWizardDialog::resizeEvent(QResizeEvent* event) {
     PlaceLogos();
 }
 
-} // namespace cvp
+}  // namespace cvp

@@ -96,4 +96,4 @@ private:
     bool FPrepared = false;
 };
 
-} // namespace cvp
+}  // namespace cvp

@@ -63,4 +63,4 @@ public:
     virtual void SetCanceled(bool canceled) = 0;
 };
 
-} // namespace cvp
+}  // namespace cvp

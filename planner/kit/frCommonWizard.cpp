@@ -29,4 +29,4 @@ TCommonWizardFrame::TCommonWizardFrame(QWidget* parent) : QFrame(parent) {
     layout->addStretch(1);
 }
 
-} // namespace cvp
+}  // namespace cvp

@@ -30,4 +30,4 @@ private:
     IWizardDialog* FWizard = nullptr;  // the dialog owns the frame
 };
 
-} // namespace cvp
+}  // namespace cvp

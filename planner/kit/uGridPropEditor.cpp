@@ -21,7 +21,7 @@ bool SameValue(const QVariant& current, QVariant value) {
     return current == value;
 }
 
-} // namespace
+}  // namespace
 
 const TGridPropProperty* TGridPropClass::Find(const std::string& name) const {
     for (const auto& p : Properties)
@@ -64,7 +64,8 @@ void TGridPropEditor::RegisterClass(std::type_index type, TGridPropClass descrip
 
 const TGridPropObjectRtti& TGridPropEditor::ObjectRtti(std::type_index type) {
     if (auto it = fObjTypeInfoDict.find(type); it != fObjTypeInfoDict.end()) return *it->second;
-    auto rtti = std::make_unique<TGridPropObjectRtti>(TGridPropObjectRtti{type, std::nullopt, nullptr, {}, {}, {}, nullptr});
+    auto rtti =
+        std::make_unique<TGridPropObjectRtti>(TGridPropObjectRtti{type, std::nullopt, nullptr, {}, {}, {}, nullptr});
     const auto cls = FClasses.find(type);
     if (cls != FClasses.end()) {
         const TGridPropClass& c = cls->second;
@@ -117,9 +118,8 @@ void TGridPropEditor::BuildLevel(TPropGrid& grid, const TGridPropObjectRtti& rtt
     for (int i = 0; i < static_cast<int>(rtti.fPropViewPairList.size()); ++i)
         if (const TPropGridView* v = rtti.fPropViewPairList[static_cast<std::size_t>(i)].second) views[i] = v;
     if (!grid.OnValueChanged)
-        grid.OnValueChanged = [this, g = &grid](TPropGridLevel&, int row, int record, int column, const QVariant& value) {
-            WriteBack(*g, row, record, column, value);
-        };
+        grid.OnValueChanged = [this, g = &grid](TPropGridLevel&, int row, int record, int column,
+                                                const QVariant& value) { WriteBack(*g, row, record, column, value); };
 }
 
 void TGridPropEditor::FillLevel(TPropGrid& grid, TPropGridLevel&, const TGridPropObjectRtti& rtti, const void* obj) {
@@ -187,9 +187,13 @@ void TGridPropEditor::WriteBack(TPropGrid& grid, int row, int record, int column
     const TGridPropProperty& p = *rtti.fClass->Find(rtti.fPropViewPairList[static_cast<std::size_t>(row)].first);
     if (!p.Set) return;
     int i = 0, j = 0;
-    if (p.IndexCount == 1) i = column;
-    else if (p.IndexCount == 2) { i = record; j = column; }
+    if (p.IndexCount == 1)
+        i = column;
+    else if (p.IndexCount == 2) {
+        i = record;
+        j = column;
+    }
     if (!SameValue(p.Get(obj, i, j), value)) p.Set(obj, i, j, value);
 }
 
-} // namespace cvp
+}  // namespace cvp

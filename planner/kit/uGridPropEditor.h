@@ -71,17 +71,23 @@ class TGridPropEditor : public TSingletonOf<TGridPropEditor> {
 public:
     // Binds the grid to the marker and removes all its levels.
     template <class TMarker>
-    void BindGrid(TPropGrid* grid) { BindGrid(typeid(TMarker), grid); }
+    void BindGrid(TPropGrid* grid) {
+        BindGrid(typeid(TMarker), grid);
+    }
     void BindGrid(std::type_index userGridClass, TPropGrid* grid);
     // Binds a view (not owned) to the marker.
     template <class TMarker>
-    void BindGridView(const TPropGridView* view) { BindGridView(typeid(TMarker), view); }
+    void BindGridView(const TPropGridView* view) {
+        BindGridView(typeid(TMarker), view);
+    }
     void BindGridView(std::type_index userGridViewClass, const TPropGridView* view);
 
     // Shows obj's properties in grid, or in the grid bound to its class's marker when grid is null.
     // The object must outlive its showing in the grid.
     template <class T>
-    void ShowEditor(T& obj, TPropGrid* grid = nullptr) { ShowEditor(&obj, typeid(obj), grid); }
+    void ShowEditor(T& obj, TPropGrid* grid = nullptr) {
+        ShowEditor(&obj, typeid(obj), grid);
+    }
     void ShowEditor(void* obj, std::type_index type, TPropGrid* grid);
 
     TGridStyle& headerStyle() { return FHeadersStyle; }
@@ -168,6 +174,8 @@ private:
 };
 
 template <class T>
-TGridPropClassBuilder<T> RegisterGridPropClass() { return {}; }
+TGridPropClassBuilder<T> RegisterGridPropClass() {
+    return {};
+}
 
-} // namespace cvp
+}  // namespace cvp

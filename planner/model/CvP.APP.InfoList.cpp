@@ -9,7 +9,7 @@ void CheckIndex(int32_t idx, std::size_t count) {
     if (idx < 0 || static_cast<std::size_t>(idx) >= count)
         throw std::out_of_range("Index out of range (" + std::to_string(idx) + ")");
 }
-} // namespace
+}  // namespace
 
 TInfoListColumn* TInfoListHeader::Add() {
     FColumns.push_back(std::make_unique<TInfoListColumn>());
@@ -22,22 +22,18 @@ TInfoListColumn* TInfoListHeader::Columns(int32_t aIdx) const {
 }
 
 std::string TInfoListItem::Texts(int32_t idx) const {
-    if (idx < 0 || static_cast<std::size_t>(idx) >= FTexts.size())
-        return {};
+    if (idx < 0 || static_cast<std::size_t>(idx) >= FTexts.size()) return {};
     return FTexts[static_cast<std::size_t>(idx)];
 }
 
 void TInfoListItem::SetTexts(int32_t idx, const std::string& text) {
-    if (idx < 0)
-        throw std::out_of_range("Index out of range (" + std::to_string(idx) + ")");
-    if (static_cast<std::size_t>(idx) >= FTexts.size())
-        FTexts.resize(static_cast<std::size_t>(idx) + 1);
+    if (idx < 0) throw std::out_of_range("Index out of range (" + std::to_string(idx) + ")");
+    if (static_cast<std::size_t>(idx) >= FTexts.size()) FTexts.resize(static_cast<std::size_t>(idx) + 1);
     FTexts[static_cast<std::size_t>(idx)] = text;
 }
 
 void TInfoList::Add(std::unique_ptr<TInfoListItem> aItem) {
-    if (aItem)
-        FItems.push_back(std::move(aItem));
+    if (aItem) FItems.push_back(std::move(aItem));
 }
 
 TInfoListItem* TInfoList::Items(int32_t idx) const {
@@ -47,8 +43,7 @@ TInfoListItem* TInfoList::Items(int32_t idx) const {
 
 TInfoList* TInfoLists::GetList(const TInfoListClass& aClass) {
     auto found = FLists.find(aClass.Type());
-    if (found != FLists.end())
-        return found->second.get();
+    if (found != FLists.end()) return found->second.get();
     TInfoList* list = FLists.emplace(aClass.Type(), aClass.Instantiate()).first->second.get();
     fOrder.push_back(list);
     return list;
@@ -56,4 +51,4 @@ TInfoList* TInfoLists::GetList(const TInfoListClass& aClass) {
 
 std::vector<TInfoList*> TInfoLists::Lists() const { return fOrder; }
 
-} // namespace cvp
+}  // namespace cvp

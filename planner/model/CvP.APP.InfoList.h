@@ -85,7 +85,9 @@ public:
     // The list of that class, created and kept on first request.
     TInfoList* GetList(const TInfoListClass& aClass);
     template <class T>
-    T* GetList() { return static_cast<T*>(GetList(TInfoListClass::Of<T>())); }
+    T* GetList() {
+        return static_cast<T*>(GetList(TInfoListClass::Of<T>()));
+    }
     // The lists in the order they came into being.
     std::vector<TInfoList*> Lists() const;
 
@@ -94,4 +96,4 @@ private:
     std::vector<TInfoList*> fOrder;
 };
 
-} // namespace cvp
+}  // namespace cvp

@@ -29,32 +29,28 @@ struct TListSorter : TQsObjList {
 
 std::unique_ptr<TQsObjSearchList> RunSorted(const TQsJson& definition) {
     std::unique_ptr<TQsObjSearchList> list = Ostrand().QsGetQsObjectListBySearch(definition, false);
-    if (!list)
-        return std::make_unique<TQsObjSearchList>(TQsSearchListArgs{});
+    if (!list) return std::make_unique<TQsObjSearchList>(TQsSearchListArgs{});
     TListSorter::Sort(*list);
     return list;
 }
 
 std::string ClassGuid(const char* name) {
-    if (TQsCls* cls = Ostrand().GetCls(name))
-        return cls->guidText();
+    if (TQsCls* cls = Ostrand().GetCls(name)) return cls->guidText();
     return DataSchemeClasses()[name];
 }
 
 std::string AttGuid(const char* name) {
-    if (TQsAtt* att = Ostrand().GetAtt(name))
-        return att->guidText();
+    if (TQsAtt* att = Ostrand().GetAtt(name)) return att->guidText();
     return DataSchemeAttributes()[name];
 }
 
 int32_t CountBuilding(const TOIAEBuilding& building) { return building.GetTotalObjectCount(); }
 
-} // namespace
+}  // namespace
 
 std::unique_ptr<TQsObjSearchList> FindObjectsByRootAndClass(const std::string& RootGUID, const std::string& ClassGUID) {
     std::optional<TQsJson> definition = TSearchDef::ByRootObjAndClassGuids(RootGUID, ClassGUID);
-    if (!definition)
-        return std::make_unique<TQsObjSearchList>(TQsSearchListArgs{});
+    if (!definition) return std::make_unique<TQsObjSearchList>(TQsSearchListArgs{});
     return RunSorted(*definition);
 }
 
@@ -80,13 +76,11 @@ std::unique_ptr<TQsObjSearchList> FindProjectBuildings(const std::string& Projec
 TOIAEBuilding::TOIAEBuilding(TOIAEBuildingFindFlags FindFlags, const std::string& BuildingGUID,
                              const std::string& BuildingName)
     : FFindFlags(FindFlags) {
-    if (!BuildingGUID.empty() && !BuildingName.empty())
-        FillFromOstrand(BuildingGUID, BuildingName);
+    if (!BuildingGUID.empty() && !BuildingName.empty()) FillFromOstrand(BuildingGUID, BuildingName);
 }
 
 void TOIAEBuilding::FillFromOstrand(const std::string& BuildingGUID, const std::string& BuildingName) {
-    if (!Connected())
-        return;
+    if (!Connected()) return;
     FGUID = BuildingGUID;
     FName = BuildingName;
     TOstrandGuard guard;
@@ -94,16 +88,13 @@ void TOIAEBuilding::FillFromOstrand(const std::string& BuildingGUID, const std::
         std::string roomClass = ClassGuid("Room");
         auto marks = FindObjectsByRootAndClass(FGUID, ClassGuid("OIAEMark"));
         for (TQsObject* mark : *marks) {
-            if (!Connected())
-                return;
+            if (!Connected()) return;
             TQsObject* parent = mark->parent();
-            if (!parent || parent->guidText() != FGUID)
-                continue;
+            if (!parent || parent->guidText() != FGUID) continue;
             TOIAEFloor* floor = FFloorList.Add(std::make_unique<TOIAEFloor>(this, mark->name(), mark->guidText()));
             auto rooms = FindObjectsByRootAndClass(mark->guidText(), roomClass);
             for (TQsObject* room : *rooms) {
-                if (!Connected())
-                    return;
+                if (!Connected()) return;
                 floor->RoomList().Add(std::make_unique<TOIAERoom>(floor, room->name(), room->guidText()));
             }
         }
@@ -112,54 +103,46 @@ void TOIAEBuilding::FillFromOstrand(const std::string& BuildingGUID, const std::
         std::string partAttr = AttGuid("isPartBuilding");
         auto constructions = FindObjectsByRootAndClass(FGUID, ClassGuid("Construction"));
         for (TQsObject* construction : *constructions) {
-            if (!Connected())
-                return;
-            if (construction->guidText() == FGUID)
-                continue;
-            if (QsVariantToText(construction->GetValue(partAttr)) != FGUID)
-                continue;
-            FBuildingList.Add(std::make_unique<TOIAEBuilding>(FFindFlags, construction->guidText(), construction->name()));
+            if (!Connected()) return;
+            if (construction->guidText() == FGUID) continue;
+            if (QsVariantToText(construction->GetValue(partAttr)) != FGUID) continue;
+            FBuildingList.Add(
+                std::make_unique<TOIAEBuilding>(FFindFlags, construction->guidText(), construction->name()));
         }
     }
 }
 
 int32_t TOIAEBuilding::GetTotalObjectCount() const {
     int32_t count = 1;
-    for (const auto& floor : FFloorList)
-        count += 1 + floor->RoomList().Count();
-    for (const auto& part : FBuildingList)
-        count += CountBuilding(*part);
+    for (const auto& floor : FFloorList) count += 1 + floor->RoomList().Count();
+    for (const auto& part : FBuildingList) count += CountBuilding(*part);
     return count;
 }
 
 TOIAEProject::TOIAEProject(TOIAEProjectMode Mode, const std::string& ProjectGUID, const std::string& ProjectName)
     : FMode(Mode) {
-    if (!ProjectGUID.empty() && !ProjectName.empty())
-        FillFromOstrand(ProjectGUID, ProjectName);
+    if (!ProjectGUID.empty() && !ProjectName.empty()) FillFromOstrand(ProjectGUID, ProjectName);
 }
 
 void TOIAEProject::FillFromOstrand(const std::string& ProjectGUID, const std::string& ProjectName) {
-    if (!Connected())
-        return;
+    if (!Connected()) return;
     FName = ProjectName;
     FGUID = ProjectGUID;
-    TOIAEBuildingFindFlags flags =
-        FMode == TOIAEProjectMode::pmFull ? TOIAEBuildingFindFlags(bffFloorAndRoom | bffBuilding)
-                                          : TOIAEBuildingFindFlags(bffBuilding);
+    TOIAEBuildingFindFlags flags = FMode == TOIAEProjectMode::pmFull
+                                       ? TOIAEBuildingFindFlags(bffFloorAndRoom | bffBuilding)
+                                       : TOIAEBuildingFindFlags(bffBuilding);
     TOstrandGuard guard;
     auto buildings = FindProjectBuildings(ProjectGUID);
     for (TQsObject* building : *buildings) {
-        if (!Connected())
-            return;
+        if (!Connected()) return;
         FBuildingList.Add(std::make_unique<TOIAEBuilding>(flags, building->guidText(), building->name()));
     }
 }
 
 int32_t TOIAEProject::GetTotalObjectCount() const {
     int32_t count = 0;
-    for (const auto& building : FBuildingList)
-        count += building->GetTotalObjectCount();
+    for (const auto& building : FBuildingList) count += building->GetTotalObjectCount();
     return count;
 }
 
-} // namespace cvp
+}  // namespace cvp

@@ -22,8 +22,7 @@ class TOIAEList {
 public:
     T* GetByGUID(const std::string& GUID) const {
         for (const auto& item : fItems)
-            if (item->GUID() == GUID)
-                return item.get();
+            if (item->GUID() == GUID) return item.get();
         return nullptr;
     }
     bool ExistByGUID(const std::string& GUID) const { return GetByGUID(GUID) != nullptr; }
@@ -134,4 +133,4 @@ std::unique_ptr<TQsObjSearchList> FindProjectBuildings(const std::string& Projec
 std::string ProjectBuildingsSearchText(const std::string& ProjectGUID, const std::string& ClassGUID,
                                        const std::string& AttrGUID);
 
-} // namespace cvp
+}  // namespace cvp

@@ -30,10 +30,9 @@ public:
     ~TRulesHolder() { MessageBus().Unsubscribe(this); }
 
     TOIAETablesRules& Get() {
-        TOstrandGuard guard; // the facade's lock first, as for a drop during a disconnection
+        TOstrandGuard guard;  // the facade's lock first, as for a drop during a disconnection
         std::lock_guard<std::recursive_mutex> lock(fLock);
-        if (!fRules)
-            fRules = std::make_unique<TOIAETablesRules>();
+        if (!fRules) fRules = std::make_unique<TOIAETablesRules>();
         return *fRules;
     }
 
@@ -51,38 +50,31 @@ private:
 };
 
 TQsObject* RulesRoot() {
-    if (TQsObject* root = Ostrand().GetQsObject("OIAETablesRules"))
-        return root;
+    if (TQsObject* root = Ostrand().GetQsObject("OIAETablesRules")) return root;
     // Raises the data-scheme error when the constant is unknown.
     std::string guid = DataSchemeObjects()["OIAETablesRules"];
     TQsObject* root = Ostrand().QsGetQsObject(guid);
-    if (!root)
-        throw std::runtime_error("Объект \"OIAETablesRules\" не найден");
+    if (!root) throw std::runtime_error("Объект \"OIAETablesRules\" не найден");
     return root;
 }
 
-} // namespace
+}  // namespace
 
 TOIAETablesRules::TTable::TTable(TQsObject* ARule) : Rule(ARule) {
     std::string& allocationAttr = AllocationTableAttr();
     if (allocationAttr.empty()) {
         TQsAtt* att = Ostrand().GetAtt("anAllocationTable");
-        if (!att)
-            (void)DataSchemeAttributes()["anAllocationTable"]; // the data-scheme error
-        if (att)
-            allocationAttr = att->guidText();
+        if (!att) (void)DataSchemeAttributes()["anAllocationTable"];  // the data-scheme error
+        if (att) allocationAttr = att->guidText();
     }
     Unallocated = ARule->GetQsObjectLink("anOIAEUnallocated");
     TQsObjCollectionObjects* rows = ARule->GetObjectsCollection("anOIAERules");
-    if (!rows)
-        return;
+    if (!rows) return;
     for (TQsObject* item : rows->list()) {
         for (const std::string& attr : item->GetAttValueAliases()) {
-            if (attr == allocationAttr)
-                continue;
+            if (attr == allocationAttr) continue;
             TQsObject* value = item->GetQsObjectLink(attr);
-            if (!value)
-                continue;
+            if (!value) continue;
             auto row = std::make_unique<TTableProperties>();
             row->Attr = attr;
             row->Value = value;
@@ -110,30 +102,25 @@ std::string TOIAETablesRules::RuleNameOf(TQsObject* AObj) {
     TQsCls* equipment = Ostrand().GetCls("Equipment");
     if (cls && equipment && cls == equipment) {
         if (AObj->GetAtt("equipmentClass"))
-            if (TQsObject* equipmentClass = AObj->GetQsObjectLink("equipmentClass"))
-                return equipmentClass->name();
+            if (TQsObject* equipmentClass = AObj->GetQsObjectLink("equipmentClass")) return equipmentClass->name();
     }
     return cls ? cls->name() : std::string();
 }
 
 TQsObject* TOIAETablesRules::GetTable(TQsObject* AObj) const {
-    if (!AObj)
-        return nullptr;
+    if (!AObj) return nullptr;
     TOstrandGuard guard;
     auto found = FTables.find(RuleNameOf(AObj));
-    if (found == FTables.end())
-        return nullptr;
+    if (found == FTables.end()) return nullptr;
     const TTable& rule = *found->second;
     for (const auto& row : rule.Properties)
-        if (AObj->GetAtt(row->Attr) && AObj->GetQsObjectLink(row->Attr) == row->Value)
-            return row->Table;
+        if (AObj->GetAtt(row->Attr) && AObj->GetQsObjectLink(row->Attr) == row->Value) return row->Table;
     return rule.Unallocated;
 }
 
 std::vector<TQsCls*> TOIAETablesRules::GetObjectClasses(TQsObject* ATable) const {
     std::vector<TQsCls*> result;
-    if (!ATable)
-        return result;
+    if (!ATable) return result;
     TOstrandGuard guard;
     for (const TTable* rule : fOrder) {
         const TTableProperties* match = nullptr;
@@ -143,8 +130,7 @@ std::vector<TQsCls*> TOIAETablesRules::GetObjectClasses(TQsObject* ATable) const
                 break;
             }
         if (match) {
-            if (match->Value && match->Value->cls())
-                result.push_back(match->Value->cls());
+            if (match->Value && match->Value->cls()) result.push_back(match->Value->cls());
             continue;
         }
         if (rule->Unallocated == ATable) {
@@ -163,4 +149,4 @@ TOIAETablesRules& GetOIAETablesRules() {
     return holder.Get();
 }
 
-} // namespace cvp
+}  // namespace cvp

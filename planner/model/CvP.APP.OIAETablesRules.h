@@ -44,11 +44,11 @@ public:
 
 private:
     std::map<std::string, std::unique_ptr<TTable>> FTables;
-    std::vector<TTable*> fOrder; // rules in the order of the children
+    std::vector<TTable*> fOrder;  // rules in the order of the children
 };
 
 // The process's rules, read on first use. Dropped at every disconnection and after every new
 // connection, since the information-system objects they point to are freed then.
 TOIAETablesRules& GetOIAETablesRules();
 
-} // namespace cvp
+}  // namespace cvp

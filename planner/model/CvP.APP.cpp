@@ -29,10 +29,8 @@ std::vector<std::string> Alternatives(const std::string& value) {
     while (start <= value.size()) {
         std::size_t bar = value.find('|', start);
         std::string part = value.substr(start, bar == std::string::npos ? std::string::npos : bar - start);
-        if (!part.empty())
-            result.push_back(part);
-        if (bar == std::string::npos)
-            break;
+        if (!part.empty()) result.push_back(part);
+        if (bar == std::string::npos) break;
         start = bar + 1;
     }
     return result;
@@ -40,20 +38,17 @@ std::vector<std::string> Alternatives(const std::string& value) {
 
 template <class F>
 std::string ResolveGuid(const std::string& constName, const std::string& value, F find) {
-    if (auto* entity = find(constName))
-        return entity->guidText();
+    if (auto* entity = find(constName)) return entity->guidText();
     std::vector<std::string> parts = Alternatives(value);
     for (const auto& part : parts)
-        if (auto* entity = find(part))
-            return entity->guidText();
+        if (auto* entity = find(part)) return entity->guidText();
     return parts.empty() ? value : parts.front();
 }
 
 bool SameGuid(const std::string& a, const std::string& b) { return !a.empty() && utf8::SameText(a, b); }
 
 bool IsObject(const TQsObject* obj, const std::string& constName) {
-    if (!obj)
-        return false;
+    if (!obj) return false;
     TQsObject* other = ModelObject(constName);
     return other && (other == obj || SameGuid(other->guidText(), obj->guidText()));
 }
@@ -62,7 +57,7 @@ TQsObject* Link(TQsObject* obj, const std::string& attConst) {
     return obj ? obj->GetQsObjectLink(ModelAttGuid(attConst)) : nullptr;
 }
 
-} // namespace
+}  // namespace
 
 // ---- constants ---------------------------------------------------------------------------------
 
@@ -77,15 +72,12 @@ std::string ModelAttGuid(const std::string& constName) {
 }
 
 TQsObject* ModelObject(const std::string& constName) {
-    if (TQsObject* obj = Ostrand().GetQsObject(constName))
-        return obj;
+    if (TQsObject* obj = Ostrand().GetQsObject(constName)) return obj;
     std::vector<std::string> parts = Alternatives(DataSchemeObjects()[constName]);
     for (const auto& part : parts)
-        if (TQsObject* obj = Ostrand().GetQsObject(part))
-            return obj;
+        if (TQsObject* obj = Ostrand().GetQsObject(part)) return obj;
     for (const auto& part : parts)
-        if (TQsObject* obj = Ostrand().QsGetQsObject(part))
-            return obj;
+        if (TQsObject* obj = Ostrand().QsGetQsObject(part)) return obj;
     return nullptr;
 }
 
@@ -106,7 +98,7 @@ std::unique_ptr<TCvPTKFlow> DefaultTKFlow(TCvPRoom* room, TQsObject* obj) {
     return std::make_unique<TCvPTKFlow>(room, obj);
 }
 std::unique_ptr<TCvPWasteFlow> DefaultWasteFlow(TQsObject* obj) { return std::make_unique<TCvPWasteFlow>(obj); }
-} // namespace
+}  // namespace
 
 TCvPBuildingClass& CvPBuildingClass() {
     static TCvPBuildingClass value = DefaultBuilding;
@@ -146,8 +138,7 @@ std::unique_ptr<TQsObjSearchList> TQsCache::QsGetQsObjectListBySearch(const TQsJ
 
 std::unique_ptr<TQsObjSearchList> TQsCache::SearchUnder(const std::string& rootGuid, const std::string& clsConst) {
     auto definition = TSearchDef::ByRootObjAndClassGuids(rootGuid, ModelClsGuid(clsConst));
-    if (!definition)
-        throw Exception("Неверный идентификатор для поиска: " + rootGuid);
+    if (!definition) throw Exception("Неверный идентификатор для поиска: " + rootGuid);
     return QsGetQsObjectListBySearch(*definition);
 }
 
@@ -163,13 +154,12 @@ std::unique_ptr<TQsObjSearchList> TQsCache::QsGetFloorList(const std::string& Bu
             }
         }
     }
-    if (!folder)
-        return nullptr;
+    if (!folder) return nullptr;
     return SearchUnder(folder->guidText(), "folderMark");
 }
 
 std::unique_ptr<TQsObjSearchList> TQsCache::QsGetBuildingTTSList(const std::string& BuildingGUID,
-                                                                  const std::string& OIAEGUID) {
+                                                                 const std::string& OIAEGUID) {
     // Built as a structure rather than from text, so no value can change its shape.
     TQsJson definition = TQsJson::object();
     definition["Mode"] = 0;
@@ -191,8 +181,7 @@ std::vector<TQsChildrenInfo> TQsCache::QsGetChildrenInfoList(const std::string& 
     Ostrand().GetObjectChildrenInfo(RootObjectGUID, &children);
     std::vector<TQsChildrenInfo> result;
     result.reserve(children.size());
-    for (auto& child : children)
-        result.push_back({child.param1, child.param2, child.param3});
+    for (auto& child : children) result.push_back({child.param1, child.param2, child.param3});
     return result;
 }
 
@@ -201,14 +190,12 @@ std::vector<TQsChildrenInfo> TQsCache::QsGetChildrenInfoList(const std::string& 
 void TCvPProjectInfoList::Reload(const std::string& ProjectRootGUID) {
     FItems.clear();
     for (const auto& child : TQsCache::QsGetChildrenInfoList(ProjectRootGUID))
-        if (!Exist(child.Name))
-            FItems.push_back(std::make_unique<TCvPProjectInfo>(child.Name, child.GUID));
+        if (!Exist(child.Name)) FItems.push_back(std::make_unique<TCvPProjectInfo>(child.Name, child.GUID));
 }
 
 bool TCvPProjectInfoList::Exist(const std::string& ProjectName) const {
     for (const auto& item : FItems)
-        if (item->Name() == ProjectName)
-            return true;
+        if (item->Name() == ProjectName) return true;
     return false;
 }
 
@@ -220,18 +207,15 @@ TCvPProjectInfoList& ProjectInfoList() {
 // ---- general solutions and vocabulary -------------------------------------------------------------------
 
 TCvPGeneralSolutionVariant* TCvPGeneralSolution::FromObject(const TQsObject* aObj) const {
-    if (!aObj)
-        return nullptr;
+    if (!aObj) return nullptr;
     for (const auto& variant : FVariants)
-        if (variant->Obj() && SameGuid(variant->Obj()->guidText(), aObj->guidText()))
-            return variant.get();
+        if (variant->Obj() && SameGuid(variant->Obj()->guidText(), aObj->guidText())) return variant.get();
     return nullptr;
 }
 
 TCvPGeneralSolutionVariant* TCvPGeneralSolution::FromName(const std::string& aName) const {
     for (const auto& variant : FVariants)
-        if (variant->Name() == aName)
-            return variant.get();
+        if (variant->Name() == aName) return variant.get();
     return nullptr;
 }
 
@@ -239,8 +223,7 @@ TCvPVocabularityList& TCvPVocabularityNode::Childrens() {
     if (!FChildrens) {
         FChildrens = std::make_unique<TCvPVocabularityList>();
         if (FObj)
-            for (TQsObject* child : FObj->childrens())
-                FChildrens->Add(std::make_unique<TCvPVocabularityNode>(child));
+            for (TQsObject* child : FObj->childrens()) FChildrens->Add(std::make_unique<TCvPVocabularityNode>(child));
     }
     return *FChildrens;
 }
@@ -248,13 +231,11 @@ TCvPVocabularityList& TCvPVocabularityNode::Childrens() {
 namespace {
 void FillVocabulary(TCvPVocabularityList& list, const std::string& clsConst) {
     auto definition = TSearchDef::ByClassGuid(ModelClsGuid(clsConst));
-    if (!definition)
-        return;
+    if (!definition) return;
     auto result = TQsCache::QsGetQsObjectListBySearch(*definition);
-    for (TQsObject* obj : result->list())
-        list.Add(std::make_unique<TCvPVocabularityItem>(obj));
+    for (TQsObject* obj : result->list()) list.Add(std::make_unique<TCvPVocabularityItem>(obj));
 }
-} // namespace
+}  // namespace
 
 TCvPVocabularityList& TCvPVocabularity::EngineeringSystem() {
     if (!FEngineeringSystem) {
@@ -276,8 +257,7 @@ TCvPVocabularityList& TCvPVocabularity::TKP() {
     if (!FTKP) {
         FTKP = std::make_unique<TCvPVocabularityList>();
         if (TQsObject* root = ModelObject("VocTKP"))
-            for (TQsObject* child : root->childrens())
-                FTKP->Add(std::make_unique<TCvPVocabularityNode>(child));
+            for (TQsObject* child : root->childrens()) FTKP->Add(std::make_unique<TCvPVocabularityNode>(child));
     }
     return *FTKP;
 }
@@ -285,12 +265,11 @@ TCvPVocabularityList& TCvPVocabularity::TKP() {
 // ---- project -----------------------------------------------------------------------------------------
 
 std::vector<std::pair<std::size_t, std::ptrdiff_t>> PlaceBuildingEntries(const std::vector<TBuildingEntry>& entries,
-                                                                          std::vector<std::size_t>* orphans) {
+                                                                         std::vector<std::size_t>* orphans) {
     std::vector<std::pair<std::size_t, std::ptrdiff_t>> order;
     std::map<const void*, std::size_t> placed;
     std::vector<std::size_t> rest(entries.size());
-    for (std::size_t i = 0; i < rest.size(); ++i)
-        rest[i] = i;
+    for (std::size_t i = 0; i < rest.size(); ++i) rest[i] = i;
     while (!rest.empty()) {
         bool progress = false;
         for (std::size_t pos = 0; pos < rest.size();) {
@@ -314,8 +293,7 @@ std::vector<std::pair<std::size_t, std::ptrdiff_t>> PlaceBuildingEntries(const s
             // so that its own parts find it on the next pass.
             order.emplace_back(rest.front(), -1);
             placed[entries[rest.front()].Key] = rest.front();
-            if (orphans)
-                orphans->push_back(rest.front());
+            if (orphans) orphans->push_back(rest.front());
             rest.erase(rest.begin());
         }
     }
@@ -332,8 +310,7 @@ TCvPProject::~TCvPProject() {
 }
 
 TCvPBuildingList& TCvPProject::Buildings() {
-    if (FBuildingsLoaded)
-        return FBuildings;
+    if (FBuildingsLoaded) return FBuildings;
     FBuildingsLoaded = true;
     auto result = TQsCache::SearchUnder(FObj->guidText(), "buildingDesignSolutions");
     const std::string buildingCls = ModelClsGuid("buildingDesignSolutions");
@@ -350,8 +327,7 @@ TCvPBuildingList& TCvPProject::Buildings() {
     std::map<const void*, TCvPBuilding*> placed;
     for (const auto& [index, parentIndex] : PlaceBuildingEntries(entries, &orphans)) {
         TCvPBuildingOwner* owner = this;
-        if (parentIndex >= 0)
-            owner = placed.at(entries[static_cast<std::size_t>(parentIndex)].Key);
+        if (parentIndex >= 0) owner = placed.at(entries[static_cast<std::size_t>(parentIndex)].Key);
         TCvPBuilding* building = owner->Buildings().Add(CvPBuildingClass()(owner, objects[index]));
         placed[entries[index].Key] = building;
     }
@@ -365,16 +341,13 @@ TCvPBuildingList& TCvPProject::Buildings() {
 
 namespace {
 void PreloadBuilding(TCvPBuilding& building) {
-    for (const auto& floor : building.Floors())
-        floor->Rooms();
-    for (const auto& part : building.Buildings())
-        PreloadBuilding(*part);
+    for (const auto& floor : building.Floors()) floor->Rooms();
+    for (const auto& part : building.Buildings()) PreloadBuilding(*part);
 }
-} // namespace
+}  // namespace
 
 void TCvPProject::PreloadProject() {
-    for (const auto& building : Buildings())
-        PreloadBuilding(*building);
+    for (const auto& building : Buildings()) PreloadBuilding(*building);
 }
 
 namespace {
@@ -389,11 +362,10 @@ TSolutionKind Kind(const char* variantClass) {
     return {variantClass, [](TQsObject* o) -> std::unique_ptr<TCvPGeneralSolution> { return std::make_unique<S>(o); },
             [](TQsObject* o) -> std::unique_ptr<TCvPGeneralSolutionVariant> { return std::make_unique<V>(o); }};
 }
-} // namespace
+}  // namespace
 
 TCvPGeneralSolutions& TCvPProject::GeneralSolutions() {
-    if (FGeneralSolutions)
-        return *FGeneralSolutions;
+    if (FGeneralSolutions) return *FGeneralSolutions;
     FGeneralSolutions = std::make_unique<TCvPGeneralSolutions>();
     const TSolutionKind kinds[] = {
         Kind<TCvPGSWasteStream, TCvPGSWasteStreamVariant>("wasteStreamSolutionVariant"),
@@ -403,26 +375,21 @@ TCvPGeneralSolutions& TCvPProject::GeneralSolutions() {
     };
     TQsObject* root = ModelObject("oVEProject");
     for (const auto& kind : kinds) {
-        if (!root)
-            break;
+        if (!root) break;
         auto result = TQsCache::SearchUnder(root->guidText(), kind.VariantClass);
-        if (result->count() == 0)
-            continue;
+        if (result->count() == 0) continue;
         TCvPGeneralSolution* solution = FGeneralSolutions->Add(kind.MakeSolution(result->first()->parent()));
-        for (TQsObject* obj : result->list())
-            solution->Variants().Add(kind.MakeVariant(obj));
+        for (TQsObject* obj : result->list()) solution->Variants().Add(kind.MakeVariant(obj));
         solution->Variants().SortByName();
     }
     return *FGeneralSolutions;
 }
 
 const std::vector<TCvPGeneralSolutionVariant*>& TCvPProject::GeneralSolutionVariants() {
-    if (FGeneralSolutionVariants)
-        return *FGeneralSolutionVariants;
+    if (FGeneralSolutionVariants) return *FGeneralSolutionVariants;
     FGeneralSolutionVariants = std::make_unique<std::vector<TCvPGeneralSolutionVariant*>>();
     TQsObjCollectionLinks* links = FObj->GetLinksCollection(ModelAttGuid("projectVariantsVE"));
-    if (!links)
-        return *FGeneralSolutionVariants;
+    if (!links) return *FGeneralSolutionVariants;
     std::vector<TQsObject*> linked = links->list();
     for (TQsObject* link : linked) {
         const std::string guid = link->guidText();
@@ -433,11 +400,9 @@ const std::vector<TCvPGeneralSolutionVariant*>& TCvPProject::GeneralSolutionVari
                     found = variant.get();
                     break;
                 }
-            if (found)
-                break;
+            if (found) break;
         }
-        if (found)
-            FGeneralSolutionVariants->push_back(found);
+        if (found) FGeneralSolutionVariants->push_back(found);
     }
     return *FGeneralSolutionVariants;
 }
@@ -445,8 +410,7 @@ const std::vector<TCvPGeneralSolutionVariant*>& TCvPProject::GeneralSolutionVari
 template <class T>
 T* TCvPProject::FirstSolution() {
     for (const auto& solution : GeneralSolutions())
-        if (auto* kind = dynamic_cast<T*>(solution.get()))
-            return kind;
+        if (auto* kind = dynamic_cast<T*>(solution.get())) return kind;
     return nullptr;
 }
 
@@ -473,8 +437,7 @@ TCvPObjectList<TCvPFloor>& TCvPBuilding::Floors() {
     if (!FFloors) {
         FFloors = std::make_unique<TCvPObjectList<TCvPFloor>>();
         if (auto result = TQsCache::QsGetFloorList(FObj->guidText()))
-            for (TQsObject* obj : result->list())
-                FFloors->Add(std::make_unique<TCvPFloor>(this, obj));
+            for (TQsObject* obj : result->list()) FFloors->Add(std::make_unique<TCvPFloor>(this, obj));
     }
     return *FFloors;
 }
@@ -485,8 +448,8 @@ TCvPBuildingSolutions& TCvPBuilding::BuildingSolutions() {
         std::string facilityBuilding = QsVariantToText(FObj->GetValue(ModelAttGuid("Building")));
         auto result = TQsCache::QsGetBuildingTTSList(FObj->guidText(), facilityBuilding);
         if (result->count() > 0) {
-            auto* scheme = static_cast<TCvPTransportTechnologicalScheme*>(FBuildingSolutions->Add(
-                std::make_unique<TCvPTransportTechnologicalScheme>(result->first()->parent())));
+            auto* scheme = static_cast<TCvPTransportTechnologicalScheme*>(
+                FBuildingSolutions->Add(std::make_unique<TCvPTransportTechnologicalScheme>(result->first()->parent())));
             for (TQsObject* obj : result->list())
                 scheme->Variants().Add(std::make_unique<TCvPTransportTechnologicalSchemeVariant>(obj));
         }
@@ -496,8 +459,7 @@ TCvPBuildingSolutions& TCvPBuilding::BuildingSolutions() {
 
 TCvPTransportTechnologicalScheme* TCvPBuilding::TTSList() {
     for (const auto& solution : BuildingSolutions())
-        if (auto* scheme = dynamic_cast<TCvPTransportTechnologicalScheme*>(solution.get()))
-            return scheme;
+        if (auto* scheme = dynamic_cast<TCvPTransportTechnologicalScheme*>(solution.get())) return scheme;
     return nullptr;
 }
 
@@ -510,8 +472,7 @@ TCvPObjectList<TCvPRoom>& TCvPFloor::Rooms() {
     if (!FRooms) {
         FRooms = std::make_unique<TCvPObjectList<TCvPRoom>>();
         auto result = TQsCache::SearchUnder(GetRoomsRootGUID(), "roomDesignSolutions");
-        for (TQsObject* obj : result->list())
-            FRooms->Add(CvPRoomClass()(this, obj));
+        for (TQsObject* obj : result->list()) FRooms->Add(CvPRoomClass()(this, obj));
     }
     return *FRooms;
 }
@@ -530,8 +491,7 @@ TCvPTKFlowList& TCvPRoom::TKFlows() {
         FTKFlows = std::make_unique<TCvPTKFlowList>(this);
         if (TQsObject* folder = GetWasteFlowFolder()) {
             auto result = TQsCache::SearchUnder(folder->guidText(), "sectionTKWasteStreamPVariant");
-            for (TQsObject* obj : result->list())
-                FTKFlows->Add(CvPTKFlowClass()(this, obj));
+            for (TQsObject* obj : result->list()) FTKFlows->Add(CvPTKFlowClass()(this, obj));
         }
     }
     return *FTKFlows;
@@ -542,8 +502,7 @@ TCvPTechnologicalMapList& TCvPRoom::TMList() {
         FTMList = std::make_unique<TCvPTechnologicalMapList>(this);
         if (TQsObject* folder = GetTMFolder()) {
             auto result = TQsCache::SearchUnder(folder->guidText(), "TKPVariant");
-            for (TQsObject* obj : result->list())
-                FTMList->Add(std::make_unique<TCvPTechnologicalMap>(this, obj));
+            for (TQsObject* obj : result->list()) FTMList->Add(std::make_unique<TCvPTechnologicalMap>(this, obj));
         }
     }
     return *FTMList;
@@ -551,16 +510,14 @@ TCvPTechnologicalMapList& TCvPRoom::TMList() {
 
 TCvPBuildingRoom* TCvPRoom::BuildingRoom() {
     if (!FBuildingRoom)
-        if (TQsObject* site = Link(FObj, "site"))
-            FBuildingRoom = std::make_unique<TCvPBuildingRoom>(site);
+        if (TQsObject* site = Link(FObj, "site")) FBuildingRoom = std::make_unique<TCvPBuildingRoom>(site);
     return FBuildingRoom.get();
 }
 
 bool TCvPRoom::RequiredTKDevelop() const { return IsObject(Link(FObj, "RequiredTKDevelop"), "oVEHandbookYes"); }
 
 TCvPKIRORoom* TCvPRoom::KIRORoom() {
-    if (FKIRORoom)
-        return FKIRORoom.get();
+    if (FKIRORoom) return FKIRORoom.get();
     TQsObject* radioSituation = ModelObject("RadioSituation");
     auto definition = TSearchDef::ByRootObjAndClassGuids(radioSituation ? radioSituation->guidText() : std::string(),
                                                          ModelClsGuid("siteRadiationEnvironment"));
@@ -586,42 +543,32 @@ bool TCvPRoom::ModelExist3D() const {
 
 std::string TCvPRoom::GetModel3DFileName() const {
     TQsObject* site = Link(FObj, "site");
-    if (!site)
-        return {};
+    if (!site) return {};
     auto files = site->model3DFileContents();
-    if (!files || files->count() == 0 || !files->list().front())
-        return {};
+    if (!files || files->count() == 0 || !files->list().front()) return {};
     return files->list().front()->fileName();
 }
 
 namespace {
-[[noreturn]] void Abstract(const char* operation) {
-    throw EAbstractError(std::string("Abstract error: ") + operation);
-}
-} // namespace
+[[noreturn]] void Abstract(const char* operation) { throw EAbstractError(std::string("Abstract error: ") + operation); }
+}  // namespace
 
 TCvPTKFlow* TCvPRoom::NewTKFlow(const TTKFlowProperties&) { Abstract("TCvPRoom.NewTKFlow"); }
-TCvPTechnologicalMap* TCvPRoom::NewTechnologicalMap(const std::string&) {
-    Abstract("TCvPRoom.NewTechnologicalMap");
-}
+TCvPTechnologicalMap* TCvPRoom::NewTechnologicalMap(const std::string&) { Abstract("TCvPRoom.NewTechnologicalMap"); }
 TQsObject* TCvPRoom::GetTPCommonFolder() { Abstract("TCvPRoom.GetTPCommonFolder"); }
 TQsObject* TCvPRoom::GetTMFolder() { Abstract("TCvPRoom.GetTMFolder"); }
 TQsObject* TCvPRoom::GetWasteFlowFolder() { Abstract("TCvPRoom.GetWasteFlowFolder"); }
 
 void TCvPBuildingRoom::Load() {
-    if (FEngineeringSystem && FEngineeringSupportSystem && (!FEngineeringSystem->Empty() ||
-                                                            !FEngineeringSupportSystem->Empty()))
+    if (FEngineeringSystem && FEngineeringSupportSystem &&
+        (!FEngineeringSystem->Empty() || !FEngineeringSupportSystem->Empty()))
         return;
     auto* room = dynamic_cast<TCustomRoom*>(FObj);
-    if (!room)
-        throw EInvalidCast("Invalid class typecast: " + Name());
-    if (!FEngineeringSystem)
-        FEngineeringSystem = std::make_unique<TCvPVocabularityList>();
-    if (!FEngineeringSupportSystem)
-        FEngineeringSupportSystem = std::make_unique<TCvPVocabularityList>();
+    if (!room) throw EInvalidCast("Invalid class typecast: " + Name());
+    if (!FEngineeringSystem) FEngineeringSystem = std::make_unique<TCvPVocabularityList>();
+    if (!FEngineeringSupportSystem) FEngineeringSupportSystem = std::make_unique<TCvPVocabularityList>();
     TQsObjSearchList* elements = room->Elements();
-    if (!elements)
-        return;
+    if (!elements) return;
     for (TQsObject* element : elements->list()) {
         if (TQsObject* support = Link(element, "engineeringSupportSystemType"))
             if (!FEngineeringSupportSystem->Exists(support))
@@ -645,12 +592,10 @@ TCvPVocabularityList& TCvPBuildingRoom::EngineeringSupportSystem() {
 TCvPTKFlow* TCvPTKFlowList::AddNew(const TTKFlowProperties& aProperties) { return FOwner->NewTKFlow(aProperties); }
 
 void TCvPTKFlowList::Delete(TCvPTKFlow* aFlow) {
-    if (!aFlow)
-        return;
+    if (!aFlow) return;
     TQsObject* obj = aFlow->Obj();
     Remove(aFlow);
-    if (obj)
-        obj->DeleteFromQS();
+    if (obj) obj->DeleteFromQS();
 }
 
 TCvPTechnologicalMap* TCvPTechnologicalMapList::AddNew(const std::string& aName) {
@@ -676,8 +621,7 @@ TCvPTKFlow::~TCvPTKFlow() {
 
 ITKFlowTables& TCvPTKFlow::Tables() {
     if (!FTables) {
-        if (!CvPTableManagerClass())
-            throw EAbstractError("Abstract error: TCvPTKFlow.Tables (no table manager)");
+        if (!CvPTableManagerClass()) throw EAbstractError("Abstract error: TCvPTKFlow.Tables (no table manager)");
         FTables = CvPTableManagerClass()(this);
         FTables->Load();
     }
@@ -686,10 +630,8 @@ ITKFlowTables& TCvPTKFlow::Tables() {
 
 TChapterReady TCvPTKFlow::ChapterReady() const {
     TQsObject* linked = Link(FObj, "attChapterReady");
-    if (IsObject(linked, "oVEHandbookYes"))
-        return fcrYes;
-    if (IsObject(linked, "oVEHandbookNo"))
-        return fcrNo;
+    if (IsObject(linked, "oVEHandbookYes")) return fcrYes;
+    if (IsObject(linked, "oVEHandbookNo")) return fcrNo;
     return fcrEmpty;
 }
 
@@ -707,11 +649,9 @@ TCvPWasteFlowList& TCvPTKFlow::WasteFlows() {
     if (!FWasteFlows) {
         FWasteFlows = std::make_unique<TCvPWasteFlowList>();
         TQsObject* variant = Link(FObj, "wasteStreamSolutionVariantAtt");
-        if (!variant)
-            return *FWasteFlows;
+        if (!variant) return *FWasteFlows;
         const std::string collectionAtt = ModelAttGuid("wasteFlowCollection");
-        if (!variant->GetAtt(collectionAtt))
-            return *FWasteFlows; // a variant of a class without waste flows
+        if (!variant->GetAtt(collectionAtt)) return *FWasteFlows;  // a variant of a class without waste flows
         TQsObjCollectionObjects* items = variant->GetObjectsCollection(collectionAtt);
         const std::string shortNameAtt = ModelAttGuid("wasteShortName");
         for (TQsObject* item : items->list()) {
@@ -738,8 +678,7 @@ void TCvPTKFlow::UpdateSummary() { Abstract("TCvPTKFlow.UpdateSummary"); }
 
 TCvPWasteFlow* TCvPWasteFlowList::ByGuid(const std::string& aGuid) const {
     for (const auto& flow : FItems)
-        if (flow->Obj() && flow->Obj()->GetIsGuid(aGuid))
-            return flow.get();
+        if (flow->Obj() && flow->Obj()->GetIsGuid(aGuid)) return flow.get();
     return nullptr;
 }
 
@@ -761,41 +700,32 @@ void TCvPTechnologicalMap::SetBuildingRoom(TCvPBuildingRoom* value) {
 
 TCvPTKFlow* TCvPTechnologicalMap::TKFlow() {
     TQsObject* linked = Link(FObj, "baseTKVariant");
-    if (!linked || !FOwner)
-        return nullptr;
+    if (!linked || !FOwner) return nullptr;
     return FOwner->TKFlows().FindByObj(linked);
 }
 
 void TCvPTechnologicalMap::SetTKFlow(TCvPTKFlow* value) {
-    if (value)
-        FObj->SetQsObjectLink(ModelAttGuid("baseTKVariant"), value->Obj());
+    if (value) FObj->SetQsObjectLink(ModelAttGuid("baseTKVariant"), value->Obj());
 }
 
 TCvPGSWasteStreamVariant* TCvPTechnologicalMap::WasteStreamVariant() {
     TQsObject* linked = FObj->GetQsObjectLinkActual(ModelAttGuid("wasteStreamSolutionVariantAtt"));
-    if (!linked || !FOwner || !FOwner->Floor() || !FOwner->Floor()->Building())
-        return nullptr;
+    if (!linked || !FOwner || !FOwner->Floor() || !FOwner->Floor()->Building()) return nullptr;
     TCvPBuildingOwner* owner = FOwner->Floor()->Building();
-    while (auto* building = dynamic_cast<TCvPBuilding*>(owner))
-        owner = building->Owner();
+    while (auto* building = dynamic_cast<TCvPBuilding*>(owner)) owner = building->Owner();
     auto* project = dynamic_cast<TCvPProject*>(owner);
-    if (!project)
-        return nullptr;
+    if (!project) return nullptr;
     TCvPGSWasteStream* solution = project->WasteStreamList();
-    if (!solution)
-        return nullptr;
+    if (!solution) return nullptr;
     TCvPGeneralSolutionVariant* variant = solution->FromObject(linked);
-    if (!variant)
-        return nullptr;
+    if (!variant) return nullptr;
     auto* result = dynamic_cast<TCvPGSWasteStreamVariant*>(variant);
-    if (!result)
-        throw EInvalidCast("Invalid class typecast: " + variant->Name());
+    if (!result) throw EInvalidCast("Invalid class typecast: " + variant->Name());
     return result;
 }
 
 void TCvPTechnologicalMap::SetWasteStreamVariant(TCvPGSWasteStreamVariant* value) {
-    if (value)
-        FObj->SetQsObjectLink(ModelAttGuid("wasteStreamSolutionVariantAtt"), value->Obj());
+    if (value) FObj->SetQsObjectLink(ModelAttGuid("wasteStreamSolutionVariantAtt"), value->Obj());
 }
 
 TCvPWasteFlowUnfragmentedList& TCvPWasteFlow::Unfragmented() {
@@ -824,4 +754,4 @@ std::unique_ptr<TCvPWasteFlowRadiationRanges> TCvPWasteFlow::RadiationRanges(TCv
 
 void TCvPWasteFlowRadiationRanges::Calculate() { Abstract("TCvPWasteFlowRadiationRanges.Calculate"); }
 
-} // namespace cvp
+}  // namespace cvp

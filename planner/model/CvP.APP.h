@@ -69,15 +69,13 @@ public:
     // The first entry wrapping that very object.
     T* FindByObj(const TQsObject* obj) const {
         for (const auto& e : FItems)
-            if (obj && e->Obj() == obj)
-                return e.get();
+            if (obj && e->Obj() == obj) return e.get();
         return nullptr;
     }
     // True when an entry's name equals the text exactly.
     bool NameExist(const std::string& name) const {
         for (const auto& e : FItems)
-            if (e->Name() == name)
-                return true;
+            if (e->Name() == name) return true;
         return false;
     }
     // Sorts by name in natural order (stable).
@@ -117,19 +115,27 @@ private:
 };
 using TCvPGeneralSolutions = TCvPObjectList<TCvPGeneralSolution>;
 
-class TCvPGSWasteStream : public TCvPGeneralSolution { using TCvPGeneralSolution::TCvPGeneralSolution; };
+class TCvPGSWasteStream : public TCvPGeneralSolution {
+    using TCvPGeneralSolution::TCvPGeneralSolution;
+};
 class TCvPGSWasteStreamVariant : public TCvPGeneralSolutionVariant {
     using TCvPGeneralSolutionVariant::TCvPGeneralSolutionVariant;
 };
-class TCvPGSTechnologicalProject : public TCvPGeneralSolution { using TCvPGeneralSolution::TCvPGeneralSolution; };
+class TCvPGSTechnologicalProject : public TCvPGeneralSolution {
+    using TCvPGeneralSolution::TCvPGeneralSolution;
+};
 class TCvPGSTechnologicalProjectVariant : public TCvPGeneralSolutionVariant {
     using TCvPGeneralSolutionVariant::TCvPGeneralSolutionVariant;
 };
-class TCvPGSDismantlingEquipment : public TCvPGeneralSolution { using TCvPGeneralSolution::TCvPGeneralSolution; };
+class TCvPGSDismantlingEquipment : public TCvPGeneralSolution {
+    using TCvPGeneralSolution::TCvPGeneralSolution;
+};
 class TCvPGSDismantlingEquipmentVariant : public TCvPGeneralSolutionVariant {
     using TCvPGeneralSolutionVariant::TCvPGeneralSolutionVariant;
 };
-class TCvPGSSummaryIndicators : public TCvPGeneralSolution { using TCvPGeneralSolution::TCvPGeneralSolution; };
+class TCvPGSSummaryIndicators : public TCvPGeneralSolution {
+    using TCvPGeneralSolution::TCvPGeneralSolution;
+};
 class TCvPGSSummaryIndicatorsVariant : public TCvPGeneralSolutionVariant {
     using TCvPGeneralSolutionVariant::TCvPGeneralSolutionVariant;
 };
@@ -630,7 +636,7 @@ struct TBuildingEntry {
 // never placed go to the top level (one at a
 // time, so their own parts still go under them) and are listed in `orphans`.
 std::vector<std::pair<std::size_t, std::ptrdiff_t>> PlaceBuildingEntries(const std::vector<TBuildingEntry>& entries,
-                                                                          std::vector<std::size_t>* orphans);
+                                                                         std::vector<std::size_t>* orphans);
 
 // ---- data-scheme constants as the model reads them -----------------------------------------------------
 
@@ -640,4 +646,4 @@ std::string ModelAttGuid(const std::string& constName);
 // The object of an object constant, read from the server when the store lacks it.
 TQsObject* ModelObject(const std::string& constName);
 
-} // namespace cvp
+}  // namespace cvp

@@ -34,4 +34,4 @@ const std::vector<TQsObject*>& TFlowfillSummary::GetSummary(TFlowfillSummaryType
     return FSummary[static_cast<std::size_t>(aType)];
 }
 
-} // namespace cvp
+}  // namespace cvp

@@ -60,4 +60,4 @@ private:
     TInfoLists FLists;
 };
 
-} // namespace cvp
+}  // namespace cvp

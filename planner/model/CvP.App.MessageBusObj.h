@@ -31,4 +31,4 @@ struct TCvPChapterReady {
 // An automatic distribution of elements is starting.
 struct TCvPFlowFillStart {};
 
-} // namespace cvp
+}  // namespace cvp

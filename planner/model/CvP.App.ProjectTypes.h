@@ -46,4 +46,4 @@ struct TProjectNodeData {
     }
 };
 
-} // namespace cvp
+}  // namespace cvp

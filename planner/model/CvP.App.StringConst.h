@@ -9,4 +9,4 @@ inline constexpr const char* rsRoomSolutions = "2 Решения по помещ
 inline constexpr const char* rsTechPassportChapters = "Разделы технологического паспорта";
 inline constexpr const char* rsTechPassport = "Технологический паспорт";
 
-} // namespace cvp
+}  // namespace cvp

@@ -27,7 +27,7 @@ QFrame* MakePanel(QWidget* parent, int height) {
     panel->setPalette(palette);
     return panel;
 }
-} // namespace
+}  // namespace
 
 TValidateProjectErrTableFrm::TValidateProjectErrTableFrm(QWidget* parent) : TCommonCvPBaseForm(parent) {
     setObjectName("ValidateProjectErrTableFrm");
@@ -75,8 +75,7 @@ TValidateProjectErrTableFrm::TValidateProjectErrTableFrm(QWidget* parent) : TCom
     ErrTreeList->setColumnWidth(ColLink, 183);
     ErrTreeList->setColumnHidden(ColGUID, true);
     connect(ErrTreeList, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item, int column) {
-        if (column == ColLink && item)
-            ColLinkPropertiesStartClick();
+        if (column == ColLink && item) ColLinkPropertiesStartClick();
     });
     layout->addWidget(ErrTreeList, 1);
 
@@ -101,8 +100,7 @@ TValidateProjectErrTableFrm::TValidateProjectErrTableFrm(QWidget* parent) : TCom
 }
 
 bool TValidateProjectErrTableFrm::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == pnlButtons && event->type() == QEvent::Resize)
-        PlaceButtons();
+    if (watched == pnlButtons && event->type() == QEvent::Resize) PlaceButtons();
     return TCommonCvPBaseForm::eventFilter(watched, event);
 }
 
@@ -135,11 +133,9 @@ TValidateProjectErrTableResult TValidateProjectErrTableFrm::Result() const {
 
 void TValidateProjectErrTableFrm::ColLinkPropertiesStartClick() {
     QTreeWidgetItem* focused = ErrTreeList->currentItem();
-    if (!focused || ErrTreeList->currentColumn() != ColLink)
-        return;
+    if (!focused || ErrTreeList->currentColumn() != ColLink) return;
     std::string url = ObjectWebUrl(focused->text(ColGUID).toStdString());
-    if (!url.empty())
-        OpenUrlInBrowser(url);
+    if (!url.empty()) OpenUrlInBrowser(url);
 }
 
 void TValidateProjectErrTableFrm::PlaceButtons() {
@@ -170,4 +166,4 @@ TValidateProjectErrTableResult TValidateProjectErrTableFrm::Execute(TValidatePro
     return result;
 }
 
-} // namespace cvp
+}  // namespace cvp

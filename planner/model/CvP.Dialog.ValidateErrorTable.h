@@ -50,4 +50,4 @@ private:
     int fTag = 0;
 };
 
-} // namespace cvp
+}  // namespace cvp

@@ -23,16 +23,11 @@ double RandomUnit() { return std::uniform_real_distribution<double>(0.0, 1.0)(Ra
 int RandomInt(int from, int to) { return std::uniform_int_distribution<int>(from, to)(Random()); }
 
 double HueToChannel(double p, double q, double t) {
-    if (t < 0)
-        t += 1;
-    if (t > 1)
-        t -= 1;
-    if (t < 1.0 / 6)
-        return p + (q - p) * 6 * t;
-    if (t < 0.5)
-        return q;
-    if (t < 2.0 / 3)
-        return p + (q - p) * (2.0 / 3 - t) * 6;
+    if (t < 0) t += 1;
+    if (t > 1) t -= 1;
+    if (t < 1.0 / 6) return p + (q - p) * 6 * t;
+    if (t < 0.5) return q;
+    if (t < 2.0 / 3) return p + (q - p) * (2.0 / 3 - t) * 6;
     return p;
 }
 
@@ -60,15 +55,13 @@ TAlphaColor HSLToAlphaColor(double hue, double saturation, double lightness) {
 
 PUColor TColorCategory::Get(const TCvPObject& Obj) {
     auto& slot = FColors[GuidOf(Obj)];
-    if (!slot)
-        slot = std::make_unique<TUColor>(TUColor{RandomColor()});
+    if (!slot) slot = std::make_unique<TUColor>(TUColor{RandomColor()});
     return slot.get();
 }
 
 void TColorCategory::Update(const TCvPObject& Obj, TAlphaColor ANewColor) {
     auto& slot = FColors[GuidOf(Obj)];
-    if (!slot)
-        slot = std::make_unique<TUColor>();
+    if (!slot) slot = std::make_unique<TUColor>();
     slot->Value = ANewColor;
 }
 
@@ -89,8 +82,7 @@ void TColorCategory::LoadFromFile(const std::string& FileName) {
             int64_t number = 4294967295LL;
             const char* end = text.data() + text.size();
             auto [ptr, ec] = std::from_chars(text.data(), end, number);
-            if (ec != std::errc() || ptr != end || text.empty())
-                number = 4294967295LL;
+            if (ec != std::errc() || ptr != end || text.empty()) number = 4294967295LL;
             FColors[key] = std::make_unique<TUColor>(TUColor{static_cast<TAlphaColor>(number & 0xFFFFFFFFLL)});
         }
     } catch (const std::exception&) {
@@ -116,13 +108,11 @@ TColorManager::TColorManager() {
 }
 
 void TColorManager::LoadFromFile(const std::string& FileName) {
-    for (auto& [kind, category] : FCategories)
-        category->LoadFromFile(FileName);
+    for (auto& [kind, category] : FCategories) category->LoadFromFile(FileName);
 }
 
 void TColorManager::SaveToFile(const std::string& FileName) {
-    for (auto& [kind, category] : FCategories)
-        category->SaveToFile(FileName);
+    for (auto& [kind, category] : FCategories) category->SaveToFile(FileName);
 }
 
 std::string ColorsFileName() { return GetUserDataFolder() + "TavColors.ini"; }

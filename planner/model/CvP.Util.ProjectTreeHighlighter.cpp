@@ -10,18 +10,16 @@ namespace cvp {
 
 namespace {
 
-const TAlphaColor kNoHighlight = 0xFF565870; // alpha 255, red 86, green 88, blue 112
+const TAlphaColor kNoHighlight = 0xFF565870;  // alpha 255, red 86, green 88, blue 112
 
 std::string NodeGuid(const TProjectNodeData* Node) {
-    if (!Node || !Node->Obj || !Node->Obj->Obj())
-        return {};
+    if (!Node || !Node->Obj || !Node->Obj->Obj()) return {};
     return Node->Obj->Obj()->guidText();
 }
 
 std::string ValueText(TQsObject* obj, const std::string& attConst) {
     const TAttValue* value = obj->GetAttValue(ModelAttGuid(attConst));
-    if (!value || QsIsNull(value->localValue()))
-        return {};
+    if (!value || QsIsNull(value->localValue())) return {};
     return QsVariantToText(value->localValue());
 }
 
@@ -48,8 +46,7 @@ void TCvPProjectTreeHighlighter::Update(const TProjectNodeData* Node) {
     FGuidList.insert(FRootObj->Obj()->guidText());
     auto add = [&](const char* attConst) {
         std::string text = ValueText(FRootObj->Obj(), attConst);
-        if (!text.empty())
-            FGuidList.insert(text);
+        if (!text.empty()) FGuidList.insert(text);
     };
     if (Node->NodeType == ntFlowStream) {
         add("wasteStreamSolutionVariantAtt");
@@ -68,8 +65,7 @@ bool TCvPProjectTreeHighlighter::IsRootNode(const TProjectNodeData* Node) const 
 }
 
 void TCvPProjectTreeHighlighter::SetColor(TAlphaColor value) {
-    if (!FEnable || !FRootObj)
-        return;
+    if (!FEnable || !FRootObj) return;
     FColor = value;
     ColorManager().Category(cckProjectTree).Update(*FRootObj, value);
 }

@@ -7,13 +7,13 @@
 namespace cvp {
 
 void TReportErrorChapterList::Sort() {
-    std::sort(begin(), end(), [](const std::string& a, const std::string& b) { return CompareNatural(a, b, true) < 0; });
+    std::sort(begin(), end(),
+              [](const std::string& a, const std::string& b) { return CompareNatural(a, b, true) < 0; });
 }
 
 void TReportErrorNotApprovedLineList::SortByBuildingName() {
-    std::sort(begin(), end(), [](const auto& a, const auto& b) {
-        return CompareNatural(a->BuildingName, b->BuildingName, true) < 0;
-    });
+    std::sort(begin(), end(),
+              [](const auto& a, const auto& b) { return CompareNatural(a->BuildingName, b->BuildingName, true) < 0; });
 }
 
 void TReportError::AddChapter(const std::string& ChapterName) {
@@ -48,34 +48,31 @@ void TReportError::AddNotApproved(const std::string& BuildingName, const std::st
 bool TReportError::IsOK() const { return FChapterList.empty() && FNotApprovedList.empty() && FTableList.empty(); }
 
 std::string TReportError::GetErrorListAsText() {
-    std::string text = "Шаблон этого варианта технологического паспорта содержит ошибки.\n"
-                       "В результате этот документ содержит неполные данные и не может рассматриваться как "
-                       "часть готового проекта вывода из эксплуатации.\n\n";
+    std::string text =
+        "Шаблон этого варианта технологического паспорта содержит ошибки.\n"
+        "В результате этот документ содержит неполные данные и не может рассматриваться как "
+        "часть готового проекта вывода из эксплуатации.\n\n";
     if (!FChapterList.empty()) {
         text += "Из-за отсутствия разметки в шаблоне, следующие разделы не были выгружены:";
         FChapterList.Sort();
-        for (const std::string& name : FChapterList)
-            text += "\n\t" + name;
+        for (const std::string& name : FChapterList) text += "\n\t" + name;
         text += "\n\n";
     }
     if (!FNotApprovedList.empty()) {
         text += "Следующие выгруженные разделы не утверждены:";
         FNotApprovedList.SortByBuildingName();
-        for (const auto& line : FNotApprovedList)
-            text += "\n\t" + line->ChapterName + " (" + line->VariantName + ")";
+        for (const auto& line : FNotApprovedList) text += "\n\t" + line->ChapterName + " (" + line->VariantName + ")";
         text += "\n\n";
     }
     if (!FTableList.empty()) {
         text += "Из-за отсутствия разметки в шаблоне, следующие разделы выгружены не полностью:";
         std::vector<std::string> chapters;
-        for (const auto& entry : FTableList)
-            chapters.push_back(entry.first);
+        for (const auto& entry : FTableList) chapters.push_back(entry.first);
         std::sort(chapters.begin(), chapters.end(),
                   [](const std::string& a, const std::string& b) { return CompareNatural(a, b, true) < 0; });
-        for (const std::string& name : chapters)
-            text += "\n\t" + name;
+        for (const std::string& name : chapters) text += "\n\t" + name;
     }
     return text;
 }
 
-} // namespace cvp
+}  // namespace cvp

@@ -70,4 +70,4 @@ private:
     TReportErrorTableDictionary FTableList;
 };
 
-} // namespace cvp
+}  // namespace cvp

@@ -11,8 +11,10 @@ std::string ReplaceAll(std::string text, const std::string& from) {
     result.append(text, start, std::string::npos);
     return result;
 }
-} // namespace
+}  // namespace
 
-std::string ReplaceLineBreaks(const std::string& S) { return ReplaceAll(ReplaceAll(ReplaceAll(S, "\r\n"), "\r"), "\n"); }
+std::string ReplaceLineBreaks(const std::string& S) {
+    return ReplaceAll(ReplaceAll(ReplaceAll(S, "\r\n"), "\r"), "\n");
+}
 
-} // namespace cvp
+}  // namespace cvp

@@ -36,4 +36,4 @@ public:
 // S with every CR LF pair, then every remaining CR, then every remaining LF turned into one blank.
 std::string ReplaceLineBreaks(const std::string& S);
 
-} // namespace cvp
+}  // namespace cvp

@@ -14,11 +14,9 @@ namespace {
 
 // The text of the object's `site` value; empty when it has none.
 std::string SiteText(const TQsObject* obj) {
-    if (!obj)
-        return {};
+    if (!obj) return {};
     const TAttValue* value = obj->GetAttValue(ModelAttGuid("site"));
-    if (!value || QsIsNull(value->localValue()))
-        return {};
+    if (!value || QsIsNull(value->localValue())) return {};
     return QsVariantToText(value->localValue());
 }
 
@@ -34,18 +32,15 @@ TCvPRoom* TSpeedVariantTest::FindRoom(TCvPBuildingOwner& owner, const std::strin
     for (const auto& building : owner.Buildings()) {
         for (const auto& floor : building->Floors())
             for (const auto& room : floor->Rooms())
-                if (SiteText(room->Obj()) == site)
-                    return room.get();
-        if (TCvPRoom* inPart = FindRoom(*building, site))
-            return inPart;
+                if (SiteText(room->Obj()) == site) return room.get();
+        if (TCvPRoom* inPart = FindRoom(*building, site)) return inPart;
     }
     return nullptr;
 }
 
 bool TSpeedVariantTest::FillData(const std::vector<std::string>& AClassGuids) {
     TQsJson filters = TQsJson::array({TQsJson{{"Type", 4}, {"Value", FProject->Obj()->guidText()}}});
-    for (const auto& guid : AClassGuids)
-        filters.push_back(TQsJson{{"Type", 5}, {"Value", guid}});
+    for (const auto& guid : AClassGuids) filters.push_back(TQsJson{{"Type", 5}, {"Value", guid}});
     TQsJson definition = TQsJson::object();
     definition["Mode"] = 0;
     definition["Filters"] = std::move(filters);
@@ -53,8 +48,7 @@ bool TSpeedVariantTest::FillData(const std::vector<std::string>& AClassGuids) {
     for (TQsObject* obj : found->list()) {
         const std::string site = SiteText(obj);
         TCvPRoom* room = site.empty() ? nullptr : FindRoom(*FProject, site);
-        if (!room)
-            return false;
+        if (!room) return false;
         FRoomList[room].push_back(obj->name());
     }
     return true;
@@ -62,11 +56,9 @@ bool TSpeedVariantTest::FillData(const std::vector<std::string>& AClassGuids) {
 
 bool TSpeedVariantTest::VariantExist(const TCvPRoom* ARoom, const std::string& aVariant) const {
     auto it = FRoomList.find(ARoom);
-    if (it == FRoomList.end())
-        return false;
+    if (it == FRoomList.end()) return false;
     for (const auto& name : it->second)
-        if (utf8::SameText(name, aVariant))
-            return true;
+        if (utf8::SameText(name, aVariant)) return true;
     return false;
 }
 

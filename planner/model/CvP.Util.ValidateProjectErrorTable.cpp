@@ -6,4 +6,4 @@ void TValidateProjectErrorTable::Add(const std::string& Text, const std::string&
     FList.push_back({Text, Name, ObjGUID});
 }
 
-} // namespace cvp
+}  // namespace cvp

@@ -23,4 +23,4 @@ private:
     std::vector<TItem> FList;
 };
 
-} // namespace cvp
+}  // namespace cvp

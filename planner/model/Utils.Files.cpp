@@ -9,14 +9,11 @@
 namespace cvp {
 
 bool SelectFileInExplorer(const std::string& FileName) {
-    if (FileName.empty())
-        return false;
+    if (FileName.empty()) return false;
     QFileInfo info(QString::fromStdString(FileName));
-    if (!info.exists())
-        return false;
+    if (!info.exists()) return false;
     QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected())
-        return false;
+    if (!bus.isConnected()) return false;
     QDBusMessage call = QDBusMessage::createMethodCall("org.freedesktop.FileManager1", "/org/freedesktop/FileManager1",
                                                        "org.freedesktop.FileManager1", "ShowItems");
     call << QStringList{QUrl::fromLocalFile(info.absoluteFilePath()).toString(QUrl::FullyEncoded)} << QString();
@@ -24,4 +21,4 @@ bool SelectFileInExplorer(const std::string& FileName) {
     return reply.type() == QDBusMessage::ReplyMessage;
 }
 
-} // namespace cvp
+}  // namespace cvp

@@ -9,4 +9,4 @@ namespace cvp {
 // request.
 bool SelectFileInExplorer(const std::string& FileName);
 
-} // namespace cvp
+}  // namespace cvp

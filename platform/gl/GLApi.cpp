@@ -5,63 +5,63 @@ namespace {
 
 // Without a current interface every call is ignored.
 class NullGLApi final : public GLApi {
- public:
-  void Begin(GLenum) override {}
-  void End() override {}
-  void Vertex3d(double, double, double) override {}
-  void Vertex3dv(const double*) override {}
-  void Vertex3fv(const float*) override {}
-  void Normal3fv(const float*) override {}
-  void Color3f(float, float, float) override {}
-  void Color4f(float, float, float, float) override {}
-  void MatrixMode(GLenum) override {}
-  void PushMatrix() override {}
-  void PopMatrix() override {}
-  void LoadIdentity() override {}
-  void LoadMatrixd(const double*) override {}
-  void MultMatrixd(const double*) override {}
-  void Translated(double, double, double) override {}
-  void Rotated(double, double, double, double) override {}
-  void Scaled(double, double, double) override {}
-  void Ortho(double, double, double, double, double, double) override {}
-  void SelectBuffer(GLsizei, GLuint*) override {}
-  GLint RenderMode(GLenum) override { return 0; }
-  void InitNames() override {}
-  void LoadName(GLuint) override {}
-  void PushName(GLuint) override {}
-  void PopName() override {}
-  void EnableClientState(GLenum) override {}
-  void DisableClientState(GLenum) override {}
-  void VertexPointer(GLint, GLenum, GLsizei, const void*) override {}
-  void NormalPointer(GLenum, GLsizei, const void*) override {}
-  void DrawArrays(GLenum, GLint, GLsizei) override {}
-  void DrawElements(GLenum, GLsizei, GLenum, const void*) override {}
-  void Enable(GLenum) override {}
-  void Disable(GLenum) override {}
-  void LineWidth(float) override {}
-  void PointSize(float) override {}
-  void Viewport(GLint, GLint, GLsizei, GLsizei) override {}
-  void ClearColor(float, float, float, float) override {}
-  void Clear(GLbitfield) override {}
-  void ReadPixels(GLint, GLint, GLsizei, GLsizei, GLenum, GLenum, void*) override {}
-  void Finish() override {}
-  GLenum GetError() override { return GL_NO_ERROR; }
-  GLuint CreateShader(GLenum) override { return 0; }
-  void ShaderSource(GLuint, const char*, GLint) override {}
-  void CompileShader(GLuint) override {}
-  void GetShaderiv(GLuint, GLenum, GLint*) override {}
-  void GetShaderInfoLog(GLuint, GLsizei, GLsizei*, char*) override {}
-  GLuint CreateProgram() override { return 0; }
-  void AttachShader(GLuint, GLuint) override {}
-  void LinkProgram(GLuint) override {}
-  void GetProgramiv(GLuint, GLenum, GLint*) override {}
-  void GetProgramInfoLog(GLuint, GLsizei, GLsizei*, char*) override {}
-  void UseProgram(GLuint) override {}
+public:
+    void Begin(GLenum) override {}
+    void End() override {}
+    void Vertex3d(double, double, double) override {}
+    void Vertex3dv(const double*) override {}
+    void Vertex3fv(const float*) override {}
+    void Normal3fv(const float*) override {}
+    void Color3f(float, float, float) override {}
+    void Color4f(float, float, float, float) override {}
+    void MatrixMode(GLenum) override {}
+    void PushMatrix() override {}
+    void PopMatrix() override {}
+    void LoadIdentity() override {}
+    void LoadMatrixd(const double*) override {}
+    void MultMatrixd(const double*) override {}
+    void Translated(double, double, double) override {}
+    void Rotated(double, double, double, double) override {}
+    void Scaled(double, double, double) override {}
+    void Ortho(double, double, double, double, double, double) override {}
+    void SelectBuffer(GLsizei, GLuint*) override {}
+    GLint RenderMode(GLenum) override { return 0; }
+    void InitNames() override {}
+    void LoadName(GLuint) override {}
+    void PushName(GLuint) override {}
+    void PopName() override {}
+    void EnableClientState(GLenum) override {}
+    void DisableClientState(GLenum) override {}
+    void VertexPointer(GLint, GLenum, GLsizei, const void*) override {}
+    void NormalPointer(GLenum, GLsizei, const void*) override {}
+    void DrawArrays(GLenum, GLint, GLsizei) override {}
+    void DrawElements(GLenum, GLsizei, GLenum, const void*) override {}
+    void Enable(GLenum) override {}
+    void Disable(GLenum) override {}
+    void LineWidth(float) override {}
+    void PointSize(float) override {}
+    void Viewport(GLint, GLint, GLsizei, GLsizei) override {}
+    void ClearColor(float, float, float, float) override {}
+    void Clear(GLbitfield) override {}
+    void ReadPixels(GLint, GLint, GLsizei, GLsizei, GLenum, GLenum, void*) override {}
+    void Finish() override {}
+    GLenum GetError() override { return GL_NO_ERROR; }
+    GLuint CreateShader(GLenum) override { return 0; }
+    void ShaderSource(GLuint, const char*, GLint) override {}
+    void CompileShader(GLuint) override {}
+    void GetShaderiv(GLuint, GLenum, GLint*) override {}
+    void GetShaderInfoLog(GLuint, GLsizei, GLsizei*, char*) override {}
+    GLuint CreateProgram() override { return 0; }
+    void AttachShader(GLuint, GLuint) override {}
+    void LinkProgram(GLuint) override {}
+    void GetProgramiv(GLuint, GLenum, GLint*) override {}
+    void GetProgramInfoLog(GLuint, GLsizei, GLsizei*, char*) override {}
+    void UseProgram(GLuint) override {}
 };
 
 NullGLApi& Sink() {
-  static NullGLApi sink;
-  return sink;
+    static NullGLApi sink;
+    return sink;
 }
 
 thread_local GLApi* tCurrent = nullptr;
@@ -71,9 +71,9 @@ thread_local GLApi* tCurrent = nullptr;
 GLApi& CurrentGL() { return tCurrent ? *tCurrent : Sink(); }
 
 GLApi* SetCurrentGL(GLApi* api) {
-  GLApi* previous = tCurrent;
-  tCurrent = api;
-  return previous;
+    GLApi* previous = tCurrent;
+    tCurrent = api;
+    return previous;
 }
 
 }  // namespace cvp

@@ -13,74 +13,74 @@
 namespace cvp {
 
 class GLApi {
- public:
-  virtual ~GLApi() = default;
+public:
+    virtual ~GLApi() = default;
 
-  // Immediate mode.
-  virtual void Begin(GLenum mode) = 0;
-  virtual void End() = 0;
-  virtual void Vertex3d(double x, double y, double z) = 0;
-  virtual void Vertex3dv(const double* v) = 0;
-  virtual void Vertex3fv(const float* v) = 0;
-  virtual void Normal3fv(const float* v) = 0;
-  virtual void Color3f(float r, float g, float b) = 0;
-  virtual void Color4f(float r, float g, float b, float a) = 0;
+    // Immediate mode.
+    virtual void Begin(GLenum mode) = 0;
+    virtual void End() = 0;
+    virtual void Vertex3d(double x, double y, double z) = 0;
+    virtual void Vertex3dv(const double* v) = 0;
+    virtual void Vertex3fv(const float* v) = 0;
+    virtual void Normal3fv(const float* v) = 0;
+    virtual void Color3f(float r, float g, float b) = 0;
+    virtual void Color4f(float r, float g, float b, float a) = 0;
 
-  // Matrix stack.
-  virtual void MatrixMode(GLenum mode) = 0;
-  virtual void PushMatrix() = 0;
-  virtual void PopMatrix() = 0;
-  virtual void LoadIdentity() = 0;
-  virtual void LoadMatrixd(const double* m) = 0;
-  virtual void MultMatrixd(const double* m) = 0;
-  virtual void Translated(double x, double y, double z) = 0;
-  virtual void Rotated(double angle, double x, double y, double z) = 0;
-  virtual void Scaled(double x, double y, double z) = 0;
-  virtual void Ortho(double left, double right, double bottom, double top, double zNear, double zFar) = 0;
+    // Matrix stack.
+    virtual void MatrixMode(GLenum mode) = 0;
+    virtual void PushMatrix() = 0;
+    virtual void PopMatrix() = 0;
+    virtual void LoadIdentity() = 0;
+    virtual void LoadMatrixd(const double* m) = 0;
+    virtual void MultMatrixd(const double* m) = 0;
+    virtual void Translated(double x, double y, double z) = 0;
+    virtual void Rotated(double angle, double x, double y, double z) = 0;
+    virtual void Scaled(double x, double y, double z) = 0;
+    virtual void Ortho(double left, double right, double bottom, double top, double zNear, double zFar) = 0;
 
-  // Selection (GL_SELECT render mode and the name stack).
-  virtual void SelectBuffer(GLsizei size, GLuint* buffer) = 0;
-  // The number of hit records when leaving GL_SELECT, else 0.
-  virtual GLint RenderMode(GLenum mode) = 0;
-  virtual void InitNames() = 0;
-  virtual void LoadName(GLuint name) = 0;
-  virtual void PushName(GLuint name) = 0;
-  virtual void PopName() = 0;
+    // Selection (GL_SELECT render mode and the name stack).
+    virtual void SelectBuffer(GLsizei size, GLuint* buffer) = 0;
+    // The number of hit records when leaving GL_SELECT, else 0.
+    virtual GLint RenderMode(GLenum mode) = 0;
+    virtual void InitNames() = 0;
+    virtual void LoadName(GLuint name) = 0;
+    virtual void PushName(GLuint name) = 0;
+    virtual void PopName() = 0;
 
-  // Client arrays.
-  virtual void EnableClientState(GLenum array) = 0;
-  virtual void DisableClientState(GLenum array) = 0;
-  virtual void VertexPointer(GLint size, GLenum type, GLsizei stride, const void* pointer) = 0;
-  virtual void NormalPointer(GLenum type, GLsizei stride, const void* pointer) = 0;
-  virtual void DrawArrays(GLenum mode, GLint first, GLsizei count) = 0;
-  virtual void DrawElements(GLenum mode, GLsizei count, GLenum type, const void* indices) = 0;
+    // Client arrays.
+    virtual void EnableClientState(GLenum array) = 0;
+    virtual void DisableClientState(GLenum array) = 0;
+    virtual void VertexPointer(GLint size, GLenum type, GLsizei stride, const void* pointer) = 0;
+    virtual void NormalPointer(GLenum type, GLsizei stride, const void* pointer) = 0;
+    virtual void DrawArrays(GLenum mode, GLint first, GLsizei count) = 0;
+    virtual void DrawElements(GLenum mode, GLsizei count, GLenum type, const void* indices) = 0;
 
-  // State, frame buffer.
-  virtual void Enable(GLenum cap) = 0;
-  virtual void Disable(GLenum cap) = 0;
-  virtual void LineWidth(float width) = 0;
-  virtual void PointSize(float size) = 0;
-  virtual void Viewport(GLint x, GLint y, GLsizei width, GLsizei height) = 0;
-  virtual void ClearColor(float r, float g, float b, float a) = 0;
-  virtual void Clear(GLbitfield mask) = 0;
-  virtual void ReadPixels(GLint x, GLint y, GLsizei width, GLsizei height, GLenum format, GLenum type,
-                          void* pixels) = 0;
-  virtual void Finish() = 0;
-  virtual GLenum GetError() = 0;
+    // State, frame buffer.
+    virtual void Enable(GLenum cap) = 0;
+    virtual void Disable(GLenum cap) = 0;
+    virtual void LineWidth(float width) = 0;
+    virtual void PointSize(float size) = 0;
+    virtual void Viewport(GLint x, GLint y, GLsizei width, GLsizei height) = 0;
+    virtual void ClearColor(float r, float g, float b, float a) = 0;
+    virtual void Clear(GLbitfield mask) = 0;
+    virtual void ReadPixels(GLint x, GLint y, GLsizei width, GLsizei height, GLenum format, GLenum type,
+                            void* pixels) = 0;
+    virtual void Finish() = 0;
+    virtual GLenum GetError() = 0;
 
-  // GLSL shader and program objects (OpenGL 2.0, the core form of GL_ARB_shader_objects).
-  virtual GLuint CreateShader(GLenum kind) = 0;
-  // One source string of length characters (it need not end with a zero).
-  virtual void ShaderSource(GLuint shader, const char* source, GLint length) = 0;
-  virtual void CompileShader(GLuint shader) = 0;
-  virtual void GetShaderiv(GLuint shader, GLenum pname, GLint* params) = 0;
-  virtual void GetShaderInfoLog(GLuint shader, GLsizei bufSize, GLsizei* length, char* infoLog) = 0;
-  virtual GLuint CreateProgram() = 0;
-  virtual void AttachShader(GLuint program, GLuint shader) = 0;
-  virtual void LinkProgram(GLuint program) = 0;
-  virtual void GetProgramiv(GLuint program, GLenum pname, GLint* params) = 0;
-  virtual void GetProgramInfoLog(GLuint program, GLsizei bufSize, GLsizei* length, char* infoLog) = 0;
-  virtual void UseProgram(GLuint program) = 0;
+    // GLSL shader and program objects (OpenGL 2.0, the core form of GL_ARB_shader_objects).
+    virtual GLuint CreateShader(GLenum kind) = 0;
+    // One source string of length characters (it need not end with a zero).
+    virtual void ShaderSource(GLuint shader, const char* source, GLint length) = 0;
+    virtual void CompileShader(GLuint shader) = 0;
+    virtual void GetShaderiv(GLuint shader, GLenum pname, GLint* params) = 0;
+    virtual void GetShaderInfoLog(GLuint shader, GLsizei bufSize, GLsizei* length, char* infoLog) = 0;
+    virtual GLuint CreateProgram() = 0;
+    virtual void AttachShader(GLuint program, GLuint shader) = 0;
+    virtual void LinkProgram(GLuint program) = 0;
+    virtual void GetProgramiv(GLuint program, GLenum pname, GLint* params) = 0;
+    virtual void GetProgramInfoLog(GLuint program, GLsizei bufSize, GLsizei* length, char* infoLog) = 0;
+    virtual void UseProgram(GLuint program) = 0;
 };
 
 // The interface that drawing on this thread goes to.
@@ -91,14 +91,14 @@ GLApi* SetCurrentGL(GLApi* api);
 
 // Makes an interface current for the life of the scope and restores the previous one.
 class GLScope {
- public:
-  explicit GLScope(GLApi& api) : FPrevious(SetCurrentGL(&api)) {}
-  ~GLScope() { SetCurrentGL(FPrevious); }
-  GLScope(const GLScope&) = delete;
-  GLScope& operator=(const GLScope&) = delete;
+public:
+    explicit GLScope(GLApi& api) : FPrevious(SetCurrentGL(&api)) {}
+    ~GLScope() { SetCurrentGL(FPrevious); }
+    GLScope(const GLScope&) = delete;
+    GLScope& operator=(const GLScope&) = delete;
 
- private:
-  GLApi* FPrevious;
+private:
+    GLApi* FPrevious;
 };
 
 }  // namespace cvp

@@ -6,25 +6,26 @@
 namespace cvp {
 
 void GLRecorder::Add(const char* name, std::vector<double> args, const void* pointer) {
-  FCalls.push_back(GLCall{name, std::move(args), pointer, FNames, {}});
+    FCalls.push_back(GLCall{name, std::move(args), pointer, FNames, {}});
 }
 
 int GLRecorder::Count(const std::string& name) const {
-  return static_cast<int>(std::count_if(FCalls.begin(), FCalls.end(), [&](const GLCall& c) { return c.Name == name; }));
+    return static_cast<int>(
+        std::count_if(FCalls.begin(), FCalls.end(), [&](const GLCall& c) { return c.Name == name; }));
 }
 
 std::vector<GLCall> GLRecorder::CallsNamed(const std::string& name) const {
-  std::vector<GLCall> result;
-  for (const GLCall& c : FCalls)
-    if (c.Name == name) result.push_back(c);
-  return result;
+    std::vector<GLCall> result;
+    for (const GLCall& c : FCalls)
+        if (c.Name == name) result.push_back(c);
+    return result;
 }
 
 std::vector<std::string> GLRecorder::Sequence() const {
-  std::vector<std::string> result;
-  result.reserve(FCalls.size());
-  for (const GLCall& c : FCalls) result.push_back(c.Name);
-  return result;
+    std::vector<std::string> result;
+    result.reserve(FCalls.size());
+    for (const GLCall& c : FCalls) result.push_back(c.Name);
+    return result;
 }
 
 void GLRecorder::Begin(GLenum mode) { Add("Begin", {static_cast<double>(mode)}); }
@@ -45,137 +46,137 @@ void GLRecorder::Translated(double x, double y, double z) { Add("Translated", {x
 void GLRecorder::Rotated(double angle, double x, double y, double z) { Add("Rotated", {angle, x, y, z}); }
 void GLRecorder::Scaled(double x, double y, double z) { Add("Scaled", {x, y, z}); }
 void GLRecorder::Ortho(double left, double right, double bottom, double top, double zNear, double zFar) {
-  Add("Ortho", {left, right, bottom, top, zNear, zFar});
+    Add("Ortho", {left, right, bottom, top, zNear, zFar});
 }
 void GLRecorder::SelectBuffer(GLsizei size, GLuint* buffer) {
-  Add("SelectBuffer", {static_cast<double>(size)}, buffer);
+    Add("SelectBuffer", {static_cast<double>(size)}, buffer);
 }
 GLint GLRecorder::RenderMode(GLenum mode) {
-  Add("RenderMode", {static_cast<double>(mode)});
-  return 0;
+    Add("RenderMode", {static_cast<double>(mode)});
+    return 0;
 }
 void GLRecorder::InitNames() {
-  Add("InitNames");
-  FNames.clear();
+    Add("InitNames");
+    FNames.clear();
 }
 void GLRecorder::LoadName(GLuint name) {
-  // Like GL, LoadName replaces the top of the stack; on an empty stack it has nothing to replace.
-  if (FNames.empty())
-    ++FUnderflows;
-  else
-    FNames.back() = name;
-  Add("LoadName", {static_cast<double>(name)});
+    // Like GL, LoadName replaces the top of the stack; on an empty stack it has nothing to replace.
+    if (FNames.empty())
+        ++FUnderflows;
+    else
+        FNames.back() = name;
+    Add("LoadName", {static_cast<double>(name)});
 }
 void GLRecorder::PushName(GLuint name) {
-  FNames.push_back(name);
-  Add("PushName", {static_cast<double>(name)});
+    FNames.push_back(name);
+    Add("PushName", {static_cast<double>(name)});
 }
 void GLRecorder::PopName() {
-  if (FNames.empty())
-    ++FUnderflows;
-  else
-    FNames.pop_back();
-  Add("PopName");
+    if (FNames.empty())
+        ++FUnderflows;
+    else
+        FNames.pop_back();
+    Add("PopName");
 }
 void GLRecorder::EnableClientState(GLenum array) { Add("EnableClientState", {static_cast<double>(array)}); }
 void GLRecorder::DisableClientState(GLenum array) { Add("DisableClientState", {static_cast<double>(array)}); }
 void GLRecorder::VertexPointer(GLint size, GLenum type, GLsizei stride, const void* pointer) {
-  Add("VertexPointer", {static_cast<double>(size), static_cast<double>(type), static_cast<double>(stride)}, pointer);
+    Add("VertexPointer", {static_cast<double>(size), static_cast<double>(type), static_cast<double>(stride)}, pointer);
 }
 void GLRecorder::NormalPointer(GLenum type, GLsizei stride, const void* pointer) {
-  Add("NormalPointer", {static_cast<double>(type), static_cast<double>(stride)}, pointer);
+    Add("NormalPointer", {static_cast<double>(type), static_cast<double>(stride)}, pointer);
 }
 void GLRecorder::DrawArrays(GLenum mode, GLint first, GLsizei count) {
-  Add("DrawArrays", {static_cast<double>(mode), static_cast<double>(first), static_cast<double>(count)});
+    Add("DrawArrays", {static_cast<double>(mode), static_cast<double>(first), static_cast<double>(count)});
 }
 void GLRecorder::DrawElements(GLenum mode, GLsizei count, GLenum type, const void* indices) {
-  Add("DrawElements", {static_cast<double>(mode), static_cast<double>(count), static_cast<double>(type)}, indices);
+    Add("DrawElements", {static_cast<double>(mode), static_cast<double>(count), static_cast<double>(type)}, indices);
 }
 void GLRecorder::Enable(GLenum cap) { Add("Enable", {static_cast<double>(cap)}); }
 void GLRecorder::Disable(GLenum cap) { Add("Disable", {static_cast<double>(cap)}); }
 void GLRecorder::LineWidth(float width) { Add("LineWidth", {width}); }
 void GLRecorder::PointSize(float size) { Add("PointSize", {size}); }
 void GLRecorder::Viewport(GLint x, GLint y, GLsizei width, GLsizei height) {
-  Add("Viewport", {static_cast<double>(x), static_cast<double>(y), static_cast<double>(width),
-                   static_cast<double>(height)});
+    Add("Viewport",
+        {static_cast<double>(x), static_cast<double>(y), static_cast<double>(width), static_cast<double>(height)});
 }
 void GLRecorder::ClearColor(float r, float g, float b, float a) { Add("ClearColor", {r, g, b, a}); }
 void GLRecorder::Clear(GLbitfield mask) { Add("Clear", {static_cast<double>(mask)}); }
-void GLRecorder::ReadPixels(GLint x, GLint y, GLsizei width, GLsizei height, GLenum format, GLenum type,
-                            void* pixels) {
-  Add("ReadPixels", {static_cast<double>(x), static_cast<double>(y), static_cast<double>(width),
-                     static_cast<double>(height), static_cast<double>(format), static_cast<double>(type)},
-      pixels);
+void GLRecorder::ReadPixels(GLint x, GLint y, GLsizei width, GLsizei height, GLenum format, GLenum type, void* pixels) {
+    Add("ReadPixels",
+        {static_cast<double>(x), static_cast<double>(y), static_cast<double>(width), static_cast<double>(height),
+         static_cast<double>(format), static_cast<double>(type)},
+        pixels);
 }
 void GLRecorder::Finish() { Add("Finish"); }
 GLenum GLRecorder::GetError() { return GL_NO_ERROR; }
 
 void GLRecorder::SetCompileResult(GLenum kind, bool compiles, std::string log) {
-  FCompileResults[kind] = TObjectResult{compiles, std::move(log)};
+    FCompileResults[kind] = TObjectResult{compiles, std::move(log)};
 }
 void GLRecorder::SetLinkResult(bool links, std::string log) { FLinkResult = TObjectResult{links, std::move(log)}; }
 
 const GLRecorder::TObjectResult& GLRecorder::CompileResultOf(GLuint shader) const {
-  static const TObjectResult compiled;
-  const auto kind = FShaderKinds.find(shader);
-  if (kind == FShaderKinds.end()) return compiled;
-  const auto result = FCompileResults.find(kind->second);
-  return result == FCompileResults.end() ? compiled : result->second;
+    static const TObjectResult compiled;
+    const auto kind = FShaderKinds.find(shader);
+    if (kind == FShaderKinds.end()) return compiled;
+    const auto result = FCompileResults.find(kind->second);
+    return result == FCompileResults.end() ? compiled : result->second;
 }
 
 // Copies the log as GL does: at most bufSize - 1 characters and a terminating zero.
 void GLRecorder::AnswerLog(const std::string& log, GLsizei bufSize, GLsizei* length, char* infoLog) {
-  GLsizei n = 0;
-  if (bufSize > 0 && infoLog) {
-    n = static_cast<GLsizei>(std::min<std::size_t>(log.size(), static_cast<std::size_t>(bufSize - 1)));
-    std::memcpy(infoLog, log.data(), static_cast<std::size_t>(n));
-    infoLog[n] = '\0';
-  }
-  if (length) *length = n;
+    GLsizei n = 0;
+    if (bufSize > 0 && infoLog) {
+        n = static_cast<GLsizei>(std::min<std::size_t>(log.size(), static_cast<std::size_t>(bufSize - 1)));
+        std::memcpy(infoLog, log.data(), static_cast<std::size_t>(n));
+        infoLog[n] = '\0';
+    }
+    if (length) *length = n;
 }
 
 static GLint LogLength(const std::string& log) { return log.empty() ? 0 : static_cast<GLint>(log.size() + 1); }
 
 GLuint GLRecorder::CreateShader(GLenum kind) {
-  Add("CreateShader", {static_cast<double>(kind)});
-  FShaderKinds[++FLastHandle] = kind;
-  return FLastHandle;
+    Add("CreateShader", {static_cast<double>(kind)});
+    FShaderKinds[++FLastHandle] = kind;
+    return FLastHandle;
 }
 void GLRecorder::ShaderSource(GLuint shader, const char* source, GLint length) {
-  Add("ShaderSource", {static_cast<double>(shader), static_cast<double>(length)}, source);
-  FCalls.back().Text.assign(source, static_cast<std::size_t>(std::max<GLint>(length, 0)));
+    Add("ShaderSource", {static_cast<double>(shader), static_cast<double>(length)}, source);
+    FCalls.back().Text.assign(source, static_cast<std::size_t>(std::max<GLint>(length, 0)));
 }
 void GLRecorder::CompileShader(GLuint shader) { Add("CompileShader", {static_cast<double>(shader)}); }
 void GLRecorder::GetShaderiv(GLuint shader, GLenum pname, GLint* params) {
-  Add("GetShaderiv", {static_cast<double>(shader), static_cast<double>(pname)});
-  const TObjectResult& result = CompileResultOf(shader);
-  if (pname == GL_COMPILE_STATUS)
-    *params = result.Ok ? GL_TRUE : GL_FALSE;
-  else if (pname == GL_INFO_LOG_LENGTH)
-    *params = LogLength(result.Log);
+    Add("GetShaderiv", {static_cast<double>(shader), static_cast<double>(pname)});
+    const TObjectResult& result = CompileResultOf(shader);
+    if (pname == GL_COMPILE_STATUS)
+        *params = result.Ok ? GL_TRUE : GL_FALSE;
+    else if (pname == GL_INFO_LOG_LENGTH)
+        *params = LogLength(result.Log);
 }
 void GLRecorder::GetShaderInfoLog(GLuint shader, GLsizei bufSize, GLsizei* length, char* infoLog) {
-  Add("GetShaderInfoLog", {static_cast<double>(shader), static_cast<double>(bufSize)});
-  AnswerLog(CompileResultOf(shader).Log, bufSize, length, infoLog);
+    Add("GetShaderInfoLog", {static_cast<double>(shader), static_cast<double>(bufSize)});
+    AnswerLog(CompileResultOf(shader).Log, bufSize, length, infoLog);
 }
 GLuint GLRecorder::CreateProgram() {
-  Add("CreateProgram");
-  return ++FLastHandle;
+    Add("CreateProgram");
+    return ++FLastHandle;
 }
 void GLRecorder::AttachShader(GLuint program, GLuint shader) {
-  Add("AttachShader", {static_cast<double>(program), static_cast<double>(shader)});
+    Add("AttachShader", {static_cast<double>(program), static_cast<double>(shader)});
 }
 void GLRecorder::LinkProgram(GLuint program) { Add("LinkProgram", {static_cast<double>(program)}); }
 void GLRecorder::GetProgramiv(GLuint program, GLenum pname, GLint* params) {
-  Add("GetProgramiv", {static_cast<double>(program), static_cast<double>(pname)});
-  if (pname == GL_LINK_STATUS)
-    *params = FLinkResult.Ok ? GL_TRUE : GL_FALSE;
-  else if (pname == GL_INFO_LOG_LENGTH)
-    *params = LogLength(FLinkResult.Log);
+    Add("GetProgramiv", {static_cast<double>(program), static_cast<double>(pname)});
+    if (pname == GL_LINK_STATUS)
+        *params = FLinkResult.Ok ? GL_TRUE : GL_FALSE;
+    else if (pname == GL_INFO_LOG_LENGTH)
+        *params = LogLength(FLinkResult.Log);
 }
 void GLRecorder::GetProgramInfoLog(GLuint program, GLsizei bufSize, GLsizei* length, char* infoLog) {
-  Add("GetProgramInfoLog", {static_cast<double>(program), static_cast<double>(bufSize)});
-  AnswerLog(FLinkResult.Log, bufSize, length, infoLog);
+    Add("GetProgramInfoLog", {static_cast<double>(program), static_cast<double>(bufSize)});
+    AnswerLog(FLinkResult.Log, bufSize, length, infoLog);
 }
 void GLRecorder::UseProgram(GLuint program) { Add("UseProgram", {static_cast<double>(program)}); }
 

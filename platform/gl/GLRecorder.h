@@ -14,100 +14,99 @@
 namespace cvp {
 
 struct GLCall {
-  std::string Name;               // the GL function without its "gl" prefix: "Vertex3dv"
-  std::vector<double> Args;       // numeric arguments; a vector argument by its components
-  const void* Pointer = nullptr;  // the pointer argument of array calls
-  std::vector<GLuint> Names;      // the name stack when the call was made, bottom first
-  std::string Text;               // the text argument (the source of ShaderSource)
+    std::string Name;               // the GL function without its "gl" prefix: "Vertex3dv"
+    std::vector<double> Args;       // numeric arguments; a vector argument by its components
+    const void* Pointer = nullptr;  // the pointer argument of array calls
+    std::vector<GLuint> Names;      // the name stack when the call was made, bottom first
+    std::string Text;               // the text argument (the source of ShaderSource)
 };
 
 class GLRecorder final : public GLApi {
- public:
-  const std::vector<GLCall>& Calls() const { return FCalls; }
-  void ClearCalls() { FCalls.clear(); }
-  // The number of recorded calls of that name.
-  int Count(const std::string& name) const;
-  // The recorded calls of that name, in order.
-  std::vector<GLCall> CallsNamed(const std::string& name) const;
-  // The names of all calls, in order (for comparing a sequence at a glance).
-  std::vector<std::string> Sequence() const;
-  // Calls of the name stack that had no matching partner (a pop on an empty stack).
-  int NameStackUnderflows() const { return FUnderflows; }
-  const std::vector<GLuint>& NameStack() const { return FNames; }
-  // What compiling a shader of that kind reports (by default: compiled, empty log).
-  void SetCompileResult(GLenum kind, bool compiles, std::string log = {});
-  // What linking a program reports (by default: linked, empty log).
-  void SetLinkResult(bool links, std::string log = {});
+public:
+    const std::vector<GLCall>& Calls() const { return FCalls; }
+    void ClearCalls() { FCalls.clear(); }
+    // The number of recorded calls of that name.
+    int Count(const std::string& name) const;
+    // The recorded calls of that name, in order.
+    std::vector<GLCall> CallsNamed(const std::string& name) const;
+    // The names of all calls, in order (for comparing a sequence at a glance).
+    std::vector<std::string> Sequence() const;
+    // Calls of the name stack that had no matching partner (a pop on an empty stack).
+    int NameStackUnderflows() const { return FUnderflows; }
+    const std::vector<GLuint>& NameStack() const { return FNames; }
+    // What compiling a shader of that kind reports (by default: compiled, empty log).
+    void SetCompileResult(GLenum kind, bool compiles, std::string log = {});
+    // What linking a program reports (by default: linked, empty log).
+    void SetLinkResult(bool links, std::string log = {});
 
-  void Begin(GLenum mode) override;
-  void End() override;
-  void Vertex3d(double x, double y, double z) override;
-  void Vertex3dv(const double* v) override;
-  void Vertex3fv(const float* v) override;
-  void Normal3fv(const float* v) override;
-  void Color3f(float r, float g, float b) override;
-  void Color4f(float r, float g, float b, float a) override;
-  void MatrixMode(GLenum mode) override;
-  void PushMatrix() override;
-  void PopMatrix() override;
-  void LoadIdentity() override;
-  void LoadMatrixd(const double* m) override;
-  void MultMatrixd(const double* m) override;
-  void Translated(double x, double y, double z) override;
-  void Rotated(double angle, double x, double y, double z) override;
-  void Scaled(double x, double y, double z) override;
-  void Ortho(double left, double right, double bottom, double top, double zNear, double zFar) override;
-  void SelectBuffer(GLsizei size, GLuint* buffer) override;
-  GLint RenderMode(GLenum mode) override;
-  void InitNames() override;
-  void LoadName(GLuint name) override;
-  void PushName(GLuint name) override;
-  void PopName() override;
-  void EnableClientState(GLenum array) override;
-  void DisableClientState(GLenum array) override;
-  void VertexPointer(GLint size, GLenum type, GLsizei stride, const void* pointer) override;
-  void NormalPointer(GLenum type, GLsizei stride, const void* pointer) override;
-  void DrawArrays(GLenum mode, GLint first, GLsizei count) override;
-  void DrawElements(GLenum mode, GLsizei count, GLenum type, const void* indices) override;
-  void Enable(GLenum cap) override;
-  void Disable(GLenum cap) override;
-  void LineWidth(float width) override;
-  void PointSize(float size) override;
-  void Viewport(GLint x, GLint y, GLsizei width, GLsizei height) override;
-  void ClearColor(float r, float g, float b, float a) override;
-  void Clear(GLbitfield mask) override;
-  void ReadPixels(GLint x, GLint y, GLsizei width, GLsizei height, GLenum format, GLenum type,
-                  void* pixels) override;
-  void Finish() override;
-  GLenum GetError() override;
-  GLuint CreateShader(GLenum kind) override;
-  void ShaderSource(GLuint shader, const char* source, GLint length) override;
-  void CompileShader(GLuint shader) override;
-  void GetShaderiv(GLuint shader, GLenum pname, GLint* params) override;
-  void GetShaderInfoLog(GLuint shader, GLsizei bufSize, GLsizei* length, char* infoLog) override;
-  GLuint CreateProgram() override;
-  void AttachShader(GLuint program, GLuint shader) override;
-  void LinkProgram(GLuint program) override;
-  void GetProgramiv(GLuint program, GLenum pname, GLint* params) override;
-  void GetProgramInfoLog(GLuint program, GLsizei bufSize, GLsizei* length, char* infoLog) override;
-  void UseProgram(GLuint program) override;
+    void Begin(GLenum mode) override;
+    void End() override;
+    void Vertex3d(double x, double y, double z) override;
+    void Vertex3dv(const double* v) override;
+    void Vertex3fv(const float* v) override;
+    void Normal3fv(const float* v) override;
+    void Color3f(float r, float g, float b) override;
+    void Color4f(float r, float g, float b, float a) override;
+    void MatrixMode(GLenum mode) override;
+    void PushMatrix() override;
+    void PopMatrix() override;
+    void LoadIdentity() override;
+    void LoadMatrixd(const double* m) override;
+    void MultMatrixd(const double* m) override;
+    void Translated(double x, double y, double z) override;
+    void Rotated(double angle, double x, double y, double z) override;
+    void Scaled(double x, double y, double z) override;
+    void Ortho(double left, double right, double bottom, double top, double zNear, double zFar) override;
+    void SelectBuffer(GLsizei size, GLuint* buffer) override;
+    GLint RenderMode(GLenum mode) override;
+    void InitNames() override;
+    void LoadName(GLuint name) override;
+    void PushName(GLuint name) override;
+    void PopName() override;
+    void EnableClientState(GLenum array) override;
+    void DisableClientState(GLenum array) override;
+    void VertexPointer(GLint size, GLenum type, GLsizei stride, const void* pointer) override;
+    void NormalPointer(GLenum type, GLsizei stride, const void* pointer) override;
+    void DrawArrays(GLenum mode, GLint first, GLsizei count) override;
+    void DrawElements(GLenum mode, GLsizei count, GLenum type, const void* indices) override;
+    void Enable(GLenum cap) override;
+    void Disable(GLenum cap) override;
+    void LineWidth(float width) override;
+    void PointSize(float size) override;
+    void Viewport(GLint x, GLint y, GLsizei width, GLsizei height) override;
+    void ClearColor(float r, float g, float b, float a) override;
+    void Clear(GLbitfield mask) override;
+    void ReadPixels(GLint x, GLint y, GLsizei width, GLsizei height, GLenum format, GLenum type, void* pixels) override;
+    void Finish() override;
+    GLenum GetError() override;
+    GLuint CreateShader(GLenum kind) override;
+    void ShaderSource(GLuint shader, const char* source, GLint length) override;
+    void CompileShader(GLuint shader) override;
+    void GetShaderiv(GLuint shader, GLenum pname, GLint* params) override;
+    void GetShaderInfoLog(GLuint shader, GLsizei bufSize, GLsizei* length, char* infoLog) override;
+    GLuint CreateProgram() override;
+    void AttachShader(GLuint program, GLuint shader) override;
+    void LinkProgram(GLuint program) override;
+    void GetProgramiv(GLuint program, GLenum pname, GLint* params) override;
+    void GetProgramInfoLog(GLuint program, GLsizei bufSize, GLsizei* length, char* infoLog) override;
+    void UseProgram(GLuint program) override;
 
- private:
-  struct TObjectResult {
-    bool Ok = true;
-    std::string Log;
-  };
-  void Add(const char* name, std::vector<double> args = {}, const void* pointer = nullptr);
-  static void AnswerLog(const std::string& log, GLsizei bufSize, GLsizei* length, char* infoLog);
-  const TObjectResult& CompileResultOf(GLuint shader) const;
+private:
+    struct TObjectResult {
+        bool Ok = true;
+        std::string Log;
+    };
+    void Add(const char* name, std::vector<double> args = {}, const void* pointer = nullptr);
+    static void AnswerLog(const std::string& log, GLsizei bufSize, GLsizei* length, char* infoLog);
+    const TObjectResult& CompileResultOf(GLuint shader) const;
 
-  std::vector<GLCall> FCalls;
-  std::vector<GLuint> FNames;
-  int FUnderflows = 0;
-  GLuint FLastHandle = 0;
-  std::map<GLuint, GLenum> FShaderKinds;
-  std::map<GLenum, TObjectResult> FCompileResults;
-  TObjectResult FLinkResult;
+    std::vector<GLCall> FCalls;
+    std::vector<GLuint> FNames;
+    int FUnderflows = 0;
+    GLuint FLastHandle = 0;
+    std::map<GLuint, GLenum> FShaderKinds;
+    std::map<GLenum, TObjectResult> FCompileResults;
+    TObjectResult FLinkResult;
 };
 
 }  // namespace cvp

@@ -25,7 +25,7 @@ void OpenGLApi::Translated(double x, double y, double z) { glTranslated(x, y, z)
 void OpenGLApi::Rotated(double angle, double x, double y, double z) { glRotated(angle, x, y, z); }
 void OpenGLApi::Scaled(double x, double y, double z) { glScaled(x, y, z); }
 void OpenGLApi::Ortho(double left, double right, double bottom, double top, double zNear, double zFar) {
-  glOrtho(left, right, bottom, top, zNear, zFar);
+    glOrtho(left, right, bottom, top, zNear, zFar);
 }
 void OpenGLApi::SelectBuffer(GLsizei size, GLuint* buffer) { glSelectBuffer(size, buffer); }
 GLint OpenGLApi::RenderMode(GLenum mode) { return glRenderMode(mode); }
@@ -36,14 +36,14 @@ void OpenGLApi::PopName() { glPopName(); }
 void OpenGLApi::EnableClientState(GLenum array) { glEnableClientState(array); }
 void OpenGLApi::DisableClientState(GLenum array) { glDisableClientState(array); }
 void OpenGLApi::VertexPointer(GLint size, GLenum type, GLsizei stride, const void* pointer) {
-  glVertexPointer(size, type, stride, pointer);
+    glVertexPointer(size, type, stride, pointer);
 }
 void OpenGLApi::NormalPointer(GLenum type, GLsizei stride, const void* pointer) {
-  glNormalPointer(type, stride, pointer);
+    glNormalPointer(type, stride, pointer);
 }
 void OpenGLApi::DrawArrays(GLenum mode, GLint first, GLsizei count) { glDrawArrays(mode, first, count); }
 void OpenGLApi::DrawElements(GLenum mode, GLsizei count, GLenum type, const void* indices) {
-  glDrawElements(mode, count, type, indices);
+    glDrawElements(mode, count, type, indices);
 }
 void OpenGLApi::Enable(GLenum cap) { glEnable(cap); }
 void OpenGLApi::Disable(GLenum cap) { glDisable(cap); }
@@ -52,30 +52,27 @@ void OpenGLApi::PointSize(float size) { glPointSize(size); }
 void OpenGLApi::Viewport(GLint x, GLint y, GLsizei width, GLsizei height) { glViewport(x, y, width, height); }
 void OpenGLApi::ClearColor(float r, float g, float b, float a) { glClearColor(r, g, b, a); }
 void OpenGLApi::Clear(GLbitfield mask) { glClear(mask); }
-void OpenGLApi::ReadPixels(GLint x, GLint y, GLsizei width, GLsizei height, GLenum format, GLenum type,
-                           void* pixels) {
-  glReadPixels(x, y, width, height, format, type, pixels);
+void OpenGLApi::ReadPixels(GLint x, GLint y, GLsizei width, GLsizei height, GLenum format, GLenum type, void* pixels) {
+    glReadPixels(x, y, width, height, format, type, pixels);
 }
 void OpenGLApi::Finish() { glFinish(); }
 GLenum OpenGLApi::GetError() { return glGetError(); }
 
 GLuint OpenGLApi::CreateShader(GLenum kind) { return glCreateShader(kind); }
 void OpenGLApi::ShaderSource(GLuint shader, const char* source, GLint length) {
-  glShaderSource(shader, 1, &source, &length);
+    glShaderSource(shader, 1, &source, &length);
 }
 void OpenGLApi::CompileShader(GLuint shader) { glCompileShader(shader); }
 void OpenGLApi::GetShaderiv(GLuint shader, GLenum pname, GLint* params) { glGetShaderiv(shader, pname, params); }
 void OpenGLApi::GetShaderInfoLog(GLuint shader, GLsizei bufSize, GLsizei* length, char* infoLog) {
-  glGetShaderInfoLog(shader, bufSize, length, infoLog);
+    glGetShaderInfoLog(shader, bufSize, length, infoLog);
 }
 GLuint OpenGLApi::CreateProgram() { return glCreateProgram(); }
 void OpenGLApi::AttachShader(GLuint program, GLuint shader) { glAttachShader(program, shader); }
 void OpenGLApi::LinkProgram(GLuint program) { glLinkProgram(program); }
-void OpenGLApi::GetProgramiv(GLuint program, GLenum pname, GLint* params) {
-  glGetProgramiv(program, pname, params);
-}
+void OpenGLApi::GetProgramiv(GLuint program, GLenum pname, GLint* params) { glGetProgramiv(program, pname, params); }
 void OpenGLApi::GetProgramInfoLog(GLuint program, GLsizei bufSize, GLsizei* length, char* infoLog) {
-  glGetProgramInfoLog(program, bufSize, length, infoLog);
+    glGetProgramInfoLog(program, bufSize, length, infoLog);
 }
 void OpenGLApi::UseProgram(GLuint program) { glUseProgram(program); }
 

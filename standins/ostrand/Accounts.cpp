@@ -15,12 +15,11 @@ const std::string& DummyHash() {
     return hash;
 }
 
-} // namespace
+}  // namespace
 
 Accounts Accounts::Load(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
-    if (!in)
-        throw std::runtime_error("cannot read the configuration " + path);
+    if (!in) throw std::runtime_error("cannot read the configuration " + path);
     std::stringstream text;
     text << in.rdbuf();
     try {
@@ -44,8 +43,7 @@ Accounts Accounts::FromJson(const Json& config) {
 
 bool Accounts::CheckClient(const std::string& id, const std::string& secret) const {
     for (const auto& c : FClients)
-        if (c.Name == id)
-            return VerifySecret(secret, c.Hash);
+        if (c.Name == id) return VerifySecret(secret, c.Hash);
     VerifySecret(secret, DummyHash());
     return false;
 }
@@ -53,12 +51,11 @@ bool Accounts::CheckClient(const std::string& id, const std::string& secret) con
 std::optional<UserRef> Accounts::CheckUser(const std::string& name, const std::string& password) const {
     for (const auto& u : FUsers)
         if (u.Name == name) {
-            if (VerifySecret(password, u.Hash))
-                return UserRef{u.Id, u.Name};
+            if (VerifySecret(password, u.Hash)) return UserRef{u.Id, u.Name};
             return std::nullopt;
         }
     VerifySecret(password, DummyHash());
     return std::nullopt;
 }
 
-} // namespace cvp::standin
+}  // namespace cvp::standin

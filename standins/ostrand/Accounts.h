@@ -27,4 +27,4 @@ private:
     std::vector<Entry> FClients, FUsers;
 };
 
-} // namespace cvp::standin
+}  // namespace cvp::standin

@@ -28,8 +28,7 @@ std::vector<std::string> Split(const std::string& text, char sep) {
     for (;;) {
         size_t pos = text.find(sep, start);
         parts.push_back(text.substr(start, pos - start));
-        if (pos == std::string::npos)
-            return parts;
+        if (pos == std::string::npos) return parts;
         start = pos + 1;
     }
 }
@@ -37,13 +36,14 @@ std::vector<std::string> Split(const std::string& text, char sep) {
 std::string Pbkdf2(const std::string& secret, const std::string& salt, int iterations, size_t length) {
     std::string out(length, '\0');
     if (PKCS5_PBKDF2_HMAC(secret.data(), static_cast<int>(secret.size()),
-                          reinterpret_cast<const unsigned char*>(salt.data()), static_cast<int>(salt.size()), iterations,
-                          EVP_sha256(), static_cast<int>(length), reinterpret_cast<unsigned char*>(out.data())) != 1)
+                          reinterpret_cast<const unsigned char*>(salt.data()), static_cast<int>(salt.size()),
+                          iterations, EVP_sha256(), static_cast<int>(length),
+                          reinterpret_cast<unsigned char*>(out.data())) != 1)
         throw std::runtime_error("PBKDF2 failed");
     return out;
 }
 
-} // namespace
+}  // namespace
 
 std::string RandomBytes(size_t n) {
     std::string out(n, '\0');
@@ -97,21 +97,16 @@ std::string Base64Encode(const std::string& data) {
 }
 
 bool Base64Decode(const std::string& text, std::string& out) {
-    if (text.size() % 4 != 0)
-        return false;
+    if (text.size() % 4 != 0) return false;
     for (char c : text)
-        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '/' || c == '='))
-            return false;
+        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '/' || c == '=')) return false;
     out.assign(3 * text.size() / 4 + 1, '\0');
     int n = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(out.data()),
                             reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
-    if (n < 0)
-        return false;
+    if (n < 0) return false;
     size_t len = static_cast<size_t>(n);
-    if (!text.empty() && text.back() == '=')
-        --len;
-    if (text.size() > 1 && text[text.size() - 2] == '=')
-        --len;
+    if (!text.empty() && text.back() == '=') --len;
+    if (text.size() > 1 && text[text.size() - 2] == '=') --len;
     out.resize(len);
     return true;
 }
@@ -124,8 +119,7 @@ std::string HashSecret(const std::string& secret, int iterations) {
 
 bool VerifySecret(const std::string& secret, const std::string& hashed) {
     std::vector<std::string> parts = Split(hashed, '$');
-    if (parts.size() != 4 || parts[0] != "pbkdf2-sha256")
-        return false;
+    if (parts.size() != 4 || parts[0] != "pbkdf2-sha256") return false;
     int iterations = 0;
     try {
         iterations = std::stoi(parts[1]);
@@ -141,20 +135,17 @@ bool VerifySecret(const std::string& secret, const std::string& hashed) {
 }
 
 bool IsGuid(const std::string& text) {
-    if (text.size() != 36)
-        return false;
+    if (text.size() != 36) return false;
     for (size_t i = 0; i < text.size(); ++i) {
         bool dash = i == 8 || i == 13 || i == 18 || i == 23;
-        if (dash ? text[i] != '-' : !std::isxdigit(static_cast<unsigned char>(text[i])))
-            return false;
+        if (dash ? text[i] != '-' : !std::isxdigit(static_cast<unsigned char>(text[i]))) return false;
     }
     return true;
 }
 
 std::string Lower(std::string text) {
-    for (char& c : text)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return text;
 }
 
-} // namespace cvp::standin
+}  // namespace cvp::standin

@@ -26,4 +26,4 @@ bool VerifySecret(const std::string& secret, const std::string& hashed);
 bool IsGuid(const std::string& text);
 std::string Lower(std::string text);
 
-} // namespace cvp::standin
+}  // namespace cvp::standin

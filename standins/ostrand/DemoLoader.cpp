@@ -19,8 +19,7 @@ const Json& Member(const Json& o, const char* key) {
 
 std::string ReadFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
-    if (!in)
-        throw std::runtime_error("demo: cannot read " + path.string());
+    if (!in) throw std::runtime_error("demo: cannot read " + path.string());
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
@@ -37,23 +36,19 @@ public:
         } catch (const Json::parse_error& e) {
             throw std::runtime_error(std::string("demo: demo.json is not valid JSON: ") + e.what());
         }
-        FOwner = {demo.value("Owner", Json::object()).value("Id", 1), demo.value("Owner", Json::object()).value("Name", "Администратор")};
+        FOwner = {demo.value("Owner", Json::object()).value("Id", 1),
+                  demo.value("Owner", Json::object()).value("Name", "Администратор")};
         FStore.SetMeta("branding", demo.value("Branding", "Ostrand"));
         // constraints of attributes name classes and objects, so attributes are stored after both
-        for (const auto& a : demo.at("Attributes"))
-            Attribute(a);
-        for (const auto& c : demo.at("Classes"))
-            Class(c);
-        for (const auto& o : demo.at("Objects"))
-            CreateObjects(o, kZeroGuid);
+        for (const auto& a : demo.at("Attributes")) Attribute(a);
+        for (const auto& c : demo.at("Classes")) Class(c);
+        for (const auto& o : demo.at("Objects")) CreateObjects(o, kZeroGuid);
         FlushAttributes();
         for (const auto& c : demo.at("Classes"))
             for (const auto& key : Member(c, "Attributes"))
                 FStore.AddClassAttribute(FClasses.at(c.at("Key").get<std::string>()), AttributeId(key));
-        for (const auto& o : demo.at("Objects"))
-            FillObjects(o);
-        for (const auto& m : Member(demo, "Models"))
-            Model(m);
+        for (const auto& o : demo.at("Objects")) FillObjects(o);
+        for (const auto& m : Member(demo, "Models")) Model(m);
     }
 
 private:
@@ -103,8 +98,7 @@ private:
         d.Viewers = c.value("Viewers", Json::array());
         for (Json& v : d.Viewers)
             if (v.contains("Attributes"))
-                for (Json& a : v["Attributes"])
-                    a = AttributeId(a);
+                for (Json& a : v["Attributes"]) a = AttributeId(a);
         if (c.contains("Parent")) {
             d.ParentId = ClassId(c["Parent"]);
             d.Level = FLevels.at(d.ParentId) + 1;
@@ -119,10 +113,8 @@ private:
         for (size_t i = 0; i < FDefs.size(); ++i) {
             const Json& a = FPendingConstraints[i].second;
             Json constraints = Json::array();
-            for (const auto& e : Member(a, "Entity"))
-                constraints.push_back({{"Type", 1}, {"EntityId", ClassId(e)}});
-            for (const auto& r : Member(a, "Root"))
-                constraints.push_back({{"Type", 3}, {"ObjectRootId", ObjectId(r)}});
+            for (const auto& e : Member(a, "Entity")) constraints.push_back({{"Type", 1}, {"EntityId", ClassId(e)}});
+            for (const auto& r : Member(a, "Root")) constraints.push_back({{"Type", 3}, {"ObjectRootId", ObjectId(r)}});
             FDefs[i].Constraints = constraints;
             FStore.AddAttribute(FDefs[i]);
         }
@@ -144,16 +136,13 @@ private:
         }
         FStore.AddObject(id, name, ClassId(o.at("Class")), parent, FOwner);
         FIds[&o] = id;
-        for (const auto& c : Member(o, "Children"))
-            CreateObjects(c, id);
+        for (const auto& c : Member(o, "Children")) CreateObjects(c, id);
     }
 
     void FillObjects(const Json& o) {
         std::string id = FIds.at(&o);
-        for (const auto& [key, value] : Member(o, "Values").items())
-            SetValue(id, AttributeId(key), value);
-        for (const auto& c : Member(o, "Children"))
-            FillObjects(c);
+        for (const auto& [key, value] : Member(o, "Values").items()) SetValue(id, AttributeId(key), value);
+        for (const auto& c : Member(o, "Children")) FillObjects(c);
     }
 
     void SetValue(const std::string& id, const std::string& att, const Json& value) {
@@ -172,16 +161,14 @@ private:
         } else if (type == 8) {
             FStore.SetValue(id, att, {{"Id", ObjectId(value.at("Object"))}});
         } else if (type == 10) {
-            for (const auto& key : value)
-                FStore.AddCollectionLink(id, att, ObjectId(key));
+            for (const auto& key : value) FStore.AddCollectionLink(id, att, ObjectId(key));
         } else if (type == 9) {
             for (const auto& item : value) {
-                std::string itemId = NameGuid("item:" + id + "/" + att + "/" + item.value("Name", "") +
-                                              std::to_string(FItemCount++));
+                std::string itemId =
+                    NameGuid("item:" + id + "/" + att + "/" + item.value("Name", "") + std::to_string(FItemCount++));
                 FStore.AddObject(itemId, item.value("Name", ""), ClassId(item.at("Class")), "", FOwner, id);
                 FStore.AddCollectionLink(id, att, itemId);
-                for (const auto& [k, v] : Member(item, "Values").items())
-                    SetValue(itemId, AttributeId(k), v);
+                for (const auto& [k, v] : Member(item, "Values").items()) SetValue(itemId, AttributeId(k), v);
             }
         } else {
             FStore.SetValue(id, att, value);
@@ -206,8 +193,7 @@ private:
             ini += std::string("[") + section + "]\r\n";
             auto it = FIni.find(section);
             if (it != FIni.end())
-                for (const auto& [key, id] : it->second)
-                    ini += key + "=" + id + "\r\n";
+                for (const auto& [key, id] : it->second) ini += key + "=" + id + "\r\n";
             ini += "\r\n";
         }
         return ini;
@@ -225,7 +211,7 @@ private:
     int FItemCount = 0;
 };
 
-} // namespace
+}  // namespace
 
 std::string DemoClassId(const std::string& key) { return NameGuid("class:" + key); }
 std::string DemoAttributeId(const std::string& key) { return NameGuid("attribute:" + key); }
@@ -243,4 +229,4 @@ void LoadDemo(OstrandStore& store, const std::filesystem::path& demoDir) {
     });
 }
 
-} // namespace cvp::standin
+}  // namespace cvp::standin

@@ -22,4 +22,4 @@ std::string DemoClassId(const std::string& key);
 std::string DemoAttributeId(const std::string& key);
 std::string DemoObjectId(const std::string& key);
 
-} // namespace cvp::standin
+}  // namespace cvp::standin

@@ -13,26 +13,21 @@ namespace {
 [[noreturn]] void BadSearch(const std::string& what) { throw RequestError(400, "Неверный поисковый запрос: " + what); }
 
 int IntMember(const Json& j, const char* key, int fallback) {
-    if (!j.contains(key))
-        return fallback;
+    if (!j.contains(key)) return fallback;
     const Json& v = j[key];
-    if (!v.is_number_integer())
-        BadSearch(std::string("\"") + key + "\" не целое число");
+    if (!v.is_number_integer()) BadSearch(std::string("\"") + key + "\" не целое число");
     return v.get<int>();
 }
 
 // A condition's "Value" as text; a JSON null and the string "null" are no value.
 std::optional<std::string> ValueText(const Json& cond) {
-    if (!cond.contains("Value") || cond["Value"].is_null())
-        return std::nullopt;
+    if (!cond.contains("Value") || cond["Value"].is_null()) return std::nullopt;
     const Json& v = cond["Value"];
     if (v.is_string()) {
-        if (v.get<std::string>() == "null")
-            return std::nullopt;
+        if (v.get<std::string>() == "null") return std::nullopt;
         return v.get<std::string>();
     }
-    if (v.is_object() && v.contains("Id") && v["Id"].is_string())
-        return v["Id"].get<std::string>();
+    if (v.is_object() && v.contains("Id") && v["Id"].is_string()) return v["Id"].get<std::string>();
     return v.dump();
 }
 
@@ -40,81 +35,63 @@ std::optional<double> Number(const std::string& text) {
     try {
         size_t used = 0;
         double d = std::stod(text, &used);
-        if (used == text.size())
-            return d;
-    } catch (...) {
-    }
+        if (used == text.size()) return d;
+    } catch (...) {}
     return std::nullopt;
 }
 
 // Compares a stored value with a condition value by the attribute type: <0, 0, >0, or nullopt when incomparable.
 std::optional<int> Compare(int type, const std::string& stored, const std::string& wanted) {
     switch (type) {
-    case 1: {
-        auto a = Number(stored), b = Number(wanted);
-        if (!a || !b)
-            return std::nullopt;
-        return *a < *b ? -1 : *a > *b ? 1 : 0;
-    }
-    case 3:
-    case 4:
-    case 5: {
-        auto b = NormaliseDate(wanted);
-        if (!b)
-            return std::nullopt;
-        return stored.compare(*b) < 0 ? -1 : stored.compare(*b) > 0 ? 1 : 0;
-    }
-    case 7:
-    case 8:
-    case 9:
-    case 10: {
-        std::string w = Lower(wanted);
-        return stored == w ? 0 : stored < w ? -1 : 1;
-    }
-    default:
-        return stored.compare(wanted) < 0 ? -1 : stored.compare(wanted) > 0 ? 1 : 0;
+        case 1: {
+            auto a = Number(stored), b = Number(wanted);
+            if (!a || !b) return std::nullopt;
+            return *a < *b ? -1 : *a > *b ? 1 : 0;
+        }
+        case 3:
+        case 4:
+        case 5: {
+            auto b = NormaliseDate(wanted);
+            if (!b) return std::nullopt;
+            return stored.compare(*b) < 0 ? -1 : stored.compare(*b) > 0 ? 1 : 0;
+        }
+        case 7:
+        case 8:
+        case 9:
+        case 10: {
+            std::string w = Lower(wanted);
+            return stored == w ? 0 : stored < w ? -1 : 1;
+        }
+        default: return stored.compare(wanted) < 0 ? -1 : stored.compare(wanted) > 0 ? 1 : 0;
     }
 }
 
 bool TextOperator(int op, const std::string& v, const std::string& c) {
     switch (op) {
-    case 9:
-        return v.rfind(c, 0) == 0;
-    case 10:
-        return v.find(c) != std::string::npos;
-    case 11:
-        return v.find(c) == std::string::npos;
-    default:
-        return false;
+        case 9: return v.rfind(c, 0) == 0;
+        case 10: return v.find(c) != std::string::npos;
+        case 11: return v.find(c) == std::string::npos;
+        default: return false;
     }
 }
 
 // Operators 1 to 6 and 9 to 11 applied to one value.
 bool ApplyOperator(int op, int type, const std::string& v, const std::string& c) {
-    if (op >= 9 && op <= 11)
-        return TextOperator(op, v, c);
+    if (op >= 9 && op <= 11) return TextOperator(op, v, c);
     auto cmp = Compare(type, v, c);
-    if (!cmp)
-        return op == 2;
+    if (!cmp) return op == 2;
     switch (op) {
-    case 1:
-        return *cmp == 0;
-    case 2:
-        return *cmp != 0;
-    case 3:
-        return *cmp > 0;
-    case 4:
-        return *cmp < 0;
-    case 5:
-        return *cmp >= 0;
-    case 6:
-        return *cmp <= 0;
-    default:
-        BadSearch("оператор " + std::to_string(op) + " не поддерживается");
+        case 1: return *cmp == 0;
+        case 2: return *cmp != 0;
+        case 3: return *cmp > 0;
+        case 4: return *cmp < 0;
+        case 5: return *cmp >= 0;
+        case 6: return *cmp <= 0;
+        default: BadSearch("оператор " + std::to_string(op) + " не поддерживается");
     }
 }
 
-} // namespace
+}  // namespace
 
 const ObjectSearch::Node* ObjectSearch::Find(const std::string& id) const {
     auto it = FIndex.find(id);
@@ -122,18 +99,15 @@ const ObjectSearch::Node* ObjectSearch::Find(const std::string& id) const {
 }
 
 bool ObjectSearch::BelowRoot(const Node& node, const std::string& root) const {
-    if (root == kZeroGuid)
-        return true;
+    if (root == kZeroGuid) return true;
     std::set<std::string> seen;
     for (const Node* p = Find(node.ParentId); p && seen.insert(p->Id).second; p = Find(p->ParentId))
-        if (p->Id == root)
-            return true;
+        if (p->Id == root) return true;
     return false;
 }
 
 std::vector<std::string> ObjectSearch::Run(const Json& definition) {
-    if (!definition.is_object())
-        BadSearch("ожидается объект");
+    if (!definition.is_object()) BadSearch("ожидается объект");
     Statement st(FStore.FDb, "SELECT id, name, class_id, parent_id FROM objects ORDER BY seq");
     while (st.Step()) {
         FIndex[st.Text(0)] = FNodes.size();
@@ -142,54 +116,40 @@ std::vector<std::string> ObjectSearch::Run(const Json& definition) {
 
     std::set<std::string> classes, roots;
     if (definition.contains("Filters")) {
-        if (!definition["Filters"].is_array())
-            BadSearch("\"Filters\" не массив");
+        if (!definition["Filters"].is_array()) BadSearch("\"Filters\" не массив");
         for (const auto& f : definition["Filters"]) {
-            if (!f.is_object() || !f.contains("Value") || !f["Value"].is_string())
-                BadSearch("фильтр без значения");
+            if (!f.is_object() || !f.contains("Value") || !f["Value"].is_string()) BadSearch("фильтр без значения");
             std::string value = f["Value"].get<std::string>();
-            if (!IsGuid(value))
-                BadSearch("значение фильтра не GUID: " + value);
+            if (!IsGuid(value)) BadSearch("значение фильтра не GUID: " + value);
             switch (IntMember(f, "Type", -1)) {
-            case 4:
-                roots.insert(Lower(value));
-                break;
-            case 5:
-                classes.insert(Lower(value));
-                break;
-            default:
-                BadSearch("тип фильтра не поддерживается");
+                case 4: roots.insert(Lower(value)); break;
+                case 5: classes.insert(Lower(value)); break;
+                default: BadSearch("тип фильтра не поддерживается");
             }
         }
     }
     Json conditions = definition.contains("Conditions") ? definition["Conditions"] : Json::array();
-    if (!conditions.is_array())
-        BadSearch("\"Conditions\" не массив");
+    if (!conditions.is_array()) BadSearch("\"Conditions\" не массив");
 
     std::vector<std::string> ids;
     for (const Node& n : FNodes) {
-        if (!classes.empty() && !classes.count(n.ClassId))
-            continue;
+        if (!classes.empty() && !classes.count(n.ClassId)) continue;
         if (!roots.empty() &&
             std::none_of(roots.begin(), roots.end(), [&](const std::string& r) { return BelowRoot(n, r); }))
             continue;
-        if (Matches(conditions, n, 0))
-            ids.push_back(n.Id);
+        if (Matches(conditions, n, 0)) ids.push_back(n.Id);
     }
     return ids;
 }
 
 bool ObjectSearch::Matches(const Json& conditions, const Node& node, int depth) {
-    if (depth > 8)
-        BadSearch("слишком глубокая вложенность условий");
+    if (depth > 8) BadSearch("слишком глубокая вложенность условий");
     bool result = true;
     bool first = true;
     for (const auto& cond : conditions) {
-        if (!cond.is_object())
-            BadSearch("условие не объект");
+        if (!cond.is_object()) BadSearch("условие не объект");
         int logic = IntMember(cond, "Logic", 0);
-        if (logic < 0 || logic > 2)
-            BadSearch("\"Logic\" вне 0..2");
+        if (logic < 0 || logic > 2) BadSearch("\"Logic\" вне 0..2");
         bool value = Condition(cond, node, depth);
         if (first)
             result = value;
@@ -207,34 +167,28 @@ bool ObjectSearch::Condition(const Json& cond, const Node& node, int depth) {
     int op = IntMember(cond, "Operator", 1);
     std::optional<std::string> value = ValueText(cond);
     switch (type) {
-    case 1:
-        return AttributeCondition(cond, node, depth);
-    case 2:
-        if (op == 7 || op == 8)
-            return op == 7;
-        return ApplyOperator(op, 2, node.Name, value.value_or(""));
-    case 5: {
-        std::string cls = cond.contains("Attribute") && cond["Attribute"].is_string()
-                              ? cond["Attribute"].get<std::string>()
-                              : value.value_or("");
-        if (op != 1 && op != 2)
-            BadSearch("оператор условия по классу");
-        return (node.ClassId == Lower(cls)) == (op == 1);
-    }
-    case 11: {
-        Statement st(FStore.FDb, "SELECT 1 FROM object_models WHERE object_id = ?1 LIMIT 1");
-        st.Bind(1, node.Id);
-        bool has = st.Step();
-        if (op != 7 && op != 8)
-            BadSearch("оператор условия по моделям");
-        return has == (op == 7);
-    }
-    case 15:
-        if (op != 1 && op != 2)
-            BadSearch("оператор условия по GUID");
-        return (node.Id == Lower(value.value_or(""))) == (op == 1);
-    default:
-        BadSearch("тип условия " + std::to_string(type) + " не поддерживается");
+        case 1: return AttributeCondition(cond, node, depth);
+        case 2:
+            if (op == 7 || op == 8) return op == 7;
+            return ApplyOperator(op, 2, node.Name, value.value_or(""));
+        case 5: {
+            std::string cls = cond.contains("Attribute") && cond["Attribute"].is_string()
+                                  ? cond["Attribute"].get<std::string>()
+                                  : value.value_or("");
+            if (op != 1 && op != 2) BadSearch("оператор условия по классу");
+            return (node.ClassId == Lower(cls)) == (op == 1);
+        }
+        case 11: {
+            Statement st(FStore.FDb, "SELECT 1 FROM object_models WHERE object_id = ?1 LIMIT 1");
+            st.Bind(1, node.Id);
+            bool has = st.Step();
+            if (op != 7 && op != 8) BadSearch("оператор условия по моделям");
+            return has == (op == 7);
+        }
+        case 15:
+            if (op != 1 && op != 2) BadSearch("оператор условия по GUID");
+            return (node.Id == Lower(value.value_or(""))) == (op == 1);
+        default: BadSearch("тип условия " + std::to_string(type) + " не поддерживается");
     }
 }
 
@@ -243,45 +197,40 @@ bool ObjectSearch::AttributeCondition(const Json& cond, const Node& node, int de
         BadSearch("условие по атрибуту без GUID атрибута");
     std::string aid = Lower(cond["Attribute"].get<std::string>());
     auto att = FStore.FindAttributeLocked(aid);
-    if (!att)
-        BadSearch("атрибут не найден: " + aid);
+    if (!att) BadSearch("атрибут не найден: " + aid);
     int op = IntMember(cond, "Operator", 1);
     std::optional<std::string> wanted = ValueText(cond);
 
     // the values the object holds for the attribute: one scalar, or the items of a collection
     std::vector<std::string> values;
     if (att->Type == 9 || att->Type == 10) {
-        for (const auto& [link, item] : FStore.CollectionItems(node.Id, aid))
-            values.push_back(item);
+        for (const auto& [link, item] : FStore.CollectionItems(node.Id, aid)) values.push_back(item);
     } else if (auto stored = FStore.StoredValue(node.Id, aid)) {
         Json v = Json::parse(*stored);
         values.push_back(v.is_string() ? v.get<std::string>() : v.dump());
     }
 
     if (!wanted && (op == 1 || op == 2))
-        op = op == 1 ? 8 : 7; // "= null" asks for an empty attribute, "<> null" for a set one
+        op = op == 1 ? 8 : 7;  // "= null" asks for an empty attribute, "<> null" for a set one
     switch (op) {
-    case 7:
-        return !values.empty();
-    case 8:
-        return values.empty();
-    case 12: {
-        if (!cond.contains("Conditions") || !cond["Conditions"].is_array())
-            BadSearch("оператор 12 без вложенных условий");
-        for (const auto& v : values)
-            if (const Node* target = Find(v); target && Matches(cond["Conditions"], *target, depth + 1))
-                return true;
-        return false;
-    }
-    default:
-        if (!wanted)
-            BadSearch("условие по атрибуту без значения");
-        if (op == 2 || op == 11)
-            return std::all_of(values.begin(), values.end(),
+        case 7: return !values.empty();
+        case 8: return values.empty();
+        case 12: {
+            if (!cond.contains("Conditions") || !cond["Conditions"].is_array())
+                BadSearch("оператор 12 без вложенных условий");
+            for (const auto& v : values)
+                if (const Node* target = Find(v); target && Matches(cond["Conditions"], *target, depth + 1))
+                    return true;
+            return false;
+        }
+        default:
+            if (!wanted) BadSearch("условие по атрибуту без значения");
+            if (op == 2 || op == 11)
+                return std::all_of(values.begin(), values.end(),
+                                   [&](const std::string& v) { return ApplyOperator(op, att->Type, v, *wanted); });
+            return std::any_of(values.begin(), values.end(),
                                [&](const std::string& v) { return ApplyOperator(op, att->Type, v, *wanted); });
-        return std::any_of(values.begin(), values.end(),
-                           [&](const std::string& v) { return ApplyOperator(op, att->Type, v, *wanted); });
     }
 }
 
-} // namespace cvp::standin
+}  // namespace cvp::standin

@@ -33,4 +33,4 @@ private:
     std::map<std::string, size_t> FIndex;
 };
 
-} // namespace cvp::standin
+}  // namespace cvp::standin

@@ -40,29 +40,24 @@ Json ParseBody(const httplib::Request& req) {
 }
 
 int64_t NonNegative(const httplib::Request& req, const char* name, int64_t fallback) {
-    if (!req.has_param(name))
-        return fallback;
+    if (!req.has_param(name)) return fallback;
     const std::string text = req.get_param_value(name);
     try {
         size_t used = 0;
         long long v = std::stoll(text, &used);
-        if (used == text.size() && v >= 0)
-            return v;
-    } catch (...) {
-    }
+        if (used == text.size() && v >= 0) return v;
+    } catch (...) {}
     throw RequestError(400, std::string("Неверный параметр ") + name + ": " + text);
 }
 
 std::string RequiredParam(const httplib::Request& req, const char* name) {
-    if (!req.has_param(name))
-        throw RequestError(400, std::string("Не задан параметр ") + name);
+    if (!req.has_param(name)) throw RequestError(400, std::string("Не задан параметр ") + name);
     return req.get_param_value(name);
 }
 
 std::string Trim(const std::string& s) {
     size_t a = s.find_first_not_of(" \t");
-    if (a == std::string::npos)
-        return {};
+    if (a == std::string::npos) return {};
     return s.substr(a, s.find_last_not_of(" \t") - a + 1);
 }
 
@@ -97,43 +92,40 @@ std::optional<FilePart> ParseMultipart(const std::string& body, const std::strin
     size_t pos = body.find(delimiter);
     while (pos != std::string::npos) {
         size_t lineEnd = body.find("\r\n", pos);
-        if (lineEnd == std::string::npos || body.compare(pos + delimiter.size(), 2, "--") == 0)
-            return std::nullopt;
+        if (lineEnd == std::string::npos || body.compare(pos + delimiter.size(), 2, "--") == 0) return std::nullopt;
         size_t headersEnd = body.find("\r\n\r\n", lineEnd);
-        if (headersEnd == std::string::npos)
-            return std::nullopt;
+        if (headersEnd == std::string::npos) return std::nullopt;
         std::string headers = body.substr(lineEnd + 2, headersEnd - lineEnd - 2);
         size_t dataStart = headersEnd + 4;
         size_t next = body.find("\r\n" + delimiter, dataStart);
-        if (next == std::string::npos)
-            return std::nullopt;
+        if (next == std::string::npos) return std::nullopt;
         std::string fileName;
         size_t h = 0;
         while (h <= headers.size()) {
             size_t e = headers.find("\r\n", h);
             std::string line = headers.substr(h, e == std::string::npos ? std::string::npos : e - h);
-            if (Lower(line).rfind("content-disposition:", 0) == 0)
-                fileName = HeaderParam(line, "filename");
-            if (e == std::string::npos)
-                break;
+            if (Lower(line).rfind("content-disposition:", 0) == 0) fileName = HeaderParam(line, "filename");
+            if (e == std::string::npos) break;
             h = e + 2;
         }
-        if (!fileName.empty())
-            return FilePart{fileName, body.substr(dataStart, next - dataStart)};
+        if (!fileName.empty()) return FilePart{fileName, body.substr(dataStart, next - dataStart)};
         pos = next + 2;
     }
     return std::nullopt;
 }
 
-} // namespace
+}  // namespace
 
 OstrandServer::OstrandServer(OstrandStore& store, Accounts accounts, ServerOptions options)
-    : FStore(store), FAccounts(std::move(accounts)), FOptions(std::move(options)),
+    : FStore(store),
+      FAccounts(std::move(accounts)),
+      FOptions(std::move(options)),
       FFaultHits(FOptions.Faults.size(), 0) {
     const std::string& base = FOptions.BasePath;
-    if (!base.empty() && (base[0] != '/' || base.back() == '/' ||
-                          base.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_-./") !=
-                              std::string::npos))
+    if (!base.empty() &&
+        (base[0] != '/' || base.back() == '/' ||
+         base.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_-./") !=
+             std::string::npos))
         throw std::runtime_error("the base path must start with / and not end with /: " + base);
     if (!FOptions.CertFile.empty() || !FOptions.KeyFile.empty()) {
         auto ssl = std::make_unique<httplib::SSLServer>(FOptions.CertFile.c_str(), FOptions.KeyFile.c_str());
@@ -156,8 +148,7 @@ int OstrandServer::Bind() {
     } else {
         FPort = FServer->bind_to_port("127.0.0.1", FOptions.Port) ? FOptions.Port : -1;
     }
-    if (FPort <= 0)
-        throw std::runtime_error("cannot listen on 127.0.0.1:" + std::to_string(FOptions.Port));
+    if (FPort <= 0) throw std::runtime_error("cannot listen on 127.0.0.1:" + std::to_string(FOptions.Port));
     return FPort;
 }
 
@@ -189,10 +180,8 @@ bool OstrandServer::TakeFault(const std::string& kind, const std::string& path) 
     std::lock_guard lock(FLock);
     for (size_t i = 0; i < FOptions.Faults.size(); ++i) {
         const Fault& f = FOptions.Faults[i];
-        if (f.Kind != kind || path.find(f.PathPart) == std::string::npos)
-            continue;
-        if (f.Times > 0 && FFaultHits[i] >= f.Times)
-            continue;
+        if (f.Kind != kind || path.find(f.PathPart) == std::string::npos) continue;
+        if (f.Times > 0 && FFaultHits[i] >= f.Times) continue;
         ++FFaultHits[i];
         return true;
     }
@@ -202,12 +191,10 @@ bool OstrandServer::TakeFault(const std::string& kind, const std::string& path) 
 bool OstrandServer::Authorise(const httplib::Request& req, UserRef& user) {
     const std::string header = req.get_header_value("Authorization");
     const std::string prefix = "Bearer ";
-    if (header.size() <= prefix.size() || header.compare(0, prefix.size(), prefix) != 0)
-        return false;
+    if (header.size() <= prefix.size() || header.compare(0, prefix.size(), prefix) != 0) return false;
     std::string token = Trim(header.substr(prefix.size()));
     auto found = FStore.FindToken(Sha256Hex(token), NowSeconds());
-    if (!found)
-        return false;
+    if (!found) return false;
     user = *found;
     return true;
 }
@@ -216,8 +203,7 @@ Page OstrandServer::PageOf(const httplib::Request& req) {
     Page p;
     p.Skip = NonNegative(req, "Skip", 0);
     p.Take = std::min<int64_t>(NonNegative(req, "Take", 100), 1000);
-    if (p.Take > 1 && TakeFault("short-pages", req.path))
-        p.Take = (p.Take + 1) / 2;
+    if (p.Take > 1 && TakeFault("short-pages", req.path)) p.Take = (p.Take + 1) / 2;
     return p;
 }
 
@@ -246,16 +232,13 @@ void OstrandServer::Token(const httplib::Request& req, httplib::Response& res) {
     auto error = [&](const char* code) { Reply(res, 400, {{"error", code}}); };
     const std::string auth = req.get_header_value("Authorization");
     std::string decoded;
-    if (auth.rfind("Basic ", 0) != 0 || !Base64Decode(Trim(auth.substr(6)), decoded))
-        return error("invalid_client");
+    if (auth.rfind("Basic ", 0) != 0 || !Base64Decode(Trim(auth.substr(6)), decoded)) return error("invalid_client");
     size_t colon = decoded.find(':');
     if (colon == std::string::npos || !FAccounts.CheckClient(decoded.substr(0, colon), decoded.substr(colon + 1)))
         return error("invalid_client");
-    if (req.get_param_value("grant_type") != "password")
-        return error("unsupported_grant_type");
+    if (req.get_param_value("grant_type") != "password") return error("unsupported_grant_type");
     auto user = FAccounts.CheckUser(req.get_param_value("username"), req.get_param_value("password"));
-    if (!user)
-        return error("invalid_grant");
+    if (!user) return error("invalid_grant");
     std::string token = RandomToken(32);
     FStore.SaveToken(Sha256Hex(token), *user, NowSeconds() + FOptions.TokenLifetime);
     Reply(res, 200,
@@ -269,11 +252,9 @@ void OstrandServer::Token(const httplib::Request& req, httplib::Response& res) {
 void OstrandServer::UploadContent(const httplib::Request& req, httplib::Response& res) {
     std::string type = req.get_header_value(kMultipartHeader);
     std::string boundary = HeaderParam(type, "boundary");
-    if (boundary.empty())
-        throw RequestError(400, "Ожидается multipart/form-data с границей");
+    if (boundary.empty()) throw RequestError(400, "Ожидается multipart/form-data с границей");
     auto part = ParseMultipart(req.body, boundary);
-    if (!part)
-        throw RequestError(400, "В запросе нет части с именем файла");
+    if (!part) throw RequestError(400, "В запросе нет части с именем файла");
     Reply(res, 200, FStore.Upload(part->Name, part->Data));
 }
 
@@ -353,13 +334,13 @@ void OstrandServer::Routes() {
               FStore.MoveTo(req.matches[1], RequiredParam(req, "parentId"));
               Reply(res, 200, {{"Result", "Ok"}});
           }));
-    s.Get(obj + "/children", Api([this](auto& req, auto& res, auto&) {
-              Reply(res, 200, FStore.ChildrenJson(req.matches[1]));
-          }));
+    s.Get(obj + "/children",
+          Api([this](auto& req, auto& res, auto&) { Reply(res, 200, FStore.ChildrenJson(req.matches[1])); }));
     s.Get(obj + "/children/" + guid, Api([this](auto& req, auto& res, auto&) {
               Reply(res, 200, FStore.BranchJson(req.matches[1], req.matches[2]));
           }));
-    s.Get(obj + "/path", Api([this](auto& req, auto& res, auto&) { Reply(res, 200, FStore.PathJson(req.matches[1])); }));
+    s.Get(obj + "/path",
+          Api([this](auto& req, auto& res, auto&) { Reply(res, 200, FStore.PathJson(req.matches[1])); }));
     s.Get(obj + "/collections", Api([this](auto& req, auto& res, auto&) {
               Page page = PageOf(req);
               Reply(res, 200, FStore.CollectionPage(req.matches[1], RequiredParam(req, "attributeId"), page));
@@ -376,8 +357,7 @@ void OstrandServer::Routes() {
                std::vector<std::string> targets;
                for (size_t i = 0; i < req.get_param_value_count("targets"); ++i)
                    targets.push_back(req.get_param_value("targets", i));
-               if (targets.empty())
-                   throw RequestError(400, "Не заданы объекты targets");
+               if (targets.empty()) throw RequestError(400, "Не заданы объекты targets");
                Reply(res, 200, FStore.AddReferences(req.matches[1], RequiredParam(req, "attributeId"), targets));
            }));
     s.Get(R"(/api/models/(\d{1,15})/content)", Api([this](auto& req, auto& res, auto&) {
@@ -386,8 +366,7 @@ void OstrandServer::Routes() {
     s.Post("/api/content", Api([this](auto& req, auto& res, auto&) { UploadContent(req, res); }));
     s.Get(R"(/api/content/([A-Za-z0-9_-]{1,128}))", Api([this](auto& req, auto& res, auto&) {
               auto data = FStore.Content(req.matches[1]);
-              if (!data)
-                  throw RequestError(404, "Файл не найден");
+              if (!data) throw RequestError(404, "Файл не найден");
               res.status = 200;
               res.set_content(*data, "application/octet-stream");
           }));
@@ -404,4 +383,4 @@ void OstrandServer::Routes() {
     s.Patch(".*", fallback);
 }
 
-} // namespace cvp::standin
+}  // namespace cvp::standin

@@ -17,7 +17,7 @@ namespace httplib {
 class Server;
 struct Request;
 struct Response;
-} // namespace httplib
+}  // namespace httplib
 
 namespace cvp::standin {
 
@@ -31,13 +31,13 @@ struct Fault {
 };
 
 struct ServerOptions {
-    int Port = 0;             // 0: a free port
-    std::string BasePath;     // a path prefix of every resource ("/ostrand"); empty: none
-    std::string CertFile;     // PEM; with KeyFile the server speaks HTTPS
+    int Port = 0;          // 0: a free port
+    std::string BasePath;  // a path prefix of every resource ("/ostrand"); empty: none
+    std::string CertFile;  // PEM; with KeyFile the server speaks HTTPS
     std::string KeyFile;
-    int TokenLifetime = 36000; // seconds
+    int TokenLifetime = 36000;  // seconds
     std::vector<Fault> Faults;
-    bool Verbose = false;     // one line per request on stderr
+    bool Verbose = false;  // one line per request on stderr
 };
 
 class OstrandServer {
@@ -69,10 +69,10 @@ private:
     std::unique_ptr<httplib::Server> FServer;
     int FPort = 0;
 
-    std::mutex FLock; // guards the fault counters
+    std::mutex FLock;  // guards the fault counters
     std::atomic<bool> FStopRequested{false};
     std::atomic<bool> FListenEnded{false};
     std::vector<int> FFaultHits;
 };
 
-} // namespace cvp::standin
+}  // namespace cvp::standin

@@ -53,8 +53,7 @@ CREATE TABLE IF NOT EXISTS object_models(
 [[noreturn]] void BadRequest(const std::string& what) { throw RequestError(400, what); }
 
 std::string Id(const std::string& text) {
-    if (!IsGuid(text))
-        BadRequest("Неверный идентификатор: " + text);
+    if (!IsGuid(text)) BadRequest("Неверный идентификатор: " + text);
     return Lower(text);
 }
 
@@ -89,7 +88,7 @@ ObjectInfo ReadObject(Statement& st) {
 const char* const kObjectColumns =
     "seq, id, name, class_id, parent_id, collection_owner, owner_id, owner_name, created, modified";
 
-} // namespace
+}  // namespace
 
 std::string NowText() {
     auto now = std::chrono::system_clock::now();
@@ -107,8 +106,7 @@ std::optional<std::string> NormaliseDate(const std::string& text) {
     int y, mo, d, h = 0, mi = 0, s = 0;
     char tail[64] = "";
     std::string t = text;
-    if (t.size() == 10)
-        t += "T00:00:00";
+    if (t.size() == 10) t += "T00:00:00";
     if (t.size() < 19 || std::sscanf(t.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d%63s", &y, &mo, &d, &h, &mi, &s, tail) < 6)
         return std::nullopt;
     std::string rest = tail;
@@ -117,18 +115,13 @@ std::optional<std::string> NormaliseDate(const std::string& text) {
         size_t i = 0;
         if (rest[0] == '.') {
             i = 1;
-            while (i < rest.size() && std::isdigit(static_cast<unsigned char>(rest[i])))
-                ++i;
-            if (i == 1)
-                return std::nullopt;
+            while (i < rest.size() && std::isdigit(static_cast<unsigned char>(rest[i]))) ++i;
+            if (i == 1) return std::nullopt;
         }
-        if (i < rest.size() && (rest[i] == 'Z' || rest[i] == 'z'))
-            ++i;
-        if (i != rest.size())
-            return std::nullopt;
+        if (i < rest.size() && (rest[i] == 'Z' || rest[i] == 'z')) ++i;
+        if (i != rest.size()) return std::nullopt;
     }
-    if (y < 1 || mo < 1 || mo > 12 || d < 1 || d > 31 || h > 23 || mi > 59 || s > 59)
-        return std::nullopt;
+    if (y < 1 || mo < 1 || mo > 12 || d < 1 || d > 31 || h > 23 || mi > 59 || s > 59) return std::nullopt;
     char buf[64];
     std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d", y, mo, d, h, mi, s);
     return std::string(buf);
@@ -158,8 +151,9 @@ void OstrandStore::AddClass(const ClassDef& cls) {
 
 void OstrandStore::AddAttribute(const AttributeDef& att) {
     std::lock_guard lock(FMutex);
-    Statement st(FDb, "INSERT INTO attributes(id, name, type, group_id, group_name, unit_id, unit_name, constraints) "
-                      "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)");
+    Statement st(FDb,
+                 "INSERT INTO attributes(id, name, type, group_id, group_name, unit_id, unit_name, constraints) "
+                 "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)");
     st.Bind(1, Lower(att.Id)).Bind(2, att.Name).Bind(3, static_cast<int64_t>(att.Type));
     if (att.GroupId)
         st.Bind(4, static_cast<int64_t>(*att.GroupId)).Bind(5, att.GroupName);
@@ -191,11 +185,12 @@ std::string OstrandStore::InsertObject(const std::string& id, const std::string&
                                        const UserRef& owner) {
     std::string newId = id.empty() ? RandomGuid() : Lower(id);
     std::string now = NowText();
-    Statement st(FDb, "INSERT INTO objects(id, name, class_id, parent_id, collection_owner, owner_id, owner_name, "
-                      "created, modified) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?8)");
+    Statement st(FDb,
+                 "INSERT INTO objects(id, name, class_id, parent_id, collection_owner, owner_id, owner_name, "
+                 "created, modified) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?8)");
     st.Bind(1, newId).Bind(2, name).Bind(3, Lower(classId));
-    st.BindOptional(4, parentId.empty() || parentId == kZeroGuid ? std::nullopt
-                                                                 : std::optional<std::string>(Lower(parentId)));
+    st.BindOptional(
+        4, parentId.empty() || parentId == kZeroGuid ? std::nullopt : std::optional<std::string>(Lower(parentId)));
     st.BindOptional(5, collectionOwner.empty() ? std::nullopt : std::optional<std::string>(collectionOwner));
     st.Bind(6, owner.Id).Bind(7, owner.Name).Bind(8, now);
     st.Run();
@@ -205,8 +200,7 @@ std::string OstrandStore::InsertObject(const std::string& id, const std::string&
 void OstrandStore::SetValue(const std::string& objectId, const std::string& attributeId, const Json& value) {
     std::lock_guard lock(FMutex);
     auto att = FindAttributeLocked(Lower(attributeId));
-    if (!att)
-        NotFound("Атрибут не найден: " + attributeId);
+    if (!att) NotFound("Атрибут не найден: " + attributeId);
     std::string current = StoredValue(Lower(objectId), att->Id).value_or("");
     WriteValue(Lower(objectId), att->Id, ParseValue(*att, value, current));
 }
@@ -228,8 +222,7 @@ std::string OstrandStore::AddFile(const std::string& id, const std::string& name
     return fileId;
 }
 
-void OstrandStore::AttachFile(const std::string& objectId, const std::string& attributeId,
-                              const std::string& fileId) {
+void OstrandStore::AttachFile(const std::string& objectId, const std::string& attributeId, const std::string& fileId) {
     std::lock_guard lock(FMutex);
     WriteValue(Lower(objectId), Lower(attributeId), Json(Lower(fileId)).dump());
 }
@@ -262,8 +255,7 @@ std::optional<std::string> OstrandStore::Meta(const std::string& key) {
     std::lock_guard lock(FMutex);
     Statement st(FDb, "SELECT value FROM meta WHERE key = ?1");
     st.Bind(1, key);
-    if (!st.Step())
-        return std::nullopt;
+    if (!st.Step()) return std::nullopt;
     return st.Text(0);
 }
 
@@ -279,8 +271,7 @@ std::optional<UserRef> OstrandStore::FindToken(const std::string& tokenHash, int
     purge.Bind(1, now).Run();
     Statement st(FDb, "SELECT user_id, user_name FROM tokens WHERE hash = ?1");
     st.Bind(1, tokenHash);
-    if (!st.Step())
-        return std::nullopt;
+    if (!st.Step()) return std::nullopt;
     return UserRef{st.Int(0), st.Text(1)};
 }
 
@@ -289,24 +280,22 @@ std::optional<UserRef> OstrandStore::FindToken(const std::string& tokenHash, int
 std::optional<ObjectInfo> OstrandStore::FindObjectLocked(const std::string& id) {
     Statement st(FDb, std::string("SELECT ") + kObjectColumns + " FROM objects WHERE id = ?1");
     st.Bind(1, id);
-    if (!st.Step())
-        return std::nullopt;
+    if (!st.Step()) return std::nullopt;
     return ReadObject(st);
 }
 
 ObjectInfo OstrandStore::RequireObject(const std::string& id) {
     auto o = FindObjectLocked(Id(id));
-    if (!o)
-        NotFound("Объект не найден: " + id);
+    if (!o) NotFound("Объект не найден: " + id);
     return *o;
 }
 
 std::optional<AttributeDef> OstrandStore::FindAttributeLocked(const std::string& id) {
-    Statement st(FDb, "SELECT id, name, type, group_id, group_name, unit_id, unit_name, constraints "
-                      "FROM attributes WHERE id = ?1");
+    Statement st(FDb,
+                 "SELECT id, name, type, group_id, group_name, unit_id, unit_name, constraints "
+                 "FROM attributes WHERE id = ?1");
     st.Bind(1, id);
-    if (!st.Step())
-        return std::nullopt;
+    if (!st.Step()) return std::nullopt;
     AttributeDef a;
     a.Id = st.Text(0);
     a.Name = st.Text(1);
@@ -326,8 +315,7 @@ std::optional<AttributeDef> OstrandStore::FindAttributeLocked(const std::string&
 std::optional<ClassDef> OstrandStore::FindClassLocked(const std::string& id) {
     Statement st(FDb, "SELECT id, name, level, icon, parent_id, viewers FROM classes WHERE id = ?1");
     st.Bind(1, id);
-    if (!st.Step())
-        return std::nullopt;
+    if (!st.Step()) return std::nullopt;
     ClassDef c;
     c.Id = st.Text(0);
     c.Name = st.Text(1);
@@ -356,8 +344,7 @@ std::vector<AttributeDef> OstrandStore::ClassAttributes(const std::string& class
         while (st.Step()) {
             std::string aid = st.Text(0);
             if (have.insert(aid).second)
-                if (auto a = FindAttributeLocked(aid))
-                    result.push_back(*a);
+                if (auto a = FindAttributeLocked(aid)) result.push_back(*a);
         }
         st.Reset();
     }
@@ -366,27 +353,25 @@ std::vector<AttributeDef> OstrandStore::ClassAttributes(const std::string& class
 
 bool OstrandStore::ClassHasAttribute(const std::string& classId, const std::string& attributeId) {
     for (const auto& a : ClassAttributes(classId))
-        if (a.Id == attributeId)
-            return true;
+        if (a.Id == attributeId) return true;
     return false;
 }
 
 std::optional<std::string> OstrandStore::StoredValue(const std::string& objectId, const std::string& attributeId) {
     Statement st(FDb, "SELECT value FROM object_values WHERE object_id = ?1 AND attribute_id = ?2");
     st.Bind(1, objectId).Bind(2, attributeId);
-    if (!st.Step())
-        return std::nullopt;
+    if (!st.Step()) return std::nullopt;
     return st.Text(0);
 }
 
 std::vector<std::pair<std::string, std::string>> OstrandStore::CollectionItems(const std::string& ownerId,
-                                                                              const std::string& attributeId) {
-    std::vector<std::pair<std::string, std::string>> items; // (link id, item id)
-    Statement st(FDb, "SELECT l.id, l.item_id FROM collection_links l JOIN objects o ON o.id = l.item_id "
-                      "WHERE l.owner_id = ?1 AND l.attribute_id = ?2 ORDER BY l.seq");
+                                                                               const std::string& attributeId) {
+    std::vector<std::pair<std::string, std::string>> items;  // (link id, item id)
+    Statement st(FDb,
+                 "SELECT l.id, l.item_id FROM collection_links l JOIN objects o ON o.id = l.item_id "
+                 "WHERE l.owner_id = ?1 AND l.attribute_id = ?2 ORDER BY l.seq");
     st.Bind(1, ownerId).Bind(2, attributeId);
-    while (st.Step())
-        items.emplace_back(st.Text(0), st.Text(1));
+    while (st.Step()) items.emplace_back(st.Text(0), st.Text(1));
     return items;
 }
 
@@ -399,8 +384,7 @@ std::vector<std::string> OstrandStore::ChildIds(const std::string& parentId) {
         st.emplace(FDb, "SELECT id FROM objects WHERE parent_id = ?1 ORDER BY seq");
         st->Bind(1, parentId);
     }
-    while (st->Step())
-        ids.push_back(st->Text(0));
+    while (st->Step()) ids.push_back(st->Text(0));
     return ids;
 }
 
@@ -430,20 +414,16 @@ Json OstrandStore::StructureJson() {
     Json out = Json::array();
     Statement st(FDb, "SELECT id FROM classes ORDER BY level, seq");
     std::vector<std::string> ids;
-    while (st.Step())
-        ids.push_back(st.Text(0));
+    while (st.Step()) ids.push_back(st.Text(0));
     for (const auto& id : ids) {
         auto c = FindClassLocked(id);
         Json cls = {{"Id", c->Id}, {"Name", c->Name}, {"Level", c->Level}, {"Icon", c->Icon}, {"Viewers", c->Viewers}};
-        if (!c->ParentId.empty())
-            cls["Parent"] = {{"Id", c->ParentId}};
+        if (!c->ParentId.empty()) cls["Parent"] = {{"Id", c->ParentId}};
         Json atts = Json::array();
         for (const auto& a : ClassAttributes(id)) {
             Json att = {{"Id", a.Id}, {"Name", a.Name}, {"Type", a.Type}, {"Constraints", a.Constraints}};
-            if (a.GroupId)
-                att["Group"] = {{"Id", *a.GroupId}, {"Name", a.GroupName}};
-            if (a.UnitId)
-                att["Unit"] = {{"Id", *a.UnitId}, {"Name", a.UnitName}};
+            if (a.GroupId) att["Group"] = {{"Id", *a.GroupId}, {"Name", a.GroupName}};
+            if (a.UnitId) att["Unit"] = {{"Id", *a.UnitId}, {"Name", a.UnitName}};
             atts.push_back(std::move(att));
         }
         cls["Attributes"] = std::move(atts);
@@ -455,24 +435,20 @@ Json OstrandStore::StructureJson() {
 Json OstrandStore::FileDescription(const std::string& fileId) {
     Statement st(FDb, "SELECT id, name, version, hash FROM files WHERE id = ?1");
     st.Bind(1, fileId);
-    if (!st.Step())
-        return Json();
+    if (!st.Step()) return Json();
     return {{"Id", st.Text(0)}, {"Name", st.Text(1)}, {"Version", st.Int(2)}, {"Hash", st.Text(3)}};
 }
 
 Json OstrandStore::ValueAnswer(const AttributeDef& att, const std::string& stored) {
     Json v = Json::parse(stored);
     switch (att.Type) {
-    case 7:
-        return FileDescription(v.get<std::string>());
-    case 8: {
-        auto target = FindObjectLocked(v.get<std::string>());
-        if (!target)
-            return Json();
-        return {{"Id", target->Id}, {"Name", target->Name}};
-    }
-    default:
-        return v;
+        case 7: return FileDescription(v.get<std::string>());
+        case 8: {
+            auto target = FindObjectLocked(v.get<std::string>());
+            if (!target) return Json();
+            return {{"Id", target->Id}, {"Name", target->Name}};
+        }
+        default: return v;
     }
 }
 
@@ -488,8 +464,7 @@ Json OstrandStore::ObjectJsonLocked(const std::string& id) {
     for (const auto& a : ClassAttributes(o.ClassId)) {
         if (IsCollectionType(a.Type)) {
             auto items = CollectionItems(o.Id, a.Id);
-            if (items.empty())
-                continue;
+            if (items.empty()) continue;
             Json list = Json::array();
             for (const auto& [link, item] : items) {
                 auto io = FindObjectLocked(item);
@@ -498,11 +473,9 @@ Json OstrandStore::ObjectJsonLocked(const std::string& id) {
             attrs[a.Id] = {{"Id", a.Id}, {"Type", a.Type}, {"Value", std::move(list)}};
         } else if (IsValueType(a.Type)) {
             auto stored = StoredValue(o.Id, a.Id);
-            if (!stored)
-                continue;
+            if (!stored) continue;
             Json v = ValueAnswer(a, *stored);
-            if (v.is_null())
-                continue;
+            if (v.is_null()) continue;
             attrs[a.Id] = {{"Id", a.Id}, {"Type", a.Type}, {"Value", std::move(v)}};
         }
     }
@@ -513,8 +486,9 @@ Json OstrandStore::ObjectJsonLocked(const std::string& id) {
                 {"Owner", {{"Id", o.OwnerId}, {"Name", o.OwnerName}}},
                 {"CreationDate", o.Created},
                 {"ModificationDate", o.Modified}};
-    Statement st(FDb, "SELECT m.id, m.name, m.content_type, m.content_type_name, om.link_ids FROM object_models om "
-                      "JOIN models m ON m.id = om.model_id WHERE om.object_id = ?1 ORDER BY om.seq");
+    Statement st(FDb,
+                 "SELECT m.id, m.name, m.content_type, m.content_type_name, om.link_ids FROM object_models om "
+                 "JOIN models m ON m.id = om.model_id WHERE om.object_id = ?1 ORDER BY om.seq");
     st.Bind(1, o.Id);
     Json links = Json::array();
     while (st.Step())
@@ -522,22 +496,19 @@ Json OstrandStore::ObjectJsonLocked(const std::string& id) {
                          {"Name", st.Text(1)},
                          {"ContentType", {{"Id", st.Int(2)}, {"Name", st.Text(3)}}},
                          {"Ids", Json::parse(st.Text(4))}});
-    if (!links.empty())
-        out["ModelLinks"] = std::move(links);
+    if (!links.empty()) out["ModelLinks"] = std::move(links);
     return out;
 }
 
 Json OstrandStore::ChildrenJson(const std::string& id) {
     std::lock_guard lock(FMutex);
     std::string pid = Id(id);
-    if (pid != kZeroGuid)
-        RequireObject(pid);
+    if (pid != kZeroGuid) RequireObject(pid);
     Json out = Json::array();
     for (const auto& cid : ChildIds(pid)) {
         auto c = FindObjectLocked(cid);
         Json e = {{"Id", c->Id}, {"Name", c->Name}, {"Entity", {{"Id", c->ClassId}}}};
-        if (HasChildren(c->Id))
-            e["HasChildren"] = true;
+        if (HasChildren(c->Id)) e["HasChildren"] = true;
         out.push_back(std::move(e));
     }
     return out;
@@ -561,8 +532,7 @@ Json OstrandStore::BranchJson(const std::string& parentId, const std::string& id
     std::string pid = Id(parentId);
     ObjectInfo target = RequireObject(id);
     std::string parentName = "_Root";
-    if (pid != kZeroGuid)
-        parentName = RequireObject(pid).Name;
+    if (pid != kZeroGuid) parentName = RequireObject(pid).Name;
     // the chain of nodes strictly below the parent down to the object
     std::vector<std::string> up = Ancestors(target.Id);
     std::vector<std::string> chain;
@@ -570,8 +540,7 @@ Json OstrandStore::BranchJson(const std::string& parentId, const std::string& id
         chain = up;
     } else {
         auto it = std::find(up.begin(), up.end(), pid);
-        if (it == up.end())
-            NotFound("Объект " + target.Id + " не лежит ниже объекта " + pid);
+        if (it == up.end()) NotFound("Объект " + target.Id + " не лежит ниже объекта " + pid);
         chain.assign(it + 1, up.end());
     }
     chain.push_back(target.Id);
@@ -585,15 +554,12 @@ Json OstrandStore::BranchJson(const std::string& parentId, const std::string& id
         for (const auto& cid : ChildIds(current)) {
             auto c = FindObjectLocked(cid);
             Json e = {{"Id", c->Id}, {"Name", c->Name}, {"Entity", {{"Id", c->ClassId}}}};
-            if (HasChildren(c->Id))
-                e["HasChildren"] = true;
-            if (cid == chain[depth])
-                branchIndex = children.size();
+            if (HasChildren(c->Id)) e["HasChildren"] = true;
+            if (cid == chain[depth]) branchIndex = children.size();
             children.push_back(std::move(e));
         }
         (*level)["Children"] = std::move(children);
-        if (depth + 1 == chain.size())
-            break;
+        if (depth + 1 == chain.size()) break;
         level = &(*level)["Children"][branchIndex];
         current = chain[depth];
     }
@@ -616,15 +582,13 @@ Json OstrandStore::ModelContent(int64_t modelId) {
     std::lock_guard lock(FMutex);
     Statement m(FDb, "SELECT 1 FROM models WHERE id = ?1");
     m.Bind(1, modelId);
-    if (!m.Step())
-        NotFound("Модель не найдена: " + std::to_string(modelId));
+    if (!m.Step()) NotFound("Модель не найдена: " + std::to_string(modelId));
     Statement st(FDb, "SELECT file_id FROM model_files WHERE model_id = ?1 ORDER BY seq");
     st.Bind(1, modelId);
     Json out = Json::array();
     while (st.Step()) {
         Json d = FileDescription(st.Text(0));
-        if (!d.is_null())
-            out.push_back(std::move(d));
+        if (!d.is_null()) out.push_back(std::move(d));
     }
     return out;
 }
@@ -636,75 +600,67 @@ std::optional<std::string> OstrandStore::ParseValue(const AttributeDef& att, con
     auto refuse = [&](const std::string& why) -> std::optional<std::string> {
         BadRequest("Недопустимое значение атрибута \"" + att.Name + "\" (" + att.Id + "): " + why);
     };
-    if (value.is_null())
-        return std::nullopt;
+    if (value.is_null()) return std::nullopt;
     switch (att.Type) {
-    case 1:
-        if (!value.is_number())
-            return refuse("ожидается число");
-        return value.dump();
-    case 2:
-    case 6:
-        if (!value.is_string())
-            return refuse("ожидается строка");
-        return value.dump();
-    case 3:
-    case 4:
-    case 5: {
-        if (!value.is_string())
-            return refuse("ожидается дата");
-        auto d = NormaliseDate(value.get<std::string>());
-        if (!d)
-            return refuse("дата не в форме YYYY-MM-DDThh:mm:ss");
-        return Json(*d).dump();
-    }
-    case 7: {
-        if (!value.is_object())
-            return refuse("ожидается объект файла");
-        std::string token = value.value("TempToken", "");
-        std::string hash = value.contains("Hash") && value["Hash"].is_string() ? value["Hash"].get<std::string>() : "";
-        if (!token.empty() && hash.empty()) {
-            Statement up(FDb, "SELECT name, data FROM uploads WHERE token = ?1");
-            up.Bind(1, token);
-            if (!up.Step())
-                return refuse("временный файл не найден");
-            std::string name = up.Text(0), data = up.Blob(1);
-            int64_t version = 1;
-            if (!currentFile.empty()) {
-                Statement cur(FDb, "SELECT version FROM files WHERE id = ?1");
-                cur.Bind(1, Json::parse(currentFile).get<std::string>());
-                if (cur.Step())
-                    version = cur.Int(0) + 1;
-            }
-            std::string fileId = RandomGuid();
-            Statement ins(FDb, "INSERT INTO files(id, name, version, hash, data) VALUES(?1, ?2, ?3, ?4, ?5)");
-            ins.Bind(1, fileId).Bind(2, name).Bind(3, version).Bind(4, Sha256Hex(data)).BindBlob(5, data);
-            ins.Run();
-            return Json(fileId).dump();
+        case 1:
+            if (!value.is_number()) return refuse("ожидается число");
+            return value.dump();
+        case 2:
+        case 6:
+            if (!value.is_string()) return refuse("ожидается строка");
+            return value.dump();
+        case 3:
+        case 4:
+        case 5: {
+            if (!value.is_string()) return refuse("ожидается дата");
+            auto d = NormaliseDate(value.get<std::string>());
+            if (!d) return refuse("дата не в форме YYYY-MM-DDThh:mm:ss");
+            return Json(*d).dump();
         }
-        std::string fid = value.value("Id", "");
-        if (!IsGuid(fid) || FileDescription(Lower(fid)).is_null())
-            return refuse("файл не найден");
-        return Json(Lower(fid)).dump();
-    }
-    case 8: {
-        std::string target = value.is_object() ? value.value("Id", "") : value.is_string() ? value.get<std::string>() : "";
-        if (target.empty() || target == kZeroGuid)
-            return std::nullopt;
-        if (!IsGuid(target) || !FindObjectLocked(Lower(target)))
-            return refuse("объект ссылки не найден");
-        return Json(Lower(target)).dump();
-    }
-    default:
-        return refuse("тип атрибута не хранит значений");
+        case 7: {
+            if (!value.is_object()) return refuse("ожидается объект файла");
+            std::string token = value.value("TempToken", "");
+            std::string hash =
+                value.contains("Hash") && value["Hash"].is_string() ? value["Hash"].get<std::string>() : "";
+            if (!token.empty() && hash.empty()) {
+                Statement up(FDb, "SELECT name, data FROM uploads WHERE token = ?1");
+                up.Bind(1, token);
+                if (!up.Step()) return refuse("временный файл не найден");
+                std::string name = up.Text(0), data = up.Blob(1);
+                int64_t version = 1;
+                if (!currentFile.empty()) {
+                    Statement cur(FDb, "SELECT version FROM files WHERE id = ?1");
+                    cur.Bind(1, Json::parse(currentFile).get<std::string>());
+                    if (cur.Step()) version = cur.Int(0) + 1;
+                }
+                std::string fileId = RandomGuid();
+                Statement ins(FDb, "INSERT INTO files(id, name, version, hash, data) VALUES(?1, ?2, ?3, ?4, ?5)");
+                ins.Bind(1, fileId).Bind(2, name).Bind(3, version).Bind(4, Sha256Hex(data)).BindBlob(5, data);
+                ins.Run();
+                return Json(fileId).dump();
+            }
+            std::string fid = value.value("Id", "");
+            if (!IsGuid(fid) || FileDescription(Lower(fid)).is_null()) return refuse("файл не найден");
+            return Json(Lower(fid)).dump();
+        }
+        case 8: {
+            std::string target = value.is_object()   ? value.value("Id", "")
+                                 : value.is_string() ? value.get<std::string>()
+                                                     : "";
+            if (target.empty() || target == kZeroGuid) return std::nullopt;
+            if (!IsGuid(target) || !FindObjectLocked(Lower(target))) return refuse("объект ссылки не найден");
+            return Json(Lower(target)).dump();
+        }
+        default: return refuse("тип атрибута не хранит значений");
     }
 }
 
 void OstrandStore::WriteValue(const std::string& objectId, const std::string& attributeId,
                               const std::optional<std::string>& stored) {
     if (stored) {
-        Statement st(FDb, "INSERT INTO object_values(object_id, attribute_id, value) VALUES(?1, ?2, ?3) "
-                          "ON CONFLICT(object_id, attribute_id) DO UPDATE SET value = ?3");
+        Statement st(FDb,
+                     "INSERT INTO object_values(object_id, attribute_id, value) VALUES(?1, ?2, ?3) "
+                     "ON CONFLICT(object_id, attribute_id) DO UPDATE SET value = ?3");
         st.Bind(1, objectId).Bind(2, attributeId).Bind(3, *stored).Run();
     } else {
         Statement st(FDb, "DELETE FROM object_values WHERE object_id = ?1 AND attribute_id = ?2");
@@ -725,10 +681,8 @@ Json OstrandStore::ApplyAttributes(const ObjectInfo& obj, const std::vector<Json
             BadRequest("Элемент без \"Id\" атрибута");
         std::string aid = Lower(item["Id"].get<std::string>());
         auto it = std::find_if(atts.begin(), atts.end(), [&](const AttributeDef& a) { return a.Id == aid; });
-        if (it == atts.end())
-            BadRequest("Атрибут " + aid + " не принадлежит классу объекта");
-        if (!IsValueType(it->Type))
-            BadRequest("Атрибут \"" + it->Name + "\" не хранит значений");
+        if (it == atts.end()) BadRequest("Атрибут " + aid + " не принадлежит классу объекта");
+        if (!IsValueType(it->Type)) BadRequest("Атрибут \"" + it->Name + "\" не хранит значений");
         Json value = item.contains("Value") ? item["Value"] : Json();
         std::string current = StoredValue(obj.Id, aid).value_or("");
         auto stored = ParseValue(*it, value, current);
@@ -741,8 +695,7 @@ Json OstrandStore::ApplyAttributes(const ObjectInfo& obj, const std::vector<Json
 
 Json OstrandStore::PutAttributes(const std::string& id, const Json& body) {
     std::lock_guard lock(FMutex);
-    if (!body.is_array())
-        BadRequest("Ожидается массив значений атрибутов");
+    if (!body.is_array()) BadRequest("Ожидается массив значений атрибутов");
     ObjectInfo o = RequireObject(id);
     Transaction tx(FDb);
     Json answer = ApplyAttributes(o, std::vector<Json>(body.begin(), body.end()));
@@ -753,16 +706,12 @@ Json OstrandStore::PutAttributes(const std::string& id, const Json& body) {
 Json OstrandStore::CreateObject(const std::string& parentId, const Json& body, const UserRef& user) {
     std::lock_guard lock(FMutex);
     std::string pid = Id(parentId);
-    if (pid != kZeroGuid)
-        RequireObject(pid);
-    if (!body.is_object())
-        BadRequest("Ожидается объект");
+    if (pid != kZeroGuid) RequireObject(pid);
+    if (!body.is_object()) BadRequest("Ожидается объект");
     std::string name = body.value("Name", "");
-    if (name.find_first_not_of(" \t\r\n") == std::string::npos)
-        BadRequest("Не задано имя объекта");
+    if (name.find_first_not_of(" \t\r\n") == std::string::npos) BadRequest("Не задано имя объекта");
     std::string classId = body.contains("Entity") && body["Entity"].is_object() ? body["Entity"].value("Id", "") : "";
-    if (!IsGuid(classId) || !FindClassLocked(Lower(classId)))
-        BadRequest("Класс не найден: " + classId);
+    if (!IsGuid(classId) || !FindClassLocked(Lower(classId))) BadRequest("Класс не найден: " + classId);
     Transaction tx(FDb);
     std::string newId = InsertObject("", name, classId, pid, "", user);
     tx.Commit();
@@ -772,8 +721,7 @@ Json OstrandStore::CreateObject(const std::string& parentId, const Json& body, c
 void OstrandStore::Rename(const std::string& id, const std::string& name) {
     std::lock_guard lock(FMutex);
     ObjectInfo o = RequireObject(id);
-    if (name.find_first_not_of(" \t\r\n") == std::string::npos)
-        BadRequest("Не задано имя объекта");
+    if (name.find_first_not_of(" \t\r\n") == std::string::npos) BadRequest("Не задано имя объекта");
     Statement st(FDb, "UPDATE objects SET name = ?2, modified = ?3 WHERE id = ?1");
     st.Bind(1, o.Id).Bind(2, name).Bind(3, NowText()).Run();
 }
@@ -781,8 +729,7 @@ void OstrandStore::Rename(const std::string& id, const std::string& name) {
 void OstrandStore::MoveTo(const std::string& id, const std::string& parentId) {
     std::lock_guard lock(FMutex);
     ObjectInfo o = RequireObject(id);
-    if (!o.CollectionOwner.empty())
-        BadRequest("Элемент коллекции нельзя перенести");
+    if (!o.CollectionOwner.empty()) BadRequest("Элемент коллекции нельзя перенести");
     std::string pid = Id(parentId);
     if (pid != kZeroGuid) {
         RequireObject(pid);
@@ -806,16 +753,16 @@ void OstrandStore::Delete(const std::string& id) {
         kids.Bind(1, doomed[i]);
         while (kids.Step()) {
             std::string k = kids.Text(0);
-            if (seen.insert(k).second)
-                doomed.push_back(k);
+            if (seen.insert(k).second) doomed.push_back(k);
         }
         kids.Reset();
     }
     Transaction tx(FDb);
     Statement links(FDb, "DELETE FROM collection_links WHERE owner_id = ?1 OR item_id = ?1");
     Statement vals(FDb, "DELETE FROM object_values WHERE object_id = ?1");
-    Statement refs(FDb, "DELETE FROM object_values WHERE value = ?1 AND attribute_id IN "
-                        "(SELECT id FROM attributes WHERE type = 8)");
+    Statement refs(FDb,
+                   "DELETE FROM object_values WHERE value = ?1 AND attribute_id IN "
+                   "(SELECT id FROM attributes WHERE type = 8)");
     Statement models(FDb, "DELETE FROM object_models WHERE object_id = ?1");
     Statement obj(FDb, "DELETE FROM objects WHERE id = ?1");
     for (const auto& d : doomed) {
@@ -833,10 +780,8 @@ AttributeDef OstrandStore::CollectionAttribute(const ObjectInfo& owner, const st
                                                int wantedType) {
     std::string aid = Id(attributeId);
     auto att = FindAttributeLocked(aid);
-    if (!att)
-        NotFound("Атрибут не найден: " + aid);
-    if (!ClassHasAttribute(owner.ClassId, aid))
-        BadRequest("Атрибут " + aid + " не принадлежит классу объекта");
+    if (!att) NotFound("Атрибут не найден: " + aid);
+    if (!ClassHasAttribute(owner.ClassId, aid)) BadRequest("Атрибут " + aid + " не принадлежит классу объекта");
     if (wantedType ? att->Type != wantedType : !IsCollectionType(att->Type))
         BadRequest("Атрибут \"" + att->Name + "\" не является коллекцией нужного вида");
     return *att;
@@ -847,18 +792,15 @@ Json OstrandStore::AddCollectionItem(const std::string& ownerId, const std::stri
     std::lock_guard lock(FMutex);
     ObjectInfo owner = RequireObject(ownerId);
     AttributeDef att = CollectionAttribute(owner, attributeId, 9);
-    if (!body.is_object())
-        BadRequest("Ожидается объект");
+    if (!body.is_object()) BadRequest("Ожидается объект");
     std::string classId = body.contains("Entity") && body["Entity"].is_object() ? body["Entity"].value("Id", "") : "";
-    if (!IsGuid(classId) || !FindClassLocked(Lower(classId)))
-        BadRequest("Класс элемента не найден: " + classId);
+    if (!IsGuid(classId) || !FindClassLocked(Lower(classId))) BadRequest("Класс элемента не найден: " + classId);
     std::string name = body.value("Name", "");
     std::vector<Json> values;
     if (body.contains("Attributes") && body["Attributes"].is_object())
         for (const auto& [key, v] : body["Attributes"].items()) {
             Json item = v.is_object() ? v : Json::object();
-            if (!item.contains("Id"))
-                item["Id"] = key;
+            if (!item.contains("Id")) item["Id"] = key;
             values.push_back(item);
         }
     Transaction tx(FDb);
@@ -878,8 +820,7 @@ Json OstrandStore::AddReferences(const std::string& ownerId, const std::string& 
     ObjectInfo owner = RequireObject(ownerId);
     AttributeDef att = CollectionAttribute(owner, attributeId, 10);
     std::vector<std::string> ids;
-    for (const auto& t : targets)
-        ids.push_back(RequireObject(t).Id);
+    for (const auto& t : targets) ids.push_back(RequireObject(t).Id);
     auto existing = CollectionItems(owner.Id, att.Id);
     Transaction tx(FDb);
     Json out = Json::array();
@@ -888,7 +829,7 @@ Json OstrandStore::AddReferences(const std::string& ownerId, const std::string& 
         auto it = std::find_if(existing.begin(), existing.end(), [&](const auto& e) { return e.second == t; });
         std::string linkId;
         if (it != existing.end()) {
-            linkId = it->first; // already referenced: the existing link
+            linkId = it->first;  // already referenced: the existing link
         } else {
             linkId = RandomGuid();
             st.Bind(1, linkId).Bind(2, owner.Id).Bind(3, att.Id).Bind(4, t).Run();
@@ -906,11 +847,11 @@ void OstrandStore::RemoveCollectionLink(const std::string& ownerId, const std::s
     std::lock_guard lock(FMutex);
     ObjectInfo owner = RequireObject(ownerId);
     std::string lid = Id(linkId);
-    Statement st(FDb, "SELECT l.item_id, a.type FROM collection_links l JOIN attributes a ON a.id = l.attribute_id "
-                      "WHERE l.id = ?1 AND l.owner_id = ?2");
+    Statement st(FDb,
+                 "SELECT l.item_id, a.type FROM collection_links l JOIN attributes a ON a.id = l.attribute_id "
+                 "WHERE l.id = ?1 AND l.owner_id = ?2");
     st.Bind(1, lid).Bind(2, owner.Id);
-    if (!st.Step())
-        NotFound("Связь коллекции не найдена: " + lid);
+    if (!st.Step()) NotFound("Связь коллекции не найдена: " + lid);
     std::string item = st.Text(0);
     int type = static_cast<int>(st.Int(1));
     {
@@ -923,15 +864,14 @@ void OstrandStore::RemoveCollectionLink(const std::string& ownerId, const std::s
     if (type == 9) {
         auto io = FindObjectLocked(item);
         if (io && io->CollectionOwner == owner.Id)
-            Delete(item); // an item of an object collection lives only in its collection
+            Delete(item);  // an item of an object collection lives only in its collection
     }
 }
 
 Json OstrandStore::Upload(const std::string& fileName, const std::string& data) {
     std::lock_guard lock(FMutex);
     std::string name = BaseName(fileName);
-    if (name.empty())
-        BadRequest("Не задано имя файла");
+    if (name.empty()) BadRequest("Не задано имя файла");
     std::string token = RandomToken(24);
     Statement st(FDb, "INSERT INTO uploads(token, name, data, created) VALUES(?1, ?2, ?3, ?4)");
     st.Bind(1, token).Bind(2, name).BindBlob(3, data).Bind(4, NowText()).Run();
@@ -943,13 +883,11 @@ std::optional<std::string> OstrandStore::Content(const std::string& idOrToken) {
     if (IsGuid(idOrToken)) {
         Statement st(FDb, "SELECT data FROM files WHERE id = ?1");
         st.Bind(1, Lower(idOrToken));
-        if (st.Step())
-            return st.Blob(0);
+        if (st.Step()) return st.Blob(0);
     }
     Statement up(FDb, "SELECT data FROM uploads WHERE token = ?1");
     up.Bind(1, idOrToken);
-    if (up.Step())
-        return up.Blob(0);
+    if (up.Step()) return up.Blob(0);
     return std::nullopt;
 }
 
@@ -966,4 +904,4 @@ Json OstrandStore::SearchPage(const Json& definition, const Page& page) {
     return {{"Total", ids.size()}, {"Result", std::move(result)}};
 }
 
-} // namespace cvp::standin
+}  // namespace cvp::standin

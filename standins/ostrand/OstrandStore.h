@@ -40,13 +40,13 @@ struct AttributeDef {
     int Type = 2;
     std::optional<int> GroupId, UnitId;
     std::string GroupName, UnitName;
-    Json Constraints = Json::array(); // [{"Type":1,"EntityId":…}|{"Type":3,"ObjectRootId":…}]
+    Json Constraints = Json::array();  // [{"Type":1,"EntityId":…}|{"Type":3,"ObjectRootId":…}]
 };
 
 struct ObjectInfo {
     int64_t Seq = 0;
-    std::string Id, Name, ClassId, ParentId; // ParentId empty at the top level
-    std::string CollectionOwner;             // set for items of an object collection
+    std::string Id, Name, ClassId, ParentId;  // ParentId empty at the top level
+    std::string CollectionOwner;              // set for items of an object collection
     int64_t OwnerId = 0;
     std::string OwnerName, Created, Modified;
 };
@@ -75,8 +75,7 @@ public:
     // Creates an object with a given id (empty: a random one); returns the id. An item of an
     // object collection has no parent but its collection's owner.
     std::string AddObject(const std::string& id, const std::string& name, const std::string& classId,
-                          const std::string& parentId, const UserRef& owner,
-                          const std::string& collectionOwner = "");
+                          const std::string& parentId, const UserRef& owner, const std::string& collectionOwner = "");
     // Sets a value in its answer form ("Value" as a client would send it).
     void SetValue(const std::string& objectId, const std::string& attributeId, const Json& value);
     std::string AddCollectionLink(const std::string& ownerId, const std::string& attributeId,
@@ -90,7 +89,8 @@ public:
     void SetMeta(const std::string& key, const std::string& value);
     std::optional<std::string> Meta(const std::string& key);
     // Runs fn inside one transaction (used by the demo loader).
-    template <class Fn> void InTransaction(Fn&& fn) {
+    template <class Fn>
+    void InTransaction(Fn&& fn) {
         std::lock_guard lock(FMutex);
         Transaction tx(FDb);
         fn();
@@ -143,10 +143,10 @@ private:
     bool ClassHasAttribute(const std::string& classId, const std::string& attributeId);
     std::optional<std::string> StoredValue(const std::string& objectId, const std::string& attributeId);
     std::vector<std::pair<std::string, std::string>> CollectionItems(const std::string& ownerId,
-                                                                    const std::string& attributeId);
+                                                                     const std::string& attributeId);
     std::vector<std::string> ChildIds(const std::string& parentId);
     bool HasChildren(const std::string& id);
-    std::vector<std::string> Ancestors(const std::string& id); // top-down, without the object
+    std::vector<std::string> Ancestors(const std::string& id);  // top-down, without the object
     Json ObjectJsonLocked(const std::string& id);
     Json ValueAnswer(const AttributeDef& att, const std::string& stored);
     Json FileDescription(const std::string& fileId);
@@ -170,4 +170,4 @@ std::string NowText();
 // Normalises a date text of the forms the client sends to "YYYY-MM-DDThh:mm:ss"; nullopt when malformed.
 std::optional<std::string> NormaliseDate(const std::string& text);
 
-} // namespace cvp::standin
+}  // namespace cvp::standin

@@ -31,9 +31,7 @@ void SqliteDb::Exec(const std::string& sql) {
 
 int64_t SqliteDb::Changes() const { return sqlite3_changes(FDb); }
 
-void SqliteDb::Fail(const std::string& what) const {
-    throw SqliteError(what + ": " + sqlite3_errmsg(FDb));
-}
+void SqliteDb::Fail(const std::string& what) const { throw SqliteError(what + ": " + sqlite3_errmsg(FDb)); }
 
 Statement::Statement(SqliteDb& db, const std::string& sql) : FDb(db) {
     if (sqlite3_prepare_v2(db.Handle(), sql.c_str(), static_cast<int>(sql.size()), &FStmt, nullptr) != SQLITE_OK)
@@ -49,14 +47,12 @@ Statement& Statement::Bind(int index, const std::string& value) {
 }
 
 Statement& Statement::Bind(int index, int64_t value) {
-    if (sqlite3_bind_int64(FStmt, index, value) != SQLITE_OK)
-        FDb.Fail("cannot bind integer");
+    if (sqlite3_bind_int64(FStmt, index, value) != SQLITE_OK) FDb.Fail("cannot bind integer");
     return *this;
 }
 
 Statement& Statement::BindNull(int index) {
-    if (sqlite3_bind_null(FStmt, index) != SQLITE_OK)
-        FDb.Fail("cannot bind null");
+    if (sqlite3_bind_null(FStmt, index) != SQLITE_OK) FDb.Fail("cannot bind null");
     return *this;
 }
 
@@ -72,16 +68,13 @@ Statement& Statement::BindOptional(int index, const std::optional<std::string>& 
 
 bool Statement::Step() {
     int rc = sqlite3_step(FStmt);
-    if (rc == SQLITE_ROW)
-        return true;
-    if (rc == SQLITE_DONE)
-        return false;
+    if (rc == SQLITE_ROW) return true;
+    if (rc == SQLITE_DONE) return false;
     FDb.Fail("statement failed");
 }
 
 void Statement::Run() {
-    while (Step()) {
-    }
+    while (Step()) {}
 }
 
 void Statement::Reset() {
@@ -91,14 +84,12 @@ void Statement::Reset() {
 
 std::string Statement::Text(int column) const {
     const unsigned char* text = sqlite3_column_text(FStmt, column);
-    if (!text)
-        return {};
+    if (!text) return {};
     return std::string(reinterpret_cast<const char*>(text), static_cast<size_t>(sqlite3_column_bytes(FStmt, column)));
 }
 
 std::optional<std::string> Statement::OptionalText(int column) const {
-    if (IsNull(column))
-        return std::nullopt;
+    if (IsNull(column)) return std::nullopt;
     return Text(column);
 }
 
@@ -108,8 +99,7 @@ bool Statement::IsNull(int column) const { return sqlite3_column_type(FStmt, col
 
 std::string Statement::Blob(int column) const {
     const void* data = sqlite3_column_blob(FStmt, column);
-    if (!data)
-        return {};
+    if (!data) return {};
     return std::string(static_cast<const char*>(data), static_cast<size_t>(sqlite3_column_bytes(FStmt, column)));
 }
 
@@ -119,8 +109,7 @@ Transaction::~Transaction() {
     if (!FDone) {
         try {
             FDb.Exec("ROLLBACK");
-        } catch (...) {
-        }
+        } catch (...) {}
     }
 }
 
@@ -129,4 +118,4 @@ void Transaction::Commit() {
     FDone = true;
 }
 
-} // namespace cvp::standin
+}  // namespace cvp::standin

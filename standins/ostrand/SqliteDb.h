@@ -76,4 +76,4 @@ private:
     bool FDone = false;
 };
 
-} // namespace cvp::standin
+}  // namespace cvp::standin

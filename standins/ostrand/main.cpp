@@ -38,7 +38,7 @@ int Fail(const std::string& message) {
     return 2;
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv) {
     std::string db, config, cert, key;
@@ -50,8 +50,7 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto next = [&]() -> std::string {
-            if (i + 1 >= argc)
-                throw std::invalid_argument(a + " needs a value");
+            if (i + 1 >= argc) throw std::invalid_argument(a + " needs a value");
             return argv[++i];
         };
         try {
@@ -95,8 +94,7 @@ int main(int argc, char** argv) {
     if (hashSecret) {
         std::string secret;
         std::getline(std::cin, secret);
-        if (secret.empty())
-            return Fail("no secret on stdin");
+        if (secret.empty()) return Fail("no secret on stdin");
         std::cout << HashSecret(secret) << "\n";
         return 0;
     }
@@ -105,8 +103,7 @@ int main(int argc, char** argv) {
     for (const auto& f : options.Faults)
         if (f.Kind != "500" && f.Kind != "405" && f.Kind != "non-json" && f.Kind != "short-pages")
             return Fail("unknown fault kind " + f.Kind);
-    if (options.CertFile.empty() != options.KeyFile.empty())
-        return Fail("--tls-cert and --tls-key go together");
+    if (options.CertFile.empty() != options.KeyFile.empty()) return Fail("--tls-cert and --tls-key go together");
 
     // SIGINT and SIGTERM are taken by one thread that stops the server cleanly
     sigset_t stopSignals;
@@ -132,8 +129,7 @@ int main(int argc, char** argv) {
         if (stopOnEof)
             std::thread([&server] {
                 char buf[256];
-                while (read(STDIN_FILENO, buf, sizeof buf) > 0) {
-                }
+                while (read(STDIN_FILENO, buf, sizeof buf) > 0) {}
                 server.Stop();
             }).detach();
         std::cout << "ostrand-standin listening on " << server.BaseUrl() << std::endl;

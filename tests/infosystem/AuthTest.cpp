@@ -15,8 +15,7 @@ namespace {
 // The token endpoint answers `body` with `status`; everything else as by default.
 TQsTestServer::THandler TokenEndpoint(std::string body, int status = 200) {
     return [=](const httplib::Request& req, httplib::Response& res) {
-        if (req.path != "/connect/token")
-            return false;
+        if (req.path != "/connect/token") return false;
         res.status = status;
         res.set_content(body, "application/json");
         return true;
@@ -29,8 +28,7 @@ std::string DecodeBasic(const std::string& header) {
     int n = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(out.data()),
                             reinterpret_cast<const unsigned char*>(encoded.data()), static_cast<int>(encoded.size()));
     out.resize(static_cast<std::size_t>(n));
-    while (!out.empty() && out.back() == '\0')
-        out.pop_back();
+    while (!out.empty() && out.back() == '\0') out.pop_back();
     return out;
 }
 
@@ -46,7 +44,8 @@ TEST_F(AuthTest, PasswordGrantRequestIsExact) {
     EXPECT_EQ(token.Header("Content-Type"), "application/x-www-form-urlencoded");
     EXPECT_EQ(DecodeBasic(token.Header("Authorization")), std::string("quorvelcv:") + kClientSecret);
     EXPECT_FALSE(token.HasHeader("Accept-Encoding"));
-    EXPECT_EQ(token.Body, "grant_type=password&username=%D0%98%D0%B2%D0%B0%D0%BD%20%26%20co&password=p%3Da%26s%20s%2B%25");
+    EXPECT_EQ(token.Body,
+              "grant_type=password&username=%D0%98%D0%B2%D0%B0%D0%BD%20%26%20co&password=p%3Da%26s%20s%2B%25");
 
     const TRecordedRequest& branding = requests[1];
     EXPECT_EQ(branding.Method, "GET");
@@ -105,7 +104,8 @@ TEST_F(AuthTest, OAuthErrorsRaiseByCode) {
         {R"({"error":"invalid_grant"})", 200, 72, "неверное имя пользователя"},
         {R"({"error":"invalid_grant","error_description":"bad password"})", 400, 72, "неверное имя пользователя"},
         {R"({"error":"invalid_client"})", 401, 0, "quorvelcv"},
-        {R"({"error":"unsupported_grant_type","error_description":"only code"})", 400, 0, "unsupported_grant_type (only code)"},
+        {R"({"error":"unsupported_grant_type","error_description":"only code"})", 400, 0,
+         "unsupported_grant_type (only code)"},
         {R"({"Message":"No HTTP resource was found"})", 404, 73, "некорректный URL"},
         {R"(not json)", 200, 0, "Ошибка конвертации"},
         {R"({"unexpected":true})", 502, 0, "HTTP 502"},
@@ -142,8 +142,7 @@ TEST_F(AuthTest, OAuthErrorsRaiseByCode) {
 
 TEST_F(AuthTest, FailedBrandingFailsTheLogin) {
     fServer->SetHandler([](const httplib::Request& req, httplib::Response& res) {
-        if (req.path != "/api/settings/branding")
-            return false;
+        if (req.path != "/api/settings/branding") return false;
         res.status = 405;
         return true;
     });
@@ -206,11 +205,9 @@ TEST_F(AuthTest, StateReadsAreSafeWhileConnectingAndDisconnecting) {
     std::thread reader([&] {
         while (!stop) {
             std::string token = HostValueText(QsHostValue::AccessToken);
-            if (!token.empty() && token != TQsTestServer::kToken)
-                ++bad;
+            if (!token.empty() && token != TQsTestServer::kToken) ++bad;
             RtokenRecord copy = TQsAuth::GetInstance().TokenRecord();
-            if (!copy.accessToken.empty() && copy.tokenType != "Bearer")
-                ++bad;
+            if (!copy.accessToken.empty() && copy.tokenType != "Bearer") ++bad;
         }
     });
     for (int i = 0; i < 20; ++i) {
@@ -260,5 +257,5 @@ TEST(QsAuthMessageTest, RequiredConstsAreListedByKind) {
     EXPECT_EQ(shownText, "H\r\n\r\nT");
 }
 
-} // namespace
-} // namespace cvp::test
+}  // namespace
+}  // namespace cvp::test

@@ -9,7 +9,7 @@ namespace cvp::test {
 struct TSchemeClass {
     std::string Guid, Name;
 };
-} // namespace cvp::test
+}  // namespace cvp::test
 
 template <>
 struct cvp::TEntityKindTraits<cvp::test::TSchemeClass> {
@@ -36,10 +36,11 @@ std::filesystem::path SchemeFile() {
 using DataSchemeTest = QsClientTest;
 
 TEST_F(DataSchemeTest, TablesReadNamesWithoutRegardToCase) {
-    WriteFile(SchemeFile(), "[Classes]\r\nRoom=8f3b834c-b924-eb11-80d7-bc647091e19f\r\n"
-                            "Project=aaaa|bbbb\r\nEmpty=\r\n"
-                            "[Attributes]\r\nsite=d1b39072-b924-eb11-80d7-bc647091e19f\r\n"
-                            "[Objects]\r\nOIAE=c15988a3-b924-eb11-80d7-bc647091e19f\r\n[Other]\r\nx=y\r\n");
+    WriteFile(SchemeFile(),
+              "[Classes]\r\nRoom=8f3b834c-b924-eb11-80d7-bc647091e19f\r\n"
+              "Project=aaaa|bbbb\r\nEmpty=\r\n"
+              "[Attributes]\r\nsite=d1b39072-b924-eb11-80d7-bc647091e19f\r\n"
+              "[Objects]\r\nOIAE=c15988a3-b924-eb11-80d7-bc647091e19f\r\n[Other]\r\nx=y\r\n");
     CreateDataSchemeTables();
     LoadDataSchemeConsts();
     EXPECT_EQ(DataSchemeClasses()["room"], "8f3b834c-b924-eb11-80d7-bc647091e19f");
@@ -105,5 +106,5 @@ TEST_F(DataSchemeTest, EmptyObjectsSectionLoadsMissingSectionIsCode7) {
     FreeDataSchemeTables();
 }
 
-} // namespace
-} // namespace cvp::test
+}  // namespace
+}  // namespace cvp::test

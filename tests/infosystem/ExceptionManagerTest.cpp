@@ -63,7 +63,8 @@ TEST(TQsExceptionManagerTest, RaiseByCodeThrowsTheRowsClassAndMessage) {
         TParsed p = Parse(e.Message());
         EXPECT_EQ(p.Code, 72);
         EXPECT_EQ(p.Caption, "Ошибка авторизации");
-        EXPECT_EQ(p.Text, "Указано неверное имя пользователя либо его пароль.\r\nВведите другие данные и попробуйте ещё раз.");
+        EXPECT_EQ(p.Text,
+                  "Указано неверное имя пользователя либо его пароль.\r\nВведите другие данные и попробуйте ещё раз.");
     }
     EXPECT_THROW(Manager().RaiseException(1), EQsInitException);
     EXPECT_THROW(Manager().RaiseException(21), ECreateQsObjectException);
@@ -163,8 +164,7 @@ TEST(TQsExceptionManagerTest, ConcurrentRaisesKeepTheirOwnTexts) {
             try {
                 TQsExceptionManager::GetInstance().ReRaiseException(text);
             } catch (const Exception& e) {
-                if (Parse(e.Message()).Text != text)
-                    *ok = false;
+                if (Parse(e.Message()).Text != text) *ok = false;
             }
         }
     };
@@ -188,5 +188,5 @@ TEST(TQsExceptionManagerTest, TlsErrorNamesTheMissingLibraries) {
     }
 }
 
-} // namespace
-} // namespace cvp
+}  // namespace
+}  // namespace cvp

@@ -41,8 +41,8 @@ std::string ItemGuid(int i) {
 
 // How the scripted server answers the data-scheme steps.
 struct TScenario {
-    bool SchemeByName = false; // the data-scheme class and attribute only match by name
-    bool TwoSchemes = false;   // the search by object GUID finds two objects
+    bool SchemeByName = false;  // the data-scheme class and attribute only match by name
+    bool TwoSchemes = false;    // the search by object GUID finds two objects
 };
 TScenario& Scenario() {
     static TScenario scenario;
@@ -54,20 +54,30 @@ std::string SchemeAttribute() { return Scenario().SchemeByName ? kOtherFile : Qs
 
 TQsJson Structure() {
     return TQsJson::parse(R"([
-      {"Id": ")" + SchemeClass() + R"(", "Name": "#Схема данных", "Level": 1,
-       "Attributes": [{"Id": ")" + SchemeAttribute() + R"(", "Name": "#ini-файл", "Type": 7}]},
-      {"Id": ")" + kRoomA + R"(", "Name": "Комната", "Level": 1, "Icon": "icon-room",
+      {"Id": ")" + SchemeClass() +
+                          R"(", "Name": "#Схема данных", "Level": 1,
+       "Attributes": [{"Id": ")" +
+                          SchemeAttribute() + R"(", "Name": "#ini-файл", "Type": 7}]},
+      {"Id": ")" + kRoomA +
+                          R"(", "Name": "Комната", "Level": 1, "Icon": "icon-room",
        "Viewers": [{"Caption": "Модель", "Name": "VIEWER_3D_MODEL", "Attributes": ["x"]},
                    {"Caption": "Свойства", "Name": "VIEWER_CHARACTERISTICS", "Attributes": ["Номер", "Площадь"]}],
        "Attributes": [
-         {"Id": ")" + kNumberA + R"(", "Name": "Номер", "Type": 2, "Group": {"Id": 5, "Name": "Основные"}},
-         {"Id": ")" + kArea + R"(", "Name": "Площадь", "Type": 1, "Group": {"Id": 6, "Name": "Основные"},
+         {"Id": ")" + kNumberA +
+                          R"(", "Name": "Номер", "Type": 2, "Group": {"Id": 5, "Name": "Основные"}},
+         {"Id": ")" + kArea +
+                          R"(", "Name": "Площадь", "Type": 1, "Group": {"Id": 6, "Name": "Основные"},
           "Unit": {"Id": 1, "Name": "м²"}},
-         {"Id": ")" + kItems + R"(", "Name": "Элементы", "Type": 9, "Constraints": [{"Type": 1, "EntityId": ")" + kItem + R"("}]}]},
-      {"Id": ")" + kRoomB + R"(", "Name": "Комната", "Level": 1,
-       "Attributes": [{"Id": ")" + kNumberB + R"(", "Name": "Номер", "Type": 2, "Group": {"Id": 7, "Name": "Основные"}}]},
+         {"Id": ")" + kItems +
+                          R"(", "Name": "Элементы", "Type": 9, "Constraints": [{"Type": 1, "EntityId": ")" + kItem +
+                          R"("}]}]},
+      {"Id": ")" + kRoomB +
+                          R"(", "Name": "Комната", "Level": 1,
+       "Attributes": [{"Id": ")" +
+                          kNumberB + R"(", "Name": "Номер", "Type": 2, "Group": {"Id": 7, "Name": "Основные"}}]},
       {"Id": ")" + kItem + R"(", "Name": "Элемент", "Level": 1,
-       "Attributes": [{"Id": ")" + kText + R"(", "Name": "Текст", "Type": 6}]}
+       "Attributes": [{"Id": ")" +
+                          kText + R"(", "Name": "Текст", "Type": 6}]}
     ])");
 }
 
@@ -82,30 +92,36 @@ bool Answer(const httplib::Request& req, httplib::Response& res) {
     } else if (req.path == "/api/objects/search") {
         TQsJson definition = TQsJson::parse(req.body, nullptr, false);
         std::string filter = definition.is_object() && !definition["Filters"].empty()
-                                 ? definition["Filters"][0].value("Value", "") : std::string();
+                                 ? definition["Filters"][0].value("Value", "")
+                                 : std::string();
         if (filter == kItem || filter == kRoomB) {
             // 250 items of the item class, none of the second room class, page by page.
             int total = filter == kItem ? 250 : 0;
             int skip = std::stoi(req.get_param_value("Skip")), take = std::stoi(req.get_param_value("Take"));
             TQsJson result = TQsJson::array();
             for (int i = skip; i < std::min(total, skip + take); ++i)
-                result.push_back({{"Object", ObjectJson(ItemGuid(i), kItem, "Элемент", TQsJson::object())}, {"Id", ItemGuid(i)}});
+                result.push_back(
+                    {{"Object", ObjectJson(ItemGuid(i), kItem, "Элемент", TQsJson::object())}, {"Id", ItemGuid(i)}});
             json({{"Total", total}, {"Result", result}});
             return true;
         }
-        TQsJson scheme = ObjectJson(QsDataScheme::kObjectGuid, SchemeClass(), "#Схема данных",
-                                    {{SchemeAttribute(),
-                                      {{"Id", SchemeAttribute()}, {"Type", 7},
-                                       {"Value", {{"Id", kSchemeFile}, {"Name", "DataScheme.ini"}, {"Version", 1}, {"Hash", "h1"}}}}}});
+        TQsJson scheme = ObjectJson(
+            QsDataScheme::kObjectGuid, SchemeClass(), "#Схема данных",
+            {{SchemeAttribute(),
+              {{"Id", SchemeAttribute()},
+               {"Type", 7},
+               {"Value", {{"Id", kSchemeFile}, {"Name", "DataScheme.ini"}, {"Version", 1}, {"Hash", "h1"}}}}}});
         TQsJson result = TQsJson::array({{{"Object", scheme}, {"Id", QsDataScheme::kObjectGuid}}});
         if (Scenario().TwoSchemes)
-            result.push_back({{"Object", ObjectJson(kObject, SchemeClass(), "#Схема данных", TQsJson::object())}, {"Id", kObject}});
+            result.push_back(
+                {{"Object", ObjectJson(kObject, SchemeClass(), "#Схема данных", TQsJson::object())}, {"Id", kObject}});
         json({{"Total", result.size()}, {"Result", result}});
     } else if (req.path == "/api/content/" + kSchemeFile) {
         res.set_content("[Classes]\nroom=" + kRoomA + "\n[Attributes]\nnumber=" + kNumberA + "\n[Objects]\n",
                         "application/octet-stream");
     } else if (req.path == "/api/objects/" + kObject && req.method == "GET") {
-        TQsJson object = ObjectJson(kObject, kRoomA, "Комната 1", {{kNumberA, {{"Id", kNumberA}, {"Type", 2}, {"Value", "1"}}}});
+        TQsJson object =
+            ObjectJson(kObject, kRoomA, "Комната 1", {{kNumberA, {{"Id", kNumberA}, {"Type", 2}, {"Value", "1"}}}});
         object["ModelLinks"] = TQsJson::parse(R"([
             {"Id": 12, "Name": "Модель 3D", "ContentType": {"Id": 1, "Name": "3D"}, "Ids": [4, 5]},
             {"Id": 13, "Name": "План", "ContentType": {"Id": 2, "Name": "2D"}, "Ids": [6]}])");
@@ -126,9 +142,9 @@ bool Answer(const httplib::Request& req, httplib::Response& res) {
         int skip = std::stoi(req.get_param_value("Skip")), take = std::stoi(req.get_param_value("Take"));
         TQsJson result = TQsJson::array();
         for (int i = skip; i < std::min(130, skip + take); ++i) {
-            TQsJson element = {{"Object", ObjectJson(ItemGuid(i), kItem, "Элемент " + std::to_string(i), TQsJson::object())}};
-            if (i != 1)
-                element["Id"] = "link-" + std::to_string(i);
+            TQsJson element = {
+                {"Object", ObjectJson(ItemGuid(i), kItem, "Элемент " + std::to_string(i), TQsJson::object())}};
+            if (i != 1) element["Id"] = "link-" + std::to_string(i);
             result.push_back(element);
         }
         json({{"Total", 130}, {"Result", result}});
@@ -168,8 +184,7 @@ protected:
     int Count(const std::string& method, const std::string& pathPart) const {
         int n = 0;
         for (const auto& request : fServer.Requests())
-            if (request.Method == method && request.Path.find(pathPart) != std::string::npos)
-                ++n;
+            if (request.Method == method && request.Path.find(pathPart) != std::string::npos) ++n;
         return n;
     }
 
@@ -212,7 +227,7 @@ TEST_F(FacadeRequestsTest, BatchedChangesCostOneRequest) {
     EXPECT_TRUE(room->PendingAtts().empty());
 
     room->SetValue("Площадь", int64_t{3});
-    room->SetValue("Номер", std::string("3")); // the value it has: nothing to send
+    room->SetValue("Номер", std::string("3"));  // the value it has: nothing to send
     EXPECT_EQ(Count("PUT", "/attributes"), 2);
     EXPECT_EQ(TQsJson::parse(fServer.Last().Body)[0]["Value"].dump(), "3");
 }
@@ -231,7 +246,7 @@ TEST_F(FacadeRequestsTest, LinkIdsStayWithTheirItems) {
     EXPECT_EQ(items->LinkIdOf(last), "link-129");
 
     fServer.ClearRequests();
-    items->RemoveCollectionItem(second); // no link id: nothing to remove on the server
+    items->RemoveCollectionItem(second);  // no link id: nothing to remove on the server
     EXPECT_EQ(Count("DELETE", "/collections/"), 0);
     items->RemoveCollectionItem(last);
     ASSERT_EQ(Count("DELETE", "/collections/"), 1);
@@ -342,5 +357,5 @@ TEST(FacadeDataScheme, TwoSchemeObjectsEndTheConnection) {
     EXPECT_FALSE(TQsAuth::GetInstance().Connected());
 }
 
-} // namespace
-} // namespace cvp::test
+}  // namespace
+}  // namespace cvp::test

@@ -51,8 +51,7 @@ TEST_F(FacadeTest, ConnectLoadsTypesStructureSchemeAndConstants) {
     EXPECT_EQ(Ostrand().attTypes().size(), 11u);
     EXPECT_EQ(Ostrand().GetAttType("8")->name(), "Ссылка на объект");
     ASSERT_FALSE(Ostrand().rootClasses().empty());
-    for (TQsCls* cls : Ostrand().rootClasses())
-        EXPECT_EQ(cls->Level(), 1);
+    for (TQsCls* cls : Ostrand().rootClasses()) EXPECT_EQ(cls->Level(), 1);
     EXPECT_NE(Ostrand().GetCls(QsDataScheme::kClassGuid), nullptr);
 
     // Constant names of classes and attributes are bound, inherited attributes marked.
@@ -97,13 +96,15 @@ TEST_F(FacadeTest, DataSchemeOfAnEarlierServerIsReplaced) {
 
 TEST_F(FacadeTest, DisconnectEmptiesEveryStore) {
     Ostrand().RegisterCustomQsObjectClass(TQsObjectClass::Of<TNamedRoom>(), "Room", {}, {});
-    Ostrand().RegisterCustomQsObjectSearchClass(TQsObjSearchClass(), "docs", EverythingBelow(Obj("oDocuments")->guidText()).dump(), "");
+    Ostrand().RegisterCustomQsObjectSearchClass(TQsObjSearchClass(), "docs",
+                                                EverythingBelow(Obj("oDocuments")->guidText()).dump(), "");
     ASSERT_NE(Ostrand().GetQsObjectList("docs"), nullptr);
     Ostrand().PrepareNewQsObject("Черновик", Ostrand().GetCls("Document"), Obj("oDocuments"));
     TQsObject* note = FirstOf("oDocuments", "DocumentPKDPSD");
     ASSERT_NE(note->GetFileContent("attDocFile"), nullptr);
     Ostrand().CreateOrUpdateQsObject(TQsJson::parse(R"({"Id": "30000000-0000-0000-0000-000000000001", "Name": "m",
-        "ModelLinks": [{"Id": 3, "Name": "m", "ContentType": {"Id": 1}, "Ids": [1]}]})"), TQsObjectClass());
+        "ModelLinks": [{"Id": 3, "Name": "m", "ContentType": {"Id": 1}, "Ids": [1]}]})"),
+                                     TQsObjectClass());
     EXPECT_GT(Ostrand().FileContentCount(), 0u);
 
     TQsAuth::GetInstance().Disconnect();
@@ -191,7 +192,8 @@ TEST_F(FacadeTest, RegisteredClassesByTheirConditions) {
     std::size_t before = Ostrand().RegisteredClassCount();
     for (const auto& refusal : refusals) {
         try {
-            Ostrand().RegisterCustomQsObjectClass(TQsObjectClass::Of<TNamedRoom>(), refusal.Cls, refusal.Conditions, {});
+            Ostrand().RegisterCustomQsObjectClass(TQsObjectClass::Of<TNamedRoom>(), refusal.Cls, refusal.Conditions,
+                                                  {});
             ADD_FAILURE() << "no error " << refusal.Code;
         } catch (const Exception& e) {
             EXPECT_EQ(QsCodeOf(e), refusal.Code);
@@ -201,8 +203,8 @@ TEST_F(FacadeTest, RegisteredClassesByTheirConditions) {
 }
 
 TEST_F(FacadeTest, NamedSearches) {
-    std::string definition = TSearchDef::ByRootObjAndClassGuids(Obj("bld101")->guidText(),
-                                                                Ostrand().GetCls("Room")->guidText())->dump();
+    std::string definition =
+        TSearchDef::ByRootObjAndClassGuids(Obj("bld101")->guidText(), Ostrand().GetCls("Room")->guidText())->dump();
     Ostrand().RegisterCustomQsObjectSearchClass(TQsObjSearchClass(), "Rooms", definition, "bld101");
     TQsObjList* list = Ostrand().GetQsObjectList("Rooms");
     ASSERT_NE(list, nullptr);
@@ -222,9 +224,9 @@ TEST_F(FacadeTest, NamedSearches) {
     ASSERT_TRUE(own);
     EXPECT_EQ(own->alias(), "");
 
-    for (auto [alias, text, parent, code] : {std::tuple{"rooms", definition, "", 90},
-                                             std::tuple{"broken", std::string("{not json"), "", 91},
-                                             std::tuple{"orphan", definition, "noSuchObject", 92}}) {
+    for (auto [alias, text, parent, code] :
+         {std::tuple{"rooms", definition, "", 90}, std::tuple{"broken", std::string("{not json"), "", 91},
+          std::tuple{"orphan", definition, "noSuchObject", 92}}) {
         try {
             Ostrand().RegisterCustomQsObjectSearchClass(TQsObjSearchClass(), alias, text, parent);
             ADD_FAILURE() << "no error " << code;
@@ -310,7 +312,8 @@ TEST_F(FacadeTest, UploadIsCachedUnderItsToken) {
     EXPECT_EQ(GetCachedFileName(token), "report.pdf");
     EXPECT_EQ(GetCachedFileVersion(token), 0);
     EXPECT_EQ(ReadFile(GetCacheFileName(token, "")), "данные");
-    TFileContent* content = Ostrand().LoadFileContent(TQsJson{{"TempToken", token}, {"Hash", ""}, {"Name", "report.pdf"}});
+    TFileContent* content =
+        Ostrand().LoadFileContent(TQsJson{{"TempToken", token}, {"Hash", ""}, {"Name", "report.pdf"}});
     ASSERT_NE(content, nullptr);
     EXPECT_TRUE(content->fromCash());
     EXPECT_EQ(content->data(), "данные");
@@ -322,21 +325,18 @@ TEST_F(FacadeTest, UploadIsCachedUnderItsToken) {
 TEST_F(FacadeTest, TwoThreadsShareTheFacade) {
     std::vector<std::string> rooms;
     auto found = Search("bld101", "Room");
-    for (TQsObject* room : *found)
-        rooms.push_back(room->guidText());
+    for (TQsObject* room : *found) rooms.push_back(room->guidText());
     std::atomic<int> failures{0};
     auto reader = [&] {
         for (int i = 0; i < 10; ++i)
             for (const auto& guid : rooms) {
                 TQsObject* room = Ostrand().QsGetQsObject(guid);
-                if (!room || room->guidText() != guid || QsIsNull(room->GetValue("RoomNo")))
-                    ++failures;
+                if (!room || room->guidText() != guid || QsIsNull(room->GetValue("RoomNo"))) ++failures;
             }
     };
     auto searcher = [&] {
         for (int i = 0; i < 10; ++i)
-            if (Search("OIAE", "Room")->count() < static_cast<int32_t>(rooms.size()))
-                ++failures;
+            if (Search("OIAE", "Room")->count() < static_cast<int32_t>(rooms.size())) ++failures;
     };
     std::thread a(reader), b(searcher), c(reader);
     a.join();
@@ -351,7 +351,7 @@ protected:
     void TearDown() override {
         OstrandTest::TearDown();
         TOstrand::SetForceDisconnectDialog(nullptr);
-        TSingleton::FreeInstance<TOstrand>(); // drops the required names declared here
+        TSingleton::FreeInstance<TOstrand>();  // drops the required names declared here
     }
 };
 
@@ -402,5 +402,5 @@ TEST_F(BrokenStructureTest, ForcedDisconnectionWhileLoading) {
     EXPECT_TRUE(Ostrand().clss().empty());
 }
 
-} // namespace
-} // namespace cvp::test
+}  // namespace
+}  // namespace cvp::test

@@ -14,14 +14,13 @@ struct TTestEntity {
     std::string Name;
     int* Destroyed = nullptr;
     ~TTestEntity() {
-        if (Destroyed)
-            ++*Destroyed;
+        if (Destroyed) ++*Destroyed;
     }
 };
 
 struct TTestObject : TTestEntity {};
 
-} // namespace
+}  // namespace
 
 // Classes: GUID and name aliases, required constants.
 template <>
@@ -70,8 +69,7 @@ TEST(TITListTest, SharedListKeepsOrderAndDoesNotOwnItems) {
     shared.reset();
     ASSERT_EQ(holder->count(), 3);
     std::vector<int> seen;
-    for (int* p : *holder)
-        seen.push_back(*p);
+    for (int* p : *holder) seen.push_back(*p);
     EXPECT_EQ(seen, (std::vector<int>{1, 2, 3}));
     EXPECT_EQ(TITList<std::string>::WithItem("x")->list(), std::vector<std::string>{"x"});
 }
@@ -193,5 +191,5 @@ TEST(TEntityHelperTest, ClearFreesEntitiesAndKeepsRequiredNames) {
     EXPECT_NO_THROW(store.AddEntity(Object("g1", &destroyed)));
 }
 
-} // namespace
-} // namespace cvp
+}  // namespace
+}  // namespace cvp

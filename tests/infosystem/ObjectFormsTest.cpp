@@ -86,22 +86,33 @@ TEST(QsSafePaths, ServerValuesStayInsideTheCacheFolder) {
 }
 
 TEST(QsClassConditions, OperatorsOnObjectInformation) {
-    TQsObjectInfo info = {{"a", {int64_t{5}, "5"}}, {"t", {std::string("Насосная"), "Насосная"}},
-                          {"n", {TQsVariant(), ""}}};
+    TQsObjectInfo info = {
+        {"a", {int64_t{5}, "5"}}, {"t", {std::string("Насосная"), "Насосная"}}, {"n", {TQsVariant(), ""}}};
     struct TCase {
         std::string Key;
         TSearchConditionOperator Op;
         TQsVariant Value;
         bool Expected;
     };
-    std::vector<TCase> cases = {
-        {"a", 1, 5.0, true},  {"a", 2, int64_t{5}, false}, {"a", 3, int64_t{4}, true}, {"a", 4, int64_t{4}, false},
-        {"a", 5, int64_t{5}, true}, {"a", 6, int64_t{6}, true}, {"t", 9, std::string("Нас"), true},
-        {"t", 10, std::string("сос"), true}, {"t", 11, std::string("сос"), false}, {"t", 10, std::string("НАС"), false},
-        // 7 "has a value", 8 "has none": an attribute without value or without entry has none.
-        {"a", 7, {}, true}, {"a", 8, {}, false}, {"n", 7, {}, false}, {"n", 8, {}, true},
-        {"missing", 8, {}, true}, {"missing", 7, {}, false}, {"missing", 1, int64_t{5}, false},
-        {"a", 12, int64_t{5}, false}};
+    std::vector<TCase> cases = {{"a", 1, 5.0, true},
+                                {"a", 2, int64_t{5}, false},
+                                {"a", 3, int64_t{4}, true},
+                                {"a", 4, int64_t{4}, false},
+                                {"a", 5, int64_t{5}, true},
+                                {"a", 6, int64_t{6}, true},
+                                {"t", 9, std::string("Нас"), true},
+                                {"t", 10, std::string("сос"), true},
+                                {"t", 11, std::string("сос"), false},
+                                {"t", 10, std::string("НАС"), false},
+                                // 7 "has a value", 8 "has none": an attribute without value or without entry has none.
+                                {"a", 7, {}, true},
+                                {"a", 8, {}, false},
+                                {"n", 7, {}, false},
+                                {"n", 8, {}, true},
+                                {"missing", 8, {}, true},
+                                {"missing", 7, {}, false},
+                                {"missing", 1, int64_t{5}, false},
+                                {"a", 12, int64_t{5}, false}};
     for (const auto& c : cases)
         EXPECT_EQ(TRegisterdQsObjectItem::Evaluate(TQsClassCondition::Create(c.Key, c.Op, c.Value), info), c.Expected)
             << c.Key << " op " << c.Op;
@@ -123,7 +134,8 @@ protected:
 TEST_F(QsStoresTest, NamesAreSharedOnlyWhileUnused) {
     TQsAttType::Create(2, "Строка", false, true);
     TQsCls* first = TQsCls::Create("10000000-0000-0000-0000-000000000001", "Помещение", "icon-room", "", 1, TQsJson());
-    TQsCls* second = TQsCls::Create("10000000-0000-0000-0000-000000000002", "Помещение", "icon-unknown-thing", "", 1, TQsJson());
+    TQsCls* second =
+        TQsCls::Create("10000000-0000-0000-0000-000000000002", "Помещение", "icon-unknown-thing", "", 1, TQsJson());
     EXPECT_EQ(Ostrand().GetCls("Помещение"), first);
     EXPECT_EQ(Ostrand().GetCls(second->guidText()), second);
     EXPECT_EQ(QsClassIconName(first->Icon()), "ciRoom");
@@ -187,7 +199,7 @@ TEST_F(QsStoresTest, FilesThatCannotBeWrittenSayWhere) {
     EXPECT_THROW(unsafe.SaveToCache(), EQsFileError);
     EXPECT_THROW(unsafe.SaveAs(2, true), EQsFileError);
     TFileContent noData("Tmp_2", "b.k3mb", 1, nullptr, true);
-    noData.SaveAs(2, false); // nothing to write
+    noData.SaveAs(2, false);  // nothing to write
     EXPECT_FALSE(std::filesystem::exists(QsCommonFolder(2) / "b.k3mb"));
 }
 
@@ -205,5 +217,5 @@ TEST_F(QsStoresTest, ProcessedDrawingFlagsPerModel) {
     EXPECT_FALSE(OpenContentIni()->SectionExists("FileHashes"));
 }
 
-} // namespace
-} // namespace cvp::test
+}  // namespace
+}  // namespace cvp::test

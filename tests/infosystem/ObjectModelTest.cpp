@@ -40,7 +40,8 @@ protected:
     TQsObject* Letter() { return FirstOf("oDocuments", "DocumentCorrespondence"); }
     TQsObject* Note() { return FirstOf("oDocuments", "DocumentPKDPSD"); }
     TQsObject* MakeDocument(const std::string& name) {
-        TPreparedNewQsObject* prepared = Ostrand().PrepareNewQsObject(name, Ostrand().GetCls("Document"), Obj("oDocuments"));
+        TPreparedNewQsObject* prepared =
+            Ostrand().PrepareNewQsObject(name, Ostrand().GetCls("Document"), Obj("oDocuments"));
         return prepared->MakeNew();
     }
 };
@@ -94,15 +95,15 @@ TEST_F(ObjectModelTest, BatchSendsTheLastValuesInOneRequest) {
     letter->SetValue("attDocName", std::string("Итог"));
     letter->SetValue("attDocPageCount", 3.5);
     letter->SetValue("attDocDateSend", TQsVariant(Date(2024, 5, 6, 13, 45, 10)));
-    letter->SetValue("attDocRecipient", letter->GetValue("attDocRecipient")); // unchanged: not pending
+    letter->SetValue("attDocRecipient", letter->GetValue("attDocRecipient"));  // unchanged: not pending
     EXPECT_EQ(letter->PendingAtts().size(), 3u);
-    EXPECT_EQ(ServerValue(guid, "attDocName"), oldName); // nothing sent yet
+    EXPECT_EQ(ServerValue(guid, "attDocName"), oldName);  // nothing sent yet
     letter->EndUpdate();
 
     EXPECT_TRUE(letter->PendingAtts().empty());
     EXPECT_EQ(ServerValue(guid, "attDocName"), "Итог");
     EXPECT_EQ(ServerValue(guid, "attDocPageCount"), 3.5);
-    EXPECT_EQ(ServerValue(guid, "attDocDateSend"), "2024-05-06T00:00:00"); // a date goes without its time
+    EXPECT_EQ(ServerValue(guid, "attDocDateSend"), "2024-05-06T00:00:00");  // a date goes without its time
     EXPECT_EQ(letter->LocalChanges, 5);
 
     // Outside a batch every set is sent; an integer stays an integer.
@@ -136,7 +137,7 @@ TEST_F(ObjectModelTest, ZeroDatesAndClearedValuesReadBack) {
     ASSERT_TRUE(ApiPutObjectAttributes(QsApiTail::Attributes(letter->guidText()), body.dump()));
     letter->QsRefresh();
     EXPECT_EQ(letter->GetValue("attDocDateSend"), TQsVariant(Date(2010, 1, 1)));
-    EXPECT_TRUE(QsIsNull(letter->GetValue("attDocSender"))); // absent from the answer: Null
+    EXPECT_TRUE(QsIsNull(letter->GetValue("attDocSender")));  // absent from the answer: Null
 
     letter->SetValue("attDocDateSend", TQsVariant());
     EXPECT_TRUE(ServerValue(letter->guidText(), "attDocDateSend").is_null());
@@ -165,7 +166,7 @@ TEST_F(ObjectModelTest, FileUploadAndDownload) {
     ASSERT_NE(file, nullptr);
     EXPECT_EQ(file->data(), bytes);
     EXPECT_FALSE(file->fromCash());
-    EXPECT_EQ(letter->GetFileContent("attDocFile"), file); // kept in memory
+    EXPECT_EQ(letter->GetFileContent("attDocFile"), file);  // kept in memory
     std::filesystem::path cached = file->fileFullName();
     EXPECT_EQ(cached.filename().string(), stored["Id"].get<std::string>() + ".txt");
     EXPECT_EQ(cached.parent_path(), QsCommonFolder(5));
@@ -193,11 +194,12 @@ TEST_F(ObjectModelTest, FileUploadAndDownload) {
 }
 
 TEST_F(ObjectModelTest, ListRefreshAnnouncesAndOnlyDetaches) {
-    auto definition = TSearchDef::ByRootObjAndClassGuids(Obj("oDocuments")->guidText(), Ostrand().GetCls("Document")->guidText());
+    auto definition =
+        TSearchDef::ByRootObjAndClassGuids(Obj("oDocuments")->guidText(), Ostrand().GetCls("Document")->guidText());
     auto list = TQsObjSearchList::Create(TQsObjSearchClass::Of<TRecordingList>(), &*definition, false, nullptr, false);
     auto* recording = dynamic_cast<TRecordingList*>(list.get());
     ASSERT_NE(recording, nullptr);
-    EXPECT_EQ(list->count(), 0); // the demo's documents are of subclasses
+    EXPECT_EQ(list->count(), 0);  // the demo's documents are of subclasses
 
     TQsObject* first = MakeDocument("Акт 1");
     TQsObject* second = MakeDocument("Акт 2");
@@ -351,8 +353,8 @@ TEST_F(ObjectModelTest, ClonesCopyValuesAndUploadFilesAgain) {
     EXPECT_TRUE(ServerValue(bare->guidText(), "attDocFile").is_null());
 
     // Copying with an alias in both lists copies nothing for it.
-    TPreparedNewQsObject* partial = note->Clone("Частичная", {AttGuid("attDocName"), AttGuid("attDocPageCount")},
-                                                {AttGuid("attDocName")});
+    TPreparedNewQsObject* partial =
+        note->Clone("Частичная", {AttGuid("attDocName"), AttGuid("attDocPageCount")}, {AttGuid("attDocName")});
     EXPECT_TRUE(QsIsNull(partial->GetValue("attDocName")));
     EXPECT_EQ(partial->GetValue("attDocPageCount"), note->GetValue("attDocPageCount"));
     partial->CancelCreation();
@@ -412,8 +414,7 @@ TEST_F(ObjectModelTest, SearchTreeBelowAParent) {
                 walk(child.get(), leaves, shared);
             }
         }
-        if (childLeaves > 1)
-            ++shared;
+        if (childLeaves > 1) ++shared;
     };
     int leaves = 0, shared = 0;
     walk(root, leaves, shared);
@@ -421,5 +422,5 @@ TEST_F(ObjectModelTest, SearchTreeBelowAParent) {
     EXPECT_GE(shared, 1);
 }
 
-} // namespace
-} // namespace cvp::test
+}  // namespace
+}  // namespace cvp::test

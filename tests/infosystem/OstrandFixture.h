@@ -27,7 +27,7 @@ namespace cvp::test {
 
 // Every per-user folder of the process inside one temporary folder.
 inline void RedirectUserFolders() {
-    static TempDir home; // lives for the whole program: the singletons keep using it
+    static TempDir home;  // lives for the whole program: the singletons keep using it
     setenv("HOME", home.Path().c_str(), 1);
     setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
     setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
@@ -61,10 +61,9 @@ protected:
         fRecorder = std::make_unique<TOstrandRecorder>();
         TIniFile(QsUserSettingsFile()).WriteString("Connection", "ClientSecret", fServer->ClientSecret());
         Ostrand().AddRequiredConsts({"Document", "Room"}, {"attDocName", "attDocFile"},
-                                    {"oDocuments", "oVEProject", "oVEprojectList", "handbooks", "bld101",
-                                     "bld101A", "bld102", "bld201", "room101_001", "room101_002", "OIAE", "sysTQ", "sysTL"});
-        if (ConnectOnSetUp())
-            Connect();
+                                    {"oDocuments", "oVEProject", "oVEprojectList", "handbooks", "bld101", "bld101A",
+                                     "bld102", "bld201", "room101_001", "room101_002", "OIAE", "sysTQ", "sysTL"});
+        if (ConnectOnSetUp()) Connect();
     }
     void TearDown() override {
         TQsAuth::GetInstance().Disconnect();
@@ -99,14 +98,13 @@ protected:
     static TQsJson ServerValue(const std::string& guid, const std::string& attAlias) {
         TQsJson object = ServerObject(guid);
         std::string att = AttGuid(attAlias);
-        if (!object.contains("Attributes") || !object["Attributes"].contains(att))
-            return nullptr;
+        if (!object.contains("Attributes") || !object["Attributes"].contains(att)) return nullptr;
         return object["Attributes"][att].value("Value", TQsJson());
     }
     // The objects of a class below a root, as a fresh search list.
     static std::unique_ptr<TQsObjSearchList> Search(const std::string& rootAlias, const std::string& clsAlias) {
-        auto definition = TSearchDef::ByRootObjAndClassGuids(Obj(rootAlias)->guidText(),
-                                                             Ostrand().GetCls(clsAlias)->guidText());
+        auto definition =
+            TSearchDef::ByRootObjAndClassGuids(Obj(rootAlias)->guidText(), Ostrand().GetCls(clsAlias)->guidText());
         return Ostrand().QsGetQsObjectListBySearch(*definition, false);
     }
     static TQsObject* FirstOf(const std::string& rootAlias, const std::string& clsAlias) {
@@ -127,4 +125,4 @@ inline int32_t QsCodeOf(const std::exception& e) {
     return code;
 }
 
-} // namespace cvp::test
+}  // namespace cvp::test

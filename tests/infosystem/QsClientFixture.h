@@ -75,13 +75,12 @@ public:
     using THandler74 = std::function<bool(TQsErrorInfo*)>;
 
     static void SetUpTestSuite() {
-        static TempDir data; // lives for the whole program: the singletons keep using it
+        static TempDir data;  // lives for the whole program: the singletons keep using it
         setenv("XDG_DATA_HOME", data.Path().c_str(), 1);
-        TQsExceptionManager::RegisterHandler(QsErrorCode::CommunicationFailure,
-                                             [](int32_t, TQsErrorInfo* info) {
-                                                 THandler74 handler = Handler74();
-                                                 return handler ? handler(info) : false;
-                                             });
+        TQsExceptionManager::RegisterHandler(QsErrorCode::CommunicationFailure, [](int32_t, TQsErrorInfo* info) {
+            THandler74 handler = Handler74();
+            return handler ? handler(info) : false;
+        });
     }
 
     static THandler74& Handler74() {
@@ -128,4 +127,4 @@ protected:
     std::unique_ptr<TQsBusRecorder> fRecorder;
 };
 
-} // namespace cvp::test
+}  // namespace cvp::test

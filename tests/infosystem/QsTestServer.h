@@ -15,8 +15,8 @@ namespace cvp::test {
 
 struct TRecordedRequest {
     std::string Method;
-    std::string Target; // path and query as sent
-    std::string Path;   // decoded path
+    std::string Target;  // path and query as sent
+    std::string Path;    // decoded path
     httplib::Params Params;
     httplib::Headers Headers;
     std::string Body;
@@ -40,12 +40,11 @@ public:
             THandler handler;
             {
                 std::lock_guard lock(fLock);
-                fRequests.push_back(TRecordedRequest{req.method, req.target, req.path, req.params, req.headers,
-                                                     req.body});
+                fRequests.push_back(
+                    TRecordedRequest{req.method, req.target, req.path, req.params, req.headers, req.body});
                 handler = fHandler;
             }
-            if (!handler || !handler(req, res))
-                Default(req, res);
+            if (!handler || !handler(req, res)) Default(req, res);
         };
         fServer.Get(".*", route);
         fServer.Post(".*", route);
@@ -104,4 +103,4 @@ private:
     std::vector<TRecordedRequest> fRequests;
 };
 
-} // namespace cvp::test
+}  // namespace cvp::test

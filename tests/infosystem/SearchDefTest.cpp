@@ -26,8 +26,7 @@ TEST(TSearchDefTest, IsStrGuid) {
         {"8f3b834g-b924-eb11-80d7-bc647091e19f", false},
         {"", false},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(TSearchDef::IsStrGuid(c.Text), c.Expected) << c.Text;
+    for (const auto& c : cases) EXPECT_EQ(TSearchDef::IsStrGuid(c.Text), c.Expected) << c.Text;
 }
 
 TEST(TSearchDefTest, IsStrURL) {
@@ -112,5 +111,5 @@ TEST(TSearchDefTest, OperatorTables) {
     EXPECT_EQ(byAttribute.count(9), 0u);
 }
 
-} // namespace
-} // namespace cvp
+}  // namespace
+}  // namespace cvp

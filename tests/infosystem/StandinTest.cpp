@@ -31,8 +31,8 @@ TEST_F(StandinTest, LoginOverHttpsAndReadTheDataScheme) {
     EXPECT_FALSE(Auth().Title().empty());
     EXPECT_EQ(fRecorder->Events(), (std::vector<std::string>{"connect 1", "connect 2"}));
 
-    std::optional<TQsJson> page = ApiSearchObjects(QsApiTail::Search(0, 100),
-                                                   TSearchDef::ByObjectGuid(QsDataScheme::kObjectGuid)->dump());
+    std::optional<TQsJson> page =
+        ApiSearchObjects(QsApiTail::Search(0, 100), TSearchDef::ByObjectGuid(QsDataScheme::kObjectGuid)->dump());
     ASSERT_TRUE(page) << (fRecorder->Exceptions().empty() ? "" : fRecorder->Exceptions()[0]);
     ASSERT_EQ((*page)["Total"], 1);
     const TQsJson& object = (*page)["Result"][0]["Object"];
@@ -117,5 +117,5 @@ TEST_F(StandinTest, WrongUrlAndNonJsonAnswers) {
     }
 }
 
-} // namespace
-} // namespace cvp::test
+}  // namespace
+}  // namespace cvp::test

@@ -30,11 +30,9 @@ std::string Gzip(const std::string& text) {
 TQsTestServer::THandler Answer(std::string path, int status, std::string body,
                                std::string contentType = "application/json") {
     return [=](const httplib::Request& req, httplib::Response& res) {
-        if (req.path != path)
-            return false;
+        if (req.path != path) return false;
         res.status = status;
-        if (!body.empty())
-            res.set_content(body, contentType);
+        if (!body.empty()) res.set_content(body, contentType);
         return true;
     };
 }
@@ -46,8 +44,7 @@ TEST_F(TransportTest, ApiRequestsCarryBearerGzipAndJsonHeaders) {
     fServer->ClearRequests();
     fServer->SetHandler([](const httplib::Request& req, httplib::Response& res) {
         // A type the server does not compress itself, so the body is gzip once.
-        res.set_content(Gzip(R"({"Id":")" + req.path.substr(13) + R"(","Name":"Здание"})"),
-                        "application/octet-stream");
+        res.set_content(Gzip(R"({"Id":")" + req.path.substr(13) + R"(","Name":"Здание"})"), "application/octet-stream");
         res.set_header("Content-Encoding", "gzip");
         return true;
     });
@@ -162,8 +159,7 @@ TEST_F(TransportTest, Status500IsRepeatedWhileTheHandlerAsks) {
     Connect();
     int attempts = 0;
     fServer->SetHandler([&](const httplib::Request& req, httplib::Response& res) {
-        if (req.path != "/api/objects/" + kGuid + "/path")
-            return false;
+        if (req.path != "/api/objects/" + kGuid + "/path") return false;
         if (++attempts < 3) {
             res.status = 500;
             res.set_content("boom", "text/plain");
@@ -176,8 +172,7 @@ TEST_F(TransportTest, Status500IsRepeatedWhileTheHandlerAsks) {
     std::vector<int32_t> statuses;
     Handler74() = [&](TQsErrorInfo* info) {
         auto* errors = dynamic_cast<TErrorData*>(info);
-        if (!errors)
-            return false;
+        if (!errors) return false;
         counts.push_back(errors->Count());
         statuses.push_back(errors->GetError(errors->Count() - 1).HttpResultCode);
         EXPECT_EQ(errors->GetError(0).Url, fServer->BaseUrl() + "/api/objects/" + kGuid + "/path");
@@ -196,7 +191,7 @@ TEST_F(TransportTest, Status500IsRepeatedWhileTheHandlerAsks) {
 TEST_F(TransportTest, TransportFailureIsCode74AndDeclinedMeansNoAnswer) {
     Connect();
     int port = fServer->Port();
-    fServer.reset(); // nobody listens any more
+    fServer.reset();  // nobody listens any more
     std::vector<THttpResponseErrorInfo> seen;
     Handler74() = [&](TQsErrorInfo* info) {
         auto* errors = dynamic_cast<TErrorData*>(info);
@@ -269,8 +264,7 @@ TEST_F(TransportTest, ContentIsRawBytesAndMultipartIsFramed) {
 
 TEST(QsHttpTest, EncodersAndLoopback) {
     EXPECT_EQ(QsUrlEncodeComponent("a b&c=d/é~"), "a%20b%26c%3Dd%2F%C3%A9~");
-    EXPECT_EQ(QsUrlEncodeKeepSeparators("http://h:1/api/x y?a=%26&b=Зд"),
-              "http://h:1/api/x%20y?a=%26&b=%D0%97%D0%B4");
+    EXPECT_EQ(QsUrlEncodeKeepSeparators("http://h:1/api/x y?a=%26&b=Зд"), "http://h:1/api/x%20y?a=%26&b=%D0%97%D0%B4");
     EXPECT_TRUE(QsIsLoopbackUrl("http://127.0.0.1:8080/x"));
     EXPECT_TRUE(QsIsLoopbackUrl("http://localhost"));
     EXPECT_TRUE(QsIsLoopbackUrl("http://[::1]:80/"));
@@ -288,7 +282,8 @@ TEST_F(TransportTest, NewObjectBodiesAreSentAsBuilt) {
     TRecordedRequest req = fServer->Last();
     EXPECT_EQ(req.Target, "/api/objects?parent=" + kGuid);
     EXPECT_EQ(req.Body, R"({"Id":"00000000-0000-0000-0000-000000000000","Name":"Здание 1",)"
-                        R"("Entity":{"Id":")" + kGuid2 + R"(","Name":"forvalidation"}})");
+                        R"("Entity":{"Id":")" +
+                            kGuid2 + R"(","Name":"forvalidation"}})");
 
     TQsJson attributes = {{kGuid, {{"Id", kGuid}, {"Type", 2}, {"Name", "forvalidation"}, {"Value", "x"}}}};
     TQsJson item = MakeNewCollectionItemBody(kGuid2, attributes);
@@ -310,5 +305,5 @@ TEST(QsHttpTest, AttributeTypesAreFixed) {
     EXPECT_EQ(types[7]["Constraints"], TQsJson::parse(R"({"Entity":2,"ObjectRoot":1})"));
 }
 
-} // namespace
-} // namespace cvp::test
+}  // namespace
+}  // namespace cvp::test

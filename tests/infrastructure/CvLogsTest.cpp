@@ -61,14 +61,12 @@ const bool kHomeSet = !Home().empty();
 
 class FacadeTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::filesystem::remove_all(Home() / "test_infrastructure");
-    }
+    void SetUp() override { std::filesystem::remove_all(Home() / "test_infrastructure"); }
     void TearDown() override { Log::Finalize(); }
     std::filesystem::path Folder() const { return Home() / "test_infrastructure" / "Logs"; }
 };
 
-} // namespace
+}  // namespace
 
 TEST(TLogInfo, LineForms) {
     TLogInfo info;
@@ -82,8 +80,7 @@ TEST(TLogInfo, LineForms) {
     info.Level = ulogAUXILIARY;
     EXPECT_EQ(info.AsString(), "09.03.2024 14:05:07.045 AUX [Worker,77]: text");
     const char* names[] = {"", "AUX", "TRACE", "DEBUG", "INFO", "WARNING", "ERROR", "FATAL"};
-    for (uint8_t l = 0; l <= 7; ++l)
-        EXPECT_STREQ(LogLevelName(l), names[l]);
+    for (uint8_t l = 0; l <= 7; ++l) EXPECT_STREQ(LogLevelName(l), names[l]);
 }
 
 TEST(TLogger, VerbosityFiltersByLevelMask) {
@@ -143,7 +140,8 @@ TEST(TLogger, WorkerThreadRecordsCarryTheirIdAndTracesTheirTime) {
     EXPECT_EQ(Body(lines[0]), " INFO [" + std::to_string(workerId) + "]: from worker");
     EXPECT_EQ(Body(lines[1]), " TRACE TUnit.Run Method entered");
     EXPECT_EQ(Body(lines[2]), " TRACE TLoadTask Thread(#12) execution started");
-    EXPECT_TRUE(std::regex_match(Body(lines[3]), std::regex(R"( TRACE TLoadTask Thread\(#12\) execution finished \(\d+\))")))
+    EXPECT_TRUE(
+        std::regex_match(Body(lines[3]), std::regex(R"( TRACE TLoadTask Thread\(#12\) execution finished \(\d+\))")))
         << lines[3];
     EXPECT_TRUE(std::regex_match(Body(lines[4]), std::regex(R"( TRACE TUnit\.Run Method leaved \(\d+\))"))) << lines[4];
 }
@@ -220,8 +218,7 @@ TEST(LogOptions, PropertiesInDeclarationOrderAndBackByClassName) {
     TLogFileMemoryOptions memory(1000, "m.txt");
     auto restored = CreateLogFileOptions(memory.ClassName());
     ASSERT_TRUE(restored);
-    for (const auto& p : memory.Save())
-        EXPECT_TRUE(restored->Load(p)) << p.Name;
+    for (const auto& p : memory.Save()) EXPECT_TRUE(restored->Load(p)) << p.Name;
     EXPECT_EQ(dynamic_cast<TLogFileMemoryOptions&>(*restored).Count, 1000);
     EXPECT_FALSE(restored->Load({TLogOptionProperty::tkInteger, "Unknown", 1, {}}));
     EXPECT_EQ(CreateLogFileOptions("TNoSuchOptions"), nullptr);
@@ -295,8 +292,7 @@ TEST_F(FacadeTest, ACaughtExceptionIsLoggedOnceWithItsStack) {
     EXPECT_EQ(Body(lines[0]), " FATAL EXCEPTION inner ETestFailure: disk full");
     EXPECT_NE(Body(lines[1]).find("FailDeepInside"), std::string::npos) << lines[1];
     int exceptionLines = 0;
-    for (const auto& l : lines)
-        exceptionLines += l.find("EXCEPTION") != std::string::npos;
+    for (const auto& l : lines) exceptionLines += l.find("EXCEPTION") != std::string::npos;
     EXPECT_EQ(exceptionLines, 2);
     EXPECT_EQ(Body(lines[lines.size() - 2]), " FATAL EXCEPTION TOther std::runtime_error: plain");
 }

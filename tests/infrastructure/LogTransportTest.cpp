@@ -27,7 +27,11 @@ struct TBuffer {
     TBuffer() { std::memset(Data(), 0, kLogBufferSize); }
     // Aligned like a mapping.
     uint8_t* Data() { return Bytes.data() + (64 - reinterpret_cast<uintptr_t>(Bytes.data()) % 64) % 64; }
-    int32_t Int(uint32_t at) { int32_t v; std::memcpy(&v, Data() + at, 4); return v; }
+    int32_t Int(uint32_t at) {
+        int32_t v;
+        std::memcpy(&v, Data() + at, 4);
+        return v;
+    }
     void SetInt(uint32_t at, int32_t v) { std::memcpy(Data() + at, &v, 4); }
 };
 
@@ -48,7 +52,7 @@ std::vector<TLogInfo> ReadAll(TLogBufferReader& r) {
     return out;
 }
 
-} // namespace
+}  // namespace
 
 TEST(LogBuffer, ConsoleOptionsRecordByteForByte) {
     TBuffer b;
@@ -57,14 +61,10 @@ TEST(LogBuffer, ConsoleOptionsRecordByteForByte) {
     o.KeepOpen = true;
     ASSERT_TRUE(w.WriteOptions(o, 0));
     std::vector<uint8_t> expected = {1, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 22, 0, 0, 0};
-    for (char c : std::string("TLogFileConsoleOptions"))
-        expected.push_back(static_cast<uint8_t>(c));
-    for (uint8_t v : {3, 0, 0, 0, 8, 0, 0, 0})
-        expected.push_back(v);
-    for (char c : std::string("KeepOpen"))
-        expected.push_back(static_cast<uint8_t>(c));
-    for (uint8_t v : {1, 0, 0, 0, 0, 0, 0, 0})
-        expected.push_back(v);
+    for (char c : std::string("TLogFileConsoleOptions")) expected.push_back(static_cast<uint8_t>(c));
+    for (uint8_t v : {3, 0, 0, 0, 8, 0, 0, 0}) expected.push_back(v);
+    for (char c : std::string("KeepOpen")) expected.push_back(static_cast<uint8_t>(c));
+    for (uint8_t v : {1, 0, 0, 0, 0, 0, 0, 0}) expected.push_back(v);
     EXPECT_EQ(std::vector<uint8_t>(b.Data() + 4, b.Data() + 4 + expected.size()), expected);
     EXPECT_EQ(w.Position(), 4 + expected.size());
 
@@ -126,18 +126,16 @@ TEST(LogBuffer, RecordPassingTheEndIsFollowedByAWrapMarker) {
 TEST(LogBuffer, SlowReaderGetsEveryRecordInOrder) {
     TBuffer b;
     const int count = 6000;
-    std::atomic<bool> done {false};
+    std::atomic<bool> done{false};
     std::vector<std::string> got;
     std::thread reader([&] {
         TLogBufferReader r(b.Data());
         r.OnValue = [&](const TLogInfo& i) {
             got.push_back(i.Value);
-            if (got.size() % 500 == 0)
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            if (got.size() % 500 == 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
         };
         while (!done || got.size() < static_cast<std::size_t>(count)) {
-            if (!r.ReadAvailable())
-                break;
+            if (!r.ReadAvailable()) break;
             std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
     });
@@ -147,8 +145,7 @@ TEST(LogBuffer, SlowReaderGetsEveryRecordInOrder) {
     done = true;
     reader.join();
     ASSERT_EQ(got.size(), static_cast<std::size_t>(count));
-    for (int i = 0; i < count; ++i)
-        ASSERT_EQ(got[i], std::to_string(i) + std::string(1000 + i % 700, 'p'));
+    for (int i = 0; i < count; ++i) ASSERT_EQ(got[i], std::to_string(i) + std::string(1000 + i % 700, 'p'));
 }
 
 TEST(LogBuffer, WriterGivesUpWhenTheReaderStops) {
@@ -156,8 +153,7 @@ TEST(LogBuffer, WriterGivesUpWhenTheReaderStops) {
     TLogBufferWriter w(b.Data());
     int written = 0;
     auto start = std::chrono::steady_clock::now();
-    while (w.WriteRecord(Info(std::string(4000, 'f')), 200))
-        ++written;
+    while (w.WriteRecord(Info(std::string(4000, 'f')), 200)) ++written;
     auto elapsed = std::chrono::steady_clock::now() - start;
     EXPECT_GT(written, 500);
     EXPECT_LT(written, 530);  // 2 MiB / 4 KiB
@@ -168,7 +164,7 @@ TEST(LogBuffer, WriterGivesUpWhenTheReaderStops) {
 TEST(LogBuffer, DamagedRecordsStopTheReader) {
     struct TCase {
         const char* Name;
-        uint32_t At;     // the int to damage, from the record start
+        uint32_t At;  // the int to damage, from the record start
         int32_t Value;
         uint32_t Start;  // where the record is written
     };
@@ -185,8 +181,7 @@ TEST(LogBuffer, DamagedRecordsStopTheReader) {
         TLogBufferWriter w(b.Data(), 4);
         ASSERT_TRUE(w.WriteRecord(Info("abc"), 0));
         std::memmove(b.Data() + c.Start, b.Data() + 4, 40);
-        if (c.Start != 4)
-            std::memset(b.Data() + 4, 0, 4);
+        if (c.Start != 4) std::memset(b.Data() + 4, 0, 4);
         b.SetInt(c.Start + c.At, c.Value);
         TLogBufferReader r(b.Data(), c.Start);
         int values = 0;

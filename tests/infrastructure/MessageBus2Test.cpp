@@ -39,7 +39,7 @@ protected:
     std::vector<std::string> log;
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(TBusTest, RunsExplicitPrioritiesAscendingThenTheDefault) {
     TRecorder p5(log, "5"), p0(log, "0"), d(log, "-1"), p3(log, "3"), d2(log, "-1b");

@@ -35,7 +35,8 @@ TEST(uHelpers, AppDataFolderOfEachKindIsCreated) {
     EXPECT_EQ(GetAppDataFolder("CV_Common", 0), (dir / "CV_Common").string());
     EXPECT_TRUE(std::filesystem::is_directory(dir / "CV_Common"));
     EXPECT_EQ(GetAppDataFolder("CV_Common", 42), (dir / "CV_Common").string());
-    const char* names[] = {"Import", "Export", "Sessions", "Settings", "Cashes", "Reports", "Backups", "Images", "Temp"};
+    const char* names[] = {"Import",  "Export",  "Sessions", "Settings", "Cashes",
+                           "Reports", "Backups", "Images",   "Temp"};
     for (int kind = 1; kind <= 9; ++kind) {
         auto want = dir / "CV_Common" / names[kind - 1];
         EXPECT_EQ(GetAppDataFolder("CV_Common", kind), want.string());

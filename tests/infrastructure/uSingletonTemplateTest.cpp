@@ -44,7 +44,7 @@ protected:
     void TearDown() override { TSingleton::FinalizeAll(); }
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(TSingletonTest, OneInstancePerExactClassInitialisedOnce) {
     TService& a = TService::GetInstance();

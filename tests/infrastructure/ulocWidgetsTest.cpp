@@ -42,7 +42,7 @@ public:
     QTreeWidget* tree;
 };
 
-} // namespace cvp
+}  // namespace cvp
 
 using namespace cvp;
 
@@ -56,7 +56,7 @@ QApplication& App() {
     return app;
 }
 
-} // namespace
+}  // namespace
 
 TEST(LocalizeForm, AppliesPropertySettingsAndTranslatesListsTreesAndMemos) {
     App();

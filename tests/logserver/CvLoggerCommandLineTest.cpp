@@ -35,8 +35,7 @@ std::string ReadFile(const fs::path& file) {
 bool WaitFor(const std::function<bool()>& done, int timeoutMs) {
     auto start = std::chrono::steady_clock::now();
     while (!done()) {
-        if (std::chrono::steady_clock::now() - start > std::chrono::milliseconds(timeoutMs))
-            return false;
+        if (std::chrono::steady_clock::now() - start > std::chrono::milliseconds(timeoutMs)) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return true;
@@ -46,13 +45,12 @@ bool WaitFor(const std::function<bool()>& done, int timeoutMs) {
 class CvLoggerCommandLine : public ::testing::Test {
 protected:
     void SetUp() override {
-        for (const char* v : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME"})
-            setenv(v, FHome.Path().c_str(), 1);
+        for (const char* v : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME"}) setenv(v, FHome.Path().c_str(), 1);
     }
     test::TempDir FHome;
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(CvLoggerCommandLine, UnknownTransportEndsTheProgram) {
     test::TempDir dir;

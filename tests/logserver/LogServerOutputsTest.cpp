@@ -33,7 +33,7 @@ TLogInfo Info(TuLogLevel level, std::string text) {
     return i;
 }
 
-} // namespace
+}  // namespace
 
 TEST(ServerOptions, LoadCmdTakesSwitchValuesInAnyForm) {
     struct TCase {
@@ -74,12 +74,10 @@ TEST(BoundsQueue, KeepsImportantItemsAndTheLastCountOthers) {
     q.Enqueue("i4", false);
     std::vector<std::string> out;
     std::string v;
-    while (q.Dequeue(v))
-        out.push_back(v);
-    EXPECT_EQ(out, (std::vector<std::string> {"i2", "plain", "i3", "i4"}));  // in arrival order
+    while (q.Dequeue(v)) out.push_back(v);
+    EXPECT_EQ(out, (std::vector<std::string>{"i2", "plain", "i3", "i4"}));  // in arrival order
     // Dequeued items are counted off: three new ones fit again.
-    for (const char* s : {"a", "b", "c"})
-        q.Enqueue(s, false);
+    for (const char* s : {"a", "b", "c"}) q.Enqueue(s, false);
     EXPECT_EQ(q.Size(), 3u);
 }
 
@@ -104,7 +102,8 @@ TEST(ServerOutputPlain, OverwriteStartsEmptyAndAppendAppends) {
         TServerOutputPlain out(o);
         out.Write(Info(ulogINFO, "b"));
     }
-    EXPECT_EQ(ReadFile(dir / "sub2" / "log.txt"), "09.12.2025 12:00:00.000 INFO a\r\n09.12.2025 12:00:00.000 INFO b\r\n");
+    EXPECT_EQ(ReadFile(dir / "sub2" / "log.txt"),
+              "09.12.2025 12:00:00.000 INFO a\r\n09.12.2025 12:00:00.000 INFO b\r\n");
 }
 
 TEST(ServerOutputMemory, SaveWritesTheKeptRecordsAndEmptiesTheQueue) {
@@ -112,11 +111,9 @@ TEST(ServerOutputMemory, SaveWritesTheKeptRecordsAndEmptiesTheQueue) {
     std::ofstream(dir / "own.txt") << "old content\r\n";
     TLogFileMemoryOptions o(2, (dir / "own.txt").string());
     TServerOutputMemory out(o);
-    for (const char* s : {"1", "2", "3"})
-        out.Write(Info(ulogINFO, s));
+    for (const char* s : {"1", "2", "3"}) out.Write(Info(ulogINFO, s));
     out.SaveToFile((dir / "named.txt").string());
-    EXPECT_EQ(ReadFile(dir / "named.txt"),
-              "09.12.2025 12:00:00.000 INFO 2\r\n09.12.2025 12:00:00.000 INFO 3\r\n");
+    EXPECT_EQ(ReadFile(dir / "named.txt"), "09.12.2025 12:00:00.000 INFO 2\r\n09.12.2025 12:00:00.000 INFO 3\r\n");
     out.Write(Info(ulogINDIRECT, "late"));
     out.SaveToFile("");
     EXPECT_EQ(ReadFile(dir / "own.txt"), "09.12.2025 12:00:00.000  late\r\n") << "the own file is replaced";
@@ -125,7 +122,7 @@ TEST(ServerOutputMemory, SaveWritesTheKeptRecordsAndEmptiesTheQueue) {
 TEST(ServerZip, PacksNothingWhenNoListedFileExists) {
     test::TempDir dir;
     TServerZip zip(dir.Path().string(), (dir / "arch").string(), "missing1.txt:missing2.txt");
-    EXPECT_EQ(zip.Files(), (std::vector<std::string> {"missing1.txt", "missing2.txt"}));
+    EXPECT_EQ(zip.Files(), (std::vector<std::string>{"missing1.txt", "missing2.txt"}));
     EXPECT_EQ(zip.ParentFolder(), dir.Path().string() + "/");
     EXPECT_TRUE(zip.Pack().empty());
     EXPECT_TRUE(fs::is_empty(dir.Path()));

@@ -55,8 +55,7 @@ std::string Body(const std::string& line) {
 
 std::string Record(int i, std::size_t size) {
     std::string text = "record " + std::to_string(i) + " ";
-    if (text.size() < size)
-        text.append(size - text.size(), 'x');
+    if (text.size() < size) text.append(size - text.size(), 'x');
     return " INFO Client " + text;
 }
 
@@ -67,8 +66,7 @@ const char* const kUnexpected = " ERROR CVLOGGER,Owner process terminated unexpe
 bool WaitFor(const std::function<bool()>& done, int timeoutMs) {
     auto start = std::chrono::steady_clock::now();
     while (!done()) {
-        if (std::chrono::steady_clock::now() - start > std::chrono::milliseconds(timeoutMs))
-            return false;
+        if (std::chrono::steady_clock::now() - start > std::chrono::milliseconds(timeoutMs)) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     return true;
@@ -133,8 +131,7 @@ protected:
     fs::path LogFile() const {
         std::error_code ec;
         for (const auto& e : fs::directory_iterator(Logs(), ec))
-            if (e.path().filename().string().rfind("LOG_logtransport_client_", 0) == 0)
-                return e.path();
+            if (e.path().filename().string().rfind("LOG_logtransport_client_", 0) == 0) return e.path();
         return {};
     }
 
@@ -145,12 +142,11 @@ protected:
 
 std::vector<std::string> Bodies(const std::vector<std::string>& lines) {
     std::vector<std::string> out;
-    for (const auto& l : lines)
-        out.push_back(Body(l));
+    for (const auto& l : lines) out.push_back(Body(l));
     return out;
 }
 
-} // namespace
+}  // namespace
 
 // Modes 3 (file) and 4 (console): the command line, "Started", every record in order, "Finished",
 // and nothing else: the AUX "success" is not written and the end is not taken as unexpected.
@@ -159,7 +155,7 @@ TEST_F(LogServerTest, FileAndConsoleModesWriteEveryRecordInOrder) {
         const char* Switch;
         bool Console;
     };
-    for (TCase c : {TCase {"-log", false}, TCase {"-log2", true}}) {
+    for (TCase c : {TCase{"-log", false}, TCase{"-log2", true}}) {
         SCOPED_TRACE(c.Switch);
         SetUp();
         Start({c.Switch, "n:300:40", "finish"});
@@ -170,8 +166,7 @@ TEST_F(LogServerTest, FileAndConsoleModesWriteEveryRecordInOrder) {
         std::vector<std::string> b = Bodies(lines);
         EXPECT_EQ(b[0], "  " + std::string(CVP_BIN_DIR) + "/logtransport_client " + c.Switch);
         EXPECT_EQ(b[1], kStarted);
-        for (int i = 0; i < 300; ++i)
-            ASSERT_EQ(b[2 + i], Record(i, 40));
+        for (int i = 0; i < 300; ++i) ASSERT_EQ(b[2 + i], Record(i, 40));
         EXPECT_EQ(b[302], kFinished);
         if (c.Console) {
             EXPECT_TRUE(LogFile().empty()) << "the console mode writes no file";
@@ -186,8 +181,7 @@ TEST_F(LogServerTest, RingBufferWrapsWithoutLosingRecords) {
     WaitEnd();
     std::vector<std::string> b = Bodies(Split(ReadFile(LogFile()), "\r\n"));
     ASSERT_EQ(b.size(), 3003u);
-    for (int i = 0; i < 3000; ++i)
-        ASSERT_EQ(b[2 + i], Record(i, 2000)) << i;
+    for (int i = 0; i < 3000; ++i) ASSERT_EQ(b[2 + i], Record(i, 2000)) << i;
     EXPECT_EQ(b.back(), kFinished);
 }
 
@@ -199,8 +193,7 @@ TEST_F(LogServerTest, KilledOwnerIsReportedAfterItsRecords) {
     WaitServerEnded();
     std::vector<std::string> b = Bodies(Split(ReadFile(LogFile()), "\r\n"));
     ASSERT_EQ(b.size(), 13u);
-    for (int i = 0; i < 10; ++i)
-        EXPECT_EQ(b[2 + i], Record(i, 0));
+    for (int i = 0; i < 10; ++i) EXPECT_EQ(b[2 + i], Record(i, 0));
     EXPECT_EQ(b[12], kUnexpected);
 }
 
@@ -217,8 +210,7 @@ TEST_F(LogServerTest, MemoryModeSavesOnCommandAndOnUnexpectedEnd) {
     std::vector<std::string> b = Bodies(Split(ReadFile(saved), "\r\n"));
     ASSERT_EQ(b.size(), 6u);
     EXPECT_EQ(b[0], kStarted);
-    for (int i = 0; i < 5; ++i)
-        EXPECT_EQ(b[1 + i], Record(i, 0));
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(b[1 + i], Record(i, 0));
     EXPECT_FALSE(fs::exists(outside));
     EXPECT_TRUE(LogFile().empty()) << "a normal end saves nothing";
 
@@ -231,8 +223,7 @@ TEST_F(LogServerTest, MemoryModeSavesOnCommandAndOnUnexpectedEnd) {
     EXPECT_EQ(b[0], kStarted);
     EXPECT_EQ(b[1], "  plain 0");
     EXPECT_EQ(b[2], "  plain 1");
-    for (int i = 0; i < 1000; ++i)
-        ASSERT_EQ(b[3 + i], Record(i + 5, 0));
+    for (int i = 0; i < 1000; ++i) ASSERT_EQ(b[3 + i], Record(i + 5, 0));
 }
 
 // A second connection to the running server (Log::MoveToPath) goes on where the first stopped:
@@ -244,8 +235,7 @@ TEST_F(LogServerTest, MoveToPathKeepsTheServerReadingInStep) {
     std::string before = ReadFile(LogFile());
     std::vector<std::string> b = Bodies(Split(ReadFile(moved), "\r\n"));
     ASSERT_GE(b.size(), 401u);
-    for (int i = 0; i < 400; ++i)
-        ASSERT_EQ(b[b.size() - 401 + i], "  plain " + std::to_string(i));
+    for (int i = 0; i < 400; ++i) ASSERT_EQ(b[b.size() - 401 + i], "  plain " + std::to_string(i));
     EXPECT_EQ(b.back(), kFinished);
     std::string after = ReadFile(moved);
     for (int i = 0; i < 400; ++i) {
@@ -274,10 +264,10 @@ TEST_F(LogServerTest, PackZipsLogFilesAndRevealsTheArchive) {
     WaitEnd();
     fs::path archive;
     for (const auto& e : fs::directory_iterator(Logs()))
-        if (e.path().extension() == ".zip")
-            archive = e.path();
+        if (e.path().extension() == ".zip") archive = e.path();
     ASSERT_FALSE(archive.empty());
-    EXPECT_TRUE(std::regex_match(archive.filename().string(), std::regex(R"(arch_\d\d \d\d \d\d \d\d \d\d \d\d \d+\.zip)")))
+    EXPECT_TRUE(
+        std::regex_match(archive.filename().string(), std::regex(R"(arch_\d\d \d\d \d\d \d\d \d\d \d\d \d+\.zip)")))
         << archive;
     int err = 0;
     zip_t* z = zip_open(archive.c_str(), ZIP_RDONLY, &err);
@@ -324,6 +314,5 @@ TEST_F(LogServerTest, AuxCommandEdgeCases) {
     ASSERT_EQ(b.size(), 3u);  // command line, "Started", the record: no AUX line, no "unexpected"
     EXPECT_EQ(b[1], kStarted);
     EXPECT_EQ(b[2], Record(0, 0));
-    for (const auto& e : fs::directory_iterator(Logs()))
-        EXPECT_NE(e.path().extension(), ".zip") << e.path();
+    for (const auto& e : fs::directory_iterator(Logs())) EXPECT_NE(e.path().extension(), ".zip") << e.path();
 }

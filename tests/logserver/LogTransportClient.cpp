@@ -21,8 +21,7 @@
 using namespace cvp;
 
 int main(int argc, char** argv) {
-    if (argc < 2)
-        return 2;
+    if (argc < 2) return 2;
     std::string mode = argv[1];
     std::optional<TLogSession> session;
     if (mode == "memory") {
@@ -40,22 +39,19 @@ int main(int argc, char** argv) {
             std::size_t size = colon == std::string::npos ? 0 : std::stoul(step.substr(colon + 1));
             for (int k = 0; k < count; ++k) {
                 std::string text = "record " + std::to_string(k) + " ";
-                if (text.size() < size)
-                    text.append(size - text.size(), 'x');
+                if (text.size() < size) text.append(size - text.size(), 'x');
                 Log::Info("Client", text);
             }
         } else if (step.rfind("w:", 0) == 0) {
             int count = std::stoi(step.substr(2));
-            for (int k = 0; k < count; ++k)
-                Log::Write("plain " + std::to_string(k));
+            for (int k = 0; k < count; ++k) Log::Write("plain " + std::to_string(k));
         } else if (step.rfind("aux:", 0) == 0) {
             Log::Logger()->Log(step.substr(4), ulogAUXILIARY);
         } else if (step.rfind("move:", 0) == 0) {
             Log::MoveToPath(step.substr(5));
         } else if (step == "hang") {
             std::fprintf(stderr, "hanging\n");
-            for (;;)
-                std::this_thread::sleep_for(std::chrono::seconds(1));
+            for (;;) std::this_thread::sleep_for(std::chrono::seconds(1));
         } else if (step == "finish") {
             if (session)
                 session.reset();

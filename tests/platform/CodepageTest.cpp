@@ -13,7 +13,9 @@ TEST(Codepage, ConvertsCyrillicBothWays) {
 
 TEST(Codepage, ReplacesWhatWindows1251CannotHold) {
     EXPECT_EQ(Utf8ToCp1251("a中b"), "a?b");
-    EXPECT_EQ(Utf8ToCp1251("a\xFF" "b"), "a?b");
+    EXPECT_EQ(Utf8ToCp1251("a\xFF"
+                           "b"),
+              "a?b");
     // 0x98 is the one unassigned byte of the code page.
     EXPECT_EQ(Cp1251ToUtf8("x\x98y"), "x?y");
 }

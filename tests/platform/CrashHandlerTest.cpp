@@ -46,7 +46,7 @@ std::string OnlyReportIn(const std::filesystem::path& folder) {
     return text;
 }
 
-} // namespace
+}  // namespace
 
 // The death tests fork: the child writes into the folder that the parent made and then reads.
 TEST(CrashHandlerDeathTest, AFatalSignalWritesTheStackIntoTheReportFolder) {

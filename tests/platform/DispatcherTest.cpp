@@ -44,8 +44,7 @@ TEST(Dispatcher, SynchronizeWaitsForTheMainThreadAndCarriesExceptions) {
         }
         finished = true;
     });
-    for (int i = 0; i < 500 && !finished; ++i)
-        d.WaitAndProcess(10);
+    for (int i = 0; i < 500 && !finished; ++i) d.WaitAndProcess(10);
     worker.join();
     EXPECT_EQ(ranOn, std::this_thread::get_id());
     EXPECT_TRUE(caught);
@@ -67,15 +66,12 @@ TEST(ThreadPool, RunsTasksInParallelAndCarriesResultsAndExceptions) {
     for (int i = 0; i < 3; ++i)
         all.push_back(pool.Run([&] {
             ++arrived;
-            for (int k = 0; k < 2000 && arrived < 3; ++k)
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            for (int k = 0; k < 2000 && arrived < 3; ++k) std::this_thread::sleep_for(std::chrono::milliseconds(1));
             return arrived.load() == 3;
         }));
-    for (auto& f : all)
-        EXPECT_TRUE(f.get());
+    for (auto& f : all) EXPECT_TRUE(f.get());
     std::atomic<int> posted{0};
-    for (int i = 0; i < 20; ++i)
-        pool.Post([&] { ++posted; });
+    for (int i = 0; i < 20; ++i) pool.Post([&] { ++posted; });
     pool.Post([] { throw std::runtime_error("logged to stderr, pool goes on"); });
     pool.Wait();
     EXPECT_EQ(posted, 20);

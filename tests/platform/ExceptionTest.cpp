@@ -24,4 +24,4 @@ TEST(Exception, CarriesMessageClassNameAndTheStackOfItsOrigin) {
     }
 }
 
-} // namespace
+}  // namespace

@@ -54,8 +54,7 @@ TEST(Format, FloatsInTheClassicForms) {
         {"%.15g", 123456789.123456789, "123456789.123457"},
         {"%g", 0.0, "0"},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(Format(c.fmt, c.v), c.want) << c.fmt << " " << c.v;
+    for (const auto& c : cases) EXPECT_EQ(Format(c.fmt, c.v), c.want) << c.fmt << " " << c.v;
     EXPECT_EQ(Format("%f", 3), "3.00");  // integers are accepted where a float is asked for
 }
 
@@ -80,6 +79,5 @@ TEST(Format, ParsesFloatTextStrictly) {
     EXPECT_DOUBLE_EQ(v, 12.5);
     EXPECT_TRUE(TryStrToFloat("-3e2", v));
     EXPECT_DOUBLE_EQ(v, -300);
-    for (const char* bad : {"", "12.5x", "abc", "1,5", "nan"})
-        EXPECT_FALSE(TryStrToFloat(bad, v)) << bad;
+    for (const char* bad : {"", "12.5x", "abc", "1,5", "nan"}) EXPECT_FALSE(TryStrToFloat(bad, v)) << bad;
 }

@@ -18,27 +18,26 @@ std::string ReadAll(const std::filesystem::path& p) {
     return ss.str();
 }
 
-void WriteAll(const std::filesystem::path& p, const std::string& text) {
-    std::ofstream(p, std::ios::binary) << text;
-}
+void WriteAll(const std::filesystem::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
 
-} // namespace
+}  // namespace
 
 TEST(IniFile, ReadsWithWindowsProfileRules) {
     TMemIniFile ini;
-    ini.SetText("\xEF\xBB\xBF; comment\r\n"
-                "[Forms]\r\n"
-                "  Окно = Главное  \r\n"
-                "Size=$10\r\n"
-                "Count=12\r\n"
-                "Bad=12a\r\n"
-                "count=99\r\n"
-                "Flag=1\r\n"
-                "Ratio=2.5\r\n"
-                "[другой]\r\n"
-                "a=1\r\n"
-                "[FORMS]\r\n"
-                "Late=yes\r\n");
+    ini.SetText(
+        "\xEF\xBB\xBF; comment\r\n"
+        "[Forms]\r\n"
+        "  Окно = Главное  \r\n"
+        "Size=$10\r\n"
+        "Count=12\r\n"
+        "Bad=12a\r\n"
+        "count=99\r\n"
+        "Flag=1\r\n"
+        "Ratio=2.5\r\n"
+        "[другой]\r\n"
+        "a=1\r\n"
+        "[FORMS]\r\n"
+        "Late=yes\r\n");
     EXPECT_EQ(ini.ReadString("forms", "окно", "-"), "Главное");
     EXPECT_EQ(ini.ReadString("forms", "missing", "-"), "-");
     EXPECT_EQ(ini.ReadInteger("Forms", "Count", 0), 12);  // the first of duplicate keys answers

@@ -20,7 +20,7 @@ std::string UniqueName(const char* what) {
     return std::string("test://named objects/") + what + "_" + std::to_string(getpid());
 }
 
-} // namespace
+}  // namespace
 
 TEST(NamedObjects, PosixNamesAreSingleComponentsAndDistinct) {
     EXPECT_EQ(PosixObjectName("mmf://CvLogger_12_data"), "/cvp.mmf%3A%2F%2FCvLogger_12_data");

@@ -13,8 +13,7 @@ namespace {
 class ScopedEnv {
 public:
     ScopedEnv(const char* name, const char* value) : FName(name) {
-        if (const char* old = std::getenv(name))
-            FOld = old;
+        if (const char* old = std::getenv(name)) FOld = old;
         if (value)
             setenv(name, value, 1);
         else
@@ -32,7 +31,7 @@ private:
     std::optional<std::string> FOld;
 };
 
-} // namespace
+}  // namespace
 
 TEST(Paths, FollowTheXdgVariablesWithTheirDefaults) {
     ScopedEnv home("HOME", "/home/tester");

@@ -76,5 +76,5 @@ TEST(RegistryTest, WrongTypeAndMissingValuesRaise) {
     EXPECT_FALSE(reg.KeyExists("A\\B"));
 }
 
-} // namespace
-} // namespace cvp
+}  // namespace
+}  // namespace cvp

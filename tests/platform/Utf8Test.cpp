@@ -11,7 +11,9 @@ TEST(Utf8, CountsAndCutsByCharacters) {
     EXPECT_EQ(utf8::Substr("Привет", 4, 100), "ет");
     EXPECT_EQ(utf8::Substr("Привет", 10, 2), "");
     // A malformed byte counts as one character and never makes a helper fail.
-    EXPECT_EQ(utf8::Length("a\xFF" "b"), 3u);
+    EXPECT_EQ(utf8::Length("a\xFF"
+                           "b"),
+              3u);
     EXPECT_EQ(utf8::ToU32("a\xD0"), (std::u32string{U'a', 0xFFFD}));
 }
 

@@ -23,4 +23,4 @@ inline void ExpectNear(const TVector3F& a, const TVector3F& b, double tol = 1e-6
     EXPECT_NEAR(a.z, b.z, tol);
 }
 
-} // namespace cvp::test
+}  // namespace cvp::test

@@ -25,20 +25,16 @@ namespace {
 
 pid_t Spawn(const std::vector<std::string>& args, int stdoutFd, int stdinFd = -1) {
     std::vector<char*> argv;
-    for (const auto& a : args)
-        argv.push_back(const_cast<char*>(a.c_str()));
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    if (stdoutFd >= 0)
-        posix_spawn_file_actions_adddup2(&actions, stdoutFd, STDOUT_FILENO);
-    if (stdinFd >= 0)
-        posix_spawn_file_actions_adddup2(&actions, stdinFd, STDIN_FILENO);
+    if (stdoutFd >= 0) posix_spawn_file_actions_adddup2(&actions, stdoutFd, STDOUT_FILENO);
+    if (stdinFd >= 0) posix_spawn_file_actions_adddup2(&actions, stdinFd, STDIN_FILENO);
     pid_t pid = -1;
     int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0)
-        throw std::runtime_error("cannot start " + args[0] + ": " + std::strerror(rc));
+    if (rc != 0) throw std::runtime_error("cannot start " + args[0] + ": " + std::strerror(rc));
     return pid;
 }
 
@@ -56,12 +52,11 @@ std::string RandomText(const char* alphabet, size_t n) {
     std::string bytes = cvp::standin::RandomBytes(n);
     std::string out;
     size_t size = std::strlen(alphabet);
-    for (unsigned char c : bytes)
-        out += alphabet[c % size];
+    for (unsigned char c : bytes) out += alphabet[c % size];
     return out;
 }
 
-} // namespace
+}  // namespace
 
 OstrandStandin::OstrandStandin(OstrandStandinOptions options) : FOptions(std::move(options)) {
     FPassword = RandomText("abcdefghijkmnpqrstuvwxyzABCDEFGHJKLMNPQRSTUVWXYZ23456789", 16);
@@ -70,8 +65,7 @@ OstrandStandin::OstrandStandin(OstrandStandinOptions options) : FOptions(std::mo
         {"Clients", {{{"Id", FClientId}, {"SecretHash", cvp::standin::HashSecret(FClientSecret, 2000)}}}},
         {"Users", {{{"Id", 7}, {"Name", FUser}, {"PasswordHash", cvp::standin::HashSecret(FPassword, 2000)}}}}};
     std::ofstream(FDir / "config.json") << config.dump(2);
-    if (FOptions.Https)
-        MakeCertificates();
+    if (FOptions.Https) MakeCertificates();
     Start();
 }
 
@@ -87,9 +81,26 @@ void OstrandStandin::MakeCertificates() {
                                           "keyUsage=digitalSignature,keyEncipherment\n"
                                           "extendedKeyUsage=serverAuth\n"
                                           "subjectAltName=IP:127.0.0.1,DNS:localhost\n";
-    RunChecked({"openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes",
-                "-keyout", d + "ca.key", "-out", d + "ca.pem", "-days", "2", "-subj", "/CN=CvP test CA", "-addext",
-                "basicConstraints=critical,CA:TRUE", "-addext", "keyUsage=critical,keyCertSign,cRLSign"});
+    RunChecked({"openssl",
+                "req",
+                "-x509",
+                "-newkey",
+                "ec",
+                "-pkeyopt",
+                "ec_paramgen_curve:prime256v1",
+                "-nodes",
+                "-keyout",
+                d + "ca.key",
+                "-out",
+                d + "ca.pem",
+                "-days",
+                "2",
+                "-subj",
+                "/CN=CvP test CA",
+                "-addext",
+                "basicConstraints=critical,CA:TRUE",
+                "-addext",
+                "keyUsage=critical,keyCertSign,cRLSign"});
     RunChecked({"openssl", "req", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-keyout",
                 d + "server.key", "-out", d + "server.csr", "-subj", "/CN=127.0.0.1"});
     RunChecked({"openssl", "x509", "-req", "-in", d + "server.csr", "-CA", d + "ca.pem", "-CAkey", d + "ca.key",
@@ -108,20 +119,18 @@ void OstrandStandin::Start() {
                                      std::to_string(FPort),
                                      "--stop-on-stdin-eof"};
     if (FOptions.Https) {
-        args.insert(args.end(), {"--tls-cert", (FDir / "server.pem").string(), "--tls-key",
-                                 (FDir / "server.key").string()});
+        args.insert(args.end(),
+                    {"--tls-cert", (FDir / "server.pem").string(), "--tls-key", (FDir / "server.key").string()});
     }
-    if (!FOptions.BasePath.empty())
-        args.insert(args.end(), {"--base-path", FOptions.BasePath});
+    if (!FOptions.BasePath.empty()) args.insert(args.end(), {"--base-path", FOptions.BasePath});
     for (const auto& f : FOptions.Faults)
-        args.insert(args.end(), {"--fault", f.Kind, "--fault-path", f.PathPart, "--fault-times",
-                                 std::to_string(f.Times)});
+        args.insert(args.end(),
+                    {"--fault", f.Kind, "--fault-path", f.PathPart, "--fault-times", std::to_string(f.Times)});
 
     // stdout tells when it listens; stdin stays open while we live, so the server
     // ends by itself should this process die without stopping it
     int fds[2], in[2];
-    if (pipe2(fds, O_CLOEXEC) != 0)
-        throw std::runtime_error("pipe failed");
+    if (pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
     if (pipe2(in, O_CLOEXEC) != 0) {
         close(fds[0]);
         close(fds[1]);
@@ -130,8 +139,7 @@ void OstrandStandin::Start() {
     try {
         FPid = Spawn(args, fds[1], in[0]);
     } catch (...) {
-        for (int fd : {fds[0], fds[1], in[0], in[1]})
-            close(fd);
+        for (int fd : {fds[0], fds[1], in[0], in[1]}) close(fd);
         throw;
     }
     close(fds[1]);
@@ -144,12 +152,10 @@ void OstrandStandin::Start() {
     const std::string marker = "listening on ";
     while (out.find('\n') == std::string::npos && std::chrono::steady_clock::now() < deadline) {
         pollfd p{fds[0], POLLIN, 0};
-        if (poll(&p, 1, 100) <= 0)
-            continue;
+        if (poll(&p, 1, 100) <= 0) continue;
         char buf[512];
         ssize_t n = read(fds[0], buf, sizeof buf);
-        if (n <= 0)
-            break;
+        if (n <= 0) break;
         out.append(buf, static_cast<size_t>(n));
     }
     close(fds[0]);
@@ -169,8 +175,7 @@ void OstrandStandin::Stop() {
         close(FStdin);
         FStdin = -1;
     }
-    if (FPid <= 0)
-        return;
+    if (FPid <= 0) return;
     kill(FPid, SIGTERM);
     int status = 0;
     for (int i = 0; i < 100; ++i) {
@@ -190,4 +195,4 @@ void OstrandStandin::Restart() {
     Start();
 }
 
-} // namespace cvp::test
+}  // namespace cvp::test

@@ -22,7 +22,7 @@ struct OstrandFault {
 
 struct OstrandStandinOptions {
     bool Https = false;
-    std::string BasePath = {}; // a path prefix of every resource, such as "/ostrand"; empty: none
+    std::string BasePath = {};  // a path prefix of every resource, such as "/ostrand"; empty: none
     std::vector<OstrandFault> Faults = {};
 };
 
@@ -56,11 +56,11 @@ private:
     OstrandStandinOptions FOptions;
     TempDir FDir;
     pid_t FPid = -1;
-    int FStdin = -1; // our end of the server's standard input
+    int FStdin = -1;  // our end of the server's standard input
     int FPort = 0;
     std::string FBaseUrl;
     std::string FUser = "demo";
     std::string FPassword, FClientId = "quorvelcv", FClientSecret;
 };
 
-} // namespace cvp::test
+}  // namespace cvp::test

@@ -9,8 +9,7 @@ namespace cvp::test {
 
 TempDir::TempDir() {
     std::string tmpl = (std::filesystem::temp_directory_path() / "cvp-test-XXXXXX").string();
-    if (!mkdtemp(tmpl.data()))
-        throw std::runtime_error("mkdtemp failed for " + tmpl);
+    if (!mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed for " + tmpl);
     FPath = tmpl;
 }
 
@@ -19,4 +18,4 @@ TempDir::~TempDir() {
     std::filesystem::remove_all(FPath, ec);
 }
 
-} // namespace cvp::test
+}  // namespace cvp::test

@@ -19,4 +19,4 @@ private:
     std::filesystem::path FPath;
 };
 
-} // namespace cvp::test
+}  // namespace cvp::test

@@ -29,8 +29,7 @@ TEST_F(CustomRoomTest, ElementsOfARoom) {
     TQsCls* element = Ostrand().GetCls("technologicalElement");
     for (TQsObject* object : *elements) {
         TQsCls* cls = object->cls();
-        while (cls && cls != element)
-            cls = cls->Parent();
+        while (cls && cls != element) cls = cls->Parent();
         EXPECT_EQ(cls, element) << object->name();
     }
     EXPECT_TRUE(room->LoadElements());
@@ -42,5 +41,5 @@ TEST_F(CustomRoomTest, ElementsOfARoom) {
     EXPECT_EQ(ElementClassesFilter(), "");
 }
 
-} // namespace
-} // namespace cvp::test
+}  // namespace
+}  // namespace cvp::test

@@ -23,8 +23,8 @@ TEST(ColorTableFileTest, ChannelBytes) {
     EXPECT_EQ(ColorChannelToByte(0.7f), 178);  // the single nearest 0.7 lies below it
     EXPECT_EQ(ColorChannelToByte(1.0f), 255);
     EXPECT_EQ(ColorChannelToByte(0.0f), 0);
-    EXPECT_EQ(ColorChannelToByte(2.0f), 254);   // 510, low 8 bits
-    EXPECT_EQ(ColorChannelToByte(-1.0f), 1);    // -255, low 8 bits
+    EXPECT_EQ(ColorChannelToByte(2.0f), 254);  // 510, low 8 bits
+    EXPECT_EQ(ColorChannelToByte(-1.0f), 1);   // -255, low 8 bits
     EXPECT_EQ(ColorChannelToByte(std::nanf("")), 0);
 }
 
@@ -39,7 +39,7 @@ TEST(ColorTableFileTest, DefaultPaletteBytes) {
     EXPECT_EQ(ct[100].w, 0);
     const Bytes d = DataOf(ct);
     ASSERT_EQ(d.size(), 768u);
-    EXPECT_EQ(Bytes(d.begin(), d.begin() + 3), (Bytes{29, 29, 29}));  // entry 255 first
+    EXPECT_EQ(Bytes(d.begin(), d.begin() + 3), (Bytes{29, 29, 29}));     // entry 255 first
     EXPECT_EQ(Bytes(d.begin() + 3, d.begin() + 6), (Bytes{255, 0, 0}));  // entry 0
     const int e16 = 3 + 3 * 16, e224 = 3 + 3 * 224;
     EXPECT_EQ(Bytes(d.begin() + e16, d.begin() + e16 + 3), (Bytes{249, 11, 11}));
@@ -141,14 +141,11 @@ TEST(ColorTableFileTest, LineStyleImages) {
     EXPECT_EQ(solid.TransparentColor, 0xFF00FFu);
     int black = 0;
     for (int y = 0; y < 16; ++y)
-        for (int x = 0; x < 32; ++x)
-            black += pixel(solid, x, y) == 0;
+        for (int x = 0; x < 32; ++x) black += pixel(solid, x, y) == 0;
     EXPECT_EQ(black, 64);
-    for (int x = 0; x < 32; ++x)
-        EXPECT_EQ(pixel(solid, x, 7) | pixel(solid, x, 8), 0u);
+    for (int x = 0; x < 32; ++x) EXPECT_EQ(pixel(solid, x, 7) | pixel(solid, x, 8), 0u);
     for (int y = 0; y < 16; ++y)
-        for (int x = 0; x < 32; ++x)
-            EXPECT_EQ(pixel(images[1], x, y), images[1].TransparentColor);
+        for (int x = 0; x < 32; ++x) EXPECT_EQ(pixel(images[1], x, y), images[1].TransparentColor);
     EXPECT_EQ(pixel(images[2], 0, 7), 0u);
     EXPECT_EQ(pixel(images[2], 1, 7), 0xFF00FFu);
     EXPECT_EQ(pixel(images[2], 18, 8), 0u);
@@ -159,5 +156,5 @@ TEST(ColorTableFileTest, LineStyleImages) {
     EXPECT_TRUE(LineStyleImages(styles, -3, 5)[0].Pixels.empty());
 }
 
-} // namespace
-} // namespace cvp
+}  // namespace
+}  // namespace cvp

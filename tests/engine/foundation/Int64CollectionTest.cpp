@@ -33,8 +33,7 @@ TEST(Int64CollectionTest, AscendingAndDescendingSets) {
 
 TEST(Int64CollectionTest, FindPositionsBySearchAndByHalving) {
     TInt64Collection c;
-    for (int i = 25; i >= 1; --i)
-        c.Add(i * 10);
+    for (int i = 25; i >= 1; --i) c.Add(i * 10);
     ASSERT_EQ(c.count(), 25);
     std::ptrdiff_t pos = 0;
     EXPECT_FALSE(c.isFind(15, pos));
@@ -72,12 +71,10 @@ TEST(Int64CollectionTest, AgreesWithSortedReference) {
                 std::erase(ref, key);
             } else {
                 c.Add(key);
-                if (std::find(ref.begin(), ref.end(), key) == ref.end())
-                    ref.push_back(key);
+                if (std::find(ref.begin(), ref.end(), key) == ref.end()) ref.push_back(key);
             }
             std::sort(ref.begin(), ref.end());
-            if (st == cDec)
-                std::reverse(ref.begin(), ref.end());
+            if (st == cDec) std::reverse(ref.begin(), ref.end());
             ASSERT_EQ(c.Items(), ref) << "step " << step;
         }
     }
@@ -123,8 +120,7 @@ TEST(Int64DataCollectionTest, ReplaceAddAndFree) {
 TEST(VariantDataCollectionTest, TextKeysSortByCodeUnit) {
     TVariantDataCollection<int> c;
     int x = 0;
-    for (const char* k : {"b", "a", "B"})
-        c.Add(TVariant(k), &x);
+    for (const char* k : {"b", "a", "B"}) c.Add(TVariant(k), &x);
     ASSERT_EQ(c.count(), 3);
     EXPECT_EQ(c.Items()[0], TVariant("B"));
     EXPECT_EQ(c.Items()[1], TVariant("a"));
@@ -139,8 +135,7 @@ TEST(VariantDataCollectionTest, TextKeysSortByCodeUnit) {
 TEST(VariantDataCollectionTest, NumbersOfMixedKindsAndHalving) {
     TVariantDataCollection<int> c(cDec);
     int x = 0;
-    for (int i = 0; i < 30; ++i)
-        c.Add(TVariant(i), &x);
+    for (int i = 0; i < 30; ++i) c.Add(TVariant(i), &x);
     c.Add(TVariant(2.5), &x);
     EXPECT_EQ(c.ColType, vkInteger);
     EXPECT_FALSE(c.isString);
@@ -181,5 +176,5 @@ TEST(VariantTest, ConversionsAndComparison) {
     EXPECT_THROW(VarCompare(TVariant("1"), TVariant(1)), EVariantError);
 }
 
-} // namespace
-} // namespace cvp
+}  // namespace
+}  // namespace cvp

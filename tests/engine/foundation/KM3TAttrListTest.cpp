@@ -9,8 +9,7 @@ using Bytes = std::vector<std::uint8_t>;
 
 Bytes Concat(std::initializer_list<Bytes> parts) {
     Bytes out;
-    for (const Bytes& p : parts)
-        out.insert(out.end(), p.begin(), p.end());
+    for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
     return out;
 }
 
@@ -28,10 +27,8 @@ TEST(StringDictTest, IdentifiersInOrderOfFirstAddition) {
     EXPECT_EQ(d.GetValue(4), "");
     EXPECT_EQ(d.GetValue(0), "");
     // past the scan limit the halving search still finds every entry
-    for (int i = 0; i < 200; ++i)
-        d.addValue("k" + std::to_string(i));
-    for (int i = 0; i < 200; ++i)
-        EXPECT_EQ(d.addValue("k" + std::to_string(i)), 5 + i);
+    for (int i = 0; i < 200; ++i) d.addValue("k" + std::to_string(i));
+    for (int i = 0; i < 200; ++i) EXPECT_EQ(d.addValue("k" + std::to_string(i)), 5 + i);
     EXPECT_EQ(d.GetValue(204), "k199");
     EXPECT_EQ(d.LastID(), 204);
 }
@@ -68,7 +65,8 @@ TEST(KM3TAttributeTest, RecordBytesByVersion) {
     TMemoryStream f;
     const TKM3TAttribute r("Вес", TVariant(1.5), TVariant(-1));
     EXPECT_EQ(r.WriteToStream(f, 0), 2 + 3 + 1 + 8 + 1 + 4);
-    EXPECT_EQ(f.Bytes(), Concat({{3, 0, 0xC2, 0xE5, 0xF1, 2, 0, 0, 0, 0, 0, 0, 0xF8, 0x3F, 1, 0xFF, 0xFF, 0xFF, 0xFF}}));
+    EXPECT_EQ(f.Bytes(),
+              Concat({{3, 0, 0xC2, 0xE5, 0xF1, 2, 0, 0, 0, 0, 0, 0, 0xF8, 0x3F, 1, 0xFF, 0xFF, 0xFF, 0xFF}}));
     f.SetPosition(0);
     TKM3TAttribute back;
     EXPECT_EQ(back.ReadFromStream(f, 0), 19);
@@ -266,5 +264,5 @@ TEST(KM3TAttrListTest, Editing) {
     EXPECT_EQ(l.GetAttrById(3).Name(), "o1");
 }
 
-} // namespace
-} // namespace cvp
+}  // namespace
+}  // namespace cvp

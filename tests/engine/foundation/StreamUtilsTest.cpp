@@ -36,7 +36,7 @@ TEST(StreamUtilsTest, FixedAnsiFields) {
         {"abc", 3, {0x61, 0x62, 0x63}},
         {"", 4, {0x20, 0x20, 0x20, 0x20}},
         {"abcdef", 5, {0x61, 0x62, 0x63, 0x64, 0x65}},
-        {"Ж", 3, {0xC6, 0x00, 0x20}},         // Windows-1251
+        {"Ж", 3, {0xC6, 0x00, 0x20}},           // Windows-1251
         {"Жук€", 4, {0xC6, 0xF3, 0xEA, 0x88}},  // four characters, four bytes
     };
     for (const auto& c : cases)
@@ -51,16 +51,16 @@ TEST(StreamUtilsTest, FixedAnsiFields) {
 }
 
 TEST(StreamUtilsTest, ExtendedValuesExact) {
-    const Bytes want = {0, 0, 0, 0, 0, 0, 0, 0xC0, 0xFF, 0x3F, 0, 0, 0, 0, 0, 0, 0, 0x80, 0x00, 0xC0,
-                        0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    const Bytes want = {0, 0, 0,    0,    0,    0, 0, 0xC0, 0xFF, 0x3F, 0, 0, 0, 0, 0,
+                        0, 0, 0x80, 0x00, 0xC0, 0, 0, 0,    0,    0,    0, 0, 0, 0, 0};
     EXPECT_EQ(Written([](TStream& s) { EXPECT_EQ(WriteVector3Ext({1.5, -2, 0}, s), 30); }), want);
     TMemoryStream in(want);
     TVector3D v{9, 9, 9};
     EXPECT_EQ(ReadVector3Ext(v, in), 30);
     EXPECT_EQ(v, (TVector3D{1.5, -2, 0}));
     // every double round-trips through its 80-bit form, subnormals and infinities included
-    for (double d : {0.1, -1e300, 1e-310, std::numeric_limits<double>::denorm_min(),
-                     std::numeric_limits<double>::max(), -0.0, HUGE_VAL, -HUGE_VAL}) {
+    for (double d : {0.1, -1e300, 1e-310, std::numeric_limits<double>::denorm_min(), std::numeric_limits<double>::max(),
+                     -0.0, HUGE_VAL, -HUGE_VAL}) {
         const auto e = DoubleToExtended(d);
         EXPECT_EQ(std::bit_cast<std::uint64_t>(ExtendedToDouble(e.data())), std::bit_cast<std::uint64_t>(d)) << d;
     }
@@ -89,8 +89,7 @@ TEST(StreamUtilsTest, VectorsRangesMatricesAndShortStreams) {
     const TVector3F f{0.5f, -1, 3};
     const TRange3D r{-1, -2, -3, 4, 5, 6};
     TMatrix4x4D m;
-    for (int i = 0; i < 16; ++i)
-        m[i] = i * 0.25 - 1;
+    for (int i = 0; i < 16; ++i) m[i] = i * 0.25 - 1;
     EXPECT_EQ(WriteVector3D(v, s), 24);
     EXPECT_EQ(WriteVector3F(f, s), 12);
     EXPECT_EQ(WriteRange3D(r, s), 48);
@@ -142,9 +141,8 @@ TEST(StreamUtilsTest, ElementHeaderCurrentLayout) {
     EXPECT_EQ(WriteElementHeader(h, s, 0), 90);
     const Bytes& b = s.Bytes();
     ASSERT_EQ(b.size(), 90u);
-    EXPECT_EQ(Bytes(b.begin(), b.begin() + 20),
-              (Bytes{0x04, 0x03, 0x02, 0x01, 7, 1, 0xFF, 0xFF, 0xFF, 0xFF, 0xEF, 0xBE, 0xD2, 0x04, 0, 0, 0x88, 0x77,
-                     0x66, 0x55}));
+    EXPECT_EQ(Bytes(b.begin(), b.begin() + 20), (Bytes{0x04, 0x03, 0x02, 0x01, 7, 1, 0xFF, 0xFF, 0xFF, 0xFF,
+                                                       0xEF, 0xBE, 0xD2, 0x04, 0, 0, 0x88, 0x77, 0x66, 0x55}));
     EXPECT_EQ(std::string(b.begin() + 20, b.begin() + 34), "ABCDEFGHIJKLMN");
     EXPECT_EQ(b[34], 0x0B);
     EXPECT_EQ(b[35], 0x0A);
@@ -235,7 +233,9 @@ TEST(StreamUtilsTest, FileVersionText) {
     EXPECT_EQ(GetFileVersionText(dir / "text"), "");
     // an ELF header whose section table lies past the end
     std::string elf(64, '\0');
-    elf.replace(0, 6, "\x7f" "ELF\x02\x01");
+    elf.replace(0, 6,
+                "\x7f"
+                "ELF\x02\x01");
     elf[0x28] = '\x7f';
     elf[0x3A] = 64;
     elf[0x3C] = 3;
@@ -312,5 +312,5 @@ TEST_F(RegistryHelpersTest, FileAssociation) {
     EXPECT_THROW(RegisterFileAssociation("x\"y", "/x"), EFileAssociationError);
 }
 
-} // namespace
-} // namespace cvp
+}  // namespace
+}  // namespace cvp

@@ -10,8 +10,7 @@ namespace {
 
 void ExpectRoots(const TDoubleArray& got, const TDoubleArray& want, double tol) {
     ASSERT_EQ(got.size(), want.size());
-    for (std::size_t i = 0; i < want.size(); ++i)
-        EXPECT_NEAR(got[i], want[i], tol) << "root " << i;
+    for (std::size_t i = 0; i < want.size(); ++i) EXPECT_NEAR(got[i], want[i], tol) << "root " << i;
 }
 
 TEST(PolynomialTest, EvaluateAndDerivative) {
@@ -57,28 +56,24 @@ TEST_P(ClosedFormRoots, OrderAndValues) {
 
 INSTANTIATE_TEST_SUITE_P(
     PolynomialTest, ClosedFormRoots,
-    ::testing::Values(
-        RootCase{"linear", {3, -2}, {1.5}, 1e-15},
-        RootCase{"flatLinear", {3, 1e-8}, {}, 0},
-        RootCase{"doubleRoot", {1, -2, 1}, {1}, 1e-15},
-        RootCase{"noRealRoot", {1, 0, 1}, {}, 0},
-        RootCase{"twoRoots", {-1, 0, 1}, {1, -1}, 1e-15},
-        RootCase{"scaledQuadratic", {-6, -2, 4}, {1.5, -1}, 1e-15},
-        // (x - 1)^3: the zero-discriminant branch reports 1 twice
-        RootCase{"tripleRoot", {-1, 3, -3, 1}, {1, 1}, 1e-12},
-        // (x - 1)(x - 2)(x - 3): trigonometric branch, largest first
-        RootCase{"threeRoots", {-6, 11, -6, 1}, {3, 1, 2}, 1e-12},
-        // x^3 + x - 2 = (x - 1)(x^2 + x + 2): one real root by Cardano
-        RootCase{"oneRealCubic", {-2, 1, 0, 1}, {1}, 1e-12},
-        // x^3 + 8 = (x + 2)(x^2 - 2x + 4)
-        RootCase{"negativeCubeRoot", {8, 0, 0, 1}, {-2}, 1e-12},
-        // (x^2 - 1)(x^2 - 4)
-        RootCase{"biquadratic", {4, 0, -5, 0, 1}, {2, 1, -1, -2}, 1e-12},
-        RootCase{"fourRoots", {24, -50, 35, -10, 1}, {4, 3, 2, 1}, 1e-9},
-        // x^4 - 1: zero-discriminant branch
-        RootCase{"quarticUnit", {-1, 0, 0, 0, 1}, {1, -1}, 1e-12},
-        RootCase{"quarticNone", {1, 0, 0, 0, 1}, {}, 0},
-        RootCase{"constant", {4}, {}, 0}),
+    ::testing::Values(RootCase{"linear", {3, -2}, {1.5}, 1e-15}, RootCase{"flatLinear", {3, 1e-8}, {}, 0},
+                      RootCase{"doubleRoot", {1, -2, 1}, {1}, 1e-15}, RootCase{"noRealRoot", {1, 0, 1}, {}, 0},
+                      RootCase{"twoRoots", {-1, 0, 1}, {1, -1}, 1e-15},
+                      RootCase{"scaledQuadratic", {-6, -2, 4}, {1.5, -1}, 1e-15},
+                      // (x - 1)^3: the zero-discriminant branch reports 1 twice
+                      RootCase{"tripleRoot", {-1, 3, -3, 1}, {1, 1}, 1e-12},
+                      // (x - 1)(x - 2)(x - 3): trigonometric branch, largest first
+                      RootCase{"threeRoots", {-6, 11, -6, 1}, {3, 1, 2}, 1e-12},
+                      // x^3 + x - 2 = (x - 1)(x^2 + x + 2): one real root by Cardano
+                      RootCase{"oneRealCubic", {-2, 1, 0, 1}, {1}, 1e-12},
+                      // x^3 + 8 = (x + 2)(x^2 - 2x + 4)
+                      RootCase{"negativeCubeRoot", {8, 0, 0, 1}, {-2}, 1e-12},
+                      // (x^2 - 1)(x^2 - 4)
+                      RootCase{"biquadratic", {4, 0, -5, 0, 1}, {2, 1, -1, -2}, 1e-12},
+                      RootCase{"fourRoots", {24, -50, 35, -10, 1}, {4, 3, 2, 1}, 1e-9},
+                      // x^4 - 1: zero-discriminant branch
+                      RootCase{"quarticUnit", {-1, 0, 0, 0, 1}, {1, -1}, 1e-12},
+                      RootCase{"quarticNone", {1, 0, 0, 0, 1}, {}, 0}, RootCase{"constant", {4}, {}, 0}),
     [](const auto& info) { return info.param.name; });
 
 TEST(PolynomialTest, ClosedFormsNeedTheirExactLength) {
@@ -125,5 +120,5 @@ TEST(PolynomialTest, RootsInInterval) {
     EXPECT_TRUE(TPolynomial({1}).getRootsInInterval(0, 1).empty());
 }
 
-} // namespace
-} // namespace cvp
+}  // namespace
+}  // namespace cvp

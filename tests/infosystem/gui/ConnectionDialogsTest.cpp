@@ -24,8 +24,7 @@ namespace cvp {
 namespace {
 
 void EnsureApplication() {
-    if (QApplication::instance())
-        return;
+    if (QApplication::instance()) return;
     static int argc = 1;
     static char name[] = "test_infosystem_gui";
     static char* argv[] = {name, nullptr};
@@ -51,8 +50,7 @@ public:
 private:
     void OnParams(TMessageBus2& bus, const TDefaultProjectSelectorConnectParamNotify& p) {
         params.push_back(p);
-        if (window)
-            windowEnabledDuringAttempt = window->isEnabled();
+        if (window) windowEnabledDuringAttempt = window->isEnabled();
         if (answer == Answer::Success)
             bus.Send(TQsAuthConnectNotify{2});
         else if (answer == Answer::Error)
@@ -93,9 +91,10 @@ protected:
 };
 
 TEST_F(ConnectionManager, MostRecentFirstAndMissingTimeOnTop) {
-    Write("[B]\nbaseUrl=https://b\nlastSccessTime=" + Stamp(1) + "\n[A]\nbaseUrl=https://a\ndescription=Первый\n"
-          "lastSccessTime=" + Stamp(0) + "\n[C]\nbaseUrl=https://c\nlastSccessTime=" + Stamp(3) +
-          "\n[New]\n[b]\nbaseUrl=dup\n");
+    Write("[B]\nbaseUrl=https://b\nlastSccessTime=" + Stamp(1) +
+          "\n[A]\nbaseUrl=https://a\ndescription=Первый\n"
+          "lastSccessTime=" +
+          Stamp(0) + "\n[C]\nbaseUrl=https://c\nlastSccessTime=" + Stamp(3) + "\n[New]\n[b]\nbaseUrl=dup\n");
     auto m = Open();
     EXPECT_EQ(m->ListedNames(), (std::vector<std::string>{"New", "A", "B", "C"}));
     EXPECT_EQ(m->windowTitle(), QStringLiteral("Менеджер подключений"));
@@ -292,8 +291,8 @@ TEST(InputBox, OkOnlyWithAValue) {
     EXPECT_EQ(box.Value(), "v");
 }
 
-} // namespace
-} // namespace cvp
+}  // namespace
+}  // namespace cvp
 
 namespace cvp {
 namespace {
@@ -313,10 +312,10 @@ TEST(ConnectionDialogsRegistration, AuthorisationErrorsShowTheKitsMessageBox) {
     SetStyledDialogRunner(nullptr);
     TQsAuth::SetMessageBox(nullptr);
     TQsAuth::SetDefaultConnectionManager(nullptr);
-    TSingleton::FreeInstance<TQsAuth>(); // no login attempts from later cases of this program
+    TSingleton::FreeInstance<TQsAuth>();  // no login attempts from later cases of this program
     EXPECT_TRUE(errorIcon);
     EXPECT_NE(text.find("plain failure"), std::string::npos) << text;
 }
 
-} // namespace
-} // namespace cvp
+}  // namespace
+}  // namespace cvp

@@ -72,8 +72,7 @@ TEST_F(Accordion, ScrollBoxPlacedAndFollowsResize) {
 
 TEST_F(Accordion, WheelScrollsByTwentyAgainstTheDelta) {
     auto d = Make();
-    for (int i = 0; i < 6; ++i)
-        d->Add(new TCommonAccordionStyleFrame(nullptr, 200));
+    for (int i = 0; i < 6; ++i) d->Add(new TCommonAccordionStyleFrame(nullptr, 200));
     d->show();
     QCoreApplication::processEvents();
     QScrollBar* bar = d->ScrollBox()->verticalScrollBar();
@@ -85,5 +84,5 @@ TEST_F(Accordion, WheelScrollsByTwentyAgainstTheDelta) {
     EXPECT_EQ(bar->value(), 20);
 }
 
-} // namespace
-} // namespace cvp
+}  // namespace
+}  // namespace cvp

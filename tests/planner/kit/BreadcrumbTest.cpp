@@ -90,7 +90,9 @@ TEST_F(TBreadcrumbFixture, BacklightValuesAreClamped) {
     EXPECT_EQ(edit.BacklightIndex(), 0);
 
     edit.SetSelectedPath("Проект\\Здание 1\\Отметка 0");
-    struct TCase { int in, out; };
+    struct TCase {
+        int in, out;
+    };
     for (const TCase c : {TCase{99, 2}, {-5, -1}, {1, 1}, {2, 2}, {0, 0}}) {
         edit.SetBacklightIndex(c.in);
         EXPECT_EQ(edit.BacklightIndex(), c.out) << c.in;
@@ -138,5 +140,5 @@ TEST_F(TBreadcrumbFixture, BacklightPaintsTranslucentBackgroundAndOpaqueBar) {
     EXPECT_EQ(QColor(image.pixel(bar)), QColor(Qt::black));
 }
 
-} // namespace
-} // namespace cvp
+}  // namespace
+}  // namespace cvp

@@ -22,8 +22,8 @@ protected:
 
     void AddBrowser(const std::string& file, const std::string& name) {
         std::filesystem::create_directories(dir / "apps");
-        std::ofstream(dir / "apps" / file) << "[Desktop Entry]\nType=Application\nName=" << name
-                                           << "\nExec=true %u\nCategories=Network;WebBrowser;\n";
+        std::ofstream(dir / "apps" / file)
+            << "[Desktop Entry]\nType=Application\nName=" << name << "\nExec=true %u\nCategories=Network;WebBrowser;\n";
     }
     std::unique_ptr<TBrowserSelectorStyledDialogForm> Make(const std::string& start) {
         TStyledDialogOptions o;
@@ -97,5 +97,5 @@ TEST_F(BrowserSelectorDialog, FrontEndWritesBackOnlyOnFirst) {
     EXPECT_EQ(browser, "Keep");
 }
 
-} // namespace
-} // namespace cvp
+}  // namespace
+}  // namespace cvp

@@ -46,13 +46,15 @@ TEST(CvPAppSettings, PositionRoundTripAndPartialValues) {
     EXPECT_EQ(settings.ReadString("TMainForm", "Position", ""), "-5,7,1024,768");
     EXPECT_EQ(settings.LoadBounds("TMainForm", current), (TFormBounds{-5, 7, 1024, 768}));
 
-    struct TCase { const char* value; TFormBounds expected; };
+    struct TCase {
+        const char* value;
+        TFormBounds expected;
+    };
     const TCase cases[] = {
-        {"50,60", {50, 60, 300, 400}},             // two parts move the form and keep its size
-        {"x,60,y,500", {10, 60, 300, 500}},        // only valid parts change
-        {"1,2,3,4,5", {1, 2, 3, 4}},               // parts beyond four are ignored
-        {"", {10, 20, 300, 400}},
-        {"1.5,,7", {10, 20, 7, 400}},
+        {"50,60", {50, 60, 300, 400}},       // two parts move the form and keep its size
+        {"x,60,y,500", {10, 60, 300, 500}},  // only valid parts change
+        {"1,2,3,4,5", {1, 2, 3, 4}},         // parts beyond four are ignored
+        {"", {10, 20, 300, 400}},           {"1.5,,7", {10, 20, 7, 400}},
     };
     for (const auto& c : cases) {
         settings.WriteString("Pos", "Position", c.value);
@@ -67,12 +69,15 @@ TEST(CvPAppConstant, FoldersEndWithSlashAndUserFolderIsCreated) {
     const std::string saved = old ? old : "";
     setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
     const std::string user = GetUserDataFolder();
-    if (old) setenv("XDG_DATA_HOME", saved.c_str(), 1); else unsetenv("XDG_DATA_HOME");
+    if (old)
+        setenv("XDG_DATA_HOME", saved.c_str(), 1);
+    else
+        unsetenv("XDG_DATA_HOME");
     EXPECT_EQ(user, (dir / "data" / "RuZovovez").string() + "/");
     EXPECT_TRUE(std::filesystem::is_directory(user));
     EXPECT_EQ(GetApplicationFolder().back(), '/');
     EXPECT_EQ(GetTemplatesFolder(), GetApplicationFolder() + "Templates/");
 }
 
-} // namespace
-} // namespace cvp
+}  // namespace
+}  // namespace cvp

@@ -16,8 +16,12 @@
 namespace cvp {
 namespace {
 
-struct TPing { int Value = 0; };
-struct TAsk { int Answer = 0; };
+struct TPing {
+    int Value = 0;
+};
+struct TAsk {
+    int Answer = 0;
+};
 
 class TPingFrame : public TCommonCvPFrame {
 public:
@@ -31,7 +35,10 @@ public:
 };
 
 // A second base first, so that the frame part does not start the object.
-struct TOtherBase { virtual ~TOtherBase() = default; int pad[4] = {}; };
+struct TOtherBase {
+    virtual ~TOtherBase() = default;
+    int pad[4] = {};
+};
 class TMixedFrame : public TOtherBase, public TPingFrame {
 public:
     TMixedFrame() { Listen<TPing>(&TMixedFrame::OnMixed); }
@@ -109,8 +116,8 @@ TEST(CommonCvPMessageForm, ButtonsStraddleTheCentreAndPictureSitsBottomRight) {
     EXPECT_EQ(form.result(), QDialog::Accepted);
 }
 
-} // namespace
-} // namespace cvp
+}  // namespace
+}  // namespace cvp
 
 namespace cvp {
 namespace {
@@ -133,5 +140,5 @@ TEST(CvPAppSettingsForms, SaveThenLoadRestoresBoundsUnderTheClassName) {
     EXPECT_EQ(form.geometry(), QRect(5, 6, 320, 240));  // moved, size kept
 }
 
-} // namespace
-} // namespace cvp
+}  // namespace
+}  // namespace cvp

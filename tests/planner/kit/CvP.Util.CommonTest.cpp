@@ -28,7 +28,10 @@ std::string Browser(const std::string& name, const std::string& exec) {
 struct TLaunchRecorder : ::testing::Test {
     std::vector<std::vector<std::string>> started;
     void SetUp() override {
-        SetUrlLauncher([this](const std::vector<std::string>& argv) { started.push_back(argv); return true; });
+        SetUrlLauncher([this](const std::vector<std::string>& argv) {
+            started.push_back(argv);
+            return true;
+        });
     }
     void TearDown() override { SetUrlLauncher({}); }
 };
@@ -39,8 +42,10 @@ TEST(WebBrowserList, InternetExplorerFirstOthersInNameOrderUserEntriesWin) {
     WriteEntry(system / "a.desktop", Browser("A", "a %u"));
     WriteEntry(system / "b.desktop", Browser("Internet Explorer", "ie %u"));
     WriteEntry(system / "c.desktop", Browser("B", "b %U"));
-    WriteEntry(system / "d.desktop", "[Desktop Entry]\nType=Application\nName=Editor\nExec=ed %f\nCategories=Utility;\n");
-    WriteEntry(system / "e.desktop", "[Desktop Entry]\nName=Handler\nExec=h %u\nMimeType=text/html;x-scheme-handler/http;\n");
+    WriteEntry(system / "d.desktop",
+               "[Desktop Entry]\nType=Application\nName=Editor\nExec=ed %f\nCategories=Utility;\n");
+    WriteEntry(system / "e.desktop",
+               "[Desktop Entry]\nName=Handler\nExec=h %u\nMimeType=text/html;x-scheme-handler/http;\n");
     WriteEntry(system / "f.desktop", Browser("Gone", "g") + "Hidden=true\n");
     WriteEntry(system / "z-user.desktop", Browser("Overridden", "o"));
     WriteEntry(user / "z-user.desktop", Browser("Mine", "mine %u"));
@@ -65,12 +70,15 @@ TEST(WebBrowserList, InternetExplorerFirstOthersInNameOrderUserEntriesWin) {
 TEST(WebBrowsers, UrlCheckAndArgumentVector) {
     for (const char* good : {"http://host/x", "HTTPS://host:8080/objects?id=1&b=%20"})
         EXPECT_TRUE(IsWebUrl(good)) << good;
-    for (const char* bad : {"", "http://", "file:///etc/passwd", "javascript:alert(1)", "http://a b",
-                            "http://a\nb", "-http://x", "ftp://x"})
+    for (const char* bad : {"", "http://", "file:///etc/passwd", "javascript:alert(1)", "http://a b", "http://a\nb",
+                            "-http://x", "ftp://x"})
         EXPECT_FALSE(IsWebUrl(bad)) << bad;
 
     const std::string url = "https://h/o?id=1;rm -rf";
-    struct TCase { std::string command; std::vector<std::string> argv; };
+    struct TCase {
+        std::string command;
+        std::vector<std::string> argv;
+    };
     const TCase cases[] = {
         {"firefox %u", {"firefox", url}},
         {"\"/opt/My Browser/run\" --new-window %U", {"/opt/My Browser/run", "--new-window", url}},
@@ -115,7 +123,11 @@ TEST(UtilCommon, ObjectWebUrlKeepsTheIdentifierAndRejectsNonGuids) {
 }
 
 TEST(UtilCommon, CompareNaturalOrdersDigitRunsAsNumbers) {
-    struct TCase { const char* a; const char* b; int sign; };
+    struct TCase {
+        const char* a;
+        const char* b;
+        int sign;
+    };
     const TCase cases[] = {
         {"Помещение 2", "Помещение 10", -1},
         {"room2", "ROOM2", 0},
@@ -160,5 +172,5 @@ TEST(UtilCommon, SmallHelpers) {
     EXPECT_FALSE(IsCtrlPressed());  // no application, no keyboard
 }
 
-} // namespace
-} // namespace cvp
+}  // namespace
+}  // namespace cvp

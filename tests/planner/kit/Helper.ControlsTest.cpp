@@ -101,10 +101,23 @@ TEST(cxTreeList, ImagesWithoutIndexDrawNothingAndTintFollowsTheMatrix) {
 }
 
 TEST(cxTreeList, SortTextReadsDecimalCommaNumbers) {
-    struct TCase { const char* in; const char* out; };
+    struct TCase {
+        const char* in;
+        const char* out;
+    };
     const TCase cases[] = {
-        {"1 000,5", "1000,5"}, {"1\xC2\xA0" "000,50", "1000,5"}, {"999", "999"}, {"007", "7"},
-        {"-5", "-5"}, {"1,2,3", "1,2,3"}, {"abc", "abc"}, {"", ""}, {" ", " "}, {",5", "0,5"},
+        {"1 000,5", "1000,5"},
+        {"1\xC2\xA0"
+         "000,50",
+         "1000,5"},
+        {"999", "999"},
+        {"007", "7"},
+        {"-5", "-5"},
+        {"1,2,3", "1,2,3"},
+        {"abc", "abc"},
+        {"", ""},
+        {" ", " "},
+        {",5", "0,5"},
     };
     for (const auto& c : cases) EXPECT_EQ(SortText(c.in), c.out) << c.in;
 }
@@ -126,5 +139,5 @@ TEST(cxTreeList, CompareNodesSortsNumbersBeforeLargerNumbers) {
     EXPECT_EQ(TreeListCompareNodes(a, b, -1), 0);  // no column, no comparison
 }
 
-} // namespace
-} // namespace cvp
+}  // namespace
+}  // namespace cvp

@@ -18,4 +18,4 @@ struct TKitAppFirst {
     TKitAppFirst() { KitApp(); }
 };
 
-} // namespace cvp::test
+}  // namespace cvp::test

@@ -5,12 +5,11 @@
 namespace cvp::test {
 
 inline void EnsureApplication() {
-    if (QApplication::instance())
-        return;
+    if (QApplication::instance()) return;
     static int argc = 1;
     static char name[] = "test_planner_kit";
     static char* argv[] = {name, nullptr};
-    new QApplication(argc, argv); // lives to the end of the process
+    new QApplication(argc, argv);  // lives to the end of the process
 }
 
-} // namespace cvp::test
+}  // namespace cvp::test

@@ -107,7 +107,7 @@ struct TChooserFixture : ::testing::Test, TAppFirst {
 
 TEST_F(TChooserFixture, SelectedIdFindsTheFirstContainingKeyOrClearsItself) {
     EXPECT_EQ(chooser->Tree->topLevelItemCount(), 0);  // emptied at creation
-    chooser->SetSelectedId("201");  // inside a collapsed branch
+    chooser->SetSelectedId("201");                     // inside a collapsed branch
     EXPECT_EQ(chooser->SelectedId(), "201");
     ASSERT_NE(chooser->Tree->currentItem(), nullptr);
     EXPECT_EQ(chooser->Tree->currentItem()->text(0), "Помещение 201");
@@ -199,8 +199,7 @@ TEST_F(TSearchFixture, CorrectWidthMeasuresOnlyVisibleExpandedItems) {
     frame.Tree_ApplyFilter("Склад");
     frame.Tree_CorrectWidth(10);
     const int floor = frame.Tree->viewport()->width() - 2 * frame.Tree->frameWidth();
-    EXPECT_EQ(frame.Tree->columnWidth(0),
-              std::max(floor, 17 + fm.horizontalAdvance("Склад") + 10));
+    EXPECT_EQ(frame.Tree->columnWidth(0), std::max(floor, 17 + fm.horizontalAdvance("Склад") + 10));
 }
 
 TEST(SearchTreeCell, HighlightImageAndColourEvent) {
@@ -217,13 +216,16 @@ TEST(SearchTreeCell, HighlightImageAndColourEvent) {
     QPainter p(&canvas);
     TSearchTreeEvents events;
     QColor asked;
-    events.OnGetNodeColor = [&](QObject*, QTreeWidgetItem*, QColor& color) { asked = color; color = Qt::red; };
+    events.OnGetNodeColor = [&](QObject*, QTreeWidgetItem*, QColor& color) {
+        asked = color;
+        color = Qt::red;
+    };
     DrawSearchTreeCell(p, canvas.rect(), &item, true, events, &images);
     const int textWidth = p.fontMetrics().horizontalAdvance("Узел");
     p.end();
     EXPECT_EQ(asked, QColor(Qt::white));
-    EXPECT_EQ(QColor(canvas.pixel(10, 11)), QColor(Qt::green));                 // image 8 pixels in
-    EXPECT_EQ(QColor(canvas.pixel(4, 11)), QColor(63, 154, 251));               // highlight
+    EXPECT_EQ(QColor(canvas.pixel(10, 11)), QColor(Qt::green));                       // image 8 pixels in
+    EXPECT_EQ(QColor(canvas.pixel(4, 11)), QColor(63, 154, 251));                     // highlight
     EXPECT_EQ(QColor(canvas.pixel(8 + textWidth + 24 + 5, 11)), QColor(38, 40, 51));  // beyond it
     bool red = false;
     for (int x = 24; x < 24 + textWidth && !red; ++x)
@@ -231,5 +233,5 @@ TEST(SearchTreeCell, HighlightImageAndColourEvent) {
     EXPECT_TRUE(red);
 }
 
-} // namespace
-} // namespace cvp
+}  // namespace
+}  // namespace cvp

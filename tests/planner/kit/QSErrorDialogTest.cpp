@@ -63,9 +63,9 @@ TEST_F(QSErrorDialog, CountdownThenRepeatsByItself) {
         uint64_t elapsed;
         const char* caption;
     };
-    for (const Step& s : {Step{1000, "Повторить (0:15)"}, Step{5999, "Повторить (0:10)"},
-                          Step{6000, "Повторить (0:10)"}, Step{6001, "Повторить (0:09)"},
-                          Step{14999, "Повторить (0:01)"}, Step{15000, "Повторить (0:01)"}}) {
+    for (const Step& s :
+         {Step{1000, "Повторить (0:15)"}, Step{5999, "Повторить (0:10)"}, Step{6000, "Повторить (0:10)"},
+          Step{6001, "Повторить (0:09)"}, Step{14999, "Повторить (0:01)"}, Step{15000, "Повторить (0:01)"}}) {
         now = 1'000'000 + s.elapsed;
         d->RepeatTimerTimer();
         EXPECT_EQ(d->Button(0)->text(), QString::fromUtf8(s.caption)) << s.elapsed;
@@ -97,8 +97,7 @@ TEST_F(QSErrorDialog, ConnectionErrorRetryAsksWithTwoOrMoreAttempts) {
     int press = 1;
     SetStyledDialogRunner([&](TBaseStyledDialogForm& d) {
         caption = d.windowTitle().toStdString();
-        for (int i = 0; i < d.ButtonCount(); ++i)
-            buttons.push_back(d.Button(i)->text().toStdString());
+        for (int i = 0; i < d.ButtonCount(); ++i) buttons.push_back(d.Button(i)->text().toStdString());
         denyClose = d.StyledFormSettings().FormDenyClose;
         EXPECT_EQ(d.width(), 550);
         EXPECT_TRUE(d.TextBox()->isHidden());
@@ -129,5 +128,5 @@ TEST_F(QSErrorDialog, OneAttemptPausesAndRepeatsWithoutDialog) {
     EXPECT_EQ(runs, 0);
 }
 
-} // namespace
-} // namespace cvp
+}  // namespace
+}  // namespace cvp

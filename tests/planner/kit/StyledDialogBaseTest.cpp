@@ -20,7 +20,9 @@ protected:
         settings.SetDefaultValues();
         options.SetDefaultValues();
     }
-    std::unique_ptr<TBaseStyledDialogForm> Make() { return CreateStyledDialog<TBaseStyledDialogForm>(settings, options); }
+    std::unique_ptr<TBaseStyledDialogForm> Make() {
+        return CreateStyledDialog<TBaseStyledDialogForm>(settings, options);
+    }
     static void PressEscape(QWidget& w) {
         QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
         QCoreApplication::sendEvent(&w, &press);
@@ -221,8 +223,8 @@ TEST(KitStyle, FontFamilyFallsBackWhenMissing) {
     EXPECT_TRUE(KitStyleSheet().contains(QStringLiteral("rgb(63,154,255)")));
 }
 
-} // namespace
-} // namespace cvp
+}  // namespace
+}  // namespace cvp
 
 namespace cvp {
 namespace {
@@ -244,5 +246,5 @@ TEST(StyledDialogPainting, HighlightedButtonIsBlueOnTheDarkForm) {
     EXPECT_EQ(QColor(image.pixel(inPanel)), KitColors::ButtonPanel);
 }
 
-} // namespace
-} // namespace cvp
+}  // namespace
+}  // namespace cvp

@@ -135,7 +135,7 @@ TEST_F(StyledDialogKinds, MessagesAndQuestionsFillTheRecords) {
         EXPECT_EQ(r.highlighted, (std::vector<bool>{false}));
     }
     struct Case {
-        int press; // -1: closed without a button
+        int press;  // -1: closed without a button
         bool expected;
     };
     for (const Case& c : {Case{0, true}, Case{1, false}, Case{-1, false}}) {
@@ -256,5 +256,5 @@ TEST_F(StyledDialogKinds, AboutShowsTitleVersionAndAuthor) {
     EXPECT_EQ(r.buttons, (std::vector<std::string>{"ОК"}));
 }
 
-} // namespace
-} // namespace cvp
+}  // namespace
+}  // namespace cvp

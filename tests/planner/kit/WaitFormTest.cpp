@@ -14,13 +14,12 @@ class WaitForm : public ::testing::Test {
 protected:
     void SetUp() override { test::EnsureApplication(); }
     void TearDown() override {
-        for (auto mode : {pmSimple, pmLoad3D, pmLoadTables})
-            TCvPWaitForm::Finish(mode);
+        for (auto mode : {pmSimple, pmLoad3D, pmLoadTables}) TCvPWaitForm::Finish(mode);
     }
 };
 
 TEST_F(WaitForm, OneWindowPerKindAndFinishWithoutStart) {
-    TCvPWaitForm::Finish(pmSimple); // nothing to free
+    TCvPWaitForm::Finish(pmSimple);  // nothing to free
     EXPECT_EQ(TCvPWaitForm::Window(pmSimple), nullptr);
     TCvPWaitForm::Start(pmLoad3D);
     TCvPWaitForm* first = TCvPWaitForm::Window(pmLoad3D);
@@ -85,13 +84,13 @@ TEST_F(WaitForm, ParentFreeingTheWindowEmptiesTheSlot) {
     auto parent = std::make_unique<QWidget>();
     TCvPWaitForm::Start(pmSimple, parent.get());
     ASSERT_NE(TCvPWaitForm::Window(pmSimple), nullptr);
-    parent.reset(); // frees the window with it
+    parent.reset();  // frees the window with it
     EXPECT_EQ(TCvPWaitForm::Window(pmSimple), nullptr);
-    TCvPWaitForm::Finish(pmSimple); // no second free
+    TCvPWaitForm::Finish(pmSimple);  // no second free
     QWidget other;
     TCvPWaitForm::Start(pmSimple, &other);
     EXPECT_NE(TCvPWaitForm::Window(pmSimple), nullptr) << "a new window can start";
 }
 
-} // namespace
-} // namespace cvp
+}  // namespace
+}  // namespace cvp

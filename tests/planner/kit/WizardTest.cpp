@@ -87,7 +87,7 @@ TEST(WizardDialog, PagesAreMadeOnceSavedOnLeaveLoadedOnVisit) {
     EXPECT_EQ(wizard.Current(), first);  // the same frame again
     EXPECT_FALSE(wizard.Page(1).Frame->isVisible());
     EXPECT_EQ(Journal(), (std::vector<std::string>{"init", "load", "save", "init", "load", "save", "init", "load",
-                                                    "save", "load", "save", "load"}));
+                                                   "save", "load", "save", "load"}));
     EXPECT_EQ(wizard.changes, 5);
     EXPECT_EQ(wizard.GetButton(TWizardButton::wbStart), nullptr);
     EXPECT_EQ(wizard.GetButton(TWizardButton::wbNext)->GetCaption(), "Далее");
@@ -224,7 +224,10 @@ TEST(WizardBox, ClickOffersThePageAndAFailingOnChangeRestoresIt) {
     box.SetPages(Named({"A", "B", "C"}));
     box.SetPageIndex(0);
     int offered = -1;
-    box.OnChanging = [&](TWizardBox&, int, int page, bool& allow) { offered = page; allow = true; };
+    box.OnChanging = [&](TWizardBox&, int, int page, bool& allow) {
+        offered = page;
+        allow = true;
+    };
     box.ClickAt(box.RowSpace() + box.RowHeight() + 1);
     EXPECT_EQ(offered, 1);
     EXPECT_EQ(box.PageIndex(), 1);
@@ -237,5 +240,5 @@ TEST(WizardBox, ClickOffersThePageAndAFailingOnChangeRestoresIt) {
     EXPECT_EQ(QColor(image.pixel(2, 2 * box.RowHeight())), box.BackgroundColor);
 }
 
-} // namespace
-} // namespace cvp
+}  // namespace
+}  // namespace cvp

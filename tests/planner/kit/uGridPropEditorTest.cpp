@@ -37,30 +37,52 @@ struct TGridPropFixture : ::testing::Test, test::TKitAppFirst {
         RegisterGridPropClass<TRoomProps>()
             .Grid<TMainGrid>()
             .Property("gridCaptionProp", [](const TRoomProps& o) { return QVariant(o.name); })
-            .Indexed("gridPropsExpanded", [](const TRoomProps& o, int row) { return QVariant(row == 0 && o.firstExpanded); })
-            .Indexed2("Matrix", [](const TRoomProps& o, int r, int c) {
-                if (r < 0 || r >= 2 || c < 0 || c >= 3) return QVariant();
-                return o.matrix[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)];
-            }, [](TRoomProps& o, int r, int c, const QVariant& v) {
-                ++o.sets;
-                o.matrix[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)] = v;
-            }).View<TMatrixView>(2)
-            .Indexed("MatrixCaptions", [](const TRoomProps&, int i) {
-                static const char* captions[] = {"Матрица", "A", "B"};
-                return i >= -1 && i < 2 ? QVariant(QString::fromUtf8(captions[i + 1])) : QVariant();
-            })
-            .Property("Name", [](const TRoomProps& o) { return QVariant(o.name); },
-                      [](TRoomProps& o, const QVariant& v) { ++o.sets; o.name = v.toString(); }).View<TListView>(1)
-            .Indexed("Marks", [](const TRoomProps& o, int i) {
-                return i >= 0 && i < static_cast<int>(o.marks.size()) ? QVariant(o.marks[static_cast<std::size_t>(i)]) : QVariant();
-            }, [](TRoomProps& o, int i, const QVariant& v) { ++o.sets; o.marks[static_cast<std::size_t>(i)] = v.toInt(); })
+            .Indexed("gridPropsExpanded",
+                     [](const TRoomProps& o, int row) { return QVariant(row == 0 && o.firstExpanded); })
+            .Indexed2(
+                "Matrix",
+                [](const TRoomProps& o, int r, int c) {
+                    if (r < 0 || r >= 2 || c < 0 || c >= 3) return QVariant();
+                    return o.matrix[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)];
+                },
+                [](TRoomProps& o, int r, int c, const QVariant& v) {
+                    ++o.sets;
+                    o.matrix[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)] = v;
+                })
+            .View<TMatrixView>(2)
+            .Indexed("MatrixCaptions",
+                     [](const TRoomProps&, int i) {
+                         static const char* captions[] = {"Матрица", "A", "B"};
+                         return i >= -1 && i < 2 ? QVariant(QString::fromUtf8(captions[i + 1])) : QVariant();
+                     })
+            .Property(
+                "Name", [](const TRoomProps& o) { return QVariant(o.name); },
+                [](TRoomProps& o, const QVariant& v) {
+                    ++o.sets;
+                    o.name = v.toString();
+                })
+            .View<TListView>(1)
+            .Indexed(
+                "Marks",
+                [](const TRoomProps& o, int i) {
+                    return i >= 0 && i < static_cast<int>(o.marks.size())
+                               ? QVariant(o.marks[static_cast<std::size_t>(i)])
+                               : QVariant();
+                },
+                [](TRoomProps& o, int i, const QVariant& v) {
+                    ++o.sets;
+                    o.marks[static_cast<std::size_t>(i)] = v.toInt();
+                })
             .View<TUnboundView>(3);
-        RegisterGridPropClass<TNoGridProps>().Property("Value", [](const TNoGridProps& o) { return QVariant(o.value); })
+        RegisterGridPropClass<TNoGridProps>()
+            .Property("Value", [](const TNoGridProps& o) { return QVariant(o.value); })
             .View<TListView>(1);
         RegisterGridPropClass<TClashProps>()
             .Grid<TOtherGrid>()
-            .Property("A", [](const TClashProps&) { return QVariant(1); }).View<TListView>(1)
-            .Property("B", [](const TClashProps&) { return QVariant(2); }).View<TListView>(1);
+            .Property("A", [](const TClashProps&) { return QVariant(1); })
+            .View<TListView>(1)
+            .Property("B", [](const TClashProps&) { return QVariant(2); })
+            .View<TListView>(1);
     }
     TGridPropEditor& editor = TGridPropEditor::GetInstance();
     TPropGridView listView, matrixView;
@@ -70,7 +92,10 @@ struct TGridPropFixture : ::testing::Test, test::TKitAppFirst {
         editor.BindGridView<TMatrixView>(&matrixView);
         editor.BindGrid<TMainGrid>(&grid);
     }
-    void TearDown() override { TSingleton::FreeInstance<TGridPropEditor>(); SetUpTestSuite(); }
+    void TearDown() override {
+        TSingleton::FreeInstance<TGridPropEditor>();
+        SetUpTestSuite();
+    }
 };
 
 TEST_F(TGridPropFixture, RowsFollowSortOrderWithCaptionsViewsAndValues) {
@@ -80,7 +105,7 @@ TEST_F(TGridPropFixture, RowsFollowSortOrderWithCaptionsViewsAndValues) {
     ASSERT_NE(level, nullptr);
     EXPECT_EQ(grid.Caption(), "Помещение 101");
     ASSERT_EQ(level->RowCount(), 3);
-    EXPECT_EQ(level->RowText(0), "");         // Name: no captions property
+    EXPECT_EQ(level->RowText(0), "");  // Name: no captions property
     EXPECT_EQ(level->RowText(1), "Матрица");
     EXPECT_TRUE(level->RowExpanded(0) == false && level->RowExpanded(1) == false);
 
@@ -149,5 +174,5 @@ TEST_F(TGridPropFixture, BindingTheGridAgainRemovesItsLevels) {
     EXPECT_EQ(grid.LevelCount(), 1);
 }
 
-} // namespace
-} // namespace cvp
+}  // namespace
+}  // namespace cvp

@@ -27,9 +27,13 @@ const std::string kA = "0a1b2c3d-0000-4000-8000-00000000000a";
 const std::string kB = "0a1b2c3d-0000-4000-8000-00000000000b";
 
 TEST(ColorConversion, HslAndWindowsColours) {
-    struct Case { double h, s, l; TAlphaColor expected; };
-    for (const Case& c : {Case{0, 1, 0.5, 0xFFFF0000}, Case{1.0 / 3, 1, 0.5, 0xFF00FF00}, Case{2.0 / 3, 1, 0.5, 0xFF0000FF},
-                          Case{0.5, 0, 0.5, 0xFF808080}, Case{0, 0, 1, 0xFFFFFFFF}, Case{0.1, 0.5, 0, 0xFF000000}})
+    struct Case {
+        double h, s, l;
+        TAlphaColor expected;
+    };
+    for (const Case& c :
+         {Case{0, 1, 0.5, 0xFFFF0000}, Case{1.0 / 3, 1, 0.5, 0xFF00FF00}, Case{2.0 / 3, 1, 0.5, 0xFF0000FF},
+          Case{0.5, 0, 0.5, 0xFF808080}, Case{0, 0, 1, 0xFFFFFFFF}, Case{0.1, 0.5, 0, 0xFF000000}})
         EXPECT_EQ(HSLToAlphaColor(c.h, c.s, c.l), c.expected) << c.h << " " << c.s << " " << c.l;
     EXPECT_EQ(AlphaColorToColor(0xFF112233), 0x00332211u);
     TColorManager manager;
@@ -60,7 +64,7 @@ TEST(ColorCategory, FileRoundTripKeepsOtherKeysAndReadsBadValuesAsWhite) {
         TMemIniFile ini(file);
         ini.WriteString("TProjectTreeColorCategory", "stale", "-16711936");
         ini.WriteString("TProjectTreeColorCategory", "bad", "not a number");
-        ini.WriteString("TProjectTreeColorCategory", "wide", "8589934593"); // low 32 bits: 1
+        ini.WriteString("TProjectTreeColorCategory", "wide", "8589934593");  // low 32 bits: 1
         ini.UpdateFile();
     }
     TempObject a(kA);

@@ -27,8 +27,7 @@ TEST(InfoList, HeaderAndItemsRangeChecked) {
 TEST(InfoList, WritingATextBeyondTheEndPadsWithEmptyTexts) {
     TInfoListItem item;
     item.SetTexts(5, "five");
-    for (int i = 0; i < 5; ++i)
-        EXPECT_EQ(item.Texts(i), "") << i;
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(item.Texts(i), "") << i;
     EXPECT_EQ(item.Texts(5), "five");
     EXPECT_EQ(item.Texts(6), "");
     item.SetTexts(1, "one");
@@ -88,5 +87,5 @@ TEST(FacilitySnapshot, BuildingsSearchText) {
               "\"Conditions\":[{\"Type\":1,\"Direction\":1,\"Operator\":8,\"Logic\":0,\"Attribute\":\"a\"}]}");
 }
 
-} // namespace
-} // namespace cvp
+}  // namespace
+}  // namespace cvp

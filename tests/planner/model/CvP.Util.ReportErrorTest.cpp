@@ -6,9 +6,10 @@
 namespace cvp {
 namespace {
 
-const std::string kHeading = "Шаблон этого варианта технологического паспорта содержит ошибки.\n"
-                             "В результате этот документ содержит неполные данные и не может рассматриваться как "
-                             "часть готового проекта вывода из эксплуатации.\n\n";
+const std::string kHeading =
+    "Шаблон этого варианта технологического паспорта содержит ошибки.\n"
+    "В результате этот документ содержит неполные данные и не может рассматриваться как "
+    "часть готового проекта вывода из эксплуатации.\n\n";
 
 TEST(ReportError, NothingRecorded) {
     TReportError errors;
@@ -21,11 +22,12 @@ TEST(ReportError, ChaptersOnceInNaturalOrder) {
     errors.AddChapter("Раздел 10");
     errors.AddChapter("Раздел 2");
     errors.AddChapter("Раздел 10");
-    errors.AddChapter("раздел 2"); // another text: letter case counts
+    errors.AddChapter("раздел 2");  // another text: letter case counts
     EXPECT_FALSE(errors.IsOK());
     std::string text = errors.GetErrorListAsText();
-    EXPECT_EQ(text, kHeading + "Из-за отсутствия разметки в шаблоне, следующие разделы не были выгружены:"
-                               "\n\tРаздел 2\n\tраздел 2\n\tРаздел 10\n\n");
+    EXPECT_EQ(text, kHeading +
+                        "Из-за отсутствия разметки в шаблоне, следующие разделы не были выгружены:"
+                        "\n\tРаздел 2\n\tраздел 2\n\tРаздел 10\n\n");
     ASSERT_EQ(errors.ChapterList().size(), 3u);
     EXPECT_EQ(errors.ChapterList().back(), "Раздел 10") << "the stored list is sorted";
 }
@@ -41,11 +43,12 @@ TEST(ReportError, AllThreeSections) {
     errors.AddChapter("Глава 1");
     EXPECT_EQ(errors.TableList().at("Глава 2").size(), 2u);
     EXPECT_EQ(errors.GetErrorListAsText(),
-              kHeading + "Из-за отсутствия разметки в шаблоне, следующие разделы не были выгружены:\n\tГлава 1\n\n"
-                         "Следующие выгруженные разделы не утверждены:"
-                         "\n\tГлава А (Вариант 3)\n\tГлава Б (Вариант 1)\n\tГлава В (Вариант 2)\n\n"
-                         "Из-за отсутствия разметки в шаблоне, следующие разделы выгружены не полностью:"
-                         "\n\tГлава 2\n\tГлава 10");
+              kHeading +
+                  "Из-за отсутствия разметки в шаблоне, следующие разделы не были выгружены:\n\tГлава 1\n\n"
+                  "Следующие выгруженные разделы не утверждены:"
+                  "\n\tГлава А (Вариант 3)\n\tГлава Б (Вариант 1)\n\tГлава В (Вариант 2)\n\n"
+                  "Из-за отсутствия разметки в шаблоне, следующие разделы выгружены не полностью:"
+                  "\n\tГлава 2\n\tГлава 10");
 }
 
 TEST(ReportError, TablesAloneMakeItNotOK) {
@@ -54,5 +57,5 @@ TEST(ReportError, TablesAloneMakeItNotOK) {
     EXPECT_FALSE(errors.IsOK());
 }
 
-} // namespace
-} // namespace cvp
+}  // namespace
+}  // namespace cvp

@@ -18,18 +18,17 @@ protected:
     bool ConnectOnSetUp() const override { return false; }
     void SetUp() override {
         OstrandTest::SetUp();
-        Ostrand().AddRequiredConsts({"Construction", "OIAEMark", "Pipeline", "Armature", "Equipment"},
-                                    {"isPartBuilding", "engineerSystem", "anAllocationTable", "anOIAERules"},
-                                    {"OIAETablesRules", "oiaePipeline", "oiaeElementsVentilation",
-                                     "oiaePipelineArmature", "oiaeMetal", "oiaeDuct", "oiaeLining", "yarooIR50",
-                                     "mark101_0", "mark101_6", "room101_101"});
+        Ostrand().AddRequiredConsts(
+            {"Construction", "OIAEMark", "Pipeline", "Armature", "Equipment"},
+            {"isPartBuilding", "engineerSystem", "anAllocationTable", "anOIAERules"},
+            {"OIAETablesRules", "oiaePipeline", "oiaeElementsVentilation", "oiaePipelineArmature", "oiaeMetal",
+             "oiaeDuct", "oiaeLining", "yarooIR50", "mark101_0", "mark101_6", "room101_101"});
         Connect();
     }
     static TQsObject* Named(const std::string& rootAlias, const std::string& clsAlias, const std::string& name) {
         auto list = Search(rootAlias, clsAlias);
         for (TQsObject* object : *list)
-            if (object->name() == name)
-                return object;
+            if (object->name() == name) return object;
         ADD_FAILURE() << name;
         return nullptr;
     }
@@ -83,8 +82,7 @@ TEST_F(ModelStandinTest, EquipmentIsGovernedByItsEquipmentClass) {
 TEST_F(ModelStandinTest, ClassesOfATable) {
     TOIAETablesRules& rules = GetOIAETablesRules();
     // The row's value is an engineering system: its class is what the table holds by that row.
-    EXPECT_EQ(rules.GetObjectClasses(Obj("oiaePipelineArmature")),
-              std::vector<TQsCls*>{Obj("sysTQ")->cls()});
+    EXPECT_EQ(rules.GetObjectClasses(Obj("oiaePipelineArmature")), std::vector<TQsCls*>{Obj("sysTQ")->cls()});
     EXPECT_TRUE(rules.GetObjectClasses(Obj("oiaeLining")).empty()) << "named by no row and no rule";
     EXPECT_TRUE(rules.GetObjectClasses(Obj("oiaeDuct")).empty()) << "no class is named like the table";
     EXPECT_TRUE(rules.GetObjectClasses(nullptr).empty());
@@ -125,8 +123,7 @@ TEST_F(ModelStandinTest, FullSnapshot) {
     EXPECT_EQ(project.GetTotalObjectCount(), 15);
 
     std::string upper = bld101->GUID();
-    for (char& c : upper)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     EXPECT_EQ(project.BuildingList().GetByGUID(upper), nullptr) << "letter case counts";
     project.BuildingList().DeleteByGuid(upper);
     EXPECT_EQ(project.BuildingList().Count(), 2);
@@ -183,5 +180,5 @@ TEST_F(ModelStandinTest, JournalRowOfAnObject) {
     EXPECT_EQ(item.Texts(2), fServer->BaseUrl() + "/objects?id=" + room->guidText());
 }
 
-} // namespace
-} // namespace cvp::test
+}  // namespace
+}  // namespace cvp::test

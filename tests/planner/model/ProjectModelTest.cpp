@@ -33,22 +33,15 @@ TEST(BuildingPasses, OrphanPartsEndAtTopLevelInsteadOfLoopingForever) {
     EXPECT_EQ(orphans, (std::vector<std::size_t>{0}));
 }
 
-TEST(BuildingPasses, EmptyResultPlacesNothing) {
-    EXPECT_TRUE(PlaceBuildingEntries({}, nullptr).empty());
-}
+TEST(BuildingPasses, EmptyResultPlacesNothing) { EXPECT_TRUE(PlaceBuildingEntries({}, nullptr).empty()); }
 
 TEST(ReplaceLineBreaks, EachBreakBecomesOneBlank) {
     struct Case {
         std::string in, out;
     } cases[] = {
-        {"a\r\nb", "a b"},
-        {"a\n\rb", "a  b"},
-        {"a\rb\nc", "a b c"},
-        {"\r\n\r\n", "  "},
-        {"plain", "plain"},
+        {"a\r\nb", "a b"}, {"a\n\rb", "a  b"}, {"a\rb\nc", "a b c"}, {"\r\n\r\n", "  "}, {"plain", "plain"},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(ReplaceLineBreaks(c.in), c.out) << c.in;
+    for (const auto& c : cases) EXPECT_EQ(ReplaceLineBreaks(c.in), c.out) << c.in;
 }
 
 class RoomAnswer {
@@ -109,5 +102,5 @@ TEST(ProjectInfoList, EmptyUntilReloaded) {
     EXPECT_FALSE(ProjectInfoList().Exist(""));
 }
 
-} // namespace
-} // namespace cvp
+}  // namespace
+}  // namespace cvp

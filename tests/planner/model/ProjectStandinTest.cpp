@@ -57,14 +57,12 @@ protected:
     }
     static std::vector<std::string> Names(const auto& list) {
         std::vector<std::string> names;
-        for (const auto& item : list)
-            names.push_back(item->Name());
+        for (const auto& item : list) names.push_back(item->Name());
         return names;
     }
     TCvPBuilding* Building101() {
         for (const auto& b : fProject->Buildings())
-            if (b->Obj() == ModelObject("prjBld101"))
-                return b.get();
+            if (b->Obj() == ModelObject("prjBld101")) return b.get();
         ADD_FAILURE() << "no building 101";
         return nullptr;
     }
@@ -176,11 +174,9 @@ TEST_F(ProjectModelTest, EngineeringSystemsOfTheFacilityRoomsElements) {
     std::vector<TQsObject*> systems, supports;
     for (TQsObject* element : facilityRoom->Elements()->list()) {
         if (TQsObject* system = element->GetQsObjectLink(ModelAttGuid("engineerSystem")))
-            if (std::find(systems.begin(), systems.end(), system) == systems.end())
-                systems.push_back(system);
+            if (std::find(systems.begin(), systems.end(), system) == systems.end()) systems.push_back(system);
         if (TQsObject* support = element->GetQsObjectLink(ModelAttGuid("engineeringSupportSystemType")))
-            if (std::find(supports.begin(), supports.end(), support) == supports.end())
-                supports.push_back(support);
+            if (std::find(supports.begin(), supports.end(), support) == supports.end()) supports.push_back(support);
     }
     ASSERT_FALSE(systems.empty());
     ASSERT_LT(systems.size(), facilityRoom->Elements()->list().size()) << "the demo has elements sharing a system";
@@ -295,8 +291,7 @@ TEST_F(ProjectModelTest, WasteFlowsOfTheChosenVariantInNaturalOrder) {
         TQsObjCollectionObjects* items = holder->GetObjectsCollection(ModelAttGuid("wasteFlowCollection"));
         TQsObject* item = items->newItem();
         item->SetValue(ModelAttGuid("anMass"), TQsVariant(std::stod(mass)));
-        if (stream)
-            item->SetQsObjectLink(ModelAttGuid("wasteStream"), stream);
+        if (stream) item->SetQsObjectLink(ModelAttGuid("wasteStream"), stream);
         ASSERT_NE(items->CreateNewItem(), nullptr);
     };
     addItem(flow10, "1");
@@ -423,7 +418,9 @@ TEST_F(ProjectModelTest, GeneralSolutionsWithoutSummaryAndVariantsSorted) {
     Make("Вариант 10", "processSolutionVariant", folder);
     Make("Вариант 2", "processSolutionVariant", folder);
     // A link to an object that no solution holds is passed over.
-    ModelObject("oVEProject")->GetLinksCollection(ModelAttGuid("projectVariantsVE"))->AddItem(ModelObject("oDocuments"));
+    ModelObject("oVEProject")
+        ->GetLinksCollection(ModelAttGuid("projectVariantsVE"))
+        ->AddItem(ModelObject("oDocuments"));
 
     ASSERT_EQ(fProject->GeneralSolutions().Count(), 3);
     EXPECT_EQ(fProject->SummaryIndicatorsList(), nullptr);
@@ -472,5 +469,5 @@ TEST_F(ProjectModelTest, ProjectListKeepsTheFirstOfEqualNames) {
     list.Clear();
 }
 
-} // namespace
-} // namespace cvp::test
+}  // namespace
+}  // namespace cvp::test

@@ -16,8 +16,7 @@ protected:
         fProject = std::make_unique<TCvPProject>(ModelObject("oVEProject"));
         TCvPBuilding* building = nullptr;
         for (const auto& b : fProject->Buildings())
-            if (b->Obj() == ModelObject("prjBld101"))
-                building = b.get();
+            if (b->Obj() == ModelObject("prjBld101")) building = b.get();
         ASSERT_NE(building, nullptr);
         ASSERT_FALSE(building->Floors().Empty());
         fFloor = building->Floors()[0];

@@ -144,5 +144,5 @@ TEST(FileUtils, MissingFileIsNotShown) {
     EXPECT_FALSE(SelectFileInExplorer(""));
 }
 
-} // namespace
-} // namespace cvp
+}  // namespace
+}  // namespace cvp

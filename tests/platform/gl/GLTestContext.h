@@ -7,21 +7,21 @@
 namespace cvp::test {
 
 class GLTestContext {
- public:
-  GLTestContext(int width, int height);
-  ~GLTestContext();
-  GLTestContext(const GLTestContext&) = delete;
-  GLTestContext& operator=(const GLTestContext&) = delete;
+public:
+    GLTestContext(int width, int height);
+    ~GLTestContext();
+    GLTestContext(const GLTestContext&) = delete;
+    GLTestContext& operator=(const GLTestContext&) = delete;
 
-  // False when no context could be made (the reason is in Error()).
-  bool Valid() const;
-  const char* Error() const;
-  // The renderer string of the context ("llvmpipe ..." under Xvfb).
-  const char* Renderer() const;
+    // False when no context could be made (the reason is in Error()).
+    bool Valid() const;
+    const char* Error() const;
+    // The renderer string of the context ("llvmpipe ..." under Xvfb).
+    const char* Renderer() const;
 
- private:
-  struct Impl;
-  std::unique_ptr<Impl> FImpl;
+private:
+    struct Impl;
+    std::unique_ptr<Impl> FImpl;
 };
 
 }  // namespace cvp::test

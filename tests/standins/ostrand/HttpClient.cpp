@@ -34,8 +34,7 @@ size_t CollectHeader(char* data, size_t size, size_t n, void* target) {
 
 std::string Gunzip(const std::string& in) {
     z_stream z{};
-    if (inflateInit2(&z, 16 + MAX_WBITS) != Z_OK)
-        throw std::runtime_error("inflateInit2 failed");
+    if (inflateInit2(&z, 16 + MAX_WBITS) != Z_OK) throw std::runtime_error("inflateInit2 failed");
     z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.data()));
     z.avail_in = static_cast<uInt>(in.size());
     std::string out;
@@ -48,12 +47,11 @@ std::string Gunzip(const std::string& in) {
         out.append(buf, sizeof buf - z.avail_out);
     }
     inflateEnd(&z);
-    if (rc != Z_STREAM_END)
-        throw std::runtime_error("answer is not valid gzip");
+    if (rc != Z_STREAM_END) throw std::runtime_error("answer is not valid gzip");
     return out;
 }
 
-} // namespace
+}  // namespace
 
 std::string HttpAnswer::Header(const std::string& name) const {
     auto it = Headers.find(name);
@@ -71,20 +69,17 @@ HttpAnswer HttpClient::Request(const std::string& method, const std::string& pat
                                std::vector<std::string> headers) const {
     HttpAnswer answer;
     CURL* curl = curl_easy_init();
-    if (!curl)
-        throw std::runtime_error("curl_easy_init failed");
+    if (!curl) throw std::runtime_error("curl_easy_init failed");
     std::string url = FBase + "/" + path;
     curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
     curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, method.c_str());
-    if (method == "GET")
-        curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
+    if (method == "GET") curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
     if (!body.empty() || method == "POST" || method == "PUT") {
         curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.data());
         curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, static_cast<long>(body.size()));
     }
     curl_slist* list = nullptr;
-    for (const auto& h : headers)
-        list = curl_slist_append(list, h.c_str());
+    for (const auto& h : headers) list = curl_slist_append(list, h.c_str());
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, list);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, Collect);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &answer.Body);
@@ -92,11 +87,9 @@ HttpAnswer HttpClient::Request(const std::string& method, const std::string& pat
     curl_easy_setopt(curl, CURLOPT_HEADERDATA, &answer.Headers);
     curl_easy_setopt(curl, CURLOPT_TIMEOUT, 30L);
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    if (!FCa.empty())
-        curl_easy_setopt(curl, CURLOPT_CAINFO, FCa.c_str());
+    if (!FCa.empty()) curl_easy_setopt(curl, CURLOPT_CAINFO, FCa.c_str());
     CURLcode rc = curl_easy_perform(curl);
-    if (rc != CURLE_OK)
-        answer.Error = curl_easy_strerror(rc);
+    if (rc != CURLE_OK) answer.Error = curl_easy_strerror(rc);
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &answer.Status);
     curl_slist_free_all(list);
     curl_easy_cleanup(curl);
@@ -113,8 +106,7 @@ std::string HttpClient::Login(const std::string& user, const std::string& passwo
     HttpAnswer a = Request("POST", "connect/token",
                            "grant_type=password&username=" + Escape(user) + "&password=" + Escape(password),
                            {"Authorization: Basic " + basic, "Content-Type: application/x-www-form-urlencoded"});
-    if (a.Status != 200)
-        return {};
+    if (a.Status != 200) return {};
     FToken = a.Json().value("access_token", "");
     return FToken;
 }
@@ -146,17 +138,14 @@ std::vector<std::string> HttpClient::SearchIds(const nlohmann::json& definition)
     std::vector<std::string> ids;
     for (int skip = 0, total = 1; skip < total && skip < 100000;) {
         HttpAnswer a = Search(definition, skip, 100);
-        if (a.Status != 200)
-            throw std::runtime_error("search failed: " + std::to_string(a.Status) + " " + a.Body);
+        if (a.Status != 200) throw std::runtime_error("search failed: " + std::to_string(a.Status) + " " + a.Body);
         nlohmann::json j = a.Json();
         total = j["Total"];
-        for (const auto& r : j["Result"])
-            ids.push_back(r["Id"]);
-        if (j["Result"].empty())
-            break;
+        for (const auto& r : j["Result"]) ids.push_back(r["Id"]);
+        if (j["Result"].empty()) break;
         skip += static_cast<int>(j["Result"].size());
     }
     return ids;
 }
 
-} // namespace cvp::test
+}  // namespace cvp::test

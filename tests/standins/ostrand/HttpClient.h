@@ -11,10 +11,10 @@ namespace cvp::test {
 
 struct HttpAnswer {
     long Status = 0;
-    std::string Body;     // decoded when the answer was gzip-encoded
-    bool Gzipped = false; // the answer came with Content-Encoding: gzip
-    std::map<std::string, std::string> Headers; // names in lower case
-    std::string Error;                          // the transport error, if any
+    std::string Body;                            // decoded when the answer was gzip-encoded
+    bool Gzipped = false;                        // the answer came with Content-Encoding: gzip
+    std::map<std::string, std::string> Headers;  // names in lower case
+    std::string Error;                           // the transport error, if any
     nlohmann::json Json() const { return nlohmann::json::parse(Body); }
     std::string Header(const std::string& name) const;
 };
@@ -48,4 +48,4 @@ private:
     std::string FBase, FCa, FToken;
 };
 
-} // namespace cvp::test
+}  // namespace cvp::test

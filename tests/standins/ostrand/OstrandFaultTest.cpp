@@ -36,7 +36,7 @@ HttpClient LoggedIn(const OstrandStandin& s, const std::string& ca = {}) {
 
 const Json kAllObjects = {{"Mode", 0}, {"Filters", Json::array()}, {"Conditions", Json::array()}};
 
-} // namespace
+}  // namespace
 
 TEST(OstrandStandinFaults, StatusFaultsHitOnlyMatchingPathsAndOnlyAsOftenAsAsked) {
     OstrandStandin s({.Faults = {{"500", "/api/objects/search", 1}, {"405", "/api/settings", 0}}});
@@ -90,12 +90,16 @@ TEST(OstrandStandinLifetime, ServerEndsWhenItsStandardInputCloses) {
     Json config = {{"Clients", {{{"Id", "quorvelcv"}, {"SecretHash", cvp::standin::HashSecret("123abc", 1000)}}}},
                    {"Users", {{{"Name", "u"}, {"PasswordHash", cvp::standin::HashSecret("p", 1000)}}}}};
     std::ofstream(dir / "config.json") << config.dump();
-    std::vector<std::string> args = {std::string(CVP_BIN_DIR) + "/ostrand-standin", "--db", (dir / "s.db").string(),
-                                     "--config", (dir / "config.json").string(), "--port", "0",
+    std::vector<std::string> args = {std::string(CVP_BIN_DIR) + "/ostrand-standin",
+                                     "--db",
+                                     (dir / "s.db").string(),
+                                     "--config",
+                                     (dir / "config.json").string(),
+                                     "--port",
+                                     "0",
                                      "--stop-on-stdin-eof"};
     std::vector<char*> argv;
-    for (auto& a : args)
-        argv.push_back(a.data());
+    for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
     int out[2], in[2];
     ASSERT_EQ(pipe2(out, O_CLOEXEC), 0);
@@ -113,19 +117,17 @@ TEST(OstrandStandinLifetime, ServerEndsWhenItsStandardInputCloses) {
     char c = 0;
     for (int i = 0; i < 200 && line.find('\n') == std::string::npos; ++i) {
         pollfd p{out[0], POLLIN, 0};
-        if (poll(&p, 1, 100) > 0 && read(out[0], &c, 1) == 1)
-            line += c;
+        if (poll(&p, 1, 100) > 0 && read(out[0], &c, 1) == 1) line += c;
     }
     close(out[0]);
     EXPECT_NE(line.find("listening on http://127.0.0.1:"), std::string::npos) << line;
 
-    close(in[1]); // the starter is gone
+    close(in[1]);  // the starter is gone
     int status = 0;
     bool ended = false;
     for (int i = 0; i < 100 && !ended; ++i) {
         ended = waitpid(pid, &status, WNOHANG) == pid;
-        if (!ended)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     if (!ended) {
         kill(pid, SIGKILL);

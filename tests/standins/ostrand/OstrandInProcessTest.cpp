@@ -48,8 +48,7 @@ protected:
     }
     void TearDown() override { Stop(); }
     void Stop() {
-        if (!Server)
-            return;
+        if (!Server) return;
         Server->Stop();
         Thread.join();
         Server.reset();
@@ -63,13 +62,14 @@ protected:
     std::unique_ptr<HttpClient> Api;
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(OstrandInProcess, ObjectCarriesItsModelLinksAndModelsListTheirFiles) {
     Json room = Api->Get("objects/" + kRoom).Json();
     ASSERT_EQ(room["ModelLinks"].size(), 2u);
-    EXPECT_EQ(room["ModelLinks"][0],
-              (Json{{"Id", 12}, {"Name", "Здание 101"}, {"ContentType", {{"Id", 1}, {"Name", "3D"}}}, {"Ids", {5, 6, 7}}}));
+    EXPECT_EQ(
+        room["ModelLinks"][0],
+        (Json{{"Id", 12}, {"Name", "Здание 101"}, {"ContentType", {{"Id", 1}, {"Name", "3D"}}}, {"Ids", {5, 6, 7}}}));
     EXPECT_EQ(room["ModelLinks"][1]["ContentType"]["Id"], 2);
     EXPECT_FALSE(Api->Get("objects/" + kPlain).Json().contains("ModelLinks"));
 
@@ -115,15 +115,13 @@ TEST_F(OstrandInProcess, ManyClientsCreateObjectsAtOnceWithoutLosingOne) {
             HttpClient c(Server->BaseUrl());
             c.SetToken(Api->Token());
             for (int i = 0; i < kEach; ++i) {
-                Json body = {{"Name", "r" + std::to_string(t) + "-" + std::to_string(i)}, {"Entity", {{"Id", kRoomClass}}}};
-                if (c.Send("POST", "objects?parent=" + kRoom, body).Status != 200)
-                    ++failures;
-                if (c.Get("objects/" + kRoom + "/children").Status != 200)
-                    ++failures;
+                Json body = {{"Name", "r" + std::to_string(t) + "-" + std::to_string(i)},
+                             {"Entity", {{"Id", kRoomClass}}}};
+                if (c.Send("POST", "objects?parent=" + kRoom, body).Status != 200) ++failures;
+                if (c.Get("objects/" + kRoom + "/children").Status != 200) ++failures;
             }
         });
-    for (auto& t : threads)
-        t.join();
+    for (auto& t : threads) t.join();
     EXPECT_EQ(failures.load(), 0);
     Json children = Api->Get("objects/" + kRoom + "/children").Json();
     EXPECT_EQ(children.size(), static_cast<size_t>(kThreads * kEach));

@@ -40,8 +40,7 @@ protected:
     }
     std::set<std::string> Names(const std::vector<std::string>& ids) {
         std::set<std::string> names;
-        for (const auto& id : ids)
-            names.insert(Object(id)["Name"].get<std::string>());
+        for (const auto& id : ids) names.insert(Object(id)["Name"].get<std::string>());
         return names;
     }
 
@@ -49,7 +48,7 @@ protected:
     std::unique_ptr<HttpClient> Api;
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(OstrandServer, TokenRequestAnswersTheOAuthFieldsOrTheOAuthError) {
     HttpClient c(Server.BaseUrl());
@@ -59,10 +58,10 @@ TEST_F(OstrandServer, TokenRequestAnswersTheOAuthFieldsOrTheOAuthError) {
                      const std::string& secret) {
         HttpClient probe(Server.BaseUrl());
         std::string basic = cvp::standin::Base64Encode(id + ":" + secret);
-        HttpAnswer a = probe.Request("POST", "connect/token",
-                                     "grant_type=password&username=" + HttpClient::Escape(user) +
-                                         "&password=" + HttpClient::Escape(pass),
-                                     {"Authorization: Basic " + basic});
+        HttpAnswer a = probe.Request(
+            "POST", "connect/token",
+            "grant_type=password&username=" + HttpClient::Escape(user) + "&password=" + HttpClient::Escape(pass),
+            {"Authorization: Basic " + basic});
         return a.Json().value("error", "");
     };
     EXPECT_EQ(error(Server.User(), "wrong", Server.ClientId(), Server.ClientSecret()), "invalid_grant");
@@ -124,7 +123,8 @@ TEST_F(OstrandServer, StructureListsClassesWithInheritedAttributesAgain) {
     EXPECT_EQ(base["Viewers"][0]["Name"], "VIEWER_CHARACTERISTICS");
     EXPECT_EQ(base["Viewers"][0]["Attributes"][1], DemoAttributeId("anMass"));
     auto hasAtt = [](const Json& c, const std::string& id) {
-        return std::any_of(c["Attributes"].begin(), c["Attributes"].end(), [&](const Json& a) { return a["Id"] == id; });
+        return std::any_of(c["Attributes"].begin(), c["Attributes"].end(),
+                           [&](const Json& a) { return a["Id"] == id; });
     };
     EXPECT_TRUE(hasAtt(base, DemoAttributeId("anMass")));
     EXPECT_TRUE(hasAtt(pipe, DemoAttributeId("anMass")));
@@ -149,8 +149,8 @@ TEST_F(OstrandServer, StructureListsClassesWithInheritedAttributesAgain) {
     EXPECT_EQ(scheme["Attributes"][0]["Type"], 7);
     // names and group ids are unique, or a client that registers them by name fails
     std::set<std::string> names;
-    std::map<std::string, std::string> attributeNames; // name -> id
-    std::map<int, std::string> groups;                 // id -> name
+    std::map<std::string, std::string> attributeNames;  // name -> id
+    std::map<int, std::string> groups;                  // id -> name
     for (const Json& c : s) {
         EXPECT_TRUE(names.insert(c["Name"].get<std::string>()).second) << "class name twice: " << c["Name"];
         for (const Json& a : c["Attributes"]) {
@@ -180,46 +180,131 @@ TEST_F(OstrandServer, DataSchemeFileBindsEveryRequiredConstant) {
     std::string section, line;
     std::istringstream in(content.Body);
     while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
+        if (!line.empty() && line.back() == '\r') line.pop_back();
         if (line.size() > 2 && line.front() == '[')
             section = line.substr(1, line.size() - 2);
         else if (auto eq = line.find('='); eq != std::string::npos)
             ini[section][line.substr(0, eq)] = line.substr(eq + 1);
     }
-    const std::vector<std::string> classes = {
-        "buildingDesignSolutions", "buildingTTSOption", "folderMark", "roomDesignSolutions",
-        "sectionTKWasteStreamPVariant", "TKPVariant", "wasteStreamSolutionVariant", "processSolutionVariant",
-        "demolitionSolutionVariant", "summarySolutionVariant", "OIAEMark", "Room", "Construction", "YAROO",
-        "projectVE", "folderGeneralSolution", "folderBuildingsSolutions", "folderBuildingSolution",
-        "folderRoomSolutions", "folderTKCommon", "folderTKVariants", "folderTK", "Document", "DocumentPKDPSD",
-        "DocumentCorrespondence"};
-    const std::vector<std::string> attributes = {
-        "wasteStreamSolutionVariantAtt", "site", "projectObjectVE", "Building", "buildingDesignSolutionsAtt",
-        "isPartBuilding", "DesignStageVE", "ExecuteDateVE", "ContractDetailsVE", "RequiredTKDevelop", "Elevation",
-        "SectionTKPAtt", "attCommentCollection", "attComment", "attDocLink", "attDocMeta", "attDocPageCount",
-        "attDocFile", "attDocAssemblyAlbumKit", "attDocName", "attDocInvNumber", "attDocDateYear",
-        "attDocTopicName", "attDocSender", "attDocRecipient", "attDocOutNumber", "attDocIncomNumber",
-        "attDocDateReceive", "attReportTAG", "attChapterReady", "projectSolutionComment", "height", "wasteStream",
-        "engineeringSupportSystemType", "width", "anLength", "voumeBeforeFragment", "anSquare", "anVolume",
-        "anDiameterOuter", "anMass", "engineerSystem", "TypeOfMedium", "anMaterial", "conditionalDiameter",
-        "Unmounted", "elementTableSectionOIAE"};
-    const std::vector<std::string> objects = {
-        "oVEProject", "oVEprojectList", "OIAETables", "VocTKP", "vocTKPRoomCharacteristics", "OIAE",
-        "oVEDesignStageP", "oVEHandbookTKStagePWasteStream", "oVEHandbookYes", "oVEHandbookNo", "RadioSituation",
-        "wfAlgorithmA", "wfAlgorithmB", "oDocuments", "oiaeDuct", "oiaePipeline", "oiaeArmature", "oiaeCables",
-        "oiaeMetal", "oiaeMetalBio", "oiaePlasticat", "oiaeCableRoute", "oiaeInstrumentation",
-        "oiaeElementsVentilation", "oiaePipelineArmature", "oiaeThermalIsolation", "oiaeLining",
-        "oiaeArchitecture", "oiaeYes", "oiaeNo", "oNuclideTransuran", "oNuclideTritium", "oNuclideAlpha",
-        "oNuclideBeta", "oOIAECategorySEZ", "oOIAECategoryFreeUse", "oSolidWasteCategoriesHandbook",
-        "oOIAEMorphologyHandbook", "OIAETablesRules", "CompositesMaterialsHandbook", "ElementaryMaterialsHandbook"};
+    const std::vector<std::string> classes = {"buildingDesignSolutions",
+                                              "buildingTTSOption",
+                                              "folderMark",
+                                              "roomDesignSolutions",
+                                              "sectionTKWasteStreamPVariant",
+                                              "TKPVariant",
+                                              "wasteStreamSolutionVariant",
+                                              "processSolutionVariant",
+                                              "demolitionSolutionVariant",
+                                              "summarySolutionVariant",
+                                              "OIAEMark",
+                                              "Room",
+                                              "Construction",
+                                              "YAROO",
+                                              "projectVE",
+                                              "folderGeneralSolution",
+                                              "folderBuildingsSolutions",
+                                              "folderBuildingSolution",
+                                              "folderRoomSolutions",
+                                              "folderTKCommon",
+                                              "folderTKVariants",
+                                              "folderTK",
+                                              "Document",
+                                              "DocumentPKDPSD",
+                                              "DocumentCorrespondence"};
+    const std::vector<std::string> attributes = {"wasteStreamSolutionVariantAtt",
+                                                 "site",
+                                                 "projectObjectVE",
+                                                 "Building",
+                                                 "buildingDesignSolutionsAtt",
+                                                 "isPartBuilding",
+                                                 "DesignStageVE",
+                                                 "ExecuteDateVE",
+                                                 "ContractDetailsVE",
+                                                 "RequiredTKDevelop",
+                                                 "Elevation",
+                                                 "SectionTKPAtt",
+                                                 "attCommentCollection",
+                                                 "attComment",
+                                                 "attDocLink",
+                                                 "attDocMeta",
+                                                 "attDocPageCount",
+                                                 "attDocFile",
+                                                 "attDocAssemblyAlbumKit",
+                                                 "attDocName",
+                                                 "attDocInvNumber",
+                                                 "attDocDateYear",
+                                                 "attDocTopicName",
+                                                 "attDocSender",
+                                                 "attDocRecipient",
+                                                 "attDocOutNumber",
+                                                 "attDocIncomNumber",
+                                                 "attDocDateReceive",
+                                                 "attReportTAG",
+                                                 "attChapterReady",
+                                                 "projectSolutionComment",
+                                                 "height",
+                                                 "wasteStream",
+                                                 "engineeringSupportSystemType",
+                                                 "width",
+                                                 "anLength",
+                                                 "voumeBeforeFragment",
+                                                 "anSquare",
+                                                 "anVolume",
+                                                 "anDiameterOuter",
+                                                 "anMass",
+                                                 "engineerSystem",
+                                                 "TypeOfMedium",
+                                                 "anMaterial",
+                                                 "conditionalDiameter",
+                                                 "Unmounted",
+                                                 "elementTableSectionOIAE"};
+    const std::vector<std::string> objects = {"oVEProject",
+                                              "oVEprojectList",
+                                              "OIAETables",
+                                              "VocTKP",
+                                              "vocTKPRoomCharacteristics",
+                                              "OIAE",
+                                              "oVEDesignStageP",
+                                              "oVEHandbookTKStagePWasteStream",
+                                              "oVEHandbookYes",
+                                              "oVEHandbookNo",
+                                              "RadioSituation",
+                                              "wfAlgorithmA",
+                                              "wfAlgorithmB",
+                                              "oDocuments",
+                                              "oiaeDuct",
+                                              "oiaePipeline",
+                                              "oiaeArmature",
+                                              "oiaeCables",
+                                              "oiaeMetal",
+                                              "oiaeMetalBio",
+                                              "oiaePlasticat",
+                                              "oiaeCableRoute",
+                                              "oiaeInstrumentation",
+                                              "oiaeElementsVentilation",
+                                              "oiaePipelineArmature",
+                                              "oiaeThermalIsolation",
+                                              "oiaeLining",
+                                              "oiaeArchitecture",
+                                              "oiaeYes",
+                                              "oiaeNo",
+                                              "oNuclideTransuran",
+                                              "oNuclideTritium",
+                                              "oNuclideAlpha",
+                                              "oNuclideBeta",
+                                              "oOIAECategorySEZ",
+                                              "oOIAECategoryFreeUse",
+                                              "oSolidWasteCategoriesHandbook",
+                                              "oOIAEMorphologyHandbook",
+                                              "OIAETablesRules",
+                                              "CompositesMaterialsHandbook",
+                                              "ElementaryMaterialsHandbook"};
 
     Json structure = Api->Get("structure/entities").Json();
     std::set<std::string> classIds, attributeIds;
     for (const Json& c : structure) {
         classIds.insert(c["Id"]);
-        for (const Json& a : c["Attributes"])
-            attributeIds.insert(a["Id"]);
+        for (const Json& a : c["Attributes"]) attributeIds.insert(a["Id"]);
     }
     for (const auto& name : classes) {
         ASSERT_TRUE(ini["Classes"].count(name)) << name;
@@ -249,12 +334,11 @@ TEST_F(OstrandServer, DataSchemeFileNamesEveryConstantTheProgramReads) {
     Json obj = Object(cvp::standin::kDataSchemeObject);
     std::string fileId = obj["Attributes"][cvp::standin::kDataSchemeAttribute]["Value"]["Id"];
     std::string ini = Api->Get("content/" + fileId).Body;
-    std::map<std::string, std::set<std::string>> keys; // section -> lower-case names
+    std::map<std::string, std::set<std::string>> keys;  // section -> lower-case names
     std::string section, line;
     std::istringstream in(ini);
     while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
+        if (!line.empty() && line.back() == '\r') line.pop_back();
         if (line.size() > 2 && line.front() == '[')
             section = line.substr(1, line.size() - 2);
         else if (auto eq = line.find('='); eq != std::string::npos)
@@ -333,7 +417,7 @@ TEST_F(OstrandServer, ObjectCarriesItsValuesInTheClientsForms) {
     EXPECT_TRUE(pipe["Owner"]["Id"].is_number_integer());
     for (const char* date : {"CreationDate", "ModificationDate"}) {
         std::string d = pipe[date];
-        EXPECT_EQ(d.size(), 23u) << d; // YYYY-MM-DDThh:mm:ss.fff
+        EXPECT_EQ(d.size(), 23u) << d;  // YYYY-MM-DDThh:mm:ss.fff
         EXPECT_EQ(d[10], 'T');
     }
     Json part = Object(DemoObjectId("bld101A"));
@@ -360,8 +444,7 @@ TEST_F(OstrandServer, ChildrenPathAndBranchDescribeTheTree) {
 
     Json path = Api->Get("objects/" + DemoObjectId("room101_001") + "/path").Json()["AncestorsOrSelf"];
     std::vector<std::string> ids;
-    for (const Json& p : path)
-        ids.push_back(p["Id"]);
+    for (const Json& p : path) ids.push_back(p["Id"]);
     EXPECT_EQ(ids, (std::vector<std::string>{DemoObjectId("OIAE"), DemoObjectId("yarooIR50"), DemoObjectId("bld101"),
                                              DemoObjectId("mark101_0"), DemoObjectId("room101_001")}));
 
@@ -369,14 +452,13 @@ TEST_F(OstrandServer, ChildrenPathAndBranchDescribeTheTree) {
     Json branch = Api->Get("objects/" + DemoObjectId("bld101") + "/children/" + DemoObjectId("room101_002")).Json();
     EXPECT_EQ(branch["Id"], DemoObjectId("bld101"));
     const Json& level1 = branch["Children"];
-    ASSERT_EQ(level1.size(), 3u); // two marks and the annex
+    ASSERT_EQ(level1.size(), 3u);  // two marks and the annex
     EXPECT_TRUE(level1[0].contains("Children"));
     EXPECT_FALSE(level1[1].contains("Children"));
     EXPECT_FALSE(level1[2].contains("Children"));
     const Json& rooms = level1[0]["Children"];
     ASSERT_EQ(rooms.size(), 2u);
-    for (const Json& r : rooms)
-        EXPECT_FALSE(r.contains("Children"));
+    for (const Json& r : rooms) EXPECT_FALSE(r.contains("Children"));
     EXPECT_EQ(rooms[1]["Id"], DemoObjectId("room101_002"));
     EXPECT_EQ(Api->Get("objects/" + DemoObjectId("bld102") + "/children/" + DemoObjectId("room101_002")).Status, 404);
 }
@@ -400,13 +482,15 @@ TEST_F(OstrandServer, SearchFiltersByClassAndRoot) {
 TEST_F(OstrandServer, SearchConditionsOnAttributesNamesAndGuids) {
     auto cond = [](int type, int op, int logic, Json value, const std::string& attKey = {}) {
         Json c = {{"Type", type}, {"Direction", 1}, {"Operator", op}, {"Logic", logic}, {"Value", std::move(value)}};
-        if (!attKey.empty())
-            c["Attribute"] = DemoAttributeId(attKey);
+        if (!attKey.empty()) c["Attribute"] = DemoAttributeId(attKey);
         return c;
     };
     // the buildings of a facility: constructions without isPartBuilding
     Json buildings = Definition({RootFilter("yarooIR50"), ClassFilter("Construction")},
-                                {{{"Type", 1}, {"Direction", 1}, {"Operator", 8}, {"Logic", 0},
+                                {{{"Type", 1},
+                                  {"Direction", 1},
+                                  {"Operator", 8},
+                                  {"Logic", 0},
                                   {"Attribute", DemoAttributeId("isPartBuilding")}}});
     EXPECT_EQ(Names(Api->SearchIds(buildings)),
               (std::set<std::string>{"Здание 101 (реакторное)", "Здание 102 (спецкорпус)"}));
@@ -424,29 +508,30 @@ TEST_F(OstrandServer, SearchConditionsOnAttributesNamesAndGuids) {
         {"name contains", {cond(2, 10, 0, "Здание")}, 2},
         {"guid or guid", {cond(15, 1, 0, DemoObjectId("bld101")), cond(15, 1, 1, DemoObjectId("bld102"))}, 2},
         {"and", {cond(2, 10, 0, "Здание"), cond(1, 3, 2, 10000, "BuildingVolume")}, 1},
-        {"class is not", {{{"Type", 5}, {"Operator", 2}, {"Logic", 0}, {"Attribute", DemoClassId("Construction")}}},
-         0},
+        {"class is not", {{{"Type", 5}, {"Operator", 2}, {"Logic", 0}, {"Attribute", DemoClassId("Construction")}}}, 0},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(Api->SearchIds(Definition({ClassFilter("Construction"), RootFilter("yarooIR50")}, c.conditions)).size(),
-                  c.expected)
+        EXPECT_EQ(
+            Api->SearchIds(Definition({ClassFilter("Construction"), RootFilter("yarooIR50")}, c.conditions)).size(),
+            c.expected)
             << c.what;
 
     // nested conditions: the phantoms whose element link points at a given object
-    Json nested = Definition({RootFilter("RadioSituation"), ClassFilter("phantom")},
-                             {{{"Type", 1},
-                               {"Direction", 1},
-                               {"Operator", 12},
-                               {"Logic", 0},
-                               {"Attribute", DemoAttributeId("elementsOrFragmentsOIAE")},
-                               {"Conditions",
-                                {{{"Type", 15}, {"Direction", 0}, {"Operator", 1}, {"Logic", 0},
-                                  {"Value", DemoObjectId("pumpGCN1")}}}}}});
+    Json nested = Definition(
+        {RootFilter("RadioSituation"), ClassFilter("phantom")},
+        {{{"Type", 1},
+          {"Direction", 1},
+          {"Operator", 12},
+          {"Logic", 0},
+          {"Attribute", DemoAttributeId("elementsOrFragmentsOIAE")},
+          {"Conditions",
+           {{{"Type", 15}, {"Direction", 0}, {"Operator", 1}, {"Logic", 0}, {"Value", DemoObjectId("pumpGCN1")}}}}}});
     EXPECT_EQ(Api->SearchIds(nested).size(), 1u);
     nested["Conditions"][0]["Conditions"][0]["Value"] = DemoObjectId("bld101");
     EXPECT_TRUE(Api->SearchIds(nested).empty());
     // a link to a room matched through its attribute
-    Json byRoom = Definition({ClassFilter("roomDesignSolutions")}, {cond(1, 1, 0, DemoObjectId("room101_001"), "site")});
+    Json byRoom =
+        Definition({ClassFilter("roomDesignSolutions")}, {cond(1, 1, 0, DemoObjectId("room101_001"), "site")});
     EXPECT_EQ(Api->SearchIds(byRoom).size(), 1u);
     EXPECT_EQ(Api->Search(Definition({}, {cond(1, 1, 0, 1, "")})).Status, 400);
 }
@@ -467,14 +552,12 @@ TEST_F(OstrandServer, SearchPagesAreStableAndCarryTheTotal) {
         }
     }
     std::vector<std::string> once;
-    for (const Json& r : first["Result"])
-        once.push_back(r["Id"]);
+    for (const Json& r : first["Result"]) once.push_back(r["Id"]);
     EXPECT_EQ(paged, once);
     Json count = Api->Search(all, 0, 0).Json();
     EXPECT_EQ(count["Total"], total);
     EXPECT_TRUE(count["Result"].empty());
-    EXPECT_EQ(Api->Request("POST", "api/objects/search?Skip=-1&Take=5", "{}",
-                           {"Authorization: Bearer x"}).Status, 401);
+    EXPECT_EQ(Api->Request("POST", "api/objects/search?Skip=-1&Take=5", "{}", {"Authorization: Bearer x"}).Status, 401);
 }
 
 TEST_F(OstrandServer, CreatedAndChangedObjectsPersistAcrossARestart) {
@@ -497,10 +580,11 @@ TEST_F(OstrandServer, CreatedAndChangedObjectsPersistAcrossARestart) {
     EXPECT_EQ(put.Json(), (Json::array({{{"Id", DemoAttributeId("RoomNo")}, {"Value", "103"}},
                                         {{"Id", DemoAttributeId("RoomArea")}, {"Value", 12.5}}})));
     std::string newName = "103 Кладовая & склад=1 #2 +";
-    EXPECT_EQ(Api->SendEmpty("PUT", "objects/" + id + "/name?new=" + HttpClient::Escape(newName)).Json()["Result"], "Ok");
+    EXPECT_EQ(Api->SendEmpty("PUT", "objects/" + id + "/name?new=" + HttpClient::Escape(newName)).Json()["Result"],
+              "Ok");
     EXPECT_EQ(Api->SendEmpty("PUT", "objects/" + id + "/parent?parentId=" + DemoObjectId("mark101_0")).Status, 200);
 
-    Server.Restart(); // the session goes on: the token outlives the restart
+    Server.Restart();  // the session goes on: the token outlives the restart
     Json obj = Object(id);
     EXPECT_EQ(obj["Name"], newName);
     EXPECT_EQ(obj["Attributes"][DemoAttributeId("RoomNo")]["Value"], "103");
@@ -508,7 +592,8 @@ TEST_F(OstrandServer, CreatedAndChangedObjectsPersistAcrossARestart) {
     EXPECT_EQ(path[path.size() - 2]["Id"], DemoObjectId("mark101_0"));
 
     // clearing a value removes it; deleting removes the object and its subtree
-    Json clear = Json::array({{{"Id", DemoAttributeId("RoomNo")}, {"Type", 2}, {"Name", "forvalidation"}, {"Value", nullptr}}});
+    Json clear =
+        Json::array({{{"Id", DemoAttributeId("RoomNo")}, {"Type", 2}, {"Name", "forvalidation"}, {"Value", nullptr}}});
     EXPECT_EQ(Api->Send("PUT", "objects/" + id + "/attributes", clear).Json()[0]["Value"], nullptr);
     EXPECT_FALSE(Object(id)["Attributes"].contains(DemoAttributeId("RoomNo")));
     EXPECT_EQ(Api->SendEmpty("DELETE", "objects/" + DemoObjectId("bld102")).Status, 200);
@@ -519,13 +604,14 @@ TEST_F(OstrandServer, CreatedAndChangedObjectsPersistAcrossARestart) {
 TEST_F(OstrandServer, ChangesWithBadInputAreRefusedAndChangeNothing) {
     const std::string room = DemoObjectId("room101_001");
     auto put = [&](const std::string& att, Json value) {
-        return Api->Send("PUT", "objects/" + room + "/attributes",
-                         Json::array({{{"Id", DemoAttributeId("RoomNo")}, {"Type", 2}, {"Value", "999"}},
-                                      {{"Id", att}, {"Value", std::move(value)}}}))
+        return Api
+            ->Send("PUT", "objects/" + room + "/attributes",
+                   Json::array({{{"Id", DemoAttributeId("RoomNo")}, {"Type", 2}, {"Value", "999"}},
+                                {{"Id", att}, {"Value", std::move(value)}}}))
             .Status;
     };
     EXPECT_EQ(put(DemoAttributeId("RoomArea"), "not a number"), 400);
-    EXPECT_EQ(put(DemoAttributeId("anMass"), 5), 400);                 // not an attribute of rooms
+    EXPECT_EQ(put(DemoAttributeId("anMass"), 5), 400);  // not an attribute of rooms
     EXPECT_EQ(put(DemoAttributeId("objectModel"), {{"TempToken", "nope"}, {"Hash", ""}}), 400);
     EXPECT_EQ(Object(room)["Attributes"][DemoAttributeId("RoomNo")]["Value"], "001");
     EXPECT_EQ(Api->SendEmpty("PUT", "objects/" + room + "/name?new=%20%20").Status, 400);
@@ -534,20 +620,25 @@ TEST_F(OstrandServer, ChangesWithBadInputAreRefusedAndChangeNothing) {
                         {{"Id", cvp::standin::kZeroGuid}, {"Name", "x"}, {"Entity", {{"Id", DemoObjectId("OIAE")}}}})
                   .Status,
               400);
-    EXPECT_EQ(Api->Request("PUT", "api/objects/" + room + "/attributes", "[{broken",
-                           {"Authorization: Bearer x"}).Status, 401);
+    EXPECT_EQ(
+        Api->Request("PUT", "api/objects/" + room + "/attributes", "[{broken", {"Authorization: Bearer x"}).Status,
+        401);
 }
 
 TEST_F(OstrandServer, DatesAreStoredInTheClientsForm) {
     const std::string doc = "objects/" + Api->SearchIds(Definition({ClassFilter("DocumentCorrespondence")}))[0];
-    Json put = Api->Send("PUT", doc + "/attributes",
-                         Json::array({{{"Id", DemoAttributeId("attDocDateSend")}, {"Type", 3}, {"Value", "2021-03-04T05:06:07.123Z"}}}))
-                   .Json();
+    Json put =
+        Api->Send(
+               "PUT", doc + "/attributes",
+               Json::array(
+                   {{{"Id", DemoAttributeId("attDocDateSend")}, {"Type", 3}, {"Value", "2021-03-04T05:06:07.123Z"}}}))
+            .Json();
     EXPECT_EQ(put[0]["Value"], "2021-03-04T05:06:07");
-    EXPECT_EQ(Api->Send("PUT", doc + "/attributes",
-                        Json::array({{{"Id", DemoAttributeId("attDocDateSend")}, {"Value", "2021-03-04T05:06:07+03:00"}}}))
-                  .Status,
-              400);
+    EXPECT_EQ(
+        Api->Send("PUT", doc + "/attributes",
+                  Json::array({{{"Id", DemoAttributeId("attDocDateSend")}, {"Value", "2021-03-04T05:06:07+03:00"}}}))
+            .Status,
+        400);
 }
 
 TEST_F(OstrandServer, CollectionsOfLinksAndOfObjects) {
@@ -562,11 +653,11 @@ TEST_F(OstrandServer, CollectionsOfLinksAndOfObjects) {
 
     // add references to two more objects of the right class
     std::vector<std::string> more = Api->SearchIds(Definition({ClassFilter("processSolutionVariant")}));
-    more.push_back(DemoObjectId("wsVariantBase")); // already there: answered with its link
+    more.push_back(DemoObjectId("wsVariantBase"));  // already there: answered with its link
     std::string targets;
-    for (const auto& t : more)
-        targets += "&targets=" + t;
-    HttpAnswer added = Api->SendEmpty("POST", "objects/" + project + "/refCollections?attributeId=" + variants + targets);
+    for (const auto& t : more) targets += "&targets=" + t;
+    HttpAnswer added =
+        Api->SendEmpty("POST", "objects/" + project + "/refCollections?attributeId=" + variants + targets);
     ASSERT_EQ(added.Status, 200) << added.Body;
     ASSERT_EQ(added.Json().size(), 2u);
     EXPECT_EQ(added.Json()[1]["Id"], firstLink);
@@ -574,24 +665,26 @@ TEST_F(OstrandServer, CollectionsOfLinksAndOfObjects) {
     EXPECT_EQ(Api->Get(tail + "&Skip=1&Take=1").Json()["Result"][0]["Object"]["Id"], more[0]);
     EXPECT_EQ(Api->SendEmpty("DELETE", "objects/" + project + "/collections/" + firstLink).Status, 200);
     EXPECT_EQ(Api->Get(tail + "&Skip=0&Take=100").Json()["Total"], 1);
-    EXPECT_EQ(Api->Get("objects/" + DemoObjectId("wsVariantBase")).Status, 200); // a reference leaves its object
+    EXPECT_EQ(Api->Get("objects/" + DemoObjectId("wsVariantBase")).Status, 200);  // a reference leaves its object
     EXPECT_EQ(Api->SendEmpty("DELETE", "objects/" + project + "/collections/" + firstLink).Status, 404);
 
     // an object collection: the item is made by the server and goes with its link
     const std::string comments = DemoAttributeId("attCommentCollection");
-    Json item = {{"Id", cvp::standin::kZeroGuid},
-                 {"Name", "forvalidation"},
-                 {"Entity", {{"Id", DemoClassId("comment")}, {"Name", "forvalidation"}}},
-                 {"Attributes",
-                  {{DemoAttributeId("attComment"),
-                    {{"Id", DemoAttributeId("attComment")}, {"Type", 6}, {"Name", "forvalidation"}, {"Value", "Проверить"}}}}}};
+    Json item = {
+        {"Id", cvp::standin::kZeroGuid},
+        {"Name", "forvalidation"},
+        {"Entity", {{"Id", DemoClassId("comment")}, {"Name", "forvalidation"}}},
+        {"Attributes",
+         {{DemoAttributeId("attComment"),
+           {{"Id", DemoAttributeId("attComment")}, {"Type", 6}, {"Name", "forvalidation"}, {"Value", "Проверить"}}}}}};
     HttpAnswer made = Api->Send("POST", "objects/" + project + "/collections?attributeId=" + comments, item);
     ASSERT_EQ(made.Status, 200) << made.Body;
     Json m = made.Json();
     EXPECT_EQ(m["Object"]["Attributes"][DemoAttributeId("attComment")]["Value"], "Проверить");
     EXPECT_TRUE(Object(project)["Attributes"].contains(comments));
     std::string itemId = m["Object"]["Id"];
-    EXPECT_EQ(Api->SendEmpty("DELETE", "objects/" + project + "/collections/" + m["Id"].get<std::string>()).Status, 200);
+    EXPECT_EQ(Api->SendEmpty("DELETE", "objects/" + project + "/collections/" + m["Id"].get<std::string>()).Status,
+              200);
     EXPECT_EQ(Api->Get("objects/" + itemId).Status, 404);
     EXPECT_FALSE(Object(project)["Attributes"].contains(comments));
     // a collection of the wrong kind is refused
@@ -603,11 +696,12 @@ TEST_F(OstrandServer, UploadedContentIsAttachedAndDownloadedRaw) {
     std::string boundary = "1A2B3C4D_cv_boundary";
     const char raw[] = "binary\0data\r\n--not-a-boundary\r\n";
     std::string data(raw, sizeof raw - 1);
-    std::string body = "--" + boundary + "\r\nContent-disposition: form-data; filename=\"отчёт.docx\"\r\n"
-                       "Content-Type: application/octet-stream\r\n\r\n" + data + "\r\n--" + boundary + "--\r\n\r\n";
+    std::string body = "--" + boundary +
+                       "\r\nContent-disposition: form-data; filename=\"отчёт.docx\"\r\n"
+                       "Content-Type: application/octet-stream\r\n\r\n" +
+                       data + "\r\n--" + boundary + "--\r\n\r\n";
     HttpAnswer up = Api->Request("POST", "api/content", body,
-                                 {"Authorization: Bearer " + Api->Token(),
-                                  "Accept-Encoding: gzip",
+                                 {"Authorization: Bearer " + Api->Token(), "Accept-Encoding: gzip",
                                   "Content-Type: multipart/form-data; boundary=" + boundary});
     ASSERT_EQ(up.Status, 200) << up.Body;
     Json token = up.Json();
@@ -618,17 +712,21 @@ TEST_F(OstrandServer, UploadedContentIsAttachedAndDownloadedRaw) {
     EXPECT_FALSE(temp.Gzipped);
 
     const std::string doc = "objects/" + Api->SearchIds(Definition({ClassFilter("DocumentCorrespondence")}))[0];
-    Json put = Api->Send("PUT", doc + "/attributes",
-                         Json::array({{{"Id", DemoAttributeId("attDocFile")}, {"Type", 7}, {"Name", "forvalidation"}, {"Value", token}}}))
-                   .Json();
+    Json put =
+        Api->Send(
+               "PUT", doc + "/attributes",
+               Json::array(
+                   {{{"Id", DemoAttributeId("attDocFile")}, {"Type", 7}, {"Name", "forvalidation"}, {"Value", token}}}))
+            .Json();
     Json file = put[0]["Value"];
     EXPECT_EQ(file["Name"], "отчёт.docx");
     EXPECT_EQ(file["Version"], 1);
     EXPECT_EQ(Api->Get("content/" + file["Id"].get<std::string>()).Body, data);
     EXPECT_EQ(Object(doc.substr(8))["Attributes"][DemoAttributeId("attDocFile")]["Value"], file);
     EXPECT_EQ(Api->Get("content/" + DemoObjectId("no file")).Status, 404);
-    EXPECT_EQ(Api->Request("POST", "api/content", "no parts", {"Authorization: Bearer " + Api->Token(),
-                                                                 "Content-Type: multipart/form-data; boundary=xyz"}).Status,
+    EXPECT_EQ(Api->Request("POST", "api/content", "no parts",
+                           {"Authorization: Bearer " + Api->Token(), "Content-Type: multipart/form-data; boundary=xyz"})
+                  .Status,
               400);
 }
 
@@ -650,8 +748,8 @@ TEST_F(OstrandServer, RequestsOnUnknownOrUnfitTargetsAreRefused) {
         {"PUT", "objects/" + room + "/parent?parentId=" + missing, 404},
         {"GET", "objects/" + room + "/collections?attributeId=" + variants, 400},  // not an attribute of rooms
         {"GET", "objects/" + project + "/collections?attributeId=" + DemoAttributeId("ExecuteDateVE"), 400},
-        {"GET", "objects/" + project + "/collections", 400},                        // no attributeId
-        {"POST", "objects/" + project + "/refCollections?attributeId=" + variants, 400}, // no targets
+        {"GET", "objects/" + project + "/collections", 400},                              // no attributeId
+        {"POST", "objects/" + project + "/refCollections?attributeId=" + variants, 400},  // no targets
         {"POST", "objects/" + project + "/refCollections?attributeId=" + variants + "&targets=" + missing, 404},
         {"DELETE", "objects/" + project + "/collections/" + missing, 404},
         {"GET", "objects/search", 405},
@@ -662,6 +760,7 @@ TEST_F(OstrandServer, RequestsOnUnknownOrUnfitTargetsAreRefused) {
         EXPECT_EQ(a.Status, c.status) << c.method << " " << c.path << ": " << a.Body;
         EXPECT_TRUE(a.Json().contains("Message")) << c.path;
     }
-    EXPECT_EQ(Api->Get("objects/" + project + "/collections?attributeId=" + variants + "&Skip=0&Take=100").Json()["Total"],
-              1); // nothing above changed the collection
+    EXPECT_EQ(
+        Api->Get("objects/" + project + "/collections?attributeId=" + variants + "&Skip=0&Take=100").Json()["Total"],
+        1);  // nothing above changed the collection
 }

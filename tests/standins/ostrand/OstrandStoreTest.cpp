@@ -47,7 +47,7 @@ TEST(OstrandIds, GuidsAreRecognisedAndNameGuidsStable) {
 TEST(OstrandDates, ClientFormsAreNormalisedAndOthersRefused) {
     struct Case {
         const char* in;
-        const char* out; // nullptr: refused
+        const char* out;  // nullptr: refused
     } cases[] = {
         {"2021-03-04T05:06:07", "2021-03-04T05:06:07"},
         {"2021-03-04T05:06:07.123", "2021-03-04T05:06:07"},
