@@ -5,7 +5,7 @@ BUILD ?= build
 JOBS  ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps configure build test run bench clean
+.PHONY: all deps configure build test run bench clean format
 
 all: build
 
@@ -35,3 +35,7 @@ bench: deps
 
 clean:
 	@rm -rf $(BUILD) $(BUILD)-bench
+
+# One format for the whole tree (.clang-format); `make format` leaves a formatted tree unchanged.
+format:
+	@git ls-files '*.h' '*.cpp' | xargs clang-format -i
