@@ -12,6 +12,7 @@
 #include "infrastructure/CvLogs.h"
 #include "platform/DateTime.h"
 #include "platform/Format.h"
+#include "platform/ScopeGuard.h"
 #include "platform/Utf8.h"
 
 #include <algorithm>
@@ -444,9 +445,10 @@ TCollection* TQsObject::CollectionOf(std::map<TQsAtt*, std::unique_ptr<TCollecti
                                      const std::string& alias, bool onlyWhenNotCached) {
     TOstrandGuard guard;
     TQsAtt* att = GetAtt(alias);
-    if (!att) TQsExceptionManager::GetInstance().RaiseException(100);
+    if (!att) TQsExceptionManager::GetInstance().RaiseException(QsErrorCode::WrongAttReference);
     auto it = store.find(att);
-    if (att->attType() != type || it == store.end()) TQsExceptionManager::GetInstance().RaiseException(101);
+    if (att->attType() != type || it == store.end())
+        TQsExceptionManager::GetInstance().RaiseException(QsErrorCode::WrongAttType);
     if (!onlyWhenNotCached || !it->second->isCashed()) it->second->QsRefresh();
     return it->second.get();
 }
@@ -610,12 +612,8 @@ TPreparedNewQsObject* TQsObject::Clone(const std::string& aName, const TArrayOfS
     TOstrandGuard guard;
     std::string name = aName.empty() ? fName : aName;
     TPreparedNewQsObject* prepared = Ostrand().PrepareNewQsObject(name, fCls, parent());
-    try {
-        prepared->CopyAttValuesFrom(this, listOfAttValAliases, excludelistOfAttValAliases);
-    } catch (...) {
-        prepared->CancelCreation();
-        throw;
-    }
+    ScopeFail cancel([prepared] { prepared->CancelCreation(); });
+    prepared->CopyAttValuesFrom(this, listOfAttValAliases, excludelistOfAttValAliases);
     return prepared;
 }
 
@@ -736,11 +734,12 @@ TPreparedNewQsObject::TPreparedNewQsObject(const std::string& aName, TQsCls* aCl
 TQsObject* TPreparedNewQsObject::MakeNew() {
     TOstrandGuard guard;
     TQsObject* created = nullptr;
-    try {
+    ScopeExit cancel([this] { CancelCreation(); });  // whether made or not
+    {
         auto& errors = TQsExceptionManager::GetInstance();
-        if (Trimmed(fName).empty()) errors.RaiseException(20);
-        if (!fCls) errors.RaiseException(21);
-        if (!fParentObject) errors.RaiseException(22);
+        if (Trimmed(fName).empty()) errors.RaiseException(QsErrorCode::NewObjectNameMissing);
+        if (!fCls) errors.RaiseException(QsErrorCode::NewObjectClassMissing);
+        if (!fParentObject) errors.RaiseException(QsErrorCode::NewObjectParentMissing);
         TQsJson answer = Ostrand().RunRequest(ApiCreateObject, QsApiTail::CreateUnder(fParentObject->guidText()),
                                               MakeNewObjectBody(fName, fCls->guidText()).dump());
         TQsObjectInfo info = TOstrand::BuildObjectInfo(answer, false);
@@ -750,18 +749,12 @@ TQsObject* TPreparedNewQsObject::MakeNew() {
         created = Ostrand().CreateOrUpdateQsObject(answer, Ostrand().SelectObjectClass(info));
         if (!created) throw Exception("Сервер не вернул созданный объект.");
         created->BeginUpdate();
-        try {
+        {
+            ScopeFail abort([created] { created->AbortUpdate(); });
             created->CopyAttValuesFrom(this, GetAttValueAliases(), TArrayOfString());
-        } catch (...) {
-            created->AbortUpdate();
-            throw;
         }
         created->EndUpdate();
-    } catch (...) {
-        CancelCreation();
-        throw;
     }
-    CancelCreation();
     return created;
 }
 

@@ -3,6 +3,7 @@
 #include "logserver/uServer.Output.Memory.h"
 #include "logserver/uServer.Transport.MMF.h"
 #include "platform/DateTime.h"
+#include "platform/ScopeGuard.h"
 
 #include <nlohmann/json.hpp>
 
@@ -57,17 +58,15 @@ TServerMainForm::TServerMainForm(const std::vector<std::string>& args)
         OnSettings(std::move(o));
     };
     FTransport->OnValue = [this](TServerTransport&, const TLogInfo& v) { OnValue(v); };
-    try {
-        FTransport->Start();
-        // Last: when the client sees it, the reader runs.
-        std::string alive = FOptions.ServerName + "_" + std::to_string(FOptions.OwnerHandle);
-        if (!FStart.Create(alive, true)) throw Exception("Can not create the server mutex " + alive);
-    } catch (...) {
+    ScopeFail stop([this] {
         FTerminate.Set();
         FGuard.reset();
         FTransport.reset();
-        throw;
-    }
+    });
+    FTransport->Start();
+    // Last: when the client sees it, the reader runs.
+    std::string alive = FOptions.ServerName + "_" + std::to_string(FOptions.OwnerHandle);
+    if (!FStart.Create(alive, true)) throw Exception("Can not create the server mutex " + alive);
 }
 
 TServerMainForm::~TServerMainForm() {

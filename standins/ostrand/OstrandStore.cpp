@@ -1,6 +1,7 @@
 #include "standins/ostrand/OstrandStore.h"
 
 #include "standins/ostrand/Crypto.h"
+#include "standins/ostrand/Protocol.h"
 #include "standins/ostrand/ObjectSearch.h"
 
 #include <algorithm>
@@ -57,8 +58,8 @@ std::string Id(const std::string& text) {
     return Lower(text);
 }
 
-bool IsCollectionType(int type) { return type == 9 || type == 10; }
-bool IsValueType(int type) { return type >= 1 && type <= 8; }
+bool IsCollectionType(int type) { return type == AttType::ObjectCollection || type == AttType::LinkCollection; }
+bool IsValueType(int type) { return type >= AttType::Number && type <= AttType::ObjectLink; }
 
 std::string BaseName(const std::string& name) {
     size_t pos = name.find_last_of("/\\");
@@ -442,8 +443,8 @@ Json OstrandStore::FileDescription(const std::string& fileId) {
 Json OstrandStore::ValueAnswer(const AttributeDef& att, const std::string& stored) {
     Json v = Json::parse(stored);
     switch (att.Type) {
-        case 7: return FileDescription(v.get<std::string>());
-        case 8: {
+        case AttType::File: return FileDescription(v.get<std::string>());
+        case AttType::ObjectLink: {
             auto target = FindObjectLocked(v.get<std::string>());
             if (!target) return Json();
             return {{"Id", target->Id}, {"Name", target->Name}};
@@ -602,22 +603,22 @@ std::optional<std::string> OstrandStore::ParseValue(const AttributeDef& att, con
     };
     if (value.is_null()) return std::nullopt;
     switch (att.Type) {
-        case 1:
+        case AttType::Number:
             if (!value.is_number()) return refuse("ожидается число");
             return value.dump();
-        case 2:
-        case 6:
+        case AttType::String:
+        case AttType::Text:
             if (!value.is_string()) return refuse("ожидается строка");
             return value.dump();
-        case 3:
-        case 4:
-        case 5: {
+        case AttType::Date:
+        case AttType::Time:
+        case AttType::DateTime: {
             if (!value.is_string()) return refuse("ожидается дата");
             auto d = NormaliseDate(value.get<std::string>());
             if (!d) return refuse("дата не в форме YYYY-MM-DDThh:mm:ss");
             return Json(*d).dump();
         }
-        case 7: {
+        case AttType::File: {
             if (!value.is_object()) return refuse("ожидается объект файла");
             std::string token = value.value("TempToken", "");
             std::string hash =
@@ -643,7 +644,7 @@ std::optional<std::string> OstrandStore::ParseValue(const AttributeDef& att, con
             if (!IsGuid(fid) || FileDescription(Lower(fid)).is_null()) return refuse("файл не найден");
             return Json(Lower(fid)).dump();
         }
-        case 8: {
+        case AttType::ObjectLink: {
             std::string target = value.is_object()   ? value.value("Id", "")
                                  : value.is_string() ? value.get<std::string>()
                                                      : "";
@@ -861,7 +862,7 @@ void OstrandStore::RemoveCollectionLink(const std::string& ownerId, const std::s
         Touch(owner.Id);
         tx.Commit();
     }
-    if (type == 9) {
+    if (type == AttType::ObjectCollection) {
         auto io = FindObjectLocked(item);
         if (io && io->CollectionOwner == owner.Id)
             Delete(item);  // an item of an object collection lives only in its collection
