@@ -53,7 +53,7 @@ bool TEdge2D::CollectCrossings(const T2DRectangle& tr, TSingleArray& tp, bool& e
     std::size_t k = 0;
     if (tp.size() > 1)
         for (std::size_t i = 0; i < tp.size(); ++i)
-            if (std::fabs(tp[i] - t0) < LengthTolerance) {
+            if (std::fabs(tp[i] - t0) < ParameterTolerance) {
                 k = i;
                 break;
             }

@@ -11,11 +11,11 @@ namespace cvp {
 namespace {
 
 constexpr double tau = 1e-5;
-constexpr double delta = LengthTolerance;
+constexpr double delta = ParameterTolerance;
 constexpr double eps = 1.1754943508222875e-38;  // the smallest normal single: a sign threshold
-// Parameter distance within which a silhouette meets an edge, and crossing ranges touch.
-constexpr double SilhouetteEndTolerance = 0.01;
-constexpr double RangeTolerance = 0.001;
+// Parameter distance within which a silhouette meets an edge; range overlap of crossings.
+constexpr double SilhouetteEndTolerance = LooseTolerance;
+constexpr double RangeTolerance = CoarseTolerance;
 
 bool Par(const TVector3F& a, const TVector3F& b) { return Vec3FParallel(a, b, tau); }
 bool Perp(const TVector3F& a, const TVector3F& b) { return Vec3FPerpendicular(a, b, tau); }

@@ -60,8 +60,8 @@ TVector3D TPT_Edge::StartPoint() const { return GObj->GetStartPoint(); }
 TVector3D TPT_Edge::EndPoint() const { return GObj->GetEndPoint(); }
 
 TVector3D TPT_Edge::CalcVertex(double p) const {
-    if (p < LengthTolerance) return StartPoint();
-    if (std::fabs(1 - p) < LengthTolerance) return EndPoint();
+    if (p < ParameterTolerance) return StartPoint();
+    if (std::fabs(1 - p) < ParameterTolerance) return EndPoint();
     return GObj->PointAtParameter(p);
 }
 
@@ -113,8 +113,8 @@ TVector3D TPT_WEdge::StartPoint() const { return IsCurved() ? GObj->GetStartPoin
 TVector3D TPT_WEdge::EndPoint() const { return IsCurved() ? GObj->GetEndPoint() : V1(); }
 
 TVector3D TPT_WEdge::CalcVertex(double p) const {
-    if (p < LengthTolerance) return StartPoint();
-    if (std::fabs(1 - p) < LengthTolerance) return EndPoint();
+    if (p < ParameterTolerance) return StartPoint();
+    if (std::fabs(1 - p) < ParameterTolerance) return EndPoint();
     if (IsCurved()) return GObj->PointAtParameter(p);
     const TVector3D a = V0(), b = V1();
     return {a.x + p * (b.x - a.x), a.y + p * (b.y - a.y), a.z + p * (b.z - a.z)};
@@ -231,8 +231,8 @@ TRange3D TPT_MEdge::CalcRealRange(const TMatrix4x4D& tm) {
 }
 
 TVector3D TPT_MEdge::CalcVertex(double p) const {
-    if (p < LengthTolerance) return StartPoint();
-    if (std::fabs(1 - p) < LengthTolerance) return EndPoint();
+    if (p < ParameterTolerance) return StartPoint();
+    if (std::fabs(1 - p) < ParameterTolerance) return EndPoint();
     const TVector3D v = GObj->PointAtParameter(p);
     const TMeshPlacement* m = Placement();
     return m ? m->TransformVertex(v) : v;
@@ -273,8 +273,8 @@ TVector3D TPT_MSEdge::EndPoint() const {
 }
 
 TVector3D TPT_MSEdge::CalcVertex(double p) const {
-    if (p < LengthTolerance) return StartPoint();
-    if (std::fabs(1 - p) < LengthTolerance) return EndPoint();
+    if (p < ParameterTolerance) return StartPoint();
+    if (std::fabs(1 - p) < ParameterTolerance) return EndPoint();
     const TVector3D v = GObj->PointAtParameter(p);
     return FMesh ? FMesh->TransformVertex(v) : v;
 }

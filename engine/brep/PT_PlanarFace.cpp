@@ -16,7 +16,7 @@ namespace cvp {
 namespace {
 
 // Distance within which a ray origin lies on the face.
-constexpr double OnFaceTolerance = 0.001;
+constexpr double OnFaceTolerance = CoarseTolerance;
 // The fixed direction of the 2D parity ray.
 constexpr TVector2D ParityRay{0.1, 0.995};
 
@@ -558,7 +558,7 @@ bool TPT_PlanarFace::IsFacing(const TPT_Face& Other, bool, bool OtherPlaneFirst)
     const TSurfaceData S1 = s->GetSurfaceData(0, 1);
     const bool facing = faces(S0.pt, Vec3DNegate(D3(s->EndPlaneNormal(S0, s->V0))), LengthTolerance) ||
                         faces(S1.pt, D3(s->EndPlaneNormal(S1, s->V1)), LengthTolerance);
-    return facing && (s->SType != stRevolved || Pi - s->SweepAngle() < LengthTolerance);
+    return facing && (s->SType != stRevolved || Pi - s->SweepAngle() < ParameterTolerance);
 }
 
 TBOIntersectionStatus TPT_PlanarFace::ClassifyFace(const TPT_Face& Other) const {

@@ -151,10 +151,10 @@ bool PlaneTouchesFace(const TVector3D& Q, const TVector3D& N, const TPT_Face& Ot
     if (FreeFormEnd(s->V0)) return false;
     const bool revolved = s->SType == stRevolved;
     if (test(S0.pt, Vec3DNegate(D3(s->EndPlaneNormal(S0, s->V0)))) &&
-        !(revolved && Pi - s->SweepAngle() < LengthTolerance))
+        !(revolved && Pi - s->SweepAngle() < ParameterTolerance))
         return true;
     const TSurfaceData S1 = s->GetSurfaceData(0, 1);
-    return test(S1.pt, D3(s->EndPlaneNormal(S1, s->V1))) && !(revolved && Pi - s->SweepAngle() < -PointTolerance);
+    return test(S1.pt, D3(s->EndPlaneNormal(S1, s->V1))) && !(revolved && Pi - s->SweepAngle() < -AngleTolerance);
 }
 
 bool TPT_RegularSurface::IsFacing(const TPT_Face& Other, bool OwnPlaneFirst, bool OtherPlaneFirst) const {
@@ -164,10 +164,10 @@ bool TPT_RegularSurface::IsFacing(const TPT_Face& Other, bool OwnPlaneFirst, boo
     if (OwnPlaneFirst && IsPlanar && PlaneTouchesFace(S.pt, D3(S.n), Other, OtherPlaneFirst)) return true;
     const bool revolved = SType == stRevolved;
     if (PlaneTouchesFace(S.pt, Vec3DNegate(D3(EndPlaneNormal(S, V0))), Other, OtherPlaneFirst) &&
-        !(revolved && Pi - SweepAngle() < -PointTolerance))
+        !(revolved && Pi - SweepAngle() < -AngleTolerance))
         return true;
     const TSurfaceData S1 = GetSurfaceData(0, 1);
-    if (revolved && Pi - SweepAngle() < LengthTolerance) return false;
+    if (revolved && Pi - SweepAngle() < ParameterTolerance) return false;
     return PlaneTouchesFace(S1.pt, D3(EndPlaneNormal(S1, V1)), Other, OtherPlaneFirst);
 }
 
@@ -178,7 +178,7 @@ bool TPT_RegularSurface::Occludes(const TPT_Edge& Edge, const TVector3D& P, cons
     if (I.Intersect) return true;
     if (!I.Touch || IgnoreTouch) return false;
     auto inside = [](const TPT_WEdge* seam, double p) {
-        return (seam && seam->EType == etSeam) || (p > LengthTolerance && p < 1 - LengthTolerance);
+        return (seam && seam->EType == etSeam) || (p > ParameterTolerance && p < 1 - ParameterTolerance);
     };
     if (!inside(U0, I.U_touch) || !inside(V0, I.V_touch)) return false;
     const TSurfaceData S = GetSurfaceData(I.U_touch, I.V_touch);

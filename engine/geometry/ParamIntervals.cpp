@@ -6,7 +6,7 @@ namespace cvp {
 
 namespace {
 
-constexpr double Tol = LengthTolerance;
+constexpr double Tol = ParameterTolerance;
 
 // t lies inside a pair of the snapshot in a way that lets Hide act there.
 bool InSnapshot(const TSingleArray& list, double t, bool after) {
@@ -160,7 +160,7 @@ bool TParamIntervals::IsVBPart(double t) const {
 
 bool TParamIntervals::IsVisiblePart2(int sind) const {
     if (sind < 0 || static_cast<std::size_t>(sind) + 1 >= VisibleParts.size()) return false;
-    return static_cast<double>(VisibleParts[sind + 1]) - VisibleParts[sind] > PointTolerance;
+    return static_cast<double>(VisibleParts[sind + 1]) - VisibleParts[sind] > SpanTolerance;
 }
 
 }  // namespace cvp
