@@ -306,7 +306,7 @@ char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' +
 std::string FormatDateTime(std::string_view fmt, double value, const TValueFormatLocale& fs) {
     const TDateTimeParts p = DecodeDateTime(value);
     // Days since 1899-12-30, a Saturday; 0 is Sunday.
-    const long long day = static_cast<long long>(std::floor(value + 1e-9));
+    const long long day = static_cast<long long>(EncodeDateTime({p.Year, p.Month, p.Day, 0, 0, 0, 0}));
     const int dow = static_cast<int>(((day + 6) % 7 + 7) % 7);
     const bool twelve = [&] {
         for (std::size_t i = 0; i < fmt.size(); ++i)

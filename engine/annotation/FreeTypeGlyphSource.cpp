@@ -201,9 +201,7 @@ bool TFreeTypeGlyphSource::GetGlyph(const TGlyphFont& font, char32_t c, TGlyphOu
         FT_Outline_Decompose(&outline, &funcs, &fl);
         for (TVector2DArray& contour : fl.Contours) {
             // The closing point is implied.
-            while (contour.size() > 1 && std::abs(contour.back().x - contour.front().x) < 1e-9 &&
-                   std::abs(contour.back().y - contour.front().y) < 1e-9)
-                contour.pop_back();
+            while (contour.size() > 1 && contour.back() == contour.front()) contour.pop_back();
             if (contour.size() < 3) continue;
             if (reverse) std::reverse(contour.begin() + 1, contour.end());
             out.Contours.push_back(std::move(contour));
