@@ -2,6 +2,7 @@
 
 #include "platform/DateTime.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <vector>
@@ -58,7 +59,9 @@ bool RoundDigits(TDecimal& d, int kept) {
             }
         }
         if (i < 0) {
-            d.Digits.insert(d.Digits.begin(), '1');
+            std::string carried = "1";
+            carried += d.Digits;
+            d.Digits = std::move(carried);
             ++d.Exponent;
         }
     }
@@ -68,6 +71,14 @@ bool RoundDigits(TDecimal& d, int kept) {
         return false;
     }
     return true;
+}
+
+// s behind zeros up to n characters.
+std::string ZeroPadded(const std::string& s, std::size_t n) {
+    if (s.size() >= n) return s;
+    std::string r(n - s.size(), '0');
+    r += s;
+    return r;
 }
 
 enum class TTok { Literal, IntDigit, DecDigit, Point, Exponent };
@@ -172,7 +183,7 @@ std::string Render(const TSection& sec, double value, bool withMinus, const TVal
         if (!nonZero) {
             intDigits = "";
         } else if (intLen <= 0) {
-            decDigits = std::string(static_cast<std::size_t>(-intLen), '0') + d.Digits;
+            decDigits = ZeroPadded(d.Digits, d.Digits.size() + static_cast<std::size_t>(-intLen));
         } else {
             std::string all = d.Digits;
             if (all.size() < static_cast<std::size_t>(intLen))
@@ -185,8 +196,7 @@ std::string Render(const TSection& sec, double value, bool withMinus, const TVal
     }
     const std::size_t first = intDigits.find_first_not_of('0');
     intDigits = first == std::string::npos ? std::string() : intDigits.substr(first);
-    if (intDigits.size() < static_cast<std::size_t>(sec.MinInt))
-        intDigits.insert(0, static_cast<std::size_t>(sec.MinInt) - intDigits.size(), '0');
+    intDigits = ZeroPadded(intDigits, static_cast<std::size_t>(sec.MinInt));
     while (decDigits.size() > static_cast<std::size_t>(sec.MinDec) && decDigits.back() == '0') decDigits.pop_back();
     if (decDigits.size() < static_cast<std::size_t>(sec.MinDec))
         decDigits.append(static_cast<std::size_t>(sec.MinDec) - decDigits.size(), '0');
@@ -226,9 +236,7 @@ std::string Render(const TSection& sec, double value, bool withMinus, const TVal
                     out.push_back('-');
                 else if (t.Text[1] == '+')
                     out.push_back('+');
-                std::string e = std::to_string(std::abs(exponent));
-                if (e.size() < static_cast<std::size_t>(t.ExpDigits)) e.insert(0, t.ExpDigits - e.size(), '0');
-                out += e;
+                out += ZeroPadded(std::to_string(std::abs(exponent)), static_cast<std::size_t>(t.ExpDigits));
                 break;
             }
         }
@@ -277,6 +285,34 @@ std::string FormatFloat(std::string_view fmt, double value, const TValueFormatLo
         if (!nonZero) return Render(ParseSection(parts[2]), 0.0, false, fs);
     }
     return Render(sec, value, minus, fs);
+}
+
+namespace {
+
+double RoundHalfEven(double value, int precision) {
+    const double scale = std::pow(10.0, std::clamp(precision, 0, 15));
+    const double r = std::nearbyint(value * scale) / scale;
+    return std::isfinite(r) ? r : value;
+}
+
+}  // namespace
+
+std::string FormatLabelNumber(double value, int precision, const TValueFormatLocale& fs) {
+    const double r = RoundHalfEven(value, precision);
+    return FloatToGeneral(r == 0 ? 0.0 : r, fs);
+}
+
+std::string FormatDegreesMinutesSeconds(double degrees, int precision, const TValueFormatLocale& fs) {
+    if (!std::isfinite(degrees)) return FloatToGeneral(degrees, fs);
+    const bool negative = degrees < 0;
+    const double seconds = RoundHalfEven(std::fabs(degrees) * 3600.0, precision);
+    const double d = std::floor(seconds / 3600.0);
+    const double rest = seconds - d * 3600.0;
+    const double m = std::floor(rest / 60.0);
+    const double s = RoundHalfEven(rest - m * 60.0, precision);
+    std::string out = negative && seconds > 0 ? "-" : "";
+    out += FloatToGeneral(d, fs) + "°" + FloatToGeneral(m, fs) + "'" + FloatToGeneral(s == 0 ? 0.0 : s, fs);
+    return out;
 }
 
 // --- date and time --------------------------------------------------------------------------

@@ -44,4 +44,11 @@ std::string FloatToGeneral(double value, const TValueFormatLocale& fs);
 // A date-time (days since 1899-12-30, the fraction the time of day) in the date-time language.
 std::string FormatDateTime(std::string_view fmt, double value, const TValueFormatLocale& fs);
 
+// Label numbers of dimensions: the value rounded to `precision` decimals (0 to 15) with ties
+// to even, in the general form (15 significant digits, no trailing zeros).
+std::string FormatLabelNumber(double value, int precision, const TValueFormatLocale& fs);
+// An angle in degrees as D°M'S: the total seconds are rounded to `precision` decimals first
+// and then split with carry, so that 89.9999999999 is 90°0'0 and never 89°59'60.
+std::string FormatDegreesMinutesSeconds(double degrees, int precision, const TValueFormatLocale& fs);
+
 }  // namespace cvp

@@ -186,5 +186,31 @@ TEST(ValueFormat, EditsRebuildAndUndo) {
     EXPECT_EQ(b.FormatString(), "0");
 }
 
+TEST(ValueFormat, DimensionLabelNumbersAndDegrees) {
+    struct Row {
+        double value;
+        int precision;
+        const char* expect;
+    };
+    for (const Row& r : {Row{12.3456, 2, "12.35"}, Row{12.5, 2, "12.5"}, Row{0.125, 2, "0.12"}, Row{-0.001, 2, "0"},
+                         Row{7, 0, "7"}, Row{2.5, 0, "2"}}) {
+        SCOPED_TRACE(r.value);
+        EXPECT_EQ(FormatLabelNumber(r.value, r.precision, InvariantValueFormatLocale()), r.expect);
+    }
+    struct Deg {
+        double degrees;
+        int precision;
+        const char* expect;
+    };
+    for (const Deg& r : {Deg{89.9999999999, 2, "90°0'0"}, Deg{30.5, 2, "30°30'0"}, Deg{45.2575, 1, "45°15'27"},
+                         Deg{10.0 + 59.0 / 60 + 59.996 / 3600, 2, "11°0'0"}, Deg{-1.5, 0, "-1°30'0"}}) {
+        SCOPED_TRACE(r.degrees);
+        EXPECT_EQ(FormatDegreesMinutesSeconds(r.degrees, r.precision, InvariantValueFormatLocale()), r.expect);
+    }
+    TValueFormatLocale ru;
+    ru.DecimalSeparator = ',';
+    EXPECT_EQ(FormatDegreesMinutesSeconds(0.5 + 1.25 / 3600, 2, ru), "0°30'1,25");
+}
+
 }  // namespace
 }  // namespace cvp
