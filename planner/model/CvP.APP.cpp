@@ -1,4 +1,5 @@
 #include "planner/model/CvP.APP.h"
+#include "planner/model/CvP.App.TableManager.h"
 
 #include "infosystem/uEntities.h"
 #include "infosystem/uOstrand.h"
@@ -47,12 +48,6 @@ std::string ResolveGuid(const std::string& constName, const std::string& value, 
 
 bool SameGuid(const std::string& a, const std::string& b) { return !a.empty() && utf8::SameText(a, b); }
 
-bool IsObject(const TQsObject* obj, const std::string& constName) {
-    if (!obj) return false;
-    TQsObject* other = ModelObject(constName);
-    return other && (other == obj || SameGuid(other->guidText(), obj->guidText()));
-}
-
 TQsObject* Link(TQsObject* obj, const std::string& attConst) {
     return obj ? obj->GetQsObjectLink(ModelAttGuid(attConst)) : nullptr;
 }
@@ -69,6 +64,16 @@ std::string ModelClsGuid(const std::string& constName) {
 std::string ModelAttGuid(const std::string& constName) {
     return ResolveGuid(constName, DataSchemeAttributes()[constName],
                        [](const std::string& alias) { return Ostrand().GetAtt(alias); });
+}
+
+bool IsModelObject(const TQsObject* obj, const std::string& constName) {
+    if (!obj) return false;
+    TQsObject* other = ModelObject(constName);
+    return other && (other == obj || SameGuid(other->guidText(), obj->guidText()));
+}
+
+bool IsModelClass(const TQsObject* obj, const std::string& clsConst) {
+    return obj && obj->cls() && SameGuid(obj->cls()->guidText(), ModelClsGuid(clsConst));
 }
 
 TQsObject* ModelObject(const std::string& constName) {
@@ -116,11 +121,6 @@ TCvPWasteFlowClass& CvPWasteFlowClass() {
     static TCvPWasteFlowClass value = DefaultWasteFlow;
     return value;
 }
-TTableManagerClass& CvPTableManagerClass() {
-    static TTableManagerClass value;
-    return value;
-}
-
 void ResetCvPClasses() {
     CvPBuildingClass() = DefaultBuilding;
     CvPRoomClass() = DefaultRoom;
@@ -514,7 +514,7 @@ TCvPBuildingRoom* TCvPRoom::BuildingRoom() {
     return FBuildingRoom.get();
 }
 
-bool TCvPRoom::RequiredTKDevelop() const { return IsObject(Link(FObj, "RequiredTKDevelop"), "oVEHandbookYes"); }
+bool TCvPRoom::RequiredTKDevelop() const { return IsModelObject(Link(FObj, "RequiredTKDevelop"), "oVEHandbookYes"); }
 
 TCvPKIRORoom* TCvPRoom::KIRORoom() {
     if (FKIRORoom) return FKIRORoom.get();
@@ -619,10 +619,9 @@ TCvPTKFlow::~TCvPTKFlow() {
     FTables.reset();
 }
 
-ITKFlowTables& TCvPTKFlow::Tables() {
+TTableManager& TCvPTKFlow::Tables() {
     if (!FTables) {
-        if (!CvPTableManagerClass()) throw EAbstractError("Abstract error: TCvPTKFlow.Tables (no table manager)");
-        FTables = CvPTableManagerClass()(this);
+        FTables = std::make_unique<TTableManager>(this);
         FTables->Load();
     }
     return *FTables;
@@ -630,8 +629,8 @@ ITKFlowTables& TCvPTKFlow::Tables() {
 
 TChapterReady TCvPTKFlow::ChapterReady() const {
     TQsObject* linked = Link(FObj, "attChapterReady");
-    if (IsObject(linked, "oVEHandbookYes")) return fcrYes;
-    if (IsObject(linked, "oVEHandbookNo")) return fcrNo;
+    if (IsModelObject(linked, "oVEHandbookYes")) return fcrYes;
+    if (IsModelObject(linked, "oVEHandbookNo")) return fcrNo;
     return fcrEmpty;
 }
 
