@@ -158,22 +158,28 @@ std::unique_ptr<TQsObjSearchList> TQsCache::QsGetFloorList(const std::string& Bu
     return SearchUnder(folder->guidText(), "folderMark");
 }
 
-std::unique_ptr<TQsObjSearchList> TQsCache::QsGetBuildingTTSList(const std::string& BuildingGUID,
-                                                                 const std::string& OIAEGUID) {
+std::unique_ptr<TQsObjSearchList> TQsCache::SearchUnderByLink(const std::string& rootGuid, const std::string& clsConst,
+                                                              const std::string& attConst,
+                                                              const std::string& valueGuid) {
     // Built as a structure rather than from text, so no value can change its shape.
     TQsJson definition = TQsJson::object();
     definition["Mode"] = 0;
-    definition["Filters"] = TQsJson::array({TQsJson{{"Type", 4}, {"Value", BuildingGUID}},
-                                            TQsJson{{"Type", 5}, {"Value", ModelClsGuid("buildingTTSOption")}}});
+    definition["Filters"] = TQsJson::array(
+        {TQsJson{{"Type", 4}, {"Value", rootGuid}}, TQsJson{{"Type", 5}, {"Value", ModelClsGuid(clsConst)}}});
     definition["Conditions"] = TQsJson::array({TQsJson{{"Type", 1},
                                                        {"Direction", 1},
                                                        {"Operator", 1},
                                                        {"Logic", 0},
-                                                       {"Value", OIAEGUID},
-                                                       {"Attribute", ModelAttGuid("Building")}}});
+                                                       {"Value", valueGuid},
+                                                       {"Attribute", ModelAttGuid(attConst)}}});
     auto result = Ostrand().QsGetQsObjectListBySearch(definition, false);
     SortByNaturalName(*result);
     return result;
+}
+
+std::unique_ptr<TQsObjSearchList> TQsCache::QsGetBuildingTTSList(const std::string& BuildingGUID,
+                                                                 const std::string& OIAEGUID) {
+    return SearchUnderByLink(BuildingGUID, "buildingTTSOption", "Building", OIAEGUID);
 }
 
 std::vector<TQsChildrenInfo> TQsCache::QsGetChildrenInfoList(const std::string& RootObjectGUID) {

@@ -581,6 +581,10 @@ public:
     static std::unique_ptr<TQsObjSearchList> SearchUnder(const std::string& rootGuid, const std::string& clsConst);
     // The floor marks of a building; null when the building has no folder of room solutions of its own.
     static std::unique_ptr<TQsObjSearchList> QsGetFloorList(const std::string& BuildingGUID);
+    // The objects of a class under an object whose link attribute points to the object of a GUID.
+    static std::unique_ptr<TQsObjSearchList> SearchUnderByLink(const std::string& rootGuid, const std::string& clsConst,
+                                                               const std::string& attConst,
+                                                               const std::string& valueGuid);
     // The transport-technological-scheme options of a building.
     static std::unique_ptr<TQsObjSearchList> QsGetBuildingTTSList(const std::string& BuildingGUID,
                                                                   const std::string& OIAEGUID);
