@@ -1,7 +1,7 @@
 // The element tables of the demo's TK variant "Потоки РАО: 001 …" against the Ostrand stand-in:
 // tables per section, columns from guids.ini, moves between waste flows and into "Unmounted",
 // the "Selected" table and its bus message, calculated columns, and the TK-variant wrappers.
-#include "OstrandFixture.h"
+#include "tests/infosystem/OstrandFixture.h"
 
 #include "infosystem/uQsObjectList.h"
 #include "infrastructure/MessageBus2.h"

@@ -1,6 +1,6 @@
 // The work classes against the stand-in's demo: the room's folders found or made, a new TK variant
 // with its links, and the waste estimate rebuilt from the element tables.
-#include "OstrandFixture.h"
+#include "tests/infosystem/OstrandFixture.h"
 
 #include "infosystem/uQsObjectList.h"
 #include "planner/model/CvP.App.StringConst.h"
