@@ -351,7 +351,10 @@ int TTxtStyle::ReadFromStream(TStream& Stream, int version) {
     const std::int64_t start = Stream.Position();
     TFontSettings s = FFontSettings;
     s.StyleName = ReadShortText(Stream);
-    s.FontParams.lfFaceName = CutFaceName(ReadFixedAnsi(Stream, 32));
+    // An empty face name is stored as blanks; blanks never end a face name.
+    std::string face = ReadFixedAnsi(Stream, 32);
+    while (!face.empty() && face.back() == ' ') face.pop_back();
+    s.FontParams.lfFaceName = CutFaceName(face);
     s.SymbolHeight = ReadSingle(Stream);
     s.SymbolWidth = ReadSingle(Stream);
     s.FontParams.lfWeight = ReadValue<std::int32_t>(Stream);

@@ -366,6 +366,16 @@ TEST_F(TxtStyleRecord, ReadRepairsSizesAndSlant) {
     }
 }
 
+TEST_F(TxtStyleRecord, EmptyFaceNameSurvivesSavingTwice) {
+    TTxtStyle st;
+    st.SetFontName("");
+    const auto once = Write(st, 14);
+    TTxtStyle back;
+    Read(back, once, 14);
+    EXPECT_EQ(back.FontName(), "");
+    EXPECT_EQ(Write(back, 14), once);
+}
+
 TEST_F(TxtStyleRecord, LongNameAndDamagedRecords) {
     const std::string longName(255, 'N');
     TTxtStyle st;
