@@ -11,6 +11,7 @@
 #include "platform/Format.h"
 #include "platform/Utf8.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace cvp {
@@ -106,7 +107,10 @@ void TPLListener::HandleCommandException(TPLCommand* cmd, const std::string& log
     const std::string time = EngineLogTime(FHost.Clock().Now());
     FHost.InsertErrorLogLine(time);
     cmd->AddException();
-    if (cmd->ExceptionCount() > cmd->ExceptionLimit()) {
+    // A command whose ending fails again while it is being ended is not ended a second time.
+    if (cmd->ExceptionCount() > cmd->ExceptionLimit() &&
+        std::find(FEnding.begin(), FEnding.end(), cmd) == FEnding.end()) {
+        FEnding.push_back(cmd);
         try {
             RemoveCommand(cmd->CommandId());
         } catch (const std::exception& e) {
@@ -114,6 +118,7 @@ void TPLListener::HandleCommandException(TPLCommand* cmd, const std::string& log
         } catch (...) {
             Log::CaughtUnknown("HandleCommandException");
         }
+        std::erase(FEnding, cmd);
         FHost.InsertErrorLogLine(time + " - " + "Команда принудительно завершена");
     }
     FHost.InsertErrorLogLine(time + " - " + message);
@@ -525,11 +530,10 @@ void TPLListener::AddCommand(std::unique_ptr<TPLCommand> Command, const TCommand
                     Log::CaughtException("DeactivateCommandEvent", e);
                     HandleCommandException(old, "DeactivateCommandEvent", e.what());
                 }
-                for (std::size_t i = 0; i < FCommands.size(); ++i)
-                    if (FCommands[i].get() == old) {
-                        Discard(i);
-                        break;
-                    }
+                // A failing deactivation may have put the default command in its place: the new
+                // command replaces whatever normal command is running now.
+                for (std::size_t i = FCommands.size(); i-- > 0;)
+                    if (FCommands[i]->Priority() == cpNormal) Discard(i);
             }
             FActiveCommand = c;
             if (IDrawAid* da = FHost.DrawAssistant()) {

@@ -159,6 +159,7 @@ private:
     std::vector<std::unique_ptr<TPLCommand>> FRemoved;  // waiting for the dispatch to end
     int FDispatchDepth = 0;
     std::vector<std::size_t*> FVisits;  // the next index of every running visit
+    std::vector<TPLCommand*> FEnding;   // commands being ended for their failures
     TPLCommand* FActiveCommand = nullptr;
     std::optional<TAppShortCut> asc;
 };

@@ -28,9 +28,10 @@ public:
     virtual std::optional<std::string> SaveFileDialog(const std::string& title, const std::string& filter,
                                                       const std::string& initialPath) = 0;
 
-    // The modeless progress window: shown with a caption and a maximum, moved, hidden.
-    virtual void ShowProgress(const std::string& caption, std::int64_t maximum) = 0;
-    virtual void SetProgress(std::int64_t position) = 0;
+    // The modeless progress window: shown with a text and the bar's range, its text the percentage
+    // or the position; moved; hidden.
+    virtual void ShowProgress(const std::string& text, double minimum, double maximum, bool showPercent) = 0;
+    virtual void SetProgress(double position) = 0;
     virtual void HideProgress() = 0;
 
     // Lets the message loop run pending events (a no-op without a loop).

@@ -42,12 +42,14 @@ public:
     std::optional<std::string> SaveFileDialog(const std::string&, const std::string&, const std::string&) override {
         return NextFile;
     }
-    void ShowProgress(const std::string& caption, std::int64_t maximum) override {
-        ProgressCaption = caption;
+    void ShowProgress(const std::string& text, double minimum, double maximum, bool showPercent) override {
+        ProgressCaption = text;
+        ProgressMin = minimum;
         ProgressMax = maximum;
+        ProgressPercent = showPercent;
         ProgressVisible = true;
     }
-    void SetProgress(std::int64_t position) override { ProgressPositions.push_back(position); }
+    void SetProgress(double position) override { ProgressPositions.push_back(position); }
     void HideProgress() override { ProgressVisible = false; }
     void ProcessEvents() override { ++ProcessEventsCalls; }
 
@@ -55,9 +57,10 @@ public:
     std::deque<TMessageAnswer> Answers;
     std::optional<std::string> NextFile;
     std::string ProgressCaption;
-    std::int64_t ProgressMax = 0;
+    double ProgressMin = 0, ProgressMax = 0;
+    bool ProgressPercent = false;
     bool ProgressVisible = false;
-    std::vector<std::int64_t> ProgressPositions;
+    std::vector<double> ProgressPositions;
     int ProcessEventsCalls = 0;
 };
 

@@ -163,6 +163,19 @@ TEST_F(ListenerTest, EndingTheActiveCommandStartsTheDefaultLine) {
     EXPECT_EQ(sel->Activations, 2);
 }
 
+TEST_F(ListenerTest, ADeactivationThatFailsTwiceLeavesOneNormalCommand) {
+    TProbe* p = Add("p");
+    p->Events().OnDeactivateCommand = [] { throw std::runtime_error("нет"); };
+    p->Events().OnReset = [](bool&) { throw std::runtime_error("сбой"); };
+    L().ResetEvent();  // the first failure: the command stays
+    Add("q");          // the second: it ends, the default line starts, and q replaces both
+    int normal = 0;
+    for (std::int32_t i = 0; i < L().CommandsCount(); ++i) normal += L().GetCommand(i)->Priority() == cpNormal;
+    EXPECT_EQ(normal, 1);
+    ASSERT_NE(L().ActiveCommand(), nullptr);
+    EXPECT_EQ(L().ActiveCommand()->Name(), "q");
+}
+
 TEST_F(ListenerTest, ANormalCommandEndsEvenWithoutADefaultLine) {
     host.DefaultLine = "No Such Command";
     TProbe* p = Add("p");
