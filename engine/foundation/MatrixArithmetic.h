@@ -9,6 +9,8 @@
 // contracted, so they give the same results wherever they are compiled).
 #pragma once
 
+#include <cstring>
+
 #include "engine/foundation/Types3D.h"
 
 namespace cvp {
@@ -42,18 +44,22 @@ TMatrix4x4D MatIdentity();
 TMatrix4x4D MatTranslation(const TVector3D& T);
 TMatrix3x3D Mat3Identity();
 TMatrix3x3F Mat3FIdentity();
-// Each column of the product is A's columns weighted by B's column: written out per row,
-// so that the rows are computed in pairs.
+// Rows are computed in pairs (two lanes of one vector operation, each lane the same sum in
+// the same order as the plain expression, so the results are those of the scalar form).
 inline TMatrix4x4D MatMultiply(const TMatrix4x4D& A, const TMatrix4x4D& B) {
+    using TPair = double __attribute__((vector_size(16)));
     TMatrix4x4D R;
-    const double* a = A.m;
-    for (int c = 0; c < 4; ++c) {
-        const double* b = B.m + 4 * c;
-        double* r = R.m + 4 * c;
-        r[0] = a[0] * b[0] + a[4] * b[1] + a[8] * b[2] + a[12] * b[3];
-        r[1] = a[1] * b[0] + a[5] * b[1] + a[9] * b[2] + a[13] * b[3];
-        r[2] = a[2] * b[0] + a[6] * b[1] + a[10] * b[2] + a[14] * b[3];
-        r[3] = a[3] * b[0] + a[7] * b[1] + a[11] * b[2] + a[15] * b[3];
+    for (int h = 0; h < 4; h += 2) {
+        TPair a0, a1, a2, a3;
+        std::memcpy(&a0, A.m + h, sizeof a0);
+        std::memcpy(&a1, A.m + 4 + h, sizeof a1);
+        std::memcpy(&a2, A.m + 8 + h, sizeof a2);
+        std::memcpy(&a3, A.m + 12 + h, sizeof a3);
+        for (int c = 0; c < 4; ++c) {
+            const double* b = B.m + 4 * c;
+            const TPair r = a0 * b[0] + a1 * b[1] + a2 * b[2] + a3 * b[3];
+            std::memcpy(R.m + 4 * c + h, &r, sizeof r);
+        }
     }
     return R;
 }
