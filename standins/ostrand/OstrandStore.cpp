@@ -872,6 +872,8 @@ Json OstrandStore::Upload(const std::string& fileName, const std::string& data) 
     std::lock_guard lock(FMutex);
     std::string name = BaseName(fileName);
     if (name.empty()) BadRequest("Не задано имя файла");
+    if (name == "." || name == ".." || name.find('\0') != std::string::npos)
+        BadRequest("Недопустимое имя файла: " + Json(name).dump(-1, ' ', false, Json::error_handler_t::replace));
     std::string token = RandomToken(24);
     Statement st(FDb, "INSERT INTO uploads(token, name, data, created) VALUES(?1, ?2, ?3, ?4)");
     st.Bind(1, token).Bind(2, name).BindBlob(3, data).Bind(4, NowText()).Run();
