@@ -970,12 +970,17 @@ void OstrandStore::RemoveCollectionLink(const std::string& ownerId, const std::s
     }
 }
 
-Json OstrandStore::Upload(const std::string& fileName, const std::string& data) {
-    Scope scope(*this, true);
-    std::string name = BaseName(fileName);
+std::string UploadFileName(const std::string& given) {
+    std::string name = BaseName(given);
     if (name.empty()) BadRequest("Не задано имя файла");
     if (name == "." || name == ".." || name.find('\0') != std::string::npos)
         BadRequest("Недопустимое имя файла: " + Json(name).dump(-1, ' ', false, Json::error_handler_t::replace));
+    return name;
+}
+
+Json OstrandStore::Upload(const std::string& fileName, const std::string& data) {
+    std::string name = UploadFileName(fileName);
+    Scope scope(*this, true);
     std::string token = RandomToken(24);
     Statement st(Db(), "INSERT INTO uploads(token, name, data, created) VALUES(?1, ?2, ?3, ?4)");
     st.Bind(1, token).Bind(2, name).BindBlob(3, data).Bind(4, NowText()).Run();

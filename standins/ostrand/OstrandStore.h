@@ -211,6 +211,9 @@ private:
     uint64_t FTreeGeneration = 0;
 };
 
+// The name an upload is kept under: the last part of the given path; RequestError 400 when that
+// is empty, "." or ".." or holds a NUL byte.
+std::string UploadFileName(const std::string& given);
 // "YYYY-MM-DDThh:mm:ss.fff" of the current UTC time.
 std::string NowText();
 // Normalises a date text of the forms the client sends to "YYYY-MM-DDThh:mm:ss"; nullopt when malformed.
