@@ -116,3 +116,74 @@ TEST(SphericalSurface, GridDrawingAndVertices) {
 
 }  // namespace
 }  // namespace cvp
+
+namespace cvp {
+namespace {
+
+TEST(SphericalSilhouettes, ByZoneAndView) {
+    {
+        Zone whole(2, 2, 2, -Pi / 2, Pi / 2);
+        whole.face->CreateProjections();
+        whole.face->CalcVisibility(Vec3DNormalize({1, 2, -3}), true, 1e-4);
+        ASSERT_EQ(whole.face->SilEdges.size(), 1u);
+        const TPT_SEdge& s = *whole.face->SilEdges[0];
+        EXPECT_EQ(s.StEdge, &s);
+        // The outline circle is perpendicular to the view, on the sphere.
+        const TVector3D p = s.CalcVertex(0.3);
+        EXPECT_NEAR(Vec3DLength(p), 2, 1e-6);
+        EXPECT_NEAR(Vec3DDot(p, Vec3DNormalize({1, 2, -3})), 0, 1e-5);
+        EXPECT_FALSE(whole.face->U0->pe->IsVisible());
+    }
+    {
+        // A hemisphere seen along its axis from above the dome: the equator and its rim.
+        Zone hemi(2, 2, 2, 0, Pi / 2);
+        hemi.face->CreateProjections();
+        hemi.face->CalcVisibility({0, 0, 1}, true, 1e-4);
+        ASSERT_EQ(hemi.face->SilEdges.size(), 1u);
+        EXPECT_NEAR(hemi.face->SilEdges[0]->CalcVertex(0.2).z, 0, 1e-9);
+        EXPECT_TRUE(hemi.face->U1->pe->IsVisible());
+    }
+    {
+        // A band seen from the side: two arcs between the latitude circles, both hidden at the
+        // silhouette points.
+        Zone band(2, 2, 2, -0.3, 0.4);
+        band.face->CreateProjections();
+        band.face->CalcVisibility({0, 1, 0}, true, 1e-4);
+        ASSERT_EQ(band.face->SilEdges.size(), 2u);
+        for (const auto& s : band.face->SilEdges) {
+            EXPECT_NEAR(s->CalcVertex(0).z, 2 * std::sin(-0.3), 1e-6);
+            EXPECT_NEAR(s->CalcVertex(1).z, 2 * std::sin(0.4), 1e-6);
+            EXPECT_NEAR(s->CalcVertex(0.5).y, 0, 1e-6);
+            EXPECT_EQ(s->StEdge, band.face->U1);
+            EXPECT_EQ(s->EndEdge, band.face->U0);
+        }
+        EXPECT_TRUE(band.face->U0->pe->IsVisible());
+        EXPECT_NE(band.face->U0->pe->VisibleParts.size(), 2u);
+    }
+    {
+        // A band above the great circle's highest point: no arc, no NaN.
+        Zone high(2, 2, 2, Pi / 3, 4 * Pi / 9);
+        high.face->CreateProjections();
+        high.face->CalcVisibility({0.7071, 0, 0.7071}, false, 1e-4);
+        EXPECT_TRUE(high.face->SilEdges.empty());
+        EXPECT_TRUE(high.face->U0->pe->IsVisible());
+    }
+    {
+        // An oblique view of a band: the arcs end on the latitude circles they meet.
+        Zone band(1, 1, 1, -0.2, 0.3);
+        band.face->CreateProjections();
+        band.face->CalcVisibility(Vec3DNormalize({1, 0, -0.3}), true, 1e-4);
+        ASSERT_EQ(band.face->SilEdges.size(), 2u);
+        for (const auto& s : band.face->SilEdges) {
+            EXPECT_NEAR(Vec3DLength(s->CalcVertex(0.5)), 1, 1e-6);
+            for (double t : {0.0, 1.0}) {
+                const double z = s->CalcVertex(t).z;
+                EXPECT_GE(z, std::sin(-0.2) - 1e-6);
+                EXPECT_LE(z, std::sin(0.3) + 1e-6);
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace cvp
