@@ -299,6 +299,31 @@ void TPT_SphericalSurface::Transform(const TMatrix4x4D& M) {
         for (TVector3F& n : row) n = MatTransformVector3F(M, n);
 }
 
+TBOIntersectionStatus TPT_SphericalSurface::ClassifyFace(const TPT_Face& Other) const {
+    auto* c0 = dynamic_cast<const TPG_ConicCurve*>(U0->GObj);
+    auto* c1 = dynamic_cast<const TPG_ConicCurve*>(U1->GObj);
+    if (!c0 || !c1) return Range3DOverlap(rng, Other.rng, -PointTolerance) ? boisIntersect : boisUnknown;
+    const TVector3D Z = D3(*FZAxe);
+    TBOIntersectionStatus result = boisUnknown;
+    auto final = [&] { return result == boisOutside || result == boisIntersect; };
+    if (!U0->HasTwoFaces()) {
+        result = ClassifyFaceToPlane(Other, c0->Center(), Z, rng, true);
+        if (final()) return result;
+        result = ClassifyFaceToPlane(Other, c1->Center(), Vec3DNegate(Z), rng, true);
+        if (final()) return result;
+    }
+    const double rmin = std::min({c0->Radius1(), c0->Radius2(), c1->Radius1(), c1->Radius2()});
+    const double rmax = FLat1 < ParameterTolerance && FLat2 > -ParameterTolerance
+                            ? std::max(FR1, FR2)
+                            : std::max({c0->Radius1(), c0->Radius2(), c1->Radius1(), c1->Radius2()});
+    const TVector3D W = Vec3DNormalize(Vector3DFromTo(c0->GetStartPoint(), c1->GetStartPoint()));
+    const TBOIntersectionStatus a = ClassifyFaceToAxis(Other, c0->Center(), Z, W, rmin, rmax, rng);
+    if (a != boisUnknown) result = a;
+    if (final()) return result;
+    if (Range3DOverlap(rng, Other.rng, -PointTolerance)) return boisIntersect;
+    return result;
+}
+
 void TPT_SphericalSurface::CalcVisibility(const TVector3D& ViewDir, bool Solid, double) {
     IsVisible = true;
     SilEdges.clear();

@@ -2,9 +2,11 @@
 
 #include <cmath>
 
+#include "engine/brep/PT_PlanarFace.h"
 #include "engine/brep/PT_SphericalSurface.h"
 #include "engine/foundation/VectorArithmetic.h"
 #include "engine/geometry/PG_ConicCurve.h"
+#include "engine/geometry/PG_Polyline.h"
 #include "platform/gl/GLRecorder.h"
 #include "tests/support/EngineExpect.h"
 
@@ -183,6 +185,33 @@ TEST(SphericalSilhouettes, ByZoneAndView) {
             }
         }
     }
+}
+
+}  // namespace
+}  // namespace cvp
+
+
+namespace cvp {
+namespace {
+
+TEST(SphericalClassification, AgainstPlanesAndFaces) {
+    Zone band(2, 2, 2, -0.3, 0.4);
+    const TPT_Face& f = *band.face;
+    const TRange3D far{5, -1, -1, 5, 1, 1};
+    // A plane along the polar axis, by the distance of the centre.
+    EXPECT_EQ(ClassifyFaceToPlane(f, {1, 0, 0}, {1, 0, 0}, {1, -2, -2, 1, 2, 2}, false), boisIntersect);
+    EXPECT_EQ(ClassifyFaceToPlane(f, {-3, 0, 0}, {1, 0, 0}, {-3, -2, -2, -3, 2, 2}, false), boisOutside);
+    EXPECT_EQ(ClassifyFaceToPlane(f, {3, 0, 0}, {1, 0, 0}, far, false), boisUnknown);
+    // Beyond the upper latitude plane, facing it.
+    EXPECT_EQ(ClassifyFaceToPlane(f, {0, 0, 1.5}, {0, 0, -1}, {-1, -1, 1.5, 1, 1, 1.5}, false), boisOutside);
+    // The band against a planar face cutting it and one far away.
+    TPT_EdgeList edges;
+    auto cut = TPG_Polyline::Polygon({{-3, -3, 0}, {3, -3, 0}, {3, 3, 0}, {-3, 3, 0}}, true);
+    TPT_PlanarFace mid(cut.get(), false, edges);
+    EXPECT_EQ(band.face->ClassifyFace(mid), boisIntersect);
+    auto away = TPG_Polyline::Polygon({{10, 10, 5}, {11, 10, 5}, {11, 11, 5}, {10, 11, 5}}, true);
+    TPT_PlanarFace a(away.get(), false, edges);
+    EXPECT_NE(band.face->ClassifyFace(a), boisIntersect);
 }
 
 }  // namespace
