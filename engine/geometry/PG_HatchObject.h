@@ -62,6 +62,8 @@ public:
     std::uint8_t LineWidth() const { return FLineWidth; }
     void SetLineWidth(std::uint8_t v) { FLineWidth = v; }
     double Spacing() const { return FSpacing; }
+    // The hatch draws the boundary itself.
+    bool AssociativeBoundary() const { return FAssociativeBoundary; }
     TVector4F PatColor;
 
     // The record; each answers its size in bytes (reading: the bytes taken, 0 for a record
