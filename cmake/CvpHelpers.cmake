@@ -6,6 +6,7 @@ function(cvp_add_library name)
   add_library(${name} STATIC ${A_SOURCES})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${A_DEPS} PRIVATE ${A_PRIVATE_DEPS})
+  set_property(GLOBAL APPEND PROPERTY CVP_LIBRARIES ${name})
 endfunction()
 
 # cvp_add_test(<name> LABEL unit|gui|gl|server SOURCES ... [DEPS ...])
@@ -43,4 +44,18 @@ function(cvp_add_bench name)
   add_executable(${name} ${A_SOURCES})
   target_link_libraries(${name} PRIVATE ${A_DEPS} benchmark::benchmark benchmark::benchmark_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+endfunction()
+
+# cvp_write_library_table()
+#   Writes <build>/cvp_libraries.txt, one line per library of cvp_add_library: name,
+#   source folder, sources and direct links, tab-separated (lists joined by ';'). The
+#   layering test checks every library's includes against what it links.
+function(cvp_write_library_table)
+  get_property(libs GLOBAL PROPERTY CVP_LIBRARIES)
+  set(content "")
+  foreach(lib IN LISTS libs)
+    string(APPEND content "${lib}\t$<TARGET_PROPERTY:${lib},SOURCE_DIR>\t"
+      "$<JOIN:$<TARGET_PROPERTY:${lib},SOURCES>,;>\t$<JOIN:$<TARGET_PROPERTY:${lib},LINK_LIBRARIES>,;>\n")
+  endforeach()
+  file(GENERATE OUTPUT ${PROJECT_BINARY_DIR}/cvp_libraries.txt CONTENT "${content}")
 endfunction()

@@ -18,7 +18,7 @@ double Coef(const TVector& c, std::size_t i) { return i < c.size() ? c[i] : 0.0;
 // it into NaN.
 double AcosOfRatio(double x) { return std::acos(std::clamp(x, -1.0, 1.0)); }
 
-double ArcCot(double x) { return std::fabs(x) <= 1e-12 ? Pi / 2 : std::atan(1 / x); }
+double ArcCot(double x) { return std::fabs(x) <= RoundoffTolerance ? Pi / 2 : std::atan(1 / x); }
 
 void Append(TVector& to, const TVector& from, double shift) {
     for (double r : from) to.push_back(r - shift);
@@ -216,7 +216,7 @@ bool EllipseFrom5Points(const TVector2DArray& P, bool CentredAtOrigin, double& R
     const double h = B / 2;
     const double e = h * h - A * C;
     // Not a central conic (a NaN from a singular system counts as one).
-    if (!(std::fabs(e) > 1e-12)) return false;
+    if (!(std::fabs(e) > RoundoffTolerance)) return false;
     const double f = (A - C) * (A - C) + 4 * h * h;
     const double sf = std::sqrt(f);
     if (CentredAtOrigin) {

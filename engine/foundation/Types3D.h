@@ -24,8 +24,43 @@ namespace cvp {
 
 // Lengths, parallelism and normalisation: a vector not longer than this is zero.
 inline constexpr double LengthTolerance = 1e-7;
-// Point coincidence, polygon angle sums, equality of directions.
+// Curve parameters and angles in radians: two values this close are one; a sweep this
+// close to 2pi is a full turn.
+inline constexpr double ParameterTolerance = 1e-7;
+// Point coincidence, polygon angle sums, equality of directions, distances of a point
+// from the curve or plane it should lie on.
 inline constexpr double PointTolerance = 1e-4;
+// Angles and sweeps compared coarsely: a sweep this close to 2pi closes an arc, angles
+// this close are one axis direction.
+inline constexpr double AngleTolerance = 1e-4;
+// Curve parameters compared coarsely: a parameter this close to a span end is at it, a
+// span shorter than this is empty, two parameters this close are one point.
+inline constexpr double SpanTolerance = 1e-4;
+// Relative differences: two radii (or a length and its expected value) whose difference
+// is below this fraction of the larger are equal.
+inline constexpr double RelativeTolerance = 1e-4;
+// Loose checks of computed results: a point this far (or this fraction of a radius) off
+// the curve or plane it was computed on, concentric centres, tangents parallel where two
+// curves touch, the distance of a contour from its plane.
+inline constexpr double CoarseTolerance = 0.001;
+// Checks relaxed on purpose: joints and plane of a contour added unchecked, a point's
+// distance from a conic's plane in the containment test, coplanarity of two lines.
+inline constexpr double LooseTolerance = 0.01;
+// Rounding noise of double arithmetic: discriminants, leading coefficients and cross
+// products not above this are zero.
+inline constexpr double RoundoffTolerance = 1e-12;
+// Roots that closed forms place just outside 0..1 (or dash ends that meet) by rounding.
+inline constexpr double RoundingSlack = 1e-9;
+// Smallest divisor: a length divided by stays finite when the length is zero.
+inline constexpr double DivisorFloor = 1e-300;
+// Chord tolerance of the fine outline sampling that areas are computed from.
+inline constexpr double AreaChordTolerance = 1e-5;
+// Residual up to which a root of a cubic span intersection is accepted, per unit of the
+// spans' size (at least one unit).
+inline constexpr double SpanRootTolerance = 1e-5;
+// A direction whose unit cross product with the view has a squared length below this
+// is seen end-on.
+inline constexpr double EndOnTolerance = 3e-4;
 // 1e-40 held as a single (the subnormal 9.99994610111476e-41): a plane is normalised
 // only when its normal is longer; also the discriminant threshold of CubicRootsTrig.
 inline constexpr float PlaneNormalTolerance = std::bit_cast<float>(std::uint32_t{0x000116C2u});

@@ -7,7 +7,7 @@ namespace cvp {
 
 namespace {
 
-constexpr double DiscriminantTolerance = 1e-12;
+constexpr double DiscriminantTolerance = RoundoffTolerance;
 // Enough halvings for any finite interval of doubles down to 1e-7.
 constexpr int MaxBisectionSteps = 2100;
 

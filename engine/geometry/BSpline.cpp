@@ -6,7 +6,7 @@
 namespace cvp {
 
 namespace {
-constexpr double KnotTol = 1e-7;
+constexpr double KnotTol = ParameterTolerance;
 
 // Rounds halves to the even neighbour.
 int RoundEven(double v) { return static_cast<int>(std::nearbyint(v)); }

@@ -55,7 +55,7 @@ bool IntersectLines3D(const TVector3D& P1, const TVector3D& D1, const TVector3D&
     const TVector3D C = Vec3DCross(D1, D2);
     if (Vec3DIsZeroTol(C, LengthTolerance)) return false;
     const TVector3D W = Sub(P2, P1);
-    if (std::fabs(Vec3DDot(C, W)) > 0.01) return false;
+    if (std::fabs(Vec3DDot(C, W)) > LooseTolerance) return false;
     const double t = Vec3DDot(Vec3DCross(W, D2), C) / Vec3DDot(C, C);
     if (!Lines && t < -LengthTolerance) return false;
     I = Vec3DAdd(P1, Vec3DScale(D1, t));
@@ -357,7 +357,7 @@ TVector2D BezierPoint(const TVector2D& P0, const TVector2D& P1, const TVector2D&
 }
 
 // Roots from the closed forms come to the ends of [0, 1] with rounding; they count.
-constexpr double SpanSlack = 1e-9;
+constexpr double SpanSlack = RoundingSlack;
 bool InSpan(double& t) {
     if (!(t >= -SpanSlack && t <= 1 + SpanSlack)) return false;
     t = std::clamp(t, 0.0, 1.0);
@@ -425,7 +425,7 @@ T2DIntersection IntersectLine2DBezier(const TVector2D& P, const TVector2D& D, co
 bool Params2Contains(const T2DIntersection& R, double t) {
     const std::size_t n = std::min<std::size_t>(std::max(R.ICount, 0), R.Params2.size());
     for (std::size_t i = 0; i < n; ++i)
-        if (std::fabs(R.Params2[i] - t) < 1e-7) return true;
+        if (std::fabs(R.Params2[i] - t) < ParameterTolerance) return true;
     return false;
 }
 
@@ -434,9 +434,9 @@ T2DIntersection IntersectConic2DBezier(const TPG_2DCurve& C, const TVector2D& P0
     T2DIntersection res;
     res.Create(0);
     double p = 0;
-    if (C.IsPointOn(P0, p, 1e-4)) res.Add(p, 0, P0, true);
-    if (C.IsPointOn(P3, p, 1e-4)) res.Add(p, 1, P3, true);
-    if (!(C.rad1 > 1e-7) || !(std::fabs(C.e_ang - C.st_ang) > 0)) return res;
+    if (C.IsPointOn(P0, p, PointTolerance)) res.Add(p, 0, P0, true);
+    if (C.IsPointOn(P3, p, PointTolerance)) res.Add(p, 1, P3, true);
+    if (!(C.rad1 > LengthTolerance) || !(std::fabs(C.e_ang - C.st_ang) > 0)) return res;
 
     // The span in the conic's frame, scaled by 1/rad1: the conic becomes mu x^2 + y^2 = mu.
     double phi = std::acos(std::clamp(C.X.x, -1.0, 1.0));
@@ -463,7 +463,7 @@ T2DIntersection IntersectConic2DBezier(const TPG_2DCurve& C, const TVector2D& P0
         if (K < 0) K += TwoPi;
         if (K > TwoPi) K -= TwoPi;
         const double q = K / (C.e_ang - C.st_ang);
-        if (q >= 1e-4 && q <= 1 - 1e-4) res.Add(q, t, BezierPoint(P0, P1, P2, P3, t), true);
+        if (q >= SpanTolerance && q <= 1 - SpanTolerance) res.Add(q, t, BezierPoint(P0, P1, P2, P3, t), true);
     }
     return res;
 }
@@ -481,7 +481,7 @@ T2DIntersection IntersectBeziers2D(const TVector2D& P0, const TVector2D& P1, con
     const double lead =
         std::max({std::fabs(a1), std::fabs(a2), std::fabs(a3), std::fabs(b1), std::fabs(b2), std::fabs(b3)});
     int n = 3;
-    while (n > 0 && std::max(std::fabs(A.c[n].x), std::fabs(A.c[n].y)) <= 1e-12 * lead) --n;
+    while (n > 0 && std::max(std::fabs(A.c[n].x), std::fabs(A.c[n].y)) <= RoundoffTolerance * lead) --n;
     if (n == 0) return res;  // the first span is a point
     std::vector<TPoly> ca(n + 1), cb(n + 1);
     ca[0] = {A.c[0].x - B.c[0].x, -B.c[1].x, -B.c[2].x, -B.c[3].x};
@@ -509,12 +509,12 @@ T2DIntersection IntersectBeziers2D(const TVector2D& P0, const TVector2D& P1, con
         R = PolyAdd(R, PolyMul(M[0][2], minor(1, 2, 0, 1)));
     }
     if (!NormalisePoly(R)) return res;  // the spans coincide along a stretch
-    while (R.size() > 2 && std::fabs(R.back()) <= 1e-12) R.pop_back();
+    while (R.size() > 2 && std::fabs(R.back()) <= RoundoffTolerance) R.pop_back();
 
     double size = 0;
     for (const TVector2D* V : {&P0, &P1, &P2, &P3, &Q0, &Q1, &Q2, &Q3})
         size = std::max({size, std::fabs(V->x - P0.x), std::fabs(V->y - P0.y)});
-    const double tol = 1e-5 * std::max(1.0, size);
+    const double tol = SpanRootTolerance * std::max(1.0, size);
 
     for (double t : TPolynomial(R).getRootsInInterval(0, 1)) {
         if (Params2Contains(res, t)) continue;
@@ -545,24 +545,25 @@ T2DIntersection BezierSelfIntersection2D(const TVector2D& P0, const TVector2D& P
     res.Create(0);
     const TCubic2D B(P0, P1, P2, P3);
     const TVector2D* c = B.c;
-    const bool zx = std::fabs(c[3].x) <= 1e-12, zy = std::fabs(c[3].y) <= 1e-12;
+    const bool zx = std::fabs(c[3].x) <= RoundoffTolerance, zy = std::fabs(c[3].y) <= RoundoffTolerance;
     double s = 0, t = 0;
     if (zx != zy) {
         // One coordinate is quadratic: equal values at s != t need s + t = sigma from it, and
         // then s t from the cubic coordinate.
         const int q = zx ? 0 : 1, k = 1 - q;
-        if (std::fabs(c[2][q]) <= 1e-12) return res;
+        if (std::fabs(c[2][q]) <= RoundoffTolerance) return res;
         const double sigma = -c[1][q] / c[2][q];
         const double prod = sigma * sigma + (c[1][k] + c[2][k] * sigma) / c[3][k];
         const double disc = sigma * sigma - 4 * prod;
-        if (!(disc > 1e-12)) return res;
+        if (!(disc > RoundoffTolerance)) return res;
         s = (sigma - std::sqrt(disc)) / 2;
         t = (sigma + std::sqrt(disc)) / 2;
     } else {
         if (zx) return res;  // a parabola has no loop
         const double b = c[2].x / c[3].x, a = c[1].x / c[3].x, e = c[2].y / c[3].y, d = c[1].y / c[3].y;
         auto same = [](double X, double Y) {
-            return std::fabs(X - Y) <= std::max(std::min(std::fabs(X), std::fabs(Y)) * 1e-12, 1e-12);
+            return std::fabs(X - Y) <=
+                   std::max(std::min(std::fabs(X), std::fabs(Y)) * RoundoffTolerance, RoundoffTolerance);
         };
         if (same(b, e) || same(d, a)) return res;
         const double h = (d - a) / (b - e);
@@ -582,7 +583,7 @@ namespace {
 
 TVector2D Sub2(const TVector2D& A, const TVector2D& B) { return {A.x - B.x, A.y - B.y}; }
 double Cross2(const TVector2D& A, const TVector2D& B) { return A.x * B.y - A.y * B.x; }
-TVector2D Unit2(const TVector2D& V) { return Vec2DLength(V) > 1e-7 ? Vec2DNormalize(V) : TVector2D{}; }
+TVector2D Unit2(const TVector2D& V) { return Vec2DLength(V) > LengthTolerance ? Vec2DNormalize(V) : TVector2D{}; }
 
 // The line (P, D) against the 2D segment or line from sp to ep.
 void AddLineLine(T2DIntersection& res, const TVector2D& P, const TVector2D& D, const TVector2D& sp, const TVector2D& ep,
@@ -614,23 +615,23 @@ void ForEachSpan(const TPG_2DSpline& S, F f) {
 
 bool IntersectLines2D(const TVector2D& P1, const TVector2D& D1, const TVector2D& P2, const TVector2D& D2, TVector2D& I,
                       bool Lines) {
-    if (Vec2DParallel(D1, D2, 1e-7)) return false;
-    if (Vec2DEqualTol(P1, P2, 1e-7)) {
+    if (Vec2DParallel(D1, D2, LengthTolerance)) return false;
+    if (Vec2DEqualTol(P1, P2, LengthTolerance)) {
         I = P1;
         return true;
     }
     const double den = Cross2(D1, D2);
-    if (std::fabs(den) < 1e-7) return false;
+    if (std::fabs(den) < LengthTolerance) return false;
     const double t = Cross2(Sub2(P2, P1), D2) / den;
-    if (!Lines && t < -1e-7) return false;
+    if (!Lines && t < -LengthTolerance) return false;
     I = {P1.x + t * D1.x, P1.y + t * D1.y};
-    return Lines || Vec2DSameDirection(Unit2(Sub2(I, P2)), D2, 1e-4);
+    return Lines || Vec2DSameDirection(Unit2(Sub2(I, P2)), D2, PointTolerance);
 }
 
 bool IntersectSegmentLine2D(const TVector2D& A1, const TVector2D& A2, const TVector2D& D2, const TVector2D& P2,
                             TVector2D& I, bool Lines) {
     if (!IntersectLines2D(A1, Unit2(Sub2(A2, A1)), P2, D2, I, Lines)) return false;
-    return std::fabs(Vec2DDistance(A1, I) + Vec2DDistance(A2, I) - Vec2DDistance(A1, A2)) < 1e-7;
+    return std::fabs(Vec2DDistance(A1, I) + Vec2DDistance(A2, I) - Vec2DDistance(A1, A2)) < LengthTolerance;
 }
 
 T2DIntersection IntersectLine2DLine(const TVector2D& P, const TVector2D& D, const TPG_2DLine& Line, bool Lines,
@@ -668,31 +669,31 @@ T2DIntersection Intersect2DSegments(const TPG_2DLine& L1, const TPG_2DLine& L2) 
     res.Create(0);
     const TVector2D U = Sub2(L1.ep, L1.sp), V = Sub2(L2.ep, L2.sp), W = Sub2(L2.sp, L1.sp);
     const double cross = Cross2(U, V);
-    if (std::fabs(cross) <= 1e-12) {
+    if (std::fabs(cross) <= RoundoffTolerance) {
         const double b = Vec2DLength(U), c = Vec2DDistance(L1.sp, L2.sp), d = Vec2DDistance(L1.ep, L2.sp),
                      f = Vec2DDistance(L1.sp, L2.ep), g = Vec2DDistance(L1.ep, L2.ep), l2 = Vec2DLength(V);
-        if (std::fabs(c + d - b) < 1e-7) {
+        if (std::fabs(c + d - b) < LengthTolerance) {
             res.Coincident = true;
-            if (b <= 1e-12) {
+            if (b <= RoundoffTolerance) {
                 res.Add(0, 0, L2.sp, true);
                 res.Add(1, 1, L2.sp, true);
                 return res;
             }
             res.Add(c / b, 0, L2.sp, true);
-            if (std::fabs(f + g - b) < 1e-7)
+            if (std::fabs(f + g - b) < LengthTolerance)
                 res.Add(f / b, 1, L2.ep, true);
             else if (f > g)
                 res.Add(1, d / l2, L1.ep, true);
             else
                 res.Add(0, c / l2, L1.sp, true);
-        } else if (std::fabs(f + g - b) < 1e-7) {
+        } else if (std::fabs(f + g - b) < LengthTolerance) {
             res.Coincident = true;
-            res.Add(b <= 1e-12 ? 0 : f / b, 1, L2.ep, true);
+            res.Add(b <= RoundoffTolerance ? 0 : f / b, 1, L2.ep, true);
             if (c > d)
                 res.Add(1, d / l2, L1.ep, true);
             else
                 res.Add(0, c / l2, L1.sp, true);
-        } else if (std::fabs(f + c - l2) < 1e-7) {
+        } else if (std::fabs(f + c - l2) < LengthTolerance) {
             res.Coincident = true;
             res.Add(0, c / l2, L1.sp, true);
             res.Add(1, Vec2DDistance(L2.sp, L1.ep) / l2, L1.ep, true);
@@ -702,12 +703,14 @@ T2DIntersection Intersect2DSegments(const TPG_2DLine& L1, const TPG_2DLine& L2) 
     const std::pair<const TVector2D*, const TVector2D*> ends[] = {
         {&L1.sp, &L2.sp}, {&L1.sp, &L2.ep}, {&L1.ep, &L2.sp}, {&L1.ep, &L2.ep}};
     for (int k = 0; k < 4; ++k) {
-        if (Vec2DEqualTol(*ends[k].first, *ends[k].second, 1e-7)) {
+        if (Vec2DEqualTol(*ends[k].first, *ends[k].second, LengthTolerance)) {
             res.Add(k < 2 ? 0 : 1, k % 2, *ends[k].first, true);
             return res;
         }
     }
-    auto snap = [](double x) { return std::fabs(x) <= 1e-7 ? 0.0 : (std::fabs(x - 1) <= 1e-7 ? 1.0 : x); };
+    auto snap = [](double x) {
+        return std::fabs(x) <= ParameterTolerance ? 0.0 : (std::fabs(x - 1) <= ParameterTolerance ? 1.0 : x);
+    };
     const double t = snap(Cross2(W, V) / cross), s = snap(Cross2(W, U) / cross);
     if (t >= 0 && t <= 1 && s >= 0 && s <= 1) res.Add(t, s, {L1.sp.x + t * U.x, L1.sp.y + t * U.y}, true);
     return res;
@@ -738,8 +741,8 @@ T2DIntersection Intersect2DSplines(const TPG_2DSpline& S1, const TPG_2DSpline& S
             for (int k = 0; k < r.ICount; ++k) {
                 const double t1 = r.Params1[k], t2 = r.Params2[k];
                 if (t1 > 1) continue;
-                if (same && i == j + 3 && t2 > 1 - 1e-4 && t1 < 1e-4) continue;
-                if (same && j == i + 3 && t1 > 1 - 1e-4 && t2 < 1e-4) continue;
+                if (same && i == j + 3 && t2 > 1 - SpanTolerance && t1 < SpanTolerance) continue;
+                if (same && j == i + 3 && t1 > 1 - SpanTolerance && t2 < SpanTolerance) continue;
                 res.Add(b + (e - b) * t1, g + (h - g) * t2, r.IPoints[k], true);
             }
         });
@@ -750,7 +753,7 @@ T2DIntersection Intersect2DSplines(const TPG_2DSpline& S1, const TPG_2DSpline& S
 bool LineConic2DPoints(const TVector2D& D, const TVector2D& P, const TConic2D& C, TVector2DArray& Points) {
     double k = 1;
     TVector2D c = C.Center, p = P, d = D;
-    if (std::fabs(C.R1 - C.R2) > 1e-7 && std::fabs(C.R1 / C.R2 - 1) > 1e-7) {
+    if (std::fabs(C.R1 - C.R2) > LengthTolerance && std::fabs(C.R1 / C.R2 - 1) > LengthTolerance) {
         k = C.R1 / C.R2;
         c.x /= k;
         p.x /= k;
@@ -760,20 +763,20 @@ bool LineConic2DPoints(const TVector2D& D, const TVector2D& P, const TConic2D& C
     const double r = C.R2;
     const TVector2D F = Vec2DAdd(p, Vec2DScale(d, Vec2DDot(d, Sub2(c, p))));
     const double b = Vec2DDistance(c, F);
-    if (b - r > 1e-7) return false;
+    if (b - r > LengthTolerance) return false;
     TVector2DArray pts;
-    if (std::fabs(b - r) < 1e-7) {
+    if (std::fabs(b - r) < LengthTolerance) {
         pts = {F};
     } else {
         const double g = std::sqrt(r * r - b * b);
         pts = {Sub2(F, Vec2DScale(d, g)), Vec2DAdd(F, Vec2DScale(d, g))};
     }
-    if (std::fabs(TwoPi - C.EndAngle + C.StartAngle) > 1e-7) {
+    if (std::fabs(TwoPi - C.EndAngle + C.StartAngle) > ParameterTolerance) {
         TVector2DArray kept;
         for (const TVector2D& q : pts) {
             const TVector2D V = Sub2(q, c);
             double a;
-            if (std::fabs(V.y) < 1e-7)
+            if (std::fabs(V.y) < LengthTolerance)
                 a = V.x > 0 ? 0 : Pi;
             else
                 a = V.y > 0 ? std::acos(std::min(V.x / r, 1.0)) : TwoPi - std::acos(std::min(V.x / r, 1.0));
@@ -789,12 +792,12 @@ bool LineConic2DPoints(const TVector2D& D, const TVector2D& P, const TConic2D& C
 
 bool SegmentConic2DPoints(const TVector2D& A, const TVector2D& B, const TConic2D& C, TVector2DArray& Points) {
     const double len = Vec2DDistance(A, B);
-    if (len < 1e-7) return false;
+    if (len < LengthTolerance) return false;
     TVector2DArray tmp;
     if (!LineConic2DPoints(Vec2DScale(Sub2(B, A), 1 / len), A, C, tmp)) return false;
     bool any = false;
     for (const TVector2D& q : tmp) {
-        if (std::fabs(len - Vec2DDistance(A, q) - Vec2DDistance(q, B)) > 1e-7) continue;
+        if (std::fabs(len - Vec2DDistance(A, q) - Vec2DDistance(q, B)) > LengthTolerance) continue;
         Points.push_back(q);
         any = true;
     }
@@ -811,7 +814,7 @@ bool Conic2DPairPoints(const TConic2D& C1, const TConic2D& C2, TVector2DArray& P
             const double u = Vec2DDot(C2.XAxis, W), v = Vec2DDot(C2.YAxis, W);
             const TVector2D e{C2.XAxis.x * u * (C2.R2 / C2.R1) + C2.YAxis.x * v,
                               C2.XAxis.y * u * (C2.R2 / C2.R1) + C2.YAxis.y * v};
-            if (std::fabs(C2.R2 - Vec2DLength(e)) > 0.001 * C2.R2) continue;
+            if (std::fabs(C2.R2 - Vec2DLength(e)) > CoarseTolerance * C2.R2) continue;
             Points.push_back({x, y});
             any = true;
         }
@@ -837,21 +840,21 @@ double AngleOfUnitPoint(const TVector2D& Q, bool cw) {
 // end). With seam_once, the end of a closed conic is not matched (its start is).
 bool AngleToParam(const TPG_2DCurve& C, double a, bool seam_once, double& c) {
     const double st = C.st_ang, e = C.e_ang, delta = e - st;
-    const bool closed = !(TwoPi - delta > 1e-7);
+    const bool closed = !(TwoPi - delta > ParameterTolerance);
     for (int turn = 0; turn < 8 && std::isfinite(a); ++turn) {
-        if (std::fabs(st - a) < 1e-7) {
+        if (std::fabs(st - a) < ParameterTolerance) {
             c = 0;
             return true;
         }
-        if ((!seam_once || !closed) && std::fabs(e - a) < 1e-7) {
+        if ((!seam_once || !closed) && std::fabs(e - a) < ParameterTolerance) {
             c = 1;
             return true;
         }
-        if (st - a > 1e-7) {
+        if (st - a > ParameterTolerance) {
             a += TwoPi;
             continue;
         }
-        if (st + TwoPi - a < -1e-7) {
+        if (st + TwoPi - a < -ParameterTolerance) {
             a -= TwoPi;
             continue;
         }
@@ -865,13 +868,13 @@ bool AngleToParam(const TPG_2DCurve& C, double a, bool seam_once, double& c) {
 
 // A conic with a vanishing radius: the segment it flattens to. first_rad2 tells which.
 bool DegenerateSegment(const TPG_2DCurve& C, TVector2D& A, TVector2D& B, bool& along_x) {
-    if (std::fabs(C.rad2) < 1e-7) {
+    if (std::fabs(C.rad2) < LengthTolerance) {
         A = C.PointAtAngle(0);
         B = C.PointAtAngle(Pi);
         along_x = true;
         return true;
     }
-    if (std::fabs(C.rad1) < 1e-7) {
+    if (std::fabs(C.rad1) < LengthTolerance) {
         A = C.PointAtAngle(Pi / 2);
         B = C.PointAtAngle(3 * Pi / 2);
         along_x = false;
@@ -885,7 +888,7 @@ bool DegenerateSegment(const TPG_2DCurve& C, TVector2D& A, TVector2D& B, bool& a
 int DegenerateAngles(double s, bool along_x, double ang[2]) {
     const double g = std::acos(std::clamp(1 - 2 * s, -1.0, 1.0));
     ang[0] = along_x ? g : Pi / 2 + g;
-    if (!(s > 1e-7 && s < 1 - 1e-7)) return 1;
+    if (!(s > ParameterTolerance && s < 1 - ParameterTolerance)) return 1;
     ang[1] = along_x ? -g : Pi / 2 - g;
     return 2;
 }
@@ -897,9 +900,9 @@ void SeamRepeat(T2DIntersection& r, const TPG_2DCurve& C, bool first) {
         const double p = first ? r.Params1[k] : r.Params2[k];
         const double other = first ? r.Params2[k] : r.Params1[k];
         double q;
-        if (p < 1e-7)
+        if (p < ParameterTolerance)
             q = 1;
-        else if (p > 1 - 1e-7)
+        else if (p > 1 - ParameterTolerance)
             q = 0;
         else
             continue;
@@ -920,12 +923,12 @@ TVector2D RotateBack(const TVector2D& X, const TVector2D& V) { return {X.x * V.x
 void CirclePair(const TPG_2DCurve& K1, const TPG_2DCurve& K2, bool cw1, bool cw2, const TPG_2DCurve& C1,
                 T2DIntersection& res) {
     const TVector2D c1 = K1.center, c2 = K2.center;
-    if (std::fabs(c1.x - c2.x) <= 0.001 && std::fabs(c1.y - c2.y) <= 0.001) return;
+    if (std::fabs(c1.x - c2.x) <= CoarseTolerance && std::fabs(c1.y - c2.y) <= CoarseTolerance) return;
     const double r1 = K1.rad1, r2 = K2.rad1, d = Vec2DDistance(c1, c2);
-    if (d - (r1 + r2) > 1e-4 || std::fabs(r1 - r2) - d > 1e-4) return;
+    if (d - (r1 + r2) > PointTolerance || std::fabs(r1 - r2) - d > PointTolerance) return;
     const double a = (r1 * r1 - r2 * r2 + d * d) / (2 * d);
     const TVector2D u = Unit2(Sub2(c2, c1)), v{-u.y, u.x};
-    const bool touch = std::fabs(r1 - std::fabs(a)) / std::max(r1, r2) <= 1e-4;
+    const bool touch = std::fabs(r1 - std::fabs(a)) / std::max(r1, r2) <= RelativeTolerance;
     if (touch) res.Touch = true;
     const double h = std::sqrt(std::fabs(r1 * r1 - a * a));
     for (int k = 0; k < (touch ? 1 : 2); ++k) {
@@ -946,13 +949,15 @@ void CirclePair(const TPG_2DCurve& K1, const TPG_2DCurve& K2, bool cw1, bool cw2
 void CoincidentOverlap(const TPG_2DCurve& C1, const TPG_2DCurve& C2, double rot, T2DIntersection& res) {
     const bool cw1 = Clockwise(C1), cw2 = Clockwise(C2);
     const double st1 = C1.st_ang, e1 = C1.e_ang, d1 = e1 - st1, st2 = C2.st_ang, e2 = C2.e_ang, d2 = e2 - st2;
-    const bool open1 = TwoPi - d1 > 1e-7, open2 = TwoPi - d2 > 1e-7;
+    const bool open1 = TwoPi - d1 > ParameterTolerance, open2 = TwoPi - d2 > ParameterTolerance;
     if (cw1) rot = TwoPi - rot;
     const TVector2D s1 = C1.PointAtParameter2D(0), f1 = C1.PointAtParameter2D(1);
     const TVector2D s2 = C2.PointAtParameter2D(0), f2 = C2.PointAtParameter2D(1);
     bool flagS = false, flagE = false;
-    auto near = [](double x, double y) { return std::fabs(x - y) < 1e-7; };
-    auto inside = [](double lo, double x, double hi) { return x - lo > 1e-7 && hi - x > 1e-7; };
+    auto near = [](double x, double y) { return std::fabs(x - y) < ParameterTolerance; };
+    auto inside = [](double lo, double x, double hi) {
+        return x - lo > ParameterTolerance && hi - x > ParameterTolerance;
+    };
     if (cw1 == cw2) {
         const double a = st2 + rot, b = e2 + rot;
         auto p2 = [&](double x) { return (x - a) / d2; };
@@ -1021,7 +1026,7 @@ T2DIntersection IntersectLine2DConic(const TVector2D& P, const TVector2D& D, con
             const double f = std::acos(std::clamp(1 - 2 * s, -1.0, 1.0));
             auto add = [&](double a) { res.Add(r.Params1[k], (a - st) / delta, r.IPoints[k], false); };
             if (inRange(base + f)) add(base + f);
-            if (s > 1e-7 && s < 1 - 1e-7) {
+            if (s > ParameterTolerance && s < 1 - ParameterTolerance) {
                 if (inRange(base + f + TwoPi)) add(base + f + TwoPi);
                 if (inRange(base + TwoPi - f))
                     add(base + TwoPi - f);
@@ -1039,23 +1044,24 @@ T2DIntersection IntersectLine2DConic(const TVector2D& P, const TVector2D& D, con
     const double h = Vec2DDot(Du, Pu);
     const TVector2D F = Sub2(Pu, Vec2DScale(Du, h));
     const double m = Vec2DLength(F);
-    if (m - 1 > 1e-7) return res;
+    if (m - 1 > LengthTolerance) return res;
     TVector2DArray cands;
-    if (std::fabs(m - 1) < 1e-7) {
-        if (!Lines && h > 1e-7) return res;
+    if (std::fabs(m - 1) < LengthTolerance) {
+        if (!Lines && h > LengthTolerance) return res;
         res.Touch = true;
         cands = {F};
     } else {
         const double w = std::sqrt(1 - m * m);
         for (const TVector2D& Q : {Sub2(F, Vec2DScale(Du, w)), Vec2DAdd(F, Vec2DScale(Du, w))})
-            if (Lines || Vec2DDot(Du, Sub2(Q, Pu)) > -1e-7) cands.push_back(Q);
+            if (Lines || Vec2DDot(Du, Sub2(Q, Pu)) > -LengthTolerance) cands.push_back(Q);
     }
     const bool cw = Clockwise(Curve);
     for (const TVector2D& Q : cands) {
         double th = AngleOfUnitPoint(Q, cw);
         if (!inRange(th)) th += TwoPi;
         if (!inRange(th)) continue;
-        const double c = std::fabs(th - st) < 1e-4 ? 0 : (std::fabs(th - e) < 1e-4 ? 1 : (th - st) / delta);
+        const double c =
+            std::fabs(th - st) < AngleTolerance ? 0 : (std::fabs(th - e) < AngleTolerance ? 1 : (th - st) / delta);
         const TVector2D Pc = Curve.PointAtParameter2D(c);
         res.Add(Vec2DDot(D, Sub2(Pc, P)), c, Pc, false);
     }
@@ -1089,13 +1095,13 @@ T2DIntersection IntersectSegment2DConic(const TPG_2DLine& Line, const TPG_2DCurv
     const TVector2D A = toUnit(Line.sp), B = toUnit(Line.ep), Du = Unit2(Sub2(B, A));
     const TVector2D F = Sub2(A, Vec2DScale(Du, Vec2DDot(Du, A)));
     const double m = Vec2DLength(F), L = Vec2DDistance(A, B);
-    if (m - 1 > 1e-4) return res;
+    if (m - 1 > PointTolerance) return res;
     auto onSegment = [&](const TVector2D& Q) {
-        return std::fabs(L - Vec2DDistance(A, Q) - Vec2DDistance(Q, B)) <= 1e-4;
+        return std::fabs(L - Vec2DDistance(A, Q) - Vec2DDistance(Q, B)) <= PointTolerance;
     };
     TVector2DArray cands;
     bool touch = false;
-    if (std::fabs(m - 1) < 1e-4) {
+    if (std::fabs(m - 1) < PointTolerance) {
         if (onSegment(F)) {
             cands = {F};
             touch = true;
@@ -1109,7 +1115,9 @@ T2DIntersection IntersectSegment2DConic(const TPG_2DLine& Line, const TPG_2DCurv
     for (const TVector2D& Q : cands) {
         double c;
         if (!AngleToParam(Curve, AngleOfUnitPoint(Q, cw), false, c)) continue;
-        const double l = Vec2DEqualTol(A, Q, 1e-4) ? 0 : (Vec2DEqualTol(B, Q, 1e-4) ? 1 : Vec2DDistance(A, Q) / L);
+        const double l = Vec2DEqualTol(A, Q, PointTolerance)
+                             ? 0
+                             : (Vec2DEqualTol(B, Q, PointTolerance) ? 1 : Vec2DDistance(A, Q) / L);
         res.Add(l, c, Curve.PointAtParameter2D(c), true);
         res.Touch = touch;
     }
@@ -1166,11 +1174,13 @@ T2DIntersection Intersect2DConics(const TPG_2DCurve& C1, const TPG_2DCurve& C2) 
 
     const double r1 = C1.rad1, r2 = C1.rad2, q1 = C2.rad1, q2 = C2.rad2;
     const bool cw1 = Clockwise(C1), cw2 = Clockwise(C2);
-    auto eq = [](double x, double y) { return std::fabs(x - y) < 1e-4; };
-    if (Vec2DEqualTol(C1.center, C2.center, 1e-7) && (eq(r1, q1) || eq(r1, q2)) && (eq(r2, q1) || eq(r2, q2))) {
+    auto eq = [](double x, double y) { return std::fabs(x - y) < PointTolerance; };
+    if (Vec2DEqualTol(C1.center, C2.center, LengthTolerance) && (eq(r1, q1) || eq(r1, q2)) &&
+        (eq(r2, q1) || eq(r2, q2))) {
         const double rot = Vec2DAngle2Pi(C1.X, C2.X);
-        const bool aligned = std::fabs(rot) < 1e-4 || std::fabs(Pi - rot) < 1e-4 || std::fabs(TwoPi - rot) < 1e-4;
-        const bool across = std::fabs(Pi / 2 - rot) < 1e-4 || std::fabs(3 * Pi / 2 - rot) < 1e-4;
+        const bool aligned = std::fabs(rot) < AngleTolerance || std::fabs(Pi - rot) < AngleTolerance ||
+                             std::fabs(TwoPi - rot) < AngleTolerance;
+        const bool across = std::fabs(Pi / 2 - rot) < AngleTolerance || std::fabs(3 * Pi / 2 - rot) < AngleTolerance;
         // One circle, or one ellipse on the same axes (radii matched pairwise).
         res.Coincident =
             (eq(r1, r2) && eq(q1, q2)) || (aligned && eq(r1, q1) && eq(r2, q2)) || (across && eq(r1, q2) && eq(r2, q1));
@@ -1180,8 +1190,8 @@ T2DIntersection Intersect2DConics(const TPG_2DCurve& C1, const TPG_2DCurve& C2) 
         }
     }
 
-    const bool circ1 = std::fabs(r1 - r2) / std::max(r1, r2) < 1e-4;
-    bool circ2 = std::fabs(q1 - q2) / std::max(q1, q2) < 1e-4;
+    const bool circ1 = std::fabs(r1 - r2) / std::max(r1, r2) < RelativeTolerance;
+    bool circ2 = std::fabs(q1 - q2) / std::max(q1, q2) < RelativeTolerance;
     if (circ1 && circ2) {
         CirclePair(C1, C2, cw1, cw2, C1, res);
     } else {
@@ -1189,9 +1199,9 @@ T2DIntersection Intersect2DConics(const TPG_2DCurve& C1, const TPG_2DCurve& C2) 
         double cs = C1.X.x, sn = -C1.X.y;  // cos and sin of -phi
         const double len = std::hypot(cs, sn);
         if (len > 0) cs /= len, sn /= len;
-        if (std::fabs(sn) < 1e-7)
+        if (std::fabs(sn) < LengthTolerance)
             sn = 0;
-        else if (std::fabs(cs) < 1e-7)
+        else if (std::fabs(cs) < LengthTolerance)
             cs = 0;
         auto rot = [&](const TVector2D& V) { return TVector2D{cs * V.x - sn * V.y, sn * V.x + cs * V.y}; };
         TPG_2DCurve K1({0, 0}, {1, 0}, {0, 1}, r1, r2, C1.st_ang, C1.e_ang);
@@ -1204,7 +1214,7 @@ T2DIntersection Intersect2DConics(const TPG_2DCurve& C1, const TPG_2DCurve& C2) 
                 K2.Scale2D(1, r1 / r2, {0, 0});
                 K1.rad2 = r1;
             }
-            circ2 = std::fabs(K2.rad1 - K2.rad2) / std::max(K2.rad1, K2.rad2) < 1e-4;
+            circ2 = std::fabs(K2.rad1 - K2.rad2) / std::max(K2.rad1, K2.rad2) < RelativeTolerance;
         }
         if (circ2) {
             // Parameters on C1 come from the circle K1 (its axes are C1's, turned).
@@ -1222,7 +1232,7 @@ T2DIntersection Intersect2DConics(const TPG_2DCurve& C1, const TPG_2DCurve& C2) 
                     const double u = Vec2DDot(K2.X, W), v = Vec2DDot(K2.Y, W);
                     const double dist = Vec2DLength(
                         {K2.X.x * u * (K2.rad2 / K2.rad1) + K2.Y.x * v, K2.X.y * u * (K2.rad2 / K2.rad1) + K2.Y.y * v});
-                    if (std::fabs(K2.rad2 - dist) > 0.001 * K2.rad2) continue;
+                    if (std::fabs(K2.rad2 - dist) > CoarseTolerance * K2.rad2) continue;
                     double t1 = K1.GetCAngle(Vec2DAngle2Pi({1, 0}, Q));
                     if (cw1) t1 = TwoPi - t1;
                     double p1, p2;
@@ -1231,7 +1241,7 @@ T2DIntersection Intersect2DConics(const TPG_2DCurve& C1, const TPG_2DCurve& C2) 
                     if (Clockwise(K2)) t2 = TwoPi - t2;
                     if (!AngleToParam(K2, t2, true, p2)) continue;
                     res.Add(p1, p2, C1.PointAtParameter2D(p1), true);
-                    if (Vec2DParallel(C1.TangentAtParameter2D(p1), C2.TangentAtParameter2D(p2), 0.001))
+                    if (Vec2DParallel(C1.TangentAtParameter2D(p1), C2.TangentAtParameter2D(p2), CoarseTolerance))
                         res.Touch = true;
                 }
             }
@@ -1269,8 +1279,8 @@ T2DIntersection Intersect2DConicSpline(const TPG_2DCurve& Curve, const TPG_2DSpl
                 hull.Xmin = std::min(hull.Xmin, p[j].x), hull.Ymin = std::min(hull.Ymin, p[j].y);
                 hull.Xmax = std::max(hull.Xmax, p[j].x), hull.Ymax = std::max(hull.Ymax, p[j].y);
             }
-            if (hull.Xmin > box.Xmax + 1e-4 || hull.Xmax < box.Xmin - 1e-4 || hull.Ymin > box.Ymax + 1e-4 ||
-                hull.Ymax < box.Ymin - 1e-4)
+            if (hull.Xmin > box.Xmax + PointTolerance || hull.Xmax < box.Xmin - PointTolerance ||
+                hull.Ymin > box.Ymax + PointTolerance || hull.Ymax < box.Ymin - PointTolerance)
                 return;
             const T2DIntersection r = IntersectConic2DBezier(Curve, p[0], p[1], p[2], p[3]);
             if (r.ICount == 0 && !r.Touch) return;
@@ -1392,7 +1402,7 @@ T3DIntersection IntersectLineWithConic3D(const TVector3D& P, const TVector3D& D,
     const TModelView mv(Curve, Global);
     const TFrame F(MatFrameXZ(mv.Point(Curve.Center()), mv.Axis(To3D(Curve.X_Axe())), mv.Axis(To3D(Curve.Normal()))));
     const TVector3D Pf = MatTransformPoint(F.Minv, P), Df = MatTransformVector(F.Minv, D);
-    if (!Vec3DPerpendicular(Df, {0, 0, 1}, 1e-7) || std::fabs(Pf.z) > 0.001) return res;
+    if (!Vec3DPerpendicular(Df, {0, 0, 1}, LengthTolerance) || std::fabs(Pf.z) > CoarseTolerance) return res;
     AddBack(res, IntersectLine2DConic(XY(Pf), XY(Df), Conic2DForm(Curve), Lines, Segment), F, false);
     return res;
 }
@@ -1574,7 +1584,7 @@ T3DIntersection IntersectLineConic3D(const TPG_Line& Line, const TPG_ConicCurve&
     const TVector3D N = mc.Axis(To3D(Conic.Normal())), X = mc.Axis(To3D(Conic.X_Axe())), C = mc.Point(Conic.Center());
     if (!SegmentPerpendicular3D(S, E, N)) return res;
     // The segment must lie in the plane, not only run parallel to it.
-    if (std::fabs(Vec3DDot(Vec3DNormalize(N), Sub(S, C))) > 0.001) return res;
+    if (std::fabs(Vec3DDot(Vec3DNormalize(N), Sub(S, C))) > CoarseTolerance) return res;
     const TFrame F(MatFrameXZ(C, X, N));
     AddBack(res, IntersectSegment2DConic(TPG_2DLine(F.Point2D(S), F.Point2D(E)), Conic2DForm(Conic)), F, true);
     return res;
@@ -1589,7 +1599,7 @@ T3DIntersection IntersectConicPolyline3D(const TPG_ConicCurve& Conic, const TPG_
     const TVector3F Np = mp.Axis3F(Polyline.Normal()), Nc = mc.Axis3F(Conic.Normal()), Xc = mc.Axis3F(Conic.X_Axe());
     const TVector3D C = mc.Point(Conic.Center());
     const double dc = -(Nc.x * C.x + Nc.y * C.y + Nc.z * C.z), dp = -(Np.x * S.x + Np.y * S.y + Np.z * S.z);
-    if (!Vec3FEqualAbsTol(Nc, Np, dc, dp, 1e-7)) return res;
+    if (!Vec3FEqualAbsTol(Nc, Np, dc, dp, LengthTolerance)) return res;
     const TFrame F(MatFrameXZ3F(C, Xc, Nc));
     TVector2DArray pts;
     for (int i = 0; i < Polyline.VertsCount(); ++i) pts.push_back(F.Point2D(mp.Point(Polyline.GetVertex(i))));
@@ -1606,7 +1616,9 @@ T3DIntersection IntersectConics3D(const TPG_ConicCurve& C1, const TPG_ConicCurve
     const TVector3D N1 = m1.Axis(To3D(C1.Normal())), X1 = m1.Axis(To3D(C1.X_Axe())), P1 = m1.Point(C1.Center());
     const TVector3D N2 = m2.Axis(To3D(C2.Normal())), X2 = m2.Axis(To3D(C2.X_Axe())), P2 = m2.Point(C2.Center());
     // Coplanar: parallel normals and the second centre in the first plane (one centre included).
-    if (!Vec3DParallel(N1, N2, 1e-7) || std::fabs(Vec3DDot(Vec3DNormalize(N1), Sub(P2, P1))) > 0.001) return res;
+    if (!Vec3DParallel(N1, N2, LengthTolerance) ||
+        std::fabs(Vec3DDot(Vec3DNormalize(N1), Sub(P2, P1))) > CoarseTolerance)
+        return res;
     const TFrame F(MatFrameXZ(P1, X1, N1));
     const TPG_2DCurve second(F.Point2D(P2), F.Dir2D(X2), F.Dir2D(Vec3DCross(N2, X2)), C2.Radius1(), C2.Radius2(),
                              C2.StartAngle(), C2.EndAngle());
@@ -1624,11 +1636,11 @@ TVector3F To3F(const TVector3D& V) {
     return {static_cast<float>(V.x), static_cast<float>(V.y), static_cast<float>(V.z)};
 }
 bool EndOn(const TVector3D& View, const TVector3D& D) {
-    return Vec3DLengthSqr(Vec3DNormalize(Vec3DCross(View, D))) < 3e-4;
+    return Vec3DLengthSqr(Vec3DNormalize(Vec3DCross(View, D))) < EndOnTolerance;
 }
 bool EdgeOn(const TVector3D& View, const TPG_ConicCurve& C) {
     const TVector3F v = To3F(View), n = C.Normal();
-    return std::fabs(double(v.x) * n.x + double(v.y) * n.y + double(v.z) * n.z) <= 1e-7;
+    return std::fabs(double(v.x) * n.x + double(v.y) * n.y + double(v.z) * n.z) <= LengthTolerance;
 }
 TMatrix4x4D ConicFrame(const TPG_ConicCurve& C) { return MatFrameXZ3F(C.Center(), C.X_Axe(), C.Normal()); }
 double RayDistance(const TVector3D& Point, const TVector3D& View, const TVector3D& X) {
@@ -1697,7 +1709,7 @@ bool IntersectLineConicInView(const TPG_Line& L, const TPG_ConicCurve& C, const 
         if (!EdgeOn(View, C)) {
             n = Vec3DNormalize(Vec3DCross(nC, D));
         } else {
-            if (std::fabs(Vec3DDot(Sub(C.Center(), S), nC)) > 1e-7) return false;
+            if (std::fabs(Vec3DDot(Sub(C.Center(), S), nC)) > LengthTolerance) return false;
             n = nC;
         }
     }
@@ -1771,7 +1783,7 @@ TConic2D ProjectConicToConic2D(const TMatrix4x4D& Minv, const TVector3F& View, c
         XY(MatTransformPoint(Minv, onA(Vec3DAdd(B.Center(), Vec3DScale(To3D(B.Y_Axe()), B.Radius2()))))), r.Center);
     r.XAxis = Unit2(u);
     r.YAxis = Unit2(v);
-    if (std::fabs(Vec2DDot(r.XAxis, r.YAxis)) < 1e-4) {
+    if (std::fabs(Vec2DDot(r.XAxis, r.YAxis)) < PointTolerance) {
         r.R1 = Vec2DLength(u);
         r.R2 = Vec2DLength(v);
         return r;
@@ -1802,7 +1814,7 @@ void ConicSilhouetteEnds(const TVector3F& Dir, const TPG_ConicCurve& C, TVector3
     const TVector3D q = Vec3DNormalize(Vec3DCross(To3D(Dir), To3D(N)));
     const double alpha = Vec3FAngle2Pi(To3F(q), C.X_Axe(), N);
     const double st = C.StartAngle(), e = C.EndAngle();
-    if (TwoPi - e + st < 1e-4) {
+    if (TwoPi - e + st < AngleTolerance) {
         const double hw = std::sqrt(C.Radius1() * C.Radius1() * std::cos(alpha) * std::cos(alpha) +
                                     C.Radius2() * C.Radius2() * std::sin(alpha) * std::sin(alpha));
         P1 = Vec3DAdd(C.Center(), Vec3DScale(q, hw));
@@ -1952,13 +1964,13 @@ std::unique_ptr<TP_LinearGeometry> ProjectConicToPlane(const TVector3D& D, const
     }
     const TPG_ConicCurve& C = model ? *model : Conic;
     const TVector3D Cn = To3D(C.Normal());
-    if (std::fabs(Vec3DDot(D, N)) <= 1e-7) return CloneAs(C);
-    if (std::fabs(Vec3DDot(D, Cn)) <= 1e-7) {
+    if (std::fabs(Vec3DDot(D, N)) <= LengthTolerance) return CloneAs(C);
+    if (std::fabs(Vec3DDot(D, Cn)) <= LengthTolerance) {
         TVector3D P1, P2;
         ConicSilhouetteEnds(To3F(D), C, P1, P2);
         return std::make_unique<TPG_Line>(AlongDir(D, P1, N, Q), AlongDir(D, P2, N, Q));
     }
-    if (Vec3DLengthSqr(Vec3DCross(Cn, N)) < 1e-4 && Vec3DLengthSqr(Vec3DCross(Cn, D)) < 1e-4) {
+    if (Vec3DLengthSqr(Vec3DCross(Cn, N)) < PointTolerance && Vec3DLengthSqr(Vec3DCross(Cn, D)) < PointTolerance) {
         auto r = CloneAs(C);
         if (r) r->SetCenter(ProjectPointToPlaneAt(C.Center(), N, Q));
         return r;
@@ -1968,7 +1980,7 @@ std::unique_ptr<TP_LinearGeometry> ProjectConicToPlane(const TVector3D& D, const
     const TVector3D v = Sub(AlongDir(D, Vec3DAdd(C.Center(), Vec3DScale(To3D(C.Y_Axe()), C.Radius2())), N, Q), c1);
     double R1, R2;
     TVector3F X, normal;
-    if (std::fabs(Vec3DDot(u, v)) < 1e-4) {
+    if (std::fabs(Vec3DDot(u, v)) < PointTolerance) {
         R1 = Vec3DLength(u);
         R2 = Vec3DLength(v);
         X = To3F(Vec3DNormalize(u));

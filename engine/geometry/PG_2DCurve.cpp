@@ -15,13 +15,13 @@ TPG_2DCurve::TPG_2DCurve(const TVector2D& c, const TVector2D& ax, const TVector2
 double TPG_2DCurve::GetCAngle(double ang) const {
     const double s = std::sin(ang), c = std::cos(ang);
     const double v = std::sqrt(rad2 * rad2 * c * c + rad1 * rad1 * s * s);
-    if (v < 1e-7) return ang;
+    if (v < LengthTolerance) return ang;
     const double e = std::acos(std::clamp(rad2 * c / v, -1.0, 1.0));
     if (rad1 * s / v < 0) return ang < 0 ? -e : TwoPi - e;
     return e;
 }
 
-bool TPG_2DCurve::IsClosed() const { return std::fabs(TwoPi - e_ang + st_ang) < 1e-7; }
+bool TPG_2DCurve::IsClosed() const { return std::fabs(TwoPi - e_ang + st_ang) < ParameterTolerance; }
 
 TVector2D TPG_2DCurve::PointAtAngle(double ang) const {
     const double c = rad1 * std::cos(ang), s = rad2 * std::sin(ang);
@@ -40,7 +40,7 @@ TVector2D TPG_2DCurve::TangentAtParameter2D(double t) const {
     const double a = st_ang + (e_ang - st_ang) * t;
     const double s = -rad1 * std::sin(a), c = rad2 * std::cos(a);
     const TVector2D d{X.x * s + Y.x * c, X.y * s + Y.y * c};
-    return Vec2DLength(d) > 1e-7 ? Vec2DNormalize(d) : TVector2D{};
+    return Vec2DLength(d) > LengthTolerance ? Vec2DNormalize(d) : TVector2D{};
 }
 
 bool TPG_2DCurve::IsPointOn(const TVector2D& pt, double& t, double precision) const {
@@ -52,11 +52,11 @@ bool TPG_2DCurve::IsPointOn(const TVector2D& pt, double& t, double precision) co
     // parameters per point, a and -a (or a and pi - a).
     double cand[2];
     int count = 1;
-    if (rad2 < 1e-7 && rad1 >= 1e-7) {
+    if (rad2 < LengthTolerance && rad1 >= LengthTolerance) {
         cand[0] = std::acos(std::clamp(Vec2DDot(v, X) / (rad1 * Vec2DDot(X, X)), -1.0, 1.0));
         cand[1] = TwoPi - cand[0];
         count = 2;
-    } else if (rad1 < 1e-7 && rad2 >= 1e-7) {
+    } else if (rad1 < LengthTolerance && rad2 >= LengthTolerance) {
         cand[0] = std::asin(std::clamp(Vec2DDot(v, Y) / (rad2 * Vec2DDot(Y, Y)), -1.0, 1.0));
         cand[1] = Pi - cand[0];
         count = 2;
@@ -66,10 +66,10 @@ bool TPG_2DCurve::IsPointOn(const TVector2D& pt, double& t, double precision) co
     }
     for (int k = 0; k < count; ++k) {
         double ang = cand[k];
-        if (TwoPi - sweep > 1e-7) {
+        if (TwoPi - sweep > ParameterTolerance) {
             // An arc may start below 0 or end beyond 2pi.
-            ang -= TwoPi * std::floor((ang - st_ang + 1e-7) / TwoPi);
-            if (ang > e_ang + 1e-7) continue;
+            ang -= TwoPi * std::floor((ang - st_ang + ParameterTolerance) / TwoPi);
+            if (ang > e_ang + ParameterTolerance) continue;
         }
         if (Vec2DDistance(PointAtAngle(ang), pt) >= precision) continue;
         t = sweep != 0 ? (ang - st_ang) / sweep : 0;
@@ -81,7 +81,7 @@ bool TPG_2DCurve::IsPointOn(const TVector2D& pt, double& t, double precision) co
 void TPG_2DCurve::Translate2D(const TVector2D& value) { center = Vec2DAdd(center, value); }
 
 void TPG_2DCurve::Scale2D(double Sx, double Sy, const TVector2D& P) {
-    if (!(std::max(rad1, rad2) >= 1e-7)) return;
+    if (!(std::max(rad1, rad2) >= LengthTolerance)) return;
     const TVector3D A{X.x * rad1 * Sx, X.y * rad1 * Sy, 0}, B{Y.x * rad2 * Sx, Y.y * rad2 * Sy, 0};
     TVector3D U, V;
     double shift = 0;

@@ -45,7 +45,7 @@ TSingleArray ChordParameters(const TVector3DArray& Q) {
     }
     double acc = 0;
     for (std::size_t i = 1; i < N; ++i) {
-        acc = S >= 1e-4 ? acc + L[i] / S : static_cast<double>(i) / static_cast<double>(N - 1);
+        acc = S >= PointTolerance ? acc + L[i] / S : static_cast<double>(i) / static_cast<double>(N - 1);
         u[i] = static_cast<float>(acc);
     }
     return u;
@@ -493,7 +493,7 @@ void TPG_BSplineCurve::SetInterpolationPoint(int index, const TVector3D& value) 
     if (index < 0 || index > IntPointsCount() - 1 || Vec3DEqualTol(FInterpolationPoints[index], value, Tol)) return;
     FInterpolationPoints[index] = value;
     // All points in one place: kept, but no curve is solved from them.
-    if (ChordTotal(FInterpolationPoints) < 1e-4) return;
+    if (ChordTotal(FInterpolationPoints) < PointTolerance) return;
     SolveInterpolation(nullptr, nullptr);
     Rebuild();
 }
@@ -546,7 +546,7 @@ TVector3F TPG_BSplineCurve::CurvVectorAtParameter(double t) const {
     const TVector3D K = Mul(Sub(Mul(d.D2, 1 / c), Mul(T, Vec3DDot(d.D2, T) / c)), 1 / c);
     const double k = Vec3DLength(K);
     // A straight piece has no centre of curvature: the zero vector.
-    if (k <= 1e-12) return {};
+    if (k <= RoundoffTolerance) return {};
     return F3(Mul(K, 1 / (k * k)));
 }
 
@@ -568,10 +568,10 @@ double TPG_BSplineCurve::ParameterAtPoint(const TVector3D& pt) const {
         const TVector3D r = Sub(d.C, pt);
         const double f = Vec3DDot(r, d.D1);
         const double df = Vec3DDot(d.D1, d.D1) + Vec3DDot(r, d.D2);
-        if (std::fabs(df) < 1e-300) break;
+        if (std::fabs(df) < DivisorFloor) break;
         const double next = std::clamp(best - f / df, 0.0, 1.0);
-        if (std::fabs(next - best) < 1e-12) break;
-        if (Vec3DDistance(PointAtParameter(next), pt) > Vec3DDistance(d.C, pt) + 1e-12) break;
+        if (std::fabs(next - best) < RoundoffTolerance) break;
+        if (Vec3DDistance(PointAtParameter(next), pt) > Vec3DDistance(d.C, pt) + RoundoffTolerance) break;
         best = next;
     }
     return best;

@@ -46,7 +46,7 @@ void ConjugateToPrincipal(const TVector3D& A, const TVector3D& B, TVector3D& X, 
     const double ab = Vec3DDot(A, B);
     const double aa = Vec3DDot(A, A);
     const double bb = Vec3DDot(B, B);
-    shift = std::fabs(ab) <= 1e-12 * std::max(aa, bb) ? 0.0 : 0.5 * std::atan2(2 * ab, aa - bb);
+    shift = std::fabs(ab) <= RoundoffTolerance * std::max(aa, bb) ? 0.0 : 0.5 * std::atan2(2 * ab, aa - bb);
     const double c = std::cos(shift), s = std::sin(shift);
     X = Add(Mul(A, c), Mul(B, s));
     Y = Add(Mul(A, -s), Mul(B, c));
@@ -181,7 +181,7 @@ std::unique_ptr<TPG_ConicCurve> TPG_ConicCurve::ByPointRotation(const TVector3D&
     c->FR1 = c->FR2 = Vec3DDistance(c->FCenter, startPoint);
     c->FStartAngle = 0;
     c->FEndAngle = rot_angle;
-    c->FClosed = TwoPi - rot_angle < 1e-4;
+    c->FClosed = TwoPi - rot_angle < AngleTolerance;
     c->etlr = 0.3 * c->FR1;
     c->Rebuild();
     return c;
@@ -269,7 +269,7 @@ void TPG_ConicCurve::SetData(const TVector3D& center, const TVector3F& normal, c
     Filled = f;
     FCurved = true;
     FInvalid = false;
-    if (etlr < 1e-4) etlr = 0.3 * std::max(r1, r2);
+    if (etlr < PointTolerance) etlr = 0.3 * std::max(r1, r2);
     if (needRebuild) Rebuild();
 }
 
@@ -340,7 +340,7 @@ double TPG_ConicCurve::AngleToStandardParameter(double Ang) const {
     const double s = std::sin(Ang), c = std::cos(Ang);
     const double a = std::sqrt(FR2 * FR2 * c * c + FR1 * FR1 * s * s);
     // Along a zero radius the polar angle is the parameter.
-    if (a < 1e-12) return Ang;
+    if (a < RoundoffTolerance) return Ang;
     const double e = std::acos(std::clamp(FR2 * c / a, -1.0, 1.0));
     if (FR1 * s / a < 0) return Ang < 0 ? -e : TwoPi - e;
     return e;
@@ -438,7 +438,7 @@ TVector3F TPG_ConicCurve::CurvVectorAtParameter(double t) const {
 double TPG_ConicCurve::ParameterAtPoint(const TVector3D& pt) const {
     const TVector3D V = Sub(pt, FCenter);
     const TVector3D W = Add(Vec3DProjection(D3(FX_Axe), V), Vec3DProjection(D3(FY_Axe), V));
-    if (Vec3DLength(W) < 1e-4) return 0;
+    if (Vec3DLength(W) < PointTolerance) return 0;
     const double sweep = Sweep();
     if (sweep == 0) return 0;
     const double phi = Vec3FAngle2Pi(FX_Axe, Vec3DNormalizeTo3F(W), FNormal);
@@ -453,11 +453,11 @@ bool TPG_ConicCurve::IsPointInside(const TVector3D& p) {
     if (!FClosed || FInvalid) return false;
     const TVector3D V = Sub(p, FCenter);
     double dist = 0;
-    if (!PointOnPlaneTol(D3(FNormal), V, 0, dist, 0.01)) return false;
+    if (!PointOnPlaneTol(D3(FNormal), V, 0, dist, LooseTolerance)) return false;
     if (IsCircle()) return Vec3DLength(V) < FR1;
     if (FR1 < Tol || FR2 < Tol) return false;
     const double x = Vec3DDot(V, D3(FX_Axe)) / Vec3FLength(FX_Axe);
-    const double y = Vec3DDot(V, D3(FY_Axe)) / std::max(Vec3FLength(FY_Axe), 1e-300);
+    const double y = Vec3DDot(V, D3(FY_Axe)) / std::max(Vec3FLength(FY_Axe), DivisorFloor);
     return (x / FR1) * (x / FR1) + (y / FR2) * (y / FR2) <= 1;
 }
 
@@ -466,7 +466,7 @@ std::unique_ptr<TBoundingObject> TPG_ConicCurve::GetBoundingObject() const {
     bo->SetOrigin(FCenter);
     const TVector3D X = D3(FX_Axe), Y = D3(FY_Axe);
     bo->Points.clear();
-    if (TwoPi - Sweep() < 1e-4) {
+    if (TwoPi - Sweep() < AngleTolerance) {
         const TVector3D p0 = Sub(Mul(X, -FR1), Mul(Y, FR2));
         const TVector3D p1 = Add(p0, Mul(X, 2 * FR1));
         bo->Points = {p0, p1, Add(p1, Mul(Y, 2 * FR2)), Add(p0, Mul(Y, 2 * FR2))};
@@ -599,7 +599,7 @@ void TPG_ConicCurve::OrientZAxe(const TVector3F& axe) {
 void TPG_ConicCurve::Mirror(const TVector3D& point, const TVector3D& direction) {
     const TVector3D d = Vec3DNormalize(direction);
     const TMatrix4x4D M = MatMirror(point, d);
-    if (!Vec3DParallel(d, D3(FNormal), 1e-4)) {
+    if (!Vec3DParallel(d, D3(FNormal), PointTolerance)) {
         FX_Axe = MatTransformVector3F(M, FX_Axe);
         FY_Axe = MatTransformVector3F(M, FY_Axe);
         FNormal = Vec3FNormalize(Vec3FCross(FX_Axe, FY_Axe));
@@ -747,13 +747,13 @@ void TPG_ConicCurve::DrawVertices(bool Wireframe, bool FillMode, bool Constructi
 
 TRange3D TPG_ConicCurve::GetRange() const {
     if (FInvalid) return Range3DFromPoint(FCenter);
-    if (std::fabs(Sweep()) < 1e-4) return Range3DFromPoint(GetStartPoint());
+    if (std::fabs(Sweep()) < AngleTolerance) return Range3DFromPoint(GetStartPoint());
     return ConicArcRange(FCenter, Mul(D3(FX_Axe), FR1), Mul(D3(FY_Axe), FR2), FStartAngle, FEndAngle);
 }
 
 TRange3D TPG_ConicCurve::CalcRealRange(const TMatrix4x4D& tm) const {
     if (FInvalid) return Range3DFromPoint(MatTransformPoint(tm, FCenter));
-    if (std::fabs(Sweep()) < 1e-4) return Range3DFromPoint(MatTransformPoint(tm, GetStartPoint()));
+    if (std::fabs(Sweep()) < AngleTolerance) return Range3DFromPoint(MatTransformPoint(tm, GetStartPoint()));
     return ConicArcRange(MatTransformPoint(tm, FCenter), MatTransformVector(tm, Mul(D3(FX_Axe), FR1)),
                          MatTransformVector(tm, Mul(D3(FY_Axe), FR2)), FStartAngle, FEndAngle);
 }
@@ -796,7 +796,7 @@ std::unique_ptr<TP_2DLinearGeometry> TPG_ConicCurve::Generate2DGeometry() const 
 
 void TPG_ConicCurve::ProjectToXYPlane() {
     FCenter.z = 0;
-    if (!Vec3FParallel(FNormal, ZAxis3F, 1e-4)) {
+    if (!Vec3FParallel(FNormal, ZAxis3F, PointTolerance)) {
         TVector2D X, Y;
         double r1, r2, a1, a2;
         Projected2D(X, Y, r1, r2, a1, a2);

@@ -43,7 +43,7 @@ TDoubleArray DrawnInPeriod(const TDoubleArray& e, double& L) {
     for (double v : e) {
         const double len = std::fabs(v);
         if (v > 0) {
-            if (!r.empty() && std::fabs(r.back() - pos) <= 1e-12)
+            if (!r.empty() && std::fabs(r.back() - pos) <= RoundoffTolerance)
                 r.back() = pos + len;
             else
                 r.insert(r.end(), {pos, pos + len});
@@ -171,7 +171,7 @@ void TPG_HatchObject::GenerateHatchLines() {
     const TVector3D N0{nf.x, nf.y, nf.z};
     const TVector3D N = FInvertNormal ? Vec3DScale(N0, -1) : N0;
     const TVector3D X =
-        Vec3DParallel(N, {0, 0, 1}, 1e-7) ? TVector3D{1, 0, 0} : Vec3DNormalize(Vec3DCross(N, {0, 0, 1}));
+        Vec3DParallel(N, {0, 0, 1}, LengthTolerance) ? TVector3D{1, 0, 0} : Vec3DNormalize(Vec3DCross(N, {0, 0, 1}));
     const TMatrix4x4D M = MatFromXZ(X, N), Minv = MatInverse(M);
     const TVector3D P0 = Vec3DScale(N0, -dist);
 
@@ -200,7 +200,7 @@ void TPG_HatchObject::GenerateHatchLines() {
     }
 
     for (const TPG_PatternData& fam : pda) {
-        if (!(fam.FDY > 1e-7)) continue;  // no spacing: no lines
+        if (!(fam.FDY > LengthTolerance)) continue;  // no spacing: no lines
         const TVector2D D{std::cos(fam.FAngle), std::sin(fam.FAngle)}, U{-D.y, D.x};
         double lo = 1e300, hi = -1e300;
         for (const TVector2D& c : {TVector2D{R.Xmin, R.Ymin}, TVector2D{R.Xmax, R.Ymin}, TVector2D{R.Xmax, R.Ymax},
@@ -216,7 +216,7 @@ void TPG_HatchObject::GenerateHatchLines() {
         if (m == 1 && dashes[0] < 0) continue;
         double L = 0;
         const TDoubleArray drawn = m >= 2 ? DrawnInPeriod(dashes, L) : TDoubleArray{};
-        const bool dashed = m >= 2 && L > 1e-7;
+        const bool dashed = m >= 2 && L > LengthTolerance;
         if (m >= 2 && drawn.empty()) continue;
 
         for (double j = first; j <= last; ++j) {
@@ -238,7 +238,7 @@ void TPG_HatchObject::GenerateHatchLines() {
                 if (!r.Intersect || r.Touch) continue;
                 for (int k = 0; k < r.ICount; ++k) {
                     const double t = r.Params1[k];
-                    if (std::none_of(ts.begin(), ts.end(), [&](double v) { return std::fabs(v - t) < 1e-4; }))
+                    if (std::none_of(ts.begin(), ts.end(), [&](double v) { return std::fabs(v - t) < SpanTolerance; }))
                         ts.push_back(t);
                 }
             }
@@ -255,7 +255,8 @@ void TPG_HatchObject::GenerateHatchLines() {
                 IntersectParamIntervals(pattern, ts);
                 TDoubleArray kept;
                 for (std::size_t q = 0; q + 1 < pattern.size(); q += 2)
-                    if (pattern[q + 1] - pattern[q] > 1e-9) kept.insert(kept.end(), {pattern[q], pattern[q + 1]});
+                    if (pattern[q + 1] - pattern[q] > RoundingSlack)
+                        kept.insert(kept.end(), {pattern[q], pattern[q + 1]});
                 ts = std::move(kept);
             }
             for (std::size_t q = 0; q + 1 < ts.size(); q += 2) {

@@ -53,7 +53,7 @@ struct PlaneSearch {
             }
             const TVector3D e = Diff(V[j + 1], V[j]);
             const TVector3D c = Vec3DCross(prev, e);
-            if (Vec3DLength(c) > 1e-7) {
+            if (Vec3DLength(c) > LengthTolerance) {
                 const TVector3D n = Vec3DNormalize(c);
                 found = true, N = To3F(n), D = -Vec3DDot(n, V[j]);
             } else {
@@ -94,11 +94,11 @@ TP_LinearGeometry* TP_ComplexLinearGeometry::Adopt(std::unique_ptr<TP_LinearGeom
 
 bool TP_ComplexLinearGeometry::AddContour(TContour contour, bool CheckElems) {
     if (contour.empty()) return false;
-    PlaneSearch plane{false, {}, 0, CheckElems ? 1e-4 : 0.01, 1e-4};
+    PlaneSearch plane{false, {}, 0, CheckElems ? PointTolerance : LooseTolerance, PointTolerance};
     if (!FContours.empty()) plane.found = true, plane.N = FNormal, plane.D = FDistance;
     TVector3D end = contour.back()->GetEndPoint();
     for (TP_LinearGeometry* g : contour) {
-        if (CheckElems && !Vec3DEqualTol(g->GetStartPoint(), end, 1e-4)) return false;
+        if (CheckElems && !Vec3DEqualTol(g->GetStartPoint(), end, PointTolerance)) return false;
         if (!plane.Curve(*g)) return false;
         end = g->GetEndPoint();
     }
@@ -132,7 +132,8 @@ bool TP_ComplexLinearGeometry::AddElement(TP_LinearGeometry* element) {
         FContours.push_back({element});
     } else {
         TContour& c = FContours.front();
-        if (!c.empty() && !Vec3DEqualTol(element->GetStartPoint(), c.back()->GetEndPoint(), 0.01)) return false;
+        if (!c.empty() && !Vec3DEqualTol(element->GetStartPoint(), c.back()->GetEndPoint(), LooseTolerance))
+            return false;
         c.push_back(element);
     }
     FInvalid = false;
@@ -282,7 +283,8 @@ double TP_ComplexLinearGeometry::GetArea(bool) const {
     if (FInvalid) return 0;
     if (!FModes.empty()) return TessellationArea(FModes, FAddresses);
     // Not filled: the outlines (curved pieces finely sampled) triangulated on demand.
-    const TVector3DArray2 outlines = CalcContourVertices(1e-5, MinTessellationAngle / 8, MaxTessellationAngle, 0);
+    const TVector3DArray2 outlines =
+        CalcContourVertices(AreaChordTolerance, MinTessellationAngle / 8, MaxTessellationAngle, 0);
     TVector3DArray all;
     for (const TVector3DArray& o : outlines) all.insert(all.end(), o.begin(), o.end());
     TNativeIntArray faces;
@@ -299,16 +301,17 @@ double TP_ComplexLinearGeometry::GetArea(bool) const {
 
 bool TP_ComplexLinearGeometry::IsPointInside(const TVector3D& p) {
     if (!FClosed || FInvalid) return false;
-    if (!OnPlane(FNormal, p, FDistance, 1e-4)) return false;
+    if (!OnPlane(FNormal, p, FDistance, PointTolerance)) return false;
     // The even-odd rule with the half-open edge rule on the contours' outlines in the plane
     // (curved pieces finely sampled): an outline vertex on the ray counts only for an edge
     // whose other end lies strictly above it, so a vertex the outline only touches is no
     // crossing. One frame, the geometry's own, for the plane test and the outlines.
     const TVector3D N = To3D(FNormal);
     const TVector3D U =
-        Vec3DParallel(N, {0, 0, 1}, 1e-7) ? TVector3D{1, 0, 0} : Vec3DNormalize(Vec3DCross(N, {0, 0, 1}));
+        Vec3DParallel(N, {0, 0, 1}, LengthTolerance) ? TVector3D{1, 0, 0} : Vec3DNormalize(Vec3DCross(N, {0, 0, 1}));
     const TVector3D V = Vec3DCross(N, U);
-    const TVector3DArray2 outlines = CalcContourVertices(1e-5, MinTessellationAngle / 8, MaxTessellationAngle, 0);
+    const TVector3DArray2 outlines =
+        CalcContourVertices(AreaChordTolerance, MinTessellationAngle / 8, MaxTessellationAngle, 0);
     bool inside = false;
     for (const TVector3DArray& poly : outlines) {
         const std::size_t n = poly.size();
@@ -374,14 +377,14 @@ void TP_ComplexLinearGeometry::RenormalFromContour() {
 }
 
 void TP_ComplexLinearGeometry::Translate(const TVector3D& value, bool Unconditional) {
-    if (Vec3DLength(value) < 1e-7 && !Unconditional) return;
+    if (Vec3DLength(value) < LengthTolerance && !Unconditional) return;
     ForEachCurve([&](TP_LinearGeometry& g) { g.Translate(value, true); });
     MoveISPoints([&](const TVector3D& v) { return Vec3DAdd(v, value); });
     UpdateDistance();
 }
 
 void TP_ComplexLinearGeometry::Rotate(double angle, const TVector3F& axe, const TVector3D& point, bool Unconditional) {
-    if (std::fabs(angle) < 1e-7 && !Unconditional) return;
+    if (std::fabs(angle) < ParameterTolerance && !Unconditional) return;
     const TMatrix4x4D M = MatRotationAtPoint(axe, point, angle);
     ForEachCurve([&](TP_LinearGeometry& g) { g.Transform(M); });
     FNormal = MatTransformVector3F(M, FNormal);
@@ -416,7 +419,7 @@ void TP_ComplexLinearGeometry::Mirror(const TVector3D& point, const TVector3D& d
     const TMatrix4x4D M = MatMirror(point, direction);
     MoveISPoints([&](const TVector3D& v) { return MatTransformPoint(M, v); });
     if (!FPlanar) return;
-    if (!Vec3DParallel(direction, To3D(FNormal), 1e-4)) {
+    if (!Vec3DParallel(direction, To3D(FNormal), PointTolerance)) {
         const TVector3F n = MatTransformVector3F(M, FNormal);
         FNormal = {-n.x, -n.y, -n.z};
     }
@@ -429,7 +432,7 @@ void TP_ComplexLinearGeometry::Rebuild() {
     if (FInvalid) return;
     FPlanar = true;
     if (!FClosed && !FContours.front().empty()) {
-        PlaneSearch plane{false, {}, 0, 1e-7, 0.001};
+        PlaneSearch plane{false, {}, 0, LengthTolerance, CoarseTolerance};
         for (const TP_LinearGeometry* g : FContours.front()) {
             if (!plane.Curve(*g)) {
                 FPlanar = false;
@@ -533,7 +536,7 @@ TVector3D TP_ComplexLinearGeometry::GetCentroid(double& glength, double& garea) 
         glength += l;
         sum = Vec3DAdd(sum, Vec3DScale(c, l));
     }
-    if (glength > 1e-7) sum = Vec3DScale(sum, 1 / glength);
+    if (glength > LengthTolerance) sum = Vec3DScale(sum, 1 / glength);
     for (std::size_t i = 1; i < FContours.size(); ++i)
         for (const TP_LinearGeometry* g : FContours[i]) glength += g->GetLength();
     return sum;
@@ -552,7 +555,7 @@ TP_LinearGeometry* TP_ComplexLinearGeometry::CurveAt(double t, double& local) co
     double b = 0;
     for (TP_LinearGeometry* g : c) {
         const double L = g->GetLength();
-        if (b + L - s >= 1e-7) {
+        if (b + L - s >= LengthTolerance) {
             local = L > 0 ? (s - b) / L : 0;
             return g;
         }

@@ -6,7 +6,7 @@ namespace cvp {
 
 namespace {
 
-constexpr double Tol = 1e-7;
+constexpr double Tol = ParameterTolerance;
 
 // Splits the first span of list that holds t (Hide and Disable).
 void HideIn(TSingleArray& list, double t, bool after) {
@@ -144,7 +144,7 @@ bool TParametricLinearObject::IsVBPart(double t) const {
 
 bool TParametricLinearObject::IsVisiblePart2(int sind) const {
     if (sind < 0 || static_cast<std::size_t>(sind) + 1 >= VisibleParts.size()) return false;
-    return static_cast<double>(VisibleParts[sind + 1]) - VisibleParts[sind] > 1e-4;
+    return static_cast<double>(VisibleParts[sind + 1]) - VisibleParts[sind] > SpanTolerance;
 }
 
 }  // namespace cvp

@@ -154,7 +154,7 @@ void IntersectIntervals(std::vector<T>& A, const std::vector<T>& B) {
     std::vector<T> R;
     for (std::size_t i = 0; i + 1 < A.size(); i += 2) {
         const T s = A[i], e = A[i + 1];
-        if (!(e - s > 1e-4)) continue;
+        if (!(e - s > SpanTolerance)) continue;
         bool open = false;
         for (std::size_t j = 0; j + 1 < B.size(); j += 2) {
             const T b0 = B[j], b1 = B[j + 1];
@@ -386,7 +386,8 @@ void GeometryKindName(std::string& Name, const TP_Geometry* Geometry) {
     else if (auto* p = dynamic_cast<const TPG_Polyline*>(Geometry))
         Name = p->Closed() ? "Многоугольник" : "Ломаная";
     else if (auto* c = dynamic_cast<const TPG_ConicCurve*>(Geometry))
-        Name = !c->Closed() ? "Дуга" : (std::fabs(c->Radius1() - c->Radius2()) < 1e-7 ? "Окружность" : "Эллипс");
+        Name = !c->Closed() ? "Дуга"
+                            : (std::fabs(c->Radius1() - c->Radius2()) < LengthTolerance ? "Окружность" : "Эллипс");
     else if (dynamic_cast<const TPG_BSplineCurve*>(Geometry))
         Name = "Сплайн";
     else if (auto* g = dynamic_cast<const TP_ComplexLinearGeometry*>(Geometry))

@@ -1,6 +1,6 @@
 // The room class of the workspace against the stand-in: registered for "Room", it
 // finds its facility elements through a named search that lives until disconnection.
-#include "OstrandFixture.h"
+#include "tests/infosystem/OstrandFixture.h"
 
 #include "workspace/uCustomRoom.h"
 #include "workspace/uSearchStrings.h"

@@ -6,7 +6,7 @@
 #include <array>
 #include <cstdint>
 
-#include "GLTestContext.h"
+#include "tests/platform/gl/GLTestContext.h"
 #include "engine/geometry/PG_BSplineCurve.h"
 #include "engine/geometry/PG_ConicCurve.h"
 #include "engine/geometry/PG_Polyline.h"

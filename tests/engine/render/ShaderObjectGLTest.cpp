@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "GLTestContext.h"
+#include "tests/platform/gl/GLTestContext.h"
 #include "engine/render/ShaderObject.h"
 #include "platform/gl/OpenGLApi.h"
 #include "support/TempDir.h"

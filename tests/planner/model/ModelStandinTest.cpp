@@ -1,6 +1,6 @@
 // The table-allocation rules, the facility snapshot and the journal rows against the stand-in's
 // demo data.
-#include "OstrandFixture.h"
+#include "tests/infosystem/OstrandFixture.h"
 
 #include "planner/kit/CvP.Util.Common.h"
 #include "planner/model/CvP.APP.OIAE.h"

@@ -1,7 +1,7 @@
 // The project model against the stand-in's demo project: buildings with parts, floor marks,
 // rooms, TK variants, technological maps, waste flows, general solutions, the vocabulary and
 // the project list. The room work class is stood in for by a room that finds its folders.
-#include "OstrandFixture.h"
+#include "tests/infosystem/OstrandFixture.h"
 
 #include "planner/kit/CvP.Util.Common.h"
 #include "planner/model/CvP.APP.h"

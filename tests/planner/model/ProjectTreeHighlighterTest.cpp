@@ -1,5 +1,5 @@
 // Highlighting a waste-flow or TK-variant node of the demo project with the objects it links.
-#include "OstrandFixture.h"
+#include "tests/infosystem/OstrandFixture.h"
 
 #include "planner/kit/CvP.Util.Common.h"
 #include "planner/model/CvP.APP.h"

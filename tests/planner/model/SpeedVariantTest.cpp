@@ -1,6 +1,6 @@
 // Which rooms of the demo project already hold a TK variant or technological map of a name,
 // found with one search against the Ostrand stand-in.
-#include "OstrandFixture.h"
+#include "tests/infosystem/OstrandFixture.h"
 
 #include "planner/kit/CvP.Util.Common.h"
 #include "planner/model/CvP.APP.h"
