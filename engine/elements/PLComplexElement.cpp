@@ -266,7 +266,7 @@ std::unique_ptr<TPLElement> TPLComplexElement::CopyElement2() const {
 // --- measures -------------------------------------------------------------------------
 
 bool TPLComplexElement::IsPointInside(const TVector3D& p) const {
-    if (!PointInRange3D(p, FElementHeader.Range, 0.001)) return false;
+    if (!PointInRange3D(p, FElementHeader.Range, CoarseTolerance)) return false;
     return std::any_of(FElements.begin(), FElements.end(), [&](const auto& e) { return e->IsPointInside(p); });
 }
 

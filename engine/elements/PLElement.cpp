@@ -245,6 +245,17 @@ int TPLElement::FinishRead(TStream& Stream) {
     return static_cast<int>(FRecordEnd - FRecordStart);
 }
 
+void TPLElement::CheckFinite(const TStream& Stream, const TVector3DArray& points) const {
+    for (const TVector3D& p : points)
+        if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z))
+            RecordError(Stream, "a point is not finite");
+}
+
+void TPLElement::CheckFinite(const TStream& Stream, std::initializer_list<double> values) const {
+    for (double v : values)
+        if (!std::isfinite(v)) RecordError(Stream, "a value is not finite");
+}
+
 void TPLElement::Abstract(const char* operation) const {
     throw EAbstractError(std::string(KindWord()) + ": " + operation + " is not implemented for this kind");
 }
@@ -313,7 +324,7 @@ TMatrix4x4D TPLElement::RealMatrix3D(const TMatrix4x4D& m, int step) const {
 // --- measures -------------------------------------------------------------------------
 
 bool TPLElement::IsPointInside(const TVector3D& p) const {
-    if (!PointInRange3D(p, FElementHeader.Range, 0.001)) return false;
+    if (!PointInRange3D(p, FElementHeader.Range, CoarseTolerance)) return false;
     return FGeometry && FGeometry->IsPointInside(p);
 }
 

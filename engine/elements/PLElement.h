@@ -17,6 +17,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -220,6 +221,9 @@ protected:
     // Ends a kind's read: refuses a read past the record's end, skips bytes left in it;
     // answers the record's length.
     int FinishRead(TStream& Stream);
+    // Raises EElementRecordError for a value that is not finite (NaN or infinite).
+    void CheckFinite(const TStream& Stream, const TVector3DArray& points) const;
+    void CheckFinite(const TStream& Stream, std::initializer_list<double> values) const;
     [[noreturn]] void RecordError(const TStream& Stream, const std::string& what) const;
     [[noreturn]] void Abstract(const char* operation) const;
 
