@@ -247,6 +247,16 @@ TBOIntersectionStatus TPT_ExtrudedSurface::ClassifyFace(const TPT_Face& Other) c
         if (c->Curved()) {
             const TVector3D N1 = Vec3DNormalize(Vec3DProjection(D3(c->Normal()), R));
             if (test(P0, N1) || test(P1, Vec3DNegate(N1))) return result;
+            if (auto* conic = dynamic_cast<const TPG_ConicCurve*>(c)) {
+                const TVector3D Cn = conic->Center();
+                auto* top = dynamic_cast<const TPG_ConicCurve*>(V1->GObj);
+                if (top && PointOnLine3D(top->Center(), Cn, Vec3DNormalize(R), PointTolerance, true)) {
+                    const TVector3D Nc = D3(conic->Normal());
+                    result = ClassifyFaceToAxis(Other, Cn, Nc, Nc, std::min(conic->Radius1(), conic->Radius2()),
+                                                std::max(conic->Radius1(), conic->Radius2()), rng);
+                    if (result == boisOutside || result == boisIntersect) return result;
+                }
+            }
         } else {
             const TVector3D T = D3(V0->CalcTangent(0));
             const TVector3D B = Vec3DNormalize(Vec3DCross(T, R));

@@ -1,8 +1,13 @@
 #include "engine/brep/PT_Face.h"
 
 #include "engine/brep/PT_PlanarFace.h"
+#include "engine/brep/PT_RegularSurface.h"
+#include "engine/geometry/PG_ConicCurve.h"
 #include "engine/foundation/RangeUtils.h"
 #include "engine/foundation/VectorArithmetic.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace cvp {
 
@@ -99,6 +104,7 @@ TBOIntersectionStatus ClassifyFaceToPlane(const TPT_Face& Other, const TVector3D
             }
         }
     };
+    auto final = [&] { return result == boisIntersect || result == boisOutside; };
     switch (Other.SType) {
         case st2DRegion:
             if (auto* p = dynamic_cast<const TPT_PlanarFace*>(&Other)) {
@@ -107,11 +113,99 @@ TBOIntersectionStatus ClassifyFaceToPlane(const TPT_Face& Other, const TVector3D
             }
             return result;
         case stMesh: return static_cast<TBOIntersectionStatus>(PlaneRangeSide(P0, N, Other.rng, LengthTolerance));
+        case stExtruded:
+        case stLofted: {
+            auto* s = dynamic_cast<const TPT_RegularSurface*>(&Other);
+            if (!s) return boisUnknown;
+            const bool overlap = Range3DOverlap(Other.rng, Range, -PointTolerance);
+            if (s->IsPlanar) {
+                const TSurfaceData sd = s->GetSurfaceData(0, 0);
+                planeTest(sd.pt, Vector3FTo3D(sd.n), true);
+                return result;
+            }
+            const TP_LinearGeometry* c0 = s->V0->GObj;
+            const bool freeEnd = !s->V0->HasTwoFaces() && c0->Planar();
+            if (Other.SType == stLofted) {
+                if (freeEnd) {
+                    TSurfaceData sd = s->GetSurfaceData(0, 0);
+                    planeTest(sd.pt, Vector3FTo3D(Vec3FNormalize(Vec3FProjection(c0->Normal(), Vec3FNegate(sd.vv)))),
+                              true);
+                    if (final()) return result;
+                    sd = s->GetSurfaceData(0, 1);
+                    planeTest(sd.pt, Vector3FTo3D(Vec3FNormalize(Vec3FProjection(s->V1->GObj->Normal(), sd.vv))), true);
+                    return result;
+                }
+                return overlap ? boisIntersect : result;
+            }
+            const TVector3D A = s->V0->CalcVertex(0), B = s->V1->CalcVertex(0);
+            const TVector3D Dir = Vec3DNormalize(Vector3DFromTo(A, B));
+            if (freeEnd) {
+                const TVector3D ON = Vec3DNormalize(Vec3DProjection(Vector3FTo3D(c0->Normal()), Vector3DFromTo(A, B)));
+                planeTest(A, ON, true);
+                if (final()) return result;
+                planeTest(B, Vec3DNegate(ON), true);
+                if (final()) return result;
+            }
+            auto* conic = dynamic_cast<const TPG_ConicCurve*>(c0);
+            const TGeometryOwner* owner = c0->Owner();
+            if (conic && owner && owner->ElementType() == etConic && Vec3DPerpendicular(Dir, N, PointTolerance)) {
+                const double r = std::max(conic->Radius1(), conic->Radius2());
+                const double d = PointPlaneDistance3D(conic->Center(), N, P0);
+                if (r - std::fabs(d) > PointTolerance) return boisIntersect;
+                return d > 0 ? boisOutside : result;
+            }
+            return overlap ? boisIntersect : result;
+        }
         default:
-            // The curved kinds classify through their own planes and axes; without them the
-            // face is not classified here.
+            // Revolved and spherical faces classify through their own planes and axes; B-spline
+            // and patch faces are not classified.
             return boisUnknown;
     }
+}
+
+TBOIntersectionStatus ClassifyFaceToAxis(const TPT_Face& Other, const TVector3D& L, const TVector3D& D,
+                                         const TVector3D& W, double R1, double R2, const TRange3D& Range) {
+    auto* s = dynamic_cast<const TPT_RegularSurface*>(&Other);
+    if (!s || (Other.SType != stExtruded && Other.SType != stLofted)) return boisUnknown;
+    auto* c0 = dynamic_cast<const TPG_ConicCurve*>(s->V0->GObj);
+    auto* c1 = dynamic_cast<const TPG_ConicCurve*>(s->V1->GObj);
+    if (!c0 || !c1) return boisUnknown;
+    TVector3D OL, OD, OW;
+    double ORmin, ORmax;
+    if (Other.SType == stExtruded) {
+        OL = c0->Center();
+        OD = Vec3DNormalize(Vector3DFromTo(OL, c1->Center()));
+        OW = OD;
+        ORmin = std::min(c0->Radius1(), c0->Radius2());
+        ORmax = std::max(c0->Radius1(), c0->Radius2());
+    } else {
+        OW = Vec3DNormalize(Vector3DFromTo(c0->GetStartPoint(), c1->GetStartPoint()));
+        OL = c0->Center();
+        OD = Vector3FTo3D(c0->Normal());
+        if (!Vec3DParallel(Vector3FTo3D(c1->Normal()), OD, PointTolerance) ||
+            !PointOnLine3D(c1->Center(), OL, OD, PointTolerance, true))
+            return boisUnknown;
+        ORmin = std::min({c0->Radius1(), c0->Radius2(), c1->Radius1(), c1->Radius2()});
+        ORmax = std::max({c0->Radius1(), c0->Radius2(), c1->Radius1(), c1->Radius2()});
+    }
+    TBOIntersectionStatus result = boisUnknown;
+    if (Vec3DParallel(OD, D, LengthTolerance)) {
+        if (PointOnLine3D(L, OL, OD, PointTolerance, true)) {
+            if (Vec3DParallel(OD, OW, PointTolerance) && Vec3DParallel(D, W, PointTolerance)) {
+                if (ORmin - R2 > -LengthTolerance || R1 - ORmax > -LengthTolerance) result = boisNonIntersect;
+            } else if (ORmin - R2 > 0 || R1 - ORmax > 0) {
+                result = boisNonIntersect;
+            }
+        } else if (PointLineDistance3D(OL, OD, L) - ORmax - R2 > -PointTolerance) {
+            result = boisOutside;
+        }
+    }
+    if (result == boisUnknown && Range3DOverlap(Other.rng, Range, -PointTolerance)) {
+        if (Range3DCylinderSide(Range, OL, OD, ORmin, LengthTolerance) == BoxSideInside) return boisNonIntersect;
+        return Range3DCylinderSide(Other.rng, L, D, R1, LengthTolerance) == BoxSideInside ? boisNonIntersect
+                                                                                          : boisIntersect;
+    }
+    return result;
 }
 
 }  // namespace cvp

@@ -119,6 +119,12 @@ protected:
 TBOIntersectionStatus ClassifyFaceToPlane(const TPT_Face& Other, const TVector3D& P0, const TVector3D& N,
                                           const TRange3D& Range, bool Outward);
 
+// How Other lies against this face taken as a surface about the axis through L with unit
+// direction D (W a further direction of this face, R1 and R2 its smallest and largest
+// radius, Range its range).
+TBOIntersectionStatus ClassifyFaceToAxis(const TPT_Face& Other, const TVector3D& L, const TVector3D& D,
+                                         const TVector3D& W, double R1, double R2, const TRange3D& Range);
+
 // The faces and winged edges of one solid: faces go first, so that no face outlives the
 // edges it refers to.
 struct TBoundary {

@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "engine/brep/PT_ExtrudedSurface.h"
+#include "engine/foundation/MatrixArithmetic.h"
+#include "engine/geometry/GeometryOwner.h"
 #include "engine/brep/PT_PlanarFace.h"
 #include "engine/foundation/VectorArithmetic.h"
 #include "engine/geometry/PG_BSplineCurve.h"
@@ -153,6 +155,55 @@ TEST(ExtrudedSurface, ClassifyByEndPlanesAndRanges) {
     auto cut = TPG_Polyline::Polygon({{-2, -2, 1}, {2, -2, 1}, {2, 2, 1}, {-2, 2, 1}}, true);
     TPT_PlanarFace mid(cut.get(), false, edges);
     EXPECT_EQ(x.face->ClassifyFace(mid), boisIntersect);
+}
+
+}  // namespace
+}  // namespace cvp
+
+namespace cvp {
+namespace {
+
+class ConeElement : public TGeometryOwner {
+public:
+    TMatrix4x4D GetModelTM() const override { return IdentityMatrix; }
+    TVector3D RecalcVertex3D(const TVector3D& V, const TP_Geometry*) const override { return V; }
+    TVector3D RecalcAxe3D(const TVector3D& V) const override { return V; }
+    TVector3F RecalcAxe3F(const TVector3F& V) const override { return V; }
+    bool IsLinearElement() const override { return false; }
+    TElementType ElementType() const override { return etConic; }
+};
+
+// The cylinder of radius r about the Z axis through (x, 0, 0), from z = 0 to z = 2.
+std::unique_ptr<Extrusion> Cylinder(double r, double x = 0) {
+    return std::make_unique<Extrusion>(TPG_ConicCurve::Circle({x, 0, 0}, ZAxis3F, r, false), 2);
+}
+
+TEST(FaceClassification, ExtrudedFaceAgainstPlanes) {
+    auto c = Cylinder(1);
+    const TPT_Face& f = *c->face;
+    // Beyond the top end plane, facing it.
+    EXPECT_EQ(ClassifyFaceToPlane(f, {0, 0, -1}, {0, 0, 1}, {-1, -1, -1, 1, 1, -1}, false), boisOutside);
+    // A wall through the mantle.
+    EXPECT_EQ(ClassifyFaceToPlane(f, {0.5, 0, 0}, {1, 0, 0}, {0.5, -2, -1, 0.5, 2, 3}, false), boisIntersect);
+    // Along the axis of a cone element: by the distance of the axis from the plane.
+    ConeElement owner;
+    c->bottom->SetOwner(&owner);
+    EXPECT_EQ(ClassifyFaceToPlane(f, {-5, 0, 0}, {1, 0, 0}, {-5, -1, 0, -5, 1, 2}, false), boisOutside);
+    EXPECT_EQ(ClassifyFaceToPlane(f, {5, 0, 0}, {1, 0, 0}, {5, -1, 0, 5, 1, 2}, false), boisUnknown);
+    EXPECT_EQ(ClassifyFaceToPlane(f, {0.5, 0, 0}, {1, 0, 0}, {0.5, -1, 0, 0.5, 1, 2}, false), boisIntersect);
+}
+
+TEST(FaceClassification, CoaxialAndParallelAxes) {
+    auto inner = Cylinder(1), outer = Cylinder(3), far = Cylinder(1, 10);
+    const TRange3D r3{-3, -3, 0, 3, 3, 2};
+    EXPECT_EQ(ClassifyFaceToAxis(*inner->face, {0, 0, 0}, {0, 0, 1}, {0, 0, 1}, 3, 3, r3), boisNonIntersect);
+    EXPECT_EQ(ClassifyFaceToAxis(*far->face, {0, 0, 0}, {0, 0, 1}, {0, 0, 1}, 3, 3, r3), boisOutside);
+    // Coincident radii do not intersect; parallel axes closer than the radii: by the ranges.
+    auto same = Cylinder(3), near = Cylinder(1, 2);
+    EXPECT_EQ(ClassifyFaceToAxis(*same->face, {0, 0, 0}, {0, 0, 1}, {0, 0, 1}, 3, 3, r3), boisNonIntersect);
+    EXPECT_EQ(ClassifyFaceToAxis(*near->face, {0, 0, 0}, {0, 0, 1}, {0, 0, 1}, 3, 3, r3), boisIntersect);
+    // The extruded face runs the axis test after its end planes.
+    EXPECT_EQ(outer->face->ClassifyFace(*far->face), boisOutside);
 }
 
 }  // namespace
