@@ -58,7 +58,9 @@ BENCHMARK(BM_WriteLineStrings)->Unit(benchmark::kMillisecond);
 void BM_ReadLineStrings(benchmark::State& state) {
     const std::vector<std::uint8_t> src = LineStringStream();
     for (auto _ : state) {
+        state.PauseTiming();
         TMemoryStream s(src);
+        state.ResumeTiming();
         for (int i = 0; i < Records; ++i) {
             std::unique_ptr<TPLElement> e = ReadElement(s, 0, nullptr);
             benchmark::DoNotOptimize(e.get());
@@ -83,7 +85,9 @@ void BM_ReadMixedKinds(benchmark::State& state) {
     const std::vector<std::uint8_t> src = s.Bytes();
     const std::int64_t count = rounds * static_cast<std::int64_t>(kinds.size());
     for (auto _ : state) {
+        state.PauseTiming();
         TMemoryStream in(src);
+        state.ResumeTiming();
         for (std::int64_t i = 0; i < count; ++i) {
             std::unique_ptr<TPLElement> e = ReadElement(in, 0, nullptr);
             benchmark::DoNotOptimize(e.get());

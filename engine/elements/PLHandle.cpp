@@ -54,13 +54,14 @@ TPLHandle::TPLHandle(THandleType h_type, THandleShape h_shape, std::string name,
       FXAxe(Vec3DNormalize(x)),
       FYAxe(Vec3DNormalize(y)),
       FZAxe(Vec3DNormalize(z)),
-      cp(ap) {
+      cp(ap),
+      FTableGrip(elem && elem->ElementType() == etTable) {
     SetColorsByType();
     BuildGeometry();
 }
 
 TPLHandle::~TPLHandle() {
-    if (FElement && FElement->ElementType() == etTable && OnTableGripDestroyed) OnTableGripDestroyed(FElement);
+    if (FTableGrip && OnTableGripDestroyed) OnTableGripDestroyed(FElement);
 }
 
 void TPLHandle::SetColorsByType() {

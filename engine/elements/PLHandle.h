@@ -99,6 +99,9 @@ private:
     TRange3D FRange;
     std::vector<std::unique_ptr<TP_Geometry>> FGeometry;
     bool FSelected = false;
+    // The grip is a table's (the element is not read again when the grip goes: grips may
+    // outlive the elements they were made for).
+    bool FTableGrip = false;
 };
 
 }  // namespace cvp

@@ -519,3 +519,19 @@ TEST(ElementKinds, CornersAreCutFromTheirParts) {
 
 }  // namespace
 }  // namespace cvp
+
+namespace cvp {
+namespace {
+
+TEST(ElementKinds, CurveOfManyTurnsIsSampledBoundedly) {
+    // A damaged sweep of about 1.6 million turns: the sample count is held, nothing hangs.
+    auto c = TPLCurve::Arc({0, 0, 0}, {1, 0, 0}, {0, 0, 1}, 1, 1, 0, 90);
+    c->Conic()->SetData({0, 0, 0}, {0, 0, 1}, {1, 0, 0}, 1, 1, 0, 1e7, false, false, true);
+    EXPECT_LE(c->Conic()->VertsCount(), 65537);
+    auto back = test::ReadBack<TPLCurve>(test::Written(*c));
+    ASSERT_TRUE(back);
+    EXPECT_LE(back->Conic()->VertsCount(), 65537);
+}
+
+}  // namespace
+}  // namespace cvp
