@@ -2,6 +2,7 @@
 
 #include "engine/brep/PT_PlanarFace.h"
 #include "engine/brep/PT_RegularSurface.h"
+#include "engine/brep/PT_SphericalSurface.h"
 #include "engine/geometry/PG_ConicCurve.h"
 #include "engine/foundation/RangeUtils.h"
 #include "engine/foundation/VectorArithmetic.h"
@@ -156,9 +157,35 @@ TBOIntersectionStatus ClassifyFaceToPlane(const TPT_Face& Other, const TVector3D
             }
             return overlap ? boisIntersect : result;
         }
+        case stSpherical: {
+            auto* s = dynamic_cast<const TPT_SphericalSurface*>(&Other);
+            if (!s) return boisUnknown;
+            const TVector3D Z = Vector3FTo3D(*s->FZAxe), X = Vector3FTo3D(*s->FXAxe);
+            TVector3D OtherN = Z;
+            if (!s->U0->HasTwoFaces() && Vec3DParallel(N, Z, PointTolerance)) {
+                planeTest(s->V0->StartPoint(), Z, true);
+                if (final()) return result;
+                OtherN = Vec3DNegate(Z);
+                planeTest(s->V0->EndPoint(), OtherN, true);
+                if (final()) return result;
+            }
+            // The centre is the zero point of the solid's frame, like the face's own points.
+            const double d = PointPlaneDistance3D({0, 0, 0}, N, P0);
+            auto byRadius = [&](double r) {
+                if (r - std::fabs(d) > PointTolerance) return result = boisIntersect;
+                if (d > 0) result = boisOutside;
+                return result;
+            };
+            if (Vec3DParallel(N, X, PointTolerance))
+                byRadius(s->FR1);
+            else if (Vec3DParallel(N, Vec3DCross(OtherN, X), PointTolerance))
+                byRadius(s->FR2);
+            if (final()) return result;
+            return byRadius(std::max({s->FR1, s->FR2, s->FR3}));
+        }
         default:
-            // Revolved and spherical faces classify through their own planes and axes; B-spline
-            // and patch faces are not classified.
+            // Revolved faces classify through their own planes and axes; B-spline and patch
+            // faces are not classified.
             return boisUnknown;
     }
 }

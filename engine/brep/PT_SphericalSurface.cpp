@@ -299,4 +299,161 @@ void TPT_SphericalSurface::Transform(const TMatrix4x4D& M) {
         for (TVector3F& n : row) n = MatTransformVector3F(M, n);
 }
 
+TBOIntersectionStatus TPT_SphericalSurface::ClassifyFace(const TPT_Face& Other) const {
+    auto* c0 = dynamic_cast<const TPG_ConicCurve*>(U0->GObj);
+    auto* c1 = dynamic_cast<const TPG_ConicCurve*>(U1->GObj);
+    if (!c0 || !c1) return Range3DOverlap(rng, Other.rng, -PointTolerance) ? boisIntersect : boisUnknown;
+    const TVector3D Z = D3(*FZAxe);
+    TBOIntersectionStatus result = boisUnknown;
+    auto final = [&] { return result == boisOutside || result == boisIntersect; };
+    if (!U0->HasTwoFaces()) {
+        result = ClassifyFaceToPlane(Other, c0->Center(), Z, rng, true);
+        if (final()) return result;
+        result = ClassifyFaceToPlane(Other, c1->Center(), Vec3DNegate(Z), rng, true);
+        if (final()) return result;
+    }
+    const double rmin = std::min({c0->Radius1(), c0->Radius2(), c1->Radius1(), c1->Radius2()});
+    const double rmax = FLat1 < ParameterTolerance && FLat2 > -ParameterTolerance
+                            ? std::max(FR1, FR2)
+                            : std::max({c0->Radius1(), c0->Radius2(), c1->Radius1(), c1->Radius2()});
+    const TVector3D W = Vec3DNormalize(Vector3DFromTo(c0->GetStartPoint(), c1->GetStartPoint()));
+    const TBOIntersectionStatus a = ClassifyFaceToAxis(Other, c0->Center(), Z, W, rmin, rmax, rng);
+    if (a != boisUnknown) result = a;
+    if (final()) return result;
+    if (Range3DOverlap(rng, Other.rng, -PointTolerance)) return boisIntersect;
+    return result;
+}
+
+void TPT_SphericalSurface::CalcVisibility(const TVector3D& ViewDir, bool Solid, double) {
+    IsVisible = true;
+    SilEdges.clear();
+    const TVector3F X = *FXAxe, Z = *FZAxe, Y = Vec3FCross(Z, X);
+    const TVector3F Vd = Vector3DTo3F(ViewDir);
+    const TVector3F N =
+        Vec3FNormalize({static_cast<float>(Vec3FDot(Vd, X) / FR1), static_cast<float>(Vec3FDot(Vd, Y) / FR2),
+                        static_cast<float>(Vec3FDot(Vd, Z) / FR3)});
+    const TMatrix4x4D frame = MatFrameXZ({0, 0, 0}, D3(X), D3(Z));
+    // A unit circle or arc in the ellipsoid's unit-sphere frame, made a silhouette edge.
+    auto add = [&](std::unique_ptr<TPG_ConicCurve> c, bool fl) {
+        c->Scale(FR1, FR2, FR3, {0, 0, 0});
+        c->Transform(frame);
+        auto e = std::make_unique<TPT_SEdge>(std::move(c));
+        e->fl = fl;
+        SilEdges.push_back(std::move(e));
+        return SilEdges.back().get();
+    };
+    auto closed = [&](const TVector3F& normal) {
+        TPT_SEdge* e = add(TPG_ConicCurve::Circle({0, 0, 0}, normal, 1, false), true);
+        e->StEdge = e->EndEdge = e;
+        e->spar = 1;
+        e->epar = 0;
+    };
+    auto show = [](TPT_WEdge* e) {
+        if (e && e->pe && !e->pe->Visible) e->pe->SetVisible();
+    };
+    const double tol = ParameterTolerance;
+    if (Pi - (FLat2 - FLat1) < AngleTolerance) {
+        closed(Vec3FNegate(N));
+        return;
+    }
+    if (Vec3FParallel(N, ZAxis3F, tol)) {
+        if (FLat1 < AngleTolerance && AngleTolerance < FLat2) closed(ZAxis3F);
+        if (N.z > 0) {
+            if (FLat1 + Pi / 2 > tol) show(U1);
+            if (!Solid && Pi / 2 - FLat2 > tol && (FLat2 < tol || std::fabs(FLat2) > std::fabs(FLat1))) show(U0);
+        } else {
+            if (Pi / 2 - FLat2 > tol) show(U0);
+            if (!Solid && FLat1 + Pi / 2 > tol && (FLat1 > -tol || std::fabs(FLat1) > std::fabs(FLat2))) show(U1);
+        }
+        return;
+    }
+    if (N.z > 0) {
+        if (FLat1 + Pi / 2 > tol) show(U1);
+    } else if (Pi / 2 - FLat2 > tol) {
+        show(U0);
+    }
+    const TVector3F Xs = Vec3FNormalize(Vec3FCross(N, ZAxis3F));
+    const TVector3F P = Vec3FCross(Xs, N);
+    const double s1 = std::sin(FLat1), s2 = std::sin(FLat2);
+    // The great circle reaches the heights -P.z .. P.z: it misses a zone above or below.
+    if (s1 >= P.z || s2 <= -P.z) {
+        if (!Solid) {
+            show(U0);
+            show(U1);
+        }
+        return;
+    }
+    const double c = -s1 > P.z ? -Pi / 2 : std::asin(std::clamp(s1 / P.z, -1.0, 1.0));
+    const double d = s2 > P.z ? Pi / 2 : std::asin(std::clamp(s2 / P.z, -1.0, 1.0));
+    if (!(Pi - d + c > tol)) {
+        if (!Solid) {
+            if (N.z > 0 && Pi / 2 - FLat2 > tol)
+                show(U0);
+            else if (N.z <= 0 && FLat1 + Pi / 2 > tol)
+                show(U1);
+        }
+        closed(Vec3FNegate(N));
+        return;
+    }
+    TPT_SEdge* a1 = add(TPG_ConicCurve::Arc({0, 0, 0}, Xs, Vec3FNegate(N), 1, 1, c, d), true);
+    TPT_SEdge* a2 = add(TPG_ConicCurve::Arc({0, 0, 0}, Vec3FNegate(Xs), N, 1, 1, c, d), false);
+    auto param = [](const TVector3D& v) {
+        return Vec3FAngle2Pi(XAxis3F, Vec3DNormalizeTo3F({v.x, v.y, 0}), ZAxis3F) / TwoPi;
+    };
+    auto hide = [&](TPT_WEdge* e, double t, bool after) {
+        if (e && e->pe) e->pe->Hide(t, after, true);
+    };
+    // The two crossings of the great circle with the latitude circle of sine s, on the Xs
+    // side first; false when it does not reach that latitude.
+    auto crossings = [&](double s, double& t1, double& t2) {
+        if (!(P.z > std::fabs(s))) return false;
+        const double cs = std::sqrt(std::max(0.0, 1 - s * s));
+        const TVector3D H{P.x * s / P.z, P.y * s / P.z, 0};
+        const double w = std::sqrt(std::max(0.0, cs * cs - (H.x * H.x + H.y * H.y)));
+        t1 = param({H.x + Xs.x * w, H.y + Xs.y * w, 0});
+        t2 = param({H.x - Xs.x * w, H.y - Xs.y * w, 0});
+        return true;
+    };
+    if (std::fabs(N.z) < tol) {
+        const double cl = std::fabs(std::cos(FLat1));
+        const double L = param({Xs.x * cl, Xs.y * cl, 0}), F = param({-Xs.x * cl, -Xs.y * cl, 0});
+        for (TPT_WEdge* e : {U0, U1}) {
+            show(e);
+            hide(e, L, true);
+            hide(e, F, false);
+        }
+        a1->StEdge = a2->StEdge = U1;
+        a1->EndEdge = a2->EndEdge = U0;
+        a1->spar = a1->epar = L;
+        a2->spar = a2->epar = F;
+        return;
+    }
+    // The start side (spar) is the circle hidden at the crossings; the other gives epar.
+    TPT_WEdge* startCircle = N.z < 0 ? U1 : U0;
+    TPT_WEdge* endCircle = N.z < 0 ? U0 : U1;
+    const double sStart = N.z < 0 ? s1 : s2, sEnd = N.z < 0 ? s2 : s1;
+    double t1 = 0, t2 = 0;
+    if (crossings(sStart, t1, t2)) {
+        show(startCircle);
+        hide(startCircle, t1, true);
+        hide(startCircle, t2, false);
+        a1->StEdge = a2->StEdge = startCircle;
+        a1->spar = t1;
+        a2->spar = t2;
+    } else {
+        a1->StEdge = a2;
+        a2->StEdge = a1;
+        a1->spar = a2->spar = 0;
+    }
+    if (crossings(sEnd, t1, t2)) {
+        a1->EndEdge = a2->EndEdge = endCircle;
+        a1->epar = t1;
+        a2->epar = t2;
+    } else {
+        a1->EndEdge = a2;
+        a2->EndEdge = a1;
+        a1->epar = a2->epar = 1;
+    }
+}
+
 }  // namespace cvp

@@ -7,8 +7,7 @@
 // longer than its solid).
 //
 // Built: rules, grid, strip drawing, area, surface data, edge frames, seam curvature,
-// vertices and transforms. The closed-form silhouettes and the classification come with
-// the revolved-surface work.
+// vertices, transforms, the closed-form silhouettes and the classification.
 #pragma once
 
 #include "engine/brep/PT_RegularSurface.h"
@@ -36,6 +35,13 @@ public:
     void ScaleUniform(double Factor, const TVector3D& Center) override;
     void Transform(const TMatrix4x4D& M) override;
     TVector3F PolarAxis() const override { return *FZAxe; }
+    // By the planes of the latitude circles, the polar axis and the ranges.
+    TBOIntersectionStatus ClassifyFace(const TPT_Face& Other) const override;
+    // The closed-form silhouettes for the view: the great circle of the unit sphere scaled to
+    // the ellipsoid, cut by the latitude limits; the latitude circles marked visible and
+    // hidden where the silhouette meets them. A great circle that misses the zone gives no
+    // silhouette.
+    void CalcVisibility(const TVector3D& ViewDir, bool Solid, double Tol) override;
 
     // The grid of latitudes (rows) by longitudes (columns, the last repeating the first).
     void BuildGrid(int rows, int cols);

@@ -8,6 +8,15 @@
 
 namespace cvp {
 
+class TCvPProject;
+
+// What a popup menu or a button can open in its place: a popup frame or a dialog.
+class IPopupFrame {
+public:
+    virtual ~IPopupFrame() = default;
+    virtual void Execute(const QPoint& ScreenPos, TCvPProject* AProject) = 0;
+};
+
 class TPopupForm : public QWidget {
     Q_OBJECT
 public:

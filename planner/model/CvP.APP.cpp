@@ -1,4 +1,5 @@
 #include "planner/model/CvP.APP.h"
+#include "planner/model/CvP.App.TableManager.h"
 
 #include "infosystem/uEntities.h"
 #include "infosystem/uOstrand.h"
@@ -47,12 +48,6 @@ std::string ResolveGuid(const std::string& constName, const std::string& value, 
 
 bool SameGuid(const std::string& a, const std::string& b) { return !a.empty() && utf8::SameText(a, b); }
 
-bool IsObject(const TQsObject* obj, const std::string& constName) {
-    if (!obj) return false;
-    TQsObject* other = ModelObject(constName);
-    return other && (other == obj || SameGuid(other->guidText(), obj->guidText()));
-}
-
 TQsObject* Link(TQsObject* obj, const std::string& attConst) {
     return obj ? obj->GetQsObjectLink(ModelAttGuid(attConst)) : nullptr;
 }
@@ -69,6 +64,16 @@ std::string ModelClsGuid(const std::string& constName) {
 std::string ModelAttGuid(const std::string& constName) {
     return ResolveGuid(constName, DataSchemeAttributes()[constName],
                        [](const std::string& alias) { return Ostrand().GetAtt(alias); });
+}
+
+bool IsModelObject(const TQsObject* obj, const std::string& constName) {
+    if (!obj) return false;
+    TQsObject* other = ModelObject(constName);
+    return other && (other == obj || SameGuid(other->guidText(), obj->guidText()));
+}
+
+bool IsModelClass(const TQsObject* obj, const std::string& clsConst) {
+    return obj && obj->cls() && SameGuid(obj->cls()->guidText(), ModelClsGuid(clsConst));
 }
 
 TQsObject* ModelObject(const std::string& constName) {
@@ -116,11 +121,6 @@ TCvPWasteFlowClass& CvPWasteFlowClass() {
     static TCvPWasteFlowClass value = DefaultWasteFlow;
     return value;
 }
-TTableManagerClass& CvPTableManagerClass() {
-    static TTableManagerClass value;
-    return value;
-}
-
 void ResetCvPClasses() {
     CvPBuildingClass() = DefaultBuilding;
     CvPRoomClass() = DefaultRoom;
@@ -158,22 +158,28 @@ std::unique_ptr<TQsObjSearchList> TQsCache::QsGetFloorList(const std::string& Bu
     return SearchUnder(folder->guidText(), "folderMark");
 }
 
-std::unique_ptr<TQsObjSearchList> TQsCache::QsGetBuildingTTSList(const std::string& BuildingGUID,
-                                                                 const std::string& OIAEGUID) {
+std::unique_ptr<TQsObjSearchList> TQsCache::SearchUnderByLink(const std::string& rootGuid, const std::string& clsConst,
+                                                              const std::string& attConst,
+                                                              const std::string& valueGuid) {
     // Built as a structure rather than from text, so no value can change its shape.
     TQsJson definition = TQsJson::object();
     definition["Mode"] = 0;
-    definition["Filters"] = TQsJson::array({TQsJson{{"Type", 4}, {"Value", BuildingGUID}},
-                                            TQsJson{{"Type", 5}, {"Value", ModelClsGuid("buildingTTSOption")}}});
+    definition["Filters"] = TQsJson::array(
+        {TQsJson{{"Type", 4}, {"Value", rootGuid}}, TQsJson{{"Type", 5}, {"Value", ModelClsGuid(clsConst)}}});
     definition["Conditions"] = TQsJson::array({TQsJson{{"Type", 1},
                                                        {"Direction", 1},
                                                        {"Operator", 1},
                                                        {"Logic", 0},
-                                                       {"Value", OIAEGUID},
-                                                       {"Attribute", ModelAttGuid("Building")}}});
+                                                       {"Value", valueGuid},
+                                                       {"Attribute", ModelAttGuid(attConst)}}});
     auto result = Ostrand().QsGetQsObjectListBySearch(definition, false);
     SortByNaturalName(*result);
     return result;
+}
+
+std::unique_ptr<TQsObjSearchList> TQsCache::QsGetBuildingTTSList(const std::string& BuildingGUID,
+                                                                 const std::string& OIAEGUID) {
+    return SearchUnderByLink(BuildingGUID, "buildingTTSOption", "Building", OIAEGUID);
 }
 
 std::vector<TQsChildrenInfo> TQsCache::QsGetChildrenInfoList(const std::string& RootObjectGUID) {
@@ -514,7 +520,7 @@ TCvPBuildingRoom* TCvPRoom::BuildingRoom() {
     return FBuildingRoom.get();
 }
 
-bool TCvPRoom::RequiredTKDevelop() const { return IsObject(Link(FObj, "RequiredTKDevelop"), "oVEHandbookYes"); }
+bool TCvPRoom::RequiredTKDevelop() const { return IsModelObject(Link(FObj, "RequiredTKDevelop"), "oVEHandbookYes"); }
 
 TCvPKIRORoom* TCvPRoom::KIRORoom() {
     if (FKIRORoom) return FKIRORoom.get();
@@ -619,10 +625,9 @@ TCvPTKFlow::~TCvPTKFlow() {
     FTables.reset();
 }
 
-ITKFlowTables& TCvPTKFlow::Tables() {
+TTableManager& TCvPTKFlow::Tables() {
     if (!FTables) {
-        if (!CvPTableManagerClass()) throw EAbstractError("Abstract error: TCvPTKFlow.Tables (no table manager)");
-        FTables = CvPTableManagerClass()(this);
+        FTables = std::make_unique<TTableManager>(this);
         FTables->Load();
     }
     return *FTables;
@@ -630,8 +635,8 @@ ITKFlowTables& TCvPTKFlow::Tables() {
 
 TChapterReady TCvPTKFlow::ChapterReady() const {
     TQsObject* linked = Link(FObj, "attChapterReady");
-    if (IsObject(linked, "oVEHandbookYes")) return fcrYes;
-    if (IsObject(linked, "oVEHandbookNo")) return fcrNo;
+    if (IsModelObject(linked, "oVEHandbookYes")) return fcrYes;
+    if (IsModelObject(linked, "oVEHandbookNo")) return fcrNo;
     return fcrEmpty;
 }
 

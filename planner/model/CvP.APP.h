@@ -379,16 +379,7 @@ private:
 
 enum TChapterReady { fcrEmpty, fcrYes, fcrNo };
 
-// The element tables of a TK variant, as the TK variant drives them.
-class ITKFlowTables {
-public:
-    virtual ~ITKFlowTables() = default;
-    virtual void Load() = 0;
-    virtual void Clear() = 0;
-};
-// How a TK variant makes its tables; set by the table manager's unit.
-using TTableManagerClass = std::function<std::unique_ptr<ITKFlowTables>(TCvPTKFlow*)>;
-TTableManagerClass& CvPTableManagerClass();
+class TTableManager;
 
 class TCvPChapter : public TCvPObject {
 public:
@@ -441,9 +432,9 @@ public:
     ~TCvPTKFlow() override;
 
     // Made and loaded on the first read.
-    ITKFlowTables& Tables();
+    TTableManager& Tables();
     // The tables when they were made already, else null.
-    ITKFlowTables* ExistingTables() const { return FTables.get(); }
+    TTableManager* ExistingTables() const { return FTables.get(); }
     TCvPChapter& Chapter() { return *FChapter; }
     TChapterReady ChapterReady() const;
     void SetChapterReady(TChapterReady value);
@@ -461,7 +452,7 @@ private:
     std::unique_ptr<TCvPChapter> FChapter;
     TCvPRoom* FRoom;
     std::unique_ptr<TCvPWasteFlowList> FWasteFlows;
-    std::unique_ptr<ITKFlowTables> FTables;
+    std::unique_ptr<TTableManager> FTables;
 };
 
 class TCvPTechnologicalMap : public TCvPObject {
@@ -590,6 +581,10 @@ public:
     static std::unique_ptr<TQsObjSearchList> SearchUnder(const std::string& rootGuid, const std::string& clsConst);
     // The floor marks of a building; null when the building has no folder of room solutions of its own.
     static std::unique_ptr<TQsObjSearchList> QsGetFloorList(const std::string& BuildingGUID);
+    // The objects of a class under an object whose link attribute points to the object of a GUID.
+    static std::unique_ptr<TQsObjSearchList> SearchUnderByLink(const std::string& rootGuid, const std::string& clsConst,
+                                                               const std::string& attConst,
+                                                               const std::string& valueGuid);
     // The transport-technological-scheme options of a building.
     static std::unique_ptr<TQsObjSearchList> QsGetBuildingTTSList(const std::string& BuildingGUID,
                                                                   const std::string& OIAEGUID);
@@ -645,5 +640,9 @@ std::string ModelClsGuid(const std::string& constName);
 std::string ModelAttGuid(const std::string& constName);
 // The object of an object constant, read from the server when the store lacks it.
 TQsObject* ModelObject(const std::string& constName);
+// True when the object is the object of the constant (same object or same GUID).
+bool IsModelObject(const TQsObject* obj, const std::string& constName);
+// True when the object's class is the class of the constant.
+bool IsModelClass(const TQsObject* obj, const std::string& clsConst);
 
 }  // namespace cvp

@@ -2,9 +2,11 @@
 
 #include <cmath>
 
+#include "engine/brep/PT_PlanarFace.h"
 #include "engine/brep/PT_SphericalSurface.h"
 #include "engine/foundation/VectorArithmetic.h"
 #include "engine/geometry/PG_ConicCurve.h"
+#include "engine/geometry/PG_Polyline.h"
 #include "platform/gl/GLRecorder.h"
 #include "tests/support/EngineExpect.h"
 
@@ -112,6 +114,104 @@ TEST(SphericalSurface, GridDrawingAndVertices) {
     // The equator rule and three meridians.
     EXPECT_EQ(z.face->SRules().size(), 3u);
     EXPECT_EQ(Zone(1, 1, 1, -0.5, 0.5).face->SRules().size(), 4u);
+}
+
+}  // namespace
+}  // namespace cvp
+
+namespace cvp {
+namespace {
+
+TEST(SphericalSilhouettes, ByZoneAndView) {
+    {
+        Zone whole(2, 2, 2, -Pi / 2, Pi / 2);
+        whole.face->CreateProjections();
+        whole.face->CalcVisibility(Vec3DNormalize({1, 2, -3}), true, 1e-4);
+        ASSERT_EQ(whole.face->SilEdges.size(), 1u);
+        const TPT_SEdge& s = *whole.face->SilEdges[0];
+        EXPECT_EQ(s.StEdge, &s);
+        // The outline circle is perpendicular to the view, on the sphere.
+        const TVector3D p = s.CalcVertex(0.3);
+        EXPECT_NEAR(Vec3DLength(p), 2, 1e-6);
+        EXPECT_NEAR(Vec3DDot(p, Vec3DNormalize({1, 2, -3})), 0, 1e-5);
+        EXPECT_FALSE(whole.face->U0->pe->IsVisible());
+    }
+    {
+        // A hemisphere seen along its axis from above the dome: the equator and its rim.
+        Zone hemi(2, 2, 2, 0, Pi / 2);
+        hemi.face->CreateProjections();
+        hemi.face->CalcVisibility({0, 0, 1}, true, 1e-4);
+        ASSERT_EQ(hemi.face->SilEdges.size(), 1u);
+        EXPECT_NEAR(hemi.face->SilEdges[0]->CalcVertex(0.2).z, 0, 1e-9);
+        EXPECT_TRUE(hemi.face->U1->pe->IsVisible());
+    }
+    {
+        // A band seen from the side: two arcs between the latitude circles, both hidden at the
+        // silhouette points.
+        Zone band(2, 2, 2, -0.3, 0.4);
+        band.face->CreateProjections();
+        band.face->CalcVisibility({0, 1, 0}, true, 1e-4);
+        ASSERT_EQ(band.face->SilEdges.size(), 2u);
+        for (const auto& s : band.face->SilEdges) {
+            EXPECT_NEAR(s->CalcVertex(0).z, 2 * std::sin(-0.3), 1e-6);
+            EXPECT_NEAR(s->CalcVertex(1).z, 2 * std::sin(0.4), 1e-6);
+            EXPECT_NEAR(s->CalcVertex(0.5).y, 0, 1e-6);
+            EXPECT_EQ(s->StEdge, band.face->U1);
+            EXPECT_EQ(s->EndEdge, band.face->U0);
+        }
+        EXPECT_TRUE(band.face->U0->pe->IsVisible());
+        EXPECT_NE(band.face->U0->pe->VisibleParts.size(), 2u);
+    }
+    {
+        // A band above the great circle's highest point: no arc, no NaN.
+        Zone high(2, 2, 2, Pi / 3, 4 * Pi / 9);
+        high.face->CreateProjections();
+        high.face->CalcVisibility({0.7071, 0, 0.7071}, false, 1e-4);
+        EXPECT_TRUE(high.face->SilEdges.empty());
+        EXPECT_TRUE(high.face->U0->pe->IsVisible());
+    }
+    {
+        // An oblique view of a band: the arcs end on the latitude circles they meet.
+        Zone band(1, 1, 1, -0.2, 0.3);
+        band.face->CreateProjections();
+        band.face->CalcVisibility(Vec3DNormalize({1, 0, -0.3}), true, 1e-4);
+        ASSERT_EQ(band.face->SilEdges.size(), 2u);
+        for (const auto& s : band.face->SilEdges) {
+            EXPECT_NEAR(Vec3DLength(s->CalcVertex(0.5)), 1, 1e-6);
+            for (double t : {0.0, 1.0}) {
+                const double z = s->CalcVertex(t).z;
+                EXPECT_GE(z, std::sin(-0.2) - 1e-6);
+                EXPECT_LE(z, std::sin(0.3) + 1e-6);
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace cvp
+
+
+namespace cvp {
+namespace {
+
+TEST(SphericalClassification, AgainstPlanesAndFaces) {
+    Zone band(2, 2, 2, -0.3, 0.4);
+    const TPT_Face& f = *band.face;
+    const TRange3D far{5, -1, -1, 5, 1, 1};
+    // A plane along the polar axis, by the distance of the centre.
+    EXPECT_EQ(ClassifyFaceToPlane(f, {1, 0, 0}, {1, 0, 0}, {1, -2, -2, 1, 2, 2}, false), boisIntersect);
+    EXPECT_EQ(ClassifyFaceToPlane(f, {-3, 0, 0}, {1, 0, 0}, {-3, -2, -2, -3, 2, 2}, false), boisOutside);
+    EXPECT_EQ(ClassifyFaceToPlane(f, {3, 0, 0}, {1, 0, 0}, far, false), boisUnknown);
+    // Beyond the upper latitude plane, facing it.
+    EXPECT_EQ(ClassifyFaceToPlane(f, {0, 0, 1.5}, {0, 0, -1}, {-1, -1, 1.5, 1, 1, 1.5}, false), boisOutside);
+    // The band against a planar face cutting it and one far away.
+    TPT_EdgeList edges;
+    auto cut = TPG_Polyline::Polygon({{-3, -3, 0}, {3, -3, 0}, {3, 3, 0}, {-3, 3, 0}}, true);
+    TPT_PlanarFace mid(cut.get(), false, edges);
+    EXPECT_EQ(band.face->ClassifyFace(mid), boisIntersect);
+    auto away = TPG_Polyline::Polygon({{10, 10, 5}, {11, 10, 5}, {11, 11, 5}, {10, 11, 5}}, true);
+    TPT_PlanarFace a(away.get(), false, edges);
+    EXPECT_NE(band.face->ClassifyFace(a), boisIntersect);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "planner/kit/CvP.Util.Common.h"
 #include "planner/model/CvP.APP.h"
+#include "planner/model/CvP.App.TableManager.h"
 #include "platform/Utf8.h"
 #include "workspace/uCustomRoom.h"
 
@@ -241,35 +242,16 @@ TEST_F(ProjectModelTest, TKVariantChapterReadyAndDelete) {
     EXPECT_EQ(flows.Count(), 1);
 }
 
-class TCountingTables : public ITKFlowTables {
-public:
-    explicit TCountingTables(int* loads) : FLoads(loads) {}
-    void Load() override { ++*FLoads; }
-    void Clear() override {}
-
-private:
-    int* FLoads;
-};
-
 TEST_F(ProjectModelTest, TablesAreMadeAndLoadedOnceAndTheChapterReadsItsTag) {
     TCvPRoom* room = Room001();
     ASSERT_NE(room, nullptr);
     TCvPTKFlow* flow = room->TKFlows()[0];
-    EXPECT_THROW(flow->Tables(), EAbstractError) << "no table manager registered";
-
-    int made = 0, loads = 0;
-    CvPTableManagerClass() = [&](TCvPTKFlow* owner) {
-        EXPECT_EQ(owner, flow);
-        ++made;
-        return std::make_unique<TCountingTables>(&loads);
-    };
     EXPECT_EQ(flow->ExistingTables(), nullptr);
-    ITKFlowTables& tables = flow->Tables();
+    TTableManager& tables = flow->Tables();
     EXPECT_EQ(&flow->Tables(), &tables);
     EXPECT_EQ(flow->ExistingTables(), &tables);
-    EXPECT_EQ(made, 1);
-    EXPECT_EQ(loads, 1);
-    CvPTableManagerClass() = nullptr;
+    ASSERT_GE(tables.FlowTables().size(), 2u);
+    EXPECT_EQ(tables.FlowTables().front()->ClassID(), "Selected");
 
     TQsObject* chapter = flow->Chapter().Obj();
     ASSERT_NE(chapter, nullptr);

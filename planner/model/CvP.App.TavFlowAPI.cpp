@@ -1,0 +1,109 @@
+#include "planner/model/CvP.App.TavFlowAPI.h"
+
+#include "infosystem/uOstrand.h"
+#include "infosystem/uQsObject.h"
+#include "infosystem/uQsObjectList.h"
+#include "infrastructure/CvLogs.h"
+#include "planner/model/CvP.APP.h"
+
+namespace cvp {
+namespace {
+
+TQsObject* Required(TQsObject* obj) {
+    if (!obj) throw Exception("The wrapped information-system object does not exist");
+    return obj;
+}
+
+TQsObjCollectionObjects& Rows(TQsObject* flow) {
+    TQsObjCollectionObjects* rows =
+        Required(flow)->GetObjectsCollection(ModelAttGuid("assignOIAEElementsToWasteStream"));
+    if (!rows) throw Exception("The TK variant has no row collection");
+    return *rows;
+}
+
+// Prepares and creates an object of the class constant below the parent; null when nothing was prepared.
+TQsObject* MakeChild(const std::string& name, const std::string& clsConst, TQsObject* parent) {
+    TPreparedNewQsObject* prepared =
+        Ostrand().PrepareNewQsObject(name, Ostrand().GetCls(ModelClsGuid(clsConst)), parent);
+    return prepared ? prepared->MakeNew() : nullptr;
+}
+
+}  // namespace
+
+// ---- TTavFlow --------------------------------------------------------------------------------------
+
+TTavFlow::TTavFlow(const std::string& AID) : FFlow(Ostrand().GetQsObject(AID)) {}
+
+TQsObject* TTavFlow::FindRoom() {
+    TQsObject* current = Required(FFlow)->parent();
+    while (current && current->cls()) {
+        if (IsModelClass(current, "roomDesignSolutions")) return current->GetQsObjectLink(ModelAttGuid("site"));
+        current = current->parent();
+    }
+    return nullptr;
+}
+
+void TTavFlow::DeleteChildren() { Rows(FFlow).RemoveAll(); }
+
+TQsObject* TTavFlow::AddRow() { return Rows(FFlow).newItem(); }
+
+TQsObject* TTavFlow::CommitRow() { return Rows(FFlow).CreateNewItem(); }
+
+// ---- TTavRoom --------------------------------------------------------------------------------------
+
+TTavRoom::TTavRoom(const std::string& AID) : FRoom(Ostrand().GetQsObject(AID)) {}
+
+const std::map<std::string, TQsObject*>& TTavRoom::GetFlows() {
+    if (FFlows) return *FFlows;
+    auto flows = std::make_unique<std::map<std::string, TQsObject*>>();
+    std::vector<TQsObject*> stack(Required(FRoom)->childrens().rbegin(), FRoom->childrens().rend());
+    while (!stack.empty()) {
+        TQsObject* child = stack.back();
+        stack.pop_back();
+        const std::vector<TQsObject*>& below = child->childrens();
+        if (!below.empty()) {
+            stack.insert(stack.end(), below.rbegin(), below.rend());
+        } else if (IsModelClass(child, "sectionTKWasteStreamPVariant")) {
+            if (!flows->emplace(child->name(), child).second)
+                Log::Warning("TTavRoom.GetFlows", "Два варианта ТК с именем \"" + child->name() + "\"");
+        }
+    }
+    FFlows = std::move(flows);
+    return *FFlows;
+}
+
+TQsObject* TTavRoom::AddFlow(const TTavFlowProperties& AProperties) {
+    TQsObject* stage = ModelObject("oVEHandbookTKStagePWasteStream");
+    const std::string stageAtt = ModelAttGuid("SectionTKPAtt");
+    TQsObject* folder = nullptr;
+    std::vector<TQsObject*> stack(Required(FRoom)->childrens().rbegin(), FRoom->childrens().rend());
+    while (!stack.empty() && !folder) {
+        TQsObject* child = stack.back();
+        stack.pop_back();
+        if (IsModelClass(child, "folderTK") && stage && child->GetQsObjectLink(stageAtt) == stage) {
+            folder = child;
+        } else {
+            const std::vector<TQsObject*>& below = child->childrens();
+            stack.insert(stack.end(), below.rbegin(), below.rend());
+        }
+    }
+    if (!folder) {
+        TQsObject* common = nullptr;
+        for (TQsObject* child : FRoom->childrens())
+            if (IsModelClass(child, "folderTKCommon")) {
+                common = child;
+                break;
+            }
+        if (!common) common = MakeChild("Разделы тех. паспорта", "folderTKCommon", FRoom);
+        if (!common) return nullptr;
+        folder = MakeChild(stage ? stage->name() : std::string(), "FolderTK", common);
+        if (!folder) return nullptr;
+        folder->SetQsObjectLink(stageAtt, stage);
+    }
+    TQsObject* flow = MakeChild(AProperties.Name(), "sectionTKWasteStreamPVariant", folder);
+    if (!flow) return nullptr;
+    flow->SetQsObjectLink(ModelAttGuid("attChapterReady"), ModelObject("oVEHandbookNo"));
+    return flow;
+}
+
+}  // namespace cvp

@@ -1,0 +1,78 @@
+#include "planner/views/CvP.APP.Room.h"
+
+#include "infosystem/uOstrand.h"
+#include "infosystem/uQsObject.h"
+#include "infosystem/uQsObjectList.h"
+#include "planner/model/CvP.App.StringConst.h"
+#include "planner/views/CvP.APP.TKFlow.h"
+
+namespace cvp {
+namespace {
+
+// Prepares and creates an object of the class constant below the parent; null when nothing was prepared.
+TQsObject* MakeChild(const std::string& name, const std::string& clsConst, TQsObject* parent) {
+    TPreparedNewQsObject* prepared =
+        Ostrand().PrepareNewQsObject(name, Ostrand().GetCls(ModelClsGuid(clsConst)), parent);
+    return prepared ? prepared->MakeNew() : nullptr;
+}
+
+// The first object of the class under the parent, or a new one of that name.
+TQsObject* FindOrMakeFolder(TQsObject*& field, TQsObject* parent, const char* clsConst, const std::string& name) {
+    if (!field && parent) {
+        field = TQsCache::SearchUnder(parent->guidText(), clsConst)->first();
+        if (!field) field = MakeChild(name, clsConst, parent);
+    }
+    return field;
+}
+
+}  // namespace
+
+TQsObject* TCvPRoomWork::GetTPCommonFolder() {
+    return FindOrMakeFolder(FTPCommonFolder, FObj, "folderTKCommon", rsTechPassportChapters);
+}
+
+TQsObject* TCvPRoomWork::GetTMFolder() { return FindOrMakeFolder(FTMFolder, FObj, "folderTKVariants", rsTechPassport); }
+
+TQsObject* TCvPRoomWork::GetWasteFlowFolder() {
+    if (FWasteFlowFolder) return FWasteFlowFolder;
+    TQsObject* common = GetTPCommonFolder();
+    TQsObject* stage = ModelObject("oVEHandbookTKStagePWasteStream");
+    if (!common || !stage) return nullptr;
+    FWasteFlowFolder =
+        TQsCache::SearchUnderByLink(common->guidText(), "folderTK", "SectionTKPAtt", stage->guidText())->first();
+    if (!FWasteFlowFolder) {
+        FWasteFlowFolder = MakeChild(stage->name(), "folderTK", common);
+        if (FWasteFlowFolder) FWasteFlowFolder->SetQsObjectLink(ModelAttGuid("SectionTKPAtt"), stage);
+    }
+    return FWasteFlowFolder;
+}
+
+TCvPTKFlow* TCvPRoomWork::NewTKFlow(const TTKFlowProperties& AProperties) {
+    TKFlows();  // read before the new object exists, so that it is listed once
+    TQsObject* folder = GetWasteFlowFolder();
+    TPreparedNewQsObject* prepared = Ostrand().PrepareNewQsObject(
+        AProperties.Name, Ostrand().GetCls(ModelClsGuid("sectionTKWasteStreamPVariant")), folder);
+    if (!prepared) return nullptr;
+    TQsObject* obj = prepared->MakeNew();
+    if (!obj) return nullptr;
+    if (AProperties.Base) obj->SetQsObjectLink(ModelAttGuid("wasteStreamSolutionVariantAtt"), AProperties.Base->Obj());
+    TCvPBuildingRoom* site = BuildingRoom();
+    if (!site) throw Exception("Помещение не связано с помещением объекта (атрибут site)");
+    obj->SetQsObjectLink(ModelAttGuid("site"), site->Obj());
+    obj->SetQsObjectLink(ModelAttGuid("attChapterReady"), ModelObject("oVEHandbookNo"));
+    return TKFlows().Add(CvPTKFlowClass()(this, obj));
+}
+
+TCvPTechnologicalMap* TCvPRoomWork::NewTechnologicalMap(const std::string& AName) {
+    TMList();  // read before the new object exists, so that it is listed once
+    TQsObject* obj = MakeChild(AName, "TKPVariant", GetTMFolder());
+    if (!obj) return nullptr;
+    return TMList().Add(std::make_unique<TCvPTechnologicalMap>(this, obj));
+}
+
+void RegisterPlannerWorkClasses() {
+    CvPRoomClass() = [](TCvPFloor* floor, TQsObject* obj) { return std::make_unique<TCvPRoomWork>(floor, obj); };
+    CvPTKFlowClass() = [](TCvPRoom* room, TQsObject* obj) { return std::make_unique<TCvPTKFlowWork>(room, obj); };
+}
+
+}  // namespace cvp

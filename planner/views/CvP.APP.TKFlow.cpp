@@ -1,0 +1,47 @@
+#include "planner/views/CvP.APP.TKFlow.h"
+
+#include "infosystem/uOstrand.h"
+#include "infosystem/uQsObject.h"
+#include "infosystem/uQsObjectList.h"
+#include "planner/model/CvP.App.TableManager.h"
+
+namespace cvp {
+
+void TCvPTKFlowWork::Modify(const std::string& AName) {
+    if (FObj) FObj->SetName(AName);
+}
+
+void TCvPTKFlowWork::UpdateSummary() {
+    if (!FObj) return;
+    TTableManager& tables = Tables();
+    const std::string mass = ModelAttGuid("anMass");
+    const std::string volume = ModelAttGuid("anVolume");
+    std::vector<TQsObjCollectionObjects*> estimates;
+    for (const char* att : {"estimateWasteContainers", "estimateWasteNonContainers"}) {
+        TQsObjCollectionObjects* collection = FObj->GetObjectsCollection(ModelAttGuid(att));
+        collection->RemoveAll();
+        estimates.push_back(collection);
+    }
+    for (const auto& [guid, count] : tables.UsedWasteFlows()) {
+        TQsObject* wasteFlow = Ostrand().GetQsObject(guid);
+        if (!wasteFlow) wasteFlow = Ostrand().QsGetQsObject(guid);
+        if (!wasteFlow) continue;
+        std::vector<TQsObject*> elements = tables.ObjectsByWasteFlow(wasteFlow);
+        double totalMass = 0, totalVolume = 0, number = 0;
+        for (TQsObject* element : elements) {
+            if (QsVariantNumber(element->GetValue(mass), number)) totalMass += number;
+            if (QsVariantNumber(element->GetValue(volume), number)) totalVolume += number;
+        }
+        for (TQsObjCollectionObjects* collection : estimates) {
+            TQsObject* item = collection->newItem();
+            item->SetQsObjectLink(ModelAttGuid("WasteStream"), wasteFlow);
+            item->SetValue(ModelAttGuid("totalWeight"), totalMass);
+            item->SetValue(ModelAttGuid("voumeBeforeFragment"), totalVolume);
+            item->SetValue(ModelAttGuid("totalVolume"), totalVolume);
+            item->SetValue(ModelAttGuid("totalElementCount"), static_cast<int64_t>(elements.size()));
+            collection->CreateNewItem();
+        }
+    }
+}
+
+}  // namespace cvp
