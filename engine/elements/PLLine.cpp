@@ -43,6 +43,7 @@ int TPLPoint::ReadFromStream(TStream& Stream, int version) {
     NeedInRecord(Stream, 24, "the point");
     TVector3D p;
     ReadVector3D(p, Stream);
+    CheckFinite(Stream, {p.x, p.y, p.z});
     PointGeometry()->SetVertex(p);
     return FinishRead(Stream);
 }
@@ -101,6 +102,7 @@ int TPLLine::ReadFromStream(TStream& Stream, int version) {
     TVector3DArray v(2);
     ReadVector3D(v[0], Stream);
     ReadVector3D(v[1], Stream);
+    CheckFinite(Stream, v);
     LineGeometry()->SetVertices(std::move(v));
     return FinishRead(Stream);
 }

@@ -235,6 +235,8 @@ TEST(ElementKinds, DamagedKindRecordsAreRefused) {
         {"line string count past the record", rec(etLineString, Bytes().u16(3).v3d(0, 0, 0).v3d(1, 1, 1)), 0},
         {"line string negative count (v1)", rec(etLineString, Bytes().i32(-1)), 1},
         {"line string NaN vertex", rec(etLineString, Bytes().u16(1).v3d(0, std::nan(""), 0)), 0},
+        {"line NaN end", rec(etLine, Bytes().v3d(0, 0, 0).v3d(std::nan(""), 1, 1)), 0},
+        {"point infinite", rec(etPoint, Bytes().v3d(0, INFINITY, 0)), 0},
         {"shape count past the record", rec(etShape, Bytes().u8(0).u8(0).u8(0).u16(60000).v3d(0, 0, 0)), 0},
         {"shape hatch missing", rec(etShape, Bytes().u8(0).u8(0).u8(1).u16(0)), 0},
         {"curve cut short", rec(etCurve, Bytes().v3d(0, 0, 0).v3f(1, 0, 0)), 0},
