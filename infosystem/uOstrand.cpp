@@ -345,19 +345,32 @@ TQsJson TOstrand::RunPagedRequest(TQsEndpoint operation, const TQsPageTail& page
     int64_t skip = 0, total = 1;
     while (skip < total) {
         TQsJson answer = RunRequest(operation, pageTail(static_cast<int32_t>(skip), take), body, headers);
-        total = JsonInt(answer, "Total", 0);
-        merged["Total"] = total;
-        if (totalOnly) break;
-        const TQsJson* result = Member(answer, "Result");
-        if (!result || !result->is_array() || result->empty()) break;  // nothing more came: stop rather than ask again
-        for (const auto& element : *result) {
-            const TQsJson* object = Member(element, "Object");
-            merged["Result"].push_back(object ? *object : TQsJson(nullptr));
-            merged["Ids"].push_back(TQsJson{{"Id", QsJsonText(element, "Id")}});
-        }
-        skip += static_cast<int64_t>(result->size());
+        std::size_t taken = MergePage(merged, answer, totalOnly, total);
+        if (taken == 0) break;  // nothing more came: stop rather than ask again
+        skip += static_cast<int64_t>(taken);
     }
     return merged;
+}
+
+std::size_t TOstrand::MergePage(TQsJson& merged, TQsJson& answer, bool totalOnly, int64_t& total) {
+    total = JsonInt(answer, "Total", 0);
+    merged["Total"] = total;
+    if (totalOnly || !answer.is_object()) return 0;
+    auto found = answer.find("Result");
+    if (found == answer.end() || !found->is_array() || found->empty()) return 0;
+    TQsJson& results = merged["Result"];
+    TQsJson& ids = merged["Ids"];
+    auto& elements = *found->get_ptr<TQsJson::array_t*>();
+    for (TQsJson& element : elements) {
+        TQsJson id(TQsJson::value_t::object);
+        id.get_ptr<TQsJson::object_t*>()->emplace_back("Id", QsJsonText(element, "Id"));
+        ids.push_back(std::move(id));
+        TQsJson* object = nullptr;
+        if (element.is_object())
+            if (auto it = element.find("Object"); it != element.end() && !it->is_null()) object = &*it;
+        results.push_back(object ? std::move(*object) : TQsJson(nullptr));
+    }
+    return elements.size();
 }
 
 // ---- data scheme --------------------------------------------------------------------------------
@@ -687,6 +700,12 @@ TQsObjectClass TOstrand::SelectObjectClass(const TQsObjectInfo& info) {
 }
 
 TQsObjectClass TOstrand::GetObjectClassFor(const TQsJson& objectSO) {
+    TOstrandGuard g;
+    // Without a class registered for the object's class the choice is plain `TQsObject`:
+    // the object information is built only when conditions need it.
+    const TQsJson* entity = Member(objectSO, "Entity");
+    TQsCls* cls = entity ? GetCls(QsJsonText(*entity, "Id")) : nullptr;
+    if (!cls || !fRegisteredCustomClasses.TryGetValue(cls)) return TQsObjectClass::Of<TQsObject>();
     return SelectObjectClass(BuildObjectInfo(objectSO));
 }
 

@@ -19,6 +19,7 @@ public:
         fCode = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern), PCRE2_ZERO_TERMINATED,
                               PCRE2_DOLLAR_ENDONLY | PCRE2_UTF, &error, &offset, nullptr);
         if (!fCode) throw std::logic_error(std::string("bad pattern: ") + pattern);
+        pcre2_jit_compile(fCode, PCRE2_JIT_COMPLETE);  // without JIT support the interpreter matches
         fContext = pcre2_match_context_create(nullptr);
         pcre2_set_match_limit(fContext, 100000);
     }
@@ -32,8 +33,10 @@ public:
     // True when the pattern matches (anchored by the pattern itself); a match limit
     // hit or invalid UTF-8 counts as no match.
     bool Matches(const std::string& text) const {
-        std::unique_ptr<pcre2_match_data, void (*)(pcre2_match_data*)> data(
-            pcre2_match_data_create_from_pattern(fCode, nullptr), pcre2_match_data_free);
+        // Only whether it matches counts: one pair of offsets is enough (rc 0 is a match too),
+        // and one match block per thread serves every pattern.
+        thread_local std::unique_ptr<pcre2_match_data, void (*)(pcre2_match_data*)> data(
+            pcre2_match_data_create(1, nullptr), pcre2_match_data_free);
         int rc = pcre2_match(fCode, reinterpret_cast<PCRE2_SPTR>(text.data()), text.size(), 0, PCRE2_NOTEMPTY,
                              data.get(), fContext);
         return rc >= 0;

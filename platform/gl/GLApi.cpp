@@ -39,6 +39,8 @@ public:
     void Enable(GLenum) override {}
     void Disable(GLenum) override {}
     void LineWidth(float) override {}
+    void LineStipple(GLint, GLushort) override {}
+    void PolygonOffset(float, float) override {}
     void PointSize(float) override {}
     void LineStipple(GLint, GLushort) override {}
     void PolygonOffset(float, float) override {}

@@ -59,6 +59,8 @@ public:
     virtual void Enable(GLenum cap) = 0;
     virtual void Disable(GLenum cap) = 0;
     virtual void LineWidth(float width) = 0;
+    virtual void LineStipple(GLint factor, GLushort pattern) = 0;
+    virtual void PolygonOffset(float factor, float units) = 0;
     virtual void PointSize(float size) = 0;
     virtual void LineStipple(GLint factor, GLushort pattern) = 0;
     virtual void PolygonOffset(float factor, float units) = 0;

@@ -95,6 +95,8 @@ void GLRecorder::DrawElements(GLenum mode, GLsizei count, GLenum type, const voi
 void GLRecorder::Enable(GLenum cap) { Add("Enable", {static_cast<double>(cap)}); }
 void GLRecorder::Disable(GLenum cap) { Add("Disable", {static_cast<double>(cap)}); }
 void GLRecorder::LineWidth(float width) { Add("LineWidth", {width}); }
+void GLRecorder::LineStipple(GLint factor, GLushort pattern) { Add("LineStipple", {double(factor), double(pattern)}); }
+void GLRecorder::PolygonOffset(float factor, float units) { Add("PolygonOffset", {factor, units}); }
 void GLRecorder::PointSize(float size) { Add("PointSize", {size}); }
 void GLRecorder::LineStipple(GLint factor, GLushort pattern) {
     Add("LineStipple", {static_cast<double>(factor), static_cast<double>(pattern)});

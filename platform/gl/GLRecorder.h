@@ -72,6 +72,8 @@ public:
     void Enable(GLenum cap) override;
     void Disable(GLenum cap) override;
     void LineWidth(float width) override;
+    void LineStipple(GLint factor, GLushort pattern) override;
+    void PolygonOffset(float factor, float units) override;
     void PointSize(float size) override;
     void LineStipple(GLint factor, GLushort pattern) override;
     void PolygonOffset(float factor, float units) override;

@@ -48,6 +48,8 @@ void OpenGLApi::DrawElements(GLenum mode, GLsizei count, GLenum type, const void
 void OpenGLApi::Enable(GLenum cap) { glEnable(cap); }
 void OpenGLApi::Disable(GLenum cap) { glDisable(cap); }
 void OpenGLApi::LineWidth(float width) { glLineWidth(width); }
+void OpenGLApi::LineStipple(GLint factor, GLushort pattern) { glLineStipple(factor, pattern); }
+void OpenGLApi::PolygonOffset(float factor, float units) { glPolygonOffset(factor, units); }
 void OpenGLApi::PointSize(float size) { glPointSize(size); }
 void OpenGLApi::LineStipple(GLint factor, GLushort pattern) { glLineStipple(factor, pattern); }
 void OpenGLApi::PolygonOffset(float factor, float units) { glPolygonOffset(factor, units); }
