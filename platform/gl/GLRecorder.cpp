@@ -98,10 +98,6 @@ void GLRecorder::LineWidth(float width) { Add("LineWidth", {width}); }
 void GLRecorder::LineStipple(GLint factor, GLushort pattern) { Add("LineStipple", {double(factor), double(pattern)}); }
 void GLRecorder::PolygonOffset(float factor, float units) { Add("PolygonOffset", {factor, units}); }
 void GLRecorder::PointSize(float size) { Add("PointSize", {size}); }
-void GLRecorder::LineStipple(GLint factor, GLushort pattern) {
-    Add("LineStipple", {static_cast<double>(factor), static_cast<double>(pattern)});
-}
-void GLRecorder::PolygonOffset(float factor, float units) { Add("PolygonOffset", {factor, units}); }
 void GLRecorder::BlendFunc(GLenum sfactor, GLenum dfactor) {
     Add("BlendFunc", {static_cast<double>(sfactor), static_cast<double>(dfactor)});
 }
