@@ -46,6 +46,30 @@ function(cvp_add_bench name)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
 endfunction()
 
+# cvp_add_fuzz(<name> SOURCES ... [DEPS ...])
+#   A libFuzzer target (only with CVP_FUZZ): its source defines LLVMFuzzerTestOneInput.
+#   The seeds in fuzz/<folder>/corpus/<name>/, when present, are copied beside the program
+#   (bin/fuzz/corpus/<name>), and the target joins `cvp_fuzz_all`, which `make fuzz` builds.
+function(cvp_add_fuzz name)
+  cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
+  if(NOT CVP_FUZZ)
+    return()
+  endif()
+  add_executable(${name} ${A_SOURCES})
+  target_link_libraries(${name} PRIVATE ${A_DEPS})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bin/fuzz)
+  set(seeds ${CMAKE_CURRENT_SOURCE_DIR}/corpus/${name})
+  if(IS_DIRECTORY ${seeds})
+    file(COPY ${seeds} DESTINATION ${PROJECT_BINARY_DIR}/bin/fuzz/corpus)
+  endif()
+  if(NOT TARGET cvp_fuzz_all)
+    add_custom_target(cvp_fuzz_all)
+  endif()
+  add_dependencies(cvp_fuzz_all ${name})
+endfunction()
+
 # cvp_write_library_table()
 #   Writes <build>/cvp_libraries.txt, one line per library of cvp_add_library: name,
 #   source folder, sources and direct links, tab-separated (lists joined by ';'). The

@@ -14,3 +14,14 @@ endif()
 
 # Programs export their symbols so that stack traces of exceptions and crashes carry names.
 add_link_options(-rdynamic)
+
+# The fuzz build instruments every library for coverage and for the address and
+# undefined-behaviour checks; only the fuzz targets link libFuzzer's driver.
+if(CVP_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "CVP_FUZZ needs clang: configure with -DCMAKE_CXX_COMPILER=clang++ (make fuzz does)")
+  endif()
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined
+                      -fno-omit-frame-pointer -g)
+  add_link_options(-fsanitize=address,undefined)
+endif()

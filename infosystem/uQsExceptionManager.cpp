@@ -2,6 +2,8 @@
 
 #include "infrastructure/CvLogs.h"
 
+#include <cmath>
+#include <limits>
 #include <shared_mutex>
 #include <vector>
 
@@ -172,9 +174,22 @@ bool IsEmptyValue(const TQsJson& value) {
     return value.is_null() || ((value.is_string() || value.is_array() || value.is_object()) && value.empty());
 }
 
+// A code is a number (or the text of one) within int32; anything else is no code.
 std::optional<int32_t> CodeOf(const TQsJson& value) {
-    if (value.is_number_integer()) return value.get<int32_t>();
-    if (value.is_number()) return static_cast<int32_t>(value.get<double>());
+    constexpr int64_t kMin = std::numeric_limits<int32_t>::min(), kMax = std::numeric_limits<int32_t>::max();
+    if (value.is_number_unsigned()) {
+        uint64_t u = value.get<uint64_t>();
+        return u <= static_cast<uint64_t>(kMax) ? std::optional<int32_t>(static_cast<int32_t>(u)) : std::nullopt;
+    }
+    if (value.is_number_integer()) {
+        int64_t v = value.get<int64_t>();
+        return v >= kMin && v <= kMax ? std::optional<int32_t>(static_cast<int32_t>(v)) : std::nullopt;
+    }
+    if (value.is_number()) {
+        double d = std::trunc(value.get<double>());
+        if (!(d >= static_cast<double>(kMin) && d <= static_cast<double>(kMax))) return std::nullopt;  // NaN too
+        return static_cast<int32_t>(d);
+    }
     if (value.is_string()) {
         const auto& s = value.get_ref<const std::string&>();
         try {
@@ -265,8 +280,9 @@ std::optional<TQsJson> TQsExceptionManager::ParseExceptionMessage(const std::str
     }
     if (parsedCode) {
         code = *parsedCode;
-        caption = value->value("Header", std::string());
-        text = value->value("Message", std::string());
+        // Texts of another type are taken in their JSON form.
+        caption = QsJsonText(*value, "Header");
+        text = QsJsonText(*value, "Message");
     } else {
         code = 0;
         caption = RowText(0).Caption;

@@ -26,10 +26,10 @@ CVP_DECLARE_EXCEPTION(ENoSSLDllFound, Exception);
 CVP_DECLARE_EXCEPTION(EQsObjectException, Exception);
 CVP_DECLARE_EXCEPTION(EK3mbException, Exception);
 
-// An exception class: its name and how to throw one with a message.
+// An exception class: its name and how to throw one with a message (Raise always throws).
 struct TExceptionClass {
     const char* Name;
-    [[noreturn]] void (*Raise)(const std::string& message);
+    void (*Raise)(const std::string& message);
 };
 
 template <typename E>
