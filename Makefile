@@ -25,7 +25,9 @@ test: build
 	@cd $(BUILD) && xvfb-run -a -n $$(shuf -i 100-899 -n 1) -s "-screen 0 1600x1200x24" \
 	  ctest --output-on-failure --no-tests=error -j $(JOBS) --timeout 300
 
-run: build
+# builds only what it starts (target cvp_run), not the tests
+run: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target cvp_run
 	@bash cmake/run.sh $(BUILD)
 
 bench:

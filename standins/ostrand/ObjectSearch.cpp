@@ -94,8 +94,8 @@ bool ApplyOperator(int op, int type, const std::string& v, const std::string& c)
 }  // namespace
 
 const ObjectSearch::Node* ObjectSearch::Find(const std::string& id) const {
-    auto it = FIndex.find(id);
-    return it == FIndex.end() ? nullptr : &FNodes[it->second];
+    auto it = FTree->Index.find(id);
+    return it == FTree->Index.end() ? nullptr : &FTree->Nodes[it->second];
 }
 
 bool ObjectSearch::BelowRoot(const Node& node, const std::string& root) const {
@@ -108,11 +108,7 @@ bool ObjectSearch::BelowRoot(const Node& node, const std::string& root) const {
 
 std::vector<std::string> ObjectSearch::Run(const Json& definition) {
     if (!definition.is_object()) BadSearch("ожидается объект");
-    Statement st(FStore.FDb, "SELECT id, name, class_id, parent_id FROM objects ORDER BY seq");
-    while (st.Step()) {
-        FIndex[st.Text(0)] = FNodes.size();
-        FNodes.push_back({st.Text(0), st.Text(1), st.Text(2), st.OptionalText(3).value_or("")});
-    }
+    FTree = FStore.Tree();
 
     std::set<std::string> classes, roots;
     if (definition.contains("Filters")) {
@@ -131,9 +127,20 @@ std::vector<std::string> ObjectSearch::Run(const Json& definition) {
     Json conditions = definition.contains("Conditions") ? definition["Conditions"] : Json::array();
     if (!conditions.is_array()) BadSearch("\"Conditions\" не массив");
 
+    // the candidates in creation order: the objects of the filtered classes, or all
+    std::vector<size_t> candidates;
+    if (!classes.empty()) {
+        for (const auto& c : classes)
+            if (auto it = FTree->ByClass.find(c); it != FTree->ByClass.end())
+                candidates.insert(candidates.end(), it->second.begin(), it->second.end());
+        std::sort(candidates.begin(), candidates.end());
+    } else {
+        candidates.resize(FTree->Nodes.size());
+        for (size_t i = 0; i < candidates.size(); ++i) candidates[i] = i;
+    }
     std::vector<std::string> ids;
-    for (const Node& n : FNodes) {
-        if (!classes.empty() && !classes.count(n.ClassId)) continue;
+    for (size_t i : candidates) {
+        const Node& n = FTree->Nodes[i];
         if (!roots.empty() &&
             std::none_of(roots.begin(), roots.end(), [&](const std::string& r) { return BelowRoot(n, r); }))
             continue;
@@ -179,7 +186,7 @@ bool ObjectSearch::Condition(const Json& cond, const Node& node, int depth) {
             return (node.ClassId == Lower(cls)) == (op == 1);
         }
         case 11: {
-            Statement st(FStore.FDb, "SELECT 1 FROM object_models WHERE object_id = ?1 LIMIT 1");
+            Statement st(FStore.Db(), "SELECT 1 FROM object_models WHERE object_id = ?1 LIMIT 1");
             st.Bind(1, node.Id);
             bool has = st.Step();
             if (op != 7 && op != 8) BadSearch("оператор условия по моделям");
