@@ -25,9 +25,11 @@ TVector3D D3(const TVector3F& v) { return {v.x, v.y, v.z}; }
 TVector3F F3(const TVector3D& v) { return {static_cast<float>(v.x), static_cast<float>(v.y), static_cast<float>(v.z)}; }
 // Ceil of q rounded to four decimals first (4.00000001 counts as 4), at least 1.
 int SegmentsFor(double q) {
+    // A sweep of many turns (from damaged data) is held to a count that can be sampled.
+    constexpr double MaxSegments = 65536;
     const double r = std::round(q * 1e4) / 1e4;
-    if (!std::isfinite(r)) return 1;
-    return std::max(1, static_cast<int>(std::ceil(r)));
+    if (!std::isfinite(r) || r < 1) return 1;
+    return static_cast<int>(std::min(std::ceil(r), MaxSegments));
 }
 // The X axis a normal implies: unit(Z x N), or (1, 0, 0) along the Z axis.
 TVector3F XAxisForNormal(const TVector3F& N) {

@@ -62,6 +62,8 @@ public:
     std::uint8_t LineWidth() const { return FLineWidth; }
     void SetLineWidth(std::uint8_t v) { FLineWidth = v; }
     double Spacing() const { return FSpacing; }
+    // The hatch draws the boundary itself.
+    bool AssociativeBoundary() const { return FAssociativeBoundary; }
     // The cell of a cell pattern, as the record names it.
     const std::string& PatternName() const { return FPatternName; }
     TVector4F PatColor;

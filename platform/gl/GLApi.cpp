@@ -42,6 +42,7 @@ public:
     void LineStipple(GLint, GLushort) override {}
     void PolygonOffset(float, float) override {}
     void PointSize(float) override {}
+    void BlendFunc(GLenum, GLenum) override {}
     void Viewport(GLint, GLint, GLsizei, GLsizei) override {}
     void ClearColor(float, float, float, float) override {}
     void Clear(GLbitfield) override {}
