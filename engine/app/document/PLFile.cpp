@@ -10,7 +10,6 @@
 #include <cmath>
 #include <cstring>
 #include <thread>
-#include <unordered_set>
 
 namespace cvp {
 
@@ -278,37 +277,36 @@ std::vector<std::int32_t> TPLFile::StoredSubIds(std::int32_t eid) {
 
 // --- reading elements -------------------------------------------------------------------------------
 
-namespace {
-
-struct TReadContext {
-    std::unordered_set<std::int32_t> Seen;
-};
-
-}  // namespace
+std::unique_ptr<TPLElement> TPLFile::ReadRecord(std::int32_t id, int version, int depth,
+                                                std::vector<std::int32_t>& seen) {
+    if (!ElementExist(id) || depth > MaxElementDepth) return nullptr;
+    FMNC->SetPosition(IdcRecord(id));
+    std::unique_ptr<TPLElement> e = ReadElement(*FMNC, version, &FElementStyles, FId);
+    if (!e) return nullptr;
+    e->SetID(id);
+    if (auto* c = dynamic_cast<TPLComplexElement*>(e.get())) {
+        seen.push_back(id);
+        const std::vector<std::int32_t> subs = c->TEMP_LIST;
+        for (std::int32_t sid : subs) {
+            // Each part once: a damaged store may list an element as its own part.
+            if (std::find(seen.begin(), seen.end(), sid) != seen.end()) continue;
+            seen.push_back(sid);
+            if (std::unique_ptr<TPLElement> s = ReadRecord(sid, version, depth + 1, seen))
+                c->AddSubElement(std::move(s), false);
+        }
+        c->TEMP_LIST = subs;
+        c->GenerateGraphics();
+        c->SetIsModified(false);
+    }
+    e->SetStyles(&FElementStyles);
+    return e;
+}
 
 std::unique_ptr<TPLElement> TPLFile::getElementFromFile(std::int32_t EId, int _read_version) {
     const int version = _read_version == -1 ? CurrentRecordVersion : _read_version;
-    TReadContext ctx;
-    std::function<std::unique_ptr<TPLElement>(std::int32_t, int)> read = [&](std::int32_t id,
-                                                                             int depth) -> std::unique_ptr<TPLElement> {
-        if (!ElementExist(id) || depth > MaxElementDepth || !ctx.Seen.insert(id).second) return nullptr;
-        FMNC->SetPosition(IdcRecord(id));
-        std::unique_ptr<TPLElement> e = ReadElement(*FMNC, version, &FElementStyles, FId);
-        if (!e) return nullptr;
-        e->SetID(id);
-        if (auto* c = dynamic_cast<TPLComplexElement*>(e.get())) {
-            const std::vector<std::int32_t> subs = c->TEMP_LIST;
-            for (std::int32_t sid : subs)
-                if (std::unique_ptr<TPLElement> s = read(sid, depth + 1)) c->AddSubElement(std::move(s), false);
-            c->TEMP_LIST = subs;
-            c->GenerateGraphics();
-            c->SetIsModified(false);
-        }
-        e->SetStyles(&FElementStyles);
-        return e;
-    };
+    std::vector<std::int32_t> seen;
     try {
-        return read(EId, 0);
+        return ReadRecord(EId, version, 0, seen);
     } catch (const std::exception&) {
         return nullptr;
     }
@@ -359,7 +357,7 @@ std::int32_t TPLFile::InsertElement(TPLElement& Element) {
             FFileRange = RangeClear ? Element.Range() : Range3DUnion(FFileRange, Element.Range());
             RangeClear = false;
         }
-        FGraphicList->Add(nullptr);
+        FGraphicList->Replace(nullptr, id);
     }
     ++FLastId;
     ++FCount;
@@ -525,7 +523,7 @@ bool TPLFile::DeleteSelectedElements() {
     if (OnStartUndoRedoOperation) OnStartUndoRedoOperation(op);
     bool result = false;
     for (std::int32_t id = 1; id <= FLastId; ++id) {
-        if (!FSelectionList[static_cast<std::size_t>(id - 1)] || !ElementExist(id)) continue;
+        if (!ElementSelected(id) || !ElementExist(id)) continue;
         TPLElement* e = GetElementUnlocked(id);
         const std::int32_t n = FUndoManager->SaveUndoRedoBeforeOperation(op, otDelElement, id);
         if (OnBeforeDeleteElement) OnBeforeDeleteElement(FId, e);
@@ -605,7 +603,7 @@ bool TPLFile::GetSelectedRange(TRange3D& rng) const {
     Range3DClear(rng);
     bool any = false;
     for (std::int32_t id = 1; id <= FLastId; ++id) {
-        if (!FSelectionList[static_cast<std::size_t>(id - 1)] || !ElementExist(id)) continue;
+        if (!ElementSelected(id) || !ElementExist(id)) continue;
         TRange3D r;
         FMNC->SetPosition(IdcRecord(id) + ElementHeaderRangeOffset);
         ReadRange3D(r, *FMNC);

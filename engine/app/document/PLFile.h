@@ -266,6 +266,7 @@ private:
     // The sub-element ids a live record lists (empty for a simple element or a damaged record).
     std::vector<std::int32_t> StoredSubIds(std::int32_t eid);
 
+    std::unique_ptr<TPLElement> ReadRecord(std::int32_t id, int version, int depth, std::vector<std::int32_t>& seen);
     std::int32_t InsertElement(TPLElement& Element);
     std::int32_t StoreElement(TPLElement& Element, bool withSubElements);
     void AppendElementRecord(TPLElement& Element, bool withSubElements);
