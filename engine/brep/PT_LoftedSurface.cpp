@@ -415,6 +415,7 @@ void TPT_LoftedSurface::CalcVisibility(const TVector3D& ViewDir, bool Solid, dou
         return;
     }
     SilEdges.clear();  // the previous view's silhouettes and their curves
+    if (CalcArcPairVisibility(ViewDir, Solid)) return;
     SilSearch s;
     s.ViewDir = ViewDir;
     s.Solid = Solid;

@@ -185,15 +185,61 @@ TEST(LoftedSurface, SilhouettesAcrossAndAlongTheAxis) {
         // The back half of the bottom circle is hidden, the front half stays.
         EXPECT_TRUE(l.face->V0->pe->IsVisiblePart(0.75, false));
         EXPECT_FALSE(l.face->V0->pe->IsVisiblePart(0.25, false));
-        // A new pass replaces the silhouettes. Along the axis the side is seen edge-on.
+        // A new pass replaces the silhouettes. Along the axis a cylinder's mantle is seen
+        // edge-on (its circles belong to the caps); an uncapped cone shows whole.
         l.NewView();
         l.face->CalcVisibility({0, 0, -1}, true, 1e-4);
         EXPECT_TRUE(l.face->SilEdges.empty());
-        if (r.r0 == r.r1) {
-            EXPECT_FALSE(l.face->IsVisible);
-        }
-        EXPECT_TRUE(l.face->V0->pe->Visible);
+        EXPECT_EQ(l.face->IsVisible, r.r0 != r.r1);
+        EXPECT_EQ(l.face->V0->pe->Visible, r.r0 != r.r1);
     }
+}
+
+TEST(LoftedSurface, ArcPairsInClosedForm) {
+    // An elliptic cylinder (semi-axes 2 along X, 1 along Y): the outline generators stand
+    // where the ellipse's tangent runs along the view.
+    auto ellipse = [](double z) { return TPG_ConicCurve::Ellipse({0, 0, z}, ZAxis3F, XAxis3F, 2, 1, false); };
+    struct Row {
+        TVector3D view;
+        double x, y;  // one outline generator's foot (the other mirrored)
+    };
+    for (const Row& r : {Row{{0, 1, 0}, 2, 0}, Row{{1, 0, 0}, 0, 1}}) {
+        SCOPED_TRACE(r.x);
+        Loft l(ellipse(0), ellipse(3));
+        EXPECT_TRUE(l.face->CalcArcPairVisibility(r.view, true));
+        ASSERT_EQ(l.face->SilEdges.size(), 2u);
+        for (const auto& s : l.face->SilEdges) {
+            const TVector3D p = s->StartPoint();
+            EXPECT_NEAR(std::fabs(p.x), r.x, 1e-6);
+            EXPECT_NEAR(std::fabs(p.y), r.y, 1e-6);
+            EXPECT_NEAR(s->EndPoint().z, 3, 1e-9);
+        }
+    }
+    // Arcs in planes that are not parallel, or of different aspect ratios: not a pair.
+    Loft tilted(Circle(0, 1), TPG_ConicCurve::Circle({0, 0, 2}, Vec3DNormalizeTo3F({0, 1, 1}), 1, false));
+    EXPECT_FALSE(tilted.face->CalcArcPairVisibility({0, 1, 0}, true));
+    Loft mixed(Circle(0, 2), ellipse(2));
+    EXPECT_FALSE(mixed.face->CalcArcPairVisibility({0, 1, 0}, true));
+}
+
+TEST(LoftedSurface, RaysAgainstTheMantle) {
+    Loft cyl(Circle(0, 1), Circle(2, 1));
+    TRaySurfaceIntersection R;
+    // Along the axis inside the mantle: no patch can be met.
+    cyl.face->IntersectRay(R, {0.2, 0, -1}, {0, 0, 1}, false, false);
+    EXPECT_FALSE(R.Intersect);
+    cyl.face->IntersectRay(R, {-5, 0.3, 1}, {1, 0, 0}, false, false);
+    ASSERT_EQ(R.RDist.size(), 2u);
+    const double x = std::sqrt(1 - 0.09);
+    EXPECT_NEAR(std::min(R.RDist[0], R.RDist[1]), 5 - x, 0.01);
+    EXPECT_NEAR(std::max(R.RDist[0], R.RDist[1]), 5 + x, 0.01);
+    // The first hit only; a cone from inside.
+    cyl.face->IntersectRay(R, {-5, 0.3, 1}, {1, 0, 0}, true, false);
+    EXPECT_EQ(R.RDist.size(), 1u);
+    Loft cone(Circle(0, 2), Circle(2, 0));
+    cone.face->IntersectRay(R, {0, 0, 0.5}, {1, 0, 0}, false, false);
+    ASSERT_EQ(R.RDist.size(), 1u);
+    EXPECT_NEAR(R.RDist[0], 1.5, 0.01);
 }
 
 TEST(LoftedSurface, ClassifiesByEndPlanes) {
