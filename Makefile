@@ -5,7 +5,7 @@ BUILD ?= build
 JOBS  ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps configure build test run bench clean format
+.PHONY: all deps configure build test run bench fuzz fuzz-run clean format
 
 all: build
 
@@ -25,16 +25,33 @@ test: build
 	@cd $(BUILD) && xvfb-run -a -n $$(shuf -i 100-899 -n 1) -s "-screen 0 1600x1200x24" \
 	  ctest --output-on-failure --no-tests=error -j $(JOBS) --timeout 300
 
-run: build
+# builds only what it starts (target cvp_run), not the tests
+run: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target cvp_run
 	@bash cmake/run.sh $(BUILD)
 
-bench: deps
+bench:
+	@bash cmake/deps.sh bench
 	@cmake -S . -B $(BUILD)-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DCVP_BUILD_TESTS=OFF -DCVP_BUILD_BENCH=ON $(CMAKE_FLAGS)
 	@cmake --build $(BUILD)-bench -j $(JOBS)
 	@echo "benchmarks built in $(BUILD)-bench/bin (bench_*)"
 
+# libFuzzer targets (clang, ASan, UBSan) in their own build folder; never part of `make test`.
+# `make fuzz-run` runs each for FUZZ_RUNS executions (FUZZ_TARGETS narrows the set).
+FUZZ_RUNS ?= 1000000
+FUZZ_TARGETS ?=
+fuzz:
+	@bash cmake/deps.sh fuzz
+	@cmake -S . -B $(BUILD)-fuzz -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCVP_BUILD_TESTS=OFF -DCVP_FUZZ=ON $(CMAKE_FLAGS)
+	@cmake --build $(BUILD)-fuzz --target cvp_fuzz_all -j $(JOBS)
+	@echo "fuzz targets built in $(BUILD)-fuzz/bin/fuzz (fuzz_*)"
+
+fuzz-run: fuzz
+	@bash cmake/fuzz.sh $(BUILD)-fuzz $(FUZZ_RUNS) $(FUZZ_TARGETS)
+
 clean:
-	@rm -rf $(BUILD) $(BUILD)-bench
+	@rm -rf $(BUILD) $(BUILD)-bench $(BUILD)-fuzz
 
 # One format for the whole tree (.clang-format); `make format` leaves a formatted tree unchanged.
 format:

@@ -1,10 +1,19 @@
 # Compiler flags and build accelerators shared by every target.
 add_compile_options(-Wall -Wextra)
 
+# Precompiled headers for Qt, JSON, HTTP and GoogleTest (cmake/CvpHelpers.cmake).
+option(CVP_PCH "Precompile the heavy outside headers" OFF)
+
 find_program(CVP_CCACHE ccache)
 if(CVP_CCACHE)
-  set(CMAKE_C_COMPILER_LAUNCHER ${CVP_CCACHE})
-  set(CMAKE_CXX_COMPILER_LAUNCHER ${CVP_CCACHE})
+  set(launcher ${CVP_CCACHE})
+  if(CVP_PCH)
+    # ccache hashes the precompiled header instead of refusing to cache its users.
+    set(launcher ${CMAKE_COMMAND} -E env CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+      ${CVP_CCACHE})
+  endif()
+  set(CMAKE_C_COMPILER_LAUNCHER ${launcher})
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${launcher})
 endif()
 
 find_program(CVP_MOLD mold)
@@ -14,3 +23,14 @@ endif()
 
 # Programs export their symbols so that stack traces of exceptions and crashes carry names.
 add_link_options(-rdynamic)
+
+# The fuzz build instruments every library for coverage and for the address and
+# undefined-behaviour checks; only the fuzz targets link libFuzzer's driver.
+if(CVP_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "CVP_FUZZ needs clang: configure with -DCMAKE_CXX_COMPILER=clang++ (make fuzz does)")
+  endif()
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined
+                      -fno-omit-frame-pointer -g)
+  add_link_options(-fsanitize=address,undefined)
+endif()

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that the build, the tests and the benchmarks need.
+# Installs the Debian packages that the build and the tests need; `deps.sh bench` adds what the
+# benchmarks compare against, `deps.sh fuzz` the clang toolchain of the fuzz targets.
 # Idempotent: only missing packages are installed; nothing is fetched when all are present.
 set -euo pipefail
 
@@ -14,6 +15,19 @@ packages=(
   libfreetype-dev libfontconfig-dev fonts-liberation2 fonts-dejavu-core
   libxkbcommon-dev xvfb xauth
 )
+
+# The peers the benchmarks are measured against.
+bench_packages=(libspdlog-dev)
+# libFuzzer, ASan and UBSan come with clang's runtime libraries.
+fuzz_packages=(clang libclang-rt-14-dev)
+
+for extra in "$@"; do
+  case "$extra" in
+    bench) packages+=("${bench_packages[@]}") ;;
+    fuzz) packages+=("${fuzz_packages[@]}") ;;
+    *) echo "deps: unknown package set '$extra' (bench, fuzz)" >&2; exit 2 ;;
+  esac
+done
 
 missing=()
 for p in "${packages[@]}"; do

@@ -2,12 +2,22 @@
 # `make run`: starts the local Ostrand stand-in with the demo project and, once it is built,
 # the planner CvP connected to it. The stand-in keeps its data in <build>/ostrand-run/, so
 # changes made through it survive the next `make run`; delete that folder for a fresh demo.
+# The port is OSTRAND_PORT (default 8250).
 set -euo pipefail
 build=${1:-build}
 bin="$build/bin"
 state="$build/ostrand-run"
 port="${OSTRAND_PORT:-8250}"
 
+if ! [[ "$port" =~ ^[0-9]+$ ]] || [ "$port" -lt 1 ] || [ "$port" -gt 65535 ]; then
+  echo "make run: OSTRAND_PORT must be a port number from 1 to 65535, not \"$port\"" >&2
+  exit 1
+fi
+if (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; then
+  echo "make run: port $port on 127.0.0.1 is already in use; choose another one with OSTRAND_PORT," \
+       "for example: OSTRAND_PORT=$((port % 65535 + 1)) make run" >&2
+  exit 1
+fi
 if [ ! -x "$bin/ostrand-standin" ]; then
   echo "make run: $bin/ostrand-standin is not built" >&2
   exit 1
@@ -39,33 +49,39 @@ secret=$(sed -n 's/^client_secret=//p' "$state/credentials")
 server=("$bin/ostrand-standin" --db "$state/ostrand.db" --config "$state/config.json"
         --demo "$bin/ostrand-demo" --port "$port" --verbose)
 
-banner() {
-  echo "Ostrand stand-in: http://127.0.0.1:$port"
-  echo "  demo login:     user \"$user\", password \"$password\""
-  echo "  client:         id \"quorvelcv\", secret \"$secret\" (the client's secret setting)"
-  echo "  data:           $state/ostrand.db (delete $state for a fresh demo)"
-}
+# the server runs in the background in both cases; the banner comes once it listens
+rm -f "$state/server.out"
+"${server[@]}" > "$state/server.out" &
+server_pid=$!
+trap 'kill "$server_pid" 2>/dev/null; wait "$server_pid" 2>/dev/null || true' EXIT
+trap 'exit 130' INT TERM
+for _ in $(seq 300); do
+  grep -q 'listening on' "$state/server.out" 2>/dev/null && break
+  if ! kill -0 "$server_pid" 2>/dev/null; then
+    echo "make run: the Ostrand stand-in did not start on port $port (another port: OSTRAND_PORT)" >&2
+    exit 1
+  fi
+  sleep 0.1
+done
+if ! grep -q 'listening on' "$state/server.out" 2>/dev/null; then
+  echo "make run: the Ostrand stand-in did not start listening on port $port within 30 s" >&2
+  exit 1
+fi
+
+echo "Ostrand stand-in: http://127.0.0.1:$port"
+echo "  demo login:     user \"$user\", password \"$password\""
+echo "  client:         id \"quorvelcv\", secret \"$secret\" (the client's secret setting)"
+echo "  data:           $state/ostrand.db (delete $state for a fresh demo)"
 
 if [ -x "$bin/CvP" ]; then
   # the client reads its secret from "Ostrand.ini" beside the program when the user has none
   (
     umask 077
-    printf '[Connection]\nClientSecret=%s\n' "$secret" \
-      > "$bin/Ostrand.ini"
+    printf '[Connection]\nClientSecret=%s\n' "$secret" > "$bin/Ostrand.ini"
   )
-  "${server[@]}" > "$state/server.out" &
-  server_pid=$!
-  trap 'kill "$server_pid" 2>/dev/null; wait "$server_pid" 2>/dev/null || true' EXIT
-  for _ in $(seq 100); do
-    grep -q 'listening on' "$state/server.out" 2>/dev/null && break
-    kill -0 "$server_pid" 2>/dev/null || { echo "make run: the Ostrand stand-in did not start" >&2; exit 1; }
-    sleep 0.1
-  done
-  banner
   "$bin/CvP" "${@:2}"
   exit $?
 fi
 
-banner
 echo "The planner CvP is not built yet; the stand-in serves the demo project until Ctrl-C."
-exec "${server[@]}"
+wait "$server_pid"

@@ -345,19 +345,32 @@ TQsJson TOstrand::RunPagedRequest(TQsEndpoint operation, const TQsPageTail& page
     int64_t skip = 0, total = 1;
     while (skip < total) {
         TQsJson answer = RunRequest(operation, pageTail(static_cast<int32_t>(skip), take), body, headers);
-        total = JsonInt(answer, "Total", 0);
-        merged["Total"] = total;
-        if (totalOnly) break;
-        const TQsJson* result = Member(answer, "Result");
-        if (!result || !result->is_array() || result->empty()) break;  // nothing more came: stop rather than ask again
-        for (const auto& element : *result) {
-            const TQsJson* object = Member(element, "Object");
-            merged["Result"].push_back(object ? *object : TQsJson(nullptr));
-            merged["Ids"].push_back(TQsJson{{"Id", QsJsonText(element, "Id")}});
-        }
-        skip += static_cast<int64_t>(result->size());
+        std::size_t taken = MergePage(merged, answer, totalOnly, total);
+        if (taken == 0) break;  // nothing more came: stop rather than ask again
+        skip += static_cast<int64_t>(taken);
     }
     return merged;
+}
+
+std::size_t TOstrand::MergePage(TQsJson& merged, TQsJson& answer, bool totalOnly, int64_t& total) {
+    total = JsonInt(answer, "Total", 0);
+    merged["Total"] = total;
+    if (totalOnly || !answer.is_object()) return 0;
+    auto found = answer.find("Result");
+    if (found == answer.end() || !found->is_array() || found->empty()) return 0;
+    TQsJson& results = merged["Result"];
+    TQsJson& ids = merged["Ids"];
+    auto& elements = *found->get_ptr<TQsJson::array_t*>();
+    for (TQsJson& element : elements) {
+        TQsJson id(TQsJson::value_t::object);
+        id.get_ptr<TQsJson::object_t*>()->emplace_back("Id", QsJsonText(element, "Id"));
+        ids.push_back(std::move(id));
+        TQsJson* object = nullptr;
+        if (element.is_object())
+            if (auto it = element.find("Object"); it != element.end() && !it->is_null()) object = &*it;
+        results.push_back(object ? std::move(*object) : TQsJson(nullptr));
+    }
+    return elements.size();
 }
 
 // ---- data scheme --------------------------------------------------------------------------------
@@ -377,7 +390,8 @@ TQsObject* TOstrand::FindDataSchemeObject(TQsCls* dataSchemeClass) {
     for (const auto& definition : searches) {
         if (!definition) continue;
         auto list = QsGetQsObjectListBySearch(*definition, false);
-        if (list->count() > 1) TQsExceptionManager::GetInstance().RaiseException(4);
+        if (list->count() > 1)
+            TQsExceptionManager::GetInstance().RaiseException(QsErrorCode::DataSchemeObjectNotUnique);
         if (TQsObject* object = list->first()) return object;
     }
     return nullptr;
@@ -388,19 +402,19 @@ void TOstrand::LoadDataScheme() {
     CreateDataSchemeTables();
     TQsCls* cls = GetCls(QsDataScheme::kClassGuid);
     if (!cls) cls = GetCls(QsDataScheme::kClassName);
-    if (!cls) errors.RaiseException(1);
+    if (!cls) errors.RaiseException(QsErrorCode::DataSchemeClassMissing);
     std::string fileAlias = QsDataScheme::kFileAttributeGuid;
     TQsAtt* fileAtt = cls->GetAtt(fileAlias);
     if (!fileAtt) {
         fileAlias = QsDataScheme::kFileAttributeName;
         fileAtt = cls->GetAtt(fileAlias);
     }
-    if (!fileAtt) errors.RaiseException(2);
-    if (fileAtt->attType() != QsAttType::File) errors.RaiseException(3);
+    if (!fileAtt) errors.RaiseException(QsErrorCode::IniFileAttMissing);
+    if (fileAtt->attType() != QsAttType::File) errors.RaiseException(QsErrorCode::IniFileAttNotFile);
     TQsObject* schemeObject = FindDataSchemeObject(cls);
-    if (!schemeObject || schemeObject->cls() != cls) errors.RaiseException(5);
+    if (!schemeObject || schemeObject->cls() != cls) errors.RaiseException(QsErrorCode::DataSchemeObjectMissing);
     TFileContent* file = schemeObject->GetFileContent(fileAlias);
-    if (!file || !file->hasData()) errors.RaiseException(6);
+    if (!file || !file->hasData()) errors.RaiseException(QsErrorCode::IniFileEmpty);
     // The download replaces whatever an earlier connection left, so the constants read
     // below are this server's.
     file->SaveAs(QsCommonFolder(afSettings) / QsDataScheme::kFileName);
@@ -491,10 +505,10 @@ TRegisterdQsObjectItem::TRegisterdQsObjectItem(TQsObjectClass aObjectClass, TSea
     for (const auto& condition : aConditions) {
         std::string key;
         switch (condition.param1) {
-            case 1: key = condition.param4; break;
-            case 2: key = "Name"; break;
-            case 11: key = "ModelLinks"; break;
-            case 15: key = "Id"; break;
+            case QsConditionType::Attribute: key = condition.param4; break;
+            case QsConditionType::Name: key = "Name"; break;
+            case QsConditionType::ModelLinks: key = "ModelLinks"; break;
+            case QsConditionType::Guid: key = "Id"; break;
             default: continue;
         }
         conditions.push_back(TQsClassCondition::Create(key, condition.param2, condition.param3));
@@ -503,24 +517,24 @@ TRegisterdQsObjectItem::TRegisterdQsObjectItem(TQsObjectClass aObjectClass, TSea
 
 bool TRegisterdQsObjectItem::Evaluate(const TQsClassCondition& condition, const TQsObjectInfo& info) {
     auto it = info.find(condition.param1);
-    // An attribute without a value counts as absent: operator 7 "has a value" fails, 8 holds.
-    if (it == info.end() || QsIsNull(it->second.first)) return condition.param2 == 8;
+    // An attribute without a value counts as absent: NotNull fails, Null holds.
+    if (it == info.end() || QsIsNull(it->second.first)) return condition.param2 == QsOperator::Null;
     const TQsVariant& v = it->second.first;
     const TQsVariant& c = condition.param3;
     bool comparable = false;
     int order = 0;
     switch (condition.param2) {
-        case 1: return QsVariantEquals(v, c);
-        case 2: return !QsVariantEquals(v, c);
-        case 3: order = QsVariantCompare(v, c, comparable); return comparable && order > 0;
-        case 4: order = QsVariantCompare(v, c, comparable); return comparable && order < 0;
-        case 5: order = QsVariantCompare(v, c, comparable); return comparable && order >= 0;
-        case 6: order = QsVariantCompare(v, c, comparable); return comparable && order <= 0;
-        case 7: return true;
-        case 8: return false;
-        case 9: return QsVariantToText(v).rfind(QsVariantToText(c), 0) == 0;
-        case 10: return QsVariantToText(v).find(QsVariantToText(c)) != std::string::npos;
-        case 11: return QsVariantToText(v).find(QsVariantToText(c)) == std::string::npos;
+        case QsOperator::Equal: return QsVariantEquals(v, c);
+        case QsOperator::NotEqual: return !QsVariantEquals(v, c);
+        case QsOperator::Greater: order = QsVariantCompare(v, c, comparable); return comparable && order > 0;
+        case QsOperator::Less: order = QsVariantCompare(v, c, comparable); return comparable && order < 0;
+        case QsOperator::GreaterOrEqual: order = QsVariantCompare(v, c, comparable); return comparable && order >= 0;
+        case QsOperator::LessOrEqual: order = QsVariantCompare(v, c, comparable); return comparable && order <= 0;
+        case QsOperator::NotNull: return true;
+        case QsOperator::Null: return false;
+        case QsOperator::StartsWith: return QsVariantToText(v).rfind(QsVariantToText(c), 0) == 0;
+        case QsOperator::Contains: return QsVariantToText(v).find(QsVariantToText(c)) != std::string::npos;
+        case QsOperator::NotContains: return QsVariantToText(v).find(QsVariantToText(c)) == std::string::npos;
         default: return false;
     }
 }
@@ -550,9 +564,9 @@ void TOstrand::RegisterCustomQsObjectClass(const TQsObjectClass& customClass, co
                                            const TArrayOfConditionFullInfo& orConditions) {
     TOstrandGuard g;
     auto& errors = TQsExceptionManager::GetInstance();
-    if (!DataSchemeClasses().IsAssigned()) errors.RaiseException(44);
+    if (!DataSchemeClasses().IsAssigned()) errors.RaiseException(QsErrorCode::RegisterNotInitialised);
     TQsCls* cls = GetCls(clsAlias);
-    if (!cls) errors.RaiseException(45);
+    if (!cls) errors.RaiseException(QsErrorCode::RegisterClassNotFound);
     TSearchLogicOperator listType = lAnd;
     TArrayOfConditionFullInfo conditions = andConditions;
     if (conditions.empty()) {
@@ -563,15 +577,16 @@ void TOstrand::RegisterCustomQsObjectClass(const TQsObjectClass& customClass, co
     for (auto& condition : conditions) {
         TSearchConditionOperator& op = condition.param2;
         TQsVariant& value = condition.param3;
-        if (condition.param1 == 1) {
+        if (condition.param1 == QsConditionType::Attribute) {
             TQsAtt* att = cls->GetAtt(condition.param4);
-            if (!att) errors.RaiseException(46);
+            if (!att) errors.RaiseException(QsErrorCode::RegisterAttNotFound);
             condition.param4 = att->guidText();
             int32_t type = att->attType();
             const auto& table = TSearchDef::OperatorsByAttributeType();
             auto allowed = table.find(type);
-            if (allowed == table.end()) errors.RaiseException(40);
-            if (op > 15 || !allowed->second.count(op)) errors.RaiseException(41);
+            if (allowed == table.end()) errors.RaiseException(QsErrorCode::RegisterAttTypeUnsupported);
+            if (op > QsOperator::Last || !allowed->second.count(op))
+                errors.RaiseException(QsErrorCode::RegisterAttOperatorUnsupported);
             if (!QsIsNull(value)) {
                 std::string text = QsVariantToText(value);
                 double number = 0;
@@ -580,7 +595,7 @@ void TOstrand::RegisterCustomQsObjectClass(const TQsObjectClass& customClass, co
                         if (!std::holds_alternative<int64_t>(value) && !std::holds_alternative<double>(value)) {
                             TQsVariant parsed;
                             if (!std::holds_alternative<std::string>(value) || !ParseNumberText(text, parsed))
-                                errors.RaiseException(51);
+                                errors.RaiseException(QsErrorCode::RegisterValueNotNumber);
                             value = parsed;
                         }
                         break;
@@ -595,50 +610,54 @@ void TOstrand::RegisterCustomQsObjectClass(const TQsObjectClass& customClass, co
                         else if (QsVariantNumber(value, number))
                             parsed = TQsDateTime{number};
                         if (QsIsNull(parsed))
-                            errors.RaiseException(type == QsAttType::Date ? 48 : type == QsAttType::Time ? 49 : 50);
+                            errors.RaiseException(type == QsAttType::Date   ? QsErrorCode::RegisterValueNotDate
+                                                  : type == QsAttType::Time ? QsErrorCode::RegisterValueNotTime
+                                                                            : QsErrorCode::RegisterValueNotDateTime);
                         double v = std::get<TQsDateTime>(parsed).Value;
                         value = type == QsAttType::DateTime ? TQsVariant(TQsDateTime{v}) : TQsVariant(v);
                         break;
                     }
                     case QsAttType::ObjectLink:
-                        if (op == 1 || op == 2) {
+                        if (op == QsOperator::Equal || op == QsOperator::NotEqual) {
                             TQsObject* object = GetQsObject(text);
-                            if (!object) errors.RaiseException(47);
+                            if (!object) errors.RaiseException(QsErrorCode::RegisterLinkedObjectNotFound);
                             value = object->guidText();
                         }
                         break;
                     default: break;
                 }
             } else {
-                // "= Null" asks for objects without a value (8), "<> Null" for those with one (7),
-                // as the searches read these operators.
-                if (op == 1)
-                    op = 8;
-                else if (op == 2)
-                    op = 7;
-                else if (op != 7 && op != 8)
-                    errors.RaiseException(52);
+                // "= Null" asks for objects without a value, "<> Null" for those with one, as the
+                // searches read these operators.
+                if (op == QsOperator::Equal)
+                    op = QsOperator::Null;
+                else if (op == QsOperator::NotEqual)
+                    op = QsOperator::NotNull;
+                else if (op != QsOperator::NotNull && op != QsOperator::Null)
+                    errors.RaiseException(QsErrorCode::RegisterNullNotAllowed);
             }
-        } else if (condition.param1 == 2 || condition.param1 == 11 || condition.param1 == 15) {
+        } else if (condition.param1 == QsConditionType::Name || condition.param1 == QsConditionType::ModelLinks ||
+                   condition.param1 == QsConditionType::Guid) {
             condition.param4.clear();
             const auto& table = TSearchDef::OperatorsByConditionType();
             auto allowed = table.find(condition.param1);
-            if (allowed == table.end() || !allowed->second.count(op)) errors.RaiseException(43);
+            if (allowed == table.end() || !allowed->second.count(op))
+                errors.RaiseException(QsErrorCode::RegisterConditionOperatorUnsupported);
             if (!QsIsNull(value)) {
-                if (condition.param1 == 2) {
+                if (condition.param1 == QsConditionType::Name) {
                     value = QsVariantToText(value);
-                } else if (condition.param1 == 11) {
+                } else if (condition.param1 == QsConditionType::ModelLinks) {
                     value = TQsVariant();
                 } else {
                     TQsObject* object = GetQsObject(QsVariantToText(value));
-                    if (!object) errors.RaiseException(47);
+                    if (!object) errors.RaiseException(QsErrorCode::RegisterLinkedObjectNotFound);
                     value = object->guidText();
                 }
-            } else if (condition.param1 != 11) {
-                errors.RaiseException(52);
+            } else if (condition.param1 != QsConditionType::ModelLinks) {
+                errors.RaiseException(QsErrorCode::RegisterNullNotAllowed);
             }
         } else {
-            errors.RaiseException(42);
+            errors.RaiseException(QsErrorCode::RegisterConditionUnsupported);
         }
     }
     fRegisteredCustomClasses.AddValue(cls, std::make_unique<TRegisterdQsObjectItem>(customClass, listType, conditions));
@@ -687,6 +706,12 @@ TQsObjectClass TOstrand::SelectObjectClass(const TQsObjectInfo& info) {
 }
 
 TQsObjectClass TOstrand::GetObjectClassFor(const TQsJson& objectSO) {
+    TOstrandGuard g;
+    // Without a class registered for the object's class the choice is plain `TQsObject`:
+    // the object information is built only when conditions need it.
+    const TQsJson* entity = Member(objectSO, "Entity");
+    TQsCls* cls = entity ? GetCls(QsJsonText(*entity, "Id")) : nullptr;
+    if (!cls || !fRegisteredCustomClasses.TryGetValue(cls)) return TQsObjectClass::Of<TQsObject>();
     return SelectObjectClass(BuildObjectInfo(objectSO));
 }
 
@@ -817,13 +842,13 @@ void TOstrand::RegisterCustomQsObjectSearchClass(const TQsObjSearchClass& custom
                                                  const std::string& treeNodeParentAlias) {
     TOstrandGuard g;
     auto& errors = TQsExceptionManager::GetInstance();
-    if (fRegisteredSearchClasses.count(searchAlias)) errors.RaiseException(90);
+    if (fRegisteredSearchClasses.count(searchAlias)) errors.RaiseException(QsErrorCode::SearchAliasExists);
     TQsJson definition = TQsJson::parse(searchDefStr, nullptr, false);
-    if (definition.is_discarded() || definition.is_null()) errors.RaiseException(91);
+    if (definition.is_discarded() || definition.is_null()) errors.RaiseException(QsErrorCode::SearchDefinitionInvalid);
     TQsObject* treeParent = nullptr;
     if (!treeNodeParentAlias.empty()) {
         treeParent = GetQsObject(treeNodeParentAlias);
-        if (!treeParent) errors.RaiseException(92);
+        if (!treeParent) errors.RaiseException(QsErrorCode::SearchTreeParentNotFound);
     }
     fRegisteredSearchClasses[searchAlias] = TQsRegisteredSearch::Create(customClass, searchDefStr, treeParent);
 }

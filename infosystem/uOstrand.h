@@ -323,6 +323,9 @@ public:
     // one "Ids" entry (possibly an empty "Id") per "Result" element.
     TQsJson RunPagedRequest(TQsEndpoint operation, const TQsPageTail& pageTail, bool totalOnly, TBody body = {},
                             TOptHeaders headers = {});
+    // Takes one page of a paged answer into the merged form, its objects moved out of `answer`;
+    // `total` is the server's "Total". The number of elements the page held: 0 ends the paging.
+    static std::size_t MergePage(TQsJson& merged, TQsJson& answer, bool totalOnly, int64_t& total);
 
     // ---- data scheme
     void AddRequiredConsts(const std::vector<std::string>& clsArray, const std::vector<std::string>& attArray,

@@ -12,7 +12,6 @@
 #include <chrono>
 #include <cstdio>
 #include <random>
-#include <sstream>
 #include <thread>
 
 namespace cvp {
@@ -48,9 +47,9 @@ std::optional<THttpResponse> Execute(const std::string& path, const std::string&
     }
 }
 
-// The body, gzip decoded when the answer says so.
-std::string DecodedBody(const THttpResponse& response, const std::string& path) {
-    if (!utf8::SameText(response.Header("Content-Encoding"), "gzip")) return response.Body;
+// The body, gzip decoded when the answer says so; taken from the response, not copied.
+std::string DecodedBody(THttpResponse& response, const std::string& path) {
+    if (!utf8::SameText(response.Header("Content-Encoding"), "gzip")) return std::move(response.Body);
     std::string bytes;
     if (!QsGunzip(response.Body, bytes))
         throw EConvertStrToSuperObject(Format("Ответ сервера в формате gzip повреждён.\r\nURL-запроса: %s", path));
@@ -68,14 +67,10 @@ void ApiCheckStatus(const TQsAnswer& answer, const std::string& method, const st
 
 TQsJson ApiParseAnswer(const std::string& text, const std::string& path) {
     // The first complete JSON value counts; text after it is ignored.
-    std::istringstream stream(text);
     TQsJson value;
-    try {
-        stream >> value;
-    } catch (const std::exception&) {
+    if (!QsParseJson(text, value))
         throw EConvertStrToSuperObject(Format(
             "Ошибка конвертации строки ответа в JSON-формат.\r\nURL-запроса: %s\r\nСтрока ответа: %s", path, text));
-    }
     return value;
 }
 
@@ -217,7 +212,8 @@ std::optional<TQsAnswer> ApiExecute(const std::string& path, const std::string& 
     if (!response) return std::nullopt;
     TQsAnswer answer;
     answer.Status = response->Status;
-    answer.Text = utf8::Trim(DecodedBody(*response, path));
+    answer.Text = DecodedBody(*response, path);
+    utf8::TrimInPlace(answer.Text);
     if (answer.Text.empty() && answer.IsSuccess()) answer.Text = "{\"Result\": \"Ok\"}";
     return answer;
 }
@@ -227,12 +223,8 @@ std::optional<TQsJson> ApiRequest(const std::string& path, const std::string& me
     try {
         TWait::Sleep(0);
         std::optional<TQsAnswer> answer = ApiExecute(path, method, contentType, body, headers);
-        std::string text;
-        if (answer) {
-            ApiCheckStatus(*answer, method, path);
-            text = answer->Text;
-        }
-        return ApiParseAnswer(text, path);
+        if (answer) ApiCheckStatus(*answer, method, path);
+        return ApiParseAnswer(answer ? answer->Text : std::string(), path);
     } catch (...) {
         TQsExceptionNotify notify{QsExceptionText(std::current_exception())};
         MessageBus().Send(notify);
@@ -247,7 +239,11 @@ std::optional<std::string> ApiRequestStream(const std::string& path, const std::
     std::optional<THttpResponse> response = Execute(path, method, contentType, body, headers, errors);
     if (!response) return std::nullopt;
     std::string bytes = DecodedBody(*response, path);
-    if (response->Status >= 400) ApiCheckStatus(TQsAnswer{response->Status, utf8::Trim(bytes)}, method, path);
+    if (response->Status >= 400) {
+        TQsAnswer answer{response->Status, bytes};
+        utf8::TrimInPlace(answer.Text);
+        ApiCheckStatus(answer, method, path);
+    }
     return bytes;
 }
 

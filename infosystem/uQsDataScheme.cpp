@@ -13,8 +13,6 @@ namespace cvp {
 
 namespace {
 
-constexpr int32_t kWrongFile = 7;
-
 struct TTables {
     std::mutex Lock;
     std::shared_ptr<TInvokeableConsts> Classes, Attributes, Objects;
@@ -119,7 +117,7 @@ void LoadDataSchemeConstsFrom(const std::filesystem::path& file) {
         ini.reset();
     }
     if (!ini || !ini->SectionExists("Classes") || !ini->SectionExists("Attributes") || !ini->SectionExists("Objects")) {
-        TQsExceptionManager::GetInstance().RaiseException(kWrongFile);
+        TQsExceptionManager::GetInstance().RaiseException(QsErrorCode::IniFileWrongFormat);
         return;
     }
     if (!DataSchemeClasses().IsAssigned()) CreateDataSchemeTables();

@@ -2,6 +2,8 @@
 
 #include "infrastructure/CvLogs.h"
 
+#include <cmath>
+#include <limits>
 #include <shared_mutex>
 #include <vector>
 
@@ -35,104 +37,111 @@ struct TRowText {
 
 const std::vector<TRowText>& RowTexts() {
     static const std::vector<TRowText> rows = {
-        {0, Class<Exception>("Exception"), "Системное исключение", ""},
-        {1, Class<EQsInitException>("EQsInitException"),
+        {QsErrorCode::System, Class<Exception>("Exception"), "Системное исключение", ""},
+        {QsErrorCode::DataSchemeClassMissing, Class<EQsInitException>("EQsInitException"),
          "Экземпляр ЦИМ не пригоден для работы с программным обеспечением Corvane.",
          "Класс \"#Схема данных\" не определён."},
-        {2, Class<EQsInitException>("EQsInitException"),
+        {QsErrorCode::IniFileAttMissing, Class<EQsInitException>("EQsInitException"),
          "Экземпляр ЦИМ не пригоден для работы с программным обеспечением Corvane.",
          "Атрибут \"#ini-файл\" не определён в классе \"#Схема данных\"."},
-        {3, Class<EQsInitException>("EQsInitException"),
+        {QsErrorCode::IniFileAttNotFile, Class<EQsInitException>("EQsInitException"),
          "Экземпляр ЦИМ не пригоден для работы с программным обеспечением Corvane.",
          "Атрибут \"#ini-файл\" в классе \"#Схема данных\" имеет неправильный тип. Ожидаемый тип - Файл."},
-        {4, Class<EQsInitException>("EQsInitException"),
+        {QsErrorCode::DataSchemeObjectNotUnique, Class<EQsInitException>("EQsInitException"),
          "Экземпляр ЦИМ не пригоден для работы с программным обеспечением Corvane.",
          "Найдено более одного объекта \"#Схема данных\" класса \"#Схема данных\"."},
-        {5, Class<EQsInitException>("EQsInitException"),
+        {QsErrorCode::DataSchemeObjectMissing, Class<EQsInitException>("EQsInitException"),
          "Экземпляр ЦИМ не пригоден для работы с программным обеспечением Corvane.",
          "Объект \"#Схема данных\" класса \"#Схема данных\" не найден."},
-        {6, Class<EQsInitException>("EQsInitException"),
+        {QsErrorCode::IniFileEmpty, Class<EQsInitException>("EQsInitException"),
          "Экземпляр ЦИМ не пригоден для работы с программным обеспечением Corvane.",
          "Атрибут \"#ini-файл\" объекта \"#Схема данных\" пустой."},
-        {7, Class<EQsInitException>("EQsInitException"),
+        {QsErrorCode::IniFileWrongFormat, Class<EQsInitException>("EQsInitException"),
          "Экземпляр ЦИМ не пригоден для работы с программным обеспечением Corvane.",
          "Ini-файл, сохранённый в объекте \"#Схема данных\", пустой или имеет неправильный формат."},
-        {8, Class<EQsInitException>("EQsInitException"),
+        {QsErrorCode::RequiredConstsMissing, Class<EQsInitException>("EQsInitException"),
          "Экземпляр ЦИМ не пригоден для работы с этой версией программного модуля.",
          "Ini-файл, сохранённый в объекте \"#Схема данных\", содержит определения не для всех требуемых "
          "констант.\r\nСкорее всего, схема данных экземпляра ЦИМ устарела и требует обновления."},
-        {20, Class<ECreateQsObjectException>("ECreateQsObjectException"), "Ошибка создания нового объекта ЦИМ.",
-         "Не задано \"Имя\" для создаваемого объекта."},
-        {21, Class<ECreateQsObjectException>("ECreateQsObjectException"), "Ошибка создания нового объекта ЦИМ.",
-         "Не назначен \"Класс\" для создаваемого объекта."},
-        {22, Class<ECreateQsObjectException>("ECreateQsObjectException"), "Ошибка создания нового объекта ЦИМ.",
-         "Не назначен \"Родительский объект\" для создаваемого объекта."},
-        {40, Class<ERegisterClassException>("ERegisterClassException"),
+        {QsErrorCode::NewObjectNameMissing, Class<ECreateQsObjectException>("ECreateQsObjectException"),
+         "Ошибка создания нового объекта ЦИМ.", "Не задано \"Имя\" для создаваемого объекта."},
+        {QsErrorCode::NewObjectClassMissing, Class<ECreateQsObjectException>("ECreateQsObjectException"),
+         "Ошибка создания нового объекта ЦИМ.", "Не назначен \"Класс\" для создаваемого объекта."},
+        {QsErrorCode::NewObjectParentMissing, Class<ECreateQsObjectException>("ECreateQsObjectException"),
+         "Ошибка создания нового объекта ЦИМ.", "Не назначен \"Родительский объект\" для создаваемого объекта."},
+        {QsErrorCode::RegisterAttTypeUnsupported, Class<ERegisterClassException>("ERegisterClassException"),
          "Ошибка при регистрации пользовательского класса.", "Неподдерживаемый для регистрации тип атрибута."},
-        {41, Class<ERegisterClassException>("ERegisterClassException"),
+        {QsErrorCode::RegisterAttOperatorUnsupported, Class<ERegisterClassException>("ERegisterClassException"),
          "Ошибка при регистрации пользовательского класса.",
          "Неподдерживаемый для регистрации оператор для данного типа атрибута."},
-        {42, Class<ERegisterClassException>("ERegisterClassException"),
+        {QsErrorCode::RegisterConditionUnsupported, Class<ERegisterClassException>("ERegisterClassException"),
          "Ошибка при регистрации пользовательского класса.", "Неподдерживаемый для регистрации тип условия."},
-        {43, Class<ERegisterClassException>("ERegisterClassException"),
+        {QsErrorCode::RegisterConditionOperatorUnsupported, Class<ERegisterClassException>("ERegisterClassException"),
          "Ошибка при регистрации пользовательского класса.",
          "Неподдерживаемый для регистрации оператор для данного условия."},
-        {44, Class<ERegisterClassException>("ERegisterClassException"),
+        {QsErrorCode::RegisterNotInitialised, Class<ERegisterClassException>("ERegisterClassException"),
          "Ошибка при регистрации пользовательского класса.", "Не выполнена инициализация Ostrand."},
-        {45, Class<ERegisterClassException>("ERegisterClassException"),
+        {QsErrorCode::RegisterClassNotFound, Class<ERegisterClassException>("ERegisterClassException"),
          "Ошибка при регистрации пользовательского класса.", "Класс не найден."},
-        {46, Class<ERegisterClassException>("ERegisterClassException"),
+        {QsErrorCode::RegisterAttNotFound, Class<ERegisterClassException>("ERegisterClassException"),
          "Ошибка при регистрации пользовательского класса.", "Для указанного класса атрибут не найден."},
-        {47, Class<ERegisterClassException>("ERegisterClassException"),
+        {QsErrorCode::RegisterLinkedObjectNotFound, Class<ERegisterClassException>("ERegisterClassException"),
          "Ошибка при регистрации пользовательского класса.", "Не найден ссылочный объект."},
-        {48, Class<ERegisterClassException>("ERegisterClassException"),
+        {QsErrorCode::RegisterValueNotDate, Class<ERegisterClassException>("ERegisterClassException"),
          "Ошибка при регистрации пользовательского класса.", "Значение невозможно конвертировать в тип \"TDate\"."},
-        {49, Class<ERegisterClassException>("ERegisterClassException"),
+        {QsErrorCode::RegisterValueNotTime, Class<ERegisterClassException>("ERegisterClassException"),
          "Ошибка при регистрации пользовательского класса.", "Значение невозможно конвертировать в тип \"TTime\"."},
-        {50, Class<ERegisterClassException>("ERegisterClassException"),
+        {QsErrorCode::RegisterValueNotDateTime, Class<ERegisterClassException>("ERegisterClassException"),
          "Ошибка при регистрации пользовательского класса.", "Значение невозможно конвертировать в тип \"TDateTime\"."},
-        {51, Class<ERegisterClassException>("ERegisterClassException"),
+        {QsErrorCode::RegisterValueNotNumber, Class<ERegisterClassException>("ERegisterClassException"),
          "Ошибка при регистрации пользовательского класса.", "Значение невозможно конвертировать в тип \"Numeric\"."},
-        {52, Class<ERegisterClassException>("ERegisterClassException"),
+        {QsErrorCode::RegisterNullNotAllowed, Class<ERegisterClassException>("ERegisterClassException"),
          "Ошибка при регистрации пользовательского класса.",
          "Значение Null не может использоваться с этим типом условий."},
-        {70, Class<ENoSSLDllFound>("ENoSSLDllFound"), "Ошибка инициализации приложения",
+        {QsErrorCode::NoTls, Class<ENoSSLDllFound>("ENoSSLDllFound"), "Ошибка инициализации приложения",
          TlsMessage(DefaultTlsLibraries())},
-        {71, Class<EAuthError>("EAuthError"), "Ошибка авторизации",
+        {QsErrorCode::AccessDenied, Class<EAuthError>("EAuthError"), "Ошибка авторизации",
          "Доступ к выбранному экземпляру ЦИМ \"%s\" запрещён.\r\nЗапросите доступ у администратора ЦИМ для "
          "идентификатора клиента \"%s\"."},
-        {72, Class<EAuthError>("EAuthError"), "Ошибка авторизации",
+        {QsErrorCode::WrongCredentials, Class<EAuthError>("EAuthError"), "Ошибка авторизации",
          "Указано неверное имя пользователя либо его пароль.\r\nВведите другие данные и попробуйте ещё раз."},
-        {73, Class<EAuthError>("EAuthError"), "Ошибка авторизации",
+        {QsErrorCode::WrongUrl, Class<EAuthError>("EAuthError"), "Ошибка авторизации",
          "Введен некорректный URL источника данных.\r\nВведите другой URL и попробуйте еще раз."},
-        {90, Class<ERegisterSearchException>("ERegisterSearchException"),
+        {QsErrorCode::SearchAliasExists, Class<ERegisterSearchException>("ERegisterSearchException"),
          "Ошибка при регистрации пользоваьельского класса для поискового запроса.",
          "Поисковой запрос с таким именем уже существует."},
-        {91, Class<ERegisterSearchException>("ERegisterSearchException"),
+        {QsErrorCode::SearchDefinitionInvalid, Class<ERegisterSearchException>("ERegisterSearchException"),
          "Ошибка при регистрации пользоваьельского класса для поискового запроса.",
          "Неверный формат поискового запроса."},
-        {92, Class<ERegisterSearchException>("ERegisterSearchException"),
+        {QsErrorCode::SearchTreeParentNotFound, Class<ERegisterSearchException>("ERegisterSearchException"),
          "Ошибка при регистрации пользоваьельского класса для поискового запроса.",
          "Не найдет объект с таким алиасом."},
-        {100, Class<EQsObjectException>("EQsObjectException"), "Ошибка при работе с экземпляром TQsObject.",
-         "Указана неверная ссылка на атрибут."},
-        {101, Class<EQsObjectException>("EQsObjectException"), "Ошибка при работе с экземпляром TQsObject.",
-         "Указан неверный тип атрибута."},
-        {120, Class<EK3mbException>("EK3mbException"), "Ошибка в драйвере k3mb.",
+        {QsErrorCode::WrongAttReference, Class<EQsObjectException>("EQsObjectException"),
+         "Ошибка при работе с экземпляром TQsObject.", "Указана неверная ссылка на атрибут."},
+        {QsErrorCode::WrongAttType, Class<EQsObjectException>("EQsObjectException"),
+         "Ошибка при работе с экземпляром TQsObject.", "Указан неверный тип атрибута."},
+        {QsErrorCode::K3mbVersionTooOld, Class<EK3mbException>("EK3mbException"), "Ошибка в драйвере k3mb.",
          "Номер версии k3mb меньше минимально допустимой (2020.0115)."},
-        {121, Class<EK3mbException>("EK3mbException"), "Ошибка в драйвере k3mb.",
+        {QsErrorCode::K3mbApiNotPrepared, Class<EK3mbException>("EK3mbException"), "Ошибка в драйвере k3mb.",
          "API k3mb не подготовлено. Внутренняя ошибка."},
-        {122, Class<EK3mbException>("EK3mbException"), "Ошибка в драйвере k3mb.", "Не получен экземпляр API k3mb."},
-        {123, Class<EK3mbException>("EK3mbException"), "Ошибка в драйвере k3mb.", "Неверный статус драйвера k3mb."},
-        {125, Class<EK3mbException>("EK3mbException"), "Ошибка в драйвере k3mb.", "Не найден интрерфейс Found."},
-        {126, Class<EK3mbException>("EK3mbException"), "Ошибка в драйвере k3mb.", "Не найден интрерфейс Idx."},
-        {127, Class<EK3mbException>("EK3mbException"), "Ошибка в драйвере k3mb.",
+        {QsErrorCode::K3mbNoApiInstance, Class<EK3mbException>("EK3mbException"), "Ошибка в драйвере k3mb.",
+         "Не получен экземпляр API k3mb."},
+        {QsErrorCode::K3mbWrongStatus, Class<EK3mbException>("EK3mbException"), "Ошибка в драйвере k3mb.",
+         "Неверный статус драйвера k3mb."},
+        {QsErrorCode::K3mbNoFoundInterface, Class<EK3mbException>("EK3mbException"), "Ошибка в драйвере k3mb.",
+         "Не найден интрерфейс Found."},
+        {QsErrorCode::K3mbNoIdxInterface, Class<EK3mbException>("EK3mbException"), "Ошибка в драйвере k3mb.",
+         "Не найден интрерфейс Idx."},
+        {QsErrorCode::K3mbNoElementByUid, Class<EK3mbException>("EK3mbException"), "Ошибка в драйвере k3mb.",
          "Не найдено ни одного элемента по UID."},
-        {128, Class<EK3mbException>("EK3mbException"), "Ошибка в драйвере k3mb.", "Не найден интрерфейс Factory3."},
-        {129, Class<EK3mbException>("EK3mbException"), "Ошибка в драйвере k3mb.", "Ошибка при сохрании файла на диск."},
-        {130, Class<EK3mbException>("EK3mbException"), "Ошибка в драйвере k3mb.",
+        {QsErrorCode::K3mbNoFactoryInterface, Class<EK3mbException>("EK3mbException"), "Ошибка в драйвере k3mb.",
+         "Не найден интрерфейс Factory3."},
+        {QsErrorCode::K3mbSaveFailed, Class<EK3mbException>("EK3mbException"), "Ошибка в драйвере k3mb.",
+         "Ошибка при сохрании файла на диск."},
+        {QsErrorCode::K3mbInitialising, Class<EK3mbException>("EK3mbException"), "Ошибка в драйвере k3mb.",
          "K3mb еще в процессе инициализации. Попробуйте чуть позже."},
-        {140, Class<EK3mbException>("EK3mbException"), "Ошибка в драйвере k3mb.", "Не найден идентификатор модели"},
+        {QsErrorCode::K3mbNoModelId, Class<EK3mbException>("EK3mbException"), "Ошибка в драйвере k3mb.",
+         "Не найден идентификатор модели"},
     };
     return rows;
 }
@@ -172,9 +181,22 @@ bool IsEmptyValue(const TQsJson& value) {
     return value.is_null() || ((value.is_string() || value.is_array() || value.is_object()) && value.empty());
 }
 
+// A code is a number (or the text of one) within int32; anything else is no code.
 std::optional<int32_t> CodeOf(const TQsJson& value) {
-    if (value.is_number_integer()) return value.get<int32_t>();
-    if (value.is_number()) return static_cast<int32_t>(value.get<double>());
+    constexpr int64_t kMin = std::numeric_limits<int32_t>::min(), kMax = std::numeric_limits<int32_t>::max();
+    if (value.is_number_unsigned()) {
+        uint64_t u = value.get<uint64_t>();
+        return u <= static_cast<uint64_t>(kMax) ? std::optional<int32_t>(static_cast<int32_t>(u)) : std::nullopt;
+    }
+    if (value.is_number_integer()) {
+        int64_t v = value.get<int64_t>();
+        return v >= kMin && v <= kMax ? std::optional<int32_t>(static_cast<int32_t>(v)) : std::nullopt;
+    }
+    if (value.is_number()) {
+        double d = std::trunc(value.get<double>());
+        if (!(d >= static_cast<double>(kMin) && d <= static_cast<double>(kMax))) return std::nullopt;  // NaN too
+        return static_cast<int32_t>(d);
+    }
     if (value.is_string()) {
         const auto& s = value.get_ref<const std::string&>();
         try {
@@ -265,8 +287,9 @@ std::optional<TQsJson> TQsExceptionManager::ParseExceptionMessage(const std::str
     }
     if (parsedCode) {
         code = *parsedCode;
-        caption = value->value("Header", std::string());
-        text = value->value("Message", std::string());
+        // Texts of another type are taken in their JSON form.
+        caption = QsJsonText(*value, "Header");
+        text = QsJsonText(*value, "Message");
     } else {
         code = 0;
         caption = RowText(0).Caption;

@@ -26,10 +26,10 @@ CVP_DECLARE_EXCEPTION(ENoSSLDllFound, Exception);
 CVP_DECLARE_EXCEPTION(EQsObjectException, Exception);
 CVP_DECLARE_EXCEPTION(EK3mbException, Exception);
 
-// An exception class: its name and how to throw one with a message.
+// An exception class: its name and how to throw one with a message (Raise always throws).
 struct TExceptionClass {
     const char* Name;
-    [[noreturn]] void (*Raise)(const std::string& message);
+    void (*Raise)(const std::string& message);
 };
 
 template <typename E>
@@ -50,12 +50,58 @@ using TqsExceptionHandler = std::function<bool(int32_t code, TQsErrorInfo* error
 // The codes the client raises.
 namespace QsErrorCode {
 constexpr int32_t System = 0;
+// The data scheme of the instance (raised while connecting).
+constexpr int32_t DataSchemeClassMissing = 1;
+constexpr int32_t IniFileAttMissing = 2;
+constexpr int32_t IniFileAttNotFile = 3;
+constexpr int32_t DataSchemeObjectNotUnique = 4;
+constexpr int32_t DataSchemeObjectMissing = 5;
+constexpr int32_t IniFileEmpty = 6;
+constexpr int32_t IniFileWrongFormat = 7;
 constexpr int32_t RequiredConstsMissing = 8;
+// Making a new object.
+constexpr int32_t NewObjectNameMissing = 20;
+constexpr int32_t NewObjectClassMissing = 21;
+constexpr int32_t NewObjectParentMissing = 22;
+// Registering a class of our own for a search.
+constexpr int32_t RegisterAttTypeUnsupported = 40;
+constexpr int32_t RegisterAttOperatorUnsupported = 41;
+constexpr int32_t RegisterConditionUnsupported = 42;
+constexpr int32_t RegisterConditionOperatorUnsupported = 43;
+constexpr int32_t RegisterNotInitialised = 44;
+constexpr int32_t RegisterClassNotFound = 45;
+constexpr int32_t RegisterAttNotFound = 46;
+constexpr int32_t RegisterLinkedObjectNotFound = 47;
+constexpr int32_t RegisterValueNotDate = 48;
+constexpr int32_t RegisterValueNotTime = 49;
+constexpr int32_t RegisterValueNotDateTime = 50;
+constexpr int32_t RegisterValueNotNumber = 51;
+constexpr int32_t RegisterNullNotAllowed = 52;
+// Connection and authorisation.
 constexpr int32_t NoTls = 70;
 constexpr int32_t AccessDenied = 71;
 constexpr int32_t WrongCredentials = 72;
 constexpr int32_t WrongUrl = 73;
 constexpr int32_t CommunicationFailure = 74;
+// Registering a named search.
+constexpr int32_t SearchAliasExists = 90;
+constexpr int32_t SearchDefinitionInvalid = 91;
+constexpr int32_t SearchTreeParentNotFound = 92;
+// Attribute access of an object.
+constexpr int32_t WrongAttReference = 100;
+constexpr int32_t WrongAttType = 101;
+// The model-store library.
+constexpr int32_t K3mbVersionTooOld = 120;
+constexpr int32_t K3mbApiNotPrepared = 121;
+constexpr int32_t K3mbNoApiInstance = 122;
+constexpr int32_t K3mbWrongStatus = 123;
+constexpr int32_t K3mbNoFoundInterface = 125;
+constexpr int32_t K3mbNoIdxInterface = 126;
+constexpr int32_t K3mbNoElementByUid = 127;
+constexpr int32_t K3mbNoFactoryInterface = 128;
+constexpr int32_t K3mbSaveFailed = 129;
+constexpr int32_t K3mbInitialising = 130;
+constexpr int32_t K3mbNoModelId = 140;
 }  // namespace QsErrorCode
 
 class TQsExceptionManager : public TSingletonOf<TQsExceptionManager> {

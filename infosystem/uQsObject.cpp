@@ -12,6 +12,7 @@
 #include "infrastructure/CvLogs.h"
 #include "platform/DateTime.h"
 #include "platform/Format.h"
+#include "platform/ScopeGuard.h"
 #include "platform/Utf8.h"
 
 #include <algorithm>
@@ -31,14 +32,11 @@ TQsObject::TExportHook& ExportHook() {
     return hook;
 }
 
-bool NonEmptyMember(const TQsJson* so, const std::string& name, const TQsJson** member = nullptr) {
-    if (!so || !so->is_object()) return false;
-    auto it = so->find(name);
-    if (it == so->end() || it->is_null()) return false;
-    if ((it->is_object() || it->is_array() || it->is_string()) && it->empty()) return false;
-    if (it->is_string() && it->get<std::string>().empty()) return false;
-    if (member) *member = &*it;
-    return true;
+// A member that holds something: not null, no empty object, array or text.
+bool HasContent(const TQsJson& value) {
+    if (value.is_null()) return false;
+    if ((value.is_object() || value.is_array() || value.is_string()) && value.empty()) return false;
+    return !value.is_string() || !value.get_ref<const std::string&>().empty();
 }
 
 bool ParseInt64(const std::string& text, int64_t& value) {
@@ -85,24 +83,20 @@ TAttValue::TAttValue(TQsObject* aObject, TQsAtt* aAttr, TQsVariant aValue, std::
     : TQsObj(static_cast<int64_t>(aAttr ? aAttr->attType() : 0), aAttr ? aAttr->guidText() : std::string()),
       fAttr(aAttr),
       fQsObject(aObject),
-      fOriginalValue(aValue),
-      fLocalValue(aValue),
-      fRemoteValue(aValue),
-      fOriginalSoString(aSoString),
-      fLocalSoString(aSoString),
-      fRemoteSoString(aSoString) {}
+      fRemoteValue(std::move(aValue)),
+      fRemoteSoString(std::move(aSoString)) {}
 
 void TAttValue::SetLocalValue(const TQsVariant& value) {
-    fQsObject->RegisterChange(fAttr, fOriginalValue, value, false);
+    fQsObject->RegisterChange(fAttr, fRemoteValue, value, false);
     fLocalValue = value;
+    fLocalOwn = true;
     if (!fQsObject->isUpdating) fQsObject->UploadChangesToQs();
 }
 
-void TAttValue::SetRemoteValue(const TQsVariant& value) {
-    if (!fIsSilentRemoteUpdate) fQsObject->RegisterChange(fAttr, fOriginalValue, value, true);
-    fOriginalValue = value;
-    fLocalValue = value;
-    fRemoteValue = value;
+void TAttValue::SetRemoteValue(TQsVariant&& value) {
+    if (!fIsSilentRemoteUpdate) fQsObject->RegisterChange(fAttr, fRemoteValue, value, true);
+    fRemoteValue = std::move(value);
+    fLocalOwn = false;
 }
 
 void TAttValue::ApplyRemoteSO(const TQsJson* valueSO, bool silent) {
@@ -111,30 +105,36 @@ void TAttValue::ApplyRemoteSO(const TQsJson* valueSO, bool silent) {
     TQsVariant value = ConvertToVariant(fAttr->attType(), valueSO);
     if (fAttr->attType() == QsAttType::File) {
         // A replaced file leaves the local cache; the same file read again stays cached.
-        std::set<std::string> forgotten;
-        for (const TQsVariant* old : {&fOriginalValue, &fLocalValue}) {
+        std::string forgotten;
+        const TQsVariant* olds[] = {&fRemoteValue, &localValue()};
+        for (const TQsVariant* old : olds) {
+            if (QsIsNull(*old) || QsVariantEquals(*old, value)) continue;
             std::string id = QsVariantToText(*old);
-            if (!QsIsNull(*old) && !QsVariantEquals(*old, value) && forgotten.insert(id).second)
-                Ostrand().ForgetFileContent(id);
+            if (id == forgotten) continue;
+            Ostrand().ForgetFileContent(id);
+            forgotten = id;
         }
     }
-    SetRemoteValue(value);
-    std::string text = valueSO ? valueSO->dump() : std::string();
-    fOriginalSoString = text;
-    fLocalSoString = text;
-    fRemoteSoString = text;
+    SetRemoteValue(std::move(value));
+    // The text of the value; most values read again are unchanged, and their text is kept.
+    thread_local std::string text;
+    text.clear();
+    if (valueSO) QsJsonDump(*valueSO, text);
+    if (text != fRemoteSoString) fRemoteSoString = text;
+    fLocalSoOwn = false;
     fIsSilentRemoteUpdate = false;
 }
 
 TQsJson TAttValue::UploadValue() const {
-    if (QsIsNull(fLocalValue)) return nullptr;
+    const TQsVariant& local = localValue();
+    if (QsIsNull(local)) return nullptr;
     switch (fAttr->attType()) {
         case QsAttType::Number: {
-            if (const auto* d = std::get_if<double>(&fLocalValue)) return *d;
-            if (const auto* i = std::get_if<int64_t>(&fLocalValue)) return *i;
-            if (const auto* b = std::get_if<bool>(&fLocalValue)) return static_cast<int64_t>(*b ? -1 : 0);
-            if (const auto* t = std::get_if<TQsDateTime>(&fLocalValue)) return t->Value;
-            std::string text = QsVariantToText(fLocalValue);
+            if (const auto* d = std::get_if<double>(&local)) return *d;
+            if (const auto* i = std::get_if<int64_t>(&local)) return *i;
+            if (const auto* b = std::get_if<bool>(&local)) return static_cast<int64_t>(*b ? -1 : 0);
+            if (const auto* t = std::get_if<TQsDateTime>(&local)) return t->Value;
+            std::string text = QsVariantToText(local);
             int64_t i = 0;
             double d = 0;
             if (ParseInt64(text, i)) return i;
@@ -142,16 +142,16 @@ TQsJson TAttValue::UploadValue() const {
             return nullptr;
         }
         case QsAttType::String:
-        case QsAttType::Text: return QsVariantToText(fLocalValue);
+        case QsAttType::Text: return QsVariantToText(local);
         case QsAttType::Date:
         case QsAttType::Time:
-        case QsAttType::DateTime: return DateTimeToSoDateTime(fAttr->attType(), fLocalValue);
+        case QsAttType::DateTime: return DateTimeToSoDateTime(fAttr->attType(), local);
         case QsAttType::File: {
-            TQsJson parsed = TQsJson::parse(fLocalSoString, nullptr, false);
+            TQsJson parsed = TQsJson::parse(localSoString(), nullptr, false);
             return parsed.is_discarded() ? TQsJson(nullptr) : parsed;
         }
         case QsAttType::ObjectLink: {
-            std::string guid = QsVariantToText(fLocalValue);
+            std::string guid = QsVariantToText(local);
             TQsObject* linked = Ostrand().GetQsObject(guid);
             TQsJson link = TQsJson::object();
             link["Id"] = guid;
@@ -190,9 +190,14 @@ TQsVariant TAttValue::ConvertToVariant(int32_t attType, const TQsJson* valueSO) 
         case QsAttType::Date:
         case QsAttType::Time:
         case QsAttType::DateTime: {
-            std::string text = v.is_string() ? v.get<std::string>() : v.dump();
-            if (text.rfind("0001-01-01", 0) == 0) text.replace(0, 10, "2010-01-01");
-            TQsVariant date = SoDateTimeToDateTime(text);
+            std::string copy;
+            const std::string* text = v.is_string() ? &v.get_ref<const std::string&>() : &(copy = v.dump());
+            if (text->rfind("0001-01-01", 0) == 0) {
+                copy = *text;
+                copy.replace(0, 10, "2010-01-01");
+                text = &copy;
+            }
+            TQsVariant date = SoDateTimeToDateTime(*text);
             if (QsIsNull(date)) return {};
             double value = std::get<TQsDateTime>(date).Value;
             if (attType == QsAttType::DateTime) return TQsDateTime{value};
@@ -209,7 +214,42 @@ TQsVariant TAttValue::ConvertToVariant(int32_t attType, const TQsJson* valueSO) 
     }
 }
 
+namespace {
+
+// The canonical forms "YYYY-MM-DD" and "YYYY-MM-DDThh:mm:ss" (a fraction or zone after them
+// dropped), read without the scanner; false for any other text.
+bool CanonicalDateTime(std::string_view text, TDateTimeParts& parts) {
+    if (auto cut = text.find_first_of("Zz."); cut != std::string_view::npos) text = text.substr(0, cut);
+    if (text.size() != 10 && text.size() != 19) return false;
+    auto digits = [&text](std::size_t at, std::size_t count, int& value) {
+        value = 0;
+        for (std::size_t i = at; i < at + count; ++i) {
+            if (text[i] < '0' || text[i] > '9') return false;
+            value = value * 10 + (text[i] - '0');
+        }
+        return true;
+    };
+    parts = TDateTimeParts{0, 0, 0, 0, 0, 0, 0};
+    if (!digits(0, 4, parts.Year) || text[4] != '-' || !digits(5, 2, parts.Month) || text[7] != '-' ||
+        !digits(8, 2, parts.Day))
+        return false;
+    if (text.size() == 19 &&
+        (!(text[10] == 'T' || text[10] == 't' || text[10] == ' ') || !digits(11, 2, parts.Hour) || text[13] != ':' ||
+         !digits(14, 2, parts.Minute) || text[16] != ':' || !digits(17, 2, parts.Second)))
+        return false;
+    return true;
+}
+
+}  // namespace
+
 TQsVariant TAttValue::SoDateTimeToDateTime(const std::string& soDateTime) {
+    TDateTimeParts canonical{};
+    if (CanonicalDateTime(soDateTime, canonical)) {
+        const TDateTimeParts& p = canonical;
+        if (p.Month < 1 || p.Month > 12 || p.Day < 1 || p.Day > 31 || p.Hour > 23 || p.Minute > 59 || p.Second > 59)
+            return {};
+        return TQsDateTime{EncodeDateTime(canonical)};
+    }
     std::string text = soDateTime;
     for (char& c : text)
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
@@ -254,6 +294,7 @@ TQsObject::TQsObject(const TQsObjectArgs& args)
     : TQsObj(args.Id, args.Name), fAsTempObject(args.AsTempObject), FOwner(std::make_unique<TQsObjectOwner>()) {
     fCls = args.ClassGuid.empty() ? nullptr : Ostrand().GetCls(args.ClassGuid);
     if (!fCls) return;
+    fValueOrder.reserve(fCls->Atts().size());
     for (const auto& [att, inherited] : fCls->Atts()) {
         switch (att->attType()) {
             case QsAttType::ObjectCollection:
@@ -263,11 +304,9 @@ TQsObject::TQsObject(const TQsObjectArgs& args)
                 fObjectLinks[att] = std::make_unique<TQsObjCollectionLinks>(this, att);
                 break;
             case QsAttType::Template: break;
-            default:
-                if (!fValues.count(att)) {
-                    fValues[att] = std::make_unique<TAttValue>(this, att, TQsVariant(), std::string());
-                    fValueOrder.push_back(att);
-                }
+            default: {
+                if (fValues.try_emplace(att, this, att, TQsVariant(), std::string()).second) fValueOrder.push_back(att);
+            }
         }
     }
 }
@@ -301,7 +340,8 @@ TAttValue* TQsObject::GetAttValue(const std::string& alias) const {
     TQsAtt* att = GetAtt(alias);
     if (!att) return nullptr;
     auto it = fValues.find(att);
-    return it == fValues.end() ? nullptr : it->second.get();
+    // A value holder is changed through a const object, as the holder pointers always were.
+    return it == fValues.end() ? nullptr : const_cast<TAttValue*>(&it->second);
 }
 
 TQsVariant TQsObject::GetValue(const std::string& alias) const {
@@ -421,7 +461,7 @@ void TQsObject::UploadChangesToQs() {
     TOstrandGuard guard;
     if (fAsTempObject || modifiedAtts.empty()) return;
     TQsJson body = TQsJson::array();
-    for (TQsAtt* att : PendingAtts()) body.push_back(fValues.at(att)->AsUploadSO());
+    for (TQsAtt* att : PendingAtts()) body.push_back(fValues.at(att).AsUploadSO());
     TQsJson answer = Ostrand().RunRequest(ApiPutObjectAttributes, QsApiTail::Attributes(guidText()), body.dump());
     if (!answer.is_array()) return;
     for (const auto& element : answer) {
@@ -434,7 +474,7 @@ void TQsObject::UploadChangesToQs() {
             auto it = element.find("Value");
             if (it != element.end()) value = &*it;
         }
-        holder->second->ApplyRemoteSO(value, true);
+        holder->second.ApplyRemoteSO(value, true);
         modifiedAtts.erase(att);
     }
 }
@@ -444,9 +484,10 @@ TCollection* TQsObject::CollectionOf(std::map<TQsAtt*, std::unique_ptr<TCollecti
                                      const std::string& alias, bool onlyWhenNotCached) {
     TOstrandGuard guard;
     TQsAtt* att = GetAtt(alias);
-    if (!att) TQsExceptionManager::GetInstance().RaiseException(100);
+    if (!att) TQsExceptionManager::GetInstance().RaiseException(QsErrorCode::WrongAttReference);
     auto it = store.find(att);
-    if (att->attType() != type || it == store.end()) TQsExceptionManager::GetInstance().RaiseException(101);
+    if (att->attType() != type || it == store.end())
+        TQsExceptionManager::GetInstance().RaiseException(QsErrorCode::WrongAttType);
     if (!onlyWhenNotCached || !it->second->isCashed()) it->second->QsRefresh();
     return it->second.get();
 }
@@ -507,18 +548,37 @@ void TQsObject::AttValueChanged(TQsAtt*, const TQsVariant&, const TQsVariant&, c
 // ---- JSON steps -----------------------------------------------------------------------------
 
 void TQsObject::LoadAttributesFromSO(const TQsJson* attsSO) {
+    const TQsJson::object_t* members =
+        attsSO && attsSO->is_object() ? attsSO->get_ptr<const TQsJson::object_t*>() : nullptr;
+    const std::size_t count = members ? members->size() : 0;
+    std::size_t next = 0;
+    // The non-empty member of an attribute, or null. The server sends the members of an
+    // object in one order: the search starts after the member found last.
+    auto memberOf = [&](TQsAtt* att) -> const TQsJson* {
+        if (count == 0) return nullptr;
+        std::string text;
+        const std::string* key = std::get_if<std::string>(&att->guid());
+        if (!key) key = &(text = att->guidText());
+        for (std::size_t n = 0, i = next; n < count; ++n, i = i + 1 == count ? 0 : i + 1) {
+            const auto& [name, value] = *(members->begin() + static_cast<std::ptrdiff_t>(i));
+            if (name != *key) continue;
+            next = i + 1 == count ? 0 : i + 1;
+            return HasContent(value) ? &value : nullptr;
+        }
+        return nullptr;
+    };
     for (auto& [att, collection] : fObjectLinks)
-        if (!NonEmptyMember(attsSO, att->guidText())) collection->ClearList();
+        if (!memberOf(att)) collection->ClearList();
     for (auto& [att, collection] : fObjects)
-        if (!NonEmptyMember(attsSO, att->guidText())) collection->ClearList();
+        if (!memberOf(att)) collection->ClearList();
     for (TQsAtt* att : fValueOrder) {
-        const TQsJson* member = nullptr;
+        const TQsJson* member = memberOf(att);
         const TQsJson* value = nullptr;
-        if (NonEmptyMember(attsSO, att->guidText(), &member) && member->is_object()) {
+        if (member && member->is_object()) {
             auto it = member->find("Value");
             if (it != member->end()) value = &*it;
         }
-        fValues.at(att)->ApplyRemoteSO(value, false);
+        fValues.at(att).ApplyRemoteSO(value, false);
     }
 }
 
@@ -610,12 +670,8 @@ TPreparedNewQsObject* TQsObject::Clone(const std::string& aName, const TArrayOfS
     TOstrandGuard guard;
     std::string name = aName.empty() ? fName : aName;
     TPreparedNewQsObject* prepared = Ostrand().PrepareNewQsObject(name, fCls, parent());
-    try {
-        prepared->CopyAttValuesFrom(this, listOfAttValAliases, excludelistOfAttValAliases);
-    } catch (...) {
-        prepared->CancelCreation();
-        throw;
-    }
+    ScopeFail cancel([prepared] { prepared->CancelCreation(); });
+    prepared->CopyAttValuesFrom(this, listOfAttValAliases, excludelistOfAttValAliases);
     return prepared;
 }
 
@@ -736,32 +792,27 @@ TPreparedNewQsObject::TPreparedNewQsObject(const std::string& aName, TQsCls* aCl
 TQsObject* TPreparedNewQsObject::MakeNew() {
     TOstrandGuard guard;
     TQsObject* created = nullptr;
-    try {
+    ScopeExit cancel([this] { CancelCreation(); });  // whether made or not
+    {
         auto& errors = TQsExceptionManager::GetInstance();
-        if (Trimmed(fName).empty()) errors.RaiseException(20);
-        if (!fCls) errors.RaiseException(21);
-        if (!fParentObject) errors.RaiseException(22);
+        if (Trimmed(fName).empty()) errors.RaiseException(QsErrorCode::NewObjectNameMissing);
+        if (!fCls) errors.RaiseException(QsErrorCode::NewObjectClassMissing);
+        if (!fParentObject) errors.RaiseException(QsErrorCode::NewObjectParentMissing);
         TQsJson answer = Ostrand().RunRequest(ApiCreateObject, QsApiTail::CreateUnder(fParentObject->guidText()),
                                               MakeNewObjectBody(fName, fCls->guidText()).dump());
         TQsObjectInfo info = TOstrand::BuildObjectInfo(answer, false);
         info["Attributes"] = {TQsVariant(true), "true"};
         for (TQsAtt* att : fValueOrder)
-            info[att->guidText()] = {fValues.at(att)->localValue(), QsVariantToText(fValues.at(att)->localValue())};
+            info[att->guidText()] = {fValues.at(att).localValue(), QsVariantToText(fValues.at(att).localValue())};
         created = Ostrand().CreateOrUpdateQsObject(answer, Ostrand().SelectObjectClass(info));
         if (!created) throw Exception("Сервер не вернул созданный объект.");
         created->BeginUpdate();
-        try {
+        {
+            ScopeFail abort([created] { created->AbortUpdate(); });
             created->CopyAttValuesFrom(this, GetAttValueAliases(), TArrayOfString());
-        } catch (...) {
-            created->AbortUpdate();
-            throw;
         }
         created->EndUpdate();
-    } catch (...) {
-        CancelCreation();
-        throw;
     }
-    CancelCreation();
     return created;
 }
 

@@ -102,16 +102,21 @@ public:
     TAttValue(TQsObject* aObject, TQsAtt* aAttr, TQsVariant aValue, std::string aSoString);
 
     TQsAtt* att() const { return fAttr; }
-    const TQsVariant& localValue() const { return fLocalValue; }
+    const TQsVariant& localValue() const { return fLocalOwn ? fLocalValue : fRemoteValue; }
     const TQsVariant& remoteValue() const { return fRemoteValue; }
-    const TQsVariant& originalValue() const { return fOriginalValue; }
-    const std::string& localSoString() const { return fLocalSoString; }
+    // The value as last taken from the server (the original of the change tracking).
+    const TQsVariant& originalValue() const { return fRemoteValue; }
+    const std::string& localSoString() const { return fLocalSoOwn ? fLocalSoString : fRemoteSoString; }
     const std::string& remoteSoString() const { return fRemoteSoString; }
-    void SetLocalSoString(std::string text) { fLocalSoString = std::move(text); }
+    void SetLocalSoString(std::string text) {
+        fLocalSoString = std::move(text);
+        fLocalSoOwn = true;
+    }
 
     // Registers the change and sends it unless the object is in a batch.
     void SetLocalValue(const TQsVariant& value);
-    void SetRemoteValue(const TQsVariant& value);
+    void SetRemoteValue(const TQsVariant& value) { SetRemoteValue(TQsVariant(value)); }
+    void SetRemoteValue(TQsVariant&& value);
     // Takes a value the server sent (a JSON value, or null for none).
     void ApplyRemoteSO(const TQsJson* valueSO, bool silent);
     // {"Id", "Type", "Name": "forvalidation", "Value"}.
@@ -127,8 +132,11 @@ public:
 private:
     TQsAtt* fAttr;
     TQsObject* fQsObject;
-    TQsVariant fOriginalValue, fLocalValue, fRemoteValue;
-    std::string fOriginalSoString, fLocalSoString, fRemoteSoString;
+    // The local value and text follow the remote ones until set locally.
+    TQsVariant fLocalValue, fRemoteValue;
+    std::string fLocalSoString, fRemoteSoString;
+    bool fLocalOwn = false;
+    bool fLocalSoOwn = false;
     bool fIsSilentRemoteUpdate = false;
 };
 
@@ -257,7 +265,7 @@ protected:
     bool isUpdating = false;
     bool fAsTempObject = false;
     TQsCls* fCls = nullptr;
-    std::map<TQsAtt*, std::unique_ptr<TAttValue>> fValues;
+    std::map<TQsAtt*, TAttValue> fValues;  // built in place: one allocation a value
     std::vector<TQsAtt*> fValueOrder;
     std::map<TQsAtt*, TQsVariant> modifiedAtts;
     std::map<TQsAtt*, std::unique_ptr<TQsObjCollectionLinks>> fObjectLinks;

@@ -91,9 +91,17 @@ void TQsObjSearchList::QsRefresh() {
         result = Ostrand().RunPagedRequest(
             ApiSearchObjects, [](int32_t skip, int32_t take) { return QsApiTail::Search(skip, take); }, fTotalOnly,
             fSearchDefSO->dump(), MakeRequestHeaders({"X-HTTP-Method-Override: GET"}, true));
-    for (const auto& element : result["Result"]) AddFromSO(element);
+    TakeResult(result);
+}
+
+void TQsObjSearchList::TakeResult(const TQsJson& result) {
+    TOstrandGuard guard;
+    auto objects = result.find("Result");
+    if (objects != result.end() && objects->is_array())
+        for (const auto& element : *objects) AddFromSO(element);
     ApplySnapshot();
-    fTotal = result["Total"].is_number() ? result["Total"].get<int32_t>() : 0;
+    auto total = result.find("Total");
+    fTotal = total != result.end() && total->is_number() ? total->get<int32_t>() : 0;
     if (treeParentObject) BuildTree();
 }
 

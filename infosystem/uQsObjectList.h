@@ -141,6 +141,9 @@ public:
     bool IsSearchClass(const TQsObjSearchClass& searchClass) const;
 
 protected:
+    // Fills the list from the merged answer of the search (`TOstrand::RunPagedRequest`), after
+    // the snapshot of the base refresh.
+    void TakeResult(const TQsJson& result);
     void BuildTree();
 
     int32_t fTotal = 0;

@@ -1,5 +1,7 @@
 #include "infosystem/uQsSearchDef.h"
 
+#include "infosystem/uEntities.h"
+
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <pcre2.h>
 
@@ -19,6 +21,7 @@ public:
         fCode = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern), PCRE2_ZERO_TERMINATED,
                               PCRE2_DOLLAR_ENDONLY | PCRE2_UTF, &error, &offset, nullptr);
         if (!fCode) throw std::logic_error(std::string("bad pattern: ") + pattern);
+        pcre2_jit_compile(fCode, PCRE2_JIT_COMPLETE);  // without JIT support the interpreter matches
         fContext = pcre2_match_context_create(nullptr);
         pcre2_set_match_limit(fContext, 100000);
     }
@@ -32,8 +35,10 @@ public:
     // True when the pattern matches (anchored by the pattern itself); a match limit
     // hit or invalid UTF-8 counts as no match.
     bool Matches(const std::string& text) const {
-        std::unique_ptr<pcre2_match_data, void (*)(pcre2_match_data*)> data(
-            pcre2_match_data_create_from_pattern(fCode, nullptr), pcre2_match_data_free);
+        // Only whether it matches counts: one pair of offsets is enough (rc 0 is a match too),
+        // and one match block per thread serves every pattern.
+        thread_local std::unique_ptr<pcre2_match_data, void (*)(pcre2_match_data*)> data(
+            pcre2_match_data_create(1, nullptr), pcre2_match_data_free);
         int rc = pcre2_match(fCode, reinterpret_cast<PCRE2_SPTR>(text.data()), text.size(), 0, PCRE2_NOTEMPTY,
                              data.get(), fContext);
         return rc >= 0;
@@ -87,22 +92,22 @@ TQsJson TSearchDef::GetConditionItem(TSearchConditionType type, int32_t directio
 std::optional<TQsJson> TSearchDef::ByClassGuid(const std::string& classGuid) {
     if (!IsStrGuid(classGuid)) return std::nullopt;
     TQsJson def = GetSearchCriteriaTemplate();
-    def["Filters"].push_back(GetFilterItem(kFilterClass, classGuid));
+    def["Filters"].push_back(GetFilterItem(QsFilterType::Class, classGuid));
     return def;
 }
 
 std::optional<TQsJson> TSearchDef::ByRootObjAndClassGuids(const std::string& rootGuid, const std::string& classGuid) {
     if (!IsStrGuid(rootGuid) || !IsStrGuid(classGuid)) return std::nullopt;
     TQsJson def = GetSearchCriteriaTemplate();
-    def["Filters"].push_back(GetFilterItem(kFilterClass, classGuid));
-    def["Filters"].push_back(GetFilterItem(kFilterRoot, rootGuid));
+    def["Filters"].push_back(GetFilterItem(QsFilterType::Class, classGuid));
+    def["Filters"].push_back(GetFilterItem(QsFilterType::Root, rootGuid));
     return def;
 }
 
 std::optional<TQsJson> TSearchDef::ByObjectGuid(const std::string& objectGuid) {
     if (!IsStrGuid(objectGuid)) return std::nullopt;
     TQsJson def = GetSearchCriteriaTemplate();
-    def["Conditions"].push_back(GetConditionItem(kConditionGuid, 0, kOperatorEqual, lNone, objectGuid));
+    def["Conditions"].push_back(GetConditionItem(QsConditionType::Guid, 0, QsOperator::Equal, lNone, objectGuid));
     return def;
 }
 
@@ -111,7 +116,8 @@ std::optional<TQsJson> TSearchDef::ByObjectGuids(const std::vector<std::string>&
     bool first = true;
     for (const auto& guid : guids) {
         if (!IsStrGuid(guid)) continue;
-        def["Conditions"].push_back(GetConditionItem(kConditionGuid, 0, kOperatorEqual, first ? lNone : lOr, guid));
+        def["Conditions"].push_back(
+            GetConditionItem(QsConditionType::Guid, 0, QsOperator::Equal, first ? lNone : lOr, guid));
         first = false;
     }
     if (first) return std::nullopt;
@@ -120,16 +126,16 @@ std::optional<TQsJson> TSearchDef::ByObjectGuids(const std::vector<std::string>&
 
 TQsJson TSearchDef::ByObjectName(const std::string& name) {
     TQsJson def = GetSearchCriteriaTemplate();
-    def["Conditions"].push_back(GetConditionItem(kConditionName, 0, kOperatorEqual, lNone, name));
+    def["Conditions"].push_back(GetConditionItem(QsConditionType::Name, 0, QsOperator::Equal, lNone, name));
     return def;
 }
 
 TQsJson TSearchDef::InObjectByClassAndAttribRef(const std::string& rootGuid, const std::string& classGuid,
                                                 const std::string& attributeGuid, const std::string& refObjectGuid) {
     TQsJson def = GetSearchCriteriaTemplate();
-    def["Filters"].push_back(GetFilterItem(kFilterRoot, rootGuid));
-    def["Filters"].push_back(GetFilterItem(kFilterClass, classGuid));
-    TQsJson condition = GetConditionItem(kConditionAttribute, 1, kOperatorEqual, lNone, refObjectGuid);
+    def["Filters"].push_back(GetFilterItem(QsFilterType::Root, rootGuid));
+    def["Filters"].push_back(GetFilterItem(QsFilterType::Class, classGuid));
+    TQsJson condition = GetConditionItem(QsConditionType::Attribute, 1, QsOperator::Equal, lNone, refObjectGuid);
     condition["Attribute"] = attributeGuid;
     def["Conditions"].push_back(std::move(condition));
     return def;
@@ -147,19 +153,26 @@ bool TSearchDef::IsStrURL(const std::string& text) {
 
 const TSearchOperatorTable& TSearchDef::OperatorsByConditionType() {
     static const TSearchOperatorTable table = {
-        {2, {1, 2, 9, 10, 11}},
-        {11, {7, 8}},
-        {15, {1}},
+        {QsConditionType::Name,
+         {QsOperator::Equal, QsOperator::NotEqual, QsOperator::StartsWith, QsOperator::Contains,
+          QsOperator::NotContains}},
+        {QsConditionType::ModelLinks, {QsOperator::NotNull, QsOperator::Null}},
+        {QsConditionType::Guid, {QsOperator::Equal}},
     };
     return table;
 }
 
 const TSearchOperatorTable& TSearchDef::OperatorsByAttributeType() {
-    static const std::set<TSearchConditionOperator> ordered = {1, 2, 3, 4, 5, 6, 7, 8};
-    static const std::set<TSearchConditionOperator> textual = {1, 2, 7, 8, 9, 10, 11};
+    using namespace QsOperator;
+    static const std::set<TSearchConditionOperator> ordered = {Equal,          NotEqual,    Greater, Less,
+                                                               GreaterOrEqual, LessOrEqual, NotNull, Null};
+    static const std::set<TSearchConditionOperator> textual = {Equal,      NotEqual, NotNull,    Null,
+                                                               StartsWith, Contains, NotContains};
     static const TSearchOperatorTable table = {
-        {1, ordered}, {3, ordered}, {4, ordered}, {5, ordered},
-        {2, textual}, {6, textual}, {7, {7, 8}},  {8, {1, 2, 7, 8}},
+        {QsAttType::Number, ordered},       {QsAttType::Date, ordered},
+        {QsAttType::Time, ordered},         {QsAttType::DateTime, ordered},
+        {QsAttType::String, textual},       {QsAttType::Text, textual},
+        {QsAttType::File, {NotNull, Null}}, {QsAttType::ObjectLink, {Equal, NotEqual, NotNull, Null}},
     };
     return table;
 }

@@ -14,9 +14,41 @@
 
 namespace cvp {
 
-using TSearchConditionType = int32_t;      // 1 attribute, 2 object name, 15 object GUID, ...
-using TSearchConditionOperator = int32_t;  // 1 equality, ...
-using TSearchFilterType = int32_t;         // 4 below a root object, 5 of a class
+using TSearchConditionType = int32_t;      // QsConditionType
+using TSearchConditionOperator = int32_t;  // QsOperator
+using TSearchFilterType = int32_t;         // QsFilterType
+
+// What a search condition tests.
+namespace QsConditionType {
+constexpr TSearchConditionType Attribute = 1;    // an attribute's value
+constexpr TSearchConditionType Name = 2;         // the object's name
+constexpr TSearchConditionType Class = 5;        // the object's class
+constexpr TSearchConditionType ModelLinks = 11;  // whether the object has 3D models
+constexpr TSearchConditionType Guid = 15;        // the object's GUID
+}  // namespace QsConditionType
+
+// How a condition compares; Null and NotNull test whether a value is there at all.
+namespace QsOperator {
+constexpr TSearchConditionOperator Equal = 1;
+constexpr TSearchConditionOperator NotEqual = 2;
+constexpr TSearchConditionOperator Greater = 3;
+constexpr TSearchConditionOperator Less = 4;
+constexpr TSearchConditionOperator GreaterOrEqual = 5;
+constexpr TSearchConditionOperator LessOrEqual = 6;
+constexpr TSearchConditionOperator NotNull = 7;
+constexpr TSearchConditionOperator Null = 8;
+constexpr TSearchConditionOperator StartsWith = 9;
+constexpr TSearchConditionOperator Contains = 10;
+constexpr TSearchConditionOperator NotContains = 11;
+constexpr TSearchConditionOperator Nested = 12;  // the linked objects meet nested conditions
+constexpr TSearchConditionOperator Last = 15;    // the highest code of the protocol
+}  // namespace QsOperator
+
+// What a search filter keeps.
+namespace QsFilterType {
+constexpr TSearchFilterType Root = 4;   // objects below a root object
+constexpr TSearchFilterType Class = 5;  // objects of a class
+}  // namespace QsFilterType
 
 // How a condition joins the ones before it.
 enum TSearchLogicOperator : int32_t { lNone = 0, lOr = 1, lAnd = 2 };
@@ -25,13 +57,6 @@ using TSearchOperatorTable = std::map<int32_t, std::set<TSearchConditionOperator
 
 class TSearchDef {
 public:
-    static constexpr TSearchFilterType kFilterRoot = 4;
-    static constexpr TSearchFilterType kFilterClass = 5;
-    static constexpr TSearchConditionType kConditionAttribute = 1;
-    static constexpr TSearchConditionType kConditionName = 2;
-    static constexpr TSearchConditionType kConditionGuid = 15;
-    static constexpr TSearchConditionOperator kOperatorEqual = 1;
-
     // {"Mode": 0, "Filters": [], "Conditions": []}
     static TQsJson GetSearchCriteriaTemplate();
     static TQsJson GetFilterItem(TSearchFilterType type, const std::string& value);

@@ -1,5 +1,6 @@
 #include "infrastructure/CvLogs.h"
 
+#include "infrastructure/LogFileWriter.h"
 #include "infrastructure/LogOutputMMF.h"
 #include "platform/CrashHandler.h"
 #include "platform/DateTime.h"
@@ -13,8 +14,11 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <charconv>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 
 namespace cvp {
@@ -53,23 +57,89 @@ uint8_t VerbosityMask(TLogVerbosity verbosity) {
     }
 }
 
+namespace {
+
+void PutDigits(char* at, int value, int width) {
+    for (int i = width - 1; i >= 0; --i, value /= 10) at[i] = static_cast<char>('0' + value % 10);
+}
+
+}  // namespace
+
+void TLogInfo::AppendTo(std::string& out) const {
+    char stamp[32];
+    std::size_t n = 23;
+    if (IsValidDateTime(Time)) {
+        TDateTimeParts t = DecodeDateTime(Time);
+        // The year may have five digits only for the last instant of 9999 rounded up.
+        if (t.Year > 9999) {
+            n = static_cast<std::size_t>(Format("%.2d.%.2d.%.4d %.2d:%.2d:%.2d.%.3d", t.Day, t.Month, t.Year, t.Hour,
+                                                t.Minute, t.Second, t.MilliSecond)
+                                             .copy(stamp, sizeof stamp));
+        } else {
+            std::memcpy(stamp, "00.00.0000 00:00:00.000", 23);
+            PutDigits(stamp, t.Day, 2);
+            PutDigits(stamp + 3, t.Month, 2);
+            PutDigits(stamp + 6, t.Year, 4);
+            PutDigits(stamp + 11, t.Hour, 2);
+            PutDigits(stamp + 14, t.Minute, 2);
+            PutDigits(stamp + 17, t.Second, 2);
+            PutDigits(stamp + 20, t.MilliSecond, 3);
+        }
+    } else {
+        std::memcpy(stamp, "??.??.???? ??:??:??.???", 23);
+    }
+    out.append(stamp, n);
+    out += ' ';
+    out += LogLevelName(Level);
+    out += ' ';
+    if (ThreadID != 0) out += '[';
+    if (!ThreadName.empty()) {
+        out += ThreadName;
+        out += ',';
+    }
+    if (ThreadID != 0) {
+        char id[16];
+        auto [end, ec] = std::to_chars(id, id + sizeof id, ThreadID);
+        out.append(id, end);
+        out += "]: ";
+    }
+    out += Value;
+}
+
 std::string TLogInfo::AsString() const {
-    TDateTimeParts t = DecodeDateTime(Time);
-    std::string line =
-        Format("%.2d.%.2d.%.4d %.2d:%.2d:%.2d.%.3d", t.Day, t.Month, t.Year, t.Hour, t.Minute, t.Second, t.MilliSecond);
-    line += ' ';
-    line += LogLevelName(Level);
-    line += ' ';
-    if (ThreadID != 0) line += '[';
-    if (!ThreadName.empty()) line += ThreadName + ",";
-    if (ThreadID != 0) line += std::to_string(ThreadID) + "]: ";
-    line += Value;
+    std::string line;
+    line.reserve(48 + ThreadName.size() + Value.size());
+    AppendTo(line);
     return line;
 }
 
+namespace {
+
+// Counts forks, so that a thread id cached before a fork is computed again in the child.
+std::atomic<uint32_t> gForkGeneration{1};
+
+uint32_t ForkGeneration() {
+    static const bool registered = [] {
+        pthread_atfork(nullptr, nullptr, [] { gForkGeneration.fetch_add(1, std::memory_order_relaxed); });
+        return true;
+    }();
+    (void)registered;
+    return gForkGeneration.load(std::memory_order_relaxed);
+}
+
+}  // namespace
+
 uint32_t LogThreadId() {
-    auto tid = static_cast<pid_t>(syscall(SYS_gettid));
-    return tid == getpid() ? 0 : static_cast<uint32_t>(tid);
+    // Asked once per thread (and again after a fork): two system calls otherwise.
+    thread_local uint32_t cachedId = 0;
+    thread_local uint32_t cachedGeneration = 0;
+    uint32_t generation = ForkGeneration();
+    if (cachedGeneration != generation) {
+        auto tid = static_cast<pid_t>(syscall(SYS_gettid));
+        cachedId = tid == getpid() ? 0 : static_cast<uint32_t>(tid);
+        cachedGeneration = generation;
+    }
+    return cachedId;
 }
 
 // ---- option classes ------------------------------------------------------------------------
@@ -187,9 +257,10 @@ TLogOutput::TCreator TLogOutput::Get(std::string_view proto) {
     return it == r.Creators.end() ? TCreator() : it->second;
 }
 
-TLogOutputLocal::~TLogOutputLocal() {
-    if (FHandle >= 0) close(FHandle);
-}
+TLogOutputLocal::TLogOutputLocal(const TLoggerOptions& options)
+    : TLogOutput(options), FFile(std::make_unique<TLogFileWriter>(kFlushIntervalMs)) {}
+
+TLogOutputLocal::~TLogOutputLocal() = default;
 
 bool TLogOutputLocal::Connect() {
     std::string name;
@@ -198,26 +269,39 @@ bool TLogOutputLocal::Connect() {
     else if (auto* memory = dynamic_cast<const TLogFileMemoryOptions*>(FOptions.Log.get()))
         name = memory->FileName;
     if (name.empty()) return false;
-    std::error_code ec;
-    std::filesystem::path path(name);
-    if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
-    // Always appends; written through so that the lines survive a crash of the machine too.
-    FHandle = open(name.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_DSYNC, 0644);
-    return FHandle >= 0;
+    // Always appends.
+    return FFile->Open(name, false);
 }
 
 bool TLogOutputLocal::Send(const TLogInfo& info) {
-    if (FHandle < 0) return false;
-    std::string line = info.AsString() + "\r\n";
-    ssize_t n = write(FHandle, line.data(), line.size());
-    return n == static_cast<ssize_t>(line.size());
+    if (!FFile->IsOpen()) return false;
+    FLine.clear();
+    info.AppendTo(FLine);
+    FLine += "\r\n";
+    const uint64_t lost = FFile->Lost();
+    FFile->Append(FLine);
+    // What comes before a crash matters most: errors go to the file at once.
+    if (info.Level >= ulogERROR) FFile->Flush();
+    return FFile->Lost() == lost;
 }
 
 // ---- queue -----------------------------------------------------------------------------------
 
-void TLoggerQueue::Enqueue(TLogInfo value) {
+bool TLoggerQueue::Enqueue(TLogInfo value) {
     std::lock_guard lock(FCS);
+    bool wasEmpty = FQueue.empty();
     FQueue.push_back(std::move(value));
+    return wasEmpty;
+}
+
+void TLoggerQueue::DequeueAll(std::deque<TLogInfo>& into) {
+    std::lock_guard lock(FCS);
+    if (into.empty())
+        into.swap(FQueue);
+    else {
+        for (auto& v : FQueue) into.push_back(std::move(v));
+        FQueue.clear();
+    }
 }
 
 bool TLoggerQueue::Dequeue(TLogInfo& value) {

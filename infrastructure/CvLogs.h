@@ -30,6 +30,8 @@
 
 namespace cvp {
 
+class TLogFileWriter;
+
 enum TuLogLevel : uint8_t {
     ulogINDIRECT = 0,
     ulogAUXILIARY = 1,
@@ -58,8 +60,11 @@ struct TLogInfo {
     std::string Value;
     double Time = 0;  // local TDateTime
 
-    // "dd.mm.yyyy hh:nn:ss.zzz <LEVEL> [name,id]: text"
+    // "dd.mm.yyyy hh:nn:ss.zzz <LEVEL> [name,id]: text"; a time that is no valid date is written
+    // as "??.??.???? ??:??:??.???".
     std::string AsString() const;
+    // The same line appended to out.
+    void AppendTo(std::string& out) const;
 };
 
 // The id that records carry for the calling thread: 0 on the main thread, else the kernel's id.
@@ -174,10 +179,14 @@ protected:
     std::string FLoggerMutex;        // Server + "_" + the process id
 };
 
-// The process's own text file ("file"): appends each line with CR LF, written through to disk.
+// The process's own text file ("file"): appends each line with CR LF. Lines reach the file within
+// kFlushIntervalMs (an ERROR or FATAL record and the lines before it at once, and everything at a
+// normal exit), and the file is synced to the disk at short intervals (TLogFileWriter).
 class TLogOutputLocal : public TLogOutput {
 public:
-    using TLogOutput::TLogOutput;
+    static constexpr int kFlushIntervalMs = 20;
+
+    explicit TLogOutputLocal(const TLoggerOptions& options);
     ~TLogOutputLocal() override;
     // Creates the folder and opens the file; false when the file cannot be opened.
     bool Connect() override;
@@ -185,15 +194,19 @@ public:
     bool Send(const TLogInfo& info) override;
 
 private:
-    int FHandle = -1;
+    std::unique_ptr<TLogFileWriter> FFile;
+    std::string FLine;
 };
 
 // ---- queue, logger, guards -------------------------------------------------------------------
 
 class TLoggerQueue {
 public:
-    void Enqueue(TLogInfo value);
+    // True when the queue was empty before: only then does a sleeping reader need waking.
+    bool Enqueue(TLogInfo value);
     bool Dequeue(TLogInfo& value);
+    // Moves every queued record to the end of into (one lock for the whole batch).
+    void DequeueAll(std::deque<TLogInfo>& into);
     std::size_t Count() const;
 
 private:

@@ -43,6 +43,30 @@ uint32_t ToLE(uint32_t v) {
     return stored;
 }
 
+// Words of the buffer (aligned: the buffer starts a mapping), for the long runs of zero checks and
+// zeroing; the bytes before the first and after the last whole word one by one.
+std::atomic_ref<uint64_t> Word(uint8_t* buffer, uint32_t offset) {
+    return std::atomic_ref<uint64_t>(*reinterpret_cast<uint64_t*>(buffer + offset));
+}
+
+bool AllZero(uint8_t* buffer, uint32_t from, uint32_t to) {
+    uint32_t i = from;
+    for (; i < to && (i & 7) != 0; ++i)
+        if (Byte(buffer + i).load(std::memory_order_acquire) != 0) return false;
+    for (; i + 8 <= to; i += 8)
+        if (Word(buffer, i).load(std::memory_order_acquire) != 0) return false;
+    for (; i < to; ++i)
+        if (Byte(buffer + i).load(std::memory_order_acquire) != 0) return false;
+    return true;
+}
+
+void ZeroBytes(uint8_t* buffer, uint32_t from, uint32_t to) {
+    uint32_t i = from;
+    for (; i < to && (i & 7) != 0; ++i) Byte(buffer + i).store(0, std::memory_order_release);
+    for (; i + 8 <= to; i += 8) Word(buffer, i).store(0, std::memory_order_release);
+    for (; i < to; ++i) Byte(buffer + i).store(0, std::memory_order_release);
+}
+
 uint32_t Cut(const std::string& s, uint32_t limit) {
     return s.size() > limit ? limit : static_cast<uint32_t>(s.size());
 }
@@ -64,8 +88,7 @@ bool TLogBufferWriter::HasSpace(uint32_t need) const {
     // reader zeroes a record and clears its state byte last, so a record that is still being read
     // never looks free, whatever the reader offset says already.
     uint32_t span = need + (FPos + need > kLogBufferEnd ? 4 : 0);
-    for (uint32_t i = 0; i < span; ++i)
-        if (Byte(FBuffer + FPos + i).load(std::memory_order_acquire) != 0) return false;
+    if (!AllZero(FBuffer, FPos, FPos + span)) return false;
     auto reader = static_cast<int32_t>(FromLE(ReaderOffsetWord(FBuffer).load(std::memory_order_acquire)));
     int64_t r = reader, w = FPos;
     return r <= w || r >= w + need;
@@ -204,6 +227,10 @@ bool TLogBufferReader::ReadAvailable() {
         if (start < kLogFirstRecord || start > kLogBufferSize - 4)
             return damaged(start, "the record starts outside the buffer");
         uint8_t state = Byte(FBuffer + start).load(std::memory_order_acquire);
+        if (state > lrsWrap) return damaged(start, "the record state is not known");
+        // The writer puts a wrap marker only where a record ended beyond kLogBufferEnd.
+        if (state == lrsWrap && start <= kLogBufferEnd)
+            return damaged(start, "a wrap marker in the middle of the buffer");
         if (state == lrsWrap) {
             Byte(FBuffer + start).store(0, std::memory_order_release);
             FCurrent = kLogFirstRecord;
@@ -220,11 +247,9 @@ bool TLogBufferReader::ReadAvailable() {
                 TLogOptionProperty p;
                 if (!c.Int(p.Kind)) return damaged(start, "an option entry runs past the buffer end");
                 if ((p.Kind & 0xFF) == 0) break;
-                bool ok = c.String(p.Name);
-                if (ok && HasIntValue(p.Kind))
-                    ok = c.Int(p.Ordinal);
-                else if (ok && (p.Kind == TLogOptionProperty::tkString || p.Kind == TLogOptionProperty::tkUString))
-                    ok = c.String(p.Text);
+                bool isText = p.Kind == TLogOptionProperty::tkString || p.Kind == TLogOptionProperty::tkUString;
+                if (!HasIntValue(p.Kind) && !isText) return damaged(start, "an option entry of an unknown kind");
+                bool ok = c.String(p.Name) && (isText ? c.String(p.Text) : c.Int(p.Ordinal));
                 if (!ok) return damaged(start, "an option entry runs past the buffer end");
                 record.Properties.push_back(std::move(p));
             }
@@ -242,7 +267,7 @@ bool TLogBufferReader::ReadAvailable() {
         }
         uint32_t end = c.Pos();
         // Consume: zero the rest, publish the next offset, clear the state byte last.
-        for (uint32_t i = start + 1; i < end; ++i) Byte(FBuffer + i).store(0, std::memory_order_release);
+        ZeroBytes(FBuffer, start + 1, end);
         ReaderOffsetWord(FBuffer).store(ToLE(end), std::memory_order_release);
         Byte(FBuffer + start).store(0, std::memory_order_release);
         FCurrent = end;

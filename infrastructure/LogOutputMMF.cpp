@@ -125,7 +125,8 @@ bool TLogOutputMMF::Connect() {
 
 bool TLogOutputMMF::Send(const TLogInfo& info) {
     if (!FWriter || !FWriter->WriteRecord(info, kSpaceWaitMs)) return false;
-    FEvent.Post();
+    // A reader that has a count to take is awake or about to be: no post (a system call) then.
+    FEvent.PostIfIdle();
     return true;
 }
 

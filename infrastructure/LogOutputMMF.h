@@ -4,7 +4,7 @@
 //
 // Named objects, all built from the name stem (the logger options' `Server`):
 //   stem + "_data"             the 2 MiB buffer (with its mutex stem + "_data_SMMutex"), made here
-//   stem + "_event"            a semaphore posted after every record, made here
+//   stem + "_event"            a semaphore posted after a record when no count is pending, made here
 //   stem + "_" + our pid       held by the running server (its "alive" mutex)
 // The server removes the names when it ends; a connection that finds a server no longer running
 // removes them itself.

@@ -17,9 +17,22 @@ bool TSharedMemory::CreateMemory() {
 }
 
 bool TSharedMemory::OpenMemory() {
-    if (FHandle.IsOpen()) return false;
-    if (!FHandle.Open(FShareName, FReadOnly)) return false;
-    if (FHandle.Size() != FSize || !FMutex.Open(MutexName())) {
+    FOpenError.clear();
+    if (FHandle.IsOpen()) {
+        FOpenError = "it is open already";
+        return false;
+    }
+    if (!FHandle.Open(FShareName, FReadOnly)) {
+        FOpenError = std::strerror(errno);
+        return false;
+    }
+    if (FHandle.Size() != FSize) {
+        FOpenError = "it has " + std::to_string(FHandle.Size()) + " bytes instead of " + std::to_string(FSize);
+        FHandle.Close();
+        return false;
+    }
+    if (!FMutex.Open(MutexName())) {
+        FOpenError = "its mutex " + MutexName() + " cannot be opened: " + std::strerror(errno);
         FHandle.Close();
         return false;
     }

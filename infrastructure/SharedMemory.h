@@ -26,8 +26,12 @@ public:
     // True when this call made the buffer and its mutex; false when they exist already, creation
     // failed, or a buffer is held already.
     bool CreateMemory();
-    // Opens an existing buffer of exactly Size bytes and its mutex; true when both opened.
+    // Opens an existing buffer of exactly Size bytes and its mutex; true when both opened, else
+    // `OpenError` says why.
     bool OpenMemory();
+    const std::string& OpenError() const { return FOpenError; }
+    // The bytes the buffer has now (another process of our user may have cut it).
+    std::size_t CurrentSize() const { return FHandle.CurrentSize(); }
     // The whole buffer, zero-filled when aClear is set; null on failure.
     uint8_t* MapMemory(bool aClear);
     void UnMapMemory(void* aMapPtr);
@@ -46,6 +50,7 @@ private:
     TNamedMutex FMutex;
     bool FReadOnly = false;
     int32_t FTimeout = -1;
+    std::string FOpenError;
 };
 
 }  // namespace cvp

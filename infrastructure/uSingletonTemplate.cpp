@@ -1,5 +1,7 @@
 #include "infrastructure/uSingletonTemplate.h"
 
+#include "platform/ScopeGuard.h"
+
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -28,12 +30,8 @@ public:
         // Registered before Init, so that Init asking for its own class gets this instance.
         FEntries.push_back({std::type_index(type), std::unique_ptr<TSingleton>(create())});
         TSingleton* created = FEntries.back().Instance.get();
-        try {
-            created->Init();
-        } catch (...) {
-            Destroy(created, false);
-            throw;
-        }
+        ScopeFail undo([&] { Destroy(created, false); });
+        created->Init();
         return *created;
     }
 

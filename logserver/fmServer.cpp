@@ -3,6 +3,7 @@
 #include "logserver/uServer.Output.Memory.h"
 #include "logserver/uServer.Transport.MMF.h"
 #include "platform/DateTime.h"
+#include "platform/ScopeGuard.h"
 
 #include <nlohmann/json.hpp>
 
@@ -51,23 +52,29 @@ TServerMainForm::TServerMainForm(const std::vector<std::string>& args)
         FGuard.reset();
         throw Exception("Transport not defined");
     }
+    // First, and exclusive: a second server for a stem that has one ends here, before it touches
+    // the buffer or the event of the running one.
+    std::string alive = FOptions.ServerName + "_" + std::to_string(FOptions.OwnerHandle);
+    if (TNamedMutex::IsHeld(alive) || !FStart.Create(alive, true)) {
+        FTerminate.Set();
+        FGuard.reset();
+        throw Exception("A log server runs already for " + FOptions.ServerName);
+    }
     FQueue = std::make_unique<TLoggerQueue>();
     FTransport = create(FOptions);
     FTransport->OnSettings = [this](TServerTransport&, std::unique_ptr<TLogFileOptions> o) {
         OnSettings(std::move(o));
     };
     FTransport->OnValue = [this](TServerTransport&, const TLogInfo& v) { OnValue(v); };
-    try {
-        FTransport->Start();
-        // Last: when the client sees it, the reader runs.
-        std::string alive = FOptions.ServerName + "_" + std::to_string(FOptions.OwnerHandle);
-        if (!FStart.Create(alive, true)) throw Exception("Can not create the server mutex " + alive);
-    } catch (...) {
+    ScopeFail stop([this, alive] {
         FTerminate.Set();
         FGuard.reset();
         FTransport.reset();
-        throw;
-    }
+        FStart.Close();
+        TNamedMutex::Unlink(alive);
+    });
+    // Records the client writes before the reader runs wait in the buffer.
+    FTransport->Start();
 }
 
 TServerMainForm::~TServerMainForm() {
@@ -93,6 +100,10 @@ void TServerMainForm::OnSettings(std::unique_ptr<TLogFileOptions> options) {
     FServerThreadTerminate.Set();
     FServerThread.reset();
     FServerThreadTerminate.Reset();
+    if (FOutput) {
+        FOutput->Flush();
+        FLostBefore += FOutput->Lost();
+    }
     FOutput.reset();
     FLogOptions = std::move(options);
     FOutput = reg->CreateOutput(*FLogOptions);
@@ -109,8 +120,8 @@ void TServerMainForm::OnValue(const TLogInfo& value) {
         return;
     }
     ++FQueued;
-    FQueue->Enqueue(value);
-    FMessage.Set();
+    // The output thread empties the queue before it sleeps: wake it only for the first record.
+    if (FQueue->Enqueue(value)) FMessage.Set();
 }
 
 bool TServerMainForm::InLogFolder(const std::string& path, bool folderItself) const {
@@ -169,23 +180,37 @@ void TServerMainForm::WaitQueueWritten() {
 
 void TServerMainForm::OwnerEnded() {
     // Everything the owner wrote is in the buffer: read it all, AUX included, and write it out.
+    // The end of the server writes the queue out.
     if (FTransport) FTransport->Stop();
-    WaitQueueWritten();
     FClosed = true;
 }
 
 void TServerMainForm::FormDestroy() {
     FTerminate.Set();
+    // Every record in the buffer reaches the queue, and every queued record the output.
     if (FTransport) FTransport->Stop();
-    WaitQueueWritten();
-    FServerThreadTerminate.Set();
     FGuard.reset();
-    FServerThread.reset();
-    if (!FSuccessFinish && FOutput) {
-        if (auto* memory = dynamic_cast<TServerOutputMemory*>(FOutput.get()))
-            memory->SaveToFile("");
-        else
-            FOutput->Write(ServerRecord(ulogERROR, "Owner process terminated unexpectedly"));
+    if (FServerThread) {
+        FServerThread->Finish();
+        FServerThread->WaitFor();
+        FServerThread.reset();
+    }
+    if (FOutput) {
+        if (!FSuccessFinish) {
+            if (auto* memory = dynamic_cast<TServerOutputMemory*>(FOutput.get()))
+                memory->SaveToFile("");
+            else
+                FOutput->Write(ServerRecord(ulogERROR, "Owner process terminated unexpectedly"));
+        }
+        FOutput->Flush();
+        if (uint64_t lost = FLostBefore + FOutput->Lost(); lost > 0) {
+            std::string text = std::to_string(lost) + " log records could not be written and are lost";
+            FOutput->Write(ServerRecord(ulogERROR, text));
+            FOutput->Flush();
+            std::fprintf(stderr, "CvLogger: %s\n", text.c_str());
+        }
+    } else if (std::size_t left = FQueue ? FQueue->Count() : 0; left > 0) {
+        std::fprintf(stderr, "CvLogger: %zu log records are lost: no options record named an output\n", left);
     }
     FOutput.reset();
     std::this_thread::sleep_for(std::chrono::milliseconds(100));

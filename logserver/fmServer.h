@@ -1,9 +1,10 @@
 #pragma once
 // `TServerMainForm`: the log server itself, without a window. Creating it reads the command line,
-// starts the owner guard and the transport, and creates the server-alive mutex last; `Run` is the
-// main loop until the owner has ended or the server is closed; destroying it writes out everything
-// that came, notes an unexpected end of the owner, packs a pending archive and removes the shared
-// names.
+// takes the server-alive mutex first (a second server for the same stem ends at once with an error),
+// then starts the owner guard and the transport; `Run` is the main loop until the owner has ended or
+// the server is closed; destroying it writes out every record that came, however long that takes,
+// notes an unexpected end of the owner, ends the log with the count of records that could not be
+// written (if any), packs a pending archive and removes the shared names.
 //
 // Records flow: transport (reader thread) -> value handler -> queue -> output thread -> output.
 // AUX records are commands, run on the reader thread: {"pack":{...}}, {"success":...},
@@ -71,6 +72,7 @@ private:
     std::atomic<bool> FSuccessFinish{false};
     std::atomic<uint64_t> FQueued{0};
     std::atomic<uint64_t> FWritten{0};
+    uint64_t FLostBefore = 0;  // lost by outputs that newer options records replaced
 
     TQueueDispatcher FDispatcher;
     std::shared_ptr<TMessageReceiver> FReceiver;

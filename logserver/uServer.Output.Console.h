@@ -11,9 +11,12 @@ class TServerOutputConsole : public TServerFormatOutput {
 public:
     explicit TServerOutputConsole(const TLogFileOptions& options);
     ~TServerOutputConsole() override;
+    // Lines gather until `Flush` (or 64 KiB) and go out in one write.
     void Write(const TLogInfo& info) override;
+    void Flush() override;
 
 private:
+    std::string FBuffer;
     int FHandle = -1;
     bool FOwned = false;
 };

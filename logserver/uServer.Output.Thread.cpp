@@ -1,5 +1,7 @@
 #include "logserver/uServer.Output.Thread.h"
 
+#include <deque>
+
 namespace cvp {
 
 TServerOutputThread::TServerOutputThread(const TWaitEvent& terminate, TWaitEvent& message, TLoggerQueue& queue,
@@ -10,19 +12,48 @@ TServerOutputThread::TServerOutputThread(const TWaitEvent& terminate, TWaitEvent
 
 TServerOutputThread::~TServerOutputThread() { WaitFor(); }
 
+void TServerOutputThread::Finish() {
+    FFinish = true;
+    FMessage.Set();
+}
+
 void TServerOutputThread::WaitFor() {
     if (FThread.joinable()) FThread.join();
 }
 
 void TServerOutputThread::Execute() {
-    while (WaitAny({&FTerminate, &FMessage}, -1) == 1) {
-        // Reset first: a record queued while we write sets it again.
+    std::deque<TLogInfo> batch;
+    bool stopped = false;
+    while (!stopped && WaitAny({&FTerminate, &FMessage}, -1) == 1) {
+        // Reset first: a record queued into the empty queue while we write sets it again.
         FMessage.Reset();
-        TLogInfo info;
-        while (!FTerminate.IsSet() && FQueue.Dequeue(info)) {
-            FOutput.Write(info);
-            ++FWritten;
+        // Read before draining: every record queued before Finish is then taken by this drain.
+        bool finishing = FFinish;
+        for (;;) {
+            FQueue.DequeueAll(batch);
+            if (batch.empty()) break;
+            uint32_t sinceCheck = 0;
+            while (!batch.empty()) {
+                // The terminate event is asked now and then, not for every record (a system call).
+                if (++sinceCheck == 256) {
+                    sinceCheck = 0;
+                    if ((stopped = FTerminate.IsSet())) break;
+                }
+                FOutput.Write(batch.front());
+                batch.pop_front();
+                ++FWritten;
+            }
+            if (stopped || (stopped = FTerminate.IsSet())) break;
         }
+        FOutput.Flush();
+        if (finishing) break;
+    }
+    // Stopped at once: what this batch still held goes back for the next output, in order.
+    if (!batch.empty()) {
+        std::deque<TLogInfo> later;
+        FQueue.DequeueAll(later);
+        for (auto& v : batch) FQueue.Enqueue(std::move(v));
+        for (auto& v : later) FQueue.Enqueue(std::move(v));
     }
     FDone = true;
 }

@@ -20,6 +20,10 @@ public:
     TServerOutput& operator=(const TServerOutput&) = delete;
 
     virtual void Write(const TLogInfo& info) = 0;
+    // Hands what Write gathered to the file (the output thread calls it when the queue is empty).
+    virtual void Flush() {}
+    // Records that could not be written.
+    virtual uint64_t Lost() const { return 0; }
 
     using TOptionsCreator = std::function<std::unique_ptr<TLogFileOptions>()>;
     using TOutputCreator = std::function<std::unique_ptr<TServerOutput>(const TLogFileOptions&)>;

@@ -1,7 +1,9 @@
 #pragma once
 // `TServerTransportMMF`, the transport "mmf": reads the shared buffer that the planner's
-// `TLogOutputMMF` writes (stem + "_data"), woken by the semaphore stem + "_event". A damaged record
-// stops the reading of the buffer; an ERROR record of the server says where.
+// `TLogOutputMMF` writes (stem + "_data"), woken by the semaphore stem + "_event". A damaged record,
+// or a buffer cut shorter under the server, stops the reading of the buffer; an options record of an
+// unknown class or with a property that its class does not have is ignored. Each gets an ERROR
+// record of the server saying what was wrong.
 #include "infrastructure/LogBuffer.h"
 #include "infrastructure/SharedMemory.h"
 #include "logserver/uServer.Transport.h"
@@ -25,6 +27,8 @@ public:
 
 private:
     void Execute();
+    // Hands an ERROR record of the server to OnValue.
+    void Report(const std::string& text);
     // false when reading has ended for good (a damaged record or a failed handler).
     bool ReadAvailable();
 

@@ -42,7 +42,16 @@ double EncodeDateTime(const TDateTimeParts& p) {
     return days >= 0 ? days + frac : days - frac;
 }
 
+bool IsValidDateTime(double value) {
+    // 01.01.0001 and the first instant after 31.12.9999 23:59:59.999 (rounded to the millisecond).
+    // Negative values count the time forward from midnight, so all of day -693593 is valid.
+    constexpr double kBefore = -693594.0;
+    constexpr double kEnd = 2958466.0 - 0.0005 / 86400.0;
+    return std::isfinite(value) && value > kBefore && value < kEnd;
+}
+
 TDateTimeParts DecodeDateTime(double value) {
+    if (!IsValidDateTime(value)) return {};
     double whole = std::trunc(value);
     int64_t days = static_cast<int64_t>(whole);
     int64_t ms = std::llround(std::fabs(value - whole) * kMsPerDay);
@@ -63,11 +72,18 @@ double NowDateTime() {
     auto now = std::chrono::system_clock::now();
     auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count();
     std::time_t secs = static_cast<std::time_t>(ms / 1000);
-    std::tm local{};
-    localtime_r(&secs, &local);
-    TDateTimeParts p{local.tm_year + 1900, local.tm_mon + 1,           local.tm_mday, local.tm_hour, local.tm_min,
-                     local.tm_sec,         static_cast<int>(ms % 1000)};
-    return EncodeDateTime(p);
+    // The local date of the current second, computed once per second and thread.
+    thread_local std::time_t cachedSecond = -1;
+    thread_local double cachedValue = 0;
+    if (secs != cachedSecond) {
+        std::tm local{};
+        localtime_r(&secs, &local);
+        TDateTimeParts p{
+            local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec, 0};
+        cachedValue = EncodeDateTime(p);
+        cachedSecond = secs;
+    }
+    return cachedValue + static_cast<double>(ms % 1000) / kMsPerDay;
 }
 
 uint32_t TickCount() {

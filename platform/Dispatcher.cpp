@@ -1,5 +1,7 @@
 #include "platform/Dispatcher.h"
 
+#include "platform/ScopeGuard.h"
+
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -65,15 +67,13 @@ void TQueueDispatcher::ProcessMessages() {
     while (!batch.empty()) {
         auto call = std::move(batch.front());
         batch.pop_front();
-        try {
-            call();
-        } catch (...) {
-            // Put back what did not run, in order, and let the caller see the failure.
+        // On a failure what did not run goes back, in order, and the caller sees the failure.
+        ScopeFail putBack([&] {
             std::lock_guard lock(FState->Lock);
             FState->Queue.insert(FState->Queue.begin(), std::make_move_iterator(batch.begin()),
                                  std::make_move_iterator(batch.end()));
-            throw;
-        }
+        });
+        call();
     }
 }
 

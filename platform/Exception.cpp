@@ -27,6 +27,11 @@ std::string Demangle(const char* frame) {
 }  // namespace
 
 std::string CaptureStackTrace(int skip) {
+#ifdef CVP_FUZZ_NO_STACKS
+    // The fuzz build: symbolizing a stack per thrown error would be most of a run's time.
+    (void)skip;
+    return {};
+#endif
     void* frames[64];
     int count = backtrace(frames, 64);
     std::unique_ptr<char*, void (*)(void*)> symbols(backtrace_symbols(frames, count), std::free);

@@ -193,13 +193,15 @@ int32_t TCustomIniFile::ReadInteger(std::string_view section, std::string_view i
         base = 16;
         v.remove_prefix(2);
     }
-    int64_t n = 0;
-    auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), n, base);
+    // Digits only from here: one sign at most, and none after the hexadecimal prefix.
+    uint64_t u = 0;
+    auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), u, base);
     if (v.empty() || ec != std::errc() || p != v.data() + v.size()) return def;
-    if (negative) n = -n;
-    if (base == 16 && n > INT32_MAX && n <= UINT32_MAX) n = static_cast<int32_t>(static_cast<uint32_t>(n));
-    if (n < INT32_MIN || n > INT32_MAX) return def;
-    return static_cast<int32_t>(n);
+    constexpr uint64_t kMinMagnitude = uint64_t{1} << 31;  // |INT32_MIN|
+    if (negative) return u <= kMinMagnitude ? static_cast<int32_t>(-static_cast<int64_t>(u)) : def;
+    // Hexadecimal up to 32 bits is the bit pattern ("$FFFFFFFF" is -1).
+    if (base == 16 && u <= UINT32_MAX) return static_cast<int32_t>(static_cast<uint32_t>(u));
+    return u <= static_cast<uint64_t>(INT32_MAX) ? static_cast<int32_t>(u) : def;
 }
 
 bool TCustomIniFile::ReadBool(std::string_view section, std::string_view ident, bool def) const {

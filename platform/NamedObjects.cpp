@@ -65,6 +65,12 @@ bool TNamedSharedMemory::Open(std::string_view name, bool readOnly) {
     return true;
 }
 
+std::size_t TNamedSharedMemory::CurrentSize() const {
+    struct stat st {};
+    if (FFd < 0 || fstat(FFd, &st) != 0) return 0;
+    return static_cast<std::size_t>(st.st_size);
+}
+
 void* TNamedSharedMemory::Map() {
     if (FView) return FView;
     if (FFd < 0 || FSize == 0) return nullptr;
@@ -202,6 +208,16 @@ void TNamedSemaphore::Close() {
 
 void TNamedSemaphore::Post() {
     if (FSem) sem_post(static_cast<sem_t*>(FSem));  // EOVERFLOW: the waiter is woken anyway
+}
+
+void TNamedSemaphore::PostIfIdle() {
+    if (!FSem) return;
+    // Orders the caller's stores before the look at the count (the waiter takes counts with a
+    // locked exchange, which orders its later loads after it).
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    int value = 0;
+    if (sem_getvalue(static_cast<sem_t*>(FSem), &value) == 0 && value > 0) return;
+    sem_post(static_cast<sem_t*>(FSem));
 }
 
 TNamedSemaphore::TWaitResult TNamedSemaphore::Wait(int timeoutMs) {

@@ -32,7 +32,10 @@ public:
     void* Map();
     void Close();
     bool IsOpen() const { return FFd >= 0; }
+    // The size when opened or created.
     std::size_t Size() const { return FSize; }
+    // The size the object has now (another process may have cut it); 0 when it cannot be asked.
+    std::size_t CurrentSize() const;
     static bool Unlink(std::string_view name);
 
 private:
@@ -83,6 +86,10 @@ public:
     void Close();
     bool IsOpen() const { return FSem != nullptr; }
     void Post();
+    // Posts only when no count is pending (a waiter that has a count to take wakes anyway): the
+    // writer of an event after every record wakes a sleeping reader without a post per record.
+    // Everything stored before the call is seen by the waiter that takes the pending count.
+    void PostIfIdle();
     // Waits up to timeoutMs (negative: without limit) for a count and takes it.
     TWaitResult Wait(int timeoutMs);
     // Takes every count there is at once (the "reset" of an event).

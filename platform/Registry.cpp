@@ -4,6 +4,7 @@
 #include "platform/Paths.h"
 #include "platform/Utf8.h"
 
+#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <cstring>
@@ -148,6 +149,24 @@ std::vector<std::string> TRegistry::GetValueNames() const {
     std::vector<std::string> names;
     if (!FOpen) return names;
     for (std::string& n : Hive().ReadSection(FCurrentPath)) names.push_back(n == "@" ? std::string() : std::move(n));
+    return names;
+}
+
+std::vector<std::string> TRegistry::GetKeyNames() const {
+    std::vector<std::string> names;
+    if (!FOpen) return names;
+    const std::string prefix = FCurrentPath.empty() ? std::string() : utf8::Lower(FCurrentPath + "\\");
+    std::vector<std::string> seen;  // lower-cased names already listed
+    for (const std::string& s : Hive().ReadSections()) {
+        const std::string path = NormalizePath(s);
+        if (!utf8::Lower(path).starts_with(prefix) || path.size() <= prefix.size()) continue;
+        std::string rest = path.substr(prefix.size());
+        rest = rest.substr(0, rest.find('\\'));
+        const std::string low = utf8::Lower(rest);
+        if (std::find(seen.begin(), seen.end(), low) != seen.end()) continue;
+        seen.push_back(low);
+        names.push_back(std::move(rest));
+    }
     return names;
 }
 

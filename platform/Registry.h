@@ -51,6 +51,8 @@ public:
     bool ValueExists(std::string_view name) const;
     bool DeleteValue(std::string_view name);
     std::vector<std::string> GetValueNames() const;
+    // The names of the direct subkeys of the current key, in the order the hive first lists them.
+    std::vector<std::string> GetKeyNames() const;
 
     // Typed reads raise `ERegistryException` for a value of another type and, except
     // `ReadString` (which answers ""), for a missing value.

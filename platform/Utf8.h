@@ -31,5 +31,7 @@ bool SameText(std::string_view a, std::string_view b);
 
 // Removes blanks and control characters (<= U+0020) at both ends, as the classic Trim does.
 std::string Trim(std::string_view s);
+// The same in place, without a copy of the text.
+void TrimInPlace(std::string& s);
 
 }  // namespace cvp::utf8

@@ -59,7 +59,7 @@ std::string ElementClassesFilter() {
         std::string guid = value.substr(0, value.find('|'));
         if (!TSearchDef::IsStrGuid(guid)) continue;
         if (!text.empty()) text += ", ";
-        text += TSearchDef::GetFilterItem(TSearchDef::kFilterClass, guid).dump();
+        text += TSearchDef::GetFilterItem(QsFilterType::Class, guid).dump();
     }
     return text;
 }

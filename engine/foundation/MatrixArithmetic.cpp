@@ -54,15 +54,6 @@ TMatrix4x4D MatTranslation(const TVector3D& T) {
 TMatrix3x3D Mat3Identity() { return {{1, 0, 0, 0, 1, 0, 0, 0, 1}}; }
 TMatrix3x3F Mat3FIdentity() { return {{1, 0, 0, 0, 1, 0, 0, 0, 1}}; }
 
-TMatrix4x4D MatMultiply(const TMatrix4x4D& A, const TMatrix4x4D& B) {
-    TMatrix4x4D R;
-    for (int c = 0; c < 4; ++c)
-        for (int r = 0; r < 4; ++r)
-            R.m[4 * c + r] = At(A, r, 0) * At(B, 0, c) + At(A, r, 1) * At(B, 1, c) + At(A, r, 2) * At(B, 2, c) +
-                             At(A, r, 3) * At(B, 3, c);
-    return R;
-}
-
 TMatrix4x4D MatTranspose(const TMatrix4x4D& M) {
     TMatrix4x4D R;
     for (int c = 0; c < 4; ++c)
@@ -78,18 +69,6 @@ TMatrix4x4D MatScaleAxes(const TMatrix4x4D& M, double sx, double sy, double sz) 
         R.m[8 + i] *= sz;
     }
     return R;
-}
-
-TVector3D MatTransformPoint(const TMatrix4x4D& M, const TVector3D& P) {
-    const double* m = M.m;
-    return {m[0] * P.x + m[4] * P.y + m[8] * P.z + m[12], m[1] * P.x + m[5] * P.y + m[9] * P.z + m[13],
-            m[2] * P.x + m[6] * P.y + m[10] * P.z + m[14]};
-}
-
-TVector3D MatTransformVector(const TMatrix4x4D& M, const TVector3D& V) {
-    const double* m = M.m;
-    return {m[0] * V.x + m[4] * V.y + m[8] * V.z, m[1] * V.x + m[5] * V.y + m[9] * V.z,
-            m[2] * V.x + m[6] * V.y + m[10] * V.z};
 }
 
 TVector3F MatTransformVector3F(const TMatrix4x4D& M, const TVector3F& V) { return F3(MatTransformVector(M, D3(V))); }
@@ -306,34 +285,6 @@ TMatrix4x4D MatAlignFrames3F(const TVector3D& P1, const TVector3D& P2, const TVe
 
 // --- determinant and inverse ---------------------------------------------------------------
 
-namespace {
-
-// The rows (or columns) that remain when row (column) k is taken out.
-constexpr int kKept[4][3] = {{1, 2, 3}, {0, 2, 3}, {0, 1, 3}, {0, 1, 2}};
-
-// Mat3Determinant of MatMinor3(M, Col, Row), without building the minor.
-double MinorDeterminant(const TMatrix4x4D& M, int Col, int Row) {
-    const int* r = kKept[Row];
-    const int* c = kKept[Col];
-    const double* m = M.m;
-    const double m0 = m[4 * c[0] + r[0]], m1 = m[4 * c[0] + r[1]], m2 = m[4 * c[0] + r[2]];
-    const double m3 = m[4 * c[1] + r[0]], m4 = m[4 * c[1] + r[1]], m5 = m[4 * c[1] + r[2]];
-    const double m6 = m[4 * c[2] + r[0]], m7 = m[4 * c[2] + r[1]], m8 = m[4 * c[2] + r[2]];
-    return m0 * (m4 * m8 - m7 * m5) - m1 * (m3 * m8 - m6 * m5) + m2 * (m3 * m7 - m6 * m4);
-}
-
-// The expansion along row 0 from the four minors without row 0.
-double DeterminantFromMinors(const TMatrix4x4D& M, const double minors0[4]) {
-    double det = 0;
-    for (int i = 0; i < 4; ++i) {
-        const double term = At(M, 0, i) * minors0[i];
-        det += (i % 2 == 0) ? term : -term;
-    }
-    return det;
-}
-
-}  // namespace
-
 TMatrix3x3D MatMinor3(const TMatrix4x4D& M, int Col, int Row) {
     TMatrix3x3D R;
     for (int c = 0; c < 3; ++c)
@@ -348,27 +299,6 @@ TMatrix3x3D MatMinor3(const TMatrix4x4D& M, int Col, int Row) {
 double Mat3Determinant(const TMatrix3x3D& M) {
     const double* m = M.m;
     return m[0] * (m[4] * m[8] - m[7] * m[5]) - m[1] * (m[3] * m[8] - m[6] * m[5]) + m[2] * (m[3] * m[7] - m[6] * m[4]);
-}
-
-double MatDeterminant(const TMatrix4x4D& M) {
-    double minors0[4];
-    for (int i = 0; i < 4; ++i) minors0[i] = MinorDeterminant(M, i, 0);
-    return DeterminantFromMinors(M, minors0);
-}
-
-TMatrix4x4D MatInverse(const TMatrix4x4D& M) {
-    double minors[4][4];  // [i][j]: without column i and row j
-    for (int i = 0; i < 4; ++i)
-        for (int j = 0; j < 4; ++j) minors[i][j] = MinorDeterminant(M, i, j);
-    const double minors0[4] = {minors[0][0], minors[1][0], minors[2][0], minors[3][0]};
-    const double det = DeterminantFromMinors(M, minors0);
-    TMatrix4x4D R;
-    for (int i = 0; i < 4; ++i)
-        for (int j = 0; j < 4; ++j) {
-            const double minor = minors[i][j];
-            R.m[4 * j + i] = (((i + j) % 2 == 0) ? minor : -minor) / det;
-        }
-    return R;
 }
 
 TMatrix4x4D MatInverse2(const TMatrix4x4D& M) { return MatInverse(M); }

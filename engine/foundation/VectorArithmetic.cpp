@@ -27,11 +27,7 @@ double AngleFromParts(double p, double d, double s, bool Signed) {
 
 // --- basic arithmetic ---------------------------------------------------------
 
-TVector2D Vec2DAdd(const TVector2D& A, const TVector2D& B) { return {A.x + B.x, A.y + B.y}; }
-TVector3D Vec3DAdd(const TVector3D& A, const TVector3D& B) { return {A.x + B.x, A.y + B.y, A.z + B.z}; }
 TVector3F Vec3FAdd(const TVector3F& A, const TVector3F& B) { return F3(Vec3DAdd(D3(A), D3(B))); }
-TVector2D Vec2DScale(const TVector2D& V, double s) { return {V.x * s, V.y * s}; }
-TVector3D Vec3DScale(const TVector3D& V, double s) { return {V.x * s, V.y * s, V.z * s}; }
 TVector3F Vec3FScale(const TVector3F& V, double s) { return F3(Vec3DScale(D3(V), s)); }
 
 TVector3D Vec3DScaleXYZ(const TVector3D& V, double fx, double fy, double fz) { return {fx * V.x, fy * V.y, fz * V.z}; }
@@ -40,16 +36,8 @@ TVector3F Vec3FScaleXYZ(const TVector3F& V, double fx, double fy, double fz) {
     return F3(Vec3DScaleXYZ(D3(V), fx, fy, fz));
 }
 
-TVector2D Vec2DNegate(const TVector2D& V) { return {-V.x, -V.y}; }
-TVector3D Vec3DNegate(const TVector3D& V) { return {-V.x, -V.y, -V.z}; }
 TVector3F Vec3FNegate(const TVector3F& V) { return {-V.x, -V.y, -V.z}; }
-double Vec2DDot(const TVector2D& A, const TVector2D& B) { return A.x * B.x + A.y * B.y; }
-double Vec3DDot(const TVector3D& A, const TVector3D& B) { return A.x * B.x + A.y * B.y + A.z * B.z; }
 double Vec3FDot(const TVector3F& A, const TVector3F& B) { return Vec3DDot(D3(A), D3(B)); }
-
-TVector3D Vec3DCross(const TVector3D& A, const TVector3D& B) {
-    return {A.y * B.z - A.z * B.y, A.z * B.x - A.x * B.z, A.x * B.y - A.y * B.x};
-}
 
 TVector3F Vec3FCross(const TVector3F& A, const TVector3F& B) { return F3(Vec3DCross(D3(A), D3(B))); }
 
@@ -120,10 +108,8 @@ bool Vec3FEqualAbsTol(const TVector3F& A, const TVector3F& B, double DA, double 
 
 // --- lengths and distances -------------------------------------------------------------
 
-double Vec3DLengthSqr(const TVector3D& V) { return V.x * V.x + V.y * V.y + V.z * V.z; }
 double Vec3FLengthSqr(const TVector3F& V) { return Vec3DLengthSqr(D3(V)); }
 double Vec2DLength(const TVector2D& V) { return std::sqrt(V.x * V.x + V.y * V.y); }
-double Vec3DLength(const TVector3D& V) { return std::sqrt(Vec3DLengthSqr(V)); }
 double Vec3FLength(const TVector3F& V) { return Vec3DLength(D3(V)); }
 double Vec2DDistance(const TVector2D& A, const TVector2D& B) { return Vec2DLength({A.x - B.x, A.y - B.y}); }
 double Vec3DDistance(const TVector3D& A, const TVector3D& B) { return Vec3DLength(Sub(A, B)); }
@@ -158,12 +144,6 @@ TVector2D Vec2DNormalize(const TVector2D& V) {
     const double L = Vec2DLength(V);
     if (!(L > LengthTolerance)) return {0, 0};
     return {V.x / L, V.y / L};
-}
-
-TVector3D Vec3DNormalize(const TVector3D& V) {
-    const double L = Vec3DLength(V);
-    if (!(L > LengthTolerance)) return {0, 0, 0};
-    return {V.x / L, V.y / L, V.z / L};
 }
 
 TVector3F Vec3FNormalize(const TVector3F& V) { return F3(Vec3DNormalize(D3(V))); }

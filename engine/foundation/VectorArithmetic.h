@@ -7,7 +7,12 @@
 // to single; their scalar results are doubles unless stated. No function fails:
 // degenerate input has the result stated with it. unit(V) below is the result of the
 // normalisation, the zero vector for |V| <= LengthTolerance.
+//
+// The small routines of the hot paths are inline here; like the rest they contract no
+// multiply-add (ISO C++ mode), so their results are the same wherever they are compiled.
 #pragma once
+
+#include <cmath>
 
 #include "engine/foundation/Types3D.h"
 
@@ -15,21 +20,23 @@ namespace cvp {
 
 // --- basic arithmetic --------------------------------------------------------
 
-TVector2D Vec2DAdd(const TVector2D& A, const TVector2D& B);
-TVector3D Vec3DAdd(const TVector3D& A, const TVector3D& B);
+inline TVector2D Vec2DAdd(const TVector2D& A, const TVector2D& B) { return {A.x + B.x, A.y + B.y}; }
+inline TVector3D Vec3DAdd(const TVector3D& A, const TVector3D& B) { return {A.x + B.x, A.y + B.y, A.z + B.z}; }
 TVector3F Vec3FAdd(const TVector3F& A, const TVector3F& B);
-TVector2D Vec2DScale(const TVector2D& V, double s);
-TVector3D Vec3DScale(const TVector3D& V, double s);
+inline TVector2D Vec2DScale(const TVector2D& V, double s) { return {V.x * s, V.y * s}; }
+inline TVector3D Vec3DScale(const TVector3D& V, double s) { return {V.x * s, V.y * s, V.z * s}; }
 TVector3F Vec3FScale(const TVector3F& V, double s);
 TVector3D Vec3DScaleXYZ(const TVector3D& V, double fx, double fy, double fz);
 TVector3F Vec3FScaleXYZ(const TVector3F& V, double fx, double fy, double fz);
-TVector2D Vec2DNegate(const TVector2D& V);
-TVector3D Vec3DNegate(const TVector3D& V);
+inline TVector2D Vec2DNegate(const TVector2D& V) { return {-V.x, -V.y}; }
+inline TVector3D Vec3DNegate(const TVector3D& V) { return {-V.x, -V.y, -V.z}; }
 TVector3F Vec3FNegate(const TVector3F& V);
-double Vec2DDot(const TVector2D& A, const TVector2D& B);
-double Vec3DDot(const TVector3D& A, const TVector3D& B);
+inline double Vec2DDot(const TVector2D& A, const TVector2D& B) { return A.x * B.x + A.y * B.y; }
+inline double Vec3DDot(const TVector3D& A, const TVector3D& B) { return A.x * B.x + A.y * B.y + A.z * B.z; }
 double Vec3FDot(const TVector3F& A, const TVector3F& B);
-TVector3D Vec3DCross(const TVector3D& A, const TVector3D& B);
+inline TVector3D Vec3DCross(const TVector3D& A, const TVector3D& B) {
+    return {A.y * B.z - A.z * B.y, A.z * B.x - A.x * B.z, A.x * B.y - A.y * B.x};
+}
 TVector3F Vec3FCross(const TVector3F& A, const TVector3F& B);
 TVector3D Vec3DMidPoint(const TVector3D& A, const TVector3D& B);
 TVector3F Vec3FMidPoint(const TVector3F& A, const TVector3F& B);
@@ -56,10 +63,10 @@ bool Vec3FEqualAbsTol(const TVector3F& A, const TVector3F& B, double DA, double 
 
 // --- lengths and distances ---------------------------------------------------
 
-double Vec3DLengthSqr(const TVector3D& V);
+inline double Vec3DLengthSqr(const TVector3D& V) { return V.x * V.x + V.y * V.y + V.z * V.z; }
 double Vec3FLengthSqr(const TVector3F& V);
 double Vec2DLength(const TVector2D& V);
-double Vec3DLength(const TVector3D& V);
+inline double Vec3DLength(const TVector3D& V) { return std::sqrt(Vec3DLengthSqr(V)); }
 double Vec3FLength(const TVector3F& V);
 double Vec2DDistance(const TVector2D& A, const TVector2D& B);
 double Vec3DDistance(const TVector3D& A, const TVector3D& B);
@@ -76,7 +83,11 @@ double PlaneSignedDistance(const TPlane& Plane, const TVector3D& P);
 // --- normalisation -------------------------------------------------------------
 
 TVector2D Vec2DNormalize(const TVector2D& V);
-TVector3D Vec3DNormalize(const TVector3D& V);
+inline TVector3D Vec3DNormalize(const TVector3D& V) {
+    const double L = Vec3DLength(V);
+    if (!(L > LengthTolerance)) return {0, 0, 0};
+    return {V.x / L, V.y / L, V.z / L};
+}
 TVector3F Vec3FNormalize(const TVector3F& V);
 TVector3F Vec3DNormalizeTo3F(const TVector3D& V);
 

@@ -25,6 +25,8 @@ public:
     // curves, B-spline elements, the region elements): such a curve is not freed with a
     // chain or region that refers to it.
     virtual bool IsLinearElement() const = 0;
+    // The kind of the owning element (read by the face classification).
+    virtual TElementType ElementType() const { return etNotDefined; }
 };
 
 }  // namespace cvp

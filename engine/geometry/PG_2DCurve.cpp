@@ -10,7 +10,44 @@ namespace cvp {
 
 TPG_2DCurve::TPG_2DCurve(const TVector2D& c, const TVector2D& ax, const TVector2D& ay, double a, double b, double a1,
                          double a2)
-    : center(c), X(ax), Y(ay), rad1(a), rad2(b), st_ang(a1), e_ang(a2) {}
+    : center(c), X(ax), Y(ay), rad1(a), rad2(b), st_ang(a1), e_ang(a2) {
+    FInvalid = !(std::max(rad1, rad2) >= LengthTolerance);
+}
+
+double TPG_2DCurve::GetLength() const {
+    const double sweep = e_ang - st_ang;
+    if (std::fabs(rad1 - rad2) < LengthTolerance) return rad1 * sweep;
+    if (TwoPi - sweep > LengthTolerance) return EllipseArcLength(rad1, rad2, st_ang, e_ang);
+    return EllipsePerimeter(rad1, rad2);
+}
+
+std::unique_ptr<TP_Geometry> TPG_2DCurve::ConvertTo3D() const {
+    const float z = X.x * Y.y - X.y * Y.x < 0 ? -1.0f : 1.0f;
+    return TPG_ConicCurve::Arc({center.x, center.y, 0}, Vector3F(static_cast<float>(X.x), static_cast<float>(X.y), 0),
+                               Vector3F(0, 0, z), rad1, rad2, st_ang, e_ang);
+}
+
+TVector2D TPG_2DCurve::CurvVectorAtParameter2D(double t) const {
+    const double a = st_ang + (e_ang - st_ang) * t;
+    const double c = rad1 * std::cos(a), s = rad2 * std::sin(a);
+    TVector2D k{-(X.x * c + Y.x * s), -(X.y * c + Y.y * s)};
+    if (rad1 > LengthTolerance && rad2 > LengthTolerance && std::fabs(rad1 - rad2) > LengthTolerance) {
+        const double sn = std::sin(a), cs = std::cos(a);
+        const double rho = std::pow(rad1 * rad1 * sn * sn + rad2 * rad2 * cs * cs, 1.5) / (rad1 * rad2);
+        k = Vec2DScale(Vec2DNormalize(k), rho);
+    }
+    return k;
+}
+
+double TPG_2DCurve::ParameterAtPoint2D(const TVector2D& pt) const {
+    const TVector2D d = Vector2DFromTo(center, pt);
+    if (Vec2DLength(d) < PointTolerance) return 0;
+    const double sweep = e_ang - st_ang;
+    if (sweep == 0) return 0;
+    double phi = Vec2DAngle2Pi(X, d);
+    if (X.x * Y.y - X.y * Y.x < 0) phi = phi > LengthTolerance ? TwoPi - phi : 0;
+    return (GetCAngle(phi) - st_ang) / sweep;
+}
 
 double TPG_2DCurve::GetCAngle(double ang) const {
     const double s = std::sin(ang), c = std::cos(ang);

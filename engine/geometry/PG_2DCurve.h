@@ -20,6 +20,15 @@ public:
 
     // The full ellipse, or the arc's end points with the axis extremes on the arc.
     TRange2D GetRange2D() const override;
+    // A circle exactly; an arc as 1000-step chords per turn; a full ellipse in closed form.
+    double GetLength() const override;
+    // The arc as a TPG_ConicCurve at z = 0 (normal -Z in a left-handed frame).
+    std::unique_ptr<TP_Geometry> ConvertTo3D() const override;
+    // Towards the centre of curvature with the radius of curvature as length.
+    TVector2D CurvVectorAtParameter2D(double t) const override;
+    // The parameter of the point on the curve in pt's direction from the centre (0 for a
+    // point within 1e-4 of the centre).
+    double ParameterAtPoint2D(const TVector2D& pt) const override;
     TVector2D PointAtParameter2D(double t) const override;
     // Unit tangent; zero where the derivative is not longer than 1e-7.
     TVector2D TangentAtParameter2D(double t) const override;

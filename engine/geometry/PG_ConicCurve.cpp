@@ -25,9 +25,11 @@ TVector3D D3(const TVector3F& v) { return {v.x, v.y, v.z}; }
 TVector3F F3(const TVector3D& v) { return {static_cast<float>(v.x), static_cast<float>(v.y), static_cast<float>(v.z)}; }
 // Ceil of q rounded to four decimals first (4.00000001 counts as 4), at least 1.
 int SegmentsFor(double q) {
+    // A sweep of many turns (from damaged data) is held to a count that can be sampled.
+    constexpr double MaxSegments = 65536;
     const double r = std::round(q * 1e4) / 1e4;
-    if (!std::isfinite(r)) return 1;
-    return std::max(1, static_cast<int>(std::ceil(r)));
+    if (!std::isfinite(r) || r < 1) return 1;
+    return static_cast<int>(std::min(std::ceil(r), MaxSegments));
 }
 // The X axis a normal implies: unit(Z x N), or (1, 0, 0) along the Z axis.
 TVector3F XAxisForNormal(const TVector3F& N) {
@@ -346,21 +348,30 @@ double TPG_ConicCurve::AngleToStandardParameter(double Ang) const {
     return e;
 }
 
-double TPG_ConicCurve::ArcLength(double st_angle, double end_angle) const {
+double EllipseArcLength(double r1, double r2, double a1, double a2) {
     const double step = TwoPi / 1000;
-    const double q = (end_angle - st_angle) / step;
+    const double q = (a2 - a1) / step;
     if (!std::isfinite(q)) return 0;
     const int F = std::max(0, static_cast<int>(std::floor(q)));
-    auto at = [&](double th) { return TVector2D{FR1 * std::cos(th), FR2 * std::sin(th)}; };
-    // The chords always start at st_angle, also for a sweep below one step.
-    TVector2D prev = at(st_angle);
+    auto at = [&](double th) { return TVector2D{r1 * std::cos(th), r2 * std::sin(th)}; };
+    // The chords always start at a1, also for a sweep below one step.
+    TVector2D prev = at(a1);
     double len = 0;
     for (int i = 1; i < F; ++i) {
-        const TVector2D p = at(st_angle + step * i);
+        const TVector2D p = at(a1 + step * i);
         len += Vec2DDistance(prev, p);
         prev = p;
     }
-    return len + Vec2DDistance(prev, at(end_angle));
+    return len + Vec2DDistance(prev, at(a2));
+}
+
+double EllipsePerimeter(double r1, double r2) {
+    const double s = std::log(2.0) / std::log(Pi / 2);
+    return 4 * std::pow(std::pow(r1, s) + std::pow(r2, s), 1 / s);
+}
+
+double TPG_ConicCurve::ArcLength(double st_angle, double end_angle) const {
+    return EllipseArcLength(FR1, FR2, st_angle, end_angle);
 }
 
 bool TPG_ConicCurve::IsCircle() const { return std::fabs(FR1 - FR2) < Tol; }
@@ -381,8 +392,7 @@ double TPG_ConicCurve::GetArea(bool /*only_lateral*/) const { return FClosed ? P
 double TPG_ConicCurve::GetLength() const {
     if (IsCircle()) return FClosed ? FR1 * TwoPi : FR1 * Sweep();
     if (!FClosed) return ArcLength(FStartAngle, FEndAngle);
-    const double s = std::log(2.0) / std::log(Pi / 2);
-    return 4 * std::pow(std::pow(FR1, s) + std::pow(FR2, s), 1 / s);
+    return EllipsePerimeter(FR1, FR2);
 }
 
 TVector3D TPG_ConicCurve::GetCentroid(double& glength, double& garea) {

@@ -32,6 +32,11 @@ TRange3D ConicArcRange(const TVector3D& C, const TVector3D& A, const TVector3D& 
 // A and B, start and end vectors S and E and parameter interval a1..a2.
 TRange2D EllipticArcRange2D(const TVector2D& A, const TVector2D& B, const TVector2D& S, const TVector2D& E, double a1,
                             double a2);
+// The length of the elliptic arc with radii r1, r2 between two parameters: chords in
+// steps of 2pi/1000 from a1, the last one ending at a2.
+double EllipseArcLength(double r1, double r2, double a1, double a2);
+// The perimeter of the full ellipse: 4*(r1^s + r2^s)^(1/s), s = ln 2 / ln(pi/2).
+double EllipsePerimeter(double r1, double r2);
 
 class TPG_ConicCurve : public TP_LinearGeometry {
 public:

@@ -13,6 +13,7 @@
 #include "engine/geometry/PG_2DPolyline.h"
 #include "engine/geometry/PG_BSplineCurve.h"
 #include "engine/geometry/Tessellation.h"
+#include "platform/Codepage.h"
 #include "platform/gl/GLApi.h"
 
 namespace cvp {
@@ -140,7 +141,8 @@ std::unique_ptr<TP_Geometry> TPG_HatchObject::Clone() const {
     h->FAssociative = FAssociative;
     h->FAssociativeBoundary = FAssociativeBoundary;
     h->FInvertNormal = FInvertNormal;
-    h->PatternName = PatternName;
+    h->FPatternName = FPatternName;
+    h->FPatternNameWidth = FPatternNameWidth;
     h->FDefinitionNumber = FDefinitionNumber;
     h->pda = pda;
     return h;
@@ -339,7 +341,7 @@ int TPG_HatchObject::GetSize(int version) const {
             for (const TPG_PatternData& p : pda) s += 42 + 8 * static_cast<int>(p.DashLength.size());
             return s + verts;
         }
-        case ptCell: return 45 + static_cast<int>(PatternName.size() & 0xFF) + 24 * FVertsCount;
+        case ptCell: return 45 + FPatternNameWidth + 24 * FVertsCount;
         default: return 28 + 24 * FVertsCount;
     }
 }
@@ -381,9 +383,11 @@ int TPG_HatchObject::WriteToStream(TStream& S, int version) const {
     } else if (FPatternType == ptCell) {
         Put<double>(S, FAngle);
         Put<double>(S, FScale);
-        const int L = static_cast<int>(PatternName.size() & 0xFF);
-        Put<std::uint8_t>(S, static_cast<std::uint8_t>(L));
-        WriteFixedAnsi(S, PatternName.substr(0, static_cast<std::size_t>(L)), L);
+        // The name's bytes and 0 bytes up to its width, so that it reads back as it is.
+        std::string ansi = Utf8ToCp1251(FPatternName);
+        ansi.resize(FPatternNameWidth, '\0');
+        Put<std::uint8_t>(S, FPatternNameWidth);
+        S.WriteBuffer(ansi.data(), ansi.size());
     }
     writeVerts();
     return GetSize(version);
@@ -462,7 +466,8 @@ int TPG_HatchObject::ReadFromStream(TStream& S, int version) {
     } else if (FPatternType == ptCell) {
         std::uint8_t L = 0;
         if (!Get(S, FAngle) || !Get(S, FScale) || !Get(S, L) || L > S.Remaining()) return fail();
-        PatternName = ReadFixedAnsi(S, L);
+        FPatternName = ReadFixedAnsi(S, L);
+        FPatternNameWidth = L;
     }
     if (!readVerts()) return fail();
     return static_cast<int>(S.Position() - start);

@@ -62,6 +62,10 @@ public:
     std::uint8_t LineWidth() const { return FLineWidth; }
     void SetLineWidth(std::uint8_t v) { FLineWidth = v; }
     double Spacing() const { return FSpacing; }
+    // The hatch draws the boundary itself.
+    bool AssociativeBoundary() const { return FAssociativeBoundary; }
+    // The cell of a cell pattern, as the record names it.
+    const std::string& PatternName() const { return FPatternName; }
     TVector4F PatColor;
 
     // The record; each answers its size in bytes (reading: the bytes taken, 0 for a record
@@ -103,7 +107,9 @@ private:
     bool FInvertNormal = false;
     THatchPatterns pda;
     TVector3DArray FVertices;
-    std::string PatternName;
+    std::string FPatternName;
+    // The bytes the record gives the name (its text ends at the first 0 byte, the rest is padding).
+    std::uint8_t FPatternNameWidth = 0;
     TP_LinearGeometry* FArea = nullptr;  // not owned
     int FVertsCount = 0;
     bool FAssociative = false, FAssociativeBoundary = false, FSnapable = false;

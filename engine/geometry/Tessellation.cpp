@@ -2,7 +2,10 @@
 
 #include <GL/glu.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "engine/foundation/VectorArithmetic.h"
@@ -19,6 +22,628 @@ namespace {
 
 enum class TCombineKind { Keep, None };
 
+// ---- the fast path: simple contours by ear clipping ---------------------------------------
+//
+// Contours that are simple, do not touch one another and form one outer contour with holes
+// directly inside it (what the odd winding rule fills as the outer less the holes) are
+// triangulated here without GLU: holes are bridged into the outer contour, then ears are
+// clipped; larger polygons find the vertices inside an ear candidate through a z-order index
+// of the triangle's box. Anything else (crossing or touching edges, nested contours,
+// degenerate or non-finite input, an ear search that stalls) goes to GLU.
+
+struct TFastPoint {
+    double x, y;
+};
+
+inline double Orient(const TFastPoint& p, const TFastPoint& q, const TFastPoint& r) {
+    return (q.x - p.x) * (r.y - p.y) - (q.y - p.y) * (r.x - p.x);
+}
+
+struct TFastNode {
+    double x = 0, y = 0;
+    std::uint32_t z = 0;
+    int Index = 0;  // the input vertex
+    TFastNode* Prev = nullptr;
+    TFastNode* Next = nullptr;
+    TFastNode* PrevZ = nullptr;
+    TFastNode* NextZ = nullptr;
+};
+
+inline double Cross(const TFastNode* a, const TFastNode* b, const TFastNode* c) {
+    return (b->x - a->x) * (c->y - a->y) - (b->y - a->y) * (c->x - a->x);
+}
+inline bool SamePlace(const TFastNode* a, const TFastNode* b) { return a->x == b->x && a->y == b->y; }
+
+// p inside or on the counter-clockwise triangle abc.
+inline bool InTriangle(double ax, double ay, double bx, double by, double cx, double cy, double px, double py) {
+    return (bx - ax) * (py - ay) - (by - ay) * (px - ax) >= 0 && (cx - bx) * (py - by) - (cy - by) * (px - bx) >= 0 &&
+           (ax - cx) * (py - cy) - (ay - cy) * (px - cx) >= 0;
+}
+// The same for either orientation.
+inline bool InTriangleAny(double ax, double ay, double bx, double by, double cx, double cy, double px, double py) {
+    return InTriangle(ax, ay, bx, by, cx, cy, px, py) || InTriangle(ax, ay, cx, cy, bx, by, px, py);
+}
+
+// Whether two segments share a point, a point within tol of the other segment counting.
+inline bool SegmentsMeet(const TFastPoint& a, const TFastPoint& b, const TFastPoint& c, const TFastPoint& d,
+                         double tol) {
+    auto nearSegment = [tol](const TFastPoint& p, const TFastPoint& s, const TFastPoint& e, double o) {
+        const double dx = e.x - s.x, dy = e.y - s.y, len2 = dx * dx + dy * dy;
+        if (o * o > tol * tol * len2) return false;
+        const double t = (p.x - s.x) * dx + (p.y - s.y) * dy, slack = tol * std::sqrt(len2);
+        return t >= -slack && t <= len2 + slack;
+    };
+    const double o1 = Orient(a, b, c), o2 = Orient(a, b, d), o3 = Orient(c, d, a), o4 = Orient(c, d, b);
+    if (nearSegment(c, a, b, o1) || nearSegment(d, a, b, o2) || nearSegment(a, c, d, o3) || nearSegment(b, c, d, o4))
+        return true;
+    return ((o1 > 0 && o2 < 0) || (o1 < 0 && o2 > 0)) && ((o3 > 0 && o4 < 0) || (o3 < 0 && o4 > 0));
+}
+
+// True when no two edges of the contours meet but consecutive edges of one contour at their
+// shared vertex, and those do not fold back over each other. A uniform grid of about one
+// cell per edge holds the edges by the cells they pass; edges are compared within a cell.
+bool ContoursAreSimple(const std::vector<TFastPoint>& P, const std::vector<std::size_t>& Ends, double tol) {
+    const std::size_t n = P.size();
+    double x0 = P[0].x, x1 = x0, y0 = P[0].y, y1 = y0;
+    for (const TFastPoint& p : P) {
+        x0 = std::min(x0, p.x);
+        x1 = std::max(x1, p.x);
+        y0 = std::min(y0, p.y);
+        y1 = std::max(y1, p.y);
+    }
+    std::vector<std::uint32_t> next(n);  // edge e runs from P[e] to P[next[e]]
+    for (std::size_t c = 0, begin = 0; c < Ends.size(); begin = Ends[c++])
+        for (std::size_t i = begin; i < Ends[c]; ++i)
+            next[i] = static_cast<std::uint32_t>(i + 1 < Ends[c] ? i + 1 : begin);
+    const std::size_t side = std::max<std::size_t>(1, static_cast<std::size_t>(std::sqrt(static_cast<double>(n))));
+    const double w = (x1 - x0) / static_cast<double>(side), h = (y1 - y0) / static_cast<double>(side);
+    auto column = [&](double x) {
+        return w > 0 ? std::min(side - 1, static_cast<std::size_t>(std::max(0.0, (x - x0) / w))) : std::size_t{0};
+    };
+    auto row = [&](double y) {
+        return h > 0 ? std::min(side - 1, static_cast<std::size_t>(std::max(0.0, (y - y0) / h))) : std::size_t{0};
+    };
+    // The cells an edge passes, column by column (its y-range within each column's strip).
+    auto forCells = [&](std::size_t e, auto&& f) {
+        const TFastPoint& a = P[e];
+        const TFastPoint& b = P[next[e]];
+        const TFastPoint& l = a.x <= b.x ? a : b;
+        const TFastPoint& r = a.x <= b.x ? b : a;
+        const std::size_t c0 = column(l.x - tol), c1 = column(r.x + tol);
+        const double slope = r.x > l.x ? (r.y - l.y) / (r.x - l.x) : 0;
+        for (std::size_t c = c0; c <= c1; ++c) {
+            double ya = l.y, yb = r.y;
+            if (r.x > l.x && c0 != c1) {
+                const double xa = std::max(l.x, x0 + w * static_cast<double>(c));
+                const double xb = std::min(r.x, x0 + w * static_cast<double>(c + 1));
+                ya = l.y + slope * (xa - l.x);
+                yb = l.y + slope * (xb - l.x);
+            }
+            const std::size_t r0 = row(std::min(ya, yb) - tol), r1 = row(std::max(ya, yb) + tol);
+            for (std::size_t rr = r0; rr <= r1; ++rr) f(rr * side + c);
+        }
+    };
+    std::vector<std::uint32_t> start(side * side + 1, 0);
+    for (std::size_t e = 0; e < n; ++e) forCells(e, [&](std::size_t cell) { ++start[cell + 1]; });
+    for (std::size_t k = 1; k < start.size(); ++k) start[k] += start[k - 1];
+    std::vector<std::uint32_t> fill(start.begin(), start.end() - 1), edges(start.back());
+    for (std::size_t e = 0; e < n; ++e)
+        forCells(e, [&](std::size_t cell) { edges[fill[cell]++] = static_cast<std::uint32_t>(e); });
+
+    for (std::size_t cell = 0; cell + 1 < start.size(); ++cell)
+        for (std::uint32_t i = start[cell]; i < start[cell + 1]; ++i)
+            for (std::uint32_t j = i + 1; j < start[cell + 1]; ++j) {
+                std::uint32_t e = edges[i], f = edges[j];
+                const TFastPoint &a = P[e], &b = P[next[e]], &c = P[f], &d = P[next[f]];
+                if (std::max(a.x, b.x) + tol < std::min(c.x, d.x) || std::max(c.x, d.x) + tol < std::min(a.x, b.x) ||
+                    std::max(a.y, b.y) + tol < std::min(c.y, d.y) || std::max(c.y, d.y) + tol < std::min(a.y, b.y))
+                    continue;
+                if (next[f] == e) std::swap(e, f);
+                if (next[e] == f) {
+                    // Consecutive edges meet at their shared vertex; they must not fold back.
+                    const TFastPoint &p = P[e], &q = P[f], &r = P[next[f]];
+                    const double dot = (q.x - p.x) * (r.x - q.x) + (q.y - p.y) * (r.y - q.y);
+                    if (dot < 0 && std::fabs(Orient(p, q, r)) <= tol * std::max(std::hypot(q.x - p.x, q.y - p.y),
+                                                                                std::hypot(r.x - q.x, r.y - q.y)))
+                        return false;
+                    continue;
+                }
+                if (SegmentsMeet(a, b, c, d, tol)) return false;
+            }
+    return true;
+}
+
+// Crossing-number test of a point against a contour (the point off its edges).
+inline bool PointInContour(const TFastPoint& p, const std::vector<TFastPoint>& P, std::size_t begin, std::size_t end) {
+    bool inside = false;
+    for (std::size_t i = begin, j = end - 1; i < end; j = i++) {
+        const TFastPoint &a = P[i], &b = P[j];
+        if ((a.y > p.y) != (b.y > p.y) && p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x) inside = !inside;
+    }
+    return inside;
+}
+
+class TEarClipper {
+public:
+    // Triangles (input vertex numbers, counter-clockwise) of the outer contour [0, Ends[0]),
+    // counter-clockwise, less the holes that follow, clockwise; the contours checked for the
+    // fast path already. False when the ear search stalls.
+    bool Triangulate(const std::vector<TFastPoint>& P, const std::vector<std::size_t>& Ends,
+                     std::vector<int>& Triangles);
+
+private:
+    TFastNode* NewNode(int index, const TFastPoint& p) {
+        TFastNode& n = fPool[fUsed++];
+        n = TFastNode{};
+        n.x = p.x;
+        n.y = p.y;
+        n.Index = index;
+        return &n;
+    }
+    TFastNode* Ring(const std::vector<TFastPoint>& P, std::size_t begin, std::size_t end);
+    static void Remove(TFastNode* n) {
+        n->Next->Prev = n->Prev;
+        n->Prev->Next = n->Next;
+        if (n->PrevZ) n->PrevZ->NextZ = n->NextZ;
+        if (n->NextZ) n->NextZ->PrevZ = n->PrevZ;
+    }
+    // Drops repeated and collinear points from start up to end (null: the whole ring).
+    static TFastNode* Filter(TFastNode* start, TFastNode* end = nullptr);
+    static bool LocallyInside(const TFastNode* a, const TFastNode* b);
+    static TFastNode* Bridge(TFastNode* hole, TFastNode* outer);
+    TFastNode* Split(TFastNode* a, TFastNode* b);
+    bool IsEar(const TFastNode* ear) const;
+    bool IsEarHashed(const TFastNode* ear) const;
+    std::uint32_t ZOrder(double x, double y) const;
+    void IndexZ(TFastNode* start);
+
+    std::vector<TFastNode> fPool;
+    std::vector<TFastNode*> fSort;
+    std::size_t fUsed = 0;
+    double fMinX = 0, fMinY = 0, fInvSize = 0;
+};
+
+TFastNode* TEarClipper::Ring(const std::vector<TFastPoint>& P, std::size_t begin, std::size_t end) {
+    TFastNode* first = nullptr;
+    TFastNode* last = nullptr;
+    for (std::size_t i = begin; i < end; ++i) {
+        TFastNode* n = NewNode(static_cast<int>(i), P[i]);
+        if (!first) {
+            first = n;
+        } else {
+            last->Next = n;
+            n->Prev = last;
+        }
+        last = n;
+    }
+    last->Next = first;
+    first->Prev = last;
+    return first;
+}
+
+// A node of what is left.
+TFastNode* TEarClipper::Filter(TFastNode* start, TFastNode* end) {
+    if (!end) end = start;
+    TFastNode* p = start;
+    bool again = false;
+    do {
+        again = false;
+        if (p->Next != p && (SamePlace(p, p->Next) || Cross(p->Prev, p, p->Next) == 0)) {
+            Remove(p);
+            p = end = p->Prev;
+            if (p == p->Next) break;
+            again = true;
+        } else {
+            p = p->Next;
+        }
+    } while (again || p != end);
+    return end;
+}
+
+// The diagonal a-b leaves a into the polygon's inside.
+bool TEarClipper::LocallyInside(const TFastNode* a, const TFastNode* b) {
+    return Cross(a->Prev, a, a->Next) > 0 ? Cross(a, b, a->Next) <= 0 && Cross(a, a->Prev, b) <= 0
+                                          : Cross(a, b, a->Prev) > 0 || Cross(a, a->Next, b) > 0;
+}
+
+// The outer node that the hole's leftmost node is bridged to: the end of the edge a ray to
+// the left meets first, or the vertex inside the triangle it spans seen at the least angle.
+TFastNode* TEarClipper::Bridge(TFastNode* hole, TFastNode* outer) {
+    TFastNode* p = outer;
+    const double hx = hole->x, hy = hole->y;
+    double qx = -std::numeric_limits<double>::infinity();
+    TFastNode* m = nullptr;
+    do {
+        if (hy <= p->y && hy >= p->Next->y && p->Next->y != p->y) {
+            const double x = p->x + (hy - p->y) * (p->Next->x - p->x) / (p->Next->y - p->y);
+            if (x <= hx && x > qx) {
+                qx = x;
+                m = p->x < p->Next->x ? p : p->Next;
+                if (x == hx) return m;
+            }
+        }
+        p = p->Next;
+    } while (p != outer);
+    if (!m) return nullptr;
+    const TFastNode* stop = m;
+    const double mx = m->x, my = m->y;
+    double best = std::numeric_limits<double>::infinity();
+    p = m;
+    do {
+        if (hx >= p->x && p->x >= mx && hx != p->x && InTriangleAny(hx, hy, mx, my, qx, hy, p->x, p->y)) {
+            const double tan = std::fabs(hy - p->y) / (hx - p->x);
+            if (LocallyInside(p, hole) &&
+                (tan < best || (tan == best && (p->x > m->x || (p->x == m->x && Cross(m->Prev, m, p->Prev) > 0 &&
+                                                                Cross(p->Next, m, m->Next) > 0))))) {
+                m = p;
+                best = tan;
+            }
+        }
+        p = p->Next;
+    } while (p != stop);
+    return m;
+}
+
+// Links a to b by two copies of the diagonal; the copy of b, on the other ring.
+TFastNode* TEarClipper::Split(TFastNode* a, TFastNode* b) {
+    TFastNode* a2 = NewNode(a->Index, {a->x, a->y});
+    TFastNode* b2 = NewNode(b->Index, {b->x, b->y});
+    TFastNode* an = a->Next;
+    TFastNode* bp = b->Prev;
+    a->Next = b;
+    b->Prev = a;
+    a2->Next = an;
+    an->Prev = a2;
+    b2->Next = a2;
+    a2->Prev = b2;
+    bp->Next = b2;
+    b2->Prev = bp;
+    return b2;
+}
+
+bool TEarClipper::IsEar(const TFastNode* ear) const {
+    const TFastNode *a = ear->Prev, *b = ear, *c = ear->Next;
+    if (Cross(a, b, c) <= 0) return false;  // reflex or flat
+    const double x0 = std::min({a->x, b->x, c->x}), x1 = std::max({a->x, b->x, c->x});
+    const double y0 = std::min({a->y, b->y, c->y}), y1 = std::max({a->y, b->y, c->y});
+    for (const TFastNode* p = c->Next; p != a; p = p->Next)
+        if (p->x >= x0 && p->x <= x1 && p->y >= y0 && p->y <= y1 && !SamePlace(p, a) &&
+            InTriangle(a->x, a->y, b->x, b->y, c->x, c->y, p->x, p->y) && Cross(p->Prev, p, p->Next) <= 0)
+            return false;
+    return true;
+}
+
+bool TEarClipper::IsEarHashed(const TFastNode* ear) const {
+    const TFastNode *a = ear->Prev, *b = ear, *c = ear->Next;
+    if (Cross(a, b, c) <= 0) return false;
+    const double x0 = std::min({a->x, b->x, c->x}), x1 = std::max({a->x, b->x, c->x});
+    const double y0 = std::min({a->y, b->y, c->y}), y1 = std::max({a->y, b->y, c->y});
+    const std::uint32_t minZ = ZOrder(x0, y0), maxZ = ZOrder(x1, y1);
+    auto blocks = [&](const TFastNode* p) {
+        return p->x >= x0 && p->x <= x1 && p->y >= y0 && p->y <= y1 && p != a && p != c && !SamePlace(p, a) &&
+               InTriangle(a->x, a->y, b->x, b->y, c->x, c->y, p->x, p->y) && Cross(p->Prev, p, p->Next) <= 0;
+    };
+    const TFastNode* p = ear->PrevZ;
+    const TFastNode* n = ear->NextZ;
+    while (p && p->z >= minZ && n && n->z <= maxZ) {
+        if (blocks(p) || blocks(n)) return false;
+        p = p->PrevZ;
+        n = n->NextZ;
+    }
+    for (; p && p->z >= minZ; p = p->PrevZ)
+        if (blocks(p)) return false;
+    for (; n && n->z <= maxZ; n = n->NextZ)
+        if (blocks(n)) return false;
+    return true;
+}
+
+// Bits of the two 15-bit cell coordinates interleaved.
+std::uint32_t TEarClipper::ZOrder(double x, double y) const {
+    auto spread = [](std::uint32_t v) {
+        v = (v | (v << 8)) & 0x00FF00FF;
+        v = (v | (v << 4)) & 0x0F0F0F0F;
+        v = (v | (v << 2)) & 0x33333333;
+        v = (v | (v << 1)) & 0x55555555;
+        return v;
+    };
+    const auto ix = static_cast<std::uint32_t>((x - fMinX) * fInvSize);
+    const auto iy = static_cast<std::uint32_t>((y - fMinY) * fInvSize);
+    return spread(ix) | (spread(iy) << 1);
+}
+
+void TEarClipper::IndexZ(TFastNode* start) {
+    fSort.clear();
+    TFastNode* p = start;
+    do {
+        p->z = ZOrder(p->x, p->y);
+        fSort.push_back(p);
+        p = p->Next;
+    } while (p != start);
+    std::sort(fSort.begin(), fSort.end(), [](const TFastNode* a, const TFastNode* b) { return a->z < b->z; });
+    for (std::size_t i = 0; i < fSort.size(); ++i) {
+        fSort[i]->PrevZ = i > 0 ? fSort[i - 1] : nullptr;
+        fSort[i]->NextZ = i + 1 < fSort.size() ? fSort[i + 1] : nullptr;
+    }
+}
+
+bool TEarClipper::Triangulate(const std::vector<TFastPoint>& P, const std::vector<std::size_t>& Ends,
+                              std::vector<int>& Triangles) {
+    fPool.resize(P.size() + 2 * Ends.size());
+    fUsed = 0;
+    TFastNode* outer = Ring(P, 0, Ends[0]);
+    if (Ends.size() > 1) {
+        // Holes by their leftmost vertex, left to right, each bridged to the ring so far.
+        std::vector<TFastNode*> holes;
+        for (std::size_t c = 1; c < Ends.size(); ++c) {
+            TFastNode* ring = Ring(P, Ends[c - 1], Ends[c]);
+            TFastNode* left = ring;
+            for (TFastNode* q = ring->Next; q != ring; q = q->Next)
+                if (q->x < left->x || (q->x == left->x && q->y < left->y)) left = q;
+            holes.push_back(left);
+        }
+        std::sort(holes.begin(), holes.end(),
+                  [](const TFastNode* a, const TFastNode* b) { return a->x < b->x || (a->x == b->x && a->y < b->y); });
+        for (TFastNode* hole : holes) {
+            TFastNode* bridge = Bridge(hole, outer);
+            if (!bridge) return false;
+            TFastNode* other = Split(bridge, hole);
+            Filter(other, other->Next);
+            outer = Filter(bridge, bridge->Next);
+        }
+    }
+    TFastNode* ear = Filter(outer);
+    const bool hashed = P.size() > 80;
+    if (hashed) {
+        double x0 = P[0].x, x1 = x0, y0 = P[0].y, y1 = y0;
+        for (const TFastPoint& p : P) {
+            x0 = std::min(x0, p.x);
+            x1 = std::max(x1, p.x);
+            y0 = std::min(y0, p.y);
+            y1 = std::max(y1, p.y);
+        }
+        fMinX = x0;
+        fMinY = y0;
+        const double size = std::max(x1 - x0, y1 - y0);
+        fInvSize = size > 0 ? 32767 / size : 0;
+        IndexZ(ear);
+    }
+    TFastNode* stop = ear;
+    bool filtered = false;
+    while (ear->Prev != ear->Next) {
+        TFastNode* prev = ear->Prev;
+        TFastNode* next = ear->Next;
+        if (hashed ? IsEarHashed(ear) : IsEar(ear)) {
+            Triangles.insert(Triangles.end(), {prev->Index, ear->Index, next->Index});
+            Remove(ear);
+            ear = next->Next;
+            stop = ear;
+            filtered = false;
+            continue;
+        }
+        ear = next;
+        if (ear == stop) {
+            if (filtered) return false;  // no ear left: not for the fast path
+            ear = stop = Filter(ear);
+            filtered = true;
+        }
+    }
+    return true;
+}
+
+// A single contour that turns left at every vertex (straight runs allowed, no reversal)
+// and winds once: convex and simple.
+bool IsConvexContour(const std::vector<TFastPoint>& P) {
+    const std::size_t n = P.size();
+    int xTurns = 0;
+    double lastDx = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const TFastPoint &a = P[i], &b = P[(i + 1) % n], &c = P[(i + 2) % n];
+        const double o = Orient(a, b, c);
+        if (o < 0) return false;
+        if (o == 0 && (b.x - a.x) * (c.x - b.x) + (b.y - a.y) * (c.y - b.y) <= 0) return false;
+        const double dx = b.x - a.x;
+        if (dx != 0) {
+            if (lastDx != 0 && (dx > 0) != (lastDx > 0)) ++xTurns;
+            lastDx = dx;
+        }
+    }
+    // The direction of x changes twice around a closed convex contour (the closing pair included).
+    double firstDx = 0;
+    for (std::size_t i = 0; i < n && firstDx == 0; ++i) firstDx = P[(i + 1) % n].x - P[i].x;
+    if (lastDx != 0 && firstDx != 0 && (firstDx > 0) != (lastDx > 0)) ++xTurns;
+    return xTurns == 2;
+}
+
+// A contour that every ray from k crosses once, counter-clockwise: simple, k in its kernel.
+bool RadiallyMonotone(const std::vector<TFastPoint>& P, const TFastPoint& k, double tol) {
+    const std::size_t n = P.size();
+    int ups = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const double ax = P[i].x - k.x, ay = P[i].y - k.y;
+        const TFastPoint& q = P[i + 1 < n ? i + 1 : 0];
+        const double bx = q.x - k.x, by = q.y - k.y;
+        const double reach = std::fabs(ax) + std::fabs(ay) + std::fabs(bx) + std::fabs(by);
+        if (!(ax * by - ay * bx > tol * reach)) return false;
+        if (ay < 0 && by >= 0) ++ups;
+    }
+    return ups == 1;
+}
+
+// Clips the ears of a contour radially monotone about k: a convex vertex whose neighbours
+// leave k on the left of their new edge is an ear (nothing else lies in its angle), and the
+// rest stays radially monotone. False when no such ear is left.
+bool ClipAboutKernel(const std::vector<TFastPoint>& P, const TFastPoint& k, const std::vector<int>& numbers,
+                     std::vector<int>& Triangles) {
+    const std::size_t n = P.size();
+    std::vector<std::uint32_t> prev(n), next(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        prev[i] = static_cast<std::uint32_t>(i == 0 ? n - 1 : i - 1);
+        next[i] = static_cast<std::uint32_t>(i + 1 == n ? 0 : i + 1);
+    }
+    std::size_t left = n, b = 0, stall = 0;
+    while (left > 3) {
+        const std::size_t a = prev[b], c = next[b];
+        if (Orient(P[a], P[b], P[c]) > 0 && Orient(P[a], P[c], k) > 0) {
+            Triangles.insert(Triangles.end(), {numbers[a], numbers[b], numbers[c]});
+            next[a] = static_cast<std::uint32_t>(c);
+            prev[c] = static_cast<std::uint32_t>(a);
+            --left;
+            b = a;  // a may have become an ear
+            stall = 0;
+        } else {
+            b = c;
+            if (++stall > left) return false;
+        }
+    }
+    const std::size_t a = prev[b], c = next[b];
+    if (Orient(P[a], P[b], P[c]) > 0) Triangles.insert(Triangles.end(), {numbers[a], numbers[b], numbers[c]});
+    return true;
+}
+
+// Triangles of the contours as numbers of their vertices (counting all contours from 0), in
+// the orientation GLU gives them; false when the contours are not for the fast path.
+bool FastTriangulate(const TVector3DArray2& Contours, std::size_t count, std::vector<int>& Triangles) {
+    Triangles.clear();
+    // The plane: the axis plane across the largest component of the normal (as GLU projects).
+    double nx = 0, ny = 0, nz = 0;
+    std::size_t total = 0;
+    for (std::size_t ci = 0; ci < count; ++ci) {
+        const TVector3DArray& c = Contours[ci];
+        const std::size_t m = c.size();
+        total += m;
+        for (std::size_t i = 0; i < m; ++i) {
+            const TVector3D &p = c[i], &q = c[(i + 1) % m];
+            nx += (p.y - q.y) * (p.z + q.z);
+            ny += (p.z - q.z) * (p.x + q.x);
+            nz += (p.x - q.x) * (p.y + q.y);
+        }
+    }
+    if (total < 3 || !std::isfinite(nx) || !std::isfinite(ny) || !std::isfinite(nz)) return false;
+    const int axis = std::fabs(nx) >= std::fabs(ny) && std::fabs(nx) >= std::fabs(nz) ? 0
+                     : std::fabs(ny) >= std::fabs(nz)                                 ? 1
+                                                                                      : 2;
+    const double along = axis == 0 ? nx : axis == 1 ? ny : nz;
+    if (along == 0) return false;
+    const double mirror = along < 0 ? -1 : 1;  // the filled side counter-clockwise
+    std::vector<TFastPoint> points;
+    std::vector<int> numbers;  // input vertex of each point
+    std::vector<std::size_t> ends;
+    points.reserve(total);
+    numbers.reserve(total);
+    int k = 0;
+    for (std::size_t ci = 0; ci < count; ++ci) {
+        const TVector3DArray& c = Contours[ci];
+        const std::size_t begin = points.size();
+        for (const TVector3D& v : c) {
+            const TFastPoint p = axis == 0   ? TFastPoint{v.y, mirror * v.z}
+                                 : axis == 1 ? TFastPoint{v.z, mirror * v.x}
+                                             : TFastPoint{v.x, mirror * v.y};
+            if (!std::isfinite(p.x) || !std::isfinite(p.y)) return false;
+            if (points.size() == begin || p.x != points.back().x || p.y != points.back().y) {
+                points.push_back(p);
+                numbers.push_back(k);
+            }
+            ++k;
+        }
+        while (points.size() > begin + 1 && points.back().x == points[begin].x && points.back().y == points[begin].y) {
+            points.pop_back();
+            numbers.pop_back();
+        }
+        if (points.size() - begin < 3) return false;
+        ends.push_back(points.size());
+    }
+    std::vector<double> areas(ends.size(), 0);
+    for (std::size_t c = 0, begin = 0; c < ends.size(); begin = ends[c++]) {
+        for (std::size_t i = begin; i < ends[c]; ++i) {
+            const TFastPoint &p = points[i], &q = points[i + 1 < ends[c] ? i + 1 : begin];
+            areas[c] += p.x * q.y - q.x * p.y;
+        }
+        if (!(areas[c] != 0)) return false;
+    }
+
+    if (ends.size() == 1 && areas[0] > 0 && IsConvexContour(points)) {
+        const std::size_t n = points.size();
+        for (std::size_t i = 1; i + 1 < n; ++i)
+            if (Orient(points[0], points[i], points[i + 1]) > 0)
+                Triangles.insert(Triangles.end(), {numbers[0], numbers[i], numbers[i + 1]});
+        return true;
+    }
+
+    double x0 = points[0].x, x1 = x0, y0 = points[0].y, y1 = y0;
+    TFastPoint mean{0, 0};
+    for (const TFastPoint& p : points) {
+        x0 = std::min(x0, p.x);
+        x1 = std::max(x1, p.x);
+        y0 = std::min(y0, p.y);
+        y1 = std::max(y1, p.y);
+        mean.x += p.x;
+        mean.y += p.y;
+    }
+    const double tol = RoundoffTolerance * std::hypot(x1 - x0, y1 - y0);
+    if (ends.size() == 1) {
+        mean.x /= static_cast<double>(points.size());
+        mean.y /= static_cast<double>(points.size());
+        if (RadiallyMonotone(points, mean, RoundoffTolerance) && ClipAboutKernel(points, mean, numbers, Triangles))
+            return true;
+        Triangles.clear();
+    }
+    if (!ContoursAreSimple(points, ends, tol)) return false;
+
+    // One outer contour, filled side counter-clockwise; every other one directly inside it.
+    const std::size_t outer = static_cast<std::size_t>(
+        std::max_element(areas.begin(), areas.end(), [](double a, double b) { return std::fabs(a) < std::fabs(b); }) -
+        areas.begin());
+    if (areas[outer] < 0) return false;
+    auto beginOf = [&ends](std::size_t c) { return c == 0 ? std::size_t{0} : ends[c - 1]; };
+    struct TBox {
+        double x0, y0, x1, y1;
+    };
+    std::vector<TBox> boxes(ends.size());
+    for (std::size_t c = 0; c < ends.size(); ++c) {
+        TBox b{points[beginOf(c)].x, points[beginOf(c)].y, points[beginOf(c)].x, points[beginOf(c)].y};
+        for (std::size_t i = beginOf(c); i < ends[c]; ++i) {
+            b.x0 = std::min(b.x0, points[i].x);
+            b.x1 = std::max(b.x1, points[i].x);
+            b.y0 = std::min(b.y0, points[i].y);
+            b.y1 = std::max(b.y1, points[i].y);
+        }
+        boxes[c] = b;
+    }
+    for (std::size_t c = 0; c < ends.size(); ++c) {
+        if (c == outer) continue;
+        const TFastPoint& p = points[beginOf(c)];
+        if (!PointInContour(p, points, beginOf(outer), ends[outer])) return false;
+        for (std::size_t g = 0; g < ends.size(); ++g)
+            if (g != outer && g != c && p.x >= boxes[g].x0 && p.x <= boxes[g].x1 && p.y >= boxes[g].y0 &&
+                p.y <= boxes[g].y1 && PointInContour(p, points, beginOf(g), ends[g]))
+                return false;  // an island in a hole
+    }
+    // The outer contour first, counter-clockwise, then the holes clockwise.
+    std::vector<TFastPoint> ordered;
+    std::vector<int> orderedNumbers;
+    std::vector<std::size_t> orderedEnds;
+    ordered.reserve(points.size());
+    orderedNumbers.reserve(points.size());
+    auto take = [&](std::size_t c, bool reverse) {
+        const std::size_t b = beginOf(c), e = ends[c];
+        for (std::size_t i = 0; i < e - b; ++i) {
+            const std::size_t j = reverse ? e - 1 - i : b + i;
+            ordered.push_back(points[j]);
+            orderedNumbers.push_back(numbers[j]);
+        }
+        orderedEnds.push_back(ordered.size());
+    };
+    take(outer, false);
+    for (std::size_t c = 0; c < ends.size(); ++c)
+        if (c != outer) take(c, areas[c] > 0);
+    TEarClipper clipper;
+    std::vector<int> local;
+    if (!clipper.Triangulate(ordered, orderedEnds, local)) return false;
+    Triangles.reserve(local.size());
+    for (int v : local) Triangles.push_back(orderedNumbers[static_cast<std::size_t>(v)]);
+    return true;
+}
+
 struct TTessState {
     GLUtesselator* Tess = nullptr;
     int Count = 0;
@@ -29,6 +654,14 @@ struct TTessState {
     TCombineKind Combine = TCombineKind::Keep;
     // Combine vertices nobody took over; freed at the next reset.
     std::vector<std::unique_ptr<TVector3D>> Unclaimed;
+    // A recorded polygon waits here until its end decides between the fast path and GLU.
+    bool FastPath = true;
+    bool LastFast = false;
+    bool Buffering = false;
+    std::size_t PendingCount = 0;
+    TVector3DArray2 Pending;
+    std::vector<std::vector<const void*>> PendingData;
+    std::vector<int> FastTriangles;
 
     ~TTessState() {
         if (Tess) gluDeleteTess(Tess);
@@ -215,14 +848,84 @@ const TTessModeArray& TessModes() { return State().Modes; }
 const TNativeIntArray2& TessAddresses() { return State().Addresses; }
 int TessCount() { return State().Count; }
 
-void TessBeginPolygon() { gluTessBeginPolygon(Tess(), nullptr); }
-void TessBeginContour() { gluTessBeginContour(Tess()); }
+void SetTessellationFastPath(bool Enabled) { State().FastPath = Enabled; }
+bool LastTessellationWasFast() { return State().LastFast; }
+
+void TessBeginPolygon() {
+    TTessState& s = State();
+    s.LastFast = false;
+    if (!s.Direct && s.FastPath) {
+        s.Buffering = true;
+        s.PendingCount = 0;
+        return;
+    }
+    gluTessBeginPolygon(Tess(), nullptr);
+}
+
+void TessBeginContour() {
+    TTessState& s = State();
+    if (!s.Buffering) {
+        gluTessBeginContour(Tess());
+        return;
+    }
+    if (s.PendingCount == s.Pending.size()) {
+        s.Pending.emplace_back();
+        s.PendingData.emplace_back();
+    }
+    s.Pending[s.PendingCount].clear();
+    s.PendingData[s.PendingCount].clear();
+    ++s.PendingCount;
+}
+
 void TessVertex(const TVector3D& Coords, const void* Data) {
+    TTessState& s = State();
+    if (s.Buffering) {
+        if (s.PendingCount == 0) return;  // outside a contour, as GLU ignores it
+        s.Pending[s.PendingCount - 1].push_back(Coords);
+        s.PendingData[s.PendingCount - 1].push_back(Data);
+        return;
+    }
     // GLU copies the coordinates; it takes them through a non-const pointer.
     gluTessVertex(Tess(), const_cast<GLdouble*>(&Coords.x), const_cast<void*>(Data));
 }
-void TessEndContour() { gluTessEndContour(Tess()); }
-void TessEndPolygon() { gluTessEndPolygon(Tess()); }
+
+void TessEndContour() {
+    if (!State().Buffering) gluTessEndContour(Tess());
+}
+
+void TessEndPolygon() {
+    TTessState& s = State();
+    if (!s.Buffering) {
+        gluTessEndPolygon(Tess());
+        return;
+    }
+    s.Buffering = false;
+    if (FastTriangulate(s.Pending, s.PendingCount, s.FastTriangles)) {
+        s.LastFast = true;
+        if (s.FastTriangles.empty()) return;
+        std::vector<const void*> data;
+        for (std::size_t c = 0; c < s.PendingCount; ++c)
+            data.insert(data.end(), s.PendingData[c].begin(), s.PendingData[c].end());
+        ++s.Count;
+        s.Modes.push_back(
+            {static_cast<std::uint32_t>(GL_TRIANGLES), static_cast<std::uint32_t>(s.FastTriangles.size())});
+        TNativeIntArray& addresses = s.Addresses.emplace_back();
+        addresses.reserve(s.FastTriangles.size());
+        for (int v : s.FastTriangles)
+            addresses.push_back(reinterpret_cast<std::intptr_t>(data[static_cast<std::size_t>(v)]));
+        return;
+    }
+    // Not for the fast path: GLU gets the polygon as it came.
+    GLUtesselator* t = Tess();
+    gluTessBeginPolygon(t, nullptr);
+    for (std::size_t c = 0; c < s.PendingCount; ++c) {
+        gluTessBeginContour(t);
+        for (std::size_t i = 0; i < s.Pending[c].size(); ++i)
+            gluTessVertex(t, &s.Pending[c][i].x, const_cast<void*>(s.PendingData[c][i]));
+        gluTessEndContour(t);
+    }
+    gluTessEndPolygon(t);
+}
 
 void TessellatePolygon(const TVector3DArray2& Contours, const std::uint16_t* Indices) {
     ResetResult();

@@ -41,12 +41,20 @@ const TNativeIntArray2& TessAddresses();
 int TessCount();
 
 // Feeding the tessellator: a polygon of contours of vertices, each given by its three
-// coordinates and the data pointer that comes back in the result.
+// coordinates and the data pointer that comes back in the result. In recording mode a
+// polygon of simple contours (one outer contour, holes directly inside it, no edges that
+// cross or touch) is triangulated by ear clipping of our own into one GL_TRIANGLES
+// primitive of the input vertices, wound as GLU winds them and covering what GLU covers;
+// any other polygon goes to GLU (its winding rule, crossings and combine step).
 void TessBeginPolygon();
 void TessBeginContour();
 void TessVertex(const TVector3D& Coords, const void* Data);
 void TessEndContour();
 void TessEndPolygon();
+// The fast path on (the default) or off (every polygon to GLU, for comparisons), and
+// whether the last polygon took it.
+void SetTessellationFastPath(bool Enabled);
+bool LastTessellationWasFast();
 
 // Records the triangulation of the contours; the data pointer of vertex k (counting all
 // contours from 0) is Indices + k. Crossing edges make no new vertex.

@@ -66,6 +66,12 @@ std::string ModelAttGuid(const std::string& constName) {
                        [](const std::string& alias) { return Ostrand().GetAtt(alias); });
 }
 
+TQsObject* MakeModelObject(const std::string& name, const std::string& clsConst, TQsObject* parent) {
+    TPreparedNewQsObject* prepared =
+        Ostrand().PrepareNewQsObject(name, Ostrand().GetCls(ModelClsGuid(clsConst)), parent);
+    return prepared ? prepared->MakeNew() : nullptr;
+}
+
 bool IsModelObject(const TQsObject* obj, const std::string& constName) {
     if (!obj) return false;
     TQsObject* other = ModelObject(constName);

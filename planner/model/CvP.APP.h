@@ -640,6 +640,9 @@ std::string ModelClsGuid(const std::string& constName);
 std::string ModelAttGuid(const std::string& constName);
 // The object of an object constant, read from the server when the store lacks it.
 TQsObject* ModelObject(const std::string& constName);
+// Prepares and creates an object of the class constant below the parent; null when the server
+// prepares or creates nothing.
+TQsObject* MakeModelObject(const std::string& name, const std::string& clsConst, TQsObject* parent);
 // True when the object is the object of the constant (same object or same GUID).
 bool IsModelObject(const TQsObject* obj, const std::string& constName);
 // True when the object's class is the class of the constant.

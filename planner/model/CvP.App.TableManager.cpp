@@ -31,12 +31,12 @@ struct TTableDefinitions {
     bool SectionsLoaded = false;
     std::vector<TQsObject*> Sections;
     bool GroupsLoaded = false;
-    std::map<std::string, TFlowGroupClass, TCaseLess> GroupClasses;
+    std::map<std::string, TFlowGroupClass, TQsCaseInsensitiveLess> GroupClasses;
     bool ColumnsLoaded = false;
-    std::map<std::string, TVisibleCols, TCaseLess> Columns;
+    std::map<std::string, TVisibleCols, TQsCaseInsensitiveLess> Columns;
     std::string DefaultCols;
     std::map<std::string, std::unique_ptr<TCalculatedColumn>> Calculated;
-    std::map<std::string, int32_t, TCaseLess> Summary;
+    std::map<std::string, int32_t, TQsCaseInsensitiveLess> Summary;
     bool SummaryLoaded = false;
 };
 
@@ -128,18 +128,10 @@ void LoadGroupClasses(TTableDefinitions& defs) {
     defs.GroupsLoaded = true;
 }
 
-std::string ValueText(TQsObject* obj, const std::string& attConst) {
-    return QsVariantToText(obj->GetValue(ModelAttGuid(attConst)));
-}
-
 bool IsSet(TQsObject* obj) { return IsModelClass(obj, "streamObjectsSet"); }
 
-TQsObjCollectionLinks* Elements(TQsObject* set) {
-    return set->GetLinksCollection(ModelAttGuid("elementsOrFragmentsOIAE"));
-}
-
 TQsObject* FirstElement(TQsObject* set) {
-    TQsObjCollectionLinks* links = Elements(set);
+    TQsObjCollectionLinks* links = RowElements(set);
     return links && links->count() > 0 ? links->list().front() : nullptr;
 }
 
@@ -149,10 +141,10 @@ TQsVariant DuctSize(TQsObject* obj) {
     if (!IsSet(obj)) return std::string();
     TQsObject* element = FirstElement(obj);
     if (!element) return std::string();
-    std::string diameter = ValueText(element, "anDiameterOuter");
+    std::string diameter = AttValueText(element, ModelAttGuid("anDiameterOuter"));
     if (!diameter.empty()) return diameter;
-    std::string width = ValueText(element, "width");
-    std::string height = ValueText(element, "height");
+    std::string width = AttValueText(element, ModelAttGuid("width"));
+    std::string height = AttValueText(element, ModelAttGuid("height"));
     if (!width.empty() || !height.empty()) return width + "x" + height;
     return std::string();
 }
@@ -162,7 +154,7 @@ TQsVariant LengthSummary(TQsObject* obj) {
     double number = 0;
     if (IsSet(obj)) {
         double sum = 0;
-        if (TQsObjCollectionLinks* links = Elements(obj))
+        if (TQsObjCollectionLinks* links = RowElements(obj))
             for (TQsObject* element : *links)
                 if (QsVariantNumber(element->GetValue(att), number)) sum += number;
         return FormatNumber(sum / 1000);
@@ -400,7 +392,7 @@ void TTableManager::RegisterCalculated(const std::string& AAttr, std::unique_ptr
     Defs().Calculated[AAttr] = std::move(ACol);
 }
 
-const std::map<std::string, int32_t, TCaseLess>& TTableManager::SummaryColumns() {
+const std::map<std::string, int32_t, TQsCaseInsensitiveLess>& TTableManager::SummaryColumns() {
     TTableDefinitions& defs = Defs();
     if (!defs.SummaryLoaded) {
         defs.Summary.clear();
@@ -410,7 +402,7 @@ const std::map<std::string, int32_t, TCaseLess>& TTableManager::SummaryColumns()
     return defs.Summary;
 }
 
-std::map<std::string, TVisibleCols, TCaseLess>& TTableManager::ColumnLists() { return Defs().Columns; }
+std::map<std::string, TVisibleCols, TQsCaseInsensitiveLess>& TTableManager::ColumnLists() { return Defs().Columns; }
 
 const std::vector<TQsObject*>& TTableManager::Sections() { return Defs().Sections; }
 

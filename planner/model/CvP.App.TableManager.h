@@ -12,7 +12,7 @@
 #include "infosystem/QsVariant.h"
 #include "planner/model/CvP.APP.h"
 #include "planner/model/FlowTable.h"
-#include "platform/Utf8.h"
+#include "infosystem/QsText.h"
 
 #include <cstdint>
 #include <functional>
@@ -41,10 +41,7 @@ struct TMBFlowRowUnchecked {
     TFlowRow* Row = nullptr;
 };
 
-struct TCaseLess {
-    bool operator()(const std::string& a, const std::string& b) const { return utf8::CompareText(a, b) < 0; }
-};
-using TNameValues = std::map<std::string, std::string, TCaseLess>;
+using TNameValues = std::map<std::string, std::string, TQsCaseInsensitiveLess>;
 
 // One column of an element table: what it shows (attribute GUID or name, or a calculated column's
 // key), its caption and number format.
@@ -103,9 +100,11 @@ public:
     TQsObject* Flow() const;
     const std::string& DefaultCols() const { return FDefaultCols; }
     // Table key -> the row objects of that table, in the order of the TK variant's collection.
-    const std::map<std::string, std::vector<TQsObject*>, TCaseLess>& TableSections() const { return FTableSections; }
+    const std::map<std::string, std::vector<TQsObject*>, TQsCaseInsensitiveLess>& TableSections() const {
+        return FTableSections;
+    }
     // Waste-flow GUID -> number of group rows that use it.
-    const std::map<std::string, int32_t, TCaseLess>& UsedWasteFlows() const { return FUsedWasteFlows; }
+    const std::map<std::string, int32_t, TQsCaseInsensitiveLess>& UsedWasteFlows() const { return FUsedWasteFlows; }
     bool Checking() const { return FChecking; }
     // The tables in the order they were added ("Selected" first after a load).
     const std::vector<std::unique_ptr<TFlowTable>>& FlowTables() const { return FFlowTables; }
@@ -137,9 +136,9 @@ public:
     static TCalculatedColumn* GetCalculatedColumn(const std::string& AAttr);
     static void RegisterCalculated(const std::string& AAttr, std::unique_ptr<TCalculatedColumn> ACol);
     // Attribute GUID -> 0: the columns whose totals the table builder shows.
-    static const std::map<std::string, int32_t, TCaseLess>& SummaryColumns();
+    static const std::map<std::string, int32_t, TQsCaseInsensitiveLess>& SummaryColumns();
     // Column lists by table class ID; the table builder adds lists at run time.
-    static std::map<std::string, TVisibleCols, TCaseLess>& ColumnLists();
+    static std::map<std::string, TVisibleCols, TQsCaseInsensitiveLess>& ColumnLists();
     // The table sections of the process (children of "OIAETables").
     static const std::vector<TQsObject*>& Sections();
     // The group kind of a table section (`TFlowGroup` for a section without one).
@@ -150,9 +149,9 @@ private:
     void Build();
 
     TCvPTKFlow* FOwner;
-    std::map<std::string, std::vector<TQsObject*>, TCaseLess> FTableSections;
+    std::map<std::string, std::vector<TQsObject*>, TQsCaseInsensitiveLess> FTableSections;
     std::vector<IObjectTable*> FObjectTables;
-    std::map<std::string, int32_t, TCaseLess> FUsedWasteFlows;
+    std::map<std::string, int32_t, TQsCaseInsensitiveLess> FUsedWasteFlows;
     bool FChecking = false;
     int32_t FWasteFlowsUpdateCount = 0;
     std::vector<std::unique_ptr<TFlowTable>> FFlowTables;

@@ -21,13 +21,6 @@ TQsObjCollectionObjects& Rows(TQsObject* flow) {
     return *rows;
 }
 
-// Prepares and creates an object of the class constant below the parent; null when nothing was prepared.
-TQsObject* MakeChild(const std::string& name, const std::string& clsConst, TQsObject* parent) {
-    TPreparedNewQsObject* prepared =
-        Ostrand().PrepareNewQsObject(name, Ostrand().GetCls(ModelClsGuid(clsConst)), parent);
-    return prepared ? prepared->MakeNew() : nullptr;
-}
-
 }  // namespace
 
 // ---- TTavFlow --------------------------------------------------------------------------------------
@@ -94,13 +87,13 @@ TQsObject* TTavRoom::AddFlow(const TTavFlowProperties& AProperties) {
                 common = child;
                 break;
             }
-        if (!common) common = MakeChild("Разделы тех. паспорта", "folderTKCommon", FRoom);
+        if (!common) common = MakeModelObject("Разделы тех. паспорта", "folderTKCommon", FRoom);
         if (!common) return nullptr;
-        folder = MakeChild(stage ? stage->name() : std::string(), "FolderTK", common);
+        folder = MakeModelObject(stage ? stage->name() : std::string(), "FolderTK", common);
         if (!folder) return nullptr;
         folder->SetQsObjectLink(stageAtt, stage);
     }
-    TQsObject* flow = MakeChild(AProperties.Name(), "sectionTKWasteStreamPVariant", folder);
+    TQsObject* flow = MakeModelObject(AProperties.Name(), "sectionTKWasteStreamPVariant", folder);
     if (!flow) return nullptr;
     flow->SetQsObjectLink(ModelAttGuid("attChapterReady"), ModelObject("oVEHandbookNo"));
     return flow;

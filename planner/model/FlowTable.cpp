@@ -28,12 +28,6 @@ bool SameTextLatin(const std::string& a, const std::string& b) {
     return true;
 }
 
-std::string ValueText(TQsObject* obj, const std::string& attGuid) { return QsVariantToText(obj->GetValue(attGuid)); }
-
-TQsObjCollectionLinks* ElementLinks(TQsObject* set) {
-    return set->GetLinksCollection(ModelAttGuid("elementsOrFragmentsOIAE"));
-}
-
 bool RowObjectUnmounted(TQsObject* rowObject) {
     return IsModelObject(rowObject->GetQsObjectLink(ModelAttGuid("unmountElements")), "oVEHandbookYes");
 }
@@ -48,6 +42,14 @@ std::unique_ptr<T> TakeOut(std::vector<std::unique_ptr<T>>& list, T* item) {
 }
 
 }  // namespace
+
+TQsObjCollectionLinks* RowElements(TQsObject* ARowObject) {
+    return ARowObject->GetLinksCollection(ModelAttGuid("elementsOrFragmentsOIAE"));
+}
+
+std::string AttValueText(TQsObject* AObj, const std::string& AttGuid) {
+    return QsVariantToText(AObj->GetValue(AttGuid));
+}
 
 // ---- groups ----------------------------------------------------------------------------------------
 
@@ -69,7 +71,7 @@ void TFlowCustomGroup::Init(TQsObject* ASample) {
     OfferedAttributes(keys);
     for (const std::string& key : keys) {
         std::string att = ModelAttGuid(key);
-        if (UseAttribute(att)) FValues[att] = ValueText(ASample, att);
+        if (UseAttribute(att)) FValues[att] = AttValueText(ASample, att);
     }
 }
 
@@ -84,7 +86,7 @@ std::unique_ptr<TFlowCustomGroup> TFlowCustomGroup::CreateCopy() const {
 bool TFlowCustomGroup::MayContain(TQsObject* AObj, bool AUnmounted) const {
     if (FUnmounted != AUnmounted || AObj->name() != FName) return false;
     for (const auto& [att, text] : FValues)
-        if (!SameTextLatin(ValueText(AObj, att), text)) return false;
+        if (!SameTextLatin(AttValueText(AObj, att), text)) return false;
     return true;
 }
 
@@ -257,7 +259,7 @@ void TFlowTable::Build() {
 
 void TFlowTable::AddGroupRow(TQsObject* ARowObject) {
     auto trace = Log::TraceMethod("TFlowTable.AddGroupRow");
-    TQsObjCollectionLinks* links = ElementLinks(ARowObject);
+    TQsObjCollectionLinks* links = RowElements(ARowObject);
     if (!links || links->count() == 0) return;
     TFlowCustomGroup* group = FindGroup(links->list().front(), RowObjectUnmounted(ARowObject));
     auto groupRow = std::make_unique<TFlowGroupRow>(this, ARowObject, group);
@@ -319,8 +321,8 @@ void TFlowTable::MoveRow(TFlowRow* Row, TQsObject* AWasteFlow, bool bUnmounted) 
     TFlowGroupRow* target = RowByWasteFlow(AWasteFlow, source->Group(), true, bUnmounted, nullptr);
     if (!target || target == source) return;
 
-    if (TQsObjCollectionLinks* from = ElementLinks(source->Obj())) from->RemoveCollectionItem(Row->Obj());
-    if (TQsObjCollectionLinks* to = ElementLinks(target->Obj())) {
+    if (TQsObjCollectionLinks* from = RowElements(source->Obj())) from->RemoveCollectionItem(Row->Obj());
+    if (TQsObjCollectionLinks* to = RowElements(target->Obj())) {
         to->AddItems(TITList<TQsObject*>::WithItem(Row->Obj()), false);
     }
     std::unique_ptr<TFlowRow> owned = source->TakeRow(Row);
@@ -346,7 +348,7 @@ std::unique_ptr<TFlowGroupRow> TFlowTable::TakeGroupRow(TFlowGroupRow* AGroupRow
 
 void TFlowTable::RemoveRow(TFlowRow* Row) {
     TFlowGroupRow* groupRow = Row->Parent();
-    if (TQsObjCollectionLinks* links = ElementLinks(groupRow->Obj())) links->RemoveCollectionItem(Row->Obj());
+    if (TQsObjCollectionLinks* links = RowElements(groupRow->Obj())) links->RemoveCollectionItem(Row->Obj());
     std::unique_ptr<TFlowRow> removed = groupRow->TakeRow(Row);
     if (groupRow->Rows().empty()) groupRow->Owner()->DropEmptyGroupRow(groupRow);
     if (removed && removed->Checked()) FOwner->RebuildSelected();  // the mirror must not keep it

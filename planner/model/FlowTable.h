@@ -15,10 +15,16 @@
 namespace cvp {
 
 class TQsObject;
+class TQsObjCollectionLinks;
 class TTableManager;
 class TFlowTable;
 class TFlowGroupRow;
 class TFlowRow;
+
+// The elements a row object holds (its `elementsOrFragmentsOIAE` links, read afresh).
+TQsObjCollectionLinks* RowElements(TQsObject* ARowObject);
+// An attribute's value as text: a link gives the linked object's GUID, no value the empty text.
+std::string AttValueText(TQsObject* AObj, const std::string& AttGuid);
 
 // ---- groups ----------------------------------------------------------------------------------------
 

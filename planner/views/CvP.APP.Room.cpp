@@ -9,18 +9,11 @@
 namespace cvp {
 namespace {
 
-// Prepares and creates an object of the class constant below the parent; null when nothing was prepared.
-TQsObject* MakeChild(const std::string& name, const std::string& clsConst, TQsObject* parent) {
-    TPreparedNewQsObject* prepared =
-        Ostrand().PrepareNewQsObject(name, Ostrand().GetCls(ModelClsGuid(clsConst)), parent);
-    return prepared ? prepared->MakeNew() : nullptr;
-}
-
 // The first object of the class under the parent, or a new one of that name.
 TQsObject* FindOrMakeFolder(TQsObject*& field, TQsObject* parent, const char* clsConst, const std::string& name) {
     if (!field && parent) {
         field = TQsCache::SearchUnder(parent->guidText(), clsConst)->first();
-        if (!field) field = MakeChild(name, clsConst, parent);
+        if (!field) field = MakeModelObject(name, clsConst, parent);
     }
     return field;
 }
@@ -41,7 +34,7 @@ TQsObject* TCvPRoomWork::GetWasteFlowFolder() {
     FWasteFlowFolder =
         TQsCache::SearchUnderByLink(common->guidText(), "folderTK", "SectionTKPAtt", stage->guidText())->first();
     if (!FWasteFlowFolder) {
-        FWasteFlowFolder = MakeChild(stage->name(), "folderTK", common);
+        FWasteFlowFolder = MakeModelObject(stage->name(), "folderTK", common);
         if (FWasteFlowFolder) FWasteFlowFolder->SetQsObjectLink(ModelAttGuid("SectionTKPAtt"), stage);
     }
     return FWasteFlowFolder;
@@ -49,11 +42,7 @@ TQsObject* TCvPRoomWork::GetWasteFlowFolder() {
 
 TCvPTKFlow* TCvPRoomWork::NewTKFlow(const TTKFlowProperties& AProperties) {
     TKFlows();  // read before the new object exists, so that it is listed once
-    TQsObject* folder = GetWasteFlowFolder();
-    TPreparedNewQsObject* prepared = Ostrand().PrepareNewQsObject(
-        AProperties.Name, Ostrand().GetCls(ModelClsGuid("sectionTKWasteStreamPVariant")), folder);
-    if (!prepared) return nullptr;
-    TQsObject* obj = prepared->MakeNew();
+    TQsObject* obj = MakeModelObject(AProperties.Name, "sectionTKWasteStreamPVariant", GetWasteFlowFolder());
     if (!obj) return nullptr;
     if (AProperties.Base) obj->SetQsObjectLink(ModelAttGuid("wasteStreamSolutionVariantAtt"), AProperties.Base->Obj());
     TCvPBuildingRoom* site = BuildingRoom();
@@ -65,7 +54,7 @@ TCvPTKFlow* TCvPRoomWork::NewTKFlow(const TTKFlowProperties& AProperties) {
 
 TCvPTechnologicalMap* TCvPRoomWork::NewTechnologicalMap(const std::string& AName) {
     TMList();  // read before the new object exists, so that it is listed once
-    TQsObject* obj = MakeChild(AName, "TKPVariant", GetTMFolder());
+    TQsObject* obj = MakeModelObject(AName, "TKPVariant", GetTMFolder());
     if (!obj) return nullptr;
     return TMList().Add(std::make_unique<TCvPTechnologicalMap>(this, obj));
 }

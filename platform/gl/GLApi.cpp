@@ -39,7 +39,10 @@ public:
     void Enable(GLenum) override {}
     void Disable(GLenum) override {}
     void LineWidth(float) override {}
+    void LineStipple(GLint, GLushort) override {}
+    void PolygonOffset(float, float) override {}
     void PointSize(float) override {}
+    void BlendFunc(GLenum, GLenum) override {}
     void Viewport(GLint, GLint, GLsizei, GLsizei) override {}
     void ClearColor(float, float, float, float) override {}
     void Clear(GLbitfield) override {}

@@ -59,7 +59,10 @@ public:
     virtual void Enable(GLenum cap) = 0;
     virtual void Disable(GLenum cap) = 0;
     virtual void LineWidth(float width) = 0;
+    virtual void LineStipple(GLint factor, GLushort pattern) = 0;
+    virtual void PolygonOffset(float factor, float units) = 0;
     virtual void PointSize(float size) = 0;
+    virtual void BlendFunc(GLenum sfactor, GLenum dfactor) = 0;
     virtual void Viewport(GLint x, GLint y, GLsizei width, GLsizei height) = 0;
     virtual void ClearColor(float r, float g, float b, float a) = 0;
     virtual void Clear(GLbitfield mask) = 0;

@@ -95,7 +95,12 @@ void GLRecorder::DrawElements(GLenum mode, GLsizei count, GLenum type, const voi
 void GLRecorder::Enable(GLenum cap) { Add("Enable", {static_cast<double>(cap)}); }
 void GLRecorder::Disable(GLenum cap) { Add("Disable", {static_cast<double>(cap)}); }
 void GLRecorder::LineWidth(float width) { Add("LineWidth", {width}); }
+void GLRecorder::LineStipple(GLint factor, GLushort pattern) { Add("LineStipple", {double(factor), double(pattern)}); }
+void GLRecorder::PolygonOffset(float factor, float units) { Add("PolygonOffset", {factor, units}); }
 void GLRecorder::PointSize(float size) { Add("PointSize", {size}); }
+void GLRecorder::BlendFunc(GLenum sfactor, GLenum dfactor) {
+    Add("BlendFunc", {static_cast<double>(sfactor), static_cast<double>(dfactor)});
+}
 void GLRecorder::Viewport(GLint x, GLint y, GLsizei width, GLsizei height) {
     Add("Viewport",
         {static_cast<double>(x), static_cast<double>(y), static_cast<double>(width), static_cast<double>(height)});

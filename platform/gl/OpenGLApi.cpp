@@ -48,7 +48,10 @@ void OpenGLApi::DrawElements(GLenum mode, GLsizei count, GLenum type, const void
 void OpenGLApi::Enable(GLenum cap) { glEnable(cap); }
 void OpenGLApi::Disable(GLenum cap) { glDisable(cap); }
 void OpenGLApi::LineWidth(float width) { glLineWidth(width); }
+void OpenGLApi::LineStipple(GLint factor, GLushort pattern) { glLineStipple(factor, pattern); }
+void OpenGLApi::PolygonOffset(float factor, float units) { glPolygonOffset(factor, units); }
 void OpenGLApi::PointSize(float size) { glPointSize(size); }
+void OpenGLApi::BlendFunc(GLenum sfactor, GLenum dfactor) { glBlendFunc(sfactor, dfactor); }
 void OpenGLApi::Viewport(GLint x, GLint y, GLsizei width, GLsizei height) { glViewport(x, y, width, height); }
 void OpenGLApi::ClearColor(float r, float g, float b, float a) { glClearColor(r, g, b, a); }
 void OpenGLApi::Clear(GLbitfield mask) { glClear(mask); }

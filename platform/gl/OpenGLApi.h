@@ -41,7 +41,10 @@ public:
     void Enable(GLenum cap) override;
     void Disable(GLenum cap) override;
     void LineWidth(float width) override;
+    void LineStipple(GLint factor, GLushort pattern) override;
+    void PolygonOffset(float factor, float units) override;
     void PointSize(float size) override;
+    void BlendFunc(GLenum sfactor, GLenum dfactor) override;
     void Viewport(GLint x, GLint y, GLsizei width, GLsizei height) override;
     void ClearColor(float r, float g, float b, float a) override;
     void Clear(GLbitfield mask) override;

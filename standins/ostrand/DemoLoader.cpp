@@ -1,6 +1,7 @@
 #include "standins/ostrand/DemoLoader.h"
 
 #include "standins/ostrand/Crypto.h"
+#include "standins/ostrand/Protocol.h"
 
 #include <fstream>
 #include <map>
@@ -147,7 +148,7 @@ private:
 
     void SetValue(const std::string& id, const std::string& att, const Json& value) {
         int type = FAttributeTypes.at(att);
-        if (type == 7) {
+        if (type == AttType::File) {
             std::string name, data;
             if (value.contains("Generated")) {
                 name = value["Generated"];
@@ -158,11 +159,11 @@ private:
                 name = std::filesystem::path(name).filename().string();
             }
             FStore.AttachFile(id, att, FStore.AddFile("", name, data));
-        } else if (type == 8) {
+        } else if (type == AttType::ObjectLink) {
             FStore.SetValue(id, att, {{"Id", ObjectId(value.at("Object"))}});
-        } else if (type == 10) {
+        } else if (type == AttType::LinkCollection) {
             for (const auto& key : value) FStore.AddCollectionLink(id, att, ObjectId(key));
-        } else if (type == 9) {
+        } else if (type == AttType::ObjectCollection) {
             for (const auto& item : value) {
                 std::string itemId =
                     NameGuid("item:" + id + "/" + att + "/" + item.value("Name", "") + std::to_string(FItemCount++));

@@ -1,6 +1,7 @@
 #include "standins/ostrand/ObjectSearch.h"
 
 #include "standins/ostrand/Crypto.h"
+#include "standins/ostrand/Protocol.h"
 
 #include <algorithm>
 #include <optional>
@@ -43,22 +44,22 @@ std::optional<double> Number(const std::string& text) {
 // Compares a stored value with a condition value by the attribute type: <0, 0, >0, or nullopt when incomparable.
 std::optional<int> Compare(int type, const std::string& stored, const std::string& wanted) {
     switch (type) {
-        case 1: {
+        case AttType::Number: {
             auto a = Number(stored), b = Number(wanted);
             if (!a || !b) return std::nullopt;
             return *a < *b ? -1 : *a > *b ? 1 : 0;
         }
-        case 3:
-        case 4:
-        case 5: {
+        case AttType::Date:
+        case AttType::Time:
+        case AttType::DateTime: {
             auto b = NormaliseDate(wanted);
             if (!b) return std::nullopt;
             return stored.compare(*b) < 0 ? -1 : stored.compare(*b) > 0 ? 1 : 0;
         }
-        case 7:
-        case 8:
-        case 9:
-        case 10: {
+        case AttType::File:
+        case AttType::ObjectLink:
+        case AttType::ObjectCollection:
+        case AttType::LinkCollection: {
             std::string w = Lower(wanted);
             return stored == w ? 0 : stored < w ? -1 : 1;
         }
@@ -68,25 +69,25 @@ std::optional<int> Compare(int type, const std::string& stored, const std::strin
 
 bool TextOperator(int op, const std::string& v, const std::string& c) {
     switch (op) {
-        case 9: return v.rfind(c, 0) == 0;
-        case 10: return v.find(c) != std::string::npos;
-        case 11: return v.find(c) == std::string::npos;
+        case Operator::StartsWith: return v.rfind(c, 0) == 0;
+        case Operator::Contains: return v.find(c) != std::string::npos;
+        case Operator::NotContains: return v.find(c) == std::string::npos;
         default: return false;
     }
 }
 
-// Operators 1 to 6 and 9 to 11 applied to one value.
+// The comparisons (Equal to LessOrEqual) and the text operators applied to one value.
 bool ApplyOperator(int op, int type, const std::string& v, const std::string& c) {
-    if (op >= 9 && op <= 11) return TextOperator(op, v, c);
+    if (op >= Operator::StartsWith && op <= Operator::NotContains) return TextOperator(op, v, c);
     auto cmp = Compare(type, v, c);
-    if (!cmp) return op == 2;
+    if (!cmp) return op == Operator::NotEqual;
     switch (op) {
-        case 1: return *cmp == 0;
-        case 2: return *cmp != 0;
-        case 3: return *cmp > 0;
-        case 4: return *cmp < 0;
-        case 5: return *cmp >= 0;
-        case 6: return *cmp <= 0;
+        case Operator::Equal: return *cmp == 0;
+        case Operator::NotEqual: return *cmp != 0;
+        case Operator::Greater: return *cmp > 0;
+        case Operator::Less: return *cmp < 0;
+        case Operator::GreaterOrEqual: return *cmp >= 0;
+        case Operator::LessOrEqual: return *cmp <= 0;
         default: BadSearch("оператор " + std::to_string(op) + " не поддерживается");
     }
 }
@@ -94,8 +95,8 @@ bool ApplyOperator(int op, int type, const std::string& v, const std::string& c)
 }  // namespace
 
 const ObjectSearch::Node* ObjectSearch::Find(const std::string& id) const {
-    auto it = FIndex.find(id);
-    return it == FIndex.end() ? nullptr : &FNodes[it->second];
+    auto it = FTree->Index.find(id);
+    return it == FTree->Index.end() ? nullptr : &FTree->Nodes[it->second];
 }
 
 bool ObjectSearch::BelowRoot(const Node& node, const std::string& root) const {
@@ -108,11 +109,7 @@ bool ObjectSearch::BelowRoot(const Node& node, const std::string& root) const {
 
 std::vector<std::string> ObjectSearch::Run(const Json& definition) {
     if (!definition.is_object()) BadSearch("ожидается объект");
-    Statement st(FStore.FDb, "SELECT id, name, class_id, parent_id FROM objects ORDER BY seq");
-    while (st.Step()) {
-        FIndex[st.Text(0)] = FNodes.size();
-        FNodes.push_back({st.Text(0), st.Text(1), st.Text(2), st.OptionalText(3).value_or("")});
-    }
+    FTree = FStore.Tree();
 
     std::set<std::string> classes, roots;
     if (definition.contains("Filters")) {
@@ -122,8 +119,8 @@ std::vector<std::string> ObjectSearch::Run(const Json& definition) {
             std::string value = f["Value"].get<std::string>();
             if (!IsGuid(value)) BadSearch("значение фильтра не GUID: " + value);
             switch (IntMember(f, "Type", -1)) {
-                case 4: roots.insert(Lower(value)); break;
-                case 5: classes.insert(Lower(value)); break;
+                case FilterType::Root: roots.insert(Lower(value)); break;
+                case FilterType::Class: classes.insert(Lower(value)); break;
                 default: BadSearch("тип фильтра не поддерживается");
             }
         }
@@ -131,9 +128,20 @@ std::vector<std::string> ObjectSearch::Run(const Json& definition) {
     Json conditions = definition.contains("Conditions") ? definition["Conditions"] : Json::array();
     if (!conditions.is_array()) BadSearch("\"Conditions\" не массив");
 
+    // the candidates in creation order: the objects of the filtered classes, or all
+    std::vector<size_t> candidates;
+    if (!classes.empty()) {
+        for (const auto& c : classes)
+            if (auto it = FTree->ByClass.find(c); it != FTree->ByClass.end())
+                candidates.insert(candidates.end(), it->second.begin(), it->second.end());
+        std::sort(candidates.begin(), candidates.end());
+    } else {
+        candidates.resize(FTree->Nodes.size());
+        for (size_t i = 0; i < candidates.size(); ++i) candidates[i] = i;
+    }
     std::vector<std::string> ids;
-    for (const Node& n : FNodes) {
-        if (!classes.empty() && !classes.count(n.ClassId)) continue;
+    for (size_t i : candidates) {
+        const Node& n = FTree->Nodes[i];
         if (!roots.empty() &&
             std::none_of(roots.begin(), roots.end(), [&](const std::string& r) { return BelowRoot(n, r); }))
             continue;
@@ -164,30 +172,30 @@ bool ObjectSearch::Matches(const Json& conditions, const Node& node, int depth) 
 
 bool ObjectSearch::Condition(const Json& cond, const Node& node, int depth) {
     int type = IntMember(cond, "Type", -1);
-    int op = IntMember(cond, "Operator", 1);
+    int op = IntMember(cond, "Operator", Operator::Equal);
     std::optional<std::string> value = ValueText(cond);
     switch (type) {
-        case 1: return AttributeCondition(cond, node, depth);
-        case 2:
-            if (op == 7 || op == 8) return op == 7;
-            return ApplyOperator(op, 2, node.Name, value.value_or(""));
-        case 5: {
+        case ConditionType::Attribute: return AttributeCondition(cond, node, depth);
+        case ConditionType::Name:
+            if (op == Operator::NotNull || op == Operator::Null) return op == Operator::NotNull;
+            return ApplyOperator(op, AttType::String, node.Name, value.value_or(""));
+        case ConditionType::Class: {
             std::string cls = cond.contains("Attribute") && cond["Attribute"].is_string()
                                   ? cond["Attribute"].get<std::string>()
                                   : value.value_or("");
-            if (op != 1 && op != 2) BadSearch("оператор условия по классу");
-            return (node.ClassId == Lower(cls)) == (op == 1);
+            if (op != Operator::Equal && op != Operator::NotEqual) BadSearch("оператор условия по классу");
+            return (node.ClassId == Lower(cls)) == (op == Operator::Equal);
         }
-        case 11: {
-            Statement st(FStore.FDb, "SELECT 1 FROM object_models WHERE object_id = ?1 LIMIT 1");
+        case ConditionType::ModelLinks: {
+            Statement st(FStore.Db(), "SELECT 1 FROM object_models WHERE object_id = ?1 LIMIT 1");
             st.Bind(1, node.Id);
             bool has = st.Step();
-            if (op != 7 && op != 8) BadSearch("оператор условия по моделям");
-            return has == (op == 7);
+            if (op != Operator::NotNull && op != Operator::Null) BadSearch("оператор условия по моделям");
+            return has == (op == Operator::NotNull);
         }
-        case 15:
-            if (op != 1 && op != 2) BadSearch("оператор условия по GUID");
-            return (node.Id == Lower(value.value_or(""))) == (op == 1);
+        case ConditionType::Guid:
+            if (op != Operator::Equal && op != Operator::NotEqual) BadSearch("оператор условия по GUID");
+            return (node.Id == Lower(value.value_or(""))) == (op == Operator::Equal);
         default: BadSearch("тип условия " + std::to_string(type) + " не поддерживается");
     }
 }
@@ -198,24 +206,26 @@ bool ObjectSearch::AttributeCondition(const Json& cond, const Node& node, int de
     std::string aid = Lower(cond["Attribute"].get<std::string>());
     auto att = FStore.FindAttributeLocked(aid);
     if (!att) BadSearch("атрибут не найден: " + aid);
-    int op = IntMember(cond, "Operator", 1);
+    int op = IntMember(cond, "Operator", Operator::Equal);
     std::optional<std::string> wanted = ValueText(cond);
 
     // the values the object holds for the attribute: one scalar, or the items of a collection
     std::vector<std::string> values;
-    if (att->Type == 9 || att->Type == 10) {
+    if (att->Type == AttType::ObjectCollection || att->Type == AttType::LinkCollection) {
         for (const auto& [link, item] : FStore.CollectionItems(node.Id, aid)) values.push_back(item);
     } else if (auto stored = FStore.StoredValue(node.Id, aid)) {
         Json v = Json::parse(*stored);
         values.push_back(v.is_string() ? v.get<std::string>() : v.dump());
     }
 
-    if (!wanted && (op == 1 || op == 2))
-        op = op == 1 ? 8 : 7;  // "= null" asks for an empty attribute, "<> null" for a set one
+    if (!wanted && (op == Operator::Equal || op == Operator::NotEqual))
+        op = op == Operator::Equal
+                 ? Operator::Null
+                 : Operator::NotNull;  // "= null" asks for an empty attribute, "<> null" for a set one
     switch (op) {
-        case 7: return !values.empty();
-        case 8: return values.empty();
-        case 12: {
+        case Operator::NotNull: return !values.empty();
+        case Operator::Null: return values.empty();
+        case Operator::Nested: {
             if (!cond.contains("Conditions") || !cond["Conditions"].is_array())
                 BadSearch("оператор 12 без вложенных условий");
             for (const auto& v : values)
@@ -225,7 +235,7 @@ bool ObjectSearch::AttributeCondition(const Json& cond, const Node& node, int de
         }
         default:
             if (!wanted) BadSearch("условие по атрибуту без значения");
-            if (op == 2 || op == 11)
+            if (op == Operator::NotEqual || op == Operator::NotContains)
                 return std::all_of(values.begin(), values.end(),
                                    [&](const std::string& v) { return ApplyOperator(op, att->Type, v, *wanted); });
             return std::any_of(values.begin(), values.end(),

@@ -5,11 +5,23 @@
 // The result is in creation order, so pages of one search are stable.
 #include "standins/ostrand/OstrandStore.h"
 
-#include <map>
+#include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace cvp::standin {
+
+// Every object's place in the tree, in creation order, as the store held it at one moment;
+// shared by the searches until the next change.
+struct ObjectTree {
+    struct Node {
+        std::string Id, Name, ClassId, ParentId;
+    };
+    std::vector<Node> Nodes;
+    std::unordered_map<std::string, size_t> Index;                 // by id
+    std::unordered_map<std::string, std::vector<size_t>> ByClass;  // ascending
+};
 
 class ObjectSearch {
 public:
@@ -19,9 +31,7 @@ public:
     std::vector<std::string> Run(const Json& definition);
 
 private:
-    struct Node {
-        std::string Id, Name, ClassId, ParentId;
-    };
+    using Node = ObjectTree::Node;
     bool Matches(const Json& conditions, const Node& node, int depth);
     bool Condition(const Json& cond, const Node& node, int depth);
     bool AttributeCondition(const Json& cond, const Node& node, int depth);
@@ -29,8 +39,7 @@ private:
     const Node* Find(const std::string& id) const;
 
     OstrandStore& FStore;
-    std::vector<Node> FNodes;
-    std::map<std::string, size_t> FIndex;
+    std::shared_ptr<const ObjectTree> FTree;
 };
 
 }  // namespace cvp::standin

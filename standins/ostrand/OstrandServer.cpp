@@ -1,10 +1,15 @@
 #include "standins/ostrand/OstrandServer.h"
 
 #include "standins/ostrand/Crypto.h"
+#include "standins/ostrand/HttpFront.h"
+#include "standins/ostrand/RequestBody.h"
 
 #include <httplib.h>
+#include <malloc.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <iostream>
 #include <thread>
 
@@ -18,6 +23,8 @@ const char* const kJson = "application/json";
 // name= parameter (the client sends only filename=); such bodies are routed raw under this type.
 const char* const kRawMultipart = "application/x-cvp-raw-multipart";
 const char* const kMultipartHeader = "X-Cvp-Multipart-Type";
+// the token request's form
+constexpr size_t kMaxForm = 64u << 10;
 
 int64_t NowSeconds() {
     return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
@@ -30,14 +37,6 @@ void Reply(httplib::Response& res, int status, const Json& body) {
 }
 
 void Message(httplib::Response& res, int status, const std::string& text) { Reply(res, status, {{"Message", text}}); }
-
-Json ParseBody(const httplib::Request& req) {
-    try {
-        return Json::parse(req.body);
-    } catch (const Json::parse_error&) {
-        throw RequestError(400, "Тело запроса не является JSON");
-    }
-}
 
 int64_t NonNegative(const httplib::Request& req, const char* name, int64_t fallback) {
     if (!req.has_param(name)) return fallback;
@@ -61,57 +60,64 @@ std::string Trim(const std::string& s) {
     return s.substr(a, s.find_last_not_of(" \t") - a + 1);
 }
 
-// The value of key= in a header line such as: form-data; filename="a.txt"
-std::string HeaderParam(const std::string& line, const std::string& key) {
-    std::string lower = Lower(line);
-    size_t pos = 0;
-    while ((pos = lower.find(key + "=", pos)) != std::string::npos) {
-        bool boundary = pos == 0 || lower[pos - 1] == ';' || lower[pos - 1] == ' ' || lower[pos - 1] == '\t';
-        size_t start = pos + key.size() + 1;
-        if (!boundary) {
-            pos = start;
-            continue;
-        }
-        if (start < line.size() && line[start] == '"') {
-            size_t end = line.find('"', start + 1);
-            return end == std::string::npos ? std::string() : line.substr(start + 1, end - start - 1);
-        }
-        size_t end = line.find(';', start);
-        return Trim(line.substr(start, end == std::string::npos ? std::string::npos : end - start));
-    }
-    return {};
+// Content-Length or Transfer-Encoding: the request carries a body.
+bool CarriesBody(const httplib::Request& req) {
+    if (req.has_header("Transfer-Encoding")) return true;
+    return req.has_header("Content-Length") && req.get_header_value("Content-Length") != "0";
 }
 
-struct FilePart {
-    std::string Name, Data;
-};
-
-// The first part of a multipart/form-data body that carries a file name.
-std::optional<FilePart> ParseMultipart(const std::string& body, const std::string& boundary) {
-    const std::string delimiter = "--" + boundary;
-    size_t pos = body.find(delimiter);
-    while (pos != std::string::npos) {
-        size_t lineEnd = body.find("\r\n", pos);
-        if (lineEnd == std::string::npos || body.compare(pos + delimiter.size(), 2, "--") == 0) return std::nullopt;
-        size_t headersEnd = body.find("\r\n\r\n", lineEnd);
-        if (headersEnd == std::string::npos) return std::nullopt;
-        std::string headers = body.substr(lineEnd + 2, headersEnd - lineEnd - 2);
-        size_t dataStart = headersEnd + 4;
-        size_t next = body.find("\r\n" + delimiter, dataStart);
-        if (next == std::string::npos) return std::nullopt;
-        std::string fileName;
-        size_t h = 0;
-        while (h <= headers.size()) {
-            size_t e = headers.find("\r\n", h);
-            std::string line = headers.substr(h, e == std::string::npos ? std::string::npos : e - h);
-            if (Lower(line).rfind("content-disposition:", 0) == 0) fileName = HeaderParam(line, "filename");
-            if (e == std::string::npos) break;
-            h = e + 2;
+// Reads the body through the library (which inflates a gzip or deflate encoding) and stops
+// as soon as more than cap bytes arrive; the connection then closes, since the rest stays unread.
+std::string ReadBody(const httplib::Request& req, const httplib::ContentReader& reader, size_t cap) {
+    auto tooLarge = [&] {
+        CloseConnectionAfterAnswer();
+        return RequestError(413, "Тело запроса больше " + std::to_string(cap) + " байт");
+    };
+    if (req.has_header("Content-Length")) {
+        const std::string text = req.get_header_value("Content-Length");
+        char* end = nullptr;
+        errno = 0;
+        unsigned long long length = std::strtoull(text.c_str(), &end, 10);
+        if (text.empty() || *end || errno || text[0] == '-') {
+            CloseConnectionAfterAnswer();
+            throw RequestError(400, "Неверная длина тела запроса: " + text);
         }
-        if (!fileName.empty()) return FilePart{fileName, body.substr(dataStart, next - dataStart)};
-        pos = next + 2;
+        if (length > cap) throw tooLarge();
     }
-    return std::nullopt;
+    std::string body;
+    bool over = false;
+    bool complete = reader([&](const char* data, size_t n) {
+        if (n > cap - body.size()) {
+            over = true;
+            return false;
+        }
+        body.append(data, n);
+        return true;
+    });
+    if (over) {
+        body = std::string();
+        malloc_trim(0);  // what the refused body took goes back to the system
+        throw tooLarge();
+    }
+    if (!complete) {
+        CloseConnectionAfterAnswer();
+        throw RequestError(400, "Тело запроса не получено полностью или его сжатие повреждено");
+    }
+    return body;
+}
+
+const char* StatusText(int status) {
+    switch (status) {
+        case 400: return "Неверный запрос";
+        case 404: return "Неизвестный адрес";
+        case 405: return "Метод не поддерживается";
+        case 413: return "Тело запроса слишком велико";
+        case 414: return "Адрес запроса слишком длинный";
+        case 415: return "Неподдерживаемое кодирование тела запроса";
+        case 431: return "Заголовки запроса слишком длинные";
+        case 500: return "Внутренняя ошибка сервера";
+        default: return "Ошибка HTTP";
+    }
 }
 
 }  // namespace
@@ -128,15 +134,16 @@ OstrandServer::OstrandServer(OstrandStore& store, Accounts accounts, ServerOptio
              std::string::npos))
         throw std::runtime_error("the base path must start with / and not end with /: " + base);
     if (!FOptions.CertFile.empty() || !FOptions.KeyFile.empty()) {
-        auto ssl = std::make_unique<httplib::SSLServer>(FOptions.CertFile.c_str(), FOptions.KeyFile.c_str());
+        auto ssl =
+            std::make_unique<HttpsFront>(FOptions.CertFile.c_str(), FOptions.KeyFile.c_str(), FOptions.Connections);
         if (!ssl->is_valid())
             throw std::runtime_error("cannot load the TLS certificate " + FOptions.CertFile + " and key " +
                                      FOptions.KeyFile);
         FServer = std::move(ssl);
     } else {
-        FServer = std::make_unique<httplib::Server>();
+        FServer = std::make_unique<HttpFront>(FOptions.Connections);
     }
-    FServer->set_payload_max_length(256u * 1024u * 1024u);
+    FServer->set_payload_max_length(std::max({FOptions.MaxJsonBody, FOptions.MaxUpload, kMaxForm}));
     Routes();
 }
 
@@ -207,37 +214,68 @@ Page OstrandServer::PageOf(const httplib::Request& req) {
     return p;
 }
 
+// Answers what a handler throws: refusals with their status, anything else with 500.
+void OstrandServer::Guard(const httplib::Request& req, httplib::Response& res, const std::function<void()>& fn) {
+    try {
+        fn();
+    } catch (const RequestError& e) {
+        Message(res, e.Status(), e.what());
+    } catch (const Json::exception& e) {
+        Message(res, 400, std::string("Неверный JSON запроса: ") + e.what());
+    } catch (const std::exception& e) {
+        std::cerr << "ostrand-standin: " << req.method << " " << req.path << " failed: " << e.what() << "\n";
+        Message(res, 500, std::string("Внутренняя ошибка сервера: ") + e.what());
+    }
+}
+
+bool OstrandServer::Refuse401(const httplib::Request& req, httplib::Response& res, UserRef& user) {
+    if (Authorise(req, user)) return false;
+    res.set_header("WWW-Authenticate", "Bearer");
+    Message(res, 401, "Требуется действительный токен доступа");
+    return true;
+}
+
 std::function<void(const httplib::Request&, httplib::Response&)> OstrandServer::Api(Handler handler) {
     return [this, handler](const httplib::Request& req, httplib::Response& res) {
         UserRef user;
-        if (!Authorise(req, user)) {
-            res.set_header("WWW-Authenticate", "Bearer");
-            Message(res, 401, "Требуется действительный токен доступа");
-            return;
-        }
-        try {
-            handler(req, res, user);
-        } catch (const RequestError& e) {
-            Message(res, e.Status(), e.what());
-        } catch (const Json::exception& e) {
-            Message(res, 400, std::string("Неверный JSON запроса: ") + e.what());
-        } catch (const std::exception& e) {
-            std::cerr << "ostrand-standin: " << req.method << " " << req.path << " failed: " << e.what() << "\n";
-            Message(res, 500, std::string("Внутренняя ошибка сервера: ") + e.what());
-        }
+        if (Refuse401(req, res, user)) return;
+        Guard(req, res, [&] { handler(req, res, user, std::string()); });
     };
 }
 
-void OstrandServer::Token(const httplib::Request& req, httplib::Response& res) {
+// The token is checked before a byte of the body is read or inflated.
+httplib::Server::HandlerWithContentReader OstrandServer::ApiBody(Handler handler, size_t cap) {
+    return [this, handler, cap](const httplib::Request& req, httplib::Response& res,
+                                const httplib::ContentReader& reader) {
+        UserRef user;
+        if (Refuse401(req, res, user)) {
+            if (CarriesBody(req)) CloseConnectionAfterAnswer();
+            return;
+        }
+        Guard(req, res, [&] { handler(req, res, user, ReadBody(req, reader, cap)); });
+    };
+}
+
+Json OstrandServer::JsonBody(const std::string& body) const { return ParseJsonBody(body, FOptions.MaxJsonDepth); }
+
+void OstrandServer::Token(const httplib::Request& req, httplib::Response& res, const std::string& body) {
     auto error = [&](const char* code) { Reply(res, 400, {{"error", code}}); };
+    std::map<std::string, std::string> form;
+    if (Lower(req.get_header_value("Content-Type")).rfind("application/x-www-form-urlencoded", 0) == 0 &&
+        !ParseForm(body, form))
+        return error("invalid_request");
+    auto param = [&](const char* name) {
+        auto it = form.find(name);
+        return it != form.end() ? it->second : req.get_param_value(name);
+    };
     const std::string auth = req.get_header_value("Authorization");
     std::string decoded;
     if (auth.rfind("Basic ", 0) != 0 || !Base64Decode(Trim(auth.substr(6)), decoded)) return error("invalid_client");
     size_t colon = decoded.find(':');
     if (colon == std::string::npos || !FAccounts.CheckClient(decoded.substr(0, colon), decoded.substr(colon + 1)))
         return error("invalid_client");
-    if (req.get_param_value("grant_type") != "password") return error("unsupported_grant_type");
-    auto user = FAccounts.CheckUser(req.get_param_value("username"), req.get_param_value("password"));
+    if (param("grant_type") != "password") return error("unsupported_grant_type");
+    auto user = FAccounts.CheckUser(param("username"), param("password"));
     if (!user) return error("invalid_grant");
     std::string token = RandomToken(32);
     FStore.SaveToken(Sha256Hex(token), *user, NowSeconds() + FOptions.TokenLifetime);
@@ -249,11 +287,11 @@ void OstrandServer::Token(const httplib::Request& req, httplib::Response& res) {
            {"scope", "api offline_access"}});
 }
 
-void OstrandServer::UploadContent(const httplib::Request& req, httplib::Response& res) {
+void OstrandServer::UploadContent(const httplib::Request& req, httplib::Response& res, const std::string& body) {
     std::string type = req.get_header_value(kMultipartHeader);
     std::string boundary = HeaderParam(type, "boundary");
     if (boundary.empty()) throw RequestError(400, "Ожидается multipart/form-data с границей");
-    auto part = ParseMultipart(req.body, boundary);
+    auto part = ParseMultipart(body, boundary);
     if (!part) throw RequestError(400, "В запросе нет части с именем файла");
     Reply(res, 200, FStore.Upload(part->Name, part->Data));
 }
@@ -262,6 +300,7 @@ void OstrandServer::Routes() {
     httplib::Server& s = *FServer;
     const std::string guid = "([0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12})";
     const std::string obj = "/api/objects/" + guid;
+    const size_t json = FOptions.MaxJsonBody;
 
     s.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
         if (!FOptions.BasePath.empty()) {
@@ -269,10 +308,17 @@ void OstrandServer::Routes() {
             const std::string& base = FOptions.BasePath;
             if (req.path.size() <= base.size() || req.path.compare(0, base.size(), base) != 0 ||
                 req.path[base.size()] != '/') {
+                if (CarriesBody(req)) CloseConnectionAfterAnswer();
                 Message(res, 404, "Неизвестный адрес");
                 return httplib::Server::HandlerResponse::Handled;
             }
             const_cast<httplib::Request&>(req).path = req.path.substr(base.size());
+        }
+        // only POST and PUT take bodies, and read them themselves within their limits
+        if (req.method != "POST" && req.method != "PUT" && CarriesBody(req)) {
+            CloseConnectionAfterAnswer();
+            Message(res, 400, "Запрос " + req.method + " не принимает тела");
+            return httplib::Server::HandlerResponse::Handled;
         }
         if (req.path == "/api/content" && req.method == "POST" &&
             Lower(req.get_header_value("Content-Type")).rfind("multipart/form-data", 0) == 0) {
@@ -283,88 +329,124 @@ void OstrandServer::Routes() {
             headers.emplace("Content-Type", kRawMultipart);
             headers.emplace(kMultipartHeader, type);
         }
+        auto fault = [&] {
+            if (CarriesBody(req)) CloseConnectionAfterAnswer();
+            return httplib::Server::HandlerResponse::Handled;
+        };
         if (TakeFault("500", req.path)) {
             Message(res, 500, "Сбой сервера (намеренный)");
-            return httplib::Server::HandlerResponse::Handled;
+            return fault();
         }
         if (TakeFault("405", req.path)) {
             Message(res, 405, "Метод не поддерживается (намеренно)");
-            return httplib::Server::HandlerResponse::Handled;
+            return fault();
         }
         if (TakeFault("non-json", req.path)) {
             res.status = 200;
             res.set_content("<html><body>Service Unavailable</body></html>", "text/html");
-            return httplib::Server::HandlerResponse::Handled;
+            return fault();
         }
         return httplib::Server::HandlerResponse::Unhandled;
     });
+    // errors of the HTTP layer itself (a malformed or over-long request, a body over the
+    // library's limit) come without a body; they get the API's form, and the connection,
+    // whose state is then unknown, closes
+    s.set_error_handler(httplib::Server::HandlerWithResponse([](const httplib::Request&, httplib::Response& res) {
+        if (!res.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
+        Message(res, res.status, StatusText(res.status));
+        if (res.status == 400 || res.status == 413 || res.status == 414 || res.status == 431)
+            CloseConnectionAfterAnswer();
+        return httplib::Server::HandlerResponse::Handled;
+    }));
     if (FOptions.Verbose)
         s.set_logger([](const httplib::Request& req, const httplib::Response& res) {
             std::cerr << req.method << " " << req.path << " -> " << res.status << "\n";
         });
 
-    s.Post("/connect/token", [this](const httplib::Request& req, httplib::Response& res) { Token(req, res); });
+    s.Post("/connect/token",
+           [this](const httplib::Request& req, httplib::Response& res, const httplib::ContentReader& reader) {
+               Guard(req, res, [&] { Token(req, res, ReadBody(req, reader, kMaxForm)); });
+           });
 
-    s.Get("/api/settings/branding", Api([this](auto&, auto& res, auto&) {
+    s.Get("/api/settings/branding", Api([this](auto&, auto& res, auto&, auto&) {
               Reply(res, 200, {{"Name", FStore.Meta("branding").value_or("Ostrand")}});
           }));
-    s.Get("/api/structure/entities", Api([this](auto&, auto& res, auto&) { Reply(res, 200, FStore.StructureJson()); }));
+    s.Get("/api/structure/entities",
+          Api([this](auto&, auto& res, auto&, auto&) { Reply(res, 200, FStore.StructureJson()); }));
 
-    s.Post("/api/objects/search", Api([this](auto& req, auto& res, auto&) {
-               Page page = PageOf(req);
-               Json def = ParseBody(req);
-               Reply(res, 200, FStore.SearchPage(def, page));
-           }));
-    s.Post("/api/objects", Api([this](auto& req, auto& res, auto& user) {
-               Reply(res, 200, FStore.CreateObject(RequiredParam(req, "parent"), ParseBody(req), user));
-           }));
-    s.Get(obj, Api([this](auto& req, auto& res, auto&) { Reply(res, 200, FStore.ObjectJson(req.matches[1])); }));
-    s.Delete(obj, Api([this](auto& req, auto& res, auto&) {
+    s.Post("/api/objects/search", ApiBody(
+                                      [this](auto& req, auto& res, auto&, auto& body) {
+                                          Page page = PageOf(req);
+                                          Json def = JsonBody(body);
+                                          Reply(res, 200, FStore.SearchPage(def, page));
+                                      },
+                                      json));
+    s.Post("/api/objects", ApiBody(
+                               [this](auto& req, auto& res, auto& user, auto& body) {
+                                   Reply(res, 200,
+                                         FStore.CreateObject(RequiredParam(req, "parent"), JsonBody(body), user));
+                               },
+                               json));
+    s.Get(obj, Api([this](auto& req, auto& res, auto&, auto&) { Reply(res, 200, FStore.ObjectJson(req.matches[1])); }));
+    s.Delete(obj, Api([this](auto& req, auto& res, auto&, auto&) {
                  FStore.Delete(req.matches[1]);
                  Reply(res, 200, {{"Result", "Ok"}});
              }));
-    s.Put(obj + "/attributes", Api([this](auto& req, auto& res, auto&) {
-              Reply(res, 200, FStore.PutAttributes(req.matches[1], ParseBody(req)));
-          }));
-    s.Put(obj + "/name", Api([this](auto& req, auto& res, auto&) {
-              FStore.Rename(req.matches[1], RequiredParam(req, "new"));
-              Reply(res, 200, {{"Result", "Ok"}});
-          }));
-    s.Put(obj + "/parent", Api([this](auto& req, auto& res, auto&) {
-              FStore.MoveTo(req.matches[1], RequiredParam(req, "parentId"));
-              Reply(res, 200, {{"Result", "Ok"}});
-          }));
+    s.Put(obj + "/attributes",
+          ApiBody([this](auto& req, auto& res, auto&,
+                         auto& body) { Reply(res, 200, FStore.PutAttributes(req.matches[1], JsonBody(body))); },
+                  json));
+    s.Put(obj + "/name", ApiBody(
+                             [this](auto& req, auto& res, auto&, auto&) {
+                                 FStore.Rename(req.matches[1], RequiredParam(req, "new"));
+                                 Reply(res, 200, {{"Result", "Ok"}});
+                             },
+                             json));
+    s.Put(obj + "/parent", ApiBody(
+                               [this](auto& req, auto& res, auto&, auto&) {
+                                   FStore.MoveTo(req.matches[1], RequiredParam(req, "parentId"));
+                                   Reply(res, 200, {{"Result", "Ok"}});
+                               },
+                               json));
     s.Get(obj + "/children",
-          Api([this](auto& req, auto& res, auto&) { Reply(res, 200, FStore.ChildrenJson(req.matches[1])); }));
-    s.Get(obj + "/children/" + guid, Api([this](auto& req, auto& res, auto&) {
+          Api([this](auto& req, auto& res, auto&, auto&) { Reply(res, 200, FStore.ChildrenJson(req.matches[1])); }));
+    s.Get(obj + "/children/" + guid, Api([this](auto& req, auto& res, auto&, auto&) {
               Reply(res, 200, FStore.BranchJson(req.matches[1], req.matches[2]));
           }));
     s.Get(obj + "/path",
-          Api([this](auto& req, auto& res, auto&) { Reply(res, 200, FStore.PathJson(req.matches[1])); }));
-    s.Get(obj + "/collections", Api([this](auto& req, auto& res, auto&) {
+          Api([this](auto& req, auto& res, auto&, auto&) { Reply(res, 200, FStore.PathJson(req.matches[1])); }));
+    s.Get(obj + "/collections", Api([this](auto& req, auto& res, auto&, auto&) {
               Page page = PageOf(req);
               Reply(res, 200, FStore.CollectionPage(req.matches[1], RequiredParam(req, "attributeId"), page));
           }));
-    s.Post(obj + "/collections", Api([this](auto& req, auto& res, auto& user) {
-               Reply(res, 200,
-                     FStore.AddCollectionItem(req.matches[1], RequiredParam(req, "attributeId"), ParseBody(req), user));
-           }));
-    s.Delete(obj + "/collections/" + guid, Api([this](auto& req, auto& res, auto&) {
+    s.Post(obj + "/collections", ApiBody(
+                                     [this](auto& req, auto& res, auto& user, auto& body) {
+                                         Reply(
+                                             res, 200,
+                                             FStore.AddCollectionItem(req.matches[1], RequiredParam(req, "attributeId"),
+                                                                      JsonBody(body), user));
+                                     },
+                                     json));
+    s.Delete(obj + "/collections/" + guid, Api([this](auto& req, auto& res, auto&, auto&) {
                  FStore.RemoveCollectionLink(req.matches[1], req.matches[2]);
                  Reply(res, 200, {{"Result", "Ok"}});
              }));
-    s.Post(obj + "/refCollections", Api([this](auto& req, auto& res, auto&) {
-               std::vector<std::string> targets;
-               for (size_t i = 0; i < req.get_param_value_count("targets"); ++i)
-                   targets.push_back(req.get_param_value("targets", i));
-               if (targets.empty()) throw RequestError(400, "Не заданы объекты targets");
-               Reply(res, 200, FStore.AddReferences(req.matches[1], RequiredParam(req, "attributeId"), targets));
-           }));
-    s.Get(R"(/api/models/(\d{1,15})/content)", Api([this](auto& req, auto& res, auto&) {
+    s.Post(obj + "/refCollections",
+           ApiBody(
+               [this](auto& req, auto& res, auto&, auto&) {
+                   std::vector<std::string> targets;
+                   for (size_t i = 0; i < req.get_param_value_count("targets"); ++i)
+                       targets.push_back(req.get_param_value("targets", i));
+                   if (targets.empty()) throw RequestError(400, "Не заданы объекты targets");
+                   Reply(res, 200, FStore.AddReferences(req.matches[1], RequiredParam(req, "attributeId"), targets));
+               },
+               json));
+    s.Get(R"(/api/models/(\d{1,15})/content)", Api([this](auto& req, auto& res, auto&, auto&) {
               Reply(res, 200, FStore.ModelContent(std::stoll(std::string(req.matches[1]))));
           }));
-    s.Post("/api/content", Api([this](auto& req, auto& res, auto&) { UploadContent(req, res); }));
-    s.Get(R"(/api/content/([A-Za-z0-9_-]{1,128}))", Api([this](auto& req, auto& res, auto&) {
+    s.Post("/api/content", ApiBody([this](auto& req, auto& res, auto&, auto& body) { UploadContent(req, res, body); },
+                                   FOptions.MaxUpload));
+    s.Get(R"(/api/content/([A-Za-z0-9_-]{1,128}))", Api([this](auto& req, auto& res, auto&, auto&) {
               auto data = FStore.Content(req.matches[1]);
               if (!data) throw RequestError(404, "Файл не найден");
               res.status = 200;
@@ -376,9 +458,15 @@ void OstrandServer::Routes() {
         bool known = req.path.rfind("/api/", 0) == 0 || req.path == "/connect/token";
         Message(res, known ? 405 : 404, known ? "Метод не поддерживается" : "Неизвестный адрес");
     };
+    // POST and PUT go to handlers that read the body themselves, so that no body is read
+    // (or inflated) outside their limits; these leave it unread
+    auto bodyFallback = [fallback](const httplib::Request& req, httplib::Response& res, const httplib::ContentReader&) {
+        if (CarriesBody(req)) CloseConnectionAfterAnswer();
+        fallback(req, res);
+    };
     s.Get(".*", fallback);
-    s.Post(".*", fallback);
-    s.Put(".*", fallback);
+    s.Post(".*", bodyFallback);
+    s.Put(".*", bodyFallback);
     s.Delete(".*", fallback);
     s.Patch(".*", fallback);
 }

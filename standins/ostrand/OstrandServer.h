@@ -5,19 +5,15 @@
 // by its hash in the store, so a restart keeps sessions). Optional TLS
 // and deliberate faults for the client's failure tests.
 #include "standins/ostrand/Accounts.h"
+#include "standins/ostrand/HttpFront.h"
 #include "standins/ostrand/OstrandStore.h"
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
-
-namespace httplib {
-class Server;
-struct Request;
-struct Response;
-}  // namespace httplib
 
 namespace cvp::standin {
 
@@ -38,6 +34,10 @@ struct ServerOptions {
     int TokenLifetime = 36000;  // seconds
     std::vector<Fault> Faults;
     bool Verbose = false;  // one line per request on stderr
+    ConnectionLimits Connections;
+    size_t MaxJsonBody = 8u << 20;  // bytes of a JSON body, after inflating
+    size_t MaxUpload = 256u << 20;  // bytes of an upload body, after inflating
+    int MaxJsonDepth = 64;          // nesting of arrays and objects in a JSON body
 };
 
 class OstrandServer {
@@ -54,14 +54,20 @@ public:
     std::string BaseUrl() const;
 
 private:
-    using Handler = std::function<void(const httplib::Request&, httplib::Response&, const UserRef&)>;
+    // request, response, the token's user, the body (empty for requests without one)
+    using Handler =
+        std::function<void(const httplib::Request&, httplib::Response&, const UserRef&, const std::string&)>;
     void Routes();
     std::function<void(const httplib::Request&, httplib::Response&)> Api(Handler handler);
-    void Token(const httplib::Request& req, httplib::Response& res);
+    httplib::Server::HandlerWithContentReader ApiBody(Handler handler, size_t cap);
+    static void Guard(const httplib::Request& req, httplib::Response& res, const std::function<void()>& fn);
+    bool Refuse401(const httplib::Request& req, httplib::Response& res, UserRef& user);
+    Json JsonBody(const std::string& body) const;
+    void Token(const httplib::Request& req, httplib::Response& res, const std::string& body);
     bool Authorise(const httplib::Request& req, UserRef& user);
     bool TakeFault(const std::string& kind, const std::string& path);
     Page PageOf(const httplib::Request& req);
-    void UploadContent(const httplib::Request& req, httplib::Response& res);
+    void UploadContent(const httplib::Request& req, httplib::Response& res, const std::string& body);
 
     OstrandStore& FStore;
     Accounts FAccounts;

@@ -1,6 +1,7 @@
 #include "standins/ostrand/OstrandStore.h"
 
 #include "standins/ostrand/Crypto.h"
+#include "standins/ostrand/Protocol.h"
 #include "standins/ostrand/ObjectSearch.h"
 
 #include <algorithm>
@@ -57,8 +58,8 @@ std::string Id(const std::string& text) {
     return Lower(text);
 }
 
-bool IsCollectionType(int type) { return type == 9 || type == 10; }
-bool IsValueType(int type) { return type >= 1 && type <= 8; }
+bool IsCollectionType(int type) { return type == AttType::ObjectCollection || type == AttType::LinkCollection; }
+bool IsValueType(int type) { return type >= AttType::Number && type <= AttType::ObjectLink; }
 
 std::string BaseName(const std::string& name) {
     size_t pos = name.find_last_of("/\\");
@@ -127,13 +128,61 @@ std::optional<std::string> NormaliseDate(const std::string& text) {
     return std::string(buf);
 }
 
-OstrandStore::OstrandStore(const std::string& dbPath) : FDb(dbPath) { CreateSchema(); }
+thread_local OstrandStore::Binding OstrandStore::tBinding;
+
+OstrandStore::OstrandStore(const std::string& dbPath)
+    : FPath(dbPath), FShared(!dbPath.empty() && dbPath != ":memory:" && dbPath.rfind("file:", 0) != 0), FDb(dbPath) {
+    CreateSchema();
+}
+
+OstrandStore::Scope::Scope(OstrandStore& store, bool write) : FStore(store) {
+    if (tBinding.Store == &store) {
+        if (write && !tBinding.Write) throw std::logic_error("a change of the store inside a read");
+        return;
+    }
+    FOuter = true;
+    FSaved = tBinding;
+    if (write || !store.FShared) {
+        FWriteLock = std::unique_lock(store.FWriteMutex);
+        tBinding = {&store, &store.FDb, true};
+        return;
+    }
+    {
+        std::lock_guard lock(store.FPoolMutex);
+        if (!store.FReaders.empty()) {
+            FReader = std::move(store.FReaders.back());
+            store.FReaders.pop_back();
+        }
+    }
+    if (!FReader) FReader = std::make_unique<SqliteDb>(store.FPath, true);
+    FReader->Exec("BEGIN");
+    tBinding = {&store, FReader.get(), false};
+}
+
+OstrandStore::Scope::~Scope() {
+    if (!FOuter) return;
+    tBinding = FSaved;
+    if (FWriteLock.owns_lock()) ++FStore.FGeneration;
+    if (!FReader) return;
+    try {
+        FReader->Exec("COMMIT");
+        std::lock_guard lock(FStore.FPoolMutex);
+        FStore.FReaders.push_back(std::move(FReader));
+    } catch (...) {
+        // a connection that cannot end its read is dropped
+    }
+}
+
+SqliteDb& OstrandStore::Db() {
+    if (tBinding.Store != this) throw std::logic_error("the store is used outside a scope");
+    return *tBinding.Db;
+}
 
 void OstrandStore::CreateSchema() { FDb.Exec(kSchema); }
 
 bool OstrandStore::IsEmpty() {
-    std::lock_guard lock(FMutex);
-    Statement st(FDb, "SELECT COUNT(*) FROM classes");
+    Scope scope(*this, false);
+    Statement st(Db(), "SELECT COUNT(*) FROM classes");
     st.Step();
     return st.Int(0) == 0;
 }
@@ -141,8 +190,9 @@ bool OstrandStore::IsEmpty() {
 // ---------------------------------------------------------------- loading
 
 void OstrandStore::AddClass(const ClassDef& cls) {
-    std::lock_guard lock(FMutex);
-    Statement st(FDb, "INSERT INTO classes(id, name, level, icon, parent_id, viewers) VALUES(?1, ?2, ?3, ?4, ?5, ?6)");
+    Scope scope(*this, true);
+    ForgetStructure();
+    Statement st(Db(), "INSERT INTO classes(id, name, level, icon, parent_id, viewers) VALUES(?1, ?2, ?3, ?4, ?5, ?6)");
     st.Bind(1, Lower(cls.Id)).Bind(2, cls.Name).Bind(3, static_cast<int64_t>(cls.Level)).Bind(4, cls.Icon);
     st.BindOptional(5, cls.ParentId.empty() ? std::nullopt : std::optional<std::string>(Lower(cls.ParentId)));
     st.Bind(6, cls.Viewers.dump());
@@ -150,8 +200,9 @@ void OstrandStore::AddClass(const ClassDef& cls) {
 }
 
 void OstrandStore::AddAttribute(const AttributeDef& att) {
-    std::lock_guard lock(FMutex);
-    Statement st(FDb,
+    Scope scope(*this, true);
+    ForgetStructure();
+    Statement st(Db(),
                  "INSERT INTO attributes(id, name, type, group_id, group_name, unit_id, unit_name, constraints) "
                  "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)");
     st.Bind(1, Lower(att.Id)).Bind(2, att.Name).Bind(3, static_cast<int64_t>(att.Type));
@@ -168,15 +219,16 @@ void OstrandStore::AddAttribute(const AttributeDef& att) {
 }
 
 void OstrandStore::AddClassAttribute(const std::string& classId, const std::string& attributeId) {
-    std::lock_guard lock(FMutex);
-    Statement st(FDb, "INSERT OR IGNORE INTO class_attributes(class_id, attribute_id) VALUES(?1, ?2)");
+    Scope scope(*this, true);
+    ForgetStructure();
+    Statement st(Db(), "INSERT OR IGNORE INTO class_attributes(class_id, attribute_id) VALUES(?1, ?2)");
     st.Bind(1, Lower(classId)).Bind(2, Lower(attributeId)).Run();
 }
 
 std::string OstrandStore::AddObject(const std::string& id, const std::string& name, const std::string& classId,
                                     const std::string& parentId, const UserRef& owner,
                                     const std::string& collectionOwner) {
-    std::lock_guard lock(FMutex);
+    Scope scope(*this, true);
     return InsertObject(id, name, classId, parentId, Lower(collectionOwner), owner);
 }
 
@@ -185,7 +237,7 @@ std::string OstrandStore::InsertObject(const std::string& id, const std::string&
                                        const UserRef& owner) {
     std::string newId = id.empty() ? RandomGuid() : Lower(id);
     std::string now = NowText();
-    Statement st(FDb,
+    Statement st(Db(),
                  "INSERT INTO objects(id, name, class_id, parent_id, collection_owner, owner_id, owner_name, "
                  "created, modified) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?8)");
     st.Bind(1, newId).Bind(2, name).Bind(3, Lower(classId));
@@ -198,7 +250,7 @@ std::string OstrandStore::InsertObject(const std::string& id, const std::string&
 }
 
 void OstrandStore::SetValue(const std::string& objectId, const std::string& attributeId, const Json& value) {
-    std::lock_guard lock(FMutex);
+    Scope scope(*this, true);
     auto att = FindAttributeLocked(Lower(attributeId));
     if (!att) NotFound("Атрибут не найден: " + attributeId);
     std::string current = StoredValue(Lower(objectId), att->Id).value_or("");
@@ -207,32 +259,32 @@ void OstrandStore::SetValue(const std::string& objectId, const std::string& attr
 
 std::string OstrandStore::AddCollectionLink(const std::string& ownerId, const std::string& attributeId,
                                             const std::string& itemId) {
-    std::lock_guard lock(FMutex);
+    Scope scope(*this, true);
     std::string linkId = RandomGuid();
-    Statement st(FDb, "INSERT INTO collection_links(id, owner_id, attribute_id, item_id) VALUES(?1, ?2, ?3, ?4)");
+    Statement st(Db(), "INSERT INTO collection_links(id, owner_id, attribute_id, item_id) VALUES(?1, ?2, ?3, ?4)");
     st.Bind(1, linkId).Bind(2, Lower(ownerId)).Bind(3, Lower(attributeId)).Bind(4, Lower(itemId)).Run();
     return linkId;
 }
 
 std::string OstrandStore::AddFile(const std::string& id, const std::string& name, const std::string& data) {
-    std::lock_guard lock(FMutex);
+    Scope scope(*this, true);
     std::string fileId = id.empty() ? RandomGuid() : Lower(id);
-    Statement st(FDb, "INSERT INTO files(id, name, version, hash, data) VALUES(?1, ?2, 1, ?3, ?4)");
+    Statement st(Db(), "INSERT INTO files(id, name, version, hash, data) VALUES(?1, ?2, 1, ?3, ?4)");
     st.Bind(1, fileId).Bind(2, name).Bind(3, Sha256Hex(data)).BindBlob(4, data).Run();
     return fileId;
 }
 
 void OstrandStore::AttachFile(const std::string& objectId, const std::string& attributeId, const std::string& fileId) {
-    std::lock_guard lock(FMutex);
+    Scope scope(*this, true);
     WriteValue(Lower(objectId), Lower(attributeId), Json(Lower(fileId)).dump());
 }
 
 void OstrandStore::AddModel(int64_t id, const std::string& name, int contentType, const std::string& contentTypeName,
                             const std::vector<std::string>& fileIds) {
-    std::lock_guard lock(FMutex);
-    Statement st(FDb, "INSERT INTO models(id, name, content_type, content_type_name) VALUES(?1, ?2, ?3, ?4)");
+    Scope scope(*this, true);
+    Statement st(Db(), "INSERT INTO models(id, name, content_type, content_type_name) VALUES(?1, ?2, ?3, ?4)");
     st.Bind(1, id).Bind(2, name).Bind(3, static_cast<int64_t>(contentType)).Bind(4, contentTypeName).Run();
-    Statement f(FDb, "INSERT INTO model_files(model_id, file_id) VALUES(?1, ?2)");
+    Statement f(Db(), "INSERT INTO model_files(model_id, file_id) VALUES(?1, ?2)");
     for (const auto& fid : fileIds) {
         f.Bind(1, id).Bind(2, Lower(fid)).Run();
         f.Reset();
@@ -240,37 +292,37 @@ void OstrandStore::AddModel(int64_t id, const std::string& name, int contentType
 }
 
 void OstrandStore::AddModelLink(const std::string& objectId, int64_t modelId, const std::vector<int64_t>& linkIds) {
-    std::lock_guard lock(FMutex);
-    Statement st(FDb, "INSERT INTO object_models(object_id, model_id, link_ids) VALUES(?1, ?2, ?3)");
+    Scope scope(*this, true);
+    Statement st(Db(), "INSERT INTO object_models(object_id, model_id, link_ids) VALUES(?1, ?2, ?3)");
     st.Bind(1, Lower(objectId)).Bind(2, modelId).Bind(3, Json(linkIds).dump()).Run();
 }
 
 void OstrandStore::SetMeta(const std::string& key, const std::string& value) {
-    std::lock_guard lock(FMutex);
-    Statement st(FDb, "INSERT INTO meta(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = ?2");
+    Scope scope(*this, true);
+    Statement st(Db(), "INSERT INTO meta(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = ?2");
     st.Bind(1, key).Bind(2, value).Run();
 }
 
 std::optional<std::string> OstrandStore::Meta(const std::string& key) {
-    std::lock_guard lock(FMutex);
-    Statement st(FDb, "SELECT value FROM meta WHERE key = ?1");
+    Scope scope(*this, false);
+    Statement st(Db(), "SELECT value FROM meta WHERE key = ?1");
     st.Bind(1, key);
     if (!st.Step()) return std::nullopt;
     return st.Text(0);
 }
 
 void OstrandStore::SaveToken(const std::string& tokenHash, const UserRef& user, int64_t expires) {
-    std::lock_guard lock(FMutex);
-    Statement st(FDb, "INSERT OR REPLACE INTO tokens(hash, user_id, user_name, expires) VALUES(?1, ?2, ?3, ?4)");
+    Scope scope(*this, true);
+    Statement purge(Db(), "DELETE FROM tokens WHERE expires <= strftime('%s', 'now')");
+    purge.Run();
+    Statement st(Db(), "INSERT OR REPLACE INTO tokens(hash, user_id, user_name, expires) VALUES(?1, ?2, ?3, ?4)");
     st.Bind(1, tokenHash).Bind(2, user.Id).Bind(3, user.Name).Bind(4, expires).Run();
 }
 
 std::optional<UserRef> OstrandStore::FindToken(const std::string& tokenHash, int64_t now) {
-    std::lock_guard lock(FMutex);
-    Statement purge(FDb, "DELETE FROM tokens WHERE expires <= ?1");
-    purge.Bind(1, now).Run();
-    Statement st(FDb, "SELECT user_id, user_name FROM tokens WHERE hash = ?1");
-    st.Bind(1, tokenHash);
+    Scope scope(*this, false);
+    Statement st(Db(), "SELECT user_id, user_name FROM tokens WHERE hash = ?1 AND expires > ?2");
+    st.Bind(1, tokenHash).Bind(2, now);
     if (!st.Step()) return std::nullopt;
     return UserRef{st.Int(0), st.Text(1)};
 }
@@ -278,7 +330,7 @@ std::optional<UserRef> OstrandStore::FindToken(const std::string& tokenHash, int
 // ---------------------------------------------------------------- lookups
 
 std::optional<ObjectInfo> OstrandStore::FindObjectLocked(const std::string& id) {
-    Statement st(FDb, std::string("SELECT ") + kObjectColumns + " FROM objects WHERE id = ?1");
+    Statement st(Db(), std::string("SELECT ") + kObjectColumns + " FROM objects WHERE id = ?1");
     st.Bind(1, id);
     if (!st.Step()) return std::nullopt;
     return ReadObject(st);
@@ -291,7 +343,7 @@ ObjectInfo OstrandStore::RequireObject(const std::string& id) {
 }
 
 std::optional<AttributeDef> OstrandStore::FindAttributeLocked(const std::string& id) {
-    Statement st(FDb,
+    Statement st(Db(),
                  "SELECT id, name, type, group_id, group_name, unit_id, unit_name, constraints "
                  "FROM attributes WHERE id = ?1");
     st.Bind(1, id);
@@ -313,7 +365,7 @@ std::optional<AttributeDef> OstrandStore::FindAttributeLocked(const std::string&
 }
 
 std::optional<ClassDef> OstrandStore::FindClassLocked(const std::string& id) {
-    Statement st(FDb, "SELECT id, name, level, icon, parent_id, viewers FROM classes WHERE id = ?1");
+    Statement st(Db(), "SELECT id, name, level, icon, parent_id, viewers FROM classes WHERE id = ?1");
     st.Bind(1, id);
     if (!st.Step()) return std::nullopt;
     ClassDef c;
@@ -338,7 +390,7 @@ std::vector<AttributeDef> OstrandStore::ClassAttributes(const std::string& class
     std::reverse(chain.begin(), chain.end());
     std::vector<AttributeDef> result;
     std::set<std::string> have;
-    Statement st(FDb, "SELECT attribute_id FROM class_attributes WHERE class_id = ?1 ORDER BY seq");
+    Statement st(Db(), "SELECT attribute_id FROM class_attributes WHERE class_id = ?1 ORDER BY seq");
     for (const auto& c : chain) {
         st.Bind(1, c);
         while (st.Step()) {
@@ -351,14 +403,53 @@ std::vector<AttributeDef> OstrandStore::ClassAttributes(const std::string& class
     return result;
 }
 
+void OstrandStore::ForgetStructure() {
+    std::lock_guard lock(FCacheMutex);
+    FClassAttributes.clear();
+}
+
+OstrandStore::AttributeList OstrandStore::CachedClassAttributes(const std::string& classId) {
+    {
+        std::lock_guard lock(FCacheMutex);
+        auto it = FClassAttributes.find(classId);
+        if (it != FClassAttributes.end()) return it->second;
+    }
+    auto list = std::make_shared<const std::vector<AttributeDef>>(ClassAttributes(classId));
+    std::lock_guard lock(FCacheMutex);
+    return FClassAttributes.emplace(classId, std::move(list)).first->second;
+}
+
+std::shared_ptr<const ObjectTree> OstrandStore::Tree() {
+    // the count is read before the objects, so a tree never claims changes it lacks
+    const uint64_t generation = FGeneration.load();
+    {
+        std::lock_guard lock(FCacheMutex);
+        if (FTree && FTreeGeneration == generation) return FTree;
+    }
+    auto tree = std::make_shared<ObjectTree>();
+    Statement st(Db(), "SELECT id, name, class_id, parent_id FROM objects ORDER BY seq");
+    while (st.Step()) {
+        size_t at = tree->Nodes.size();
+        tree->Nodes.push_back({st.Text(0), st.Text(1), st.Text(2), st.OptionalText(3).value_or("")});
+        tree->Index.emplace(tree->Nodes.back().Id, at);
+        tree->ByClass[tree->Nodes.back().ClassId].push_back(at);
+    }
+    std::lock_guard lock(FCacheMutex);
+    if (FGeneration.load() == generation) {
+        FTree = tree;
+        FTreeGeneration = generation;
+    }
+    return tree;
+}
+
 bool OstrandStore::ClassHasAttribute(const std::string& classId, const std::string& attributeId) {
-    for (const auto& a : ClassAttributes(classId))
+    for (const auto& a : *CachedClassAttributes(classId))
         if (a.Id == attributeId) return true;
     return false;
 }
 
 std::optional<std::string> OstrandStore::StoredValue(const std::string& objectId, const std::string& attributeId) {
-    Statement st(FDb, "SELECT value FROM object_values WHERE object_id = ?1 AND attribute_id = ?2");
+    Statement st(Db(), "SELECT value FROM object_values WHERE object_id = ?1 AND attribute_id = ?2");
     st.Bind(1, objectId).Bind(2, attributeId);
     if (!st.Step()) return std::nullopt;
     return st.Text(0);
@@ -367,7 +458,7 @@ std::optional<std::string> OstrandStore::StoredValue(const std::string& objectId
 std::vector<std::pair<std::string, std::string>> OstrandStore::CollectionItems(const std::string& ownerId,
                                                                                const std::string& attributeId) {
     std::vector<std::pair<std::string, std::string>> items;  // (link id, item id)
-    Statement st(FDb,
+    Statement st(Db(),
                  "SELECT l.id, l.item_id FROM collection_links l JOIN objects o ON o.id = l.item_id "
                  "WHERE l.owner_id = ?1 AND l.attribute_id = ?2 ORDER BY l.seq");
     st.Bind(1, ownerId).Bind(2, attributeId);
@@ -379,9 +470,9 @@ std::vector<std::string> OstrandStore::ChildIds(const std::string& parentId) {
     std::vector<std::string> ids;
     std::optional<Statement> st;
     if (parentId == kZeroGuid) {
-        st.emplace(FDb, "SELECT id FROM objects WHERE parent_id IS NULL AND collection_owner IS NULL ORDER BY seq");
+        st.emplace(Db(), "SELECT id FROM objects WHERE parent_id IS NULL AND collection_owner IS NULL ORDER BY seq");
     } else {
-        st.emplace(FDb, "SELECT id FROM objects WHERE parent_id = ?1 ORDER BY seq");
+        st.emplace(Db(), "SELECT id FROM objects WHERE parent_id = ?1 ORDER BY seq");
         st->Bind(1, parentId);
     }
     while (st->Step()) ids.push_back(st->Text(0));
@@ -389,7 +480,7 @@ std::vector<std::string> OstrandStore::ChildIds(const std::string& parentId) {
 }
 
 bool OstrandStore::HasChildren(const std::string& id) {
-    Statement st(FDb, "SELECT 1 FROM objects WHERE parent_id = ?1 LIMIT 1");
+    Statement st(Db(), "SELECT 1 FROM objects WHERE parent_id = ?1 LIMIT 1");
     st.Bind(1, id);
     return st.Step();
 }
@@ -410,9 +501,9 @@ std::vector<std::string> OstrandStore::Ancestors(const std::string& id) {
 // ---------------------------------------------------------------- answers
 
 Json OstrandStore::StructureJson() {
-    std::lock_guard lock(FMutex);
+    Scope scope(*this, false);
     Json out = Json::array();
-    Statement st(FDb, "SELECT id FROM classes ORDER BY level, seq");
+    Statement st(Db(), "SELECT id FROM classes ORDER BY level, seq");
     std::vector<std::string> ids;
     while (st.Step()) ids.push_back(st.Text(0));
     for (const auto& id : ids) {
@@ -420,7 +511,7 @@ Json OstrandStore::StructureJson() {
         Json cls = {{"Id", c->Id}, {"Name", c->Name}, {"Level", c->Level}, {"Icon", c->Icon}, {"Viewers", c->Viewers}};
         if (!c->ParentId.empty()) cls["Parent"] = {{"Id", c->ParentId}};
         Json atts = Json::array();
-        for (const auto& a : ClassAttributes(id)) {
+        for (const auto& a : *CachedClassAttributes(id)) {
             Json att = {{"Id", a.Id}, {"Name", a.Name}, {"Type", a.Type}, {"Constraints", a.Constraints}};
             if (a.GroupId) att["Group"] = {{"Id", *a.GroupId}, {"Name", a.GroupName}};
             if (a.UnitId) att["Unit"] = {{"Id", *a.UnitId}, {"Name", a.UnitName}};
@@ -433,7 +524,7 @@ Json OstrandStore::StructureJson() {
 }
 
 Json OstrandStore::FileDescription(const std::string& fileId) {
-    Statement st(FDb, "SELECT id, name, version, hash FROM files WHERE id = ?1");
+    Statement st(Db(), "SELECT id, name, version, hash FROM files WHERE id = ?1");
     st.Bind(1, fileId);
     if (!st.Step()) return Json();
     return {{"Id", st.Text(0)}, {"Name", st.Text(1)}, {"Version", st.Int(2)}, {"Hash", st.Text(3)}};
@@ -442,8 +533,8 @@ Json OstrandStore::FileDescription(const std::string& fileId) {
 Json OstrandStore::ValueAnswer(const AttributeDef& att, const std::string& stored) {
     Json v = Json::parse(stored);
     switch (att.Type) {
-        case 7: return FileDescription(v.get<std::string>());
-        case 8: {
+        case AttType::File: return FileDescription(v.get<std::string>());
+        case AttType::ObjectLink: {
             auto target = FindObjectLocked(v.get<std::string>());
             if (!target) return Json();
             return {{"Id", target->Id}, {"Name", target->Name}};
@@ -453,40 +544,51 @@ Json OstrandStore::ValueAnswer(const AttributeDef& att, const std::string& store
 }
 
 Json OstrandStore::ObjectJson(const std::string& id) {
-    std::lock_guard lock(FMutex);
+    Scope scope(*this, false);
     return ObjectJsonLocked(Id(id));
 }
 
 Json OstrandStore::ObjectJsonLocked(const std::string& id) {
     ObjectInfo o = RequireObject(id);
-    auto cls = FindClassLocked(o.ClassId);
+    std::string className;
+    {
+        Statement cls(Db(), "SELECT name FROM classes WHERE id = ?1");
+        cls.Bind(1, o.ClassId);
+        if (cls.Step()) className = cls.Text(0);
+    }
+    std::map<std::string, std::string> values;
+    {
+        Statement st(Db(), "SELECT attribute_id, value FROM object_values WHERE object_id = ?1");
+        st.Bind(1, o.Id);
+        while (st.Step()) values.emplace(st.Text(0), st.Text(1));
+    }
     Json attrs = Json::object();
-    for (const auto& a : ClassAttributes(o.ClassId)) {
+    for (const auto& a : *CachedClassAttributes(o.ClassId)) {
         if (IsCollectionType(a.Type)) {
-            auto items = CollectionItems(o.Id, a.Id);
-            if (items.empty()) continue;
+            Statement items(Db(),
+                            "SELECT l.item_id, o.name FROM collection_links l JOIN objects o ON o.id = l.item_id "
+                            "WHERE l.owner_id = ?1 AND l.attribute_id = ?2 ORDER BY l.seq");
+            items.Bind(1, o.Id).Bind(2, a.Id);
             Json list = Json::array();
-            for (const auto& [link, item] : items) {
-                auto io = FindObjectLocked(item);
-                list.push_back({{"Id", item}, {"Name", io ? io->Name : ""}});
-            }
+            while (items.Step()) list.push_back({{"Id", items.Text(0)}, {"Name", items.Text(1)}});
+            if (list.empty()) continue;
             attrs[a.Id] = {{"Id", a.Id}, {"Type", a.Type}, {"Value", std::move(list)}};
         } else if (IsValueType(a.Type)) {
-            auto stored = StoredValue(o.Id, a.Id);
-            if (!stored) continue;
-            Json v = ValueAnswer(a, *stored);
+            auto stored = values.find(a.Id);
+            if (stored == values.end()) continue;
+            Json v = ValueAnswer(a, stored->second);
             if (v.is_null()) continue;
             attrs[a.Id] = {{"Id", a.Id}, {"Type", a.Type}, {"Value", std::move(v)}};
         }
     }
     Json out = {{"Id", o.Id},
                 {"Name", o.Name},
-                {"Entity", {{"Id", o.ClassId}, {"Name", cls ? cls->Name : ""}}},
+                {"Entity", {{"Id", o.ClassId}, {"Name", className}}},
                 {"Attributes", std::move(attrs)},
                 {"Owner", {{"Id", o.OwnerId}, {"Name", o.OwnerName}}},
                 {"CreationDate", o.Created},
                 {"ModificationDate", o.Modified}};
-    Statement st(FDb,
+    Statement st(Db(),
                  "SELECT m.id, m.name, m.content_type, m.content_type_name, om.link_ids FROM object_models om "
                  "JOIN models m ON m.id = om.model_id WHERE om.object_id = ?1 ORDER BY om.seq");
     st.Bind(1, o.Id);
@@ -501,7 +603,7 @@ Json OstrandStore::ObjectJsonLocked(const std::string& id) {
 }
 
 Json OstrandStore::ChildrenJson(const std::string& id) {
-    std::lock_guard lock(FMutex);
+    Scope scope(*this, false);
     std::string pid = Id(id);
     if (pid != kZeroGuid) RequireObject(pid);
     Json out = Json::array();
@@ -515,7 +617,7 @@ Json OstrandStore::ChildrenJson(const std::string& id) {
 }
 
 Json OstrandStore::PathJson(const std::string& id) {
-    std::lock_guard lock(FMutex);
+    Scope scope(*this, false);
     ObjectInfo o = RequireObject(id);
     Json list = Json::array();
     std::vector<std::string> chain = Ancestors(o.Id);
@@ -528,7 +630,7 @@ Json OstrandStore::PathJson(const std::string& id) {
 }
 
 Json OstrandStore::BranchJson(const std::string& parentId, const std::string& id) {
-    std::lock_guard lock(FMutex);
+    Scope scope(*this, false);
     std::string pid = Id(parentId);
     ObjectInfo target = RequireObject(id);
     std::string parentName = "_Root";
@@ -567,7 +669,7 @@ Json OstrandStore::BranchJson(const std::string& parentId, const std::string& id
 }
 
 Json OstrandStore::CollectionPage(const std::string& ownerId, const std::string& attributeId, const Page& page) {
-    std::lock_guard lock(FMutex);
+    Scope scope(*this, false);
     ObjectInfo owner = RequireObject(ownerId);
     AttributeDef att = CollectionAttribute(owner, attributeId, 0);
     auto items = CollectionItems(owner.Id, att.Id);
@@ -579,11 +681,11 @@ Json OstrandStore::CollectionPage(const std::string& ownerId, const std::string&
 }
 
 Json OstrandStore::ModelContent(int64_t modelId) {
-    std::lock_guard lock(FMutex);
-    Statement m(FDb, "SELECT 1 FROM models WHERE id = ?1");
+    Scope scope(*this, false);
+    Statement m(Db(), "SELECT 1 FROM models WHERE id = ?1");
     m.Bind(1, modelId);
     if (!m.Step()) NotFound("Модель не найдена: " + std::to_string(modelId));
-    Statement st(FDb, "SELECT file_id FROM model_files WHERE model_id = ?1 ORDER BY seq");
+    Statement st(Db(), "SELECT file_id FROM model_files WHERE model_id = ?1 ORDER BY seq");
     st.Bind(1, modelId);
     Json out = Json::array();
     while (st.Step()) {
@@ -602,39 +704,39 @@ std::optional<std::string> OstrandStore::ParseValue(const AttributeDef& att, con
     };
     if (value.is_null()) return std::nullopt;
     switch (att.Type) {
-        case 1:
+        case AttType::Number:
             if (!value.is_number()) return refuse("ожидается число");
             return value.dump();
-        case 2:
-        case 6:
+        case AttType::String:
+        case AttType::Text:
             if (!value.is_string()) return refuse("ожидается строка");
             return value.dump();
-        case 3:
-        case 4:
-        case 5: {
+        case AttType::Date:
+        case AttType::Time:
+        case AttType::DateTime: {
             if (!value.is_string()) return refuse("ожидается дата");
             auto d = NormaliseDate(value.get<std::string>());
             if (!d) return refuse("дата не в форме YYYY-MM-DDThh:mm:ss");
             return Json(*d).dump();
         }
-        case 7: {
+        case AttType::File: {
             if (!value.is_object()) return refuse("ожидается объект файла");
             std::string token = value.value("TempToken", "");
             std::string hash =
                 value.contains("Hash") && value["Hash"].is_string() ? value["Hash"].get<std::string>() : "";
             if (!token.empty() && hash.empty()) {
-                Statement up(FDb, "SELECT name, data FROM uploads WHERE token = ?1");
+                Statement up(Db(), "SELECT name, data FROM uploads WHERE token = ?1");
                 up.Bind(1, token);
                 if (!up.Step()) return refuse("временный файл не найден");
                 std::string name = up.Text(0), data = up.Blob(1);
                 int64_t version = 1;
                 if (!currentFile.empty()) {
-                    Statement cur(FDb, "SELECT version FROM files WHERE id = ?1");
+                    Statement cur(Db(), "SELECT version FROM files WHERE id = ?1");
                     cur.Bind(1, Json::parse(currentFile).get<std::string>());
                     if (cur.Step()) version = cur.Int(0) + 1;
                 }
                 std::string fileId = RandomGuid();
-                Statement ins(FDb, "INSERT INTO files(id, name, version, hash, data) VALUES(?1, ?2, ?3, ?4, ?5)");
+                Statement ins(Db(), "INSERT INTO files(id, name, version, hash, data) VALUES(?1, ?2, ?3, ?4, ?5)");
                 ins.Bind(1, fileId).Bind(2, name).Bind(3, version).Bind(4, Sha256Hex(data)).BindBlob(5, data);
                 ins.Run();
                 return Json(fileId).dump();
@@ -643,7 +745,7 @@ std::optional<std::string> OstrandStore::ParseValue(const AttributeDef& att, con
             if (!IsGuid(fid) || FileDescription(Lower(fid)).is_null()) return refuse("файл не найден");
             return Json(Lower(fid)).dump();
         }
-        case 8: {
+        case AttType::ObjectLink: {
             std::string target = value.is_object()   ? value.value("Id", "")
                                  : value.is_string() ? value.get<std::string>()
                                                      : "";
@@ -658,23 +760,24 @@ std::optional<std::string> OstrandStore::ParseValue(const AttributeDef& att, con
 void OstrandStore::WriteValue(const std::string& objectId, const std::string& attributeId,
                               const std::optional<std::string>& stored) {
     if (stored) {
-        Statement st(FDb,
+        Statement st(Db(),
                      "INSERT INTO object_values(object_id, attribute_id, value) VALUES(?1, ?2, ?3) "
                      "ON CONFLICT(object_id, attribute_id) DO UPDATE SET value = ?3");
         st.Bind(1, objectId).Bind(2, attributeId).Bind(3, *stored).Run();
     } else {
-        Statement st(FDb, "DELETE FROM object_values WHERE object_id = ?1 AND attribute_id = ?2");
+        Statement st(Db(), "DELETE FROM object_values WHERE object_id = ?1 AND attribute_id = ?2");
         st.Bind(1, objectId).Bind(2, attributeId).Run();
     }
 }
 
 void OstrandStore::Touch(const std::string& id) {
-    Statement st(FDb, "UPDATE objects SET modified = ?2 WHERE id = ?1");
+    Statement st(Db(), "UPDATE objects SET modified = ?2 WHERE id = ?1");
     st.Bind(1, id).Bind(2, NowText()).Run();
 }
 
 Json OstrandStore::ApplyAttributes(const ObjectInfo& obj, const std::vector<Json>& items) {
-    std::vector<AttributeDef> atts = ClassAttributes(obj.ClassId);
+    AttributeList list = CachedClassAttributes(obj.ClassId);
+    const std::vector<AttributeDef>& atts = *list;
     Json answer = Json::array();
     for (const auto& item : items) {
         if (!item.is_object() || !item.contains("Id") || !item["Id"].is_string())
@@ -694,17 +797,17 @@ Json OstrandStore::ApplyAttributes(const ObjectInfo& obj, const std::vector<Json
 }
 
 Json OstrandStore::PutAttributes(const std::string& id, const Json& body) {
-    std::lock_guard lock(FMutex);
+    Scope scope(*this, true);
     if (!body.is_array()) BadRequest("Ожидается массив значений атрибутов");
     ObjectInfo o = RequireObject(id);
-    Transaction tx(FDb);
+    Transaction tx(Db());
     Json answer = ApplyAttributes(o, std::vector<Json>(body.begin(), body.end()));
     tx.Commit();
     return answer;
 }
 
 Json OstrandStore::CreateObject(const std::string& parentId, const Json& body, const UserRef& user) {
-    std::lock_guard lock(FMutex);
+    Scope scope(*this, true);
     std::string pid = Id(parentId);
     if (pid != kZeroGuid) RequireObject(pid);
     if (!body.is_object()) BadRequest("Ожидается объект");
@@ -712,22 +815,22 @@ Json OstrandStore::CreateObject(const std::string& parentId, const Json& body, c
     if (name.find_first_not_of(" \t\r\n") == std::string::npos) BadRequest("Не задано имя объекта");
     std::string classId = body.contains("Entity") && body["Entity"].is_object() ? body["Entity"].value("Id", "") : "";
     if (!IsGuid(classId) || !FindClassLocked(Lower(classId))) BadRequest("Класс не найден: " + classId);
-    Transaction tx(FDb);
+    Transaction tx(Db());
     std::string newId = InsertObject("", name, classId, pid, "", user);
     tx.Commit();
     return ObjectJsonLocked(newId);
 }
 
 void OstrandStore::Rename(const std::string& id, const std::string& name) {
-    std::lock_guard lock(FMutex);
+    Scope scope(*this, true);
     ObjectInfo o = RequireObject(id);
     if (name.find_first_not_of(" \t\r\n") == std::string::npos) BadRequest("Не задано имя объекта");
-    Statement st(FDb, "UPDATE objects SET name = ?2, modified = ?3 WHERE id = ?1");
+    Statement st(Db(), "UPDATE objects SET name = ?2, modified = ?3 WHERE id = ?1");
     st.Bind(1, o.Id).Bind(2, name).Bind(3, NowText()).Run();
 }
 
 void OstrandStore::MoveTo(const std::string& id, const std::string& parentId) {
-    std::lock_guard lock(FMutex);
+    Scope scope(*this, true);
     ObjectInfo o = RequireObject(id);
     if (!o.CollectionOwner.empty()) BadRequest("Элемент коллекции нельзя перенести");
     std::string pid = Id(parentId);
@@ -737,18 +840,18 @@ void OstrandStore::MoveTo(const std::string& id, const std::string& parentId) {
         if (pid == o.Id || std::find(up.begin(), up.end(), o.Id) != up.end())
             BadRequest("Объект нельзя перенести внутрь самого себя");
     }
-    Statement st(FDb, "UPDATE objects SET parent_id = ?2, modified = ?3 WHERE id = ?1");
+    Statement st(Db(), "UPDATE objects SET parent_id = ?2, modified = ?3 WHERE id = ?1");
     st.Bind(1, o.Id).BindOptional(2, pid == kZeroGuid ? std::nullopt : std::optional<std::string>(pid));
     st.Bind(3, NowText()).Run();
 }
 
 void OstrandStore::Delete(const std::string& id) {
-    std::lock_guard lock(FMutex);
+    Scope scope(*this, true);
     ObjectInfo o = RequireObject(id);
     // the subtree, and the items of object collections owned by anything in it
     std::vector<std::string> doomed{o.Id};
     std::set<std::string> seen{o.Id};
-    Statement kids(FDb, "SELECT id FROM objects WHERE parent_id = ?1 OR collection_owner = ?1");
+    Statement kids(Db(), "SELECT id FROM objects WHERE parent_id = ?1 OR collection_owner = ?1");
     for (size_t i = 0; i < doomed.size(); ++i) {
         kids.Bind(1, doomed[i]);
         while (kids.Step()) {
@@ -757,14 +860,14 @@ void OstrandStore::Delete(const std::string& id) {
         }
         kids.Reset();
     }
-    Transaction tx(FDb);
-    Statement links(FDb, "DELETE FROM collection_links WHERE owner_id = ?1 OR item_id = ?1");
-    Statement vals(FDb, "DELETE FROM object_values WHERE object_id = ?1");
-    Statement refs(FDb,
+    Transaction tx(Db());
+    Statement links(Db(), "DELETE FROM collection_links WHERE owner_id = ?1 OR item_id = ?1");
+    Statement vals(Db(), "DELETE FROM object_values WHERE object_id = ?1");
+    Statement refs(Db(),
                    "DELETE FROM object_values WHERE value = ?1 AND attribute_id IN "
                    "(SELECT id FROM attributes WHERE type = 8)");
-    Statement models(FDb, "DELETE FROM object_models WHERE object_id = ?1");
-    Statement obj(FDb, "DELETE FROM objects WHERE id = ?1");
+    Statement models(Db(), "DELETE FROM object_models WHERE object_id = ?1");
+    Statement obj(Db(), "DELETE FROM objects WHERE id = ?1");
     for (const auto& d : doomed) {
         for (Statement* st : {&links, &vals, &models, &obj}) {
             st->Bind(1, d).Run();
@@ -789,7 +892,7 @@ AttributeDef OstrandStore::CollectionAttribute(const ObjectInfo& owner, const st
 
 Json OstrandStore::AddCollectionItem(const std::string& ownerId, const std::string& attributeId, const Json& body,
                                      const UserRef& user) {
-    std::lock_guard lock(FMutex);
+    Scope scope(*this, true);
     ObjectInfo owner = RequireObject(ownerId);
     AttributeDef att = CollectionAttribute(owner, attributeId, 9);
     if (!body.is_object()) BadRequest("Ожидается объект");
@@ -803,11 +906,11 @@ Json OstrandStore::AddCollectionItem(const std::string& ownerId, const std::stri
             if (!item.contains("Id")) item["Id"] = key;
             values.push_back(item);
         }
-    Transaction tx(FDb);
+    Transaction tx(Db());
     std::string itemId = InsertObject("", name, classId, "", owner.Id, user);
     ApplyAttributes(*FindObjectLocked(itemId), values);
     std::string linkId = RandomGuid();
-    Statement st(FDb, "INSERT INTO collection_links(id, owner_id, attribute_id, item_id) VALUES(?1, ?2, ?3, ?4)");
+    Statement st(Db(), "INSERT INTO collection_links(id, owner_id, attribute_id, item_id) VALUES(?1, ?2, ?3, ?4)");
     st.Bind(1, linkId).Bind(2, owner.Id).Bind(3, att.Id).Bind(4, itemId).Run();
     Touch(owner.Id);
     tx.Commit();
@@ -816,15 +919,15 @@ Json OstrandStore::AddCollectionItem(const std::string& ownerId, const std::stri
 
 Json OstrandStore::AddReferences(const std::string& ownerId, const std::string& attributeId,
                                  const std::vector<std::string>& targets) {
-    std::lock_guard lock(FMutex);
+    Scope scope(*this, true);
     ObjectInfo owner = RequireObject(ownerId);
     AttributeDef att = CollectionAttribute(owner, attributeId, 10);
     std::vector<std::string> ids;
     for (const auto& t : targets) ids.push_back(RequireObject(t).Id);
     auto existing = CollectionItems(owner.Id, att.Id);
-    Transaction tx(FDb);
+    Transaction tx(Db());
     Json out = Json::array();
-    Statement st(FDb, "INSERT INTO collection_links(id, owner_id, attribute_id, item_id) VALUES(?1, ?2, ?3, ?4)");
+    Statement st(Db(), "INSERT INTO collection_links(id, owner_id, attribute_id, item_id) VALUES(?1, ?2, ?3, ?4)");
     for (const auto& t : ids) {
         auto it = std::find_if(existing.begin(), existing.end(), [&](const auto& e) { return e.second == t; });
         std::string linkId;
@@ -844,10 +947,10 @@ Json OstrandStore::AddReferences(const std::string& ownerId, const std::string& 
 }
 
 void OstrandStore::RemoveCollectionLink(const std::string& ownerId, const std::string& linkId) {
-    std::lock_guard lock(FMutex);
+    Scope scope(*this, true);
     ObjectInfo owner = RequireObject(ownerId);
     std::string lid = Id(linkId);
-    Statement st(FDb,
+    Statement st(Db(),
                  "SELECT l.item_id, a.type FROM collection_links l JOIN attributes a ON a.id = l.attribute_id "
                  "WHERE l.id = ?1 AND l.owner_id = ?2");
     st.Bind(1, lid).Bind(2, owner.Id);
@@ -855,37 +958,44 @@ void OstrandStore::RemoveCollectionLink(const std::string& ownerId, const std::s
     std::string item = st.Text(0);
     int type = static_cast<int>(st.Int(1));
     {
-        Transaction tx(FDb);
-        Statement del(FDb, "DELETE FROM collection_links WHERE id = ?1");
+        Transaction tx(Db());
+        Statement del(Db(), "DELETE FROM collection_links WHERE id = ?1");
         del.Bind(1, lid).Run();
         Touch(owner.Id);
         tx.Commit();
     }
-    if (type == 9) {
+    if (type == AttType::ObjectCollection) {
         auto io = FindObjectLocked(item);
         if (io && io->CollectionOwner == owner.Id)
             Delete(item);  // an item of an object collection lives only in its collection
     }
 }
 
-Json OstrandStore::Upload(const std::string& fileName, const std::string& data) {
-    std::lock_guard lock(FMutex);
-    std::string name = BaseName(fileName);
+std::string UploadFileName(const std::string& given) {
+    std::string name = BaseName(given);
     if (name.empty()) BadRequest("Не задано имя файла");
+    if (name == "." || name == ".." || name.find('\0') != std::string::npos)
+        BadRequest("Недопустимое имя файла: " + Json(name).dump(-1, ' ', false, Json::error_handler_t::replace));
+    return name;
+}
+
+Json OstrandStore::Upload(const std::string& fileName, const std::string& data) {
+    std::string name = UploadFileName(fileName);
+    Scope scope(*this, true);
     std::string token = RandomToken(24);
-    Statement st(FDb, "INSERT INTO uploads(token, name, data, created) VALUES(?1, ?2, ?3, ?4)");
+    Statement st(Db(), "INSERT INTO uploads(token, name, data, created) VALUES(?1, ?2, ?3, ?4)");
     st.Bind(1, token).Bind(2, name).BindBlob(3, data).Bind(4, NowText()).Run();
     return {{"TempToken", token}, {"Name", name}, {"Extension", Extension(name)}};
 }
 
 std::optional<std::string> OstrandStore::Content(const std::string& idOrToken) {
-    std::lock_guard lock(FMutex);
+    Scope scope(*this, false);
     if (IsGuid(idOrToken)) {
-        Statement st(FDb, "SELECT data FROM files WHERE id = ?1");
+        Statement st(Db(), "SELECT data FROM files WHERE id = ?1");
         st.Bind(1, Lower(idOrToken));
         if (st.Step()) return st.Blob(0);
     }
-    Statement up(FDb, "SELECT data FROM uploads WHERE token = ?1");
+    Statement up(Db(), "SELECT data FROM uploads WHERE token = ?1");
     up.Bind(1, idOrToken);
     if (up.Step()) return up.Blob(0);
     return std::nullopt;
@@ -894,7 +1004,7 @@ std::optional<std::string> OstrandStore::Content(const std::string& idOrToken) {
 // ---------------------------------------------------------------- search
 
 Json OstrandStore::SearchPage(const Json& definition, const Page& page) {
-    std::lock_guard lock(FMutex);
+    Scope scope(*this, false);
     std::vector<std::string> ids = ObjectSearch(*this).Run(definition);
     Json result = Json::array();
     for (int64_t i = page.Skip; i < static_cast<int64_t>(ids.size()) && i < page.Skip + page.Take; ++i) {

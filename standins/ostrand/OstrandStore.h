@@ -1,12 +1,16 @@
 #pragma once
 // The stand-in's data: structure (classes, attributes), objects with their values,
 // collection links, files, uploads and models, kept in SQLite, and the JSON forms in
-// which the REST API hands them out. Every method is safe to call from several
-// threads (one lock around the connection).
+// which the REST API hands them out. Every method is safe to call from several threads:
+// changes go one at a time through the writing connection, while reads run side by side,
+// each on a reading connection of its own and a snapshot of the last committed state.
 #include "standins/ostrand/SqliteDb.h"
 
 #include <nlohmann/json.hpp>
 
+#include <atomic>
+#include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <stdexcept>
@@ -61,6 +65,8 @@ struct Page {
     int64_t Take = 100;
 };
 
+struct ObjectTree;
+
 class OstrandStore {
 public:
     explicit OstrandStore(const std::string& dbPath);
@@ -91,8 +97,8 @@ public:
     // Runs fn inside one transaction (used by the demo loader).
     template <class Fn>
     void InTransaction(Fn&& fn) {
-        std::lock_guard lock(FMutex);
-        Transaction tx(FDb);
+        Scope scope(*this, true);
+        Transaction tx(Db());
         fn();
         tx.Commit();
     }
@@ -100,7 +106,7 @@ public:
     // --- access tokens, kept by their hash so that they outlive a restart ---
     // expires and now: seconds since the epoch.
     void SaveToken(const std::string& tokenHash, const UserRef& user, int64_t expires);
-    // The user of a token that has not expired; expired tokens are dropped.
+    // The user of a token that has not expired (expired ones are dropped at the next SaveToken).
     std::optional<UserRef> FindToken(const std::string& tokenHash, int64_t now);
 
     // --- answers of the REST API ---
@@ -134,6 +140,36 @@ public:
 
 private:
     friend class ObjectSearch;
+    // Binds this thread's calls to a connection for the scope's life: the writing one under
+    // the write lock, or for reading a pooled reading connection inside one read
+    // transaction. Scopes nest; a read inside a write uses the writing connection.
+    struct Binding {
+        OstrandStore* Store = nullptr;
+        SqliteDb* Db = nullptr;
+        bool Write = false;
+    };
+    static thread_local Binding tBinding;
+    class Scope {
+    public:
+        Scope(OstrandStore& store, bool write);
+        ~Scope();
+        Scope(const Scope&) = delete;
+        Scope& operator=(const Scope&) = delete;
+
+    private:
+        OstrandStore& FStore;
+        bool FOuter = false;
+        Binding FSaved;
+        std::unique_ptr<SqliteDb> FReader;
+        std::unique_lock<std::mutex> FWriteLock;
+    };
+    // The connection of the current scope.
+    SqliteDb& Db();
+    using AttributeList = std::shared_ptr<const std::vector<AttributeDef>>;
+    AttributeList CachedClassAttributes(const std::string& classId);
+    void ForgetStructure();
+    // The tree as of the last change (built anew after one).
+    std::shared_ptr<const ObjectTree> Tree();
     std::optional<ObjectInfo> FindObjectLocked(const std::string& id);
     ObjectInfo RequireObject(const std::string& id);
     std::optional<AttributeDef> FindAttributeLocked(const std::string& id);
@@ -161,10 +197,23 @@ private:
     AttributeDef CollectionAttribute(const ObjectInfo& owner, const std::string& attributeId, int wantedType);
     void CreateSchema();
 
-    std::recursive_mutex FMutex;
-    SqliteDb FDb;
+    std::string FPath;
+    bool FShared;  // a file other connections can open (not an in-memory database)
+    std::mutex FWriteMutex;
+    SqliteDb FDb;  // the writing connection
+    std::mutex FPoolMutex;
+    std::vector<std::unique_ptr<SqliteDb>> FReaders;
+    // the attributes of each class, inherited ones first, until the structure changes
+    std::mutex FCacheMutex;
+    std::map<std::string, AttributeList> FClassAttributes;
+    std::atomic<uint64_t> FGeneration{0};  // counts the ends of changes
+    std::shared_ptr<const ObjectTree> FTree;
+    uint64_t FTreeGeneration = 0;
 };
 
+// The name an upload is kept under: the last part of the given path; RequestError 400 when that
+// is empty, "." or ".." or holds a NUL byte.
+std::string UploadFileName(const std::string& given);
 // "YYYY-MM-DDThh:mm:ss.fff" of the current UTC time.
 std::string NowText();
 // Normalises a date text of the forms the client sends to "YYYY-MM-DDThh:mm:ss"; nullopt when malformed.

@@ -2,23 +2,57 @@
 
 #include <sqlite3.h>
 
+#include <mutex>
+
 namespace cvp::standin {
 
-SqliteDb::SqliteDb(const std::string& path) {
-    if (sqlite3_open_v2(path.c_str(), &FDb, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
-                        nullptr) != SQLITE_OK) {
+SqliteDb::SqliteDb(const std::string& path, bool readOnly) {
+    // connections on several threads: no global lock around every allocation for statistics
+    static std::once_flag configured;
+    std::call_once(configured, [] { sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
+    int flags = readOnly ? SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX
+                         : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+    if (sqlite3_open_v2(path.c_str(), &FDb, flags, nullptr) != SQLITE_OK) {
         std::string msg = FDb ? sqlite3_errmsg(FDb) : "out of memory";
         sqlite3_close(FDb);
         FDb = nullptr;
         throw SqliteError("cannot open database " + path + ": " + msg);
     }
     sqlite3_busy_timeout(FDb, 5000);
+    // pages read once stay at hand: a larger cache and the file mapped instead of copied
+    Exec("PRAGMA cache_size = -32768");
+    Exec("PRAGMA mmap_size = 268435456");
+    if (readOnly) return;
     Exec("PRAGMA foreign_keys = ON");
     Exec("PRAGMA journal_mode = WAL");
     Exec("PRAGMA synchronous = NORMAL");
 }
 
-SqliteDb::~SqliteDb() { sqlite3_close(FDb); }
+SqliteDb::~SqliteDb() {
+    for (auto& [sql, stmts] : FCache)
+        for (sqlite3_stmt* st : stmts) sqlite3_finalize(st);
+    sqlite3_close(FDb);
+}
+
+sqlite3_stmt* SqliteDb::Take(const std::string& sql) {
+    auto it = FCache.find(sql);
+    if (it != FCache.end() && !it->second.empty()) {
+        sqlite3_stmt* st = it->second.back();
+        it->second.pop_back();
+        return st;
+    }
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v3(FDb, sql.c_str(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT, &st, nullptr) !=
+        SQLITE_OK)
+        Fail("cannot prepare statement");
+    return st;
+}
+
+void SqliteDb::Give(const std::string& sql, sqlite3_stmt* stmt) {
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+    FCache[sql].push_back(stmt);
+}
 
 void SqliteDb::Exec(const std::string& sql) {
     char* err = nullptr;
@@ -33,12 +67,9 @@ int64_t SqliteDb::Changes() const { return sqlite3_changes(FDb); }
 
 void SqliteDb::Fail(const std::string& what) const { throw SqliteError(what + ": " + sqlite3_errmsg(FDb)); }
 
-Statement::Statement(SqliteDb& db, const std::string& sql) : FDb(db) {
-    if (sqlite3_prepare_v2(db.Handle(), sql.c_str(), static_cast<int>(sql.size()), &FStmt, nullptr) != SQLITE_OK)
-        db.Fail("cannot prepare statement");
-}
+Statement::Statement(SqliteDb& db, const std::string& sql) : FDb(db), FSql(sql), FStmt(db.Take(sql)) {}
 
-Statement::~Statement() { sqlite3_finalize(FStmt); }
+Statement::~Statement() { FDb.Give(FSql, FStmt); }
 
 Statement& Statement::Bind(int index, const std::string& value) {
     if (sqlite3_bind_text(FStmt, index, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT) != SQLITE_OK)

@@ -1,10 +1,12 @@
 #pragma once
 // A thin RAII layer over SQLite: one connection, prepared statements with bound
-// parameters, and a transaction guard that rolls back unless committed.
+// parameters (each text prepared once per connection and reused), and a transaction guard
+// that rolls back unless committed. A connection is used by one thread at a time.
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 struct sqlite3;
@@ -21,6 +23,8 @@ class SqliteDb;
 
 class Statement {
 public:
+    // Takes the connection's prepared statement of this text (preparing it the first time);
+    // the destructor resets it and gives it back.
     Statement(SqliteDb& db, const std::string& sql);
     ~Statement();
     Statement(const Statement&) = delete;
@@ -46,12 +50,14 @@ public:
 
 private:
     SqliteDb& FDb;
+    std::string FSql;
     sqlite3_stmt* FStmt = nullptr;
 };
 
 class SqliteDb {
 public:
-    explicit SqliteDb(const std::string& path);
+    // A read-only connection makes no changes to the file's settings.
+    explicit SqliteDb(const std::string& path, bool readOnly = false);
     ~SqliteDb();
     SqliteDb(const SqliteDb&) = delete;
     SqliteDb& operator=(const SqliteDb&) = delete;
@@ -62,7 +68,13 @@ public:
     [[noreturn]] void Fail(const std::string& what) const;
 
 private:
+    friend class Statement;
+    sqlite3_stmt* Take(const std::string& sql);
+    void Give(const std::string& sql, sqlite3_stmt* stmt);
+
     sqlite3* FDb = nullptr;
+    // free prepared statements by text; a text in use twice at once gets a second one
+    std::unordered_map<std::string, std::vector<sqlite3_stmt*>> FCache;
 };
 
 class Transaction {

@@ -55,6 +55,36 @@ TEST(TQsExceptionManagerTest, PlainTextAndJsonWithoutCodeAreCodeZero) {
     }
 }
 
+// Messages from a server: a code outside int32 is no code, and a caption or text of another type
+// is read in its JSON form instead of throwing.
+TEST(TQsExceptionManagerTest, ServerMessagesOfUnexpectedTypesParseSafely) {
+    struct {
+        const char* Message;
+        int32_t Code;
+        const char* Caption;  // null: the caption of code 0
+        const char* Text;     // null: the message itself
+    } const rows[] = {
+        {R"({"ExceptionType":1e300,"Message":"m","Header":"h"})", 0, nullptr, nullptr},
+        {R"({"ExceptionType":-3e9,"Message":"m","Header":"h"})", 0, nullptr, nullptr},
+        {R"({"ExceptionType":4294967368,"Message":"m","Header":"h"})", 0, nullptr, nullptr},
+        {R"({"ExceptionType":18446744073709551615,"Message":"m"})", 0, nullptr, nullptr},
+        {R"({"ExceptionType":"99999999999","Message":"m"})", 0, nullptr, nullptr},
+        {R"({"ExceptionType":71.9,"Message":"m","Header":"h"})", 71, "h", "m"},
+        {R"({"ExceptionType":-2147483648,"Message":"m","Header":"h"})", INT32_MIN, "h", "m"},
+        {R"({"ExceptionType":72,"Message":{"a":1},"Header":5})", 72, "5", R"({"a":1})"},
+        {R"({"ExceptionType":72,"Message":["x"],"Header":null})", 72, "", R"(["x"])"},
+        {R"({"ExceptionType":72,"Message":true,"Header":1.5})", 72, "1.5", "true"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.Message);
+        TParsed p;
+        ASSERT_NO_THROW(p = Parse(row.Message));
+        EXPECT_EQ(p.Code, row.Code);
+        EXPECT_EQ(p.Caption, row.Caption ? std::string(row.Caption) : std::string("Системное исключение"));
+        EXPECT_EQ(p.Text, row.Text ? std::string(row.Text) : std::string(row.Message));
+    }
+}
+
 TEST(TQsExceptionManagerTest, RaiseByCodeThrowsTheRowsClassAndMessage) {
     try {
         Manager().RaiseException(72);

@@ -292,7 +292,7 @@ TEST_F(FacadeRequestsTest, ModelStoreFilesAndModelErrors) {
 
 TEST_F(FacadeRequestsTest, SearchPagesAndRequestsNotSent) {
     TQsJson definition = TSearchDef::GetSearchCriteriaTemplate();
-    definition["Filters"].push_back(TSearchDef::GetFilterItem(TSearchDef::kFilterClass, kItem));
+    definition["Filters"].push_back(TSearchDef::GetFilterItem(QsFilterType::Class, kItem));
     fServer.ClearRequests();
     auto list = Ostrand().QsGetQsObjectListBySearch(definition, false);
     EXPECT_EQ(list->count(), 250);

@@ -27,7 +27,7 @@ void WriteFile(const std::filesystem::path& path, const std::string& text) {
 
 TQsJson EverythingBelow(const std::string& root) {
     TQsJson definition = TSearchDef::GetSearchCriteriaTemplate();
-    definition["Filters"].push_back(TSearchDef::GetFilterItem(TSearchDef::kFilterRoot, root));
+    definition["Filters"].push_back(TSearchDef::GetFilterItem(QsFilterType::Root, root));
     return definition;
 }
 

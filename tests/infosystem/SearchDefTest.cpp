@@ -93,6 +93,7 @@ TEST(TSearchDefTest, ConditionValueByKind) {
         {std::string("text"), R"("text")"},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.Expected);
         TQsJson item = TSearchDef::GetConditionItem(1, 0, 1, lAnd, c.Value);
         EXPECT_EQ(item["Value"].dump(), c.Expected);
         EXPECT_EQ(item["Logic"], 2);

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <cstdlib>
 #include <fstream>
 #include <regex>
@@ -81,6 +83,32 @@ TEST(TLogInfo, LineForms) {
     EXPECT_EQ(info.AsString(), "09.03.2024 14:05:07.045 AUX [Worker,77]: text");
     const char* names[] = {"", "AUX", "TRACE", "DEBUG", "INFO", "WARNING", "ERROR", "FATAL"};
     for (uint8_t l = 0; l <= 7; ++l) EXPECT_STREQ(LogLevelName(l), names[l]);
+}
+
+// A record time from outside that is no date is marked, never decoded.
+TEST(TLogInfo, TimeThatIsNoDateIsMarked) {
+    TLogInfo info;
+    info.Level = ulogINFO;
+    info.Value = "text";
+    struct {
+        const char* Name;
+        double Time;
+        const char* Line;
+    } const rows[] = {
+        {"NaN", std::numeric_limits<double>::quiet_NaN(), "??.??.???? ??:??:??.??? INFO text"},
+        {"infinity", std::numeric_limits<double>::infinity(), "??.??.???? ??:??:??.??? INFO text"},
+        {"minus infinity", -std::numeric_limits<double>::infinity(), "??.??.???? ??:??:??.??? INFO text"},
+        {"huge", 1e300, "??.??.???? ??:??:??.??? INFO text"},
+        {"beyond 9999", 2958466.0, "??.??.???? ??:??:??.??? INFO text"},
+        {"before year 1", -693594.5, "??.??.???? ??:??:??.??? INFO text"},
+        {"last day of 9999", 2958465.5, "31.12.9999 12:00:00.000 INFO text"},
+        {"first day of year 1", -693593.5, "01.01.0001 12:00:00.000 INFO text"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.Name);
+        info.Time = row.Time;
+        EXPECT_EQ(info.AsString(), row.Line);
+    }
 }
 
 TEST(TLogger, VerbosityFiltersByLevelMask) {

@@ -174,6 +174,9 @@ TEST(LogBuffer, DamagedRecordsStopTheReader) {
         {"thread name count past the end", 8, 0x7FFFFFF0, 4},
         {"text count above the limit", 16, 9000, 4},
         {"text count past the buffer end", 16, 100, nearEnd},
+        {"wrap marker in the middle of the buffer", 0, lrsWrap, 4},
+        {"wrap marker just before the end offset", 0, lrsWrap, kLogBufferEnd - 40},
+        {"unknown record state", 0, 7, 4},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -193,6 +196,24 @@ TEST(LogBuffer, DamagedRecordsStopTheReader) {
         EXPECT_FALSE(r.ReadAvailable()) << "a damaged buffer is not read again";
         EXPECT_EQ(b.Bytes.back(), 0xEE);
     }
+}
+
+// An options entry of a kind the writer never writes would shift every later field.
+TEST(LogBuffer, OptionEntryOfUnknownKindIsDamage) {
+    TBuffer b;
+    TLogBufferWriter w(b.Data(), 4);
+    TLogFileConsoleOptions console;
+    ASSERT_TRUE(w.WriteOptions(console, 0));
+    // state, level -1, class name (4 + 22 bytes), then the first entry's kind.
+    uint32_t kindAt = 4 + 8 + 4 + static_cast<uint32_t>(std::strlen(console.ClassName()));
+    ASSERT_EQ(b.Int(kindAt), TLogOptionProperty::tkEnumeration);
+    b.SetInt(kindAt, 4);
+    TLogBufferReader r(b.Data(), 4);
+    int settings = 0;
+    r.OnSettings = [&](const TLogOptionsRecord&) { ++settings; };
+    EXPECT_FALSE(r.ReadAvailable());
+    EXPECT_NE(r.Error().find("unknown kind"), std::string::npos) << r.Error();
+    EXPECT_EQ(settings, 0);
 }
 
 TEST(LogOutputMMF, ServerThatNeverComesUpFailsTheStart) {

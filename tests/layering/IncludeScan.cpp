@@ -88,7 +88,9 @@ std::string FolderOf(const LayerTable& table, const std::string& path) {
         return best;
     };
     std::string f = longest(path);
+    // tests/ and fuzz/ mirror the tree: their files belong to the folder they test.
     if (f.empty() && StartsWith(path, "tests/")) f = longest(path.substr(6));
+    if (f.empty() && StartsWith(path, "fuzz/")) f = longest(path.substr(5));
     return f;
 }
 

@@ -117,3 +117,248 @@ TEST_F(CvLoggerCommandLine, ServerWithoutOwnerRunsUntilClosed) {
     TSharedMemory again(stem + "_data", kLogBufferSize);
     EXPECT_FALSE(again.OpenMemory());
 }
+
+namespace {
+
+// A buffer and event made by the test, as the client makes them, and servers started on it.
+class HandFedServer : public CvLoggerCommandLine {
+public:
+    void SetUp() override {
+        CvLoggerCommandLine::SetUp();
+        FStem = "mmf://CvLoggerHandFed_" + std::to_string(getpid()) + "_" + std::to_string(++Serial());
+        FShare = std::make_unique<TSharedMemory>(FStem + "_data", kLogBufferSize);
+        ASSERT_TRUE(FShare->CreateMemory());
+        ASSERT_TRUE(FEvent.Create(FStem + "_event"));
+        FBuffer = FShare->MapMemory(true);
+        ASSERT_NE(FBuffer, nullptr);
+        FWriter = std::make_unique<TLogBufferWriter>(FBuffer);
+    }
+    void TearDown() override {
+        for (pid_t pid : FPids)
+            if (WaitChild(pid, 0) < 0) {
+                kill(pid, SIGKILL);
+                WaitChild(pid, -1);
+            }
+        FWriter.reset();
+        FShare->Unlink();
+        FShare.reset();
+        FEvent.Close();
+        TNamedSemaphore::Unlink(FStem + "_event");
+        TNamedMutex::Unlink(FStem + "_0");
+    }
+    static int& Serial() {
+        static int n = 0;
+        return n;
+    }
+
+    // Starts CvLogger on the buffer (through sh when a shell prefix is given); stderr goes to a file.
+    pid_t StartServer(const std::string& errFile, const std::string& shellPrefix = {}) {
+        int err = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        TSpawnOptions opts;
+        opts.StdErr = err;
+        int error = 0;
+        std::vector<std::string> args = {kServer, "-transport", "mmf", "-server", FStem};
+        pid_t pid;
+        if (shellPrefix.empty()) {
+            pid = SpawnProcess(kServer, args, error, opts);
+        } else {
+            std::string line = shellPrefix + " exec \"$0\" \"$@\"";
+            std::vector<std::string> sh = {"/bin/sh", "-c", line};
+            sh.insert(sh.end(), args.begin(), args.end());
+            pid = SpawnProcess("/bin/sh", sh, error, opts);
+        }
+        close(err);
+        if (pid > 0) FPids.push_back(pid);
+        return pid;
+    }
+    bool WaitRunning() {
+        return WaitFor([&] { return TNamedMutex::IsHeld(FStem + "_0"); }, 5000);
+    }
+    void Options(const std::string& file) {
+        TLogFilePlainTextOptions options(file);
+        ASSERT_TRUE(FWriter->WriteOptions(options, 0));
+        FEvent.Post();
+    }
+    void Record(const std::string& text) {
+        TLogInfo info;
+        info.Level = ulogINFO;
+        info.Value = text;
+        info.Time = 46000.5;
+        ASSERT_TRUE(FWriter->WriteRecord(info, 1000));
+        FEvent.Post();
+    }
+    // An options record written by hand: class name and one text entry.
+    void RawOptions(const std::string& className, int32_t kind, const std::string& name, int32_t ordinal) {
+        uint32_t at = FWriter->Position();
+        std::vector<uint8_t> bytes;
+        auto putInt = [&](int32_t v) {
+            for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i)));
+        };
+        auto putText = [&](const std::string& s) {
+            putInt(static_cast<int32_t>(s.size()));
+            bytes.insert(bytes.end(), s.begin(), s.end());
+        };
+        putInt(0);
+        putInt(-1);
+        putText(className);
+        putInt(kind);
+        putText(name);
+        putInt(ordinal);
+        putInt(0);
+        std::memcpy(FBuffer + at, bytes.data(), bytes.size());
+        // The writer goes on behind it: a record after it, then the state byte of this one last.
+        FWriter = std::make_unique<TLogBufferWriter>(FBuffer, at + static_cast<uint32_t>(bytes.size()));
+        FBuffer[at] = lrsComplete;
+        FEvent.Post();
+    }
+    void Stop(pid_t pid) {
+        kill(pid, SIGTERM);
+        EXPECT_EQ(WaitChild(pid, 20000), 0);
+        std::erase(FPids, pid);
+    }
+
+    std::string FStem;
+    std::unique_ptr<TSharedMemory> FShare;
+    TNamedSemaphore FEvent;
+    uint8_t* FBuffer = nullptr;
+    std::unique_ptr<TLogBufferWriter> FWriter;
+    std::vector<pid_t> FPids;
+};
+
+}  // namespace
+
+// A second server for a stem that has one ends at once with an error and leaves the buffer to the
+// first, which goes on reading.
+TEST_F(HandFedServer, SecondServerForATakenStemEndsAtOnce) {
+    test::TempDir dir;
+    Options((dir / "log.txt").string());
+    pid_t first = StartServer((dir / "first.txt").string());
+    ASSERT_GT(first, 0);
+    ASSERT_TRUE(WaitRunning());
+    auto start = std::chrono::steady_clock::now();
+    pid_t second = StartServer((dir / "second.txt").string());
+    ASSERT_GT(second, 0);
+    EXPECT_EQ(WaitChild(second, 5000), 1);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+    EXPECT_EQ(ReadFile(dir / "second.txt"), "CvLogger: A log server runs already for " + FStem + "\n");
+    for (int i = 0; i < 50; ++i) Record("after " + std::to_string(i));
+    ASSERT_TRUE(WaitFor([&] { return ReadFile(dir / "log.txt").find("after 49") != std::string::npos; }, 5000));
+    EXPECT_TRUE(TNamedMutex::IsHeld(FStem + "_0")) << "the first server still runs";
+    Stop(first);
+    std::string text = ReadFile(dir / "log.txt");
+    for (int i = 0; i < 50; ++i)
+        EXPECT_NE(text.find("INFO after " + std::to_string(i) + "\r\n"), std::string::npos) << i;
+}
+
+// Every kind of bad buffer content gets an ERROR line of the server. Options records that cannot
+// be used are skipped (the records after them go on into the log); damage stops the reading.
+TEST_F(HandFedServer, BadBufferContentGetsAnErrorLine) {
+    struct TCase {
+        const char* Name;
+        std::function<void(HandFedServer&)> Spoil;
+        const char* Error;
+        bool ReadsOn;
+    };
+    const TCase cases[] = {
+        {"unknown options class",
+         [](HandFedServer& s) { s.RawOptions("TLogFileFancyOptions", TLogOptionProperty::tkInteger, "Count", 5); },
+         " ERROR CVLOGGER,Unknown log options class \"TLogFileFancyOptions\"; the options record is ignored\r\n", true},
+        {"FileName of the wrong type",
+         [](HandFedServer& s) {
+             s.RawOptions("TLogFilePlainTextOptions", TLogOptionProperty::tkInteger, "FileName", 5);
+         },
+         " ERROR CVLOGGER,Log options TLogFilePlainTextOptions: the property \"FileName\" as an integer is not known; "
+         "the options record is ignored\r\n",
+         true},
+        {"wrap marker in the middle",
+         [](HandFedServer& s) {
+             s.FBuffer[s.FWriter->Position()] = lrsWrap;
+             s.FEvent.Post();
+         },
+         " ERROR CVLOGGER,Damaged log record at offset", false},
+        {"buffer cut shorter",
+         [](HandFedServer& s) {
+             // The server's reader must not touch the pages that are gone.
+             int fd = open(("/dev/shm" + PosixObjectName(s.FStem + "_data")).c_str(), O_RDWR | O_CLOEXEC);
+             ASSERT_GE(fd, 0);
+             ASSERT_EQ(ftruncate(fd, 4096), 0);
+             close(fd);
+             s.FEvent.Post();
+         },
+         " ERROR CVLOGGER,The log buffer has shrunk to 4096 bytes; the rest of the buffer is not read\r\n", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        if (&c != &cases[0]) {
+            TearDown();
+            SetUp();
+        }
+        test::TempDir dir;
+        Options((dir / "log.txt").string());
+        pid_t pid = StartServer((dir / "err.txt").string());
+        ASSERT_GT(pid, 0);
+        ASSERT_TRUE(WaitRunning());
+        Record("before");
+        ASSERT_TRUE(WaitFor([&] { return ReadFile(dir / "log.txt").find("before") != std::string::npos; }, 5000));
+        c.Spoil(*this);
+        ASSERT_TRUE(
+            WaitFor([&] { return ReadFile(dir / "log.txt").find("ERROR CVLOGGER") != std::string::npos; }, 5000))
+            << ReadFile(dir / "log.txt");
+        if (c.ReadsOn) Record("after");
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        EXPECT_EQ(WaitChild(pid, 0), -1) << "the server still runs";
+        Stop(pid);
+        std::string text = ReadFile(dir / "log.txt");
+        auto error = text.find(c.Error);
+        EXPECT_NE(error, std::string::npos) << text;
+        EXPECT_LT(text.find("INFO before"), error);
+        if (c.ReadsOn) {
+            EXPECT_GT(text.find("INFO after\r\n"), error) << text;
+            EXPECT_NE(text.find("INFO after\r\n"), std::string::npos) << text;
+        }
+    }
+}
+
+// A buffer of the wrong size is refused with what is wrong with it.
+TEST_F(HandFedServer, BufferOfTheWrongSizeIsRefusedSayingWhy) {
+    test::TempDir dir;
+    std::string stem = FStem + "_small";
+    TNamedSharedMemory small;
+    ASSERT_TRUE(small.Create(stem + "_data", 4096));
+    TNamedSemaphore event;
+    ASSERT_TRUE(event.Create(stem + "_event"));
+    int err = open((dir / "err.txt").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    TSpawnOptions opts;
+    opts.StdErr = err;
+    int error = 0;
+    pid_t pid = SpawnProcess(kServer, {kServer, "-transport", "mmf", "-server", stem}, error, opts);
+    close(err);
+    ASSERT_GT(pid, 0);
+    EXPECT_EQ(WaitChild(pid, 10000), 1);
+    EXPECT_EQ(ReadFile(dir / "err.txt"),
+              "CvLogger: Can not open the log buffer " + stem + "_data: it has 4096 bytes instead of 2097152\n");
+    TNamedSharedMemory::Unlink(stem + "_data");
+    TNamedSemaphore::Unlink(stem + "_event");
+}
+
+// Records that cannot be written (here the file may not grow past 2 KiB) are counted, and the
+// count is said at the end.
+TEST_F(HandFedServer, RecordsThatCannotBeWrittenAreCounted) {
+    test::TempDir dir;
+    Options((dir / "log.txt").string());
+    pid_t pid = StartServer((dir / "err.txt").string(), "trap '' XFSZ; ulimit -f 4;");
+    ASSERT_GT(pid, 0);
+    ASSERT_TRUE(WaitRunning());
+    const int count = 200;
+    for (int i = 0; i < count; ++i) Record("record " + std::to_string(i) + " " + std::string(40, 'x'));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    Stop(pid);
+    std::string text = ReadFile(dir / "log.txt");
+    EXPECT_EQ(text.size(), 2048u);
+    // Whole lines in the file: the records written, the rest (and the end's lines) lost.
+    int lines = 0;
+    for (std::size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at + 2)) ++lines;
+    int lost = count + 2 - lines;  // + "Owner process terminated unexpectedly" + the count itself
+    EXPECT_EQ(ReadFile(dir / "err.txt"),
+              "CvLogger: " + std::to_string(lost - 1) + " log records could not be written and are lost\n");
+}

@@ -48,6 +48,7 @@ TEST(ServerOptions, LoadCmdTakesSwitchValuesInAnyForm) {
         {{"--pid", "9"}, 0, "", ""},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "row " << (&c - cases));
         TServerOptions o;
         o.LoadCmd(c.Args);
         EXPECT_EQ(o.OwnerHandle, c.Pid);

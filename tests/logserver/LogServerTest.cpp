@@ -185,6 +185,28 @@ TEST_F(LogServerTest, RingBufferWrapsWithoutLosingRecords) {
     EXPECT_EQ(b.back(), kFinished);
 }
 
+// A program that logs a million records and ends at once loses none of them: the server writes
+// everything out before it stops.
+TEST_F(LogServerTest, MillionRecordsOfAProgramThatExitsAtOnceAllArrive) {
+    const int count = 1000000;
+    Start({"-log", "n:" + std::to_string(count) + ":64", "exit"});
+    ASSERT_EQ(WaitChild(FPid, 60000), 0);
+    WaitServerEnded();
+    std::string text = ReadFile(LogFile());
+    std::size_t pos = 0;
+    int found = 0;
+    for (int i = 0; i < count; ++i) {
+        std::string r = Record(i, 64) + "\r\n";
+        std::size_t at = text.find(r, pos);
+        if (at == std::string::npos) break;
+        pos = at + r.size();
+        ++found;
+    }
+    EXPECT_EQ(found, count);
+    EXPECT_NE(text.find(kUnexpected, pos), std::string::npos) << "the end without \"success\" is noted after them";
+    EXPECT_EQ(text.find("lost"), std::string::npos);
+}
+
 TEST_F(LogServerTest, KilledOwnerIsReportedAfterItsRecords) {
     Start({"-log", "n:10:0", "hang"});
     ASSERT_TRUE(WaitFor([&] { return ReadFile(LogFile()).find("record 9 ") != std::string::npos; }, 20000));

@@ -122,3 +122,39 @@ TEST(IniFile, RawSectionLinesKeepWhatFollowsTheFirstEquals) {
     EXPECT_EQ(ini.ReadSectionLines("f.txt"), (std::vector<std::string>{"1=#1042#1080#1076", "2=View=Вид", "nokey"}));
     EXPECT_EQ(ini.ReadString("F.TXT", "2", ""), "View=Вид");
 }
+
+TEST(IniFile, ReadIntegerIsStrictAboutSignsAndRange) {
+    struct {
+        const char* text;
+        int32_t expected;  // -7 is the default: not a number
+    } const rows[] = {
+        {"5", 5},
+        {"+5", 5},
+        {"-5", -5},
+        {"--5", -7},
+        {"+-5", -7},
+        {"-+5", -7},
+        {"0x-5", -7},
+        {"$-5", -7},
+        {"-0x-8000000000000000", -7},
+        {"-0x8000000000000000", -7},
+        {"-9223372036854775808", -7},
+        {"2147483647", INT32_MAX},
+        {"2147483648", -7},
+        {"-2147483648", INT32_MIN},
+        {"-2147483649", -7},
+        {"$FFFFFFFF", -1},
+        {"0x100000000", -7},
+        {"-$80000000", INT32_MIN},
+        {"-$80000001", -7},
+        {"", -7},
+        {"-", -7},
+        {"0x", -7},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.text);
+        TMemIniFile ini;
+        ini.SetText(std::string("[S]\nk=") + row.text + "\n");
+        EXPECT_EQ(ini.ReadInteger("S", "k", -7), row.expected);
+    }
+}

@@ -76,5 +76,20 @@ TEST(RegistryTest, WrongTypeAndMissingValuesRaise) {
     EXPECT_FALSE(reg.KeyExists("A\\B"));
 }
 
+TEST(RegistryTest, KeyNamesListDirectSubkeysOnceInHiveOrder) {
+    test::TempDir dir;
+    TRegistry reg(dir.Path());
+    for (const char* key : {"\\S\\Keys\\20", "\\S\\Keys\\3\\Deep", "\\S\\Keys\\3", "\\S\\Keys\\100", "\\S\\Other"}) {
+        ASSERT_TRUE(reg.OpenKey(key, true));
+        reg.WriteString("Command", key);
+    }
+    ASSERT_TRUE(reg.OpenKey("\\s\\KEYS", false));
+    EXPECT_EQ(reg.GetKeyNames(), (std::vector<std::string>{"20", "3", "100"}));
+    ASSERT_TRUE(reg.OpenKey("\\S\\Keys\\20", false));
+    EXPECT_TRUE(reg.GetKeyNames().empty());
+    reg.CloseKey();
+    EXPECT_TRUE(reg.GetKeyNames().empty());
+}
+
 }  // namespace
 }  // namespace cvp

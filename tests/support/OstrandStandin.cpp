@@ -1,5 +1,6 @@
 #include "tests/support/OstrandStandin.h"
 
+#include "platform/ScopeGuard.h"
 #include "standins/ostrand/Crypto.h"
 
 #include <nlohmann/json.hpp>
@@ -136,11 +137,11 @@ void OstrandStandin::Start() {
         close(fds[1]);
         throw std::runtime_error("pipe failed");
     }
-    try {
+    {
+        ScopeFail closeAll([&] {
+            for (int fd : {fds[0], fds[1], in[0], in[1]}) close(fd);
+        });
         FPid = Spawn(args, fds[1], in[0]);
-    } catch (...) {
-        for (int fd : {fds[0], fds[1], in[0], in[1]}) close(fd);
-        throw;
     }
     close(fds[1]);
     close(in[0]);

@@ -207,6 +207,7 @@ TEST(EquationSolvers, EllipseFrom5PointsRotatedAndOffCentre) {
     };
     const Case cases[] = {{{3, -2}, 5, 2, 0.4}, {{-1, 4}, 1, 3, 2.5}, {{10, 10}, 4, 1.5, -1.1}, {{0.5, 0}, 2, 2.5, 0}};
     for (const Case& k : cases) {
+        SCOPED_TRACE(::testing::Message() << "row " << (&k - cases));
         double R1 = 0, R2 = 0;
         TVector2D A1, A2, C;
         ASSERT_TRUE(EllipseFrom5Points(EllipsePoints(k.c, k.a, k.b, k.phi), false, R1, R2, A1, A2, C));

@@ -16,10 +16,6 @@ namespace {
 
 using test::ExpectNear;
 
-void ExpectNear(const TMatrix4x4D& a, const TMatrix4x4D& b, double tol = 1e-12) {
-    for (int i = 0; i < 16; ++i) EXPECT_NEAR(a[i], b[i], tol) << "element " << i;
-}
-
 // Rodrigues' formula for the rotation of v about the unit axis k.
 TVector3D Rodrigues(const TVector3D& v, const TVector3D& k, double theta) {
     const TVector3D kxv = Vec3DCross(k, v);

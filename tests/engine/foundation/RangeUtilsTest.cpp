@@ -277,7 +277,10 @@ TEST(RangeUtils, PointText) {
         {{0.0001, 100000000000000.0, 1.5e-7}, 8, '.', "0.0001,100000000000000,1.5E-7"},
         {{1234, 0, 0}, -2, '.', "1200,0,0"},
     };
-    for (const Case& c : cases) EXPECT_EQ(Vec3DToText(c.v, c.decimals, c.separator), c.text);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "row " << (&c - cases));
+        EXPECT_EQ(Vec3DToText(c.v, c.decimals, c.separator), c.text);
+    }
     EXPECT_EQ(Vec3DToText({std::nan(""), INFINITY, -INFINITY}, 2), "NAN,INF,-INF");
 }
 

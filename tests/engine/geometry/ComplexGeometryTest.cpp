@@ -1,5 +1,7 @@
 // Chains and regions: adding contours with their checks, holes, the inside test, area,
 // transforms of the fill, the parameter walk and neighbours.
+#include "tests/support/EngineExpect.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -16,14 +18,15 @@
 namespace cvp {
 namespace {
 
+using test::Near;
+
 std::unique_ptr<TPG_Polyline> Square(double x0, double y0, double side, double z = 0) {
     return TPG_Polyline::Polygon({{x0, y0, z}, {x0 + side, y0, z}, {x0 + side, y0 + side, z}, {x0, y0 + side, z}},
                                  false);
 }
 
-bool Near(const TVector3D& a, const TVector3D& b, double tol = 1e-9) {
-    return std::fabs(a.x - b.x) <= tol && std::fabs(a.y - b.y) <= tol && std::fabs(a.z - b.z) <= tol;
-}
+// Near points within the tolerance of this file unless a case names its own.
+constexpr double NearTol = 1e-9;
 
 TEST(ComplexGeometry, RegionWithHole) {
     for (double z : {0.0, 5.0}) {
@@ -106,11 +109,11 @@ TEST(ComplexGeometry, ChainWalkAndNeighbours) {
     auto chain = TP_ComplexLinearGeometry::Chain();
     ASSERT_TRUE(chain->AddElement(&a));
     ASSERT_TRUE(chain->AddElement(&b));
-    EXPECT_TRUE(Near(chain->PointAtParameter(0.5), {1, 1, 0}));
-    EXPECT_TRUE(Near(chain->PointAtParameter(0.1), {0.4, 0, 0}));
-    EXPECT_TRUE(Near(chain->PointAtParameter(1), {1, 3, 0}));  // the end
+    EXPECT_TRUE(Near(chain->PointAtParameter(0.5), {1, 1, 0}, NearTol));
+    EXPECT_TRUE(Near(chain->PointAtParameter(0.1), {0.4, 0, 0}, NearTol));
+    EXPECT_TRUE(Near(chain->PointAtParameter(1), {1, 3, 0}, NearTol));  // the end
     EXPECT_NEAR(chain->TangentAtParameter(0.9).y, 1, 1e-6);
-    EXPECT_TRUE(Near(chain->GetEndPoint(), {1, 3, 0}));
+    EXPECT_TRUE(Near(chain->GetEndPoint(), {1, 3, 0}, NearTol));
     EXPECT_EQ(chain->GetElementNeighbour(&b, true), &a);
     EXPECT_EQ(chain->GetElementNeighbour(&b, false), nullptr);
     TP_LinearGeometry *pe = nullptr, *ne = nullptr;
@@ -128,7 +131,7 @@ TEST(ComplexGeometry, ChainWalkAndNeighbours) {
     auto r = TP_ComplexLinearGeometry::Region();
     ASSERT_TRUE(r->AddContour({outer.get()}, true));
     ASSERT_TRUE(r->AddContour({hole.get()}, true));
-    EXPECT_TRUE(Near(r->PointAtParameter(0.5), {0, 0, 0}));
+    EXPECT_TRUE(Near(r->PointAtParameter(0.5), {0, 0, 0}, NearTol));
     double len = 0, area = 0;
     const TVector3D c = r->GetCentroid(len, area);  // unfilled: the first contour only
     EXPECT_TRUE(Near(c, {5, 5, 0}, 1e-6));

@@ -1,5 +1,7 @@
 // Planar conics against lines, segments, polylines, conics and splines, and the two
 // dispatchers.
+#include "tests/support/EngineExpect.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,9 +17,10 @@
 namespace cvp {
 namespace {
 
-bool Near(const TVector2D& a, const TVector2D& b, double tol = 1e-9) {
-    return std::fabs(a.x - b.x) <= tol && std::fabs(a.y - b.y) <= tol;
-}
+using test::Near;
+
+// Near points within the tolerance of this file unless a case names its own.
+constexpr double NearTol = 1e-9;
 
 TPG_2DCurve Circle(TVector2D c, double r, double st = 0, double e = TwoPi) {
     return TPG_2DCurve(c, {1, 0}, {0, 1}, r, r, st, e);
@@ -70,7 +73,7 @@ TEST(Conic2D, LineAgainstConic) {
     ASSERT_EQ(r.ICount, 2);
     for (int i = 0; i < 2; ++i) {
         EXPECT_NEAR(r.IPoints[i].y, 2.2, 1e-9);
-        EXPECT_TRUE(Near(ell.PointAtParameter2D(r.Params2[i]), r.IPoints[i]));
+        EXPECT_TRUE(Near(ell.PointAtParameter2D(r.Params2[i]), r.IPoints[i], NearTol));
     }
 }
 
@@ -79,7 +82,7 @@ TEST(Conic2D, SegmentAgainstConic) {
     // Through the start point of a closed circle: that point with conic parameters 0 and 1.
     T2DIntersection r = IntersectSegment2DConic(TPG_2DLine({0, 0}, {2, 0}), unit);
     ASSERT_EQ(r.ICount, 2);
-    EXPECT_TRUE(Near(r.IPoints[0], {1, 0}));
+    EXPECT_TRUE(Near(r.IPoints[0], {1, 0}, NearTol));
     EXPECT_NEAR(r.Params1[0], 0.5, 1e-9);
     EXPECT_NEAR(r.Params2[0], 0, 1e-12);
     EXPECT_NEAR(r.Params2[1], 1, 1e-12);
@@ -93,7 +96,7 @@ TEST(Conic2D, SegmentAgainstConic) {
     r = IntersectSegment2DConic(TPG_2DLine({-2, 0.5}, {2, 0.5}), unit);
     ASSERT_EQ(r.ICount, 2);
     for (int i = 0; i < 2; ++i) {
-        EXPECT_TRUE(Near(unit.PointAtParameter2D(r.Params2[i]), r.IPoints[i]));
+        EXPECT_TRUE(Near(unit.PointAtParameter2D(r.Params2[i]), r.IPoints[i], NearTol));
         EXPECT_NEAR(r.IPoints[i].x, -2 + 4 * r.Params1[i], 1e-9);
     }
     EXPECT_NEAR(r.Params2[0], 5.0 / 12, 1e-9);
@@ -122,10 +125,10 @@ TEST(Conic2D, CoincidentArcs) {
     const T2DIntersection r = Intersect2DConics(c1, c2);
     EXPECT_TRUE(r.Coincident);
     ASSERT_EQ(r.ICount, 2);
-    EXPECT_TRUE(Near(r.IPoints[0], {-2, 0}));
+    EXPECT_TRUE(Near(r.IPoints[0], {-2, 0}, NearTol));
     EXPECT_NEAR(r.Params1[0], 1, 1e-12);
     EXPECT_NEAR(r.Params2[0], 0.5, 1e-12);
-    EXPECT_TRUE(Near(r.IPoints[1], {0, 2}));
+    EXPECT_TRUE(Near(r.IPoints[1], {0, 2}, NearTol));
     EXPECT_NEAR(r.Params1[1], 0.5, 1e-12);
     EXPECT_NEAR(r.Params2[1], 0, 1e-12);
     // A circle and a concentric ellipse sharing one radius only touch: no coincidence, in
@@ -163,7 +166,7 @@ TEST(Conic2D, CrossingConics) {
         int distinct = 0;
         for (int i = 0; i < r.ICount; ++i) {
             bool again = false;
-            for (int j = 0; j < i; ++j) again |= Near(r.IPoints[i], r.IPoints[j], 1e-6);
+            for (int j = 0; j < i; ++j) again = again || Near(r.IPoints[i], r.IPoints[j], 1e-6);
             distinct += again ? 0 : 1;
         }
         EXPECT_EQ(distinct, c.count) << c.b.center.x;
@@ -172,7 +175,7 @@ TEST(Conic2D, CrossingConics) {
     }
     const T2DIntersection four = Intersect2DConics(cases[4].a, cases[4].b);
     for (int i = 0; i < four.ICount; ++i)
-        EXPECT_TRUE(Near({std::fabs(four.IPoints[i].x), std::fabs(four.IPoints[i].y)}, {s, s}, 1e-6));
+        EXPECT_TRUE(Near(TVector2D{std::fabs(four.IPoints[i].x), std::fabs(four.IPoints[i].y)}, {s, s}, 1e-6));
 }
 
 TEST(Conic2D, ConicAgainstSplineAndDispatchers) {

@@ -246,6 +246,7 @@ TEST(CurveAlgebra, LoopOfOneSpan) {
         {{{{1, -0.08}, {-1.0 / 3, 0.14}, {-1.0 / 3, -0.14}, {1, 0.08}}}, true, 0.2, 0.8},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "row " << (&c - cases));
         const T2DIntersection r = BezierSelfIntersection2D(c.s.p[0], c.s.p[1], c.s.p[2], c.s.p[3]);
         ASSERT_EQ(r.ICount, c.loop ? 1 : 0);
         if (!c.loop) continue;

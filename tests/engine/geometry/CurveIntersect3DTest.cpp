@@ -1,4 +1,6 @@
 // Lines and planes against curves in space, and coplanar pairs of curves.
+#include "tests/support/EngineExpect.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -15,9 +17,10 @@
 namespace cvp {
 namespace {
 
-bool Near(const TVector3D& a, const TVector3D& b, double tol = 1e-6) {
-    return std::fabs(a.x - b.x) <= tol && std::fabs(a.y - b.y) <= tol && std::fabs(a.z - b.z) <= tol;
-}
+using test::Near;
+
+// Near points within the tolerance of this file unless a case names its own.
+constexpr double NearTol = 1e-6;
 
 // An element placed 5 above the model origin.
 struct Lifted : TGeometryOwner {
@@ -37,7 +40,7 @@ TEST(CurveIntersect3D, LineAgainstCircleInItsPlane) {
     ASSERT_EQ(r.ICount, 2);
     for (int i = 0; i < 2; ++i) {
         EXPECT_NEAR(std::fabs(r.IPoints[i].y - 1), 2, 1e-6);
-        EXPECT_TRUE(Near(c->PointAtParameter(r.Params2[i]), r.IPoints[i]));
+        EXPECT_TRUE(Near(c->PointAtParameter(r.Params2[i]), r.IPoints[i], NearTol));
     }
     EXPECT_NEAR(r.Params1[0], 3, 1e-6);  // along D from the line's point in the frame
     // Tilted by 0.01 out of the plane: nothing.
@@ -56,8 +59,8 @@ TEST(CurveIntersect3D, LineAgainstLinesAndPolylines) {
     T3DIntersection r;
     r = IntersectLineWithPolyline3D({3, -1, 0}, Vec3DNormalize({-1, 1, 0}), *pl, true, false, true);
     ASSERT_EQ(r.ICount, 2);  // the vertex (2, 0, 0) for both edges
-    EXPECT_TRUE(Near(r.IPoints[0], {2, 0, 0}));
-    EXPECT_TRUE(Near(r.IPoints[1], {2, 0, 0}));
+    EXPECT_TRUE(Near(r.IPoints[0], {2, 0, 0}, NearTol));
+    EXPECT_TRUE(Near(r.IPoints[1], {2, 0, 0}, NearTol));
     EXPECT_NEAR(r.Params2[0], 1, 1e-9);
     EXPECT_NEAR(r.Params2[1], 0, 1e-9);
     EXPECT_NEAR(r.Params1[0], std::sqrt(2.0), 1e-9);
@@ -92,7 +95,7 @@ TEST(CurveIntersect3D, PlaneAgainstCurves) {
     TVector3DArray pts;
     ASSERT_TRUE(IntersectPlaneConic({1, 0, 0}, {1, 0, 0}, *c, pts));
     ASSERT_EQ(pts.size(), 1u);
-    EXPECT_TRUE(Near(pts[0], {1, 0, 0}));
+    EXPECT_TRUE(Near(pts[0], {1, 0, 0}, NearTol));
     TVector3DArray untouched{{9, 9, 9}};
     EXPECT_FALSE(IntersectPlaneConic({1, 0, 0}, {3, 0, 0}, *c, untouched));
     EXPECT_EQ(untouched.size(), 1u);
@@ -142,7 +145,7 @@ TEST(CurveIntersect3D, CoplanarPairs) {
     int distinct = 0;
     for (int i = 0; i < r.ICount; ++i) {
         bool again = false;
-        for (int j = 0; j < i; ++j) again |= Near(r.IPoints[i], r.IPoints[j]);
+        for (int j = 0; j < i; ++j) again = again || Near(r.IPoints[i], r.IPoints[j], NearTol);
         distinct += again ? 0 : 1;
         EXPECT_TRUE(Near(e1->PointAtParameter(r.Params1[i]), r.IPoints[i], 1e-5));
         EXPECT_TRUE(Near(e2->PointAtParameter(r.Params2[i]), r.IPoints[i], 1e-5));
@@ -165,7 +168,7 @@ TEST(CurveIntersect3D, CoplanarPairs) {
     const TPG_Line a({0, 0, 0}, {2, 2, 0}), b({0, 2, 0}, {2, 0, 0});
     r = IntersectLineSegments3D(a, b, false);
     ASSERT_EQ(r.ICount, 1);
-    EXPECT_TRUE(Near(r.IPoints[0], {1, 1, 0}));
+    EXPECT_TRUE(Near(r.IPoints[0], {1, 1, 0}, NearTol));
 }
 
 }  // namespace

@@ -186,7 +186,7 @@ TEST(P_LinearGeometry, RangesProjectionAndBaseClone) {
 TEST(TwoDCurves, LengthsAndRanges) {
     const TPG_2DLine line({3, 4}, {0, 0});
     EXPECT_DOUBLE_EQ(line.GetLength(), 5);
-    EXPECT_EQ(line.GetRange2D(), (TRange2D{3, 4, 0, 0}));  // start and end, unordered
+    EXPECT_EQ(line.GetRange2D(), (TRange2D{0, 0, 3, 4}));
     EXPECT_FALSE(line.IsInvalid());
 
     TPG_2DPolyline square({{0, 0}, {2, 0}, {2, 1}, {0, 1}});
@@ -195,7 +195,8 @@ TEST(TwoDCurves, LengthsAndRanges) {
     EXPECT_DOUBLE_EQ(square.GetLength(), 6);
     EXPECT_EQ(square.GetRange2D(), (TRange2D{0, 0, 2, 1}));
     EXPECT_EQ(TPG_2DPolyline({}).GetRange2D(), TRange2D{});
-    EXPECT_THROW(square.PointAtParameter2D(0), EAbstractError);
+    double t = 0;
+    EXPECT_THROW(square.IsPointOn({0, 0}, t, 1e-4), EAbstractError);
 }
 
 }  // namespace

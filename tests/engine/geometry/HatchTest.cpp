@@ -205,5 +205,41 @@ TEST(Hatch, Records) {
     EXPECT_EQ(back.VertsCount(), 0);
 }
 
+// A cell pattern's name takes the bytes the record gives it, whatever its text: a 0 byte inside
+// ends the text, a Windows-1251 name has fewer bytes than its UTF-8 form. Reading, GetSize and
+// writing agree on the size, and the written record reads back the same.
+TEST(Hatch, CellPatternNameKeepsItsRecordWidth) {
+    struct Row {
+        const char* Name;
+        std::vector<std::uint8_t> NameBytes;
+        std::string Text;
+    } const rows[] = {
+        {"0 byte inside", {'a', 'b', 0, 'c', 'd'}, "ab"},
+        {"Windows-1251", {0xC0, 0xC1, 0xC2}, "АБВ"},
+        {"empty", {}, ""},
+        {"only a 0 byte", {0}, ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.Name);
+        std::vector<std::uint8_t> bytes = {hotHatch, ptCell, 3, 1, 0, 0, 0, 0};
+        for (int i = 0; i < 32; ++i) bytes.push_back(0);  // origin, angle, scale
+        bytes.push_back(static_cast<std::uint8_t>(row.NameBytes.size()));
+        bytes.insert(bytes.end(), row.NameBytes.begin(), row.NameBytes.end());
+        for (int i = 0; i < 4; ++i) bytes.push_back(0);  // no vertices
+        TMemoryStream in(bytes);
+        TPG_HatchObject h;
+        ASSERT_EQ(h.ReadFromStream(in, 0), static_cast<int>(bytes.size()));
+        EXPECT_EQ(h.PatternName(), row.Text);
+        EXPECT_EQ(h.GetSize(0), static_cast<int>(bytes.size()));
+        TMemoryStream out;
+        EXPECT_EQ(h.WriteToStream(out, 0), static_cast<int>(bytes.size()));
+        EXPECT_EQ(out.Size(), static_cast<std::int64_t>(bytes.size()));
+        out.SetPosition(0);
+        TPG_HatchObject back;
+        EXPECT_EQ(back.ReadFromStream(out, 0), static_cast<int>(bytes.size()));
+        EXPECT_EQ(back.PatternName(), row.Text);
+    }
+}
+
 }  // namespace
 }  // namespace cvp

@@ -79,6 +79,7 @@ TEST(IntersectPlanes, LineLiesOnBothPlanesForEveryEliminationAxis) {
                           {{1, 0, 4}, {0, 1, -1}, -1, 0.5},  // z
                           {{1, 1, 0}, {1, -1, 0}, 0, -2}};   // h*l on both sides
     for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "row " << (&c - cases));
         TVector3D Dir, P;
         ASSERT_TRUE(IntersectPlanes(c.N1, c.N2, c.d1, c.d2, Dir, P));
         EXPECT_NEAR(c.N1.x * P.x + c.N1.y * P.y + c.N1.z * P.z + c.d1, 0, 1e-9);

@@ -42,6 +42,7 @@ TEST(ParametricLinearObject, HideSplitsTheSpanThatHoldsTheCrossing) {
         {{0, 0.2f, 0.8f, 1}, 0.5, false, {0, 0.2f, 0.5f, 0.8f, 0.8f, 1}},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "row " << (&c - cases));
         TParametricLinearObject o(nullptr);
         o.VisibleParts = c.start;
         o.Hide(c.t, c.after);

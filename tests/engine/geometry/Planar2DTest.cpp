@@ -1,5 +1,7 @@
 // Planar lines, segments, polylines and splines against each other, and the point
 // routines of conic records.
+#include "tests/support/EngineExpect.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,9 +17,10 @@
 namespace cvp {
 namespace {
 
-bool Near(const TVector2D& a, const TVector2D& b, double tol = 1e-9) {
-    return std::fabs(a.x - b.x) <= tol && std::fabs(a.y - b.y) <= tol;
-}
+using test::Near;
+
+// Near points within the tolerance of this file unless a case names its own.
+constexpr double NearTol = 1e-9;
 
 // Two cubic spans: an arch up to y = 1.5 over x in 0..3, then a dip down to -1.5 over 3..6,
 // over the knots 0..0.5 and 0.5..1.
@@ -32,11 +35,11 @@ TEST(Planar2D, Lines) {
     TVector2D I;
     EXPECT_FALSE(IntersectLines2D({0, 0}, {1, 0}, {0, 0}, {-1, 0}, I, true));  // parallel first
     ASSERT_TRUE(IntersectLines2D({0, 0}, {1, 0}, {2, -1}, {0, 1}, I, true));
-    EXPECT_TRUE(Near(I, {2, 0}));
+    EXPECT_TRUE(Near(I, {2, 0}, NearTol));
     EXPECT_FALSE(IntersectLines2D({0, 0}, {1, 0}, {2, 1}, {0, 1}, I, false));    // behind the second ray
     EXPECT_FALSE(IntersectLines2D({0, 0}, {-1, 0}, {2, -1}, {0, 1}, I, false));  // behind the first
     EXPECT_TRUE(IntersectSegmentLine2D({0, -1}, {0, 1}, {1, 0}, {-5, 0.5}, I, false));
-    EXPECT_TRUE(Near(I, {0, 0.5}));
+    EXPECT_TRUE(Near(I, {0, 0.5}, NearTol));
     EXPECT_FALSE(IntersectSegmentLine2D({0, -1}, {0, 1}, {1, 0}, {-5, 1.5}, I, true));  // past the end
 }
 
@@ -44,7 +47,7 @@ TEST(Planar2D, LineAgainstLineAndPolyline) {
     const TPG_2DLine seg({-3, -1}, {-3, 1});
     T2DIntersection r = IntersectLine2DLine({0, 0}, {-1, 0}, seg, false, true);
     ASSERT_EQ(r.ICount, 1);
-    EXPECT_TRUE(Near(r.IPoints[0], {-3, 0}));
+    EXPECT_TRUE(Near(r.IPoints[0], {-3, 0}, NearTol));
     EXPECT_NEAR(r.Params1[0], 3, 1e-12);
     EXPECT_NEAR(r.Params2[0], 0.5, 1e-12);
     EXPECT_EQ(IntersectLine2DLine({0, 0}, {1, 0}, seg, false, true).ICount, 0);
@@ -73,7 +76,7 @@ TEST(Planar2D, LineAgainstLineAndPolyline) {
     square.Closed = true;
     r = IntersectLine2DPolyline({-1, 0.5}, {1, 0}, square, true, true);
     ASSERT_EQ(r.ICount, 2);
-    EXPECT_TRUE(Near(r.IPoints[0], {2, 0.5}));
+    EXPECT_TRUE(Near(r.IPoints[0], {2, 0.5}, NearTol));
     EXPECT_NEAR(r.Params1[0], 3, 1e-12);
     EXPECT_NEAR(r.Params2[0], 0.25, 1e-12);  // within the right edge
     EXPECT_NEAR(r.Params2[1], 0.75, 1e-12);  // within the left edge, from (0, 2) down
@@ -192,7 +195,7 @@ TEST(Planar2D, ConicRecordPoints) {
     TVector2DArray seg;
     EXPECT_TRUE(SegmentConic2DPoints({0, 0}, {2, 0}, circle, seg));
     ASSERT_EQ(seg.size(), 1u);
-    EXPECT_TRUE(Near(seg[0], {1, 0}));
+    EXPECT_TRUE(Near(seg[0], {1, 0}, NearTol));
     EXPECT_FALSE(SegmentConic2DPoints({0, 0}, {0.5, 0}, circle, seg));
 
     TVector2DArray pair;

@@ -1,4 +1,6 @@
 // Apparent intersections of lines and conics seen along a view.
+#include "tests/support/EngineExpect.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -12,27 +14,28 @@
 namespace cvp {
 namespace {
 
+using test::Near;
+
 const TVector3D Top{0, 0, -1}, TopX{1, 0, 0};
 
-bool Near(const TVector3D& a, const TVector3D& b, double tol = 1e-6) {
-    return std::fabs(a.x - b.x) <= tol && std::fabs(a.y - b.y) <= tol && std::fabs(a.z - b.z) <= tol;
-}
+// Near points within the tolerance of this file unless a case names its own.
+constexpr double NearTol = 1e-6;
 
 TEST(ViewIntersect, Lines) {
     const TPG_Line a({0, 0, 0}, {4, 4, 0}), b({0, 4, 5}, {4, 0, 5}), shortA({0, 0, 0}, {1, 1, 0});
     TVector3DArray pts;
     ASSERT_TRUE(IntersectCurvesInView(a, b, {}, Top, TopX, false, false, pts));
     ASSERT_EQ(pts.size(), 1u);
-    EXPECT_TRUE(Near(pts[0], {2, 2, 0}));
+    EXPECT_TRUE(Near(pts[0], {2, 2, 0}, NearTol));
     pts = {{9, 9, 9}};
     EXPECT_FALSE(IntersectCurvesInView(shortA, b, {}, Top, TopX, false, false, pts));
     EXPECT_EQ(pts.size(), 1u);
     ASSERT_TRUE(IntersectCurvesInView(shortA, b, {}, Top, TopX, false, true, pts));
-    EXPECT_TRUE(Near(pts[0], {2, 2, 0}));
+    EXPECT_TRUE(Near(pts[0], {2, 2, 0}, NearTol));
     // End-on against a segment passing its position: the nearer end of the end-on line.
     const TPG_Line up({1, 1, 0}, {1, 1, 3}), across({0, 1, 2}, {2, 1, 2}), up2({3, 3, 0}, {3, 3, 1});
     ASSERT_TRUE(IntersectCurvesInView(up, across, {}, Top, TopX, false, false, pts));
-    EXPECT_TRUE(Near(pts[0], {1, 1, 3}));
+    EXPECT_TRUE(Near(pts[0], {1, 1, 3}, NearTol));
     EXPECT_FALSE(IntersectCurvesInView(up, up2, {}, Top, TopX, false, false, pts));
 }
 
@@ -43,13 +46,13 @@ TEST(ViewIntersect, LineAndConic) {
     TVector3DArray pts;
     ASSERT_TRUE(IntersectCurvesInView(line, *circle, {}, Top, TopX, false, false, pts));
     ASSERT_EQ(pts.size(), 2u);
-    for (const TVector3D& p : pts) EXPECT_TRUE(Near({std::fabs(p.x), p.y, p.z}, {h, 0.5, 3}));
+    for (const TVector3D& p : pts) EXPECT_TRUE(Near(TVector3D{std::fabs(p.x), p.y, p.z}, {h, 0.5, 3}, NearTol));
     ASSERT_TRUE(IntersectCurvesInView(*circle, line, {}, Top, TopX, false, false, pts));
     ASSERT_EQ(pts.size(), 2u);
-    for (const TVector3D& p : pts) EXPECT_TRUE(Near({std::fabs(p.x), p.y, p.z}, {h, 0.5, 0}));
+    for (const TVector3D& p : pts) EXPECT_TRUE(Near(TVector3D{std::fabs(p.x), p.y, p.z}, {h, 0.5, 0}, NearTol));
     ASSERT_TRUE(IntersectCurvesInView(*circle, line, {0.9, 0.4, 7}, Top, TopX, true, false, pts));
     ASSERT_EQ(pts.size(), 1u);
-    EXPECT_TRUE(Near(pts[0], {h, 0.5, 0}));
+    EXPECT_TRUE(Near(pts[0], {h, 0.5, 0}, NearTol));
 }
 
 TEST(ViewIntersect, Conics) {
@@ -61,14 +64,14 @@ TEST(ViewIntersect, Conics) {
     // Both facing the view, at different depths: the plane points, on the first.
     ASSERT_TRUE(IntersectCurvesInView(*flat, *flat2, {}, Top, TopX, false, false, pts));
     ASSERT_EQ(pts.size(), 2u);
-    for (const TVector3D& p : pts) EXPECT_TRUE(Near({p.x, std::fabs(p.y), p.z}, {0.8, 0.6, 0}));
+    for (const TVector3D& p : pts) EXPECT_TRUE(Near(TVector3D{p.x, std::fabs(p.y), p.z}, {0.8, 0.6, 0}, NearTol));
     ASSERT_TRUE(IntersectCurvesInView(*flat, *flat2, {0.8, 0.5, 3}, Top, TopX, true, false, pts));
     ASSERT_EQ(pts.size(), 1u);
-    EXPECT_TRUE(Near(pts[0], {0.8, 0.6, 0}));
+    EXPECT_TRUE(Near(pts[0], {0.8, 0.6, 0}, NearTol));
     // A standing circle is seen as the segment x = 0.5, |y| <= 2.
     ASSERT_TRUE(IntersectCurvesInView(*flat, *standing, {}, Top, TopX, false, false, pts));
     ASSERT_EQ(pts.size(), 2u);
-    for (const TVector3D& p : pts) EXPECT_TRUE(Near({p.x, std::fabs(p.y), p.z}, {0.5, h, 0}));
+    for (const TVector3D& p : pts) EXPECT_TRUE(Near(TVector3D{p.x, std::fabs(p.y), p.z}, {0.5, h, 0}, NearTol));
     ASSERT_TRUE(IntersectCurvesInView(*standing, *flat, {}, Top, TopX, false, false, pts));
     ASSERT_EQ(pts.size(), 4u);
     for (const TVector3D& p : pts) {

@@ -1,4 +1,4 @@
-#include "engine/geometry/ParametricObject.h"
+#include "engine/geometry/ParamIntervals.h"
 
 #include <cmath>
 
@@ -8,7 +8,19 @@ namespace {
 
 constexpr double Tol = ParameterTolerance;
 
-// Splits the first span of list that holds t (Hide and Disable).
+// t lies inside a pair of the snapshot in a way that lets Hide act there.
+bool InSnapshot(const TSingleArray& list, double t, bool after) {
+    for (std::size_t i = 0; i + 1 < list.size(); i += 2) {
+        const double a = list[i];
+        const double b = list[i + 1];
+        if (std::fabs(b - a) <= Tol) continue;
+        if ((t - a > Tol && b - t > Tol) || (std::fabs(a - t) < Tol && after) || (std::fabs(b - t) < Tol && !after))
+            return true;
+    }
+    return false;
+}
+
+// Splits the first pair or gap of list that holds t (Hide and Disable).
 void HideIn(TSingleArray& list, double t, bool after) {
     const float ft = static_cast<float>(t);
     for (std::size_t i = 1; i < list.size(); ++i) {
@@ -35,25 +47,28 @@ void HideIn(TSingleArray& list, double t, bool after) {
 
 }  // namespace
 
-TParametricLinearObject::TParametricLinearObject(TP_Geometry* geom)
-    : TParametricObject(geom), VisibleParts{0, 1}, EnableParts{0, 1} {}
-
-void TParametricLinearObject::SetVisible() {
+void TParamIntervals::SetVisible() {
     Visible = true;
     VisibleParts = {0, 1};
     VBParts = VisibleParts;
 }
 
-void TParametricLinearObject::SetHide() {
+void TParamIntervals::SetHide() {
     Visible = false;
     VisibleParts = {0, 0};
 }
 
-void TParametricLinearObject::Hide(double t, bool after) { HideIn(VisibleParts, t, after); }
+void TParamIntervals::Hide(double t, bool after, bool checkVP) {
+    if (checkVP) {
+        if (TempVP.empty()) TempVP = VisibleParts;
+        if (!InSnapshot(TempVP, t, after)) return;
+    }
+    HideIn(VisibleParts, t, after);
+}
 
-void TParametricLinearObject::Disable(double t, bool after) { HideIn(EnableParts, t, after); }
+void TParamIntervals::Disable(double t, bool after) { HideIn(EnableParts, t, after); }
 
-void TParametricLinearObject::HidePart(double t) {
+void TParamIntervals::HidePart(double t) {
     for (std::size_t i = 0; i + 1 < VisibleParts.size(); i += 2) {
         const double s = VisibleParts[i];
         const double e = VisibleParts[i + 1];
@@ -67,7 +82,7 @@ void TParametricLinearObject::HidePart(double t) {
     }
 }
 
-void TParametricLinearObject::Cut(double t) {
+void TParamIntervals::Cut(double t) {
     for (std::size_t i = 0; i + 1 < VisibleParts.size(); i += 2) {
         const double s = VisibleParts[i];
         const double e = VisibleParts[i + 1];
@@ -79,8 +94,8 @@ void TParametricLinearObject::Cut(double t) {
     }
 }
 
-void TParametricLinearObject::ClearHiddenParts(bool join_cuts) {
-    if (VisibleParts.size() <= 2) return;
+void TParamIntervals::ClearHiddenParts(bool join_cuts) {
+    if (VisibleParts.size() == 2) return;
     const int step = join_cuts ? 1 : 2;
     for (int i = static_cast<int>(VisibleParts.size()) - 1; i >= 1;) {
         if (std::fabs(static_cast<double>(VisibleParts[i]) - VisibleParts[i - 1]) < Tol) {
@@ -94,10 +109,11 @@ void TParametricLinearObject::ClearHiddenParts(bool join_cuts) {
             i -= step;
         }
     }
+    TempVP.clear();
     if (Visible) Visible = IsVisible();
 }
 
-void TParametricLinearObject::CopyVParts(const TParametricLinearObject& e, bool invert) {
+void TParamIntervals::CopyVParts(const TParamIntervals& e, bool invert) {
     if (invert) {
         // The complement: a leading 0 and a closing 1 turn the gaps into pairs.
         VisibleParts.clear();
@@ -112,19 +128,19 @@ void TParametricLinearObject::CopyVParts(const TParametricLinearObject& e, bool 
     EnableParts = {0, 1};
 }
 
-bool TParametricLinearObject::IsIntersectionPoint(double t) const {
+bool TParamIntervals::IsIntersectionPoint(double t) const {
     for (float p : IPoints)
         if (std::fabs(p - t) < Tol) return true;
     return false;
 }
 
-bool TParametricLinearObject::IsVisible() const {
+bool TParamIntervals::IsVisible() const {
     for (std::size_t i = 0; i + 1 < VisibleParts.size(); i += 2)
         if (std::fabs(static_cast<double>(VisibleParts[i + 1]) - VisibleParts[i]) > Tol) return true;
     return false;
 }
 
-bool TParametricLinearObject::IsVisiblePart(double t, bool /*check_mode*/) const {
+bool TParamIntervals::IsVisiblePart(double t, bool /*check_mode*/) const {
     for (std::size_t i = 0; i + 1 < VisibleParts.size(); i += 2) {
         const double s = VisibleParts[i];
         const double e = VisibleParts[i + 1];
@@ -133,7 +149,7 @@ bool TParametricLinearObject::IsVisiblePart(double t, bool /*check_mode*/) const
     return false;
 }
 
-bool TParametricLinearObject::IsVBPart(double t) const {
+bool TParamIntervals::IsVBPart(double t) const {
     for (std::size_t i = 0; i + 1 < VBParts.size(); i += 2) {
         const double s = VBParts[i];
         const double e = VBParts[i + 1];
@@ -142,7 +158,7 @@ bool TParametricLinearObject::IsVBPart(double t) const {
     return false;
 }
 
-bool TParametricLinearObject::IsVisiblePart2(int sind) const {
+bool TParamIntervals::IsVisiblePart2(int sind) const {
     if (sind < 0 || static_cast<std::size_t>(sind) + 1 >= VisibleParts.size()) return false;
     return static_cast<double>(VisibleParts[sind + 1]) - VisibleParts[sind] > SpanTolerance;
 }

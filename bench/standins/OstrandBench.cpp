@@ -1,0 +1,215 @@
+// The stand-in over loopback, served in this process from a store of 10 000 objects.
+// BM_GetNewConnection / BM_GetKeepAlive: one object answer per request, on a fresh TCP
+// connection each time against one connection kept alive (the keep-alive one must not be the
+// slower). BM_SearchPages: pages of 100 of a search over the 10 000 objects, each client
+// thread on its own kept-alive connection; items/s is pages per second over all clients.
+#include "standins/ostrand/Accounts.h"
+#include "standins/ostrand/Crypto.h"
+#include "standins/ostrand/OstrandServer.h"
+#include "standins/ostrand/OstrandStore.h"
+
+#include <benchmark/benchmark.h>
+#include <curl/curl.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <unistd.h>
+
+using namespace cvp::standin;
+
+namespace {
+
+constexpr int kObjects = 10000;
+const std::string kRoomClass = NameGuid("bench:class:Room");
+const std::string kElementClass = NameGuid("bench:class:Element");
+
+size_t Collect(char* data, size_t size, size_t n, void* target) {
+    static_cast<std::string*>(target)->append(data, size * n);
+    return size * n;
+}
+
+// One libcurl handle: its connection stays open between requests unless told otherwise.
+class Client {
+public:
+    Client() : FCurl(curl_easy_init()) {
+        if (!FCurl) throw std::runtime_error("curl_easy_init failed");
+    }
+    ~Client() {
+        curl_slist_free_all(FHeaders);
+        curl_easy_cleanup(FCurl);
+    }
+    void SetToken(const std::string& token) {
+        curl_slist_free_all(FHeaders);
+        FHeaders = curl_slist_append(nullptr, ("Authorization: Bearer " + token).c_str());
+        FHeaders = curl_slist_append(FHeaders, "Content-Type: application/json");
+        FHeaders = curl_slist_append(FHeaders, "X-HTTP-Method-Override: GET");
+    }
+    long Request(const std::string& url, const std::string* body, bool fresh, std::string& answer) {
+        answer.clear();
+        curl_easy_setopt(FCurl, CURLOPT_URL, url.c_str());
+        curl_easy_setopt(FCurl, CURLOPT_HTTPHEADER, FHeaders);
+        curl_easy_setopt(FCurl, CURLOPT_WRITEFUNCTION, Collect);
+        curl_easy_setopt(FCurl, CURLOPT_WRITEDATA, &answer);
+        curl_easy_setopt(FCurl, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(FCurl, CURLOPT_FRESH_CONNECT, fresh ? 1L : 0L);
+        curl_easy_setopt(FCurl, CURLOPT_FORBID_REUSE, fresh ? 1L : 0L);
+        if (body) {
+            curl_easy_setopt(FCurl, CURLOPT_POSTFIELDS, body->data());
+            curl_easy_setopt(FCurl, CURLOPT_POSTFIELDSIZE, static_cast<long>(body->size()));
+        } else {
+            curl_easy_setopt(FCurl, CURLOPT_HTTPGET, 1L);
+        }
+        long status = 0;
+        if (curl_easy_perform(FCurl) == CURLE_OK) curl_easy_getinfo(FCurl, CURLINFO_RESPONSE_CODE, &status);
+        return status;
+    }
+
+private:
+    CURL* FCurl;
+    curl_slist* FHeaders = nullptr;
+};
+
+struct Setup {
+    std::filesystem::path Dir;
+    std::unique_ptr<OstrandStore> Store;
+    std::unique_ptr<OstrandServer> Server;
+    std::thread Thread;
+    std::string Base, Token, FirstElement;
+
+    Setup() {
+        std::string tmpl = (std::filesystem::temp_directory_path() / "cvp-bench-ostrand-XXXXXX").string();
+        if (!mkdtemp(tmpl.data())) std::abort();
+        Dir = tmpl;
+        Store = std::make_unique<OstrandStore>((Dir / "bench.db").string());
+        Fill();
+        Json config = {{"Clients", {{{"Id", "quorvelcv"}, {"SecretHash", HashSecret("123abc", 1000)}}}},
+                       {"Users", {{{"Name", "u"}, {"PasswordHash", HashSecret("p", 1000)}}}}};
+        Server = std::make_unique<OstrandServer>(*Store, Accounts::FromJson(config), ServerOptions{});
+        Server->Bind();
+        Thread = std::thread([this] { Server->Listen(); });
+        Base = Server->BaseUrl();
+        Token = Login();
+    }
+    ~Setup() {
+        Server->Stop();
+        Thread.join();
+        Server.reset();
+        Store.reset();
+        std::filesystem::remove_all(Dir);
+    }
+
+    // rooms holding elements with a number, two texts, a date and a link each
+    void Fill() {
+        const UserRef admin{1, "admin"};
+        Store->AddClass({kRoomClass, "Помещение", "icon-room", "", 1, Json::array()});
+        Store->AddClass({kElementClass, "Элемент", "icon-element", "", 1, Json::array()});
+        struct Att {
+            const char* Key;
+            int Type;
+        } atts[] = {{"mass", 1}, {"mark", 2}, {"material", 2}, {"mounted", 3}, {"room", 8}, {"note", 6}};
+        for (const auto& a : atts) {
+            AttributeDef def;
+            def.Id = NameGuid(std::string("bench:att:") + a.Key);
+            def.Name = a.Key;
+            def.Type = a.Type;
+            Store->AddAttribute(def);
+            Store->AddClassAttribute(kElementClass, def.Id);
+        }
+        Store->InTransaction([&] {
+            std::string room;
+            for (int i = 0; i < kObjects; ++i) {
+                if (i % 100 == 0)
+                    room = Store->AddObject("", "Помещение " + std::to_string(i / 100), kRoomClass, "", admin);
+                std::string id = Store->AddObject("", "Элемент " + std::to_string(i), kElementClass, room, admin);
+                if (FirstElement.empty()) FirstElement = id;
+                Store->SetValue(id, NameGuid("bench:att:mass"), 12.5 + i);
+                Store->SetValue(id, NameGuid("bench:att:mark"), "М-" + std::to_string(i));
+                Store->SetValue(id, NameGuid("bench:att:material"), "Сталь 12Х18Н10Т");
+                Store->SetValue(id, NameGuid("bench:att:mounted"), "2019-04-01T00:00:00");
+                Store->SetValue(id, NameGuid("bench:att:room"), Json{{"Id", room}});
+                Store->SetValue(id, NameGuid("bench:att:note"), "Демонтаж во второй очереди");
+            }
+        });
+    }
+
+    std::string Login() {
+        CURL* curl = curl_easy_init();
+        std::string answer;
+        std::string form = "grant_type=password&username=u&password=p";
+        std::string url = Base + "/connect/token";
+        curl_slist* h = curl_slist_append(nullptr, "Content-Type: application/x-www-form-urlencoded");
+        curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+        curl_easy_setopt(curl, CURLOPT_HTTPHEADER, h);
+        curl_easy_setopt(curl, CURLOPT_USERPWD, "quorvelcv:123abc");
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, form.c_str());
+        curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, Collect);
+        curl_easy_setopt(curl, CURLOPT_WRITEDATA, &answer);
+        for (int i = 0; i < 100; ++i) {
+            answer.clear();
+            if (curl_easy_perform(curl) == CURLE_OK) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        curl_slist_free_all(h);
+        curl_easy_cleanup(curl);
+        return Json::parse(answer).at("access_token").get<std::string>();
+    }
+};
+
+Setup& Shared() {
+    static Setup setup;
+    return setup;
+}
+
+void GetObject(benchmark::State& state, bool fresh) {
+    Setup& s = Shared();
+    Client c;
+    c.SetToken(s.Token);
+    const std::string url = s.Base + "/api/objects/" + s.FirstElement;
+    std::string answer;
+    for (auto _ : state)
+        if (c.Request(url, nullptr, fresh, answer) != 200) state.SkipWithError("GET failed");
+    state.SetItemsProcessed(state.iterations());
+}
+
+void BM_GetNewConnection(benchmark::State& state) { GetObject(state, true); }
+void BM_GetKeepAlive(benchmark::State& state) { GetObject(state, false); }
+
+void BM_SearchPages(benchmark::State& state) {
+    Setup& s = Shared();
+    Client c;
+    c.SetToken(s.Token);
+    const std::string body =
+        Json{{"Filters", {{{"Type", 5}, {"Value", kElementClass}}}}, {"Conditions", Json::array()}}.dump();
+    std::string answer;
+    int page = state.thread_index() * 7;
+    for (auto _ : state) {
+        std::string url =
+            s.Base + "/api/objects/search?Skip=" + std::to_string((page++ % (kObjects / 100)) * 100) + "&Take=100";
+        if (c.Request(url, &body, false, answer) != 200) state.SkipWithError("search failed");
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+// The store alone, without HTTP: one page of the same search, and the search without a page.
+void BM_StoreSearchPage(benchmark::State& state) {
+    Setup& s = Shared();
+    const Json def = {{"Filters", {{{"Type", 5}, {"Value", kElementClass}}}}, {"Conditions", Json::array()}};
+    int page = 0;
+    for (auto _ : state) {
+        Json answer = s.Store->SearchPage(def, {(page++ % (kObjects / 100)) * 100, state.range(0)});
+        benchmark::DoNotOptimize(answer);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+}  // namespace
+
+BENCHMARK(BM_StoreSearchPage)->Arg(0)->Arg(100);
+BENCHMARK(BM_GetNewConnection)->UseRealTime();
+BENCHMARK(BM_GetKeepAlive)->UseRealTime();
+BENCHMARK(BM_SearchPages)->UseRealTime()->Threads(1)->Threads(4)->Threads(16);

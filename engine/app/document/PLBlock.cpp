@@ -1,0 +1,114 @@
+#include "engine/app/document/PLBlock.h"
+
+#include "engine/foundation/StreamUtils.h"
+#include "platform/Utf8.h"
+
+#include <algorithm>
+
+namespace cvp {
+
+namespace {
+
+constexpr std::size_t CopyPiece = 1 << 20;
+
+// A length read from the stream, checked against what is left of it.
+std::int32_t ReadLength(TStream& s) {
+    const auto n = ReadValue<std::int32_t>(s);
+    if (n < 0 || n > s.Remaining()) throw EReadError("Block length out of range");
+    return n;
+}
+
+void WriteText(TStream& s, const std::string& text) {
+    const auto n = static_cast<std::int32_t>(utf8::Length(text));
+    WriteValue<std::int32_t>(s, n);
+    WriteFixedAnsi(s, text, n);
+}
+
+}  // namespace
+
+TPLBlock* TPLBlockList::getItem(int index) const {
+    return index >= 0 && index < Count() ? FList[static_cast<std::size_t>(index)].get() : nullptr;
+}
+
+TPLBlock* TPLBlockList::BlockByName(const std::string& BlockName) const {
+    for (const auto& b : FList)
+        if (b->Name == BlockName) return b.get();
+    return nullptr;
+}
+
+TPLBlock* TPLBlockList::Add(const std::string& Name, bool overwrite) {
+    if (TPLBlock* b = BlockByName(Name)) {
+        if (!overwrite) return b;
+        Remove(Name);
+    }
+    auto b = std::make_unique<TPLBlock>();
+    b->Name = Name;
+    FList.push_back(std::move(b));
+    return FList.back().get();
+}
+
+bool TPLBlockList::Remove(const std::string& Name) {
+    for (auto it = FList.begin(); it != FList.end(); ++it)
+        if ((*it)->Name == Name) {
+            FList.erase(it);
+            return true;
+        }
+    return false;
+}
+
+void TPLBlockList::RemoveAll() {
+    while (!FList.empty()) FList.pop_back();
+}
+
+bool TPLBlockList::TryLoadBlock(TStream& Stream) {
+    const std::int64_t start = Stream.Position();
+    auto block = std::make_unique<TPLBlock>();
+    bool named = false;
+    bool ok = false;
+    try {
+        block->VerifyCode = ReadValue<std::int32_t>(Stream);
+        if (block->VerifyCode == BlockVerifyCode) {
+            block->Name = ReadFixedAnsi(Stream, ReadLength(Stream));
+            named = true;
+            block->Description = ReadFixedAnsi(Stream, ReadLength(Stream));
+            block->Version = ReadValue<std::int32_t>(Stream);
+            block->DataSize = ReadLength(Stream);
+            std::vector<std::uint8_t> buf(std::min<std::size_t>(CopyPiece, static_cast<std::size_t>(block->DataSize)));
+            for (std::size_t left = static_cast<std::size_t>(block->DataSize); left > 0;) {
+                const std::size_t n = std::min(left, buf.size());
+                Stream.ReadBuffer(buf.data(), n);
+                block->Data.WriteBuffer(buf.data(), n);
+                left -= n;
+            }
+            block->Data.SetPosition(0);
+            ok = true;
+        }
+    } catch (const EStreamError&) {
+        ok = false;
+    }
+    if (named) Remove(block->Name);
+    if (!ok) {
+        Stream.SetPosition(start);
+        return false;
+    }
+    FList.push_back(std::move(block));
+    return true;
+}
+
+void TPLBlockList::WriteBlock(TStream& Stream, const TPLBlock& Block) {
+    WriteValue<std::int32_t>(Stream, BlockVerifyCode);
+    WriteText(Stream, Block.Name);
+    WriteText(Stream, Block.Description);
+    WriteValue<std::int32_t>(Stream, Block.Version);
+    const std::vector<std::uint8_t>& data = Block.Data.Bytes();
+    if (data.size() > static_cast<std::size_t>(INT32_MAX)) throw EWriteError("Block \"" + Block.Name + "\" too large");
+    WriteValue<std::int32_t>(Stream, static_cast<std::int32_t>(data.size()));
+    for (std::size_t at = 0; at < data.size(); at += CopyPiece)
+        Stream.WriteBuffer(data.data() + at, std::min(CopyPiece, data.size() - at));
+}
+
+void TPLBlockList::WriteAll(TStream& Stream) const {
+    for (const auto& b : FList) WriteBlock(Stream, *b);
+}
+
+}  // namespace cvp

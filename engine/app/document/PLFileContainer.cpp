@@ -1,0 +1,117 @@
+#include "engine/app/document/PLFileContainer.h"
+
+#include "engine/app/document/USERDEF.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace cvp {
+
+namespace {
+
+constexpr std::size_t DeflatePiece = 1000000;
+
+// Writes all bytes to the descriptor; false on an error.
+bool WriteAll(int fd, const std::uint8_t* p, std::size_t n) {
+    while (n > 0) {
+        const ssize_t w = ::write(fd, p, n);
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) return false;
+        p += w;
+        n -= static_cast<std::size_t>(w);
+    }
+    return true;
+}
+
+}  // namespace
+
+TContainerRead ReadBlockContainer(const std::filesystem::path& file, TPLBlockList& blocks, IAppUi* ui) {
+    TContainerRead r;
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) return r;
+    r.Exists = true;
+    r.ReadOnly = ::access(file.c_str(), W_OK) != 0;
+    TFileStream source(file, TFileStream::fmOpenRead);
+    TMemoryStream image;
+    bool whole = false;
+    try {
+        whole = DecompressToMemory(source, image);
+    } catch (const EDecompressError&) {
+        whole = false;
+    }
+    if (!whole) InflateInChunks(source, image, ui);
+    image.SetPosition(0);
+    while (image.Remaining() > 0)
+        if (!blocks.TryLoadBlock(image)) {
+            r.BlockError = true;
+            break;
+        }
+    return r;
+}
+
+int ZlibLevel(TCompressionLevel level) {
+    switch (level) {
+        case clNone: return 0;
+        case clFastest: return 1;
+        case clMax: return 9;
+        case clDefault: break;
+    }
+    return Z_DEFAULT_COMPRESSION;
+}
+
+void WriteBlockContainer(const std::filesystem::path& file, const TPLBlockList& blocks, TCompressionLevel level) {
+    TMemoryStream image;
+    blocks.WriteAll(image);
+
+    std::string tmp = file.string() + ".XXXXXX";
+    const int fd = ::mkstemp(tmp.data());
+    if (fd < 0) throw EWriteError("Cannot create a file beside \"" + file.string() + "\": " + std::strerror(errno));
+    struct stat st {};
+    ::fchmod(fd, ::stat(file.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644);
+    auto fail = [&](const std::string& why) {
+        ::close(fd);
+        ::unlink(tmp.c_str());
+        throw EWriteError("Cannot write \"" + file.string() + "\": " + why);
+    };
+
+    z_stream z{};
+    if (deflateInit2(&z, ZlibLevel(level), Z_DEFLATED, 15, 8, Z_DEFAULT_STRATEGY) != Z_OK) fail("zlib");
+    const std::vector<std::uint8_t>& bytes = image.Bytes();
+    std::vector<std::uint8_t> out(DeflatePiece + DeflatePiece / 8 + 64);
+    std::size_t at = 0;
+    bool ok = true;
+    int rc = Z_OK;
+    do {
+        const std::size_t n = std::min(DeflatePiece, bytes.size() - at);
+        z.next_in = const_cast<Bytef*>(bytes.data() + at);
+        z.avail_in = static_cast<uInt>(n);
+        at += n;
+        const int flush = at == bytes.size() ? Z_FINISH : Z_NO_FLUSH;
+        do {
+            z.next_out = out.data();
+            z.avail_out = static_cast<uInt>(out.size());
+            rc = deflate(&z, flush);
+            ok = rc != Z_STREAM_ERROR && WriteAll(fd, out.data(), out.size() - z.avail_out);
+        } while (ok && z.avail_out == 0);
+    } while (ok && rc != Z_STREAM_END);
+    deflateEnd(&z);
+    if (!ok) fail(std::strerror(errno));
+    if (::fsync(fd) != 0) fail(std::strerror(errno));
+    if (::close(fd) != 0) {
+        ::unlink(tmp.c_str());
+        throw EWriteError("Cannot write \"" + file.string() + "\": " + std::strerror(errno));
+    }
+    if (::rename(tmp.c_str(), file.c_str()) != 0) {
+        const int err = errno;
+        ::unlink(tmp.c_str());
+        throw EWriteError("Cannot write \"" + file.string() + "\": " + std::strerror(err));
+    }
+}
+
+}  // namespace cvp

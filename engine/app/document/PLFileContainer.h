@@ -1,0 +1,30 @@
+#pragma once
+// A drawing file on disk: one zlib stream (window 15, memory level 8, default strategy) whose
+// inflated content is the file's blocks (PLBlock.h). Reading inflates the whole file (or, for a
+// damaged stream, what comes before the damage) and reads blocks until the end or the first block
+// that cannot be read. Writing compresses the blocks into a new file beside the old one, flushes it
+// to disk and renames it over the old one, so a failed save never leaves a torn or truncated file.
+#include "engine/app/document/PLBlock.h"
+#include "engine/app/document/PLFileBlocks.h"
+
+#include <filesystem>
+
+namespace cvp {
+
+class IAppUi;
+
+struct TContainerRead {
+    bool Exists = false;      // false: no such file, nothing read
+    bool BlockError = false;  // a block could not be read; the blocks before it were kept
+    bool ReadOnly = false;    // the file cannot be written by this user
+};
+
+// Appends the file's blocks to the list (a block of a name already listed replaces it). ui lets the
+// message loop run during a chunked inflate; it may be null.
+TContainerRead ReadBlockContainer(const std::filesystem::path& file, TPLBlockList& blocks, IAppUi* ui);
+// The zlib level of a compression level: 0, 1, zlib's default, 9.
+int ZlibLevel(TCompressionLevel level);
+// Raises `EWriteError` when the file cannot be written; the old file is then untouched.
+void WriteBlockContainer(const std::filesystem::path& file, const TPLBlockList& blocks, TCompressionLevel level);
+
+}  // namespace cvp

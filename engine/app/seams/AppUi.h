@@ -1,0 +1,41 @@
+#pragma once
+// The user-interface seam of the CAD engine: message boxes, questions, file dialogs, the
+// progress window and the message loop, as the application object, the documents and the
+// command framework use them. The program installs the Qt implementation; tests install a
+// recording one, so the engine runs without a window. Texts arrive already translated.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace cvp {
+
+enum class TMessageKind : std::uint8_t { Information, Warning, Error, Confirmation };
+enum class TMessageAnswer : std::uint8_t { Ok, Yes, No, Cancel };
+
+class IAppUi {
+public:
+    virtual ~IAppUi() = default;
+
+    // A box with the text and an OK button, centred; returns when the user closed it.
+    virtual void ShowMessage(TMessageKind kind, const std::string& caption, const std::string& text) = 0;
+    // A question with Yes and No (and Cancel when withCancel); closing the box answers Cancel, or No
+    // without a Cancel button.
+    virtual TMessageAnswer Ask(const std::string& caption, const std::string& text, bool withCancel) = 0;
+
+    // The chosen file's full path; none when the user cancelled. filter is "Описание (*.ext)|*.ext|...".
+    virtual std::optional<std::string> OpenFileDialog(const std::string& title, const std::string& filter,
+                                                      const std::string& initialPath) = 0;
+    virtual std::optional<std::string> SaveFileDialog(const std::string& title, const std::string& filter,
+                                                      const std::string& initialPath) = 0;
+
+    // The modeless progress window: shown with a text and the bar's range, its text the percentage
+    // or the position; moved; hidden.
+    virtual void ShowProgress(const std::string& text, double minimum, double maximum, bool showPercent) = 0;
+    virtual void SetProgress(double position) = 0;
+    virtual void HideProgress() = 0;
+
+    // Lets the message loop run pending events (a no-op without a loop).
+    virtual void ProcessEvents() = 0;
+};
+
+}  // namespace cvp

@@ -1,0 +1,154 @@
+#include "engine/elements/ElementFactory.h"
+
+#include <algorithm>
+
+#include "engine/foundation/StreamUtils.h"
+#include "infrastructure/CvLogs.h"
+
+namespace cvp {
+
+// Registers the kinds of the element model (ElementKinds.cpp).
+void RegisterElementModelKinds(TElementFactory& factory);
+
+TElementFactory::TElementFactory() : FCreators(256) {}
+
+TElementFactory& TElementFactory::Instance() {
+    static TElementFactory* factory = [] {
+        static TElementFactory f;
+        RegisterElementModelKinds(f);
+        return &f;
+    }();
+    return *factory;
+}
+
+void TElementFactory::Register(std::uint8_t code, TElementCreator creator) {
+    std::lock_guard lock(FLock);
+    FCreators[code] = std::move(creator);
+}
+
+void TElementFactory::Unregister(std::uint8_t code) {
+    std::lock_guard lock(FLock);
+    FCreators[code] = nullptr;
+}
+
+bool TElementFactory::IsRegistered(std::uint8_t code) const {
+    std::lock_guard lock(FLock);
+    return static_cast<bool>(FCreators[code]);
+}
+
+std::unique_ptr<TPLElement> TElementFactory::Create(std::uint8_t code, std::int32_t fileId, TElementStyles* sm) const {
+    TElementCreator creator;
+    {
+        std::lock_guard lock(FLock);
+        creator = FCreators[code];
+    }
+    if (!creator) return nullptr;
+    std::unique_ptr<TPLElement> e = creator();
+    if (!e) return nullptr;
+    e->SetFileId(fileId);
+    e->SetStylesRef(sm);
+    return e;
+}
+
+std::unique_ptr<TPLElement> CreateElementOfType(TElementType code, std::int32_t FileId, TElementStyles* SM) {
+    return TElementFactory::Instance().Create(static_cast<std::uint8_t>(code), FileId, SM);
+}
+
+namespace {
+
+// Type code and Size of the record at the position, which is left unchanged; false when
+// the stream holds fewer than the first 16 bytes.
+bool PeekRecord(TStream& Stream, std::uint8_t& code, std::int32_t& size) {
+    const std::int64_t start = Stream.Position();
+    std::uint8_t b[16];
+    const std::size_t got = Stream.Read(b, sizeof b);
+    Stream.SetPosition(start);
+    if (got != sizeof b) return false;
+    code = b[4];
+    size = LoadLE<std::int32_t>(b + 12);
+    return true;
+}
+
+void Refuse(std::int64_t at, const std::string& why) {
+    ElementMessages().RecordError("element record at " + std::to_string(at) + " refused: " + why);
+}
+
+}  // namespace
+
+std::unique_ptr<TPLElement> ReadElement(TStream& Stream, int Version, TElementStyles* SM, std::int32_t FileId) {
+    const std::int64_t start = Stream.Position();
+    std::uint8_t code = 0;
+    std::int32_t size = 0;
+    if (!PeekRecord(Stream, code, size)) {
+        Refuse(start, "the stream ends inside its header");
+        return nullptr;
+    }
+    std::unique_ptr<TPLElement> e = TElementFactory::Instance().Create(code, FileId, SM);
+    if (!e) {
+        Refuse(start, "no element kind has the type code " + std::to_string(code));
+        return nullptr;
+    }
+    try {
+        e->ReadFromStream(Stream, Version);
+        return e;
+    } catch (const std::exception& ex) {
+        Refuse(start, ex.what());
+    }
+    Stream.SetPosition(start);
+    return nullptr;
+}
+
+TPLElement* FindReadElementById(const std::vector<TPLElement*>& list, std::int32_t id) {
+    for (TPLElement* e : list)
+        if (e->ID() == id) return e;
+    return nullptr;
+}
+
+std::unique_ptr<TPLComplexElement> ReadElementFromStream(TStream& Stream, int Version, TElementStyles* SM,
+                                                         std::int32_t Size) {
+    const std::int64_t entry = Stream.Position();
+    const std::int64_t end = Size != 0 ? std::min<std::int64_t>(entry + Size, Stream.Size()) : Stream.Size();
+    std::vector<std::unique_ptr<TPLElement>> roots;  // what is not yet linked to an owner
+    std::vector<TPLElement*> read;                   // every element, in reading order
+
+    while (Stream.Position() < end) {
+        const std::int64_t at = Stream.Position();
+        std::uint8_t code = 0;
+        std::int32_t size = 0;
+        if (!PeekRecord(Stream, code, size) || size < ElementHeaderSize + DisplayHeaderSize || size > end - at) {
+            Refuse(at, "its Size does not fit the group");
+            return nullptr;
+        }
+        std::unique_ptr<TPLElement> e = ReadElement(Stream, Version, SM, 0);
+        if (!e) return nullptr;
+        if (auto* c = dynamic_cast<TPLComplexElement*>(e.get())) c->TEMP_LIST.clear();
+        read.push_back(e.get());
+        roots.push_back(std::move(e));
+    }
+
+    for (std::size_t i = 0; i < roots.size(); ++i) {
+        TPLElement* e = read[i];
+        if (e->ComplexId() == 0) continue;
+        auto* owner = dynamic_cast<TPLComplexElement*>(FindReadElementById(read, e->ComplexId()));
+        bool cycle = owner == nullptr;
+        for (TPLElement* up = owner; up && !cycle; up = up->Owner()) cycle = up == e;
+        if (cycle) {
+            ElementMessages().RecordError("element group: element " + std::to_string(e->ID()) +
+                                          " names no owner it can belong to (" + std::to_string(e->ComplexId()) + ")");
+            return nullptr;
+        }
+        owner->AddSubElement(std::move(roots[i]), true);
+    }
+
+    TPLComplexElement* result = nullptr;
+    for (TPLElement* e : read)
+        if (auto* c = dynamic_cast<TPLComplexElement*>(e)) {
+            c->GenerateGraphics();
+            if (c->ComplexId() == 0) result = c;
+        }
+    for (auto& r : roots)
+        if (r.get() == result) return std::unique_ptr<TPLComplexElement>(static_cast<TPLComplexElement*>(r.release()));
+    return nullptr;
+}
+
+}  // namespace cvp

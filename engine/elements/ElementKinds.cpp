@@ -1,0 +1,25 @@
+// The element kinds of the element model, registered in the factory on its first use.
+#include "engine/elements/ElementFactory.h"
+#include "engine/elements/PLBSpline.h"
+#include "engine/elements/PLComplexChain.h"
+#include "engine/elements/PLComplexShape.h"
+#include "engine/elements/PLCurve.h"
+#include "engine/elements/PLLine.h"
+#include "engine/elements/PLLineString.h"
+#include "engine/elements/PLShape.h"
+
+namespace cvp {
+
+void RegisterElementModelKinds(TElementFactory& f) {
+    f.Register(etPoint, [] { return std::make_unique<TPLPoint>(); });
+    f.Register(etLine, [] { return std::make_unique<TPLLine>(); });
+    f.Register(etLineString, [] { return std::make_unique<TPLLineString>(); });
+    f.Register(etArc, [] { return TPLCurve::Arc_OldVersion(); });
+    f.Register(etShape, [] { return std::make_unique<TPLShape>(); });
+    f.Register(etCurve, [] { return std::make_unique<TPLCurve>(); });
+    f.Register(etBSpline, [] { return std::make_unique<TPLBSpline>(); });
+    f.Register(etComplexChain, [] { return std::make_unique<TPLComplexChain>(); });
+    f.Register(etComplexShape, [] { return std::make_unique<TPLComplexShape>(); });
+}
+
+}  // namespace cvp

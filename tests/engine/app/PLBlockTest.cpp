@@ -1,0 +1,162 @@
+#include "engine/app/document/PLBlock.h"
+
+#include "engine/app/document/USERDEF.h"
+
+#include "AppFakes.h"
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+namespace cvp {
+namespace {
+
+void Put32(std::vector<std::uint8_t>& b, std::int32_t v) {
+    for (int i = 0; i < 4; ++i) b.push_back(static_cast<std::uint8_t>(static_cast<std::uint32_t>(v) >> (8 * i)));
+}
+
+// A block in its byte form, with the lengths given (so that they may lie).
+std::vector<std::uint8_t> RawBlock(std::int32_t marker, const std::string& name, std::int32_t nameLen,
+                                   std::int32_t version, const std::string& data, std::int32_t dataLen) {
+    std::vector<std::uint8_t> b;
+    Put32(b, marker);
+    Put32(b, nameLen);
+    b.insert(b.end(), name.begin(), name.end());
+    Put32(b, 0);
+    Put32(b, version);
+    Put32(b, dataLen);
+    b.insert(b.end(), data.begin(), data.end());
+    return b;
+}
+
+TEST(BlockListTest, BlocksRoundTripInOrderWithTheirTexts) {
+    TPLBlockList list;
+    TPLBlock* a = list.Add("FILE HEADER", true);
+    a->Version = 1;
+    a->Data.WriteBuffer("abc", 3);
+    TPLBlock* b = list.Add("ZZZ", true);
+    b->Description = "Блок программы";
+    b->Version = 7;
+    list.Add("EMPTY", true);
+    EXPECT_EQ(list.Add("ZZZ", false), b);
+
+    TMemoryStream image;
+    list.WriteAll(image);
+    EXPECT_EQ(image.Size(), (20 + 11 + 3) + (20 + 3 + 14) + (20 + 5));
+
+    TPLBlockList back;
+    image.SetPosition(0);
+    while (image.Remaining() > 0) ASSERT_TRUE(back.TryLoadBlock(image));
+    ASSERT_EQ(back.Count(), 3);
+    EXPECT_EQ(back.getItem(0)->Name, "FILE HEADER");
+    EXPECT_EQ(back.getItem(0)->DataSize, 3);
+    EXPECT_EQ(back.getItem(0)->Data.Bytes(), (std::vector<std::uint8_t>{'a', 'b', 'c'}));
+    EXPECT_EQ(back.getItem(1)->BlockDescription(), "Блок программы");
+    EXPECT_EQ(back.getItem(1)->Version, 7);
+    EXPECT_EQ(back.getItem(2)->Data.Size(), 0);
+    EXPECT_EQ(back.getItem(3), nullptr);
+    EXPECT_EQ(back.BlockByName("zzz"), nullptr);  // names compare exactly
+
+    // Overwriting drops the old block and appends a new one.
+    TPLBlock* again = back.Add("FILE HEADER", true);
+    EXPECT_EQ(again->Data.Size(), 0);
+    EXPECT_EQ(back.getItem(2), again);
+    EXPECT_TRUE(back.Remove("ZZZ"));
+    EXPECT_FALSE(back.Remove("ZZZ"));
+    back.RemoveAll();
+    EXPECT_EQ(back.Count(), 0);
+}
+
+TEST(BlockListTest, DamagedBlocksAreRefusedAndTheStreamRewound) {
+    const struct {
+        const char* why;
+        std::vector<std::uint8_t> bytes;
+    } rows[] = {
+        {"bad marker", RawBlock(33778, "A", 1, 1, "x", 1)},
+        {"name beyond the end", RawBlock(33777, "A", 1000, 1, "x", 1)},
+        {"negative name length", RawBlock(33777, "A", -1, 1, "x", 1)},
+        {"data beyond the end", RawBlock(33777, "A", 1, 1, "xyz", 4)},
+        {"negative data size", RawBlock(33777, "A", 1, 1, "", -8)},
+        {"cut in the head", {0xF1, 0x83, 0x00}},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.why);
+        TPLBlockList list;
+        TMemoryStream s(r.bytes);
+        EXPECT_FALSE(list.TryLoadBlock(s));
+        EXPECT_EQ(s.Position(), 0);
+        EXPECT_EQ(list.Count(), 0);
+    }
+}
+
+TEST(BlockListTest, AReadBlockReplacesAnEarlierOneOfItsName) {
+    std::vector<std::uint8_t> bytes = RawBlock(33777, "A", 1, 1, "1", 1);
+    const std::vector<std::uint8_t> second = RawBlock(33777, "A", 1, 2, "22", 2);
+    bytes.insert(bytes.end(), second.begin(), second.end());
+    TPLBlockList list;
+    list.Add("B", true);
+    TMemoryStream s(bytes);
+    ASSERT_TRUE(list.TryLoadBlock(s));
+    ASSERT_TRUE(list.TryLoadBlock(s));
+    ASSERT_EQ(list.Count(), 2);
+    EXPECT_EQ(list.getItem(1)->Version, 2);
+    // A damaged block still drops the one of its name.
+    TMemoryStream bad(RawBlock(33777, "B", 1, 1, "x", 5));
+    EXPECT_FALSE(list.TryLoadBlock(bad));
+    EXPECT_EQ(list.BlockByName("B"), nullptr);
+}
+
+std::vector<std::uint8_t> Deflate(const std::vector<std::uint8_t>& raw) {
+    uLongf n = compressBound(static_cast<uLong>(raw.size()));
+    std::vector<std::uint8_t> out(n);
+    EXPECT_EQ(compress2(out.data(), &n, raw.data(), static_cast<uLong>(raw.size()), Z_DEFAULT_COMPRESSION), Z_OK);
+    out.resize(n);
+    return out;
+}
+
+TEST(DecompressTest, WholeStreamsInflateAndDamageIsReported) {
+    std::vector<std::uint8_t> raw(450000);
+    for (std::size_t i = 0; i < raw.size(); ++i) raw[i] = static_cast<std::uint8_t>((i * 7919) % 251);
+    TMemoryStream src(Deflate(raw)), dst;
+    ASSERT_TRUE(DecompressToMemory(src, dst));
+    EXPECT_EQ(dst.Bytes(), raw);
+    EXPECT_EQ(dst.Position(), 0);
+
+    TMemoryStream empty;
+    EXPECT_FALSE(DecompressToMemory(empty, dst));
+    EXPECT_EQ(dst.Size(), 0);
+
+    std::vector<std::uint8_t> cut = Deflate(raw);
+    cut.resize(cut.size() / 2);
+    TMemoryStream half(cut);
+    EXPECT_THROW(DecompressToMemory(half, dst), EDecompressError);
+    EXPECT_EQ(dst.Size(), 0);
+}
+
+TEST(DecompressTest, ChunkedInflateKeepsWhatCameBeforeTheDamage) {
+    std::vector<std::uint8_t> raw(2000000);
+    for (std::size_t i = 0; i < raw.size(); ++i) raw[i] = static_cast<std::uint8_t>((i * 131) % 256 ^ (i >> 9));
+    std::vector<std::uint8_t> z = Deflate(raw);
+    test::TRecordingUi ui;
+    TMemoryStream whole(z), dst;
+    EXPECT_TRUE(InflateInChunks(whole, dst, &ui));
+    EXPECT_EQ(dst.Bytes(), raw);
+    EXPECT_GE(ui.ProcessEventsCalls, static_cast<int>(z.size() / 100000));
+
+    z.resize(z.size() * 3 / 4);
+    TMemoryStream cut(z);
+    EXPECT_FALSE(InflateInChunks(cut, dst, &ui));
+    ASSERT_GT(dst.Size(), 0);
+    EXPECT_LT(dst.Size(), static_cast<std::int64_t>(raw.size()));
+    EXPECT_TRUE(std::equal(dst.Bytes().begin(), dst.Bytes().end(), raw.begin()));
+}
+
+TEST(DecompressTest, AStreamThatInflatesBeyondTheLimitIsRefused) {
+    const std::vector<std::uint8_t> zeros(8 << 20);
+    TMemoryStream bomb(Deflate(zeros)), dst;
+    EXPECT_THROW(DecompressToMemory(bomb, dst, 1 << 20), EDecompressError);
+    EXPECT_FALSE(InflateInChunks(bomb, dst, nullptr, 1 << 20));
+    EXPECT_LE(dst.Size(), 1 << 20);
+}
+
+}  // namespace
+}  // namespace cvp

@@ -1,0 +1,100 @@
+#include "engine/app/document/PLFileContainer.h"
+
+#include "AppFakes.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sys/stat.h>
+
+namespace cvp {
+namespace {
+
+namespace fs = std::filesystem;
+
+TPLBlockList Sample(std::size_t dataSize) {
+    TPLBlockList list;
+    for (const char* name : {"FILE HEADER", "ZZZ", "IDC", "MNC"}) {
+        TPLBlock* b = list.Add(name, true);
+        b->Version = 3;
+        std::vector<std::uint8_t> data(dataSize);
+        for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<std::uint8_t>((i * 37 + name[0]) % 253);
+        b->Data.WriteBuffer(data.data(), data.size());
+    }
+    return list;
+}
+
+std::vector<std::uint8_t> FileBytes(const fs::path& p) {
+    std::ifstream f(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(f), {}};
+}
+
+TEST(FileContainerTest, BlocksRoundTripAtEveryCompressionLevel) {
+    test::TempDir dir;
+    const fs::path file = dir / "план.qvdr";
+    const TPLBlockList blocks = Sample(70000);
+    for (TCompressionLevel level : {clNone, clFastest, clDefault, clMax}) {
+        SCOPED_TRACE(int(level));
+        WriteBlockContainer(file, blocks, level);
+        TPLBlockList back;
+        const TContainerRead r = ReadBlockContainer(file, back, nullptr);
+        EXPECT_TRUE(r.Exists);
+        EXPECT_FALSE(r.BlockError);
+        ASSERT_EQ(back.Count(), 4);
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_EQ(back.getItem(i)->Name, blocks.getItem(i)->Name);
+            EXPECT_EQ(back.getItem(i)->Data.Bytes(), blocks.getItem(i)->Data.Bytes());
+        }
+    }
+    // Only the file itself is left in the folder.
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), fs::directory_iterator{}), 1);
+}
+
+TEST(FileContainerTest, ASavedFileKeepsItsPermissions) {
+    test::TempDir dir;
+    const fs::path file = dir / "a.qvdr";
+    WriteBlockContainer(file, Sample(10), clDefault);
+    ::chmod(file.c_str(), 0640);
+    WriteBlockContainer(file, Sample(20), clDefault);
+    struct stat st {};
+    ASSERT_EQ(::stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+}
+
+TEST(FileContainerTest, DamagedFilesYieldTheBlocksBeforeTheDamage) {
+    test::TempDir dir;
+    const fs::path file = dir / "a.qvdr";
+    WriteBlockContainer(file, Sample(300000), clNone);  // stored: a cut keeps the first blocks whole
+    std::vector<std::uint8_t> bytes = FileBytes(file);
+    bytes.resize(bytes.size() / 2);
+    const fs::path cut = dir / "cut.qvdr";
+    std::ofstream(cut, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    test::TRecordingUi ui;
+    TPLBlockList back;
+    const TContainerRead r = ReadBlockContainer(cut, back, &ui);
+    EXPECT_TRUE(r.Exists);
+    EXPECT_TRUE(r.BlockError);
+    ASSERT_GE(back.Count(), 1);
+    EXPECT_LT(back.Count(), 4);
+    EXPECT_EQ(back.getItem(0)->Name, "FILE HEADER");
+    EXPECT_GT(ui.ProcessEventsCalls, 0);
+
+    const fs::path garbage = dir / "garbage.qvdr";
+    std::ofstream(garbage, std::ios::binary) << "not a drawing at all";
+    TPLBlockList none;
+    EXPECT_EQ(ReadBlockContainer(garbage, none, nullptr).BlockError, false);
+    EXPECT_EQ(none.Count(), 0);
+
+    EXPECT_FALSE(ReadBlockContainer(dir / "missing.qvdr", none, nullptr).Exists);
+    EXPECT_FALSE(ReadBlockContainer(dir.Path(), none, nullptr).Exists);  // a folder is no drawing
+}
+
+TEST(FileContainerTest, AFailedSaveLeavesNoFile) {
+    test::TempDir dir;
+    EXPECT_THROW(WriteBlockContainer(dir / "no" / "such" / "a.qvdr", Sample(10), clDefault), EWriteError);
+    EXPECT_FALSE(fs::exists(dir / "no"));
+}
+
+}  // namespace
+}  // namespace cvp

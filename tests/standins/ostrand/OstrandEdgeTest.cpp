@@ -1,0 +1,363 @@
+// The stand-in under hostile or careless peers: nested and oversized bodies, gzip bombs,
+// requests without a token, slow clients, malformed requests and upload names.
+#include "standins/ostrand/Accounts.h"
+#include "standins/ostrand/Crypto.h"
+#include "standins/ostrand/OstrandServer.h"
+#include "standins/ostrand/OstrandStore.h"
+#include "tests/standins/ostrand/HttpClient.h"
+#include "tests/support/OstrandStandin.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <future>
+#include <thread>
+
+using namespace cvp::standin;
+using cvp::test::HttpAnswer;
+using cvp::test::HttpClient;
+using cvp::test::OstrandStandin;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+const std::string kRoomClass = NameGuid("test:class:Room");
+const std::string kRoom = NameGuid("test:object:room");
+
+std::string Gzip(const std::string& in) {
+    z_stream z{};
+    if (deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, 16 + MAX_WBITS, 9, Z_DEFAULT_STRATEGY) != Z_OK)
+        throw std::runtime_error("deflateInit2 failed");
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.data()));
+    z.avail_in = static_cast<uInt>(in.size());
+    std::string out(deflateBound(&z, in.size()), '\0');
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.avail_out = static_cast<uInt>(out.size());
+    if (deflate(&z, Z_FINISH) != Z_STREAM_END) throw std::runtime_error("deflate failed");
+    out.resize(z.total_out);
+    deflateEnd(&z);
+    return out;
+}
+
+size_t ResidentBytes() {
+    std::ifstream statm("/proc/self/statm");
+    size_t pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return resident * static_cast<size_t>(sysconf(_SC_PAGESIZE));
+}
+
+bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// A plain TCP connection to the server, for requests no HTTP library would send.
+class RawConnection {
+public:
+    explicit RawConnection(int port) : FSock(socket(AF_INET, SOCK_STREAM, 0)) {
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_port = htons(static_cast<uint16_t>(port));
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (FSock < 0 || connect(FSock, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0)
+            throw std::runtime_error("cannot connect to the server");
+    }
+    ~RawConnection() { close(FSock); }
+    RawConnection(const RawConnection&) = delete;
+    RawConnection& operator=(const RawConnection&) = delete;
+
+    bool Send(const std::string& bytes) {
+        return ::send(FSock, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
+    }
+    // What arrives within the time, up to the peer's end of stream; ended tells which.
+    std::string Receive(std::chrono::milliseconds within, bool* ended = nullptr) {
+        std::string got;
+        auto until = Clock::now() + within;
+        if (ended) *ended = false;
+        for (;;) {
+            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count();
+            pollfd p{FSock, POLLIN, 0};
+            if (left <= 0 || poll(&p, 1, static_cast<int>(left)) <= 0) break;
+            char buf[4096];
+            ssize_t n = recv(FSock, buf, sizeof buf, 0);
+            if (n <= 0) {
+                if (ended) *ended = true;
+                break;
+            }
+            got.append(buf, static_cast<size_t>(n));
+        }
+        return got;
+    }
+
+private:
+    int FSock;
+};
+
+// The body of an HTTP answer as JSON (null when it is none).
+nlohmann::json AnswerJson(const std::string& raw) {
+    size_t at = raw.find("\r\n\r\n");
+    return at == std::string::npos ? nlohmann::json() : nlohmann::json::parse(raw.substr(at + 4), nullptr, false);
+}
+
+class OstrandLaunched : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Api = std::make_unique<HttpClient>(Server.BaseUrl());
+        ASSERT_FALSE(Api->Login(Server.User(), Server.Password(), Server.ClientId(), Server.ClientSecret()).empty());
+    }
+    void ExpectAlive() { EXPECT_EQ(Api->Get("settings/branding").Status, 200) << "the server no longer answers"; }
+    std::vector<std::string> ApiHeaders(std::vector<std::string> more = {}) const {
+        std::vector<std::string> h = {"Authorization: Bearer " + Api->Token(), "Content-Type: application/json"};
+        h.insert(h.end(), more.begin(), more.end());
+        return h;
+    }
+
+    OstrandStandin Server;
+    std::unique_ptr<HttpClient> Api;
+};
+
+// A server in this process over a store of one room, with limits set by the test.
+class OstrandLimited : public ::testing::Test {
+protected:
+    void Start(ServerOptions options) {
+        Store = std::make_unique<OstrandStore>((Dir / "store.db").string());
+        Store->AddClass({kRoomClass, "Помещение", "icon-room", "", 1, Json::array()});
+        Store->AddObject(kRoom, "101", kRoomClass, "", {1, "admin"});
+        Json config = {{"Clients", {{{"Id", "quorvelcv"}, {"SecretHash", HashSecret("123abc", 1000)}}}},
+                       {"Users", {{{"Name", "u"}, {"PasswordHash", HashSecret("p", 1000)}}}}};
+        Server = std::make_unique<OstrandServer>(*Store, Accounts::FromJson(config), options);
+        Port = Server->Bind();
+        Thread = std::thread([this] { Server->Listen(); });
+        Api = std::make_unique<HttpClient>(Server->BaseUrl());
+        for (int i = 0; i < 100 && Api->Login("u", "p", "quorvelcv", "123abc").empty(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        ASSERT_FALSE(Api->Token().empty());
+    }
+    void TearDown() override {
+        if (!Server) return;
+        Server->Stop();
+        Thread.join();
+    }
+    HttpAnswer Search(const std::string& body, std::vector<std::string> headers, bool withToken = true) {
+        headers.push_back("Content-Type: application/json");
+        if (withToken) headers.push_back("Authorization: Bearer " + Api->Token());
+        return Api->Request("POST", "api/objects/search", body, headers);
+    }
+
+    cvp::test::TempDir Dir;
+    std::unique_ptr<OstrandStore> Store;
+    std::unique_ptr<OstrandServer> Server;
+    std::thread Thread;
+    std::unique_ptr<HttpClient> Api;
+    int Port = 0;
+};
+
+}  // namespace
+
+TEST_F(OstrandLaunched, DeeplyNestedJsonIsRefusedOnEveryJsonRoute) {
+    const std::string nested = std::string(60000, '[') + std::string(60000, ']');
+    struct Row {
+        const char* Method;
+        std::string Path;
+    } rows[] = {{"POST", "api/objects/search"},
+                {"POST", "api/objects?parent=" + kZeroGuid},
+                {"PUT", "api/objects/" + NameGuid("any") + "/attributes"},
+                {"POST", "api/objects/" + NameGuid("any") + "/collections?attributeId=" + NameGuid("att")}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.Path);
+        HttpAnswer a = Api->Request(row.Method, row.Path, nested, ApiHeaders());
+        EXPECT_EQ(a.Status, 400) << a.Error;
+        ASSERT_EQ(a.Header("content-type"), "application/json");
+        EXPECT_TRUE(Has(a.Json().value("Message", ""), "Вложенность")) << a.Body;
+        ExpectAlive();
+    }
+}
+
+TEST_F(OstrandLaunched, SlowClientsDoNotHoldBackOthers) {
+    // twelve clients that send their headers a byte at a time
+    const std::string header =
+        "GET /api/settings/branding HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Slow: " + std::string(100, 'x') + "\r\n\r\n";
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> slow;
+    for (int i = 0; i < 12; ++i)
+        slow.emplace_back([&] {
+            RawConnection c(Server.Port());
+            for (size_t k = 0; k < header.size() && !stop; ++k) {
+                if (!c.Send(header.substr(k, 1))) break;
+                for (int t = 0; t < 10 && !stop; ++t) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            }
+        });
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    auto started = Clock::now();
+    auto answer = std::async(std::launch::async, [&] { return Api->Get("settings/branding"); });
+    bool inTime = answer.wait_for(std::chrono::seconds(3)) == std::future_status::ready;
+    double seconds = std::chrono::duration<double>(Clock::now() - started).count();
+    stop = true;
+    for (auto& t : slow) t.join();
+    EXPECT_TRUE(inTime) << "a normal request waited behind slow clients";
+    EXPECT_EQ(answer.get().Status, 200);
+    EXPECT_LT(seconds, 3.0);
+}
+
+TEST_F(OstrandLaunched, ErrorsOfTheHttpLayerCarryAMessage) {
+    struct Row {
+        const char* Name;
+        std::string Request;
+        std::vector<int> Statuses;
+    } rows[] = {
+        {"over-long header line",
+         "GET /api/settings/branding HTTP/1.1\r\nHost: x\r\nX-Long: " + std::string(10000, 'a') + "\r\n\r\n",
+         {400, 431}},
+        {"over-long address", "GET /api/" + std::string(9000, 'a') + " HTTP/1.1\r\nHost: x\r\n\r\n", {414}},
+        {"malformed request line", "NONSENSE\r\n\r\n", {400}},
+        {"body over the limit",
+         "POST /api/objects/search HTTP/1.1\r\nHost: x\r\nAuthorization: Bearer " + Api->Token() +
+             "\r\nContent-Type: application/json\r\nContent-Length: 999999999999\r\n\r\n{",
+         {413}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.Name);
+        RawConnection c(Server.Port());
+        ASSERT_TRUE(c.Send(row.Request));
+        bool ended = false;
+        std::string raw = c.Receive(std::chrono::seconds(5), &ended);
+        ASSERT_GE(raw.size(), 12u) << "no answer";
+        int status = std::stoi(raw.substr(9, 3));
+        EXPECT_NE(std::find(row.Statuses.begin(), row.Statuses.end(), status), row.Statuses.end()) << raw.substr(0, 80);
+        EXPECT_TRUE(AnswerJson(raw).contains("Message")) << raw.substr(0, 300);
+        EXPECT_TRUE(ended) << "the connection stays open after an error of the HTTP layer";
+    }
+    ExpectAlive();
+}
+
+TEST_F(OstrandLaunched, UploadNamesThatNameNoFileAreRefused) {
+    auto upload = [&](const std::string& name) {
+        std::string b = "cvb0undary";
+        std::string body = "--" + b + "\r\nContent-disposition: form-data; filename=\"" + name +
+                           "\"\r\nContent-Type: application/octet-stream\r\n\r\ndata\r\n--" + b + "--\r\n";
+        return Api->Request(
+            "POST", "api/content", body,
+            {"Authorization: Bearer " + Api->Token(), "Content-Type: multipart/form-data; boundary=" + b});
+    };
+    for (const std::string& name :
+         {std::string("."), std::string(".."), std::string("dir/.."), std::string("a\0b.txt", 7)}) {
+        SCOPED_TRACE(name);
+        HttpAnswer a = upload(name);
+        EXPECT_EQ(a.Status, 400) << a.Body;
+        EXPECT_TRUE(a.Json().contains("Message")) << a.Body;
+    }
+    HttpAnswer ok = upload("dir/plan.txt");
+    ASSERT_EQ(ok.Status, 200) << ok.Body;
+    EXPECT_EQ(ok.Json()["Name"], "plan.txt");
+}
+
+TEST_F(OstrandLimited, BodiesOverTheLimitAreRefusedAndInflatedNoFurther) {
+    ServerOptions options;
+    options.MaxJsonBody = 64 << 10;
+    Start(options);
+    const std::string search = R"({"Filters":[],"Conditions":[]})";
+    struct Row {
+        const char* Name;
+        std::string Body;
+        bool Gzipped;
+        int Status;
+    } rows[] = {
+        {"plain body within the limit", search, false, 200},
+        {"plain body over the limit", std::string(100 << 10, ' ') + search, false, 413},
+        {"gzip body within the limit", Gzip(search), true, 200},
+        {"gzip body inflating past the limit", Gzip(std::string(50 << 20, ' ') + search), true, 413},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.Name);
+        HttpAnswer a = Search(
+            row.Body, row.Gzipped ? std::vector<std::string>{"Content-Encoding: gzip"} : std::vector<std::string>{});
+        EXPECT_EQ(a.Status, row.Status) << a.Error << a.Body.substr(0, 200);
+        if (row.Status == 200)
+            EXPECT_EQ(a.Json()["Total"], 1);
+        else
+            EXPECT_TRUE(a.Json().contains("Message"));
+        EXPECT_EQ(Api->Get("settings/branding").Status, 200);
+    }
+}
+
+TEST_F(OstrandLimited, TheTokenIsCheckedBeforeTheBodyIsReadOrInflated) {
+    ServerOptions options;
+    options.MaxJsonBody = 64 << 10;
+    Start(options);
+    struct Row {
+        const char* Name;
+        std::string Body;
+    } rows[] = {
+        {"damaged gzip", "this is no gzip stream"},
+        {"gzip bomb", Gzip(std::string(50 << 20, '['))},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.Name);
+        HttpAnswer a = Search(row.Body, {"Content-Encoding: gzip"}, false);
+        EXPECT_EQ(a.Status, 401) << a.Body;
+    }
+    // the answer comes before the announced body has arrived
+    RawConnection c(Port);
+    ASSERT_TRUE(
+        c.Send("POST /api/objects/search HTTP/1.1\r\nHost: x\r\nContent-Type: application/json\r\n"
+               "Content-Encoding: gzip\r\nContent-Length: 1000000\r\n\r\n\x1f\x8b"));
+    std::string raw = c.Receive(std::chrono::seconds(2));
+    EXPECT_EQ(raw.substr(0, 12), "HTTP/1.1 401") << raw.substr(0, 80);
+}
+
+TEST_F(OstrandLimited, MemoryStaysBoundedAndReturnsAfterRefusedBodies) {
+    Start(ServerOptions{});
+    const std::string nested(6 << 20, '[');
+    const std::string bomb = Gzip(std::string(50 << 20, '['));
+    const std::string oversized(10 << 20, '[');
+    const size_t before = ResidentBytes();
+    EXPECT_EQ(Search(nested, {}).Status, 400);
+    EXPECT_EQ(Search(bomb, {"Content-Encoding: gzip"}).Status, 413);
+    EXPECT_EQ(Search(oversized, {}).Status, 413);
+    const size_t after = ResidentBytes();
+    EXPECT_LT(after, before + (64u << 20))
+        << "resident memory grew from " << (before >> 20) << " MiB to " << (after >> 20) << " MiB";
+    EXPECT_EQ(Api->Get("settings/branding").Status, 200);
+}
+
+TEST_F(OstrandLimited, ASlowRequestIsCutAtItsDeadline) {
+    ServerOptions options;
+    options.Connections.HeaderSeconds = 1;
+    options.Connections.BodySeconds = 1;
+    Start(options);
+    struct Row {
+        const char* Name;
+        std::string Start, Trickle;
+    } rows[] = {
+        {"slow headers", "GET /api/settings/branding HTTP/1.1\r\nHost: x\r\n",
+         "X-Slow: aaaaaaaaaaaaaaaaaaaaaaaaaaaaaa"},
+        {"slow body",
+         "POST /api/objects/search HTTP/1.1\r\nHost: x\r\nAuthorization: Bearer " + Api->Token() +
+             "\r\nContent-Type: application/json\r\nContent-Length: 100\r\n\r\n",
+         std::string(100, ' ')},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.Name);
+        RawConnection c(Port);
+        ASSERT_TRUE(c.Send(row.Start));
+        auto started = Clock::now();
+        bool ended = false;
+        std::string raw;
+        for (size_t k = 0; k < row.Trickle.size() && !ended; ++k) {
+            c.Send(row.Trickle.substr(k, 1));
+            raw += c.Receive(std::chrono::milliseconds(150), &ended);
+        }
+        if (!ended) raw += c.Receive(std::chrono::seconds(3), &ended);
+        double seconds = std::chrono::duration<double>(Clock::now() - started).count();
+        EXPECT_TRUE(ended) << "the server kept a slow request open";
+        EXPECT_LT(seconds, 3.0);
+        EXPECT_EQ(raw.substr(0, 12), "HTTP/1.1 400") << raw.substr(0, 80);
+    }
+    EXPECT_EQ(Api->Get("settings/branding").Status, 200);
+}

@@ -1,0 +1,116 @@
+// `make run`'s script (cmake/run.sh) with the built stand-in: a taken port gives one clear
+// message before anything else; a free one serves the demo until the script is interrupted.
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include <csignal>
+
+namespace {
+
+std::string ReadAll(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// A socket listening on a free loopback port, or only holding its number (listen = false).
+struct Port {
+    explicit Port(bool listen) : Sock(socket(AF_INET, SOCK_STREAM, 0)) {
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof addr;
+        if (bind(Sock, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
+            getsockname(Sock, reinterpret_cast<sockaddr*>(&addr), &len) != 0 || (listen && ::listen(Sock, 4) != 0))
+            throw std::runtime_error("no free port");
+        Number = ntohs(addr.sin_port);
+        if (!listen) close(Sock);
+    }
+    ~Port() { close(Sock); }
+    int Sock;
+    int Number = 0;
+};
+
+// A build folder whose bin/ holds the built stand-in and its demo, and nothing else.
+class RunScript : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::filesystem::create_directories(Dir / "bin");
+        for (const char* name : {"ostrand-standin", "ostrand-demo"})
+            std::filesystem::create_symlink(std::filesystem::path(CVP_BIN_DIR) / name, Dir / "bin" / name);
+    }
+    // Runs the script for the port; once its output holds stopAt (empty: never) it gets
+    // SIGINT, as from Ctrl-C. Returns its exit code.
+    int Run(int port, const std::string& stopAt = {}) {
+        pid_t pid = fork();
+        if (pid == 0) {
+            setenv("OSTRAND_PORT", std::to_string(port).c_str(), 1);
+            freopen((Dir / "out").c_str(), "w", stdout);
+            freopen((Dir / "err").c_str(), "w", stderr);
+            freopen("/dev/null", "r", stdin);
+            execlp("bash", "bash", CVP_SOURCE_DIR "/cmake/run.sh", Dir.Path().c_str(), nullptr);
+            _exit(127);
+        }
+        int status = 0;
+        for (int i = 0; i < 600; ++i) {
+            if (waitpid(pid, &status, WNOHANG) == pid) break;
+            if (!stopAt.empty() && ReadAll(Dir / "out").find(stopAt) != std::string::npos) {
+                kill(pid, SIGINT);
+                waitpid(pid, &status, 0);
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        if (kill(pid, 0) == 0) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+        }
+        Out = ReadAll(Dir / "out");
+        Err = ReadAll(Dir / "err");
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    cvp::test::TempDir Dir;
+    std::string Out, Err;
+};
+
+}  // namespace
+
+TEST_F(RunScript, ATakenPortGivesOneMessageNamingTheSettingBeforeAnyBanner) {
+    Port taken(true);
+    int rc = Run(taken.Number);
+    EXPECT_EQ(rc, 1) << Out << Err;
+    EXPECT_EQ(Out, "") << "the banner came before the error";
+    EXPECT_NE(Err.find("OSTRAND_PORT"), std::string::npos) << Err;
+    EXPECT_NE(Err.find(std::to_string(taken.Number)), std::string::npos) << Err;
+    EXPECT_EQ(std::count(Err.begin(), Err.end(), '\n'), 1) << Err;
+}
+
+TEST_F(RunScript, AFreePortServesTheDemoUntilInterrupted) {
+    int port = Port(false).Number;
+    const std::string banner = "Ostrand stand-in: http://127.0.0.1:" + std::to_string(port);
+    Run(port, banner);
+    EXPECT_NE(Out.find(banner), std::string::npos) << Out << Err;
+    EXPECT_NE(ReadAll(Dir / "ostrand-run" / "server.out").find("listening on"), std::string::npos);
+    EXPECT_TRUE(std::filesystem::exists(Dir / "ostrand-run" / "credentials"));
+    // the server ended with the script: nothing listens on the port any more
+    int probe = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(static_cast<uint16_t>(port));
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    EXPECT_NE(connect(probe, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0) << "the server outlived the script";
+    close(probe);
+}
