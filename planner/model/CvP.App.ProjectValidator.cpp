@@ -49,7 +49,8 @@ std::string LinkGuid(TQsObject* obj, const char* attConst) {
 }
 
 TQsObject* MakeChild(const std::string& name, const char* clsConst, TQsObject* parent) {
-    TPreparedNewQsObject* prepared = Ostrand().PrepareNewQsObject(name, Ostrand().GetCls(ModelClsGuid(clsConst)), parent);
+    TPreparedNewQsObject* prepared =
+        Ostrand().PrepareNewQsObject(name, Ostrand().GetCls(ModelClsGuid(clsConst)), parent);
     if (!prepared) throw Exception(Format("Не удалось создать объект \"%s\"", name));
     TQsObject* made = prepared->MakeNew();
     if (!made) throw Exception(Format("Не удалось создать объект \"%s\"", name));
@@ -101,12 +102,14 @@ bool ValidateRoomTK(TContext& ctx, TQsObject* roomSolution);
 
 bool ValidateRooms(TContext& ctx, TQsObject* mark, TOIAEFloor& floor) {
     bool error = false;
-    for (TQsObject* room : Below(mark, "roomDesignSolutions")->list()) {
+    const auto roomList = Below(mark, "roomDesignSolutions");
+    for (TQsObject* room : roomList->list()) {
         if (!Matches(room, "site", kRoom, floor.RoomList(), *ctx.ErrTable)) {
             error = true;
             continue;
         }
-        if (LinkGuid(room, "RequiredTKDevelop").empty()) SetLink(room, "RequiredTKDevelop", ModelObject("oVEHandbookYes"));
+        if (LinkGuid(room, "RequiredTKDevelop").empty())
+            SetLink(room, "RequiredTKDevelop", ModelObject("oVEHandbookYes"));
         if (LinkGuid(room, "buildingDesignSolutionsAtt").empty())
             SetLink(room, "buildingDesignSolutionsAtt", ctx.BuildingSolution);
         if (ctx.Mode == vpmFull) {
@@ -151,7 +154,8 @@ bool ValidateRoomTK(TContext& ctx, TQsObject* roomSolution) {
         if (Cancelled()) return true;
         TQsObject* stage = ModelObject("oVEHandbookTKStagePWasteStream");
         if (TQsObject* folder = stage ? GetOrCreateTKFolder(common, stage, *ctx.ErrTable) : nullptr) {
-            for (TQsObject* variant : Below(folder, "sectionTKWasteStreamPVariant")->list()) {
+            const auto variantList = Below(folder, "sectionTKWasteStreamPVariant");
+            for (TQsObject* variant : variantList->list()) {
                 if (Cancelled()) return true;
                 std::string text = SectionVariantError(variant, roomSite);
                 if (!text.empty()) ctx.ErrTable->Add(text, variant->name(), variant->guidText());
@@ -160,7 +164,8 @@ bool ValidateRoomTK(TContext& ctx, TQsObject* roomSolution) {
     }
     if (Cancelled()) return true;
     if (TQsObject* variants = GetOrCreateTKVariantsFolder(roomSolution, *ctx.ErrTable)) {
-        for (TQsObject* variant : Below(variants, "TKPVariant")->list()) {
+        const auto variantList = Below(variants, "TKPVariant");
+        for (TQsObject* variant : variantList->list()) {
             if (Cancelled()) return true;
             std::string site = LinkGuid(variant, "site");
             if (site.empty())
@@ -178,7 +183,8 @@ bool ValidateBuilding(TContext& ctx, TQsObject* solution, TOIAEBuilding& buildin
 // missing ones when every solution matched.
 bool ValidateBuildingLevel(TContext& ctx, TQsObject* parent, TOIAEBuildingList& buildings) {
     bool error = false;
-    for (TQsObject* solution : Children(parent, "buildingDesignSolutions")->list()) {
+    const auto solutionList = Children(parent, "buildingDesignSolutions");
+    for (TQsObject* solution : solutionList->list()) {
         if (!Matches(solution, "Building", kBuilding, buildings, *ctx.ErrTable)) {
             error = true;
             continue;
@@ -216,7 +222,8 @@ bool ValidateBuilding(TContext& ctx, TQsObject* solution, TOIAEBuilding& buildin
                                           rsRoomSolutions, "Папка решений по помещениям", *ctx.ErrTable);
     if (roomsFolder) {
         bool error = false;
-        for (TQsObject* mark : Below(roomsFolder, "folderMark")->list()) {
+        const auto markList = Below(roomsFolder, "folderMark");
+        for (TQsObject* mark : markList->list()) {
             if (!Matches(mark, "Elevation", kMark, building.FloorList(), *ctx.ErrTable)) {
                 error = true;
                 continue;
@@ -292,8 +299,9 @@ std::string ProjectAttributesMessage(int32_t Code, const std::string& ProjectNam
         case 1: return Format(one, ProjectName, "Объект проектирования");
         case 2: return Format(one, ProjectName, "Стадия проектирования");
         case 3:
-            return Format("Для продолжения работы с проектом \"%s\" необходимо заполнить атрибуты \"%s\" и \"%s\" в ЦИМ.",
-                          ProjectName, "Объект проектирования", "Стадия проектирования");
+            return Format(
+                "Для продолжения работы с проектом \"%s\" необходимо заполнить атрибуты \"%s\" и \"%s\" в ЦИМ.",
+                ProjectName, "Объект проектирования", "Стадия проектирования");
         default: return {};
     }
 }
@@ -301,7 +309,7 @@ std::string ProjectAttributesMessage(int32_t Code, const std::string& ProjectNam
 std::unique_ptr<TQsObjList> GetObjectListByRootAndClass(const std::string& RootGUID, const std::string& ClassGUID) {
     auto found = FindObjectsByRootAndClass(RootGUID, ClassGUID);
     auto list = std::make_unique<TQsObjList>("");
-    for (TQsObject* obj : *found) list->AddToList(obj);
+    for (TQsObject* obj : *found) list->Append(obj);
     return list;
 }
 
@@ -309,7 +317,7 @@ std::unique_ptr<TQsObjList> GetChildObjectsByRootAndClass(const std::string& Roo
     auto found = FindObjectsByRootAndClass(RootGUID, ClassGUID);
     auto list = std::make_unique<TQsObjList>("");
     for (TQsObject* obj : *found)
-        if (obj->parent() && utf8::SameText(obj->parent()->guidText(), RootGUID)) list->AddToList(obj);
+        if (obj->parent() && utf8::SameText(obj->parent()->guidText(), RootGUID)) list->Append(obj);
     return list;
 }
 
@@ -319,7 +327,7 @@ std::unique_ptr<TQsObjList> GetObjectListBySectionLink(const std::string& RootGU
     auto list = std::make_unique<TQsObjList>("");
     const std::string att = ModelAttGuid("SectionTKPAtt");
     for (TQsObject* obj : *found)
-        if (utf8::SameText(QsVariantToText(obj->GetValue(att)), SectionGUID)) list->AddToList(obj);
+        if (utf8::SameText(QsVariantToText(obj->GetValue(att)), SectionGUID)) list->Append(obj);
     return list;
 }
 
@@ -334,8 +342,7 @@ TQsObject* GetOrCreateTKVariantsFolder(TQsObject* RoomSolution, TValidateProject
 }
 
 TQsObject* GetOrCreateTKFolder(TQsObject* CommonFolder, TQsObject* Stage, TValidateProjectErrorTable& ErrTable) {
-    auto candidates =
-        GetObjectListBySectionLink(CommonFolder->guidText(), ModelClsGuid("folderTK"), Stage->guidText());
+    auto candidates = GetObjectListBySectionLink(CommonFolder->guidText(), ModelClsGuid("folderTK"), Stage->guidText());
     return SingleFolder(*candidates, CommonFolder, "folderTK", Stage->name(), Stage->name(), ErrTable, Stage);
 }
 

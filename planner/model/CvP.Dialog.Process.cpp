@@ -73,7 +73,8 @@ QWidget* TWaitProcessDialog::GetHidedPanel() {
 void TWaitProcessDialog::IncProgressPos() {
     if (!gDialog.load()) return;
     OnUiThread([] {
-        if (TWaitProcessDialog* d = gDialog.load()) d->FPage->LoadPercentProgress()->setValue(d->FPage->LoadPercentProgress()->value() + 1);
+        if (TWaitProcessDialog* d = gDialog.load())
+            d->FPage->LoadPercentProgress()->setValue(d->FPage->LoadPercentProgress()->value() + 1);
     });
 }
 
@@ -87,14 +88,16 @@ void TWaitProcessDialog::SetProgressMax(int Max) {
 void TWaitProcessDialog::SetLabelTitleCaption(const std::string& Txt) {
     if (!gDialog.load()) return;
     OnUiThread([&Txt] {
-        if (TWaitProcessDialog* d = gDialog.load()) d->FPage->lblLoadPercentTitle()->setText(QString::fromStdString(Txt));
+        if (TWaitProcessDialog* d = gDialog.load())
+            d->FPage->lblLoadPercentTitle()->setText(QString::fromStdString(Txt));
     });
 }
 
 void TWaitProcessDialog::SetLabelInfoCaption(const std::string& Txt) {
     if (!gDialog.load()) return;
     OnUiThread([&Txt] {
-        if (TWaitProcessDialog* d = gDialog.load()) d->FPage->lblLoadPercentInfo()->setText(QString::fromStdString(Txt));
+        if (TWaitProcessDialog* d = gDialog.load())
+            d->FPage->lblLoadPercentInfo()->setText(QString::fromStdString(Txt));
     });
 }
 

@@ -4,6 +4,8 @@
 #include "tests/infosystem/OstrandFixture.h"
 
 #include "infosystem/uQsObjectList.h"
+#include "planner/kit/BaseStyledDialog.h"
+#include "planner/kit/KitTestApp.h"
 #include "planner/kit/StyledDialogs.h"
 #include "planner/model/CvP.APP.h"
 #include "planner/model/CvP.App.ProjectValidator.h"
@@ -22,18 +24,10 @@
 namespace cvp::test {
 namespace {
 
-void EnsureApplication() {
-    if (QApplication::instance()) return;
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "test_planner_model_validator";
-    static char* argv[] = {name, nullptr};
-    new QApplication(argc, argv);
-}
-
 class ProjectValidatorTest : public OstrandTest {
 protected:
     void SetUp() override {
+        if (!QApplication::instance()) qputenv("QT_QPA_PLATFORM", "offscreen");
         EnsureApplication();
         OstrandTest::SetUp();
         SetStyledDialogRunner([this](TBaseStyledDialogForm& d) {
@@ -53,9 +47,7 @@ protected:
     TQsObject* Make(const std::string& name, const char* cls, TQsObject* parent) {
         return Ostrand().PrepareNewQsObject(name, Ostrand().GetCls(ModelClsGuid(cls)), parent)->MakeNew();
     }
-    TQsObject* First(TQsObject* root, const char* cls) {
-        return TQsCache::SearchUnder(root->guidText(), cls)->first();
-    }
+    TQsObject* First(TQsObject* root, const char* cls) { return TQsCache::SearchUnder(root->guidText(), cls)->first(); }
 
     std::vector<std::string> Messages;
     TQsObject* fProject = nullptr;
@@ -80,7 +72,8 @@ TEST_F(ProjectValidatorTest, MissingSolutionsAreCreatedOnceAndTheRunIsStable) {
     EXPECT_EQ(Count("buildingDesignSolutions"), buildings);
 
     // Every room solution made carries its three links.
-    for (TQsObject* room : GetObjectListByRootAndClass(fProject->guidText(), ModelClsGuid("roomDesignSolutions"))->list()) {
+    const auto made = GetObjectListByRootAndClass(fProject->guidText(), ModelClsGuid("roomDesignSolutions"));
+    for (TQsObject* room : made->list()) {
         SCOPED_TRACE(room->name());
         EXPECT_NE(room->GetQsObjectLink(ModelAttGuid("site")), nullptr);
         EXPECT_NE(room->GetQsObjectLink(ModelAttGuid("buildingDesignSolutionsAtt")), nullptr);
@@ -91,14 +84,23 @@ TEST_F(ProjectValidatorTest, MissingSolutionsAreCreatedOnceAndTheRunIsStable) {
 TEST_F(ProjectValidatorTest, ADuplicateBuildingSolutionIsReportedAndBlocksCreation) {
     TQsObject* folder = First(fProject, "folderBuildingsSolutions");
     ASSERT_NE(folder, nullptr);
-    TQsObject* twin = Make("Здание 101 (копия)", "buildingDesignSolutions", folder);
+    TQsObject* twin = Make("Здание 101 (я копия)", "buildingDesignSolutions", folder);
     twin->SetQsObjectLink(ModelAttGuid("Building"), ModelObject("bld101"));
     const int buildings = Count("buildingDesignSolutions");
     EXPECT_FALSE(ValidateProject(fProject, fErrors, vpmFast));
     ASSERT_EQ(fErrors.List().size(), 1u);
-    EXPECT_EQ(fErrors.List()[0].Text, "Неправильно заполнен атрибут \"Здание\" для объекта \"Здание 101 (копия)\".");
+    EXPECT_EQ(fErrors.List()[0].Text, "Неправильно заполнен атрибут \"Здание\" для объекта \"Здание 101 (я копия)\".");
     EXPECT_EQ(fErrors.List()[0].GUID, twin->guidText());
-    EXPECT_EQ(Count("buildingDesignSolutions"), buildings) << "no missing buildings made at that level";
+    // Building 102 is not made at the level with the error; the part of building 101 is made
+    // below the solution that matched.
+    const auto solutions = GetObjectListByRootAndClass(fProject->guidText(), ModelClsGuid("buildingDesignSolutions"));
+    EXPECT_EQ(solutions->count(), buildings + 1);
+    for (TQsObject* solution : solutions->list()) {
+        SCOPED_TRACE(solution->name());
+        EXPECT_NE(solution->GetQsObjectLink(ModelAttGuid("Building")), ModelObject("bld102"));
+        if (solution->GetQsObjectLink(ModelAttGuid("Building")) == ModelObject("bld101A"))
+            EXPECT_EQ(solution->parent(), ModelObject("prjBld101"));
+    }
 }
 
 TEST_F(ProjectValidatorTest, RequiredFlagIsCompletedAndConflictingTKFoldersAreNamed) {
@@ -151,8 +153,8 @@ TEST_F(ProjectValidatorTest, AWorkerRunIsCancelledFromTheProgressDialog) {
     while (!done) {
         Dispatcher().ProcessMessages();
         QApplication::processEvents();
-        if (TWaitProcessDialog* dialog = TWaitProcessDialog::Current(); dialog && !clicked &&
-                                                                         dialog->Page()->LoadPercentProgress()->value() > 0) {
+        if (TWaitProcessDialog* dialog = TWaitProcessDialog::Current();
+            dialog && !clicked && dialog->Page()->LoadPercentProgress()->value() > 0) {
             EXPECT_NE(TWaitProcessDialog::GetHidedPanel(), nullptr);
             dialog->Page()->btnLoadPercentCancel()->click();
             EXPECT_FALSE(dialog->Page()->btnLoadPercentCancel()->isEnabled()) << "disabled at once";
