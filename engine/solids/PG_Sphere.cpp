@@ -306,15 +306,20 @@ std::shared_ptr<TP_RenderMesh> TPG_Sphere::PrepareRenderMesh(TVOManager& rdm, in
 
     ISimpleArray va = rdm.GetSimpleArray(satVertex, vname), na = rdm.GetSimpleArray(satNormal, nname);
     if (!va->Prepared() || !na->Prepared()) {
+        std::vector<double> cl(S), sl(S);
+        for (std::size_t k = 0; k < S; ++k) {
+            cl[k] = std::cos(TwoPi * static_cast<double>(k) / SLOD);
+            sl[k] = std::sin(TwoPi * static_cast<double>(k) / SLOD);
+        }
         std::vector<float> v(3 * S * static_cast<std::size_t>(n));
         std::size_t w = 0;
         for (int i = 0; i < n; ++i) {
-            const double phi = p1 + i * (p2 - p1) / (n - 1);
-            for (int k = 0; k < SLOD; ++k) {
-                const double lam = TwoPi * k / SLOD;
-                v[w++] = static_cast<float>(std::cos(phi) * std::cos(lam));
-                v[w++] = static_cast<float>(std::cos(phi) * std::sin(lam));
-                v[w++] = static_cast<float>(std::sin(phi));
+            const double phi = p1 + i * (p2 - p1) / (n - 1), cp = std::cos(phi);
+            const auto sp = static_cast<float>(std::sin(phi));
+            for (std::size_t k = 0; k < S; ++k) {
+                v[w++] = static_cast<float>(cp * cl[k]);
+                v[w++] = static_cast<float>(cp * sl[k]);
+                v[w++] = sp;
             }
         }
         if (!va->Prepared()) va->SetData(GL_FLOAT, static_cast<std::int32_t>(v.size()), v.data());

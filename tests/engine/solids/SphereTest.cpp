@@ -297,6 +297,20 @@ TEST_F(SphereRender, FullSphereAtTheEnginesDetail) {
     }
 }
 
+TEST_F(SphereRender, IndicesPastSixteenBitsSwitchToThirtyTwo) {
+    auto s = TPG_Sphere::Sphere({0, 0, 0}, 1, true);
+    auto m = s->PrepareRenderMesh(pool, 512, 0, 0, 0, true);
+    const TP_RenderPrimitive& strip = *m->rpa.at(0);
+    ASSERT_EQ(strip.va->Count() / 3, 257 * 512);
+    EXPECT_EQ(strip.ia->Mode(), static_cast<std::uint32_t>(GL_UNSIGNED_INT));
+    EXPECT_EQ(MaxIndex(*strip.ia), 257u * 512 - 1);
+    for (const auto& p : m->rpa) {
+        if (p->ia) {
+            EXPECT_LT(MaxIndex(*p->ia), static_cast<std::uint32_t>(p->va->Count() / 3)) << p->ia->Name();
+        }
+    }
+}
+
 TEST_F(SphereRender, EqualShapesShareAndBandsOwnTheirArrays) {
     auto a = TPG_Sphere::Sphere({0, 0, 0}, 1, true);
     auto b = TPG_Sphere::Sphere({5, 0, 0}, 7, true);
