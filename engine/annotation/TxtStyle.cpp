@@ -318,6 +318,11 @@ bool TTxtStyle::IsEqual(const TNamedObject& source) const {
            a.TextColor == b.TextColor && a.FillColor == b.FillColor;
 }
 
+void TTxtStyle::SetRecordFill(TFillType type, std::uint8_t color) {
+    FFontSettings.FillType = type;
+    FFontSettings.FillColor = color;
+}
+
 // --- record ---------------------------------------------------------------------------------
 
 int TTxtStyle::WriteToStream(TStream& Stream, int version) {

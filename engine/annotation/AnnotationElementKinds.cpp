@@ -1,0 +1,13 @@
+#include "engine/annotation/PLText.h"
+#include "engine/annotation/PLTextNode.h"
+#include "engine/elements/ElementFactory.h"
+
+namespace cvp {
+
+void RegisterAnnotationElementKinds() {
+    TElementFactory& f = TElementFactory::Instance();
+    f.Register(etText, [] { return std::make_unique<TPLText>(); });
+    f.Register(etTextNode, [] { return std::make_unique<TPLTextNode>(); });
+}
+
+}  // namespace cvp
