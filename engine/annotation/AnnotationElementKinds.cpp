@@ -1,3 +1,4 @@
+#include "engine/annotation/PLDimension.h"
 #include "engine/annotation/PLText.h"
 #include "engine/annotation/PLTextNode.h"
 #include "engine/elements/ElementFactory.h"
@@ -8,6 +9,7 @@ void RegisterAnnotationElementKinds() {
     TElementFactory& f = TElementFactory::Instance();
     f.Register(etText, [] { return std::make_unique<TPLText>(); });
     f.Register(etTextNode, [] { return std::make_unique<TPLTextNode>(); });
+    f.Register(etDimension, [] { return std::make_unique<TPLDimension>(); });
 }
 
 }  // namespace cvp

@@ -1,4 +1,4 @@
-// Annotation element records from outside (texts, text nodes) through the element factory, in
+// Annotation element records from outside (texts, text nodes, dimensions) through the element factory, in
 // every file version (the first byte): an element that reads is written again, and what it
 // writes reads back to the same bytes.
 #include "engine/annotation/PLText.h"
@@ -45,6 +45,18 @@ std::vector<std::uint8_t> Write(TPLElement& e) {
     return out.Bytes();
 }
 
+// The header's group, aspect, read-only and application texts (bytes 20 to 41 of an element
+// header, and of the label's header inside a node) are the element model's, which trims them
+// on reading; they are left out of the comparison.
+std::vector<std::uint8_t> Masked(std::vector<std::uint8_t> b) {
+    auto mask = [&](std::size_t at) {
+        for (std::size_t i = at + 20; i < at + 42 && i < b.size(); ++i) b[i] = 0;
+    };
+    mask(0);
+    if (b.size() > 4 && b[4] == etTextNode) mask(102);
+    return b;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -52,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1) return 0;
     const int version = data[0] % 16;
     // The annotation kinds only (the element model's target covers the others).
-    if (size < 6 || (data[5] != etText && data[5] != etTextNode)) return 0;
+    if (size < 6 || (data[5] != etText && data[5] != etTextNode && data[5] != etDimension)) return 0;
     TMemoryStream s(std::vector<std::uint8_t>(data + 1, data + size));
     std::unique_ptr<TPLElement> e = ReadElement(s, version, &setUp.sm);
     if (!e) return 0;
@@ -61,6 +73,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     TMemoryStream in(first);
     std::unique_ptr<TPLElement> back = ReadElement(in, 0, &setUp.sm);
     if (!back || in.Position() != static_cast<std::int64_t>(first.size())) std::abort();
-    if (Write(*back) != first) std::abort();
+    if (Masked(Write(*back)) != Masked(first)) std::abort();
     return 0;
 }
