@@ -46,6 +46,8 @@ public:
 
     // Forgets the content without announcing it.
     void ClearList() { fObjList.clear(); }
+    // Appends to the content of a plain list (one not filled by a refresh); nothing is announced.
+    void Append(TQsObject* object) { fObjList.push_back(object); }
     // Reorders the content (stable); membership does not change, nothing is announced.
     template <class Less>
     void Sort(Less less) {

@@ -4,13 +4,14 @@
 #include "engine/foundation/ColorTableFile.h"
 #include "engine/foundation/RangeUtils.h"
 #include "engine/foundation/StreamUtils.h"
+#include "platform/Codepage.h"
 #include "platform/Utf8.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <thread>
-#include <unordered_set>
 
 namespace cvp {
 
@@ -194,6 +195,65 @@ void TPLFile::Clear() {
     FTempOwned.clear();
 }
 
+void TPLFile::Fill_k3mbmsg(k3mb_qvm_msg& msg) {
+    msg = k3mb_qvm_msg{};
+    msg.size = sizeof(k3mb_qvm_msg);
+    msg.ver = 3;
+    msg.lev_size = sizeof(k3mb_level);
+    msg.mnc_ver = static_cast<std::uint16_t>(FBlocks.BlockByName("MNC")->Version);
+    msg.last_id = FLastId;
+    msg.idc = FIDC->Bytes().data();
+    msg.idc_size = FIDC->Size();
+    msg.mnc = FMNC->Bytes().data();
+    msg.mnc_size = FMNC->Size();
+    msg.atc = FATC->Bytes().data();
+    msg.atc_size = FATC->Size();
+    const auto n = static_cast<std::size_t>(FLastId);
+    FMsgTable.assign(n, 0);
+    const bool visibility = FSelectionCount == 0 && FFilterDrawMode;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (visibility) {
+            const TPLElement* e = GetElementUnlocked(static_cast<std::int32_t>(i + 1));
+            FMsgTable[i] = e && e->IsVisible() ? 1 : 0;
+            if (i < FVisibleList.size()) FVisibleList[i] = FMsgTable[i] != 0;
+        } else {
+            FMsgTable[i] = i < FSelectionList.size() && FSelectionList[i] ? 1 : 0;
+        }
+    }
+    msg.sel_tbl = FMsgTable.data();
+    FMsgTexts.clear();
+    FMsgTexts.reserve(FLevelsInfo.Levels.size() * 2);
+    FMsgLevels.assign(FLevelsInfo.Levels.size(), k3mb_level{});
+    for (std::size_t i = 0; i < FLevelsInfo.Levels.size(); ++i) {
+        const TLevelInfo& l = FLevelsInfo.Levels[i];
+        k3mb_level& m = FMsgLevels[i];
+        FMsgTexts.push_back(Utf8ToCp1251(l.Name));
+        m.name = FMsgTexts.back().c_str();
+        FMsgTexts.push_back(Utf8ToCp1251(l.Description));
+        m.description = FMsgTexts.back().c_str();
+        m.number = l.Number;
+        m.exist = l.Exist;
+        m.locked = l.Locked;
+        m.global_display = l.GlobalDisplay;
+        for (int v = 0; v < 8; ++v) m.view_visible[v] = l.ViewVisible[static_cast<std::size_t>(v)];
+    }
+    msg.lev_num = static_cast<std::int32_t>(FMsgLevels.size());
+    msg.lev_tbl = FMsgLevels.data();
+    msg.clr_tbl = FStylesManager->ColorTable.data();
+    msg.mtm = &FGP;
+    msg.mu_1m = 1000.0f;
+    msg.mu_wu = 1.0f;
+    msg.mu_name = "mm";
+    std::string name = std::filesystem::path(FFileName).filename().string();
+    for (std::size_t at; (at = name.find(".qvdr")) != std::string::npos;) name.erase(at, 5);
+    FMsgFileName = Utf8ToCp1251(name);
+    msg.file_name = FMsgFileName.c_str();
+    if (const TPLBlock* txt = FBlocks.BlockByName("TEXT STYLES")) {
+        msg.txt = txt->Data.Bytes().data();
+        msg.txt_size = txt->Data.Size();
+    }
+}
+
 std::int32_t TPLFile::GetRevision() const {
     const TPLBlock* b = FBlocks.BlockByName("REVISION");
     return b ? b->Version : 0;
@@ -278,37 +338,36 @@ std::vector<std::int32_t> TPLFile::StoredSubIds(std::int32_t eid) {
 
 // --- reading elements -------------------------------------------------------------------------------
 
-namespace {
-
-struct TReadContext {
-    std::unordered_set<std::int32_t> Seen;
-};
-
-}  // namespace
+std::unique_ptr<TPLElement> TPLFile::ReadRecord(std::int32_t id, int version, int depth,
+                                                std::vector<std::int32_t>& seen) {
+    if (!ElementExist(id) || depth > MaxElementDepth) return nullptr;
+    FMNC->SetPosition(IdcRecord(id));
+    std::unique_ptr<TPLElement> e = ReadElement(*FMNC, version, &FElementStyles, FId);
+    if (!e) return nullptr;
+    e->SetID(id);
+    if (auto* c = dynamic_cast<TPLComplexElement*>(e.get())) {
+        seen.push_back(id);
+        const std::vector<std::int32_t> subs = c->TEMP_LIST;
+        for (std::int32_t sid : subs) {
+            // Each part once: a damaged store may list an element as its own part.
+            if (std::find(seen.begin(), seen.end(), sid) != seen.end()) continue;
+            seen.push_back(sid);
+            if (std::unique_ptr<TPLElement> s = ReadRecord(sid, version, depth + 1, seen))
+                c->AddSubElement(std::move(s), false);
+        }
+        c->TEMP_LIST = subs;
+        c->GenerateGraphics();
+        c->SetIsModified(false);
+    }
+    e->SetStyles(&FElementStyles);
+    return e;
+}
 
 std::unique_ptr<TPLElement> TPLFile::getElementFromFile(std::int32_t EId, int _read_version) {
     const int version = _read_version == -1 ? CurrentRecordVersion : _read_version;
-    TReadContext ctx;
-    std::function<std::unique_ptr<TPLElement>(std::int32_t, int)> read = [&](std::int32_t id,
-                                                                             int depth) -> std::unique_ptr<TPLElement> {
-        if (!ElementExist(id) || depth > MaxElementDepth || !ctx.Seen.insert(id).second) return nullptr;
-        FMNC->SetPosition(IdcRecord(id));
-        std::unique_ptr<TPLElement> e = ReadElement(*FMNC, version, &FElementStyles, FId);
-        if (!e) return nullptr;
-        e->SetID(id);
-        if (auto* c = dynamic_cast<TPLComplexElement*>(e.get())) {
-            const std::vector<std::int32_t> subs = c->TEMP_LIST;
-            for (std::int32_t sid : subs)
-                if (std::unique_ptr<TPLElement> s = read(sid, depth + 1)) c->AddSubElement(std::move(s), false);
-            c->TEMP_LIST = subs;
-            c->GenerateGraphics();
-            c->SetIsModified(false);
-        }
-        e->SetStyles(&FElementStyles);
-        return e;
-    };
+    std::vector<std::int32_t> seen;
     try {
-        return read(EId, 0);
+        return ReadRecord(EId, version, 0, seen);
     } catch (const std::exception&) {
         return nullptr;
     }
@@ -359,7 +418,7 @@ std::int32_t TPLFile::InsertElement(TPLElement& Element) {
             FFileRange = RangeClear ? Element.Range() : Range3DUnion(FFileRange, Element.Range());
             RangeClear = false;
         }
-        FGraphicList->Add(nullptr);
+        FGraphicList->Replace(nullptr, id);
     }
     ++FLastId;
     ++FCount;
@@ -525,7 +584,7 @@ bool TPLFile::DeleteSelectedElements() {
     if (OnStartUndoRedoOperation) OnStartUndoRedoOperation(op);
     bool result = false;
     for (std::int32_t id = 1; id <= FLastId; ++id) {
-        if (!FSelectionList[static_cast<std::size_t>(id - 1)] || !ElementExist(id)) continue;
+        if (!ElementSelected(id) || !ElementExist(id)) continue;
         TPLElement* e = GetElementUnlocked(id);
         const std::int32_t n = FUndoManager->SaveUndoRedoBeforeOperation(op, otDelElement, id);
         if (OnBeforeDeleteElement) OnBeforeDeleteElement(FId, e);
@@ -605,7 +664,7 @@ bool TPLFile::GetSelectedRange(TRange3D& rng) const {
     Range3DClear(rng);
     bool any = false;
     for (std::int32_t id = 1; id <= FLastId; ++id) {
-        if (!FSelectionList[static_cast<std::size_t>(id - 1)] || !ElementExist(id)) continue;
+        if (!ElementSelected(id) || !ElementExist(id)) continue;
         TRange3D r;
         FMNC->SetPosition(IdcRecord(id) + ElementHeaderRangeOffset);
         ReadRange3D(r, *FMNC);

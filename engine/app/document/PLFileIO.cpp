@@ -33,6 +33,7 @@ void TPLFile::FailedLoad() {
     FTrack.HideTrack();
     FFileType = FCreatedType;
     InitNew();
+    FFileName.clear();
     FReadOnly = false;
     FLastSave = std::chrono::system_clock::now();
 }
