@@ -13,6 +13,7 @@
 #include "engine/solids/PG_Box.h"
 #include "engine/solids/PG_Conic3D.h"
 #include "engine/solids/PG_Sphere.h"
+#include "engine/solids/PG_Torus.h"
 
 namespace cvp {
 namespace {
@@ -35,6 +36,11 @@ std::unique_ptr<TP_3DGeometry> MakeCutCone() {
     auto c = std::make_unique<TPG_Conic3D>();
     c->SetData({0, 0, 0}, ZAxis3F, XAxis3F, 1, 2, 3, 0.5, 0.2, 0.3, -0.2, true, true);
     return c;
+}
+
+std::unique_ptr<TP_3DGeometry> MakeRing() { return TPG_Torus::Torus({0, 0, 0}, ZAxis3F, XAxis3F, 2, 0.5, TwoPi, true); }
+std::unique_ptr<TP_3DGeometry> MakeElbow() {
+    return TPG_Torus::Torus({0, 0, 0}, ZAxis3F, XAxis3F, 2, 0.5, Pi / 2, true);
 }
 
 int VertexCount(const TP_RenderMesh& m) { return m.rpa.empty() ? 0 : m.rpa[0]->va->Count() / 3; }
@@ -98,7 +104,12 @@ BENCHMARK_CAPTURE(FirstMesh, Cylinder, MakeCylinder);
 BENCHMARK_CAPTURE(SecondMesh, Cylinder, MakeCylinder);
 BENCHMARK_CAPTURE(FirstMesh, CutCone, MakeCutCone);
 BENCHMARK_CAPTURE(SecondMesh, CutCone, MakeCutCone);
+BENCHMARK_CAPTURE(FirstMesh, Ring, MakeRing);
+BENCHMARK_CAPTURE(SecondMesh, Ring, MakeRing);
+BENCHMARK_CAPTURE(FirstMesh, Elbow, MakeElbow);
+BENCHMARK_CAPTURE(SecondMesh, Elbow, MakeElbow);
 BENCHMARK_CAPTURE(Inside, Sphere, MakeSphere);
+BENCHMARK_CAPTURE(Inside, Elbow, MakeElbow);
 BENCHMARK_CAPTURE(Inside, CutCone, MakeCutCone);
 BENCHMARK_CAPTURE(Inside, Pyramid, MakeBox);
 

@@ -12,6 +12,7 @@
 #include "engine/solids/PG_Box.h"
 #include "engine/solids/PG_Conic3D.h"
 #include "engine/solids/PG_Sphere.h"
+#include "engine/solids/PG_Torus.h"
 #include "platform/gl/GLApi.h"
 
 using namespace cvp;
@@ -70,7 +71,7 @@ void Exercise(TP_3DGeometry& s) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     TReader r(data, size);
-    switch (r.Byte() % 4) {
+    switch (r.Byte() % 5) {
         case 0: {
             TPG_Sphere s;
             const TVector3D o = r.Point();
@@ -100,6 +101,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             for (double& d : v) d = r.Double();
             c.SetData(o, z, x, v[0], v[1], v[2], v[3], v[4], v[5], v[6], r.Byte() & 1, true);
             Exercise(c);
+            break;
+        }
+        case 3: {
+            TPG_Torus t;
+            const TVector3D o = r.Point();
+            const TVector3F z = r.Axis(), x = r.Axis();
+            const double r1 = r.Double(), r2 = r.Double(), a = r.Double();
+            t.SetData(o, z, x, r1, r2, a, r.Byte() & 1, true);
+            Exercise(t);
             break;
         }
         default: {

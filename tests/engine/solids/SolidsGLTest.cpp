@@ -5,12 +5,14 @@
 
 #include <array>
 #include <cstdint>
+#include <cmath>
 #include <functional>
 
 #include "engine/solids/PG_BSplineSurface.h"
 #include "engine/solids/PG_Box.h"
 #include "engine/solids/PG_Conic3D.h"
 #include "engine/solids/PG_Sphere.h"
+#include "engine/solids/PG_Torus.h"
 #include "platform/gl/OpenGLApi.h"
 #include "tests/platform/gl/GLTestContext.h"
 
@@ -96,6 +98,27 @@ TEST_F(SolidsGLTest, ConeAndCylinderSeenAlongTheirAxis) {
         ExpectLitBody("cone");
         EXPECT_EQ(RedAt(1.8, 0), 0);
     }
+}
+
+TEST_F(SolidsGLTest, FullRingWithThirtyTwoBitIndicesAndAnElbow) {
+    auto ring = TPG_Torus::Torus({0, 0, 0}, ZAxis3F, XAxis3F, 2, 0.7, TwoPi, true);
+    auto m = ring->PrepareRenderMesh(pool, 256, 0, 0, 0, false);
+    ASSERT_NE(m, nullptr);
+    ASSERT_EQ(m->rpa[0]->ia->Mode(), static_cast<std::uint32_t>(GL_UNSIGNED_INT));
+    Render([&] { ring->Draw(false, true, false, 0.01, false); });
+    for (double a = 0; a < TwoPi; a += Pi / 4) {
+        SCOPED_TRACE(a);
+        EXPECT_GT(RedAt(2 * std::cos(a), 2 * std::sin(a)), 120) << "the top of the tube all round";
+    }
+    EXPECT_EQ(RedAt(0, 0), 0);
+    EXPECT_EQ(RedAt(-2.9, -2.9), 0);
+    EXPECT_EQ(gl.GetError(), static_cast<GLenum>(GL_NO_ERROR));
+
+    auto elbow = TPG_Torus::Torus({0, 0, 0}, ZAxis3F, XAxis3F, 2, 0.7, Pi / 2, true);
+    ASSERT_NE(elbow->PrepareRenderMesh(pool, 256, 0, 0, 0, false), nullptr);
+    Render([&] { elbow->Draw(false, true, false, 0.01, false); });
+    EXPECT_GT(RedAt(2 * std::cos(Pi / 4), 2 * std::sin(Pi / 4)), 120);
+    EXPECT_EQ(RedAt(-2, 0), 0);
 }
 
 TEST_F(SolidsGLTest, SplineSurface) {
