@@ -170,6 +170,21 @@ TEST(RevolvedSurface, ClassifiesByEndPlanes) {
     EXPECT_EQ(t.face->ClassifyFace(mid), boisIntersect);
 }
 
+TEST(RevolvedSurface, ClassifiedAsTheOtherFace) {
+    Revolution t(Tube(5, 1), TwoPi);
+    const TRange3D r{-8, -8, -8, 8, 8, 8};
+    // A plane along the axis beyond the outer radius 6, facing the torus; one through it.
+    EXPECT_EQ(ClassifyFaceToPlane(*t.face, {-7, 0, 0}, {1, 0, 0}, r, true), boisOutside);
+    EXPECT_EQ(ClassifyFaceToPlane(*t.face, {0, 0, 0.5}, {0, 0, 1}, r, true), boisIntersect);
+    // A coaxial cylinder of radius 2 within the tube's inner radius 4; one far off the axis.
+    EXPECT_EQ(ClassifyFaceToAxis(*t.face, {0, 0, 0}, {0, 0, 1}, {0, 0, 1}, 2, 2, {-2, -2, -1, 2, 2, 1}),
+              boisNonIntersect);
+    EXPECT_EQ(ClassifyFaceToAxis(*t.face, {20, 0, 0}, {0, 0, 1}, {0, 0, 1}, 2, 2, {18, -2, -1, 22, 2, 1}), boisOutside);
+    // A quarter torus wholly in front of a plane parallel to its start plane.
+    Revolution q(Tube(5, 1), Pi / 2);
+    EXPECT_EQ(ClassifyFaceToPlane(*q.face, {0, -3, 0}, {0, 1, 0}, r, true), boisOutside);
+}
+
 // Every silhouette of a torus (ring 5, tube 1) lies on the torus where its normal is
 // across the view.
 void ExpectOnOutline(const TPT_RevolvedSurface& f, const TVector3D& ViewDir, double tol) {
