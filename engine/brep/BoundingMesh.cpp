@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 #include "engine/foundation/MatrixArithmetic.h"
 #include "engine/foundation/VectorArithmetic.h"
+#include "engine/geometry/PG_Polyline.h"
 #include "engine/geometry/Tessellation.h"
 
 namespace cvp {
@@ -128,6 +130,155 @@ void TBoundingMeshObject::CreateFaces(int fe_count, int section_count, bool c_cl
                 }
         }
     }
+    for (auto& f : BMFaces) f->D = -Vec3DDot(f->N, BMPoints[static_cast<std::size_t>(f->FP)]);
+}
+
+void TBoundingMeshObject::CreateFacesFromMesh(const TBMMeshPart& m) {
+    const int K = m.QuadMode ? 4 : 3;
+    const std::size_t per = m.SimpleIndex ? 1 : static_cast<std::size_t>(std::max(m.CC, 2));
+    const std::size_t nv = m.Vertices.size() / 3;
+    const std::size_t np = m.Indexes.size() / per / static_cast<std::size_t>(K);
+    struct Poly {
+        int c[4] = {};
+        TVector3D N;
+        TBMEdge* slot[4] = {};
+        bool used = false;
+    };
+    std::vector<Poly> polys;
+    for (std::size_t a = 0; a < np; ++a) {
+        Poly p;
+        bool ok = true;
+        for (int c = 0; c < K && ok; ++c) {
+            const std::size_t at =
+                (a * static_cast<std::size_t>(K) + static_cast<std::size_t>(c)) * per + (per > 1 ? 1 : 0);
+            const std::uint32_t vi = m.Indexes[at];
+            if (vi >= nv) {
+                ok = false;
+                break;
+            }
+            const TVector3D v{m.Vertices[3 * vi], m.Vertices[3 * vi + 1], m.Vertices[3 * vi + 2]};
+            int idx = -1;
+            for (std::size_t i = 0; i < BMPoints.size() && idx < 0; ++i)
+                if (Vec3DEqualTol(BMPoints[i], v, eps)) idx = static_cast<int>(i);
+            if (idx < 0) {
+                idx = static_cast<int>(BMPoints.size());
+                BMPoints.push_back(v);
+            }
+            p.c[c] = idx;
+        }
+        if (!ok) continue;
+        const TVector3D &v0 = BMPoints[static_cast<std::size_t>(p.c[0])],
+                        &v1 = BMPoints[static_cast<std::size_t>(p.c[1])],
+                        &v2 = BMPoints[static_cast<std::size_t>(p.c[2])];
+        p.N = Vec3DNormalize(Vec3DCross(Vector3DFromTo(v0, v1), Vector3DFromTo(v1, v2)));
+        polys.push_back(p);
+    }
+    std::vector<std::unique_ptr<TBMEdge>> pool;
+    auto newEdge = [&](int a, int b, TBMFace* f) {
+        pool.push_back(std::make_unique<TBMEdge>(a, b));
+        pool.back()->lf = f;
+        pool.back()->real = true;
+        return pool.back().get();
+    };
+    auto clearSlots = [&](TBMEdge* e) {
+        for (Poly& p : polys)
+            for (TBMEdge*& s : p.slot)
+                if (s == e) s = nullptr;
+    };
+    auto neighbour = [&](const TBMEdge* e, int& k) -> int {
+        for (std::size_t b = 0; b < polys.size(); ++b)
+            for (int c = 0; c < K; ++c)
+                if (polys[b].c[c] == e->epi && polys[b].c[(c + 1) % K] == e->spi) {
+                    k = c;
+                    return static_cast<int>(b);
+                }
+        return -1;
+    };
+    for (std::size_t a = 0; a < polys.size(); ++a) {
+        if (polys[a].used) continue;
+        polys[a].used = true;
+        BMFaces.push_back(std::make_unique<TBMFace>(static_cast<int>(BMFaces.size())));
+        TBMFace* F = BMFaces.back().get();
+        F->N = polys[a].N;
+        F->FP = polys[a].c[0];
+        auto& loop = F->Contours[0];
+        for (int k = 0; k < K; ++k) {
+            TBMEdge*& s = polys[a].slot[k];
+            if (s)
+                s->rf = F;
+            else
+                s = newEdge(polys[a].c[k], polys[a].c[(k + 1) % K], F);
+            loop.push_back(s);
+        }
+        // Merge the neighbours of one plane into the face; share the other edges.
+        for (std::size_t i = 0; i < loop.size() && i < 8 * polys.size() + 8;) {
+            TBMEdge* e = loop[i];
+            if (e->rf) {
+                ++i;
+                continue;
+            }
+            int k = 0;
+            const int b = neighbour(e, k);
+            if (b < 0) {
+                ++i;
+                continue;
+            }
+            Poly& nb = polys[static_cast<std::size_t>(b)];
+            if (!nb.used && Vec3DSameDirection(F->N, nb.N, tol)) {
+                loop.erase(loop.begin() + static_cast<std::ptrdiff_t>(i));
+                clearSlots(e);
+                nb.used = true;
+                for (int j = 1; j < K; ++j) {
+                    const int c = (k + j) % K;
+                    TBMEdge*& s = nb.slot[c];
+                    if (s)
+                        s->rf = F;
+                    else
+                        s = newEdge(nb.c[c], nb.c[(c + 1) % K], F);
+                    loop.insert(loop.begin() + static_cast<std::ptrdiff_t>(i + static_cast<std::size_t>(j) - 1), s);
+                }
+                continue;
+            }
+            TBMEdge*& s = nb.slot[k];
+            if (s && s != e) {
+                loop[i] = s;
+                clearSlots(e);
+                e = s;
+            } else {
+                s = e;
+            }
+            e->rf = F;
+            ++i;
+        }
+        // An edge standing twice encloses a hole: the edges between form an inner loop.
+        std::vector<std::vector<TBMEdge*>> holes;
+        for (bool found = true; found;) {
+            found = false;
+            for (std::size_t p = 0; p < loop.size() && !found; ++p)
+                for (std::size_t q = p + 1; q < loop.size() && !found; ++q) {
+                    if (loop[p] != loop[q]) continue;
+                    found = true;
+                    std::vector<TBMEdge*> hole(loop.begin() + static_cast<std::ptrdiff_t>(p + 1),
+                                               loop.begin() + static_cast<std::ptrdiff_t>(q));
+                    TBMEdge* twice = loop[p];
+                    loop.erase(loop.begin() + static_cast<std::ptrdiff_t>(p),
+                               loop.begin() + static_cast<std::ptrdiff_t>(q + 1));
+                    clearSlots(twice);
+                    if (!hole.empty()) holes.push_back(std::move(hole));
+                }
+        }
+        for (auto& h : holes) F->Contours.push_back(std::move(h));
+    }
+    // The edges in face order, each once; the dropped ones are freed with the pool.
+    std::unordered_map<const TBMEdge*, std::size_t> at;
+    for (std::size_t i = 0; i < pool.size(); ++i) at[pool[i].get()] = i;
+    for (auto& f : BMFaces)
+        for (auto& c : f->Contours)
+            for (TBMEdge* e : c) {
+                auto it = at.find(e);
+                if (e->lf != f.get() || it == at.end() || !pool[it->second]) continue;
+                BMEdges.push_back(std::move(pool[it->second]));
+            }
     for (auto& f : BMFaces) f->D = -Vec3DDot(f->N, BMPoints[static_cast<std::size_t>(f->FP)]);
 }
 
@@ -568,6 +719,74 @@ TBOIntersection TBoundingMeshObject::CalcIntersection(TBoundingMeshObject& bo, b
         --r.ccount;
     }
     return r;
+}
+
+TBOIntersectionStatus TBoundingMeshObject::CalcIntersection2(
+    const TBoundingMeshObject& bo, std::vector<std::unique_ptr<TP_LinearGeometry>>& igeom) const {
+    if (bo.BPoints.size() < 8) return boisUnknown;
+    TBOIntersectionStatus status = boisUnknown;
+    bool in[8];
+    for (int k = 0; k < 8; ++k) {
+        in[k] = IsPointInsideBPlanes(bo.BPoints[static_cast<std::size_t>(k)]);
+        if (in[k])
+            status = status == boisUnknown ? boisInside : status == boisOutside ? boisIntersect : status;
+        else
+            status = status == boisUnknown ? boisOutside : status == boisInside ? boisIntersect : status;
+    }
+    // Edge 3q: corner q to q + 1; 3q + 1: q to q + 4; 3q + 2: q + 4 to (q + 1) + 4.
+    struct Seg {
+        int a = 0, b = 0;
+        bool hasS = false, hasE = false;
+        TVector3D S, E;
+    } seg[12];
+    for (int q = 0; q < 4; ++q)
+        for (int k = 0; k < 3; ++k) BoxEdge(q, k, seg[3 * q + k].a, seg[3 * q + k].b);
+    for (Seg& g : seg) {
+        if (in[g.a]) g.hasS = true, g.S = bo.BPoints[static_cast<std::size_t>(g.a)];
+        if (in[g.b]) g.hasE = true, g.E = bo.BPoints[static_cast<std::size_t>(g.b)];
+    }
+    if (status != boisInside) {
+        TVector3DArray pts;
+        for (Seg& g : seg) {
+            if (!IsLineIntersectBPlanes(bo.BPoints[static_cast<std::size_t>(g.a)],
+                                        bo.BPoints[static_cast<std::size_t>(g.b)], pts))
+                continue;
+            status = boisIntersect;
+            if (in[g.a]) {
+                g.hasE = true, g.E = pts[0];
+            } else if (in[g.b]) {
+                g.hasS = true, g.S = pts[0];
+            } else {
+                // Both corners outside: the part between the two crossings (a single
+                // crossing touches the box at one point).
+                g.hasS = g.hasE = true;
+                g.S = pts[0];
+                g.E = pts.size() > 1 ? pts[1] : pts[0];
+            }
+        }
+    }
+    if (status != boisIntersect && status != boisInside) return status;
+    auto polygon = [&](std::initializer_list<std::pair<int, bool>> edges) {
+        TVector3DArray v;
+        auto put = [&](const TVector3D& p) {
+            if (v.empty() || !Vec3DEqualTol(v.back(), p, eps)) v.push_back(p);
+        };
+        for (auto [i, forward] : edges) {
+            const Seg& g = seg[i];
+            if (!g.hasS && !g.hasE) continue;
+            const TVector3D& s = g.hasS ? g.S : g.E;
+            const TVector3D& e = g.hasE ? g.E : g.S;
+            put(forward ? s : e);
+            put(forward ? e : s);
+        }
+        if (v.size() > 1 && Vec3DEqualTol(v.back(), v.front(), eps)) v.pop_back();
+        if (v.size() > 2) igeom.push_back(TPG_Polyline::Polygon(v, true));
+    };
+    for (int q = 0; q < 4; ++q)
+        polygon({{3 * q, true}, {3 * ((q + 1) % 4) + 1, true}, {3 * q + 2, false}, {3 * q + 1, false}});
+    polygon({{0, false}, {9, false}, {6, false}, {3, false}});
+    polygon({{2, true}, {5, true}, {8, true}, {11, true}});
+    return status;
 }
 
 }  // namespace cvp

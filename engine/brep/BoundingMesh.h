@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/geometry/IntersectMath.h"
+#include "engine/geometry/P_LinearGeometry.h"
 
 namespace cvp {
 
@@ -32,6 +33,17 @@ enum TBoundingObjectType : std::uint8_t {
 };
 
 class TBMFace;
+
+// What the faces from a polygon mesh read of one mesh part: three values per vertex, the
+// index list (with CC entries per corner, the vertex index second, unless SimpleIndex),
+// quadrilaterals or triangles.
+struct TBMMeshPart {
+    std::vector<float> Vertices;
+    std::vector<std::uint32_t> Indexes;
+    bool SimpleIndex = true;
+    bool QuadMode = false;
+    int CC = 1;
+};
 
 struct TBMIntersection {
     bool lf_proc = false;
@@ -98,6 +110,10 @@ public:
     // contour): quadrilaterals between consecutive sections (the last joined to the first
     // when c_closed), closed contours when r_closed, two end faces when not c_closed.
     void CreateFaces(int fe_count, int section_count, bool c_closed, bool r_closed);
+    // Vertices, faces and edges from the polygons of a mesh part: equal vertices welded,
+    // neighbouring polygons of one plane merged into one face (holes as further loops).
+    // Polygons with a vertex index outside the part are left out.
+    void CreateFacesFromMesh(const TBMMeshPart& m);
     // Points, directions and planes carried by tm; planes stay exact for any invertible
     // matrix (normals by the inverse transpose, renormalised).
     void Transform(const TMatrix4x4D& tm);
@@ -110,6 +126,10 @@ public:
     // Crossings of the segment with the six box faces, in plane order.
     bool IsLineIntersectBPlanes(const TVector3D& pt1, const TVector3D& pt2, TVector3DArray& ipts) const;
     TBOIntersection CalcIntersection(TBoundingMeshObject& bo, bool bplanes_only);
+    // The faces of bo's box clipped by this box, as closed filled polygons appended to
+    // igeom; the status of bo's corners and edges against this box.
+    TBOIntersectionStatus CalcIntersection2(const TBoundingMeshObject& bo,
+                                            std::vector<std::unique_ptr<TP_LinearGeometry>>& igeom) const;
     // The crossings of bo's edge e with this mesh's faces, recorded on e.
     void IntersectEdge(TBMEdge& e, const TBoundingMeshObject& bo, TBOIntersection& boi, bool edge_intersect);
     // Inserts a crossing record into the list of e (starting at start) in order along e.

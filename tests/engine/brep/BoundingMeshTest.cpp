@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/brep/BoundingMesh.h"
+#include "engine/geometry/PG_Polyline.h"
 #include "engine/foundation/MatrixArithmetic.h"
 #include "engine/foundation/VectorArithmetic.h"
 #include "tests/support/EngineExpect.h"
@@ -145,6 +146,80 @@ TEST(BoundingMesh, IntersectionOfTwoBoxes) {
     const TBOIntersection s = a->CalcIntersection(*b2, true);
     EXPECT_EQ(s.Status, boisIntersect);
     EXPECT_EQ(s.ipcount, 0);
+}
+
+TEST(BoundingMesh, BoxClippedByBox) {
+    auto a = Box({0, 0, 0}, {2, 2, 2});
+    auto b = Box({1, 0.5, 0.5}, {3, 1.5, 1.5});
+    std::vector<std::unique_ptr<TP_LinearGeometry>> out;
+    EXPECT_EQ(a->CalcIntersection2(*b, out), boisIntersect);
+    // b's faces within a: its two long sides, its inner end and the two ends cut at x = 2.
+    ASSERT_EQ(out.size(), 5u);
+    for (const auto& g : out) {
+        EXPECT_TRUE(g->Closed());
+        ASSERT_GE(g->Vertices().size(), 4u);
+        for (const TVector3D& p : g->Vertices()) {
+            EXPECT_LE(p.x, 2 + 1e-9);
+            EXPECT_GE(p.x, 1 - 1e-9);
+        }
+    }
+    out.clear();
+    auto far = Box({5, 5, 5}, {6, 6, 6});
+    EXPECT_EQ(a->CalcIntersection2(*far, out), boisOutside);
+    EXPECT_TRUE(out.empty());
+}
+
+TEST(BoundingMesh, FacesFromPolygonMeshes) {
+    // A unit cube of twelve triangles (given with three index entries per corner): each
+    // pair of one plane becomes one face.
+    TBMMeshPart cube;
+    for (int i = 0; i < 8; ++i)
+        cube.Vertices.insert(cube.Vertices.end(),
+                             {static_cast<float>(i & 1), static_cast<float>((i >> 1) & 1), static_cast<float>(i >> 2)});
+    const std::uint32_t quads[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4},
+                                       {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+    cube.SimpleIndex = false;
+    cube.CC = 3;
+    for (const auto& q : quads)
+        for (std::uint32_t v : {q[0], q[1], q[2], q[0], q[2], q[3]}) cube.Indexes.insert(cube.Indexes.end(), {9, v, 9});
+    TBoundingMeshObject m;
+    m.CreateFacesFromMesh(cube);
+    EXPECT_EQ(m.BMPoints.size(), 8u);
+    ASSERT_EQ(m.BMFaces.size(), 6u);
+    EXPECT_EQ(m.BMEdges.size(), 12u);
+    for (const auto& e : m.BMEdges) {
+        EXPECT_NE(e->lf, nullptr);
+        EXPECT_NE(e->rf, nullptr);
+    }
+    for (const auto& f : m.BMFaces) {
+        ASSERT_EQ(f->Contours.size(), 1u);
+        EXPECT_EQ(f->Contours[0].size(), 4u);
+        EXPECT_LT(Vec3DDot(f->N, {0.5, 0.5, 0.5}) + f->D, 0);  // outward
+    }
+    m.BOType = boBox;
+    EXPECT_TRUE(m.IsPointInsideGeom({0.5, 0.5, 0.5}));
+    EXPECT_FALSE(m.IsPointInsideGeom({0.5, 0.5, 1.5}));
+
+    // A flat 3 x 3 grid of quadrilaterals without its middle: one face with a hole.
+    TBMMeshPart ring;
+    ring.QuadMode = true;
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x) ring.Vertices.insert(ring.Vertices.end(), {float(x), float(y), 0});
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 3; ++x) {
+            if (x == 1 && y == 1) continue;
+            const std::uint32_t a = static_cast<std::uint32_t>(y * 4 + x);
+            ring.Indexes.insert(ring.Indexes.end(), {a, a + 1, a + 5, a + 4});
+        }
+    ring.Indexes.insert(ring.Indexes.end(), {0, 1, 99, 4});  // an index outside the part: left out
+    TBoundingMeshObject r;
+    r.CreateFacesFromMesh(ring);
+    ASSERT_EQ(r.BMFaces.size(), 1u);
+    const TBMFace& f = *r.BMFaces[0];
+    ASSERT_EQ(f.Contours.size(), 2u);
+    EXPECT_EQ(f.Contours[0].size() + f.Contours[1].size(), 16u);
+    EXPECT_EQ(std::min(f.Contours[0].size(), f.Contours[1].size()), 4u);
+    EXPECT_EQ(r.BMEdges.size(), 16u);
 }
 
 }  // namespace

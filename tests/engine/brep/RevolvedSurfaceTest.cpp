@@ -170,6 +170,20 @@ TEST(RevolvedSurface, ClassifiesByEndPlanes) {
     EXPECT_EQ(t.face->ClassifyFace(mid), boisIntersect);
 }
 
+TEST(RevolvedSurface, EdgeThroughBothTubes) {
+    Revolution t(Tube(5, 1), TwoPi);
+    TPG_Line line({-10, 0, 0.3}, {10, 0, 0.3});
+    TPT_WEdge edge(&line, 0);
+    edge.pe = std::make_unique<TEdge2D>();
+    edge.pe->SetVisible();
+    t.face->IntersectEdge(edge, false);
+    const TSingleArray& vp = edge.pe->VisibleParts;
+    ASSERT_EQ(vp.size(), 10u);
+    const double h = std::sqrt(1 - 0.09);
+    const double want[4] = {-5 - h, -5 + h, 5 - h, 5 + h};
+    for (int k = 0; k < 4; ++k) EXPECT_NEAR(vp[2 * k + 1], (want[k] + 10) / 20, 1e-3) << k;
+}
+
 TEST(RevolvedSurface, ClassifiedAsTheOtherFace) {
     Revolution t(Tube(5, 1), TwoPi);
     const TRange3D r{-8, -8, -8, 8, 8, 8};
