@@ -31,7 +31,8 @@ bool WriteAll(int fd, const std::uint8_t* p, std::size_t n) {
 
 }  // namespace
 
-TContainerRead ReadBlockContainer(const std::filesystem::path& file, TPLBlockList& blocks, IAppUi* ui) {
+TContainerRead ReadBlockContainer(const std::filesystem::path& file, TPLBlockList& blocks, IAppUi* ui,
+                                  std::size_t limit) {
     TContainerRead r;
     std::error_code ec;
     if (!std::filesystem::is_regular_file(file, ec)) return r;
@@ -41,11 +42,11 @@ TContainerRead ReadBlockContainer(const std::filesystem::path& file, TPLBlockLis
     TMemoryStream image;
     bool whole = false;
     try {
-        whole = DecompressToMemory(source, image);
+        whole = DecompressToMemory(source, image, limit);
     } catch (const EDecompressError&) {
         whole = false;
     }
-    if (!whole) InflateInChunks(source, image, ui);
+    if (!whole) InflateInChunks(source, image, ui, limit);
     image.SetPosition(0);
     while (image.Remaining() > 0)
         if (!blocks.TryLoadBlock(image)) {

@@ -6,6 +6,7 @@
 // to disk and renames it over the old one, so a failed save never leaves a torn or truncated file.
 #include "engine/app/document/PLBlock.h"
 #include "engine/app/document/PLFileBlocks.h"
+#include "engine/app/document/USERDEF.h"
 
 #include <filesystem>
 
@@ -20,8 +21,10 @@ struct TContainerRead {
 };
 
 // Appends the file's blocks to the list (a block of a name already listed replaces it). ui lets the
-// message loop run during a chunked inflate; it may be null.
-TContainerRead ReadBlockContainer(const std::filesystem::path& file, TPLBlockList& blocks, IAppUi* ui);
+// message loop run during a chunked inflate; it may be null. A file that inflates beyond limit
+// yields the blocks that fit within it.
+TContainerRead ReadBlockContainer(const std::filesystem::path& file, TPLBlockList& blocks, IAppUi* ui,
+                                  std::size_t limit = MaxDecompressedSize);
 // The zlib level of a compression level: 0, 1, zlib's default, 9.
 int ZlibLevel(TCompressionLevel level);
 // Raises `EWriteError` when the file cannot be written; the old file is then untouched.

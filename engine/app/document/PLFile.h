@@ -1,0 +1,348 @@
+#pragma once
+// One drawing document of the CAD engine: a drawing ("qvdr") or a cell library ("qvcl").
+//
+// The document keeps every block of its file (PLBlock.h). The three element blocks are the live
+// element store: "IDC" an index of 8 bytes per id (i32 record offset in "MNC", negative for a
+// deleted element, -1 standing for offset 0; i32 blob offset in "ATC", -777 for none), "MNC" the
+// element records, "ATC" the blobs in ascending id order (i32 size with its 8-byte head, i32
+// segment count, segments of i32 size with head, i32 id, data). A record that still fits is
+// rewritten in place, a grown one is appended and re-pointed, a deleted one is only marked, so
+// undo can bring it back; `Compress` drops the dead bytes and keeps every id.
+//
+// Around the store: the display list (drawings) or the cell list (cell libraries), levels,
+// selection and highlight flags, the undo history, file variables, references, the styles, and
+// the events through which the application hears of every registration, change and deletion.
+// Loading trusts nothing in the file: every index entry, record, blob and segment is checked
+// against its stream before the document uses it, and a file that fails any check is refused
+// with "Error loading file", leaving the document as new. Saving writes a new file beside the
+// old one and renames it over it.
+//
+// One recursive mutex per document guards the store, the saves and undo.
+#include "engine/annotation/StylesManager.h"
+#include "engine/app/document/PLBlock.h"
+#include "engine/app/document/PLCellList.h"
+#include "engine/app/document/PLFileBlocks.h"
+#include "engine/app/document/PLFileVarList.h"
+#include "engine/app/document/PLGraphicList.h"
+#include "engine/app/document/UTrack.h"
+#include "engine/app/document/UndoManager.h"
+#include "engine/app/seams/AppUi.h"
+#include "engine/elements/PLComplexElement.h"
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace cvp {
+
+inline constexpr std::int32_t NoBlob = -777;
+inline constexpr int CurrentRecordVersion = 14;
+
+using TPLElementEvent = std::function<void(std::int32_t FileId, TPLElement*& e)>;
+using TSaveElementEvent = std::function<void(std::int32_t FileId, std::int32_t EID)>;
+using TOperationEvent = std::function<void(std::int32_t opId)>;
+using TElementOperationEvent = std::function<void(TElementOperationType, std::int32_t FileId, std::int32_t EId)>;
+using TInfoMessage = std::function<void(const std::string&)>;
+
+class TPLFile : public IUndoDocument {
+public:
+    // A new, empty, saved document with one level "Level 0". ui shows the document's messages
+    // and progress; it may be null (silent).
+    explicit TPLFile(TFileType ft, IAppUi* ui = nullptr);
+    ~TPLFile() override;
+    TPLFile(const TPLFile&) = delete;
+    TPLFile& operator=(const TPLFile&) = delete;
+
+    // --- properties ---------------------------------------------------------------------
+    TFileType FileType() const { return FFileType; }
+    std::int32_t FileId() const { return FId; }
+    void SetFileId(std::int32_t id) { FId = id; }
+    const std::string& FileName() const { return FFileName; }
+    bool FileSaved() const { return FSaved; }
+    void SetFileSaved(bool value) override { FSaved = value; }
+    bool isReadOnly() const { return FReadOnly; }
+    bool isReference() const { return FIsRef; }
+    void SetIsReference(bool v) { FIsRef = v; }
+    bool IsAssiciated() const { return FIsAssiciated; }
+    void SetIsAssiciated(bool v) { FIsAssiciated = v; }
+    TCompressionLevel FileCompressionLevel() const { return FCompressionLevel; }
+    void SetFileCompressionLevel(TCompressionLevel v) { FCompressionLevel = v; }
+    std::int32_t LastId() const { return FLastId; }
+    std::int32_t Count() const;
+    std::int32_t SelectionCount() const { return FSelectionCount; }
+    std::int32_t HLCount() const { return FHLCount; }
+    const TRange3D& FileRange() const { return FFileRange; }
+    const TMatrix4x4D& ModifyMatrix() const { return FGP; }
+    // UseModMat becomes false exactly when every entry is within the tolerance of the identity.
+    void SetModifyMatrix(const TMatrix4x4D& m);
+    bool UseModMat() const { return FUseGP; }
+    const TVector4F& SelectionColor() const { return FSelectionColor; }
+    bool FilterDrawMode() const { return FFilterDrawMode; }
+    TStylesManager& StylesManager() { return *FStylesManager; }
+    // The colour look-up the elements of this document use.
+    TElementStyles* ElementStyles() { return &FElementStyles; }
+    TUndoManager& History() { return *FUndoManager; }
+    TPLGraphicList* GraphicList() { return FGraphicList.get(); }
+    TPLCellList* CellList() { return FCellList.get(); }
+    TPLBlockList& Blocks() { return FBlocks; }
+    TLevelsInfo& LevelsInfo() { return FLevelsInfo; }
+    TPLFileVarList& VarList() { return FVarList; }
+    TReferenceList& RefList() { return FRefList; }
+    TElements& TempList() { return FTempList; }
+    std::chrono::system_clock::time_point LastSave() const { return FLastSave; }
+    std::int32_t TextNodeNum() const { return FTextNodeNum; }
+    bool HaveUnsavedElements() const { return FHaveUnsavedElements; }
+    // Site table of the model-database fix-up run after a "VARLIST" is read.
+    void SetModelDbTable(TModelDbTable table) { FModelDbTable = std::move(table); }
+    std::recursive_mutex& Lock() { return FLock; }
+    // The most a file may inflate to when loaded (MaxDecompressedSize unless set).
+    void SetDecompressLimit(std::size_t limit) { FDecompressLimit = limit; }
+
+    TInfoMessage ToLogProcedure;
+    TInfoMessage ToErrorLogProcedure;
+
+    // --- events (unset ones are skipped) ----------------------------------------------------
+    // Before registration; the handler may replace the element (its object stays the caller's).
+    std::function<void(std::int32_t FileId, std::unique_ptr<TPLElement>& e)> OnBeforeRegisterElement;
+    // After registration, with the object the document now holds (null for a cell library).
+    TPLElementEvent OnRegisterElement;
+    TPLElementEvent OnBeforeDeleteElement;
+    std::function<void(std::int32_t FileId, TPLElement*& e, bool& saveSubElements)> OnBeforeSaveElement;
+    TSaveElementEvent OnSaveElement;
+    std::function<void(const std::string& OpName, std::vector<std::uint8_t>& OpData)> OnUndoRedoData;
+    TOperationEvent OnStartUndoRedoOperation;
+    TOperationEvent OnFinishUndoRedoOperation;
+    TElementOperationEvent OnStartElementOperation;
+    TElementOperationEvent OnFinishElementOperation;
+    TElementOperationEvent OnStartElementRepeatOperation;
+    TElementOperationEvent OnFinishElementRepeatOperation;
+
+    // --- document ----------------------------------------------------------------------------
+    bool isNeedSave() const;
+    // Empties the element store; levels, styles, variables, references and other blocks stay.
+    void Clear();
+    std::int32_t GetRevision() const;
+    // Every style of pf's six collections (the default ones included) cloned into this one's.
+    void CopyStyles(TPLFile& pf, TAddAction addAction);
+
+    // --- element store ------------------------------------------------------------------------
+    // Adds a new element (its sub-elements first) and returns its id. A top-level element of a
+    // drawing is taken: on return Element is empty and GetElement(id) is the document's object.
+    // Other elements stay with the caller.
+    std::int32_t RegisterElement(std::unique_ptr<TPLElement>& Element, bool Validate = false);
+    // Writes a changed element back (appended when its record grew) and returns its id.
+    std::int32_t SaveElement(TPLElement& Element, bool saveSubElements);
+    // False for an id that is not live.
+    bool DeleteElement(std::int32_t EId);
+    // The selected elements as one undo operation "Удаление элементов"; false when none was.
+    bool DeleteSelectedElements();
+    // A new object read from the record; null for an id that is not live or a record that
+    // cannot be read. version -1 is the current layout.
+    std::unique_ptr<TPLElement> getElementFromFile(std::int32_t EId, int _read_version = -1);
+    // The display list's object (drawings only); null for sub-elements and deleted ids.
+    TPLElement* GetElement(std::int32_t EId);
+    TPLElement* GetElementUnlocked(std::int32_t EId) const;
+    bool ElementExist(std::int32_t EId) const;
+    // The record offset of the index; -1 outside 1..LastId.
+    std::int32_t getElementPos(std::int32_t EId) const;
+    std::int32_t GetElementSize(std::int32_t EId) const;
+    // Ids outside 1..LastId leave EH unchanged.
+    void GetElementHeader(TPLElementHeader& EH, std::int32_t EId) const;
+    void GetElementRange(TRange3D& rng, std::int32_t EId);
+    TRange3D GetRange() const;
+    bool GetSelectedRange(TRange3D& rng) const;
+    bool GetVisibleRange(bool filter_mode, TRange3D& rng) const;
+    bool Compress();
+    void RecountElements();
+    std::int32_t ElementRecordPos(std::int32_t eid) const override { return getElementPos(eid); }
+
+    // Blobs: per element, segments of bytes with an id.
+    bool BlobExist(std::int32_t EId) const;
+    std::int32_t getBLOBPos(std::int32_t EId) const;
+    std::int32_t getBLOBSize(std::int32_t EId) const;
+    std::int32_t getBlobSegmentsCount(std::int32_t EId) const;
+    std::int32_t getBLOBSegmentPos(std::int32_t EId, std::int32_t SegId) const;
+    std::int32_t getBLOBSegmentSize(std::int32_t EId, std::int32_t SegId) const;
+    bool BlobSegmentExist(std::int32_t EId, std::int32_t SegId) const;
+    bool ReadBlobSegment(std::int32_t EId, std::int32_t SegId, TStream& Stm) const;
+    // True when the segment was added.
+    bool AddBlobSegment(std::int32_t EId, std::int32_t SegId, TStream& Stm);
+    bool DeleteBlobSegment(std::int32_t EId, std::int32_t SegId);
+    bool DeleteBlob(std::int32_t EId);
+
+    // --- levels, selection, iteration -----------------------------------------------------------
+    bool FirstElement(std::int32_t& EId, bool IncludeSubElems);
+    bool LastElement(std::int32_t& EId, bool IncludeSubElems);
+    bool NextElement(std::int32_t& EId, bool IncludeSubElems);
+    bool PreviousElement(std::int32_t& EId, bool IncludeSubElems);
+    std::int32_t GetElementComplexId(std::int32_t EId);
+    int AddLevel();
+    int AddLevel(const std::string& Name);
+    bool LevelExist(int Number) const;
+    int LevelByName(const std::string& Name) const;
+    // Removes the level's elements as one undo operation, then marks the level as not existing.
+    void RemoveLevel(int Number);
+    std::vector<TPLElement*> GetElementsByLevel(const std::string& LName);
+    bool ElementSelected(std::int32_t EId) const;
+    // Ids outside 1..LastId are ignored.
+    void SelectElement(std::int32_t EId, bool invert);
+    void SelectElements(bool isAccumulate, const std::vector<std::int32_t>& ids);
+    void SelectAll();
+    void ClearSelection();
+    std::vector<std::int32_t> getSelectedElements() const;
+    bool ElementHilited(std::int32_t EId) const;
+    void HiliteElement(std::int32_t EId);
+    void ClearHList();
+    bool SetTxtNodeCounter(std::int32_t Number);
+    void CalcFileRange() override;
+
+    // --- undo ----------------------------------------------------------------------------------
+    std::int32_t StartUndoRedoOperation(const std::string& Name, TOpData OpData = std::nullopt);
+    std::int32_t SaveUndoRedoBeforeOperation(std::int32_t OperId, TElementOperationType opType, std::int32_t EId);
+    bool SaveUndoRedoAfterOperation(std::int32_t OperId, std::int32_t ObjId, std::int32_t EId);
+    bool FinishUndoRedoOperation(std::int32_t OperId, TOpData OpData2 = std::nullopt);
+    bool Undo();
+    bool Redo();
+
+    // --- colours ---------------------------------------------------------------------------------
+    void ChangeColorTable(const TColorTable& tbl);
+    void ChangeElementsColor(TColorMode cm, bool white_to_black);
+
+    // --- files ------------------------------------------------------------------------------------
+    // Loads a file into this document; false, with the document as new, for a missing or bad file.
+    bool LoadFromFile(const std::string& Name, bool ReadOnlyMode, bool showprogress);
+    // Loads a damaged file, marks unreadable elements from the top deleted, lowers LastId to the
+    // highest readable one and saves.
+    bool Restore(const std::string& Name);
+    bool Load();
+    bool Save();
+    bool SaveAs();
+    bool SaveToFile(const std::string& FileName);
+
+    // IUndoDocument
+    std::int32_t UndoFileId() const override { return FId; }
+    std::string UndoFileName() const override { return FFileName; }
+    std::int32_t FileRevision() const override { return GetRevision(); }
+    void WriteImage(TElementOperationType type, std::int32_t eid, bool before, TStream& images) override;
+    void ApplyImage(TElementOperationType type, std::int32_t eid, bool undo, TStream& images) override;
+    void RemoveElement(std::int32_t eid) override;
+    void RestoreElement(std::int32_t eid) override;
+    void DeselectElement(std::int32_t eid) override;
+    void ElementOperationEvent(TElementEvent kind, TElementOperationType type, std::int32_t eid) override;
+    void SaveElementEvent(std::int32_t eid) override;
+    void UndoRedoDataEvent(const std::string& name, std::vector<std::uint8_t>& data) override;
+    void ErrorLog(const std::string& text) override;
+
+private:
+    friend class TPLGraphicList;
+    friend class TPLCellList;
+
+    class TDocumentStyles : public TElementStyles {
+    public:
+        explicit TDocumentStyles(TPLFile& f) : FFile(f) {}
+        TVector4F ColorOf(std::uint8_t Index) const override;
+
+    private:
+        TPLFile& FFile;
+    };
+
+    void InitNew();
+    void BindElementStreams();
+    void Log(const std::string& text) const;
+    void Message(TMessageKind kind, const std::string& text) const;
+
+    // Index access; eid within 1..FLastId.
+    std::int32_t IdcRecord(std::int32_t eid) const;
+    std::int32_t IdcBlob(std::int32_t eid) const;
+    void SetIdcRecord(std::int32_t eid, std::int32_t pos);
+    void SetIdcBlob(std::int32_t eid, std::int32_t pos);
+    bool ValidId(std::int32_t eid) const { return eid >= 1 && eid <= FLastId; }
+    std::int32_t RecordSizeAt(std::int32_t pos) const;
+    std::int32_t ComplexIdAt(std::int32_t pos) const;
+    // The sub-element ids a live record lists (empty for a simple element or a damaged record).
+    std::vector<std::int32_t> StoredSubIds(std::int32_t eid);
+
+    std::unique_ptr<TPLElement> ReadRecord(std::int32_t id, int version, int depth, std::vector<std::int32_t>& seen);
+    std::int32_t InsertElement(TPLElement& Element);
+    std::int32_t StoreElement(TPLElement& Element, bool withSubElements);
+    void AppendElementRecord(TPLElement& Element, bool withSubElements);
+    void RewriteElementRecord(TPLElement& Element, bool withSubElements);
+    void WriteBackSubElements(TPLComplexElement& c);
+    void GrowFlagTables();
+    bool RemoveElementImpl(std::int32_t eid, bool fireEvent);
+    void RestoreIds(std::int32_t eid, int depth);
+    void ResolveElementLevel(TPLElement& e);
+
+    // Blob helpers: -1 when none.
+    std::int32_t PrevBlobEnd(std::int32_t eid) const;
+    std::int32_t NextBlobPos(std::int32_t eid) const;
+    void ShiftAtc(std::int32_t from, std::int32_t by, std::int32_t aboveId);
+
+    void WriteFullImage(TPLElement& e, TStream& s);
+    std::unique_ptr<TPLElement> ReadFullImage(TStream& s, int depth);
+    TPLElement* ImageTarget(std::int32_t eid, std::unique_ptr<TPLElement>& temp);
+
+    // Loading.
+    bool LoadBlocks(const std::string& Name, bool forRepair);
+    bool ParseBlocks();
+    bool TakeElementBlocks();
+    bool UpgradeRecords(int fromVersion);
+    bool ValidateStore() const;
+    void MakeListsForType();
+    void RefreshBlocks();
+    void FailedLoad();
+
+    TMatrix4x4D FGP{};
+    bool FIsRef = false;
+    bool FUseGP = false;
+    mutable std::recursive_mutex FLock;
+    bool FSaving = false;
+    bool FSaved = true;
+    bool RangeClear = true;
+    bool FReadOnly = false;
+    bool FFilterDrawMode = false;
+    std::int32_t FId = 0;
+    TFileType FFileType;
+    TFileType FCreatedType;
+    TBooleanArray FVisibleList;
+    TBooleanArray FSelectionList;
+    TBooleanArray FHList;
+    TVector4F FSelectionColor{0.8f, 0.0f, 0.8f, 1.0f};
+    std::int32_t FCount = 0;
+    std::int32_t FSelectionCount = 0;
+    std::int32_t FHLCount = 0;
+    std::int32_t FIterator = 0;
+    std::int32_t FTextNodeNum = 0;
+    TMemoryStream* FIDC = nullptr;
+    TMemoryStream* FMNC = nullptr;
+    TMemoryStream* FATC = nullptr;
+    std::unique_ptr<TStylesManager> FStylesManager;
+    TDocumentStyles FElementStyles{*this};
+    TCompressionLevel FCompressionLevel = clDefault;
+    std::int32_t FLastId = 0;
+    TRange3D FFileRange{};
+    std::string FFileName;
+    std::unique_ptr<TUndoManager> FUndoManager;
+    bool FIsAssiciated = false;
+    bool FHaveUnsavedElements = false;
+    TColorTable BUColorTable{};
+    TPLBlockList FBlocks;
+    TLevelsInfo FLevelsInfo;
+    std::unique_ptr<TPLGraphicList> FGraphicList;
+    std::unique_ptr<TPLCellList> FCellList;
+    TElements FTempList;
+    std::vector<std::unique_ptr<TPLElement>> FTempOwned;
+    TPLFileVarList FVarList;
+    std::chrono::system_clock::time_point FLastSave{};
+    TReferenceList FRefList;
+    TModelDbTable FModelDbTable;
+    IAppUi* FUi;
+    TTrack FTrack;
+    std::size_t FDecompressLimit = std::size_t{1} << 31;
+};
+
+}  // namespace cvp

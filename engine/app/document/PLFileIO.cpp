@@ -1,0 +1,408 @@
+// Loading, repairing and saving of drawing documents (the file side of PLFile.h).
+#include "engine/app/document/PLFile.h"
+#include "engine/app/document/PLFileContainer.h"
+#include "engine/foundation/ColorTableFile.h"
+#include "engine/foundation/StreamUtils.h"
+
+#include <filesystem>
+
+namespace cvp {
+
+namespace {
+
+const char* const UnsupportedText = "Версия открываемого файла не поддерживается. Обновите приложение!";
+const char* const LoadErrorText = "Error loading file";
+
+// A load that ends here; the flag says whether the reason was already shown.
+struct ELoadFailed {
+    bool Shown = false;
+};
+
+void Poke32(TMemoryStream& s, std::int64_t pos, std::int32_t v) {
+    s.SetPosition(pos);
+    WriteValue<std::int32_t>(s, v);
+}
+
+std::int32_t DeadOffset(std::int32_t pos) { return pos == 0 ? -1 : -pos; }
+
+std::string WithoutFolder(const std::string& name) { return std::filesystem::path(name).filename().string(); }
+
+}  // namespace
+
+void TPLFile::FailedLoad() {
+    FTrack.HideTrack();
+    FFileType = FCreatedType;
+    InitNew();
+    FFileName.clear();
+    FReadOnly = false;
+    FLastSave = std::chrono::system_clock::now();
+}
+
+bool TPLFile::LoadBlocks(const std::string& Name, bool /*forRepair*/) {
+    InitNew();
+    // The file's blocks only: nothing of the new document stands in for a block the file lacks.
+    FBlocks.RemoveAll();
+    FIDC = FMNC = FATC = nullptr;
+    TContainerRead r;
+    try {
+        r = ReadBlockContainer(Name, FBlocks, FUi, FDecompressLimit);
+    } catch (const std::exception&) {
+        Message(TMessageKind::Error, LoadErrorText);
+        return false;
+    }
+    FReadOnly = r.ReadOnly;
+    if (r.BlockError) Message(TMessageKind::Error, LoadErrorText);
+    try {
+        if (!ParseBlocks()) return false;
+        return TakeElementBlocks();
+    } catch (const ELoadFailed& f) {
+        if (!f.Shown) Message(TMessageKind::Error, LoadErrorText);
+        return false;
+    } catch (const std::exception&) {
+        Message(TMessageKind::Error, LoadErrorText);
+        return false;
+    }
+}
+
+bool TPLFile::ParseBlocks() {
+    auto unsupported = [this]() {
+        Message(TMessageKind::Warning, UnsupportedText);
+        return false;
+    };
+
+    TPLBlock* b = FBlocks.BlockByName("FILE HEADER");
+    if (!b || b->Version < 1) return false;
+    if (b->Version >= 2) return unsupported();
+    b->Data.SetPosition(0);
+    const TPLFileHeader h = ReadFileHeader(b->Data);
+    FFileType = h.FileType;
+    FCompressionLevel = h.Compression;
+    FLastId = h.LastId;
+    FFileRange = h.Range;
+    // The lists follow the type the file holds, whatever type the document was made for.
+    MakeListsForType();
+
+    b = FBlocks.BlockByName("LEVELS INFO");
+    if (!b) {
+        FBlocks.Add("LEVELS INFO", false)->Version = 2;
+    } else if (b->Version > 2) {
+        return unsupported();
+    } else {
+        b->Data.SetPosition(0);
+        if (b->Version == 2)
+            ReadLevelsInfo(b->Data, FLevelsInfo);
+        else if (b->Version == 1)
+            ReadLevelsInfoV1(b->Data, FLevelsInfo);
+        else
+            FLevelsInfo.Levels.clear();
+        b->Version = 2;
+        if (FLevelsInfo.Levels.empty()) {
+            // Every element needs a level to stand on.
+            TLevelInfo l0;
+            l0.Name = "Level 0";
+            l0.Exist = l0.GlobalDisplay = true;
+            l0.ViewVisible.fill(true);
+            FLevelsInfo.Levels.push_back(l0);
+            FLevelsInfo.ActiveLevel = 0;
+        }
+    }
+
+    b = FBlocks.BlockByName("COLOR TABLE");
+    if (!b) {
+        FBlocks.Add("COLOR TABLE", false)->Version = 1;
+        FStylesManager->ColorTable = DefaultColorTable();
+    } else if (b->Version > 1) {
+        return unsupported();
+    } else if (b->Version < 1) {
+        return false;
+    } else {
+        b->Data.SetPosition(0);
+        ReadColorTable(b->Data, FStylesManager->ColorTable);
+    }
+
+    b = FBlocks.BlockByName("DESIGN UNITS");
+    if (!b) {
+        FBlocks.Add("DESIGN UNITS", false)->Version = 1;
+    } else if (b->Version > 1) {
+        return unsupported();
+    } else if (b->Version < 1) {
+        return false;
+    } else {
+        b->Data.SetPosition(0);
+        FStylesManager->Units = ReadDesignUnits(b->Data);
+    }
+
+    TStylesManager& sm = *FStylesManager;
+    const std::pair<const char*, TNamedObjectsCollection*> styles[] = {{"TEXT STYLES", &sm.TextStyles},
+                                                                       {"DIMENSION STYLES", &sm.DimensionStyles},
+                                                                       {"CALLOUT STYLES", &sm.CalloutStyles},
+                                                                       {"VALUE FORMATS", &sm.ValueFormats},
+                                                                       {"TABLE CELL STYLES", &sm.TableCellStyles},
+                                                                       {"TABLE STYLES", &sm.TableStyles}};
+    for (const auto& [name, collection] : styles) {
+        b = FBlocks.BlockByName(name);
+        const bool tableStyles = std::string(name) == "TABLE STYLES";
+        if (!b) {
+            if (tableStyles) return false;
+            FBlocks.Add(name, false)->Version = 14;
+            continue;
+        }
+        if (b->Version > 14) return unsupported();
+        if (b->Data.Size() > 0) {
+            b->Data.SetPosition(0);
+            collection->ReadFromStream(b->Data, b->Version);
+        }
+        b->Version = 14;
+    }
+
+    b = FBlocks.BlockByName("VARLIST");
+    if (b && b->Data.Size() > 0) {
+        if (b->Version > 1) return unsupported();
+        if (b->Version < 1) return false;
+        b->Data.SetPosition(0);
+        FVarList.ReadFromStream(b->Data);
+        FixModelDbName(FVarList, FModelDbTable);
+    }
+    if (const TPLFileVariable* v = FVarList.VarByName("TextNodeNumber"))
+        if (v->ValueType() == vtInt) {
+            const std::int64_t n = v->Value().AsInt64();
+            if (n >= 0 && n <= std::numeric_limits<std::int32_t>::max()) FTextNodeNum = static_cast<std::int32_t>(n);
+        }
+
+    b = FBlocks.BlockByName("REFLIST");
+    if (b && b->Data.Size() > 0) {
+        if (b->Version >= 2) return unsupported();
+        if (b->Version < 1) return false;
+        b->Data.SetPosition(0);
+        FRefList.ReadFromStream(b->Data);
+    }
+    return true;
+}
+
+bool TPLFile::TakeElementBlocks() {
+    TPLBlock* idc = FBlocks.BlockByName("IDC");
+    TPLBlock* mnc = FBlocks.BlockByName("MNC");
+    TPLBlock* atc = FBlocks.BlockByName("ATC");
+    if (!idc || !mnc || !atc || idc->Version != 1 || atc->Version != 1) return false;
+    if (mnc->Version > CurrentRecordVersion) {
+        Message(TMessageKind::Warning, UnsupportedText);
+        return false;
+    }
+    FIDC = &idc->Data;
+    FMNC = &mnc->Data;
+    FATC = &atc->Data;
+    if (!ValidateStore()) throw ELoadFailed{};
+    if (mnc->Version != CurrentRecordVersion) {
+        if (!UpgradeRecords(mnc->Version)) return false;
+        mnc->Version = CurrentRecordVersion;
+        if (!ValidateStore()) throw ELoadFailed{};
+    }
+    return true;
+}
+
+bool TPLFile::ValidateStore() const {
+    if (FLastId < 0 || std::int64_t{FLastId} * 8 > FIDC->Size()) return false;
+    const std::int64_t mncSize = FMNC->Size();
+    const std::int64_t atcSize = FATC->Size();
+    if (mncSize > std::numeric_limits<std::int32_t>::max() || atcSize > std::numeric_limits<std::int32_t>::max())
+        return false;
+    for (std::int32_t id = 1; id <= FLastId; ++id) {
+        const std::int64_t rec = IdcRecord(id);
+        if (rec >= 0) {
+            if (rec + ElementHeaderSize > mncSize) return false;
+            const std::int64_t size = RecordSizeAt(static_cast<std::int32_t>(rec));
+            if (size < ElementHeaderSize || rec + size > mncSize) return false;
+        }
+        const std::int64_t blob = IdcBlob(id);
+        if (blob == NoBlob) continue;
+        if (blob < 0 || blob + 8 > atcSize) return false;
+        const std::int64_t bs = LoadLE<std::int32_t>(FATC->Bytes().data() + blob);
+        const std::int64_t n = LoadLE<std::int32_t>(FATC->Bytes().data() + blob + 4);
+        if (bs < 8 || blob + bs > atcSize || n < 0) return false;
+        std::int64_t p = blob + 8;
+        for (std::int64_t k = 0; k < n; ++k) {
+            if (p + 8 > blob + bs) return false;
+            const std::int64_t sz = LoadLE<std::int32_t>(FATC->Bytes().data() + p);
+            if (sz < 8 || p + sz > blob + bs) return false;
+            p += sz;
+        }
+    }
+    return true;
+}
+
+bool TPLFile::UpgradeRecords(int fromVersion) {
+    TMemoryStream index(FIDC->Bytes());
+    TMemoryStream records;
+    for (std::int32_t id = 1; id <= FLastId; ++id) {
+        if (!ElementExist(id)) continue;
+        const auto pos = static_cast<std::int32_t>(records.Size());
+        std::unique_ptr<TPLElement> e = getElementFromFile(id, fromVersion);
+        if (!e) {
+            if (FUi) FUi->ShowMessage(TMessageKind::Error, "", "update error: " + std::to_string(id));
+            throw ELoadFailed{true};
+        }
+        if (e->Aspect() == 0) e->SetAspect(1);
+        records.SetPosition(pos);
+        e->WriteToStream(records, CurrentRecordVersion);
+        Poke32(index, std::int64_t{id - 1} * 8, pos);
+    }
+    *FIDC = std::move(index);
+    *FMNC = std::move(records);
+    return true;
+}
+
+void TPLFile::RefreshBlocks() {
+    auto fresh = [this](const char* name, std::int32_t version) -> TMemoryStream& {
+        TPLBlock* b = FBlocks.Add(name, false);
+        b->Version = version;
+        b->Data.Clear();
+        return b->Data;
+    };
+    TPLFileHeader h;
+    h.FileType = FFileType;
+    h.Compression = FCompressionLevel;
+    h.LastId = FLastId;
+    h.Range = FFileRange;
+    WriteFileHeader(fresh("FILE HEADER", 1), h);
+    WriteLevelsInfo(fresh("LEVELS INFO", 2), FLevelsInfo);
+    WriteColorTable(fresh("COLOR TABLE", 1), FStylesManager->ColorTable);
+    WriteDesignUnits(fresh("DESIGN UNITS", 1), FStylesManager->Units);
+    TStylesManager& sm = *FStylesManager;
+    sm.TextStyles.WriteToStream(fresh("TEXT STYLES", 14), 14);
+    sm.DimensionStyles.WriteToStream(fresh("DIMENSION STYLES", 14), 14);
+    sm.CalloutStyles.WriteToStream(fresh("CALLOUT STYLES", 14), 14);
+    sm.ValueFormats.WriteToStream(fresh("VALUE FORMATS", 14), 14);
+    sm.TableCellStyles.WriteToStream(fresh("TABLE CELL STYLES", 14), 14);
+    sm.TableStyles.WriteToStream(fresh("TABLE STYLES", 14), 14);
+    FVarList.WriteToStream(fresh("VARLIST", 1));
+    FRefList.WriteToStream(fresh("REFLIST", 1));
+}
+
+bool TPLFile::LoadFromFile(const std::string& Name, bool /*ReadOnlyMode*/, bool showprogress) {
+    std::error_code ec;
+    if (!std::filesystem::exists(Name, ec)) {
+        Message(TMessageKind::Warning, "Файл " + Name + " не найден");
+        FailedLoad();
+        return false;
+    }
+    if (!LoadBlocks(Name, false)) {
+        FailedLoad();
+        return false;
+    }
+    const bool progress = showprogress && FFileType != ftCellLibrary;
+    if (progress) {
+        FTrack.ShowTrack("Открытие файла \"" + WithoutFolder(Name) + "\"", 0, 100, true);
+        FTrack.UpdateTrack();
+    }
+    RecountElements();
+    if (FCellList) {
+        FCellList->Regenerate(*this);
+    } else {
+        FSelectionList.assign(static_cast<std::size_t>(FLastId), false);
+        FHList.assign(static_cast<std::size_t>(FLastId), false);
+        FVisibleList.assign(static_cast<std::size_t>(FLastId), true);
+        FGraphicList->GenerateList(*this);
+        CalcFileRange();
+        RecountElements();
+    }
+    FFileName = Name;
+    RangeClear = FLastId == 0;
+    FSaved = true;
+    FHaveUnsavedElements = false;
+    if (progress) FTrack.HideTrack();
+    FLastSave = std::chrono::system_clock::now();
+    return true;
+}
+
+bool TPLFile::Restore(const std::string& Name) {
+    std::error_code ec;
+    if (!std::filesystem::exists(Name, ec)) {
+        Message(TMessageKind::Warning, "Файл " + Name + " не найден");
+        FailedLoad();
+        return false;
+    }
+    if (!LoadBlocks(Name, true) || FFileType == ftCellLibrary) {
+        FailedLoad();
+        return false;
+    }
+    RecountElements();
+    for (std::int32_t id = FLastId; id >= 1; --id) {
+        if (!ElementExist(id)) continue;
+        if (ComplexIdAt(IdcRecord(id)) == 0 && !getElementFromFile(id)) {
+            Log("Ошибка загрузки элемента eid:" + std::to_string(id));
+            SetIdcRecord(id, DeadOffset(IdcRecord(id)));
+            continue;
+        }
+        FLastId = id;
+        break;
+    }
+    FSelectionList.assign(static_cast<std::size_t>(FLastId), false);
+    FHList.assign(static_cast<std::size_t>(FLastId), false);
+    FVisibleList.assign(static_cast<std::size_t>(FLastId), true);
+    RecountElements();
+    FFileName = Name;
+    const bool saved = Save();
+    FLastSave = std::chrono::system_clock::now();
+    return saved;
+}
+
+bool TPLFile::Load() {
+    if (!FUi) return false;
+    const std::optional<std::string> name = FUi->OpenFileDialog("", "Quorvel Files|*.qvdr", FFileName);
+    if (!name) return false;
+    const bool ok = LoadFromFile(*name, false, true);
+    FLastSave = std::chrono::system_clock::now();
+    return ok;
+}
+
+bool TPLFile::Save() {
+    std::lock_guard<std::recursive_mutex> g(FLock);
+    if (FReadOnly) {
+        Log("Ошибка сохранения файла. Файл только для чтения");
+        return false;
+    }
+    if (FSaving) return false;
+    FLastSave = std::chrono::system_clock::now();
+    if (FFileName.empty()) return SaveAs();
+    FSaving = true;
+    TPLBlock* rev = FBlocks.BlockByName("REVISION");
+    const std::int32_t oldRevision = rev ? rev->Version : 0;
+    bool ok = false;
+    try {
+        RefreshBlocks();
+        rev = FBlocks.Add("REVISION", false);
+        rev->Version = oldRevision + 1;
+        WriteBlockContainer(FFileName, FBlocks, FCompressionLevel);
+        FUndoManager->MarkAllSaved();
+        FHaveUnsavedElements = false;
+        FSaved = true;
+        ok = true;
+    } catch (const std::exception& e) {
+        if (rev && oldRevision > 0)
+            rev->Version = oldRevision;
+        else if (oldRevision == 0)
+            FBlocks.Remove("REVISION");
+        Log(e.what());
+        Log("Error in SaveFile, file:" + FFileName);
+    }
+    FSaving = false;
+    return ok;
+}
+
+bool TPLFile::SaveAs() {
+    if (!FUi) return false;
+    std::optional<std::string> name = FUi->SaveFileDialog("", "Quorvel Files|*.qvdr", FFileName);
+    if (!name || name->empty()) return false;
+    std::filesystem::path p(*name);
+    if (p.extension().empty()) p += ".qvdr";
+    FFileName = p.string();
+    FSaved = false;
+    return Save();
+}
+
+bool TPLFile::SaveToFile(const std::string& FileName) {
+    FFileName = FileName;
+    return Save();
+}
+
+}  // namespace cvp

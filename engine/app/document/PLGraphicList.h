@@ -1,0 +1,43 @@
+#pragma once
+// The display list of a drawing document: one element object per element id (entry id - 1),
+// held for the live top-level elements and empty for sub-elements, deleted ids and elements whose
+// record could not be read. The list owns its objects; every operation holds the list's lock.
+#include "engine/elements/PLElement.h"
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace cvp {
+
+class TPLFile;
+
+class TPLGraphicList {
+public:
+    void LockGraphicList() { FGLock.lock(); }
+    void UnLockGraphicList() { FGLock.unlock(); }
+
+    // Rebuilds every entry from the document's element store. A record that cannot be read gets
+    // no object and a line in the document's error log; the store is left as it is.
+    void GenerateList(TPLFile& pfile);
+    // A fresh object from the store for a live top-level id; nothing otherwise.
+    void ReGenerateElement(std::int32_t EId, TPLFile& pfile);
+    void Clear();
+    // Releases the object of entry i; the entry stays, empty.
+    void Delete(int i);
+    void Add(std::unique_ptr<TPLElement> pe);
+    TPLElement* GetElement(int i) const;
+    // Entry ID - 1 holds pe from now on (the list grows with empty entries when shorter).
+    void Replace(std::unique_ptr<TPLElement> pe, std::int32_t ID);
+    int GetCount() const;
+    // Entries after the last full build or add.
+    int BuiltCount() const { return FCount; }
+
+private:
+    mutable std::recursive_mutex FGLock;
+    int FCount = 0;
+    std::vector<std::unique_ptr<TPLElement>> FList;
+};
+
+}  // namespace cvp

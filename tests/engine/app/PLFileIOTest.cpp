@@ -1,0 +1,333 @@
+// Loading, repairing and saving drawing files and cell libraries: round trips, version rules and
+// upgrades, and the damaged files of tests/data/engine/app (made by tests/data/make_drawing_fixtures.py).
+#include "engine/app/DocumentSupport.h"
+
+#include "engine/app/document/PLFileContainer.h"
+#include "engine/foundation/ColorTableFile.h"
+#include "support/EngineExpect.h"
+#include "support/TempDir.h"
+
+#include <filesystem>
+
+namespace cvp::test {
+namespace {
+
+std::string Fixture(const std::string& name) { return std::string(CVP_TEST_DATA_DIR) + "/engine/app/" + name; }
+
+std::vector<std::string> BlockNames(TPLFile& f) {
+    std::vector<std::string> names;
+    for (int i = 0; i < f.Blocks().Count(); ++i) names.push_back(f.Blocks().getItem(i)->Name);
+    return names;
+}
+
+std::vector<std::string> Texts(const TRecordingUi& ui) {
+    std::vector<std::string> t;
+    for (const auto& m : ui.Messages) t.push_back(m.Text);
+    return t;
+}
+
+TEST(DocumentFileTest, ADocumentSavedAndLoadedBackIsEqual) {
+    TempDir dir;
+    const std::string path = (dir / "plan.qvdr").string();
+    Doc d;
+    d.File.SetFileCompressionLevel(clMax);
+    const std::int32_t line = d.Add(Line(1, 2, 3, 4));
+    const std::int32_t chain = d.Add(Chain(3, 0, 7));
+    const int walls = d.File.AddLevel("Walls");
+    d.File.GetElement(line)->SetLevel(static_cast<std::uint16_t>(walls));
+    d.File.SaveElement(*d.File.GetElement(line), false);
+    d.Add(Line(0, 0, 5, 5));
+    d.File.DeleteElement(d.File.LastId());
+    TMemoryStream blob(std::vector<std::uint8_t>{9, 8, 7});
+    ASSERT_TRUE(d.File.AddBlobSegment(chain, 3, blob));
+    d.File.VarList().AddVariable("Author", TVariant("Иванов"));
+    d.File.VarList().AddVariable("Count", TVariant(std::int64_t{42}));
+    TReference* ref = d.File.RefList().AddRef();
+    ref->isEnable = true;
+    ref->FileName = "/plans/base.qvdr";
+    ref->Matrix = IdentityMatrix;
+    TPLBlock* extra = d.File.Blocks().Add("ZZZ", false);
+    extra->Version = 3;
+    extra->Data.WriteBuffer("abc", 3);
+    d.File.SelectElement(line, false);
+
+    ASSERT_TRUE(d.File.SaveToFile(path));
+    EXPECT_TRUE(d.File.FileSaved());
+    EXPECT_FALSE(d.File.isNeedSave());
+    // Saving leaves the user's selection alone.
+    EXPECT_TRUE(d.File.ElementSelected(line));
+    std::vector<std::string> saved = BlockNames(d.File);
+    EXPECT_EQ(saved.size(), 17u);
+    EXPECT_EQ(saved.back(), "REVISION");
+    EXPECT_EQ(d.File.GetRevision(), 1);
+
+    Doc back;
+    ASSERT_TRUE(back.File.LoadFromFile(path, false, true));
+    EXPECT_EQ(BlockNames(back.File), saved);
+    EXPECT_EQ(back.File.GetRevision(), 1);
+    EXPECT_EQ(back.File.FileCompressionLevel(), clMax);
+    EXPECT_EQ(back.File.LastId(), d.File.LastId());
+    EXPECT_EQ(back.File.Count(), 2);  // the live top-level elements
+    for (std::int32_t id = 1; id <= d.File.LastId(); ++id) {
+        SCOPED_TRACE(id);
+        ASSERT_EQ(back.File.ElementExist(id), d.File.ElementExist(id));
+        if (d.File.ElementExist(id)) {
+            EXPECT_EQ(RecordBytes(back.File, id), RecordBytes(d.File, id));
+        }
+    }
+    EXPECT_EQ(back.File.GetElement(line)->Level(), walls);
+    EXPECT_EQ(dynamic_cast<TPLComplexElement*>(back.File.GetElement(chain))->Count(), 3);
+    TMemoryStream seg;
+    ASSERT_TRUE(back.File.ReadBlobSegment(chain, 3, seg));
+    EXPECT_EQ(seg.Bytes(), blob.Bytes());
+    EXPECT_EQ(back.File.LevelByName("walls"), walls);
+    EXPECT_EQ(back.File.VarList().VarByName("Author")->Value().AsString(), "Иванов");
+    EXPECT_EQ(back.File.VarList().VarByName("Count")->Value().AsInt64(), 42);
+    ASSERT_EQ(back.File.RefList().Count(), 1);
+    EXPECT_EQ(back.File.RefList().getItem(0)->FileName, "/plans/base.qvdr");
+    const TPLBlock* zzz = back.File.Blocks().BlockByName("ZZZ");
+    ASSERT_NE(zzz, nullptr);
+    EXPECT_EQ(zzz->Version, 3);
+    EXPECT_EQ(zzz->Data.Bytes(), (std::vector<std::uint8_t>{'a', 'b', 'c'}));
+    ExpectNear(back.File.FileRange(), TRange3D{0, 0, 0, 3, 8, 0});
+    EXPECT_TRUE(back.Ui.Messages.empty());
+    EXPECT_FALSE(back.Ui.ProgressVisible);
+    EXPECT_EQ(back.Ui.ProgressCaption, "Открытие файла \"plan.qvdr\"");
+
+    ASSERT_TRUE(back.File.Save());
+    EXPECT_EQ(back.File.GetRevision(), 2);
+    EXPECT_EQ(BlockNames(back.File), saved);
+}
+
+TEST(DocumentFileTest, DamagedFilesAreRefusedAndLeaveTheDocumentNew) {
+    const std::string unsupported = "Версия открываемого файла не поддерживается. Обновите приложение!";
+    const struct {
+        const char* File;
+        std::vector<std::string> Messages;
+    } rows[] = {
+        {"no_header.qvdr", {}},
+        {"no_table_styles.qvdr", {}},
+        {"no_idc.qvdr", {}},
+        {"no_mnc.qvdr", {}},
+        {"no_atc.qvdr", {}},
+        {"header_v2.qvdr", {unsupported}},
+        {"mnc_v15.qvdr", {unsupported}},
+        {"bad_marker.qvdr", {"Error loading file"}},
+        {"truncated.qvdr", {"Error loading file"}},
+        {"lastid_beyond_idc.qvdr", {"Error loading file"}},
+        {"record_beyond_mnc.qvdr", {"Error loading file"}},
+        {"record_size_beyond_mnc.qvdr", {"Error loading file"}},
+        {"segment_size_zero.qvdr", {"Error loading file"}},
+        {"blob_beyond_atc.qvdr", {"Error loading file"}},
+        {"zlib_bomb.qvdr", {"Error loading file"}},
+        {"not_there.qvdr", {"Файл " + Fixture("not_there.qvdr") + " не найден"}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.File);
+        const std::string path = Fixture(row.File);
+        const std::vector<std::uint8_t> bytes = FileBytes(path);
+        Doc d;
+        d.File.SetDecompressLimit(1 << 20);
+        d.Add(Line(0, 0, 1, 1));
+        EXPECT_FALSE(d.File.LoadFromFile(path, false, true));
+        EXPECT_EQ(Texts(d.Ui), row.Messages);
+        EXPECT_EQ(d.File.LastId(), 0);
+        EXPECT_EQ(d.File.Count(), 0);
+        EXPECT_EQ(d.File.Blocks().Count(), 15);
+        EXPECT_EQ(d.File.LevelsInfo().Levels.size(), 1u);
+        EXPECT_EQ(d.File.FileName(), "");
+        EXPECT_FALSE(d.Ui.ProgressVisible);
+        EXPECT_EQ(FileBytes(path), bytes);
+    }
+}
+
+TEST(DocumentFileTest, ADamagedLastBlockIsReportedAndTheBlocksBeforeItAreUsed) {
+    Doc d;
+    ASSERT_TRUE(d.File.LoadFromFile(Fixture("block_too_long.qvdr"), false, false));
+    EXPECT_EQ(Texts(d.Ui), std::vector<std::string>{"Error loading file"});
+    EXPECT_EQ(d.File.Blocks().BlockByName("ZZZ"), nullptr);
+    EXPECT_NE(d.File.Blocks().BlockByName("ATC"), nullptr);
+}
+
+TEST(DocumentFileTest, MissingOptionalBlocksAreAddedAtTheEnd) {
+    const struct {
+        const char* File;
+        std::vector<std::string> Added;
+    } rows[] = {
+        {"minimal.qvdr", {"DESIGN UNITS"}},
+        {"no_levels.qvdr", {"LEVELS INFO", "DESIGN UNITS"}},
+        {"no_colors.qvdr", {"COLOR TABLE", "DESIGN UNITS"}},
+        {"unknown_block.qvdr", {"DESIGN UNITS"}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.File);
+        Doc d;
+        ASSERT_TRUE(d.File.LoadFromFile(Fixture(row.File), false, false));
+        EXPECT_TRUE(d.Ui.Messages.empty());
+        std::vector<std::string> names = BlockNames(d.File);
+        ASSERT_GE(names.size(), row.Added.size());
+        EXPECT_EQ(std::vector<std::string>(names.end() - static_cast<std::ptrdiff_t>(row.Added.size()), names.end()),
+                  row.Added);
+        EXPECT_EQ(names.front(), "FILE HEADER");
+        ASSERT_FALSE(d.File.LevelsInfo().Levels.empty());
+        EXPECT_EQ(d.File.LevelsInfo().Levels[0].Name, "Level 0");
+    }
+    Doc d;
+    ASSERT_TRUE(d.File.LoadFromFile(Fixture("no_colors.qvdr"), false, false));
+    EXPECT_EQ(d.File.StylesManager().ColorTable, DefaultColorTable());
+}
+
+TEST(DocumentFileTest, AVersionOneLevelTableIsUpgraded) {
+    TempDir dir;
+    Doc d;
+    ASSERT_TRUE(d.File.LoadFromFile(Fixture("levels_v1.qvdr"), false, false));
+    const auto& levels = d.File.LevelsInfo().Levels;
+    ASSERT_EQ(levels.size(), 3u);
+    EXPECT_EQ(levels[1].Name, "L3");
+    EXPECT_EQ(levels[2].Name, "L7");
+    EXPECT_EQ(levels[2].Number, 2);
+    EXPECT_EQ(d.File.LevelsInfo().ActiveLevel, 1);  // the stored active level 3 is now level 1
+    EXPECT_EQ(d.File.Blocks().BlockByName("LEVELS INFO")->Version, 2);
+    ASSERT_TRUE(d.File.SaveToFile((dir / "up.qvdr").string()));
+    Doc again;
+    ASSERT_TRUE(again.File.LoadFromFile((dir / "up.qvdr").string(), false, false));
+    EXPECT_EQ(again.File.LevelsInfo().Levels.size(), 3u);
+}
+
+// A file whose records are in an older layout: they are rewritten record by record.
+TEST(DocumentFileTest, AnOldRecordBlockIsRewrittenInTheCurrentLayout) {
+    TempDir dir;
+    const std::string path = (dir / "old.qvdr").string();
+    {
+        Doc d;
+        d.Add(Line(0, 0, 1, 0));
+        d.Add(Line(0, 0, 2, 0));
+        ASSERT_TRUE(d.File.SaveToFile(path));
+    }
+    TPLBlockList blocks;
+    ReadBlockContainer(path, blocks, nullptr);
+    TPLBlock* mnc = blocks.BlockByName("MNC");
+    TMemoryStream& idc = blocks.BlockByName("IDC")->Data;
+    TMemoryStream old;
+    for (int i = 0; i < 2; ++i) {
+        TPLLine l(0, 0, 0, i + 1.0, 0, 0);
+        l.ElementHeaderRef().Aspect = 0;
+        idc.SetPosition(i * 8);
+        WriteValue<std::int32_t>(idc, static_cast<std::int32_t>(old.Size()));
+        l.WriteToStream(old, 9);
+    }
+    mnc->Data = std::move(old);
+    mnc->Version = 9;
+    WriteBlockContainer(path, blocks, clDefault);
+
+    Doc d;
+    ASSERT_TRUE(d.File.LoadFromFile(path, false, false));
+    EXPECT_EQ(d.File.Blocks().BlockByName("MNC")->Version, 14);
+    for (std::int32_t id : {1, 2}) {
+        SCOPED_TRACE(id);
+        TPLElement* e = d.File.GetElement(id);
+        ASSERT_NE(e, nullptr);
+        EXPECT_EQ(e->Aspect(), 1);
+        ExpectNear(EndOf(e), TVector3D{static_cast<double>(id), 0, 0});
+    }
+}
+
+TEST(DocumentFileTest, RepairMarksUnreadableElementsDeletedAndSaves) {
+    TempDir dir;
+    const std::string path = (dir / "broken.qvdr").string();
+    {
+        Doc d;
+        for (int i = 0; i < 4; ++i) d.Add(Line(0, 0, i + 1, 0));
+        ASSERT_TRUE(d.File.SaveToFile(path));
+    }
+    TPLBlockList blocks;
+    ReadBlockContainer(path, blocks, nullptr);
+    TMemoryStream& mnc = blocks.BlockByName("MNC")->Data;
+    const TMemoryStream& idc = blocks.BlockByName("IDC")->Data;
+    for (int i : {1, 3}) {  // ids 2 and 4: a kind without a class
+        mnc.SetPosition(LoadLE<std::int32_t>(idc.Bytes().data() + i * 8) + 4);
+        WriteValue<std::uint8_t>(mnc, 0);
+    }
+    WriteBlockContainer(path, blocks, clDefault);
+
+    RecordingMessages quiet;
+    Doc d;
+    ASSERT_TRUE(d.File.Restore(path));
+    EXPECT_EQ(d.File.LastId(), 3);
+    EXPECT_FALSE(d.File.ElementExist(4));
+    EXPECT_EQ(d.Errors, std::vector<std::string>{"Ошибка загрузки элемента eid:4"});
+    Doc back;
+    ASSERT_TRUE(back.File.LoadFromFile(path, false, false));
+    EXPECT_EQ(back.File.LastId(), 3);
+    EXPECT_EQ(back.File.Count(), 3);
+    EXPECT_NE(back.File.GetElement(3), nullptr);
+    // Id 2 was below the highest readable one: it is kept, and the display list leaves it empty.
+    EXPECT_EQ(back.File.GetElement(2), nullptr);
+    EXPECT_TRUE(back.File.ElementExist(2));
+}
+
+TEST(DocumentFileTest, AFailedSaveKeepsTheLastGoodFile) {
+    TempDir dir;
+    const std::string path = (dir / "keep.qvdr").string();
+    Doc d;
+    d.Add(Line(0, 0, 1, 0));
+    ASSERT_TRUE(d.File.SaveToFile(path));
+    const std::vector<std::uint8_t> good = FileBytes(path);
+    d.Add(Line(0, 0, 2, 0));
+    d.File.VarList().AddVariable("Huge", TVariant(std::int64_t{1} << 40));
+    EXPECT_FALSE(d.File.Save());
+    EXPECT_EQ(FileBytes(path), good);
+    ASSERT_EQ(d.Errors.size(), 2u);
+    EXPECT_EQ(d.Errors[1], "Error in SaveFile, file:" + path);
+    EXPECT_TRUE(d.File.isNeedSave());
+    EXPECT_EQ(d.File.GetRevision(), 1);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);
+}
+
+TEST(DocumentFileTest, ASaveWithoutANameAsksForOne) {
+    TempDir dir;
+    Doc d;
+    d.Ui.NextFile = (dir / "chosen").string();
+    ASSERT_TRUE(d.File.Save());
+    EXPECT_EQ(d.File.FileName(), (dir / "chosen.qvdr").string());
+    EXPECT_TRUE(std::filesystem::exists(dir / "chosen.qvdr"));
+    Doc cancelled;
+    EXPECT_FALSE(cancelled.File.Save());
+}
+
+TEST(DocumentFileTest, ACellLibraryListsItsCellsByName) {
+    RegisterNamedCell();
+    TempDir dir;
+    const std::string path = (dir / "cells.qvcl").string();
+    {
+        Doc lib(ftCellLibrary);
+        EXPECT_EQ(lib.File.CellList()->GetCount(), 0);
+        std::unique_ptr<TPLElement> c = std::make_unique<NamedCell>("Door");
+        lib.File.RegisterElement(c);
+        c = std::make_unique<NamedCell>("DOOR");
+        lib.File.RegisterElement(c);
+        c = std::make_unique<NamedCell>("Bed");
+        lib.File.RegisterElement(c);
+        EXPECT_EQ(lib.File.Count(), 6);
+        ASSERT_TRUE(lib.File.SaveToFile(path));
+    }
+    // Opened as a drawing: the document follows the type the file holds.
+    Doc d(ft3D);
+    ASSERT_TRUE(d.File.LoadFromFile(path, false, true));
+    EXPECT_EQ(d.File.FileType(), ftCellLibrary);
+    EXPECT_EQ(d.File.GraphicList(), nullptr);
+    ASSERT_NE(d.File.CellList(), nullptr);
+    ASSERT_EQ(d.File.CellList()->GetCount(), 2);
+    EXPECT_EQ(d.File.CellList()->NameAt(0), "Bed");
+    EXPECT_EQ(d.File.CellList()->NameAt(1), "Door");
+    ASSERT_NE(d.File.CellList()->CellByName("door"), nullptr);
+    EXPECT_EQ(d.File.CellList()->CellByName("door")->ID(), 2);
+    EXPECT_EQ(d.File.CellList()->CellByName("Window"), nullptr);
+    EXPECT_EQ(d.File.CellList()->CellByIndex(2), nullptr);
+    // A cell library is not repaired.
+    Doc r(ftCellLibrary);
+    EXPECT_FALSE(r.File.Restore(path));
+}
+
+}  // namespace
+}  // namespace cvp::test
