@@ -25,7 +25,7 @@
 #include "platform/Dispatcher.h"
 #include "platform/Format.h"
 #include "platform/IniFile.h"
-#include "platform/SecretStore.h"
+#include "platform/ProtectedData.h"
 #include "platform/ThreadPool.h"
 #include "platform/Utf8.h"
 
@@ -44,6 +44,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <fstream>
+#include <iterator>
 #include <mutex>
 
 namespace cvp {
@@ -199,13 +201,6 @@ constexpr int kNodeGuidRole = Qt::UserRole + 11;
 std::weak_ptr<TMessageReceiver>& MainReceiver() {
     static std::weak_ptr<TMessageReceiver> receiver;
     return receiver;
-}
-
-TPasswordLookup& PasswordLookup() {
-    static TPasswordLookup lookup = [] {
-        return LookupStoredSecret({{"service", "CvP"}, {"account", SystemUserName()}});
-    };
-    return lookup;
 }
 
 TOstrandPasswordDialog*& Instance() {
@@ -380,7 +375,14 @@ bool DoCreateNewProject(TOstrandPasswordDialog::TShared& shared, const std::stri
 
 void SetLoginMainReceiver(std::weak_ptr<TMessageReceiver> receiver) { MainReceiver() = std::move(receiver); }
 
-void SetPasswordLookup(TPasswordLookup lookup) { PasswordLookup() = std::move(lookup); }
+std::string StoredPasswordFileName() { return GetUserDataFolder() + "AuthPassword.dat"; }
+
+std::string StoredPassword() {
+    std::ifstream in(StoredPasswordFileName(), std::ios::binary);
+    if (!in) return {};
+    std::string sealed((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return UnprotectData(sealed).value_or(std::string());
+}
 
 std::string MissingConstsText(const TQsJson& detail) {
     std::vector<std::string> groups[3];
@@ -540,7 +542,7 @@ bool TOstrandPasswordDialog::CancelOperation() const { return FShared->Cancel.lo
 void TOstrandPasswordDialog::Open(const std::string& projectName) {
     if (FTabMode == tmLogin || FTabMode == tmProjectLogin) {
         LoadHistory();
-        edtPassword->setText(Q(PasswordLookup() ? PasswordLookup()() : std::string()));
+        edtPassword->setText(Q(StoredPassword()));
     }
     if (FTabMode == tmLogin) {
         SetTabType(ttAuth);

@@ -5,7 +5,7 @@
 // `SetLoginMainReceiver`). It also serves as the "loading" splash while a project loads.
 // Server work runs on the shared thread pool; each task posts its result back (2025-2028) and
 // the dialog reacts on the UI thread. Servers and users used before are kept in "AuthDialog.ini"
-// in the per-user folder; a stored password is read from the desktop's protected secret store.
+// in the per-user folder; a password sealed for the user there is filled in.
 #include "infosystem/QsJson.h"
 #include "planner/kit/CvP.Common.Form.h"
 
@@ -50,10 +50,10 @@ constexpr uint32_t LoadProject = 2041;      // to the main window: load without 
 // Where the chosen project goes: WParam the project object, LParam the opening mode in bits 16-23.
 void SetLoginMainReceiver(std::weak_ptr<TMessageReceiver> receiver);
 
-// The stored password of the current system user, or empty. The default reads the desktop secret
-// store (attributes service "CvP", account = the system user name) when one is reachable.
-using TPasswordLookup = std::function<std::string()>;
-void SetPasswordLookup(TPasswordLookup lookup);
+// The password stored for the user in the per-user folder ("AuthPassword.dat", sealed with the
+// per-user data protection), or empty when there is none or it does not open. Never written here.
+std::string StoredPassword();
+std::string StoredPasswordFileName();
 
 // The lines naming the missing data-scheme constants of a code-8 detail ("[Классы] a, b" ...).
 std::string MissingConstsText(const TQsJson& detail);

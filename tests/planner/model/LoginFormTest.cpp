@@ -16,6 +16,7 @@
 #include "planner/model/LoadPercentPage.h"
 #include "platform/Dispatcher.h"
 #include "platform/IniFile.h"
+#include "platform/ProtectedData.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -27,6 +28,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
 namespace cvp::test {
@@ -44,13 +46,11 @@ protected:
             Shown.push_back(d.StyledOptions().Messages.empty() ? "" : d.StyledOptions().Messages.front());
             return 0;
         });
-        SetPasswordLookup([] { return std::string(); });
         fMain = std::make_shared<TMessageReceiver>([this](const TPostedMessage& m) { Posted.push_back(m); });
         SetLoginMainReceiver(fMain);
     }
     void TearDown() override {
         SetStyledDialogRunner(nullptr);
-        SetPasswordLookup(nullptr);
         OstrandTest::TearDown();
     }
     // Runs the event loops until the condition holds (false after 30 s).
@@ -237,18 +237,34 @@ TEST_F(LoginFormTest, ACancelledCreationDeletesTheProjectItMade) {
     EXPECT_EQ(d.UniqueProjectName("Новый"), "Новый");
 }
 
-TEST_F(LoginFormTest, ThePasswordIsPrefilledOnlyOnTheLoginPage) {
-    SetPasswordLookup([] { return std::string("из хранилища"); });
+TEST_F(LoginFormTest, ASealedPasswordIsPrefilledOnlyOnTheLoginPage) {
+    auto store = [](const std::string& bytes) {
+        std::ofstream(StoredPasswordFileName(), std::ios::binary | std::ios::trunc) << bytes;
+    };
+    const std::string sealed = ProtectData("из хранилища");
+    EXPECT_EQ(sealed.find("из хранилища"), std::string::npos) << "never in clear text";
+    store(sealed);
     TOstrandPasswordDialog login(tmLogin);
     login.Open("");
     EXPECT_EQ(login.edtPassword->text(), QStringLiteral("из хранилища"));
 
+    std::string damaged = sealed;
+    damaged[damaged.size() / 2] ^= 0x20;
+    for (const std::string& bad : {damaged, sealed.substr(0, sealed.size() - 1), std::string("из хранилища")}) {
+        store(bad);
+        TOstrandPasswordDialog other(tmLogin);
+        other.Open("");
+        EXPECT_TRUE(other.edtPassword->text().isEmpty()) << "a blob that does not open fills nothing";
+    }
+
+    store(sealed);
     Connect();
     TOstrandPasswordDialog project(tmProject);
     project.Open(kDemoProject);
     EXPECT_TRUE(project.edtPassword->text().isEmpty());
     ASSERT_TRUE(Pump([&] { return project.TabType() == ttProject; }));
     EXPECT_EQ(project.cbProject->currentText(), QString::fromUtf8(kDemoProject));
+    std::filesystem::remove(StoredPasswordFileName());
 }
 
 TEST_F(LoginFormTest, TheUserCannotCloseTheDialogWhileItWorks) {
