@@ -302,8 +302,12 @@ void TPT_ExtrudedSurface::CalcVisibility(const TVector3D& ViewDir, bool Solid, d
         return;
     }
     SilEdges.clear();
+    if (dynamic_cast<const TPG_ConicCurve*>(V0->GObj)) {
+        CalcArcPairVisibility(ViewDir, Solid);
+        return;
+    }
     auto* spline = dynamic_cast<const TPG_BSplineCurve*>(V0->GObj);
-    if (!spline) return;  // arc profiles: the arc-bounded silhouettes
+    if (!spline) return;
     const bool v0Open = !V0->Processed, v1Open = !V1->Processed;
     const int spans = std::max(spline->CPointsCount() - 1, 1);
     bool found = false;

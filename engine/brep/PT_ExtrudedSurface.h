@@ -4,9 +4,8 @@
 // profile makes a flat face (IsPlanar, no rules); a curved one gets rules along E.
 //
 // Built: evaluation, normals, rules, area, tessellation and strip drawing, edge frames,
-// curvature, plane classification, visibility and the silhouettes of B-spline profiles.
-// Arc profiles' silhouettes and the ray and curve intersections come with the arc-bounded
-// silhouette and surface-patch routines.
+// curvature, plane classification, visibility with the silhouettes of B-spline profiles
+// (and of arc profiles through the arc-pair routine of the regular surface).
 #pragma once
 
 #include "engine/brep/PT_RegularSurface.h"

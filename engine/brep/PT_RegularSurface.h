@@ -6,8 +6,8 @@
 //
 // The base links its edges, answers the contour queries and ranges, gives the frame at a
 // silhouette edge, tests facing planes, and hides foreign edges behind the surface by
-// ray tests. The kinds supply GetSurfaceData, IntersectRay (first hit only when asked),
-// area, classification, tessellation and drawing. The edges belong to the solid's edge
+// ray tests; it intersects rays with the surface through patches (SurfacePatch.h). The
+// kinds supply GetSurfaceData, area, classification, tessellation and drawing. The edges belong to the solid's edge
 // list; the surface only detaches itself from them.
 #pragma once
 
@@ -33,6 +33,11 @@ public:
     // One of this surface's end planes lies against a flat part of Other, facing it.
     bool IsFacing(const TPT_Face& Other, bool OwnPlaneFirst, bool OtherPlaneFirst) const override;
     TRange3D GetProjectedRange() const override;
+    // Hits of the ray by halving enclosing patches of cells of at most a quarter turn
+    // (Coarse: the looser tolerances of edge hiding); a hit on a boundary that is neither a
+    // seam nor degenerate is left to the neighbouring face.
+    void IntersectRay(TRaySurfaceIntersection& R, const TVector3D& P, const TVector3D& Dir, bool FirstOnly,
+                      bool Coarse) const override;
     bool IsEdgePointHidden(const TPT_Edge& Edge, const TVector3D& P, const TVector3D& R, double t,
                            bool IgnoreTouch) const override;
     void CutEdge(TPT_Edge& Edge, TPT_Face* EdgeFace, const TVector3D& ViewDir) override;
@@ -55,6 +60,11 @@ public:
     // The normal of an end plane of the kind at (0, v): vv, for a lofted surface its part
     // along the normal of the end curve, made unit.
     TVector3F EndPlaneNormal(const TSurfaceData& S, const TPT_WEdge* end) const;
+
+    // Visibility and straight silhouettes of a face between two parallel arcs of one aspect
+    // ratio (V0 and V1, else U0 and U1) in closed form; false when the face has no such
+    // pair (the caller's own rule then decides). SilEdges is filled, not replaced.
+    bool CalcArcPairVisibility(const TVector3D& ViewDir, bool Solid);
 
     TPT_WEdge *V0 = nullptr, *V1 = nullptr, *U0 = nullptr, *U1 = nullptr;
     bool IsPlanar = false;

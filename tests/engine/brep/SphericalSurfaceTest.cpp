@@ -190,7 +190,6 @@ TEST(SphericalSilhouettes, ByZoneAndView) {
 }  // namespace
 }  // namespace cvp
 
-
 namespace cvp {
 namespace {
 
@@ -212,6 +211,26 @@ TEST(SphericalClassification, AgainstPlanesAndFaces) {
     auto away = TPG_Polyline::Polygon({{10, 10, 5}, {11, 10, 5}, {11, 11, 5}, {10, 11, 5}}, true);
     TPT_PlanarFace a(away.get(), false, edges);
     EXPECT_NE(band.face->ClassifyFace(a), boisIntersect);
+}
+
+TEST(SphericalSurface, RaysFromInsideMeetTheSphereOnce) {
+    Zone z(2, 2, 2, -Pi / 2, Pi / 2);
+    struct Row {
+        const char* name;
+        TVector3D P, D;
+        double dist;
+    };
+    // A hit at a pole counts: the degenerate polar circle has no neighbouring face.
+    for (const Row& r :
+         {Row{"centre to the pole", {0, 0, 0}, {0, 0, 1}, 2}, Row{"centre to the lower pole", {0, 0, 0}, {0, 0, -1}, 2},
+          Row{"off the axis", {0.3, 0.2, 0}, {0, 0, 1}, std::sqrt(4 - 0.13)},
+          Row{"sideways", {0.5, 0, 0.5}, {0, 1, 0}, std::sqrt(4 - 0.5)}}) {
+        SCOPED_TRACE(r.name);
+        TRaySurfaceIntersection R;
+        z.face->IntersectRay(R, r.P, r.D, false, false);
+        ASSERT_EQ(R.RDist.size(), 1u);
+        EXPECT_NEAR(R.RDist[0], r.dist, 0.02);  // patches are halved to a sagitta of 0.01
+    }
 }
 
 }  // namespace

@@ -1,0 +1,145 @@
+// The solid base through a concrete kind: frame operations, snapping of view directions,
+// ranges, the inside test under a model matrix, mirroring and the render-key numbers.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/brep/PT_SphericalSurface.h"
+#include "engine/foundation/MatrixArithmetic.h"
+#include "engine/foundation/VectorArithmetic.h"
+#include "engine/solids/PG_Sphere.h"
+#include "tests/support/EngineExpect.h"
+
+namespace cvp {
+namespace {
+
+using test::Near;
+
+TEST(SolidBase, FreshSolidIsInvalidWithUnitFrameAndDefaultDetail) {
+    TPG_Sphere s;
+    EXPECT_TRUE(s.IsInvalid());
+    EXPECT_EQ(s.X_Axe(), XAxis3F);
+    EXPECT_EQ(s.Y_Axe(), YAxis3F);
+    EXPECT_EQ(s.Z_Axe(), ZAxis3F);
+    EXPECT_EQ(s.ULOD(), 32);
+    EXPECT_EQ(s.VLOD(), 32);
+    EXPECT_FALSE(s.Solid());
+    EXPECT_TRUE(s.GFaces().empty());
+    EXPECT_TRUE(s.GEdges().empty());
+}
+
+TEST(SolidBase, TranslateSkipsTinyMovesUnlessUnconditional) {
+    auto s = TPG_Sphere::Sphere({0, 0, 0}, 1, true);
+    s->Translate({5e-8, 0, 0}, false);
+    EXPECT_EQ(s->Origin(), (TVector3D{0, 0, 0}));
+    s->Translate({5e-8, 0, 0}, true);
+    EXPECT_EQ(s->Origin().x, 5e-8);
+}
+
+TEST(SolidBase, OrientZAxeDerivesXAndY) {
+    struct Row {
+        const char* name;
+        TVector3F axe, z, x, y;
+    };
+    const Row rows[] = {
+        {"already Z", {0, 0, 5}, {0, 0, 1}, {1, 0, 0}, {0, 1, 0}},
+        {"minus Z", {0, 0, -1}, {0, 0, -1}, {1, 0, 0}, {0, -1, 0}},
+        {"along X", {1, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}},
+        {"zero axis", {0, 0, 0}, {0, 0, 1}, {1, 0, 0}, {0, 1, 0}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        auto s = TPG_Sphere::Sphere({0, 0, 0}, 1, true);
+        const TPT_Face* before = s->GFaces().back().get();
+        s->OrientZAxe(r.axe);
+        EXPECT_TRUE(Near(s->Z_Axe(), r.z, 1e-6));
+        EXPECT_TRUE(Near(s->X_Axe(), r.x, 1e-6));
+        EXPECT_TRUE(Near(s->Y_Axe(), r.y, 1e-6));
+        if (r.z == ZAxis3F) {
+            EXPECT_EQ(s->GFaces().back().get(), before) << "rebuilt without a change";
+        }
+    }
+}
+
+TEST(SolidBase, SetTransformationIgnoresZeroAxesAndUnchangedFrames) {
+    auto s = TPG_Sphere::Sphere({1, 2, 3}, 1, true);
+    const TPT_Face* before = s->GFaces().back().get();
+    s->SetTransformation({9, 9, 9}, {0, 0, 0}, {1, 0, 0});
+    s->SetTransformation({1, 2, 3}, {0, 0, 1}, {1, 0, 0});
+    EXPECT_EQ(s->Origin(), (TVector3D{1, 2, 3}));
+    EXPECT_EQ(s->GFaces().back().get(), before);
+    s->SetTransformation({4, 5, 6}, {0, 1, 0}, {1, 0, 0});
+    EXPECT_EQ(s->Origin(), (TVector3D{4, 5, 6}));
+    EXPECT_EQ(s->Z_Axe(), YAxis3F);
+}
+
+TEST(SolidBase, SnapToAxesProjectsNearlyAlignedDirections) {
+    auto s = TPG_Sphere::Sphere({0, 0, 0}, 1, true);
+    struct Row {
+        const char* name;
+        TVector3D dir, expected;
+    };
+    const Row rows[] = {
+        {"along Z", {1e-5, 0, 1}, {0, 0, 1}},
+        {"against Y", {0, -2, 1e-5}, {0, -1, 0}},
+        {"across Z", {1, 1, 1e-5}, {1 / std::sqrt(2.0), 1 / std::sqrt(2.0), 0}},
+        {"oblique", {1, 2, 3}, {1, 2, 3}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        EXPECT_TRUE(Near(s->SnapToAxes(r.dir, 1e-3), r.expected, 1e-6));
+    }
+}
+
+TEST(SolidBase, RangeIsTheFacesMovedByTheOrigin) {
+    auto s = TPG_Sphere::Sphere({10, 0, 0}, 2, true);
+    EXPECT_TRUE(Near(s->GetRange(), TRange3D{8, -2, -2, 12, 2, 2}, 1e-6));
+    EXPECT_TRUE(Near(s->FaceRange(), TRange3D{-2, -2, -2, 2, 2, 2}, 1e-6));
+    s->Translate({1, 0, 0}, false);
+    EXPECT_TRUE(Near(s->GetRange(), TRange3D{9, -2, -2, 13, 2, 2}, 1e-6));
+}
+
+TEST(SolidBase, InsideTestUnderAModelMatrixCarriesThePointNotTheSolid) {
+    auto s = TPG_Sphere::Sphere({0, 0, 0}, 1, true);
+    s->OnGetModelTM = [] { return MatTranslation({10, 0, 0}); };
+    const TVector3DArray grid = s->GFaces().back()->CalcVertices(0.01, MinTessellationAngle, MaxTessellationAngle);
+    for (int i = 0; i < 200; ++i) {
+        EXPECT_TRUE(s->IsPointInside({10.5, 0, 0}));
+        EXPECT_FALSE(s->IsPointInside({0.5, 0, 0}));
+    }
+    EXPECT_EQ(s->Origin(), (TVector3D{0, 0, 0}));
+    EXPECT_EQ(s->X_Axe(), XAxis3F);
+    EXPECT_EQ(s->GFaces().back()->CalcVertices(0.01, MinTessellationAngle, MaxTessellationAngle), grid);
+}
+
+TEST(SolidBase, MirrorReflectsTheFrameAndKeepsNormalsOutward) {
+    auto s = TPG_Sphere::SphereBand({2, 0, 0}, XAxis3F, ZAxis3F, 1, 1.5, 2, -0.4, 0.7, true);
+    s->Mirror({0, 0, 0}, {1, 0, 0});
+    EXPECT_EQ(s->Origin(), (TVector3D{-2, 0, 0}));
+    EXPECT_TRUE(Near(s->X_Axe(), TVector3F{-1, 0, 0}, 1e-6));
+    EXPECT_TRUE(Near(s->Y_Axe(), TVector3F{0, -1, 0}, 1e-6));
+    const auto* surf = s->Surface();
+    ASSERT_NE(surf, nullptr);
+    for (double u : {0.1, 0.5, 0.9})
+        for (double v : {0.0, 0.3, 0.8}) {
+            const TSurfaceData d = surf->GetSurfaceData(u, v);
+            EXPECT_GT(Vec3DDot(d.pt, Vector3FTo3D(d.n)), 0) << "u " << u << " v " << v;
+        }
+    for (std::size_t i = 0; i < surf->FVertices.size(); ++i)
+        for (std::size_t k = 0; k < surf->FVertices[i].size(); ++k)
+            EXPECT_GT(Vec3DDot(surf->FVertices[i][k], Vector3FTo3D(surf->FNormals[i][k])), 0);
+}
+
+TEST(SolidBase, RenderKeyNumbersAreShortAndLocaleFree) {
+    struct Row {
+        double x;
+        int decimals;
+        const char* text;
+    };
+    const Row rows[] = {{0.5, 8, "0.5"},  {3, 8, "3"},           {-0.125, 8, "-0.125"}, {1.0 / 3, 8, "0.33333333"},
+                        {-1e-12, 8, "0"}, {2.71828, 4, "2.7183"}};
+    for (const Row& r : rows) EXPECT_EQ(RenderKeyNumber(r.x, r.decimals), r.text) << r.x;
+}
+
+}  // namespace
+}  // namespace cvp
