@@ -62,14 +62,23 @@ std::size_t SkipUtf8Char(std::string_view s) {
     return len;
 }
 
+// Plain ASCII is the same text in both code pages (the common case of record fields).
+bool IsAscii(std::string_view s) {
+    for (char ch : s)
+        if (static_cast<unsigned char>(ch) >= 0x80) return false;
+    return true;
+}
+
 }  // namespace
 
 std::string Cp1251ToUtf8(std::string_view text) {
+    if (IsAscii(text)) return std::string(text);
     Converter c("UTF-8", "CP1251");
     return c.Run(text, SkipOneByte);
 }
 
 std::string Utf8ToCp1251(std::string_view text) {
+    if (IsAscii(text)) return std::string(text);
     Converter c("CP1251", "UTF-8");
     return c.Run(text, SkipUtf8Char);
 }

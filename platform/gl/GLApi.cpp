@@ -43,6 +43,8 @@ public:
     void PolygonOffset(float, float) override {}
     void PointSize(float) override {}
     void BlendFunc(GLenum, GLenum) override {}
+    void DepthMask(GLboolean) override {}
+    void CullFace(GLenum) override {}
     void Viewport(GLint, GLint, GLsizei, GLsizei) override {}
     void ClearColor(float, float, float, float) override {}
     void Clear(GLbitfield) override {}

@@ -63,6 +63,8 @@ public:
     virtual void PolygonOffset(float factor, float units) = 0;
     virtual void PointSize(float size) = 0;
     virtual void BlendFunc(GLenum sfactor, GLenum dfactor) = 0;
+    virtual void DepthMask(GLboolean flag) = 0;
+    virtual void CullFace(GLenum mode) = 0;
     virtual void Viewport(GLint x, GLint y, GLsizei width, GLsizei height) = 0;
     virtual void ClearColor(float r, float g, float b, float a) = 0;
     virtual void Clear(GLbitfield mask) = 0;

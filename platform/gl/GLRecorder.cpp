@@ -98,6 +98,8 @@ void GLRecorder::LineWidth(float width) { Add("LineWidth", {width}); }
 void GLRecorder::LineStipple(GLint factor, GLushort pattern) { Add("LineStipple", {double(factor), double(pattern)}); }
 void GLRecorder::PolygonOffset(float factor, float units) { Add("PolygonOffset", {factor, units}); }
 void GLRecorder::PointSize(float size) { Add("PointSize", {size}); }
+void GLRecorder::DepthMask(GLboolean flag) { Add("DepthMask", {static_cast<double>(flag)}); }
+void GLRecorder::CullFace(GLenum mode) { Add("CullFace", {static_cast<double>(mode)}); }
 void GLRecorder::BlendFunc(GLenum sfactor, GLenum dfactor) {
     Add("BlendFunc", {static_cast<double>(sfactor), static_cast<double>(dfactor)});
 }

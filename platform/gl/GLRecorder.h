@@ -76,6 +76,8 @@ public:
     void PolygonOffset(float factor, float units) override;
     void PointSize(float size) override;
     void BlendFunc(GLenum sfactor, GLenum dfactor) override;
+    void DepthMask(GLboolean flag) override;
+    void CullFace(GLenum mode) override;
     void Viewport(GLint x, GLint y, GLsizei width, GLsizei height) override;
     void ClearColor(float r, float g, float b, float a) override;
     void Clear(GLbitfield mask) override;

@@ -73,14 +73,13 @@ bool TPLBlockList::TryLoadBlock(TStream& Stream) {
             block->Description = ReadFixedAnsi(Stream, ReadLength(Stream));
             block->Version = ReadValue<std::int32_t>(Stream);
             block->DataSize = ReadLength(Stream);
-            std::vector<std::uint8_t> buf(std::min<std::size_t>(CopyPiece, static_cast<std::size_t>(block->DataSize)));
-            for (std::size_t left = static_cast<std::size_t>(block->DataSize); left > 0;) {
-                const std::size_t n = std::min(left, buf.size());
-                Stream.ReadBuffer(buf.data(), n);
-                block->Data.WriteBuffer(buf.data(), n);
-                left -= n;
+            std::vector<std::uint8_t> data(static_cast<std::size_t>(block->DataSize));
+            for (std::size_t at = 0; at < data.size();) {
+                const std::size_t n = std::min(data.size() - at, CopyPiece);
+                Stream.ReadBuffer(data.data() + at, n);
+                at += n;
             }
-            block->Data.SetPosition(0);
+            block->Data = TMemoryStream(std::move(data));
             ok = true;
         }
     } catch (const EStreamError&) {
@@ -105,6 +104,13 @@ void TPLBlockList::WriteBlock(TStream& Stream, const TPLBlock& Block) {
     WriteValue<std::int32_t>(Stream, static_cast<std::int32_t>(data.size()));
     for (std::size_t at = 0; at < data.size(); at += CopyPiece)
         Stream.WriteBuffer(data.data() + at, std::min(CopyPiece, data.size() - at));
+}
+
+std::int64_t TPLBlockList::ImageSize() const {
+    std::int64_t n = 0;
+    for (const auto& b : FList)
+        n += 20 + static_cast<std::int64_t>(utf8::Length(b->Name) + utf8::Length(b->Description)) + b->Data.Size();
+    return n;
 }
 
 void TPLBlockList::WriteAll(TStream& Stream) const {

@@ -47,6 +47,8 @@ public:
     static void WriteBlock(TStream& Stream, const TPLBlock& Block);
     // Every block in list order.
     void WriteAll(TStream& Stream) const;
+    // The bytes WriteAll writes.
+    std::int64_t ImageSize() const;
 
 private:
     std::vector<std::unique_ptr<TPLBlock>> FList;

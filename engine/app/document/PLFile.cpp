@@ -4,11 +4,13 @@
 #include "engine/foundation/ColorTableFile.h"
 #include "engine/foundation/RangeUtils.h"
 #include "engine/foundation/StreamUtils.h"
+#include "platform/Codepage.h"
 #include "platform/Utf8.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <thread>
 
 namespace cvp {
@@ -191,6 +193,65 @@ void TPLFile::Clear() {
     if (FGraphicList) FGraphicList->Clear();
     FTempList.Clear(false);
     FTempOwned.clear();
+}
+
+void TPLFile::Fill_k3mbmsg(k3mb_qvm_msg& msg) {
+    msg = k3mb_qvm_msg{};
+    msg.size = sizeof(k3mb_qvm_msg);
+    msg.ver = 3;
+    msg.lev_size = sizeof(k3mb_level);
+    msg.mnc_ver = static_cast<std::uint16_t>(FBlocks.BlockByName("MNC")->Version);
+    msg.last_id = FLastId;
+    msg.idc = FIDC->Bytes().data();
+    msg.idc_size = FIDC->Size();
+    msg.mnc = FMNC->Bytes().data();
+    msg.mnc_size = FMNC->Size();
+    msg.atc = FATC->Bytes().data();
+    msg.atc_size = FATC->Size();
+    const auto n = static_cast<std::size_t>(FLastId);
+    FMsgTable.assign(n, 0);
+    const bool visibility = FSelectionCount == 0 && FFilterDrawMode;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (visibility) {
+            const TPLElement* e = GetElementUnlocked(static_cast<std::int32_t>(i + 1));
+            FMsgTable[i] = e && e->IsVisible() ? 1 : 0;
+            if (i < FVisibleList.size()) FVisibleList[i] = FMsgTable[i] != 0;
+        } else {
+            FMsgTable[i] = i < FSelectionList.size() && FSelectionList[i] ? 1 : 0;
+        }
+    }
+    msg.sel_tbl = FMsgTable.data();
+    FMsgTexts.clear();
+    FMsgTexts.reserve(FLevelsInfo.Levels.size() * 2);
+    FMsgLevels.assign(FLevelsInfo.Levels.size(), k3mb_level{});
+    for (std::size_t i = 0; i < FLevelsInfo.Levels.size(); ++i) {
+        const TLevelInfo& l = FLevelsInfo.Levels[i];
+        k3mb_level& m = FMsgLevels[i];
+        FMsgTexts.push_back(Utf8ToCp1251(l.Name));
+        m.name = FMsgTexts.back().c_str();
+        FMsgTexts.push_back(Utf8ToCp1251(l.Description));
+        m.description = FMsgTexts.back().c_str();
+        m.number = l.Number;
+        m.exist = l.Exist;
+        m.locked = l.Locked;
+        m.global_display = l.GlobalDisplay;
+        for (int v = 0; v < 8; ++v) m.view_visible[v] = l.ViewVisible[static_cast<std::size_t>(v)];
+    }
+    msg.lev_num = static_cast<std::int32_t>(FMsgLevels.size());
+    msg.lev_tbl = FMsgLevels.data();
+    msg.clr_tbl = FStylesManager->ColorTable.data();
+    msg.mtm = &FGP;
+    msg.mu_1m = 1000.0f;
+    msg.mu_wu = 1.0f;
+    msg.mu_name = "mm";
+    std::string name = std::filesystem::path(FFileName).filename().string();
+    for (std::size_t at; (at = name.find(".qvdr")) != std::string::npos;) name.erase(at, 5);
+    FMsgFileName = Utf8ToCp1251(name);
+    msg.file_name = FMsgFileName.c_str();
+    if (const TPLBlock* txt = FBlocks.BlockByName("TEXT STYLES")) {
+        msg.txt = txt->Data.Bytes().data();
+        msg.txt_size = txt->Data.Size();
+    }
 }
 
 std::int32_t TPLFile::GetRevision() const {

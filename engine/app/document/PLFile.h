@@ -30,6 +30,7 @@
 #include "engine/elements/PLComplexElement.h"
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -47,6 +48,52 @@ using TSaveElementEvent = std::function<void(std::int32_t FileId, std::int32_t E
 using TOperationEvent = std::function<void(std::int32_t opId)>;
 using TElementOperationEvent = std::function<void(TElementOperationType, std::int32_t FileId, std::int32_t EId)>;
 using TInfoMessage = std::function<void(const std::string&)>;
+
+// One level as the model-store library reads it (32 bytes): the texts are zero-terminated
+// Windows-1251 strings owned by the document.
+struct k3mb_level {
+    const char* name;
+    const char* description;
+    std::uint16_t number;
+    std::uint8_t exist, locked, global_display;
+    std::uint8_t view_visible[8];
+    std::uint8_t reserved[3];
+};
+static_assert(sizeof(k3mb_level) == 32);
+
+// A document described in memory to the model-store library (208 bytes). The pointers lead into
+// the document and stay valid while it is unchanged.
+struct k3mb_qvm_msg {
+    std::uint16_t size;
+    std::uint16_t ver;
+    std::uint16_t lev_size;
+    std::uint16_t mnc_ver;
+    std::int32_t last_id;
+    std::uint8_t pad0[4];
+    const std::uint8_t* idc;
+    std::int64_t idc_size;
+    const std::uint8_t* mnc;
+    std::int64_t mnc_size;
+    const std::uint8_t* atc;
+    std::int64_t atc_size;
+    const std::uint8_t* sel_tbl;  // one byte per element id, 1 selected (or visible)
+    std::int32_t lev_num;
+    std::uint8_t pad1[4];
+    const k3mb_level* lev_tbl;
+    const TVector4F* clr_tbl;
+    const TMatrix4x4D* mtm;
+    float mu_1m;
+    float mu_wu;
+    const char* mu_name;
+    const char* file_name;
+    const std::uint8_t* txt;
+    std::int64_t txt_size;
+    std::uint8_t stub[64];
+};
+static_assert(sizeof(k3mb_qvm_msg) == 208 && offsetof(k3mb_qvm_msg, idc) == 16 &&
+              offsetof(k3mb_qvm_msg, sel_tbl) == 64 && offsetof(k3mb_qvm_msg, lev_tbl) == 80 &&
+              offsetof(k3mb_qvm_msg, mu_1m) == 104 && offsetof(k3mb_qvm_msg, mu_name) == 112 &&
+              offsetof(k3mb_qvm_msg, txt) == 128 && offsetof(k3mb_qvm_msg, stub) == 144);
 
 class TPLFile : public IUndoDocument {
 public:
@@ -123,6 +170,9 @@ public:
 
     // --- document ----------------------------------------------------------------------------
     bool isNeedSave() const;
+    // Describes the document to the model-store library. With nothing selected and filter drawing
+    // on, the table handed over is the elements' visibility instead of the selection.
+    void Fill_k3mbmsg(k3mb_qvm_msg& msg);
     // Empties the element store; levels, styles, variables, references and other blocks stay.
     void Clear();
     std::int32_t GetRevision() const;
@@ -208,6 +258,14 @@ public:
     bool Undo();
     bool Redo();
 
+    // --- drawing (the current OpenGL interface) -----------------------------------------------
+    // Selection mode names each element by its object (high 32 bits loaded, low 32 bits pushed);
+    // construction mode draws construction lines; normal drawing runs the opaque pass and, in
+    // transparent mode when something was transparent, the two transparent passes.
+    TViewInfo Draw(const TRenderSettings& rs, TViewOptions& ViewOptions, bool filter_mode);
+    void DrawHList(const TRenderSettings& rs, TViewOptions& ViewOptions, bool filter_mode);
+    void PrepareRender(TVOManager& /*rdm*/) {}
+
     // --- colours ---------------------------------------------------------------------------------
     void ChangeColorTable(const TColorTable& tbl);
     void ChangeElementsColor(TColorMode cm, bool white_to_black);
@@ -282,6 +340,9 @@ private:
     std::int32_t NextBlobPos(std::int32_t eid) const;
     void ShiftAtc(std::int32_t from, std::int32_t by, std::int32_t aboveId);
 
+    // With the placement matrix: false for an element outside the view, else its depth is set and
+    // check says the element need not test itself.
+    bool PlacedInView(TPLElement& e, const TViewOptions& VO, bool& check) const;
     void WriteFullImage(TPLElement& e, TStream& s);
     std::unique_ptr<TPLElement> ReadFullImage(TStream& s, int depth);
     TPLElement* ImageTarget(std::int32_t eid, std::unique_ptr<TPLElement>& temp);
@@ -340,6 +401,11 @@ private:
     std::chrono::system_clock::time_point FLastSave{};
     TReferenceList FRefList;
     TModelDbTable FModelDbTable;
+    // What Fill_k3mbmsg hands out.
+    std::vector<std::uint8_t> FMsgTable;
+    std::vector<k3mb_level> FMsgLevels;
+    std::vector<std::string> FMsgTexts;
+    std::string FMsgFileName;
     IAppUi* FUi;
     TTrack FTrack;
     std::size_t FDecompressLimit = std::size_t{1} << 31;

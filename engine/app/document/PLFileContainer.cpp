@@ -67,7 +67,8 @@ int ZlibLevel(TCompressionLevel level) {
 }
 
 void WriteBlockContainer(const std::filesystem::path& file, const TPLBlockList& blocks, TCompressionLevel level) {
-    TMemoryStream image;
+    // Written over a buffer of the final size: no growth while the image is made.
+    TMemoryStream image(std::vector<std::uint8_t>(static_cast<std::size_t>(blocks.ImageSize())));
     blocks.WriteAll(image);
 
     std::string tmp = file.string() + ".XXXXXX";

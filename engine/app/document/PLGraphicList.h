@@ -17,6 +17,8 @@ class TPLGraphicList {
 public:
     void LockGraphicList() { FGLock.lock(); }
     void UnLockGraphicList() { FGLock.unlock(); }
+    void lock() { FGLock.lock(); }
+    void unlock() { FGLock.unlock(); }
 
     // Rebuilds every entry from the document's element store. A record that cannot be read gets
     // no object and a line in the document's error log; the store is left as it is.

@@ -21,6 +21,10 @@ int Inflate(TStream& source, TMemoryStream& target, std::size_t limit, Piece&& p
     if (inflateInit(&z) != Z_OK) throw EDecompressError("zlib: cannot start inflating");
     const auto total = static_cast<std::size_t>(std::max<std::int64_t>(source.Size(), 1));
     std::vector<std::uint8_t> in(std::min(ChunkSize, total)), out(std::size_t{1} << 16);
+    // The image grows in one buffer that becomes the target at the end, also after a damage.
+    std::vector<std::uint8_t> image;
+    // Pages reserved and never written cost no memory.
+    image.reserve(std::min(limit, total * 16));
     std::size_t written = 0;
     int rc = Z_OK;
     source.SetPosition(0);
@@ -42,13 +46,14 @@ int Inflate(TStream& source, TMemoryStream& target, std::size_t limit, Piece&& p
                 rc = Z_MEM_ERROR;
                 break;
             }
-            target.WriteBuffer(out.data(), n);
+            image.insert(image.end(), out.begin(), out.begin() + static_cast<std::ptrdiff_t>(n));
             written += n;
         }
         if (rc != Z_OK && rc != Z_STREAM_END) break;
         piece();
     }
     inflateEnd(&z);
+    target = TMemoryStream(std::move(image));
     return rc;
 }
 

@@ -4,6 +4,7 @@
 
 #include "engine/foundation/MatrixArithmetic.h"
 #include "support/EngineExpect.h"
+#include "support/TempDir.h"
 
 namespace cvp::test {
 namespace {
@@ -180,6 +181,39 @@ TEST(DocumentLevelsTest, TheTextNodeCounterOnlyGrows) {
     EXPECT_EQ(d.File.TextNodeNum(), 7);
     ASSERT_NE(d.File.VarList().VarByName("TextNodeNumber"), nullptr);
     EXPECT_EQ(d.File.VarList().VarByName("TextNodeNumber")->Value().AsInt64(), 7);
+}
+
+TEST(DocumentLevelsTest, TheModelStoreMessageDescribesTheDocumentInMemory) {
+    TempDir dir;
+    Doc d;
+    const std::int32_t a = d.Add(Line(0, 0, 1, 0));
+    const std::int32_t b = d.Add(Line(0, 0, 2, 0));
+    d.File.SaveToFile((dir / "Plan.qvdr.qvdr").string());
+    k3mb_qvm_msg msg{};
+    d.File.SelectElement(b, false);
+    d.File.Fill_k3mbmsg(msg);
+    EXPECT_EQ(msg.size, 208);
+    EXPECT_EQ(msg.ver, 3);
+    EXPECT_EQ(msg.lev_size, 32);
+    EXPECT_EQ(msg.mnc_ver, 14);
+    EXPECT_EQ(msg.last_id, 2);
+    EXPECT_EQ(msg.mnc, d.File.Blocks().BlockByName("MNC")->Data.Bytes().data());
+    EXPECT_EQ(msg.idc_size, 16);
+    EXPECT_EQ(std::vector<std::uint8_t>(msg.sel_tbl, msg.sel_tbl + 2), (std::vector<std::uint8_t>{0, 1}));
+    ASSERT_EQ(msg.lev_num, 1);
+    EXPECT_STREQ(msg.lev_tbl[0].name, "Level 0");
+    EXPECT_STREQ(msg.file_name, "Plan");
+    EXPECT_STREQ(msg.mu_name, "mm");
+    EXPECT_EQ(msg.mu_1m, 1000.0f);
+
+    // Nothing selected and filter drawing on: the elements' visibility instead.
+    d.File.ClearSelection();
+    TRenderSettings rs;
+    TViewOptions vo;
+    d.File.Draw(rs, vo, true);
+    d.File.GetElement(a)->SetIsVisible(false);
+    d.File.Fill_k3mbmsg(msg);
+    EXPECT_EQ(std::vector<std::uint8_t>(msg.sel_tbl, msg.sel_tbl + 2), (std::vector<std::uint8_t>{0, 1}));
 }
 
 }  // namespace

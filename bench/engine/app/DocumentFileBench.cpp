@@ -1,0 +1,182 @@
+// Loading and saving a drawing of 100 000 lines and 10 000 complex elements (chains of four
+// lines each), the whole path: inflate, block parse, store checks, display list build; and back:
+// block refresh, image, deflate, write beside and rename. The baselines are plain zlib inflate and
+// deflate of the same decompressed bytes at the same level, in the same run. A last benchmark loads
+// the file once in a child process and reports its peak resident memory against the decompressed
+// size.
+#include "engine/app/document/PLFile.h"
+#include "engine/elements/PLComplexChain.h"
+#include "engine/elements/PLLine.h"
+
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace cvp {
+namespace {
+
+struct TFixture {
+    std::string Path;
+    std::vector<std::uint8_t> Compressed;
+    std::vector<std::uint8_t> Image;  // the decompressed blocks
+
+    TFixture() {
+        Path =
+            (std::filesystem::temp_directory_path() / ("cvp_bench_" + std::to_string(::getpid()) + ".qvdr")).string();
+        TPLFile doc(ft3D);
+        for (int i = 0; i < 100000; ++i) {
+            std::unique_ptr<TPLElement> l = std::make_unique<TPLLine>(i, 0, 0, i + 0.5, 1, 0);
+            doc.RegisterElement(l);
+        }
+        for (int i = 0; i < 10000; ++i) {
+            auto c = std::make_unique<TPLComplexChain>();
+            std::vector<std::unique_ptr<TPLElement>> parts;
+            for (int k = 0; k < 4; ++k)
+                parts.push_back(std::make_unique<TPLLine>(k, i + k % 2, 0, k + 1, i + (k + 1) % 2, 0));
+            c->AddContour(parts);
+            std::unique_ptr<TPLElement> e = std::move(c);
+            doc.RegisterElement(e);
+        }
+        doc.SaveToFile(Path);
+        std::ifstream f(Path, std::ios::binary);
+        Compressed.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+        Image = Inflate(Compressed);
+    }
+    ~TFixture() { std::remove(Path.c_str()); }
+
+    static std::vector<std::uint8_t> Inflate(const std::vector<std::uint8_t>& in) {
+        std::vector<std::uint8_t> out(in.size() * 4);
+        z_stream z{};
+        inflateInit(&z);
+        z.next_in = const_cast<Bytef*>(in.data());
+        z.avail_in = static_cast<uInt>(in.size());
+        int rc = Z_OK;
+        while (rc != Z_STREAM_END) {
+            if (z.total_out == out.size()) out.resize(out.size() * 2);
+            z.next_out = out.data() + z.total_out;
+            z.avail_out = static_cast<uInt>(out.size() - z.total_out);
+            rc = inflate(&z, Z_NO_FLUSH);
+            if (rc != Z_OK && rc != Z_STREAM_END) break;
+        }
+        out.resize(z.total_out);
+        inflateEnd(&z);
+        return out;
+    }
+};
+
+TFixture& Fixture() {
+    static TFixture f;
+    return f;
+}
+
+void BM_ZlibInflate(benchmark::State& state) {
+    TFixture& f = Fixture();
+    std::vector<std::uint8_t> out(f.Image.size());
+    for (auto _ : state) {
+        // Read the file as the load does, then inflate it in one call.
+        std::ifstream in(f.Path, std::ios::binary);
+        std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        uLongf n = out.size();
+        uncompress(out.data(), &n, bytes.data(), bytes.size());
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * f.Image.size()));
+}
+BENCHMARK(BM_ZlibInflate)->Unit(benchmark::kMillisecond);
+
+void BM_LoadDocument(benchmark::State& state) {
+    TFixture& f = Fixture();
+    for (auto _ : state) {
+        auto doc = std::make_unique<TPLFile>(ft3D);
+        if (!doc->LoadFromFile(f.Path, false, false)) state.SkipWithError("load failed");
+        benchmark::DoNotOptimize(doc->Count());
+        state.PauseTiming();  // freeing the document is not part of the load
+        doc.reset();
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * f.Image.size()));
+}
+BENCHMARK(BM_LoadDocument)->Unit(benchmark::kMillisecond);
+
+void BM_ZlibDeflate(benchmark::State& state) {
+    TFixture& f = Fixture();
+    std::vector<std::uint8_t> out(compressBound(f.Image.size()));
+    for (auto _ : state) {
+        z_stream z{};
+        deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15, 8, Z_DEFAULT_STRATEGY);
+        z.next_in = f.Image.data();
+        z.avail_in = static_cast<uInt>(f.Image.size());
+        z.next_out = out.data();
+        z.avail_out = static_cast<uInt>(out.size());
+        deflate(&z, Z_FINISH);
+        deflateEnd(&z);
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * f.Image.size()));
+}
+BENCHMARK(BM_ZlibDeflate)->Unit(benchmark::kMillisecond);
+
+void BM_SaveDocument(benchmark::State& state) {
+    TFixture& f = Fixture();
+    TPLFile doc(ft3D);
+    doc.LoadFromFile(f.Path, false, false);
+    const std::string target = f.Path + ".save.qvdr";
+    for (auto _ : state)
+        if (!doc.SaveToFile(target)) state.SkipWithError("save failed");
+    std::remove(target.c_str());
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * f.Image.size()));
+}
+BENCHMARK(BM_SaveDocument)->Unit(benchmark::kMillisecond);
+
+// A value in kB of /proc/self/status ("VmHWM", "VmRSS").
+long StatusKb(const char* key) {
+    std::ifstream s("/proc/self/status");
+    std::string line;
+    while (std::getline(s, line))
+        if (line.rfind(key, 0) == 0) return std::stol(line.substr(std::strlen(key) + 1));
+    return -1;
+}
+
+void BM_LoadPeakMemory(benchmark::State& state) {
+    TFixture& f = Fixture();
+    long grown = 0;
+    for (auto _ : state) {
+        int fd[2];
+        if (::pipe(fd) != 0) state.SkipWithError("pipe");
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            // Only the load's own growth counts: memory the parent's heap kept is handed back, and
+            // the peak is reset to what the child starts with.
+            ::malloc_trim(0);
+            std::ofstream("/proc/self/clear_refs") << "5";
+            const long start = StatusKb("VmRSS:");
+            {
+                TPLFile doc(ft3D);
+                doc.LoadFromFile(f.Path, false, false);
+                const long peak = StatusKb("VmHWM:") - start;
+                (void)!::write(fd[1], &peak, sizeof peak);
+            }
+            ::_exit(0);
+        }
+        (void)!::read(fd[0], &grown, sizeof grown);
+        ::waitpid(pid, nullptr, 0);
+        ::close(fd[0]);
+        ::close(fd[1]);
+    }
+    state.counters["peak_MiB"] = static_cast<double>(grown) / 1024;
+    state.counters["image_MiB"] = static_cast<double>(f.Image.size()) / (1 << 20);
+    state.counters["peak_per_image"] = static_cast<double>(grown) * 1024 / static_cast<double>(f.Image.size());
+}
+BENCHMARK(BM_LoadPeakMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
+}  // namespace cvp

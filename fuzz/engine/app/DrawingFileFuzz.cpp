@@ -1,0 +1,57 @@
+// The drawing-file loader on arbitrary input. The input is the decompressed content of a file
+// (blocks back to back); it is deflated into a file and loaded, so every input reaches the block
+// reader, the block parsers and the element store's checks. An input starting with 'x' (the first
+// byte of a zlib stream) is written as it stands, so the inflate paths see damaged streams too.
+// A loaded document is walked: every element read back, blobs listed, the store compressed.
+#include "engine/app/document/PLFile.h"
+
+#include <zlib.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+class Silent : public cvp::TElementMessages {
+public:
+    void SizeError(std::string_view) override {}
+    void RecordError(std::string_view) override {}
+};
+
+const std::string& FilePath() {
+    static const std::string p = "/tmp/cvp_fuzz_drawing_" + std::to_string(::getpid()) + ".qvdr";
+    return p;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static Silent silent;
+    cvp::SetElementMessages(&silent);
+    std::vector<std::uint8_t> file;
+    if (size > 0 && data[0] == 'x') {
+        file.assign(data, data + size);
+    } else {
+        uLongf n = compressBound(size);
+        file.resize(n);
+        if (compress2(file.data(), &n, data, size, 1) != Z_OK) return 0;
+        file.resize(n);
+    }
+    if (std::FILE* f = std::fopen(FilePath().c_str(), "wb")) {
+        std::fwrite(file.data(), 1, file.size(), f);
+        std::fclose(f);
+    }
+    cvp::TPLFile doc(cvp::ft3D);
+    doc.SetDecompressLimit(64 << 20);
+    if (doc.LoadFromFile(FilePath(), false, false)) {
+        for (std::int32_t id = 1; id <= doc.LastId(); ++id) {
+            std::unique_ptr<cvp::TPLElement> e = doc.getElementFromFile(id);
+            for (std::int32_t s = 0; s < doc.getBlobSegmentsCount(id) && s < 16; ++s) doc.BlobSegmentExist(id, s);
+        }
+        doc.Compress();
+    }
+    return 0;
+}
