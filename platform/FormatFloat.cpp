@@ -1,239 +1,284 @@
 #include "platform/FormatFloat.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
 
 namespace cvp {
+
 namespace {
 
-std::vector<std::string_view> SplitSections(std::string_view format) {
-    std::vector<std::string_view> sections;
-    size_t start = 0;
-    char quote = 0;
-    for (size_t i = 0; i < format.size(); ++i) {
-        char c = format[i];
-        if (quote) {
-            if (c == quote) quote = 0;
-        } else if (c == '\'' || c == '"') {
-            quote = c;
-        } else if (c == ';' && sections.size() < 2) {
-            sections.push_back(format.substr(start, i - start));
-            start = i + 1;
-        }
-    }
-    sections.push_back(format.substr(start));
-    return sections;
-}
-
-struct TPicture {
-    std::string Prefix, Suffix;
-    int IntZeros = 0;   // '0' before the decimal point
-    int IntDigits = 0;  // '0' and '#' before the decimal point
-    int FracMin = 0, FracMax = 0;
-    bool Point = false, Thousands = false, HasDigits = false;
-    bool Exp = false, ExpPlus = false;
-    char ExpChar = 'E';
-    int ExpDigits = 0;
+// |value| as 15 significant decimal digits and the exponent of the first one.
+struct TDecimal {
+    std::string Digits;  // no leading zero unless the value is 0
+    int Exponent = 0;    // value = 0.d1d2... * 10^(Exponent + 1)
 };
 
-TPicture Parse(std::string_view s) {
-    TPicture p;
-    auto literal = [&p](std::string_view text) { (p.HasDigits ? p.Suffix : p.Prefix).append(text); };
-    for (size_t i = 0; i < s.size(); ++i) {
-        char c = s[i];
-        if (c == '0' || c == '#') {
-            if (p.Exp) {
-                ++p.ExpDigits;
-            } else if (!p.Point) {
-                ++p.IntDigits;
-                if (c == '0') ++p.IntZeros;
-            } else {
-                ++p.FracMax;
-                if (c == '0') p.FracMin = p.FracMax;
-            }
-            p.HasDigits = true;
-        } else if (c == '.' && !p.Point && !p.Exp) {
-            p.Point = true;
-            p.HasDigits = true;
-        } else if (c == ',' && !p.Point && !p.Exp) {
-            p.Thousands = true;
-        } else if ((c == 'E' || c == 'e') && i + 1 < s.size() && (s[i + 1] == '+' || s[i + 1] == '-') && p.HasDigits &&
-                   !p.Exp) {
-            p.Exp = true;
-            p.ExpChar = c;
-            p.ExpPlus = s[i + 1] == '+';
-            ++i;
-        } else if (c == '\'' || c == '"') {
-            size_t end = s.find(c, i + 1);
-            if (end == std::string_view::npos) end = s.size();
-            literal(s.substr(i + 1, end - i - 1));
-            i = end;
-        } else {
-            literal(s.substr(i, 1));
-        }
-    }
-    return p;
-}
-
-// The decimal digits of x >= 0 (17 significant) and the place of the decimal point in them.
-struct TDigits {
-    std::string D;  // digits without leading zeros, or "0"
-    int Point = 1;  // digits before the decimal point (may be <= 0 or > size)
-};
-
-TDigits DigitsOf(double x) {
-    TDigits r;
-    if (x == 0) {
-        r.D = "0";
-        r.Point = 1;
-        return r;
-    }
+TDecimal ToDecimal(double value) {
+    TDecimal d;
     char buf[40];
-    std::snprintf(buf, sizeof buf, "%.16e", x);  // d.dddddddddddddddde±xx
-    std::string_view text(buf);
-    size_t e = text.find('e');
-    r.D.push_back(text[0]);
-    r.D.append(text.substr(2, e - 2));
-    r.Point = std::atoi(buf + e + 1) + 1;
-    return r;
+    std::snprintf(buf, sizeof buf, "%.14e", std::fabs(value));
+    // "d.dddddddddddddde[+-]xx"
+    d.Digits.push_back(buf[0]);
+    for (int i = 2; i < 16; ++i) d.Digits.push_back(buf[i]);
+    d.Exponent = std::atoi(buf + 17);
+    if (d.Digits.find_first_not_of('0') == std::string::npos) {
+        d.Digits = "0";
+        d.Exponent = 0;
+    }
+    return d;
 }
 
-// Rounds half away from zero, keeping `keep` digits of d (keep may be <= 0).
-void RoundDigits(TDigits& d, int keep) {
-    if (keep < 0) {
-        d.D = "0";
-        d.Point = 1;
-        return;
+// Keeps `kept` digits of d, rounding half away from zero; false when nothing is left.
+bool RoundDigits(TDecimal& d, int kept) {
+    if (kept < 0) {
+        d.Digits = "0";
+        d.Exponent = 0;
+        return false;
     }
-    if (keep >= static_cast<int>(d.D.size())) return;
-    bool up = d.D[keep] >= '5';
-    d.D.resize(keep);
+    if (kept >= static_cast<int>(d.Digits.size())) return true;
+    const bool up = d.Digits[static_cast<std::size_t>(kept)] >= '5';
+    d.Digits.resize(static_cast<std::size_t>(kept));
     if (up) {
-        int i = keep - 1;
+        int i = kept - 1;
         for (; i >= 0; --i) {
-            if (d.D[i] == '9') {
-                d.D[i] = '0';
+            char& c = d.Digits[static_cast<std::size_t>(i)];
+            if (c == '9') {
+                c = '0';
             } else {
-                ++d.D[i];
+                ++c;
                 break;
             }
         }
         if (i < 0) {
-            d.D.insert(d.D.begin(), '1');
-            ++d.Point;
+            std::string carried = "1";
+            carried += d.Digits;
+            d.Digits = std::move(carried);
+            ++d.Exponent;
         }
     }
-    if (d.D.empty()) {
-        d.D = "0";
-        d.Point = 1;
+    if (d.Digits.empty() || d.Digits.find_first_not_of('0') == std::string::npos) {
+        d.Digits = "0";
+        d.Exponent = 0;
+        return false;
     }
+    return true;
 }
 
-// The digit at decimal place `pos` (0 = first digit before the point counted from the left end).
-char DigitAt(const TDigits& d, int indexFromPoint) {
-    // indexFromPoint: 0 is the first digit right of the point, -1 the last digit left of it.
-    int i = d.Point + indexFromPoint;
-    if (i < 0 || i >= static_cast<int>(d.D.size())) return '0';
-    return d.D[i];
+// s behind zeros up to n characters.
+std::string ZeroPadded(const std::string& s, std::size_t n) {
+    if (s.size() >= n) return s;
+    std::string r(n - s.size(), '0');
+    r += s;
+    return r;
 }
 
-std::string Group(const std::string& digits, char separator) {
-    std::string out;
-    int n = static_cast<int>(digits.size());
-    for (int i = 0; i < n; ++i) {
-        if (i > 0 && (n - i) % 3 == 0) out.push_back(separator);
-        out.push_back(digits[i]);
+enum class TTok { Literal, IntDigit, DecDigit, Point, Exponent };
+
+struct TToken {
+    TTok Kind;
+    std::string Text;  // literal text; for Exponent "E+" and the like
+    char Ch = 0;       // '0' or '#'
+    int ExpDigits = 0;
+};
+
+struct TSection {
+    std::vector<TToken> Tokens;
+    int IntPlaceholders = 0, MinInt = 0, MaxDec = 0, MinDec = 0;
+    bool Thousands = false, Scientific = false, HasPlaceholders = false;
+};
+
+std::vector<std::string> SplitSections(std::string_view fmt) {
+    std::vector<std::string> out(1);
+    char quote = 0;
+    for (char c : fmt) {
+        if (quote) {
+            if (c == quote) quote = 0;
+        } else if (c == '"' || c == '\'') {
+            quote = c;
+        } else if (c == ';') {
+            out.emplace_back();
+            continue;
+        }
+        out.back().push_back(c);
     }
     return out;
 }
 
-std::string Assemble(const TPicture& p, std::string intPart, std::string frac, const TFormatSettings& fs) {
-    while (static_cast<int>(frac.size()) > p.FracMin && !frac.empty() && frac.back() == '0') frac.pop_back();
-    if (p.Thousands && fs.ThousandSeparator) intPart = Group(intPart, fs.ThousandSeparator);
-    std::string out = p.Prefix + intPart;
-    if (!frac.empty()) {
-        out.push_back(fs.DecimalSeparator);
-        out += frac;
+TSection ParseSection(std::string_view s) {
+    TSection sec;
+    bool afterPoint = false, exponent = false;
+    int firstZero = -1;
+    auto literal = [&](std::string_view t) {
+        if (!sec.Tokens.empty() && sec.Tokens.back().Kind == TTok::Literal)
+            sec.Tokens.back().Text.append(t);
+        else
+            sec.Tokens.push_back({TTok::Literal, std::string(t)});
+    };
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const char c = s[i];
+        if (c == '"' || c == '\'') {
+            const std::size_t end = s.find(c, i + 1);
+            const std::size_t stop = end == std::string_view::npos ? s.size() : end;
+            literal(s.substr(i + 1, stop - i - 1));
+            i = stop;
+        } else if ((c == '0' || c == '#') && !exponent) {
+            sec.HasPlaceholders = true;
+            if (afterPoint) {
+                sec.Tokens.push_back({TTok::DecDigit, {}, c});
+                ++sec.MaxDec;
+                if (c == '0') sec.MinDec = sec.MaxDec;
+            } else {
+                if (c == '0' && firstZero < 0) firstZero = sec.IntPlaceholders;
+                sec.Tokens.push_back({TTok::IntDigit, {}, c});
+                ++sec.IntPlaceholders;
+            }
+        } else if (c == '.' && !afterPoint && !exponent) {
+            afterPoint = true;
+            sec.Tokens.push_back({TTok::Point, {}, 0, 0});
+        } else if (c == ',' && !afterPoint && !exponent) {
+            sec.Thousands = true;
+        } else if ((c == 'E' || c == 'e') && i + 1 < s.size() && (s[i + 1] == '+' || s[i + 1] == '-') &&
+                   sec.HasPlaceholders && !exponent) {
+            exponent = true;
+            sec.Scientific = true;
+            TToken t{TTok::Exponent, std::string{c, s[i + 1]}};
+            i += 2;
+            while (i < s.size() && s[i] == '0' && t.ExpDigits < 4) ++t.ExpDigits, ++i;
+            --i;
+            sec.Tokens.push_back(std::move(t));
+        } else {
+            literal(std::string_view(&c, 1));
+        }
     }
-    return out;
+    sec.MinInt = firstZero < 0 ? 0 : sec.IntPlaceholders - firstZero;
+    return sec;
 }
 
-// Formats x >= 0 with one section; `zero` tells whether the shown value is zero.
-std::string FormatSection(const TPicture& p, double x, const TFormatSettings& fs, bool& zero) {
-    if (!p.HasDigits) {
-        zero = x == 0;
-        return p.Prefix + p.Suffix;
-    }
-    TDigits d = DigitsOf(x);
-    std::string out;
-    if (p.Exp) {
-        int intDigits = std::max(1, p.IntDigits);
-        int exponent = 0;
-        if (d.D != "0") {
-            RoundDigits(d, intDigits + p.FracMax);
-            exponent = d.Point - intDigits;
-            d.Point = intDigits;
-        }
-        std::string intPart, frac;
-        for (int i = -intDigits; i < 0; ++i) intPart.push_back(DigitAt(d, i));
-        for (int i = 0; i < p.FracMax; ++i) frac.push_back(DigitAt(d, i));
-        zero = d.D == "0";
-        out = Assemble(p, intPart, frac, fs);
-        out.push_back(p.ExpChar);
-        if (exponent < 0)
-            out.push_back('-');
-        else if (p.ExpPlus)
-            out.push_back('+');
-        std::string e = std::to_string(std::abs(exponent));
-        while (static_cast<int>(e.size()) < p.ExpDigits) e.insert(e.begin(), '0');
-        out += e;
+std::string Render(const TSection& sec, double value, bool withMinus, const TFormatSettings& fs) {
+    TDecimal d = ToDecimal(value);
+    std::string intDigits, decDigits;
+    int exponent = 0;
+    bool nonZero = true;
+    if (sec.Scientific) {
+        const int p = std::max(1, sec.IntPlaceholders);
+        nonZero = RoundDigits(d, p + sec.MaxDec);
+        std::string all = d.Digits;
+        if (all.size() < static_cast<std::size_t>(p + sec.MaxDec))
+            all.append(static_cast<std::size_t>(p + sec.MaxDec) - all.size(), '0');
+        intDigits = all.substr(0, static_cast<std::size_t>(p));
+        decDigits = all.substr(static_cast<std::size_t>(p));
+        exponent = nonZero ? d.Exponent - (p - 1) : 0;
     } else {
-        RoundDigits(d, d.Point + p.FracMax);
-        zero = d.D == "0";
-        std::string intPart;
-        for (int i = -std::max(d.Point, 0); i < 0; ++i) intPart.push_back(DigitAt(d, i));
-        size_t nonZero = intPart.find_first_not_of('0');
-        intPart = nonZero == std::string::npos ? std::string() : intPart.substr(nonZero);
-        while (static_cast<int>(intPart.size()) < p.IntZeros) intPart.insert(intPart.begin(), '0');
-        std::string frac;
-        for (int i = 0; i < p.FracMax; ++i) frac.push_back(DigitAt(d, i));
-        out = Assemble(p, intPart, frac, fs);
+        nonZero = RoundDigits(d, d.Exponent + 1 + sec.MaxDec);
+        const int intLen = d.Exponent + 1;
+        if (!nonZero) {
+            intDigits = "";
+        } else if (intLen <= 0) {
+            decDigits = ZeroPadded(d.Digits, d.Digits.size() + static_cast<std::size_t>(-intLen));
+        } else {
+            std::string all = d.Digits;
+            if (all.size() < static_cast<std::size_t>(intLen))
+                all.append(static_cast<std::size_t>(intLen) - all.size(), '0');
+            intDigits = all.substr(0, static_cast<std::size_t>(intLen));
+            decDigits = all.substr(static_cast<std::size_t>(intLen));
+        }
+        if (decDigits.size() > static_cast<std::size_t>(sec.MaxDec))
+            decDigits.resize(static_cast<std::size_t>(sec.MaxDec));
     }
-    return out + p.Suffix;
-}
+    const std::size_t first = intDigits.find_first_not_of('0');
+    intDigits = first == std::string::npos ? std::string() : intDigits.substr(first);
+    intDigits = ZeroPadded(intDigits, static_cast<std::size_t>(sec.MinInt));
+    while (decDigits.size() > static_cast<std::size_t>(sec.MinDec) && decDigits.back() == '0') decDigits.pop_back();
+    if (decDigits.size() < static_cast<std::size_t>(sec.MinDec))
+        decDigits.append(static_cast<std::size_t>(sec.MinDec) - decDigits.size(), '0');
 
-std::string General(double value, const TFormatSettings& fs) {
-    char buf[40];
-    std::snprintf(buf, sizeof buf, "%.15G", value);
-    std::string out(buf);
-    for (char& c : out)
-        if (c == '.') c = fs.DecimalSeparator;
+    std::string out;
+    if (withMinus && nonZero) out.push_back('-');
+    const int L = static_cast<int>(intDigits.size()), P = sec.IntPlaceholders;
+    auto emitIntDigit = [&](int r) {  // r: digits to its right
+        out.push_back(intDigits[static_cast<std::size_t>(L - 1 - r)]);
+        if (sec.Thousands && fs.ThousandSeparator && r > 0 && r % 3 == 0) out.push_back(fs.ThousandSeparator);
+    };
+    int intIndex = 0, decIndex = 0;
+    for (const TToken& t : sec.Tokens) {
+        switch (t.Kind) {
+            case TTok::Literal: out += t.Text; break;
+            case TTok::IntDigit: {
+                if (intIndex == 0)
+                    for (int r = L - 1; r >= P; --r) emitIntDigit(r);
+                const int r = P - 1 - intIndex;
+                if (r < L) emitIntDigit(r);
+                ++intIndex;
+                break;
+            }
+            case TTok::Point:
+                if (P == 0 && intIndex == 0)
+                    for (int r = L - 1; r >= 0; --r) emitIntDigit(r);
+                if (!decDigits.empty()) out.push_back(fs.DecimalSeparator);
+                break;
+            case TTok::DecDigit:
+                if (decIndex < static_cast<int>(decDigits.size()))
+                    out.push_back(decDigits[static_cast<std::size_t>(decIndex)]);
+                ++decIndex;
+                break;
+            case TTok::Exponent: {
+                out.push_back(t.Text[0]);
+                if (exponent < 0)
+                    out.push_back('-');
+                else if (t.Text[1] == '+')
+                    out.push_back('+');
+                out += ZeroPadded(std::to_string(std::abs(exponent)), static_cast<std::size_t>(t.ExpDigits));
+                break;
+            }
+        }
+    }
     return out;
 }
 
 }  // namespace
 
-std::string FormatFloat(std::string_view format, double value, const TFormatSettings& settings) {
+std::string FloatToGeneral(double value, const TFormatSettings& fs) {
     if (std::isnan(value)) return "NAN";
-    if (std::isinf(value)) return value > 0 ? "INF" : "-INF";
-    if (format.empty()) return General(value, settings);
-    std::vector<std::string_view> sections = SplitSections(format);
-    TPicture positive = Parse(sections[0]);
-    bool zero = false;
-    std::string text;
-    if (value < 0 && sections.size() > 1 && !sections[1].empty()) {
-        text = FormatSection(Parse(sections[1]), -value, settings, zero);
-    } else {
-        text = FormatSection(positive, std::fabs(value), settings, zero);
-        if (value < 0 && !zero) text.insert(0, 1, '-');
+    if (std::isinf(value)) return value < 0 ? "-INF" : "INF";
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%.15g", value);
+    std::string s = buf, out;
+    const std::size_t e = s.find('e');
+    std::string mant = s.substr(0, e), exp = e == std::string::npos ? std::string() : s.substr(e + 1);
+    for (char& c : mant)
+        if (c == '.') c = fs.DecimalSeparator;
+    out = mant;
+    if (!exp.empty()) {
+        out += 'E';
+        std::size_t i = 0;
+        if (exp[0] == '-') out += '-';
+        if (exp[0] == '+' || exp[0] == '-') i = 1;
+        while (i + 1 < exp.size() && exp[i] == '0') ++i;
+        out += exp.substr(i);
     }
-    if (zero && sections.size() > 2 && !sections[2].empty()) {
-        bool ignored = false;
-        text = FormatSection(Parse(sections[2]), 0, settings, ignored);
+    return out;
+}
+
+std::string FormatFloat(std::string_view fmt, double value, const TFormatSettings& fs) {
+    if (std::isnan(value)) return "NAN";
+    if (std::isinf(value)) return value < 0 ? "-INF" : "INF";
+    if (fmt.empty()) return FloatToGeneral(value, fs);
+    const std::vector<std::string> parts = SplitSections(fmt);
+    TSection sec = ParseSection(parts[0]);
+    bool minus = value < 0;
+    if (minus && parts.size() > 1 && !parts[1].empty()) {
+        sec = ParseSection(parts[1]);
+        minus = false;
     }
-    return text;
+    if (parts.size() > 2 && !parts[2].empty()) {
+        TDecimal d = ToDecimal(value);
+        const bool nonZero = sec.Scientific ? d.Digits != "0" : RoundDigits(d, d.Exponent + 1 + sec.MaxDec);
+        if (!nonZero) return Render(ParseSection(parts[2]), 0.0, false, fs);
+    }
+    return Render(sec, value, minus, fs);
 }
 
 }  // namespace cvp

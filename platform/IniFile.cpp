@@ -96,7 +96,9 @@ struct TCustomIniFile::TData {
         Preamble.clear();
         Sections.clear();
         Eol.assign(1, '\n');
-        if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+        // Every leading byte-order mark: the text written back carries none, so one left here
+        // would be taken for the mark on the next read and change what the file says.
+        while (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
         if (text.find("\r\n") != std::string_view::npos) Eol.assign("\r\n", 2);
         TSection* current = nullptr;
         std::size_t pos = 0;

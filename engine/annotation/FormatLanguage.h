@@ -1,13 +1,12 @@
 // The number and date-time format languages of value formats and labels, with explicit
 // format settings (never the process locale):
-//   numbers: "0" digit always shown, "#" digit when significant, "." decimal separator,
-//     "," in the integer part groups by three, "E+00"/"E-00"/"e+00"/"e-00" exponent,
-//     "pos;neg;zero" sections, quoted text ('..' or "..") and any other character as it is;
-//     the value is rounded half away from zero on its 15 significant digits;
+//   numbers: the picture language of platform/FormatFloat.h with the settings' separators;
 //   date-time: d dd ddd dddd (day, short and long day name), m mm mmm mmmm (month, or
 //     minute right after an hour), yy yyyy, h hh, n nn, s ss, z zzz, am/pm a/p ampm,
 //     "/" and ":" as the date and time separators, quoted text, other characters as they are.
 #pragma once
+
+#include "platform/FormatFloat.h"
 
 #include <array>
 #include <string>
@@ -35,12 +34,20 @@ struct TValueFormatLocale {
 // The invariant settings: "." and ",", "/" and ":", English names.
 const TValueFormatLocale& InvariantValueFormatLocale();
 
-// The value in the number language; an empty format gives the general text (15 significant
-// digits). Infinite and NaN values give "INF", "-INF" and "NAN".
-std::string FormatFloat(std::string_view fmt, double value, const TValueFormatLocale& fs);
-// The general text of a number: up to 15 significant digits, exponent form for very large or
-// small magnitudes.
-std::string FloatToGeneral(double value, const TValueFormatLocale& fs);
+// The number separators of the settings.
+inline TFormatSettings NumberSettings(const TValueFormatLocale& fs) {
+    TFormatSettings n;
+    n.DecimalSeparator = fs.DecimalSeparator;
+    n.ThousandSeparator = fs.ThousandSeparator;
+    return n;
+}
+// The number language (platform/FormatFloat.h) with the settings' separators.
+inline std::string FormatFloat(std::string_view fmt, double value, const TValueFormatLocale& fs) {
+    return FormatFloat(fmt, value, NumberSettings(fs));
+}
+inline std::string FloatToGeneral(double value, const TValueFormatLocale& fs) {
+    return FloatToGeneral(value, NumberSettings(fs));
+}
 // A date-time (days since 1899-12-30, the fraction the time of day) in the date-time language.
 std::string FormatDateTime(std::string_view fmt, double value, const TValueFormatLocale& fs);
 

@@ -1,5 +1,5 @@
-// The styles of one drawing: the six named-style collections, the colour table and the
-// design units, with look-ups by name that fall back to a collection's default style and
+// The styles of one drawing: the six named-style collections, the colour table (the
+// elements' styles seam) and the design units, with look-ups by name that fall back to a collection's default style and
 // look-ups that hand out a private copy of the default.
 //
 // Ownership: a named style an element holds is shared with its collection; a private
@@ -11,10 +11,11 @@
 #include "engine/annotation/TableCellStyle.h"
 #include "engine/annotation/TxtStyle.h"
 #include "engine/annotation/ValueFormat.h"
+#include "engine/elements/PLElement.h"
 
 namespace cvp {
 
-class TStylesManager {
+class TStylesManager : public TElementStyles {
 public:
     TStylesManager() = default;
     TStylesManager(const TStylesManager&) = delete;
@@ -30,6 +31,9 @@ public:
     // Filled by the drawing document.
     TColorTable ColorTable{};
     TDesignUnits Units;
+
+    // Entry Index of the colour table.
+    TVector4F ColorOf(std::uint8_t Index) const override { return ColorTable[Index]; }
 
     // The style of that name (any case), else the collection's default style.
     std::shared_ptr<TTxtStyle> GetTextStyle(std::string_view sname) const;

@@ -318,6 +318,11 @@ bool TTxtStyle::IsEqual(const TNamedObject& source) const {
            a.TextColor == b.TextColor && a.FillColor == b.FillColor;
 }
 
+void TTxtStyle::SetRecordFill(TFillType type, std::uint8_t color) {
+    FFontSettings.FillType = type;
+    FFontSettings.FillColor = color;
+}
+
 // --- record ---------------------------------------------------------------------------------
 
 int TTxtStyle::WriteToStream(TStream& Stream, int version) {
@@ -352,9 +357,10 @@ int TTxtStyle::ReadFromStream(TStream& Stream, int version) {
     TFontSettings s = FFontSettings;
     s.StyleName = ReadShortText(Stream);
     // An empty face name is stored as blanks; blanks never end a face name.
-    std::string face = ReadFixedAnsi(Stream, 32);
+    // Cut first: a blank that the cut leaves at the end is trimmed as well.
+    std::string face = CutFaceName(ReadFixedAnsi(Stream, 32));
     while (!face.empty() && face.back() == ' ') face.pop_back();
-    s.FontParams.lfFaceName = CutFaceName(face);
+    s.FontParams.lfFaceName = face;
     s.SymbolHeight = ReadSingle(Stream);
     s.SymbolWidth = ReadSingle(Stream);
     s.FontParams.lfWeight = ReadValue<std::int32_t>(Stream);

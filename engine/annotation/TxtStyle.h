@@ -101,6 +101,8 @@ public:
     void SetFillColor(std::uint8_t v);
     float SlantAngle() const { return FFontSettings.SlantAngle; }
     void SetSlantAngle(float v);
+    // The fill a text record keeps beside its private style (no undo copy, not modified).
+    void SetRecordFill(TFillType type, std::uint8_t color);
 
     double SpaceWidth() const { return FSpaceWidth; }
     double Ascent() const { return FAscent; }

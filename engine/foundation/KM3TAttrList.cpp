@@ -1,10 +1,13 @@
 #include "engine/foundation/KM3TAttrList.h"
 
 #include "engine/foundation/StreamUtils.h"
+#include "platform/Codepage.h"
 #include "platform/Utf8.h"
 
 #include <algorithm>
+#include <array>
 #include <limits>
+#include <unordered_map>
 
 namespace cvp {
 
@@ -70,17 +73,59 @@ int ReadLength(TStream& s, int Version, std::int64_t& len) {
     return n;
 }
 
+// A counted text is exactly its length in bytes, one byte a character: it has no terminator, so
+// every byte is a character (a 0 byte too, and 0x98, which Windows-1251 leaves unassigned and which
+// stands for U+0098 here), and a character without a byte is written as '?'. A record read thus
+// writes back to the same bytes.
+struct TCountedAnsi {
+    std::array<std::string, 256> Text;        // byte -> UTF-8
+    std::unordered_map<char32_t, char> Byte;  // code point -> byte
+
+    TCountedAnsi() {
+        for (int b = 0; b < 256; ++b) {
+            const char c = static_cast<char>(b);
+            std::string text = Cp1251ToUtf8(std::string_view(&c, 1));
+            std::u32string cps = utf8::ToU32(text);
+            if (cps.size() != 1 || Byte.contains(cps[0])) {  // unassigned: the converter's stand-in
+                cps.assign(1, static_cast<char32_t>(b));
+                text = utf8::FromU32(cps);
+            }
+            Byte.emplace(cps[0], c);
+            Text[b] = std::move(text);
+        }
+    }
+};
+
+const TCountedAnsi& CountedAnsi() {
+    static const TCountedAnsi table;
+    return table;
+}
+
 int WriteText(TStream& s, const std::string& text, int Version) {
     const std::size_t len = TextLength(text);
     const int n = WriteLength(s, len, Version);
-    WriteFixedAnsi(s, text, static_cast<int>(len));
+    const TCountedAnsi& table = CountedAnsi();
+    std::string bytes;
+    bytes.reserve(len);
+    for (char32_t cp : utf8::ToU32(text)) {
+        if (auto it = table.Byte.find(cp); it != table.Byte.end())
+            bytes += it->second;
+        else
+            bytes.append(cp > 0xFFFF ? 2 : 1, '?');  // one '?' a UTF-16 unit
+    }
+    s.WriteBuffer(bytes.data(), bytes.size());
     return n + static_cast<int>(len);
 }
 
 int ReadText(TStream& s, int Version, std::string& text) {
     std::int64_t len = 0;
     const int n = ReadLength(s, Version, len);
-    text = ReadFixedAnsi(s, static_cast<int>(len));
+    std::string bytes(static_cast<std::size_t>(len), '\0');
+    s.ReadBuffer(bytes.data(), bytes.size());
+    const TCountedAnsi& table = CountedAnsi();
+    text.clear();
+    text.reserve(bytes.size());
+    for (char c : bytes) text += table.Text[static_cast<unsigned char>(c)];
     return n + static_cast<int>(len);
 }
 

@@ -46,30 +46,35 @@ TMatrix3x3D Mat3Identity();
 TMatrix3x3F Mat3FIdentity();
 // Rows are computed in pairs (two lanes of one vector operation, each lane the same sum in
 // the same order as the plain expression, so the results are those of the scalar form).
+// The result is gathered in pairs and copied out whole, so that nothing zeroes it first.
 inline TMatrix4x4D MatMultiply(const TMatrix4x4D& A, const TMatrix4x4D& B) {
     using TPair = double __attribute__((vector_size(16)));
-    TMatrix4x4D R;
-    for (int h = 0; h < 4; h += 2) {
-        TPair a0, a1, a2, a3;
-        std::memcpy(&a0, A.m + h, sizeof a0);
-        std::memcpy(&a1, A.m + 4 + h, sizeof a1);
-        std::memcpy(&a2, A.m + 8 + h, sizeof a2);
-        std::memcpy(&a3, A.m + 12 + h, sizeof a3);
-        for (int c = 0; c < 4; ++c) {
-            const double* b = B.m + 4 * c;
-            const TPair r = a0 * b[0] + a1 * b[1] + a2 * b[2] + a3 * b[3];
-            std::memcpy(R.m + 4 * c + h, &r, sizeof r);
-        }
+    TPair a[8];  // the columns of A, two rows a pair
+    std::memcpy(a, A.m, sizeof a);
+    TPair r[8];
+    for (int c = 0; c < 4; ++c) {
+        const double* b = B.m + 4 * c;
+        r[2 * c] = a[0] * b[0] + a[2] * b[1] + a[4] * b[2] + a[6] * b[3];
+        r[2 * c + 1] = a[1] * b[0] + a[3] * b[1] + a[5] * b[2] + a[7] * b[3];
     }
+    TMatrix4x4D R;
+    std::memcpy(R.m, r, sizeof R.m);
     return R;
 }
 TMatrix4x4D MatTranspose(const TMatrix4x4D& M);
 // M*diag(sx, sy, sz, 1).
 TMatrix4x4D MatScaleAxes(const TMatrix4x4D& M, double sx, double sy, double sz);
+// x and y as the two lanes of one vector operation, each the plain sum in its order.
 inline TVector3D MatTransformPoint(const TMatrix4x4D& M, const TVector3D& P) {
+    using TPair = double __attribute__((vector_size(16)));
     const double* m = M.m;
-    return {m[0] * P.x + m[4] * P.y + m[8] * P.z + m[12], m[1] * P.x + m[5] * P.y + m[9] * P.z + m[13],
-            m[2] * P.x + m[6] * P.y + m[10] * P.z + m[14]};
+    TPair c0, c1, c2, c3;
+    std::memcpy(&c0, m, sizeof c0);
+    std::memcpy(&c1, m + 4, sizeof c1);
+    std::memcpy(&c2, m + 8, sizeof c2);
+    std::memcpy(&c3, m + 12, sizeof c3);
+    const TPair xy = c0 * P.x + c1 * P.y + c2 * P.z + c3;
+    return {xy[0], xy[1], m[2] * P.x + m[6] * P.y + m[10] * P.z + m[14]};
 }
 inline TVector3D MatTransformVector(const TMatrix4x4D& M, const TVector3D& V) {
     const double* m = M.m;
@@ -139,25 +144,26 @@ double Mat3Determinant(const TMatrix3x3D& M);
 // along its first column; the 2x2 determinants the minors share are formed once, in the
 // form the minors expand them, so the result is that of the expansion bit for bit.
 inline double MatDeterminant(const TMatrix4x4D& M) {
+    // Two lanes at a time, each formed as the scalar expansion forms it (see MatInverse).
+    using TPair = double __attribute__((vector_size(16)));
     const double* m = M.m;
-    const double d12_12 = m[5] * m[10] - m[9] * m[6];
-    const double d12_13 = m[5] * m[14] - m[13] * m[6];
-    const double d12_23 = m[9] * m[14] - m[13] * m[10];
-    const double d13_12 = m[5] * m[11] - m[9] * m[7];
-    const double d13_13 = m[5] * m[15] - m[13] * m[7];
-    const double d13_23 = m[9] * m[15] - m[13] * m[11];
-    const double d23_12 = m[6] * m[11] - m[10] * m[7];
-    const double d23_13 = m[6] * m[15] - m[14] * m[7];
+    auto pair = [](double a, double b) { return TPair{a, b}; };
+    // (dAB_13, dAB_12) for the row pairs 12, 13, 23; (d12_23, d13_23); d23_23.
+    auto d13_12 = [&](int a, int b) {
+        return pair(m[4 + a], m[4 + a]) * pair(m[12 + b], m[8 + b]) -
+               pair(m[12 + a], m[8 + a]) * pair(m[4 + b], m[4 + b]);
+    };
+    const TPair p12 = d13_12(1, 2), p13 = d13_12(1, 3), p23 = d13_12(2, 3);
+    const TPair q = pair(m[9], m[9]) * pair(m[14], m[15]) - pair(m[13], m[13]) * pair(m[10], m[11]);
     const double d23_23 = m[10] * m[15] - m[14] * m[11];
-    const double n0 = m[5] * d23_23 - m[6] * d13_23 + m[7] * d12_23;
-    const double n1 = m[1] * d23_23 - m[2] * d13_23 + m[3] * d12_23;
-    const double n2 = m[1] * d23_13 - m[2] * d13_13 + m[3] * d12_13;
-    const double n3 = m[1] * d23_12 - m[2] * d13_12 + m[3] * d12_12;
+    const TPair a0 = pair(m[5], m[1]) * d23_23 - pair(m[6], m[2]) * q[1] + pair(m[7], m[3]) * q[0];
+    const TPair b0 = m[1] * p23 - m[2] * p13 + m[3] * p12;
+    const TPair t0 = pair(m[0], m[4]) * a0, t1 = pair(m[8], m[12]) * b0;
     double det = 0;
-    det += m[0] * n0;
-    det += -(m[4] * n1);
-    det += m[8] * n2;
-    det += -(m[12] * n3);
+    det += t0[0];
+    det += -t0[1];
+    det += t1[0];
+    det += -t1[1];
     return det;
 }
 
@@ -165,63 +171,45 @@ inline double MatDeterminant(const TMatrix4x4D& M) {
 // (i, j) is (-1)^(i+j) times the minor without column i and row j, over the determinant,
 // the minors formed from 18 shared 2x2 determinants.
 inline TMatrix4x4D MatInverse(const TMatrix4x4D& M) {
+    // Two lanes at a time; each lane forms its value by the same operations in the same order
+    // as the scalar expansion, so the results are those of the scalar form.
+    using TPair = double __attribute__((vector_size(16)));
     const double* m = M.m;
-    const double d01_12 = m[4] * m[9] - m[8] * m[5];
-    const double d01_13 = m[4] * m[13] - m[12] * m[5];
-    const double d01_23 = m[8] * m[13] - m[12] * m[9];
-    const double d02_12 = m[4] * m[10] - m[8] * m[6];
-    const double d02_13 = m[4] * m[14] - m[12] * m[6];
-    const double d02_23 = m[8] * m[14] - m[12] * m[10];
-    const double d03_12 = m[4] * m[11] - m[8] * m[7];
-    const double d03_13 = m[4] * m[15] - m[12] * m[7];
-    const double d03_23 = m[8] * m[15] - m[12] * m[11];
-    const double d12_12 = m[5] * m[10] - m[9] * m[6];
-    const double d12_13 = m[5] * m[14] - m[13] * m[6];
-    const double d12_23 = m[9] * m[14] - m[13] * m[10];
-    const double d13_12 = m[5] * m[11] - m[9] * m[7];
-    const double d13_13 = m[5] * m[15] - m[13] * m[7];
-    const double d13_23 = m[9] * m[15] - m[13] * m[11];
-    const double d23_12 = m[6] * m[11] - m[10] * m[7];
-    const double d23_13 = m[6] * m[15] - m[14] * m[7];
-    const double d23_23 = m[10] * m[15] - m[14] * m[11];
-    const double n00 = m[5] * d23_23 - m[6] * d13_23 + m[7] * d12_23;
-    const double n10 = m[1] * d23_23 - m[2] * d13_23 + m[3] * d12_23;
-    const double n20 = m[1] * d23_13 - m[2] * d13_13 + m[3] * d12_13;
-    const double n30 = m[1] * d23_12 - m[2] * d13_12 + m[3] * d12_12;
-    const double n01 = m[4] * d23_23 - m[6] * d03_23 + m[7] * d02_23;
-    const double n11 = m[0] * d23_23 - m[2] * d03_23 + m[3] * d02_23;
-    const double n21 = m[0] * d23_13 - m[2] * d03_13 + m[3] * d02_13;
-    const double n31 = m[0] * d23_12 - m[2] * d03_12 + m[3] * d02_12;
-    const double n02 = m[4] * d13_23 - m[5] * d03_23 + m[7] * d01_23;
-    const double n12 = m[0] * d13_23 - m[1] * d03_23 + m[3] * d01_23;
-    const double n22 = m[0] * d13_13 - m[1] * d03_13 + m[3] * d01_13;
-    const double n32 = m[0] * d13_12 - m[1] * d03_12 + m[3] * d01_12;
-    const double n03 = m[4] * d12_23 - m[5] * d02_23 + m[6] * d01_23;
-    const double n13 = m[0] * d12_23 - m[1] * d02_23 + m[2] * d01_23;
-    const double n23 = m[0] * d12_13 - m[1] * d02_13 + m[2] * d01_13;
-    const double n33 = m[0] * d12_12 - m[1] * d02_12 + m[2] * d01_12;
+    auto pair = [](double a, double b) { return TPair{a, b}; };
+    // dAB_RS: the 2x2 determinant of rows A, B and columns R, S. (dAB_13, dAB_12) for the six
+    // row pairs, and dAB_23 two at a time.
+    auto d13_12 = [&](int a, int b) {
+        return pair(m[4 + a], m[4 + a]) * pair(m[12 + b], m[8 + b]) -
+               pair(m[12 + a], m[8 + a]) * pair(m[4 + b], m[4 + b]);
+    };
+    const TPair p01 = d13_12(0, 1), p02 = d13_12(0, 2), p03 = d13_12(0, 3);
+    const TPair p12 = d13_12(1, 2), p13 = d13_12(1, 3), p23 = d13_12(2, 3);
+    const TPair q0 = pair(m[8], m[8]) * pair(m[13], m[14]) - pair(m[12], m[12]) * pair(m[9], m[10]);
+    const TPair q1 = pair(m[8], m[9]) * pair(m[15], m[14]) - pair(m[12], m[13]) * pair(m[11], m[10]);
+    const TPair q2 = pair(m[9], m[10]) * pair(m[15], m[15]) - pair(m[13], m[14]) * pair(m[11], m[11]);
+    const double d01_23 = q0[0], d02_23 = q0[1], d03_23 = q1[0], d12_23 = q1[1], d13_23 = q2[0], d23_23 = q2[1];
+    const TPair m40 = pair(m[4], m[0]), m51 = pair(m[5], m[1]), m62 = pair(m[6], m[2]), m73 = pair(m[7], m[3]);
+    // (n0j, n1j) and (n2j, n3j): the minors of output column j.
+    const TPair a0 = m51 * d23_23 - m62 * d13_23 + m73 * d12_23;
+    const TPair b0 = m[1] * p23 - m[2] * p13 + m[3] * p12;
+    const TPair a1 = m40 * d23_23 - m62 * d03_23 + m73 * d02_23;
+    const TPair b1 = m[0] * p23 - m[2] * p03 + m[3] * p02;
+    const TPair a2 = m40 * d13_23 - m51 * d03_23 + m73 * d01_23;
+    const TPair b2 = m[0] * p13 - m[1] * p03 + m[3] * p01;
+    const TPair a3 = m40 * d12_23 - m51 * d02_23 + m62 * d01_23;
+    const TPair b3 = m[0] * p12 - m[1] * p02 + m[2] * p01;
+    // The expansion along row 0: ((m0 n00 - m4 n10) + m8 n20) - m12 n30, from 0 as a sum would.
+    const TPair t0 = pair(m[0], m[4]) * a0, t1 = pair(m[8], m[12]) * b0;
     double det = 0;
-    det += m[0] * n00;
-    det += -(m[4] * n10);
-    det += m[8] * n20;
-    det += -(m[12] * n30);
+    det += t0[0];
+    det += -t0[1];
+    det += t1[0];
+    det += -t1[1];
+    const TPair plusMinus = {1, -1}, minusPlus = {-1, 1}, dd = {det, det};
     TMatrix4x4D R;
-    R.m[0] = n00 / det;
-    R.m[4] = -n01 / det;
-    R.m[8] = n02 / det;
-    R.m[12] = -n03 / det;
-    R.m[1] = -n10 / det;
-    R.m[5] = n11 / det;
-    R.m[9] = -n12 / det;
-    R.m[13] = n13 / det;
-    R.m[2] = n20 / det;
-    R.m[6] = -n21 / det;
-    R.m[10] = n22 / det;
-    R.m[14] = -n23 / det;
-    R.m[3] = -n30 / det;
-    R.m[7] = n31 / det;
-    R.m[11] = -n32 / det;
-    R.m[15] = n33 / det;
+    const TPair r[8] = {a0 * plusMinus / dd, b0 * plusMinus / dd, a1 * minusPlus / dd, b1 * minusPlus / dd,
+                        a2 * plusMinus / dd, b2 * plusMinus / dd, a3 * minusPlus / dd, b3 * minusPlus / dd};
+    std::memcpy(R.m, r, sizeof R.m);
     return R;
 }
 TMatrix4x4D MatInverse2(const TMatrix4x4D& M);

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cmath>
+#include <cstring>
 
 #include "engine/foundation/Types3D.h"
 
@@ -32,7 +33,15 @@ inline TVector2D Vec2DNegate(const TVector2D& V) { return {-V.x, -V.y}; }
 inline TVector3D Vec3DNegate(const TVector3D& V) { return {-V.x, -V.y, -V.z}; }
 TVector3F Vec3FNegate(const TVector3F& V);
 inline double Vec2DDot(const TVector2D& A, const TVector2D& B) { return A.x * B.x + A.y * B.y; }
-inline double Vec3DDot(const TVector3D& A, const TVector3D& B) { return A.x * B.x + A.y * B.y + A.z * B.z; }
+// x and y multiplied as one pair (two loads fewer), then summed in the plain order.
+inline double Vec3DDot(const TVector3D& A, const TVector3D& B) {
+    using TPair = double __attribute__((vector_size(16)));
+    TPair a, b;
+    std::memcpy(&a, &A, sizeof a);
+    std::memcpy(&b, &B, sizeof b);
+    const TPair xy = a * b;
+    return xy[0] + xy[1] + A.z * B.z;
+}
 double Vec3FDot(const TVector3F& A, const TVector3F& B);
 inline TVector3D Vec3DCross(const TVector3D& A, const TVector3D& B) {
     return {A.y * B.z - A.z * B.y, A.z * B.x - A.x * B.z, A.x * B.y - A.y * B.x};

@@ -24,7 +24,8 @@ TEST(FormatFloatTest, PicturesTable) {
         {",0.00##", 3.1, "3.10"},
         {"#.##", 0.5, ".5"},
         {"0.00", 0.125, "0.13"},  // half away from zero on the decimal value
-        {"0.00", 2.675, "2.67"},  // 2.675 is 2.67499999… in binary
+        {"0.00", 2.675, "2.68"},  // the decimal 2.675, not the binary 2.67499999…
+        {",0.0", 0.35, "0.4"},    // likewise 0.34999999… in binary
         {"0", -0.4, "0"},         // no minus before a zero
         {"0", -2.5, "-3"},
         {"000", 7, "007"},
@@ -35,7 +36,9 @@ TEST(FormatFloatTest, PicturesTable) {
         {"0.00E+00", 0.00012345, "1.23E-04"},
         {"0.0E-0", 999.96, "1.0E3"},
         {"", 0.1, "0.1"},
-        {"", 1e20, "1E+20"},
+        {"", 1e20, "1E20"},
+        {"", -1.5e-7, "-1.5E-7"},
+        {"", 123456789012345678.0, "1.23456789012346E17"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string(row.format) + " of " + std::to_string(row.value));

@@ -158,3 +158,15 @@ TEST(IniFile, ReadIntegerIsStrictAboutSignsAndRange) {
         EXPECT_EQ(ini.ReadInteger("S", "k", -7), row.expected);
     }
 }
+
+// Found by the fuzz target: a text that starts with two byte-order marks read differently once
+// written back.
+TEST(IniFile, RepeatedByteOrderMarksAreAllSkipped) {
+    TMemIniFile ini;
+    ini.SetText("\xEF\xBB\xBF\xEF\xBB\xBF[S]\nk=1\n");
+    EXPECT_EQ(ini.ReadString("S", "k", "-"), "1");
+    TMemIniFile again;
+    again.SetText(ini.GetText());
+    EXPECT_EQ(again.ReadSections(), ini.ReadSections());
+    EXPECT_EQ(again.ReadSectionValues("S"), ini.ReadSectionValues("S"));
+}

@@ -376,6 +376,20 @@ TEST_F(TxtStyleRecord, EmptyFaceNameSurvivesSavingTwice) {
     EXPECT_EQ(Write(back, 14), once);
 }
 
+TEST_F(TxtStyleRecord, FaceNameOfThirtyTwoCharactersReadsAsItIsSaved) {
+    TTxtStyle st;
+    auto bytes = Write(st, 14);
+    // 32 characters and no end byte: the cut to 31 leaves a blank at the end.
+    const std::string face = "Arial Narrow Condensed Light   X";
+    std::copy(face.begin(), face.end(), bytes.begin() + 1);
+    TTxtStyle back;
+    Read(back, bytes, 14);
+    EXPECT_EQ(back.FontName(), "Arial Narrow Condensed Light");
+    TTxtStyle again;
+    Read(again, Write(back, 14), 14);
+    EXPECT_EQ(Write(again, 14), Write(back, 14));
+}
+
 TEST_F(TxtStyleRecord, LongNameAndDamagedRecords) {
     const std::string longName(255, 'N');
     TTxtStyle st;

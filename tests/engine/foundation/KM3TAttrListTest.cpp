@@ -149,6 +149,42 @@ TEST(KM3TAttrListTest, DamagedStreamsRaiseAndKeepTheList) {
     EXPECT_EQ(l.AsString(), before);
 }
 
+// A counted text has no terminator: every byte of it is a character, so whatever a record holds
+// reads back to the size it took and writes back to the same bytes.
+TEST(KM3TAttrListTest, CountedTextsWriteBackByteForByte) {
+    const Bytes records[] = {
+        Concat({{1, 0, 5, 0}, Text("ab"), {0}, Text("cd"), {3, 3}}),                  // a 0 byte inside a name
+        Concat({{1, 0, 5, 0}, Text("ab"), {0, ' ', ' ', 3, 0, 3, 0, 'k', 0x98, 0}}),  // padding, 0x98, a final 0
+        Concat({{1, 0, 2, 0, 0xC6, 0xFF, 0, 2, 0, 0xB9, 0x88, 3}}),                   // Cyrillic, the numero sign
+    };
+    for (const Bytes& record : records) {
+        SCOPED_TRACE(::testing::PrintToString(record));
+        TMemoryStream in(record);
+        TKM3TAttrList l;
+        ASSERT_EQ(l.ReadFromStream(in, 0), static_cast<int>(record.size()));
+        EXPECT_EQ(l.GetSize(0), static_cast<int>(record.size()));
+        TMemoryStream out;
+        EXPECT_EQ(l.WriteToStream(out, 0), static_cast<int>(record.size()));
+        EXPECT_EQ(out.Bytes(), record);
+    }
+    TMemoryStream in(records[0]);
+    TKM3TAttrList l;
+    l.ReadFromStream(in, 0);
+    EXPECT_EQ(l.GetAttrById(0).Name(), std::string("ab\0cd", 5));
+}
+
+TEST(KM3TAttrListTest, CharactersWithoutAByteAreWrittenAsQuestionMarks) {
+    TKM3TAttrList l;
+    l.AddAttribute("a\u2713b", TVariant(), TVariant("\U0001D11E"), false);  // a check mark, a clef
+    TMemoryStream s;
+    ASSERT_EQ(l.WriteToStream(s, 0), l.GetSize(0));
+    EXPECT_EQ(s.Bytes(), Concat({{1, 0, 3, 0}, Text("a?b"), {3, 0, 2, 0}, Text("??")}));
+    s.SetPosition(0);
+    TKM3TAttrList back;
+    EXPECT_EQ(back.ReadFromStream(s, 0), l.GetSize(0));
+    EXPECT_EQ(back.AsString(), "a?b,null,??\r\n");
+}
+
 TEST(KM3TAttrListTest, BlobAndTextForms) {
     const TKM3TAttrList l = SampleList();
     const std::string blob = l.AsBlobString();

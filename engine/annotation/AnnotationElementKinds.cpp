@@ -1,0 +1,15 @@
+#include "engine/annotation/PLDimension.h"
+#include "engine/annotation/PLText.h"
+#include "engine/annotation/PLTextNode.h"
+#include "engine/elements/ElementFactory.h"
+
+namespace cvp {
+
+void RegisterAnnotationElementKinds() {
+    TElementFactory& f = TElementFactory::Instance();
+    f.Register(etText, [] { return std::make_unique<TPLText>(); });
+    f.Register(etTextNode, [] { return std::make_unique<TPLTextNode>(); });
+    f.Register(etDimension, [] { return std::make_unique<TPLDimension>(); });
+}
+
+}  // namespace cvp
