@@ -11,6 +11,7 @@
 #include "infosystem/uQsSearchDef.h"
 #include "infrastructure/CvLogs.h"
 #include "planner/kit/CvP.Util.Common.h"
+#include "platform/Format.h"
 #include "platform/Utf8.h"
 #include "workspace/uCustomRoom.h"
 
@@ -70,6 +71,12 @@ TQsObject* MakeModelObject(const std::string& name, const std::string& clsConst,
     TPreparedNewQsObject* prepared =
         Ostrand().PrepareNewQsObject(name, Ostrand().GetCls(ModelClsGuid(clsConst)), parent);
     return prepared ? prepared->MakeNew() : nullptr;
+}
+
+TQsObject* MakeModelObjectOrRaise(const std::string& name, const std::string& clsConst, TQsObject* parent) {
+    TQsObject* made = MakeModelObject(name, clsConst, parent);
+    if (!made) throw Exception(Format("Не удалось создать объект \"%s\"", name));
+    return made;
 }
 
 bool IsModelObject(const TQsObject* obj, const std::string& constName) {

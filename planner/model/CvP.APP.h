@@ -643,6 +643,8 @@ TQsObject* ModelObject(const std::string& constName);
 // Prepares and creates an object of the class constant below the parent; null when the server
 // prepares or creates nothing.
 TQsObject* MakeModelObject(const std::string& name, const std::string& clsConst, TQsObject* parent);
+// The same; raises "Не удалось создать объект" when the server makes nothing.
+TQsObject* MakeModelObjectOrRaise(const std::string& name, const std::string& clsConst, TQsObject* parent);
 // True when the object is the object of the constant (same object or same GUID).
 bool IsModelObject(const TQsObject* obj, const std::string& constName);
 // True when the object's class is the class of the constant.

@@ -48,15 +48,6 @@ std::string LinkGuid(TQsObject* obj, const char* attConst) {
     return QsVariantToText(obj->GetValue(ModelAttGuid(attConst)));
 }
 
-TQsObject* MakeChild(const std::string& name, const char* clsConst, TQsObject* parent) {
-    TPreparedNewQsObject* prepared =
-        Ostrand().PrepareNewQsObject(name, Ostrand().GetCls(ModelClsGuid(clsConst)), parent);
-    if (!prepared) throw Exception(Format("Не удалось создать объект \"%s\"", name));
-    TQsObject* made = prepared->MakeNew();
-    if (!made) throw Exception(Format("Не удалось создать объект \"%s\"", name));
-    return made;
-}
-
 void SetLink(TQsObject* obj, const char* attConst, TQsObject* target) {
     obj->SetQsObjectLink(ModelAttGuid(attConst), target);
 }
@@ -83,7 +74,7 @@ TQsObject* SingleFolder(const TQsObjList& candidates, TQsObject* parent, const c
                         TValidateProjectErrorTable& table, TQsObject* stage = nullptr) {
     if (candidates.count() == 1) return candidates.list().front();
     if (candidates.count() == 0) {
-        TQsObject* made = MakeChild(defaultName, clsConst, parent);
+        TQsObject* made = MakeModelObjectOrRaise(defaultName, clsConst, parent);
         if (stage) SetLink(made, "SectionTKPAtt", stage);
         return made;
     }
@@ -123,7 +114,7 @@ bool ValidateRooms(TContext& ctx, TQsObject* mark, TOIAEFloor& floor) {
     for (const auto& entry : floor.RoomList()) {
         Step(kRoom, entry->Name());
         if (Cancelled()) return true;
-        TQsObject* room = MakeChild(entry->Name(), "roomDesignSolutions", mark);
+        TQsObject* room = MakeModelObjectOrRaise(entry->Name(), "roomDesignSolutions", mark);
         SetLink(room, "buildingDesignSolutionsAtt", ctx.BuildingSolution);
         SetLink(room, "site", Facility(entry->GUID()));
         SetLink(room, "RequiredTKDevelop", ModelObject("oVEHandbookYes"));
@@ -199,7 +190,7 @@ bool ValidateBuildingLevel(TContext& ctx, TQsObject* parent, TOIAEBuildingList& 
     for (const auto& building : buildings) {
         Step(kBuilding, building->Name());
         if (Cancelled()) return true;
-        TQsObject* solution = MakeChild(building->Name(), "buildingDesignSolutions", parent);
+        TQsObject* solution = MakeModelObjectOrRaise(building->Name(), "buildingDesignSolutions", parent);
         SetLink(solution, "Building", Facility(building->GUID()));
         if (ValidateBuilding(ctx, solution, *building)) return true;
     }
@@ -238,7 +229,7 @@ bool ValidateBuilding(TContext& ctx, TQsObject* solution, TOIAEBuilding& buildin
             for (const auto& floor : building.FloorList()) {
                 Step(kMark, floor->Name());
                 if (Cancelled()) return true;
-                TQsObject* mark = MakeChild(floor->Name(), "folderMark", roomsFolder);
+                TQsObject* mark = MakeModelObjectOrRaise(floor->Name(), "folderMark", roomsFolder);
                 SetLink(mark, "Elevation", Facility(floor->GUID()));
                 if (ValidateRooms(ctx, mark, *floor)) return true;
             }

@@ -98,8 +98,9 @@ TEST_F(ProjectValidatorTest, ADuplicateBuildingSolutionIsReportedAndBlocksCreati
     for (TQsObject* solution : solutions->list()) {
         SCOPED_TRACE(solution->name());
         EXPECT_NE(solution->GetQsObjectLink(ModelAttGuid("Building")), ModelObject("bld102"));
-        if (solution->GetQsObjectLink(ModelAttGuid("Building")) == ModelObject("bld101A"))
+        if (solution->GetQsObjectLink(ModelAttGuid("Building")) == ModelObject("bld101A")) {
             EXPECT_EQ(solution->parent(), ModelObject("prjBld101"));
+        }
     }
 }
 
