@@ -2,8 +2,10 @@
 
 #include "engine/brep/PT_PlanarFace.h"
 #include "engine/brep/PT_RegularSurface.h"
+#include "engine/brep/PT_RevolvedSurface.h"
 #include "engine/brep/PT_SphericalSurface.h"
 #include "engine/geometry/PG_ConicCurve.h"
+#include "engine/foundation/MatrixArithmetic.h"
 #include "engine/foundation/RangeUtils.h"
 #include "engine/foundation/VectorArithmetic.h"
 
@@ -183,9 +185,37 @@ TBOIntersectionStatus ClassifyFaceToPlane(const TPT_Face& Other, const TVector3D
             if (final()) return result;
             return byRadius(std::max({s->FR1, s->FR2, s->FR3}));
         }
+        case stRevolved: {
+            auto* s = dynamic_cast<const TPT_RevolvedSurface*>(&Other);
+            if (!s) return boisUnknown;
+            const TVector3D A = Vector3FTo3D(*s->FAxe);
+            if (!s->V0->HasTwoFaces() && Pi - s->FAngle > -PointTolerance) {
+                const TVector3D X = Vec3DCross(Vector3FTo3D(*s->FXAxe), A);
+                TVector3D ON = Vec3DNormalize(Vec3DProjection(Vector3FTo3D(s->V0->GObj->Normal()), X));
+                planeTest(s->V0->CalcVertex(0), ON, true);
+                if (final()) return result;
+                ON = Vec3DNegate(MatTransformVector(MatRotation(A, s->FAngle), ON));
+                planeTest(s->V1->CalcVertex(0), ON, true);
+                if (final()) return result;
+            }
+            if (Vec3DPerpendicular(A, N, LengthTolerance)) {
+                // The axis lies along the plane; it passes through the zero point of the
+                // solid's frame, like the faces' points.
+                double r = 0;
+                if (auto* c = dynamic_cast<const TPG_ConicCurve*>(s->V0->GObj)) {
+                    r = std::max(c->Radius1(), c->Radius2()) + PointLineDistance3D(ZeroVector3D, A, c->Center());
+                } else if (!s->V0->GObj->Curved()) {
+                    auto* a0 = dynamic_cast<const TPG_ConicCurve*>(s->U0->GObj);
+                    auto* a1 = dynamic_cast<const TPG_ConicCurve*>(s->U1->GObj);
+                    r = std::max(a0 ? a0->Radius1() : 0.0, a1 ? a1->Radius1() : 0.0);
+                }
+                if (PointPlaneDistance3D(ZeroVector3D, N, P0) - r >= -PointTolerance) return boisOutside;
+                return result;
+            }
+            return Range3DOverlap(Other.rng, Range, -PointTolerance) ? boisIntersect : result;
+        }
         default:
-            // Revolved faces classify through their own planes and axes; B-spline and patch
-            // faces are not classified.
+            // B-spline and patch faces are not classified.
             return boisUnknown;
     }
 }
@@ -193,27 +223,84 @@ TBOIntersectionStatus ClassifyFaceToPlane(const TPT_Face& Other, const TVector3D
 TBOIntersectionStatus ClassifyFaceToAxis(const TPT_Face& Other, const TVector3D& L, const TVector3D& D,
                                          const TVector3D& W, double R1, double R2, const TRange3D& Range) {
     auto* s = dynamic_cast<const TPT_RegularSurface*>(&Other);
-    if (!s || (Other.SType != stExtruded && Other.SType != stLofted)) return boisUnknown;
+    if (!s) return boisUnknown;
+    TVector3D OL, OD, OW;
+    double ORmin = 0, ORmax = 0;
     auto* c0 = dynamic_cast<const TPG_ConicCurve*>(s->V0->GObj);
     auto* c1 = dynamic_cast<const TPG_ConicCurve*>(s->V1->GObj);
-    if (!c0 || !c1) return boisUnknown;
-    TVector3D OL, OD, OW;
-    double ORmin, ORmax;
-    if (Other.SType == stExtruded) {
-        OL = c0->Center();
-        OD = Vec3DNormalize(Vector3DFromTo(OL, c1->Center()));
-        OW = OD;
-        ORmin = std::min(c0->Radius1(), c0->Radius2());
-        ORmax = std::max(c0->Radius1(), c0->Radius2());
-    } else {
-        OW = Vec3DNormalize(Vector3DFromTo(c0->GetStartPoint(), c1->GetStartPoint()));
-        OL = c0->Center();
-        OD = Vector3FTo3D(c0->Normal());
-        if (!Vec3DParallel(Vector3FTo3D(c1->Normal()), OD, PointTolerance) ||
-            !PointOnLine3D(c1->Center(), OL, OD, PointTolerance, true))
-            return boisUnknown;
-        ORmin = std::min({c0->Radius1(), c0->Radius2(), c1->Radius1(), c1->Radius2()});
-        ORmax = std::max({c0->Radius1(), c0->Radius2(), c1->Radius1(), c1->Radius2()});
+    switch (Other.SType) {
+        case stExtruded:
+            if (!c0 || !c1) return boisUnknown;
+            OL = c0->Center();
+            OD = Vec3DNormalize(Vector3DFromTo(OL, c1->Center()));
+            OW = OD;
+            ORmin = std::min(c0->Radius1(), c0->Radius2());
+            ORmax = std::max(c0->Radius1(), c0->Radius2());
+            break;
+        case stLofted:
+            if (!c0 || !c1) return boisUnknown;
+            OW = Vec3DNormalize(Vector3DFromTo(c0->GetStartPoint(), c1->GetStartPoint()));
+            OL = c0->Center();
+            OD = Vector3FTo3D(c0->Normal());
+            if (!Vec3DParallel(Vector3FTo3D(c1->Normal()), OD, PointTolerance) ||
+                !PointOnLine3D(c1->Center(), OL, OD, PointTolerance, true))
+                return boisUnknown;
+            ORmin = std::min({c0->Radius1(), c0->Radius2(), c1->Radius1(), c1->Radius2()});
+            ORmax = std::max({c0->Radius1(), c0->Radius2(), c1->Radius1(), c1->Radius2()});
+            break;
+        case stRevolved: {
+            // The axis through the zero point of the solid's frame.
+            auto* r = dynamic_cast<const TPT_RevolvedSurface*>(&Other);
+            if (!r) return boisUnknown;
+            OL = ZeroVector3D;
+            OD = Vector3FTo3D(*r->FAxe);
+            if (c0) {
+                OW = Vector3FTo3D(c0->Normal());
+                const double dc = PointLineDistance3D(OL, OD, c0->Center());
+                ORmin = dc - std::min(c0->Radius1(), c0->Radius2());
+                ORmax = dc + std::max(c0->Radius1(), c0->Radius2());
+            } else if (!r->V0->GObj->Curved()) {
+                auto* a0 = dynamic_cast<const TPG_ConicCurve*>(r->U0->GObj);
+                auto* a1 = dynamic_cast<const TPG_ConicCurve*>(r->U1->GObj);
+                if (!a0 || !a1) return boisUnknown;
+                OW = Vec3DNormalize(Vector3DFromTo(a0->GetStartPoint(), a1->GetStartPoint()));
+                ORmin = std::min(a0->Radius1(), a1->Radius1());
+                ORmax = std::max(a0->Radius1(), a1->Radius1());
+            } else {
+                return boisUnknown;
+            }
+            break;
+        }
+        case stSpherical: {
+            auto* sp = dynamic_cast<const TPT_SphericalSurface*>(&Other);
+            if (!sp) return boisUnknown;
+            OL = ZeroVector3D;  // the centre, at the zero point of the solid's frame
+            OD = Vector3FTo3D(*sp->FZAxe);
+            auto* a0 = dynamic_cast<const TPG_ConicCurve*>(sp->U0->GObj);
+            auto* a1 = dynamic_cast<const TPG_ConicCurve*>(sp->U1->GObj);
+            if (a0 && a1 && Vec3DParallel(D, OD, PointTolerance) && sp->FLat1 + Pi / 2 > PointTolerance &&
+                Pi / 2 - sp->FLat2 > PointTolerance) {
+                ORmin = std::min({a0->Radius1(), a0->Radius2(), a1->Radius1(), a1->Radius2()});
+                ORmax = sp->FLat1 < LengthTolerance && sp->FLat2 > -LengthTolerance
+                            ? std::max(sp->FR1, sp->FR2)
+                            : std::max({a0->Radius1(), a0->Radius2(), a1->Radius1(), a1->Radius2()});
+                OW = Vec3DNormalize(Vector3DFromTo(a0->GetStartPoint(), a1->GetStartPoint()));
+                break;
+            }
+            ORmax = std::max({sp->FR1, sp->FR2, sp->FR3});
+            TBOIntersectionStatus result = boisUnknown;
+            if (PointOnLine3D(OL, L, D, PointTolerance, true)) {
+                if (R1 - ORmax > -PointTolerance) result = boisNonIntersect;
+            } else if (PointLineDistance3D(OL, OD, L) - ORmax - R2 > -PointTolerance) {
+                result = boisOutside;
+            } else if (PointInRange3D(OL, Range, PointTolerance)) {
+                result = boisIntersect;
+            }
+            if (result == boisUnknown && Range3DOverlap(Other.rng, Range, -PointTolerance))
+                result = static_cast<TBOIntersectionStatus>(Range3DCylinderSide(Range, OL, OD, ORmax, LengthTolerance));
+            return result;
+        }
+        default: return boisUnknown;
     }
     TBOIntersectionStatus result = boisUnknown;
     if (Vec3DParallel(OD, D, LengthTolerance)) {

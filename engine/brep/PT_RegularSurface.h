@@ -6,7 +6,8 @@
 //
 // The base links its edges, answers the contour queries and ranges, gives the frame at a
 // silhouette edge, tests facing planes, and hides foreign edges behind the surface by
-// ray tests; it intersects rays with the surface through patches (SurfacePatch.h). The
+// ray tests; it intersects rays, curves and edges with the surface through patches
+// (SurfacePatch.h). The
 // kinds supply GetSurfaceData, area, classification, tessellation and drawing. The edges belong to the solid's edge
 // list; the surface only detaches itself from them.
 #pragma once
@@ -40,6 +41,13 @@ public:
                       bool Coarse) const override;
     bool IsEdgePointHidden(const TPT_Edge& Edge, const TVector3D& P, const TVector3D& R, double t,
                            bool IgnoreTouch) const override;
+    // The crossings of a foreign curve (each segment of a straight one) with the surface, by
+    // the same patches, on its record in Objects; curves lying along the surface or unable to
+    // meet it are skipped.
+    void IntersectCurve(TP_Geometry* Geometry, int Mode, TParametricObjectList& Objects) const override;
+    // The same for a foreign edge: its projection cut (or hidden, HideMode) at the crossings
+    // inside its visible-before parts.
+    void IntersectEdge(TPT_Edge& Edge, bool HideMode) const override;
     void CutEdge(TPT_Edge& Edge, TPT_Face* EdgeFace, const TVector3D& ViewDir) override;
     void HideEdge(TPT_Edge& Edge, const TVector3D& ViewDir, bool IgnoreTouch) const override;
     void ClearEdges() override;

@@ -242,6 +242,42 @@ TEST(LoftedSurface, RaysAgainstTheMantle) {
     EXPECT_NEAR(R.RDist[0], 1.5, 0.01);
 }
 
+TEST(LoftedSurface, CurvesAndEdgesThroughTheMantle) {
+    Loft cyl(Circle(0, 1), Circle(2, 1));
+    TParametricObjectList records;
+    // Three segments of lengths 1, 2 and 0.5; the second crosses the mantle 1 from its start.
+    auto path = TPG_Polyline::Polyline({{-3, 0, 1}, {-2, 0, 1}, {0, 0, 1}, {0, 0.5, 1}});
+    cyl.face->IntersectCurve(path.get(), 0, records);
+    ASSERT_EQ(records.size(), 1u);
+    auto* rec = dynamic_cast<TParametricLinearObject*>(records[0].get());
+    ASSERT_NE(rec, nullptr);
+    ASSERT_EQ(rec->IPoints.size(), 1u);
+    EXPECT_NEAR(rec->IPoints[0], 2 / 3.5, 1e-3);
+    // A coaxial circle is never intersected; one through the side crosses it twice.
+    auto coaxial = TPG_ConicCurve::Circle({0, 0, 1}, ZAxis3F, 3, false);
+    cyl.face->IntersectCurve(coaxial.get(), 0, records);
+    EXPECT_EQ(records.size(), 1u);
+    auto through = TPG_ConicCurve::Circle({1, 0, 1}, ZAxis3F, 1, false);
+    cyl.face->IntersectCurve(through.get(), 0, records);
+    ASSERT_EQ(records.size(), 2u);
+    const auto& ip = dynamic_cast<TParametricLinearObject&>(*records[1]).IPoints;
+    ASSERT_EQ(ip.size(), 2u);
+    for (float t : ip) {
+        const TVector3D p = through->PointAtParameter(t);
+        EXPECT_NEAR(std::hypot(p.x, p.y), 1, 0.01);
+    }
+    // A foreign edge across the cylinder: its projection is cut at both crossings.
+    TPG_Line line({-3, 0, 1}, {3, 0, 1});
+    TPT_WEdge edge(&line, 0);
+    edge.pe = std::make_unique<TEdge2D>();
+    edge.pe->SetVisible();
+    cyl.face->IntersectEdge(edge, false);
+    const TSingleArray& vp = edge.pe->VisibleParts;
+    ASSERT_EQ(vp.size(), 6u);
+    EXPECT_NEAR(vp[1], 2 / 6.0, 1e-3);
+    EXPECT_NEAR(vp[3], 4 / 6.0, 1e-3);
+}
+
 TEST(LoftedSurface, ClassifiesByEndPlanes) {
     Loft a(Circle(0, 2), Circle(2, 1));
     TPT_EdgeList edges;

@@ -170,6 +170,35 @@ TEST(RevolvedSurface, ClassifiesByEndPlanes) {
     EXPECT_EQ(t.face->ClassifyFace(mid), boisIntersect);
 }
 
+TEST(RevolvedSurface, EdgeThroughBothTubes) {
+    Revolution t(Tube(5, 1), TwoPi);
+    TPG_Line line({-10, 0, 0.3}, {10, 0, 0.3});
+    TPT_WEdge edge(&line, 0);
+    edge.pe = std::make_unique<TEdge2D>();
+    edge.pe->SetVisible();
+    t.face->IntersectEdge(edge, false);
+    const TSingleArray& vp = edge.pe->VisibleParts;
+    ASSERT_EQ(vp.size(), 10u);
+    const double h = std::sqrt(1 - 0.09);
+    const double want[4] = {-5 - h, -5 + h, 5 - h, 5 + h};
+    for (int k = 0; k < 4; ++k) EXPECT_NEAR(vp[2 * k + 1], (want[k] + 10) / 20, 1e-3) << k;
+}
+
+TEST(RevolvedSurface, ClassifiedAsTheOtherFace) {
+    Revolution t(Tube(5, 1), TwoPi);
+    const TRange3D r{-8, -8, -8, 8, 8, 8};
+    // A plane along the axis beyond the outer radius 6, facing the torus; one through it.
+    EXPECT_EQ(ClassifyFaceToPlane(*t.face, {-7, 0, 0}, {1, 0, 0}, r, true), boisOutside);
+    EXPECT_EQ(ClassifyFaceToPlane(*t.face, {0, 0, 0.5}, {0, 0, 1}, r, true), boisIntersect);
+    // A coaxial cylinder of radius 2 within the tube's inner radius 4; one far off the axis.
+    EXPECT_EQ(ClassifyFaceToAxis(*t.face, {0, 0, 0}, {0, 0, 1}, {0, 0, 1}, 2, 2, {-2, -2, -1, 2, 2, 1}),
+              boisNonIntersect);
+    EXPECT_EQ(ClassifyFaceToAxis(*t.face, {20, 0, 0}, {0, 0, 1}, {0, 0, 1}, 2, 2, {18, -2, -1, 22, 2, 1}), boisOutside);
+    // A quarter torus wholly in front of a plane parallel to its start plane.
+    Revolution q(Tube(5, 1), Pi / 2);
+    EXPECT_EQ(ClassifyFaceToPlane(*q.face, {0, -3, 0}, {0, 1, 0}, r, true), boisOutside);
+}
+
 // Every silhouette of a torus (ring 5, tube 1) lies on the torus where its normal is
 // across the view.
 void ExpectOnOutline(const TPT_RevolvedSurface& f, const TVector3D& ViewDir, double tol) {

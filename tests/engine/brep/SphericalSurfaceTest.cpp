@@ -233,5 +233,13 @@ TEST(SphericalSurface, RaysFromInsideMeetTheSphereOnce) {
     }
 }
 
+TEST(SphericalSurface, ClassifiedAgainstAnAxis) {
+    Zone z(2, 2, 2, -Pi / 2, Pi / 2);
+    // A cylinder axis far off, one through the centre with a radius beyond the sphere's.
+    EXPECT_EQ(ClassifyFaceToAxis(*z.face, {10, 0, 0}, {0, 0, 1}, {0, 0, 1}, 1, 1, {9, -1, -2, 11, 1, 2}), boisOutside);
+    EXPECT_EQ(ClassifyFaceToAxis(*z.face, {0, 0, 0}, {1, 0, 0}, {1, 0, 0}, 3, 3, {-3, -3, -3, 3, 3, 3}),
+              boisNonIntersect);
+}
+
 }  // namespace
 }  // namespace cvp
