@@ -277,6 +277,25 @@ std::unique_ptr<TBoundingObject> TPG_Box::GetBoundingObject() const {
     return bo;
 }
 
+std::unique_ptr<TBoundingMeshObject> TPG_Box::GetBoundingMesh(int, double, bool bplanes_only) const {
+    auto bm = std::make_unique<TBoundingMeshObject>();
+    if (FInvalid) return bm;
+    bm->BOType = boBox;
+    for (const TVector3D& c : Corners()) bm->BPoints.push_back(Vec3DAdd(c, FOrigin));
+    std::array<TVector3D, 6> N;
+    std::array<double, 6> d;
+    FacePlanes(N, d);
+    bm->BPNormals.assign(N.begin(), N.end());
+    for (std::size_t k = 0; k < 6; ++k)
+        bm->BPDistances.push_back(-Vec3DDot(N[k], k % 2 == 0 ? FOrigin : bm->BPoints[6]));
+    if (bplanes_only) return bm;
+    bm->BMPoints = bm->BPoints;
+    bm->contours_count = {4};
+    bm->CreateFaces(4, 2, false, true);
+    for (auto& e : bm->BMEdges) e->real = true;
+    return bm;
+}
+
 TAcadMeshList TPG_Box::CalcAcadMesh(bool, double, double, double) const {
     TAcadMeshList out;
     if (FInvalid) return out;

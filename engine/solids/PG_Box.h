@@ -73,6 +73,7 @@ public:
     // Reflects the frame and moves the reference corner across the base, then rebuilds.
     void Mirror(const TVector3D& point, const TVector3D& direction) override;
     std::unique_ptr<TBoundingObject> GetBoundingObject() const override;
+    std::unique_ptr<TBoundingMeshObject> GetBoundingMesh(int tlr_type, double tlr, bool bplanes_only) const override;
     TAcadMeshList CalcAcadMesh(bool pf_mode, double tlr, double min_da, double max_da) const override;
     void CalcVisibleEdges(const TVector3D& ViewDir, const TMatrix4x4D& ViewTM, double Tol) override;
     // Null, and no kept mesh, while invalid or when a frustum has a base side below 1e-7

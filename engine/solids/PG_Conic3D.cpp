@@ -431,6 +431,46 @@ void TPG_Conic3D::Mirror(const TVector3D& point, const TVector3D& direction) {
     FEndPoint = Add(FOrigin, TopOffset());
 }
 
+std::unique_ptr<TBoundingMeshObject> TPG_Conic3D::GetBoundingMesh(int tlr_type, double tlr, bool bplanes_only) const {
+    auto bm = std::make_unique<TBoundingMeshObject>();
+    if (FInvalid || Topo.Faces.empty()) return bm;
+    const auto bo = GetBoundingObject();
+    bm->BPNormals = bo->Normals;
+    for (const TVector3D& p : bo->Points) bm->BPoints.push_back(Add(p, FOrigin));
+    for (std::size_t k = 0; k < 6; ++k) bm->BPDistances.push_back(bo->Distances[k] - Vec3DDot(bo->Normals[k], FOrigin));
+    if (std::fabs(FDX) > LengthTolerance || std::fabs(FDY) > LengthTolerance)
+        bm->BOType = boExConic;
+    else if (std::fabs(FR1 - FR2) > LengthTolerance)
+        bm->BOType = boConic;
+    else
+        bm->BOType = boCylinder;
+    bm->ObjPoints = {FOrigin, FEndPoint, {}};
+    bm->ObjAxes = {D3(FZ_Axe)};
+    bm->ObjParameters = {FR1, FR2, FHeight, FDX, FDY};
+    if (bplanes_only) return bm;
+    const double r = std::max(FR1, FR2);
+    if (tlr_type == 1)
+        tlr *= r;
+    else if (tlr_type == 2)
+        tlr = r * (1 - std::cos(tlr / 2));
+    const TPT_Face* side = Topo.Faces.back().get();
+    int cols = 0, rows = 0;
+    TVector3DArray v;
+    if (const auto* e = dynamic_cast<const TPT_ExtrudedSurface*>(side))
+        v = e->CalcVertices(tlr, MinTessellationAngle, MaxTessellationAngle, false, cols, rows);
+    else if (const auto* l = dynamic_cast<const TPT_LoftedSurface*>(side))
+        v = l->CalcVertices(tlr, MinTessellationAngle, MaxTessellationAngle, false, cols, rows);
+    // Two sections (base and top rims) of w points.
+    const int w = static_cast<int>(v.size() / 2);
+    if (w < 3) return bm;
+    for (const TVector3D& p : v) bm->BMPoints.push_back(Add(p, FOrigin));
+    bm->contours_count = {w};
+    bm->CreateFaces(4, 2, false, true);
+    const int quarter = std::max(w / 4, 1);
+    for (auto& e : bm->BMEdges) e->real = e->spi % quarter == 0 && e->epi == e->spi + w;
+    return bm;
+}
+
 TAcadMeshList TPG_Conic3D::CalcAcadMesh(bool pf_mode, double tlr, double min_da, double max_da) const {
     TAcadMeshList out;
     if (FInvalid || Topo.Faces.empty()) return out;

@@ -71,6 +71,7 @@ public:
     void ScaleUniform(double value, const TVector3D& point) override;
     void Transform(const TMatrix4x4D& mat) override;
     void Mirror(const TVector3D& point, const TVector3D& direction) override;
+    std::unique_ptr<TBoundingMeshObject> GetBoundingMesh(int tlr_type, double tlr, bool bplanes_only) const override;
     TAcadMeshList CalcAcadMesh(bool pf_mode, double tlr, double min_da, double max_da) const override;
     void CalcVisibleEdges(const TVector3D& ViewDir, const TMatrix4x4D& ViewTM, double Tol) override;
     // SLOD segments around the axis (at least 3); null, and no kept mesh, while invalid or

@@ -215,6 +215,41 @@ std::unique_ptr<TBoundingObject> TPG_Sphere::GetBoundingObject() const {
     return bo;
 }
 
+std::unique_ptr<TBoundingMeshObject> TPG_Sphere::GetBoundingMesh(int tlr_type, double tlr, bool bplanes_only) const {
+    auto bm = std::make_unique<TBoundingMeshObject>();
+    const TPT_SphericalSurface* S = Surface();
+    if (FInvalid || !S) return bm;
+    bm->BOType = boSphere;
+    const auto bo = GetBoundingObject();
+    bm->BPNormals = bo->Normals;
+    for (const TVector3D& p : bo->Points) bm->BPoints.push_back(Vec3DAdd(p, FOrigin));
+    for (std::size_t k = 0; k < 6; ++k)
+        bm->BPDistances.push_back(-Vec3DDot(bm->BPNormals[k], bm->BPoints[k % 2 == 0 ? 0 : 6]));
+    bm->ObjPoints = {FOrigin};
+    bm->ObjParameters = {FRadius1, FRadius2, FRadius3};
+    if (bplanes_only) return bm;
+    const double rmax = std::max({FRadius1, FRadius2, FRadius3});
+    if (tlr_type == 1)
+        tlr *= rmax;
+    else if (tlr_type == 2)
+        tlr = rmax * (1 - std::cos(tlr / 2));
+    int lons = 0, lats = 0;
+    const TVector3DArray grid = S->CalcVertices(tlr, MinTessellationAngle, MaxTessellationAngle, lons, lats);
+    // A section per meridian (the last, repeating the first, left out) of lats points.
+    const int rows = lons, cols = lats;
+    for (std::size_t i = 0; i < static_cast<std::size_t>((rows - 1) * cols); ++i)
+        bm->BMPoints.push_back(Vec3DAdd(grid[i], FOrigin));
+    bm->contours_count = {cols};
+    bm->CreateFaces(4, rows - 1, true, false);
+    const int q = std::max((rows - 1) / 4, 1), m = cols / 2;
+    for (auto& e : bm->BMEdges) {
+        const int s = e->spi, d = e->epi - e->spi;
+        e->real = (s % (q * cols) < cols && d < 2) || (s % cols == 0 && e->epi % cols == 0) ||
+                  (s > 0 && (s + 1) % cols == 0 && d == cols) || (s % cols == m && (d == cols || d < 0));
+    }
+    return bm;
+}
+
 TAcadMeshList TPG_Sphere::CalcAcadMesh(bool pf_mode, double tlr, double min_da, double max_da) const {
     TAcadMeshList out;
     const TPT_SphericalSurface* S = Surface();

@@ -189,6 +189,24 @@ TEST(Box, BoundingObjectPlanesHoldTheCorners) {
     }
 }
 
+TEST(Box, BoundingMeshIsTheBoxInModelCoordinates) {
+    auto b = Frustum(2, 1, 1, 2, 3, 0.3, -0.2);
+    b->Translate({1, 2, 3}, false);
+    auto bm = b->GetBoundingMesh(0, 0, false);
+    EXPECT_EQ(bm->BOType, boBox);
+    ASSERT_EQ(bm->BPoints.size(), 8u);
+    const auto c = b->Corners();
+    for (std::size_t i = 0; i < 8; ++i) EXPECT_TRUE(Near(bm->BPoints[i], Vec3DAdd(c[i], {1, 2, 3}), 1e-12));
+    EXPECT_TRUE(bm->IsPointInsideBPlanes(b->Center()));
+    EXPECT_FALSE(bm->IsPointInsideBPlanes(Vec3DAdd(b->Center(), {0, 0, 5})));
+    EXPECT_EQ(bm->BMFaces.size(), 6u);
+    EXPECT_EQ(bm->BMEdges.size(), 12u);
+    EXPECT_TRUE(std::all_of(bm->BMEdges.begin(), bm->BMEdges.end(), [](const auto& e) { return e->real; }));
+    EXPECT_TRUE(b->GetBoundingMesh(0, 0, true)->BMPoints.empty());
+    auto invalid = TPG_Box::Slab({0, 0, 0}, {0, 0, 0}, ZAxis3F, 1, 1, 1, true);
+    EXPECT_TRUE(invalid->GetBoundingMesh(0, 0, false)->BPoints.empty());
+}
+
 TEST(Box, PolyfaceMesh) {
     auto s = Slab234();
     s->Translate({1, 0, 0}, false);

@@ -259,6 +259,23 @@ TEST(Cone, BoundingObjectHoldsTheBody) {
     }
 }
 
+TEST(Cone, BoundingMeshKindsAndBox) {
+    auto c = TPG_Conic3D::Cone({0, 0, 0}, {0, 0, 10}, 2, 2, true);
+    EXPECT_EQ(c->GetBoundingMesh(0, 0.05, false)->BOType, boCylinder);
+    c->SetTopRadius(1);
+    EXPECT_EQ(c->GetBoundingMesh(0, 0.05, false)->BOType, boConic);
+    c->SetDeltaX(1);
+    c->Translate({3, 0, 0}, false);
+    auto bm = c->GetBoundingMesh(0, 0.05, false);
+    EXPECT_EQ(bm->BOType, boExConic);
+    EXPECT_TRUE(bm->IsPointInsideBPlanes({3.5, 0, 5}));
+    EXPECT_FALSE(bm->IsPointInsideBPlanes({3.5, 0, 10.5}));
+    ASSERT_FALSE(bm->BMPoints.empty());
+    EXPECT_NEAR(bm->BMPoints.front().z, 0, 1e-9);
+    EXPECT_NEAR(bm->BMPoints.back().z, 10, 1e-9);
+    EXPECT_EQ(std::count_if(bm->BMEdges.begin(), bm->BMEdges.end(), [](const auto& e) { return e->real; }), 4);
+}
+
 TEST(Cone, PolyfaceMesh) {
     auto c = TPG_Conic3D::Cone({0, 0, 5}, {0, 0, 10}, 2, 1, true);
     auto list = c->CalcAcadMesh(true, 0.05, MinTessellationAngle, MaxTessellationAngle);

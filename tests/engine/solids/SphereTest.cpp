@@ -200,6 +200,27 @@ TEST(Sphere, BoundingObjectBoxesTheBand) {
         for (int k = 0; k < 6; ++k) EXPECT_LE(Vec3DDot(bo->Normals[k], p) + bo->Distances[k], 1e-9);
 }
 
+TEST(Sphere, BoundingMeshOfABand) {
+    auto b = Band(1, 2, 3, -0.4, 0.6);
+    b->Translate({5, 0, 0}, false);
+    auto bm = b->GetBoundingMesh(0, 0.05, false);
+    EXPECT_EQ(bm->BOType, boSphere);
+    EXPECT_EQ(bm->ObjParameters, (TDoubleArray{1, 2, 3}));
+    EXPECT_TRUE(bm->IsPointInsideBPlanes({5, 0, 0}));
+    EXPECT_FALSE(bm->IsPointInsideBPlanes({5, 0, 3 * std::sin(0.6) + 0.01}));
+    ASSERT_FALSE(bm->BMPoints.empty());
+    for (const TVector3D& p : bm->BMPoints) {
+        const TVector3D q = Vec3DAdd(p, {-5, 0, 0});
+        EXPECT_NEAR(q.x * q.x + q.y * q.y / 4 + q.z * q.z / 9, 1, 1e-9);
+    }
+    EXPECT_FALSE(bm->BMFaces.empty());
+    EXPECT_TRUE(std::any_of(bm->BMEdges.begin(), bm->BMEdges.end(), [](const auto& e) { return e->real; }));
+    for (const auto& e : bm->BMEdges) {
+        EXPECT_LT(e->spi, static_cast<int>(bm->BMPoints.size()));
+        EXPECT_LT(e->epi, static_cast<int>(bm->BMPoints.size()));
+    }
+}
+
 TEST(Sphere, PolyfaceMeshesOfSphereAndClosedBand) {
     for (bool closed : {false, true}) {
         SCOPED_TRACE(closed ? "closed band" : "sphere");
