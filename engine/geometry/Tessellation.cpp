@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "engine/foundation/VectorArithmetic.h"
+#include "engine/geometry/P_ComplexLinearGeometry.h"
 #include "engine/geometry/PG_BSplineCurve.h"
 #include "engine/geometry/PG_ConicCurve.h"
 #include "engine/geometry/PG_Line.h"
 #include "engine/geometry/PG_Point.h"
 #include "engine/geometry/PG_Polyline.h"
-#include "engine/geometry/P_ComplexLinearGeometry.h"
 #include "platform/gl/GLApi.h"
 
 namespace cvp {
@@ -22,16 +22,14 @@ namespace {
 
 enum class TCombineKind { Keep, None };
 
-// ---- the fast path: simple contours by ear clipping
-// ---------------------------------------
+// ---- the fast path: simple contours by ear clipping ---------------------------------------
 //
-// Contours that are simple, do not touch one another and form one outer contour
-// with holes directly inside it (what the odd winding rule fills as the outer
-// less the holes) are triangulated here without GLU: holes are bridged into the
-// outer contour, then ears are clipped; larger polygons find the vertices
-// inside an ear candidate through a uniform grid of cells over the triangle's
-// box. Anything else (crossing or touching edges, nested contours, degenerate
-// or non-finite input, an ear search that stalls) goes to GLU.
+// Contours that are simple, do not touch one another and form one outer contour with holes
+// directly inside it (what the odd winding rule fills as the outer less the holes) are
+// triangulated here without GLU: holes are bridged into the outer contour, then ears are
+// clipped; larger polygons find the vertices inside an ear candidate through a uniform grid
+// of cells over the triangle's box. Anything else (crossing or touching edges, nested contours,
+// degenerate or non-finite input, an ear search that stalls) goes to GLU.
 
 struct TFastPoint {
     double x, y;
@@ -64,8 +62,7 @@ inline bool InTriangleAny(double ax, double ay, double bx, double by, double cx,
     return InTriangle(ax, ay, bx, by, cx, cy, px, py) || InTriangle(ax, ay, cx, cy, bx, by, px, py);
 }
 
-// Whether two segments share a point, a point within tol of the other segment
-// counting.
+// Whether two segments share a point, a point within tol of the other segment counting.
 inline bool SegmentsMeet(const TFastPoint& a, const TFastPoint& b, const TFastPoint& c, const TFastPoint& d,
                          double tol) {
     auto nearSegment = [tol](const TFastPoint& p, const TFastPoint& s, const TFastPoint& e, double o) {
@@ -85,11 +82,10 @@ struct TGridScratch {
     std::vector<std::uint64_t> Pairs;
 };
 
-// True when no two edges of the contours meet but consecutive edges of one
-// contour at their shared vertex, and those do not fold back over each other. A
-// uniform grid of about four cells per edge (edges along curves crowd few
-// cells) holds the edges by the cells they pass; edges are compared within a
-// cell.
+// True when no two edges of the contours meet but consecutive edges of one contour at their
+// shared vertex, and those do not fold back over each other. A uniform grid of about four
+// cells per edge (edges along curves crowd few cells) holds the edges by the cells they pass;
+// edges are compared within a cell.
 
 bool ContoursAreSimple(const std::vector<TFastPoint>& P, const std::vector<std::size_t>& Ends, double tol,
                        TGridScratch& scratch) {
@@ -112,9 +108,8 @@ bool ContoursAreSimple(const std::vector<TFastPoint>& P, const std::vector<std::
     const double last = static_cast<double>(side - 1);
     auto column = [&](double x) { return static_cast<std::size_t>(std::clamp((x - x0) * iw, 0.0, last)); };
     auto row = [&](double y) { return static_cast<std::size_t>(std::clamp((y - y0) * ih, 0.0, last)); };
-    // The cells an edge passes, column by column (its y-range within each
-    // column's strip, widened by tol), as (cell, edge) pairs; then the edges
-    // grouped by cell.
+    // The cells an edge passes, column by column (its y-range within each column's strip, widened
+    // by tol), as (cell, edge) pairs; then the edges grouped by cell.
     std::vector<std::uint64_t>& pairs = scratch.Pairs;
     pairs.clear();
     for (std::size_t e = 0; e < n; ++e) {
@@ -159,8 +154,7 @@ bool ContoursAreSimple(const std::vector<TFastPoint>& P, const std::vector<std::
                     continue;
                 if (next[f] == e) std::swap(e, f);
                 if (next[e] == f) {
-                    // Consecutive edges meet at their shared vertex; they must not fold
-                    // back.
+                    // Consecutive edges meet at their shared vertex; they must not fold back.
                     const TFastPoint &p = P[e], &q = P[f], &r = P[next[f]];
                     const double dot = (q.x - p.x) * (r.x - q.x) + (q.y - p.y) * (r.y - q.y);
                     if (dot < 0 && std::fabs(Orient(p, q, r)) <= tol * std::max(std::hypot(q.x - p.x, q.y - p.y),
@@ -185,10 +179,9 @@ inline bool PointInContour(const TFastPoint& p, const std::vector<TFastPoint>& P
 
 class TEarClipper {
 public:
-    // Triangles (input vertex numbers, counter-clockwise) of the outer contour
-    // [0, Ends[0]), counter-clockwise, less the holes that follow, clockwise; the
-    // contours checked for the fast path already. False when the ear search
-    // stalls.
+    // Triangles (input vertex numbers, counter-clockwise) of the outer contour [0, Ends[0]),
+    // counter-clockwise, less the holes that follow, clockwise; the contours checked for the
+    // fast path already. False when the ear search stalls.
     bool Triangulate(const std::vector<TFastPoint>& P, const std::vector<std::size_t>& Ends,
                      std::vector<int>& Triangles);
 
@@ -208,8 +201,7 @@ private:
         if (n->Cell >= 0) Unindex(n);
     }
     void Unindex(TFastNode* n);
-    // Drops repeated and collinear points from start up to end (null: the whole
-    // ring).
+    // Drops repeated and collinear points from start up to end (null: the whole ring).
     TFastNode* Filter(TFastNode* start, TFastNode* end = nullptr);
     static bool LocallyInside(const TFastNode* a, const TFastNode* b);
     static TFastNode* Bridge(TFastNode* hole, TFastNode* outer);
@@ -223,9 +215,8 @@ private:
     std::vector<TFastNode> fPool;
     std::vector<TFastNode*> fSort;
     std::size_t fUsed = 0;
-    // The ring's nodes by cell of a uniform grid (row by row), as plain arrays
-    // scanned in place; a removed node keeps its slot with NaN for x, which no
-    // box holds.
+    // The ring's nodes by cell of a uniform grid (row by row), as plain arrays scanned in
+    // place; a removed node keeps its slot with NaN for x, which no box holds.
     double fMinX = 0, fMinY = 0, fInvW = 0, fInvH = 0, fLast = 0;
     std::size_t fSide = 1;
     std::vector<std::uint32_t> fStart;
@@ -282,9 +273,8 @@ bool TEarClipper::LocallyInside(const TFastNode* a, const TFastNode* b) {
                                           : Cross(a, b, a->Prev) > 0 || Cross(a, a->Next, b) > 0;
 }
 
-// The outer node that the hole's leftmost node is bridged to: the end of the
-// edge a ray to the left meets first, or the vertex inside the triangle it
-// spans seen at the least angle.
+// The outer node that the hole's leftmost node is bridged to: the end of the edge a ray to
+// the left meets first, or the vertex inside the triangle it spans seen at the least angle.
 TFastNode* TEarClipper::Bridge(TFastNode* hole, TFastNode* outer) {
     TFastNode* p = outer;
     const double hx = hole->x, hy = hole->y;
@@ -357,8 +347,7 @@ bool TEarClipper::IsEarHashed(const TFastNode* ear) const {
     const double y0 = std::min({a->y, b->y, c->y}), y1 = std::max({a->y, b->y, c->y});
     auto blocks = [&](std::size_t k) {
         const double x = fX[k], y = fY[k];
-        // One branch for the box (most points lie outside it, on no predictable
-        // side).
+        // One branch for the box (most points lie outside it, on no predictable side).
         if (!((x >= x0) & (x <= x1) & (y >= y0) & (y <= y1))) return false;
         const TFastNode* p = fCellNode[k];
         return p != a && p != c && !SamePlace(p, a) && InTriangle(a->x, a->y, b->x, b->y, c->x, c->y, x, y) &&
@@ -372,9 +361,8 @@ bool TEarClipper::IsEarHashed(const TFastNode* ear) const {
     return true;
 }
 
-// About four cells a node (nodes along curves crowd few cells); a node's cell
-// comes from the same arithmetic as a query's, so a node in a box is in the
-// box's cells.
+// About four cells a node (nodes along curves crowd few cells); a node's cell comes from the
+// same arithmetic as a query's, so a node in a box is in the box's cells.
 void TEarClipper::IndexCells(TFastNode* start, double x0, double y0, double x1, double y1) {
     fSort.clear();
     TFastNode* p = start;
@@ -418,8 +406,7 @@ bool TEarClipper::Triangulate(const std::vector<TFastPoint>& P, const std::vecto
     fCellNode.clear();
     TFastNode* outer = Ring(P, 0, Ends[0]);
     if (Ends.size() > 1) {
-        // Holes by their leftmost vertex, left to right, each bridged to the ring
-        // so far.
+        // Holes by their leftmost vertex, left to right, each bridged to the ring so far.
         std::vector<TFastNode*> holes;
         for (std::size_t c = 1; c < Ends.size(); ++c) {
             TFastNode* ring = Ring(P, Ends[c - 1], Ends[c]);
@@ -473,8 +460,8 @@ bool TEarClipper::Triangulate(const std::vector<TFastPoint>& P, const std::vecto
     return true;
 }
 
-// A single contour that turns left at every vertex (straight runs allowed, no
-// reversal) and winds once: convex and simple.
+// A single contour that turns left at every vertex (straight runs allowed, no reversal)
+// and winds once: convex and simple.
 bool IsConvexContour(const std::vector<TFastPoint>& P) {
     const std::size_t n = P.size();
     int xTurns = 0;
@@ -490,16 +477,14 @@ bool IsConvexContour(const std::vector<TFastPoint>& P) {
             lastDx = dx;
         }
     }
-    // The direction of x changes twice around a closed convex contour (the
-    // closing pair included).
+    // The direction of x changes twice around a closed convex contour (the closing pair included).
     double firstDx = 0;
     for (std::size_t i = 0; i < n && firstDx == 0; ++i) firstDx = P[(i + 1) % n].x - P[i].x;
     if (lastDx != 0 && firstDx != 0 && (firstDx > 0) != (lastDx > 0)) ++xTurns;
     return xTurns == 2;
 }
 
-// A contour that every ray from k crosses once, counter-clockwise: simple, k in
-// its kernel.
+// A contour that every ray from k crosses once, counter-clockwise: simple, k in its kernel.
 bool RadiallyMonotone(const std::vector<TFastPoint>& P, const TFastPoint& k, double tol) {
     const std::size_t n = P.size();
     int ups = 0;
@@ -514,10 +499,9 @@ bool RadiallyMonotone(const std::vector<TFastPoint>& P, const TFastPoint& k, dou
     return ups == 1;
 }
 
-// Clips the ears of a contour radially monotone about k: a convex vertex whose
-// neighbours leave k on the left of their new edge is an ear (nothing else lies
-// in its angle), and the rest stays radially monotone. False when no such ear
-// is left.
+// Clips the ears of a contour radially monotone about k: a convex vertex whose neighbours
+// leave k on the left of their new edge is an ear (nothing else lies in its angle), and the
+// rest stays radially monotone. False when no such ear is left.
 bool ClipAboutKernel(const std::vector<TFastPoint>& P, const TFastPoint& k, const std::vector<int>& numbers,
                      std::vector<int>& Triangles) {
     const std::size_t n = P.size();
@@ -550,8 +534,7 @@ struct TContourBox {
     double x0, y0, x1, y1;
 };
 
-// What the fast path works in, kept from one polygon to the next (no allocation
-// once grown).
+// What the fast path works in, kept from one polygon to the next (no allocation once grown).
 struct TFastScratch {
     std::vector<TFastPoint> Points, Ordered;
     std::vector<int> Numbers, OrderedNumbers, Local;
@@ -562,14 +545,12 @@ struct TFastScratch {
     TEarClipper Clipper;
 };
 
-// Triangles of the contours as numbers of their vertices (counting all contours
-// from 0), in the orientation GLU gives them; false when the contours are not
-// for the fast path.
+// Triangles of the contours as numbers of their vertices (counting all contours from 0), in
+// the orientation GLU gives them; false when the contours are not for the fast path.
 bool FastTriangulate(const TVector3DArray2& Contours, std::size_t count, std::vector<int>& Triangles,
                      TFastScratch& scratch) {
     Triangles.clear();
-    // The plane: the axis plane across the largest component of the normal (as
-    // GLU projects).
+    // The plane: the axis plane across the largest component of the normal (as GLU projects).
     double nx = 0, ny = 0, nz = 0;
     std::size_t total = 0;
     for (std::size_t ci = 0; ci < count; ++ci) {
@@ -658,8 +639,7 @@ bool FastTriangulate(const TVector3DArray2& Contours, std::size_t count, std::ve
     }
     if (!ContoursAreSimple(points, ends, tol, scratch.Grid)) return false;
 
-    // One outer contour, filled side counter-clockwise; every other one directly
-    // inside it.
+    // One outer contour, filled side counter-clockwise; every other one directly inside it.
     const std::size_t outer = static_cast<std::size_t>(
         std::max_element(areas.begin(), areas.end(), [](double a, double b) { return std::fabs(a) < std::fabs(b); }) -
         areas.begin());
@@ -725,8 +705,7 @@ struct TTessState {
     TCombineKind Combine = TCombineKind::Keep;
     // Combine vertices nobody took over; freed at the next reset.
     std::vector<std::unique_ptr<TVector3D>> Unclaimed;
-    // A recorded polygon waits here until its end decides between the fast path
-    // and GLU.
+    // A recorded polygon waits here until its end decides between the fast path and GLU.
     bool FastPath = true;
     bool LastFast = false;
     bool Buffering = false;
@@ -1028,8 +1007,8 @@ void TessellateContours(TNativeIntArray& Faces, const TVector3DArray2& Contours)
                 for (std::size_t j = 0; j + 2 < m; j += 3) face(v(j), v(j + 1), v(j + 2));
                 break;
             case GL_TRIANGLE_STRIP:
-                // One triangle per face, each wound like the strip's first: two strip
-                // triangles merged into a quadrilateral need not be convex.
+                // One triangle per face, each wound like the strip's first: two strip triangles
+                // merged into a quadrilateral need not be convex.
                 for (std::size_t j = 0; j + 2 < m; ++j)
                     if (j % 2 == 0)
                         face(v(j), v(j + 1), v(j + 2));
