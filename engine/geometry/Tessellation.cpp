@@ -27,8 +27,8 @@ enum class TCombineKind { Keep, None };
 // Contours that are simple, do not touch one another and form one outer contour with holes
 // directly inside it (what the odd winding rule fills as the outer less the holes) are
 // triangulated here without GLU: holes are bridged into the outer contour, then ears are
-// clipped; larger polygons find the vertices inside an ear candidate through a z-order index
-// of the triangle's box. Anything else (crossing or touching edges, nested contours,
+// clipped; larger polygons find the vertices inside an ear candidate through a uniform grid
+// of cells over the triangle's box. Anything else (crossing or touching edges, nested contours,
 // degenerate or non-finite input, an ear search that stalls) goes to GLU.
 
 struct TFastPoint {
@@ -41,12 +41,10 @@ inline double Orient(const TFastPoint& p, const TFastPoint& q, const TFastPoint&
 
 struct TFastNode {
     double x = 0, y = 0;
-    std::uint32_t z = 0;
     int Index = 0;  // the input vertex
     TFastNode* Prev = nullptr;
     TFastNode* Next = nullptr;
-    TFastNode* PrevZ = nullptr;
-    TFastNode* NextZ = nullptr;
+    std::int32_t Cell = -1;  // place in the cell arrays, -1 before indexing
 };
 
 inline double Cross(const TFastNode* a, const TFastNode* b, const TFastNode* c) {
@@ -79,10 +77,18 @@ inline bool SegmentsMeet(const TFastPoint& a, const TFastPoint& b, const TFastPo
     return ((o1 > 0 && o2 < 0) || (o1 < 0 && o2 > 0)) && ((o3 > 0 && o4 < 0) || (o3 < 0 && o4 > 0));
 }
 
+struct TGridScratch {
+    std::vector<std::uint32_t> Next, Start, Fill, Edges;
+    std::vector<std::uint64_t> Pairs;
+};
+
 // True when no two edges of the contours meet but consecutive edges of one contour at their
-// shared vertex, and those do not fold back over each other. A uniform grid of about one
-// cell per edge holds the edges by the cells they pass; edges are compared within a cell.
-bool ContoursAreSimple(const std::vector<TFastPoint>& P, const std::vector<std::size_t>& Ends, double tol) {
+// shared vertex, and those do not fold back over each other. A uniform grid of about four
+// cells per edge (edges along curves crowd few cells) holds the edges by the cells they pass;
+// edges are compared within a cell.
+
+bool ContoursAreSimple(const std::vector<TFastPoint>& P, const std::vector<std::size_t>& Ends, double tol,
+                       TGridScratch& scratch) {
     const std::size_t n = P.size();
     double x0 = P[0].x, x1 = x0, y0 = P[0].y, y1 = y0;
     for (const TFastPoint& p : P) {
@@ -91,52 +97,60 @@ bool ContoursAreSimple(const std::vector<TFastPoint>& P, const std::vector<std::
         y0 = std::min(y0, p.y);
         y1 = std::max(y1, p.y);
     }
-    std::vector<std::uint32_t> next(n);  // edge e runs from P[e] to P[next[e]]
+    std::vector<std::uint32_t>& next = scratch.Next;  // edge e runs from P[e] to P[next[e]]
+    next.resize(n);
     for (std::size_t c = 0, begin = 0; c < Ends.size(); begin = Ends[c++])
         for (std::size_t i = begin; i < Ends[c]; ++i)
             next[i] = static_cast<std::uint32_t>(i + 1 < Ends[c] ? i + 1 : begin);
-    const std::size_t side = std::max<std::size_t>(1, static_cast<std::size_t>(std::sqrt(static_cast<double>(n))));
+    const std::size_t side = std::max<std::size_t>(1, static_cast<std::size_t>(2 * std::sqrt(static_cast<double>(n))));
     const double w = (x1 - x0) / static_cast<double>(side), h = (y1 - y0) / static_cast<double>(side);
-    auto column = [&](double x) {
-        return w > 0 ? std::min(side - 1, static_cast<std::size_t>(std::max(0.0, (x - x0) / w))) : std::size_t{0};
-    };
-    auto row = [&](double y) {
-        return h > 0 ? std::min(side - 1, static_cast<std::size_t>(std::max(0.0, (y - y0) / h))) : std::size_t{0};
-    };
-    // The cells an edge passes, column by column (its y-range within each column's strip).
-    auto forCells = [&](std::size_t e, auto&& f) {
+    const double iw = w > 0 ? 1 / w : 0, ih = h > 0 ? 1 / h : 0;
+    const double last = static_cast<double>(side - 1);
+    auto column = [&](double x) { return static_cast<std::size_t>(std::clamp((x - x0) * iw, 0.0, last)); };
+    auto row = [&](double y) { return static_cast<std::size_t>(std::clamp((y - y0) * ih, 0.0, last)); };
+    // The cells an edge passes, column by column (its y-range within each column's strip, widened
+    // by tol), as (cell, edge) pairs; then the edges grouped by cell.
+    std::vector<std::uint64_t>& pairs = scratch.Pairs;
+    pairs.clear();
+    for (std::size_t e = 0; e < n; ++e) {
         const TFastPoint& a = P[e];
         const TFastPoint& b = P[next[e]];
         const TFastPoint& l = a.x <= b.x ? a : b;
         const TFastPoint& r = a.x <= b.x ? b : a;
         const std::size_t c0 = column(l.x - tol), c1 = column(r.x + tol);
-        const double slope = r.x > l.x ? (r.y - l.y) / (r.x - l.x) : 0;
-        for (std::size_t c = c0; c <= c1; ++c) {
-            double ya = l.y, yb = r.y;
-            if (r.x > l.x && c0 != c1) {
-                const double xa = std::max(l.x, x0 + w * static_cast<double>(c));
-                const double xb = std::min(r.x, x0 + w * static_cast<double>(c + 1));
-                ya = l.y + slope * (xa - l.x);
-                yb = l.y + slope * (xb - l.x);
-            }
-            const std::size_t r0 = row(std::min(ya, yb) - tol), r1 = row(std::max(ya, yb) + tol);
-            for (std::size_t rr = r0; rr <= r1; ++rr) f(rr * side + c);
+        auto add = [&](std::size_t c, double ya, double yb) {
+            const std::size_t r1 = row(std::max(ya, yb) + tol);
+            for (std::size_t rr = row(std::min(ya, yb) - tol); rr <= r1; ++rr)
+                pairs.push_back(static_cast<std::uint64_t>(rr * side + c) << 32 | e);
+        };
+        if (c0 == c1 || !(r.x > l.x)) {
+            for (std::size_t c = c0; c <= c1; ++c) add(c, l.y, r.y);
+            continue;
         }
-    };
-    std::vector<std::uint32_t> start(side * side + 1, 0);
-    for (std::size_t e = 0; e < n; ++e) forCells(e, [&](std::size_t cell) { ++start[cell + 1]; });
+        const double slope = (r.y - l.y) / (r.x - l.x);
+        for (std::size_t c = c0; c <= c1; ++c) {
+            const double xa = std::max(l.x, x0 + w * static_cast<double>(c));
+            const double xb = std::min(r.x, x0 + w * static_cast<double>(c + 1));
+            add(c, l.y + slope * (xa - l.x), l.y + slope * (xb - l.x));
+        }
+    }
+    std::vector<std::uint32_t>& start = scratch.Start;
+    start.assign(side * side + 1, 0);
+    for (std::uint64_t cp : pairs) ++start[(cp >> 32) + 1];
     for (std::size_t k = 1; k < start.size(); ++k) start[k] += start[k - 1];
-    std::vector<std::uint32_t> fill(start.begin(), start.end() - 1), edges(start.back());
-    for (std::size_t e = 0; e < n; ++e)
-        forCells(e, [&](std::size_t cell) { edges[fill[cell]++] = static_cast<std::uint32_t>(e); });
+    std::vector<std::uint32_t>& fill = scratch.Fill;
+    std::vector<std::uint32_t>& edges = scratch.Edges;
+    fill.assign(start.begin(), start.end() - 1);
+    edges.resize(start.back());
+    for (std::uint64_t cp : pairs) edges[fill[cp >> 32]++] = static_cast<std::uint32_t>(cp);
 
     for (std::size_t cell = 0; cell + 1 < start.size(); ++cell)
         for (std::uint32_t i = start[cell]; i < start[cell + 1]; ++i)
             for (std::uint32_t j = i + 1; j < start[cell + 1]; ++j) {
                 std::uint32_t e = edges[i], f = edges[j];
                 const TFastPoint &a = P[e], &b = P[next[e]], &c = P[f], &d = P[next[f]];
-                if (std::max(a.x, b.x) + tol < std::min(c.x, d.x) || std::max(c.x, d.x) + tol < std::min(a.x, b.x) ||
-                    std::max(a.y, b.y) + tol < std::min(c.y, d.y) || std::max(c.y, d.y) + tol < std::min(a.y, b.y))
+                if ((std::max(a.x, b.x) + tol < std::min(c.x, d.x)) | (std::max(c.x, d.x) + tol < std::min(a.x, b.x)) |
+                    (std::max(a.y, b.y) + tol < std::min(c.y, d.y)) | (std::max(c.y, d.y) + tol < std::min(a.y, b.y)))
                     continue;
                 if (next[f] == e) std::swap(e, f);
                 if (next[e] == f) {
@@ -181,27 +195,40 @@ private:
         return &n;
     }
     TFastNode* Ring(const std::vector<TFastPoint>& P, std::size_t begin, std::size_t end);
-    static void Remove(TFastNode* n) {
+    void Remove(TFastNode* n) {
         n->Next->Prev = n->Prev;
         n->Prev->Next = n->Next;
-        if (n->PrevZ) n->PrevZ->NextZ = n->NextZ;
-        if (n->NextZ) n->NextZ->PrevZ = n->PrevZ;
+        if (n->Cell >= 0) Unindex(n);
     }
+    void Unindex(TFastNode* n);
     // Drops repeated and collinear points from start up to end (null: the whole ring).
-    static TFastNode* Filter(TFastNode* start, TFastNode* end = nullptr);
+    TFastNode* Filter(TFastNode* start, TFastNode* end = nullptr);
     static bool LocallyInside(const TFastNode* a, const TFastNode* b);
     static TFastNode* Bridge(TFastNode* hole, TFastNode* outer);
     TFastNode* Split(TFastNode* a, TFastNode* b);
     bool IsEar(const TFastNode* ear) const;
     bool IsEarHashed(const TFastNode* ear) const;
-    std::uint32_t ZOrder(double x, double y) const;
-    void IndexZ(TFastNode* start);
+    std::size_t Column(double x) const { return static_cast<std::size_t>(std::clamp((x - fMinX) * fInvW, 0.0, fLast)); }
+    std::size_t Row(double y) const { return static_cast<std::size_t>(std::clamp((y - fMinY) * fInvH, 0.0, fLast)); }
+    void IndexCells(TFastNode* start, double x0, double y0, double x1, double y1);
 
     std::vector<TFastNode> fPool;
     std::vector<TFastNode*> fSort;
     std::size_t fUsed = 0;
-    double fMinX = 0, fMinY = 0, fInvSize = 0;
+    // The ring's nodes by cell of a uniform grid (row by row), as plain arrays scanned in
+    // place; a removed node keeps its slot with NaN for x, which no box holds.
+    double fMinX = 0, fMinY = 0, fInvW = 0, fInvH = 0, fLast = 0;
+    std::size_t fSide = 1;
+    std::vector<std::uint32_t> fStart;
+    std::vector<double> fX, fY;
+    std::vector<TFastNode*> fCellNode;
+    std::vector<std::uint32_t> fFill;
 };
+
+void TEarClipper::Unindex(TFastNode* n) {
+    fX[static_cast<std::size_t>(n->Cell)] = std::numeric_limits<double>::quiet_NaN();
+    n->Cell = -1;
+}
 
 TFastNode* TEarClipper::Ring(const std::vector<TFastPoint>& P, std::size_t begin, std::size_t end) {
     TFastNode* first = nullptr;
@@ -318,58 +345,65 @@ bool TEarClipper::IsEarHashed(const TFastNode* ear) const {
     if (Cross(a, b, c) <= 0) return false;
     const double x0 = std::min({a->x, b->x, c->x}), x1 = std::max({a->x, b->x, c->x});
     const double y0 = std::min({a->y, b->y, c->y}), y1 = std::max({a->y, b->y, c->y});
-    const std::uint32_t minZ = ZOrder(x0, y0), maxZ = ZOrder(x1, y1);
-    auto blocks = [&](const TFastNode* p) {
-        return p->x >= x0 && p->x <= x1 && p->y >= y0 && p->y <= y1 && p != a && p != c && !SamePlace(p, a) &&
-               InTriangle(a->x, a->y, b->x, b->y, c->x, c->y, p->x, p->y) && Cross(p->Prev, p, p->Next) <= 0;
+    auto blocks = [&](std::size_t k) {
+        const double x = fX[k], y = fY[k];
+        // One branch for the box (most points lie outside it, on no predictable side).
+        if (!((x >= x0) & (x <= x1) & (y >= y0) & (y <= y1))) return false;
+        const TFastNode* p = fCellNode[k];
+        return p != a && p != c && !SamePlace(p, a) && InTriangle(a->x, a->y, b->x, b->y, c->x, c->y, x, y) &&
+               Cross(p->Prev, p, p->Next) <= 0;
     };
-    const TFastNode* p = ear->PrevZ;
-    const TFastNode* n = ear->NextZ;
-    while (p && p->z >= minZ && n && n->z <= maxZ) {
-        if (blocks(p) || blocks(n)) return false;
-        p = p->PrevZ;
-        n = n->NextZ;
-    }
-    for (; p && p->z >= minZ; p = p->PrevZ)
-        if (blocks(p)) return false;
-    for (; n && n->z <= maxZ; n = n->NextZ)
-        if (blocks(n)) return false;
+    // The cells of a row of the box are contiguous.
+    const std::size_t c0 = Column(x0), c1 = Column(x1), r1 = Row(y1);
+    for (std::size_t r = Row(y0); r <= r1; ++r)
+        for (std::size_t k = fStart[r * fSide + c0], end = fStart[r * fSide + c1 + 1]; k < end; ++k)
+            if (blocks(k)) return false;
     return true;
 }
 
-// Bits of the two 15-bit cell coordinates interleaved.
-std::uint32_t TEarClipper::ZOrder(double x, double y) const {
-    auto spread = [](std::uint32_t v) {
-        v = (v | (v << 8)) & 0x00FF00FF;
-        v = (v | (v << 4)) & 0x0F0F0F0F;
-        v = (v | (v << 2)) & 0x33333333;
-        v = (v | (v << 1)) & 0x55555555;
-        return v;
-    };
-    const auto ix = static_cast<std::uint32_t>((x - fMinX) * fInvSize);
-    const auto iy = static_cast<std::uint32_t>((y - fMinY) * fInvSize);
-    return spread(ix) | (spread(iy) << 1);
-}
-
-void TEarClipper::IndexZ(TFastNode* start) {
+// About four cells a node (nodes along curves crowd few cells); a node's cell comes from the
+// same arithmetic as a query's, so a node in a box is in the box's cells.
+void TEarClipper::IndexCells(TFastNode* start, double x0, double y0, double x1, double y1) {
     fSort.clear();
     TFastNode* p = start;
     do {
-        p->z = ZOrder(p->x, p->y);
         fSort.push_back(p);
         p = p->Next;
     } while (p != start);
-    std::sort(fSort.begin(), fSort.end(), [](const TFastNode* a, const TFastNode* b) { return a->z < b->z; });
-    for (std::size_t i = 0; i < fSort.size(); ++i) {
-        fSort[i]->PrevZ = i > 0 ? fSort[i - 1] : nullptr;
-        fSort[i]->NextZ = i + 1 < fSort.size() ? fSort[i + 1] : nullptr;
+    const std::size_t n = fSort.size();
+    fSide = std::max<std::size_t>(1, static_cast<std::size_t>(2 * std::sqrt(static_cast<double>(n))));
+    fMinX = x0;
+    fMinY = y0;
+    fInvW = x1 > x0 ? static_cast<double>(fSide) / (x1 - x0) : 0;
+    fInvH = y1 > y0 ? static_cast<double>(fSide) / (y1 - y0) : 0;
+    fLast = static_cast<double>(fSide - 1);
+    fStart.assign(fSide * fSide + 1, 0);
+    for (TFastNode* q : fSort) {
+        q->Cell = static_cast<std::int32_t>(Row(q->y) * fSide + Column(q->x));
+        ++fStart[static_cast<std::size_t>(q->Cell) + 1];
+    }
+    for (std::size_t k = 1; k < fStart.size(); ++k) fStart[k] += fStart[k - 1];
+    fX.resize(n);
+    fY.resize(n);
+    fCellNode.resize(n);
+    std::vector<std::uint32_t>& fill = fFill;
+    fill.assign(fStart.begin(), fStart.end() - 1);
+    for (TFastNode* q : fSort) {
+        const std::uint32_t k = fill[static_cast<std::size_t>(q->Cell)]++;
+        fX[k] = q->x;
+        fY[k] = q->y;
+        fCellNode[k] = q;
+        q->Cell = static_cast<std::int32_t>(k);
     }
 }
 
 bool TEarClipper::Triangulate(const std::vector<TFastPoint>& P, const std::vector<std::size_t>& Ends,
                               std::vector<int>& Triangles) {
-    fPool.resize(P.size() + 2 * Ends.size());
+    if (fPool.size() < P.size() + 2 * Ends.size()) fPool.resize(P.size() + 2 * Ends.size());
     fUsed = 0;
+    fX.clear();
+    fY.clear();
+    fCellNode.clear();
     TFastNode* outer = Ring(P, 0, Ends[0]);
     if (Ends.size() > 1) {
         // Holes by their leftmost vertex, left to right, each bridged to the ring so far.
@@ -401,11 +435,7 @@ bool TEarClipper::Triangulate(const std::vector<TFastPoint>& P, const std::vecto
             y0 = std::min(y0, p.y);
             y1 = std::max(y1, p.y);
         }
-        fMinX = x0;
-        fMinY = y0;
-        const double size = std::max(x1 - x0, y1 - y0);
-        fInvSize = size > 0 ? 32767 / size : 0;
-        IndexZ(ear);
+        IndexCells(ear, x0, y0, x1, y1);
     }
     TFastNode* stop = ear;
     bool filtered = false;
@@ -500,9 +530,25 @@ bool ClipAboutKernel(const std::vector<TFastPoint>& P, const TFastPoint& k, cons
     return true;
 }
 
+struct TContourBox {
+    double x0, y0, x1, y1;
+};
+
+// What the fast path works in, kept from one polygon to the next (no allocation once grown).
+struct TFastScratch {
+    std::vector<TFastPoint> Points, Ordered;
+    std::vector<int> Numbers, OrderedNumbers, Local;
+    std::vector<std::size_t> Ends, OrderedEnds;
+    std::vector<double> Areas;
+    std::vector<TContourBox> Boxes;
+    TGridScratch Grid;
+    TEarClipper Clipper;
+};
+
 // Triangles of the contours as numbers of their vertices (counting all contours from 0), in
 // the orientation GLU gives them; false when the contours are not for the fast path.
-bool FastTriangulate(const TVector3DArray2& Contours, std::size_t count, std::vector<int>& Triangles) {
+bool FastTriangulate(const TVector3DArray2& Contours, std::size_t count, std::vector<int>& Triangles,
+                     TFastScratch& scratch) {
     Triangles.clear();
     // The plane: the axis plane across the largest component of the normal (as GLU projects).
     double nx = 0, ny = 0, nz = 0;
@@ -525,9 +571,12 @@ bool FastTriangulate(const TVector3DArray2& Contours, std::size_t count, std::ve
     const double along = axis == 0 ? nx : axis == 1 ? ny : nz;
     if (along == 0) return false;
     const double mirror = along < 0 ? -1 : 1;  // the filled side counter-clockwise
-    std::vector<TFastPoint> points;
-    std::vector<int> numbers;  // input vertex of each point
-    std::vector<std::size_t> ends;
+    std::vector<TFastPoint>& points = scratch.Points;
+    std::vector<int>& numbers = scratch.Numbers;  // input vertex of each point
+    std::vector<std::size_t>& ends = scratch.Ends;
+    points.clear();
+    numbers.clear();
+    ends.clear();
     points.reserve(total);
     numbers.reserve(total);
     int k = 0;
@@ -552,7 +601,8 @@ bool FastTriangulate(const TVector3DArray2& Contours, std::size_t count, std::ve
         if (points.size() - begin < 3) return false;
         ends.push_back(points.size());
     }
-    std::vector<double> areas(ends.size(), 0);
+    std::vector<double>& areas = scratch.Areas;
+    areas.assign(ends.size(), 0);
     for (std::size_t c = 0, begin = 0; c < ends.size(); begin = ends[c++]) {
         for (std::size_t i = begin; i < ends[c]; ++i) {
             const TFastPoint &p = points[i], &q = points[i + 1 < ends[c] ? i + 1 : begin];
@@ -587,7 +637,7 @@ bool FastTriangulate(const TVector3DArray2& Contours, std::size_t count, std::ve
             return true;
         Triangles.clear();
     }
-    if (!ContoursAreSimple(points, ends, tol)) return false;
+    if (!ContoursAreSimple(points, ends, tol, scratch.Grid)) return false;
 
     // One outer contour, filled side counter-clockwise; every other one directly inside it.
     const std::size_t outer = static_cast<std::size_t>(
@@ -595,12 +645,10 @@ bool FastTriangulate(const TVector3DArray2& Contours, std::size_t count, std::ve
         areas.begin());
     if (areas[outer] < 0) return false;
     auto beginOf = [&ends](std::size_t c) { return c == 0 ? std::size_t{0} : ends[c - 1]; };
-    struct TBox {
-        double x0, y0, x1, y1;
-    };
-    std::vector<TBox> boxes(ends.size());
+    std::vector<TContourBox>& boxes = scratch.Boxes;
+    boxes.resize(ends.size());
     for (std::size_t c = 0; c < ends.size(); ++c) {
-        TBox b{points[beginOf(c)].x, points[beginOf(c)].y, points[beginOf(c)].x, points[beginOf(c)].y};
+        TContourBox b{points[beginOf(c)].x, points[beginOf(c)].y, points[beginOf(c)].x, points[beginOf(c)].y};
         for (std::size_t i = beginOf(c); i < ends[c]; ++i) {
             b.x0 = std::min(b.x0, points[i].x);
             b.x1 = std::max(b.x1, points[i].x);
@@ -619,9 +667,12 @@ bool FastTriangulate(const TVector3DArray2& Contours, std::size_t count, std::ve
                 return false;  // an island in a hole
     }
     // The outer contour first, counter-clockwise, then the holes clockwise.
-    std::vector<TFastPoint> ordered;
-    std::vector<int> orderedNumbers;
-    std::vector<std::size_t> orderedEnds;
+    std::vector<TFastPoint>& ordered = scratch.Ordered;
+    std::vector<int>& orderedNumbers = scratch.OrderedNumbers;
+    std::vector<std::size_t>& orderedEnds = scratch.OrderedEnds;
+    ordered.clear();
+    orderedNumbers.clear();
+    orderedEnds.clear();
     ordered.reserve(points.size());
     orderedNumbers.reserve(points.size());
     auto take = [&](std::size_t c, bool reverse) {
@@ -636,9 +687,9 @@ bool FastTriangulate(const TVector3DArray2& Contours, std::size_t count, std::ve
     take(outer, false);
     for (std::size_t c = 0; c < ends.size(); ++c)
         if (c != outer) take(c, areas[c] > 0);
-    TEarClipper clipper;
-    std::vector<int> local;
-    if (!clipper.Triangulate(ordered, orderedEnds, local)) return false;
+    std::vector<int>& local = scratch.Local;
+    local.clear();
+    if (!scratch.Clipper.Triangulate(ordered, orderedEnds, local)) return false;
     Triangles.reserve(local.size());
     for (int v : local) Triangles.push_back(orderedNumbers[static_cast<std::size_t>(v)]);
     return true;
@@ -662,6 +713,8 @@ struct TTessState {
     TVector3DArray2 Pending;
     std::vector<std::vector<const void*>> PendingData;
     std::vector<int> FastTriangles;
+    std::vector<const void*> FastData;
+    TFastScratch Fast;
 
     ~TTessState() {
         if (Tess) gluDeleteTess(Tess);
@@ -900,19 +953,19 @@ void TessEndPolygon() {
         return;
     }
     s.Buffering = false;
-    if (FastTriangulate(s.Pending, s.PendingCount, s.FastTriangles)) {
+    if (FastTriangulate(s.Pending, s.PendingCount, s.FastTriangles, s.Fast)) {
         s.LastFast = true;
         if (s.FastTriangles.empty()) return;
-        std::vector<const void*> data;
+        std::vector<const void*>& data = s.FastData;
+        data.clear();
         for (std::size_t c = 0; c < s.PendingCount; ++c)
             data.insert(data.end(), s.PendingData[c].begin(), s.PendingData[c].end());
         ++s.Count;
         s.Modes.push_back(
             {static_cast<std::uint32_t>(GL_TRIANGLES), static_cast<std::uint32_t>(s.FastTriangles.size())});
-        TNativeIntArray& addresses = s.Addresses.emplace_back();
-        addresses.reserve(s.FastTriangles.size());
-        for (int v : s.FastTriangles)
-            addresses.push_back(reinterpret_cast<std::intptr_t>(data[static_cast<std::size_t>(v)]));
+        TNativeIntArray& addresses = s.Addresses.emplace_back(s.FastTriangles.size());
+        for (std::size_t i = 0; i < addresses.size(); ++i)
+            addresses[i] = reinterpret_cast<std::intptr_t>(data[static_cast<std::size_t>(s.FastTriangles[i])]);
         return;
     }
     // Not for the fast path: GLU gets the polygon as it came.

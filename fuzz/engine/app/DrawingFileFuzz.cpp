@@ -28,6 +28,10 @@ const std::string& FilePath() {
 
 }  // namespace
 
+// fontconfig keeps its configuration for the life of the process (the text styles' glyph source
+// opens it once); that is not a leak of the loader.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static Silent silent;
     cvp::SetElementMessages(&silent);

@@ -59,6 +59,11 @@ public:
         TPLComplexElement::ReadFromStream(s, version);
         return FinishRead(s);
     }
+    // A cell named "Bad" cannot be drawn.
+    void Draw(const TRenderSettings& rs, TViewOptions& VO, bool isSelected, bool CheckVisibility) override {
+        if (FElementHeader.Group == "Bad") throw Exception("cannot draw");
+        TPLComplexElement::Draw(rs, VO, isSelected, CheckVisibility);
+    }
     const char* KindWord() const override { return "Cell"; }
 };
 

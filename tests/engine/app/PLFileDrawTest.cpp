@@ -91,5 +91,15 @@ TEST(DocumentDrawTest, OnlyHighlightedElementsAreDrawnByTheHighlightList) {
     EXPECT_EQ(d.Strips(), 0);
 }
 
+TEST(DocumentDrawTest, AnElementThatCannotBeDrawnIsReportedAndDrawingGoesOn) {
+    RegisterNamedCell();
+    Drawn d;
+    const std::int32_t bad = d.Add(std::make_unique<NamedCell>("Bad"));
+    d.Add(Line(0, 0, 1, 0));
+    d.File.Draw(d.Rs, d.Vo, false);
+    EXPECT_EQ(d.Errors, std::vector<std::string>{"Ошибка отображения EID:" + std::to_string(bad) + " File:"});
+    EXPECT_GT(d.Strips(), 0);
+}
+
 }  // namespace
 }  // namespace cvp::test

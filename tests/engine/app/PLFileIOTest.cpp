@@ -284,6 +284,20 @@ TEST(DocumentFileTest, AFailedSaveKeepsTheLastGoodFile) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);
 }
 
+TEST(DocumentFileTest, ASaveEnteredAgainWhileSavingReturnsAtOnce) {
+    TempDir dir;
+    const std::string path = (dir / "again.qvdr").string();
+    Doc d;
+    d.File.SaveToFile(path);
+    d.File.VarList().AddVariable("Huge", TVariant(std::int64_t{1} << 40));
+    std::vector<bool> inner;
+    // The error log is told of the failure while the save still runs.
+    d.File.ToErrorLogProcedure = [&](const std::string&) { inner.push_back(d.File.Save()); };
+    EXPECT_FALSE(d.File.Save());
+    EXPECT_EQ(inner, (std::vector<bool>{false, false}));
+    EXPECT_EQ(d.File.GetRevision(), 1);
+}
+
 TEST(DocumentFileTest, ASaveWithoutANameAsksForOne) {
     TempDir dir;
     Doc d;
