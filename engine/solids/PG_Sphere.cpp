@@ -215,6 +215,41 @@ std::unique_ptr<TBoundingObject> TPG_Sphere::GetBoundingObject() const {
     return bo;
 }
 
+std::unique_ptr<TBoundingMeshObject> TPG_Sphere::GetBoundingMesh(int tlr_type, double tlr, bool bplanes_only) const {
+    auto bm = std::make_unique<TBoundingMeshObject>();
+    const TPT_SphericalSurface* S = Surface();
+    if (FInvalid || !S) return bm;
+    bm->BOType = boSphere;
+    const auto bo = GetBoundingObject();
+    bm->BPNormals = bo->Normals;
+    for (const TVector3D& p : bo->Points) bm->BPoints.push_back(Vec3DAdd(p, FOrigin));
+    for (std::size_t k = 0; k < 6; ++k)
+        bm->BPDistances.push_back(-Vec3DDot(bm->BPNormals[k], bm->BPoints[k % 2 == 0 ? 0 : 6]));
+    bm->ObjPoints = {FOrigin};
+    bm->ObjParameters = {FRadius1, FRadius2, FRadius3};
+    if (bplanes_only) return bm;
+    const double rmax = std::max({FRadius1, FRadius2, FRadius3});
+    if (tlr_type == 1)
+        tlr *= rmax;
+    else if (tlr_type == 2)
+        tlr = rmax * (1 - std::cos(tlr / 2));
+    int lons = 0, lats = 0;
+    const TVector3DArray grid = S->CalcVertices(tlr, MinTessellationAngle, MaxTessellationAngle, lons, lats);
+    // A section per meridian (the last, repeating the first, left out) of lats points.
+    const int rows = lons, cols = lats;
+    for (std::size_t i = 0; i < static_cast<std::size_t>((rows - 1) * cols); ++i)
+        bm->BMPoints.push_back(Vec3DAdd(grid[i], FOrigin));
+    bm->contours_count = {cols};
+    bm->CreateFaces(4, rows - 1, true, false);
+    const int q = std::max((rows - 1) / 4, 1), m = cols / 2;
+    for (auto& e : bm->BMEdges) {
+        const int s = e->spi, d = e->epi - e->spi;
+        e->real = (s % (q * cols) < cols && d < 2) || (s % cols == 0 && e->epi % cols == 0) ||
+                  (s > 0 && (s + 1) % cols == 0 && d == cols) || (s % cols == m && (d == cols || d < 0));
+    }
+    return bm;
+}
+
 TAcadMeshList TPG_Sphere::CalcAcadMesh(bool pf_mode, double tlr, double min_da, double max_da) const {
     TAcadMeshList out;
     const TPT_SphericalSurface* S = Surface();
@@ -306,15 +341,20 @@ std::shared_ptr<TP_RenderMesh> TPG_Sphere::PrepareRenderMesh(TVOManager& rdm, in
 
     ISimpleArray va = rdm.GetSimpleArray(satVertex, vname), na = rdm.GetSimpleArray(satNormal, nname);
     if (!va->Prepared() || !na->Prepared()) {
+        std::vector<double> cl(S), sl(S);
+        for (std::size_t k = 0; k < S; ++k) {
+            cl[k] = std::cos(TwoPi * static_cast<double>(k) / SLOD);
+            sl[k] = std::sin(TwoPi * static_cast<double>(k) / SLOD);
+        }
         std::vector<float> v(3 * S * static_cast<std::size_t>(n));
         std::size_t w = 0;
         for (int i = 0; i < n; ++i) {
-            const double phi = p1 + i * (p2 - p1) / (n - 1);
-            for (int k = 0; k < SLOD; ++k) {
-                const double lam = TwoPi * k / SLOD;
-                v[w++] = static_cast<float>(std::cos(phi) * std::cos(lam));
-                v[w++] = static_cast<float>(std::cos(phi) * std::sin(lam));
-                v[w++] = static_cast<float>(std::sin(phi));
+            const double phi = p1 + i * (p2 - p1) / (n - 1), cp = std::cos(phi);
+            const auto sp = static_cast<float>(std::sin(phi));
+            for (std::size_t k = 0; k < S; ++k) {
+                v[w++] = static_cast<float>(cp * cl[k]);
+                v[w++] = static_cast<float>(cp * sl[k]);
+                v[w++] = sp;
             }
         }
         if (!va->Prepared()) va->SetData(GL_FLOAT, static_cast<std::int32_t>(v.size()), v.data());

@@ -65,6 +65,7 @@ public:
     void Scale(double x_scale, double y_scale, double z_scale, const TVector3D& point) override;
     void ScaleUniform(double value, const TVector3D& point) override;
     std::unique_ptr<TBoundingObject> GetBoundingObject() const override;
+    std::unique_ptr<TBoundingMeshObject> GetBoundingMesh(int tlr_type, double tlr, bool bplanes_only) const override;
     TAcadMeshList CalcAcadMesh(bool pf_mode, double tlr, double min_da, double max_da) const override;
     void CalcVisibleEdges(const TVector3D& ViewDir, const TMatrix4x4D& ViewTM, double Tol) override;
     // SLOD points per latitude circle (at least 3); null, and no kept mesh, while invalid.

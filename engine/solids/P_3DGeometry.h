@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/brep/BoundingMesh.h"
 #include "engine/brep/PG_AcadMesh.h"
 #include "engine/brep/PT_Face.h"
 #include "engine/geometry/P_Geometry.h"
@@ -67,6 +68,13 @@ public:
     virtual TVector3DArray2 GetVertices() const { return {}; }
     // The polyface or grid mesh form in model coordinates (a new list for the caller).
     virtual TAcadMeshList CalcAcadMesh(bool pf_mode, double tlr, double min_da, double max_da) const = 0;
+    // The bounding box, the parameters of the exact shape and a polygon mesh of the body,
+    // in model coordinates (a new object for the caller). tlr_type 1: tlr relative to the
+    // size, 2: tlr an angle, otherwise a length. Empty for kinds without one.
+    virtual std::unique_ptr<TBoundingMeshObject> GetBoundingMesh(int /*tlr_type*/, double /*tlr*/,
+                                                                 bool /*bplanes_only*/) const {
+        return std::make_unique<TBoundingMeshObject>();
+    }
     // Stores the axes as given and rebuilds.
     virtual void SetAxes(const TVector3F& x, const TVector3F& y, const TVector3F& z);
 

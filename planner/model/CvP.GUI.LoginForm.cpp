@@ -327,6 +327,7 @@ void Rollback(TOstrandPasswordDialog::TShared& shared, TQsObject* project) {
 
 bool DoCreateNewProject(TOstrandPasswordDialog::TShared& shared, const std::string& YarooGUID,
                         const std::string& ProjectName, int Year, const std::string& Contract) {
+    TQsObject* project = nullptr;
     try {
         Progress_SetLabelCaption(shared, false, "Запрос структуры в ЦИМ");
         const std::string listGuid = DataSchemeObjects()["oVEprojectList"];
@@ -335,7 +336,7 @@ bool DoCreateNewProject(TOstrandPasswordDialog::TShared& shared, const std::stri
         TOIAEProject snapshot(TOIAEProjectMode::pmFull, YarooGUID, ProjectName);
         Progress_SetLoadProgressMax(shared, snapshot.GetTotalObjectCount());
 
-        TQsObject* project = MakeModelObjectOrRaise(ProjectName, "projectVE", holder);
+        project = MakeModelObjectOrRaise(ProjectName, "projectVE", holder);
         Link(project, "projectObjectVE", FacilityObject(YarooGUID));
         Link(project, "DesignStageVE", ModelObject("oVEDesignStageP"));
         project->SetValue(ModelAttGuid("ExecuteDateVE"), TQsVariant(int64_t{Year}));
@@ -344,8 +345,9 @@ bool DoCreateNewProject(TOstrandPasswordDialog::TShared& shared, const std::stri
             Rollback(shared, project);
             return false;
         }
-        auto variants = FindObjectsByRootAndClass(ModelObject("oVEProject")->guidText(),
-                                                  ModelClsGuid("wasteStreamSolutionVariant"));
+        TQsObject* variantsRoot = ModelObject("oVEProject");
+        if (!variantsRoot) throw Exception("Объект \"oVEProject\" отсутствует в источнике");
+        auto variants = FindObjectsByRootAndClass(variantsRoot->guidText(), ModelClsGuid("wasteStreamSolutionVariant"));
         auto items = std::make_shared<TITList<TQsObject*>>(variants->list());
         project->GetLinksCollection(ModelAttGuid("projectVariantsVE"))->AddItems(items, true);
         MakeModelObjectOrRaise(rsGeneralProjectSolutions, "folderGeneralSolution", project);
@@ -362,6 +364,12 @@ bool DoCreateNewProject(TOstrandPasswordDialog::TShared& shared, const std::stri
         ProjectInfoList().Reload(holder->guidText());
         return true;
     } catch (...) {
+        // A half-made project is not left behind: it would be listed and taken for a whole one.
+        try {
+            if (project) project->DeleteFromQS();
+        } catch (const std::exception& e) {
+            Log::Error("TOstrandPasswordDialog.CreateNewProject", e.what());
+        }
         try {
             ReloadProjectList();
         } catch (const std::exception&) {

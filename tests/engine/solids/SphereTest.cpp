@@ -200,6 +200,27 @@ TEST(Sphere, BoundingObjectBoxesTheBand) {
         for (int k = 0; k < 6; ++k) EXPECT_LE(Vec3DDot(bo->Normals[k], p) + bo->Distances[k], 1e-9);
 }
 
+TEST(Sphere, BoundingMeshOfABand) {
+    auto b = Band(1, 2, 3, -0.4, 0.6);
+    b->Translate({5, 0, 0}, false);
+    auto bm = b->GetBoundingMesh(0, 0.05, false);
+    EXPECT_EQ(bm->BOType, boSphere);
+    EXPECT_EQ(bm->ObjParameters, (TDoubleArray{1, 2, 3}));
+    EXPECT_TRUE(bm->IsPointInsideBPlanes({5, 0, 0}));
+    EXPECT_FALSE(bm->IsPointInsideBPlanes({5, 0, 3 * std::sin(0.6) + 0.01}));
+    ASSERT_FALSE(bm->BMPoints.empty());
+    for (const TVector3D& p : bm->BMPoints) {
+        const TVector3D q = Vec3DAdd(p, {-5, 0, 0});
+        EXPECT_NEAR(q.x * q.x + q.y * q.y / 4 + q.z * q.z / 9, 1, 1e-9);
+    }
+    EXPECT_FALSE(bm->BMFaces.empty());
+    EXPECT_TRUE(std::any_of(bm->BMEdges.begin(), bm->BMEdges.end(), [](const auto& e) { return e->real; }));
+    for (const auto& e : bm->BMEdges) {
+        EXPECT_LT(e->spi, static_cast<int>(bm->BMPoints.size()));
+        EXPECT_LT(e->epi, static_cast<int>(bm->BMPoints.size()));
+    }
+}
+
 TEST(Sphere, PolyfaceMeshesOfSphereAndClosedBand) {
     for (bool closed : {false, true}) {
         SCOPED_TRACE(closed ? "closed band" : "sphere");
@@ -294,6 +315,20 @@ TEST_F(SphereRender, FullSphereAtTheEnginesDetail) {
         EXPECT_EQ(p.pmode, static_cast<std::uint32_t>(GL_LINE_STRIP));
         EXPECT_EQ(p.ia->Name(), "SPHERE_RULE_IND_" + std::to_string(r + 1) + "_129_256");
         EXPECT_EQ(static_cast<const std::uint16_t*>(p.ia->Data())[1], 64 * r + 256);
+    }
+}
+
+TEST_F(SphereRender, IndicesPastSixteenBitsSwitchToThirtyTwo) {
+    auto s = TPG_Sphere::Sphere({0, 0, 0}, 1, true);
+    auto m = s->PrepareRenderMesh(pool, 512, 0, 0, 0, true);
+    const TP_RenderPrimitive& strip = *m->rpa.at(0);
+    ASSERT_EQ(strip.va->Count() / 3, 257 * 512);
+    EXPECT_EQ(strip.ia->Mode(), static_cast<std::uint32_t>(GL_UNSIGNED_INT));
+    EXPECT_EQ(MaxIndex(*strip.ia), 257u * 512 - 1);
+    for (const auto& p : m->rpa) {
+        if (p->ia) {
+            EXPECT_LT(MaxIndex(*p->ia), static_cast<std::uint32_t>(p->va->Count() / 3)) << p->ia->Name();
+        }
     }
 }
 

@@ -237,6 +237,16 @@ TEST_F(LoginFormTest, ACancelledCreationDeletesTheProjectItMade) {
     EXPECT_EQ(d.UniqueProjectName("Новый"), "Новый");
 }
 
+TEST_F(LoginFormTest, AFailedCreationLeavesNoHalfProject) {
+    TOstrandPasswordDialog d(tmLogin);
+    LogIn(d);
+    // A contract text that cannot be sent fails the creation after the project object exists.
+    const std::string yaroo = ModelObject("yarooIR50")->guidText();
+    EXPECT_ANY_THROW(d.CreateNewProject(yaroo, "Проект с ошибкой", 2030, std::string("\xff\xfe")));
+    EXPECT_EQ(ProjectNamed("Проект с ошибкой"), nullptr);
+    EXPECT_FALSE(ProjectInfoList().Exist("Проект с ошибкой"));
+}
+
 TEST_F(LoginFormTest, ASealedPasswordIsPrefilledOnlyOnTheLoginPage) {
     auto store = [](const std::string& bytes) {
         std::ofstream(StoredPasswordFileName(), std::ios::binary | std::ios::trunc) << bytes;
