@@ -9,6 +9,7 @@
 #include "engine/foundation/MatrixArithmetic.h"
 #include "engine/foundation/VectorArithmetic.h"
 #include "engine/geometry/PG_ConicCurve.h"
+#include "engine/geometry/Tessellation.h"
 #include "platform/gl/GLApi.h"
 
 namespace cvp {
@@ -227,6 +228,82 @@ std::unique_ptr<TBoundingObject> TPG_Torus::GetBoundingObject() const {
     bo->Normals[n + 1] = Z;
     bo->Distances[n] = bo->Distances[n + 1] = -FRadius2;
     return bo;
+}
+
+std::unique_ptr<TBoundingMeshObject> TPG_Torus::GetBoundingMesh(int tlr_type, double tlr, bool bplanes_only) const {
+    auto bm = std::make_unique<TBoundingMeshObject>();
+    if (FInvalid || GEdges().empty()) return bm;
+    const double A = FAngle, Ro = FRadius1 + FRadius2, Ri = FRadius1 - FRadius2, s = std::sin(A), co = std::cos(A);
+    const TVector3D X = Vec3DNormalize(D3(FX_Axe)), Y = Vec3DNormalize(D3(FY_Axe)), Z = Vec3DNormalize(D3(FZ_Axe));
+    const TVector3D low = Add(FOrigin, Mul(Z, -FRadius2));
+    double x0 = -Ro, y0 = -Ro, y1 = Ro;
+    const bool full = A >= 3 * Pi / 2 - ParameterTolerance;
+    if (!full) {
+        if (Pi / 2 - A > -ParameterTolerance) {
+            x0 = Ri * co;
+            y0 = 0;
+            y1 = Ro * s;
+        } else if (Pi - A > -ParameterTolerance) {
+            x0 = Ro * co;
+            y0 = 0;
+            y1 = Ro;
+        } else {
+            x0 = -Ro;
+            y0 = Ro * s;
+            y1 = Ro;
+        }
+    }
+    const TVector3D P0 = Add(Add(low, Mul(X, x0)), Mul(Y, y0));
+    const TVector3D P1 = Add(P0, Mul(X, Ro - x0)), P2 = Add(P1, Mul(Y, y1 - y0)), P3 = Add(P0, Mul(Y, y1 - y0));
+    const TVector3D up = Mul(Z, 2 * FRadius2);
+    bm->BPoints = {P0, P1, P2, P3, Add(P0, up), Add(P1, up), Add(P2, up), Add(P3, up)};
+    // The box's own sides; below a half turn the end section's plane through the centre
+    // bounds the sector better than the -X side.
+    TVector3D N0 = Vec3DNegate(X);
+    double D0 = -Vec3DDot(N0, P0);
+    if (!full && A < Pi - ParameterTolerance) {
+        N0 = Vec3DNormalize(D3(GEdges()[1]->Normal()));
+        D0 = -Vec3DDot(N0, FOrigin);
+    }
+    bm->BPNormals = {N0, X, Vec3DNegate(Y), Y, Vec3DNegate(Z), Z};
+    bm->BPDistances = {D0,
+                       -Vec3DDot(X, P1),
+                       -Vec3DDot(Vec3DNegate(Y), P0),
+                       -Vec3DDot(Y, P2),
+                       -Vec3DDot(Vec3DNegate(Z), P0),
+                       -Vec3DDot(Z, bm->BPoints[4])};
+    bm->BOType = boTorus;
+    bm->ObjPoints = {FOrigin};
+    bm->ObjAxes = {X, Z};
+    bm->ObjParameters = {FRadius1, FRadius2, FAngle};
+    if (bplanes_only) return bm;
+    double st = tlr, sw = tlr;
+    if (tlr_type == 1) {
+        st = tlr * FRadius2;
+        sw = tlr * 2 * FRadius1;
+    } else if (tlr_type == 2) {
+        st = FRadius2 * (1 - std::cos(tlr / 2));
+        sw = Ro * (1 - std::cos(tlr / 2));
+    }
+    const TVector3DArray section = GEdges()[0]->CalcVertices(st, MinTessellationAngle, MaxTessellationAngle, 0);
+    const int w = static_cast<int>(section.size());
+    if (w < 3) return bm;
+    const double step = TessellationStepAngle(sw / Ro, MinTessellationAngle, MaxTessellationAngle);
+    const int h = std::max(static_cast<int>(std::ceil(std::round(A / step * 1e4) / 1e4)), 2);
+    const bool open = IsOpen();
+    const int rows = open ? h + 1 : h;
+    for (int r = 0; r < rows; ++r) {
+        const TMatrix4x4D turn = MatRotation(Z, r * A / h);
+        for (const TVector3D& p : section) bm->BMPoints.push_back(Add(MatTransformPoint(turn, p), FOrigin));
+    }
+    bm->contours_count = {w};
+    bm->CreateFaces(4, rows, TwoPi - A < AngleTolerance, true);
+    const int q = std::max(static_cast<int>(std::lround((Pi / 2) / step)), 1), quarter = std::max(w / 4, 1);
+    for (auto& e : bm->BMEdges) {
+        const int d = e->epi - e->spi;
+        e->real = (e->spi % (q * w) < w && d < 2) || (e->spi % quarter == 0 && d == w);
+    }
+    return bm;
 }
 
 void TPG_Torus::ScaleUniform(double value, const TVector3D& point) {

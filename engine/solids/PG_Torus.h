@@ -56,6 +56,7 @@ public:
     void ScaleUniform(double value, const TVector3D& point) override;
     // Reflects origin and axes so that the sweep from X towards Y covers the mirrored arc.
     void Mirror(const TVector3D& point, const TVector3D& direction) override;
+    std::unique_ptr<TBoundingMeshObject> GetBoundingMesh(int tlr_type, double tlr, bool bplanes_only) const override;
     TAcadMeshList CalcAcadMesh(bool pf_mode, double tlr, double min_da, double max_da) const override;
     void CalcVisibleEdges(const TVector3D& ViewDir, const TMatrix4x4D& ViewTM, double Tol) override;
     // SLOD points per section (at least 4); null, and no kept mesh, while invalid. Indices are

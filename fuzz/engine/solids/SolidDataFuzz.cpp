@@ -65,6 +65,11 @@ void Exercise(TP_3DGeometry& s) {
     s.GetBoundingObject();
     CheckMesh(s);
     s.CalcAcadMesh(true, 0.05, MinTessellationAngle, MaxTessellationAngle);
+    auto bm = s.GetBoundingMesh(0, 0.05, false);
+    for (const auto& e : bm->BMEdges)
+        if (e->spi < 0 || e->epi < 0 || e->spi >= static_cast<int>(bm->BMPoints.size()) ||
+            e->epi >= static_cast<int>(bm->BMPoints.size()))
+            std::abort();
 }
 
 }  // namespace

@@ -135,6 +135,32 @@ TEST(Torus, BoundingPrismHoldsTheBodyForEverySweep) {
     }
 }
 
+TEST(Torus, BoundingMeshBoxesTheSweep) {
+    for (double a : {Pi / 3, 0.75 * Pi, 1.2 * Pi, 1.5 * Pi + 0.1, TwoPi}) {
+        SCOPED_TRACE(a);
+        auto t = Ring(2, 0.5, a);
+        t->Translate({1, 2, 3}, false);
+        auto bm = t->GetBoundingMesh(0, 0.05, false);
+        EXPECT_EQ(bm->BOType, boTorus);
+        ASSERT_EQ(bm->BPNormals.size(), 6u);
+        ASSERT_FALSE(bm->BMPoints.empty());
+        // Every mesh point of the tube lies on the tube and inside every plane of the box.
+        for (const TVector3D& p : bm->BMPoints) {
+            const TVector3D q = Vec3DAdd(p, {-1, -2, -3});
+            EXPECT_NEAR(std::hypot(std::hypot(q.x, q.y) - 2, q.z), 0.5, 1e-6);
+            for (std::size_t k = 0; k < 6; ++k)
+                EXPECT_LE(Vec3DDot(bm->BPNormals[k], p) + bm->BPDistances[k], 1e-6) << k;
+        }
+        for (const auto& e : bm->BMEdges) EXPECT_LT(e->epi, static_cast<int>(bm->BMPoints.size()));
+        EXPECT_TRUE(std::any_of(bm->BMEdges.begin(), bm->BMEdges.end(), [](const auto& e) { return e->real; }));
+    }
+    // A third of a turn: the box spans x from Ri cos 60 to Ro and y from 0 to Ro sin 60.
+    auto bm = Ring(2, 0.5, Pi / 3)->GetBoundingMesh(0, 0.05, true);
+    EXPECT_NEAR(bm->BPoints[0].x, 1.5 * std::cos(Pi / 3), 1e-9);
+    EXPECT_NEAR(bm->BPoints[6].x, 2.5, 1e-9);
+    EXPECT_NEAR(bm->BPoints[6].y, 2.5 * std::sin(Pi / 3), 1e-9);
+}
+
 TEST(Torus, PolyfaceMeshes) {
     for (bool open : {false, true}) {
         SCOPED_TRACE(open);
