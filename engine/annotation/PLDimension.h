@@ -153,7 +153,7 @@ public:
     const char* KindWord() const override { return "Dimension"; }
 
 private:
-    TStylesManager* Manager() const { return dynamic_cast<TStylesManager*>(FSM); }
+    TStylesManager* Manager() const { return FSM ? FSM->NamedStyles() : nullptr; }
     void SetCommon(TDimensionType kind, std::shared_ptr<TDimensionStyle> style, TStylesManager* sman,
                    const std::string& labelText, TDimensionAlignment alignment, TTextPlacement placement);
     double LengthUnit() const;      // u: the font height with UseTxtSize, else 1

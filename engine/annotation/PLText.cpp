@@ -110,7 +110,7 @@ std::unique_ptr<TPLText> TPLText::Create3(const std::string& str, const std::str
     return t;
 }
 
-TStylesManager* TPLText::Manager() const { return dynamic_cast<TStylesManager*>(FSM); }
+TStylesManager* TPLText::Manager() const { return FSM ? FSM->NamedStyles() : nullptr; }
 
 // --- text and style -------------------------------------------------------------------------
 

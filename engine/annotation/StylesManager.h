@@ -34,6 +34,7 @@ public:
 
     // Entry Index of the colour table.
     TVector4F ColorOf(std::uint8_t Index) const override { return ColorTable[Index]; }
+    TStylesManager* NamedStyles() override { return this; }
 
     // The style of that name (any case), else the collection's default style.
     std::shared_ptr<TTxtStyle> GetTextStyle(std::string_view sname) const;

@@ -39,13 +39,18 @@ CVP_DECLARE_EXCEPTION(EElementRecordError, EReadError);
 // A record that cannot be written in its layout (a count above its stored width).
 CVP_DECLARE_EXCEPTION(EElementWriteError, EWriteError);
 
-// What an element needs of the styles manager of its drawing: the colour table.
-// The styles manager of the annotation subsystem implements it; elements never own it.
+class TStylesManager;
+
+// What an element needs of the styles manager of its drawing: the colour table, and the named
+// styles for the kinds that have them. The styles manager of the annotation subsystem
+// implements it; elements never own it.
 class TElementStyles {
 public:
     virtual ~TElementStyles() = default;
     // Entry Index of the drawing's 256-colour table (RGBA 0..1).
     virtual TVector4F ColorOf(std::uint8_t Index) const = 0;
+    // The styles manager behind these styles, or null when there is none.
+    virtual TStylesManager* NamedStyles() { return nullptr; }
 };
 
 // The messages of the element model: the application shows them, tests record them.

@@ -65,6 +65,8 @@ TVector4F TPLFile::TDocumentStyles::ColorOf(std::uint8_t Index) const {
     return FFile.FStylesManager->ColorTable[Index];
 }
 
+TStylesManager* TPLFile::TDocumentStyles::NamedStyles() { return FFile.FStylesManager.get(); }
+
 // --- document ---------------------------------------------------------------------------------
 
 TPLFile::TPLFile(TFileType ft, IAppUi* ui) : FFileType(ft), FCreatedType(ft), FUi(ui), FTrack(ui) {

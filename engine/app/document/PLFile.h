@@ -303,6 +303,8 @@ private:
     public:
         explicit TDocumentStyles(TPLFile& f) : FFile(f) {}
         TVector4F ColorOf(std::uint8_t Index) const override;
+        // The document's manager of the moment (a new document or a load makes a new one).
+        TStylesManager* NamedStyles() override;
 
     private:
         TPLFile& FFile;
