@@ -106,8 +106,10 @@ bool ContoursAreSimple(const std::vector<TFastPoint>& P, const std::vector<std::
     const double w = (x1 - x0) / static_cast<double>(side), h = (y1 - y0) / static_cast<double>(side);
     const double iw = w > 0 ? 1 / w : 0, ih = h > 0 ? 1 / h : 0;
     const double last = static_cast<double>(side - 1);
-    auto column = [&](double x) { return static_cast<std::size_t>(std::clamp((x - x0) * iw, 0.0, last)); };
-    auto row = [&](double y) { return static_cast<std::size_t>(std::clamp((y - y0) * ih, 0.0, last)); };
+    // A span too wide for a double (inf * 0) gives NaN: such a coordinate goes to the first cell.
+    auto cell = [last](double v) { return static_cast<std::size_t>(v > 0 ? std::min(v, last) : 0.0); };
+    auto column = [&](double x) { return cell((x - x0) * iw); };
+    auto row = [&](double y) { return cell((y - y0) * ih); };
     // The cells an edge passes, column by column (its y-range within each column's strip, widened
     // by tol), as (cell, edge) pairs; then the edges grouped by cell.
     std::vector<std::uint64_t>& pairs = scratch.Pairs;

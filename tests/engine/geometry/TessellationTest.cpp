@@ -367,6 +367,18 @@ TEST(Tessellation, FastPathNamesTheInputVertices) {
     }
 }
 
+TEST(Tessellation, FastPathTakesASpanTooWideForADouble) {
+    // x1 - x0 overflows to infinity: the cell of every vertex must still be a cell of the grid.
+    const TVector3DArray2 wide = {{{-1e308, 0, 0}, {1e308, 0, 0}, {1e308, 1, 0}, {-1e308, 1, 0}}};
+    TNativeIntArray faces;
+    TessellateContours(faces, wide);
+    ASSERT_EQ(faces.size(), 8u);  // two triangles
+    for (int v : faces) {
+        EXPECT_GE(v, 1);
+        EXPECT_LE(v, 4);
+    }
+}
+
 TEST(TessellationStepAngle, HalvingsWithinTheBounds) {
     const double lo = MinTessellationAngle, hi = MaxTessellationAngle;
     EXPECT_EQ(TessellationStepAngle(2, lo, hi), hi);
