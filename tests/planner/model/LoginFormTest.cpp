@@ -272,7 +272,7 @@ TEST_F(LoginFormTest, ASealedPasswordIsPrefilledOnlyOnTheLoginPage) {
     TOstrandPasswordDialog project(tmProject);
     project.Open(kDemoProject);
     EXPECT_TRUE(project.edtPassword->text().isEmpty());
-    ASSERT_TRUE(Pump([&] { return project.TabType() == ttProject; }));
+    ASSERT_TRUE(Pump([&] { return project.TabType() == ttProject; })) << (Shown.empty() ? "" : Shown.back());
     EXPECT_EQ(project.cbProject->currentText(), QString::fromUtf8(kDemoProject));
     std::filesystem::remove(StoredPasswordFileName());
 }
