@@ -99,6 +99,15 @@ TQsObject* ModelObject(const std::string& constName) {
     return nullptr;
 }
 
+TQsObject* ObjectByGuid(const std::string& guid) {
+    TQsObject* obj = Ostrand().GetQsObject(guid);
+    return obj ? obj : Ostrand().QsGetQsObject(guid);
+}
+
+void SetModelLink(TQsObject* obj, const std::string& attConst, TQsObject* target) {
+    obj->SetQsObjectLink(ModelAttGuid(attConst), target);
+}
+
 // ---- base ------------------------------------------------------------------------------------------
 
 std::string TCvPObject::Name() const { return FObj ? FObj->name() : std::string(); }

@@ -640,6 +640,10 @@ std::string ModelClsGuid(const std::string& constName);
 std::string ModelAttGuid(const std::string& constName);
 // The object of an object constant, read from the server when the store lacks it.
 TQsObject* ModelObject(const std::string& constName);
+// The object of a GUID: from the store, else read from the server; null when neither has it.
+TQsObject* ObjectByGuid(const std::string& guid);
+// Sets the link attribute of an attribute constant.
+void SetModelLink(TQsObject* obj, const std::string& attConst, TQsObject* target);
 // Prepares and creates an object of the class constant below the parent; null when the server
 // prepares or creates nothing.
 TQsObject* MakeModelObject(const std::string& name, const std::string& clsConst, TQsObject* parent);

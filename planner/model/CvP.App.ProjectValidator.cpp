@@ -48,15 +48,6 @@ std::string LinkGuid(TQsObject* obj, const char* attConst) {
     return QsVariantToText(obj->GetValue(ModelAttGuid(attConst)));
 }
 
-void SetLink(TQsObject* obj, const char* attConst, TQsObject* target) {
-    obj->SetQsObjectLink(ModelAttGuid(attConst), target);
-}
-
-TQsObject* Facility(const std::string& guid) {
-    TQsObject* obj = Ostrand().GetQsObject(guid);
-    return obj ? obj : Ostrand().QsGetQsObject(guid);
-}
-
 // Adds the matching error row when the link is empty or names no remaining entry; true when the
 // link names one of the entries.
 template <class TList>
@@ -75,7 +66,7 @@ TQsObject* SingleFolder(const TQsObjList& candidates, TQsObject* parent, const c
     if (candidates.count() == 1) return candidates.list().front();
     if (candidates.count() == 0) {
         TQsObject* made = MakeModelObjectOrRaise(defaultName, clsConst, parent);
-        if (stage) SetLink(made, "SectionTKPAtt", stage);
+        if (stage) SetModelLink(made, "SectionTKPAtt", stage);
         return made;
     }
     table.Add(Format(kConflict, NamesText(candidates, ", ", true), displayName), parent->name(), parent->guidText());
@@ -100,9 +91,9 @@ bool ValidateRooms(TContext& ctx, TQsObject* mark, TOIAEFloor& floor) {
             continue;
         }
         if (LinkGuid(room, "RequiredTKDevelop").empty())
-            SetLink(room, "RequiredTKDevelop", ModelObject("oVEHandbookYes"));
+            SetModelLink(room, "RequiredTKDevelop", ModelObject("oVEHandbookYes"));
         if (LinkGuid(room, "buildingDesignSolutionsAtt").empty())
-            SetLink(room, "buildingDesignSolutionsAtt", ctx.BuildingSolution);
+            SetModelLink(room, "buildingDesignSolutionsAtt", ctx.BuildingSolution);
         if (ctx.Mode == vpmFull) {
             Step(kRoom, room->name());
             if (Cancelled()) return true;
@@ -115,9 +106,9 @@ bool ValidateRooms(TContext& ctx, TQsObject* mark, TOIAEFloor& floor) {
         Step(kRoom, entry->Name());
         if (Cancelled()) return true;
         TQsObject* room = MakeModelObjectOrRaise(entry->Name(), "roomDesignSolutions", mark);
-        SetLink(room, "buildingDesignSolutionsAtt", ctx.BuildingSolution);
-        SetLink(room, "site", Facility(entry->GUID()));
-        SetLink(room, "RequiredTKDevelop", ModelObject("oVEHandbookYes"));
+        SetModelLink(room, "buildingDesignSolutionsAtt", ctx.BuildingSolution);
+        SetModelLink(room, "site", ObjectByGuid(entry->GUID()));
+        SetModelLink(room, "RequiredTKDevelop", ModelObject("oVEHandbookYes"));
         if (ctx.Mode == vpmFull && ValidateRoomTK(ctx, room)) return true;
     }
     return false;
@@ -191,7 +182,7 @@ bool ValidateBuildingLevel(TContext& ctx, TQsObject* parent, TOIAEBuildingList& 
         Step(kBuilding, building->Name());
         if (Cancelled()) return true;
         TQsObject* solution = MakeModelObjectOrRaise(building->Name(), "buildingDesignSolutions", parent);
-        SetLink(solution, "Building", Facility(building->GUID()));
+        SetModelLink(solution, "Building", ObjectByGuid(building->GUID()));
         if (ValidateBuilding(ctx, solution, *building)) return true;
     }
     return false;
@@ -230,7 +221,7 @@ bool ValidateBuilding(TContext& ctx, TQsObject* solution, TOIAEBuilding& buildin
                 Step(kMark, floor->Name());
                 if (Cancelled()) return true;
                 TQsObject* mark = MakeModelObjectOrRaise(floor->Name(), "folderMark", roomsFolder);
-                SetLink(mark, "Elevation", Facility(floor->GUID()));
+                SetModelLink(mark, "Elevation", ObjectByGuid(floor->GUID()));
                 if (ValidateRooms(ctx, mark, *floor)) return true;
             }
         }

@@ -274,15 +274,6 @@ void Progress_SetLoadProgressMax(TOstrandPasswordDialog::TShared& shared, int ma
              [max](TOstrandPasswordDialog& d) { d.PageLoadingPercent->LoadPercentProgress()->setMaximum(max); });
 }
 
-TQsObject* FacilityObject(const std::string& guid) {
-    TQsObject* obj = Ostrand().GetQsObject(guid);
-    return obj ? obj : Ostrand().QsGetQsObject(guid);
-}
-
-void Link(TQsObject* obj, const char* attConst, TQsObject* target) {
-    obj->SetQsObjectLink(ModelAttGuid(attConst), target);
-}
-
 bool Cancelled(TOstrandPasswordDialog::TShared& shared) { return shared.Cancel.load(); }
 
 void Step(TOstrandPasswordDialog::TShared& shared, const char* what, const std::string& name) {
@@ -294,7 +285,7 @@ bool CreateBuildingSolution(TOstrandPasswordDialog::TShared& shared, TQsObject* 
     if (Cancelled(shared)) return false;
     Step(shared, "Здание", Building.Name());
     TQsObject* solution = MakeModelObjectOrRaise(Building.Name(), "buildingDesignSolutions", Parent);
-    Link(solution, "Building", FacilityObject(Building.GUID()));
+    SetModelLink(solution, "Building", ObjectByGuid(Building.GUID()));
     if (Building.FloorList().Count() > 0) {
         if (Cancelled(shared)) return false;
         TQsObject* roomsFolder =
@@ -303,14 +294,14 @@ bool CreateBuildingSolution(TOstrandPasswordDialog::TShared& shared, TQsObject* 
             if (Cancelled(shared)) return false;
             Step(shared, "Отметка", floor->Name());
             TQsObject* mark = MakeModelObjectOrRaise(floor->Name(), "folderMark", roomsFolder);
-            Link(mark, "Elevation", FacilityObject(floor->GUID()));
+            SetModelLink(mark, "Elevation", ObjectByGuid(floor->GUID()));
             for (const auto& room : floor->RoomList()) {
                 if (Cancelled(shared)) return false;
                 Step(shared, "Помещение", room->Name());
                 TQsObject* roomSolution = MakeModelObjectOrRaise(room->Name(), "roomDesignSolutions", mark);
-                Link(roomSolution, "buildingDesignSolutionsAtt", solution);
-                Link(roomSolution, "site", FacilityObject(room->GUID()));
-                Link(roomSolution, "RequiredTKDevelop", ModelObject("oVEHandbookYes"));
+                SetModelLink(roomSolution, "buildingDesignSolutionsAtt", solution);
+                SetModelLink(roomSolution, "site", ObjectByGuid(room->GUID()));
+                SetModelLink(roomSolution, "RequiredTKDevelop", ModelObject("oVEHandbookYes"));
             }
         }
     }
@@ -337,8 +328,8 @@ bool DoCreateNewProject(TOstrandPasswordDialog::TShared& shared, const std::stri
         Progress_SetLoadProgressMax(shared, snapshot.GetTotalObjectCount());
 
         project = MakeModelObjectOrRaise(ProjectName, "projectVE", holder);
-        Link(project, "projectObjectVE", FacilityObject(YarooGUID));
-        Link(project, "DesignStageVE", ModelObject("oVEDesignStageP"));
+        SetModelLink(project, "projectObjectVE", ObjectByGuid(YarooGUID));
+        SetModelLink(project, "DesignStageVE", ModelObject("oVEDesignStageP"));
         project->SetValue(ModelAttGuid("ExecuteDateVE"), TQsVariant(int64_t{Year}));
         project->SetValue(ModelAttGuid("ContractDetailsVE"), TQsVariant(Contract));
         if (Cancelled(shared)) {

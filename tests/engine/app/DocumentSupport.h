@@ -9,6 +9,7 @@
 #include "engine/elements/PLLineString.h"
 #include "engine/foundation/StreamUtils.h"
 #include "engine/app/AppFakes.h"
+#include "engine/elements/ElementTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -19,16 +20,6 @@
 #include <vector>
 
 namespace cvp::test {
-
-// Keeps the element model's record messages out of the log while a test reads damaged records.
-class RecordingMessages : public TElementMessages {
-public:
-    RecordingMessages() { SetElementMessages(this); }
-    ~RecordingMessages() override { SetElementMessages(nullptr); }
-    void SizeError(std::string_view Text) override { Sizes.emplace_back(Text); }
-    void RecordError(std::string_view Text) override { Records.emplace_back(Text); }
-    std::vector<std::string> Sizes, Records;
-};
 
 inline std::unique_ptr<TPLElement> Line(double x1, double y1, double x2, double y2) {
     return std::make_unique<TPLLine>(x1, y1, 0, x2, y2, 0);
