@@ -12,6 +12,8 @@
 #include "engine/elements/PLSlab.h"
 #include "engine/elements/PLSphere.h"
 #include "engine/elements/PLTorus.h"
+#include "engine/geometry/PG_Polyline.h"
+#include "engine/foundation/MatrixArithmetic.h"
 #include "engine/foundation/StreamUtils.h"
 #include "engine/foundation/VectorArithmetic.h"
 #include "platform/gl/GLRecorder.h"
@@ -570,6 +572,106 @@ TEST(SolidElements, SurfaceCountsAboveTheirWidthAreRefused) {
     EXPECT_THROW(s->WriteToStream(out, 0), EElementWriteError);
     EXPECT_EQ(out.Size(), 0);
     EXPECT_EQ(messages.Records.size(), 1u);
+}
+
+// A parallel view of 20 units on 400 pixels that holds everything near the origin.
+TViewOptions GripView() {
+    TViewOptions vo;
+    vo.VPSize = 20;
+    vo.VPPixelSize = 400;
+    vo.PixPerUnit = 20;
+    vo.Frustum = {{{1, 0, 0, 10}, {-1, 0, 0, 10}, {0, 1, 0, 10}, {0, -1, 0, 10}, {0, 0, 1, 10}, {0, 0, -1, 10}}};
+    return vo;
+}
+
+TEST(SolidGrips, RotationRingIsSizedForTheView) {
+    const TViewOptions vo = GripView();
+    TPLHandle h(ht3DRotate, hsAxe3D, "Поворот", "", {1, 0, 0}, {1, 0, 0}, XAxis3D, YAxis3D, ZAxis3D, nullptr, 3);
+    ASSERT_EQ(h.GeometryCount(), 3);
+    h.Recalc(vo, {0, 0, -1});
+    const double r = 35 * 20.0 / 400;
+    ExpectNear(h.Origin(), {1, 0, r});
+    const auto& ring = dynamic_cast<TPG_Torus&>(*h.GeometryItem(0));
+    EXPECT_NEAR(ring.Radius1(), r, 1e-12);
+    EXPECT_NEAR(ring.Radius2(), 0.05 * r, 1e-12);
+    ExpectNear(ring.Origin(), {1 + 0.05 * r, 0.05 * r, 0}, 1e-12);
+    const auto& head = dynamic_cast<TPG_Conic3D&>(*h.GeometryItem(2));
+    ExpectNear(head.StartPoint(), {1, 0, 1.1 * r}, 1e-12);
+    EXPECT_NEAR(head.Height(), 0.3 * r, 1e-12);
+    EXPECT_TRUE(head.Solid());
+
+    GLRecorder gl;
+    GLScope scope(gl);
+    TRenderSettings rs;
+    h.Draw(rs, MatIdentity(), true, false);
+    EXPECT_EQ(gl.Count("LoadName"), 1);
+    EXPECT_EQ(gl.Count("PopName"), 1);
+    auto enables = gl.CallsNamed("Enable");
+    ASSERT_EQ(enables.size(), 1u) << "the pick pass only blends the quarter disc";
+    EXPECT_EQ(enables[0].Args.at(0), GL_BLEND);
+    EXPECT_EQ(gl.Count("Vertex3d"), 10) << "the disc's centre and nine rim points";
+    gl.ClearCalls();
+    h.Draw(rs, MatIdentity(), false, true);
+    EXPECT_EQ(gl.CallsNamed("Enable").at(0).Args.at(0), GL_LIGHTING);
+    // Blue for the third axis; the disc in the highlighted colour at alpha 50.
+    EXPECT_EQ(gl.CallsNamed("Color4f").back().Args.at(3), static_cast<double>(50 / 255.0f));
+}
+
+TEST(SolidGrips, FaceArrowAndRectangleFollowTheSide) {
+    TClipBox box;
+    box.SetParams({0, 0, 0}, ZAxis3F, XAxis3F, 2, 4, 2, 4, 6, 0, 0, false);
+    std::vector<std::unique_ptr<TPLHandle>> hl;
+    box.GetHandles(hl);
+    TPLHandle& top = *hl[16];  // index 5: the top face, sized Length x Width
+    ASSERT_EQ(top.HIndex(), 5);
+    ASSERT_EQ(top.GeometryCount(), 3);
+    const double r = 20 * 20.0 / 400;
+    TViewOptions vo = GripView();
+    struct Row {
+        const char* name;
+        TVector3D vv;
+        bool shaftFirst;
+        double grow;
+    };
+    const Row rows[] = {{"seen from above", {0.6, 0, 0.8}, true, -1}, {"seen from below", {0.6, 0, -0.8}, false, 1}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        top.Recalc(vo, row.vv);
+        const auto& item0 = dynamic_cast<TPG_Conic3D&>(*top.GeometryItem(0));
+        EXPECT_EQ(item0.TopRadius() > 1e-4, row.shaftFirst);
+        const TRange3D rect = top.GeometryItem(2)->GetRange();
+        EXPECT_NEAR(rect.Xmax - rect.Xmin, 2 + 0.2 * r * row.grow, 1e-6);
+        EXPECT_NEAR(rect.Ymax - rect.Ymin, 4 + 0.2 * r * row.grow, 1e-6);
+    }
+    // Seen along its axis the rectangle stays as it was.
+    const TRange3D before = top.GeometryItem(2)->GetRange();
+    top.Recalc(vo, {0, 0, 1});
+    ExpectNear(top.GeometryItem(2)->GetRange(), before, 1e-12);
+
+    GLRecorder gl;
+    GLScope scope(gl);
+    TRenderSettings rs;
+    auto& head = dynamic_cast<TPG_Conic3D&>(*top.GeometryItem(1));
+    const double r1 = head.BaseRadius();
+    top.Draw(rs, MatIdentity(), true, false);
+    EXPECT_EQ(head.BaseRadius(), r1) << "the pick pass restores the head";
+    EXPECT_EQ(gl.Count("Enable"), 0);
+    gl.ClearCalls();
+    top.Draw(rs, MatIdentity(), false, false);
+    EXPECT_EQ(gl.Count("Enable"), 1) << "lighting only: no face rectangle unless highlighted";
+    gl.ClearCalls();
+    top.Draw(rs, MatIdentity(), false, true);
+    EXPECT_EQ(gl.CallsNamed("Enable").back().Args.at(0), GL_BLEND);
+}
+
+TEST(SolidGrips, BoxSymbolIsACubeAroundItsPoint) {
+    const TViewOptions vo = GripView();
+    TPLHandle h(htVertex, hsBox3D, "b", "", {1, 2, 0}, {1, 2, 0}, XAxis3D, YAxis3D, ZAxis3D, nullptr, 0);
+    ASSERT_EQ(h.GeometryCount(), 1);
+    h.Recalc(vo, {0, 0, -1});
+    const double s = h.Size();
+    EXPECT_DOUBLE_EQ(s, 5 * 20.0 / 400);
+    ExpectNear(h.GeometryItem(0)->GetRange(), TRange3D{1 - s, 2 - s, -s, 1 + s, 2 + s, s}, 1e-9);
 }
 
 class SolidDrawing : public ::testing::Test {
