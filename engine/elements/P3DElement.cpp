@@ -56,6 +56,36 @@ TVector3D TP3DElement::OwnPointToModel(const TVector3D& v, const TP_Geometry* g)
     return g && g->OnGetOrigin ? Vec3DAdd(v, g->OnGetOrigin()) : v;
 }
 
+std::unique_ptr<TPLElement> TP3DElement::CopyElement() const {
+    std::unique_ptr<TPLElement> copy = BaseCopy();
+    if (auto* c = dynamic_cast<TP3DElement*>(copy.get())) {
+        CopyShapeTo(*c, true);
+        c->FElementHeader.Range = FElementHeader.Range;
+    }
+    return copy;
+}
+
+std::unique_ptr<TPLElement> TP3DElement::CopyElement2() const {
+    std::unique_ptr<TPLElement> copy = BaseCopy();
+    if (auto* c = dynamic_cast<TP3DElement*>(copy.get())) {
+        CopyShapeTo(*c, false);
+        c->FElementHeader.Range = FElementHeader.Range;
+    }
+    return copy;
+}
+
+void TP3DElement::Draw(const TRenderSettings& rs, TViewOptions& VO, bool isSelected, bool CheckVisibility) {
+    DrawSolid(rs, VO, isSelected, CheckVisibility, TSolidDrawOp::Draw, Drawing());
+}
+
+void TP3DElement::DrawStandard(const TRenderSettings& rs, TViewOptions& VO, bool isSelected, bool CheckVisibility) {
+    DrawSolid(rs, VO, isSelected, CheckVisibility, TSolidDrawOp::Standard, Drawing());
+}
+
+void TP3DElement::DrawConstruction(const TRenderSettings& rs, TViewOptions& VO, bool Hilite, bool CheckVisibility) {
+    DrawSolid(rs, VO, Hilite, CheckVisibility, TSolidDrawOp::Construction, Drawing());
+}
+
 void TP3DElement::AxesD(TVector3D& X, TVector3D& Y, TVector3D& Z) const {
     X = Vector3FTo3D(X_Axe());
     Y = Vector3FTo3D(Y_Axe());

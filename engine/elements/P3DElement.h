@@ -44,8 +44,20 @@ public:
     // order), then moves by (ox, oy, oz).
     void SetTransform(double ox, double oy, double oz, double ax, double ay, double az) override;
     TVector3D OwnPointToModel(const TVector3D& v, const TP_Geometry* g) const override;
+    // The base copy with the kind's values (CopyShapeTo); its range is this element's.
+    std::unique_ptr<TPLElement> CopyElement() const override;
+    // The same without rebuilding the copy's geometry.
+    std::unique_ptr<TPLElement> CopyElement2() const override;
+    // The drawing protocol of the solid elements with the kind's choices (Drawing).
+    void Draw(const TRenderSettings& rs, TViewOptions& VO, bool isSelected, bool CheckVisibility) override;
+    void DrawStandard(const TRenderSettings& rs, TViewOptions& VO, bool isSelected, bool CheckVisibility) override;
+    void DrawConstruction(const TRenderSettings& rs, TViewOptions& VO, bool Hilite, bool CheckVisibility) override;
 
 protected:
+    // How the kind draws: curved by default.
+    virtual TSolidDrawing Drawing() const { return {true, true, false}; }
+    // Sets copy (an element of the same kind) to every value of this one's geometry.
+    virtual void CopyShapeTo(TP3DElement& /*copy*/, bool /*rebuild*/) const {}
     // Appends the three rotation grips ("Поворот", axes 1 to 3) at c.
     void AddRotationGrips(std::vector<std::unique_ptr<TPLHandle>>& hl, const TVector3D& c, const TVector3D& X,
                           const TVector3D& Y, const TVector3D& Z, THandleType type = ht3DRotate);

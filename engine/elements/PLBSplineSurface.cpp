@@ -6,7 +6,6 @@ namespace cvp {
 
 namespace {
 
-constexpr TSolidDrawing SurfaceDrawing{true, true, false};
 constexpr int HeadData = 8;  // flags, orders and the two counts
 
 }  // namespace
@@ -139,20 +138,6 @@ std::unique_ptr<TPLElement> TPLBSplineSurface::CopyElement() const {
         c->GenerateGraphics();
     }
     return copy;
-}
-
-void TPLBSplineSurface::Draw(const TRenderSettings& rs, TViewOptions& VO, bool isSelected, bool CheckVisibility) {
-    DrawSolid(rs, VO, isSelected, CheckVisibility, TSolidDrawOp::Draw, SurfaceDrawing);
-}
-
-void TPLBSplineSurface::DrawStandard(const TRenderSettings& rs, TViewOptions& VO, bool isSelected,
-                                     bool CheckVisibility) {
-    DrawSolid(rs, VO, isSelected, CheckVisibility, TSolidDrawOp::Standard, SurfaceDrawing);
-}
-
-void TPLBSplineSurface::DrawConstruction(const TRenderSettings& rs, TViewOptions& VO, bool Hilite,
-                                         bool CheckVisibility) {
-    DrawSolid(rs, VO, Hilite, CheckVisibility, TSolidDrawOp::Construction, SurfaceDrawing);
 }
 
 }  // namespace cvp

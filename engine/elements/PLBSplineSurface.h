@@ -43,9 +43,7 @@ public:
     int GetSize(int version) const override;
     // A clone of the surface.
     std::unique_ptr<TPLElement> CopyElement() const override;
-    void Draw(const TRenderSettings& rs, TViewOptions& VO, bool isSelected, bool CheckVisibility) override;
-    void DrawStandard(const TRenderSettings& rs, TViewOptions& VO, bool isSelected, bool CheckVisibility) override;
-    void DrawConstruction(const TRenderSettings& rs, TViewOptions& VO, bool Hilite, bool CheckVisibility) override;
+    std::unique_ptr<TPLElement> CopyElement2() const override { return CopyElement(); }
     const char* KindWord() const override { return "BSplineSurface"; }
 
 private:

@@ -9,7 +9,6 @@ namespace cvp {
 
 namespace {
 
-constexpr TSolidDrawing ConeDrawing{true, true, false};
 constexpr int CurrentData = 105;  // 203 - 98
 constexpr int ShortData = 89;     // 187 - 98
 
@@ -196,19 +195,13 @@ int TPLConicElement::ReadFromStream(TStream& Stream, int version) {
     return FinishRead(Stream);
 }
 
-std::unique_ptr<TPLElement> TPLConicElement::Copy(bool rebuild) const {
-    std::unique_ptr<TPLElement> copy = BaseCopy();
-    if (auto* c = dynamic_cast<TPLConicElement*>(copy.get())) {
-        const TPG_Conic3D& g = *ConeGeometry();
-        c->ConeGeometry()->SetData(g.StartPoint(), g.Z_Axe(), g.X_Axe(), g.BaseRadius(), g.TopRadius(), g.Height(),
-                                   g.DeltaX(), g.DeltaY(), g.BaseCutAngle(), g.TopCutAngle(), g.Solid(), rebuild);
-        c->FElementHeader.Range = FElementHeader.Range;
-    }
-    return copy;
+void TPLConicElement::CopyShapeTo(TP3DElement& copy, bool rebuild) const {
+    auto* c = dynamic_cast<TPLConicElement*>(&copy);
+    if (!c) return;
+    const TPG_Conic3D& g = *ConeGeometry();
+    c->ConeGeometry()->SetData(g.StartPoint(), g.Z_Axe(), g.X_Axe(), g.BaseRadius(), g.TopRadius(), g.Height(),
+                               g.DeltaX(), g.DeltaY(), g.BaseCutAngle(), g.TopCutAngle(), g.Solid(), rebuild);
 }
-
-std::unique_ptr<TPLElement> TPLConicElement::CopyElement() const { return Copy(true); }
-std::unique_ptr<TPLElement> TPLConicElement::CopyElement2() const { return Copy(false); }
 
 void TPLConicElement::GetHandles(std::vector<std::unique_ptr<TPLHandle>>& hl) {
     TVector3D X, Y, Z;
@@ -227,18 +220,6 @@ void TPLConicElement::GetHandles(std::vector<std::unique_ptr<TPLHandle>>& hl) {
     vertex("Радиусы", Vec3DMidPoint(R1, R2), M, X, Y, Z, 2);
     hl.push_back(std::make_unique<TPLHandle>(htOrigin, hsCircle2D, "Центр", "", M, M, X, Y, Z, this, 0));
     AddRotationGrips(hl, M, X, Y, Z);
-}
-
-void TPLConicElement::Draw(const TRenderSettings& rs, TViewOptions& VO, bool isSelected, bool CheckVisibility) {
-    DrawSolid(rs, VO, isSelected, CheckVisibility, TSolidDrawOp::Draw, ConeDrawing);
-}
-
-void TPLConicElement::DrawStandard(const TRenderSettings& rs, TViewOptions& VO, bool isSelected, bool CheckVisibility) {
-    DrawSolid(rs, VO, isSelected, CheckVisibility, TSolidDrawOp::Standard, ConeDrawing);
-}
-
-void TPLConicElement::DrawConstruction(const TRenderSettings& rs, TViewOptions& VO, bool Hilite, bool CheckVisibility) {
-    DrawSolid(rs, VO, Hilite, CheckVisibility, TSolidDrawOp::Construction, ConeDrawing);
 }
 
 }  // namespace cvp

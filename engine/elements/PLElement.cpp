@@ -402,30 +402,31 @@ void TPLElement::DrawStandard(const TRenderSettings&, TViewOptions&, bool, bool)
 void TPLElement::DrawConstruction(const TRenderSettings&, TViewOptions&, bool, bool) { Abstract("DrawConstruction"); }
 void TPLElement::DrawBoundingBox() { Abstract("DrawBoundingBox"); }
 
+bool TPLElement::FirstPassVisible(const TRenderSettings& rs, TViewOptions& VO, bool CheckVisibility, bool tolerance) {
+    if (CheckVisibility) {
+        RangeVisible = Range3DInFrustum(FElementHeader.Range, dist, VO.Frustum);
+        if (!RangeVisible) return false;
+    } else {
+        dist = FDIST;
+        RangeVisible = true;
+    }
+    if (tolerance) tlr = ViewTolerance(rs, VO, dist);
+    if (!VO.TransparentMode) return true;
+    if (FDisplayHeader.AlphaValue >= 1.0f) {
+        FIsTransparent = false;
+        return true;
+    }
+    ++VO.TransparentCount;
+    FIsTransparent = true;
+    FColor.w = FDisplayHeader.AlphaValue;
+    return VO.ConstructionMode || VO.SelectionMode;
+}
+
 void TPLElement::DrawSolid(const TRenderSettings& rs, TViewOptions& VO, bool flag, bool CheckVisibility,
                            TSolidDrawOp op, const TSolidDrawing& how) {
     if ((FElementHeader.Aspect & rs.Aspects) == 0) return;
     if (op == TSolidDrawOp::Draw) {
-        if (VO.PassNumber == 0) {
-            if (CheckVisibility) {
-                RangeVisible = Range3DInFrustum(FElementHeader.Range, dist, VO.Frustum);
-                if (!RangeVisible) return;
-            } else {
-                dist = FDIST;
-                RangeVisible = true;
-            }
-            if (how.Curved) tlr = ViewTolerance(rs, VO, dist);
-            if (VO.TransparentMode) {
-                if (FDisplayHeader.AlphaValue < 1.0f) {
-                    ++VO.TransparentCount;
-                    SetIsTransparent(true);
-                    FColor.w = FDisplayHeader.AlphaValue;
-                    if (!VO.ConstructionMode && !VO.SelectionMode) return;
-                } else {
-                    FIsTransparent = false;
-                }
-            }
-        }
+        if (VO.PassNumber == 0 && !FirstPassVisible(rs, VO, CheckVisibility, how.Curved)) return;
         if (!RangeVisible && (how.RangeTestAlways || CheckVisibility)) return;
     } else if (CheckVisibility) {
         double d = 0;

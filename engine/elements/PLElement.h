@@ -219,6 +219,12 @@ public:
     virtual const char* KindWord() const { return "Element"; }
 
 protected:
+    // The first pass of a view's drawing (PassNumber 0): the frustum test (with CheckVisibility;
+    // otherwise the kept distance VDist) into RangeVisible and dist, the view tolerance when
+    // tolerance is set, and in transparent mode the transparency of an element whose alpha is
+    // below 1, which the view counts and draws in its transparency pass. False when the element
+    // is not drawn in this pass.
+    bool FirstPassVisible(const TRenderSettings& rs, TViewOptions& VO, bool CheckVisibility, bool tolerance);
     // The drawing protocol of the solid elements: aspects, the first pass's visibility and
     // transparency steps (Draw), the view tolerance of curved kinds, colour (SelectionColor or
     // HiliteColor with the flag, one pixel wider), the line stipple (not for construction),

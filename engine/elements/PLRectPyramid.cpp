@@ -4,7 +4,6 @@ namespace cvp {
 
 namespace {
 
-constexpr TSolidDrawing PyramidDrawing{false, true, false};
 constexpr int RecordData = 105;  // 203 - 98
 
 }  // namespace
@@ -92,30 +91,12 @@ int TPLRectPyramid::ReadFromStream(TStream& Stream, int version) {
     return FinishRead(Stream);
 }
 
-std::unique_ptr<TPLElement> TPLRectPyramid::Copy(bool rebuild) const {
-    std::unique_ptr<TPLElement> copy = BaseCopy();
-    if (auto* c = dynamic_cast<TPLRectPyramid*>(copy.get())) {
-        const TPG_Box& g = *Box();
-        c->Box()->SetData(g.Origin(), g.Z_Axe(), g.X_Axe(), g.BaseLength(), g.BaseWidth(), g.TopLength(), g.TopWidth(),
-                          g.Height(), g.DeltaX(), g.DeltaY(), g.Solid(), rebuild);
-        c->FElementHeader.Range = FElementHeader.Range;
-    }
-    return copy;
-}
-
-std::unique_ptr<TPLElement> TPLRectPyramid::CopyElement() const { return Copy(true); }
-std::unique_ptr<TPLElement> TPLRectPyramid::CopyElement2() const { return Copy(false); }
-
-void TPLRectPyramid::Draw(const TRenderSettings& rs, TViewOptions& VO, bool isSelected, bool CheckVisibility) {
-    DrawSolid(rs, VO, isSelected, CheckVisibility, TSolidDrawOp::Draw, PyramidDrawing);
-}
-
-void TPLRectPyramid::DrawStandard(const TRenderSettings& rs, TViewOptions& VO, bool isSelected, bool CheckVisibility) {
-    DrawSolid(rs, VO, isSelected, CheckVisibility, TSolidDrawOp::Standard, PyramidDrawing);
-}
-
-void TPLRectPyramid::DrawConstruction(const TRenderSettings& rs, TViewOptions& VO, bool Hilite, bool CheckVisibility) {
-    DrawSolid(rs, VO, Hilite, CheckVisibility, TSolidDrawOp::Construction, PyramidDrawing);
+void TPLRectPyramid::CopyShapeTo(TP3DElement& copy, bool rebuild) const {
+    auto* c = dynamic_cast<TPLRectPyramid*>(&copy);
+    if (!c) return;
+    const TPG_Box& g = *Box();
+    c->Box()->SetData(g.Origin(), g.Z_Axe(), g.X_Axe(), g.BaseLength(), g.BaseWidth(), g.TopLength(), g.TopWidth(),
+                      g.Height(), g.DeltaX(), g.DeltaY(), g.Solid(), rebuild);
 }
 
 }  // namespace cvp

@@ -39,15 +39,11 @@ public:
     int WriteToStream(TStream& Stream, int version) override;
     int ReadFromStream(TStream& Stream, int version) override;
     int GetSize(int version) const override;
-    std::unique_ptr<TPLElement> CopyElement() const override;
-    std::unique_ptr<TPLElement> CopyElement2() const override;
-    void Draw(const TRenderSettings& rs, TViewOptions& VO, bool isSelected, bool CheckVisibility) override;
-    void DrawStandard(const TRenderSettings& rs, TViewOptions& VO, bool isSelected, bool CheckVisibility) override;
-    void DrawConstruction(const TRenderSettings& rs, TViewOptions& VO, bool Hilite, bool CheckVisibility) override;
     const char* KindWord() const override { return "RectPyramid"; }
 
-private:
-    std::unique_ptr<TPLElement> Copy(bool rebuild) const;
+protected:
+    TSolidDrawing Drawing() const override { return {false, true, false}; }
+    void CopyShapeTo(TP3DElement& copy, bool rebuild) const override;
 };
 
 }  // namespace cvp

@@ -11,7 +11,6 @@ namespace cvp {
 
 namespace {
 
-constexpr TSolidDrawing SlabDrawing{false, false, true};
 constexpr int CurrentData = 73;    // 171 - 98
 constexpr int Version1Data = 121;  // 219 - 98
 
@@ -118,19 +117,13 @@ int TPLSlab::ReadFromStream(TStream& Stream, int version) {
     return FinishRead(Stream);
 }
 
-std::unique_ptr<TPLElement> TPLSlab::Copy(bool rebuild) const {
-    std::unique_ptr<TPLElement> copy = BaseCopy();
-    if (auto* c = dynamic_cast<TPLSlab*>(copy.get())) {
-        const TPG_Box& g = *Box();
-        c->Box()->SetData(g.Origin(), g.Z_Axe(), g.X_Axe(), g.BaseLength(), g.BaseWidth(), g.TopLength(), g.TopWidth(),
-                          g.Height(), g.DeltaX(), g.DeltaY(), g.Solid(), rebuild);
-        c->FElementHeader.Range = FElementHeader.Range;
-    }
-    return copy;
+void TPLSlab::CopyShapeTo(TP3DElement& copy, bool rebuild) const {
+    auto* c = dynamic_cast<TPLSlab*>(&copy);
+    if (!c) return;
+    const TPG_Box& g = *Box();
+    c->Box()->SetData(g.Origin(), g.Z_Axe(), g.X_Axe(), g.BaseLength(), g.BaseWidth(), g.TopLength(), g.TopWidth(),
+                      g.Height(), g.DeltaX(), g.DeltaY(), g.Solid(), rebuild);
 }
-
-std::unique_ptr<TPLElement> TPLSlab::CopyElement() const { return Copy(true); }
-std::unique_ptr<TPLElement> TPLSlab::CopyElement2() const { return Copy(false); }
 
 void TPLSlab::AddBoxGrips(std::vector<std::unique_ptr<TPLHandle>>& hl, THandleType vertex, THandleType centre,
                           THandleType rotate) {
@@ -153,18 +146,6 @@ void TPLSlab::AddBoxGrips(std::vector<std::unique_ptr<TPLHandle>>& hl, THandleTy
 void TPLSlab::GetHandles(std::vector<std::unique_ptr<TPLHandle>>& hl) {
     if (IsInvalid()) return;
     AddBoxGrips(hl, ht3DElementVertex, htOrigin, ht3DRotate);
-}
-
-void TPLSlab::Draw(const TRenderSettings& rs, TViewOptions& VO, bool isSelected, bool CheckVisibility) {
-    DrawSolid(rs, VO, isSelected, CheckVisibility, TSolidDrawOp::Draw, SlabDrawing);
-}
-
-void TPLSlab::DrawStandard(const TRenderSettings& rs, TViewOptions& VO, bool isSelected, bool CheckVisibility) {
-    DrawSolid(rs, VO, isSelected, CheckVisibility, TSolidDrawOp::Standard, SlabDrawing);
-}
-
-void TPLSlab::DrawConstruction(const TRenderSettings& rs, TViewOptions& VO, bool Hilite, bool CheckVisibility) {
-    DrawSolid(rs, VO, Hilite, CheckVisibility, TSolidDrawOp::Construction, SlabDrawing);
 }
 
 // --- TClipBox -----------------------------------------------------------------------------

@@ -47,22 +47,16 @@ public:
     int WriteToStream(TStream& Stream, int version) override;
     int ReadFromStream(TStream& Stream, int version) override;
     int GetSize(int version) const override;
-    std::unique_ptr<TPLElement> CopyElement() const override;
-    std::unique_ptr<TPLElement> CopyElement2() const override;
     // Eight corners, the centre and three rotation grips; none for an invalid box.
     void GetHandles(std::vector<std::unique_ptr<TPLHandle>>& hl) override;
-    void Draw(const TRenderSettings& rs, TViewOptions& VO, bool isSelected, bool CheckVisibility) override;
-    void DrawStandard(const TRenderSettings& rs, TViewOptions& VO, bool isSelected, bool CheckVisibility) override;
-    void DrawConstruction(const TRenderSettings& rs, TViewOptions& VO, bool Hilite, bool CheckVisibility) override;
     const char* KindWord() const override { return "Slab"; }
 
 protected:
+    TSolidDrawing Drawing() const override { return {false, false, true}; }
+    void CopyShapeTo(TP3DElement& copy, bool rebuild) const override;
     // The corner, centre and rotation grips with the given types.
     void AddBoxGrips(std::vector<std::unique_ptr<TPLHandle>>& hl, THandleType vertex, THandleType centre,
                      THandleType rotate);
-
-private:
-    std::unique_ptr<TPLElement> Copy(bool rebuild) const;
 };
 
 class TClipBox : public TPLSlab {

@@ -8,7 +8,6 @@ namespace cvp {
 
 namespace {
 
-constexpr TSolidDrawing SphereDrawing{true, true, false};
 constexpr int CurrentData = 89;    // 187 - 98
 constexpr int Version1Data = 144;  // 242 - 98
 
@@ -140,19 +139,13 @@ int TPLSphere::ReadFromStream(TStream& Stream, int version) {
     return FinishRead(Stream);
 }
 
-std::unique_ptr<TPLElement> TPLSphere::Copy(bool rebuild) const {
-    std::unique_ptr<TPLElement> copy = BaseCopy();
-    if (auto* c = dynamic_cast<TPLSphere*>(copy.get())) {
-        const TPG_Sphere& g = *SphereGeometry();
-        c->SphereGeometry()->SetData(g.Origin(), g.Z_Axe(), g.X_Axe(), g.Radius1(), g.Radius2(), g.Radius3(),
-                                     g.Latitude1(), g.Latitude2(), g.Solid(), rebuild);
-        c->FElementHeader.Range = FElementHeader.Range;
-    }
-    return copy;
+void TPLSphere::CopyShapeTo(TP3DElement& copy, bool rebuild) const {
+    auto* c = dynamic_cast<TPLSphere*>(&copy);
+    if (!c) return;
+    const TPG_Sphere& g = *SphereGeometry();
+    c->SphereGeometry()->SetData(g.Origin(), g.Z_Axe(), g.X_Axe(), g.Radius1(), g.Radius2(), g.Radius3(), g.Latitude1(),
+                                 g.Latitude2(), g.Solid(), rebuild);
 }
-
-std::unique_ptr<TPLElement> TPLSphere::CopyElement() const { return Copy(true); }
-std::unique_ptr<TPLElement> TPLSphere::CopyElement2() const { return Copy(false); }
 
 void TPLSphere::GetHandles(std::vector<std::unique_ptr<TPLHandle>>& hl) {
     TVector3D X, Y, Z;
@@ -180,18 +173,6 @@ void TPLSphere::GetHandles(std::vector<std::unique_ptr<TPLHandle>>& hl) {
     const TVector3D C = Center();
     hl.push_back(std::make_unique<TPLHandle>(htOrigin, hsCircle2D, "Центр", "", C, C, X, Y, Z, this, 0));
     AddRotationGrips(hl, C, X, Y, Z);
-}
-
-void TPLSphere::Draw(const TRenderSettings& rs, TViewOptions& VO, bool isSelected, bool CheckVisibility) {
-    DrawSolid(rs, VO, isSelected, CheckVisibility, TSolidDrawOp::Draw, SphereDrawing);
-}
-
-void TPLSphere::DrawStandard(const TRenderSettings& rs, TViewOptions& VO, bool isSelected, bool CheckVisibility) {
-    DrawSolid(rs, VO, isSelected, CheckVisibility, TSolidDrawOp::Standard, SphereDrawing);
-}
-
-void TPLSphere::DrawConstruction(const TRenderSettings& rs, TViewOptions& VO, bool Hilite, bool CheckVisibility) {
-    DrawSolid(rs, VO, Hilite, CheckVisibility, TSolidDrawOp::Construction, SphereDrawing);
 }
 
 }  // namespace cvp

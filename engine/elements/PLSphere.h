@@ -44,16 +44,11 @@ public:
     int WriteToStream(TStream& Stream, int version) override;
     int ReadFromStream(TStream& Stream, int version) override;
     int GetSize(int version) const override;
-    std::unique_ptr<TPLElement> CopyElement() const override;
-    std::unique_ptr<TPLElement> CopyElement2() const override;
     void GetHandles(std::vector<std::unique_ptr<TPLHandle>>& hl) override;
-    void Draw(const TRenderSettings& rs, TViewOptions& VO, bool isSelected, bool CheckVisibility) override;
-    void DrawStandard(const TRenderSettings& rs, TViewOptions& VO, bool isSelected, bool CheckVisibility) override;
-    void DrawConstruction(const TRenderSettings& rs, TViewOptions& VO, bool Hilite, bool CheckVisibility) override;
     const char* KindWord() const override { return "Sphere"; }
 
-private:
-    std::unique_ptr<TPLElement> Copy(bool rebuild) const;
+protected:
+    void CopyShapeTo(TP3DElement& copy, bool rebuild) const override;
 };
 
 }  // namespace cvp

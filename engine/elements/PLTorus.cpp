@@ -9,7 +9,6 @@ namespace cvp {
 
 namespace {
 
-constexpr TSolidDrawing TorusDrawing{true, true, false};
 constexpr int CurrentData = 73;    // 171 - 98
 constexpr int Version1Data = 145;  // 243 - 98
 
@@ -142,19 +141,13 @@ int TPLTorus::ReadFromStream(TStream& Stream, int version) {
     return FinishRead(Stream);
 }
 
-std::unique_ptr<TPLElement> TPLTorus::Copy(bool rebuild) const {
-    std::unique_ptr<TPLElement> copy = BaseCopy();
-    if (auto* c = dynamic_cast<TPLTorus*>(copy.get())) {
-        const TPG_Torus& g = *TorusGeometry();
-        c->TorusGeometry()->SetData(g.Origin(), g.Z_Axe(), g.X_Axe(), g.Radius1(), g.Radius2(), g.Angle(), g.Solid(),
-                                    rebuild);
-        c->FElementHeader.Range = FElementHeader.Range;
-    }
-    return copy;
+void TPLTorus::CopyShapeTo(TP3DElement& copy, bool rebuild) const {
+    auto* c = dynamic_cast<TPLTorus*>(&copy);
+    if (!c) return;
+    const TPG_Torus& g = *TorusGeometry();
+    c->TorusGeometry()->SetData(g.Origin(), g.Z_Axe(), g.X_Axe(), g.Radius1(), g.Radius2(), g.Angle(), g.Solid(),
+                                rebuild);
 }
-
-std::unique_ptr<TPLElement> TPLTorus::CopyElement() const { return Copy(true); }
-std::unique_ptr<TPLElement> TPLTorus::CopyElement2() const { return Copy(false); }
 
 void TPLTorus::GetHandles(std::vector<std::unique_ptr<TPLHandle>>& hl) {
     TVector3D X, Y, Z;
@@ -176,18 +169,6 @@ void TPLTorus::GetHandles(std::vector<std::unique_ptr<TPLHandle>>& hl) {
         vertex("Радиус 2", Vec3DAdd(E, Vec3DScale(Xe, r2)), E, Xe, Z, Vec3DNegate(Ye), 1);
         vertex("Радиус 2", Vec3DAdd(E, Vec3DScale(Z, r2)), E, Xe, Z, Vec3DNegate(Ye), 1);
     }
-}
-
-void TPLTorus::Draw(const TRenderSettings& rs, TViewOptions& VO, bool isSelected, bool CheckVisibility) {
-    DrawSolid(rs, VO, isSelected, CheckVisibility, TSolidDrawOp::Draw, TorusDrawing);
-}
-
-void TPLTorus::DrawStandard(const TRenderSettings& rs, TViewOptions& VO, bool isSelected, bool CheckVisibility) {
-    DrawSolid(rs, VO, isSelected, CheckVisibility, TSolidDrawOp::Standard, TorusDrawing);
-}
-
-void TPLTorus::DrawConstruction(const TRenderSettings& rs, TViewOptions& VO, bool Hilite, bool CheckVisibility) {
-    DrawSolid(rs, VO, Hilite, CheckVisibility, TSolidDrawOp::Construction, TorusDrawing);
 }
 
 }  // namespace cvp

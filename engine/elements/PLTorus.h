@@ -46,17 +46,14 @@ public:
     int WriteToStream(TStream& Stream, int version) override;
     int ReadFromStream(TStream& Stream, int version) override;
     int GetSize(int version) const override;
-    std::unique_ptr<TPLElement> CopyElement() const override;
-    std::unique_ptr<TPLElement> CopyElement2() const override;
     // Centre, rotations, start and tube grips; an open elbow adds those of its end.
     void GetHandles(std::vector<std::unique_ptr<TPLHandle>>& hl) override;
-    void Draw(const TRenderSettings& rs, TViewOptions& VO, bool isSelected, bool CheckVisibility) override;
-    void DrawStandard(const TRenderSettings& rs, TViewOptions& VO, bool isSelected, bool CheckVisibility) override;
-    void DrawConstruction(const TRenderSettings& rs, TViewOptions& VO, bool Hilite, bool CheckVisibility) override;
     const char* KindWord() const override { return "Torus"; }
 
+protected:
+    void CopyShapeTo(TP3DElement& copy, bool rebuild) const override;
+
 private:
-    std::unique_ptr<TPLElement> Copy(bool rebuild) const;
     static std::unique_ptr<TPLTorus> Fitted(std::unique_ptr<TPG_Torus> g);
 };
 
