@@ -64,7 +64,9 @@ TEST_F(AppTest, StartReadsTheCommandLine) {
         TCADApplication& app = Start();
         app.StartApplication(r.args);
         ASSERT_EQ(app.ActiveFile() != nullptr, r.active);
-        if (r.active) EXPECT_EQ(app.ActiveFile()->FileName(), r.file);
+        if (r.active) {
+            EXPECT_EQ(app.ActiveFile()->FileName(), r.file);
+        }
         App.reset();
     }
 }
