@@ -457,9 +457,10 @@ void TPLElement::DrawSolid(const TRenderSettings& rs, TViewOptions& VO, bool fla
     if (FGeometry && !FGeometry->IsInvalid()) {
         switch (op) {
             case TSolidDrawOp::Draw:
-                FGeometry->Draw(!VO.Mode, false, false, how.SettingsTolerance ? rs.GeometryTolerance : tlr, true);
+                FGeometry->Draw(!VO.Mode, how.FillMode, false, how.SettingsTolerance ? rs.GeometryTolerance : tlr,
+                                true);
                 break;
-            case TSolidDrawOp::Standard: FGeometry->Draw(!VO.Mode, false, false, tlr, false); break;
+            case TSolidDrawOp::Standard: FGeometry->Draw(!VO.Mode, how.FillMode, false, tlr, false); break;
             case TSolidDrawOp::Construction: FGeometry->Draw(true, false, true, tlr, true); break;
         }
     }

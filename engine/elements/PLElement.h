@@ -93,6 +93,8 @@ struct TSolidDrawing {
     bool RangeTestAlways = true;
     // Draw hands the render settings' GeometryTolerance to the geometry instead of GTolerance.
     bool SettingsTolerance = false;
+    // Draw and DrawStandard ask the geometry to fill (the prism).
+    bool FillMode = false;
 };
 
 enum class TSolidDrawOp { Draw, Standard, Construction };
