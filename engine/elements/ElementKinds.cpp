@@ -12,6 +12,8 @@
 #include "engine/elements/PLExtrudedElement.h"
 #include "engine/elements/PLPrism.h"
 #include "engine/elements/PLRectPyramid.h"
+#include "engine/elements/PLRectell.h"
+#include "engine/elements/PLRevolvedElement.h"
 #include "engine/elements/PLSlab.h"
 #include "engine/elements/PLSphere.h"
 #include "engine/elements/PLTorus.h"
@@ -36,6 +38,8 @@ void RegisterElementModelKinds(TElementFactory& f) {
     f.Register(etPyramid, [] { return std::make_unique<TPLRectPyramid>(); });
     f.Register(etExtrudedElement, [] { return std::make_unique<TPLExtrudedElement>(); });
     f.Register(etPrism, [] { return std::make_unique<TPLPrism>(); });
+    f.Register(etRevolvedElement, [] { return std::make_unique<TPLRevolvedElement>(); });
+    f.Register(etRectell, [] { return std::make_unique<TPLRectell>(); });
 }
 
 }  // namespace cvp

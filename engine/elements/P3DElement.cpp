@@ -206,6 +206,20 @@ void TP3DComplexElement::GenerateGraphics() {
     FGeometry->SetOwner(this);
 }
 
+void TP3DComplexElement::Draw(const TRenderSettings& rs, TViewOptions& VO, bool isSelected, bool CheckVisibility) {
+    DrawSolid(rs, VO, isSelected, CheckVisibility, TSolidDrawOp::Draw, Drawing());
+}
+
+void TP3DComplexElement::DrawStandard(const TRenderSettings& rs, TViewOptions& VO, bool isSelected,
+                                      bool CheckVisibility) {
+    DrawSolid(rs, VO, isSelected, CheckVisibility, TSolidDrawOp::Standard, Drawing());
+}
+
+void TP3DComplexElement::DrawConstruction(const TRenderSettings& rs, TViewOptions& VO, bool Hilite,
+                                          bool CheckVisibility) {
+    DrawSolid(rs, VO, Hilite, CheckVisibility, TSolidDrawOp::Construction, Drawing());
+}
+
 double TP3DComplexElement::Area() const { return FGeometry ? FGeometry->GetArea(false) : 0; }
 
 bool TP3DComplexElement::IsInvalid() const { return !FGeometry || FGeometry->IsInvalid(); }

@@ -103,6 +103,10 @@ public:
     void GenerateGraphics() override;
     // The solid's area with its caps.
     double Area() const override;
+    // The drawing protocol of the solid elements with the kind's choices (Drawing).
+    void Draw(const TRenderSettings& rs, TViewOptions& VO, bool isSelected, bool CheckVisibility) override;
+    void DrawStandard(const TRenderSettings& rs, TViewOptions& VO, bool isSelected, bool CheckVisibility) override;
+    void DrawConstruction(const TRenderSettings& rs, TViewOptions& VO, bool Hilite, bool CheckVisibility) override;
     bool IsInvalid() const override;
     // With a geometry: the solid lets go of its profile, then the sub-elements leave the list
     // unfreed (handed back). Without a geometry nothing happens.
@@ -120,6 +124,8 @@ protected:
     // The solid's hold on the profile's curve is dropped, and taken (kinds with a profile).
     virtual void ClearProfile() {}
     virtual void BindProfile(TP_LinearGeometry* /*curve*/) {}
+    // How the kind draws: curved by default.
+    virtual TSolidDrawing Drawing() const { return {true, true, false}; }
     virtual TP_LinearGeometry* BoundProfile() const { return nullptr; }
 };
 

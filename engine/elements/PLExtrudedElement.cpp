@@ -8,7 +8,6 @@ namespace cvp {
 
 namespace {
 
-constexpr TSolidDrawing ExtrusionDrawing{true, false, false};
 constexpr int CurrentData = 73;
 constexpr int Version1Data = 65;
 
@@ -177,20 +176,6 @@ void TPLExtrudedElement::GetHandles(std::vector<std::unique_ptr<TPLHandle>>& hl)
     hl.push_back(std::make_unique<TPLHandle>(ht3DRotate, hsAxe3D, "Поворот", "", O, O, Y, Z, X, this, 1));
     hl.push_back(std::make_unique<TPLHandle>(ht3DRotate, hsAxe3D, "Поворот", "", O, O, Z, X, Y, this, 2));
     hl.push_back(std::make_unique<TPLHandle>(ht3DRotate, hsAxe3D, "Поворот", "", O, O, X, Y, Z, this, 3));
-}
-
-void TPLExtrudedElement::Draw(const TRenderSettings& rs, TViewOptions& VO, bool isSelected, bool CheckVisibility) {
-    DrawSolid(rs, VO, isSelected, CheckVisibility, TSolidDrawOp::Draw, ExtrusionDrawing);
-}
-
-void TPLExtrudedElement::DrawStandard(const TRenderSettings& rs, TViewOptions& VO, bool isSelected,
-                                      bool CheckVisibility) {
-    DrawSolid(rs, VO, isSelected, CheckVisibility, TSolidDrawOp::Standard, ExtrusionDrawing);
-}
-
-void TPLExtrudedElement::DrawConstruction(const TRenderSettings& rs, TViewOptions& VO, bool Hilite,
-                                          bool CheckVisibility) {
-    DrawSolid(rs, VO, Hilite, CheckVisibility, TSolidDrawOp::Construction, ExtrusionDrawing);
 }
 
 }  // namespace cvp

@@ -46,14 +46,12 @@ public:
     // Start and end on the profile's centroid, the profile's grips, centre and rotations; only
     // the centre and rotations without a profile.
     void GetHandles(std::vector<std::unique_ptr<TPLHandle>>& hl) override;
-    void Draw(const TRenderSettings& rs, TViewOptions& VO, bool isSelected, bool CheckVisibility) override;
-    void DrawStandard(const TRenderSettings& rs, TViewOptions& VO, bool isSelected, bool CheckVisibility) override;
-    void DrawConstruction(const TRenderSettings& rs, TViewOptions& VO, bool Hilite, bool CheckVisibility) override;
     // A different flag rebuilds the solid and marks the element modified.
     void SetSolid(bool Value) override;
     const char* KindWord() const override { return "Extrude"; }
 
 protected:
+    TSolidDrawing Drawing() const override { return {true, false, false}; }
     void ClearProfile() override { Extrusion()->ClearProfile(); }
     void BindProfile(TP_LinearGeometry* curve) override { Extrusion()->SetProfile(curve); }
     TP_LinearGeometry* BoundProfile() const override { return Extrusion()->Profile(); }

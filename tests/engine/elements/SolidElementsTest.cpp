@@ -14,6 +14,8 @@
 #include "engine/elements/PLPrism.h"
 #include "engine/elements/PLShape.h"
 #include "engine/elements/PLRectPyramid.h"
+#include "engine/elements/PLRectell.h"
+#include "engine/elements/PLRevolvedElement.h"
 #include "engine/elements/PLSlab.h"
 #include "engine/elements/PLSphere.h"
 #include "engine/elements/PLTorus.h"
@@ -63,6 +65,11 @@ struct Kind {
 const TVector3F SlantX = Vec3FNormalize({1, 1, 0});
 const TVector3F SlantZ = Vec3FNormalize({-1, 1, 2});
 
+// A closed rectangle in the XZ plane, 2 to 3 from the Z axis, 0 to 1 high.
+std::unique_ptr<TPLShape> AxisSideProfile() {
+    return TPLShape::Rectangle({2, 0, 0}, {1, 0, 0}, {0, 0, 1}, 1, 1, TFillType::None);
+}
+
 std::vector<Kind> Kinds() {
     auto sphere = FieldsOf<TPLSphere>([](TPLSphere& s) {
         return std::vector<double>{s.Radius1(), s.Radius2(), s.Radius3(), s.Latitude1(), s.Latitude2()};
@@ -107,6 +114,16 @@ std::vector<Kind> Kinds() {
         return v;
     });
     auto square = [] { return TPLShape::Rectangle({1, 1, 0}, Xw, Yw, 2, 1, TFillType::None); };
+    auto revolution = FieldsOf<TPLRevolvedElement>([](TPLRevolvedElement& e) {
+        std::vector<double> v{e.Angle(), double(e.Count())};
+        if (e.Count() > 0)
+            for (const TVector3D& p : static_cast<TPLShape*>(e.GetSubElement(0))->LinearGeometry()->GetVertices())
+                v.insert(v.end(), {p.x, p.y, p.z});
+        return v;
+    });
+    auto ring = FieldsOf<TPLRectell>([](TPLRectell& r) {
+        return std::vector<double>{r.Radius1(), r.Radius2(), r.Height(), r.Angle()};
+    });
     TVector3DArray2 net = {{{0, 0, 0}, {1, 0, 1}, {2, 0, 0}}, {{0, 2, 1}, {1, 2, 2}, {2, 2, 1}}};
     return {
         {"sphere band",
@@ -191,6 +208,30 @@ std::vector<Kind> Kinds() {
          },
          {0, 1},
          extrusion},
+        {"quarter revolution",
+         [] {
+             return TPLRevolvedElement::Create2(AxisSideProfile(), {0, 0, 0}, Zw, Pi / 2, true);
+         },
+         {0, 8, 14},
+         revolution},
+        {"revolution (v1-7)",
+         [] {
+             return TPLRevolvedElement::Create1(AxisSideProfile(), {0, 0, 0}, {0, 0, 2}, 1, false);
+         },
+         {1, 7},
+         revolution},
+        {"ring",
+         [] {
+             return TPLRectell::Create1(1, 2, 0.5, 120, {1, 2, 3}, SlantZ, Vec3FNormalize({1, 0, 0.5f}), false);
+         },
+         {0, 14},
+         ring},
+        {"solid ring (v1)",
+         [] {
+             return TPLRectell::Create1(1, 2, 0.5, 360, {1, 2, 3}, Zw, Xw, true);
+         },
+         {0, 1},
+         ring},
         {"B-spline surface", [net] { return TPLBSplineSurface::BSpline(net, 2, 2, false); }, {0, 1, 14}, surface},
         {"NURBS surface",
          [net] {
@@ -930,6 +971,85 @@ TEST(SweptElements, PrismRecordsOfEveryLayout) {
     TMemoryStream s(zero.b);
     EXPECT_EQ(ReadElement(s, 0, nullptr), nullptr);
     EXPECT_EQ(messages.Records.size(), 1u);
+}
+
+TEST(SweptElements, RevolutionMeasuresAngleAndSolidFlag) {
+    test::TestGroup owner;
+    auto made = TPLRevolvedElement::Create2(AxisSideProfile(), {0, 0, 0}, Zw, Pi / 2, true);
+    TPLRevolvedElement* r = made.get();
+    owner.AddSubElement(std::move(made), false);
+    EXPECT_TRUE(r->Solid());
+    EXPECT_EQ(static_cast<TPLShape*>(r->GetSubElement(0))->Fill(), TFillType::Opaque);
+    EXPECT_NEAR(r->CalcVolume(1, 0, false, false, false), Pi / 2 * 2.5, 1e-6);
+    r->SetAngle(400);
+    EXPECT_NEAR(r->Angle(), 360, 1e-9);
+    EXPECT_NEAR(r->CalcVolume(1, 0, false, false, false), TwoPi * 2.5, 1e-6);
+    r->SetAngle(90);
+    EXPECT_NEAR(r->Angle(), 90, 1e-9);
+    EXPECT_NEAR(r->Revolution()->Angle(), Pi / 2, 1e-12);
+
+    // The solid flag rebuilds the caps and reaches the file.
+    const double withCaps = r->Area();
+    (void)test::Written(owner);
+    (void)test::Written(*r);
+    r->SetSolid(false);
+    EXPECT_TRUE(r->IsModified());
+    EXPECT_TRUE(owner.IsModified());
+    EXPECT_NEAR(withCaps - r->Area(), 2.0, 1e-6) << "the two unit end caps are gone";
+
+    auto open = TPLRevolvedElement::Create2(std::make_unique<TPLLineString>(TVector3DArray{{2, 0, 0}, {2, 0, 1}}),
+                                            {0, 0, 0}, Zw, Pi, true);
+    EXPECT_FALSE(open->Solid());
+    EXPECT_FALSE(open->IsInvalid());
+    EXPECT_EQ(open->Revolution()->GFaces().size(), 1u) << "one revolved face, no caps";
+}
+
+TEST(SweptElements, RevolutionGrips) {
+    auto r = TPLRevolvedElement::Create2(AxisSideProfile(), {0, 0, 5}, Zw, Pi / 2, true);
+    std::vector<std::unique_ptr<TPLHandle>> hl;
+    r->GetHandles(hl);
+    std::vector<std::unique_ptr<TPLHandle>> profile;
+    r->GetSubElement(0)->GetHandles(profile);
+    ASSERT_EQ(hl.size(), 6 + profile.size());
+    EXPECT_EQ(hl[0]->Name(), "Центр");
+    ExpectNear(hl[0]->Origin(), {0, 0, 0}, 1e-9);
+    EXPECT_EQ(hl[4]->Name(), "Ось вращения");
+    ExpectNear(hl[4]->Origin(), {0, 0, 1}, 1e-9);
+    EXPECT_EQ(hl[5]->Name(), "Угол вращения");
+    ExpectNear(hl[5]->Origin(), {0, 2.5, 0.5}, 1e-6);
+    ExpectNear(hl[5]->Apoint(), {0, 0, 0.5}, 1e-6);
+    TPLRevolvedElement empty;
+    hl.clear();
+    empty.GetHandles(hl);
+    EXPECT_EQ(hl.size(), 4u);
+}
+
+TEST(SweptElements, RingParametersScaleAndMirror) {
+    auto r = TPLRectell::Create1(1, 2, 0.5, 360, {0, 0, 0}, Zw, Xw, true);
+    EXPECT_NEAR(r->CalcVolume(1, 0, false, false, false), Pi * 3 * 0.5, 1e-6);
+    r->SetAngle(90);
+    EXPECT_NEAR(r->Angle(), 90, 1e-12);
+    (void)test::Written(*r);
+    r->SetAngle(90.000001);
+    EXPECT_FALSE(r->IsModified());
+    r->SetAngle(90.00001);
+    EXPECT_TRUE(r->IsModified());
+
+    auto s = TPLRectell::Create1(1, 2, 0.5, 180, {1, 0, 0}, Zw, Xw, true);
+    s->Scale(2, 3, 4, {0, 0, 0}, false);
+    EXPECT_EQ(s->Radius1(), 2);
+    EXPECT_EQ(s->Radius2(), 4);
+    EXPECT_EQ(s->Height(), 1);
+    ExpectNear(s->Origin(), {2, 0, 0});
+
+    // Mirrored across its own base plane: the same axes, the origin one height below.
+    auto m = TPLRectell::Create1(1, 2, 0.5, 180, {0, 0, 1}, Zw, Xw, true);
+    const double v = m->CalcVolume(1, 0, false, false, false);
+    m->Mirror({0, 0, 0}, {0, 0, 1}, false);
+    ExpectNear(m->Z_Axe(), Zw);
+    ExpectNear(m->Origin(), {0, 0, -1.5}, 1e-9);
+    EXPECT_NEAR(m->Range().Zmax, -1, 1e-9);
+    EXPECT_NEAR(m->CalcVolume(1, 0, false, false, false), v, 1e-9);
 }
 
 class SolidDrawing : public ::testing::Test {
