@@ -316,6 +316,15 @@ TVector3D TPLElement::RecalcAxe3D(const TVector3D& v) const {
     return FOwner ? FOwner->RecalcAxe3D(r) : r;
 }
 
+std::unique_ptr<TP_Geometry> TPLElement::TransformedGeometry() const {
+    if (!FGeometry) return nullptr;
+    std::unique_ptr<TP_Geometry> g = FGeometry->Clone();
+    if (!g) return nullptr;
+    const TMatrix4x4D m = RealMatrix3D(MatIdentity(), 0);
+    if (!(m == MatIdentity())) g->Transform(m);
+    return g;
+}
+
 TMatrix4x4D TPLElement::RealMatrix3D(const TMatrix4x4D& m, int step) const {
     const TMatrix4x4D r = step <= 0 ? m : OwnRealMatrix(m);
     return FOwner ? FOwner->RealMatrix3D(r, step + 1) : r;

@@ -175,6 +175,9 @@ public:
     virtual void GetHandles(std::vector<std::unique_ptr<TPLHandle>>& hl);
     virtual void ClearAllID() { FElementHeader.ID = 0; }
     virtual void ClearGeometry() { FGeometry.reset(); }
+    // A copy of the geometry in model coordinates: carried through the placement of the owner
+    // chain (cells, tables, meshes); null without a geometry. The caller owns it.
+    virtual std::unique_ptr<TP_Geometry> TransformedGeometry() const;
     virtual void GenerateGraphics() {}
     virtual void Translate(const TVector3D& value, bool OwnerCall);
     virtual void Rotate(double angle, const TVector3F& axe, const TVector3D& point, bool OwnerCall);
