@@ -256,6 +256,18 @@ void TPLElement::CheckFinite(const TStream& Stream, std::initializer_list<double
         if (!std::isfinite(v)) RecordError(Stream, "a value is not finite");
 }
 
+void TPLElement::CheckInModel(const TStream& Stream, std::initializer_list<double> values) const {
+    for (double v : values)
+        if (!(std::fabs(v) <= MaxRecordCoordinate)) RecordError(Stream, "a value lies beyond the model's extent");
+}
+
+void TPLElement::CheckShapeRange(const TStream& Stream) const {
+    if (!FGeometry || FGeometry->IsInvalid()) return;
+    const TRange3D r = FGeometry->GetRange();
+    for (double v : {r.Xmin, r.Ymin, r.Zmin, r.Xmax, r.Ymax, r.Zmax})
+        if (!(std::fabs(v) <= MaxRecordCoordinate)) RecordError(Stream, "its shape lies beyond the model's extent");
+}
+
 void TPLElement::Abstract(const char* operation) const {
     throw EAbstractError(std::string(KindWord()) + ": " + operation + " is not implemented for this kind");
 }

@@ -136,6 +136,7 @@ int TPLExtrudedElement::ReadFromStream(TStream& Stream, int version) {
     }
     CheckFinite(Stream, {o.x, o.y, o.z, x.x, x.y, x.z, z.x, z.y, z.z, dist, dx, dy});
     Extrusion()->SetData(o, z, x, dist, dx, dy, s, true);
+    CheckInModel(Stream, {o.x, o.y, o.z, dist, dx, dy});
     return FinishRead(Stream);
 }
 

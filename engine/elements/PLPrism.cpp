@@ -180,6 +180,7 @@ int TPLPrism::ReadFromStream(TStream& Stream, int version) {
     FIsInscribed = inscribed;
     Extrusion()->SetData(o, z, x, h, FDX, FDY, s, false);
     BuildProfile();
+    CheckShapeRange(Stream);
     return FinishRead(Stream);
 }
 

@@ -143,6 +143,7 @@ int TPLRectell::ReadFromStream(TStream& Stream, int version) {
     FA = a;
     Revolution()->SetData(o, z, x, FA, s, false);
     UpdateProfile();
+    CheckShapeRange(Stream);
     return FinishRead(Stream);
 }
 

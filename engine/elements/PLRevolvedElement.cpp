@@ -86,6 +86,7 @@ int TPLRevolvedElement::ReadFromStream(TStream& Stream, int version) {
     const bool s = TakeFlag(Stream);
     CheckFinite(Stream, {o.x, o.y, o.z, x.x, x.y, x.z, z.x, z.y, z.z, a});
     Revolution()->SetData(o, z, x, a, s, true);
+    CheckInModel(Stream, {o.x, o.y, o.z});
     return FinishRead(Stream);
 }
 

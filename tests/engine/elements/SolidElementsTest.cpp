@@ -421,6 +421,16 @@ TEST(SolidElements, DamagedRecordsAreRefused) {
         {"surface counts past the record", rec(etBSplineSurface, Bytes().u8(0).u8(0).u8(2).u8(2).u16(300).u16(300)), 0},
         {"surface weights missing", rec(etBSplineSurface, Bytes().u8(1).u8(0).u8(2).u8(2).u16(1).u16(1).v3d(0, 0, 0)),
          0},
+        {"sphere far beyond the model",
+         rec(etSphere, Bytes().v3d(0, 0, 0).v3f(1, 0, 0).v3f(0, 0, 1).f64(1e200).f64(1).f64(1).f64(-1).f64(1).u8(1)),
+         0},
+        {"prism far beyond the model",
+         rec(etPrism,
+             Bytes().v3d(0, -5e303, 0).v3f(1, 0, 0).v3f(0, 0, 1).f64(1).f64(0).f64(0).f64(0).u16(6).f64(1).u8(1).u8(1)),
+         0},
+        {"extrusion distance beyond the model",
+         rec(etExtrudedElement, Bytes().u16(0).v3d(0, 0, 0).v3f(1, 0, 0).v3f(0, 0, 1).f64(1e300).f64(0).f64(0).u8(1)),
+         0},
         {"surface NaN point", rec(etBSplineSurface, Bytes().u8(0).u8(0).u8(2).u8(2).u16(1).u16(1).v3d(0, NAN, 0)), 0},
     };
     for (const Row& r : rows) {
