@@ -1,0 +1,10 @@
+// Registration of the element kinds of the cells subsystem in the element factory.
+#pragma once
+
+namespace cvp {
+
+// Cells, plant and equipment cells, ports, P&ID ports and tables (call once at start-up,
+// after the annotation kinds).
+void RegisterCellElementKinds();
+
+}  // namespace cvp

@@ -1,0 +1,116 @@
+#include "engine/views/uClipVolume.h"
+
+#include "engine/foundation/MatrixArithmetic.h"
+#include "engine/foundation/RangeUtils.h"
+#include "engine/foundation/VectorArithmetic.h"
+
+#include <cmath>
+
+namespace cvp {
+namespace {
+
+constexpr double DegToRad = Pi / 180.0;
+
+TVector3D D3(const TVector3F& v) { return {v.x, v.y, v.z}; }
+TVector3F F3(const TVector3D& v) { return {static_cast<float>(v.x), static_cast<float>(v.y), static_cast<float>(v.z)}; }
+
+TVector3D Along(const TVector3D& X, const TVector3D& Y, const TVector3D& Z, double lx, double ly, double lz) {
+    return Vec3DAdd(Vec3DAdd(Vec3DScale(X, lx), Vec3DScale(Y, ly)), Vec3DScale(Z, lz));
+}
+
+}  // namespace
+
+TClipVolume::TClipVolume() = default;
+
+void TClipVolume::PlanesThrough(const TVector3D& lowest, const TVector3D& highest, const TVector3D& X,
+                                const TVector3D& Y, const TVector3D& Z) {
+    FData.Planes[0] = PlaneFromPointNormal(lowest, X);
+    FData.Planes[2] = PlaneFromPointNormal(lowest, Y);
+    FData.Planes[4] = PlaneFromPointNormal(lowest, Z);
+    FData.Planes[1] = PlaneFromPointNormal(highest, Vec3DNegate(X));
+    FData.Planes[3] = PlaneFromPointNormal(highest, Vec3DNegate(Y));
+    FData.Planes[5] = PlaneFromPointNormal(highest, Vec3DNegate(Z));
+}
+
+void TClipVolume::SetData(const TClipVolumeData& vdata, bool send_event) {
+    FData = vdata;
+    UpdateSlabFromData();
+    if (send_event && OnChangeData) OnChangeData(this);
+}
+
+void TClipVolume::UpdateSlabFromData() {
+    TMatrix4x4D M = MatRotateZ(IdentityMatrix, FData.az * DegToRad);
+    M = MatRotateAboutOwnX(M, FData.ax * DegToRad);
+    M = MatRotateAboutOwnY(M, FData.ay * DegToRad);
+    TVector3D X, Y, Z;
+    MatGetAxes(M, X, Y, Z);
+    const TVector3D lowest =
+        Vec3DAdd(FData.Origin, Along(X, Y, Z, -FData.FLength / 2, -FData.FWidth / 2, -FData.FHeight / 2));
+    FSlab.Origin = lowest;
+    FSlab.XAxis = F3(X);
+    FSlab.ZAxis = F3(Z);
+    FSlab.Length = FData.FLength;
+    FSlab.Width = FData.FWidth;
+    FSlab.Height = FData.FHeight;
+    const TVector3D highest = Vec3DAdd(FData.Origin, Vec3DAdd(FData.Origin, Vec3DNegate(lowest)));
+    PlanesThrough(lowest, highest, X, Y, Z);
+    Defined = true;
+}
+
+void TClipVolume::SetDataFromRange(const TRange3D& rng, bool send_event) {
+    FData.FLength = rng.Xmax - rng.Xmin;
+    FData.FWidth = rng.Ymax - rng.Ymin;
+    FData.FHeight = rng.Zmax - rng.Zmin;
+    FData.Origin = Range3DCenter(rng);
+    FData.ax = FData.ay = FData.az = 0;
+    FData.Planes = {TPlane{1, 0, 0, -rng.Xmin}, TPlane{-1, 0, 0, rng.Xmax}, TPlane{0, 1, 0, -rng.Ymin},
+                    TPlane{0, -1, 0, rng.Ymax}, TPlane{0, 0, 1, -rng.Zmin}, TPlane{0, 0, -1, rng.Zmax}};
+    FSlab.Origin = {rng.Xmin, rng.Ymin, rng.Zmin};
+    FSlab.ZAxis = ZAxis3F;
+    FSlab.XAxis = XAxis3F;
+    FSlab.Length = FData.FLength;
+    FSlab.Width = FData.FWidth;
+    FSlab.Height = FData.FHeight;
+    if (send_event && OnChangeData) OnChangeData(this);
+    Defined = true;
+}
+
+void TClipVolume::SetDataFromSlab(bool send_event) {
+    const TVector3D X = Vec3DNormalize(D3(FSlab.XAxis)), Z = Vec3DNormalize(D3(FSlab.ZAxis));
+    const TVector3D Y = Vec3DCross(Z, X);
+    FData.FLength = FSlab.Length;
+    FData.FWidth = FSlab.Width;
+    FData.FHeight = FSlab.Height;
+    const TVector3D lowest = FSlab.Origin;
+    FData.Origin = Vec3DAdd(lowest, Along(X, Y, Z, FData.FLength / 2, FData.FWidth / 2, FData.FHeight / 2));
+    const TVector3D highest = Vec3DAdd(lowest, Along(X, Y, Z, FData.FLength, FData.FWidth, FData.FHeight));
+    PlanesThrough(lowest, highest, X, Y, Z);
+    if (Vec3DEqualTol(X, XAxis3D, AngleTolerance) && Vec3DEqualTol(Z, ZAxis3D, AngleTolerance)) {
+        FData.ax = FData.ay = FData.az = 0;
+    } else if (Vec3DLength(Vec3DCross(X, ZAxis3D)) < LengthTolerance) {
+        FData.az = Vec3DAngle2Pi(YAxis3D, Y, ZAxis3D) / DegToRad;
+        FData.ay = Vec3DAngle2Pi(ZAxis3D, Z, YAxis3D) / DegToRad;
+        FData.ax = 0;
+    } else {
+        const TVector3D horizontal = Vec3DProjectOnPlane(X, ZAxis3D);
+        const TVector3D H = Vec3DNormalize(horizontal);
+        const double az = Vec3DAngle2Pi(XAxis3D, H, ZAxis3D);
+        // X turned back about Z lies in the XZ plane: (its horizontal length, 0, its height).
+        const double ay = Vec3DAngle2Pi(XAxis3D, TVector3D{Vec3DLength(horizontal), 0, X.z}, YAxis3D);
+        TVector3D Y1 = Vec3DRotateAboutAxis(Y, ZAxis3D, -az);
+        Y1 = Vec3DRotateAboutAxis(Y1, YAxis3D, -ay);
+        FData.az = az / DegToRad;
+        FData.ay = ay / DegToRad;
+        FData.ax = Vec3DAngle2Pi(YAxis3D, Y1, XAxis3D) / DegToRad;
+    }
+    if (send_event && OnChangeData) OnChangeData(this);
+    Defined = true;
+}
+
+bool TClipVolume::Contains(const TVector3D& p) const {
+    for (const TPlane& pl : FData.Planes)
+        if (pl.a * p.x + pl.b * p.y + pl.c * p.z + pl.d < -PointTolerance) return false;
+    return true;
+}
+
+}  // namespace cvp
