@@ -127,6 +127,26 @@ double TPT_PlanarFace::GetDist() const {
 
 bool TPT_PlanarFace::GetSolid() const { return BaseGeometry && BaseGeometry->Fill(); }
 
+TEdgeFrame TPT_PlanarFace::CalcEdgeFrame(const TPT_Edge& Edge, double t, const TVector3F& ViewDir) const {
+    TEdgeFrame f;
+    f.Point = Edge.CalcVertex(t);
+    f.Tangent = Edge.CalcTangent(t);
+    f.Normal = GetNormal();
+    const auto* w = dynamic_cast<const TPT_WEdge*>(&Edge);
+    const bool right = w && w->RFace == this && w->LFace != this;
+    f.Inward = Vec3FNormalize(right ? Vec3FCross(f.Tangent, f.Normal) : Vec3FCross(f.Normal, f.Tangent));
+    if (Vec3FParallel(f.Tangent, ViewDir, PointTolerance)) {
+        f.ViewTangent = {};
+        f.ViewInward = Vec3FNormalize(Vec3FProjectOnPlane(f.Inward, ViewDir));
+    } else {
+        f.ViewTangent = Vec3FNormalize(Vec3FProjectOnPlane(f.Tangent, ViewDir));
+        f.ViewInward = Vec3FParallel(f.Inward, ViewDir, PointTolerance)
+                           ? TVector3F{}
+                           : Vec3FNormalize(Vec3FProjection(Vec3FCross(ViewDir, f.Tangent), f.Inward));
+    }
+    return f;
+}
+
 double TPT_PlanarFace::GetArea() const { return BaseGeometry ? BaseGeometry->GetArea(false) : 0; }
 
 int TPT_PlanarFace::GetContourCount(int c_ind) const {

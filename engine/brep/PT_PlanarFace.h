@@ -36,6 +36,9 @@ public:
     TRange3D CalcRealRange(const TMatrix4x4D& tm, const TRange3D& range) override;
     double GetArea() const override;
     bool GetPlanar() const override { return true; }
+    // The face's normal at a boundary edge, Inward in the plane across the edge towards the
+    // face, and their directions across the view.
+    TEdgeFrame CalcEdgeFrame(const TPT_Edge& Edge, double t, const TVector3F& ViewDir) const override;
     bool IsFacing(const TPT_Face& Other, bool OwnPlaneFirst, bool OtherPlaneFirst) const override;
     TBOIntersectionStatus ClassifyFace(const TPT_Face& Other) const override;
     TRange3D GetProjectedRange() const override;

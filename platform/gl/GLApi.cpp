@@ -62,6 +62,44 @@ public:
     void GetProgramiv(GLuint, GLenum, GLint*) override {}
     void GetProgramInfoLog(GLuint, GLsizei, GLsizei*, char*) override {}
     void UseProgram(GLuint) override {}
+    void DepthFunc(GLenum) override {}
+    void PolygonMode(GLenum, GLenum) override {}
+    void LogicOp(GLenum) override {}
+    void ClearDepth(double) override {}
+    void Hint(GLenum, GLenum) override {}
+    void Lightfv(GLenum, GLenum, const float*) override {}
+    void LightModeli(GLenum, GLint) override {}
+    void Materialfv(GLenum, GLenum, const float*) override {}
+    void Materialf(GLenum, GLenum, float) override {}
+    void ClipPlane(GLenum, const double*) override {}
+    void RasterPos3d(double, double, double) override {}
+    void Bitmap(GLsizei, GLsizei, float, float, float, float, const GLubyte*) override {}
+    void NewList(GLuint, GLenum) override {}
+    void EndList() override {}
+    void DeleteLists(GLuint, GLsizei) override {}
+    void ListBase(GLuint) override {}
+    void PixelStorei(GLenum, GLint) override {}
+    void DeleteFramebuffers(GLsizei, const GLuint*) override {}
+    void BindFramebuffer(GLenum, GLuint) override {}
+    void DeleteRenderbuffers(GLsizei, const GLuint*) override {}
+    void BindRenderbuffer(GLenum, GLuint) override {}
+    void RenderbufferStorage(GLenum, GLenum, GLsizei, GLsizei) override {}
+    void FramebufferRenderbuffer(GLenum, GLenum, GLenum, GLuint) override {}
+    void BlitFramebuffer(GLint, GLint, GLint, GLint, GLint, GLint, GLint, GLint, GLbitfield, GLenum) override {}
+    void DrawBuffer(GLenum) override {}
+    void ReadBuffer(GLenum) override {}
+    GLuint GenLists(GLsizei) override { return 0; }
+    void CallLists(GLsizei, GLenum, const void*) override {}
+    void GetIntegerv(GLenum, GLint* data) override {
+        if (data) *data = 0;
+    }
+    void GenFramebuffers(GLsizei n, GLuint* ids) override {
+        for (GLsizei i = 0; i < n; ++i) ids[i] = 0;
+    }
+    void GenRenderbuffers(GLsizei n, GLuint* ids) override {
+        for (GLsizei i = 0; i < n; ++i) ids[i] = 0;
+    }
+    GLenum CheckFramebufferStatus(GLenum) override { return 0; }
 };
 
 NullGLApi& Sink() {

@@ -86,6 +86,45 @@ public:
     virtual void GetProgramiv(GLuint program, GLenum pname, GLint* params) = 0;
     virtual void GetProgramInfoLog(GLuint program, GLsizei bufSize, GLsizei* length, char* infoLog) = 0;
     virtual void UseProgram(GLuint program) = 0;
+
+    // Lighting, depth, clip planes, raster text and display lists.
+    virtual void DepthFunc(GLenum func) = 0;
+    virtual void PolygonMode(GLenum face, GLenum mode) = 0;
+    virtual void LogicOp(GLenum opcode) = 0;
+    virtual void ClearDepth(double depth) = 0;
+    virtual void Hint(GLenum target, GLenum mode) = 0;
+    virtual void Lightfv(GLenum light, GLenum pname, const float* params) = 0;
+    virtual void LightModeli(GLenum pname, GLint param) = 0;
+    virtual void Materialfv(GLenum face, GLenum pname, const float* params) = 0;
+    virtual void Materialf(GLenum face, GLenum pname, float param) = 0;
+    virtual void ClipPlane(GLenum plane, const double* equation) = 0;
+    virtual void RasterPos3d(double x, double y, double z) = 0;
+    virtual void Bitmap(GLsizei width, GLsizei height, float xorig, float yorig, float xmove, float ymove,
+                        const GLubyte* bitmap) = 0;
+    virtual void NewList(GLuint list, GLenum mode) = 0;
+    virtual void EndList() = 0;
+    virtual void DeleteLists(GLuint list, GLsizei range) = 0;
+    virtual void ListBase(GLuint base) = 0;
+    virtual void PixelStorei(GLenum pname, GLint param) = 0;
+    virtual GLuint GenLists(GLsizei range) = 0;
+    // lists: type GL_UNSIGNED_BYTE names (a text), other types as GL defines them.
+    virtual void CallLists(GLsizei n, GLenum type, const void* lists) = 0;
+    virtual void GetIntegerv(GLenum pname, GLint* data) = 0;
+
+    // Framebuffer and renderbuffer objects (OpenGL 3.0, the core form of GL_ARB_framebuffer_object).
+    virtual void GenFramebuffers(GLsizei n, GLuint* ids) = 0;
+    virtual void GenRenderbuffers(GLsizei n, GLuint* ids) = 0;
+    virtual GLenum CheckFramebufferStatus(GLenum target) = 0;
+    virtual void DeleteFramebuffers(GLsizei n, const GLuint* ids) = 0;
+    virtual void BindFramebuffer(GLenum target, GLuint framebuffer) = 0;
+    virtual void DeleteRenderbuffers(GLsizei n, const GLuint* ids) = 0;
+    virtual void BindRenderbuffer(GLenum target, GLuint renderbuffer) = 0;
+    virtual void RenderbufferStorage(GLenum target, GLenum format, GLsizei width, GLsizei height) = 0;
+    virtual void FramebufferRenderbuffer(GLenum target, GLenum attachment, GLenum rbtarget, GLuint renderbuffer) = 0;
+    virtual void BlitFramebuffer(GLint srcX0, GLint srcY0, GLint srcX1, GLint srcY1, GLint dstX0, GLint dstY0,
+                                 GLint dstX1, GLint dstY1, GLbitfield mask, GLenum filter) = 0;
+    virtual void DrawBuffer(GLenum mode) = 0;
+    virtual void ReadBuffer(GLenum mode) = 0;
 };
 
 // The interface that drawing on this thread goes to.

@@ -187,4 +187,93 @@ void GLRecorder::GetProgramInfoLog(GLuint program, GLsizei bufSize, GLsizei* len
 }
 void GLRecorder::UseProgram(GLuint program) { Add("UseProgram", {static_cast<double>(program)}); }
 
+namespace {
+double D(double v) { return v; }
+}  // namespace
+
+void GLRecorder::DepthFunc(GLenum func) { Add("DepthFunc", {D(func)}); }
+void GLRecorder::PolygonMode(GLenum face, GLenum mode) { Add("PolygonMode", {D(face), D(mode)}); }
+void GLRecorder::LogicOp(GLenum opcode) { Add("LogicOp", {D(opcode)}); }
+void GLRecorder::ClearDepth(double depth) { Add("ClearDepth", {depth}); }
+void GLRecorder::Hint(GLenum target, GLenum mode) { Add("Hint", {D(target), D(mode)}); }
+void GLRecorder::Lightfv(GLenum light, GLenum pname, const float* params) {
+    Add("Lightfv", {D(light), D(pname), params[0], params[1], params[2], params[3]});
+}
+void GLRecorder::LightModeli(GLenum pname, GLint param) { Add("LightModeli", {D(pname), D(param)}); }
+void GLRecorder::Materialfv(GLenum face, GLenum pname, const float* params) {
+    Add("Materialfv", {D(face), D(pname), params[0], params[1], params[2], params[3]});
+}
+void GLRecorder::Materialf(GLenum face, GLenum pname, float param) { Add("Materialf", {D(face), D(pname), param}); }
+void GLRecorder::ClipPlane(GLenum plane, const double* equation) {
+    Add("ClipPlane", {D(plane), equation[0], equation[1], equation[2], equation[3]});
+}
+void GLRecorder::RasterPos3d(double x, double y, double z) { Add("RasterPos3d", {x, y, z}); }
+void GLRecorder::Bitmap(GLsizei width, GLsizei height, float xorig, float yorig, float xmove, float ymove,
+                        const GLubyte* bitmap) {
+    Add("Bitmap", {D(width), D(height), xorig, yorig, xmove, ymove}, bitmap);
+}
+void GLRecorder::NewList(GLuint list, GLenum mode) { Add("NewList", {D(list), D(mode)}); }
+void GLRecorder::EndList() { Add("EndList", {}); }
+void GLRecorder::DeleteLists(GLuint list, GLsizei range) { Add("DeleteLists", {D(list), D(range)}); }
+void GLRecorder::ListBase(GLuint base) { Add("ListBase", {D(base)}); }
+void GLRecorder::PixelStorei(GLenum pname, GLint param) { Add("PixelStorei", {D(pname), D(param)}); }
+void GLRecorder::DeleteFramebuffers(GLsizei n, const GLuint* ids) {
+    Add("DeleteFramebuffers", {D(n), n > 0 ? D(ids[0]) : 0.0});
+}
+void GLRecorder::BindFramebuffer(GLenum target, GLuint framebuffer) {
+    Add("BindFramebuffer", {D(target), D(framebuffer)});
+}
+void GLRecorder::DeleteRenderbuffers(GLsizei n, const GLuint* ids) {
+    Add("DeleteRenderbuffers", {D(n), n > 0 ? D(ids[0]) : 0.0});
+}
+void GLRecorder::BindRenderbuffer(GLenum target, GLuint renderbuffer) {
+    Add("BindRenderbuffer", {D(target), D(renderbuffer)});
+}
+void GLRecorder::RenderbufferStorage(GLenum target, GLenum format, GLsizei width, GLsizei height) {
+    Add("RenderbufferStorage", {D(target), D(format), D(width), D(height)});
+}
+void GLRecorder::FramebufferRenderbuffer(GLenum target, GLenum attachment, GLenum rbtarget, GLuint renderbuffer) {
+    Add("FramebufferRenderbuffer", {D(target), D(attachment), D(rbtarget), D(renderbuffer)});
+}
+void GLRecorder::BlitFramebuffer(GLint srcX0, GLint srcY0, GLint srcX1, GLint srcY1, GLint dstX0, GLint dstY0,
+                                 GLint dstX1, GLint dstY1, GLbitfield mask, GLenum filter) {
+    Add("BlitFramebuffer",
+        {D(srcX0), D(srcY0), D(srcX1), D(srcY1), D(dstX0), D(dstY0), D(dstX1), D(dstY1), D(mask), D(filter)});
+}
+void GLRecorder::DrawBuffer(GLenum mode) { Add("DrawBuffer", {D(mode)}); }
+void GLRecorder::ReadBuffer(GLenum mode) { Add("ReadBuffer", {D(mode)}); }
+GLuint GLRecorder::GenLists(GLsizei range) {
+    Add("GenLists", {D(range)});
+    const GLuint first = FLastHandle + 1;
+    FLastHandle += static_cast<GLuint>(range);
+    return first;
+}
+void GLRecorder::CallLists(GLsizei n, GLenum type, const void* lists) {
+    Add("CallLists", {D(n), D(type)}, lists);
+    if (type == GL_UNSIGNED_BYTE && n > 0)
+        FCalls.back().Text.assign(static_cast<const char*>(lists), static_cast<std::size_t>(n));
+}
+void GLRecorder::SetInteger(GLenum pname, std::vector<GLint> values) { FIntegers[pname] = std::move(values); }
+void GLRecorder::GetIntegerv(GLenum pname, GLint* data) {
+    Add("GetIntegerv", {D(pname)});
+    const auto it = FIntegers.find(pname);
+    if (it == FIntegers.end()) {
+        data[0] = 0;
+        return;
+    }
+    std::copy(it->second.begin(), it->second.end(), data);
+}
+void GLRecorder::GenFramebuffers(GLsizei n, GLuint* ids) {
+    Add("GenFramebuffers", {D(n)});
+    for (GLsizei i = 0; i < n; ++i) ids[i] = ++FLastHandle;
+}
+void GLRecorder::GenRenderbuffers(GLsizei n, GLuint* ids) {
+    Add("GenRenderbuffers", {D(n)});
+    for (GLsizei i = 0; i < n; ++i) ids[i] = ++FLastHandle;
+}
+GLenum GLRecorder::CheckFramebufferStatus(GLenum target) {
+    Add("CheckFramebufferStatus", {D(target)});
+    return GL_FRAMEBUFFER_COMPLETE;
+}
+
 }  // namespace cvp

@@ -36,6 +36,8 @@ public:
     const std::vector<GLuint>& NameStack() const { return FNames; }
     // What compiling a shader of that kind reports (by default: compiled, empty log).
     void SetCompileResult(GLenum kind, bool compiles, std::string log = {});
+    // What GetIntegerv answers for pname (0 and zeros when not set).
+    void SetInteger(GLenum pname, std::vector<GLint> values);
     // What linking a program reports (by default: linked, empty log).
     void SetLinkResult(bool links, std::string log = {});
 
@@ -95,6 +97,40 @@ public:
     void GetProgramiv(GLuint program, GLenum pname, GLint* params) override;
     void GetProgramInfoLog(GLuint program, GLsizei bufSize, GLsizei* length, char* infoLog) override;
     void UseProgram(GLuint program) override;
+    void DepthFunc(GLenum func) override;
+    void PolygonMode(GLenum face, GLenum mode) override;
+    void LogicOp(GLenum opcode) override;
+    void ClearDepth(double depth) override;
+    void Hint(GLenum target, GLenum mode) override;
+    void Lightfv(GLenum light, GLenum pname, const float* params) override;
+    void LightModeli(GLenum pname, GLint param) override;
+    void Materialfv(GLenum face, GLenum pname, const float* params) override;
+    void Materialf(GLenum face, GLenum pname, float param) override;
+    void ClipPlane(GLenum plane, const double* equation) override;
+    void RasterPos3d(double x, double y, double z) override;
+    void Bitmap(GLsizei width, GLsizei height, float xorig, float yorig, float xmove, float ymove,
+                const GLubyte* bitmap) override;
+    void NewList(GLuint list, GLenum mode) override;
+    void EndList() override;
+    void DeleteLists(GLuint list, GLsizei range) override;
+    void ListBase(GLuint base) override;
+    void PixelStorei(GLenum pname, GLint param) override;
+    void DeleteFramebuffers(GLsizei n, const GLuint* ids) override;
+    void BindFramebuffer(GLenum target, GLuint framebuffer) override;
+    void DeleteRenderbuffers(GLsizei n, const GLuint* ids) override;
+    void BindRenderbuffer(GLenum target, GLuint renderbuffer) override;
+    void RenderbufferStorage(GLenum target, GLenum format, GLsizei width, GLsizei height) override;
+    void FramebufferRenderbuffer(GLenum target, GLenum attachment, GLenum rbtarget, GLuint renderbuffer) override;
+    void BlitFramebuffer(GLint srcX0, GLint srcY0, GLint srcX1, GLint srcY1, GLint dstX0, GLint dstY0, GLint dstX1,
+                         GLint dstY1, GLbitfield mask, GLenum filter) override;
+    void DrawBuffer(GLenum mode) override;
+    void ReadBuffer(GLenum mode) override;
+    GLuint GenLists(GLsizei range) override;
+    void CallLists(GLsizei n, GLenum type, const void* lists) override;
+    void GetIntegerv(GLenum pname, GLint* data) override;
+    void GenFramebuffers(GLsizei n, GLuint* ids) override;
+    void GenRenderbuffers(GLsizei n, GLuint* ids) override;
+    GLenum CheckFramebufferStatus(GLenum target) override;
 
 private:
     struct TObjectResult {
@@ -112,6 +148,7 @@ private:
     std::map<GLuint, GLenum> FShaderKinds;
     std::map<GLenum, TObjectResult> FCompileResults;
     TObjectResult FLinkResult;
+    std::map<GLenum, std::vector<GLint>> FIntegers;
 };
 
 }  // namespace cvp

@@ -81,4 +81,47 @@ void OpenGLApi::GetProgramInfoLog(GLuint program, GLsizei bufSize, GLsizei* leng
 }
 void OpenGLApi::UseProgram(GLuint program) { glUseProgram(program); }
 
+void OpenGLApi::DepthFunc(GLenum func) { glDepthFunc(func); }
+void OpenGLApi::PolygonMode(GLenum face, GLenum mode) { glPolygonMode(face, mode); }
+void OpenGLApi::LogicOp(GLenum opcode) { glLogicOp(opcode); }
+void OpenGLApi::ClearDepth(double depth) { glClearDepth(depth); }
+void OpenGLApi::Hint(GLenum target, GLenum mode) { glHint(target, mode); }
+void OpenGLApi::Lightfv(GLenum light, GLenum pname, const float* params) { glLightfv(light, pname, params); }
+void OpenGLApi::LightModeli(GLenum pname, GLint param) { glLightModeli(pname, param); }
+void OpenGLApi::Materialfv(GLenum face, GLenum pname, const float* params) { glMaterialfv(face, pname, params); }
+void OpenGLApi::Materialf(GLenum face, GLenum pname, float param) { glMaterialf(face, pname, param); }
+void OpenGLApi::ClipPlane(GLenum plane, const double* equation) { glClipPlane(plane, equation); }
+void OpenGLApi::RasterPos3d(double x, double y, double z) { glRasterPos3d(x, y, z); }
+void OpenGLApi::Bitmap(GLsizei width, GLsizei height, float xorig, float yorig, float xmove, float ymove,
+                       const GLubyte* bitmap) {
+    glBitmap(width, height, xorig, yorig, xmove, ymove, bitmap);
+}
+void OpenGLApi::NewList(GLuint list, GLenum mode) { glNewList(list, mode); }
+void OpenGLApi::EndList() { glEndList(); }
+void OpenGLApi::DeleteLists(GLuint list, GLsizei range) { glDeleteLists(list, range); }
+void OpenGLApi::ListBase(GLuint base) { glListBase(base); }
+void OpenGLApi::PixelStorei(GLenum pname, GLint param) { glPixelStorei(pname, param); }
+void OpenGLApi::DeleteFramebuffers(GLsizei n, const GLuint* ids) { glDeleteFramebuffers(n, ids); }
+void OpenGLApi::BindFramebuffer(GLenum target, GLuint framebuffer) { glBindFramebuffer(target, framebuffer); }
+void OpenGLApi::DeleteRenderbuffers(GLsizei n, const GLuint* ids) { glDeleteRenderbuffers(n, ids); }
+void OpenGLApi::BindRenderbuffer(GLenum target, GLuint renderbuffer) { glBindRenderbuffer(target, renderbuffer); }
+void OpenGLApi::RenderbufferStorage(GLenum target, GLenum format, GLsizei width, GLsizei height) {
+    glRenderbufferStorage(target, format, width, height);
+}
+void OpenGLApi::FramebufferRenderbuffer(GLenum target, GLenum attachment, GLenum rbtarget, GLuint renderbuffer) {
+    glFramebufferRenderbuffer(target, attachment, rbtarget, renderbuffer);
+}
+void OpenGLApi::BlitFramebuffer(GLint srcX0, GLint srcY0, GLint srcX1, GLint srcY1, GLint dstX0, GLint dstY0,
+                                GLint dstX1, GLint dstY1, GLbitfield mask, GLenum filter) {
+    glBlitFramebuffer(srcX0, srcY0, srcX1, srcY1, dstX0, dstY0, dstX1, dstY1, mask, filter);
+}
+void OpenGLApi::DrawBuffer(GLenum mode) { glDrawBuffer(mode); }
+void OpenGLApi::ReadBuffer(GLenum mode) { glReadBuffer(mode); }
+GLuint OpenGLApi::GenLists(GLsizei range) { return glGenLists(range); }
+void OpenGLApi::CallLists(GLsizei n, GLenum type, const void* lists) { glCallLists(n, type, lists); }
+void OpenGLApi::GetIntegerv(GLenum pname, GLint* data) { glGetIntegerv(pname, data); }
+void OpenGLApi::GenFramebuffers(GLsizei n, GLuint* ids) { glGenFramebuffers(n, ids); }
+void OpenGLApi::GenRenderbuffers(GLsizei n, GLuint* ids) { glGenRenderbuffers(n, ids); }
+GLenum OpenGLApi::CheckFramebufferStatus(GLenum target) { return glCheckFramebufferStatus(target); }
+
 }  // namespace cvp
