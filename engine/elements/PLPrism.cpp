@@ -65,7 +65,9 @@ void TPLPrism::BuildProfile() {
     FPolygon.reset();
     const bool solid = g.Solid();
     g.SetData(g.Origin(), g.Z_Axe(), g.X_Axe(), g.Distance(), FDX, FDY, solid, false);
-    if (FEdgeNumber < 3) return;  // no polygon: the solid stays invalid
+    // No polygon (the solid stays invalid) for fewer than three edges, a radius of nothing, or
+    // corners beyond the model's extent: such polygons upset the tessellator.
+    if (FEdgeNumber < 3 || !(std::fabs(FRadius) >= LengthTolerance)) return;
     const double n = FEdgeNumber;
     const double R = FIsInscribed ? FRadius : FRadius / std::cos(Pi / n);
     TVector3DArray v;
@@ -74,6 +76,10 @@ void TPLPrism::BuildProfile() {
     for (int k = 1; k <= FEdgeNumber; ++k) {
         const double a = FAngle + k * TwoPi / n;
         v.push_back(Vec3DAdd(g.Origin(), Vec3DAdd(Vec3DScale(X, R * std::cos(a)), Vec3DScale(Y, R * std::sin(a)))));
+        const TVector3D& p = v.back();
+        if (!(std::fabs(p.x) <= MaxRecordCoordinate && std::fabs(p.y) <= MaxRecordCoordinate &&
+              std::fabs(p.z) <= MaxRecordCoordinate))
+            return;
     }
     FPolygon = TPG_Polyline::Polygon(std::move(v), solid);
     g.SetProfile(FPolygon.get());
@@ -172,6 +178,7 @@ int TPLPrism::ReadFromStream(TStream& Stream, int version) {
     }
     CheckFinite(Stream, {o.x, o.y, o.z, x.x, x.y, x.z, z.x, z.y, z.z, h, a, dx, dy, r});
     if (edges == 0) RecordError(Stream, "a prism of no edges");
+    CheckInModel(Stream, {o.x, o.y, o.z, h, dx, dy, r});
     FAngle = a;
     FDX = dx;
     FDY = dy;

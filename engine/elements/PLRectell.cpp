@@ -53,7 +53,13 @@ void TPLRectell::UpdateProfile() {
     g.ClearProfile();
     FProfile.reset();
     g.SetAngle(FA);
+    // No rectangle (the solid stays invalid) for a section of nothing or beyond the model.
+    if (!(std::fabs(FR2 - FR1) >= LengthTolerance && std::fabs(FH) >= LengthTolerance)) return;
     const TVector3D P = Vec3DAdd(g.Origin(), Vec3DScale(Vector3FTo3D(g.X_Axe()), FR1));
+    const TVector3D far =
+        Vec3DAdd(Vec3DAdd(P, Vec3DScale(Vector3FTo3D(g.X_Axe()), FR2 - FR1)), Vec3DScale(Vector3FTo3D(g.Z_Axe()), FH));
+    for (double c : {P.x, P.y, P.z, far.x, far.y, far.z})
+        if (!(std::fabs(c) <= MaxRecordCoordinate)) return;
     // The corners run up the axis first: the revolution solid's faces then face outwards.
     FProfile = TPG_Polyline::Polygon(RectanglePoints(P, g.Z_Axe(), g.X_Axe(), FH, FR2 - FR1, false), g.Solid());
     // Taking the profile aims X at its centroid, which lies along X: a turn within rounding
@@ -137,6 +143,7 @@ int TPLRectell::ReadFromStream(TStream& Stream, int version) {
         s = TakeFlag(Stream);
     }
     CheckFinite(Stream, {o.x, o.y, o.z, x.x, x.y, x.z, z.x, z.y, z.z, r1, r2, h, a});
+    CheckInModel(Stream, {o.x, o.y, o.z, r1, r2, h});
     FR1 = r1;
     FR2 = r2;
     FH = h;
