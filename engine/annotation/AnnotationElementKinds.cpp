@@ -1,3 +1,4 @@
+#include "engine/annotation/PLCallOut.h"
 #include "engine/annotation/PLDimension.h"
 #include "engine/annotation/PLText.h"
 #include "engine/annotation/PLTextNode.h"
@@ -10,6 +11,7 @@ void RegisterAnnotationElementKinds() {
     f.Register(etText, [] { return std::make_unique<TPLText>(); });
     f.Register(etTextNode, [] { return std::make_unique<TPLTextNode>(); });
     f.Register(etDimension, [] { return std::make_unique<TPLDimension>(); });
+    f.Register(etCallout, [] { return std::make_unique<TPLCallOut>(); });
 }
 
 }  // namespace cvp

@@ -6,11 +6,37 @@
 #include "engine/foundation/Types3D.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <string>
 
 namespace cvp {
 
 enum class TViewKind : std::uint8_t { View3D, View2D, Aux, Share };
+
+class IView;
+
+// What a view window reports to the application object, set when the application makes the view.
+struct TViewHandlers {
+    std::function<void(IView*, TMouseButton, TShiftState, std::int32_t, std::int32_t, double, double, double)>
+        MouseDown, MouseUp;
+    std::function<void(IView*, TShiftState, std::int32_t, std::int32_t, double, double, double)> MouseMove;
+    std::function<void(IView*)> MouseEnter, MouseLeave, DynamicPaint, Rotate, ShowSettings;
+    std::function<void(std::int32_t viewId)> ZoomWindow, FitView, FitSelView;
+    // The frame's close button: the handler decides (caNone keeps the window).
+    std::function<void(std::int32_t viewId, TCloseAction& Action)> Close;
+    std::function<double()> ZoomWheelFactor;
+    // Draws the application's content into the view.
+    std::function<TViewInfo(IView*)> DrawContents;
+};
+
+// The grid of a view.
+struct TViewGrid {
+    double Size = 1;
+    bool Dynamic = true;
+    TGridOrientation Orientation = goTop;
+    TVector4F Color{1, 1, 1, 1};
+};
 
 class IView {
 public:
@@ -36,6 +62,32 @@ public:
     virtual TVector2D GlobalPointToViewPoint(const TVector3D& pt) const = 0;
     // One of the registered cursor ids; 0 is the default cursor.
     virtual void SetCursor(std::int32_t cursorId) = 0;
+
+    // --- what the application object keeps in step ---
+    virtual void SetHandlers(TViewHandlers handlers) = 0;
+    virtual void SetViewId(std::int32_t id) = 0;
+    // The document shown in a view of its own; -1 (and "") for none.
+    virtual std::int32_t FileId() const = 0;
+    virtual void SetFile(std::int32_t fileId, const std::string& fileName) = 0;
+    virtual std::string Caption() const = 0;
+    virtual void SetCaption(const std::string& caption) = 0;
+    virtual TPixelRect Bounds() const = 0;
+    virtual void SetBounds(std::int32_t left, std::int32_t top, std::int32_t width, std::int32_t height) = 0;
+    // The view's own visibility flag (kept while the work mode hides it), and showing or hiding
+    // the window without touching the flag.
+    virtual bool VisibleFlag() const = 0;
+    virtual void SetShown(bool shown) = 0;
+    virtual void SetMode2D(bool value) = 0;
+    virtual void SetOrientationButtonEnabled(bool value) = 0;
+    virtual void SetGrid(const TViewGrid& grid) = 0;
+    virtual void SetSnapToGrid(bool value) = 0;
+    // Old video mode: no framebuffer objects.
+    virtual void SetOldVideo(bool value) = 0;
+    // The depth planes widened to take in the range; the working depth set too with setDepth.
+    virtual void ExpandDepth(const TRange3D& range, bool setDepth) = 0;
+    virtual void FitRange(const TRange3D& range, bool isClip) = 0;
+    // The options of the pass being drawn.
+    virtual TViewOptions& ViewOptions() = 0;
 };
 
 class IViewFactory {

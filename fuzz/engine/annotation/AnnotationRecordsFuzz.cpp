@@ -1,8 +1,12 @@
-// Annotation element records from outside (texts, text nodes, dimensions) through the element factory, in
-// every file version (the first byte): an element that reads is written again, and what it
-// writes reads back to the same bytes.
+// Annotation element records from outside (texts, text nodes, dimensions, callouts) through the
+// element factory, in every file version (the first byte's low four bits): an element that
+// reads is written again, and what it writes reads back to the same bytes. With the first
+// byte's high bit the input is a group of records (a callout after its parts) read by the
+// group reader, which binds the parts; a callout it answers is written as a group again.
+#include "engine/annotation/PLCallOut.h"
 #include "engine/annotation/PLText.h"
 #include "engine/elements/ElementFactory.h"
+#include "engine/elements/ElementTree.h"
 
 #include "BoxGlyphSource.h"
 
@@ -35,6 +39,11 @@ struct TSetUp {
     TStylesManager sm;
 };
 
+TSetUp& setUp() {
+    static TSetUp s;
+    return s;
+}
+
 std::vector<std::uint8_t> Write(TPLElement& e) {
     TMemoryStream out;
     try {
@@ -57,21 +66,87 @@ std::vector<std::uint8_t> Masked(std::vector<std::uint8_t> b) {
     return b;
 }
 
+// Distinct ids down the tree, each part naming its owner.
+void Number(TPLComplexElement& c, std::int32_t& next) {
+    for (int i = 0; i < c.Count(); ++i) {
+        TPLElement* e = c.GetSubElement(i);
+        e->SetID(next++);
+        e->SetComplexId(c.ID());
+        if (auto* s = dynamic_cast<TPLComplexElement*>(e)) Number(*s, next);
+    }
+}
+
+// The callout with its whole tree of parts, as a group.
+std::vector<std::uint8_t> WriteGroup(TPLCallOut& c) {
+    c.SetID(100);
+    std::int32_t next = 101;
+    Number(c, next);
+    TMemoryStream out;
+    try {
+        WriteElementTree(c, out);
+    } catch (const EElementWriteError&) {
+        return {};
+    }
+    return out.Bytes();
+}
+
+// Masked (above) record by record.
+std::vector<std::uint8_t> MaskedGroup(std::vector<std::uint8_t> b) {
+    std::size_t at = 0;
+    while (at + 16 <= b.size()) {
+        std::int32_t size = 0;
+        for (int i = 3; i >= 0; --i) size = size * 256 + b[at + 12 + static_cast<std::size_t>(i)];
+        if (size <= 0) break;
+        for (std::size_t i = at + 20; i < at + 42 && i < b.size(); ++i) b[i] = 0;
+        if (b[at + 4] == etTextNode)
+            for (std::size_t i = at + 102 + 20; i < at + 102 + 42 && i < b.size(); ++i) b[i] = 0;
+        at += static_cast<std::size_t>(size);
+    }
+    return b;
+}
+
+int GroupInput(const uint8_t* data, size_t size, int version) {
+    TMemoryStream s(std::vector<std::uint8_t>(data + 1, data + size));
+    std::unique_ptr<TPLComplexElement> e = ReadElementFromStream(s, version, &setUp().sm, 0);
+    auto* c = dynamic_cast<TPLCallOut*>(e.get());
+    // A callout whose parts fit no layout is left without them: nothing to write.
+    if (!c || c->Count() == 0) return 0;
+    // A bound callout holds exactly its parts.
+    if (c->GeometryCreated()) {
+        int parts = c->LabelObj() ? 1 : 0;
+        for (int i = 0; i < c->LeadersCount(); ++i) {
+            const TPLLeader& l = *c->GetLeader(i);
+            parts += 1 + (l.InlineLeader() ? 1 : 0) + (l.Terminator() ? 1 : 0);
+        }
+        if (c->Frame()) ++parts;
+        if (parts != c->Count()) std::abort();
+    }
+    const std::vector<std::uint8_t> first = WriteGroup(*c);
+    if (first.empty()) return 0;
+    TMemoryStream in(first);
+    std::unique_ptr<TPLComplexElement> back = ReadElementFromStream(in, 0, &setUp().sm, 0);
+    auto* b = dynamic_cast<TPLCallOut*>(back.get());
+    if (!b) std::abort();
+    if (MaskedGroup(WriteGroup(*b)) != MaskedGroup(first)) std::abort();
+    return 0;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static TSetUp setUp;
     if (size < 1) return 0;
     const int version = data[0] % 16;
+    if (data[0] & 0x80) return GroupInput(data, size, version);
     // The annotation kinds only (the element model's target covers the others).
-    if (size < 6 || (data[5] != etText && data[5] != etTextNode && data[5] != etDimension)) return 0;
+    if (size < 6 || (data[5] != etText && data[5] != etTextNode && data[5] != etDimension && data[5] != etCallout))
+        return 0;
     TMemoryStream s(std::vector<std::uint8_t>(data + 1, data + size));
-    std::unique_ptr<TPLElement> e = ReadElement(s, version, &setUp.sm);
+    std::unique_ptr<TPLElement> e = ReadElement(s, version, &setUp().sm);
     if (!e) return 0;
     const std::vector<std::uint8_t> first = Write(*e);
     if (first.empty()) return 0;
     TMemoryStream in(first);
-    std::unique_ptr<TPLElement> back = ReadElement(in, 0, &setUp.sm);
+    std::unique_ptr<TPLElement> back = ReadElement(in, 0, &setUp().sm);
     if (!back || in.Position() != static_cast<std::int64_t>(first.size())) std::abort();
     if (Masked(Write(*back)) != Masked(first)) std::abort();
     return 0;

@@ -132,8 +132,54 @@ public:
         return {pt.x * Scale + Offset.x, pt.y * Scale + Offset.y};
     }
     void SetCursor(std::int32_t id) override { Cursor = id; }
+    void SetHandlers(TViewHandlers h) override { Handlers = std::move(h); }
+    void SetViewId(std::int32_t id) override { FId = id; }
+    std::int32_t FileId() const override { return File; }
+    void SetFile(std::int32_t id, const std::string& name) override {
+        File = id;
+        FileName = name;
+    }
+    std::string Caption() const override { return CaptionText; }
+    void SetCaption(const std::string& c) override { CaptionText = c; }
+    TPixelRect Bounds() const override { return BoundsRect; }
+    void SetBounds(std::int32_t l, std::int32_t t, std::int32_t w, std::int32_t h) override {
+        BoundsRect = {l, t, l + w, t + h};
+    }
+    bool VisibleFlag() const override { return OwnVisible; }
+    void SetShown(bool shown) override { Visible = shown; }
+    void SetMode2D(bool v) override { Is2D = v; }
+    void SetOrientationButtonEnabled(bool v) override { OrientationButton = v; }
+    void SetGrid(const TViewGrid& g) override { Grid = g; }
+    void SetSnapToGrid(bool v) override { SnapToGrid = v; }
+    void SetOldVideo(bool v) override { OldVideo = v; }
+    void ExpandDepth(const TRange3D& r, bool setDepth) override {
+        DepthRange = r;
+        DepthSet = setDepth;
+    }
+    void FitRange(const TRange3D& r, bool isClip) override {
+        Fitted = r;
+        FitClip = isClip;
+        ++Fits;
+    }
+    TViewOptions& ViewOptions() override { return Options; }
 
     bool Visible = true;
+    bool OwnVisible = true;
+    TViewHandlers Handlers;
+    std::int32_t File = -1;
+    std::string FileName;
+    std::string CaptionText;
+    TPixelRect BoundsRect;
+    bool OrientationButton = true;
+    TViewGrid Grid;
+    bool SnapToGrid = false;
+    bool OldVideo = false;
+    TRange3D DepthRange{};
+    bool DepthSet = false;
+    TRange3D Fitted{};
+    bool FitClip = false;
+    int Fits = 0;
+    TViewOptions Options;
     bool Is2D = false;
     int Repaints = 0;
     int DynamicRepaints = 0;
@@ -148,6 +194,18 @@ public:
 private:
     std::int32_t FId;
     TViewKind FKind;
+};
+
+// Makes fake views of every kind but the share view (a headless run has none).
+class TFakeViewFactory final : public IViewFactory {
+public:
+    std::unique_ptr<IView> CreateView(TViewKind kind, std::int32_t viewId) override {
+        if (kind == TViewKind::Share) return nullptr;
+        auto v = std::make_unique<TFakeView>(viewId, kind);
+        Made.push_back(v.get());
+        return v;
+    }
+    std::vector<TFakeView*> Made;
 };
 
 // A stand-in element for the framework's element questions.

@@ -1,0 +1,58 @@
+#pragma once
+// `TElementsManager`: element queries and selection across every open document of the CAD
+// application (all elements of some kinds, those in the fence, of a level, the selected ones and
+// their range), the preparation of an element list for an editing operation, and a dynamic
+// element list of its own. Result arrays hold the documents' own objects; callers must not free
+// them.
+#include "engine/foundation/Types3D.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace cvp {
+
+class TCADApplication;
+class TPLElement;
+class TPLFile;
+
+using TElementsArray = std::vector<TPLElement*>;
+
+class TElementsManager {
+public:
+    explicit TElementsManager(TCADApplication& pa) : PA(pa) {}
+
+    // An empty kind set lets every kind pass.
+    TElementsArray GetElements(std::int32_t FileId, TElementTypeSet types, bool from_active);
+    TElementsArray GetElementsInFence(std::int32_t FileId, TElementTypeSet types, TFenceMode fence_mode,
+                                      bool from_active);
+    TElementsArray GetElementsByLevel(TPLFile* pf, const std::string& LName);
+    TElementsArray GetSelectedElements(std::int32_t FileId, TElementTypeSet types, bool from_active, bool visible_only);
+    bool GetRangeFromSelectedElems(TRange3D& rng);
+    void FilterElements(TElementsArray& el_list, bool check_file, bool check_ecodes, std::string& info_message);
+    void ClearSelection(bool send_event);
+    // The hits name element objects; an empty kind set selects nothing.
+    void SelectElements(const TSelectionBuffer& sb, TElementTypeSet types, const TFenceVolume& fv,
+                        TSelectionMode sel_mode, bool check_range);
+    void SelectAllElements();
+    void SelectElementsByFilter(TElementTypeSet types, TSelectionMode sel_mode);
+    void DeleteSelElements();
+
+    // The dynamic list (not owning).
+    void AddDynamicElement(TPLElement* ce, bool set_styles);
+    void ClearDList() { DList.clear(); }
+    const TElementsArray& DynamicList() const { return DList; }
+
+private:
+    std::vector<TPLFile*> Visited(std::int32_t FileId, bool from_active) const;
+    template <class F>
+    static void ForEachTop(TPLFile& f, F&& fn);
+    std::int32_t TotalSelection() const;
+    static void ApplyMode(TPLFile& f, std::int32_t eid, TSelectionMode mode);
+    void RedrawAll();
+
+    TCADApplication& PA;
+    TElementsArray DList;
+};
+
+}  // namespace cvp

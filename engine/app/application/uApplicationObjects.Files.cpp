@@ -1,0 +1,728 @@
+// The application object's file-and-group tree and its file operations: create, open (with
+// references), repair, activate, save, compress and close documents.
+#include "engine/app/application/StringListText.h"
+#include "engine/app/application/uApplicationObjects.h"
+#include "engine/app/commands/CommandManager.h"
+#include "engine/app/commands/PLListener.h"
+#include "engine/app/document/PLFile.h"
+#include "engine/app/seams/AppUi.h"
+#include "engine/app/seams/SettingsStore.h"
+#include "engine/app/seams/ToolWindows.h"
+#include "engine/foundation/ColorTableFile.h"
+#include "engine/foundation/RangeUtils.h"
+#include "infrastructure/uloc.h"
+#include "platform/Utf8.h"
+#include "platform/gl/GLApi.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace cvp {
+
+namespace fs = std::filesystem;
+
+// --- tree ----------------------------------------------------------------------------------------
+
+TFileNode* TCADApplication::FindGroupInNode(TFileNode* ParentNode, const std::string& GroupName) const {
+    if (!ParentNode) return nullptr;
+    for (std::int32_t i = 0; i < ParentNode->Count(); ++i) {
+        TFileNode* c = ParentNode->GetItem(i);
+        if (!c->IsGroup) continue;
+        if (c->Name == GroupName) return c;
+        if (TFileNode* d = FindGroupInNode(c, GroupName)) return d;
+    }
+    return nullptr;
+}
+
+TFileNode* TCADApplication::FindGroup(const std::string& GroupName) const {
+    return FindGroupInNode(FRootGroup.get(), GroupName);
+}
+
+TFileNode* TCADApplication::AddGroupInNode(TFileNode* ParentNode, const std::string& GroupName,
+                                           const std::string& AppCode) {
+    if (TFileNode* g = FindGroupInNode(ParentNode, GroupName)) return g;
+    TFileNode* g = ParentNode->AddItem(true);
+    g->Name = GroupName;
+    g->AppCode = AppCode;
+    g->ShowCaption = g->Visible = g->Expanded = true;
+    ChangeFilesList();
+    return g;
+}
+
+TFileNode* TCADApplication::AddGroupsInNode(TFileNode* ParentNode, const std::string& GroupNames,
+                                            const std::string& AppCode) {
+    TFileNode* node = ParentNode;
+    std::size_t start = 0;
+    while (start <= GroupNames.size()) {
+        std::size_t end = GroupNames.find('\\', start);
+        if (end == std::string::npos) end = GroupNames.size();
+        const std::string part = GroupNames.substr(start, end - start);
+        if (!part.empty()) node = AddGroupInNode(node, part, AppCode);
+        start = end + 1;
+    }
+    return node;
+}
+
+void TCADApplication::MoveFileNode(TFileNode* Node, TFileNode* NewParent) {
+    if (!Node || !NewParent || Node == NewParent) return;
+    // A node cannot go below itself.
+    for (TFileNode* p = NewParent; p; p = p->Parent)
+        if (p == Node) return;
+    std::unique_ptr<TFileNode> taken;
+    if (Node->Parent) taken = Node->Parent->ClearItem(Node->Parent->IndexOf(Node));
+    if (taken) NewParent->Add(std::move(taken));
+}
+
+bool TCADApplication::DeleteNode(TFileNode* node, bool DeleteEmptyParent, bool SilentMode) {
+    bool hadFile = false;
+    TFileNode* parent = node->Parent;
+    // Children go without their emptied parents: this node is removed once, below.
+    for (std::int32_t i = node->Count() - 1; i >= 0; --i) {
+        if (i >= node->Count()) continue;
+        TFileNode* c = node->GetItem(i);
+        if (c->IsGroup) {
+            DeleteNode(c, false, SilentMode);
+        } else {
+            hadFile = true;
+            if (c->FileRef && Files.FileIndex(c->FileRef->FileId()) >= 0)
+                CloseFile(c->FileRef->FileId(), false, SilentMode, false);
+            else
+                node->RemoveItem(c);  // a node whose document is gone
+        }
+    }
+    if (parent && parent->IndexOf(node) >= 0) {
+        parent->RemoveItem(node);
+        if (parent != FRootGroup.get() && DeleteEmptyParent && parent->Count() == 0 && parent->Parent)
+            DeleteNode(parent, DeleteEmptyParent, SilentMode);
+    }
+    return hadFile;
+}
+
+bool TCADApplication::DeleteGroup(TFileNode* Group, bool DeleteEmptyParent, bool SilentMode) {
+    if (!Group) return false;
+    return DeleteNode(Group, DeleteEmptyParent, SilentMode);
+}
+
+TFileNode* TCADApplication::FileNodeByFileId(std::int32_t FileID) const {
+    TPLFileRec* r = Files.FileRecByFileID(FileID);
+    return r ? r->FileNode : nullptr;
+}
+
+TPLFile* TCADApplication::FileByID(std::int32_t FileID) const { return Files.FilebyID(FileID); }
+
+void TCADApplication::ResetActiveFileOwners() {
+    std::vector<TFileNode*> stack{FRootGroup.get()};
+    while (!stack.empty()) {
+        TFileNode* n = stack.back();
+        stack.pop_back();
+        for (std::int32_t i = 0; i < n->Count(); ++i) {
+            TFileNode* c = n->GetItem(i);
+            if (c->IsGroup) c->ActiveFileOwner = false;
+            stack.push_back(c);
+        }
+    }
+}
+
+bool TCADApplication::NodeShown(const TFileNode* node) {
+    if (!node) return false;
+    for (const TFileNode* n = node; n; n = n->Parent)
+        if (!n->Visible && n->Parent) return false;  // the root is shown while it draws
+    return true;
+}
+
+void TCADApplication::DrawFileTree(TFileNode* node, IView* view) {
+    if (!node || !node->Visible || !view) return;
+    for (std::int32_t i = 0; i < node->Count(); ++i) {
+        TFileNode* c = node->GetItem(i);
+        if (c->IsGroup) {
+            DrawFileTree(c, view);
+            continue;
+        }
+        RenderSettings.Scale = 1.0;
+        RenderSettings.LineStyles = &AppStyles.LineStyles;
+        if (!c->Visible || !c->FileRef) continue;
+        TPLFile* d = c->FileRef;
+        FDrawnDocs.insert(d);
+        const bool admitted = view->FileId() < 0 ? !d->IsAssiciated() : view->FileId() == d->FileId();
+        if (admitted) {
+            GLApi& gl = CurrentGL();
+            const bool placed = d->isReference() && d->UseModMat();
+            if (placed) {
+                const TMatrix4x4D& m = d->ModifyMatrix();
+                gl.PushMatrix();
+                gl.Enable(GL_NORMALIZE);
+                gl.MultMatrixd(m.data());
+                RenderSettings.Scale = std::sqrt(m[0] * m[0] + m[1] * m[1] + m[2] * m[2]);
+            }
+            d->Draw(RenderSettings, view->ViewOptions(), AppSettings.FilterMode);
+            if (placed) {
+                gl.PopMatrix();
+                gl.Disable(GL_NORMALIZE);
+            }
+        }
+        if (c->Count() > 0) DrawFileTree(c, view);
+    }
+}
+
+void TCADApplication::DrawFileTreeHighlights(TFileNode* node, IView* view) {
+    if (!node || !node->Visible || !view) return;
+    for (std::int32_t i = 0; i < node->Count(); ++i) {
+        TFileNode* c = node->GetItem(i);
+        if (c->IsGroup) {
+            DrawFileTreeHighlights(c, view);
+            continue;
+        }
+        RenderSettings.Scale = 1.0;
+        RenderSettings.LineStyles = &AppStyles.LineStyles;
+        if (!c->Visible || !c->FileRef || c->FileRef->HLCount() == 0) continue;
+        TPLFile* d = c->FileRef;
+        const bool admitted = view->FileId() < 0 ? !d->IsAssiciated() : view->FileId() == d->FileId();
+        if (admitted) {
+            GLApi& gl = CurrentGL();
+            const bool placed = d->isReference() && d->UseModMat();
+            if (placed) {
+                const TMatrix4x4D& m = d->ModifyMatrix();
+                gl.PushMatrix();
+                gl.MultMatrixd(m.data());
+                RenderSettings.Scale = std::sqrt(m[0] * m[0] + m[1] * m[1] + m[2] * m[2]);
+            }
+            d->DrawHList(RenderSettings, view->ViewOptions(), AppSettings.FilterMode);
+            if (placed) gl.PopMatrix();
+        }
+        if (c->Count() > 0) DrawFileTreeHighlights(c, view);
+    }
+}
+
+bool TCADApplication::GetSummRange(TRange3D& rng) const {
+    Range3DClear(rng);
+    bool any = false;
+    for (TPLFile* f : Files.GetAllFiles()) {
+        if (!DocumentDrawn(f)) continue;
+        TRange3D r{};
+        if (!f->GetVisibleRange(AppSettings.FilterMode, r)) continue;
+        rng = any ? Range3DUnion(rng, r) : r;
+        any = true;
+    }
+    return any;
+}
+
+bool TCADApplication::GetVisibleRange(TRange3D& rng) const {
+    Range3DClear(rng);
+    bool any = false;
+    for (TPLFile* f : Files.GetAllFiles()) {
+        if (f->IsAssiciated() || !NodeShown(FileNodeByFileId(f->FileId()))) continue;
+        TRange3D r{};
+        if (!f->GetVisibleRange(AppSettings.FilterMode, r) || Range3DVolume(r) < LengthTolerance) continue;
+        rng = any ? Range3DUnion(rng, r) : r;
+        any = true;
+    }
+    return any;
+}
+
+// --- documents --------------------------------------------------------------------------------
+
+std::unique_ptr<TPLFile> TCADApplication::NewDocument(TFileType ft) {
+    auto doc = std::make_unique<TPLFile>(ft, FServices.Ui);
+    doc->ToLogProcedure = [this](const std::string& s) { ToLog(s); };
+    doc->ToErrorLogProcedure = [this](const std::string& s) { ToErrorLog(s); };
+    doc->SetFileId(Files.NextId());
+    return doc;
+}
+
+std::string TCADApplication::DocAppCode(TPLFile& doc) {
+    const TPLFileVariable* v = doc.VarList().VarByName("APPCODE");
+    return v ? VarToStr(v->Value()) : std::string();
+}
+
+void TCADApplication::BindDocumentEvents(TPLFile& doc) {
+    // Events that arrive after the listener is gone (during the close-down) reach nobody.
+    doc.OnBeforeRegisterElement = [this](std::int32_t id, std::unique_ptr<TPLElement>& e) {
+        if (!FListener) return;
+        TPLElement* p = e.get();
+        FListener->BeforeRegisterElement(id, p);
+    };
+    doc.OnRegisterElement = [this](std::int32_t id, TPLElement*& e) {
+        if (FListener) FListener->RegisterElement(id, e);
+    };
+    doc.OnBeforeDeleteElement = [this](std::int32_t id, TPLElement*& e) {
+        if (FListener) FListener->BeforeDeleteElement(id, e);
+    };
+    doc.OnBeforeSaveElement = [this](std::int32_t id, TPLElement*& e, bool& sub) {
+        if (FListener) FListener->BeforeSaveElement(id, e, sub);
+    };
+    doc.OnSaveElement = [this](std::int32_t id, std::int32_t eid) {
+        if (FListener) FListener->SaveElement(id, eid);
+    };
+    doc.OnUndoRedoData = [this](const std::string& n, std::vector<std::uint8_t>& d) {
+        if (FListener) FListener->UndoRedoData(n, d);
+    };
+    doc.OnStartUndoRedoOperation = [this](std::int32_t op) {
+        if (FListener) FListener->StartOperationEvent(op);
+    };
+    doc.OnFinishUndoRedoOperation = [this](std::int32_t op) {
+        if (FListener) FListener->FinishOperationEvent(op);
+    };
+    doc.OnStartElementOperation = [this](TElementOperationType t, std::int32_t f, std::int32_t e) {
+        if (FListener) FListener->StartElementOperationEvent(t, f, e);
+    };
+    doc.OnFinishElementOperation = [this](TElementOperationType t, std::int32_t f, std::int32_t e) {
+        if (FListener) FListener->FinishElementOperationEvent(t, f, e);
+    };
+    doc.OnStartElementRepeatOperation = [this](TElementOperationType t, std::int32_t f, std::int32_t e) {
+        if (FListener) FListener->StartElementRepeatOperationEvent(t, f, e);
+    };
+    doc.OnFinishElementRepeatOperation = [this](TElementOperationType t, std::int32_t f, std::int32_t e) {
+        if (FListener) FListener->FinishElementRepeatOperationEvent(t, f, e);
+    };
+}
+
+std::int32_t TCADApplication::ListDocument(std::unique_ptr<TPLFile> doc, const std::string& fname) {
+    auto rec = std::make_unique<TPLFileRec>();
+    rec->plFile = doc.get();
+    rec->ShortName = fs::path(fname).filename().string();
+    rec->Enabled = true;
+    Files.AddFileRec(std::move(rec));
+    const std::int32_t id = doc->FileId();
+    FDocuments.push_back(std::move(doc));
+    return id;
+}
+
+TFileNode* TCADApplication::AddFileNode(TFileNode* parent, TPLFile* doc, const std::string& name,
+                                        const std::string& hint, const std::string& appCode) {
+    TFileNode* n = parent->AddItem(false);
+    n->Visible = true;
+    n->FileRef = doc;
+    n->Name = name;
+    n->Hint = hint;
+    n->AppCode = appCode;
+    if (TPLFileRec* r = Files.FileRecByFileID(doc->FileId())) r->FileNode = n;
+    return n;
+}
+
+void TCADApplication::AddRecentFile(const std::string& fname) {
+    std::erase(RFiles, fname);
+    RFiles.insert(RFiles.begin(), fname);
+}
+
+void TCADApplication::FreeDocument(TPLFile* doc) {
+    std::erase_if(FDocuments, [doc](const std::unique_ptr<TPLFile>& d) { return d.get() == doc; });
+}
+
+std::optional<fs::path> TCADApplication::ReferencePath(const TPLFile& host, const std::string& refName) {
+    if (refName.empty()) return std::nullopt;
+    std::error_code ec;
+    const fs::path hostDir = fs::weakly_canonical(fs::absolute(host.FileName(), ec).parent_path(), ec);
+    fs::path p(refName);
+    if (p.is_relative()) p = hostDir / p;
+    p = fs::weakly_canonical(p, ec);
+    if (ec || !fs::is_regular_file(p, ec)) return std::nullopt;
+    const fs::path rel = p.parent_path().lexically_relative(hostDir);
+    const bool inside = !rel.empty() && *rel.begin() != "..";
+    if (!inside) {
+        const std::string text = LocStrings().L("Файл ссылки") + " \"" + p.string() + "\" " +
+                                 LocStrings().L("находится вне папки чертежа. Открыть его?");
+        if (FServices.Ui->Ask("", text, false) != TMessageAnswer::Yes) return std::nullopt;
+    }
+    return p;
+}
+
+std::int32_t TCADApplication::LoadReferenceFile(const fs::path& name) {
+    std::unique_ptr<TPLFile> doc = NewDocument(ft3D);
+    if (!doc->LoadFromFile(name.string(), true, true)) return -1;
+    doc->SetIsReference(true);
+    TPLFile* d = doc.get();
+    const std::int32_t id = ListDocument(std::move(doc), name.string());
+    QueueElemTasks(MakeFileElemTasks(*d));
+    return id;
+}
+
+std::int32_t TCADApplication::OpenFile(const std::string& fname, bool OpenInReadOnlyMode, bool /*IgnoreExist*/,
+                                       bool ShowProgress) {
+    std::unique_ptr<TPLFile> doc = NewDocument(ft3D);
+    if (!doc->LoadFromFile(fname, OpenInReadOnlyMode, ShowProgress)) return -1;
+    TPLFile* d = doc.get();
+    const std::int32_t id = ListDocument(std::move(doc), fname);
+    const std::string appCode = DocAppCode(*d);
+
+    TFileNode* group = FRootGroup.get();
+    if (const TPLFileVariable* gp = d->VarList().VarByName("GROUPPATH"))
+        if (TFileNode* g = AddGroupsInNode(FRootGroup.get(), VarToStr(gp->Value()), appCode)) group = g;
+    TFileNode* node = AddFileNode(group, d, fs::path(fname).filename().string(), fname, appCode);
+    BindDocumentEvents(*d);
+
+    for (int i = 0; i < d->RefList().Count(); ++i) {
+        TReference* ref = d->RefList().getItem(i);
+        const std::optional<fs::path> path = ReferencePath(*d, ref->FileName);
+        const std::int32_t rid = path ? LoadReferenceFile(*path) : -1;
+        if (rid < 0) {
+            ref->isEnable = false;
+            ref->FileId = -1;
+            continue;
+        }
+        ref->isEnable = true;
+        ref->FileId = rid;
+        if (ref->ShortName.empty()) ref->ShortName = fs::path(ref->FileName).filename().string();
+        TPLFile* rd = Files.FilebyID(rid);
+        AddFileNode(node, rd, ref->ShortName, ref->FileName, appCode);
+        rd->SetModifyMatrix(ref->Matrix);
+        node->Expanded = true;
+    }
+
+    if (utf8::Upper(appCode) == "PID") {
+        if (IView* v = GetUnusedView(true)) {
+            v->SetFile(id, fname);
+            d->SetIsAssiciated(true);
+        }
+    }
+    if (OnChangeViews) OnChangeViews(*this);
+    if (FListener) FListener->OpenFileEvent(id);
+    ChangeFilesList();
+    const bool noActive = ActiveFile() == nullptr;
+    const TRange3D range = d->GetRange();
+    for (auto& v : *FViews) v->ExpandDepth(range, noActive);
+    AddRecentFile(fname);
+    if (noActive) SetActiveFile(id);
+    if (FCommandManager) FCommandManager->DrawAll();
+    FServices.Ui->ProcessEvents();
+    QueueElemTasks(MakeFileElemTasks(*d));
+    return id;
+}
+
+std::int32_t TCADApplication::CreateFile(const std::string& fname, TFileType ftype, const std::string& TemplateFile,
+                                         TFileNode* Group) {
+    std::error_code ec;
+    const fs::path folder = fs::path(fname).parent_path();
+    if (!folder.empty() && !fs::exists(folder, ec)) fs::create_directory(folder, ec);
+
+    std::unique_ptr<TPLFile> doc = NewDocument(ftype);
+    TPLFile* d = doc.get();
+    const std::int32_t id = ListDocument(std::move(doc), fname);
+    bool ok = true;
+    if (TemplateFile.empty()) {
+        const std::string ct = GetVar("Default_ColorTable");
+        if (!ct.empty()) {
+            TColorTable table{};
+            if (LoadColorTable(ct, table, true)) d->ChangeColorTable(table);
+        }
+        ok = d->SaveToFile(fname);
+    } else {
+        ok = fs::is_regular_file(TemplateFile, ec) &&
+             fs::copy_file(TemplateFile, fname, fs::copy_options::overwrite_existing, ec) && !ec;
+        if (ok) {
+            fs::permissions(fname, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add, ec);
+            d->LoadFromFile(fname, false, false);
+        }
+    }
+    if (!ok) {
+        // The new document is discarded; its id names no open document.
+        Files.DeleteFileRec(id);
+        FreeDocument(d);
+        return id;
+    }
+    BindDocumentEvents(*d);
+    AddFileNode(Group ? Group : FRootGroup.get(), d, fs::path(fname).filename().string(), fname, "");
+    ChangeFilesList();
+    AddRecentFile(fname);
+    if (!ActiveFile()) SetActiveFile(id);
+    QueueElemTasks(MakeFileElemTasks(*d));
+    return id;
+}
+
+std::int32_t TCADApplication::RestoreFile(const std::string& fname) {
+    TPLFile temp(ft3D, FServices.Ui);
+    temp.ToErrorLogProcedure = [this](const std::string& s) { ToErrorLog(s); };
+    if (!temp.Restore(fname)) return -1;
+    return OpenFile(fname, false, false, true);
+}
+
+std::int32_t TCADApplication::AddReferenceFile(std::int32_t FileID, const std::string& RefFile) {
+    TPLFile* host = Files.FilebyID(FileID);
+    if (!host) return -1;
+    std::error_code ec;
+    if (!fs::is_regular_file(RefFile, ec)) return -1;
+    const std::int32_t rid = LoadReferenceFile(RefFile);
+    if (rid < 0) return -1;
+    TPLFile* rd = Files.FilebyID(rid);
+    TReference* ref = host->RefList().AddRef();
+    ref->isEnable = true;
+    ref->FileName = RefFile;
+    ref->ShortName = fs::path(RefFile).filename().string();
+    ref->FileId = rid;
+    ref->Matrix = rd->ModifyMatrix();
+    if (TFileNode* hostNode = FileNodeByFileId(FileID))
+        AddFileNode(hostNode, rd, ref->ShortName, ref->FileName, DocAppCode(*rd));
+    ChangeFilesList();
+    if (FCommandManager) FCommandManager->DrawAll();
+    FServices.Ui->ProcessEvents();
+    return rid;
+}
+
+void TCADApplication::RemoveReferenceFile(std::int32_t FileID, std::int32_t RefFileID) {
+    TPLFile* host = Files.FilebyID(FileID);
+    if (!host) return;
+    host->RefList().DeleteRef(RefFileID);
+    if (Files.FilebyID(RefFileID)) CloseFile(RefFileID, false, false, false);
+    ChangeFilesList();
+    if (FCommandManager) FCommandManager->DrawAll();
+    FServices.Ui->ProcessEvents();
+}
+
+void TCADApplication::BindStyleNotifications(bool bind) {
+    TStylesManager* sm = AppStyles.StylesManager;
+    if (!sm) return;
+    const auto set = [bind](TPChangeListEvent& ev, std::function<void()> fn) { ev = bind ? std::move(fn) : nullptr; };
+    set(sm->TextStyles.OnChangeList, [this] { TextStylesChanged(); });
+    set(sm->DimensionStyles.OnChangeList, [this] { DimensionStylesChanged(); });
+    set(sm->CalloutStyles.OnChangeList, [this] { CalloutStylesChanged(); });
+    set(sm->TableCellStyles.OnChangeList, [this] { TableCellStylesChanged(); });
+    set(sm->TableStyles.OnChangeList, [this] { TableStylesChanged(); });
+    set(sm->ValueFormats.OnChangeList, [this] { ValueFormatsChanged(); });
+}
+
+void TCADApplication::SetActiveFile(std::int32_t FileID) {
+    if (FileID < 0) {
+        ResetActiveFileOwners();
+        BindStyleNotifications(false);
+        Files.SetActiveFile(nullptr);
+        AppStyles.StylesManager = nullptr;
+    } else {
+        bool accept = true;
+        if (FListener) FListener->BeforeChangeActiveFileEvent(FileID, accept);
+        if (!accept) return;
+        TPLFile* d = Files.FilebyID(FileID);
+        // The active document keeps its style notifications when the id is not open.
+        if (!d) return;
+        BindStyleNotifications(false);
+        TStylesManager& sm = d->StylesManager();
+        AppStyles.StylesManager = &sm;
+        if (!sm.Units.Master.Name.empty()) {
+            const auto addUnit = [this](const TDesignUnit& u) {
+                if (u.Name.empty()) return;
+                for (const TDesignUnit& x : AppStyles.DesignUnits)
+                    if (x.Name == u.Name) return;
+                AppStyles.DesignUnits.push_back(u);
+            };
+            addUnit(sm.Units.Master);
+            addUnit(sm.Units.Sub);
+        } else if (!AppStyles.DesignUnits.empty()) {
+            sm.Units.Master = sm.Units.Sub = AppStyles.DesignUnits.front();
+            sm.Units.KMS = 1.0;
+        }
+        AppStyles.PickerColors = sm.ColorTable;
+        GAttributes.Level = d->LevelsInfo().ActiveLevel;
+        GAttributes.ColorValue = sm.ColorTable[GAttributes.Color];
+        GAttributes.FillColorValue = sm.ColorTable[GAttributes.FillColor];
+        GAttributes.TextColorValue = sm.ColorTable[GAttributes.TextColor];
+        Files.SetActiveFile(d);
+        if (TFileNode* n = FileNodeByFileId(FileID)) n->MarkActiveFileOwner();
+        if (d->FileType() == ft2D && FViewWorkMode != vwOnly2D) {
+            for (auto& v : FViews3D) v->SetShown(false);
+            FViews = &FViews2D;
+            for (auto& v : FViews2D)
+                if (v->VisibleFlag()) v->SetShown(true);
+            FViewWorkMode = vwOnly2D;
+        } else if (d->FileType() == ft3D && FViewWorkMode == vwOnly2D) {
+            for (auto& v : FViews2D) v->SetShown(false);
+            FViews = &FViews3D;
+            for (auto& v : FViews3D)
+                if (v->VisibleFlag()) v->SetShown(true);
+            FViewWorkMode = vwAll;
+        }
+        BindStyleNotifications(true);
+        TextStylesChanged();
+        DimensionStylesChanged();
+        CalloutStylesChanged();
+        TableCellStylesChanged();
+        TableStylesChanged();
+        ValueFormatsChanged();
+    }
+    for (TAppFormEvents* fe : std::vector<TAppFormEvents*>(FFormEventsHandlers))
+        if (fe->OnChangeLevelsList) fe->OnChangeLevelsList(ActiveFile());
+    const bool none = ActiveFile() == nullptr;
+    for (auto& w : FToolWindows) {
+        if (none && w->Events.NeedFile) {
+            w->Close();
+        } else if (w->IsVisible()) {
+            for (auto ev : {&TAppFormEvents::OnChangeTextStylesList, &TAppFormEvents::OnChangeDimensionStylesList,
+                            &TAppFormEvents::OnChangeCalloutStylesList, &TAppFormEvents::OnChangeTableCellStylesList,
+                            &TAppFormEvents::OnChangeTableStylesList, &TAppFormEvents::OnChangeFormatsList})
+                if (w->Events.*ev) (w->Events.*ev)();
+        }
+    }
+    FServices.Store->WriteString(FAppSettingsRegKey, "Files", JoinDelimited(RFiles, '|'));
+    if (FListener) {
+        FListener->ChangeActiveFileEvent();
+        FListener->ChangeTxtStylesEvent();
+        FListener->ChangeDimensionStylesEvent();
+        FListener->ChangeCalloutStylesEvent();
+        FListener->ChangeTableCellStylesEvent();
+        FListener->ChangeTableStylesEvent();
+        FListener->ChangeValueFormatsEvent();
+    }
+    if (FChangeActiveFile) FChangeActiveFile();
+    if (FUpdateBarItemsStatus) FUpdateBarItemsStatus();
+}
+
+void TCADApplication::SaveFile(std::int32_t FileID) {
+    TPLFile* d = Files.FilebyID(FileID);
+    if (!d) return;
+    if (FListener) FListener->BeforeSaveFileEvent(FileID);
+    d->Save();
+}
+
+void TCADApplication::SaveFileAs(std::int32_t FileID, const std::string& FullName) {
+    TPLFile* d = Files.FilebyID(FileID);
+    if (!d) return;
+    std::string name = FullName;
+    if (name.empty()) {
+        const std::optional<std::string> chosen =
+            FServices.Ui->SaveFileDialog("", "Quorvel Files|*.qvdr", d->FileName());
+        if (!chosen || chosen->empty()) return;
+        name = *chosen;
+        if (fs::path(name).extension().empty()) name += ".qvdr";
+    }
+    if (FListener) FListener->BeforeSaveFileEvent(FileID);
+    if (!d->SaveToFile(name)) return;
+    const std::string shortName = fs::path(name).filename().string();
+    if (TPLFileRec* r = Files.FileRecByFileID(FileID)) {
+        r->ShortName = shortName;
+        if (r->FileNode) {
+            r->FileNode->Name = shortName;
+            r->FileNode->Hint = d->FileName();
+        }
+    }
+    ChangeFilesList();
+    if (FListener) FListener->ChangeActiveFileEvent();
+}
+
+void TCADApplication::CloseFile(std::int32_t FileID, bool DeleteEmptyParent, bool SilentMode, bool /*NotSave*/) {
+    TPLFile* d = Files.FilebyID(FileID);
+    if (!d) return;
+    // The veto comes first: a document that stays open keeps its references and its view.
+    bool accept = true;
+    if (FListener) FListener->BeforeCloseFileEvent(FileID, accept);
+    if (!accept) return;
+
+    for (int i = d->RefList().Count() - 1; i >= 0; --i) {
+        const TReference* ref = d->RefList().getItem(i);
+        if (ref && ref->FileId != -1) CloseFile(ref->FileId, false, false, false);
+    }
+    if (d->IsAssiciated())
+        if (IView* v = FindAssociatedView(FileID)) {
+            v->SetFile(-1, "");
+            v->SetCaption(LocStrings().L("Вид") + " " + std::to_string(v->ViewId()) +
+                          (v->Kind() == TViewKind::View2D ? " (2D)" : ""));
+        }
+    if (OnChangeViews) OnChangeViews(*this);
+
+    if (d->isNeedSave() && !Files.NotSaveFiles) {
+        if (SilentMode) {
+            SaveFile(FileID);
+        } else {
+            const std::string text = "Файл \"" + d->FileName() + "\" не сохранен. Сохранить?";
+            if (FServices.Ui->Ask("", LocStrings().L(text), false) == TMessageAnswer::Yes) SaveFile(FileID);
+        }
+    }
+    if (ActiveFile() == d) {
+        const std::int32_t n = Files.Count();
+        const std::int32_t i = Files.FileIndex(FileID);
+        if (n == 1)
+            SetActiveFile(-1);
+        else if (i == n - 1)
+            SetActiveFile(Files.FileRecByIndex(i - 1)->plFile->FileId());
+        else
+            SetActiveFile(Files.FileRecByIndex(i + 1)->plFile->FileId());
+    }
+    TFileNode* node = FileNodeByFileId(FileID);
+    std::vector<std::unique_ptr<TElemTask>> tasks = MakeFileElemTasks(*d);
+    Files.DeleteFileRec(FileID);
+    if (Files.ActiveFile() == d) Files.SetActiveFile(nullptr);
+    FDrawnDocs.erase(d);
+    FreeDocument(d);
+    if (node) {
+        node->FileRef = nullptr;
+        DeleteNode(node, DeleteEmptyParent, false);
+    }
+    ChangeFilesList();
+    QueueElemTasks(std::move(tasks));
+}
+
+void TCADApplication::CompressFile(std::int32_t FileId) {
+    TPLFile* d = Files.FilebyID(FileId);
+    if (!d) return;
+    if (d->isNeedSave()) {
+        const std::string text = "Файл \"" + d->FileName() + "\" не сохранен. Сохранить?";
+        if (FServices.Ui->Ask("", LocStrings().L(text), false) == TMessageAnswer::Yes) SaveFile(FileId);
+    }
+    if (d->Compress()) {
+        d->Save();
+        FCommandManager->InfoMessage(LocStrings().L("Сжатие файла успешно завершено"));
+    } else {
+        FCommandManager->InfoMessage(LocStrings().L("Сжатие файла неудачно"));
+    }
+}
+
+void TCADApplication::ChangeFilesList() {
+    WriteLinesSettings();
+    for (TAppFormEvents* fe : std::vector<TAppFormEvents*>(FFormEventsHandlers))
+        if (fe->OnChangeFilesList) fe->OnChangeFilesList(FRootGroup.get());
+    if (FListener) FListener->ChangeFileList();
+}
+
+void TCADApplication::ChangeContentSelection(std::int32_t sel_count) {
+    for (TAppFormEvents* fe : std::vector<TAppFormEvents*>(FFormEventsHandlers))
+        if (fe->OnChangeSelection) fe->OnChangeSelection(sel_count);
+    if (FListener) FListener->ChangeSelection(sel_count);
+}
+
+void TCADApplication::ChangeSnapModes() {
+    for (TAppFormEvents* fe : std::vector<TAppFormEvents*>(FFormEventsHandlers))
+        if (fe->OnChangeSnapModes) fe->OnChangeSnapModes();
+    NotifyToolWindows(&TAppFormEvents::OnChangeSnapModes);
+    if (FListener) FListener->ChangeSnapModes();
+}
+
+// --- filter tasks -------------------------------------------------------------------------------
+
+std::vector<std::unique_ptr<TElemTask>> TCADApplication::MakeFileElemTasks(TPLFile& doc) {
+    std::vector<std::unique_ptr<TElemTask>> tasks;
+    if (!FilterList_) return tasks;
+    std::int32_t id = 0;
+    if (!doc.FirstElement(id, false)) return tasks;
+    do {
+        if (!doc.GetElement(id)) break;
+        tasks.push_back(std::make_unique<TElemTask>(doc.FileId(), id));
+    } while (doc.NextElement(id, false));
+    return tasks;
+}
+
+void TCADApplication::QueueElemTasks(std::vector<std::unique_ptr<TElemTask>> tasks) {
+    if (!FilterList_ || !FilterTaskList_) return;
+    for (auto& t : tasks) FilterTaskList_->AddTask(std::move(t), false);
+}
+
+void TCADApplication::QueueFilterElementTask(std::int32_t FileId, std::int32_t EId) {
+    if (FilterList_ && FilterTaskList_) FilterTaskList_->AddTask(std::make_unique<TElemTask>(FileId, EId), false);
+}
+
+bool TCADApplication::ProcessFilterTask() {
+    if (!FilterList_) return true;
+    return cvp::ProcessFilterTask(*FilterStructList_, *FilterTaskList_, *FilterList_,
+                                  [this](const std::string& s) { ToErrorLog(s); });
+}
+
+void TCADApplication::CreateFilterList() {
+    FilterList_ = std::make_unique<TPFilterList>();
+    FilterList_->FindElement = [this](std::int32_t fileId, std::int32_t eid) -> TPLElement* {
+        TPLFile* f = Files.FilebyID(fileId);
+        return f ? f->GetElement(eid) : nullptr;
+    };
+    FilterList_->FileOpen = [this](std::int32_t fileId) { return Files.FileIndex(fileId) >= 0; };
+    FilterTaskList_ = std::make_unique<TTaskList>();
+    FilterStructList_ = std::make_unique<TTaskList>();
+    FilterTaskList_->OnQueued = FilterStructList_->OnQueued = [this] {
+        if (FilterList_) FilterList_->isWork = true;
+    };
+}
+
+}  // namespace cvp

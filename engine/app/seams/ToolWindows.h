@@ -1,0 +1,40 @@
+#pragma once
+// The tool-window seam of the CAD engine: the engine's tool windows and command panels as the
+// application object finds, makes, notifies and closes them. The program installs a factory of
+// its Qt windows by class name; a headless run has none (no window is made).
+#include "engine/app/commands/PCommand.h"
+#include "engine/foundation/Types3D.h"
+
+#include <memory>
+#include <string>
+
+namespace cvp {
+
+class TStylesManager;
+
+class IToolWindow {
+public:
+    virtual ~IToolWindow() = default;
+    // Whether the window is of the class or of one derived from it.
+    virtual bool IsKindOf(const std::string& className) const = 0;
+    virtual bool IsVisible() const = 0;
+    virtual void Close() = 0;
+    // The control of the name inside the window (the window itself for ""); null when it has none.
+    virtual TUserForm* Component(const std::string& name) = 0;
+
+    // The window's handlers of the application's notifications and its NeedFile flag.
+    TAppFormEvents Events;
+    // Given by the application when it makes the window: the active graphic attributes (not
+    // owned) and the key-in runner.
+    TAppGraphicAttributes* GAttrs = nullptr;
+    std::function<void(const std::string&)> OnExecute;
+};
+
+class IToolWindowFactory {
+public:
+    virtual ~IToolWindowFactory() = default;
+    // A new window of the class; null for a class it does not know.
+    virtual std::unique_ptr<IToolWindow> CreateToolWindow(const std::string& className) = 0;
+};
+
+}  // namespace cvp
