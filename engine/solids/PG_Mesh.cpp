@@ -399,6 +399,33 @@ void TPG_Mesh::ScaleUniform(double value, const TVector3D& point) {
     SetMeshMatrix(MatScaleAxes(FCM, value, value, value));
 }
 
+void TPG_Mesh::Scale(double x_scale, double y_scale, double z_scale, const TVector3D& point) {
+    TMatrix4x4D S = IdentityMatrix;
+    S[0] = x_scale;
+    S[5] = y_scale;
+    S[10] = z_scale;
+    FOrigin = ScalePoint3D(FOrigin, point, x_scale, y_scale, z_scale);
+    SetMeshMatrix(MatMultiply(S, FCM));
+}
+
+void TPG_Mesh::SetTransformation(const TVector3D& orgn, const TVector3F& z, const TVector3F& x) {
+    if (Vec3FLength(z) < LengthTolerance || Vec3FLength(x) < LengthTolerance) return;
+    if (Vec3DEqualTol(orgn, FOrigin, LengthTolerance) && Vec3FEqualTol(z, FZ_Axe, LengthTolerance) &&
+        Vec3FEqualTol(x, FX_Axe, LengthTolerance))
+        return;
+    Transform(MatAlignFrames3F(FOrigin, orgn, Vec3FNormalize(FZ_Axe), Vec3FNormalize(FX_Axe), Vec3FNormalize(z),
+                               Vec3FNormalize(x)));
+}
+
+void TPG_Mesh::OrientZAxe(const TVector3F& axe) {
+    if (Vec3FLength(axe) < LengthTolerance) return;
+    const TVector3F A = Vec3FNormalize(axe), Z = Vec3FNormalize(FZ_Axe);
+    if (Vec3FEqualTol(A, Z, LengthTolerance)) return;
+    const TVector3F x = Vec3FCross(ZAxis3F, A);
+    const TVector3F X = Vec3FLength(x) < LengthTolerance ? XAxis3F : Vec3FNormalize(x);
+    Transform(MatAlignFrames3F(FOrigin, FOrigin, Z, Vec3FNormalize(FX_Axe), A, X));
+}
+
 void TPG_Mesh::Mirror(const TVector3D& point, const TVector3D& direction) {
     const TMatrix4x4D M = MatMirror(point, direction);
     FOrigin = MatTransformPoint(M, FOrigin);
@@ -719,8 +746,10 @@ struct TWorkRecord {
 void TPG_Mesh::RecognizeTopology() {
     ClearTopology();
     if (FInvalid || FMeshList.empty()) return;
-    FSolid = true;
     const TPG_MeshData& md = *FMeshList.front();
+    // A part without vertices names none: it has no edges.
+    if (md.FVC <= 0) return;
+    FSolid = true;
     const int K = md.PCount;
     const bool simple = md.FSimpleIndex;
     auto vert = [&](int v) { return md.GetVertex(v); };

@@ -79,6 +79,10 @@ public:
     TRange3D CalcRealRange(const TMatrix4x4D& tm) const override;
     double GetArea(bool only_lateral) const override;
     void ScaleUniform(double value, const TVector3D& point) override;
+    // By the matrix: the parts and the topology stay in the mesh's own frame.
+    void Scale(double x_scale, double y_scale, double z_scale, const TVector3D& point) override;
+    void SetTransformation(const TVector3D& orgn, const TVector3F& z, const TVector3F& x) override;
+    void OrientZAxe(const TVector3F& axe) override;
     void Transform(const TMatrix4x4D& mat) override;
     void Mirror(const TVector3D& point, const TVector3D& direction) override;
     void Draw(bool Wireframe, bool FillMode, bool Construction, double tlr, bool DynLOD) const override;

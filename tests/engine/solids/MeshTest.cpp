@@ -258,6 +258,14 @@ TEST(Mesh, TopologyOfSeamsCreasesAndACube) {
         EXPECT_EQ(two, c.twoSided);
         EXPECT_EQ(m.Solid(), c.solid);
     }
+    // A part with index words but no vertices names none: no edges, and its record reads back.
+    TPG_Mesh hollow;
+    hollow.AddMesh(Part({}, {0, 1, 2}));
+    hollow.RecognizeTopology();
+    EXPECT_TRUE(hollow.GEdges().empty());
+    TMemoryStream hs(Bytes(hollow, 14));
+    TPG_Mesh hr;
+    EXPECT_NO_THROW(hr.ReadFromStream(hs, 14));
     TPG_Mesh cube;
     cube.AddMesh(Cube());
     cube.RecognizeTopology();
@@ -313,6 +321,17 @@ TEST(Mesh, TransformsKeepTheScaleThroughTheRecord) {
     r.ReadFromStream(s, 0);
     ExpectNear(r.MeshMatrix(), m.MeshMatrix());
     EXPECT_NEAR(r.CalcRealRange(IdentityMatrix).Xmax, 2, 1e-6);
+    // A new frame and a stretch go into the matrix, and the record keeps them.
+    m.SetTransformation({5, 0, 0}, ZAxis3F, YAxis3F);
+    m.Scale(1, 3, 1, {5, 0, 0});
+    const TRange3D moved = m.CalcRealRange(IdentityMatrix);
+    EXPECT_NEAR(moved.Xmin, 3, 1e-5);
+    EXPECT_NEAR(moved.Xmax, 5, 1e-5);
+    EXPECT_NEAR(moved.Ymax, 6, 1e-5);
+    TMemoryStream ms(Bytes(m, 0));
+    TPG_Mesh mr;
+    mr.ReadFromStream(ms, 0);
+    EXPECT_TRUE(test::Near(mr.CalcRealRange(IdentityMatrix), moved, 1e-5));
     // A mirror keeps a right-handed frame with Y = Z x X and reverses the windings.
     TPG_Mesh t;
     t.AddMesh(Part({0, 0, 0, 1, 0, 0, 0, 1, 0}, {0, 1, 2}));
