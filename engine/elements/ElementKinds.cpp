@@ -7,6 +7,12 @@
 #include "engine/elements/PLLine.h"
 #include "engine/elements/PLLineString.h"
 #include "engine/elements/PLShape.h"
+#include "engine/elements/PLBSplineSurface.h"
+#include "engine/elements/PLConicElement.h"
+#include "engine/elements/PLRectPyramid.h"
+#include "engine/elements/PLSlab.h"
+#include "engine/elements/PLSphere.h"
+#include "engine/elements/PLTorus.h"
 
 namespace cvp {
 
@@ -20,6 +26,12 @@ void RegisterElementModelKinds(TElementFactory& f) {
     f.Register(etBSpline, [] { return std::make_unique<TPLBSpline>(); });
     f.Register(etComplexChain, [] { return std::make_unique<TPLComplexChain>(); });
     f.Register(etComplexShape, [] { return std::make_unique<TPLComplexShape>(); });
+    f.Register(etSphere, [] { return std::make_unique<TPLSphere>(); });
+    f.Register(etSlab, [] { return std::make_unique<TPLSlab>(); });
+    f.Register(etConic, [] { return std::make_unique<TPLConicElement>(); });
+    f.Register(etTorus, [] { return std::make_unique<TPLTorus>(); });
+    f.Register(etBSplineSurface, [] { return std::make_unique<TPLBSplineSurface>(); });
+    f.Register(etPyramid, [] { return std::make_unique<TPLRectPyramid>(); });
 }
 
 }  // namespace cvp

@@ -236,9 +236,16 @@ int TPLCurve::ReadFromStream(TStream& Stream, int version) {
         if (current) hasPattern = ReadValue<std::uint8_t>(Stream);
     }
     CheckFinite(Stream, {c.x, c.y, c.z, xf.x, xf.y, xf.z, nf.x, nf.y, nf.z, a1, a2, r1, r2});
+    // A start beyond a full turn is brought back by whole turns, so that reading what was
+    // written leaves the angles as they are.
     if (a1 > TwoPi - ParameterTolerance) {
-        a1 -= TwoPi;
-        a2 -= TwoPi;
+        const double turns = std::floor((a1 - TwoPi + ParameterTolerance) / TwoPi) + 1;
+        a1 -= turns * TwoPi;
+        a2 -= turns * TwoPi;
+        if (a1 > TwoPi - ParameterTolerance) {
+            a1 -= TwoPi;
+            a2 -= TwoPi;
+        }
     }
     FPattern.reset();
     FHasPattern = false;

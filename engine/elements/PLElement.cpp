@@ -402,6 +402,70 @@ void TPLElement::DrawStandard(const TRenderSettings&, TViewOptions&, bool, bool)
 void TPLElement::DrawConstruction(const TRenderSettings&, TViewOptions&, bool, bool) { Abstract("DrawConstruction"); }
 void TPLElement::DrawBoundingBox() { Abstract("DrawBoundingBox"); }
 
+bool TPLElement::FirstPassVisible(const TRenderSettings& rs, TViewOptions& VO, bool CheckVisibility, bool tolerance) {
+    if (CheckVisibility) {
+        RangeVisible = Range3DInFrustum(FElementHeader.Range, dist, VO.Frustum);
+        if (!RangeVisible) return false;
+    } else {
+        dist = FDIST;
+        RangeVisible = true;
+    }
+    if (tolerance) tlr = ViewTolerance(rs, VO, dist);
+    if (!VO.TransparentMode) return true;
+    if (FDisplayHeader.AlphaValue >= 1.0f) {
+        FIsTransparent = false;
+        return true;
+    }
+    ++VO.TransparentCount;
+    FIsTransparent = true;
+    FColor.w = FDisplayHeader.AlphaValue;
+    return VO.ConstructionMode || VO.SelectionMode;
+}
+
+void TPLElement::DrawSolid(const TRenderSettings& rs, TViewOptions& VO, bool flag, bool CheckVisibility,
+                           TSolidDrawOp op, const TSolidDrawing& how) {
+    if ((FElementHeader.Aspect & rs.Aspects) == 0) return;
+    if (op == TSolidDrawOp::Draw) {
+        if (VO.PassNumber == 0 && !FirstPassVisible(rs, VO, CheckVisibility, how.Curved)) return;
+        if (!RangeVisible && (how.RangeTestAlways || CheckVisibility)) return;
+    } else if (CheckVisibility) {
+        double d = 0;
+        if (!Range3DInFrustum(FElementHeader.Range, d, VO.Frustum)) return;
+        if (how.Curved) {
+            dist = std::max(d, 0.0);
+            tlr = ViewTolerance(rs, VO, dist);
+        }
+    } else if (how.Curved) {
+        dist = std::max(FDIST, 0.0);
+        tlr = ViewTolerance(rs, VO, dist);
+    }
+    GLApi& gl = CurrentGL();
+    const float w = LineWidthInPixels(rs, VO, FDisplayHeader.LineWidth);
+    if (flag) {
+        GLColor(op == TSolidDrawOp::Construction ? rs.HiliteColor : rs.SelectionColor);
+        gl.LineWidth(w + 1);
+    } else {
+        GLColor(FColor);
+        gl.LineWidth(w);
+    }
+    const bool styled = op != TSolidDrawOp::Construction && VO.ShowLineStyles && FDisplayHeader.LineStyle > 0 &&
+                        FDisplayHeader.LineStyle < 0xFFFF;
+    if (styled) {
+        if (!VO.HiddenLines) gl.Enable(GL_LINE_STIPPLE);
+        gl.LineStipple(2, FDisplayHeader.LineStyle);
+    }
+    if (FGeometry && !FGeometry->IsInvalid()) {
+        switch (op) {
+            case TSolidDrawOp::Draw:
+                FGeometry->Draw(!VO.Mode, false, false, how.SettingsTolerance ? rs.GeometryTolerance : tlr, true);
+                break;
+            case TSolidDrawOp::Standard: FGeometry->Draw(!VO.Mode, false, false, tlr, false); break;
+            case TSolidDrawOp::Construction: FGeometry->Draw(true, false, true, tlr, true); break;
+        }
+    }
+    if (styled && !VO.HiddenLines) gl.Disable(GL_LINE_STIPPLE);
+}
+
 void TPLElement::UpdateColor() {
     if (FSM) FColor = FSM->ColorOf(FDisplayHeader.Color);
 }

@@ -85,6 +85,18 @@ private:
     std::vector<TPLElement*> FList;
 };
 
+// How a solid kind takes part in the drawing protocol of the solid elements (DrawSolid).
+struct TSolidDrawing {
+    // Curved kinds compute their chord tolerance from the view.
+    bool Curved = false;
+    // Draw skips an element outside the view in every pass; otherwise only with CheckVisibility.
+    bool RangeTestAlways = true;
+    // Draw hands the render settings' GeometryTolerance to the geometry instead of GTolerance.
+    bool SettingsTolerance = false;
+};
+
+enum class TSolidDrawOp { Draw, Standard, Construction };
+
 class TPLElement : public TGeometryOwner {
 public:
     TPLElement();
@@ -99,7 +111,7 @@ public:
     void SetComplexId(std::int32_t v) { FElementHeader.ComplexId = v; }
     std::intptr_t Tag() const { return FElementHeader.Tag; }
     void SetTag(std::intptr_t v) { FElementHeader.Tag = v; }
-    TElementType ElementType() const { return FElementHeader.ElementType; }
+    TElementType ElementType() const override { return FElementHeader.ElementType; }
     bool Deleted() const { return FElementHeader.Deleted; }
     void SetDeleted(bool v) { FElementHeader.Deleted = v; }
     const TPLElementHeader& ElementHeader() const { return FElementHeader; }
@@ -207,6 +219,18 @@ public:
     virtual const char* KindWord() const { return "Element"; }
 
 protected:
+    // The first pass of a view's drawing (PassNumber 0): the frustum test (with CheckVisibility;
+    // otherwise the kept distance VDist) into RangeVisible and dist, the view tolerance when
+    // tolerance is set, and in transparent mode the transparency of an element whose alpha is
+    // below 1, which the view counts and draws in its transparency pass. False when the element
+    // is not drawn in this pass.
+    bool FirstPassVisible(const TRenderSettings& rs, TViewOptions& VO, bool CheckVisibility, bool tolerance);
+    // The drawing protocol of the solid elements: aspects, the first pass's visibility and
+    // transparency steps (Draw), the view tolerance of curved kinds, colour (SelectionColor or
+    // HiliteColor with the flag, one pixel wider), the line stipple (not for construction),
+    // then the geometry draws itself.
+    void DrawSolid(const TRenderSettings& rs, TViewOptions& VO, bool flag, bool CheckVisibility, TSolidDrawOp op,
+                   const TSolidDrawing& how);
     // Takes geometry as the element's own, makes the element its owner and binds its model matrix.
     void SetGeometry(std::unique_ptr<TP_Geometry> geometry);
     // The base copy of CopyElement: a new element of the same kind from the factory with the

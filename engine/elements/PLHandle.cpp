@@ -7,10 +7,14 @@
 #include <cmath>
 
 #include "engine/elements/PLElement.h"
+#include "engine/elements/PLSlab.h"
 #include "engine/foundation/RangeUtils.h"
 #include "engine/foundation/VectorArithmetic.h"
 #include "engine/geometry/PG_Line.h"
 #include "engine/geometry/PG_Polyline.h"
+#include "engine/solids/PG_Box.h"
+#include "engine/solids/PG_Conic3D.h"
+#include "engine/solids/PG_Torus.h"
 #include "platform/gl/GLApi.h"
 
 namespace cvp {
@@ -32,6 +36,14 @@ TRange3D CubeAt(const TVector3D& c, double half) {
     TRange3D r = Range3DSymmetric(half);
     Range3DTranslate(r, c);
     return r;
+}
+
+TVector3F F3(const TVector3D& v) { return Vector3DTo3F(v); }
+
+// A cone of the grip symbols: base at o along z, radii r1 and r2, height h.
+void SetCone(TP_Geometry& g, const TVector3D& o, const TVector3D& z, const TVector3D& x, double r1, double r2, double h,
+             bool solid) {
+    static_cast<TPG_Conic3D&>(g).SetData(o, F3(z), F3(x), r1, r2, h, 0, 0, 0, 0, solid, true);
 }
 
 bool IsTableTag(THandleType t) { return t == htTable || t == htTableRow || t == htTableColumn; }
@@ -121,6 +133,42 @@ void TPLHandle::BuildGeometry() {
         FGeometry.push_back(TPG_Polyline::Polygon({tip, Add(tip, {-1, -1, 0}), Add(tip, {1, -1, 0})}, true));
         FGeometry.push_back(rectangle());
     }
+    auto arrow = [&] {
+        FGeometry.push_back(TPG_Conic3D::Cone({0, 0, 0}, {0, 0, 1}, 0.1, 0, false));
+        FGeometry.push_back(TPG_Conic3D::Cone({0, 0, 0}, {0, 0, 1}, 0.1, 0, true));
+    };
+    switch (FShape) {
+        case hsBox3D: FGeometry.push_back(TPG_Box::Cube({0, 0, 0}, F3(FXAxe), F3(FZAxe), 1, true)); break;
+        case hsAxe3D:
+            FGeometry.push_back(TPG_Torus::Torus({0, 0, 0}, F3(FZAxe), F3(FXAxe), 1, 0.1, Pi / 2, false));
+            arrow();
+            break;
+        case hsVector3D:
+            arrow();
+            if (FType == htPlanePosition) {
+                double w = 0, h = 0;
+                PlaneSizes(w, h);
+                FGeometry.push_back(
+                    TPG_Polyline::Polygon(RectanglePoints(FOrigin, F3(FXAxe), F3(FYAxe), w, h, true), false));
+            }
+            break;
+        default: break;
+    }
+}
+
+void TPLHandle::PlaneSizes(double& w, double& h) const {
+    const auto* box = dynamic_cast<const TPLSlab*>(FElement);
+    if (!box) return;
+    if (FHIndex <= 2) {
+        w = box->Width();
+        h = box->Height();
+    } else if (FHIndex <= 4) {
+        w = box->Length();
+        h = box->Height();
+    } else {
+        w = box->Length();
+        h = box->Width();
+    }
 }
 
 void TPLHandle::Recalc(const TViewOptions& VO, const TVector3D& vv) {
@@ -144,16 +192,46 @@ void TPLHandle::Recalc(const TViewOptions& VO, const TVector3D& vv) {
             radius(35, cp);
             FOrigin = Add(cp, Mul(FZAxe, r));
             FRange = CubeAt(FOrigin, r);
+            if (FShape == hsAxe3D && FGeometry.size() >= 3) {
+                static_cast<TPG_Torus&>(*FGeometry[0])
+                    .SetData(Add(cp, Add(Mul(FXAxe, 0.05 * r), Mul(FYAxe, 0.05 * r))), F3(FZAxe), F3(FXAxe), r,
+                             0.05 * r, Pi / 2, false, true);
+                SetCone(*FGeometry[1], cp, FZAxe, FXAxe, 0.05 * r, 0.05 * r, 1.1 * r, false);
+                SetCone(*FGeometry[2], Add(cp, Mul(FZAxe, 1.1 * r)), FZAxe, FXAxe, 0.1 * r, 0, 0.3 * r, true);
+            }
             break;
         case htPortExtend:
         case htPortRotate:
             radius(20, cp);
             FOrigin = Add(cp, Mul(FZAxe, r));
             FRange = CubeAt(FOrigin, r);
+            if (FShape == hsVector3D && FGeometry.size() >= 2) {
+                SetCone(*FGeometry[0], cp, FZAxe, FXAxe, 0.1 * r, 0.1 * r, r, false);
+                SetCone(*FGeometry[1], Add(cp, Mul(FZAxe, r)), FZAxe, FXAxe, 0.3 * r, 0, 0.4 * r, true);
+            }
             break;
         case htPlanePosition:
             radius(20, FOrigin);
             FRange = CubeAt(FOrigin, r);
+            if (FShape == hsVector3D && FGeometry.size() >= 3) {
+                const double zv = Vec3DDot(vv, FZAxe);
+                const bool front = zv > LengthTolerance;
+                SetCone(*FGeometry[front ? 0 : 1], FOrigin, FZAxe, FXAxe, 0.12 * r, 0.12 * r, 0.5 * r, false);
+                SetCone(*FGeometry[front ? 1 : 0], Add(FOrigin, Mul(FZAxe, 0.5 * r)), FZAxe, FXAxe, 0.6 * r, 0, 0.5 * r,
+                        true);
+                if (!Vec3DParallel(FZAxe, vv, AngleTolerance)) {
+                    const double m = std::fabs(zv) < AngleTolerance ? 0 : (zv > AngleTolerance ? -1 : 1);
+                    double w = 0, h = 0;
+                    PlaneSizes(w, h);
+                    auto* rect = static_cast<TPG_Polyline*>(FGeometry[2].get());
+                    const TVector3DArray p =
+                        RectanglePoints(FOrigin, F3(FXAxe), F3(FYAxe), w + 0.2 * r * m, h + 0.2 * r * m, true);
+                    for (int i = 0; i < 4; ++i) rect->SetVertex(i, p[static_cast<std::size_t>(i)]);
+                    rect->SetFill(true);
+                    rect->Rebuild();
+                    FRange = Range3DUnion(FRange, rect->GetRange());
+                }
+            }
             break;
         case htTable: {
             radius(10, FOrigin);
@@ -209,6 +287,11 @@ void TPLHandle::Recalc(const TViewOptions& VO, const TVector3D& vv) {
         FSize *= 6;
     else
         FSize *= 5;
+    if (FShape == hsBox3D && !FGeometry.empty()) {
+        const double d = 2 * FSize;
+        const TVector3D corner = Add(cp, Mul(Add(Add(FXAxe, FYAxe), FZAxe), -FSize));
+        static_cast<TPG_Box&>(*FGeometry.back()).SetData(corner, F3(FZAxe), F3(FXAxe), d, d, d, d, d, 0, 0, true, true);
+    }
 }
 
 void TPLHandle::Draw2DSymbol(bool constr, const TVector3B& c1, const TVector3B& c2) const {
@@ -344,6 +427,82 @@ void TPLHandle::DrawSpecial(const TRenderSettings& rs, bool constr, bool highlig
     }
 }
 
+void TPLHandle::Draw3DSymbol(bool constr, bool highlight, const TVector3B& c1) const {
+    GLApi& gl = CurrentGL();
+    auto filled = [&](std::size_t i, double t) { FGeometry[i]->Draw(false, true, false, t, true); };
+    auto lit = [&] {
+        Color(c1);
+        gl.Enable(GL_LIGHTING);
+    };
+    const std::size_t n = FGeometry.size();
+    switch (FShape) {
+        case hsBox3D:
+            if (n < 1) return;
+            if (!constr) {
+                lit();
+                filled(n - 1, tlr);
+            }
+            break;
+        case hsAxe3D: {
+            if (n < 3) return;
+            if (!constr) {
+                lit();
+                filled(1, tlr);
+                filled(2, tlr);
+            }
+            filled(0, 1.2 * tlr);
+            gl.Enable(GL_BLEND);
+            gl.BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+            Color(c1, (highlight ? 50 : 80) / 255.0f);
+            const float nz[3] = {static_cast<float>(FZAxe.x), static_cast<float>(FZAxe.y), static_cast<float>(FZAxe.z)};
+            gl.Begin(GL_TRIANGLE_FAN);
+            gl.Normal3fv(nz);
+            gl.Vertex3d(cp.x, cp.y, cp.z);
+            for (int i = 0; i <= 8; ++i) {
+                const double a = i * Pi / 16;
+                const TVector3D p = Add(cp, Add(Mul(FXAxe, r * std::cos(a)), Mul(FYAxe, r * std::sin(a))));
+                gl.Vertex3d(p.x, p.y, p.z);
+            }
+            gl.End();
+            gl.Disable(GL_BLEND);
+            break;
+        }
+        case hsVector3D: {
+            if (n < 2) return;
+            if (constr) {
+                for (std::size_t i = 0; i < 2; ++i) {
+                    auto& cone = static_cast<TPG_Conic3D&>(*FGeometry[i]);
+                    if (cone.TopRadius() > PointTolerance) {
+                        filled(i, tlr);
+                    } else {
+                        const double r1 = cone.BaseRadius();
+                        cone.SetBaseRadius(r1 / 2);
+                        filled(i, tlr);
+                        cone.SetBaseRadius(r1);
+                    }
+                }
+            } else {
+                lit();
+                filled(0, tlr);
+                filled(1, tlr);
+            }
+            if (n >= 3) {
+                if (constr) {
+                    FGeometry[2]->Draw(true, false, false, tlr, true);
+                } else if (highlight) {
+                    gl.Enable(GL_BLEND);
+                    Color(FLColor1, 50 / 255.0f);
+                    filled(2, tlr);
+                    gl.Disable(GL_BLEND);
+                    FGeometry[2]->Draw(true, false, false, tlr, true);
+                }
+            }
+            break;
+        }
+        default: break;
+    }
+}
+
 void TPLHandle::Draw(const TRenderSettings& rs, const TMatrix4x4D& rm, bool constr, bool highlight) const {
     GLApi& gl = CurrentGL();
     if (constr) TP_Geometry::LoadName(reinterpret_cast<std::uintptr_t>(this));
@@ -363,7 +522,7 @@ void TPLHandle::Draw(const TRenderSettings& rs, const TMatrix4x4D& rm, bool cons
             break;
         }
         case hsSpecial: DrawSpecial(rs, constr, highlight, c1); break;
-        default: break;  // 3D shapes are drawn by the 3D kinds' grips
+        default: Draw3DSymbol(constr, highlight, c1); break;
     }
     if (constr) TP_Geometry::PopName();
 }

@@ -3,8 +3,8 @@
 // in GetHandles; the views recalculate each grip per view (Recalc), so that it keeps its
 // size on the screen, and draw the visible ones on top (Draw). Grips are never stored.
 //
-// The 3D grip shapes (box, rotation ring, arrow) take their geometry from the solids and are
-// made by the 3D element kinds; this unit draws the 2D symbols and the table and text grips.
+// The 2D symbols face the screen; the 3D shapes (box, rotation ring with its arrow, arrow with
+// the clip box's face rectangle) are small solids resized in place by Recalc.
 #pragma once
 
 #include <functional>
@@ -81,6 +81,9 @@ private:
     void SetColorsByType();
     void BuildGeometry();
     void Draw2DSymbol(bool constr, const TVector3B& c1, const TVector3B& c2) const;
+    void Draw3DSymbol(bool constr, bool highlight, const TVector3B& c1) const;
+    // The face rectangle of a plane grip: the owning box's sizes chosen by the face index.
+    void PlaneSizes(double& w, double& h) const;
     void DrawSpecial(const TRenderSettings& rs, bool constr, bool highlight, const TVector3B& c1) const;
 
     THandleType FType = htGeneral;

@@ -187,25 +187,10 @@ void TPRegionElement::DrawRegion(const TRenderSettings& rs, TViewOptions& VO, bo
     GLApi& gl = CurrentGL();
     if (how.passLogic) {
         if (VO.PassNumber == 0) {
-            if (CheckVisibility) {
-                RangeVisible = Range3DInFrustum(FElementHeader.Range, dist, VO.Frustum);
-                if (!RangeVisible) return;
-            } else {
-                dist = FDIST;
-                RangeVisible = true;
-            }
-            if (how.tolerance) tlr = ViewTolerance(rs, VO, dist);
-            if (VO.TransparentMode) {
-                if (FDisplayHeader.AlphaValue < 1) {
-                    ++VO.TransparentCount;
-                    FIsTransparent = true;
-                    FColor.w = FDisplayHeader.AlphaValue;
-                    if (how.fillAlpha) FillCol.w = FDisplayHeader.AlphaValue;
-                    if (!VO.ConstructionMode && !VO.SelectionMode) return;
-                } else {
-                    FIsTransparent = false;
-                }
-            }
+            const bool drawn = FirstPassVisible(rs, VO, CheckVisibility, how.tolerance);
+            if (how.fillAlpha && VO.TransparentMode && FDisplayHeader.AlphaValue < 1 && RangeVisible)
+                FillCol.w = FDisplayHeader.AlphaValue;
+            if (!drawn) return;
         }
         if (!RangeVisible) return;
     } else {

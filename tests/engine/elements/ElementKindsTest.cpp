@@ -203,6 +203,32 @@ TEST(ElementKinds, OldArcOfVersionOneIsReadWithItsGaps) {
     ExpectNear(c->EndPoint(), {3, 6, 7}, 1e-12);
 }
 
+// An old arc is written as a curve; saving what was read again gives the same bytes.
+TEST(ElementKinds, OldArcIsStableOnASecondSave) {
+    const double range[6] = {};
+    const struct {
+        const char* name;
+        double start, end;
+    } rows[] = {{"quarter", 0, Pi / 2},           {"across zero", 5, 7},       {"end below start", 3, 1},
+                {"full start", TwoPi, TwoPi + 1}, {"more than a turn", 0, 10}, {"negative", -1, 8},
+                {"three turns on", 20, 21},       {"far out", 1e6, 1e6 + 1}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        auto b = Bytes().common(1, etArc, 202, range).f64(row.start).f64(row.end).f64(2).f64(1).v3d(5, 6, 7);
+        b.v3f(0, 1, 0.3f).v3f(9, 9, 9).v3f(0, 0.2f, 1).v3f(9, 9, 9);
+        auto c = test::ReadBack<TPLCurve>(b.b, 1);
+        ASSERT_TRUE(c);
+        const auto first = test::Written(*c);
+        auto again = test::ReadBack<TPLCurve>(first);
+        ASSERT_TRUE(again);
+        EXPECT_LT(again->Conic()->StartAngle(), TwoPi);
+        EXPECT_NEAR(again->Conic()->EndAngle() - again->Conic()->StartAngle(), row.end - row.start, 1e-9);
+        const auto second = test::Written(*again);
+        ASSERT_EQ(first.size(), second.size());
+        for (std::size_t i = 0; i < first.size(); ++i) EXPECT_EQ(first[i], second[i]) << "offset " << i;
+    }
+}
+
 TEST(ElementKinds, StartAngleOfAFullTurnIsBroughtBack) {
     const struct {
         double start;

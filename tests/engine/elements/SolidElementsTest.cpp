@@ -1,0 +1,804 @@
+// The solid element kinds: records of every kind and version through the factory, hand-made
+// old layouts, damaged records, measures, grips, placement, transforms surviving a save, and
+// the drawing protocol recorded.
+#include <cmath>
+#include <functional>
+
+#include "ElementTestSupport.h"
+#include "RecordBytes.h"
+#include "engine/elements/PLBSplineSurface.h"
+#include "engine/elements/PLConicElement.h"
+#include "engine/elements/PLRectPyramid.h"
+#include "engine/elements/PLSlab.h"
+#include "engine/elements/PLSphere.h"
+#include "engine/elements/PLTorus.h"
+#include "engine/geometry/PG_Polyline.h"
+#include "engine/foundation/MatrixArithmetic.h"
+#include "engine/foundation/StreamUtils.h"
+#include "engine/foundation/VectorArithmetic.h"
+#include "platform/gl/GLRecorder.h"
+#include "tests/support/EngineExpect.h"
+
+namespace cvp {
+namespace {
+
+using test::Bytes;
+using test::ExpectNear;
+
+constexpr double Tol = 1e-9;
+const TVector3F Xw{1, 0, 0}, Yw{0, 1, 0}, Zw{0, 0, 1};
+
+using Maker = std::function<std::unique_ptr<TPLElement>()>;
+using Fields = std::function<std::vector<double>(TPLElement&)>;
+
+std::vector<double> Frame(const TP3DElement& e) {
+    const TVector3D o = e.Origin();
+    const TVector3F x = e.X_Axe(), z = e.Z_Axe();
+    return {o.x, o.y, o.z, x.x, x.y, x.z, z.x, z.y, z.z, e.Solid() ? 1.0 : 0.0};
+}
+
+template <class T, class F>
+Fields FieldsOf(F f) {
+    return [f](TPLElement& e) {
+        auto& t = dynamic_cast<T&>(e);
+        std::vector<double> v = Frame(t);
+        for (double d : f(t)) v.push_back(d);
+        return v;
+    };
+}
+
+struct Kind {
+    const char* name;
+    Maker make;
+    std::vector<int> versions;
+    Fields fields;
+};
+
+const TVector3F SlantX = Vec3FNormalize({1, 1, 0});
+const TVector3F SlantZ = Vec3FNormalize({-1, 1, 2});
+
+std::vector<Kind> Kinds() {
+    auto sphere = FieldsOf<TPLSphere>([](TPLSphere& s) {
+        return std::vector<double>{s.Radius1(), s.Radius2(), s.Radius3(), s.Latitude1(), s.Latitude2()};
+    });
+    auto slab = FieldsOf<TPLSlab>([](TPLSlab& s) {
+        return std::vector<double>{s.Length(), s.Width(), s.Height(), s.DeltaX(), s.DeltaY()};
+    });
+    auto cone = FieldsOf<TPLConicElement>([](TPLConicElement& c) {
+        return std::vector<double>{c.Radius1(), c.Radius2(),      c.Height(),     c.DeltaX(),
+                                   c.DeltaY(),  c.BaseCutAngle(), c.TopCutAngle()};
+    });
+    auto torus = FieldsOf<TPLTorus>([](TPLTorus& t) {
+        return std::vector<double>{t.Radius1(), t.Radius2(), t.Angle()};
+    });
+    auto pyramid = FieldsOf<TPLRectPyramid>([](TPLRectPyramid& p) {
+        return std::vector<double>{p.BaseLength(), p.BaseWidth(), p.TopLength(), p.TopWidth(),
+                                   p.Height(),     p.DeltaX(),    p.DeltaY()};
+    });
+    auto surface = FieldsOf<TPLBSplineSurface>([](TPLBSplineSurface& s) {
+        std::vector<double> v{double(s.U_Count()), double(s.V_Count()), double(s.U_Order()), double(s.V_Order()),
+                              s.Surface()->Rational() ? 1.0 : 0.0};
+        for (const auto& row : s.Surface()->GetControlPoints())
+            for (const TVector3D& p : row) v.insert(v.end(), {p.x, p.y, p.z});
+        for (const auto& row : s.Surface()->GetWeights())
+            for (float w : row) v.push_back(w);
+        return v;
+    });
+    TVector3DArray2 net = {{{0, 0, 0}, {1, 0, 1}, {2, 0, 0}}, {{0, 2, 1}, {1, 2, 2}, {2, 2, 1}}};
+    return {
+        {"sphere band",
+         [] {
+             return TPLSphere::SphereBand({1, 2, 3}, SlantX, Zw, 2, 3, 4, -30, 45, false);
+         },
+         {0, 2, 14},
+         sphere},
+        {"solid spheroid (v1)",
+         [] {
+             return TPLSphere::Spheroid({1, 2, 3}, Xw, Zw, 2, 3, 4, true);
+         },
+         {0, 1},
+         sphere},
+        {"slab",
+         [] {
+             return TPLSlab::Slab({1, -2, 3}, SlantX, Zw, 4, 2, 3, true);
+         },
+         {0, 1, 5, 14},
+         slab},
+        {"surface slab",
+         [] {
+             return TPLSlab::Slab({0, 0, 0}, Xw, SlantZ, 1, 2, 3, false);
+         },
+         {0, 1},
+         slab},
+        {"cut oblique cone",
+         [] {
+             return TPLConicElement::CutCone({1, 1, 1}, Zw, Xw, 2, 1, 5, -2, 0.5, 30, -10, true);
+         },
+         {0, 7, 14},
+         cone},
+        {"oblique cone (v2-6)",
+         [] {
+             return TPLConicElement::CutCone({1, 1, 1}, SlantZ, Vec3FNormalize({1, 0, 0.5f}), 2, 1, 5, -2, 0.5, 0, 0,
+                                             false);
+         },
+         {2, 6},
+         cone},
+        {"straight cone (v1)",
+         [] {
+             return TPLConicElement::Cone({0, 0, 0}, {0, 0, 5}, 2, 1, true);
+         },
+         {1},
+         cone},
+        {"elbow",
+         [] {
+             return TPLTorus::Torus({1, 2, 3}, SlantZ, Vec3FNormalize({1, 0, 0.5f}), 5, 1, 90, true);
+         },
+         {0, 1, 14},
+         torus},
+        {"pyramid",
+         [] {
+             return TPLRectPyramid::Create1({0, 0, 0}, SlantZ, Vec3FNormalize({1, 0, 0.5f}), 4, 2, 2, 1, 3, 0.5, -0.25,
+                                            true);
+         },
+         {0, 1, 14},
+         pyramid},
+        {"B-spline surface", [net] { return TPLBSplineSurface::BSpline(net, 2, 2, false); }, {0, 1, 14}, surface},
+        {"NURBS surface",
+         [net] {
+             return TPLBSplineSurface::NURBS(net, {{1, 0.5f, 1}, {1, 2, 1}}, 3, 2, false);
+         },
+         {0, 14},
+         surface},
+    };
+}
+
+void ExpectFieldsNear(const std::vector<double>& a, const std::vector<double>& b) {
+    ASSERT_EQ(a.size(), b.size());
+    for (std::size_t i = 0; i < a.size(); ++i) EXPECT_NEAR(a[i], b[i], 1e-6) << "field " << i;
+}
+
+TEST(SolidElements, EveryKindAndVersionComesBackThroughTheFactory) {
+    test::RecordingMessages messages;
+    for (const Kind& k : Kinds()) {
+        for (int version : k.versions) {
+            SCOPED_TRACE(std::string(k.name) + " v" + std::to_string(version));
+            auto e = k.make();
+            e->SetID(42);
+            e->SetColor(7);
+            const auto bytes = test::Written(*e, version);
+            EXPECT_FALSE(e->IsModified());
+            EXPECT_EQ(static_cast<int>(bytes.size()), e->GetSize(version));
+            EXPECT_GE(e->GetSize(0), static_cast<int>(test::Written(*e, 0).size()));
+            TMemoryStream probe(bytes);
+            probe.SetPosition(12);
+            EXPECT_EQ(ReadValue<std::int32_t>(probe), static_cast<std::int32_t>(bytes.size()));
+            auto back = test::ReadBack<TPLElement>(bytes, version);
+            ASSERT_TRUE(back);
+            EXPECT_EQ(back->ElementType(), e->ElementType());
+            EXPECT_EQ(back->ID(), 42);
+            EXPECT_EQ(back->Color(), 7);
+            ExpectFieldsNear(k.fields(*back), k.fields(*e));
+            ExpectNear(back->Geometry()->GetRange(), e->Geometry()->GetRange(), 1e-5);
+            // A second save writes the same bytes.
+            EXPECT_EQ(test::Written(*back, version), bytes);
+        }
+    }
+    EXPECT_TRUE(messages.Sizes.empty());
+}
+
+TEST(SolidElements, CopiesKeepEveryValue) {
+    for (const Kind& k : Kinds()) {
+        SCOPED_TRACE(k.name);
+        auto e = k.make();
+        std::unique_ptr<TPLElement> copies[] = {e->CopyElement(), e->CopyElement2()};
+        for (const auto& copy : copies) {
+            ASSERT_TRUE(copy);
+            EXPECT_EQ(copy->ElementType(), e->ElementType());
+            ExpectFieldsNear(k.fields(*copy), k.fields(*e));
+            ExpectNear(copy->Range(), e->Range(), Tol);
+        }
+    }
+}
+
+// Hand-made records of the old layouts.
+TEST(SolidElements, OldLayoutsReadFromHandMadeBytes) {
+    const double range[6] = {};
+    {
+        SCOPED_TRACE("slab v1: its Y axis is ignored");
+        auto b = Bytes().common(1, etSlab, 219, range).f64(4).f64(2).f64(3).u8(0).v3d(1, 2, 3);
+        b.v3d(0, 1, 0).v3d(9, 9, 9).v3d(0, 0, 1);
+        auto s = test::ReadBack<TPLSlab>(b.b, 1);
+        ASSERT_TRUE(s);
+        EXPECT_EQ(s->Length(), 4);
+        EXPECT_EQ(s->Width(), 2);
+        EXPECT_EQ(s->Height(), 3);
+        EXPECT_FALSE(s->Solid());
+        ExpectNear(s->Y_Axe(), TVector3F{-1, 0, 0});
+        ExpectNear(s->Origin(), {1, 2, 3});
+    }
+    {
+        SCOPED_TRACE("sphere v1: no solid flag, a fourth value and a Y axis skipped");
+        auto b = Bytes().common(1, etSphere, 242, range).f64(1).f64(2).f64(3).f64(360).f64(-0.5).f64(1);
+        b.v3d(5, 6, 7).v3d(1, 0, 0).v3d(7, 7, 7).v3d(0, 0, 1);
+        auto s = test::ReadBack<TPLSphere>(b.b, 1);
+        ASSERT_TRUE(s);
+        EXPECT_TRUE(s->Solid());
+        EXPECT_EQ(s->Radius3(), 3);
+        EXPECT_NEAR(s->Latitude1(), RadToDeg(-0.5), Tol);
+        ExpectNear(s->Center(), {5, 6, 7});
+    }
+    {
+        SCOPED_TRACE("cone v1: height from the two points along the stored Z axis");
+        auto b = Bytes().common(1, etConic, 187, range).f64(2).f64(1).v3f(0, 0, 1).v3f(0, 0, 0);
+        b.v3d(0, 0, 0).v3d(3, 0, 4).u8(1);
+        auto c = test::ReadBack<TPLConicElement>(b.b, 1);
+        ASSERT_TRUE(c);
+        EXPECT_NEAR(c->Height(), 5, Tol);
+        EXPECT_EQ(c->DeltaX(), 0);
+        ExpectNear(c->X_Axe(), Xw);
+        ExpectNear(c->PointEnd(), {0, 0, 5}, Tol);
+    }
+    {
+        SCOPED_TRACE("cone v3: no cut angles");
+        auto b = Bytes().common(1, etConic, 187, range).v3d(0, 0, 0).v3f(1, 0, 0).v3f(0, 0, 1);
+        b.f64(1).f64(1).f64(2).f64(0.5).f64(-0.5).u8(1);
+        auto c = test::ReadBack<TPLConicElement>(b.b, 3);
+        ASSERT_TRUE(c);
+        EXPECT_EQ(c->DeltaY(), -0.5);
+        EXPECT_EQ(c->BaseCutAngle(), 0);
+    }
+    {
+        SCOPED_TRACE("torus v1: the first and third axis fields");
+        auto b = Bytes().common(1, etTorus, 243, range).f64(5).f64(1).f64(Pi / 2).v3d(0, 0, 0);
+        b.v3f(0, 1, 0).v3f(9, 9, 9).v3f(3, 3, 3).v3f(9, 9, 9).v3f(0, 0, 1).v3f(9, 9, 9).v3f(1, 1, 1).v3f(9, 9, 9);
+        b.u8(1);
+        auto t = test::ReadBack<TPLTorus>(b.b, 1);
+        ASSERT_TRUE(t);
+        EXPECT_NEAR(t->Angle(), 90, Tol);
+        ExpectNear(t->StartPoint(), {0, 5, 0}, Tol);
+        ExpectNear(t->EndPoint(), {-5, 0, 0}, 1e-6);
+    }
+}
+
+TEST(SolidElements, CurrentSphereRecordIsByteExact) {
+    auto s = TPLSphere::Sphere({1, 2, 3}, 2, true);
+    s->SetID(5);
+    const double range[6] = {-1, 0, 1, 3, 4, 5};
+    auto expected = Bytes().common(5, etSphere, 187, range).v3d(1, 2, 3).v3f(1, 0, 0).v3f(0, 0, 1);
+    expected.f64(2).f64(2).f64(2).f64(-Pi / 2).f64(Pi / 2).u8(1);
+    EXPECT_EQ(test::Written(*s), expected.b);
+    auto back = test::ReadBack<TPLSphere>(expected.b);
+    ASSERT_TRUE(back);
+    EXPECT_DOUBLE_EQ(back->Latitude1(), -90);
+    EXPECT_DOUBLE_EQ(back->Latitude2(), 90);
+}
+
+TEST(SolidElements, DamagedRecordsAreRefused) {
+    const double range[6] = {};
+    auto rec = [&](std::uint8_t type, const Bytes& data, int size = -1) {
+        Bytes b;
+        b.common(1, type, size < 0 ? static_cast<std::int32_t>(98 + data.b.size()) : size, range);
+        b.b.insert(b.b.end(), data.b.begin(), data.b.end());
+        return b.b;
+    };
+    const Bytes sphereData = Bytes().v3d(0, 0, 0).v3f(1, 0, 0).v3f(0, 0, 1).f64(1).f64(1).f64(1).f64(-1).f64(1);
+    struct Row {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+        int version;
+    };
+    const std::vector<Row> rows = {
+        {"sphere cut short", rec(etSphere, sphereData), 0},
+        {"sphere v1 cut short", rec(etSphere, Bytes().f64(1).f64(1).f64(1)), 1},
+        {"sphere NaN radius",
+         rec(etSphere, Bytes().v3d(0, 0, 0).v3f(1, 0, 0).v3f(0, 0, 1).f64(NAN).f64(1).f64(1).f64(-1).f64(1).u8(1)), 0},
+        {"slab Size past the stream", rec(etSlab, Bytes().v3d(0, 0, 0), 171), 0},
+        {"slab infinite length",
+         rec(etSlab, Bytes().v3d(0, 0, 0).v3f(1, 0, 0).v3f(0, 0, 1).f64(INFINITY).f64(1).f64(1).u8(1)), 0},
+        {"cone current layout cut to the short one",
+         rec(etConic, Bytes().v3d(0, 0, 0).v3f(1, 0, 0).v3f(0, 0, 1).f64(1).f64(1).f64(2).f64(0).f64(0).u8(1)), 0},
+        {"torus v1 cut short", rec(etTorus, Bytes().f64(1).f64(1).f64(1).v3d(0, 0, 0)), 1},
+        {"pyramid cut short", rec(etPyramid, Bytes().v3d(0, 0, 0).v3f(1, 0, 0)), 0},
+        {"surface counts past the record", rec(etBSplineSurface, Bytes().u8(0).u8(0).u8(2).u8(2).u16(300).u16(300)), 0},
+        {"surface weights missing", rec(etBSplineSurface, Bytes().u8(1).u8(0).u8(2).u8(2).u16(1).u16(1).v3d(0, 0, 0)),
+         0},
+        {"surface NaN point", rec(etBSplineSurface, Bytes().u8(0).u8(0).u8(2).u8(2).u16(1).u16(1).v3d(0, NAN, 0)), 0},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        test::RecordingMessages messages;
+        TMemoryStream s(r.bytes);
+        EXPECT_EQ(ReadElement(s, r.version, nullptr), nullptr);
+        EXPECT_EQ(s.Position(), 0);
+        EXPECT_EQ(messages.Records.size(), 1u);
+    }
+}
+
+TEST(SolidElements, ConeHeightThatIsNotFiniteReadsAsZero) {
+    const double range[6] = {};
+    auto b = Bytes().common(1, etConic, 203, range).v3d(0, 0, 0).v3f(1, 0, 0).v3f(0, 0, 1);
+    b.f64(1).f64(1).f64(NAN).f64(0).f64(0).f64(0).f64(0).u8(1);
+    auto c = test::ReadBack<TPLConicElement>(b.b);
+    ASSERT_TRUE(c);
+    EXPECT_EQ(c->Height(), 0);
+}
+
+TEST(SolidElements, MeasuresThroughTheElements) {
+    struct Row {
+        const char* name;
+        std::unique_ptr<TPLElement> e;
+        double volume, area;
+    };
+    std::vector<Row> rows;
+    rows.push_back({"slab", TPLSlab::Slab({1, 1, 1}, SlantX, Zw, 2, 3, 4, true), 24, 2 * (6 + 8 + 12)});
+    rows.push_back({"sphere", TPLSphere::Sphere({0, 0, 0}, 2, true), 4.0 / 3 * Pi * 8, 4 * Pi * 4});
+    rows.push_back({"cylinder", TPLConicElement::Cylinder({0, 0, 0}, {0, 3, 0}, 1, true), 3 * Pi, 2 * Pi + 6 * Pi});
+    rows.push_back({"ring", TPLTorus::Torus({0, 0, 0}, Zw, Xw, 3, 1, 360, true), 2 * Pi * Pi * 3, 4 * Pi * Pi * 3});
+    // Frustum of base 4 x 2, top 2 x 1, height 3: h/3 (A1 + A2 + sqrt(A1 A2)).
+    rows.push_back(
+        {"pyramid", TPLRectPyramid::Create1({0, 0, 0}, Zw, Xw, 4, 2, 2, 1, 3, 0, 0, true), 1.0 * (8 + 2 + 4), -1});
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        const double v = r.e->CalcVolume(1, 0, false, false, false);
+        EXPECT_NEAR(v, r.volume, r.volume * 2e-3);
+        if (r.area > 0) {
+            EXPECT_NEAR(r.e->CalcArea(1, false, false, false), r.area, r.area * 2e-3);
+        }
+        EXPECT_EQ(r.e->CalcVolume(2, 0, false, false, false), 0) << "another aspect";
+    }
+}
+
+std::vector<std::string> GripNames(TPLElement& e) {
+    std::vector<std::unique_ptr<TPLHandle>> hl;
+    e.GetHandles(hl);
+    std::vector<std::string> names;
+    for (const auto& h : hl) names.push_back(h->Name() + "/" + std::to_string(h->HIndex()));
+    return names;
+}
+
+TEST(SolidElements, GripsPerKind) {
+    using V = std::vector<std::string>;
+    const V rot = {"Поворот/1", "Поворот/2", "Поворот/3"};
+    auto with = [](V a, const V& b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    };
+    const V radii = {"Радиус 1/0", "Радиус 2/1", "Радиус 3/2", "Радиус 1/0", "Радиус 2/1", "Радиус 3/2"};
+    const V centre = with({"Центр/0"}, rot);
+    EXPECT_EQ(GripNames(*TPLSphere::Sphere({0, 0, 0}, 1, true)), with(radii, centre));
+    EXPECT_EQ(GripNames(*TPLSphere::SemiSphere({0, 0, 0}, Xw, Zw, 1, 1, 1, true)),
+              with(with(radii, {"Угол 1/3"}), centre));
+    EXPECT_EQ(GripNames(*TPLSphere::SphereBand({0, 0, 0}, Xw, Zw, 1, 1, 1, -10, 10, true)).size(), 12u);
+    EXPECT_EQ(GripNames(*TPLSlab::Slab({0, 0, 0}, Xw, Zw, 1, 1, 1, true)),
+              with({"Вершина 1/0", "Вершина 2/1", "Вершина 3/2", "Вершина 4/3", "Вершина 5/4", "Вершина 6/5",
+                    "Вершина 7/6", "Вершина 8/7"},
+                   centre));
+    EXPECT_EQ(GripNames(*TPLConicElement::Cone({0, 0, 0}, {0, 0, 2}, 1, 0.5, true)),
+              with({"Начальная точка/3", "Радиус 1/0", "Конечная точка/4", "Радиус 2/1", "Радиусы/2"}, centre));
+    const V elbowStart = with(centre, {"Начальная точка/0", "Радиус 2/1", "Радиус 2/1"});
+    EXPECT_EQ(GripNames(*TPLTorus::Torus({0, 0, 0}, Zw, Xw, 3, 1, 360, true)), elbowStart);
+    EXPECT_EQ(GripNames(*TPLTorus::Torus({0, 0, 0}, Zw, Xw, 3, 1, 90, true)),
+              with(elbowStart, {"Конечная точка/2", "Радиус 2/1", "Радиус 2/1"}));
+    EXPECT_TRUE(GripNames(*TPLRectPyramid::Create1({0, 0, 0}, Zw, Xw, 2, 2, 1, 1, 1, 0, 0, true)).empty());
+    EXPECT_TRUE(
+        GripNames(*TPLBSplineSurface::BSpline({{{0, 0, 0}, {1, 0, 0}}, {{0, 1, 0}, {1, 1, 0}}}, 2, 2, false)).empty());
+    // An invalid box (a zero axis) gives no grips instead of failing.
+    EXPECT_TRUE(GripNames(*TPLSlab::Slab({0, 0, 0}, {0, 0, 0}, Zw, 1, 1, 1, true)).empty());
+}
+
+TEST(SolidElements, GripPointsFollowTheShape) {
+    auto s = TPLSlab::Slab({0, 0, 0}, Xw, Zw, 4, 2, 3, true);
+    std::vector<std::unique_ptr<TPLHandle>> hl;
+    s->GetHandles(hl);
+    ExpectNear(hl[2]->Origin(), {4, 2, 0});
+    ExpectNear(hl[2]->Apoint(), {0, 0, 3}, Tol);  // the opposite corner of the top
+    ExpectNear(hl[8]->Origin(), {2, 1, 1.5});
+    EXPECT_EQ(hl[8]->HandleType(), htOrigin);
+    EXPECT_EQ(hl[9]->Shape(), hsAxe3D);
+
+    auto c = TPLConicElement::Cone({0, 0, 0}, {0, 0, 4}, 2, 1, true);
+    hl.clear();
+    c->GetHandles(hl);
+    ExpectNear(hl[1]->Origin(), {2, 0, 0}, Tol);
+    ExpectNear(hl[3]->Origin(), {1, 0, 4}, Tol);
+    ExpectNear(hl[4]->Origin(), {1.5, 0, 2}, Tol);
+
+    auto t = TPLTorus::By3Points({-4, 0, 0}, {0, 0, 0}, {0, 3, 0}, 0.5, true);
+    EXPECT_NEAR(t->Radius1(), 3, 1e-6);
+    ExpectNear(t->StartPoint(), {-3, 0, 0}, 1e-6);
+    ExpectNear(t->EndPoint(), {0, 3, 0}, 1e-6);
+}
+
+TEST(SolidElements, ClipBoxGripsAndRecord) {
+    TClipBox box;
+    box.SetParams({0, 0, 0}, Zw, Xw, 2, 4, 2, 4, 6, 0, 0, false);
+    std::vector<std::unique_ptr<TPLHandle>> hl;
+    box.GetHandles(hl);
+    EXPECT_TRUE(box.IsSelected);
+    ASSERT_EQ(hl.size(), 18u);
+    const std::vector<int> indices = {0, 1, 2, 3, 4, 5, 6, 7, 0, 1, 2, 3, 1, 2, 3, 4, 5, 6};
+    for (std::size_t i = 0; i < hl.size(); ++i) EXPECT_EQ(hl[i]->HIndex(), indices[i]) << i;
+    EXPECT_EQ(hl[0]->HandleType(), htClipVolumeVertex);
+    EXPECT_EQ(hl[8]->HandleType(), htClipVolumePosition);
+    EXPECT_EQ(hl[9]->HandleType(), htClipVolumeRotate);
+    for (std::size_t i = 12; i < 18; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(hl[i]->HandleType(), htPlanePosition);
+        // The third axis is the outward normal: from the anchor (opposite face) to the face.
+        const TVector3D out = Vec3DNormalize(Vector3DFromTo(hl[i]->Apoint(), hl[i]->Origin()));
+        ExpectNear(out, hl[i]->ZAxe(), 1e-9);
+        ExpectNear(Vec3DCross(hl[i]->XAxe(), hl[i]->YAxe()), hl[i]->ZAxe(), 1e-9);
+    }
+    ExpectNear(hl[16]->Origin(), {1, 2, 6});
+    auto copy = box.CopyElement();
+    EXPECT_EQ(dynamic_cast<TClipBox*>(copy.get()), nullptr);
+    auto back = test::ReadBack<TPLSlab>(test::Written(box));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(dynamic_cast<TClipBox*>(back.get()), nullptr);
+    EXPECT_EQ(back->Height(), 6);
+}
+
+// Values a slab record cannot hold are not taken, so what is drawn is what is saved.
+TEST(SolidElements, SlabKeepsNoTopSizesOrOffsets) {
+    auto s = TPLSlab::Slab({0, 0, 0}, Xw, Zw, 4, 2, 3, true);
+    s->SetParams({0, 0, 0}, Zw, Xw, 4, 2, 1, 1, 3, 0.5, 0.5, true);
+    EXPECT_FALSE(s->Box()->IsPyramid());
+    s->SetDeltaX(2);
+    s->SetDeltaY(-1);
+    EXPECT_EQ(s->DeltaX(), 0);
+    EXPECT_EQ(s->DeltaY(), 0);
+    const double v = s->CalcVolume(1, 0, false, false, false);
+    EXPECT_NEAR(v, 24, 1e-9);
+    auto back = test::ReadBack<TPLSlab>(test::Written(*s));
+    ASSERT_TRUE(back);
+    EXPECT_NEAR(back->CalcVolume(1, 0, false, false, false), v, 1e-9);
+    s->SetLength(-3);
+    EXPECT_EQ(s->Length(), 3);
+}
+
+TEST(SolidElements, ConeOffsetsKeepTheirSign) {
+    auto c = TPLConicElement::Cone({0, 0, 0}, {0, 0, 5}, 2, 1, true);
+    c->SetDeltaX(-2);
+    c->SetDeltaY(-1);
+    EXPECT_EQ(c->DeltaX(), -2);
+    ExpectNear(c->PointEnd(), {-2, -1, 5}, Tol);
+    auto back = test::ReadBack<TPLConicElement>(test::Written(*c));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->DeltaX(), -2);
+    c->SetParams({0, 0, 0}, Zw, Xw, 1, 1, 2, -3, 0, 30, 0, true);
+    EXPECT_EQ(c->DeltaX(), -3);
+    EXPECT_NEAR(c->BaseCutAngle(), 30, Tol);
+}
+
+TEST(SolidElements, ConeAxesFromTheirDirection) {
+    struct Row {
+        const char* name;
+        TVector3D end;
+        TVector3F x, z;
+    };
+    const Row rows[] = {{"down", {0, 0, -2}, Xw, {0, 0, -1}},
+                        {"along Y", {0, 2, 0}, {-1, 0, 0}, Yw},
+                        {"degenerate", {0, 0, 1e-9}, Xw, Zw}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        auto c = TPLConicElement::Cylinder({0, 0, 0}, r.end, 1, true);
+        ExpectNear(c->X_Axe(), r.x);
+        ExpectNear(c->Z_Axe(), r.z);
+    }
+    auto ex = TPLConicElement::ExCone({0, 0, 0}, {1, 2, 5}, 1, 1, Zw, true);
+    EXPECT_NEAR(ex->DeltaX(), 1, Tol);
+    EXPECT_NEAR(ex->DeltaY(), 2, Tol);
+    EXPECT_NEAR(ex->Height(), 5, Tol);
+}
+
+TEST(SolidElements, PlacementByAnglesAndBaseProperties) {
+    auto s = TPLSlab::Slab({1, 0, 0}, Xw, Zw, 1, 1, 1, true);
+    s->SetTransform(0, 0, 0, 90, 0, 0);
+    ExpectNear(s->Origin(), {1, 0, 0}, Tol);
+    ExpectNear(s->Z_Axe(), TVector3F{0, -1, 0});
+    s->SetTransform(1, 2, 3, 0, 0, 0);
+    ExpectNear(s->Origin(), {2, 2, 3}, Tol);
+
+    // Setting the flag to its value changes nothing; the other value marks it modified.
+    test::TestGroup owner;
+    auto sp = TPLSphere::Sphere({0, 0, 0}, 1, true);
+    TPLSphere* p = sp.get();
+    owner.AddSubElement(std::move(sp), false);
+    (void)test::Written(*p);
+    p->SetSolid(true);
+    EXPECT_FALSE(p->IsModified());
+    p->SetSolid(false);
+    EXPECT_TRUE(p->IsModified());
+    EXPECT_FALSE(p->Solid());
+    // The origin notifies the owner even when it does not move.
+    (void)test::Written(owner);
+    p->SetOrigin(p->Origin());
+    EXPECT_TRUE(owner.IsModified());
+
+    // Sphere radius and latitude properties.
+    p->SetRadius2(-1);
+    EXPECT_EQ(p->Radius2(), -1);
+    EXPECT_TRUE(p->IsInvalid());
+    auto band = TPLSphere::SphereBand({0, 0, 0}, Xw, Zw, 1, 1, 1, -30, 45, true);
+    EXPECT_NEAR(band->Latitude1(), -30, Tol);
+    EXPECT_NEAR(band->Latitude2(), 45, Tol);
+    auto t = TPLTorus::Torus({0, 0, 0}, Zw, Xw, 3, 1, 90, true);
+    t->SetAngle(400);
+    EXPECT_NEAR(t->Angle(), 360, Tol);
+    t->SetAngle(-90);
+    EXPECT_NEAR(t->Angle(), 90, Tol);
+}
+
+TEST(SolidElements, MirrorAndUniformScaleSurviveSaveAndRead) {
+    for (const Kind& k : Kinds()) {
+        SCOPED_TRACE(k.name);
+        auto e = k.make();
+        e->Mirror({1, 0, 0}, {1, 0, 0}, false);
+        e->ScaleUniform(2, {0, 1, 0}, false);
+        const TRange3D r = e->Geometry()->GetRange();
+        const double v = e->CalcVolume(1, 0, false, false, false);
+        auto back = test::ReadBack<TPLElement>(test::Written(*e));
+        ASSERT_TRUE(back);
+        ExpectNear(back->Geometry()->GetRange(), r, 1e-5);
+        EXPECT_NEAR(back->CalcVolume(1, 0, false, false, false), v, std::fabs(v) * 1e-6 + 1e-9);
+        ExpectNear(back->Range(), e->Range(), 1e-5);
+    }
+}
+
+TEST(SolidElements, SurfaceNetEditing) {
+    auto s = TPLBSplineSurface::BSpline({{{0, 0, 0}, {1, 0, 0}}, {{0, 1, 0}, {1, 1, 0}}}, 2, 2, false);
+    (void)test::Written(*s);
+    s->AddU_ControlPoints({});
+    EXPECT_FALSE(s->IsModified());
+    s->AddU_ControlPoints({{2, 0, 0}, {2, 1, 0}, {2, 2, 0}, {2, 3, 0}, {2, 4, 0}});
+    EXPECT_EQ(s->U_Count(), 3);
+    EXPECT_EQ(s->V_Count(), 2);
+    EXPECT_TRUE(s->IsModified());
+    s->AddV_ControlPoints({{0, 2, 0}, {1, 2, 0}, {2, 2, 0}, {3, 2, 0}});
+    EXPECT_EQ(s->V_Count(), 3);
+    s->SetCPoint(1, 2, {1, 2, 5});
+    auto back = test::ReadBack<TPLBSplineSurface>(test::Written(*s));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->Capacity(), 9);
+    ExpectNear(back->Surface()->GetControlPoint(1, 2), {1, 2, 5});
+    ExpectNear(back->Surface()->GetControlPoint(2, 0), {2, 0, 0});
+}
+
+TEST(SolidElements, SurfaceCountsAboveTheirWidthAreRefused) {
+    TVector3DArray row(70000, TVector3D{0, 0, 0});
+    auto s = TPLBSplineSurface::BSpline({row, row}, 2, 2, false);
+    test::RecordingMessages messages;
+    TMemoryStream out;
+    EXPECT_THROW(s->WriteToStream(out, 0), EElementWriteError);
+    EXPECT_EQ(out.Size(), 0);
+    EXPECT_EQ(messages.Records.size(), 1u);
+}
+
+// A parallel view of 20 units on 400 pixels that holds everything near the origin.
+TViewOptions GripView() {
+    TViewOptions vo;
+    vo.VPSize = 20;
+    vo.VPPixelSize = 400;
+    vo.PixPerUnit = 20;
+    vo.Frustum = {{{1, 0, 0, 10}, {-1, 0, 0, 10}, {0, 1, 0, 10}, {0, -1, 0, 10}, {0, 0, 1, 10}, {0, 0, -1, 10}}};
+    return vo;
+}
+
+TEST(SolidGrips, RotationRingIsSizedForTheView) {
+    const TViewOptions vo = GripView();
+    TPLHandle h(ht3DRotate, hsAxe3D, "Поворот", "", {1, 0, 0}, {1, 0, 0}, XAxis3D, YAxis3D, ZAxis3D, nullptr, 3);
+    ASSERT_EQ(h.GeometryCount(), 3);
+    h.Recalc(vo, {0, 0, -1});
+    const double r = 35 * 20.0 / 400;
+    ExpectNear(h.Origin(), {1, 0, r});
+    const auto& ring = dynamic_cast<TPG_Torus&>(*h.GeometryItem(0));
+    EXPECT_NEAR(ring.Radius1(), r, 1e-12);
+    EXPECT_NEAR(ring.Radius2(), 0.05 * r, 1e-12);
+    ExpectNear(ring.Origin(), {1 + 0.05 * r, 0.05 * r, 0}, 1e-12);
+    const auto& head = dynamic_cast<TPG_Conic3D&>(*h.GeometryItem(2));
+    ExpectNear(head.StartPoint(), {1, 0, 1.1 * r}, 1e-12);
+    EXPECT_NEAR(head.Height(), 0.3 * r, 1e-12);
+    EXPECT_TRUE(head.Solid());
+
+    GLRecorder gl;
+    GLScope scope(gl);
+    TRenderSettings rs;
+    h.Draw(rs, MatIdentity(), true, false);
+    EXPECT_EQ(gl.Count("LoadName"), 1);
+    EXPECT_EQ(gl.Count("PopName"), 1);
+    auto enables = gl.CallsNamed("Enable");
+    ASSERT_EQ(enables.size(), 1u) << "the pick pass only blends the quarter disc";
+    EXPECT_EQ(enables[0].Args.at(0), GL_BLEND);
+    EXPECT_EQ(gl.Count("Vertex3d"), 10) << "the disc's centre and nine rim points";
+    gl.ClearCalls();
+    h.Draw(rs, MatIdentity(), false, true);
+    EXPECT_EQ(gl.CallsNamed("Enable").at(0).Args.at(0), GL_LIGHTING);
+    // Blue for the third axis; the disc in the highlighted colour at alpha 50.
+    EXPECT_EQ(gl.CallsNamed("Color4f").back().Args.at(3), static_cast<double>(50 / 255.0f));
+}
+
+TEST(SolidGrips, FaceArrowAndRectangleFollowTheSide) {
+    TClipBox box;
+    box.SetParams({0, 0, 0}, ZAxis3F, XAxis3F, 2, 4, 2, 4, 6, 0, 0, false);
+    std::vector<std::unique_ptr<TPLHandle>> hl;
+    box.GetHandles(hl);
+    TPLHandle& top = *hl[16];  // index 5: the top face, sized Length x Width
+    ASSERT_EQ(top.HIndex(), 5);
+    ASSERT_EQ(top.GeometryCount(), 3);
+    const double r = 20 * 20.0 / 400;
+    TViewOptions vo = GripView();
+    struct Row {
+        const char* name;
+        TVector3D vv;
+        bool shaftFirst;
+        double grow;
+    };
+    const Row rows[] = {{"seen from above", {0.6, 0, 0.8}, true, -1}, {"seen from below", {0.6, 0, -0.8}, false, 1}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        top.Recalc(vo, row.vv);
+        const auto& item0 = dynamic_cast<TPG_Conic3D&>(*top.GeometryItem(0));
+        EXPECT_EQ(item0.TopRadius() > 1e-4, row.shaftFirst);
+        const TRange3D rect = top.GeometryItem(2)->GetRange();
+        EXPECT_NEAR(rect.Xmax - rect.Xmin, 2 + 0.2 * r * row.grow, 1e-6);
+        EXPECT_NEAR(rect.Ymax - rect.Ymin, 4 + 0.2 * r * row.grow, 1e-6);
+    }
+    // Seen along its axis the rectangle stays as it was.
+    const TRange3D before = top.GeometryItem(2)->GetRange();
+    top.Recalc(vo, {0, 0, 1});
+    ExpectNear(top.GeometryItem(2)->GetRange(), before, 1e-12);
+
+    GLRecorder gl;
+    GLScope scope(gl);
+    TRenderSettings rs;
+    auto& head = dynamic_cast<TPG_Conic3D&>(*top.GeometryItem(1));
+    const double r1 = head.BaseRadius();
+    top.Draw(rs, MatIdentity(), true, false);
+    EXPECT_EQ(head.BaseRadius(), r1) << "the pick pass restores the head";
+    EXPECT_EQ(gl.Count("Enable"), 0);
+    gl.ClearCalls();
+    top.Draw(rs, MatIdentity(), false, false);
+    EXPECT_EQ(gl.Count("Enable"), 1) << "lighting only: no face rectangle unless highlighted";
+    gl.ClearCalls();
+    top.Draw(rs, MatIdentity(), false, true);
+    EXPECT_EQ(gl.CallsNamed("Enable").back().Args.at(0), GL_BLEND);
+}
+
+TEST(SolidGrips, BoxSymbolIsACubeAroundItsPoint) {
+    const TViewOptions vo = GripView();
+    TPLHandle h(htVertex, hsBox3D, "b", "", {1, 2, 0}, {1, 2, 0}, XAxis3D, YAxis3D, ZAxis3D, nullptr, 0);
+    ASSERT_EQ(h.GeometryCount(), 1);
+    h.Recalc(vo, {0, 0, -1});
+    const double s = h.Size();
+    EXPECT_DOUBLE_EQ(s, 5 * 20.0 / 400);
+    ExpectNear(h.GeometryItem(0)->GetRange(), TRange3D{1 - s, 2 - s, -s, 1 + s, 2 + s, s}, 1e-9);
+}
+
+class SolidDrawing : public ::testing::Test {
+protected:
+    void SetUp() override {
+        rs.Aspects = 1;
+        rs.GeometryTolerance = 0.5f;
+        rs.Scale = 1;
+        rs.SelectionColor = {1, 0, 0, 1};
+        rs.HiliteColor = {0, 1, 0, 1};
+        rs.DrawType = dtViewing;
+    }
+    TRenderSettings rs;
+    TViewOptions vo;
+    GLRecorder gl;
+    GLScope scope{gl};
+};
+
+TEST_F(SolidDrawing, AspectsOutsideTheSettingsDrawNothing) {
+    auto s = TPLSphere::Sphere({0, 0, 0}, 1, true);
+    s->SetAspect(2);
+    s->Draw(rs, vo, false, false);
+    s->DrawStandard(rs, vo, false, false);
+    s->DrawConstruction(rs, vo, false, false);
+    EXPECT_TRUE(gl.Calls().empty());
+    EXPECT_EQ(s->GTolerance(), 0);
+}
+
+TEST_F(SolidDrawing, LineStylesAndSelectionColour) {
+    auto c = TPLConicElement::Cone({0, 0, 0}, {0, 0, 1}, 1, 1, true);
+    c->SetLineStyle(0x00FF);
+    vo.ShowLineStyles = true;
+    c->Draw(rs, vo, true, false);
+    EXPECT_EQ(gl.CallsNamed("LineStipple").at(0).Args, (std::vector<double>{2, 0x00FF}));
+    EXPECT_EQ(gl.CallsNamed("Enable").at(0).Args.at(0), GL_LINE_STIPPLE);
+    EXPECT_EQ(gl.CallsNamed("Color4f").at(0).Args, (std::vector<double>{1, 0, 0, 1}));
+    EXPECT_EQ(gl.CallsNamed("LineWidth").at(0).Args.at(0), 2.0);
+    EXPECT_NEAR(c->GTolerance(), 0.5, 1e-7) << "viewing tolerance of a curved kind";
+
+    gl.ClearCalls();
+    vo.HiddenLines = true;
+    c->DrawStandard(rs, vo, false, false);
+    EXPECT_EQ(gl.Count("LineStipple"), 1);
+    EXPECT_EQ(gl.Count("Enable"), 0) << "hidden lines set the pattern without stippling";
+
+    gl.ClearCalls();
+    c->DrawConstruction(rs, vo, true, false);
+    EXPECT_EQ(gl.Count("LineStipple"), 0);
+    EXPECT_EQ(gl.CallsNamed("Color4f").at(0).Args, (std::vector<double>{0, 1, 0, 1}));
+
+    gl.ClearCalls();
+    c->SetLineStyle(0xFFFF);
+    vo.HiddenLines = false;
+    c->Draw(rs, vo, false, false);
+    EXPECT_EQ(gl.Count("LineStipple"), 0);
+}
+
+TEST_F(SolidDrawing, TransparentElementWaitsForItsPass) {
+    auto t = TPLTorus::Torus({0, 0, 0}, Zw, Xw, 3, 1, 360, true);
+    t->SetAlphaValue(0.5f);
+    vo.TransparentMode = true;
+    t->Draw(rs, vo, false, false);
+    EXPECT_EQ(vo.TransparentCount, 1);
+    EXPECT_TRUE(t->IsTransparent());
+    EXPECT_EQ(gl.Count("Color4f"), 0);
+    vo.ConstructionMode = true;
+    t->Draw(rs, vo, false, false);
+    EXPECT_EQ(vo.TransparentCount, 2);
+    EXPECT_EQ(gl.CallsNamed("Color4f").at(0).Args.at(3), 0.5);
+    vo.ConstructionMode = false;
+    vo.PassNumber = 1;
+    gl.ClearCalls();
+    t->Draw(rs, vo, false, false);
+    EXPECT_EQ(vo.TransparentCount, 2);
+    EXPECT_EQ(gl.Count("Color4f"), 1);
+}
+
+TEST_F(SolidDrawing, RangeOutsideTheViewIsNotDrawn) {
+    // A frustum that holds nothing: every plane rejects every point.
+    for (TPlane& p : vo.Frustum) p = {0, 0, 0, -1};
+    auto p = TPLRectPyramid::Create1({0, 0, 0}, Zw, Xw, 2, 2, 1, 1, 1, 0, 0, true);
+    p->Draw(rs, vo, false, true);
+    EXPECT_TRUE(gl.Calls().empty());
+    vo.PassNumber = 1;
+    p->Draw(rs, vo, false, false);
+    EXPECT_TRUE(gl.Calls().empty()) << "the pyramid keeps its first pass's verdict";
+    auto s = TPLSlab::Slab({0, 0, 0}, Xw, Zw, 1, 1, 1, true);
+    vo.PassNumber = 0;
+    s->Draw(rs, vo, false, true);
+    vo.PassNumber = 1;
+    s->Draw(rs, vo, false, false);
+    EXPECT_FALSE(gl.Calls().empty()) << "the slab tests its range only when asked";
+}
+
+TEST_F(SolidDrawing, CurvedToleranceOfAPerspectiveModellingView) {
+    auto s = TPLSphere::Sphere({0, 0, 0}, 1, true);
+    rs.DrawType = dtModeling;
+    rs.Lod = 2;
+    vo.Perspective = true;
+    vo.VPSize = 10;
+    vo.PersAngle = 0.5;
+    vo.VPPixelSize = 100;
+    s->SetVDist(-4);
+    s->DrawStandard(rs, vo, false, false);
+    EXPECT_NEAR(s->GTolerance(), 2 * 10 / 100.0, 1e-12) << "a negative distance counts as 0";
+}
+
+TEST_F(SolidDrawing, ClipBoxDrawsDashedAndPicksByItself) {
+    TClipBox box;
+    box.SetParams({0, 0, 0}, Zw, Xw, 1, 1, 1, 1, 1, 0, 0, false);
+    box.SetAspect(0);  // aspects do not matter to the clip box
+    box.Draw(rs, vo, false, false);
+    EXPECT_EQ(gl.CallsNamed("LineStipple").at(0).Args, (std::vector<double>{2, 0xEEEE}));
+    EXPECT_EQ(gl.CallsNamed("Color4f").at(0).Args, (std::vector<double>{1, 1, 0, 1}));
+    gl.ClearCalls();
+    box.Located = true;
+    box.Draw(rs, vo, false, false);
+    EXPECT_EQ(gl.CallsNamed("Color4f").at(0).Args, (std::vector<double>{0, 1, 0, 1}));
+    gl.ClearCalls();
+    vo.SelectionMode = true;
+    box.Draw(rs, vo, false, false);
+    const auto id = reinterpret_cast<std::uintptr_t>(&box);
+    EXPECT_EQ(gl.CallsNamed("LoadName").at(0).Args.at(0), static_cast<double>(id >> 32));
+    EXPECT_EQ(gl.CallsNamed("PushName").at(0).Args.at(0), static_cast<double>(id & 0xFFFFFFFFu));
+    EXPECT_EQ(gl.Count("PopName"), 1);
+    EXPECT_EQ(gl.Count("LineStipple"), 0);
+}
+
+}  // namespace
+}  // namespace cvp

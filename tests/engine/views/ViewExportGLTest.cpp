@@ -1,0 +1,189 @@
+// Bitmap and vector export of a view on a real software context (Mesa llvmpipe under Xvfb).
+#include "engine/views/ViewExport.h"
+
+#include "platform/gl/OpenGLApi.h"
+#include "support/TempDir.h"
+#include "tests/platform/gl/GLTestContext.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+namespace cvp {
+namespace {
+
+constexpr int W = 200, H = 150;
+
+std::string Head(const std::filesystem::path& p, std::size_t n) {
+    std::ifstream in(p, std::ios::binary);
+    std::string s(n, '\0');
+    in.read(s.data(), static_cast<std::streamsize>(n));
+    s.resize(static_cast<std::size_t>(in.gcount()));
+    return s;
+}
+
+// A top view (one unit a pixel) of a red square -20..20 x -10..10 on black.
+class ViewExportGLTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ctx = std::make_unique<test::GLTestContext>(W, H);
+        ASSERT_TRUE(ctx->Valid()) << ctx->Error();
+        GLint fbo = 0;
+        gl.GetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &fbo);
+        renderer.DefaultFramebuffer = [fbo] { return static_cast<GLuint>(fbo); };
+        cam.FViewOptions.ShowAxes = false;
+        cam.Resize({0, 0, W, H}, W, H);
+        cam.IsReady = true;
+        TViewSettings s = cam.GetSettings();
+        s.vTop = H / 2.0;
+        s.wiremode = false;
+        cam.SetVPSettings(s, false);
+        renderer.Init();
+        renderer.Resize();
+        renderer.ViewDrawProcedure = [this](TViewOptions& vo) {
+            ++draws;
+            GLApi& g = CurrentGL();
+            g.Color4f(1, 0, 0, 1);
+            g.LineWidth(2 * vo.LineWidthScaleFactor);
+            g.Begin(GL_QUADS);
+            g.Vertex3d(-20, -10, 0);
+            g.Vertex3d(20, -10, 0);
+            g.Vertex3d(20, 10, 0);
+            g.Vertex3d(-20, 10, 0);
+            g.End();
+            for (int i = 0; i < extraTriangles; ++i) {
+                const double x = -60 + (i % 300) * 0.4, y = 20 + (i / 300) * 0.2;
+                g.Begin(GL_TRIANGLES);
+                g.Vertex3d(x, y, 0);
+                g.Vertex3d(x + 0.3, y, 0);
+                g.Vertex3d(x, y + 0.15, 0);
+                g.End();
+            }
+            return TViewInfo{};
+        };
+        cam.UpdateView();
+    }
+    void TearDown() override {
+        if (ctx && ctx->Valid()) renderer.Release();
+    }
+    static bool IsRed(const std::uint8_t* p) { return p[0] == 255 && p[1] == 0 && p[2] == 0 && p[3] == 255; }
+
+    std::unique_ptr<test::GLTestContext> ctx;
+    OpenGLApi gl;
+    TViewCamera cam;
+    TViewRenderer renderer{cam, gl};
+    TViewExporter exporter{renderer, gl};
+    int draws = 0;
+    int extraTriangles = 0;
+    test::TempDir dir;
+};
+
+TEST_F(ViewExportGLTest, BitmapOfTheViewAtTwiceItsWidthWithATransparentBackground) {
+    const TMatrix4x4D proj = cam.FProjMatrix;
+    const TViewBitmap img = exporter.MakeBitmapImage(400, false, true, {}, {}, true, false);
+    ASSERT_EQ(img.Width, 400);
+    ASSERT_EQ(img.Height, 300);
+    EXPECT_TRUE(IsRed(img.Pixel(200, 150)));
+    EXPECT_TRUE(IsRed(img.Pixel(200 + 35, 150 + 15)));
+    // A black background comes out white and fully transparent.
+    const std::uint8_t* corner = img.Pixel(5, 5);
+    EXPECT_EQ(corner[0], 255);
+    EXPECT_EQ(corner[3], 0);
+    // The view is left as it was.
+    EXPECT_EQ(cam.FProjMatrix, proj);
+    EXPECT_FALSE(cam.FViewOptions.ImageMode);
+    EXPECT_EQ(cam.FViewport, (TViewport{0, 0, W, H}));
+}
+
+TEST_F(ViewExportGLTest, TiledBitmapEqualsTheOneDrawnAtOnce) {
+    const TViewBitmap whole = exporter.MakeBitmapImage(250, false, false, {}, {}, false, false);
+    exporter.TileSize = 100;  // three columns (the last one 50 wide) and two rows
+    draws = 0;
+    const TViewBitmap tiled = exporter.MakeBitmapImage(250, false, false, {}, {}, false, false);
+    EXPECT_EQ(draws, 6);
+    ASSERT_EQ(tiled.Width, whole.Width);
+    ASSERT_EQ(tiled.Height, whole.Height);
+    int differ = 0;
+    for (std::size_t i = 0; i < whole.Pixels.size(); ++i) differ += whole.Pixels[i] != tiled.Pixels[i];
+    EXPECT_EQ(differ, 0);
+    EXPECT_TRUE(IsRed(tiled.Pixel(125 + 24, 94)));
+    EXPECT_EQ(tiled.Pixel(240, 10)[0], 255);  // white background, opaque
+    EXPECT_EQ(tiled.Pixel(240, 10)[3], 255);
+}
+
+TEST_F(ViewExportGLTest, FenceWindowFillsTheImageInBothProjections) {
+    TFence f;
+    f.Active = true;
+    f.LeftBottom = {-20, -10, 0};
+    f.RightTop = {20, 10, 0};
+    f.LeftTop = {-20, 10, 0};
+    f.RightBottom = {20, -10, 0};
+    f.Width = 40;
+    f.Height = 20;
+    for (bool persp : {false, true}) {
+        SCOPED_TRACE(persp ? "perspective" : "parallel");
+        cam.SetPerspective(persp);
+        const TViewBitmap img = exporter.MakeBitmapImage(80, true, false, f, {}, false, false);
+        ASSERT_EQ(img.Width, 80);
+        ASSERT_EQ(img.Height, 40);
+        for (const auto& [x, y] : {std::pair{2, 2}, std::pair{77, 37}, std::pair{40, 20}, std::pair{2, 37}})
+            EXPECT_TRUE(IsRed(img.Pixel(x, y))) << x << ", " << y;
+    }
+}
+
+TEST_F(ViewExportGLTest, BitmapsBeyondTheMemoryBoundOrOfNoSizeAreRefused) {
+    EXPECT_TRUE(exporter.MakeBitmapImage(0, false, false, {}, {}, false, false).Empty());
+    EXPECT_TRUE(exporter.MakeBitmapImage(40000, false, false, {}, {}, false, false).Empty());
+    TFence flat;
+    flat.Width = 0;
+    EXPECT_TRUE(exporter.MakeBitmapImage(100, true, false, flat, {}, false, false).Empty());
+    EXPECT_EQ(draws, 0);
+}
+
+TEST_F(ViewExportGLTest, VectorPagesInPdfAndEps) {
+    struct Row {
+        std::uint16_t format;
+        const char* file;
+        const char* header;
+        const char* red;  // how the page paints the red square (none to look for in compressed PDF)
+    };
+    for (const Row& r : {Row{gfPDF, "view.pdf", "%PDF-", ""}, Row{gfEPS, "view.eps", "%!PS-Adobe-3.0 EPSF", "1 0 0 C"},
+                         Row{gfSVG, "view.svg", "<?xml", "#ff0000"}}) {
+        SCOPED_TRACE(r.file);
+        const auto path = dir.Path() / r.file;
+        ASSERT_TRUE(exporter.CreateGriphicsFile("view", "CvP", path.string(), r.format, {}, {0, 0, W, H}, {0, 0, W, H},
+                                                1, false, true, true));
+        EXPECT_EQ(Head(path, std::string(r.header).size()), r.header);
+        EXPECT_GT(std::filesystem::file_size(path), 300u);
+        EXPECT_FALSE(std::filesystem::exists(path.string() + ".part"));
+        EXPECT_EQ(exporter.LastPageAttempts(), 1);
+        if (*r.red) {
+            EXPECT_NE(Head(path, 1 << 20).find(r.red), std::string::npos);
+        }
+    }
+    // The export's redirecting interface is gone afterwards: no interface is left current.
+    EXPECT_EQ(SetCurrentGL(nullptr), nullptr);
+}
+
+TEST_F(ViewExportGLTest, LargeVectorPageGrowsTheFeedbackBuffer) {
+    extraTriangles = 60000;
+    const auto path = dir.Path() / "big.eps";
+    ASSERT_TRUE(exporter.CreateGriphicsFile("view", "CvP", path.string(), gfEPS, {}, {0, 0, W, H}, {0, 0, W, H}, 1,
+                                            false, false, false));
+    EXPECT_GE(exporter.LastPageAttempts(), 2);
+    EXPECT_EQ(Head(path, 4), "%!PS");
+    EXPECT_GT(std::filesystem::file_size(path), 60000u * 20);
+}
+
+TEST_F(ViewExportGLTest, UnknownVectorFormatWritesNothing) {
+    const auto path = dir.Path() / "view.tex";
+    EXPECT_FALSE(exporter.CreateGriphicsFile("view", "CvP", path.string(), 2, {}, {0, 0, W, H}, {0, 0, W, H}, 1, false,
+                                             false, false));
+    EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+}  // namespace
+}  // namespace cvp
