@@ -6,6 +6,7 @@
 #include "platform/DateTime.h"
 #include "platform/Format.h"
 #include "platform/Paths.h"
+#include "platform/ScopeGuard.h"
 #include "platform/Utf8.h"
 
 #include <cxxabi.h>
@@ -287,34 +288,50 @@ bool TLogOutputLocal::Send(const TLogInfo& info) {
 
 // ---- queue -----------------------------------------------------------------------------------
 
-bool TLoggerQueue::Enqueue(TLogInfo value) {
+template <class T>
+bool TLoggerQueue::Put(T&& value) {
     std::lock_guard lock(FCS);
-    bool wasEmpty = FQueue.empty();
-    FQueue.push_back(std::move(value));
+    const bool wasEmpty = FHead == FTail;
+    if (FTail < FSlots.size())
+        FSlots[FTail] = std::forward<T>(value);  // assignment keeps the slot's text room
+    else
+        FSlots.push_back(std::forward<T>(value));
+    ++FTail;
     return wasEmpty;
 }
 
-void TLoggerQueue::DequeueAll(std::deque<TLogInfo>& into) {
-    std::lock_guard lock(FCS);
-    if (into.empty())
-        into.swap(FQueue);
-    else {
-        for (auto& v : FQueue) into.push_back(std::move(v));
-        FQueue.clear();
+bool TLoggerQueue::Enqueue(const TLogInfo& value) { return Put(value); }
+bool TLoggerQueue::Enqueue(TLogInfo&& value) { return Put(std::move(value)); }
+
+void TLoggerQueue::TakeAll(std::vector<TLogInfo>& batch, std::size_t& count) {
+    if (batch.size() > kKeptSlots) {
+        batch.resize(kKeptSlots);
+        batch.shrink_to_fit();
     }
+    std::lock_guard lock(FCS);
+    if (FHead > 0) {
+        // Taken one by one before: the queued rest moves to the front.
+        std::move(FSlots.begin() + static_cast<std::ptrdiff_t>(FHead),
+                  FSlots.begin() + static_cast<std::ptrdiff_t>(FTail), FSlots.begin());
+        FTail -= FHead;
+        FHead = 0;
+    }
+    batch.swap(FSlots);
+    count = FTail;
+    FTail = 0;
 }
 
 bool TLoggerQueue::Dequeue(TLogInfo& value) {
     std::lock_guard lock(FCS);
-    if (FQueue.empty()) return false;
-    value = std::move(FQueue.front());
-    FQueue.pop_front();
+    if (FHead == FTail) return false;
+    value = std::move(FSlots[FHead++]);
+    if (FHead == FTail) FHead = FTail = 0;
     return true;
 }
 
 std::size_t TLoggerQueue::Count() const {
     std::lock_guard lock(FCS);
-    return FQueue.size();
+    return FTail - FHead;
 }
 
 // ---- guards ----------------------------------------------------------------------------------
@@ -417,10 +434,18 @@ void TLogger::Log(std::string_view value, TuLogLevel level) {
 }
 
 void TLogger::Write(std::string_view value, TuLogLevel level) {
-    TLogInfo info;
+    // The record of the last call is used again (its text keeps its room); a record written
+    // while one is being sent (the lock is recursive) gets its own.
+    const bool nestedCall = FWriting;
+    TLogInfo nested;
+    TLogInfo& info = nestedCall ? nested : FRecord;
+    FWriting = true;
+    ScopeExit done([this, nestedCall] {
+        if (!nestedCall) FWriting = false;
+    });
     info.Level = level;
     info.ThreadID = LogThreadId();
-    info.Value = std::string(value);
+    info.Value.assign(value);
     info.Time = NowDateTime();
     bool sent = false;
     try {
@@ -436,8 +461,9 @@ void TLogger::Write(std::string_view value, TuLogLevel level) {
     std::filesystem::path name(Log::FileName());
     name.replace_extension(".internal.txt");
     fallback->Log = std::make_unique<TLogFilePlainTextOptions>(name.string());
+    const TLogInfo pending = info;  // Init may log
     Init(std::move(fallback), FMode);
-    if (FOutput) FOutput->Send(info);
+    if (FOutput) FOutput->Send(pending);
 }
 
 TTraceRec TLogger::TraceMethod(std::string_view method, TuLogLevel level) {

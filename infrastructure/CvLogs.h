@@ -18,7 +18,6 @@
 
 #include <cstdint>
 #include <condition_variable>
-#include <deque>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -200,18 +199,31 @@ private:
 
 // ---- queue, logger, guards -------------------------------------------------------------------
 
+// First in, first out. The records live in slots that are used again: a record is copied into a
+// slot whose texts already have room, and a consumer takes a whole batch of slots at once and
+// hands the previous batch back, so a steady stream of records allocates nothing.
 class TLoggerQueue {
 public:
     // True when the queue was empty before: only then does a sleeping reader need waking.
-    bool Enqueue(TLogInfo value);
+    bool Enqueue(const TLogInfo& value);
+    bool Enqueue(TLogInfo&& value);
     bool Dequeue(TLogInfo& value);
-    // Moves every queued record to the end of into (one lock for the whole batch).
-    void DequeueAll(std::deque<TLogInfo>& into);
+    // Every queued record in order: batch[0, count). What batch held before (records the caller
+    // is done with) becomes room for later records; a batch larger than kKeptSlots is cut back
+    // to that, so that a burst does not keep its memory.
+    void TakeAll(std::vector<TLogInfo>& batch, std::size_t& count);
     std::size_t Count() const;
 
+    static constexpr std::size_t kKeptSlots = 4096;
+
 private:
+    template <class T>
+    bool Put(T&& value);
+
     mutable std::mutex FCS;
-    std::deque<TLogInfo> FQueue;
+    std::vector<TLogInfo> FSlots;
+    std::size_t FHead = 0;  // the first queued slot
+    std::size_t FTail = 0;  // behind the last queued slot
 };
 
 class TLoggerMethodGuard;
@@ -265,6 +277,8 @@ private:
     std::mutex FEventLock;
     std::condition_variable FEventChanged;
     bool FTerminate = false;
+    TLogInfo FRecord;  // guarded by FCS
+    bool FWriting = false;
 };
 
 // ---- facade ----------------------------------------------------------------------------------

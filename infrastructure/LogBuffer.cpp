@@ -255,7 +255,7 @@ bool TLogBufferReader::ReadAvailable() {
             }
             if (OnSettings) OnSettings(record);
         } else {
-            TLogInfo info;
+            TLogInfo& info = FRecord;
             info.Level = static_cast<TuLogLevel>(level & 0xFF);
             int32_t tid, lo, hi;
             if (!c.String(info.ThreadName) || !c.Int(tid) || !c.String(info.Value) || !c.Int(lo) || !c.Int(hi))

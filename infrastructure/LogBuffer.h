@@ -85,6 +85,7 @@ private:
     uint8_t* FBuffer;
     uint32_t FCurrent;
     std::string FError;
+    TLogInfo FRecord;  // reused record by record, so its texts keep their room
 };
 
 }  // namespace cvp

@@ -1,6 +1,6 @@
 #include "logserver/uServer.Output.Thread.h"
 
-#include <deque>
+#include <vector>
 
 namespace cvp {
 
@@ -22,7 +22,10 @@ void TServerOutputThread::WaitFor() {
 }
 
 void TServerOutputThread::Execute() {
-    std::deque<TLogInfo> batch;
+    // Records are taken a batch at a time; the batch written goes back to the queue as room for
+    // later records (their texts keep their memory).
+    std::vector<TLogInfo> batch;
+    std::size_t count = 0, next = 0;
     bool stopped = false;
     while (!stopped && WaitAny({&FTerminate, &FMessage}, -1) == 1) {
         // Reset first: a record queued into the empty queue while we write sets it again.
@@ -30,17 +33,17 @@ void TServerOutputThread::Execute() {
         // Read before draining: every record queued before Finish is then taken by this drain.
         bool finishing = FFinish;
         for (;;) {
-            FQueue.DequeueAll(batch);
-            if (batch.empty()) break;
+            FQueue.TakeAll(batch, count);
+            next = 0;
+            if (count == 0) break;
             uint32_t sinceCheck = 0;
-            while (!batch.empty()) {
+            while (next < count) {
                 // The terminate event is asked now and then, not for every record (a system call).
                 if (++sinceCheck == 256) {
                     sinceCheck = 0;
                     if ((stopped = FTerminate.IsSet())) break;
                 }
-                FOutput.Write(batch.front());
-                batch.pop_front();
+                FOutput.Write(batch[next++]);
                 ++FWritten;
             }
             if (stopped || (stopped = FTerminate.IsSet())) break;
@@ -49,11 +52,12 @@ void TServerOutputThread::Execute() {
         if (finishing) break;
     }
     // Stopped at once: what this batch still held goes back for the next output, in order.
-    if (!batch.empty()) {
-        std::deque<TLogInfo> later;
-        FQueue.DequeueAll(later);
-        for (auto& v : batch) FQueue.Enqueue(std::move(v));
-        for (auto& v : later) FQueue.Enqueue(std::move(v));
+    if (next < count) {
+        std::vector<TLogInfo> later;
+        std::size_t laterCount = 0;
+        FQueue.TakeAll(later, laterCount);
+        for (std::size_t i = next; i < count; ++i) FQueue.Enqueue(std::move(batch[i]));
+        for (std::size_t i = 0; i < laterCount; ++i) FQueue.Enqueue(std::move(later[i]));
     }
     FDone = true;
 }

@@ -2,6 +2,7 @@
 
 #include "engine/cells/KW3TCell.h"
 #include "engine/cells/PLPort.h"
+#include "engine/cells/PLTable.h"
 #include "engine/cells/PPIDPort.h"
 #include "engine/elements/ElementFactory.h"
 
@@ -14,6 +15,7 @@ void RegisterCellElementKinds() {
     f.Register(etKW3TCell, [] { return std::make_unique<TKW3TCell>(); });
     f.Register(etPort, [] { return std::make_unique<TPLPort>(); });
     f.Register(etPIDPort, [] { return std::make_unique<TPPIDPort>(); });
+    f.Register(etTable, [] { return std::make_unique<TPLTable>(); });
 }
 
 }  // namespace cvp

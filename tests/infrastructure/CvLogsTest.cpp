@@ -111,6 +111,63 @@ TEST(TLogInfo, TimeThatIsNoDateIsMarked) {
     }
 }
 
+namespace {
+TLogInfo Rec(const std::string& text) {
+    TLogInfo v;
+    v.Level = ulogINFO;
+    v.Value = text;
+    return v;
+}
+std::vector<std::string> Texts(const std::vector<TLogInfo>& batch, std::size_t count) {
+    std::vector<std::string> out;
+    for (std::size_t i = 0; i < count; ++i) out.push_back(batch[i].Value);
+    return out;
+}
+}  // namespace
+
+TEST(TLoggerQueue, BatchesHandedBackKeepOrderAndShowNoOldRecords) {
+    TLoggerQueue q;
+    std::vector<TLogInfo> batch;
+    std::size_t count = 99;
+    EXPECT_TRUE(q.Enqueue(Rec(std::string(300, 'x'))));  // into the empty queue: wake the reader
+    EXPECT_FALSE(q.Enqueue(Rec("x2")));
+    for (const char* t : {"x3", "x4", "x5"}) q.Enqueue(Rec(t));
+    TLogInfo one;
+    ASSERT_TRUE(q.Dequeue(one));
+    EXPECT_EQ(one.Value, std::string(300, 'x'));
+    q.TakeAll(batch, count);
+    EXPECT_EQ(Texts(batch, count), (std::vector<std::string>{"x2", "x3", "x4", "x5"}));
+    // The written batch goes back as room: the next records land in its slots.
+    EXPECT_TRUE(q.Enqueue(Rec("y1")));
+    q.Enqueue(Rec("y2"));
+    EXPECT_EQ(q.Count(), 2u);
+    q.TakeAll(batch, count);
+    EXPECT_EQ(Texts(batch, count), (std::vector<std::string>{"y1", "y2"}));
+    q.TakeAll(batch, count);
+    EXPECT_EQ(count, 0u);
+    q.Enqueue(Rec("z"));
+    ASSERT_TRUE(q.Dequeue(one));
+    EXPECT_EQ(one.Value, "z");
+    EXPECT_FALSE(q.Dequeue(one));
+    EXPECT_EQ(q.Count(), 0u);
+}
+
+TEST(TLoggerQueue, ABurstDoesNotKeepItsMemory) {
+    TLoggerQueue q;
+    const std::size_t burst = TLoggerQueue::kKeptSlots + 1000;
+    for (std::size_t i = 0; i < burst; ++i) q.Enqueue(Rec(std::to_string(i)));
+    std::vector<TLogInfo> batch, other;
+    std::size_t count = 0;
+    q.TakeAll(batch, count);
+    ASSERT_EQ(count, burst);
+    EXPECT_EQ(batch[burst - 1].Value, std::to_string(burst - 1));
+    q.TakeAll(batch, count);  // hands the burst's slots back
+    q.Enqueue(Rec("after"));
+    q.TakeAll(other, count);
+    EXPECT_EQ(Texts(other, count), std::vector<std::string>{"after"});
+    EXPECT_LE(other.capacity(), TLoggerQueue::kKeptSlots);
+}
+
 TEST(TLogger, VerbosityFiltersByLevelMask) {
     test::TempDir dir;
     auto file = dir / "a" / "log.txt";  // the folder is created on connect
