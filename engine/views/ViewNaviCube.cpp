@@ -52,7 +52,8 @@ void TViewRenderer::DrawNaviCube(bool selecting) {
     FGL.MatrixMode(GL_MODELVIEW);
     FGL.PushMatrix();
     FGL.LoadIdentity();
-    FGL.Clear(GL_DEPTH_BUFFER_BIT);
+    // Never hidden by the model; a selection pass leaves the frame's depth alone.
+    if (!selecting) FGL.Clear(GL_DEPTH_BUFFER_BIT);
     FGL.Translated(ax, ay, az);
 
     if (tr > 0.5) {

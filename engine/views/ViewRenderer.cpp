@@ -135,11 +135,19 @@ void TViewRenderer::Resize() {
     FFbo = FRbo = 0;
     FCam.FViewOptions.FBO_Enabled = false;
     if (w > 0 && h > 0) {
+        // The store has the samples of the view's framebuffer: a blit into a multisampled
+        // framebuffer must come from one with as many samples and of the same size.
+        GLint samples = 0;
+        FGL.BindFramebuffer(GL_FRAMEBUFFER, Default());
+        FGL.GetIntegerv(GL_SAMPLES, &samples);
         FGL.GenFramebuffers(1, &FFbo);
         FGL.GenRenderbuffers(1, &FRbo);
         FGL.BindFramebuffer(GL_FRAMEBUFFER, FFbo);
         FGL.BindRenderbuffer(GL_RENDERBUFFER, FRbo);
-        FGL.RenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+        if (samples > 0)
+            FGL.RenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
+        else
+            FGL.RenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
         FGL.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, FRbo);
         const bool complete = FFbo != 0 && FGL.CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
         FGL.BindRenderbuffer(GL_RENDERBUFFER, 0);
@@ -199,7 +207,8 @@ void TViewRenderer::Paint() {
     FGL.Viewport(FCam.FViewport[0], FCam.FViewport[1], FCam.FViewport[2], FCam.FViewport[3]);
     LoadMatrices();
     if ((o.HiddenLines || o.Silhouette) && !o.Mode) {
-        FGL.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        // A selection pass draws no pixels; the frame shown is kept.
+        if (!picking) FGL.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         FGL.MatrixMode(GL_MODELVIEW);
         FGL.Enable(GL_DEPTH_TEST);
         FGL.DepthFunc(GL_LEQUAL);
@@ -241,7 +250,7 @@ void TViewRenderer::Paint() {
     const TVector4F& bg = FCam.FoneColor;
     FGL.ClearColor(bg.x, bg.y, bg.z, bg.w);
     FGL.ClearDepth(1.0);
-    FGL.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (!picking) FGL.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     FGL.MatrixMode(GL_MODELVIEW);
     if (!picking) {
         FGL.Disable(GL_LIGHTING);
@@ -732,7 +741,6 @@ void TViewRenderer::PickNaviCube(std::int32_t x, std::int32_t y, std::int32_t w,
     BeginPick(x, y, std::max(w, 1), std::max(h, 1));
     LoadMatrices();
     for (GLenum i = 0; i < 6; ++i) FGL.Disable(GL_CLIP_PLANE0 + i);
-    FGL.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     FGL.Enable(GL_DEPTH_TEST);
     DrawNaviCube(true);
     const GLint n = FGL.RenderMode(GL_RENDER);

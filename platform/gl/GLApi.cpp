@@ -84,6 +84,7 @@ public:
     void DeleteRenderbuffers(GLsizei, const GLuint*) override {}
     void BindRenderbuffer(GLenum, GLuint) override {}
     void RenderbufferStorage(GLenum, GLenum, GLsizei, GLsizei) override {}
+    void RenderbufferStorageMultisample(GLenum, GLsizei, GLenum, GLsizei, GLsizei) override {}
     void FramebufferRenderbuffer(GLenum, GLenum, GLenum, GLuint) override {}
     void BlitFramebuffer(GLint, GLint, GLint, GLint, GLint, GLint, GLint, GLint, GLbitfield, GLenum) override {}
     void DrawBuffer(GLenum) override {}

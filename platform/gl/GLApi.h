@@ -120,6 +120,8 @@ public:
     virtual void DeleteRenderbuffers(GLsizei n, const GLuint* ids) = 0;
     virtual void BindRenderbuffer(GLenum target, GLuint renderbuffer) = 0;
     virtual void RenderbufferStorage(GLenum target, GLenum format, GLsizei width, GLsizei height) = 0;
+    virtual void RenderbufferStorageMultisample(GLenum target, GLsizei samples, GLenum format, GLsizei width,
+                                                GLsizei height) = 0;
     virtual void FramebufferRenderbuffer(GLenum target, GLenum attachment, GLenum rbtarget, GLuint renderbuffer) = 0;
     virtual void BlitFramebuffer(GLint srcX0, GLint srcY0, GLint srcX1, GLint srcY1, GLint dstX0, GLint dstY0,
                                  GLint dstX1, GLint dstY1, GLbitfield mask, GLenum filter) = 0;

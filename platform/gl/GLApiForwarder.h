@@ -118,6 +118,10 @@ public:
     void BindRenderbuffer(GLenum target, GLuint renderbuffer) override {
         FInner.BindRenderbuffer(target, renderbuffer);
     }
+    void RenderbufferStorageMultisample(GLenum target, GLsizei samples, GLenum format, GLsizei width,
+                                        GLsizei height) override {
+        FInner.RenderbufferStorageMultisample(target, samples, format, width, height);
+    }
     void RenderbufferStorage(GLenum target, GLenum format, GLsizei width, GLsizei height) override {
         FInner.RenderbufferStorage(target, format, width, height);
     }

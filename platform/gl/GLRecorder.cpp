@@ -242,6 +242,10 @@ void GLRecorder::BlitFramebuffer(GLint srcX0, GLint srcY0, GLint srcX1, GLint sr
 }
 void GLRecorder::DrawBuffer(GLenum mode) { Add("DrawBuffer", {D(mode)}); }
 void GLRecorder::ReadBuffer(GLenum mode) { Add("ReadBuffer", {D(mode)}); }
+void GLRecorder::RenderbufferStorageMultisample(GLenum target, GLsizei samples, GLenum format, GLsizei width,
+                                                GLsizei height) {
+    Add("RenderbufferStorageMultisample", {D(target), D(samples), D(format), D(width), D(height)});
+}
 GLuint GLRecorder::GenLists(GLsizei range) {
     Add("GenLists", {D(range)});
     const GLuint first = FLastHandle + 1;

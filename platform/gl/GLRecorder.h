@@ -120,6 +120,8 @@ public:
     void DeleteRenderbuffers(GLsizei n, const GLuint* ids) override;
     void BindRenderbuffer(GLenum target, GLuint renderbuffer) override;
     void RenderbufferStorage(GLenum target, GLenum format, GLsizei width, GLsizei height) override;
+    void RenderbufferStorageMultisample(GLenum target, GLsizei samples, GLenum format, GLsizei width,
+                                        GLsizei height) override;
     void FramebufferRenderbuffer(GLenum target, GLenum attachment, GLenum rbtarget, GLuint renderbuffer) override;
     void BlitFramebuffer(GLint srcX0, GLint srcY0, GLint srcX1, GLint srcY1, GLint dstX0, GLint dstY0, GLint dstX1,
                          GLint dstY1, GLbitfield mask, GLenum filter) override;

@@ -117,6 +117,10 @@ void OpenGLApi::BlitFramebuffer(GLint srcX0, GLint srcY0, GLint srcX1, GLint src
 }
 void OpenGLApi::DrawBuffer(GLenum mode) { glDrawBuffer(mode); }
 void OpenGLApi::ReadBuffer(GLenum mode) { glReadBuffer(mode); }
+void OpenGLApi::RenderbufferStorageMultisample(GLenum target, GLsizei samples, GLenum format, GLsizei width,
+                                               GLsizei height) {
+    glRenderbufferStorageMultisample(target, samples, format, width, height);
+}
 GLuint OpenGLApi::GenLists(GLsizei range) { return glGenLists(range); }
 void OpenGLApi::CallLists(GLsizei n, GLenum type, const void* lists) { glCallLists(n, type, lists); }
 void OpenGLApi::GetIntegerv(GLenum pname, GLint* data) { glGetIntegerv(pname, data); }

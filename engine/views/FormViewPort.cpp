@@ -1,0 +1,593 @@
+#include "engine/views/FormViewPort.h"
+
+#include "infrastructure/uloc.h"
+
+#include <QActionGroup>
+#include <QCloseEvent>
+#include <QCursor>
+#include <QEnterEvent>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QImage>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+namespace cvp {
+namespace {
+
+constexpr int ButtonSize = 18;
+// Wheel silence before the full repaint and the replay of the mouse move.
+constexpr int WheelRedrawMs = 300;
+
+struct TButtonDef {
+    TViewPortButtons Id;
+    const char* Hint;
+    const char* Glyph;  // the button's face
+};
+constexpr TButtonDef ButtonDefs[10] = {
+    {vpSettings, "Настройки вида", "\u2699"},
+    {vpZoomWindow, "Увеличить область", "\u2295"},
+    {vpFitAll, "Вписать всё", "\u2922"},
+    {vpFitSel, "Вписать выделенное", "\u2921"},
+    {vpUndo, "Предыдущий вид", "\u2190"},
+    {vpRedo, "Следующий вид", "\u2192"},
+    {vpProjection, "Параллельная проекция", "\u25A1"},
+    {vpRenderMode, "Затенение", "\u25A0"},
+    {vpSavedViews, "Сохранённые виды", "\u2605"},
+    {vpOrientation, "Вид сверху", "\u2B1A"},
+};
+const char* const OrientationCaptions[7] = {"Сверху", "Снизу", "Спереди", "Сзади", "Слева", "Справа", "Изометрия"};
+const char* const RenderCaptions[3] = {"Затенение", "Каркас", "Скрытые линии"};
+const char* const ProjectionCaptions[2] = {"Параллельная проекция", "Перспективная проекция"};
+
+QString Tr(const QObject* form, const char* text) { return QString::fromStdString(LocStrings().L(form, text)); }
+
+TShiftState ShiftOf(Qt::KeyboardModifiers m, Qt::MouseButtons b) {
+    TShiftState s;
+    if (m & Qt::ShiftModifier) s.Include(ssShift);
+    if (m & Qt::AltModifier) s.Include(ssAlt);
+    if (m & Qt::ControlModifier) s.Include(ssCtrl);
+    if (b & Qt::LeftButton) s.Include(ssLeft);
+    if (b & Qt::RightButton) s.Include(ssRight);
+    if (b & Qt::MiddleButton) s.Include(ssMiddle);
+    return s;
+}
+
+bool ButtonOf(Qt::MouseButton b, TMouseButton& out) {
+    switch (b) {
+        case Qt::LeftButton: out = mbLeft; return true;
+        case Qt::RightButton: out = mbRight; return true;
+        case Qt::MiddleButton: out = mbMiddle; return true;
+        default: return false;
+    }
+}
+
+Qt::CursorShape CursorShapeOf(std::int32_t id) {
+    switch (id) {
+        case 1: return Qt::ClosedHandCursor;  // rotate
+        case 2: return Qt::SizeVerCursor;     // elevate
+        case 3: return Qt::SizeVerCursor;     // zoom
+        case 4: return Qt::SizeHorCursor;     // slide
+        case 10: return Qt::SizeAllCursor;    // move
+        default: return Qt::ArrowCursor;
+    }
+}
+
+}  // namespace
+
+QSurfaceFormat ViewSurfaceFormat(bool multisample) {
+    QSurfaceFormat f;
+    f.setRenderableType(QSurfaceFormat::OpenGL);
+    f.setProfile(QSurfaceFormat::CompatibilityProfile);
+    f.setVersion(2, 1);
+    f.setDepthBufferSize(24);
+    f.setStencilBufferSize(8);
+    f.setSamples(multisample ? 2 : 0);
+    f.setSwapInterval(0);
+    return f;
+}
+
+bool SetupGLPixelFormat(bool& MultiSamplePossible, std::string& ErrText) {
+    MultiSamplePossible = false;
+    ErrText.clear();
+    if (!QGuiApplication::instance()) {
+        ErrText = "Ошибка инициализации OpenGL.";
+        return false;
+    }
+    QOffscreenSurface surface;
+    surface.setFormat(ViewSurfaceFormat(false));
+    surface.create();
+    if (!surface.isValid()) {
+        ErrText = "Ошибка получения контекста устройства.";
+        return false;
+    }
+    QOpenGLContext ctx;
+    ctx.setFormat(ViewSurfaceFormat(false));
+    if (!ctx.create()) {
+        ErrText = "Ошибка создания контекста рендеринга.";
+        return false;
+    }
+    if (!ctx.makeCurrent(&surface)) {
+        ErrText = "Ошибка активации контекста рендеринга.";
+        return false;
+    }
+    const QSurfaceFormat got = ctx.format();
+    // Immediate mode, the matrix stack and selection need a compatibility (or pre-3.2) context;
+    // a software renderer is accepted.
+    const bool legacy = got.profile() != QSurfaceFormat::CoreProfile || got.majorVersion() < 3 ||
+                        (got.majorVersion() == 3 && got.minorVersion() < 2);
+    GLint samples = 0;
+    glGetIntegerv(GL_MAX_SAMPLES, &samples);
+    ctx.doneCurrent();
+    if (!legacy) {
+        ErrText = "Ошибка инициализации формата пикселей.";
+        return false;
+    }
+    MultiSamplePossible = samples >= 2;
+    return true;
+}
+
+bool SaveBitmapPng(const TViewBitmap& bmp, const std::string& filename) {
+    if (bmp.Empty()) return false;
+    QImage img(bmp.Width, bmp.Height, QImage::Format_RGBA8888);
+    for (int y = 0; y < bmp.Height; ++y)
+        std::memcpy(img.scanLine(y), bmp.Pixel(0, y), static_cast<std::size_t>(bmp.Width) * 4);
+    if (!bmp.Transparent) img = img.convertToFormat(QImage::Format_RGB888);
+    const std::filesystem::path target(filename);
+    std::filesystem::path part = target;
+    part += ".part";
+    if (!img.save(QString::fromStdString(part.string()), "PNG")) return false;
+    std::error_code ec;
+    std::filesystem::rename(part, target, ec);
+    if (ec) std::filesystem::remove(part, ec);
+    return !ec;
+}
+
+// --- the GL area ------------------------------------------------------------------------------
+
+TViewGLArea::TViewGLArea(TViewPortForm& form) : QOpenGLWidget(&form), FForm(form) {
+    setUpdateBehavior(QOpenGLWidget::PartialUpdate);
+    setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
+    setMinimumSize(1, 1);
+}
+
+void TViewGLArea::initializeGL() { FForm.InitGL(); }
+void TViewGLArea::resizeGL(int, int) { FForm.ResizeGL(); }
+void TViewGLArea::paintGL() { FForm.PaintGL(); }
+
+void TViewGLArea::mousePressEvent(QMouseEvent* e) {
+    TMouseButton b;
+    if (!ButtonOf(e->button(), b)) return;
+    const QPoint p = e->position().toPoint();
+    FForm.FCamera.MouseDown(b, ShiftOf(e->modifiers(), e->buttons() | e->button()), p.x(), p.y());
+}
+
+void TViewGLArea::mouseReleaseEvent(QMouseEvent* e) {
+    TMouseButton b;
+    if (!ButtonOf(e->button(), b)) return;
+    const QPoint p = e->position().toPoint();
+    FForm.FCamera.MouseUp(b, ShiftOf(e->modifiers(), e->buttons()), p.x(), p.y());
+}
+
+void TViewGLArea::mouseMoveEvent(QMouseEvent* e) {
+    const QPoint p = e->position().toPoint();
+    FForm.FCamera.MouseMove(ShiftOf(e->modifiers(), e->buttons()), p.x(), p.y());
+}
+
+void TViewGLArea::wheelEvent(QWheelEvent* e) {
+    const QPoint p = e->position().toPoint();
+    if (FForm.FCamera.MouseWheel(e->angleDelta().y(), ShiftOf(e->modifiers(), e->buttons()), p.x(), p.y()))
+        e->accept();
+    else
+        e->ignore();
+}
+
+void TViewGLArea::enterEvent(QEnterEvent* e) {
+    if (FForm.FHandlers.MouseEnter) FForm.FHandlers.MouseEnter(&FForm);
+    QOpenGLWidget::enterEvent(e);
+}
+
+void TViewGLArea::leaveEvent(QEvent* e) {
+    if (FForm.FHandlers.MouseLeave) FForm.FHandlers.MouseLeave(&FForm);
+    QOpenGLWidget::leaveEvent(e);
+}
+
+// --- the view window ---------------------------------------------------------------------------
+
+TViewPortForm::TViewPortForm(TViewKind kind, std::int32_t viewId, bool multiSamplePossible, QWidget* parent)
+    : QWidget(parent), FKind(kind), FIndex(viewId) {
+    setObjectName("TViewPortForm");
+    setMinimumSize(100, 100);
+    resize(534, 377);
+    FCamera.MultiSamplePossible = multiSamplePossible;
+    if (!multiSamplePossible) FCamera.FViewOptions.Multisampling = false;
+    FCamera.FViewOptions.ViewID = viewId;
+    FCamera.EventSender = static_cast<IView*>(this);
+    FArea = new TViewGLArea(*this);
+    FArea->setFormat(ViewSurfaceFormat(multiSamplePossible));
+    auto* lay = new QVBoxLayout(this);
+    lay->setContentsMargins(0, 0, 0, 0);
+    lay->setSpacing(0);
+    lay->addWidget(FArea, 1);
+    BuildButtonBar();
+    lay->addWidget(FPanel);
+
+    FCamera.OnPaint = [this] { Paint(); };
+    FCamera.OnSelectRegion = [this](std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h,
+                                    std::int32_t maxCount, bool cm,
+                                    bool nearest) { return SelectRegion(x, y, w, h, maxCount, cm, nearest); };
+    FCamera.OnPickNaviCube = [this](std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h) {
+        if (!IsReady()) return;
+        FArea->makeCurrent();
+        FRenderer.PickNaviCube(x, y, w, h);
+        FArea->doneCurrent();
+    };
+    FCamera.OnReadDepth = [this](std::int32_t x, std::int32_t y, float& depth) {
+        // A multisampled framebuffer cannot be read pixel by pixel; the depth point stands in.
+        if (!IsReady() || FArea->format().samples() > 0) return false;
+        FArea->makeCurrent();
+        const bool ok = FRenderer.ReadDepth(x, y, depth);
+        FArea->doneCurrent();
+        return ok;
+    };
+    FCamera.OnStateChanged = [this] { UpdateButtons(); };
+    FCamera.OnSetCursor = [this](std::int32_t id) { FArea->setCursor(CursorShapeOf(id)); };
+    auto* timer = new QTimer(this);
+    timer->setSingleShot(true);
+    timer->setInterval(WheelRedrawMs);
+    connect(timer, &QTimer::timeout, this, [this] {
+        if (!FCamera.WheelZoom) return;
+        FCamera.WheelZoom = false;
+        Paint();
+        if (FCamera.ViewMouseMove) {
+            const TVector3D P = FCamera.ViewPointToDepthPoint(FCamera.last_x, FCamera.last_y);
+            FCamera.ViewMouseMove(FCamera.EventSender, {}, FCamera.last_x, FCamera.last_y, P.x, P.y, P.z);
+        }
+        DynamicPaint();
+    });
+    FCamera.OnWheelZoom = [timer] { timer->start(); };
+    FRenderer.DefaultFramebuffer = [this] { return FArea->defaultFramebufferObject(); };
+
+    if (kind == TViewKind::View2D) {
+        FCamera.FViewOptions.Mode2D = true;
+        TVPButtonsSet b;
+        for (TViewPortButtons x : {vpSettings, vpZoomWindow, vpFitAll, vpFitSel, vpUndo, vpRedo, vpRenderMode})
+            b.Include(x);
+        SetButtons(b);
+    } else {
+        TVPButtonsSet b;
+        for (const TButtonDef& d : ButtonDefs)
+            if (d.Id != vpSavedViews) b.Include(d.Id);
+        SetButtons(b);
+    }
+    SetFileName({});
+    UpdateButtons();
+    LocStrings().LocalizeForm(this);
+}
+
+TViewPortForm::~TViewPortForm() {
+    if (IsReady() && FArea->context()) {
+        FArea->makeCurrent();
+        FRenderer.Release();
+        FArea->doneCurrent();
+    }
+}
+
+void TViewPortForm::BuildButtonBar() {
+    FPanel = new QWidget(this);
+    FPanel->setFixedHeight(ButtonSize);
+    auto* lay = new QHBoxLayout(FPanel);
+    lay->setContentsMargins(2, 0, 0, 0);
+    lay->setSpacing(2);
+    auto menu = [this](QMenu*& m, const char* const* captions, int n, int firstTag,
+                       const std::function<void(int)>& onTag) {
+        m = new QMenu(this);
+        auto* group = new QActionGroup(m);
+        group->setExclusive(true);
+        for (int i = 0; i < n; ++i) {
+            QAction* a = m->addAction(Tr(this, captions[i]));
+            a->setCheckable(true);
+            a->setData(firstTag + i);
+            group->addAction(a);
+            connect(a, &QAction::triggered, this, [onTag, tag = firstTag + i] { onTag(tag); });
+        }
+        m->actions().front()->setChecked(true);
+    };
+    menu(FProjectionMenu, ProjectionCaptions, 2, 1, [this](int tag) { FCamera.ChooseProjection(tag); });
+    menu(FRenderMenu, RenderCaptions, 3, 1, [this](int tag) { FCamera.ChooseRenderMode(tag); });
+    menu(FOrientationMenu, OrientationCaptions, 7, 1,
+         [this](int tag) { FCamera.RotateToOrientation(static_cast<TViewOrientation>(tag), 0, 0); });
+    for (const TButtonDef& d : ButtonDefs) {
+        auto* b = new QToolButton(FPanel);
+        b->setAutoRaise(true);
+        b->setFixedSize(ButtonSize, ButtonSize);
+        b->setText(QString::fromUtf8(d.Glyph));
+        b->setToolTip(Tr(this, d.Hint));
+        b->setFocusPolicy(Qt::NoFocus);
+        FButtons[d.Id] = b;
+        lay->addWidget(b);
+    }
+    lay->addStretch();
+    FButtons[vpProjection]->setMenu(FProjectionMenu);
+    FButtons[vpRenderMode]->setMenu(FRenderMenu);
+    FButtons[vpOrientation]->setMenu(FOrientationMenu);
+    for (TViewPortButtons b : {vpProjection, vpRenderMode, vpOrientation})
+        FButtons[b]->setPopupMode(QToolButton::InstantPopup);
+    auto* self = static_cast<IView*>(this);
+    connect(FButtons[vpSettings], &QToolButton::clicked, this, [this, self] {
+        if (FHandlers.ShowSettings) FHandlers.ShowSettings(self);
+    });
+    connect(FButtons[vpZoomWindow], &QToolButton::clicked, this, [this] {
+        if (FHandlers.ZoomWindow) FHandlers.ZoomWindow(FIndex);
+    });
+    connect(FButtons[vpFitAll], &QToolButton::clicked, this, [this] {
+        if (FHandlers.FitView) FHandlers.FitView(FIndex);
+        FCamera.AddChanges();
+    });
+    connect(FButtons[vpFitSel], &QToolButton::clicked, this, [this] {
+        if (FHandlers.FitSelView) FHandlers.FitSelView(FIndex);
+        FCamera.AddChanges();
+    });
+    connect(FButtons[vpUndo], &QToolButton::clicked, this, [this] { FCamera.UndoChanges(); });
+    connect(FButtons[vpRedo], &QToolButton::clicked, this, [this] { FCamera.RedoChanges(); });
+
+    FPopup = new QMenu(this);
+    for (int i = 0; i < 6; ++i) {
+        QAction* a = FPopup->addAction(Tr(this, ButtonDefs[i].Hint));
+        connect(a, &QAction::triggered, FButtons[ButtonDefs[i].Id], &QToolButton::click);
+    }
+    auto sub = [this](const char* title, const char* const* captions, int n, const std::function<void(int)>& onTag) {
+        QMenu* m = FPopup->addMenu(Tr(this, title));
+        for (int i = 0; i < n; ++i) {
+            QAction* a = m->addAction(Tr(this, captions[i]));
+            connect(a, &QAction::triggered, this, [onTag, tag = i + 1] { onTag(tag); });
+        }
+    };
+    static const char* const projShort[2] = {"Параллельная", "Перспективная"};
+    sub("Проекция", projShort, 2, [this](int t) { FCamera.ChooseProjection(t); });
+    sub("Режим отрисовки", RenderCaptions, 3, [this](int t) { FCamera.ChooseRenderMode(t); });
+    sub("Ориентация", OrientationCaptions, 7,
+        [this](int t) { FCamera.RotateToOrientation(static_cast<TViewOrientation>(t), 0, 0); });
+}
+
+void TViewPortForm::UpdateButtons() {
+    const std::int32_t rm = FCamera.RenderModeIndex();
+    FButtons[vpRenderMode]->setToolTip(Tr(this, RenderCaptions[rm]));
+    FRenderMenu->actions()[rm]->setChecked(true);
+    const int proj = FCamera.FViewOptions.Perspective ? 1 : 0;
+    FButtons[vpProjection]->setToolTip(Tr(this, ProjectionCaptions[proj]));
+    FProjectionMenu->actions()[proj]->setChecked(true);
+    const TViewOrientation o = FCamera.FViewOrientation;
+    if (o == voCustom) {
+        FButtons[vpOrientation]->setToolTip(Tr(this, "Произвольный"));
+        for (QAction* a : FOrientationMenu->actions()) {
+            a->actionGroup()->setExclusive(false);
+            a->setChecked(false);
+            a->actionGroup()->setExclusive(true);
+        }
+    } else {
+        QAction* a = FOrientationMenu->actions()[o - 1];
+        FButtons[vpOrientation]->setToolTip(a->text());
+        a->setChecked(true);
+    }
+}
+
+void TViewPortForm::SetButtons(TVPButtonsSet bts) {
+    FVPButtons = bts;
+    for (const TButtonDef& d : ButtonDefs) FButtons[d.Id]->setVisible(bts.Contains(d.Id));
+}
+
+void TViewPortForm::SetToolBar(bool value) {
+    FPanel->setVisible(value);
+    for (const TButtonDef& d : ButtonDefs) FButtons[d.Id]->setVisible(value && FVPButtons.Contains(d.Id));
+}
+
+void TViewPortForm::ShowPopupMenu() { FPopup->popup(FArea->mapToGlobal(QPoint(FCamera.last_x, FCamera.last_y))); }
+
+std::unique_ptr<IView> TViewPortFactory::CreateView(TViewKind kind, std::int32_t viewId) {
+    auto v = std::make_unique<TViewPortForm>(kind == TViewKind::View2D ? TViewKind::View2D : kind, viewId, FMultiSample,
+                                             FParent);
+    return v;
+}
+
+void TViewPortForm::SetHandlers(TViewHandlers h) {
+    FHandlers = std::move(h);
+    auto* self = static_cast<IView*>(this);
+    FCamera.ViewMouseDown = [this, self](void*, TMouseButton b, TShiftState s, std::int32_t x, std::int32_t y, double X,
+                                         double Y, double Z) {
+        if (FHandlers.MouseDown) FHandlers.MouseDown(self, b, s, x, y, X, Y, Z);
+    };
+    FCamera.ViewMouseUp = [this, self](void*, TMouseButton b, TShiftState s, std::int32_t x, std::int32_t y, double X,
+                                       double Y, double Z) {
+        if (FHandlers.MouseUp) FHandlers.MouseUp(self, b, s, x, y, X, Y, Z);
+    };
+    FCamera.ViewMouseMove = [this, self](void*, TShiftState s, std::int32_t x, std::int32_t y, double X, double Y,
+                                         double Z) {
+        if (FHandlers.MouseMove) FHandlers.MouseMove(self, s, x, y, X, Y, Z);
+    };
+    FCamera.OnRotate = [this, self] {
+        if (FHandlers.Rotate) FHandlers.Rotate(self);
+    };
+    FCamera.OnGetZoomKoeff = [this] {
+        FCamera.wheel_koeff = FHandlers.ZoomWheelFactor ? FHandlers.ZoomWheelFactor() : 1.2;
+    };
+    FRenderer.ViewDynamicPaint = [this, self] {
+        if (FHandlers.DynamicPaint) FHandlers.DynamicPaint(self);
+    };
+    if (FHandlers.DrawContents)
+        FRenderer.ViewDrawProcedure = [this, self](TViewOptions&) { return FHandlers.DrawContents(self); };
+}
+
+void TViewPortForm::SetViewId(std::int32_t id) {
+    FIndex = id;
+    FCamera.FViewOptions.ViewID = id;
+    SetFileName(FFileName);
+}
+
+void TViewPortForm::SetFile(std::int32_t fileId, const std::string& fileName) {
+    FFileId = fileId;
+    SetFileName(fileName);
+}
+
+TPixelRect TViewPortForm::Bounds() const {
+    const QRect g = geometry();
+    return {g.left(), g.top(), g.left() + g.width(), g.top() + g.height()};
+}
+
+void TViewPortForm::SetBounds(std::int32_t left, std::int32_t top, std::int32_t width, std::int32_t height) {
+    setGeometry(left, top, width, height);
+}
+
+void TViewPortForm::SetIsVisible(bool value) {
+    if (value == FIsVisible) return;
+    FIsVisible = value;
+    setVisible(value);
+}
+
+void TViewPortForm::SetMode2D(bool value) {
+    FCamera.FViewOptions.Mode2D = value;
+    SetFileName(FFileName);
+}
+
+void TViewPortForm::SetOrientationButtonEnabled(bool value) { FButtons[vpOrientation]->setEnabled(value); }
+
+void TViewPortForm::SetGrid(const TViewGrid& grid) {
+    FCamera.grid_size = grid.Size;
+    FCamera.dyn_grid = grid.Dynamic;
+    FCamera.grid_type = grid.Orientation;
+    FCamera.GridColor = grid.Color;
+}
+
+void TViewPortForm::SetFileName(const std::string& name) {
+    FFileName = name;
+    QString caption = Tr(this, "Вид") + " " + QString::number(FIndex);
+    if (FCamera.FViewOptions.Mode2D) caption += " (2D)";
+    if (!name.empty()) caption += " - " + QString::fromStdString(name);
+    setWindowTitle(caption);
+}
+
+void TViewPortForm::InitGL() {
+    FRenderer.Init();
+    FCamera.IsReady = true;
+}
+
+void TViewPortForm::ResizeGL() {
+    const QPoint tl = FArea->mapToGlobal(QPoint(0, 0));
+    const TPixelRect bounds{tl.x(), tl.y(), tl.x() + FArea->width(), tl.y() + FArea->height()};
+    const auto paint = std::move(FCamera.OnPaint);
+    FCamera.OnPaint = nullptr;
+    FCamera.Resize(bounds, FArea->width(), FArea->height());
+    FCamera.OnPaint = paint;
+    FRenderer.Resize();
+    FFullPending = true;
+}
+
+void TViewPortForm::PaintGL() {
+    FInPaint = true;
+    if (FFullPending || !FRenderer.FrameStoreReady()) {
+        FRenderer.Paint();
+        if (FDynamicPending) FRenderer.DynamicPaint();
+    } else if (FDynamicPending) {
+        FRenderer.DynamicPaint();
+    }
+    FFullPending = FDynamicPending = false;
+    FInPaint = false;
+}
+
+void TViewPortForm::Paint() {
+    if (FInPaint) return;
+    FFullPending = true;
+    if (IsReady() && isVisible()) FArea->repaint();
+}
+
+void TViewPortForm::DynamicPaint() {
+    if (FInPaint) return;
+    FDynamicPending = true;
+    if (IsReady() && isVisible()) FArea->repaint();
+}
+
+TSelectionBuffer TViewPortForm::SelectRegion(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h,
+                                             std::int32_t maxCount, bool constructionMode, bool nearest) {
+    if (!IsReady()) return {};
+    FArea->makeCurrent();
+    TSelectionBuffer r = FRenderer.SelectRegion(x, y, w, h, maxCount, constructionMode, nearest);
+    FArea->doneCurrent();
+    return r;
+}
+
+TSelectionBuffer TViewPortForm::SimpleSelect(std::int32_t x, std::int32_t y, bool constructionMode) {
+    return SelectRegion(x, y, 8, 8, 1000, constructionMode, true);
+}
+
+void TViewPortForm::SetPivotPoint(std::int32_t vp_x, std::int32_t vp_y) { FCamera.SetPivotPoint(vp_x, vp_y); }
+
+TVector2D TViewPortForm::GlobalPointToViewPoint(const TVector3D& pt) const {
+    const TVector3D p = FCamera.GlobalPointToViewPoint(pt.x, pt.y, pt.z);
+    return {p.x, p.y};
+}
+
+void TViewPortForm::SetCursor(std::int32_t cursorId) {
+    FCamera.CursorId = cursorId;
+    FArea->setCursor(CursorShapeOf(cursorId));
+}
+
+TViewBitmap TViewPortForm::MakeBitmapImage(std::int32_t Xsize, bool UseFence, bool UseBackground,
+                                           const TFence& view_fence, const TRange3D& rng, bool Transparent,
+                                           bool fitrng) {
+    if (!IsReady()) return {};
+    FArea->makeCurrent();
+    TViewBitmap b = FExporter.MakeBitmapImage(Xsize, UseFence, UseBackground, view_fence, rng, Transparent, fitrng);
+    FArea->doneCurrent();
+    return b;
+}
+
+bool TViewPortForm::CreateGriphicsFile(const std::string& title, const std::string& producer,
+                                       const std::string& filename, std::uint16_t file_format, const TFence& fence,
+                                       const TPixelRect& drect, const TPixelRect& vrect, double pscale, bool UseFence,
+                                       bool UseBackGround, bool DrawBoundary) {
+    if (!IsReady()) return false;
+    FArea->makeCurrent();
+    const bool ok = FExporter.CreateGriphicsFile(title, producer, filename, file_format, fence, drect, vrect, pscale,
+                                                 UseFence, UseBackGround, DrawBoundary);
+    FArea->doneCurrent();
+    return ok;
+}
+
+std::array<int, 3> TViewPortForm::ReadPixel(std::int32_t x, std::int32_t y) {
+    const QImage img = FArea->grabFramebuffer();
+    if (x < 0 || y < 0 || x >= img.width() || y >= img.height()) return {-1, -1, -1};
+    const QRgb c = img.pixel(x, y);
+    return {qRed(c), qGreen(c), qBlue(c)};
+}
+
+void TViewPortForm::closeEvent(QCloseEvent* e) {
+    TCloseAction action = caFree;
+    if (FHandlers.Close) FHandlers.Close(FIndex, action);
+    if (action == caNone) {
+        e->ignore();
+    } else if (action == caHide) {
+        hide();
+        e->ignore();
+    } else {
+        e->accept();
+    }
+}
+
+void TViewPortForm::moveEvent(QMoveEvent* e) {
+    const QPoint tl = FArea->mapToGlobal(QPoint(0, 0));
+    FCamera.MovedWithoutResize({tl.x(), tl.y(), tl.x() + FArea->width(), tl.y() + FArea->height()});
+    QWidget::moveEvent(e);
+}
+
+}  // namespace cvp

@@ -1,0 +1,193 @@
+#pragma once
+// The view window: an OpenGL area (QOpenGLWidget, compatibility profile) over the camera model and
+// the renderer, with the view's button bar (settings, zoom window, fit all, fit selection, previous
+// and next view, projection, render mode, saved views, orientation) and its popup menu. It implements
+// the engine's view seam, forwards mouse and key input to the camera's navigation and the listener's
+// events, and offers the bitmap and vector exports. Also the start-up OpenGL check.
+#include "engine/app/seams/ViewSeam.h"
+#include "engine/views/ViewCamera.h"
+#include "engine/views/ViewExport.h"
+#include "engine/views/ViewRenderer.h"
+#include "platform/gl/OpenGLApi.h"
+
+#include <QOpenGLWidget>
+#include <QWidget>
+
+#include <array>
+#include <memory>
+#include <string>
+
+class QMenu;
+class QToolButton;
+class QActionGroup;
+
+namespace cvp {
+
+// The start-up OpenGL check: a compatibility-profile context can be made (Mesa's software
+// renderer is accepted); MultiSamplePossible when it offers at least two samples. False with the
+// error text when not.
+bool SetupGLPixelFormat(bool& MultiSamplePossible, std::string& ErrText);
+// The surface format every view uses (compatibility profile, depth 24, stencil 8, 2 samples when
+// possible, no wait for the vertical retrace).
+QSurfaceFormat ViewSurfaceFormat(bool multisample);
+
+enum TViewPortButtons : std::uint8_t {
+    vpSettings,
+    vpZoomWindow,
+    vpFitAll,
+    vpFitSel,
+    vpUndo,
+    vpRedo,
+    vpProjection,
+    vpRenderMode,
+    vpSavedViews,
+    vpOrientation
+};
+using TVPButtonsSet = TEnumSet<TViewPortButtons, std::uint16_t, vpOrientation + 1>;
+
+// PNG of a bitmap of a view; false when it cannot be written.
+bool SaveBitmapPng(const TViewBitmap& bmp, const std::string& filename);
+
+class TViewPortForm;
+
+// Makes the view windows of the program (a share view is a hidden 3D view).
+class TViewPortFactory final : public IViewFactory {
+public:
+    explicit TViewPortFactory(bool multiSamplePossible, QWidget* parent = nullptr)
+        : FMultiSample(multiSamplePossible), FParent(parent) {}
+    std::unique_ptr<IView> CreateView(TViewKind kind, std::int32_t viewId) override;
+
+private:
+    bool FMultiSample;
+    QWidget* FParent;
+};
+
+// The OpenGL area of a view window.
+class TViewGLArea final : public QOpenGLWidget {
+public:
+    explicit TViewGLArea(TViewPortForm& form);
+
+protected:
+    void initializeGL() override;
+    void resizeGL(int w, int h) override;
+    void paintGL() override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void wheelEvent(QWheelEvent* e) override;
+    void enterEvent(QEnterEvent* e) override;
+    void leaveEvent(QEvent* e) override;
+
+private:
+    TViewPortForm& FForm;
+};
+
+class TViewPortForm final : public QWidget, public IView {
+public:
+    TViewPortForm(TViewKind kind, std::int32_t viewId, bool multiSamplePossible, QWidget* parent = nullptr);
+    ~TViewPortForm() override;
+
+    // --- the view seam -------------------------------------------------------------------------
+    TViewKind Kind() const override { return FKind; }
+    std::int32_t ViewId() const override { return FIndex; }
+    bool IsVisible() const override { return isVisible(); }
+    bool Mode2D() const override { return FCamera.FViewOptions.Mode2D; }
+    void Repaint() override { Paint(); }
+    void RepaintDynamics() override { DynamicPaint(); }
+    void SetDepthByPoint(const TVector3D& pt) override { FCamera.SetDepth(pt); }
+    void SetPivotPoint(std::int32_t vp_x, std::int32_t vp_y) override;
+    TViewNavigationMode NavigationMode() const override { return FCamera.NavMode; }
+    void SetNavigation(TViewNavigationMode mode) override { FCamera.SetNavigation(mode); }
+    TVector2D GlobalPointToViewPoint(const TVector3D& pt) const override;
+    void SetCursor(std::int32_t cursorId) override;
+    void SetHandlers(TViewHandlers handlers) override;
+    void SetViewId(std::int32_t id) override;
+    std::int32_t FileId() const override { return FFileId; }
+    void SetFile(std::int32_t fileId, const std::string& fileName) override;
+    std::string Caption() const override { return windowTitle().toStdString(); }
+    void SetCaption(const std::string& caption) override { setWindowTitle(QString::fromStdString(caption)); }
+    TPixelRect Bounds() const override;
+    void SetBounds(std::int32_t left, std::int32_t top, std::int32_t width, std::int32_t height) override;
+    bool VisibleFlag() const override { return FIsVisible; }
+    void SetShown(bool shown) override { setVisible(shown); }
+    void SetMode2D(bool value) override;
+    void SetOrientationButtonEnabled(bool value) override;
+    void SetGrid(const TViewGrid& grid) override;
+    void SetSnapToGrid(bool value) override { FCamera.FViewOptions.SnapToGrid = value; }
+    void SetOldVideo(bool) override {}
+    void ExpandDepth(const TRange3D& range, bool setDepth) override { FCamera.ExpandDepth(range, setDepth); }
+    void FitRange(const TRange3D& range, bool isClip) override { FCamera.FitRange(range, isClip); }
+    TViewOptions& ViewOptions() override { return FCamera.FViewOptions; }
+    // The view's own visibility flag; the window follows it.
+    void SetIsVisible(bool value);
+
+    // --- the view ------------------------------------------------------------------------------
+    TViewCamera& Camera() { return FCamera; }
+    TViewRenderer& Renderer() { return FRenderer; }
+    TViewGLArea& GLArea() { return *FArea; }
+    bool IsReady() const { return FCamera.IsReady; }
+
+    // A full frame now (drawn into the area's framebuffer and presented).
+    void Paint();
+    // The stored frame with the rubber-band elements over it.
+    void DynamicPaint();
+    void SetDrawProcedure(TViewDrawProcedure dp) { FRenderer.ViewDrawProcedure = std::move(dp); }
+    TSelectionBuffer SelectRegion(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::int32_t maxCount,
+                                  bool constructionMode, bool nearest);
+    TSelectionBuffer SimpleSelect(std::int32_t x, std::int32_t y, bool constructionMode);
+    TViewBitmap MakeBitmapImage(std::int32_t Xsize, bool UseFence, bool UseBackground, const TFence& view_fence,
+                                const TRange3D& rng, bool Transparent, bool fitrng);
+    bool CreateGriphicsFile(const std::string& title, const std::string& producer, const std::string& filename,
+                            std::uint16_t file_format, const TFence& fence, const TPixelRect& drect,
+                            const TPixelRect& vrect, double pscale, bool UseFence, bool UseBackGround,
+                            bool DrawBoundary);
+    // Reads the area's pixel (client coordinates) after the last frame: R, G, B.
+    std::array<int, 3> ReadPixel(std::int32_t x, std::int32_t y);
+
+    void SetFileName(const std::string& name);
+    const std::string& FileName() const { return FFileName; }
+
+    // --- button bar ----------------------------------------------------------------------------
+    void SetButtons(TVPButtonsSet bts);
+    TVPButtonsSet Buttons() const { return FVPButtons; }
+    void SetToolBar(bool value);
+    QToolButton* Button(TViewPortButtons b) const { return FButtons[b]; }
+    QMenu* ToolbarMenu() const { return FPopup; }
+    void ShowPopupMenu();
+
+    // What the view reports to its owner.
+    const TViewHandlers& Handlers() const { return FHandlers; }
+
+private:
+    friend class TViewGLArea;
+    void BuildButtonBar();
+    void UpdateButtons();
+    void InitGL();
+    void ResizeGL();
+    void PaintGL();
+    std::int32_t ClientY(double y) const;
+    void closeEvent(QCloseEvent* e) override;
+    void moveEvent(QMoveEvent* e) override;
+
+    TViewKind FKind;
+    std::int32_t FIndex;
+    std::string FFileName;
+    std::int32_t FFileId = -1;
+    bool FIsVisible = false;
+    TViewHandlers FHandlers;
+    TViewCamera FCamera;
+    OpenGLApi FGL;
+    TViewRenderer FRenderer{FCamera, FGL};
+    TViewExporter FExporter{FRenderer, FGL};
+    TViewGLArea* FArea = nullptr;
+    QWidget* FPanel = nullptr;
+    std::array<QToolButton*, 10> FButtons{};
+    QMenu *FProjectionMenu = nullptr, *FRenderMenu = nullptr, *FOrientationMenu = nullptr, *FPopup = nullptr;
+    TVPButtonsSet FVPButtons;
+    // What the next paintGL draws: nothing (the area's framebuffer keeps the last frame), the
+    // dynamic frame or a full frame.
+    bool FFullPending = true, FDynamicPending = false;
+    bool FInPaint = false;
+};
+
+}  // namespace cvp

@@ -1,0 +1,232 @@
+// The view window and its settings dialog on a real display (Xvfb with Mesa llvmpipe).
+#include "engine/views/FormVPSettings.h"
+#include "engine/views/FormViewPort.h"
+
+#include "support/TempDir.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QThread>
+#include <QWheelEvent>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+
+namespace cvp {
+namespace {
+
+// Processes events until the window has been shown and its GL area initialised.
+bool Exposed(TViewPortForm& v) {
+    for (int i = 0; i < 200 && !v.IsReady(); ++i) {
+        QApplication::processEvents();
+        QThread::msleep(5);
+    }
+    QApplication::processEvents();
+    return v.IsReady();
+}
+
+QApplication& App() {
+    static int argc = 1;
+    static char name[] = "cvp-views-test";
+    static char* argv[] = {name, nullptr};
+    static QApplication app(argc, argv);
+    return app;
+}
+
+void Quad(double x0, double y0, double x1, double y1, double z) {
+    GLApi& g = CurrentGL();
+    g.Begin(GL_QUADS);
+    g.Vertex3d(x0, y0, z);
+    g.Vertex3d(x1, y0, z);
+    g.Vertex3d(x1, y1, z);
+    g.Vertex3d(x0, y1, z);
+    g.End();
+}
+
+using TRGB = std::array<int, 3>;
+
+class FormViewPortTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        App();
+        std::string err;
+        ASSERT_TRUE(SetupGLPixelFormat(ms, err)) << err;
+        view = std::make_unique<TViewPortForm>(TViewKind::View3D, 1, ms);
+        view->Camera().FViewOptions.Mode = false;
+        view->SetDrawProcedure([this](TViewOptions&) {
+            ++draws;
+            CurrentGL().Color4f(1, 0, 0, 1);
+            Quad(-20, -10, 20, 10, 0);
+            return TViewInfo{1, 2};
+        });
+        view->Camera().FViewOptions.ShowAxes = false;
+        view->resize(320, 260);
+        view->show();
+        ASSERT_TRUE(Exposed(*view));
+    }
+    TRGB PixelAt(const TVector3D& p) {
+        const TVector2D s = view->GlobalPointToViewPoint(p);
+        return view->ReadPixel(static_cast<int>(s.x), static_cast<int>(s.y));
+    }
+
+    bool ms = false;
+    std::unique_ptr<TViewPortForm> view;
+    int draws = 0;
+};
+
+TEST_F(FormViewPortTest, StartUpCheckAcceptsTheSoftwareRendererWithSamples) {
+    EXPECT_TRUE(ms);  // llvmpipe offers multisampling
+    EXPECT_TRUE(view->Camera().MultiSamplePossible);
+}
+
+TEST_F(FormViewPortTest, WindowDrawsTheContentAndTheDynamicsOverTheStoredFrame) {
+    view->Camera().FitRange({-40, -20, 0, 40, 20, 1}, false);
+    QApplication::processEvents();
+    EXPECT_EQ(PixelAt({0, 0, 0}), (TRGB{255, 0, 0}));
+    EXPECT_EQ(PixelAt({35, 17, 0}), (TRGB{0, 0, 0}));
+    const int before = draws;
+    view->Renderer().ViewDynamicPaint = [] {
+        CurrentGL().Color4f(0, 1, 0, 1);
+        Quad(30, 12, 38, 18, 0);
+    };
+    view->DynamicPaint();
+    EXPECT_EQ(draws, before);  // the scene is not drawn again
+    EXPECT_EQ(PixelAt({35, 15, 0}), (TRGB{0, 255, 0}));
+    EXPECT_EQ(PixelAt({0, 0, 0}), (TRGB{255, 0, 0}));
+}
+
+TEST_F(FormViewPortTest, ButtonBarOfA3DAndA2DView) {
+    int shown = 0;
+    for (int b = vpSettings; b <= vpOrientation; ++b)
+        shown += view->Button(static_cast<TViewPortButtons>(b))->isVisible();
+    EXPECT_EQ(shown, 9);
+    EXPECT_FALSE(view->Button(vpSavedViews)->isVisible());
+    TViewPortForm flat(TViewKind::View2D, 2, ms);
+    flat.show();
+    ASSERT_TRUE(Exposed(flat));
+    shown = 0;
+    for (int b = vpSettings; b <= vpOrientation; ++b)
+        shown += flat.Button(static_cast<TViewPortButtons>(b))->isVisible();
+    EXPECT_EQ(shown, 7);
+    EXPECT_TRUE(flat.Mode2D());
+    EXPECT_EQ(flat.windowTitle().toStdString(), "Вид 2 (2D)");
+    // Previous and next view through the bar.
+    view->Camera().AddChanges();
+    view->Camera().SetCenter({5, 0, 0});
+    view->Camera().AddChanges();
+    view->Button(vpUndo)->click();
+    EXPECT_DOUBLE_EQ(view->Camera().dx, 0);
+    view->Button(vpRedo)->click();
+    EXPECT_DOUBLE_EQ(view->Camera().dx, 5);
+}
+
+TEST_F(FormViewPortTest, WheelOverTheViewZoomsAndIsRecorded) {
+    const double width = view->Camera().vRight;
+    QWheelEvent wheel(QPointF(100, 80), view->GLArea().mapToGlobal(QPointF(100, 80)), QPoint(), QPoint(0, 120),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&view->GLArea(), &wheel);
+    EXPECT_NEAR(view->Camera().vRight, width / 1.2, 1e-4 * width);
+    EXPECT_EQ(view->Camera().AS_Index, 0);
+}
+
+TEST_F(FormViewPortTest, PickingInTheWindowFindsTheElement) {
+    view->SetDrawProcedure([](TViewOptions& vo) {
+        if (vo.SelectionMode) {
+            CurrentGL().LoadName(0);
+            CurrentGL().PushName(42);
+        }
+        CurrentGL().Color4f(1, 0, 0, 1);
+        Quad(-20, -10, 20, 10, 0);
+        if (vo.SelectionMode) CurrentGL().PopName();
+        return TViewInfo{};
+    });
+    view->Paint();
+    const TVector2D c = view->GlobalPointToViewPoint({0, 0, 0});
+    const TSelectionBuffer hits = view->SimpleSelect(static_cast<int>(c.x), static_cast<int>(c.y), false);
+    ASSERT_EQ(hits.size(), 1u);
+    EXPECT_EQ(hits[0].EAddr, 42u);
+    // The frame shown is not lost by the pick.
+    EXPECT_EQ(PixelAt({0, 0, 0}), (TRGB{255, 0, 0}));
+}
+
+TEST_F(FormViewPortTest, PngOfTheViewIsWritten) {
+    test::TempDir dir;
+    const TViewBitmap bmp = view->MakeBitmapImage(640, false, true, {}, {}, false, false);
+    ASSERT_FALSE(bmp.Empty());
+    const auto path = dir / "view.png";
+    ASSERT_TRUE(SaveBitmapPng(bmp, path.string()));
+    std::ifstream in(path, std::ios::binary);
+    char head[24] = {};
+    in.read(head, sizeof head);
+    EXPECT_EQ(std::string(head, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+    // Width and height in the header chunk, big-endian.
+    auto be32 = [&](int at) {
+        return (static_cast<unsigned char>(head[at]) << 24) | (static_cast<unsigned char>(head[at + 1]) << 16) |
+               (static_cast<unsigned char>(head[at + 2]) << 8) | static_cast<unsigned char>(head[at + 3]);
+    };
+    EXPECT_EQ(be32(16), 640);
+    EXPECT_EQ(be32(20), bmp.Height);
+    EXPECT_GT(std::filesystem::file_size(path), 100u);
+}
+
+TEST_F(FormViewPortTest, SettingsDialogChangesTheView) {
+    TGLForm_sets dlg;
+    dlg.VIndex = view->ViewId();
+    dlg.VS = view->Camera().GetSettings();
+    dlg.FormShow();
+    EXPECT_EQ(dlg.windowTitle().toStdString(), "Параметры вида 1");
+    dlg.BGColorBox1->SetColorValue(0x0000FF);  // red background
+    dlg.ShowGridCB->setChecked(true);
+    dlg.cxSpinEdit_Angle->setValue(45);
+    dlg.btnApplyClick();
+    EXPECT_EQ(dlg.result(), QDialog::Accepted);
+    view->Camera().SetVPSettings(dlg.VS, true);
+    QApplication::processEvents();
+    EXPECT_TRUE(view->Camera().FViewOptions.ShowGrid);
+    EXPECT_NEAR(view->Camera().FViewOptions.PersAngle, std::tan(Pi / 8), 1e-12);
+    EXPECT_EQ(view->Camera().AS_Index, 0);
+    const TRGB corner = view->ReadPixel(3, 3);
+    EXPECT_EQ(corner[0], 255);
+    EXPECT_EQ(corner[2], 0);
+}
+
+TEST_F(FormViewPortTest, SettingsDialogFieldsAndBackgroundModes) {
+    TGLForm_sets dlg;
+    dlg.VS = view->Camera().GetSettings();
+    dlg.VS.PersAngle = std::tan(Pi / 8);
+    dlg.VS.FColor = 0x00FF00;
+    dlg.VS.FColorT = 0xFF0000;
+    dlg.VS.FColorB = 0x808080;
+    dlg.VS.ShowAxes = false;
+    dlg.VS.NaviCubeLocation = 2;
+    dlg.FormShow();
+    EXPECT_EQ(dlg.cxSpinEdit_Angle->value(), 45);
+    EXPECT_FALSE(dlg.cbxNaviCubeLocation->isEnabled());
+    EXPECT_FALSE(dlg.BGColorBox2->isEnabled());
+    EXPECT_EQ(dlg.BGColorBox1->ColorValue(), 0x00FF00);
+    // Gradient and back: each switch reloads the boxes from the record.
+    dlg.RadioG->click();
+    EXPECT_EQ(dlg.BGColorBox1->ColorValue(), 0xFF0000);
+    EXPECT_TRUE(dlg.BGColorBox2->isEnabled());
+    dlg.RadioNG->click();
+    EXPECT_EQ(dlg.BGColorBox1->ColorValue(), 0x00FF00);
+    // Applying in gradient mode leaves the solid colour alone.
+    dlg.RadioG->click();
+    dlg.BGColorBox1->SetColorValue(0x0000FF);
+    dlg.btnApplyClick();
+    EXPECT_TRUE(dlg.VS.gradient);
+    EXPECT_EQ(dlg.VS.FColor, 0x00FF00);
+    EXPECT_EQ(dlg.VS.FColorT, 0x0000FF);
+    EXPECT_EQ(dlg.VS.NaviCubeLocation, 2);  // written back though the list is disabled
+    EXPECT_NEAR(dlg.VS.PersAngle, std::tan(Pi / 8), 1e-12);
+}
+
+}  // namespace
+}  // namespace cvp
