@@ -1,5 +1,6 @@
 #include "engine/elements/PLPrism.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/foundation/RangeUtils.h"
@@ -70,9 +71,12 @@ void TPLPrism::BuildProfile() {
     if (FEdgeNumber < 3 || !(std::fabs(FRadius) >= LengthTolerance)) return;
     const double n = FEdgeNumber;
     const double R = FIsInscribed ? FRadius : FRadius / std::cos(Pi / n);
+    const TVector3D X = Vector3FTo3D(g.X_Axe()), Y = Vector3FTo3D(g.Y_Axe());
+    // Edges shorter than the length tolerance make a polygon of nearly coincident corners.
+    const double side = 2 * std::fabs(R) * std::sin(Pi / n) * std::min(Vec3DLength(X), Vec3DLength(Y));
+    if (!(side >= LengthTolerance)) return;
     TVector3DArray v;
     v.reserve(FEdgeNumber);
-    const TVector3D X = Vector3FTo3D(g.X_Axe()), Y = Vector3FTo3D(g.Y_Axe());
     for (int k = 1; k <= FEdgeNumber; ++k) {
         const double a = FAngle + k * TwoPi / n;
         v.push_back(Vec3DAdd(g.Origin(), Vec3DAdd(Vec3DScale(X, R * std::cos(a)), Vec3DScale(Y, R * std::sin(a)))));

@@ -944,6 +944,7 @@ TEST(SweptElements, PrismPolygon) {
 
     // Degenerate prisms and rings build no profile (the tessellator fails on them).
     EXPECT_EQ(TPLPrism::Create1(0, 1, {0, 0, 0}, 2000, Zw, Xw, true, true)->Polygon(), nullptr);
+    EXPECT_EQ(TPLPrism::Create1(1e-6, 1, {0, 0, 0}, 60000, Zw, Xw, true, true)->Polygon(), nullptr);
     EXPECT_EQ(TPLRectell::Create1(1, 1, 1, 90, {0, 0, 0}, Zw, Xw, true)->Profile(), nullptr);
     // A prism without edges builds no polygon instead of dividing by zero.
     auto none = TPLPrism::Create1(1, 1, {0, 0, 0}, 0, Zw, Xw, true, true);
