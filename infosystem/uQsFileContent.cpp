@@ -4,6 +4,7 @@
 #include "infosystem/uQsSearchDef.h"
 #include "infrastructure/CvLogs.h"
 #include "infrastructure/uHelpers.h"
+#include "platform/AtomicFile.h"
 #include "platform/Format.h"
 
 #include <fstream>
@@ -95,24 +96,12 @@ std::filesystem::path QsSafeCachePath(const std::filesystem::path& folder, const
 }
 
 void QsWriteFileAtomically(const std::filesystem::path& path, const std::string& bytes) {
-    std::error_code ec;
-    if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
-    std::filesystem::path temp = path;
-    temp += ".part";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out) RaiseWriteError(path);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        out.close();
-        if (!out) {
-            std::filesystem::remove(temp, ec);
-            RaiseWriteError(path);
-        }
-    }
-    ::chmod(temp.c_str(), 0644);
-    std::filesystem::rename(temp, path, ec);
-    if (ec) {
-        std::filesystem::remove(temp, ec);
+    // A cache file: readable by all, not synced (it can be fetched again).
+    try {
+        std::error_code ec;
+        if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
+        WriteFileAtomically(path, bytes, false, 0644);
+    } catch (const EAtomicFileError&) {
         RaiseWriteError(path);
     }
 }

@@ -1,5 +1,6 @@
 #include "platform/IniFile.h"
 
+#include "platform/AtomicFile.h"
 #include "platform/Format.h"
 #include "platform/Utf8.h"
 
@@ -343,43 +344,12 @@ void TCustomIniFile::UpdateFile() {
 
 void TCustomIniFile::Save() const {
     std::unique_lock lock(FData->Lock);
-    std::string text = FData->Text();
-    auto fail = [&](const std::string& what) {
-        throw EIniFileError("Cannot save the ini file " + FFileName.string() + ": " + what);
-    };
-    std::error_code ec;
-    std::filesystem::path folder = FFileName.parent_path();
-    if (!folder.empty()) std::filesystem::create_directories(folder, ec);
-    std::string tmp = FFileName.string() + ".XXXXXX";
-    int fd = mkstemp(tmp.data());
-    if (fd < 0) fail(std::strerror(errno));
-    struct stat st {};
-    fchmod(fd, stat(FFileName.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644);
-    const char* p = text.data();
-    std::size_t left = text.size();
-    while (left > 0) {
-        ssize_t n = write(fd, p, left);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            int err = errno;
-            close(fd);
-            unlink(tmp.c_str());
-            fail(std::strerror(err));
-        }
-        p += n;
-        left -= static_cast<std::size_t>(n);
-    }
-    int synced = fsync(fd) == 0 ? 0 : errno;
-    int closed = close(fd) == 0 ? 0 : errno;
-    if (synced || closed) {
-        int err = synced ? synced : closed;
-        unlink(tmp.c_str());
-        fail(std::strerror(err));
-    }
-    if (rename(tmp.c_str(), FFileName.c_str()) != 0) {
-        int err = errno;
-        unlink(tmp.c_str());
-        fail(std::strerror(err));
+    try {
+        std::error_code ec;
+        if (FFileName.has_parent_path()) std::filesystem::create_directories(FFileName.parent_path(), ec);
+        WriteFileAtomically(FFileName, FData->Text());
+    } catch (const EAtomicFileError& e) {
+        throw EIniFileError("Cannot save the ini file " + FFileName.string() + ": " + e.Reason());
     }
     FData->Stamp = TData::StampOf(FFileName);
 }

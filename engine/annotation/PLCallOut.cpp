@@ -242,6 +242,21 @@ void TPLCallOut::SetStyle(const std::shared_ptr<TCalloutStyle>& Value) {
     Rebuild();
 }
 
+void TPLCallOut::DetachStyle() {
+    if (!FStyle || FStyle->Name().empty()) return;
+    FStyle = FStyle->CopyStyle();
+    FStyle->SetStyleName(std::string());
+    SName.clear();
+    FModified = true;
+}
+
+void TPLCallOut::UseDocumentStyles(TStylesManager& sm) {
+    if (!FStyle || FStyle->Name().empty()) return;
+    const std::string name = FStyle->Name();
+    if (!sm.CalloutStyles.GetStyle(name)) sm.CalloutStyles.Add(*FStyle, aaOverwrite);
+    if (auto own = sm.CalloutStyles.GetStyle(name)) FStyle = std::move(own);
+}
+
 void TPLCallOut::SetText(const std::string& Value) {
     if (Value == FLabelText) return;
     FLabelText = Value;
@@ -508,6 +523,8 @@ void TPLCallOut::GenerateGraphics() {
             FOldOrderPending = false;
         }
         OrderPartsAsStored();
+        // Parts marked deleted are never stored again: they take no place in the callout.
+        std::erase_if(FElements, [](const auto& e) { return !e || e->Deleted(); });
         TLayout strict;
         if (s.AttachmentPoint != apCenter)
             strict.inl = s.InlineLeader ? 1 : s.UnderlineText && IsUnderlinePoint(s.AttachmentPoint) ? 2 : 0;

@@ -53,6 +53,11 @@ public:
     const std::shared_ptr<TCalloutStyle>& Style() const { return FStyle; }
     // A named style is shared, an unnamed one is taken over as a private copy; then Rebuild.
     void SetStyle(const std::shared_ptr<TCalloutStyle>& Value);
+    // A private copy in place of a named style (nothing is rebuilt).
+    void DetachStyle();
+    // A named style is made known to sm (added when sm has no style of that name) and the
+    // callout then holds sm's style of that name.
+    void UseDocumentStyles(TStylesManager& sm);
     const std::string& Text() const { return FLabelText; }
     // The label box keeps its low-x, low-y corner.
     void SetText(const std::string& Value);

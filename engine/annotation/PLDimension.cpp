@@ -192,6 +192,21 @@ void TPLDimension::SetStyle(const std::shared_ptr<TDimensionStyle>& Value) {
     Rebuild(true, true);
 }
 
+void TPLDimension::DetachStyle() {
+    if (!FStyle || FStyle->Name().empty()) return;
+    FStyle = FStyle->CopyStyle();
+    FStyle->SetName(std::string());
+    SName.clear();
+    FModified = true;
+}
+
+void TPLDimension::UseDocumentStyles(TStylesManager& sm) {
+    if (!FStyle || FStyle->Name().empty()) return;
+    const std::string name = FStyle->Name();
+    if (!sm.DimensionStyles.GetStyle(name)) sm.DimensionStyles.Add(*FStyle, aaOverwrite);
+    if (auto own = sm.DimensionStyles.GetStyle(name)) FStyle = std::move(own);
+}
+
 void TPLDimension::SetLabelText(const std::string& Value) {
     const std::string current = FLabelObj ? FLabelObj->GetText() : std::string();
     if (Trimmed(Value) == Trimmed(current)) return;

@@ -111,6 +111,11 @@ public:
 
     const std::shared_ptr<TDimensionStyle>& Style() const { return FStyle; }
     void SetStyle(const std::shared_ptr<TDimensionStyle>& Value);
+    // A private copy in place of a named style (nothing is rebuilt).
+    void DetachStyle();
+    // A named style is made known to sm (added when sm has no style of that name) and the
+    // dimension then holds sm's style of that name.
+    void UseDocumentStyles(TStylesManager& sm);
     TDimensionSettings GetSettings() const { return FStyle ? FStyle->Settings() : TDimensionSettings{}; }
     const std::string& LabelText() const { return FCustomLabel; }
     // Nothing when the text equals the label's, blanks at the ends aside; empty brings back

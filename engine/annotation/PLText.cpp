@@ -166,6 +166,30 @@ void TPLText::SetTextStyle(std::shared_ptr<TTxtStyle> Value) {
     GenerateGraphics();
 }
 
+void TPLText::BindStyle(std::shared_ptr<TTxtStyle> Value) {
+    if (!Value || Value == FStyle) return;
+    FStyle = std::move(Value);
+    SName = FStyle->Name();
+    ApplyFixedColor();
+    Clear();
+    GenerateGraphics();
+}
+
+void TPLText::DetachStyle() {
+    if (!FStyle || FStyle->Name().empty()) return;
+    std::shared_ptr<TTxtStyle> copy = FStyle->CopyPartial(GetText());
+    copy->SetName(std::string());
+    BindStyle(std::move(copy));
+    FModified = true;
+}
+
+void TPLText::UseDocumentStyles(TStylesManager& sm) {
+    if (!FStyle || FStyle->Name().empty()) return;
+    const std::string name = FStyle->Name();
+    if (!sm.TextStyles.GetStyle(name)) sm.TextStyles.Add(*FStyle, aaOverwrite);
+    BindStyle(sm.TextStyles.GetStyle(name));
+}
+
 bool TPLText::GetIsModified() const { return FModified || (FStyle && (FStyle->Modified() || FStyle->IsRenamed())); }
 
 // --- placement --------------------------------------------------------------------------------

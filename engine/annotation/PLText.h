@@ -49,6 +49,13 @@ public:
     // Nothing for the style already held or a named style of the same name.
     void SetTextStyle(std::shared_ptr<TTxtStyle> Value);
     const std::string& StyleName() const { return SName; }
+    // Takes Value whatever its name (a document's own object for a style of that name).
+    void BindStyle(std::shared_ptr<TTxtStyle> Value);
+    // A private copy (holding the glyphs of this text only) in place of a named style.
+    void DetachStyle();
+    // A named style is made known to sm (added when sm has no style of that name) and the
+    // text then holds sm's style of that name.
+    void UseDocumentStyles(TStylesManager& sm);
     // The element's own changes, or unaccepted changes or a rename of its style.
     bool GetIsModified() const;
 

@@ -98,6 +98,26 @@ void TPLTextNode::SetTextStyle(std::shared_ptr<TTxtStyle> Value) {
     GenerateGraphics();
 }
 
+void TPLTextNode::DetachStyle() {
+    const std::shared_ptr<TTxtStyle>& s = TextStyle();
+    if (!s || s->Name().empty()) return;
+    std::shared_ptr<TTxtStyle> copy = s->CopyPartial(std::to_string(FNumber) + FTextElement->GetText());
+    copy->SetName(std::string());
+    SetTextStyle(std::move(copy));
+}
+
+void TPLTextNode::UseDocumentStyles(TStylesManager& sm) {
+    const std::shared_ptr<TTxtStyle>& s = TextStyle();
+    if (!s || s->Name().empty()) return;
+    const std::string name = s->Name();
+    if (!sm.TextStyles.GetStyle(name)) sm.TextStyles.Add(*s, aaOverwrite);
+    std::shared_ptr<TTxtStyle> own = sm.TextStyles.GetStyle(name);
+    if (!own || own == s) return;
+    FNumberElement->BindStyle(own);
+    FTextElement->BindStyle(own);
+    GenerateGraphics();
+}
+
 void TPLTextNode::SetAngle(double a) {
     if (std::fabs(FNumberElement->Angle() - a) < LengthTolerance) return;
     FNumberElement->SetAngle(a);

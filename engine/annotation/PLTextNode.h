@@ -28,6 +28,10 @@ public:
 
     const std::shared_ptr<TTxtStyle>& TextStyle() const { return FNumberElement->TextStyle(); }
     void SetTextStyle(std::shared_ptr<TTxtStyle> Value);
+    // A private copy (the glyphs of the number and the text) in place of a named style.
+    void DetachStyle();
+    // As TPLText::UseDocumentStyles, for the style both texts share.
+    void UseDocumentStyles(TStylesManager& sm);
     const TVector3D& Origin() const { return FNumberElement->Origin(); }
     void SetOrigin(const TVector3D& Value);
     const TVector3F& Normal() const { return FNumberElement->Normal(); }

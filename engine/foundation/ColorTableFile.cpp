@@ -1,5 +1,7 @@
 #include "engine/foundation/ColorTableFile.h"
 
+#include "platform/AtomicFile.h"
+
 #include <array>
 #include <cmath>
 
@@ -61,15 +63,13 @@ bool LoadColorTable(const std::filesystem::path& FileName, TColorTable& CT, bool
         std::filesystem::create_directory(folder, ec);
         if (ec) throw EFCreateError("Cannot create folder \"" + folder.string() + "\". " + ec.message());
     }
-    // Written beside the final name and renamed over it, so a failed write leaves no torn file.
-    const std::filesystem::path tmp = FileName.string() + ".tmp";
-    {
-        TFileStream f(tmp, TFileStream::fmCreate);
-        WriteColorTable(f, CT);
-    }
-    std::filesystem::rename(tmp, FileName, ec);
-    if (ec) {
-        std::filesystem::remove(tmp, ec);
+    // Replaced whole, so a failed write leaves no torn file.
+    TMemoryStream bytes;
+    WriteColorTable(bytes, CT);
+    try {
+        WriteFileAtomically(
+            FileName, std::string_view(reinterpret_cast<const char*>(bytes.Bytes().data()), bytes.Bytes().size()));
+    } catch (const EAtomicFileError&) {
         throw EFCreateError("Cannot create file \"" + FileName.string() + "\"");
     }
     return false;

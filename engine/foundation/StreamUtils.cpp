@@ -1,5 +1,6 @@
 #include "engine/foundation/StreamUtils.h"
 
+#include "platform/AtomicFile.h"
 #include "platform/Codepage.h"
 #include "platform/IniFile.h"
 #include "platform/Paths.h"
@@ -349,17 +350,13 @@ std::string ExecArgument(const std::string& path) {
 }
 
 void WriteTextFile(const std::filesystem::path& path, const std::string& text) {
-    std::error_code ec;
-    std::filesystem::create_directories(path.parent_path(), ec);
-    const std::filesystem::path tmp = path.string() + ".tmp";
-    {
-        std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
-        f << text;
-        f.flush();
-        if (!f) throw EFileAssociationError("Cannot write \"" + path.string() + "\"");
+    try {
+        std::error_code ec;
+        std::filesystem::create_directories(path.parent_path(), ec);
+        WriteFileAtomically(path, text);
+    } catch (const EAtomicFileError& e) {
+        throw EFileAssociationError("Cannot write \"" + path.string() + "\": " + e.Reason());
     }
-    std::filesystem::rename(tmp, path, ec);
-    if (ec) throw EFileAssociationError("Cannot write \"" + path.string() + "\": " + ec.message());
 }
 
 }  // namespace

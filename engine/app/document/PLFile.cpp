@@ -1,5 +1,7 @@
 #include "engine/app/document/PLFile.h"
 
+#include "engine/cells/KM3TCell.h"
+
 #include "engine/elements/ElementFactory.h"
 #include "engine/foundation/ColorTableFile.h"
 #include "engine/foundation/RangeUtils.h"
@@ -133,6 +135,7 @@ void TPLFile::InitNew() {
     FLevelsInfo.Levels.push_back(l0);
     FStylesManager = std::make_unique<TStylesManager>();
     FStylesManager->ColorTable = DefaultColorTable();
+    BindStyleUpdates();
     FGP = IdentityMatrix;
     FUseGP = false;
 }
@@ -400,6 +403,7 @@ void TPLFile::ResolveElementLevel(TPLElement& e) {
 }
 
 std::int32_t TPLFile::InsertElement(TPLElement& Element) {
+    UseDocumentStyles(Element);
     auto* complex = dynamic_cast<TPLComplexElement*>(&Element);
     if (complex)
         for (int i = 0; i < complex->Count(); ++i) {
@@ -1173,6 +1177,13 @@ void TPLFile::WriteImage(TElementOperationType type, std::int32_t eid, bool befo
             break;
         }
         case otFullModElement: WriteFullImage(*e, images); break;
+        case otEditAttributes: {
+            auto* cell = dynamic_cast<TKM3TCell*>(e);
+            if (!cell) throw EUndoError("Element " + std::to_string(eid) + " has no attribute lists");
+            cell->Attributes().WriteToStream(images, 0);
+            cell->Params().WriteToStream(images, 0);
+            break;
+        }
         default: throw EUndoError("No undo image for this operation");
     }
 }
@@ -1222,6 +1233,19 @@ void TPLFile::ApplyImage(TElementOperationType type, std::int32_t eid, bool undo
             RewriteElementRecord(*ne, true);
             markLevel(ne->Level());
             if (shown && FGraphicList) FGraphicList->Replace(std::move(ne), eid);
+            break;
+        }
+        case otEditAttributes: {
+            auto* cell = dynamic_cast<TKM3TCell*>(e);
+            if (!cell) throw EUndoError("Element " + std::to_string(eid) + " has no attribute lists");
+            // Both lists are read before either is taken, so a damaged image changes nothing.
+            TKM3TAttrList attributes, params;
+            attributes.ReadFromStream(images, 0);
+            params.ReadFromStream(images, 0);
+            cell->Attributes() = std::move(attributes);
+            cell->Params() = std::move(params);
+            cell->SetIsModified(true);
+            RewriteElementRecord(*cell, false);
             break;
         }
         default: throw EUndoError("No undo image for this operation");

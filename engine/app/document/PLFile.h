@@ -248,6 +248,19 @@ public:
     void HiliteElement(std::int32_t EId);
     void ClearHList();
     bool SetTxtNodeCounter(std::int32_t Number);
+    // True when a top-level text node has the number.
+    bool CheckTxtNodeNumber(std::int32_t Number);
+
+    // --- style updates ---------------------------------------------------------------------------
+    // After the named style style_name of one kind was changed (both flags false), deleted
+    // (IsDelete) or given a new name (IsRename; style_name is the new one), the elements that use
+    // it are brought up to date and stored back: a deleted style leaves each of them a private
+    // copy, a renamed one has them stored under the new name, a changed one rebuilds them. Cells
+    // are searched to the bottom. Nothing is recorded for undo. The collections of the document's
+    // styles manager call them.
+    void UpdateTextElements(const std::string& style_name, bool IsDelete, bool IsRename);
+    void UpdateDimensionElements(const std::string& style_name, bool IsDelete, bool IsRename);
+    void UpdateCalloutElements(const std::string& style_name, bool IsDelete, bool IsRename);
     void CalcFileRange() override;
 
     // --- undo ----------------------------------------------------------------------------------
@@ -311,6 +324,13 @@ private:
     };
 
     void InitNew();
+    // The style collections' change events, bound to the update operations.
+    void BindStyleUpdates();
+    // Registration: the element's named styles made known to the styles manager and taken from
+    // it; a text node gets the next node number.
+    void UseDocumentStyles(TPLElement& e);
+    // The top-level walk: rule on each element (and down each cell); what it touched is stored.
+    void UpdateStyledElements(const std::function<bool(TPLElement&)>& rule);
     void BindElementStreams();
     void Log(const std::string& text) const;
     void Message(TMessageKind kind, const std::string& text) const;

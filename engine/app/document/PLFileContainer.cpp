@@ -1,33 +1,18 @@
 #include "engine/app/document/PLFileContainer.h"
 
 #include "engine/app/document/USERDEF.h"
+#include "platform/AtomicFile.h"
+#include "platform/ScopeGuard.h"
 
 #include <zlib.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace cvp {
 
 namespace {
 
 constexpr std::size_t DeflatePiece = 1000000;
-
-// Writes all bytes to the descriptor; false on an error.
-bool WriteAll(int fd, const std::uint8_t* p, std::size_t n) {
-    while (n > 0) {
-        const ssize_t w = ::write(fd, p, n);
-        if (w < 0 && errno == EINTR) continue;
-        if (w <= 0) return false;
-        p += w;
-        n -= static_cast<std::size_t>(w);
-    }
-    return true;
-}
 
 }  // namespace
 
@@ -71,48 +56,33 @@ void WriteBlockContainer(const std::filesystem::path& file, const TPLBlockList& 
     TMemoryStream image(std::vector<std::uint8_t>(static_cast<std::size_t>(blocks.ImageSize())));
     blocks.WriteAll(image);
 
-    std::string tmp = file.string() + ".XXXXXX";
-    const int fd = ::mkstemp(tmp.data());
-    if (fd < 0) throw EWriteError("Cannot create a file beside \"" + file.string() + "\": " + std::strerror(errno));
-    struct stat st {};
-    ::fchmod(fd, ::stat(file.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644);
-    auto fail = [&](const std::string& why) {
-        ::close(fd);
-        ::unlink(tmp.c_str());
-        throw EWriteError("Cannot write \"" + file.string() + "\": " + why);
-    };
-
-    z_stream z{};
-    if (deflateInit2(&z, ZlibLevel(level), Z_DEFLATED, 15, 8, Z_DEFAULT_STRATEGY) != Z_OK) fail("zlib");
-    const std::vector<std::uint8_t>& bytes = image.Bytes();
-    std::vector<std::uint8_t> out(DeflatePiece + DeflatePiece / 8 + 64);
-    std::size_t at = 0;
-    bool ok = true;
-    int rc = Z_OK;
-    do {
-        const std::size_t n = std::min(DeflatePiece, bytes.size() - at);
-        z.next_in = const_cast<Bytef*>(bytes.data() + at);
-        z.avail_in = static_cast<uInt>(n);
-        at += n;
-        const int flush = at == bytes.size() ? Z_FINISH : Z_NO_FLUSH;
+    try {
+        TAtomicFile target(file);
+        z_stream z{};
+        if (deflateInit2(&z, ZlibLevel(level), Z_DEFLATED, 15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+            throw EWriteError("Cannot write \"" + file.string() + "\": zlib");
+        ScopeExit end([&z] { deflateEnd(&z); });
+        const std::vector<std::uint8_t>& bytes = image.Bytes();
+        std::vector<std::uint8_t> out(DeflatePiece + DeflatePiece / 8 + 64);
+        std::size_t at = 0;
+        int rc = Z_OK;
         do {
-            z.next_out = out.data();
-            z.avail_out = static_cast<uInt>(out.size());
-            rc = deflate(&z, flush);
-            ok = rc != Z_STREAM_ERROR && WriteAll(fd, out.data(), out.size() - z.avail_out);
-        } while (ok && z.avail_out == 0);
-    } while (ok && rc != Z_STREAM_END);
-    deflateEnd(&z);
-    if (!ok) fail(std::strerror(errno));
-    if (::fsync(fd) != 0) fail(std::strerror(errno));
-    if (::close(fd) != 0) {
-        ::unlink(tmp.c_str());
-        throw EWriteError("Cannot write \"" + file.string() + "\": " + std::strerror(errno));
-    }
-    if (::rename(tmp.c_str(), file.c_str()) != 0) {
-        const int err = errno;
-        ::unlink(tmp.c_str());
-        throw EWriteError("Cannot write \"" + file.string() + "\": " + std::strerror(err));
+            const std::size_t n = std::min(DeflatePiece, bytes.size() - at);
+            z.next_in = const_cast<Bytef*>(bytes.data() + at);
+            z.avail_in = static_cast<uInt>(n);
+            at += n;
+            const int flush = at == bytes.size() ? Z_FINISH : Z_NO_FLUSH;
+            do {
+                z.next_out = out.data();
+                z.avail_out = static_cast<uInt>(out.size());
+                rc = deflate(&z, flush);
+                if (rc == Z_STREAM_ERROR) throw EWriteError("Cannot write \"" + file.string() + "\": zlib");
+                target.Write(out.data(), out.size() - z.avail_out);
+            } while (z.avail_out == 0);
+        } while (rc != Z_STREAM_END);
+        target.Commit();
+    } catch (const EAtomicFileError& e) {
+        throw EWriteError("Cannot write \"" + file.string() + "\": " + e.Reason());
     }
 }
 

@@ -90,16 +90,24 @@ std::vector<std::uint8_t> WriteGroup(TPLCallOut& c) {
     return out.Bytes();
 }
 
-// Masked (above) record by record.
+// Record by record, the header's texts as above and its range (bytes 42 to 89), which every
+// element computes again from its geometry: a label placed by a move carries its range along
+// while a label read back computes it afresh, so the last bits may differ. Parts of other kinds
+// (lines, curves, shapes, splines) are compared by kind and size only: their own records are the
+// element model's target.
 std::vector<std::uint8_t> MaskedGroup(std::vector<std::uint8_t> b) {
     std::size_t at = 0;
+    auto mask = [&](std::size_t from, std::size_t to) {
+        for (std::size_t i = from; i < to && i < b.size(); ++i) b[i] = 0;
+    };
     while (at + 16 <= b.size()) {
         std::int32_t size = 0;
         for (int i = 3; i >= 0; --i) size = size * 256 + b[at + 12 + static_cast<std::size_t>(i)];
         if (size <= 0) break;
-        for (std::size_t i = at + 20; i < at + 42 && i < b.size(); ++i) b[i] = 0;
-        if (b[at + 4] == etTextNode)
-            for (std::size_t i = at + 102 + 20; i < at + 102 + 42 && i < b.size(); ++i) b[i] = 0;
+        const std::uint8_t kind = b[at + 4];
+        const bool annotation = kind == etText || kind == etTextNode || kind == etDimension || kind == etCallout;
+        mask(at + 20, annotation ? at + 90 : at + static_cast<std::size_t>(size));
+        if (kind == etTextNode) mask(at + 102 + 20, at + 102 + 90);
         at += static_cast<std::size_t>(size);
     }
     return b;

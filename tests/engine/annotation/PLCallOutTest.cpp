@@ -537,6 +537,21 @@ TEST_F(PLCallOutTest, StoredPartsOfAnotherStyleAreRebuilt) {
     }
 }
 
+// A part marked deleted is not stored again, so it takes no place in the callout it is read with.
+TEST_F(PLCallOutTest, PartsMarkedDeletedAreNotBound) {
+    TCallOutSettings s = settings;
+    s.TerminatorType = ttArrow;
+    auto c = Make(s, {-10, -5, 0}, {0, 0, 0});
+    c->GetLeader(0)->Terminator()->SetDeleted(true);
+    auto back = ReadGroup(Group(*c));
+    ASSERT_TRUE(back);
+    ASSERT_EQ(back->Count(), 3);
+    TPLElement* t = back->GetLeader(0)->Terminator();
+    ASSERT_TRUE(t);
+    EXPECT_FALSE(t->Deleted());
+    EXPECT_TRUE(dynamic_cast<TPLLineString*>(t));
+}
+
 TEST_F(PLCallOutTest, DamagedRecordsAreRefused) {
     auto c = Make(settings, {-10, 0, 0}, {0, 0, 0});
     Number(*c);

@@ -1,0 +1,96 @@
+#include "platform/AtomicFile.h"
+
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <fstream>
+#include <sstream>
+
+using namespace cvp;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Read(const fs::path& p) {
+    std::ifstream f(p, std::ios::binary);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+void Put(const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
+
+std::size_t Entries(const fs::path& folder) {
+    std::size_t n = 0;
+    for (auto it = fs::directory_iterator(folder); it != fs::directory_iterator(); ++it) ++n;
+    return n;
+}
+
+mode_t Mode(const fs::path& p) {
+    struct stat st {};
+    return ::stat(p.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0;
+}
+
+}  // namespace
+
+TEST(AtomicFile, ReplacesTheWholeFileKeepingItsModeAndLeavesNoTemporary) {
+    test::TempDir dir;
+    const fs::path file = dir / "a.ini";
+    Put(file, "old content that is longer than the new");
+    ::chmod(file.c_str(), 0600);
+    WriteFileAtomically(file, "new");
+    EXPECT_EQ(Read(file), "new");
+    EXPECT_EQ(Mode(file), 0600u);
+    EXPECT_EQ(Entries(dir.Path()), 1u);
+
+    // A new file: 0644 whatever the umask; its folder must exist.
+    const fs::path fresh = dir / "x" / "b.bin";
+    EXPECT_THROW(WriteFileAtomically(fresh, "no folder"), EAtomicFileError);
+    fs::create_directory(dir / "x");
+    TAtomicFile f(fresh);
+    f.Write("12");
+    f.Write(
+        std::string_view("\0"
+                         "34",
+                         3));
+    f.Commit(false);
+    EXPECT_EQ(Read(fresh), std::string("12\0"
+                                       "34",
+                                       5));
+    EXPECT_EQ(Mode(fresh), 0644u);
+    EXPECT_EQ(Entries(fresh.parent_path()), 1u);
+    WriteFileAtomically(dir / "c", "c", true, 0640);
+    EXPECT_EQ(Mode(dir / "c"), 0640u);
+}
+
+TEST(AtomicFile, AnAbandonedOrFailedWriteLeavesTheTargetAsItWas) {
+    test::TempDir dir;
+    const fs::path file = dir / "keep.txt";
+    Put(file, "kept");
+    {
+        TAtomicFile f(file);
+        f.Write("half of a new ");
+    }  // not committed
+    EXPECT_EQ(Read(file), "kept");
+    EXPECT_EQ(Entries(dir.Path()), 1u);
+
+    // The rename fails: the target is a folder.
+    const fs::path folder = dir / "folder";
+    fs::create_directory(folder);
+    Put(folder / "inside", "x");
+    try {
+        WriteFileAtomically(folder, "bytes");
+        FAIL() << "no error";
+    } catch (const EAtomicFileError& e) {
+        EXPECT_NE(std::string(e.what()).find(folder.string()), std::string::npos) << e.what();
+    }
+    EXPECT_TRUE(fs::is_directory(folder));
+    EXPECT_EQ(Entries(dir.Path()), 2u);
+
+    // No temporary can be made: the folder is a file.
+    EXPECT_THROW(WriteFileAtomically(file / "sub", "x"), EAtomicFileError);
+    EXPECT_EQ(Read(file), "kept");
+    EXPECT_EQ(Entries(dir.Path()), 2u);
+}
