@@ -906,6 +906,7 @@ std::unique_ptr<TPLElement> TPLTable::CopyElement() const {
     for (const TPLLine* b : FBorders) {
         if (!b) continue;
         auto copy = b->CopyElement();
+        if (!copy) continue;
         t->FBorders.push_back(static_cast<TPLLine*>(copy.get()));
         t->TPLComplexElement::AddSubElement(std::move(copy), true);
     }
@@ -913,12 +914,14 @@ std::unique_ptr<TPLElement> TPLTable::CopyElement() const {
         for (const TPLText* x : FRepeatTxt) {
             if (!x) continue;
             auto copy = x->CopyElement();
+            if (!copy) continue;
             t->FRepeatTxt.push_back(static_cast<TPLText*>(copy.get()));
             t->TPLComplexElement::AddSubElement(std::move(copy), true);
         }
         for (const TPLShape* x : FRepeatBG) {
             if (!x) continue;
             auto copy = x->CopyElement();
+            if (!copy) continue;
             t->FRepeatBG.push_back(static_cast<TPLShape*>(copy.get()));
             t->TPLComplexElement::AddSubElement(std::move(copy), true);
         }

@@ -307,11 +307,13 @@ void TPLTable::BuildBorders() {
                                         t->TextWidth());
                         } else {
                             auto copy = t->CopyElement();
-                            rt = static_cast<TPLText*>(copy.get());
-                            rt->SetOrigin(at);
-                            keep(std::move(copy));
+                            rt = dynamic_cast<TPLText*>(copy.get());
+                            if (rt) {
+                                rt->SetOrigin(at);
+                                keep(std::move(copy));
+                            }
                         }
-                        texts.push_back(rt);
+                        if (rt) texts.push_back(rt);
                     }
                     if (const TPLShape* b = x->Background()) {
                         TPLShape* rb = backs.size() < FRepeatBG.size() ? FRepeatBG[backs.size()] : nullptr;
@@ -324,11 +326,13 @@ void TPLTable::BuildBorders() {
                             rb->OnChange(nullptr);
                         } else {
                             auto copy = b->CopyElement();
-                            rb = static_cast<TPLShape*>(copy.get());
-                            rb->Translate({o.x, o.y, 0}, true);
-                            keep(std::move(copy));
+                            rb = dynamic_cast<TPLShape*>(copy.get());
+                            if (rb) {
+                                rb->Translate({o.x, o.y, 0}, true);
+                                keep(std::move(copy));
+                            }
                         }
-                        backs.push_back(rb);
+                        if (rb) backs.push_back(rb);
                     }
                 }
             }

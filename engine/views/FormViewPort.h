@@ -119,6 +119,17 @@ public:
     void ExpandDepth(const TRange3D& range, bool setDepth) override { FCamera.ExpandDepth(range, setDepth); }
     void FitRange(const TRange3D& range, bool isClip) override { FCamera.FitRange(range, isClip); }
     TViewOptions& ViewOptions() override { return FCamera.FViewOptions; }
+    TMatrix4x4D InvRotationMatrix() const override { return FCamera.FInvRotationMatrix; }
+    // The eye position in a perspective view, the view direction in a parallel one.
+    TVector3D GripViewVector() const override {
+        const TVector3D& v = FCamera.FViewVector;
+        if (!FCamera.FViewOptions.Perspective) return v;
+        const double k = -FCamera.CenterDistance;
+        return {FCamera.dx + v.x * k, FCamera.dy + v.y * k, FCamera.dz + v.z * k};
+    }
+    void MakeCurrent() override {
+        if (FArea) FArea->makeCurrent();
+    }
     // The view's own visibility flag; the window follows it.
     void SetIsVisible(bool value);
 

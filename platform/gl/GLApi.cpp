@@ -45,6 +45,7 @@ public:
     void BlendFunc(GLenum, GLenum) override {}
     void DepthMask(GLboolean) override {}
     void CullFace(GLenum) override {}
+    void FrontFace(GLenum) override {}
     void Viewport(GLint, GLint, GLsizei, GLsizei) override {}
     void ClearColor(float, float, float, float) override {}
     void Clear(GLbitfield) override {}

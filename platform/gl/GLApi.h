@@ -65,6 +65,7 @@ public:
     virtual void BlendFunc(GLenum sfactor, GLenum dfactor) = 0;
     virtual void DepthMask(GLboolean flag) = 0;
     virtual void CullFace(GLenum mode) = 0;
+    virtual void FrontFace(GLenum mode) = 0;
     virtual void Viewport(GLint x, GLint y, GLsizei width, GLsizei height) = 0;
     virtual void ClearColor(float r, float g, float b, float a) = 0;
     virtual void Clear(GLbitfield mask) = 0;

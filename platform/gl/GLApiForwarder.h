@@ -58,6 +58,7 @@ public:
     void BlendFunc(GLenum sfactor, GLenum dfactor) override { FInner.BlendFunc(sfactor, dfactor); }
     void DepthMask(GLboolean flag) override { FInner.DepthMask(flag); }
     void CullFace(GLenum mode) override { FInner.CullFace(mode); }
+    void FrontFace(GLenum mode) override { FInner.FrontFace(mode); }
     void Viewport(GLint x, GLint y, GLsizei width, GLsizei height) override { FInner.Viewport(x, y, width, height); }
     void ClearColor(float r, float g, float b, float a) override { FInner.ClearColor(r, g, b, a); }
     void Clear(GLbitfield mask) override { FInner.Clear(mask); }

@@ -100,6 +100,7 @@ void GLRecorder::PolygonOffset(float factor, float units) { Add("PolygonOffset",
 void GLRecorder::PointSize(float size) { Add("PointSize", {size}); }
 void GLRecorder::DepthMask(GLboolean flag) { Add("DepthMask", {static_cast<double>(flag)}); }
 void GLRecorder::CullFace(GLenum mode) { Add("CullFace", {static_cast<double>(mode)}); }
+void GLRecorder::FrontFace(GLenum mode) { Add("FrontFace", {static_cast<double>(mode)}); }
 void GLRecorder::BlendFunc(GLenum sfactor, GLenum dfactor) {
     Add("BlendFunc", {static_cast<double>(sfactor), static_cast<double>(dfactor)});
 }

@@ -80,6 +80,7 @@ public:
     void BlendFunc(GLenum sfactor, GLenum dfactor) override;
     void DepthMask(GLboolean flag) override;
     void CullFace(GLenum mode) override;
+    void FrontFace(GLenum mode) override;
     void Viewport(GLint x, GLint y, GLsizei width, GLsizei height) override;
     void ClearColor(float r, float g, float b, float a) override;
     void Clear(GLbitfield mask) override;

@@ -54,6 +54,7 @@ void OpenGLApi::PointSize(float size) { glPointSize(size); }
 void OpenGLApi::BlendFunc(GLenum sfactor, GLenum dfactor) { glBlendFunc(sfactor, dfactor); }
 void OpenGLApi::DepthMask(GLboolean flag) { glDepthMask(flag); }
 void OpenGLApi::CullFace(GLenum mode) { glCullFace(mode); }
+void OpenGLApi::FrontFace(GLenum mode) { glFrontFace(mode); }
 void OpenGLApi::Viewport(GLint x, GLint y, GLsizei width, GLsizei height) { glViewport(x, y, width, height); }
 void OpenGLApi::ClearColor(float r, float g, float b, float a) { glClearColor(r, g, b, a); }
 void OpenGLApi::Clear(GLbitfield mask) { glClear(mask); }

@@ -2,12 +2,14 @@
 // elements alone. Against it: a 1 000-row, 10-column table (title, one header row, data
 // rows) with word wrap, built, filled inside one update and broken into parts 200 units
 // high with the header repeated in every part: fitting, placement, parts, joined borders and
-// the sub-element list. The face is Liberation Sans through "Arial".
+// the sub-element list. The face is Liberation Sans through "Arial"; the glyphs are built
+// before both.
 #include <benchmark/benchmark.h>
 
 #include <string>
 #include <vector>
 
+#include "engine/cells/CellElementKinds.h"
 #include "engine/cells/PLTable.h"
 
 namespace {
@@ -26,6 +28,8 @@ std::string CellText(int r, int c) {
 
 struct TStyles {
     TStyles() {
+        RegisterAnnotationElementKinds();
+        RegisterCellElementKinds();
         TFontSettings fs = TTxtStyle::DefaultSettings();
         fs.StyleName = "T";
         fs.SymbolHeight = 2.5f;
@@ -45,6 +49,11 @@ struct TStyles {
         ts.TitleStyle = ts.HeaderStyle = ts.DataStyle = ts.FooterStyle = "C";
         table = std::make_shared<TTableStyle>("TS", ts);
         sm.TableStyles.AddObject(table);
+        // The glyphs of every character used are built before either benchmark runs.
+        std::string all = "Спецификация";
+        for (int r = 0; r < 10; ++r)
+            for (int c = 0; c < 7; ++c) all += " " + CellText(r, c);
+        TPLText::Create2(all, text, {}, ZAxis3F, XAxis3F, 0);
     }
     TStylesManager sm;
     std::shared_ptr<TTxtStyle> text;

@@ -6,7 +6,9 @@
 #include "engine/app/document/PLFile.h"
 #include "engine/elements/PLHandle.h"
 #include "engine/foundation/RangeUtils.h"
+#include "engine/app/seams/ViewSeam.h"
 #include "platform/Utf8.h"
+#include "platform/gl/GLApi.h"
 
 #include <set>
 
@@ -17,6 +19,10 @@ namespace {
 bool KindPasses(TElementTypeSet types, const TPLElement& e) { return types.Empty() || types.Contains(e.ElementType()); }
 
 }  // namespace
+
+TElementsManager::TElementsManager(TCADApplication& pa) : PA(pa) {}
+
+TElementsManager::~TElementsManager() = default;
 
 std::vector<TPLFile*> TElementsManager::Visited(std::int32_t FileId, bool from_active) const {
     if (from_active) {
@@ -231,6 +237,81 @@ void TElementsManager::AddDynamicElement(TPLElement* ce, bool set_styles) {
     if (!ce) return;
     if (set_styles) PA.ApplyActiveStyles(*ce);
     DList.push_back(ce);
+}
+
+void TElementsManager::AddDynamicElement(std::unique_ptr<TPLElement> ce, bool set_styles) {
+    if (!ce) return;
+    AddDynamicElement(ce.get(), set_styles);
+    FOwned.push_back(std::move(ce));
+}
+
+void TElementsManager::ClearDList() {
+    DList.clear();
+    FOwned.clear();
+}
+
+void TElementsManager::ClearDListAndFreeElements() {
+    for (auto& e : FOwned) {
+        try {
+            e.reset();
+        } catch (const std::exception& ex) {
+            PA.ToErrorLog(std::string(ex.what()) + "\r\nException in ClearDListAndFreeElements");
+        }
+    }
+    FOwned.clear();
+    DList.clear();
+}
+
+void TElementsManager::DrawDynamicList(IView* vp) {
+    if (!vp) return;
+    GLApi& gl = CurrentGL();
+    TViewOptions vo = vp->ViewOptions();
+    vo.Mode = false;
+    vo.SelectionMode = false;
+    vo.LineWidthScaleFactor = 1;
+    GLint depth = 0, lighting = 0;
+    gl.GetIntegerv(GL_DEPTH_TEST, &depth);
+    gl.GetIntegerv(GL_LIGHTING, &lighting);
+    gl.Disable(GL_DEPTH_TEST);
+    gl.Disable(GL_LIGHTING);
+    gl.PushMatrix();
+    TCommandManager& cm = PA.CommandManager();
+    if (cm.DynamicOrthoView) {
+        gl.Translated(cm.Origin.x, cm.Origin.y, cm.Origin.z);
+        const TMatrix4x4D inv = vp->InvRotationMatrix();
+        gl.MultMatrixd(inv.data());
+        gl.Translated(-cm.DynamicOffset.x, -cm.DynamicOffset.y, -cm.DynamicOffset.z);
+    } else if (cm.DynamicPlace) {
+        gl.MultMatrixd(cm.ModMatrix.data());
+        gl.Translated(cm.Origin.x, cm.Origin.y, cm.Origin.z);
+    }
+    for (TPLElement* e : DList) {
+        try {
+            TPLFile* f = PA.Files.FilebyID(e->FileId());
+            const bool placed = f && f->UseModMat();
+            if (placed) {
+                gl.PushMatrix();
+                gl.MultMatrixd(f->ModifyMatrix().data());
+            }
+            e->DrawStandard(PA.RenderSettings, vo, false, false);
+            if (placed) gl.PopMatrix();
+        } catch (const std::exception& ex) {
+            PA.ToErrorLog(std::string(ex.what()) + "\r\nException in DrawDynamicList");
+        }
+    }
+    gl.PopMatrix();
+    if (depth) gl.Enable(GL_DEPTH_TEST);
+    if (lighting) gl.Enable(GL_LIGHTING);
+}
+
+void TElementsManager::DrawDList() {
+    if (DList.empty()) return;
+    for (IView* v : PA.ViewsInUse())
+        if (v->IsVisible()) {
+            v->MakeCurrent();
+            DrawDynamicList(v);
+        }
+    CurrentGL().Finish();
 }
 
 }  // namespace cvp

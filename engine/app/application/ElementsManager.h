@@ -7,11 +7,13 @@
 #include "engine/foundation/Types3D.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace cvp {
 
+class IView;
 class TCADApplication;
 class TPLElement;
 class TPLFile;
@@ -20,7 +22,10 @@ using TElementsArray = std::vector<TPLElement*>;
 
 class TElementsManager {
 public:
-    explicit TElementsManager(TCADApplication& pa) : PA(pa) {}
+    explicit TElementsManager(TCADApplication& pa);
+    ~TElementsManager();
+    TElementsManager(const TElementsManager&) = delete;
+    TElementsManager& operator=(const TElementsManager&) = delete;
 
     // An empty kind set lets every kind pass.
     TElementsArray GetElements(std::int32_t FileId, TElementTypeSet types, bool from_active);
@@ -38,10 +43,18 @@ public:
     void SelectElementsByFilter(TElementTypeSet types, TSelectionMode sel_mode);
     void DeleteSelElements();
 
-    // The dynamic list (not owning).
+    // The dynamic list: elements kept for the caller, and elements handed over, which the list
+    // frees when it is emptied.
     void AddDynamicElement(TPLElement* ce, bool set_styles);
-    void ClearDList() { DList.clear(); }
+    void AddDynamicElement(std::unique_ptr<TPLElement> ce, bool set_styles);
+    void ClearDList();
+    // Frees the handed-over elements, each on its own (a failure is logged), and empties the list.
+    void ClearDListAndFreeElements();
     const TElementsArray& DynamicList() const { return DList; }
+    // Draws the list into a view whose context is current, over the command manager's placement.
+    void DrawDynamicList(IView* vp);
+    // Draws the list into every visible view.
+    void DrawDList();
 
 private:
     std::vector<TPLFile*> Visited(std::int32_t FileId, bool from_active) const;
@@ -53,6 +66,7 @@ private:
 
     TCADApplication& PA;
     TElementsArray DList;
+    std::vector<std::unique_ptr<TPLElement>> FOwned;
 };
 
 }  // namespace cvp

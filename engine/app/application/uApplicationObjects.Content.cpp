@@ -6,8 +6,10 @@
 #include "engine/app/document/PLFile.h"
 #include "engine/app/seams/ContentSeam.h"
 #include "engine/elements/ElementTree.h"
+#include "engine/elements/PLHandle.h"
 #include "infrastructure/uloc.h"
 #include "platform/Utf8.h"
+#include "platform/gl/GLApi.h"
 
 #include <algorithm>
 
@@ -129,6 +131,20 @@ void TCADApplication::ApplyAppGAttributesToSelection(bool level, bool color, boo
     if (l) l->ApplyAppGAttributesToSelected(level, color, transparancy, line_weight, line_style, aspect, ga);
 }
 
+void TCADApplication::DrawHandles(bool constr, IView* view) {
+    if (Handles.empty() || !view) return;
+    GLApi& gl = CurrentGL();
+    GLint func = GL_LESS;
+    gl.GetIntegerv(GL_DEPTH_FUNC, &func);
+    gl.DepthFunc(GL_ALWAYS);
+    const TVector3D vv = view->GripViewVector();
+    for (auto& h : Handles) h->Recalc(view->ViewOptions(), vv);
+    const TMatrix4x4D inv = view->InvRotationMatrix();
+    for (auto it = Handles.rbegin(); it != Handles.rend(); ++it)
+        if ((*it)->IsVisible()) (*it)->Draw(RenderSettings, inv, constr, false);
+    gl.DepthFunc(static_cast<GLenum>(func));
+}
+
 // --- attributes ------------------------------------------------------------------------------------
 
 void TCADApplication::SetActiveColor(std::uint8_t ci) {
@@ -140,7 +156,8 @@ void TCADApplication::SetActiveColor(std::uint8_t ci) {
 }
 
 void TCADApplication::ChangeElementsColor(TColorMode cm, bool white_to_black) {
-    for (TPLFile* f : Files.GetAllFiles()) f->ChangeElementsColor(cm, white_to_black);
+    for (TPLFile* f : Files.GetAllFiles())
+        if (DocumentDrawn(f)) f->ChangeElementsColor(cm, white_to_black);
 }
 
 std::string TCADApplication::GetElementDescription(TPLElement* e) {

@@ -25,6 +25,25 @@ IView* TCADApplication::GetView(std::int32_t id) const {
     return nullptr;
 }
 
+std::vector<IView*> TCADApplication::ViewsInUse() const {
+    std::vector<IView*> out;
+    for (const auto& v : *FViews) out.push_back(v.get());
+    return out;
+}
+
+std::unique_ptr<IView> TCADApplication::CreateAuxView(std::int32_t v_left, std::int32_t v_top, std::int32_t v_width,
+                                                      std::int32_t v_height, std::function<TViewInfo(IView*)> dp) {
+    if (!FServices.ViewFactory) return nullptr;
+    std::unique_ptr<IView> v = FServices.ViewFactory->CreateView(TViewKind::Aux, 0);
+    if (!v) return nullptr;
+    TViewHandlers h;
+    h.DrawContents = std::move(dp);
+    v->SetHandlers(std::move(h));
+    v->SetOldVideo(AppSettings.Opengl11);
+    v->SetBounds(v_left, v_top, v_width, v_height);
+    return v;
+}
+
 IView* TCADApplication::GetViewByIndex(std::int32_t ind) const {
     if (ind < 0 || ind >= ViewsCount()) return nullptr;
     return (*FViews)[static_cast<std::size_t>(ind)].get();

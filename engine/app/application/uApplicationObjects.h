@@ -169,12 +169,18 @@ public:
     IView* GetView(std::int32_t id) const;
     IView* GetViewByIndex(std::int32_t ind) const;
     std::int32_t ViewsCount() const { return static_cast<std::int32_t>(FViews->size()); }
+    // The views of the current work mode.
+    std::vector<IView*> ViewsInUse() const;
     std::int32_t NextViewId() const;
     // Null without a view factory.
     IView* CreateView(std::int32_t v_left, std::int32_t v_top, std::int32_t v_width, std::int32_t v_height,
                       std::int32_t ViewId, bool use_share);
     IView* CreateView2D(std::int32_t v_left, std::int32_t v_top, std::int32_t v_width, std::int32_t v_height,
                         std::int32_t ViewId, bool use_share);
+    // An embedded view that is none of the application's: in no list, with no handlers but its
+    // draw procedure; the caller owns it. Null without a view factory.
+    std::unique_ptr<IView> CreateAuxView(std::int32_t v_left, std::int32_t v_top, std::int32_t v_width,
+                                         std::int32_t v_height, std::function<TViewInfo(IView*)> dp);
     void DeleteView(std::int32_t ViewId);
     void DeleteAllViews();
     IView* GetUnusedView(bool is2d);
@@ -252,6 +258,8 @@ public:
     void DeleteSelectedContent();
     void ApplyAppGAttributesToSelection(bool level, bool color, bool transparancy, bool line_weight, bool line_style,
                                         bool aspect, const TAppGraphicAttributes& ga);
+    // Draws the grips into a view whose context is current, over the model.
+    void DrawHandles(bool constr, IView* view);
     void SetActiveColor(std::uint8_t ci);
     void ChangeElementsColor(TColorMode cm, bool white_to_black);
     void AddModuleCode(const std::string& code);

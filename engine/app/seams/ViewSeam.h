@@ -88,6 +88,12 @@ public:
     virtual void FitRange(const TRange3D& range, bool isClip) = 0;
     // The options of the pass being drawn.
     virtual TViewOptions& ViewOptions() = 0;
+    // The inverse of the view's rotation, and what grips are sized against: the eye position in a
+    // perspective view, the view direction otherwise.
+    virtual TMatrix4x4D InvRotationMatrix() const = 0;
+    virtual TVector3D GripViewVector() const = 0;
+    // Makes the view's OpenGL context current (for drawing outside its paint).
+    virtual void MakeCurrent() = 0;
 };
 
 class IViewFactory {

@@ -162,6 +162,9 @@ public:
         ++Fits;
     }
     TViewOptions& ViewOptions() override { return Options; }
+    TMatrix4x4D InvRotationMatrix() const override { return InvRotation; }
+    TVector3D GripViewVector() const override { return ViewVector; }
+    void MakeCurrent() override { ++MadeCurrent; }
 
     bool Visible = true;
     bool OwnVisible = true;
@@ -180,6 +183,9 @@ public:
     bool FitClip = false;
     int Fits = 0;
     TViewOptions Options;
+    TMatrix4x4D InvRotation = IdentityMatrix;
+    TVector3D ViewVector{0, 0, -1};
+    int MadeCurrent = 0;
     bool Is2D = false;
     int Repaints = 0;
     int DynamicRepaints = 0;

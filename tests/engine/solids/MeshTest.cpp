@@ -1,0 +1,400 @@
+// Mesh parts and the mesh solid: part records and sizes, windings, areas; mesh record round
+// trips for every version (the topology section from 14 on), damaged records refused;
+// topology recognition of seams, creases and a closed cube; ray picks; transforms that keep
+// the scale through the record; levels of detail, drawing and the render mesh.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "engine/brep/PT_MeshFace.h"
+#include "engine/foundation/MatrixArithmetic.h"
+#include "engine/foundation/VectorArithmetic.h"
+#include "engine/solids/PG_Mesh.h"
+#include "platform/gl/GLRecorder.h"
+#include "tests/support/EngineExpect.h"
+
+namespace cvp {
+namespace {
+
+using test::ExpectNear;
+
+std::unique_ptr<TPG_MeshData> Part(std::vector<float> v, std::vector<std::uint16_t> idx, bool quads = false,
+                                   std::vector<float> n = {}) {
+    auto md = std::make_unique<TPG_MeshData>();
+    md->FSimpleIndex = true;
+    md->FQuadMode = quads;
+    md->Vertices = std::move(v);
+    md->Normals = std::move(n);
+    md->Indexes = std::move(idx);
+    md->UpdateCounts();
+    return md;
+}
+
+// A closed unit cube: four own vertices and one normal per side, two triangles per side
+// sharing the side's diagonal by number.
+std::unique_ptr<TPG_MeshData> Cube() {
+    struct Side {
+        TVector3F o, u, v, n;
+    } sides[] = {
+        {{0, 0, 0}, {0, 1, 0}, {1, 0, 0}, {0, 0, -1}}, {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}},
+        {{0, 0, 0}, {1, 0, 0}, {0, 0, 1}, {0, -1, 0}}, {{0, 1, 0}, {0, 0, 1}, {1, 0, 0}, {0, 1, 0}},
+        {{0, 0, 0}, {0, 0, 1}, {0, 1, 0}, {-1, 0, 0}}, {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 0}},
+    };
+    std::vector<float> v, n;
+    std::vector<std::uint16_t> idx;
+    for (const Side& s : sides) {
+        const auto base = static_cast<std::uint16_t>(v.size() / 3);
+        const TVector3F c[4] = {s.o, Vec3FAdd(s.o, s.u), Vec3FAdd(Vec3FAdd(s.o, s.u), s.v), Vec3FAdd(s.o, s.v)};
+        for (const TVector3F& p : c) {
+            v.insert(v.end(), {p.x, p.y, p.z});
+            n.insert(n.end(), {s.n.x, s.n.y, s.n.z});
+        }
+        idx.insert(idx.end(), {base, static_cast<std::uint16_t>(base + 1), static_cast<std::uint16_t>(base + 2), base,
+                               static_cast<std::uint16_t>(base + 2), static_cast<std::uint16_t>(base + 3)});
+    }
+    return Part(v, idx, false, n);
+}
+
+std::vector<std::uint8_t> Bytes(const TPG_Mesh& m, int version) {
+    TMemoryStream s;
+    const int n = m.WriteToStream(s, version);
+    EXPECT_EQ(n, m.GetSize(version));
+    EXPECT_EQ(static_cast<std::size_t>(n), s.Bytes().size());
+    return s.Bytes();
+}
+
+TEST(MeshData, RecordSizesWindingsAndAreas) {
+    TPG_MeshData t;
+    t.FCC = 3;
+    t.FSimpleIndex = false;
+    t.FIC = 6;
+    t.Indexes.assign(18, 0);
+    EXPECT_EQ(t.GetSize(), 27 + 36);
+    t.FSimpleIndex = true;
+    EXPECT_EQ(t.GetSize(), 27 + 12);
+
+    auto quad = Part({0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0}, {0, 1, 2, 3}, true);
+    EXPECT_DOUBLE_EQ(quad->GetArea(), 1);
+    auto tris = Part({0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0}, {0, 1, 2, 0, 2, 3});
+    EXPECT_DOUBLE_EQ(tris->GetArea(), 1);
+    const auto before = tris->Indexes;
+    tris->InvertFaces();
+    EXPECT_EQ(tris->Indexes, (std::vector<std::uint16_t>{1, 0, 2, 2, 0, 3}));
+    tris->InvertFaces();
+    EXPECT_EQ(tris->Indexes, before);
+    quad->InvertFaces();
+    EXPECT_EQ(quad->Indexes, (std::vector<std::uint16_t>{1, 0, 3, 2}));
+
+    // A part without normals has no normal bytes; a clone shares nothing.
+    TMemoryStream s;
+    EXPECT_EQ(tris->WriteToStream(s), tris->GetSize());
+    EXPECT_EQ(tris->GetSize(), 27 + 48 + 12);
+    s.SetPosition(0);
+    TPG_MeshData back;
+    EXPECT_EQ(back.ReadFromStream(s), tris->GetSize());
+    EXPECT_EQ(back.Vertices, tris->Vertices);
+    EXPECT_EQ(back.Indexes, tris->Indexes);
+    EXPECT_EQ(back.PCount, 3);
+    auto c = tris->Clone();
+    c->Vertices[0] = 7;
+    EXPECT_EQ(tris->Vertices[0], 0);
+}
+
+TEST(Mesh, RecordRoundTripsForEveryVersion) {
+    TPG_Mesh m;
+    m.AddMesh(Cube());
+    m.AddMesh(Part({0, 0, 0, 1, 0, 0, 0, 1, 0}, {0, 1, 2}));
+    m.GetMeshData(1)->FTT = 0.5f;
+    m.SetWire({0, 0, 0, 1, 1, 1, 2, 2, 2}, {0x2003});
+    m.Translate({1, 2, 3}, false);
+    m.RecognizeTopology();
+    ASSERT_FALSE(m.GFaces().empty());
+    for (int version : {1, 9, 13, 14, 0}) {
+        SCOPED_TRACE(version);
+        const std::vector<std::uint8_t> b = Bytes(m, version);
+        TMemoryStream s(b);
+        TPG_Mesh r;
+        EXPECT_EQ(r.ReadFromStream(s, version), static_cast<int>(b.size()));
+        EXPECT_EQ(r.GetMeshCount(), 2);
+        ExpectNear(r.Origin(), {1, 2, 3});
+        EXPECT_EQ(r.WireStrips(), m.WireStrips());
+        EXPECT_EQ(r.WireVertices(), m.WireVertices());
+        EXPECT_FLOAT_EQ(r.GetMeshData(1)->FTT, 0.5f);
+        const bool topo = version == 0 || version >= 14;
+        EXPECT_EQ(r.GFaces().size(), topo ? m.GFaces().size() : 0u);
+        EXPECT_EQ(r.GEdges().size(), topo ? m.GEdges().size() : 0u);
+        // Written again it gives the same bytes.
+        EXPECT_EQ(Bytes(r, version), b);
+    }
+    // Version 14 without topology still has the face count.
+    TPG_Mesh plain;
+    plain.AddMesh(Part({0, 0, 0, 1, 0, 0, 0, 1, 0}, {0, 1, 2}));
+    EXPECT_EQ(plain.GetSize(14), plain.GetSize(13) + 4);
+    TPG_Mesh empty;
+    TMemoryStream es(Bytes(empty, 14));
+    TPG_Mesh er;
+    er.ReadFromStream(es, 14);
+    EXPECT_TRUE(er.IsInvalid());
+}
+
+TEST(Mesh, TwoHundredFiftyFivePartsRoundTrip) {
+    TPG_Mesh m;
+    for (int i = 0; i < 255; ++i) m.AddMesh(Part({0, 0, 0, 1, 0, 0, 0, 1, 0}, {0, 1, 2}));
+    const std::vector<std::uint8_t> b = Bytes(m, 0);
+    EXPECT_EQ(b[60 + 2 + 2], 255);
+    TMemoryStream s(b);
+    TPG_Mesh r;
+    r.ReadFromStream(s, 0);
+    EXPECT_EQ(r.GetMeshCount(), 255);
+}
+
+// Offsets into a record of one triangle part without wire data, version 14, with topology.
+struct TDamage {
+    const char* name;
+    std::size_t at;      // byte offset to overwrite
+    std::int64_t value;  // little-endian value
+    int size;            // bytes of the value
+};
+
+TEST(Mesh, DamagedRecordsAreRefused) {
+    TPG_Mesh m;
+    m.AddMesh(Part({0, 0, 0, 1, 0, 0, 0, 1, 0}, {0, 1, 2}));
+    m.RecognizeTopology();
+    const std::vector<std::uint8_t> good = Bytes(m, 14);
+    // Layout: head 60, wire count 2, strip count 2, part count 1 (at 64), part at 65:
+    // FCC, simple, quad, FTT (4), FNC (4) at 72, FVC at 76, 36 vertex bytes, FTC at 116,
+    // FClC at 120, FIC at 124, 6 index bytes at 128; topology at 134: faces, edges at 138,
+    // edge records from 142.
+    const std::size_t part = 65, fvc = part + 11, fic = fvc + 4 + 36 + 8, idx = fic + 4, topo = idx + 6;
+    const TDamage cases[] = {
+        {"vertex count past the end", fvc, 0x7FFFFFF0, 4}, {"normal count past the end", part + 7, 100000, 4},
+        {"index count past the end", fic, 1 << 30, 4},     {"index not whole faces", fic, 2, 4},
+        {"index word out of range", idx + 2, 9, 2},        {"wire vertices past the end", 60, 0xFFFF, 2},
+        {"wire strips past the end", 62, 0xFFFF, 2},       {"negative face count", topo, -1, 4},
+        {"face count past the end", topo, 1 << 28, 4},     {"edge count past the end", topo + 4, 1 << 28, 4},
+        {"edge vertex out of range", topo + 8, 3, 4},      {"edge side out of range", topo + 16, 70000, 4},
+    };
+    for (const TDamage& d : cases) {
+        SCOPED_TRACE(d.name);
+        std::vector<std::uint8_t> b = good;
+        ASSERT_LE(d.at + static_cast<std::size_t>(d.size), b.size());
+        for (int i = 0; i < d.size; ++i)
+            b[d.at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(d.value >> (8 * i));
+        TMemoryStream s(b);
+        TPG_Mesh r;
+        EXPECT_THROW(r.ReadFromStream(s, 14), EMeshRecordError);
+        EXPECT_TRUE(r.IsInvalid());
+        EXPECT_EQ(r.GetMeshCount(), 0);
+        EXPECT_TRUE(r.GFaces().empty());
+    }
+    // Edge numbers and corner ranges of the face records, found from the end.
+    const std::size_t faceRec = good.size() - (4 + 4 + 4 + 4 + 4 + 3 * 4);
+    const TDamage tail[] = {
+        {"face corner range out of the part", faceRec + 8, 99, 4},
+        {"loop edge count past the end", faceRec + 16, 1 << 27, 4},
+        {"edge number out of range", good.size() - 4, 5, 4},
+    };
+    for (const TDamage& d : tail) {
+        SCOPED_TRACE(d.name);
+        std::vector<std::uint8_t> b = good;
+        for (int i = 0; i < d.size; ++i)
+            b[d.at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(d.value >> (8 * i));
+        TMemoryStream s(b);
+        TPG_Mesh r;
+        EXPECT_THROW(r.ReadFromStream(s, 14), EMeshRecordError);
+        EXPECT_TRUE(r.GFaces().empty());
+    }
+    // Every truncation is refused, never read past.
+    for (std::size_t n = 0; n < good.size(); n += 7) {
+        SCOPED_TRACE(n);
+        TMemoryStream s(std::vector<std::uint8_t>(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(n)));
+        TPG_Mesh r;
+        EXPECT_THROW(r.ReadFromStream(s, 14), EReadError);
+    }
+    // A strip group without wire vertices runs past its words.
+    TPG_Mesh w;
+    w.AddMesh(Part({0, 0, 0, 1, 0, 0, 0, 1, 0}, {0, 1, 2}));
+    w.SetWire({}, {3, 0, 1});
+    TMemoryStream ws(Bytes(w, 13));
+    TPG_Mesh wr;
+    EXPECT_THROW(wr.ReadFromStream(ws, 13), EMeshRecordError);
+}
+
+TEST(Mesh, TopologyOfSeamsCreasesAndACube) {
+    struct Case {
+        const char* name;
+        std::unique_ptr<TPG_MeshData> part;
+        std::size_t edges;
+        int twoSided;
+        bool solid;
+    };
+    std::vector<Case> cases;
+    // (0, 1, 2) and (2, 1, 3) sharing vertices 1 and 2 by number: a smooth seam.
+    cases.push_back({"shared numbers", Part({0, 0, 0, 1, 0, 0, 0, 1, 0, 1, 1, 0}, {0, 1, 2, 2, 1, 3}), 4, 0, false});
+    // The same with the shared vertices duplicated and equal normals: still four.
+    const std::vector<float> dup = {0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 1, 0, 1, 0, 0, 1, 1, 0};
+    cases.push_back(
+        {"duplicated, smooth", Part(dup, {0, 1, 2, 3, 4, 5}, false, std::vector<float>(18, 0)), 4, 0, false});
+    // Normals that differ at both ends of the shared line: a crease with two sides.
+    std::vector<float> n(18, 0);
+    for (int i = 0; i < 3; ++i) n[3 * i + 2] = 1;
+    for (int i = 3; i < 6; ++i) n[3 * i] = 1;
+    cases.push_back({"crease", Part(dup, {0, 1, 2, 3, 4, 5}, false, n), 5, 1, false});
+    cases.push_back({"cube", Cube(), 12, 12, true});
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TPG_Mesh m;
+        m.AddMesh(std::move(c.part));
+        m.RecognizeTopology();
+        EXPECT_EQ(m.GEdges().size(), c.edges);
+        int two = 0;
+        for (int i = 0; i < m.WEdges().Count(); ++i) {
+            const auto* e = static_cast<const TPT_MEdge*>(m.WEdges()[i]);
+            two += e->RF_svi >= 0 ? 1 : 0;
+            EXPECT_TRUE(e->LFace != nullptr);
+            EXPECT_EQ(e->RF_svi >= 0, e->RFace != nullptr);
+        }
+        EXPECT_EQ(two, c.twoSided);
+        EXPECT_EQ(m.Solid(), c.solid);
+    }
+    // A part with index words but no vertices names none: no edges, and its record reads back.
+    TPG_Mesh hollow;
+    hollow.AddMesh(Part({}, {0, 1, 2}));
+    hollow.RecognizeTopology();
+    EXPECT_TRUE(hollow.GEdges().empty());
+    TMemoryStream hs(Bytes(hollow, 14));
+    TPG_Mesh hr;
+    EXPECT_NO_THROW(hr.ReadFromStream(hs, 14));
+    TPG_Mesh cube;
+    cube.AddMesh(Cube());
+    cube.RecognizeTopology();
+    ASSERT_EQ(cube.GFaces().size(), 6u);
+    for (const auto& f : cube.GFaces()) {
+        const auto* p = dynamic_cast<const TPT_MeshPlanarFace*>(f.get());
+        ASSERT_NE(p, nullptr);
+        ASSERT_EQ(p->Loops.size(), 1u);
+        EXPECT_EQ(p->Loops[0].size(), 4u);
+        EXPECT_TRUE(p->Outward);
+        EXPECT_NEAR(p->GetArea(), 1, 1e-6);
+    }
+    // A second recognition gives the same topology.
+    cube.RecognizeTopology();
+    EXPECT_EQ(cube.GFaces().size(), 6u);
+    EXPECT_EQ(cube.GEdges().size(), 12u);
+}
+
+TEST(Mesh, RayPicks) {
+    TPG_Mesh m;
+    m.AddMesh(Part({0, 0, 0, 1, 0, 0, 0, 1, 0}, {0, 1, 2}));
+    TVector3D s1, s2, np;
+    EXPECT_FALSE(m.GetNearestSegment({0.5, -0.1, 5}, {0, 0, -1}, s1, s2, np));  // no model matrix
+    m.OnGetModelTM = [] { return MatTranslation({10, 0, 0}); };
+    m.Translate({0, 0, 1}, false);
+    // Straight down close to the side from (0, 0) to (1, 0).
+    ASSERT_TRUE(m.GetNearestSegment({10.5, -0.01, 5}, {0, 0, -1}, s1, s2, np));
+    ExpectNear(s1, {10, 0, 1});
+    ExpectNear(s2, {11, 0, 1});
+    ExpectNear(np, {10.5, 0, 1}, 1e-9);
+    // Along a side: its ends, the nearer along the ray.
+    ASSERT_TRUE(m.GetNearestSegment({8, 0, 1}, {1, 0, 0}, s1, s2, np));
+    ExpectNear(np, {10, 0, 1});
+    // Beside a corner the nearer end is reported.
+    ASSERT_TRUE(m.GetNearestSegment({9.8, -0.3, 5}, {0, 0, -1}, s1, s2, np));
+    ExpectNear(np, {10, 0, 1});
+    // Of two segments nearly as near, the later wins.
+    TPG_Mesh w;
+    w.AddMesh(Part({0, 0, 0, 1, 0, 0, 0, 1, 0}, {0, 1, 2}));
+    w.SetWire({0, 0, 0, 1, 0, 0, 0, 0.00001f, 0, 1, 0.00001f, 0}, {2, 2});
+    w.OnGetModelTM = [] { return IdentityMatrix; };
+    ASSERT_TRUE(w.GetNearestSegment({0.5, 0.5, 5}, {0, 0, -1}, s1, s2, np));
+    EXPECT_FLOAT_EQ(static_cast<float>(s1.y), 0.00001f);
+}
+
+TEST(Mesh, TransformsKeepTheScaleThroughTheRecord) {
+    TPG_Mesh m;
+    m.AddMesh(Cube());
+    m.ScaleUniform(2, {0, 0, 0});
+    const std::vector<std::uint8_t> b = Bytes(m, 0);
+    TMemoryStream s(b);
+    TPG_Mesh r;
+    r.ReadFromStream(s, 0);
+    ExpectNear(r.MeshMatrix(), m.MeshMatrix());
+    EXPECT_NEAR(r.CalcRealRange(IdentityMatrix).Xmax, 2, 1e-6);
+    // A new frame and a stretch go into the matrix, and the record keeps them.
+    m.SetTransformation({5, 0, 0}, ZAxis3F, YAxis3F);
+    m.Scale(1, 3, 1, {5, 0, 0});
+    const TRange3D moved = m.CalcRealRange(IdentityMatrix);
+    EXPECT_NEAR(moved.Xmin, 3, 1e-5);
+    EXPECT_NEAR(moved.Xmax, 5, 1e-5);
+    EXPECT_NEAR(moved.Ymax, 6, 1e-5);
+    TMemoryStream ms(Bytes(m, 0));
+    TPG_Mesh mr;
+    mr.ReadFromStream(ms, 0);
+    EXPECT_TRUE(test::Near(mr.CalcRealRange(IdentityMatrix), moved, 1e-5));
+    // A mirror keeps a right-handed frame with Y = Z x X and reverses the windings.
+    TPG_Mesh t;
+    t.AddMesh(Part({0, 0, 0, 1, 0, 0, 0, 1, 0}, {0, 1, 2}));
+    t.Mirror({0, 0, 0}, {1, 0, 0});
+    ExpectNear(Vec3FCross(t.Z_Axe(), t.X_Axe()), t.Y_Axe());
+    EXPECT_EQ(t.GetMeshData(0)->Indexes, (std::vector<std::uint16_t>{1, 0, 2}));
+    const TRange3D rr = t.CalcRealRange(IdentityMatrix);
+    EXPECT_NEAR(rr.Xmin, -1, 1e-6);
+    EXPECT_NEAR(rr.Xmax, 0, 1e-6);
+    EXPECT_NEAR(rr.Ymax, 1, 1e-6);
+    EXPECT_EQ(t.GetMeshData(-1), nullptr);
+    EXPECT_EQ(t.GetMeshData(1), nullptr);
+}
+
+TEST(Mesh, LevelsOfDetailDrawingAndRenderMesh) {
+    TPG_Mesh m;
+    m.AddMesh(Part({0, 0, 0, 1, 0, 0, 0, 1, 0}, {0, 1, 2}));
+    m.AddMesh(Part({0, 0, 0, 1, 0, 0, 0, 1, 0}, {0, 1, 2}));
+    m.AddMesh(Part({0, 0, 0, 1, 0, 0, 0, 1, 0}, {0, 1, 2}));
+    m.AddMesh(Part({}, {}));
+    m.GetMeshData(1)->FTT = 1.0f;
+    m.GetMeshData(2)->FTT = 0.1f;
+    m.GetMeshData(3)->FTT = 5.0f;
+    EXPECT_EQ(m.LevelOfDetail(0.5), 1);
+    EXPECT_EQ(m.LevelOfDetail(0.05), 2);
+    EXPECT_EQ(m.LevelOfDetail(2), 0);
+    // Without normals the normal array stays off.
+    GLRecorder rec;
+    {
+        GLScope scope(rec);
+        m.Draw(false, true, false, 2, false);
+    }
+    EXPECT_EQ(rec.Count("DrawElements"), 1);
+    for (const GLCall& c : rec.CallsNamed("EnableClientState")) EXPECT_NE(c.Args.at(0), GL_NORMAL_ARRAY);
+    // The render mesh holds the reference part once, its sides as lines.
+    TVOManager pool;
+    pool.rms = {rmShaded, rmWireframe};
+    auto rm = m.PrepareRenderMesh(pool, 32, 0, 0, 0, true);
+    ASSERT_EQ(rm->rpa.size(), 2u);
+    EXPECT_EQ(rm->rpa[0]->pmode, GL_TRIANGLES);
+    EXPECT_EQ(rm->rpa[1]->pmode, GL_LINES);
+    EXPECT_EQ(rm->rpa[1]->ia->Count(), 6);
+    // A tuple part of three words per corner gets no primitives.
+    TPG_Mesh t;
+    auto md = std::make_unique<TPG_MeshData>();
+    md->FCC = 3;
+    md->Vertices = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+    md->Indexes = {0, 0, 0, 0, 1, 0, 0, 2, 0};
+    md->UpdateCounts();
+    t.AddMesh(std::move(md));
+    EXPECT_TRUE(t.PrepareRenderMesh(pool, 32, 0, 0, 0, true)->rpa.empty());
+}
+
+TEST(Mesh, VisibleEdgesOfACube) {
+    TPG_Mesh m;
+    m.AddMesh(Cube());
+    m.RecognizeTopology();
+    const TVector3D d = Vec3DNormalize({1, 2, -3});
+    m.CalcVisibleEdges(d, IdentityMatrix, 1e-3);
+    int visibleFaces = 0;
+    for (const auto& f : m.GFaces()) visibleFaces += f->IsVisible ? 1 : 0;
+    EXPECT_EQ(visibleFaces, 3);
+}
+
+}  // namespace
+}  // namespace cvp
