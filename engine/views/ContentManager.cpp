@@ -302,16 +302,15 @@ void TAuxContentManager::Draw(IView* view) {
         CurrentGL().Enable(GL_DEPTH_TEST);
     }
     if (vo.SelectionMode && !FActive) return;
-    const TMatrix4x4D& inv = p ? p->InvRotationMatrix() : IdentityMatrix;
+    const TMatrix4x4D inv = view->InvRotationMatrix();
     for (const auto& h : FApp.Handles) h->Draw(FApp.RenderSettings, inv, selecting, false);
 }
 
 void TAuxContentManager::DrawLocated(IView* view) {
     if (!LocHandle) return;
-    IViewPicking* p = Picking(view);
     GLApi& gl = CurrentGL();
     gl.DepthFunc(GL_ALWAYS);
-    LocHandle->Draw(FApp.RenderSettings, p ? p->InvRotationMatrix() : IdentityMatrix, false, true);
+    LocHandle->Draw(FApp.RenderSettings, view->InvRotationMatrix(), false, true);
     gl.DepthFunc(GL_LEQUAL);
 }
 

@@ -24,7 +24,6 @@ public:
     virtual TSelectionBuffer SelectRegion(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h,
                                           std::int32_t maxCount, bool constructionMode, bool nearest) = 0;
     virtual TFenceVolume CalcFenceVolume(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h) const = 0;
-    virtual const TMatrix4x4D& InvRotationMatrix() const = 0;
     virtual void SetClipping(const TFrustumVolume& planes, bool on) = 0;
     virtual void DrawFence(const TFence& F, std::uint16_t LinePattern, std::uint8_t linewidth) = 0;
     virtual void DrawLOrigin(const TVector3D& position) = 0;

@@ -149,7 +149,6 @@ public:
     TFenceVolume CalcFenceVolume(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h) const override {
         return FCamera.CalcFenceVolume(x, y, w, h);
     }
-    const TMatrix4x4D& InvRotationMatrix() const override { return FCamera.FInvRotationMatrix; }
     void SetClipping(const TFrustumVolume& planes, bool on) override { FRenderer.SetClipping(planes, on); }
     void DrawFence(const TFence& F, std::uint16_t LinePattern, std::uint8_t linewidth) override {
         FRenderer.DrawFence(F, LinePattern, linewidth);
