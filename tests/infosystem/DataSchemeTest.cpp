@@ -24,11 +24,6 @@ struct cvp::TEntityKindTraits<cvp::test::TSchemeClass> {
 namespace cvp::test {
 namespace {
 
-void WriteFile(const std::filesystem::path& file, const std::string& text) {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out << text;
-}
-
 std::filesystem::path SchemeFile() {
     return std::filesystem::path(HostValueText(QsHostValue::CommonFolder, int64_t{4})) / "DataScheme.ini";
 }
@@ -36,11 +31,11 @@ std::filesystem::path SchemeFile() {
 using DataSchemeTest = QsClientTest;
 
 TEST_F(DataSchemeTest, TablesReadNamesWithoutRegardToCase) {
-    WriteFile(SchemeFile(),
-              "[Classes]\r\nRoom=8f3b834c-b924-eb11-80d7-bc647091e19f\r\n"
-              "Project=aaaa|bbbb\r\nEmpty=\r\n"
-              "[Attributes]\r\nsite=d1b39072-b924-eb11-80d7-bc647091e19f\r\n"
-              "[Objects]\r\nOIAE=c15988a3-b924-eb11-80d7-bc647091e19f\r\n[Other]\r\nx=y\r\n");
+    test::WriteFileText(SchemeFile(),
+                        "[Classes]\r\nRoom=8f3b834c-b924-eb11-80d7-bc647091e19f\r\n"
+                        "Project=aaaa|bbbb\r\nEmpty=\r\n"
+                        "[Attributes]\r\nsite=d1b39072-b924-eb11-80d7-bc647091e19f\r\n"
+                        "[Objects]\r\nOIAE=c15988a3-b924-eb11-80d7-bc647091e19f\r\n[Other]\r\nx=y\r\n");
     CreateDataSchemeTables();
     LoadDataSchemeConsts();
     EXPECT_EQ(DataSchemeClasses()["room"], "8f3b834c-b924-eb11-80d7-bc647091e19f");
@@ -66,7 +61,7 @@ TEST_F(DataSchemeTest, TablesReadNamesWithoutRegardToCase) {
 }
 
 TEST_F(DataSchemeTest, AlternativesBindToTheFirstKnownEntity) {
-    WriteFile(SchemeFile(), "[Classes]\r\nProject=aaaa|Проект ВЭ|bbbb\r\n[Attributes]\r\n[Objects]\r\n");
+    test::WriteFileText(SchemeFile(), "[Classes]\r\nProject=aaaa|Проект ВЭ|bbbb\r\n[Attributes]\r\n[Objects]\r\n");
     CreateDataSchemeTables();
     LoadDataSchemeConsts();
     std::string value = DataSchemeClasses()["project"];
@@ -82,7 +77,7 @@ TEST_F(DataSchemeTest, AlternativesBindToTheFirstKnownEntity) {
 }
 
 TEST_F(DataSchemeTest, EmptyObjectsSectionLoadsMissingSectionIsCode7) {
-    WriteFile(SchemeFile(), "[Classes]\r\nRoom=g\r\n[Attributes]\r\n[Objects]\r\n");
+    test::WriteFileText(SchemeFile(), "[Classes]\r\nRoom=g\r\n[Attributes]\r\n[Objects]\r\n");
     CreateDataSchemeTables();
     LoadDataSchemeConsts();
     DataSchemeObjects().Table()->AddConstDef("_dataScheme", QsDataScheme::kObjectGuid);
@@ -90,7 +85,7 @@ TEST_F(DataSchemeTest, EmptyObjectsSectionLoadsMissingSectionIsCode7) {
     EXPECT_THROW(DataSchemeObjects()["OIAE"], EConstKeyError);
 
     for (const std::string& text : {std::string("[Classes]\r\nRoom=g\r\n[Attributes]\r\n"), std::string("")}) {
-        WriteFile(SchemeFile(), text);
+        test::WriteFileText(SchemeFile(), text);
         try {
             LoadDataSchemeConsts();
             FAIL() << "no exception";

@@ -13,18 +13,6 @@
 namespace cvp::test {
 namespace {
 
-std::string ReadFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void WriteFile(const std::filesystem::path& path, const std::string& text) {
-    std::filesystem::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << text;
-}
-
 TQsJson EverythingBelow(const std::string& root) {
     TQsJson definition = TSearchDef::GetSearchCriteriaTemplate();
     definition["Filters"].push_back(TSearchDef::GetFilterItem(QsFilterType::Root, root));
@@ -86,9 +74,9 @@ TEST_F(FacadeTest, ConnectLoadsTypesStructureSchemeAndConstants) {
 TEST_F(FacadeTest, DataSchemeOfAnEarlierServerIsReplaced) {
     TQsAuth::GetInstance().Disconnect();
     std::filesystem::path scheme = QsCommonFolder(afSettings) / "DataScheme.ini";
-    WriteFile(scheme, "[Classes]\nRoom=00000000-0000-0000-0000-0000000000aa\n[Attributes]\n[Objects]\n");
+    test::WriteFileText(scheme, "[Classes]\nRoom=00000000-0000-0000-0000-0000000000aa\n[Attributes]\n[Objects]\n");
     Connect();
-    std::string text = ReadFile(scheme);
+    std::string text = test::ReadFileText(scheme);
     EXPECT_EQ(text.find("0000000000aa"), std::string::npos);
     EXPECT_NE(text.find(Ostrand().GetCls("Room")->guidText()), std::string::npos);
     EXPECT_EQ(DataSchemeClasses()["Room"], Ostrand().GetCls("Room")->guidText());
@@ -276,7 +264,7 @@ TEST_F(FacadeTest, ContentCacheAcrossARestart) {
     std::string id = file->guidText();
     std::string original = file->data();
     std::filesystem::path cached = file->fileFullName();
-    ASSERT_EQ(ReadFile(cached), original);
+    ASSERT_EQ(test::ReadFileText(cached), original);
     EXPECT_FALSE(GetCachedFileHash(id).empty());
     EXPECT_EQ(GetCachedFileName(id), file->fileName());
 
@@ -284,7 +272,7 @@ TEST_F(FacadeTest, ContentCacheAcrossARestart) {
     // (its changed bytes prove that nothing was downloaded).
     TQsAuth::GetInstance().Disconnect();
     fServer->Restart();
-    WriteFile(cached, "из кэша");
+    test::WriteFileText(cached, "из кэша");
     Connect();
     TFileContent* again = Ostrand().QsGetQsObject(noteGuid)->GetFileContent("attDocFile");
     ASSERT_NE(again, nullptr);
@@ -299,7 +287,7 @@ TEST_F(FacadeTest, ContentCacheAcrossARestart) {
     ASSERT_NE(fresh, nullptr);
     EXPECT_FALSE(fresh->fromCash());
     EXPECT_EQ(fresh->data(), original);
-    EXPECT_EQ(ReadFile(cached), original);
+    EXPECT_EQ(test::ReadFileText(cached), original);
     EXPECT_NE(GetCachedFileHash(id), "stale");
 }
 
@@ -311,7 +299,7 @@ TEST_F(FacadeTest, UploadIsCachedUnderItsToken) {
     EXPECT_EQ(GetCachedFileHash(token), "");
     EXPECT_EQ(GetCachedFileName(token), "report.pdf");
     EXPECT_EQ(GetCachedFileVersion(token), 0);
-    EXPECT_EQ(ReadFile(GetCacheFileName(token, "")), "данные");
+    EXPECT_EQ(test::ReadFileText(GetCacheFileName(token, "")), "данные");
     TFileContent* content =
         Ostrand().LoadFileContent(TQsJson{{"TempToken", token}, {"Hash", ""}, {"Name", "report.pdf"}});
     ASSERT_NE(content, nullptr);

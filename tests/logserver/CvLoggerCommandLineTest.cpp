@@ -25,13 +25,6 @@ namespace {
 
 const std::string kServer = std::string(CVP_BIN_DIR) + "/CvLogger";
 
-std::string ReadFile(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
 bool WaitFor(const std::function<bool()>& done, int timeoutMs) {
     auto start = std::chrono::steady_clock::now();
     while (!done()) {
@@ -62,7 +55,7 @@ TEST_F(CvLoggerCommandLine, UnknownTransportEndsTheProgram) {
     close(err);
     ASSERT_GT(pid, 0);
     EXPECT_EQ(WaitChild(pid, 10000), 1);
-    EXPECT_EQ(ReadFile(dir / "stderr.txt"), "CvLogger: Transport not defined\n");
+    EXPECT_EQ(test::ReadFileText(dir / "stderr.txt"), "CvLogger: Transport not defined\n");
 }
 
 // Without "-pid" nothing watches an owner: the server runs until it is closed, then notes the
@@ -96,12 +89,13 @@ TEST_F(CvLoggerCommandLine, ServerWithoutOwnerRunsUntilClosed) {
     int32_t huge = 0x7FFFFFF0;
     std::memcpy(buffer + damaged + 16, &huge, 4);
     event.Post();
-    ASSERT_TRUE(WaitFor([&] { return ReadFile(dir / "log.txt").find("Damaged") != std::string::npos; }, 5000));
+    ASSERT_TRUE(
+        WaitFor([&] { return test::ReadFileText(dir / "log.txt").find("Damaged") != std::string::npos; }, 5000));
     EXPECT_EQ(WaitChild(pid, 300), -1) << "still running without an owner";
 
     kill(pid, SIGTERM);
     EXPECT_EQ(WaitChild(pid, 10000), 0);
-    std::string text = ReadFile(dir / "log.txt");
+    std::string text = test::ReadFileText(dir / "log.txt");
     std::string damagedLine = " ERROR CVLOGGER,Damaged log record at offset " + std::to_string(damaged);
     auto first = text.find("09.12.2025 12:00:00.000 WARNING first\r\n");
     auto bad = text.find(damagedLine);
@@ -240,12 +234,13 @@ TEST_F(HandFedServer, SecondServerForATakenStemEndsAtOnce) {
     ASSERT_GT(second, 0);
     EXPECT_EQ(WaitChild(second, 5000), 1);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
-    EXPECT_EQ(ReadFile(dir / "second.txt"), "CvLogger: A log server runs already for " + FStem + "\n");
+    EXPECT_EQ(test::ReadFileText(dir / "second.txt"), "CvLogger: A log server runs already for " + FStem + "\n");
     for (int i = 0; i < 50; ++i) Record("after " + std::to_string(i));
-    ASSERT_TRUE(WaitFor([&] { return ReadFile(dir / "log.txt").find("after 49") != std::string::npos; }, 5000));
+    ASSERT_TRUE(
+        WaitFor([&] { return test::ReadFileText(dir / "log.txt").find("after 49") != std::string::npos; }, 5000));
     EXPECT_TRUE(TNamedMutex::IsHeld(FStem + "_0")) << "the first server still runs";
     Stop(first);
-    std::string text = ReadFile(dir / "log.txt");
+    std::string text = test::ReadFileText(dir / "log.txt");
     for (int i = 0; i < 50; ++i)
         EXPECT_NE(text.find("INFO after " + std::to_string(i) + "\r\n"), std::string::npos) << i;
 }
@@ -299,16 +294,17 @@ TEST_F(HandFedServer, BadBufferContentGetsAnErrorLine) {
         ASSERT_GT(pid, 0);
         ASSERT_TRUE(WaitRunning());
         Record("before");
-        ASSERT_TRUE(WaitFor([&] { return ReadFile(dir / "log.txt").find("before") != std::string::npos; }, 5000));
-        c.Spoil(*this);
         ASSERT_TRUE(
-            WaitFor([&] { return ReadFile(dir / "log.txt").find("ERROR CVLOGGER") != std::string::npos; }, 5000))
-            << ReadFile(dir / "log.txt");
+            WaitFor([&] { return test::ReadFileText(dir / "log.txt").find("before") != std::string::npos; }, 5000));
+        c.Spoil(*this);
+        ASSERT_TRUE(WaitFor(
+            [&] { return test::ReadFileText(dir / "log.txt").find("ERROR CVLOGGER") != std::string::npos; }, 5000))
+            << test::ReadFileText(dir / "log.txt");
         if (c.ReadsOn) Record("after");
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         EXPECT_EQ(WaitChild(pid, 0), -1) << "the server still runs";
         Stop(pid);
-        std::string text = ReadFile(dir / "log.txt");
+        std::string text = test::ReadFileText(dir / "log.txt");
         auto error = text.find(c.Error);
         EXPECT_NE(error, std::string::npos) << text;
         EXPECT_LT(text.find("INFO before"), error);
@@ -335,7 +331,7 @@ TEST_F(HandFedServer, BufferOfTheWrongSizeIsRefusedSayingWhy) {
     close(err);
     ASSERT_GT(pid, 0);
     EXPECT_EQ(WaitChild(pid, 10000), 1);
-    EXPECT_EQ(ReadFile(dir / "err.txt"),
+    EXPECT_EQ(test::ReadFileText(dir / "err.txt"),
               "CvLogger: Can not open the log buffer " + stem + "_data: it has 4096 bytes instead of 2097152\n");
     TNamedSharedMemory::Unlink(stem + "_data");
     TNamedSemaphore::Unlink(stem + "_event");
@@ -353,12 +349,12 @@ TEST_F(HandFedServer, RecordsThatCannotBeWrittenAreCounted) {
     for (int i = 0; i < count; ++i) Record("record " + std::to_string(i) + " " + std::string(40, 'x'));
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     Stop(pid);
-    std::string text = ReadFile(dir / "log.txt");
+    std::string text = test::ReadFileText(dir / "log.txt");
     EXPECT_EQ(text.size(), 2048u);
     // Whole lines in the file: the records written, the rest (and the end's lines) lost.
     int lines = 0;
     for (std::size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at + 2)) ++lines;
     int lost = count + 2 - lines;  // + "Owner process terminated unexpectedly" + the count itself
-    EXPECT_EQ(ReadFile(dir / "err.txt"),
+    EXPECT_EQ(test::ReadFileText(dir / "err.txt"),
               "CvLogger: " + std::to_string(lost - 1) + " log records could not be written and are lost\n");
 }

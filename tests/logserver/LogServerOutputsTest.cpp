@@ -18,13 +18,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadFile(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
 TLogInfo Info(TuLogLevel level, std::string text) {
     TLogInfo i;
     i.Level = level;
@@ -91,7 +84,7 @@ TEST(ServerOutputPlain, OverwriteStartsEmptyAndAppendAppends) {
         TServerOutputPlain out(o);
         out.Write(Info(ulogINFO, "x"));
     }
-    EXPECT_EQ(ReadFile(file), "09.12.2025 12:00:00.000 INFO x\r\n");
+    EXPECT_EQ(test::ReadFileText(file), "09.12.2025 12:00:00.000 INFO x\r\n");
 
     fs::create_directories(dir / "sub2");
     TLogFilePlainTextOptions o((dir / "sub2" / "log.txt").string());
@@ -103,7 +96,7 @@ TEST(ServerOutputPlain, OverwriteStartsEmptyAndAppendAppends) {
         TServerOutputPlain out(o);
         out.Write(Info(ulogINFO, "b"));
     }
-    EXPECT_EQ(ReadFile(dir / "sub2" / "log.txt"),
+    EXPECT_EQ(test::ReadFileText(dir / "sub2" / "log.txt"),
               "09.12.2025 12:00:00.000 INFO a\r\n09.12.2025 12:00:00.000 INFO b\r\n");
 }
 
@@ -114,10 +107,11 @@ TEST(ServerOutputMemory, SaveWritesTheKeptRecordsAndEmptiesTheQueue) {
     TServerOutputMemory out(o);
     for (const char* s : {"1", "2", "3"}) out.Write(Info(ulogINFO, s));
     out.SaveToFile((dir / "named.txt").string());
-    EXPECT_EQ(ReadFile(dir / "named.txt"), "09.12.2025 12:00:00.000 INFO 2\r\n09.12.2025 12:00:00.000 INFO 3\r\n");
+    EXPECT_EQ(test::ReadFileText(dir / "named.txt"),
+              "09.12.2025 12:00:00.000 INFO 2\r\n09.12.2025 12:00:00.000 INFO 3\r\n");
     out.Write(Info(ulogINDIRECT, "late"));
     out.SaveToFile("");
-    EXPECT_EQ(ReadFile(dir / "own.txt"), "09.12.2025 12:00:00.000  late\r\n") << "the own file is replaced";
+    EXPECT_EQ(test::ReadFileText(dir / "own.txt"), "09.12.2025 12:00:00.000  late\r\n") << "the own file is replaced";
 }
 
 TEST(ServerZip, PacksNothingWhenNoListedFileExists) {

@@ -24,13 +24,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadFile(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
 std::vector<std::string> Split(const std::string& text, const std::string& eol) {
     std::vector<std::string> out;
     std::size_t pos = 0;
@@ -161,7 +154,7 @@ TEST_F(LogServerTest, FileAndConsoleModesWriteEveryRecordInOrder) {
         Start({c.Switch, "n:300:40", "finish"});
         WaitEnd();
         std::vector<std::string> lines =
-            c.Console ? Split(ReadFile(Stdout()), "\n") : Split(ReadFile(LogFile()), "\r\n");
+            c.Console ? Split(test::ReadFileText(Stdout()), "\n") : Split(test::ReadFileText(LogFile()), "\r\n");
         ASSERT_EQ(lines.size(), 303u);
         std::vector<std::string> b = Bodies(lines);
         EXPECT_EQ(b[0], "  " + std::string(CVP_BIN_DIR) + "/logtransport_client " + c.Switch);
@@ -179,7 +172,7 @@ TEST_F(LogServerTest, FileAndConsoleModesWriteEveryRecordInOrder) {
 TEST_F(LogServerTest, RingBufferWrapsWithoutLosingRecords) {
     Start({"-log", "n:3000:2000", "finish"});
     WaitEnd();
-    std::vector<std::string> b = Bodies(Split(ReadFile(LogFile()), "\r\n"));
+    std::vector<std::string> b = Bodies(Split(test::ReadFileText(LogFile()), "\r\n"));
     ASSERT_EQ(b.size(), 3003u);
     for (int i = 0; i < 3000; ++i) ASSERT_EQ(b[2 + i], Record(i, 2000)) << i;
     EXPECT_EQ(b.back(), kFinished);
@@ -192,7 +185,7 @@ TEST_F(LogServerTest, MillionRecordsOfAProgramThatExitsAtOnceAllArrive) {
     Start({"-log", "n:" + std::to_string(count) + ":64", "exit"});
     ASSERT_EQ(WaitChild(FPid, 60000), 0);
     WaitServerEnded();
-    std::string text = ReadFile(LogFile());
+    std::string text = test::ReadFileText(LogFile());
     std::size_t pos = 0;
     int found = 0;
     for (int i = 0; i < count; ++i) {
@@ -209,11 +202,11 @@ TEST_F(LogServerTest, MillionRecordsOfAProgramThatExitsAtOnceAllArrive) {
 
 TEST_F(LogServerTest, KilledOwnerIsReportedAfterItsRecords) {
     Start({"-log", "n:10:0", "hang"});
-    ASSERT_TRUE(WaitFor([&] { return ReadFile(LogFile()).find("record 9 ") != std::string::npos; }, 20000));
+    ASSERT_TRUE(WaitFor([&] { return test::ReadFileText(LogFile()).find("record 9 ") != std::string::npos; }, 20000));
     kill(FPid, SIGKILL);
     WaitChild(FPid, -1);
     WaitServerEnded();
-    std::vector<std::string> b = Bodies(Split(ReadFile(LogFile()), "\r\n"));
+    std::vector<std::string> b = Bodies(Split(test::ReadFileText(LogFile()), "\r\n"));
     ASSERT_EQ(b.size(), 13u);
     for (int i = 0; i < 10; ++i) EXPECT_EQ(b[2 + i], Record(i, 0));
     EXPECT_EQ(b[12], kUnexpected);
@@ -229,7 +222,7 @@ TEST_F(LogServerTest, MemoryModeSavesOnCommandAndOnUnexpectedEnd) {
     Start({"memory", "n:5:0", "aux:{\"save\":\"" + saved.string() + "\"}", "n:3:0",
            "aux:{\"save\":\"" + outside.string() + "\"}", "finish"});
     WaitEnd();
-    std::vector<std::string> b = Bodies(Split(ReadFile(saved), "\r\n"));
+    std::vector<std::string> b = Bodies(Split(test::ReadFileText(saved), "\r\n"));
     ASSERT_EQ(b.size(), 6u);
     EXPECT_EQ(b[0], kStarted);
     for (int i = 0; i < 5; ++i) EXPECT_EQ(b[1 + i], Record(i, 0));
@@ -240,7 +233,7 @@ TEST_F(LogServerTest, MemoryModeSavesOnCommandAndOnUnexpectedEnd) {
     Start({"memory", "w:2", "n:1005:0", "exit"});
     ASSERT_EQ(WaitChild(FPid, 60000), 0);
     WaitServerEnded();
-    b = Bodies(Split(ReadFile(LogFile()), "\r\n"));
+    b = Bodies(Split(test::ReadFileText(LogFile()), "\r\n"));
     ASSERT_EQ(b.size(), 1003u);
     EXPECT_EQ(b[0], kStarted);
     EXPECT_EQ(b[1], "  plain 0");
@@ -254,12 +247,12 @@ TEST_F(LogServerTest, MoveToPathKeepsTheServerReadingInStep) {
     fs::path moved = Logs() / "moved.txt";
     Start({"-log", "n:400:100", "move:" + moved.string(), "w:400", "finish"});
     WaitEnd();
-    std::string before = ReadFile(LogFile());
-    std::vector<std::string> b = Bodies(Split(ReadFile(moved), "\r\n"));
+    std::string before = test::ReadFileText(LogFile());
+    std::vector<std::string> b = Bodies(Split(test::ReadFileText(moved), "\r\n"));
     ASSERT_GE(b.size(), 401u);
     for (int i = 0; i < 400; ++i) ASSERT_EQ(b[b.size() - 401 + i], "  plain " + std::to_string(i));
     EXPECT_EQ(b.back(), kFinished);
-    std::string after = ReadFile(moved);
+    std::string after = test::ReadFileText(moved);
     for (int i = 0; i < 400; ++i) {
         std::string r = Record(i, 100) + "\r\n";
         EXPECT_TRUE(before.find(r) != std::string::npos || after.find(r) != std::string::npos) << i;
@@ -302,7 +295,7 @@ TEST_F(LogServerTest, PackZipsLogFilesAndRevealsTheArchive) {
     EXPECT_STREQ(buf, "alpha");
     zip_fclose(f);
     zip_close(z);
-    std::string shown = ReadFile(reveal);
+    std::string shown = test::ReadFileText(reveal);
     EXPECT_NE(shown.find("org.freedesktop.FileManager1.ShowItems"), std::string::npos);
     EXPECT_NE(shown.find("array:string:file://"), std::string::npos) << shown;
     EXPECT_NE(shown.find("arch_"), std::string::npos) << shown;
@@ -332,7 +325,7 @@ TEST_F(LogServerTest, AuxCommandEdgeCases) {
            "aux:{\"pack\":{}}", "aux:not json {", "n:1:0", "exit"});
     ASSERT_EQ(WaitChild(FPid, 60000), 0);
     WaitServerEnded();
-    std::vector<std::string> b = Bodies(Split(ReadFile(LogFile()), "\r\n"));
+    std::vector<std::string> b = Bodies(Split(test::ReadFileText(LogFile()), "\r\n"));
     ASSERT_EQ(b.size(), 3u);  // command line, "Started", the record: no AUX line, no "unexpected"
     EXPECT_EQ(b[1], kStarted);
     EXPECT_EQ(b[2], Record(0, 0));

@@ -13,15 +13,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string Read(const fs::path& p) {
-    std::ifstream f(p, std::ios::binary);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
-
-void Put(const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
-
 std::size_t Entries(const fs::path& folder) {
     std::size_t n = 0;
     for (auto it = fs::directory_iterator(folder); it != fs::directory_iterator(); ++it) ++n;
@@ -38,10 +29,10 @@ mode_t Mode(const fs::path& p) {
 TEST(AtomicFile, ReplacesTheWholeFileKeepingItsModeAndLeavesNoTemporary) {
     test::TempDir dir;
     const fs::path file = dir / "a.ini";
-    Put(file, "old content that is longer than the new");
+    test::WriteFileText(file, "old content that is longer than the new");
     ::chmod(file.c_str(), 0600);
     WriteFileAtomically(file, "new");
-    EXPECT_EQ(Read(file), "new");
+    EXPECT_EQ(test::ReadFileText(file), "new");
     EXPECT_EQ(Mode(file), 0600u);
     EXPECT_EQ(Entries(dir.Path()), 1u);
 
@@ -56,9 +47,9 @@ TEST(AtomicFile, ReplacesTheWholeFileKeepingItsModeAndLeavesNoTemporary) {
                          "34",
                          3));
     f.Commit(false);
-    EXPECT_EQ(Read(fresh), std::string("12\0"
-                                       "34",
-                                       5));
+    EXPECT_EQ(test::ReadFileText(fresh), std::string("12\0"
+                                                     "34",
+                                                     5));
     EXPECT_EQ(Mode(fresh), 0644u);
     EXPECT_EQ(Entries(fresh.parent_path()), 1u);
     WriteFileAtomically(dir / "c", "c", true, 0640);
@@ -68,18 +59,18 @@ TEST(AtomicFile, ReplacesTheWholeFileKeepingItsModeAndLeavesNoTemporary) {
 TEST(AtomicFile, AnAbandonedOrFailedWriteLeavesTheTargetAsItWas) {
     test::TempDir dir;
     const fs::path file = dir / "keep.txt";
-    Put(file, "kept");
+    test::WriteFileText(file, "kept");
     {
         TAtomicFile f(file);
         f.Write("half of a new ");
     }  // not committed
-    EXPECT_EQ(Read(file), "kept");
+    EXPECT_EQ(test::ReadFileText(file), "kept");
     EXPECT_EQ(Entries(dir.Path()), 1u);
 
     // The rename fails: the target is a folder.
     const fs::path folder = dir / "folder";
     fs::create_directory(folder);
-    Put(folder / "inside", "x");
+    test::WriteFileText(folder / "inside", "x");
     try {
         WriteFileAtomically(folder, "bytes");
         FAIL() << "no error";
@@ -91,6 +82,6 @@ TEST(AtomicFile, AnAbandonedOrFailedWriteLeavesTheTargetAsItWas) {
 
     // No temporary can be made: the folder is a file.
     EXPECT_THROW(WriteFileAtomically(file / "sub", "x"), EAtomicFileError);
-    EXPECT_EQ(Read(file), "kept");
+    EXPECT_EQ(test::ReadFileText(file), "kept");
     EXPECT_EQ(Entries(dir.Path()), 2u);
 }

@@ -25,13 +25,6 @@ CVP_DECLARE_EXCEPTION(ECrashTest, Exception);
 
 namespace {
 
-std::string ReadAll(const std::filesystem::path& p) {
-    std::ifstream in(p);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
 // The report of a child process that died: its file is named by the child's pid, so look for it.
 std::string OnlyReportIn(const std::filesystem::path& folder) {
     std::string text;
@@ -39,7 +32,7 @@ std::string OnlyReportIn(const std::filesystem::path& folder) {
     if (std::filesystem::exists(folder))
         for (auto& e : std::filesystem::directory_iterator(folder)) {
             ++count;
-            text = ReadAll(e.path());
+            text = test::ReadFileText(e.path());
             EXPECT_EQ(e.path().filename().string().rfind("CRASH_test_platform_", 0), 0u) << e.path();
         }
     EXPECT_EQ(count, 1);

@@ -9,19 +9,6 @@
 
 using namespace cvp;
 
-namespace {
-
-std::string ReadAll(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-void WriteAll(const std::filesystem::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
-
-}  // namespace
-
 TEST(IniFile, ReadsWithWindowsProfileRules) {
     TMemIniFile ini;
     ini.SetText(
@@ -61,12 +48,13 @@ TEST(IniFile, ReadsWithWindowsProfileRules) {
 TEST(IniFile, WriteThroughKeepsCommentsOrderAndLineEnds) {
     test::TempDir dir;
     auto path = dir / "settings.ini";
-    WriteAll(path, "; top\r\n[A]\r\nx=1\r\n; note\r\ny=2\r\n\r\n[B]\r\nz=3\r\n");
+    test::WriteFileText(path, "; top\r\n[A]\r\nx=1\r\n; note\r\ny=2\r\n\r\n[B]\r\nz=3\r\n");
     TIniFile ini(path);
     ini.WriteString("a", "X", "10");
     ini.WriteString("A", "new", "v");
     ini.WriteInteger("C", "n", -5);
-    EXPECT_EQ(ReadAll(path), "; top\r\n[A]\r\nx=10\r\n; note\r\ny=2\r\nnew=v\r\n\r\n[B]\r\nz=3\r\n[C]\r\nn=-5\r\n");
+    EXPECT_EQ(test::ReadFileText(path),
+              "; top\r\n[A]\r\nx=10\r\n; note\r\ny=2\r\nnew=v\r\n\r\n[B]\r\nz=3\r\n[C]\r\nn=-5\r\n");
     ini.DeleteKey("A", "Y");
     ini.EraseSection("b");
     TIniFile again(path);
@@ -84,7 +72,7 @@ TEST(IniFile, TwoWriteThroughObjectsOnOneFileLoseNothing) {
     a.WriteString("S", "fromA", "1");
     b.WriteString("S", "fromB", "2");  // b takes up a's change before writing
     EXPECT_EQ(a.ReadString("S", "fromB", "-"), "2");
-    WriteAll(path, "[S]\nfromA=1\nfromB=2\nbyHand=3\n");
+    test::WriteFileText(path, "[S]\nfromA=1\nfromB=2\nbyHand=3\n");
     EXPECT_EQ(a.ReadInteger("S", "byHand", 0), 3);
     TMemIniFile snapshot(path);
     a.DeleteKey("S", "byHand");
@@ -100,7 +88,7 @@ TEST(IniFile, MemIniSavesOnlyOnUpdateAndCreatesTheFolder) {
     ini.WriteFloat("S", "F", 0.5);
     EXPECT_FALSE(std::filesystem::exists(path));
     ini.UpdateFile();
-    EXPECT_EQ(ReadAll(path), "[S]\nOn=1\nF=0.5\n");
+    EXPECT_EQ(test::ReadFileText(path), "[S]\nOn=1\nF=0.5\n");
 }
 
 TEST(IniFile, RefusesTextsThatWouldBreakTheFileAndReportsFailedSaves) {

@@ -10,13 +10,6 @@
 namespace cvp {
 namespace {
 
-std::string FileText(const std::filesystem::path& p) {
-    std::ifstream f(p);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
-
 TEST(RegistryTest, TypedValuesPersistPerHive) {
     test::TempDir dir;
     {
@@ -31,7 +24,7 @@ TEST(RegistryTest, TypedValuesPersistPerHive) {
         reg.WriteString("", "default");
         reg.WriteBinaryData("Blob", {0x00, 0xff, 0x10});
     }
-    const std::string text = FileText(dir / "HKEY_CURRENT_USER.ini");
+    const std::string text = test::ReadFileText(dir / "HKEY_CURRENT_USER.ini");
     EXPECT_NE(text.find("[Software\\Tavrel\\RuZovovez\\Settings]"), std::string::npos);
     EXPECT_NE(text.find("Count=dword:-17"), std::string::npos);
     EXPECT_NE(text.find("Blob=hex:00ff10"), std::string::npos);

@@ -1,7 +1,8 @@
 #pragma once
 // A fresh folder under the system's temporary folder, removed with its contents
-// when the object goes out of scope.
+// when the object goes out of scope; and the whole-file reads and writes tests use.
 #include <filesystem>
+#include <string>
 
 namespace cvp::test {
 
@@ -18,5 +19,10 @@ public:
 private:
     std::filesystem::path FPath;
 };
+
+// The file's bytes ("" when it cannot be read).
+std::string ReadFileText(const std::filesystem::path& file);
+// Replaces the file with text, making its folders.
+void WriteFileText(const std::filesystem::path& file, const std::string& text);
 
 }  // namespace cvp::test

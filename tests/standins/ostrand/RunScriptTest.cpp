@@ -19,13 +19,6 @@
 
 namespace {
 
-std::string ReadAll(const std::filesystem::path& file) {
-    std::ifstream in(file);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 // A socket listening on a free loopback port, or only holding its number (listen = false).
 struct Port {
     explicit Port(bool listen) : Sock(socket(AF_INET, SOCK_STREAM, 0)) {
@@ -67,7 +60,7 @@ protected:
         int status = 0;
         for (int i = 0; i < 600; ++i) {
             if (waitpid(pid, &status, WNOHANG) == pid) break;
-            if (!stopAt.empty() && ReadAll(Dir / "out").find(stopAt) != std::string::npos) {
+            if (!stopAt.empty() && cvp::test::ReadFileText(Dir / "out").find(stopAt) != std::string::npos) {
                 kill(pid, SIGINT);
                 waitpid(pid, &status, 0);
                 break;
@@ -78,8 +71,8 @@ protected:
             kill(pid, SIGKILL);
             waitpid(pid, &status, 0);
         }
-        Out = ReadAll(Dir / "out");
-        Err = ReadAll(Dir / "err");
+        Out = cvp::test::ReadFileText(Dir / "out");
+        Err = cvp::test::ReadFileText(Dir / "err");
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
     cvp::test::TempDir Dir;
@@ -103,7 +96,7 @@ TEST_F(RunScript, AFreePortServesTheDemoUntilInterrupted) {
     const std::string banner = "Ostrand stand-in: http://127.0.0.1:" + std::to_string(port);
     Run(port, banner);
     EXPECT_NE(Out.find(banner), std::string::npos) << Out << Err;
-    EXPECT_NE(ReadAll(Dir / "ostrand-run" / "server.out").find("listening on"), std::string::npos);
+    EXPECT_NE(cvp::test::ReadFileText(Dir / "ostrand-run" / "server.out").find("listening on"), std::string::npos);
     EXPECT_TRUE(std::filesystem::exists(Dir / "ostrand-run" / "credentials"));
     // the server ended with the script: nothing listens on the port any more
     int probe = socket(AF_INET, SOCK_STREAM, 0);
