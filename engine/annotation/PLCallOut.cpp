@@ -595,6 +595,7 @@ int TPLCallOut::GetSize(int version) const {
 }
 
 int TPLCallOut::WriteToStream(TStream& Stream, int version) {
+    RefuseNotFinite(*this, {FX_Axe.x, FX_Axe.y, FX_Axe.z, FY_Axe.x, FY_Axe.y, FY_Axe.z});
     const std::int64_t start = Stream.Position();
     int n = 0;
     if (IsOld(version)) {

@@ -47,6 +47,8 @@ double Sg(double v) { return v < 0 ? -1.0 : 1.0; }
 
 bool IsStringPoint(TAttachmentPoint ap) { return ap >= apFirstStringTop; }
 
+bool Finite(const TVector3D& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
+
 // The vertices of a regular polygon of N vertices: U R cos(2 pi k / N) + V R sin(2 pi k / N), k = 1..N.
 std::vector<TV2> RegularVertices(int N, double R, TV2 U, TV2 V) {
     std::vector<TV2> out;
@@ -246,6 +248,16 @@ void TPLCallOut::AttachLeader(TPLLeader& leader, bool KeepLabel) {
     const TAttachmentPoint ap = s.AttachmentPoint;
     const double x0 = std::fabs(lx) < LengthTolerance ? 1.0 : Sg(lx);
     const double y0 = std::fabs(ly) < LengthTolerance ? 1.0 : Sg(ly);
+    // Coordinates so large that the attachment overflows leave the leader and the label as they are.
+    auto SetEnd = [&](const TVector3D& p) {
+        if (Finite(p)) SetLeaderLinePoint(line, n - 1, p);
+    };
+    auto MoveCentre = [&](const TVector3D& c) {
+        if (!Finite(c)) return;
+        FFrameCenter = c;
+        MoveFrame(Sub(c, C0));
+        PlaceLabel();
+    };
     auto toWorld = [&](TV2 p) { return Vec3DAdd(FFrameCenter, MatTransformVector(M, {p.x, p.y, 0})); };
     auto toWorldDir = [&](TV2 p) { return MatTransformVector(M, {p.x, p.y, 0}); };
 
@@ -432,12 +444,8 @@ void TPLCallOut::AttachLeader(TPLLeader& leader, bool KeepLabel) {
 
     // Step 4: apCenter, no inline leader.
     if (center) {
-        if (!KeepLabel) {
-            FFrameCenter = E;
-            MoveFrame(Sub(E, C0));
-            PlaceLabel();
-        }
-        SetLeaderLinePoint(line, n - 1, toWorld(*centerEnd));
+        if (!KeepLabel) MoveCentre(E);
+        SetEnd(toWorld(*centerEnd));
         if (leader.FInlineLeader) {
             DropPart(leader.FInlineLeader);
             reassemble = true;
@@ -457,15 +465,15 @@ void TPLCallOut::AttachLeader(TPLLeader& leader, bool KeepLabel) {
             E2 = A;
             E = s.InlineLeader ? Sub(A, Vec3DScale(dw, s.InlineLeaderLength)) : A;
             if (underline) E2 = Vec3DAdd(A, Vec3DScale(dw, lbl_width));
-            SetLeaderLinePoint(line, n - 1, E);
+            SetEnd(E);
         } else {
             E2 = s.InlineLeader ? Vec3DAdd(E, Vec3DScale(dw, s.InlineLeaderLength)) : E;
-            FFrameCenter = Sub(E2, Qw);
-            MoveFrame(Sub(FFrameCenter, C0));
-            PlaceLabel();
+            MoveCentre(Sub(E2, Qw));
             if (underline) E2 = Vec3DAdd(E2, Vec3DScale(dw, lbl_width));
         }
-        if (!leader.FInlineLeader) {
+        if (!Finite(E) || !Finite(E2)) {
+            // Nothing to join.
+        } else if (!leader.FInlineLeader) {
             leader.FInlineLeader = static_cast<TPLLine*>(AdoptPart(std::make_unique<TPLLine>(E, E2), s.LeaderLineAttr));
             reassemble = true;
         } else {
@@ -480,11 +488,9 @@ void TPLCallOut::AttachLeader(TPLLeader& leader, bool KeepLabel) {
             reassemble = true;
         }
         if (KeepLabel) {
-            SetLeaderLinePoint(line, n - 1, Vec3DAdd(FFrameCenter, Qw));
+            SetEnd(Vec3DAdd(FFrameCenter, Qw));
         } else {
-            FFrameCenter = Sub(E, Qw);
-            MoveFrame(Sub(FFrameCenter, C0));
-            PlaceLabel();
+            MoveCentre(Sub(E, Qw));
         }
     }
     if (reassemble) AssembleElement();

@@ -1190,6 +1190,9 @@ int TPLDimension::WriteToStream(TStream& Stream, int version) {
         ExtPoint = Foot(Vec3DScale(Vec3DAdd(StartPoint, EndPoint), 0.5), FDimensionLine1->StartPoint(),
                         FDimensionLine1->EndPoint(), t);
     }
+    RefuseNotFinite(*this, {FX_Axe.x, FX_Axe.y, FX_Axe.z, FZ_Axe.x, FZ_Axe.y, FZ_Axe.z, radius_1, radius_2});
+    for (const TVector3D* p : {&StartPoint, &EndPoint, &ExtPoint, &LabelPoint, &CenterPoint})
+        RefuseNotFinite(*this, {p->x, p->y, p->z});
     const std::int64_t start = Stream.Position();
     int n = TPLComplexElement::WriteToStream(Stream, version);
     WriteByte(Stream, FDimensionType);

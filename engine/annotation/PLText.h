@@ -18,6 +18,7 @@
 #include "engine/elements/PLElement.h"
 #include "engine/geometry/PG_Point.h"
 
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -168,6 +169,10 @@ private:
     // The fill bytes as read, written back while the text waits for its named style.
     std::uint8_t FReadFillType = 0, FReadFillColor = 0;
 };
+
+// Raises EElementWriteError (after reporting it) when a value of e's record is not finite: its
+// reader would refuse the record, so it is not written.
+void RefuseNotFinite(const TPLElement& e, std::initializer_list<double> values);
 
 // Registers the annotation element kinds in the element factory (call once at start-up).
 void RegisterAnnotationElementKinds();

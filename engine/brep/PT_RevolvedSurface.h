@@ -68,6 +68,9 @@ private:
     TMatrix4x4D Turn(double angle) const;
     double SilhouetteAt(double u, double v, const TVector3D& ViewDir) const;
     void AxialView(const TVector3D& ViewDir);
+    // Seen along the axis, hides each of the last Points.size() outline circles that a part
+    // of the surface at the same radius nearer to the viewer covers.
+    void HideCoveredCircles(const TVector3DArray& Points, const TVector3D& ViewDir);
     void SideView(const TVector3D& ViewDir);
     // Zeros of N(u, 0).D along the profile; Mark cuts or hides V0 there, Collect records.
     void ProfileSearch(const TVector3D& D, bool Mark, bool Collect, TVector3DArray& Points, TDoubleArray& Params,

@@ -7,6 +7,7 @@
 
 #include "engine/brep/PT_RevolvedSurface.h"
 #include "engine/foundation/MatrixArithmetic.h"
+#include "engine/foundation/RangeUtils.h"
 #include "engine/foundation/VectorArithmetic.h"
 #include "engine/geometry/PG_BSplineCurve.h"
 #include "engine/geometry/PG_ConicCurve.h"
@@ -196,6 +197,38 @@ void TPT_RevolvedSurface::AxialView(const TVector3D& ViewDir) {
         if (V1->pe && V0->pe && !V1->pe->IntersectionMode) V1->pe->CopyVParts(*V0->pe, false);
     }
     AddParallelArcs(Points, Params, Sides, FAngle, V0, V1, false);
+    if (Points.size() > 2) HideCoveredCircles(Points, ViewDir);
+}
+
+void TPT_RevolvedSurface::HideCoveredCircles(const TVector3DArray& Points, const TVector3D& ViewDir) {
+    const TVector3D A = Vec3DNormalize(D3(*FAxe));
+    auto radius = [&A](const TVector3D& p) { return PointLineDistance3D(ZeroVector3D, A, p); };
+    // The profile as a fine polyline of points on it.
+    const TVector3DArray prof = V0->GObj->CalcVertices(PointTolerance, MinTessellationAngle, MaxTessellationAngle, 0);
+    if (prof.size() < 2 || SilEdges.size() < Points.size()) return;
+    TRange3D box = Range3DFromPoint(prof.front());
+    for (const TVector3D& p : prof) Range3DAddPoint(box, p);
+    // A part nearer than this along the view is another part, not the circle's own
+    // neighbourhood; a sample this close to the radius reaches it (a bulge's tangent).
+    const double apart = LooseTolerance * Vec3DDistance({box.Xmin, box.Ymin, box.Zmin}, {box.Xmax, box.Ymax, box.Zmax});
+    const double reach = 10 * PointTolerance;
+    const std::size_t first = SilEdges.size() - Points.size();
+    for (std::size_t k = 0; k < Points.size(); ++k) {
+        const double r = radius(Points[k]), d = Vec3DDot(Points[k], ViewDir);
+        bool covered = false;
+        for (std::size_t i = 0; i < prof.size() && !covered; ++i) {
+            const double ra = radius(prof[i]);
+            if (std::fabs(ra - r) < reach && Vec3DDot(prof[i], ViewDir) < d - apart) covered = true;
+            if (i + 1 == prof.size() || covered) continue;
+            const double rb = radius(prof[i + 1]);
+            if ((ra - r) * (rb - r) > 0 || std::fabs(rb - ra) < RoundoffTolerance) continue;
+            const double t = (r - ra) / (rb - ra);
+            const TVector3D X = Vec3DAdd(prof[i], Vec3DScale(Vec3DAdd(prof[i + 1], Vec3DNegate(prof[i])), t));
+            covered = Vec3DDot(X, ViewDir) < d - apart;
+        }
+        TPT_SEdge& s = *SilEdges[first + k];
+        if (covered && s.pe) s.pe->Hide(0, true, true);
+    }
 }
 
 void TPT_RevolvedSurface::SideView(const TVector3D& ViewDir) {

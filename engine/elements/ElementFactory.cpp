@@ -137,7 +137,14 @@ std::unique_ptr<TPLComplexElement> ReadElementFromStream(TStream& Stream, int Ve
                                           " names no owner it can belong to (" + std::to_string(e->ComplexId()) + ")");
             return nullptr;
         }
-        owner->AddSubElement(std::move(roots[i]), true);
+        // A kind that takes one part only (a swept solid's profile) refuses a second: the
+        // element is freed with it, and nothing read may be touched again.
+        const std::int32_t id = e->ID(), ownerId = owner->ID();
+        if (!owner->AddSubElement(std::move(roots[i]), true)) {
+            ElementMessages().RecordError("element group: element " + std::to_string(ownerId) +
+                                          " takes no further part (element " + std::to_string(id) + ")");
+            return nullptr;
+        }
     }
 
     TPLComplexElement* result = nullptr;

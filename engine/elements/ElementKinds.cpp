@@ -9,7 +9,11 @@
 #include "engine/elements/PLShape.h"
 #include "engine/elements/PLBSplineSurface.h"
 #include "engine/elements/PLConicElement.h"
+#include "engine/elements/PLExtrudedElement.h"
+#include "engine/elements/PLPrism.h"
 #include "engine/elements/PLRectPyramid.h"
+#include "engine/elements/PLRectell.h"
+#include "engine/elements/PLRevolvedElement.h"
 #include "engine/elements/PLSlab.h"
 #include "engine/elements/PLSphere.h"
 #include "engine/elements/PLTorus.h"
@@ -32,6 +36,10 @@ void RegisterElementModelKinds(TElementFactory& f) {
     f.Register(etTorus, [] { return std::make_unique<TPLTorus>(); });
     f.Register(etBSplineSurface, [] { return std::make_unique<TPLBSplineSurface>(); });
     f.Register(etPyramid, [] { return std::make_unique<TPLRectPyramid>(); });
+    f.Register(etExtrudedElement, [] { return std::make_unique<TPLExtrudedElement>(); });
+    f.Register(etPrism, [] { return std::make_unique<TPLPrism>(); });
+    f.Register(etRevolvedElement, [] { return std::make_unique<TPLRevolvedElement>(); });
+    f.Register(etRectell, [] { return std::make_unique<TPLRectell>(); });
 }
 
 }  // namespace cvp

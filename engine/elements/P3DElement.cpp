@@ -1,5 +1,10 @@
 #include "engine/elements/P3DElement.h"
 
+#include <cmath>
+
+#include "engine/elements/PComplexLinearElement.h"
+#include "engine/elements/PLComplexShape.h"
+#include "engine/elements/PLinearElement.h"
 #include "engine/foundation/StreamUtils.h"
 #include "engine/foundation/VectorArithmetic.h"
 
@@ -135,6 +140,88 @@ void TP3DComplexElement::SetAxes(const TVector3F& x, const TVector3F& y, const T
     OnChange(this);
 }
 
+TP_LinearGeometry* TP3DComplexElement::ProfileCurve(TPLElement* e) {
+    if (auto* l = dynamic_cast<TPLinearElement*>(e)) return l->LinearGeometry();
+    if (auto* c = dynamic_cast<TPComplexLinearElement*>(e)) return c->ComplexGeometry();
+    return nullptr;
+}
+
+bool TP3DComplexElement::IsProfileKind(TPLElement* e) {
+    return dynamic_cast<TPLinearElement*>(e) || dynamic_cast<TPComplexLinearElement*>(e);
+}
+
+bool TP3DComplexElement::IsClosedProfile(TPLElement* e) {
+    if (auto* l = dynamic_cast<TPLinearElement*>(e)) return l->isClosed();
+    if (auto* c = dynamic_cast<TPComplexLinearElement*>(e)) return c->isClosed();
+    return false;
+}
+
+void TP3DComplexElement::SetProfileFill(TPLElement* profile, bool solid) {
+    const TFillType fill = solid ? TFillType::Opaque : TFillType::None;
+    if (auto* r = dynamic_cast<TPRegionElement*>(profile)) r->SetFill(fill);
+    if (auto* s = dynamic_cast<TPLComplexShape*>(profile)) s->SetFill(fill);
+}
+
+bool TP3DComplexElement::AddSubElement(std::unique_ptr<TPLElement> element, bool recalc_range) {
+    if (!element || Count() > 0 || !FGeometry) return false;
+    TPLElement* sub = element.get();
+    sub->SetOwner(this);
+    sub->SetLevel(Level());
+    FElements.push_back(std::move(element));
+    BindProfile(ProfileCurve(sub));
+    FDisplayHeader.Color = sub->DisplayHeader().Color;
+    FDisplayHeader.LineWidth = sub->DisplayHeader().LineWidth;
+    FDisplayHeader.LineStyle = sub->DisplayHeader().LineStyle;
+    FColor = sub->ColorValue();
+    FGeometry->SetOwner(this);
+    if (recalc_range) OnChange(sub);
+    FModified = true;
+    return true;
+}
+
+bool TP3DComplexElement::AddProfile(std::unique_ptr<TPLElement> profile) {
+    if (Count() > 0 || !IsProfileKind(profile.get())) return false;
+    return AddSubElement(std::move(profile), true);
+}
+
+void TP3DComplexElement::OnChange(TPLElement* Sender) {
+    if (!FGeometry) {
+        TPLComplexElement::OnChange(Sender);
+        return;
+    }
+    if (Sender && Sender != this && IsProfileKind(Sender)) FGeometry->Rebuild();
+    FElementHeader.Range = FGeometry->GetRange();
+    FModified = true;
+    if (Sender && FOwner) FOwner->OnChange(this);
+}
+
+void TP3DComplexElement::GenerateGraphics() {
+    if (Count() == 0 || !FGeometry) return;
+    if (BoundProfile()) {
+        FGeometry->Rebuild();
+        OnChange(this);
+        return;
+    }
+    BindProfile(ProfileCurve(GetSubElement(0)));
+    FGeometry->SetOwner(this);
+}
+
+void TP3DComplexElement::Draw(const TRenderSettings& rs, TViewOptions& VO, bool isSelected, bool CheckVisibility) {
+    DrawSolid(rs, VO, isSelected, CheckVisibility, TSolidDrawOp::Draw, Drawing());
+}
+
+void TP3DComplexElement::DrawStandard(const TRenderSettings& rs, TViewOptions& VO, bool isSelected,
+                                      bool CheckVisibility) {
+    DrawSolid(rs, VO, isSelected, CheckVisibility, TSolidDrawOp::Standard, Drawing());
+}
+
+void TP3DComplexElement::DrawConstruction(const TRenderSettings& rs, TViewOptions& VO, bool Hilite,
+                                          bool CheckVisibility) {
+    DrawSolid(rs, VO, Hilite, CheckVisibility, TSolidDrawOp::Construction, Drawing());
+}
+
+double TP3DComplexElement::Area() const { return FGeometry ? FGeometry->GetArea(false) : 0; }
+
 bool TP3DComplexElement::IsInvalid() const { return !FGeometry || FGeometry->IsInvalid(); }
 
 std::vector<std::unique_ptr<TPLElement>> TP3DComplexElement::Clear() {
@@ -154,6 +241,17 @@ double TP3DComplexElement::CalcArea(std::uint16_t el_aspect, bool only_lateral, 
 double TP3DComplexElement::CalcVolume(std::uint16_t el_aspect, double shell_thickness, bool only_lateral,
                                       bool rng_volume, bool sum_rng) const {
     return TPLElement::CalcVolume(el_aspect, shell_thickness, only_lateral, rng_volume, sum_rng);
+}
+
+void TP3DComplexElement::ScaleUniform(double value, const TVector3D& point, bool OwnerCall) {
+    if (!FGeometry) {
+        TPLComplexElement::ScaleUniform(value, point, OwnerCall);
+        return;
+    }
+    if (!OwnerCall && std::fabs(value - 1) < LengthTolerance) return;
+    FGeometry->ScaleUniform(value, point);
+    RefreshTreeRanges(*this);
+    OnChange(nullptr);
 }
 
 TVector3D TP3DComplexElement::OwnPointToModel(const TVector3D& v, const TP_Geometry* g) const {

@@ -85,6 +85,28 @@ public:
     virtual void OrientZAxe(const TVector3F& axe);
     void SetAxes(const TVector3F& x, const TVector3F& y, const TVector3F& z);
 
+    // The curve of a linear or complex linear element (the profile kinds); null for others.
+    static TP_LinearGeometry* ProfileCurve(TPLElement* e);
+    static bool IsProfileKind(TPLElement* e);
+    static bool IsClosedProfile(TPLElement* e);
+    // The fill of a shape, conic, spline or complex shape profile: opaque for a solid.
+    static void SetProfileFill(TPLElement* profile, bool solid);
+
+    // Only while there is no profile, and only a profile kind (a refused element is freed).
+    bool AddProfile(std::unique_ptr<TPLElement> profile);
+    // One part only, the profile: false once there is one (the element is freed then). The
+    // element takes the profile's colour, width and style and binds its curve.
+    bool AddSubElement(std::unique_ptr<TPLElement> element, bool recalc_range) override;
+    // A change of the profile rebuilds the solid first.
+    void OnChange(TPLElement* Sender) override;
+    // Binds the sub-element's curve after reading, or rebuilds.
+    void GenerateGraphics() override;
+    // The solid's area with its caps.
+    double Area() const override;
+    // The drawing protocol of the solid elements with the kind's choices (Drawing).
+    void Draw(const TRenderSettings& rs, TViewOptions& VO, bool isSelected, bool CheckVisibility) override;
+    void DrawStandard(const TRenderSettings& rs, TViewOptions& VO, bool isSelected, bool CheckVisibility) override;
+    void DrawConstruction(const TRenderSettings& rs, TViewOptions& VO, bool Hilite, bool CheckVisibility) override;
     bool IsInvalid() const override;
     // With a geometry: the solid lets go of its profile, then the sub-elements leave the list
     // unfreed (handed back). Without a geometry nothing happens.
@@ -94,10 +116,17 @@ public:
     double CalcVolume(std::uint16_t el_aspect, double shell_thickness, bool only_lateral, bool rng_volume,
                       bool sum_rng) const override;
     TVector3D OwnPointToModel(const TVector3D& v, const TP_Geometry* g) const override;
+    // The solid's own uniform scale, which scales its measures (distance, offsets) with the
+    // profile, so that the scale survives a save.
+    void ScaleUniform(double value, const TVector3D& point, bool OwnerCall) override;
 
 protected:
-    // The solid's hold on the profile's curve is dropped (kinds with a profile override it).
+    // The solid's hold on the profile's curve is dropped, and taken (kinds with a profile).
     virtual void ClearProfile() {}
+    virtual void BindProfile(TP_LinearGeometry* /*curve*/) {}
+    // How the kind draws: curved by default.
+    virtual TSolidDrawing Drawing() const { return {true, true, false}; }
+    virtual TP_LinearGeometry* BoundProfile() const { return nullptr; }
 };
 
 // --- record fields of the solid kinds ------------------------------------------------------

@@ -128,6 +128,7 @@ int TPLBSplineSurface::ReadFromStream(TStream& Stream, int version) {
     }
     FCapacity = static_cast<int>(uv);
     Surface()->SetData(rational, closed, uo, vo, U, V, std::move(pts), std::move(wts), true);
+    CheckShapeRange(Stream);
     return FinishRead(Stream);
 }
 

@@ -192,6 +192,7 @@ int TPLConicElement::ReadFromStream(TStream& Stream, int version) {
     if (!std::isfinite(h)) h = 0;
     CheckFinite(Stream, {o.x, o.y, o.z, x.x, x.y, x.z, z.x, z.y, z.z, r1, r2, dx, dy, bca, tca});
     ConeGeometry()->SetData(o, z, x, r1, r2, h, dx, dy, bca, tca, s, true);
+    CheckShapeRange(Stream);
     return FinishRead(Stream);
 }
 

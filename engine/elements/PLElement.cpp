@@ -256,6 +256,18 @@ void TPLElement::CheckFinite(const TStream& Stream, std::initializer_list<double
         if (!std::isfinite(v)) RecordError(Stream, "a value is not finite");
 }
 
+void TPLElement::CheckInModel(const TStream& Stream, std::initializer_list<double> values) const {
+    for (double v : values)
+        if (!(std::fabs(v) <= MaxRecordCoordinate)) RecordError(Stream, "a value lies beyond the model's extent");
+}
+
+void TPLElement::CheckShapeRange(const TStream& Stream) const {
+    if (!FGeometry || FGeometry->IsInvalid()) return;
+    const TRange3D r = FGeometry->GetRange();
+    for (double v : {r.Xmin, r.Ymin, r.Zmin, r.Xmax, r.Ymax, r.Zmax})
+        if (!(std::fabs(v) <= MaxRecordCoordinate)) RecordError(Stream, "its shape lies beyond the model's extent");
+}
+
 void TPLElement::Abstract(const char* operation) const {
     throw EAbstractError(std::string(KindWord()) + ": " + operation + " is not implemented for this kind");
 }
@@ -314,6 +326,15 @@ TVector3F TPLElement::RecalcAxe3F(const TVector3F& v) const {
 TVector3D TPLElement::RecalcAxe3D(const TVector3D& v) const {
     const TVector3D r = OwnAxeToModel(v);
     return FOwner ? FOwner->RecalcAxe3D(r) : r;
+}
+
+std::unique_ptr<TP_Geometry> TPLElement::TransformedGeometry() const {
+    if (!FGeometry) return nullptr;
+    std::unique_ptr<TP_Geometry> g = FGeometry->Clone();
+    if (!g) return nullptr;
+    const TMatrix4x4D m = RealMatrix3D(MatIdentity(), 0);
+    if (!(m == MatIdentity())) g->Transform(m);
+    return g;
 }
 
 TMatrix4x4D TPLElement::RealMatrix3D(const TMatrix4x4D& m, int step) const {
@@ -457,9 +478,10 @@ void TPLElement::DrawSolid(const TRenderSettings& rs, TViewOptions& VO, bool fla
     if (FGeometry && !FGeometry->IsInvalid()) {
         switch (op) {
             case TSolidDrawOp::Draw:
-                FGeometry->Draw(!VO.Mode, false, false, how.SettingsTolerance ? rs.GeometryTolerance : tlr, true);
+                FGeometry->Draw(!VO.Mode, how.FillMode, false, how.SettingsTolerance ? rs.GeometryTolerance : tlr,
+                                true);
                 break;
-            case TSolidDrawOp::Standard: FGeometry->Draw(!VO.Mode, false, false, tlr, false); break;
+            case TSolidDrawOp::Standard: FGeometry->Draw(!VO.Mode, how.FillMode, false, tlr, false); break;
             case TSolidDrawOp::Construction: FGeometry->Draw(true, false, true, tlr, true); break;
         }
     }

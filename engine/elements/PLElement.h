@@ -93,6 +93,8 @@ struct TSolidDrawing {
     bool RangeTestAlways = true;
     // Draw hands the render settings' GeometryTolerance to the geometry instead of GTolerance.
     bool SettingsTolerance = false;
+    // Draw and DrawStandard ask the geometry to fill (the prism).
+    bool FillMode = false;
 };
 
 enum class TSolidDrawOp { Draw, Standard, Construction };
@@ -173,6 +175,9 @@ public:
     virtual void GetHandles(std::vector<std::unique_ptr<TPLHandle>>& hl);
     virtual void ClearAllID() { FElementHeader.ID = 0; }
     virtual void ClearGeometry() { FGeometry.reset(); }
+    // A copy of the geometry in model coordinates: carried through the placement of the owner
+    // chain (cells, tables, meshes); null without a geometry. The caller owns it.
+    virtual std::unique_ptr<TP_Geometry> TransformedGeometry() const;
     virtual void GenerateGraphics() {}
     virtual void Translate(const TVector3D& value, bool OwnerCall);
     virtual void Rotate(double angle, const TVector3F& axe, const TVector3D& point, bool OwnerCall);
@@ -253,6 +258,11 @@ protected:
     // Raises EElementRecordError for a value that is not finite (NaN or infinite).
     void CheckFinite(const TStream& Stream, const TVector3DArray& points) const;
     void CheckFinite(const TStream& Stream, std::initializer_list<double> values) const;
+    // Raises EElementRecordError when the geometry built from a record reaches beyond
+    // MaxRecordCoordinate (or is not finite): such shapes overflow the tessellator.
+    void CheckShapeRange(const TStream& Stream) const;
+    // The same for values read (lengths, offsets, coordinates).
+    void CheckInModel(const TStream& Stream, std::initializer_list<double> values) const;
     [[noreturn]] void RecordError(const TStream& Stream, const std::string& what) const;
     [[noreturn]] void Abstract(const char* operation) const;
 
@@ -275,6 +285,10 @@ protected:
     std::int64_t FRecordStart = 0;
     std::int64_t FRecordEnd = 0;
 };
+
+// The largest coordinate or length a solid record may give: far beyond any drawing, and far
+// enough below the double range that products in the tessellator do not overflow.
+inline constexpr double MaxRecordCoordinate = 1e12;
 
 // Little-endian vertex arrays inside records: n points of three doubles (24 bytes each).
 void WriteVertexArray(TStream& Stream, const TVector3DArray& V);

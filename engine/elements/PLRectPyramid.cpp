@@ -88,6 +88,7 @@ int TPLRectPyramid::ReadFromStream(TStream& Stream, int version) {
     const bool s = TakeFlag(Stream);
     CheckFinite(Stream, {o.x, o.y, o.z, x.x, x.y, x.z, z.x, z.y, z.z, l1, w1, l2, w2, h, dx, dy});
     Box()->SetData(o, z, x, l1, w1, l2, w2, h, dx, dy, s, true);
+    CheckShapeRange(Stream);
     return FinishRead(Stream);
 }
 

@@ -114,6 +114,7 @@ int TPLSlab::ReadFromStream(TStream& Stream, int version) {
     }
     CheckFinite(Stream, {o.x, o.y, o.z, x.x, x.y, x.z, z.x, z.y, z.z, l, w, h});
     Box()->SetData(o, z, x, l, w, l, w, h, 0, 0, s, true);
+    CheckShapeRange(Stream);
     return FinishRead(Stream);
 }
 

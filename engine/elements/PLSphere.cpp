@@ -136,6 +136,7 @@ int TPLSphere::ReadFromStream(TStream& Stream, int version) {
     }
     CheckFinite(Stream, {o.x, o.y, o.z, x.x, x.y, x.z, z.x, z.y, z.z, r1, r2, r3, a1, a2});
     SphereGeometry()->SetData(o, z, x, r1, r2, r3, a1, a2, s, true);
+    CheckShapeRange(Stream);
     return FinishRead(Stream);
 }
 

@@ -138,6 +138,7 @@ int TPLTorus::ReadFromStream(TStream& Stream, int version) {
     }
     CheckFinite(Stream, {o.x, o.y, o.z, x.x, x.y, x.z, z.x, z.y, z.z, r1, r2, a});
     TorusGeometry()->SetData(o, z, x, r1, r2, a, s, true);
+    CheckShapeRange(Stream);
     return FinishRead(Stream);
 }
 

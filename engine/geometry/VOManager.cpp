@@ -79,7 +79,12 @@ ISimpleArray TVOManager::GetSimpleArray(TSimpleArrayType ArrayType, const std::s
             case satIndices: name = "i_" + std::to_string(++i_ind); break;
         }
         auto a = std::make_shared<TSimpleArray>(this, std::move(name), ArrayType, true);
-        std::erase_if(FIndividuals, [](const std::weak_ptr<TSimpleArray>& w) { return w.expired(); });
+        // Ended arrays leave the list when it has doubled since the last sweep, so that a
+        // mesh of many individual arrays costs linear time, not quadratic.
+        if (FIndividuals.size() >= FSweepAt) {
+            std::erase_if(FIndividuals, [](const std::weak_ptr<TSimpleArray>& w) { return w.expired(); });
+            FSweepAt = std::max<std::size_t>(64, 2 * FIndividuals.size());
+        }
         FIndividuals.push_back(a);
         return a;
     }

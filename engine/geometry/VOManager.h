@@ -89,6 +89,7 @@ private:
     std::int32_t v_ind = 0, n_ind = 0, i_ind = 0;
     TDictionary VC, NC, IC;
     std::vector<std::weak_ptr<TSimpleArray>> FIndividuals;  // to detach them when the pool ends
+    std::size_t FSweepAt = 64;  // the list's length at which ended arrays are dropped from it
 };
 
 }  // namespace cvp

@@ -1,6 +1,7 @@
 #include "engine/solids/PG_Mesh.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -68,6 +69,21 @@ void NewLoop(TPT_Face& f) {
 }
 
 std::uint64_t Key(std::uint32_t a, std::uint32_t b) { return (static_cast<std::uint64_t>(a) << 32) | b; }
+
+// A directed side by the positions of its ends (equal Singles are equal positions).
+using TSideKey = std::array<float, 6>;
+struct TSideKeyHash {
+    std::size_t operator()(const TSideKey& k) const {
+        std::uint64_t h = 1469598103934665603ull;
+        for (float f : k) {
+            const float z = f + 0.0f;  // -0 and 0 alike
+            std::uint32_t u;
+            std::memcpy(&u, &z, sizeof u);
+            h = (h ^ u) * 1099511628211ull;
+        }
+        return static_cast<std::size_t>(h ^ (h >> 29));
+    }
+};
 
 }  // namespace
 
@@ -767,13 +783,15 @@ void TPG_Mesh::RecognizeTopology() {
     if (simple) {
         // Corners by directed vertex numbers, and by directed welded positions.
         std::unordered_map<std::uint64_t, int> byNumber;
-        std::map<std::array<float, 6>, int> byPosition;
+        std::unordered_map<TSideKey, int, TSideKeyHash> byPosition;
+        byNumber.reserve(static_cast<std::size_t>(corners));
+        byPosition.reserve(static_cast<std::size_t>(corners));
         auto pos = [&](int v) { return vert(v); };
         for (int k = 0; k < corners; ++k) {
             const int a = md.CornerVertex(k), b = md.CornerVertex(next(k));
             byNumber.emplace(Key(static_cast<std::uint32_t>(a), static_cast<std::uint32_t>(b)), k);
             const TVector3F p = pos(a), q = pos(b);
-            byPosition.emplace(std::array<float, 6>{p.x, p.y, p.z, q.x, q.y, q.z}, k);
+            byPosition.emplace(TSideKey{p.x, p.y, p.z, q.x, q.y, q.z}, k);
         }
         std::unordered_map<std::uint64_t, int> rightSides;
         for (int k = 0; k < corners; ++k) {

@@ -3,6 +3,7 @@
 // units, so the label box is 14 by 12; fixed frames are 20 by 10.
 #include "SyntheticGlyphSource.h"
 #include "engine/annotation/PLCallOut.h"
+#include "engine/annotation/PLDimension.h"
 #include "engine/elements/ElementFactory.h"
 #include "engine/elements/ElementTree.h"
 #include "engine/elements/PLBSpline.h"
@@ -22,6 +23,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace cvp {
 namespace {
@@ -550,6 +552,29 @@ TEST_F(PLCallOutTest, PartsMarkedDeletedAreNotBound) {
     ASSERT_TRUE(t);
     EXPECT_FALSE(t->Deleted());
     EXPECT_TRUE(dynamic_cast<TPLLineString*>(t));
+}
+
+// Their readers refuse such records, so the writers do not make them.
+TEST_F(PLCallOutTest, ValuesThatAreNotFiniteAreNotWritten) {
+    const double inf = std::numeric_limits<double>::infinity();
+    auto text = TPLText::Create1("AB", "", &sm, {0, 0, 0});
+    text->SetOrigin({inf, 0, 0});
+    auto c = Make(settings, {-10, 0, 0}, {0, 0, 0});
+    TMatrix4x4D m = IdentityMatrix;
+    m[0] = std::numeric_limits<double>::quiet_NaN();
+    c->Transform(m, false);
+    auto d = TPLDimension::CreateLinear2(sm.GetDimensionStyleInstance(""), &sm, "", {0, 0, 0}, {10, 0, 0}, 5, {1, 0, 0},
+                                         {0, 1, 0});
+    d->SetStartP({inf, 0, 0});
+    for (TPLElement* e :
+         {static_cast<TPLElement*>(text.get()), static_cast<TPLElement*>(c.get()), static_cast<TPLElement*>(d.get())}) {
+        SCOPED_TRACE(e->KindWord());
+        messages.Records.clear();
+        TMemoryStream s;
+        EXPECT_THROW(e->WriteToStream(s, 0), EElementWriteError);
+        EXPECT_EQ(s.Size(), 0);
+        EXPECT_EQ(messages.Records.size(), 1u);
+    }
 }
 
 TEST_F(PLCallOutTest, DamagedRecordsAreRefused) {

@@ -8,6 +8,7 @@
 #include "engine/brep/PT_RevolvedSurface.h"
 #include "engine/foundation/MatrixArithmetic.h"
 #include "engine/foundation/VectorArithmetic.h"
+#include "engine/geometry/PG_BSplineCurve.h"
 #include "engine/geometry/PG_ConicCurve.h"
 #include "engine/geometry/PG_Line.h"
 #include "engine/geometry/PG_Polyline.h"
@@ -248,6 +249,31 @@ TEST(RevolvedSurface, TorusSilhouettesAlongAndAcrossTheAxis) {
         if (r.angle < TwoPi) {
             EXPECT_EQ(x.face->V1->pe->VisibleParts, x.face->V0->pe->VisibleParts);
         }
+    }
+}
+
+TEST(RevolvedSurface, AxialOutlineCirclesBehindTheSurfaceAreHidden) {
+    // A wavy profile r = 2 + sin(2 pi z) / 2 over z in [0, 1.5]: two bulges of radius 2.5 and
+    // a waist of 1.5 between them. Seen from above, the near bulge covers the far one.
+    TVector3DArray pts;
+    for (int i = 0; i <= 30; ++i) {
+        const double z = 1.5 * i / 30;
+        pts.push_back({2 + 0.5 * std::sin(TwoPi * z), 0, z});
+    }
+    Revolution w(TPG_BSplineCurve::InterpolationCurve(pts, false, false), TwoPi);
+    w.face->CalcVisibility({0, 0, -1}, false, 1e-4);
+    ASSERT_EQ(w.face->SilEdges.size(), 3u);
+    auto hidden = [](const TPT_SEdge& s) {
+        const TSingleArray& v = s.pe->VisibleParts;
+        for (std::size_t i = 0; i + 1 < v.size(); i += 2)
+            if (v[i + 1] > v[i]) return false;
+        return true;
+    };
+    for (const auto& s : w.face->SilEdges) {
+        const auto* c = dynamic_cast<const TPG_ConicCurve*>(s->GObj);
+        ASSERT_NE(c, nullptr);
+        SCOPED_TRACE(c->Radius1());
+        EXPECT_EQ(hidden(*s), c->Radius1() > 2.4 && c->Center().z < 0.5);
     }
 }
 

@@ -155,6 +155,14 @@ TEST(ElementBase, OwnerChainAppliesTheInnerFrameFirst) {
     FramedGroup* in = inner.get();
     outer->AddSubElement(std::move(inner), false);
     ExpectNear(l->RecalcVertex3D({1, 1, 1}, nullptr), {101, 11, 1});
+    // The geometry in model coordinates is a moved copy; the element's own stays.
+    l->SetStartPoint({1, 1, 1});
+    l->SetEndPoint({2, 1, 1});
+    auto moved = l->TransformedGeometry();
+    ASSERT_TRUE(moved);
+    ExpectNear(moved->GetRange(), TRange3D{101, 11, 1, 102, 11, 1}, 1e-12);
+    ExpectNear(l->Geometry()->GetRange(), TRange3D{1, 1, 1, 2, 1, 1}, 1e-12);
+    EXPECT_EQ(TPLElement().TransformedGeometry(), nullptr);
     // Step 0: the element's own frame is not applied.
     const TMatrix4x4D m = MatIdentity();
     EXPECT_EQ(outer->RealMatrix3D(m, 0), m);

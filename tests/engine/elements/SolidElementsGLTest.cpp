@@ -8,6 +8,11 @@
 
 #include "engine/elements/PLBSplineSurface.h"
 #include "engine/elements/PLConicElement.h"
+#include "engine/elements/PLExtrudedElement.h"
+#include "engine/elements/PLPrism.h"
+#include "engine/elements/PLRectell.h"
+#include "engine/elements/PLRevolvedElement.h"
+#include "engine/elements/PLShape.h"
 #include "engine/elements/PLRectPyramid.h"
 #include "engine/elements/PLSlab.h"
 #include "engine/elements/PLSphere.h"
@@ -71,6 +76,30 @@ TEST(SolidElementsGL, OneOfEachKindDrawsLit) {
          },
          0, 0},
         {"spline surface", [&net] { return TPLBSplineSurface::BSpline(net, 4, 4, false); }, 0, 0},
+        {"extrusion",
+         [] {
+             return TPLExtrudedElement::Create2(
+                 TPLShape::Rectangle({-1.5, -1.5, -1}, XAxis3F, YAxis3F, 3, 3, TFillType::None), {-1.5, -1.5, -1},
+                 ZAxis3F, XAxis3F, 2, 0, 0, true);
+         },
+         0, 0},
+        {"prism",
+         [] {
+             return TPLPrism::Create1(2, 2, {0, 0, -1}, 6, ZAxis3F, XAxis3F, true, true);
+         },
+         0, 0},
+        {"revolution",
+         [] {
+             return TPLRevolvedElement::Create2(
+                 TPLShape::Rectangle({0.5, 0, -1}, ZAxis3F, XAxis3F, 2, 1.5, TFillType::None), {0, 0, 0}, ZAxis3F,
+                 TwoPi, true);
+         },
+         1.2, 0},
+        {"ring",
+         [] {
+             return TPLRectell::Create1(0.5, 2, 2, 360, {0, 0, -1}, ZAxis3F, XAxis3F, true);
+         },
+         1.2, 0},
     };
     auto redAt = [&](double x, double y) {
         std::array<std::uint8_t, 4> p{};

@@ -7,8 +7,15 @@
 #include "ElementTestSupport.h"
 #include "RecordBytes.h"
 #include "engine/elements/PLBSplineSurface.h"
+#include "engine/elements/ElementTree.h"
 #include "engine/elements/PLConicElement.h"
+#include "engine/elements/PLExtrudedElement.h"
+#include "engine/elements/PLLineString.h"
+#include "engine/elements/PLPrism.h"
+#include "engine/elements/PLShape.h"
 #include "engine/elements/PLRectPyramid.h"
+#include "engine/elements/PLRectell.h"
+#include "engine/elements/PLRevolvedElement.h"
 #include "engine/elements/PLSlab.h"
 #include "engine/elements/PLSphere.h"
 #include "engine/elements/PLTorus.h"
@@ -31,7 +38,8 @@ const TVector3F Xw{1, 0, 0}, Yw{0, 1, 0}, Zw{0, 0, 1};
 using Maker = std::function<std::unique_ptr<TPLElement>()>;
 using Fields = std::function<std::vector<double>(TPLElement&)>;
 
-std::vector<double> Frame(const TP3DElement& e) {
+template <class E>
+std::vector<double> Frame(const E& e) {
     const TVector3D o = e.Origin();
     const TVector3F x = e.X_Axe(), z = e.Z_Axe();
     return {o.x, o.y, o.z, x.x, x.y, x.z, z.x, z.y, z.z, e.Solid() ? 1.0 : 0.0};
@@ -56,6 +64,11 @@ struct Kind {
 
 const TVector3F SlantX = Vec3FNormalize({1, 1, 0});
 const TVector3F SlantZ = Vec3FNormalize({-1, 1, 2});
+
+// A closed rectangle in the XZ plane, 2 to 3 from the Z axis, 0 to 1 high.
+std::unique_ptr<TPLShape> AxisSideProfile() {
+    return TPLShape::Rectangle({2, 0, 0}, {1, 0, 0}, {0, 0, 1}, 1, 1, TFillType::None);
+}
 
 std::vector<Kind> Kinds() {
     auto sphere = FieldsOf<TPLSphere>([](TPLSphere& s) {
@@ -83,6 +96,33 @@ std::vector<Kind> Kinds() {
         for (const auto& row : s.Surface()->GetWeights())
             for (float w : row) v.push_back(w);
         return v;
+    });
+    auto prism = FieldsOf<TPLPrism>([](TPLPrism& p) {
+        return std::vector<double>{p.Height(),
+                                   p.Angle(),
+                                   p.Radius(),
+                                   double(p.EdgeCount()),
+                                   p.DeltaX(),
+                                   p.DeltaY(),
+                                   p.Inscribed() ? 1.0 : 0.0};
+    });
+    auto extrusion = FieldsOf<TPLExtrudedElement>([](TPLExtrudedElement& e) {
+        std::vector<double> v{e.Distance(), e.DeltaX(), e.DeltaY(), double(e.Count())};
+        if (e.Count() > 0)
+            for (const TVector3D& p : static_cast<TPLShape*>(e.GetSubElement(0))->LinearGeometry()->GetVertices())
+                v.insert(v.end(), {p.x, p.y, p.z});
+        return v;
+    });
+    auto square = [] { return TPLShape::Rectangle({1, 1, 0}, Xw, Yw, 2, 1, TFillType::None); };
+    auto revolution = FieldsOf<TPLRevolvedElement>([](TPLRevolvedElement& e) {
+        std::vector<double> v{e.Angle(), double(e.Count())};
+        if (e.Count() > 0)
+            for (const TVector3D& p : static_cast<TPLShape*>(e.GetSubElement(0))->LinearGeometry()->GetVertices())
+                v.insert(v.end(), {p.x, p.y, p.z});
+        return v;
+    });
+    auto ring = FieldsOf<TPLRectell>([](TPLRectell& r) {
+        return std::vector<double>{r.Radius1(), r.Radius2(), r.Height(), r.Angle()};
     });
     TVector3DArray2 net = {{{0, 0, 0}, {1, 0, 1}, {2, 0, 0}}, {{0, 2, 1}, {1, 2, 2}, {2, 2, 1}}};
     return {
@@ -142,6 +182,56 @@ std::vector<Kind> Kinds() {
          },
          {0, 1, 14},
          pyramid},
+        {"prism",
+         [] {
+             return TPLPrism::Create1(2, 3, {1, 2, 3}, 5, SlantZ, Vec3FNormalize({1, 0, 0.5f}), true, false);
+         },
+         {0, 7, 14},
+         prism},
+        {"inscribed prism (v1-6)",
+         [] {
+             auto p = TPLPrism::Create1(2, 3, {1, 2, 3}, 6, Zw, Xw, false, true);
+             p->SetParams({1, 2, 3}, Zw, Xw, 3, 2, -20, 0.5, -0.25, 6, false, true);
+             return p;
+         },
+         {0, 1, 2, 6},
+         prism},
+        {"oblique extrusion",
+         [square] {
+             return TPLExtrudedElement::Create2(square(), {1, 1, 0}, SlantZ, SlantX, 3, 0.5, -1, true);
+         },
+         {0, 14},
+         extrusion},
+        {"extrusion (v1)",
+         [square] {
+             return TPLExtrudedElement::Create2(square(), {1, 1, 0}, Zw, Xw, 3, 0.5, -1, false);
+         },
+         {0, 1},
+         extrusion},
+        {"quarter revolution",
+         [] {
+             return TPLRevolvedElement::Create2(AxisSideProfile(), {0, 0, 0}, Zw, Pi / 2, true);
+         },
+         {0, 8, 14},
+         revolution},
+        {"revolution (v1-7)",
+         [] {
+             return TPLRevolvedElement::Create1(AxisSideProfile(), {0, 0, 0}, {0, 0, 2}, 1, false);
+         },
+         {1, 7},
+         revolution},
+        {"ring",
+         [] {
+             return TPLRectell::Create1(1, 2, 0.5, 120, {1, 2, 3}, SlantZ, Vec3FNormalize({1, 0, 0.5f}), false);
+         },
+         {0, 14},
+         ring},
+        {"solid ring (v1)",
+         [] {
+             return TPLRectell::Create1(1, 2, 0.5, 360, {1, 2, 3}, Zw, Xw, true);
+         },
+         {0, 1},
+         ring},
         {"B-spline surface", [net] { return TPLBSplineSurface::BSpline(net, 2, 2, false); }, {0, 1, 14}, surface},
         {"NURBS surface",
          [net] {
@@ -157,6 +247,32 @@ void ExpectFieldsNear(const std::vector<double>& a, const std::vector<double>& b
     for (std::size_t i = 0; i < a.size(); ++i) EXPECT_NEAR(a[i], b[i], 1e-6) << "field " << i;
 }
 
+// The records of e at version, those of its parts first (each part's ComplexId names e).
+std::vector<std::uint8_t> Saved(TPLElement& e, int version) {
+    TMemoryStream s;
+    if (auto* c = dynamic_cast<TPLComplexElement*>(&e))
+        for (int i = 0; i < c->Count(); ++i) {
+            TPLElement* part = c->GetSubElement(i);
+            part->SetID(e.ID() + 1 + i);
+            part->SetComplexId(e.ID());
+            part->WriteToStream(s, version);
+        }
+    e.WriteToStream(s, version);
+    return s.Bytes();
+}
+
+// What Saved wrote, read back through the factory (a complex element as its group).
+std::unique_ptr<TPLElement> Loaded(const std::vector<std::uint8_t>& bytes, int version, bool complex) {
+    TMemoryStream s(bytes);
+    std::unique_ptr<TPLElement> e;
+    if (complex)
+        e = ReadElementFromStream(s, version, nullptr, 0);
+    else
+        e = ReadElement(s, version, nullptr);
+    EXPECT_EQ(s.Position(), static_cast<std::int64_t>(bytes.size()));
+    return e;
+}
+
 TEST(SolidElements, EveryKindAndVersionComesBackThroughTheFactory) {
     test::RecordingMessages messages;
     for (const Kind& k : Kinds()) {
@@ -165,14 +281,17 @@ TEST(SolidElements, EveryKindAndVersionComesBackThroughTheFactory) {
             auto e = k.make();
             e->SetID(42);
             e->SetColor(7);
-            const auto bytes = test::Written(*e, version);
+            const bool complex = e->IsComplex();
+            const auto bytes = Saved(*e, version);
             EXPECT_FALSE(e->IsModified());
-            EXPECT_EQ(static_cast<int>(bytes.size()), e->GetSize(version));
-            EXPECT_GE(e->GetSize(0), static_cast<int>(test::Written(*e, 0).size()));
+            const std::int32_t own = e->ElementHeader().Size;
+            EXPECT_EQ(own, e->GetSize(version));
             TMemoryStream probe(bytes);
-            probe.SetPosition(12);
-            EXPECT_EQ(ReadValue<std::int32_t>(probe), static_cast<std::int32_t>(bytes.size()));
-            auto back = test::ReadBack<TPLElement>(bytes, version);
+            probe.SetPosition(static_cast<std::int64_t>(bytes.size()) - own + 12);
+            EXPECT_EQ(ReadValue<std::int32_t>(probe), own);
+            TMemoryStream current;
+            EXPECT_GE(e->GetSize(0), e->WriteToStream(current, 0));
+            auto back = Loaded(bytes, version, complex);
             ASSERT_TRUE(back);
             EXPECT_EQ(back->ElementType(), e->ElementType());
             EXPECT_EQ(back->ID(), 42);
@@ -180,7 +299,7 @@ TEST(SolidElements, EveryKindAndVersionComesBackThroughTheFactory) {
             ExpectFieldsNear(k.fields(*back), k.fields(*e));
             ExpectNear(back->Geometry()->GetRange(), e->Geometry()->GetRange(), 1e-5);
             // A second save writes the same bytes.
-            EXPECT_EQ(test::Written(*back, version), bytes);
+            EXPECT_EQ(Saved(*back, version), bytes);
         }
     }
     EXPECT_TRUE(messages.Sizes.empty());
@@ -301,6 +420,16 @@ TEST(SolidElements, DamagedRecordsAreRefused) {
         {"pyramid cut short", rec(etPyramid, Bytes().v3d(0, 0, 0).v3f(1, 0, 0)), 0},
         {"surface counts past the record", rec(etBSplineSurface, Bytes().u8(0).u8(0).u8(2).u8(2).u16(300).u16(300)), 0},
         {"surface weights missing", rec(etBSplineSurface, Bytes().u8(1).u8(0).u8(2).u8(2).u16(1).u16(1).v3d(0, 0, 0)),
+         0},
+        {"sphere far beyond the model",
+         rec(etSphere, Bytes().v3d(0, 0, 0).v3f(1, 0, 0).v3f(0, 0, 1).f64(1e200).f64(1).f64(1).f64(-1).f64(1).u8(1)),
+         0},
+        {"prism far beyond the model",
+         rec(etPrism,
+             Bytes().v3d(0, -5e303, 0).v3f(1, 0, 0).v3f(0, 0, 1).f64(1).f64(0).f64(0).f64(0).u16(6).f64(1).u8(1).u8(1)),
+         0},
+        {"extrusion distance beyond the model",
+         rec(etExtrudedElement, Bytes().u16(0).v3d(0, 0, 0).v3f(1, 0, 0).v3f(0, 0, 1).f64(1e300).f64(0).f64(0).u8(1)),
          0},
         {"surface NaN point", rec(etBSplineSurface, Bytes().u8(0).u8(0).u8(2).u8(2).u16(1).u16(1).v3d(0, NAN, 0)), 0},
     };
@@ -537,7 +666,8 @@ TEST(SolidElements, MirrorAndUniformScaleSurviveSaveAndRead) {
         e->ScaleUniform(2, {0, 1, 0}, false);
         const TRange3D r = e->Geometry()->GetRange();
         const double v = e->CalcVolume(1, 0, false, false, false);
-        auto back = test::ReadBack<TPLElement>(test::Written(*e));
+        e->SetID(1);
+        auto back = Loaded(Saved(*e, 0), 0, e->IsComplex());
         ASSERT_TRUE(back);
         ExpectNear(back->Geometry()->GetRange(), r, 1e-5);
         EXPECT_NEAR(back->CalcVolume(1, 0, false, false, false), v, std::fabs(v) * 1e-6 + 1e-9);
@@ -672,6 +802,267 @@ TEST(SolidGrips, BoxSymbolIsACubeAroundItsPoint) {
     const double s = h.Size();
     EXPECT_DOUBLE_EQ(s, 5 * 20.0 / 400);
     ExpectNear(h.GeometryItem(0)->GetRange(), TRange3D{1 - s, 2 - s, -s, 1 + s, 2 + s, s}, 1e-9);
+}
+
+// A square profile of side 2 in the XY plane at z = 0, centred at (0, 0).
+std::unique_ptr<TPLShape> Square() {
+    return TPLShape::Rectangle({-1, -1, 0}, {1, 0, 0}, {0, 1, 0}, 2, 2, TFillType::None);
+}
+
+TEST(SweptElements, ExtrusionMakesItsProfileSolidOrNot) {
+    auto solid = TPLExtrudedElement::Create1(Square(), {0, 0, 0}, {0, 0, 3}, true);
+    ASSERT_EQ(solid->Count(), 1);
+    EXPECT_TRUE(solid->Solid());
+    EXPECT_EQ(static_cast<TPLShape*>(solid->GetSubElement(0))->Fill(), TFillType::Opaque);
+    EXPECT_NEAR(solid->CalcVolume(1, 0, false, false, false), 12, 1e-9);
+    EXPECT_NEAR(solid->Area(), 4 * 2 * 3 + 2 * 4, 1e-9);
+
+    auto open = TPLExtrudedElement::Create1(
+        std::make_unique<TPLLineString>(TVector3DArray{{0, 0, 0}, {1, 0, 0}, {1, 1, 0}}), {0, 0, 0}, {0, 0, 2}, true);
+    EXPECT_FALSE(open->Solid());
+    EXPECT_NEAR(open->Area(), 4, 1e-9);
+
+    // A profile of another kind gives an empty, invalid extrusion.
+    auto none = TPLExtrudedElement::Create1(TPLSphere::Sphere({0, 0, 0}, 1, true), {0, 0, 0}, {0, 0, 1}, true);
+    EXPECT_EQ(none->Count(), 0);
+    EXPECT_TRUE(none->IsInvalid());
+    EXPECT_EQ(none->CalcVolume(1, 0, false, false, false), 0);
+}
+
+TEST(SweptElements, ExtrusionFollowsItsProfileAndRefusesASecond) {
+    test::TestGroup owner;
+    auto made = TPLExtrudedElement::Create2(Square(), {0, 0, 0}, Zw, Xw, 2, 0, 0, true);
+    TPLExtrudedElement* e = made.get();
+    owner.AddSubElement(std::move(made), false);
+    auto* shape = static_cast<TPLShape*>(e->GetSubElement(0));
+    shape->SetVertex(2, {3, 1, 0});  // the square grows into a trapezoid of area 6
+    EXPECT_NEAR(e->CalcVolume(1, 0, false, false, false), 12, 1e-9);
+    EXPECT_NEAR(e->Range().Xmax, 3, 1e-9);
+    EXPECT_FALSE(e->AddSubElement(Square(), true));
+    EXPECT_FALSE(e->AddProfile(Square()));
+    EXPECT_EQ(e->Count(), 1);
+
+    (void)test::Written(owner);
+    (void)test::Written(*e);
+    const double d = e->Distance();
+    e->SetDistance(d + 5e-8);
+    EXPECT_EQ(e->Distance(), d);
+    EXPECT_TRUE(e->IsModified());
+    EXPECT_TRUE(owner.IsModified());
+
+    e->Orient(Yw, Xw);
+    EXPECT_FALSE(shape->GlobalTransform());
+    ExpectNear(e->Z_Axe(), Yw);
+    EXPECT_NEAR(e->CalcVolume(1, 0, false, false, false), 12, 1e-9);
+}
+
+TEST(SweptElements, ExtrusionGripsWithAndWithoutProfile) {
+    auto e = TPLExtrudedElement::Create2(Square(), {0, 0, 0}, Zw, Xw, 2, 0, 0, true);
+    std::vector<std::unique_ptr<TPLHandle>> hl;
+    e->GetHandles(hl);
+    std::vector<std::unique_ptr<TPLHandle>> profile;
+    e->GetSubElement(0)->GetHandles(profile);
+    ASSERT_EQ(hl.size(), 2 + profile.size() + 4);
+    EXPECT_EQ(hl[0]->Name(), "Начальная точка");
+    ExpectNear(hl[0]->Origin(), {0, 0, 0}, 1e-9);
+    ExpectNear(hl[1]->Origin(), {0, 0, 2}, 1e-9);
+    EXPECT_EQ(hl[2]->Element(), e->GetSubElement(0));
+    EXPECT_EQ(hl.back()->HIndex(), 3);
+
+    TPLExtrudedElement empty;
+    hl.clear();
+    empty.GetHandles(hl);
+    EXPECT_EQ(hl.size(), 4u) << "an extrusion without its profile keeps only its frame grips";
+}
+
+TEST(SweptElements, ExtrusionOfVersionOneDerivesItsAxes) {
+    const double range[6] = {};
+    struct Row {
+        const char* name;
+        TVector3D end;
+        TVector3F x;
+    };
+    const Row rows[] = {{"vertical", {0, 0, 4}, Xw}, {"along X", {4, 0, 0}, Yw}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        auto b = Bytes().common(1, etExtrudedElement, 98 + 4 + 65, range).i32(0);
+        b.f64(0.5).f64(0).v3d(0, 0, 0).v3d(r.end.x, r.end.y, r.end.z).u8(1);
+        auto e = test::ReadBack<TPLExtrudedElement>(b.b, 1);
+        ASSERT_TRUE(e);
+        ExpectNear(e->X_Axe(), r.x);
+        EXPECT_NEAR(e->Distance(), 4, 1e-12);
+        EXPECT_EQ(e->DeltaX(), 0.5);
+        EXPECT_TRUE(e->IsInvalid()) << "no profile until the group binds one";
+    }
+}
+
+TEST(SweptElements, GroupWithTwoProfilesIsRefused) {
+    auto e = TPLExtrudedElement::Create2(Square(), {0, 0, 0}, Zw, Xw, 2, 0, 0, true);
+    e->SetID(1);
+    e->GetSubElement(0)->SetID(2);
+    e->GetSubElement(0)->SetComplexId(1);
+    TMemoryStream s;
+    WriteElementTree(*e, s);
+    auto extra = Square();
+    extra->SetID(3);
+    extra->SetComplexId(1);
+    extra->WriteToStream(s, 0);
+    s.SetPosition(0);
+    test::RecordingMessages messages;
+    EXPECT_EQ(ReadElementFromStream(s, 0, nullptr, 0), nullptr);
+    EXPECT_EQ(messages.Records.size(), 1u);
+}
+
+TEST(SweptElements, PrismPolygon) {
+    auto p = TPLPrism::Create1(1, 2, {0, 0, 0}, 6, Zw, Xw, true, true);
+    ASSERT_TRUE(p->Polygon());
+    ASSERT_EQ(p->Polygon()->VertsCount(), 6);
+    for (int k = 0; k < 6; ++k) {
+        const double a = (k + 1) * Pi / 3;
+        ExpectNear(p->Polygon()->GetVertex(k), {std::cos(a), std::sin(a), 0}, 1e-12);
+    }
+    EXPECT_NEAR(p->CalcVolume(1, 0, false, false, false), 3 * std::sqrt(3.0) / 2 * 2, 1e-9);
+    auto q = TPLPrism::Create1(1, 1, {0, 0, 0}, 4, Zw, Xw, false, false);
+    EXPECT_NEAR(Vec3DLength(q->Polygon()->GetVertex(0)), std::sqrt(2.0), 1e-12);
+
+    p->SetAngle(-30);
+    EXPECT_NEAR(p->Angle(), 30, 1e-12);
+    p->SetDeltaX(0.5);
+    p->SetAngle(45);
+    EXPECT_EQ(p->DeltaX(), 0.5);
+    EXPECT_EQ(p->Extrusion()->DeltaX(), 0.5);
+    p->SetParams({0, 0, 0}, Zw, Xw, 2, 1, -30, 0, 0, 6, true, true);
+    EXPECT_NEAR(p->Angle(), -30, 1e-12);
+
+    auto s = TPLPrism::Create1(1, 2, {1, 0, 0}, 5, Zw, Xw, true, true);
+    s->SetDeltaY(0.25);
+    s->Scale(2, 3, 4, {0, 0, 0}, false);
+    EXPECT_EQ(s->Radius(), 2);
+    EXPECT_EQ(s->DeltaY(), 0.5);
+    EXPECT_EQ(s->Height(), 4);
+    ExpectNear(s->Origin(), {2, 0, 0});
+
+    // Degenerate prisms and rings build no profile (the tessellator fails on them).
+    EXPECT_EQ(TPLPrism::Create1(0, 1, {0, 0, 0}, 2000, Zw, Xw, true, true)->Polygon(), nullptr);
+    EXPECT_EQ(TPLRectell::Create1(1, 1, 1, 90, {0, 0, 0}, Zw, Xw, true)->Profile(), nullptr);
+    // A prism without edges builds no polygon instead of dividing by zero.
+    auto none = TPLPrism::Create1(1, 1, {0, 0, 0}, 0, Zw, Xw, true, true);
+    EXPECT_EQ(none->Polygon(), nullptr);
+    EXPECT_TRUE(none->IsInvalid());
+}
+
+// The polygon built again after a save is the mirrored one.
+TEST(SweptElements, MirroredPrismKeepsItsPolygonTurn) {
+    auto p = TPLPrism::Create1(2, 1, {0, 0, 0}, 5, Zw, Xw, true, true);
+    p->SetAngle(10);
+    p->SetDeltaY(0.5);
+    p->Mirror({0, 0, 0}, {0, 1, 0}, false);
+    EXPECT_EQ(p->DeltaY(), -0.5);
+    EXPECT_EQ(p->Extrusion()->DeltaY(), -0.5);
+    auto back = test::ReadBack<TPLPrism>(test::Written(*p));
+    ASSERT_TRUE(back);
+    for (int k = 0; k < 5; ++k) {
+        SCOPED_TRACE(k);
+        const TVector3D v = p->Polygon()->GetVertex(k);
+        bool found = false;
+        for (int j = 0; j < 5; ++j) found = found || Vec3DDistance(v, back->Polygon()->GetVertex(j)) < 1e-6;
+        EXPECT_TRUE(found);
+    }
+}
+
+TEST(SweptElements, PrismRecordsOfEveryLayout) {
+    const double range[6] = {};
+    auto v4 = Bytes().common(1, etPrism, 189, range).v3d(0, 0, 0).v3f(1, 0, 0).v3f(0, 0, 1);
+    v4.f64(2).f64(0).f64(0).f64(0).u16(3).f64(1).u8(1);
+    auto p = test::ReadBack<TPLPrism>(v4.b, 4);
+    ASSERT_TRUE(p);
+    EXPECT_TRUE(p->Inscribed());
+    EXPECT_EQ(p->EdgeCount(), 3);
+    auto zero = Bytes().common(1, etPrism, 190, range).v3d(0, 0, 0).v3f(1, 0, 0).v3f(0, 0, 1);
+    zero.f64(2).f64(0).f64(0).f64(0).u16(0).f64(1).u8(1).u8(0);
+    test::RecordingMessages messages;
+    TMemoryStream s(zero.b);
+    EXPECT_EQ(ReadElement(s, 0, nullptr), nullptr);
+    EXPECT_EQ(messages.Records.size(), 1u);
+}
+
+TEST(SweptElements, RevolutionMeasuresAngleAndSolidFlag) {
+    test::TestGroup owner;
+    auto made = TPLRevolvedElement::Create2(AxisSideProfile(), {0, 0, 0}, Zw, Pi / 2, true);
+    TPLRevolvedElement* r = made.get();
+    owner.AddSubElement(std::move(made), false);
+    EXPECT_TRUE(r->Solid());
+    EXPECT_EQ(static_cast<TPLShape*>(r->GetSubElement(0))->Fill(), TFillType::Opaque);
+    EXPECT_NEAR(r->CalcVolume(1, 0, false, false, false), Pi / 2 * 2.5, 1e-6);
+    r->SetAngle(400);
+    EXPECT_NEAR(r->Angle(), 360, 1e-9);
+    EXPECT_NEAR(r->CalcVolume(1, 0, false, false, false), TwoPi * 2.5, 1e-6);
+    r->SetAngle(90);
+    EXPECT_NEAR(r->Angle(), 90, 1e-9);
+    EXPECT_NEAR(r->Revolution()->Angle(), Pi / 2, 1e-12);
+
+    // The solid flag rebuilds the caps and reaches the file.
+    const double withCaps = r->Area();
+    (void)test::Written(owner);
+    (void)test::Written(*r);
+    r->SetSolid(false);
+    EXPECT_TRUE(r->IsModified());
+    EXPECT_TRUE(owner.IsModified());
+    EXPECT_NEAR(withCaps - r->Area(), 2.0, 1e-6) << "the two unit end caps are gone";
+
+    auto open = TPLRevolvedElement::Create2(std::make_unique<TPLLineString>(TVector3DArray{{2, 0, 0}, {2, 0, 1}}),
+                                            {0, 0, 0}, Zw, Pi, true);
+    EXPECT_FALSE(open->Solid());
+    EXPECT_FALSE(open->IsInvalid());
+    EXPECT_EQ(open->Revolution()->GFaces().size(), 1u) << "one revolved face, no caps";
+}
+
+TEST(SweptElements, RevolutionGrips) {
+    auto r = TPLRevolvedElement::Create2(AxisSideProfile(), {0, 0, 5}, Zw, Pi / 2, true);
+    std::vector<std::unique_ptr<TPLHandle>> hl;
+    r->GetHandles(hl);
+    std::vector<std::unique_ptr<TPLHandle>> profile;
+    r->GetSubElement(0)->GetHandles(profile);
+    ASSERT_EQ(hl.size(), 6 + profile.size());
+    EXPECT_EQ(hl[0]->Name(), "Центр");
+    ExpectNear(hl[0]->Origin(), {0, 0, 0}, 1e-9);
+    EXPECT_EQ(hl[4]->Name(), "Ось вращения");
+    ExpectNear(hl[4]->Origin(), {0, 0, 1}, 1e-9);
+    EXPECT_EQ(hl[5]->Name(), "Угол вращения");
+    ExpectNear(hl[5]->Origin(), {0, 2.5, 0.5}, 1e-6);
+    ExpectNear(hl[5]->Apoint(), {0, 0, 0.5}, 1e-6);
+    TPLRevolvedElement empty;
+    hl.clear();
+    empty.GetHandles(hl);
+    EXPECT_EQ(hl.size(), 4u);
+}
+
+TEST(SweptElements, RingParametersScaleAndMirror) {
+    auto r = TPLRectell::Create1(1, 2, 0.5, 360, {0, 0, 0}, Zw, Xw, true);
+    EXPECT_NEAR(r->CalcVolume(1, 0, false, false, false), Pi * 3 * 0.5, 1e-6);
+    r->SetAngle(90);
+    EXPECT_NEAR(r->Angle(), 90, 1e-12);
+    (void)test::Written(*r);
+    r->SetAngle(90.000001);
+    EXPECT_FALSE(r->IsModified());
+    r->SetAngle(90.00001);
+    EXPECT_TRUE(r->IsModified());
+
+    auto s = TPLRectell::Create1(1, 2, 0.5, 180, {1, 0, 0}, Zw, Xw, true);
+    s->Scale(2, 3, 4, {0, 0, 0}, false);
+    EXPECT_EQ(s->Radius1(), 2);
+    EXPECT_EQ(s->Radius2(), 4);
+    EXPECT_EQ(s->Height(), 1);
+    ExpectNear(s->Origin(), {2, 0, 0});
+
+    // Mirrored across its own base plane: the same axes, the origin one height below.
+    auto m = TPLRectell::Create1(1, 2, 0.5, 180, {0, 0, 1}, Zw, Xw, true);
+    const double v = m->CalcVolume(1, 0, false, false, false);
+    m->Mirror({0, 0, 0}, {0, 0, 1}, false);
+    ExpectNear(m->Z_Axe(), Zw);
+    ExpectNear(m->Origin(), {0, 0, -1.5}, 1e-9);
+    EXPECT_NEAR(m->Range().Zmax, -1, 1e-9);
+    EXPECT_NEAR(m->CalcVolume(1, 0, false, false, false), v, 1e-9);
 }
 
 class SolidDrawing : public ::testing::Test {
