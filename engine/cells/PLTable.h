@@ -31,6 +31,8 @@
 
 namespace cvp {
 
+class TPLTextNode;
+
 enum TCellsCollectionType : std::uint8_t { cctTitleRow, cctHeaderRow, cctDataRow, cctFooterRow, cctColumn };
 
 // One row or one column: the cells in order (not owned), its kind and its size.
@@ -194,6 +196,7 @@ private:
     void DrawParts(const TRenderSettings& rs, TViewOptions& VO, bool flag, int mode);
     // Binds the sub-elements attached after reading; false when they do not fit the grid.
     bool BindReadElements();
+    bool TitleFromNode(TPLTextNode& node);
     // New texts and backgrounds for every cell (a table whose stored parts do not fit).
     void RemakeCellElements();
     void CheckNewCellSpans(TStream& Stream, int r, int c, const TPLTableCell& cell) const;

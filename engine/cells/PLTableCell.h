@@ -48,6 +48,11 @@ public:
     std::unique_ptr<TPLElement> TakeHeld(const TPLElement* e);
     // Binds elements the table owns (after reading).
     void BindText(TPLText* t) { FText = t; }
+    // Shows t (owned by the table) instead of the text the cell made.
+    void AdoptText(TPLText* t) {
+        FTextHeld.reset();
+        FText = t;
+    }
     void BindBackground(TPLShape* s) { FBackground = s; }
     // Drops the references to both (the table frees them).
     void UnbindElements();

@@ -584,13 +584,57 @@ void TPLTable::OnChange(TPLElement* /*Sender*/) {
 
 // --- after reading ----------------------------------------------------------------------
 
+// A text node in front of a table of one part (old drawings) becomes its title row: a cell
+// merged over all columns showing a copy of the node's text, 1.4 text heights high; the
+// origin moves up by that height, so the rest of the table stays where it was.
+bool TPLTable::TitleFromNode(TPLTextNode& node) {
+    const TPLText& nt = node.Text();
+    std::unique_ptr<TPLElement> copy = nt.CopyElement();
+    auto* text = dynamic_cast<TPLText*>(copy.get());
+    if (!text) return false;
+    const double h = 1.4 * (nt.TextStyle() ? nt.TextStyle()->SymbolHeight() : 0);
+    double W = 0;
+    for (const auto& c : FColumns) W += c->FSize;
+    auto style = std::make_shared<TTableCellStyle>();
+    style->SetTextStyle(nt.TextStyle() ? nt.TextStyle()->Name() : std::string());
+    const TRange3D nr = node.Range();
+    style->SetHorAlignment(nr.Xmin < PointTolerance ? haLeft : W - nr.Xmax < PointTolerance ? haRight : haCenter);
+    style->SetVertAlignment(vaBottom);
+    auto cell = TPLTableCell::Create1(TVariant(nt.GetText()), W, h, style, Manager());
+    cell->AdoptText(text);
+    cell->FMerged = true;
+    cell->FColumnsNumber = static_cast<std::uint16_t>(ColumnsNumber());
+    TPLTableCell* x = cell.get();
+    FCellStore.emplace(x, std::move(cell));
+    auto row = std::make_unique<TPLTableCellsCollection>();
+    row->FType = cctTitleRow;
+    row->FSize = h;
+    for (auto& col : FColumns) {
+        row->FCells.push_back(x);
+        col->FCells.insert(col->FCells.begin(), x);
+    }
+    FRows.insert(FRows.begin(), std::move(row));
+    copy->SetOwner(this);
+    copy->SetLevel(Level());
+    FElements[0] = std::move(copy);  // the node goes
+    for (int i = 1; i < Count(); ++i) GetSubElement(i)->Translate({0, -h, 0}, true);
+    const TVector3F Y = Vec3FCross(FNormal, FX_Axe);
+    FOrigin = Vec3DAdd(FOrigin, {Y.x * h, Y.y * h, Y.z * h});
+    SetIsModified(true);
+    return true;
+}
+
 bool TPLTable::BindReadElements() {
+    int k = 0, firstRow = 0;
+    if (Count() > 0)
+        if (auto* node = dynamic_cast<TPLTextNode*>(GetSubElement(0))) {
+            k = 1;
+            if (FPartsCount == 1 && ColumnsNumber() > 0 && TitleFromNode(*node)) firstRow = 1;
+        }
     const int count = Count();
-    int k = 0;
-    if (count > 0 && dynamic_cast<TPLTextNode*>(GetSubElement(0))) k = 1;
     // A dry run first: every slot must find an element of its kind.
     int kk = k;
-    for (int r = 0; r < RowsNumber(); ++r)
+    for (int r = firstRow; r < RowsNumber(); ++r)
         for (int c = 0; c < ColumnsNumber(); c += Span(GetCell(r, c)->ColumnsNumber())) {
             if (!IsNewCell(r, c)) continue;
             if (kk >= count || !dynamic_cast<TPLText*>(GetSubElement(kk))) return false;
@@ -606,7 +650,7 @@ bool TPLTable::BindReadElements() {
                                                                             : etShape;
         if (e->ElementType() != want) return false;
     }
-    for (int r = 0; r < RowsNumber(); ++r)
+    for (int r = firstRow; r < RowsNumber(); ++r)
         for (int c = 0; c < ColumnsNumber(); c += Span(GetCell(r, c)->ColumnsNumber())) {
             if (!IsNewCell(r, c)) continue;
             TPLTableCell* x = GetCell(r, c);

@@ -520,14 +520,23 @@ void TViewPortForm::DynamicPaint() {
 TSelectionBuffer TViewPortForm::SelectRegion(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h,
                                              std::int32_t maxCount, bool constructionMode, bool nearest) {
     if (!IsReady()) return {};
-    FArea->makeCurrent();
+    // Inside a frame the context is current already and stays so.
+    const bool inPaint = FInPaint;
+    if (!inPaint) FArea->makeCurrent();
     TSelectionBuffer r = FRenderer.SelectRegion(x, y, w, h, maxCount, constructionMode, nearest);
-    FArea->doneCurrent();
+    if (!inPaint) FArea->doneCurrent();
     return r;
 }
 
 TSelectionBuffer TViewPortForm::SimpleSelect(std::int32_t x, std::int32_t y, bool constructionMode) {
     return SelectRegion(x, y, 8, 8, 1000, constructionMode, true);
+}
+
+void TViewPortForm::SetDepthTest(bool on) {
+    if (on)
+        CurrentGL().Enable(GL_DEPTH_TEST);
+    else
+        CurrentGL().Disable(GL_DEPTH_TEST);
 }
 
 void TViewPortForm::SetPivotPoint(std::int32_t vp_x, std::int32_t vp_y) { FCamera.SetPivotPoint(vp_x, vp_y); }

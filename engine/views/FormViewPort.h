@@ -5,6 +5,7 @@
 // the engine's view seam, forwards mouse and key input to the camera's navigation and the listener's
 // events, and offers the bitmap and vector exports. Also the start-up OpenGL check.
 #include "engine/app/seams/ViewSeam.h"
+#include "engine/views/ContentManager.h"
 #include "engine/views/ViewCamera.h"
 #include "engine/views/ViewExport.h"
 #include "engine/views/ViewRenderer.h"
@@ -82,7 +83,7 @@ private:
     TViewPortForm& FForm;
 };
 
-class TViewPortForm final : public QWidget, public IView {
+class TViewPortForm final : public QWidget, public IView, public IViewPicking {
 public:
     TViewPortForm(TViewKind kind, std::int32_t viewId, bool multiSamplePossible, QWidget* parent = nullptr);
     ~TViewPortForm() override;
@@ -144,7 +145,16 @@ public:
     void DynamicPaint();
     void SetDrawProcedure(TViewDrawProcedure dp) { FRenderer.ViewDrawProcedure = std::move(dp); }
     TSelectionBuffer SelectRegion(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::int32_t maxCount,
-                                  bool constructionMode, bool nearest);
+                                  bool constructionMode, bool nearest) override;
+    TFenceVolume CalcFenceVolume(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h) const override {
+        return FCamera.CalcFenceVolume(x, y, w, h);
+    }
+    void SetClipping(const TFrustumVolume& planes, bool on) override { FRenderer.SetClipping(planes, on); }
+    void DrawFence(const TFence& F, std::uint16_t LinePattern, std::uint8_t linewidth) override {
+        FRenderer.DrawFence(F, LinePattern, linewidth);
+    }
+    void DrawLOrigin(const TVector3D& position) override { FRenderer.DrawLOrigin(position); }
+    void SetDepthTest(bool on) override;
     TSelectionBuffer SimpleSelect(std::int32_t x, std::int32_t y, bool constructionMode);
     TViewBitmap MakeBitmapImage(std::int32_t Xsize, bool UseFence, bool UseBackground, const TFence& view_fence,
                                 const TRange3D& rng, bool Transparent, bool fitrng);

@@ -3,6 +3,8 @@
 #include "engine/app/application/AppVariables.h"
 #include "engine/app/application/StringListText.h"
 
+#include <cstdlib>
+
 namespace cvp::test {
 namespace {
 
@@ -47,6 +49,31 @@ TEST_F(AppTest, StartsHeadlessAndFinishesCleanly) {
     handlers.MouseLeave(nullptr);
     App.reset();
     EXPECT_EQ(CADApplication(), nullptr);
+}
+
+// The desktop's association of drawing files is written by the install step only.
+TEST_F(AppTest, FileAssociationIsAnExplicitInstallStep) {
+    struct TEnv {
+        TEnv(const char* name, const std::filesystem::path& value) : Name(name) {
+            const char* old = std::getenv(name);
+            Had = old != nullptr;
+            Old = old ? old : "";
+            setenv(name, value.c_str(), 1);
+        }
+        ~TEnv() { Had ? setenv(Name, Old.c_str(), 1) : unsetenv(Name); }
+        const char* Name;
+        bool Had;
+        std::string Old;
+    };
+    TEnv data("XDG_DATA_HOME", Dir.Root / "data");
+    TEnv config("XDG_CONFIG_HOME", Dir.Root / "config");
+    const std::filesystem::path desktop = Dir.Root / "data" / "applications" / "cvp-qvdr.desktop";
+    TCADApplication& app = Start();
+    app.StartApplication({});
+    EXPECT_FALSE(std::filesystem::exists(desktop));
+    app.InstallFileAssociation();
+    EXPECT_TRUE(std::filesystem::exists(desktop));
+    EXPECT_TRUE(std::filesystem::exists(Dir.Root / "data" / "mime" / "packages" / "cvp-qvdr.xml"));
 }
 
 TEST_F(AppTest, StartReadsTheCommandLine) {

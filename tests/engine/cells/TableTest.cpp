@@ -1,6 +1,7 @@
 // The table element over the synthetic glyph source: structure and editing, fitting, parts,
 // borders, records, copies, grips and transforms; and the table cell on its own.
 #include "CellsTestSupport.h"
+#include "engine/annotation/PLTextNode.h"
 #include "engine/cells/PLTable.h"
 #include "engine/elements/ElementTree.h"
 #include "engine/elements/PLHandle.h"
@@ -527,6 +528,38 @@ TEST_F(TableTest, TransformsOfTheTable) {
     const TVector3D before = tilted->Origin();
     tilted->ProjectToXYPlane(false);
     ExpectNear(tilted->Origin(), before);
+}
+
+TEST_F(TableTest, ATextNodeInFrontBecomesTheTitleRow) {
+    auto t = Table(2, 2, "", cctDataRow, cctDataRow);
+    const TVector3D cellText = t->RecalcVertex3D(t->GetCell(0, 0)->Text()->Origin(), nullptr);
+    std::vector<std::unique_ptr<TPLElement>> parts = t->Clear();
+    t->AddSubElement(std::make_unique<TPLTextNode>(1, "Заголовок", TVector3D{}, sm.GetTextStyle("T")), false);
+    for (auto& p : parts) t->AddSubElement(std::move(p), false);
+    t->SetID(100);
+    for (int i = 0; i < t->Count(); ++i) {
+        t->GetSubElement(i)->SetID(101 + i);
+        t->GetSubElement(i)->SetComplexId(100);
+    }
+    TMemoryStream s;
+    WriteElementTree(*t, s);
+    s.SetPosition(0);
+    std::unique_ptr<TPLComplexElement> g = ReadElementFromStream(s, 0, &sm, 0);
+    auto* back = dynamic_cast<TPLTable*>(g.get());
+    ASSERT_TRUE(back);
+    ASSERT_EQ(back->RowsNumber(), 3);
+    const TPLTableCell* title = back->GetCell(0, 0);
+    EXPECT_EQ(back->GetRow(0)->CellsType(), cctTitleRow);
+    EXPECT_TRUE(title->IsMerged());
+    EXPECT_EQ(back->GetCell(0, 1), title);
+    EXPECT_EQ(title->Value(), TVariant("Заголовок"));
+    EXPECT_EQ(title->Text(), back->GetSubElement(0));
+    EXPECT_EQ(back->GetSubElement(0)->ElementType(), etText);
+    EXPECT_DOUBLE_EQ(back->GetRowHeight(0), 1.4 * 2.5);
+    ExpectNear(back->Origin(), TVector3D{0, 1.4 * 2.5, 0}, 1e-6);
+    // The rest of the table stays where it was.
+    ExpectNear(back->RecalcVertex3D(back->GetCell(1, 0)->Text()->Origin(), nullptr), cellText, 1e-6);
+    EXPECT_TRUE(back->IsModified());
 }
 
 // --- the table cell ---------------------------------------------------------------------

@@ -1,0 +1,350 @@
+#include "engine/views/ContentManager.h"
+
+#include "engine/app/application/ElementsManager.h"
+#include "engine/app/application/FileNode.h"
+#include "engine/app/application/uApplicationObjects.h"
+#include "engine/app/commands/CommandManager.h"
+#include "engine/app/commands/PLListener.h"
+#include "engine/app/document/PLFile.h"
+#include "engine/app/seams/ViewSeam.h"
+#include "engine/elements/PLElement.h"
+#include "engine/elements/PLHandle.h"
+#include "engine/foundation/RangeUtils.h"
+#include "engine/views/uClipVolume.h"
+#include "platform/gl/GLApi.h"
+
+#include <cmath>
+
+namespace cvp {
+namespace {
+
+// A point pick: 8 x 8 pixels, at most 100 hits, the nearest; a rectangle pick: at most 100 000.
+constexpr std::int32_t PointPickSize = 8, PointPickHits = 100, RectPickHits = 100000;
+
+// The engine's numbered cursors (registered by the application object).
+constexpr std::int32_t SELECTCURSOR2 = 8, VERTRESIZECURSOR = 11, HORRESIZECURSOR = 12, EDITCURSOR = 13, DRAGCURSOR = 14,
+                       ROTATECURSOR = 15;
+
+IViewPicking* Picking(IView* view) { return dynamic_cast<IViewPicking*>(view); }
+
+TSelectionBuffer PointPick(IView* view, std::int32_t x, std::int32_t y) {
+    IViewPicking* p = Picking(view);
+    if (!p) return {};
+    return p->SelectRegion(x, y, PointPickSize, PointPickSize, PointPickHits, false, true);
+}
+
+std::int32_t HalfEven(double v) { return static_cast<std::int32_t>(std::nearbyint(v)); }
+
+std::int32_t CursorFor(THandleType t) {
+    switch (t) {
+        case htTableCellBorderH: return VERTRESIZECURSOR;
+        case htTableCellBorderV: return HORRESIZECURSOR;
+        case htText:
+        case htTableCellText: return EDITCURSOR;
+        case htOrigin:
+        case htPortExtend:
+        case htPortMove:
+        case htClipVolumePosition:
+        case htPlanePosition:
+        case htTablePartsPlacement: return DRAGCURSOR;
+        case htPortRotate:
+        case ht3DRotate:
+        case htClipVolumeRotate: return ROTATECURSOR;
+        default: return SELECTCURSOR2;
+    }
+}
+
+// Keeps the GL capability as it was.
+class TCapScope {
+public:
+    explicit TCapScope(GLenum cap) : FCap(cap) {
+        GLint on = 0;
+        CurrentGL().GetIntegerv(cap, &on);
+        FOn = on != 0;
+        CurrentGL().Disable(cap);
+    }
+    ~TCapScope() {
+        if (FOn) CurrentGL().Enable(FCap);
+    }
+    TCapScope(const TCapScope&) = delete;
+    TCapScope& operator=(const TCapScope&) = delete;
+
+private:
+    GLenum FCap;
+    bool FOn = false;
+};
+
+}  // namespace
+
+void TContentManager::SetActive(bool Value) {
+    FActive = Value;
+    if (!Value) FLObject = nullptr;
+}
+
+// --- element layer ---------------------------------------------------------------------------------
+
+TElementsContentManager::TElementsContentManager(TCADApplication& app) : TContentManager(ctElements), FApp(app) {
+    FEnable = FActive = true;
+    for (int k = 0; k < ElementTypeCount; ++k) {
+        const auto t = static_cast<TElementType>(k);
+        if (t != etNotDefined && t != etArc && t != etPIDPort && t != etPIDCell) SelectionFilter.Include(t);
+    }
+}
+
+void TElementsContentManager::Clipping(IView* view, bool on) {
+    IViewPicking* p = Picking(view);
+    if (!p) return;
+    const bool use = on && ClipVolume && ClipVolume->Active && ClipVolume->Defined && view->ViewOptions().UseClipVolume;
+    if (ClipVolume) ClipVolume->Applied = use;
+    p->SetClipping(ClipVolume ? ClipVolume->Data().Planes : TFrustumVolume{}, use);
+}
+
+void TElementsContentManager::Draw(IView* view) {
+    if (!FEnable || !view) return;
+    Clipping(view, FUseClip);
+    TFileNode& root = FApp.FileListMainGroup();
+    root.Visible = true;
+    FApp.DrawFileTree(&root, view);
+    TViewOptions& vo = view->ViewOptions();
+    vo.PassNumber = 0;
+    if (FApp.ListenerAlive()) FApp.Listener().PaintEvent(view);
+    if (!vo.ConstructionMode && !vo.SelectionMode) {
+        CurrentGL().Disable(GL_DEPTH_TEST);
+        CurrentGL().Disable(GL_LIGHTING);
+        FApp.DrawFileTreeHighlights(&root, view);
+        if (FApp.ListenerAlive()) FApp.Listener().AfterPaintEvent(view);
+        CurrentGL().Enable(GL_DEPTH_TEST);
+    }
+    Clipping(view, false);
+}
+
+void TElementsContentManager::HiliteContent(IView* view) {
+    if (!view || !LocElement || LocElement->ID() <= 0) return;
+    TPLFile* doc = FApp.FileByID(LocElement->FileId());
+    Clipping(view, ClipVolume && ClipVolume->ClipElements);
+    const TMatrix4x4D m = LocElement->RealMatrix3D(IdentityMatrix, 0);
+    {
+        TCapScope depth(GL_DEPTH_TEST), lighting(GL_LIGHTING);
+        GLApi& gl = CurrentGL();
+        gl.MatrixMode(GL_MODELVIEW);
+        gl.PushMatrix();
+        if (doc) gl.MultMatrixd(doc->ModifyMatrix().data());
+        gl.MultMatrixd(m.data());
+        LocElement->DrawConstruction(FApp.RenderSettings, view->ViewOptions(), true, false);
+        gl.PopMatrix();
+    }
+    Clipping(view, false);
+}
+
+bool TElementsContentManager::LocateByPoint(IView* view, std::int32_t x, std::int32_t y) {
+    if (!FEnable || !FActive) return false;
+    const bool auxActive = AuxLayer && AuxLayer->Active();
+    if (AuxLayer) AuxLayer->SetActive(false);
+    const TSelectionBuffer hits = PointPick(view, x, y);
+    if (AuxLayer) AuxLayer->SetActive(auxActive);
+    if (!hits.empty()) {
+        auto* first = reinterpret_cast<TPLElement*>(hits.front().EAddr);
+        if (first != LocElement) {
+            LocElement = first;
+            FLObject = first;
+            FApp.CommandManager().RedrawDynam = true;
+        }
+        return true;
+    }
+    if (LocElement) {
+        LocElement = nullptr;
+        FLObject = nullptr;
+        FApp.CommandManager().RedrawDynam = true;
+    }
+    return false;
+}
+
+bool TElementsContentManager::SelectContent(TSelectionMode sel_mode, IView* view, std::int32_t x1, std::int32_t y1,
+                                            std::int32_t x2, std::int32_t y2, const TVector3D&) {
+    if (!FEnable || !FActive) return false;
+    TElementsManager& em = FApp.ElementsManager();
+    FSelectionCount = 0;
+    auto count = [&] {
+        std::int32_t n = 0;
+        for (TPLFile* f : FApp.Files.GetAllFiles()) n += f->SelectionCount();
+        return n;
+    };
+    if (sel_mode == smAll || sel_mode == smNone) {
+        for (TPLFile* f : FApp.Files.GetAllFiles()) {
+            if (sel_mode == smAll)
+                f->SelectAll();
+            else
+                f->ClearSelection();
+        }
+        FSelectionCount = count();
+        FApp.CommandManager().DrawAll();
+        FApp.ChangeContentSelection(FSelectionCount);
+        if (sel_mode == smNone) FApp.ClearHandles();
+        return false;
+    }
+    if (!view) {
+        if (sel_mode == smNew) FApp.ClearHandles();
+        em.SelectElementsByFilter(SelectionFilter, sel_mode);
+        FSelectionCount = count();
+        return false;
+    }
+    IViewPicking* p = Picking(view);
+    if (!p) return false;
+    // Only elements may name themselves in this pick: the grips of the auxiliary layer stay out.
+    const bool auxActive = AuxLayer && AuxLayer->Active();
+    if (AuxLayer) AuxLayer->SetActive(false);
+    TSelectionBuffer hits;
+    if (x1 == x2 && y1 == y2) {
+        hits = PointPick(view, x1, y1);
+    } else {
+        const std::int32_t w = std::abs(x2 - x1), h = std::abs(y2 - y1);
+        hits = p->SelectRegion(HalfEven((x1 + x2) * 0.5), HalfEven((y1 + y2) * 0.5), w, h, RectPickHits, false, false);
+    }
+    if (AuxLayer) AuxLayer->SetActive(auxActive);
+    // Drawn from left to right only what lies wholly inside counts; from right to left all it touches.
+    const bool inside = x1 < x2;
+    TFenceVolume fv{};
+    if (inside) fv = p->CalcFenceVolume(x1, std::min(y1, y2), x2 - x1, std::abs(y2 - y1));
+    em.SelectElements(hits, SelectionFilter, fv, sel_mode, inside);
+    FSelectionCount = count();
+    return !hits.empty();
+}
+
+void TElementsContentManager::DeleteSelectedContent() {
+    if (!FEnable || !FActive) return;
+    TPLFile* a = FApp.ActiveFile();
+    if (!a || a->SelectionCount() == 0) return;
+    FApp.ClearHandles();
+    a->DeleteSelectedElements();
+    std::int32_t n = 0;
+    for (TPLFile* f : FApp.Files.GetAllFiles()) n += f->SelectionCount();
+    FApp.ChangeContentSelection(n);
+    FApp.CommandManager().DrawAll();
+}
+
+void TElementsContentManager::ApplyAppGAttributesToSelected(bool level, bool color, bool transparancy, bool line_weight,
+                                                            bool line_style, bool aspect,
+                                                            const TAppGraphicAttributes& ga) {
+    if (!FEnable || !FActive) return;
+    FApp.ApplyAppGAttributesToSelection(level, color, transparancy, line_weight, line_style, aspect, ga);
+}
+
+bool TElementsContentManager::GetRange(bool selected, TRange3D& rng) {
+    rng = {};
+    if (!FEnable) return false;
+    bool found = false;
+    for (TPLFile* f : FApp.Files.GetAllFiles()) {
+        if (FApp.FindAssociatedView(f->FileId())) continue;
+        TFileNode* node = FApp.FileNodeByFileId(f->FileId());
+        bool visible = node != nullptr;
+        for (TFileNode* n = node; n && visible; n = n->Parent) visible = n->Visible || n == &FApp.FileListMainGroup();
+        if (!visible) continue;
+        TRange3D r;
+        const bool has = selected ? f->GetSelectedRange(r) : f->GetVisibleRange(FApp.AppSettings.FilterMode, r);
+        if (!has) continue;
+        rng = found ? Range3DUnion(rng, r) : r;
+        found = true;
+    }
+    if (found && FActive && FUseClip && ClipVolume && ClipVolume->Active && ClipVolume->Defined) {
+        TRange3D box;
+        const TClipVolumeData& d = ClipVolume->Data();
+        TVector3DArray corners;
+        const TVector3D X{ClipVolume->ClipSlab().XAxis.x, ClipVolume->ClipSlab().XAxis.y,
+                          ClipVolume->ClipSlab().XAxis.z};
+        const TVector3D Z{ClipVolume->ClipSlab().ZAxis.x, ClipVolume->ClipSlab().ZAxis.y,
+                          ClipVolume->ClipSlab().ZAxis.z};
+        const TVector3D Y{Z.y * X.z - Z.z * X.y, Z.z * X.x - Z.x * X.z, Z.x * X.y - Z.y * X.x};
+        const TVector3D o = ClipVolume->ClipSlab().Origin;
+        for (int i = 0; i < 8; ++i) {
+            const double a = (i & 1) ? d.FLength : 0, b = (i & 2) ? d.FWidth : 0, c = (i & 4) ? d.FHeight : 0;
+            corners.push_back({o.x + X.x * a + Y.x * b + Z.x * c, o.y + X.y * a + Y.y * b + Z.y * c,
+                               o.z + X.z * a + Y.z * b + Z.z * c});
+        }
+        box = Range3DOfPoints(corners);
+        rng = Range3DIntersection(rng, box);
+    }
+    return found;
+}
+
+// --- auxiliary layer -------------------------------------------------------------------------------
+
+TAuxContentManager::TAuxContentManager(TCADApplication& app) : TContentManager(ctAux), FApp(app) {
+    FEnable = FActive = true;
+}
+
+TPLHandle* TAuxContentManager::PickAt(IView* view, std::int32_t x, std::int32_t y) {
+    const bool el = ElementsLayer && ElementsLayer->Active(), cloud = CloudLayer && CloudLayer->Active();
+    if (ElementsLayer) ElementsLayer->SetActive(false);
+    if (CloudLayer) CloudLayer->SetActive(false);
+    const TSelectionBuffer hits = PointPick(view, x, y);
+    if (ElementsLayer) ElementsLayer->SetActive(el);
+    if (CloudLayer) CloudLayer->SetActive(cloud);
+    if (hits.empty()) return nullptr;
+    // A grip names itself by its object; only the application's grips count.
+    const auto addr = hits.front().EAddr;
+    for (const auto& h : FApp.Handles)
+        if (reinterpret_cast<std::uintptr_t>(h.get()) == addr) return h.get();
+    return nullptr;
+}
+
+void TAuxContentManager::Draw(IView* view) {
+    if (!FEnable || !view) return;
+    TViewOptions& vo = view->ViewOptions();
+    if (vo.ConstructionMode || vo.GraphicsMode || vo.ImageMode) return;
+    IViewPicking* p = Picking(view);
+    if (p) p->SetClipping({}, false);
+    const bool selecting = vo.SelectionMode && FActive;
+    if (!selecting) {
+        DrawLocated(view);
+        const TCommandManager& cm = FApp.CommandManager();
+        if (p && cm.Fence.Active && cm.Fence.View == vo.ViewID) p->DrawFence(cm.Fence, 0xCCCC, 2);
+        if (p && cm.LocalOrigin.Active) p->DrawLOrigin(cm.LocalOrigin.Position);
+        CurrentGL().Enable(GL_DEPTH_TEST);
+    }
+    if (vo.SelectionMode && !FActive) return;
+    const TMatrix4x4D inv = view->InvRotationMatrix();
+    for (const auto& h : FApp.Handles) h->Draw(FApp.RenderSettings, inv, selecting, false);
+}
+
+void TAuxContentManager::DrawLocated(IView* view) {
+    if (!LocHandle) return;
+    GLApi& gl = CurrentGL();
+    gl.DepthFunc(GL_ALWAYS);
+    LocHandle->Draw(FApp.RenderSettings, view->InvRotationMatrix(), false, true);
+    gl.DepthFunc(GL_LEQUAL);
+}
+
+void TAuxContentManager::DrawDynamics(IView* view) {
+    if (FEnable && view && !view->ViewOptions().ConstructionMode) DrawLocated(view);
+}
+
+bool TAuxContentManager::LocateByPoint(IView* view, std::int32_t x, std::int32_t y) {
+    if (!FEnable || !FActive) return false;
+    TPLHandle* h = PickAt(view, x, y);
+    FLObject = h;
+    if (!h) {
+        if (LocHandle) {
+            view->SetCursor(SELECTCURSOR2);
+            LocHandle = nullptr;
+            FApp.CommandManager().RedrawDynam = true;
+        }
+        return false;
+    }
+    view->SetCursor(CursorFor(h->HandleType()));
+    FApp.CommandManager().RedrawDynam = h != LocHandle;
+    LocHandle = h;
+    return true;
+}
+
+bool TAuxContentManager::SelectContent(TSelectionMode sel_mode, IView* view, std::int32_t x1, std::int32_t y1,
+                                       std::int32_t x2, std::int32_t y2, const TVector3D& cp) {
+    if (sel_mode == smAll || sel_mode == smNone || !view || !FEnable || !FActive) return false;
+    TPLHandle* h = PickAt(view, HalfEven((x1 + x2) * 0.5), HalfEven((y1 + y2) * 0.5));
+    if (!h) return false;
+    LocHandle = nullptr;
+    if (FApp.ListenerAlive()) FApp.Listener().BreakAcceptDataPointEvent = true;
+    FApp.CommandManager().LaunchHandleEditor(h, sel_mode, cp);
+    return true;
+}
+
+}  // namespace cvp

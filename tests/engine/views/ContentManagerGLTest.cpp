@@ -1,0 +1,184 @@
+// The content layers with the application object and a real view window (Xvfb, Mesa llvmpipe).
+#include "engine/views/ContentManager.h"
+
+#include "engine/app/application/uApplicationObjects.h"
+#include "engine/app/commands/CommandManager.h"
+#include "engine/app/document/PLFile.h"
+#include "engine/app/seams/AppUi.h"
+#include "engine/app/seams/Clock.h"
+#include "engine/app/seams/SettingsStore.h"
+#include "engine/elements/PLLine.h"
+#include "engine/views/FormViewPort.h"
+#include "engine/views/uClipVolume.h"
+#include "support/TempDir.h"
+
+#include <QApplication>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace cvp {
+namespace {
+
+QApplication& App() {
+    static int argc = 1;
+    static char name[] = "cvp-content-test";
+    static char* argv[] = {name, nullptr};
+    static QApplication app(argc, argv);
+    return app;
+}
+
+class TQuietUi final : public IAppUi {
+public:
+    void ShowMessage(TMessageKind, const std::string&, const std::string&) override {}
+    TMessageAnswer Ask(const std::string&, const std::string&, bool) override { return TMessageAnswer::No; }
+    std::optional<std::string> OpenFileDialog(const std::string&, const std::string&, const std::string&) override {
+        return std::nullopt;
+    }
+    std::optional<std::string> SaveFileDialog(const std::string&, const std::string&, const std::string&) override {
+        return std::nullopt;
+    }
+    void ShowProgress(const std::string&, double, double, bool) override {}
+    void SetProgress(double) override {}
+    void HideProgress() override {}
+    void ProcessEvents() override {}
+};
+
+// A drawing with two lines, shown in a view window of the application: line A from (-40, 0) to
+// (-10, 0), line B from (10, 20) to (40, 20).
+class ContentLayersTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        App();
+        bool ms = false;
+        std::string err;
+        ASSERT_TRUE(SetupGLPixelFormat(ms, err)) << err;
+        factory = std::make_unique<TViewPortFactory>(ms);
+        TAppServices s;
+        s.Store = &store;
+        s.Ui = &ui;
+        s.Clock = &clock;
+        s.ViewFactory = factory.get();
+        s.ExePath = dir.Path() / "cvp";
+        app = std::make_unique<TCADApplication>(s, "qvdr", "\\Software\\Tavrel\\RuZovovez");
+        app->StartHeadless();
+        elements = std::make_unique<TElementsContentManager>(*app);
+        aux = std::make_unique<TAuxContentManager>(*app);
+        elements->AuxLayer = aux.get();
+        aux->ElementsLayer = elements.get();
+        app->SetContentLayers({elements.get(), nullptr, aux.get()});
+        fileId = app->CreateFile((dir.Path() / "a.qvdr").string(), ft3D, "", nullptr);
+        ASSERT_GE(fileId, 0);
+        doc = app->FileByID(fileId);
+        ASSERT_NE(doc, nullptr);
+        std::unique_ptr<TPLElement> a = std::make_unique<TPLLine>(-40, 0, 0, -10, 0, 0);
+        std::unique_ptr<TPLElement> b = std::make_unique<TPLLine>(10, 20, 0, 40, 20, 0);
+        idA = doc->RegisterElement(a);
+        idB = doc->RegisterElement(b);
+        view = dynamic_cast<TViewPortForm*>(app->CreateView(0, 0, 320, 240, 0, false));
+        ASSERT_NE(view, nullptr);
+        view->Camera().FViewOptions.ShowAxes = false;
+        view->show();
+        for (int i = 0; i < 200 && !view->IsReady(); ++i) {
+            QApplication::processEvents();
+            QThread::msleep(5);
+        }
+        ASSERT_TRUE(view->IsReady());
+        // One unit a pixel about the origin.
+        TViewSettings vs = view->Camera().GetSettings();
+        vs.vTop = view->Camera().FViewport[3] / 2.0;
+        vs.dx = vs.dy = vs.dz = 0;
+        view->Camera().SetVPSettings(vs, false);
+        QApplication::processEvents();
+    }
+    void TearDown() override {
+        if (app) app->SetContentLayers({});
+        view = nullptr;
+        app.reset();
+    }
+    TVector2D Px(double x, double y) const { return view->GlobalPointToViewPoint({x, y, 0}); }
+    std::int32_t X(double x, double y) const { return static_cast<std::int32_t>(Px(x, y).x); }
+    std::int32_t Y(double x, double y) const { return static_cast<std::int32_t>(Px(x, y).y); }
+
+    test::TempDir dir;
+    TMemorySettingsStore store;
+    TQuietUi ui;
+    TSystemClock clock;
+    std::unique_ptr<TViewPortFactory> factory;
+    std::unique_ptr<TCADApplication> app;
+    std::unique_ptr<TElementsContentManager> elements;
+    std::unique_ptr<TAuxContentManager> aux;
+    std::int32_t fileId = -1, idA = 0, idB = 0;
+    TPLFile* doc = nullptr;
+    TViewPortForm* view = nullptr;
+};
+
+TEST_F(ContentLayersTest, TheViewShowsTheDocumentAndAClickSelectsTheElementUnderIt) {
+    const auto pixel = view->ReadPixel(X(-25, 0), Y(-25, 0));
+    EXPECT_NE(pixel, (std::array<int, 3>{0, 0, 0}));
+    EXPECT_TRUE(elements->SelectContent(smNew, view, X(-25, 0), Y(-25, 0), X(-25, 0), Y(-25, 0), {}));
+    EXPECT_TRUE(doc->ElementSelected(idA));
+    EXPECT_FALSE(doc->ElementSelected(idB));
+    EXPECT_EQ(elements->SelectionCount(), 1);
+    // Adding the other one; a click on nothing with smNew clears.
+    elements->SelectContent(smAdd, view, X(25, 20), Y(25, 20), X(25, 20), Y(25, 20), {});
+    EXPECT_EQ(doc->SelectionCount(), 2);
+    EXPECT_FALSE(elements->SelectContent(smNew, view, X(0, -60), Y(0, -60), X(0, -60), Y(0, -60), {}));
+    EXPECT_EQ(doc->SelectionCount(), 0);
+}
+
+TEST_F(ContentLayersTest, RectanglesLeftToRightTakeWhatLiesInsideRightToLeftWhatTheyTouch) {
+    // The rectangle (-50, 30)-(20, -10) holds all of A and the left end of B.
+    const std::int32_t l = X(-50, 30), t = Y(-50, 30), r = X(20, -10), b = Y(20, -10);
+    elements->SelectContent(smNew, view, l, t, r, b, {});
+    EXPECT_TRUE(doc->ElementSelected(idA));
+    EXPECT_FALSE(doc->ElementSelected(idB));
+    elements->SelectContent(smNew, view, r, t, l, b, {});
+    EXPECT_TRUE(doc->ElementSelected(idA));
+    EXPECT_TRUE(doc->ElementSelected(idB));
+    // Everything and nothing, without a view.
+    elements->SelectContent(smNone, nullptr, 0, 0, 0, 0, {});
+    EXPECT_EQ(doc->SelectionCount(), 0);
+    elements->SelectContent(smAll, nullptr, 0, 0, 0, 0, {});
+    EXPECT_EQ(doc->SelectionCount(), 2);
+}
+
+TEST_F(ContentLayersTest, LocatingFollowsThePointerAndAskForADynamicRedraw) {
+    TCommandManager& cm = app->CommandManager();
+    cm.RedrawDynam = false;
+    EXPECT_TRUE(elements->LocateByPoint(view, X(25, 20), Y(25, 20)));
+    EXPECT_EQ(elements->LObject(), doc->GetElement(idB));
+    EXPECT_TRUE(cm.RedrawDynam);
+    cm.RedrawDynam = false;
+    EXPECT_TRUE(elements->LocateByPoint(view, X(30, 20), Y(30, 20)));
+    EXPECT_FALSE(cm.RedrawDynam);  // still the same element
+    EXPECT_FALSE(elements->LocateByPoint(view, X(0, -60), Y(0, -60)));
+    EXPECT_EQ(elements->LObject(), nullptr);
+    EXPECT_TRUE(cm.RedrawDynam);
+    // An inactive layer locates nothing.
+    elements->SetActive(false);
+    EXPECT_FALSE(elements->LocateByPoint(view, X(25, 20), Y(25, 20)));
+}
+
+TEST_F(ContentLayersTest, RangesForFittingAllOrTheSelection) {
+    TRange3D r;
+    ASSERT_TRUE(elements->GetRange(false, r));
+    EXPECT_DOUBLE_EQ(r.Xmin, -40);
+    EXPECT_DOUBLE_EQ(r.Xmax, 40);
+    EXPECT_DOUBLE_EQ(r.Ymax, 20);
+    doc->SelectElement(idB, false);
+    ASSERT_TRUE(elements->GetRange(true, r));
+    EXPECT_DOUBLE_EQ(r.Xmin, 10);
+    // The clip volume cuts the range of a clipped layer.
+    TClipVolume clip;
+    clip.SetDataFromRange({-100, -100, -1, 0, 100, 1}, false);
+    elements->ClipVolume = &clip;
+    elements->SetUseClip(true);
+    ASSERT_TRUE(elements->GetRange(false, r));
+    EXPECT_DOUBLE_EQ(r.Xmax, 0);
+}
+
+}  // namespace
+}  // namespace cvp
