@@ -6,12 +6,15 @@
 
 namespace cvp {
 
-void RegisterAnnotationElementKinds() {
-    TElementFactory& f = TElementFactory::Instance();
-    f.Register(etText, [] { return std::make_unique<TPLText>(); });
-    f.Register(etTextNode, [] { return std::make_unique<TPLTextNode>(); });
-    f.Register(etDimension, [] { return std::make_unique<TPLDimension>(); });
-    f.Register(etCallout, [] { return std::make_unique<TPLCallOut>(); });
+void RegisterAnnotationElementKinds(bool keepRegistered) {
+    TElementFactory& factory = TElementFactory::Instance();
+    auto reg = [&](std::uint8_t code, TElementCreator creator) {
+        if (!keepRegistered || !factory.IsRegistered(code)) factory.Register(code, std::move(creator));
+    };
+    reg(etText, [] { return std::make_unique<TPLText>(); });
+    reg(etTextNode, [] { return std::make_unique<TPLTextNode>(); });
+    reg(etDimension, [] { return std::make_unique<TPLDimension>(); });
+    reg(etCallout, [] { return std::make_unique<TPLCallOut>(); });
 }
 
 }  // namespace cvp

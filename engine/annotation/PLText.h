@@ -174,7 +174,8 @@ private:
 // reader would refuse the record, so it is not written.
 void RefuseNotFinite(const TPLElement& e, std::initializer_list<double> values);
 
-// Registers the annotation element kinds in the element factory (call once at start-up).
-void RegisterAnnotationElementKinds();
+// Registers the annotation element kinds in the element factory (call once at start-up); with
+// keepRegistered a kind registered before stays.
+void RegisterAnnotationElementKinds(bool keepRegistered = false);
 
 }  // namespace cvp

@@ -13,6 +13,9 @@
 #include "engine/app/seams/ContentSeam.h"
 #include "engine/app/seams/SettingsStore.h"
 #include "engine/app/seams/ToolWindows.h"
+#include "engine/annotation/PLText.h"
+#include "engine/cells/CellElementKinds.h"
+#include "engine/elements/ElementFactory.h"
 #include "engine/elements/ElementTree.h"
 #include "engine/elements/PLHandle.h"
 #include "engine/foundation/StreamUtils.h"
@@ -37,6 +40,9 @@ TCADApplication::TCADApplication(TAppServices services, std::string file_ext, st
     if (!FServices.Store || !FServices.Ui || !FServices.Clock)
         throw std::invalid_argument("the application needs a settings store, a user interface and a clock");
     if (GApplication) throw std::logic_error("the application object exists already");
+    // The element kinds of the annotation and cells libraries; a host's own kinds stay.
+    RegisterAnnotationElementKinds(true);
+    RegisterCellElementKinds(true);
 
     FAspectNames = {"Стандартный",           "Детальный", "Упрощенный", "Изоляция", "Рабочая зона", "Зона обслуживания",
                     "Дополнительная графика"};

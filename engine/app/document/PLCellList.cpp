@@ -1,6 +1,7 @@
 #include "engine/app/document/PLCellList.h"
 
 #include "engine/app/document/PLFile.h"
+#include "engine/cells/PLCell.h"
 #include "platform/Utf8.h"
 
 #include <algorithm>
@@ -29,7 +30,9 @@ std::string CellNameOf(const TPLElement& cell) {
         std::lock_guard<std::mutex> g(ReaderLock);
         r = Reader();
     }
-    return r ? r(cell) : std::string();
+    if (r) return r(cell);
+    const auto* c = dynamic_cast<const TPLCell*>(&cell);
+    return c ? c->CellName() : std::string();
 }
 
 void TPLCellList::Clear() { FList.clear(); }

@@ -3,8 +3,8 @@
 // without regard to case, each name listed once (the cell with the lower id wins). The list owns
 // the cell objects it reads from the document's element store.
 //
-// The cell's name is read through `CellNameOf`, which the cells library installs with
-// `SetCellNameReader` at start-up (a cell element without a reader has no name and is not listed).
+// The cell's name is read through `CellNameOf`: the name of a `TPLCell`, or what a reader
+// installed with `SetCellNameReader` gives (a host with cell kinds of its own).
 #include "engine/elements/PLElement.h"
 
 #include <functional>
@@ -18,7 +18,7 @@ class TPLFile;
 
 using TCellNameReader = std::function<std::string(const TPLElement&)>;
 void SetCellNameReader(TCellNameReader reader);
-// The name of a cell element; empty without a reader.
+// The name of a cell element; empty for an element that is no cell.
 std::string CellNameOf(const TPLElement& cell);
 
 class TPLCellList {

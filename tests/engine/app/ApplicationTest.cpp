@@ -2,6 +2,7 @@
 #include "engine/app/ApplicationSupport.h"
 #include "engine/app/application/AppVariables.h"
 #include "engine/app/application/StringListText.h"
+#include "engine/elements/ElementFactory.h"
 
 #include <cstdlib>
 
@@ -13,6 +14,9 @@ TEST_F(AppTest, StartsHeadlessAndFinishesCleanly) {
     EXPECT_EQ(CADApplication(), &app);
     app.StartHeadless();
     EXPECT_EQ(app.ActiveFile(), nullptr);
+    // Drawings read through it know texts, dimensions, callouts, cells and tables.
+    for (std::uint8_t kind : {etText, etTextNode, etDimension, etCallout, etCell, etKM3TCell, etPort, etTable})
+        EXPECT_TRUE(TElementFactory::Instance().IsRegistered(kind)) << int(kind);
     // The first start writes every default.
     struct Row {
         const char* name;
