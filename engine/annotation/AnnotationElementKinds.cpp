@@ -7,14 +7,15 @@
 namespace cvp {
 
 void RegisterAnnotationElementKinds(bool keepRegistered) {
-    TElementFactory& factory = TElementFactory::Instance();
-    auto reg = [&](std::uint8_t code, TElementCreator creator) {
-        if (!keepRegistered || !factory.IsRegistered(code)) factory.Register(code, std::move(creator));
-    };
-    reg(etText, [] { return std::make_unique<TPLText>(); });
-    reg(etTextNode, [] { return std::make_unique<TPLTextNode>(); });
-    reg(etDimension, [] { return std::make_unique<TPLDimension>(); });
-    reg(etCallout, [] { return std::make_unique<TPLCallOut>(); });
+    TElementFactory& f = TElementFactory::Instance();
+    f.Register(
+        etText, [] { return std::make_unique<TPLText>(); }, keepRegistered);
+    f.Register(
+        etTextNode, [] { return std::make_unique<TPLTextNode>(); }, keepRegistered);
+    f.Register(
+        etDimension, [] { return std::make_unique<TPLDimension>(); }, keepRegistered);
+    f.Register(
+        etCallout, [] { return std::make_unique<TPLCallOut>(); }, keepRegistered);
 }
 
 }  // namespace cvp

@@ -9,16 +9,19 @@
 namespace cvp {
 
 void RegisterCellElementKinds(bool keepRegistered) {
-    TElementFactory& factory = TElementFactory::Instance();
-    auto reg = [&](std::uint8_t code, TElementCreator creator) {
-        if (!keepRegistered || !factory.IsRegistered(code)) factory.Register(code, std::move(creator));
-    };
-    reg(etCell, [] { return std::make_unique<TPLCell>(); });
-    reg(etKM3TCell, [] { return std::make_unique<TKM3TCell>(); });
-    reg(etKW3TCell, [] { return std::make_unique<TKW3TCell>(); });
-    reg(etPort, [] { return std::make_unique<TPLPort>(); });
-    reg(etPIDPort, [] { return std::make_unique<TPPIDPort>(); });
-    reg(etTable, [] { return std::make_unique<TPLTable>(); });
+    TElementFactory& f = TElementFactory::Instance();
+    f.Register(
+        etCell, [] { return std::make_unique<TPLCell>(); }, keepRegistered);
+    f.Register(
+        etKM3TCell, [] { return std::make_unique<TKM3TCell>(); }, keepRegistered);
+    f.Register(
+        etKW3TCell, [] { return std::make_unique<TKW3TCell>(); }, keepRegistered);
+    f.Register(
+        etPort, [] { return std::make_unique<TPLPort>(); }, keepRegistered);
+    f.Register(
+        etPIDPort, [] { return std::make_unique<TPPIDPort>(); }, keepRegistered);
+    f.Register(
+        etTable, [] { return std::make_unique<TPLTable>(); }, keepRegistered);
 }
 
 }  // namespace cvp

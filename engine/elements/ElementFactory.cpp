@@ -21,9 +21,9 @@ TElementFactory& TElementFactory::Instance() {
     return *factory;
 }
 
-void TElementFactory::Register(std::uint8_t code, TElementCreator creator) {
+void TElementFactory::Register(std::uint8_t code, TElementCreator creator, bool keepRegistered) {
     std::lock_guard lock(FLock);
-    FCreators[code] = std::move(creator);
+    if (!keepRegistered || !FCreators[code]) FCreators[code] = std::move(creator);
 }
 
 void TElementFactory::Unregister(std::uint8_t code) {

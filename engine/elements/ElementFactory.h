@@ -39,7 +39,8 @@ public:
     // The process-wide factory, with the kinds of the element model registered.
     static TElementFactory& Instance();
 
-    void Register(std::uint8_t code, TElementCreator creator);
+    // With keepRegistered a code that has a class already keeps it.
+    void Register(std::uint8_t code, TElementCreator creator, bool keepRegistered = false);
     void Unregister(std::uint8_t code);
     bool IsRegistered(std::uint8_t code) const;
     // A new, empty element of the code's class with FileId and the styles manager set; null
