@@ -20,9 +20,10 @@ build: configure
 
 # Every label: unit, gui (offscreen Qt), gl (Mesa under Xvfb), server (stand-ins on loopback).
 # The display number starts at a random place, so that test runs of several work trees at once
-# do not race for the same free display.
+# do not race for the same free display. -noreset: without it the server resets whenever its last
+# client leaves, and a GL test that connects during the reset finds no display.
 test: build
-	@cd $(BUILD) && xvfb-run -a -n $$(shuf -i 100-899 -n 1) -s "-screen 0 1600x1200x24" \
+	@cd $(BUILD) && xvfb-run -a -n $$(shuf -i 100-899 -n 1) -s "-screen 0 1600x1200x24 -noreset" \
 	  ctest --output-on-failure --no-tests=error -j $(JOBS) --timeout 300
 
 # builds only what it starts (target cvp_run), not the tests
