@@ -1,6 +1,7 @@
 // Bounding-mesh point tests (the exact torus test and the mesh parity test) beside the
 // six box planes; the intersection of two overlapping torus meshes of 10 000 triangles
-// each beside a brute-force loop of every edge against every face; and rays against a
+// each beside a brute-force loop of every edge against every face, and of two of 20 000
+// quadrilaterals with and without the face grid; and rays against a
 // torus face by surface patches beside a plain ray-triangle loop over its tessellation.
 #include <benchmark/benchmark.h>
 
@@ -101,6 +102,27 @@ void BM_MeshMeshIntersection(benchmark::State& state) {
     state.counters["points"] = static_cast<double>(points);
 }
 BENCHMARK(BM_MeshMeshIntersection)->Unit(benchmark::kMillisecond);
+
+// Two linked torus meshes of 20 000 quadrilaterals each: every edge paired with every face
+// (argument 0, the baseline) and with the faces the grid finds near it (1); the same result.
+void BM_MeshMeshIndexed(benchmark::State& state) {
+    const bool indexed = state.range(0) != 0;
+    auto a = TorusMesh(200, 100, IdentityMatrix, boTorus);
+    auto b = TorusMesh(200, 100, Linked(), boTorus);
+    int64_t points = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (auto* m : {a.get(), b.get()})
+            for (auto& e : m->BMEdges) e->ia.clear();
+        state.ResumeTiming();
+        const TBOIntersection r = a->CalcIntersection(*b, false, indexed);
+        points = r.ipcount;
+        benchmark::DoNotOptimize(r.ccount);
+    }
+    state.counters["points"] = static_cast<double>(points);
+}
+BENCHMARK(BM_MeshMeshIndexed)->Arg(0)->Iterations(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MeshMeshIndexed)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // Every edge of each mesh against every face of the other: plane crossing and the
 // quadrilateral's four sides.
