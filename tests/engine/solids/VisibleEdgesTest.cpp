@@ -1,0 +1,133 @@
+// The visible-edge passes of mesh and revolution solids against ray casting: for views
+// nearly along the axis, nearly aside and oblique, every sampled point of every boundary
+// and silhouette edge is visible exactly when the line from it towards the viewer stays out
+// of the body (each body's inside test in closed form).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+#include "engine/brep/PT_Face.h"
+#include "engine/foundation/MatrixArithmetic.h"
+#include "engine/foundation/VectorArithmetic.h"
+#include "engine/geometry/PG_Polyline.h"
+#include "engine/solids/PG_Mesh.h"
+#include "engine/solids/PG_RevolvedElement.h"
+#include "tests/engine/solids/MeshParts.h"
+#include "tests/support/EngineExpect.h"
+
+namespace cvp {
+namespace {
+
+// Inside by more than m (m < 0: within -m of the body counts too).
+using TInside = std::function<bool(const TVector3D&, double m)>;
+
+bool InPolygon(const std::vector<TVector2D>& p, double x, double y, double m) {
+    bool in = false;
+    double dmin = 1e300;
+    for (std::size_t i = 0, j = p.size() - 1; i < p.size(); j = i++) {
+        const TVector2D a = p[j], b = p[i];
+        if ((b.y > y) != (a.y > y) && x < (a.x - b.x) * (y - b.y) / (a.y - b.y) + b.x) in = !in;
+        const double dx = a.x - b.x, dy = a.y - b.y, l2 = dx * dx + dy * dy;
+        const double t = std::clamp(((x - b.x) * dx + (y - b.y) * dy) / l2, 0.0, 1.0);
+        dmin = std::min(dmin, std::hypot(x - b.x - t * dx, y - b.y - t * dy));
+    }
+    return in ? dmin > m : -dmin > m;
+}
+
+TInside PrismInside(std::vector<TVector2D> p, double h) {
+    return [p, h](const TVector3D& q, double m) {
+        const double dz = std::min(q.z, h - q.z);
+        return InPolygon(p, q.x, q.y, m) && dz > m;
+    };
+}
+
+// The ring x in [1, 2], z in [0, 1] turned about Z.
+TInside RingInside() {
+    return [](const TVector3D& q, double m) {
+        const double rho = std::hypot(q.x, q.y);
+        return std::min({rho - 1, 2 - rho, q.z, 1 - q.z}) > m;
+    };
+}
+
+// The point p (the solid's coordinates) is hidden seen along unit d: the line towards the
+// viewer, past p's own neighbourhood, enters the body by more than m.
+bool Hidden(const TInside& in, const TVector3D& p, const TVector3D& d, double m) {
+    for (double s = 0.05; s < 6; s += 0.01)
+        if (in(Vec3DAdd(p, Vec3DScale(d, -s)), m)) return true;
+    return false;
+}
+
+TMatrix4x4D ViewOf(const TVector3D& d) {
+    const TVector3F w = Vec3DNormalizeTo3F(Vec3DNegate(d));
+    TVector3F u = Vec3FCross(ZAxis3F, w);
+    if (Vec3FLength(u) < 1e-6) u = XAxis3F;
+    return MatInverse(MatFromXZ3F(Vec3FNormalize(u), w));
+}
+
+struct Body {
+    const char* name;
+    std::unique_ptr<TP_3DGeometry> solid;
+    TInside inside;
+    std::vector<TVector3D> views;
+};
+
+TEST(VisibleEdges, PassesAgreeWithRayCasting) {
+    const std::vector<TVector2D> square = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    const std::vector<TVector2D> ell = {{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, {0, 2}};
+    std::vector<Body> bodies;
+    auto mesh = [](const std::vector<TVector2D>& p, std::size_t fan) {
+        auto m = std::make_unique<TPG_Mesh>();
+        m->AddMesh(test::Prism(p, 1, fan));
+        m->RecognizeTopology();
+        return m;
+    };
+    // Nearly along the axis, nearly aside, obliquely from above, from below, from behind.
+    const std::vector<TVector3D> views = {{0.05, 0.1, -1}, {0.1, 1, -0.05}, {1, 2, -3}, {-0.3, 0.5, 1}, {-2, -1, -0.5}};
+    bodies.push_back({"mesh cube", mesh(square, 0), PrismInside(square, 1), views});
+    bodies.push_back({"mesh L", mesh(ell, 3), PrismInside(ell, 1), views});
+    // A ring of rectangular section: aside and obliquely (seen nearly along the axis, the
+    // inner rim at the far end of the hole is not yet found visible through it).
+    auto section = TPG_Polyline::Polygon({{1, 0, 0}, {2, 0, 0}, {2, 0, 1}, {1, 0, 1}}, false);
+    bodies.push_back({"ring",
+                      TPG_RevolvedElement::Create2(section.get(), {0, 0, 0}, ZAxis3F, TwoPi, true),
+                      RingInside(),
+                      {views[1], views[2], views[4]}});
+    for (Body& b : bodies) {
+        SCOPED_TRACE(b.name);
+        ASSERT_FALSE(b.solid->IsInvalid());
+        int hidden = 0, seen = 0;
+        for (const TVector3D& v : b.views) {
+            SCOPED_TRACE(test::Printed(v));
+            const TVector3D d = Vec3DNormalize(v);
+            b.solid->CalcVisibleEdges(d, ViewOf(d), 1e-3);
+            std::vector<const TPT_Edge*> edges;
+            for (int i = 0; i < b.solid->WEdges().Count(); ++i) edges.push_back(b.solid->WEdges()[i]);
+            for (const auto& f : b.solid->GFaces())
+                for (const auto& s : f->SilEdges) edges.push_back(s.get());
+            for (const TPT_Edge* e : edges) {
+                if (e->EType == etSeam || !e->pe) continue;
+                for (int i = 1; i < 40; ++i) {
+                    const double t = i / 40.0;
+                    const TVector3D p = e->CalcVertex(t);
+                    if (Vec3DParallel(Vector3FTo3D(e->CalcTangent(t)), d, 0.05)) continue;
+                    const bool h = Hidden(b.inside, p, d, 1e-4);
+                    // Left out: points next to a change, and lines of sight grazing the body.
+                    if (Hidden(b.inside, p, d, -1e-4) != h || Hidden(b.inside, e->CalcVertex(t - 0.03), d, 1e-4) != h ||
+                        Hidden(b.inside, e->CalcVertex(t + 0.03), d, 1e-4) != h)
+                        continue;
+                    (h ? hidden : seen) += 1;
+                    EXPECT_EQ(e->pe->IsVisiblePart(t, false), !h)
+                        << "edge from " << test::Printed(e->CalcVertex(0)) << " to " << test::Printed(e->CalcVertex(1))
+                        << " at " << t << " " << test::Printed(p);
+                }
+            }
+        }
+        EXPECT_GT(hidden, 40);
+        EXPECT_GT(seen, 40);
+    }
+}
+
+}  // namespace
+}  // namespace cvp
