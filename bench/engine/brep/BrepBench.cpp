@@ -86,29 +86,13 @@ BENCHMARK(BM_PointMeshParity)->Arg(20)->Arg(100);
 // The second torus moved across the first, so that their tubes cross in two places.
 TMatrix4x4D Linked() { return MatTranslation({3, 0, 0.3}); }
 
+// Two linked torus meshes of S sections of S / 2 points (S * S / 2 quadrilaterals each),
+// every edge paired with every face (indexed 0) or with the faces the grid finds near it (1).
 void BM_MeshMeshIntersection(benchmark::State& state) {
-    auto a = TorusMesh(100, 50, IdentityMatrix, boTorus);
-    auto b = TorusMesh(100, 50, Linked(), boTorus);
-    int64_t points = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        for (auto* m : {a.get(), b.get()})
-            for (auto& e : m->BMEdges) e->ia.clear();
-        state.ResumeTiming();
-        const TBOIntersection r = a->CalcIntersection(*b, false);
-        points = r.ipcount;
-        benchmark::DoNotOptimize(r.ccount);
-    }
-    state.counters["points"] = static_cast<double>(points);
-}
-BENCHMARK(BM_MeshMeshIntersection)->Unit(benchmark::kMillisecond);
-
-// Two linked torus meshes of 20 000 quadrilaterals each: every edge paired with every face
-// (argument 0, the baseline) and with the faces the grid finds near it (1); the same result.
-void BM_MeshMeshIndexed(benchmark::State& state) {
-    const bool indexed = state.range(0) != 0;
-    auto a = TorusMesh(200, 100, IdentityMatrix, boTorus);
-    auto b = TorusMesh(200, 100, Linked(), boTorus);
+    const int S = static_cast<int>(state.range(0));
+    const bool indexed = state.range(1) != 0;
+    auto a = TorusMesh(S, S / 2, IdentityMatrix, boTorus);
+    auto b = TorusMesh(S, S / 2, Linked(), boTorus);
     int64_t points = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -121,8 +105,9 @@ void BM_MeshMeshIndexed(benchmark::State& state) {
     }
     state.counters["points"] = static_cast<double>(points);
 }
-BENCHMARK(BM_MeshMeshIndexed)->Arg(0)->Iterations(2)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MeshMeshIndexed)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MeshMeshIntersection)->Args({100, 1})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MeshMeshIntersection)->Args({200, 0})->Iterations(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MeshMeshIntersection)->Args({200, 1})->Unit(benchmark::kMillisecond);
 
 // Every edge of each mesh against every face of the other: plane crossing and the
 // quadrilateral's four sides.
