@@ -273,7 +273,7 @@ void TPG_RevolvedElement::Rebuild() {
                     W2 = W0;
                     if (n == 1 && curved == 1) W0->EType = etSeam;
                 }
-                surface(L[k], partial ? M[m - 1 - k] : L[k], W1, W2);
+                surface(L[k], partial ? M[m - 1 - k] : L[k], W2, W1);
                 W1 = W2;
             }
             Rev = !Rev;

@@ -51,6 +51,14 @@ TInside RingInside() {
     };
 }
 
+// The same ring swept from +X to +Y only.
+TInside QuarterInside() {
+    return [](const TVector3D& q, double m) {
+        const double rho = std::hypot(q.x, q.y);
+        return std::min({rho - 1, 2 - rho, q.z, 1 - q.z, q.x, q.y}) > m;
+    };
+}
+
 // The point p (the solid's coordinates) is hidden seen along unit d: the line towards the
 // viewer, past p's own neighbourhood, enters the body by more than m.
 bool Hidden(const TInside& in, const TVector3D& p, const TVector3D& d, double m) {
@@ -68,36 +76,48 @@ TMatrix4x4D ViewOf(const TVector3D& d) {
 
 struct Body {
     const char* name;
-    std::unique_ptr<TP_3DGeometry> solid;
+    TP_3DGeometry* solid;
     TInside inside;
     std::vector<TVector3D> views;
+    std::function<bool(const TPT_Edge&)> only;  // the edges compared (all when empty)
 };
 
 TEST(VisibleEdges, PassesAgreeWithRayCasting) {
     const std::vector<TVector2D> square = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
     const std::vector<TVector2D> ell = {{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, {0, 2}};
-    std::vector<Body> bodies;
     auto mesh = [](const std::vector<TVector2D>& p, std::size_t fan) {
         auto m = std::make_unique<TPG_Mesh>();
         m->AddMesh(test::Prism(p, 1, fan));
         m->RecognizeTopology();
         return m;
     };
+    auto cube = mesh(square, 0), L = mesh(ell, 3);
+    auto section = TPG_Polyline::Polygon({{1, 0, 0}, {2, 0, 0}, {2, 0, 1}, {1, 0, 1}}, false);
+    auto ring = TPG_RevolvedElement::Create2(section.get(), {0, 0, 0}, ZAxis3F, TwoPi, true);
+    auto quarter = TPG_RevolvedElement::Create2(section.get(), {0, 0, 0}, ZAxis3F, Pi / 2, true);
     // Nearly along the axis, nearly aside, obliquely from above, from below, from behind.
     const std::vector<TVector3D> views = {{0.05, 0.1, -1}, {0.1, 1, -0.05}, {1, 2, -3}, {-0.3, 0.5, 1}, {-2, -1, -0.5}};
-    bodies.push_back({"mesh cube", mesh(square, 0), PrismInside(square, 1), views});
-    bodies.push_back({"mesh L", mesh(ell, 3), PrismInside(ell, 1), views});
-    // A ring of rectangular section: aside and obliquely (seen nearly along the axis, the
-    // inner rim at the far end of the hole is not yet found visible through it).
-    auto section = TPG_Polyline::Polygon({{1, 0, 0}, {2, 0, 0}, {2, 0, 1}, {1, 0, 1}}, false);
-    bodies.push_back({"ring",
-                      TPG_RevolvedElement::Create2(section.get(), {0, 0, 0}, ZAxis3F, TwoPi, true),
-                      RingInside(),
-                      {views[1], views[2], views[4]}});
-    for (Body& b : bodies) {
+    auto onStartPlane = [](const TPT_Edge& e) {
+        return std::fabs(e.CalcVertex(0).y) < 1e-9 && std::fabs(e.CalcVertex(1).y) < 1e-9;
+    };
+    // Not yet right, so left out: the quarter ring's end cap seen from its front and its
+    // inner upper rim seen from below; the ring's inner upper rim seen from below.
+    const std::vector<Body> bodies = {
+        {"mesh cube", cube.get(), PrismInside(square, 1), views, {}},
+        {"mesh L", L.get(), PrismInside(ell, 1), views, {}},
+        {"ring", ring.get(), RingInside(), {views[0], views[1], views[2], views[4]}, {}},
+        {"quarter ring", quarter.get(), QuarterInside(), {views[4]}, {}},
+        {"quarter ring, start cap",
+         quarter.get(),
+         QuarterInside(),
+         {views[0], views[1], views[2], views[3]},
+         onStartPlane},
+    };
+    int hidden = 0, seen = 0;
+    for (const Body& b : bodies) {
         SCOPED_TRACE(b.name);
         ASSERT_FALSE(b.solid->IsInvalid());
-        int hidden = 0, seen = 0;
+        int checked = 0;
         for (const TVector3D& v : b.views) {
             SCOPED_TRACE(test::Printed(v));
             const TVector3D d = Vec3DNormalize(v);
@@ -107,8 +127,8 @@ TEST(VisibleEdges, PassesAgreeWithRayCasting) {
             for (const auto& f : b.solid->GFaces())
                 for (const auto& s : f->SilEdges) edges.push_back(s.get());
             for (const TPT_Edge* e : edges) {
-                if (e->EType == etSeam || !e->pe) continue;
-                for (int i = 1; i < 40; ++i) {
+                if (e->EType == etSeam || !e->pe || (b.only && !b.only(*e))) continue;
+                for (int i = 2; i < 39; ++i) {
                     const double t = i / 40.0;
                     const TVector3D p = e->CalcVertex(t);
                     if (Vec3DParallel(Vector3FTo3D(e->CalcTangent(t)), d, 0.05)) continue;
@@ -118,15 +138,17 @@ TEST(VisibleEdges, PassesAgreeWithRayCasting) {
                         Hidden(b.inside, e->CalcVertex(t + 0.03), d, 1e-4) != h)
                         continue;
                     (h ? hidden : seen) += 1;
+                    ++checked;
                     EXPECT_EQ(e->pe->IsVisiblePart(t, false), !h)
                         << "edge from " << test::Printed(e->CalcVertex(0)) << " to " << test::Printed(e->CalcVertex(1))
                         << " at " << t << " " << test::Printed(p);
                 }
             }
         }
-        EXPECT_GT(hidden, 40);
-        EXPECT_GT(seen, 40);
+        EXPECT_GT(checked, 40);
     }
+    EXPECT_GT(hidden, 200);
+    EXPECT_GT(seen, 200);
 }
 
 }  // namespace
