@@ -93,15 +93,21 @@ TEST(VisibleEdges, PassesAgreeWithRayCasting) {
     };
     auto cube = mesh(square, 0), L = mesh(ell, 3);
     auto section = TPG_Polyline::Polygon({{1, 0, 0}, {2, 0, 0}, {2, 0, 1}, {1, 0, 1}}, false);
+    // The same section run the other way round.
+    auto reversed = TPG_Polyline::Polygon({{1, 0, 1}, {2, 0, 1}, {2, 0, 0}, {1, 0, 0}}, false);
     auto ring = TPG_RevolvedElement::Create2(section.get(), {0, 0, 0}, ZAxis3F, TwoPi, true);
     auto quarter = TPG_RevolvedElement::Create2(section.get(), {0, 0, 0}, ZAxis3F, Pi / 2, true);
+    auto ring2 = TPG_RevolvedElement::Create2(reversed.get(), {0, 0, 0}, ZAxis3F, TwoPi, true);
+    auto quarter2 = TPG_RevolvedElement::Create2(reversed.get(), {0, 0, 0}, ZAxis3F, Pi / 2, true);
     // Nearly along the axis, nearly aside, obliquely from above, from below, from behind.
     const std::vector<TVector3D> views = {{0.05, 0.1, -1}, {0.1, 1, -0.05}, {1, 2, -3}, {-0.3, 0.5, 1}, {-2, -1, -0.5}};
     auto onStartPlane = [](const TPT_Edge& e) {
         return std::fabs(e.CalcVertex(0).y) < 1e-9 && std::fabs(e.CalcVertex(1).y) < 1e-9;
     };
     // Not yet right, so left out: the quarter ring's end cap seen from its front and its
-    // inner upper rim seen from below; the ring's inner upper rim seen from below.
+    // inner upper rim seen from below; the ring's inner upper rim seen from below; of the
+    // reversed section, the far inner rim through the hole and the start cap's outer edge
+    // seen aside and obliquely from above.
     const std::vector<Body> bodies = {
         {"mesh cube", cube.get(), PrismInside(square, 1), views, {}},
         {"mesh L", L.get(), PrismInside(ell, 1), views, {}},
@@ -111,6 +117,12 @@ TEST(VisibleEdges, PassesAgreeWithRayCasting) {
          quarter.get(),
          QuarterInside(),
          {views[0], views[1], views[2], views[3]},
+         onStartPlane},
+        {"ring of the reversed section", ring2.get(), RingInside(), {views[1], views[2], views[4]}, {}},
+        {"quarter ring of the reversed section, start cap",
+         quarter2.get(),
+         QuarterInside(),
+         {views[0], views[3]},
          onStartPlane},
     };
     int hidden = 0, seen = 0;
