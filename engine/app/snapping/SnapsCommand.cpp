@@ -4,6 +4,7 @@
 #include "engine/app/commands/CommandManager.h"
 #include "engine/app/commands/PLListener.h"
 #include "engine/app/document/PLFile.h"
+#include "engine/annotation/PLDimension.h"
 #include "engine/cells/KM3TCell.h"
 #include "engine/cells/PLPort.h"
 #include "engine/elements/PLElement.h"
@@ -371,6 +372,10 @@ void TSnapCommand::LocateSnapPoint(IView* view, std::int32_t vp_x, std::int32_t 
             switch (m) {
                 case stKeyPoint:
                     if (hasEnds) {
+                        // The parts of a dimension give the end of their whole curve.
+                        const auto* lg = dynamic_cast<const TP_LinearGeometry*>(g);
+                        if (lg && e->Owner() && dynamic_cast<const TPLDimension*>(e->Owner()))
+                            B = GlobalPoint(g, e, lg->GetEndPoint());
                         C = PointLineDistanceAB(P, F, B) < PointLineDistanceAB(P, F, A) ? B : A;
                         found = true;
                     }

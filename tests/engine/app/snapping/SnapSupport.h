@@ -40,8 +40,13 @@ public:
         return true;
     }
     bool SnapToGrid() const override { return Grid; }
+    void RepaintDynamics() override {
+        TFakeView::RepaintDynamics();
+        if (OnDynamics) OnDynamics();
+    }
 
     std::vector<TSnapCandidate> Hits;
+    std::function<void()> OnDynamics;  // a dynamic paint of the view
     std::array<std::int32_t, 5> LastPick{};
     int Picks = 0;
     double Upp = 0.01;  // 50 pixels of tolerance are half a unit
