@@ -27,8 +27,8 @@ QApplication& QtApp() {
     static int argc = 1;
     static char name[] = "cvp-formda-test";
     static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    return app;
+    static QApplication* const app = new QApplication(argc, argv);  // lives to the end of the process
+    return *app;
 }
 
 class TQuietUi final : public IAppUi {
