@@ -292,6 +292,13 @@ void TCADApplication::ApplyActiveStyles(TPLElement& e) {
     if (TPLFile* f = ActiveFile()) e.SetStyles(f->ElementStyles());
 }
 
+bool TCADApplication::FileModifyMatrix(std::int32_t FileId, TMatrix4x4D& m) const {
+    const TPLFile* f = Files.FilebyID(FileId);
+    if (!f || !f->UseModMat()) return false;
+    m = f->ModifyMatrix();
+    return true;
+}
+
 // --- logs ----------------------------------------------------------------------------------------
 
 std::string TCADApplication::LogLine(const std::string& text) const {

@@ -355,6 +355,8 @@ public:
     THandleType HandleKind(const TPLHandle& h) const override;
     TPLElement* HandleElement(const TPLHandle& h) const override;
     void ApplyActiveStyles(TPLElement& e) override;
+    const TRenderSettings& DrawRenderSettings() const override { return RenderSettings; }
+    bool FileModifyMatrix(std::int32_t FileId, TMatrix4x4D& m) const override;
 
     // The resident aids register themselves here (null clears).
     void SetSnapper(ISnapAid* s) { FSnapper = s; }
