@@ -124,6 +124,8 @@ public:
     // has no ".qvdr" extension (any case).
     static std::optional<std::string> BackupFileName(const std::string& fileName);
     ITimer* AutoSaveTimer() const { return FAutoSaveTimer.get(); }
+    // A new disabled timer of the application's clock; null when the clock has none.
+    std::unique_ptr<ITimer> CreateTimer();
 
     // --- file and group tree -----------------------------------------------------------
     TFileNode& FileListMainGroup() { return *FRootGroup; }
