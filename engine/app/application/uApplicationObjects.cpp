@@ -105,6 +105,10 @@ TCADApplication::~TCADApplication() {
     if (GApplication == this) GApplication = nullptr;
 }
 
+std::unique_ptr<ITimer> TCADApplication::CreateTimer() {
+    return FServices.Clock ? FServices.Clock->CreateTimer() : nullptr;
+}
+
 void TCADApplication::InstallFileAssociation() const { RegisterFileAssociation(FFileExt, FAppExeName); }
 
 // --- start and close ---------------------------------------------------------------------------

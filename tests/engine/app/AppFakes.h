@@ -110,7 +110,7 @@ private:
     std::vector<TTimer*> FTimers;
 };
 
-class TFakeView final : public IView {
+class TFakeView : public IView {
 public:
     explicit TFakeView(std::int32_t id, TViewKind kind = TViewKind::View3D) : FId(id), FKind(kind) {}
 
