@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cerrno>
+#include <cstdlib>
 #include <memory>
 
 namespace cvp {
@@ -61,10 +62,12 @@ TKey MakeOrReadKey() {
     std::filesystem::create_directories(file.parent_path(), ec);
     TKey key{};
     if (RAND_bytes(key.data(), static_cast<int>(key.size())) != 1) throw Exception("no random bytes for the key");
-    const std::filesystem::path temp = file.string() + ".new";
-    std::filesystem::remove(temp, ec);
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0) throw Exception("cannot create the key file " + temp.string());
+    // A temporary of this process's own (0600): processes making the key at once must not
+    // replace each other's temporary before it is linked.
+    std::string tempName = file.string() + ".new.XXXXXX";
+    int fd = ::mkostemp(tempName.data(), O_CLOEXEC);
+    if (fd < 0) throw Exception("cannot create the key file " + tempName);
+    const std::filesystem::path temp = tempName;
     const bool written = ::write(fd, key.data(), key.size()) == static_cast<ssize_t>(key.size()) && ::fsync(fd) == 0;
     ::close(fd);
     // Another process may have made the key meanwhile: the first one stays.
