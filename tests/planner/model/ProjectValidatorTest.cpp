@@ -150,16 +150,23 @@ TEST_F(ProjectValidatorTest, AWorkerRunIsCancelledFromTheProgressDialog) {
         cancelled = ValidateProject(fProject, fErrors, vpmFull);
         done = true;
     });
+    // Cancel is clicked inside the first progress step, while the worker waits for the UI thread,
+    // so the worker's next check sees it however the threads are scheduled.
     bool clicked = false;
+    QMetaObject::Connection onStep;
     while (!done) {
         Dispatcher().ProcessMessages();
         QApplication::processEvents();
-        if (TWaitProcessDialog* dialog = TWaitProcessDialog::Current();
-            dialog && !clicked && dialog->Page()->LoadPercentProgress()->value() > 0) {
-            EXPECT_NE(TWaitProcessDialog::GetHidedPanel(), nullptr);
-            dialog->Page()->btnLoadPercentCancel()->click();
-            EXPECT_FALSE(dialog->Page()->btnLoadPercentCancel()->isEnabled()) << "disabled at once";
-            clicked = true;
+        TWaitProcessDialog* dialog = TWaitProcessDialog::Current();
+        if (dialog && !onStep) {
+            onStep = QObject::connect(
+                dialog->Page()->LoadPercentProgress(), &QProgressBar::valueChanged, [&clicked, dialog](int value) {
+                    if (clicked || value <= 0) return;
+                    EXPECT_NE(TWaitProcessDialog::GetHidedPanel(), nullptr);
+                    dialog->Page()->btnLoadPercentCancel()->click();
+                    EXPECT_FALSE(dialog->Page()->btnLoadPercentCancel()->isEnabled()) << "disabled at once";
+                    clicked = true;
+                });
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
