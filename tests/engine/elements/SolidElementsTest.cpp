@@ -999,6 +999,18 @@ TEST(SweptElements, PrismPolygon) {
     EXPECT_TRUE(none->IsInvalid());
 }
 
+// The area of a prism of many edges: the side walls' perimeter from the projected profile,
+// which is built in one pass (it was rebuilt once per vertex).
+TEST(SweptElements, AreaOfAPrismOfManyEdges) {
+    const int n = 60000;
+    auto p = TPLPrism::Create1(1, 2, {0, 0, 0}, n, Zw, Xw, true, true);
+    ASSERT_TRUE(p->Polygon());
+    const double perimeter = 2 * n * std::sin(Pi / n), cap = n / 2.0 * std::sin(TwoPi / n);
+    EXPECT_NEAR(p->Extrusion()->GetArea(true), perimeter * 2, 1e-9);
+    // The caps come from the triangulation of the polygon, near-collinear corners and all.
+    EXPECT_NEAR(p->Area(), perimeter * 2 + 2 * cap, 1e-4);
+}
+
 // The polygon built again after a save is the mirrored one.
 TEST(SweptElements, MirroredPrismKeepsItsPolygonTurn) {
     auto p = TPLPrism::Create1(2, 1, {0, 0, 0}, 5, Zw, Xw, true, true);
