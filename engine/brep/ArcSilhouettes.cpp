@@ -224,4 +224,284 @@ bool TPT_RegularSurface::CalcArcPairVisibility(const TVector3D& ViewDir, bool So
     return true;
 }
 
+// ---------------------------------------------------------------------------
+// Torus patches: the outline sampled along the path and joined into chains
+// ---------------------------------------------------------------------------
+
+namespace {
+
+// Path samples every 2 degrees; a gap in the profile fraction from this on is filled.
+constexpr int SamplesPerTurn = 180;
+constexpr double FillGap = 0.006;
+
+struct TorusChain {
+    TVector3DArray pts;
+    TPT_Edge *st = nullptr, *en = nullptr;
+    double spar = 0, epar = 0;
+    bool orient = false;
+    TVector3F lastN;
+};
+
+}  // namespace
+
+bool TPT_RegularSurface::TraceTorusSilhouettes(const TVector3D& ViewDir, bool Solid) {
+    const auto* P = dynamic_cast<const TPG_ConicCurve*>(V0 ? V0->GObj : nullptr);
+    const auto* R = dynamic_cast<const TPG_ConicCurve*>(U0 ? U0->GObj : nullptr);
+    if (!P || !R || !V1 || !U1) return false;
+    // The profile must lie in the plane of the path's start through the axis.
+    if (!Vec3FParallel(P->Normal(), R->Y_Axe(), PointTolerance) ||
+        std::fabs(Vec3DDot(Vector3DFromTo(R->Center(), P->Center()), D3(R->Y_Axe()))) > PointTolerance ||
+        std::fabs(R->StartAngle()) > LengthTolerance || R->EndAngle() < LengthTolerance ||
+        P->EndAngle() - P->StartAngle() < LengthTolerance)
+        return false;
+    const TVector3D Dl = MatTransformVector(MatInverse(MatFromXZ3F(R->X_Axe(), R->Normal())), ViewDir);
+    if (std::fabs(Dl.z) < LengthTolerance) return false;
+
+    if (V0->EType != etSeam) {
+        ShowEdge(V0);
+        ShowEdge(V1);
+    }
+    if (U0->EType != etSeam) {
+        ShowEdge(U0);
+        ShowEdge(U1);
+    }
+    const double Omega = Vec3FAngle2Pi(R->X_Axe(), P->X_Axe(), Vec3FNegate(R->Y_Axe()));
+    const bool Same = Vec3FSameDirection(P->Normal(), R->Y_Axe(), PointTolerance);
+    const double b = Dl.y / Dl.z, c = Dl.x / Dl.z;
+    const double x0 = Vec3FAngle2Pi(P->X_Axe(), R->X_Axe(), P->Normal()) / TwoPi;
+
+    // Samples (x, y): x the profile angle, y the path angle, both as fractions of a turn.
+    // Along the path tan(profile angle from the radial direction) = b sin + c cos.
+    std::vector<std::pair<double, double>> samples;
+    auto addSample = [&](double y) {
+        const double th = TwoPi * y;
+        const double phi = std::atan(-(b * std::sin(th) + c * std::cos(th)));
+        const double x = Same ? x0 - phi / TwoPi : x0 + phi / TwoPi;
+        if (!samples.empty()) {
+            const auto [xp, yp] = samples.back();
+            const double dx = x - xp;
+            if (std::fabs(dx) >= FillGap) {
+                // Where the outline runs steeply across the path, points by the profile angle.
+                const int k = static_cast<int>(std::floor(std::fabs(dx) * SamplesPerTurn));
+                const double sgn = dx > 0 ? 1 : -1;
+                for (int j = 1; j <= k; ++j) {
+                    const double xf = xp + sgn * j / SamplesPerTurn;
+                    const double m = std::tan(Same ? Omega - TwoPi * xf : Omega + TwoPi * xf);
+                    if (m * m > b * b + c * c) break;
+                    double r, r2;
+                    if (std::fabs(c - m) < LengthTolerance) {
+                        r = (b == 0 ? std::copysign(Pi / 2, c) : std::atan(c / b)) / -Pi;
+                        r2 = 0.5;
+                    } else {
+                        const double s = std::sqrt(b * b + c * c - m * m);
+                        r = std::atan((b + s) / (c - m)) / Pi;
+                        r2 = std::atan((b - s) / (c - m)) / Pi;
+                    }
+                    if (r < 0) r += 1;
+                    if (r2 < 0) r2 += 1;
+                    const double lo = std::min(yp, y) - LengthTolerance, hi = std::max(yp, y) + LengthTolerance;
+                    if (r >= lo && r <= hi)
+                        samples.emplace_back(xf, r);
+                    else if (r2 >= lo && r2 <= hi)
+                        samples.emplace_back(xf, r2);
+                }
+            }
+        }
+        samples.emplace_back(x, y);
+    };
+    const double degrees = R->EndAngle() * 180 / Pi;
+    const int count = static_cast<int>(std::floor(R->EndAngle() * 90 / Pi));
+    for (int i = 0; i <= count; ++i) addSample(static_cast<double>(i) / SamplesPerTurn);
+    if (degrees - 2.0 * count > LengthTolerance) addSample(R->EndAngle() / TwoPi);
+
+    const double uS = P->StartAngle() / TwoPi, uE = P->EndAngle() / TwoPi, vE = R->EndAngle() / TwoPi;
+    const double pSweep = P->EndAngle() - P->StartAngle();
+    auto inRange = [&](double x) { return x >= uS - LengthTolerance && x <= uE + LengthTolerance; };
+
+    TorusChain ch;
+    // The face's boundary edge under (u, v) and the parameter on it.
+    auto edgeUnder = [&](double u, double v, TPT_Edge*& e, double& p) {
+        if (u < LengthTolerance) {
+            e = U0, p = v;
+        } else if (1 - u < LengthTolerance) {
+            e = U1, p = v;
+        } else {
+            e = v < LengthTolerance ? V0 : V1;
+            p = u;
+        }
+    };
+    auto surfaceAt = [&](TPT_Edge* e, double p) {
+        if (e == V0) return GetSurfaceData(p, 0);
+        if (e == V1) return GetSurfaceData(p, 1);
+        if (e == U0) return GetSurfaceData(0, p);
+        return GetSurfaceData(1, p);
+    };
+    // The inward direction of the face across a boundary edge.
+    auto inwardAt = [&](const TPT_Edge* e) -> TVector3D {
+        if (e == V0) return D3(Same ? P->Normal() : Vec3FNegate(P->Normal()));
+        if (e == V1) return D3(Same ? Vec3FNegate(V1->GObj->Normal()) : V1->GObj->Normal());
+        if (e == U0) return D3(V0->CalcTangent(0));
+        return D3(Vec3FNegate(V0->CalcTangent(1)));
+    };
+    auto closeChain = [&]() -> TPT_SEdge* {
+        TPT_SEdge* made = nullptr;
+        const std::size_t n = ch.pts.size();
+        if (n >= 2) {
+            std::unique_ptr<TP_LinearGeometry> g;
+            if (n == 2) {
+                g = std::make_unique<TPG_Line>(ch.pts[0], ch.pts[1]);
+            } else {
+                TVector3D T1;
+                if (ch.st && ch.st->EType == etSilhouette) {
+                    T1 = D3(ch.st->CalcTangent(1));
+                } else {
+                    const TVector3D d = Vector3DFromTo(ch.pts[0], ch.pts[1]);
+                    T1 = ch.st ? Vec3DNormalize(Vec3DProjectOnPlane(d, D3(surfaceAt(ch.st, ch.spar).n)))
+                               : Vec3DNormalize(d);
+                }
+                const TVector3D T2 =
+                    Vec3DNormalize(Vec3DProjectOnPlane(Vector3DFromTo(ch.pts[n - 1], ch.pts[n - 2]), D3(ch.lastN)));
+                auto spline = TPG_BSplineCurve::InterpolationCurve2(ch.pts, T1, T2, false, false);
+                spline->ConvertToCR();
+                g = std::move(spline);
+            }
+            auto s = std::make_unique<TPT_SEdge>(std::move(g));
+            s->spar = ch.spar;
+            s->epar = ch.epar;
+            s->StEdge = ch.st;
+            s->EndEdge = ch.en;
+            s->fl = ch.orient;
+            made = s.get();
+            if (ch.st && ch.st->EType == etSilhouette) static_cast<TPT_SEdge*>(ch.st)->EndEdge = made;
+            SilEdges.push_back(std::move(s));
+            for (auto [e, p] : {std::pair{ch.st, ch.spar}, std::pair{ch.en, ch.epar}}) {
+                if (!e || e->EType == etSeam || e->EType == etSilhouette || !e->pe) continue;
+                if (Vec3DDot(ViewDir, inwardAt(e)) >= LengthTolerance) continue;
+                const TVector3D T = D3(e->CalcTangent(p));
+                if (Solid)
+                    e->pe->Hide(p, Vec3DDot(ViewDir, T) > LengthTolerance, true);
+                else
+                    e->pe->Cut(p);
+            }
+        }
+        ch = TorusChain{};
+        return made;
+    };
+    auto addPoint = [&](double x, double y, bool Closing) {
+        const double u = (TwoPi * x - P->StartAngle()) / pSweep, v = y / vE;
+        const TSurfaceData S = GetSurfaceData(u, v);
+        const bool wasEmpty = ch.pts.empty();
+        bool Reverse = false, repeated = false;
+        if (!wasEmpty) {
+            const TVector3D d = Vector3DFromTo(ch.pts.back(), S.pt);
+            repeated = Vec3DLength(d) < LengthTolerance;
+            if (!repeated) {
+                const TVector3D n = D3(S.n);
+                const TVector3D Y = Vec3DProjection(n, Vec3DCross(ViewDir, Vec3DNormalize(d)));
+                const bool test = Vec3DSameDirection(Y, n, LengthTolerance);
+                if (ch.pts.size() == 1)
+                    ch.orient = test;
+                else if (!Closing)
+                    Reverse = test != ch.orient;
+            }
+        }
+        if (!Reverse && !repeated) {
+            ch.pts.push_back(S.pt);
+            ch.lastN = S.n;
+        }
+        if (!(Closing || wasEmpty || Reverse)) return;
+        TPT_Edge* e = nullptr;
+        double p = 0;
+        edgeUnder(u, v, e, p);
+        if (wasEmpty) {
+            ch.st = e;
+            ch.spar = p;
+        }
+        if (Reverse) {
+            // The outline turns back: the next chain continues from this one's end.
+            const TVector3D last = ch.pts.back();
+            const bool orient = ch.orient;
+            ch.en = nullptr;
+            ch.epar = 0;
+            TPT_SEdge* prev = closeChain();
+            ch.pts = {last, S.pt};
+            ch.lastN = S.n;
+            ch.st = prev;
+            ch.spar = prev ? 1 : 0;
+            ch.orient = !orient;
+        } else if (Closing) {
+            ch.en = e;
+            ch.epar = p;
+            closeChain();
+        }
+    };
+
+    const double fold = x0 > 0.75 + LengthTolerance ? -1 : (x0 > 0.25 + LengthTolerance ? -0.5 : 0);
+    const std::size_t last = samples.size() - 1;
+    // The outline has two branches half a turn apart; the first and third pass together
+    // give the branch that wraps over the profile's start.
+    for (int pass = 0; pass < 3; ++pass) {
+        const double shift = fold + 0.5 * pass;
+        ch = TorusChain{};
+        auto X = [&](std::size_t i) { return samples[i].first + shift; };
+        auto boundaryRule = [&](std::size_t i, bool Inside) {
+            const double x = X(i), y = samples[i].second;
+            if (std::fabs(y) < LengthTolerance && inRange(x)) {
+                addPoint(x, y, false);
+                return;
+            }
+            if (std::fabs(y - vE) < LengthTolerance && inRange(x)) {
+                addPoint(x, y, true);
+                return;
+            }
+            for (double side : {uS, uE}) {
+                if (std::fabs(x - side) >= LengthTolerance) continue;
+                if (Inside || ch.pts.empty())
+                    addPoint(side, y, false);
+                else if (ch.pts.size() == 1)
+                    ch = TorusChain{};
+                else
+                    addPoint(side, y, true);
+                return;
+            }
+            if (i == 0 || (ch.pts.empty() && !Inside)) return;
+            const double xi = Inside ? x : X(i - 1), xo = Inside ? X(i - 1) : x;
+            double q;
+            if (xo < uS)
+                q = uS;
+            else if (xo > uE)
+                q = uE;
+            else
+                return;
+            if (std::fabs(xi - q) < LengthTolerance && !ch.pts.empty()) {
+                ch.pts.pop_back();
+                if (ch.pts.empty()) {
+                    ch = TorusChain{};
+                    return;
+                }
+            }
+            const double x1 = X(i - 1), y1 = samples[i - 1].second;
+            const double yq = y1 + (q - x1) * (y - y1) / (x - x1);
+            addPoint(q, yq, !Inside);
+            if (Inside && std::fabs(x - q) >= LengthTolerance) addPoint(x, y, i == last);
+        };
+        for (std::size_t i = 0; i <= last; ++i) {
+            const double x = X(i);
+            if (x > uS && x < uE) {
+                if (!ch.pts.empty())
+                    addPoint(x, samples[i].second, i == last);
+                else if (i == 0)
+                    addPoint(x, samples[i].second, false);
+                else
+                    boundaryRule(i, true);
+            } else {
+                boundaryRule(i, false);
+            }
+        }
+    }
+    if (V0->EType != etSeam) V0->Processed = V1->Processed = true;
+    if (U0->EType != etSeam) U0->Processed = U1->Processed = true;
+    return true;
+}
+
 }  // namespace cvp

@@ -73,6 +73,11 @@ public:
     // ratio (V0 and V1, else U0 and U1) in closed form; false when the face has no such
     // pair (the caller's own rule then decides). SilEdges is filled, not replaced.
     bool CalcArcPairVisibility(const TVector3D& ViewDir, bool Solid);
+    // Silhouettes of a torus patch (a circular profile V0 in a plane through the axis,
+    // turned along the path arc U0) seen obliquely: the outline sampled every 2 degrees of
+    // the path and joined into Catmull-Rom chains that start and end on boundary edges or
+    // where the outline turns back. False, with nothing changed, for another face.
+    bool TraceTorusSilhouettes(const TVector3D& ViewDir, bool Solid);
 
     TPT_WEdge *V0 = nullptr, *V1 = nullptr, *U0 = nullptr, *U1 = nullptr;
     bool IsPlanar = false;

@@ -9,7 +9,8 @@
 // Built: rules, the grid of points and normals with drawing steps, strip drawing, range,
 // export vertices, area by Pappus's rule, surface data, edge frames, curvature,
 // classification, transforms, and the visibility for a view: axial and side views of
-// curved profiles in closed form, oblique views (torus patches included) by tracing the
+// curved profiles in closed form, oblique views of circular profiles by sampling the
+// outline along the path (TraceTorusSilhouettes), of other profiles by tracing the
 // outline over parameter cells, straight profiles through the arc-pair routine.
 #pragma once
 

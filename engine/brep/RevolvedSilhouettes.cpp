@@ -72,7 +72,8 @@ void TPT_RevolvedSurface::CalcVisibility(const TVector3D& ViewDir, bool Solid, d
         return;
     }
     int nU = 0, nV = 0;
-    TraceCells(ViewDir, Solid, nU, nV);
+    const auto* conic = dynamic_cast<const TPG_ConicCurve*>(V0->GObj);
+    if (!(conic && conic->IsCircle() && TraceTorusSilhouettes(ViewDir, Solid))) TraceCells(ViewDir, Solid, nU, nV);
     if (nU > 1 || nV > 1 || !SilEdges.empty()) {
         IsVisible = true;
     } else if (Solid) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -19,6 +20,7 @@ namespace cvp {
 namespace {
 
 using test::ExpectNear;
+using test::Near;
 
 // A profile turned about Z through the zero point by angle: V1 the profile's turned copy
 // (the profile itself as a seam for a full turn), U0 and U1 the arcs of its ends (one
@@ -287,6 +289,129 @@ TEST(RevolvedSurface, TorusOutlineTracedObliquely) {
     // A second view replaces the silhouettes.
     t.face->CalcVisibility({0, 0, -1}, true, 1e-4);
     EXPECT_EQ(t.face->SilEdges.size(), 2u);
+}
+
+// The outline of the torus (ring 5, tube 1) in closed form at path angle th: the two
+// points where the normal (cos a cos th, cos a sin th, sin a) is across the view, with a
+// the profile angle from the outward radial direction.
+std::array<std::pair<double, TVector3D>, 2> OutlineAt(double th, const TVector3D& view) {
+    const double a = std::atan(-(view.x * std::cos(th) + view.y * std::sin(th)) / view.z);
+    std::array<std::pair<double, TVector3D>, 2> out;
+    for (int k = 0; k < 2; ++k) {
+        const double ak = a + k * Pi;
+        const double rho = 5 + std::cos(ak);
+        out[k] = {ak, {rho * std::cos(th), rho * std::sin(th), std::sin(ak)}};
+    }
+    return out;
+}
+
+double SegmentDistance(const TVector3D& p, const TVector3D& a, const TVector3D& b) {
+    const TVector3D ab = Vector3DFromTo(a, b);
+    const double l2 = Vec3DDot(ab, ab);
+    const double t = l2 > 0 ? std::clamp(Vec3DDot(Vector3DFromTo(a, p), ab) / l2, 0.0, 1.0) : 0;
+    return Vec3DDistance(p, Vec3DAdd(a, Vec3DScale(ab, t)));
+}
+
+// The tube's outer half, from its top over the outer equator to its bottom.
+std::unique_ptr<TPG_ConicCurve> OuterHalf() {
+    return TPG_ConicCurve::Arc({5, 0, 0}, XAxis3F, YAxis3F, 1, 1, -Pi / 2, Pi / 2);
+}
+
+TEST(RevolvedSurface, TorusOutlineSampledAlongThePath) {
+    struct Row {
+        const char* name;
+        bool half;  // the outer half of the tube only
+        double angle;
+        TVector3D view;
+    };
+    const Row rows[] = {
+        {"ring from 45 degrees", false, TwoPi, {0, 1, -1}},
+        {"ring from a general side", false, TwoPi, {1, 2, -3}},
+        {"ring nearly along the axis", false, TwoPi, {0.05, 0.02, -1}},
+        {"ring nearly from the side", false, TwoPi, {0.3, 1, -0.04}},
+        {"ring from below", false, TwoPi, {-1, 0.5, 1}},
+        {"quarter elbow", false, Pi / 2, {1, 2, -3}},
+        {"elbow of 250 degrees", false, 250 * Pi / 180, {-2, 1, -1}},
+        {"outer half ring", true, TwoPi, {1, 2, -3}},
+        {"outer half elbow", true, Pi, {0, 1, -1}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        const TVector3D view = Vec3DNormalize(r.view);
+        Revolution t(r.half ? OuterHalf() : Tube(5, 1), r.angle);
+        t.face->CalcVisibility(view, true, 1e-4);
+        EXPECT_TRUE(t.face->IsVisible);
+        ASSERT_FALSE(t.face->SilEdges.empty());
+        ExpectOnOutline(*t.face, view, 2e-3);
+        // Every chain starts and ends where it says: on a boundary edge at its parameter
+        // there, or on the silhouette it continues.
+        const TPT_WEdge* bounds[] = {t.face->V0, t.face->V1, t.face->U0, t.face->U1};
+        for (const auto& s : t.face->SilEdges) {
+            EXPECT_NE(s->StEdge, nullptr);
+            for (int end = 0; end < 2; ++end) {
+                const TPT_Edge* e = end == 0 ? s->StEdge : s->EndEdge;
+                if (!e) continue;
+                const TVector3D at = end == 0 ? s->CalcVertex(0) : s->CalcVertex(1);
+                if (e->EType == etSilhouette) {
+                    const auto* o = static_cast<const TPT_SEdge*>(e);
+                    EXPECT_TRUE(Near(at, end == 0 ? o->CalcVertex(1) : o->CalcVertex(0), 1e-9));
+                    EXPECT_EQ(end == 0 ? o->EndEdge : o->StEdge, s.get());
+                } else {
+                    EXPECT_NE(std::find(std::begin(bounds), std::end(bounds), e), std::end(bounds));
+                    EXPECT_TRUE(Near(at, e->CalcVertex(end == 0 ? s->spar : s->epar), 1e-6));
+                }
+            }
+        }
+        // The silhouettes cover the whole outline within the sweep and the profile.
+        std::vector<std::vector<TVector3D>> traced;
+        for (const auto& s : t.face->SilEdges) {
+            traced.emplace_back();
+            for (int i = 0; i <= 1000; ++i) traced.back().push_back(s->CalcVertex(i / 1000.0));
+        }
+        for (int i = 1; i < 360; ++i) {
+            const double th = r.angle * i / 360;
+            for (const auto& [a, p] : OutlineAt(th, view)) {
+                if (r.half && std::cos(a) < 0.05) continue;
+                double best = 1e9;
+                for (const auto& poly : traced)
+                    for (std::size_t k = 0; k + 1 < poly.size(); ++k)
+                        best = std::min(best, SegmentDistance(p, poly[k], poly[k + 1]));
+                EXPECT_LT(best, 0.01) << "path angle " << th << ", profile angle " << a;
+            }
+        }
+        for (const TPT_WEdge* e : bounds) {
+            if (e->EType != etSeam) {
+                EXPECT_TRUE(e->Processed);
+            }
+        }
+    }
+}
+
+TEST(RevolvedSurface, TorusOutlineMarksTheEndSections) {
+    // A quarter elbow seen obliquely: both end sections show; where the outline reaches a
+    // section turned away from the viewer, the section is hidden beyond it.
+    Revolution t(Tube(5, 1), Pi / 2);
+    const TVector3D view = Vec3DNormalize({1, 2, -3});
+    t.face->CalcVisibility(view, true, 1e-4);
+    int marked = 0;
+    for (const TPT_WEdge* e : {t.face->V0, t.face->V1}) {
+        ASSERT_TRUE(e->pe->Visible);
+        const TSingleArray& v = e->pe->VisibleParts;
+        if (v != TSingleArray{0, 1}) ++marked;
+    }
+    // V0 at the start faces the viewer's side (its inward normal +Y is along the view), V1
+    // at the end (inward +X) too, so none is marked; seen from behind both are.
+    EXPECT_EQ(marked, 0);
+    Revolution back(Tube(5, 1), Pi / 2);
+    back.face->CalcVisibility(Vec3DNormalize({-1, -2, -3}), true, 1e-4);
+    for (const TPT_WEdge* e : {back.face->V0, back.face->V1}) EXPECT_NE(e->pe->VisibleParts, (TSingleArray{0, 1}));
+    // Without Solid the sections are cut at the outline instead.
+    Revolution open(Tube(5, 1), Pi / 2);
+    open.face->CalcVisibility(Vec3DNormalize({-1, -2, -3}), false, 1e-4);
+    for (const TPT_WEdge* e : {open.face->V0, open.face->V1}) {
+        EXPECT_TRUE(e->pe->Visible);
+        EXPECT_GT(e->pe->VisibleParts.size(), 2u);
+    }
 }
 
 // The distances at which the ray from P along unit D crosses the torus (ring 5, tube 1),

@@ -208,6 +208,64 @@ TEST(Torus, CloneAndThinDrawing) {
     for (const GLCall& b : rec.CallsNamed("Begin")) EXPECT_NE(b.Args.at(0), GL_TRIANGLE_STRIP);
 }
 
+// The point p (relative to the origin) of a torus with ring 5 and tube 1 about Z is hidden
+// seen along dir: the line towards the viewer, past the point's own neighbourhood, meets
+// the solid (its implicit form marched finely); for an elbow of sweep A the solid ends at
+// the planes of its end sections.
+bool HiddenOnTorus(const TVector3D& p, const TVector3D& dir, double A) {
+    for (double s = 0.05; s < 20; s += 0.004) {
+        const TVector3D q = Vec3DAdd(p, Vec3DScale(dir, -s));
+        const double rho = std::hypot(q.x, q.y), d = rho - 5;
+        double a = std::atan2(q.y, q.x);
+        if (a < 0) a += TwoPi;
+        if (d * d + q.z * q.z < 1 && a <= A) return true;
+    }
+    return false;
+}
+
+TEST(Torus, HiddenLineOutlinesAgreeWithRayCasting) {
+    struct Row {
+        const char* name;
+        double angle;
+        TVector3D view;
+    };
+    const Row rows[] = {
+        {"ring from 45 degrees", TwoPi, {0, 1, -1}},          {"ring from a general side", TwoPi, {1, 2, -3}},
+        {"ring from a low side", TwoPi, {0.3, 1, -0.15}},     {"ring nearly along the axis", TwoPi, {0.05, 0.2, -1}},
+        {"elbow of 250 degrees", 250 * Pi / 180, {1, 2, -3}},
+    };
+    int hidden = 0, seen = 0;
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        auto t = Ring(5, 1, r.angle);
+        const TVector3D d = Vec3DNormalize(r.view);
+        const TVector3F w = Vec3DNormalizeTo3F(Vec3DNegate(d));
+        const TVector3F u = Vec3FNormalize(Vec3FCross(ZAxis3F, w));
+        t->CalcVisibleEdges(d, MatInverse(MatFromXZ3F(u, w)), 1e-3);
+        const auto* tube = dynamic_cast<const TPT_RevolvedSurface*>(t->GFaces().back().get());
+        ASSERT_NE(tube, nullptr);
+        ASSERT_FALSE(tube->SilEdges.empty());
+        int checked = 0;
+        for (const auto& s : tube->SilEdges) {
+            ASSERT_NE(s->pe, nullptr);
+            for (int i = 1; i < 100; ++i) {
+                const double tt = i / 100.0;
+                const bool h = HiddenOnTorus(s->CalcVertex(tt), d, r.angle);
+                // Points next to a change of visibility are left out.
+                if (HiddenOnTorus(s->CalcVertex(tt - 0.02), d, r.angle) != h ||
+                    HiddenOnTorus(s->CalcVertex(tt + 0.02), d, r.angle) != h)
+                    continue;
+                ++checked;
+                (h ? hidden : seen) += 1;
+                EXPECT_EQ(s->pe->IsVisiblePart(tt, false), !h) << "parameter " << tt;
+            }
+        }
+        EXPECT_GT(checked, 100);
+    }
+    EXPECT_GT(hidden, 50);
+    EXPECT_GT(seen, 50);
+}
+
 class TorusRender : public ::testing::Test {
 protected:
     void SetUp() override { pool.rms = {rmWireframe, rmShaded}; }

@@ -164,8 +164,8 @@ TEST_F(OstrandServer, StructureListsClassesWithInheritedAttributesAgain) {
     }
 }
 
-// Every constant the planner requires at login, as the data-scheme file must name it.
-TEST_F(OstrandServer, DataSchemeFileBindsEveryRequiredConstant) {
+// The data-scheme file binds every constant it names to an entity of the demo.
+TEST_F(OstrandServer, DataSchemeFileBindsEveryConstantToAnExistingEntity) {
     Json obj = Object(cvp::standin::kDataSchemeObject);
     EXPECT_EQ(obj["Entity"]["Id"], cvp::standin::kDataSchemeClass);
     Json file = obj["Attributes"][cvp::standin::kDataSchemeAttribute]["Value"];
@@ -186,139 +186,19 @@ TEST_F(OstrandServer, DataSchemeFileBindsEveryRequiredConstant) {
         else if (auto eq = line.find('='); eq != std::string::npos)
             ini[section][line.substr(0, eq)] = line.substr(eq + 1);
     }
-    const std::vector<std::string> classes = {"buildingDesignSolutions",
-                                              "buildingTTSOption",
-                                              "folderMark",
-                                              "roomDesignSolutions",
-                                              "sectionTKWasteStreamPVariant",
-                                              "TKPVariant",
-                                              "wasteStreamSolutionVariant",
-                                              "processSolutionVariant",
-                                              "demolitionSolutionVariant",
-                                              "summarySolutionVariant",
-                                              "OIAEMark",
-                                              "Room",
-                                              "Construction",
-                                              "YAROO",
-                                              "projectVE",
-                                              "folderGeneralSolution",
-                                              "folderBuildingsSolutions",
-                                              "folderBuildingSolution",
-                                              "folderRoomSolutions",
-                                              "folderTKCommon",
-                                              "folderTKVariants",
-                                              "folderTK",
-                                              "Document",
-                                              "DocumentPKDPSD",
-                                              "DocumentCorrespondence"};
-    const std::vector<std::string> attributes = {"wasteStreamSolutionVariantAtt",
-                                                 "site",
-                                                 "projectObjectVE",
-                                                 "Building",
-                                                 "buildingDesignSolutionsAtt",
-                                                 "isPartBuilding",
-                                                 "DesignStageVE",
-                                                 "ExecuteDateVE",
-                                                 "ContractDetailsVE",
-                                                 "RequiredTKDevelop",
-                                                 "Elevation",
-                                                 "SectionTKPAtt",
-                                                 "attCommentCollection",
-                                                 "attComment",
-                                                 "attDocLink",
-                                                 "attDocMeta",
-                                                 "attDocPageCount",
-                                                 "attDocFile",
-                                                 "attDocAssemblyAlbumKit",
-                                                 "attDocName",
-                                                 "attDocInvNumber",
-                                                 "attDocDateYear",
-                                                 "attDocTopicName",
-                                                 "attDocSender",
-                                                 "attDocRecipient",
-                                                 "attDocOutNumber",
-                                                 "attDocIncomNumber",
-                                                 "attDocDateReceive",
-                                                 "attReportTAG",
-                                                 "attChapterReady",
-                                                 "projectSolutionComment",
-                                                 "height",
-                                                 "wasteStream",
-                                                 "engineeringSupportSystemType",
-                                                 "width",
-                                                 "anLength",
-                                                 "voumeBeforeFragment",
-                                                 "anSquare",
-                                                 "anVolume",
-                                                 "anDiameterOuter",
-                                                 "anMass",
-                                                 "engineerSystem",
-                                                 "TypeOfMedium",
-                                                 "anMaterial",
-                                                 "conditionalDiameter",
-                                                 "Unmounted",
-                                                 "elementTableSectionOIAE"};
-    const std::vector<std::string> objects = {"oVEProject",
-                                              "oVEprojectList",
-                                              "OIAETables",
-                                              "VocTKP",
-                                              "vocTKPRoomCharacteristics",
-                                              "OIAE",
-                                              "oVEDesignStageP",
-                                              "oVEHandbookTKStagePWasteStream",
-                                              "oVEHandbookYes",
-                                              "oVEHandbookNo",
-                                              "RadioSituation",
-                                              "wfAlgorithmA",
-                                              "wfAlgorithmB",
-                                              "oDocuments",
-                                              "oiaeDuct",
-                                              "oiaePipeline",
-                                              "oiaeArmature",
-                                              "oiaeCables",
-                                              "oiaeMetal",
-                                              "oiaeMetalBio",
-                                              "oiaePlasticat",
-                                              "oiaeCableRoute",
-                                              "oiaeInstrumentation",
-                                              "oiaeElementsVentilation",
-                                              "oiaePipelineArmature",
-                                              "oiaeThermalIsolation",
-                                              "oiaeLining",
-                                              "oiaeArchitecture",
-                                              "oiaeYes",
-                                              "oiaeNo",
-                                              "oNuclideTransuran",
-                                              "oNuclideTritium",
-                                              "oNuclideAlpha",
-                                              "oNuclideBeta",
-                                              "oOIAECategorySEZ",
-                                              "oOIAECategoryFreeUse",
-                                              "oSolidWasteCategoriesHandbook",
-                                              "oOIAEMorphologyHandbook",
-                                              "OIAETablesRules",
-                                              "CompositesMaterialsHandbook",
-                                              "ElementaryMaterialsHandbook"};
-
     Json structure = Api->Get("structure/entities").Json();
     std::set<std::string> classIds, attributeIds;
     for (const Json& c : structure) {
         classIds.insert(c["Id"]);
         for (const Json& a : c["Attributes"]) attributeIds.insert(a["Id"]);
     }
-    for (const auto& name : classes) {
-        ASSERT_TRUE(ini["Classes"].count(name)) << name;
-        EXPECT_TRUE(classIds.count(ini["Classes"][name])) << name;
-    }
-    for (const auto& name : attributes) {
-        ASSERT_TRUE(ini["Attributes"].count(name)) << name;
-        EXPECT_TRUE(attributeIds.count(ini["Attributes"][name])) << name;
-    }
+    // The planner's login names the constants it requires (its test logs in against this demo);
+    // here every binding of the file must point at a class, attribute or object that exists.
+    for (const char* section : {"Classes", "Attributes", "Objects"}) EXPECT_FALSE(ini[section].empty()) << section;
+    for (const auto& [name, id] : ini["Classes"]) EXPECT_TRUE(classIds.count(id)) << name;
+    for (const auto& [name, id] : ini["Attributes"]) EXPECT_TRUE(attributeIds.count(id)) << name;
     std::vector<std::string> objectIds;
-    for (const auto& name : objects) {
-        ASSERT_TRUE(ini["Objects"].count(name)) << name;
-        objectIds.push_back(ini["Objects"][name]);
-    }
+    for (const auto& [name, id] : ini["Objects"]) objectIds.push_back(id);
     // the client preloads the required objects with one search by their GUIDs
     Json byGuids = Definition(Json::array());
     for (size_t i = 0; i < objectIds.size(); ++i)
