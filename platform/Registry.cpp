@@ -23,21 +23,6 @@ const char* HiveName(TRootKey k) {
     return "HKEY_CURRENT_USER";
 }
 
-// Joins the parts of a key path with single backslashes, without one at either end.
-std::string NormalizePath(std::string_view path) {
-    std::string out;
-    std::size_t i = 0;
-    while (i < path.size()) {
-        const std::size_t j = std::min(path.find('\\', i), path.size());
-        if (j > i) {
-            if (!out.empty()) out += '\\';
-            out.append(path.substr(i, j - i));
-        }
-        i = j + 1;
-    }
-    return out;
-}
-
 std::string IdentOf(std::string_view name) { return name.empty() ? std::string("@") : std::string(name); }
 
 std::string Escape(std::string_view s) {
@@ -73,6 +58,20 @@ std::string Unescape(std::string_view s) {
 }
 
 }  // namespace
+
+std::string NormalizePath(std::string_view path) {
+    std::string out;
+    std::size_t i = 0;
+    while (i < path.size()) {
+        const std::size_t j = std::min(path.find('\\', i), path.size());
+        if (j > i) {
+            if (!out.empty()) out += '\\';
+            out.append(path.substr(i, j - i));
+        }
+        i = j + 1;
+    }
+    return out;
+}
 
 std::filesystem::path RegistryFolder() { return ConfigFolder() / "Tavrel" / "RuZovovez"; }
 

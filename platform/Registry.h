@@ -26,6 +26,9 @@ class TIniFile;
 // The folder that holds the hive files.
 std::filesystem::path RegistryFolder();
 
+// The parts of a key path joined by single backslashes, without one at either end.
+std::string NormalizePath(std::string_view path);
+
 class TRegistry {
 public:
     explicit TRegistry(std::filesystem::path folder = RegistryFolder());

@@ -61,6 +61,8 @@ public:
     virtual TVector3F CalcTangent(double p) const;
     // The curve's length when curved, else the distance of the end points.
     double GetLength() const;
+    // The edge's curve as the projection sees it (in the solid's coordinates), carried by tm.
+    std::unique_ptr<TP_LinearGeometry> CurveIn(const TMatrix4x4D& tm) const { return ProjectionCurve(tm); }
     // One GL line from StartPoint to EndPoint, or the curve itself when curved.
     void Draw(double tlr) const;
 

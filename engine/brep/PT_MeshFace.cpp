@@ -1,5 +1,6 @@
 #include "engine/brep/PT_MeshFace.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <unordered_map>
@@ -50,6 +51,13 @@ double PolygonAreaAbs(const TVector3DArray& p) {
 // The edge's points in loop order on the face's side: start then end when the face is
 // its left face, reversed otherwise.
 TVector3D LoopStart(const TPT_WEdge& e, const TPT_Face* f) { return e.LFace == f ? e.StartPoint() : e.EndPoint(); }
+
+// The direction n of the solid's coordinates as a normal in the mesh's own coordinates
+// (the transpose of the placement applied): signs of products with mesh directions hold.
+TVector3D NormalInMesh(const TMatrix4x4D& M, const TVector3D& n) {
+    return {Vec3DDot(MatTransformVector(M, {1, 0, 0}), n), Vec3DDot(MatTransformVector(M, {0, 1, 0}), n),
+            Vec3DDot(MatTransformVector(M, {0, 0, 1}), n)};
+}
 
 }  // namespace
 
@@ -184,6 +192,117 @@ void TPT_MeshPlanarFace::IntersectRay(TRaySurfaceIntersection& R, const TVector3
         R.AddTouchPoint(0, 0);
     else
         R.AddISPoint(dist);
+}
+
+void TPT_MeshPlanarFace::IntersectEdge(TPT_Edge& Edge, bool HideMode) const {
+    if (Edge.EType == etSeam || !Edge.pe || Loops.empty()) return;
+    const TMatrix4x4D M = mo ? mo->PlacementMatrix() : IdentityMatrix;
+    const TMatrix4x4D Mi = MatInverse(M);
+    auto local = [&](const TVector3D& p) { return MatTransformPoint(Mi, p); };
+    const TVector3D N = Vec3DNormalize(D3(FNormal));
+    if (Vec3DLength(N) < Eps) return;
+    const TVector3D P0 = Vec3DScale(N, -FDist / Vec3FLength(FNormal));
+    // Crossings of the edge with the plane, in the mesh's coordinates.
+    std::vector<std::pair<double, TVector3D>> hits;
+    if (Edge.GObj->Curved()) {
+        const std::unique_ptr<TP_LinearGeometry> c = Edge.CurveIn(Mi);
+        if (!c) return;
+        T3DIntersection X;
+        X.Create(0);
+        IntersectPlaneCurve3D(P0, N, *c, X);
+        for (std::size_t i = 0; i < X.IPoints.size() && i < X.Params2.size(); ++i)
+            hits.emplace_back(X.Params2[i], X.IPoints[i]);
+    } else {
+        const TVector3D A = local(Edge.StartPoint()), B = local(Edge.EndPoint());
+        const double len = Vec3DDistance(A, B);
+        TVector3D I;
+        if (len > Eps && IntersectSegmentPlane(P0, N, A, B, I)) hits.emplace_back(Vec3DDistance(A, I) / len, I);
+    }
+    if (hits.empty()) return;
+    std::vector<TVector3DArray> polys;
+    for (const TLoop& l : Loops) {
+        TVector3DArray p;
+        for (TPT_WEdge* e : l) p.push_back(local(LoopStart(*e, this)));
+        if (p.size() >= 3) polys.push_back(std::move(p));
+    }
+    // The normal of the face across E at its point P (mesh coordinates).
+    auto otherNormal = [&](const TPT_WEdge& E, double s) -> TVector3D {
+        const TPT_Face* o = E.OtherFace(this);
+        if (const auto* m = dynamic_cast<const TPT_MeshPlanarFace*>(o)) return D3(m->FNormal);
+        const TEdgeFrame f = o->CalcEdgeFrame(E, s, Vector3DTo3F(N));
+        return NormalInMesh(M, D3(f.Normal));
+    };
+    // Whether a crossing with tangent T on the face's own edge E at s counts here, and
+    // on which side of it the edge goes behind the face.
+    auto boundaryRule = [&](const TPT_WEdge& E, double s, const TVector3D& T, bool& after) {
+        const TVector3D N2 = otherNormal(E, s);
+        TVector3D Te = MatTransformVector(Mi, D3(E.CalcTangent(s)));
+        if (E.RFace == this) Te = Vec3DNegate(Te);
+        const double d1 = Vec3DDot(T, N), d2 = Vec3DDot(T, N2);
+        const double c = Vec3DAngle2Pi(N, N2, Te);
+        if (d1 < -Eps) {
+            after = true;
+            return !(d2 >= -Eps && (d2 >= Eps || c - Pi <= Eps));
+        }
+        if (d1 <= Eps) {
+            if (c - Pi <= Eps) return false;
+            after = d2 < -Eps;
+            return true;
+        }
+        after = false;
+        return d2 > Eps || c - Pi > Eps;
+    };
+    for (const auto& [t, I] : hits) {
+        // The crossing on one of the face's own edges, else inside or outside the loops.
+        const TPT_WEdge* on = nullptr;
+        std::size_t onLoop = 0, onIndex = 0;
+        double s = 0;
+        for (std::size_t li = 0; li < Loops.size() && !on; ++li)
+            for (std::size_t k = 0; k < Loops[li].size() && !on; ++k) {
+                const TPT_WEdge& E = *Loops[li][k];
+                const TVector3D a = local(E.StartPoint()), b = local(E.EndPoint());
+                const TVector3D ab = Vector3DFromTo(a, b);
+                const double l2 = Vec3DDot(ab, ab);
+                if (l2 < Eps * Eps) continue;
+                const double u = std::clamp(Vec3DDot(Vector3DFromTo(a, I), ab) / l2, 0.0, 1.0);
+                if (Vec3DDistance(I, Vec3DAdd(a, Vec3DScale(ab, u))) < Tol) {
+                    on = &E;
+                    onLoop = li;
+                    onIndex = k;
+                    s = u;
+                }
+            }
+        if (!on && !(!polys.empty() && InsidePolygons(I, N, polys))) continue;
+        const TVector3D T = MatTransformVector(Mi, D3(Edge.CalcTangent(t)));
+        bool after = Vec3DDot(T, N) <= 0;
+        if (on) {
+            if (!on->HasTwoFaces() || !boundaryRule(*on, s, T, after)) continue;
+            if (s < Eps || s > 1 - Eps) {
+                // At a vertex: the loop neighbour sharing it must agree.
+                const TLoop& loop = Loops[onLoop];
+                const std::size_t n = loop.size();
+                const TVector3D V = s < Eps ? local(on->StartPoint()) : local(on->EndPoint());
+                const TPT_WEdge* E2 = nullptr;
+                double s2 = 0;
+                for (const TPT_WEdge* cand : {loop[(onIndex + n - 1) % n], loop[(onIndex + 1) % n]}) {
+                    if (cand == on) continue;
+                    if (Vec3DDistance(local(cand->StartPoint()), V) < Tol) {
+                        E2 = cand, s2 = 0;
+                        break;
+                    }
+                    if (Vec3DDistance(local(cand->EndPoint()), V) < Tol) {
+                        E2 = cand, s2 = 1;
+                        break;
+                    }
+                }
+                if (E2 && (!E2->HasTwoFaces() || !boundaryRule(*E2, s2, T, after))) continue;
+            }
+        }
+        if (HideMode)
+            Edge.pe->Hide(t, after, false);
+        else
+            Edge.pe->Cut(t);
+    }
 }
 
 // ---------------------------------------------------------------------------

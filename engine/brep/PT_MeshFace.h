@@ -63,6 +63,10 @@ public:
     // A hit inside the loops, in the solid's coordinates.
     void IntersectRay(TRaySurfaceIntersection& R, const TVector3D& P, const TVector3D& Dir, bool FirstOnly,
                       bool IgnoreTouch) const override;
+    // Where a foreign edge pierces the face (inside its loops, or on one of its own edges
+    // when the edge passes into or out of the solid there): the projection cut, or hidden
+    // behind the face (HideMode). Worked in the mesh's own coordinates.
+    void IntersectEdge(TPT_Edge& Edge, bool HideMode) const override;
     void Transform(const TMatrix4x4D& M) override { TPT_Face::Transform(M); }
 
     const TMeshPlacement* mo = nullptr;  // not owned

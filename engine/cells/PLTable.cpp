@@ -579,6 +579,43 @@ void TPLTable::Rebuild(bool /*cells_size*/) {
     EndUpdate();
 }
 
+void TPLTable::DetachStyle() {
+    if (FStyle->Name().empty()) return;
+    FStyle = FStyle->CopyStyle();
+    FStyle->SetName(std::string());
+    SetIsModified(true);
+}
+
+void TPLTable::UseDocumentStyles(TStylesManager& sm) {
+    TStylesManager* from = Manager();
+    auto text = [&](const std::string& name) {
+        if (name.empty() || sm.TextStyles.GetStyle(name) || !from || from == &sm) return;
+        if (auto s = from->TextStyles.GetStyle(name)) sm.TextStyles.Add(*s, aaOverwrite);
+    };
+    if (!FStyle->Name().empty()) {
+        const std::string name = FStyle->Name();
+        if (!sm.TableStyles.GetStyle(name)) sm.TableStyles.Add(*FStyle, aaOverwrite);
+        if (auto own = sm.TableStyles.GetStyle(name)) FStyle = std::move(own);
+    }
+    for (TPLTableCell* cell : CellList()) {
+        const std::shared_ptr<TTableCellStyle> cs = cell->CellStyle();
+        if (!cs) continue;
+        text(cs->TextStyle());
+        if (cs->Name().empty()) continue;
+        const std::string name = cs->Name();
+        if (!sm.TableCellStyles.GetStyle(name)) sm.TableCellStyles.Add(*cs, aaOverwrite);
+        cell->BindStyle(sm.TableCellStyles.GetStyle(name));
+    }
+}
+
+std::vector<TPLTableCell*> TPLTable::CellList() const {
+    std::vector<TPLTableCell*> cells;
+    for (int r = 0; r < RowsNumber(); ++r)
+        for (int c = 0; c < ColumnsNumber(); c += Span(GetCell(r, c)->ColumnsNumber()))
+            if (IsNewCell(r, c)) cells.push_back(GetCell(r, c));
+    return cells;
+}
+
 void TPLTable::SetStyles(TElementStyles* sman) {
     TPLComplexElement::SetStyles(sman);
     TStylesManager* sm = Manager();

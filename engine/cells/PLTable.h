@@ -135,6 +135,14 @@ public:
     void SetRotateMatrix(const TMatrix4x4D& rm);
     void SetStyle(std::shared_ptr<TTableStyle> Value);
     void Rebuild(bool cells_size);
+    // A private copy of the table style in place of a named one.
+    void DetachStyle();
+    // The named styles of the table and of its cells (cell styles and the text styles they
+    // name) are made known to sm (added when sm has none of that name); the table and the
+    // cells then hold sm's objects.
+    void UseDocumentStyles(TStylesManager& sm);
+    // Each cell once, row by row.
+    std::vector<TPLTableCell*> CellList() const;
 
     // --- layout -------------------------------------------------------------------------
     void FitColumnWidth(int index, bool forced);

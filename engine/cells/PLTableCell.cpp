@@ -10,6 +10,8 @@
 
 namespace cvp {
 
+using enum TValueType;
+
 namespace {
 
 constexpr double ExactIntegerLimit = 9007199254740992.0;  // 2^53: doubles hold every integer up to it
@@ -138,7 +140,7 @@ void TPLTableCell::UpdateText() {
 
 // --- style ----------------------------------------------------------------------------
 
-void TPLTableCell::Detach() {
+void TPLTableCell::DetachStyle() {
     if (!FStyle->Name().empty()) {
         FStyle = FStyle->CopyStyle();
         FStyle->SetName("");
@@ -181,20 +183,20 @@ void TPLTableCell::BackgroundRule() {
 }
 
 void TPLTableCell::SetTextStyle(const std::string& v) {
-    Detach();
+    DetachStyle();
     FStyle->SetTextStyle(v);
     if (FText)
         if (TStylesManager* sm = Manager()) FText->SetTextStyle(sm->GetTextStyleInstance(v));
 }
 
 void TPLTableCell::SetFilled(bool v) {
-    Detach();
+    DetachStyle();
     FStyle->SetFilled(v);
     BackgroundRule();
 }
 
 void TPLTableCell::SetTextColorOverride(bool v) {
-    Detach();
+    DetachStyle();
     FStyle->SetTxtColorOverride(v);
     if (!FText) return;
     if (v)
@@ -204,38 +206,38 @@ void TPLTableCell::SetTextColorOverride(bool v) {
 }
 
 void TPLTableCell::SetHorAlignment(THorizontalAlignment v) {
-    Detach();
+    DetachStyle();
     FStyle->SetHorAlignment(v);
 }
 
 void TPLTableCell::SetVertAlignment(TVerticalAlignment v) {
-    Detach();
+    DetachStyle();
     FStyle->SetVertAlignment(v);
 }
 
 void TPLTableCell::SetHorizontalMargins(float v) {
-    Detach();
+    DetachStyle();
     FStyle->SetHorizontalMargins(v);
 }
 
 void TPLTableCell::SetVerticalMargins(float v) {
-    Detach();
+    DetachStyle();
     FStyle->SetVerticalMargins(v);
 }
 
 void TPLTableCell::SetTextAngle(float v) {
-    Detach();
+    DetachStyle();
     FStyle->SetTextAngle(v);
     if (FText) FText->SetAngle(v);
 }
 
 void TPLTableCell::SetTextColor(std::uint8_t v) {
-    Detach();
+    DetachStyle();
     FStyle->SetTextColor(v);
 }
 
 void TPLTableCell::SetFillColor(std::uint8_t v) {
-    Detach();
+    DetachStyle();
     FStyle->SetFillColor(v);
     if (!FStyle->Filled()) return;
     if (!FBackground) MakeBackground();
@@ -244,23 +246,23 @@ void TPLTableCell::SetFillColor(std::uint8_t v) {
 }
 
 void TPLTableCell::SetCellFormat(const std::string& v) {
-    Detach();
+    DetachStyle();
     FStyle->SetCellFormat(v);
     UpdateText();
 }
 
 void TPLTableCell::SetWordWrap(bool v) {
-    Detach();
+    DetachStyle();
     FStyle->SetWordWrap(v);
 }
 
 void TPLTableCell::SetInsBrdrAttr(int index, const TCellBorderAttr& Value) {
-    Detach();
+    DetachStyle();
     FStyle->SetInsBrdrAttr(index, Value);
 }
 
 void TPLTableCell::SetOutBrdrAttr(int index, const TCellBorderAttr& Value) {
-    Detach();
+    DetachStyle();
     FStyle->SetOutBrdrAttr(index, Value);
 }
 
@@ -368,7 +370,7 @@ int TPLTableCell::WriteToStream(TStream& Stream, int version) const {
         WriteValue<std::uint16_t>(Stream, FColumnsNumber);
     }
     const TValueType t = StoredType();
-    WriteValue<std::uint8_t>(Stream, t);
+    WriteValue<std::uint8_t>(Stream, static_cast<std::uint8_t>(t));
     switch (t) {
         case vtInteger:
             WriteValue<std::int32_t>(
@@ -410,7 +412,8 @@ int TPLTableCell::ReadFromStream(TStream& Stream, TStylesManager* StylesManager,
         FColumnsNumber = ReadValue<std::uint16_t>(Stream);
     }
     const std::uint8_t t = ReadValue<std::uint8_t>(Stream);
-    if (t > vtNull) throw EReadError("table cell: value type " + std::to_string(t) + " is unknown");
+    if (t > static_cast<std::uint8_t>(vtNull))
+        throw EReadError("table cell: value type " + std::to_string(t) + " is unknown");
     FValueType = static_cast<TValueType>(t);
     switch (FValueType) {
         case vtInteger:

@@ -24,7 +24,8 @@
 
 namespace cvp {
 
-enum TValueType : std::uint8_t { vtString, vtInteger, vtFloat, vtNull };
+// Scoped: the file variables of a drawing name their kinds alike.
+enum class TValueType : std::uint8_t { vtString, vtInteger, vtFloat, vtNull };
 
 class TPLTableCell {
 public:
@@ -41,6 +42,13 @@ public:
 
     const std::shared_ptr<TTableCellStyle>& CellStyle() const { return FStyle; }
     void SetCellStyle(std::shared_ptr<TTableCellStyle> Value);
+    // Holds Value in place of the current style, the look left as it is (a drawing's own
+    // object for a style of the same name).
+    void BindStyle(std::shared_ptr<TTableCellStyle> Value) {
+        if (Value) FStyle = std::move(Value);
+    }
+    // A private copy in place of a named style.
+    void DetachStyle();
     const std::string& StoredStyleName() const { return SName; }
     TPLText* Text() const { return FText; }
     TPLShape* Background() const { return FBackground; }
@@ -116,7 +124,6 @@ public:
     std::uint16_t FColumnsNumber = 1;
 
 private:
-    void Detach();  // a private copy of a named style
     void BackgroundRule();
     void MakeBackground();
     TStylesManager* Manager() const;
@@ -124,7 +131,7 @@ private:
     TValueType StoredType() const;
 
     TVariant FValue;
-    TValueType FValueType = vtString;
+    TValueType FValueType = TValueType::vtString;
     std::string SName;
     std::shared_ptr<TTableCellStyle> FStyle;
     TPLText* FText = nullptr;         // owned by the table, or by FTextHeld

@@ -261,6 +261,8 @@ public:
     void UpdateTextElements(const std::string& style_name, bool IsDelete, bool IsRename);
     void UpdateDimensionElements(const std::string& style_name, bool IsDelete, bool IsRename);
     void UpdateCalloutElements(const std::string& style_name, bool IsDelete, bool IsRename);
+    void UpdateTableElements(const std::string& style_name, bool IsDelete, bool IsRename);
+    void UpdateTableElements2(const std::string& style_name, bool IsDelete, bool IsRename);
     void CalcFileRange() override;
 
     // --- undo ----------------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include "engine/annotation/PLText.h"
 #include "engine/annotation/PLTextNode.h"
 #include "engine/app/document/PLFile.h"
+#include "engine/cells/PLTable.h"
 
 namespace cvp {
 
@@ -33,6 +34,8 @@ void TPLFile::BindStyleUpdates() {
         UpdateDimensionElements(n, d, r);
     };
     sm.CalloutStyles.OnChangeObject = [this](const std::string& n, bool d, bool r) { UpdateCalloutElements(n, d, r); };
+    sm.TableStyles.OnChangeObject = [this](const std::string& n, bool d, bool r) { UpdateTableElements(n, d, r); };
+    sm.TableCellStyles.OnChangeObject = [this](const std::string& n, bool d, bool r) { UpdateTableElements2(n, d, r); };
 }
 
 void TPLFile::UseDocumentStyles(TPLElement& e) {
@@ -56,6 +59,9 @@ void TPLFile::UseDocumentStyles(TPLElement& e) {
                 c->AssembleElement();
                 c->UseDocumentStyles(sm);
             }
+            break;
+        case etTable:
+            if (auto* t = dynamic_cast<TPLTable*>(&e)) t->UseDocumentStyles(sm);
             break;
         default: break;
     }
@@ -114,6 +120,27 @@ void TPLFile::UpdateTextElements(const std::string& style_name, bool IsDelete, b
                 d->Rebuild(true, true);
             return true;
         }
+        if (auto* tb = dynamic_cast<TPLTable*>(&e)) {
+            bool touched = false;
+            for (TPLTableCell* cell : tb->CellList()) {
+                TPLText* text = cell->Text();
+                // By the text's style too: the cell style names its text style as it was named.
+                const bool uses = (cell->CellStyle() && cell->CellStyle()->TextStyle() == style_name) ||
+                                  (text && Named(text->TextStyle(), style_name));
+                if (!uses || !text) continue;
+                touched = true;
+                if (IsDelete)
+                    text->DetachStyle();
+                else if (IsRename)
+                    text->SetIsModified(true);
+                else {
+                    text->GenerateGraphics();
+                    text->SetIsModified(true);
+                }
+            }
+            if (touched && !IsDelete && !IsRename) tb->EndUpdate();
+            return touched;
+        }
         if (auto* c = dynamic_cast<TPLCallOut*>(&e)) {
             TPLText* label = c->LabelObj();
             // By the label's style too: the callout style names its text style as it was named.
@@ -154,6 +181,40 @@ void TPLFile::UpdateCalloutElements(const std::string& style_name, bool IsDelete
         else if (!IsRename && c->LeadersCount() > 0)
             c->Rebuild();
         return true;
+    });
+}
+
+void TPLFile::UpdateTableElements(const std::string& style_name, bool IsDelete, bool IsRename) {
+    UpdateStyledElements([&](TPLElement& e) {
+        auto* t = dynamic_cast<TPLTable*>(&e);
+        if (!t || !t->Style() || t->Style()->Name() != style_name) return false;
+        if (IsDelete)
+            t->DetachStyle();
+        else if (!IsRename)
+            t->Rebuild(false);
+        return true;
+    });
+}
+
+// Only the tables that hold a cell of the style are touched; a change lays them out again with
+// every cell keeping its own style (a rebuild from the row styles would drop the looks given
+// to single cells).
+void TPLFile::UpdateTableElements2(const std::string& style_name, bool IsDelete, bool IsRename) {
+    UpdateStyledElements([&](TPLElement& e) {
+        auto* t = dynamic_cast<TPLTable*>(&e);
+        if (!t) return false;
+        bool touched = false;
+        for (TPLTableCell* cell : t->CellList()) {
+            const std::shared_ptr<TTableCellStyle> cs = cell->CellStyle();
+            if (!cs || cs->Name().empty() || cs->Name() != style_name) continue;
+            touched = true;
+            if (IsDelete)
+                cell->DetachStyle();
+            else if (!IsRename)
+                cell->SetCellStyle(cs);
+        }
+        if (touched && !IsDelete && !IsRename) t->EndUpdate();
+        return touched;
     });
 }
 

@@ -9,21 +9,6 @@ namespace cvp {
 
 namespace {
 
-// The parts of a key path joined by single "\", without one at either end.
-std::string Normalize(std::string_view path) {
-    std::string out;
-    std::size_t i = 0;
-    while (i < path.size()) {
-        const std::size_t j = std::min(path.find('\\', i), path.size());
-        if (j > i) {
-            if (!out.empty()) out += '\\';
-            out.append(path.substr(i, j - i));
-        }
-        i = j + 1;
-    }
-    return out;
-}
-
 [[noreturn]] void WrongKind(std::string_view name) {
     throw ERegistryException("Invalid data type for '" + std::string(name) + "'");
 }
@@ -31,7 +16,7 @@ std::string Normalize(std::string_view path) {
 }  // namespace
 
 std::string SettingsPath(std::string_view key, std::string_view sub) {
-    return "\\" + Normalize(std::string(key) + "\\" + std::string(sub));
+    return "\\" + NormalizePath(std::string(key) + "\\" + std::string(sub));
 }
 
 double ISettingsStore::ReadFloat(std::string_view key, std::string_view name) const {
@@ -78,13 +63,13 @@ bool ISettingsStore::ReadBoolDef(std::string_view key, std::string_view name, bo
 TRegistrySettingsStore::TRegistrySettingsStore(std::filesystem::path folder) : FRegistry(std::move(folder)) {}
 
 TRegistry* TRegistrySettingsStore::Open(std::string_view key, bool create) const {
-    const std::string path = "\\" + Normalize(key);
+    const std::string path = "\\" + NormalizePath(key);
     if (!FRegistry.OpenKey(path, create)) return nullptr;
     return &FRegistry;
 }
 
 bool TRegistrySettingsStore::KeyExists(std::string_view key) const {
-    return FRegistry.KeyExists("\\" + Normalize(key));
+    return FRegistry.KeyExists("\\" + NormalizePath(key));
 }
 
 std::vector<std::string> TRegistrySettingsStore::SubKeyNames(std::string_view key) const {
@@ -104,7 +89,7 @@ bool TRegistrySettingsStore::ValueExists(std::string_view key, std::string_view 
 
 bool TRegistrySettingsStore::DeleteKey(std::string_view key) {
     FRegistry.CloseKey();
-    return FRegistry.DeleteKey("\\" + Normalize(key));
+    return FRegistry.DeleteKey("\\" + NormalizePath(key));
 }
 
 bool TRegistrySettingsStore::DeleteValue(std::string_view key, std::string_view name) {
@@ -163,7 +148,7 @@ TMemorySettingsStore::TMemorySettingsStore() = default;
 TMemorySettingsStore::~TMemorySettingsStore() = default;
 
 const TMemorySettingsStore::TKey* TMemorySettingsStore::Find(std::string_view key) const {
-    const std::string path = Normalize(key);
+    const std::string path = NormalizePath(key);
     for (const TKey& k : FKeys)
         if (utf8::SameText(k.Path, path)) return &k;
     return nullptr;
@@ -178,7 +163,7 @@ const TMemorySettingsStore::TValue* TMemorySettingsStore::FindValue(std::string_
 }
 
 bool TMemorySettingsStore::KeyExists(std::string_view key) const {
-    const std::string path = Normalize(key);
+    const std::string path = NormalizePath(key);
     if (path.empty()) return true;
     const std::string prefix = utf8::Lower(path + "\\");
     for (const TKey& k : FKeys)
@@ -187,7 +172,7 @@ bool TMemorySettingsStore::KeyExists(std::string_view key) const {
 }
 
 std::vector<std::string> TMemorySettingsStore::SubKeyNames(std::string_view key) const {
-    const std::string path = Normalize(key);
+    const std::string path = NormalizePath(key);
     const std::string prefix = path.empty() ? std::string() : utf8::Lower(path + "\\");
     std::vector<std::string> names, seen;
     for (const TKey& k : FKeys) {
@@ -214,7 +199,7 @@ bool TMemorySettingsStore::ValueExists(std::string_view key, std::string_view na
 }
 
 bool TMemorySettingsStore::DeleteKey(std::string_view key) {
-    const std::string path = Normalize(key);
+    const std::string path = NormalizePath(key);
     if (path.empty() || !KeyExists(key)) return false;
     const std::string prefix = utf8::Lower(path + "\\");
     std::erase_if(
@@ -223,7 +208,7 @@ bool TMemorySettingsStore::DeleteKey(std::string_view key) {
 }
 
 bool TMemorySettingsStore::DeleteValue(std::string_view key, std::string_view name) {
-    const std::string path = Normalize(key);
+    const std::string path = NormalizePath(key);
     for (auto k = FKeys.begin(); k != FKeys.end(); ++k) {
         if (!utf8::SameText(k->Path, path)) continue;
         const auto n = std::erase_if(k->Values, [&](const TValue& v) { return utf8::SameText(v.Name, name); });
@@ -253,7 +238,7 @@ std::vector<std::uint8_t> TMemorySettingsStore::ReadBinary(std::string_view key,
 }
 
 void TMemorySettingsStore::Write(std::string_view key, std::string_view name, TValue value) {
-    const std::string path = Normalize(key);
+    const std::string path = NormalizePath(key);
     if (path.empty()) throw ERegistryException("Failed to set data for '" + std::string(name) + "': no key");
     value.Name = std::string(name);
     for (TKey& k : FKeys) {

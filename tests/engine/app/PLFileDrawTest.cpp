@@ -4,6 +4,8 @@
 
 #include "platform/gl/GLRecorder.h"
 
+#include <set>
+
 namespace cvp::test {
 namespace {
 
@@ -89,6 +91,58 @@ TEST(DocumentDrawTest, OnlyHighlightedElementsAreDrawnByTheHighlightList) {
     d.Gl.ClearCalls();
     d.File.DrawHList(d.Rs, d.Vo, false);
     EXPECT_EQ(d.Strips(), 0);
+}
+
+// A document placed under a matrix (a reference) tests each element's placed range against the
+// view and draws what is inside without the element's own test, keeping its depth; an element
+// whose unplaced range is in view but whose placed range is not is left out. Unplaced, the
+// document leaves the test to the elements (lines draw whatever the view).
+TEST(DocumentDrawTest, PlacedDocumentTestsPlacedRangesAgainstTheView) {
+    Drawn d;
+    // Inside x 10..20, y -5..5, z -11..-1 (the near plane at z = -1, depth 10).
+    d.Vo.Frustum = {{{1, 0, 0, -10}, {-1, 0, 0, 20}, {0, 1, 0, 5}, {0, -1, 0, 5}, {0, 0, 1, 11}, {0, 0, -1, -1}}};
+    d.Vo.TransparentMode = false;
+    const std::int32_t away = d.Add(std::make_unique<TPLLine>(0, 0, -4, 1, 0, -4));
+    const std::int32_t near = d.Add(std::make_unique<TPLLine>(15, 0, -3, 16, 0, -3));
+    // The x of every vertex drawn, as the elements give them.
+    auto drawnXs = [&] {
+        std::set<double> xs;
+        for (const GLCall& c : d.Gl.Calls())
+            if (c.Name.rfind("Vertex", 0) == 0 && !c.Args.empty()) xs.insert(c.Args[0]);
+        return xs;
+    };
+    struct Row {
+        const char* name;
+        double dx;
+        std::set<double> xs;
+    };
+    const Row rows[] = {
+        {"unplaced", 0, {0, 1, 15, 16}},
+        {"moved by 12 along x: only the far-off line is in view", 12, {0, 1}},
+        {"moved by -3: only the near line", -3, {15, 16}},
+        {"moved by 40: both leave the view", 40, {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TMatrix4x4D m = IdentityMatrix;
+        m[12] = row.dx;
+        d.File.SetModifyMatrix(m);
+        ASSERT_EQ(d.File.UseModMat(), row.dx != 0);
+        d.Gl.ClearCalls();
+        d.File.Draw(d.Rs, d.Vo, false);
+        EXPECT_EQ(drawnXs(), row.xs);
+    }
+    TMatrix4x4D m = IdentityMatrix;
+    m[12] = 12;
+    d.File.SetModifyMatrix(m);
+    d.File.Draw(d.Rs, d.Vo, false);
+    EXPECT_DOUBLE_EQ(d.File.GetElement(away)->VDist(), 3);  // the nearest placed corner: z = -4
+    // The highlight list follows the same test.
+    d.File.HiliteElement(away);
+    d.File.HiliteElement(near);
+    d.Gl.ClearCalls();
+    d.File.DrawHList(d.Rs, d.Vo, false);
+    EXPECT_EQ(drawnXs(), (std::set<double>{0, 1}));
 }
 
 TEST(DocumentDrawTest, AnElementThatCannotBeDrawnIsReportedAndDrawingGoesOn) {

@@ -1,12 +1,15 @@
 // A drawing and its named styles: what a change, a deletion and a rename of a named style do to
-// the elements that use it (checked on the records the store holds), the styles and numbers
-// elements get when they are registered, and the undo images of a plant cell's attributes.
+// the elements that use it (checked on the records the store holds), tables and their cells
+// included, the styles and numbers elements get when they are registered, and the undo images
+// of a plant cell's attributes.
 #include "DocumentSupport.h"
 #include "engine/annotation/PLCallOut.h"
 #include "engine/annotation/PLDimension.h"
 #include "engine/annotation/PLText.h"
 #include "engine/annotation/PLTextNode.h"
+#include "engine/cells/CellElementKinds.h"
 #include "engine/cells/KM3TCell.h"
+#include "engine/cells/PLTable.h"
 #include "engine/elements/PLCurve.h"
 #include "engine/elements/PLShape.h"
 #include "tests/engine/annotation/SyntheticGlyphSource.h"
@@ -178,6 +181,170 @@ TEST_F(DocumentStyleUpdatesTest, RegistrationNumbersNodesAndBringsStylesIn) {
     auto sc = Stored<TPLCallOut>(c);
     ASSERT_TRUE(sc);
     EXPECT_TRUE(dynamic_cast<TPLShape*>(sc->Frame()));
+}
+
+// Tables: a table style names the cell style of each row kind, a cell style its text style.
+class DocumentTableStyleUpdatesTest : public DocumentStyleUpdatesTest {
+protected:
+    void SetUp() override {
+        DocumentStyleUpdatesTest::SetUp();
+        RegisterCellElementKinds();
+        data = AddCellStyle("Ячейки", 1);
+        wide = AddCellStyle("Широкие", 4);
+        TTableSettings ts;
+        ts.StyleName = "Ведомость";
+        ts.TitleStyle = ts.HeaderStyle = ts.FooterStyle = ts.DataStyle = "Ячейки";
+        table = std::make_shared<TTableStyle>("Ведомость", ts);
+        sm().TableStyles.AddObject(table);
+    }
+    std::shared_ptr<TTableCellStyle> AddCellStyle(const std::string& name, float margins) {
+        TTableCellSettings s;
+        s.StyleName = name;
+        s.TxtStyle = "Заголовок";
+        s.HorizontalMargins = s.VerticalMargins = margins;
+        for (auto& b : s.OutsideBorders) b = {true, {1, 1, 1, 0xFFFF}};
+        for (auto& b : s.InsideBorders) b = {true, {2, 1, 1, 0xFFFF}};
+        auto style = std::make_shared<TTableCellStyle>(name, s);
+        sm().TableCellStyles.AddObject(style);
+        return style;
+    }
+    // Two columns, a header and a data row, values in every cell.
+    std::int32_t AddTable(TStylesManager* sman = nullptr, std::shared_ptr<TTableStyle> style = nullptr) {
+        auto t = std::make_unique<TPLTable>("", TVector3D{}, ZAxis3F, XAxis3F, 2, 2, 1, 10.0, style ? style : table,
+                                            cctHeaderRow, cctDataRow, cctDataRow, sman ? sman : &sm());
+        t->SetCellValue(0, 0, TVariant(std::string("Поз.")));
+        t->SetCellValue(0, 1, TVariant(std::string("Наименование")));
+        t->SetCellValue(1, 0, TVariant(std::string("1")));
+        t->SetCellValue(1, 1, TVariant(std::string("Насос")));
+        return d.Add(std::move(t));
+    }
+    TPLTable* Shown(std::int32_t id) { return dynamic_cast<TPLTable*>(d.File.GetElement(id)); }
+
+    std::shared_ptr<TTableCellStyle> data, wide;
+    std::shared_ptr<TTableStyle> table;
+};
+
+TEST_F(DocumentTableStyleUpdatesTest, TableStyleChangedRenamedDeleted) {
+    const std::int32_t id = AddTable();
+    ASSERT_EQ(Stored<TPLTable>(id)->GetCell(1, 0)->CellStyle(), data);
+    // A change rebuilds the table from the style's row styles.
+    table->SetDataStyle("Широкие");
+    sm().TableStyles.Accept(*table, false);
+    EXPECT_EQ(Shown(id)->GetCell(1, 0)->CellStyle(), wide);
+    auto changed = Stored<TPLTable>(id);
+    ASSERT_TRUE(changed);
+    EXPECT_EQ(changed->GetCell(1, 1)->CellStyle(), wide);
+    EXPECT_EQ(changed->GetCell(0, 1)->CellStyle(), data);
+    EXPECT_NEAR(changed->GetRowHeight(1) - changed->GetRowHeight(0), 6, 1e-9);
+    // A rename stores it under the new name.
+    table->SetName("Ведомость 2");
+    sm().TableStyles.Accept(*table, false);
+    EXPECT_EQ(Stored<TPLTable>(id)->Style(), table);
+    // A deletion leaves a private copy with the same row styles.
+    ASSERT_TRUE(sm().TableStyles.Delete("Ведомость 2", false, false));
+    auto kept = Stored<TPLTable>(id);
+    ASSERT_TRUE(kept && kept->Style());
+    EXPECT_TRUE(kept->Style()->Name().empty());
+    EXPECT_EQ(kept->Style()->DataStyle(), "Широкие");
+    EXPECT_EQ(kept->GetCell(1, 0)->CellStyle(), wide);
+    EXPECT_TRUE(d.Errors.empty());
+}
+
+TEST_F(DocumentTableStyleUpdatesTest, CellStyleChangedRenamedDeletedKeepsTheLooksOfSingleCells) {
+    const std::int32_t id = AddTable();
+    TPLTable* shown = Shown(id);
+    ASSERT_TRUE(shown);
+    // One cell with a look of its own, one with another named style.
+    shown->GetCell(1, 0)->SetHorAlignment(haRight);
+    shown->GetCell(1, 1)->SetCellStyle(wide);
+    shown->EndUpdate();
+    d.File.SaveElement(*shown, true);
+    const double w0 = Stored<TPLTable>(id)->GetColumnWidth(0);
+
+    data->SetHorizontalMargins(3);
+    sm().TableCellStyles.Accept(*data, false);
+    auto changed = Stored<TPLTable>(id);
+    ASSERT_TRUE(changed);
+    EXPECT_EQ(changed->GetCell(0, 0)->CellStyle(), data);
+    EXPECT_NEAR(changed->GetColumnWidth(0), w0 + 4, 1e-9);
+    EXPECT_EQ(changed->GetCell(1, 0)->HorAlignment(), haRight);
+    EXPECT_TRUE(changed->GetCell(1, 0)->CellStyle()->Name().empty());
+    EXPECT_EQ(changed->GetCell(1, 1)->CellStyle(), wide);
+
+    data->SetName("Ячейки 2");
+    sm().TableCellStyles.Accept(*data, false);
+    EXPECT_EQ(Stored<TPLTable>(id)->GetCell(0, 1)->CellStyle(), data);
+
+    ASSERT_TRUE(sm().TableCellStyles.Delete("Ячейки 2", false, false));
+    auto kept = Stored<TPLTable>(id);
+    ASSERT_TRUE(kept);
+    const auto& cs = kept->GetCell(0, 0)->CellStyle();
+    ASSERT_TRUE(cs);
+    EXPECT_TRUE(cs->Name().empty());
+    EXPECT_FLOAT_EQ(cs->HorizontalMargins(), 3);
+    EXPECT_NE(kept->GetCell(0, 1)->CellStyle(), cs);
+    EXPECT_EQ(kept->GetCell(1, 1)->CellStyle(), wide);
+    EXPECT_TRUE(d.Errors.empty());
+}
+
+TEST_F(DocumentTableStyleUpdatesTest, TextStyleUpdatesReachTheCellTexts) {
+    const std::int32_t id = AddTable();
+    const double w0 = Stored<TPLTable>(id)->GetCell(0, 1)->Text()->MaxStringWidth();
+    const double c0 = Stored<TPLTable>(id)->GetColumnWidth(1);
+    text->SetSymbolWidth(text->SymbolWidth() * 2);
+    sm().TextStyles.Accept(*text, false);
+    auto changed = Stored<TPLTable>(id);
+    ASSERT_TRUE(changed);
+    EXPECT_NEAR(changed->GetCell(0, 1)->Text()->MaxStringWidth(), 2 * w0, 1e-9);
+    EXPECT_NEAR(changed->GetColumnWidth(1), c0 + w0, 1e-9);  // the column fits the wider text
+
+    text->SetName("Шапка");
+    sm().TextStyles.Accept(*text, false);
+    EXPECT_EQ(Stored<TPLTable>(id)->GetCell(1, 1)->Text()->StyleName(), "Шапка");
+
+    ASSERT_TRUE(sm().TextStyles.Delete("Шапка", false, false));
+    auto kept = Stored<TPLTable>(id);
+    ASSERT_TRUE(kept);
+    const TPLText* t = kept->GetCell(0, 1)->Text();
+    ASSERT_TRUE(t && t->TextStyle());
+    EXPECT_TRUE(t->TextStyle()->Name().empty());
+    EXPECT_NEAR(t->MaxStringWidth(), 2 * w0, 1e-9);
+}
+
+// A table of another drawing brings its table, cell and text styles in.
+TEST_F(DocumentTableStyleUpdatesTest, RegisteredTableBringsItsStylesIn) {
+    TStylesManager other;
+    TFontSettings fs = TTxtStyle::DefaultSettings();
+    fs.StyleName = "Чужой текст";
+    fs.SymbolHeight = 7;
+    other.TextStyles.AddObject(std::make_shared<TTxtStyle>("Чужой текст", fs));
+    TTableCellSettings cs;
+    cs.StyleName = "Чужие ячейки";
+    cs.TxtStyle = "Чужой текст";
+    cs.VerticalMargins = 2;
+    auto foreignCells = std::make_shared<TTableCellStyle>("Чужие ячейки", cs);
+    other.TableCellStyles.AddObject(foreignCells);
+    TTableSettings ts;
+    ts.StyleName = "Чужая";
+    ts.TitleStyle = ts.HeaderStyle = ts.FooterStyle = ts.DataStyle = "Чужие ячейки";
+    auto foreign = std::make_shared<TTableStyle>("Чужая", ts);
+    other.TableStyles.AddObject(foreign);
+
+    const std::int32_t id = AddTable(&other, foreign);
+    auto mine = sm().TableStyles.GetStyle("Чужая");
+    auto mineCells = sm().TableCellStyles.GetStyle("Чужие ячейки");
+    auto mineText = sm().TextStyles.GetStyle("Чужой текст");
+    ASSERT_TRUE(mine && mineCells && mineText);
+    EXPECT_NE(mine, foreign);
+    EXPECT_NE(mineCells, foreignCells);
+    EXPECT_EQ(mineText->SymbolHeight(), 7);
+    EXPECT_EQ(Shown(id)->Style(), mine);
+    EXPECT_EQ(Shown(id)->GetCell(1, 1)->CellStyle(), mineCells);
+    auto back = Stored<TPLTable>(id);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->Style(), mine);
+    EXPECT_EQ(back->GetCell(1, 1)->CellStyle(), mineCells);
+    EXPECT_NEAR(back->GetRowHeight(1), 7 + 4, 1e-9);
 }
 
 TEST_F(DocumentStyleUpdatesTest, PlantCellAttributeEditsUndoAndRedo) {

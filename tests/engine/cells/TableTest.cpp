@@ -601,9 +601,9 @@ TEST_F(TableTest, CellValuesFormatAndStoreWithoutLoss) {
     TPLTableCell* c = t->GetCell(0, 0);
     c->SetValue(TVariant(3));
     EXPECT_EQ(c->Text()->GetText(), "3");
-    EXPECT_EQ(c->ValueType(), vtString);  // no format: shown and stored as text
+    EXPECT_EQ(c->ValueType(), TValueType::vtString);  // no format: shown and stored as text
     c->SetCellFormat("N");
-    EXPECT_EQ(c->ValueType(), vtInteger);
+    EXPECT_EQ(c->ValueType(), TValueType::vtInteger);
     EXPECT_EQ(c->Text()->GetText(), "3.00");
     c->SetValue(TVariant());
     EXPECT_EQ(c->Text()->GetText(), "");

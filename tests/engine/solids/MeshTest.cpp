@@ -1,6 +1,7 @@
 // Mesh parts and the mesh solid: part records and sizes, windings, areas; mesh record round
 // trips for every version (the topology section from 14 on), damaged records refused;
-// topology recognition of seams, creases and a closed cube; ray picks; transforms that keep
+// topology recognition of seams, creases and a closed cube; planar faces piercing foreign
+// edges (box, L-shape, sheared placement); ray picks; transforms that keep
 // the scale through the record; levels of detail, drawing and the render mesh.
 #include <gtest/gtest.h>
 
@@ -10,6 +11,8 @@
 #include "engine/brep/PT_MeshFace.h"
 #include "engine/foundation/MatrixArithmetic.h"
 #include "engine/foundation/VectorArithmetic.h"
+#include "engine/geometry/PG_ConicCurve.h"
+#include "engine/geometry/PG_Line.h"
 #include "engine/solids/PG_Mesh.h"
 #include "platform/gl/GLRecorder.h"
 #include "tests/engine/solids/MeshFixtures.h"
@@ -350,6 +353,160 @@ TEST(Mesh, LevelsOfDetailDrawingAndRenderMesh) {
     md->UpdateCounts();
     t.AddMesh(std::move(md));
     EXPECT_TRUE(t.PrepareRenderMesh(pool, 32, 0, 0, 0, true)->rpa.empty());
+}
+
+// A right prism of height h over the counter-clockwise polygon p in z = 0, as a closed mesh
+// part: own vertices per side, the bottom and top fanned from the polygon's vertex fan
+// (which must see every other vertex).
+std::unique_ptr<TPG_MeshData> Prism(const std::vector<TVector2D>& p, double h, std::size_t fan) {
+    std::vector<float> v, n;
+    std::vector<std::uint16_t> idx;
+    auto put = [&](const TVector3D& q, const TVector3D& nn) {
+        v.insert(v.end(), {static_cast<float>(q.x), static_cast<float>(q.y), static_cast<float>(q.z)});
+        n.insert(n.end(), {static_cast<float>(nn.x), static_cast<float>(nn.y), static_cast<float>(nn.z)});
+        return static_cast<std::uint16_t>(v.size() / 3 - 1);
+    };
+    const std::size_t c = p.size();
+    for (int cap = 0; cap < 2; ++cap) {
+        const double z = cap * h;
+        const TVector3D nn{0, 0, cap ? 1.0 : -1.0};
+        std::vector<std::uint16_t> at;
+        for (const TVector2D& q : p) at.push_back(put({q.x, q.y, z}, nn));
+        for (std::size_t k = 1; k + 1 < c; ++k) {
+            const std::uint16_t a = at[fan], b = at[(fan + k) % c], d = at[(fan + k + 1) % c];
+            if (cap)
+                idx.insert(idx.end(), {a, b, d});
+            else
+                idx.insert(idx.end(), {a, d, b});
+        }
+    }
+    for (std::size_t k = 0; k < c; ++k) {
+        const TVector2D a = p[k], b = p[(k + 1) % c];
+        const TVector3D nn = Vec3DNormalize({b.y - a.y, a.x - b.x, 0});
+        const std::uint16_t i0 = put({a.x, a.y, 0}, nn), i1 = put({b.x, b.y, 0}, nn), i2 = put({b.x, b.y, h}, nn),
+                            i3 = put({a.x, a.y, h}, nn);
+        idx.insert(idx.end(), {i0, i1, i2, i0, i2, i3});
+    }
+    return Part(v, idx, false, n);
+}
+
+// The visible parts of the projection of an edge on curve after every face of m has cut
+// it (or hidden it behind itself).
+TSingleArray Pierced(const TPG_Mesh& m, TP_LinearGeometry& curve, bool hide) {
+    TPT_WEdge e(&curve, 0);
+    e.pe = std::make_unique<TEdge2D>();
+    e.pe->SetVisible();
+    for (const auto& f : m.GFaces()) f->IntersectEdge(e, hide);
+    e.pe->ClearHiddenParts(false);
+    return e.pe->VisibleParts;
+}
+
+TSingleArray Pierced(const TPG_Mesh& m, const TVector3D& a, const TVector3D& b, bool hide) {
+    TPG_Line line(a, b);
+    return Pierced(m, line, hide);
+}
+
+TEST(Mesh, PlanarFacesPierceForeignEdges) {
+    const std::vector<TVector2D> square = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    // An L of the square (0..2) x (0..1) and the square (0..1) x (1..2), its notch at (1, 1).
+    const std::vector<TVector2D> ell = {{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, {0, 2}};
+    TPG_Mesh box, L;
+    box.AddMesh(Prism(square, 1, 0));
+    box.RecognizeTopology();
+    L.AddMesh(Prism(ell, 1, 3));
+    L.RecognizeTopology();
+    ASSERT_EQ(box.GFaces().size(), 6u);
+    ASSERT_EQ(L.GFaces().size(), 8u);
+    // The box sheared by its mesh matrix (x + z): the planes are kept in the mesh's frame.
+    TPG_Mesh skew;
+    skew.AddMesh(Prism(square, 1, 0));
+    skew.RecognizeTopology();
+    TMatrix4x4D shear = IdentityMatrix;
+    shear[2 * 4 + 0] = 1;
+    skew.SetMeshMatrix(shear);
+    struct Row {
+        const char* name;
+        const TPG_Mesh* mesh;
+        TVector3D a, b;
+        TSingleArray cut;   // visible parts after cutting
+        TSingleArray hide;  // after hiding one crossing, the part inside gone (empty: two crossings)
+    };
+    const TSingleArray whole{0, 1};
+    const Row rows[] = {
+        {"down through the box's top", &box, {0.5, 0.5, 2}, {0.5, 0.5, 0.5}, {0, 2.f / 3, 2.f / 3, 1}, {0, 2.f / 3}},
+        {"up out of the box", &box, {0.25, 0.5, 0.5}, {0.25, 0.5, 1.5}, {0, 0.5, 0.5, 1}, {0.5, 1}},
+        {"right through the box", &box, {-1, 0.5, 0.5}, {2, 0.5, 0.5}, {0, 1.f / 3, 1.f / 3, 2.f / 3, 2.f / 3, 1}, {}},
+        {"beside the box", &box, {1.5, 0.5, 2}, {1.5, 0.5, -1}, whole, whole},
+        {"above the box", &box, {-1, 0.5, 1.5}, {2, 0.5, 1.5}, whole, whole},
+        {"in the plane of the top", &box, {-1, 0.5, 1}, {2, 0.5, 1}, whole, whole},
+        {"into the box across an edge", &box, {1.5, 0.5, 1.5}, {0.5, 0.5, 0.5}, {0, 0.5, 0.5, 1}, {0, 0.5}},
+        {"touching an edge from outside", &box, {1.5, 0.5, 0.5}, {0.5, 0.5, 1.5}, whole, whole},
+        {"into the box at a top corner", &box, {1.5, 1.5, 1.5}, {0.5, 0.5, 0.5}, {0, 0.5, 0.5, 1}, {0, 0.5}},
+        {"into the box at another corner", &box, {-0.5, 1.5, 1.5}, {0.5, 0.5, 0.5}, {0, 0.5, 0.5, 1}, {0, 0.5}},
+        {"out of the box at a bottom corner", &box, {0.5, 0.5, 0.5}, {1.5, -0.5, -0.5}, {0, 0.5, 0.5, 1}, {0.5, 1}},
+        {"touching a corner from outside", &box, {2, 0.5, 1}, {0, 1.5, 1}, whole, whole},
+        {"down through the sheared box", &skew, {1.5, 0.5, 2}, {1.5, 0.5, 0}, {0, 0.5, 0.5, 0.75, 0.75, 1}, {}},
+        {"beside the sheared top, into its side",
+         &skew,
+         {0.5, 0.5, 2},
+         {0.5, 0.5, 0.25},
+         {0, 6.f / 7, 6.f / 7, 1},
+         {0, 6.f / 7}},
+        {"down through the notch", &L, {1.5, 1.5, 2}, {1.5, 1.5, -1}, whole, whole},
+        {"down through the L's long arm",
+         &L,
+         {1.5, 0.5, 2},
+         {1.5, 0.5, -1},
+         {0, 1.f / 3, 1.f / 3, 2.f / 3, 2.f / 3, 1},
+         {}},
+        {"from the notch through a notch wall", &L, {1.5, 1.5, 0.5}, {0.5, 1.5, 0.5}, {0, 0.5, 0.5, 1}, {0, 0.5}},
+        {"from the notch across the inner corner", &L, {1.5, 1.5, 0.5}, {0.5, 0.5, 0.5}, {0, 0.5, 0.5, 1}, {0, 0.5}},
+    };
+    // An edge entering the box through a corner is cut there by each of the three faces
+    // meeting at it, alone (each face checks both of its edges at the corner).
+    for (int k = 0; k < 8; ++k) {
+        const TVector3D c{static_cast<double>(k & 1), static_cast<double>((k >> 1) & 1),
+                          static_cast<double>((k >> 2) & 1)};
+        const TVector3D out = Vec3DAdd(c, Vec3DScale(Vector3DFromTo({0.5, 0.5, 0.5}, c), 1));
+        const TVector3D in = Vec3DAdd(c, Vec3DScale(Vector3DFromTo(c, {0.5, 0.5, 0.5}), 1));
+        SCOPED_TRACE(test::Printed(c));
+        int faces = 0;
+        for (const auto& f : box.GFaces()) {
+            const auto& p = static_cast<const TPT_MeshPlanarFace&>(*f);
+            if (std::fabs(Vec3DDot(Vector3FTo3D(p.FNormal), c) + p.FDist) > 1e-9) continue;
+            ++faces;
+            TPG_Line line(out, in);
+            TPT_WEdge e(&line, 0);
+            e.pe = std::make_unique<TEdge2D>();
+            e.pe->SetVisible();
+            f->IntersectEdge(e, true);
+            e.pe->ClearHiddenParts(false);
+            EXPECT_EQ(e.pe->VisibleParts, (TSingleArray{0, 0.5})) << test::Printed(p.FNormal);
+        }
+        EXPECT_EQ(faces, 3);
+    }
+    // An upright circle about a point of the top is cut where it passes through the top
+    // (a quarter and three quarters on from its top), and through the sheared top likewise.
+    for (const TPG_Mesh* m : {&box, &skew}) {
+        const double x = m == &box ? 0.5 : 1.5;
+        auto circle = TPG_ConicCurve::Ellipse({x, 0.5, 1}, YAxis3F, ZAxis3F, 0.3, 0.3, false);
+        const TSingleArray v = Pierced(*m, *circle, false);
+        SCOPED_TRACE(x);
+        ASSERT_EQ(v.size(), 6u) << test::Printed(v);
+        EXPECT_NEAR(v[1], 0.25, 1e-6);
+        EXPECT_NEAR(v[3], 0.75, 1e-6);
+        for (double t : {v[1], v[3]}) EXPECT_NEAR(circle->PointAtParameter(t).z, 1, 1e-6);
+    }
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        const TSingleArray cut = Pierced(*r.mesh, r.a, r.b, false);
+        ASSERT_EQ(cut.size(), r.cut.size()) << test::Printed(cut);
+        for (std::size_t i = 0; i < cut.size(); ++i) EXPECT_NEAR(cut[i], r.cut[i], 1e-6) << i;
+        if (r.hide.empty()) continue;
+        const TSingleArray hidden = Pierced(*r.mesh, r.a, r.b, true);
+        ASSERT_EQ(hidden.size(), r.hide.size()) << test::Printed(hidden);
+        for (std::size_t i = 0; i < hidden.size(); ++i) EXPECT_NEAR(hidden[i], r.hide[i], 1e-6) << i;
+    }
 }
 
 TEST(Mesh, VisibleEdgesOfACube) {

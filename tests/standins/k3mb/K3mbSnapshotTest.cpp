@@ -1,0 +1,116 @@
+// Pictures without a window: sizes, where the model's pixels land, colours, and the PNG form.
+#include "K3mbFixtures.h"
+#include "standins/k3mb/K3mbSnapshot.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+namespace cvp::test {
+namespace {
+
+constexpr std::uint32_t White = 0x00FFFFFFu;
+
+class K3mbSnapshotTest : public ::testing::Test {
+protected:
+    void SetUp() override { Model.Add(RoomFile()); }
+    std::uint32_t PixelAt(const k3mb::TImage& img, k3mb::TProjection pr, const k3mb::TPoint3& p) {
+        const auto px = k3mb::SnapshotPixelOf(Model, Model.Roots(), pr, img.Width, img.Height, p);
+        return img.At(static_cast<int>(px[0]), static_cast<int>(px[1]));
+    }
+    k3mb::TModel Model;
+};
+
+TEST_F(K3mbSnapshotTest, PlanShowsTheModelWhereItLies) {
+    k3mb::TSnapshotSettings s;
+    const k3mb::TImage img = k3mb::RenderSnapshot(Model, Model.Roots(), s, 400, 300);
+    ASSERT_EQ(img.Width, 400);
+    ASSERT_EQ(img.Height, 300);
+    // the room's floor fills its fitted rectangle, the margin stays background
+    EXPECT_EQ(img.At(2, 2), White);
+    EXPECT_EQ(img.At(399, 299), White);
+    const std::uint32_t floor = PixelAt(img, k3mb::TProjection::Plan, {3000, 1000, 0});
+    const std::uint32_t pump = PixelAt(img, k3mb::TProjection::Plan, {1000, 900, 900});
+    EXPECT_NE(floor, White);
+    EXPECT_NE(pump, White);
+    // the pump's top lies above the floor and is drawn over it in its own shade
+    EXPECT_NE(pump, floor);
+    // the plan keeps X to the right and Y up
+    const auto left = k3mb::SnapshotPixelOf(Model, Model.Roots(), k3mb::TProjection::Plan, 400, 300, {0, 0, 0});
+    const auto right = k3mb::SnapshotPixelOf(Model, Model.Roots(), k3mb::TProjection::Plan, 400, 300, {4000, 3000, 0});
+    EXPECT_LT(left[0], right[0]);
+    EXPECT_GT(left[1], right[1]);
+    EXPECT_NEAR(right[0] - left[0], 400 * 0.9, 1.0);  // the wider side fills the picture but its margins
+}
+
+TEST_F(K3mbSnapshotTest, ColoursAndBackgroundAreTaken) {
+    k3mb::TSnapshotSettings s;
+    s.Background = 0x00000000u;
+    s.Colors[100] = 0x007F69FFu;  // the room and all it holds
+    const k3mb::TImage img = k3mb::RenderSnapshot(Model, Model.Roots(), s, 200, 150);
+    EXPECT_EQ(img.At(1, 1), 0u);
+    const std::uint32_t floor = PixelAt(img, k3mb::TProjection::Plan, {3000, 1000, 0});
+    // red is the strongest channel of the colour and of its shades
+    EXPECT_GT(floor & 0xFF, (floor >> 16) & 0xFF);
+}
+
+TEST_F(K3mbSnapshotTest, IsometricViewShowsTheSelection) {
+    k3mb::TSnapshotSettings s;
+    s.Projection = k3mb::TProjection::Isometric;
+    const std::vector<const k3mb::TNode*> pump = {Model.Find(101)};
+    const k3mb::TImage img = k3mb::RenderSnapshot(Model, pump, s, 300, 300);
+    std::size_t drawn = 0;
+    for (std::uint32_t c : img.Pixels) drawn += c != White;
+    // the box fills a good part of the picture fitted to it, and not all of it
+    EXPECT_GT(drawn, img.Pixels.size() / 5);
+    EXPECT_LT(drawn, img.Pixels.size() * 9 / 10);
+    EXPECT_EQ(img.At(150, 150) == White, false);
+}
+
+TEST_F(K3mbSnapshotTest, SizesOutsideTheLimitsAreRefused) {
+    k3mb::TSnapshotSettings s;
+    for (auto [w, h] : {std::pair{0, 10}, {10, -1}, {k3mb::MaxSnapshotSide + 1, 10}}) {
+        SCOPED_TRACE(w);
+        EXPECT_THROW(k3mb::RenderSnapshot(Model, Model.Roots(), s, w, h), k3mb::EK3mbStoreError);
+    }
+    // an empty model gives a picture of the background
+    k3mb::TModel empty;
+    const k3mb::TImage img = k3mb::RenderSnapshot(empty, empty.Roots(), s, 8, 4);
+    EXPECT_EQ(img.Pixels, std::vector<std::uint32_t>(32, White));
+}
+
+std::uint32_t BigEndian(const std::string& b, std::size_t at) {
+    return (std::uint32_t(std::uint8_t(b[at])) << 24) | (std::uint32_t(std::uint8_t(b[at + 1])) << 16) |
+           (std::uint32_t(std::uint8_t(b[at + 2])) << 8) | std::uint8_t(b[at + 3]);
+}
+
+TEST_F(K3mbSnapshotTest, PngFileCarriesThePixels) {
+    TempDir dir;
+    k3mb::TSnapshotSettings s;
+    const k3mb::TImage img = k3mb::RenderSnapshot(Model, Model.Roots(), s, 64, 48);
+    ASSERT_TRUE(k3mb::WritePng(img, dir / "plan.png"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "plan.png.tmp"));
+    const std::string b = ReadFileText(dir / "plan.png");
+    ASSERT_GT(b.size(), 33u);
+    EXPECT_EQ(b.substr(1, 3), "PNG");
+    EXPECT_EQ(b.substr(12, 4), "IHDR");
+    EXPECT_EQ(BigEndian(b, 16), 64u);
+    EXPECT_EQ(BigEndian(b, 20), 48u);
+    // the pixel rows inflate back to the picture
+    const std::uint32_t idatLen = BigEndian(b, 33);
+    ASSERT_EQ(b.substr(37, 4), "IDAT");
+    std::vector<std::uint8_t> raw(48 * (1 + 3 * 64));
+    uLongf rawLen = raw.size();
+    ASSERT_EQ(uncompress(raw.data(), &rawLen, reinterpret_cast<const Bytef*>(b.data() + 41), idatLen), Z_OK);
+    ASSERT_EQ(rawLen, raw.size());
+    for (int y : {0, 24, 47})
+        for (int x : {0, 32, 63}) {
+            SCOPED_TRACE(x * 100 + y);
+            const std::uint8_t* p = raw.data() + y * (1 + 3 * 64) + 1 + 3 * x;
+            EXPECT_EQ(p[0] | (p[1] << 8) | (p[2] << 16), static_cast<int>(img.At(x, y)));
+        }
+    EXPECT_FALSE(k3mb::WritePng(img, dir / "missing" / "plan.png"));
+}
+
+}  // namespace
+}  // namespace cvp::test
