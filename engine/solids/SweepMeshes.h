@@ -23,7 +23,7 @@ void AddRenderPrimitive(TP_RenderMesh& mesh, TRenderMode mode, std::uint32_t pmo
 
 // The caps of a sweep: the contours (start cap) and their images under ToEnd (end cap)
 // share one vertex and one normal array; every triangulated primitive gives the end cap's
-// primitive and then the start cap's with the winding reversed.
+// primitive and then the start cap's, each wound counter-clockwise about its normal.
 void AddSweepCaps(TP_RenderMesh& mesh, TVOManager& rdm, const TVector3DArray2& contours, const TVector3F& startNormal,
                   const TVector3F& endNormal, const std::function<TVector3D(const TVector3D&)>& ToEnd);
 

@@ -722,6 +722,20 @@ TEST(SolidElements, MirrorAndUniformScaleSurviveSaveAndRead) {
     }
 }
 
+// A scale per axis reaches the extrusion's distance and offsets, so the record keeps it.
+TEST(SolidElements, ExtrusionScaledPerAxisSurvivesSaveAndRead) {
+    auto e = TPLExtrudedElement::Create2(TPLShape::Rectangle({0, 0, 0}, Xw, Yw, 2, 1, TFillType::None), {0, 0, 0}, Zw,
+                                         Xw, 3, 0.5, 0, true);
+    e->Scale(2, 3, 4, {0, 0, 0}, false);
+    EXPECT_NEAR(e->CalcVolume(1, 0, false, false, false), 4 * 3 * 12, 1e-9);
+    e->SetID(1);
+    auto back = Loaded(Saved(*e, 0), 0, true);
+    ASSERT_TRUE(back);
+    EXPECT_NEAR(back->CalcVolume(1, 0, false, false, false), 4 * 3 * 12, 1e-9);
+    ExpectNear(back->Range(), e->Range(), 1e-9);
+    EXPECT_NEAR(back->Range().Xmax, 5, 1e-9);
+}
+
 TEST(SolidElements, SurfaceNetEditing) {
     auto s = TPLBSplineSurface::BSpline({{{0, 0, 0}, {1, 0, 0}}, {{0, 1, 0}, {1, 1, 0}}}, 2, 2, false);
     (void)test::Written(*s);
