@@ -272,6 +272,26 @@ void TPLElement::Abstract(const char* operation) const {
     throw EAbstractError(std::string(KindWord()) + ": " + operation + " is not implemented for this kind");
 }
 
+namespace {
+
+[[noreturn]] void RefuseRecordNotFinite(const TPLElement& e) {
+    const std::string text = std::string(e.KindWord()) + " " + std::to_string(e.ID()) + ": a value is not finite";
+    ElementMessages().RecordError(text);
+    throw EElementWriteError(text);
+}
+
+}  // namespace
+
+void RefuseNotFinite(const TPLElement& e, std::initializer_list<double> values) {
+    for (double v : values)
+        if (!std::isfinite(v)) RefuseRecordNotFinite(e);
+}
+
+void RefuseNotFinite(const TPLElement& e, const TVector3DArray& points) {
+    for (const TVector3D& p : points)
+        if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) RefuseRecordNotFinite(e);
+}
+
 void WriteVertexArray(TStream& Stream, const TVector3DArray& V) {
     std::vector<std::uint8_t> b(V.size() * 24);
     std::uint8_t* p = b.data();

@@ -298,6 +298,11 @@ protected:
 // enough below the double range that products in the tessellator do not overflow.
 inline constexpr double MaxRecordCoordinate = 1e12;
 
+// Raises EElementWriteError (after reporting it) when a value of e's record is not finite: its
+// reader would refuse the record, so it is not written.
+void RefuseNotFinite(const TPLElement& e, std::initializer_list<double> values);
+void RefuseNotFinite(const TPLElement& e, const TVector3DArray& points);
+
 // Little-endian vertex arrays inside records: n points of three doubles (24 bytes each).
 void WriteVertexArray(TStream& Stream, const TVector3DArray& V);
 void ReadVertexArray(TStream& Stream, TVector3DArray& V, std::size_t n);

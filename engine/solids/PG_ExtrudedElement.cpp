@@ -26,11 +26,6 @@ TVector3D Add(const TVector3D& a, const TVector3D& b) { return Vec3DAdd(a, b); }
 TVector3D Sub(const TVector3D& a, const TVector3D& b) { return Vec3DAdd(a, Vec3DNegate(b)); }
 TVector3D Mul(const TVector3D& a, double s) { return Vec3DScale(a, s); }
 
-std::unique_ptr<TP_LinearGeometry> CloneCurve(const TP_LinearGeometry& c) {
-    std::unique_ptr<TP_Geometry> g = c.Clone();
-    return std::unique_ptr<TP_LinearGeometry>(static_cast<TP_LinearGeometry*>(g.release()));
-}
-
 // A closed straight profile whose corners all turn one way about its normal, or a full
 // conic; anything else takes the cutting passes.
 bool ProfileConvex(const TP_LinearGeometry& p) {
@@ -160,23 +155,6 @@ void TPG_ExtrudedElement::SetField(double& f, double v) {
 void TPG_ExtrudedElement::SetDistance(double a) { SetField(FDistance, a); }
 void TPG_ExtrudedElement::SetDeltaX(double a) { SetField(FDX, a); }
 void TPG_ExtrudedElement::SetDeltaY(double a) { SetField(FDY, a); }
-
-void TPG_ExtrudedElement::ApplySolid(bool s) {
-    if (!FProfile) {
-        FSolid = s;
-        return;
-    }
-    FSolid = s && FProfile->Closed();
-    FProfile->SetFill(FSolid);
-    if (FProfile1) FProfile1->SetFill(FSolid);
-    if (FProfile2) FProfile2->SetFill(FSolid);
-}
-
-void TPG_ExtrudedElement::SetSolid(bool Value) {
-    if (Value == FSolid) return;
-    ApplySolid(Value);
-    Rebuild();
-}
 
 void TPG_ExtrudedElement::SetData(const TVector3D& o, const TVector3F& z, const TVector3F& x, double dist, double dx,
                                   double dy, bool s, bool needRebuild) {

@@ -24,11 +24,6 @@ TVector3D Add(const TVector3D& a, const TVector3D& b) { return Vec3DAdd(a, b); }
 TVector3D Sub(const TVector3D& a, const TVector3D& b) { return Vec3DAdd(a, Vec3DNegate(b)); }
 TVector3D Mul(const TVector3D& a, double s) { return Vec3DScale(a, s); }
 
-std::unique_ptr<TP_LinearGeometry> CloneCurve(const TP_LinearGeometry& c) {
-    std::unique_ptr<TP_Geometry> g = c.Clone();
-    return std::unique_ptr<TP_LinearGeometry>(static_cast<TP_LinearGeometry*>(g.release()));
-}
-
 // The centroid of the curve's length (not of its area): what Pappus's area rule needs.
 TVector3D LengthCentroid(TP_LinearGeometry& c, double& length) {
     if (auto* k = dynamic_cast<TP_ComplexLinearGeometry*>(&c)) {
@@ -143,22 +138,6 @@ void TPG_RevolvedElement::SetAngle(double val) {
     const double B = std::min(std::fabs(val), TwoPi);
     if (std::fabs(FAngle - B) < ParameterTolerance) return;
     FAngle = B;
-    Rebuild();
-}
-
-void TPG_RevolvedElement::ApplySolid(bool s) {
-    if (!FProfile) {
-        FSolid = s;
-        return;
-    }
-    FSolid = s && FProfile->Closed();
-    FProfile->SetFill(FSolid);
-    if (FProfile1) FProfile1->SetFill(FSolid);
-}
-
-void TPG_RevolvedElement::SetSolid(bool Value) {
-    if (Value == FSolid) return;
-    ApplySolid(Value);
     Rebuild();
 }
 

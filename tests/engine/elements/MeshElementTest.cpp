@@ -225,6 +225,8 @@ TEST(MeshElement, DamagedRecordsAreRefused) {
     EXPECT_TRUE(test::ReadBack<TPLMesh>(test::Written(*Triangle())));
 }
 
+TEST(MeshElement, BoundingBoxDrawingIsNotProvided) { EXPECT_THROW(Triangle()->DrawBoundingBox(), EAbstractError); }
+
 class DrawTolerance : public ::testing::Test {
 protected:
     void SetUp() override {
