@@ -33,6 +33,9 @@ public:
     TP_RenderMesh& operator=(const TP_RenderMesh&) = delete;
 
     TMatrix4x4D tm;  // placement, multiplied onto the current matrix; all zeros until set
+    // The shaded primitives bound a closed body and wind counter-clockwise seen from outside,
+    // so that, unless clip planes open the body, only front faces can be seen.
+    bool closed = false;
     std::vector<std::unique_ptr<TP_RenderPrimitive>> rpa;  // in drawing order, owned
 };
 

@@ -351,6 +351,7 @@ std::shared_ptr<TP_RenderMesh> TPG_Box::PrepareRenderMesh(TVOManager& rdm, int, 
     }
     auto mesh = AcquireRenderMesh(external_store);
     mesh->tm = ScaledFrame(FLength, FWidth, FHeight);
+    mesh->closed = FSolid;
     const double L = FLength, W = FWidth, TL = FTopLength, TW = FTopWidth;
     std::array<TVector3F, 8> C = {TVector3F{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0},
                                   {0, 0, 1},          {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};

@@ -335,6 +335,7 @@ std::shared_ptr<TP_RenderMesh> TPG_Sphere::PrepareRenderMesh(TVOManager& rdm, in
 
     auto mesh = AcquireRenderMesh(external_store);
     mesh->tm = ScaledFrame(FRadius1, FRadius2, FRadius3);
+    mesh->closed = FSolid || (lowPole && highPole);
     const int n = std::max(static_cast<int>(std::floor(SLOD * 0.5 * (p2 - p1) / Pi)) + 1, 2);
     const auto S = static_cast<std::size_t>(SLOD);
     const bool shaded = rdm.rms.Contains(rmShaded), wire = rdm.rms.Contains(rmWireframe);

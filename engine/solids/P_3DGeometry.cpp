@@ -2,11 +2,13 @@
 
 #include <charconv>
 #include <cmath>
+#include <optional>
 
 #include "engine/brep/PT_PlanarFace.h"
 #include "engine/foundation/MatrixArithmetic.h"
 #include "engine/foundation/RangeUtils.h"
 #include "engine/foundation/VectorArithmetic.h"
+#include "engine/solids/SweepMeshes.h"
 #include "platform/gl/GLApi.h"
 
 namespace cvp {
@@ -19,6 +21,58 @@ std::string RenderKeyNumber(double x, int decimals) {
     const auto res = std::to_chars(buf, buf + sizeof buf, r);
     return std::string(buf, res.ptr);
 }
+
+namespace {
+
+// The state a render mesh is drawn under. A mirroring placement (the current matrix times the
+// mesh's own) turns the winding seen on screen, so the front face is turned with it; else a
+// mirrored solid would be lit as its back side. A closed mesh whose outside alone can be seen
+// is drawn with back faces culled and one-sided light (half the vertex lighting): not while a
+// clip plane may open the body, not inside a pass that culls already (transparency), and not
+// when the handedness of the placement is unknown. The destructor restores what it changed.
+class TMeshDrawState {
+public:
+    TMeshDrawState(GLApi& gl, const TMatrix4x4D& tm, bool closed) : FGL(gl) {
+        TMatrix4x4D mv;
+        gl.GetDoublev(GL_MODELVIEW_MATRIX, mv.m);
+        const double det = MatDeterminant(mv) * MatDeterminant(tm);
+        if (det == 0 || !std::isfinite(det)) return;
+        if (det < 0) {
+            gl.GetIntegerv(GL_FRONT_FACE, &FFront);
+            FTurned = true;
+            gl.FrontFace(FFront == GL_CW ? GL_CCW : GL_CW);
+        }
+        if (!closed) return;
+        GLint on = 0;
+        gl.GetIntegerv(GL_CULL_FACE, &on);
+        if (on) return;
+        for (GLenum p = GL_CLIP_PLANE0; p < GL_CLIP_PLANE0 + 6; ++p) {
+            gl.GetIntegerv(p, &on);
+            if (on) return;
+        }
+        FCulled = true;
+        gl.GetIntegerv(GL_LIGHT_MODEL_TWO_SIDE, &FTwoSide);
+        if (FTwoSide) gl.LightModeli(GL_LIGHT_MODEL_TWO_SIDE, 0);
+        gl.CullFace(GL_BACK);
+        gl.Enable(GL_CULL_FACE);
+    }
+    ~TMeshDrawState() {
+        if (FCulled) {
+            FGL.Disable(GL_CULL_FACE);
+            if (FTwoSide) FGL.LightModeli(GL_LIGHT_MODEL_TWO_SIDE, FTwoSide);
+        }
+        if (FTurned) FGL.FrontFace(FFront == GL_CW ? GL_CW : GL_CCW);
+    }
+    TMeshDrawState(const TMeshDrawState&) = delete;
+    TMeshDrawState& operator=(const TMeshDrawState&) = delete;
+
+private:
+    GLApi& FGL;
+    bool FTurned = false, FCulled = false;
+    GLint FTwoSide = 0, FFront = GL_CCW;
+};
+
+}  // namespace
 
 TP_3DGeometry::TP_3DGeometry() = default;
 
@@ -202,6 +256,8 @@ void TP_3DGeometry::Draw(bool Wireframe, bool, bool Construction, double tlr, bo
         gl.EnableClientState(GL_VERTEX_ARRAY);
         gl.PushMatrix();
         gl.Enable(GL_NORMALIZE);
+        std::optional<TMeshDrawState> state;
+        if (!Wireframe) state.emplace(gl, rm->tm, rm->closed);
         gl.MultMatrixd(rm->tm.data());
         const TRenderMode want = Wireframe ? rmWireframe : rmShaded;
         for (const auto& p : rm->rpa) {
@@ -216,6 +272,7 @@ void TP_3DGeometry::Draw(bool Wireframe, bool, bool Construction, double tlr, bo
             else if (!Wireframe)
                 gl.DrawArrays(p->pmode, 0, p->va->Count() / 3);
         }
+        state.reset();
         gl.PopMatrix();
         gl.Disable(GL_NORMALIZE);
         gl.DisableClientState(GL_VERTEX_ARRAY);
@@ -250,16 +307,7 @@ TMatrix4x4D TP_3DGeometry::ScaledFrame(double sx, double sy, double sz) const {
     return MatScaleAxes(MatFrameXZ3F(FOrigin, FX_Axe, FZ_Axe), sx, sy, sz);
 }
 
-void TP_3DGeometry::SetIndexData(TSimpleArray& a, const std::vector<std::uint32_t>& idx) {
-    std::uint32_t top = 0;
-    for (std::uint32_t v : idx) top = v > top ? v : top;
-    if (top <= 0xFFFFu) {
-        std::vector<std::uint16_t> s(idx.begin(), idx.end());
-        a.SetData(GL_UNSIGNED_SHORT, static_cast<std::int32_t>(s.size()), s.data());
-    } else {
-        a.SetData(GL_UNSIGNED_INT, static_cast<std::int32_t>(idx.size()), idx.data());
-    }
-}
+void TP_3DGeometry::SetIndexData(TSimpleArray& a, const std::vector<std::uint32_t>& idx) { SetIndices(a, idx); }
 
 TP_LinearGeometry* TP_3DGeometry::AddEdge(std::unique_ptr<TP_LinearGeometry> e) {
     Edges.push_back(std::move(e));

@@ -505,6 +505,25 @@ void TViewPortForm::PaintGL() {
     FInPaint = false;
 }
 
+void TViewPortForm::MakeCurrent() {
+    if (!FArea || FMadeCurrent) return;
+    // Inside a frame the context is current already and stays so.
+    if (!FInPaint) FArea->makeCurrent();
+    FOuterGL = SetCurrentGL(&FGL);
+    FMadeCurrent = true;
+}
+
+void TViewPortForm::DoneCurrent() {
+    if (!FMadeCurrent) return;
+    SetCurrentGL(FOuterGL);
+    FOuterGL = nullptr;
+    FMadeCurrent = false;
+    if (FInPaint) return;
+    FArea->doneCurrent();
+    // The area keeps its framebuffer between frames: an update with nothing pending shows it.
+    FArea->update();
+}
+
 void TViewPortForm::Paint() {
     if (FInPaint) return;
     FFullPending = true;

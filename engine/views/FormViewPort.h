@@ -127,9 +127,9 @@ public:
         const double k = -FCamera.CenterDistance;
         return {FCamera.dx + v.x * k, FCamera.dy + v.y * k, FCamera.dz + v.z * k};
     }
-    void MakeCurrent() override {
-        if (FArea) FArea->makeCurrent();
-    }
+    void MakeCurrent() override;
+    void DoneCurrent() override;
+    TMatrix4x4D ModelViewMatrix() const override { return FCamera.FModelViewMatrix; }
     // The view's own visibility flag; the window follows it.
     void SetIsVisible(bool value);
 
@@ -209,6 +209,9 @@ private:
     // dynamic frame or a full frame.
     bool FFullPending = true, FDynamicPending = false;
     bool FInPaint = false;
+    // The GL interface that was current before MakeCurrent; set while made current.
+    GLApi* FOuterGL = nullptr;
+    bool FMadeCurrent = false;
 };
 
 }  // namespace cvp

@@ -95,6 +95,9 @@ public:
     void GetIntegerv(GLenum, GLint* data) override {
         if (data) *data = 0;
     }
+    void GetDoublev(GLenum, double* data) override {
+        if (data) *data = 0;
+    }
     void GenFramebuffers(GLsizei n, GLuint* ids) override {
         for (GLsizei i = 0; i < n; ++i) ids[i] = 0;
     }

@@ -111,6 +111,7 @@ public:
     // lists: type GL_UNSIGNED_BYTE names (a text), other types as GL defines them.
     virtual void CallLists(GLsizei n, GLenum type, const void* lists) = 0;
     virtual void GetIntegerv(GLenum pname, GLint* data) = 0;
+    virtual void GetDoublev(GLenum pname, double* data) = 0;
 
     // Framebuffer and renderbuffer objects (OpenGL 3.0, the core form of GL_ARB_framebuffer_object).
     virtual void GenFramebuffers(GLsizei n, GLuint* ids) = 0;

@@ -110,6 +110,7 @@ public:
     GLuint GenLists(GLsizei range) override { return FInner.GenLists(range); }
     void CallLists(GLsizei n, GLenum type, const void* lists) override { FInner.CallLists(n, type, lists); }
     void GetIntegerv(GLenum pname, GLint* data) override { FInner.GetIntegerv(pname, data); }
+    void GetDoublev(GLenum pname, double* data) override { FInner.GetDoublev(pname, data); }
     void GenFramebuffers(GLsizei n, GLuint* ids) override { FInner.GenFramebuffers(n, ids); }
     void GenRenderbuffers(GLsizei n, GLuint* ids) override { FInner.GenRenderbuffers(n, ids); }
     GLenum CheckFramebufferStatus(GLenum target) override { return FInner.CheckFramebufferStatus(target); }

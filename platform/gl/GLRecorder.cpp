@@ -268,6 +268,16 @@ void GLRecorder::GetIntegerv(GLenum pname, GLint* data) {
     }
     std::copy(it->second.begin(), it->second.end(), data);
 }
+void GLRecorder::SetDouble(GLenum pname, std::vector<double> values) { FDoubles[pname] = std::move(values); }
+void GLRecorder::GetDoublev(GLenum pname, double* data) {
+    Add("GetDoublev", {D(pname)});
+    const auto it = FDoubles.find(pname);
+    if (it == FDoubles.end()) {
+        data[0] = 0;
+        return;
+    }
+    std::copy(it->second.begin(), it->second.end(), data);
+}
 void GLRecorder::GenFramebuffers(GLsizei n, GLuint* ids) {
     Add("GenFramebuffers", {D(n)});
     for (GLsizei i = 0; i < n; ++i) ids[i] = ++FLastHandle;

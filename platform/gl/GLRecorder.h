@@ -38,6 +38,8 @@ public:
     void SetCompileResult(GLenum kind, bool compiles, std::string log = {});
     // What GetIntegerv answers for pname (0 and zeros when not set).
     void SetInteger(GLenum pname, std::vector<GLint> values);
+    // What GetDoublev answers for pname (0 and zeros when not set).
+    void SetDouble(GLenum pname, std::vector<double> values);
     // What linking a program reports (by default: linked, empty log).
     void SetLinkResult(bool links, std::string log = {});
 
@@ -131,6 +133,7 @@ public:
     GLuint GenLists(GLsizei range) override;
     void CallLists(GLsizei n, GLenum type, const void* lists) override;
     void GetIntegerv(GLenum pname, GLint* data) override;
+    void GetDoublev(GLenum pname, double* data) override;
     void GenFramebuffers(GLsizei n, GLuint* ids) override;
     void GenRenderbuffers(GLsizei n, GLuint* ids) override;
     GLenum CheckFramebufferStatus(GLenum target) override;
@@ -152,6 +155,7 @@ private:
     std::map<GLenum, TObjectResult> FCompileResults;
     TObjectResult FLinkResult;
     std::map<GLenum, std::vector<GLint>> FIntegers;
+    std::map<GLenum, std::vector<double>> FDoubles;
 };
 
 }  // namespace cvp

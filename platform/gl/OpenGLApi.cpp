@@ -125,6 +125,7 @@ void OpenGLApi::RenderbufferStorageMultisample(GLenum target, GLsizei samples, G
 GLuint OpenGLApi::GenLists(GLsizei range) { return glGenLists(range); }
 void OpenGLApi::CallLists(GLsizei n, GLenum type, const void* lists) { glCallLists(n, type, lists); }
 void OpenGLApi::GetIntegerv(GLenum pname, GLint* data) { glGetIntegerv(pname, data); }
+void OpenGLApi::GetDoublev(GLenum pname, double* data) { glGetDoublev(pname, data); }
 void OpenGLApi::GenFramebuffers(GLsizei n, GLuint* ids) { glGenFramebuffers(n, ids); }
 void OpenGLApi::GenRenderbuffers(GLsizei n, GLuint* ids) { glGenRenderbuffers(n, ids); }
 GLenum OpenGLApi::CheckFramebufferStatus(GLenum target) { return glCheckFramebufferStatus(target); }

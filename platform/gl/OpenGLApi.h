@@ -98,6 +98,7 @@ public:
     GLuint GenLists(GLsizei range) override;
     void CallLists(GLsizei n, GLenum type, const void* lists) override;
     void GetIntegerv(GLenum pname, GLint* data) override;
+    void GetDoublev(GLenum pname, double* data) override;
     void GenFramebuffers(GLsizei n, GLuint* ids) override;
     void GenRenderbuffers(GLsizei n, GLuint* ids) override;
     GLenum CheckFramebufferStatus(GLenum target) override;

@@ -4,6 +4,8 @@
 // one glDrawArrays of the same triangles (or lines) with a clear, the least a frame of them costs.
 #include <benchmark/benchmark.h>
 
+#include "engine/app/document/PLFile.h"
+#include "engine/elements/PLLine.h"
 #include "engine/solids/PG_Sphere.h"
 #include "engine/views/ViewRenderer.h"
 #include "platform/gl/OpenGLApi.h"
@@ -12,6 +14,7 @@
 #include <QGuiApplication>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
+#include <QOpenGLExtraFunctions>
 #include <QOpenGLFramebufferObject>
 
 #include <algorithm>
@@ -80,7 +83,12 @@ struct TSphereScene {
     TVOManager pool;
     std::vector<std::unique_ptr<TP_3DGeometry>> solids;
     std::vector<float> flat;  // x, y, z per vertex
+    // The spheres' own triangles merged: positions and normals in model coordinates, indices
+    // of GL_TRIANGLES.
+    std::vector<float> mergedV, mergedN;
+    std::vector<std::uint32_t> mergedI;
     int triangles = 0;
+    void Merge(const TP_RenderMesh& m);
     TSphereScene() {
         pool.rms = {rmShaded};
         for (int k = 0; triangles < TriangleTarget && k < MaxSolids; ++k) {
@@ -89,6 +97,7 @@ struct TSphereScene {
             auto m = s->PrepareRenderMesh(pool, SphereLod, 0, 0, 0, false);
             if (!m) break;
             triangles += TrianglesOf(*m);
+            Merge(*m);
             solids.push_back(std::move(s));
         }
         // One array of as many triangles for the baseline.
@@ -100,6 +109,32 @@ struct TSphereScene {
         }
     }
 };
+
+void TSphereScene::Merge(const TP_RenderMesh& m) {
+    for (const auto& p : m.rpa) {
+        if (p->rmode != rmShaded || !p->va || !p->na || !p->ia || p->pmode != GL_TRIANGLE_STRIP) continue;
+        const auto base = static_cast<std::uint32_t>(mergedV.size() / 3);
+        const auto* v = static_cast<const float*>(p->va->Data());
+        const auto* n = static_cast<const float*>(p->na->Data());
+        const TMatrix4x4D& t = m.tm;
+        for (int i = 0; i < p->va->Count() / 3; ++i) {
+            const double x = v[3 * i], y = v[3 * i + 1], z = v[3 * i + 2];
+            for (int r = 0; r < 3; ++r) {
+                mergedV.push_back(static_cast<float>(t[r] * x + t[4 + r] * y + t[8 + r] * z + t[12 + r]));
+                mergedN.push_back(n[3 * i + r]);
+            }
+        }
+        std::vector<std::uint32_t> strip(static_cast<std::size_t>(p->ia->Count()));
+        for (std::size_t i = 0; i < strip.size(); ++i)
+            strip[i] = p->ia->Mode() == GL_UNSIGNED_SHORT ? static_cast<const std::uint16_t*>(p->ia->Data())[i]
+                                                          : static_cast<const std::uint32_t*>(p->ia->Data())[i];
+        for (std::size_t i = 2; i < strip.size(); ++i) {
+            const bool odd = (i % 2) != 0;
+            mergedI.insert(mergedI.end(),
+                           {base + strip[odd ? i - 1 : i - 2], base + strip[odd ? i - 2 : i - 1], base + strip[i]});
+        }
+    }
+}
 
 TSphereScene& Spheres() {
     static TSphereScene s;
@@ -123,6 +158,30 @@ struct TLineScene {
 TLineScene& Lines() {
     static TLineScene s;
     return s;
+}
+
+// The same segments as line elements of a drawing document, drawn through its display list with
+// the application's default render settings.
+struct TLineDocument {
+    TPLFile file{ft2D};
+    TRenderSettings rs;
+    TLineDocument() {
+        rs.Aspects = 1;  // a default TRenderSettings draws no aspect, hence nothing
+        rs.Lod = 1;
+        rs.Scale = 1;
+        rs.GeometryTolerance = 5;
+        const std::vector<float>& f = Lines().flat;
+        for (std::size_t i = 0; i < f.size(); i += 6) {
+            std::unique_ptr<TPLElement> e =
+                std::make_unique<TPLLine>(f[i], f[i + 1], f[i + 2], f[i + 3], f[i + 4], f[i + 5]);
+            file.RegisterElement(e);
+        }
+    }
+};
+
+TLineDocument& LineDocument() {
+    static TLineDocument d;
+    return d;
 }
 
 // A view of the scene: parallel, 3D, seen from an angle.
@@ -185,6 +244,60 @@ void BM_Baseline_DrawArraysTriangles(benchmark::State& state) {
     Finish(state, Spheres().triangles);
 }
 
+// The spheres' triangles in one vertex, normal and index buffer object: one glDrawElements per
+// frame, the least the same shaded triangles cost; with argument 1 drawn as closed bodies (back
+// faces culled, one-sided light), with 0 in the view's state (two-sided light, no culling).
+void BM_Baseline_BufferTriangles(benchmark::State& state) {
+    OpenGLApi& gl = Context().gl;
+    QOpenGLExtraFunctions& f = *Context().context.extraFunctions();
+    const TSphereScene& sc = Spheres();
+    GLuint b[3] = {};
+    f.glGenBuffers(3, b);
+    f.glBindBuffer(GL_ARRAY_BUFFER, b[0]);
+    f.glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(sc.mergedV.size() * sizeof(float)), sc.mergedV.data(),
+                   GL_STATIC_DRAW);
+    f.glBindBuffer(GL_ARRAY_BUFFER, b[1]);
+    f.glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(sc.mergedN.size() * sizeof(float)), sc.mergedN.data(),
+                   GL_STATIC_DRAW);
+    f.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, b[2]);
+    f.glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(sc.mergedI.size() * sizeof(std::uint32_t)),
+                   sc.mergedI.data(), GL_STATIC_DRAW);
+    f.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    f.glBindBuffer(GL_ARRAY_BUFFER, 0);
+    TBenchView v([&](TViewOptions&) {
+        gl.Color4f(0.8f, 0.8f, 0.8f, 1);
+        const bool outside = state.range(0) != 0;
+        if (outside) {
+            gl.LightModeli(GL_LIGHT_MODEL_TWO_SIDE, 0);
+            gl.CullFace(GL_BACK);
+            gl.Enable(GL_CULL_FACE);
+        }
+        gl.EnableClientState(GL_VERTEX_ARRAY);
+        gl.EnableClientState(GL_NORMAL_ARRAY);
+        f.glBindBuffer(GL_ARRAY_BUFFER, b[1]);
+        gl.NormalPointer(GL_FLOAT, 0, nullptr);
+        f.glBindBuffer(GL_ARRAY_BUFFER, b[0]);
+        gl.VertexPointer(3, GL_FLOAT, 0, nullptr);
+        f.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, b[2]);
+        gl.DrawElements(GL_TRIANGLES, static_cast<GLsizei>(sc.mergedI.size()), GL_UNSIGNED_INT, nullptr);
+        f.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+        f.glBindBuffer(GL_ARRAY_BUFFER, 0);
+        gl.DisableClientState(GL_NORMAL_ARRAY);
+        gl.DisableClientState(GL_VERTEX_ARRAY);
+        if (outside) {
+            gl.Disable(GL_CULL_FACE);
+            gl.LightModeli(GL_LIGHT_MODEL_TWO_SIDE, 1);
+        }
+        return TViewInfo{1, sc.triangles};
+    });
+    for (auto _ : state) {
+        v.renderer.Paint();
+        gl.Finish();
+    }
+    f.glDeleteBuffers(3, b);
+    Finish(state, sc.triangles);
+}
+
 void BM_FullPaint_Triangles(benchmark::State& state) {
     TBenchView v(DrawSpheres);
     for (auto _ : state) {
@@ -240,6 +353,28 @@ void BM_FullPaint_Lines(benchmark::State& state) {
     Finish(state, LineCount);
 }
 
+// Pixels of the frame that differ from the background (the content drew something).
+std::int64_t DrawnPixels() {
+    std::vector<std::uint8_t> px(static_cast<std::size_t>(W) * H * 4);
+    Context().gl.ReadPixels(0, 0, W, H, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+    std::int64_t n = 0;
+    for (std::size_t i = 0; i < px.size(); i += 4) n += px[i] + px[i + 1] + px[i + 2] > 0 ? 1 : 0;
+    return n;
+}
+
+void BM_FullPaint_LineElements(benchmark::State& state) {
+    TLineDocument& d = LineDocument();
+    TBenchView v([&](TViewOptions& vo) { return d.file.Draw(d.rs, vo, false); });
+    v.cam.FViewOptions.Mode = false;
+    v.cam.FoneColor = {0, 0, 0, 1};
+    for (auto _ : state) {
+        v.renderer.Paint();
+        Context().gl.Finish();
+    }
+    state.counters["drawn_pixels"] = static_cast<double>(DrawnPixels());
+    Finish(state, LineCount);
+}
+
 void BM_Orbit_Lines(benchmark::State& state) {
     TBenchView v(DrawLines);
     v.cam.FViewOptions.Mode = false;
@@ -256,11 +391,13 @@ void BM_Orbit_Lines(benchmark::State& state) {
 }
 
 BENCHMARK(BM_Baseline_DrawArraysTriangles)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Baseline_BufferTriangles)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FullPaint_Triangles)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Orbit_Triangles)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Pick_Triangles)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Baseline_DrawArraysLines)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FullPaint_Lines)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FullPaint_LineElements)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Orbit_Lines)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

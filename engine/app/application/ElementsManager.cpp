@@ -234,84 +234,21 @@ void TElementsManager::DeleteSelElements() {
 }
 
 void TElementsManager::AddDynamicElement(TPLElement* ce, bool set_styles) {
-    if (!ce) return;
-    if (set_styles) PA.ApplyActiveStyles(*ce);
-    DList.push_back(ce);
+    if (ce) PA.CommandManager().AddDynamicElement(ce, set_styles);
 }
 
 void TElementsManager::AddDynamicElement(std::unique_ptr<TPLElement> ce, bool set_styles) {
-    if (!ce) return;
-    AddDynamicElement(ce.get(), set_styles);
-    FOwned.push_back(std::move(ce));
+    if (ce) PA.CommandManager().AddDynamicElement(std::move(ce), set_styles);
 }
 
-void TElementsManager::ClearDList() {
-    DList.clear();
-    FOwned.clear();
-}
+void TElementsManager::ClearDList() { PA.CommandManager().ClearDList(); }
 
-void TElementsManager::ClearDListAndFreeElements() {
-    for (auto& e : FOwned) {
-        try {
-            e.reset();
-        } catch (const std::exception& ex) {
-            PA.ToErrorLog(std::string(ex.what()) + "\r\nException in ClearDListAndFreeElements");
-        }
-    }
-    FOwned.clear();
-    DList.clear();
-}
+void TElementsManager::ClearDListAndFreeElements() { PA.CommandManager().ClearDListAndFreeElements(); }
 
-void TElementsManager::DrawDynamicList(IView* vp) {
-    if (!vp) return;
-    GLApi& gl = CurrentGL();
-    TViewOptions vo = vp->ViewOptions();
-    vo.Mode = false;
-    vo.SelectionMode = false;
-    vo.LineWidthScaleFactor = 1;
-    GLint depth = 0, lighting = 0;
-    gl.GetIntegerv(GL_DEPTH_TEST, &depth);
-    gl.GetIntegerv(GL_LIGHTING, &lighting);
-    gl.Disable(GL_DEPTH_TEST);
-    gl.Disable(GL_LIGHTING);
-    gl.PushMatrix();
-    TCommandManager& cm = PA.CommandManager();
-    if (cm.DynamicOrthoView) {
-        gl.Translated(cm.Origin.x, cm.Origin.y, cm.Origin.z);
-        const TMatrix4x4D inv = vp->InvRotationMatrix();
-        gl.MultMatrixd(inv.data());
-        gl.Translated(-cm.DynamicOffset.x, -cm.DynamicOffset.y, -cm.DynamicOffset.z);
-    } else if (cm.DynamicPlace) {
-        gl.MultMatrixd(cm.ModMatrix.data());
-        gl.Translated(cm.Origin.x, cm.Origin.y, cm.Origin.z);
-    }
-    for (TPLElement* e : DList) {
-        try {
-            TPLFile* f = PA.Files.FilebyID(e->FileId());
-            const bool placed = f && f->UseModMat();
-            if (placed) {
-                gl.PushMatrix();
-                gl.MultMatrixd(f->ModifyMatrix().data());
-            }
-            e->DrawStandard(PA.RenderSettings, vo, false, false);
-            if (placed) gl.PopMatrix();
-        } catch (const std::exception& ex) {
-            PA.ToErrorLog(std::string(ex.what()) + "\r\nException in DrawDynamicList");
-        }
-    }
-    gl.PopMatrix();
-    if (depth) gl.Enable(GL_DEPTH_TEST);
-    if (lighting) gl.Enable(GL_LIGHTING);
-}
+const TElementsArray& TElementsManager::DynamicList() const { return PA.CommandManager().DynamicList(); }
 
-void TElementsManager::DrawDList() {
-    if (DList.empty()) return;
-    for (IView* v : PA.ViewsInUse())
-        if (v->IsVisible()) {
-            v->MakeCurrent();
-            DrawDynamicList(v);
-        }
-    CurrentGL().Finish();
-}
+void TElementsManager::DrawDynamicList(IView* vp) { PA.CommandManager().DrawDynamicList(vp); }
+
+void TElementsManager::DrawDList() { PA.CommandManager().DrawDList(); }
 
 }  // namespace cvp

@@ -43,14 +43,14 @@ public:
     void SelectElementsByFilter(TElementTypeSet types, TSelectionMode sel_mode);
     void DeleteSelElements();
 
-    // The dynamic list: elements kept for the caller, and elements handed over, which the list
-    // frees when it is emptied.
+    // The dynamic list is the command manager's (one list): elements kept for the caller, and
+    // elements handed over, which the list frees when it is emptied.
     void AddDynamicElement(TPLElement* ce, bool set_styles);
     void AddDynamicElement(std::unique_ptr<TPLElement> ce, bool set_styles);
     void ClearDList();
     // Frees the handed-over elements, each on its own (a failure is logged), and empties the list.
     void ClearDListAndFreeElements();
-    const TElementsArray& DynamicList() const { return DList; }
+    const TElementsArray& DynamicList() const;
     // Draws the list into a view whose context is current, over the command manager's placement.
     void DrawDynamicList(IView* vp);
     // Draws the list into every visible view.
@@ -65,8 +65,6 @@ private:
     void RedrawAll();
 
     TCADApplication& PA;
-    TElementsArray DList;
-    std::vector<std::unique_ptr<TPLElement>> FOwned;
 };
 
 }  // namespace cvp

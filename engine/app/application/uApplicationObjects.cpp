@@ -105,6 +105,10 @@ TCADApplication::~TCADApplication() {
     if (GApplication == this) GApplication = nullptr;
 }
 
+std::unique_ptr<ITimer> TCADApplication::CreateTimer() {
+    return FServices.Clock ? FServices.Clock->CreateTimer() : nullptr;
+}
+
 void TCADApplication::InstallFileAssociation() const { RegisterFileAssociation(FFileExt, FAppExeName); }
 
 // --- start and close ---------------------------------------------------------------------------
@@ -286,6 +290,13 @@ TPLElement* TCADApplication::HandleElement(const TPLHandle& h) const { return h.
 
 void TCADApplication::ApplyActiveStyles(TPLElement& e) {
     if (TPLFile* f = ActiveFile()) e.SetStyles(f->ElementStyles());
+}
+
+bool TCADApplication::FileModifyMatrix(std::int32_t FileId, TMatrix4x4D& m) const {
+    const TPLFile* f = Files.FilebyID(FileId);
+    if (!f || !f->UseModMat()) return false;
+    m = f->ModifyMatrix();
+    return true;
 }
 
 // --- logs ----------------------------------------------------------------------------------------

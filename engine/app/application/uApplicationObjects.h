@@ -123,6 +123,8 @@ public:
     // has no ".qvdr" extension (any case).
     static std::optional<std::string> BackupFileName(const std::string& fileName);
     ITimer* AutoSaveTimer() const { return FAutoSaveTimer.get(); }
+    // A new disabled timer of the application's clock; null when the clock has none.
+    std::unique_ptr<ITimer> CreateTimer();
 
     // --- file and group tree -----------------------------------------------------------
     TFileNode& FileListMainGroup() { return *FRootGroup; }
@@ -353,6 +355,8 @@ public:
     THandleType HandleKind(const TPLHandle& h) const override;
     TPLElement* HandleElement(const TPLHandle& h) const override;
     void ApplyActiveStyles(TPLElement& e) override;
+    const TRenderSettings& DrawRenderSettings() const override { return RenderSettings; }
+    bool FileModifyMatrix(std::int32_t FileId, TMatrix4x4D& m) const override;
 
     // The resident aids register themselves here (null clears).
     void SetSnapper(ISnapAid* s) { FSnapper = s; }

@@ -100,6 +100,11 @@ public:
     virtual TPLElement* HandleElement(const TPLHandle& h) const = 0;
     // Binds the element to the active style set.
     virtual void ApplyActiveStyles(TPLElement& e) = 0;
+
+    // What the dynamic list and highlighted elements are drawn with: the application's render
+    // settings, and the modification matrix of an open document that uses one (false otherwise).
+    virtual const TRenderSettings& DrawRenderSettings() const = 0;
+    virtual bool FileModifyMatrix(std::int32_t FileId, TMatrix4x4D& m) const = 0;
 };
 
 }  // namespace cvp

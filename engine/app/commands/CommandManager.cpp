@@ -5,7 +5,9 @@
 #include "engine/app/commands/uShortCutsManager.h"
 #include "engine/app/seams/AppUi.h"
 #include "engine/app/seams/ViewSeam.h"
+#include "engine/elements/PLElement.h"
 #include "engine/foundation/VectorArithmetic.h"
+#include "platform/gl/GLApi.h"
 #include "infrastructure/uloc.h"
 #include "platform/Format.h"
 #include "platform/Utf8.h"
@@ -76,6 +78,7 @@ TCommandManager::TCommandManager(ICommandHost& host) : FHost(host) {}
 
 TCommandManager::~TCommandManager() {
     DList.clear();
+    FOwned.clear();
     Clear();
 }
 
@@ -387,6 +390,132 @@ TPLElement* TCommandManager::GetDynamicElement(std::int32_t index) const {
 void TCommandManager::SetDynamicElement(std::int32_t ind, TPLElement* el) {
     if (ind < 0 || ind >= DynamicListCount()) return;
     DList[static_cast<std::size_t>(ind)] = el;
+}
+
+std::int32_t TCommandManager::AddDynamicElement(std::unique_ptr<TPLElement> ce, bool set_styles) {
+    if (!ce) return -1;
+    const std::int32_t i = AddDynamicElement(ce.get(), set_styles);
+    FOwned.push_back(std::move(ce));
+    return i;
+}
+
+void TCommandManager::ClearDList() {
+    DList.clear();
+    FOwned.clear();
+}
+
+void TCommandManager::ClearDListAndFreeElements() {
+    DList.clear();
+    for (auto& e : FOwned) {
+        try {
+            e.reset();
+        } catch (const std::exception& ex) {
+            FHost.InsertErrorLogLine(std::string(ex.what()) + "\r\nException in ClearDListAndFreeElements");
+            FHost.SetErrorsExist();
+        }
+    }
+    FOwned.clear();
+}
+
+namespace {
+
+// Saves the depth-test and lighting states and switches both off; the destructor puts them back.
+class TOverlayState {
+public:
+    explicit TOverlayState(GLApi& gl) : FGL(gl) {
+        gl.GetIntegerv(GL_DEPTH_TEST, &FDepth);
+        gl.GetIntegerv(GL_LIGHTING, &FLighting);
+        gl.Disable(GL_DEPTH_TEST);
+        gl.Disable(GL_LIGHTING);
+        gl.PushMatrix();
+    }
+    ~TOverlayState() {
+        FGL.PopMatrix();
+        if (FDepth) FGL.Enable(GL_DEPTH_TEST);
+        if (FLighting) FGL.Enable(GL_LIGHTING);
+    }
+    TOverlayState(const TOverlayState&) = delete;
+    TOverlayState& operator=(const TOverlayState&) = delete;
+
+private:
+    GLApi& FGL;
+    GLint FDepth = 0, FLighting = 0;
+};
+
+}  // namespace
+
+void TCommandManager::DrawDynamicList(IView* vp) {
+    if (!vp || DList.empty()) return;
+    GLApi& gl = CurrentGL();
+    TViewOptions vo = vp->ViewOptions();
+    vo.Mode = false;
+    vo.SelectionMode = false;
+    vo.LineWidthScaleFactor = 1;
+    TOverlayState state(gl);
+    if (DynamicOrthoView) {
+        gl.Translated(Origin.x, Origin.y, Origin.z);
+        const TMatrix4x4D inv = vp->InvRotationMatrix();
+        gl.MultMatrixd(inv.data());
+        gl.Translated(-DynamicOffset.x, -DynamicOffset.y, -DynamicOffset.z);
+    } else if (DynamicPlace) {
+        gl.MultMatrixd(ModMatrix.data());
+        gl.Translated(Origin.x, Origin.y, Origin.z);
+    }
+    const TRenderSettings& rs = FHost.DrawRenderSettings();
+    for (TPLElement* e : DList) {
+        if (!e) continue;
+        bool placed = false;
+        try {
+            TMatrix4x4D m;
+            placed = FHost.FileModifyMatrix(e->FileId(), m);
+            if (placed) {
+                gl.PushMatrix();
+                gl.MultMatrixd(m.data());
+            }
+            e->DrawStandard(rs, vo, false, false);
+        } catch (const std::exception& ex) {
+            FHost.InsertErrorLogLine(std::string(ex.what()) + "\r\nException in DrawDynamicList");
+            FHost.SetErrorsExist();
+        }
+        if (placed) gl.PopMatrix();
+    }
+}
+
+void TCommandManager::DrawDList() {
+    if (DList.empty()) return;
+    for (IView* v : FHost.Views()) {
+        if (!v->IsVisible()) continue;
+        v->MakeCurrent();
+        DrawDynamicList(v);
+        CurrentGL().Finish();
+        v->DoneCurrent();
+    }
+}
+
+void TCommandManager::HiliteElement(std::int32_t view, TPLElement& pe) {
+    for (IView* v : FHost.Views()) {
+        if (v->ViewId() != view) continue;
+        v->MakeCurrent();
+        {
+            GLApi& gl = CurrentGL();
+            TOverlayState state(gl);
+            gl.LoadMatrixd(v->ModelViewMatrix().data());
+            gl.MultMatrixd(pe.RealMatrix3D(IdentityMatrix, 0).data());
+            try {
+                pe.DrawConstruction(FHost.DrawRenderSettings(), v->ViewOptions(), true, false);
+            } catch (const std::exception& ex) {
+                FHost.InsertErrorLogLine(std::string(ex.what()) + "\r\nException in HiliteElement");
+                FHost.SetErrorsExist();
+            }
+        }
+        v->DoneCurrent();
+        return;
+    }
+}
+
+void TCommandManager::HiliteElement(TPLElement& pe) {
+    for (IView* v : FHost.Views())
+        if (v->IsVisible()) HiliteElement(v->ViewId(), pe);
 }
 
 }  // namespace cvp

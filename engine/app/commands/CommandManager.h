@@ -89,12 +89,26 @@ public:
     // The four planes of the fence prism, normals inward.
     TFenceVolume GetFenceVolume() const;
 
-    // --- dynamic list (the list does not own its elements) ---
+    // Draws the element at once, highlighted as construction geometry, into the view with that id
+    // (nothing without one), or into every visible view.
+    void HiliteElement(std::int32_t view, TPLElement& pe);
+    void HiliteElement(TPLElement& pe);
+
+    // --- dynamic list (the list does not own its elements, except those handed over) ---
     std::int32_t AddDynamicElement(TPLElement* ce, bool set_styles);
+    // The list takes the element over; it is freed when the list is cleared.
+    std::int32_t AddDynamicElement(std::unique_ptr<TPLElement> ce, bool set_styles);
     TPLElement* GetDynamicElement(std::int32_t index) const;
     void SetDynamicElement(std::int32_t ind, TPLElement* el);
     std::int32_t DynamicListCount() const { return static_cast<std::int32_t>(DList.size()); }
-    void ClearDList() { DList.clear(); }
+    const std::vector<TPLElement*>& DynamicList() const { return DList; }
+    void ClearDList();
+    // Frees the elements handed over, each in its own guard (a failure goes to the error log).
+    void ClearDListAndFreeElements();
+    // Draws the list into the view whose context is current (the listener's dynamic drawing).
+    void DrawDynamicList(IView* vp);
+    // Draws the list into every visible view.
+    void DrawDList();
 
     TVector3D Origin;
     TMatrix4x4D ModMatrix = IdentityMatrix;
@@ -114,6 +128,7 @@ private:
     ICommandHost& FHost;
     std::int32_t FCMDID = 0;
     std::vector<TPLElement*> DList;
+    std::vector<std::unique_ptr<TPLElement>> FOwned;  // the elements handed over to the list
     TCategories FCats;
     std::vector<std::int32_t> FCursors;
     std::int32_t FCursor = 0;

@@ -267,6 +267,7 @@ void TPLListener::SnapPointEvent(IView*, bool State, TVector3D& spoint) {
 void TPLListener::DynamicDrawEvent(IView* view) {
     TDispatchScope scope(*this);
     FHost.DrawContentDynamics(view);
+    FHost.CommandManager().DrawDynamicList(view);
     VisitBreak(&TPLEvents::OnDrawDynamics, "DynamicDrawEvent", view);
 }
 

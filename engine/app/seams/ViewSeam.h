@@ -92,8 +92,13 @@ public:
     // perspective view, the view direction otherwise.
     virtual TMatrix4x4D InvRotationMatrix() const = 0;
     virtual TVector3D GripViewVector() const = 0;
-    // Makes the view's OpenGL context current (for drawing outside its paint).
+    // Makes the view's OpenGL context current (for drawing outside its paint), with its GL interface
+    // as the current one; DoneCurrent releases both and presents what was drawn.
     virtual void MakeCurrent() = 0;
+    virtual void DoneCurrent() = 0;
+    // The camera's model-view matrix: rotation by the view's Angley about X, then Anglex about Z,
+    // then the translation by minus its target.
+    virtual TMatrix4x4D ModelViewMatrix() const = 0;
 };
 
 class IViewFactory {

@@ -110,7 +110,7 @@ private:
     std::vector<TTimer*> FTimers;
 };
 
-class TFakeView final : public IView {
+class TFakeView : public IView {
 public:
     explicit TFakeView(std::int32_t id, TViewKind kind = TViewKind::View3D) : FId(id), FKind(kind) {}
 
@@ -165,6 +165,8 @@ public:
     TMatrix4x4D InvRotationMatrix() const override { return InvRotation; }
     TVector3D GripViewVector() const override { return ViewVector; }
     void MakeCurrent() override { ++MadeCurrent; }
+    void DoneCurrent() override { ++DoneCurrentCount; }
+    TMatrix4x4D ModelViewMatrix() const override { return ModelView; }
 
     bool Visible = true;
     bool OwnVisible = true;
@@ -186,6 +188,8 @@ public:
     TMatrix4x4D InvRotation = IdentityMatrix;
     TVector3D ViewVector{0, 0, -1};
     int MadeCurrent = 0;
+    int DoneCurrentCount = 0;
+    TMatrix4x4D ModelView = IdentityMatrix;
     bool Is2D = false;
     int Repaints = 0;
     int DynamicRepaints = 0;
@@ -264,6 +268,16 @@ public:
 
 class TFakeHost final : public ICommandHost {
 public:
+    const TRenderSettings& DrawRenderSettings() const override { return RenderSettings; }
+    bool FileModifyMatrix(std::int32_t FileId, TMatrix4x4D& m) const override {
+        const auto it = ModifyMatrices.find(FileId);
+        if (it == ModifyMatrices.end()) return false;
+        m = it->second;
+        return true;
+    }
+    TRenderSettings RenderSettings;
+    std::map<std::int32_t, TMatrix4x4D> ModifyMatrices;
+
     TFakeHost() : FShortCuts(Store, "\\Software\\Tavrel\\RuZovovez\\Settings"), FManager(*this), FListener(*this) {}
 
     TPLListener& Listener() override { return FListener; }

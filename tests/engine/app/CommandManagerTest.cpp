@@ -1,6 +1,9 @@
 #include "engine/app/commands/CommandManager.h"
 
 #include "AppFakes.h"
+#include "engine/elements/PLLine.h"
+#include "engine/foundation/MatrixArithmetic.h"
+#include "platform/gl/GLRecorder.h"
 #include "platform/Format.h"
 #include "support/EngineExpect.h"
 
@@ -323,6 +326,71 @@ TEST_F(CommandManagerTest, MessagesReachTheMainWindowHandlers) {
     EXPECT_EQ(host.Listener().ACPromptMessage, "Укажите центр");
     EXPECT_EQ(info, std::vector<std::string>{"Готово"});
     EXPECT_EQ(sel, std::vector<std::string>{"3"});
+}
+
+// An element that cannot be drawn.
+class TBrokenLine final : public TPLLine {
+public:
+    TBrokenLine() : TPLLine(0, 0, 0, 1, 0, 0) {}
+    void DrawStandard(const TRenderSettings&, TViewOptions&, bool, bool) override { throw Exception("broken"); }
+};
+
+// The list is drawn in order with the options of a plain pass, each element under its document's
+// modification matrix; a failing element is logged and the next still drawn; depth test and
+// lighting come back as they were. A highlight goes into the one view asked for.
+TEST_F(CommandManagerTest, DynamicListDrawingAndHighlights) {
+    auto view = std::make_unique<test::TFakeView>(7);
+    view->Options.Mode = true;
+    view->Options.LineWidthScaleFactor = 2;
+    view->ModelView = MatTranslation({0, 0, -9});
+    test::TFakeView* v = view.get();
+    host.ViewList.push_back(std::move(view));
+    host.RenderSettings.Aspects = 1;
+    host.ModifyMatrices[3] = MatTranslation({5, 0, 0});
+    auto placed = std::make_unique<TPLLine>(0, 0, 0, 1, 1, 0);
+    placed->SetFileId(3);
+    cm().AddDynamicElement(std::move(placed), false);
+    cm().AddDynamicElement(std::make_unique<TBrokenLine>(), false);
+    TPLLine kept(0, 0, 0, 2, 0, 0);
+    cm().AddDynamicElement(&kept, false);
+
+    GLRecorder gl;
+    GLScope scope(gl);
+    gl.SetInteger(GL_LIGHTING, {1});
+    cm().DrawDynamicList(v);
+    EXPECT_EQ(gl.Count("Begin"), 2) << "the placed line and the kept one";
+    const auto mult = gl.CallsNamed("MultMatrixd");
+    ASSERT_EQ(mult.size(), 1u);
+    EXPECT_EQ(mult[0].Args[12], 5);
+    EXPECT_EQ(gl.Count("PushMatrix"), gl.Count("PopMatrix"));
+    const auto enables = gl.CallsNamed("Enable");
+    ASSERT_FALSE(enables.empty());
+    EXPECT_EQ(enables.back().Args[0], GL_LIGHTING);
+    for (const GLCall& c : enables) EXPECT_NE(c.Args[0], GL_DEPTH_TEST);
+    EXPECT_TRUE(v->Options.Mode) << "the view's own options are left alone";
+    ASSERT_FALSE(host.ErrLog.empty());
+    EXPECT_EQ(host.ErrLog.front(), "broken\r\nException in DrawDynamicList");
+
+    // Highlights: into view 7 only, made current and released, under its model-view matrix.
+    gl.ClearCalls();
+    cm().HiliteElement(8, kept);
+    EXPECT_EQ(v->MadeCurrent, 0);
+    cm().HiliteElement(7, kept);
+    EXPECT_EQ(v->MadeCurrent, 1);
+    EXPECT_EQ(v->DoneCurrentCount, 1);
+    const auto loads = gl.CallsNamed("LoadMatrixd");
+    ASSERT_EQ(loads.size(), 1u);
+    EXPECT_EQ(loads[0].Args[14], -9);
+    EXPECT_EQ(gl.Count("Begin"), 1);
+    cm().HiliteElement(kept);
+    EXPECT_EQ(v->MadeCurrent, 2);
+
+    // Freeing takes only the elements handed over.
+    cm().ClearDListAndFreeElements();
+    EXPECT_EQ(cm().DynamicListCount(), 0);
+    gl.ClearCalls();
+    cm().DrawDynamicList(v);
+    EXPECT_EQ(gl.Count("PushMatrix"), 0) << "an empty list draws nothing";
 }
 
 TEST_F(CommandManagerTest, DynamicListAndFenceVolume) {

@@ -5,7 +5,7 @@
 
 #include "engine/elements/PLMesh.h"
 #include "engine/foundation/MatrixArithmetic.h"
-#include "tests/engine/solids/MeshFixtures.h"
+#include "tests/engine/solids/MeshParts.h"
 
 namespace cvp::test {
 

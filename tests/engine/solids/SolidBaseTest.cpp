@@ -7,8 +7,13 @@
 #include "engine/brep/PT_SphericalSurface.h"
 #include "engine/foundation/MatrixArithmetic.h"
 #include "engine/foundation/VectorArithmetic.h"
+#include "engine/geometry/VOManager.h"
+#include "engine/solids/PG_Box.h"
 #include "engine/solids/PG_Sphere.h"
+#include "platform/gl/GLRecorder.h"
 #include "tests/support/EngineExpect.h"
+
+#include <algorithm>
 
 namespace cvp {
 namespace {
@@ -139,6 +144,99 @@ TEST(SolidBase, RenderKeyNumbersAreShortAndLocaleFree) {
     const Row rows[] = {{0.5, 8, "0.5"},  {3, 8, "3"},           {-0.125, 8, "-0.125"}, {1.0 / 3, 8, "0.33333333"},
                         {-1e-12, 8, "0"}, {2.71828, 4, "2.7183"}};
     for (const Row& r : rows) EXPECT_EQ(RenderKeyNumber(r.x, r.decimals), r.text) << r.x;
+}
+
+// A closed mesh culls its back faces and drops two-sided light only where nothing but its outside
+// can be seen; a mirroring placement turns the front winding; the state is left as found.
+TEST(SolidBase, ClosedMeshesAreDrawnOutsideOnlyWhereNothingElseCanBeSeen) {
+    const std::vector<double> identity = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    const std::vector<double> mirrorX = {-1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    struct Row {
+        const char* name;
+        bool solid;                // the sphere's flag; a full sphere is closed either way
+        double latitude1;          // -pi/2 for a full sphere
+        GLenum stateOn;            // a capability already on, or 0
+        std::vector<double> view;  // the model-view matrix answered
+        bool culled, cw;
+    };
+    const Row rows[] = {
+        {"full sphere", false, -Pi / 2, 0, identity, true, false},
+        {"solid band", true, -0.5, 0, identity, true, false},
+        {"open band", false, -0.5, 0, identity, false, false},
+        {"clip plane on", true, -Pi / 2, GL_CLIP_PLANE0 + 3, identity, false, false},
+        {"pass that culls", true, -Pi / 2, GL_CULL_FACE, identity, false, false},
+        {"mirrored view", true, -Pi / 2, 0, mirrorX, true, true},
+        {"matrix unknown", true, -Pi / 2, 0, {}, false, false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        TVOManager pool;
+        pool.rms = {rmShaded};
+        auto s = TPG_Sphere::Sphere({0, 0, 0}, 1, r.solid);
+        s->SetLatitude1(r.latitude1);
+        ASSERT_NE(s->PrepareRenderMesh(pool, 16, 0, 0, 0, false), nullptr);
+        GLRecorder rec;
+        rec.SetInteger(GL_LIGHT_MODEL_TWO_SIDE, {1});
+        rec.SetInteger(GL_FRONT_FACE, {GL_CCW});
+        if (r.stateOn) rec.SetInteger(r.stateOn, {1});
+        if (!r.view.empty()) rec.SetDouble(GL_MODELVIEW_MATRIX, r.view);
+        {
+            GLScope scope(rec);
+            s->Draw(false, true, false, 0.01, false);
+        }
+        const auto enables = rec.CallsNamed("Enable");
+        const bool culled =
+            std::any_of(enables.begin(), enables.end(), [](const GLCall& c) { return c.Args[0] == GL_CULL_FACE; });
+        EXPECT_EQ(culled, r.culled);
+        const auto models = rec.CallsNamed("LightModeli");
+        const auto fronts = rec.CallsNamed("FrontFace");
+        if (!r.culled) {
+            EXPECT_TRUE(models.empty());
+            continue;
+        }
+        // One-sided light for the draw, two-sided again after it; culling off again.
+        ASSERT_EQ(models.size(), 2u);
+        EXPECT_EQ(models[0].Args[1], 0);
+        EXPECT_EQ(models[1].Args[1], 1);
+        const auto disables = rec.CallsNamed("Disable");
+        EXPECT_TRUE(
+            std::any_of(disables.begin(), disables.end(), [](const GLCall& c) { return c.Args[0] == GL_CULL_FACE; }));
+        if (r.cw) {
+            ASSERT_EQ(fronts.size(), 2u);
+            EXPECT_EQ(fronts[0].Args[0], GL_CW);
+            EXPECT_EQ(fronts[1].Args[0], GL_CCW);
+        } else {
+            EXPECT_TRUE(fronts.empty());
+        }
+        // The draw calls lie between the culling and its end.
+        const auto seq = rec.Sequence();
+        const auto draw = std::find(seq.begin(), seq.end(), "DrawElements");
+        ASSERT_NE(draw, seq.end());
+        EXPECT_LT(std::find(seq.begin(), seq.end(), "CullFace"), draw);
+    }
+}
+
+// A box mirrored by its own frame (negative length) winds the other way on screen, closed or not.
+TEST(SolidBase, AMirroringFrameTurnsTheFrontWinding) {
+    for (bool solid : {true, false}) {
+        SCOPED_TRACE(solid);
+        TVOManager pool;
+        pool.rms = {rmShaded};
+        auto b = TPG_Box::Slab({0, 0, 0}, XAxis3F, ZAxis3F, -2, 1, 1, solid);
+        ASSERT_NE(b->PrepareRenderMesh(pool, 16, 0, 0, 0, false), nullptr);
+        GLRecorder rec;
+        rec.SetInteger(GL_FRONT_FACE, {GL_CCW});
+        rec.SetDouble(GL_MODELVIEW_MATRIX, {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1});
+        {
+            GLScope scope(rec);
+            b->Draw(false, true, false, 0.01, false);
+        }
+        const auto fronts = rec.CallsNamed("FrontFace");
+        ASSERT_EQ(fronts.size(), 2u);
+        EXPECT_EQ(fronts[0].Args[0], GL_CW);
+        EXPECT_EQ(fronts[1].Args[0], GL_CCW);
+        EXPECT_EQ(rec.Count("CullFace"), solid ? 1 : 0);
+    }
 }
 
 }  // namespace

@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
 #include <memory>
 
 namespace cvp {
@@ -178,6 +180,48 @@ TEST_F(ContentLayersTest, RangesForFittingAllOrTheSelection) {
     elements->SetUseClip(true);
     ASSERT_TRUE(elements->GetRange(false, r));
     EXPECT_DOUBLE_EQ(r.Xmax, 0);
+}
+
+// The command manager's dynamic list is drawn over the stored frame by every dynamic repaint and
+// disappears with it; a highlighted element is drawn at once in the highlight colour.
+TEST_F(ContentLayersTest, DynamicListAndHighlightsAreDrawnIntoTheView) {
+    TCommandManager& cm = app->CommandManager();
+    const std::array<int, 3> background = view->ReadPixel(X(0, -30), Y(0, -30));
+    const TPLElement* rubber = nullptr;
+    {
+        auto e = std::make_unique<TPLLine>(-60, -30, 0, 60, -30, 0);
+        rubber = e.get();
+        cm.AddDynamicElement(std::move(e), false);
+    }
+    ASSERT_EQ(cm.GetDynamicElement(0), rubber);
+    view->RepaintDynamics();
+    EXPECT_NE(view->ReadPixel(X(0, -30), Y(0, -30)), background);
+    EXPECT_NE(view->ReadPixel(X(-25, 0), Y(-25, 0)), background) << "the stored frame stays under it";
+    // Placed by the manager: moved 20 units down.
+    cm.DynamicPlace = true;
+    cm.Origin = {0, -20, 0};
+    view->RepaintDynamics();
+    EXPECT_EQ(view->ReadPixel(X(0, -30), Y(0, -30)), background);
+    EXPECT_NE(view->ReadPixel(X(0, -50), Y(0, -50)), background);
+    cm.DynamicPlace = false;
+    cm.ClearDListAndFreeElements();
+    EXPECT_EQ(cm.DynamicListCount(), 0);
+    view->RepaintDynamics();
+    EXPECT_EQ(view->ReadPixel(X(0, -50), Y(0, -50)), background);
+
+    const TVector4F& h = app->RenderSettings.HiliteColor;
+    const std::array<int, 3> hilite = {static_cast<int>(std::lround(h.x * 255)),
+                                       static_cast<int>(std::lround(h.y * 255)),
+                                       static_cast<int>(std::lround(h.z * 255))};
+    TPLLine mark(-60, 50, 0, 60, 50, 0);
+    EXPECT_EQ(view->ReadPixel(X(0, 50), Y(0, 50)), background);
+    cm.HiliteElement(view->ViewId() + 1, mark);  // no such view: nothing
+    EXPECT_EQ(view->ReadPixel(X(0, 50), Y(0, 50)), background);
+    cm.HiliteElement(mark);
+    EXPECT_EQ(view->ReadPixel(X(0, 50), Y(0, 50)), hilite);
+    // The next full frame no longer shows it.
+    view->Repaint();
+    EXPECT_EQ(view->ReadPixel(X(0, 50), Y(0, 50)), background);
 }
 
 }  // namespace

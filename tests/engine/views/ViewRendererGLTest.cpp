@@ -1,6 +1,9 @@
 // The view's rendering and picking on a real software context (Mesa llvmpipe under Xvfb).
 #include "engine/views/ViewRenderer.h"
 
+#include "engine/geometry/VOManager.h"
+#include "engine/solids/PG_Box.h"
+#include "engine/solids/PG_Sphere.h"
 #include "engine/views/uClipVolume.h"
 #include "platform/gl/OpenGLApi.h"
 #include "tests/platform/gl/GLTestContext.h"
@@ -9,7 +12,9 @@
 
 #include <array>
 #include <cmath>
+#include <functional>
 #include <memory>
+#include <vector>
 
 namespace cvp {
 namespace {
@@ -157,6 +162,72 @@ TEST_F(ViewRendererGLTest, DynamicPaintRestoresTheStoredFrameWithoutRedrawing) {
     EXPECT_EQ(PixelAt({0, 0, 0}), (TRGB{255, 0, 0}));
     EXPECT_EQ(PixelAt({50, 50, 0}), (TRGB{0, 255, 0}));
     EXPECT_EQ(PixelAt({-50, -50, 0}), (TRGB{0, 0, 0}));
+}
+
+// Closed solids are drawn with back faces culled and one-sided light unless a clip plane is on; the
+// frame must be the one the whole two-sided drawing gives (a wrong winding shows the far side, a
+// mirroring frame whose winding is not turned is lit as its back side).
+TEST_F(ViewRendererGLTest, ClosedSolidsLookTheSameDrawnOutsideOnly) {
+    TVOManager pool;
+    pool.rms = {rmShaded};
+    struct Row {
+        const char* name;
+        std::unique_ptr<TP_3DGeometry> solid;
+    };
+    std::vector<Row> rows;
+    rows.push_back({"sphere", TPG_Sphere::Sphere({0, 0, 0}, 40, false)});
+    auto band = TPG_Sphere::Sphere({0, 0, 0}, 40, true);
+    band->SetLatitude1(-0.6);
+    band->SetLatitude2(0.9);
+    rows.push_back({"solid band", std::move(band)});
+    rows.push_back({"box", TPG_Box::Slab({-30, -20, -25}, XAxis3F, ZAxis3F, 60, 40, 50, true)});
+    rows.push_back({"box of negative length", TPG_Box::Slab({30, -20, -25}, XAxis3F, ZAxis3F, -60, 40, 50, true)});
+    cam.FoneColor = {0, 0, 0, 1};
+    cam.FViewOptions.Mode = true;
+    cam.AnimateRotation = false;
+    bool reference = false;
+    const TP_3DGeometry* drawn = nullptr;
+    renderer.ViewDrawProcedure = [&](TViewOptions&) {
+        GLApi& g = CurrentGL();
+        // A clip plane that keeps everything forces the whole two-sided drawing.
+        const double keep[4] = {0, 0, 0, 1};
+        if (reference) {
+            g.ClipPlane(GL_CLIP_PLANE0, keep);
+            g.Enable(GL_CLIP_PLANE0);
+        }
+        g.Color4f(0.9f, 0.5f, 0.2f, 1);
+        drawn->Draw(false, true, false, 0.01, false);
+        if (reference) g.Disable(GL_CLIP_PLANE0);
+        return TViewInfo{};
+    };
+    auto frame = [&] {
+        renderer.Paint();
+        std::vector<std::uint8_t> px(static_cast<std::size_t>(W) * H * 4);
+        gl.ReadPixels(0, 0, W, H, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+        return px;
+    };
+    for (const Row& r : rows) {
+        ASSERT_NE(r.solid->PrepareRenderMesh(pool, 48, 0, 0, 0, false), nullptr);
+        drawn = r.solid.get();
+        for (TViewOrientation o : {voIso, voBottom, voLeft}) {
+            SCOPED_TRACE(std::string(r.name) + ", orientation " + std::to_string(static_cast<int>(o)));
+            cam.RotateToOrientation(o, 0, 0);
+            cam.FitRange({-60, -60, -60, 60, 60, 60}, true);
+            reference = true;
+            const std::vector<std::uint8_t> whole = frame();
+            reference = false;
+            const std::vector<std::uint8_t> outside = frame();
+            int lit = 0, differ = 0;
+            for (std::size_t i = 0; i < whole.size(); i += 4) {
+                lit += whole[i] > 0 ? 1 : 0;
+                int d = 0;
+                for (std::size_t c = 0; c < 3; ++c) d = std::max(d, std::abs(whole[i + c] - outside[i + c]));
+                differ += d > 2 ? 1 : 0;
+            }
+            EXPECT_GT(lit, W * H / 20) << "the solid fills part of the frame";
+            EXPECT_LE(differ, lit / 200) << "pixels that differ of " << lit;
+        }
+    }
 }
 
 // Two named squares: 1 (far, z = 0) and 2 (near, z = 20), overlapping on x 0..20.

@@ -1,0 +1,106 @@
+#pragma once
+// The drawing aid's panel, the tool window "Компас": X, Y and Z in coordinate input, or angle,
+// distance and slope in angle input, each with a lock button; buttons for ortho mode and for
+// defining the frame by points; a fold-out settings area (animated rotation, distance and angle
+// steps, repeated distance, sticking to the axes and its limit). It keeps no values of its own:
+// every change goes to the drawing aid at once, and the aid's events bring its state back.
+// `InstallDrawAssistantPanel` makes the drawing aid create this panel.
+#include "engine/app/snapping/DrawAssistant.h"
+
+#include <QWidget>
+
+#include <array>
+
+class QCheckBox;
+class QLineEdit;
+class QToolButton;
+
+namespace cvp {
+
+class TFormDA;
+
+// A value edit of the panel: keys go to the panel's handlers with the edit's parameter number.
+class TDAValueEdit final : public QWidget {
+public:
+    TDAValueEdit(TFormDA& form, int param, QWidget* parent);
+    QLineEdit* Edit() const { return FEdit; }
+    int Param() const { return FParam; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    TFormDA& FForm;
+    int FParam;
+    QLineEdit* FEdit;
+};
+
+class TFormDA final : public QWidget, public TDrawAssistantPanel {
+public:
+    explicit TFormDA(TDrawAssistant& da, QWidget* parent = nullptr);
+    ~TFormDA() override;
+
+    TDrawAssistant& FC;
+    // Index 1..6: X, Y, Z, angle, distance, slope (0 unused).
+    std::array<TDAValueEdit*, 7> CEdits{};
+    std::array<QToolButton*, 7> Checks{};
+    QWidget* CoordModePanel = nullptr;
+    QWidget* AngleModePanel = nullptr;
+    QToolButton* btnOrtho = nullptr;
+    QToolButton* btnOrient = nullptr;
+    QToolButton* btnSettings = nullptr;
+    QWidget* pnlSettings = nullptr;
+    QCheckBox* chbxAnimateRotation = nullptr;
+    QCheckBox* chbxDistanceStep = nullptr;
+    QLineEdit* ceDistanceStep = nullptr;
+    QCheckBox* chbxAngleStep = nullptr;
+    QLineEdit* ceAngleStep = nullptr;
+    QCheckBox* chbxRepeatDistance = nullptr;
+    QCheckBox* chbxStickToAxes = nullptr;
+    QLineEdit* ceStickTolerance = nullptr;
+    int dheight = 70, sheight = 208;
+
+    // The aid's events.
+    void UpdateModes();
+    void UpdateLockButtons();
+    void UpdateParamEdits();
+    void UpdateCoordinates();
+    void FocusFirstEdit();
+    // Loads the settings area from the aid (when the window is shown).
+    void LoadSettings();
+
+    // The value edits' keys (Qt key codes); keypad tells a key of the numeric keypad. True when
+    // the key was handled here.
+    bool CalcKeyDown(int i, int key, bool keypad);
+    // A typed character: digits lock the parameter and replace the text.
+    void CalcKeyPress(int i, QChar ch);
+    void CalcKeyUp(int i, int key);
+    void CalcExit(int i);
+    void SetCEText(TDAValueEdit* ce, double value);
+
+    void LockButtonClick(int i);
+    void SettingsButtonClick();
+    // Leaving a settings edit writes its corrected value.
+    void DistanceStepExit();
+    void AngleStepExit();
+    void StickToleranceExit();
+    // The corrections of the settings values.
+    static double ValidDistanceStep(double v);
+    static double ValidAngleStep(double degrees);
+    static double ValidStickTolerance(double v);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    QWidget* MakeValuePanel(int first, const char* const captions[3], const char* const hints[3]);
+    TDAValueEdit* FocusedEdit() const;
+    void FocusEdit(int i, bool caretAfterFirst);
+    bool SettingsFocused() const;
+};
+
+// Makes every drawing aid create a TFormDA as its panel.
+void InstallDrawAssistantPanel();
+
+}  // namespace cvp

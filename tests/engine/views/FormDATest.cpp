@@ -1,0 +1,248 @@
+// The drawing aid's panel on the offscreen platform, over a headless application.
+#include "engine/views/FormDA.h"
+
+#include "engine/app/application/uApplicationObjects.h"
+#include "engine/app/commands/CommandManager.h"
+#include "engine/app/commands/PLListener.h"
+#include "engine/app/seams/AppUi.h"
+#include "engine/app/seams/Clock.h"
+#include "engine/app/seams/SettingsStore.h"
+#include "support/TempDir.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+namespace cvp {
+namespace {
+
+QApplication& QtApp() {
+    static int argc = 1;
+    static char name[] = "cvp-formda-test";
+    static char* argv[] = {name, nullptr};
+    static QApplication* const app = new QApplication(argc, argv);  // lives to the end of the process
+    return *app;
+}
+
+class TQuietUi final : public IAppUi {
+public:
+    void ShowMessage(TMessageKind, const std::string&, const std::string&) override {}
+    TMessageAnswer Ask(const std::string&, const std::string&, bool) override { return TMessageAnswer::No; }
+    std::optional<std::string> OpenFileDialog(const std::string&, const std::string&, const std::string&) override {
+        return std::nullopt;
+    }
+    std::optional<std::string> SaveFileDialog(const std::string&, const std::string&, const std::string&) override {
+        return std::nullopt;
+    }
+    void ShowProgress(const std::string&, double, double, bool) override {}
+    void SetProgress(double) override {}
+    void HideProgress() override {}
+    void ProcessEvents() override {}
+};
+
+class FormDATest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        QtApp();
+        InstallDrawAssistantPanel();
+        TAppServices s;
+        s.Store = &store;
+        s.Ui = &ui;
+        s.Clock = &clock;
+        s.ExePath = dir.Path() / "cvp";
+        app = std::make_unique<TCADApplication>(s, "qvdr", "\\Software\\Tavrel\\RuZovovez");
+        RegisterDrawAssistantCommand(app->CommandManager());
+        app->CommandManager().Execute("DrawAssistant");
+        da = dynamic_cast<TDrawAssistant*>(app->DrawAssistant());
+        ASSERT_NE(da, nullptr);
+        form = dynamic_cast<TFormDA*>(da->Panel());
+        ASSERT_NE(form, nullptr);
+        da->Activate();
+        da->Start();
+        QApplication::processEvents();
+    }
+    void TearDown() override {
+        app.reset();
+        SetDrawAssistantPanelFactory(nullptr);
+    }
+    QLineEdit* Edit(int i) { return form->CEdits[static_cast<std::size_t>(i)]->Edit(); }
+    void Key(int i, int key, const QString& text = {}, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        QKeyEvent down(QEvent::KeyPress, key, mods, text);
+        QKeyEvent up(QEvent::KeyRelease, key, mods, text);
+        QApplication::sendEvent(Edit(i), &down);
+        QApplication::sendEvent(Edit(i), &up);
+    }
+
+    TMemorySettingsStore store;
+    TQuietUi ui;
+    TSystemClock clock;
+    test::TempDir dir;
+    std::unique_ptr<TCADApplication> app;
+    TDrawAssistant* da = nullptr;
+    TFormDA* form = nullptr;
+};
+
+TEST_F(FormDATest, TheAidMakesAndShowsItsPanel) {
+    EXPECT_EQ(form->windowTitle().toStdString(), "Компас");
+    EXPECT_TRUE(form->isVisible()) << "activating the aid shows the panel";
+    EXPECT_FALSE(form->CoordModePanel->isHidden());
+    EXPECT_TRUE(form->AngleModePanel->isHidden());
+    app->CommandManager().Execute("DrawAssistant ChangeMode");
+    EXPECT_TRUE(form->CoordModePanel->isHidden());
+    EXPECT_FALSE(form->AngleModePanel->isHidden());
+}
+
+TEST_F(FormDATest, LockButtonsAndEditsFollowTheAid) {
+    da->SetParam(2, 1.23456);
+    EXPECT_TRUE(form->Checks[2]->isChecked());
+    da->OnChangeParams();
+    EXPECT_EQ(Edit(2)->text().toStdString(), "1.2346");
+    form->Checks[1]->click();
+    EXPECT_TRUE(da->GetLock(1));
+    EXPECT_TRUE(form->Checks[1]->isChecked());
+    // The angle lock switches the aid to angle input.
+    form->Checks[4]->click();
+    EXPECT_TRUE(da->AngleMode());
+    EXPECT_TRUE(da->GetLock(4));
+    da->SetParam(4, 90);
+    da->OnChangeParams();
+    EXPECT_EQ(Edit(4)->text().toStdString(), "90.0000") << "the angle is shown in degrees";
+}
+
+TEST_F(FormDATest, TypingADigitLocksAndSendsTheValue) {
+    ASSERT_FALSE(da->GetLock(1));
+    Edit(1)->setText("3.2100");
+    Key(1, Qt::Key_5, "5");
+    EXPECT_TRUE(da->GetLock(1));
+    EXPECT_EQ(Edit(1)->text().toStdString(), "5") << "the digit replaced the live value";
+    EXPECT_DOUBLE_EQ(da->GetParam(1), 5);
+    EXPECT_TRUE(da->Editing);
+}
+
+TEST_F(FormDATest, AKeypadSignWaitsForItsDigits) {
+    Key(2, Qt::Key_Minus, "-", Qt::KeypadModifier);
+    EXPECT_EQ(Edit(2)->text().toStdString(), "-");
+    EXPECT_FALSE(da->GetLock(2));
+    form->UpdateCoordinates();
+    EXPECT_EQ(Edit(2)->text().toStdString(), "-") << "the live value does not overwrite a lone sign";
+    Key(2, Qt::Key_7, "7");
+    EXPECT_TRUE(da->GetLock(2));
+    EXPECT_DOUBLE_EQ(da->GetParam(2), -7);
+}
+
+TEST_F(FormDATest, KeypadMultiplyFreezesTheCurrentValue) {
+    app->CommandManager().Execute("DrawAssistant ChangeMode");
+    app->Listener().MouseMoveEvent(nullptr, {}, 0, 0, 1.5, 2, 0);  // 2.5 from the origin
+    ASSERT_FALSE(da->GetLock(5));
+    ASSERT_DOUBLE_EQ(da->GetParam(5), 2.5);
+    Key(5, Qt::Key_Asterisk, "*", Qt::KeypadModifier);
+    EXPECT_TRUE(da->GetLock(5));
+    EXPECT_TRUE(form->Checks[5]->isChecked());
+    EXPECT_EQ(Edit(5)->text().toStdString(), "2.5000");
+}
+
+TEST_F(FormDATest, UpAndDownCycleThroughTheShownEdits) {
+    form->activateWindow();
+    Edit(1)->setFocus();
+    Key(1, Qt::Key_Up);
+    EXPECT_TRUE(Edit(3)->hasFocus());
+    Key(3, Qt::Key_Down);
+    EXPECT_TRUE(Edit(1)->hasFocus());
+    app->CommandManager().Execute("DrawAssistant ChangeMode");
+    Edit(6)->setFocus();
+    Key(6, Qt::Key_Down);
+    EXPECT_TRUE(Edit(4)->hasFocus());
+}
+
+TEST_F(FormDATest, SettingsValuesAreCorrected) {
+    struct Row {
+        QLineEdit* TFormDA::*edit;
+        void (TFormDA::*exit)();
+        const char* typed;
+        const char* shown;
+    } rows[] = {
+        {&TFormDA::ceStickTolerance, &TFormDA::StickToleranceExit, "0.5", "1"},
+        {&TFormDA::ceStickTolerance, &TFormDA::StickToleranceExit, "150", "100"},
+        {&TFormDA::ceStickTolerance, &TFormDA::StickToleranceExit, "12.5", "12"},
+        {&TFormDA::ceAngleStep, &TFormDA::AngleStepExit, "400", "0"},
+        {&TFormDA::ceAngleStep, &TFormDA::AngleStepExit, "30", "30"},
+        {&TFormDA::ceDistanceStep, &TFormDA::DistanceStepExit, "-2", "0.00"},
+        {&TFormDA::ceDistanceStep, &TFormDA::DistanceStepExit, "0.25", "0.25"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.typed);
+        (form->*r.edit)->setText(r.typed);
+        (form->*r.exit)();
+        EXPECT_EQ((form->*r.edit)->text().toStdString(), r.shown);
+    }
+    EXPECT_EQ(da->StickTolerance, 12);
+    EXPECT_DOUBLE_EQ(da->AngleStep, Pi / 6);
+    EXPECT_DOUBLE_EQ(da->DistanceStep, 0.25);
+    form->chbxStickToAxes->click();
+    EXPECT_EQ(da->StickToAxes, form->chbxStickToAxes->isChecked());
+    form->chbxAngleStep->click();
+    EXPECT_EQ(da->UseAngleStep, form->chbxAngleStep->isChecked());
+    // The settings area folds out.
+    form->btnSettings->click();
+    EXPECT_FALSE(form->pnlSettings->isHidden());
+    EXPECT_EQ(form->height(), 208);
+    form->btnSettings->click();
+    EXPECT_TRUE(form->pnlSettings->isHidden());
+    EXPECT_EQ(form->height(), 70);
+}
+
+TEST_F(FormDATest, ADirectionLockDisablesAngleAndSlope) {
+    da->SetDirLock(true, {0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+    EXPECT_FALSE(form->CEdits[4]->isEnabled());
+    EXPECT_FALSE(form->Checks[4]->isEnabled());
+    EXPECT_FALSE(form->CEdits[6]->isEnabled());
+    EXPECT_TRUE(form->CEdits[5]->isEnabled());
+    EXPECT_FALSE(form->btnOrtho->isCheckable());
+    da->SetDirLock(false, {}, {}, {});
+    EXPECT_TRUE(form->CEdits[4]->isEnabled());
+    EXPECT_TRUE(form->btnOrtho->isCheckable());
+}
+
+TEST_F(FormDATest, TwoDModeHidesZSlopeAndTheFrameButton) {
+    da->SetMode2D(true);
+    EXPECT_EQ(form->height(), 57);
+    EXPECT_TRUE(form->CEdits[3]->isHidden());
+    EXPECT_TRUE(form->CEdits[6]->isHidden());
+    EXPECT_TRUE(form->btnOrient->isHidden());
+    da->SetMode2D(false);
+    EXPECT_EQ(form->height(), 70);
+    EXPECT_FALSE(form->CEdits[3]->isHidden());
+}
+
+TEST_F(FormDATest, TheModeButtonsRunTheAid) {
+    form->btnOrtho->click();
+    EXPECT_TRUE(da->OrthoMode());
+    EXPECT_TRUE(form->btnOrtho->isChecked());
+    form->btnOrient->click();
+    EXPECT_TRUE(da->OrientMode());
+    form->btnOrient->click();
+    EXPECT_FALSE(da->OrientMode());
+    EXPECT_FALSE(form->btnOrient->isChecked());
+}
+
+TEST_F(FormDATest, ClosingHidesThePanelAndStopsTheAid) {
+    da->SetParam(1, 2);
+    form->close();
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_FALSE(da->Active());
+    EXPECT_FALSE(da->Started());
+    EXPECT_FALSE(da->GetLock(1));
+    EXPECT_FALSE(da->PlaneFixed());
+    app->CommandManager().Execute("DrawAssistant");
+    EXPECT_TRUE(form->isVisible()) << "activating the aid shows it again";
+}
+
+}  // namespace
+}  // namespace cvp
