@@ -57,7 +57,8 @@ struct TCellsLibrary {
 };
 using TCellsLibraryArray = std::vector<TCellsLibrary>;
 
-// How the cell libraries reach a cell's origin and name (installed by the cells library).
+// How the cell libraries reach a cell's origin and name, for a host with cell kinds of its own;
+// a form left empty (all of them by default) works on TPLCell.
 struct TCellAccess {
     std::function<TVector3D(const TPLElement&)> Origin;
     // Moves only the cell's own origin and range.
@@ -141,7 +142,6 @@ public:
     void DrawFileTree(TFileNode* node, IView* view);
     void DrawFileTreeHighlights(TFileNode* node, IView* view);
     // Whether the document was drawn (its Visible flag).
-    bool DocumentDrawn(const TPLFile* doc) const { return FDrawnDocs.contains(doc); }
     bool GetSummRange(TRange3D& rng) const;
     bool GetVisibleRange(TRange3D& rng) const;
     // Whether a node and every node above it are visible.
@@ -420,7 +420,6 @@ private:
     void RegenerateCells(TCellsLibrary& l, const std::string& activeName);
     const TCellsLibrary* LoadedLibrary(const std::string& key) const;
 
-    std::set<const TPLFile*> FDrawnDocs;
     std::vector<std::string> FModuleCodes, FElemCodes;  // sorted, case-blind
     TSelectionMode SelMode = smNone;
     TContentLayers FContentLayers;
@@ -459,6 +458,8 @@ void TCADApplication::NotifyToolWindows(F TAppFormEvents::*event) {
 
 // A point of the system clock as a local date and time (days since 30 December 1899).
 double LocalDateTime(std::chrono::system_clock::time_point t);
+// The time point of a local date-time (the inverse of LocalDateTime, to the millisecond).
+std::chrono::system_clock::time_point LocalTimePoint(double dateTime);
 
 // The one application object; null while none exists.
 TCADApplication* CADApplication();
