@@ -13,6 +13,7 @@
 #include "engine/app/application/FileNode.h"
 #include "engine/app/application/PFilters.h"
 #include "engine/app/application/PLFiles.h"
+#include "engine/app/application/uClipVolume.h"
 #include "engine/app/commands/CommandHost.h"
 #include "engine/app/seams/ToolWindows.h"
 #include "engine/app/seams/ViewSeam.h"
@@ -194,6 +195,18 @@ public:
     const std::vector<std::unique_ptr<IView>>& Views2D() const { return FViews2D; }
     // The size of the views' parent (width, height); (0, 0) when not set.
     std::function<std::pair<std::int32_t, std::int32_t>()> ViewsParentSize;
+    // Every 2D and then every 3D view shown again: repainted when visible (a Qt view keeps its
+    // context, so there is no pixel format to set again).
+    void RestoreViewsContext();
+    // Free video memory in kilobytes through the first view (the total where the driver reports
+    // it); -1 when no view exists or the driver tells nothing.
+    std::int32_t GetGPUFreeMemory(std::int32_t& total_mem);
+    // The view's settings dialog (the view's settings button).
+    void ShowViewSettings(IView* view);
+    // The clip volume's planes for the pass (on only when the view uses the clip volume and it is
+    // active), or all six off.
+    void SetClipping(bool value, TViewOptions& ViewOptions);
+    TClipVolume ClipVolume;
     void CloseGLF(std::int32_t view, TCloseAction& Action);
     void FitView(std::int32_t view);
     void FitSelectionView(std::int32_t view);
