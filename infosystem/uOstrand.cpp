@@ -933,6 +933,12 @@ bool WriteModelDrawingProcessed(const std::string& modelId, const std::string& o
     }
 }
 
+TFileContent* TOstrand::FindFileContent(const std::string& id) {
+    TOstrandGuard g;
+    auto known = fileContents.find(id);
+    return known == fileContents.end() ? nullptr : known->second.get();
+}
+
 TFileContent* TOstrand::LoadFileContent(const TQsJson& description) {
     TOstrandGuard g;
     std::string hash = QsJsonText(description, "Hash");

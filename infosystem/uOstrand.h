@@ -362,6 +362,8 @@ public:
     TFileContent* LoadFileContent(const TQsJson& description);
     // Uploads a file; caches it under its temporary token; the server's answer.
     TQsJson PostFileContent(const std::string& aContent, const std::string& aFileName);
+    // A file the facade holds, by its content id; null when none.
+    TFileContent* FindFileContent(const std::string& id);
     // Drops a file from memory, the cache folder and "content.ini".
     void ForgetFileContent(const std::string& id);
 

@@ -6,6 +6,7 @@
 #include "infosystem/uQsDataScheme.h"
 #include "infosystem/uQsExceptionManager.h"
 #include "infosystem/uQsFileContent.h"
+#include "infosystem/uQsK3mb.h"
 #include "infosystem/uQsModels.h"
 #include "infosystem/uQsObjectList.h"
 #include "infosystem/uQsSearchDef.h"
@@ -534,7 +535,10 @@ void TQsObject::ChangeParent(TQsObject* newParent) {
 void TQsObject::SetExportHook(TExportHook hook) { ExportHook() = std::move(hook); }
 
 void TQsObject::ExportToQuorvel(TContentType contentType) {
-    if (ExportHook()) ExportHook()(this, contentType);
+    if (ExportHook())
+        ExportHook()(this, contentType);
+    else
+        TQsK3mb::GetInstance().ExportToQuorvel(this, contentType);
 }
 
 bool TQsObject::GetIsGuid(const std::string& alias) const { return Ostrand().GetQsObject(alias) == this; }

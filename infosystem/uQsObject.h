@@ -244,7 +244,7 @@ public:
     virtual void QsRefresh();
     virtual void DeleteFromQS();
 
-    // Hook of the model-store binding for `ExportToQuorvel`.
+    // Replaces the model-store binding as the target of `ExportToQuorvel` (unset: the binding).
     using TExportHook = std::function<void(TQsObject*, TContentType)>;
     static void SetExportHook(TExportHook hook);
 

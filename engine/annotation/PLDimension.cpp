@@ -1,6 +1,7 @@
 #include "engine/annotation/PLDimension.h"
 
 #include "engine/annotation/FormatLanguage.h"
+#include "engine/annotation/PLCallOut.h"
 #include "engine/elements/PLCurve.h"
 #include "engine/elements/PLHandle.h"
 #include "engine/elements/PLLine.h"
@@ -49,7 +50,31 @@ bool SamePoint(const TVector3D& a, const TVector3D& b) { return Vec3DEqualTol(a,
 
 std::string Trimmed(const std::string& s) { return utf8::Trim(s); }
 
+// The reading direction and the normal of a label (a text or a callout).
+TVector3F LabelXAxis(const TPLElement& e) {
+    if (auto* c = dynamic_cast<const TPLCallOut*>(&e)) return c->X_Axe();
+    if (auto* t = dynamic_cast<const TPLText*>(&e)) return t->X_Axe();
+    return XAxis3F;
+}
+TVector3F LabelNormal(const TPLElement& e) {
+    if (auto* c = dynamic_cast<const TPLCallOut*>(&e)) return c->Z_Axe();
+    if (auto* t = dynamic_cast<const TPLText*>(&e)) return t->Normal();
+    return ZAxis3F;
+}
+
 }  // namespace
+
+TPLCallOut* TPLDimension::LabelCallOut() const { return dynamic_cast<TPLCallOut*>(FLabelObj); }
+
+TPLText* TPLDimension::LabelTextObj() const {
+    if (TPLCallOut* c = LabelCallOut()) return c->LabelObj();
+    return dynamic_cast<TPLText*>(FLabelObj);
+}
+
+TPLLeader* TPLDimension::LabelLeader() const {
+    TPLCallOut* c = LabelCallOut();
+    return c && c->LeadersCount() > 0 ? c->GetLeader(0) : nullptr;
+}
 
 TPLDimension::TPLDimension() { FElementHeader.ElementType = etDimension; }
 
@@ -208,7 +233,8 @@ void TPLDimension::UseDocumentStyles(TStylesManager& sm) {
 }
 
 void TPLDimension::SetLabelText(const std::string& Value) {
-    const std::string current = FLabelObj ? FLabelObj->GetText() : std::string();
+    const TPLText* shown = LabelTextObj();
+    const std::string current = shown ? shown->GetText() : std::string();
     if (Trimmed(Value) == Trimmed(current)) return;
     FCustomLabel = Value;
     FCustomLbl = !Value.empty();
@@ -455,6 +481,12 @@ void TPLDimension::PlaceRadialLine() {
     if (!FLabelObj) UpdateLabel("R " + ValueText(dim_dist * s.Scale));
     double t = 0;
     label_origin = Foot(LabelPoint, StartPoint, EndPoint, t);
+    if (TPLLeader* lead = LabelLeader()) {
+        // The callout's leader starts at the end of the line, which stays as it is.
+        lead->SetStartPoint(EndPoint);
+        SetDimLine(FDimensionLine1, dim_P1, dim_P2);
+        return;
+    }
     dim_v = Unit(Sub(ExtPoint, StartPoint));
     const double h = label_size / 2;
     const double side = s.TextLocation == tlInline ? -1 : 1;
@@ -566,11 +598,30 @@ void TPLDimension::PlaceDimensionLines() {
         UpdateLabel(ValueText(dim_dist * s.Scale));
     }
     if (s.TextOrientation == toHorizontal) LabelChord(Unit(Sub(dim_P2, dim_P1)));
-    const double g = label_size;
+    double g = label_size;
     double t = 0.5;
-    if (FTextPlacement == tpManual && Finished) {
+    TPLLeader* lead = LabelLeader();
+    // A callout label on the line: its leader starts at the label origin and, when the label
+    // does not fit, rises to the callout beside the line.
+    auto leaderFromMiddle = [&](const TVector3D& up) {
+        label_origin = Along(dim_P1, dim_v, 0.5 * dim_dist);
+        lead->SetStartPoint(label_origin);
+        if (label_size > dim_dist - f) {
+            lead->SetEndPoint(Vec3DAdd(Along(label_origin, dim_v, FontHeight), Vec3DScale(up, 2 * FontHeight)));
+            g = 0;
+        } else {
+            lead->SetEndPoint(lead->StartPoint());
+        }
+    };
+    if (FTextPlacement == tpManual && Finished && lead) {
+        label_origin = Along(dim_P1, dim_v, 0.5 * dim_dist);
+        LabelCallOut()->Translate(Sub(label_origin, lead->StartPoint()), false);
+        g = 0;
+    } else if (FTextPlacement == tpManual && Finished) {
         label_origin = Foot(LabelPoint, dim_P1, dim_P2, t);
         term_outside = dim_dist < 1.5 * f;
+    } else if (FDimensionType == dtDiameter && dim_inside && lead) {
+        leaderFromMiddle(D(FLabel_Y_Axe));
     } else if (FDimensionType == dtDiameter && dim_inside) {
         if (dim_dist < g + f) {
             t = g > dim_dist ? (g / 2 + f) / dim_dist + 1 : 0.5;
@@ -582,6 +633,9 @@ void TPLDimension::PlaceDimensionLines() {
         Foot(ExtPoint, dim_P1, dim_P2, t);
         t += (s.TextLocation == tlInline ? 1 : -1) * g / (2 * dim_dist);
         term_outside = dim_dist < 1.5 * f;
+        if (lead) lead->SetEndPoint(lead->StartPoint());
+    } else if (lead) {
+        leaderFromMiddle(ext_v1);
     } else {
         t = g > dim_dist - f ? (g / 2 + f) / dim_dist + 1 : 0.5;
     }
@@ -801,21 +855,44 @@ void TPLDimension::UpdateLabel(const std::string& text) {
         label = FCustomLabel;
     else if (s.ShowLabel)
         label = Trimmed(text) + " " + sm->Units.Master.ShortName;
-    TMatrix4x4D rm = MatFromAxes3F(FLabel_X_Axe, FLabel_Y_Axe, FLabel_Z_Axe);
-    if (FLabelObj) {
-        const auto& cur = FLabelObj->TextStyle();
-        if (!s.TextStyle.empty() || (cur && !cur->Name().empty()))
-            FLabelObj->SetTextStyle(sm->GetTextStyleInstance(s.TextStyle));
-        FLabelObj->SetRotateMatrix(rm);
-        FLabelObj->SetText(label);
-    } else {
-        auto t = TPLText::Create2(label, sm->GetTextStyleInstance(s.TextStyle), {}, FLabel_Z_Axe, FLabel_X_Axe, 0);
-        t->SetStylesRef(sm);
-        FLabelObj = t.get();
-        AddSubElement(std::move(t), false);
+    // The label's kind follows the style: a label of the other kind is made anew.
+    if (FLabelObj && (LabelCallOut() != nullptr) != s.CalloutAsLabel) Release(FLabelObj);
+    if (s.CalloutAsLabel) {
+        if (TPLCallOut* c = LabelCallOut()) {
+            const bool named = !s.TextStyle.empty() || (c->Style() && !c->Style()->Name().empty());
+            c->SetParams(named ? sm->GetCalloutStyleInstance(s.TextStyle) : c->Style(), FLabel_X_Axe, FLabel_Y_Axe,
+                         label);
+        } else {
+            auto made = TPLCallOut::Create1(sm->GetCalloutStyleInstance(s.TextStyle), sm, label, {}, {}, FLabel_X_Axe,
+                                            FLabel_Y_Axe);
+            FLabelObj = made.get();
+            AddSubElement(std::move(made), false);
+        }
+        const TPLCallOut& c = *LabelCallOut();
+        const TPLText* t = c.LabelObj();
+        FontHeight = t && t->TextStyle() ? t->TextStyle()->SymbolHeight() : 0;
+        const bool framed = c.Style() && c.Style()->Settings().FrameType != ftNone;
+        const double W = framed ? c.LabelWidth() : t ? t->MaxStringWidth() : 0;
+        label_size = W + 2 * s.LabelHorizOffset * LengthUnit();
+        return;
     }
-    FontHeight = FLabelObj->TextStyle()->SymbolHeight();
-    label_size = FLabelObj->MaxStringWidth() + 2 * s.LabelHorizOffset * LengthUnit();
+    TMatrix4x4D rm = MatFromAxes3F(FLabel_X_Axe, FLabel_Y_Axe, FLabel_Z_Axe);
+    auto* t = dynamic_cast<TPLText*>(FLabelObj);
+    if (t) {
+        const auto& cur = t->TextStyle();
+        if (!s.TextStyle.empty() || (cur && !cur->Name().empty()))
+            t->SetTextStyle(sm->GetTextStyleInstance(s.TextStyle));
+        t->SetRotateMatrix(rm);
+        t->SetText(label);
+    } else {
+        auto made = TPLText::Create2(label, sm->GetTextStyleInstance(s.TextStyle), {}, FLabel_Z_Axe, FLabel_X_Axe, 0);
+        made->SetStylesRef(sm);
+        t = made.get();
+        FLabelObj = t;
+        AddSubElement(std::move(made), false);
+    }
+    FontHeight = t->TextStyle()->SymbolHeight();
+    label_size = t->MaxStringWidth() + 2 * s.LabelHorizOffset * LengthUnit();
 }
 
 void TPLDimension::LabelChord(const TVector3D& v) {
@@ -833,18 +910,36 @@ void TPLDimension::LabelChord(const TVector3D& v) {
 }
 
 void TPLDimension::PlaceLabel(const TVector3D& pos) {
-    if (!FLabelObj || !FLabelObj->TextStyle()) return;
+    TPLCallOut* callout = LabelCallOut();
+    auto* text = dynamic_cast<TPLText*>(FLabelObj);
+    TPLLeader* lead = LabelLeader();
+    if (callout ? !lead : !text || !text->TextStyle()) return;
     const TDimensionSettings& s = FStyle->Settings();
     const double u = LengthUnit();
-    const int al = static_cast<int>(FLabelObj->TextStyle()->Alignment());
-    const int column = al / 3, row = al % 3;
-    const double W = FLabelObj->MaxStringWidth(), ASH = FLabelObj->AllStringsHeight();
-    double xs = column == 0 ? -W / 2 : column == 2 ? W / 2 : 0.0;
-    double ys = 0;
-    double hw = W / 2, hh = FontHeight / 2;
+    // The label's box about its centre (a callout's is its frame, or its text without one) and
+    // the shift from there to the label's own origin.
+    int column = 1, row = 1;
+    double xs = 0, ys = 0, hw = 0, hh = 0, ASH = 0;
+    if (callout) {
+        const TPLText* t = callout->LabelObj();
+        const bool framed = callout->Style() && callout->Style()->Settings().FrameType != ftNone;
+        hw = framed ? callout->LabelWidth() / 2 : t ? t->MaxStringWidth() / 2 : 0.0;
+        hh = framed ? callout->LabelHeight() / 2 : t ? t->AllStringsHeight() / 2 : 0.0;
+    } else {
+        const int al = static_cast<int>(text->TextStyle()->Alignment());
+        column = al / 3, row = al % 3;
+        const double W = text->MaxStringWidth();
+        ASH = text->AllStringsHeight();
+        xs = column == 0 ? -W / 2 : column == 2 ? W / 2 : 0.0;
+        hw = W / 2, hh = FontHeight / 2;
+    }
+    // A callout whose leader has a length is only moved so that the leader starts at pos.
+    const bool offsets = !callout || SamePoint(lead->StartPoint(), lead->EndPoint());
     const TVector3D lx = D(FLabel_X_Axe), ly = D(FLabel_Y_Axe);
     const double tx = Vec3DDot(lx, Proj(ext_v1, lx)), ty = Vec3DDot(ly, Proj(ext_v1, ly));
-    if (s.TextOrientation == toHorizontal) {
+    if (!offsets) {
+        xs = ys = 0;
+    } else if (s.TextOrientation == toHorizontal) {
         hw += s.LabelHorizOffset * u;
         hh += s.LabelVertOffset * u;
         ys = row == 0 ? -ASH / 2 : row == 2 ? ASH / 2 : 0.0;
@@ -886,9 +981,16 @@ void TPLDimension::PlaceLabel(const TVector3D& pos) {
             ys = row == 0 ? -LVO - 2 * hh : row == 1 ? -LVO - hh : -LVO;
     }
     const TVector3F off = Vec3FAdd(Vec3FScale(FLabel_X_Axe, xs), Vec3FScale(FLabel_Y_Axe, ys));
-    FLabelObj->SetOrigin(Vec3DAdd(pos, D(off)));
-    if (FDimensionType == dtAngular || FDimensionType == dtAngleBetween)
-        FLabelObj->SetRotateMatrix(MatFromAxes3F(FLabel_X_Axe, FLabel_Y_Axe, FLabel_Z_Axe));
+    const TVector3D R = Vec3DAdd(pos, D(off));
+    const bool angular = FDimensionType == dtAngular || FDimensionType == dtAngleBetween;
+    if (callout) {
+        const TVector3D delta = Sub(R, offsets ? callout->FrameCenter() : lead->StartPoint());
+        if (Vec3DLength(delta) > LengthTolerance) callout->Translate(delta, true);
+        if (angular) callout->SetParams(callout->Style(), FLabel_X_Axe, FLabel_Y_Axe, callout->Text());
+        return;
+    }
+    text->SetOrigin(R);
+    if (angular) text->SetRotateMatrix(MatFromAxes3F(FLabel_X_Axe, FLabel_Y_Axe, FLabel_Z_Axe));
 }
 
 // --- terminators and the common end -----------------------------------------------------------
@@ -1047,11 +1149,12 @@ void TPLDimension::CommonEnd() {
     // The list in its stored order.
     std::vector<std::unique_ptr<TPLElement>> parts = Clear();
     const TDimensionSettings& s = FStyle->Settings();
+    // A callout label keeps the attributes its callout style gives its parts.
     auto take = [&](TPLElement* e, const TPLDisplayHeader& h) {
         if (!e) return;
         for (auto& p : parts)
             if (p.get() == e) {
-                p->SetDisplayHeader(h);
+                if (e != FLabelObj || !LabelCallOut()) p->SetDisplayHeader(h);
                 p->SetStylesRef(nullptr);
                 p->SetStyles(FSM);
                 AddSubElement(std::move(p), false);
@@ -1093,9 +1196,15 @@ void TPLDimension::UpdateSubElementCounts() {
 bool TPLDimension::BindParts() {
     const int n = Count();
     if (n != 1 + DimLinesNumber + ExtLinesNumber + TermNumber) return false;
+    // A part marked deleted is no part: it is not written again.
+    for (int k = 0; k < n; ++k)
+        if (GetSubElement(k)->Deleted()) return false;
     int i = 0;
-    auto* label = dynamic_cast<TPLText*>(GetSubElement(i++));
-    if (!label) return false;
+    TPLElement* label = GetSubElement(i++);
+    auto* callout = dynamic_cast<TPLCallOut*>(label);
+    if (!dynamic_cast<TPLText*>(label) && !callout) return false;
+    // A callout label whose own parts fit no callout cannot show the label.
+    if (callout && (!callout->GeometryCreated() || callout->LeadersCount() == 0 || !callout->LabelObj())) return false;
     const bool angular = FDimensionType == dtAngular || FDimensionType == dtAngleBetween;
     std::vector<TPLinearElement*> dims;
     for (int k = 0; k < DimLinesNumber; ++k) {
@@ -1132,7 +1241,7 @@ void TPLDimension::GenerateGraphics() {
         if (BindParts()) {
             if (FStyle) {
                 const TDimensionSettings& s = FStyle->Settings();
-                FLabelObj->SetDisplayHeader(s.TextAttr);
+                if (!LabelCallOut()) FLabelObj->SetDisplayHeader(s.TextAttr);
                 for (TPLElement* e :
                      {static_cast<TPLElement*>(FDimensionLine1), static_cast<TPLElement*>(FDimensionLine2)})
                     if (e) e->SetDisplayHeader(s.DimLinesAttr);
@@ -1142,10 +1251,11 @@ void TPLDimension::GenerateGraphics() {
                 for (TPLElement* e : {static_cast<TPLElement*>(FTerminator1), static_cast<TPLElement*>(FTerminator2)})
                     if (e) e->SetDisplayHeader(s.TerminatorAttr);
             }
-            if (FCustomLbl) FCustomLabel = FLabelObj->GetText();
+            if (FCustomLbl)
+                if (const TPLText* t = LabelTextObj()) FCustomLabel = t->GetText();
             FY_Axe = Vec3FCross(FZ_Axe, FX_Axe);
-            FLabel_X_Axe = FLabelObj->X_Axe();
-            FLabel_Z_Axe = FLabelObj->Normal();
+            FLabel_X_Axe = LabelXAxis(*FLabelObj);
+            FLabel_Z_Axe = LabelNormal(*FLabelObj);
             FLabel_Y_Axe = Vec3FCross(FLabel_Z_Axe, FLabel_X_Axe);
             FGeometryCreated = true;
         } else if (Count() > 0 || FDimensionType == dtLinear) {
@@ -1329,20 +1439,23 @@ std::unique_ptr<TPLElement> TPLDimension::CopyElement2() const {
 
 void TPLDimension::GetHandles(std::vector<std::unique_ptr<TPLHandle>>& hl) {
     const TVector3D gx{1, 0, 0}, gy{0, 1, 0}, gz{0, 0, 1};
-    if (FLabelObj && FLabelObj->TextStyle()) {
-        const TMatrix4x4D& m = FLabelObj->ModMatrix();
+    auto* label = dynamic_cast<TPLText*>(FLabelObj);
+    if (TPLCallOut* c = LabelCallOut()) {
+        c->GetHandles(hl);
+    } else if (label && label->TextStyle()) {
+        const TMatrix4x4D& m = label->ModMatrix();
         const TVector3D x{m[0], m[1], m[2]}, y{m[4], m[5], m[6]}, z{m[8], m[9], m[10]};
-        const double w = std::max(FLabelObj->MaxStringWidth(), FLabelObj->TextWidth());
-        const double h = FLabelObj->GlyphHeight();
-        const int al = static_cast<int>(FLabelObj->TextStyle()->Alignment());
+        const double w = std::max(label->MaxStringWidth(), label->TextWidth());
+        const double h = label->GlyphHeight();
+        const int al = static_cast<int>(label->TextStyle()->Alignment());
         const double k = al / 3 == 0 ? w : al / 3 == 1 ? w / 2 : 0.0;
         const double v = al % 3 == 0 ? h : al % 3 == 1 ? h / 2 : 0.0;
-        const TVector3D upper = Vec3DAdd(Along(FLabelObj->Origin(), x, k), Vec3DScale(y, v));
+        const TVector3D upper = Vec3DAdd(Along(label->Origin(), x, k), Vec3DScale(y, v));
         const TVector3D lower = Sub(Sub(upper, Vec3DScale(x, w)), Vec3DScale(y, h));
-        hl.push_back(std::make_unique<TPLHandle>(htText, hsSpecial, "Изменение текста", "", lower, upper, x, y, z,
-                                                 FLabelObj, 0));
-        hl.push_back(std::make_unique<TPLHandle>(htCenter, hsCircle2D, "Позиция текста", "", FLabelObj->Origin(),
-                                                 FLabelObj->Origin(), gx, gy, gz, FLabelObj, 0));
+        hl.push_back(
+            std::make_unique<TPLHandle>(htText, hsSpecial, "Изменение текста", "", lower, upper, x, y, z, label, 0));
+        hl.push_back(std::make_unique<TPLHandle>(htCenter, hsCircle2D, "Позиция текста", "", label->Origin(),
+                                                 label->Origin(), gx, gy, gz, label, 0));
     }
     auto grip = [&](THandleType t, THandleShape s, const char* name, const TVector3D& p, TPLElement* e, int i) {
         hl.push_back(std::make_unique<TPLHandle>(t, s, name, "", p, p, gx, gy, gz, e, i));
@@ -1452,8 +1565,8 @@ void TPLDimension::ProjectToXYPlane(bool OwnerCall) {
         }
         FAlignment = daArbitrary;
         if (FLabelObj) {
-            FLabel_X_Axe = FLabelObj->X_Axe();
-            FLabel_Z_Axe = FLabelObj->Normal();
+            FLabel_X_Axe = LabelXAxis(*FLabelObj);
+            FLabel_Z_Axe = LabelNormal(*FLabelObj);
             FLabel_Y_Axe = Vec3FCross(FLabel_Z_Axe, FLabel_X_Axe);
         }
         for (auto& e : FElements) e->ProjectToXYPlane(true);

@@ -1,6 +1,6 @@
 // TPLDimension: the dimension element (etDimension). A complex element whose parts are the
-// label (a text), one or two dimension lines, up to two extension lines and up to two
-// terminators, rebuilt from the defining points, the axes of its plane and a dimension style.
+// label (a text, or a callout when the style's CalloutAsLabel is set), one or two dimension
+// lines, up to two extension lines and up to two terminators, rebuilt from the defining points, the axes of its plane and a dimension style.
 // Linear dimensions are built in their four alignments (view, model, element, arbitrary),
 // radius and diameter dimensions of circles and ellipses, and angles (three points, or between
 // two lines) with arcs as dimension lines.
@@ -23,6 +23,8 @@
 
 namespace cvp {
 
+class TPLCallOut;
+class TPLLeader;
 class TPLLine;
 
 class TPLDimension : public TPLComplexElement {
@@ -125,7 +127,11 @@ public:
     void SetOffset(double a);
     void SetOrientation(const TVector3F& x, const TVector3F& y);
 
-    TPLText* LabelObj() const { return FLabelObj; }
+    // The label: a text, or a callout (whose style the dimension style's TextStyle names).
+    TPLElement* LabelObj() const { return FLabelObj; }
+    TPLCallOut* LabelCallOut() const;
+    // The text that shows the label: the text itself, or the callout's label.
+    TPLText* LabelTextObj() const;
     // Lines, or arcs (TPLCurve) of angular dimensions.
     TPLinearElement* DimensionLine1() const { return FDimensionLine1; }
     TPLinearElement* DimensionLine2() const { return FDimensionLine2; }
@@ -172,6 +178,8 @@ private:
     void UpdateLabel(const std::string& text);
     void LabelChord(const TVector3D& v);
     void PlaceLabel(const TVector3D& pos);
+    // The callout label's first leader (null for a text label).
+    TPLLeader* LabelLeader() const;
     void BuildTerminators();
     void CommonEnd();
     void CalcDimensionRange();
@@ -207,7 +215,7 @@ private:
     TPLinearElement* FTerminator2 = nullptr;
     TPLinearElement* FDimensionLine1 = nullptr;
     TPLinearElement* FDimensionLine2 = nullptr;
-    TPLText* FLabelObj = nullptr;
+    TPLElement* FLabelObj = nullptr;
     TVector3D dim_P1, dim_P2, dim_v, ext_v1, ext_v2, label_origin;
     bool term_outside = false;
     bool Finished = false;

@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "engine/foundation/MatrixArithmetic.h"
+#include "engine/foundation/RangeUtils.h"
 #include "engine/foundation/VectorArithmetic.h"
 #include "engine/geometry/PG_Polyline.h"
 #include "engine/geometry/Tessellation.h"
@@ -488,7 +489,7 @@ void TBoundingMeshObject::AddEdgeIPoint(TBMEdge& e, const TVector3D& start, std:
 }
 
 void TBoundingMeshObject::IntersectEdge(TBMEdge& e, const TBoundingMeshObject& bo, TBOIntersection& boi,
-                                        bool edge_intersect) {
+                                        bool edge_intersect, const TBMFaceGrid* grid) {
     const TVector3D S = bo.BMPoints[static_cast<std::size_t>(e.spi)], E = bo.BMPoints[static_cast<std::size_t>(e.epi)];
     const TVector3D dir = Vec3DNormalize(Vector3DFromTo(S, E));
     const TVector3D nL = e.lf ? Vec3DCross(e.lf->N, dir) : TVector3D{};
@@ -499,8 +500,11 @@ void TBoundingMeshObject::IntersectEdge(TBMEdge& e, const TBoundingMeshObject& b
         boi.AddIPoint(X);
         return static_cast<std::uint32_t>(boi.ipcount - 1);
     };
-    for (auto& fp : BMFaces) {
-        TBMFace& F = *fp;
+    std::vector<std::uint32_t> nearby;
+    if (grid) grid->Candidates(S, E, nearby);
+    const std::size_t count = grid ? nearby.size() : BMFaces.size();
+    for (std::size_t k = 0; k < count; ++k) {
+        TBMFace& F = *BMFaces[grid ? nearby[k] : k];
         if (done[static_cast<std::size_t>(F.ind)]) continue;
         TVector3D X;
         if (!IntersectSegmentPlane(point(F.FP), F.N, S, E, X)) continue;
@@ -639,7 +643,7 @@ void TBoundingMeshObject::Trace(TBMEdge* e, TBMFace* F, TBMFace* G, TBOIntersect
     if (!boi.fcontours.empty() && !boi.fcontours.back().empty()) boi.CloseContour();
 }
 
-TBOIntersection TBoundingMeshObject::CalcIntersection(TBoundingMeshObject& bo, bool bplanes_only) {
+TBOIntersection TBoundingMeshObject::CalcIntersection(TBoundingMeshObject& bo, bool bplanes_only, bool indexed) {
     TBOIntersection r;
     if (BPNormals.size() < 6 || bo.BPoints.size() < 8) return r;
     int inside = 0;
@@ -697,12 +701,17 @@ TBOIntersection TBoundingMeshObject::CalcIntersection(TBoundingMeshObject& bo, b
                m.ip_indices[static_cast<std::size_t>(e.epi)] >= 0 || by.IsLineIntersectBPlanes(S, E, pts) ||
                by.IsPointInsideBPlanes(S) || by.IsPointInsideBPlanes(E);
     };
+    std::unique_ptr<TBMFaceGrid> own, other;
+    if (indexed) {
+        own = std::make_unique<TBMFaceGrid>(*this);
+        other = std::make_unique<TBMFaceGrid>(bo);
+    }
     mark(bo, *this);
     for (auto& e : bo.BMEdges)
-        if (near(bo, *e, *this)) IntersectEdge(*e, bo, r, false);
+        if (near(bo, *e, *this)) IntersectEdge(*e, bo, r, false, own.get());
     mark(*this, bo);
     for (auto& e : BMEdges)
-        if (near(*this, *e, bo)) bo.IntersectEdge(*e, *this, r, true);
+        if (near(*this, *e, bo)) bo.IntersectEdge(*e, *this, r, true, other.get());
     // Contours start at crossings on this mesh's edges, then at those left on bo's (a
     // contour made only of bo's edges crossing this mesh's faces was lost).
     for (auto* edges : {&BMEdges, &bo.BMEdges})
@@ -787,6 +796,151 @@ TBOIntersectionStatus TBoundingMeshObject::CalcIntersection2(
     polygon({{0, false}, {9, false}, {6, false}, {3, false}});
     polygon({{2, true}, {5, true}, {8, true}, {11, true}});
     return status;
+}
+
+// ---------------------------------------------------------------------------
+// Face grid
+// ---------------------------------------------------------------------------
+
+namespace {
+
+TRange3D Widened(const TRange3D& r, double m) {
+    return {r.Xmin - m, r.Ymin - m, r.Zmin - m, r.Xmax + m, r.Ymax + m, r.Zmax + m};
+}
+
+bool Meets(const TRange3D& a, const TRange3D& b) {
+    return a.Xmin <= b.Xmax && b.Xmin <= a.Xmax && a.Ymin <= b.Ymax && b.Ymin <= a.Ymax && a.Zmin <= b.Zmax &&
+           b.Zmin <= a.Zmax;
+}
+
+// Cells per axis at most, and cells in all at most this many per face.
+constexpr int MaxCellsPerAxis = 256;
+constexpr double CellsPerFace = 2;
+
+}  // namespace
+
+TBMFaceGrid::TBMFaceGrid(const TBoundingMeshObject& m) {
+    const std::size_t nf = m.BMFaces.size();
+    FBoxes.resize(nf);
+    FStamp.assign(nf, 0);
+    double longest = 0, sizes = 0;
+    for (std::size_t i = 0; i < nf; ++i) {
+        TRange3D r{};
+        bool first = true;
+        for (const auto& loop : m.BMFaces[i]->Contours)
+            for (const TBMEdge* g : loop)
+                for (int k : {g->spi, g->epi}) {
+                    const TVector3D& p = m.BMPoints[static_cast<std::size_t>(k)];
+                    if (first)
+                        r = Range3DFromPoint(p);
+                    else
+                        Range3DAddPoint(r, p);
+                    first = false;
+                }
+        const TVector3D& fp = m.BMPoints[static_cast<std::size_t>(m.BMFaces[i]->FP)];
+        if (first)
+            r = Range3DFromPoint(fp);
+        else
+            Range3DAddPoint(r, fp);
+        FBoxes[i] = r;
+        const double ext = std::max({r.Xmax - r.Xmin, r.Ymax - r.Ymin, r.Zmax - r.Zmin});
+        longest = std::max(longest, ext);
+        sizes += ext;
+    }
+    // A crossing taken on a loop edge lies within sqrt(eps L / 2) of it (L its length);
+    // a point inside a loop lies inside its box; a segment's crossing at most eps beyond it.
+    const double margin = 2 * std::sqrt(eps * (std::sqrt(3.0) * longest + 1)) + 1e-6;
+    for (TRange3D& r : FBoxes) r = Widened(r, margin);
+    if (nf == 0) return;
+    FBox = FBoxes[0];
+    for (const TRange3D& r : FBoxes) FBox = Range3DUnion(FBox, r);
+    const double ext[3] = {FBox.Xmax - FBox.Xmin, FBox.Ymax - FBox.Ymin, FBox.Zmax - FBox.Zmin};
+    FCell = std::max(sizes / static_cast<double>(nf), 1e-9);
+    // Coarser cells until the grid stays within its bounds.
+    for (;;) {
+        double cells = 1;
+        for (int a = 0; a < 3; ++a) {
+            FN[a] = std::clamp(static_cast<int>(std::ceil(ext[a] / FCell)), 1, MaxCellsPerAxis);
+            cells *= FN[a];
+        }
+        if (cells <= CellsPerFace * static_cast<double>(nf) + 8) break;
+        FCell *= 1.25;
+    }
+    auto cellRange = [&](const TRange3D& r, int lo[3], int hi[3]) {
+        const double mn[3] = {r.Xmin, r.Ymin, r.Zmin}, mx[3] = {r.Xmax, r.Ymax, r.Zmax};
+        const double o[3] = {FBox.Xmin, FBox.Ymin, FBox.Zmin};
+        for (int a = 0; a < 3; ++a) {
+            lo[a] = std::clamp(static_cast<int>(std::floor((mn[a] - o[a]) / FCell)), 0, FN[a] - 1);
+            hi[a] = std::clamp(static_cast<int>(std::floor((mx[a] - o[a]) / FCell)), 0, FN[a] - 1);
+        }
+    };
+    const std::size_t cells = static_cast<std::size_t>(FN[0]) * FN[1] * FN[2];
+    auto cellOf = [&](int x, int y, int z) {
+        return (static_cast<std::size_t>(z) * FN[1] + static_cast<std::size_t>(y)) * FN[0] +
+               static_cast<std::size_t>(x);
+    };
+    FStart.assign(cells + 1, 0);
+    for (int pass = 0; pass < 2; ++pass) {
+        std::vector<std::uint32_t> fill;
+        if (pass == 1) {
+            for (std::size_t c = 0; c < cells; ++c) FStart[c + 1] += FStart[c];
+            FItems.resize(FStart[cells]);
+            fill.assign(FStart.begin(), FStart.end() - 1);
+        }
+        for (std::size_t i = 0; i < nf; ++i) {
+            int lo[3], hi[3];
+            cellRange(FBoxes[i], lo, hi);
+            for (int z = lo[2]; z <= hi[2]; ++z)
+                for (int y = lo[1]; y <= hi[1]; ++y)
+                    for (int x = lo[0]; x <= hi[0]; ++x) {
+                        const std::size_t c = cellOf(x, y, z);
+                        if (pass == 0)
+                            ++FStart[c + 1];
+                        else
+                            FItems[fill[c]++] = static_cast<std::uint32_t>(i);
+                    }
+        }
+    }
+}
+
+void TBMFaceGrid::Candidates(const TVector3D& S, const TVector3D& E, std::vector<std::uint32_t>& out) const {
+    out.clear();
+    if (FBoxes.empty()) return;
+    TRange3D seg = Range3DFromPoint(S);
+    Range3DAddPoint(seg, E);
+    if (!Meets(seg, FBox)) return;
+    const double mn[3] = {seg.Xmin, seg.Ymin, seg.Zmin}, mx[3] = {seg.Xmax, seg.Ymax, seg.Zmax};
+    const double o[3] = {FBox.Xmin, FBox.Ymin, FBox.Zmin};
+    int lo[3], hi[3];
+    double cells = 1;
+    for (int a = 0; a < 3; ++a) {
+        lo[a] = std::clamp(static_cast<int>(std::floor((mn[a] - o[a]) / FCell)), 0, FN[a] - 1);
+        hi[a] = std::clamp(static_cast<int>(std::floor((mx[a] - o[a]) / FCell)), 0, FN[a] - 1);
+        cells *= hi[a] - lo[a] + 1;
+    }
+    if (cells >= static_cast<double>(FBoxes.size())) {
+        // A segment across much of the grid: every face's box alone.
+        for (std::size_t i = 0; i < FBoxes.size(); ++i)
+            if (Meets(seg, FBoxes[i])) out.push_back(static_cast<std::uint32_t>(i));
+        return;
+    }
+    if (++FPass == 0) {
+        std::fill(FStamp.begin(), FStamp.end(), 0);
+        FPass = 1;
+    }
+    for (int z = lo[2]; z <= hi[2]; ++z)
+        for (int y = lo[1]; y <= hi[1]; ++y)
+            for (int x = lo[0]; x <= hi[0]; ++x) {
+                const std::size_t c = (static_cast<std::size_t>(z) * FN[1] + static_cast<std::size_t>(y)) * FN[0] +
+                                      static_cast<std::size_t>(x);
+                for (std::uint32_t k = FStart[c]; k < FStart[c + 1]; ++k) {
+                    const std::uint32_t i = FItems[k];
+                    if (FStamp[i] == FPass) continue;
+                    FStamp[i] = FPass;
+                    if (Meets(seg, FBoxes[i])) out.push_back(i);
+                }
+            }
+    std::sort(out.begin(), out.end());
 }
 
 }  // namespace cvp

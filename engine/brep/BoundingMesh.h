@@ -33,6 +33,7 @@ enum TBoundingObjectType : std::uint8_t {
 };
 
 class TBMFace;
+class TBMFaceGrid;
 
 // What the faces from a polygon mesh read of one mesh part: three values per vertex, the
 // index list (with CC entries per corner, the vertex index second, unless SimpleIndex),
@@ -125,13 +126,17 @@ public:
     bool IsPointInsideGeom(const TVector3D& pt) const;
     // Crossings of the segment with the six box faces, in plane order.
     bool IsLineIntersectBPlanes(const TVector3D& pt1, const TVector3D& pt2, TVector3DArray& ipts) const;
-    TBOIntersection CalcIntersection(TBoundingMeshObject& bo, bool bplanes_only);
+    // indexed: each edge meets only the faces near it (a grid over the face boxes); the
+    // result is the same as pairing every edge with every face.
+    TBOIntersection CalcIntersection(TBoundingMeshObject& bo, bool bplanes_only, bool indexed = true);
     // The faces of bo's box clipped by this box, as closed filled polygons appended to
     // igeom; the status of bo's corners and edges against this box.
     TBOIntersectionStatus CalcIntersection2(const TBoundingMeshObject& bo,
                                             std::vector<std::unique_ptr<TP_LinearGeometry>>& igeom) const;
-    // The crossings of bo's edge e with this mesh's faces, recorded on e.
-    void IntersectEdge(TBMEdge& e, const TBoundingMeshObject& bo, TBOIntersection& boi, bool edge_intersect);
+    // The crossings of bo's edge e with this mesh's faces, recorded on e; with grid (over
+    // this mesh's faces) only the faces near e are tried, in the same order.
+    void IntersectEdge(TBMEdge& e, const TBoundingMeshObject& bo, TBOIntersection& boi, bool edge_intersect,
+                       const TBMFaceGrid* grid = nullptr);
     // Inserts a crossing record into the list of e (starting at start) in order along e.
     static void AddEdgeIPoint(TBMEdge& e, const TVector3D& start, std::uint32_t pind, TBMFace* iface, TBMFace* iface2,
                               const TBOIntersection& boi);
@@ -151,6 +156,25 @@ public:
 
 private:
     void Trace(TBMEdge* e, TBMFace* F, TBMFace* G, TBOIntersection& boi) const;
+};
+
+// A uniform grid over the boxes of a mesh's faces, so that a segment meets only the faces
+// near it. Boxes are widened by more than the tolerances of the crossing tests, so the
+// faces left out could not have given a crossing; candidates come in BMFaces order.
+class TBMFaceGrid {
+public:
+    explicit TBMFaceGrid(const TBoundingMeshObject& m);
+    // Positions in m.BMFaces of the faces whose widened box meets the segment's box, ascending.
+    void Candidates(const TVector3D& S, const TVector3D& E, std::vector<std::uint32_t>& out) const;
+
+private:
+    TRange3D FBox;
+    double FCell = 1;
+    int FN[3] = {1, 1, 1};
+    std::vector<TRange3D> FBoxes;
+    std::vector<std::uint32_t> FStart, FItems;
+    mutable std::vector<std::uint32_t> FStamp;
+    mutable std::uint32_t FPass = 0;
 };
 
 }  // namespace cvp

@@ -147,12 +147,20 @@ std::unique_ptr<TPLComplexElement> ReadElementFromStream(TStream& Stream, int Ve
         }
     }
 
+    // Parts bind before their owners: an owner's binding may free parts that fit it not (and
+    // their parts), which are then not looked at again.
     TPLComplexElement* result = nullptr;
+    std::vector<std::pair<int, TPLComplexElement*>> complexes;
     for (TPLElement* e : read)
         if (auto* c = dynamic_cast<TPLComplexElement*>(e)) {
-            c->GenerateGraphics();
+            int depth = 0;
+            for (const TPLElement* up = c->Owner(); up; up = up->Owner()) ++depth;
+            complexes.emplace_back(depth, c);
             if (c->ComplexId() == 0) result = c;
         }
+    std::stable_sort(complexes.begin(), complexes.end(),
+                     [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (auto& [depth, c] : complexes) c->GenerateGraphics();
     for (auto& r : roots)
         if (r.get() == result) return std::unique_ptr<TPLComplexElement>(static_cast<TPLComplexElement*>(r.release()));
     return nullptr;

@@ -11,6 +11,7 @@
 #include "engine/geometry/IntersectMath.h"
 #include "engine/geometry/PG_ConicCurve.h"
 #include "engine/geometry/PG_Line.h"
+#include "engine/solids/SweepMeshes.h"
 #include "platform/gl/GLApi.h"
 
 namespace cvp {
@@ -593,38 +594,15 @@ std::shared_ptr<TP_RenderMesh> TPG_Conic3D::PrepareRenderMesh(TVOManager& rdm, i
             const TVector3D tau{-std::sin(TwoPi * i / S), std::cos(TwoPi * i / S), 0};
             normal[i] = normal[US + i] = Vec3DNormalize(Vec3DCross(tau, Sub(ring[US + i], ring[i])));
         }
-    auto floats = [](const std::vector<TVector3D>& v) {
-        std::vector<float> f;
-        f.reserve(3 * v.size());
-        for (const TVector3D& p : v)
-            f.insert(f.end(), {static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z)});
-        return f;
-    };
     auto add = [&mesh](TRenderMode mode, GLenum pm, const ISimpleArray& va, const ISimpleArray& na,
-                       const ISimpleArray& ia) {
-        auto p = std::make_unique<TP_RenderPrimitive>(mode, pm);
-        p->va = va;
-        p->na = na;
-        p->ia = ia;
-        mesh->rpa.push_back(std::move(p));
-    };
-    auto indices = [&rdm](const std::string& name, auto make) {
-        ISimpleArray a = rdm.GetSimpleArray(satIndices, name);
-        if (!a->Prepared()) SetIndexData(*a, make());
-        return a;
-    };
+                       const ISimpleArray& ia) { AddRenderPrimitive(*mesh, mode, pm, va, na, ia); };
+    auto indices = [&rdm](const std::string& name, auto make) { return KeyedIndices(rdm, name, make); };
     ISimpleArray va = rdm.GetSimpleArray(satVertex, vkey);
-    if (!va->Prepared()) {
-        const auto f = floats(ring);
-        va->SetData(GL_FLOAT, static_cast<std::int32_t>(f.size()), f.data());
-    }
+    FillFloats(*va, ring);
     ISimpleArray na;
     if (shaded) {
         na = rdm.GetSimpleArray(satNormal, nkey);
-        if (!na->Prepared()) {
-            const auto f = floats(normal);
-            na->SetData(GL_FLOAT, static_cast<std::int32_t>(f.size()), f.data());
-        }
+        FillFloats(*na, normal);
     }
     ISimpleArray side = indices("CONIC_SURFACE_IND" + suffix, [S] {
         std::vector<std::uint32_t> v;
@@ -636,16 +614,9 @@ std::shared_ptr<TP_RenderMesh> TPG_Conic3D::PrepareRenderMesh(TVOManager& rdm, i
     add(rmShaded, GL_TRIANGLE_STRIP, va, na, side);
     ISimpleArray bottom, topInd;
     if ((FSolid && shaded) || wire) {
-        bottom = indices("CONIC_BOTTOM_IND" + suffix + "_", [S] {
-            std::vector<std::uint32_t> v;
-            for (int i = 0; i < S; ++i) v.push_back(static_cast<std::uint32_t>(i == 0 ? 0 : S - i));
-            return v;
-        });
-        topInd = indices("CONIC_TOP_IND" + suffix + "_", [S] {
-            std::vector<std::uint32_t> v;
-            for (int i = 0; i < S; ++i) v.push_back(static_cast<std::uint32_t>(S + i));
-            return v;
-        });
+        bottom = indices("CONIC_BOTTOM_IND" + suffix + "_", [S] { return RingFan(0, S, true); });
+        topInd =
+            indices("CONIC_TOP_IND" + suffix + "_", [S] { return RingFan(static_cast<std::uint32_t>(S), S, false); });
     }
     if (FSolid && shaded) {
         ISimpleArray cn = rdm.GetSimpleArray(satNormal, HasCut() ? "" : "CONIC_CAPS_NORM" + suffix);
@@ -655,8 +626,7 @@ std::shared_ptr<TP_RenderMesh> TPG_Conic3D::PrepareRenderMesh(TVOManager& rdm, i
                 n[i] = Vec3DNegate(nb);
                 n[US + i] = nt;
             }
-            const auto f = floats(n);
-            cn->SetData(GL_FLOAT, static_cast<std::int32_t>(f.size()), f.data());
+            FillFloats(*cn, n);
         }
         add(rmShaded, GL_TRIANGLE_FAN, va, cn, bottom);
         add(rmShaded, GL_TRIANGLE_FAN, va, cn, topInd);

@@ -273,7 +273,11 @@ void TPG_RevolvedElement::Rebuild() {
                     W2 = W0;
                     if (n == 1 && curved == 1) W0->EType = etSeam;
                 }
-                surface(L[k], partial ? M[m - 1 - k] : L[k], W1, W2);
+                // U0 is the arc of the edge's start point, U1 that of its end.
+                if (Rev)
+                    surface(L[k], partial ? M[m - 1 - k] : L[k], W1, W2);
+                else
+                    surface(L[k], partial ? M[m - 1 - k] : L[k], W2, W1);
                 W1 = W2;
             }
             Rev = !Rev;

@@ -10,6 +10,7 @@
 #include "engine/foundation/VectorArithmetic.h"
 #include "engine/geometry/PG_ConicCurve.h"
 #include "engine/geometry/Tessellation.h"
+#include "engine/solids/SweepMeshes.h"
 #include "platform/gl/GLApi.h"
 
 namespace cvp {
@@ -427,30 +428,9 @@ std::shared_ptr<TP_RenderMesh> TPG_Torus::PrepareRenderMesh(TVOManager& rdm, int
     auto mesh = AcquireRenderMesh(external_store);
     mesh->tm = ScaledFrame(FRadius1, FRadius1, FRadius1);
     auto add = [&mesh](TRenderMode mode, GLenum pm, const ISimpleArray& va, const ISimpleArray& na,
-                       const ISimpleArray& ia) {
-        auto p = std::make_unique<TP_RenderPrimitive>(mode, pm);
-        p->va = va;
-        p->na = na;
-        p->ia = ia;
-        mesh->rpa.push_back(std::move(p));
-    };
-    auto floats = [](const std::vector<TVector3D>& v) {
-        std::vector<float> f;
-        f.reserve(3 * v.size());
-        for (const TVector3D& p : v)
-            f.insert(f.end(), {static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z)});
-        return f;
-    };
-    auto fill = [&floats](const ISimpleArray& a, const std::vector<TVector3D>& v) {
-        if (a->Prepared()) return;
-        const auto f = floats(v);
-        a->SetData(GL_FLOAT, static_cast<std::int32_t>(f.size()), f.data());
-    };
-    auto indices = [&rdm](const std::string& name, auto make) {
-        ISimpleArray a = rdm.GetSimpleArray(satIndices, name);
-        if (!a->Prepared()) SetIndexData(*a, make());
-        return a;
-    };
+                       const ISimpleArray& ia) { AddRenderPrimitive(*mesh, mode, pm, va, na, ia); };
+    auto fill = [](const ISimpleArray& a, const TVector3DArray& v) { FillFloats(*a, v); };
+    auto indices = [&rdm](const std::string& name, auto make) { return KeyedIndices(rdm, name, make); };
     // Section points and normals, turned section after section.
     auto point = [&](int k, int i) {
         const double f = TwoPi * i / S;
@@ -502,16 +482,9 @@ std::shared_ptr<TP_RenderMesh> TPG_Torus::PrepareRenderMesh(TVOManager& rdm, int
         std::vector<TVector3D> normals(2 * US, {0, -1, 0});
         for (std::size_t i = US; i < 2 * US; ++i) normals[i] = {std::cos(A + Pi / 2), std::sin(A + Pi / 2), 0};
         fill(cn, normals);
-        ISimpleArray c1 = indices("TORUS_CAP1" + aPart + "IND" + s, [S] {
-            std::vector<std::uint32_t> v;
-            for (int i = 0; i < S; ++i) v.push_back(static_cast<std::uint32_t>(i == 0 ? 0 : S - i));
-            return v;
-        });
-        ISimpleArray c2 = indices("TORUS_CAP2" + aPart + "IND" + s, [S] {
-            std::vector<std::uint32_t> v;
-            for (int i = 0; i < S; ++i) v.push_back(static_cast<std::uint32_t>(S + i));
-            return v;
-        });
+        ISimpleArray c1 = indices("TORUS_CAP1" + aPart + "IND" + s, [S] { return RingFan(0, S, true); });
+        ISimpleArray c2 =
+            indices("TORUS_CAP2" + aPart + "IND" + s, [S] { return RingFan(static_cast<std::uint32_t>(S), S, false); });
         add(rmShaded, GL_TRIANGLE_FAN, cv, cn, c1);
         add(rmShaded, GL_TRIANGLE_FAN, cv, cn, c2);
     }
@@ -528,9 +501,7 @@ std::shared_ptr<TP_RenderMesh> TPG_Torus::PrepareRenderMesh(TVOManager& rdm, int
         }
         for (int k = 1; k <= m; ++k)
             add(rmWireframe, GL_LINE_LOOP, rv, nullptr, indices("TORUS_RULE_IND" + std::to_string(k) + counts, [S, k] {
-                    std::vector<std::uint32_t> v;
-                    for (int i = 0; i < S; ++i) v.push_back(static_cast<std::uint32_t>((k - 1) * S + i));
-                    return v;
+                    return RingFan(static_cast<std::uint32_t>((k - 1) * S), S, false);
                 }));
         for (int k = 1; k <= 4; ++k)
             add(rmWireframe, GL_LINE_STRIP, va, nullptr,

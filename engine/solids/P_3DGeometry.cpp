@@ -8,6 +8,7 @@
 #include "engine/foundation/MatrixArithmetic.h"
 #include "engine/foundation/RangeUtils.h"
 #include "engine/foundation/VectorArithmetic.h"
+#include "engine/solids/SweepMeshes.h"
 #include "platform/gl/GLApi.h"
 
 namespace cvp {
@@ -306,16 +307,7 @@ TMatrix4x4D TP_3DGeometry::ScaledFrame(double sx, double sy, double sz) const {
     return MatScaleAxes(MatFrameXZ3F(FOrigin, FX_Axe, FZ_Axe), sx, sy, sz);
 }
 
-void TP_3DGeometry::SetIndexData(TSimpleArray& a, const std::vector<std::uint32_t>& idx) {
-    std::uint32_t top = 0;
-    for (std::uint32_t v : idx) top = v > top ? v : top;
-    if (top <= 0xFFFFu) {
-        std::vector<std::uint16_t> s(idx.begin(), idx.end());
-        a.SetData(GL_UNSIGNED_SHORT, static_cast<std::int32_t>(s.size()), s.data());
-    } else {
-        a.SetData(GL_UNSIGNED_INT, static_cast<std::int32_t>(idx.size()), idx.data());
-    }
-}
+void TP_3DGeometry::SetIndexData(TSimpleArray& a, const std::vector<std::uint32_t>& idx) { SetIndices(a, idx); }
 
 TP_LinearGeometry* TP_3DGeometry::AddEdge(std::unique_ptr<TP_LinearGeometry> e) {
     Edges.push_back(std::move(e));

@@ -28,16 +28,33 @@ ISimpleArray IndividualFloats(TVOManager& rdm, TSimpleArrayType kind, const std:
     return a;
 }
 
-ISimpleArray IndividualIndices(TVOManager& rdm, const std::vector<std::uint32_t>& idx) {
-    ISimpleArray a = rdm.GetSimpleArray(satIndices, "");
+void SetIndices(TSimpleArray& a, const std::vector<std::uint32_t>& idx) {
     const std::uint32_t top = idx.empty() ? 0 : *std::max_element(idx.begin(), idx.end());
     if (top <= 0xFFFFu) {
         const std::vector<std::uint16_t> s(idx.begin(), idx.end());
-        a->SetData(GL_UNSIGNED_SHORT, static_cast<std::int32_t>(s.size()), s.data());
+        a.SetData(GL_UNSIGNED_SHORT, static_cast<std::int32_t>(s.size()), s.data());
     } else {
-        a->SetData(GL_UNSIGNED_INT, static_cast<std::int32_t>(idx.size()), idx.data());
+        a.SetData(GL_UNSIGNED_INT, static_cast<std::int32_t>(idx.size()), idx.data());
     }
+}
+
+ISimpleArray IndividualIndices(TVOManager& rdm, const std::vector<std::uint32_t>& idx) {
+    ISimpleArray a = rdm.GetSimpleArray(satIndices, "");
+    SetIndices(*a, idx);
     return a;
+}
+
+void FillFloats(TSimpleArray& a, const TVector3DArray& points) {
+    if (a.Prepared()) return;
+    const std::vector<float> f = PointFloats(points);
+    a.SetData(GL_FLOAT, static_cast<std::int32_t>(f.size()), f.data());
+}
+
+std::vector<std::uint32_t> RingFan(std::uint32_t first, int count, bool backwards) {
+    std::vector<std::uint32_t> v;
+    v.reserve(static_cast<std::size_t>(std::max(count, 0)));
+    for (int i = 0; i < count; ++i) v.push_back(first + static_cast<std::uint32_t>(backwards && i > 0 ? count - i : i));
+    return v;
 }
 
 void AddRenderPrimitive(TP_RenderMesh& mesh, TRenderMode mode, std::uint32_t pmode, ISimpleArray va, ISimpleArray na,

@@ -1,10 +1,12 @@
-// Render-mesh building blocks that the swept and mesh solids share: primitives on
-// individual (never shared) pool arrays, and the two flat end caps of a swept profile,
+// Render-mesh building blocks that the solids share: primitives on individual (never
+// shared) pool arrays for the swept and mesh solids, keyed (shared) arrays filled once for
+// the primitive solids, ring fans, and the two flat end caps of a swept profile,
 // triangulated once and wound opposite ways.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "engine/geometry/P_RenderMesh.h"
@@ -20,6 +22,20 @@ ISimpleArray IndividualFloats(TVOManager& rdm, TSimpleArrayType kind, const std:
 ISimpleArray IndividualIndices(TVOManager& rdm, const std::vector<std::uint32_t>& idx);
 void AddRenderPrimitive(TP_RenderMesh& mesh, TRenderMode mode, std::uint32_t pmode, ISimpleArray va, ISimpleArray na,
                         ISimpleArray ia);
+// Fills a with the points as floats unless the pool has it prepared already.
+void FillFloats(TSimpleArray& a, const TVector3DArray& points);
+// Sets the indices: 16-bit entries while every value fits, 32-bit beyond.
+void SetIndices(TSimpleArray& a, const std::vector<std::uint32_t>& idx);
+// The pool's index array under key, filled from make() when it is new.
+template <class Make>
+ISimpleArray KeyedIndices(TVOManager& rdm, const std::string& key, Make make) {
+    ISimpleArray a = rdm.GetSimpleArray(satIndices, key);
+    if (!a->Prepared()) SetIndices(*a, make());
+    return a;
+}
+// The fan over the ring of count points from first: forwards, or (backwards) the first
+// point and then the others from the last down.
+std::vector<std::uint32_t> RingFan(std::uint32_t first, int count, bool backwards);
 
 // The caps of a sweep: the contours (start cap) and their images under ToEnd (end cap)
 // share one vertex and one normal array; every triangulated primitive gives the end cap's

@@ -10,7 +10,7 @@
 #include "engine/elements/PLElement.h"
 #include "engine/elements/PLHandle.h"
 #include "engine/foundation/RangeUtils.h"
-#include "engine/views/uClipVolume.h"
+#include "engine/app/application/uClipVolume.h"
 #include "platform/gl/GLApi.h"
 
 #include <cmath>
@@ -84,6 +84,7 @@ void TContentManager::SetActive(bool Value) {
 // --- element layer ---------------------------------------------------------------------------------
 
 TElementsContentManager::TElementsContentManager(TCADApplication& app) : TContentManager(ctElements), FApp(app) {
+    ClipVolume = &app.ClipVolume;
     FEnable = FActive = true;
     for (int k = 0; k < ElementTypeCount; ++k) {
         const auto t = static_cast<TElementType>(k);
@@ -249,12 +250,11 @@ bool TElementsContentManager::GetRange(bool selected, TRange3D& rng) {
         TRange3D box;
         const TClipVolumeData& d = ClipVolume->Data();
         TVector3DArray corners;
-        const TVector3D X{ClipVolume->ClipSlab().XAxis.x, ClipVolume->ClipSlab().XAxis.y,
-                          ClipVolume->ClipSlab().XAxis.z};
-        const TVector3D Z{ClipVolume->ClipSlab().ZAxis.x, ClipVolume->ClipSlab().ZAxis.y,
-                          ClipVolume->ClipSlab().ZAxis.z};
+        const TPG_Box& cb = *ClipVolume->ClipSlab().Box();
+        const TVector3D X{cb.X_Axe().x, cb.X_Axe().y, cb.X_Axe().z};
+        const TVector3D Z{cb.Z_Axe().x, cb.Z_Axe().y, cb.Z_Axe().z};
         const TVector3D Y{Z.y * X.z - Z.z * X.y, Z.z * X.x - Z.x * X.z, Z.x * X.y - Z.y * X.x};
-        const TVector3D o = ClipVolume->ClipSlab().Origin;
+        const TVector3D o = cb.Origin();
         for (int i = 0; i < 8; ++i) {
             const double a = (i & 1) ? d.FLength : 0, b = (i & 2) ? d.FWidth : 0, c = (i & 4) ? d.FHeight : 0;
             corners.push_back({o.x + X.x * a + Y.x * b + Z.x * c, o.y + X.y * a + Y.y * b + Z.y * c,
@@ -294,11 +294,17 @@ void TAuxContentManager::Draw(IView* view) {
     IViewPicking* p = Picking(view);
     if (p) p->SetClipping({}, false);
     const bool selecting = vo.SelectionMode && FActive;
-    if (!selecting) {
+    TClipVolume& clip = FApp.ClipVolume;
+    const bool box = clip.Active && vo.UseClipVolume && clip.DrawBox;
+    auto drawBox = [&] { clip.ClipSlab().Draw(FApp.RenderSettings, vo, false, false); };
+    if (selecting) {
+        if (box) drawBox();
+    } else {
         DrawLocated(view);
         const TCommandManager& cm = FApp.CommandManager();
         if (p && cm.Fence.Active && cm.Fence.View == vo.ViewID) p->DrawFence(cm.Fence, 0xCCCC, 2);
         if (p && cm.LocalOrigin.Active) p->DrawLOrigin(cm.LocalOrigin.Position);
+        if (box && clip.Defined) drawBox();
         CurrentGL().Enable(GL_DEPTH_TEST);
     }
     if (vo.SelectionMode && !FActive) return;

@@ -2,9 +2,12 @@
 #include "engine/views/ViewSnapPick.h"
 #include "engine/foundation/RangeUtils.h"
 
+#include "engine/views/FormVPSettings.h"
+
 #include "infrastructure/uloc.h"
 
 #include <QActionGroup>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QCursor>
 #include <QEnterEvent>
@@ -76,11 +79,22 @@ bool ButtonOf(Qt::MouseButton b, TMouseButton& out) {
 
 Qt::CursorShape CursorShapeOf(std::int32_t id) {
     switch (id) {
-        case 1: return Qt::ClosedHandCursor;  // rotate
-        case 2: return Qt::SizeVerCursor;     // elevate
-        case 3: return Qt::SizeVerCursor;     // zoom
-        case 4: return Qt::SizeHorCursor;     // slide
-        case 10: return Qt::SizeAllCursor;    // move
+        case 1: return Qt::ClosedHandCursor;    // ROTCURSOR
+        case 2: return Qt::SizeVerCursor;       // ELEVCURSOR
+        case 3: return Qt::SizeVerCursor;       // ZOOMCURSOR
+        case 4: return Qt::SizeHorCursor;       // SLIDECURSOR
+        case 5: return Qt::CrossCursor;         // FENCECURSOR
+        case 6: return Qt::PointingHandCursor;  // SELECTCURSOR
+        case 7: return Qt::CrossCursor;         // DRAWCURSOR
+        case 8: return Qt::PointingHandCursor;  // SELECTCURSOR2
+        case 9: return Qt::CrossCursor;         // DRAWCURSOR2
+        case 10: return Qt::SizeAllCursor;      // MOVECURSOR
+        case 11: return Qt::SizeVerCursor;      // VERTRESIZECURSOR
+        case 12: return Qt::SizeHorCursor;      // HORRESIZECURSOR
+        case 13: return Qt::IBeamCursor;        // EDITCURSOR
+        case 14: return Qt::OpenHandCursor;     // DRAGCURSOR
+        case 15: return Qt::ClosedHandCursor;   // ROTATECURSOR
+        case 16: return Qt::ForbiddenCursor;    // SELECTDISABLEDCURSOR
         default: return Qt::ArrowCursor;
     }
 }
@@ -524,6 +538,25 @@ void TViewPortForm::DoneCurrent() {
     FArea->doneCurrent();
     // The area keeps its framebuffer between frames: an update with nothing pending shows it.
     FArea->update();
+}
+
+void TViewPortForm::ShowSettingsDialog() {
+    TGLForm_sets dialog(this);
+    dialog.VIndex = FIndex;
+    dialog.CheckBoxMults->setEnabled(FCamera.MultiSamplePossible);
+    dialog.VS = FCamera.GetSettings();
+    if (dialog.exec() == QDialog::Accepted) FCamera.SetVPSettings(dialog.VS, true);
+}
+
+std::int32_t TViewPortForm::QueryGPUFreeMemory(std::int32_t& total) {
+    total = 0;
+    if (!FArea || !FArea->context()) return -1;
+    MakeCurrent();
+    const QOpenGLContext* c = FArea->context();
+    const std::int32_t free = cvp::QueryGPUFreeMemory(FGL, c->hasExtension("GL_ATI_meminfo"),
+                                                      c->hasExtension("GL_NVX_gpu_memory_info"), total);
+    DoneCurrent();
+    return free;
 }
 
 void TViewPortForm::Paint() {

@@ -131,6 +131,8 @@ public:
     void MakeCurrent() override;
     void DoneCurrent() override;
     TMatrix4x4D ModelViewMatrix() const override { return FCamera.FModelViewMatrix; }
+    void ShowSettingsDialog() override;
+    std::int32_t QueryGPUFreeMemory(std::int32_t& total) override;
     // The view's own visibility flag; the window follows it.
     void SetIsVisible(bool value);
 

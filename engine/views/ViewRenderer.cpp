@@ -85,6 +85,22 @@ TSelectionBuffer ParseSelectionHits(const GLuint* buffer, std::size_t size, GLin
     return result;
 }
 
+std::int32_t QueryGPUFreeMemory(GLApi& gl, bool atiMeminfo, bool nvxMemoryInfo, std::int32_t& total) {
+    constexpr GLenum VboFreeMemoryAti = 0x87FB, TotalAvailableNvx = 0x9048, CurrentAvailableNvx = 0x9049;
+    total = 0;
+    if (atiMeminfo) {
+        GLint v[4] = {};
+        gl.GetIntegerv(VboFreeMemoryAti, v);
+        return v[0];
+    }
+    if (!nvxMemoryInfo) return -1;
+    GLint t = 0, c = 0;
+    gl.GetIntegerv(TotalAvailableNvx, &t);
+    gl.GetIntegerv(CurrentAvailableNvx, &c);
+    total = t;
+    return c;
+}
+
 TViewRenderer::TViewRenderer(TViewCamera& camera, GLApi& gl) : FCam(camera), FGL(gl) { lastCount = SteadyTicks(); }
 
 void TViewRenderer::Init() {

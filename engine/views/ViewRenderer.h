@@ -23,6 +23,11 @@ using TViewDrawProcedure = std::function<TViewInfo(TViewOptions& vo)>;
 TSelectionBuffer ParseSelectionHits(const GLuint* buffer, std::size_t size, GLint hits, std::int32_t maxCount,
                                     bool nearest);
 
+// Free video memory in kilobytes through the memory-information extensions the context offers: the
+// first value of the ATI free-memory query (total 0), else the NVX current and total available
+// memory; -1 (total 0) with neither.
+std::int32_t QueryGPUFreeMemory(GLApi& gl, bool atiMeminfo, bool nvxMemoryInfo, std::int32_t& total);
+
 class TViewRenderer {
 public:
     TViewRenderer(TViewCamera& camera, GLApi& gl);

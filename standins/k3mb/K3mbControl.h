@@ -16,6 +16,7 @@ inline constexpr std::int32_t ClearLog = 4;
 inline constexpr std::int32_t Log = 5;           // a `const char*`: the commands, one a line
 inline constexpr std::int32_t LiveSessions = 6;  // configured drivers not shut down
 inline constexpr std::int32_t Reset = 7;         // every setting back to its start value
+inline constexpr std::int32_t OpenCount = 8;     // model files opened since the start or the last Reset
 }  // namespace StandinCtl
 
 // When the library tells its host that a file has loaded.

@@ -75,6 +75,7 @@ struct TLibrary {
     std::string LogCopy;
     std::shared_ptr<TSession> Pending;  // the driver being configured
     int LiveSessions = 0;
+    std::intptr_t Opens = 0;
     int LockDepth = 0;
 
     void Record(const std::string& line) {
@@ -444,6 +445,7 @@ public:
         {
             std::lock_guard g(Lib().Lock);
             mode2 = Lib().EventMode;
+            ++Lib().Opens;
         }
         if (mode2 == emImmediate)
             S->Call(K3mbHostCmd::Event, K3mbEvtFile, K3mbEvtFileLoaded);
@@ -599,11 +601,13 @@ K3MB_EXPORT std::intptr_t k3mb_standin(std::int32_t what, std::intptr_t value) {
         case StandinCtl::ClearLog: lib.Log.clear(); return 1;
         case StandinCtl::Log: lib.LogCopy = lib.Log; return reinterpret_cast<std::intptr_t>(lib.LogCopy.c_str());
         case StandinCtl::LiveSessions: return lib.LiveSessions;
+        case StandinCtl::OpenCount: return lib.Opens;
         case StandinCtl::Reset:
             lib.Version = StartVersion();
             lib.Refuse = false;
             lib.EventMode = emImmediate;
             lib.Log.clear();
+            lib.Opens = 0;
             return 1;
         default: return 0;
     }

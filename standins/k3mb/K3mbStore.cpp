@@ -173,7 +173,7 @@ TStoreFile ReadStore(const void* data, std::size_t size) {
     const std::uint16_t version = r.U16("header");
     if (version != StoreVersion)
         throw EK3mbStoreError("k3mb store: version " + std::to_string(version) + " is not supported");
-    r.U16("header");
+    if (r.U16("header") != 0) throw EK3mbStoreError("k3mb store: the reserved header field is not 0");
     // the smallest node: id, parent, four counts
     const std::uint32_t count = r.Count(r.U32("node count"), 4 + 4 + 2 + 12, "node");
     TStoreFile file;

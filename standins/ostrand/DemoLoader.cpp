@@ -50,6 +50,17 @@ public:
                 FStore.AddClassAttribute(FClasses.at(c.at("Key").get<std::string>()), AttributeId(key));
         for (const auto& o : demo.at("Objects")) FillObjects(o);
         for (const auto& m : Member(demo, "Models")) Model(m);
+        // the room models the build makes from this description beside it, when present
+        const std::filesystem::path models = FDir / "models.json";
+        if (std::filesystem::exists(models)) {
+            Json made;
+            try {
+                made = Json::parse(ReadFile(models));
+            } catch (const Json::parse_error& e) {
+                throw std::runtime_error(std::string("demo: models.json is not valid JSON: ") + e.what());
+            }
+            for (const auto& m : Member(made, "Models")) Model(m);
+        }
     }
 
 private:

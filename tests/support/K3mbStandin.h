@@ -19,32 +19,48 @@ namespace cvp::test {
 inline std::filesystem::path StandinFolder() { return std::filesystem::path(CVP_BIN_DIR) / "k3mb"; }
 inline std::filesystem::path NoEntryFolder() { return std::filesystem::path(CVP_BIN_DIR) / "k3mb-noentry"; }
 
-// Holds the stand-in loaded for the test and reaches its control entry; every setting starts
-// fresh. The settings store lives in a temporary folder.
+// Holds the stand-in library loaded and reaches its control entry.
+class K3mbStandin {
+public:
+    K3mbStandin() {
+        FHandle = dlopen((StandinFolder() / K3mbManagerLibrary).c_str(), RTLD_NOW | RTLD_LOCAL);
+        EXPECT_NE(FHandle, nullptr) << dlerror();
+        if (FHandle) FControl = reinterpret_cast<k3mb::TK3mbStandin>(dlsym(FHandle, k3mb::StandinEntry));
+        EXPECT_NE(FControl, nullptr);
+    }
+    ~K3mbStandin() {
+        if (FHandle) dlclose(FHandle);
+    }
+    K3mbStandin(const K3mbStandin&) = delete;
+    K3mbStandin& operator=(const K3mbStandin&) = delete;
+
+    std::intptr_t Control(std::int32_t what, std::intptr_t value) { return FControl ? FControl(what, value) : 0; }
+    // The commands the library received since the last ClearLog, one per entry.
+    std::vector<std::string> Log() {
+        const auto* text = reinterpret_cast<const char*>(Control(k3mb::StandinCtl::Log, 0));
+        std::istringstream in(text ? text : "");
+        std::vector<std::string> lines;
+        for (std::string l; std::getline(in, l);) lines.push_back(l);
+        return lines;
+    }
+
+private:
+    void* FHandle = nullptr;
+    k3mb::TK3mbStandin FControl = nullptr;
+};
+
+// Per test: the stand-in with every setting fresh, the per-user folders in a temporary folder.
 class K3mbStandinFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         setenv("XDG_CONFIG_HOME", (Home / "config").c_str(), 1);
         setenv("XDG_DATA_HOME", (Home / "data").c_str(), 1);
         setenv("HOME", Home.Path().c_str(), 1);
-        FHandle = dlopen((StandinFolder() / K3mbManagerLibrary).c_str(), RTLD_NOW | RTLD_LOCAL);
-        ASSERT_NE(FHandle, nullptr) << dlerror();
-        FControl = reinterpret_cast<k3mb::TK3mbStandin>(dlsym(FHandle, k3mb::StandinEntry));
-        ASSERT_NE(FControl, nullptr);
-        Control(k3mb::StandinCtl::Reset, 0);
-    }
-    void TearDown() override {
-        if (FHandle) dlclose(FHandle);
+        Library.Control(k3mb::StandinCtl::Reset, 0);
     }
 
-    std::intptr_t Control(std::int32_t what, std::intptr_t value) { return FControl(what, value); }
-    // The commands the library received since the last ClearLog, one per entry.
-    std::vector<std::string> Log() {
-        std::istringstream in(reinterpret_cast<const char*>(Control(k3mb::StandinCtl::Log, 0)));
-        std::vector<std::string> lines;
-        for (std::string l; std::getline(in, l);) lines.push_back(l);
-        return lines;
-    }
+    std::intptr_t Control(std::int32_t what, std::intptr_t value) { return Library.Control(what, value); }
+    std::vector<std::string> Log() { return Library.Log(); }
     // Names a library file in the settings store of the current user.
     void RegisterLibraryFile(const std::string& file) {
         TRegistry reg;
@@ -54,10 +70,7 @@ protected:
     }
 
     TempDir Home;
-
-private:
-    void* FHandle = nullptr;
-    k3mb::TK3mbStandin FControl = nullptr;
+    K3mbStandin Library;
 };
 
 }  // namespace cvp::test

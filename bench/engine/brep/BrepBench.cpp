@@ -1,6 +1,7 @@
 // Bounding-mesh point tests (the exact torus test and the mesh parity test) beside the
 // six box planes; the intersection of two overlapping torus meshes of 10 000 triangles
-// each beside a brute-force loop of every edge against every face; and rays against a
+// each beside a brute-force loop of every edge against every face, and of two of 20 000
+// quadrilaterals with and without the face grid; and rays against a
 // torus face by surface patches beside a plain ray-triangle loop over its tessellation.
 #include <benchmark/benchmark.h>
 
@@ -85,22 +86,28 @@ BENCHMARK(BM_PointMeshParity)->Arg(20)->Arg(100);
 // The second torus moved across the first, so that their tubes cross in two places.
 TMatrix4x4D Linked() { return MatTranslation({3, 0, 0.3}); }
 
+// Two linked torus meshes of S sections of S / 2 points (S * S / 2 quadrilaterals each),
+// every edge paired with every face (indexed 0) or with the faces the grid finds near it (1).
 void BM_MeshMeshIntersection(benchmark::State& state) {
-    auto a = TorusMesh(100, 50, IdentityMatrix, boTorus);
-    auto b = TorusMesh(100, 50, Linked(), boTorus);
+    const int S = static_cast<int>(state.range(0));
+    const bool indexed = state.range(1) != 0;
+    auto a = TorusMesh(S, S / 2, IdentityMatrix, boTorus);
+    auto b = TorusMesh(S, S / 2, Linked(), boTorus);
     int64_t points = 0;
     for (auto _ : state) {
         state.PauseTiming();
         for (auto* m : {a.get(), b.get()})
             for (auto& e : m->BMEdges) e->ia.clear();
         state.ResumeTiming();
-        const TBOIntersection r = a->CalcIntersection(*b, false);
+        const TBOIntersection r = a->CalcIntersection(*b, false, indexed);
         points = r.ipcount;
         benchmark::DoNotOptimize(r.ccount);
     }
     state.counters["points"] = static_cast<double>(points);
 }
-BENCHMARK(BM_MeshMeshIntersection)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MeshMeshIntersection)->Args({100, 1})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MeshMeshIntersection)->Args({200, 0})->Iterations(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MeshMeshIntersection)->Args({200, 1})->Unit(benchmark::kMillisecond);
 
 // Every edge of each mesh against every face of the other: plane crossing and the
 // quadrilateral's four sides.

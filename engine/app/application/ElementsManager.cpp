@@ -5,6 +5,7 @@
 #include "engine/app/commands/PLListener.h"
 #include "engine/app/document/PLFile.h"
 #include "engine/elements/PLHandle.h"
+#include "engine/geometry/BoundingObject.h"
 #include "engine/foundation/RangeUtils.h"
 #include "engine/app/seams/ViewSeam.h"
 #include "platform/Utf8.h"
@@ -181,6 +182,7 @@ void TElementsManager::ApplyMode(TPLFile& f, std::int32_t eid, TSelectionMode mo
 void TElementsManager::SelectElements(const TSelectionBuffer& sb, TElementTypeSet types, const TFenceVolume& fv,
                                       TSelectionMode sel_mode, bool check_range) {
     PA.ClearHandles();
+    PA.ClipVolume.ClipSlab().IsSelected = false;
     if (sel_mode == smNew)
         for (TPLFile* f : PA.Files.GetAllFiles()) f->ClearSelection();
     TPLElement* withoutId = nullptr;
@@ -198,8 +200,12 @@ void TElementsManager::SelectElements(const TSelectionBuffer& sb, TElementTypeSe
         }
     }
     const std::int32_t count = TotalSelection();
+    PA.Listener().bo.reset();
     std::int32_t eid = 0;
-    if (PA.SingleSelectedElement(eid)) PA.FetchHandles(eid);
+    if (PA.SingleSelectedElement(eid) && PA.FetchHandles(eid)) {
+        const TPLElement* one = PA.ActiveFile() ? PA.ActiveFile()->GetElement(eid) : nullptr;
+        if (one && one->Geometry()) PA.Listener().bo = one->Geometry()->GetBoundingObject();
+    }
     if (withoutId) withoutId->GetHandles(PA.Handles);
     PA.ChangeContentSelection(count);
 }

@@ -2,6 +2,7 @@
 // renamed and copied, and the active cell.
 #include "engine/app/application/uApplicationObjects.h"
 #include "engine/app/document/PLFile.h"
+#include "engine/cells/PLCell.h"
 #include "engine/elements/PLComplexElement.h"
 #include "platform/Utf8.h"
 
@@ -11,9 +12,35 @@ namespace fs = std::filesystem;
 
 namespace {
 
-TCellAccess& CellAccess() {
+TCellAccess& InstalledAccess() {
     static TCellAccess access;
     return access;
+}
+
+// The installed forms, each falling back to the engine's own cells.
+TVector3D CellOrigin(const TPLElement& e) {
+    if (InstalledAccess().Origin) return InstalledAccess().Origin(e);
+    const auto* c = dynamic_cast<const TPLCell*>(&e);
+    return c ? c->GlobalOrigin() : TVector3D{};
+}
+
+void SetCellOrigin(TPLElement& e, const TVector3D& o) {
+    if (InstalledAccess().SetOrigin)
+        InstalledAccess().SetOrigin(e, o);
+    else if (auto* c = dynamic_cast<TPLCell*>(&e))
+        c->SetGlobalOrigin(o);
+}
+
+bool RenameCellElement(TPLElement& e, const std::string& name, const std::string& description) {
+    if (InstalledAccess().Rename) {
+        InstalledAccess().Rename(e, name, description);
+        return true;
+    }
+    auto* c = dynamic_cast<TPLCell*>(&e);
+    if (!c) return false;
+    c->SetCellName(name);
+    c->SetCellDesc(description);
+    return true;
 }
 
 // The file name without folder, upper-cased, with every ".QVCL" removed.
@@ -31,7 +58,7 @@ bool PlainLibraryName(const std::string& name) {
 
 }  // namespace
 
-void SetCellAccess(TCellAccess access) { CellAccess() = std::move(access); }
+void SetCellAccess(TCellAccess access) { InstalledAccess() = std::move(access); }
 
 void TCADApplication::RegenerateCells(TCellsLibrary& l, const std::string& activeName) {
     if (l.lib->CellList()) l.lib->CellList()->Regenerate(*l.lib);
@@ -127,13 +154,12 @@ bool TCADApplication::AddCell(const std::string& LibName, std::unique_ptr<TPLEle
     if (!l || !Cell) return false;
     TPLFile& lib = *l->lib;
     Cell->ClearAllID();
-    const TCellAccess& ca = CellAccess();
-    const TVector3D origin = ca.Origin ? ca.Origin(*Cell) : TVector3D{};
+    const TVector3D origin = CellOrigin(*Cell);
     if (auto* c = dynamic_cast<TPLComplexElement*>(Cell.get()))
         for (int i = 0; i < c->Count(); ++i) c->GetSubElement(i)->Translate({-origin.x, -origin.y, -origin.z}, false);
     if (overwrite && lib.CellList())
         if (TPLElement* old = lib.CellList()->CellByName(CellNameOf(*Cell))) lib.DeleteElement(old->ID());
-    if (ca.SetOrigin) ca.SetOrigin(*Cell, TVector3D{});
+    SetCellOrigin(*Cell, TVector3D{});
     const std::string active = ACell ? CellNameOf(*ACell) : std::string();
     if (lib.RegisterElement(Cell, false) < 0) return false;
     lib.Save();
@@ -158,9 +184,9 @@ bool TCADApplication::RenameCell(const std::string& LibName, const std::string& 
     TCellsLibrary* l = LoadedLibrary(LibName);
     if (!l || !l->lib->CellList()) return false;
     TPLElement* cell = l->lib->CellList()->CellByName(CellName);
-    if (!cell || !CellAccess().Rename) return false;
+    if (!cell) return false;
     const std::string active = ACell == cell ? NewName : ACell ? CellNameOf(*ACell) : std::string();
-    CellAccess().Rename(*cell, NewName, NewDescription);
+    if (!RenameCellElement(*cell, NewName, NewDescription)) return false;
     cell->SetIsModified(true);
     l->lib->SaveElement(*cell, false);
     l->lib->Save();

@@ -157,7 +157,7 @@ void TCADApplication::SetActiveColor(std::uint8_t ci) {
 
 void TCADApplication::ChangeElementsColor(TColorMode cm, bool white_to_black) {
     for (TPLFile* f : Files.GetAllFiles())
-        if (DocumentDrawn(f)) f->ChangeElementsColor(cm, white_to_black);
+        if (f->Visible()) f->ChangeElementsColor(cm, white_to_black);
 }
 
 std::string TCADApplication::GetElementDescription(TPLElement* e) {

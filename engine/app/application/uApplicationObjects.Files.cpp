@@ -5,6 +5,7 @@
 #include "engine/app/commands/CommandManager.h"
 #include "engine/app/commands/PLListener.h"
 #include "engine/app/document/PLFile.h"
+#include "engine/app/seams/Clock.h"
 #include "engine/app/seams/AppUi.h"
 #include "engine/app/seams/SettingsStore.h"
 #include "engine/app/seams/ToolWindows.h"
@@ -142,7 +143,7 @@ void TCADApplication::DrawFileTree(TFileNode* node, IView* view) {
         RenderSettings.LineStyles = &AppStyles.LineStyles;
         if (!c->Visible || !c->FileRef) continue;
         TPLFile* d = c->FileRef;
-        FDrawnDocs.insert(d);
+        d->SetVisible(true);
         const bool admitted = view->FileId() < 0 ? !d->IsAssiciated() : view->FileId() == d->FileId();
         if (admitted) {
             GLApi& gl = CurrentGL();
@@ -197,7 +198,7 @@ bool TCADApplication::GetSummRange(TRange3D& rng) const {
     Range3DClear(rng);
     bool any = false;
     for (TPLFile* f : Files.GetAllFiles()) {
-        if (!DocumentDrawn(f)) continue;
+        if (!f->Visible()) continue;
         TRange3D r{};
         if (!f->GetVisibleRange(AppSettings.FilterMode, r)) continue;
         rng = any ? Range3DUnion(rng, r) : r;
@@ -420,6 +421,7 @@ std::int32_t TCADApplication::CreateFile(const std::string& fname, TFileType fty
         return id;
     }
     BindDocumentEvents(*d);
+    d->SetLastSave(LocalTimePoint(FServices.Clock->Now()));
     AddFileNode(Group ? Group : FRootGroup.get(), d, fs::path(fname).filename().string(), fname, "");
     ChangeFilesList();
     AddRecentFile(fname);
@@ -637,7 +639,6 @@ void TCADApplication::CloseFile(std::int32_t FileID, bool DeleteEmptyParent, boo
     std::vector<std::unique_ptr<TElemTask>> tasks = MakeFileElemTasks(*d);
     Files.DeleteFileRec(FileID);
     if (Files.ActiveFile() == d) Files.SetActiveFile(nullptr);
-    FDrawnDocs.erase(d);
     FreeDocument(d);
     if (node) {
         node->FileRef = nullptr;

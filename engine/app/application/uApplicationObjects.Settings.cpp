@@ -67,6 +67,20 @@ double LocalDateTime(std::chrono::system_clock::time_point t) {
     return EncodeDateTime(p);
 }
 
+std::chrono::system_clock::time_point LocalTimePoint(double dateTime) {
+    const TDateTimeParts p = DecodeDateTime(dateTime);
+    std::tm local{};
+    local.tm_year = p.Year - 1900;
+    local.tm_mon = p.Month - 1;
+    local.tm_mday = p.Day;
+    local.tm_hour = p.Hour;
+    local.tm_min = p.Minute;
+    local.tm_sec = p.Second;
+    local.tm_isdst = -1;
+    const std::time_t secs = std::mktime(&local);
+    return std::chrono::system_clock::from_time_t(secs) + std::chrono::milliseconds(p.MilliSecond);
+}
+
 void TCADApplication::ReadAppSettings() {
     ISettingsStore& st = *FServices.Store;
     const std::string& key = FAppSettingsRegKey;

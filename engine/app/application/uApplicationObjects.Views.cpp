@@ -7,6 +7,7 @@
 #include "engine/app/seams/ContentSeam.h"
 #include "engine/foundation/RangeUtils.h"
 #include "infrastructure/uloc.h"
+#include "platform/gl/GLApi.h"
 
 #include <algorithm>
 #include <cmath>
@@ -94,6 +95,7 @@ IView* TCADApplication::MakeView(TViewKind kind, std::vector<std::unique_ptr<IVi
     h.FitView = [this](std::int32_t id) { FitView(id); };
     h.FitSelView = [this](std::int32_t id) { FitSelectionView(id); };
     h.Close = [this](std::int32_t id, TCloseAction& a) { CloseGLF(id, a); };
+    h.ShowSettings = [this](IView* s) { ShowViewSettings(s); };
     h.ZoomWheelFactor = [this] { return FShortCutsManager ? FShortCutsManager->Wheel_k : 1.2; };
     h.DrawContents = [this](IView* s) { return DrawViewContents(s); };
     view->SetHandlers(std::move(h));
@@ -106,6 +108,40 @@ IView* TCADApplication::MakeView(TViewKind kind, std::vector<std::unique_ptr<IVi
     list.push_back(std::move(view));
     if (OnChangeViews) OnChangeViews(*this);
     return list.back().get();
+}
+
+void TCADApplication::RestoreViewsContext() {
+    for (const auto* list : {&FViews2D, &FViews3D})
+        for (const auto& v : *list)
+            if (v->IsVisible()) v->Repaint();
+}
+
+std::int32_t TCADApplication::GetGPUFreeMemory(std::int32_t& total_mem) {
+    total_mem = 0;
+    for (const auto* list : {&FViews3D, &FViews2D})
+        if (!list->empty()) return list->front()->QueryGPUFreeMemory(total_mem);
+    return -1;
+}
+
+void TCADApplication::ShowViewSettings(IView* view) {
+    if (view) view->ShowSettingsDialog();
+}
+
+void TCADApplication::SetClipping(bool value, TViewOptions& ViewOptions) {
+    GLApi& gl = CurrentGL();
+    if (value) {
+        if (!ViewOptions.UseClipVolume || !ClipVolume.Active) return;
+        ClipVolume.Applied = true;
+        for (GLenum i = 0; i < 6; ++i) {
+            const TPlane& p = ClipVolume.Data().Planes[i];
+            const double eq[4] = {p.a, p.b, p.c, p.d};
+            gl.ClipPlane(GL_CLIP_PLANE0 + i, eq);
+            gl.Enable(GL_CLIP_PLANE0 + i);
+        }
+        return;
+    }
+    ClipVolume.Applied = false;
+    for (GLenum i = 0; i < 6; ++i) gl.Disable(GL_CLIP_PLANE0 + i);
 }
 
 IView* TCADApplication::CreateView(std::int32_t v_left, std::int32_t v_top, std::int32_t v_width, std::int32_t v_height,

@@ -13,6 +13,7 @@
 #include "engine/app/application/FileNode.h"
 #include "engine/app/application/PFilters.h"
 #include "engine/app/application/PLFiles.h"
+#include "engine/app/application/uClipVolume.h"
 #include "engine/app/commands/CommandHost.h"
 #include "engine/app/seams/ToolWindows.h"
 #include "engine/app/seams/ViewSeam.h"
@@ -57,7 +58,8 @@ struct TCellsLibrary {
 };
 using TCellsLibraryArray = std::vector<TCellsLibrary>;
 
-// How the cell libraries reach a cell's origin and name (installed by the cells library).
+// How the cell libraries reach a cell's origin and name, for a host with cell kinds of its own;
+// a form left empty (all of them by default) works on TPLCell.
 struct TCellAccess {
     std::function<TVector3D(const TPLElement&)> Origin;
     // Moves only the cell's own origin and range.
@@ -141,7 +143,6 @@ public:
     void DrawFileTree(TFileNode* node, IView* view);
     void DrawFileTreeHighlights(TFileNode* node, IView* view);
     // Whether the document was drawn (its Visible flag).
-    bool DocumentDrawn(const TPLFile* doc) const { return FDrawnDocs.contains(doc); }
     bool GetSummRange(TRange3D& rng) const;
     bool GetVisibleRange(TRange3D& rng) const;
     // Whether a node and every node above it are visible.
@@ -194,6 +195,18 @@ public:
     const std::vector<std::unique_ptr<IView>>& Views2D() const { return FViews2D; }
     // The size of the views' parent (width, height); (0, 0) when not set.
     std::function<std::pair<std::int32_t, std::int32_t>()> ViewsParentSize;
+    // Every 2D and then every 3D view shown again: repainted when visible (a Qt view keeps its
+    // context, so there is no pixel format to set again).
+    void RestoreViewsContext();
+    // Free video memory in kilobytes through the first view (the total where the driver reports
+    // it); -1 when no view exists or the driver tells nothing.
+    std::int32_t GetGPUFreeMemory(std::int32_t& total_mem);
+    // The view's settings dialog (the view's settings button).
+    void ShowViewSettings(IView* view);
+    // The clip volume's planes for the pass (on only when the view uses the clip volume and it is
+    // active), or all six off.
+    void SetClipping(bool value, TViewOptions& ViewOptions);
+    TClipVolume ClipVolume;
     void CloseGLF(std::int32_t view, TCloseAction& Action);
     void FitView(std::int32_t view);
     void FitSelectionView(std::int32_t view);
@@ -420,7 +433,6 @@ private:
     void RegenerateCells(TCellsLibrary& l, const std::string& activeName);
     const TCellsLibrary* LoadedLibrary(const std::string& key) const;
 
-    std::set<const TPLFile*> FDrawnDocs;
     std::vector<std::string> FModuleCodes, FElemCodes;  // sorted, case-blind
     TSelectionMode SelMode = smNone;
     TContentLayers FContentLayers;
@@ -459,6 +471,8 @@ void TCADApplication::NotifyToolWindows(F TAppFormEvents::*event) {
 
 // A point of the system clock as a local date and time (days since 30 December 1899).
 double LocalDateTime(std::chrono::system_clock::time_point t);
+// The time point of a local date-time (the inverse of LocalDateTime, to the millisecond).
+std::chrono::system_clock::time_point LocalTimePoint(double dateTime);
 
 // The one application object; null while none exists.
 TCADApplication* CADApplication();

@@ -2,6 +2,7 @@
 
 #include "engine/app/commands/CommandHost.h"
 #include "engine/app/commands/CommandManager.h"
+#include "engine/geometry/BoundingObject.h"
 #include "engine/app/commands/uShortCutsManager.h"
 #include "engine/app/seams/Clock.h"
 #include "engine/app/seams/ViewSeam.h"

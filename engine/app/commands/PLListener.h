@@ -23,6 +23,7 @@
 namespace cvp {
 
 class ICommandHost;
+class TBoundingObject;
 
 class TPLListener {
 public:
@@ -127,6 +128,8 @@ public:
     TCoordinateChange CC;  // the coordinate display
     IView* NavView = nullptr;
     IView* LastView = nullptr;
+    // The bounding object of the one selected element (kept by the element queries), or none.
+    std::unique_ptr<TBoundingObject> bo;
     std::function<void(TPLListener&)> FOnChangeCommandsList;
     std::string ACDescription;
     std::string ACPromptMessage;

@@ -140,7 +140,12 @@ public:
     TPLFileVarList& VarList() { return FVarList; }
     TReferenceList& RefList() { return FRefList; }
     TElements& TempList() { return FTempList; }
+    // The time of the last load, repair or save attempt; the application sets it on creation.
     std::chrono::system_clock::time_point LastSave() const { return FLastSave; }
+    void SetLastSave(std::chrono::system_clock::time_point t) { FLastSave = t; }
+    // The document was drawn into a view (set by the application's drawing walk, never cleared).
+    bool Visible() const { return FVisible; }
+    void SetVisible(bool v) { FVisible = v; }
     std::int32_t TextNodeNum() const { return FTextNodeNum; }
     bool HaveUnsavedElements() const { return FHaveUnsavedElements; }
     // Site table of the model-database fix-up run after a "VARLIST" is read.
@@ -423,6 +428,7 @@ private:
     std::vector<std::unique_ptr<TPLElement>> FTempOwned;
     TPLFileVarList FVarList;
     std::chrono::system_clock::time_point FLastSave{};
+    bool FVisible = false;
     TReferenceList FRefList;
     TModelDbTable FModelDbTable;
     // What Fill_k3mbmsg hands out.

@@ -110,7 +110,7 @@ void TPLFile::UpdateTextElements(const std::string& style_name, bool IsDelete, b
             return true;
         }
         if (auto* d = dynamic_cast<TPLDimension*>(&e)) {
-            TPLText* label = d->LabelObj();
+            TPLText* label = d->LabelTextObj();
             if (!label || !Named(label->TextStyle(), style_name)) return false;
             if (IsDelete)
                 label->DetachStyle();
@@ -118,6 +118,8 @@ void TPLFile::UpdateTextElements(const std::string& style_name, bool IsDelete, b
                 label->SetIsModified(true);
             else
                 d->Rebuild(true, true);
+            // A callout label is stored with its text.
+            if (TPLCallOut* c = d->LabelCallOut()) c->SetIsModified(true);
             return true;
         }
         if (auto* tb = dynamic_cast<TPLTable*>(&e)) {
@@ -172,8 +174,19 @@ void TPLFile::UpdateDimensionElements(const std::string& style_name, bool IsDele
     });
 }
 
+// Callouts, and dimensions whose label is a callout of the style.
 void TPLFile::UpdateCalloutElements(const std::string& style_name, bool IsDelete, bool IsRename) {
     UpdateStyledElements([&](TPLElement& e) {
+        if (auto* d = dynamic_cast<TPLDimension*>(&e)) {
+            TPLCallOut* c = d->LabelCallOut();
+            if (!c || !c->Style() || c->Style()->Name() != style_name) return false;
+            if (IsDelete)
+                c->DetachStyle();
+            else if (!IsRename)
+                d->Rebuild(true, true);
+            c->SetIsModified(true);
+            return true;
+        }
         auto* c = dynamic_cast<TPLCallOut*>(&e);
         if (!c || !c->Style() || c->Style()->Name() != style_name) return false;
         if (IsDelete)

@@ -99,6 +99,12 @@ public:
     // The camera's model-view matrix: rotation by the view's Angley about X, then Anglex about Z,
     // then the translation by minus its target.
     virtual TMatrix4x4D ModelViewMatrix() const = 0;
+    // The view settings dialog, modal: it edits the view's settings, which the view takes when it
+    // closes with OK.
+    virtual void ShowSettingsDialog() = 0;
+    // Free video memory in kilobytes as the driver reports it, and the total where it reports one
+    // (else 0); -1 when the driver tells neither.
+    virtual std::int32_t QueryGPUFreeMemory(std::int32_t& total) = 0;
 };
 
 class IViewFactory {

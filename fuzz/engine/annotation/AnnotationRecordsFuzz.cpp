@@ -1,9 +1,11 @@
 // Annotation element records from outside (texts, text nodes, dimensions, callouts) through the
 // element factory, in every file version (the first byte's low four bits): an element that
 // reads is written again, and what it writes reads back to the same bytes. With the first
-// byte's high bit the input is a group of records (a callout after its parts) read by the
-// group reader, which binds the parts; a callout it answers is written as a group again.
+// byte's high bit the input is a group of records (a callout or a dimension after its parts)
+// read by the group reader, which binds the parts; a callout or dimension it answers is written
+// as a group again. The drawing's dimension style "D" draws its label as a callout of style "C".
 #include "engine/annotation/PLCallOut.h"
+#include "engine/annotation/PLDimension.h"
 #include "engine/annotation/PLText.h"
 #include "engine/elements/ElementFactory.h"
 #include "engine/elements/ElementTree.h"
@@ -34,6 +36,16 @@ struct TSetUp {
         RegisterAnnotationElementKinds();
         auto named = std::make_shared<TTxtStyle>("A", TTxtStyle::DefaultSettings());
         sm.TextStyles.AddObject(named);
+        TCallOutSettings cs = TCalloutStyle::DefaultSettings();
+        cs.StyleName = "C";
+        cs.FrameType = ftRectangle;
+        cs.FrameAutoSize = true;
+        sm.CalloutStyles.AddObject(std::make_shared<TCalloutStyle>("C", cs));
+        TDimensionSettings ds = TDimensionStyle::DefaultSettings();
+        ds.StyleName = "D";
+        ds.TextStyle = "C";
+        ds.CalloutAsLabel = true;
+        sm.DimensionStyles.AddObject(std::make_shared<TDimensionStyle>("D", ds));
     }
     // Before the styles: their metrics come from it.
     TGlyphSourceScope glyphs{std::make_shared<fuzz::TBoxGlyphs>()};
@@ -78,8 +90,8 @@ void Number(TPLComplexElement& c, std::int32_t& next) {
     }
 }
 
-// The callout with its whole tree of parts, as a group.
-std::vector<std::uint8_t> WriteGroup(TPLCallOut& c) {
+// The element with its whole tree of parts, as a group.
+std::vector<std::uint8_t> WriteGroup(TPLComplexElement& c) {
     c.SetID(100);
     std::int32_t next = 101;
     Number(c, next);
@@ -115,34 +127,46 @@ std::vector<std::uint8_t> MaskedGroup(std::vector<std::uint8_t> b) {
     return b;
 }
 
+// A bound callout holds exactly its parts.
+void CheckCalloutParts(const TPLCallOut& c) {
+    if (!c.GeometryCreated()) return;
+    int parts = c.LabelObj() ? 1 : 0;
+    for (int i = 0; i < c.LeadersCount(); ++i) {
+        const TPLLeader& l = *c.GetLeader(i);
+        parts += 1 + (l.InlineLeader() ? 1 : 0) + (l.Terminator() ? 1 : 0);
+    }
+    if (c.Frame()) ++parts;
+    if (parts != c.Count()) std::abort();
+}
+
+// A dimension holds its label (a text or a callout, itself whole) first and its lines.
+void CheckDimensionParts(const TPLDimension& d) {
+    if (!d.LabelObj()) return;
+    if (d.GetSubElement(0) != d.LabelObj() || !d.LabelTextObj() || !d.DimensionLine1()) std::abort();
+    if (const TPLCallOut* c = d.LabelCallOut()) CheckCalloutParts(*c);
+}
+
 int GroupInput(const uint8_t* data, size_t size, int version) {
     TMemoryStream s(std::vector<std::uint8_t>(data + 1, data + size));
     std::unique_ptr<TPLComplexElement> e = ReadElementFromStream(s, version, &setUp().sm, 0);
     auto* c = dynamic_cast<TPLCallOut*>(e.get());
+    auto* d = dynamic_cast<TPLDimension*>(e.get());
     // A callout whose parts fit no layout is left without them: nothing to write.
-    if (!c || c->Count() == 0) return 0;
-    // A bound callout holds exactly its parts.
-    if (c->GeometryCreated()) {
-        int parts = c->LabelObj() ? 1 : 0;
-        for (int i = 0; i < c->LeadersCount(); ++i) {
-            const TPLLeader& l = *c->GetLeader(i);
-            parts += 1 + (l.InlineLeader() ? 1 : 0) + (l.Terminator() ? 1 : 0);
-        }
-        if (c->Frame()) ++parts;
-        if (parts != c->Count()) std::abort();
-    }
-    const std::vector<std::uint8_t> first = WriteGroup(*c);
+    if ((!c && !d) || e->Count() == 0) return 0;
+    if (c) CheckCalloutParts(*c);
+    if (d) CheckDimensionParts(*d);
+    const std::vector<std::uint8_t> first = WriteGroup(*e);
     if (first.empty()) return 0;
     TMemoryStream in(first);
     setUp().quiet.Last.clear();
     std::unique_ptr<TPLComplexElement> back = ReadElementFromStream(in, 0, &setUp().sm, 0);
-    auto* b = dynamic_cast<TPLCallOut*>(back.get());
+    const bool sameKind = back && back->ElementType() == e->ElementType();
     // Lines, curves and shapes at coordinates near the largest double may be moved beyond it and
     // are then written although their readers refuse them: the element model's matter, not the
-    // callout's (the annotation kinds refuse to write such values).
-    if (!b && setUp().quiet.Last.find("not finite") != std::string::npos) return 0;
-    if (!b) std::abort();
-    if (MaskedGroup(WriteGroup(*b)) != MaskedGroup(first)) std::abort();
+    // annotation kinds' (they refuse to write such values).
+    if (!sameKind && setUp().quiet.Last.find("not finite") != std::string::npos) return 0;
+    if (!sameKind) std::abort();
+    if (MaskedGroup(WriteGroup(*back)) != MaskedGroup(first)) std::abort();
     return 0;
 }
 

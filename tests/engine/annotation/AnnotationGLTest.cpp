@@ -2,6 +2,7 @@
 // line under it and the filled glyphs of its label reach the pixels where they belong. The
 // synthetic glyph source makes every glyph a box (0.4..5.6 by 0..10 at the default size).
 #include "SyntheticGlyphSource.h"
+#include "engine/annotation/PLCallOut.h"
 #include "engine/annotation/PLDimension.h"
 #include "engine/elements/PLShape.h"
 #include "platform/gl/OpenGLApi.h"
@@ -69,7 +70,7 @@ TEST_F(AnnotationGLTest, DimensionedRectangle) {
         TPLDimension::CreateLinear(std::make_shared<TDimensionStyle>("", s), &sm, {0, 0, 0}, {100, 0, 0}, {50, -20, 0},
                                    {50, -20, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, "", daView, tpAuto);
     ASSERT_TRUE(dim->LabelObj());
-    ASSERT_EQ(dim->LabelObj()->GetText(), "100");
+    ASSERT_EQ(dim->LabelTextObj()->GetText(), "100");
     TRenderSettings rs;
     rs.Aspects = 0xFFFF;
     TViewOptions vo;
@@ -85,6 +86,44 @@ TEST_F(AnnotationGLTest, DimensionedRectangle) {
     EXPECT_EQ(RedAt(44, -8), 0);     // above the glyphs (their top is at -9)
     EXPECT_EQ(RedAt(2, -20), 255);   // the filled arrow at the start
     EXPECT_EQ(RedAt(50, 25), 0);     // inside the rectangle, nothing
+    EXPECT_EQ(gl.GetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// The label as a framed callout: the frame (20 by 12 round "100", 1 above the line) is drawn
+// round the glyphs.
+TEST_F(AnnotationGLTest, DimensionWithACalloutLabel) {
+    TCallOutSettings cs = TCalloutStyle::DefaultSettings();
+    cs.StyleName = "Выноска";
+    cs.FrameType = ftRectangle;
+    cs.FrameAutoSize = true;
+    sm.CalloutStyles.AddObject(std::make_shared<TCalloutStyle>("Выноска", cs));
+    TDimensionSettings s = TDimensionStyle::DefaultSettings();
+    s.StyleName.clear();
+    s.TextStyle = "Выноска";
+    s.CalloutAsLabel = true;
+    s.TextOrientation = toAlign;
+    s.TextLocation = tlAbove;
+    s.TerminatorType = ttNone;
+    s.LabelVertOffset = 1;
+    s.Scale = 1;
+    s.UseTxtSize = false;
+    auto dim =
+        TPLDimension::CreateLinear(std::make_shared<TDimensionStyle>("", s), &sm, {0, 0, 0}, {100, 0, 0}, {50, 20, 0},
+                                   {50, 20, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, "", daView, tpAuto);
+    ASSERT_TRUE(dim->LabelCallOut());
+    ASSERT_TRUE(dim->LabelCallOut()->Frame());
+    TRenderSettings rs;
+    rs.Aspects = 0xFFFF;
+    TViewOptions vo;
+    vo.Fill = true;
+    vo.Mode = true;
+    dim->Draw(rs, vo, false, false);
+    gl.Finish();
+    EXPECT_TRUE(LineAt(30, 20));                    // the dimension line
+    EXPECT_TRUE(LineAt(50, 33));                    // the frame's top edge
+    EXPECT_EQ(RedAt(40, 27) + RedAt(39, 27), 255);  // its left edge, on one of the two columns
+    EXPECT_EQ(RedAt(44, 26), 255);                  // inside the first glyph (x 41.4..46.6, y 22..32)
+    EXPECT_EQ(RedAt(50, 36), 0);                    // above the frame
     EXPECT_EQ(gl.GetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 

@@ -2,6 +2,7 @@
 // every glyph advances 6, so the label "100" is 18 wide. The style: arrows 3 long and 1 wide,
 // extension lines 2 off the measured points and 3 beyond the dimension line, the label 1 above it.
 #include "SyntheticGlyphSource.h"
+#include "engine/annotation/PLCallOut.h"
 #include "engine/annotation/PLDimension.h"
 #include "engine/elements/ElementTree.h"
 #include "engine/elements/PLCurve.h"
@@ -14,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -59,13 +61,19 @@ protected:
         return TPLDimension::CreateLinear(st ? st : named, &sm, a, b, dir, dir, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, "", al,
                                           tpAuto);
     }
-    // ID 100 for the dimension, 101... for its parts, as a drawing numbers them.
+    // ID 100 for the dimension, 101... for its parts and theirs, as a drawing numbers them.
     static void Number(TPLDimension& d) {
         d.SetID(100);
-        for (int i = 0; i < d.Count(); ++i) {
-            d.GetSubElement(i)->SetID(101 + i);
-            d.GetSubElement(i)->SetComplexId(100);
+        std::int32_t next = 101;
+        NumberParts(d, next);
+    }
+    static void NumberParts(TPLComplexElement& c, std::int32_t& next) {
+        for (int i = 0; i < c.Count(); ++i) {
+            c.GetSubElement(i)->SetID(next++);
+            c.GetSubElement(i)->SetComplexId(c.ID());
         }
+        for (int i = 0; i < c.Count(); ++i)
+            if (auto* s = dynamic_cast<TPLComplexElement*>(c.GetSubElement(i))) NumberParts(*s, next);
     }
     static std::vector<TVector3D> Points(TPLElement* e) {
         if (auto* l = dynamic_cast<TPLLine*>(e)) return {l->StartPoint(), l->EndPoint()};
@@ -93,8 +101,8 @@ TEST_F(PLDimensionTest, HorizontalSegmentInTheView) {
     ExpectNear(d->LabelYAxe(), TVector3F{0, 1, 0});
     // Label: centred on the middle of the line, 1 above it.
     ASSERT_TRUE(d->LabelObj());
-    EXPECT_EQ(d->LabelObj()->GetText(), "100");
-    ExpectNear(d->LabelObj()->Origin(), TVector3D{41, 21, 0});
+    EXPECT_EQ(d->LabelTextObj()->GetText(), "100");
+    ExpectNear(d->LabelTextObj()->Origin(), TVector3D{41, 21, 0});
     EXPECT_EQ(Points(d->DimensionLine1()), (std::vector<TVector3D>{{0, 20, 0}, {100, 20, 0}}));
     EXPECT_EQ(Points(d->ExtensionLine1()), (std::vector<TVector3D>{{0, 2, 0}, {0, 23, 0}}));
     EXPECT_EQ(Points(d->ExtensionLine2()), (std::vector<TVector3D>{{100, 2, 0}, {100, 23, 0}}));
@@ -169,7 +177,7 @@ TEST_F(PLDimensionTest, LabelPlacementOnTheLine) {
     EXPECT_EQ(inl->Count(), 7);
     EXPECT_EQ(Points(inl->DimensionLine1()), (std::vector<TVector3D>{{0, 20, 0}, {41, 20, 0}}));
     EXPECT_EQ(Points(inl->DimensionLine2()), (std::vector<TVector3D>{{59, 20, 0}, {100, 20, 0}}));
-    ExpectNear(inl->LabelObj()->Origin(), TVector3D{41, 15, 0});  // centred on the line
+    ExpectNear(inl->LabelTextObj()->Origin(), TVector3D{41, 15, 0});  // centred on the line
     inl->SetStyle(Private([](TDimensionSettings& s) { s.TextLocation = tlAbove; }));
     EXPECT_EQ(inl->DimLines(), 1);
     EXPECT_EQ(inl->Count(), 6);
@@ -178,13 +186,13 @@ TEST_F(PLDimensionTest, LabelPlacementOnTheLine) {
     // Typed texts and units.
     auto typed = TPLDimension::CreateLinear(named, &sm, {0, 0, 0}, {12.3456, 0, 0}, {5, 20, 0}, {5, 20, 0}, {1, 0, 0},
                                             {0, 1, 0}, {0, 0, 1}, "", daView, tpAuto);
-    EXPECT_EQ(typed->LabelObj()->GetText(), "12.35");
+    EXPECT_EQ(typed->LabelTextObj()->GetText(), "12.35");
     typed->SetLabelText("  12.35 ");  // the same text, blanks aside: nothing happens
     EXPECT_TRUE(typed->LabelText().empty());
     typed->SetLabelText("L");
-    EXPECT_EQ(typed->LabelObj()->GetText(), "L");
+    EXPECT_EQ(typed->LabelTextObj()->GetText(), "L");
     typed->SetLabelText("");
-    EXPECT_EQ(typed->LabelObj()->GetText(), "12.35");
+    EXPECT_EQ(typed->LabelTextObj()->GetText(), "12.35");
 }
 
 TEST_F(PLDimensionTest, TerminatorsFollowTheType) {
@@ -226,7 +234,7 @@ TEST_F(PLDimensionTest, RecordsRoundTripThroughTheGroupReader) {
     EXPECT_EQ(r->Style(), named);
     EXPECT_EQ(r->Count(), 6);
     ASSERT_TRUE(r->LabelObj());
-    EXPECT_EQ(r->LabelObj()->GetText(), "100");
+    EXPECT_EQ(r->LabelTextObj()->GetText(), "100");
     EXPECT_EQ(r->DefineSubElement(r->GetSubElement(5)), 6);
     ExpectNear(r->ExtP(), TVector3D{50, 20, 0});  // the foot of the middle on the dimension line
     TMemoryStream again;
@@ -265,9 +273,28 @@ TEST_F(PLDimensionTest, DamagedRecordsAndMismatchedParts) {
     auto* r = dynamic_cast<TPLDimension*>(back.get());
     ASSERT_TRUE(r);
     ASSERT_TRUE(r->LabelObj());
-    EXPECT_EQ(r->LabelObj()->GetText(), "100");
+    EXPECT_EQ(r->LabelTextObj()->GetText(), "100");
     EXPECT_EQ(r->Count(), 6);
     EXPECT_EQ(r->GetSubElement(0), r->LabelObj());
+
+    // A stored label marked deleted is no label: built again, and the group written reads back.
+    TMemoryStream whole;
+    d->WriteToStream(whole, 0);
+    d->GetSubElement(0)->SetDeleted(true);
+    TMemoryStream marked;
+    for (int i = 0; i < d->Count(); ++i) d->GetSubElement(i)->WriteToStream(marked, 0);
+    marked.WriteBuffer(whole.Bytes().data(), whole.Bytes().size());
+    marked.SetPosition(0);
+    std::unique_ptr<TPLComplexElement> rebuilt = ReadElementFromStream(marked, 0, &sm, 0);
+    auto* m = dynamic_cast<TPLDimension*>(rebuilt.get());
+    ASSERT_TRUE(m && m->LabelObj());
+    EXPECT_FALSE(m->LabelObj()->Deleted());
+    EXPECT_EQ(m->Count(), 6);
+    Number(*m);
+    TMemoryStream again;
+    WriteElementTree(*m, again);
+    again.SetPosition(0);
+    EXPECT_TRUE(ReadElementFromStream(again, 0, &sm, 0));
 }
 
 TEST_F(PLDimensionTest, RadiusOfACircleAndOfAnEllipse) {
@@ -275,10 +302,10 @@ TEST_F(PLDimensionTest, RadiusOfACircleAndOfAnEllipse) {
                                         daView, tpAuto);
     EXPECT_TRUE(d->IsFinished());
     ASSERT_EQ(d->Count(), 3);  // label, line, one arrow
-    EXPECT_EQ(d->LabelObj()->GetText(), "R 10");
+    EXPECT_EQ(d->LabelTextObj()->GetText(), "R 10");
     EXPECT_EQ(Points(d->DimensionLine1()), (std::vector<TVector3D>{{10, 0, 0}, {20, 0, 0}}));
     ExpectNear(d->LabelOrigin(), TVector3D{9, 0, 0});  // half the label (22) back from the point
-    ExpectNear(d->LabelObj()->Origin(), TVector3D{-2, 1, 0});
+    ExpectNear(d->LabelTextObj()->Origin(), TVector3D{-2, 1, 0});
     EXPECT_EQ(Points(d->Terminator1()), (std::vector<TVector3D>{{13, -0.5, 0}, {10, 0, 0}, {13, 0.5, 0}}));
     EXPECT_EQ(d->Terminator2(), nullptr);
 
@@ -310,7 +337,7 @@ TEST_F(PLDimensionTest, DiameterThroughAPointInside) {
     auto d = TPLDimension::CreateDiameter(named, &sm, {0, 0, 0}, {5, 0, 0}, {0, 30, 0}, {1, 0, 0}, {0, 0, 1}, 10, 10,
                                           "", daView, tpAuto);
     ASSERT_EQ(d->Count(), 4);
-    EXPECT_EQ(d->LabelObj()->GetText(), "Ø20");
+    EXPECT_EQ(d->LabelTextObj()->GetText(), "Ø20");
     EXPECT_DOUBLE_EQ(d->Measured(), 20);
     ExpectNear(d->DimP1(), TVector3D{-10, 0, 0});
     ExpectNear(d->DimP2(), TVector3D{10, 0, 0});
@@ -336,7 +363,7 @@ TEST_F(PLDimensionTest, AngleOfTwoLegs) {
     };
     auto d = angle({c, c, 0});
     ASSERT_EQ(d->Count(), 6);
-    EXPECT_EQ(d->LabelObj()->GetText(), "90°");
+    EXPECT_EQ(d->LabelTextObj()->GetText(), "90°");
     EXPECT_NEAR(d->ArcRadius(), 20, 1e-9);
     EXPECT_NEAR(d->Measured(), 10 * Pi, 1e-9);         // the arc's length
     ExpectNear(d->LabelOrigin(), TVector3D{c, c, 0});  // the middle of the arc: the label fits
@@ -357,7 +384,7 @@ TEST_F(PLDimensionTest, AngleOfTwoLegs) {
     // The direction point on the far side measures the other angle.
     auto r = angle({-c, -c, 0});
     EXPECT_TRUE(r->IsInverse());
-    EXPECT_EQ(r->LabelObj()->GetText(), "270°");
+    EXPECT_EQ(r->LabelTextObj()->GetText(), "270°");
     ExpectNear(r->StartP(), TVector3D{0, 10, 0});
 
     struct Case {
@@ -372,7 +399,7 @@ TEST_F(PLDimensionTest, AngleOfTwoLegs) {
         st->SetSettings(ss);
         auto a = TPLDimension::CreateAngular(st, &sm, {10, 0, 0}, {0, 0, 0}, {0, 10, 0}, {c, c, 0}, {c, c, 0},
                                              {1, 0, 0}, {0, 0, 1}, "", daView, tpAuto);
-        EXPECT_EQ(a->LabelObj()->GetText(), f.text);
+        EXPECT_EQ(a->LabelTextObj()->GetText(), f.text);
     }
 
     // Written and read back through the group reader, the arcs are bound again.
@@ -409,7 +436,7 @@ TEST_F(PLDimensionTest, CopiesAndTransforms) {
     EXPECT_FALSE(d->IsModified());
     d->Translate({5, 0, 0}, false);
     ExpectNear(d->StartP(), TVector3D{5, 0, 0});
-    ExpectNear(d->LabelObj()->Origin(), TVector3D{46, 21, 0});
+    ExpectNear(d->LabelTextObj()->Origin(), TVector3D{46, 21, 0});
     ExpectNear(d->ExtensionLine2()->StartPoint(), TVector3D{105, 2, 0});
     EXPECT_NEAR(d->Range().Xmax, 105 + 0.0, 1e-9);
 
@@ -418,6 +445,181 @@ TEST_F(PLDimensionTest, CopiesAndTransforms) {
     ExpectNear(d->Z_Axe(), TVector3F{0, 0, 1});
     ExpectNear(d->ExtP(), TVector3D{55, -20, 0});
     ExpectNear(d->ExtensionLine1()->EndPoint(), TVector3D{5, -23, 0});
+}
+
+// A label drawn as a callout: the dimension style's TextStyle names a callout style.
+class DimensionCalloutLabelTest : public PLDimensionTest {
+protected:
+    void SetUp() override {
+        PLDimensionTest::SetUp();
+        TCallOutSettings cs = TCalloutStyle::DefaultSettings();
+        cs.StyleName = "Выноска";
+        cs.FrameType = ftRectangle;
+        cs.FrameAutoSize = true;
+        callout = std::make_shared<TCalloutStyle>("Выноска", cs);
+        sm.CalloutStyles.AddObject(callout);
+        style = Private([](TDimensionSettings& s) {
+            s.CalloutAsLabel = true;
+            s.TextStyle = "Выноска";
+        });
+    }
+    std::shared_ptr<TCalloutStyle> callout;
+    std::shared_ptr<TDimensionStyle> style;
+};
+
+// With the default text (10 high, glyphs 6 wide) and the callout's label offsets, the frame of
+// "100" is 20 by 12; the dimension's offsets put it 1 above the line.
+TEST_F(DimensionCalloutLabelTest, TheCalloutSitsOnTheLineOrRisesOnItsLeader) {
+    auto d = Linear({0, 0, 0}, {100, 0, 0}, {50, 20, 0}, daView, style);
+    TPLCallOut* c = d->LabelCallOut();
+    ASSERT_TRUE(c);
+    EXPECT_EQ(d->GetSubElement(0), c);
+    EXPECT_EQ(d->Count(), 6);
+    EXPECT_EQ(c->Style(), callout);
+    EXPECT_EQ(d->LabelTextObj(), c->LabelObj());
+    EXPECT_EQ(c->Text(), "100");
+    ASSERT_NEAR(c->LabelWidth(), 20, 1e-6);  // offsets are singles
+    ASSERT_NEAR(c->LabelHeight(), 12, 1e-6);
+    ExpectNear(c->FrameCenter(), TVector3D{50, 20 + 1 + 6, 0});
+    EXPECT_EQ(Points(d->DimensionLine1()), (std::vector<TVector3D>{{0, 20, 0}, {100, 20, 0}}));
+    ASSERT_EQ(c->LeadersCount(), 1);
+    ExpectNear(c->GetLeader(0)->StartPoint(), c->GetLeader(0)->EndPoint());
+
+    // Too short for the label (20 > 10 - 6): the leader rises from the middle of the line by one
+    // text height along it and two along the extension lines, and the line is not cut.
+    auto s = Linear({0, 0, 0}, {10, 0, 0}, {5, 20, 0}, daView, style);
+    TPLCallOut* sc = s->LabelCallOut();
+    ASSERT_TRUE(sc);
+    ExpectNear(sc->GetLeader(0)->StartPoint(), TVector3D{5, 20, 0});
+    ExpectNear(sc->GetLeader(0)->EndPoint(), TVector3D{15, 40, 0});
+    EXPECT_EQ(Points(s->DimensionLine1()), (std::vector<TVector3D>{{0, 20, 0}, {10, 20, 0}}));
+    ASSERT_TRUE(sc->Frame());
+    EXPECT_GT(sc->Frame()->Range().Ymin, 20);  // the frame clear of the line
+
+    // A diameter through a point inside the circle: the same from the centre, up the label's Y.
+    auto dia = TPLDimension::CreateDiameter(style, &sm, {0, 0, 0}, {5, 0, 0}, {5, 0, 0}, {1, 0, 0}, {0, 0, 1}, 10, 10,
+                                            "", daView, tpAuto);
+    TPLCallOut* dc = dia->LabelCallOut();
+    ASSERT_TRUE(dc);
+    EXPECT_EQ(dc->Text(), "Ø20");
+    ExpectNear(dc->GetLeader(0)->StartPoint(), TVector3D{0, 0, 0});
+    ExpectNear(dc->GetLeader(0)->EndPoint(), TVector3D{10, 20, 0});
+}
+
+TEST_F(DimensionCalloutLabelTest, TheStylesOffsetsPlaceTheFrame) {
+    struct Row {
+        const char* name;
+        TTextLocation location;
+        TVector3D dir;
+        double y;  // of the frame centre
+    };
+    const Row rows[] = {
+        {"above", tlAbove, {50, 20, 0}, 20 + 1 + 6},
+        {"inline: centred on the line", tlInline, {50, 20, 0}, 20},
+        {"outside, extension lines up", tlOutside, {50, 20, 0}, 20 + 1 + 6},
+        {"outside, extension lines down", tlOutside, {50, -20, 0}, -20 - 1 - 6},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TDimensionSettings s = style->Settings();
+        s.TextLocation = row.location;
+        auto d = Linear({0, 0, 0}, {100, 0, 0}, row.dir, daView, std::make_shared<TDimensionStyle>("", s));
+        ASSERT_TRUE(d->LabelCallOut());
+        ExpectNear(d->LabelCallOut()->FrameCenter(), TVector3D{50, row.y, 0});
+    }
+}
+
+TEST_F(DimensionCalloutLabelTest, RecordsCopiesAndGripsKeepTheCallout) {
+    auto d = Linear({0, 0, 0}, {100, 0, 0}, {50, 20, 0}, daView, style);
+    Number(*d);
+    TMemoryStream tree;
+    WriteElementTree(*d, tree);
+    tree.SetPosition(0);
+    std::unique_ptr<TPLComplexElement> back = ReadElementFromStream(tree, 0, &sm, 0);
+    auto* r = dynamic_cast<TPLDimension*>(back.get());
+    ASSERT_TRUE(r);
+    ASSERT_TRUE(r->LabelCallOut());
+    EXPECT_EQ(r->LabelCallOut()->Style(), callout);
+    EXPECT_EQ(r->LabelTextObj()->GetText(), "100");
+    EXPECT_EQ(r->DefineSubElement(r->LabelObj()), 0);
+    ExpectNear(r->LabelXAxe(), TVector3F{1, 0, 0});
+    TMemoryStream again;
+    WriteElementTree(*r, again);
+    // Record for record, but the header ranges: a label moved into place carries its range
+    // along, one read back computes it afresh (the last bits may differ).
+    auto withoutRanges = [](std::vector<std::uint8_t> b) {
+        for (std::size_t at = 0; at + 90 <= b.size();) {
+            std::int32_t size = 0;
+            std::memcpy(&size, &b[at + 12], 4);
+            if (size <= 0) break;
+            std::fill(b.begin() + static_cast<std::ptrdiff_t>(at + 42),
+                      b.begin() + static_cast<std::ptrdiff_t>(at + 90), 0);
+            at += static_cast<std::size_t>(size);
+        }
+        return b;
+    };
+    EXPECT_EQ(withoutRanges(again.Bytes()), withoutRanges(tree.Bytes()));
+    // The reader rebuilds it as it was.
+    r->Rebuild(true, true);
+    ExpectNear(r->LabelCallOut()->FrameCenter(), d->LabelCallOut()->FrameCenter());
+
+    // A callout label whose leader is marked deleted fits no callout: the dimension builds its
+    // label again.
+    std::vector<std::uint8_t> bytes = tree.Bytes();
+    auto at32 = [&](std::size_t at) {
+        std::int32_t v = 0;
+        std::memcpy(&v, &bytes[at], 4);
+        return v;
+    };
+    std::int32_t calloutId = 0;
+    for (std::size_t at = 0; at + 16 <= bytes.size(); at += static_cast<std::size_t>(at32(at + 12)))
+        if (bytes[at + 4] == etCallout) calloutId = at32(at);
+    for (std::size_t at = 0; at + 16 <= bytes.size(); at += static_cast<std::size_t>(at32(at + 12)))
+        if (bytes[at + 4] == etLine && at32(at + 6) == calloutId) {
+            bytes[at + 5] = 1;  // the deleted flag of the leader's line
+            break;
+        }
+    TMemoryStream broken(bytes);
+    std::unique_ptr<TPLComplexElement> again2 = ReadElementFromStream(broken, 0, &sm, 0);
+    auto* b = dynamic_cast<TPLDimension*>(again2.get());
+    ASSERT_TRUE(b && b->LabelCallOut() && b->LabelTextObj());
+    EXPECT_EQ(b->LabelTextObj()->GetText(), "100");
+    EXPECT_NO_THROW(b->Rebuild(true, true));
+
+    auto copy = d->CopyElement();
+    auto* cd = dynamic_cast<TPLDimension*>(copy.get());
+    ASSERT_TRUE(cd && cd->LabelCallOut());
+    EXPECT_NE(cd->LabelCallOut(), d->LabelCallOut());
+    EXPECT_EQ(cd->LabelTextObj()->GetText(), "100");
+
+    // The label's grips are the callout's own, then the dimension's three points.
+    std::vector<std::unique_ptr<TPLHandle>> own, all;
+    d->LabelCallOut()->GetHandles(own);
+    d->GetHandles(all);
+    ASSERT_FALSE(own.empty());
+    EXPECT_EQ(all.size(), own.size() + 3);
+}
+
+TEST_F(DimensionCalloutLabelTest, APrivateCalloutStyleStaysAndTheKindFollowsTheStyle) {
+    auto own = Private([](TDimensionSettings& s) {
+        s.CalloutAsLabel = true;
+        s.TextStyle.clear();
+    });
+    auto d = Linear({0, 0, 0}, {100, 0, 0}, {50, 20, 0}, daView, own);
+    ASSERT_TRUE(d->LabelCallOut());
+    const std::shared_ptr<TCalloutStyle> mine = d->LabelCallOut()->Style();
+    ASSERT_TRUE(mine && mine->Name().empty());
+    d->Rebuild(true, true);
+    EXPECT_EQ(d->LabelCallOut()->Style(), mine);
+
+    // Without CalloutAsLabel the next rebuild makes a text label in its place.
+    own->SetCalloutAsLabel(false);
+    d->Rebuild(true, true);
+    EXPECT_FALSE(d->LabelCallOut());
+    ASSERT_TRUE(d->LabelTextObj());
+    EXPECT_EQ(d->LabelTextObj()->GetText(), "100");
+    EXPECT_EQ(d->GetSubElement(0), d->LabelObj());
+    EXPECT_EQ(d->Count(), 6);
 }
 
 }  // namespace

@@ -167,6 +167,11 @@ public:
     void MakeCurrent() override { ++MadeCurrent; }
     void DoneCurrent() override { ++DoneCurrentCount; }
     TMatrix4x4D ModelViewMatrix() const override { return ModelView; }
+    void ShowSettingsDialog() override { ++SettingsShown; }
+    std::int32_t QueryGPUFreeMemory(std::int32_t& total) override {
+        total = GpuTotal;
+        return GpuFree;
+    }
 
     bool Visible = true;
     bool OwnVisible = true;
@@ -189,6 +194,8 @@ public:
     TVector3D ViewVector{0, 0, -1};
     int MadeCurrent = 0;
     int DoneCurrentCount = 0;
+    int SettingsShown = 0;
+    std::int32_t GpuFree = -1, GpuTotal = 0;
     TMatrix4x4D ModelView = IdentityMatrix;
     bool Is2D = false;
     int Repaints = 0;

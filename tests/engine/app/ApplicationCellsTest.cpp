@@ -1,5 +1,7 @@
 // Cell libraries of the application object.
 #include "engine/app/ApplicationSupport.h"
+#include "engine/cells/PLCell.h"
+#include "tests/support/EngineExpect.h"
 
 namespace cvp::test {
 namespace {
@@ -158,6 +160,71 @@ TEST_F(CellsTest, AddedCellStandsAtTheOrigin) {
     ASSERT_NE(line, nullptr);
     EXPECT_NEAR(line->StartPoint().x, 0, LengthTolerance);
     EXPECT_NEAR(line->EndPoint().x, 1, LengthTolerance);
+}
+
+// The engine's own cells, with no host's reader or access installed.
+class EngineCellsTest : public AppTest {
+protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        TElementFactory::Instance().Register(etCell, [] { return std::make_unique<TPLCell>(); });
+        SetCellNameReader({});
+        SetCellAccess({});
+    }
+    void TearDown() override {
+        AppTest::TearDown();
+        RegisterNamedCell();
+    }
+    static std::unique_ptr<TPLElement> Cell(const std::string& name, const TVector3D& origin, const TVector3D& a,
+                                            const TVector3D& b) {
+        std::vector<std::unique_ptr<TPLElement>> parts;
+        parts.push_back(std::make_unique<TPLLine>(a, b));
+        return std::make_unique<TPLCell>(name, origin, parts);
+    }
+    static TPLCell* Stored(TPLFile& lib, const std::string& name) {
+        return lib.CellList() ? dynamic_cast<TPLCell*>(lib.CellList()->CellByName(name)) : nullptr;
+    }
+};
+
+TEST_F(EngineCellsTest, LibrariesListAndEditEngineCells) {
+    const std::string path = Dir.Path("files/Насосы.qvcl");
+    {
+        TPLFile lib(ftCellLibrary);
+        std::unique_ptr<TPLElement> pump = Cell("Насос", {}, {0, 0, 0}, {1, 0, 0});
+        lib.RegisterElement(pump);
+        ASSERT_TRUE(lib.SaveToFile(path));
+    }
+    TCADApplication& app = Start();
+    ASSERT_TRUE(app.LoadCellsLibrary(path, false));
+    EXPECT_EQ(app.CellsCount("Насосы"), 1);
+    EXPECT_NE(app.GetCell("Насосы", "Насос", false, false), nullptr);
+
+    // Added: the parts stand relative to the cell's origin, which goes to the drawing's.
+    std::unique_ptr<TPLElement> valve = Cell("Задвижка", {10, 0, 0}, {10, 0, 0}, {20, 0, 0});
+    ASSERT_TRUE(app.AddCell("Насосы", valve, false));
+    EXPECT_EQ(app.CellsCount("Насосы"), 2);
+    {
+        TPLFile back(ftCellLibrary);
+        ASSERT_TRUE(back.LoadFromFile(path, true, false));
+        TPLCell* v = Stored(back, "Задвижка");
+        ASSERT_NE(v, nullptr);
+        ExpectNear(v->GlobalOrigin(), TVector3D{0, 0, 0});
+        ASSERT_EQ(v->Count(), 1);
+        auto* line = dynamic_cast<TPLLine*>(v->GetSubElement(0));
+        ASSERT_NE(line, nullptr);
+        ExpectNear(line->StartPoint(), TVector3D{0, 0, 0});
+        ExpectNear(line->EndPoint(), TVector3D{10, 0, 0});
+    }
+
+    // Renamed with a description, in the file.
+    ASSERT_TRUE(app.RenameCell("Насосы", "Задвижка", "Клапан", "Запорная арматура"));
+    EXPECT_NE(app.GetCell("Насосы", "клапан", false, false), nullptr);
+    TPLFile back(ftCellLibrary);
+    ASSERT_TRUE(back.LoadFromFile(path, true, false));
+    TPLCell* renamed = Stored(back, "Клапан");
+    ASSERT_NE(renamed, nullptr);
+    EXPECT_EQ(renamed->CellDesc(), "Запорная арматура");
+    EXPECT_EQ(Stored(back, "Задвижка"), nullptr);
 }
 
 }  // namespace

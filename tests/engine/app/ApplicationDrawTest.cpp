@@ -35,13 +35,16 @@ TEST_F(DrawTest, TreeWalkDrawsShownDocumentsAndPlacesReferences) {
     TFileNode& root = App->FileListMainGroup();
     App->DrawFileTree(&root, View);
     EXPECT_EQ(Gl.Count("PushMatrix"), 0);  // the root is hidden until the content layer shows it
+    EXPECT_FALSE(App->FileByID(host)->Visible());
+    TRange3D none{};
+    EXPECT_FALSE(App->GetSummRange(none));  // nothing drawn yet
     root.Visible = true;
     App->DrawFileTree(&root, View);
     ASSERT_EQ(Gl.Count("MultMatrixd"), 1);
     EXPECT_EQ(Gl.CallsNamed("MultMatrixd")[0].Args[12], 5);
     EXPECT_EQ(Gl.Count("PushMatrix"), Gl.Count("PopMatrix"));
-    EXPECT_TRUE(App->DocumentDrawn(App->FileByID(host)));
-    EXPECT_TRUE(App->DocumentDrawn(App->FileByID(ref)));
+    EXPECT_TRUE(App->FileByID(host)->Visible());
+    EXPECT_TRUE(App->FileByID(ref)->Visible());
     TRange3D sum{};
     EXPECT_TRUE(App->GetSummRange(sum));
 

@@ -1,5 +1,6 @@
 // The application object headless: start and close-down, settings and auto-save, variables.
 #include "engine/app/ApplicationSupport.h"
+#include "platform/DateTime.h"
 #include "engine/app/application/AppVariables.h"
 #include "engine/app/application/StringListText.h"
 #include "engine/elements/ElementFactory.h"
@@ -208,6 +209,26 @@ TEST_F(AppTest, AutoSaveBacksUpAndSavesAChangedDocument) {
     TPLFile now(ft3D);
     ASSERT_TRUE(now.LoadFromFile(name, true, false));
     EXPECT_EQ(now.Count(), old.Count() + 1);  // the backup is the file before this save
+}
+
+// A new document counts the auto-save period from its creation, by the application's clock.
+TEST_F(AppTest, AutoSaveCountsFromTheCreationOfADocument) {
+    Store.WriteBool(SettingsKey, "AUTOSAVE", true);
+    TCADApplication& app = Start();
+    Clock.FNow = EncodeDateTime({2026, 3, 1, 10, 0, 0, 0});
+    const std::int32_t id = app.CreateFile(Dir.Path("files/New.qvdr"), ft3D, "", nullptr);
+    TPLFile& f = *app.FileByID(id);
+    EXPECT_NEAR(LocalDateTime(f.LastSave()), Clock.FNow, 1e-8);
+    auto e = Line(0, 0, 2, 2);
+    f.RegisterElement(e);
+    ASSERT_TRUE(f.isNeedSave());
+    const double created = Clock.FNow;
+    Clock.FNow = created + 4.0 / 1440;
+    app.AutoSaveTimerTick();
+    EXPECT_TRUE(f.isNeedSave());
+    Clock.FNow = created + 6.0 / 1440;
+    app.AutoSaveTimerTick();
+    EXPECT_FALSE(f.isNeedSave());
 }
 
 TEST(BackupFileName, ReplacesOnlyTheFinalExtension) {

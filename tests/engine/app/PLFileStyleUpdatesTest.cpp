@@ -94,7 +94,7 @@ TEST_F(DocumentStyleUpdatesTest, TextStyleUpdatesReachTextsNodesDimensionsAndCal
     const std::int32_t n = d.Add(std::make_unique<TPLTextNode>(0, "Узел", TVector3D{5, 0, 0}, text));
     auto dim = TPLDimension::CreateLinear(dimension, &sm(), {0, 0, 0}, {100, 0, 0}, {50, 20, 0}, {50, 20, 0}, {1, 0, 0},
                                           {0, 1, 0}, {0, 0, 1}, "", daView, tpAuto);
-    dim->LabelObj()->BindStyle(text);
+    dim->LabelTextObj()->BindStyle(text);
     const std::int32_t dm = d.Add(std::move(dim));
     const std::int32_t c = AddCallout();
     ASSERT_EQ(Stored<TPLText>(t)->TextStyle(), text);
@@ -112,7 +112,7 @@ TEST_F(DocumentStyleUpdatesTest, TextStyleUpdatesReachTextsNodesDimensionsAndCal
     auto sn = Stored<TPLTextNode>(n);
     ASSERT_TRUE(sn);
     EXPECT_TRUE(sn->TextStyle()->Name().empty());
-    EXPECT_TRUE(Stored<TPLDimension>(dm)->LabelObj()->TextStyle()->Name().empty());
+    EXPECT_TRUE(Stored<TPLDimension>(dm)->LabelTextObj()->TextStyle()->Name().empty());
     auto sc = Stored<TPLCallOut>(c);
     ASSERT_TRUE(sc && sc->LabelObj());
     EXPECT_TRUE(sc->LabelObj()->TextStyle()->Name().empty());
@@ -145,6 +145,46 @@ TEST_F(DocumentStyleUpdatesTest, DimensionStyleDeletedLeavesPrivateCopies) {
     ASSERT_TRUE(back && back->Style());
     EXPECT_TRUE(back->Style()->Name().empty());
     EXPECT_NE(back->Style(), sm().DimensionStyles.GetStyle(""));
+}
+
+// A dimension whose label is a callout: the callout style's and the text style's updates reach
+// the label inside it, and the label is stored with the dimension.
+TEST_F(DocumentStyleUpdatesTest, CalloutLabelsOfDimensionsFollowTheirStyles) {
+    TDimensionSettings ds = dimension->Settings();
+    ds.StyleName.clear();
+    ds.CalloutAsLabel = true;
+    ds.TextStyle = "Выноски";
+    const std::int32_t id = d.Add(TPLDimension::CreateLinear(std::make_shared<TDimensionStyle>("", ds), &sm(),
+                                                             {0, 0, 0}, {100, 0, 0}, {50, 20, 0}, {50, 20, 0},
+                                                             {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, "", daView, tpAuto));
+    auto label = [&] {
+        auto dim = Stored<TPLDimension>(id);
+        EXPECT_TRUE(dim && dim->LabelCallOut());
+        return dim;
+    };
+    ASSERT_EQ(label()->LabelCallOut()->Style(), callout);
+    ASSERT_TRUE(dynamic_cast<TPLShape*>(label()->LabelCallOut()->Frame()));
+
+    callout->SetFrameType(ftCircle);
+    sm().CalloutStyles.Accept(*callout, false);
+    EXPECT_TRUE(dynamic_cast<TPLCurve*>(label()->LabelCallOut()->Frame()));
+
+    callout->SetStyleName("Выноски 2");
+    sm().CalloutStyles.Accept(*callout, false);
+    EXPECT_EQ(label()->LabelCallOut()->StyleName(), "Выноски 2");
+
+    text->SetName("Шапка");
+    sm().TextStyles.Accept(*text, false);
+    EXPECT_EQ(label()->LabelTextObj()->StyleName(), "Шапка");
+    ASSERT_TRUE(sm().TextStyles.Delete("Шапка", false, false));
+    EXPECT_TRUE(label()->LabelTextObj()->TextStyle()->Name().empty());
+
+    ASSERT_TRUE(sm().CalloutStyles.Delete("Выноски 2", false, false));
+    auto kept = label();
+    ASSERT_TRUE(kept && kept->LabelCallOut() && kept->LabelCallOut()->Style());
+    EXPECT_TRUE(kept->LabelCallOut()->Style()->Name().empty());
+    EXPECT_EQ(kept->LabelCallOut()->Style()->Settings().FrameType, ftCircle);
+    EXPECT_TRUE(d.Errors.empty());
 }
 
 // Registration: text nodes are numbered by the drawing, and named styles the drawing lacks are

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <random>
 
 #include "engine/brep/BoundingMesh.h"
 #include "engine/geometry/PG_Polyline.h"
@@ -220,6 +222,84 @@ TEST(BoundingMesh, FacesFromPolygonMeshes) {
     EXPECT_EQ(f.Contours[0].size() + f.Contours[1].size(), 16u);
     EXPECT_EQ(std::min(f.Contours[0].size(), f.Contours[1].size()), 4u);
     EXPECT_EQ(r.BMEdges.size(), 16u);
+}
+
+// A torus mesh (ring R, tube r) of S sections of n points, moved by M, as the torus hands
+// it out: box corners and planes around it, quadrilaterals between the sections.
+std::unique_ptr<TBoundingMeshObject> TorusMesh(double R, double r, int S, int n, const TMatrix4x4D& M) {
+    auto m = std::make_unique<TBoundingMeshObject>();
+    m->BOType = boTorus;
+    const double e = R + r;
+    m->BPoints = {{-e, -e, -r}, {e, -e, -r}, {e, e, -r}, {-e, e, -r}, {-e, -e, r}, {e, -e, r}, {e, e, r}, {-e, e, r}};
+    m->BPNormals = {{-1, 0, 0}, {1, 0, 0}, {0, -1, 0}, {0, 1, 0}, {0, 0, -1}, {0, 0, 1}};
+    m->BPDistances = {-e, -e, -e, -e, -r, -r};
+    m->ObjPoints = {{0, 0, 0}};
+    m->ObjAxes = {{1, 0, 0}, {0, 0, 1}};
+    m->ObjParameters = {R, r, TwoPi};
+    for (int s = 0; s < S; ++s) {
+        const double a = TwoPi * s / S;
+        for (int j = 0; j < n; ++j) {
+            const double b = TwoPi * j / n, q = R + r * std::cos(b);
+            m->BMPoints.push_back({q * std::cos(a), q * std::sin(a), r * std::sin(b)});
+        }
+    }
+    m->contours_count = {n};
+    m->CreateFaces(4, S, true, true);
+    m->Transform(M);
+    return m;
+}
+
+// Everything an intersection leaves: the result and the crossing records on both meshes.
+struct Outcome {
+    TBOIntersection r;
+    std::vector<std::vector<std::array<std::int64_t, 4>>> records;
+};
+
+Outcome Intersect(TBoundingMeshObject& a, TBoundingMeshObject& b, bool indexed) {
+    Outcome o;
+    o.r = a.CalcIntersection(b, false, indexed);
+    for (TBoundingMeshObject* m : {&a, &b})
+        for (const auto& e : m->BMEdges) {
+            o.records.emplace_back();
+            for (const TBMIntersection& x : e->ia)
+                o.records.back().push_back({x.PIndex, x.f ? x.f->ind : -1, x.f2 ? x.f2->ind : -1, x.lf_proc});
+        }
+    return o;
+}
+
+TEST(BoundingMesh, IndexedIntersectionEqualsThePlainPairing) {
+    std::mt19937 g(20261216);
+    std::uniform_real_distribution<double> u(-1, 1);
+    int crossed = 0;
+    for (int round = 0; round < 24; ++round) {
+        SCOPED_TRACE(round);
+        // Two tori of random size and resolution, the second turned and moved across the first;
+        // every third pair a box against a torus.
+        const double R1 = 3 + u(g), r1 = 0.6 + 0.3 * u(g), R2 = 3 + u(g), r2 = 0.6 + 0.3 * u(g);
+        const int S1 = 24 + static_cast<int>(16 * (u(g) + 1)), n1 = 8 + static_cast<int>(6 * (u(g) + 1));
+        const int S2 = 24 + static_cast<int>(16 * (u(g) + 1)), n2 = 8 + static_cast<int>(6 * (u(g) + 1));
+        const TMatrix4x4D M = MatMultiply(MatTranslation({2.5 * u(g), 2.5 * u(g), 0.8 * u(g)}),
+                                          MatRotation(Vec3DNormalize({u(g), u(g), u(g)}), Pi * u(g)));
+        auto make = [&](bool second) {
+            if (round % 3 == 2 && second) {
+                const TVector3D c{2 * u(g), 2 * u(g), 0.5 * u(g)};
+                return Box(Vec3DAdd(c, {-2, -1, -0.5}), Vec3DAdd(c, {2, 1, 0.5}));
+            }
+            return second ? TorusMesh(R2, r2, S2, n2, M) : TorusMesh(R1, r1, S1, n1, IdentityMatrix);
+        };
+        const auto state = g;
+        auto a1 = make(false), b1 = make(true);
+        g = state;
+        auto a2 = make(false), b2 = make(true);
+        const Outcome plain = Intersect(*a1, *b1, false), fast = Intersect(*a2, *b2, true);
+        EXPECT_EQ(fast.r.Status, plain.r.Status);
+        EXPECT_EQ(fast.r.IPoints, plain.r.IPoints);
+        EXPECT_EQ(fast.r.fcontours, plain.r.fcontours);
+        EXPECT_EQ(fast.r.ccount, plain.r.ccount);
+        EXPECT_EQ(fast.records, plain.records);
+        crossed += plain.r.ipcount > 0 ? 1 : 0;
+    }
+    EXPECT_GT(crossed, 12);
 }
 
 }  // namespace

@@ -15,24 +15,15 @@
 #include "engine/geometry/PG_Line.h"
 #include "engine/solids/PG_Mesh.h"
 #include "platform/gl/GLRecorder.h"
+#include "tests/engine/solids/MeshParts.h"
 #include "tests/support/EngineExpect.h"
 
 namespace cvp {
 namespace {
 
 using test::ExpectNear;
-
-std::unique_ptr<TPG_MeshData> Part(std::vector<float> v, std::vector<std::uint16_t> idx, bool quads = false,
-                                   std::vector<float> n = {}) {
-    auto md = std::make_unique<TPG_MeshData>();
-    md->FSimpleIndex = true;
-    md->FQuadMode = quads;
-    md->Vertices = std::move(v);
-    md->Normals = std::move(n);
-    md->Indexes = std::move(idx);
-    md->UpdateCounts();
-    return md;
-}
+using test::Part;
+using test::Prism;
 
 // A closed unit cube: four own vertices and one normal per side, two triangles per side
 // sharing the side's diagonal by number.
@@ -386,41 +377,6 @@ TEST(Mesh, LevelsOfDetailDrawingAndRenderMesh) {
     md->UpdateCounts();
     t.AddMesh(std::move(md));
     EXPECT_TRUE(t.PrepareRenderMesh(pool, 32, 0, 0, 0, true)->rpa.empty());
-}
-
-// A right prism of height h over the counter-clockwise polygon p in z = 0, as a closed mesh
-// part: own vertices per side, the bottom and top fanned from the polygon's vertex fan
-// (which must see every other vertex).
-std::unique_ptr<TPG_MeshData> Prism(const std::vector<TVector2D>& p, double h, std::size_t fan) {
-    std::vector<float> v, n;
-    std::vector<std::uint16_t> idx;
-    auto put = [&](const TVector3D& q, const TVector3D& nn) {
-        v.insert(v.end(), {static_cast<float>(q.x), static_cast<float>(q.y), static_cast<float>(q.z)});
-        n.insert(n.end(), {static_cast<float>(nn.x), static_cast<float>(nn.y), static_cast<float>(nn.z)});
-        return static_cast<std::uint16_t>(v.size() / 3 - 1);
-    };
-    const std::size_t c = p.size();
-    for (int cap = 0; cap < 2; ++cap) {
-        const double z = cap * h;
-        const TVector3D nn{0, 0, cap ? 1.0 : -1.0};
-        std::vector<std::uint16_t> at;
-        for (const TVector2D& q : p) at.push_back(put({q.x, q.y, z}, nn));
-        for (std::size_t k = 1; k + 1 < c; ++k) {
-            const std::uint16_t a = at[fan], b = at[(fan + k) % c], d = at[(fan + k + 1) % c];
-            if (cap)
-                idx.insert(idx.end(), {a, b, d});
-            else
-                idx.insert(idx.end(), {a, d, b});
-        }
-    }
-    for (std::size_t k = 0; k < c; ++k) {
-        const TVector2D a = p[k], b = p[(k + 1) % c];
-        const TVector3D nn = Vec3DNormalize({b.y - a.y, a.x - b.x, 0});
-        const std::uint16_t i0 = put({a.x, a.y, 0}, nn), i1 = put({b.x, b.y, 0}, nn), i2 = put({b.x, b.y, h}, nn),
-                            i3 = put({a.x, a.y, h}, nn);
-        idx.insert(idx.end(), {i0, i1, i2, i0, i2, i3});
-    }
-    return Part(v, idx, false, n);
 }
 
 // The visible parts of the projection of an edge on curve after every face of m has cut

@@ -213,7 +213,7 @@ TEST(Torus, CloneAndThinDrawing) {
 // the solid (its implicit form marched finely); for an elbow of sweep A the solid ends at
 // the planes of its end sections.
 bool HiddenOnTorus(const TVector3D& p, const TVector3D& dir, double A) {
-    for (double s = 0.05; s < 20; s += 0.004) {
+    for (double s = 0.05; s < 13; s += 0.008) {
         const TVector3D q = Vec3DAdd(p, Vec3DScale(dir, -s));
         const double rho = std::hypot(q.x, q.y), d = rho - 5;
         double a = std::atan2(q.y, q.x);

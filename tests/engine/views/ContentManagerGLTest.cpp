@@ -9,7 +9,7 @@
 #include "engine/app/seams/SettingsStore.h"
 #include "engine/elements/PLLine.h"
 #include "engine/views/FormViewPort.h"
-#include "engine/views/uClipVolume.h"
+#include "engine/app/application/uClipVolume.h"
 #include "support/TempDir.h"
 
 #include <QApplication>
@@ -180,6 +180,33 @@ TEST_F(ContentLayersTest, RangesForFittingAllOrTheSelection) {
     elements->SetUseClip(true);
     ASSERT_TRUE(elements->GetRange(false, r));
     EXPECT_DOUBLE_EQ(r.Xmax, 0);
+}
+
+// The auxiliary layer draws the clip box, dashed yellow, when the view uses the clip volume and
+// the volume wants its box drawn.
+TEST_F(ContentLayersTest, TheClipBoxIsDrawnWhenTheViewUsesTheClipVolume) {
+    app->ClipVolume.SetDataFromRange({-60, -50, -1, 60, 50, 1}, false);
+    auto yellowOnEdge = [&] {
+        int n = 0;
+        for (int y = -40; y <= 40; y += 2) {
+            // The edge runs along a pixel boundary: either column may carry it.
+            for (int dx : {-1, 0}) {
+                const auto p = view->ReadPixel(X(-60, y) + dx, Y(-60, y));
+                n += p[0] > 200 && p[1] > 200 && p[2] < 80 ? 1 : 0;
+            }
+        }
+        return n;
+    };
+    view->Camera().FViewOptions.UseClipVolume = true;
+    app->ClipVolume.DrawBox = false;
+    view->Repaint();
+    EXPECT_EQ(yellowOnEdge(), 0);
+    app->ClipVolume.DrawBox = true;
+    view->Repaint();
+    EXPECT_GT(yellowOnEdge(), 10);
+    view->Camera().FViewOptions.UseClipVolume = false;
+    view->Repaint();
+    EXPECT_EQ(yellowOnEdge(), 0);
 }
 
 // The command manager's dynamic list is drawn over the stored frame by every dynamic repaint and

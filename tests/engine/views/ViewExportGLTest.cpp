@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <sstream>
+
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -166,6 +170,60 @@ TEST_F(ViewExportGLTest, VectorPagesInPdfAndEps) {
     }
     // The export's redirecting interface is gone afterwards: no interface is left current.
     EXPECT_EQ(SetCurrentGL(nullptr), nullptr);
+}
+
+// The x range of the red square's polygons on an SVG page, and the page's width.
+struct TSvgRed {
+    double minX = 1e9, maxX = -1e9;
+    int polygons = 0;
+    double width = 0;
+};
+TSvgRed RedOnSvgPage(const std::string& svg) {
+    TSvgRed r;
+    const std::size_t w = svg.find("width=\"");
+    if (w != std::string::npos) r.width = std::atof(svg.c_str() + w + 7);
+    for (std::size_t at = svg.find("#ff0000"); at != std::string::npos; at = svg.find("#ff0000", at + 1)) {
+        const std::size_t start = svg.rfind('<', at), end = svg.find('>', at);
+        const std::size_t pts = svg.find("points=\"", start);
+        if (pts == std::string::npos || pts > end) continue;
+        ++r.polygons;
+        std::istringstream in(svg.substr(pts + 8, svg.find('"', pts + 8) - pts - 8));
+        double x = 0, y = 0;
+        char comma = 0;
+        while (in >> x >> comma >> y) {
+            r.minX = std::min(r.minX, x);
+            r.maxX = std::max(r.maxX, x);
+        }
+    }
+    return r;
+}
+
+// A page smaller than the view holds only the overlap, shifted so that the view's pixels keep
+// their place relative to the page's corner.
+TEST_F(ViewExportGLTest, VectorPageSmallerThanTheViewHoldsOnlyTheOverlap) {
+    // The square spans pixels W/2 - 20 .. W/2 + 20.
+    struct Row {
+        const char* name;
+        TPixelRect drect;
+        double minX, maxX;
+    };
+    const Row rows[] = {{"whole view", {0, 0, W, H}, W / 2.0 - 20, W / 2.0 + 20},
+                        {"left half", {0, 0, W / 2, H}, W / 2.0 - 20, W / 2.0},
+                        {"right half", {W / 2, 0, W, H}, 0, 20}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        const auto path = dir.Path() / "page.svg";
+        ASSERT_TRUE(exporter.CreateGriphicsFile("view", "CvP", path.string(), gfSVG, {}, r.drect, {0, 0, W, H}, 1,
+                                                false, false, false));
+        const TSvgRed red = RedOnSvgPage(Head(path, 1 << 20));
+        ASSERT_GT(red.polygons, 0);
+        EXPECT_NEAR(red.width, r.drect.Right - r.drect.Left, 1);
+        EXPECT_NEAR(red.minX, r.minX, 1);
+        EXPECT_NEAR(red.maxX, r.maxX, 1);
+    }
+    // A page beside the view holds nothing of it.
+    EXPECT_FALSE(exporter.CreateGriphicsFile("view", "CvP", (dir.Path() / "none.svg").string(), gfSVG, {},
+                                             {W, 0, 2 * W, H}, {0, 0, W, H}, 1, false, false, false));
 }
 
 TEST_F(ViewExportGLTest, LargeVectorPageGrowsTheFeedbackBuffer) {

@@ -4,7 +4,7 @@
 #include "engine/geometry/VOManager.h"
 #include "engine/solids/PG_Box.h"
 #include "engine/solids/PG_Sphere.h"
-#include "engine/views/uClipVolume.h"
+#include "engine/app/application/uClipVolume.h"
 #include "platform/gl/OpenGLApi.h"
 #include "tests/platform/gl/GLTestContext.h"
 

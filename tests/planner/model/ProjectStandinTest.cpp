@@ -140,8 +140,9 @@ TEST_F(ProjectModelTest, RoomLinksToFacilityRoomSurveyAndHandbook) {
     ASSERT_NE(buildingRoom, nullptr);
     EXPECT_EQ(buildingRoom->Obj(), ModelObject("room101_001"));
     EXPECT_EQ(room->BuildingRoom(), buildingRoom);
-    EXPECT_FALSE(room->ModelExist3D());
-    EXPECT_EQ(room->GetModel3DFileName(), "");
+    // the demo's room model made by the build (standins/k3mb)
+    EXPECT_TRUE(room->ModelExist3D());
+    EXPECT_EQ(room->GetModel3DFileName(), "room101_001.k3mb");
 
     TCvPKIRORoom* kiro = room->KIRORoom();
     ASSERT_NE(kiro->Obj(), nullptr);

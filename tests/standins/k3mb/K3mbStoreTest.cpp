@@ -69,6 +69,7 @@ TEST(K3mbStoreTest, DamagedFilesAreRefused) {
     const Row rows[] = {
         {"magic", [](auto& b) { b[0] = 'X'; }},
         {"version", [](auto& b) { b[4] = 2; }},
+        {"reserved header field", [](auto& b) { b[6] = 0x2A; }},
         {"huge node count", [](auto& b) { Patch32(b, 8, 0xFFFFFFFFu); }},
         {"node id zero", [](auto& b) { Patch32(b, 12, 0); }},
         {"negative node id", [](auto& b) { Patch32(b, 12, 0xFFFFFFF0u); }},

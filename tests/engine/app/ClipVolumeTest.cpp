@@ -1,4 +1,4 @@
-#include "engine/views/uClipVolume.h"
+#include "engine/app/application/uClipVolume.h"
 
 #include "support/EngineExpect.h"
 
@@ -41,9 +41,11 @@ TEST(ClipVolume, TurnedDataMovesTheBoxAndRoundTripsThroughTheSlab) {
     cv.OnChangeData = [&](void*) { ++events; };
     cv.SetData(d, false);
     EXPECT_EQ(events, 0);
-    ExpectNear(cv.ClipSlab().XAxis, TVector3F{0, 1, 0});
+    ExpectNear(cv.ClipSlab().Box()->X_Axe(), TVector3F{0, 1, 0});
     // Lowest corner: the centre less half the sizes along the turned axes (X is world Y).
-    ExpectNear(cv.ClipSlab().Origin, TVector3D{110, 30, -5}, 1e-9);
+    ExpectNear(cv.ClipSlab().Box()->Origin(), TVector3D{110, 30, -5}, 1e-9);
+    EXPECT_EQ(cv.ClipSlab().Length(), 40);
+    EXPECT_EQ(cv.ClipSlab().Height(), 10);
     EXPECT_TRUE(cv.Contains({100, 65, 0}));
     EXPECT_FALSE(cv.Contains({115, 50, 0}));
 

@@ -1,4 +1,4 @@
-#include "engine/views/uClipVolume.h"
+#include "engine/app/application/uClipVolume.h"
 
 #include "engine/foundation/MatrixArithmetic.h"
 #include "engine/foundation/RangeUtils.h"
@@ -9,7 +9,7 @@
 namespace cvp {
 namespace {
 
-constexpr double DegToRad = Pi / 180.0;
+constexpr double RadPerDegree = Pi / 180.0;
 
 TVector3D D3(const TVector3F& v) { return {v.x, v.y, v.z}; }
 TVector3F F3(const TVector3D& v) { return {static_cast<float>(v.x), static_cast<float>(v.y), static_cast<float>(v.z)}; }
@@ -20,7 +20,10 @@ TVector3D Along(const TVector3D& X, const TVector3D& Y, const TVector3D& Z, doub
 
 }  // namespace
 
-TClipVolume::TClipVolume() = default;
+TClipVolume::TClipVolume() : FSlab(std::make_unique<TClipBox>()) {
+    FSlab->SetColorValue({1, 1, 0, 1});
+    FSlab->SetLineStyle(0xEEEE);
+}
 
 void TClipVolume::PlanesThrough(const TVector3D& lowest, const TVector3D& highest, const TVector3D& X,
                                 const TVector3D& Y, const TVector3D& Z) {
@@ -39,19 +42,15 @@ void TClipVolume::SetData(const TClipVolumeData& vdata, bool send_event) {
 }
 
 void TClipVolume::UpdateSlabFromData() {
-    TMatrix4x4D M = MatRotateZ(IdentityMatrix, FData.az * DegToRad);
-    M = MatRotateAboutOwnX(M, FData.ax * DegToRad);
-    M = MatRotateAboutOwnY(M, FData.ay * DegToRad);
+    TMatrix4x4D M = MatRotateZ(IdentityMatrix, FData.az * RadPerDegree);
+    M = MatRotateAboutOwnX(M, FData.ax * RadPerDegree);
+    M = MatRotateAboutOwnY(M, FData.ay * RadPerDegree);
     TVector3D X, Y, Z;
     MatGetAxes(M, X, Y, Z);
     const TVector3D lowest =
         Vec3DAdd(FData.Origin, Along(X, Y, Z, -FData.FLength / 2, -FData.FWidth / 2, -FData.FHeight / 2));
-    FSlab.Origin = lowest;
-    FSlab.XAxis = F3(X);
-    FSlab.ZAxis = F3(Z);
-    FSlab.Length = FData.FLength;
-    FSlab.Width = FData.FWidth;
-    FSlab.Height = FData.FHeight;
+    FSlab->SetParams(lowest, F3(Z), F3(X), FData.FLength, FData.FWidth, FData.FLength, FData.FWidth, FData.FHeight, 0,
+                     0, false);
     const TVector3D highest = Vec3DAdd(FData.Origin, Vec3DAdd(FData.Origin, Vec3DNegate(lowest)));
     PlanesThrough(lowest, highest, X, Y, Z);
     Defined = true;
@@ -65,31 +64,28 @@ void TClipVolume::SetDataFromRange(const TRange3D& rng, bool send_event) {
     FData.ax = FData.ay = FData.az = 0;
     FData.Planes = {TPlane{1, 0, 0, -rng.Xmin}, TPlane{-1, 0, 0, rng.Xmax}, TPlane{0, 1, 0, -rng.Ymin},
                     TPlane{0, -1, 0, rng.Ymax}, TPlane{0, 0, 1, -rng.Zmin}, TPlane{0, 0, -1, rng.Zmax}};
-    FSlab.Origin = {rng.Xmin, rng.Ymin, rng.Zmin};
-    FSlab.ZAxis = ZAxis3F;
-    FSlab.XAxis = XAxis3F;
-    FSlab.Length = FData.FLength;
-    FSlab.Width = FData.FWidth;
-    FSlab.Height = FData.FHeight;
+    FSlab->SetParams({rng.Xmin, rng.Ymin, rng.Zmin}, ZAxis3F, XAxis3F, FData.FLength, FData.FWidth, FData.FLength,
+                     FData.FWidth, FData.FHeight, 0, 0, false);
     if (send_event && OnChangeData) OnChangeData(this);
     Defined = true;
 }
 
 void TClipVolume::SetDataFromSlab(bool send_event) {
-    const TVector3D X = Vec3DNormalize(D3(FSlab.XAxis)), Z = Vec3DNormalize(D3(FSlab.ZAxis));
+    const TPG_Box& box = *FSlab->Box();
+    const TVector3D X = Vec3DNormalize(D3(box.X_Axe())), Z = Vec3DNormalize(D3(box.Z_Axe()));
     const TVector3D Y = Vec3DCross(Z, X);
-    FData.FLength = FSlab.Length;
-    FData.FWidth = FSlab.Width;
-    FData.FHeight = FSlab.Height;
-    const TVector3D lowest = FSlab.Origin;
+    FData.FLength = FSlab->Length();
+    FData.FWidth = FSlab->Width();
+    FData.FHeight = FSlab->Height();
+    const TVector3D lowest = box.Origin();
     FData.Origin = Vec3DAdd(lowest, Along(X, Y, Z, FData.FLength / 2, FData.FWidth / 2, FData.FHeight / 2));
     const TVector3D highest = Vec3DAdd(lowest, Along(X, Y, Z, FData.FLength, FData.FWidth, FData.FHeight));
     PlanesThrough(lowest, highest, X, Y, Z);
     if (Vec3DEqualTol(X, XAxis3D, AngleTolerance) && Vec3DEqualTol(Z, ZAxis3D, AngleTolerance)) {
         FData.ax = FData.ay = FData.az = 0;
     } else if (Vec3DLength(Vec3DCross(X, ZAxis3D)) < LengthTolerance) {
-        FData.az = Vec3DAngle2Pi(YAxis3D, Y, ZAxis3D) / DegToRad;
-        FData.ay = Vec3DAngle2Pi(ZAxis3D, Z, YAxis3D) / DegToRad;
+        FData.az = Vec3DAngle2Pi(YAxis3D, Y, ZAxis3D) / RadPerDegree;
+        FData.ay = Vec3DAngle2Pi(ZAxis3D, Z, YAxis3D) / RadPerDegree;
         FData.ax = 0;
     } else {
         const TVector3D horizontal = Vec3DProjectOnPlane(X, ZAxis3D);
@@ -99,9 +95,9 @@ void TClipVolume::SetDataFromSlab(bool send_event) {
         const double ay = Vec3DAngle2Pi(XAxis3D, TVector3D{Vec3DLength(horizontal), 0, X.z}, YAxis3D);
         TVector3D Y1 = Vec3DRotateAboutAxis(Y, ZAxis3D, -az);
         Y1 = Vec3DRotateAboutAxis(Y1, YAxis3D, -ay);
-        FData.az = az / DegToRad;
-        FData.ay = ay / DegToRad;
-        FData.ax = Vec3DAngle2Pi(YAxis3D, Y1, XAxis3D) / DegToRad;
+        FData.az = az / RadPerDegree;
+        FData.ay = ay / RadPerDegree;
+        FData.ax = Vec3DAngle2Pi(YAxis3D, Y1, XAxis3D) / RadPerDegree;
     }
     if (send_event && OnChangeData) OnChangeData(this);
     Defined = true;

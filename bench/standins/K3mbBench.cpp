@@ -1,0 +1,93 @@
+// The model-store stand-in on a store file of 100 000 nodes (a box and two attributes each, in
+// rooms of 100): reading it, and exporting it as a drawing, against a plain pass over the same
+// bytes measured in the same run.
+#include "standins/k3mb/K3mbExport.h"
+#include "standins/k3mb/K3mbModel.h"
+#include "standins/k3mb/K3mbStore.h"
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <cstring>
+#include <numeric>
+#include <unistd.h>
+
+namespace {
+
+using namespace cvp::k3mb;
+
+constexpr int kNodes = 100000;
+constexpr int kPerRoom = 100;
+
+const std::vector<std::uint8_t>& Bytes() {
+    static const std::vector<std::uint8_t> bytes = [] {
+        TStoreFile f;
+        f.Nodes.reserve(kNodes);
+        for (int i = 1; i <= kNodes; ++i) {
+            TNode n;
+            n.Id = i;
+            const bool room = (i - 1) % kPerRoom == 0;
+            n.Parent = room ? 0 : i - (i - 1) % kPerRoom;
+            n.Attributes = {{"CLASS", room ? "Room" : "PumpEquipment"}, {"NAME", "Элемент " + std::to_string(i)}};
+            const double x = (i % 300) * 1000.0, y = (i / 300) * 1000.0;
+            n.Meshes.push_back(BoxMesh({x, y, 0}, {x + 800, y + 600, 900}));
+            f.Nodes.push_back(std::move(n));
+        }
+        return WriteStore(f);
+    }();
+    return bytes;
+}
+
+// Baseline: one pass over the bytes, summing them in 8-byte words.
+void BM_PlainReadLoop(benchmark::State& state) {
+    const auto& b = Bytes();
+    for (auto _ : state) {
+        std::uint64_t sum = 0;
+        for (std::size_t i = 0; i + 8 <= b.size(); i += 8) {
+            std::uint64_t w;
+            std::memcpy(&w, b.data() + i, 8);
+            sum += w;
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * b.size()));
+}
+
+void BM_ReadStore(benchmark::State& state) {
+    const auto& b = Bytes();
+    for (auto _ : state) {
+        TStoreFile f = ReadStore(b.data(), b.size());
+        benchmark::DoNotOptimize(f.Nodes.data());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * b.size()));
+}
+
+void BM_ReadIntoModel(benchmark::State& state) {
+    const auto& b = Bytes();
+    for (auto _ : state) {
+        TModel m;
+        m.Add(ReadStore(b.data(), b.size()));
+        benchmark::DoNotOptimize(m.Size());
+    }
+}
+
+void BM_ExportDrawing(benchmark::State& state) {
+    const auto& b = Bytes();
+    TModel m;
+    m.Add(ReadStore(b.data(), b.size()));
+    // the rooms, each with its elements as cells inside it: every node once
+    const std::vector<const TNode*> all = m.Roots();
+    const auto path = std::filesystem::temp_directory_path() / ("k3mb_bench_" + std::to_string(getpid()) + ".qvdr");
+    for (auto _ : state) {
+        std::string error;
+        if (!ExportDrawing(m, all, path, error)) state.SkipWithError(error.c_str());
+    }
+    std::filesystem::remove(path);
+}
+
+}  // namespace
+
+BENCHMARK(BM_PlainReadLoop)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadStore)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadIntoModel)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExportDrawing)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -1,0 +1,140 @@
+#include "standins/k3mb/K3mbDemoModels.h"
+
+#include "standins/k3mb/K3mbStore.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+namespace cvp::k3mb {
+
+namespace {
+
+using Json = nlohmann::json;
+
+constexpr int kIdsPerRoom = 1000;
+constexpr std::int64_t kFirstModelId = 9001;
+constexpr double kPipeHeight = 1200;  // mm above the floor
+constexpr double kDuctHeight = 2600;
+
+double Number(const Json& values, const char* key, double def) {
+    auto it = values.find(key);
+    return it != values.end() && it->is_number() ? it->get<double>() : def;
+}
+
+// An element laid out in its slot of the room: x0..x1 along X, centred on y.
+void AddGeometry(TNode& n, const std::string& cls, const Json& values, double x0, double x1, double y, double floor) {
+    const double room = x1 - x0;
+    if (cls == "Pipeline" || cls == "Cable") {
+        const double len = std::min(Number(values, "anLength", room), room);
+        const double r = std::max(Number(values, "anDiameterOuter", 100) / 2, 5.0);
+        const TPoint3 s{x0, y, floor + kPipeHeight}, e{x0 + len, y, floor + kPipeHeight};
+        n.Meshes.push_back(CylinderMesh(s, e, r, 16));
+        n.Axes.push_back({s, e});
+    } else if (cls == "ducts") {
+        const double len = std::min(Number(values, "anLength", room), room);
+        const double w = Number(values, "width", 400), h = Number(values, "height", 300);
+        n.Meshes.push_back(
+            BoxMesh({x0, y - w / 2, floor + kDuctHeight - h / 2}, {x0 + len, y + w / 2, floor + kDuctHeight + h / 2}));
+        n.Axes.push_back({{x0, y, floor + kDuctHeight}, {x0 + len, y, floor + kDuctHeight}});
+    } else {
+        // a block of the element's size, or of the volume of its mass in steel
+        const double side =
+            std::clamp(std::cbrt(std::max(Number(values, "anMass", 100), 1.0) / 7850.0) * 1000, 300.0, 2500.0);
+        const double l = std::min(Number(values, "anLength", side), room / 2);
+        const double w = std::min(Number(values, "width", side), 1500.0);
+        const double h = Number(values, "height", side);
+        n.Meshes.push_back(BoxMesh({x0, y - w / 2, floor}, {x0 + l, y + w / 2, floor + h}));
+    }
+}
+
+class TMaker {
+public:
+    explicit TMaker(std::filesystem::path out) : FOut(std::move(out)) {}
+
+    void Walk(const Json& o, double elevation) {
+        const std::string cls = o.value("Class", "");
+        if (cls == "OIAEMark") elevation = Number(o.value("Values", Json::object()), "LevelElevation", 0) * 1000;
+        if (cls == "Room" && o.contains("Key")) Room(o, elevation);
+        for (const Json& c : o.value("Children", Json::array())) Walk(c, elevation);
+    }
+
+    Json Models() const { return {{"Models", FModels}}; }
+
+private:
+    void Room(const Json& room, double floor) {
+        const std::string key = room.at("Key");
+        const Json values = room.value("Values", Json::object());
+        const double side = std::sqrt(std::max(Number(values, "RoomArea", 36), 4.0)) * 1000;
+        const std::int32_t base = kIdsPerRoom * static_cast<std::int32_t>(++FRooms);
+        TStoreFile file;
+        TNode r;
+        r.Id = base;
+        r.Attributes = {{"CLASS", "Room"}, {"NAME", room.at("Name").get<std::string>()}};
+        r.Polygons.push_back({floor, {{0, 0}, {side, 0}, {side, side}, {0, side}}});
+        file.Nodes.push_back(r);
+        Json objects = Json::object();
+        Json roomIds = Json::array();
+        const Json children = room.value("Children", Json::array());
+        const double pitch = side / static_cast<double>(children.size() + 1);
+        std::int32_t next = base;
+        for (std::size_t i = 0; i < children.size(); ++i) {
+            const Json& e = children[i];
+            TNode n;
+            n.Id = ++next;
+            n.Parent = base;
+            const std::string cls = e.value("Class", "");
+            n.Attributes = {{"CLASS", cls}, {"NAME", e.value("Name", "")}};
+            AddGeometry(n, cls, e.value("Values", Json::object()), side * 0.05, side * 0.95, pitch * (i + 1), floor);
+            file.Nodes.push_back(n);
+            roomIds.push_back(n.Id);
+            if (e.contains("Key")) objects[e["Key"].get<std::string>()] = Json::array({n.Id});
+        }
+        objects[key] = roomIds;
+        const std::string rel = "models/" + key + ".k3mb";
+        const std::vector<std::uint8_t> bytes = WriteStore(file);
+        std::filesystem::create_directories(FOut / "models");
+        std::ofstream f(FOut / rel, std::ios::binary | std::ios::trunc);
+        f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        if (!f) throw EK3mbStoreError("demo models: cannot write " + (FOut / rel).string());
+        FModels.push_back({{"Id", kFirstModelId + static_cast<std::int64_t>(FModels.size())},
+                           {"Name", "Модель: " + room.at("Name").get<std::string>()},
+                           {"ContentType", 1},
+                           {"ContentTypeName", "3D"},
+                           {"Files", Json::array({rel})},
+                           {"Objects", objects}});
+    }
+
+    std::filesystem::path FOut;
+    Json FModels = Json::array();
+    std::size_t FRooms = 0;
+};
+
+}  // namespace
+
+void MakeDemoModels(const std::filesystem::path& demoJson, const std::filesystem::path& outFolder) {
+    std::ifstream in(demoJson, std::ios::binary);
+    if (!in) throw EK3mbStoreError("demo models: cannot read " + demoJson.string());
+    Json demo;
+    try {
+        demo = Json::parse(in);
+        TMaker maker(outFolder);
+        for (const Json& o : demo.at("Objects")) maker.Walk(o, 0);
+        const std::filesystem::path target = outFolder / "models.json";
+        std::filesystem::path tmp = target;
+        tmp += ".tmp";
+        {
+            std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+            out << maker.Models().dump(1) << "\n";
+            if (!out) throw EK3mbStoreError("demo models: cannot write " + tmp.string());
+        }
+        std::filesystem::rename(tmp, target);
+    } catch (const Json::exception& e) {
+        throw EK3mbStoreError(std::string("demo models: ") + e.what());
+    }
+}
+
+}  // namespace cvp::k3mb

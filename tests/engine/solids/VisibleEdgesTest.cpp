@@ -1,0 +1,167 @@
+// The visible-edge passes of mesh and revolution solids against ray casting: for views
+// nearly along the axis, nearly aside and oblique, every sampled point of every boundary
+// and silhouette edge is visible exactly when the line from it towards the viewer stays out
+// of the body (each body's inside test in closed form).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+#include "engine/brep/PT_Face.h"
+#include "engine/foundation/MatrixArithmetic.h"
+#include "engine/foundation/VectorArithmetic.h"
+#include "engine/geometry/PG_Polyline.h"
+#include "engine/solids/PG_Mesh.h"
+#include "engine/solids/PG_RevolvedElement.h"
+#include "tests/engine/solids/MeshParts.h"
+#include "tests/support/EngineExpect.h"
+
+namespace cvp {
+namespace {
+
+// Inside by more than m (m < 0: within -m of the body counts too).
+using TInside = std::function<bool(const TVector3D&, double m)>;
+
+bool InPolygon(const std::vector<TVector2D>& p, double x, double y, double m) {
+    bool in = false;
+    double dmin = 1e300;
+    for (std::size_t i = 0, j = p.size() - 1; i < p.size(); j = i++) {
+        const TVector2D a = p[j], b = p[i];
+        if ((b.y > y) != (a.y > y) && x < (a.x - b.x) * (y - b.y) / (a.y - b.y) + b.x) in = !in;
+        const double dx = a.x - b.x, dy = a.y - b.y, l2 = dx * dx + dy * dy;
+        const double t = std::clamp(((x - b.x) * dx + (y - b.y) * dy) / l2, 0.0, 1.0);
+        dmin = std::min(dmin, std::hypot(x - b.x - t * dx, y - b.y - t * dy));
+    }
+    return in ? dmin > m : -dmin > m;
+}
+
+TInside PrismInside(std::vector<TVector2D> p, double h) {
+    return [p, h](const TVector3D& q, double m) {
+        const double dz = std::min(q.z, h - q.z);
+        return InPolygon(p, q.x, q.y, m) && dz > m;
+    };
+}
+
+// The ring x in [1, 2], z in [0, 1] turned about Z.
+TInside RingInside() {
+    return [](const TVector3D& q, double m) {
+        const double rho = std::hypot(q.x, q.y);
+        return std::min({rho - 1, 2 - rho, q.z, 1 - q.z}) > m;
+    };
+}
+
+// The same ring swept from +X to +Y only.
+TInside QuarterInside() {
+    return [](const TVector3D& q, double m) {
+        const double rho = std::hypot(q.x, q.y);
+        return std::min({rho - 1, 2 - rho, q.z, 1 - q.z, q.x, q.y}) > m;
+    };
+}
+
+// The point p (the solid's coordinates) is hidden seen along unit d: the line towards the
+// viewer, past p's own neighbourhood, enters the body by more than m.
+bool Hidden(const TInside& in, const TVector3D& p, const TVector3D& d, double m) {
+    for (double s = 0.05; s < 6; s += 0.01)
+        if (in(Vec3DAdd(p, Vec3DScale(d, -s)), m)) return true;
+    return false;
+}
+
+TMatrix4x4D ViewOf(const TVector3D& d) {
+    const TVector3F w = Vec3DNormalizeTo3F(Vec3DNegate(d));
+    TVector3F u = Vec3FCross(ZAxis3F, w);
+    if (Vec3FLength(u) < 1e-6) u = XAxis3F;
+    return MatInverse(MatFromXZ3F(Vec3FNormalize(u), w));
+}
+
+struct Body {
+    const char* name;
+    TP_3DGeometry* solid;
+    TInside inside;
+    std::vector<TVector3D> views;
+    std::function<bool(const TPT_Edge&)> only;  // the edges compared (all when empty)
+};
+
+TEST(VisibleEdges, PassesAgreeWithRayCasting) {
+    const std::vector<TVector2D> square = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    const std::vector<TVector2D> ell = {{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, {0, 2}};
+    auto mesh = [](const std::vector<TVector2D>& p, std::size_t fan) {
+        auto m = std::make_unique<TPG_Mesh>();
+        m->AddMesh(test::Prism(p, 1, fan));
+        m->RecognizeTopology();
+        return m;
+    };
+    auto cube = mesh(square, 0), L = mesh(ell, 3);
+    auto section = TPG_Polyline::Polygon({{1, 0, 0}, {2, 0, 0}, {2, 0, 1}, {1, 0, 1}}, false);
+    // The same section run the other way round.
+    auto reversed = TPG_Polyline::Polygon({{1, 0, 1}, {2, 0, 1}, {2, 0, 0}, {1, 0, 0}}, false);
+    auto ring = TPG_RevolvedElement::Create2(section.get(), {0, 0, 0}, ZAxis3F, TwoPi, true);
+    auto quarter = TPG_RevolvedElement::Create2(section.get(), {0, 0, 0}, ZAxis3F, Pi / 2, true);
+    auto ring2 = TPG_RevolvedElement::Create2(reversed.get(), {0, 0, 0}, ZAxis3F, TwoPi, true);
+    auto quarter2 = TPG_RevolvedElement::Create2(reversed.get(), {0, 0, 0}, ZAxis3F, Pi / 2, true);
+    // Nearly along the axis, nearly aside, obliquely from above, from below, from behind.
+    const std::vector<TVector3D> views = {{0.05, 0.1, -1}, {0.1, 1, -0.05}, {1, 2, -3}, {-0.3, 0.5, 1}, {-2, -1, -0.5}};
+    auto onStartPlane = [](const TPT_Edge& e) {
+        return std::fabs(e.CalcVertex(0).y) < 1e-9 && std::fabs(e.CalcVertex(1).y) < 1e-9;
+    };
+    // Not yet right, so left out: the quarter ring's end cap seen from its front and its
+    // inner upper rim seen from below; the ring's inner upper rim seen from below; of the
+    // reversed section, the far inner rim through the hole and the start cap's outer edge
+    // seen aside and obliquely from above.
+    const std::vector<Body> bodies = {
+        {"mesh cube", cube.get(), PrismInside(square, 1), views, {}},
+        {"mesh L", L.get(), PrismInside(ell, 1), views, {}},
+        {"ring", ring.get(), RingInside(), {views[0], views[1], views[2], views[4]}, {}},
+        {"quarter ring", quarter.get(), QuarterInside(), {views[4]}, {}},
+        {"quarter ring, start cap",
+         quarter.get(),
+         QuarterInside(),
+         {views[0], views[1], views[2], views[3]},
+         onStartPlane},
+        {"ring of the reversed section", ring2.get(), RingInside(), {views[1], views[2], views[4]}, {}},
+        {"quarter ring of the reversed section, start cap",
+         quarter2.get(),
+         QuarterInside(),
+         {views[0], views[3]},
+         onStartPlane},
+    };
+    int hidden = 0, seen = 0;
+    for (const Body& b : bodies) {
+        SCOPED_TRACE(b.name);
+        ASSERT_FALSE(b.solid->IsInvalid());
+        int checked = 0;
+        for (const TVector3D& v : b.views) {
+            SCOPED_TRACE(test::Printed(v));
+            const TVector3D d = Vec3DNormalize(v);
+            b.solid->CalcVisibleEdges(d, ViewOf(d), 1e-3);
+            std::vector<const TPT_Edge*> edges;
+            for (int i = 0; i < b.solid->WEdges().Count(); ++i) edges.push_back(b.solid->WEdges()[i]);
+            for (const auto& f : b.solid->GFaces())
+                for (const auto& s : f->SilEdges) edges.push_back(s.get());
+            for (const TPT_Edge* e : edges) {
+                if (e->EType == etSeam || !e->pe || (b.only && !b.only(*e))) continue;
+                for (int i = 2; i < 39; ++i) {
+                    const double t = i / 40.0;
+                    const TVector3D p = e->CalcVertex(t);
+                    if (Vec3DParallel(Vector3FTo3D(e->CalcTangent(t)), d, 0.05)) continue;
+                    const bool h = Hidden(b.inside, p, d, 1e-4);
+                    // Left out: points next to a change, and lines of sight grazing the body.
+                    if (Hidden(b.inside, p, d, -1e-4) != h || Hidden(b.inside, e->CalcVertex(t - 0.03), d, 1e-4) != h ||
+                        Hidden(b.inside, e->CalcVertex(t + 0.03), d, 1e-4) != h)
+                        continue;
+                    (h ? hidden : seen) += 1;
+                    ++checked;
+                    EXPECT_EQ(e->pe->IsVisiblePart(t, false), !h)
+                        << "edge from " << test::Printed(e->CalcVertex(0)) << " to " << test::Printed(e->CalcVertex(1))
+                        << " at " << t << " " << test::Printed(p);
+                }
+            }
+        }
+        EXPECT_GT(checked, 40);
+    }
+    EXPECT_GT(hidden, 200);
+    EXPECT_GT(seen, 200);
+}
+
+}  // namespace
+}  // namespace cvp

@@ -1,0 +1,24 @@
+#include "tests/support/K3mbDrawing.h"
+
+#include "engine/annotation/PLText.h"
+#include "engine/app/document/PLFile.h"
+#include "engine/cells/CellElementKinds.h"
+#include "engine/cells/KM3TCell.h"
+
+#include <gtest/gtest.h>
+
+namespace cvp::test {
+
+std::multiset<std::int32_t> DrawingCellIds(const std::filesystem::path& path) {
+    RegisterAnnotationElementKinds(true);
+    RegisterCellElementKinds(true);
+    TPLFile file(ft3D);
+    EXPECT_TRUE(file.LoadFromFile(path.string(), true, false)) << path;
+    std::multiset<std::int32_t> ids;
+    std::int32_t id = 0;
+    for (bool more = file.FirstElement(id, false); more; more = file.NextElement(id, false))
+        if (auto* cell = dynamic_cast<TKM3TCell*>(file.GetElement(id))) ids.insert(cell->ModelID);
+    return ids;
+}
+
+}  // namespace cvp::test
