@@ -705,21 +705,16 @@ void TPLCallOut::CopyFieldsTo(TPLCallOut& c) const {
     c.FStoredOrder = FStoredOrder;
 }
 
-std::unique_ptr<TPLElement> TPLCallOut::CopyElement() const {
+// The light copy: the parts copied whole, the fields, not bound.
+std::unique_ptr<TPLElement> TPLCallOut::CopyElement2() const {
     std::unique_ptr<TPLElement> base = TPLComplexElement::CopyElement();
-    auto* c = dynamic_cast<TPLCallOut*>(base.get());
-    if (!c) return base;
-    CopyFieldsTo(*c);
-    c->GenerateGraphics();
+    if (auto* c = dynamic_cast<TPLCallOut*>(base.get())) CopyFieldsTo(*c);
     return base;
 }
 
-std::unique_ptr<TPLElement> TPLCallOut::CopyElement2() const {
-    std::unique_ptr<TPLElement> base = TPLComplexElement::CopyElement();
-    auto* c = dynamic_cast<TPLCallOut*>(base.get());
-    if (!c) return base;
-    CopyFieldsTo(*c);
-    c->FElementHeader.Range = FElementHeader.Range;
+std::unique_ptr<TPLElement> TPLCallOut::CopyElement() const {
+    std::unique_ptr<TPLElement> base = TPLCallOut::CopyElement2();
+    if (auto* c = dynamic_cast<TPLCallOut*>(base.get())) c->GenerateGraphics();
     return base;
 }
 

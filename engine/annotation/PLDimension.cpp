@@ -1411,27 +1411,24 @@ void TPLDimension::CopyFieldsTo(TPLDimension& d) const {
     d.SName = SName;
 }
 
-std::unique_ptr<TPLElement> TPLDimension::CopyElement() const {
+// The light copy: the parts copied whole (as the callout's), the fields, no style, not linked.
+std::unique_ptr<TPLElement> TPLDimension::CopyElement2() const {
     std::unique_ptr<TPLElement> base = TPLComplexElement::CopyElement();
+    if (auto* d = dynamic_cast<TPLDimension*>(base.get())) CopyFieldsTo(*d);
+    return base;
+}
+
+std::unique_ptr<TPLElement> TPLDimension::CopyElement() const {
+    std::unique_ptr<TPLElement> base = TPLDimension::CopyElement2();
     auto* d = dynamic_cast<TPLDimension*>(base.get());
     if (!d) return base;
     if (FStyle) d->FStyle = FStyle->Name().empty() ? FStyle->CopyStyle() : FStyle;
-    CopyFieldsTo(*d);
     d->UpdateSubElementCounts();
     d->DimLinesNumber = DimLinesNumber;
     d->ExtLinesNumber = ExtLinesNumber;
     d->TermNumber = TermNumber;
     d->term_outside = term_outside;
     d->GenerateGraphics();
-    return base;
-}
-
-std::unique_ptr<TPLElement> TPLDimension::CopyElement2() const {
-    std::unique_ptr<TPLElement> base = TPLComplexElement::CopyElement2();
-    auto* d = dynamic_cast<TPLDimension*>(base.get());
-    if (!d) return base;
-    CopyFieldsTo(*d);
-    d->FElementHeader.Range = FElementHeader.Range;
     return base;
 }
 

@@ -549,16 +549,6 @@ int TPLText::GetSize(int /*version*/) const {
     return n + PrivateStyleSize(*FStyle);
 }
 
-void RefuseNotFinite(const TPLElement& e, std::initializer_list<double> values) {
-    for (double v : values)
-        if (!std::isfinite(v)) {
-            const std::string text =
-                std::string(e.KindWord()) + " " + std::to_string(e.ID()) + ": a value is not finite";
-            ElementMessages().RecordError(text);
-            throw EElementWriteError(text);
-        }
-}
-
 int TPLText::WriteToStream(TStream& Stream, int version) {
     RefuseNotFinite(*this, {FOrigin.x, FOrigin.y, FOrigin.z, FX_Axe.x, FX_Axe.y, FX_Axe.z, FNormal.x, FNormal.y,
                             FNormal.z, FAngle, FTextWidth});

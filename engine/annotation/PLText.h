@@ -170,10 +170,6 @@ private:
     std::uint8_t FReadFillType = 0, FReadFillColor = 0;
 };
 
-// Raises EElementWriteError (after reporting it) when a value of e's record is not finite: its
-// reader would refuse the record, so it is not written.
-void RefuseNotFinite(const TPLElement& e, std::initializer_list<double> values);
-
 // Registers the annotation element kinds in the element factory (call once at start-up); with
 // keepRegistered a kind registered before stays.
 void RegisterAnnotationElementKinds(bool keepRegistered = false);

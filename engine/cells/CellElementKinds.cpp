@@ -1,5 +1,6 @@
 #include "engine/cells/CellElementKinds.h"
 
+#include "engine/cells/KR3TCell.h"
 #include "engine/cells/KW3TCell.h"
 #include "engine/cells/PLPort.h"
 #include "engine/cells/PLTable.h"
@@ -14,6 +15,8 @@ void RegisterCellElementKinds(bool keepRegistered) {
         etCell, [] { return std::make_unique<TPLCell>(); }, keepRegistered);
     f.Register(
         etKM3TCell, [] { return std::make_unique<TKM3TCell>(); }, keepRegistered);
+    f.Register(
+        etKR3TCell, [] { return std::make_unique<TKR3TCell>(); }, keepRegistered);
     f.Register(
         etKW3TCell, [] { return std::make_unique<TKW3TCell>(); }, keepRegistered);
     f.Register(

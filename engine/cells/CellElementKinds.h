@@ -3,7 +3,7 @@
 
 namespace cvp {
 
-// Cells, plant and equipment cells, ports, P&ID ports and tables (call once at start-up,
+// Cells, plant, section and equipment cells, ports, P&ID ports and tables (call once at start-up,
 // after the annotation kinds); with keepRegistered a kind registered before stays.
 void RegisterCellElementKinds(bool keepRegistered = false);
 

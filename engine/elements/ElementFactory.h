@@ -6,8 +6,8 @@
 //
 //     TElementFactory::Instance().Register(etText, [] { return std::make_unique<TPLText>(); });
 //
-// The kinds of this library (point, line, line string, old arc and curve, shape, spline,
-// complex chain, complex shape) are registered when the factory is first used. A library
+// The kinds of this library (the 2D kinds and the solid kinds from the sphere to the mesh)
+// are registered when the factory is first used. A library
 // above it (annotation, cells, solids elements) offers one function that registers its
 // kinds, and the program calls it at start-up before any drawing is read; tests call it in
 // their set-up. Registering a code again replaces its creator. Codes without a creator

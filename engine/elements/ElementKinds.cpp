@@ -10,6 +10,7 @@
 #include "engine/elements/PLBSplineSurface.h"
 #include "engine/elements/PLConicElement.h"
 #include "engine/elements/PLExtrudedElement.h"
+#include "engine/elements/PLMesh.h"
 #include "engine/elements/PLPrism.h"
 #include "engine/elements/PLRectPyramid.h"
 #include "engine/elements/PLRectell.h"
@@ -17,6 +18,7 @@
 #include "engine/elements/PLSlab.h"
 #include "engine/elements/PLSphere.h"
 #include "engine/elements/PLTorus.h"
+#include "engine/elements/PLTransitionElement.h"
 
 namespace cvp {
 
@@ -40,6 +42,8 @@ void RegisterElementModelKinds(TElementFactory& f) {
     f.Register(etPrism, [] { return std::make_unique<TPLPrism>(); });
     f.Register(etRevolvedElement, [] { return std::make_unique<TPLRevolvedElement>(); });
     f.Register(etRectell, [] { return std::make_unique<TPLRectell>(); });
+    f.Register(etTransitionElement, [] { return std::make_unique<TPLTransitionElement>(); });
+    f.Register(etMesh, [] { return std::make_unique<TPLMesh>(); });
 }
 
 }  // namespace cvp

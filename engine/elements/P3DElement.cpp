@@ -179,6 +179,32 @@ bool TP3DComplexElement::AddSubElement(std::unique_ptr<TPLElement> element, bool
     return true;
 }
 
+void TP3DComplexElement::TakeProfile(TP3DComplexElement& e, std::unique_ptr<TPLElement> profile,
+                                     std::unique_ptr<TP_3DGeometry> g) {
+    if (!IsProfileKind(profile.get()) || !g) return;
+    SetProfileFill(profile.get(), g->Solid());
+    e.SetGeometry(std::move(g));
+    e.AddSubElement(std::move(profile), true);
+}
+
+std::unique_ptr<TPLElement> TP3DComplexElement::CopyElement() const {
+    std::unique_ptr<TPLElement> copy = TPLComplexElement::CopyElement();
+    if (auto* c = dynamic_cast<TP3DComplexElement*>(copy.get())) {
+        CopyShapeTo(*c, true);
+        c->FElementHeader.Range = FElementHeader.Range;
+    }
+    return copy;
+}
+
+std::unique_ptr<TPLElement> TP3DComplexElement::CopyElement2() const {
+    std::unique_ptr<TPLElement> copy = TPLComplexElement::CopyElement2();
+    if (auto* c = dynamic_cast<TP3DComplexElement*>(copy.get())) {
+        CopyShapeTo(*c, false);
+        c->FElementHeader.Range = FElementHeader.Range;
+    }
+    return copy;
+}
+
 bool TP3DComplexElement::AddProfile(std::unique_ptr<TPLElement> profile) {
     if (Count() > 0 || !IsProfileKind(profile.get())) return false;
     return AddSubElement(std::move(profile), true);
@@ -256,6 +282,11 @@ void TP3DComplexElement::ScaleUniform(double value, const TVector3D& point, bool
 
 TVector3D TP3DComplexElement::OwnPointToModel(const TVector3D& v, const TP_Geometry* g) const {
     return g && g->OnGetOrigin ? Vec3DAdd(v, g->OnGetOrigin()) : v;
+}
+
+TVector3F XAxisOfAxis(const TVector3F& z) {
+    if (std::fabs(std::fabs(static_cast<double>(z.z)) - 1) < LengthTolerance) return XAxis3F;
+    return Vec3FNormalize(Vec3FCross(ZAxis3F, z));
 }
 
 // --- record fields --------------------------------------------------------------------------

@@ -119,8 +119,19 @@ public:
     // The solid's own uniform scale, which scales its measures (distance, offsets) with the
     // profile, so that the scale survives a save.
     void ScaleUniform(double value, const TVector3D& point, bool OwnerCall) override;
+    // The complex copy (the profile copied as its sub-element) with the kind's values
+    // (CopyShapeTo); its range is this element's.
+    std::unique_ptr<TPLElement> CopyElement() const override;
+    // The same from the second copy form, without rebuilding the copy's geometry.
+    std::unique_ptr<TPLElement> CopyElement2() const override;
 
 protected:
+    // Sets copy (an element of the same kind) to every value of this one's geometry.
+    virtual void CopyShapeTo(TP3DComplexElement& /*copy*/, bool /*rebuild*/) const {}
+    // Gives e the geometry g and profile as its one sub-element, the profile's fill following
+    // the solid's flag; e keeps neither when profile is no linear or complex linear element.
+    static void TakeProfile(TP3DComplexElement& e, std::unique_ptr<TPLElement> profile,
+                            std::unique_ptr<TP_3DGeometry> g);
     // The solid's hold on the profile's curve is dropped, and taken (kinds with a profile).
     virtual void ClearProfile() {}
     virtual void BindProfile(TP_LinearGeometry* /*curve*/) {}
@@ -142,6 +153,10 @@ bool TakeFlag(TStream& s);
 TVector3F TakeAxe(TStream& s);
 TVector3F TakeAxeWide(TStream& s);
 TVector3D TakePoint(TStream& s);
+
+// The X axis of a frame given by its Z axis alone (the old record layouts): (1, 0, 0) when Z
+// runs along the world Z, else unit((0, 0, 1) x Z).
+TVector3F XAxisOfAxis(const TVector3F& z);
 
 // Degrees and radians with the element model's pi.
 inline double DegToRad(double a) { return a * Pi / 180.0; }

@@ -110,6 +110,8 @@ int TPLBSpline::WriteToStream(TStream& Stream, int version) {
     CheckStoredCount(static_cast<std::int64_t>(g.KnotVector().size()), 65535, "knots");
     if (interp) CheckStoredCount(g.IntPointsCount(), 65535, "interpolation points");
     CheckStoredCount(g.Degree(), 255, "degrees");
+    RefuseNotFinite(*this, TVector3DArray(g.ControlPoints().begin(), g.ControlPoints().begin() + g.CPointsCount()));
+    if (interp) RefuseNotFinite(*this, g.InterpolationPoints());
     const std::int64_t start = Stream.Position();
     int n = TPLElement::WriteToStream(Stream, version);
     WriteValue<std::uint8_t>(Stream, g.Rational() ? 1 : 0);

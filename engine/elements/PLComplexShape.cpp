@@ -108,6 +108,11 @@ int TPLComplexShape::WriteToStream(TStream& Stream, int version) {
     double D = 0;
     TVector3F N;
     ComplexGeometry()->GetPlane(D, N);
+    // A plane the parts do not define (not finite) is written as none, which reads back.
+    if (!std::isfinite(D) || !std::isfinite(N.x) || !std::isfinite(N.y) || !std::isfinite(N.z)) {
+        N = {};
+        D = 0;
+    }
     n += WriteVector3F(N, Stream);
     WriteValue(Stream, D);
     WriteValue(Stream, static_cast<std::uint8_t>(FFill));

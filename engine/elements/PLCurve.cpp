@@ -158,6 +158,10 @@ int TPLCurve::GetSize(int version) const {
 
 int TPLCurve::WriteToStream(TStream& Stream, int version) {
     const TPG_ConicCurve& g = *Conic();
+    const TVector3D c = g.Center();
+    const TVector3F x = g.X_Axe(), z = g.Normal();
+    RefuseNotFinite(
+        *this, {c.x, c.y, c.z, x.x, x.y, x.z, z.x, z.y, z.z, g.StartAngle(), g.EndAngle(), g.Radius1(), g.Radius2()});
     FElementHeader.ElementType = etCurve;
     const std::int64_t start = Stream.Position();
     int n = TPLElement::WriteToStream(Stream, version);

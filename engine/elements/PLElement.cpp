@@ -272,6 +272,26 @@ void TPLElement::Abstract(const char* operation) const {
     throw EAbstractError(std::string(KindWord()) + ": " + operation + " is not implemented for this kind");
 }
 
+namespace {
+
+[[noreturn]] void RefuseRecordNotFinite(const TPLElement& e) {
+    const std::string text = std::string(e.KindWord()) + " " + std::to_string(e.ID()) + ": a value is not finite";
+    ElementMessages().RecordError(text);
+    throw EElementWriteError(text);
+}
+
+}  // namespace
+
+void RefuseNotFinite(const TPLElement& e, std::initializer_list<double> values) {
+    for (double v : values)
+        if (!std::isfinite(v)) RefuseRecordNotFinite(e);
+}
+
+void RefuseNotFinite(const TPLElement& e, const TVector3DArray& points) {
+    for (const TVector3D& p : points)
+        if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) RefuseRecordNotFinite(e);
+}
+
 void WriteVertexArray(TStream& Stream, const TVector3DArray& V) {
     std::vector<std::uint8_t> b(V.size() * 24);
     std::uint8_t* p = b.data();
@@ -423,7 +443,8 @@ void TPLElement::DrawStandard(const TRenderSettings&, TViewOptions&, bool, bool)
 void TPLElement::DrawConstruction(const TRenderSettings&, TViewOptions&, bool, bool) { Abstract("DrawConstruction"); }
 void TPLElement::DrawBoundingBox() { Abstract("DrawBoundingBox"); }
 
-bool TPLElement::FirstPassVisible(const TRenderSettings& rs, TViewOptions& VO, bool CheckVisibility, bool tolerance) {
+bool TPLElement::FirstPassVisible(const TRenderSettings& rs, TViewOptions& VO, bool CheckVisibility, bool tolerance,
+                                  bool meshLod) {
     if (CheckVisibility) {
         RangeVisible = Range3DInFrustum(FElementHeader.Range, dist, VO.Frustum);
         if (!RangeVisible) return false;
@@ -431,7 +452,7 @@ bool TPLElement::FirstPassVisible(const TRenderSettings& rs, TViewOptions& VO, b
         dist = FDIST;
         RangeVisible = true;
     }
-    if (tolerance) tlr = ViewTolerance(rs, VO, dist);
+    if (tolerance) tlr = meshLod ? MeshTolerance(rs, VO, dist) : ViewTolerance(rs, VO, dist);
     if (!VO.TransparentMode) return true;
     if (FDisplayHeader.AlphaValue >= 1.0f) {
         FIsTransparent = false;
@@ -446,19 +467,27 @@ bool TPLElement::FirstPassVisible(const TRenderSettings& rs, TViewOptions& VO, b
 void TPLElement::DrawSolid(const TRenderSettings& rs, TViewOptions& VO, bool flag, bool CheckVisibility,
                            TSolidDrawOp op, const TSolidDrawing& how) {
     if ((FElementHeader.Aspect & rs.Aspects) == 0) return;
+    auto tolerance = [&] { tlr = how.MeshLod ? MeshTolerance(rs, VO, dist) : ViewTolerance(rs, VO, dist); };
     if (op == TSolidDrawOp::Draw) {
-        if (VO.PassNumber == 0 && !FirstPassVisible(rs, VO, CheckVisibility, how.Curved)) return;
+        if (VO.PassNumber == 0 && !FirstPassVisible(rs, VO, CheckVisibility, how.Curved, how.MeshLod)) return;
         if (!RangeVisible && (how.RangeTestAlways || CheckVisibility)) return;
     } else if (CheckVisibility) {
         double d = 0;
         if (!Range3DInFrustum(FElementHeader.Range, d, VO.Frustum)) return;
-        if (how.Curved) {
+        if (how.KeepDist) {
+            dist = d;
+            tolerance();
+        } else if (how.Curved) {
             dist = std::max(d, 0.0);
-            tlr = ViewTolerance(rs, VO, dist);
+            tolerance();
         }
+    } else if (how.KeepDist) {
+        tolerance();
     } else if (how.Curved) {
         dist = std::max(FDIST, 0.0);
-        tlr = ViewTolerance(rs, VO, dist);
+        tolerance();
+    } else if (how.StandardVDist && op == TSolidDrawOp::Standard) {
+        dist = FDIST;
     }
     GLApi& gl = CurrentGL();
     const float w = LineWidthInPixels(rs, VO, FDisplayHeader.LineWidth);
@@ -559,6 +588,13 @@ double ViewTolerance(const TRenderSettings& rs, const TViewOptions& VO, double d
     const double px = static_cast<double>(VO.VPPixelSize);
     if (VO.Perspective) return rs.Lod * (VO.VPSize + 2.0 * dist * VO.PersAngle) / (k * px * rs.Scale);
     return rs.Lod * VO.VPSize / (k * px * rs.Scale);
+}
+
+double MeshTolerance(const TRenderSettings& rs, const TViewOptions& VO, double dist) {
+    const double k = 1.0 - VO.DK;
+    const double px = static_cast<double>(VO.VPPixelSize);
+    if (VO.Perspective) return rs.Lod * (VO.VPSize + 2.0 * dist * VO.PersAngle) / (k * px);
+    return rs.Lod * VO.VPSize / (k * px);
 }
 
 void GLColor(const TVector4F& c) { CurrentGL().Color4f(c.x, c.y, c.z, c.w); }

@@ -95,6 +95,13 @@ struct TSolidDrawing {
     bool SettingsTolerance = false;
     // Draw and DrawStandard ask the geometry to fill (the prism).
     bool FillMode = false;
+    // DrawStandard and DrawConstruction take the tolerance at the element's current distance:
+    // the frustum test's (not clamped), else the last Draw's; VDist is not used.
+    bool KeepDist = false;
+    // A flat kind whose DrawStandard without CheckVisibility takes VDist as its distance.
+    bool StandardVDist = false;
+    // The mesh's tolerance (MeshTolerance) instead of the view tolerance of the curved kinds.
+    bool MeshLod = false;
 };
 
 enum class TSolidDrawOp { Draw, Standard, Construction };
@@ -229,7 +236,8 @@ protected:
     // tolerance is set, and in transparent mode the transparency of an element whose alpha is
     // below 1, which the view counts and draws in its transparency pass. False when the element
     // is not drawn in this pass.
-    bool FirstPassVisible(const TRenderSettings& rs, TViewOptions& VO, bool CheckVisibility, bool tolerance);
+    bool FirstPassVisible(const TRenderSettings& rs, TViewOptions& VO, bool CheckVisibility, bool tolerance,
+                          bool meshLod = false);
     // The drawing protocol of the solid elements: aspects, the first pass's visibility and
     // transparency steps (Draw), the view tolerance of curved kinds, colour (SelectionColor or
     // HiliteColor with the flag, one pixel wider), the line stipple (not for construction),
@@ -290,6 +298,11 @@ protected:
 // enough below the double range that products in the tessellator do not overflow.
 inline constexpr double MaxRecordCoordinate = 1e12;
 
+// Raises EElementWriteError (after reporting it) when a value of e's record is not finite: its
+// reader would refuse the record, so it is not written.
+void RefuseNotFinite(const TPLElement& e, std::initializer_list<double> values);
+void RefuseNotFinite(const TPLElement& e, const TVector3DArray& points);
+
 // Little-endian vertex arrays inside records: n points of three doubles (24 bytes each).
 void WriteVertexArray(TStream& Stream, const TVector3DArray& V);
 void ReadVertexArray(TStream& Stream, TVector3DArray& V, std::size_t n);
@@ -301,6 +314,9 @@ float LineWidthInPixels(const TRenderSettings& rs, const TViewOptions& VO, std::
 void ApplyLineStyleStipple(const TRenderSettings& rs, const TViewOptions& VO, std::uint16_t style);
 // The chord tolerance of curved geometry in the view (the standard formula of the kinds).
 double ViewTolerance(const TRenderSettings& rs, const TViewOptions& VO, double dist);
+// The tolerance that picks a mesh's level of detail: the modelling formula without the
+// drawing type and the scale.
+double MeshTolerance(const TRenderSettings& rs, const TViewOptions& VO, double dist);
 // glColor of an RGBA value.
 void GLColor(const TVector4F& c);
 

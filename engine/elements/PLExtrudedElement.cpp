@@ -18,14 +18,10 @@ TPLExtrudedElement::TPLExtrudedElement() {
     SetGeometry(std::make_unique<TPG_ExtrudedElement>());
 }
 
-std::unique_ptr<TPLExtrudedElement> TPLExtrudedElement::Made(std::unique_ptr<TPLElement> profile, bool IsSolid,
+std::unique_ptr<TPLExtrudedElement> TPLExtrudedElement::Made(std::unique_ptr<TPLElement> profile,
                                                              std::unique_ptr<TPG_ExtrudedElement> g) {
     auto e = std::make_unique<TPLExtrudedElement>();
-    if (!IsProfileKind(profile.get())) return e;
-    const bool solid = IsSolid && IsClosedProfile(profile.get());
-    SetProfileFill(profile.get(), solid);
-    e->SetGeometry(std::move(g));
-    e->AddSubElement(std::move(profile), true);
+    TakeProfile(*e, std::move(profile), std::move(g));
     return e;
 }
 
@@ -33,7 +29,7 @@ std::unique_ptr<TPLExtrudedElement> TPLExtrudedElement::Create1(std::unique_ptr<
                                                                 const TVector3D& startPoint, const TVector3D& endPoint,
                                                                 bool IsSolid) {
     const bool solid = IsSolid && IsClosedProfile(profile.get());
-    return Made(std::move(profile), IsSolid, TPG_ExtrudedElement::Create1(nullptr, startPoint, endPoint, solid));
+    return Made(std::move(profile), TPG_ExtrudedElement::Create1(nullptr, startPoint, endPoint, solid));
 }
 
 std::unique_ptr<TPLExtrudedElement> TPLExtrudedElement::Create2(std::unique_ptr<TPLElement> profile,
@@ -41,7 +37,7 @@ std::unique_ptr<TPLExtrudedElement> TPLExtrudedElement::Create2(std::unique_ptr<
                                                                 const TVector3F& x_axe, double distance, double dx,
                                                                 double dy, bool IsSolid) {
     const bool solid = IsSolid && IsClosedProfile(profile.get());
-    return Made(std::move(profile), IsSolid,
+    return Made(std::move(profile),
                 TPG_ExtrudedElement::Create2(nullptr, origin, direction, x_axe, distance, dx, dy, solid));
 }
 
@@ -119,10 +115,7 @@ int TPLExtrudedElement::ReadFromStream(TStream& Stream, int version) {
         s = TakeFlag(Stream);
         CheckFinite(Stream, {e.x, e.y, e.z});
         z = Vec3DNormalizeTo3F(Vector3DFromTo(o, e));
-        if (std::fabs(std::fabs(static_cast<double>(z.z)) - 1) < LengthTolerance)
-            x = XAxis3F;
-        else
-            x = Vec3FNormalize(Vec3FCross(ZAxis3F, z));
+        x = XAxisOfAxis(z);
         dist = Vec3DDistance(o, e);
     } else {
         NeedInRecord(Stream, CurrentData, "the extrusion's data");
@@ -140,22 +133,11 @@ int TPLExtrudedElement::ReadFromStream(TStream& Stream, int version) {
     return FinishRead(Stream);
 }
 
-void TPLExtrudedElement::CopyShapeTo(TPLExtrudedElement& c, bool rebuild) const {
+void TPLExtrudedElement::CopyShapeTo(TP3DComplexElement& copy, bool rebuild) const {
+    auto* c = dynamic_cast<TPLExtrudedElement*>(&copy);
+    if (!c) return;
     const TPG_ExtrudedElement& g = *Extrusion();
-    c.Extrusion()->SetData(g.Origin(), g.Z_Axe(), g.X_Axe(), g.Distance(), g.DeltaX(), g.DeltaY(), g.Solid(), rebuild);
-    c.FElementHeader.Range = FElementHeader.Range;
-}
-
-std::unique_ptr<TPLElement> TPLExtrudedElement::CopyElement() const {
-    std::unique_ptr<TPLElement> copy = TPLComplexElement::CopyElement();
-    if (auto* c = dynamic_cast<TPLExtrudedElement*>(copy.get())) CopyShapeTo(*c, true);
-    return copy;
-}
-
-std::unique_ptr<TPLElement> TPLExtrudedElement::CopyElement2() const {
-    std::unique_ptr<TPLElement> copy = TPLComplexElement::CopyElement2();
-    if (auto* c = dynamic_cast<TPLExtrudedElement*>(copy.get())) CopyShapeTo(*c, false);
-    return copy;
+    c->Extrusion()->SetData(g.Origin(), g.Z_Axe(), g.X_Axe(), g.Distance(), g.DeltaX(), g.DeltaY(), g.Solid(), rebuild);
 }
 
 void TPLExtrudedElement::GetHandles(std::vector<std::unique_ptr<TPLHandle>>& hl) {

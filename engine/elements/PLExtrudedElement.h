@@ -41,8 +41,6 @@ public:
     int WriteToStream(TStream& Stream, int version) override;
     int ReadFromStream(TStream& Stream, int version) override;
     int GetSize(int version) const override;
-    std::unique_ptr<TPLElement> CopyElement() const override;
-    std::unique_ptr<TPLElement> CopyElement2() const override;
     // Start and end on the profile's centroid, the profile's grips, centre and rotations; only
     // the centre and rotations without a profile.
     void GetHandles(std::vector<std::unique_ptr<TPLHandle>>& hl) override;
@@ -55,11 +53,11 @@ protected:
     void ClearProfile() override { Extrusion()->ClearProfile(); }
     void BindProfile(TP_LinearGeometry* curve) override { Extrusion()->SetProfile(curve); }
     TP_LinearGeometry* BoundProfile() const override { return Extrusion()->Profile(); }
+    void CopyShapeTo(TP3DComplexElement& copy, bool rebuild) const override;
 
 private:
-    static std::unique_ptr<TPLExtrudedElement> Made(std::unique_ptr<TPLElement> profile, bool IsSolid,
+    static std::unique_ptr<TPLExtrudedElement> Made(std::unique_ptr<TPLElement> profile,
                                                     std::unique_ptr<TPG_ExtrudedElement> g);
-    void CopyShapeTo(TPLExtrudedElement& c, bool rebuild) const;
 };
 
 }  // namespace cvp

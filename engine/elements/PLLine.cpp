@@ -32,6 +32,8 @@ void TPLPoint::SetVertex(const TVector3D& p) {
 int TPLPoint::GetSize(int /*version*/) const { return 122; }
 
 int TPLPoint::WriteToStream(TStream& Stream, int version) {
+    const TVector3D& p = PointGeometry()->Vertex();
+    RefuseNotFinite(*this, {p.x, p.y, p.z});
     const std::int64_t start = Stream.Position();
     int n = TPLElement::WriteToStream(Stream, version);
     n += WriteVector3D(PointGeometry()->Vertex(), Stream);
@@ -89,6 +91,7 @@ TPLLine::TPLLine(double x1, double y1, double z1, double x2, double y2, double z
 int TPLLine::GetSize(int /*version*/) const { return 146; }
 
 int TPLLine::WriteToStream(TStream& Stream, int version) {
+    RefuseNotFinite(*this, {LineGeometry()->GetVertex(0), LineGeometry()->GetVertex(1)});
     const std::int64_t start = Stream.Position();
     int n = TPLElement::WriteToStream(Stream, version);
     n += WriteVector3D(LineGeometry()->GetVertex(0), Stream);

@@ -41,6 +41,7 @@ int TPLLineString::GetSize(int version) const {
 int TPLLineString::WriteToStream(TStream& Stream, int version) {
     const TVector3DArray& v = PolylineGeometry()->Vertices();
     if (version != 1) CheckStoredCount(static_cast<std::int64_t>(v.size()), 65535, "vertices");
+    RefuseNotFinite(*this, v);
     const std::int64_t start = Stream.Position();
     int n = TPLElement::WriteToStream(Stream, version);
     if (version == 1) {

@@ -56,7 +56,12 @@ public:
     const char* KindWord() const override { return "Prism"; }
 
 protected:
-    TSolidDrawing Drawing() const override { return {false, true, false, true}; }
+    TSolidDrawing Drawing() const override {
+        TSolidDrawing how;
+        how.FillMode = true;
+        how.StandardVDist = true;
+        return how;
+    }
 
 private:
     void BuildProfile();

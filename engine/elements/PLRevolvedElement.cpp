@@ -25,10 +25,7 @@ TPLRevolvedElement::TPLRevolvedElement() {
 std::unique_ptr<TPLRevolvedElement> TPLRevolvedElement::Made(std::unique_ptr<TPLElement> profile,
                                                              std::unique_ptr<TPG_RevolvedElement> g) {
     auto e = std::make_unique<TPLRevolvedElement>();
-    if (!IsProfileKind(profile.get())) return e;
-    SetProfileFill(profile.get(), g->Solid());
-    e->SetGeometry(std::move(g));
-    e->AddSubElement(std::move(profile), true);
+    TakeProfile(*e, std::move(profile), std::move(g));
     return e;
 }
 
@@ -78,10 +75,8 @@ int TPLRevolvedElement::ReadFromStream(TStream& Stream, int version) {
     TVector3F x;
     if (!WithoutXAxis(version))
         x = TakeAxe(Stream);
-    else if (std::fabs(std::fabs(static_cast<double>(z.z)) - 1) < LengthTolerance)
-        x = XAxis3F;
     else
-        x = Vec3FNormalize(Vec3FCross(ZAxis3F, z));
+        x = XAxisOfAxis(z);
     const double a = TakeDouble(Stream);
     const bool s = TakeFlag(Stream);
     CheckFinite(Stream, {o.x, o.y, o.z, x.x, x.y, x.z, z.x, z.y, z.z, a});
@@ -90,22 +85,11 @@ int TPLRevolvedElement::ReadFromStream(TStream& Stream, int version) {
     return FinishRead(Stream);
 }
 
-void TPLRevolvedElement::CopyShapeTo(TPLRevolvedElement& c, bool rebuild) const {
+void TPLRevolvedElement::CopyShapeTo(TP3DComplexElement& copy, bool rebuild) const {
+    auto* c = dynamic_cast<TPLRevolvedElement*>(&copy);
+    if (!c) return;
     const TPG_RevolvedElement& g = *Revolution();
-    c.Revolution()->SetData(g.Origin(), g.Z_Axe(), g.X_Axe(), g.Angle(), g.Solid(), rebuild);
-    c.FElementHeader.Range = FElementHeader.Range;
-}
-
-std::unique_ptr<TPLElement> TPLRevolvedElement::CopyElement() const {
-    std::unique_ptr<TPLElement> copy = TPLComplexElement::CopyElement();
-    if (auto* c = dynamic_cast<TPLRevolvedElement*>(copy.get())) CopyShapeTo(*c, true);
-    return copy;
-}
-
-std::unique_ptr<TPLElement> TPLRevolvedElement::CopyElement2() const {
-    std::unique_ptr<TPLElement> copy = TPLComplexElement::CopyElement2();
-    if (auto* c = dynamic_cast<TPLRevolvedElement*>(copy.get())) CopyShapeTo(*c, false);
-    return copy;
+    c->Revolution()->SetData(g.Origin(), g.Z_Axe(), g.X_Axe(), g.Angle(), g.Solid(), rebuild);
 }
 
 void TPLRevolvedElement::GetHandles(std::vector<std::unique_ptr<TPLHandle>>& hl) {

@@ -33,8 +33,6 @@ public:
     int WriteToStream(TStream& Stream, int version) override;
     int ReadFromStream(TStream& Stream, int version) override;
     int GetSize(int version) const override;
-    std::unique_ptr<TPLElement> CopyElement() const override;
-    std::unique_ptr<TPLElement> CopyElement2() const override;
     // Centre and rotations at the foot of the profile on the axis, the axis end, the sweep's
     // end at the profile's centroid, then the profile's grips; the frame grips at the origin
     // alone without a profile.
@@ -45,11 +43,11 @@ protected:
     void ClearProfile() override { Revolution()->ClearProfile(); }
     void BindProfile(TP_LinearGeometry* curve) override { Revolution()->SetProfile(curve); }
     TP_LinearGeometry* BoundProfile() const override { return Revolution()->Profile(); }
+    void CopyShapeTo(TP3DComplexElement& copy, bool rebuild) const override;
 
 private:
     static std::unique_ptr<TPLRevolvedElement> Made(std::unique_ptr<TPLElement> profile,
                                                     std::unique_ptr<TPG_RevolvedElement> g);
-    void CopyShapeTo(TPLRevolvedElement& c, bool rebuild) const;
 };
 
 }  // namespace cvp

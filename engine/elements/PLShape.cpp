@@ -62,6 +62,7 @@ int TPLShape::GetSize(int version) const {
 int TPLShape::WriteToStream(TStream& Stream, int version) {
     const TVector3DArray& v = PolylineGeometry()->Vertices();
     if (version != 1) CheckStoredCount(static_cast<std::int64_t>(v.size()), 65535, "vertices");
+    RefuseNotFinite(*this, v);
     const std::int64_t start = Stream.Position();
     int n = TPLElement::WriteToStream(Stream, version);
     const auto fill = static_cast<std::uint8_t>(FFill);

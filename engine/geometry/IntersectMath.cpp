@@ -2027,8 +2027,12 @@ std::unique_ptr<TP_LinearGeometry> ProjectCurveToPlane(const TVector3D& N, const
         return std::make_unique<TPG_Line>(onPlane(l->GetStartPoint()), onPlane(l->GetEndPoint()));
     if (auto* pl = dynamic_cast<const TPG_Polyline*>(&Curve)) {
         auto r = CloneAs(*pl);
-        if (r)
-            for (int i = 0; i < pl->VertsCount(); ++i) r->SetVertex(i, onPlane(pl->GetVertex(i)));
+        if (r) {
+            // All vertices at once: one rebuild (a rebuild per vertex is quadratic in the count).
+            TVector3DArray v(static_cast<std::size_t>(pl->VertsCount()));
+            for (int i = 0; i < pl->VertsCount(); ++i) v[static_cast<std::size_t>(i)] = onPlane(pl->GetVertex(i));
+            r->SetData(std::move(v), pl->Filled(), true);
+        }
         return r;
     }
     if (auto* c = dynamic_cast<const TPG_ConicCurve*>(&Curve)) return ProjectConicToPlane(N, N, Q, *c, Global);

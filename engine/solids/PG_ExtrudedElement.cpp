@@ -26,11 +26,6 @@ TVector3D Add(const TVector3D& a, const TVector3D& b) { return Vec3DAdd(a, b); }
 TVector3D Sub(const TVector3D& a, const TVector3D& b) { return Vec3DAdd(a, Vec3DNegate(b)); }
 TVector3D Mul(const TVector3D& a, double s) { return Vec3DScale(a, s); }
 
-std::unique_ptr<TP_LinearGeometry> CloneCurve(const TP_LinearGeometry& c) {
-    std::unique_ptr<TP_Geometry> g = c.Clone();
-    return std::unique_ptr<TP_LinearGeometry>(static_cast<TP_LinearGeometry*>(g.release()));
-}
-
 // A closed straight profile whose corners all turn one way about its normal, or a full
 // conic; anything else takes the cutting passes.
 bool ProfileConvex(const TP_LinearGeometry& p) {
@@ -161,23 +156,6 @@ void TPG_ExtrudedElement::SetDistance(double a) { SetField(FDistance, a); }
 void TPG_ExtrudedElement::SetDeltaX(double a) { SetField(FDX, a); }
 void TPG_ExtrudedElement::SetDeltaY(double a) { SetField(FDY, a); }
 
-void TPG_ExtrudedElement::ApplySolid(bool s) {
-    if (!FProfile) {
-        FSolid = s;
-        return;
-    }
-    FSolid = s && FProfile->Closed();
-    FProfile->SetFill(FSolid);
-    if (FProfile1) FProfile1->SetFill(FSolid);
-    if (FProfile2) FProfile2->SetFill(FSolid);
-}
-
-void TPG_ExtrudedElement::SetSolid(bool Value) {
-    if (Value == FSolid) return;
-    ApplySolid(Value);
-    Rebuild();
-}
-
 void TPG_ExtrudedElement::SetData(const TVector3D& o, const TVector3F& z, const TVector3F& x, double dist, double dx,
                                   double dy, bool s, bool needRebuild) {
     FOrigin = o;
@@ -217,9 +195,19 @@ void TPG_ExtrudedElement::Translate(const TVector3D& value, bool Unconditional) 
 }
 
 void TPG_ExtrudedElement::Scale(double x_scale, double y_scale, double z_scale, const TVector3D& point) {
+    const TVector3D T = Extrusion();
     TP_3DGeometry::Scale(x_scale, y_scale, z_scale, point);
     if (FProfile) FProfile->Scale(x_scale, y_scale, z_scale, point);
     FEndPoint = ScalePoint3D(FEndPoint, point, x_scale, y_scale, z_scale);
+    // The extrusion vector scales with the body; the frame stays, so the distance and the
+    // offsets become the scaled vector's parts along it (they are what the record keeps).
+    const TVector3D S{T.x * x_scale, T.y * y_scale, T.z * z_scale};
+    const TVector3D p = MatTransformVector(MatInverse(MatFromAxes(D3(FX_Axe), D3(FY_Axe), D3(FZ_Axe))), S);
+    if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) return;
+    FDX = p.x;
+    FDY = p.y;
+    FDistance = p.z;
+    Rebuild();
 }
 
 void TPG_ExtrudedElement::ScaleUniform(double value, const TVector3D& point) {
@@ -399,6 +387,12 @@ std::shared_ptr<TP_RenderMesh> TPG_ExtrudedElement::PrepareRenderMesh(TVOManager
     mesh->tm = MatTranslation(FOrigin);
     const TVector3D T = Extrusion();
     const bool shaded = rdm.rms.Contains(rmShaded), wire = rdm.rms.Contains(rmWireframe);
+    // The walls face outwards whatever the winding of a closed profile about the extrusion.
+    TVector3F N = FProfile1->Normal();
+    if (Vec3FLength(N) < PointTolerance) N = FZ_Axe;
+    const bool turned = FProfile1->Closed() && Vec3DDot(Vector3FTo3D(N), T) < 0;
+    const float sense = turned ? -1.0f : 1.0f;
+    if (turned) N = Vec3FNegate(N);
     auto pair = [&T](const TVector3DArray& pts) {
         TVector3DArray v = pts;
         v.reserve(pts.size() * 2);
@@ -431,10 +425,12 @@ std::shared_ptr<TP_RenderMesh> TPG_ExtrudedElement::PrepareRenderMesh(TVOManager
                 tan.resize(q, tan.empty() ? XAxis3F : tan.back());
                 TVector3FArray nrm(2 * q);
                 const TVector3F t3 = Vector3DTo3F(T);
-                for (std::uint32_t k = 0; k < q; ++k) nrm[k] = nrm[q + k] = Vec3FNormalize(Vec3FCross(tan[k], t3));
+                for (std::uint32_t k = 0; k < q; ++k)
+                    nrm[k] = nrm[q + k] = Vec3FScale(Vec3FNormalize(Vec3FCross(tan[k], t3)), sense);
                 std::vector<std::uint32_t> idx;
                 for (std::uint32_t k = 0; k < q; ++k) idx.insert(idx.end(), {q + k, k});
                 if (closed) idx.insert(idx.end(), {q, 0});
+                if (turned) idx = ReversedWinding(GL_TRIANGLE_STRIP, idx);
                 AddRenderPrimitive(*mesh, rmShaded, GL_TRIANGLE_STRIP, va,
                                    IndividualFloats(rdm, satNormal, VectorFloats(nrm)), IndividualIndices(rdm, idx));
             }
@@ -477,10 +473,11 @@ std::shared_ptr<TP_RenderMesh> TPG_ExtrudedElement::PrepareRenderMesh(TVOManager
             const TVector3DArray quad = {P0, P1, Add(P0, T), Add(P1, T)};
             const ISimpleArray va = IndividualFloats(rdm, satVertex, PointFloats(quad));
             if (shaded) {
-                const TVector3F n = Vec3DNormalizeTo3F(Vec3DCross(Sub(P1, P0), T));
+                const TVector3F n = Vec3FScale(Vec3DNormalizeTo3F(Vec3DCross(Sub(P1, P0), T)), sense);
                 AddRenderPrimitive(*mesh, rmShaded, GL_TRIANGLE_STRIP, va,
                                    IndividualFloats(rdm, satNormal, VectorFloats(TVector3FArray(4, n))),
-                                   IndividualIndices(rdm, {2, 0, 3, 1}));
+                                   IndividualIndices(rdm, turned ? std::vector<std::uint32_t>{0, 2, 1, 3}
+                                                                 : std::vector<std::uint32_t>{2, 0, 3, 1}));
             }
             if (wire) {
                 std::vector<std::uint32_t> idx = {2, 0};
@@ -490,8 +487,6 @@ std::shared_ptr<TP_RenderMesh> TPG_ExtrudedElement::PrepareRenderMesh(TVOManager
         }
     });
     if (FSolid && shaded) {
-        TVector3F N = FProfile1->Normal();
-        if (Vec3FLength(N) < PointTolerance) N = FZ_Axe;
         AddSweepCaps(*mesh, rdm, CapContours(tlr, min_da, max_da, SLOD), Vec3FNegate(N), N,
                      [&T](const TVector3D& p) { return Add(p, T); });
     }

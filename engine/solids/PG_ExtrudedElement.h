@@ -10,11 +10,11 @@
 // Render arrays are the solid's own (never shared between extrusions).
 #pragma once
 
-#include "engine/solids/P_3DGeometry.h"
+#include "engine/solids/P_SweptGeometry.h"
 
 namespace cvp {
 
-class TPG_ExtrudedElement : public TP_3DGeometry {
+class TPG_ExtrudedElement : public TP_SweptGeometry {
 public:
     TPG_ExtrudedElement() = default;
     ~TPG_ExtrudedElement() override;
@@ -26,8 +26,6 @@ public:
                                                         const TVector3F& direction, const TVector3F& x_axe, double dist,
                                                         double dx, double dy, bool is_solid);
 
-    TP_LinearGeometry* Profile() const { return FProfile; }
-    TP_LinearGeometry* Profile1() const { return FProfile1; }
     TP_LinearGeometry* Profile2() const { return FProfile2; }
     const TVector3D& StartPoint() const { return FOrigin; }
     const TVector3D& EndPoint() const { return FEndPoint; }
@@ -47,8 +45,6 @@ public:
     void SetDistance(double a);
     void SetDeltaX(double a);
     void SetDeltaY(double a);
-    // A solid only with a closed profile.
-    void SetSolid(bool Value) override;
     void SetData(const TVector3D& o, const TVector3F& z, const TVector3F& x, double dist, double dx, double dy, bool s,
                  bool needRebuild);
 
@@ -79,7 +75,6 @@ public:
 private:
     void SetField(double& f, double v);
     // The profile's solid flag and the fill of the profile and its copies.
-    void ApplySolid(bool s);
     // The profile's curves in contour order with the last-of-contour flag.
     template <class F>
     void ForEachCurve(const TP_LinearGeometry* profile, F f) const;
@@ -89,9 +84,6 @@ private:
     // with the point extents along them.
     void BoundingFrame(TVector3D& D, TVector3D& N5, TVector3D& A, TVector3D& B) const;
 
-    TP_LinearGeometry* FProfile = nullptr;   // not owned
-    TP_LinearGeometry* FProfile1 = nullptr;  // Edges[0]
-    TP_LinearGeometry* FProfile2 = nullptr;  // Edges[1]
     TVector3D FEndPoint;
     double FDistance = 0;
     double FDX = 0;

@@ -24,11 +24,6 @@ TVector3D Add(const TVector3D& a, const TVector3D& b) { return Vec3DAdd(a, b); }
 TVector3D Sub(const TVector3D& a, const TVector3D& b) { return Vec3DAdd(a, Vec3DNegate(b)); }
 TVector3D Mul(const TVector3D& a, double s) { return Vec3DScale(a, s); }
 
-std::unique_ptr<TP_LinearGeometry> CloneCurve(const TP_LinearGeometry& c) {
-    std::unique_ptr<TP_Geometry> g = c.Clone();
-    return std::unique_ptr<TP_LinearGeometry>(static_cast<TP_LinearGeometry*>(g.release()));
-}
-
 // The centroid of the curve's length (not of its area): what Pappus's area rule needs.
 TVector3D LengthCentroid(TP_LinearGeometry& c, double& length) {
     if (auto* k = dynamic_cast<TP_ComplexLinearGeometry*>(&c)) {
@@ -43,11 +38,14 @@ TVector3D LengthCentroid(TP_LinearGeometry& c, double& length) {
             }
         return length > LengthTolerance ? Mul(sum, 1 / length) : sum;
     }
-    if (c.Closed() && !c.Curved()) {
+    // Straight pieces by their segments: an open run of two points included (a polyline of
+    // fewer than three vertices has no length of its own).
+    if (!c.Curved() && c.Vertices().size() >= 2) {
         const TVector3DArray& v = c.Vertices();
         TVector3D sum;
         length = 0;
-        for (std::size_t i = 0; i < v.size(); ++i) {
+        const std::size_t n = c.Closed() ? v.size() : v.size() - 1;
+        for (std::size_t i = 0; i < n; ++i) {
             const TVector3D& a = v[i];
             const TVector3D& b = v[(i + 1) % v.size()];
             const double l = Vec3DDistance(a, b);
@@ -140,22 +138,6 @@ void TPG_RevolvedElement::SetAngle(double val) {
     const double B = std::min(std::fabs(val), TwoPi);
     if (std::fabs(FAngle - B) < ParameterTolerance) return;
     FAngle = B;
-    Rebuild();
-}
-
-void TPG_RevolvedElement::ApplySolid(bool s) {
-    if (!FProfile) {
-        FSolid = s;
-        return;
-    }
-    FSolid = s && FProfile->Closed();
-    FProfile->SetFill(FSolid);
-    if (FProfile1) FProfile1->SetFill(FSolid);
-}
-
-void TPG_RevolvedElement::SetSolid(bool Value) {
-    if (Value == FSolid) return;
-    ApplySolid(Value);
     Rebuild();
 }
 
@@ -451,11 +433,18 @@ std::shared_ptr<TP_RenderMesh> TPG_RevolvedElement::PrepareRenderMesh(TVOManager
         for (int i = 0; i < Zc; ++i) line(va, GL_LINE_STRIP, strided(static_cast<std::uint32_t>(i) * P, 1, P));
     };
     const TVector3F Zf = Vector3DTo3F(Z);
+    // The walls face outwards whatever the winding of a closed profile about the sweep (the
+    // sweep runs along Z x X at the profile).
+    TVector3F Np = FProfile1->Normal();
+    if (Vec3FLength(Np) < PointTolerance) Np = FY_Axe;
+    const bool turned = FProfile1->Closed() && Vec3FDot(Np, Vec3FCross(Zf, FX_Axe)) < 0;
+    const float sense = turned ? -1.0f : 1.0f;
+    if (turned) Np = Vec3FNegate(Np);
     auto normalAt = [&](const TVector3D& V, const TVector3F& T, const TVector3F& onAxisL) {
         const TVector3D R = Sub(V, Mul(Z, Vec3DDot(V, Z)));
         const TVector3F L = Vec3DLength(R) < PointTolerance ? onAxisL : Vec3DNormalizeTo3F(R);
         const TVector3F C = Vec3FCross(Zf, L);
-        return Vec3FNormalize(Vec3FCross(T, C));
+        return Vec3FScale(Vec3FNormalize(Vec3FCross(T, C)), sense);
     };
     ForEachCurve([&](const TP_LinearGeometry& C, bool, bool Last) {
         if (const auto* conic = dynamic_cast<const TPG_ConicCurve*>(&C)) {
@@ -488,6 +477,7 @@ std::shared_ptr<TP_RenderMesh> TPG_RevolvedElement::PrepareRenderMesh(TVOManager
                     std::vector<std::uint32_t> idx;
                     for (std::uint32_t k = 0; k < static_cast<std::uint32_t>(N); ++k)
                         idx.insert(idx.end(), {k * P + j, k * P + (j + 1) % P});
+                    if (turned) idx = ReversedWinding(GL_TRIANGLE_STRIP, idx);
                     AddRenderPrimitive(*mesh, rmShaded, GL_TRIANGLE_STRIP, va, na, IndividualIndices(rdm, idx));
                 }
             }
@@ -539,7 +529,7 @@ std::shared_ptr<TP_RenderMesh> TPG_RevolvedElement::PrepareRenderMesh(TVOManager
                 } else {
                     L = Vec3DNormalizeTo3F(radial(aOn ? B : A));
                 }
-                const TVector3F n = Vec3FNormalize(Vec3FCross(T, Vec3FCross(Zf, L)));
+                const TVector3F n = Vec3FScale(Vec3FNormalize(Vec3FCross(T, Vec3FCross(Zf, L))), sense);
                 TVector3DArray v;
                 TVector3FArray nv;
                 for (const TVector3D& end : {A, B})
@@ -550,6 +540,7 @@ std::shared_ptr<TP_RenderMesh> TPG_RevolvedElement::PrepareRenderMesh(TVOManager
                 std::vector<std::uint32_t> idx;
                 for (std::uint32_t k = 0; k < static_cast<std::uint32_t>(N); ++k)
                     idx.insert(idx.end(), {k, k + static_cast<std::uint32_t>(N)});
+                if (turned) idx = ReversedWinding(GL_TRIANGLE_STRIP, idx);
                 AddRenderPrimitive(*mesh, rmShaded, GL_TRIANGLE_STRIP, IndividualFloats(rdm, satVertex, PointFloats(v)),
                                    IndividualFloats(rdm, satNormal, VectorFloats(nv)), IndividualIndices(rdm, idx));
             }
@@ -567,8 +558,6 @@ std::shared_ptr<TP_RenderMesh> TPG_RevolvedElement::PrepareRenderMesh(TVOManager
         }
     });
     if (FSolid && partial && shaded) {
-        TVector3F Np = FProfile1->Normal();
-        if (Vec3FLength(Np) < PointTolerance) Np = FY_Axe;
         const double A = FAngle;
         AddSweepCaps(*mesh, rdm, ProfileContours(tlr, min_da, max_da, SLOD), Vec3FNegate(Np), TurnV(Np, A),
                      [this, A](const TVector3D& p) { return Turn(p, A); });

@@ -10,11 +10,11 @@
 // its last edge to its first). Render arrays are the solid's own (never shared).
 #pragma once
 
-#include "engine/solids/P_3DGeometry.h"
+#include "engine/solids/P_SweptGeometry.h"
 
 namespace cvp {
 
-class TPG_RevolvedElement : public TP_3DGeometry {
+class TPG_RevolvedElement : public TP_SweptGeometry {
 public:
     TPG_RevolvedElement() = default;
     ~TPG_RevolvedElement() override;
@@ -24,8 +24,6 @@ public:
     static std::unique_ptr<TPG_RevolvedElement> Create2(TP_LinearGeometry* profile, const TVector3D& Point,
                                                         const TVector3F& axe, double angle, bool is_solid);
 
-    TP_LinearGeometry* Profile() const { return FProfile; }
-    TP_LinearGeometry* Profile1() const { return FProfile1; }
     const TVector3F& Axe() const { return FZ_Axe; }
     double Angle() const { return FAngle; }
     // The sweep stops short of a full turn (by more than 1e-7).
@@ -38,8 +36,6 @@ public:
     void SetAxe(const TVector3F& Value);
     // The magnitude, at most 2 pi.
     void SetAngle(double val);
-    // A solid only with a closed profile; the caps follow at once.
-    void SetSolid(bool Value) override;
     void SetData(const TVector3D& o, const TVector3F& z, const TVector3F& x, double a, bool s, bool needRebuild);
 
     void Validate() override;
@@ -69,7 +65,6 @@ public:
 private:
     // X aimed at the centroid C (projected into the plane across the axis), else the default.
     void AimXAxis(const TVector3D& C);
-    void ApplySolid(bool s);
     template <class F>
     void ForEachCurve(F f) const;
     TVector3DArray2 ProfileContours(double tlr, double min_da, double max_da, int sc) const;
@@ -79,8 +74,6 @@ private:
     // The box of the bounding forms: extents of the profile along X and Z, corners.
     void Extents(double tlr, double& Xmin, double& Xmax, double& Zmin, double& Zmax, TVector3DArray2* contours) const;
 
-    TP_LinearGeometry* FProfile = nullptr;   // not owned
-    TP_LinearGeometry* FProfile1 = nullptr;  // Edges[0]
     double FAngle = 0;
 };
 

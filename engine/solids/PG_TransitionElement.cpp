@@ -207,6 +207,8 @@ double TPG_TransitionElement::CalcVolume(double shell_thickness, bool only_later
 void TPG_TransitionElement::ScaleUniform(double value, const TVector3D& point) {
     TP_3DGeometry::ScaleUniform(value, point);
     for (double* f : {&FLength, &FWidth, &FD1, &FD2, &FDX, &FDY, &FHeight}) *f *= value;
+    // Built anew: the corner rounding keeps its size, as after reading the scaled record.
+    Rebuild();
 }
 
 void TPG_TransitionElement::Mirror(const TVector3D& point, const TVector3D& direction) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/foundation/VectorArithmetic.h"
 #include "engine/geometry/Tessellation.h"
 #include "platform/gl/GLApi.h"
 
@@ -78,6 +79,29 @@ std::vector<std::uint32_t> ReversedWinding(std::uint32_t mode, const std::vector
     return r;
 }
 
+namespace {
+
+// The sum of the triangles' cross products of a triangulated primitive, by its winding.
+TVector3D WindingNormal(std::uint32_t mode, const std::vector<std::uint32_t>& idx, const TVector3DArray& pts) {
+    TVector3D sum;
+    auto add = [&](std::uint32_t a, std::uint32_t b, std::uint32_t c) {
+        const TVector3D& A = pts[a];
+        sum = Vec3DAdd(sum, Vec3DCross(Vec3DAdd(pts[b], Vec3DNegate(A)), Vec3DAdd(pts[c], Vec3DNegate(A))));
+    };
+    for (std::size_t k = 0; k + 2 < idx.size(); ++k) {
+        if (mode == GL_TRIANGLES) {
+            if (k % 3 == 0) add(idx[k], idx[k + 1], idx[k + 2]);
+        } else if (mode == GL_TRIANGLE_STRIP) {
+            k % 2 == 0 ? add(idx[k], idx[k + 1], idx[k + 2]) : add(idx[k + 1], idx[k], idx[k + 2]);
+        } else if (mode == GL_TRIANGLE_FAN) {
+            add(idx[0], idx[k + 1], idx[k + 2]);
+        }
+    }
+    return sum;
+}
+
+}  // namespace
+
 void AddSweepCaps(TP_RenderMesh& mesh, TVOManager& rdm, const TVector3DArray2& contours, const TVector3F& startNormal,
                   const TVector3F& endNormal, const std::function<TVector3D(const TVector3D&)>& ToEnd) {
     TVector3DArray pts;
@@ -113,8 +137,14 @@ void AddSweepCaps(TP_RenderMesh& mesh, TVOManager& rdm, const TVector3DArray2& c
             top.push_back(static_cast<std::uint32_t>(m) + k);
         }
         if (combined || top.size() < 3) continue;
+        // Each cap wound counter-clockwise about its normal, whichever way the tessellator
+        // wound the contours.
+        if (Vec3DDot(WindingNormal(pmode, top, all), Vector3FTo3D(endNormal)) < 0)
+            top = ReversedWinding(pmode, top);
+        else
+            bottom = ReversedWinding(pmode, bottom);
         AddRenderPrimitive(mesh, rmShaded, pmode, va, na, IndividualIndices(rdm, top));
-        AddRenderPrimitive(mesh, rmShaded, pmode, va, na, IndividualIndices(rdm, ReversedWinding(pmode, bottom)));
+        AddRenderPrimitive(mesh, rmShaded, pmode, va, na, IndividualIndices(rdm, bottom));
     }
 }
 

@@ -39,7 +39,7 @@ std::vector<std::uint32_t> RingFan(std::uint32_t first, int count, bool backward
 
 // The caps of a sweep: the contours (start cap) and their images under ToEnd (end cap)
 // share one vertex and one normal array; every triangulated primitive gives the end cap's
-// primitive and then the start cap's with the winding reversed.
+// primitive and then the start cap's, each wound counter-clockwise about its normal.
 void AddSweepCaps(TP_RenderMesh& mesh, TVOManager& rdm, const TVector3DArray2& contours, const TVector3F& startNormal,
                   const TVector3F& endNormal, const std::function<TVector3D(const TVector3D&)>& ToEnd);
 

@@ -68,12 +68,15 @@ TFit FitOf(const TModel& model, const std::vector<const TNode*>& nodes, const TV
     if (minU > maxU) return f;
     const double du = std::max(maxU - minU, 1e-9), dv = std::max(maxV - minV, 1e-9);
     f.Scale = std::min(w * (1 - 2 * Margin) / du, h * (1 - 2 * Margin) / dv);
-    f.U0 = (minU + maxU) / 2;
-    f.V0 = (minV + maxV) / 2;
+    f.U0 = minU / 2 + maxU / 2;
+    f.V0 = minV / 2 + maxV / 2;
+    // extents beyond what doubles can span draw nothing rather than overflow
+    if (!std::isfinite(f.Scale) || !std::isfinite(f.U0) || !std::isfinite(f.V0)) f.Scale = 0;
     return f;
 }
 
 std::uint32_t Shade(std::uint32_t c, double k) {
+    if (!std::isfinite(k)) k = 1;
     auto ch = [&](int s) {
         const double v = ((c >> s) & 0xFF) * k;
         return static_cast<std::uint32_t>(std::clamp(v, 0.0, 255.0)) << s;
@@ -92,12 +95,14 @@ public:
 
     // A triangle of pixel x, y and depth; pixel centres inside (or on the top-left edges) are filled.
     void Triangle(const TVec& a, const TVec& b, const TVec& c, std::uint32_t color) {
+        for (const TVec* v : {&a, &b, &c})
+            if (!std::isfinite(v->x) || !std::isfinite(v->y) || !std::isfinite(v->z)) return;
         const double area = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
-        if (std::abs(area) < 1e-12) return;
-        const int x0 = std::max(0, static_cast<int>(std::floor(std::min({a.x, b.x, c.x}))));
-        const int x1 = std::min(FW - 1, static_cast<int>(std::ceil(std::max({a.x, b.x, c.x}))));
-        const int y0 = std::max(0, static_cast<int>(std::floor(std::min({a.y, b.y, c.y}))));
-        const int y1 = std::min(FH - 1, static_cast<int>(std::ceil(std::max({a.y, b.y, c.y}))));
+        if (!std::isfinite(area) || std::abs(area) < 1e-12) return;
+        const int x0 = Column(std::floor(std::min({a.x, b.x, c.x})));
+        const int x1 = Column(std::ceil(std::max({a.x, b.x, c.x})));
+        const int y0 = Row(std::floor(std::min({a.y, b.y, c.y})));
+        const int y1 = Row(std::ceil(std::max({a.y, b.y, c.y})));
         for (int y = y0; y <= y1; ++y)
             for (int x = x0; x <= x1; ++x) {
                 const double px = x + 0.5, py = y + 0.5;
@@ -105,26 +110,33 @@ public:
                 const double w1 = ((c.x - px) * (a.y - py) - (c.y - py) * (a.x - px)) / area;
                 const double w2 = 1 - w0 - w1;
                 if (w0 < 0 || w1 < 0 || w2 < 0) continue;
-                Plot(x, y, static_cast<float>(w0 * a.z + w1 * b.z + w2 * c.z), color);
+                Plot(x, y, Depth(w0 * a.z + w1 * b.z + w2 * c.z), color);
             }
     }
 
     void Line(const TVec& a, const TVec& b, std::uint32_t color) {
-        const int steps = static_cast<int>(std::ceil(std::max(std::abs(b.x - a.x), std::abs(b.y - a.y)))) + 1;
-        if (steps > 4 * (FW + FH) + 1) return;  // a line far beyond the picture
+        const double span = std::max(std::abs(b.x - a.x), std::abs(b.y - a.y));
+        if (!std::isfinite(span) || !std::isfinite(a.z) || !std::isfinite(b.z) || span > 4.0 * (FW + FH)) return;
+        if (std::abs(a.x) > 4.0 * FW || std::abs(a.y) > 4.0 * FH) return;  // starts far beyond the picture
+        const int steps = static_cast<int>(std::ceil(span)) + 1;
         for (int i = 0; i <= steps; ++i) {
             const double t = static_cast<double>(i) / steps;
             const int x = static_cast<int>(std::floor(a.x + (b.x - a.x) * t));
             const int y = static_cast<int>(std::floor(a.y + (b.y - a.y) * t));
             // lines lie on top of the faces they belong to
-            if (x >= 0 && y >= 0 && x < FW && y < FH)
-                Plot(x, y, static_cast<float>(a.z + (b.z - a.z) * t) + 1e-3f, color);
+            if (x >= 0 && y >= 0 && x < FW && y < FH) Plot(x, y, Depth(a.z + (b.z - a.z) * t) + 1e-3f, color);
         }
     }
 
     TImage Take() { return std::move(FImage); }
 
 private:
+    int Column(double x) const { return static_cast<int>(std::clamp(x, 0.0, FW - 1.0)); }
+    int Row(double y) const { return static_cast<int>(std::clamp(y, 0.0, FH - 1.0)); }
+    static float Depth(double z) {
+        return static_cast<float>(
+            std::clamp(z, -double(std::numeric_limits<float>::max()), double(std::numeric_limits<float>::max())));
+    }
     void Plot(int x, int y, float depth, std::uint32_t color) {
         const std::size_t i = static_cast<std::size_t>(y) * FW + x;
         if (depth < FDepth[i]) return;

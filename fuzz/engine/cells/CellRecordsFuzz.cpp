@@ -1,4 +1,4 @@
-// Cell, port, plant cell and table records from outside through the element factory, in every
+// Cell, port, plant and section cell and table records from outside through the element factory, in every
 // file version (the first byte), one by one and as an element group: damaged input must be
 // refused, never read or written out of bounds, loop or exhaust memory. What reads is laid out
 // (tables bind their parts), copied and written again.
@@ -9,6 +9,7 @@
 
 #include "engine/annotation/PLText.h"
 #include "engine/cells/CellElementKinds.h"
+#include "engine/cells/KR3TCell.h"
 #include "engine/elements/ElementFactory.h"
 #include "fuzz/engine/annotation/BoxGlyphSource.h"
 
@@ -46,6 +47,14 @@ void Exercise(TPLElement& e, TStylesManager& sm) {
     e.GenerateGraphics();
     TRange3D r;
     e.CalcElementRange(IdentityMatrix, 0xFFFF, r);
+    if (auto* k = dynamic_cast<TKR3TCell*>(&e)) {
+        // Section cells: picking, the section parameters and the end-for-end mirror.
+        (void)k->GetNearestPort2({0, 0, 10}, {0, 0, -1});
+        (void)k->GetNearestPort({1, 1, 1}, 1e-6);
+        k->SetActivePort(k->ActivePort() + 1);
+        k->SetSectionAngle(k->SectionAngle() + 0.5);
+        k->Mirror({0, 0, 0}, {0, 0, 1}, false);
+    }
     std::unique_ptr<TPLElement> copy = e.CopyElement();
     for (TPLElement* x : {&e, copy.get()}) {
         if (!x) continue;

@@ -427,6 +427,17 @@ TEST_F(PLDimensionTest, CopiesAndTransforms) {
     ASSERT_TRUE(cd->LabelObj());
     EXPECT_NE(cd->LabelObj(), d->LabelObj());
 
+    // The light copy takes the parts whole, as the callout's does: its label keeps its style and
+    // layout, so the copy can be written and drawn before it is linked.
+    auto l = d->CopyElement2();
+    auto* ld = dynamic_cast<TPLDimension*>(l.get());
+    ASSERT_TRUE(ld);
+    ASSERT_EQ(ld->Count(), 6);
+    auto* lt = dynamic_cast<TPLText*>(ld->GetSubElement(0));
+    ASSERT_TRUE(lt && lt->TextStyle());
+    EXPECT_DOUBLE_EQ(lt->MaxStringWidth(), d->LabelTextObj()->MaxStringWidth());
+    EXPECT_DOUBLE_EQ(ld->Range().Xmax, d->Range().Xmax);
+
     auto p = Linear({0, 0, 0}, {100, 0, 0}, {50, 20, 0}, daView, Private([](TDimensionSettings&) {}));
     auto pc = p->CopyElement();
     EXPECT_NE(dynamic_cast<TPLDimension*>(pc.get())->Style(), p->Style());

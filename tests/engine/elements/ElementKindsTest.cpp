@@ -229,6 +229,38 @@ TEST(ElementKinds, OldArcIsStableOnASecondSave) {
     }
 }
 
+// Curves whose angles are subnormal or lie at the edge of a turn: what the first save wrote
+// reads back to the same bits, in the current and in the extended layout of version 1.
+TEST(ElementKinds, CurveAnglesAreStableOnASecondSave) {
+    const double tiny = 4.9406564584124654e-324, small = 2.2e-308;
+    const struct {
+        const char* name;
+        double start, end;
+        int version;
+    } rows[] = {{"subnormal end", 0, tiny, 0},
+                {"subnormal end below start", 1, tiny, 0},
+                {"subnormal start", tiny, 1, 0},
+                {"negative subnormal end", -1, -tiny, 0},
+                {"both subnormal", tiny, 2 * tiny, 0},
+                {"near the smallest normal", small, 3, 0},
+                {"subnormal end, v1", 0, tiny, 1},
+                {"subnormal start, v1", -tiny, 2, 1},
+                {"just below a turn", TwoPi - 1e-7, TwoPi + tiny, 0},
+                {"start past a turn, subnormal end", 7, tiny, 0},
+                {"start past a turn, subnormal end, v1", 7, tiny, 1}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        auto c = TPLCurve::Arc({0, 0, 0}, {1, 0, 0}, {0, 0, 1}, 1, 1, 0, 90);
+        c->Conic()->SetData({1, 2, 3}, {0, 0, 1}, {1, 0, 0}, 2, 1, row.start, row.end, false, false, true);
+        auto first = test::ReadBack<TPLCurve>(test::Written(*c, row.version), row.version);
+        ASSERT_TRUE(first);
+        const auto once = test::Written(*first, row.version);
+        auto second = test::ReadBack<TPLCurve>(once, row.version);
+        ASSERT_TRUE(second);
+        EXPECT_EQ(test::Written(*second, row.version), once);
+    }
+}
+
 TEST(ElementKinds, StartAngleOfAFullTurnIsBroughtBack) {
     const struct {
         double start;
@@ -285,6 +317,33 @@ TEST(ElementKinds, DamagedKindRecordsAreRefused) {
         TMemoryStream s(r.bytes);
         EXPECT_EQ(ReadElement(s, r.version, nullptr), nullptr);
         EXPECT_EQ(s.Position(), 0);
+        EXPECT_EQ(messages.Records.size(), 1u);
+    }
+}
+
+// Values that are not finite would make a record its own reader refuses (the drawing could
+// not be read back): the writer refuses them, reporting it, before a byte is written.
+TEST(ElementKinds, ValuesThatAreNotFiniteAreRefusedBeforeWriting) {
+    const TVector3D bad{0, NAN, 0};
+    std::vector<std::pair<const char*, std::unique_ptr<TPLElement>>> rows;
+    auto point = std::make_unique<TPLPoint>();
+    point->PointGeometry()->SetVertex({INFINITY, 0, 0});
+    rows.emplace_back("point", std::move(point));
+    rows.emplace_back("line", std::make_unique<TPLLine>(TVector3D{0, 0, 0}, bad));
+    rows.emplace_back("line string", std::make_unique<TPLLineString>(TVector3DArray{{0, 0, 0}, {1, 0, 0}, bad}));
+    auto shape = TPLShape::Rectangle({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, 2, 1, TFillType::None);
+    shape->PolylineGeometry()->SetVertex(2, bad);
+    rows.emplace_back("shape", std::move(shape));
+    auto curve = TPLCurve::Circle({0, 0, 0}, {0, 0, 1}, 1);
+    curve->Conic()->SetData({0, 0, 0}, {0, 0, 1}, {1, 0, 0}, NAN, 1, 0, TwoPi, true, false, true);
+    rows.emplace_back("curve", std::move(curve));
+    rows.emplace_back("spline", TPLBSpline::BSpline({{0, 0, 0}, {1, 1, 0}, bad, {3, 0, 0}}, 3, false));
+    for (auto& [name, e] : rows) {
+        SCOPED_TRACE(name);
+        test::RecordingMessages messages;
+        TMemoryStream s;
+        EXPECT_THROW(e->WriteToStream(s, 0), EElementWriteError);
+        EXPECT_EQ(s.Size(), 0);
         EXPECT_EQ(messages.Records.size(), 1u);
     }
 }

@@ -17,6 +17,8 @@
 #include "engine/elements/PLSlab.h"
 #include "engine/elements/PLSphere.h"
 #include "engine/elements/PLTorus.h"
+#include "engine/elements/PLTransitionElement.h"
+#include "tests/engine/elements/MeshElementFixture.h"
 #include "platform/gl/OpenGLApi.h"
 #include "tests/platform/gl/GLTestContext.h"
 
@@ -100,6 +102,21 @@ TEST(SolidElementsGL, OneOfEachKindDrawsLit) {
              return TPLRectell::Create1(0.5, 2, 2, 360, {0, 0, -1}, ZAxis3F, XAxis3F, true);
          },
          1.2, 0},
+        {"transition",
+         [] {
+             return TPLTransitionElement::Create1({-1.5, -1.5, -1}, ZAxis3F, XAxis3F, 3, 3, 2, 2, 2, 0, 0, true);
+         },
+         0, 0},
+        {"mesh",
+         [] {
+             auto m = test::CubeMeshElement(true);
+             m->Mesh()->SetOrigin({-1.5, -1.5, -1.5});
+             TMatrix4x4D three = IdentityMatrix;
+             three[0] = three[5] = three[10] = 3;
+             m->SetMeshMatrix(three);
+             return m;
+         },
+         0, 0},
     };
     auto redAt = [&](double x, double y) {
         std::array<std::uint8_t, 4> p{};

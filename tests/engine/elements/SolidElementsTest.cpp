@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "ElementTestSupport.h"
+#include "MeshElementFixture.h"
 #include "RecordBytes.h"
 #include "engine/elements/PLBSplineSurface.h"
 #include "engine/elements/ElementTree.h"
@@ -19,6 +20,7 @@
 #include "engine/elements/PLSlab.h"
 #include "engine/elements/PLSphere.h"
 #include "engine/elements/PLTorus.h"
+#include "engine/elements/PLTransitionElement.h"
 #include "engine/geometry/PG_Polyline.h"
 #include "engine/foundation/MatrixArithmetic.h"
 #include "engine/foundation/StreamUtils.h"
@@ -124,6 +126,22 @@ std::vector<Kind> Kinds() {
     auto ring = FieldsOf<TPLRectell>([](TPLRectell& r) {
         return std::vector<double>{r.Radius1(), r.Radius2(), r.Height(), r.Angle()};
     });
+    auto transition = FieldsOf<TPLTransitionElement>([](TPLTransitionElement& t) {
+        return std::vector<double>{t.BaseLength(), t.BaseWidth(), t.Diameter1(), t.Diameter2(),
+                                   t.Height(),     t.DeltaX(),    t.DeltaY()};
+    });
+    // The record keeps no solid flag for a mesh: the frame without it.
+    Fields mesh = [](TPLElement& e) {
+        auto& m = dynamic_cast<TPLMesh&>(e);
+        const TVector3D o = m.Origin();
+        std::vector<double> v{o.x, o.y, o.z};
+        v.insert(v.end(), std::begin(m.MeshMatrix().m), std::end(m.MeshMatrix().m));
+        v.push_back(m.MeshCount());
+        v.push_back(static_cast<double>(m.Mesh()->GFaces().size()));
+        if (const TPG_MeshData* md = m.Mesh()->GetMeshData(0))
+            v.insert(v.end(), md->Vertices.begin(), md->Vertices.end());
+        return v;
+    };
     TVector3DArray2 net = {{{0, 0, 0}, {1, 0, 1}, {2, 0, 0}}, {{0, 2, 1}, {1, 2, 2}, {2, 2, 1}}};
     return {
         {"sphere band",
@@ -232,6 +250,21 @@ std::vector<Kind> Kinds() {
          },
          {0, 1},
          ring},
+        {"oblique transition",
+         [] {
+             return TPLTransitionElement::Create1({1, 2, 3}, SlantZ, Vec3FNormalize({1, 0, 0.5f}), 4, 3, 2, 1.5, 5, 0.5,
+                                                  -0.25, true);
+         },
+         {0, 1, 14},
+         transition},
+        {"open transition",
+         [] {
+             return TPLTransitionElement::Create1({0, 0, 0}, Zw, Xw, 2, 2, 1, 1, 1, 0, 0, false);
+         },
+         {0},
+         transition},
+        {"mesh with topology", [] { return test::CubeMeshElement(true); }, {0, 14}, mesh},
+        {"mesh (v1-13)", [] { return test::CubeMeshElement(false); }, {0, 1, 13}, mesh},
         {"B-spline surface", [net] { return TPLBSplineSurface::BSpline(net, 2, 2, false); }, {0, 1, 14}, surface},
         {"NURBS surface",
          [net] {
@@ -431,6 +464,15 @@ TEST(SolidElements, DamagedRecordsAreRefused) {
         {"extrusion distance beyond the model",
          rec(etExtrudedElement, Bytes().u16(0).v3d(0, 0, 0).v3f(1, 0, 0).v3f(0, 0, 1).f64(1e300).f64(0).f64(0).u8(1)),
          0},
+        {"transition cut short", rec(etTransitionElement, Bytes().v3d(0, 0, 0).v3f(1, 0, 0).v3f(0, 0, 1).f64(1)), 0},
+        {"transition NaN diameter",
+         rec(etTransitionElement,
+             Bytes().v3d(0, 0, 0).v3f(1, 0, 0).v3f(0, 0, 1).f64(1).f64(1).f64(NAN).f64(1).f64(1).f64(0).f64(0).u8(1)),
+         0},
+        {"transition far beyond the model",
+         rec(etTransitionElement,
+             Bytes().v3d(0, 0, 0).v3f(1, 0, 0).v3f(0, 0, 1).f64(1e200).f64(1).f64(1).f64(1).f64(1).f64(0).f64(0).u8(1)),
+         0},
         {"surface NaN point", rec(etBSplineSurface, Bytes().u8(0).u8(0).u8(2).u8(2).u16(1).u16(1).v3d(0, NAN, 0)), 0},
     };
     for (const Row& r : rows) {
@@ -466,6 +508,9 @@ TEST(SolidElements, MeasuresThroughTheElements) {
     // Frustum of base 4 x 2, top 2 x 1, height 3: h/3 (A1 + A2 + sqrt(A1 A2)).
     rows.push_back(
         {"pyramid", TPLRectPyramid::Create1({0, 0, 0}, Zw, Xw, 4, 2, 2, 1, 3, 0, 0, true), 1.0 * (8 + 2 + 4), -1});
+    // The hull of a 4 x 2 base and a 2 x 1 ellipse 3 above: h/3 (LW + (L D2 + W D1)/2 + pi D1 D2/4).
+    rows.push_back(
+        {"transition", TPLTransitionElement::Create1({0, 0, 0}, Zw, Xw, 4, 2, 2, 1, 3, 0.5, 0, true), 12 + Pi / 2, -1});
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
         const double v = r.e->CalcVolume(1, 0, false, false, false);
@@ -511,6 +556,8 @@ TEST(SolidElements, GripsPerKind) {
     EXPECT_TRUE(GripNames(*TPLRectPyramid::Create1({0, 0, 0}, Zw, Xw, 2, 2, 1, 1, 1, 0, 0, true)).empty());
     EXPECT_TRUE(
         GripNames(*TPLBSplineSurface::BSpline({{{0, 0, 0}, {1, 0, 0}}, {{0, 1, 0}, {1, 1, 0}}}, 2, 2, false)).empty());
+    EXPECT_TRUE(GripNames(*TPLTransitionElement::Create1({0, 0, 0}, Zw, Xw, 2, 2, 1, 1, 1, 0, 0, true)).empty());
+    EXPECT_TRUE(GripNames(*test::CubeMeshElement(true)).empty());
     // An invalid box (a zero axis) gives no grips instead of failing.
     EXPECT_TRUE(GripNames(*TPLSlab::Slab({0, 0, 0}, {0, 0, 0}, Zw, 1, 1, 1, true)).empty());
 }
@@ -673,6 +720,20 @@ TEST(SolidElements, MirrorAndUniformScaleSurviveSaveAndRead) {
         EXPECT_NEAR(back->CalcVolume(1, 0, false, false, false), v, std::fabs(v) * 1e-6 + 1e-9);
         ExpectNear(back->Range(), e->Range(), 1e-5);
     }
+}
+
+// A scale per axis reaches the extrusion's distance and offsets, so the record keeps it.
+TEST(SolidElements, ExtrusionScaledPerAxisSurvivesSaveAndRead) {
+    auto e = TPLExtrudedElement::Create2(TPLShape::Rectangle({0, 0, 0}, Xw, Yw, 2, 1, TFillType::None), {0, 0, 0}, Zw,
+                                         Xw, 3, 0.5, 0, true);
+    e->Scale(2, 3, 4, {0, 0, 0}, false);
+    EXPECT_NEAR(e->CalcVolume(1, 0, false, false, false), 4 * 3 * 12, 1e-9);
+    e->SetID(1);
+    auto back = Loaded(Saved(*e, 0), 0, true);
+    ASSERT_TRUE(back);
+    EXPECT_NEAR(back->CalcVolume(1, 0, false, false, false), 4 * 3 * 12, 1e-9);
+    ExpectNear(back->Range(), e->Range(), 1e-9);
+    EXPECT_NEAR(back->Range().Xmax, 5, 1e-9);
 }
 
 TEST(SolidElements, SurfaceNetEditing) {
@@ -950,6 +1011,18 @@ TEST(SweptElements, PrismPolygon) {
     auto none = TPLPrism::Create1(1, 1, {0, 0, 0}, 0, Zw, Xw, true, true);
     EXPECT_EQ(none->Polygon(), nullptr);
     EXPECT_TRUE(none->IsInvalid());
+}
+
+// The area of a prism of many edges: the side walls' perimeter from the projected profile,
+// which is built in one pass (it was rebuilt once per vertex).
+TEST(SweptElements, AreaOfAPrismOfManyEdges) {
+    const int n = 60000;
+    auto p = TPLPrism::Create1(1, 2, {0, 0, 0}, n, Zw, Xw, true, true);
+    ASSERT_TRUE(p->Polygon());
+    const double perimeter = 2 * n * std::sin(Pi / n), cap = n / 2.0 * std::sin(TwoPi / n);
+    EXPECT_NEAR(p->Extrusion()->GetArea(true), perimeter * 2, 1e-9);
+    // The caps come from the triangulation of the polygon, near-collinear corners and all.
+    EXPECT_NEAR(p->Area(), perimeter * 2 + 2 * cap, 1e-4);
 }
 
 // The polygon built again after a save is the mirrored one.

@@ -13,6 +13,7 @@
 #include "engine/geometry/P_ComplexLinearGeometry.h"
 #include "engine/solids/PG_ExtrudedElement.h"
 #include "platform/gl/GLApi.h"
+#include "tests/engine/solids/SweepFacing.h"
 #include "tests/support/EngineExpect.h"
 
 namespace cvp {
@@ -155,8 +156,9 @@ TEST(ExtrudedElement, Editing) {
     f->ScaleUniform(2, {0, 0, 0});
     EXPECT_DOUBLE_EQ(f->Distance(), 4);
     EXPECT_DOUBLE_EQ(f->DeltaX(), 2);
+    // The scale per axis scales the distance too (it was kept while the profile grew).
     f->Scale(3, 3, 3, {0, 0, 0});
-    EXPECT_DOUBLE_EQ(f->Distance(), 4);
+    EXPECT_NEAR(f->Distance(), 12, 1e-12);
     // An open profile never becomes solid.
     auto open = TPG_Polyline::Polyline({{0, 0, 0}, {1, 0, 0}});
     auto g = Up(open.get(), 1, false);
@@ -230,6 +232,42 @@ TEST(ExtrudedElement, RenderMeshOfARectangle) {
     auto ms = s->PrepareRenderMesh(pool, 32, 0.01, MinTessellationAngle, MaxTessellationAngle, false);
     EXPECT_EQ(ms->rpa.size(), 4u);
     EXPECT_EQ(ms, s->RenderMesh());
+}
+
+// A scale per axis scales the extrusion vector with the profile: distance and offsets follow.
+TEST(ExtrudedElement, ScalePerAxisScalesTheExtrusion) {
+    auto p = Rect(2, 1);
+    auto e = Up(p.get(), 3, true, 0.5, -1);
+    e->Scale(2, 3, 4, {0, 0, 0});
+    EXPECT_NEAR(e->Distance(), 12, 1e-12);
+    EXPECT_NEAR(e->DeltaX(), 1, 1e-12);
+    EXPECT_NEAR(e->DeltaY(), -3, 1e-12);
+    EXPECT_NEAR(e->CalcVolume(0, false), 4 * 3 * 12, 1e-9);
+    EXPECT_NEAR(e->GetRange().Zmax, 12, 1e-9);
+}
+
+// The shaded mesh faces outwards whatever the profile's winding about the extrusion.
+TEST(ExtrudedElement, RenderMeshFacesOutwardsForEitherWinding) {
+    auto ccw = Rect(2, 1);
+    auto cw = TPG_Polyline::Polygon({{0, 0, 0}, {0, 1, 0}, {2, 1, 0}, {2, 0, 0}}, false);
+    auto up = TPG_ConicCurve::Circle({1, 0.5, 0}, ZAxis3F, 0.5, false);
+    auto down = TPG_ConicCurve::Circle({1, 0.5, 0}, NegZAxis3F, 0.5, false);
+    struct Case {
+        const char* name;
+        TP_LinearGeometry* profile;
+    } cases[] = {{"counter-clockwise", ccw.get()},
+                 {"clockwise", cw.get()},
+                 {"circle", up.get()},
+                 {"circle turned down", down.get()}};
+    TVOManager pool;
+    pool.rms = {rmShaded};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto e = Up(c.profile, 3, true);
+        auto m = e->PrepareRenderMesh(pool, 32, 0.01, MinTessellationAngle, MaxTessellationAngle, true);
+        ASSERT_NE(m, nullptr);
+        EXPECT_EQ(test::MisfacedTriangles(*m, {1, 0.5, 1.5}), 0);
+    }
 }
 
 TEST(ExtrudedElement, RenderMeshOfACircleAndAnOpenPolyline) {

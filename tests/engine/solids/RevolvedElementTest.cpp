@@ -13,6 +13,7 @@
 #include "engine/geometry/PG_Polyline.h"
 #include "engine/solids/PG_RevolvedElement.h"
 #include "platform/gl/GLApi.h"
+#include "tests/engine/solids/SweepFacing.h"
 #include "tests/support/EngineExpect.h"
 
 namespace cvp {
@@ -99,6 +100,9 @@ TEST(RevolvedElement, PappusAgainstClosedForms) {
     auto circle = TPG_ConicCurve::Circle({3, 0, 0}, YAxis3F, 1, false);
     // The semicircle from the south to the north pole: a sphere's surface.
     auto half = TPG_ConicCurve::Arc({0, 0, 0}, XAxis3F, NegYAxis3F, 1, 1, -Pi / 2, Pi / 2);
+    // Open runs: a wall of two points, and a floor with its wall.
+    auto wall = TPG_Polyline::Polyline({{2, 0, 0}, {2, 0, 1}});
+    auto floor = TPG_Polyline::Polyline({{1, 0, 0}, {2, 0, 0}, {2, 0, 1}});
     struct Case {
         const char* name;
         TP_LinearGeometry* profile;
@@ -111,6 +115,8 @@ TEST(RevolvedElement, PappusAgainstClosedForms) {
         {"triangle", tri.get(), TwoPi, 5 * Pi + 3 * std::sqrt(2.0) * Pi, 4 * Pi / 3},
         {"torus", circle.get(), TwoPi, 12 * Pi * Pi, 6 * Pi * Pi},
         {"sphere", half.get(), TwoPi, 4 * Pi, 0},
+        {"half a cylinder wall", wall.get(), Pi, 2 * Pi, 0},
+        {"annulus with its wall", floor.get(), TwoPi, 7 * Pi, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -120,6 +126,33 @@ TEST(RevolvedElement, PappusAgainstClosedForms) {
     }
     auto q = Spin(rect.get(), Pi / 2);
     EXPECT_NEAR(q->GetArea(true), 3 * Pi, 1e-9);
+}
+
+// The shaded mesh faces outwards whatever the profile's winding about the sweep.
+TEST(RevolvedElement, RenderMeshFacesOutwardsForEitherWinding) {
+    auto ccw = Section();
+    auto cw = TPG_Polyline::Polygon({{1, 0, 0}, {1, 0, 1}, {2, 0, 1}, {2, 0, 0}}, false);
+    auto circle = TPG_ConicCurve::Circle({3, 0, 0}, YAxis3F, 1, false);
+    auto turned = TPG_ConicCurve::Circle({3, 0, 0}, NegYAxis3F, 1, false);
+    struct Case {
+        const char* name;
+        TP_LinearGeometry* profile;
+        TVector3D centre;
+    } cases[] = {{"counter-clockwise", ccw.get(), {1.5, 0, 0.5}},
+                 {"clockwise", cw.get(), {1.5, 0, 0.5}},
+                 {"circle", circle.get(), {3, 0, 0}},
+                 {"circle turned", turned.get(), {3, 0, 0}}};
+    TVOManager pool;
+    pool.rms = {rmShaded};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A thin slice, so that the section's centre turned half-way lies inside it.
+        auto r = Spin(c.profile, 0.02);
+        auto m = r->PrepareRenderMesh(pool, 24, 0.01, MinTessellationAngle, MaxTessellationAngle, true);
+        ASSERT_NE(m, nullptr);
+        const TVector3D centre = MatTransformPoint(MatRotation(ZAxis3D, 0.01), c.centre);
+        EXPECT_EQ(test::MisfacedTriangles(*m, centre), 0);
+    }
 }
 
 TEST(RevolvedElement, RenderStationsLinesAndCaps) {

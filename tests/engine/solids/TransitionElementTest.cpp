@@ -73,6 +73,8 @@ TEST(TransitionElement, MirrorAndScale) {
     for (double v : {s->BaseLength() / 4, s->BaseWidth() / 3, s->Diameter1() / 2, s->Diameter2() / 1, s->Height() / 5,
                      s->DeltaX() / 0.5, s->DeltaY() / 0.25})
         EXPECT_DOUBLE_EQ(v, 2);
+    // The scaled piece is the one built at twice the size (its topology is built anew).
+    ExpectNear(s->GetRange(), Piece(8, 6, 4, 2, 10, 1, 0.5)->GetRange(), 1e-9);
 }
 
 // The volume of the closed lateral strip with its caps, by the divergence theorem.

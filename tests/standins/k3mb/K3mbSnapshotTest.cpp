@@ -73,6 +73,20 @@ TEST_F(K3mbSnapshotTest, SizesOutsideTheLimitsAreRefused) {
         SCOPED_TRACE(w);
         EXPECT_THROW(k3mb::RenderSnapshot(Model, Model.Roots(), s, w, h), k3mb::EK3mbStoreError);
     }
+    // coordinates at the ends of what doubles hold give a picture, not a fault
+    k3mb::TModel far;
+    k3mb::TStoreFile f;
+    k3mb::TNode n;
+    n.Id = 1;
+    n.Meshes.push_back(k3mb::BoxMesh({-1e308, -1e308, -1e308}, {1e308, 1e308, 1e308}));
+    n.Axes.push_back({{-1e308, 0, 0}, {1e308, 1e308, 0}});
+    f.Nodes = {n};
+    far.Add(f);
+    for (auto pr : {k3mb::TProjection::Plan, k3mb::TProjection::Isometric}) {
+        s.Projection = pr;
+        EXPECT_EQ(k3mb::RenderSnapshot(far, far.Roots(), s, 16, 8).Pixels.size(), 128u);
+    }
+    s.Projection = k3mb::TProjection::Plan;
     // an empty model gives a picture of the background
     k3mb::TModel empty;
     const k3mb::TImage img = k3mb::RenderSnapshot(empty, empty.Roots(), s, 8, 4);
