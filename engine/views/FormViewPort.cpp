@@ -1,4 +1,6 @@
 #include "engine/views/FormViewPort.h"
+#include "engine/views/ViewSnapPick.h"
+#include "engine/foundation/RangeUtils.h"
 
 #include "engine/views/FormVPSettings.h"
 
@@ -567,6 +569,15 @@ void TViewPortForm::DynamicPaint() {
     if (FInPaint) return;
     FDynamicPending = true;
     if (IsReady() && isVisible()) FArea->repaint();
+}
+
+std::vector<TSnapCandidate> TViewPortForm::SnapPick(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h,
+                                                    std::int32_t maxCount) {
+    return SnapCandidatesOfHits(SelectRegion(x, y, w, h, maxCount, true, false));
+}
+
+bool TViewPortForm::PointInFrustum(const TVector3D& pt, double& depth) const {
+    return ::cvp::PointInFrustum(pt, depth, FCamera.FViewOptions.Frustum);
 }
 
 TSelectionBuffer TViewPortForm::SelectRegion(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h,

@@ -6,6 +6,7 @@
 // events, and offers the bitmap and vector exports. Also the start-up OpenGL check.
 #include "engine/app/seams/ViewSeam.h"
 #include "engine/views/ContentManager.h"
+#include "engine/app/snapping/SnapView.h"
 #include "engine/views/ViewCamera.h"
 #include "engine/views/ViewExport.h"
 #include "engine/views/ViewRenderer.h"
@@ -83,7 +84,7 @@ private:
     TViewPortForm& FForm;
 };
 
-class TViewPortForm final : public QWidget, public IView, public IViewPicking {
+class TViewPortForm final : public QWidget, public IView, public IViewPicking, public ISnapView {
 public:
     TViewPortForm(TViewKind kind, std::int32_t viewId, bool multiSamplePossible, QWidget* parent = nullptr);
     ~TViewPortForm() override;
@@ -134,6 +135,22 @@ public:
     std::int32_t QueryGPUFreeMemory(std::int32_t& total) override;
     // The view's own visibility flag; the window follows it.
     void SetIsVisible(bool value);
+
+    // --- snapping and the drawing aid ----------------------------------------------------------
+    std::vector<TSnapCandidate> SnapPick(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h,
+                                         std::int32_t maxCount) override;
+    TVector3D PixelToModel(std::int32_t x, std::int32_t y, double depth) const override {
+        return FCamera.ViewPointToGlobalPoint(x, y, depth, false);
+    }
+    TVector3D ViewVector() const override { return FCamera.FViewVector; }
+    TVector3D ViewXVector() const override { return FCamera.FViewXVector; }
+    TVector3D ViewYVector() const override { return FCamera.FViewYVector; }
+    double UnitsPerPixel() const override { return FCamera.UnitsPerPixel; }
+    bool Perspective() const override { return FCamera.FViewOptions.Perspective; }
+    double NearDistance() const override { return FCamera.pNear; }
+    double CenterDistance() const override { return FCamera.CenterDistance; }
+    bool PointInFrustum(const TVector3D& pt, double& depth) const override;
+    bool SnapToGrid() const override { return FCamera.FViewOptions.SnapToGrid; }
 
     // --- the view ------------------------------------------------------------------------------
     TViewCamera& Camera() { return FCamera; }
