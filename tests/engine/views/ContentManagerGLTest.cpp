@@ -11,6 +11,7 @@
 #include "engine/views/FormViewPort.h"
 #include "engine/app/application/uClipVolume.h"
 #include "support/TempDir.h"
+#include "tests/engine/views/ViewTestSupport.h"
 
 #include <QApplication>
 #include <QThread>
@@ -24,36 +25,12 @@
 namespace cvp {
 namespace {
 
-QApplication& App() {
-    static int argc = 1;
-    static char name[] = "cvp-content-test";
-    static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    return app;
-}
-
-class TQuietUi final : public IAppUi {
-public:
-    void ShowMessage(TMessageKind, const std::string&, const std::string&) override {}
-    TMessageAnswer Ask(const std::string&, const std::string&, bool) override { return TMessageAnswer::No; }
-    std::optional<std::string> OpenFileDialog(const std::string&, const std::string&, const std::string&) override {
-        return std::nullopt;
-    }
-    std::optional<std::string> SaveFileDialog(const std::string&, const std::string&, const std::string&) override {
-        return std::nullopt;
-    }
-    void ShowProgress(const std::string&, double, double, bool) override {}
-    void SetProgress(double) override {}
-    void HideProgress() override {}
-    void ProcessEvents() override {}
-};
-
 // A drawing with two lines, shown in a view window of the application: line A from (-40, 0) to
 // (-10, 0), line B from (10, 20) to (40, 20).
 class ContentLayersTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        App();
+        test::ViewTestApp();
         bool ms = false;
         std::string err;
         ASSERT_TRUE(SetupGLPixelFormat(ms, err)) << err;
@@ -106,7 +83,7 @@ protected:
 
     test::TempDir dir;
     TMemorySettingsStore store;
-    TQuietUi ui;
+    test::TQuietUi ui;
     TSystemClock clock;
     std::unique_ptr<TViewPortFactory> factory;
     std::unique_ptr<TCADApplication> app;

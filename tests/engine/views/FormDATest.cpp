@@ -8,6 +8,7 @@
 #include "engine/app/seams/Clock.h"
 #include "engine/app/seams/SettingsStore.h"
 #include "support/TempDir.h"
+#include "tests/engine/views/ViewTestSupport.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -23,34 +24,10 @@
 namespace cvp {
 namespace {
 
-QApplication& QtApp() {
-    static int argc = 1;
-    static char name[] = "cvp-formda-test";
-    static char* argv[] = {name, nullptr};
-    static QApplication* const app = new QApplication(argc, argv);  // lives to the end of the process
-    return *app;
-}
-
-class TQuietUi final : public IAppUi {
-public:
-    void ShowMessage(TMessageKind, const std::string&, const std::string&) override {}
-    TMessageAnswer Ask(const std::string&, const std::string&, bool) override { return TMessageAnswer::No; }
-    std::optional<std::string> OpenFileDialog(const std::string&, const std::string&, const std::string&) override {
-        return std::nullopt;
-    }
-    std::optional<std::string> SaveFileDialog(const std::string&, const std::string&, const std::string&) override {
-        return std::nullopt;
-    }
-    void ShowProgress(const std::string&, double, double, bool) override {}
-    void SetProgress(double) override {}
-    void HideProgress() override {}
-    void ProcessEvents() override {}
-};
-
 class FormDATest : public ::testing::Test {
 protected:
     void SetUp() override {
-        QtApp();
+        test::ViewTestApp();
         InstallDrawAssistantPanel();
         TAppServices s;
         s.Store = &store;
@@ -81,7 +58,7 @@ protected:
     }
 
     TMemorySettingsStore store;
-    TQuietUi ui;
+    test::TQuietUi ui;
     TSystemClock clock;
     test::TempDir dir;
     std::unique_ptr<TCADApplication> app;

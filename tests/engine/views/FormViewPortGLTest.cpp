@@ -3,6 +3,7 @@
 #include "engine/views/FormViewPort.h"
 
 #include "support/TempDir.h"
+#include "tests/engine/views/ViewTestSupport.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -32,14 +33,6 @@ bool Exposed(TViewPortForm& v) {
     return v.IsReady();
 }
 
-QApplication& App() {
-    static int argc = 1;
-    static char name[] = "cvp-views-test";
-    static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    return app;
-}
-
 void Quad(double x0, double y0, double x1, double y1, double z) {
     GLApi& g = CurrentGL();
     g.Begin(GL_QUADS);
@@ -55,7 +48,7 @@ using TRGB = std::array<int, 3>;
 class FormViewPortTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        App();
+        test::ViewTestApp();
         std::string err;
         ASSERT_TRUE(SetupGLPixelFormat(ms, err)) << err;
         view = std::make_unique<TViewPortForm>(TViewKind::View3D, 1, ms);

@@ -13,6 +13,7 @@
 #include "engine/views/ContentManager.h"
 #include "engine/views/FormViewPort.h"
 #include "support/TempDir.h"
+#include "tests/engine/views/ViewTestSupport.h"
 
 #include <QApplication>
 #include <QThread>
@@ -24,39 +25,15 @@
 namespace cvp {
 namespace {
 
-QApplication& QtApp() {
-    static int argc = 1;
-    static char name[] = "cvp-snapview-test";
-    static char* argv[] = {name, nullptr};
-    static QApplication* const app = new QApplication(argc, argv);  // lives to the end of the process
-    return *app;
-}
-
-class TQuietUi final : public IAppUi {
-public:
-    void ShowMessage(TMessageKind, const std::string&, const std::string&) override {}
-    TMessageAnswer Ask(const std::string&, const std::string&, bool) override { return TMessageAnswer::No; }
-    std::optional<std::string> OpenFileDialog(const std::string&, const std::string&, const std::string&) override {
-        return std::nullopt;
-    }
-    std::optional<std::string> SaveFileDialog(const std::string&, const std::string&, const std::string&) override {
-        return std::nullopt;
-    }
-    void ShowProgress(const std::string&, double, double, bool) override {}
-    void SetProgress(double) override {}
-    void HideProgress() override {}
-    void ProcessEvents() override {}
-};
-
 // A drawing with the line (-40, 0)-(-10, 0) in a top view of one unit a pixel.
 TEST(SnapViewGL, ATentativeClickTakesTheEndOfTheDrawnLine) {
-    QtApp();
+    test::ViewTestApp();
     bool ms = false;
     std::string err;
     ASSERT_TRUE(SetupGLPixelFormat(ms, err)) << err;
     test::TempDir dir;
     TMemorySettingsStore store;
-    TQuietUi ui;
+    test::TQuietUi ui;
     TSystemClock clock;
     TViewPortFactory factory(ms);
     TAppServices s;
