@@ -229,19 +229,23 @@ void Finish(benchmark::State& state, double primitives) {
     state.counters["primitives"] = primitives;
 }
 
-void BM_Baseline_DrawArraysTriangles(benchmark::State& state) {
+// The baseline of a scene: the view's empty paint, then one glDrawArrays of its flat vertices.
+void DrawArraysBaseline(benchmark::State& state, const std::vector<float>& flat, GLenum mode, double primitives) {
     OpenGLApi& gl = Context().gl;
     TBenchView v([](TViewOptions&) { return TViewInfo{}; });
-    const auto& flat = Spheres().flat;
     for (auto _ : state) {
         v.renderer.Paint();
         gl.EnableClientState(GL_VERTEX_ARRAY);
         gl.VertexPointer(3, GL_FLOAT, 0, flat.data());
-        gl.DrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(flat.size() / 3));
+        gl.DrawArrays(mode, 0, static_cast<GLsizei>(flat.size() / 3));
         gl.DisableClientState(GL_VERTEX_ARRAY);
         gl.Finish();
     }
-    Finish(state, Spheres().triangles);
+    Finish(state, primitives);
+}
+
+void BM_Baseline_DrawArraysTriangles(benchmark::State& state) {
+    DrawArraysBaseline(state, Spheres().flat, GL_TRIANGLES, Spheres().triangles);
 }
 
 // The spheres' triangles in one vertex, normal and index buffer object: one glDrawElements per
@@ -329,18 +333,7 @@ void BM_Pick_Triangles(benchmark::State& state) {
 }
 
 void BM_Baseline_DrawArraysLines(benchmark::State& state) {
-    OpenGLApi& gl = Context().gl;
-    TBenchView v([](TViewOptions&) { return TViewInfo{}; });
-    const auto& flat = Lines().flat;
-    for (auto _ : state) {
-        v.renderer.Paint();
-        gl.EnableClientState(GL_VERTEX_ARRAY);
-        gl.VertexPointer(3, GL_FLOAT, 0, flat.data());
-        gl.DrawArrays(GL_LINES, 0, static_cast<GLsizei>(flat.size() / 3));
-        gl.DisableClientState(GL_VERTEX_ARRAY);
-        gl.Finish();
-    }
-    Finish(state, LineCount);
+    DrawArraysBaseline(state, Lines().flat, GL_LINES, LineCount);
 }
 
 void BM_FullPaint_Lines(benchmark::State& state) {
