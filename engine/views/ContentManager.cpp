@@ -10,6 +10,8 @@
 #include "engine/elements/PLElement.h"
 #include "engine/elements/PLHandle.h"
 #include "engine/foundation/RangeUtils.h"
+#include "engine/foundation/VectorArithmetic.h"
+#include "engine/geometry/IntersectMath.h"
 #include "engine/app/application/uClipVolume.h"
 #include "platform/gl/GLApi.h"
 
@@ -75,6 +77,15 @@ private:
 };
 
 }  // namespace
+
+TVector3D PlanePositionPoint(const TPLHandle& h, const TVector3D& viewVector, const TVector3D& cp) {
+    const TVector3D& o = h.Origin();
+    const TVector3D& z = h.ZAxe();
+    if (PointOnLine3D(cp, o, z, CoarseTolerance, true)) return o;
+    TVector3D on;
+    if (IntersectLinePlane(viewVector, cp, z, o, on)) return on;
+    return ProjectPointToPlaneAt(o, Vec3DNormalize(Vec3DCross(viewVector, z)), cp);
+}
 
 void TContentManager::SetActive(bool Value) {
     FActive = Value;
@@ -308,12 +319,11 @@ void TAuxContentManager::Draw(IView* view) {
         CurrentGL().Enable(GL_DEPTH_TEST);
     }
     if (vo.SelectionMode && !FActive) return;
-    const TMatrix4x4D inv = view->InvRotationMatrix();
-    for (const auto& h : FApp.Handles) h->Draw(FApp.RenderSettings, inv, selecting, false);
+    FApp.DrawHandles(selecting, view);
 }
 
 void TAuxContentManager::DrawLocated(IView* view) {
-    if (!LocHandle) return;
+    if (!LocHandle || !LocHandle->IsVisible()) return;
     GLApi& gl = CurrentGL();
     gl.DepthFunc(GL_ALWAYS);
     LocHandle->Draw(FApp.RenderSettings, view->InvRotationMatrix(), false, true);
@@ -347,9 +357,14 @@ bool TAuxContentManager::SelectContent(TSelectionMode sel_mode, IView* view, std
     if (sel_mode == smAll || sel_mode == smNone || !view || !FEnable || !FActive) return false;
     TPLHandle* h = PickAt(view, HalfEven((x1 + x2) * 0.5), HalfEven((y1 + y2) * 0.5));
     if (!h) return false;
+    TVector3D at = cp;
+    if (h->HandleType() == htPlanePosition) {
+        const TMatrix4x4D inv = view->InvRotationMatrix();
+        at = PlanePositionPoint(*h, {inv[8], inv[9], inv[10]}, cp);
+    }
     LocHandle = nullptr;
     if (FApp.ListenerAlive()) FApp.Listener().BreakAcceptDataPointEvent = true;
-    FApp.CommandManager().LaunchHandleEditor(h, sel_mode, cp);
+    FApp.CommandManager().LaunchHandleEditor(h, sel_mode, at);
     return true;
 }
 

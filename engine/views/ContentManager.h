@@ -30,6 +30,12 @@ public:
     virtual void SetDepthTest(bool on) = 0;
 };
 
+// The point cp a plane-position grip is taken at, brought onto the grip: its origin when cp lies on
+// the grip's axis, else cp moved along the view direction onto the grip's plane; seen along that
+// plane, the foot of the perpendicular from the origin on the plane through cp that holds the view
+// direction and the axis.
+TVector3D PlanePositionPoint(const TPLHandle& h, const TVector3D& viewVector, const TVector3D& cp);
+
 class TContentManager : public IContentLayer {
 public:
     explicit TContentManager(TContentType type = ctPoints) : FType(type) {}

@@ -3,13 +3,16 @@
 
 #include "engine/app/application/uApplicationObjects.h"
 #include "engine/app/commands/CommandManager.h"
+#include "engine/app/commands/PCommand.h"
 #include "engine/app/document/PLFile.h"
 #include "engine/app/seams/AppUi.h"
 #include "engine/app/seams/Clock.h"
 #include "engine/app/seams/SettingsStore.h"
+#include "engine/elements/PLHandle.h"
 #include "engine/elements/PLLine.h"
 #include "engine/views/FormViewPort.h"
 #include "engine/app/application/uClipVolume.h"
+#include "support/EngineExpect.h"
 #include "support/TempDir.h"
 #include "tests/engine/views/ViewTestSupport.h"
 
@@ -184,6 +187,51 @@ TEST_F(ContentLayersTest, TheClipBoxIsDrawnWhenTheViewUsesTheClipVolume) {
     view->Camera().FViewOptions.UseClipVolume = false;
     view->Repaint();
     EXPECT_EQ(yellowOnEdge(), 0);
+}
+
+// A click on a grip of the clip box launches the grip's editing command; a face grip takes the
+// point onto itself first. Seen from the top, a side face's plane holds the view direction. Grips
+// are sized for the view they are drawn in, so the arrow's tip 20 pixels out is hit.
+TEST_F(ContentLayersTest, AClickOnAGripLaunchesItsEditorWithThePointOnTheGrip) {
+    TClipVolume& clip = app->ClipVolume;
+    clip.SetDataFromRange({-60, -50, -1, 60, 50, 1}, false);
+    clip.DrawBox = false;
+    TClipBox& box = clip.ClipSlab();
+    box.GetHandles(app->Handles);
+    std::vector<TVector3D> points;
+    std::vector<THandleType> kinds;
+    auto cd = TCommandDef::CreateActionDef("Edit Clip Volume", "Вид", "", true);
+    cd->SupportedHTypes = {htPlanePosition, htClipVolumeVertex};
+    cd->SupportedElTypes.Include(box.ElementType());
+    cd->HLP = [&](TCommandDef&, TPLHandle* h, TSelectionMode, const TVector3D& pt) {
+        kinds.push_back(h->HandleType());
+        points.push_back(pt);
+    };
+    app->CommandManager().RegisterCommand(std::move(cd), true);
+    view->Repaint();
+
+    // The face grip at x = 60, its axis along X: the point keeps its y and goes onto the face.
+    const TPLHandle* side = nullptr;
+    for (const auto& h : app->Handles)
+        if (h->HandleType() == htPlanePosition && h->ZAxe().x > 0.5) side = h.get();
+    ASSERT_NE(side, nullptr);
+    ASSERT_TRUE(test::Near(side->Origin(), TVector3D{60, 0, 0}, 1e-9));
+    const std::int32_t gx = X(75, 0), gy = Y(75, 0);  // on the arrow, drawn 20 pixels long
+    ASSERT_TRUE(aux->SelectContent(smNew, view, gx, gy, gx, gy, {66, 3, 0}));
+    ASSERT_EQ(kinds.size(), 1u);
+    EXPECT_EQ(kinds[0], htPlanePosition);
+    EXPECT_TRUE(test::Near(points[0], TVector3D{60, 3, 0}, 1e-9));
+    EXPECT_EQ(aux->LocHandle, nullptr);
+    // A corner grip takes the point as it is.
+    const std::int32_t cx = X(60, 50), cy = Y(60, 50);
+    ASSERT_TRUE(aux->SelectContent(smNew, view, cx, cy, cx, cy, {60.5, 50.5, 0}));
+    ASSERT_EQ(kinds.size(), 2u);
+    EXPECT_EQ(kinds[1], htClipVolumeVertex);
+    EXPECT_TRUE(test::Near(points[1], TVector3D{60.5, 50.5, 0}, 1e-9));
+    // Nothing under the pointer: no command.
+    EXPECT_FALSE(aux->SelectContent(smNew, view, X(0, -30), Y(0, -30), X(0, -30), Y(0, -30), {}));
+    EXPECT_EQ(kinds.size(), 2u);
+    app->ClearHandles();
 }
 
 // The command manager's dynamic list is drawn over the stored frame by every dynamic repaint and
