@@ -12,15 +12,15 @@
 #include <QCursor>
 #include <QEnterEvent>
 #include <QGuiApplication>
-#include <QHBoxLayout>
 #include <QImage>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
+#include <QResizeEvent>
+#include <QScrollBar>
 #include <QTimer>
 #include <QToolButton>
-#include <QVBoxLayout>
 #include <QWheelEvent>
 
 #include <cstring>
@@ -31,6 +31,8 @@ namespace cvp {
 namespace {
 
 constexpr int ButtonSize = 18;
+// Buttons follow one another at this pitch, the first this far from the bar's start.
+constexpr int ButtonPitch = 20, ButtonMargin = 2;
 // Wheel silence before the full repaint and the replay of the mouse move.
 constexpr int WheelRedrawMs = 300;
 
@@ -96,6 +98,30 @@ Qt::CursorShape CursorShapeOf(std::int32_t id) {
         case 15: return Qt::ClosedHandCursor;   // ROTATECURSOR
         case 16: return Qt::ForbiddenCursor;    // SELECTDISABLEDCURSOR
         default: return Qt::ArrowCursor;
+    }
+}
+
+// The wheel over a scroll bar does not scroll the view.
+class TNoWheel final : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        return e->type() == QEvent::Wheel || QObject::eventFilter(o, e);
+    }
+};
+
+bool ScrollCodeOf(int action, TScrollCode& code) {
+    switch (action) {
+        case QAbstractSlider::SliderSingleStepSub: code = scLineUp; return true;
+        case QAbstractSlider::SliderSingleStepAdd: code = scLineDown; return true;
+        case QAbstractSlider::SliderPageStepSub: code = scPageUp; return true;
+        case QAbstractSlider::SliderPageStepAdd: code = scPageDown; return true;
+        case QAbstractSlider::SliderToMinimum: code = scTop; return true;
+        case QAbstractSlider::SliderToMaximum: code = scBottom; return true;
+        case QAbstractSlider::SliderMove: code = scTrack; return true;
+        default: return false;
     }
 }
 
@@ -232,12 +258,7 @@ TViewPortForm::TViewPortForm(TViewKind kind, std::int32_t viewId, bool multiSamp
     FCamera.EventSender = static_cast<IView*>(this);
     FArea = new TViewGLArea(*this);
     FArea->setFormat(ViewSurfaceFormat(multiSamplePossible));
-    auto* lay = new QVBoxLayout(this);
-    lay->setContentsMargins(0, 0, 0, 0);
-    lay->setSpacing(0);
-    lay->addWidget(FArea, 1);
     BuildButtonBar();
-    lay->addWidget(FPanel);
 
     FCamera.OnPaint = [this] { Paint(); };
     FCamera.OnSelectRegion = [this](std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h,
@@ -250,8 +271,7 @@ TViewPortForm::TViewPortForm(TViewKind kind, std::int32_t viewId, bool multiSamp
         FArea->doneCurrent();
     };
     FCamera.OnReadDepth = [this](std::int32_t x, std::int32_t y, float& depth) {
-        // A multisampled framebuffer cannot be read pixel by pixel; the depth point stands in.
-        if (!IsReady() || FArea->format().samples() > 0) return false;
+        if (!IsReady()) return false;
         FArea->makeCurrent();
         const bool ok = FRenderer.ReadDepth(x, y, depth);
         FArea->doneCurrent();
@@ -289,6 +309,7 @@ TViewPortForm::TViewPortForm(TViewKind kind, std::int32_t viewId, bool multiSamp
     }
     SetFileName({});
     UpdateButtons();
+    LayoutFrame();
     LocStrings().LocalizeForm(this);
 }
 
@@ -302,10 +323,7 @@ TViewPortForm::~TViewPortForm() {
 
 void TViewPortForm::BuildButtonBar() {
     FPanel = new QWidget(this);
-    FPanel->setFixedHeight(ButtonSize);
-    auto* lay = new QHBoxLayout(FPanel);
-    lay->setContentsMargins(2, 0, 0, 0);
-    lay->setSpacing(2);
+    FPanel->setObjectName("pnlButtons");
     auto menu = [this](QMenu*& m, const char* const* captions, int n, int firstTag,
                        const std::function<void(int)>& onTag) {
         m = new QMenu(this);
@@ -332,9 +350,7 @@ void TViewPortForm::BuildButtonBar() {
         b->setToolTip(Tr(this, d.Hint));
         b->setFocusPolicy(Qt::NoFocus);
         FButtons[d.Id] = b;
-        lay->addWidget(b);
     }
-    lay->addStretch();
     FButtons[vpProjection]->setMenu(FProjectionMenu);
     FButtons[vpRenderMode]->setMenu(FRenderMenu);
     FButtons[vpOrientation]->setMenu(FOrientationMenu);
@@ -401,12 +417,105 @@ void TViewPortForm::UpdateButtons() {
 
 void TViewPortForm::SetButtons(TVPButtonsSet bts) {
     FVPButtons = bts;
-    for (const TButtonDef& d : ButtonDefs) FButtons[d.Id]->setVisible(bts.Contains(d.Id));
+    LayoutFrame();
 }
 
-void TViewPortForm::SetToolBar(bool value) {
-    FPanel->setVisible(value);
-    for (const TButtonDef& d : ButtonDefs) FButtons[d.Id]->setVisible(value && FVPButtons.Contains(d.Id));
+void TViewPortForm::SetToolBar(bool value, TBarSide side) {
+    FFrame.ToolBar = value;
+    if (value) FFrame.Side = side;
+    LayoutFrame();
+}
+
+void TViewPortForm::SetScrollBars(bool value) {
+    if (value && !FHScrollBar) {
+        FScrollPanel = new QWidget(this);
+        FScrollPanel->setObjectName("pnlScroll");
+        auto* noWheel = new TNoWheel(this);
+        for (const bool horizontal : {true, false}) {
+            auto* bar = new QScrollBar(horizontal ? Qt::Horizontal : Qt::Vertical, this);
+            bar->setRange(0, ScrollRange);
+            bar->setSingleStep(1);
+            bar->setPageStep(10);
+            bar->setFocusPolicy(Qt::NoFocus);
+            bar->installEventFilter(noWheel);
+            connect(bar, &QScrollBar::actionTriggered, this, [this, horizontal](int action) {
+                TScrollCode code;
+                if (ScrollCodeOf(action, code)) ScrollBarAction(horizontal, code);
+            });
+            connect(bar, &QScrollBar::sliderReleased, this,
+                    [this, horizontal] { ScrollBarAction(horizontal, scEndScroll); });
+            (horizontal ? FHScrollBar : FVScrollBar) = bar;
+        }
+    }
+    if (value && !FFrame.ScrollBars) {
+        FHScrollTag = FVScrollTag = ScrollStart;
+        FHScrollBar->setValue(ScrollStart);
+        FVScrollBar->setValue(ScrollStart);
+    }
+    FFrame.ScrollBars = value;
+    LayoutFrame();
+}
+
+void TViewPortForm::ScrollBarAction(bool horizontal, TScrollCode code) {
+    QScrollBar* bar = horizontal ? FHScrollBar : FVScrollBar;
+    const std::int32_t pos = bar->sliderPosition();
+    const std::int32_t now = horizontal ? FCamera.HScrollBarScroll(code, pos, FHScrollTag)
+                                        : FCamera.VScrollBarScroll(code, pos, FVScrollTag);
+    if (now != pos) bar->setSliderPosition(now);
+}
+
+void TViewPortForm::LayoutFrame() {
+    const TViewportInsets in = ViewportInsets(FFrame);
+    const int cw = width(), ch = height();
+    FArea->setGeometry(in.Left, in.Top, std::max(1, cw - in.Left - in.Right), std::max(1, ch - in.Top - in.Bottom));
+    const bool across = FFrame.Side == TBarSide::Bottom || FFrame.Side == TBarSide::Top;
+    // Buttons one after another from the bar's start; `next` is where the bar's free part starts.
+    int next = ButtonMargin;
+    for (const TButtonDef& d : ButtonDefs) {
+        QToolButton* b = FButtons[d.Id];
+        const bool shown = FFrame.ToolBar && FVPButtons.Contains(d.Id);
+        b->setVisible(shown);
+        if (!shown) continue;
+        b->move(across ? QPoint(next, 0) : QPoint(0, next));
+        next += ButtonPitch;
+    }
+    const int P = FFrame.BarSize, S = FFrame.ScrollSize;
+    FPanel->setVisible(FFrame.BarShown());
+    switch (FFrame.Side) {
+        case TBarSide::Bottom: FPanel->setGeometry(0, ch - P, cw, P); break;
+        case TBarSide::Top: FPanel->setGeometry(0, 0, cw, P); break;
+        case TBarSide::Left: FPanel->setGeometry(0, 0, P, ch - in.Bottom); break;
+        case TBarSide::Right: FPanel->setGeometry(cw - P, 0, P, ch - in.Bottom); break;
+    }
+    if (!FHScrollBar) return;
+    const bool on = FFrame.ScrollBars;
+    const bool hInBar = FFrame.BarShown() && FFrame.Side == TBarSide::Bottom;
+    const bool vInBar = FFrame.BarShown() && FFrame.Side == TBarSide::Right;
+    FHScrollBar->setVisible(on);
+    FVScrollBar->setVisible(on);
+    FScrollPanel->setVisible(on && !hInBar);
+    if (!on) return;
+    if (hInBar) {
+        const int x0 = FFrame.ToolBar ? next : 0;
+        FHScrollBar->setGeometry(x0, ch - P, std::max(1, cw - S - x0), P);
+    } else {
+        FScrollPanel->setGeometry(0, ch - S, cw, S);
+        const int x0 = FFrame.ToolBar && FFrame.Side == TBarSide::Left ? P + ButtonMargin : ButtonMargin;
+        FHScrollBar->setGeometry(x0, ch - S, std::max(1, cw - S - x0), S);
+    }
+    if (vInBar) {
+        const int y0 = FFrame.ToolBar ? next : 0;
+        FVScrollBar->setGeometry(cw - P, y0, P, std::max(1, ch - in.Bottom - y0));
+    } else {
+        FVScrollBar->setGeometry(cw - S, in.Top, S, std::max(1, ch - in.Top - in.Bottom));
+    }
+    FHScrollBar->raise();
+    FVScrollBar->raise();
+}
+
+void TViewPortForm::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    LayoutFrame();
 }
 
 void TViewPortForm::ShowPopupMenu() { FPopup->popup(FArea->mapToGlobal(QPoint(FCamera.last_x, FCamera.last_y))); }
@@ -494,6 +603,7 @@ void TViewPortForm::SetFileName(const std::string& name) {
 }
 
 void TViewPortForm::InitGL() {
+    FRenderer.PixelRatio = FArea->devicePixelRatioF();
     FRenderer.Init();
     FCamera.IsReady = true;
 }
@@ -505,6 +615,7 @@ void TViewPortForm::ResizeGL() {
     FCamera.OnPaint = nullptr;
     FCamera.Resize(bounds, FArea->width(), FArea->height());
     FCamera.OnPaint = paint;
+    FRenderer.PixelRatio = FArea->devicePixelRatioF();
     FRenderer.Resize();
     FFullPending = true;
 }
@@ -638,9 +749,18 @@ bool TViewPortForm::CreateGriphicsFile(const std::string& title, const std::stri
 
 std::array<int, 3> TViewPortForm::ReadPixel(std::int32_t x, std::int32_t y) {
     const QImage img = FArea->grabFramebuffer();
-    if (x < 0 || y < 0 || x >= img.width() || y >= img.height()) return {-1, -1, -1};
-    const QRgb c = img.pixel(x, y);
+    const int px = FRenderer.Device(x), py = FRenderer.Device(y);
+    if (px < 0 || py < 0 || px >= img.width() || py >= img.height()) return {-1, -1, -1};
+    const QRgb c = img.pixel(px, py);
     return {qRed(c), qGreen(c), qBlue(c)};
+}
+
+std::int32_t TViewPortForm::FramebufferSamples() {
+    if (!IsReady()) return 0;
+    FArea->makeCurrent();
+    const std::int32_t n = FRenderer.FramebufferSamples();
+    FArea->doneCurrent();
+    return n;
 }
 
 void TViewPortForm::closeEvent(QCloseEvent* e) {

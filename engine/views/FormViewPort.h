@@ -20,6 +20,7 @@
 #include <string>
 
 class QMenu;
+class QScrollBar;
 class QToolButton;
 class QActionGroup;
 
@@ -183,16 +184,29 @@ public:
                             bool DrawBoundary);
     // Reads the area's pixel (client coordinates) after the last frame: R, G, B.
     std::array<int, 3> ReadPixel(std::int32_t x, std::int32_t y);
+    // The samples a pixel of the area's framebuffer holds (0: not multisampled).
+    std::int32_t FramebufferSamples();
 
     void SetFileName(const std::string& name);
     const std::string& FileName() const { return FFileName; }
 
-    // --- button bar ----------------------------------------------------------------------------
+    // --- button bar and scroll bars ---------------------------------------------------------------
     void SetButtons(TVPButtonsSet bts);
     TVPButtonsSet Buttons() const { return FVPButtons; }
-    void SetToolBar(bool value);
+    // Shows the bar on that side, or hides it (the side is then kept).
+    void SetToolBar(bool value, TBarSide side = TBarSide::Bottom);
+    // Scroll bars under and right of the view; each pans the view and starts in the middle.
+    void SetScrollBars(bool value);
+    const TViewFrame& Frame() const { return FFrame; }
     QToolButton* Button(TViewPortButtons b) const { return FButtons[b]; }
+    QWidget* ButtonPanel() const { return FPanel; }
+    // Null until scroll bars are first switched on.
+    QScrollBar* HScrollBar() const { return FHScrollBar; }
+    QScrollBar* VScrollBar() const { return FVScrollBar; }
     QMenu* ToolbarMenu() const { return FPopup; }
+    QMenu* ProjectionMenu() const { return FProjectionMenu; }
+    QMenu* RenderModeMenu() const { return FRenderMenu; }
+    QMenu* OrientationMenu() const { return FOrientationMenu; }
     void ShowPopupMenu();
 
     // What the view reports to its owner.
@@ -202,6 +216,10 @@ private:
     friend class TViewGLArea;
     void BuildButtonBar();
     void UpdateButtons();
+    // Places the view area, the bar, its buttons and the scroll bars in the window.
+    void LayoutFrame();
+    void ScrollBarAction(bool horizontal, TScrollCode code);
+    void resizeEvent(QResizeEvent* e) override;
     void InitGL();
     void ResizeGL();
     void PaintGL();
@@ -221,6 +239,10 @@ private:
     TViewExporter FExporter{FRenderer, FGL};
     TViewGLArea* FArea = nullptr;
     QWidget* FPanel = nullptr;
+    QWidget* FScrollPanel = nullptr;
+    QScrollBar *FHScrollBar = nullptr, *FVScrollBar = nullptr;
+    std::int32_t FHScrollTag = ScrollStart, FVScrollTag = ScrollStart;
+    TViewFrame FFrame;
     std::array<QToolButton*, 10> FButtons{};
     QMenu *FProjectionMenu = nullptr, *FRenderMenu = nullptr, *FOrientationMenu = nullptr, *FPopup = nullptr;
     TVPButtonsSet FVPButtons;

@@ -204,6 +204,17 @@ void TViewCamera::UpdateViewport(std::int32_t clientWidth, std::int32_t clientHe
     FViewOptions.VPPixelSize = h;
 }
 
+TViewportInsets ViewportInsets(const TViewFrame& f) {
+    TViewportInsets r;
+    const bool bar = f.BarShown();
+    const std::int32_t scroll = f.ScrollBars ? f.ScrollSize : 0;
+    r.Bottom = bar && f.Side == TBarSide::Bottom ? f.BarSize : scroll;
+    r.Right = bar && f.Side == TBarSide::Right ? f.BarSize : scroll;
+    r.Top = bar && f.Side == TBarSide::Top ? f.BarSize : 0;
+    r.Left = bar && f.Side == TBarSide::Left ? f.BarSize : 0;
+    return r;
+}
+
 void TViewCamera::Resize(const TPixelRect& bounds, std::int32_t clientWidth, std::int32_t clientHeight,
                          const TViewportInsets& insets) {
     double s = 0;
@@ -1025,6 +1036,44 @@ void TViewCamera::SetVPSettings(const TViewSettings& s, bool add_changes) {
     AnimateRotation = s.AnimateRotation;
     if (add_changes) AddChanges();
     if (IsReady) UpdateView();
+}
+
+std::int32_t TViewCamera::Scroll(TScrollCode code, std::int32_t position, std::int32_t& tag,
+                                 const TVector3D& lineStep) {
+    double lines = 0;
+    switch (code) {
+        case scLineUp: lines = -1; break;
+        case scLineDown: lines = 1; break;
+        case scPageUp: lines = -10; break;
+        case scPageDown: lines = 10; break;
+        case scTrack: lines = position - tag; break;
+        case scEndScroll: break;
+        default: return tag;
+    }
+    if (code != scTrack && code != scEndScroll) {
+        const std::int32_t step = std::abs(lines) > 1 ? 10 : 1;
+        position = std::clamp(tag + (lines < 0 ? -step : step), 0, ScrollRange);
+    }
+    if (lines != 0) {
+        dx += lines * lineStep.x;
+        dy += lines * lineStep.y;
+        dz += lines * lineStep.z;
+    }
+    tag = position;
+    UpdateView();
+    if (code != scTrack) AddChanges();
+    return position;
+}
+
+std::int32_t TViewCamera::HScrollBarScroll(TScrollCode code, std::int32_t position, std::int32_t& tag) {
+    // Across the view in the model's plan: the depth of the target stays.
+    const double k = Step * FViewOptions.Aspect;
+    return Scroll(code, position, tag, {FViewXVector.x * k, FViewXVector.y * k, 0});
+}
+
+std::int32_t TViewCamera::VScrollBarScroll(TScrollCode code, std::int32_t position, std::int32_t& tag) {
+    // The thumb runs downwards, the view up.
+    return Scroll(code, position, tag, Vec3DScale(FViewYVector, -Step));
 }
 
 void TViewCamera::AddChanges() {

@@ -18,10 +18,44 @@ void OrientationAngles(TViewOrientation o, double& ax, double& ay);
 // code outside the table. Codes 1 and 2 turn Anglex by -45 and +45 (custom, ay unchanged).
 bool NaviCubeCodeTarget(std::int32_t code, double anglex, double angley, TViewOrientation& o, double& ax, double& ay);
 
-// The window pixels a rectangle covers and the panel strip that is not part of the viewport.
+// The strips of the window's client area that panels and scroll bars cover; the viewport is
+// the rest.
 struct TViewportInsets {
     std::int32_t Left = 0, Right = 0, Top = 0, Bottom = 0;
 };
+
+// The side of the window the button bar sits on.
+enum class TBarSide : std::uint8_t { Bottom, Top, Left, Right };
+
+// What frames the viewport: the button bar (shown or not, on which side) and the scroll bars.
+// The horizontal scroll bar shares a bottom bar, else it has a strip of its own at the bottom;
+// the vertical one shares a right bar, else it has a strip of its own at the right.
+struct TViewFrame {
+    bool ToolBar = true;
+    TBarSide Side = TBarSide::Bottom;
+    bool ScrollBars = false;
+    std::int32_t BarSize = 18, ScrollSize = 18;
+
+    // The bar panel is shown: for its buttons, or at the bottom for the horizontal scroll bar alone.
+    bool BarShown() const { return ToolBar || (ScrollBars && Side == TBarSide::Bottom); }
+};
+TViewportInsets ViewportInsets(const TViewFrame& frame);
+
+// What a scroll bar reports: a line or a page either way, a drag of the thumb (track), the thumb
+// put at a position, the ends, and the end of a scroll.
+enum TScrollCode : std::uint8_t {
+    scLineUp,
+    scLineDown,
+    scPageUp,
+    scPageDown,
+    scPosition,
+    scTrack,
+    scTop,
+    scBottom,
+    scEndScroll
+};
+// Range of the view's scroll bars; they start in the middle.
+constexpr std::int32_t ScrollRange = 100, ScrollStart = 50;
 
 class TViewCamera {
 public:
@@ -180,6 +214,14 @@ public:
     // The client square the navigation cube occupies (right and bottom exclusive).
     TPixelRect NaviCubeRect() const;
 
+    // --- scroll bars -------------------------------------------------------------------------
+    // A scroll of the horizontal or vertical bar: pans the target by a tenth of the view height a
+    // line (times the aspect across), ten lines a page, or by the thumb's travel since tag (the
+    // bar's last position); records the view unless the thumb is being dragged. Answers the
+    // bar's new position (tag takes it); the ends and a set position put the thumb back.
+    std::int32_t HScrollBarScroll(TScrollCode code, std::int32_t position, std::int32_t& tag);
+    std::int32_t VScrollBarScroll(TScrollCode code, std::int32_t position, std::int32_t& tag);
+
     // --- settings and history ----------------------------------------------------------------
     TViewSettings GetSettings() const;
     void SetVPSettings(const TViewSettings& s, bool add_changes);
@@ -191,6 +233,7 @@ private:
     void RecomputeFrustum();
     void RefreshScale();
     void Changed();
+    std::int32_t Scroll(TScrollCode code, std::int32_t position, std::int32_t& tag, const TVector3D& lineStep);
     TVector3D ModelPointAt(std::int32_t x, std::int32_t y) const;
     TPixelRect FBounds{};
     bool FHasBounds = false;

@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QThread>
 #include <QWheelEvent>
@@ -118,6 +119,68 @@ TEST_F(FormViewPortTest, ButtonBarOfA3DAndA2DView) {
     EXPECT_DOUBLE_EQ(view->Camera().dx, 0);
     view->Button(vpRedo)->click();
     EXPECT_DOUBLE_EQ(view->Camera().dx, 5);
+}
+
+TEST_F(FormViewPortTest, ScrollBarsAndTheBarFrameTheViewAndTheScrollBarsPanIt) {
+    EXPECT_EQ(view->HScrollBar(), nullptr);  // none until switched on
+    const int cw = view->width(), ch = view->height();
+    for (const TBarSide side : {TBarSide::Bottom, TBarSide::Top, TBarSide::Left, TBarSide::Right}) {
+        for (const bool scroll : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "side " << static_cast<int>(side) << " scroll " << scroll);
+            view->SetToolBar(true, side);
+            view->SetScrollBars(scroll);
+            QApplication::processEvents();
+            const TViewportInsets in = ViewportInsets(view->Frame());
+            const QRect area = view->GLArea().geometry();
+            EXPECT_EQ(area, QRect(in.Left, in.Top, cw - in.Left - in.Right, ch - in.Top - in.Bottom));
+            EXPECT_EQ(view->Camera().FViewport[2], area.width());
+            EXPECT_EQ(view->Camera().FViewport[3], area.height());
+            // Nothing of the bar or the scroll bars lies over the view.
+            EXPECT_FALSE(view->ButtonPanel()->geometry().intersects(area));
+            if (scroll) {
+                EXPECT_FALSE(view->HScrollBar()->geometry().intersects(area));
+                EXPECT_FALSE(view->VScrollBar()->geometry().intersects(area));
+                EXPECT_TRUE(view->HScrollBar()->isVisible());
+                EXPECT_FALSE(view->HScrollBar()->geometry().intersects(view->VScrollBar()->geometry()));
+            }
+            // The buttons stay in the bar.
+            EXPECT_TRUE(view->ButtonPanel()->rect().contains(view->Button(vpOrientation)->geometry()));
+        }
+    }
+    view->SetToolBar(true, TBarSide::Bottom);
+    view->SetScrollBars(true);
+    QApplication::processEvents();
+    // A line to the right pans the target across the view and is recorded.
+    const double dx = view->Camera().dx;
+    const std::int32_t recorded = view->Camera().AS_Index;
+    view->HScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    EXPECT_EQ(view->HScrollBar()->value(), ScrollStart + 1);
+    EXPECT_NEAR(view->Camera().dx, dx + view->Camera().Step * view->Camera().FViewOptions.Aspect, 1e-9);
+    EXPECT_EQ(view->Camera().AS_Index, recorded + 1);
+    // A page down the vertical bar moves the view ten lines up the screen.
+    const double dy = view->Camera().dy;
+    view->VScrollBar()->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    EXPECT_EQ(view->VScrollBar()->value(), ScrollStart + 10);
+    EXPECT_NEAR(view->Camera().dy, dy - 10 * view->Camera().Step, 1e-9);
+    // The wheel over a scroll bar does nothing.
+    const double width = view->Camera().vRight;
+    QWheelEvent wheel(QPointF(5, 5), view->HScrollBar()->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, 120),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(view->HScrollBar(), &wheel);
+    EXPECT_EQ(view->HScrollBar()->value(), ScrollStart + 1);
+    EXPECT_DOUBLE_EQ(view->Camera().vRight, width);
+    // Off: the view takes the whole window but the bar; on again they start in the middle.
+    view->SetScrollBars(false);
+    QApplication::processEvents();
+    EXPECT_FALSE(view->HScrollBar()->isVisible());
+    EXPECT_EQ(view->GLArea().geometry(), QRect(0, 0, cw, ch - 18));
+    view->SetScrollBars(true);
+    EXPECT_EQ(view->HScrollBar()->value(), ScrollStart);
+    // The bar hidden: the horizontal scroll bar keeps the bottom strip for itself.
+    view->SetToolBar(false);
+    QApplication::processEvents();
+    EXPECT_FALSE(view->Button(vpSettings)->isVisible());
+    EXPECT_EQ(view->HScrollBar()->geometry(), QRect(0, ch - 18, cw - 18, 18));
 }
 
 TEST_F(FormViewPortTest, WheelOverTheViewZoomsAndIsRecorded) {

@@ -349,6 +349,85 @@ TEST_F(ViewCameraTest, ResizeKeepsTheModelUnderTheEdgesThatStayed) {
     ExpectNear(cam.GetRealPoint(0, 1, 0.5), topLeft, 1e-9);
 }
 
+TEST_F(ViewCameraTest, ViewportLeavesOutTheButtonBarAndTheScrollBars) {
+    using S = TBarSide;
+    struct Row {
+        const char* name;
+        bool toolBar;
+        S side;
+        bool scroll;
+        TViewport expected;  // x, y from the bottom left, width, height
+    };
+    const Row rows[] = {
+        {"bar at the bottom", true, S::Bottom, false, {0, 18, 400, 282}},
+        {"bar at the bottom, scroll bars", true, S::Bottom, true, {0, 18, 382, 282}},
+        {"bar at the top", true, S::Top, false, {0, 0, 400, 282}},
+        {"bar at the top, scroll bars", true, S::Top, true, {0, 18, 382, 264}},
+        {"bar on the left", true, S::Left, false, {18, 0, 382, 300}},
+        {"bar on the left, scroll bars", true, S::Left, true, {18, 18, 364, 282}},
+        {"bar on the right", true, S::Right, false, {0, 0, 382, 300}},
+        {"bar on the right, scroll bars", true, S::Right, true, {0, 18, 382, 282}},
+        {"no bar", false, S::Bottom, false, {0, 0, 400, 300}},
+        {"no bar, scroll bars in the bottom panel", false, S::Bottom, true, {0, 18, 382, 282}},
+        {"no bar, scroll bars on their own", false, S::Left, true, {0, 18, 382, 282}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        TViewFrame f;
+        f.ToolBar = r.toolBar;
+        f.Side = r.side;
+        f.ScrollBars = r.scroll;
+        cam.UpdateViewport(400, 300, ViewportInsets(f));
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(cam.FViewport[i], r.expected[i]) << "element " << i;
+        EXPECT_DOUBLE_EQ(cam.FViewOptions.Aspect, static_cast<double>(r.expected[2]) / r.expected[3]);
+        EXPECT_EQ(cam.FViewOptions.VPPixelSize, r.expected[3]);
+    }
+}
+
+TEST_F(ViewCameraTest, ScrollBarsPanTheViewAndRecordIt) {
+    // A line is a tenth of the view height, times the aspect across.
+    const double line = 20, across = line * 400.0 / 300.0;
+    std::int32_t tag = ScrollStart;
+    EXPECT_EQ(cam.HScrollBarScroll(scLineDown, 51, tag), 51);
+    EXPECT_NEAR(cam.dx, across, 1e-9);
+    EXPECT_EQ(cam.AS_Index, 0);
+    // Dragging the thumb pans by its travel and is recorded at its release.
+    EXPECT_EQ(cam.HScrollBarScroll(scTrack, 55, tag), 55);
+    EXPECT_NEAR(cam.dx, 5 * across, 1e-9);
+    EXPECT_EQ(cam.AS_Index, 0);
+    EXPECT_EQ(cam.HScrollBarScroll(scEndScroll, 55, tag), 55);
+    EXPECT_NEAR(cam.dx, 5 * across, 1e-9);
+    EXPECT_EQ(cam.AS_Index, 1);
+    EXPECT_EQ(cam.HScrollBarScroll(scPageUp, 45, tag), 45);
+    EXPECT_NEAR(cam.dx, -5 * across, 1e-9);
+    EXPECT_EQ(tag, 45);
+    // The ends put the thumb back and change nothing.
+    EXPECT_EQ(cam.HScrollBarScroll(scTop, 0, tag), 45);
+    EXPECT_NEAR(cam.dx, -5 * across, 1e-9);
+    EXPECT_EQ(cam.AS_Index, 2);
+    EXPECT_DOUBLE_EQ(cam.dy, 0);
+    // The vertical bar moves the view up the screen, here the model Z of a front view.
+    cam.AnimateRotation = false;
+    cam.RotateToOrientation(voFront, 0, 0);
+    const double dz = cam.dz;
+    tag = ScrollStart;
+    EXPECT_EQ(cam.VScrollBarScroll(scLineUp, 49, tag), 49);
+    EXPECT_NEAR(cam.dz, dz + line, 1e-9);
+    EXPECT_EQ(cam.VScrollBarScroll(scTrack, 52, tag), 52);
+    EXPECT_NEAR(cam.dz, dz - 2 * line, 1e-9);
+    EXPECT_EQ(cam.VScrollBarScroll(scPageDown, 62, tag), 62);
+    EXPECT_NEAR(cam.dz, dz - 12 * line, 1e-9);
+    // The thumb stops at the end of its range; the view goes on.
+    tag = ScrollRange;
+    EXPECT_EQ(cam.VScrollBarScroll(scLineDown, ScrollRange, tag), ScrollRange);
+    EXPECT_NEAR(cam.dz, dz - 13 * line, 1e-9);
+    // Undo goes back over the scrolls.
+    const std::int32_t before = cam.AS_Index;
+    cam.UndoChanges();
+    EXPECT_EQ(cam.AS_Index, before - 1);
+    EXPECT_NEAR(cam.dz, dz - 12 * line, 1e-9);
+}
+
 TEST_F(ViewCameraTest, EmbeddedViewDoesNotPanOnResize) {
     cam.IsEmbedded = true;
     cam.Resize(Bounds(100, 100, 500, 300), 500, 300);
