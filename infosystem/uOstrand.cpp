@@ -801,39 +801,11 @@ std::unique_ptr<TQsTreeNode> TOstrand::GetTreeOfObjects(TQsObject* parentObject,
     TOstrandGuard g;
     if (!parentObject) return nullptr;
     auto root = std::make_unique<TQsTreeNode>(parentObject->name(), parentObject->guidText());
-    std::map<std::string, TQsObject*> pending;
-    std::map<std::string, TQsTreeNode*> nodes;
     auto list = QsGetQsObjectListBySearch(searchDef, false);
-    for (TQsObject* object : list->list()) pending[object->guidText()] = object;
-    while (!pending.empty()) {
-        TQsObject* object = pending.begin()->second;
-        if (object->guidText() == root->guid()) {
-            root->SetQsObject(object);
-            pending.erase(pending.begin());
-            continue;
-        }
-        std::unique_ptr<TQsObjectPath> path = object->GetPathAndNeighbors(parentObject);
-        TQsTreeNode* current = root.get();
-        for (const auto& [guid, name] : path->parents()) {
-            auto found = nodes.find(guid);
-            if (found != nodes.end()) {
-                current = found->second;
-                continue;
-            }
-            current = current->AddChild(name, guid);
-            nodes[guid] = current;
-        }
-        for (const auto& [guid, name] : path->neighbors()) {
-            auto it = pending.find(guid);
-            if (it == pending.end()) continue;
-            auto found = nodes.find(guid);
-            TQsTreeNode* node = found != nodes.end() ? found->second : current->AddChild(name, guid);
-            node->SetQsObject(it->second);
-            nodes[guid] = node;
-            pending.erase(it);
-        }
-        pending.erase(object->guidText());
-    }
+    TQsTreePlacement how;
+    how.RootTakesOwnObject = true;
+    how.ReuseNeighbourNodes = true;
+    PlaceObjectsInTree(*root, parentObject, list->list(), how);
     return root;
 }
 

@@ -105,15 +105,20 @@ void TQsObjSearchList::TakeResult(const TQsJson& result) {
     if (treeParentObject) BuildTree();
 }
 
-void TQsObjSearchList::BuildTree() {
-    fRootTreeNode = std::make_unique<TQsTreeNode>(treeParentObject->name(), treeParentObject->guidText());
+void PlaceObjectsInTree(TQsTreeNode& root, TQsObject* treeParent, const std::vector<TQsObject*>& objects,
+                        const TQsTreePlacement& how) {
     std::map<std::string, TQsObject*> pending;
-    for (TQsObject* object : fObjList) pending[object->guidText()] = object;
+    for (TQsObject* object : objects) pending[object->guidText()] = object;
     std::map<std::string, TQsTreeNode*> nodes;
     while (!pending.empty()) {
         TQsObject* object = pending.begin()->second;
-        std::unique_ptr<TQsObjectPath> path = object->GetPathAndNeighbors(treeParentObject);
-        TQsTreeNode* current = fRootTreeNode.get();
+        if (how.RootTakesOwnObject && object->guidText() == root.guid()) {
+            root.SetQsObject(object);
+            pending.erase(pending.begin());
+            continue;
+        }
+        std::unique_ptr<TQsObjectPath> path = object->GetPathAndNeighbors(treeParent);
+        TQsTreeNode* current = &root;
         for (const auto& [guid, name] : path->parents()) {
             auto found = nodes.find(guid);
             if (found != nodes.end()) {
@@ -122,18 +127,27 @@ void TQsObjSearchList::BuildTree() {
             }
             current = current->AddChild(name, guid);
             nodes[guid] = current;
-            if (fFillIntermediateNodes) current->SetQsObject(Ostrand().QsGetQsObject(guid));
+            if (how.IntermediateObject) current->SetQsObject(how.IntermediateObject(guid));
         }
         for (const auto& [guid, name] : path->neighbors()) {
             auto it = pending.find(guid);
             if (it == pending.end()) continue;
-            TQsTreeNode* leaf = current->AddChild(name, guid);
-            leaf->SetQsObject(it->second);
-            nodes[guid] = leaf;
+            auto found = how.ReuseNeighbourNodes ? nodes.find(guid) : nodes.end();
+            TQsTreeNode* node = found != nodes.end() ? found->second : current->AddChild(name, guid);
+            node->SetQsObject(it->second);
+            nodes[guid] = node;
             pending.erase(it);
         }
         pending.erase(object->guidText());
     }
+}
+
+void TQsObjSearchList::BuildTree() {
+    fRootTreeNode = std::make_unique<TQsTreeNode>(treeParentObject->name(), treeParentObject->guidText());
+    TQsTreePlacement how;
+    if (fFillIntermediateNodes)
+        how.IntermediateObject = [](const std::string& guid) { return Ostrand().QsGetQsObject(guid); };
+    PlaceObjectsInTree(*fRootTreeNode, treeParentObject, fObjList, how);
 }
 
 // ---- collections ------------------------------------------------------------------------------

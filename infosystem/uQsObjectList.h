@@ -11,6 +11,7 @@
 #include "platform/Exception.h"
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -85,6 +86,19 @@ private:
     std::string fGuid;
     TQsObject* fQsObject = nullptr;
 };
+
+// How `PlaceObjectsInTree` treats the nodes it meets.
+struct TQsTreePlacement {
+    bool RootTakesOwnObject = false;   // an object with the root's GUID is held by the root itself
+    bool ReuseNeighbourNodes = false;  // a neighbour that already has a node fills it instead of a new leaf
+    // When set, every node created on a path takes the object it returns for the node's GUID.
+    std::function<TQsObject*(const std::string& guid)> IntermediateObject;
+};
+
+// Places `objects` below `root` along their paths below `treeParent`, creating the path nodes once;
+// objects are taken in the order of their GUID texts.
+void PlaceObjectsInTree(TQsTreeNode& root, TQsObject* treeParent, const std::vector<TQsObject*>& objects,
+                        const TQsTreePlacement& how);
 
 class TQsObjSearchList;
 

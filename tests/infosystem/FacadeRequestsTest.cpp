@@ -33,6 +33,15 @@ const std::string kModelFile = "e0000000-0000-0000-0000-000000000002";
 const std::string kOtherScheme = "8f000000-0000-0000-0000-000000000001";
 const std::string kOtherFile = "d1000000-0000-0000-0000-000000000001";
 
+// A tree below kObject: building kBuilding, floors kFloor1/kFloor2, items kTreeItem1..3.
+const std::string kTreeClass = "9a000000-0000-0000-0000-000000000001";
+const std::string kBuilding = "10000000-0000-0000-0000-000000000001";
+const std::string kFloor1 = "40000000-0000-0000-0000-000000000001";
+const std::string kFloor2 = "40000000-0000-0000-0000-000000000002";
+const std::string kTreeItem1 = "30000000-0000-0000-0000-000000000001";
+const std::string kTreeItem2 = "30000000-0000-0000-0000-000000000002";
+const std::string kTreeItem3 = "30000000-0000-0000-0000-000000000003";
+
 std::string ItemGuid(int i) {
     char text[40];
     std::snprintf(text, sizeof text, "f0000000-0000-0000-0000-%012d", i);
@@ -85,15 +94,49 @@ TQsJson ObjectJson(const std::string& guid, const std::string& cls, const std::s
     return TQsJson{{"Id", guid}, {"Name", name}, {"Entity", {{"Id", cls}}}, {"Attributes", attributes}};
 }
 
+// The branch from kObject down to `guid`, as the children-leaf request answers it.
+TQsJson TreeBranch(const std::string& guid) {
+    auto node = [](const std::string& id, const std::string& name, TQsJson children = nullptr) {
+        TQsJson n = {{"Id", id}, {"Name", name}};
+        if (!children.is_null()) n["Children"] = children;
+        return n;
+    };
+    TQsJson below = TQsJson::array();
+    if (guid == kTreeItem1 || guid == kTreeItem2)
+        below.push_back(
+            node(kBuilding, "Здание",
+                 {node(kFloor1, "Этаж 1", {node(kTreeItem1, "Элемент 1"), node(kTreeItem2, "Элемент 2")})}));
+    else if (guid == kTreeItem3)
+        below.push_back(node(kBuilding, "Здание", {node(kFloor2, "Этаж 2", {node(kTreeItem3, "Элемент 3")})}));
+    else if (guid == kFloor1)
+        below.push_back(node(kBuilding, "Здание", {node(kFloor1, "Этаж 1"), node(kFloor2, "Этаж 2")}));
+    return node(kObject, "Комната 1", below);
+}
+
 bool Answer(const httplib::Request& req, httplib::Response& res) {
     auto json = [&res](const TQsJson& value) { res.set_content(value.dump(), "application/json"); };
-    if (req.path == "/api/structure/entities") {
+    if (req.path.rfind("/api/objects/" + kObject + "/children/", 0) == 0) {
+        json(TreeBranch(req.path.substr(req.path.rfind('/') + 1)));
+    } else if (req.path == "/api/objects/" + kBuilding || req.path == "/api/objects/" + kFloor1 ||
+               req.path == "/api/objects/" + kFloor2) {
+        std::string guid = req.path.substr(req.path.rfind('/') + 1);
+        json(ObjectJson(guid, kItem, guid == kBuilding ? "Здание" : "Этаж", TQsJson::object()));
+    } else if (req.path == "/api/structure/entities") {
         json(Structure());
     } else if (req.path == "/api/objects/search") {
         TQsJson definition = TQsJson::parse(req.body, nullptr, false);
         std::string filter = definition.is_object() && !definition["Filters"].empty()
                                  ? definition["Filters"][0].value("Value", "")
                                  : std::string();
+        if (filter == kTreeClass) {
+            TQsJson result = TQsJson::array();
+            result.push_back(
+                {{"Object", ObjectJson(kObject, kRoomA, "Комната 1", TQsJson::object())}, {"Id", kObject}});
+            for (const auto& guid : {kTreeItem1, kTreeItem2, kTreeItem3, kFloor1})
+                result.push_back({{"Object", ObjectJson(guid, kItem, "Элемент", TQsJson::object())}, {"Id", guid}});
+            json({{"Total", result.size()}, {"Result", result}});
+            return true;
+        }
         if (filter == kItem || filter == kRoomB) {
             // 250 items of the item class, none of the second room class, page by page.
             int total = filter == kItem ? 250 : 0;
@@ -321,6 +364,45 @@ TEST_F(FacadeRequestsTest, SearchPagesAndRequestsNotSent) {
     Ostrand().GetObjectChildrenInfo(kObject, nullptr);
     Ostrand().GetObjectParentsInfo(kObject, nullptr);
     EXPECT_TRUE(fServer.Requests().empty());
+}
+
+// "guid(children)" of a tree, a guid shortened to its first and last three characters, children in order; '+' marks a node holding an object.
+std::string TreeText(const TQsTreeNode* node) {
+    std::string text = node->guid().substr(0, 1) + node->guid().substr(33) + (node->qsObject() ? "+" : "");
+    if (node->qsObject()) {
+        EXPECT_EQ(node->qsObject()->guidText(), node->guid());
+    }
+    if (node->children().empty()) return text;
+    text += "(";
+    for (const auto& child : node->children()) text += (text.back() == '(' ? "" : " ") + TreeText(child.get());
+    return text + ")";
+}
+
+TEST_F(FacadeRequestsTest, ObjectTreesAlongThePathsBelowTheirParent) {
+    TQsObject* room = Ostrand().QsGetQsObject(kObject);
+    ASSERT_NE(room, nullptr);
+    TQsJson definition = TSearchDef::GetSearchCriteriaTemplate();
+    definition["Filters"].push_back(TSearchDef::GetFilterItem(QsFilterType::Class, kTreeClass));
+
+    // The facade's tree: the room found by the search is held by the root, and the floor found
+    // after its items fills the node its items' paths made.
+    std::unique_ptr<TQsTreeNode> tree = Ostrand().GetTreeOfObjects(room, definition);
+    ASSERT_NE(tree, nullptr);
+    EXPECT_EQ(tree->name(), "Комната 1");
+    EXPECT_EQ(TreeText(tree.get()), "d001+(1001(4001+(3001+ 3002+) 4002(3003+)))");
+    EXPECT_EQ(Ostrand().GetTreeOfObjects(nullptr, definition), nullptr);
+
+    // A search list's tree: the floor becomes a leaf of its own, the room is placed nowhere, and
+    // the intermediate nodes take their objects from the server when asked to.
+    for (bool fill : {false, true}) {
+        SCOPED_TRACE(fill ? "intermediate nodes filled" : "intermediate nodes empty");
+        auto list = TQsObjSearchList::Create(TQsObjSearchClass(), &definition, false, room, true);
+        list->SetFillIntermediateNodes(fill);
+        list->QsRefresh();
+        ASSERT_NE(list->rootTreeNode(), nullptr);
+        EXPECT_EQ(TreeText(list->rootTreeNode()), fill ? "d001(1001+(4001+(3001+ 3002+) 4002+(3003+) 4001+))"
+                                                       : "d001(1001(4001(3001+ 3002+) 4002(3003+) 4001+))");
+    }
 }
 
 class DataSchemeByNameTest : public FacadeRequestsTest {
