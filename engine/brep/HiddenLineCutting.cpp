@@ -369,7 +369,7 @@ bool HideBehindEdge(TPT_Edge& ea, TPT_Edge& eb, TPT_Face* /*fa*/, TPT_Face* fb, 
     } else if (coincident) {
         const TVector3F Lb = 1 - ub < delta ? Vec3FNegate(Eb) : Eb;
         const TVector3F Ln = 1 - tr < delta ? Vec3FNegate(En) : En;
-        const double W = Same(Vec3FCross(Fb, Lb), V3, delta) ? Vec3FAngle2Pi(Ln, Lb, V3) : Vec3FAngle2Pi(Lb, Ln, V3);
+        const double W = Dot(Vec3FCross(Fb, Lb), V3) > 0 ? Vec3FAngle2Pi(Ln, Lb, V3) : Vec3FAngle2Pi(Lb, Ln, V3);
         if (Pi - W > -delta) return false;
         if ((w > eps && s > -eps) || (w < -eps && s < -eps))
             Hide(true);

@@ -329,8 +329,8 @@ TEdgeFrame TPT_RevolvedSurface::CalcEdgeFrame(const TPT_Edge& Edge, double t, co
     auto off = [&](const TVector3F& v) { return Vec3FNormalize(Vec3FProjectOnPlane(v, ViewDir)); };
     if (!Vec3FPerpendicular(f.Normal, ViewDir, PointTolerance)) {
         f.ViewTangent = off(T);
-        const TVector3F S = Vec3FProjection(I, Vec3FCross(ViewDir, T));
-        f.ViewInward = isU1 && Vec3FLength(S) < 2 * LooseTolerance ? TVector3F{} : Vec3FNormalize(S);
+        const TVector3F S = Vec3FProjection(Vec3FCross(ViewDir, T), I);
+        f.ViewInward = Vec3FNormalize(S);
         return f;
     }
     const bool parallel = Vec3FParallel(T, ViewDir, PointTolerance);
@@ -346,7 +346,7 @@ TEdgeFrame TPT_RevolvedSurface::CalcEdgeFrame(const TPT_Edge& Edge, double t, co
             if (Edge.GObj->Curved()) {
                 f.ViewInward = off(Edge.GObj->CurvVectorAtParameter(t));
             } else {
-                const TVector3F S = Vec3FProjection(Vec3FNegate(*FXAxe), Vec3FCross(f.ViewTangent, ViewDir));
+                const TVector3F S = Vec3FProjection(Vec3FCross(f.ViewTangent, ViewDir), Vec3FNegate(*FXAxe));
                 f.ViewInward = Vec3FLength(S) > LengthTolerance ? Vec3FNormalize(S) : S;
             }
         }
@@ -357,11 +357,11 @@ TEdgeFrame TPT_RevolvedSurface::CalcEdgeFrame(const TPT_Edge& Edge, double t, co
             f.ViewTangent = off(T);
         } else {
             f.ViewTangent = Edge.GObj->CurvVectorAtParameter(t);
-            const TVector3F S = Vec3FProjection(I, Vec3FCross(ViewDir, f.ViewTangent));
+            const TVector3F S = Vec3FProjection(Vec3FCross(ViewDir, f.ViewTangent), I);
             if (Vec3FLength(S) >= LengthTolerance)
                 f.ViewInward = Vec3FNormalize(S);
             else if (CurvedProfile())
-                f.ViewInward = Vec3FNormalize(Vec3FProjection(profileCurv(p), Vec3FCross(ViewDir, f.ViewTangent)));
+                f.ViewInward = Vec3FNormalize(Vec3FProjection(Vec3FCross(ViewDir, f.ViewTangent), profileCurv(p)));
             else
                 f.ViewInward = {};
         }

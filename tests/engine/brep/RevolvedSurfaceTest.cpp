@@ -161,6 +161,40 @@ TEST(RevolvedSurface, CurvatureOfTheTubeAndTheRing) {
     EXPECT_NEAR(t.face->CalcCurvature(*t.face->V0, u, YAxis3F, K), 1 / 6.0, 1e-4);
 }
 
+// On the screen the frame's inward direction crosses the edge towards the face: across the
+// view and the edge's screen direction, on the side of the inward direction. Also close to
+// the outline, where the face is nearly edge-on.
+TEST(RevolvedSurface, EdgeFramesCrossTheirEdgesOnTheScreen) {
+    Revolution band(std::make_unique<TPG_Line>(TVector3D{1, 0, 0}, TVector3D{1, 0, 1}), 3 * Pi / 2);
+    // Nearly along the axis the outline of the band stands at 153.4 degrees.
+    const TVector3F V = Vec3FNormalize({0.05f, 0.1f, -1});
+    const TPT_RevolvedSurface& f = *band.face;
+    struct Row {
+        const char* name;
+        const TPT_WEdge* edge;
+        double t;
+        TVector3F view;
+    };
+    const Row rows[] = {
+        {"start profile", f.V0, 0.5, V},
+        {"end profile", f.V1, 0.5, V},
+        {"lower arc", f.U0, 0.3, V},
+        {"upper arc", f.U1, 0.3, V},
+        {"lower arc next to the outline", f.U0, 150.0 / 270, V},
+        {"upper arc next to the outline", f.U1, 150.0 / 270, V},
+        {"upper arc seen obliquely", f.U1, 0.6, Vec3FNormalize({1, 2, -3})},
+        {"end profile seen from below", f.V1, 0.2, Vec3FNormalize({-0.3f, 0.5f, 1})},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        const TEdgeFrame fr = f.CalcEdgeFrame(*r.edge, r.t, r.view);
+        EXPECT_NEAR(Vec3FLength(fr.ViewInward), 1, 1e-5);
+        EXPECT_NEAR(Vec3FDot(fr.ViewInward, r.view), 0, 1e-5);
+        EXPECT_NEAR(Vec3FDot(fr.ViewInward, fr.ViewTangent), 0, 1e-5);
+        EXPECT_GT(Vec3FDot(fr.ViewInward, fr.Inward), 0);
+    }
+}
+
 TEST(RevolvedSurface, ClassifiesByEndPlanes) {
     Revolution t(Tube(5, 1), Pi / 2);
     TPT_EdgeList edges;

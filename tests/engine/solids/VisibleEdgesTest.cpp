@@ -79,7 +79,6 @@ struct Body {
     TP_3DGeometry* solid;
     TInside inside;
     std::vector<TVector3D> views;
-    std::function<bool(const TPT_Edge&)> only;  // the edges compared (all when empty)
 };
 
 TEST(VisibleEdges, PassesAgreeWithRayCasting) {
@@ -101,29 +100,13 @@ TEST(VisibleEdges, PassesAgreeWithRayCasting) {
     auto quarter2 = TPG_RevolvedElement::Create2(reversed.get(), {0, 0, 0}, ZAxis3F, Pi / 2, true);
     // Nearly along the axis, nearly aside, obliquely from above, from below, from behind.
     const std::vector<TVector3D> views = {{0.05, 0.1, -1}, {0.1, 1, -0.05}, {1, 2, -3}, {-0.3, 0.5, 1}, {-2, -1, -0.5}};
-    auto onStartPlane = [](const TPT_Edge& e) {
-        return std::fabs(e.CalcVertex(0).y) < 1e-9 && std::fabs(e.CalcVertex(1).y) < 1e-9;
-    };
-    // Not yet right, so left out: the quarter ring's end cap seen from its front and its
-    // inner upper rim seen from below; the ring's inner upper rim seen from below; of the
-    // reversed section, the far inner rim through the hole and the start cap's outer edge
-    // seen aside and obliquely from above.
     const std::vector<Body> bodies = {
-        {"mesh cube", cube.get(), PrismInside(square, 1), views, {}},
-        {"mesh L", L.get(), PrismInside(ell, 1), views, {}},
-        {"ring", ring.get(), RingInside(), {views[0], views[1], views[2], views[4]}, {}},
-        {"quarter ring", quarter.get(), QuarterInside(), {views[4]}, {}},
-        {"quarter ring, start cap",
-         quarter.get(),
-         QuarterInside(),
-         {views[0], views[1], views[2], views[3]},
-         onStartPlane},
-        {"ring of the reversed section", ring2.get(), RingInside(), {views[1], views[2], views[4]}, {}},
-        {"quarter ring of the reversed section, start cap",
-         quarter2.get(),
-         QuarterInside(),
-         {views[0], views[3]},
-         onStartPlane},
+        {"mesh cube", cube.get(), PrismInside(square, 1), views},
+        {"mesh L", L.get(), PrismInside(ell, 1), views},
+        {"ring", ring.get(), RingInside(), views},
+        {"quarter ring", quarter.get(), QuarterInside(), views},
+        {"ring of the reversed section", ring2.get(), RingInside(), views},
+        {"quarter ring of the reversed section", quarter2.get(), QuarterInside(), views},
     };
     int hidden = 0, seen = 0;
     for (const Body& b : bodies) {
@@ -139,7 +122,7 @@ TEST(VisibleEdges, PassesAgreeWithRayCasting) {
             for (const auto& f : b.solid->GFaces())
                 for (const auto& s : f->SilEdges) edges.push_back(s.get());
             for (const TPT_Edge* e : edges) {
-                if (e->EType == etSeam || !e->pe || (b.only && !b.only(*e))) continue;
+                if (e->EType == etSeam || !e->pe) continue;
                 for (int i = 2; i < 39; ++i) {
                     const double t = i / 40.0;
                     const TVector3D p = e->CalcVertex(t);
