@@ -310,8 +310,7 @@ TViewPortForm::TViewPortForm(TViewKind kind, std::int32_t viewId, bool multiSamp
         FArea->doneCurrent();
     };
     FCamera.OnReadDepth = [this](std::int32_t x, std::int32_t y, float& depth) {
-        // A multisampled framebuffer cannot be read pixel by pixel; the depth point stands in.
-        if (!IsReady() || FArea->format().samples() > 0) return false;
+        if (!IsReady()) return false;
         FArea->makeCurrent();
         const bool ok = FRenderer.ReadDepth(x, y, depth);
         FArea->doneCurrent();
@@ -650,6 +649,7 @@ void TViewPortForm::SetFileName(const std::string& name) {
 }
 
 void TViewPortForm::InitGL() {
+    FRenderer.PixelRatio = FArea->devicePixelRatioF();
     FRenderer.Init();
     FCamera.IsReady = true;
 }
@@ -661,6 +661,7 @@ void TViewPortForm::ResizeGL() {
     FCamera.OnPaint = nullptr;
     FCamera.Resize(bounds, FArea->width(), FArea->height());
     FCamera.OnPaint = paint;
+    FRenderer.PixelRatio = FArea->devicePixelRatioF();
     FRenderer.Resize();
     FFullPending = true;
 }
@@ -794,9 +795,18 @@ bool TViewPortForm::CreateGriphicsFile(const std::string& title, const std::stri
 
 std::array<int, 3> TViewPortForm::ReadPixel(std::int32_t x, std::int32_t y) {
     const QImage img = FArea->grabFramebuffer();
-    if (x < 0 || y < 0 || x >= img.width() || y >= img.height()) return {-1, -1, -1};
-    const QRgb c = img.pixel(x, y);
+    const int px = FRenderer.Device(x), py = FRenderer.Device(y);
+    if (px < 0 || py < 0 || px >= img.width() || py >= img.height()) return {-1, -1, -1};
+    const QRgb c = img.pixel(px, py);
     return {qRed(c), qGreen(c), qBlue(c)};
+}
+
+std::int32_t TViewPortForm::FramebufferSamples() {
+    if (!IsReady()) return 0;
+    FArea->makeCurrent();
+    const std::int32_t n = FRenderer.FramebufferSamples();
+    FArea->doneCurrent();
+    return n;
 }
 
 void TViewPortForm::closeEvent(QCloseEvent* e) {

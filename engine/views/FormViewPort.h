@@ -192,6 +192,8 @@ public:
                             bool DrawBoundary);
     // Reads the area's pixel (client coordinates) after the last frame: R, G, B.
     std::array<int, 3> ReadPixel(std::int32_t x, std::int32_t y);
+    // The samples a pixel of the area's framebuffer holds (0: not multisampled).
+    std::int32_t FramebufferSamples();
 
     void SetFileName(const std::string& name);
     const std::string& FileName() const { return FFileName; }
