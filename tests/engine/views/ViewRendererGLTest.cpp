@@ -400,6 +400,46 @@ TEST_F(ViewRendererGLTest, NavigationCubeIsPickedByItsPartsSeenFromTheTop) {
     EXPECT_EQ(cam.anz, 77);
 }
 
+TEST_F(ViewRendererGLTest, NavigationCubeShowsTheLetterOfTheFaceTurnedToTheViewer) {
+    cam.FViewOptions.ShowAxes = true;
+    cam.AnimateRotation = false;
+    renderer.ViewDrawProcedure = [](TViewOptions&) { return TViewInfo{}; };
+    // A letter's pixels are its axis colour at full strength; the faces are faint.
+    auto strong = [](const TRGB& c, int axis) {
+        for (int i = 0; i < 3; ++i)
+            if (i == axis ? c[i] < 150 : c[i] > 80) return false;
+        return true;
+    };
+    struct Row {
+        const char* name;
+        TViewOrientation o;
+        int axis;
+        bool minus;
+    };
+    const Row rows[] = {{"top", voTop, 2, false},   {"bottom", voBottom, 2, true}, {"front", voFront, 1, true},
+                        {"back", voBack, 1, false}, {"right", voRight, 0, false},  {"left", voLeft, 0, true}};
+    // The face shown covers the cube's square: centre 50 pixels from the left and 60 from the
+    // bottom, 50 pixels wide; its inside, clear of the tripod on its edges, is searched.
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        cam.RotateToOrientation(r.o, 0, 0);
+        renderer.Paint();
+        int count[3] = {};
+        for (int y = H - 80; y <= H - 40; ++y)
+            for (int x = 30; x <= 70; ++x)
+                for (int a = 0; a < 3; ++a) count[a] += strong(Pixel(x, y), a) ? 1 : 0;
+        for (int a = 0; a < 3; ++a) {
+            if (a == r.axis)
+                EXPECT_GT(count[a], 60);
+            else
+                EXPECT_EQ(count[a], 0) << "axis " << a;
+        }
+        // The minus bar reads before the letter: a quarter across, half way up.
+        EXPECT_EQ(strong(Pixel(37, H - 60), r.axis), r.minus);
+        EXPECT_FALSE(strong(Pixel(37, H - 72), r.axis));
+    }
+}
+
 TEST_F(ViewRendererGLTest, GridPointsAreDrawnOnlyWhenTwentyPixelsApart) {
     cam.FViewOptions.Mode = false;
     cam.FViewOptions.ShowGrid = true;
