@@ -14,6 +14,7 @@
 #include "engine/geometry/PG_Polyline.h"
 #include "engine/solids/PG_Mesh.h"
 #include "engine/solids/PG_RevolvedElement.h"
+#include "engine/solids/PG_TransitionElement.h"
 #include "tests/engine/solids/MeshParts.h"
 #include "tests/support/EngineExpect.h"
 
@@ -59,10 +60,29 @@ TInside QuarterInside() {
     };
 }
 
+// The transition piece from the base [0, L] x [0, W] to the ellipse about (cx, cy) with
+// half axes a, b at the height h, its corners rounded by r (the top's quarter ellipses stand
+// about a square of side r): at s = z / h its section is the rectangle between the corner
+// centres (1 - s) base + s top, widened by the ellipse of half axes (1 - s) r + s (a - r / 2),
+// (1 - s) r + s (b - r / 2). The depth is exact in sign, not in size.
+TInside TransitionInside(double L, double W, double cx, double cy, double a, double b, double h, double r) {
+    return [=](const TVector3D& q, double m) {
+        const double s = std::clamp(q.z / h, 0.0, 1.0);
+        auto mix = [s](double u, double v) { return (1 - s) * u + s * v; };
+        const double x0 = mix(r, cx - r / 2), x1 = mix(L - r, cx + r / 2), y0 = mix(r, cy - r / 2),
+                     y1 = mix(W - r, cy + r / 2), A = mix(r, a - r / 2), B = mix(r, b - r / 2);
+        const double dx = std::max({x0 - q.x, q.x - x1, 0.0}) / A, dy = std::max({y0 - q.y, q.y - y1, 0.0}) / B;
+        const double d = std::hypot(dx, dy),
+                     depth = d > 0 ? (1 - d) * std::min(A, B)
+                                   : std::min({A, B}) + std::min({q.x - x0, x1 - q.x, q.y - y0, y1 - q.y});
+        return std::min({depth, q.z, h - q.z}) > m;
+    };
+}
+
 // The point p (the solid's coordinates) is hidden seen along unit d: the line towards the
-// viewer, past p's own neighbourhood, enters the body by more than m.
-bool Hidden(const TInside& in, const TVector3D& p, const TVector3D& d, double m) {
-    for (double s = 0.05; s < 6; s += 0.01)
+// viewer, from the distance from on, enters the body by more than m.
+bool Hidden(const TInside& in, const TVector3D& p, const TVector3D& d, double m, double from = 0.0005) {
+    for (double s = from; s < 6; s += s < 0.01 ? 0.0005 : s < 0.1 ? 0.0025 : 0.01)
         if (in(Vec3DAdd(p, Vec3DScale(d, -s)), m)) return true;
     return false;
 }
@@ -98,6 +118,10 @@ TEST(VisibleEdges, PassesAgreeWithRayCasting) {
     auto quarter = TPG_RevolvedElement::Create2(section.get(), {0, 0, 0}, ZAxis3F, Pi / 2, true);
     auto ring2 = TPG_RevolvedElement::Create2(reversed.get(), {0, 0, 0}, ZAxis3F, TwoPi, true);
     auto quarter2 = TPG_RevolvedElement::Create2(reversed.get(), {0, 0, 0}, ZAxis3F, Pi / 2, true);
+    // Base 2 x 1.5, top 1.2 x 0.8 at the height 1.5, shifted by (0.2, -0.1); also seen from
+    // above across the corner at (2, 0), the middle of whose patch alone faces the viewer.
+    auto transition =
+        TPG_TransitionElement::Create1({0, 0, 0}, XAxis3F, ZAxis3F, 2, 1.5, 1.2, 0.8, 1.5, 0.2, -0.1, true);
     // Nearly along the axis, nearly aside, obliquely from above, from below, from behind.
     const std::vector<TVector3D> views = {{0.05, 0.1, -1}, {0.1, 1, -0.05}, {1, 2, -3}, {-0.3, 0.5, 1}, {-2, -1, -0.5}};
     const std::vector<Body> bodies = {
@@ -107,6 +131,10 @@ TEST(VisibleEdges, PassesAgreeWithRayCasting) {
         {"quarter ring", quarter.get(), QuarterInside(), views},
         {"ring of the reversed section", ring2.get(), RingInside(), views},
         {"quarter ring of the reversed section", quarter2.get(), QuarterInside(), views},
+        {"transition piece",
+         transition.get(),
+         TransitionInside(2, 1.5, 1.2, 0.65, 0.6, 0.4, 1.5, 0.001),
+         {views[0], views[1], views[2], views[3], views[4], {0.3, -0.2, -1}}},
     };
     int hidden = 0, seen = 0;
     for (const Body& b : bodies) {
@@ -122,15 +150,21 @@ TEST(VisibleEdges, PassesAgreeWithRayCasting) {
             for (const auto& f : b.solid->GFaces())
                 for (const auto& s : f->SilEdges) edges.push_back(s.get());
             for (const TPT_Edge* e : edges) {
-                if (e->EType == etSeam || !e->pe) continue;
+                // The 0.001 rounds and steps of the transition piece are too short to sample.
+                if (e->EType == etSeam || !e->pe || e->GetLength() < 0.01) continue;
                 for (int i = 2; i < 39; ++i) {
                     const double t = i / 40.0;
                     const TVector3D p = e->CalcVertex(t);
                     if (Vec3DParallel(Vector3FTo3D(e->CalcTangent(t)), d, 0.05)) continue;
-                    const bool h = Hidden(b.inside, p, d, 1e-4);
-                    // Left out: points next to a change, and lines of sight grazing the body.
-                    if (Hidden(b.inside, p, d, -1e-4) != h || Hidden(b.inside, e->CalcVertex(t - 0.03), d, 1e-4) != h ||
-                        Hidden(b.inside, e->CalcVertex(t + 0.03), d, 1e-4) != h)
+                    const double m = 1e-4;
+                    const bool h = Hidden(b.inside, p, d, m);
+                    // Left out: points next to a change, and lines of sight grazing the body
+                    // (entering it by less than m, or passing nearer to it than m; a line of sight
+                    // from an outline grazes the body at the start, which is passed over).
+                    const double from = e->EType == etSilhouette ? 0.05 : 0.0025;
+                    if (Hidden(b.inside, p, d, -m, from) != h || Hidden(b.inside, p, d, m / 10) != h ||
+                        Hidden(b.inside, e->CalcVertex(t - 0.03), d, m) != h ||
+                        Hidden(b.inside, e->CalcVertex(t + 0.03), d, m) != h)
                         continue;
                     (h ? hidden : seen) += 1;
                     ++checked;
