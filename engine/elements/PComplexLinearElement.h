@@ -19,11 +19,16 @@ class TPVertexElement {
 public:
     TPVertexElement() = default;
     // The corner at the end of prev_elem: an arc of radius param tangent to both parts
-    // (rounded; lines and line strings), or a line cutting both back by param (chamfer;
-    // lines and line strings whose meeting segments are at least param long). The parts are
-    // trimmed to the corner; the new corner element is handed over by TakeElement. Nothing is
-    // made when the parts do not allow it.
+    // (rounded; lines, line strings and circular arcs), or a line cutting both back by param
+    // (chamfer; lines and line strings whose meeting segments are at least param long). The
+    // parts are trimmed to the corner; the new corner element is handed over by TakeElement.
+    // Nothing is made when the parts do not allow it.
     TPVertexElement(bool rounded, TPLinearElement* prev_elem, TPLinearElement* next_elem, double param);
+    // Another kind, vertex and parameter for the corner between FPrevElement and
+    // FNextElement: both parts are first brought back to meet at vert, then a rounded or
+    // chamfered corner is cut from them as the constructor does. True when a corner element
+    // was made (TakeElement hands it over); a sharp corner makes none.
+    bool Modify(TVertexType vtype, const TVector3D& vert, double param);
     std::unique_ptr<TPLinearElement> TakeElement() { return std::move(FMade); }
 
     TPLinearElement* FElement = nullptr;  // a sub-element of the chain; not owned
@@ -36,6 +41,9 @@ public:
     TVector3D FVertex;
 
 private:
+    // Cuts the corner of FParam at FVertex from the two parts into FMade and FElement.
+    void Build();
+
     std::unique_ptr<TPLinearElement> FMade;
 };
 
@@ -55,8 +63,15 @@ public:
 
     int VENumber() const { return static_cast<int>(FVertexElements.size()); }
     TPVertexElement* VertexElement(int i) const { return FVertexElements.at(static_cast<std::size_t>(i)).get(); }
+    // A corner already bound to one of the parts takes that part's place as its index.
     void AddVertexElement(std::unique_ptr<TPVertexElement> elem);
     bool IsVertexElement(const TPLElement* elem) const;
+    // Gives the corner whose element is part ind a new kind, vertex and parameter. Nothing
+    // happens (null) when ind names no part or the part is no corner element. Otherwise the
+    // former corner element leaves this element and is handed to the caller: part ind is
+    // then the new corner element, or, for a sharp corner or one the parts do not allow, the
+    // two neighbours meet at vert and the corner is dropped.
+    std::unique_ptr<TPLElement> ModifyVertex(int ind, TVertexType vtype, const TVector3D& vert, double param);
     // Reverses the order of the parts and the curve of the whole; modified, not notified.
     void Inverse();
 

@@ -36,18 +36,14 @@ bool IsSignOnly(const QString& t) { return t == "+" || t == "-"; }
 
 // --- the value edit ---------------------------------------------------------------------------------
 
-TDAValueEdit::TDAValueEdit(TFormDA& form, int param, QWidget* parent) : QWidget(parent), FForm(form), FParam(param) {
-    auto* l = new QHBoxLayout(this);
-    l->setContentsMargins(0, 0, 0, 0);
-    FEdit = new QLineEdit(this);
-    FEdit->setText("0.0000");
-    l->addWidget(FEdit);
-    FEdit->installEventFilter(this);
-    setFocusProxy(FEdit);
+TDAValueEdit::TDAValueEdit(TFormDA& form, int param, QWidget* parent) : TCalcEdit(parent), FForm(form), FParam(param) {
+    Edit()->setText("0.0000");
+    OnCloseUp = [this] { FForm.CalcCloseUp(FParam); };
 }
 
 bool TDAValueEdit::eventFilter(QObject* watched, QEvent* event) {
-    if (watched != FEdit) return false;
+    if (watched != Edit()) return TCalcEdit::eventFilter(watched, event);
+    if (TCalcEdit::eventFilter(watched, event)) return true;
     switch (event->type()) {
         case QEvent::KeyPress: {
             auto* k = static_cast<QKeyEvent*>(event);
@@ -133,12 +129,17 @@ TFormDA::TFormDA(TDrawAssistant& da, QWidget* parent) : QWidget(parent, Qt::Tool
     chbxAnimateRotation = new QCheckBox(Tr("Анимация поворота"), pnlSettings);
     chbxAnimateRotation->setChecked(true);
     chbxDistanceStep = new QCheckBox(Tr("Шаг дистанции"), pnlSettings);
-    ceDistanceStep = new QLineEdit("0.00", pnlSettings);
+    auto calcEdit = [this](const char* text) {
+        auto* e = new TCalcEdit(pnlSettings);
+        e->Edit()->setText(text);
+        return e;
+    };
+    ceDistanceStep = calcEdit("0.00");
     chbxAngleStep = new QCheckBox(Tr("Шаг угла"), pnlSettings);
-    ceAngleStep = new QLineEdit("45", pnlSettings);
+    ceAngleStep = calcEdit("45");
     chbxRepeatDistance = new QCheckBox(Tr("Повторять дистанцию"), pnlSettings);
     chbxStickToAxes = new QCheckBox(Tr("Прилипать к осям"), pnlSettings);
-    ceStickTolerance = new QLineEdit("8", pnlSettings);
+    ceStickTolerance = calcEdit("8");
     sg->addWidget(chbxAnimateRotation, 0, 0, 1, 2);
     sg->addWidget(chbxDistanceStep, 1, 0);
     sg->addWidget(ceDistanceStep, 1, 1);
@@ -155,9 +156,13 @@ TFormDA::TFormDA(TDrawAssistant& da, QWidget* parent) : QWidget(parent, Qt::Tool
     connect(chbxAngleStep, &QCheckBox::clicked, this, [this](bool v) { FC.UseAngleStep = v; });
     connect(chbxRepeatDistance, &QCheckBox::clicked, this, [this](bool v) { FC.RepeatValues = v; });
     connect(chbxStickToAxes, &QCheckBox::clicked, this, [this](bool v) { FC.StickToAxes = v; });
-    connect(ceDistanceStep, &QLineEdit::editingFinished, this, [this] { DistanceStepExit(); });
-    connect(ceAngleStep, &QLineEdit::editingFinished, this, [this] { AngleStepExit(); });
-    connect(ceStickTolerance, &QLineEdit::editingFinished, this, [this] { StickToleranceExit(); });
+    // Leaving a settings edit or closing its calculator writes the corrected value.
+    connect(ceDistanceStep->Edit(), &QLineEdit::editingFinished, this, [this] { DistanceStepExit(); });
+    connect(ceAngleStep->Edit(), &QLineEdit::editingFinished, this, [this] { AngleStepExit(); });
+    connect(ceStickTolerance->Edit(), &QLineEdit::editingFinished, this, [this] { StickToleranceExit(); });
+    ceDistanceStep->OnCloseUp = [this] { DistanceStepExit(); };
+    ceAngleStep->OnCloseUp = [this] { AngleStepExit(); };
+    ceStickTolerance->OnCloseUp = [this] { StickToleranceExit(); };
     LocStrings().LocalizeForm(this);
 
     FC.OnActivate = [this] { show(); };
@@ -196,12 +201,12 @@ void TFormDA::closeEvent(QCloseEvent* event) {
 void TFormDA::LoadSettings() {
     chbxAnimateRotation->setChecked(FC.AnimateRotation);
     chbxDistanceStep->setChecked(FC.UseDistanceStep);
-    ceDistanceStep->setText(QString::number(FC.DistanceStep, 'f', 2));
+    ceDistanceStep->Edit()->setText(QString::number(FC.DistanceStep, 'f', 2));
     chbxAngleStep->setChecked(FC.UseAngleStep);
-    ceAngleStep->setText(QString::number(RoundHalfEven(FC.AngleStep * 180 / Pi), 'f', 0));
+    ceAngleStep->Edit()->setText(QString::number(RoundHalfEven(FC.AngleStep * 180 / Pi), 'f', 0));
     chbxRepeatDistance->setChecked(FC.RepeatValues);
     chbxStickToAxes->setChecked(FC.StickToAxes);
-    ceStickTolerance->setText(QString::number(FC.StickTolerance));
+    ceStickTolerance->Edit()->setText(QString::number(FC.StickTolerance));
 }
 
 // --- the aid's events -------------------------------------------------------------------------------
@@ -268,6 +273,13 @@ TDAValueEdit* TFormDA::FocusedEdit() const {
     return nullptr;
 }
 
+bool TFormDA::ShownCalcOpen() const {
+    const int first = FC.AngleMode() ? 4 : 1;
+    for (int i = first; i < first + 3; ++i)
+        if (CEdits[static_cast<std::size_t>(i)]->CalcOpen()) return true;
+    return false;
+}
+
 bool TFormDA::SettingsFocused() const {
     if (!pnlSettings->isVisible()) return false;
     const QWidget* f = focusWidget();
@@ -290,7 +302,7 @@ void TFormDA::UpdateCoordinates() {
         if (!FC.GetLock(5)) SetCEText(CEdits[5], FC.GetParam(5));
         if (!FC.GetLock(6)) SetCEText(CEdits[6], FC.GetParam(6));
     }
-    if (!FC.Started() || SettingsFocused() || FC.Editing) return;
+    if (!FC.Started() || SettingsFocused() || FC.Editing || ShownCalcOpen()) return;
     if (!FC.AngleMode()) {
         const bool lx = FC.GetLock(1), ly = FC.GetLock(2);
         if (lx && ly) return;
@@ -373,6 +385,7 @@ bool TFormDA::CalcKeyDown(int i, int key, bool keypad) {
             e->setText(QString::number(RoundHalfEvenTo(v, 4), 'f', 4));
             lockHere();
         }
+        OpenCalculator(i, key == Qt::Key_Asterisk ? '*' : '/');
         FC.SaveCoords();
         return true;
     }
@@ -380,6 +393,7 @@ bool TFormDA::CalcKeyDown(int i, int key, bool keypad) {
         const QString sign = key == Qt::Key_Plus ? "+" : "-";
         if (e->text() == sign || FC.GetLock(i)) {
             lockHere();
+            OpenCalculator(i, key == Qt::Key_Plus ? '+' : '-');
         } else {
             e->setText(sign);
             e->setCursorPosition(1);
@@ -434,6 +448,19 @@ void TFormDA::CalcKeyUp(int i, int key) {
     FC.SetParam(i, TextValue(e));
 }
 
+void TFormDA::OpenCalculator(int i, char op) {
+    TDAValueEdit* ce = CEdits[static_cast<std::size_t>(i)];
+    ce->DropDown();
+    ce->Popup()->Calculator().Operator(op);
+    ce->Popup()->Refresh();
+}
+
+void TFormDA::CalcCloseUp(int i) {
+    QLineEdit* e = CEdits[static_cast<std::size_t>(i)]->Edit();
+    if (IsSignOnly(e->text())) return;
+    FC.SetParam(i, TextValue(e));
+}
+
 void TFormDA::CalcExit(int i) {
     QLineEdit* e = CEdits[static_cast<std::size_t>(i)]->Edit();
     if (e->text().trimmed().isEmpty()) e->setText("0");
@@ -467,21 +494,21 @@ double TFormDA::ValidStickTolerance(double v) {
 }
 
 void TFormDA::DistanceStepExit() {
-    const double v = ValidDistanceStep(TextValue(ceDistanceStep));
-    ceDistanceStep->setText(QString::number(v, 'f', 2));
+    const double v = ValidDistanceStep(TextValue(ceDistanceStep->Edit()));
+    ceDistanceStep->Edit()->setText(QString::number(v, 'f', 2));
     FC.DistanceStep = v;
 }
 
 void TFormDA::AngleStepExit() {
-    const double v = ValidAngleStep(TextValue(ceAngleStep));
-    ceAngleStep->setText(QString::number(v, 'f', 0));
+    const double v = ValidAngleStep(TextValue(ceAngleStep->Edit()));
+    ceAngleStep->Edit()->setText(QString::number(v, 'f', 0));
     FC.AngleStep = v * Pi / 180;
 }
 
 void TFormDA::StickToleranceExit() {
-    const double v = ValidStickTolerance(TextValue(ceStickTolerance));
+    const double v = ValidStickTolerance(TextValue(ceStickTolerance->Edit()));
     FC.StickTolerance = static_cast<std::int32_t>(RoundHalfEven(v));
-    ceStickTolerance->setText(QString::number(FC.StickTolerance));
+    ceStickTolerance->Edit()->setText(QString::number(FC.StickTolerance));
 }
 
 void InstallDrawAssistantPanel() {

@@ -6,6 +6,7 @@
 // every change goes to the drawing aid at once, and the aid's events bring its state back.
 // `InstallDrawAssistantPanel` makes the drawing aid create this panel.
 #include "engine/app/snapping/DrawAssistant.h"
+#include "engine/views/CalcEdit.h"
 
 #include <QWidget>
 
@@ -19,11 +20,11 @@ namespace cvp {
 
 class TFormDA;
 
-// A value edit of the panel: keys go to the panel's handlers with the edit's parameter number.
-class TDAValueEdit final : public QWidget {
+// A value edit of the panel, a calculator edit: keys and the calculator's closing go to the
+// panel's handlers with the edit's parameter number.
+class TDAValueEdit final : public TCalcEdit {
 public:
     TDAValueEdit(TFormDA& form, int param, QWidget* parent);
-    QLineEdit* Edit() const { return FEdit; }
     int Param() const { return FParam; }
 
 protected:
@@ -32,7 +33,6 @@ protected:
 private:
     TFormDA& FForm;
     int FParam;
-    QLineEdit* FEdit;
 };
 
 class TFormDA final : public QWidget, public TDrawAssistantPanel {
@@ -52,12 +52,12 @@ public:
     QWidget* pnlSettings = nullptr;
     QCheckBox* chbxAnimateRotation = nullptr;
     QCheckBox* chbxDistanceStep = nullptr;
-    QLineEdit* ceDistanceStep = nullptr;
+    TCalcEdit* ceDistanceStep = nullptr;
     QCheckBox* chbxAngleStep = nullptr;
-    QLineEdit* ceAngleStep = nullptr;
+    TCalcEdit* ceAngleStep = nullptr;
     QCheckBox* chbxRepeatDistance = nullptr;
     QCheckBox* chbxStickToAxes = nullptr;
-    QLineEdit* ceStickTolerance = nullptr;
+    TCalcEdit* ceStickTolerance = nullptr;
     int dheight = 70, sheight = 208;
 
     // The aid's events.
@@ -76,6 +76,8 @@ public:
     void CalcKeyPress(int i, QChar ch);
     void CalcKeyUp(int i, int key);
     void CalcExit(int i);
+    // The calculator of edit i closed: its value goes to the aid.
+    void CalcCloseUp(int i);
     void SetCEText(TDAValueEdit* ce, double value);
 
     void LockButtonClick(int i);
@@ -96,6 +98,10 @@ protected:
 private:
     QWidget* MakeValuePanel(int first, const char* const captions[3], const char* const hints[3]);
     TDAValueEdit* FocusedEdit() const;
+    // A calculator of the shown panel's edits is open.
+    bool ShownCalcOpen() const;
+    // Opens edit i's calculator with the operator pending.
+    void OpenCalculator(int i, char op);
     void FocusEdit(int i, bool caretAfterFirst);
     bool SettingsFocused() const;
 };

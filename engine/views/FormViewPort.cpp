@@ -19,6 +19,8 @@
 #include <QOpenGLContext>
 #include <QResizeEvent>
 #include <QScrollBar>
+#include <QStyleOptionToolButton>
+#include <QStylePainter>
 #include <QTimer>
 #include <QToolButton>
 #include <QWheelEvent>
@@ -39,20 +41,22 @@ constexpr int WheelRedrawMs = 300;
 struct TButtonDef {
     TViewPortButtons Id;
     const char* Hint;
-    const char* Glyph;  // the button's face
+    int Image;  // index into the view images
 };
 constexpr TButtonDef ButtonDefs[10] = {
-    {vpSettings, "Настройки вида", "\u2699"},
-    {vpZoomWindow, "Увеличить область", "\u2295"},
-    {vpFitAll, "Вписать всё", "\u2922"},
-    {vpFitSel, "Вписать выделенное", "\u2921"},
-    {vpUndo, "Предыдущий вид", "\u2190"},
-    {vpRedo, "Следующий вид", "\u2192"},
-    {vpProjection, "Параллельная проекция", "\u25A1"},
-    {vpRenderMode, "Затенение", "\u25A0"},
-    {vpSavedViews, "Сохранённые виды", "\u2605"},
-    {vpOrientation, "Вид сверху", "\u2B1A"},
+    {vpSettings, "Настройки вида", 13},
+    {vpZoomWindow, "Увеличить область", 14},
+    {vpFitAll, "Вписать всё", 15},
+    {vpFitSel, "Вписать выделенное", 16},
+    {vpUndo, "Предыдущий вид", 17},
+    {vpRedo, "Следующий вид", 18},
+    {vpProjection, "Параллельная проекция", 3},
+    {vpRenderMode, "Затенение", 0},
+    {vpSavedViews, "Сохранённые виды", 19},
+    {vpOrientation, "Вид сверху", 6},
 };
+// The first image of each drop-down menu's items (one image an item, in order).
+constexpr int ProjectionImage = 3, RenderImage = 0, OrientationImage = 6;
 const char* const OrientationCaptions[7] = {"Сверху", "Снизу", "Спереди", "Сзади", "Слева", "Справа", "Изометрия"};
 const char* const RenderCaptions[3] = {"Затенение", "Каркас", "Скрытые линии"};
 const char* const ProjectionCaptions[2] = {"Параллельная проекция", "Перспективная проекция"};
@@ -112,6 +116,26 @@ protected:
     }
 };
 
+// A drop-down button: its image and a small triangle in the corner instead of the style's arrow.
+class TDropDownButton final : public QToolButton {
+public:
+    using QToolButton::QToolButton;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QStylePainter p(this);
+        QStyleOptionToolButton opt;
+        initStyleOption(&opt);
+        opt.features &= ~(QStyleOptionToolButton::HasMenu | QStyleOptionToolButton::MenuButtonPopup);
+        p.drawComplexControl(QStyle::CC_ToolButton, opt);
+        p.setPen(Qt::NoPen);
+        p.setBrush(palette().buttonText());
+        p.setRenderHint(QPainter::Antialiasing);
+        const QPointF corner[3] = {{13, 15}, {15, 17}, {17, 15}};
+        p.drawPolygon(corner, 3);
+    }
+};
+
 bool ScrollCodeOf(int action, TScrollCode& code) {
     switch (action) {
         case QAbstractSlider::SliderSingleStepSub: code = scLineUp; return true;
@@ -126,6 +150,21 @@ bool ScrollCodeOf(int action, TScrollCode& code) {
 }
 
 }  // namespace
+
+QIcon ViewImage(int index) {
+    static const char* const Names[ViewImageCount] = {"shade",         "wireframe",     "hidden_lines", "parallel",
+                                                      "perspective",   "orient_custom", "orient_top",   "orient_bottom",
+                                                      "orient_front",  "orient_back",   "orient_left",  "orient_right",
+                                                      "orient_iso",    "settings",      "zoom_window",  "fit_all",
+                                                      "fit_selection", "view_previous", "view_next",    "saved_views"};
+    if (index < 0 || index >= ViewImageCount) return {};
+    // Both sizes, whatever the screen's pixel ratio at the time.
+    const QString base = QStringLiteral(":/icons/view/%1").arg(QLatin1String(Names[index]));
+    QIcon icon;
+    icon.addFile(base + ".png", QSize(16, 16));
+    icon.addFile(base + "@2x.png", QSize(32, 32));
+    return icon;
+}
 
 QSurfaceFormat ViewSurfaceFormat(bool multisample) {
     QSurfaceFormat f;
@@ -271,8 +310,7 @@ TViewPortForm::TViewPortForm(TViewKind kind, std::int32_t viewId, bool multiSamp
         FArea->doneCurrent();
     };
     FCamera.OnReadDepth = [this](std::int32_t x, std::int32_t y, float& depth) {
-        // A multisampled framebuffer cannot be read pixel by pixel; the depth point stands in.
-        if (!IsReady() || FArea->format().samples() > 0) return false;
+        if (!IsReady()) return false;
         FArea->makeCurrent();
         const bool ok = FRenderer.ReadDepth(x, y, depth);
         FArea->doneCurrent();
@@ -325,13 +363,13 @@ TViewPortForm::~TViewPortForm() {
 void TViewPortForm::BuildButtonBar() {
     FPanel = new QWidget(this);
     FPanel->setObjectName("pnlButtons");
-    auto menu = [this](QMenu*& m, const char* const* captions, int n, int firstTag,
+    auto menu = [this](QMenu*& m, const char* const* captions, int n, int firstTag, int firstImage,
                        const std::function<void(int)>& onTag) {
         m = new QMenu(this);
         auto* group = new QActionGroup(m);
         group->setExclusive(true);
         for (int i = 0; i < n; ++i) {
-            QAction* a = m->addAction(Tr(this, captions[i]));
+            QAction* a = m->addAction(ViewImage(firstImage + i), Tr(this, captions[i]));
             a->setCheckable(true);
             a->setData(firstTag + i);
             group->addAction(a);
@@ -339,15 +377,18 @@ void TViewPortForm::BuildButtonBar() {
         }
         m->actions().front()->setChecked(true);
     };
-    menu(FProjectionMenu, ProjectionCaptions, 2, 1, [this](int tag) { FCamera.ChooseProjection(tag); });
-    menu(FRenderMenu, RenderCaptions, 3, 1, [this](int tag) { FCamera.ChooseRenderMode(tag); });
-    menu(FOrientationMenu, OrientationCaptions, 7, 1,
+    menu(FProjectionMenu, ProjectionCaptions, 2, 1, ProjectionImage,
+         [this](int tag) { FCamera.ChooseProjection(tag); });
+    menu(FRenderMenu, RenderCaptions, 3, 1, RenderImage, [this](int tag) { FCamera.ChooseRenderMode(tag); });
+    menu(FOrientationMenu, OrientationCaptions, 7, 1, OrientationImage,
          [this](int tag) { FCamera.RotateToOrientation(static_cast<TViewOrientation>(tag), 0, 0); });
     for (const TButtonDef& d : ButtonDefs) {
-        auto* b = new QToolButton(FPanel);
+        const bool dropDown = d.Id == vpProjection || d.Id == vpRenderMode || d.Id == vpOrientation;
+        QToolButton* b = dropDown ? new TDropDownButton(FPanel) : new QToolButton(FPanel);
         b->setAutoRaise(true);
         b->setFixedSize(ButtonSize, ButtonSize);
-        b->setText(QString::fromUtf8(d.Glyph));
+        b->setIcon(ViewImage(d.Image));
+        b->setIconSize(QSize(ButtonSize - 2, ButtonSize - 2));
         b->setToolTip(Tr(this, d.Hint));
         b->setFocusPolicy(Qt::NoFocus);
         FButtons[d.Id] = b;
@@ -377,31 +418,35 @@ void TViewPortForm::BuildButtonBar() {
 
     FPopup = new QMenu(this);
     for (int i = 0; i < 6; ++i) {
-        QAction* a = FPopup->addAction(Tr(this, ButtonDefs[i].Hint));
+        QAction* a = FPopup->addAction(ViewImage(ButtonDefs[i].Image), Tr(this, ButtonDefs[i].Hint));
         connect(a, &QAction::triggered, FButtons[ButtonDefs[i].Id], &QToolButton::click);
     }
-    auto sub = [this](const char* title, const char* const* captions, int n, const std::function<void(int)>& onTag) {
+    auto sub = [this](const char* title, const char* const* captions, int n, int firstImage,
+                      const std::function<void(int)>& onTag) {
         QMenu* m = FPopup->addMenu(Tr(this, title));
         for (int i = 0; i < n; ++i) {
-            QAction* a = m->addAction(Tr(this, captions[i]));
+            QAction* a = m->addAction(ViewImage(firstImage + i), Tr(this, captions[i]));
             connect(a, &QAction::triggered, this, [onTag, tag = i + 1] { onTag(tag); });
         }
     };
     static const char* const projShort[2] = {"Параллельная", "Перспективная"};
-    sub("Проекция", projShort, 2, [this](int t) { FCamera.ChooseProjection(t); });
-    sub("Режим отрисовки", RenderCaptions, 3, [this](int t) { FCamera.ChooseRenderMode(t); });
-    sub("Ориентация", OrientationCaptions, 7,
+    sub("Проекция", projShort, 2, ProjectionImage, [this](int t) { FCamera.ChooseProjection(t); });
+    sub("Режим отрисовки", RenderCaptions, 3, RenderImage, [this](int t) { FCamera.ChooseRenderMode(t); });
+    sub("Ориентация", OrientationCaptions, 7, OrientationImage,
         [this](int t) { FCamera.RotateToOrientation(static_cast<TViewOrientation>(t), 0, 0); });
 }
 
 void TViewPortForm::UpdateButtons() {
     const std::int32_t rm = FCamera.RenderModeIndex();
     FButtons[vpRenderMode]->setToolTip(Tr(this, RenderCaptions[rm]));
+    FButtons[vpRenderMode]->setIcon(ViewImage(RenderImage + rm));
     FRenderMenu->actions()[rm]->setChecked(true);
     const int proj = FCamera.FViewOptions.Perspective ? 1 : 0;
     FButtons[vpProjection]->setToolTip(Tr(this, ProjectionCaptions[proj]));
+    FButtons[vpProjection]->setIcon(ViewImage(ProjectionImage + proj));
     FProjectionMenu->actions()[proj]->setChecked(true);
     const TViewOrientation o = FCamera.FViewOrientation;
+    FButtons[vpOrientation]->setIcon(ViewImage(OrientationImage - 1 + o));
     if (o == voCustom) {
         FButtons[vpOrientation]->setToolTip(Tr(this, "Произвольный"));
         for (QAction* a : FOrientationMenu->actions()) {
@@ -604,6 +649,7 @@ void TViewPortForm::SetFileName(const std::string& name) {
 }
 
 void TViewPortForm::InitGL() {
+    FRenderer.PixelRatio = FArea->devicePixelRatioF();
     FRenderer.Init();
     FCamera.IsReady = true;
 }
@@ -615,6 +661,7 @@ void TViewPortForm::ResizeGL() {
     FCamera.OnPaint = nullptr;
     FCamera.Resize(bounds, FArea->width(), FArea->height());
     FCamera.OnPaint = paint;
+    FRenderer.PixelRatio = FArea->devicePixelRatioF();
     FRenderer.Resize();
     FFullPending = true;
 }
@@ -748,9 +795,18 @@ bool TViewPortForm::CreateGriphicsFile(const std::string& title, const std::stri
 
 std::array<int, 3> TViewPortForm::ReadPixel(std::int32_t x, std::int32_t y) {
     const QImage img = FArea->grabFramebuffer();
-    if (x < 0 || y < 0 || x >= img.width() || y >= img.height()) return {-1, -1, -1};
-    const QRgb c = img.pixel(x, y);
+    const int px = FRenderer.Device(x), py = FRenderer.Device(y);
+    if (px < 0 || py < 0 || px >= img.width() || py >= img.height()) return {-1, -1, -1};
+    const QRgb c = img.pixel(px, py);
     return {qRed(c), qGreen(c), qBlue(c)};
+}
+
+std::int32_t TViewPortForm::FramebufferSamples() {
+    if (!IsReady()) return 0;
+    FArea->makeCurrent();
+    const std::int32_t n = FRenderer.FramebufferSamples();
+    FArea->doneCurrent();
+    return n;
 }
 
 void TViewPortForm::closeEvent(QCloseEvent* e) {

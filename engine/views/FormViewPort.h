@@ -12,6 +12,7 @@
 #include "engine/views/ViewRenderer.h"
 #include "platform/gl/OpenGLApi.h"
 
+#include <QIcon>
 #include <QOpenGLWidget>
 #include <QWidget>
 
@@ -47,6 +48,13 @@ enum TViewPortButtons : std::uint8_t {
     vpOrientation
 };
 using TVPButtonsSet = TEnumSet<TViewPortButtons, std::uint16_t, vpOrientation + 1>;
+
+// The images of the bar and its menus: 0 shaded, 1 wireframe, 2 hidden lines, 3 parallel and
+// 4 perspective projection, 5 + orientation (5 custom, 6 top ... 12 isometric), 13 settings,
+// 14 zoom window, 15 fit all, 16 fit selection, 17 previous and 18 next view, 19 saved views.
+// An empty icon outside 0..19.
+inline constexpr int ViewImageCount = 20;
+QIcon ViewImage(int index);
 
 // PNG of a bitmap of a view; false when it cannot be written.
 bool SaveBitmapPng(const TViewBitmap& bmp, const std::string& filename);
@@ -184,6 +192,8 @@ public:
                             bool DrawBoundary);
     // Reads the area's pixel (client coordinates) after the last frame: R, G, B.
     std::array<int, 3> ReadPixel(std::int32_t x, std::int32_t y);
+    // The samples a pixel of the area's framebuffer holds (0: not multisampled).
+    std::int32_t FramebufferSamples();
 
     void SetFileName(const std::string& name);
     const std::string& FileName() const { return FFileName; }

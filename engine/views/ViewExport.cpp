@@ -164,8 +164,10 @@ TViewBitmap TViewExporter::MakeBitmapImage(std::int32_t Xsize, bool UseFence, bo
     c.FoneColor = UseBackground && !black ? bg : TVector4F{1, 1, 1, 0};
     c.FViewOptions.VPPixelSize = H;
     c.FViewOptions.PixPerUnit = H / h;
-    c.FViewOptions.LineWidthScaleFactor = static_cast<float>(static_cast<double>(Xsize) / saved.FViewport[2]);
-    if (c.FViewOptions.LineWidthScaleFactor <= 0) c.FViewOptions.LineWidthScaleFactor = 1;
+    // Lines keep their width relative to the image's width: the view draws them in device pixels.
+    const std::int32_t viewWidth = FRenderer.DeviceViewport()[2];
+    c.FViewOptions.LineWidthScaleFactor =
+        viewWidth > 0 ? static_cast<float>(static_cast<double>(Xsize) / viewWidth) : 1.0f;
 
     GLuint fbo = 0, color = 0, depth = 0;
     FGL.GenFramebuffers(1, &fbo);
@@ -224,7 +226,7 @@ TViewBitmap TViewExporter::MakeBitmapImage(std::int32_t Xsize, bool UseFence, bo
     FGL.ReadBuffer(window == 0 ? GL_BACK : GL_COLOR_ATTACHMENT0);
     TCameraState(saved).Restore(c);
     c.OnPaint = std::move(paint);
-    FGL.Viewport(c.FViewport[0], c.FViewport[1], c.FViewport[2], c.FViewport[3]);
+    FRenderer.SetViewport();
     FRenderer.LoadMatrices();
     return image;
 }
@@ -324,7 +326,7 @@ bool TViewExporter::CreateGriphicsFile(const std::string& title, const std::stri
         ok = false;
     }
     if (!ok) std::filesystem::remove(part, ec);
-    FGL.Viewport(view.FViewport[0], view.FViewport[1], view.FViewport[2], view.FViewport[3]);
+    FRenderer.SetViewport();
     FRenderer.LoadMatrices();
     return ok;
 }

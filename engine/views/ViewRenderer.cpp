@@ -45,6 +45,12 @@ constexpr TGlyph Glyphs[] = {
     {'P', {30, 17, 17, 30, 16, 16, 16}}, {'S', {15, 16, 16, 14, 1, 1, 30}},
 };
 
+// Clears the error flags raised before (one per kind of error).
+void ClearErrors(GLApi& gl) {
+    for (int n = 0; n < 16; ++n)
+        if (gl.GetError() == GL_NO_ERROR) return;
+}
+
 std::uint32_t SteadyTicks() {
     using namespace std::chrono;
     return static_cast<std::uint32_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
@@ -135,6 +141,7 @@ void TViewRenderer::BuildFont() {
 
 void TViewRenderer::Release() {
     GLScope scope(FGL);
+    ReleaseDepthResolve();
     if (FFbo != 0) FGL.DeleteFramebuffers(1, &FFbo);
     if (FRbo != 0) FGL.DeleteRenderbuffers(1, &FRbo);
     FFbo = FRbo = 0;
@@ -143,9 +150,30 @@ void TViewRenderer::Release() {
     FFontBase = 0;
 }
 
+std::int32_t TViewRenderer::Device(double v) const { return static_cast<std::int32_t>(std::lround(v * PixelRatio)); }
+
+TViewport TViewRenderer::DeviceViewport() const {
+    const TViewport& v = FCam.FViewport;
+    return {Device(v[0]), Device(v[1]), Device(v[2]), Device(v[3])};
+}
+
+std::int32_t TViewRenderer::FramebufferSamples() {
+    GLint samples = 0;
+    FGL.BindFramebuffer(GL_FRAMEBUFFER, Default());
+    FGL.GetIntegerv(GL_SAMPLES, &samples);
+    return samples;
+}
+
+void TViewRenderer::SetViewport() {
+    const TViewport v = DeviceViewport();
+    FGL.Viewport(v[0], v[1], v[2], v[3]);
+}
+
 void TViewRenderer::Resize() {
     GLScope scope(FGL);
-    const std::int32_t w = FCam.FViewport[2], h = FCam.FViewport[3];
+    ReleaseDepthResolve();
+    const TViewport dv = DeviceViewport();
+    const std::int32_t w = dv[2], h = dv[3];
     if (FFbo != 0) FGL.DeleteFramebuffers(1, &FFbo);
     if (FRbo != 0) FGL.DeleteRenderbuffers(1, &FRbo);
     FFbo = FRbo = 0;
@@ -153,9 +181,7 @@ void TViewRenderer::Resize() {
     if (w > 0 && h > 0) {
         // The store has the samples of the view's framebuffer: a blit into a multisampled
         // framebuffer must come from one with as many samples and of the same size.
-        GLint samples = 0;
-        FGL.BindFramebuffer(GL_FRAMEBUFFER, Default());
-        FGL.GetIntegerv(GL_SAMPLES, &samples);
+        const std::int32_t samples = FramebufferSamples();
         FGL.GenFramebuffers(1, &FFbo);
         FGL.GenRenderbuffers(1, &FRbo);
         FGL.BindFramebuffer(GL_FRAMEBUFFER, FFbo);
@@ -177,7 +203,7 @@ void TViewRenderer::Resize() {
         FStoreH = h;
         FCam.FViewOptions.FBO_Enabled = FFbo != 0;
     }
-    FGL.Viewport(FCam.FViewport[0], FCam.FViewport[1], w, h);
+    SetViewport();
 }
 
 void TViewRenderer::LoadMatrices() {
@@ -220,7 +246,7 @@ void TViewRenderer::Paint() {
     GLScope scope(FGL);
     TViewOptions& o = FCam.FViewOptions;
     const bool picking = o.SelectionMode || o.ConstructionMode;
-    FGL.Viewport(FCam.FViewport[0], FCam.FViewport[1], FCam.FViewport[2], FCam.FViewport[3]);
+    SetViewport();
     LoadMatrices();
     if ((o.HiddenLines || o.Silhouette) && !o.Mode) {
         // A selection pass draws no pixels; the frame shown is kept.
@@ -294,7 +320,7 @@ void TViewRenderer::Paint() {
 
 void TViewRenderer::StoreFrame() {
     if (FFbo == 0) return;
-    const TViewport& v = FCam.FViewport;
+    const TViewport v = DeviceViewport();
     FGL.BindFramebuffer(GL_READ_FRAMEBUFFER, Default());
     FGL.ReadBuffer(DefaultBuffer());
     FGL.Viewport(0, 0, v[2], v[3]);
@@ -307,7 +333,7 @@ void TViewRenderer::StoreFrame() {
 }
 
 void TViewRenderer::RestoreFrame() {
-    const TViewport& v = FCam.FViewport;
+    const TViewport v = DeviceViewport();
     FGL.Viewport(0, 0, v[2], v[3]);
     FGL.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     FGL.BindFramebuffer(GL_READ_FRAMEBUFFER, FFbo);
@@ -320,13 +346,14 @@ void TViewRenderer::RestoreFrame() {
 }
 
 void TViewRenderer::Swap() {
-    FGL.Viewport(FCam.FViewport[0], FCam.FViewport[1], FCam.FViewport[2], FCam.FViewport[3]);
+    SetViewport();
     if (OnSwap) OnSwap();
 }
 
 void TViewRenderer::DynamicPaint() {
     GLScope scope(FGL);
-    if (FFbo == 0 || FStoreW != FCam.FViewport[2] || FStoreH != FCam.FViewport[3]) {
+    const TViewport dv = DeviceViewport();
+    if (FFbo == 0 || FStoreW != dv[2] || FStoreH != dv[3]) {
         // No stored frame of this size: the full frame stands in for it.
         const auto swap = std::move(OnSwap);
         OnSwap = nullptr;
@@ -335,7 +362,7 @@ void TViewRenderer::DynamicPaint() {
     } else {
         RestoreFrame();
     }
-    FGL.Viewport(FCam.FViewport[0], FCam.FViewport[1], FCam.FViewport[2], FCam.FViewport[3]);
+    SetViewport();
     LoadMatrices();
     if (ViewDynamicPaint) ViewDynamicPaint();
     if (OnSwap) OnSwap();
@@ -768,10 +795,58 @@ void TViewRenderer::PickNaviCube(std::int32_t x, std::int32_t y, std::int32_t w,
 
 bool TViewRenderer::ReadDepth(std::int32_t x, std::int32_t y, float& depth) {
     GLScope scope(FGL);
-    const std::int32_t row = FCam.ClientHeight - y;
-    if (x < 0 || row < 0 || x >= FCam.ClientWidth || row >= FCam.ClientHeight) return false;
-    FGL.ReadPixels(x, row, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
+    const std::int32_t W = Device(FCam.ClientWidth), H = Device(FCam.ClientHeight);
+    const std::int32_t px = Device(x), row = Device(FCam.ClientHeight - y);
+    if (px < 0 || row < 0 || px >= W || row >= H) return false;
+    if (FramebufferSamples() <= 0) {
+        FGL.ReadPixels(px, row, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
+        return true;
+    }
+    // Samples cannot be read as pixels: the pixel's depth is resolved into a single-sample target
+    // first (same place and size, as every resolve blit requires).
+    if (!DepthResolveTarget(W, H)) return false;
+    ClearErrors(FGL);
+    FGL.BindFramebuffer(GL_READ_FRAMEBUFFER, Default());
+    FGL.BindFramebuffer(GL_DRAW_FRAMEBUFFER, FDepthFbo);
+    FGL.BlitFramebuffer(px, row, px + 1, row + 1, px, row, px + 1, row + 1, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+    FGL.BindFramebuffer(GL_READ_FRAMEBUFFER, FDepthFbo);
+    float d = 1;
+    FGL.ReadPixels(px, row, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &d);
+    FGL.BindFramebuffer(GL_FRAMEBUFFER, Default());
+    if (FGL.GetError() != GL_NO_ERROR) return false;
+    depth = d;
     return true;
+}
+
+bool TViewRenderer::DepthResolveTarget(std::int32_t w, std::int32_t h) {
+    if (FDepthFbo != 0 && FDepthW == w && FDepthH == h) return true;
+    ReleaseDepthResolve();
+    FGL.GenFramebuffers(1, &FDepthFbo);
+    FGL.GenRenderbuffers(1, &FDepthRbo);
+    FGL.BindFramebuffer(GL_FRAMEBUFFER, FDepthFbo);
+    FGL.BindRenderbuffer(GL_RENDERBUFFER, FDepthRbo);
+    // The format of the view's own depth and stencil buffer: a depth blit needs the same.
+    FGL.RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
+    FGL.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, FDepthRbo);
+    FGL.DrawBuffer(GL_NONE);
+    FGL.ReadBuffer(GL_NONE);
+    const bool complete = FDepthFbo != 0 && FGL.CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    FGL.BindRenderbuffer(GL_RENDERBUFFER, 0);
+    FGL.BindFramebuffer(GL_FRAMEBUFFER, Default());
+    if (!complete) {
+        ReleaseDepthResolve();
+        return false;
+    }
+    FDepthW = w;
+    FDepthH = h;
+    return true;
+}
+
+void TViewRenderer::ReleaseDepthResolve() {
+    if (FDepthFbo != 0) FGL.DeleteFramebuffers(1, &FDepthFbo);
+    if (FDepthRbo != 0) FGL.DeleteRenderbuffers(1, &FDepthRbo);
+    FDepthFbo = FDepthRbo = 0;
+    FDepthW = FDepthH = 0;
 }
 
 }  // namespace cvp

@@ -46,6 +46,10 @@ public:
     // Once a second while the frame rate is shown: the text for the window caption.
     std::function<void(const std::string& text)> OnFrameRate;
 
+    // Device pixels per client pixel of the view's framebuffer (above 1 on a high-density screen).
+    // The camera counts client pixels; the framebuffer, its viewport and its pixels are device pixels.
+    double PixelRatio = 1;
+
     TViewInfo vi;
     std::int32_t frameCount = 0;
     std::uint32_t lastCount = 0;
@@ -58,6 +62,13 @@ public:
     // The frame store rebuilt for the viewport, the GL viewport set.
     void Resize();
     bool FrameStoreReady() const { return FFbo != 0; }
+    // The camera's viewport in device pixels, and the GL viewport set to it.
+    TViewport DeviceViewport() const;
+    void SetViewport();
+    // A client length in device pixels.
+    std::int32_t Device(double v) const;
+    // The samples a pixel of the view's framebuffer holds (0: not multisampled); context current.
+    std::int32_t FramebufferSamples();
 
     void LoadMatrices();
     void SetupLighting();
@@ -79,7 +90,8 @@ public:
                                  bool constructionMode);
     TSelectionBuffer SimpleSelect(std::int32_t x, std::int32_t y, bool constructionMode);
     void PickNaviCube(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h);
-    // Window depth 0..1 at a client pixel.
+    // Window depth 0..1 at a client pixel; a multisampled framebuffer is read through a
+    // single-sample copy of its depth.
     bool ReadDepth(std::int32_t x, std::int32_t y, float& depth);
 
     // The text lists of the frame-rate text, a glyph per character code 0..254.
@@ -96,11 +108,16 @@ private:
     void BeginPick(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h);
     void DrawFrameRate();
     void BuildFont();
+    // The single-sample depth target of w x h device pixels that multisampled depth is resolved into.
+    bool DepthResolveTarget(std::int32_t w, std::int32_t h);
+    void ReleaseDepthResolve();
 
     TViewCamera& FCam;
     GLApi& FGL;
     GLuint FFbo = 0, FRbo = 0;
     std::int32_t FStoreW = 0, FStoreH = 0;
+    GLuint FDepthFbo = 0, FDepthRbo = 0;
+    std::int32_t FDepthW = 0, FDepthH = 0;
     GLuint FFontBase = 0;
 };
 

@@ -6,7 +6,11 @@
 #include "engine/cells/KM3TCell.h"
 #include "engine/elements/PLLine.h"
 #include "engine/elements/PLShape.h"
+#include "engine/foundation/VectorArithmetic.h"
+#include "engine/geometry/Tessellation.h"
 
+#include <algorithm>
+#include <array>
 #include <mutex>
 
 namespace cvp::k3mb {
@@ -14,6 +18,50 @@ namespace cvp::k3mb {
 namespace {
 
 TVector3D V(const TPoint3& p) { return {p[0], p[1], p[2]}; }
+
+// Vertices one part can address with its 16-bit index words.
+constexpr std::size_t MaxPartVertices = 65536;
+
+// The polygon's normal by Newell's sum, unit length; zero for a polygon without area.
+TVector3D FaceNormal(const TVector3DArray& p) {
+    TVector3D n{};
+    for (std::size_t i = 0; i < p.size(); ++i) {
+        const TVector3D& a = p[i];
+        const TVector3D& b = p[(i + 1) % p.size()];
+        n.x += (a.y - b.y) * (a.z + b.z);
+        n.y += (a.z - b.z) * (a.x + b.x);
+        n.z += (a.x - b.x) * (a.y + b.y);
+    }
+    const double len = Vec3DLength(n);
+    return len > 0 ? TVector3D{n.x / len, n.y / len, n.z / len} : TVector3D{};
+}
+
+// The triangles of a face as corner numbers, wound as the face: a fan for a convex face, the
+// engine's tessellator for any other.
+std::vector<std::array<std::uint16_t, 3>> FaceTriangles(const TVector3DArray& p, const TVector3D& n) {
+    std::vector<std::array<std::uint16_t, 3>> out;
+    const std::size_t c = p.size();
+    bool convex = true;
+    for (std::size_t i = 0; i < c && convex; ++i) {
+        const TVector3D& a = p[i];
+        const TVector3D& b = p[(i + 1) % c];
+        const TVector3D& d = p[(i + 2) % c];
+        const TVector3D turn = Vec3DCross({b.x - a.x, b.y - a.y, b.z - a.z}, {d.x - b.x, d.y - b.y, d.z - b.z});
+        convex = Vec3DDot(turn, n) >= 0;
+    }
+    if (convex) {
+        for (std::size_t k = 1; k + 1 < c; ++k)
+            out.push_back({0, static_cast<std::uint16_t>(k), static_cast<std::uint16_t>(k + 1)});
+        return out;
+    }
+    TNativeIntArray faces;
+    TessellateContours(faces, {p});
+    // one contour comes back wound as it went in
+    for (std::size_t f = 0; f + 3 < faces.size(); f += 4)
+        out.push_back({static_cast<std::uint16_t>(faces[f] - 1), static_cast<std::uint16_t>(faces[f + 1] - 1),
+                       static_cast<std::uint16_t>(faces[f + 2] - 1)});
+    return out;
+}
 
 std::unique_ptr<TKM3TCell> CellOf(const TModel& model, const TNode& n) {
     std::string name = n.Attribute("NAME");
@@ -23,14 +71,8 @@ std::unique_ptr<TKM3TCell> CellOf(const TModel& model, const TNode& n) {
     cell->ModelID = n.Id;
     for (const auto& [key, value] : n.Attributes)
         cell->Attributes().AddAttribute(key, TVariant(), TVariant(value), true);
-    // the engine's mesh element is not available: each face becomes a filled shape
     for (const TMesh& m : n.Meshes)
-        for (const auto& f : m.Faces) {
-            TVector3DArray verts;
-            verts.reserve(f.size());
-            for (std::uint32_t i : f) verts.push_back(V(m.Vertices[i]));
-            cell->AddSubElement(std::make_unique<TPLShape>(std::move(verts), TFillType::Opaque), false);
-        }
+        for (auto& e : MeshElements(m)) cell->AddSubElement(std::move(e), false);
     for (const TPolygon2D& p : n.Polygons) {
         TVector3DArray verts;
         for (const TPoint2& q : p.Points) verts.push_back({q[0], q[1], p.Z});
@@ -44,6 +86,49 @@ std::unique_ptr<TKM3TCell> CellOf(const TModel& model, const TNode& n) {
 }
 
 }  // namespace
+
+std::vector<std::unique_ptr<TPLMesh>> MeshElements(const TMesh& mesh) {
+    std::vector<std::unique_ptr<TPLMesh>> out;
+    if (mesh.Vertices.empty()) return out;
+    // Singles near the origin keep the precision that model coordinates would lose.
+    TVector3D o = V(mesh.Vertices.front());
+    for (const TPoint3& p : mesh.Vertices) o = {std::min(o.x, p[0]), std::min(o.y, p[1]), std::min(o.z, p[2])};
+    std::unique_ptr<TPG_MeshData> part;
+    auto finish = [&] {
+        if (!part) return;
+        part->FSimpleIndex = true;
+        part->UpdateCounts();
+        auto e = std::make_unique<TPLMesh>();
+        e->Mesh()->AddMesh(std::move(part));
+        e->Mesh()->SetOrigin(o);
+        e->Mesh()->Rebuild();
+        e->Mesh()->RecognizeTopology();
+        e->RecalcRange();
+        out.push_back(std::move(e));
+    };
+    TVector3DArray p;
+    for (const auto& f : mesh.Faces) {
+        p.clear();
+        for (std::uint32_t i : f) p.push_back(V(mesh.Vertices[i]));
+        const TVector3D n = FaceNormal(p);
+        if (Vec3DLength(n) == 0) continue;
+        const auto triangles = FaceTriangles(p, n);
+        if (triangles.empty()) continue;
+        if (part && part->Vertices.size() / 3 + p.size() > MaxPartVertices) finish();
+        if (!part) part = std::make_unique<TPG_MeshData>();
+        const auto base = static_cast<std::uint16_t>(part->Vertices.size() / 3);
+        for (const TVector3D& q : p) {
+            part->Vertices.insert(part->Vertices.end(), {static_cast<float>(q.x - o.x), static_cast<float>(q.y - o.y),
+                                                         static_cast<float>(q.z - o.z)});
+            part->Normals.insert(part->Normals.end(),
+                                 {static_cast<float>(n.x), static_cast<float>(n.y), static_cast<float>(n.z)});
+        }
+        for (const auto& t : triangles)
+            for (std::uint16_t k : t) part->Indexes.push_back(static_cast<std::uint16_t>(base + k));
+    }
+    finish();
+    return out;
+}
 
 bool ExportDrawing(const TModel& model, const std::vector<const TNode*>& nodes, const std::filesystem::path& path,
                    std::string& error) {

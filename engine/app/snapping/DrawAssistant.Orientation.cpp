@@ -292,6 +292,8 @@ void TDrawAssistant::ToggleOrtho() {
 }
 
 void TDrawAssistant::ToggleAngleMode() {
+    // A held direction or an element turn keeps angle input.
+    if (FDirectionLock || FRotateElementMode) return;
     FAngleMode = !FAngleMode;
     UnlockAll();
     Fire(OnChangeModes);

@@ -148,6 +148,7 @@ public:
     void ToggleDefineOrientation();
     void FixOrigin();
     void ToggleOrtho();
+    // Refused under a direction lock or in rotate-element mode, which hold angle input.
     void ToggleAngleMode();
 
     // The constrained point of a raw point (global coordinates) in the current view.

@@ -6,6 +6,7 @@
 #include "engine/app/document/PLFile.h"
 #include "engine/annotation/PLDimension.h"
 #include "engine/cells/KM3TCell.h"
+#include "engine/cells/KR3TCell.h"
 #include "engine/cells/PLPort.h"
 #include "engine/elements/PLElement.h"
 #include "engine/foundation/MatrixArithmetic.h"
@@ -33,6 +34,8 @@ namespace cvp {
 namespace {
 
 constexpr double Eps = LengthTolerance;
+// The tessellation tolerance of the port marker's unit solids (a share of their unit size).
+constexpr double PortMarkerTolerance = 0.02;
 
 TCADApplication& App() { return *CADApplication(); }
 
@@ -112,15 +115,52 @@ std::unique_ptr<TP_Geometry> IntersectionOperand(TP_Geometry* g, const TPLElemen
     return c;
 }
 
-// The first plant cell above the element that has ports (of the kinds the mode takes).
-TKM3TCell* PortCell(TPLElement* e, bool axisOnly) {
+// The first plant cell above the element that has ports: a section cell's own ports count for it.
+// The axis mode takes plain plant cells only.
+TKM3TCell* PortCell(TPLElement* e, bool axis) {
     for (TPLElement* o = e; o; o = o->Owner()) {
         auto* cell = dynamic_cast<TKM3TCell*>(o);
-        if (!cell || cell->PortsCount() == 0) continue;
-        if (axisOnly && cell->ElementType() != etKM3TCell) continue;
-        return cell;
+        if (!cell) continue;
+        if (axis) {
+            if (cell->ElementType() == etKM3TCell && cell->PortsCount() > 0) return cell;
+        } else if (const auto* section = dynamic_cast<const TKR3TCell*>(cell)) {
+            if (section->AttachPortsCount() > 0) return cell;
+        } else if (cell->PortsCount() > 0) {
+            return cell;
+        }
     }
     return nullptr;
+}
+
+// The port of the element nearest to the ray (P, V, global) in port or axis mode, and its global
+// point: of the first plant cell above the element, or the element itself when it is a port.
+bool NearestPort(TPLElement* e, bool axis, const TVector3D& P, const TVector3D& V, TSnapPortHit& hit) {
+    hit = {};
+    TMatrix4x4D frame;
+    if (!DrawingPlacement(e, frame)) frame = MatIdentity();
+    TKM3TCell* cell = PortCell(e, axis);
+    auto* section = dynamic_cast<TKR3TCell*>(cell);
+    // Section ports lie in the cell's owner frame; the global origins of the others in the drawing's.
+    if (section) frame = MatMultiply(frame, section->RealMatrix3D(MatIdentity(), 0));
+    const TMatrix4x4D inv = MatInverse(frame);
+    const TVector3D lp = MatTransformPoint(inv, P), lv = Vec3DNormalize(MatTransformVector(inv, V));
+    TVector3D C;
+    if (section) {
+        hit.SPort = section->GetNearestPort2(lp, lv);
+        if (hit.SPort) C = hit.SPort->Origin();
+    } else if (cell && axis) {
+        C = cell->GetNearestAxePoint(lp, lv, ParameterTolerance, hit.Port);
+    } else if (cell) {
+        double dist = -1;  // any port for a start
+        hit.Port = cell->GetNearestPort2(lp, lv, ParameterTolerance, dist);
+        if (hit.Port) C = hit.Port->GlobalOrigin();
+    } else if (!axis && e->ElementType() == etPort) {
+        hit.Port = dynamic_cast<TPLPort*>(e);
+        if (hit.Port) C = hit.Port->GlobalOrigin();
+    }
+    if (!hit.Port && !hit.SPort) return false;
+    hit.Point = MatTransformPoint(frame, C);
+    return true;
 }
 
 TSnapType SnapTypeOfWord(const std::string& w, bool& ok) {
@@ -169,6 +209,9 @@ TSnapCommand::TSnapCommand() {
     };
     ev.OnReset = [this](bool& brk) { OnResetEvent(brk); };
     ev.OnDrawDynamics = [this](IView* v, bool&) { DrawDynamics(v); };
+    FConic1 = TPG_Conic3D::Cone({0, 0, 0}, {0, 0, 1}, 1, 0, true);
+    FConic2 = TPG_Conic3D::Cone({0, 0, 0}, {0, 0, 1}, 1, 1, true);
+    FSphere = TPG_Sphere::Sphere({0, 0, 0}, 1, true);
     if (CADApplication()) App().SetSnapper(this);
 }
 
@@ -193,6 +236,7 @@ void TSnapCommand::SetAutoMode(bool Value) {
     FAuto = Value;
     SnappedElement = nullptr;
     SnappedPort = nullptr;
+    CSPort = nullptr;
     ResetLocate = true;
     if (CADApplication()) App().ChangeSnapModes();
 }
@@ -237,6 +281,7 @@ void TSnapCommand::LocateSnapPoint(IView* view, std::int32_t vp_x, std::int32_t 
     SnappedGeometry = nullptr;
     SnappedElement = nullptr;
     SnappedPort = nullptr;
+    CSPort = nullptr;
     FSnapPointActive = false;
     FLocated = false;
     ind = -1;
@@ -299,7 +344,7 @@ void TSnapCommand::LocateSnapPoint(IView* view, std::int32_t vp_x, std::int32_t 
 
         // Commits a found point of mode m (or tests it against the tolerance first); answers
         // whether the search ends here.
-        auto accept = [&](TSnapType m, const TVector3D& C, TPLPort* port, bool bypass, bool& skipRest) {
+        auto accept = [&](TSnapType m, const TVector3D& C, const TSnapPortHit& port, bool bypass, bool& skipRest) {
             const double d = PointLineDistance3D(P, V, C);
             auto commit = [&] {
                 SnappedElement = e;
@@ -309,7 +354,8 @@ void TSnapCommand::LocateSnapPoint(IView* view, std::int32_t vp_x, std::int32_t 
                 FLocatedIndex = idx;
                 ind = seg;
                 best = d;
-                if (m == stPort || m == stAxe) SnappedPort = port;
+                SnappedPort = port.Port;
+                CSPort = port.SPort;
             };
             const bool within = bypass || d - T < Eps || ClickMode || m == stCenter;
             if (within) {
@@ -356,11 +402,11 @@ void TSnapCommand::LocateSnapPoint(IView* view, std::int32_t vp_x, std::int32_t 
                                                   : np;
                     TMatrix4x4D pm;
                     if (DrawingPlacement(e, pm)) C = MatTransformPoint(pm, C);
-                    if (accept(m, C, nullptr, true, skipRest)) return;
+                    if (accept(m, C, {}, true, skipRest)) return;
                     continue;
                 }
                 if (const auto* pg = dynamic_cast<const TPG_Point*>(g)) {
-                    if (accept(m, GlobalPoint(g, e, pg->Vertex()), nullptr, true, skipRest)) return;
+                    if (accept(m, GlobalPoint(g, e, pg->Vertex()), {}, true, skipRest)) return;
                     continue;
                 }
             }
@@ -368,7 +414,7 @@ void TSnapCommand::LocateSnapPoint(IView* view, std::int32_t vp_x, std::int32_t 
             const bool hasEnds = PieceEnds(g, e, seg, A, B);
             bool found = false;
             TVector3D C;
-            TPLPort* port = nullptr;
+            TSnapPortHit port;
             switch (m) {
                 case stKeyPoint:
                     if (hasEnds) {
@@ -489,37 +535,10 @@ void TSnapCommand::LocateSnapPoint(IView* view, std::int32_t vp_x, std::int32_t 
                     break;
                 }
                 case stPort:
-                case stAxe: {
-                    TMatrix4x4D pm;
-                    const bool placed = DrawingPlacement(e, pm);
-                    TVector3D lp = P, lv = V;
-                    if (placed) {
-                        const TMatrix4x4D inv = MatInverse(pm);
-                        lp = MatTransformPoint(inv, P);
-                        lv = Vec3DNormalize(MatTransformVector(inv, V));
-                    }
-                    if (TKM3TCell* cell = PortCell(e, m == stAxe)) {
-                        if (m == stPort) {
-                            double dist = 0;
-                            port = cell->GetNearestPort2(lp, lv, ParameterTolerance, dist);
-                            if (port) {
-                                C = port->GlobalOrigin();
-                                found = true;
-                            }
-                        } else {
-                            C = cell->GetNearestAxePoint(lp, lv, ParameterTolerance, port);
-                            found = port != nullptr;
-                        }
-                    } else if (m == stPort && e->ElementType() == etPort) {
-                        port = dynamic_cast<TPLPort*>(e);
-                        if (port) {
-                            C = port->GlobalOrigin();
-                            found = true;
-                        }
-                    }
-                    if (found && placed) C = MatTransformPoint(pm, C);
+                case stAxe:
+                    found = NearestPort(e, m == stAxe, P, V, port);
+                    C = port.Point;
                     break;
-                }
                 default: break;
             }
             if (found && accept(m, C, port, false, skipRest)) return;
@@ -680,6 +699,46 @@ void TSnapCommand::DrawDynamics(IView* view) {
     if (light) gl.Enable(GL_LIGHTING);
 }
 
+// The port marker at the snap point, shaded: a plant port's axes as rods with a ball at its point,
+// a vector port's as a rod and an arrow head, a section port as a ball; all grey while only
+// located. The unit scratch solids are placed and sized by the matrix.
+void TSnapCommand::DrawPortMarker(double s) {
+    GLApi& gl = CurrentGL();
+    auto solid = [&](const TP_3DGeometry& g, const TMatrix4x4D& m, const TVector3F& c) {
+        const TVector3F col = FSnapPointActive ? c : SnapLocatedColor;
+        gl.Color3f(col.x, col.y, col.z);
+        gl.PushMatrix();
+        gl.MultMatrixd(m.m);
+        g.Draw(false, true, false, PortMarkerTolerance, false);
+        gl.PopMatrix();
+    };
+    gl.Enable(GL_LIGHTING);
+    gl.Enable(GL_NORMALIZE);
+    if (CSPort) {
+        solid(*FSphere, MatScaleAxes(MatIdentity(), s, s, s), {0.31f, 0.54f, 1.0f});
+    } else {
+        TMatrix4x4D pm;
+        const bool placed = DrawingPlacement(SnappedPort, pm);
+        auto axis = [&](const TVector3D& v) { return Vec3DNormalize(placed ? MatTransformVector(pm, v) : v); };
+        const TVector3D X = axis(SnappedPort->GlobalAuxDirection()), Y = axis(SnappedPort->GlobalYDirection()),
+                        Z = axis(SnappedPort->GlobalDirection());
+        const double r = 0.2 * s, len = 2.5 * s;
+        // The unit solids run along their own Z: one frame along the direction, one along the
+        // auxiliary direction, both turned by the port's Y.
+        const TMatrix4x4D alongZ = MatFromAxes(X, Y, Z), alongX = MatFromAxes(Vec3DNegate(Z), Y, X);
+        if (SnappedPort->PortType == ptVector) {
+            solid(*FConic2, MatScaleAxes(alongX, r, r, len), {0, 0, 1});
+            solid(*FConic1, MatScaleAxes(alongZ, s, s, 2 * s), {1, 0, 0});
+        } else {
+            solid(*FConic2, MatScaleAxes(alongZ, r, r, len), {1, 0, 0});
+            solid(*FConic2, MatScaleAxes(alongX, r, r, len), {0, 0, 1});
+            solid(*FSphere, MatScaleAxes(alongZ, s, s, s), {1, 1, 0});
+        }
+    }
+    gl.Disable(GL_NORMALIZE);
+    gl.Disable(GL_LIGHTING);
+}
+
 void TSnapCommand::DrawMarker(IView* view) {
     ISnapView* sv = SnapViewOf(view);
     if (!sv) return;
@@ -698,24 +757,8 @@ void TSnapCommand::DrawMarker(IView* view) {
 
     gl.PushMatrix();
     gl.Translated(FSnapPoint.x, FSnapPoint.y, FSnapPoint.z);
-    if (FSnapType == stPort && ActivePort()) {
-        // The port's axes as rods along its directions and a ball at its point.
-        TPLPort* port = SnappedPort;
-        auto rod = [&](const TVector3D& dir, const TVector3F& c) {
-            gl.Color3f(c.x, c.y, c.z);
-            gl.LineWidth(3);
-            gl.Begin(GL_LINES);
-            gl.Vertex3d(0, 0, 0);
-            gl.Vertex3d(dir.x * 2.5 * s, dir.y * 2.5 * s, dir.z * 2.5 * s);
-            gl.End();
-        };
-        rod(port->GlobalDirection(), {1, 0, 0});
-        rod(port->GlobalAuxDirection(), {0, 0, 1});
-        gl.Color3f(1, 1, 0);
-        gl.PointSize(static_cast<float>(2 * s / u));
-        gl.Begin(GL_POINTS);
-        gl.Vertex3d(0, 0, 0);
-        gl.End();
+    if (FSnapType == stPort && (SnappedPort || CSPort)) {
+        DrawPortMarker(s);
         gl.PopMatrix();
         return;
     }

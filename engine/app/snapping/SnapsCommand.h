@@ -22,6 +22,9 @@ class TP_Geometry;
 class TP_LinearGeometry;
 class TPLElement;
 class TPLPort;
+class TPSPort;
+class TPG_Conic3D;
+class TPG_Sphere;
 
 // The pick region of the search (pixels), its hit limit and the tolerance (pixels).
 inline constexpr std::int32_t SnapPickSize = 28;
@@ -31,6 +34,14 @@ inline constexpr double SnapTolerancePixels = 50;
 // The marker colours (RGB) by snap type, and the grey of a point that is only located.
 TVector3F SnapMarkerColor(TSnapType st);
 inline constexpr TVector3F SnapLocatedColor{0.8f, 0.8f, 0.8f};
+
+// A port found in port or axis mode: a plant cell's or port element's port, or a section cell's
+// port, and its point in global coordinates.
+struct TSnapPortHit {
+    TVector3D Point;
+    TPLPort* Port = nullptr;   // not owned
+    TPSPort* SPort = nullptr;  // not owned
+};
 
 class TSnapCommand final : public TPLCommand, public ISnapAid {
 public:
@@ -65,6 +76,8 @@ public:
     TP_Geometry* SGeometry() const { return SnappedGeometry; }
     TPLElement* SElement() const { return SnappedElement; }
     TPLPort* ActivePort() const { return FSnapPointActive ? SnappedPort : nullptr; }
+    // The section cell's port of an active port snap.
+    TPSPort* ActiveSPort() const { return FSnapPointActive ? CSPort : nullptr; }
     const std::array<TSnapMode, 9>& SnapModes() const { return FSnapModes; }
     std::int32_t LocatedCount() const { return FLocatedCount; }
     std::int32_t LocatedIndex() const { return FLocatedIndex; }
@@ -76,6 +89,7 @@ private:
     void DropFirstOperand();
     void DrawDynamics(IView* view);
     void DrawMarker(IView* view);
+    void DrawPortMarker(double s);
     void OnSnapPointEvent(bool State, TVector3D& SPoint, bool& BreakExecuting);
     void OnDataDown(TVector3D& pt);
     void OnDataUp();
@@ -104,6 +118,10 @@ private:
     TPLElement* SnappedElement = nullptr;  // not owned
     std::vector<TSnapCandidate> LocatedElements;
     TPLPort* SnappedPort = nullptr;  // not owned
+    TPSPort* CSPort = nullptr;       // not owned
+    // The port marker's unit solids: a cone, a cylinder and a sphere.
+    std::unique_ptr<TPG_Conic3D> FConic1, FConic2;
+    std::unique_ptr<TPG_Sphere> FSphere;
 };
 
 // The key-in "Snap": creates the snap command or unsnaps the running one, then applies the words

@@ -29,6 +29,7 @@ namespace {
 
 using test::Bytes;
 using test::ExpectNear;
+using test::Number;
 
 std::vector<std::unique_ptr<TPLElement>> Lines(const TVector3DArray& pts, bool close) {
     std::vector<std::unique_ptr<TPLElement>> v;
@@ -36,14 +37,6 @@ std::vector<std::unique_ptr<TPLElement>> Lines(const TVector3DArray& pts, bool c
     for (std::size_t i = 0; i + 1 < n + (close ? 1 : 0); ++i)
         v.push_back(std::make_unique<TPLLine>(pts[i], pts[(i + 1) % n]));
     return v;
-}
-
-// IDs from first on, each part's ComplexId its owner's ID.
-void Number(TPLElement& e, std::int32_t& next, std::int32_t owner) {
-    e.SetID(next++);
-    e.SetComplexId(owner);
-    if (auto* c = dynamic_cast<TPLComplexElement*>(&e))
-        for (int i = 0; i < c->Count(); ++i) Number(*c->GetSubElement(i), next, e.ID());
 }
 
 std::unique_ptr<TPLComplexShape> SquareWithHole() {

@@ -27,6 +27,14 @@ public:
     TVector4F ColorOf(std::uint8_t i) const override { return {i / 255.0f, 0.5f, 1.0f - i / 255.0f, 1.0f}; }
 };
 
+// IDs from next on, each part's ComplexId its owner's ID.
+inline void Number(TPLElement& e, std::int32_t& next, std::int32_t owner) {
+    e.SetID(next++);
+    e.SetComplexId(owner);
+    if (auto* c = dynamic_cast<TPLComplexElement*>(&e))
+        for (int i = 0; i < c->Count(); ++i) Number(*c->GetSubElement(i), next, e.ID());
+}
+
 inline std::vector<std::uint8_t> Written(TPLElement& e, int version = 0) {
     TMemoryStream s;
     e.WriteToStream(s, version);

@@ -7,6 +7,7 @@
 #include "engine/app/seams/AppUi.h"
 #include "engine/app/seams/Clock.h"
 #include "engine/app/seams/SettingsStore.h"
+#include "engine/app/snapping/SnapsCommand.h"
 #include "support/TempDir.h"
 #include "tests/engine/views/ViewTestSupport.h"
 
@@ -114,15 +115,66 @@ TEST_F(FormDATest, AKeypadSignWaitsForItsDigits) {
     EXPECT_DOUBLE_EQ(da->GetParam(2), -7);
 }
 
-TEST_F(FormDATest, KeypadMultiplyFreezesTheCurrentValue) {
+TEST_F(FormDATest, KeypadOperatorsFreezeTheValueAndOpenTheCalculator) {
+    struct Row {
+        const char* name;
+        int key;
+        const char* text;
+        char pending;
+        const char* typed;  // into the calculator, then "="
+        double result;
+    } rows[] = {
+        {"Multiply", Qt::Key_Asterisk, "*", '*', "2", 5},
+        {"Divide", Qt::Key_Slash, "/", '/', "4", 0.625},
+    };
     app->CommandManager().Execute("DrawAssistant ChangeMode");
-    app->Listener().MouseMoveEvent(nullptr, {}, 0, 0, 1.5, 2, 0);  // 2.5 from the origin
-    ASSERT_FALSE(da->GetLock(5));
-    ASSERT_DOUBLE_EQ(da->GetParam(5), 2.5);
-    Key(5, Qt::Key_Asterisk, "*", Qt::KeypadModifier);
-    EXPECT_TRUE(da->GetLock(5));
-    EXPECT_TRUE(form->Checks[5]->isChecked());
-    EXPECT_EQ(Edit(5)->text().toStdString(), "2.5000");
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        da->UnlockAll();
+        app->Listener().MouseMoveEvent(nullptr, {}, 0, 0, 1.5, 2, 0);  // 2.5 from the origin
+        ASSERT_FALSE(da->GetLock(5));
+        ASSERT_DOUBLE_EQ(da->GetParam(5), 2.5);
+        Key(5, r.key, r.text, Qt::KeypadModifier);
+        EXPECT_TRUE(da->GetLock(5));
+        EXPECT_TRUE(form->Checks[5]->isChecked());
+        EXPECT_EQ(Edit(5)->text().toStdString(), "2.5000");
+        TDAValueEdit* ce = form->CEdits[5];
+        ASSERT_TRUE(ce->CalcOpen()) << "the calculator dropped down";
+        EXPECT_EQ(ce->Popup()->Calculator().Pending(), r.pending);
+        EXPECT_DOUBLE_EQ(ce->Popup()->Calculator().Value(), 2.5);
+        for (const char* k = r.typed; *k; ++k) ce->Popup()->Button(QString(QChar(*k)))->click();
+        ce->Popup()->Button("=")->click();
+        EXPECT_FALSE(ce->CalcOpen()) << "\"=\" closes it";
+        EXPECT_DOUBLE_EQ(da->GetParam(5), r.result) << "the result goes to the aid";
+        EXPECT_TRUE(da->GetLock(5));
+    }
+}
+
+TEST_F(FormDATest, AKeypadSignOnALockedValueOpensTheCalculator) {
+    da->SetParam(1, 3);
+    ASSERT_TRUE(da->GetLock(1));
+    Edit(1)->setText("3.0000");
+    Key(1, Qt::Key_Plus, "+", Qt::KeypadModifier);
+    TDAValueEdit* ce = form->CEdits[1];
+    ASSERT_TRUE(ce->CalcOpen());
+    EXPECT_EQ(ce->Popup()->Calculator().Pending(), '+');
+    ce->Popup()->Button("2")->click();
+    ce->Popup()->Button("=")->click();
+    EXPECT_DOUBLE_EQ(da->GetParam(1), 5);
+    EXPECT_EQ(Edit(1)->text().toStdString(), "5");
+}
+
+TEST_F(FormDATest, ClosingASettingsCalculatorCorrectsTheValue) {
+    form->btnSettings->click();
+    TCalcEdit* ce = form->ceStickTolerance;
+    ce->Edit()->setText("50");
+    ce->DropDown();
+    ASSERT_TRUE(ce->CalcOpen());
+    ce->Popup()->Button("*")->click();
+    ce->Popup()->Button("3")->click();
+    ce->Popup()->Button("=")->click();
+    EXPECT_EQ(ce->Edit()->text().toStdString(), "100") << "150 is past the limit";
+    EXPECT_EQ(da->StickTolerance, 100);
 }
 
 TEST_F(FormDATest, UpAndDownCycleThroughTheShownEdits) {
@@ -140,7 +192,7 @@ TEST_F(FormDATest, UpAndDownCycleThroughTheShownEdits) {
 
 TEST_F(FormDATest, SettingsValuesAreCorrected) {
     struct Row {
-        QLineEdit* TFormDA::*edit;
+        TCalcEdit* TFormDA::*edit;
         void (TFormDA::*exit)();
         const char* typed;
         const char* shown;
@@ -155,9 +207,9 @@ TEST_F(FormDATest, SettingsValuesAreCorrected) {
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.typed);
-        (form->*r.edit)->setText(r.typed);
+        (form->*r.edit)->Edit()->setText(r.typed);
         (form->*r.exit)();
-        EXPECT_EQ((form->*r.edit)->text().toStdString(), r.shown);
+        EXPECT_EQ((form->*r.edit)->Edit()->text().toStdString(), r.shown);
     }
     EXPECT_EQ(da->StickTolerance, 12);
     EXPECT_DOUBLE_EQ(da->AngleStep, Pi / 6);
@@ -219,6 +271,60 @@ TEST_F(FormDATest, ClosingHidesThePanelAndStopsTheAid) {
     EXPECT_FALSE(da->PlaneFixed());
     app->CommandManager().Execute("DrawAssistant");
     EXPECT_TRUE(form->isVisible()) << "activating the aid shows it again";
+}
+
+// The planner's main form registers the engine's command units in a fixed order (the snap fifth,
+// the drawing aid last) and installs the panel before the application starts; the start runs
+// "Snap KeyPoint" and "DrawAssistant", and the key-ins and default shortcuts reach both commands.
+TEST(EngineStartTest, TheMainFormsRegistrationOrderServesTheStartAndTheKeyIns) {
+    test::ViewTestApp();
+    TMemorySettingsStore store;
+    test::TQuietUi ui;
+    TSystemClock clock;
+    test::TempDir dir;
+    TAppServices s;
+    s.Store = &store;
+    s.Ui = &ui;
+    s.Clock = &clock;
+    s.ExePath = dir.Path() / "cvp";
+    InstallDrawAssistantPanel();
+    auto app = std::make_unique<TCADApplication>(s, "qvdr", "\\Software\\Tavrel\\RuZovovez");
+    TCommandManager& cm = app->CommandManager();
+    RegisterSnapCommands(cm);
+    RegisterDrawAssistantCommand(cm);
+    TCommandDef* snapDef = cm.GetCommandDefByName("Snap");
+    TCommandDef* daDef = cm.GetCommandDefByName("DrawAssistant");
+    ASSERT_TRUE(snapDef && daDef);
+    EXPECT_LT(snapDef->ID, daDef->ID) << "the registration order fixes the IDs";
+
+    app->StartHeadless();
+    auto* snap = dynamic_cast<TSnapCommand*>(app->Snapper());
+    auto* da = dynamic_cast<TDrawAssistant*>(app->DrawAssistant());
+    ASSERT_NE(snap, nullptr) << "the start's \"Snap KeyPoint\"";
+    ASSERT_NE(da, nullptr) << "the start's \"DrawAssistant\"";
+    auto* form = dynamic_cast<TFormDA*>(da->Panel());
+    ASSERT_NE(form, nullptr) << "the installed panel";
+    EXPECT_TRUE(snap->IsSnapActive(stKeyPoint));
+
+    cm.Execute("Snap Middle");
+    EXPECT_TRUE(snap->IsSnapActive(stMiddle));
+    EXPECT_FALSE(snap->IsSnapActive(stKeyPoint));
+    cm.Execute("DrawAssistant ChangeMode");
+    EXPECT_TRUE(da->AngleMode());
+    EXPECT_FALSE(form->AngleModePanel->isHidden());
+
+    // The default shortcuts of both definitions, through the listener's keys.
+    auto press = [&](std::uint16_t key) { app->Listener().KeyDownEvent(key, {}); };
+    press('C');
+    EXPECT_TRUE(snap->IsSnapActive(stCenter));
+    EXPECT_FALSE(snap->IsSnapActive(stMiddle));
+    press(' ');
+    EXPECT_FALSE(da->AngleMode());
+    EXPECT_TRUE(form->AngleModePanel->isHidden());
+    press('T');
+    EXPECT_TRUE(da->OrthoMode());
+    app.reset();
+    SetDrawAssistantPanelFactory(nullptr);
 }
 
 }  // namespace

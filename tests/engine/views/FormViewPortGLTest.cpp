@@ -6,8 +6,11 @@
 #include "tests/engine/views/ViewTestSupport.h"
 
 #include <QApplication>
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QImage>
+#include <QMenu>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QSpinBox>
@@ -119,6 +122,58 @@ TEST_F(FormViewPortTest, ButtonBarOfA3DAndA2DView) {
     EXPECT_DOUBLE_EQ(view->Camera().dx, 0);
     view->Button(vpRedo)->click();
     EXPECT_DOUBLE_EQ(view->Camera().dx, 5);
+}
+
+TEST_F(FormViewPortTest, ButtonsAndMenusShowTheViewImages) {
+    // Each image is there at both sizes and differs from every other.
+    std::vector<QImage> images;
+    for (int i = 0; i < ViewImageCount; ++i) {
+        SCOPED_TRACE(i);
+        const QIcon icon = ViewImage(i);
+        ASSERT_FALSE(icon.isNull());
+        const QImage small = icon.pixmap(QSize(16, 16), 1.0).toImage();
+        EXPECT_EQ(small.size(), QSize(16, 16));
+        EXPECT_EQ(icon.pixmap(QSize(16, 16), 2.0).toImage().size(), QSize(32, 32));
+        for (std::size_t j = 0; j < images.size(); ++j) EXPECT_NE(small, images[j]) << "same as image " << j;
+        images.push_back(small);
+    }
+    EXPECT_TRUE(ViewImage(ViewImageCount).isNull());
+    auto shows = [&](QToolButton* b, int image) {
+        return b->icon().pixmap(QSize(16, 16), 1.0).toImage() == images[static_cast<std::size_t>(image)];
+    };
+    for (int b = vpSettings; b <= vpOrientation; ++b) {
+        SCOPED_TRACE(b);
+        EXPECT_FALSE(view->Button(static_cast<TViewPortButtons>(b))->icon().isNull());
+    }
+    EXPECT_TRUE(shows(view->Button(vpSettings), 13));
+    EXPECT_TRUE(shows(view->Button(vpSavedViews), 19));
+    for (QMenu* m : {view->ProjectionMenu(), view->RenderModeMenu(), view->OrientationMenu(), view->ToolbarMenu()})
+        for (QAction* a : m->actions()) {
+            SCOPED_TRACE(a->text().toStdString());
+            if (a->menu())
+                for (QAction* item : a->menu()->actions()) EXPECT_FALSE(item->icon().isNull());
+            else
+                EXPECT_FALSE(a->icon().isNull());
+        }
+    // The drop-down buttons follow the view's state.
+    view->Camera().ChooseRenderMode(1);
+    EXPECT_TRUE(shows(view->Button(vpRenderMode), 0));
+    view->Camera().ChooseRenderMode(2);
+    EXPECT_TRUE(shows(view->Button(vpRenderMode), 1));
+    view->Camera().ChooseRenderMode(3);
+    EXPECT_TRUE(shows(view->Button(vpRenderMode), 2));
+    view->Camera().ChooseProjection(2);
+    EXPECT_TRUE(shows(view->Button(vpProjection), 4));
+    view->Camera().AnimateRotation = false;
+    view->Camera().RotateToOrientation(voIso, 0, 0);
+    EXPECT_TRUE(shows(view->Button(vpOrientation), 12));
+    view->Camera().Anglex = 10;
+    view->Camera().SetViewOrientation(voCustom);
+    EXPECT_TRUE(shows(view->Button(vpOrientation), 5));
+    // A drop-down button draws its small triangle in the text colour at the bottom right.
+    QToolButton* drop = view->Button(vpRenderMode);
+    const QImage face = drop->grab().toImage();
+    EXPECT_EQ(face.pixelColor(15, 15).rgb(), drop->palette().buttonText().color().rgb());
 }
 
 TEST_F(FormViewPortTest, ScrollBarsAndTheBarFrameTheViewAndTheScrollBarsPanIt) {

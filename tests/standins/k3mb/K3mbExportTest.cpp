@@ -1,23 +1,154 @@
-// The drawing export: plant cells with model ids and attributes, faces, axes and child cells,
-// read back by the engine's loader.
+// The drawing export: store meshes as mesh elements (triangulation, splitting, topology, the
+// record round trip), and plant cells with model ids and attributes, meshes, axes and child
+// cells, read back by the engine's loader.
 #include "K3mbFixtures.h"
 #include "engine/annotation/PLText.h"
 #include "engine/app/document/PLFile.h"
 #include "engine/cells/CellElementKinds.h"
 #include "engine/cells/KM3TCell.h"
+#include "engine/foundation/RangeUtils.h"
+#include "engine/foundation/VectorArithmetic.h"
 #include "standins/k3mb/K3mbExport.h"
+#include "support/EngineExpect.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <map>
+#include <optional>
 
 namespace cvp::test {
 namespace {
 
+int Triangles(const TPLMesh& m) { return m.Mesh()->GetMeshData(0)->FIC / 3; }
+
+TVector3D Sub(const TVector3D& a, const TVector3D& b) { return Vec3DAdd(a, Vec3DNegate(b)); }
+
+void Grow(std::optional<TRange3D>& r, const TRange3D& by) { r = r ? Range3DUnion(*r, by) : by; }
+
+TRange3D RangeOf(const k3mb::TMesh& mesh) {
+    TRange3D r = Range3DFromPoint({mesh.Vertices[0][0], mesh.Vertices[0][1], mesh.Vertices[0][2]});
+    for (const auto& p : mesh.Vertices) Range3DAddPoint(r, {p[0], p[1], p[2]});
+    return r;
+}
+
+// An L-shaped floor (area 3) as one face, counter-clockwise seen from above or the reverse; its
+// first corner does not see the whole face.
+k3mb::TMesh LFace(bool reversed) {
+    k3mb::TMesh m{{{2, 0, 5}, {2, 1, 5}, {1, 1, 5}, {1, 2, 5}, {0, 2, 5}, {0, 0, 5}}, {{0, 1, 2, 3, 4, 5}}};
+    if (reversed) std::reverse(m.Faces[0].begin() + 1, m.Faces[0].end());
+    return m;
+}
+
+// Regular polygons of n corners and radius 1, side by side.
+k3mb::TMesh Disks(int count, int n) {
+    k3mb::TMesh m;
+    for (int d = 0; d < count; ++d) {
+        std::vector<std::uint32_t> face;
+        for (int i = 0; i < n; ++i) {
+            face.push_back(static_cast<std::uint32_t>(m.Vertices.size()));
+            const double a = TwoPi * i / n;
+            m.Vertices.push_back({3.0 * d + std::cos(a), std::sin(a), 0});
+        }
+        m.Faces.push_back(std::move(face));
+    }
+    return m;
+}
+
+double DiskArea(int n) { return n * std::sin(TwoPi / n) / 2; }
+
+TEST(K3mbMeshElements, FacesBecomeFlatShadedTriangles) {
+    struct Row {
+        const char* name;
+        k3mb::TMesh mesh;
+        int elements, triangles;
+        double area;
+    };
+    k3mb::TMesh degenerate{{{0, 0, 0}, {1, 1, 1}, {2, 2, 2}}, {{0, 1, 2}}};
+    const Row rows[] = {
+        {"a box", k3mb::BoxMesh({10, 20, 30}, {12, 23, 34}), 1, 12, 2 * (6 + 8 + 12)},
+        {"a cylinder of 12 sides", k3mb::CylinderMesh({0, 0, 0}, {0, 0, 10}, 1, 12), 1, 12 * 2 + 2 * 10,
+         10 * 12 * 2 * std::sin(Pi / 12) + 2 * 6 * std::sin(Pi / 6)},
+        {"a face that is not convex", LFace(false), 1, 4, 3},
+        {"the same face wound the other way", LFace(true), 1, 4, 3},
+        {"a face without area", degenerate, 0, 0, 0},
+        {"no faces", k3mb::TMesh{{{0, 0, 0}}, {}}, 0, 0, 0},
+        {"more corners than one part addresses", Disks(110, 600), 2, 110 * 598, 110 * DiskArea(600)},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        const auto elements = k3mb::MeshElements(r.mesh);
+        ASSERT_EQ(static_cast<int>(elements.size()), r.elements);
+        int triangles = 0;
+        double area = 0;
+        std::optional<TRange3D> range;
+        for (const auto& e : elements) {
+            ASSERT_EQ(e->MeshCount(), 1);
+            const TPG_MeshData& md = *e->Mesh()->GetMeshData(0);
+            EXPECT_TRUE(md.FSimpleIndex);
+            EXPECT_FALSE(md.FQuadMode);
+            EXPECT_LE(md.FVC, 65536);
+            EXPECT_EQ(md.FNC, md.FVC);
+            triangles += Triangles(*e);
+            area += e->Mesh()->GetArea(false);
+            Grow(range, e->Range());
+            // every triangle is wound about its corners' normal
+            for (int k = 0; k + 2 < md.FIC; k += 3) {
+                const TVector3D a = Vector3FTo3D(md.GetVertex(md.Indexes[k])),
+                                b = Vector3FTo3D(md.GetVertex(md.Indexes[k + 1])),
+                                c = Vector3FTo3D(md.GetVertex(md.Indexes[k + 2]));
+                const TVector3D n = Vec3DCross(Sub(b, a), Sub(c, a));
+                ASSERT_GT(Vec3DDot(n, Vector3FTo3D(md.GetNormal(md.Indexes[k]))), 0) << "triangle " << k / 3;
+            }
+        }
+        EXPECT_EQ(triangles, r.triangles);
+        EXPECT_NEAR(area, r.area, 1e-4 * std::max(1.0, r.area));
+        if (range) ExpectNear(*range, RangeOf(r.mesh), 1e-5);
+    }
+}
+
+TEST(K3mbMeshElements, ABoxKeepsItsMeasuresTopologyAndRecord) {
+    const auto elements = k3mb::MeshElements(k3mb::BoxMesh({1000, 2000, 3000}, {1001, 2002, 3003}));
+    ASSERT_EQ(elements.size(), 1u);
+    const TPLMesh& box = *elements[0];
+    ExpectNear(box.Origin(), {1000, 2000, 3000});
+    ExpectNear(box.Range(), TRange3D{1000, 2000, 3000, 1001, 2002, 3003}, 1e-9);
+    EXPECT_NEAR(box.Mesh()->GetArea(false), 2 * (2 + 3 + 6), 1e-9);
+    EXPECT_EQ(box.Mesh()->GetMeshData(0)->FVC, 24);
+    // six planar sides bounded by the twelve edges of the box, none open
+    EXPECT_EQ(box.Mesh()->GFaces().size(), 6u);
+    EXPECT_EQ(box.Mesh()->GEdges().size(), 12u);
+    EXPECT_TRUE(box.Solid());
+
+    for (int version : {0, 13, CurrentRecordVersion}) {
+        SCOPED_TRACE(version);
+        TMemoryStream written;
+        const_cast<TPLMesh&>(box).WriteToStream(written, version);
+        ASSERT_EQ(written.Size(), box.GetSize(version));
+        TPLMesh back;
+        written.SetPosition(0);
+        back.ReadFromStream(written, version);
+        EXPECT_EQ(written.Position(), written.Size());
+        const TPG_MeshData &a = *box.Mesh()->GetMeshData(0), &b = *back.Mesh()->GetMeshData(0);
+        EXPECT_EQ(b.Vertices, a.Vertices);
+        EXPECT_EQ(b.Normals, a.Normals);
+        EXPECT_EQ(b.Indexes, a.Indexes);
+        ExpectNear(back.Origin(), box.Origin());
+        ExpectNear(back.MeshMatrix(), box.MeshMatrix());
+        ExpectNear(back.Range(), box.Range(), 1e-9);
+        EXPECT_EQ(back.Mesh()->GFaces().size(), version == 13 ? 0u : 6u);
+        TMemoryStream again;
+        back.WriteToStream(again, version);
+        EXPECT_EQ(again.Bytes(), written.Bytes()) << "the record read back writes the same bytes";
+    }
+}
+
 struct TCellSummary {
     std::string Class;
-    int Shapes = 0, Lines = 0, Cells = 0;
+    int Shapes = 0, Lines = 0, Cells = 0, Meshes = 0, Vertices = 0, Triangles = 0;
+    std::optional<TRange3D> MeshRange;
 };
 
 std::map<std::int32_t, TCellSummary> CellsOf(const std::filesystem::path& path) {
@@ -33,10 +164,17 @@ std::map<std::int32_t, TCellSummary> CellsOf(const std::filesystem::path& path) 
         TCellSummary& s = out[cell->ModelID];
         if (const TKM3TAttribute* a = cell->Attributes().AttrByName("CLASS")) s.Class = VarToStr(a->Value());
         for (int i = 0; i < cell->Count(); ++i) {
-            const TElementType t = cell->GetSubElement(i)->ElementType();
+            const TPLElement* e = cell->GetSubElement(i);
+            const TElementType t = e->ElementType();
             s.Shapes += t == etShape;
             s.Lines += t == etLine;
             s.Cells += t == etKM3TCell;
+            if (const auto* m = dynamic_cast<const TPLMesh*>(e)) {
+                ++s.Meshes;
+                s.Vertices += m->Mesh()->GetMeshData(0)->FVC;
+                s.Triangles += Triangles(*m);
+                Grow(s.MeshRange, m->Range());
+            }
         }
     }
     return out;
@@ -53,11 +191,20 @@ TEST(K3mbExportTest, NodesBecomePlantCellsWithTheirParts) {
     ASSERT_EQ(cells.size(), 2u);
     const TCellSummary& pump = cells.at(101);
     EXPECT_EQ(pump.Class, "PumpEquipment");
-    EXPECT_EQ(pump.Shapes, 6);  // the box's faces
-    EXPECT_EQ(pump.Lines, 0);
+    EXPECT_EQ(pump.Meshes, 1);
+    EXPECT_EQ(pump.Vertices, 6 * 4);
+    EXPECT_EQ(pump.Triangles, 6 * 2);
+    ASSERT_TRUE(pump.MeshRange);
+    ExpectNear(*pump.MeshRange, TRange3D{500, 500, 0, 1500, 1300, 900}, 1e-6);
+    EXPECT_EQ(pump.Shapes + pump.Lines, 0);
     const TCellSummary& pipe = cells.at(102);
     EXPECT_EQ(pipe.Class, "Pipeline");
-    EXPECT_EQ(pipe.Shapes, 12 + 2);
+    EXPECT_EQ(pipe.Meshes, 1);
+    EXPECT_EQ(pipe.Vertices, 12 * 4 + 2 * 12);
+    EXPECT_EQ(pipe.Triangles, 12 * 2 + 2 * 10);
+    ASSERT_TRUE(pipe.MeshRange);
+    ExpectNear(*pipe.MeshRange, RangeOf(RoomFile().Nodes[2].Meshes[0]), 1e-6);
+    EXPECT_EQ(pipe.Shapes, 0);
     EXPECT_EQ(pipe.Lines, 1);  // the axis
 }
 
@@ -71,6 +218,7 @@ TEST(K3mbExportTest, ANodeTakesItsChildrenAsCells) {
     ASSERT_EQ(cells.size(), 1u);
     EXPECT_EQ(cells.at(100).Class, "ROOM");
     EXPECT_EQ(cells.at(100).Shapes, 1);  // the floor
+    EXPECT_EQ(cells.at(100).Meshes, 0);
     EXPECT_EQ(cells.at(100).Cells, 2);
 }
 

@@ -226,6 +226,36 @@ TEST_F(DATest, TwoDModeForcesZAndRefusesTurnsOutOfThePlane) {
     ExpectNear(DA().Axe_X(), {0, 1, 0}, 1e-12);
 }
 
+TEST_F(DATest, AHeldDirectionOrElementTurnKeepsAngleInput) {
+    struct Row {
+        const char* name;
+        void (*hold)(TDrawAssistant&, bool);
+    } rows[] = {
+        {"DirectionLock",
+         [](TDrawAssistant& da, bool on) {
+             da.SetDirLock(on, {1, 0, 0}, {0, 1, 0}, {-1, 0, 0});
+         }},
+        {"RotateElement",
+         [](TDrawAssistant& da, bool on) {
+             da.SetRotateElementMode(on, {1, 0, 0}, {0, 0, 1}, {1, 0, 0});
+         }},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        ASSERT_FALSE(DA().AngleMode());
+        r.hold(DA(), true);
+        ASSERT_TRUE(DA().AngleMode());
+        KeyIn("DrawAssistant ChangeMode");
+        EXPECT_TRUE(DA().AngleMode()) << "the mode key-in is refused";
+        KeyIn("DrawAssistant LockX");
+        EXPECT_TRUE(DA().AngleMode()) << "a coordinate lock does not leave angle input";
+        r.hold(DA(), false);
+        KeyIn("DrawAssistant ChangeMode");
+        EXPECT_FALSE(DA().AngleMode()) << "released, the key-in switches again";
+        DA().UnlockAll();
+    }
+}
+
 TEST_F(DATest, SettingsAreReadAndWrittenBack) {
     TDrawAssistant* running = &DA();
     const std::string key = App->AppSettingsRegistryKey();
