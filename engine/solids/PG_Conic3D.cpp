@@ -546,6 +546,8 @@ std::shared_ptr<TP_RenderMesh> TPG_Conic3D::PrepareRenderMesh(TVOManager& rdm, i
     const bool right = IsRight(), cylinder = right && std::fabs(FR1 - FR2) <= LengthTolerance;
     const bool shaded = rdm.rms.Contains(rmShaded), wire = rdm.rms.Contains(rmWireframe);
     auto mesh = AcquireRenderMesh(external_store);
+    // The caps share the side's rings.
+    mesh->closed = FSolid;
     const TMatrix4x4D F = MatFrameXZ3F(FOrigin, FX_Axe, FZ_Axe);
 
     std::string vkey, nkey;

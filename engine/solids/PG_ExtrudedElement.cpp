@@ -385,6 +385,8 @@ std::shared_ptr<TP_RenderMesh> TPG_ExtrudedElement::PrepareRenderMesh(TVOManager
     SLOD = std::max(SLOD, 4);
     auto mesh = AcquireRenderMesh(external_store);
     mesh->tm = MatTranslation(FOrigin);
+    // A solid has a closed profile and both caps.
+    mesh->closed = FSolid;
     const TVector3D T = Extrusion();
     const bool shaded = rdm.rms.Contains(rmShaded), wire = rdm.rms.Contains(rmWireframe);
     // The walls face outwards whatever the winding of a closed profile about the extrusion.

@@ -389,6 +389,8 @@ std::shared_ptr<TP_RenderMesh> TPG_RevolvedElement::PrepareRenderMesh(TVOManager
     auto mesh = AcquireRenderMesh(external_store);
     mesh->tm = MatTranslation(FOrigin);
     const bool partial = IsPartial();
+    // A closed profile turned a full turn, or a part of one closed by its end caps.
+    mesh->closed = FProfile1->Closed() && (!partial || FSolid);
     const int N = partial ? std::max(static_cast<int>(std::floor(SLOD * 0.5 * FAngle / Pi)) + 1, 2) : SLOD + 1;
     const double step = FAngle / (N - 1);
     const bool shaded = rdm.rms.Contains(rmShaded), wire = rdm.rms.Contains(rmWireframe);

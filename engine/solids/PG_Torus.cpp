@@ -427,6 +427,8 @@ std::shared_ptr<TP_RenderMesh> TPG_Torus::PrepareRenderMesh(TVOManager& rdm, int
 
     auto mesh = AcquireRenderMesh(external_store);
     mesh->tm = ScaledFrame(FRadius1, FRadius1, FRadius1);
+    // A full turn closes the tube on itself; a part of one is closed by its end caps.
+    mesh->closed = !open || FSolid;
     auto add = [&mesh](TRenderMode mode, GLenum pm, const ISimpleArray& va, const ISimpleArray& na,
                        const ISimpleArray& ia) { AddRenderPrimitive(*mesh, mode, pm, va, na, ia); };
     auto fill = [](const ISimpleArray& a, const TVector3DArray& v) { FillFloats(*a, v); };

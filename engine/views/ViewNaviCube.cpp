@@ -1,9 +1,12 @@
 // The navigation cube of a view: a small cube in one corner that turns with the model, with
-// pickable cells, edge-on tabs and rotation arrows (a square and two axis arrows in 2D).
+// pickable cells, edge-on tabs, axis letters on the faces turned to the viewer and rotation
+// arrows (a square and two axis arrows in 2D).
 #include "engine/foundation/VectorArithmetic.h"
 #include "engine/views/ViewRenderer.h"
 
+#include <array>
 #include <cmath>
+#include <vector>
 
 namespace cvp {
 namespace {
@@ -14,6 +17,35 @@ constexpr float Orange[3] = {0.92f, 0.647f, 0.071f};
 constexpr float AxisColours[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
 
 TVector3D Axis(int a) { return a == 0 ? XAxis3D : a == 1 ? YAxis3D : ZAxis3D; }
+
+// Quads of the axis letters in a face's square: u to the right and v up as the face is read from
+// outside; a minimum face has the minus bar left of its letter.
+using TFaceQuad = std::array<TVector2D, 4>;
+
+std::vector<TFaceQuad> AxisLetterQuads(int axis, bool minus) {
+    constexpr double t = 0.1;  // stroke
+    const double x0 = minus ? 0.42 : 0.3, x1 = x0 + 0.4, y0 = 0.25, y1 = 0.75;
+    const double xm = (x0 + x1) / 2, ym = (y0 + y1) / 2;
+    std::vector<TFaceQuad> q;
+    if (minus) q.push_back({{{0.15, 0.45}, {0.35, 0.45}, {0.35, 0.55}, {0.15, 0.55}}});
+    switch (axis) {
+        case 0:
+            q.push_back({{{x0, y0}, {x0 + t, y0}, {x1, y1}, {x1 - t, y1}}});
+            q.push_back({{{x1 - t, y0}, {x1, y0}, {x0 + t, y1}, {x0, y1}}});
+            break;
+        case 1:
+            q.push_back({{{xm - t / 2, ym}, {xm + t / 2, ym}, {x0 + t, y1}, {x0, y1}}});
+            q.push_back({{{xm - t / 2, ym}, {xm + t / 2, ym}, {x1, y1}, {x1 - t, y1}}});
+            q.push_back({{{xm - t / 2, y0}, {xm + t / 2, y0}, {xm + t / 2, ym}, {xm - t / 2, ym}}});
+            break;
+        default:
+            q.push_back({{{x0, y1 - t}, {x1, y1 - t}, {x1, y1}, {x0, y1}}});
+            q.push_back({{{x0, y0}, {x1, y0}, {x1, y0 + t}, {x0, y0 + t}}});
+            q.push_back({{{x0, y0 + t}, {x0 + 1.4 * t, y0 + t}, {x1, y1 - t}, {x1 - 1.4 * t, y1 - t}}});
+            break;
+    }
+    return q;
+}
 
 }  // namespace
 
@@ -240,6 +272,30 @@ void TViewRenderer::DrawNaviCube(bool selecting) {
             face(a, true);
         else
             tabs(a);
+    }
+    if (!selecting) {
+        // The letters lie on the faces; a face seen all but edge-on still gets its letter.
+        FGL.Enable(GL_POLYGON_OFFSET_FILL);
+        FGL.PolygonOffset(-1, -1);
+        for (const int a : {2, 0, 1}) {
+            const double comp = c.FViewVector[a];
+            if (std::fabs(comp) <= LengthTolerance) continue;
+            const bool minus = comp < 0;
+            const TVector3D n = Vec3DScale(Axis(a), minus ? -1 : 1);
+            // Read upright: side faces with model Z up, the top with Y up, the bottom with -Y up.
+            const TVector3D up = a != 2 ? ZAxis3D : minus ? TVector3D{0, -1, 0} : YAxis3D;
+            const TVector3D right = Vec3DCross(up, n);
+            const TVector3D centre = Vec3DAdd(TVector3D{S / 2, S / 2, S / 2}, Vec3DScale(n, S / 2));
+            const TVector3D origin = Vec3DAdd(centre, Vec3DScale(Vec3DAdd(right, up), -S / 2));
+            colour(AxisColours[a], 1);
+            FGL.Begin(GL_QUADS);
+            normal(n);
+            for (const TFaceQuad& q : AxisLetterQuads(a, minus))
+                for (const TVector2D& p : q)
+                    vertex(Vec3DAdd(origin, Vec3DAdd(Vec3DScale(right, p.x * S), Vec3DScale(up, p.y * S))));
+            FGL.End();
+        }
+        FGL.Disable(GL_POLYGON_OFFSET_FILL);
     }
     FGL.Disable(GL_BLEND);
     FGL.Disable(GL_LIGHTING);

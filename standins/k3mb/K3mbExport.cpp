@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <mutex>
 
 namespace cvp::k3mb {
@@ -63,7 +64,24 @@ std::vector<std::array<std::uint16_t, 3>> FaceTriangles(const TVector3DArray& p,
     return out;
 }
 
+// The engine refuses to read elements beyond its model's extent, so they are not written.
+void CheckInDrawing(const TNode& n) {
+    auto check = [&](double c) {
+        if (!(std::fabs(c) <= MaxRecordCoordinate))
+            throw EK3mbStoreError("element " + std::to_string(n.Id) + " lies beyond the extent of a drawing");
+    };
+    for (const TMesh& m : n.Meshes)
+        for (const TPoint3& p : m.Vertices) check(p[0]), check(p[1]), check(p[2]);
+    for (const TPolygon2D& p : n.Polygons) {
+        check(p.Z);
+        for (const TPoint2& q : p.Points) check(q[0]), check(q[1]);
+    }
+    for (const TAxis& a : n.Axes)
+        for (const TPoint3* p : {&a.Start, &a.End}) check((*p)[0]), check((*p)[1]), check((*p)[2]);
+}
+
 std::unique_ptr<TKM3TCell> CellOf(const TModel& model, const TNode& n) {
+    CheckInDrawing(n);
     std::string name = n.Attribute("NAME");
     if (name.empty()) name = n.Attribute("CLASS");
     if (name.empty()) name = std::to_string(n.Id);

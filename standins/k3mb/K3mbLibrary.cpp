@@ -289,9 +289,14 @@ public:
 class TView final : public TObj<Ipl_View> {
 public:
     using TObj::TObj;
-    std::int32_t Fit() override { return 1; }
+    // Fitted to what the picture shows: the camera's place is dropped.
+    std::int32_t Fit() override {
+        S->Snapshot.Camera.reset();
+        return 1;
+    }
     std::int32_t Iso() override {
         S->Snapshot.Projection = TProjection::Isometric;
+        S->Snapshot.Camera.reset();
         return 1;
     }
     std::int32_t View3() override { return 0; }
@@ -309,8 +314,15 @@ public:
     std::int32_t View6() override { return 0; }
     std::int32_t View7() override { return 0; }
     std::int32_t View8() override { return 0; }
-    // The pictures are fitted to what they show, so the camera's place changes nothing.
-    std::int32_t Camera(double, double, double, double, double, double, double) override { return 1; }
+    // The eye, the azimuth and elevation of the view (degrees), the distance to the target and the
+    // field of view (degrees); values that place no camera are refused and change nothing.
+    std::int32_t Camera(double x, double y, double z, double azimuth, double elevation, double distance,
+                        double fov) override {
+        const TCamera c{{x, y, z}, azimuth, elevation, distance, fov};
+        if (!CameraIsUsable(c)) return 0;
+        S->Snapshot.Camera = c;
+        return 1;
+    }
 };
 
 class TExporter final : public TObj<Ipl_Exporter> {

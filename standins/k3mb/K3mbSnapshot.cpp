@@ -75,6 +75,58 @@ TFit FitOf(const TModel& model, const std::vector<const TNode*>& nodes, const TV
     return f;
 }
 
+constexpr double Degree = 3.141592653589793 / 180;
+
+// Model points to pixels with a depth that grows towards the viewer: the fitted projection, or
+// the perspective of a camera (the depth then the inverse distance, which runs linearly over a
+// triangle's pixels).
+class TProjector {
+public:
+    TProjector(const TModel& model, const std::vector<const TNode*>& nodes, const TSnapshotSettings& settings, int w,
+               int h) {
+        if (settings.Camera && CameraIsUsable(*settings.Camera)) {
+            const TCamera& c = *settings.Camera;
+            const double ch = std::cos(c.Azimuth * Degree), sh = std::sin(c.Azimuth * Degree);
+            const double ce = std::cos(c.Elevation * Degree), se = std::sin(c.Elevation * Degree);
+            FEye = {c.Eye[0], c.Eye[1], c.Eye[2]};
+            FDir = {ce * ch, ce * sh, se};
+            const TVec up{-se * ch, -se * sh, ce};
+            FView = {Cross(FDir, up), up, {-FDir.x, -FDir.y, -FDir.z}};
+            FNear = c.Distance / 1000;
+            FFocal = std::min(w, h) / 2.0 / std::tan(c.FieldOfView * Degree / 2);
+            FCx = w / 2.0;
+            FCy = h / 2.0;
+            FPerspective = true;
+            return;
+        }
+        FView = ViewOf(settings.Projection);
+        FFit = FitOf(model, nodes, FView, w, h);
+    }
+
+    // Pixel x, y and depth; not finite behind the near plane.
+    TVec Of(const TPoint3& p) const {
+        if (!FPerspective) {
+            const TVec v = FView.Of(p);
+            const auto q = FFit.Pixel(v);
+            return {q[0], q[1], v.z};
+        }
+        const TVec d = Sub({p[0], p[1], p[2]}, FEye);
+        const double depth = Dot(d, FDir);
+        if (!(depth >= FNear)) return {NAN, NAN, NAN};
+        return {FCx + FFocal * Dot(d, FView.U) / depth, FCy - FFocal * Dot(d, FView.V) / depth, 1 / depth};
+    }
+    // Towards the viewer.
+    const TVec& Towards() const { return FView.W; }
+    bool Perspective() const { return FPerspective; }
+
+private:
+    TView FView;
+    TFit FFit;
+    bool FPerspective = false;
+    TVec FEye{}, FDir{};
+    double FNear = 0, FFocal = 1, FCx = 0, FCy = 0;
+};
+
 std::uint32_t Shade(std::uint32_t c, double k) {
     if (!std::isfinite(k)) k = 1;
     auto ch = [&](int s) {
@@ -86,7 +138,9 @@ std::uint32_t Shade(std::uint32_t c, double k) {
 
 class TRaster {
 public:
-    TRaster(int w, int h, std::uint32_t bg) : FW(w), FH(h) {
+    // Lines lie on top of the faces they belong to: lifted towards the viewer by a step of depth,
+    // or by a ratio of it where the depth is an inverse distance.
+    TRaster(int w, int h, std::uint32_t bg, bool inverseDepth) : FW(w), FH(h), FInverseDepth(inverseDepth) {
         FImage.Width = w;
         FImage.Height = h;
         FImage.Pixels.assign(static_cast<std::size_t>(w) * h, bg);
@@ -123,8 +177,7 @@ public:
             const double t = static_cast<double>(i) / steps;
             const int x = static_cast<int>(std::floor(a.x + (b.x - a.x) * t));
             const int y = static_cast<int>(std::floor(a.y + (b.y - a.y) * t));
-            // lines lie on top of the faces they belong to
-            if (x >= 0 && y >= 0 && x < FW && y < FH) Plot(x, y, Depth(a.z + (b.z - a.z) * t) + 1e-3f, color);
+            if (x >= 0 && y >= 0 && x < FW && y < FH) Plot(x, y, Lifted(Depth(a.z + (b.z - a.z) * t)), color);
         }
     }
 
@@ -144,7 +197,10 @@ private:
         FImage.Pixels[i] = color;
     }
 
+    float Lifted(float depth) const { return FInverseDepth ? depth * (1 + 1e-5f) : depth + 1e-3f; }
+
     int FW, FH;
+    bool FInverseDepth;
     TImage FImage;
     std::vector<float> FDepth;
 };
@@ -170,17 +226,18 @@ void Chunk(std::vector<std::uint8_t>& out, const char* type, const std::vector<s
 
 }  // namespace
 
+bool CameraIsUsable(const TCamera& c) {
+    for (double v : {c.Eye[0], c.Eye[1], c.Eye[2], c.Azimuth, c.Elevation, c.Distance, c.FieldOfView})
+        if (!std::isfinite(v)) return false;
+    return c.Distance > 0 && c.FieldOfView > 0 && c.FieldOfView < 180;
+}
+
 TImage RenderSnapshot(const TModel& model, const std::vector<const TNode*>& nodes, const TSnapshotSettings& settings,
                       int width, int height) {
     CheckSize(width, height);
-    const TView view = ViewOf(settings.Projection);
-    const TFit fit = FitOf(model, nodes, view, width, height);
-    TRaster r(width, height, settings.Background);
-    auto px = [&](const TPoint3& p) {
-        const TVec v = view.Of(p);
-        const auto q = fit.Pixel(v);
-        return TVec{q[0], q[1], v.z};
-    };
+    const TProjector view(model, nodes, settings, width, height);
+    TRaster r(width, height, settings.Background, view.Perspective());
+    auto px = [&](const TPoint3& p) { return view.Of(p); };
     VisitTree(model, nodes, [&](const TNode& n) {
         const std::uint32_t color = model.ColorOf(n, settings.Colors, DefaultElementColor);
         for (const TMesh& m : n.Meshes)
@@ -189,7 +246,7 @@ TImage RenderSnapshot(const TModel& model, const std::vector<const TNode*>& node
                                                {m.Vertices[f[0]][0], m.Vertices[f[0]][1], m.Vertices[f[0]][2]}),
                                            Sub({m.Vertices[f[2]][0], m.Vertices[f[2]][1], m.Vertices[f[2]][2]},
                                                {m.Vertices[f[0]][0], m.Vertices[f[0]][1], m.Vertices[f[0]][2]})));
-                const std::uint32_t c = Shade(color, 0.55 + 0.45 * std::abs(Dot(n0, view.W)));
+                const std::uint32_t c = Shade(color, 0.55 + 0.45 * std::abs(Dot(n0, view.Towards())));
                 const TVec a = px(m.Vertices[f[0]]);
                 for (std::size_t i = 1; i + 1 < f.size(); ++i)
                     r.Triangle(a, px(m.Vertices[f[i]]), px(m.Vertices[f[i + 1]]), c);
@@ -206,9 +263,9 @@ TImage RenderSnapshot(const TModel& model, const std::vector<const TNode*>& node
 }
 
 std::array<double, 2> SnapshotPixelOf(const TModel& model, const std::vector<const TNode*>& nodes,
-                                      TProjection projection, int width, int height, const TPoint3& p) {
-    const TView view = ViewOf(projection);
-    return FitOf(model, nodes, view, width, height).Pixel(view.Of(p));
+                                      const TSnapshotSettings& settings, int width, int height, const TPoint3& p) {
+    const TVec v = TProjector(model, nodes, settings, width, height).Of(p);
+    return {v.x, v.y};
 }
 
 std::vector<std::uint8_t> EncodePng(const TImage& image) {

@@ -7,7 +7,10 @@
 
 #include <zlib.h>
 
+#include <algorithm>
+#include <cmath>
 #include <fstream>
+#include <numbers>
 
 namespace cvp::test {
 namespace {
@@ -100,16 +103,28 @@ TEST_F(K3mbPictureTest, PlanOfTheRoomHasItsSizeAndTheFloorInTheMiddle) {
     TIplPtr<Ipl_View> view = View();
     view->SetValue(1, 0);
     view->SetValue(30, 0xFFFFFF);
-    view->Camera((e[0] + e[3]) / 2, (e[1] + e[4]) / 2, e[5] + 10000, 90.0, -90.0, 10000, 45.0);
+    // values that place no camera are refused
+    EXPECT_LE(view->Camera(0, 0, 1000, 90.0, -90.0, 0, 45.0), 0);
+    // the floor plan's camera: over the box's middle, the 45 degrees spanning its shorter side there
+    const double size = std::min(e[3] - e[0], e[4] - e[1]), d = size / 2 / std::tan(std::numbers::pi / 8);
+    EXPECT_GT(view->Camera((e[0] + e[3]) / 2, (e[1] + e[4]) / 2, (e[2] + e[5]) / 2 + d, 90.0, -90.0, d, 45.0), 0);
     const std::filesystem::path png = Home / "plan.png";
     ASSERT_GT(Sys->Render(Text(png.string()).get(), 320, 200), 0);
     const TPicture p = ReadPicture(png);
     ASSERT_EQ(p.Width, 320u);
     ASSERT_EQ(p.Height, 200u);
+    // the floor lies below the box's middle, so it keeps off the picture's corners
     EXPECT_EQ(p.At(0, 0), White);
+    EXPECT_EQ(p.At(319, 199), White);
     const std::uint32_t middle = p.At(160, 100);
     EXPECT_NE(middle, White);
     EXPECT_GT(middle & 0xFF, (middle >> 16) & 0xFF) << "the room's colour, red the strongest";
+    // from half the distance the floor reaches past the corners
+    EXPECT_GT(view->Camera((e[0] + e[3]) / 2, (e[1] + e[4]) / 2, e[2] + d / 2, 90.0, -90.0, d / 2, 45.0), 0);
+    ASSERT_GT(Sys->Render(Text(png.string()).get(), 320, 200), 0);
+    const TPicture near = ReadPicture(png);
+    EXPECT_NE(near.At(2, 2), White);
+    EXPECT_NE(near.At(317, 197), White);
     // sizes outside what a picture can have are refused
     EXPECT_LE(Sys->Render(Text((Home / "none.png").string()).get(), 0, 200), 0);
     EXPECT_FALSE(std::filesystem::exists(Home / "none.png"));

@@ -1,9 +1,11 @@
 // The store-file reader on any bytes: a clear refusal or a file that writes back to the same
-// bytes; what it reads builds a model whose extents and a small picture can be made.
+// bytes; what it reads builds a model whose extents and small pictures (fitted, and from the
+// floor plan's camera) can be made.
 #include "standins/k3mb/K3mbModel.h"
 #include "standins/k3mb/K3mbSnapshot.h"
 #include "standins/k3mb/K3mbStore.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -26,5 +28,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     TSnapshotSettings s;
     s.Projection = size % 2 ? TProjection::Plan : TProjection::Isometric;
     RenderSnapshot(model, model.Roots(), s, 24, 16);
+    if (!e.Empty) {
+        // the floor plan's camera over the extents, as the report places it
+        const double d = std::min(e.Max[0] - e.Min[0], e.Max[1] - e.Min[1]) / 2 / 0.41421356237309503;
+        s.Camera = TCamera{
+            {(e.Min[0] + e.Max[0]) / 2, (e.Min[1] + e.Max[1]) / 2, (e.Min[2] + e.Max[2]) / 2 + d}, 90, -90, d, 45};
+        RenderSnapshot(model, model.Roots(), s, 24, 16);
+    }
     return 0;
 }

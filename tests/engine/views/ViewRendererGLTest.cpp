@@ -1,9 +1,15 @@
 // The view's rendering and picking on a real software context (Mesa llvmpipe under Xvfb).
 #include "engine/views/ViewRenderer.h"
 
+#include "engine/geometry/PG_ConicCurve.h"
+#include "engine/geometry/PG_Polyline.h"
 #include "engine/geometry/VOManager.h"
 #include "engine/solids/PG_Box.h"
+#include "engine/solids/PG_Conic3D.h"
+#include "engine/solids/PG_ExtrudedElement.h"
+#include "engine/solids/PG_RevolvedElement.h"
 #include "engine/solids/PG_Sphere.h"
+#include "engine/solids/PG_Torus.h"
 #include "engine/app/application/uClipVolume.h"
 #include "platform/gl/OpenGLApi.h"
 #include "tests/platform/gl/GLTestContext.h"
@@ -173,15 +179,48 @@ TEST_F(ViewRendererGLTest, ClosedSolidsLookTheSameDrawnOutsideOnly) {
     struct Row {
         const char* name;
         std::unique_ptr<TP_3DGeometry> solid;
+        bool closed;
     };
     std::vector<Row> rows;
-    rows.push_back({"sphere", TPG_Sphere::Sphere({0, 0, 0}, 40, false)});
+    rows.push_back({"sphere", TPG_Sphere::Sphere({0, 0, 0}, 40, false), true});
     auto band = TPG_Sphere::Sphere({0, 0, 0}, 40, true);
     band->SetLatitude1(-0.6);
     band->SetLatitude2(0.9);
-    rows.push_back({"solid band", std::move(band)});
-    rows.push_back({"box", TPG_Box::Slab({-30, -20, -25}, XAxis3F, ZAxis3F, 60, 40, 50, true)});
-    rows.push_back({"box of negative length", TPG_Box::Slab({30, -20, -25}, XAxis3F, ZAxis3F, -60, 40, 50, true)});
+    rows.push_back({"solid band", std::move(band), true});
+    rows.push_back({"box", TPG_Box::Slab({-30, -20, -25}, XAxis3F, ZAxis3F, 60, 40, 50, true), true});
+    rows.push_back(
+        {"box of negative length", TPG_Box::Slab({30, -20, -25}, XAxis3F, ZAxis3F, -60, 40, 50, true), true});
+    rows.push_back({"cone", TPG_Conic3D::Cone({0, 0, -40}, {0, 0, 40}, 35, 15, true), true});
+    rows.push_back({"cylinder", TPG_Conic3D::Cone({-40, 0, 0}, {40, 0, 0}, 25, 25, true), true});
+    rows.push_back({"pointed cone", TPG_Conic3D::Cone({0, -40, 0}, {0, 40, 0}, 30, 0, true), true});
+    rows.push_back({"eccentric cone", TPG_Conic3D::ExcentricCone({0, 0, -30}, ZAxis3F, 30, 20, 60, 15, 5, true), true});
+    rows.push_back({"open tube", TPG_Conic3D::Cone({0, -40, 0}, {0, 40, 0}, 30, 30, false), false});
+    rows.push_back({"torus", TPG_Torus::Torus({0, 0, 0}, ZAxis3F, XAxis3F, 40, 12, TwoPi, false), true});
+    rows.push_back(
+        {"solid part of a torus", TPG_Torus::Torus({0, 0, 0}, ZAxis3F, XAxis3F, 40, 12, 1.5 * Pi, true), true});
+    rows.push_back(
+        {"open part of a torus", TPG_Torus::Torus({0, 0, 0}, ZAxis3F, XAxis3F, 40, 12, 1.5 * Pi, false), false});
+    // Profiles: a rectangle wound clockwise about the extrusion, an upright one, a circle, a section
+    // beside the Z axis and a circle about it. Open kinds lie across all three directions of view.
+    const auto rect = TPG_Polyline::Polygon({{-30, -20, -25}, {-30, 20, -25}, {30, 20, -25}, {30, -20, -25}}, false);
+    const auto circle = TPG_ConicCurve::Circle({0, 0, -30}, ZAxis3F, 30, false);
+    const auto upright = TPG_Polyline::Polygon({{-30, -25, -20}, {30, -25, -20}, {30, -25, 20}, {-30, -25, 20}}, false);
+    const auto section = TPG_Polyline::Polygon({{20, 0, -15}, {45, 0, -15}, {45, 0, 15}, {20, 0, 15}}, false);
+    const auto ring = TPG_ConicCurve::Circle({35, 0, 0}, YAxis3F, 12, false);
+    rows.push_back({"extruded rectangle",
+                    TPG_ExtrudedElement::Create2(rect.get(), {0, 0, 0}, ZAxis3F, XAxis3F, 50, 0, 0, true), true});
+    rows.push_back({"sheared extruded circle",
+                    TPG_ExtrudedElement::Create2(circle.get(), {0, 0, 0}, ZAxis3F, XAxis3F, 60, 10, -5, true), true});
+    rows.push_back({"extruded rectangle, no caps",
+                    TPG_ExtrudedElement::Create2(upright.get(), {0, 0, 0}, YAxis3F, XAxis3F, 50, 0, 0, false), false});
+    rows.push_back(
+        {"revolved section", TPG_RevolvedElement::Create2(section.get(), {0, 0, 0}, ZAxis3F, TwoPi, false), true});
+    rows.push_back({"solid part of a revolution",
+                    TPG_RevolvedElement::Create2(section.get(), {0, 0, 0}, ZAxis3F, 1.5 * Pi, true), true});
+    rows.push_back({"open part of a revolution",
+                    TPG_RevolvedElement::Create2(section.get(), {0, 0, 0}, ZAxis3F, 1.5 * Pi, false), false});
+    rows.push_back(
+        {"revolved circle", TPG_RevolvedElement::Create2(ring.get(), {0, 0, 0}, ZAxis3F, TwoPi, true), true});
     cam.FoneColor = {0, 0, 0, 1};
     cam.FViewOptions.Mode = true;
     cam.AnimateRotation = false;
@@ -207,7 +246,8 @@ TEST_F(ViewRendererGLTest, ClosedSolidsLookTheSameDrawnOutsideOnly) {
         return px;
     };
     for (const Row& r : rows) {
-        ASSERT_NE(r.solid->PrepareRenderMesh(pool, 48, 0, 0, 0, false), nullptr);
+        ASSERT_NE(r.solid->PrepareRenderMesh(pool, 48, 0, 0, 0, false), nullptr) << r.name;
+        EXPECT_EQ(r.solid->RenderMesh()->closed, r.closed) << r.name;
         drawn = r.solid.get();
         for (TViewOrientation o : {voIso, voBottom, voLeft}) {
             SCOPED_TRACE(std::string(r.name) + ", orientation " + std::to_string(static_cast<int>(o)));
@@ -334,6 +374,46 @@ TEST_F(ViewRendererGLTest, NavigationCubeIsPickedByItsPartsSeenFromTheTop) {
     cam.anz = 77;
     renderer.PickNaviCube(150, 40, 2, 2);
     EXPECT_EQ(cam.anz, 77);
+}
+
+TEST_F(ViewRendererGLTest, NavigationCubeShowsTheLetterOfTheFaceTurnedToTheViewer) {
+    cam.FViewOptions.ShowAxes = true;
+    cam.AnimateRotation = false;
+    renderer.ViewDrawProcedure = [](TViewOptions&) { return TViewInfo{}; };
+    // A letter's pixels are its axis colour at full strength; the faces are faint.
+    auto strong = [](const TRGB& c, int axis) {
+        for (int i = 0; i < 3; ++i)
+            if (i == axis ? c[i] < 150 : c[i] > 80) return false;
+        return true;
+    };
+    struct Row {
+        const char* name;
+        TViewOrientation o;
+        int axis;
+        bool minus;
+    };
+    const Row rows[] = {{"top", voTop, 2, false},   {"bottom", voBottom, 2, true}, {"front", voFront, 1, true},
+                        {"back", voBack, 1, false}, {"right", voRight, 0, false},  {"left", voLeft, 0, true}};
+    // The face shown covers the cube's square: centre 50 pixels from the left and 60 from the
+    // bottom, 50 pixels wide; its inside, clear of the tripod on its edges, is searched.
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        cam.RotateToOrientation(r.o, 0, 0);
+        renderer.Paint();
+        int count[3] = {};
+        for (int y = H - 80; y <= H - 40; ++y)
+            for (int x = 30; x <= 70; ++x)
+                for (int a = 0; a < 3; ++a) count[a] += strong(Pixel(x, y), a) ? 1 : 0;
+        for (int a = 0; a < 3; ++a) {
+            if (a == r.axis)
+                EXPECT_GT(count[a], 60);
+            else
+                EXPECT_EQ(count[a], 0) << "axis " << a;
+        }
+        // The minus bar reads before the letter: a quarter across, half way up.
+        EXPECT_EQ(strong(Pixel(37, H - 60), r.axis), r.minus);
+        EXPECT_FALSE(strong(Pixel(37, H - 72), r.axis));
+    }
 }
 
 TEST_F(ViewRendererGLTest, GridPointsAreDrawnOnlyWhenTwentyPixelsApart) {

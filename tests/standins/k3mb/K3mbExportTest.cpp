@@ -233,6 +233,15 @@ TEST(K3mbExportTest, NothingToExportOrNowhereToWriteFails) {
     error.clear();
     EXPECT_FALSE(k3mb::ExportDrawing(model, {model.Find(101)}, dir / "no" / "such" / "x.qvdr", error));
     EXPECT_FALSE(error.empty());
+    // an element beyond what the engine reads back is not written
+    k3mb::TStoreFile far = RoomFile();
+    far.Nodes[2].Axes[0].End[0] = 2e12;
+    k3mb::TModel farModel;
+    farModel.Add(far);
+    error.clear();
+    EXPECT_FALSE(k3mb::ExportDrawing(farModel, {farModel.Find(100)}, dir / "far.qvdr", error));
+    EXPECT_NE(error.find("102"), std::string::npos) << error;
+    EXPECT_FALSE(std::filesystem::exists(dir / "far.qvdr"));
 }
 
 }  // namespace

@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <cmath>
+#include <numbers>
+
 namespace cvp::test {
 namespace {
 
@@ -14,8 +17,8 @@ constexpr std::uint32_t White = 0x00FFFFFFu;
 class K3mbSnapshotTest : public ::testing::Test {
 protected:
     void SetUp() override { Model.Add(RoomFile()); }
-    std::uint32_t PixelAt(const k3mb::TImage& img, k3mb::TProjection pr, const k3mb::TPoint3& p) {
-        const auto px = k3mb::SnapshotPixelOf(Model, Model.Roots(), pr, img.Width, img.Height, p);
+    std::uint32_t PixelAt(const k3mb::TImage& img, const k3mb::TSnapshotSettings& s, const k3mb::TPoint3& p) {
+        const auto px = k3mb::SnapshotPixelOf(Model, Model.Roots(), s, img.Width, img.Height, p);
         return img.At(static_cast<int>(px[0]), static_cast<int>(px[1]));
     }
     k3mb::TModel Model;
@@ -29,15 +32,15 @@ TEST_F(K3mbSnapshotTest, PlanShowsTheModelWhereItLies) {
     // the room's floor fills its fitted rectangle, the margin stays background
     EXPECT_EQ(img.At(2, 2), White);
     EXPECT_EQ(img.At(399, 299), White);
-    const std::uint32_t floor = PixelAt(img, k3mb::TProjection::Plan, {3000, 1000, 0});
-    const std::uint32_t pump = PixelAt(img, k3mb::TProjection::Plan, {1000, 900, 900});
+    const std::uint32_t floor = PixelAt(img, s, {3000, 1000, 0});
+    const std::uint32_t pump = PixelAt(img, s, {1000, 900, 900});
     EXPECT_NE(floor, White);
     EXPECT_NE(pump, White);
     // the pump's top lies above the floor and is drawn over it in its own shade
     EXPECT_NE(pump, floor);
     // the plan keeps X to the right and Y up
-    const auto left = k3mb::SnapshotPixelOf(Model, Model.Roots(), k3mb::TProjection::Plan, 400, 300, {0, 0, 0});
-    const auto right = k3mb::SnapshotPixelOf(Model, Model.Roots(), k3mb::TProjection::Plan, 400, 300, {4000, 3000, 0});
+    const auto left = k3mb::SnapshotPixelOf(Model, Model.Roots(), s, 400, 300, {0, 0, 0});
+    const auto right = k3mb::SnapshotPixelOf(Model, Model.Roots(), s, 400, 300, {4000, 3000, 0});
     EXPECT_LT(left[0], right[0]);
     EXPECT_GT(left[1], right[1]);
     EXPECT_NEAR(right[0] - left[0], 400 * 0.9, 1.0);  // the wider side fills the picture but its margins
@@ -49,7 +52,7 @@ TEST_F(K3mbSnapshotTest, ColoursAndBackgroundAreTaken) {
     s.Colors[100] = 0x007F69FFu;  // the room and all it holds
     const k3mb::TImage img = k3mb::RenderSnapshot(Model, Model.Roots(), s, 200, 150);
     EXPECT_EQ(img.At(1, 1), 0u);
-    const std::uint32_t floor = PixelAt(img, k3mb::TProjection::Plan, {3000, 1000, 0});
+    const std::uint32_t floor = PixelAt(img, s, {3000, 1000, 0});
     // red is the strongest channel of the colour and of its shades
     EXPECT_GT(floor & 0xFF, (floor >> 16) & 0xFF);
 }
@@ -65,6 +68,80 @@ TEST_F(K3mbSnapshotTest, IsometricViewShowsTheSelection) {
     EXPECT_GT(drawn, img.Pixels.size() / 5);
     EXPECT_LT(drawn, img.Pixels.size() * 9 / 10);
     EXPECT_EQ(img.At(150, 150) == White, false);
+}
+
+// The camera of a floor plan: over the middle of the model's box, looking down with a field of view
+// of 45 degrees that spans the box's shorter side at the height of the box's middle.
+k3mb::TCamera PlanCamera(double x0, double y0, double z0, double x1, double y1, double z1) {
+    const double size = std::min(x1 - x0, y1 - y0), d = size / 2 / std::tan(std::numbers::pi / 8);
+    return {{(x0 + x1) / 2, (y0 + y1) / 2, (z0 + z1) / 2 + d}, 90, -90, d, 45};
+}
+
+TEST_F(K3mbSnapshotTest, ACameraPlacesThePicture) {
+    // the room is 4000 x 3000, the pump's top at 900; a picture in the box's proportions
+    k3mb::TSnapshotSettings s;
+    s.Camera = PlanCamera(0, 0, 0, 4000, 3000, 900);
+    const int w = 160, h = 120;
+    auto at = [&](const k3mb::TPoint3& p) { return k3mb::SnapshotPixelOf(Model, Model.Roots(), s, w, h, p); };
+    // the box's corners at the height of its middle span the picture, X to the right and Y up
+    const auto lowLeft = at({0, 0, 450}), highRight = at({4000, 3000, 450}), middle = at({2000, 1500, 450});
+    EXPECT_NEAR(lowLeft[0], 0, 1e-9);
+    EXPECT_NEAR(lowLeft[1], h, 1e-9);
+    EXPECT_NEAR(highRight[0], w, 1e-9);
+    EXPECT_NEAR(highRight[1], 0, 1e-9);
+    EXPECT_NEAR(middle[0], w / 2.0, 1e-9);
+    EXPECT_NEAR(middle[1], h / 2.0, 1e-9);
+    // in perspective the floor, farther away, looks smaller than the box's middle
+    const auto floorCorner = at({0, 0, 0});
+    EXPECT_GT(floorCorner[0], 1);
+    EXPECT_LT(floorCorner[1], h - 1);
+
+    const k3mb::TImage img = k3mb::RenderSnapshot(Model, Model.Roots(), s, w, h);
+    EXPECT_NE(PixelAt(img, s, {3000, 1000, 0}), White) << "the floor";
+    EXPECT_NE(PixelAt(img, s, {1000, 900, 900}), PixelAt(img, s, {3000, 1000, 0})) << "the pump over the floor";
+    EXPECT_EQ(img.At(0, 0), White) << "the floor's corner lies inside the picture's";
+
+    // a camera moved over the pump and closer: the pump's top in the middle in its plan shade, the
+    // floor where the camera puts it, nothing beyond the room's side
+    const k3mb::TSnapshotSettings fitted;
+    const k3mb::TImage plan = k3mb::RenderSnapshot(Model, Model.Roots(), fitted, w, h);
+    const std::uint32_t pump = PixelAt(plan, fitted, {1000, 900, 900}), floor = PixelAt(plan, fitted, {3000, 1000, 0});
+    s.Camera = k3mb::TCamera{{1000, 900, 2900}, 90, -90, 2000, 45};
+    const k3mb::TImage close = k3mb::RenderSnapshot(Model, Model.Roots(), s, w, h);
+    EXPECT_EQ(close.At(w / 2, h / 2), pump);
+    EXPECT_EQ(PixelAt(close, s, {2000, 1800, 0}), floor);
+    EXPECT_EQ(PixelAt(close, s, {-500, 900, 0}), White);
+    EXPECT_NE(close.Pixels, img.Pixels);
+
+    // looking up from above the model shows nothing: it lies behind the camera
+    s.Camera = k3mb::TCamera{{2000, 1500, 5000}, 0, 90, 1000, 45};
+    EXPECT_EQ(k3mb::RenderSnapshot(Model, Model.Roots(), s, w, h).Pixels,
+              std::vector<std::uint32_t>(static_cast<std::size_t>(w * h), White));
+}
+
+TEST_F(K3mbSnapshotTest, ValuesThatPlaceNoCameraLeaveThePictureFitted) {
+    const k3mb::TSnapshotSettings fitted;
+    const k3mb::TImage plan = k3mb::RenderSnapshot(Model, Model.Roots(), fitted, 80, 60);
+    const k3mb::TCamera good{{2000, 1500, 5000}, 90, -90, 5000, 45};
+    EXPECT_TRUE(k3mb::CameraIsUsable(good));
+    struct Row {
+        const char* name;
+        k3mb::TCamera camera;
+    } rows[] = {
+        {"no distance", {good.Eye, 90, -90, 0, 45}},
+        {"a negative distance", {good.Eye, 90, -90, -5, 45}},
+        {"no field of view", {good.Eye, 90, -90, 5000, 0}},
+        {"a field of view of 180 degrees", {good.Eye, 90, -90, 5000, 180}},
+        {"an eye that is not finite", {{NAN, 0, 0}, 90, -90, 5000, 45}},
+        {"an angle that is not finite", {good.Eye, INFINITY, -90, 5000, 45}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        EXPECT_FALSE(k3mb::CameraIsUsable(r.camera));
+        k3mb::TSnapshotSettings s;
+        s.Camera = r.camera;
+        EXPECT_EQ(k3mb::RenderSnapshot(Model, Model.Roots(), s, 80, 60).Pixels, plan.Pixels);
+    }
 }
 
 TEST_F(K3mbSnapshotTest, SizesOutsideTheLimitsAreRefused) {
