@@ -10,6 +10,8 @@
 #include <mutex>
 #include <thread>
 
+#include <unistd.h>
+
 namespace cvp {
 
 void IDispatcher::PostMessage(const std::weak_ptr<TMessageReceiver>& to, uint32_t msg, intptr_t wParam,
@@ -39,6 +41,7 @@ void IDispatcher::Synchronize(const std::function<void()>& call) {
 
 struct TQueueDispatcher::TState {
     std::thread::id Main = std::this_thread::get_id();
+    bool ProcessMain = false;  // Main is the process's initial thread instead
     std::mutex Lock;
     std::condition_variable Posted;
     std::deque<std::function<void()>> Queue;
@@ -46,6 +49,12 @@ struct TQueueDispatcher::TState {
 
 TQueueDispatcher::TQueueDispatcher() : FState(std::make_unique<TState>()) {}
 TQueueDispatcher::~TQueueDispatcher() = default;
+
+std::unique_ptr<TQueueDispatcher> TQueueDispatcher::OfProcessMainThread() {
+    auto d = std::make_unique<TQueueDispatcher>();
+    d->FState->ProcessMain = true;
+    return d;
+}
 
 void TQueueDispatcher::Post(std::function<void()> call) {
     {
@@ -55,7 +64,11 @@ void TQueueDispatcher::Post(std::function<void()> call) {
     FState->Posted.notify_all();
 }
 
-bool TQueueDispatcher::IsMainThread() const { return std::this_thread::get_id() == FState->Main; }
+bool TQueueDispatcher::IsMainThread() const {
+    // The initial thread's id is the process's.
+    if (FState->ProcessMain) return gettid() == getpid();
+    return std::this_thread::get_id() == FState->Main;
+}
 
 void TQueueDispatcher::ProcessMessages() {
     if (!IsMainThread()) return;
@@ -99,7 +112,7 @@ std::mutex gSlotLock;
 IDispatcher& Dispatcher() {
     std::lock_guard lock(gSlotLock);
     auto& slot = Slot();
-    if (!slot) slot = std::make_unique<TQueueDispatcher>();
+    if (!slot) slot = TQueueDispatcher::OfProcessMainThread();
     return *slot;
 }
 

@@ -47,6 +47,8 @@ public:
 class TQueueDispatcher : public IDispatcher {
 public:
     TQueueDispatcher();
+    // A queue whose main thread is the process's initial thread, whichever thread makes it.
+    static std::unique_ptr<TQueueDispatcher> OfProcessMainThread();
     ~TQueueDispatcher() override;
     void Post(std::function<void()> call) override;
     bool IsMainThread() const override;
@@ -59,7 +61,8 @@ private:
     std::unique_ptr<TState> FState;
 };
 
-// The process's dispatcher; a TQueueDispatcher bound to the first caller's thread unless one was set.
+// The process's dispatcher; unless one was set, a TQueueDispatcher of the process's initial thread
+// (a worker that reaches it first does not become the main thread).
 IDispatcher& Dispatcher();
 // Installs the dispatcher (the GUI does this at start, on the main thread). Not thread-safe.
 void SetDispatcher(std::unique_ptr<IDispatcher> dispatcher);

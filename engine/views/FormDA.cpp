@@ -443,9 +443,8 @@ void TFormDA::CalcKeyPress(int i, QChar ch) {
 void TFormDA::CalcKeyUp(int i, int key) {
     const bool digit = key >= Qt::Key_0 && key <= Qt::Key_9;
     if (!digit && key != Qt::Key_Backspace && key != Qt::Key_Delete) return;
-    QLineEdit* e = CEdits[static_cast<std::size_t>(i)]->Edit();
-    if (IsSignOnly(e->text())) return;
-    FC.SetParam(i, TextValue(e));
+    // The value goes to the aid as when the calculator closes.
+    CalcCloseUp(i);
 }
 
 void TFormDA::OpenCalculator(int i, char op) {

@@ -30,6 +30,20 @@ TEST(Dispatcher, PostedMessagesRunOnTheMainThreadInOrderAndSkipGoneReceivers) {
     EXPECT_EQ(got, (std::vector<uint32_t>{2025001, 2027002}));
 }
 
+TEST(Dispatcher, TheProcessDispatcherStaysWithTheMainThreadWhenAWorkerReachesItFirst) {
+    SetDispatcher(nullptr);  // the next call makes it anew
+    bool ran = false;
+    std::thread([&] {
+        EXPECT_FALSE(Dispatcher().IsMainThread());
+        Dispatcher().Post([&] { ran = true; });
+        Dispatcher().ProcessMessages();  // not the main thread: runs nothing
+    }).join();
+    EXPECT_FALSE(ran);
+    EXPECT_TRUE(Dispatcher().IsMainThread());
+    Dispatcher().ProcessMessages();
+    EXPECT_TRUE(ran);
+}
+
 TEST(Dispatcher, SynchronizeWaitsForTheMainThreadAndCarriesExceptions) {
     TQueueDispatcher d;
     std::atomic<bool> finished{false};

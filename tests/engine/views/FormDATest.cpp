@@ -25,7 +25,8 @@
 namespace cvp {
 namespace {
 
-class FormDATest : public ::testing::Test {
+// A headless application whose drawing aids make the panel; no command registered yet.
+class PanelAppTest : public ::testing::Test {
 protected:
     void SetUp() override {
         test::ViewTestApp();
@@ -36,6 +37,23 @@ protected:
         s.Clock = &clock;
         s.ExePath = dir.Path() / "cvp";
         app = std::make_unique<TCADApplication>(s, "qvdr", "\\Software\\Tavrel\\RuZovovez");
+    }
+    void TearDown() override {
+        app.reset();
+        SetDrawAssistantPanelFactory(nullptr);
+    }
+
+    TMemorySettingsStore store;
+    test::TQuietUi ui;
+    TSystemClock clock;
+    test::TempDir dir;
+    std::unique_ptr<TCADApplication> app;
+};
+
+class FormDATest : public PanelAppTest {
+protected:
+    void SetUp() override {
+        PanelAppTest::SetUp();
         RegisterDrawAssistantCommand(app->CommandManager());
         app->CommandManager().Execute("DrawAssistant");
         da = dynamic_cast<TDrawAssistant*>(app->DrawAssistant());
@@ -46,10 +64,6 @@ protected:
         da->Start();
         QApplication::processEvents();
     }
-    void TearDown() override {
-        app.reset();
-        SetDrawAssistantPanelFactory(nullptr);
-    }
     QLineEdit* Edit(int i) { return form->CEdits[static_cast<std::size_t>(i)]->Edit(); }
     void Key(int i, int key, const QString& text = {}, Qt::KeyboardModifiers mods = Qt::NoModifier) {
         QKeyEvent down(QEvent::KeyPress, key, mods, text);
@@ -58,11 +72,6 @@ protected:
         QApplication::sendEvent(Edit(i), &up);
     }
 
-    TMemorySettingsStore store;
-    test::TQuietUi ui;
-    TSystemClock clock;
-    test::TempDir dir;
-    std::unique_ptr<TCADApplication> app;
     TDrawAssistant* da = nullptr;
     TFormDA* form = nullptr;
 };
@@ -276,19 +285,9 @@ TEST_F(FormDATest, ClosingHidesThePanelAndStopsTheAid) {
 // The planner's main form registers the engine's command units in a fixed order (the snap fifth,
 // the drawing aid last) and installs the panel before the application starts; the start runs
 // "Snap KeyPoint" and "DrawAssistant", and the key-ins and default shortcuts reach both commands.
-TEST(EngineStartTest, TheMainFormsRegistrationOrderServesTheStartAndTheKeyIns) {
-    test::ViewTestApp();
-    TMemorySettingsStore store;
-    test::TQuietUi ui;
-    TSystemClock clock;
-    test::TempDir dir;
-    TAppServices s;
-    s.Store = &store;
-    s.Ui = &ui;
-    s.Clock = &clock;
-    s.ExePath = dir.Path() / "cvp";
-    InstallDrawAssistantPanel();
-    auto app = std::make_unique<TCADApplication>(s, "qvdr", "\\Software\\Tavrel\\RuZovovez");
+using EngineStartTest = PanelAppTest;
+
+TEST_F(EngineStartTest, TheMainFormsRegistrationOrderServesTheStartAndTheKeyIns) {
     TCommandManager& cm = app->CommandManager();
     RegisterSnapCommands(cm);
     RegisterDrawAssistantCommand(cm);
@@ -323,8 +322,6 @@ TEST(EngineStartTest, TheMainFormsRegistrationOrderServesTheStartAndTheKeyIns) {
     EXPECT_TRUE(form->AngleModePanel->isHidden());
     press('T');
     EXPECT_TRUE(da->OrthoMode());
-    app.reset();
-    SetDrawAssistantPanelFactory(nullptr);
 }
 
 }  // namespace

@@ -190,15 +190,22 @@ protected:
         for (const GLCall& c : rec.CallsNamed("Enable")) lit = lit || c.Args[0] == GL_LIGHTING;
         return DrawnVertices(rec);
     }
+    // A port at (1, 2, 0) under the cursor in port mode; a point port along +X with its auxiliary
+    // direction +Y, or a vector port along +Y with its auxiliary direction +Z.
+    void PortUnderTheCursor(bool vector) {
+        const TVector3D dir = vector ? TVector3D{0, 1, 0} : TVector3D{1, 0, 0};
+        const TVector3D aux = vector ? TVector3D{0, 0, 1} : TVector3D{0, 1, 0};
+        auto* port = Keep(std::make_unique<TPLPort>("P1", vector, TVector3D{1, 2, 0}, dir, aux));
+        ASSERT_EQ(port->PortType, vector ? ptVector : ptPoint);
+        View.Hits = {Hit(port->Geometry())};
+        KeyIn("Snap Port");
+    }
     bool lit = false;
 };
 
 TEST_F(SnapPortMarkerTest, APointPortShowsItsAxesAsRodsAndABall) {
-    // Direction +X, auxiliary direction +Y: the rods must follow the port, not the view.
-    auto* port =
-        Keep(std::make_unique<TPLPort>("P1", false, TVector3D{1, 2, 0}, TVector3D{1, 0, 0}, TVector3D{0, 1, 0}));
-    View.Hits = {Hit(port->Geometry())};
-    KeyIn("Snap Port");
+    // The rods must follow the port, not the view.
+    PortUnderTheCursor(false);
     Tentative(100, 200);
     ASSERT_TRUE(Snap().SnapPointActive());
     const std::vector<TDrawnVertex> vs = DrawDynamics();
@@ -230,11 +237,7 @@ TEST_F(SnapPortMarkerTest, APointPortShowsItsAxesAsRodsAndABall) {
 }
 
 TEST_F(SnapPortMarkerTest, AVectorPortShowsARodAndAnArrowHead) {
-    auto* port =
-        Keep(std::make_unique<TPLPort>("V1", true, TVector3D{1, 2, 0}, TVector3D{0, 1, 0}, TVector3D{0, 0, 1}));
-    ASSERT_EQ(port->PortType, ptVector);
-    View.Hits = {Hit(port->Geometry())};
-    KeyIn("Snap Port");
+    PortUnderTheCursor(true);
     Tentative(100, 200);
     ASSERT_TRUE(Snap().SnapPointActive());
     const std::vector<TDrawnVertex> vs = DrawDynamics();
@@ -269,10 +272,7 @@ TEST_F(SnapPortMarkerTest, ASectionPortShowsABlueBall) {
 }
 
 TEST_F(SnapPortMarkerTest, ALocatedPortIsGrey) {
-    auto* port =
-        Keep(std::make_unique<TPLPort>("P1", false, TVector3D{1, 2, 0}, TVector3D{1, 0, 0}, TVector3D{0, 1, 0}));
-    View.Hits = {Hit(port->Geometry())};
-    KeyIn("Snap Port");
+    PortUnderTheCursor(false);
     KeyIn("Snap Auto On");
     // Far outside the 50-pixel tolerance: located only.
     Move(100, 290);
