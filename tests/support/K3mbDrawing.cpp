@@ -9,15 +9,19 @@
 
 namespace cvp::test {
 
-std::multiset<std::int32_t> DrawingCellIds(const std::filesystem::path& path) {
+void ForEachDrawingCell(const std::filesystem::path& path, const std::function<void(const TKM3TCell&)>& visit) {
     RegisterAnnotationElementKinds(true);
     RegisterCellElementKinds(true);
     TPLFile file(ft3D);
     EXPECT_TRUE(file.LoadFromFile(path.string(), true, false)) << path;
-    std::multiset<std::int32_t> ids;
     std::int32_t id = 0;
     for (bool more = file.FirstElement(id, false); more; more = file.NextElement(id, false))
-        if (auto* cell = dynamic_cast<TKM3TCell*>(file.GetElement(id))) ids.insert(cell->ModelID);
+        if (auto* cell = dynamic_cast<TKM3TCell*>(file.GetElement(id))) visit(*cell);
+}
+
+std::multiset<std::int32_t> DrawingCellIds(const std::filesystem::path& path) {
+    std::multiset<std::int32_t> ids;
+    ForEachDrawingCell(path, [&](const TKM3TCell& cell) { ids.insert(cell.ModelID); });
     return ids;
 }
 

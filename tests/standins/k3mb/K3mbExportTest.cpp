@@ -2,14 +2,13 @@
 // record round trip), and plant cells with model ids and attributes, meshes, axes and child
 // cells, read back by the engine's loader.
 #include "K3mbFixtures.h"
-#include "engine/annotation/PLText.h"
 #include "engine/app/document/PLFile.h"
-#include "engine/cells/CellElementKinds.h"
 #include "engine/cells/KM3TCell.h"
 #include "engine/foundation/RangeUtils.h"
 #include "engine/foundation/VectorArithmetic.h"
 #include "standins/k3mb/K3mbExport.h"
 #include "support/EngineExpect.h"
+#include "support/K3mbDrawing.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -152,19 +151,12 @@ struct TCellSummary {
 };
 
 std::map<std::int32_t, TCellSummary> CellsOf(const std::filesystem::path& path) {
-    RegisterAnnotationElementKinds(true);
-    RegisterCellElementKinds(true);
-    TPLFile file(ft3D);
-    EXPECT_TRUE(file.LoadFromFile(path.string(), true, false));
     std::map<std::int32_t, TCellSummary> out;
-    std::int32_t id = 0;
-    for (bool more = file.FirstElement(id, false); more; more = file.NextElement(id, false)) {
-        auto* cell = dynamic_cast<TKM3TCell*>(file.GetElement(id));
-        if (!cell) continue;
-        TCellSummary& s = out[cell->ModelID];
-        if (const TKM3TAttribute* a = cell->Attributes().AttrByName("CLASS")) s.Class = VarToStr(a->Value());
-        for (int i = 0; i < cell->Count(); ++i) {
-            const TPLElement* e = cell->GetSubElement(i);
+    ForEachDrawingCell(path, [&](const TKM3TCell& cell) {
+        TCellSummary& s = out[cell.ModelID];
+        if (const TKM3TAttribute* a = cell.Attributes().AttrByName("CLASS")) s.Class = VarToStr(a->Value());
+        for (int i = 0; i < cell.Count(); ++i) {
+            const TPLElement* e = cell.GetSubElement(i);
             const TElementType t = e->ElementType();
             s.Shapes += t == etShape;
             s.Lines += t == etLine;
@@ -176,7 +168,7 @@ std::map<std::int32_t, TCellSummary> CellsOf(const std::filesystem::path& path) 
                 Grow(s.MeshRange, m->Range());
             }
         }
-    }
+    });
     return out;
 }
 
