@@ -20,8 +20,10 @@ TVector3D D3(const TVector3F& v) { return Vector3FTo3D(v); }
 
 // Bisection depth of the silhouette search: spans below 2^-40 of a search interval.
 constexpr int MaxSearchDepth = 40;
-// |normal . ViewDir| below which a probe is on the silhouette.
-constexpr double SilhouetteFacing = LooseTolerance;
+// |normal . ViewDir| below which a probe is on the silhouette. The facing changes slowly
+// where the view runs nearly along the rulings, so only a change of sign, narrowed down to
+// the bisection depth, finds the outline there.
+constexpr double SilhouetteFacing = LengthTolerance;
 // Sample steps of the area of a general lofted face.
 constexpr int AreaSteps = 1000;
 
@@ -421,12 +423,17 @@ void TPT_LoftedSurface::CalcVisibility(const TVector3D& ViewDir, bool Solid, dou
     s.Solid = Solid;
     s.notV0 = !V0->Processed;
     s.notV1 = !V1->Processed;
+    // The marks the search needs, undone when the face turns out hidden.
+    const TParamIntervals before0 = V0->pe ? *V0->pe : TParamIntervals({0, 0});
+    const TParamIntervals before1 = V1->pe ? *V1->pe : TParamIntervals({0, 0});
     if (s.notV0 && V0->pe) V0->pe->SetVisible();
     if (s.notV1 && V1->pe) V1->pe->SetVisible();
     const TP_LinearGeometry* C = V0->IsCurved() ? V0->GObj : V1->GObj;
     int m = 1;
+    // Pieces of a conic of at most a sixteenth of a half turn, so that a part facing the viewer
+    // between two parts turned away (two outlines in one piece) is found.
     if (const auto* conic = dynamic_cast<const TPG_ConicCurve*>(C))
-        m = static_cast<int>(std::floor((conic->EndAngle() - conic->StartAngle()) / Pi)) + 1;
+        m = static_cast<int>(std::floor((conic->EndAngle() - conic->StartAngle()) / (Pi / 16))) + 1;
     else if (const auto* spline = dynamic_cast<const TPG_BSplineCurve*>(C))
         m = std::max(spline->CPointsCount() - 1, 1);
     auto facing = [&](double t, bool alongV1) { return Vec3DDot(D3(RuleNormal(t, alongV1)), ViewDir); };
@@ -443,6 +450,9 @@ void TPT_LoftedSurface::CalcVisibility(const TVector3D& ViewDir, bool Solid, dou
         if (IsVisible) {
             if (V0->pe) V0->pe->SetVisible();
             if (V1->pe) V1->pe->SetVisible();
+        } else {
+            if (s.notV0 && V0->pe) static_cast<TParamIntervals&>(*V0->pe) = before0;
+            if (s.notV1 && V1->pe) static_cast<TParamIntervals&>(*V1->pe) = before1;
         }
     }
     if (!IsVisible || U0->EType == etSeam) return;
@@ -463,8 +473,9 @@ bool TPT_LoftedSurface::SearchSpan(SilSearch& s, bool alongV1, double a, double 
     };
     if (std::fabs(fa) < SilhouetteFacing) return record(a);
     if (std::fabs(fb) < SilhouetteFacing) return record(b);
-    if ((fa > 0) == (fb > 0) || depth >= MaxSearchDepth) return false;
+    if ((fa > 0) == (fb > 0)) return false;
     const double mid = (a + b) * 0.5;
+    if (depth >= MaxSearchDepth) return record(mid);
     const double fm = Vec3DDot(D3(RuleNormal(mid, alongV1)), s.ViewDir);
     if (std::fabs(fb) > std::fabs(fa))
         return SearchSpan(s, alongV1, a, mid, fa, fm, depth + 1) || SearchSpan(s, alongV1, mid, b, fm, fb, depth + 1);

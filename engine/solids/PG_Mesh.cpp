@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -459,11 +460,13 @@ void TPG_Mesh::Mirror(const TVector3D& point, const TVector3D& direction) {
 }
 
 void TPG_Mesh::TransformData(const TMatrix4x4D& tm) {
+    DropRenderMesh();
     for (auto& md : FMeshList) md->TransformData(tm);
     Transform(tm);
 }
 
 void TPG_Mesh::InvertFaces() {
+    DropRenderMesh();
     for (auto& md : FMeshList) md->InvertFaces();
 }
 
@@ -490,14 +493,17 @@ void TPG_Mesh::Draw(bool Wireframe, bool, bool Construction, double tlr, bool Dy
             gl.End();
         }
     } else if (!FMeshList.empty()) {
+        const int lod = LevelOfDetail(tlr);
+        std::optional<TMeshDrawState> state;
         if (!Wireframe) {
             gl.Enable(GL_NORMALIZE);
-            if (FCW) gl.FrontFace(GL_CW);
+            // The current matrix holds the mesh matrix: a left-handed frame turns the front face.
+            state.emplace(gl, IdentityMatrix, lod == 0 && rm && rm->closed);
         }
-        FMeshList[static_cast<std::size_t>(LevelOfDetail(tlr))]->Draw(Wireframe);
+        FMeshList[static_cast<std::size_t>(lod)]->Draw(Wireframe);
         if (!Wireframe) {
+            state.reset();
             gl.Disable(GL_NORMALIZE);
-            if (FCW) gl.FrontFace(GL_CCW);
         }
     }
     gl.PopMatrix();
@@ -512,6 +518,9 @@ std::shared_ptr<TP_RenderMesh> TPG_Mesh::PrepareRenderMesh(TVOManager& rdm, int,
     }
     auto mesh = AcquireRenderMesh(external_store);
     mesh->tm = PlacementMatrix();
+    // Every side of part 0 met by a side running the other way (RecognizeTopology), wound
+    // counter-clockwise seen from outside.
+    mesh->closed = FSolid && !FMeshList.empty() && FMeshList.front()->GetVolume() > 0;
     const bool shaded = rdm.rms.Contains(rmShaded), wire = rdm.rms.Contains(rmWireframe);
     bool strips = false;
     if (wire && FWireStripCount > 0) {

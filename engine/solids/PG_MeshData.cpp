@@ -169,6 +169,17 @@ double TPG_MeshData::GetArea() const {
     return a;
 }
 
+double TPG_MeshData::GetVolume() const {
+    double v = 0;
+    auto P = [&](int k) { return D3(GetVertex(CornerVertex(k))); };
+    auto tet = [](const TVector3D& a, const TVector3D& b, const TVector3D& c) { return Vec3DDot(a, Vec3DCross(b, c)); };
+    for (int k = 0; k + PCount <= FIC; k += PCount) {
+        v += tet(P(k), P(k + 1), P(k + 2));
+        if (PCount == 4) v += tet(P(k), P(k + 2), P(k + 3));
+    }
+    return v / 6;
+}
+
 void TPG_MeshData::TransformData(const TMatrix4x4D& tm) {
     for (std::size_t k = 0; k + 2 < Vertices.size(); k += 3) {
         const TVector3D p = MatTransformPoint(tm, {Vertices[k], Vertices[k + 1], Vertices[k + 2]});

@@ -43,6 +43,9 @@ public:
     int CornerNormal(int k) const;
     TRange3D GetRange() const;
     double GetArea() const;
+    // The signed volume the polygons enclose: positive when they wind counter-clockwise seen
+    // from outside a closed body.
+    double GetVolume() const;
     void TransformData(const TMatrix4x4D& tm);
     void InvertFaces();
     // In the current matrix; nothing without vertices. Normal and colour arrays are used

@@ -22,57 +22,39 @@ std::string RenderKeyNumber(double x, int decimals) {
     return std::string(buf, res.ptr);
 }
 
-namespace {
-
-// The state a render mesh is drawn under. A mirroring placement (the current matrix times the
-// mesh's own) turns the winding seen on screen, so the front face is turned with it; else a
-// mirrored solid would be lit as its back side. A closed mesh whose outside alone can be seen
-// is drawn with back faces culled and one-sided light (half the vertex lighting): not while a
-// clip plane may open the body, not inside a pass that culls already (transparency), and not
-// when the handedness of the placement is unknown. The destructor restores what it changed.
-class TMeshDrawState {
-public:
-    TMeshDrawState(GLApi& gl, const TMatrix4x4D& tm, bool closed) : FGL(gl) {
-        TMatrix4x4D mv;
-        gl.GetDoublev(GL_MODELVIEW_MATRIX, mv.m);
-        const double det = MatDeterminant(mv) * MatDeterminant(tm);
-        if (det == 0 || !std::isfinite(det)) return;
-        if (det < 0) {
-            gl.GetIntegerv(GL_FRONT_FACE, &FFront);
-            FTurned = true;
-            gl.FrontFace(FFront == GL_CW ? GL_CCW : GL_CW);
-        }
-        if (!closed) return;
-        GLint on = 0;
-        gl.GetIntegerv(GL_CULL_FACE, &on);
+TMeshDrawState::TMeshDrawState(GLApi& gl, const TMatrix4x4D& tm, bool closed) : FGL(gl) {
+    TMatrix4x4D mv;
+    gl.GetDoublev(GL_MODELVIEW_MATRIX, mv.m);
+    const double det = MatDeterminant(mv) * MatDeterminant(tm);
+    if (det == 0 || !std::isfinite(det)) return;
+    if (det < 0) {
+        FFront = GL_CCW;
+        gl.GetIntegerv(GL_FRONT_FACE, &FFront);
+        FTurned = true;
+        gl.FrontFace(FFront == GL_CW ? GL_CCW : GL_CW);
+    }
+    if (!closed) return;
+    GLint on = 0;
+    gl.GetIntegerv(GL_CULL_FACE, &on);
+    if (on) return;
+    for (GLenum p = GL_CLIP_PLANE0; p < GL_CLIP_PLANE0 + 6; ++p) {
+        gl.GetIntegerv(p, &on);
         if (on) return;
-        for (GLenum p = GL_CLIP_PLANE0; p < GL_CLIP_PLANE0 + 6; ++p) {
-            gl.GetIntegerv(p, &on);
-            if (on) return;
-        }
-        FCulled = true;
-        gl.GetIntegerv(GL_LIGHT_MODEL_TWO_SIDE, &FTwoSide);
-        if (FTwoSide) gl.LightModeli(GL_LIGHT_MODEL_TWO_SIDE, 0);
-        gl.CullFace(GL_BACK);
-        gl.Enable(GL_CULL_FACE);
     }
-    ~TMeshDrawState() {
-        if (FCulled) {
-            FGL.Disable(GL_CULL_FACE);
-            if (FTwoSide) FGL.LightModeli(GL_LIGHT_MODEL_TWO_SIDE, FTwoSide);
-        }
-        if (FTurned) FGL.FrontFace(FFront == GL_CW ? GL_CW : GL_CCW);
+    FCulled = true;
+    gl.GetIntegerv(GL_LIGHT_MODEL_TWO_SIDE, &FTwoSide);
+    if (FTwoSide) gl.LightModeli(GL_LIGHT_MODEL_TWO_SIDE, 0);
+    gl.CullFace(GL_BACK);
+    gl.Enable(GL_CULL_FACE);
+}
+
+TMeshDrawState::~TMeshDrawState() {
+    if (FCulled) {
+        FGL.Disable(GL_CULL_FACE);
+        if (FTwoSide) FGL.LightModeli(GL_LIGHT_MODEL_TWO_SIDE, FTwoSide);
     }
-    TMeshDrawState(const TMeshDrawState&) = delete;
-    TMeshDrawState& operator=(const TMeshDrawState&) = delete;
-
-private:
-    GLApi& FGL;
-    bool FTurned = false, FCulled = false;
-    GLint FTwoSide = 0, FFront = GL_CCW;
-};
-
-}  // namespace
+    if (FTurned) FGL.FrontFace(FFront == GL_CW ? GL_CW : GL_CCW);
+}
 
 TP_3DGeometry::TP_3DGeometry() = default;
 

@@ -36,6 +36,27 @@ inline constexpr int DefaultLevelOfDetail = 32;
 // whatever the locale ("0.5", "3", "-0.125"); -0 is written as "0".
 std::string RenderKeyNumber(double x, int decimals);
 
+class GLApi;
+
+// The state a render mesh is drawn under. A mirroring placement (the current matrix times the
+// mesh's own) turns the winding seen on screen, so the front face is turned with it; else a
+// mirrored solid would be lit as its back side. A closed mesh whose outside alone can be seen
+// is drawn with back faces culled and one-sided light (half the vertex lighting): not while a
+// clip plane may open the body, not inside a pass that culls already (transparency), and not
+// when the handedness of the placement is unknown. The destructor restores what it changed.
+class TMeshDrawState {
+public:
+    TMeshDrawState(GLApi& gl, const TMatrix4x4D& tm, bool closed);
+    ~TMeshDrawState();
+    TMeshDrawState(const TMeshDrawState&) = delete;
+    TMeshDrawState& operator=(const TMeshDrawState&) = delete;
+
+private:
+    GLApi& FGL;
+    bool FTurned = false, FCulled = false;
+    std::int32_t FTwoSide = 0, FFront = 0;
+};
+
 class TP_3DGeometry : public TP_Geometry {
 public:
     TP_3DGeometry();

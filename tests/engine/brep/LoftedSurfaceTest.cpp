@@ -195,6 +195,30 @@ TEST(LoftedSurface, SilhouettesAcrossAndAlongTheAxis) {
     }
 }
 
+// A quarter circle under a quarter ellipse (no pair of arcs of one shape, so the outlines are
+// searched): a face turned away leaves its rims as they were; one facing the viewer only in
+// its middle has two outlines there, each where the facing changes sign.
+TEST(LoftedSurface, SearchedOutlinesOfACornerPatch) {
+    Loft l(TPG_ConicCurve::Arc({0, 0, 0}, XAxis3F, ZAxis3F, 0.5, 0.5, 0, Pi / 2),
+           TPG_ConicCurve::Arc({0, 0, 1}, XAxis3F, ZAxis3F, 1, 0.6, 0, Pi / 2));
+    l.NewView();
+    l.face->CalcVisibility(Vec3DNormalize({1, 1, 0.2}), true, 1e-4);
+    EXPECT_FALSE(l.face->IsVisible);
+    EXPECT_TRUE(l.face->SilEdges.empty());
+    EXPECT_FALSE(l.face->V0->pe->Visible);
+    EXPECT_FALSE(l.face->V1->pe->Visible);
+    l.NewView();
+    const TVector3D V = Vec3DNormalize({-0.45, -0.08, -1});
+    l.face->CalcVisibility(V, true, 1e-4);
+    EXPECT_TRUE(l.face->IsVisible);
+    ASSERT_EQ(l.face->SilEdges.size(), 2u);
+    for (const auto& s : l.face->SilEdges) {
+        // The face's normal at the outline's top end stands across the view.
+        const TSurfaceData d = l.face->GetSurfaceData(s->epar, 1);
+        EXPECT_NEAR(Vec3DDot(Vector3FTo3D(d.n), V), 0, 1e-5);
+    }
+}
+
 TEST(LoftedSurface, ArcPairsInClosedForm) {
     // An elliptic cylinder (semi-axes 2 along X, 1 along Y): the outline generators stand
     // where the ellipse's tangent runs along the view.

@@ -1,17 +1,20 @@
 // The view's rendering and picking on a real software context (Mesa llvmpipe under Xvfb).
 #include "engine/views/ViewRenderer.h"
 
+#include "engine/foundation/MatrixArithmetic.h"
 #include "engine/geometry/PG_ConicCurve.h"
 #include "engine/geometry/PG_Polyline.h"
 #include "engine/geometry/VOManager.h"
 #include "engine/solids/PG_Box.h"
 #include "engine/solids/PG_Conic3D.h"
 #include "engine/solids/PG_ExtrudedElement.h"
+#include "engine/solids/PG_Mesh.h"
 #include "engine/solids/PG_RevolvedElement.h"
 #include "engine/solids/PG_Sphere.h"
 #include "engine/solids/PG_Torus.h"
 #include "engine/app/application/uClipVolume.h"
 #include "platform/gl/OpenGLApi.h"
+#include "tests/engine/solids/MeshParts.h"
 #include "tests/platform/gl/GLTestContext.h"
 
 #include <gtest/gtest.h>
@@ -245,6 +248,27 @@ TEST_F(ViewRendererGLTest, ClosedSolidsLookTheSameDrawnOutsideOnly) {
         gl.ReadPixels(0, 0, W, H, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
         return px;
     };
+    // Meshes of a cube of 60 (a left-handed frame for the mirrored one): closed when every side
+    // meets one running the other way and the sides wind counter-clockwise seen from outside.
+    auto cube = [](double sx, bool inwards, bool open) {
+        auto m = std::make_unique<TPG_Mesh>();
+        std::unique_ptr<TPG_MeshData> part = test::Cube();
+        if (open) {
+            part->Indexes.resize(part->Indexes.size() - 6);
+            part->UpdateCounts();
+        }
+        m->AddMesh(std::move(part));
+        if (inwards) m->InvertFaces();
+        m->SetMeshMatrix(MatScaleAxes(IdentityMatrix, sx, 60, 60));
+        m->SetOrigin({sx > 0 ? -30.0 : 30.0, -30, -30});
+        m->Validate();
+        m->RecognizeTopology();
+        return m;
+    };
+    rows.push_back({"closed mesh", cube(60, false, false), true});
+    rows.push_back({"mesh of a mirroring frame", cube(-60, false, false), true});
+    rows.push_back({"mesh wound inwards", cube(60, true, false), false});
+    rows.push_back({"mesh with a side missing", cube(60, false, true), false});
     for (const Row& r : rows) {
         ASSERT_NE(r.solid->PrepareRenderMesh(pool, 48, 0, 0, 0, false), nullptr) << r.name;
         EXPECT_EQ(r.solid->RenderMesh()->closed, r.closed) << r.name;
