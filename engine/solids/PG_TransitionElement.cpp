@@ -376,6 +376,8 @@ std::shared_ptr<TP_RenderMesh> TPG_TransitionElement::PrepareRenderMesh(TVOManag
     const std::string level = "_" + std::to_string(SLOD);
     auto mesh = AcquireRenderMesh(external_store);
     mesh->tm = MatScaleAxes(MatFrameXZ3F(FOrigin, FX_Axe, FZ_Axe), FD1 / 2, FD2 / 2, FHeight);
+    // A solid has both caps on the side's base rectangle and top ring.
+    mesh->closed = FSolid;
     const TVector3F corner[4] = {{0, 0, 0},
                                  {static_cast<float>(a), 0, 0},
                                  {static_cast<float>(a), static_cast<float>(b), 0},

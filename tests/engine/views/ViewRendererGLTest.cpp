@@ -12,6 +12,7 @@
 #include "engine/solids/PG_RevolvedElement.h"
 #include "engine/solids/PG_Sphere.h"
 #include "engine/solids/PG_Torus.h"
+#include "engine/solids/PG_TransitionElement.h"
 #include "engine/app/application/uClipVolume.h"
 #include "platform/gl/OpenGLApi.h"
 #include "tests/engine/solids/MeshParts.h"
@@ -248,6 +249,12 @@ TEST_F(ViewRendererGLTest, ClosedSolidsLookTheSameDrawnOutsideOnly) {
         gl.ReadPixels(0, 0, W, H, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
         return px;
     };
+    rows.push_back({"solid transition",
+                    TPG_TransitionElement::Create1({-30, -25, -30}, XAxis3F, ZAxis3F, 60, 50, 40, 30, 60, 5, -5, true),
+                    true});
+    rows.push_back({"open transition",
+                    TPG_TransitionElement::Create1({-30, -30, -25}, XAxis3F, YAxis3F, 60, 50, 40, 30, 60, 5, -5, false),
+                    false});
     // Meshes of a cube of 60 (a left-handed frame for the mirrored one): closed when every side
     // meets one running the other way and the sides wind counter-clockwise seen from outside.
     auto cube = [](double sx, bool inwards, bool open) {
