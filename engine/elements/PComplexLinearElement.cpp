@@ -1,6 +1,7 @@
 #include "engine/elements/PComplexLinearElement.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/elements/PLCurve.h"
 #include "engine/elements/PLHandle.h"
@@ -200,7 +201,7 @@ void MoveLegEnd(TPLinearElement& part, bool atEnd, const TVector3D& p) {
 
 TPVertexElement::TPVertexElement(bool rounded, TPLinearElement* prev_elem, TPLinearElement* next_elem, double param)
     : FPrevElement(prev_elem), FNextElement(next_elem), FIsRounded(rounded) {
-    if (!prev_elem || !next_elem || param < LengthTolerance) return;
+    if (!prev_elem || !next_elem || !(param >= LengthTolerance) || !std::isfinite(param)) return;
     FVertex = prev_elem->EndPoint();
     FParam = param;
     Build();
@@ -215,7 +216,7 @@ bool TPVertexElement::Modify(TVertexType vtype, const TVector3D& vert, double pa
     if (!FPrevElement || !FNextElement) return false;
     MoveLegEnd(*FPrevElement, true, vert);
     MoveLegEnd(*FNextElement, false, vert);
-    if (vtype == ctSharp || param < LengthTolerance) return false;
+    if (vtype == ctSharp || !(param >= LengthTolerance) || !std::isfinite(param)) return false;
     Build();
     return FMade != nullptr;
 }
@@ -371,7 +372,9 @@ std::unique_ptr<TPLElement> TPComplexLinearElement::RemoveSubElement(TPLElement*
 
 std::unique_ptr<TPLElement> TPComplexLinearElement::ModifyVertex(int ind, TVertexType vtype, const TVector3D& vert,
                                                                  double param) {
-    if (ind < 0 || ind >= Count()) return nullptr;
+    if (ind < 0 || ind >= Count() || !std::isfinite(param) || !std::isfinite(vert.x) || !std::isfinite(vert.y) ||
+        !std::isfinite(vert.z))
+        return nullptr;
     TPLElement* former = GetSubElement(ind);
     const auto it = std::find_if(FVertexElements.begin(), FVertexElements.end(),
                                  [&](const auto& v) { return v->FElement && v->FElement == former; });

@@ -438,8 +438,14 @@ void TViewPortForm::BuildButtonBar() {
 
 void TViewPortForm::UpdateButtons() {
     const std::int32_t rm = FCamera.RenderModeIndex();
-    FButtons[vpRenderMode]->setToolTip(Tr(this, RenderCaptions[rm]));
-    FButtons[vpRenderMode]->setIcon(ViewImage(RenderImage + rm));
+    if (FCamera.ModeHint) {
+        const bool shaded = FCamera.FViewOptions.Mode;
+        FButtons[vpRenderMode]->setToolTip(Tr(this, shaded ? "Режим затенения" : "Каркасный режим"));
+        FButtons[vpRenderMode]->setIcon(ViewImage(RenderImage + (shaded ? 0 : 1)));
+    } else {
+        FButtons[vpRenderMode]->setToolTip(Tr(this, RenderCaptions[rm]));
+        FButtons[vpRenderMode]->setIcon(ViewImage(RenderImage + rm));
+    }
     FRenderMenu->actions()[rm]->setChecked(true);
     const int proj = FCamera.FViewOptions.Perspective ? 1 : 0;
     FButtons[vpProjection]->setToolTip(Tr(this, ProjectionCaptions[proj]));

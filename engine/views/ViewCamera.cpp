@@ -358,6 +358,7 @@ void TViewCamera::SetModelViewMatrix(const TMatrix4x4D& m) {
 void TViewCamera::SetMode(bool shaded) {
     if (FViewOptions.Mode == shaded) return;
     FViewOptions.Mode = shaded;
+    ModeHint = true;
     Changed();
     AddChanges();
     if (OnPaint) OnPaint();
@@ -371,6 +372,7 @@ void TViewCamera::SetRenderModeButtons(bool shade, bool hidden) {
         FViewOptions.Mode = false;
         FViewOptions.HiddenLines = hidden;
     }
+    ModeHint = false;
     Changed();
 }
 
@@ -404,6 +406,7 @@ void TViewCamera::ChooseRenderMode(std::int32_t tag) {
         changed = true;
     }
     if (!changed) return;
+    ModeHint = false;
     Changed();
     if (OnPaint) OnPaint();
     AddChanges();

@@ -111,6 +111,9 @@ public:
     TVector4F GridColor{1, 1, 1, 1};
     TColor TextColor = 0, TextColorG = 0;
     bool ShowGradient = false;
+    // The render-mode button shows the mode set last through SetMode (shaded or wireframe, with
+    // its own hint) rather than the menu's choice.
+    bool ModeHint = false;
 
     TGLLight FLight;
     TGLMaterial FFrontMat, FBackMat;
@@ -161,6 +164,7 @@ public:
     void UpdateFrustum();
     void SetPerspective(bool value);
     void SetModelViewMatrix(const TMatrix4x4D& m);
+    // Shaded or wireframe; the render-mode button then names the mode (ModeHint).
     void SetMode(bool shaded);
     void SetRenderModeButtons(bool shade, bool hidden);
     void SetViewOrientation(TViewOrientation o);

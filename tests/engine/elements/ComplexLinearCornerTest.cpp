@@ -2,11 +2,13 @@
 // changed in place by ModifyVertex, against the closed forms of fillets and chamfers; the
 // corners' indices following their parts through reversal, removal and a record round trip.
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "ElementTestSupport.h"
 #include "engine/elements/ElementTree.h"
 #include "engine/elements/PLComplexChain.h"
+#include "engine/elements/PLComplexShape.h"
 #include "engine/elements/PLCurve.h"
 #include "engine/elements/PLLine.h"
 #include "engine/foundation/VectorArithmetic.h"
@@ -227,6 +229,14 @@ TEST(ComplexLinearCorner, ModifyVertexDoesNothingWithoutACornerThere) {
         EXPECT_EQ(c.chain->GetSubElement(1), c.parts[1]);
         ExpectNear(Part(*c.chain, 0)->EndPoint(), end);
     }
+    // Values that are not finite change nothing.
+    const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+    for (const auto& [vert, param] :
+         {std::pair<TVector3D, double>{{10, 0, 0}, nan}, {{10, 0, 0}, inf}, {{nan, 0, 0}, 2}, {{10, 0, inf}, 2}}) {
+        EXPECT_EQ(c.chain->ModifyVertex(1, ctChamfered, vert, param), nullptr);
+        EXPECT_EQ(c.chain->GetSubElement(1), c.parts[1]);
+        ExpectNear(Part(*c.chain, 0)->EndPoint(), end);
+    }
     // A corner element whose corner is gone is no corner element any more.
     TCornered plain = Chain(TParts::L90, false, 1);
     ASSERT_TRUE(plain.chain->ModifyVertex(1, ctSharp, {10, 0, 0}, 0));
@@ -253,6 +263,41 @@ TEST(ComplexLinearCorner, ANewVertexMovesBothPartsAndTheRange) {
     const double s = Sqrt3 / std::sqrt(2.0);
     ExpectNear(Part(*d.chain, 0)->EndPoint(), {10 - s, -10 + s, 0}, Near);
     ExpectNear(Part(*d.chain, 2)->StartPoint(), {10, -10 + Sqrt3, 0}, Near);
+}
+
+TEST(ComplexLinearCorner, ARegionCornerClosesItsContour) {
+    // A square of side 10 whose chamfer at the origin joins the last side to the first.
+    const TVector3DArray pts{{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}};
+    std::vector<std::unique_ptr<TPLinearElement>> sides;
+    for (std::size_t i = 0; i < pts.size(); ++i) sides.push_back(std::make_unique<TPLLine>(pts[i], pts[(i + 1) % 4]));
+    TPLinearElement *first = sides.front().get(), *last = sides.back().get();
+    auto v = std::make_unique<TPVertexElement>(false, last, first, 1);
+    std::vector<std::unique_ptr<TPLElement>> parts(std::make_move_iterator(sides.begin()),
+                                                   std::make_move_iterator(sides.end()));
+    parts.push_back(v->TakeElement());
+    ASSERT_TRUE(parts.back());
+    TPLComplexShape shape;
+    ASSERT_TRUE(shape.AddContour1(parts));
+    shape.AddVertexElement(std::move(v));
+    ASSERT_EQ(shape.Count(), 5);
+    EXPECT_EQ(shape.VertexElement(0)->FIndex, 4);
+    EXPECT_NEAR(shape.Geometry()->GetArea(false), 100 - 0.5, 1e-9);
+
+    // Its neighbours are found across the contour's start.
+    ASSERT_TRUE(shape.ModifyVertex(4, ctRounded, {0, 0, 0}, 2));
+    ASSERT_EQ(shape.Count(), 5);
+    ExpectNear(last->EndPoint(), {0, 2, 0}, Near);
+    ExpectNear(first->StartPoint(), {2, 0, 0}, Near);
+    auto* arc = dynamic_cast<TPLCurve*>(shape.GetSubElement(4));
+    ASSERT_NE(arc, nullptr);
+    ExpectNear(arc->Center(), {2, 2, 0}, Near);
+    EXPECT_NEAR(shape.Geometry()->GetArea(false), 100 - (4 - Pi), 1e-3);
+    ASSERT_EQ(shape.ComplexGeometry()->Contours().size(), 1u);
+    EXPECT_EQ(shape.ComplexGeometry()->Contours()[0].back(), arc->Geometry());
+
+    ASSERT_TRUE(shape.ModifyVertex(4, ctSharp, {0, 0, 0}, 0));
+    EXPECT_EQ(shape.Count(), 4);
+    EXPECT_NEAR(shape.Geometry()->GetArea(false), 100, 1e-9);
 }
 
 // Five parts: lines through (0,0), (10,0), (10,10), (20,10) with a chamfer of 1 at both

@@ -160,8 +160,19 @@ TEST_F(FormViewPortTest, ButtonsAndMenusShowTheViewImages) {
     EXPECT_TRUE(shows(view->Button(vpRenderMode), 0));
     view->Camera().ChooseRenderMode(2);
     EXPECT_TRUE(shows(view->Button(vpRenderMode), 1));
+    // The mode set directly is named by the button; the menu's choice by its caption.
+    view->Camera().SetMode(true);
+    EXPECT_TRUE(shows(view->Button(vpRenderMode), 0));
+    EXPECT_EQ(view->Button(vpRenderMode)->toolTip().toStdString(), "Режим затенения");
+    view->Camera().SetMode(false);
+    EXPECT_TRUE(shows(view->Button(vpRenderMode), 1));
+    EXPECT_EQ(view->Button(vpRenderMode)->toolTip().toStdString(), "Каркасный режим");
     view->Camera().ChooseRenderMode(3);
     EXPECT_TRUE(shows(view->Button(vpRenderMode), 2));
+    EXPECT_EQ(view->Button(vpRenderMode)->toolTip().toStdString(), "Скрытые линии");
+    view->Camera().SetMode(true);
+    view->Camera().SetMode(false);  // named by the mode though hidden lines are still on
+    EXPECT_TRUE(shows(view->Button(vpRenderMode), 1));
     view->Camera().ChooseProjection(2);
     EXPECT_TRUE(shows(view->Button(vpProjection), 4));
     view->Camera().AnimateRotation = false;
