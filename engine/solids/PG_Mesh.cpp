@@ -766,6 +766,104 @@ struct TWorkRecord {
     TPT_MEdge* e = nullptr;
 };
 
+// The vertices of a part in a tree of boxes, to ask whether any lies in front of a plane
+// without visiting those far behind it. It decides exactly as a scan of every vertex with
+// PointPlaneDistance3F: a box is passed over only when it lies behind the limit by more than
+// that distance's rounding can reach; vertices are measured one by one.
+class TVertexBoxTree {
+public:
+    explicit TVertexBoxTree(const TPG_MeshData& md) {
+        for (int v = 0; v < md.FVC; ++v) {
+            const TVector3F p = md.GetVertex(v);
+            (std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z) ? FPoints : FOdd).push_back(p);
+        }
+        if (!FPoints.empty()) Build(0, static_cast<int>(FPoints.size()));
+    }
+
+    bool AnyInFront(const TVector3F& N, const TVector3F& Q, double limit) const {
+        for (const TVector3F& p : FOdd)
+            if (PointPlaneDistance3F(p, N, Q) > limit) return true;
+        if (FNodes.empty()) return false;
+        int stack[64];
+        int top = 0;
+        stack[top++] = 0;
+        while (top > 0) {
+            const TNode& node = FNodes[static_cast<std::size_t>(stack[--top])];
+            // The largest distance over the box, and what rounding can add to a vertex's.
+            double most = 0, reach = 0;
+            for (int i = 0; i < 3; ++i) {
+                const double n = (&N.x)[i], q = (&Q.x)[i];
+                const double lo = n * (node.lo[i] - q), hi = n * (node.hi[i] - q);
+                most += std::max(lo, hi);
+                reach += std::max(std::fabs(lo), std::fabs(hi));
+            }
+            if (most + 1e-6 * reach + 1e-12 <= limit) continue;
+            if (node.left < 0) {
+                for (int k = node.begin; k < node.end; ++k)
+                    if (PointPlaneDistance3F(FPoints[static_cast<std::size_t>(k)], N, Q) > limit) return true;
+                continue;
+            }
+            stack[top++] = node.left;
+            stack[top++] = node.left + 1;
+        }
+        return false;
+    }
+
+private:
+    struct TNode {
+        float lo[3], hi[3];
+        int begin, end;
+        int left = -1;  // the two children stand at left and left + 1
+    };
+    static constexpr int kLeaf = 16;
+
+    // Boxes the points [begin, end) into the node at `at`; halves on the longest side.
+    void Build(int begin, int end) {
+        struct TTask {
+            int at, begin, end, depth;
+        };
+        FNodes.push_back({});
+        std::vector<TTask> tasks{{0, begin, end, 0}};
+        while (!tasks.empty()) {
+            const TTask t = tasks.back();
+            tasks.pop_back();
+            TNode node;
+            node.begin = t.begin;
+            node.end = t.end;
+            for (int i = 0; i < 3; ++i) {
+                node.lo[i] = (&FPoints[static_cast<std::size_t>(t.begin)].x)[i];
+                node.hi[i] = node.lo[i];
+            }
+            for (int k = t.begin; k < t.end; ++k)
+                for (int i = 0; i < 3; ++i) {
+                    const float c = (&FPoints[static_cast<std::size_t>(k)].x)[i];
+                    node.lo[i] = std::min(node.lo[i], c);
+                    node.hi[i] = std::max(node.hi[i], c);
+                }
+            // The depth bound keeps the search stack (two entries a level) within its size.
+            if (t.end - t.begin > kLeaf && t.depth < 30) {
+                int axis = 0;
+                for (int i = 1; i < 3; ++i)
+                    if (node.hi[i] - node.lo[i] > node.hi[axis] - node.lo[axis]) axis = i;
+                const int mid = t.begin + (t.end - t.begin) / 2;
+                std::nth_element(
+                    FPoints.begin() + t.begin, FPoints.begin() + mid, FPoints.begin() + t.end,
+                    [axis](const TVector3F& a, const TVector3F& b) { return (&a.x)[axis] < (&b.x)[axis]; });
+                node.left = static_cast<int>(FNodes.size());
+                FNodes.push_back({});
+                FNodes.push_back({});
+                tasks.push_back({node.left, t.begin, mid, t.depth + 1});
+                tasks.push_back({node.left + 1, mid, t.end, t.depth + 1});
+            }
+            FNodes[static_cast<std::size_t>(t.at)] = node;
+        }
+    }
+
+    std::vector<TVector3F> FPoints;  // finite vertices, in tree order
+    std::vector<TVector3F> FOdd;     // vertices with an infinite or undefined coordinate
+    std::vector<TNode> FNodes;
+};
+
 }  // namespace
 
 void TPG_Mesh::RecognizeTopology() {
@@ -1086,12 +1184,11 @@ void TPG_Mesh::RecognizeTopology() {
         }
     }
     // A planar face faces out unless a vertex of the part lies in front of it.
+    std::unique_ptr<TVertexBoxTree> tree;
     for (auto& f : Topo.Faces)
         if (auto* p = dynamic_cast<TPT_MeshPlanarFace*>(f.get())) {
-            p->Outward = true;
-            const TVector3F q = Vec3FScale(p->FNormal, -p->FDist);
-            for (int v = 0; v < md.FVC && p->Outward; ++v)
-                if (PointPlaneDistance3F(vert(v), p->FNormal, q) > PointTolerance) p->Outward = false;
+            if (!tree) tree = std::make_unique<TVertexBoxTree>(md);
+            p->Outward = !tree->AnyInFront(p->FNormal, Vec3FScale(p->FNormal, -p->FDist), PointTolerance);
         }
     SetOwner(Owner());
 }

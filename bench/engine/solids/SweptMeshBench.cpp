@@ -1,6 +1,8 @@
 // The swept and mesh solids: render-mesh preparation of an extrusion of a 1 000-vertex
 // profile and of a revolution at level of detail 256, topology recognition of a
-// 100 000-triangle mesh, and the mesh record's write and read throughput. Each has a
+// 100 000-triangle mesh and of a sphere of 20 000 loose flat triangles (against the scan of
+// every vertex for every planar face, which the box tree of vertices avoids), and the mesh
+// record's write and read throughput. Each has a
 // baseline of the same data in the same run: a copy of the arrays the preparation fills,
 // the triangulation of the same profile, one pass over the mesh's corners, a copy of the
 // record's bytes.
@@ -11,11 +13,13 @@
 #include <memory>
 #include <vector>
 
+#include "engine/brep/PT_MeshFace.h"
 #include "engine/geometry/PG_Polyline.h"
 #include "engine/geometry/Tessellation.h"
 #include "engine/solids/PG_ExtrudedElement.h"
 #include "engine/solids/PG_Mesh.h"
 #include "engine/solids/PG_RevolvedElement.h"
+#include "tests/engine/solids/MeshParts.h"
 
 namespace cvp {
 namespace {
@@ -146,6 +150,41 @@ void MeshCornerPass(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(m.GetArea(false));
 }
 
+// 20 224 loose flat triangles over a sphere, each its own planar face, as an exported mesh of
+// many separate parts comes.
+std::unique_ptr<TPG_MeshData> ExportedSphere() { return test::FlatSphere(128, 80, 5.0, {0, 0, 0}, 0.8); }
+
+void MeshTopologyFlatSphere(benchmark::State& state) {
+    TPG_Mesh m;
+    m.AddMesh(ExportedSphere());
+    for (auto _ : state) {
+        m.RecognizeTopology();
+        benchmark::DoNotOptimize(m.GFaces().size());
+    }
+    state.counters["triangles"] = static_cast<double>(m.GetMeshData(0)->FIC / 3);
+    state.counters["faces"] = static_cast<double>(m.GFaces().size());
+}
+
+// Baseline: the outward test of the same faces as a scan of every vertex for every face.
+void MeshOutwardScan(benchmark::State& state) {
+    TPG_Mesh m;
+    m.AddMesh(ExportedSphere());
+    m.RecognizeTopology();
+    const TPG_MeshData& md = *m.GetMeshData(0);
+    for (auto _ : state) {
+        int outward = 0;
+        for (const auto& f : m.GFaces())
+            if (const auto* p = dynamic_cast<const TPT_MeshPlanarFace*>(f.get())) {
+                const TVector3F q = Vec3FScale(p->FNormal, -p->FDist);
+                bool front = false;
+                for (int v = 0; v < md.FVC && !front; ++v)
+                    front = PointPlaneDistance3F(md.GetVertex(v), p->FNormal, q) > PointTolerance;
+                outward += !front;
+            }
+        benchmark::DoNotOptimize(outward);
+    }
+}
+
 std::vector<std::uint8_t> Record(TPG_Mesh& m) {
     m.AddMesh(Sheet(224));
     TMemoryStream s;
@@ -196,6 +235,8 @@ BENCHMARK(CopyOfRevolutionArrays);
 BENCHMARK(RevolutionRenderMesh);
 BENCHMARK(MeshCornerPass);
 BENCHMARK(MeshTopologyRecognition)->Unit(benchmark::kMillisecond);
+BENCHMARK(MeshOutwardScan)->Unit(benchmark::kMillisecond);
+BENCHMARK(MeshTopologyFlatSphere)->Unit(benchmark::kMillisecond);
 BENCHMARK(MeshRecordCopy);
 BENCHMARK(MeshRecordWrite);
 BENCHMARK(MeshRecordRead);

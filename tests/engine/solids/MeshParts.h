@@ -1,7 +1,9 @@
-// Mesh parts for the solid tests: a part from its arrays, a closed unit cube, and a closed
-// right prism over a polygon with its bottom and top fanned from one vertex.
+// Mesh parts for the solid tests: a part from its arrays, a closed unit cube, a closed
+// right prism over a polygon with its bottom and top fanned from one vertex, and a
+// flat-shaded sphere of separate triangles.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -80,6 +82,38 @@ inline std::unique_ptr<TPG_MeshData> Prism(const std::vector<TVector2D>& p, doub
                             i3 = put({a.x, a.y, h}, nn);
         idx.insert(idx.end(), {i0, i1, i2, i0, i2, i3});
     }
+    return Part(v, idx, false, n);
+}
+
+// A sphere of radius r about c in `slices` × `stacks` cells, every triangle with its own three
+// vertices and its face normal (as exported meshes come): closed, convex, all faces planar.
+// With shrink below 1 each triangle is shrunk about its centre: loose faces, none sharing a side.
+inline std::unique_ptr<TPG_MeshData> FlatSphere(int slices, int stacks, double r, const TVector3D& c = {0, 0, 0},
+                                                double shrink = 1) {
+    const double pi = 3.14159265358979323846;
+    auto at = [&](int i, int j) {
+        const double u = 2 * pi * i / slices, w = pi * j / stacks - pi / 2;
+        return TVector3D{c.x + r * std::cos(w) * std::cos(u), c.y + r * std::cos(w) * std::sin(u),
+                         c.z + r * std::sin(w)};
+    };
+    std::vector<float> v, n;
+    std::vector<std::uint16_t> idx;
+    auto triangle = [&](const TVector3D& a, const TVector3D& b, const TVector3D& d) {
+        const TVector3D nn = Vec3DNormalize(Vec3DCross(Vec3DAdd(b, Vec3DNegate(a)), Vec3DAdd(d, Vec3DNegate(a))));
+        const TVector3D m = Vec3DScale(Vec3DAdd(Vec3DAdd(a, b), d), 1.0 / 3);
+        for (TVector3D q : {a, b, d}) {
+            q = Vec3DAdd(m, Vec3DScale(Vec3DAdd(q, Vec3DNegate(m)), shrink));
+            idx.push_back(static_cast<std::uint16_t>(v.size() / 3));
+            v.insert(v.end(), {static_cast<float>(q.x), static_cast<float>(q.y), static_cast<float>(q.z)});
+            n.insert(n.end(), {static_cast<float>(nn.x), static_cast<float>(nn.y), static_cast<float>(nn.z)});
+        }
+    };
+    for (int j = 0; j < stacks; ++j)
+        for (int i = 0; i < slices; ++i) {
+            const TVector3D p00 = at(i, j), p10 = at(i + 1, j), p01 = at(i, j + 1), p11 = at(i + 1, j + 1);
+            if (j > 0) triangle(p00, p10, p11);           // the south pole cells have one triangle
+            if (j + 1 < stacks) triangle(p00, p11, p01);  // and so have the north pole ones
+        }
     return Part(v, idx, false, n);
 }
 

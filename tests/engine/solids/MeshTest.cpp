@@ -23,6 +23,7 @@ namespace {
 
 using test::Cube;
 using test::ExpectNear;
+using test::FlatSphere;
 using test::Part;
 using test::Prism;
 
@@ -252,6 +253,63 @@ TEST(Mesh, TopologyOfSeamsCreasesAndACube) {
     cube.RecognizeTopology();
     EXPECT_EQ(cube.GFaces().size(), 6u);
     EXPECT_EQ(cube.GEdges().size(), 12u);
+}
+
+// A planar face faces out unless some vertex of the part lies more than PointTolerance in
+// front of it: checked against a scan of every vertex, on convex and non-convex parts, near the
+// tolerance and far from the origin.
+TEST(Mesh, PlanarFacesFaceOutUnlessAVertexLiesInFront) {
+    auto withTriangleAbove = [](double d) {
+        // A unit cube and a loose triangle d above its top, facing down.
+        auto md = Cube();
+        const float z = static_cast<float>(1 + d);
+        const auto base = static_cast<std::uint16_t>(md->Vertices.size() / 3);
+        md->Vertices.insert(md->Vertices.end(), {0.2f, 0.2f, z, 0.4f, 0.2f, z, 0.2f, 0.4f, z});
+        md->Normals.insert(md->Normals.end(), {0, 0, -1, 0, 0, -1, 0, 0, -1});
+        md->Indexes.insert(md->Indexes.end(),
+                           {base, static_cast<std::uint16_t>(base + 2), static_cast<std::uint16_t>(base + 1)});
+        md->UpdateCounts();
+        return md;
+    };
+    enum Outward { All, NotAll, Either };  // Either: single precision at 1e5 leaves vertices off their planes
+    struct Case {
+        const char* name;
+        std::unique_ptr<TPG_MeshData> part;
+        Outward outward;
+    };
+    Case cases[] = {
+        {"flat sphere", FlatSphere(32, 16, 2.0), All},
+        {"loose flat triangles", FlatSphere(16, 8, 1.0, {0, 0, 0}, 0.8), All},
+        {"flat sphere far out", FlatSphere(24, 12, 0.5, {1e5, -2e5, 3e4}), Either},
+        {"L prism", Prism({{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, {0, 2}}, 1.0, 0), NotAll},
+        {"triangle just within the tolerance", withTriangleAbove(0.9 * PointTolerance), NotAll},
+        {"triangle just beyond the tolerance", withTriangleAbove(1.1 * PointTolerance), NotAll},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TPG_Mesh m;
+        const TPG_MeshData& md = *c.part;
+        m.AddMesh(std::move(c.part));
+        m.RecognizeTopology();
+        int planar = 0, outward = 0;
+        for (const auto& f : m.GFaces()) {
+            const auto* p = dynamic_cast<const TPT_MeshPlanarFace*>(f.get());
+            if (!p) continue;
+            ++planar;
+            const TVector3F q = Vec3FScale(p->FNormal, -p->FDist);
+            bool front = false;
+            for (int v = 0; v < md.FVC; ++v)
+                front = front || PointPlaneDistance3F(md.GetVertex(v), p->FNormal, q) > PointTolerance;
+            EXPECT_EQ(p->Outward, !front);
+            outward += p->Outward;
+        }
+        EXPECT_GT(planar, 0);
+        if (c.outward == All) {
+            EXPECT_EQ(outward, planar);
+        } else if (c.outward == NotAll) {
+            EXPECT_LT(outward, planar);
+        }
+    }
 }
 
 TEST(Mesh, RayPicks) {
