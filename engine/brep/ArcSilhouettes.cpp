@@ -133,7 +133,9 @@ bool TPT_RegularSurface::CalcArcPairVisibility(const TVector3D& ViewDir, bool So
             if (t > 1) return;
         }
         const TVector3D T = D3(EA->CalcTangent(t));
-        if (MakeEdge) {
+        // An outline on an end generator that is a boundary edge is that edge.
+        const bool onEnd = G0->EType != etSeam && (t < LengthTolerance || 1 - t < LengthTolerance);
+        if (MakeEdge && !onEnd) {
             const TVector3D P = EA->CalcVertex(t), Qp = EB->CalcVertex(t);
             auto s = std::make_unique<TPT_SEdge>(std::make_unique<TPG_Line>(P, Qp));
             s->spar = s->epar = t;
