@@ -193,6 +193,8 @@ TPT_Edge* EdgeAtEnd(const TPT_Edge& e, const TPT_Face* f, double t, bool withSil
         n = left ? w->LFNext : w->RFNext;
         if (n) p = left ? (n->LFace == f ? 0 : 1) : (n->LFace == f ? 1 : 0);
     }
+    // A closed edge goes on across its seam: no corner there.
+    if (n && n->EType == etSeam && e.GObj->Closed()) return nullptr;
     if (n) tn = p;
     return n;
 }

@@ -842,7 +842,8 @@ bool AngleToParam(const TPG_2DCurve& C, double a, bool seam_once, double& c) {
     const double st = C.st_ang, e = C.e_ang, delta = e - st;
     const bool closed = !(TwoPi - delta > ParameterTolerance);
     for (int turn = 0; turn < 8 && std::isfinite(a); ++turn) {
-        if (std::fabs(st - a) < ParameterTolerance) {
+        // The start is met a whole turn on too (a closed conic whose start angle is not 0).
+        if (std::fabs(st - a) < ParameterTolerance || (closed && std::fabs(st + TwoPi - a) < ParameterTolerance)) {
             c = 0;
             return true;
         }

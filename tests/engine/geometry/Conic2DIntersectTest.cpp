@@ -159,8 +159,15 @@ TEST(Conic2D, CrossingConics) {
         {{{0, 0}, {1, 0}, {0, 1}, 2, 1, 0, TwoPi}, Circle({0.5, 0}, 1), 4, false},
         // Both ellipses alike: the second becomes a circle once the first is.
         {{{0, 0}, {1, 0}, {0, 1}, 2, 1, 0, TwoPi}, {{1, 0}, {1, 0}, {0, 1}, 2, 1, 0, TwoPi}, 2, false},
+        // Closed conics starting below 0 that cross at their seam.
+        {Circle({0, 0}, 1, -Pi / 2, 3 * Pi / 2), Circle({1, -1}, 1), 2, false},
+        {{{0, 0.8}, {0, -1}, {1, 0}, 0.6, 1, -Pi / 4, 7 * Pi / 4},
+         {{0, 0}, {0, -1}, {1, 0}, 0.6, 1, -Pi / 4, 7 * Pi / 4},
+         2,
+         false},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(&c - cases);
         const T2DIntersection r = Intersect2DConics(c.a, c.b);
         // Points at the seam of a closed conic come twice.
         int distinct = 0;

@@ -182,15 +182,18 @@ TEST(VisibleEdges, PassesAgreeWithRayCasting) {
         TPG_TransitionElement::Create1({0, 0, 0}, XAxis3F, ZAxis3F, 2, 1.5, 1.2, 0.8, 1.5, 0.2, -0.1, true);
     // Nearly along the axis, nearly aside, obliquely from above, from below, from behind.
     const std::vector<TVector3D> views = {{0.05, 0.1, -1}, {0.1, 1, -0.05}, {1, 2, -3}, {-0.3, 0.5, 1}, {-2, -1, -0.5}};
+    // The rings also from (-1, -1, -1), where lines of sight cross the circles' seam.
+    std::vector<TVector3D> ringViews = views;
+    ringViews.push_back({-1, -1, -1});
     // With the quarter rings' start and end caps seen exactly face-on.
     std::vector<TVector3D> capsFaceOn = views;
     capsFaceOn.insert(capsFaceOn.end(), {{0, 1, 0}, {1, 0, 0}});
     const std::vector<Body> bodies = {
         {"mesh cube", cube.get(), Solid(PrismInside(square, 1)), views},
         {"mesh L", L.get(), Solid(PrismInside(ell, 1)), views},
-        {"ring", ring.get(), Solid(RingInside()), views},
+        {"ring", ring.get(), Solid(RingInside()), ringViews},
         {"quarter ring", quarter.get(), Solid(QuarterInside()), capsFaceOn},
-        {"ring of the reversed section", ring2.get(), Solid(RingInside()), views},
+        {"ring of the reversed section", ring2.get(), Solid(RingInside()), ringViews},
         {"quarter ring of the reversed section", quarter2.get(), Solid(QuarterInside()), capsFaceOn},
         {"open tube", tube.get(), Tube(), {views[0], views[1], views[2]}},
         {"extruded circle", cylinder.get(), Solid(CylinderInside(2, 0, false)), views},
