@@ -16,6 +16,9 @@ namespace {
 
 TVector3D D3(const TVector3F& v) { return Vector3FTo3D(v); }
 
+// Parameter step off an outline point at which the mantle's facing is read.
+constexpr double FacingStep = 1e-3;
+
 void ShowEdge(TPT_WEdge* e) {
     if (e && e->pe) e->pe->SetVisible();
 }
@@ -54,7 +57,8 @@ bool TPT_RegularSurface::CalcArcPairVisibility(const TVector3D& ViewDir, bool So
             }
     };
     const TVector3D AN = D3(A.Normal());
-    if (Vec3DParallel(ViewDir, AN, CoarseTolerance)) {
+    const bool onAxis = PointOnLine3D(B.Center(), A.Center(), AN, LengthTolerance, true);
+    if (onAxis && Vec3DParallel(ViewDir, AN, CoarseTolerance)) {
         // Seen along the axis: the mantle shows only where it widens towards the viewer.
         IsVisible = false;
         const bool Capped = EA->HasTwoFaces();
@@ -106,9 +110,7 @@ bool TPT_RegularSurface::CalcArcPairVisibility(const TVector3D& ViewDir, bool So
         Dl = Vec3DNormalize({g * Dl.x, Dl.y, Dl.z});
     }
     const TVector3D W = Vector3DFromTo(A1->Center(), B1->Center());
-    const TVector3D c = PointOnLine3D(B.Center(), A.Center(), AN, LengthTolerance, true)
-                            ? TVector3D{0, 0, Vec3DLength(W)}
-                            : MatTransformVector(M, W);
+    const TVector3D c = onAxis ? TVector3D{0, 0, Vec3DLength(W)} : MatTransformVector(M, W);
     const double rA = A1->Radius1(), rB = B1->Radius1();
     const double V = (rB - rA) * Dl.z, Q = c.z * Dl.y - c.y * Dl.z, O = c.z * Dl.x - c.x * Dl.z;
     const double sweep = A1->EndAngle() - A1->StartAngle(), a0 = A1->StartAngle();
@@ -119,6 +121,12 @@ bool TPT_RegularSurface::CalcArcPairVisibility(const TVector3D& ViewDir, bool So
             E->pe->Hide(t, Vec3DSameDirection(ViewDir, T, PointTolerance) != Inner, true);
         } else if (!Solid) {
             E->pe->Cut(t);
+        } else if (Vec3DPerpendicular(ViewDir, T, PointTolerance)) {
+            // The rim runs across the view (an oblique sweep seen along its axis): the side
+            // where the mantle turns away from the viewer is hidden.
+            const double s = t < 0.5 ? t + FacingStep : t - FacingStep, at = E == EA ? 0 : 1;
+            const TSurfaceData S = alongV ? GetSurfaceData(at, s) : GetSurfaceData(s, at);
+            E->pe->Hide(t, (Vec3DDot(D3(S.n), ViewDir) > 0) == (s > t), true);
         } else {
             E->pe->Hide(t, Vec3DSameDirection(ViewDir, Vec3DProjection(ViewDir, T), PointTolerance) != Inner, true);
         }

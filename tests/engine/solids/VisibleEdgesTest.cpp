@@ -200,7 +200,7 @@ TEST(VisibleEdges, PassesAgreeWithRayCasting) {
         {"oblique extrusion of a half disc",
          halfCylinder.get(),
          Solid(CylinderInside(1.5, 0.5, true)),
-         {views[0], views[1], views[2], views[3], views[4], {0, 1, 0}}},
+         {views[0], views[1], views[2], views[3], views[4], {0, 1, 0}, {0, 0, 1}, {0, 0, -1}}},
         {"transition piece",
          transition.get(),
          Solid(TransitionInside(2, 1.5, 1.2, 0.65, 0.6, 0.4, 1.5, 0.001)),
