@@ -28,7 +28,7 @@ public:
         char buf[4096];
         char* src = const_cast<char*>(in.data());
         std::size_t left = in.size();
-        iconv(FHandle, nullptr, nullptr, nullptr, nullptr);
+        iconv(FHandle, nullptr, nullptr, nullptr, nullptr);  // a fresh shift state for every text
         while (left > 0) {
             char* dst = buf;
             std::size_t room = sizeof buf;
@@ -73,13 +73,13 @@ bool IsAscii(std::string_view s) {
 
 std::string Cp1251ToUtf8(std::string_view text) {
     if (IsAscii(text)) return std::string(text);
-    Converter c("UTF-8", "CP1251");
+    thread_local Converter c("UTF-8", "CP1251");  // opening a converter costs more than most texts
     return c.Run(text, SkipOneByte);
 }
 
 std::string Utf8ToCp1251(std::string_view text) {
     if (IsAscii(text)) return std::string(text);
-    Converter c("CP1251", "UTF-8");
+    thread_local Converter c("CP1251", "UTF-8");
     return c.Run(text, SkipUtf8Char);
 }
 

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
 using namespace cvp;
 
 TEST(Codepage, ConvertsCyrillicBothWays) {
@@ -18,4 +23,24 @@ TEST(Codepage, ReplacesWhatWindows1251CannotHold) {
               "a?b");
     // 0x98 is the one unassigned byte of the code page.
     EXPECT_EQ(Cp1251ToUtf8("x\x98y"), "x?y");
+}
+
+// Each thread keeps its converters between texts: a text cut short or refused leaves nothing
+// behind for the next one, and threads converting at once do not disturb each other.
+TEST(Codepage, ConvertersKeptBetweenTextsAndThreads) {
+    EXPECT_EQ(Utf8ToCp1251("\xD0"), "?");  // the start of a two-byte sequence, cut short
+    EXPECT_EQ(Utf8ToCp1251("Вид"), "\xC2\xE8\xE4");
+    EXPECT_EQ(Cp1251ToUtf8("\x98"), "?");
+    EXPECT_EQ(Cp1251ToUtf8("\xC2\xE8\xE4"), "Вид");
+
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&wrong, t] {
+            const std::string text = "Помещение " + std::to_string(t) + " ёЁ";
+            for (int i = 0; i < 2000; ++i)
+                if (Cp1251ToUtf8(Utf8ToCp1251(text)) != text) ++wrong;
+        });
+    for (auto& th : threads) th.join();
+    EXPECT_EQ(wrong, 0);
 }
