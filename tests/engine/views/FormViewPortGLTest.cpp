@@ -14,7 +14,6 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QSpinBox>
-#include <QThread>
 #include <QWheelEvent>
 #include <QToolButton>
 
@@ -26,16 +25,6 @@
 
 namespace cvp {
 namespace {
-
-// Processes events until the window has been shown and its GL area initialised.
-bool Exposed(TViewPortForm& v) {
-    for (int i = 0; i < 200 && !v.IsReady(); ++i) {
-        QApplication::processEvents();
-        QThread::msleep(5);
-    }
-    QApplication::processEvents();
-    return v.IsReady();
-}
 
 void Quad(double x0, double y0, double x1, double y1, double z) {
     GLApi& g = CurrentGL();
@@ -65,8 +54,7 @@ protected:
         });
         view->Camera().FViewOptions.ShowAxes = false;
         view->resize(320, 260);
-        view->show();
-        ASSERT_TRUE(Exposed(*view));
+        ASSERT_TRUE(test::ShowUntilDrawn(*view));
     }
     TRGB PixelAt(const TVector3D& p) {
         const TVector2D s = view->GlobalPointToViewPoint(p);
@@ -106,8 +94,7 @@ TEST_F(FormViewPortTest, ButtonBarOfA3DAndA2DView) {
     EXPECT_EQ(shown, 9);
     EXPECT_FALSE(view->Button(vpSavedViews)->isVisible());
     TViewPortForm flat(TViewKind::View2D, 2, ms);
-    flat.show();
-    ASSERT_TRUE(Exposed(flat));
+    ASSERT_TRUE(test::ShowUntilDrawn(flat));
     shown = 0;
     for (int b = vpSettings; b <= vpOrientation; ++b)
         shown += flat.Button(static_cast<TViewPortButtons>(b))->isVisible();

@@ -16,7 +16,6 @@
 #include "tests/engine/views/ViewTestSupport.h"
 
 #include <QApplication>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -54,17 +53,8 @@ TEST(SnapViewGL, ATentativeClickTakesTheEndOfTheDrawnLine) {
     auto* view = dynamic_cast<TViewPortForm*>(app->CreateView(0, 0, 320, 240, 0, false));
     ASSERT_NE(view, nullptr);
     view->Camera().FViewOptions.ShowAxes = false;
-    view->show();
-    for (int i = 0; i < 200 && !view->IsReady(); ++i) {
-        QApplication::processEvents();
-        QThread::msleep(5);
-    }
-    ASSERT_TRUE(view->IsReady());
-    TViewSettings vs = view->Camera().GetSettings();
-    vs.vTop = view->Camera().FViewport[3] / 2.0;
-    vs.dx = vs.dy = vs.dz = 0;
-    view->Camera().SetVPSettings(vs, false);
-    QApplication::processEvents();
+    ASSERT_TRUE(test::ShowUntilDrawn(*view));
+    test::OneUnitAPixel(*view);
 
     ISnapView* sv = SnapViewOf(view);
     ASSERT_NE(sv, nullptr);

@@ -7,8 +7,6 @@
 #include "tests/engine/views/ViewTestSupport.h"
 
 #include <QApplication>
-#include <QThread>
-#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -64,21 +62,8 @@ std::unique_ptr<TViewPortForm> QuadView(bool multisample) {
     v->Camera().FViewOptions.Multisampling = multisample;
     v->SetDrawProcedure(DrawQuad);
     v->resize(320, 260);
-    v->show();
-    // Until the window is on the screen a repaint draws nothing, and the frame read back would
-    // still be the one of the camera before the settings below.
-    auto ready = [&v] { return v->IsReady() && v->windowHandle() && v->windowHandle()->isExposed(); };
-    for (int i = 0; i < 400 && !ready(); ++i) {
-        QApplication::processEvents();
-        QThread::msleep(5);
-    }
-    if (!ready()) return nullptr;
-    TViewSettings vs = v->Camera().GetSettings();
-    vs.vTop = v->Camera().FViewport[3] / 2.0;
-    vs.dx = vs.dy = vs.dz = 0;
-    v->Camera().SetVPSettings(vs, false);
-    QApplication::processEvents();
-    v->Paint();
+    if (!test::ShowUntilDrawn(*v)) return nullptr;
+    test::OneUnitAPixel(*v);
     return v;
 }
 

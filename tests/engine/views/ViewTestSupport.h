@@ -1,9 +1,12 @@
 #pragma once
-// What the view window tests share: one Qt application for the process and a user interface that
-// answers nothing and shows nothing.
+// What the view window tests share: one Qt application for the process, a user interface that
+// answers nothing and shows nothing, and showing a view window until it draws.
 #include "engine/app/seams/AppUi.h"
+#include "engine/views/FormViewPort.h"
 
 #include <QApplication>
+#include <QThread>
+#include <QWindow>
 
 namespace cvp::test {
 
@@ -32,5 +35,28 @@ public:
     void HideProgress() override {}
     void ProcessEvents() override {}
 };
+
+// Shows v and processes events until its GL area is initialised and the window is on the
+// screen (before that a repaint draws nothing); false when that does not come.
+inline bool ShowUntilDrawn(TViewPortForm& v) {
+    v.show();
+    auto ready = [&v] { return v.IsReady() && v.windowHandle() && v.windowHandle()->isExposed(); };
+    for (int i = 0; i < 400 && !ready(); ++i) {
+        QApplication::processEvents();
+        QThread::msleep(5);
+    }
+    QApplication::processEvents();
+    return ready();
+}
+
+// Puts the camera at one model unit a client pixel about the origin and draws that frame.
+inline void OneUnitAPixel(TViewPortForm& v) {
+    TViewSettings vs = v.Camera().GetSettings();
+    vs.vTop = v.Camera().FViewport[3] / 2.0;
+    vs.dx = vs.dy = vs.dz = 0;
+    v.Camera().SetVPSettings(vs, false);
+    QApplication::processEvents();
+    v.Paint();
+}
 
 }  // namespace cvp::test
