@@ -13,6 +13,7 @@
 #include "engine/app/snapping/SnapView.h"
 #include "engine/app/snapping/SnapsCommand.h"
 #include "engine/elements/PLLine.h"
+#include "tests/engine/app/snapping/TopSnapView.h"
 
 #include <benchmark/benchmark.h>
 
@@ -26,27 +27,11 @@ namespace {
 
 constexpr int LineCount = 100000;
 
-class TQuietUi final : public IAppUi {
-public:
-    void ShowMessage(TMessageKind, const std::string&, const std::string&) override {}
-    TMessageAnswer Ask(const std::string&, const std::string&, bool) override { return TMessageAnswer::No; }
-    std::optional<std::string> OpenFileDialog(const std::string&, const std::string&, const std::string&) override {
-        return std::nullopt;
-    }
-    std::optional<std::string> SaveFileDialog(const std::string&, const std::string&, const std::string&) override {
-        return std::nullopt;
-    }
-    void ShowProgress(const std::string&, double, double, bool) override {}
-    void SetProgress(double) override {}
-    void HideProgress() override {}
-    void ProcessEvents() override {}
-};
-
 // A top view (pixel = model / Upp) whose pick scans the lines' ranges.
-class TBenchView final : public IView, public ISnapView {
+class TBenchView final : public test::TTopSnapView {
 public:
+    TBenchView() { Scale = 1 / Upp; }  // model points back to the pixels they come from
     std::vector<TPLLine*> Lines;
-    double Upp = 0.01;
 
     std::vector<TSnapCandidate> SnapPick(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h,
                                          std::int32_t maxCount) override {
@@ -61,58 +46,6 @@ public:
         }
         return hits;
     }
-    TVector3D PixelToModel(std::int32_t x, std::int32_t y, double depth) const override {
-        return {x * Upp, y * Upp, -100 * depth};
-    }
-    TVector3D ViewVector() const override { return {0, 0, 1}; }
-    TVector3D ViewXVector() const override { return {1, 0, 0}; }
-    TVector3D ViewYVector() const override { return {0, 1, 0}; }
-    double UnitsPerPixel() const override { return Upp; }
-    bool Perspective() const override { return false; }
-    double NearDistance() const override { return 1; }
-    double CenterDistance() const override { return -100; }
-    bool PointInFrustum(const TVector3D&, double& depth) const override {
-        depth = 0;
-        return true;
-    }
-    bool SnapToGrid() const override { return false; }
-
-    TViewKind Kind() const override { return TViewKind::View3D; }
-    std::int32_t ViewId() const override { return 0; }
-    bool IsVisible() const override { return true; }
-    bool Mode2D() const override { return false; }
-    void Repaint() override {}
-    void RepaintDynamics() override {}
-    void SetDepthByPoint(const TVector3D&) override {}
-    void SetPivotPoint(std::int32_t, std::int32_t) override {}
-    TViewNavigationMode NavigationMode() const override { return vnNone; }
-    void SetNavigation(TViewNavigationMode) override {}
-    TVector2D GlobalPointToViewPoint(const TVector3D& pt) const override { return {pt.x / Upp, pt.y / Upp}; }
-    void SetCursor(std::int32_t) override {}
-    void SetHandlers(TViewHandlers) override {}
-    void SetViewId(std::int32_t) override {}
-    std::int32_t FileId() const override { return -1; }
-    void SetFile(std::int32_t, const std::string&) override {}
-    std::string Caption() const override { return {}; }
-    void SetCaption(const std::string&) override {}
-    TPixelRect Bounds() const override { return {}; }
-    void SetBounds(std::int32_t, std::int32_t, std::int32_t, std::int32_t) override {}
-    bool VisibleFlag() const override { return true; }
-    void SetShown(bool) override {}
-    void SetMode2D(bool) override {}
-    void SetOrientationButtonEnabled(bool) override {}
-    void SetGrid(const TViewGrid&) override {}
-    void SetSnapToGrid(bool) override {}
-    void SetOldVideo(bool) override {}
-    void ExpandDepth(const TRange3D&, bool) override {}
-    void FitRange(const TRange3D&, bool) override {}
-    TViewOptions& ViewOptions() override { return FOptions; }
-    TMatrix4x4D InvRotationMatrix() const override { return IdentityMatrix; }
-    TVector3D GripViewVector() const override { return {0, 0, -1}; }
-    void MakeCurrent() override {}
-
-private:
-    TViewOptions FOptions;
 };
 
 struct TScene {
@@ -146,16 +79,23 @@ struct TScene {
     }
     ~TScene() { App.reset(); }
     TMemorySettingsStore Store;
-    TQuietUi Ui;
+    test::TRecordingUi Ui;
     TSystemClock Clock;
     std::unique_ptr<TCADApplication> App;
     TBenchView View;
     std::vector<std::unique_ptr<TPLLine>> Lines;
 };
 
+// One application object may exist at a time: the scene of the other density is made anew.
 TScene& Scene(bool dense) {
-    static TScene sparse(false), full(true);
-    return dense ? full : sparse;
+    static std::unique_ptr<TScene> scene;
+    static bool sceneDense = false;
+    if (!scene || sceneDense != dense) {
+        scene.reset();
+        scene = std::make_unique<TScene>(dense);
+        sceneDense = dense;
+    }
+    return *scene;
 }
 
 void BM_BarePick(benchmark::State& state) {

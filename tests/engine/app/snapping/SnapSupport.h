@@ -4,6 +4,7 @@
 // answers the hits the test gives it, and an active command that records the points it gets.
 #include "engine/app/ApplicationSupport.h"
 #include "engine/app/snapping/SnapView.h"
+#include "engine/app/snapping/TopSnapView.h"
 #include "engine/app/snapping/SnapsCommand.h"
 #include "engine/foundation/MatrixArithmetic.h"
 #include "engine/foundation/VectorArithmetic.h"
@@ -15,31 +16,15 @@
 
 namespace cvp::test {
 
-// Top view: pixel (x, y) is model (x, y) times Upp; window depth d is model z = -100 d.
-class TSnapView final : public TFakeView, public ISnapView {
+// The top view whose region pick answers the hits the test gives it.
+class TSnapView final : public TTopSnapView {
 public:
-    TSnapView() : TFakeView(0) {}
     std::vector<TSnapCandidate> SnapPick(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h,
                                          std::int32_t maxCount) override {
         LastPick = {x, y, w, h, maxCount};
         ++Picks;
         return Hits;
     }
-    TVector3D PixelToModel(std::int32_t x, std::int32_t y, double depth) const override {
-        return {x * Upp, y * Upp, -100 * depth};
-    }
-    TVector3D ViewVector() const override { return {0, 0, 1}; }
-    TVector3D ViewXVector() const override { return {1, 0, 0}; }
-    TVector3D ViewYVector() const override { return {0, 1, 0}; }
-    double UnitsPerPixel() const override { return Upp; }
-    bool Perspective() const override { return false; }
-    double NearDistance() const override { return 1; }
-    double CenterDistance() const override { return -100; }
-    bool PointInFrustum(const TVector3D&, double& depth) const override {
-        depth = 0;
-        return true;
-    }
-    bool SnapToGrid() const override { return Grid; }
     void RepaintDynamics() override {
         TFakeView::RepaintDynamics();
         if (OnDynamics) OnDynamics();
@@ -49,8 +34,6 @@ public:
     std::function<void()> OnDynamics;  // a dynamic paint of the view
     std::array<std::int32_t, 5> LastPick{};
     int Picks = 0;
-    double Upp = 0.01;  // 50 pixels of tolerance are half a unit
-    bool Grid = false;
 };
 
 inline TSnapCandidate Hit(TP_Geometry* g, std::int32_t segment = -1, float depth = 0) { return {g, g, segment, depth}; }
