@@ -1,4 +1,5 @@
 #include "tests/support/TempDir.h"
+#include "tests/support/Artefacts.h"
 
 #include <fstream>
 #include <gtest/gtest.h>
@@ -16,4 +17,11 @@ TEST(TempDir, IsCreatedEmptyAndRemovedWithItsContents) {
         std::ofstream(dir / "a" / "b" / "f.txt") << "x";
     }
     EXPECT_FALSE(std::filesystem::exists(kept));
+}
+
+TEST(ArtefactPathTest, LiesUnderTheBuildAndMakesItsFolders) {
+    const auto path = cvp::test::ArtefactPath("support/check/one.txt");
+    EXPECT_EQ(path.filename(), "one.txt");
+    EXPECT_EQ(path.parent_path().parent_path().parent_path().filename(), "artefacts");
+    EXPECT_TRUE(std::filesystem::is_directory(path.parent_path()));
 }
