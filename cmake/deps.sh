@@ -14,6 +14,7 @@ packages=(
   libzip-dev libpugixml-dev libxlsxwriter-dev
   libfreetype-dev libfontconfig-dev fonts-liberation2 fonts-dejavu-core
   libxkbcommon-dev xvfb xauth
+  poppler-utils libreoffice-writer-nogui xdotool
 )
 
 # The peers the benchmarks are measured against.
@@ -43,7 +44,10 @@ fi
 
 sudo=""
 if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
+# Several work trees may install at once: one at a time, and each waits for dpkg's own lock.
+exec 8> "${TMPDIR:-/tmp}/cvp-deps.lock"
+flock 8
 echo "deps: installing ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
-$sudo apt-get update -qq
-$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+$sudo apt-get -o DPkg::Lock::Timeout=600 update -qq
+$sudo apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends "${missing[@]}"
