@@ -168,7 +168,8 @@ Tk3mb_Container::Tk3mb_Container(const std::vector<std::string>* aFileList, TK3m
       FWorkPanel(std::make_unique<TPanelForK3mb>(aContainer)),
       FonK3mbFileOpened(std::move(onK3mbFileOpened)) {
     ConnectStore();
-    if (Fk3mb && Fk3mb->api) {
+    // the driver may hold an API that is not usable (its status): then nothing is opened
+    if (k3mb_api) {
         k3mb_api->CloseAll();
         if (!FFileList || FFileList->empty()) {
             CurrentLoadIndex = -1;
