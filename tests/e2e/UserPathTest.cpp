@@ -1,4 +1,4 @@
-// The planner as a user meets it: the real CvP program on the X display (Xvfb under `make test`),
+// The planner as a user meets it: the real CvP program on an X server of its own (Xvfb),
 // against the local Ostrand stand-in, driven with xdotool. Each step keeps a screenshot under
 // <build>/artefacts/e2e/.
 #include "support/Artefacts.h"
@@ -70,7 +70,8 @@ void Shot(const std::string& name) {
 class UserPathTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X display (make test runs it under Xvfb)";
+        // An X server of its own, so that no other test's window takes the keyboard.
+        ASSERT_TRUE(StartXvfb()) << "Xvfb did not start";
         // The program's per-user folders in a folder of the test.
         setenv("HOME", fHome.Path().c_str(), 1);
         setenv("XDG_DATA_HOME", (fHome / "data").c_str(), 1);
@@ -83,6 +84,23 @@ protected:
         settings.WriteString("Connection", "ClientSecret", fServer->ClientSecret());
         settings.UpdateFile();
     }
+    bool StartXvfb() {
+        int fds[2];
+        if (pipe(fds) != 0) return false;
+        int error = 0;
+        fXvfb = SpawnProcess("Xvfb",
+                             {"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1600x1000x24", "-nolisten",
+                              "tcp", "-noreset"},
+                             error, TSpawnOptions{true});
+        close(fds[1]);
+        std::string number;
+        char c;
+        while (fXvfb > 0 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+        close(fds[0]);
+        if (number.empty()) return false;
+        setenv("DISPLAY", (":" + number).c_str(), 1);
+        return true;
+    }
     void TearDown() override {
         for (pid_t pid : fPids)
             if (WaitChild(pid, 0) < 0) {
@@ -92,6 +110,10 @@ protected:
                     WaitChild(pid, 5000);
                 }
             }
+        if (fXvfb > 0) {
+            kill(fXvfb, SIGTERM);
+            WaitChild(fXvfb, 5000);
+        }
     }
     pid_t StartCvP() {
         int error = 0;
@@ -119,6 +141,7 @@ protected:
     TempDir fHome;
     std::unique_ptr<OstrandStandin> fServer;
     std::vector<pid_t> fPids;
+    pid_t fXvfb = -1;
 };
 
 TEST_F(UserPathTest, LogInOpenTheDemoProjectAndRefuseASecondStart) {
