@@ -70,6 +70,16 @@ int PdfPageCount(const std::filesystem::path& pdf) {
     return at == std::string::npos ? 0 : std::stoi(text.substr(at + 6));
 }
 
+int PdfImageCount(const std::filesystem::path& pdf) {
+    std::filesystem::path list = pdf;
+    list.replace_extension(".images");
+    Run({"pdfimages", "-list", pdf.string()}, list);
+    std::string text = ReadFileText(list);
+    int lines = 0;
+    for (char c : text) lines += c == '\n';
+    return std::max(0, lines - 2);  // two heading lines
+}
+
 std::vector<std::filesystem::path> RenderPages(const std::filesystem::path& pdf, const std::filesystem::path& prefix,
                                                int first, int last, int dpi) {
     std::filesystem::create_directories(prefix.parent_path());

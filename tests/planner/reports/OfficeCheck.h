@@ -11,6 +11,8 @@ namespace cvp::test {
 std::filesystem::path ConvertToPdf(const std::filesystem::path& docx, const std::filesystem::path& folder);
 std::string PdfText(const std::filesystem::path& pdf);
 int PdfPageCount(const std::filesystem::path& pdf);
+// The number of pictures in the PDF (pdfimages -list).
+int PdfImageCount(const std::filesystem::path& pdf);
 // Pages first..last as <prefix>-<n>.png at the resolution; the files written.
 std::vector<std::filesystem::path> RenderPages(const std::filesystem::path& pdf, const std::filesystem::path& prefix,
                                                int first, int last, int dpi = 60);
