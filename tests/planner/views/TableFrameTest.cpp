@@ -1,13 +1,13 @@
 // The common table frame: its grid as a report table, the column fit, the look of group rows and
 // the export of every row to an .xlsx workbook, read back from the package.
 #include "planner/kit/Helper.cxTreeList.h"
-#include "planner/reports/DocxPackage.h"
 #include "planner/views/CvP.Common.TableFrame.h"
 #include "support/Artefacts.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
+#include <zip.h>
 
 #include <QApplication>
 #include <QHeaderView>
@@ -30,6 +30,21 @@ public:
     void Save() override {}
     void Load() override {}
 };
+
+// One entry of a zip file ("" when absent).
+std::string ZipEntry(const std::filesystem::path& file, const char* name) {
+    int err = 0;
+    zip_t* za = zip_open(file.c_str(), ZIP_RDONLY, &err);
+    if (za == nullptr) return {};
+    std::string out;
+    if (zip_file_t* f = zip_fopen(za, name, 0)) {
+        char buf[4096];
+        for (zip_int64_t n; (n = zip_fread(f, buf, sizeof buf)) > 0;) out.append(buf, static_cast<std::size_t>(n));
+        zip_fclose(f);
+    }
+    zip_discard(za);
+    return out;
+}
 
 std::string Text(const TQsVariant& v) { return QsIsNull(v) ? "<null>" : std::get<std::string>(v); }
 
@@ -149,11 +164,9 @@ TEST_F(TableFrameTest, ExportWritesEveryRowAsValuesAndReadsBack) {
     test::WriteFileText(dir / "t.xlsx", "old");
     Frame.ExportToExcel(dir / "t.xlsx");
 
-    TDocxPackage pkg;
-    pkg.LoadFile(dir / "t.xlsx");
     pugi::xml_document strings, sheet;
-    ASSERT_TRUE(strings.load_string(pkg.Read("xl/sharedStrings.xml").c_str()));
-    ASSERT_TRUE(sheet.load_string(pkg.Read("xl/worksheets/sheet1.xml").c_str()));
+    ASSERT_TRUE(strings.load_string(ZipEntry(dir / "t.xlsx", "xl/sharedStrings.xml").c_str()));
+    ASSERT_TRUE(sheet.load_string(ZipEntry(dir / "t.xlsx", "xl/worksheets/sheet1.xml").c_str()));
     std::vector<std::string> shared;
     for (pugi::xpath_node si : strings.select_nodes("//si")) shared.push_back(si.node().child("t").text().get());
     // Each row as "A|B|C" of its cell values; the outline level of each row.
