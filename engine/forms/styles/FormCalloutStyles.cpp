@@ -55,8 +55,8 @@ QIcon TerminatorPicture(int type) {
 
 }  // namespace
 
-TCalloutStylesForm::TCalloutStylesForm(TCADApplication& app)
-    : TStylesForm(app, {"TCalloutStylesForm", "Стили выносок", &TAppFormEvents::OnChangeCalloutStylesList}) {
+TCalloutStylesForm::TCalloutStylesForm(QWidget* parentForm)
+    : TStylesForm(parentForm, {"TCalloutStylesForm", "Стили выносок", &TAppFormEvents::OnChangeCalloutStylesList}) {
     auto* lay = new QVBoxLayout(Editors());
     lay->setContentsMargins(0, 0, 0, 0);
     // The attribute rows of a group (colour, line width, line style) below its own rows.

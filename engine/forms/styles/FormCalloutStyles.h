@@ -19,7 +19,7 @@ class TColorField;
 
 class TCalloutStylesForm : public TStylesForm {
 public:
-    explicit TCalloutStylesForm(TCADApplication& app);
+    explicit TCalloutStylesForm(QWidget* parentForm = nullptr);
     TCalloutStyle* Style() const { return static_cast<TCalloutStyle*>(FSelectedStyle.get()); }
 
     void FillTextStylesList();

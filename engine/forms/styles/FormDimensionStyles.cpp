@@ -29,8 +29,8 @@ QString Tr(const char* s) { return QString::fromStdString(LocStrings().L(s)); }
 
 }  // namespace
 
-TDimensionStylesForm::TDimensionStylesForm(TCADApplication& app)
-    : TStylesForm(app, {"TDimensionStylesForm", "Стили размеров", &TAppFormEvents::OnChangeDimensionStylesList}) {
+TDimensionStylesForm::TDimensionStylesForm(QWidget* parentForm)
+    : TStylesForm(parentForm, {"TDimensionStylesForm", "Стили размеров", &TAppFormEvents::OnChangeDimensionStylesList}) {
     auto* lay = new QVBoxLayout(Editors());
     lay->setContentsMargins(0, 0, 0, 0);
     Pages = new QTabWidget(Editors());

@@ -20,7 +20,7 @@ class TColorField;
 
 class TDimensionStylesForm : public TStylesForm {
 public:
-    explicit TDimensionStylesForm(TCADApplication& app);
+    explicit TDimensionStylesForm(QWidget* parentForm = nullptr);
     TDimensionStyle* Style() const { return static_cast<TDimensionStyle*>(FSelectedStyle.get()); }
 
     void FillTextStylesList();

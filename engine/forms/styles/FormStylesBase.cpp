@@ -17,18 +17,14 @@ namespace cvp {
 
 // --- the tool window -----------------------------------------------------------------------
 
-TStyleToolWindow::TStyleToolWindow(TCADApplication& app, std::string className)
-    : QWidget(nullptr, Qt::Window), Styles(&app.AppStyles), Ui(&app.Ui()), FClass(std::move(className)) {
-    setObjectName(QString::fromStdString(FClass.substr(1)));
-    Events.NeedFile = true;
-}
-
-std::string TStyleToolWindow::Caption() const { return windowTitle().toStdString(); }
+TStyleToolWindow::TStyleToolWindow(QWidget* parentForm) : TAppChildForm(parentForm) {}
 
 TStylesManager* TStyleToolWindow::StylesManager() const { return Styles ? Styles->StylesManager : nullptr; }
 
+IAppUi& TStyleToolWindow::Ui() const { return CADApplication()->Ui(); }
+
 void TStyleToolWindow::showEvent(QShowEvent* e) {
-    QWidget::showEvent(e);
+    TAppChildForm::showEvent(e);
     FormShow();
 }
 
@@ -41,11 +37,7 @@ void TStyleToolWindow::closeEvent(QCloseEvent* e) {
     // Closing hides the window; it stays for the next opening.
     if (!FormCloseQuery()) e->ignore();
     else
-        e->accept();
-}
-
-void TStyleToolWindow::ExecuteKeyIn(const std::string& keyIn) {
-    if (OnExecute) OnExecute(keyIn);
+        TAppChildForm::closeEvent(e);
 }
 
 // --- the style window ----------------------------------------------------------------------
@@ -62,8 +54,9 @@ QToolButton* StripButton(QWidget* parent, const char* glyph, const std::string& 
 
 }  // namespace
 
-TStylesForm::TStylesForm(TCADApplication& app, TStyleWindowKind kind)
-    : TStyleToolWindow(app, kind.ClassName), FKind(std::move(kind)) {
+TStylesForm::TStylesForm(QWidget* parentForm, TStyleWindowKind kind)
+    : TStyleToolWindow(parentForm), FKind(std::move(kind)) {
+    setObjectName(QString::fromStdString(FKind.ClassName.substr(1)));
     setWindowTitle(QString::fromStdString(LocStrings().L(FKind.Caption)));
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(4, 4, 4, 4);
@@ -221,7 +214,7 @@ void TStylesForm::FillStylesList() {
             const std::string name = c->GetObjectName(i);
             auto* it = new QTreeWidgetItem(StylesTL);
             const bool isDefault = FKind.DefaultRow && i == 0;
-            it->setText(0, QString::fromStdString(isDefault ? Styles->NoStyleText : name));
+            it->setText(0, QString::fromStdString(isDefault ? (Styles ? Styles->NoStyleText : std::string()) : name));
             it->setData(0, Qt::UserRole, QString::fromStdString(name));
             if (!isDefault) it->setFlags(it->flags() | Qt::ItemIsEditable);
         }
@@ -422,7 +415,7 @@ void TStylesForm::Edited(QObject* sender) {
 bool TStylesForm::FormCloseQuery() {
     TNamedObjectsCollection* c = Collection();
     if (!c || !c->IsNeedSave()) return true;
-    const TMessageAnswer a = Ui->Ask(LocStrings().L(FKind.Caption), LocStrings().L("Сохранить изменения?"), true);
+    const TMessageAnswer a = Ui().Ask(LocStrings().L(FKind.Caption), LocStrings().L("Сохранить изменения?"), true);
     if (a == TMessageAnswer::Yes) {
         // Each changed style through the collection, so that the drawing re-stores what uses it.
         WithoutOwnList([&] {

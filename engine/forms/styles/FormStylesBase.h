@@ -10,7 +10,7 @@
 #pragma once
 
 #include "engine/annotation/NamedObject.h"
-#include "engine/app/seams/ToolWindows.h"
+#include "engine/views/AppChildForm.h"
 
 #include <QWidget>
 
@@ -30,22 +30,17 @@ class TCADApplication;
 struct TStylesSet;
 class TStylesManager;
 
-// A top-level tool window of the engine: made once through the application's dialog-form
-// lookup, hidden by closing, told of list changes through its Events while visible.
-class TStyleToolWindow : public QWidget, public IToolWindow, public TUserForm {
+// A tool window of the style windows: its Styles (given by the application's dialog-form lookup)
+// lead to the active drawing's styles manager, the line styles and the units; the window shows
+// and hides through FormShow and FormHide and asks FormCloseQuery before it closes.
+class TStyleToolWindow : public TAppChildForm {
 public:
-    TStyleToolWindow(TCADApplication& app, std::string className);
+    explicit TStyleToolWindow(QWidget* parentForm);
 
-    bool IsKindOf(const std::string& c) const override { return c == FClass || c == "TAppChildForm"; }
-    bool IsVisible() const override { return isVisible(); }
-    void Close() override { close(); }
-    TUserForm* Component(const std::string& name) override { return name.empty() ? this : nullptr; }
-    std::string Caption() const override;
-
-    // The application's styles (the active drawing's styles manager, line styles, units).
-    TStylesSet* Styles;
-    IAppUi* Ui;
+    // The active drawing's styles; null without one (or before the lookup gave the styles).
     TStylesManager* StylesManager() const;
+    // The application's questions and file dialogs.
+    IAppUi& Ui() const;
 
     // The window's close handling: whether it may close now (the close question).
     virtual bool FormCloseQuery() { return true; }
@@ -57,15 +52,12 @@ protected:
     void hideEvent(QHideEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     // Runs a key-in ("Dialog TextStyles") through the command manager.
-    void ExecuteKeyIn(const std::string& keyIn);
-
-private:
-    std::string FClass;
+    void ExecuteKeyIn(const std::string& keyIn) { Execute(keyIn); }
 };
 
 // What tells one kind of style window from another.
 struct TStyleWindowKind {
-    std::string ClassName;  // "TTextStylesForm"
+    std::string ClassName;  // "TTextStylesForm", also the window's object name without the "T"
     std::string Caption;    // "Стили текста"
     TPChangeListEvent TAppFormEvents::* ListEvent = nullptr;
     std::string NewNameBase = "Стиль";  // translated; the new style is base + n
@@ -77,7 +69,7 @@ struct TStyleWindowKind {
 
 class TStylesForm : public TStyleToolWindow {
 public:
-    TStylesForm(TCADApplication& app, TStyleWindowKind kind);
+    TStylesForm(QWidget* parentForm, TStyleWindowKind kind);
     ~TStylesForm() override;
 
     // The handlers, by row of the list (row 0 is the default style where the kind has one).

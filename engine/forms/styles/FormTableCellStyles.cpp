@@ -81,8 +81,8 @@ QVector<qreal> Dashes(std::uint16_t pattern) {
 
 }  // namespace
 
-TTableCellStylesForm::TTableCellStylesForm(TCADApplication& app)
-    : TStylesForm(app, {"TTableCellStylesForm", "Стили ячеек", &TAppFormEvents::OnChangeTableCellStylesList, "Стиль ",
+TTableCellStylesForm::TTableCellStylesForm(QWidget* parentForm)
+    : TStylesForm(parentForm, {"TTableCellStylesForm", "Стили ячеек", &TAppFormEvents::OnChangeTableCellStylesList, "Стиль ",
                         true, false, true, false}) {
     // The border attribute starts solid, width 1, colour 0 and opaque.
     FBorderAttr.Enable = true;

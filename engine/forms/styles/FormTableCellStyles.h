@@ -23,7 +23,7 @@ class TColorField;
 
 class TTableCellStylesForm : public TStylesForm {
 public:
-    explicit TTableCellStylesForm(TCADApplication& app);
+    explicit TTableCellStylesForm(QWidget* parentForm = nullptr);
     TTableCellStyle* Style() const { return static_cast<TTableCellStyle*>(FSelectedStyle.get()); }
 
     // The border buttons by tag: 1 all, 2 outside, 3 left, 4 right, 5 bottom, 6 top, 7 inside,

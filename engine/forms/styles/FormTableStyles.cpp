@@ -13,8 +13,8 @@
 
 namespace cvp {
 
-TTableStylesForm::TTableStylesForm(TCADApplication& app)
-    : TStylesForm(app, {"TTableStylesForm", "Стили таблиц", &TAppFormEvents::OnChangeTableStylesList, "Стиль", true,
+TTableStylesForm::TTableStylesForm(QWidget* parentForm)
+    : TStylesForm(parentForm, {"TTableStylesForm", "Стили таблиц", &TAppFormEvents::OnChangeTableStylesList, "Стиль", true,
                         false, true, false}) {
     auto* lay = new QVBoxLayout(Editors());
     lay->setContentsMargins(0, 0, 0, 0);

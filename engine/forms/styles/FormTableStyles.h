@@ -14,7 +14,7 @@ namespace cvp {
 
 class TTableStylesForm : public TStylesForm {
 public:
-    explicit TTableStylesForm(TCADApplication& app);
+    explicit TTableStylesForm(QWidget* parentForm = nullptr);
     TTableStyle* Style() const { return static_cast<TTableStyle*>(FSelectedStyle.get()); }
 
     void FillCellStylesLists();

@@ -14,8 +14,8 @@
 
 namespace cvp {
 
-TTextStylesForm::TTextStylesForm(TCADApplication& app)
-    : TStylesForm(app, {"TTextStylesForm", "Стили текста", &TAppFormEvents::OnChangeTextStylesList, "Стиль", true,
+TTextStylesForm::TTextStylesForm(QWidget* parentForm)
+    : TStylesForm(parentForm, {"TTextStylesForm", "Стили текста", &TAppFormEvents::OnChangeTextStylesList, "Стиль", true,
                         true, false, false}) {
     QWidget* page = Editors();
     auto* grid = new QGridLayout(page);

@@ -18,7 +18,7 @@ class TColorField;
 
 class TTextStylesForm : public TStylesForm {
 public:
-    explicit TTextStylesForm(TCADApplication& app);
+    explicit TTextStylesForm(QWidget* parentForm = nullptr);
 
     // The collection's active style shown, without OnEdit and without moving the list focus.
     void ChangeStyle();

@@ -1,6 +1,7 @@
 #include "engine/forms/styles/StyleControls.h"
 
 #include "engine/forms/PColorPicker.h"
+#include "engine/foundation/ColorTableFile.h"
 
 #include "infrastructure/uloc.h"
 
@@ -28,15 +29,13 @@ QColor TableColor(const TVector4F& c, bool NearWhiteAsBlack) {
 }
 
 QPixmap LineStylePicture(std::uint16_t Pattern, int Width, int Height) {
-    QImage img(Width, Height, QImage::Format_RGB32);
-    img.fill(QColor(255, 0, 255));
-    for (int x = 0; x < Width; ++x) {
-        if (!(Pattern & (1u << (x % 16)))) continue;
-        for (int y : {7, 8})
-            if (y < Height) img.setPixel(x, y, qRgb(0, 0, 0));
-    }
-    QPixmap pm = QPixmap::fromImage(img);
-    pm.setMask(pm.createMaskFromColor(QColor(255, 0, 255)));
+    TLineStyle ls;
+    ls.Pattern = Pattern;
+    const TLineStyleImage im = LineStyleImages({ls}, Width, Height).front();
+    const QImage img(im.Pixels.data(), im.Width, im.Height, 4 * im.Width, QImage::Format_RGBA8888);
+    QPixmap pm = QPixmap::fromImage(img.copy());
+    const std::uint32_t key = im.TransparentColor;
+    pm.setMask(pm.createMaskFromColor(QColor((key >> 16) & 0xFF, (key >> 8) & 0xFF, key & 0xFF)));
     return pm;
 }
 
@@ -115,11 +114,18 @@ void TColorField::SetIndex(int index) {
 QColor TColorField::Swatch() const { return FTable ? TableColor((*FTable)[FIndex]) : QColor(Qt::black); }
 
 void TColorField::ShowIndex() {
+    // The swatch, then the index.
     const QColor c = Swatch();
-    // The swatch as a thick left border before the number.
-    FBox->setTextFormat(Qt::PlainText);
-    FBox->setText(QString::number(FIndex));
-    FBox->setStyleSheet(QString("QLabel { border-left: 16px solid %1; padding-left: 2px; }").arg(c.name()));
+    QPixmap pm(80, 15);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.fillRect(1, 1, 20, 13, c);
+    p.setPen(isEnabled() ? palette().color(QPalette::WindowText) : palette().color(QPalette::Disabled, QPalette::WindowText));
+    p.drawRect(1, 1, 19, 12);
+    p.drawText(QRect(26, 0, 54, 15), Qt::AlignVCenter | Qt::AlignLeft, QString::number(FIndex));
+    p.end();
+    FBox->setPixmap(pm);
+    FBox->setToolTip(QString::number(FIndex));
 }
 
 void TColorField::PickIndex(int index) {

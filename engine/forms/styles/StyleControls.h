@@ -29,8 +29,8 @@ TPColorPicker& SharedColorPicker();
 // all exceed 1 - 1e-4 gives black (white would not show on a white page).
 QColor TableColor(const TVector4F& c, bool NearWhiteAsBlack = false);
 
-// The picture of a 16-bit line pattern (bit k is step k): magenta background, the set steps as
-// black dots on rows 7 and 8, repeated every 16 pixels across the width.
+// The picture of a 16-bit line pattern (LineStyleImages): the set steps as black dots on rows 7
+// and 8, the background transparent.
 QPixmap LineStylePicture(std::uint16_t Pattern, int Width = 32, int Height = 16);
 
 // One entry per line style in table order: the description, its picture, the pattern as data.

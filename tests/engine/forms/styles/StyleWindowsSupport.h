@@ -5,6 +5,7 @@
 #include "engine/annotation/PLText.h"
 #include "engine/annotation/StylesManager.h"
 #include "engine/forms/styles/StyleWindows.h"
+#include "engine/views/AppChildForm.h"
 #include "tests/engine/annotation/SyntheticGlyphSource.h"
 #include "tests/engine/app/ApplicationSupport.h"
 
@@ -28,6 +29,7 @@ protected:
     void SetUp() override {
         StylesTestApp();
         RegisterAnnotationElementKinds();
+        RegisterStyleToolWindows();
         TAppServices s;
         s.Store = &Store;
         s.Ui = &Ui;
@@ -36,7 +38,6 @@ protected:
         s.ToolWindows = &Tools;
         s.ExePath = Dir.Root / "bin" / "cvp";
         App = std::make_unique<TCADApplication>(s, "qvdr", AppKey);
-        Tools.App = App.get();
         App->ReadAppSettings();
         FileId = App->CreateFile(Dir.Path("files/styles.qvdr"), ft2D, "", nullptr);
         ASSERT_GE(FileId, 0);
@@ -75,7 +76,7 @@ protected:
     TRecordingUi Ui;
     TManualClock Clock;
     TFakeViewFactory Views;
-    TStyleWindowFactory Tools;
+    TToolWindowFactory Tools;
     TempFolder Dir;
     std::unique_ptr<TCADApplication> App;
     std::int32_t FileId = -1;
