@@ -1,6 +1,7 @@
 #include "engine/commands/support/CommandHarness.h"
 
 #include "engine/elements/PLComplexElement.h"
+#include "engine/elements/PLElement.h"
 #include "engine/elements/PLLine.h"
 #include "engine/elements/PLLineString.h"
 #include "engine/geometry/PG_Point.h"
@@ -32,7 +33,20 @@ std::vector<TPieceSegment> SegmentsOf(const TP_Geometry& g) {
         return out;
     }
     const auto* lg = dynamic_cast<const TP_LinearGeometry*>(&g);
-    if (!lg) return out;
+    if (!lg) {
+        // Solids and other pieces are picked on the edges of their element's range box.
+        const auto* e = dynamic_cast<const TPLElement*>(g.Owner());
+        if (!e) return out;
+        const TRange3D& r = e->Range();
+        const double xs[2] = {r.Xmin, r.Xmax}, ys[2] = {r.Ymin, r.Ymax}, zs[2] = {r.Zmin, r.Zmax};
+        for (int a = 0; a < 2; ++a)
+            for (int b = 0; b < 2; ++b) {
+                out.push_back({{r.Xmin, ys[a], zs[b]}, {r.Xmax, ys[a], zs[b]}, -1});
+                out.push_back({{xs[a], r.Ymin, zs[b]}, {xs[a], r.Ymax, zs[b]}, -1});
+                out.push_back({{xs[a], ys[b], r.Zmin}, {xs[a], ys[b], r.Zmax}, -1});
+            }
+        return out;
+    }
     const bool polyline = dynamic_cast<const TPG_Polyline*>(&g) != nullptr;
     if (!lg->Curved() && lg->VertsCount() >= 2) {
         for (int i = 0; i < lg->SCount(); ++i) {
@@ -148,6 +162,11 @@ std::unique_ptr<IView> TCommandViewFactory::CreateView(TViewKind kind, std::int3
 
 // --- the fixture -------------------------------------------------------------------------------------
 
+namespace {
+// The application's default command until a test registers the real one: a command that waits.
+class TIdleCommand final : public TPLCommand {};
+}  // namespace
+
 void CommandTest::SetUp() {
     AppTest::SetUp();
     TAppServices s;
@@ -158,6 +177,13 @@ void CommandTest::SetUp() {
     s.ToolWindows = &Tools;
     s.ExePath = Dir.Root / "bin" / "cvp";
     App = std::make_unique<TCADApplication>(s, "qvdr", AppKey);
+    if (!App->CommandManager().GetCommandDefByName(App->DefaultCommand())) {
+        auto cd = TCommandDef::CreateCommandDef(CommandClassOf<TIdleCommand>(), App->DefaultCommand(), "Основные",
+                                                "Выбор элементов", false);
+        TCommandManager& cm = App->CommandManager();
+        cd->CP = [&cm](const TStringArray& pars, TCommandDef& def) { cm.LaunchCommand(pars, def); };
+        cm.RegisterCommand(std::move(cd), true);
+    }
     ElementsLayer = std::make_unique<TElementsContentManager>(*App);
     App->SetContentLayers({ElementsLayer.get(), nullptr, nullptr});
     FileId = App->CreateFile(Dir.Path("files/first.qvdr"), ft3D, "", nullptr);
@@ -231,6 +257,11 @@ GLRecorder CommandTest::Paint() {
 }
 
 TPLCommand* CommandTest::Active() const { return App->Listener().ActiveCommand(); }
+
+TPLCommand* CommandTest::Running(const std::string& name) const {
+    TPLCommand* c = nullptr;
+    return App->Listener().isCommandExist(name, c) ? c : nullptr;
+}
 
 std::string CommandTest::Prompt() const { return App->Listener().ACPromptMessage; }
 

@@ -19,11 +19,15 @@
 //       Undo();                                            // as Ctrl+Z does
 //   }
 //
+// The default command ("Selection Elements") is a command that waits until a test registers the
+// real one, so that ending a command deactivates it as in the program.
+//
 // Model points map onto pixels of the view (PixelOf); a click carries the pixel and the model
 // point. Picks find every element whose geometry passes within half the pick region of the pixel;
 // a test may instead give the hits a pick answers (ScriptedHits, ScriptedElementHits).
 #include "engine/app/ApplicationSupport.h"
 #include "engine/app/snapping/SnapView.h"
+#include "engine/commands/view/ViewWindow.h"
 #include "engine/views/ContentManager.h"
 #include "platform/gl/GLRecorder.h"
 
@@ -37,7 +41,7 @@ namespace cvp::test {
 
 // A view seen from above: pixel (x, y) is model (x, -y) times Upp, window depth d is model
 // z = 100 - 200 d. Its picks are answered from the scene.
-class TCommandView : public TFakeView, public ISnapView, public IViewPicking {
+class TCommandView : public TFakeView, public ISnapView, public IViewPicking, public IViewWindow {
 public:
     explicit TCommandView(std::int32_t id, TViewKind kind = TViewKind::View3D);
 
@@ -65,7 +69,7 @@ public:
         depth = 0;
         return true;
     }
-    bool SnapToGrid() const override { return false; }
+    bool SnapToGrid() const override { return TFakeView::SnapToGrid; }
     TVector2D GlobalPointToViewPoint(const TVector3D& pt) const override { return {pt.x / Upp, -pt.y / Upp}; }
 
     // IViewPicking: element mode names the top-level elements; construction mode answers nothing
@@ -80,6 +84,30 @@ public:
     void DrawFence(const TFence&, std::uint16_t, std::uint8_t) override { ++FencesDrawn; }
     void DrawLOrigin(const TVector3D&) override {}
     void SetDepthTest(bool) override {}
+
+    // IViewWindow: records what is asked.
+    void SetWireframe(bool w) override { Wireframe = w; }
+    void UndoChanges() override { ++ViewUndos; }
+    void RedoChanges() override { ++ViewRedos; }
+    void SetCenter(const TVector3D& pt) override { Centers.push_back(pt); }
+    void ZoomByFence(const TFence& f) override { ZoomFences.push_back(f); }
+    TVector3D GetRealPoint(std::int32_t x, std::int32_t y, double depth) const override {
+        return PixelToModel(x, y, depth);
+    }
+    void DrawFenceOverlay(const TFence&, std::uint16_t, std::uint8_t) override { ++FenceOverlays; }
+    void SetToolBar(bool visible, TViewPanelSide side) override {
+        ToolBarVisible = visible;
+        ToolBarSide = side;
+    }
+    void SetScrollBars(bool visible) override { ScrollBars = visible; }
+    void ShowPopupMenu() override { ++PopupMenus; }
+
+    bool Wireframe = false;
+    int ViewUndos = 0, ViewRedos = 0, FenceOverlays = 0, PopupMenus = 0;
+    std::vector<TVector3D> Centers;
+    std::vector<TFence> ZoomFences;
+    bool ToolBarVisible = false, ScrollBars = false;
+    TViewPanelSide ToolBarSide = TViewPanelSide::Bottom;
 
     // The top-level elements picks look at; by default those of every visible open drawing.
     std::function<std::vector<TPLElement*>()> Scene;
@@ -134,6 +162,12 @@ protected:
     GLRecorder Paint();
 
     TPLCommand* Active() const;
+    // A running command of that name (any priority), or null.
+    TPLCommand* Running(const std::string& name) const;
+    template <class T>
+    T* RunningAs(const std::string& name) const {
+        return dynamic_cast<T*>(Running(name));
+    }
     template <class T>
     T* ActiveAs() const {
         return dynamic_cast<T*>(Active());
