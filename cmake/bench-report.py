@@ -19,6 +19,9 @@ import time
 from pathlib import Path
 
 ROOT = Path(__file__).resolve().parent.parent
+# Peers outside the benchmark programs: a command printing {case: [seconds a call, one per repetition]}.
+PEERS = {"earcut": ["/usr/bin/python3", str(ROOT / "bench/engine/geometry/earcut_peer.py"), "--json"]}
+UNIT_SECONDS = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}
 
 
 def read_pairs(path):
@@ -30,8 +33,8 @@ def read_pairs(path):
         if len(cols) != 6:
             sys.exit(f"{path}:{number}: six tab-separated columns expected, found {len(cols)}")
         program, case, baseline, clock, goal, what = (c.strip() for c in cols)
-        if not (clock in ("cpu", "real") or clock.startswith("counter:")):
-            sys.exit(f"{path}:{number}: clock must be cpu, real or counter:<name>, not {clock!r}")
+        if not (clock in ("cpu", "real") or clock.startswith("counter:") or clock[5:] in PEERS):
+            sys.exit(f"{path}:{number}: clock must be cpu, real, counter:<name> or peer:<peer>, not {clock!r}")
         if goal != "-" and not (goal.startswith("<=") or goal.startswith(">=")):
             sys.exit(f"{path}:{number}: goal must be '-', '<= x' or '>= x', not {goal!r}")
         pairs.append(dict(program=program, case=case, baseline=baseline, clock=clock, goal=goal, what=what))
@@ -74,7 +77,20 @@ def run_program(build, program, names, reps):
     return runs, None
 
 
+def run_peer(peer, reps):
+    try:
+        proc = subprocess.run(PEERS[peer] + [str(reps)], capture_output=True, text=True, cwd=ROOT)
+    except OSError as e:
+        return None, f"peer {peer}: {e}"
+    if proc.returncode != 0:
+        return None, f"peer {peer} ended with {proc.returncode}: {proc.stderr.strip()[-300:]}"
+    print(f"  peer {peer}: done", flush=True)
+    return json.loads(proc.stdout), None
+
+
 def figure(run, clock):
+    if clock.startswith("peer:"):
+        return run["cpu_time"] * UNIT_SECONDS[run.get("time_unit", "ns")]
     if clock == "cpu":
         return run["cpu_time"]
     if clock == "real":
@@ -100,7 +116,7 @@ def main():
     for p in pairs:
         names = programs.setdefault(p["program"], set())
         names.add(p["case"])
-        if not p["clock"].startswith("counter:"):
+        if p["clock"] in ("cpu", "real"):
             names.add(p["baseline"])
     order = list(programs)
     random.shuffle(order)
@@ -112,6 +128,12 @@ def main():
             print(f"  {program}: {error}", file=sys.stderr, flush=True)
         else:
             results[program] = runs
+    peers, peer_errors = {}, {}
+    for peer in sorted({p["clock"][5:] for p in pairs if p["clock"].startswith("peer:")}):
+        peers[peer], error = run_peer(peer, reps)
+        if error:
+            peer_errors[peer] = error
+            print(f"  {error}", file=sys.stderr, flush=True)
     load_after = os.getloadavg()
 
     lines = []
@@ -156,6 +178,17 @@ def main():
             if p["clock"].startswith("counter:"):
                 counter = p["clock"].split(":", 1)[1]
                 ratios = [r[counter] for r in case_runs if counter in r]
+                base = p["baseline"]
+            elif p["clock"].startswith("peer:"):
+                peer = p["clock"][5:]
+                if peer in peer_errors:
+                    lines.append(f"| `{p['case']}` | {p['baseline']} | not measured: {peer_errors[peer]} | 0 | "
+                                 f"{p['goal']} | {p['what']} |")
+                    missed += 1
+                    continue
+                peer_runs = (peers.get(peer) or {}).get(p["baseline"].split(" ", 1)[-1], [])
+                n = min(len(case_runs), len(peer_runs))
+                ratios = [figure(case_runs[i], p["clock"]) / peer_runs[i] for i in range(n) if peer_runs[i] > 0]
                 base = p["baseline"]
             else:
                 base_runs = runs.get(p["baseline"], [])
