@@ -49,7 +49,8 @@ def goal_met(goal, value):
 
 
 def regex_of(names):
-    escaped = [n.replace("/", "\\/").replace("(", "\\(").replace(")", "\\)") for n in sorted(names)]
+    special = set(".[](){}*+?|^$\\")
+    escaped = ["".join("\\" + ch if ch in special else ch for ch in n) for n in sorted(names)]
     return "^(" + "|".join(escaped) + ")$"
 
 
@@ -68,8 +69,12 @@ def run_program(build, program, names, reps):
     proc = subprocess.run(cmd, cwd=build / "bin", stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
     if proc.returncode != 0 or not out.exists():
         return None, f"{program} ended with {proc.returncode}: {proc.stderr.strip()[-300:]}"
+    try:
+        benchmarks = json.loads(out.read_text())["benchmarks"]
+    except (ValueError, KeyError) as e:
+        return None, f"{program} wrote no readable results ({e}): {proc.stderr.strip()[-300:]}"
     runs = {}
-    for b in json.loads(out.read_text())["benchmarks"]:
+    for b in benchmarks:
         if b.get("run_type") != "iteration":
             continue
         runs.setdefault(b["run_name"], []).append(b)
