@@ -632,7 +632,8 @@ void TDocxTable::SetCellText(int32_t row, int32_t col, const std::string& text) 
     if (!firstP) firstP = tc.append_child("w:p");  // a cell must end with a paragraph
     // The new run takes the first run's properties before the old content goes.
     pugi::xml_node run = firstP.append_child("w:r");
-    if (pugi::xml_node rPr = FirstRunProps(tc); rPr && rPr.parent() != run) run.append_copy(rPr);
+    pugi::xml_node oldProps = FirstRunProps(tc);
+    if (oldProps && oldProps.parent() != run) run.append_copy(oldProps);
     for (pugi::xml_node c = tc.first_child(); c;) {
         pugi::xml_node next = c.next_sibling();
         if (c != firstP && !Is(c, "w:tcPr")) tc.remove_child(c);
