@@ -9,6 +9,7 @@
 #include "engine/foundation/Stream.h"
 #include "infrastructure/uloc.h"
 
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -242,6 +243,9 @@ std::unique_ptr<TFormCT>& TheDialog() {
     return dialog;
 }
 
+// Widgets must go before the application object does (the dialog first: it gives the picker back).
+void DropDialog() { TheDialog().reset(); }
+
 // The drawing whose table the picker shows.
 const TPLFile*& PickerDrawing() {
     static const TPLFile* file = nullptr;
@@ -255,9 +259,12 @@ TFormCT* ColorTableDialog() { return TheDialog().get(); }
 void ShowColorTableDialog(TCADApplication& app) {
     TPLFile* file = app.ActiveFile();
     if (!file) return;
-    if (!TheDialog()) TheDialog() = std::make_unique<TFormCT>(app.Ui());
-    TFormCT& d = *TheDialog();
     TPColorPicker& picker = SharedColorPicker();
+    if (!TheDialog()) {
+        TheDialog() = std::make_unique<TFormCT>(app.Ui());
+        qAddPostRoutine(DropDialog);
+    }
+    TFormCT& d = *TheDialog();
     // A change applied to the picker but not saved stays while the drawing stays the same.
     if (PickerDrawing() != file) picker.SetColorTable(file->StylesManager().ColorTable);
     PickerDrawing() = file;

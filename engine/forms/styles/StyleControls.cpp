@@ -6,6 +6,7 @@
 #include "infrastructure/uloc.h"
 
 #include <QDoubleSpinBox>
+#include <QCoreApplication>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QPainter>
@@ -16,9 +17,24 @@
 
 namespace cvp {
 
+namespace {
+
+std::unique_ptr<TPColorPicker>& ThePicker() {
+    static std::unique_ptr<TPColorPicker> picker;
+    return picker;
+}
+
+// Widgets must go before the application object does.
+void DropPicker() { ThePicker().reset(); }
+
+}  // namespace
+
 TPColorPicker& SharedColorPicker() {
-    static std::unique_ptr<TPColorPicker> picker = std::make_unique<TPColorPicker>();
-    return *picker;
+    if (!ThePicker()) {
+        ThePicker() = std::make_unique<TPColorPicker>();
+        qAddPostRoutine(DropPicker);
+    }
+    return *ThePicker();
 }
 
 QColor TableColor(const TVector4F& c, bool NearWhiteAsBlack) {
