@@ -238,13 +238,17 @@ void TFormCT::showEvent(QShowEvent* e) {
 
 namespace {
 
-std::unique_ptr<TFormCT>& TheDialog() {
-    static std::unique_ptr<TFormCT> dialog;
+// Not a static object: the dialog goes with the application object (before the picker, which it
+// gives back), or is left to the end of the process when that is never destroyed.
+TFormCT*& TheDialog() {
+    static TFormCT* dialog = nullptr;
     return dialog;
 }
 
-// Widgets must go before the application object does (the dialog first: it gives the picker back).
-void DropDialog() { TheDialog().reset(); }
+void DropDialog() {
+    delete TheDialog();
+    TheDialog() = nullptr;
+}
 
 // The drawing whose table the picker shows.
 const TPLFile*& PickerDrawing() {
@@ -254,14 +258,14 @@ const TPLFile*& PickerDrawing() {
 
 }  // namespace
 
-TFormCT* ColorTableDialog() { return TheDialog().get(); }
+TFormCT* ColorTableDialog() { return TheDialog(); }
 
 void ShowColorTableDialog(TCADApplication& app) {
     TPLFile* file = app.ActiveFile();
     if (!file) return;
     TPColorPicker& picker = SharedColorPicker();
     if (!TheDialog()) {
-        TheDialog() = std::make_unique<TFormCT>(app.Ui());
+        TheDialog() = new TFormCT(app.Ui());
         qAddPostRoutine(DropDialog);
     }
     TFormCT& d = *TheDialog();

@@ -19,19 +19,23 @@ namespace cvp {
 
 namespace {
 
-std::unique_ptr<TPColorPicker>& ThePicker() {
-    static std::unique_ptr<TPColorPicker> picker;
+// Not a static object: a widget must not outlive the application object, so it goes with it
+// (or is left to the end of the process when the application object is never destroyed).
+TPColorPicker*& ThePicker() {
+    static TPColorPicker* picker = nullptr;
     return picker;
 }
 
-// Widgets must go before the application object does.
-void DropPicker() { ThePicker().reset(); }
+void DropPicker() {
+    delete ThePicker();
+    ThePicker() = nullptr;
+}
 
 }  // namespace
 
 TPColorPicker& SharedColorPicker() {
     if (!ThePicker()) {
-        ThePicker() = std::make_unique<TPColorPicker>();
+        ThePicker() = new TPColorPicker();
         qAddPostRoutine(DropPicker);
     }
     return *ThePicker();
