@@ -4,7 +4,12 @@
 #include "engine/app/commands/CommandManager.h"
 #include "engine/app/commands/PLListener.h"
 #include "engine/app/commands/uShortCutsManager.h"
+#include "engine/forms/ActiveAttributes.h"
+#include "engine/forms/BarManager.h"
+#include "engine/forms/CommandPicker.h"
+#include "engine/forms/KeyInPanel.h"
 #include "engine/forms/VirtualKeys.h"
+#include "engine/app/seams/SettingsStore.h"
 #include "infrastructure/uloc.h"
 #include "platform/FormatFloat.h"
 
@@ -25,6 +30,7 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QTextEdit>
+#include <QToolBar>
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -102,6 +108,19 @@ TMainform::TMainform(QWidget* parent) : QMainWindow(parent) {
     resize(1241, 731);
     BuildViewPanel();
     BuildStatusBar();
+    BuildBars();
+    BuildViewItems();
+    // The key-in line, the active attributes and the aspects in their bars.
+    TBarManager& bm = *FBarManager;
+    FKeyIn = new TKeyInPanel();
+    FKeyIn->OnExecute = [this](const std::string& line) { OnItemClick(line); };
+    FKeyIn->OnBrowse = [this] { ToggleBrowser(); };
+    bm.Link(bm.BarByName("barCommands"), bm.AddContainer("bcciCommands", "Команды", FKeyIn));
+    FAttributes = new TActiveAttributesBar();
+    FAttributes->OnFocusSink = [this] { FocusToSink(); };
+    bm.Link(bm.BarByName("barActiveSettings"), bm.AddContainer("bcciActiveSettings", "Активные атрибуты", FAttributes));
+    bm.Link(bm.BarByName("barAspects"), bm.AddContainer("bcciAspects", "Аспекты", FAttributes->AspectsPanel()));
+    OnCommandLinesChanged = [this] { FKeyIn->SetCommandLines(FCommandLines); };
     qApp->installEventFilter(this);
 }
 
@@ -206,6 +225,7 @@ void TMainform::SetApplication(std::unique_ptr<TCADApplication> app) {
     FApp = std::move(app);
     if (!FApp) return;
     FApp->ViewsParentSize = [this] { return std::pair<std::int32_t, std::int32_t>{MPanel->width(), MPanel->height()}; };
+    FAttributes->SetApplication(FApp.get());
 }
 
 // --- preparation ---------------------------------------------------------------------------------
@@ -229,8 +249,22 @@ void TMainform::PrepareForm() {
     setWindowTitle(QGuiApplication::applicationDisplayName());
     chbxFocus->move(6000, 0);
     UpdateBorderMetrics();
+    FAttributes->FillAspects();
+    // The line styles, the first one active.
+    FAttributes->LineStylesListChanged();
+    if (!FApp->AppStyles.LineStyles.empty()) FApp->GAttributes.LineStyle = 0;
+    CreateCommandButtons();
+    FKeyIn->SetRecent(&FApp->RCommands);
+    const std::string settings = FApp->AppSettingsRegistryKey();
+    try {
+        if (FApp->Store().ValueExists(settings, "InterfaceLargeIcons"))
+            FBarManager->SetLargeIcons(FApp->Store().ReadBool(settings, "InterfaceLargeIcons"));
+    } catch (const std::exception&) {
+        // A value of another kind keeps the small images.
+    }
     InstallHooks();
     CreateDefaultViews();
+    UpdateViewButtons();
     FApp->AddFormEventsHanler(FAppEvent.get());
     LocStrings().LocalizeForm(this);
 }
@@ -243,7 +277,60 @@ void TMainform::InstallHooks() {
     cm.OnChangeInfoMessage = [this](const std::string& t) { ShowInfoMessage(t); };
     cm.InfoSelectionProcedure = [this](const std::string& t) { ShowSelectionInfo(t); };
     FApp->Listener().CC = [this](double x, double y, double z) { ShowCursorCoordinates(x, y, z); };
+    FApp->OnChangeViews = [this](TCADApplication&) { UpdateViewButtons(); };
+    FApp->OnChangeLevels = [this](TCADApplication&) { FillLevelsList(); };
+    FApp->ShortCutsManager().OnChangeShortCut = [this] { ApplyShortCutsToBar(); };
+    cm.AddUserPanelProcedure = [this](const std::string& name, const std::string& caption, TUserForm* form, bool show,
+                                      bool) { AddUserPanel(name, caption, form, show); };
+    cm.CloseUserPanelProcedure = [this](const std::string& name) { RemoveUserPanel(name); };
+    FAppEvent->OnChangeGraphicAttributes = [this] { UpdateActiveAttributes(); };
+    FAppEvent->OnChangeLineStylesList = [this] { LineStylesListChanged(); };
+    FAppEvent->OnChangeSnapModes = [this] { SnapModesChanged(); };
+    FApp->FSetBarItemStatus = [this](const std::string& text, bool enabled) { SetBarItemStatus(text, enabled); };
+    FApp->FUpdateBarItemsStatus = [this] { UpdateBarItemsStatus(); };
+    FApp->FChangeActiveFile = [this] { ChangeActiveFile(); };
 }
+
+void TMainform::ChangeActiveFile() {
+    if (!FApp) return;
+    UpdateRecentFiles();
+    FAttributes->ChangeActiveFile();
+    const bool file = FApp->ActiveFile() != nullptr;
+    if (file) UpdateViewButtons();
+    const bool only2D = file && FApp->ViewWorkMode() == vwOnly2D;
+    FStatusPanels[spZLabel]->setVisible(!only2D);
+    FStatusPanels[spZ]->setVisible(!only2D);
+    if (!file) setWindowTitle(QGuiApplication::applicationDisplayName());
+}
+
+void TMainform::ToggleBrowser() {
+    if (!FApp) return;
+    if (FBrowser && FBrowser->isVisible()) {
+        FBrowser->hide();
+        return;
+    }
+    if (!FBrowser) {
+        FBrowser = new TCommandPicker(FApp->CommandManager(), true, true, this);
+        FBrowser->setWindowFlags(Qt::Popup);
+        FBrowser->setFont(QFont("Tahoma", font().pointSize()));
+        FBrowser->resize(420, 260);
+        FBrowser->OnText = [this](const std::string& text) { FKeyIn->SetText(text); };
+        FBrowser->OnClose = [this] { FBrowser->hide(); };
+    }
+    // The bar manager's categories without the menu's.
+    const auto& cats = FBarManager->Categories;
+    FBrowser->SetCategories(cats.size() > 1 ? std::vector<std::string>(cats.begin() + 1, cats.end())
+                                            : std::vector<std::string>{});
+    FBrowser->Open(FKeyIn->Text());
+    FBrowser->move(FKeyIn->mapToGlobal(QPoint(0, FKeyIn->height())));
+    FBrowser->show();
+}
+
+void TMainform::UpdateActiveAttributes() { FAttributes->UpdateActiveAttributes(); }
+
+void TMainform::LineStylesListChanged() { FAttributes->LineStylesListChanged(); }
+
+void TMainform::FillLevelsList() { FAttributes->FillLevelsList(); }
 
 void TMainform::UpdateBorderMetrics() {
     const QRect frame = frameGeometry(), client = geometry();

@@ -23,6 +23,7 @@
 
 #include <QCheckBox>
 #include <QFrame>
+#include <QIcon>
 #include <QMainWindow>
 
 #include <array>
@@ -30,14 +31,28 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
+class QDockWidget;
 class QLabel;
+class QMenu;
+class QMenuBar;
 class QToolButton;
 
 namespace cvp {
 
 class TCADApplication;
 class IView;
+class TActiveAttributesBar;
+class TBarItem;
+class TBarManager;
+class TKeyInPanel;
+class TCommandPicker;
+class TUserForm;
+
+// The image of a command line among the program's resources (":/commands/<NAME>.png"); a null
+// icon when the program has none.
+QIcon CommandResourceImage(const std::string& name);
 
 // The status bar panels by index.
 enum TStatusPanel : std::uint8_t {
@@ -128,9 +143,51 @@ public:
     // filter while the window lives); true when it was handled.
     bool ApplicationEventsMessage(QObject* target, QEvent* event);
 
-    // --- bar items ---------------------------------------------------------------------------------
+    // --- bars, menus and command buttons ------------------------------------------------------------
     // Runs a command line through the command manager (the click of a bar item).
     void OnItemClick(const std::string& commandLine);
+    // A snap button's click: its line, followed by " ON" while Ctrl is held.
+    void OnSnapButtonClick(TBarItem& item, bool ctrl);
+    TBarManager& BarManager() const { return *FBarManager; }
+    // Categories from the command manager, and a button for every command line that has an image
+    // and is no item's caption yet; fills the key-in line's completion list.
+    void CreateCommandButtons();
+    void ApplyShortCutsToBar();
+    // Enables or disables every button whose command line contains the text (case-blind).
+    void SetBarItemStatus(const std::string& text, bool enabled);
+    // Every button enabled as its command's definition says; buttons of unknown lines disabled.
+    void UpdateBarItemsStatus();
+    void SnapModesChanged();
+    void UpdateRecentFiles();
+    // The application's active file changed.
+    void ChangeActiveFile();
+    // Where command images come from (CommandResourceImage unless replaced).
+    std::function<QIcon(const std::string& name)> CommandImage = CommandResourceImage;
+    // Every command line of the registered commands, as made by CreateCommandButtons.
+    const std::vector<std::string>& CommandLines() const { return FCommandLines; }
+    std::function<void()> OnCommandLinesChanged;
+
+    // --- key-in line and active attributes ------------------------------------------------------------
+    TKeyInPanel& KeyIn() const { return *FKeyIn; }
+    // Opens the command browser under the key-in line on its text, or closes it.
+    void ToggleBrowser();
+    TCommandPicker* Browser() const { return FBrowser; }
+    TActiveAttributesBar& ActiveAttributes() const { return *FAttributes; }
+    void UpdateActiveAttributes();
+    void LineStylesListChanged();
+    void FillLevelsList();
+
+    // --- view-window items and dock panels --------------------------------------------------------------
+    void UpdateViewButtons();
+    // The dock panel of the name (made, floating in the middle of the screen, when there is none)
+    // with the caption and the form in it, shown or hidden. "dockuserpanel" has no close button.
+    void AddUserPanel(const std::string& name, const std::string& caption, TUserForm* form, bool show);
+    // Hides the dock panel of the name; nothing when there is none.
+    void RemoveUserPanel(const std::string& name);
+    QDockWidget* DockPanel(const std::string& name) const;
+    void ViewsToolbarClick();
+    // After a docking operation: a view that was maximised is maximised again.
+    void DockingEnded();
 
     // --- controls ------------------------------------------------------------------------------------
     QWidget* ViewDockPanel() const { return viewdockpanel; }
@@ -164,7 +221,13 @@ protected:
     std::int32_t brd_size = 0, cap_height = 0;
     std::unique_ptr<TAppFormEvents> FAppEvent;
 
+    QMenuBar* barMainMenu = nullptr;
+
 private:
+    void BuildBars();
+    void BuildViewItems();
+    void FillViewWindowsList();
+    static QIcon ViewButtonIcon(const QString& text);
     void BuildStatusBar();
     void BuildViewPanel();
     // Passes a key to the listener; false without a running application.
@@ -172,6 +235,13 @@ private:
 
     std::unique_ptr<TCADApplication> FApp;
     std::function<void(TCADApplication&)> FCommandRegistration;
+    std::unique_ptr<TBarManager> FBarManager;
+    TKeyInPanel* FKeyIn = nullptr;
+    TCommandPicker* FBrowser = nullptr;
+    TActiveAttributesBar* FAttributes = nullptr;
+    QMenu* FViewsToolbarLocation = nullptr;
+    std::vector<TBarItem*> FExtraViewButtons;
+    std::vector<std::string> FCommandLines;
     bool FShown = false;
     bool FClosed = false;
 };

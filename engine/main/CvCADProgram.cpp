@@ -5,6 +5,7 @@
 #include "engine/forms/FormMain.h"
 #include "engine/forms/QtAppServices.h"
 #include "engine/main/CvCADCommands.h"
+#include "engine/views/AppChildForm.h"
 #include "engine/views/ContentManager.h"
 #include "engine/views/FormViewPort.h"
 
@@ -38,6 +39,8 @@ bool TCvCADProgram::Start(std::string& error) {
     s.Ui = FUi.get();
     s.Clock = FClock.get();
     s.ViewFactory = FViews.get();
+    FToolWindows = std::make_unique<TToolWindowFactory>(FForm.get());
+    s.ToolWindows = FToolWindows.get();
     FForm->SetCommandRegistration(RegisterCvCADCommands);
     auto app = std::make_unique<TCADApplication>(s, "qvdr", AppRegistryKey);
     // What the views show and the user points at: the documents' elements and the grips.

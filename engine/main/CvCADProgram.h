@@ -14,6 +14,7 @@ class TMainform;
 class TQtAppUi;
 class TQtClock;
 class TViewPortFactory;
+class TToolWindowFactory;
 class TElementsContentManager;
 class TAuxContentManager;
 
@@ -38,6 +39,7 @@ private:
     std::unique_ptr<TQtAppUi> FUi;
     std::unique_ptr<TQtClock> FClock;
     std::unique_ptr<TViewPortFactory> FViews;
+    std::unique_ptr<TToolWindowFactory> FToolWindows;
     std::unique_ptr<TElementsContentManager> FElements;
     std::unique_ptr<TAuxContentManager> FAux;
     std::unique_ptr<TMainform> FForm;

@@ -4,7 +4,9 @@
 
 #include "engine/app/application/uApplicationObjects.h"
 #include "engine/app/document/PLFile.h"
+#include "engine/forms/BarManager.h"
 #include "engine/forms/FormMain.h"
+#include "engine/forms/KeyInPanel.h"
 #include "engine/main/DemoDrawing.h"
 #include "engine/views/FormViewPort.h"
 #include "support/Artefacts.h"
@@ -12,6 +14,8 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QMenuBar>
+#include <QToolBar>
 #include <QScreen>
 #include <QThread>
 #include <QWindow>
@@ -80,6 +84,22 @@ TEST(CvCADWindow, OpensTheDrawingOfItsCommandLineInItsViews) {
         if (v->IsVisible()) ++shown;
     }
     EXPECT_EQ(shown, 4);
+    // The menu, the bars and the key-in line are there for the user.
+    ASSERT_NE(form.menuBar(), nullptr);
+    EXPECT_GE(form.menuBar()->actions().size(), 5);
+    EXPECT_TRUE(form.KeyIn().isVisible());
+    for (const char* bar : {"barCommands", "barActiveSettings", "barAspects", "barViewWindows", "barSnaps"}) {
+        QToolBar* b = form.BarManager().BarByName(bar);
+        ASSERT_NE(b, nullptr) << bar;
+        EXPECT_TRUE(b->isVisible()) << bar;
+    }
+    // Registered commands complete in the key-in line; a line run is remembered.
+    EXPECT_FALSE(form.CommandLines().empty());
+    form.KeyIn().SetText("Snap KeyPoint");
+    form.KeyIn().Execute();
+    ASSERT_FALSE(app.RCommands.empty());
+    EXPECT_EQ(app.RCommands.front(), "Snap KeyPoint");
+    form.KeyIn().SetText("Snap");
 
     for (IView* v : app.ViewsInUse())
         if (v->IsVisible()) v->Repaint();
