@@ -162,7 +162,9 @@ TCommandDef* Action(TCommandManager& cm, const char* key, const char* cat, const
     return Register(cm, std::move(cd));
 }
 
-void ShowToolWindow(TCommandDef& cd) { App().GetDialogForm(cd.DFClass, true); }
+void ShowToolWindow(TCommandDef& cd) {
+    if (IToolWindow* w = App().GetDialogForm(cd.DFClass, true)) w->Show();
+}
 
 void ShowDockedPanel(TCommandDef& cd) {
     TCADApplication& app = App();

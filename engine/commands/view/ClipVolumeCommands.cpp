@@ -423,7 +423,7 @@ void TClipVolumesManager::Activate() {
     TClipVolumesForm& f = *slot;
     f.OnChangeDefininiton = [this](const TClipVolumesForm::TSender& s) { ChangeDefinition(s.Tag); };
     f.OnChangeParams = [this](const TClipVolumesForm::TSender&) { ChangeParams(); };
-    app.GetDialogForm("TClipVolumesForm", true);
+    if (IToolWindow* w = app.GetDialogForm("TClipVolumesForm", true)) w->Show();
     f.Show();
 }
 

@@ -119,7 +119,8 @@ private:
 TFindReplaceCommand::TFindReplaceCommand() {
     FPriority = cpLow;
     FormSlot() = std::make_unique<TFindReplaceForm>(*this);
-    if (TCADApplication* app = CADApplication()) app->GetDialogForm("TFindReplaceForm", true);
+    if (TCADApplication* app = CADApplication())
+        if (IToolWindow* w = app->GetDialogForm("TFindReplaceForm", true)) w->Show();
     FormSlot()->FormUpdate();
 }
 
