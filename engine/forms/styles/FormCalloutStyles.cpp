@@ -228,6 +228,15 @@ TCalloutStylesForm::TCalloutStylesForm(QWidget* parentForm)
         Style()->SetUseTxtSize(on);
         Edited(chbxUseTxtSize);
     });
+    // The tags tell a command a settings change (12) from an attribute change (the group 1 to 4).
+    for (QWidget* w : std::initializer_list<QWidget*>{TxtStylesCB, txtBtn, TxtAlignmentCB, TxtVertOffsetSE, TxtHorOffsetSE,
+                                                      FrameTypeCB, FrameAutoSizeChB, FrameHeightCE, FrameWidthCE, LeaderTypeCB,
+                                                      cbxAttachmentPoint, chbxInlineLeader, IL_LengthCE, chbxUnderline,
+                                                      TerminatorTypeICB, TerminatorHeightSE, TerminatorWidthSE, chbxUseTxtSize})
+        w->setProperty("Tag", 12);
+    for (int g = 1; g <= 4; ++g)
+        for (QWidget* w : std::initializer_list<QWidget*>{ColorBoxes[g], ColorBoxes[g]->Button(), WidthLists[g], StyleLists[g]})
+            w->setProperty("Tag", g);
     chbxUseTxtSize->setChecked(true);
     ShowUnitLabels(true);
     resize(600, 760);
@@ -355,6 +364,10 @@ void TCalloutStylesForm::UpdateTerminatorControls() {
 
 void TCalloutStylesForm::FrameTypeChosen(int index) {
     if (!Style()) return;
+    {
+        const QSignalBlocker b(FrameTypeCB);
+        FrameTypeCB->setCurrentIndex(index);
+    }
     Style()->SetFrameType(static_cast<TFrameType>(index));
     UpdateFrameControls();
     FillAttachmentPoints();
@@ -364,7 +377,11 @@ void TCalloutStylesForm::FrameTypeChosen(int index) {
 }
 
 void TCalloutStylesForm::AttachmentPointChosen(int index) {
-    if (!Style()) return;
+    if (!Style() || index < 0 || index >= cbxAttachmentPoint->count()) return;
+    {
+        const QSignalBlocker b(cbxAttachmentPoint);
+        cbxAttachmentPoint->setCurrentIndex(index);
+    }
     Style()->SetAttachmentPoint(static_cast<TAttachmentPoint>(index));
     UpdateInlineLeader();
     Edited(cbxAttachmentPoint);
@@ -372,6 +389,10 @@ void TCalloutStylesForm::AttachmentPointChosen(int index) {
 
 void TCalloutStylesForm::TerminatorTypeChosen(int index) {
     if (!Style()) return;
+    {
+        const QSignalBlocker b(TerminatorTypeICB);
+        TerminatorTypeICB->setCurrentIndex(index);
+    }
     Style()->SetTerminatorType(static_cast<TTerminatorType>(index));
     UpdateTerminatorControls();
     if (index > 0) {

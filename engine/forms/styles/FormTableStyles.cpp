@@ -23,7 +23,7 @@ TTableStylesForm::TTableStylesForm(QWidget* parentForm)
     const char* captions[] = {"Наименование", "Заголовки", "Данные", "Итоговые"};
     for (int k = 0; k < 4; ++k) {
         RowStyleCB[k] = new QComboBox(box);
-        RowStyleCB[k]->setMinimumWidth(90);
+        RowStyleCB[k]->setMinimumWidth(140);
         CellsStylesDlgBtn[k] = new QPushButton("...", box);
         CellsStylesDlgBtn[k]->setFixedWidth(24);
         g->addWidget(TextLabel(box, captions[k]), k, 0);
@@ -36,7 +36,7 @@ TTableStylesForm::TTableStylesForm(QWidget* parentForm)
     lay->addStretch();
     // The table-cell list changes refill the four lists.
     Events.OnChangeTableCellStylesList = [this] { FillCellStylesLists(); };
-    resize(380, 180);
+    resize(440, 180);
 }
 
 TNamedObjectsCollection* TTableStylesForm::Collection() const {

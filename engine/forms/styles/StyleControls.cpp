@@ -120,7 +120,8 @@ void TColorField::ShowIndex() {
     pm.fill(Qt::transparent);
     QPainter p(&pm);
     p.fillRect(1, 1, 20, 13, c);
-    p.setPen(isEnabled() ? palette().color(QPalette::WindowText) : palette().color(QPalette::Disabled, QPalette::WindowText));
+    // A disabled label greys the picture itself.
+    p.setPen(palette().color(QPalette::Active, QPalette::WindowText));
     p.drawRect(1, 1, 19, 12);
     p.drawText(QRect(26, 0, 54, 15), Qt::AlignVCenter | Qt::AlignLeft, QString::number(FIndex));
     p.end();

@@ -9,7 +9,9 @@
 #include "engine/forms/styles/FormTableCellStyles.h"
 #include "engine/forms/styles/FormTableStyles.h"
 #include "engine/forms/styles/FormTextStyles.h"
+#include "engine/forms/styles/StyleControls.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QToolButton>
@@ -284,6 +286,70 @@ TEST_F(StyleWindowsTest, BorderButtonsApplyTheChosenOpaqueAttribute) {
     const QPen off = w.BorderPen(s->GetOutBrdrAttr(0));
     EXPECT_EQ(off.color(), QColor(0xC0, 0xC0, 0xC0));
     EXPECT_EQ(off.width(), 1);
+}
+
+}  // namespace
+}  // namespace cvp::test
+
+namespace cvp::test {
+namespace {
+
+TEST_F(StyleWindowsTest, CalloutAttachmentFrameShelfAndUnderlineRules) {
+    TCallOutSettings cs = TCalloutStyle::DefaultSettings();
+    cs.FrameType = ftRectangle;
+    cs.AttachmentPoint = apLastStringBottom;
+    auto style = std::make_shared<TCalloutStyle>("Рамки", cs);
+    style->Accept();
+    sm().CalloutStyles.AddObject(style);
+    auto& w = Open<TCalloutStylesForm>("TCalloutStylesForm");
+    std::vector<QObject*> sent;
+    w.OnEdit = [&](QObject* s) { sent.push_back(s); };
+    w.StylesTLFocusedNodeChanged(1);
+    // Framed: five attachment points, the line-based one moved to "Слева или справа".
+    EXPECT_EQ(w.cbxAttachmentPoint->count(), 5);
+    EXPECT_EQ(w.cbxAttachmentPoint->currentText().toStdString(), "Слева или справа");
+    EXPECT_EQ(style->Settings().AttachmentPoint, apLeftOrRight);
+    EXPECT_TRUE(w.SaveBtn->isEnabled());
+    EXPECT_FALSE(w.chbxUnderline->isEnabled());
+    // No frame: all ten again; the underline only for the line-based top and bottom points.
+    w.FrameTypeChosen(ftNone);
+    EXPECT_EQ(w.cbxAttachmentPoint->count(), 10);
+    const std::pair<TAttachmentPoint, bool> underline[] = {{apFirstStringTop, true},     {apFirstStringCenter, false},
+                                                           {apFirstStringBottom, true},  {apLastStringCenter, false},
+                                                           {apLastStringBottom, true},   {apNearestEdge, false}};
+    for (auto [p, on] : underline) {
+        w.AttachmentPointChosen(p);
+        EXPECT_EQ(w.chbxUnderline->isEnabled(), on) << int(p);
+        EXPECT_TRUE(w.chbxInlineLeader->isEnabled());
+    }
+    // The centre clears and disables the shelf.
+    w.InlineLeaderChecked(true);
+    w.AttachmentPointChosen(apCenter);
+    EXPECT_FALSE(w.chbxInlineLeader->isEnabled());
+    EXPECT_FALSE(w.chbxInlineLeader->isChecked());
+    // Every settings change reached OnEdit with a control tagged 12.
+    ASSERT_FALSE(sent.empty());
+    for (QObject* s : sent) EXPECT_EQ(s->property("Tag").toInt(), 12);
+    // No terminator: sizes and attributes off; a terminator stores the sizes shown.
+    w.TerminatorTypeChosen(ttNone);
+    EXPECT_FALSE(w.TerminatorHeightSE->isEnabled() || w.ColorBoxes[2]->isEnabled());
+    w.TerminatorHeightSE->setValue(0.75);
+    w.TerminatorTypeChosen(ttArrow);
+    EXPECT_TRUE(w.TerminatorHeightSE->isEnabled());
+    EXPECT_FLOAT_EQ(style->Settings().TerminatorHeight, 0.75f);
+    // An attribute change reaches OnAttrChange with its group's tag; Restore brings the colour back.
+    QObject* attr = nullptr;
+    w.OnAttrChange = [&](QObject* s) { attr = s; };
+    const std::uint8_t c0 = style->Settings().TextAttr.Color;
+    w.GroupColorPicked(4, 9);
+    ASSERT_TRUE(attr);
+    EXPECT_EQ(attr->property("Tag").toInt(), 4);
+    EXPECT_EQ(style->Settings().TextAttr.Color, 9);
+    w.RestoreBtnClick();
+    EXPECT_EQ(style->Settings().TextAttr.Color, c0);
+    // The restored framed style comes back with its line-based point, which the refill moves again.
+    EXPECT_EQ(style->Settings().FrameType, ftRectangle);
+    EXPECT_EQ(style->Settings().AttachmentPoint, apLeftOrRight);
 }
 
 }  // namespace
