@@ -22,6 +22,9 @@ ROOT = Path(__file__).resolve().parent.parent
 # Peers outside the benchmark programs: a command printing {case: [seconds a call, one per repetition]}.
 PEERS = {"earcut": ["/usr/bin/python3", str(ROOT / "bench/engine/geometry/earcut_peer.py"), "--json"]}
 UNIT_SECONDS = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}
+# Programs that must run shorter: the log benchmarks append to their files for the whole process,
+# about a gigabyte a repetition at the default minimum time.
+PROGRAM_LIMITS = {"bench_logtransport": {"reps": 3, "args": ["--benchmark_min_time=0.1"]}}
 
 
 def read_pairs(path):
@@ -60,9 +63,11 @@ def run_program(build, program, names, reps):
         return None, f"{exe} is not built"
     out = build / "bench-report" / f"{program}.json"
     out.parent.mkdir(parents=True, exist_ok=True)
+    limits = PROGRAM_LIMITS.get(program, {})
+    reps = min(reps, limits.get("reps", reps))
     cmd = [str(exe), f"--benchmark_filter={regex_of(names)}", f"--benchmark_repetitions={reps}",
            "--benchmark_enable_random_interleaving=true", "--benchmark_format=json",
-           f"--benchmark_out={out}", "--benchmark_out_format=json"]
+           f"--benchmark_out={out}", "--benchmark_out_format=json"] + limits.get("args", [])
     if not os.environ.get("DISPLAY"):
         cmd = ["xvfb-run", "-a", "-s", "-screen 0 1600x1200x24"] + cmd
     started = time.time()
