@@ -5,6 +5,7 @@
 #include "infrastructure/CvLogs.h"
 #include "infosystem/uQsObject.h"
 #include "workspace/uCvConstants.h"
+#include "workspace/uFacilityFragment.h"
 #include "workspace/uWorkspaceObject.h"
 
 #include <algorithm>
@@ -65,6 +66,39 @@ std::int32_t TWorkspaceObjSearchList::GetMaxNum() const {
         if (ec == std::errc() && end == last && n > max) max = n;
     }
     return max;
+}
+
+// ---- fragments ------------------------------------------------------------------------------
+
+void TSearchFragments::Init(TPLFile* aOwner) { FOwner = aOwner; }
+
+void TSearchFragments::QsRefresh() {
+    FMustRefresh = false;
+    TQsObjSearchList::QsRefresh();
+    if (FMustRefresh) TQsObjSearchList::QsRefresh();
+    FFragmentCreated = false;
+}
+
+void TSearchFragments::QsRefresh(bool aFragmentCreated) {
+    FFragmentCreated = aFragmentCreated;
+    QsRefresh();
+}
+
+void TSearchFragments::AddToList(TQsObject* object) {
+    if (!FOwner) return;
+    auto* fragment = dynamic_cast<TFacilityFragment*>(object);
+    if (!fragment) {
+        RemoveObject(object);
+        return;
+    }
+    if (!FFragmentCreated && fragment->FragmentName() == FragmentBeingCreated) {
+        if (TWorkspaceObject* parent = fragment->ParentObj())
+            if (TQsObjCollectionObjects* items = parent->GetObjectsCollection("anFacilityFragments"))
+                items->RemoveCollectionItem(fragment);
+        FMustRefresh = true;
+        return;
+    }
+    fragment->Load(FOwner);
 }
 
 }  // namespace cvp

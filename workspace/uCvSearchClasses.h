@@ -5,7 +5,9 @@
 // - `TSearchElements`: a room's facility elements, each bound to the plant cells of the room's
 //   model (on the level "Элементы ОИАЭ") that carry its model ids; other objects leave the list;
 // - `TWorkspaceObjSearchList`: a list of workspace objects with the largest leading number of
-//   their names.
+//   their names;
+// - `TSearchFragments`: the fragments of one facility element, each loaded into the fragments'
+//   document.
 #include "infosystem/uQsObjectList.h"
 
 #include <cstdint>
@@ -42,6 +44,25 @@ public:
 
     // The largest integer that a listed object's name holds before its first "-"; 0 when none.
     std::int32_t GetMaxNum() const;
+};
+
+// `TSearchFragments`: the fragments of one facility element; each fragment found is loaded into
+// the fragments' document; a placeholder left from a creation that did not finish is removed.
+class TSearchFragments : public TQsObjSearchList {
+public:
+    explicit TSearchFragments(const TQsSearchListArgs& args) : TQsObjSearchList(args) {}
+
+    void Init(TPLFile* aOwner);
+    TPLFile* Owner() const { return FOwner; }
+    void QsRefresh() override;
+    // The refresh right after a fragment was created keeps its placeholder.
+    void QsRefresh(bool aFragmentCreated);
+    void AddToList(TQsObject* object) override;
+
+private:
+    TPLFile* FOwner = nullptr;
+    bool FMustRefresh = false;
+    bool FFragmentCreated = false;
 };
 
 }  // namespace cvp

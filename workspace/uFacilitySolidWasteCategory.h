@@ -7,7 +7,7 @@
 // categories by the limits for unrestricted use. Every decision is logged.
 //
 // The rules read the information system through `ISolidWasteData`, so that they can be run over
-// data of any origin.
+// data of any origin; `TOstrandSolidWasteData` reads it through the client.
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,6 +15,7 @@
 namespace cvp {
 
 class TQsObject;
+class TFacilityElement;
 
 // One category of the handbook with its bounds of specific activity per radionuclide kind.
 struct TCategoryLimit {
@@ -55,6 +56,21 @@ public:
     virtual const TCategories& Categories() = 0;
 };
 
+// The data of the connected project, through the client's facade.
+class TOstrandSolidWasteData final : public ISolidWasteData {
+public:
+    std::string Caption(TQsObject* obj) override;
+    std::optional<double> Number(TQsObject* obj, const char* attKey) override;
+    TQsObject* Link(TQsObject* obj, const char* attKey) override;
+    std::vector<TQsObject*> Collection(TQsObject* obj, const char* attKey) override;
+    TQsObject* Object(const char* objectKey) override;
+    bool IsObject(TQsObject* obj, const char* objectKey) override;
+    TQsObject* Room(TQsObject* element) override;
+    TQsObject* RoomRO(TQsObject* room) override;
+    // Built on first need from the handbook and kept while the project's handbook stays the same.
+    const TCategories& Categories() override;
+};
+
 class TSolidWasteCategoryFinder {
 public:
     struct TNuclearActivity {
@@ -87,6 +103,8 @@ public:
 
     TSolidWasteCategoryFinder(ISolidWasteData& data, TQsObject* AElement) : FData(data), FElement(AElement) {}
 
+    // Through the information-system client. Both results may be null.
+    static void Calculate(TFacilityElement* AElement, TQsObject*& ACategory, TQsObject*& ANuclide);
     static void Calculate(ISolidWasteData& data, TQsObject* AElement, TQsObject*& ACategory, TQsObject*& ANuclide);
 
     void DoCalculate(TQsObject*& ACategory, TQsObject*& ANuclide);
