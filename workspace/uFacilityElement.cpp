@@ -10,11 +10,13 @@
 #include "infrastructure/CvLogs.h"
 #include "platform/Format.h"
 #include "workspace/CollisionFunctions.h"
+#include "workspace/FacilityElementClasses.h"
 #include "workspace/uCvCad.h"
 #include "workspace/uCvSearchClasses.h"
 #include "workspace/uCvWorkspaceSelection.h"
 #include "workspace/uFacilityFragment.h"
 #include "workspace/uFacilitySolidWasteCategory.h"
+#include "workspace/uSearchStrings.h"
 
 #include <algorithm>
 
@@ -60,6 +62,11 @@ std::vector<TQsObject*> FindLinkedPhantoms(const std::string& objectGuid) {
     if (found)
         for (TQsObject* o : *found) out.push_back(o);
     return out;
+}
+
+void RegisterFacilityElementClasses() {
+    for (const std::string& key : ElementClassKeys())
+        Ostrand().RegisterCustomQsObjectClass(TQsObjectClass::Of<TFacilityElement>(), key, {}, {});
 }
 
 TFacilityElement::TFacilityElement(const TQsObjectArgs& args) : TWorkspaceObject(args) {

@@ -25,24 +25,25 @@ constexpr const char* kSrcRAO = "TSolidWasteCategoryFinder.TNuclearVectors.GetCa
 
 const char* YesNo(bool v) { return v ? "да" : "нет"; }
 
-double LowerBound(const TCategory& c) { return c.Limits.empty() ? 0.0 : c.Limits.front().vFrom; }
+double LowerBound(const TSolidWasteCategoryFinder::TCategory& c) { return c.Limits.empty() ? 0.0 : c.Limits.front().vFrom; }
 
 }  // namespace
 
-const TCategoryLimit* TCategory::GetLimit(const TQsObject* nuclide) const {
+const TSolidWasteCategoryFinder::TCategoryLimit* TSolidWasteCategoryFinder::TCategory::GetLimit(const TQsObject* nuclide) const {
     for (const TCategoryLimit& l : Limits)
         if (l.Nuclide == nuclide) return &l;
     return nullptr;
 }
 
-TCategories SortedCategories(std::vector<TCategory> categories) {
+TSolidWasteCategoryFinder::TCategories TSolidWasteCategoryFinder::SortedCategories(std::vector<TCategory> categories) {
     // by the bounds themselves: bounds closer than 1 are still ordered
     std::stable_sort(categories.begin(), categories.end(),
                      [](const TCategory& a, const TCategory& b) { return LowerBound(a) < LowerBound(b); });
     return categories;
 }
 
-TCategories BuildCategories(ISolidWasteData& data, const std::vector<TQsObject*>& handbookCategories) {
+TSolidWasteCategoryFinder::TCategories TSolidWasteCategoryFinder::BuildCategories(
+    ISolidWasteData& data, const std::vector<TQsObject*>& handbookCategories) {
     std::vector<TCategory> table;
     for (TQsObject* obj : handbookCategories) {
         TCategory c;
@@ -180,7 +181,7 @@ TQsObject* TSolidWasteCategoryFinder::TNuclearVectors::GetCategoryRAO() {
         else
             it->second += a.Value;
     }
-    const TCategories& table = FData.Categories();
+    const TSolidWasteCategoryFinder::TCategories& table = FData.Categories();
     if (table.empty()) {
         Log::Warning(kSrcRAO, "Справочник категорий твердых РАО пуст: категория не определена");
         return nullptr;
@@ -190,7 +191,7 @@ TQsObject* TSolidWasteCategoryFinder::TNuclearVectors::GetCategoryRAO() {
     double chosenTotal = 0;
     for (std::ptrdiff_t idx = static_cast<std::ptrdiff_t>(table.size()) - 2; idx >= 0; --idx)
         for (const auto& [kind, total] : totals) {
-            const TCategoryLimit* limit = table[static_cast<std::size_t>(idx)].GetLimit(kind);
+            const TSolidWasteCategoryFinder::TCategoryLimit* limit = table[static_cast<std::size_t>(idx)].GetLimit(kind);
             if (limit && total > limit->vTo && (!chosen || total < chosenTotal)) {
                 chosen = true;
                 chosenTotal = total;
@@ -249,7 +250,7 @@ TQsObject* KeyObject(const char* key) {
 struct TCategoryCache {
     std::mutex Lock;
     std::string HandbookGuid;
-    TCategories Table;
+    TSolidWasteCategoryFinder::TCategories Table;
 };
 
 TCategoryCache& Cache() {
@@ -307,7 +308,7 @@ TQsObject* TOstrandSolidWasteData::RoomRO(TQsObject* room) {
     return r ? r->GetRoomRO() : nullptr;
 }
 
-const TCategories& TOstrandSolidWasteData::Categories() {
+const TSolidWasteCategoryFinder::TCategories& TOstrandSolidWasteData::Categories() {
     TCategoryCache& cache = Cache();
     std::lock_guard g(cache.Lock);
     TQsObject* handbook = KeyObject("oSolidWasteCategoriesHandbook");
@@ -319,7 +320,7 @@ const TCategories& TOstrandSolidWasteData::Categories() {
     std::vector<TQsObject*> found;
     if (std::unique_ptr<TQsObjSearchList> list = Ostrand().QsGetQsObjectListBySearch(*def, false))
         for (TQsObject* o : *list) found.push_back(o);
-    cache.Table = BuildCategories(*this, found);
+    cache.Table = TSolidWasteCategoryFinder::BuildCategories(*this, found);
     cache.HandbookGuid = handbook->guidText();
     return cache.Table;
 }
