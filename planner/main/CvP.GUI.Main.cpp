@@ -112,7 +112,10 @@ void TCvPMainform::FormCreate() {
     btnTreeEdit->setEnabled(false);
     btnTreeDelete = BarTree->addAction(QStringLiteral("Удалить"));
     btnTreeDelete->setEnabled(false);
-    btnTreeRefresh = new QToolButton(BarTree);
+    // The refresh and the filter on a second row: the panel is too narrow for one row of texts.
+    auto* filterRow = new QToolBar(treeHost);
+    filterRow->setObjectName(QStringLiteral("BarTreeFilter"));
+    btnTreeRefresh = new QToolButton(filterRow);
     btnTreeRefresh->setText(QStringLiteral("Обновить проект"));
     btnTreeRefresh->setPopupMode(QToolButton::InstantPopup);
     auto* pmValidateProject = new QMenu(btnTreeRefresh);
@@ -121,11 +124,11 @@ void TCvPMainform::FormCreate() {
     vpmFull = pmValidateProject->addAction(QStringLiteral("Полное обновление"));
     vpmFull->setToolTip(QStringLiteral("Обновить все объекты проекта"));
     btnTreeRefresh->setMenu(pmValidateProject);
-    BarTree->addWidget(btnTreeRefresh);
-    auto* spacer = new QWidget(BarTree);
+    filterRow->addWidget(btnTreeRefresh);
+    auto* spacer = new QWidget(filterRow);
     spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    BarTree->addWidget(spacer);
-    dxBarTreeFilterSubItem = new QToolButton(BarTree);
+    filterRow->addWidget(spacer);
+    dxBarTreeFilterSubItem = new QToolButton(filterRow);
     dxBarTreeFilterSubItem->setText(QStringLiteral("Все объекты в иерархии"));
     dxBarTreeFilterSubItem->setPopupMode(QToolButton::InstantPopup);
     auto* filterMenu = new QMenu(dxBarTreeFilterSubItem);
@@ -134,9 +137,12 @@ void TCvPMainform::FormCreate() {
     btnTreeFilterTK = filterMenu->addAction(QStringLiteral("Объекты для разработки тех. паспорта"));
     btnTreeFilterTK->setData(1);
     dxBarTreeFilterSubItem->setMenu(filterMenu);
-    BarTree->addWidget(dxBarTreeFilterSubItem);
+    filterRow->addWidget(dxBarTreeFilterSubItem);
     treeLayout->addWidget(BarTree);
+    treeLayout->addWidget(filterRow);
     BarTree->hide();
+    filterRow->hide();
+    FBarTreeFilter = filterRow;
 
     FTree = new TProjectTreeFrame(treeHost);
     FTree->hide();
@@ -162,6 +168,7 @@ void TCvPMainform::FormCreate() {
         Dispatcher().PostMessage(FTree->Receiver(), TreeMessage::ActivateNode, reinterpret_cast<intptr_t>(node.Data));
     };
     DockPanelTreePath->setWidget(FBreadcrumb);
+    FBreadcrumb->hide();
     addDockWidget(Qt::TopDockWidgetArea, DockPanelTreePath);
     resizeDocks({DockPanelTreePath}, {64}, Qt::Vertical);
 
@@ -290,6 +297,12 @@ void TCvPMainform::ErrorHandler(intptr_t code) {
         PasswordDialogClose();
 }
 
+void TCvPMainform::ResetBreadcrumb() {
+    // The tree's nodes are about to go: the path holds none of them any more.
+    FBreadcrumb->SetTreeMainNode(nullptr);
+    FBreadcrumb->Reset();
+}
+
 void TCvPMainform::SyncBreadcrumb() {
     QTreeWidgetItem* top = FTree->Tree->topLevelItemCount() > 0 ? FTree->Tree->topLevelItem(0) : nullptr;
     if (!top) {
@@ -303,11 +316,14 @@ void TCvPMainform::SyncBreadcrumb() {
 
 void TCvPMainform::ResetTree() {
     FTree->ResetInterface();
+    ResetBreadcrumb();
+    // The nodes point into the model: they go first.
+    FTree->ClearTree();
     FProject.reset();
     FTree->SetProject(nullptr);
     if (FTree->ProjectObj()) FProject = std::make_unique<TCvPProject>(FTree->ProjectObj());
     FTree->SetProject(FProject.get());
-    FBreadcrumb->Reset();
+    ResetBreadcrumb();
     FCurrentProjectNode = nullptr;
     FLastProjectNode = nullptr;
     ShowWorkFrame(ntUnknown);
@@ -317,6 +333,7 @@ void TCvPMainform::ResetTree() {
 void TCvPMainform::AfterMainFormShow() {
     FBreadcrumb->show();
     BarTree->show();
+    FBarTreeFilter->show();
     FTree->show();
     statusBar()->show();
     CheckProjectTreeButtons();
@@ -326,8 +343,10 @@ void TCvPMainform::AfterMainFormShow() {
 void TCvPMainform::loadProject() {
     FCurrentProjectNode = nullptr;
     FLastProjectNode = nullptr;
-    FBreadcrumb->Reset();
+    ResetBreadcrumb();
     ShowWorkFrame(ntUnknown);
+    // The nodes point into the model: they go first.
+    FTree->ClearTree();
     FTree->SetProject(nullptr);
     FProject.reset();
     if (FTree->ProjectObj()) FProject = std::make_unique<TCvPProject>(FTree->ProjectObj());
@@ -337,7 +356,6 @@ void TCvPMainform::loadProject() {
 
 void TCvPMainform::LoadProjectFinish() {
     FTree->ResetInterface();
-    FBreadcrumb->Reset();
     SyncBreadcrumb();
     ShowWorkFrame(ntUnknown);
     if (FProject) SetCaption(FProject->Name() + " - " + kCaption);
@@ -363,30 +381,31 @@ TValidateProjectErrTableResult TCvPMainform::ShowErrorTable(TValidateProjectErro
     return TValidateProjectErrTableFrm::Execute(&table);
 }
 
+TCheckOutcome TCvPMainform::CheckChosenProject(TQsObject* project) {
+    std::weak_ptr<TMessageReceiver> alive = FReceiver;
+    try {
+        TValidateProjectErrorTable table;
+        for (;;) {
+            table.List().clear();
+            // A cancelled check and one that an error ended both send the user back.
+            if (Validate(project, table, TValidateProjectMode::vpmFast) != TValidateOutcome::voDone) return coRejected;
+            if (table.List().empty()) return coAccepted;
+            TValidateProjectErrTableResult answer = TValidateProjectErrTableResult::vpetrCancel;
+            Dispatcher().Synchronize([&] {
+                if (!alive.expired()) answer = ShowErrorTable(table);
+            });
+            if (answer != TValidateProjectErrTableResult::vpetrRepeat) return coRejected;
+        }
+    } catch (const std::exception& e) {
+        Log::CaughtException("TCvPMainform.StartCheckFromDialog", e);
+    }
+    return coRejected;
+}
+
 void TCvPMainform::StartCheckFromDialog(TQsObject* project, int mode) {
     std::weak_ptr<TMessageReceiver> to = FReceiver;
     ThreadPool().Post([this, to, project, mode] {
-        int outcome = coRejected;
-        try {
-            TValidateProjectErrorTable table;
-            for (;;) {
-                table.List().clear();
-                const TValidateOutcome result = Validate(project, table, TValidateProjectMode::vpmFast);
-                // A cancelled check and one that an error ended both send the user back.
-                if (result != TValidateOutcome::voDone) break;
-                if (table.List().empty()) {
-                    outcome = coAccepted;
-                    break;
-                }
-                TValidateProjectErrTableResult answer = TValidateProjectErrTableResult::vpetrCancel;
-                Dispatcher().Synchronize([&] {
-                    if (!to.expired()) answer = ShowErrorTable(table);
-                });
-                if (answer != TValidateProjectErrTableResult::vpetrRepeat) break;
-            }
-        } catch (const std::exception& e) {
-            Log::CaughtException("TCvPMainform.StartCheckFromDialog", e);
-        }
+        const int outcome = CheckChosenProject(project);
         Dispatcher().PostMessage(to, MainMessage::AfterCheck, reinterpret_cast<intptr_t>(project),
                                  (static_cast<intptr_t>(mode) << 16) | outcome);
     });
@@ -491,8 +510,7 @@ void TCvPMainform::btnTreeFilterClick(QAction* sender) {
     dxBarTreeFilterSubItem->setText(sender->text());
     FTree->SetViewMode(sender->data().toInt() == 1 ? vmTK : vmAll);
     FTree->ResetInterface();
-    FBreadcrumb->Reset();
-    FBreadcrumb->SetSelectedPath(QString());
+    ResetBreadcrumb();
     ShowWorkFrame(ntUnknown);
     FTree->UpdateTree(nullptr);
 }
@@ -514,8 +532,8 @@ void TCvPMainform::btnTreeDeleteClick() {
     FTree->ResetInterface();
     FLastProjectNode = nullptr;
     FTree->FocusNode(room);
-    FBreadcrumb->SetSelectedPath(Q(TProjectTreeFrame::GetTreePathByNode(FTree->FocusedNode(), '\\')));
     FTree->DeleteNode(node);
+    SyncBreadcrumb();
 }
 
 void TCvPMainform::ChangeProject() {
@@ -526,8 +544,7 @@ void TCvPMainform::Disconnect() {
     FCurrentProjectNode = nullptr;
     FLastProjectNode = nullptr;
     FTree->PrepareInterface();
-    FBreadcrumb->SetTreeMainNode(nullptr);
-    FBreadcrumb->Reset();
+    ResetBreadcrumb();
     ShowWorkFrame(ntUnknown);
     SetCaption(kCaption);
     TQsAuth::GetInstance().Disconnect();

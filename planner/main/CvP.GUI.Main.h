@@ -65,6 +65,9 @@ public:
     void CheckProjectTreeButtons();
 
     // --- project ---
+    // The check after the choice of a project (on a pool thread): the fast validation, repeated while
+    // the user asks so in the error table; its outcome for 2041.
+    TCheckOutcome CheckChosenProject(TQsObject* project);
     void StartCheckProject(TValidateProjectMode mode);
     void Disconnect();
     void ChangeProject();
@@ -126,6 +129,7 @@ private:
     void miSysOptionsClick();
     void miAboutDialogClick();
     void SyncBreadcrumb();
+    void ResetBreadcrumb();
     TValidateProjectErrTableResult ShowErrorTable(TValidateProjectErrorTable& table);
     TValidateOutcome Validate(TQsObject* project, TValidateProjectErrorTable& table, TValidateProjectMode mode);
 
@@ -143,6 +147,7 @@ private:
     QWidget* FWorkFrameComment = nullptr;
     QWidget* FWorkFrameChapter3 = nullptr;
     QWidget* FWorkFrameTechPassport = nullptr;
+    QToolBar* FBarTreeFilter = nullptr;
     TTavrelBreadcrumbEdit* FBreadcrumb = nullptr;
     TProjectTreeFrame* FTree = nullptr;
     QTreeWidgetItem* FCurrentProjectNode = nullptr;
