@@ -629,27 +629,40 @@ std::string TDocxTable::CellText(int32_t row, int32_t col) const {
 void TDocxTable::SetCellText(int32_t row, int32_t col, const std::string& text) {
     pugi::xml_node tc = Cell(row, col);
     pugi::xml_node firstP = tc.child("w:p");
-    pugi::xml_document keep;
-    if (pugi::xml_node rPr = FirstRunProps(tc)) keep.append_copy(rPr);
-    // Only the first paragraph stays; a cell must end with one.
-    if (!firstP) firstP = tc.append_child("w:p");
+    if (!firstP) firstP = tc.append_child("w:p");  // a cell must end with a paragraph
+    // The new run takes the first run's properties before the old content goes.
+    pugi::xml_node run = firstP.append_child("w:r");
+    pugi::xml_node oldProps = FirstRunProps(tc);
+    if (oldProps && oldProps.parent() != run) run.append_copy(oldProps);
     for (pugi::xml_node c = tc.first_child(); c;) {
         pugi::xml_node next = c.next_sibling();
         if (c != firstP && !Is(c, "w:tcPr")) tc.remove_child(c);
         c = next;
     }
-    EmptyParagraph(firstP, pugi::xml_node());
+    for (pugi::xml_node c = firstP.first_child(); c;) {
+        pugi::xml_node next = c.next_sibling();
+        if (c != run && !Is(c, "w:pPr")) firstP.remove_child(c);
+        c = next;
+    }
     std::vector<std::u32string> lines = Lines(text);
-    pugi::xml_node rPr = keep.first_child();
+    pugi::xml_node rPr = FirstElement(run, "w:rPr");
+    if (!lines[0].empty()) {
+        // The first line goes into the run itself (a run of its own per further line).
+        AppendTextRun(firstP, run, rPr, lines[0]);
+        pugi::xml_node made = run.previous_sibling();
+        firstP.remove_child(run);
+        run = made;
+    } else if (!rPr) {
+        firstP.remove_child(run);
+    }
     pugi::xml_node P = firstP;
-    AppendTextRun(P, pugi::xml_node(), rPr, lines[0]);
     for (std::size_t i = 1; i < lines.size(); ++i) {
         pugi::xml_node Q = tc.insert_child_after("w:p", P);
         if (pugi::xml_node pPr = P.child("w:pPr")) Q.append_copy(pPr);
-        AppendTextRun(Q, pugi::xml_node(), rPr, lines[i]);
+        pugi::xml_node style = FirstElement(FirstElement(firstP, "w:r"), "w:rPr");
+        AppendTextRun(Q, pugi::xml_node(), style, lines[i]);
         P = Q;
     }
-    if (!FirstElement(firstP, "w:r") && rPr) firstP.append_child("w:r").append_copy(rPr);
     Touch();
 }
 
