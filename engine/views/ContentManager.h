@@ -38,14 +38,14 @@ TVector3D PlanePositionPoint(const TPLHandle& h, const TVector3D& viewVector, co
 
 class TContentManager : public IContentLayer {
 public:
-    explicit TContentManager(TContentType type = ctPoints) : FType(type) {}
+    explicit TContentManager(TContentKind type = ctPoints) : FType(type) {}
 
     bool Active() const override { return FActive; }
     virtual void SetActive(bool Value);
     bool Enable() const { return FEnable; }
     bool UsesClip() const override { return FUseClip; }
     virtual void SetUseClip(bool Value) { FUseClip = Value; }
-    TContentType Type() const { return FType; }
+    TContentKind Type() const { return FType; }
     std::int32_t SelectionCount() const { return FSelectionCount; }
     const void* LObject() const override { return FLObject; }
 
@@ -78,7 +78,7 @@ public:
     std::function<void(bool& BreakExecuting)> UEvent;
 
 protected:
-    TContentType FType;
+    TContentKind FType;
     bool FEnable = false, FActive = false, FUseClip = false;
     std::int32_t FSelectionCount = 0;
     const void* FLObject = nullptr;

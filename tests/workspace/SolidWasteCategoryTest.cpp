@@ -14,6 +14,10 @@
 namespace cvp::test {
 namespace {
 
+using TCategory = TSolidWasteCategoryFinder::TCategory;
+using TCategories = TSolidWasteCategoryFinder::TCategories;
+const auto SortedCategories = &TSolidWasteCategoryFinder::SortedCategories;
+
 // Objects of the fake are handles the rules never look into.
 class FakeData final : public ISolidWasteData {
 public:
