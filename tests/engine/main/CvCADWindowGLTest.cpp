@@ -1,12 +1,15 @@
 // The drawing application as a user starts it: a demo drawing named on its command line, the
-// window prepared and shown with the drawing in its views; a screenshot is kept as an artefact.
+// window prepared and shown with the drawing in its views, and tool windows opened by key-ins;
+// screenshots are kept as artefacts.
 #include "engine/main/CvCADProgram.h"
 
 #include "engine/app/application/uApplicationObjects.h"
 #include "engine/app/document/PLFile.h"
+#include "engine/commands/view/ClipVolumesWindow.h"
 #include "engine/forms/BarManager.h"
 #include "engine/forms/FormMain.h"
 #include "engine/forms/KeyInPanel.h"
+#include "engine/forms/styles/FormTextStyles.h"
 #include "engine/main/DemoDrawing.h"
 #include "engine/views/FormViewPort.h"
 #include "support/Artefacts.h"
@@ -19,6 +22,8 @@
 #include <QScreen>
 #include <QThread>
 #include <QWindow>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -119,6 +124,61 @@ TEST(CvCADWindow, OpensTheDrawingOfItsCommandLineInItsViews) {
     const QImage without = first->GLArea().grabFramebuffer();
     ASSERT_EQ(with.size(), without.size());
     EXPECT_GT(DifferentPixels(with, without), with.width() * with.height() / 100);
+    form.close();
+}
+
+// The user keys in the text styles window and the clip volume panel: each opens as the tool
+// window of its class over the main window; a screenshot with both is kept as an artefact.
+TEST(CvCADWindow, KeyInsOpenTheirToolWindows) {
+    QtApp();
+    TempDir dir;
+    const std::string drawing = (dir.Path() / "demo.qvdr").string();
+    ASSERT_TRUE(WriteDemoDrawing(drawing, 50));
+    TCvCADProgram program({drawing}, dir.Path() / "settings");
+    std::string error;
+    ASSERT_TRUE(program.Start(error)) << error;
+    TMainform& form = program.Form();
+    form.resize(1400, 900);
+    TCADApplication& app = *form.App();
+    ASSERT_TRUE(WaitForViews(app));
+    ASSERT_EQ(app.GetDialogForm("TTextStylesForm", false), nullptr);
+    ASSERT_EQ(app.GetDialogForm("TClipVolumesForm", false), nullptr);
+
+    struct TCase {
+        const char* keyIn;
+        const char* windowClass;
+        std::function<bool(IToolWindow*)> isKind;
+    };
+    const TCase cases[] = {
+        {"Dialog TextStyles", "TTextStylesForm", [](IToolWindow* w) { return dynamic_cast<TTextStylesForm*>(w) != nullptr; }},
+        {"ClipVolumeManager", "TClipVolumesForm",
+         [](IToolWindow* w) { return dynamic_cast<TClipVolumesWindow*>(w) != nullptr; }},
+    };
+    for (const TCase& c : cases) {
+        form.KeyIn().SetText(c.keyIn);
+        form.KeyIn().Execute();
+        QApplication::processEvents();
+        IToolWindow* w = app.GetDialogForm(c.windowClass, false);
+        ASSERT_NE(w, nullptr) << c.keyIn;
+        EXPECT_TRUE(c.isKind(w)) << c.keyIn;
+        EXPECT_TRUE(w->IsVisible()) << c.keyIn;
+        auto* widget = dynamic_cast<QWidget*>(w);
+        ASSERT_NE(widget, nullptr) << c.keyIn;
+        EXPECT_TRUE(widget->isWindow()) << c.keyIn;
+        // It floats over the main window, not somewhere off it.
+        EXPECT_TRUE(form.frameGeometry().intersects(widget->frameGeometry())) << c.keyIn;
+    }
+    // Opening the panel leaves the style window open.
+    EXPECT_TRUE(app.GetDialogForm("TTextStylesForm", false)->IsVisible());
+
+    for (int i = 0; i < 20; ++i) {
+        QApplication::processEvents();
+        QThread::msleep(10);
+    }
+    const QRect g = form.frameGeometry();
+    const QImage shot = form.screen()->grabWindow(0, g.x(), g.y(), g.width(), g.height()).toImage();
+    ASSERT_FALSE(shot.isNull());
+    EXPECT_TRUE(shot.save(QString::fromStdString(ArtefactPath("cvcad/tool-window.png").string())));
     form.close();
 }
 
