@@ -24,6 +24,7 @@
 #include <QWindow>
 
 #include <functional>
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -65,18 +66,28 @@ std::int64_t DifferentPixels(const QImage& a, const QImage& b) {
     return n;
 }
 
-TEST(CvCADWindow, OpensTheDrawingOfItsCommandLineInItsViews) {
-    QtApp();
-    TempDir dir;
-    const std::string drawing = (dir.Path() / "demo.qvdr").string();
-    ASSERT_TRUE(WriteDemoDrawing(drawing, 500));
-    TCvCADProgram program({drawing}, dir.Path() / "settings");
-    std::string error;
-    ASSERT_TRUE(program.Start(error)) << error;
-    TMainform& form = program.Form();
-    form.resize(1400, 900);
+// CvCAD started on a demo drawing of the given number of rooms, its window 1400 x 900 with the
+// views drawn.
+class CvCADWindow : public ::testing::Test {
+protected:
+    void Start(int rooms) {
+        QtApp();
+        const std::string drawing = (Dir.Path() / "demo.qvdr").string();
+        ASSERT_TRUE(WriteDemoDrawing(drawing, rooms));
+        Program = std::make_unique<TCvCADProgram>(std::vector<std::string>{drawing}, Dir.Path() / "settings");
+        std::string error;
+        ASSERT_TRUE(Program->Start(error)) << error;
+        Program->Form().resize(1400, 900);
+        ASSERT_TRUE(WaitForViews(*Program->Form().App()));
+    }
+    TempDir Dir;
+    std::unique_ptr<TCvCADProgram> Program;
+};
+
+TEST_F(CvCADWindow, OpensTheDrawingOfItsCommandLineInItsViews) {
+    ASSERT_NO_FATAL_FAILURE(Start(500));
+    TMainform& form = Program->Form();
     TCADApplication& app = *form.App();
-    ASSERT_TRUE(WaitForViews(app));
 
     ASSERT_NE(app.ActiveFile(), nullptr);
     EXPECT_GT(app.ActiveFile()->Count(), 400);
@@ -129,18 +140,10 @@ TEST(CvCADWindow, OpensTheDrawingOfItsCommandLineInItsViews) {
 
 // The user keys in the text styles window and the clip volume panel: each opens as the tool
 // window of its class over the main window; a screenshot with both is kept as an artefact.
-TEST(CvCADWindow, KeyInsOpenTheirToolWindows) {
-    QtApp();
-    TempDir dir;
-    const std::string drawing = (dir.Path() / "demo.qvdr").string();
-    ASSERT_TRUE(WriteDemoDrawing(drawing, 50));
-    TCvCADProgram program({drawing}, dir.Path() / "settings");
-    std::string error;
-    ASSERT_TRUE(program.Start(error)) << error;
-    TMainform& form = program.Form();
-    form.resize(1400, 900);
+TEST_F(CvCADWindow, KeyInsOpenTheirToolWindows) {
+    ASSERT_NO_FATAL_FAILURE(Start(50));
+    TMainform& form = Program->Form();
     TCADApplication& app = *form.App();
-    ASSERT_TRUE(WaitForViews(app));
     ASSERT_EQ(app.GetDialogForm("TTextStylesForm", false), nullptr);
     ASSERT_EQ(app.GetDialogForm("TClipVolumesForm", false), nullptr);
 
