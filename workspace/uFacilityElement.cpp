@@ -42,8 +42,8 @@ std::optional<TQsJson> LinkedPhantomsSearch(const std::string& radioSituation, c
     TQsJson link = TSearchDef::GetConditionItem(QsConditionType::Attribute, 1, QsOperator::Nested, lNone, TQsVariant());
     link.erase("Value");
     link["Attribute"] = linkAtt;
-    link["Conditions"] = TQsJson::array(
-        {TSearchDef::GetConditionItem(QsConditionType::Guid, 0, QsOperator::Equal, lNone, objectGuid)});
+    link["Conditions"] =
+        TQsJson::array({TSearchDef::GetConditionItem(QsConditionType::Guid, 0, QsOperator::Equal, lNone, objectGuid)});
     (*def)["Conditions"].push_back(std::move(link));
     return def;
 }
@@ -155,8 +155,7 @@ void TFacilityElement::Select(bool aSelect) {
 
 void TFacilityElement::SetSelected(bool Value) {
     if (!FLoaded) return;
-    TTraceRec trace =
-        Log::TraceMethod("TFacilityElement.SetSelected(" + guidText() + ", " + BoolText(Value) + ")");
+    TTraceRec trace = Log::TraceMethod("TFacilityElement.SetSelected(" + guidText() + ", " + BoolText(Value) + ")");
     Select(Value);
     if (TCvWorkspaceSelection* selection = WorkspaceSelection()) selection->SelectObject(this, Value);
     TWorkspaceObject::SetSelected(Value);

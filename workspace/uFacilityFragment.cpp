@@ -32,8 +32,8 @@ TVector3D Sub(const TVector3D& a, const TVector3D& b) { return {a.x - b.x, a.y -
 TVector3D ToD(const TVector3F& v) { return {v.x, v.y, v.z}; }
 
 TCollisionSlab RangeSlab(const TRange3D& r) {
-    return TCollisionSlab{{r.Xmax, r.Ymin, r.Zmin}, {r.Xmin, r.Ymax, r.Zmin}, {r.Xmin, r.Ymin, r.Zmax},
-                          {r.Xmin, r.Ymin, r.Zmin}};
+    return TCollisionSlab{
+        {r.Xmax, r.Ymin, r.Zmin}, {r.Xmin, r.Ymax, r.Zmin}, {r.Xmin, r.Ymin, r.Zmax}, {r.Xmin, r.Ymin, r.Zmin}};
 }
 
 struct TExtent {
@@ -74,7 +74,7 @@ TVector4F TFacilityFragment::FragmentColor(int red, int green, int blue, int pic
 }
 
 std::array<std::array<double, 4>, 6> TFacilityFragment::ClipPlanes(const TVector3D& O, const TVector3D& X,
-                                                                    const TVector3D& Y, const TVector3D& Z) {
+                                                                   const TVector3D& Y, const TVector3D& Z) {
     const TVector3D x = Sub(X, O), y = Sub(Y, O), z = Sub(Z, O);
     const std::pair<TVector3D, TVector3D> faces[6] = {
         {Vec3DCross(y, z), O},
@@ -173,8 +173,7 @@ std::unique_ptr<TPLSlab> TFacilityFragment::CreateSlabObject() {
 void TFacilityFragment::Load(TPLFile* aFile) {
     FLoaded = false;
     if (!FParentObj) return;
-    TTraceRec trace =
-        Log::TraceMethod("TFacilityFragment.Load(" + (aFile ? aFile->FileName() : std::string()) + ")");
+    TTraceRec trace = Log::TraceMethod("TFacilityFragment.Load(" + (aFile ? aFile->FileName() : std::string()) + ")");
     FOwner = aFile;
     try {
         for (const char* key : {"anOrigin", "anXVertex", "anYVertex", "anZVertex"})
@@ -203,8 +202,7 @@ void TFacilityFragment::Load(TPLFile* aFile) {
         SetElementSubType(FObj, cstFragmentVolume);
         SetShowClipVolume(false);
     } catch (const std::exception& e) {
-        Fail("TFacilityFragment.Load", "Ошибка при построении геометрии отсечения фрагмента \"%s\" элемента \"%s\"",
-             e);
+        Fail("TFacilityFragment.Load", "Ошибка при построении геометрии отсечения фрагмента \"%s\" элемента \"%s\"", e);
     }
     TFacilityElement* element = Element();
     FParentAlpha = element && !element->Subelements().empty() ? element->Subelements().front()->AlphaValue() : 0;

@@ -85,8 +85,8 @@ public:
 
     // The six planes (n.x, n.y, n.z, -n.P) of the box O, X, Y, Z; for a right-handed box the
     // normals point inside.
-    static std::array<std::array<double, 4>, 6> ClipPlanes(const TVector3D& O, const TVector3D& X,
-                                                            const TVector3D& Y, const TVector3D& Z);
+    static std::array<std::array<double, 4>, 6> ClipPlanes(const TVector3D& O, const TVector3D& X, const TVector3D& Y,
+                                                           const TVector3D& Z);
     using TClipPlanes = std::array<std::array<double, 4>, 6>;
     // The leaves drawn in the colour, opaque, clipped by the planes (their colours and opacities
     // restored after); checkVisibility as the elements' drawing takes it.

@@ -25,11 +25,14 @@ constexpr const char* kSrcRAO = "TSolidWasteCategoryFinder.TNuclearVectors.GetCa
 
 const char* YesNo(bool v) { return v ? "да" : "нет"; }
 
-double LowerBound(const TSolidWasteCategoryFinder::TCategory& c) { return c.Limits.empty() ? 0.0 : c.Limits.front().vFrom; }
+double LowerBound(const TSolidWasteCategoryFinder::TCategory& c) {
+    return c.Limits.empty() ? 0.0 : c.Limits.front().vFrom;
+}
 
 }  // namespace
 
-const TSolidWasteCategoryFinder::TCategoryLimit* TSolidWasteCategoryFinder::TCategory::GetLimit(const TQsObject* nuclide) const {
+const TSolidWasteCategoryFinder::TCategoryLimit* TSolidWasteCategoryFinder::TCategory::GetLimit(
+    const TQsObject* nuclide) const {
     for (const TCategoryLimit& l : Limits)
         if (l.Nuclide == nuclide) return &l;
     return nullptr;
@@ -49,7 +52,8 @@ TSolidWasteCategoryFinder::TCategories TSolidWasteCategoryFinder::BuildCategorie
         TCategory c;
         c.Category = obj;
         for (TQsObject* item : data.Collection(obj, "criterionCategorization"))
-            c.Limits.push_back({data.Link(item, "kindRadionuclide"), data.Number(item, "calcSpecActivityFrom").value_or(0),
+            c.Limits.push_back({data.Link(item, "kindRadionuclide"),
+                                data.Number(item, "calcSpecActivityFrom").value_or(0),
                                 data.Number(item, "calcSpecActivityTo").value_or(0)});
         table.push_back(std::move(c));
     }
@@ -191,7 +195,8 @@ TQsObject* TSolidWasteCategoryFinder::TNuclearVectors::GetCategoryRAO() {
     double chosenTotal = 0;
     for (std::ptrdiff_t idx = static_cast<std::ptrdiff_t>(table.size()) - 2; idx >= 0; --idx)
         for (const auto& [kind, total] : totals) {
-            const TSolidWasteCategoryFinder::TCategoryLimit* limit = table[static_cast<std::size_t>(idx)].GetLimit(kind);
+            const TSolidWasteCategoryFinder::TCategoryLimit* limit =
+                table[static_cast<std::size_t>(idx)].GetLimit(kind);
             if (limit && total > limit->vTo && (!chosen || total < chosenTotal)) {
                 chosen = true;
                 chosenTotal = total;

@@ -152,7 +152,8 @@ TEST_F(FacilityElementTest, WithoutCellsTheBoxStaysInverted) {
 }
 
 TEST_F(FacilityElementTest, FragmentsLoadTheirBoxesAndCollide) {
-    if (!SchemeHoldsBoxes()) GTEST_SKIP() << "the demo's data scheme keeps the box vertices as numbers, not as \"X;Y;Z\" texts";
+    if (!SchemeHoldsBoxes())
+        GTEST_SKIP() << "the demo's data scheme keeps the box vertices as numbers, not as \"X;Y;Z\" texts";
     AddFragment("A", Axis(0, 0, 0, 100));
     AddFragment("B", Axis(500, 500, 500, 100));
     AddFragment("C", Axis(50, 50, 50, 100));
@@ -192,7 +193,8 @@ TEST_F(FacilityElementTest, FragmentsLoadTheirBoxesAndCollide) {
 }
 
 TEST_F(FacilityElementTest, SelectingAndHighlightingFragmentsSetTheElementsOpacity) {
-    if (!SchemeHoldsBoxes()) GTEST_SKIP() << "the demo's data scheme keeps the box vertices as numbers, not as \"X;Y;Z\" texts";
+    if (!SchemeHoldsBoxes())
+        GTEST_SKIP() << "the demo's data scheme keeps the box vertices as numbers, not as \"X;Y;Z\" texts";
     AddFragment("A", Axis(0, 0, 0, 100));
     AddFragment("B", Axis(200, 0, 0, 100));
     AddFragment("D", Axis(0, 0, 0, 100), /*noZ=*/true);
@@ -232,7 +234,8 @@ TEST_F(FacilityElementTest, SelectingAndHighlightingFragmentsSetTheElementsOpaci
 }
 
 TEST_F(FacilityElementTest, AFragmentsBoxMeetsItsElement) {
-    if (!SchemeHoldsBoxes()) GTEST_SKIP() << "the demo's data scheme keeps the box vertices as numbers, not as \"X;Y;Z\" texts";
+    if (!SchemeHoldsBoxes())
+        GTEST_SKIP() << "the demo's data scheme keeps the box vertices as numbers, not as \"X;Y;Z\" texts";
     Pump->Load(&Model, &FragmentsDoc, Cells);  // the box -600..1000, 0..800, 0..1000
     struct Row {
         const char* what;
@@ -287,7 +290,7 @@ TEST(FacilityFragmentTest, ClipPlanesKeepTheInsideOfTheBox) {
         TVector3D p;
         bool in;
     };
-    const Row rows[] = {{{60, 120, 180}, true},  {{10, 20, 30}, true},   {{110, 220, 330}, true},
+    const Row rows[] = {{{60, 120, 180}, true},  {{10, 20, 30}, true},     {{110, 220, 330}, true},
                         {{9, 120, 180}, false},  {{111, 120, 180}, false}, {{60, 19, 180}, false},
                         {{60, 221, 180}, false}, {{60, 120, 29}, false},   {{60, 120, 331}, false}};
     for (const Row& r : rows) EXPECT_EQ(inside(r.p), r.in) << r.p.x << " " << r.p.y << " " << r.p.z;
@@ -299,10 +302,10 @@ TEST(FacilityFragmentTest, RandomColourKeepsAwayFromWhiteAndBlack) {
         TVector4F expected;
     };
     const Row rows[] = {
-        {90, 90, 90, 1, {0.9f, 0.1f, 0.9f, 0}},   // pale: one channel dark
-        {10, 10, 10, 2, {0.1f, 0.1f, 0.9f, 0}},   // dark: one channel bright
-        {80, 80, 80, 0, {0.8f, 0.8f, 0.8f, 0}},   // exactly 0.8: kept
-        {20, 20, 20, 0, {0.2f, 0.2f, 0.2f, 0}},   // exactly 0.2: kept
+        {90, 90, 90, 1, {0.9f, 0.1f, 0.9f, 0}},  // pale: one channel dark
+        {10, 10, 10, 2, {0.1f, 0.1f, 0.9f, 0}},  // dark: one channel bright
+        {80, 80, 80, 0, {0.8f, 0.8f, 0.8f, 0}},  // exactly 0.8: kept
+        {20, 20, 20, 0, {0.2f, 0.2f, 0.2f, 0}},  // exactly 0.2: kept
         {100, 0, 50, 0, {1.0f, 0.0f, 0.5f, 0}},
     };
     for (const Row& r : rows) {

@@ -47,9 +47,19 @@ TEST(FragmentClipGL, OnlyWhatLiesInTheBoxIsDrawn) {
         std::vector<std::pair<double, double>> shown, cut;
     };
     const Row rows[] = {
-        {"left half", {-3.5, -2, -2}, {0, -2, -2}, {-3.5, 2, -2}, {-3.5, -2, 2}, {{-2, 0}, {-0.5, 0.5}},
+        {"left half",
+         {-3.5, -2, -2},
+         {0, -2, -2},
+         {-3.5, 2, -2},
+         {-3.5, -2, 2},
+         {{-2, 0}, {-0.5, 0.5}},
          {{1, 0}, {2.5, -0.5}}},
-        {"a band across", {-4, -0.5, -2}, {4, -0.5, -2}, {-4, 0.5, -2}, {-4, -0.5, 2}, {{-2.5, 0}, {2.5, 0}},
+        {"a band across",
+         {-4, -0.5, -2},
+         {4, -0.5, -2},
+         {-4, 0.5, -2},
+         {-4, -0.5, 2},
+         {{-2.5, 0}, {2.5, 0}},
          {{0, 0.8}, {0, -0.8}}},
         {"holding all", {-5, -5, -5}, {5, -5, -5}, {-5, 5, -5}, {-5, -5, 5}, {{-2.5, 0.8}, {2.5, -0.8}}, {}},
         {"apart", {10, 10, 10}, {11, 10, 10}, {10, 11, 10}, {10, 10, 11}, {}, {{0, 0}, {-2, 0}, {2, 0}}},
@@ -65,8 +75,8 @@ TEST(FragmentClipGL, OnlyWhatLiesInTheBoxIsDrawn) {
         gl.ClearColor(0, 0, 0, 1);
         gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         gl.Enable(GL_DEPTH_TEST);
-        TFacilityFragment::DrawClipped(TFacilityFragment::ClipPlanes(r.o, r.x, r.y, r.z), leaves, {1, 0, 0, 0}, rs,
-                                       vo, /*checkVisibility=*/false);
+        TFacilityFragment::DrawClipped(TFacilityFragment::ClipPlanes(r.o, r.x, r.y, r.z), leaves, {1, 0, 0, 0}, rs, vo,
+                                       /*checkVisibility=*/false);
         gl.Finish();
         for (auto [x, y] : r.shown) EXPECT_GT(redAt(x, y), 100) << "shown at " << x << ", " << y;
         for (auto [x, y] : r.cut) EXPECT_EQ(redAt(x, y), 0) << "cut at " << x << ", " << y;

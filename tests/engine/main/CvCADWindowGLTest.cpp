@@ -28,7 +28,6 @@
 
 #include <gtest/gtest.h>
 
-
 namespace cvp::test {
 namespace {
 
@@ -153,7 +152,8 @@ TEST_F(CvCADWindow, KeyInsOpenTheirToolWindows) {
         std::function<bool(IToolWindow*)> isKind;
     };
     const TCase cases[] = {
-        {"Dialog TextStyles", "TTextStylesForm", [](IToolWindow* w) { return dynamic_cast<TTextStylesForm*>(w) != nullptr; }},
+        {"Dialog TextStyles", "TTextStylesForm",
+         [](IToolWindow* w) { return dynamic_cast<TTextStylesForm*>(w) != nullptr; }},
         {"ClipVolumeManager", "TClipVolumesForm",
          [](IToolWindow* w) { return dynamic_cast<TClipVolumesWindow*>(w) != nullptr; }},
     };
