@@ -11,6 +11,7 @@
 #include "engine/commands/view/MeasureCommand.h"
 #include "engine/commands/view/ViewPortCommands.h"
 #include "engine/commands/view/ViewWindowAdapter.h"
+#include "engine/forms/ManagerWindows.h"
 #include "engine/forms/styles/StyleWindows.h"
 
 namespace cvp {
@@ -21,6 +22,7 @@ void RegisterCvCADCommands(TCADApplication& app) {
     InstallViewWindowProvider();
     RegisterClipVolumesWindow();
     RegisterStyleToolWindows();
+    RegisterManagerToolWindows();
 
     TCommandManager& cm = app.CommandManager();
     // Order: the default element filters, the application actions, the view actions, the clip
