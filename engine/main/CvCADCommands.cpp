@@ -11,6 +11,7 @@
 #include "engine/commands/view/MeasureCommand.h"
 #include "engine/commands/view/ViewPortCommands.h"
 #include "engine/commands/view/ViewWindowAdapter.h"
+#include "engine/forms/DefaultFilters.h"
 #include "engine/forms/ManagerWindows.h"
 #include "engine/forms/styles/StyleWindows.h"
 
@@ -25,6 +26,7 @@ void RegisterCvCADCommands(TCADApplication& app) {
     RegisterManagerToolWindows();
 
     TCommandManager& cm = app.CommandManager();
+    RegisterDefaultFilters(app);
     // Order: the default element filters, the application actions, the view actions, the clip
     // volume commands; the snap commands and the drawing aid; the element properties panel and
     // measurement; the editing, placement and annotation commands; find and replace; the solid

@@ -1,9 +1,9 @@
 #pragma once
 // A headless application on the offscreen platform whose tool windows are the real manager
-// windows, with fake views that count their repaints, the view actions registered (the windows
-// refresh the views through "view refresh all") and every question answered from a queue.
+// windows, with fake views that count their repaints, a "View Refresh" command that repaints
+// them (the windows refresh the views through "view refresh all") and every question answered
+// from a queue.
 #include "engine/app/commands/CommandManager.h"
-#include "engine/commands/view/ViewPortCommands.h"
 #include "engine/forms/ManagerWindows.h"
 #include "engine/views/AppChildForm.h"
 #include "tests/engine/app/ApplicationSupport.h"
@@ -48,7 +48,11 @@ protected:
         s.ExePath = Dir.Root / "bin" / "cvp";
         App = std::make_unique<TCADApplication>(s, "qvdr", AppKey);
         App->ReadAppSettings();
-        RegisterViewPortCommands(App->CommandManager());
+        auto refresh = TCommandDef::CreateActionDef("View Refresh", "test", "refresh", false);
+        refresh->CP = [this](const TStringArray&, TCommandDef&) {
+            for (TFakeView* v : Views.Made) v->Repaint();
+        };
+        App->CommandManager().RegisterCommand(std::move(refresh), true);
     }
     std::int32_t NewFile(const std::string& name) {
         const std::int32_t id = App->CreateFile(Dir.Path("files/" + name), ft3D, "", nullptr);
