@@ -235,9 +235,11 @@ void ShowError(const std::string& message) {
 
 }  // namespace
 
-bool ValidateProject(TQsObject* Project, TValidateProjectErrorTable& ErrTable, TValidateProjectMode Mode) {
+TValidateOutcome ValidateProjectOutcome(TQsObject* Project, TValidateProjectErrorTable& ErrTable,
+                                        TValidateProjectMode Mode) {
     TWaitProcessDialog::Start("Проверка проекта", "Идёт проверка проекта...", "Получение данных из ЦИМ");
     bool cancelled = false;
+    bool failed = false;
     try {
         TContext ctx{Project, &ErrTable, Mode, nullptr};
         TQsObject* facility = Project->GetQsObjectLink(ModelAttGuid("projectObjectVE"));
@@ -263,10 +265,16 @@ bool ValidateProject(TQsObject* Project, TValidateProjectErrorTable& ErrTable, T
         }
     } catch (const std::exception& e) {
         cancelled = false;
+        failed = true;
         ShowError(e.what());
     }
     TWaitProcessDialog::Stop();
-    return cancelled;
+    if (failed) return TValidateOutcome::voFailed;
+    return cancelled ? TValidateOutcome::voCancelled : TValidateOutcome::voDone;
+}
+
+bool ValidateProject(TQsObject* Project, TValidateProjectErrorTable& ErrTable, TValidateProjectMode Mode) {
+    return ValidateProjectOutcome(Project, ErrTable, Mode) == TValidateOutcome::voCancelled;
 }
 
 int32_t CheckProjectAttributes(TQsObject* Project) {

@@ -22,6 +22,11 @@ enum TValidateProjectMode { vpmFast, vpmFull };
 // True when the run was cancelled. Errors of the server are shown ("Ошибка") and end the run
 // as not cancelled; the rows found so far stay in the table.
 bool ValidateProject(TQsObject* Project, TValidateProjectErrorTable& ErrTable, TValidateProjectMode Mode);
+// The same run with its three outcomes: a run that an error ended (shown as above) is voFailed,
+// so that a caller does not take it for a clean check.
+enum class TValidateOutcome { voDone, voCancelled, voFailed };
+TValidateOutcome ValidateProjectOutcome(TQsObject* Project, TValidateProjectErrorTable& ErrTable,
+                                        TValidateProjectMode Mode);
 
 // 0 when `projectObjectVE` and `DesignStageVE` both hold an object (read afresh); 1 when only the
 // first is empty, 2 when only the second, 3 when both.

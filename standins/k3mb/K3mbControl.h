@@ -17,6 +17,8 @@ inline constexpr std::int32_t Log = 5;           // a `const char*`: the command
 inline constexpr std::int32_t LiveSessions = 6;  // configured drivers not shut down
 inline constexpr std::int32_t Reset = 7;         // every setting back to its start value
 inline constexpr std::int32_t OpenCount = 8;     // model files opened since the start or the last Reset
+inline constexpr std::int32_t SysValue = 9;      // the last value of a viewer setting (group 2) by key, any
+                                                 // driver; -1 when none was set since the last Reset
 }  // namespace StandinCtl
 
 // When the library tells its host that a file has loaded.

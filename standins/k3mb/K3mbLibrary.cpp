@@ -77,6 +77,7 @@ struct TLibrary {
     int LiveSessions = 0;
     std::intptr_t Opens = 0;
     int LockDepth = 0;
+    std::map<std::int32_t, std::intptr_t> SysValues;  // the last viewer settings of any driver
 
     void Record(const std::string& line) {
         Log += line;
@@ -367,6 +368,8 @@ public:
     std::int32_t SetValue(std::int32_t group, std::int32_t key, std::intptr_t value) override {
         if (group != 2) return 0;
         S->SysValues[key] = value;
+        std::lock_guard g(Lib().Lock);
+        Lib().SysValues[key] = value;
         return 1;
     }
     std::int32_t Render(Ipl_Obj* fileName, std::int32_t width, std::int32_t height) override {
@@ -614,12 +617,17 @@ K3MB_EXPORT std::intptr_t k3mb_standin(std::int32_t what, std::intptr_t value) {
         case StandinCtl::Log: lib.LogCopy = lib.Log; return reinterpret_cast<std::intptr_t>(lib.LogCopy.c_str());
         case StandinCtl::LiveSessions: return lib.LiveSessions;
         case StandinCtl::OpenCount: return lib.Opens;
+        case StandinCtl::SysValue: {
+            const auto it = lib.SysValues.find(static_cast<std::int32_t>(value));
+            return it == lib.SysValues.end() ? -1 : it->second;
+        }
         case StandinCtl::Reset:
             lib.Version = StartVersion();
             lib.Refuse = false;
             lib.EventMode = emImmediate;
             lib.Log.clear();
             lib.Opens = 0;
+            lib.SysValues.clear();
             return 1;
         default: return 0;
     }

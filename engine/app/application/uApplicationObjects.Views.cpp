@@ -300,6 +300,7 @@ IToolWindow* TCADApplication::GetDialogForm(const std::string& FormClass, bool C
     if (!CreateIfNil || !FServices.ToolWindows) return nullptr;
     std::unique_ptr<IToolWindow> w = FServices.ToolWindows->CreateToolWindow(FormClass);
     if (!w) return nullptr;
+    w->Styles = &AppStyles;
     w->GAttrs = &GAttributes;
     w->OnExecute = [this](const std::string& keyIn) {
         if (FCommandManager) FCommandManager->Execute(keyIn);

@@ -264,6 +264,7 @@ public:
         IContentLayer* Aux = nullptr;
     };
     void SetContentLayers(TContentLayers layers) { FContentLayers = layers; }
+    const TContentLayers& ContentLayers() const { return FContentLayers; }
     TSelectionMode ContentSelectionMode() const { return SelMode; }
     void SetContentSelectionMode(TSelectionMode Value);
     bool LocateContentByPoint(IView* vp, std::int32_t x, std::int32_t y);

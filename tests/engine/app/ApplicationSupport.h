@@ -28,6 +28,7 @@ public:
     explicit TFakeToolWindow(std::string cls) : Class(std::move(cls)) {}
     bool IsKindOf(const std::string& c) const override { return c == Class || c == "TAppChildForm"; }
     bool IsVisible() const override { return Visible; }
+    void Show() override { Visible = true; }
     void Close() override {
         Visible = false;
         ++Closes;

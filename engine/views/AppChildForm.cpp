@@ -1,0 +1,137 @@
+#include "engine/views/AppChildForm.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QShowEvent>
+#include <QWindow>
+
+#include <map>
+#include <mutex>
+
+namespace cvp {
+
+namespace {
+
+struct TToolWindowClass {
+    TToolWindowMaker Make;
+    TToolWindowTest IsKind;
+};
+
+struct TToolWindowClasses {
+    std::mutex Lock;
+    std::map<std::string, TToolWindowClass> ByName;
+};
+
+TToolWindowClasses& Classes() {
+    static TToolWindowClasses c;
+    return c;
+}
+
+const char* const BaseClassName = "TAppChildForm";
+
+}  // namespace
+
+void RegisterToolWindowClass(const std::string& className, TToolWindowMaker make, TToolWindowTest isKind) {
+    TToolWindowClasses& c = Classes();
+    std::lock_guard lock(c.Lock);
+    c.ByName[className] = TToolWindowClass{std::move(make), std::move(isKind)};
+}
+
+bool IsToolWindowClassRegistered(const std::string& className) {
+    TToolWindowClasses& c = Classes();
+    std::lock_guard lock(c.Lock);
+    return c.ByName.contains(className);
+}
+
+// --- TAppChildForm ---------------------------------------------------------------------------------
+
+TAppChildForm::TAppChildForm(QWidget* parentForm)
+    : QWidget(nullptr, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                           Qt::WindowCloseButtonHint),
+      FParentForm(parentForm) {
+    Events.NeedFile = true;
+}
+
+TAppChildForm::~TAppChildForm() = default;
+
+void TAppChildForm::SetParentForm(QWidget* parentForm) { FParentForm = parentForm; }
+
+void TAppChildForm::Execute(const std::string& keyIn) {
+    if (OnExecute) OnExecute(keyIn);
+}
+
+bool TAppChildForm::IsKindOf(const std::string& className) const {
+    if (className == BaseClassName) return true;
+    TToolWindowTest test;
+    {
+        TToolWindowClasses& c = Classes();
+        std::lock_guard lock(c.Lock);
+        auto it = c.ByName.find(className);
+        if (it == c.ByName.end()) return false;
+        test = it->second.IsKind;
+    }
+    return test && test(*this);
+}
+
+void TAppChildForm::Show() {
+    show();
+    raise();
+    activateWindow();
+}
+
+TUserForm* TAppChildForm::Component(const std::string& name) {
+    if (name.empty()) return this;
+    return dynamic_cast<TUserPanel*>(findChild<QWidget*>(QString::fromStdString(name)));
+}
+
+void TAppChildForm::closeEvent(QCloseEvent* event) {
+    // A tool window keeps its state across a close: it is hidden, never destroyed here.
+    event->accept();
+    hide();
+}
+
+void TAppChildForm::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // The owner window: the window manager keeps the tool window above the main window.
+    QWidget* owner = FParentForm ? FParentForm->window() : nullptr;
+    if (QWindow* own = windowHandle()) own->setTransientParent(owner ? owner->windowHandle() : nullptr);
+    if (!FPlaced) {
+        FPlaced = true;
+        PlaceCentred();
+    }
+}
+
+void TAppChildForm::PlaceCentred() {
+    QRect area;
+    if (QWidget* owner = FParentForm ? FParentForm->window() : nullptr; owner && owner->isVisible())
+        area = owner->frameGeometry();
+    else if (QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen())
+        area = s->availableGeometry();
+    if (area.isEmpty()) return;
+    QRect r = frameGeometry();
+    r.moveCenter(area.center());
+    move(r.topLeft());
+}
+
+// --- TUserPanel ----------------------------------------------------------------------------------
+
+TUserPanel::TUserPanel(const std::string& name, QWidget* parent) : QWidget(parent) {
+    setObjectName(QString::fromStdString(name));
+}
+
+// --- TToolWindowFactory --------------------------------------------------------------------------
+
+std::unique_ptr<IToolWindow> TToolWindowFactory::CreateToolWindow(const std::string& className) {
+    TToolWindowMaker make;
+    {
+        TToolWindowClasses& c = Classes();
+        std::lock_guard lock(c.Lock);
+        auto it = c.ByName.find(className);
+        if (it == c.ByName.end()) return nullptr;
+        make = it->second.Make;
+    }
+    return make ? make(FParentForm) : nullptr;
+}
+
+}  // namespace cvp

@@ -1,0 +1,592 @@
+#include "planner/main/CvP.GUI.Main.h"
+
+#include "infosystem/gui/uDefaultProjectSelector.h"
+#include "infosystem/uOstrand.h"
+#include "infosystem/uQsAuth.h"
+#include "infosystem/uQsDataScheme.h"
+#include "infosystem/uQsObject.h"
+#include "infrastructure/CvLogs.h"
+#include "infrastructure/MessageBus2.h"
+#include "planner/kit/BrowserSelectorStyledDialog.h"
+#include "planner/main/PlannerCommands.h"
+#include "planner/kit/CvP.App.Settings.h"
+#include "planner/kit/CvP.Common.BaseForm.h"
+#include "planner/kit/CvP.GUI.BreadcrumbEdit.h"
+#include "planner/kit/CvP.Util.Common.h"
+#include "planner/kit/StyledDialogs.h"
+#include "planner/kit/Utils.WebBrowsers.h"
+#include "planner/model/CvP.APP.h"
+#include "planner/model/CvP.Dialog.ValidateErrorTable.h"
+#include "planner/model/CvP.Dialogs.h"
+#include "planner/model/CvP.Util.ColorManager.h"
+#include "planner/model/CvP.GUI.LoginForm.h"
+#include "planner/model/CvP.Util.ValidateProjectErrorTable.h"
+#include "planner/views/CvP.APP.Room.h"
+#include "platform/Dispatcher.h"
+#include "platform/Format.h"
+#include "platform/ThreadPool.h"
+#include "workspace/uCustomRoom.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDockWidget>
+#include <QLabel>
+#include <QMenu>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <chrono>
+#include <thread>
+
+namespace cvp {
+
+namespace {
+
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+// A work frame of the work area, shown for the node kinds of its table entry.
+QWidget* MakeWorkFrame(const char* className) {
+    auto* frame = new QFrame();
+    frame->setObjectName(QString::fromLatin1(className));
+    frame->hide();
+    return frame;
+}
+
+
+}  // namespace
+
+TCvPMainform::TCvPMainform(QWidget* parent) : QMainWindow(parent) {
+    setObjectName(QStringLiteral("TCvPMainform"));
+    FReceiver = std::make_shared<TMessageReceiver>([this](const TPostedMessage& m) { OnMessage(m); });
+    FormCreate();
+}
+
+TCvPMainform::~TCvPMainform() { FormDestroy(); }
+
+void TCvPMainform::FormCreate() {
+    resize(1400, 900);
+    setWindowTitle(QStringLiteral("Cv Talvir"));
+    setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowNestedDocks);
+
+    // Work frames: start, link, comment, chapter 3, technical passport.
+    FWorkFrameStart = MakeWorkFrame("TCvPGUIWorkFrameStart");
+    FWorkFrameLink = MakeWorkFrame("TCvPGUIWorkFrameLink");
+    FWorkFrameComment = MakeWorkFrame("TCvPGUIWorkFrameComment");
+    FWorkFrameChapter3 = MakeWorkFrame("TCvPGUIWorkFrameChapter3");
+    FWorkFrameTechPassport = MakeWorkFrame("TCvPGUIWorkFrameTechPassport");
+    const std::array<QWidget*, kWorkFrameCount> table = {
+        FWorkFrameStart,   FWorkFrameComment, FWorkFrameStart, FWorkFrameStart,   FWorkFrameLink,  FWorkFrameStart,
+        FWorkFrameLink,    FWorkFrameStart,   FWorkFrameLink,  FWorkFrameStart,   FWorkFrameLink,  FWorkFrameComment,
+        FWorkFrameStart,   FWorkFrameStart,   FWorkFrameLink,  FWorkFrameLink,    FWorkFrameComment, FWorkFrameStart,
+        FWorkFrameStart,   FWorkFrameChapter3, FWorkFrameStart, FWorkFrameTechPassport};
+    FWorkFrameList = table;
+
+    MPanel = new QWidget(this);
+    MPanel->setObjectName(QStringLiteral("MPanel"));
+    MPanel->hide();
+
+    // The work area in the middle, the tree on the left, the path above.
+    DockPanelWorkArea = new QWidget(this);
+    DockPanelWorkArea->setObjectName(QStringLiteral("DockPanelWorkArea"));
+    DockPanelWorkArea->setAccessibleName(QStringLiteral("Рабочая область"));
+    auto* workLayout = new QVBoxLayout(DockPanelWorkArea);
+    workLayout->setContentsMargins(0, 0, 0, 0);
+    setCentralWidget(DockPanelWorkArea);
+
+    DockPanelTree = new QDockWidget(QStringLiteral("Объекты"), this);
+    DockPanelTree->setObjectName(QStringLiteral("DockPanelTree"));
+    DockPanelTree->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
+    auto* treeHost = new QWidget(DockPanelTree);
+    auto* treeLayout = new QVBoxLayout(treeHost);
+    treeLayout->setContentsMargins(0, 0, 0, 0);
+    treeLayout->setSpacing(0);
+    BarTree = new QToolBar(QStringLiteral("Дерево проекта"), treeHost);
+    BarTree->setObjectName(QStringLiteral("BarTree"));
+    btnTreeAdd = BarTree->addAction(QStringLiteral("Добавить"));
+    btnTreeAdd->setToolTip(QStringLiteral("Add flow"));
+    btnTreeCopy = BarTree->addAction(QStringLiteral("Копировать"));
+    btnTreeCopy->setVisible(false);
+    btnTreeEdit = BarTree->addAction(QStringLiteral("Изменить"));
+    btnTreeEdit->setEnabled(false);
+    btnTreeDelete = BarTree->addAction(QStringLiteral("Удалить"));
+    btnTreeDelete->setEnabled(false);
+    // The refresh and the filter on a second row: the panel is too narrow for one row of texts.
+    auto* filterRow = new QToolBar(treeHost);
+    filterRow->setObjectName(QStringLiteral("BarTreeFilter"));
+    btnTreeRefresh = new QToolButton(filterRow);
+    btnTreeRefresh->setText(QStringLiteral("Обновить проект"));
+    btnTreeRefresh->setPopupMode(QToolButton::InstantPopup);
+    auto* pmValidateProject = new QMenu(btnTreeRefresh);
+    vpmFast = pmValidateProject->addAction(QStringLiteral("Быстрое обновление"));
+    vpmFast->setToolTip(QStringLiteral("Обновить здания, отметки, помещения"));
+    vpmFull = pmValidateProject->addAction(QStringLiteral("Полное обновление"));
+    vpmFull->setToolTip(QStringLiteral("Обновить все объекты проекта"));
+    btnTreeRefresh->setMenu(pmValidateProject);
+    filterRow->addWidget(btnTreeRefresh);
+    auto* spacer = new QWidget(filterRow);
+    spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    filterRow->addWidget(spacer);
+    dxBarTreeFilterSubItem = new QToolButton(filterRow);
+    dxBarTreeFilterSubItem->setText(QStringLiteral("Все объекты в иерархии"));
+    dxBarTreeFilterSubItem->setPopupMode(QToolButton::InstantPopup);
+    auto* filterMenu = new QMenu(dxBarTreeFilterSubItem);
+    btnTreeFilterAll = filterMenu->addAction(QStringLiteral("Все объекты в иерархии"));
+    btnTreeFilterAll->setData(0);
+    btnTreeFilterTK = filterMenu->addAction(QStringLiteral("Объекты для разработки тех. паспорта"));
+    btnTreeFilterTK->setData(1);
+    dxBarTreeFilterSubItem->setMenu(filterMenu);
+    filterRow->addWidget(dxBarTreeFilterSubItem);
+    treeLayout->addWidget(BarTree);
+    treeLayout->addWidget(filterRow);
+    BarTree->hide();
+    filterRow->hide();
+    FBarTreeFilter = filterRow;
+
+    FTree = new TProjectTreeFrame(treeHost);
+    FTree->hide();
+    FTree->SetMainReceiver(FReceiver);
+    FTree->SetMainWindow(this);
+    treeLayout->addWidget(FTree, 1);
+    DockPanelTree->setWidget(treeHost);
+    addDockWidget(Qt::LeftDockWidgetArea, DockPanelTree);
+    resizeDocks({DockPanelTree}, {340}, Qt::Horizontal);
+
+    ShowWorkFrame(ntUnknown);
+
+    DockPanelTreePath = new QDockWidget(QStringLiteral("Путь проекта"), this);
+    DockPanelTreePath->setObjectName(QStringLiteral("DockPanelTreePath"));
+    DockPanelTreePath->setFeatures(QDockWidget::NoDockWidgetFeatures);
+    FBreadcrumb = new TTavrelBreadcrumbEdit(DockPanelTreePath);
+    FBreadcrumb->hide();
+    FBreadcrumb->setFixedHeight(30);
+    QFont font(QStringLiteral("Segoe UI"), 10);
+    FBreadcrumb->setFont(font);
+    FBreadcrumb->Reset();
+    FBreadcrumb->OnPathSelected = [this](TTavrelBreadcrumbEdit&, TBreadcrumbNode& node) {
+        Dispatcher().PostMessage(FTree->Receiver(), TreeMessage::ActivateNode, reinterpret_cast<intptr_t>(node.Data));
+    };
+    DockPanelTreePath->setWidget(FBreadcrumb);
+    FBreadcrumb->hide();
+    addDockWidget(Qt::TopDockWidgetArea, DockPanelTreePath);
+    resizeDocks({DockPanelTreePath}, {64}, Qt::Vertical);
+
+    // The status bar: system menu and the compass switch.
+    btnSysMenu = new QToolButton(this);
+    btnSysMenu->setObjectName(QStringLiteral("btnSysMenu"));
+    btnSysMenu->setText(QStringLiteral("☰"));
+    btnSysMenu->setPopupMode(QToolButton::InstantPopup);
+    auto* pmSysMenu = new QMenu(btnSysMenu);
+    miChangeProject = pmSysMenu->addAction(QStringLiteral("Сменить проект"));
+    miSysOptions = pmSysMenu->addAction(QStringLiteral("Настройки браузера"));
+    miDisconnect = pmSysMenu->addAction(QStringLiteral("Отключиться от ЦИМ"));
+    miAboutDialog = pmSysMenu->addAction(QStringLiteral("О программе"));
+    btnSysMenu->setMenu(pmSysMenu);
+    btnToggleCompas = new QToolButton(this);
+    btnToggleCompas->setText(QStringLiteral("Компас"));
+    statusBar()->addWidget(btnSysMenu);
+    statusBar()->addPermanentWidget(btnToggleCompas);
+    statusBar()->hide();
+
+    connect(vpmFast, &QAction::triggered, this, [this] { StartCheckProject(TValidateProjectMode::vpmFast); });
+    connect(vpmFull, &QAction::triggered, this, [this] { StartCheckProject(TValidateProjectMode::vpmFull); });
+    connect(btnTreeFilterAll, &QAction::triggered, this, [this] { btnTreeFilterClick(btnTreeFilterAll); });
+    connect(btnTreeFilterTK, &QAction::triggered, this, [this] { btnTreeFilterClick(btnTreeFilterTK); });
+    connect(filterMenu, &QMenu::aboutToShow, this, [this, filterMenu] {
+        for (QAction* a : filterMenu->actions()) a->setVisible(a->text() != dxBarTreeFilterSubItem->text());
+    });
+    connect(btnTreeDelete, &QAction::triggered, this, [this] { btnTreeDeleteClick(); });
+    connect(miChangeProject, &QAction::triggered, this, [this] { ChangeProject(); });
+    connect(miDisconnect, &QAction::triggered, this, [this] { Disconnect(); });
+    connect(miSysOptions, &QAction::triggered, this, [this] { miSysOptionsClick(); });
+    connect(miAboutDialog, &QAction::triggered, this, [this] { miAboutDialogClick(); });
+
+    SetLoginMainReceiver(FReceiver);
+    SetApplicationMainForm(this);
+    MessageBus().Subscribe<TOstrandConstInitNotify>(this, &TCvPMainform::AfterOstrandConstInit);
+    MessageBus().Subscribe<TEventTreeChangeFocusedNode>(this, &TCvPMainform::TreeChangeFocusedNode);
+    MessageBus().Subscribe<TEventTreeChangeFlowColor>(this, &TCvPMainform::TreeFlowColorChange);
+    MessageBus().Subscribe<TEventTreeRefreshAll>(this, &TCvPMainform::TreeRefresh);
+    MessageBus().Subscribe<TEventTreeChangeBreadCrumb>(this, &TCvPMainform::ChangeBreadCrumbPathFromTree);
+}
+
+void TCvPMainform::FormDestroy() {
+    if (FDestroyed) return;
+    FDestroyed = true;
+    MessageBus().Unsubscribe(this);
+    CvPAppSettings().SetLastProjectNode(FTree->CurrentPath());
+    // The fill tasks read the project model: let them end first.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (FTree->RunningFills() > 0 && std::chrono::steady_clock::now() < until) {
+        Dispatcher().ProcessMessages();
+        QCoreApplication::processEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    delete FTree;
+    FTree = nullptr;
+    for (QWidget* frame : {FWorkFrameStart, FWorkFrameLink, FWorkFrameComment, FWorkFrameChapter3, FWorkFrameTechPassport})
+        delete frame;
+    FWorkFrameList.fill(nullptr);
+    FProject.reset();
+    if (ApplicationMainForm() == this) SetApplicationMainForm(nullptr);
+}
+
+void TCvPMainform::PrepareForm(TCADApplication& app) {
+    RegisterPlannerCommands(app);
+    SetCaption(kCaption);
+}
+
+void TCvPMainform::StartServices() {
+    TQsAuth::GetInstance();
+    RegisterQsConnectionDialogs();
+    RegisterConnectionRetryHandler();
+    RegisterPlannerWorkClasses();
+}
+
+void TCvPMainform::SaveOnNormalEnd() { SaveColorManager(); }
+
+void TCvPMainform::SetCaption(const std::string& caption) {
+    setWindowTitle(Q(caption));
+    QApplication::setApplicationDisplayName(QString());
+}
+
+void TCvPMainform::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (FShown) return;
+    FShown = true;
+    ExecutePlannerCommand("CvPWorkSpace");
+    Dispatcher().PostMessage(FReceiver, MainMessage::AfterShow);
+}
+
+void TCvPMainform::closeEvent(QCloseEvent* event) {
+    // Closing is never refused.
+    event->accept();
+}
+
+// ---- messages -------------------------------------------------------------------------------------
+
+void TCvPMainform::OnMessage(const TPostedMessage& m) {
+    if (FDestroyed) return;
+    switch (m.Msg) {
+        case MainMessage::Error: ErrorHandler(m.WParam); break;
+        case MainMessage::ResetTree: ResetTree(); break;
+        case MainMessage::LoadProject: loadProject(); break;
+        case MainMessage::LoadProjectFinish: LoadProjectFinish(); break;
+        case MainMessage::FillFinish: FillFinish(); break;
+        case MainMessage::AfterShow: AfterMainFormShow(); break;
+        case MainMessage::FullCheck: StartCheckProject(TValidateProjectMode::vpmFull); break;
+        case MainMessage::StartCheck:
+            StartCheckFromDialog(reinterpret_cast<TQsObject*>(m.WParam), static_cast<int>((m.LParam >> 16) & 0xFF));
+            break;
+        case MainMessage::AfterCheck:
+            AfterCheckFromDialog(reinterpret_cast<TQsObject*>(m.WParam), static_cast<int>(m.LParam & 0xFFFF),
+                                 static_cast<int>((m.LParam >> 16) & 0xFF));
+            break;
+        case MainMessage::DockingChanged:
+            RestorePlannerViews();
+            break;
+        default: break;
+    }
+}
+
+void TCvPMainform::ErrorHandler(intptr_t code) {
+    if (code == 1)
+        FTree->TreeWaitStop();
+    else if (code == 2)
+        PasswordDialogClose();
+}
+
+void TCvPMainform::ResetBreadcrumb() {
+    // The tree's nodes are about to go: the path holds none of them any more.
+    FBreadcrumb->SetTreeMainNode(nullptr);
+    FBreadcrumb->Reset();
+}
+
+void TCvPMainform::SyncBreadcrumb() {
+    QTreeWidgetItem* top = FTree->Tree->topLevelItemCount() > 0 ? FTree->Tree->topLevelItem(0) : nullptr;
+    if (!top) {
+        FBreadcrumb->SetTreeMainNode(nullptr);
+        FBreadcrumb->Reset();
+        return;
+    }
+    FBreadcrumb->SetTreeMainNode(top);
+    FBreadcrumb->SetSelectedPath(Q(FTree->CurrentPath()));
+}
+
+void TCvPMainform::ResetTree() {
+    FTree->ResetInterface();
+    FProject.reset();
+    FTree->SetProject(nullptr);
+    if (FTree->ProjectObj()) FProject = std::make_unique<TCvPProject>(FTree->ProjectObj());
+    FTree->SetProject(FProject.get());
+    ResetBreadcrumb();
+    FCurrentProjectNode = nullptr;
+    FLastProjectNode = nullptr;
+    ShowWorkFrame(ntUnknown);
+    FTree->UpdateTree(nullptr);
+}
+
+void TCvPMainform::AfterMainFormShow() {
+    FBreadcrumb->show();
+    BarTree->show();
+    FBarTreeFilter->show();
+    FTree->show();
+    statusBar()->show();
+    CheckProjectTreeButtons();
+    PasswordDialogExecute(tmLogin, "");
+}
+
+void TCvPMainform::loadProject() {
+    FCurrentProjectNode = nullptr;
+    FLastProjectNode = nullptr;
+    ResetBreadcrumb();
+    ShowWorkFrame(ntUnknown);
+    FTree->SetProject(nullptr);
+    FProject.reset();
+    if (FTree->ProjectObj()) FProject = std::make_unique<TCvPProject>(FTree->ProjectObj());
+    FTree->SetProject(FProject.get());
+    FTree->FillRootTree();
+}
+
+void TCvPMainform::LoadProjectFinish() {
+    FTree->ResetInterface();
+    SyncBreadcrumb();
+    ShowWorkFrame(ntUnknown);
+    if (FProject) SetCaption(FProject->Name() + " - " + kCaption);
+    PasswordDialogClose();
+    FTree->Locate(CvPAppSettings().LastProjectNode());
+}
+
+void TCvPMainform::FillFinish() {
+    SyncBreadcrumb();
+    FTree->TreeWaitStop();
+}
+
+// ---- project checks -------------------------------------------------------------------------------
+
+TValidateOutcome TCvPMainform::Validate(TQsObject* project, TValidateProjectErrorTable& table,
+                                        TValidateProjectMode mode) {
+    if (OnValidate) return OnValidate(project, table, mode);
+    return ValidateProjectOutcome(project, table, mode);
+}
+
+TValidateProjectErrTableResult TCvPMainform::ShowErrorTable(TValidateProjectErrorTable& table) {
+    if (OnShowErrorTable) return OnShowErrorTable(table);
+    return TValidateProjectErrTableFrm::Execute(&table);
+}
+
+TCheckOutcome TCvPMainform::CheckChosenProject(TQsObject* project) {
+    std::weak_ptr<TMessageReceiver> alive = FReceiver;
+    try {
+        TValidateProjectErrorTable table;
+        for (;;) {
+            table.List().clear();
+            // A cancelled check and one that an error ended both send the user back.
+            if (Validate(project, table, TValidateProjectMode::vpmFast) != TValidateOutcome::voDone) return coRejected;
+            if (table.List().empty()) return coAccepted;
+            TValidateProjectErrTableResult answer = TValidateProjectErrTableResult::vpetrCancel;
+            Dispatcher().Synchronize([&] {
+                if (!alive.expired()) answer = ShowErrorTable(table);
+            });
+            if (answer != TValidateProjectErrTableResult::vpetrRepeat) return coRejected;
+        }
+    } catch (const std::exception& e) {
+        Log::CaughtException("TCvPMainform.StartCheckFromDialog", e);
+    }
+    return coRejected;
+}
+
+void TCvPMainform::StartCheckFromDialog(TQsObject* project, int mode) {
+    std::weak_ptr<TMessageReceiver> to = FReceiver;
+    ThreadPool().Post([this, to, project, mode] {
+        const int outcome = CheckChosenProject(project);
+        Dispatcher().PostMessage(to, MainMessage::AfterCheck, reinterpret_cast<intptr_t>(project),
+                                 (static_cast<intptr_t>(mode) << 16) | outcome);
+    });
+}
+
+void TCvPMainform::AfterCheckFromDialog(TQsObject* project, int outcome, int mode) {
+    if (!project) return;
+    if (outcome == coAccepted) {
+        MessageBus().Send(TEventChangeProject{project});
+        Dispatcher().PostMessage(FReceiver, MainMessage::LoadProject);
+        CvPAppSettings().SetLastOpenedProject(project->name());
+    } else if (outcome == coRejected) {
+        const TTabMode tab = mode == tmLogin ? tmProjectLogin : static_cast<TTabMode>(mode);
+        PasswordDialogExecute(tab, project->name());
+    }
+}
+
+void TCvPMainform::StartCheckProject(TValidateProjectMode mode) {
+    TQsObject* project = FTree->ProjectObj();
+    if (!project) return;
+    try {
+        for (;;) {
+            const int32_t code = CheckProjectAttributes(project);
+            if (code == 0) break;
+            if (!ShowRepeatCheckLink(ProjectAttributesMessage(code, project->name()), project->name(),
+                                     ObjectWebUrl(project->guidText())))
+                return;
+        }
+    } catch (const std::exception& e) {
+        ShowErrorMessage(Format("Произошла ошибка во время проверки проекта.\r\n%s", e.what()));
+        return;
+    }
+    std::weak_ptr<TMessageReceiver> to = FReceiver;
+    ThreadPool().Post([this, to, project, mode] {
+        try {
+            TValidateProjectErrorTable table;
+            for (;;) {
+                table.List().clear();
+                if (Validate(project, table, mode) != TValidateOutcome::voDone) return;
+                if (!table.List().empty()) {
+                    TValidateProjectErrTableResult answer = TValidateProjectErrTableResult::vpetrCancel;
+                    Dispatcher().Synchronize([&] {
+                        if (!to.expired()) answer = ShowErrorTable(table);
+                    });
+                    if (answer == TValidateProjectErrTableResult::vpetrRepeat) continue;
+                    return;
+                }
+                Dispatcher().Synchronize([&] {
+                    StyledMessageOk("Уведомление", Format("Обновление проекта \"%s\" успешно завершено", project->name()),
+                                    sditOK, sdatTalvir);
+                });
+                Dispatcher().PostMessage(to, MainMessage::ResetTree);
+                return;
+            }
+        } catch (const std::exception& e) {
+            const std::string text = Format("Произошла ошибка во время проверки проекта.\r\n%s", e.what());
+            Dispatcher().Synchronize([&] { ShowErrorMessage(text); });
+        }
+    });
+}
+
+// ---- work area ------------------------------------------------------------------------------------
+
+QWidget* TCvPMainform::ShownWorkFrame() const {
+    for (QWidget* f : FWorkFrameList)
+        if (f && f->parentWidget() == DockPanelWorkArea && f->isVisibleTo(DockPanelWorkArea)) return f;
+    return nullptr;
+}
+
+void TCvPMainform::ShowWorkFrame(TProjectNodeType kind) {
+    FWorkFrame = kind;
+    QWidget* chosen = FWorkFrameList[kind];
+    chosen->setParent(DockPanelWorkArea);
+    DockPanelWorkArea->layout()->addWidget(chosen);
+    chosen->setVisible(true);
+    for (QWidget* f : FWorkFrameList)
+        if (f != chosen) {
+            f->setVisible(false);
+            DockPanelWorkArea->layout()->removeWidget(f);
+            f->setParent(nullptr);
+        }
+}
+
+void TCvPMainform::SetCurrentProjectNode(QTreeWidgetItem* node) {
+    FLastProjectNode = FCurrentProjectNode;
+    FCurrentProjectNode = node;
+    if (!node)
+        ShowWorkFrame(ntUnknown);
+    else if (const TProjectNodeData* data = TProjectTreeFrame::NodeData(node))
+        ShowWorkFrame(data->NodeType);
+}
+
+void TCvPMainform::BackButtonClick() {
+    if (FLastProjectNode && FTree->ContainsNode(FLastProjectNode)) FTree->FocusNode(FLastProjectNode);
+}
+
+void TCvPMainform::CheckProjectTreeButtons() {
+    btnTreeEdit->setEnabled(dynamic_cast<TCvPTKFlow*>(FTree->SelectedObj()) != nullptr);
+}
+
+void TCvPMainform::btnTreeFilterClick(QAction* sender) {
+    dxBarTreeFilterSubItem->setText(sender->text());
+    FTree->SetViewMode(sender->data().toInt() == 1 ? vmTK : vmAll);
+    FTree->ResetInterface();
+    ResetBreadcrumb();
+    ShowWorkFrame(ntUnknown);
+    FTree->UpdateTree(nullptr);
+}
+
+void TCvPMainform::btnTreeDeleteClick() {
+    auto* flow = dynamic_cast<TCvPTKFlow*>(FTree->SelectedObj());
+    QTreeWidgetItem* node = FTree->FocusedNode();
+    if (!node || !flow) return;
+    if (!StyledConfirmYesNo("Вопрос", Format("Удалить вариант раздела тех. паспорта \"%s\"?", flow->Name()),
+                            sditConfirmation, true, sdatTalvir))
+        return;
+    QTreeWidgetItem* room = TProjectTreeFrame::GetRoomTreeNodeByNode(node);
+    try {
+        flow->Room()->TKFlows().Delete(flow);
+    } catch (const std::exception& e) {
+        ShowErrorMessage(Format("Произошла ошибка во время удаления тех. карты.\r\n%s", e.what()));
+        return;
+    }
+    FTree->ResetInterface();
+    FLastProjectNode = nullptr;
+    FTree->FocusNode(room);
+    FTree->DeleteNode(node);
+    SyncBreadcrumb();
+}
+
+void TCvPMainform::ChangeProject() {
+    PasswordDialogExecute(tmProject, FProject ? FProject->Name() : std::string());
+}
+
+void TCvPMainform::Disconnect() {
+    FCurrentProjectNode = nullptr;
+    FLastProjectNode = nullptr;
+    FTree->PrepareInterface();
+    ResetBreadcrumb();
+    ShowWorkFrame(ntUnknown);
+    SetCaption(kCaption);
+    TQsAuth::GetInstance().Disconnect();
+    PasswordDialogExecute(tmLogin, "");
+}
+
+void TCvPMainform::miSysOptionsClick() {
+    if (Utils::InstalledBrowserCount() > 0) {
+        std::string browser = CvPAppSettings().Browser();
+        if (StyledBrowserChoice(browser, sdatTalvir)) CvPAppSettings().SetBrowser(browser);
+    } else {
+        StyledMessageOk("Уведомление",
+                        "Установленных браузеров не найдено. Рекомендуется установить Internet Explorer.", sditWarning,
+                        sdatTalvir);
+    }
+}
+
+void TCvPMainform::miAboutDialogClick() {
+    StyledAbout("Тальвир", "Планирование вывода из эксплуатации ядерных установок", sdatTalvir);
+}
+
+// ---- bus ------------------------------------------------------------------------------------------
+
+void TCvPMainform::AfterOstrandConstInit(TMessageBus2&, const TOstrandConstInitNotify&) {
+    // The planner's room class is the workspace's design room.
+    Ostrand().RegisterCustomQsObjectClass(TQsObjectClass::Of<TDesignRoom>(), DataSchemeClasses()["Room"], {}, {});
+}
+
+void TCvPMainform::TreeChangeFocusedNode(TMessageBus2&, const TEventTreeChangeFocusedNode& msg) {
+    Log::Info("TCvPMainform.TreeChangeFocusedNode", FTree->CurrentPath());
+    SyncBreadcrumb();
+    SetCurrentProjectNode(msg.Node);
+    CheckProjectTreeButtons();
+}
+
+void TCvPMainform::TreeFlowColorChange(TMessageBus2&, const TEventTreeChangeFlowColor& msg) {
+    FBreadcrumb->SetBacklightColor(msg.Color);
+    if (msg.Highight)
+        FBreadcrumb->SetLastBacklightIndex();
+    else
+        FBreadcrumb->SetBacklightIndex(-1);
+}
+
+void TCvPMainform::TreeRefresh(TMessageBus2&, const TEventTreeRefreshAll&) {
+    Dispatcher().PostMessage(FReceiver, MainMessage::ResetTree);
+}
+
+void TCvPMainform::ChangeBreadCrumbPathFromTree(TMessageBus2&, const TEventTreeChangeBreadCrumb&) { SyncBreadcrumb(); }
+
+}  // namespace cvp

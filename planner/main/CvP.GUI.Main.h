@@ -1,0 +1,160 @@
+#pragma once
+// `TCvPMainform`: the planner's main window. The project tree docks on the left, the project path
+// (breadcrumb) on top, and the work area shows one work frame at a time, chosen by the kind of the
+// focused tree node. The window is driven by numbered messages (from the login dialog, the tree's
+// fill tasks and its own check tasks, see MainMessage) and by the tree's bus messages.
+#include "planner/main/CvP.GUI.ProjectTree.h"
+#include "planner/model/CvP.App.ProjectValidator.h"
+
+namespace cvp {
+enum class TValidateProjectErrTableResult;
+}
+
+#include <QMainWindow>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+
+class QDockWidget;
+class QMenu;
+class QToolBar;
+class QToolButton;
+class QAction;
+
+namespace cvp {
+
+class TCADApplication;
+class TCvPProject;
+class TMessageReceiver;
+class TTavrelBreadcrumbEdit;
+class TValidateProjectErrorTable;
+class TMessageBus2;
+struct TOstrandConstInitNotify;
+struct TPostedMessage;
+
+// The outcomes of a project check that 2041 carries in its low 16 bits.
+enum TCheckOutcome : int { coAccepted = 0, coRejected = 2 };
+
+class TCvPMainform : public QMainWindow {
+    Q_OBJECT
+public:
+    static constexpr const char* kCaption = "Corvane. Тальвир";
+    static constexpr int kWorkFrameCount = ntTKOption + 1;
+
+    explicit TCvPMainform(QWidget* parent = nullptr);
+    ~TCvPMainform() override;
+
+    // Registers the commands and actions with the application object and makes the 3D view.
+    void PrepareForm(TCADApplication& app);
+    // The information-system client with its dialogs and the planner's work classes, before any request.
+    static void StartServices();
+    // What a normal end of the program keeps: the colours.
+    static void SaveOnNormalEnd();
+
+    // --- work area ---
+    void ShowWorkFrame(TProjectNodeType kind);
+    void SetCurrentProjectNode(QTreeWidgetItem* node);
+    TProjectNodeType WorkFrame() const { return FWorkFrame; }
+    QWidget* WorkFrameFor(TProjectNodeType kind) const { return FWorkFrameList[kind]; }
+    QWidget* ShownWorkFrame() const;
+    QTreeWidgetItem* CurrentProjectNode() const { return FCurrentProjectNode; }
+    QTreeWidgetItem* LastProjectNode() const { return FLastProjectNode; }
+    void BackButtonClick();
+    void CheckProjectTreeButtons();
+
+    // --- project ---
+    // The check after the choice of a project (on a pool thread): the fast validation, repeated while
+    // the user asks so in the error table; its outcome for 2041.
+    TCheckOutcome CheckChosenProject(TQsObject* project);
+    void StartCheckProject(TValidateProjectMode mode);
+    void Disconnect();
+    void ChangeProject();
+    void SetCaption(const std::string& caption);
+    TCvPProject* Project() const { return FProject.get(); }
+
+    // Deliveries of the window's numbered messages.
+    void OnMessage(const TPostedMessage& message);
+    std::weak_ptr<TMessageReceiver> Receiver() const { return FReceiver; }
+
+    TProjectTreeFrame* Tree() const { return FTree; }
+    TTavrelBreadcrumbEdit* Breadcrumb() const { return FBreadcrumb; }
+
+    // The error table of a check run shown to the user; replaceable for tests.
+    std::function<TValidateProjectErrTableResult(TValidateProjectErrorTable&)> OnShowErrorTable;
+    // A project check: the validation of the model by default (replaceable for tests).
+    std::function<TValidateOutcome(TQsObject*, TValidateProjectErrorTable&, TValidateProjectMode)> OnValidate;
+
+    // The parent of the engine's views until a work frame takes one in; never shown itself.
+    QWidget* MPanel = nullptr;
+    QDockWidget* DockPanelTree = nullptr;
+    QDockWidget* DockPanelTreePath = nullptr;
+    QWidget* DockPanelWorkArea = nullptr;
+    QToolBar* BarTree = nullptr;
+    QAction* btnTreeAdd = nullptr;
+    QAction* btnTreeCopy = nullptr;
+    QAction* btnTreeEdit = nullptr;
+    QAction* btnTreeDelete = nullptr;
+    QToolButton* btnTreeRefresh = nullptr;
+    QAction* vpmFast = nullptr;
+    QAction* vpmFull = nullptr;
+    QToolButton* dxBarTreeFilterSubItem = nullptr;
+    QAction* btnTreeFilterAll = nullptr;
+    QAction* btnTreeFilterTK = nullptr;
+    QToolButton* btnSysMenu = nullptr;
+    QAction* miChangeProject = nullptr;
+    QAction* miSysOptions = nullptr;
+    QAction* miDisconnect = nullptr;
+    QAction* miAboutDialog = nullptr;
+    QToolButton* btnToggleCompas = nullptr;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void FormCreate();
+    void FormDestroy();
+    void AfterMainFormShow();
+    void ErrorHandler(intptr_t code);
+    void ResetTree();
+    void loadProject();
+    void LoadProjectFinish();
+    void FillFinish();
+    void StartCheckFromDialog(TQsObject* project, int mode);
+    void AfterCheckFromDialog(TQsObject* project, int outcome, int mode);
+    void btnTreeFilterClick(QAction* sender);
+    void btnTreeDeleteClick();
+    void miSysOptionsClick();
+    void miAboutDialogClick();
+    void SyncBreadcrumb();
+    void ResetBreadcrumb();
+    TValidateProjectErrTableResult ShowErrorTable(TValidateProjectErrorTable& table);
+    TValidateOutcome Validate(TQsObject* project, TValidateProjectErrorTable& table, TValidateProjectMode mode);
+
+    void AfterOstrandConstInit(TMessageBus2& bus, const TOstrandConstInitNotify& msg);
+    void TreeChangeFocusedNode(TMessageBus2& bus, const TEventTreeChangeFocusedNode& msg);
+    void TreeFlowColorChange(TMessageBus2& bus, const TEventTreeChangeFlowColor& msg);
+    void TreeRefresh(TMessageBus2& bus, const TEventTreeRefreshAll& msg);
+    void ChangeBreadCrumbPathFromTree(TMessageBus2& bus, const TEventTreeChangeBreadCrumb& msg);
+
+    std::shared_ptr<TMessageReceiver> FReceiver;
+    std::array<QWidget*, kWorkFrameCount> FWorkFrameList{};
+    TProjectNodeType FWorkFrame = ntUnknown;
+    QWidget* FWorkFrameStart = nullptr;
+    QWidget* FWorkFrameLink = nullptr;
+    QWidget* FWorkFrameComment = nullptr;
+    QWidget* FWorkFrameChapter3 = nullptr;
+    QWidget* FWorkFrameTechPassport = nullptr;
+    QToolBar* FBarTreeFilter = nullptr;
+    TTavrelBreadcrumbEdit* FBreadcrumb = nullptr;
+    TProjectTreeFrame* FTree = nullptr;
+    QTreeWidgetItem* FCurrentProjectNode = nullptr;
+    QTreeWidgetItem* FLastProjectNode = nullptr;
+    std::unique_ptr<TCvPProject> FProject;
+    bool FShown = false;
+    bool FDestroyed = false;
+};
+
+}  // namespace cvp

@@ -1,0 +1,94 @@
+#include "planner/main/CvP.h"
+
+#include "engine/app/seams/Clock.h"
+#include "engine/app/seams/SettingsStore.h"
+#include "engine/views/FormViewPort.h"
+#include "infrastructure/CvLogs.h"
+#include "planner/kit/StyledDialogs.h"
+#include "planner/main/CvP.GUI.Main.h"
+#include "planner/main/CvPApplication.h"
+#include "planner/main/PlannerAppUi.h"
+#include "planner/main/SingleInstance.h"
+#include "platform/Dispatcher.h"
+#include "platform/Format.h"
+#include "platform/QtDispatcher.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
+
+#include <memory>
+
+namespace cvp {
+
+int RunCvP(int argc, char** argv, const TCvPStartOptions& options) {
+    // 1. The framework's application object.
+    std::unique_ptr<QApplication> ownApp;
+    if (!QApplication::instance()) {
+        ownApp = std::make_unique<QApplication>(argc, argv);
+        SetDispatcher(std::make_unique<TQtDispatcher>());
+    }
+    QApplication::setApplicationName(QStringLiteral("CvP"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Cv Talvir"));
+    TLogSession logging(argc, argv);
+
+    // 2.-4. One instance per user.
+    std::unique_ptr<TSingleInstanceLock> instance;
+    try {
+        instance = TSingleInstanceLock::TryAcquire(options.LockFile.empty() ? TSingleInstanceLock::DefaultLockFile()
+                                                                             : options.LockFile);
+    } catch (const std::exception& e) {
+        Log::CaughtException("CvP", e);
+    }
+    if (!instance) {
+        StyledMessageOk("Уведомление", kAlreadyRunning, true, sditDeny, sdatTalvir);
+        return 1;
+    }
+
+    // The client's singletons and its dialogs, before any request.
+    TCvPMainform::StartServices();
+
+    // 5. The main window.
+    auto mainForm = std::make_unique<TCvPMainform>();
+
+    // 6.-7. OpenGL: a context, and the multisampled format the views ask for.
+    bool multiSample = false;
+    std::string errText;
+    const bool glOk = options.CheckOpenGL ? options.CheckOpenGL(multiSample, errText)
+                                          : SetupGLPixelFormat(multiSample, errText);
+    if (!glOk || !multiSample) {
+        if (glOk) errText = "Не найден формат пикселей с мультисэмплингом.";
+        if (QScreen* screen = QGuiApplication::primaryScreen()) mainForm->setGeometry(screen->geometry());
+        StyledMessageOk("Ошибка", Format(kNoFurtherWork, errText), true, sditError, sdatTalvir);
+        return 1;
+    }
+
+    // 8. The application object.
+    TRegistrySettingsStore store;
+    TPlannerAppUi ui;
+    TSystemClock clock;
+    TViewPortFactory views(multiSample, mainForm->MPanel);
+    TAppServices services;
+    services.Store = &store;
+    services.Ui = &ui;
+    services.Clock = &clock;
+    services.ViewFactory = &views;
+    auto app = std::make_unique<TCvPApplication>(services, "qvdr", "\\Software\\Tavrel\\RuZovovez");
+
+    // 9.-11. Commands, start, shortcuts.
+    mainForm->PrepareForm(*app);
+    app->StartApplication({});
+    app->CorrectShortCut();
+
+    // 12. The loop.
+    mainForm->show();
+    if (options.OnStarted) options.OnStarted();
+    const int result = QApplication::exec();
+    mainForm.reset();
+    app->FinishApplication();
+    app.reset();
+    TCvPMainform::SaveOnNormalEnd();
+    return result;
+}
+
+}  // namespace cvp

@@ -1,0 +1,51 @@
+#include "planner/main/CvPApplication.h"
+
+#include "engine/app/commands/CommandManager.h"
+#include "engine/app/commands/PCommand.h"
+#include "engine/app/snapping/DrawAssistant.h"
+#include "engine/app/snapping/SnapsCommand.h"
+#include "planner/main/PlannerCommands.h"
+#include "engine/app/commands/uShortCutsManager.h"
+
+#include <utility>
+
+namespace cvp {
+
+void TCvPApplication::StartApplication(const std::vector<std::string>&) { StartHeadless(); }
+
+void TCvPApplication::CorrectShortCut() {
+    const std::pair<const char*, std::uint8_t> fixes[] = {{"Add Selection", 10}, {"Invert Selection", 12}};
+    for (const auto& [command, value] : fixes)
+        for (TAppShortCut& sc : ShortCutsManager().MouseShortCuts)
+            if (sc.Command == command) {
+                sc.SetMouseShortCut(TShiftState::FromMask(value));
+                break;
+            }
+}
+
+// ---- the planner's commands ------------------------------------------------------------------------
+
+void RegisterPlannerCommands(TCADApplication& app) {
+    TCommandManager& cm = app.CommandManager();
+    // The engine's command units that exist, in the order that fixes the command IDs.
+    RegisterSnapCommands(cm);
+    RegisterDrawAssistantCommand(cm);
+    cm.UnRegisterCommand("Undo");
+    // Names only: executing one does nothing.
+    for (const char* name :
+         {"Add flow", "Autofill flow", "Report flow", "ViewSourceColors", "ViewFlowOnModel", "ViewWalls", "TK", "ViewAxies"})
+        cm.RegisterCommand(TCommandDef::CreateActionDef(name, "", "", false), true);
+    // Drawing files are never saved.
+    app.Files.NotSaveFiles = true;
+    cm.Execute("RoDurevor Run");
+}
+
+void ExecutePlannerCommand(const std::string& line) {
+    if (TCADApplication* app = CADApplication()) app->CommandManager().Execute(line);
+}
+
+void RestorePlannerViews() {
+    if (TCADApplication* app = CADApplication()) app->RestoreViewsContext();
+}
+
+}  // namespace cvp

@@ -1,0 +1,17 @@
+#pragma once
+// The planner's commands on the engine's application object, behind a header that brings none of
+// the engine's types (the planner's windows include it).
+#include <string>
+
+namespace cvp {
+
+class TCADApplication;
+
+// The command and action registrations of the main window's preparation, in their fixed order.
+void RegisterPlannerCommands(TCADApplication& app);
+// Runs a command line on the application object; nothing without one.
+void ExecutePlannerCommand(const std::string& line);
+// The views' rendering contexts after a change of the docking.
+void RestorePlannerViews();
+
+}  // namespace cvp

@@ -1,0 +1,196 @@
+// The main window without a server: the work frame of each node kind, going back, the check after a
+// project was chosen (with a fake validation), the error message of the tree's tasks, the tree
+// filter and the registrations of the window's preparation.
+#include "engine/app/commands/CommandManager.h"
+#include "engine/app/commands/PCommand.h"
+#include "engine/app/seams/Clock.h"
+#include "engine/app/seams/SettingsStore.h"
+#include "planner/kit/CvP.GUI.BreadcrumbEdit.h"
+#include "planner/main/CvP.GUI.Main.h"
+#include "planner/main/CvPApplication.h"
+#include "planner/main/PlannerAppUi.h"
+#include "planner/model/CvP.Dialog.ValidateErrorTable.h"
+#include "planner/model/CvP.Util.ValidateProjectErrorTable.h"
+#include "platform/Dispatcher.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+namespace cvp::test {
+namespace {
+
+void EnsureApp() {
+    if (QApplication::instance()) return;
+    static int argc = 1;
+    static char name[] = "test_planner_main";
+    static char* argv[] = {name, nullptr};
+    new QApplication(argc, argv);
+}
+
+class MainFormTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        EnsureApp();
+        fForm = std::make_unique<TCvPMainform>();
+    }
+    QTreeWidgetItem* Add(TProjectNodeType kind, const std::string& text) {
+        return fForm->Tree()->AddTreeNode(fForm->Tree()->RootNode(), text, kind, false, nullptr);
+    }
+    std::string Shown() const {
+        QWidget* f = fForm->ShownWorkFrame();
+        return f ? f->objectName().toStdString() : std::string();
+    }
+    std::unique_ptr<TCvPMainform> fForm;
+};
+
+TEST_F(MainFormTest, EachNodeKindShowsItsWorkFrameAndANodeWithoutDataLeavesIt) {
+    const char* start = "TCvPGUIWorkFrameStart";
+    const char* link = "TCvPGUIWorkFrameLink";
+    const char* comment = "TCvPGUIWorkFrameComment";
+    const std::pair<TProjectNodeType, const char*> table[] = {
+        {ntRoot, comment},           {ntGeneralSolutions, start},       {ntWasteStreamSolutions, start},
+        {ntWasteStreamOption, link}, {ntProcessSolutions, start},       {ntProcessOption, link},
+        {ntDemolitionSolutions, start}, {ntDemolitionSolutionsOption, link}, {ntSummaryDecisions, start},
+        {ntSummaryDecisionsOption, link}, {ntBuilding, comment},        {ntBuildingSolution, start},
+        {ntTTSSolutions, start},     {ntTTSOption, link},               {ntFloorMark, link},
+        {ntRoom, comment},           {ntSectionsTK, start},             {ntSectionsTKDemountElem, start},
+        {ntFlowStream, "TCvPGUIWorkFrameChapter3"}, {ntSectionTK, start}, {ntTKOption, "TCvPGUIWorkFrameTechPassport"}};
+    EXPECT_EQ(Shown(), start) << "the start frame until a node is chosen";
+    int i = 0;
+    for (auto [kind, frame] : table) {
+        fForm->SetCurrentProjectNode(Add(kind, "node " + std::to_string(i++)));
+        EXPECT_EQ(Shown(), frame) << kind;
+        EXPECT_EQ(fForm->WorkFrame(), kind);
+        int shown = 0;
+        for (QWidget* w : fForm->DockPanelWorkArea->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+            shown += w->isVisibleTo(fForm->DockPanelWorkArea) ? 1 : 0;
+        EXPECT_EQ(shown, 1) << "exactly one frame in the work area";
+    }
+    // A node without data (a placeholder) leaves the frame; no node shows the start frame.
+    QTreeWidgetItem* room = Add(ntRoom, "room");
+    fForm->SetCurrentProjectNode(room);
+    auto* placeholder = new QTreeWidgetItem(room, QStringList{QStringLiteral("...")});
+    fForm->SetCurrentProjectNode(placeholder);
+    EXPECT_EQ(Shown(), comment);
+    fForm->SetCurrentProjectNode(nullptr);
+    EXPECT_EQ(Shown(), start);
+}
+
+TEST_F(MainFormTest, TheBackButtonReturnsToTheNodeShownBefore) {
+    QTreeWidgetItem* a = Add(ntFloorMark, "A");
+    QTreeWidgetItem* b = Add(ntRoom, "B");
+    fForm->Tree()->FocusNode(a);
+    fForm->Tree()->FocusNode(b);
+    EXPECT_EQ(fForm->CurrentProjectNode(), b);
+    EXPECT_EQ(fForm->LastProjectNode(), a);
+    fForm->BackButtonClick();
+    EXPECT_EQ(fForm->Tree()->FocusedNode(), a);
+    EXPECT_EQ(fForm->CurrentProjectNode(), a);
+    // A node deleted meanwhile is not focused.
+    fForm->Tree()->DeleteNode(b);
+    fForm->BackButtonClick();
+    EXPECT_EQ(fForm->Tree()->FocusedNode(), a);
+}
+
+TEST_F(MainFormTest, TheCheckAfterAChoiceAcceptsOnlyACleanRun) {
+    struct TCase {
+        const char* name;
+        std::vector<TValidateOutcome> runs;     // one per validation run
+        std::vector<int> errors;                // rows each run finds
+        TValidateProjectErrTableResult answer;  // the user's answer to the error table
+        TCheckOutcome outcome;
+        int tables;
+    };
+    using enum TValidateOutcome;
+    const TCase cases[] = {
+        {"clean", {voDone}, {0}, TValidateProjectErrTableResult::vpetrCancel, coAccepted, 0},
+        {"cancelled", {voCancelled}, {0}, TValidateProjectErrTableResult::vpetrCancel, coRejected, 0},
+        {"ended by an error", {voFailed}, {0}, TValidateProjectErrTableResult::vpetrCancel, coRejected, 0},
+        {"errors, cancelled", {voDone}, {2}, TValidateProjectErrTableResult::vpetrCancel, coRejected, 1},
+        {"errors, repeated, clean", {voDone, voDone}, {1, 0}, TValidateProjectErrTableResult::vpetrRepeat, coAccepted, 1},
+        {"errors, repeated, failed", {voDone, voFailed}, {1, 0}, TValidateProjectErrTableResult::vpetrRepeat, coRejected, 1},
+    };
+    for (const TCase& c : cases) {
+        size_t run = 0;
+        int tables = 0;
+        fForm->OnValidate = [&](TQsObject*, TValidateProjectErrorTable& t, TValidateProjectMode mode) {
+            EXPECT_EQ(mode, vpmFast) << c.name;
+            EXPECT_TRUE(t.List().empty()) << "each run starts with an empty table";
+            const size_t i = std::min(run++, c.runs.size() - 1);
+            for (int e = 0; e < c.errors[i]; ++e) t.Add("ошибка", "объект", "");
+            return c.runs[i];
+        };
+        fForm->OnShowErrorTable = [&](TValidateProjectErrorTable& t) {
+            ++tables;
+            EXPECT_FALSE(t.List().empty());
+            return c.answer;
+        };
+        EXPECT_EQ(fForm->CheckChosenProject(nullptr), c.outcome) << c.name;
+        EXPECT_EQ(run, c.runs.size()) << c.name;
+        EXPECT_EQ(tables, c.tables) << c.name;
+    }
+}
+
+TEST_F(MainFormTest, OnlyTheKnownErrorCodesOfTheTreeActAndTheFilterReloadsInItsMode) {
+    TProjectTreeFrame& tree = *fForm->Tree();
+    tree.TreeWaitStart();
+    EXPECT_FALSE(fForm->isEnabled());
+    fForm->OnMessage({MainMessage::Error, 3, 0});
+    EXPECT_FALSE(fForm->isEnabled()) << "2024 with 3 changes nothing";
+    EXPECT_TRUE(tree.WaitPanel->isVisibleTo(&tree));
+    fForm->OnMessage({MainMessage::Error, 1, 0});
+    EXPECT_TRUE(fForm->isEnabled());
+    EXPECT_FALSE(tree.WaitPanel->isVisibleTo(&tree));
+
+    fForm->btnTreeFilterTK->trigger();
+    EXPECT_EQ(tree.ViewMode(), vmTK);
+    EXPECT_EQ(fForm->dxBarTreeFilterSubItem->text().toStdString(), "Объекты для разработки тех. паспорта");
+    fForm->btnTreeFilterAll->trigger();
+    EXPECT_EQ(tree.ViewMode(), vmAll);
+    EXPECT_EQ(fForm->dxBarTreeFilterSubItem->text().toStdString(), "Все объекты в иерархии");
+    // The reload without a project fails quietly: the tree says so and ends its wait.
+    for (int i = 0; i < 500 && tree.RunningFills() > 0; ++i) {
+        Dispatcher().ProcessMessages();
+        QApplication::processEvents();
+    }
+}
+
+TEST_F(MainFormTest, BeforeTheFirstShowTheTreePathAndStatusBarAreHidden) {
+    EXPECT_FALSE(fForm->Tree()->isVisibleTo(fForm.get()));
+    EXPECT_FALSE(fForm->Breadcrumb()->isVisibleTo(fForm.get()));
+    EXPECT_FALSE(fForm->statusBar()->isVisibleTo(fForm.get()));
+    EXPECT_FALSE(fForm->BarTree->isVisibleTo(fForm.get()));
+    EXPECT_FALSE(fForm->btnTreeEdit->isEnabled());
+    EXPECT_FALSE(fForm->btnTreeDelete->isEnabled());
+    EXPECT_FALSE(fForm->btnTreeCopy->isVisible());
+}
+
+TEST_F(MainFormTest, PreparationRemovesUndoAndMakesTheActionNamesKnown) {
+    TMemorySettingsStore store;
+    TPlannerAppUi ui;
+    TSystemClock clock;
+    TAppServices services;
+    services.Store = &store;
+    services.Ui = &ui;
+    services.Clock = &clock;
+    TCvPApplication app(services, "qvdr", "\\Software\\Tavrel\\RuZovovez");
+    app.CommandManager().RegisterCommand(TCommandDef::CreateActionDef("Undo", "", "", false), true);
+    ASSERT_TRUE(app.CommandManager().GetCommandDefByName("Undo"));
+    fForm->PrepareForm(app);
+    EXPECT_EQ(app.CommandManager().GetCommandDefByName("Undo"), nullptr);
+    for (const char* name :
+         {"Add flow", "Autofill flow", "Report flow", "ViewSourceColors", "ViewFlowOnModel", "ViewWalls", "TK", "ViewAxies"})
+        EXPECT_TRUE(app.CommandManager().GetCommandDefByName(name)) << name;
+    app.CommandManager().Execute("Add flow");  // does nothing
+    EXPECT_TRUE(app.Files.NotSaveFiles);
+    EXPECT_EQ(fForm->windowTitle().toStdString(), "Corvane. Тальвир");
+}
+
+}  // namespace
+}  // namespace cvp::test
