@@ -316,6 +316,9 @@ void TCvPMainform::SyncBreadcrumb() {
 
 void TCvPMainform::ResetTree() {
     FTree->ResetInterface();
+    ResetBreadcrumb();
+    // The nodes point into the model: they go first.
+    FTree->ClearTree();
     FProject.reset();
     FTree->SetProject(nullptr);
     if (FTree->ProjectObj()) FProject = std::make_unique<TCvPProject>(FTree->ProjectObj());
@@ -342,6 +345,8 @@ void TCvPMainform::loadProject() {
     FLastProjectNode = nullptr;
     ResetBreadcrumb();
     ShowWorkFrame(ntUnknown);
+    // The nodes point into the model: they go first.
+    FTree->ClearTree();
     FTree->SetProject(nullptr);
     FProject.reset();
     if (FTree->ProjectObj()) FProject = std::make_unique<TCvPProject>(FTree->ProjectObj());

@@ -146,7 +146,9 @@ TProjectTreeFrame::TProjectTreeFrame(QWidget* parent)
     Tree->setItemDelegate(new TProjectTreeDelegate(
         [this](QPainter& p, const QRect& r, QTreeWidgetItem* n) { PaintItem(p, r, n); }, Tree));
     // The background of every cell, the empty rows below the nodes included.
-    Tree->setStyleSheet(QStringLiteral("QTreeWidget { background-color: #454759; border: none; }"));
+    // The focused node has its own highlight; the row's indentation shows none.
+    Tree->setStyleSheet(QStringLiteral("QTreeWidget { background-color: #454759; border: none; "
+                                       "selection-background-color: #454759; }"));
     Tree->viewport()->setMouseTracking(true);
     Tree->viewport()->installEventFilter(this);
     Tree->setUpdatesEnabled(false);
@@ -327,15 +329,20 @@ TCvPRoom* TProjectTreeFrame::GetRoomObjByNode(QTreeWidgetItem* node) {
 
 // ---- interface states -----------------------------------------------------------------------------
 
-void TProjectTreeFrame::PrepareInterface() {
-    pnlEmpty->show();
-    pnlEmpty->raise();
-    CenterEmpty();
+void TProjectTreeFrame::ClearTree() {
     FLocate.reset();
     while (Tree->topLevelItemCount() > 0) DeleteNode(Tree->topLevelItem(0));
     FCurrentPath.clear();
     FSelectedObj = nullptr;
     FLastFocused = nullptr;
+    FTempCvPObj = nullptr;
+}
+
+void TProjectTreeFrame::PrepareInterface() {
+    pnlEmpty->show();
+    pnlEmpty->raise();
+    CenterEmpty();
+    ClearTree();
 }
 
 void TProjectTreeFrame::ResetInterface() {

@@ -112,6 +112,8 @@ public:
     void FillRootTree();
     void UpdateTree(QTreeWidgetItem* node);
     void PrepareInterface();
+    // Deletes every node (and its data) at once: before the model its nodes point to is freed.
+    void ClearTree();
     void ResetInterface();
     void TreeWaitStart();
     void TreeWaitStop();

@@ -4,6 +4,11 @@
 #include "engine/app/commands/PCommand.h"
 #include "engine/app/snapping/DrawAssistant.h"
 #include "engine/app/snapping/SnapsCommand.h"
+#include "engine/commands/view/AppCommands.h"
+#include "engine/commands/view/ClipVolumeCommands.h"
+#include "engine/commands/view/FindReplaceCommand.h"
+#include "engine/commands/view/MeasureCommand.h"
+#include "engine/commands/view/ViewPortCommands.h"
 #include "planner/main/PlannerCommands.h"
 #include "engine/app/commands/uShortCutsManager.h"
 
@@ -27,8 +32,15 @@ void TCvPApplication::CorrectShortCut() {
 
 void RegisterPlannerCommands(TCADApplication& app) {
     TCommandManager& cm = app.CommandManager();
-    // The engine's command units that exist, in the order that fixes the command IDs.
+    // The engine's command units, in the order that fixes the command IDs (the units of editing,
+    // placement, annotation and solids, the default filters and the element properties join here
+    // in their places once they exist).
+    RegisterAppCommands(cm);
+    RegisterViewPortCommands(cm);
+    RegisterClipVolumeCommands(cm);
     RegisterSnapCommands(cm);
+    RegisterMeasureCommand(cm);
+    RegisterFindReplaceCommands(cm);
     RegisterDrawAssistantCommand(cm);
     cm.UnRegisterCommand("Undo");
     // Names only: executing one does nothing.

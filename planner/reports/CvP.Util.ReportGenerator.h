@@ -99,4 +99,14 @@ private:
 // stem is letters, digits, "-", "_", "{" or "}" (at most 64), else "<prefix>.jpg".
 std::string ReportTempPictureName(const std::string& prefix, const std::string& sourceFile);
 
+class TCvPTKFlow;
+// What the export reads of the variant and its room (UI thread).
+TReportRoomInfo ReportRoomInfo(TCvPTKFlow& flow);
+
+// The program's entry: takes the tables and the room on the UI thread, runs the export as a task of
+// the shared pool behind the progress dialog, and shows the outcome on the UI thread: the success
+// message or the report journal (then the file in the file manager), the error message, or
+// nothing when cancelled. `visible` has no effect: no word processor is shown.
+void GenerateReport(const std::string& fileName, std::shared_ptr<IReportTables> tables, bool visible);
+
 }  // namespace cvp

@@ -158,10 +158,17 @@ void CellParagraphs(pugi::xml_node n, std::vector<pugi::xml_node>& out) {
     });
 }
 
-// First w:rPr of a run among the node's descendants.
+// First w:rPr of a run among the node's descendants, in document order.
 pugi::xml_node FirstRunProps(pugi::xml_node n) {
-    pugi::xpath_node x = n.select_node(".//w:r/w:rPr");
-    return x.node();
+    for (pugi::xml_node c = n.first_child(); c; c = c.next_sibling()) {
+        if (c.type() != pugi::node_element) continue;
+        if (Is(c, "w:r")) {
+            if (pugi::xml_node rPr = FirstElement(c, "w:rPr")) return rPr;
+            continue;
+        }
+        if (pugi::xml_node found = FirstRunProps(c)) return found;
+    }
+    return {};
 }
 
 // Removes everything of a paragraph but its properties and the first run's properties (kept on an empty run).
@@ -201,6 +208,23 @@ TDocxDocument::~TDocxDocument() = default;
 void TDocxDocument::Changed() {
     FMapValid = false;
     FDocChanged = true;
+}
+
+void TDocxDocument::Rewalk(std::size_t i) {
+    TPara& p = FParas[i];
+    p.Text.clear();
+    p.Items.clear();
+    WalkInline(p.P, p);
+    p.Lower.resize(p.Text.size());
+    std::transform(p.Text.begin(), p.Text.end(), p.Lower.begin(), [](char32_t c) { return utf8::ToLower(c); });
+}
+
+void TDocxDocument::Renumber(std::size_t from) {
+    int64_t pos = from == 0 ? 0 : FParas[from - 1].Start + static_cast<int64_t>(FParas[from - 1].Text.size()) + 1;
+    for (std::size_t i = from; i < FParas.size(); ++i) {
+        FParas[i].Start = pos;
+        pos += static_cast<int64_t>(FParas[i].Text.size()) + 1;
+    }
 }
 
 void TDocxDocument::EnsureMap() {
@@ -403,9 +427,12 @@ void TDocxDocument::Delete(TDocxRange range) {
     std::size_t o2 = static_cast<std::size_t>(range.End - FParas[p2].Start);
     o1 = std::min(o1, FParas[p1].Text.size());
     o2 = std::min(o2, FParas[p2].Text.size());
+    FDocChanged = true;
+    // The text map is mended where the deletion touched it, not rebuilt.
     if (p1 == p2) {
         DeleteInPara(p1, o1, o2);
-        Changed();
+        Rewalk(p1);
+        Renumber(p1);
         return;
     }
     pugi::xml_node P1 = FParas[p1].P, P2 = FParas[p2].P;
@@ -425,13 +452,18 @@ void TDocxDocument::Delete(TDocxRange range) {
             c = next;
         }
         P1.parent().remove_child(P1);
+        // Every paragraph from P1 up to P2 in document order lay in what was removed.
+        FParas.erase(FParas.begin() + static_cast<std::ptrdiff_t>(p1), FParas.begin() + static_cast<std::ptrdiff_t>(p2));
+        Rewalk(p1);
+        Renumber(p1);
     } else {
         // Ends at different levels (one inside a table): the text goes, the structure stays.
         DeleteInPara(p1, o1, FParas[p1].Text.size());
         for (std::size_t k = p1 + 1; k < p2; ++k) DeleteInPara(k, 0, FParas[k].Text.size());
         DeleteInPara(p2, 0, o2);
+        for (std::size_t k = p1; k <= p2; ++k) Rewalk(k);
+        Renumber(p1);
     }
-    Changed();
 }
 
 bool TDocxDocument::RemoveEmptyParagraphAt(int64_t pos) {
@@ -448,7 +480,9 @@ bool TDocxDocument::RemoveEmptyParagraphAt(int64_t pos) {
     pugi::xml_node prev = PrevBlock(P);
     if (Is(next, "w:tbl") && prev && Is(prev, "w:tbl")) return false;  // tables stay apart
     P.parent().remove_child(P);
-    Changed();
+    FDocChanged = true;
+    FParas.erase(FParas.begin() + static_cast<std::ptrdiff_t>(pi));
+    if (!FParas.empty()) Renumber(pi);
     return true;
 }
 
@@ -595,27 +629,40 @@ std::string TDocxTable::CellText(int32_t row, int32_t col) const {
 void TDocxTable::SetCellText(int32_t row, int32_t col, const std::string& text) {
     pugi::xml_node tc = Cell(row, col);
     pugi::xml_node firstP = tc.child("w:p");
-    pugi::xml_document keep;
-    if (pugi::xml_node rPr = FirstRunProps(tc)) keep.append_copy(rPr);
-    // Only the first paragraph stays; a cell must end with one.
-    if (!firstP) firstP = tc.append_child("w:p");
+    if (!firstP) firstP = tc.append_child("w:p");  // a cell must end with a paragraph
+    // The new run takes the first run's properties before the old content goes.
+    pugi::xml_node run = firstP.append_child("w:r");
+    pugi::xml_node oldProps = FirstRunProps(tc);
+    if (oldProps && oldProps.parent() != run) run.append_copy(oldProps);
     for (pugi::xml_node c = tc.first_child(); c;) {
         pugi::xml_node next = c.next_sibling();
         if (c != firstP && !Is(c, "w:tcPr")) tc.remove_child(c);
         c = next;
     }
-    EmptyParagraph(firstP, pugi::xml_node());
+    for (pugi::xml_node c = firstP.first_child(); c;) {
+        pugi::xml_node next = c.next_sibling();
+        if (c != run && !Is(c, "w:pPr")) firstP.remove_child(c);
+        c = next;
+    }
     std::vector<std::u32string> lines = Lines(text);
-    pugi::xml_node rPr = keep.first_child();
+    pugi::xml_node rPr = FirstElement(run, "w:rPr");
+    if (!lines[0].empty()) {
+        // The first line goes into the run itself (a run of its own per further line).
+        AppendTextRun(firstP, run, rPr, lines[0]);
+        pugi::xml_node made = run.previous_sibling();
+        firstP.remove_child(run);
+        run = made;
+    } else if (!rPr) {
+        firstP.remove_child(run);
+    }
     pugi::xml_node P = firstP;
-    AppendTextRun(P, pugi::xml_node(), rPr, lines[0]);
     for (std::size_t i = 1; i < lines.size(); ++i) {
         pugi::xml_node Q = tc.insert_child_after("w:p", P);
         if (pugi::xml_node pPr = P.child("w:pPr")) Q.append_copy(pPr);
-        AppendTextRun(Q, pugi::xml_node(), rPr, lines[i]);
+        pugi::xml_node style = FirstElement(FirstElement(firstP, "w:r"), "w:rPr");
+        AppendTextRun(Q, pugi::xml_node(), style, lines[i]);
         P = Q;
     }
-    if (!FirstElement(firstP, "w:r") && rPr) firstP.append_child("w:r").append_copy(rPr);
     Touch();
 }
 

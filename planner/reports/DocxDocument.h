@@ -133,6 +133,8 @@ private:
     void WalkRun(pugi::xml_node run, TPara& para);
     void EnsureMap();
     void Changed();
+    void Rewalk(std::size_t para);
+    void Renumber(std::size_t from);
     std::size_t ParaAt(int64_t pos);
     void DeleteInPara(std::size_t para, std::size_t a, std::size_t b);
     pugi::xml_node SplitAt(std::size_t para, std::size_t offset);

@@ -174,24 +174,29 @@ void TCommonTableFrame::ExportToExcel(const std::filesystem::path& file) {
     }
 }
 
-TFrameReportTable::TFrameReportTable(TCommonTableFrame* owner) : FOwner(owner) {
+TFrameReportTable::TFrameReportTable(TCommonTableFrame* owner)
+    : FName(owner->GetTableName()), FType(owner->GetTableType()) {
     QTreeWidget* grid = owner->Grid();
     QTreeWidgetItem* head = grid->headerItem();
     for (int c = 0; c < grid->columnCount(); ++c)
         FCols.emplace(ReplaceLineBreaks(head->text(c).toStdString()), c);  // the first column of a caption wins
-    for (int k = 0; k < grid->topLevelItemCount(); ++k) FRows.push_back(grid->topLevelItem(k));
+    for (int k = 0; k < grid->topLevelItemCount(); ++k) {
+        QTreeWidgetItem* item = grid->topLevelItem(k);
+        std::vector<std::string>& row = FRows.emplace_back();
+        for (int c = 0; c < grid->columnCount(); ++c) row.push_back(item->text(c).toStdString());
+    }
 }
 
-std::string TFrameReportTable::TableName() { return FOwner->GetTableName(); }
+std::string TFrameReportTable::TableName() { return FName; }
 
 int32_t TFrameReportTable::RowCount() { return static_cast<int32_t>(FRows.size()); }
 
 TQsVariant TFrameReportTable::Col(const std::string& name, int32_t row) {
     auto it = FCols.find(name);
     if (it == FCols.end() || row < 0 || row >= RowCount()) return {};
-    return FRows[static_cast<std::size_t>(row)]->text(it->second).toStdString();
+    return FRows[static_cast<std::size_t>(row)][static_cast<std::size_t>(it->second)];
 }
 
-TReportTableType TFrameReportTable::GetType() { return FOwner->GetTableType(); }
+TReportTableType TFrameReportTable::GetType() { return FType; }
 
 }  // namespace cvp

@@ -59,7 +59,8 @@ private:
 };
 
 // The grid's top-level rows through the report interface; columns by caption with line breaks
-// as blanks. Two columns of one caption: the first one counts.
+// as blanks. Two columns of one caption: the first one counts. The texts are copied when it is
+// made (on the UI thread), so the report task reads it without touching the grid.
 class TFrameReportTable : public IReportTable {
 public:
     explicit TFrameReportTable(TCommonTableFrame* owner);
@@ -70,9 +71,10 @@ public:
     TReportTableType GetType() override;
 
 private:
-    TCommonTableFrame* FOwner;
+    std::string FName;
+    TReportTableType FType;
     std::map<std::string, int> FCols;
-    std::vector<QTreeWidgetItem*> FRows;
+    std::vector<std::vector<std::string>> FRows;
 };
 
 }  // namespace cvp
