@@ -6,6 +6,7 @@
 #include "engine/app/snapping/SnapsCommand.h"
 #include "engine/commands/view/AppCommands.h"
 #include "engine/commands/view/ClipVolumeCommands.h"
+#include "engine/commands/view/ElementProperties.h"
 #include "engine/commands/view/FindReplaceCommand.h"
 #include "engine/commands/view/MeasureCommand.h"
 #include "engine/commands/view/ViewPortCommands.h"
@@ -33,12 +34,13 @@ void TCvPApplication::CorrectShortCut() {
 void RegisterPlannerCommands(TCADApplication& app) {
     TCommandManager& cm = app.CommandManager();
     // The engine's command units, in the order that fixes the command IDs (the units of editing,
-    // placement, annotation and solids, the default filters and the element properties join here
-    // in their places once they exist).
+    // placement, annotation and solids and the default filters join here in their places once
+    // they exist).
     RegisterAppCommands(cm);
     RegisterViewPortCommands(cm);
     RegisterClipVolumeCommands(cm);
     RegisterSnapCommands(cm);
+    RegisterElementPropertiesCommand(cm);
     RegisterMeasureCommand(cm);
     RegisterFindReplaceCommands(cm);
     RegisterDrawAssistantCommand(cm);

@@ -8,7 +8,15 @@
 #include "engine/app/commands/CommandManager.h"
 #include "engine/app/commands/PLListener.h"
 #include "engine/app/document/PLFile.h"
+#include "engine/annotation/CalloutStyle.h"
+#include "engine/annotation/DimensionStyle.h"
+#include "engine/annotation/PLCallOut.h"
+#include "engine/annotation/PLDimension.h"
+#include "engine/cells/KM3TCell.h"
 #include "engine/cells/PLCell.h"
+#include "engine/cells/PLPort.h"
+#include "engine/cells/PLTable.h"
+#include "engine/foundation/KM3TAttrList.h"
 #include "engine/commands/view/InspectionFormat.h"
 #include "engine/elements/ElementTree.h"
 #include "engine/elements/P3DElement.h"
@@ -426,6 +434,64 @@ void TextRows(TFormEInfo& f, const TPLText& t) {
     f.General.Add("Угол поворота", Num(t.Angle()));
 }
 
+// The attribute's value as text, with its key in brackets when it has one.
+std::string AttributeText(const TKM3TAttribute& a) {
+    std::string text = VarToStr(a.Value());
+    if (!a.Key().IsNull()) text += " (" + VarToStr(a.Key()) + ")";
+    return text;
+}
+
+void PlantCellRows(TFormEInfo& f, const TKM3TCell& c) {
+    f.Extended.Add("ID класса", Int(c.ClassId));
+    f.Extended.Add("ID категории", Int(c.CategoryId));
+    f.Extended.Add("ID модели", Int(c.ModelID));
+    f.Extended.Add("Функция элемента", Int(c.FeatureType));
+    f.Extended.Add("Созданный по скрипту", Bool(c.NonScript));
+    f.Extended.Add("Зеркалирован", Bool(c.Mirrored));
+    f.Extended.Add("Количество портов", Int(c.PortsCount()));
+    // Attributes before the first separator are the category's, those after it the class's.
+    bool classPart = false;
+    const TKM3TAttrList& attrs = c.Attributes();
+    for (int i = 0; i < attrs.Count(); ++i) {
+        const TKM3TAttribute* a = attrs.GetAttribute(i);
+        if (!a) continue;
+        const std::string name = a->Name();
+        if (!classPart && name.rfind("---------", 0) == 0) {
+            classPart = true;
+            continue;
+        }
+        TPropertyRow* group = classPart ? f.ClAttributes() : f.CatAttributes();
+        AddTo(group->Children, name, AttributeText(*a), rkPlain);
+    }
+    const TKM3TAttrList& params = c.Params();
+    for (int i = 0; i < params.Count(); ++i)
+        if (const TKM3TAttribute* p = params.GetAttribute(i))
+            AddTo(f.Parameters()->Children, p->Name(), VarToStr(p->Value()), rkPlain);
+}
+
+std::string DimensionKind(TDimensionType t) {
+    switch (t) {
+        case dtLinear:
+        case dtLinearSegment: return "Линейный";
+        case dtRadial: return "Радиус";
+        case dtDiameter: return "Диаметр";
+        case dtAngular:
+        case dtAngleBetween: return "Угловой";
+    }
+    return {};
+}
+
+std::string PortKind(TPLPortType t) {
+    switch (t) {
+        case ptPoint: return "Точка";
+        case ptVector: return "Вектор";
+        case ptTurn: return "Поворот";
+        case ptBranch: return "Ответвление";
+        case ptAxial: return "На оси";
+    }
+    return {};
+}
+
 }  // namespace
 
 void FillKindProperties(TFormEInfo& f, TPLElement& e) {
@@ -509,6 +575,48 @@ void FillKindProperties(TFormEInfo& f, TPLElement& e) {
                 f.Geometry.AddVector("Ось X", c->AxeX());
                 f.Geometry.AddVector("Ось Y", c->AxeY());
                 f.Geometry.AddVector("Ось Z", c->AxeZ());
+            }
+            if (const auto* k = dynamic_cast<const TKM3TCell*>(&e)) PlantCellRows(f, *k);
+            break;
+        case etPort:
+            if (const auto* p = dynamic_cast<const TPLPort*>(&e)) {
+                f.General.Add("Имя", p->Name());
+                f.Extended.Add("Тип порта", PortKind(p->PortType));
+                f.Extended.Add("Соединительный", Bool(p->IsConnector));
+                f.Extended.Add("Схема порта", Int(p->PortScheme));
+                f.Geometry.AddVector("Точка вставки", p->Origin());
+                f.Geometry.AddVector("Направление", p->Direction());
+                f.Geometry.AddVector("Доп. направление", p->AuxDirection());
+            }
+            break;
+        case etTable:
+            if (const auto* t = dynamic_cast<const TPLTable*>(&e)) {
+                f.General.Add("Название", t->Name());
+                f.General.Add("Имя стиля", t->Style() ? t->Style()->Name() : std::string());
+                f.General.Add("Количество строк", Int(t->RowsNumber()));
+                f.General.Add("Количество столбцов", Int(t->ColumnsNumber()));
+                f.General.Add("Высота", Num(t->Height()));
+                f.General.Add("Ширина", Num(t->Width()));
+                f.Geometry.AddVector("Точка вставки", t->Origin());
+                f.Geometry.AddVector("Нормаль", t->Normal());
+                f.Geometry.AddVector("Ось X", t->X_Axe());
+            }
+            break;
+        case etDimension:
+            if (const auto* d = dynamic_cast<const TPLDimension*>(&e)) {
+                f.General.Add("Тип размера", DimensionKind(d->DimType()));
+                f.General.Add("Имя стиля", d->Style() ? d->Style()->Name() : std::string());
+                f.General.Add("Пользовательский текст", d->LabelText());
+            }
+            break;
+        case etCallout:
+            if (const auto* c = dynamic_cast<const TPLCallOut*>(&e)) {
+                f.General.Add("Текст", c->Text());
+                f.General.Add("Имя стиля", c->Style() ? c->Style()->Name() : std::string());
+                f.Geometry.AddVector("Точка вставки", c->FrameCenter());
+                f.Geometry.AddVector("Ось X", c->X_Axe());
+                f.Geometry.AddVector("Ось Y", c->Y_Axe());
+                f.Geometry.AddVector("Ось Z", c->Z_Axe());
             }
             break;
         default:

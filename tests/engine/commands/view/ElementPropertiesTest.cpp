@@ -1,5 +1,6 @@
 // The element properties panel on a selection of known elements: the tree by kind, the pages of
 // the focused element, the five in-place edits undone one step each, and the highlight.
+#include "engine/cells/KM3TCell.h"
 #include "engine/cells/PLCell.h"
 #include "engine/commands/support/CommandHarness.h"
 #include "engine/commands/view/ElementProperties.h"
@@ -173,6 +174,37 @@ TEST_F(ElementPropertiesTest, ClosingThePanelDropsTheHighlightAndTheRefresh) {
     KeyIn("Elements Properties");  // shown again
     EXPECT_EQ(Form().Selection()[0], b);
     EXPECT_EQ(Docked.size(), 2u);
+}
+
+TEST_F(ElementPropertiesTest, PlantCellAttributesSplitAtTheSeparator) {
+    auto cell = std::make_unique<TKM3TCell>("Насос", TVector3D{0, 0, 0});
+    cell->AddSubElement(std::make_unique<TPLLine>(TVector3D{0, 0, 0}, TVector3D{1, 0, 0}), true);
+    cell->Attributes().AddAttribute("A", TVariant(), TVariant("1"), true);
+    cell->Attributes().AddAttribute("B", TVariant(7), TVariant("два"), true);
+    cell->Attributes().AddAttribute("---------класс", TVariant(), TVariant(), true);
+    cell->Attributes().AddAttribute("C", TVariant(), TVariant(3), true);
+    cell->Params().AddAttribute("P", TVariant(), TVariant(2.5), true);
+    TPLElement* c = Add(std::move(cell));
+    ASSERT_NE(dynamic_cast<TKM3TCell*>(c), nullptr);
+    dynamic_cast<TKM3TCell*>(c)->ClassId = 12;
+    KeyIn("Elements Properties");
+    Select({c});
+    ASSERT_TRUE(Form().PagesVisible());
+    EXPECT_EQ(Form().Root().Children[0].Text, "Насос, ID=" + std::to_string(c->ID()));
+    EXPECT_EQ(Value(Form().Extended, "ID класса"), "12");
+    const auto& cat = Form().CatAttributes()->Children;
+    ASSERT_EQ(cat.size(), 2u);
+    EXPECT_EQ(cat[1].Name, "B");
+    EXPECT_EQ(cat[1].Value, "два (7)");
+    ASSERT_EQ(Form().ClAttributes()->Children.size(), 1u) << "the separator is not shown";
+    EXPECT_EQ(Form().ClAttributes()->Children[0].Name, "C");
+    ASSERT_EQ(Form().Parameters()->Children.size(), 1u);
+    EXPECT_TRUE(Form().Attributes.Visible);
+
+    TPLElement* line = AddLine({5, 5, 0}, {6, 5, 0});
+    Select({line});
+    EXPECT_FALSE(Form().Attributes.Visible) << "a line has no attributes page";
+    EXPECT_TRUE(Form().CatAttributes()->Children.empty());
 }
 
 TEST(LineStyleName, NamesTheKnownPatterns) {
