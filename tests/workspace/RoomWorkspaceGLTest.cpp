@@ -12,6 +12,8 @@
 #include "workspace/uCvConstants.h"
 
 #include <QApplication>
+#include <QImage>
+#include <QOpenGLWidget>
 
 namespace cvp::test {
 namespace {
@@ -59,13 +61,22 @@ protected:
         view.Paint();
         QApplication::processEvents();
     }
-    // The pixels of the view that differ from its corner (the background).
+    // The pixels of the view's drawing area that differ from its corner (the background), on a
+    // grid; the area is read back once.
     static std::vector<TRGB> Drawn(TViewPortForm& view) {
         std::vector<TRGB> drawn;
-        const TRGB bg = view.ReadPixel(1, 1);
-        for (int y = 4; y < 356; y += 4)
-            for (int x = 4; x < 476; x += 4)
-                if (TRGB p = view.ReadPixel(x, y); p != bg) drawn.push_back(p);
+        auto* area = view.findChild<QOpenGLWidget*>();
+        EXPECT_NE(area, nullptr);
+        if (!area) return drawn;
+        const QImage img = area->grabFramebuffer();
+        const auto rgb = [&](int x, int y) {
+            const QRgb p = img.pixel(x, y);
+            return TRGB{qRed(p), qGreen(p), qBlue(p)};
+        };
+        const TRGB bg = rgb(1, 1);
+        for (int y = 4; y < img.height() - 4; y += 4)
+            for (int x = 4; x < img.width() - 4; x += 4)
+                if (TRGB p = rgb(x, y); p != bg) drawn.push_back(p);
         return drawn;
     }
     // A wall cell (CLASS "Rooms") around the drawing's range, added to the exported file.
