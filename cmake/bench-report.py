@@ -19,6 +19,12 @@ import time
 from pathlib import Path
 
 ROOT = Path(__file__).resolve().parent.parent
+# Peers outside the benchmark programs: a command printing {case: [seconds a call, one per repetition]}.
+PEERS = {"earcut": ["/usr/bin/python3", str(ROOT / "bench/engine/geometry/earcut_peer.py"), "--json"]}
+UNIT_SECONDS = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}
+# Programs that must run shorter: the log benchmarks append to their files for the whole process,
+# about a gigabyte a repetition at the default minimum time.
+PROGRAM_LIMITS = {"bench_logtransport": {"reps": 3, "args": ["--benchmark_min_time=0.1"]}}
 
 
 def read_pairs(path):
@@ -30,8 +36,8 @@ def read_pairs(path):
         if len(cols) != 6:
             sys.exit(f"{path}:{number}: six tab-separated columns expected, found {len(cols)}")
         program, case, baseline, clock, goal, what = (c.strip() for c in cols)
-        if not (clock in ("cpu", "real") or clock.startswith("counter:")):
-            sys.exit(f"{path}:{number}: clock must be cpu, real or counter:<name>, not {clock!r}")
+        if not (clock in ("cpu", "real") or clock.startswith("counter:") or clock[5:] in PEERS):
+            sys.exit(f"{path}:{number}: clock must be cpu, real, counter:<name> or peer:<peer>, not {clock!r}")
         if goal != "-" and not (goal.startswith("<=") or goal.startswith(">=")):
             sys.exit(f"{path}:{number}: goal must be '-', '<= x' or '>= x', not {goal!r}")
         pairs.append(dict(program=program, case=case, baseline=baseline, clock=clock, goal=goal, what=what))
@@ -46,7 +52,8 @@ def goal_met(goal, value):
 
 
 def regex_of(names):
-    escaped = [n.replace("/", "\\/").replace("(", "\\(").replace(")", "\\)") for n in sorted(names)]
+    special = set(".[](){}*+?|^$\\")
+    escaped = ["".join("\\" + ch if ch in special else ch for ch in n) for n in sorted(names)]
     return "^(" + "|".join(escaped) + ")$"
 
 
@@ -56,17 +63,23 @@ def run_program(build, program, names, reps):
         return None, f"{exe} is not built"
     out = build / "bench-report" / f"{program}.json"
     out.parent.mkdir(parents=True, exist_ok=True)
+    limits = PROGRAM_LIMITS.get(program, {})
+    reps = min(reps, limits.get("reps", reps))
     cmd = [str(exe), f"--benchmark_filter={regex_of(names)}", f"--benchmark_repetitions={reps}",
            "--benchmark_enable_random_interleaving=true", "--benchmark_format=json",
-           f"--benchmark_out={out}", "--benchmark_out_format=json"]
+           f"--benchmark_out={out}", "--benchmark_out_format=json"] + limits.get("args", [])
     if not os.environ.get("DISPLAY"):
         cmd = ["xvfb-run", "-a", "-s", "-screen 0 1600x1200x24"] + cmd
     started = time.time()
     proc = subprocess.run(cmd, cwd=build / "bin", stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
     if proc.returncode != 0 or not out.exists():
         return None, f"{program} ended with {proc.returncode}: {proc.stderr.strip()[-300:]}"
+    try:
+        benchmarks = json.loads(out.read_text())["benchmarks"]
+    except (ValueError, KeyError) as e:
+        return None, f"{program} wrote no readable results ({e}): {proc.stderr.strip()[-300:]}"
     runs = {}
-    for b in json.loads(out.read_text())["benchmarks"]:
+    for b in benchmarks:
         if b.get("run_type") != "iteration":
             continue
         runs.setdefault(b["run_name"], []).append(b)
@@ -74,7 +87,20 @@ def run_program(build, program, names, reps):
     return runs, None
 
 
+def run_peer(peer, reps):
+    try:
+        proc = subprocess.run(PEERS[peer] + [str(reps)], capture_output=True, text=True, cwd=ROOT)
+    except OSError as e:
+        return None, f"peer {peer}: {e}"
+    if proc.returncode != 0:
+        return None, f"peer {peer} ended with {proc.returncode}: {proc.stderr.strip()[-300:]}"
+    print(f"  peer {peer}: done", flush=True)
+    return json.loads(proc.stdout), None
+
+
 def figure(run, clock):
+    if clock.startswith("peer:"):
+        return run["cpu_time"] * UNIT_SECONDS[run.get("time_unit", "ns")]
     if clock == "cpu":
         return run["cpu_time"]
     if clock == "real":
@@ -100,7 +126,7 @@ def main():
     for p in pairs:
         names = programs.setdefault(p["program"], set())
         names.add(p["case"])
-        if not p["clock"].startswith("counter:"):
+        if p["clock"] in ("cpu", "real"):
             names.add(p["baseline"])
     order = list(programs)
     random.shuffle(order)
@@ -112,6 +138,12 @@ def main():
             print(f"  {program}: {error}", file=sys.stderr, flush=True)
         else:
             results[program] = runs
+    peers, peer_errors = {}, {}
+    for peer in sorted({p["clock"][5:] for p in pairs if p["clock"].startswith("peer:")}):
+        peers[peer], error = run_peer(peer, reps)
+        if error:
+            peer_errors[peer] = error
+            print(f"  {error}", file=sys.stderr, flush=True)
     load_after = os.getloadavg()
 
     lines = []
@@ -156,6 +188,17 @@ def main():
             if p["clock"].startswith("counter:"):
                 counter = p["clock"].split(":", 1)[1]
                 ratios = [r[counter] for r in case_runs if counter in r]
+                base = p["baseline"]
+            elif p["clock"].startswith("peer:"):
+                peer = p["clock"][5:]
+                if peer in peer_errors:
+                    lines.append(f"| `{p['case']}` | {p['baseline']} | not measured: {peer_errors[peer]} | 0 | "
+                                 f"{p['goal']} | {p['what']} |")
+                    missed += 1
+                    continue
+                peer_runs = (peers.get(peer) or {}).get(p["baseline"].split(" ", 1)[-1], [])
+                n = min(len(case_runs), len(peer_runs))
+                ratios = [figure(case_runs[i], p["clock"]) / peer_runs[i] for i in range(n) if peer_runs[i] > 0]
                 base = p["baseline"]
             else:
                 base_runs = runs.get(p["baseline"], [])

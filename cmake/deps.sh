@@ -18,7 +18,7 @@ packages=(
 )
 
 # The peers the benchmarks are measured against, and the report's interpreter.
-bench_packages=(libspdlog-dev python3)
+bench_packages=(libspdlog-dev python3 python3-mapbox-earcut python3-numpy)
 # libFuzzer, ASan and UBSan come with clang's runtime libraries.
 fuzz_packages=(clang libclang-rt-14-dev)
 

@@ -9,6 +9,7 @@
 #include "engine/foundation/Stream.h"
 #include "infrastructure/uloc.h"
 
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -237,9 +238,16 @@ void TFormCT::showEvent(QShowEvent* e) {
 
 namespace {
 
-std::unique_ptr<TFormCT>& TheDialog() {
-    static std::unique_ptr<TFormCT> dialog;
+// Not a static object: the dialog goes with the application object (before the picker, which it
+// gives back), or is left to the end of the process when that is never destroyed.
+TFormCT*& TheDialog() {
+    static TFormCT* dialog = nullptr;
     return dialog;
+}
+
+void DropDialog() {
+    delete TheDialog();
+    TheDialog() = nullptr;
 }
 
 // The drawing whose table the picker shows.
@@ -250,14 +258,17 @@ const TPLFile*& PickerDrawing() {
 
 }  // namespace
 
-TFormCT* ColorTableDialog() { return TheDialog().get(); }
+TFormCT* ColorTableDialog() { return TheDialog(); }
 
 void ShowColorTableDialog(TCADApplication& app) {
     TPLFile* file = app.ActiveFile();
     if (!file) return;
-    if (!TheDialog()) TheDialog() = std::make_unique<TFormCT>(app.Ui());
-    TFormCT& d = *TheDialog();
     TPColorPicker& picker = SharedColorPicker();
+    if (!TheDialog()) {
+        TheDialog() = new TFormCT(app.Ui());
+        qAddPostRoutine(DropDialog);
+    }
+    TFormCT& d = *TheDialog();
     // A change applied to the picker but not saved stays while the drawing stays the same.
     if (PickerDrawing() != file) picker.SetColorTable(file->StylesManager().ColorTable);
     PickerDrawing() = file;

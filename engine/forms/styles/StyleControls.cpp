@@ -6,6 +6,7 @@
 #include "infrastructure/uloc.h"
 
 #include <QDoubleSpinBox>
+#include <QCoreApplication>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QPainter>
@@ -16,9 +17,28 @@
 
 namespace cvp {
 
+namespace {
+
+// Not a static object: a widget must not outlive the application object, so it goes with it
+// (or is left to the end of the process when the application object is never destroyed).
+TPColorPicker*& ThePicker() {
+    static TPColorPicker* picker = nullptr;
+    return picker;
+}
+
+void DropPicker() {
+    delete ThePicker();
+    ThePicker() = nullptr;
+}
+
+}  // namespace
+
 TPColorPicker& SharedColorPicker() {
-    static std::unique_ptr<TPColorPicker> picker = std::make_unique<TPColorPicker>();
-    return *picker;
+    if (!ThePicker()) {
+        ThePicker() = new TPColorPicker();
+        qAddPostRoutine(DropPicker);
+    }
+    return *ThePicker();
 }
 
 QColor TableColor(const TVector4F& c, bool NearWhiteAsBlack) {

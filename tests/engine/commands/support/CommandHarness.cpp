@@ -169,14 +169,7 @@ class TIdleCommand final : public TPLCommand {};
 
 void CommandTest::SetUp() {
     AppTest::SetUp();
-    TAppServices s;
-    s.Store = &Store;
-    s.Ui = &Ui;
-    s.Clock = &Clock;
-    s.ViewFactory = &CommandViews;
-    s.ToolWindows = &Tools;
-    s.ExePath = Dir.Root / "bin" / "cvp";
-    App = std::make_unique<TCADApplication>(s, "qvdr", AppKey);
+    Start(CommandViews);
     if (!App->CommandManager().GetCommandDefByName(App->DefaultCommand())) {
         auto cd = TCommandDef::CreateCommandDef(CommandClassOf<TIdleCommand>(), App->DefaultCommand(), "Основные",
                                                 "Выбор элементов", false);

@@ -26,7 +26,7 @@
 // point. Picks find every element whose geometry passes within half the pick region of the pixel;
 // a test may instead give the hits a pick answers (ScriptedHits, ScriptedElementHits).
 #include "engine/app/ApplicationSupport.h"
-#include "engine/app/snapping/SnapView.h"
+#include "engine/app/snapping/TopSnapView.h"
 #include "engine/commands/view/ViewWindow.h"
 #include "engine/views/ContentManager.h"
 #include "platform/gl/GLRecorder.h"
@@ -41,7 +41,7 @@ namespace cvp::test {
 
 // A view seen from above: pixel (x, y) is model (x, -y) times Upp, window depth d is model
 // z = 100 - 200 d. Its picks are answered from the scene.
-class TCommandView : public TFakeView, public ISnapView, public IViewPicking, public IViewWindow {
+class TCommandView : public TFakeView, public TTopViewCamera, public IViewPicking, public IViewWindow {
 public:
     explicit TCommandView(std::int32_t id, TViewKind kind = TViewKind::View3D);
 
@@ -58,17 +58,7 @@ public:
     TVector3D PixelToModel(std::int32_t x, std::int32_t y, double depth) const override {
         return {x * Upp, -y * Upp, 100 - 200 * depth};
     }
-    TVector3D ViewVector() const override { return {0, 0, 1}; }
-    TVector3D ViewXVector() const override { return {1, 0, 0}; }
-    TVector3D ViewYVector() const override { return {0, 1, 0}; }
     double UnitsPerPixel() const override { return Upp; }
-    bool Perspective() const override { return false; }
-    double NearDistance() const override { return 1; }
-    double CenterDistance() const override { return -100; }
-    bool PointInFrustum(const TVector3D&, double& depth) const override {
-        depth = 0;
-        return true;
-    }
     bool SnapToGrid() const override { return TFakeView::SnapToGrid; }
     TVector2D GlobalPointToViewPoint(const TVector3D& pt) const override { return {pt.x / Upp, -pt.y / Upp}; }
 

@@ -19,6 +19,8 @@
 #include <QSpinBox>
 #include <QToolButton>
 
+#include <QTimer>
+
 #include <fstream>
 
 namespace cvp::test {
@@ -233,6 +235,35 @@ TEST_F(DesignUnitsWindowTest, UserUnitsNeedAPositiveSizeAndAreAppliedToDrawingAn
     w.ApplySettingsBtnClick();
     EXPECT_EQ(App->AppStyles.DesignUnits.size(), 5u);
     EXPECT_EQ(sm().Units.Master.Name, "Дюймы");
+}
+
+}  // namespace
+}  // namespace cvp::test
+
+namespace cvp::test {
+namespace {
+
+TEST_F(StyleWindowsTest, TheColourTableKeyInClassOpensTheDialogOnTheActiveDrawing) {
+    IToolWindow* w = App->GetDialogForm("TFormCT", true);
+    ASSERT_TRUE(w);
+    EXPECT_TRUE(w->IsKindOf("TFormCT"));
+    EXPECT_EQ(App->GetDialogForm("TFormCT", false), w);
+    TColorTable t = sm().ColorTable;
+    t[3] = {0.2f, 0.4f, 0.6f, 1};
+    sm().ColorTable = t;
+    // The dialog runs modally: look at it and close it from the event loop.
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+        TFormCT* d = ColorTableDialog();
+        ASSERT_TRUE(d && d->isVisible() && d->CPicker);
+        seen = true;
+        EXPECT_NEAR(d->CPicker->ColorTable()[3].y, 0.4f, 1e-6);
+        EXPECT_FALSE(d->ActiveColorGB->isEnabled());
+        d->reject();
+    });
+    w->Show();
+    EXPECT_TRUE(seen);
+    EXPECT_FALSE(w->IsVisible());
 }
 
 }  // namespace
