@@ -149,12 +149,15 @@ TQsObject* TCustomRoom::GetRoomRO() {
     if (found) return FRoomRO = found;
     TQsObject* building = GetBuilding();
     if (!building) return nullptr;
-    TQsObject* buildingFolder = FirstFound(ChildByClassAndName(radioSituation, ClsGuid("BuildingRO"), building->name()));
+    TQsObject* buildingFolder =
+        FirstFound(ChildByClassAndName(radioSituation, ClsGuid("BuildingRO"), building->name()));
     if (!buildingFolder)
-        buildingFolder = Create(building->name(), "BuildingRO", DataSchemeObject("RadioSituation"), "Building", building);
+        buildingFolder =
+            Create(building->name(), "BuildingRO", DataSchemeObject("RadioSituation"), "Building", building);
     TQsObject* parentFolder = buildingFolder;
     if (TQsObject* elevation = GetQsObjectLink("Elevation")) {
-        parentFolder = FirstFound(ChildByClassAndName(buildingFolder->guidText(), ClsGuid("objectFolder"), elevation->name()));
+        parentFolder =
+            FirstFound(ChildByClassAndName(buildingFolder->guidText(), ClsGuid("objectFolder"), elevation->name()));
         if (!parentFolder) parentFolder = Create(elevation->name(), "objectFolder", buildingFolder, "", nullptr);
     }
     FRoomRO = Create(name(), "siteRadiationEnvironment", parentFolder, "site", this);

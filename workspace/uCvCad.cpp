@@ -40,6 +40,8 @@ void SetElementSubType(const TPLElement* el, TVexaElementSubType subtype) {
     TVexaCad::GetInstance().SubTypes().AddOrSetValue(el, subtype);
 }
 TQsObject* GetElementObject(const TPLElement* el) { return TVexaCad::GetInstance().GetQsObject(el); }
-void SetElementObject(const TPLElement* el, TQsObject* obj) { TVexaCad::GetInstance().Objects().AddOrSetValue(el, obj); }
+void SetElementObject(const TPLElement* el, TQsObject* obj) {
+    TVexaCad::GetInstance().Objects().AddOrSetValue(el, obj);
+}
 
 }  // namespace cvp

@@ -10,14 +10,14 @@
 namespace cvp {
 
 // Index 0 to 5: without a kind, alpha, beta, gamma, smear, probe.
-inline const std::array<std::string, 6> MeasureKinds = {"Без вида план. измерений", "Альфа", "Бета",
-                                                        "Гамма",                    "Мазок", "Проба"};
-inline const std::array<std::string, 6> PointLabelLevels = {
-    "Подписи точек без измерений", "Подписи точек альфа", "Подписи точек бета",
-    "Подписи точек гамма",         "Подписи точек мазок", "Подписи точек проба"};
-inline const std::array<std::string, 5> PhantomForms = {
-    "Полнотелый", "Пустотелый", "Пустотелый без днища и без крышки", "Пустотелый с днищем и без крышки",
-    "Пустотелый с крышкой и без днища"};
+inline const std::array<std::string, 6> MeasureKinds = {
+    "Без вида план. измерений", "Альфа", "Бета", "Гамма", "Мазок", "Проба"};
+inline const std::array<std::string, 6> PointLabelLevels = {"Подписи точек без измерений", "Подписи точек альфа",
+                                                            "Подписи точек бета",          "Подписи точек гамма",
+                                                            "Подписи точек мазок",         "Подписи точек проба"};
+inline const std::array<std::string, 5> PhantomForms = {"Полнотелый", "Пустотелый", "Пустотелый без днища и без крышки",
+                                                        "Пустотелый с днищем и без крышки",
+                                                        "Пустотелый с крышкой и без днища"};
 // GL_CLIP_PLANE0 ... GL_CLIP_PLANE5.
 inline constexpr std::array<std::uint32_t, 6> ClipPlanes = {0x3000, 0x3001, 0x3002, 0x3003, 0x3004, 0x3005};
 

@@ -83,8 +83,8 @@ void TSearchElements::AddToList(TQsObject* object) {
     std::vector<TKM3TCell*> cells;
     const std::shared_ptr<ITList<int64_t>> links = object->model3DLinks();
     for (const auto& [id, cell] : FElemByModelID) {
-        const bool linked = links && std::any_of(links->begin(), links->end(),
-                                                 [id = id](int64_t link) { return link == id; });
+        const bool linked =
+            links && std::any_of(links->begin(), links->end(), [id = id](int64_t link) { return link == id; });
         if (linked) cells.push_back(cell);
     }
     element->LoadCells(FOwner, FFragmentsOwner, cells);

@@ -8,7 +8,8 @@ namespace {
 
 double FieldToFloat(std::string field, const TFormatSettings& settings) {
     const char sep = settings.DecimalSeparator;
-    if (sep != '.' && field.find('.') != std::string::npos) throw EConvertError("'" + field + "' is not a valid number");
+    if (sep != '.' && field.find('.') != std::string::npos)
+        throw EConvertError("'" + field + "' is not a valid number");
     for (char& c : field)
         if (c == sep) c = '.';
     double value = 0;

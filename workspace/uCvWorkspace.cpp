@@ -140,8 +140,7 @@ const std::vector<std::int32_t>& TCvObjectElements::IdsOf(TQsObject* object) con
 }
 
 void TCvObjectElements::Forget(const TPLElement* element) {
-    for (auto it = Ids.begin(); it != Ids.end();)
-        it = it->second == element ? Ids.erase(it) : std::next(it);
+    for (auto it = Ids.begin(); it != Ids.end();) it = it->second == element ? Ids.erase(it) : std::next(it);
 }
 
 // --- the command ----------------------------------------------------------------------------------
@@ -155,7 +154,8 @@ TCvWorkspace::TCvWorkspace(std::string workspaceFileName)
         FWorkspace = id >= 0 ? app.FileByID(id) : nullptr;
         if (FWorkspace) {
             TColorTable colors{};
-            for (int i = 0; i < 256; ++i) colors[i] = FWorkspace->ElementStyles()->ColorOf(static_cast<std::uint8_t>(i));
+            for (int i = 0; i < 256; ++i)
+                colors[i] = FWorkspace->ElementStyles()->ColorOf(static_cast<std::uint8_t>(i));
             colors[1] = {1, 1, 1, 1};
             FWorkspace->ChangeColorTable(colors);
             app.SetActiveFile(FWorkspace->FileId());
@@ -431,13 +431,15 @@ void TCvWorkspace::SaveOriginalColors() {
             for (int i = 0; i < complex->Count(); ++i) record(complex->GetSubElement(i));
             return;
         }
-        if (FOriginalColorIndex.emplace(e, FOriginalColors.size()).second) FOriginalColors.emplace_back(e, e->ColorValue());
+        if (FOriginalColorIndex.emplace(e, FOriginalColors.size()).second)
+            FOriginalColors.emplace_back(e, e->ColorValue());
     };
     for (TKM3TCell* cell : PlantCellsOf(*FModel)) record(cell);
 }
 
 void TCvWorkspace::PaintFacilities(bool aOriginalColor) {
-    for (auto& [element, color] : FOriginalColors) element->SetColorValue(aOriginalColor ? color : UniformFacilityColor);
+    for (auto& [element, color] : FOriginalColors)
+        element->SetColorValue(aOriginalColor ? color : UniformFacilityColor);
 }
 
 bool TCvWorkspace::ElementsTransparency() const { return WorkspaceParams().ElementsAlpha < 1.0f; }

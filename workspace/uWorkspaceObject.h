@@ -27,7 +27,6 @@ class TPLFile;
 // An operation a workspace class must supply and did not.
 // A workspace kind that leaves out an operation raises EAbstractError (engine/geometry/P_Geometry.h).
 
-
 enum class TWorkspaceObjectKind { Other, FacilityElement, Fragment, MeasurePoint, Phantom };
 
 class TWorkspaceObject : public TQsObject {

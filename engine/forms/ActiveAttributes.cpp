@@ -93,7 +93,8 @@ TActiveAttributesBar::TActiveAttributesBar(QWidget* parent) : QWidget(parent) {
     const TLevelButton defs[] = {
         {"btnSetAllLevelsVisible", "Сделать все видимыми", "+", &TActiveAttributesBar::SetAllLevelsVisible},
         {"btnSetAllLevelsInvisible", "Сделать все невидимыми", "-", &TActiveAttributesBar::SetAllLevelsInvisible},
-        {"btnInvertAllLevelsVisibility", "Инвертировать видимость", "±", &TActiveAttributesBar::InvertAllLevelsVisibility},
+        {"btnInvertAllLevelsVisibility", "Инвертировать видимость", "±",
+         &TActiveAttributesBar::InvertAllLevelsVisibility},
         {"btnSetSubLevelsVisible", "Сделать все видимыми в подуровне", "+:", nullptr},
         {"btnSetSubLevelsInvisible", "Сделать все невидимыми в подуровне", "-:", nullptr},
     };
@@ -257,8 +258,8 @@ void TActiveAttributesBar::Announce(bool level, bool color, bool transparency, b
 }
 
 void TActiveAttributesBar::SetControlsEnabled(bool value) {
-    for (QWidget* w : std::initializer_list<QWidget*>{peActiveLevel, ccbActiveColor, peActiveTransparancy, btnTransparency,
-                                                      icbActiveWeight, icbActiveLinestyle, icbAspects})
+    for (QWidget* w : std::initializer_list<QWidget*>{peActiveLevel, ccbActiveColor, peActiveTransparancy,
+                                                      btnTransparency, icbActiveWeight, icbActiveLinestyle, icbAspects})
         w->setEnabled(value);
 }
 
@@ -288,7 +289,7 @@ void TActiveAttributesBar::UpdateActiveAttributes() {
     peActiveLevel->setToolTip(LocStrings().L(this, "Активный слой").c_str() + QString(": ") + peActiveLevel->text());
     QPixmap swatch(16, 16);
     swatch.fill(FApp->AppStyles.StylesManager ? ToQColor(FApp->AppStyles.StylesManager->ColorTable[ga.Color])
-                                               : palette().button().color());
+                                              : palette().button().color());
     ccbActiveColor->setIcon(QIcon(swatch));
     ccbActiveColor->setText(QString::number(ga.Color));
     const double pct = ga.Transparency * 100.0;
@@ -309,8 +310,8 @@ void TActiveAttributesBar::LineStylesListChanged() {
     for (std::size_t i = 0; i < ls.size(); ++i)
         icbActiveLinestyle->addItem(PatternIcon(ls[i].Pattern), Q(ls[i].Description), static_cast<int>(i));
     icbActiveLinestyle->setCurrentIndex(before >= 0 && before < icbActiveLinestyle->count() ? before
-                                        : icbActiveLinestyle->count() ? 0
-                                                                      : -1);
+                                        : icbActiveLinestyle->count()                       ? 0
+                                                                                            : -1);
 }
 
 void TActiveAttributesBar::SetActiveTransparency(double value) {

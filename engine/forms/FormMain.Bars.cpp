@@ -143,25 +143,24 @@ void TMainform::BuildBars() {
         bm.Link(recent, r);
     }
 
-    TBarItem& tools = menu(
-        "mnTools", "&Инструменты", "Инструменты",
-        {{"bsiImport", "Импорт из", nullptr, nullptr, false, false},
-         {"bsiExport", "Экспорт в", nullptr, nullptr, true, false},
-         {"bbtnFilesAndGroups", "Файлы и группы", "Files and Groups", "", true, false},
-         {"bbtnReferenceFiles", "Связанные файлы", "Reference Files", "Ctrl+R", false, false},
-         {"bbtnDynamicFilter", "Динамический фильтр", "Dynamic Filter", "", false, false},
-         {"bbtnLevelsManager", "Менеджер слоев", "LevelsManager", "Ctrl+L", false, false},
-         {"bbtnCellsLibraries", "Библиотеки блоков", "Dialog CellsLibraries", "", true, false},
-         {"bbtnCommands", "Команды", "Dialog Commands", "Ctrl+F5", false, false},
-         {"bbtnScripts", "Редактор скриптов", "ScriptsManager", "Ctrl+F4", false, false}});
+    TBarItem& tools = menu("mnTools", "&Инструменты", "Инструменты",
+                           {{"bsiImport", "Импорт из", nullptr, nullptr, false, false},
+                            {"bsiExport", "Экспорт в", nullptr, nullptr, true, false},
+                            {"bbtnFilesAndGroups", "Файлы и группы", "Files and Groups", "", true, false},
+                            {"bbtnReferenceFiles", "Связанные файлы", "Reference Files", "Ctrl+R", false, false},
+                            {"bbtnDynamicFilter", "Динамический фильтр", "Dynamic Filter", "", false, false},
+                            {"bbtnLevelsManager", "Менеджер слоев", "LevelsManager", "Ctrl+L", false, false},
+                            {"bbtnCellsLibraries", "Библиотеки блоков", "Dialog CellsLibraries", "", true, false},
+                            {"bbtnCommands", "Команды", "Dialog Commands", "Ctrl+F5", false, false},
+                            {"bbtnScripts", "Редактор скриптов", "ScriptsManager", "Ctrl+F4", false, false}});
     (void)tools;
     TBarItem& import = *bm.ItemByName("bsiImport");
     TBarItem& exportTo = *bm.ItemByName("bsiExport");
     import.SetVisible(false);
     exportTo.SetVisible(false);
-    for (const auto& [name, caption, cmd] : std::initializer_list<std::array<const char*, 3>>{
-             {"bbtnImportDGN", "Импорт из DGN...", "Dialog ImportDGN"},
-             {"bbtnImportDXF", "Импорт из DXF...", "Dialog ImportDXF"}}) {
+    for (const auto& [name, caption, cmd] :
+         std::initializer_list<std::array<const char*, 3>>{{"bbtnImportDGN", "Импорт из DGN...", "Dialog ImportDGN"},
+                                                           {"bbtnImportDXF", "Импорт из DXF...", "Dialog ImportDXF"}}) {
         TBarItem& b = bm.AddButton(name, caption, cmd, "Импорт / Экспорт");
         b.SetEnabled(false);
         bm.Link(import, b);
@@ -178,10 +177,10 @@ void TMainform::BuildBars() {
         bm.Link(dgn, b);
     }
     bm.ItemByName("bbtnExportDGNPSDS")->SetVisible(false);
-    for (const auto& [name, caption, cmd] : std::initializer_list<std::array<const char*, 3>>{
-             {"bbtnExportDWG", "DWG", "Dialog ExportDWG"},
-             {"bbtnExportGLTF", "glTF", "Dialog ExportGLTF"},
-             {"bbtnExportSAT", "ACIS SAT", "Dialog ExportSAT"}}) {
+    for (const auto& [name, caption, cmd] :
+         std::initializer_list<std::array<const char*, 3>>{{"bbtnExportDWG", "DWG", "Dialog ExportDWG"},
+                                                           {"bbtnExportGLTF", "glTF", "Dialog ExportGLTF"},
+                                                           {"bbtnExportSAT", "ACIS SAT", "Dialog ExportSAT"}}) {
         TBarItem& b = bm.AddButton(name, caption, cmd, "Импорт / Экспорт");
         b.SetEnabled(false);
         bm.Link(exportTo, b);

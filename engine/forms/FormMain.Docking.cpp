@@ -53,8 +53,9 @@ void TMainform::BuildViewItems() {
     bm.Link(windows, vis);
     QToolBar* bar = bm.BarByName("barViewWindows");
     for (int i = 1; i <= 8; ++i) {
-        TBarItem& b = bm.AddCheckButton("bbtnView" + std::to_string(i), "Вкл./Выкл. видимость окна " + std::to_string(i),
-                                        "ViewWindow Visibility " + std::to_string(i), "Окна", 0);
+        TBarItem& b =
+            bm.AddCheckButton("bbtnView" + std::to_string(i), "Вкл./Выкл. видимость окна " + std::to_string(i),
+                              "ViewWindow Visibility " + std::to_string(i), "Окна", 0);
         bm.SetGlyphs(b, ViewButtonIcon(QString::number(i)), QIcon());
         bm.Link(vis, b);
         bm.Link(bar, b);
@@ -76,8 +77,8 @@ void TMainform::BuildViewItems() {
         first = false;
     }
     // The views' button bars: on or off, and on which side.
-    TBarItem& tb = bm.AddCheckButton("bbtnViewsToolbar", "Вкл./Выкл. панели кнопок видовых окон", "ViewWindow Toolbar",
-                                     "Окна", 0);
+    TBarItem& tb =
+        bm.AddCheckButton("bbtnViewsToolbar", "Вкл./Выкл. панели кнопок видовых окон", "ViewWindow Toolbar", "Окна", 0);
     tb.SetDown(true);
     FViewsToolbarLocation = new QMenu(this);
     FViewsToolbarLocation->setObjectName("pmnViewsToolbarsLocation");
@@ -128,7 +129,8 @@ void TMainform::ViewsToolbarClick() {
         return;
     }
     tb.Action->setMenu(FViewsToolbarLocation);
-    for (const char* n : {"bbtnViewsToolbarTop", "bbtnViewsToolbarBottom", "bbtnViewsToolbarLeft", "bbtnViewsToolbarRight"})
+    for (const char* n :
+         {"bbtnViewsToolbarTop", "bbtnViewsToolbarBottom", "bbtnViewsToolbarLeft", "bbtnViewsToolbarRight"})
         if (TBarItem* b = bm.ItemByName(n); b && b->Down()) {
             OnItemClick(b->Description);
             return;
@@ -171,13 +173,13 @@ void TMainform::UpdateViewButtons() {
         const std::string id = std::to_string(v->ViewId());
         std::string caption = LocStrings().L("Вид") + " " + id;
         if (v->Kind() == TViewKind::View2D) caption += " (2D)";
-        TBarItem& b = bm.AddCheckButton(bm.UniqueName("bbtnViewItem"), caption, "ViewWindow Visibility " + id,
-                                        "Видовые окна", 2);
+        TBarItem& b =
+            bm.AddCheckButton(bm.UniqueName("bbtnViewItem"), caption, "ViewWindow Visibility " + id, "Видовые окна", 2);
         bm.SetGlyphs(b, glyph, large);
         b.SetDown(v->IsVisible());
         bm.Link(vis, b);
-        TBarItem& d = bm.AddButton(bm.UniqueName("bbtnViewDelete"), caption, "ViewWindow Delete " + id,
-                                   "Видовые окна", 2);
+        TBarItem& d =
+            bm.AddButton(bm.UniqueName("bbtnViewDelete"), caption, "ViewWindow Delete " + id, "Видовые окна", 2);
         bm.SetGlyphs(d, glyph, large);
         bm.Link(del, d);
         FExtraViewButtons.push_back(&b);

@@ -173,17 +173,17 @@ void TMainform::BuildStatusBar() {
         bool Bold, Right;
     };
     static constexpr std::array<TPanelDef, StatusPanelCount> defs{{{"", 500, false, false},
-                                                                  {"", 150, false, false},
-                                                                  {"", 22, false, false},
-                                                                  {"X:", 13, true, false},
-                                                                  {"", 80, false, true},
-                                                                  {"Y:", 13, true, false},
-                                                                  {"", 80, false, true},
-                                                                  {"Z:", 13, true, false},
-                                                                  {"", 80, false, true},
-                                                                  {"SEL", 25, true, false},
-                                                                  {"", 40, false, false},
-                                                                  {"", 50, false, true}}};
+                                                                   {"", 150, false, false},
+                                                                   {"", 22, false, false},
+                                                                   {"X:", 13, true, false},
+                                                                   {"", 80, false, true},
+                                                                   {"Y:", 13, true, false},
+                                                                   {"", 80, false, true},
+                                                                   {"Z:", 13, true, false},
+                                                                   {"", 80, false, true},
+                                                                   {"SEL", 25, true, false},
+                                                                   {"", 40, false, false},
+                                                                   {"", 50, false, true}}};
     QStatusBar* bar = statusBar();
     bar->setObjectName("StatusBar");
     bar->setSizeGripEnabled(false);

@@ -11,22 +11,37 @@ namespace {
 
 // Keys whose virtual code is not their ASCII code.
 constexpr std::array<std::pair<int, std::uint16_t>, 44> KeyTable{{
-    {Qt::Key_Backspace, 8},   {Qt::Key_Tab, 9},         {Qt::Key_Backtab, 9},     {Qt::Key_Return, 13},
-    {Qt::Key_Enter, 13},      {Qt::Key_Shift, 16},      {Qt::Key_Control, 17},    {Qt::Key_Alt, 18},
-    {Qt::Key_Pause, 19},      {Qt::Key_CapsLock, 20},   {Qt::Key_Escape, 27},     {Qt::Key_Space, 32},
-    {Qt::Key_PageUp, 33},     {Qt::Key_PageDown, 34},   {Qt::Key_End, 35},        {Qt::Key_Home, 36},
-    {Qt::Key_Left, 37},       {Qt::Key_Up, 38},         {Qt::Key_Right, 39},      {Qt::Key_Down, 40},
-    {Qt::Key_Print, 44},      {Qt::Key_Insert, 45},     {Qt::Key_Delete, 46},     {Qt::Key_Menu, 93},
-    {Qt::Key_NumLock, 144},   {Qt::Key_ScrollLock, 145}, {Qt::Key_Semicolon, 0xBA}, {Qt::Key_Equal, 0xBB},
-    {Qt::Key_Plus, 0xBB},     {Qt::Key_Comma, 0xBC},    {Qt::Key_Minus, 0xBD},    {Qt::Key_Period, 0xBE},
-    {Qt::Key_Slash, 0xBF},    {Qt::Key_QuoteLeft, 0xC0}, {Qt::Key_AsciiTilde, 0xC0}, {Qt::Key_BracketLeft, 0xDB},
-    {Qt::Key_Backslash, 0xDC}, {Qt::Key_BracketRight, 0xDD}, {Qt::Key_Apostrophe, 0xDE}, {Qt::Key_Colon, 0xBA},
-    {Qt::Key_Less, 0xBC},     {Qt::Key_Greater, 0xBE},  {Qt::Key_Question, 0xBF}, {Qt::Key_Underscore, 0xBD},
+    {Qt::Key_Backspace, 8},     {Qt::Key_Tab, 9},
+    {Qt::Key_Backtab, 9},       {Qt::Key_Return, 13},
+    {Qt::Key_Enter, 13},        {Qt::Key_Shift, 16},
+    {Qt::Key_Control, 17},      {Qt::Key_Alt, 18},
+    {Qt::Key_Pause, 19},        {Qt::Key_CapsLock, 20},
+    {Qt::Key_Escape, 27},       {Qt::Key_Space, 32},
+    {Qt::Key_PageUp, 33},       {Qt::Key_PageDown, 34},
+    {Qt::Key_End, 35},          {Qt::Key_Home, 36},
+    {Qt::Key_Left, 37},         {Qt::Key_Up, 38},
+    {Qt::Key_Right, 39},        {Qt::Key_Down, 40},
+    {Qt::Key_Print, 44},        {Qt::Key_Insert, 45},
+    {Qt::Key_Delete, 46},       {Qt::Key_Menu, 93},
+    {Qt::Key_NumLock, 144},     {Qt::Key_ScrollLock, 145},
+    {Qt::Key_Semicolon, 0xBA},  {Qt::Key_Equal, 0xBB},
+    {Qt::Key_Plus, 0xBB},       {Qt::Key_Comma, 0xBC},
+    {Qt::Key_Minus, 0xBD},      {Qt::Key_Period, 0xBE},
+    {Qt::Key_Slash, 0xBF},      {Qt::Key_QuoteLeft, 0xC0},
+    {Qt::Key_AsciiTilde, 0xC0}, {Qt::Key_BracketLeft, 0xDB},
+    {Qt::Key_Backslash, 0xDC},  {Qt::Key_BracketRight, 0xDD},
+    {Qt::Key_Apostrophe, 0xDE}, {Qt::Key_Colon, 0xBA},
+    {Qt::Key_Less, 0xBC},       {Qt::Key_Greater, 0xBE},
+    {Qt::Key_Question, 0xBF},   {Qt::Key_Underscore, 0xBD},
 }};
 
 // The numeric pad: 0x60 + digit, then * + - . /.
 constexpr std::array<std::pair<int, std::uint16_t>, 5> PadTable{{
-    {Qt::Key_Asterisk, 0x6A}, {Qt::Key_Plus, 0x6B}, {Qt::Key_Minus, 0x6D}, {Qt::Key_Period, 0x6E}, {Qt::Key_Slash, 0x6F},
+    {Qt::Key_Asterisk, 0x6A},
+    {Qt::Key_Plus, 0x6B},
+    {Qt::Key_Minus, 0x6D},
+    {Qt::Key_Period, 0x6E},
+    {Qt::Key_Slash, 0x6F},
 }};
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "engine/app/seams/SettingsStore.h"
 #include "engine/forms/FormMain.h"
 #include "engine/forms/QtAppServices.h"
+#include "engine/views/QtAppUi.h"
 #include "engine/main/CvCADCommands.h"
 #include "engine/views/AppChildForm.h"
 #include "engine/views/ContentManager.h"
@@ -33,6 +34,7 @@ bool TCvCADProgram::Start(std::string& error) {
     FUi = std::make_unique<TQtAppUi>();
     FClock = std::make_unique<TQtClock>();
     FForm = std::make_unique<TMainform>();
+    FUi->SetParentForm(FForm.get());
     FViews = std::make_unique<TViewPortFactory>(multiSample, FForm->ViewsParent());
     TAppServices s;
     s.Store = FStore.get();

@@ -24,7 +24,8 @@ bool WriteDemoDrawing(const std::string& path, std::int32_t elements) {
     for (std::int32_t r = 0; r < rooms; ++r) {
         const double x = (r % side) * w, y = (r / side) * d;
         const std::uint8_t colour = static_cast<std::uint8_t>(1 + r % 7);
-        const double walls[4][4] = {{x, y, x + w, y}, {x + w, y, x + w, y + d}, {x + w, y + d, x, y + d}, {x, y + d, x, y}};
+        const double walls[4][4] = {
+            {x, y, x + w, y}, {x + w, y, x + w, y + d}, {x + w, y + d, x, y + d}, {x, y + d, x, y}};
         for (const auto& s : walls) {
             std::unique_ptr<TPLElement> line = std::make_unique<TPLLine>(s[0], s[1], 0, s[2], s[3], 0);
             line->SetColor(0);

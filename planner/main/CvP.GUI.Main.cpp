@@ -54,7 +54,6 @@ QWidget* MakeWorkFrame(const char* className) {
     return frame;
 }
 
-
 }  // namespace
 
 TCvPMainform::TCvPMainform(QWidget* parent) : QMainWindow(parent) {
@@ -77,10 +76,11 @@ void TCvPMainform::FormCreate() {
     FWorkFrameChapter3 = MakeWorkFrame("TCvPGUIWorkFrameChapter3");
     FWorkFrameTechPassport = MakeWorkFrame("TCvPGUIWorkFrameTechPassport");
     const std::array<QWidget*, kWorkFrameCount> table = {
-        FWorkFrameStart,   FWorkFrameComment, FWorkFrameStart, FWorkFrameStart,   FWorkFrameLink,  FWorkFrameStart,
-        FWorkFrameLink,    FWorkFrameStart,   FWorkFrameLink,  FWorkFrameStart,   FWorkFrameLink,  FWorkFrameComment,
-        FWorkFrameStart,   FWorkFrameStart,   FWorkFrameLink,  FWorkFrameLink,    FWorkFrameComment, FWorkFrameStart,
-        FWorkFrameStart,   FWorkFrameChapter3, FWorkFrameStart, FWorkFrameTechPassport};
+        FWorkFrameStart, FWorkFrameComment,     FWorkFrameStart, FWorkFrameStart, FWorkFrameLink,
+        FWorkFrameStart, FWorkFrameLink,        FWorkFrameStart, FWorkFrameLink,  FWorkFrameStart,
+        FWorkFrameLink,  FWorkFrameComment,     FWorkFrameStart, FWorkFrameStart, FWorkFrameLink,
+        FWorkFrameLink,  FWorkFrameComment,     FWorkFrameStart, FWorkFrameStart, FWorkFrameChapter3,
+        FWorkFrameStart, FWorkFrameTechPassport};
     FWorkFrameList = table;
 
     MPanel = new QWidget(this);
@@ -225,7 +225,8 @@ void TCvPMainform::FormDestroy() {
     }
     delete FTree;
     FTree = nullptr;
-    for (QWidget* frame : {FWorkFrameStart, FWorkFrameLink, FWorkFrameComment, FWorkFrameChapter3, FWorkFrameTechPassport})
+    for (QWidget* frame :
+         {FWorkFrameStart, FWorkFrameLink, FWorkFrameComment, FWorkFrameChapter3, FWorkFrameTechPassport})
         delete frame;
     FWorkFrameList.fill(nullptr);
     FProject.reset();
@@ -283,9 +284,7 @@ void TCvPMainform::OnMessage(const TPostedMessage& m) {
             AfterCheckFromDialog(reinterpret_cast<TQsObject*>(m.WParam), static_cast<int>(m.LParam & 0xFFFF),
                                  static_cast<int>((m.LParam >> 16) & 0xFF));
             break;
-        case MainMessage::DockingChanged:
-            RestorePlannerViews();
-            break;
+        case MainMessage::DockingChanged: RestorePlannerViews(); break;
         default: break;
     }
 }
@@ -454,8 +453,9 @@ void TCvPMainform::StartCheckProject(TValidateProjectMode mode) {
                     return;
                 }
                 Dispatcher().Synchronize([&] {
-                    StyledMessageOk("Уведомление", Format("Обновление проекта \"%s\" успешно завершено", project->name()),
-                                    sditOK, sdatTalvir);
+                    StyledMessageOk("Уведомление",
+                                    Format("Обновление проекта \"%s\" успешно завершено", project->name()), sditOK,
+                                    sdatTalvir);
                 });
                 Dispatcher().PostMessage(to, MainMessage::ResetTree);
                 return;
@@ -536,9 +536,7 @@ void TCvPMainform::btnTreeDeleteClick() {
     SyncBreadcrumb();
 }
 
-void TCvPMainform::ChangeProject() {
-    PasswordDialogExecute(tmProject, FProject ? FProject->Name() : std::string());
-}
+void TCvPMainform::ChangeProject() { PasswordDialogExecute(tmProject, FProject ? FProject->Name() : std::string()); }
 
 void TCvPMainform::Disconnect() {
     FCurrentProjectNode = nullptr;

@@ -46,8 +46,8 @@ void RegisterPlannerCommands(TCADApplication& app) {
     RegisterDrawAssistantCommand(cm);
     cm.UnRegisterCommand("Undo");
     // Names only: executing one does nothing.
-    for (const char* name :
-         {"Add flow", "Autofill flow", "Report flow", "ViewSourceColors", "ViewFlowOnModel", "ViewWalls", "TK", "ViewAxies"})
+    for (const char* name : {"Add flow", "Autofill flow", "Report flow", "ViewSourceColors", "ViewFlowOnModel",
+                             "ViewWalls", "TK", "ViewAxies"})
         cm.RegisterCommand(TCommandDef::CreateActionDef(name, "", "", false), true);
     // Drawing files are never saved.
     app.Files.NotSaveFiles = true;

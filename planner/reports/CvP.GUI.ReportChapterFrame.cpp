@@ -36,9 +36,7 @@ void TCvPReportGridFrame::FitColumns() {
         FGrid->header()->resizeSection(static_cast<int>(i), FWidths[i] * client / total);
 }
 
-void TCvPReportGridFrame::FitHeight() {
-    SetSavedHeight(ContentTop() + TreeListContentHeight(*FGrid) + 10);
-}
+void TCvPReportGridFrame::FitHeight() { SetSavedHeight(ContentTop() + TreeListContentHeight(*FGrid) + 10); }
 
 void TCvPReportGridFrame::resizeEvent(QResizeEvent* event) {
     TCommonAccordionStyleFrame::resizeEvent(event);

@@ -26,9 +26,8 @@ void TCvPReportNotApprovedFrame::FillData(TReportError& errors) {
     grid->clear();
     std::vector<const TReportErrorNotApprovedLine*> lines;
     for (const auto& line : errors.NotApprovedList()) lines.push_back(line.get());
-    std::stable_sort(lines.begin(), lines.end(), [](const auto* a, const auto* b) {
-        return CompareNatural(a->BuildingName, b->BuildingName) < 0;
-    });
+    std::stable_sort(lines.begin(), lines.end(),
+                     [](const auto* a, const auto* b) { return CompareNatural(a->BuildingName, b->BuildingName) < 0; });
     int n = 0;
     for (const TReportErrorNotApprovedLine* line : lines) {
         QStringList row;

@@ -135,7 +135,9 @@ void TReportExport::Export() {
     FProgress.SetLabelTitleCaption("Изменение свойств документа");
     FProgress.IncProgressPos();
     TWordReportCustomProperties& props = report.Document().CustomProperties();
-    auto value = [&](const std::optional<std::string>& v) { return FRoom.HasBuildingRoom && v ? *v : std::string("-"); };
+    auto value = [&](const std::optional<std::string>& v) {
+        return FRoom.HasBuildingRoom && v ? *v : std::string("-");
+    };
     props.SetNamedValue("#Номер_Помещения", value(FRoom.RoomNo));
     props.SetNamedValue("#Наименование_Помещения", value(FRoom.Denomination));
     props.SetNamedValue("#Отметка_Помещения", value(FRoom.Elevation));
@@ -151,8 +153,10 @@ void TReportExport::Export() {
     report.ClearTables();
 
     Info("Обработка блока предупреждения");
-    if (FErrors.IsOK()) report.DeleteLabel("##ERROR_TEXT##", false);
-    else report.FillLabel("##ERROR_TEXT##", FErrors.GetErrorListAsText());
+    if (FErrors.IsOK())
+        report.DeleteLabel("##ERROR_TEXT##", false);
+    else
+        report.FillLabel("##ERROR_TEXT##", FErrors.GetErrorListAsText());
 
     CheckCancel();
     Info("Сохранение документа");
@@ -170,7 +174,8 @@ void TReportExport::Picture(TWordReport& report, bool plan, const std::string& b
     FProgress.SetLabelInfoCaption(plan ? "План этажа" : "3D модель");
     FProgress.IncProgressPos();
     int32_t count = 0;
-    if (FImages != nullptr && FRoom.HasBuildingRoom) count = plan ? FImages->Get2DPlanCount() : FImages->Get3DImageCount();
+    if (FImages != nullptr && FRoom.HasBuildingRoom)
+        count = plan ? FImages->Get2DPlanCount() : FImages->Get3DImageCount();
     auto problem = [&] {
         FErrors.AddTable(FRoom.Chapter1Name, FRoom.BuildingName, FRoom.FloorName, FRoom.RoomName, title,
                          TReportErrorDataType::redtImage);
@@ -185,17 +190,21 @@ void TReportExport::Picture(TWordReport& report, bool plan, const std::string& b
         std::string source = plan ? FImages->Get2DPlanFileName(0) : FImages->Get3DImageFileName(0);
         std::filesystem::path temp = FTempDir / ReportTempPictureName(plan ? "plan" : "model", source);
         Info(Format(plan ? "Выгрузка 2D плана Исходный файл=%s, Временный файл=%s"
-                         : "Выгрузка 3D модели Исходный файл=%s, Временный файл=%s", source, temp.string()));
+                         : "Выгрузка 3D модели Исходный файл=%s, Временный файл=%s",
+                    source, temp.string()));
         FTempFiles.push_back(temp);
-        if (plan) FImages->ExportMark2DPlan(0, temp, PictureWidth, PlanHeight, MarkColor);
-        else FImages->ExportRoom3DImage(0, temp, PictureWidth, ModelHeight);
+        if (plan)
+            FImages->ExportMark2DPlan(0, temp, PictureWidth, PlanHeight, MarkColor);
+        else
+            FImages->ExportRoom3DImage(0, temp, PictureWidth, ModelHeight);
         report.InsertImageInRange(temp, b, e, label, false);
         RemoveFile(temp);
     } else {
         std::string names = plan ? FImages->Get2DPlanNames(", ") : FImages->Get3DImageNames(", ");
         Info(Format(plan ? "Несколько 2D планов %s" : "Несколько 3D моделей %s", names));
         report.FillLabel(label, Format(plan ? "С помещением связано более одного плана отметки здания: %s."
-                                            : "С помещением связано более одной 3D модели здания: %s.", names));
+                                            : "С помещением связано более одной 3D модели здания: %s.",
+                                       names));
         problem();
     }
 }
@@ -245,7 +254,9 @@ namespace {
 
 class TDialogProgress : public IReportProgress {
 public:
-    void Start(const std::string& c, const std::string& t, const std::string& i) override { TWaitProcessDialog::Start(c, t, i); }
+    void Start(const std::string& c, const std::string& t, const std::string& i) override {
+        TWaitProcessDialog::Start(c, t, i);
+    }
     void SetProgressMax(int32_t max) override { TWaitProcessDialog::SetProgressMax(max); }
     void IncProgressPos() override { TWaitProcessDialog::IncProgressPos(); }
     void SetLabelTitleCaption(const std::string& t) override { TWaitProcessDialog::SetLabelTitleCaption(t); }
@@ -335,29 +346,29 @@ void GenerateReport(const std::string& fileName, std::shared_ptr<IReportTables> 
     }
     std::filesystem::path templ = std::filesystem::path(GetTemplatesFolder()) / "Template1.docx";
     ThreadPool().Post([fileName, tables, room, source, list, templ] {
-      try {
-        TDialogProgress progress;
-        // The viewer draws off-screen at the 3D snapshot's size; no widget on this thread.
-        TOffscreenK3mbPanel panel(TReportExport::PictureWidth * 3, TReportExport::ModelHeight * 3);
-        TK3MBImageExporter exporter(&panel);
-        TObjectImages images(exporter, source);
-        TReportExport exp(fileName, templ, list, room, source != nullptr ? &images : nullptr, progress);
-        TReportOutcome outcome = exp.Run();
-        if (outcome == TReportOutcome::roCanceled) return;
-        Dispatcher().Synchronize([&] {
-            if (outcome == TReportOutcome::roFailed) {
-                ShowErrorMessage("Ошибка создания отчета\r\n" + exp.ErrorText());
-                return;
-            }
-            if (exp.Errors().IsOK())
-                StyledMessageOk("Выгрузка завершена", "Отчет успешно создан", sditOK, sdatTalvir);
-            else
-                ShowReportJournal(exp.Errors());
-            SelectFileInExplorer(fileName);
-        });
-      } catch (const std::exception& e) {
-        Log::Exception(kContext, &e);
-      }
+        try {
+            TDialogProgress progress;
+            // The viewer draws off-screen at the 3D snapshot's size; no widget on this thread.
+            TOffscreenK3mbPanel panel(TReportExport::PictureWidth * 3, TReportExport::ModelHeight * 3);
+            TK3MBImageExporter exporter(&panel);
+            TObjectImages images(exporter, source);
+            TReportExport exp(fileName, templ, list, room, source != nullptr ? &images : nullptr, progress);
+            TReportOutcome outcome = exp.Run();
+            if (outcome == TReportOutcome::roCanceled) return;
+            Dispatcher().Synchronize([&] {
+                if (outcome == TReportOutcome::roFailed) {
+                    ShowErrorMessage("Ошибка создания отчета\r\n" + exp.ErrorText());
+                    return;
+                }
+                if (exp.Errors().IsOK())
+                    StyledMessageOk("Выгрузка завершена", "Отчет успешно создан", sditOK, sdatTalvir);
+                else
+                    ShowReportJournal(exp.Errors());
+                SelectFileInExplorer(fileName);
+            });
+        } catch (const std::exception& e) {
+            Log::Exception(kContext, &e);
+        }
     });
 }
 

@@ -77,9 +77,12 @@ bool ParseFloat(const std::string& text, std::string& out) {
 bool ParseBool(const std::string& text, std::string& out) {
     std::string s = utf8::Lower(utf8::Trim(text));
     std::string i;
-    if (s == "true" || (ParseInteger(s, i) && i != "0")) out = "true";
-    else if (s == "false" || s == "0") out = "false";
-    else return false;
+    if (s == "true" || (ParseInteger(s, i) && i != "0"))
+        out = "true";
+    else if (s == "false" || s == "0")
+        out = "false";
+    else
+        return false;
     return true;
 }
 
@@ -154,8 +157,10 @@ void TWordReportCustomProperties::SetValue(int32_t index, const std::string& val
 
 void TWordReportCustomProperties::Add(const std::string& name, const std::string& value) {
     int32_t i = Index(name);
-    if (i < 0) Props().Add(name, value);
-    else TypedWrite(i, value);
+    if (i < 0)
+        Props().Add(name, value);
+    else
+        TypedWrite(i, value);
 }
 
 void TWordReportCustomProperties::Delete(const std::string& name) {
@@ -185,8 +190,10 @@ void TWordReportCustomProperties::TypedWrite(int32_t index0, const std::string& 
     } else {
         return;  // other types are not written
     }
-    if (ok) p.Set(index0, type, out);
-    else p.Set(index0, "lpwstr", value);
+    if (ok)
+        p.Set(index0, type, out);
+    else
+        p.Set(index0, "lpwstr", value);
 }
 
 // ---------------------------------------------------------------- document
@@ -309,8 +316,8 @@ TWordRange TWordReport::GetRange(const std::string& beginLabel, const std::strin
     return FSelection;
 }
 
-TWordRange TWordReport::GetRangeInRange(const std::string& begin, const std::string& end,
-                                        const std::string& labelBegin, const std::string& labelEnd, bool wildcards) {
+TWordRange TWordReport::GetRangeInRange(const std::string& begin, const std::string& end, const std::string& labelBegin,
+                                        const std::string& labelEnd, bool wildcards) {
     return GetRangeInRange(GetRange(begin, end, wildcards), labelBegin, labelEnd, false);
 }
 
@@ -374,8 +381,10 @@ void TWordReport::RemoveEmptyParagraph() {
     TDocxDocument& doc = Doc();
     int64_t pos = FSelection.Start;
     if (pos >= doc.Length()) return;  // nothing after it
-    if (doc.RemoveEmptyParagraphAt(pos)) FSelection = TWordRange{pos, pos};
-    else ResetSelection();
+    if (doc.RemoveEmptyParagraphAt(pos))
+        FSelection = TWordRange{pos, pos};
+    else
+        ResetSelection();
 }
 
 void TWordReport::DeleteAndTidy(TWordRange range) {

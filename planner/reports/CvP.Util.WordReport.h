@@ -102,8 +102,7 @@ public:
     bool TableExist(const std::string& sectionBegin, const std::string& sectionEnd, const std::string& name);
     void FillLabel(const std::string& label, const std::string& text);
     void DeleteLabel(const std::string& label, bool wildcards);
-    void DeleteLabelInRange(const std::string& begin, const std::string& end, const std::string& label,
-                            bool wildcards);
+    void DeleteLabelInRange(const std::string& begin, const std::string& end, const std::string& label, bool wildcards);
     void DeleteLabelInRange(TWordRange range, const std::string& label, bool wildcards);
     void DeleteRange(TWordRange range);
     void DeleteRange(const std::string& begin, const std::string& end, bool wildcards);

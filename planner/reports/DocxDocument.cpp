@@ -14,7 +14,8 @@ namespace {
 
 constexpr const char* kWNs = "http://schemas.openxmlformats.org/wordprocessingml/2006/main";
 constexpr const char* kRelsNs = "http://schemas.openxmlformats.org/package/2006/relationships";
-constexpr const char* kOfficeDocRel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument";
+constexpr const char* kOfficeDocRel =
+    "http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument";
 constexpr const char* kImageRel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/image";
 constexpr const char* kCustomRel =
     "http://schemas.openxmlformats.org/officeDocument/2006/relationships/custom-properties";
@@ -26,7 +27,9 @@ constexpr int64_t kEmuPerTwip = 635;
 
 constexpr unsigned kParse = pugi::parse_default | pugi::parse_declaration | pugi::parse_ws_pcdata;
 
-bool Is(pugi::xml_node n, const char* name) { return n.type() == pugi::node_element && std::strcmp(n.name(), name) == 0; }
+bool Is(pugi::xml_node n, const char* name) {
+    return n.type() == pugi::node_element && std::strcmp(n.name(), name) == 0;
+}
 
 std::string Serialize(const pugi::xml_document& doc) {
     std::ostringstream out;
@@ -132,12 +135,15 @@ std::string PlainParagraphText(pugi::xml_node p);
 
 void CollectText(pugi::xml_node n, std::string& out) {
     ForElements(n, [&](pugi::xml_node c) {
-        if (Is(c, "w:t")) out += c.text().get();
-        else if (Is(c, "w:tab") || Is(c, "w:ptab")) out += '\t';
-        else if (Is(c, "w:br") || Is(c, "w:cr")) out += '\v';
-        else if (Is(c, "w:r") || Is(c, "w:hyperlink") || Is(c, "w:smartTag") || Is(c, "w:ins") ||
-                 Is(c, "w:moveTo") || Is(c, "w:fldSimple") || Is(c, "w:customXml") || Is(c, "w:sdtContent") ||
-                 Is(c, "w:sdt") || Is(c, "w:dir") || Is(c, "w:bdo"))
+        if (Is(c, "w:t"))
+            out += c.text().get();
+        else if (Is(c, "w:tab") || Is(c, "w:ptab"))
+            out += '\t';
+        else if (Is(c, "w:br") || Is(c, "w:cr"))
+            out += '\v';
+        else if (Is(c, "w:r") || Is(c, "w:hyperlink") || Is(c, "w:smartTag") || Is(c, "w:ins") || Is(c, "w:moveTo") ||
+                 Is(c, "w:fldSimple") || Is(c, "w:customXml") || Is(c, "w:sdtContent") || Is(c, "w:sdt") ||
+                 Is(c, "w:dir") || Is(c, "w:bdo"))
             CollectText(c, out);
     });
 }
@@ -151,7 +157,8 @@ std::string PlainParagraphText(pugi::xml_node p) {
 // Paragraphs of a cell, including those of nested tables, in order.
 void CellParagraphs(pugi::xml_node n, std::vector<pugi::xml_node>& out) {
     ForElements(n, [&](pugi::xml_node c) {
-        if (Is(c, "w:p")) out.push_back(c);
+        if (Is(c, "w:p"))
+            out.push_back(c);
         else if (Is(c, "w:tbl") || Is(c, "w:tr") || Is(c, "w:tc") || Is(c, "w:sdt") || Is(c, "w:sdtContent") ||
                  Is(c, "w:customXml"))
             CellParagraphs(c, out);
@@ -250,8 +257,7 @@ void TDocxDocument::WalkBlocks(pugi::xml_node container) {
             FParas.push_back(TPara{});
             FParas.back().P = n;
             WalkInline(n, FParas.back());
-        } else if (Is(n, "w:tbl") || Is(n, "w:tr") || Is(n, "w:tc") || Is(n, "w:sdtContent") ||
-                   Is(n, "w:customXml")) {
+        } else if (Is(n, "w:tbl") || Is(n, "w:tr") || Is(n, "w:tc") || Is(n, "w:sdtContent") || Is(n, "w:customXml")) {
             WalkBlocks(n);
         } else if (Is(n, "w:sdt")) {
             if (pugi::xml_node c = FirstElement(n, "w:sdtContent")) WalkBlocks(c);
@@ -301,8 +307,8 @@ void TDocxDocument::WalkRun(pugi::xml_node run, TPara& para) {
 std::size_t TDocxDocument::ParaAt(int64_t pos) {
     EnsureMap();
     if (FParas.empty()) throw EDocxError("the document has no paragraph");
-    auto it = std::upper_bound(FParas.begin(), FParas.end(), pos,
-                               [](int64_t v, const TPara& p) { return v < p.Start; });
+    auto it =
+        std::upper_bound(FParas.begin(), FParas.end(), pos, [](int64_t v, const TPara& p) { return v < p.Start; });
     if (it == FParas.begin()) return 0;
     return static_cast<std::size_t>(it - FParas.begin() - 1);
 }
@@ -355,8 +361,10 @@ std::optional<TDocxRange> TDocxDocument::Find(const std::string& what, bool wild
     // Wildcard patterns split at "*": the first chunk is anchored, each further one is found leftmost.
     std::vector<std::u32string> chunks(1);
     for (char32_t c : pattern) {
-        if (wildcards && c == U'*') chunks.emplace_back();
-        else chunks.back() += c;
+        if (wildcards && c == U'*')
+            chunks.emplace_back();
+        else
+            chunks.back() += c;
     }
     from = std::max<int64_t>(from, 0);
     for (std::size_t pi = ParaAt(from); pi < FParas.size(); ++pi) {
@@ -371,8 +379,10 @@ std::optional<TDocxRange> TDocxDocument::Find(const std::string& what, bool wild
             for (std::size_t c = 1; c < chunks.size() && ok; ++c) {
                 std::size_t j = end;
                 while (j + chunks[c].size() <= text.size() && !ChunkAt(text, j, chunks[c], wildcards)) ++j;
-                if (j + chunks[c].size() > text.size()) ok = false;
-                else end = j + chunks[c].size();
+                if (j + chunks[c].size() > text.size())
+                    ok = false;
+                else
+                    end = j + chunks[c].size();
             }
             if (!ok) break;  // no later start can match either
             if (end == i) continue;
@@ -410,7 +420,8 @@ void TDocxDocument::DeleteInPara(std::size_t para, std::size_t a, std::size_t b)
         if (Is(it.Node.parent(), "w:r")) runs.push_back(it.Node.parent());
     }
     for (pugi::xml_node n : remove) n.parent().remove_child(n);
-    std::sort(runs.begin(), runs.end(), [](pugi::xml_node x, pugi::xml_node y) { return x.internal_object() < y.internal_object(); });
+    std::sort(runs.begin(), runs.end(),
+              [](pugi::xml_node x, pugi::xml_node y) { return x.internal_object() < y.internal_object(); });
     runs.erase(std::unique(runs.begin(), runs.end()), runs.end());
     for (pugi::xml_node r : runs)
         if (RunEmpty(r)) r.parent().remove_child(r);
@@ -453,7 +464,8 @@ void TDocxDocument::Delete(TDocxRange range) {
         }
         P1.parent().remove_child(P1);
         // Every paragraph from P1 up to P2 in document order lay in what was removed.
-        FParas.erase(FParas.begin() + static_cast<std::ptrdiff_t>(p1), FParas.begin() + static_cast<std::ptrdiff_t>(p2));
+        FParas.erase(FParas.begin() + static_cast<std::ptrdiff_t>(p1),
+                     FParas.begin() + static_cast<std::ptrdiff_t>(p2));
         Rewalk(p1);
         Renumber(p1);
     } else {
@@ -495,12 +507,18 @@ pugi::xml_node TDocxDocument::RunPropsAt(int64_t pos) {
     const TItem* best = nullptr;
     for (const TItem& it : p.Items) {
         if (it.Len == 0 || !Is(it.Node.parent(), "w:r")) continue;
-        if (off >= it.Pos && off < it.Pos + it.Len) { best = &it; break; }
+        if (off >= it.Pos && off < it.Pos + it.Len) {
+            best = &it;
+            break;
+        }
         if (it.Pos + it.Len <= off) best = &it;  // the last run before, when none holds the position
     }
     if (best == nullptr) {
         for (const TItem& it : p.Items)
-            if (it.Len > 0 && Is(it.Node.parent(), "w:r")) { best = &it; break; }
+            if (it.Len > 0 && Is(it.Node.parent(), "w:r")) {
+                best = &it;
+                break;
+            }
     }
     if (best == nullptr) {
         pugi::xml_node r = FirstElement(p.P, "w:r");
@@ -552,8 +570,8 @@ void TDocxDocument::InsertText(int64_t pos, const std::string& text, int64_t sty
     if (pugi::xml_node rPr = RunPropsAt(styleFrom >= 0 ? styleFrom : pos)) FScratch.append_copy(rPr);
     pugi::xml_node rPr = FScratch.first_child();
     std::size_t pi = ParaAt(pos);
-    std::size_t off = static_cast<std::size_t>(std::clamp<int64_t>(pos - FParas[pi].Start, 0,
-                                                                   static_cast<int64_t>(FParas[pi].Text.size())));
+    std::size_t off = static_cast<std::size_t>(
+        std::clamp<int64_t>(pos - FParas[pi].Start, 0, static_cast<int64_t>(FParas[pi].Text.size())));
     pugi::xml_node P = FParas[pi].P;
     pugi::xml_node anchor = SplitAt(pi, off);
     std::vector<std::u32string> lines = Lines(text);
@@ -572,7 +590,10 @@ void TDocxDocument::InsertText(int64_t pos, const std::string& text, int64_t sty
         }
         pugi::xml_node first;
         for (pugi::xml_node c : Q.children())
-            if (c.type() == pugi::node_element && !Is(c, "w:pPr")) { first = c; break; }
+            if (c.type() == pugi::node_element && !Is(c, "w:pPr")) {
+                first = c;
+                break;
+            }
         AppendTextRun(Q, first, rPr, lines[i]);
         P = Q;
         anchor = first;
@@ -601,7 +622,10 @@ void TDocxTable::Index() {
 int32_t TDocxTable::ColumnCount() const {
     int32_t n = 0;
     if (pugi::xml_node grid = FTbl.child("w:tblGrid"))
-        for (pugi::xml_node c : grid.children("w:gridCol")) { (void)c; ++n; }
+        for (pugi::xml_node c : grid.children("w:gridCol")) {
+            (void)c;
+            ++n;
+        }
     return n;
 }
 
@@ -862,16 +886,27 @@ std::optional<TJpegInfo> ReadJpegInfo(const std::string& b) {
     while (i + 4 <= b.size()) {
         if (at(i) != 0xFF) return std::nullopt;
         unsigned marker = at(i + 1);
-        if (marker == 0xFF) { ++i; continue; }
-        if (marker == 0xD8 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) { i += 2; continue; }
+        if (marker == 0xFF) {
+            ++i;
+            continue;
+        }
+        if (marker == 0xD8 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {
+            i += 2;
+            continue;
+        }
         std::size_t len = (static_cast<std::size_t>(at(i + 2)) << 8) | at(i + 3);
         if (len < 2 || i + 2 + len > b.size()) return std::nullopt;
         std::size_t s = i + 4;
         if (marker == 0xE0 && len >= 16 && b.compare(s, 5, std::string("JFIF\0", 5)) == 0) {
             unsigned units = at(s + 7);
             int32_t dx = (at(s + 8) << 8) | at(s + 9), dy = (at(s + 10) << 8) | at(s + 11);
-            if (units == 1) { info.DpiX = dx; info.DpiY = dy; }
-            else if (units == 2) { info.DpiX = static_cast<int32_t>(dx * 2.54 + 0.5); info.DpiY = static_cast<int32_t>(dy * 2.54 + 0.5); }
+            if (units == 1) {
+                info.DpiX = dx;
+                info.DpiY = dy;
+            } else if (units == 2) {
+                info.DpiX = static_cast<int32_t>(dx * 2.54 + 0.5);
+                info.DpiY = static_cast<int32_t>(dy * 2.54 + 0.5);
+            }
         }
         bool sof = (marker >= 0xC0 && marker <= 0xCF) && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
         if (sof) {
@@ -935,18 +970,26 @@ void TDocxDocument::InsertPicture(int64_t pos, const std::string& jpeg) {
         "</wp:cNvGraphicFramePr><a:graphic xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\">"
         "<a:graphicData uri=\"http://schemas.openxmlformats.org/drawingml/2006/picture\">"
         "<pic:pic xmlns:pic=\"http://schemas.openxmlformats.org/drawingml/2006/picture\"><pic:nvPicPr>"
-        "<pic:cNvPr id=\"" + id + "\" name=\"image" + std::to_string(n) + ".jpeg\"/><pic:cNvPicPr/></pic:nvPicPr>"
-        "<pic:blipFill><a:blip r:embed=\"" + rid + "\"/><a:stretch><a:fillRect/></a:stretch></pic:blipFill>"
-        "<pic:spPr><a:xfrm><a:off x=\"0\" y=\"0\"/><a:ext " + ext + "/></a:xfrm><a:prstGeom prst=\"rect\">"
+        "<pic:cNvPr id=\"" +
+        id + "\" name=\"image" + std::to_string(n) +
+        ".jpeg\"/><pic:cNvPicPr/></pic:nvPicPr>"
+        "<pic:blipFill><a:blip r:embed=\"" +
+        rid +
+        "\"/><a:stretch><a:fillRect/></a:stretch></pic:blipFill>"
+        "<pic:spPr><a:xfrm><a:off x=\"0\" y=\"0\"/><a:ext " +
+        ext +
+        "/></a:xfrm><a:prstGeom prst=\"rect\">"
         "<a:avLst/></a:prstGeom></pic:spPr></pic:pic></a:graphicData></a:graphic></wp:inline></w:drawing></w:r>";
     pugi::xml_document frag;
     if (!frag.load_string(xml.c_str())) throw EDocxError("cannot build the picture");
-    std::size_t off = static_cast<std::size_t>(std::clamp<int64_t>(pos - FParas[pi].Start, 0,
-                                                                   static_cast<int64_t>(FParas[pi].Text.size())));
+    std::size_t off = static_cast<std::size_t>(
+        std::clamp<int64_t>(pos - FParas[pi].Start, 0, static_cast<int64_t>(FParas[pi].Text.size())));
     pugi::xml_node P = FParas[pi].P;
     pugi::xml_node anchor = SplitAt(pi, off);
-    if (anchor) P.insert_copy_before(frag.first_child(), anchor);
-    else P.append_copy(frag.first_child());
+    if (anchor)
+        P.insert_copy_before(frag.first_child(), anchor);
+    else
+        P.append_copy(frag.first_child());
     Changed();
 }
 
@@ -1086,12 +1129,26 @@ void TDocxDocument::SetHidden(const char* flag, bool hidden) {
         return;
     }
     // The schema orders the settings: these come after the elements listed here.
-    static const char* const kBefore[] = {
-        "w:writeProtection", "w:view", "w:zoom", "w:removePersonalInformation", "w:removeDateAndTime",
-        "w:doNotDisplayPageBoundaries", "w:displayBackgroundShape", "w:printPostScriptOverText",
-        "w:printFractionalCharacterWidth", "w:printFormsData", "w:embedTrueTypeFonts", "w:embedSystemFonts",
-        "w:saveSubsetFonts", "w:saveFormsData", "w:mirrorMargins", "w:alignBordersAndEdges",
-        "w:bordersDoNotSurroundHeader", "w:bordersDoNotSurroundFooter", "w:gutterAtTop", "w:hideSpellingErrors"};
+    static const char* const kBefore[] = {"w:writeProtection",
+                                          "w:view",
+                                          "w:zoom",
+                                          "w:removePersonalInformation",
+                                          "w:removeDateAndTime",
+                                          "w:doNotDisplayPageBoundaries",
+                                          "w:displayBackgroundShape",
+                                          "w:printPostScriptOverText",
+                                          "w:printFractionalCharacterWidth",
+                                          "w:printFormsData",
+                                          "w:embedTrueTypeFonts",
+                                          "w:embedSystemFonts",
+                                          "w:saveSubsetFonts",
+                                          "w:saveFormsData",
+                                          "w:mirrorMargins",
+                                          "w:alignBordersAndEdges",
+                                          "w:bordersDoNotSurroundHeader",
+                                          "w:bordersDoNotSurroundFooter",
+                                          "w:gutterAtTop",
+                                          "w:hideSpellingErrors"};
     pugi::xml_node after;
     for (pugi::xml_node c : settings.children()) {
         if (c.type() != pugi::node_element) continue;

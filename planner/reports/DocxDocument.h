@@ -96,8 +96,7 @@ public:
     std::vector<std::string> Paragraphs();
     // The first match at or after `from` ending at or before `to`, inside one paragraph.
     // Letter case is ignored; with `wildcards`, "?" is any one character and "*" the shortest run.
-    std::optional<TDocxRange> Find(const std::string& what, bool wildcards, int64_t from = 0,
-                                   int64_t to = INT64_MAX);
+    std::optional<TDocxRange> Find(const std::string& what, bool wildcards, int64_t from = 0, int64_t to = INT64_MAX);
     // Removes the text of the range; paragraphs it spans merge, keeping the last one's properties.
     void Delete(TDocxRange range);
     // When the paragraph at `pos` is empty and `pos` is at its end, removes it, unless it must stay

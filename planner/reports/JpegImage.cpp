@@ -54,7 +54,7 @@ std::string EncodeJpeg(const TRgbImage& image, int quality) {
     jpeg_start_compress(&c, TRUE);
     while (c.next_scanline < c.image_height) {
         JSAMPROW row = const_cast<JSAMPROW>(image.Pixels.data() + static_cast<std::size_t>(c.next_scanline) *
-                                                                     static_cast<std::size_t>(image.Width) * 3);
+                                                                      static_cast<std::size_t>(image.Width) * 3);
         jpeg_write_scanlines(&c, &row, 1);
     }
     jpeg_finish_compress(&c);

@@ -61,7 +61,7 @@ void Snapshot(Ipl_API* api, Ipl_Sys* sys, const std::filesystem::path& output, i
 
 TFitRect FitSnapshot(int32_t w, int32_t h, int32_t W, int32_t H) {
     float scale = int64_t{W} * h < int64_t{w} * H ? static_cast<float>(W) / static_cast<float>(w)
-                                                 : static_cast<float>(H) / static_cast<float>(h);
+                                                  : static_cast<float>(H) / static_cast<float>(h);
     TFitRect r;
     r.Width = RoundEven(static_cast<double>(scale) * w);
     r.Height = RoundEven(static_cast<double>(scale) * h);
@@ -97,7 +97,8 @@ void PostProcessSnapshot(const std::filesystem::path& file, int32_t W, int32_t H
     TRgbImage rgb{W, H, {}};
     rgb.Pixels.resize(static_cast<std::size_t>(W) * H * 3);
     for (int y = 0; y < H; ++y)
-        std::memcpy(&rgb.Pixels[static_cast<std::size_t>(y) * W * 3], target.constScanLine(y), static_cast<std::size_t>(W) * 3);
+        std::memcpy(&rgb.Pixels[static_cast<std::size_t>(y) * W * 3], target.constScanLine(y),
+                    static_cast<std::size_t>(W) * 3);
     WriteJpeg(file, rgb, quality);
 }
 
@@ -208,7 +209,8 @@ void TK3MBImageExporter::ExportRoom3DImageFile(const std::string& storeFile, int
     TIplPtr<Ipl_Obj> finderObj, pictureObj, keyObj, rootObj, viewObj;
     Check(api->GetFinder(finderObj.put()) > 0 && finderObj, "Ошибка получения интерфейса поиска");
     auto* finder = static_cast<Ipl_Finder*>(finderObj.get());
-    Check(api->GetSet(K3mbSet::Picture, pictureObj.put()) > 0 && pictureObj, "Ошибка получения корневого перечислителя");
+    Check(api->GetSet(K3mbSet::Picture, pictureObj.put()) > 0 && pictureObj,
+          "Ошибка получения корневого перечислителя");
     auto* picture = static_cast<Ipl_Set*>(pictureObj.get());
     picture->Clear();
     finder->SetTarget(K3mbSet::Picture);

@@ -83,10 +83,10 @@ TEST(VectorTextTest, ReadsBothSeparatorsOnceAndWritesTenDecimals) {
         bool comma;
         bool ok;
     };
-    for (const Case c : {Case{"1.5;2,25;-3", false, true}, Case{"1,5;2.25;-3", false, true},
-                         Case{"1.5;2,25;-3", true, true}, Case{"1,5;2,25;-3", false, false},
-                         Case{"", false, false}, Case{"1;2", false, false}, Case{"1;2;3;4", false, false},
-                         Case{"1;;3", false, false}, Case{"a;2;3", false, false}}) {
+    for (const Case c :
+         {Case{"1.5;2,25;-3", false, true}, Case{"1,5;2.25;-3", false, true}, Case{"1.5;2,25;-3", true, true},
+          Case{"1,5;2,25;-3", false, false}, Case{"", false, false}, Case{"1;2", false, false},
+          Case{"1;2;3;4", false, false}, Case{"1;;3", false, false}, Case{"a;2;3", false, false}}) {
         const TFormatSettings& fs = c.comma ? comma : FormatSettings();
         if (!c.ok) {
             EXPECT_THROW(StrToVector3D(c.text, fs), EConvertError) << c.text;
@@ -166,8 +166,8 @@ TEST(SearchListTest, TheLargestLeadingNumberOfTheNames) {
     TPlainList list;
     EXPECT_EQ(list.GetMaxNum(), 0);
     for (const char* name : {"3-a", "12-b", "x-c", "40", "-7-d", "5x-e"}) {
-        objects.push_back(TQsObject::CreateTemp(TQsObjectClass::Of<TQsObject>(),
-                                                {std::string(name), name, "", nullptr, true}));
+        objects.push_back(
+            TQsObject::CreateTemp(TQsObjectClass::Of<TQsObject>(), {std::string(name), name, "", nullptr, true}));
         list.Append(objects.back().get());
     }
     EXPECT_EQ(list.GetMaxNum(), 12);

@@ -9,6 +9,7 @@
 #include "engine/app/seams/SettingsStore.h"
 #include "engine/forms/FormMain.h"
 #include "engine/forms/QtAppServices.h"
+#include "engine/views/QtAppUi.h"
 #include "engine/main/CvCADProgram.h"
 #include "engine/main/DemoDrawing.h"
 #include "engine/views/FormViewPort.h"

@@ -25,7 +25,9 @@ constexpr std::uint16_t VkDelete = 0x2E, VkF5 = 0x74, VkOem3 = 0xC0;
 
 TCADApplication& App() { return *CADApplication(); }
 
-std::uint16_t Key(char c, std::uint16_t mods = 0) { return static_cast<std::uint16_t>(mods | static_cast<std::uint8_t>(c)); }
+std::uint16_t Key(char c, std::uint16_t mods = 0) {
+    return static_cast<std::uint16_t>(mods | static_cast<std::uint8_t>(c));
+}
 
 std::string FolderOf(const std::string& path) { return fs::path(path).parent_path().string(); }
 
@@ -46,8 +48,10 @@ void OpenDialog(bool restore) {
     const std::optional<std::string> name = app.Ui().OpenFileDialog("", "Qvdr files|*.qvdr", dir);
     if (!name || name->empty()) return;
     app.Ui().ProcessEvents();
-    if (restore) app.RestoreFile(*name);
-    else app.OpenFile(*name, false, false, true);
+    if (restore)
+        app.RestoreFile(*name);
+    else
+        app.OpenFile(*name, false, false, true);
     app.Store().WriteString(key, "LastFileDir", FolderOf(*name));
 }
 
@@ -68,7 +72,7 @@ std::string RestAfterWord(const std::string& line, const std::string& key) {
     std::size_t i = key.size();
     while (i < s.size() && s[i] == ' ') ++i;
     while (i < s.size() && s[i] != ' ') ++i;  // the word
-    if (i < s.size()) ++i;                     // one blank after it
+    if (i < s.size()) ++i;                    // one blank after it
     std::string rest = s.substr(i);
     if (rest.size() >= 2 && rest.front() == '"' && rest.back() == '"') rest = rest.substr(1, rest.size() - 2);
     return rest;
@@ -89,8 +93,10 @@ void FilesManager(const TStringArray& pars, TCommandDef& cd) {
     } else if (w == "SAVEACTIVE") {
         TPLFile* f = app.ActiveFile();
         if (!f) return;
-        if (!f->FileName().empty() && f->FileSaved()) app.SaveFile(f->FileId());
-        else SaveActiveAs();
+        if (!f->FileName().empty() && f->FileSaved())
+            app.SaveFile(f->FileId());
+        else
+            SaveActiveAs();
     } else if (w == "SAVEASACTIVE") {
         SaveActiveAs();
     } else if (w == "SAVEALL") {
@@ -124,8 +130,10 @@ void OpenFilesSet() {
     }
     for (const std::string& path : FileSetPaths(lines, folder)) {
         std::error_code ec;
-        if (fs::is_regular_file(path, ec)) OpenExisting(path);
-        else app.ToErrorLog("Файл \"" + path + "\" не найден!");
+        if (fs::is_regular_file(path, ec))
+            OpenExisting(path);
+        else
+            app.ToErrorLog("Файл \"" + path + "\" не найден!");
     }
 }
 
@@ -235,10 +243,11 @@ void RegisterAppCommands(TCommandManager& cm) {
         cd->Description = loc.L("Управление файлами приложения");
         cd->FileRequired = false;
         cd->CP = FilesManager;
-        cd->Parameters = {Param("Действие", {"Open", "SaveActive", "SaveAsActive", "SaveAll", "CloseActive", "Close",
-                                             "CloseAll", "Compress"},
-                                {"Открыть файл...", "Сохранить файл", "Сохранить как...", "Сохранить все",
-                                 "Закрыть файл", "Закрыть файл по имени", "Закрыть все", "Сжать файл"})};
+        cd->Parameters = {
+            Param("Действие",
+                  {"Open", "SaveActive", "SaveAsActive", "SaveAll", "CloseActive", "Close", "CloseAll", "Compress"},
+                  {"Открыть файл...", "Сохранить файл", "Сохранить как...", "Сохранить все", "Закрыть файл",
+                   "Закрыть файл по имени", "Закрыть все", "Сжать файл"})};
         cd->DefaultShortCuts = {
             TAppShortCut::Create(Key('Q', scCtrl), "FilesManager CloseActive", loc.L("Закрыть файл")),
             TAppShortCut::Create(Key('S', scCtrl), "FilesManager SaveActive", loc.L("Сохранить файл")),
@@ -359,7 +368,7 @@ void RegisterAppCommands(TCommandManager& cm) {
                                      if (pars.empty()) return;
                                      const std::string& w = pars[0];
                                      const bool show = w == "Top" || w == "Bottom" || w == "Left" || w == "Right";
-                                     const TViewPanelSide side = w == "Top"    ? TViewPanelSide::Top
+                                     const TViewPanelSide side = w == "Top"     ? TViewPanelSide::Top
                                                                  : w == "Left"  ? TViewPanelSide::Left
                                                                  : w == "Right" ? TViewPanelSide::Right
                                                                                 : TViewPanelSide::Bottom;
@@ -375,8 +384,8 @@ void RegisterAppCommands(TCommandManager& cm) {
                                      const bool on = Upper(pars[0]) == "ON";
                                      ForViews3D([&](IViewWindow& v) { v.SetScrollBars(on); });
                                  }))
-        cd->Parameters = {Param("Действие", {"On", "Off"},
-                                {"Отобразить полосы прокрутки окон", "Скрыть полосы прокрутки окон"})};
+        cd->Parameters = {
+            Param("Действие", {"On", "Off"}, {"Отобразить полосы прокрутки окон", "Скрыть полосы прокрутки окон"})};
     Action(cm, "Correct Dialogs Position", basic, "Показать скрытые окна", false,
            [](const TStringArray&, TCommandDef&) {
                if (AppActionHooks().CorrectDialogsPosition) AppActionHooks().CorrectDialogsPosition();

@@ -33,9 +33,7 @@ TVector3D Sub(const TVector3D& a, const TVector3D& b) { return {a.x - b.x, a.y -
 TVector3D Add(const TVector3D& a, const TVector3D& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
 TVector3D Mul(const TVector3D& v, double s) { return {v.x * s, v.y * s, v.z * s}; }
 TVector3D D3(const TVector3F& v) { return {v.x, v.y, v.z}; }
-TVector3F F3(const TVector3D& v) {
-    return {static_cast<float>(v.x), static_cast<float>(v.y), static_cast<float>(v.z)};
-}
+TVector3F F3(const TVector3D& v) { return {static_cast<float>(v.x), static_cast<float>(v.y), static_cast<float>(v.z)}; }
 
 TCADApplication& App() { return *CADApplication(); }
 TClipBox& Box() { return App().ClipVolume.ClipSlab(); }

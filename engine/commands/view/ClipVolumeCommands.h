@@ -34,7 +34,9 @@ public:
     // Starts an editing mode from a grip of the box.
     void StartFromHandle(const TPLHandle& h, const TVector3D& pickPoint);
     std::int32_t PointsTaken() const { return PtsCount; }
-    bool AnyMode() const { return EditMode || MovePlaneMode || MoveMode || RotateMode || From2PointMode || From4PointMode; }
+    bool AnyMode() const {
+        return EditMode || MovePlaneMode || MoveMode || RotateMode || From2PointMode || From4PointMode;
+    }
 
 private:
     void Activate();

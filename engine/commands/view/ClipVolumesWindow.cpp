@@ -65,7 +65,8 @@ TClipVolumesWindow::TClipVolumesWindow(QWidget* parentForm) : TAppChildForm(pare
     FParams = new QGroupBox(this);
     auto* grid = new QGridLayout(FParams);
     const char* groups[3] = {" Центр ", " Размеры ", " Углы поворота "};
-    const char* labels[9] = {"X", "Y", "Z", "Длина", "Ширина", "Высота", "Вокруг оси X", "Вокруг оси Y", "Вокруг оси Z"};
+    const char* labels[9] = {"X",           "Y", "Z", "Длина", "Ширина", "Высота", "Вокруг оси X", "Вокруг оси Y",
+                             "Вокруг оси Z"};
     for (int i = 0; i < 9; ++i) {
         if (i % 3 == 0) grid->addWidget(new QLabel(Q(groups[i / 3]), FParams), (i / 3) * 4, 0, 1, 2);
         auto* e = new QDoubleSpinBox(FParams);
@@ -154,7 +155,8 @@ void TClipVolumesWindow::Refresh() {
     for (std::size_t i = 2; i < 5; ++i)
         FButtons[i]->setChecked(m.DownButton() == static_cast<std::int32_t>(i) + TClipVolumesForm::tagFromElement - 2);
     FParams->setEnabled(m.ParametersPanelEnabled() && m.ParametersEnabled());
-    for (int i = 0; i < 9; ++i) FEdits[static_cast<std::size_t>(i)]->setValue(m.Shown(static_cast<TClipVolumesForm::TParam>(i)));
+    for (int i = 0; i < 9; ++i)
+        FEdits[static_cast<std::size_t>(i)]->setValue(m.Shown(static_cast<TClipVolumesForm::TParam>(i)));
     const QString text = QString::fromStdString(m.NameText);
     FName->clear();
     for (const std::string& n : m.Names()) FName->addItem(QString::fromStdString(n));

@@ -84,8 +84,12 @@ TPropertyRow* FindKindIn(std::vector<TPropertyRow>& rows, int kind) {
 TPropertyRow& TPropertyPage::Add(const std::string& name, const std::string& value, int kind) {
     return AddTo(Rows, name, value, kind);
 }
-TPropertyRow& TPropertyPage::AddVector(const std::string& name, const TVector3D& v) { return AddVectorTo(Rows, name, v); }
-TPropertyRow& TPropertyPage::AddVector(const std::string& name, const TVector3F& v) { return AddVectorTo(Rows, name, v); }
+TPropertyRow& TPropertyPage::AddVector(const std::string& name, const TVector3D& v) {
+    return AddVectorTo(Rows, name, v);
+}
+TPropertyRow& TPropertyPage::AddVector(const std::string& name, const TVector3F& v) {
+    return AddVectorTo(Rows, name, v);
+}
 TPropertyRow* TPropertyPage::FindByKind(int kind) { return FindKindIn(Rows, kind); }
 const TPropertyRow* TPropertyPage::Find(const std::string& name) const {
     for (const TPropertyRow& r : Rows)
@@ -281,9 +285,9 @@ void TFormEInfo::ShowElementProperties() {
         General.Add("Прозрачность", Int(std::lround((1 - e.AlphaValue()) * 100)), rkTransparency);
         General.Add("Аспект", Int(e.Aspect()), rkAspect);
         const TRange3D& r = e.Range();
-        TPropertyRow& range = General.Add("Координаты габаритов", "[" + Num(r.Xmin) + "," + Num(r.Ymin) + "," +
-                                                                      Num(r.Zmin) + "] [" + Num(r.Xmax) + "," +
-                                                                      Num(r.Ymax) + "," + Num(r.Zmax) + "]");
+        TPropertyRow& range =
+            General.Add("Координаты габаритов", "[" + Num(r.Xmin) + "," + Num(r.Ymin) + "," + Num(r.Zmin) + "] [" +
+                                                    Num(r.Xmax) + "," + Num(r.Ymax) + "," + Num(r.Zmax) + "]");
         const std::pair<const char*, double> parts[] = {{"Xmin", r.Xmin}, {"Ymin", r.Ymin}, {"Zmin", r.Zmin},
                                                         {"Xmax", r.Xmax}, {"Ymax", r.Ymax}, {"Zmax", r.Zmax}};
         for (const auto& [n, v] : parts) AddTo(range.Children, n, Num(v), rkPlain);
@@ -351,36 +355,41 @@ void TFormEInfo::ChooseLevel(std::size_t item) {
     const std::vector<TLevelItem> items = LevelItems();
     if (item >= items.size()) return;
     const TLevelItem l = items[item];
-    Apply("Изменение слоя", otModEHeader, [&](TPLElement& e) { e.SetLevel(l.Index); }, rkLevel, l.Name);
+    Apply(
+        "Изменение слоя", otModEHeader, [&](TPLElement& e) { e.SetLevel(l.Index); }, rkLevel, l.Name);
 }
 
 void TFormEInfo::ChooseColor(int index) {
     if (index < 0 || index > 255) return;
-    Apply("Изменение цвета", otFullModElement, [&](TPLElement& e) { e.SetColor(static_cast<std::uint8_t>(index)); },
-          rkColor, Int(index));
+    Apply(
+        "Изменение цвета", otFullModElement, [&](TPLElement& e) { e.SetColor(static_cast<std::uint8_t>(index)); },
+        rkColor, Int(index));
 }
 
 void TFormEInfo::ChooseLineStyle(const std::string& name) {
     for (const TLineStyle& ls : App().AppStyles.LineStyles) {
         if (ls.Name != name) continue;
         const std::uint16_t pattern = ls.Pattern;
-        Apply("Изменение стиля линии", otFullModElement, [&](TPLElement& e) { e.SetLineStyle(pattern); }, rkLineStyle,
-              name);
+        Apply(
+            "Изменение стиля линии", otFullModElement, [&](TPLElement& e) { e.SetLineStyle(pattern); }, rkLineStyle,
+            name);
         return;
     }
 }
 
 void TFormEInfo::ChooseLineWidth(int k) {
     if (k < 0 || k > 15) return;
-    Apply("Изменение толщины линий", otFullModElement,
-          [&](TPLElement& e) { e.SetLineWidth(static_cast<std::uint8_t>(k + 1)); }, rkLineWidth, Int(k));
+    Apply(
+        "Изменение толщины линий", otFullModElement,
+        [&](TPLElement& e) { e.SetLineWidth(static_cast<std::uint8_t>(k + 1)); }, rkLineWidth, Int(k));
 }
 
 void TFormEInfo::ChooseTransparency(int percent) {
     percent = std::clamp(percent, 0, 100);
     const float alpha = 1.0f - static_cast<float>(percent) / 100.0f;
-    Apply("Изменение прозрачности", otFullModElement, [&](TPLElement& e) { e.SetAlphaValue(alpha); }, rkTransparency,
-          Int(std::lround((1 - alpha) * 100)));
+    Apply(
+        "Изменение прозрачности", otFullModElement, [&](TPLElement& e) { e.SetAlphaValue(alpha); }, rkTransparency,
+        Int(std::lround((1 - alpha) * 100)));
 }
 
 void TFormEInfo::FillLineStyleList() {
@@ -394,8 +403,10 @@ void TFormEInfo::FillLineStyleList() {
 namespace {
 
 void LengthRow(TFormEInfo& f, const TPLElement& e) {
-    if (const auto* l = dynamic_cast<const TPLinearElement*>(&e)) f.Geometry.Add("Длина", Num(l->ELength()));
-    else if (const auto* c = dynamic_cast<const TPComplexLinearElement*>(&e)) f.Geometry.Add("Длина", Num(c->ELength()));
+    if (const auto* l = dynamic_cast<const TPLinearElement*>(&e))
+        f.Geometry.Add("Длина", Num(l->ELength()));
+    else if (const auto* c = dynamic_cast<const TPComplexLinearElement*>(&e))
+        f.Geometry.Add("Длина", Num(c->ELength()));
 }
 
 void FillRows(TFormEInfo& f, TFillType fill, std::uint8_t color) {
@@ -507,7 +518,8 @@ void FillKindProperties(TFormEInfo& f, TPLElement& e) {
             LengthRow(f, e);
             break;
         case etLineString:
-            if (const auto* l = dynamic_cast<const TPLLineString*>(&e)) VertexRows(f, *l, l->PolylineGeometry()->VertsCount());
+            if (const auto* l = dynamic_cast<const TPLLineString*>(&e))
+                VertexRows(f, *l, l->PolylineGeometry()->VertsCount());
             LengthRow(f, e);
             break;
         case etShape:
@@ -682,8 +694,7 @@ void TElementsInfoCommand::AfterPaint(IView* view) {
         gl.MultMatrixd(e->RealMatrix3D(IdentityMatrix, 0).data());
         try {
             e->DrawConstruction(rs, view->ViewOptions(), true, false);
-        } catch (const std::exception&) {
-        }
+        } catch (const std::exception&) {}
         gl.PopMatrix();
     }
 }

@@ -84,8 +84,8 @@ public:
 
     // A match that is not empty; a limit reached counts as none.
     bool Matches(const std::string& s) const {
-        const int rc = pcre2_match(FCode, reinterpret_cast<PCRE2_SPTR>(s.data()), s.size(), 0, PCRE2_NOTEMPTY, FData,
-                                   FContext);
+        const int rc =
+            pcre2_match(FCode, reinterpret_cast<PCRE2_SPTR>(s.data()), s.size(), 0, PCRE2_NOTEMPTY, FData, FContext);
         return rc >= 0;
     }
     // Every match replaced; the text unchanged when the substitution fails.
@@ -142,9 +142,12 @@ bool TFindReplaceCommand::Find(TPLElement* se) {
             TElementsManager& em = app->ElementsManager();
             const bool activeOnly = !FSearchInAllFiles;
             TElementsArray candidates;
-            if (FSearchInSelected) candidates = em.GetSelectedElements(-1, ETypes, activeOnly, true);
-            else if (FSearchInFence) candidates = em.GetElementsInFence(-1, ETypes, FenceMode, activeOnly);
-            else candidates = em.GetElements(-1, ETypes, activeOnly);
+            if (FSearchInSelected)
+                candidates = em.GetSelectedElements(-1, ETypes, activeOnly, true);
+            else if (FSearchInFence)
+                candidates = em.GetElementsInFence(-1, ETypes, FenceMode, activeOnly);
+            else
+                candidates = em.GetElements(-1, ETypes, activeOnly);
             for (TPLElement* e : candidates) Examine(e);
         }
     }
@@ -289,8 +292,8 @@ void TFindReplaceForm::FormUpdate() {
     }
     FViewIds.clear();
     const std::vector<IView*> views = app->Views();
-    const bool avfVisible = std::find(views.begin(), views.end(), FCommand.avf) != views.end() && FCommand.avf &&
-                            FCommand.avf->IsVisible();
+    const bool avfVisible =
+        std::find(views.begin(), views.end(), FCommand.avf) != views.end() && FCommand.avf && FCommand.avf->IsVisible();
     for (IView* v : views) {
         if (!v->IsVisible()) continue;
         if (!avfVisible) {
@@ -338,9 +341,8 @@ void TFindReplaceForm::FindClick() {
     FCommand.FTextAlignment = UseAlignment ? AlignmentIndex : -1;
     FResultNum = -1;
     if (!FCommand.Find(nullptr) && !FCommand.LastError().empty() && CADApplication())
-        CADApplication()->Ui().ShowMessage(TMessageKind::Warning, "",
-                                           LocStrings().L("Ошибка в регулярном выражении") + ": " +
-                                               FCommand.LastError());
+        CADApplication()->Ui().ShowMessage(
+            TMessageKind::Warning, "", LocStrings().L("Ошибка в регулярном выражении") + ": " + FCommand.LastError());
 }
 
 void TFindReplaceForm::ShowResults() {

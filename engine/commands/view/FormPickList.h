@@ -17,7 +17,7 @@ class TP_Geometry;
 
 struct TPickListRow {
     std::string Text;
-    TPLElement* Element = nullptr;   // not owned
+    TPLElement* Element = nullptr;    // not owned
     TP_Geometry* Geometry = nullptr;  // not owned
 };
 

@@ -69,16 +69,46 @@ const TModeRows& RowsOf(TMeasureType t) {
 }
 
 TElementTypeSet AreaKinds() {
-    return {etShape,     etCurve,         etBSpline,       etComplexShape, etSphere,    etSlab,
-            etConic,     etTorus,         etCell,          etExtrudedElement, etRevolvedElement, etKM3TCell,
-            etRectell,   etPrism,         etKR3TCell,      etKW3TCell,     etPattern,   etBSplineSurface,
-            etPyramid,   etTransitionElement, etMesh};
+    return {etShape,
+            etCurve,
+            etBSpline,
+            etComplexShape,
+            etSphere,
+            etSlab,
+            etConic,
+            etTorus,
+            etCell,
+            etExtrudedElement,
+            etRevolvedElement,
+            etKM3TCell,
+            etRectell,
+            etPrism,
+            etKR3TCell,
+            etKW3TCell,
+            etPattern,
+            etBSplineSurface,
+            etPyramid,
+            etTransitionElement,
+            etMesh};
 }
 
 TElementTypeSet VolumeKinds() {
-    return {etSphere,  etSlab,  etConic,    etTorus,    etCell,           etExtrudedElement,
-            etRevolvedElement, etKM3TCell, etRectell, etPrism, etKR3TCell, etKW3TCell,
-            etBSplineSurface,  etPyramid,  etTransitionElement, etMesh};
+    return {etSphere,
+            etSlab,
+            etConic,
+            etTorus,
+            etCell,
+            etExtrudedElement,
+            etRevolvedElement,
+            etKM3TCell,
+            etRectell,
+            etPrism,
+            etKR3TCell,
+            etKW3TCell,
+            etBSplineSurface,
+            etPyramid,
+            etTransitionElement,
+            etMesh};
 }
 
 TPLElement* TopOwnerOf(TPLElement* e) {
@@ -165,8 +195,10 @@ void TMeasureCommand::MeasureActivate() {
 
 void TMeasureCommand::MeasureDeactivate() {
     TCADApplication& app = App();
-    if (mtype == mDistance) app.CommandManager().PopCursor();
-    else if (FPickMode) EndPick();
+    if (mtype == mDistance)
+        app.CommandManager().PopCursor();
+    else if (FPickMode)
+        EndPick();
     app.CommandManager().DrawAll();
 }
 
@@ -183,8 +215,15 @@ void TMeasureCommand::ShowMeasureValues() {
         case mArea:
         case mVolume: copy(1); break;
         case mRange: {
-            const double v[9] = {rng.Xmax - rng.Xmin, rng.Ymax - rng.Ymin, rng.Zmax - rng.Zmin, rng.Xmin, rng.Xmax,
-                                 rng.Ymin,            rng.Ymax,            rng.Zmin,            rng.Zmax};
+            const double v[9] = {rng.Xmax - rng.Xmin,
+                                 rng.Ymax - rng.Ymin,
+                                 rng.Zmax - rng.Zmin,
+                                 rng.Xmin,
+                                 rng.Xmax,
+                                 rng.Ymin,
+                                 rng.Ymax,
+                                 rng.Zmin,
+                                 rng.Zmax};
             for (int i = 0; i < 9; ++i) f.SetValue(i, InspectionNumber(v[i]));
             break;
         }
@@ -383,7 +422,7 @@ void RegisterMeasureCommand(TCommandManager& cm) {
     TParameterDef p;
     p.Name = loc.L("Тип");
     p.Values = {"Distance", "Radius", "Angle", "Length", "Area", "Range", "Volume"};
-    p.Descriptions = {"Измерение расстояния", "Измерение радиуса", "Измерение угла",  "Измерение длины",
+    p.Descriptions = {"Измерение расстояния", "Измерение радиуса",   "Измерение угла",  "Измерение длины",
                       "Измерение площади",    "Измерение габаритов", "Измерение объёма"};
     cd->Parameters = {p};
     cm.RegisterCommand(std::move(cd), true);

@@ -164,8 +164,8 @@ std::vector<TPickElementCommand::THit> TPickElementCommand::Hits(IView* view, st
     if (stype == stAll) {
         auto* picking = dynamic_cast<IViewPicking*>(view);
         if (!picking) return hits;
-        for (const TSelElement& h : picking->SelectRegion(x, y, PickRegionSize, PickRegionSize, PickHitLimit, false,
-                                                          false)) {
+        for (const TSelElement& h :
+             picking->SelectRegion(x, y, PickRegionSize, PickRegionSize, PickHitLimit, false, false)) {
             if (h.EAddr == 0) continue;
             hits.push_back({reinterpret_cast<TPLElement*>(h.EAddr), nullptr, -1, h.EDepth});
         }
@@ -259,9 +259,8 @@ bool TPickElementCommand::TryConfirm(const std::vector<THit>& hits, IView* view,
     if (hits.empty()) {
         accept = true;
     } else if (stype == stSubElements) {
-        accept = std::any_of(hits.begin(), hits.end(), [this](const THit& h) {
-            return SubElementOf(h.Element) == PickedElement;
-        });
+        accept = std::any_of(hits.begin(), hits.end(),
+                             [this](const THit& h) { return SubElementOf(h.Element) == PickedElement; });
     } else if (hits.size() == 1) {
         const THit& h = hits.front();
         if (stype == stAll) {
@@ -321,9 +320,7 @@ void TPickElementCommand::CollectCandidates(const std::vector<THit>& hits, IView
 
         if (!FPickFilter.Empty() && !FPickFilter.Contains(TopOwner(e)->ElementType())) continue;
         switch (stype) {
-            case stAll:
-                add(LocStrings().L(app.ElementTypeDisplayName(e->ElementType())), e, piece, hit);
-                break;
+            case stAll: add(LocStrings().L(app.ElementTypeDisplayName(e->ElementType())), e, piece, hit); break;
             case st2DGeometry:
                 if (piece) add(KindName(app, e, piece), e, piece, hit);
                 break;
@@ -353,8 +350,7 @@ void TPickElementCommand::CollectCandidates(const std::vector<THit>& hits, IView
                     }
                 }
                 break;
-            case stSubElements:
-                break;
+            case stSubElements: break;
         }
         if (!NeedConfirm) break;
     }
@@ -392,8 +388,7 @@ void TPickElementCommand::RemoveHighlight(TPLElement* e, TP_Geometry* g) {
         if (static_cast<std::size_t>(i) < HLGeometries.size() && HLGeometries[static_cast<std::size_t>(i)] != g)
             continue;
         HLElements.Delete(i);
-        if (static_cast<std::size_t>(i) < HLGeometries.size())
-            HLGeometries.erase(HLGeometries.begin() + i);
+        if (static_cast<std::size_t>(i) < HLGeometries.size()) HLGeometries.erase(HLGeometries.begin() + i);
         return;
     }
 }
@@ -464,8 +459,10 @@ void TPickElementCommand::AcceptPick() {
 void TPickElementCommand::OnListTrack() {
     TPickListForm* list = PickListForm();
     if (!list) return;
-    if (!AccumulateHL) ClearHighlights();
-    else RemoveHighlight(PickedElement, PickedGeometry);
+    if (!AccumulateHL)
+        ClearHighlights();
+    else
+        RemoveHighlight(PickedElement, PickedGeometry);
     PickedElement = list->SelectedElement;
     PickedGeometry = list->SelectedGeometry;
     AddHighlight(PickedElement, PickedGeometry);

@@ -62,10 +62,10 @@ protected:
     // Whether the geometry is one of the command's temporary lines (model coordinates).
     bool IsTempGeometry(const TP_Geometry* g) const;
 
-    TElements HLElements;                   // not owned
+    TElements HLElements;                    // not owned
     std::vector<TP_Geometry*> HLGeometries;  // not owned; parallel to HLElements outside stAll
     TSelectionType stype = stAll;
-    TElementTypeSet FPickFilter;  // empty: any kind
+    TElementTypeSet FPickFilter;   // empty: any kind
     TElementTypeSet ParentFilter;  // stSubElements only; empty: no parent test
     TPLElement* PickedElement = nullptr;
     TP_Geometry* PickedGeometry = nullptr;

@@ -64,8 +64,7 @@ void ForViews(const TStringArray& pars, std::size_t index, bool swallow, F fn) {
         }
         try {
             fn(v);
-        } catch (const std::exception&) {
-        }
+        } catch (const std::exception&) {}
     }
 }
 
@@ -255,7 +254,8 @@ void RegisterViewPortCommands(TCommandManager& cm) {
     const std::string windows = "Видовые окна";
 
     Register(cm, "View Refresh", views, "Обновление видов",
-             {ViewNumbers(true, "Обновление вида ", "Обновление всех видов")}, [](const TStringArray& pars, TCommandDef&) {
+             {ViewNumbers(true, "Обновление вида ", "Обновление всех видов")},
+             [](const TStringArray& pars, TCommandDef&) {
                  ForViews(pars, 0, false, [](IView* v) {
                      if (v->IsVisible()) v->Repaint();
                  });
@@ -347,9 +347,12 @@ void RegisterViewPortCommands(TCommandManager& cm) {
                      v = CreateViewWindow(app, id, false);
                      if (!v) return;
                  }
-                 if (second == "ON") v->SetShown(true);
-                 else if (second == "OFF") v->SetShown(false);
-                 else if (pars.size() == 1) v->SetShown(!v->IsVisible());
+                 if (second == "ON")
+                     v->SetShown(true);
+                 else if (second == "OFF")
+                     v->SetShown(false);
+                 else if (pars.size() == 1)
+                     v->SetShown(!v->IsVisible());
                  ChangeViews(app);
              });
     Register(cm, "ViewWindow Arrange", windows, "Выстраивание видовых окон",
@@ -360,19 +363,23 @@ void RegisterViewPortCommands(TCommandManager& cm) {
                  if (pars.empty()) return;
                  const std::string w = Upper(pars[0]);
                  TViewsArrangeType t;
-                 if (w == "TILE") t = vaTile;
-                 else if (w == "CASCADE") t = vaCascade;
-                 else if (w == "HORIZONTAL") t = vaHorizontal;
-                 else if (w == "VERTICAL") t = vaVertical;
-                 else return;
+                 if (w == "TILE")
+                     t = vaTile;
+                 else if (w == "CASCADE")
+                     t = vaCascade;
+                 else if (w == "HORIZONTAL")
+                     t = vaHorizontal;
+                 else if (w == "VERTICAL")
+                     t = vaVertical;
+                 else
+                     return;
                  CADApplication()->ArrangeViews(t);
              });
     Register(cm, "ViewWindow ShowMenu", windows, "Показать всплывающее меню окна", {},
              [](const TStringArray&, TCommandDef&) {
                  try {
                      if (IViewWindow* w = ViewWindowOf(CADApplication()->Listener().LastView)) w->ShowPopupMenu();
-                 } catch (const std::exception&) {
-                 }
+                 } catch (const std::exception&) {}
              });
     Register(cm, "GridLock", windows, "Использовать координатную сетку",
              {Param("Активность", {"On", "Off"},
@@ -382,9 +389,12 @@ void RegisterViewPortCommands(TCommandManager& cm) {
                  bool value = !app.AppSettings.GridLock;
                  if (!pars.empty()) {
                      const std::string w = Upper(pars[0]);
-                     if (w == "ON") value = true;
-                     else if (w == "OFF") value = false;
-                     else return;
+                     if (w == "ON")
+                         value = true;
+                     else if (w == "OFF")
+                         value = false;
+                     else
+                         return;
                  }
                  app.SetGridMode(value);
              });

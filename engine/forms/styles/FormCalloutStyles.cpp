@@ -22,10 +22,9 @@ namespace {
 
 QString Tr(const char* s) { return QString::fromStdString(LocStrings().L(s)); }
 
-const char* const kAttachmentPoints[] = {"Центр текста",       "Ближайшая сторона", "Ближайшая точка",
-                                         "Слева или справа",   "Сверху или снизу",  "Верх первой строки",
-                                         "Первая строка",      "Низ первой строки", "Последняя строка",
-                                         "Низ последней строки"};
+const char* const kAttachmentPoints[] = {
+    "Центр текста",       "Ближайшая сторона", "Ближайшая точка",   "Слева или справа", "Сверху или снизу",
+    "Верх первой строки", "Первая строка",     "Низ первой строки", "Последняя строка", "Низ последней строки"};
 
 bool UnderlinePoint(TAttachmentPoint p) {
     return p == apFirstStringTop || p == apFirstStringBottom || p == apLastStringBottom;
@@ -44,9 +43,15 @@ QIcon TerminatorPicture(int type) {
             p.drawLine(8, 8, 18, 4);
             p.drawLine(8, 8, 18, 12);
             break;
-        case ttTriangle: p.setBrush(Qt::black); p.drawPolygon(QPolygon({QPoint(8, 8), QPoint(18, 4), QPoint(18, 12)})); break;
+        case ttTriangle:
+            p.setBrush(Qt::black);
+            p.drawPolygon(QPolygon({QPoint(8, 8), QPoint(18, 4), QPoint(18, 12)}));
+            break;
         case ttCircle: p.drawEllipse(QPoint(8, 8), 4, 4); break;
-        case ttPoint: p.setBrush(Qt::black); p.drawEllipse(QPoint(8, 8), 3, 3); break;
+        case ttPoint:
+            p.setBrush(Qt::black);
+            p.drawEllipse(QPoint(8, 8), 3, 3);
+            break;
         default: break;
     }
     p.end();
@@ -229,13 +234,14 @@ TCalloutStylesForm::TCalloutStylesForm(QWidget* parentForm)
         Edited(chbxUseTxtSize);
     });
     // The tags tell a command a settings change (12) from an attribute change (the group 1 to 4).
-    for (QWidget* w : std::initializer_list<QWidget*>{TxtStylesCB, txtBtn, TxtAlignmentCB, TxtVertOffsetSE, TxtHorOffsetSE,
-                                                      FrameTypeCB, FrameAutoSizeChB, FrameHeightCE, FrameWidthCE, LeaderTypeCB,
-                                                      cbxAttachmentPoint, chbxInlineLeader, IL_LengthCE, chbxUnderline,
-                                                      TerminatorTypeICB, TerminatorHeightSE, TerminatorWidthSE, chbxUseTxtSize})
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             TxtStylesCB, txtBtn, TxtAlignmentCB, TxtVertOffsetSE, TxtHorOffsetSE, FrameTypeCB, FrameAutoSizeChB,
+             FrameHeightCE, FrameWidthCE, LeaderTypeCB, cbxAttachmentPoint, chbxInlineLeader, IL_LengthCE,
+             chbxUnderline, TerminatorTypeICB, TerminatorHeightSE, TerminatorWidthSE, chbxUseTxtSize})
         w->setProperty("Tag", 12);
     for (int g = 1; g <= 4; ++g)
-        for (QWidget* w : std::initializer_list<QWidget*>{ColorBoxes[g], ColorBoxes[g]->Button(), WidthLists[g], StyleLists[g]})
+        for (QWidget* w :
+             std::initializer_list<QWidget*>{ColorBoxes[g], ColorBoxes[g]->Button(), WidthLists[g], StyleLists[g]})
             w->setProperty("Tag", g);
     chbxUseTxtSize->setChecked(true);
     ShowUnitLabels(true);

@@ -72,7 +72,8 @@ TFormCT::TFormCT(IAppUi& ui, QWidget* parent) : QDialog(parent), FUi(ui) {
         Tracks[c] = new QSlider(Qt::Horizontal, ActiveColorGB);
         Tracks[c]->setRange(0, 255);
         Tracks[c]->setPageStep(10);
-        Tracks[c]->setStyleSheet(QString("QSlider::handle:horizontal { background: %1; width: 10px; }").arg(colours[c]));
+        Tracks[c]->setStyleSheet(
+            QString("QSlider::handle:horizontal { background: %1; width: 10px; }").arg(colours[c]));
         g->addWidget(Spins[c], c + 1, 0);
         g->addWidget(Tracks[c], c + 1, 1);
         connect(Spins[c], &QSpinBox::valueChanged, this, [this, c](int v) { SpinChanged(c, v); });
@@ -176,7 +177,8 @@ void TFormCT::SaveCTBtnClick() { Applied(); }
 
 void TFormCT::AttachCTBtnClick() {
     if (!CPicker) return;
-    const std::optional<std::string> name = FUi.OpenFileDialog(Tr("Открыть из файла").toStdString(), "*.tbl|*.tbl", "tbl");
+    const std::optional<std::string> name =
+        FUi.OpenFileDialog(Tr("Открыть из файла").toStdString(), "*.tbl|*.tbl", "tbl");
     if (!name || name->empty()) return;
     TColorTable t = CPicker->ColorTable();
     try {

@@ -103,7 +103,8 @@ TDesignUnitsForm::TDesignUnitsForm(QWidget* parentForm) : TStyleToolWindow(paren
     lay->addWidget(ApplySettingsBtn, 0, Qt::AlignRight);
 
     connect(ComboMU, &QComboBox::activated, this, [this](int i) { ComboMUCloseUp(i); });
-    connect(ComboSU, &QComboBox::activated, this, [this](int i) { ComboSUCloseUp(ComboSU->itemText(i).toStdString()); });
+    connect(ComboSU, &QComboBox::activated, this,
+            [this](int i) { ComboSUCloseUp(ComboSU->itemText(i).toStdString()); });
     connect(CustomUnitsTL, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* cur, QTreeWidgetItem*) {
         if (!FFilling) CustomUnitsTLFocusedNodeChanged(cur ? CustomUnitsTL->indexOfTopLevelItem(cur) : -1);
     });
@@ -186,7 +187,8 @@ void TDesignUnitsForm::UpdateForm() {
 
 void TDesignUnitsForm::ComboMUCloseUp(int index) {
     if (index < 0) return;
-    if (index >= kBuiltIn) file_MU = RowUnit(index - kBuiltIn);
+    if (index >= kBuiltIn)
+        file_MU = RowUnit(index - kBuiltIn);
     else if (index < static_cast<int>(Styles->DesignUnits.size()))
         file_MU = Styles->DesignUnits[static_cast<std::size_t>(index)];
     FillSubUnits();
@@ -256,7 +258,8 @@ void TDesignUnitsForm::DeleteUnitBtnClick() {
     const int s = ComboSU->findText(name);
     if (s >= 0) ComboSU->removeItem(s);
     delete it;
-    CustomUnitsTLFocusedNodeChanged(CustomUnitsTL->currentItem() ? CustomUnitsTL->indexOfTopLevelItem(CustomUnitsTL->currentItem()) : -1);
+    CustomUnitsTLFocusedNodeChanged(
+        CustomUnitsTL->currentItem() ? CustomUnitsTL->indexOfTopLevelItem(CustomUnitsTL->currentItem()) : -1);
 }
 
 void TDesignUnitsForm::CU_NameTEChanged(const std::string& text) {
@@ -298,8 +301,9 @@ void TDesignUnitsForm::ApplySettingsBtnClick() {
     if (!sm) return;
     sm->Units.Master = file_MU;
     sm->Units.Sub = file_SU;
-    TDesignUnitsCollection units(Styles->DesignUnits.begin(),
-                                 Styles->DesignUnits.begin() + std::min<std::size_t>(kBuiltIn, Styles->DesignUnits.size()));
+    TDesignUnitsCollection units(
+        Styles->DesignUnits.begin(),
+        Styles->DesignUnits.begin() + std::min<std::size_t>(kBuiltIn, Styles->DesignUnits.size()));
     for (int r = 0; r < RowCount(); ++r) units.push_back(RowUnit(r));
     Styles->DesignUnits = std::move(units);
 }

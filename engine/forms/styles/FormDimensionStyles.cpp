@@ -30,7 +30,8 @@ QString Tr(const char* s) { return QString::fromStdString(LocStrings().L(s)); }
 }  // namespace
 
 TDimensionStylesForm::TDimensionStylesForm(QWidget* parentForm)
-    : TStylesForm(parentForm, {"TDimensionStylesForm", "Стили размеров", &TAppFormEvents::OnChangeDimensionStylesList}) {
+    : TStylesForm(parentForm,
+                  {"TDimensionStylesForm", "Стили размеров", &TAppFormEvents::OnChangeDimensionStylesList}) {
     auto* lay = new QVBoxLayout(Editors());
     lay->setContentsMargins(0, 0, 0, 0);
     Pages = new QTabWidget(Editors());
@@ -156,7 +157,8 @@ TDimensionStylesForm::TDimensionStylesForm(QWidget* parentForm)
     onList(UnitsPrecisionCB, [this](int i) { Style()->SetUnitsPrecision(i); });
     onList(AnglesFormatCB, [this](int i) { Style()->SetAnglesFormat(static_cast<TAnglesFormat>(i)); });
     onList(AnglesPrecisionCB, [this](int i) { Style()->SetAnglePrecision(i); });
-    onList(TxtStylesCB, [this](int i) { Style()->SetTextStyle(i <= 0 ? std::string() : TxtStylesCB->itemText(i).toStdString()); });
+    onList(TxtStylesCB,
+           [this](int i) { Style()->SetTextStyle(i <= 0 ? std::string() : TxtStylesCB->itemText(i).toStdString()); });
     const auto onSpin = [this](QDoubleSpinBox* e, void (TDimensionStyle::*set)(float)) {
         connect(e, &QDoubleSpinBox::valueChanged, this, [this, e, set](double v) {
             if (!Style()) return;
@@ -290,7 +292,8 @@ void TDimensionStylesForm::ScaleEntered(const std::string& text) {
 void TDimensionStylesForm::TxtStylesManagerBtnClick() {
     TStylesManager* sm = StylesManager();
     if (!sm || !Style()) return;
-    const std::string name = TxtStylesCB->currentIndex() <= 0 ? std::string() : TxtStylesCB->currentText().toStdString();
+    const std::string name =
+        TxtStylesCB->currentIndex() <= 0 ? std::string() : TxtStylesCB->currentText().toStdString();
     if (Style()->Settings().CalloutAsLabel) {
         sm->CalloutStyles.SetActive(name, false);
         ExecuteKeyIn("Dialog CalloutStyles");

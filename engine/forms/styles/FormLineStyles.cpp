@@ -97,7 +97,8 @@ TLineStylesForm::TLineStylesForm(QWidget* parentForm) : TStyleToolWindow(parentF
     connect(SaveBtn, &QToolButton::clicked, this, [this] { SaveBtnClick(); });
     connect(AllOnBtn, &QPushButton::clicked, this, [this] { AllOnBtnClick(); });
     connect(AllOffBtn, &QPushButton::clicked, this, [this] { AllOffBtnClick(); });
-    connect(StyleNameTE, &QLineEdit::textEdited, this, [this](const QString& t) { StyleNameTEChanged(t.toStdString()); });
+    connect(StyleNameTE, &QLineEdit::textEdited, this,
+            [this](const QString& t) { StyleNameTEChanged(t.toStdString()); });
     EnableEditor(false);
     SaveBtn->setEnabled(false);
     LocStrings().LocalizeForm(this);
@@ -119,9 +120,9 @@ std::uint16_t TLineStylesForm::RowPattern(int row) const {
 }
 
 void TLineStylesForm::EnableEditor(bool on) {
-    for (QWidget* w : {static_cast<QWidget*>(DeleteBtn), static_cast<QWidget*>(NameLbl),
-                       static_cast<QWidget*>(StyleNameTE), static_cast<QWidget*>(PatternGB),
-                       static_cast<QWidget*>(AllOnBtn), static_cast<QWidget*>(AllOffBtn)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(DeleteBtn), static_cast<QWidget*>(NameLbl), static_cast<QWidget*>(StyleNameTE),
+          static_cast<QWidget*>(PatternGB), static_cast<QWidget*>(AllOnBtn), static_cast<QWidget*>(AllOffBtn)})
         w->setEnabled(on);
 }
 
@@ -199,7 +200,8 @@ void TLineStylesForm::PatternPBPaint(QPainter& p) {
     p.setPen(Qt::black);
     for (int i = 0; i < 16; ++i) {
         const QRect cell(16 * i, 0, 17, 16);
-        if (active_pattern & (1u << i)) p.fillRect(cell, Qt::black);
+        if (active_pattern & (1u << i))
+            p.fillRect(cell, Qt::black);
         else
             p.drawRect(cell.adjusted(0, 0, -1, -1));
     }

@@ -35,7 +35,8 @@ void TStyleToolWindow::hideEvent(QHideEvent* e) {
 
 void TStyleToolWindow::closeEvent(QCloseEvent* e) {
     // Closing hides the window; it stays for the next opening.
-    if (!FormCloseQuery()) e->ignore();
+    if (!FormCloseQuery())
+        e->ignore();
     else
         TAppChildForm::closeEvent(e);
 }
@@ -267,8 +268,7 @@ void TStylesForm::CheckStyle() {
         const std::shared_ptr<TNamedObject> rs = StyleOfRow(i);
         const bool isDefault = FKind.DefaultRow && i == 0;
         bool blue = false;
-        if (rs && !isDefault)
-            blue = rs->Modified() || RowPendingRename(i) || (!FKind.SaveNeedsModified && rs->IsNew());
+        if (rs && !isDefault) blue = rs->Modified() || RowPendingRename(i) || (!FKind.SaveNeedsModified && rs->IsNew());
         it->setForeground(0, QColor(blue ? Qt::blue : Qt::black));
         QFont f = it->font(0);
         f.setBold(rs && c && rs == c->ActiveObject());
@@ -395,7 +395,8 @@ void TStylesForm::RestoreBtnClick() {
     const int row = FocusedRow();
     if (!c || !FSelectedStyle || row < 0) return;
     WithoutOwnList([&] {
-        if (FKind.RestoreDirect) FSelectedStyle->Undo();
+        if (FKind.RestoreDirect)
+            FSelectedStyle->Undo();
         else {
             c->Undo(*FSelectedStyle, true);
             if (OnEdit) OnEdit(StylesTL);

@@ -59,7 +59,7 @@ protected:
 struct TStyleWindowKind {
     std::string ClassName;  // "TTextStylesForm", also the window's object name without the "T"
     std::string Caption;    // "Стили текста"
-    TPChangeListEvent TAppFormEvents::* ListEvent = nullptr;
+    TPChangeListEvent TAppFormEvents::*ListEvent = nullptr;
     std::string NewNameBase = "Стиль";  // translated; the new style is base + n
     bool DefaultRow = true;             // row 0 is the unnamed default style
     bool PendingRename = false;         // a rename waits in the row until Save (text styles)
@@ -94,14 +94,14 @@ public:
     std::string RowText(int row) const;
     bool RowBlue(int row) const;
     bool RowBold(int row) const;
-    bool Selected = false;   // the focused row was clicked once: the next click renames
-    bool Updating = false;   // the editors are being filled from the style
+    bool Selected = false;  // the focused row was clicked once: the next click renames
+    bool Updating = false;  // the editors are being filled from the style
     bool RenameEditing() const { return FRenameEditing; }
 
     QTreeWidget* StylesTL;
     QToolButton *NewBtn, *DeleteBtn, *SaveBtn, *RestoreBtn, *ImportBtn;
     // Raised after each change the window makes to the selected style, and after a rename.
-    std::function<void(QObject* sender)> OnEdit, OnRename;
+    std::function<void(QObject*sender)> OnEdit, OnRename;
 
 protected:
     // The collection of the kind in the active drawing; null without one.

@@ -82,8 +82,8 @@ QVector<qreal> Dashes(std::uint16_t pattern) {
 }  // namespace
 
 TTableCellStylesForm::TTableCellStylesForm(QWidget* parentForm)
-    : TStylesForm(parentForm, {"TTableCellStylesForm", "Стили ячеек", &TAppFormEvents::OnChangeTableCellStylesList, "Стиль ",
-                        true, false, true, false}) {
+    : TStylesForm(parentForm, {"TTableCellStylesForm", "Стили ячеек", &TAppFormEvents::OnChangeTableCellStylesList,
+                               "Стиль ", true, false, true, false}) {
     // The border attribute starts solid, width 1, colour 0 and opaque.
     FBorderAttr.Enable = true;
     FBorderAttr.Attr = TPLDisplayHeader{0, 1.0f, 1, 0xFFFF};
@@ -288,8 +288,8 @@ void TTableCellStylesForm::FillTextStylesList() {
         for (int i = 1; i < sm->TextStyles.Count(); ++i)
             TxtStyleCB->addItem(QString::fromStdString(sm->TextStyles.GetObjectName(i)));
     if (Style())
-        TxtStyleCB->setCurrentIndex(
-            std::max(Style()->TextStyle().empty() ? 0 : TxtStyleCB->findText(QString::fromStdString(Style()->TextStyle())), 0));
+        TxtStyleCB->setCurrentIndex(std::max(
+            Style()->TextStyle().empty() ? 0 : TxtStyleCB->findText(QString::fromStdString(Style()->TextStyle())), 0));
 }
 
 void TTableCellStylesForm::FillValueFormatsList() {
@@ -309,7 +309,8 @@ void TTableCellStylesForm::MarginEntered(bool horizontal, double v) {
         const QSignalBlocker b(e);
         e->setValue(-v);
     }
-    if (horizontal) Style()->SetHorizontalMargins(float(std::abs(v)));
+    if (horizontal)
+        Style()->SetHorizontalMargins(float(std::abs(v)));
     else
         Style()->SetVerticalMargins(float(std::abs(v)));
     Edited(e);
@@ -449,7 +450,8 @@ void TTableCellStylesForm::ShowStyle() {
     VAlignmentCB->setCurrentIndex(s.VertAlignment());
     HorizMarginsCE->setValue(s.HorizontalMargins());
     VertMarginsCE->setValue(s.VerticalMargins());
-    cbxTextAngle->setCurrentIndex(std::max(0, cbxTextAngle->findText(QString::fromStdString(FloatToGeneral(s.TextAngle())))));
+    cbxTextAngle->setCurrentIndex(
+        std::max(0, cbxTextAngle->findText(QString::fromStdString(FloatToGeneral(s.TextAngle())))));
     WordWrapChB->setChecked(s.WordWrap());
     cbValueFormat->setCurrentIndex(std::max(0, cbValueFormat->findText(QString::fromStdString(s.CellFormat()))));
     FillChB->setChecked(s.Filled());

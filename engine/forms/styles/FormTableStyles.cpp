@@ -14,8 +14,8 @@
 namespace cvp {
 
 TTableStylesForm::TTableStylesForm(QWidget* parentForm)
-    : TStylesForm(parentForm, {"TTableStylesForm", "Стили таблиц", &TAppFormEvents::OnChangeTableStylesList, "Стиль", true,
-                        false, true, false}) {
+    : TStylesForm(parentForm, {"TTableStylesForm", "Стили таблиц", &TAppFormEvents::OnChangeTableStylesList, "Стиль",
+                               true, false, true, false}) {
     auto* lay = new QVBoxLayout(Editors());
     lay->setContentsMargins(0, 0, 0, 0);
     auto* box = new QGroupBox(QString::fromStdString(LocStrings().L(" Стили ячеек ")), Editors());

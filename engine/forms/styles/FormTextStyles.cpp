@@ -15,8 +15,8 @@
 namespace cvp {
 
 TTextStylesForm::TTextStylesForm(QWidget* parentForm)
-    : TStylesForm(parentForm, {"TTextStylesForm", "Стили текста", &TAppFormEvents::OnChangeTextStylesList, "Стиль", true,
-                        true, false, false}) {
+    : TStylesForm(parentForm, {"TTextStylesForm", "Стили текста", &TAppFormEvents::OnChangeTextStylesList, "Стиль",
+                               true, true, false, false}) {
     QWidget* page = Editors();
     auto* grid = new QGridLayout(page);
     grid->setContentsMargins(0, 0, 0, 0);
@@ -175,7 +175,8 @@ void TTextStylesForm::ShowFillControls() {
     const int type = FillTypeCB->currentIndex();
     FillColorCCB->setEnabled(fixed && type == static_cast<int>(TFillType::Outline));
     if (!s) return;
-    if (type == static_cast<int>(TFillType::Outline)) FillColorCCB->SetIndex(s->FillColor());
+    if (type == static_cast<int>(TFillType::Outline))
+        FillColorCCB->SetIndex(s->FillColor());
     else if (type == static_cast<int>(TFillType::Opaque))
         FillColorCCB->SetIndex(ColorCB->Index());
 }

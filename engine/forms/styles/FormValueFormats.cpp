@@ -35,8 +35,8 @@ QPlainTextEdit* HelpText(QWidget* parent, const std::vector<TFormatSpecifier>& s
 }  // namespace
 
 TValueFormatsForm::TValueFormatsForm(QWidget* parentForm)
-    : TStylesForm(parentForm, {"TValueFormatsForm", "Форматы значений", &TAppFormEvents::OnChangeFormatsList, "Формат", false,
-                        false, true, true}) {
+    : TStylesForm(parentForm, {"TValueFormatsForm", "Форматы значений", &TAppFormEvents::OnChangeFormatsList, "Формат",
+                               false, false, true, true}) {
     auto* lay = new QGridLayout(Editors());
     lay->setContentsMargins(0, 0, 0, 0);
     cbFormatType = FixedList(Editors(), {"числовой", "дата-время", "текст"});
@@ -134,8 +134,8 @@ TValueFormatsForm::TValueFormatsForm(QWidget* parentForm)
     tmeInput->setDisplayFormat("HH:mm:ss");
     teInput = new QLineEdit("text", Editors());
     auto* sample = new QHBoxLayout;
-    for (QWidget* w : {static_cast<QWidget*>(ceInput), static_cast<QWidget*>(deInput),
-                       static_cast<QWidget*>(tmeInput), static_cast<QWidget*>(teInput)})
+    for (QWidget* w : {static_cast<QWidget*>(ceInput), static_cast<QWidget*>(deInput), static_cast<QWidget*>(tmeInput),
+                       static_cast<QWidget*>(teInput)})
         sample->addWidget(w);
     lay->addWidget(TextLabel(Editors(), "Пример:"), 6, 0);
     lay->addLayout(sample, 6, 1);
@@ -359,8 +359,9 @@ void TValueFormatsForm::UpdateResult() {
             case ftDateTime: {
                 const QDate d = deInput->date();
                 const QTime t = tmeInput->time();
-                body = FormatDateTime(fmt, EncodeDateTime({d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second(), 0}),
-                                      InvariantValueFormatLocale());
+                body = FormatDateTime(
+                    fmt, EncodeDateTime({d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second(), 0}),
+                    InvariantValueFormatLocale());
                 break;
             }
             default: body = teInput->text().toStdString(); break;

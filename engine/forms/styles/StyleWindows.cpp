@@ -31,9 +31,9 @@ public:
 }  // namespace
 
 const std::vector<std::string>& StyleToolWindowClasses() {
-    static const std::vector<std::string> names{"TTextStylesForm",      "TDimensionStylesForm", "TCalloutStylesForm",
-                                                "TTableStylesForm",     "TTableCellStylesForm", "TValueFormatsForm",
-                                                "TLineStylesForm",      "TDesignUnitsForm"};
+    static const std::vector<std::string> names{"TTextStylesForm",  "TDimensionStylesForm", "TCalloutStylesForm",
+                                                "TTableStylesForm", "TTableCellStylesForm", "TValueFormatsForm",
+                                                "TLineStylesForm",  "TDesignUnitsForm"};
     return names;
 }
 

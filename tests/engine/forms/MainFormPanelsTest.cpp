@@ -160,8 +160,7 @@ TEST_F(PanelsTest, ClosingADockableToolWindowsPanelHidesTheToolWindow) {
 
 TEST_F(PanelsTest, ViewButtonsFollowTheViewList) {
     // Eight default views: buttons 1 to 4 down, nothing to delete.
-    for (int i = 1; i <= 8; ++i)
-        EXPECT_EQ(Bars().ItemByName("bbtnView" + std::to_string(i))->Down(), i <= 4) << i;
+    for (int i = 1; i <= 8; ++i) EXPECT_EQ(Bars().ItemByName("bbtnView" + std::to_string(i))->Down(), i <= 4) << i;
     TBarItem& vis = *Bars().ItemByName("bsiViewsVisibility");
     TBarItem& del = *Bars().ItemByName("bsiViewsDelete");
     EXPECT_EQ(vis.Menu->actions().size(), 8);

@@ -214,12 +214,9 @@ TEST_F(MainFormTest, FunctionKeysAndUndoReachTheCommandsWhateverHasTheFocus) {
         const char* ran;  // "" when the key stays with the edit
     };
     const Case cases[] = {
-        {Qt::Key_F1, Qt::NoModifier, ""},
-        {Qt::Key_F2, Qt::NoModifier, "F2"},
-        {Qt::Key_F12, Qt::NoModifier, "F12"},
-        {Qt::Key_Z, Qt::NoModifier, ""},
-        {Qt::Key_Z, Qt::ControlModifier, "undo"},
-        {Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier, "redo"},
+        {Qt::Key_F1, Qt::NoModifier, ""},         {Qt::Key_F2, Qt::NoModifier, "F2"},
+        {Qt::Key_F12, Qt::NoModifier, "F12"},     {Qt::Key_Z, Qt::NoModifier, ""},
+        {Qt::Key_Z, Qt::ControlModifier, "undo"}, {Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier, "redo"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);

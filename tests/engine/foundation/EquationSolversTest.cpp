@@ -152,7 +152,7 @@ long double ReferenceRoot(const TVector& c, long double x) {
 TEST(EquationSolvers, SpreadRootsAreFoundToFullPrecision) {
     struct Case {
         const char* name;
-        TVector c;               // ascending
+        TVector c;                 // ascending
         std::vector<double> near;  // the real roots, to start the reference from
     };
     const std::vector<Case> cases = {

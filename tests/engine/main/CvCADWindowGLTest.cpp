@@ -1,12 +1,15 @@
 // The drawing application as a user starts it: a demo drawing named on its command line, the
-// window prepared and shown with the drawing in its views; a screenshot is kept as an artefact.
+// window prepared and shown with the drawing in its views, and tool windows opened by key-ins;
+// screenshots are kept as artefacts.
 #include "engine/main/CvCADProgram.h"
 
 #include "engine/app/application/uApplicationObjects.h"
 #include "engine/app/document/PLFile.h"
+#include "engine/commands/view/ClipVolumesWindow.h"
 #include "engine/forms/BarManager.h"
 #include "engine/forms/FormMain.h"
 #include "engine/forms/KeyInPanel.h"
+#include "engine/forms/styles/FormTextStyles.h"
 #include "engine/main/DemoDrawing.h"
 #include "engine/views/FormViewPort.h"
 #include "support/Artefacts.h"
@@ -20,8 +23,10 @@
 #include <QThread>
 #include <QWindow>
 
-#include <gtest/gtest.h>
+#include <functional>
+#include <memory>
 
+#include <gtest/gtest.h>
 
 namespace cvp::test {
 namespace {
@@ -60,18 +65,28 @@ std::int64_t DifferentPixels(const QImage& a, const QImage& b) {
     return n;
 }
 
-TEST(CvCADWindow, OpensTheDrawingOfItsCommandLineInItsViews) {
-    QtApp();
-    TempDir dir;
-    const std::string drawing = (dir.Path() / "demo.qvdr").string();
-    ASSERT_TRUE(WriteDemoDrawing(drawing, 500));
-    TCvCADProgram program({drawing}, dir.Path() / "settings");
-    std::string error;
-    ASSERT_TRUE(program.Start(error)) << error;
-    TMainform& form = program.Form();
-    form.resize(1400, 900);
+// CvCAD started on a demo drawing of the given number of rooms, its window 1400 x 900 with the
+// views drawn.
+class CvCADWindow : public ::testing::Test {
+protected:
+    void Start(int rooms) {
+        QtApp();
+        const std::string drawing = (Dir.Path() / "demo.qvdr").string();
+        ASSERT_TRUE(WriteDemoDrawing(drawing, rooms));
+        Program = std::make_unique<TCvCADProgram>(std::vector<std::string>{drawing}, Dir.Path() / "settings");
+        std::string error;
+        ASSERT_TRUE(Program->Start(error)) << error;
+        Program->Form().resize(1400, 900);
+        ASSERT_TRUE(WaitForViews(*Program->Form().App()));
+    }
+    TempDir Dir;
+    std::unique_ptr<TCvCADProgram> Program;
+};
+
+TEST_F(CvCADWindow, OpensTheDrawingOfItsCommandLineInItsViews) {
+    ASSERT_NO_FATAL_FAILURE(Start(500));
+    TMainform& form = Program->Form();
     TCADApplication& app = *form.App();
-    ASSERT_TRUE(WaitForViews(app));
 
     ASSERT_NE(app.ActiveFile(), nullptr);
     EXPECT_GT(app.ActiveFile()->Count(), 400);
@@ -119,6 +134,54 @@ TEST(CvCADWindow, OpensTheDrawingOfItsCommandLineInItsViews) {
     const QImage without = first->GLArea().grabFramebuffer();
     ASSERT_EQ(with.size(), without.size());
     EXPECT_GT(DifferentPixels(with, without), with.width() * with.height() / 100);
+    form.close();
+}
+
+// The user keys in the text styles window and the clip volume panel: each opens as the tool
+// window of its class over the main window; a screenshot with both is kept as an artefact.
+TEST_F(CvCADWindow, KeyInsOpenTheirToolWindows) {
+    ASSERT_NO_FATAL_FAILURE(Start(50));
+    TMainform& form = Program->Form();
+    TCADApplication& app = *form.App();
+    ASSERT_EQ(app.GetDialogForm("TTextStylesForm", false), nullptr);
+    ASSERT_EQ(app.GetDialogForm("TClipVolumesForm", false), nullptr);
+
+    struct TCase {
+        const char* keyIn;
+        const char* windowClass;
+        std::function<bool(IToolWindow*)> isKind;
+    };
+    const TCase cases[] = {
+        {"Dialog TextStyles", "TTextStylesForm",
+         [](IToolWindow* w) { return dynamic_cast<TTextStylesForm*>(w) != nullptr; }},
+        {"ClipVolumeManager", "TClipVolumesForm",
+         [](IToolWindow* w) { return dynamic_cast<TClipVolumesWindow*>(w) != nullptr; }},
+    };
+    for (const TCase& c : cases) {
+        form.KeyIn().SetText(c.keyIn);
+        form.KeyIn().Execute();
+        QApplication::processEvents();
+        IToolWindow* w = app.GetDialogForm(c.windowClass, false);
+        ASSERT_NE(w, nullptr) << c.keyIn;
+        EXPECT_TRUE(c.isKind(w)) << c.keyIn;
+        EXPECT_TRUE(w->IsVisible()) << c.keyIn;
+        auto* widget = dynamic_cast<QWidget*>(w);
+        ASSERT_NE(widget, nullptr) << c.keyIn;
+        EXPECT_TRUE(widget->isWindow()) << c.keyIn;
+        // It floats over the main window, not somewhere off it.
+        EXPECT_TRUE(form.frameGeometry().intersects(widget->frameGeometry())) << c.keyIn;
+    }
+    // Opening the panel leaves the style window open.
+    EXPECT_TRUE(app.GetDialogForm("TTextStylesForm", false)->IsVisible());
+
+    for (int i = 0; i < 20; ++i) {
+        QApplication::processEvents();
+        QThread::msleep(10);
+    }
+    const QRect g = form.frameGeometry();
+    const QImage shot = form.screen()->grabWindow(0, g.x(), g.y(), g.width(), g.height()).toImage();
+    ASSERT_FALSE(shot.isNull());
+    EXPECT_TRUE(shot.save(QString::fromStdString(ArtefactPath("cvcad/tool-window.png").string())));
     form.close();
 }
 

@@ -7,11 +7,16 @@ namespace cvp::test {
 std::string Escape(const std::string& text) {
     std::string out;
     for (char c : text) {
-        if (c == '&') out += "&amp;";
-        else if (c == '<') out += "&lt;";
-        else if (c == '>') out += "&gt;";
-        else if (c == '"') out += "&quot;";
-        else out += c;
+        if (c == '&')
+            out += "&amp;";
+        else if (c == '<')
+            out += "&lt;";
+        else if (c == '>')
+            out += "&gt;";
+        else if (c == '"')
+            out += "&quot;";
+        else
+            out += c;
     }
     return out;
 }
@@ -19,8 +24,10 @@ std::string Escape(const std::string& text) {
 std::string Para(const std::vector<std::string>& runs, const std::string& pPr) {
     std::string p = "<w:p>" + pPr;
     for (const std::string& r : runs) {
-        if (!r.empty() && r[0] == '<') p += r;  // markup as it is
-        else p += "<w:r><w:t xml:space=\"preserve\">" + Escape(r) + "</w:t></w:r>";
+        if (!r.empty() && r[0] == '<')
+            p += r;  // markup as it is
+        else
+            p += "<w:r><w:t xml:space=\"preserve\">" + Escape(r) + "</w:t></w:r>";
     }
     return p + "</w:p>";
 }
@@ -55,8 +62,9 @@ std::string TDocxFixture::Bytes() const {
         "<Override PartName=\"/word/settings.xml\" "
         "ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.settings+xml\"/>";
     if (WithProperties)
-        types += "<Override PartName=\"/docProps/custom.xml\" "
-                 "ContentType=\"application/vnd.openxmlformats-officedocument.custom-properties+xml\"/>";
+        types +=
+            "<Override PartName=\"/docProps/custom.xml\" "
+            "ContentType=\"application/vnd.openxmlformats-officedocument.custom-properties+xml\"/>";
     types += "</Types>";
     std::string rels =
         "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?><Relationships "
@@ -64,9 +72,10 @@ std::string TDocxFixture::Bytes() const {
         "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\" "
         "Target=\"word/document.xml\"/>";
     if (WithProperties)
-        rels += "<Relationship Id=\"rId2\" "
-                "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/custom-properties\" "
-                "Target=\"docProps/custom.xml\"/>";
+        rels +=
+            "<Relationship Id=\"rId2\" "
+            "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/custom-properties\" "
+            "Target=\"docProps/custom.xml\"/>";
     rels += "</Relationships>";
     std::string doc =
         "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?><w:document "
@@ -97,8 +106,8 @@ std::string TDocxFixture::Bytes() const {
         int pid = 2;
         for (const auto& [name, tv] : Properties)
             custom += "<property fmtid=\"{D5CDD505-2E9C-101B-9397-08002B2CF9AE}\" pid=\"" + std::to_string(pid++) +
-                      "\" name=\"" + Escape(name) + "\"><vt:" + tv.first + ">" + Escape(tv.second) + "</vt:" +
-                      tv.first + "></property>";
+                      "\" name=\"" + Escape(name) + "\"><vt:" + tv.first + ">" + Escape(tv.second) +
+                      "</vt:" + tv.first + "></property>";
         parts.emplace_back("docProps/custom.xml", custom + "</Properties>");
     }
     for (const auto& [name, bytes] : Extra) parts.emplace_back(name, bytes);

@@ -28,10 +28,8 @@ TEST(ImageExporterTest, SnapshotsAreFittedAndCentred) {
         TFitRect Fit;
     };
     const std::vector<Case> cases = {
-        {3000, 1500, 982, 347, {144, 0, 694, 347}},
-        {1964, 694, 982, 347, {0, 0, 982, 347}},
-        {100, 1000, 982, 347, {473, 0, 35, 347}},
-        {2946, 2076, 982, 519, {123, 0, 736, 519}},
+        {3000, 1500, 982, 347, {144, 0, 694, 347}}, {1964, 694, 982, 347, {0, 0, 982, 347}},
+        {100, 1000, 982, 347, {473, 0, 35, 347}},   {2946, 2076, 982, 519, {123, 0, 736, 519}},
         {4000, 400, 982, 519, {0, 210, 982, 98}},
     };
     for (const Case& c : cases)
@@ -40,12 +38,11 @@ TEST(ImageExporterTest, SnapshotsAreFittedAndCentred) {
 
 TEST(ImageExporterTest, PlanSnapshotsStayWithinOneToFourTimesTheTarget) {
     const std::vector<std::pair<double, int>> cases = {
-        {30000, 982},     // 800 pixels: raised to the target
-        {120000, 3200},   // 8 × 400
-        {3.0e6, 3928},    // 3 km: 80 000 pixels, cut to 4 × 982
-        {100, 982},       // below 150 units: 0 pixels by the formula
-        {NAN, 982},
-        {-5000, 982},
+        {30000, 982},    // 800 pixels: raised to the target
+        {120000, 3200},  // 8 × 400
+        {3.0e6, 3928},   // 3 km: 80 000 pixels, cut to 4 × 982
+        {100, 982},      // below 150 units: 0 pixels by the formula
+        {NAN, 982},     {-5000, 982},
     };
     for (const auto& [extent, side] : cases) EXPECT_EQ(PlanSnapshotSide(extent, 982), side) << extent;
     EXPECT_EQ(PlanSnapshotSide(3600, 347), 347);
@@ -107,7 +104,8 @@ protected:
 };
 
 TEST_F(ImageExporterStoreTest, PlanAndModelPicturesOfADemoRoom) {
-    const std::string store = (std::filesystem::path(CVP_BIN_DIR) / "ostrand-demo" / "models" / "room101_001.k3mb").string();
+    const std::string store =
+        (std::filesystem::path(CVP_BIN_DIR) / "ostrand-demo" / "models" / "room101_001.k3mb").string();
     ASSERT_TRUE(std::filesystem::exists(store));
     auto [room, element] = Ids(store);
     TK3MBImageExporter exporter(&Panel);
@@ -128,7 +126,8 @@ TEST_F(ImageExporterStoreTest, PlanAndModelPicturesOfADemoRoom) {
             for (int x = 0; x < img.width(); x += 3) {
                 QColor c = img.pixelColor(x, y);
                 if (qGray(c.rgb()) < 200) ++dark;
-                if (std::abs(c.red() - 255) < 40 && std::abs(c.green() - 105) < 40 && std::abs(c.blue() - 127) < 40) ++marked;
+                if (std::abs(c.red() - 255) < 40 && std::abs(c.green() - 105) < 40 && std::abs(c.blue() - 127) < 40)
+                    ++marked;
             }
         EXPECT_GT(dark, 50) << file << ": nothing drawn";
         if (file == plan) {

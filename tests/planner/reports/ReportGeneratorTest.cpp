@@ -18,7 +18,8 @@ namespace {
 
 class TTable : public IReportTable {
 public:
-    TTable(std::string name, int rows, TReportTableType type = rttMandatory) : FName(std::move(name)), FRows(rows), FType(type) {}
+    TTable(std::string name, int rows, TReportTableType type = rttMandatory)
+        : FName(std::move(name)), FRows(rows), FType(type) {}
     std::string TableName() override { return FName; }
     int32_t RowCount() override { return FRows; }
     TQsVariant Col(const std::string& col, int32_t row) override {
@@ -120,8 +121,7 @@ TEST(ReportGeneratorTest, WritesTheReportOfARoomThatLibreOfficeOpens) {
     room.ChapterApproved = false;
     std::vector<std::shared_ptr<IReportTable>> tables = {
         std::make_shared<TTable>("Трубопроводы", 12), std::make_shared<TTable>("Кабели", 3),
-        std::make_shared<TTable>("Без блока", 2),
-        std::make_shared<TTable>("Недемонтируемые элементы", 1, rttOptional),
+        std::make_shared<TTable>("Без блока", 2), std::make_shared<TTable>("Недемонтируемые элементы", 1, rttOptional),
         std::make_shared<TTable>("Тоже без блока", 1, rttOptional)};
     std::filesystem::path out = test::ArtefactPath("reports/generator/report.docx");
     TReportExport exp(out, kTemplate, tables, room, &images, progress);
@@ -151,9 +151,9 @@ TEST(ReportGeneratorTest, WritesTheReportOfARoomThatLibreOfficeOpens) {
     // LibreOffice: the room's properties, the rows, the warning block; the first pages rendered.
     std::filesystem::path pdf = test::ConvertToPdf(out, out.parent_path());
     std::string pdfText = test::PdfText(pdf);
-    for (const char* expected : {"Номер помещения: А-101", "Насосная", "Площадь, м²: 12,5", "Трубопроводы 12",
-                                 "Кабели 3", "Недемонтируемые элементы 1", "Рисунок 1.1", "Рисунок 1.2",
-                                 "Вариант ТК 1"})
+    for (const char* expected :
+         {"Номер помещения: А-101", "Насосная", "Площадь, м²: 12,5", "Трубопроводы 12", "Кабели 3",
+          "Недемонтируемые элементы 1", "Рисунок 1.1", "Рисунок 1.2", "Вариант ТК 1"})
         EXPECT_NE(pdfText.find(expected), std::string::npos) << expected << "\n" << pdfText;
     for (const char* gone : {"Воздуховоды", "Металл", "##"}) EXPECT_EQ(pdfText.find(gone), std::string::npos) << gone;
     EXPECT_EQ(test::PdfImageCount(pdf), 2);
@@ -168,11 +168,15 @@ TEST(ReportGeneratorTest, PlansAndModelsThatCannotBeShownAreNamedInTheirPlace) {
         int Problems;
     };
     const std::vector<Case> cases = {
-        {0, 0, true,
+        {0,
+         0,
+         true,
          {"Не удалось загрузить план отметки здания, либо отсутствует 2d модель плана отметки.",
           "Не удалось загрузить 3D модель помещения, либо отсутствует 3d модель."},
          2},
-        {2, 2, true,
+        {2,
+         2,
+         true,
          {"С помещением связано более одного плана отметки здания: план1.qvmb, план2.qvmb.",
           "С помещением связано более одной 3D модели здания: a.qvmb, b.qvmb."},
          2},
@@ -202,15 +206,17 @@ TEST(ReportGeneratorTest, PlansAndModelsThatCannotBeShownAreNamedInTheirPlace) {
 
 TEST(ReportGeneratorTest, DamagedTemplatesFailOrRecordTheMissingChapter) {
     using test::Para;
-    const std::string ch1 = Para("##CHAPTER_BEGIN##ROOM##") + Para("##IMAGE_1.1##") + Para("##IMAGE_1.2##") +
-                            Para("##CHAPTER_END##ROOM##");
+    const std::string ch1 =
+        Para("##CHAPTER_BEGIN##ROOM##") + Para("##IMAGE_1.1##") + Para("##IMAGE_1.2##") + Para("##CHAPTER_END##ROOM##");
     const std::string ch3 = Para("##CHAPTER_BEGIN##ELEMENTS##") + Para("##CHAPTER_END##ELEMENTS##");
-    const std::vector<std::pair<std::string, std::string>> props = {
-        {"#Номер_Помещения", {}}, {"#Наименование_Помещения", {}}, {"#Отметка_Помещения", {}},
-        {"#Площадь_Помещения", {}}, {"#Объем_Помещения", {}}};
+    const std::vector<std::pair<std::string, std::string>> props = {{"#Номер_Помещения", {}},
+                                                                    {"#Наименование_Помещения", {}},
+                                                                    {"#Отметка_Помещения", {}},
+                                                                    {"#Площадь_Помещения", {}},
+                                                                    {"#Объем_Помещения", {}}};
     struct Case {
         std::string Name, Body;
-        int DropProperty;  // index of a property the template lacks, -1: none
+        int DropProperty;   // index of a property the template lacks, -1: none
         std::string Error;  // empty: saved
         std::string MissingChapter;
     };
@@ -286,7 +292,8 @@ TEST(ReportGeneratorTest, CancellingLeavesNoFileAndAnOldReadOnlyFileIsReplaced) 
 
 TEST(ReportGeneratorTest, TemporaryPictureNamesKeepOnlyASafeStem) {
     const std::vector<std::pair<std::string, std::string>> cases = {
-        {"/home/u/.cache/{3F2504E0-4F89-11D3-9A0C-0305E82C3301}.qvmb", "plan-{3F2504E0-4F89-11D3-9A0C-0305E82C3301}.jpg"},
+        {"/home/u/.cache/{3F2504E0-4F89-11D3-9A0C-0305E82C3301}.qvmb",
+         "plan-{3F2504E0-4F89-11D3-9A0C-0305E82C3301}.jpg"},
         {"C:\\cache\\a_b-1.qvmb", "plan-a_b-1.jpg"},
         {"/cache/../../etc/passwd", "plan-passwd.jpg"},
         {"/cache/x y;rm.qvmb", "plan.jpg"},

@@ -27,7 +27,8 @@ std::vector<std::string> Rows(QTreeWidget* grid) {
     std::vector<std::string> out;
     for (int i = 0; i < grid->topLevelItemCount(); ++i) {
         std::string row;
-        for (int c = 0; c < grid->columnCount(); ++c) row += (c ? "|" : "") + grid->topLevelItem(i)->text(c).toStdString();
+        for (int c = 0; c < grid->columnCount(); ++c)
+            row += (c ? "|" : "") + grid->topLevelItem(i)->text(c).toStdString();
         out.push_back(row);
     }
     return out;
@@ -72,8 +73,9 @@ TEST(ReportJournalTest, SectionsFollowTheKindsOfProblem) {
                 EXPECT_TRUE(grid->isHeaderHidden());
             } else {
                 ASSERT_NE(dynamic_cast<TCvPReportNotApprovedFrame*>(sections[i]), nullptr);
-                EXPECT_EQ(Rows(grid), (std::vector<std::string>{"1|Здание 9|0.000|7|Вариант А|Раздел 3|Вариант А",
-                                                                 "2|Здание 10|+6.000|101|Вариант Б|Раздел 3|Вариант Б"}));
+                EXPECT_EQ(Rows(grid),
+                          (std::vector<std::string>{"1|Здание 9|0.000|7|Вариант А|Раздел 3|Вариант А",
+                                                    "2|Здание 10|+6.000|101|Вариант Б|Раздел 3|Вариант Б"}));
                 EXPECT_EQ(grid->headerItem()->text(4).toStdString(), "Вариант тех. паспорта");
             }
         }

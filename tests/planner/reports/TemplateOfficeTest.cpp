@@ -94,7 +94,8 @@ TEST(TemplateOfficeTest, AFilledTemplateOpensInLibreOfficeWithItsTablesPicturesA
 
     // LibreOffice: the converted text holds the properties, the rows and the warning block.
     std::filesystem::path out = test::ArtefactPath("reports/template-filled/report.docx").parent_path();
-    std::filesystem::copy_file(dir / "report.docx", out / "report.docx", std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::copy_file(dir / "report.docx", out / "report.docx",
+                               std::filesystem::copy_options::overwrite_existing);
     std::filesystem::path pdf = test::ConvertToPdf(out / "report.docx", out);
     std::string text = test::PdfText(pdf);
     for (const char* expected : {"Номер помещения: А-101", "Наименование помещения: Насосная", "Отметка: +6.000",

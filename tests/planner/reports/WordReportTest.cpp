@@ -88,8 +88,12 @@ TEST_F(WordReportTest, FindsLabelsAcrossRunsAndMarkupIgnoringCase) {
     const std::vector<Case> cases = {
         {{"##IMA", "<w:proofErr w:type=\"spellStart\"/>", "GE_1.1##"}, "##image_1.1##", false, "##IMAGE_1.1##"},
         {{"x ##TABLE_BEGIN##Труб", "<w:bookmarkStart w:id=\"0\" w:name=\"b\"/>", "опроводы## y"},
-         "##table_begin##ТРУБОПРОВОДЫ##", false, "##TABLE_BEGIN##Трубопроводы##"},
-        {{"<w:r><w:t>##ERR</w:t><w:lastRenderedPageBreak/><w:t>OR_TEXT##</w:t></w:r>"}, "##ERROR_TEXT##", false,
+         "##table_begin##ТРУБОПРОВОДЫ##",
+         false,
+         "##TABLE_BEGIN##Трубопроводы##"},
+        {{"<w:r><w:t>##ERR</w:t><w:lastRenderedPageBreak/><w:t>OR_TEXT##</w:t></w:r>"},
+         "##ERROR_TEXT##",
+         false,
          "##ERROR_TEXT##"},
         {{"a ##TABLE_BEGIN##Кабели## b ##c##"}, "##TABLE_BEGIN##*##", true, "##TABLE_BEGIN##Кабели##"},
         {{"ab", "c"}, "a?c", true, "abc"},
@@ -139,7 +143,8 @@ TEST_F(WordReportTest, DeletingALabelRemovesOnlyParagraphsItLeftEmpty) {
 }
 
 TEST_F(WordReportTest, RangesSpanTablesAndClearTablesRemovesEveryBlock) {
-    const std::string blockA = Para("##TABLE_BEGIN##A##") + Table({{"h1", "h2"}, {"d1", "d2"}}) + Para("##TABLE_END##A##");
+    const std::string blockA =
+        Para("##TABLE_BEGIN##A##") + Table({{"h1", "h2"}, {"d1", "d2"}}) + Para("##TABLE_END##A##");
     const std::string blockB = Para("##TABLE_BEGIN##Б##") + Table({{"x"}}) + Para("##TABLE_END##Б##");
     Open(Para("start") + blockA + Para("mid") + blockB + Para("end"));
     TWordRange r = Report.GetRange("##TABLE_BEGIN##A##", "##TABLE_END##A##", false);
@@ -193,7 +198,9 @@ TEST_F(WordReportTest, FillTableClonesTheDataRowAndWritesEveryColumn) {
         std::string After;
     };
     const std::vector<Case> cases = {
-        {"header and data row", {{"N", "Имя", "Масса"}, {"№ п/п", " Наименование ", "Масса"}}, 3,
+        {"header and data row",
+         {{"N", "Имя", "Масса"}, {"№ п/п", " Наименование ", "Масса"}},
+         3,
          "N|Имя|Масса|1|Труба|-|2|-|-|3|-|-"},
         {"single data row", {{"Наименование", "№ п/п"}}, 3, "Труба|1|-|2|-|3"},
         {"no rows", {{"N", "Имя"}, {"№ п/п", "Наименование"}}, 0, "N|Имя||"},
@@ -251,7 +258,8 @@ TEST_F(WordReportTest, UpdateFieldsSetsDocPropertyResultsOnly) {
         "<w:r><w:fldChar w:fldCharType=\"begin\"/></w:r><w:r><w:instrText> PAGE </w:instrText></w:r><w:r>"
         "<w:fldChar w:fldCharType=\"separate\"/></w:r><w:r><w:t>7</w:t></w:r><w:r><w:fldChar "
         "w:fldCharType=\"end\"/></w:r>";
-    const std::string unknownField = "<w:fldSimple w:instr=\"DOCPROPERTY Missing\"><w:r><w:t>keep</w:t></w:r></w:fldSimple>";
+    const std::string unknownField =
+        "<w:fldSimple w:instr=\"DOCPROPERTY Missing\"><w:r><w:t>keep</w:t></w:r></w:fldSimple>";
     f.Body = Para({"N: ", complexField}) + Table({{"x"}}) + Para({"S: ", simpleField}) + Para({"P: ", pageField}) +
              Para({"U: ", unknownField});
     Open(f);
@@ -330,7 +338,8 @@ TEST_F(WordReportTest, InsertsAnEmbeddedJpegNoWiderThanTheTextColumn) {
     TRgbImage small{100, 50, std::vector<uint8_t>(100 * 50 * 3, 10)};
     WriteJpeg(Dir / "small.jpg", small, 90);
     const std::string b = "##CHAPTER_BEGIN##1##", e = "##CHAPTER_END##1##";
-    Open(Para(b) + Para(std::vector<std::string>{"##IMAGE", "_1.1##"}) + Para("Рисунок 1.1") + Para("##IMAGE_1.2##") + Para(e));
+    Open(Para(b) + Para(std::vector<std::string>{"##IMAGE", "_1.1##"}) + Para("Рисунок 1.1") + Para("##IMAGE_1.2##") +
+         Para(e));
     Report.InsertImageInRange(Dir / "plan.jpg", b, e, "##IMAGE_1.1##", false);
     Report.InsertImageInRange(Dir / "small.jpg", b, e, "##IMAGE_1.2##", false);
     EXPECT_EQ(MessageOf([&] { Report.InsertImageInRange(Dir / "none.jpg", b, e, "Рисунок", false); }),
@@ -382,8 +391,10 @@ TEST_F(WordReportTest, ProofingFlagsAndUntouchedPartsSurviveASave) {
     Reopen();
     TDocxPackage pkg;
     pkg.LoadFile(Dir / "out.docx");
-    EXPECT_NE(pkg.Read("word/settings.xml").find("<w:zoom w:percent=\"100\"/><w:hideSpellingErrors/><w:hideGrammaticalErrors/>"),
-              std::string::npos) << pkg.Read("word/settings.xml");
+    EXPECT_NE(pkg.Read("word/settings.xml")
+                  .find("<w:zoom w:percent=\"100\"/><w:hideSpellingErrors/><w:hideGrammaticalErrors/>"),
+              std::string::npos)
+        << pkg.Read("word/settings.xml");
 
     // Parts never written keep their stored entries: same method, size and checksum.
     auto entries = [](const std::filesystem::path& file) {
@@ -413,8 +424,10 @@ TEST_F(WordReportTest, DamagedPackagesAndTemplatesGiveTheirMessages) {
     auto without = [&](const std::string& drop, const std::string& replaceWith = "") {
         Parts parts;
         for (const std::string& n : pkg.Names())
-            if (n != drop) parts.emplace_back(n, pkg.Read(n));
-            else if (!replaceWith.empty()) parts.emplace_back(n, replaceWith);
+            if (n != drop)
+                parts.emplace_back(n, pkg.Read(n));
+            else if (!replaceWith.empty())
+                parts.emplace_back(n, replaceWith);
         return TDocxPackage::Pack(parts);
     };
     const std::vector<std::pair<std::string, std::string>> cases = {
@@ -428,7 +441,8 @@ TEST_F(WordReportTest, DamagedPackagesAndTemplatesGiveTheirMessages) {
     for (const auto& [name, bytes] : cases) {
         SCOPED_TRACE(name);
         test::WriteFileText(Dir / "bad.docx", bytes);
-        EXPECT_EQ(MessageOf([&] { Report.Document().Open(Dir / "bad.docx"); }).rfind("Ошибка открытия документа \"", 0), 0u);
+        EXPECT_EQ(MessageOf([&] { Report.Document().Open(Dir / "bad.docx"); }).rfind("Ошибка открытия документа \"", 0),
+                  0u);
         EXPECT_FALSE(Report.Document().IsOpen());
     }
     EXPECT_EQ(MessageOf([&] { Report.Document().Open(Dir / "missing.docx"); }),

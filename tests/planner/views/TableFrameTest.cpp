@@ -93,8 +93,8 @@ TEST_F(TableFrameTest, ReportTableReadsTopLevelRowsByCaption) {
         std::string Value;
     };
     const std::vector<Case> cases = {
-        {"№ п/п", 0, "1"},          {"Наименование", 1, "Задвижка"}, {"Масса", 0, "12,5"},  // first of two
-        {"№\r\nп/п", 0, "<null>"},  {"Наименование", 2, "<null>"},   {"Наименование", -1, "<null>"},
+        {"№ п/п", 0, "1"},           {"Наименование", 1, "Задвижка"}, {"Масса", 0, "12,5"},  // first of two
+        {"№\r\nп/п", 0, "<null>"},   {"Наименование", 2, "<null>"},   {"Наименование", -1, "<null>"},
         {"Кол-во, шт", 0, "<null>"},
     };
     for (const Case& c : cases) EXPECT_EQ(Text(t->Col(c.Caption, c.Row)), c.Value) << c.Caption << " " << c.Row;
@@ -183,9 +183,12 @@ TEST_F(TableFrameTest, ExportWritesEveryRowAsValuesAndReadsBack) {
         rows.push_back(cells['A'] + "|" + cells['B'] + "|" + cells['C'] + (cells.count('D') ? "|" + cells['D'] : ""));
         levels.push_back(r.node().attribute("outlineLevel").as_int(0));
     }
-    const std::vector<std::string> expected = {"№\nп/п|Наименование|Масса", "1|Труба Ду100|12.5",
-                                               "|элемент 1|1",                "|элемент 2|1",
-                                               "2|Задвижка|3",                "|элемент 1|1",
+    const std::vector<std::string> expected = {"№\nп/п|Наименование|Масса",
+                                               "1|Труба Ду100|12.5",
+                                               "|элемент 1|1",
+                                               "|элемент 2|1",
+                                               "2|Задвижка|3",
+                                               "|элемент 1|1",
                                                "|элемент 2|1"};
     EXPECT_EQ(rows, expected);
     EXPECT_EQ(levels, (std::vector<int>{0, 0, 1, 1, 0, 1, 1}));

@@ -21,9 +21,7 @@ struct TPieceSegment {
     std::int32_t index;
 };
 
-TVector3D ModelOf(const TP_Geometry& g, const TVector3D& v) {
-    return g.Owner() ? g.Owner()->RecalcVertex3D(v, &g) : v;
-}
+TVector3D ModelOf(const TP_Geometry& g, const TVector3D& v) { return g.Owner() ? g.Owner()->RecalcVertex3D(v, &g) : v; }
 
 std::vector<TPieceSegment> SegmentsOf(const TP_Geometry& g) {
     std::vector<TPieceSegment> out;
@@ -88,9 +86,7 @@ double PixelDistance(const TCommandView& v, const TPieceSegment& s, std::int32_t
 
 }  // namespace
 
-TCommandView::TCommandView(std::int32_t id, TViewKind kind) : TFakeView(id, kind) {
-    BoundsRect = {0, 0, 1000, 800};
-}
+TCommandView::TCommandView(std::int32_t id, TViewKind kind) : TFakeView(id, kind) { BoundsRect = {0, 0, 1000, 800}; }
 
 TCommandView::TPixel TCommandView::PixelOf(const TVector3D& p) {
     return {static_cast<std::int32_t>(std::lround(p.x / Upp)), static_cast<std::int32_t>(std::lround(-p.y / Upp))};
@@ -209,7 +205,9 @@ TPLElement* CommandTest::Add(std::unique_ptr<TPLElement> e) {
     return f.GetElement(id);
 }
 
-TPLElement* CommandTest::AddLine(const TVector3D& a, const TVector3D& b) { return Add(std::make_unique<TPLLine>(a, b)); }
+TPLElement* CommandTest::AddLine(const TVector3D& a, const TVector3D& b) {
+    return Add(std::make_unique<TPLLine>(a, b));
+}
 
 TPLElement* CommandTest::AddLineString(const std::vector<TVector3D>& pts) {
     return Add(std::make_unique<TPLLineString>(TVector3DArray(pts.begin(), pts.end())));

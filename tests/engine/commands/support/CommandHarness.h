@@ -64,8 +64,8 @@ public:
 
     // IViewPicking: element mode names the top-level elements; construction mode answers nothing
     // here (construction picks go through SnapPick).
-    TSelectionBuffer SelectRegion(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h,
-                                  std::int32_t maxCount, bool constructionMode, bool nearest) override;
+    TSelectionBuffer SelectRegion(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::int32_t maxCount,
+                                  bool constructionMode, bool nearest) override;
     TFenceVolume CalcFenceVolume(std::int32_t, std::int32_t, std::int32_t, std::int32_t) const override { return {}; }
     void SetClipping(const TFrustumVolume& planes, bool on) override {
         ClipPlanes = planes;

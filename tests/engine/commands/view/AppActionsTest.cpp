@@ -76,7 +76,8 @@ TEST_F(AppActionsTest, AFileSetMovedWithItsDrawingsOpensThemFromTheNewFolder) {
     ASSERT_FALSE(App->ErrorLog().empty());
     const std::string missing = (Dir.Root / "moved" / "b.qvdr").string();
     bool logged = false;
-    for (const std::string& l : App->ErrorLog()) logged |= l.find("Файл \"" + missing + "\" не найден!") != std::string::npos;
+    for (const std::string& l : App->ErrorLog())
+        logged |= l.find("Файл \"" + missing + "\" не найден!") != std::string::npos;
     EXPECT_TRUE(logged);
 }
 

@@ -158,9 +158,9 @@ TEST_F(ClipVolumeTest, TypedNumbersAreCorrectedInTheEdit) {
         double typed, shown, kept;
     };
     const Case cases[] = {
-        {TClipVolumesForm::pAngleX, 370, 10, 10},         {TClipVolumesForm::pAngleY, -90, 270, 270},
-        {TClipVolumesForm::pAngleZ, 360, 360, 0},         {TClipVolumesForm::pAngleZ, 359.99995, 359.99995, 0},
-        {TClipVolumesForm::pLength, -5, 0.01, 0.01},      {TClipVolumesForm::pCx, -5, -5, -5},
+        {TClipVolumesForm::pAngleX, 370, 10, 10},    {TClipVolumesForm::pAngleY, -90, 270, 270},
+        {TClipVolumesForm::pAngleZ, 360, 360, 0},    {TClipVolumesForm::pAngleZ, 359.99995, 359.99995, 0},
+        {TClipVolumesForm::pLength, -5, 0.01, 0.01}, {TClipVolumesForm::pCx, -5, -5, -5},
     };
     for (const Case& c : cases) {
         Panel().EditValue(c.param, c.typed);

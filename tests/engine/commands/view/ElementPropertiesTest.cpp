@@ -19,9 +19,8 @@ protected:
         CommandTest::SetUp();
         RegisterElementPropertiesCommand(app().CommandManager());
         App->CommandManager().AddUserPanelProcedure = [this](const std::string& dock, const std::string& caption,
-                                                             TUserForm*, bool, bool) {
-            Docked.push_back(dock + "|" + caption);
-        };
+                                                             TUserForm*, bool,
+                                                             bool) { Docked.push_back(dock + "|" + caption); };
     }
     TElementsInfoCommand& Command() { return *RunningAs<TElementsInfoCommand>("Elements Properties"); }
     TFormEInfo& Form() { return Command().Form(); }
@@ -108,8 +107,8 @@ TEST_F(ElementPropertiesTest, EditsAreUndoneOneStepEach) {
     EXPECT_EQ(Value(Form().General, "Цвет"), "5");
     EXPECT_EQ(Value(Form().General, "Толщина линии"), "15");
     EXPECT_EQ(Value(Form().General, "Прозрачность"), "35");
-    EXPECT_EQ(UndoJournal(), (std::vector<std::string>{"Изменение цвета", "Изменение толщины линий",
-                                                       "Изменение прозрачности"}));
+    EXPECT_EQ(UndoJournal(),
+              (std::vector<std::string>{"Изменение цвета", "Изменение толщины линий", "Изменение прозрачности"}));
     Undo();
     TPLElement* now = Drawing().GetElement(id);
     EXPECT_NEAR(now->AlphaValue(), 1.0, 1e-6);

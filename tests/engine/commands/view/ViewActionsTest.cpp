@@ -27,8 +27,8 @@ TEST_F(ViewActionsTest, ActionsAddressOneViewOrAll) {
         const char* keyIn;
         int fitsFirst, fitsSecond;
     };
-    const Case cases[] = {{"View Fit 1", 1, 0}, {"View Fit ALL", 1, 1}, {"View Fit all", 1, 1}, {"View Fit 9", 0, 0},
-                          {"View Fit x", 0, 0}, {"View Fit", 0, 0}};
+    const Case cases[] = {{"View Fit 1", 1, 0}, {"View Fit ALL", 1, 1}, {"View Fit all", 1, 1},
+                          {"View Fit 9", 0, 0}, {"View Fit x", 0, 0},   {"View Fit", 0, 0}};
     for (const Case& c : cases) {
         const int a0 = View().Fits, b0 = b.Fits;
         KeyIn(c.keyIn);
@@ -131,9 +131,9 @@ TEST(ZoomFenceRect, GrowsToTheViewsAspectAboutItsMiddle) {
         TPixelRect expected;
     };
     const Case cases[] = {
-        {0, 0, 100, 10, 2, {0, -20, 100, 30}},  // flat: taller about the middle
+        {0, 0, 100, 10, 2, {0, -20, 100, 30}},   // flat: taller about the middle
         {0, 0, 10, 100, 2, {-95, 0, 105, 100}},  // tall: wider about the middle
-        {100, 10, 0, 0, 2, {0, -20, 100, 30}},  // corners in any order
+        {100, 10, 0, 0, 2, {0, -20, 100, 30}},   // corners in any order
         {5, 5, 5, 5, 1, {5, 4, 6, 5}},           // nothing dragged: one pixel
         {0, 0, 5, 2, 1, {0, -1, 5, 4}},          // half a pixel rounds to even: 1.5 gives 2
         {0, 0, 5, 4, 1, {0, -1, 5, 4}},          // 0.5 gives 0

@@ -33,7 +33,8 @@ protected:
         fs.FixedColor = true;
         fs.TextColor = 4;
         sm().TextStyles.AddObject(std::make_shared<TTxtStyle>("Заголовок", fs));
-        sm().DimensionStyles.AddObject(std::make_shared<TDimensionStyle>("Размеры", TDimensionStyle::DefaultSettings()));
+        sm().DimensionStyles.AddObject(
+            std::make_shared<TDimensionStyle>("Размеры", TDimensionStyle::DefaultSettings()));
         sm().CalloutStyles.AddObject(std::make_shared<TCalloutStyle>("Выноски", TCalloutStyle::DefaultSettings()));
         TTableCellSettings cs = TTableCellStyle().Settings();
         cs.Filled = true;

@@ -314,9 +314,9 @@ TEST_F(StyleWindowsTest, CalloutAttachmentFrameShelfAndUnderlineRules) {
     // No frame: all ten again; the underline only for the line-based top and bottom points.
     w.FrameTypeChosen(ftNone);
     EXPECT_EQ(w.cbxAttachmentPoint->count(), 10);
-    const std::pair<TAttachmentPoint, bool> underline[] = {{apFirstStringTop, true},     {apFirstStringCenter, false},
-                                                           {apFirstStringBottom, true},  {apLastStringCenter, false},
-                                                           {apLastStringBottom, true},   {apNearestEdge, false}};
+    const std::pair<TAttachmentPoint, bool> underline[] = {{apFirstStringTop, true},    {apFirstStringCenter, false},
+                                                           {apFirstStringBottom, true}, {apLastStringCenter, false},
+                                                           {apLastStringBottom, true},  {apNearestEdge, false}};
     for (auto [p, on] : underline) {
         w.AttachmentPointChosen(p);
         EXPECT_EQ(w.chbxUnderline->isEnabled(), on) << int(p);
