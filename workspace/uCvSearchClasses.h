@@ -131,23 +131,4 @@ protected:
     std::map<std::string, ITreeListNode*> FCategoryNodes;
 };
 
-// `TSearchFragments`: the fragments of one facility element; each fragment found is loaded into
-// the fragments' document; a placeholder left from a creation that did not finish is removed.
-class TSearchFragments : public TQsObjSearchList {
-public:
-    explicit TSearchFragments(const TQsSearchListArgs& args) : TQsObjSearchList(args) {}
-
-    void Init(TPLFile* aOwner);
-    TPLFile* Owner() const { return FOwner; }
-    void QsRefresh() override;
-    // The refresh right after a fragment was created keeps its placeholder.
-    void QsRefresh(bool aFragmentCreated);
-    void AddToList(TQsObject* object) override;
-
-private:
-    TPLFile* FOwner = nullptr;
-    bool FMustRefresh = false;
-    bool FFragmentCreated = false;
-};
-
 }  // namespace cvp
