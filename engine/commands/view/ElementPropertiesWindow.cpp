@@ -121,7 +121,9 @@ QWidget* TElementPropertiesView::EditRow(QTreeWidgetItem* item) {
         auto* box = new QSpinBox(FPages);
         box->setRange(lo, hi);
         box->setValue(item->text(1).toInt());
+        // Once: the editor also finishes when the rebuild takes its focus away.
         connect(box, &QSpinBox::editingFinished, this, [this, box, choose] {
+            box->disconnect(this);
             choose(box->value());
             ScheduleRefresh();
         });
