@@ -13,6 +13,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <fcntl.h>
 #include <signal.h>
 #include <string>
@@ -117,11 +119,38 @@ protected:
     }
     pid_t StartCvP() {
         int error = 0;
-        const pid_t pid = SpawnProcess(kBin + "/CvP", {kBin + "/CvP"}, error);
+        // Its own log file shows what the user's actions reached inside.
+        const pid_t pid = SpawnProcess(kBin + "/CvP", {kBin + "/CvP", "-internallog"}, error);
         EXPECT_GT(pid, 0) << "CvP did not start: " << error;
         if (pid > 0) fPids.push_back(pid);
         return pid;
     }
+    // The program's log so far (the newest log file of its log folder).
+    std::string LogText() const {
+        std::filesystem::path newest;
+        std::error_code ec;
+        for (const auto& e : std::filesystem::directory_iterator(fHome / "CvP" / "Logs", ec))
+            if (newest.empty() || e.path().filename() > newest.filename()) newest = e.path();
+        std::ifstream in(newest);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    // Waits until the log holds the text (false after seconds).
+    bool WaitLog(const std::string& text, int seconds = 60) const {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        while (LogText().find(text) == std::string::npos) {
+            if (std::chrono::steady_clock::now() > until) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        }
+        return true;
+    }
+    // A row of the project tree (0: the project node), at the main window's top-left corner.
+    void ClickTreeRow(int row, bool twice) {
+        Xdo({"mousemove", "--sync", "150", std::to_string(kTreeTop + row * kRowHeight)});
+        Xdo({"click", "--repeat", twice ? "2" : "1", "--delay", "80", "1"});
+    }
+    static constexpr int kTreeTop = 175;  // the first row's middle
+    static constexpr int kRowHeight = 13;
+
     void Type(const std::string& text) { Xdo({"type", "--delay", "20", text}); }
     // Clicks at a point of a window given as fractions of its width and height (there is no window
     // manager under Xvfb to give a window the keyboard).
@@ -172,13 +201,40 @@ TEST_F(UserPathTest, LogInOpenTheDemoProjectAndRefuseASecondStart) {
     const std::string loaded = WaitWindow("Проект ВЭ ИР-50", 120);
     ASSERT_FALSE(loaded.empty()) << "the demo project did not load (no main window caption with its name)";
     Shot("04-project-loaded.png");
+    const std::string project = "Проект ВЭ ИР-50 (демонстрационный)";
 
-    // 4. A second start while this one runs says so and ends.
+    // 4. In the tree: the floor "Отметка 0.000" of building 101 (row 13) opens and lists its rooms;
+    //    its first room (row 14) opens its sections of the technological passport.
+    const std::string floor = project + "\\Здание 101 (реакторное)\\Отметка 0.000";
+    ClickTreeRow(13, true);
+    ASSERT_TRUE(WaitLog("TCvPMainform.TreeChangeFocusedNode " + floor)) << "the floor was not focused";
+    ASSERT_TRUE(WaitLog("TProjectTreeFrame.TreeFill_FloorMark")) << "the floor was not filled";
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    ClickTreeRow(14, true);
+    ASSERT_TRUE(WaitLog("TCvPMainform.TreeChangeFocusedNode " + floor + "\\")) << "no room focused";
+    ASSERT_TRUE(WaitLog("TProjectTreeFrame.TreeFill_Room")) << "the room was not filled";
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    Shot("05-room-opened.png");
+
+    // 5. The full check of the project ("Обновить проект", "Полное обновление") ends with its notice.
+    Xdo({"mousemove", "--sync", "67", "117"});
+    Xdo({"click", "1"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    Key("Down");
+    Key("Down");
+    Key("Return");
+    const std::string checked = WaitWindow("Уведомление", 180);
+    ASSERT_FALSE(checked.empty()) << "the full check showed no notice";
+    Shot("06-project-checked.png");
+    ClickIn(checked, 0.5, 0.86);  // "OK"
+    ASSERT_TRUE(WaitLog("TProjectTreeFrame.TreeFill_Root")) << "the tree was not reloaded after the check";
+
+    // 6. A second start while this one runs says so and ends.
     const pid_t second = StartCvP();
     ASSERT_GT(second, 0);
     const std::string notice = WaitWindow("Уведомление");
     ASSERT_FALSE(notice.empty()) << "the second start showed no notice";
-    Shot("05-second-start.png");
+    Shot("07-second-start.png");
     ClickIn(notice, 0.5, 0.86);  // "OK"
     EXPECT_EQ(WaitChild(second, 20000), 1) << "the second instance ends after its notice";
     EXPECT_LT(WaitChild(first, 0), 0) << "the first keeps running";
