@@ -1,6 +1,5 @@
 #include "planner/main/CvP.GUI.Main.h"
 
-#include "infosystem/gui/uDefaultProjectSelector.h"
 #include "infosystem/uOstrand.h"
 #include "infosystem/uQsAuth.h"
 #include "infosystem/uQsDataScheme.h"
@@ -18,10 +17,8 @@
 #include "planner/model/CvP.APP.h"
 #include "planner/model/CvP.Dialog.ValidateErrorTable.h"
 #include "planner/model/CvP.Dialogs.h"
-#include "planner/model/CvP.Util.ColorManager.h"
 #include "planner/model/CvP.GUI.LoginForm.h"
 #include "planner/model/CvP.Util.ValidateProjectErrorTable.h"
-#include "planner/views/CvP.APP.Room.h"
 #include "platform/Dispatcher.h"
 #include "platform/Format.h"
 #include "platform/ThreadPool.h"
@@ -57,7 +54,7 @@ QWidget* MakeWorkFrame(const char* className) {
 
 }  // namespace
 
-TCvPMainform::TCvPMainform(QWidget* parent) : QMainWindow(parent) {
+TCvPMainform::TCvPMainform(QWidget* parent) : TMainform(parent) {
     setObjectName(QStringLiteral("TCvPMainform"));
     FReceiver = std::make_shared<TMessageReceiver>([this](const TPostedMessage& m) { OnMessage(m); });
     FormCreate();
@@ -83,9 +80,12 @@ void TCvPMainform::FormCreate() {
         FWorkFrameStart,   FWorkFrameChapter3, FWorkFrameStart, FWorkFrameTechPassport};
     FWorkFrameList = table;
 
-    MPanel = new QWidget(this);
-    MPanel->setObjectName(QStringLiteral("MPanel"));
-    MPanel->hide();
+    // The engine's view panel stays the views' parent, out of sight until a work frame takes a
+    // view in; the work area takes the middle.
+    if (QWidget* engineClient = takeCentralWidget()) {
+        engineClient->setParent(this);
+        engineClient->hide();
+    }
 
     // The work area in the middle, the tree on the left, the path above.
     DockPanelWorkArea = new QWidget(this);
@@ -232,36 +232,32 @@ void TCvPMainform::FormDestroy() {
     if (ApplicationMainForm() == this) SetApplicationMainForm(nullptr);
 }
 
-void TCvPMainform::PrepareForm(TCADApplication& app) {
-    RegisterPlannerCommands(app);
+void TCvPMainform::PrepareForm() {
+    if (App()) RegisterPlannerCommands(*App());
     SetCaption(kCaption);
 }
-
-void TCvPMainform::StartServices() {
-    TQsAuth::GetInstance();
-    RegisterQsConnectionDialogs();
-    RegisterConnectionRetryHandler();
-    RegisterPlannerWorkClasses();
-}
-
-void TCvPMainform::SaveOnNormalEnd() { SaveColorManager(); }
 
 void TCvPMainform::SetCaption(const std::string& caption) {
     setWindowTitle(Q(caption));
     QApplication::setApplicationDisplayName(QString());
 }
 
-void TCvPMainform::showEvent(QShowEvent* event) {
-    QMainWindow::showEvent(event);
-    if (FShown) return;
-    FShown = true;
+void TCvPMainform::FormShow() {
     ExecutePlannerCommand("CvPWorkSpace");
     Dispatcher().PostMessage(FReceiver, MainMessage::AfterShow);
 }
 
-void TCvPMainform::closeEvent(QCloseEvent* event) {
+bool TCvPMainform::FormCloseQuery() {
     // Closing is never refused.
-    event->accept();
+    return true;
+}
+
+bool TCvPMainform::eventFilter(QObject* watched, QEvent* event) {
+    // The engine's routing of keys and presses (to its focus sink) is not the planner's: the
+    // tree, the path and the frames keep their keys.
+    if (watched->isWidgetType() && (event->type() == QEvent::KeyPress || event->type() == QEvent::MouseButtonPress))
+        return QMainWindow::eventFilter(watched, event);
+    return TMainform::eventFilter(watched, event);
 }
 
 // ---- messages -------------------------------------------------------------------------------------

@@ -179,10 +179,11 @@ TEST_F(MainFormTest, PreparationRemovesUndoAndMakesTheActionNamesKnown) {
     services.Store = &store;
     services.Ui = &ui;
     services.Clock = &clock;
-    TCvPApplication app(services, "qvdr", "\\Software\\Tavrel\\RuZovovez");
+    fForm->SetApplication(std::make_unique<TCvPApplication>(services, "qvdr", "\\Software\\Tavrel\\RuZovovez"));
+    TCADApplication& app = *fForm->App();
     app.CommandManager().RegisterCommand(TCommandDef::CreateActionDef("Undo", "", "", false), true);
     ASSERT_TRUE(app.CommandManager().GetCommandDefByName("Undo"));
-    fForm->PrepareForm(app);
+    fForm->PrepareForm();
     EXPECT_EQ(app.CommandManager().GetCommandDefByName("Undo"), nullptr);
     for (const char* name :
          {"Add flow", "Autofill flow", "Report flow", "ViewSourceColors", "ViewFlowOnModel", "ViewWalls", "TK", "ViewAxies"})
@@ -190,6 +191,7 @@ TEST_F(MainFormTest, PreparationRemovesUndoAndMakesTheActionNamesKnown) {
     app.CommandManager().Execute("Add flow");  // does nothing
     EXPECT_TRUE(app.Files.NotSaveFiles);
     EXPECT_EQ(fForm->windowTitle().toStdString(), "Corvane. Тальвир");
+    fForm.reset();  // the window frees the application object while its services still exist
 }
 
 }  // namespace
