@@ -5,7 +5,7 @@ BUILD ?= build
 JOBS  ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps configure build test run bench fuzz fuzz-run clean format
+.PHONY: all deps configure build test run bench bench-report fuzz fuzz-run clean format
 
 all: build
 
@@ -36,6 +36,12 @@ bench:
 	@cmake -S . -B $(BUILD)-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DCVP_BUILD_TESTS=OFF -DCVP_BUILD_BENCH=ON $(CMAKE_FLAGS)
 	@cmake --build $(BUILD)-bench -j $(JOBS)
 	@echo "benchmarks built in $(BUILD)-bench/bin (bench_*)"
+
+# Every pair of bench/pairs.tsv measured in one run, BENCH_REPS repetitions in random interleaving;
+# writes docs/benchmarks.md, the one page of figures.
+BENCH_REPS ?= 5
+bench-report: bench
+	@python3 cmake/bench-report.py $(BUILD)-bench docs/benchmarks.md $(BENCH_REPS)
 
 # libFuzzer targets (clang, ASan, UBSan) in their own build folder; never part of `make test`.
 # `make fuzz-run` runs each for FUZZ_RUNS executions (FUZZ_TARGETS narrows the set).

@@ -17,8 +17,8 @@ packages=(
   poppler-utils libreoffice-writer-nogui xdotool
 )
 
-# The peers the benchmarks are measured against.
-bench_packages=(libspdlog-dev)
+# The peers the benchmarks are measured against, and the report's interpreter.
+bench_packages=(libspdlog-dev python3 python3-mapbox-earcut python3-numpy)
 # libFuzzer, ASan and UBSan come with clang's runtime libraries.
 fuzz_packages=(clang libclang-rt-14-dev)
 

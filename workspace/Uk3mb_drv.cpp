@@ -67,9 +67,10 @@ void TOffscreenK3mbPanel::Resize(int width, int height) {
 }
 
 TPanelForK3mb::TPanelForK3mb(TK3mbHostPanel* parent) : FParent(parent) {
-    if (FParent) FParent->OnResize = [this] {
-        if (OnResize) OnResize();
-    };
+    if (FParent)
+        FParent->OnResize = [this] {
+            if (OnResize) OnResize();
+        };
 }
 
 TPanelForK3mb::~TPanelForK3mb() { RemoveFromParent(); }

@@ -1,10 +1,16 @@
 #include "workspace/uFacilitySolidWasteCategory.h"
 
+#include "infosystem/uOstrand.h"
+#include "infosystem/uQsObjectList.h"
+#include "infosystem/uQsSearchDef.h"
 #include "infrastructure/CvLogs.h"
 #include "platform/Format.h"
+#include "workspace/uCustomRoom.h"
+#include "workspace/uFacilityElement.h"
 
 #include <algorithm>
 #include <map>
+#include <mutex>
 
 namespace cvp {
 
@@ -19,30 +25,35 @@ constexpr const char* kSrcRAO = "TSolidWasteCategoryFinder.TNuclearVectors.GetCa
 
 const char* YesNo(bool v) { return v ? "да" : "нет"; }
 
-double LowerBound(const TCategory& c) { return c.Limits.empty() ? 0.0 : c.Limits.front().vFrom; }
+double LowerBound(const TSolidWasteCategoryFinder::TCategory& c) {
+    return c.Limits.empty() ? 0.0 : c.Limits.front().vFrom;
+}
 
 }  // namespace
 
-const TCategoryLimit* TCategory::GetLimit(const TQsObject* nuclide) const {
+const TSolidWasteCategoryFinder::TCategoryLimit* TSolidWasteCategoryFinder::TCategory::GetLimit(
+    const TQsObject* nuclide) const {
     for (const TCategoryLimit& l : Limits)
         if (l.Nuclide == nuclide) return &l;
     return nullptr;
 }
 
-TCategories SortedCategories(std::vector<TCategory> categories) {
+TSolidWasteCategoryFinder::TCategories TSolidWasteCategoryFinder::SortedCategories(std::vector<TCategory> categories) {
     // by the bounds themselves: bounds closer than 1 are still ordered
     std::stable_sort(categories.begin(), categories.end(),
                      [](const TCategory& a, const TCategory& b) { return LowerBound(a) < LowerBound(b); });
     return categories;
 }
 
-TCategories BuildCategories(ISolidWasteData& data, const std::vector<TQsObject*>& handbookCategories) {
+TSolidWasteCategoryFinder::TCategories TSolidWasteCategoryFinder::BuildCategories(
+    ISolidWasteData& data, const std::vector<TQsObject*>& handbookCategories) {
     std::vector<TCategory> table;
     for (TQsObject* obj : handbookCategories) {
         TCategory c;
         c.Category = obj;
         for (TQsObject* item : data.Collection(obj, "criterionCategorization"))
-            c.Limits.push_back({data.Link(item, "kindRadionuclide"), data.Number(item, "calcSpecActivityFrom").value_or(0),
+            c.Limits.push_back({data.Link(item, "kindRadionuclide"),
+                                data.Number(item, "calcSpecActivityFrom").value_or(0),
                                 data.Number(item, "calcSpecActivityTo").value_or(0)});
         table.push_back(std::move(c));
     }
@@ -174,7 +185,7 @@ TQsObject* TSolidWasteCategoryFinder::TNuclearVectors::GetCategoryRAO() {
         else
             it->second += a.Value;
     }
-    const TCategories& table = FData.Categories();
+    const TSolidWasteCategoryFinder::TCategories& table = FData.Categories();
     if (table.empty()) {
         Log::Warning(kSrcRAO, "Справочник категорий твердых РАО пуст: категория не определена");
         return nullptr;
@@ -184,7 +195,8 @@ TQsObject* TSolidWasteCategoryFinder::TNuclearVectors::GetCategoryRAO() {
     double chosenTotal = 0;
     for (std::ptrdiff_t idx = static_cast<std::ptrdiff_t>(table.size()) - 2; idx >= 0; --idx)
         for (const auto& [kind, total] : totals) {
-            const TCategoryLimit* limit = table[static_cast<std::size_t>(idx)].GetLimit(kind);
+            const TSolidWasteCategoryFinder::TCategoryLimit* limit =
+                table[static_cast<std::size_t>(idx)].GetLimit(kind);
             if (limit && total > limit->vTo && (!chosen || total < chosenTotal)) {
                 chosen = true;
                 chosenTotal = total;
@@ -226,6 +238,101 @@ void TSolidWasteCategoryFinder::DoCalculate(TQsObject*& ACategory, TQsObject*& A
     v.DetectRAO();
     ACategory = v.GetCategory();
     ANuclide = v.CalculatedNuclideType;
+}
+
+// ---- the information system ---------------------------------------------------------------
+
+namespace {
+
+TQsObject* KeyObject(const char* key) {
+    TQsObject* o = Ostrand().GetQsObject(key);
+    if (!o) throw Exception(std::string("Не найден объект схемы данных \"") + key + "\"");
+    return o;
+}
+
+// The category table of the connected project: built on first need and kept while the
+// handbook stays the same object (a new connection brings new objects).
+struct TCategoryCache {
+    std::mutex Lock;
+    std::string HandbookGuid;
+    TSolidWasteCategoryFinder::TCategories Table;
+};
+
+TCategoryCache& Cache() {
+    static TCategoryCache cache;
+    return cache;
+}
+
+}  // namespace
+
+std::string TOstrandSolidWasteData::Caption(TQsObject* obj) {
+    return obj ? obj->name() + " (" + obj->guidText() + ")" : "[nil]";
+}
+
+std::optional<double> TOstrandSolidWasteData::Number(TQsObject* obj, const char* attKey) {
+    if (!obj) return std::nullopt;
+    const TQsVariant v = obj->GetValue(attKey);
+    if (QsIsNull(v)) return std::nullopt;
+    if (const auto* d = std::get_if<double>(&v)) return *d;
+    if (const auto* i = std::get_if<std::int64_t>(&v)) return static_cast<double>(*i);
+    if (const auto* t = std::get_if<std::string>(&v)) {
+        if (t->empty()) return std::nullopt;
+        double d;
+        if (TryStrToFloat(*t, d)) return d;
+        throw Exception(Format("\"%s\" не является числом (атрибут %s объекта %s)", *t, attKey, Caption(obj)));
+    }
+    throw Exception(Format("Значение атрибута %s объекта %s не является числом", attKey, Caption(obj)));
+}
+
+TQsObject* TOstrandSolidWasteData::Link(TQsObject* obj, const char* attKey) {
+    return obj ? obj->GetQsObjectLink(attKey) : nullptr;
+}
+
+std::vector<TQsObject*> TOstrandSolidWasteData::Collection(TQsObject* obj, const char* attKey) {
+    std::vector<TQsObject*> out;
+    if (!obj) return out;
+    if (TQsObjCollectionObjects* items = obj->GetObjectsCollection(attKey))
+        for (TQsObject* item : *items) out.push_back(item);
+    return out;
+}
+
+TQsObject* TOstrandSolidWasteData::Object(const char* objectKey) { return KeyObject(objectKey); }
+
+bool TOstrandSolidWasteData::IsObject(TQsObject* obj, const char* objectKey) {
+    TQsObject* key = Ostrand().GetQsObject(objectKey);
+    return obj && key && (obj == key || obj->guidText() == key->guidText());
+}
+
+TQsObject* TOstrandSolidWasteData::Room(TQsObject* element) {
+    auto* w = dynamic_cast<TWorkspaceObject*>(element);
+    return w ? w->Room() : nullptr;
+}
+
+TQsObject* TOstrandSolidWasteData::RoomRO(TQsObject* room) {
+    auto* r = dynamic_cast<TCustomRoom*>(room);
+    return r ? r->GetRoomRO() : nullptr;
+}
+
+const TSolidWasteCategoryFinder::TCategories& TOstrandSolidWasteData::Categories() {
+    TCategoryCache& cache = Cache();
+    std::lock_guard g(cache.Lock);
+    TQsObject* handbook = KeyObject("oSolidWasteCategoriesHandbook");
+    if (cache.HandbookGuid == handbook->guidText() && !cache.HandbookGuid.empty()) return cache.Table;
+    TQsCls* cls = Ostrand().GetCls("categoryTPO");
+    if (!cls) throw Exception("Не найден класс схемы данных \"categoryTPO\"");
+    std::optional<TQsJson> def = TSearchDef::ByRootObjAndClassGuids(handbook->guidText(), cls->guidText());
+    if (!def) throw Exception("Не GUID в определении поиска категорий");
+    std::vector<TQsObject*> found;
+    if (std::unique_ptr<TQsObjSearchList> list = Ostrand().QsGetQsObjectListBySearch(*def, false))
+        for (TQsObject* o : *list) found.push_back(o);
+    cache.Table = TSolidWasteCategoryFinder::BuildCategories(*this, found);
+    cache.HandbookGuid = handbook->guidText();
+    return cache.Table;
+}
+
+void TSolidWasteCategoryFinder::Calculate(TFacilityElement* AElement, TQsObject*& ACategory, TQsObject*& ANuclide) {
+    TOstrandSolidWasteData data;
+    Calculate(data, AElement, ACategory, ANuclide);
 }
 
 }  // namespace cvp

@@ -150,8 +150,7 @@ void TPhantomGeometryErrors::SetValuesValidityChecksResults(const std::string& a
     Remember(aPhantom, phantomName);
     auto it = std::find_if(FValuesValidityChecksResultDict.begin(), FValuesValidityChecksResultDict.end(),
                            [&](const auto& h) { return h.first == aErrorText; });
-    if (it == FValuesValidityChecksResultDict.end())
-        it = FValuesValidityChecksResultDict.insert(it, {aErrorText, {}});
+    if (it == FValuesValidityChecksResultDict.end()) it = FValuesValidityChecksResultDict.insert(it, {aErrorText, {}});
     if (std::find(it->second.begin(), it->second.end(), aPhantom) == it->second.end()) it->second.push_back(aPhantom);
 }
 

@@ -45,19 +45,35 @@ const std::vector<std::string>& ElementClassKeys() {
                                                   "Cable",
                                                   "CableRoute",
                                                   "ThermalInsulation",
-                                                  "Pipeline"};
+                                                  "Pipeline",
+                                                  "PlasticCompound"};
     return keys;
 }
 
-std::string ElementClassesFilter() {
+std::vector<std::string> ElementClassGuids() {
+    std::vector<std::string> guids;
     TDataSchemeConsts classes = DataSchemeClasses();
-    if (!classes.IsAssigned()) return std::string();
-    std::string text;
+    if (!classes.IsAssigned()) return guids;
     for (const auto& key : ElementClassKeys()) {
         std::string value;
         if (!classes.Table()->TryGetProperty(key, value)) continue;
         std::string guid = value.substr(0, value.find('|'));
-        if (!TSearchDef::IsStrGuid(guid)) continue;
+        if (TSearchDef::IsStrGuid(guid)) guids.push_back(guid);
+    }
+    return guids;
+}
+
+std::string DataSchemeObjectGuid(const std::string& key) {
+    TDataSchemeConsts objects = DataSchemeObjects();
+    std::string value;
+    if (!objects.IsAssigned() || !objects.Table()->TryGetProperty(key, value)) return std::string();
+    std::string guid = value.substr(0, value.find('|'));
+    return TSearchDef::IsStrGuid(guid) ? guid : std::string();
+}
+
+std::string ElementClassesFilter() {
+    std::string text;
+    for (const auto& guid : ElementClassGuids()) {
         if (!text.empty()) text += ", ";
         text += TSearchDef::GetFilterItem(QsFilterType::Class, guid).dump();
     }

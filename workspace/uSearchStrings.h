@@ -6,8 +6,14 @@
 
 namespace cvp {
 
-// The data-scheme keys of the facility-element classes, in the filter's order.
+// The data-scheme keys of the facility-element classes, in the filter's order: one list for the
+// room's element search and for the registration of the facility-element class.
 const std::vector<std::string>& ElementClassKeys();
+// The GUIDs of those classes that the connected server's data scheme knows, in that order.
+std::vector<std::string> ElementClassGuids();
+
+// The GUID text of a data-scheme object key; empty when the data scheme does not name it.
+std::string DataSchemeObjectGuid(const std::string& key);
 
 // "{"Type": 5, "Value": "<GUID>"}, ..." for every key the connected server's data
 // scheme knows. Built at every call, so a new connection never sees the GUIDs of the

@@ -180,6 +180,7 @@ int TPLBSpline::ReadFromStream(TStream& Stream, int version) {
         }
     }
     const int n = FinishRead(Stream);
+    ResolveFillColor();
     Curve()->SetData(interp ? std::move(ip) : std::move(cp), std::move(kv), std::move(w), degree, interp, rational,
                      closed, FFill != TFillType::None, true);
     return n;

@@ -259,6 +259,7 @@ int TPLCurve::ReadFromStream(TStream& Stream, int version) {
     }
     const int n = FinishRead(Stream);
     FElementHeader.ElementType = etCurve;
+    ResolveFillColor();
     Conic()->SetData(c, nf, xf, r1, r2, a1, a2, closed, FFill != TFillType::None, true);
     if (FPattern) FPattern->SetOwner(this);
     return n;

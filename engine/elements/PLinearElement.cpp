@@ -127,6 +127,10 @@ void TPRegionElement::Transform(const TMatrix4x4D& mat, bool OwnerCall) {
 
 void TPRegionElement::UpdateColor() {
     TPLinearElement::UpdateColor();
+    ResolveFillColor();
+}
+
+void TPRegionElement::ResolveFillColor() {
     if (FSM) FillCol = FSM->ColorOf(FFillColor);
 }
 

@@ -89,6 +89,8 @@ protected:
     void CopyPatternTo(TPRegionElement& copy) const;
     // Reads the hatch record of a region kind; raises when it does not fit the record.
     void ReadPattern(TStream& Stream, int version, bool resolveColour);
+    // The fill colour's value from the styles manager's table (nothing without a manager).
+    void ResolveFillColor();
 
     bool FHasPattern = false;
     std::unique_ptr<TPG_HatchObject> FPattern;

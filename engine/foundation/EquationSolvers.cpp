@@ -24,7 +24,45 @@ void Append(TVector& to, const TVector& from, double shift) {
     for (double r : from) to.push_back(r - shift);
 }
 
+// The value and the derivative of c (degree n) at x by Horner's rule.
+void EvaluateWithDerivative(const TVector& c, std::size_t n, double x, double& f, double& df) {
+    f = Coef(c, n);
+    df = 0;
+    for (std::size_t i = n; i-- > 0;) {
+        df = df * x + f;
+        f = f * x + Coef(c, i);
+    }
+}
+
 }  // namespace
+
+void PolishRoots(const TVector& c, std::size_t degree, TVector& roots) {
+    if (degree == 0) return;
+    for (std::size_t i = 0; i < roots.size(); ++i) {
+        const double start = roots[i];
+        if (!std::isfinite(start)) continue;
+        double reach = HUGE_VAL;
+        for (std::size_t j = 0; j < roots.size(); ++j)
+            if (j != i) reach = std::min(reach, std::fabs(roots[j] - start) / 2);
+        double x = start, f, df;
+        EvaluateWithDerivative(c, degree, x, f, df);
+        for (int step = 0; step < 8 && f != 0; ++step) {
+            if (df == 0) break;
+            const double next = x - f / df;
+            if (!std::isfinite(next) || std::fabs(next - start) > reach) {
+                x = start;
+                break;
+            }
+            double fn, dfn;
+            EvaluateWithDerivative(c, degree, next, fn, dfn);
+            if (!(std::fabs(fn) < std::fabs(f))) break;
+            x = next;
+            f = fn;
+            df = dfn;
+        }
+        roots[i] = x;
+    }
+}
 
 TVector QuadraticRoots(const TVector& c) {
     const double c0 = Coef(c, 0), c1 = Coef(c, 1), c2 = Coef(c, 2);
@@ -72,6 +110,7 @@ TVector CubicRoots(const TVector& c) {
     }
     const double shift = A * kThird;
     for (double& r : roots) r -= shift;
+    PolishRoots(c, 3, roots);
     return roots;
 }
 
@@ -117,17 +156,21 @@ TVector CubicRootsTrig(const TVector& c) {
     double R2 = R * R;
     const double tol = static_cast<double>(PlaneNormalTolerance);
     if (std::fabs(Q3 - R2) < tol) R2 = Q3;
+    TVector roots;
     if (Q3 - R2 > tol) {
         const double m = std::sqrt(Q);
         const double theta = AcosOfRatio(R / (Q * m)) * kThird;
-        return {-2 * m * std::cos(theta) - a, -2 * m * std::cos(theta + kTwoPi3) - a,
-                -2 * m * std::cos(theta - kTwoPi3) - a};
+        roots = {-2 * m * std::cos(theta) - a, -2 * m * std::cos(theta + kTwoPi3) - a,
+                 -2 * m * std::cos(theta - kTwoPi3) - a};
+    } else {
+        double S = std::fabs(R) + std::sqrt(R2 - Q3);
+        if (S > 0) S = std::exp(std::log(S) * kThird);
+        if (R > 0) S = -S;
+        const double T = S == 0 ? 0 : Q / S;
+        roots = {S + T - a};
     }
-    double S = std::fabs(R) + std::sqrt(R2 - Q3);
-    if (S > 0) S = std::exp(std::log(S) * kThird);
-    if (R > 0) S = -S;
-    const double T = S == 0 ? 0 : Q / S;
-    return {S + T - a};
+    PolishRoots(c, 3, roots);
+    return roots;
 }
 
 double ArrayMax(const TVector& V) {
@@ -175,6 +218,7 @@ TVector QuarticRoots(const TVector& c) {
     TVector roots;
     Append(roots, QuadraticRootsStable({(h - u) / 2, 2 * s, 1}), a);
     Append(roots, QuadraticRootsStable({(h + u) / 2, -2 * s, 1}), a);
+    PolishRoots(c, 4, roots);
     return roots;
 }
 

@@ -34,6 +34,15 @@ double ArrayMax(const TVector& V);
 // Ferrari's method with a resolvent cubic. For c0 = 0 the root 0 is not reported.
 TVector QuarticRoots(const TVector& c);
 
+// --- polishing ---------------------------------------------------------------------------
+
+// Newton steps on the polynomial c of the given degree (ascending coefficients) from
+// each root in place, while the residual falls (at most eight). A root whose polish would
+// carry it more than half the way to its nearest neighbour keeps its value, so roots
+// never merge and a double root given twice stays as it is. Every closed form above
+// ends with it; the count and order of roots never change.
+void PolishRoots(const TVector& c, std::size_t degree, TVector& roots);
+
 // --- linear systems and conics -----------------------------------------------------------
 
 // Gaussian elimination with partial pivoting on the augmented matrix M (n rows of n + 1

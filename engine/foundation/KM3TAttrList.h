@@ -97,6 +97,10 @@ public:
 
     void Clear() { FItems.clear(); }
     int Count() const { return static_cast<int>(FItems.size()); }
+    // The attribute at a position (0 <= Index < Count), null outside.
+    const TKM3TAttribute* GetAttribute(int Index) const {
+        return Index >= 0 && Index < Count() ? FItems[static_cast<std::size_t>(Index)].get() : nullptr;
+    }
     // A new attribute (empty name, null key and value), appended; the list owns it.
     TKM3TAttribute* Add();
     // The same, inserted at Index when Index < Count, appended otherwise.

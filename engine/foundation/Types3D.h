@@ -528,7 +528,7 @@ enum THandleType : std::uint8_t {
 };
 using THandleTypeSet = TEnumSet<THandleType, std::uint32_t, htTableBreak + 1>;
 enum TColorMode : std::uint8_t { cmRGB, cmGrayscale, cmMonochrome };
-enum TContentType : std::uint8_t { ctAux, ctElements, ctPoints, ctStructureGroups };
+enum TContentKind : std::uint8_t { ctAux, ctElements, ctPoints, ctStructureGroups };
 enum TFormatType : std::uint8_t { ftNumerical, ftDateTime, ftText };
 
 // --- element header and display header (in memory) -----------------------------

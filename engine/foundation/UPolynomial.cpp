@@ -1,5 +1,7 @@
 #include "engine/foundation/UPolynomial.h"
 
+#include "engine/foundation/EquationSolvers.h"
+
 #include <cmath>
 #include <numbers>
 
@@ -112,7 +114,10 @@ TDoubleArray TPolynomial::getQuadraticRoots() const {
     return {};
 }
 
-TDoubleArray TPolynomial::getCubicRoots() const {
+namespace {
+
+// The closed forms before polishing; each expects exactly its number of coefficients.
+TDoubleArray CubicClosedForm(const TDoubleArray& coeffs) {
     if (coeffs.size() != 4) return {};
     const double a0 = coeffs[0] / coeffs[3], a1 = coeffs[1] / coeffs[3], a2 = coeffs[2] / coeffs[3];
     const double offset = a2 / 3;
@@ -135,7 +140,7 @@ TDoubleArray TPolynomial::getCubicRoots() const {
     return {2 * dist * c - offset, -dist * (c + r3 * s) - offset, -dist * (c - r3 * s) - offset};
 }
 
-TDoubleArray TPolynomial::getQuarticRoots() const {
+TDoubleArray QuarticClosedForm(const TDoubleArray& coeffs) {
     if (coeffs.size() != 5) return {};
     const double a0 = coeffs[0] / coeffs[4], a1 = coeffs[1] / coeffs[4];
     const double a2 = coeffs[2] / coeffs[4], a3 = coeffs[3] / coeffs[4];
@@ -179,6 +184,20 @@ TDoubleArray TPolynomial::getQuarticRoots() const {
             roots.push_back(shift - (f + e) / 2);
         }
     }
+    return roots;
+}
+
+}  // namespace
+
+TDoubleArray TPolynomial::getCubicRoots() const {
+    TDoubleArray roots = CubicClosedForm(coeffs);
+    PolishRoots(coeffs, 3, roots);
+    return roots;
+}
+
+TDoubleArray TPolynomial::getQuarticRoots() const {
+    TDoubleArray roots = QuarticClosedForm(coeffs);
+    PolishRoots(coeffs, 4, roots);
     return roots;
 }
 

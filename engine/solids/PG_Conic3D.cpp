@@ -427,9 +427,12 @@ void TPG_Conic3D::Transform(const TMatrix4x4D& mat) {
 }
 
 void TPG_Conic3D::Mirror(const TVector3D& point, const TVector3D& direction) {
-    TP_3DGeometry::Mirror(point, direction);
+    // The reflected frame is made right-handed again, so the shift along Y changes sign; the
+    // side and the caps are built anew in that frame (reflected faces would work out their
+    // normals inward on their next drawing).
+    MirrorFrame(point, direction);
     FDY = -FDY;
-    FEndPoint = Add(FOrigin, TopOffset());
+    Rebuild();
 }
 
 std::unique_ptr<TBoundingMeshObject> TPG_Conic3D::GetBoundingMesh(int tlr_type, double tlr, bool bplanes_only) const {

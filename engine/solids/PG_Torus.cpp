@@ -321,8 +321,9 @@ void TPG_Torus::Mirror(const TVector3D& point, const TVector3D& direction) {
         FY_Axe = MatTransformVector3F(M0, FY_Axe);
         FZ_Axe = Vec3FCross(FX_Axe, FY_Axe);
     }
-    for (auto& e : Edges) e->Transform(M0);
-    for (auto& f : Topo.Faces) f->Transform(M0);
+    // The tube and the end faces are built anew in the right-handed frame: reflected faces
+    // would work out their normals inward on their next drawing.
+    Rebuild();
 }
 
 TAcadMeshList TPG_Torus::CalcAcadMesh(bool pf_mode, double tlr, double min_da, double max_da) const {

@@ -221,12 +221,17 @@ void TP_3DGeometry::OrientZAxe(const TVector3F& axe) {
     Rebuild();
 }
 
-void TP_3DGeometry::Mirror(const TVector3D& point, const TVector3D& direction) {
+void TP_3DGeometry::MirrorFrame(const TVector3D& point, const TVector3D& direction) {
     FOrigin = MatTransformPoint(MatMirror(point, direction), FOrigin);
     const TMatrix4x4D M0 = MatMirror(ZeroVector3D, direction);
     FX_Axe = MatTransformVector3F(M0, FX_Axe);
     FZ_Axe = MatTransformVector3F(M0, FZ_Axe);
     FY_Axe = Vec3FCross(FZ_Axe, FX_Axe);
+}
+
+void TP_3DGeometry::Mirror(const TVector3D& point, const TVector3D& direction) {
+    MirrorFrame(point, direction);
+    const TMatrix4x4D M0 = MatMirror(ZeroVector3D, direction);
     for (auto& e : Edges) e->Transform(M0);
     for (auto& f : Topo.Faces) f->Transform(M0);
 }

@@ -122,13 +122,15 @@ public:
     void Transform(const TMatrix4x4D& mat) override;
     void SetTransformation(const TVector3D& orgn, const TVector3F& z, const TVector3F& x) override;
     void OrientZAxe(const TVector3F& axe) override;
-    // Reflects origin, axes (Y := Z x X keeps the frame right-handed), edges and faces;
-    // the faces' stored normals stay outward (a reflection keeps them so). No rebuild.
+    // Reflects origin and axes (MirrorFrame), then the edges and faces as they are; a kind
+    // whose faces work out their normals from the frame rebuilds instead.
     void Mirror(const TVector3D& point, const TVector3D& direction) override;
     // The cached render mesh when there is one, else the edges (wireframe) or the faces.
     void Draw(bool Wireframe, bool FillMode, bool Construction, double tlr, bool DynLOD) const override;
 
 protected:
+    // Reflects the origin and the X and Z axes; Y := Z x X keeps the frame right-handed.
+    void MirrorFrame(const TVector3D& point, const TVector3D& direction);
     // Every field of the base into a solid of a derived kind (used by Clone).
     void CopyBaseTo(TP_3DGeometry& other) const;
     // The frame matrix (X, Z x X, Z, origin) with its axes scaled by sx, sy, sz.

@@ -42,8 +42,7 @@ public:
 
     // Raised by a style window when the user asks for the window of another style kind.
     using TEditStyleEvent = std::function<void(TAppChildForm& Sender)>;
-    TEditStyleEvent OnEditTxtStyle, OnEditDimensionStyle, OnEditCalloutStyle, OnEditTableCellStyle,
-        OnEditTableStyle;
+    TEditStyleEvent OnEditTxtStyle, OnEditDimensionStyle, OnEditCalloutStyle, OnEditTableCellStyle, OnEditTableStyle;
 
     // Runs a key-in through OnExecute; nothing without one.
     void Execute(const std::string& keyIn);

@@ -12,6 +12,7 @@
 #include "engine/foundation/RangeUtils.h"
 #include "engine/foundation/VectorArithmetic.h"
 #include "engine/geometry/IntersectMath.h"
+#include "engine/geometry/P_Geometry.h"
 #include "engine/app/application/uClipVolume.h"
 #include "platform/gl/GLApi.h"
 
@@ -171,6 +172,10 @@ bool TElementsContentManager::LocateByPoint(IView* view, std::int32_t x, std::in
     return false;
 }
 
+void TContentManager::SetFilterActive(bool) { throw EAbstractError("the layer has no element filter"); }
+
+bool TContentManager::GetFilterActive() const { throw EAbstractError("the layer has no element filter"); }
+
 bool TElementsContentManager::SelectContent(TSelectionMode sel_mode, IView* view, std::int32_t x1, std::int32_t y1,
                                             std::int32_t x2, std::int32_t y2, const TVector3D&) {
     if (!FEnable || !FActive) return false;
@@ -196,7 +201,7 @@ bool TElementsContentManager::SelectContent(TSelectionMode sel_mode, IView* view
     }
     if (!view) {
         if (sel_mode == smNew) FApp.ClearHandles();
-        em.SelectElementsByFilter(SelectionFilter, sel_mode);
+        em.SelectElementsByFilter(SelectionFilter, sel_mode, CustomElementFilterFunction);
         FSelectionCount = count();
         return false;
     }
@@ -220,6 +225,30 @@ bool TElementsContentManager::SelectContent(TSelectionMode sel_mode, IView* view
     em.SelectElements(hits, SelectionFilter, fv, sel_mode, inside);
     FSelectionCount = count();
     return !hits.empty();
+}
+
+bool TElementsContentManager::SelectContent(TSelectionMode sel_mode, const std::vector<TPLElement*>* objects) {
+    if (!FEnable || !FActive) return false;
+    TElementsManager& em = FApp.ElementsManager();
+    FSelectionCount = 0;
+    if (sel_mode == smAll || sel_mode == smNone) {
+        for (TPLFile* f : FApp.Files.GetAllFiles()) {
+            if (sel_mode == smAll)
+                f->SelectAll();
+            else
+                f->ClearSelection();
+        }
+    } else {
+        em.SelectListedElements(objects, SelectionFilter, CustomElementFilterFunction, sel_mode);
+    }
+    FSelectionCount = em.SelectionTotal();
+    FApp.ClearHandles();
+    // The grips of the one selected element, when the active file holds the whole selection.
+    std::int32_t eid = 0;
+    if (FSelectionCount == 1 && FApp.SingleSelectedElement(eid)) FApp.FetchHandles(eid);
+    FApp.CommandManager().DrawAll();
+    FApp.ChangeContentSelection(FSelectionCount);
+    return false;
 }
 
 void TElementsContentManager::DeleteSelectedContent() {

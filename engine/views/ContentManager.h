@@ -38,14 +38,14 @@ TVector3D PlanePositionPoint(const TPLHandle& h, const TVector3D& viewVector, co
 
 class TContentManager : public IContentLayer {
 public:
-    explicit TContentManager(TContentType type = ctPoints) : FType(type) {}
+    explicit TContentManager(TContentKind type = ctPoints) : FType(type) {}
 
     bool Active() const override { return FActive; }
     virtual void SetActive(bool Value);
     bool Enable() const { return FEnable; }
     bool UsesClip() const override { return FUseClip; }
     virtual void SetUseClip(bool Value) { FUseClip = Value; }
-    TContentType Type() const { return FType; }
+    TContentKind Type() const { return FType; }
     std::int32_t SelectionCount() const { return FSelectionCount; }
     const void* LObject() const override { return FLObject; }
 
@@ -54,6 +54,14 @@ public:
                        const TVector3D&) override {
         return false;
     }
+    bool SelectContent(TSelectionMode, const std::vector<TPLElement*>*) override { return false; }
+    bool SnapContent(const void*, TSnapType, IView*, std::int32_t, std::int32_t, TVector3D&,
+                     std::unique_ptr<TP_Geometry>&) override {
+        return false;
+    }
+    // The layer's element filter. No filter here: the base refuses both (EAbstractError).
+    virtual void SetFilterActive(bool value);
+    virtual bool GetFilterActive() const;
     void DeleteSelectedContent() override {}
     void ApplyAppGAttributesToSelected(bool, bool, bool, bool, bool, bool, const TAppGraphicAttributes&) override {}
     bool GetRange(bool, TRange3D& rng) override {
@@ -65,9 +73,12 @@ public:
 
     // An element the function rejects is not selected by the list and all-element selection.
     std::function<bool(TPLElement*)> CustomElementFilterFunction;
+    // Events for the users of a layer; no layer raises them.
+    std::function<void()> OnSetFilterValue;
+    std::function<void(bool& BreakExecuting)> UEvent;
 
 protected:
-    TContentType FType;
+    TContentKind FType;
     bool FEnable = false, FActive = false, FUseClip = false;
     std::int32_t FSelectionCount = 0;
     const void* FLObject = nullptr;
@@ -85,12 +96,20 @@ public:
     // The auxiliary layer, made inactive while this one picks.
     TContentManager* AuxLayer = nullptr;
 
+    // The element layer has no filter of its own: setting it changes nothing, and it reads false.
+    void SetFilterActive(bool) override {}
+    bool GetFilterActive() const override { return false; }
+
     void Draw(IView* view) override;
     void DrawDynamics(IView* view) override { HiliteContent(view); }
     void HiliteContent(IView* view);
     bool LocateByPoint(IView* view, std::int32_t x, std::int32_t y) override;
     bool SelectContent(TSelectionMode sel_mode, IView* view, std::int32_t x1, std::int32_t y1, std::int32_t x2,
                        std::int32_t y2, const TVector3D& cp) override;
+    // The listed elements (every element of every document without a list) of the kinds in
+    // SelectionFilter that the custom filter accepts get the mode; always false.
+    bool SelectContent(TSelectionMode sel_mode, const std::vector<TPLElement*>* objects) override;
+    using TContentManager::SelectContent;
     void DeleteSelectedContent() override;
     void ApplyAppGAttributesToSelected(bool level, bool color, bool transparancy, bool line_weight, bool line_style,
                                        bool aspect, const TAppGraphicAttributes& ga) override;

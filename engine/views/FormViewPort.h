@@ -143,7 +143,7 @@ public:
     void ShowSettingsDialog() override;
     std::int32_t QueryGPUFreeMemory(std::int32_t& total) override;
     // The view's own visibility flag; the window follows it.
-    void SetIsVisible(bool value);
+    void SetIsVisible(bool value) override;
 
     // --- snapping and the drawing aid ----------------------------------------------------------
     std::vector<TSnapCandidate> SnapPick(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h,

@@ -12,6 +12,7 @@ TSnapCandidate SnapCandidateOfHit(const TSelElement& hit) {
     if (hit.EAddr == 0) return c;
     const auto* record = TP_Geometry::RecordOfName(static_cast<std::uint32_t>(hit.EAddr >> 32),
                                                    static_cast<std::uint32_t>(hit.EAddr & 0xFFFFFFFFu));
+    c.Record = record;
     c.Object = record->Obj;
     c.Geometry = static_cast<TP_Geometry*>(record->Obj);
     if (!c.Geometry) return c;

@@ -10,7 +10,8 @@
 #include <unistd.h>
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    const std::filesystem::path home = std::filesystem::temp_directory_path() / ("cvp-fuzz-" + std::to_string(getpid()));
+    const std::filesystem::path home =
+        std::filesystem::temp_directory_path() / ("cvp-fuzz-" + std::to_string(getpid()));
     setenv("XDG_CONFIG_HOME", home.c_str(), 1);
     return 0;
 }

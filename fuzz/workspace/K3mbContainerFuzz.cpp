@@ -50,8 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (int round = 0; round < 2; ++round) {
             try {
                 c.WaitUntilOpened(std::chrono::milliseconds(0));
-            } catch (const EK3mbContainerError&) {
-            }
+            } catch (const EK3mbContainerError&) {}
             Check(told <= 1);
             Check(c.CurrentLoadIndex <= static_cast<std::int32_t>(files.size()));
             Check(!told || c.AllOpened());

@@ -70,6 +70,11 @@ void TCommonAccordionStyleFrame::SetCollapsed(bool collapsed) {
     FImgCollapse->setPixmap(ArrowPicture(collapsed));
 }
 
+void TCommonAccordionStyleFrame::SetSavedHeight(int height) {
+    FSavedHeight = height;
+    if (!FCollapsed) setFixedHeight(height);
+}
+
 void TCommonAccordionStyleFrame::resizeEvent(QResizeEvent* event) {
     QFrame::resizeEvent(event);
     FPnlCaption->setGeometry(kCaptionLeft, kCaptionTop, std::max(0, width() - 2 * kCaptionLeft), kCaptionHeight);

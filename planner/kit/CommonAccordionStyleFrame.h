@@ -16,6 +16,9 @@ public:
     bool Collapsed() const { return FCollapsed; }
     void SetCollapsed(bool collapsed);
     void CollapseClick() { SetCollapsed(!FCollapsed); }
+    // The height of the expanded section, applied at once when it is expanded.
+    void SetSavedHeight(int height);
+    int SavedHeight() const { return FSavedHeight; }
 
     QWidget* PnlCaption() const { return FPnlCaption; }
     QLabel* LbCaption() const { return FLbCaption; }

@@ -51,7 +51,6 @@ QWidget* MakeWorkFrame(const char* className) {
     return frame;
 }
 
-
 }  // namespace
 
 TCvPMainform::TCvPMainform(QWidget* parent) : TMainform(parent) {
@@ -74,10 +73,11 @@ void TCvPMainform::FormCreate() {
     FWorkFrameChapter3 = MakeWorkFrame("TCvPGUIWorkFrameChapter3");
     FWorkFrameTechPassport = MakeWorkFrame("TCvPGUIWorkFrameTechPassport");
     const std::array<QWidget*, kWorkFrameCount> table = {
-        FWorkFrameStart,   FWorkFrameComment, FWorkFrameStart, FWorkFrameStart,   FWorkFrameLink,  FWorkFrameStart,
-        FWorkFrameLink,    FWorkFrameStart,   FWorkFrameLink,  FWorkFrameStart,   FWorkFrameLink,  FWorkFrameComment,
-        FWorkFrameStart,   FWorkFrameStart,   FWorkFrameLink,  FWorkFrameLink,    FWorkFrameComment, FWorkFrameStart,
-        FWorkFrameStart,   FWorkFrameChapter3, FWorkFrameStart, FWorkFrameTechPassport};
+        FWorkFrameStart, FWorkFrameComment,     FWorkFrameStart, FWorkFrameStart, FWorkFrameLink,
+        FWorkFrameStart, FWorkFrameLink,        FWorkFrameStart, FWorkFrameLink,  FWorkFrameStart,
+        FWorkFrameLink,  FWorkFrameComment,     FWorkFrameStart, FWorkFrameStart, FWorkFrameLink,
+        FWorkFrameLink,  FWorkFrameComment,     FWorkFrameStart, FWorkFrameStart, FWorkFrameChapter3,
+        FWorkFrameStart, FWorkFrameTechPassport};
     FWorkFrameList = table;
 
     // The engine's view panel stays the views' parent, out of sight until a work frame takes a
@@ -225,7 +225,8 @@ void TCvPMainform::FormDestroy() {
     }
     delete FTree;
     FTree = nullptr;
-    for (QWidget* frame : {FWorkFrameStart, FWorkFrameLink, FWorkFrameComment, FWorkFrameChapter3, FWorkFrameTechPassport})
+    for (QWidget* frame :
+         {FWorkFrameStart, FWorkFrameLink, FWorkFrameComment, FWorkFrameChapter3, FWorkFrameTechPassport})
         delete frame;
     FWorkFrameList.fill(nullptr);
     FProject.reset();
@@ -279,9 +280,7 @@ void TCvPMainform::OnMessage(const TPostedMessage& m) {
             AfterCheckFromDialog(reinterpret_cast<TQsObject*>(m.WParam), static_cast<int>(m.LParam & 0xFFFF),
                                  static_cast<int>((m.LParam >> 16) & 0xFF));
             break;
-        case MainMessage::DockingChanged:
-            RestorePlannerViews();
-            break;
+        case MainMessage::DockingChanged: RestorePlannerViews(); break;
         default: break;
     }
 }
@@ -312,6 +311,9 @@ void TCvPMainform::SyncBreadcrumb() {
 
 void TCvPMainform::ResetTree() {
     FTree->ResetInterface();
+    ResetBreadcrumb();
+    // The nodes point into the model: they go first.
+    FTree->ClearTree();
     FProject.reset();
     FTree->SetProject(nullptr);
     if (FTree->ProjectObj()) FProject = std::make_unique<TCvPProject>(FTree->ProjectObj());
@@ -338,6 +340,8 @@ void TCvPMainform::loadProject() {
     FLastProjectNode = nullptr;
     ResetBreadcrumb();
     ShowWorkFrame(ntUnknown);
+    // The nodes point into the model: they go first.
+    FTree->ClearTree();
     FTree->SetProject(nullptr);
     FProject.reset();
     if (FTree->ProjectObj()) FProject = std::make_unique<TCvPProject>(FTree->ProjectObj());
@@ -445,8 +449,9 @@ void TCvPMainform::StartCheckProject(TValidateProjectMode mode) {
                     return;
                 }
                 Dispatcher().Synchronize([&] {
-                    StyledMessageOk("Уведомление", Format("Обновление проекта \"%s\" успешно завершено", project->name()),
-                                    sditOK, sdatTalvir);
+                    StyledMessageOk("Уведомление",
+                                    Format("Обновление проекта \"%s\" успешно завершено", project->name()), sditOK,
+                                    sdatTalvir);
                 });
                 Dispatcher().PostMessage(to, MainMessage::ResetTree);
                 return;
@@ -527,9 +532,7 @@ void TCvPMainform::btnTreeDeleteClick() {
     SyncBreadcrumb();
 }
 
-void TCvPMainform::ChangeProject() {
-    PasswordDialogExecute(tmProject, FProject ? FProject->Name() : std::string());
-}
+void TCvPMainform::ChangeProject() { PasswordDialogExecute(tmProject, FProject ? FProject->Name() : std::string()); }
 
 void TCvPMainform::Disconnect() {
     FCurrentProjectNode = nullptr;

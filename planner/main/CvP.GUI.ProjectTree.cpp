@@ -132,7 +132,8 @@ bool TTreePath::Next(TProjectTreeFrame& tree, QTreeWidgetItem* node) {
 // ---- frame ----------------------------------------------------------------------------------------
 
 TProjectTreeFrame::TProjectTreeFrame(QWidget* parent)
-    : TSearchTreeFrame(parent), FShared(std::make_shared<TFillShared>()),
+    : TSearchTreeFrame(parent),
+      FShared(std::make_shared<TFillShared>()),
       FHighlighter(std::make_unique<TCvPProjectTreeHighlighter>()) {
     setObjectName(QStringLiteral("TProjectTreeFrame"));
     FReceiver = std::make_shared<TMessageReceiver>([this](const TPostedMessage& m) { OnMessage(m); });
@@ -146,7 +147,10 @@ TProjectTreeFrame::TProjectTreeFrame(QWidget* parent)
     Tree->setItemDelegate(new TProjectTreeDelegate(
         [this](QPainter& p, const QRect& r, QTreeWidgetItem* n) { PaintItem(p, r, n); }, Tree));
     // The background of every cell, the empty rows below the nodes included.
-    Tree->setStyleSheet(QStringLiteral("QTreeWidget { background-color: #454759; border: none; }"));
+    // The focused node has its own highlight; the row's indentation shows none.
+    Tree->setStyleSheet(
+        QStringLiteral("QTreeWidget { background-color: #454759; border: none; "
+                       "selection-background-color: #454759; }"));
     Tree->viewport()->setMouseTracking(true);
     Tree->viewport()->installEventFilter(this);
     Tree->setUpdatesEnabled(false);
@@ -227,8 +231,8 @@ bool TProjectTreeFrame::HasPlaceholder(const QTreeWidgetItem* node) {
     return false;
 }
 
-QTreeWidgetItem* TProjectTreeFrame::AddTreeNode(QTreeWidgetItem* parent, const std::string& text,
-                                                TProjectNodeType kind, bool hasChildren, TCvPObject* obj) {
+QTreeWidgetItem* TProjectTreeFrame::AddTreeNode(QTreeWidgetItem* parent, const std::string& text, TProjectNodeType kind,
+                                                bool hasChildren, TCvPObject* obj) {
     const QString qtext = Q(text);
     for (int i = 0; i < parent->childCount(); ++i)
         if (parent->child(i)->text(0) == qtext) return nullptr;
@@ -253,7 +257,8 @@ void TProjectTreeFrame::FreeNodeData(QTreeWidgetItem* node) {
     if (node == FLastFocused) FLastFocused = nullptr;
     if (data->Obj) {
         // The way back from the object must not lead to a deleted node.
-        if (TQsObject* qs = data->Obj->Obj(); qs && qs->GetData(kNodeDataKey) == node) qs->SetData(kNodeDataKey, nullptr);
+        if (TQsObject* qs = data->Obj->Obj(); qs && qs->GetData(kNodeDataKey) == node)
+            qs->SetData(kNodeDataKey, nullptr);
         if (data->Obj == FSelectedObj) FSelectedObj = nullptr;
         if (data->Obj == FTempCvPObj) FTempCvPObj = nullptr;
         if (OwnsObject(data->NodeType)) delete data->Obj;
@@ -327,15 +332,20 @@ TCvPRoom* TProjectTreeFrame::GetRoomObjByNode(QTreeWidgetItem* node) {
 
 // ---- interface states -----------------------------------------------------------------------------
 
-void TProjectTreeFrame::PrepareInterface() {
-    pnlEmpty->show();
-    pnlEmpty->raise();
-    CenterEmpty();
+void TProjectTreeFrame::ClearTree() {
     FLocate.reset();
     while (Tree->topLevelItemCount() > 0) DeleteNode(Tree->topLevelItem(0));
     FCurrentPath.clear();
     FSelectedObj = nullptr;
     FLastFocused = nullptr;
+    FTempCvPObj = nullptr;
+}
+
+void TProjectTreeFrame::PrepareInterface() {
+    pnlEmpty->show();
+    pnlEmpty->raise();
+    CenterEmpty();
+    ClearTree();
 }
 
 void TProjectTreeFrame::ResetInterface() {
@@ -381,7 +391,7 @@ TProjectTreeFrame::TErrorDialogResult TProjectTreeFrame::HandleFillErrors(TValid
     if (errors.List().size() == 1) {
         const auto& item = errors.List().front();
         return ShowRepeatCheckLink(item.Text, item.Name, ObjectWebUrl(item.GUID)) ? TErrorDialogResult::edrRepeat
-                                                                                   : TErrorDialogResult::edrCancel;
+                                                                                  : TErrorDialogResult::edrCancel;
     }
     return TValidateProjectErrTableFrm::Execute(&errors) == TValidateProjectErrTableResult::vpetrRepeat
                ? TErrorDialogResult::edrRepeat
@@ -389,8 +399,7 @@ TProjectTreeFrame::TErrorDialogResult TProjectTreeFrame::HandleFillErrors(TValid
 }
 
 void TProjectTreeFrame::RunFill(QTreeWidgetItem* node, const char* name, bool deleteAll,
-                                std::function<std::function<void()>(TValidateProjectErrorTable*)> load,
-                                bool validate) {
+                                std::function<std::function<void()>(TValidateProjectErrorTable*)> load, bool validate) {
     Log::Debug(name, NodeText(node));
     if (deleteAll)
         DeleteChildren(node);
@@ -478,15 +487,18 @@ void TProjectTreeFrame::TreeFill_Node(QTreeWidgetItem* node) {
     const std::string nodeText = NodeText(node);
 
     auto variantsOf = [this, node, name](auto getter, TProjectNodeType childKind) {
-        RunFill(node, name, false, [this, node, getter, childKind](TValidateProjectErrorTable*) -> std::function<void()> {
-            TCvPGeneralSolution* solution = getter();
-            std::vector<TCvPGeneralSolutionVariant*> variants;
-            if (solution)
-                for (const auto& v : solution->Variants()) variants.push_back(v.get());
-            return [this, node, variants, childKind] {
-                for (auto* v : variants) AddTreeNode(node, v->Name(), childKind, false, v);
-            };
-        }, false);
+        RunFill(
+            node, name, false,
+            [this, node, getter, childKind](TValidateProjectErrorTable*) -> std::function<void()> {
+                TCvPGeneralSolution* solution = getter();
+                std::vector<TCvPGeneralSolutionVariant*> variants;
+                if (solution)
+                    for (const auto& v : solution->Variants()) variants.push_back(v.get());
+                return [this, node, variants, childKind] {
+                    for (auto* v : variants) AddTreeNode(node, v->Name(), childKind, false, v);
+                };
+            },
+            false);
     };
 
     switch (kind) {
@@ -495,105 +507,128 @@ void TProjectTreeFrame::TreeFill_Node(QTreeWidgetItem* node) {
                        ntWasteStreamOption);
             break;
         case ntProcessSolutions:
-            variantsOf([project]() -> TCvPGeneralSolution* { return project ? project->TechnologicalProjectList() : nullptr; },
-                       ntProcessOption);
+            variantsOf(
+                [project]() -> TCvPGeneralSolution* { return project ? project->TechnologicalProjectList() : nullptr; },
+                ntProcessOption);
             break;
         case ntDemolitionSolutions:
-            variantsOf([project]() -> TCvPGeneralSolution* { return project ? project->DismantlingEquipmentList() : nullptr; },
-                       ntDemolitionSolutionsOption);
+            variantsOf(
+                [project]() -> TCvPGeneralSolution* { return project ? project->DismantlingEquipmentList() : nullptr; },
+                ntDemolitionSolutionsOption);
             break;
         case ntSummaryDecisions:
-            variantsOf([project]() -> TCvPGeneralSolution* { return project ? project->SummaryIndicatorsList() : nullptr; },
-                       ntSummaryDecisionsOption);
+            variantsOf(
+                [project]() -> TCvPGeneralSolution* { return project ? project->SummaryIndicatorsList() : nullptr; },
+                ntSummaryDecisionsOption);
             break;
         case ntBuilding: {
             TCvPBuilding* building = GetBuildingObjByNode(node);
-            RunFill(node, name, false, [this, node, building, nodeText](TValidateProjectErrorTable*) -> std::function<void()> {
-                struct TFloor {
-                    TCvPFloor* Floor;
-                    bool HasRooms;
-                };
-                std::vector<TFloor> floors;
-                std::vector<TCvPBuilding*> parts;
-                if (building) {
-                    for (const auto& f : building->Floors()) floors.push_back({f.get(), f->Rooms().Count() > 0});
-                    for (const auto& b : building->Buildings()) parts.push_back(b.get());
-                }
-                return [this, node, floors, parts, nodeText] {
-                    AddTreeNode(node, Format("Решения здания \"%s\"", nodeText), ntBuildingSolution, true, nullptr);
-                    for (const auto& f : floors) AddTreeNode(node, f.Floor->Name(), ntFloorMark, f.HasRooms, f.Floor);
-                    for (auto* b : parts) AddTreeNode(node, b->Name(), ntBuilding, true, b);
-                    if (FViewMode == vmTK) ApplyTKFilter();
-                };
-            }, false);
+            RunFill(
+                node, name, false,
+                [this, node, building, nodeText](TValidateProjectErrorTable*) -> std::function<void()> {
+                    struct TFloor {
+                        TCvPFloor* Floor;
+                        bool HasRooms;
+                    };
+                    std::vector<TFloor> floors;
+                    std::vector<TCvPBuilding*> parts;
+                    if (building) {
+                        for (const auto& f : building->Floors()) floors.push_back({f.get(), f->Rooms().Count() > 0});
+                        for (const auto& b : building->Buildings()) parts.push_back(b.get());
+                    }
+                    return [this, node, floors, parts, nodeText] {
+                        AddTreeNode(node, Format("Решения здания \"%s\"", nodeText), ntBuildingSolution, true, nullptr);
+                        for (const auto& f : floors)
+                            AddTreeNode(node, f.Floor->Name(), ntFloorMark, f.HasRooms, f.Floor);
+                        for (auto* b : parts) AddTreeNode(node, b->Name(), ntBuilding, true, b);
+                        if (FViewMode == vmTK) ApplyTKFilter();
+                    };
+                },
+                false);
             break;
         }
         case ntBuildingSolution: {
             TCvPBuilding* building = GetBuildingObjByNode(node);
-            RunFill(node, name, false, [this, node, building](TValidateProjectErrorTable*) -> std::function<void()> {
-                TCvPTransportTechnologicalScheme* tts = building ? building->TTSList() : nullptr;
-                const bool hasVariants = tts && tts->Variants().Count() > 0;
-                return [this, node, tts, hasVariants] {
-                    if (tts) AddTreeNode(node, "Решения ТТС", ntTTSSolutions, hasVariants, tts);
-                };
-            }, false);
+            RunFill(
+                node, name, false,
+                [this, node, building](TValidateProjectErrorTable*) -> std::function<void()> {
+                    TCvPTransportTechnologicalScheme* tts = building ? building->TTSList() : nullptr;
+                    const bool hasVariants = tts && tts->Variants().Count() > 0;
+                    return [this, node, tts, hasVariants] {
+                        if (tts) AddTreeNode(node, "Решения ТТС", ntTTSSolutions, hasVariants, tts);
+                    };
+                },
+                false);
             break;
         }
         case ntTTSSolutions: {
             TCvPBuilding* building = GetBuildingObjByNode(node);
-            RunFill(node, name, false, [this, node, building](TValidateProjectErrorTable*) -> std::function<void()> {
-                std::vector<TCvPBuildingSolutionVariant*> variants;
-                if (TCvPTransportTechnologicalScheme* tts = building ? building->TTSList() : nullptr)
-                    for (const auto& v : tts->Variants()) variants.push_back(v.get());
-                return [this, node, variants] {
-                    for (auto* v : variants) AddTreeNode(node, v->Name(), ntTTSOption, false, v);
-                };
-            }, false);
+            RunFill(
+                node, name, false,
+                [this, node, building](TValidateProjectErrorTable*) -> std::function<void()> {
+                    std::vector<TCvPBuildingSolutionVariant*> variants;
+                    if (TCvPTransportTechnologicalScheme* tts = building ? building->TTSList() : nullptr)
+                        for (const auto& v : tts->Variants()) variants.push_back(v.get());
+                    return [this, node, variants] {
+                        for (auto* v : variants) AddTreeNode(node, v->Name(), ntTTSOption, false, v);
+                    };
+                },
+                false);
             break;
         }
         case ntFloorMark: {
             auto* floor = dynamic_cast<TCvPFloor*>(obj);
-            RunFill(node, name, false, [this, node, floor](TValidateProjectErrorTable*) -> std::function<void()> {
-                std::vector<TCvPRoom*> rooms;
-                if (floor)
-                    for (const auto& r : floor->Rooms()) rooms.push_back(r.get());
-                return [this, node, rooms] {
-                    for (auto* r : rooms) AddTreeNode(node, r->Name(), ntRoom, true, r);
-                    if (FViewMode == vmTK) ApplyTKFilter();
-                };
-            }, false);
+            RunFill(
+                node, name, false,
+                [this, node, floor](TValidateProjectErrorTable*) -> std::function<void()> {
+                    std::vector<TCvPRoom*> rooms;
+                    if (floor)
+                        for (const auto& r : floor->Rooms()) rooms.push_back(r.get());
+                    return [this, node, rooms] {
+                        for (auto* r : rooms) AddTreeNode(node, r->Name(), ntRoom, true, r);
+                        if (FViewMode == vmTK) ApplyTKFilter();
+                    };
+                },
+                false);
             break;
         }
         case ntRoom: {
             auto* room = dynamic_cast<TCvPRoom*>(obj);
-            RunFill(node, name, true, [this, node, room](TValidateProjectErrorTable* table) -> std::function<void()> {
-                TQsObject* common = room ? GetOrCreateTKCommonFolder(room->Obj(), *table) : nullptr;
-                TQsObject* variants = room ? GetOrCreateTKVariantsFolder(room->Obj(), *table) : nullptr;
-                const bool hasMaps = room && room->TMList().Count() > 0;
-                return [this, node, common, variants, hasMaps] {
-                    auto add = [&](const char* text, TProjectNodeType k, bool children, TQsObject* folder) {
-                        auto wrapper = std::make_unique<TCvPObject>(folder);
-                        if (AddTreeNode(node, text, k, children, wrapper.get())) wrapper.release();
+            RunFill(
+                node, name, true,
+                [this, node, room](TValidateProjectErrorTable* table) -> std::function<void()> {
+                    TQsObject* common = room ? GetOrCreateTKCommonFolder(room->Obj(), *table) : nullptr;
+                    TQsObject* variants = room ? GetOrCreateTKVariantsFolder(room->Obj(), *table) : nullptr;
+                    const bool hasMaps = room && room->TMList().Count() > 0;
+                    return [this, node, common, variants, hasMaps] {
+                        auto add = [&](const char* text, TProjectNodeType k, bool children, TQsObject* folder) {
+                            auto wrapper = std::make_unique<TCvPObject>(folder);
+                            if (AddTreeNode(node, text, k, children, wrapper.get())) wrapper.release();
+                        };
+                        add("Разделы технологического паспорта", ntSectionsTK, true, common);
+                        add("Технологический паспорт", ntSectionTK, hasMaps, variants);
                     };
-                    add("Разделы технологического паспорта", ntSectionsTK, true, common);
-                    add("Технологический паспорт", ntSectionTK, hasMaps, variants);
-                };
-            }, true);
+                },
+                true);
             break;
         }
         case ntSectionsTK: {
             TCvPRoom* room = GetRoomObjByNode(node);
             TQsObject* folder = obj ? obj->Obj() : nullptr;
-            RunFill(node, name, true, [this, node, room, folder](TValidateProjectErrorTable* table) -> std::function<void()> {
-                TQsObject* stage = ModelObject("oVEHandbookTKStagePWasteStream");
-                TQsObject* tkFolder = stage && folder ? GetOrCreateTKFolder(folder, stage, *table) : nullptr;
-                const bool hasTK = room && room->TKFlows().Count() > 0;
-                const std::string stageName = stage ? stage->name() : std::string();
-                return [this, node, tkFolder, hasTK, stageName] {
-                    auto wrapper = std::make_unique<TCvPObject>(tkFolder);
-                    if (AddTreeNode(node, stageName, ntSectionsTKDemountElem, hasTK, wrapper.get())) wrapper.release();
-                };
-            }, true);
+            RunFill(
+                node, name, true,
+                [this, node, room, folder](TValidateProjectErrorTable* table) -> std::function<void()> {
+                    TQsObject* stage = ModelObject("oVEHandbookTKStagePWasteStream");
+                    TQsObject* tkFolder = stage && folder ? GetOrCreateTKFolder(folder, stage, *table) : nullptr;
+                    const bool hasTK = room && room->TKFlows().Count() > 0;
+                    const std::string stageName = stage ? stage->name() : std::string();
+                    return [this, node, tkFolder, hasTK, stageName] {
+                        auto wrapper = std::make_unique<TCvPObject>(tkFolder);
+                        if (AddTreeNode(node, stageName, ntSectionsTKDemountElem, hasTK, wrapper.get()))
+                            wrapper.release();
+                    };
+                },
+                true);
             break;
         }
         case ntSectionsTKDemountElem: TreeFill_SectionsTKDemountElem(node); break;
@@ -607,40 +642,43 @@ void TProjectTreeFrame::TreeFill_SectionsTKDemountElem(QTreeWidgetItem* node) {
     TCvPRoom* room = GetRoomObjByNode(node);
     TCvPObject* obj = NodeObject(node);
     TQsObject* folder = obj ? obj->Obj() : nullptr;
-    RunFill(node, FillName(ntSectionsTKDemountElem), true,
-            [this, node, room, folder](TValidateProjectErrorTable* table) -> std::function<void()> {
-                if (room && folder) {
-                    const std::string roomSite = LinkedGuid(room->Obj(), "site");
-                    auto variants = GetObjectListByRootAndClass(folder->guidText(), ModelClsGuid("sectionTKWasteStreamPVariant"));
-                    for (TQsObject* v : variants->list()) {
-                        const std::string site = LinkedGuid(v, "site");
-                        const bool solution = !LinkedGuid(v, "wasteStreamSolutionVariantAtt").empty();
-                        const std::string& n = v->name();
-                        std::string message;
-                        if (site.empty() && !solution)
-                            message = Format("Не заполнены атрибуты \"%s\" и \"%s\" для объекта \"%s\".", kAttRoom,
-                                             kAttWasteSolution, n);
-                        else if (site.empty())
-                            message = Format(kOneMissing, kAttRoom, n);
-                        else if (!solution && site == roomSite)
-                            message = Format(kOneMissing, kAttWasteSolution, n);
-                        else if (!solution)
-                            message = Format("Неправильно заполнен атрибут \"%s\" и не заполнен атрибут \"%s\" для "
-                                             "объекта \"%s\".",
-                                             kAttRoom, kAttWasteSolution, n);
-                        else if (site != roomSite)
-                            message = Format(kOneWrong, kAttRoom, n);
-                        if (!message.empty()) table->Add(message, n, v->guidText());
-                    }
+    RunFill(
+        node, FillName(ntSectionsTKDemountElem), true,
+        [this, node, room, folder](TValidateProjectErrorTable* table) -> std::function<void()> {
+            if (room && folder) {
+                const std::string roomSite = LinkedGuid(room->Obj(), "site");
+                auto variants =
+                    GetObjectListByRootAndClass(folder->guidText(), ModelClsGuid("sectionTKWasteStreamPVariant"));
+                for (TQsObject* v : variants->list()) {
+                    const std::string site = LinkedGuid(v, "site");
+                    const bool solution = !LinkedGuid(v, "wasteStreamSolutionVariantAtt").empty();
+                    const std::string& n = v->name();
+                    std::string message;
+                    if (site.empty() && !solution)
+                        message = Format("Не заполнены атрибуты \"%s\" и \"%s\" для объекта \"%s\".", kAttRoom,
+                                         kAttWasteSolution, n);
+                    else if (site.empty())
+                        message = Format(kOneMissing, kAttRoom, n);
+                    else if (!solution && site == roomSite)
+                        message = Format(kOneMissing, kAttWasteSolution, n);
+                    else if (!solution)
+                        message = Format(
+                            "Неправильно заполнен атрибут \"%s\" и не заполнен атрибут \"%s\" для "
+                            "объекта \"%s\".",
+                            kAttRoom, kAttWasteSolution, n);
+                    else if (site != roomSite)
+                        message = Format(kOneWrong, kAttRoom, n);
+                    if (!message.empty()) table->Add(message, n, v->guidText());
                 }
-                std::vector<TCvPTKFlow*> flows;
-                if (room)
-                    for (const auto& f : room->TKFlows()) flows.push_back(f.get());
-                return [this, node, flows] {
-                    for (auto* f : flows) AddTreeNode(node, f->Name(), ntFlowStream, false, f);
-                };
-            },
-            true);
+            }
+            std::vector<TCvPTKFlow*> flows;
+            if (room)
+                for (const auto& f : room->TKFlows()) flows.push_back(f.get());
+            return [this, node, flows] {
+                for (auto* f : flows) AddTreeNode(node, f->Name(), ntFlowStream, false, f);
+            };
+        },
+        true);
 }
 
 void TProjectTreeFrame::TreeFill_SectionTK(QTreeWidgetItem* node) {
@@ -648,27 +686,28 @@ void TProjectTreeFrame::TreeFill_SectionTK(QTreeWidgetItem* node) {
     TCvPRoom* room = GetRoomObjByNode(node);
     TCvPObject* obj = NodeObject(node);
     TQsObject* folder = obj ? obj->Obj() : nullptr;
-    RunFill(node, FillName(ntSectionTK), true,
-            [this, node, room, folder](TValidateProjectErrorTable* table) -> std::function<void()> {
-                if (room && folder) {
-                    const std::string roomSite = LinkedGuid(room->Obj(), "site");
-                    auto variants = GetObjectListByRootAndClass(folder->guidText(), ModelClsGuid("TKPVariant"));
-                    for (TQsObject* v : variants->list()) {
-                        const std::string site = LinkedGuid(v, "site");
-                        if (site.empty())
-                            table->Add(Format(kOneMissing, kAttRoom, v->name()), v->name(), v->guidText());
-                        else if (site != roomSite)
-                            table->Add(Format(kOneWrong, kAttRoom, v->name()), v->name(), v->guidText());
-                    }
+    RunFill(
+        node, FillName(ntSectionTK), true,
+        [this, node, room, folder](TValidateProjectErrorTable* table) -> std::function<void()> {
+            if (room && folder) {
+                const std::string roomSite = LinkedGuid(room->Obj(), "site");
+                auto variants = GetObjectListByRootAndClass(folder->guidText(), ModelClsGuid("TKPVariant"));
+                for (TQsObject* v : variants->list()) {
+                    const std::string site = LinkedGuid(v, "site");
+                    if (site.empty())
+                        table->Add(Format(kOneMissing, kAttRoom, v->name()), v->name(), v->guidText());
+                    else if (site != roomSite)
+                        table->Add(Format(kOneWrong, kAttRoom, v->name()), v->name(), v->guidText());
                 }
-                std::vector<TCvPTechnologicalMap*> maps;
-                if (room)
-                    for (const auto& m : room->TMList()) maps.push_back(m.get());
-                return [this, node, maps] {
-                    for (auto* m : maps) AddTreeNode(node, m->Name(), ntTKOption, false, m);
-                };
-            },
-            true);
+            }
+            std::vector<TCvPTechnologicalMap*> maps;
+            if (room)
+                for (const auto& m : room->TMList()) maps.push_back(m.get());
+            return [this, node, maps] {
+                for (auto* m : maps) AddTreeNode(node, m->Name(), ntTKOption, false, m);
+            };
+        },
+        true);
 }
 
 void TProjectTreeFrame::AddBuildingNode(QTreeWidgetItem* parent, TCvPBuilding* building) {
@@ -677,7 +716,8 @@ void TProjectTreeFrame::AddBuildingNode(QTreeWidgetItem* parent, TCvPBuilding* b
     if (!node) return;
     AddTreeNode(node, Format("Решения здания \"%s\"", NodeText(node)), ntBuildingSolution, true, nullptr);
     for (const auto& floor : building->Floors()) {
-        QTreeWidgetItem* floorNode = AddTreeNode(node, floor->Name(), ntFloorMark, floor->Rooms().Count() > 0, floor.get());
+        QTreeWidgetItem* floorNode =
+            AddTreeNode(node, floor->Name(), ntFloorMark, floor->Rooms().Count() > 0, floor.get());
         if (!floorNode) continue;
         for (const auto& room : floor->Rooms()) AddTreeNode(floorNode, room->Name(), ntRoom, true, room.get());
     }
@@ -723,7 +763,8 @@ void TProjectTreeFrame::TreeFill_Root(QTreeWidgetItem* node, TTreeUpdateMode mod
                 if (!shared->Alive || !NodeAlive(node)) return;
                 QTreeWidgetItem* root = AddTreeNode(node, project->Name(), ntRoot, false, project);
                 if (!root) return;
-                QTreeWidgetItem* general = AddTreeNode(root, "Общепроектные решения", ntGeneralSolutions, false, nullptr);
+                QTreeWidgetItem* general =
+                    AddTreeNode(root, "Общепроектные решения", ntGeneralSolutions, false, nullptr);
                 const std::pair<const char*, std::pair<TProjectNodeType, TProjectNodeType>> kinds[] = {
                     {"Решения по потокам отходов", {ntWasteStreamSolutions, ntWasteStreamOption}},
                     {"Решения по технологическим процессам", {ntProcessSolutions, ntProcessOption}},
@@ -748,7 +789,8 @@ void TProjectTreeFrame::TreeFill_Root(QTreeWidgetItem* node, TTreeUpdateMode mod
         }
         if (failed) Dispatcher().PostMessage(main, MainMessage::Error, mode == tumLoadProject ? 2 : 1);
         shared->Busy = false;
-        Dispatcher().PostMessage(main, mode == tumLoadProject ? MainMessage::LoadProjectFinish : MainMessage::FillFinish);
+        Dispatcher().PostMessage(main,
+                                 mode == tumLoadProject ? MainMessage::LoadProjectFinish : MainMessage::FillFinish);
         --shared->Running;
     });
 }
@@ -788,7 +830,8 @@ void TProjectTreeFrame::ApplyTKFilter() {
         for (int i = 0; i < n->childCount();) {
             QTreeWidgetItem* child = n->child(i);
             const TProjectNodeData* d = NodeData(child);
-            const bool filtered = d && (d->NodeType == ntBuilding || d->NodeType == ntFloorMark || d->NodeType == ntRoom);
+            const bool filtered =
+                d && (d->NodeType == ntBuilding || d->NodeType == ntFloorMark || d->NodeType == ntRoom);
             if (filtered && !keeps(child)) {
                 DeleteNode(child);
                 continue;
@@ -817,7 +860,8 @@ void TProjectTreeFrame::ViewFocusedNodeChanged(QTreeWidgetItem* node) {
     FSelectedObj = NodeObject(node);
     FHighlighter->Update(NodeData(node));
     MessageBus().Send(TEventTreeChangeBreadCrumb{node});
-    MessageBus().Send(TEventTreeChangeFlowColor::Create(FHighlighter->IsRootNode(NodeData(node)), FHighlighter->Color()));
+    MessageBus().Send(
+        TEventTreeChangeFlowColor::Create(FHighlighter->IsRootNode(NodeData(node)), FHighlighter->Color()));
     Tree->viewport()->update();
     MessageBus().Send(TEventTreeChangeFocusedNode{node});
 }
@@ -851,7 +895,9 @@ void TProjectTreeFrame::ResponseProjectTreeRefresh(TMessageBus2&, const TProject
 void TProjectTreeFrame::OnMessage(const TPostedMessage& message) {
     switch (message.Msg) {
         case TreeMessage::RefreshFinish: ResponseTreeFinish(); break;
-        case TreeMessage::ActivateNode: ChangeActiveNodeFromOutside(reinterpret_cast<QTreeWidgetItem*>(message.WParam)); break;
+        case TreeMessage::ActivateNode:
+            ChangeActiveNodeFromOutside(reinterpret_cast<QTreeWidgetItem*>(message.WParam));
+            break;
         default: break;
     }
 }
@@ -915,7 +961,8 @@ bool TProjectTreeFrame::HitColorMarker(const QPoint& pos) const {
 void TProjectTreeFrame::ColorSelected(TTreeColor color) {
     FHighlighter->SetColor(color | 0xFF000000u);
     QTreeWidgetItem* node = Tree->currentItem();
-    MessageBus().Send(TEventTreeChangeFlowColor::Create(FHighlighter->IsRootNode(NodeData(node)), FHighlighter->Color()));
+    MessageBus().Send(
+        TEventTreeChangeFlowColor::Create(FHighlighter->IsRootNode(NodeData(node)), FHighlighter->Color()));
     Tree->viewport()->update();
 }
 
@@ -923,7 +970,8 @@ bool TProjectTreeFrame::eventFilter(QObject* watched, QEvent* event) {
     if (watched == Tree->viewport()) {
         if (event->type() == QEvent::MouseMove) {
             const auto* e = static_cast<QMouseEvent*>(event);
-            Tree->viewport()->setCursor(HitColorMarker(e->position().toPoint()) ? Qt::PointingHandCursor : Qt::ArrowCursor);
+            Tree->viewport()->setCursor(HitColorMarker(e->position().toPoint()) ? Qt::PointingHandCursor
+                                                                                : Qt::ArrowCursor);
         } else if (event->type() == QEvent::MouseButtonPress) {
             const auto* e = static_cast<QMouseEvent*>(event);
             const QPoint pos = e->position().toPoint();

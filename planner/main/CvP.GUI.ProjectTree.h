@@ -42,15 +42,15 @@ constexpr uint32_t ActivateNode = 2045;
 
 // Messages to the main window.
 namespace MainMessage {
-constexpr uint32_t Error = 2024;          // WParam 1 stop waiting, 2 close the login dialog
+constexpr uint32_t Error = 2024;  // WParam 1 stop waiting, 2 close the login dialog
 constexpr uint32_t ResetTree = 2029;
 constexpr uint32_t LoadProject = 2035;
 constexpr uint32_t LoadProjectFinish = 2036;
 constexpr uint32_t FillFinish = 2037;
 constexpr uint32_t AfterShow = 2038;
 constexpr uint32_t FullCheck = 2039;
-constexpr uint32_t StartCheck = 2040;      // WParam the project, LParam the mode in bits 16-23
-constexpr uint32_t AfterCheck = 2041;      // WParam the project, LParam outcome | mode << 16
+constexpr uint32_t StartCheck = 2040;  // WParam the project, LParam the mode in bits 16-23
+constexpr uint32_t AfterCheck = 2041;  // WParam the project, LParam outcome | mode << 16
 constexpr uint32_t DockingChanged = 1157;
 }  // namespace MainMessage
 
@@ -112,6 +112,8 @@ public:
     void FillRootTree();
     void UpdateTree(QTreeWidgetItem* node);
     void PrepareInterface();
+    // Deletes every node (and its data) at once: before the model its nodes point to is freed.
+    void ClearTree();
     void ResetInterface();
     void TreeWaitStart();
     void TreeWaitStop();

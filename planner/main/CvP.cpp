@@ -37,7 +37,7 @@ int RunCvP(int argc, char** argv, const TCvPStartOptions& options) {
     std::unique_ptr<TSingleInstanceLock> instance;
     try {
         instance = TSingleInstanceLock::TryAcquire(options.LockFile.empty() ? TSingleInstanceLock::DefaultLockFile()
-                                                                             : options.LockFile);
+                                                                            : options.LockFile);
     } catch (const std::exception& e) {
         Log::CaughtException("CvP", e);
     }
@@ -55,8 +55,8 @@ int RunCvP(int argc, char** argv, const TCvPStartOptions& options) {
     // 6.-7. OpenGL: a context, and the multisampled format the views ask for.
     bool multiSample = false;
     std::string errText;
-    const bool glOk = options.CheckOpenGL ? options.CheckOpenGL(multiSample, errText)
-                                          : SetupGLPixelFormat(multiSample, errText);
+    const bool glOk =
+        options.CheckOpenGL ? options.CheckOpenGL(multiSample, errText) : SetupGLPixelFormat(multiSample, errText);
     if (!glOk || !multiSample) {
         if (glOk) errText = "Не найден формат пикселей с мультисэмплингом.";
         if (QScreen* screen = QGuiApplication::primaryScreen()) mainForm->setGeometry(screen->geometry());

@@ -4,6 +4,12 @@
 #include "engine/app/commands/PCommand.h"
 #include "engine/app/snapping/DrawAssistant.h"
 #include "engine/app/snapping/SnapsCommand.h"
+#include "engine/commands/view/AppCommands.h"
+#include "engine/commands/view/ClipVolumeCommands.h"
+#include "engine/commands/view/ElementProperties.h"
+#include "engine/commands/view/FindReplaceCommand.h"
+#include "engine/commands/view/MeasureCommand.h"
+#include "engine/commands/view/ViewPortCommands.h"
 #include "planner/main/PlannerCommands.h"
 #include "engine/app/commands/uShortCutsManager.h"
 
@@ -27,13 +33,21 @@ void TCvPApplication::CorrectShortCut() {
 
 void RegisterPlannerCommands(TCADApplication& app) {
     TCommandManager& cm = app.CommandManager();
-    // The engine's command units that exist, in the order that fixes the command IDs.
+    // The engine's command units, in the order that fixes the command IDs (the units of editing,
+    // placement, annotation and solids and the default filters join here in their places once
+    // they exist).
+    RegisterAppCommands(cm);
+    RegisterViewPortCommands(cm);
+    RegisterClipVolumeCommands(cm);
     RegisterSnapCommands(cm);
+    RegisterElementPropertiesCommand(cm);
+    RegisterMeasureCommand(cm);
+    RegisterFindReplaceCommands(cm);
     RegisterDrawAssistantCommand(cm);
     cm.UnRegisterCommand("Undo");
     // Names only: executing one does nothing.
-    for (const char* name :
-         {"Add flow", "Autofill flow", "Report flow", "ViewSourceColors", "ViewFlowOnModel", "ViewWalls", "TK", "ViewAxies"})
+    for (const char* name : {"Add flow", "Autofill flow", "Report flow", "ViewSourceColors", "ViewFlowOnModel",
+                             "ViewWalls", "TK", "ViewAxies"})
         cm.RegisterCommand(TCommandDef::CreateActionDef(name, "", "", false), true);
     // Drawing files are never saved.
     app.Files.NotSaveFiles = true;

@@ -67,7 +67,8 @@ std::optional<std::string> TPlannerAppUi::SaveFileDialog(const std::string& titl
 void TPlannerAppUi::ShowProgress(const std::string& text, double minimum, double maximum, bool) {
     FMinimum = minimum;
     FMaximum = maximum > minimum ? maximum : minimum + 1;
-    FProgress = std::make_unique<QProgressDialog>(QString::fromStdString(text), QString(), 0, 1000, ApplicationMainForm());
+    FProgress =
+        std::make_unique<QProgressDialog>(QString::fromStdString(text), QString(), 0, 1000, ApplicationMainForm());
     FProgress->setMinimumDuration(0);
     FProgress->setValue(0);
     FProgress->show();

@@ -324,7 +324,13 @@ void TTableManager::UnuseWasteFlow(const std::string& WasteFlowID) {
 }
 
 void TTableManager::EndUpdateWasteFlows() {
-    if (FWasteFlowsUpdateCount-- == 1) RequestSummary();
+    // An End without its Begin changes nothing: the counter never goes below 0, so the next
+    // bracket still ends in its summary.
+    if (FWasteFlowsUpdateCount <= 0) {
+        FWasteFlowsUpdateCount = 0;
+        return;
+    }
+    if (--FWasteFlowsUpdateCount == 0) RequestSummary();
 }
 
 void TTableManager::RequestSummary() {

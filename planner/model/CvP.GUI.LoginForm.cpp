@@ -570,11 +570,13 @@ void TOstrandPasswordDialog::PlaceButtons(QWidget* panel, int logoTop) {
         w->setParent(panel);
         w->show();
     }
-    const int left = (panel->width() - (btnOK->width() + 10 + btnCancel->width())) / 2;
+    // Every page fills the stack, whose size is fixed; a page not shown yet has no size of its own.
+    const int width = PageMain->width();
+    const int left = (width - (btnOK->width() + 10 + btnCancel->width())) / 2;
     btnOK->move(left, 420);
     btnCancel->move(left + btnOK->width() + 10, 420);
     imgLogo->setParent(panel);
-    imgLogo->move((panel->width() - imgLogo->width()) / 2, logoTop);
+    imgLogo->move((width - imgLogo->width()) / 2, logoTop);
     imgLogo->show();
 }
 

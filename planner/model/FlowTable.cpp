@@ -190,7 +190,9 @@ void TFlowGroupRow::SetUnmounted(bool Value) {
     FObj->SetQsObjectLink(ModelAttGuid("unmountElements"), ModelObject("oVEHandbookYes"));
     if (TQsObject* flow = GetWasteFlow()) FOwner->Owner()->UnuseWasteFlow(flow->guidText());
     FObj->SetQsObjectLink(ModelAttGuid("wasteStream"), nullptr);
-    FGroup->SetUnmounted(true);
+    // Other group rows of the table may share the group: this one takes an unmounted group of
+    // the same kind and values, so that they keep reading mounted.
+    FGroup = FOwner->GroupFor(FGroup, true);
 }
 
 void TFlowGroupRow::SetWasteFlow(TQsObject* Value) {
@@ -201,13 +203,20 @@ void TFlowGroupRow::SetWasteFlow(TQsObject* Value) {
     if (current) manager->UnuseWasteFlow(current->guidText());
     TFlowGroupRow* target = FOwner->RowByWasteFlow(Value, FGroup, false, false, nullptr);
     if (target && target != this) {
-        // Merge: the rows go to the group row that has the waste flow already.
+        // Merge: the elements go to the row object that has the waste flow already, on the
+        // server as in the table, and this row object leaves the TK variant, so that the next
+        // load shows the merge too.
+        TQsObjCollectionLinks* from = RowElements(FObj);
+        TQsObjCollectionLinks* to = RowElements(target->Obj());
         for (TFlowRow* row : std::vector<TFlowRow*>(FRows)) {
+            if (from) from->RemoveCollectionItem(row->Obj());
+            if (to) to->AddItems(TITList<TQsObject*>::WithItem(row->Obj()), false);
             std::unique_ptr<TFlowRow> owned = TakeRow(row);
             if (owned) target->AppendRow(std::move(owned));
         }
-        if (manager->Owner()) manager->Owner()->UpdateSummary();
         TFlowTable* table = FOwner;
+        table->RemoveRowObject(this);
+        if (manager->Owner()) manager->Owner()->UpdateSummary();
         std::unique_ptr<TFlowGroupRow> self = table->TakeGroupRow(this);
         return;  // `self` frees this group row
     }
@@ -303,14 +312,7 @@ TFlowGroupRow* TFlowTable::RowByWasteFlow(TQsObject* AWasteFlow, TFlowCustomGrou
     TQsObject* created = tavFlow->CommitRow();
     if (!created) throw Exception("The row object was not created");
 
-    TFlowCustomGroup* group = AGroup;
-    if (AGroup->Unmounted() != bUnmounted) {
-        std::unique_ptr<TFlowCustomGroup> copy = AGroup->CreateCopy();
-        copy->SetUnmounted(bUnmounted);
-        FGroups.push_back(std::move(copy));
-        group = FGroups.back().get();
-    }
-    FGroupRows.push_back(std::make_unique<TFlowGroupRow>(this, created, group));
+    FGroupRows.push_back(std::make_unique<TFlowGroupRow>(this, created, GroupFor(AGroup, bUnmounted)));
     if (AWasteFlow) FOwner->UseWasteFlow(AWasteFlow->guidText());
     return FGroupRows.back().get();
 }
@@ -331,13 +333,27 @@ void TFlowTable::MoveRow(TFlowRow* Row, TQsObject* AWasteFlow, bool bUnmounted) 
     FOwner->RequestSummary();
 }
 
-void TFlowTable::DropEmptyGroupRow(TFlowGroupRow* AGroupRow) {
-    TQsObject* wasteFlow = AGroupRow->GetWasteFlow();
-    std::string wasteFlowGuid = wasteFlow ? wasteFlow->guidText() : std::string();
+TFlowCustomGroup* TFlowTable::GroupFor(TFlowCustomGroup* AGroup, bool AUnmounted) {
+    if (AGroup->Unmounted() == AUnmounted) return AGroup;
+    for (const auto& group : FGroups)
+        if (group->Unmounted() == AUnmounted && group->IsEqual(AGroup)) return group.get();
+    std::unique_ptr<TFlowCustomGroup> copy = AGroup->CreateCopy();
+    copy->SetUnmounted(AUnmounted);
+    FGroups.push_back(std::move(copy));
+    return FGroups.back().get();
+}
+
+void TFlowTable::RemoveRowObject(TFlowGroupRow* AGroupRow) {
     if (TQsObject* flow = FOwner->Flow())
         if (TQsObjCollectionObjects* rows =
                 flow->GetObjectsCollectionLoaded(ModelAttGuid("assignOIAEElementsToWasteStream")))
             rows->RemoveCollectionItem(AGroupRow->Obj());
+}
+
+void TFlowTable::DropEmptyGroupRow(TFlowGroupRow* AGroupRow) {
+    TQsObject* wasteFlow = AGroupRow->GetWasteFlow();
+    std::string wasteFlowGuid = wasteFlow ? wasteFlow->guidText() : std::string();
+    RemoveRowObject(AGroupRow);
     TakeGroupRow(AGroupRow);
     if (!wasteFlowGuid.empty()) FOwner->UnuseWasteFlow(wasteFlowGuid);
 }

@@ -244,6 +244,11 @@ public:
 protected:
     friend class TFlowGroupRow;
     void AddGroupRow(TQsObject* ARowObject);
+    // The group for rows of AGroup's kind and values in that unmounted state: AGroup itself when
+    // its state is that, else an equal group of the table in that state, else a new copy.
+    TFlowCustomGroup* GroupFor(TFlowCustomGroup* AGroup, bool AUnmounted);
+    // The group row's row object leaves the TK variant on the server.
+    void RemoveRowObject(TFlowGroupRow* AGroupRow);
     // Drops a group row left without rows: its row object leaves the TK variant, its waste flow
     // is counted down.
     void DropEmptyGroupRow(TFlowGroupRow* AGroupRow);

@@ -1,9 +1,6 @@
 // The room class of the workspace against the stand-in: registered for "Room", it
 // finds its facility elements through a named search that lives until disconnection.
-#include "tests/infosystem/OstrandFixture.h"
-
-#include "workspace/uCustomRoom.h"
-#include "workspace/uSearchStrings.h"
+#include "tests/workspace/WorkspaceFixture.h"
 
 namespace cvp::test {
 namespace {
@@ -12,6 +9,10 @@ class CustomRoomTest : public OstrandTest {};
 
 TEST_F(CustomRoomTest, ElementsOfARoom) {
     Ostrand().RegisterCustomQsObjectClass(TQsObjectClass::Of<TDesignRoom>(), "Room", {}, {});
+    // The element search keeps facility elements only.
+    for (const std::string& key : ElementClassKeys())
+        if (Ostrand().GetCls(key))
+            Ostrand().RegisterCustomQsObjectClass(TQsObjectClass::Of<TTestFacilityElement>(), key, {}, {});
     auto rooms = Search("bld102", "Room");
     ASSERT_GT(rooms->count(), 0);
     auto* room = dynamic_cast<TCustomRoom*>(rooms->first());
@@ -37,6 +38,9 @@ TEST_F(CustomRoomTest, ElementsOfARoom) {
 
     std::string filter = ElementClassesFilter();
     EXPECT_NE(filter.find(Ostrand().GetCls("Pipeline")->guidText()), std::string::npos);
+    const auto& keys = ElementClassKeys();
+    EXPECT_NE(std::find(keys.begin(), keys.end(), "PlasticCompound"), keys.end())
+        << "the class that the planner registers for facility elements is searched too";
     TQsAuth::GetInstance().Disconnect();
     EXPECT_EQ(ElementClassesFilter(), "");
 }

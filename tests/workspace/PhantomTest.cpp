@@ -51,8 +51,8 @@ private:
 class PhantomGeometryErrorsTest : public ::testing::Test {
 public:
     void SetUp() override {
-        for (const char* k : {"phantomFullBodied", "phantomHollow11", "phantomHollow00", "phantomHollow01",
-                              "phantomHollow10", "shape"})
+        for (const char* k :
+             {"phantomFullBodied", "phantomHollow11", "phantomHollow00", "phantomHollow01", "phantomHollow10", "shape"})
             V.Make(k, TPhantomKind::Other, k);
     }
     TQsObject* Cylinder(const char* name, const char* type, const char* t, const char* r, const char* start,
@@ -66,8 +66,8 @@ public:
     TQsObject* Bar(const char* name, const char* type, const char* t, const char* o, const char* x, const char* y,
                    const char* z) {
         TQsObject* p = Common(name, TPhantomKind::Bar, type, t);
-        const char* keys[] = {"phantomVertexCoordinates", "phantomXCoordinateFromVertex", "phantomYCoordinateFromVertex",
-                              "phantomZCoordinateFromVertex"};
+        const char* keys[] = {"phantomVertexCoordinates", "phantomXCoordinateFromVertex",
+                              "phantomYCoordinateFromVertex", "phantomZCoordinateFromVertex"};
         const char* texts[] = {o, x, y, z};
         for (int i = 0; i < 4; ++i)
             if (texts[i]) V.Of(p).Texts[keys[i]] = texts[i];
@@ -112,8 +112,7 @@ TEST_F(PhantomGeometryErrorsTest, WallsAndEdgesAgainstTheBody) {
         {"cylinder without radius and end",
          [](auto& f) { return f.Cylinder("Ц", "phantomHollow00", "5", nullptr, "0;0;0", nullptr); },
          "Отсутствует информация: «phantomEndPointCoordinates», «phantomRadius»."},
-        {"malformed point",
-         [](auto& f) { return f.Cylinder("Ц", "phantomHollow11", "10", "50", "0;0", "0;0;5"); },
+        {"malformed point", [](auto& f) { return f.Cylinder("Ц", "phantomHollow11", "10", "50", "0;0", "0;0;5"); },
          std::string(Coordinates) + " "},
         {"hollow bar with wall 0: only the wall heading",
          [](auto& f) { return f.Bar("Б", "phantomHollow00", "0", "0;0;0", "100;0;0", "0;100;0", "0;0;100"); },
@@ -137,8 +136,7 @@ TEST_F(PhantomGeometryErrorsTest, WallsAndEdgesAgainstTheBody) {
         {"neither kind, nothing else wrong",
          [](auto& f) { return f.Common("Ф", TPhantomKind::Other, "phantomFullBodied", nullptr); },
          "Отсутствует информация: Не определен класс фантома."},
-        {"neither kind, without type",
-         [](auto& f) { return f.Common("Ф", TPhantomKind::Other, nullptr, nullptr); },
+        {"neither kind, without type", [](auto& f) { return f.Common("Ф", TPhantomKind::Other, nullptr, nullptr); },
          "Отсутствует информация: «phantomType»."},
     };
     for (const Row& r : rows) {
@@ -157,9 +155,12 @@ TEST_F(PhantomGeometryErrorsTest, CoordinatesTexts) {
         TVector3D p;
     };
     const Row rows[] = {
-        {"1,5;2;3", true, {1.5, 2, 3}},   {" 1.5;-2;3e2 ", true, {1.5, -2, 300}},
-        {"1,5;2,5;3", false, {}},         {"1;2", false, {}},
-        {"1;2;3;4", false, {}},           {"a;2;3", false, {}},
+        {"1,5;2;3", true, {1.5, 2, 3}},
+        {" 1.5;-2;3e2 ", true, {1.5, -2, 300}},
+        {"1,5;2,5;3", false, {}},
+        {"1;2", false, {}},
+        {"1;2;3;4", false, {}},
+        {"a;2;3", false, {}},
         {";;", false, {}},
     };
     for (const Row& r : rows) {

@@ -14,6 +14,10 @@
 namespace cvp::test {
 namespace {
 
+using TCategory = TSolidWasteCategoryFinder::TCategory;
+using TCategories = TSolidWasteCategoryFinder::TCategories;
+const auto SortedCategories = &TSolidWasteCategoryFinder::SortedCategories;
+
 // Objects of the fake are handles the rules never look into.
 class FakeData final : public ISolidWasteData {
 public:
@@ -133,11 +137,17 @@ TEST_F(SolidWasteCategoryTest, RadioactiveOrNotAndTheOtherCategories) {
         // ratios to the solid-waste limits 0.6 + 0.5 = 1.1 > 1
         {"sum above 1", 100, {{"Cs-137", "oNuclideBeta", 50, 1e9, 30}, {"Co-60", "oNuclideBeta", 140, 1e9, 70}}, "RAO"},
         // 0.5 + 0.5 = 1 is not above 1; the unrestricted-use ratios stay below 1: free use
-        {"sum exactly 1", 100, {{"Cs-137", "oNuclideBeta", 100, 1000, 50}, {"Co-60", "oNuclideBeta", 100, 1000, 50}},
+        {"sum exactly 1",
+         100,
+         {{"Cs-137", "oNuclideBeta", 100, 1000, 50}, {"Co-60", "oNuclideBeta", 100, 1000, 50}},
          "Свободное использование"},
-        {"limit 0 with activity", 100, {{"Sr-90", "oNuclideBeta", 0, 1000, 1}, {"Cs-137", "oNuclideBeta", 1e9, 1000, 99}},
+        {"limit 0 with activity",
+         100,
+         {{"Sr-90", "oNuclideBeta", 0, 1000, 1}, {"Cs-137", "oNuclideBeta", 1e9, 1000, 99}},
          "RAO"},
-        {"limit 0 without activity is skipped", 0, {{"Sr-90", "oNuclideBeta", 0, 1000, 100}},
+        {"limit 0 without activity is skipped",
+         0,
+         {{"Sr-90", "oNuclideBeta", 0, 1000, 100}},
          "Свободное использование"},
         // the first nuclide without a solid-waste limit: the kind rule over all activities
         {"tritium", 0.001, {{"H-3", "oNuclideTritium", none, 1000, 100}}, "RAO"},
@@ -150,7 +160,9 @@ TEST_F(SolidWasteCategoryTest, RadioactiveOrNotAndTheOtherCategories) {
         {"unrestricted ratio above 1", 100, {{"Cs-137", "oNuclideBeta", 1e9, 90, 100}}, "СЭЗ"},
         {"no unrestricted limit", 1, {{"Cs-137", "oNuclideBeta", 1e9, none, 100}}, "СЭЗ"},
         {"unrestricted limit 0 with activity", 1, {{"Cs-137", "oNuclideBeta", 1e9, 0, 100}}, "СЭЗ"},
-        {"unrestricted limit 0 without activity", 0, {{"Cs-137", "oNuclideBeta", 1e9, 0, 100}},
+        {"unrestricted limit 0 without activity",
+         0,
+         {{"Cs-137", "oNuclideBeta", 1e9, 0, 100}},
          "Свободное использование"},
         {"a vector without items", 100, {}, "Свободное использование"},
     };
@@ -193,7 +205,8 @@ TEST_F(SolidWasteCategoryTest, TheRadioactiveCategoryIsTheOneAboveTheExceededUpp
         };
         D.Table = SortedCategories(handbook);
         const double k = r.alpha + r.beta;
-        Vector(k, {{"Pu-239", "oNuclideAlpha", 0, 0, 100 * r.alpha / k}, {"Sr-90", "oNuclideBeta", 0, 0, 100 * r.beta / k}});
+        Vector(k, {{"Pu-239", "oNuclideAlpha", 0, 0, 100 * r.alpha / k},
+                   {"Sr-90", "oNuclideBeta", 0, 0, 100 * r.beta / k}});
         const auto [category, nuclide] = Run();
         EXPECT_EQ(NameOf(category), r.category);
         EXPECT_EQ(nuclide, *r.kind ? D.Object(r.kind) : nullptr);
@@ -202,18 +215,18 @@ TEST_F(SolidWasteCategoryTest, TheRadioactiveCategoryIsTheOneAboveTheExceededUpp
 
 TEST_F(SolidWasteCategoryTest, TheTableIsSortedByTheBoundsThemselvesAndKeepsTiesInOrder) {
     // lower bounds 0.2, 0.5 and 0.5 would all compare equal when truncated to whole numbers
-    const TCategories table = SortedCategories({Category("c", {{"oNuclideBeta", {0.5, 1}}}),
-                                                Category("a", {{"oNuclideBeta", {0.2, 0.5}}}),
-                                                Category("d", {{"oNuclideBeta", {0.5, 2}}}),
-                                                Category("без критериев", {})});
+    const TCategories table =
+        SortedCategories({Category("c", {{"oNuclideBeta", {0.5, 1}}}), Category("a", {{"oNuclideBeta", {0.2, 0.5}}}),
+                          Category("d", {{"oNuclideBeta", {0.5, 2}}}), Category("без критериев", {})});
     std::vector<std::string> names;
     for (const TCategory& c : table) names.push_back(NameOf(c.Category));
     EXPECT_EQ(names, (std::vector<std::string>{"без критериев", "a", "c", "d"}));
 
     // with fractional bounds the category follows from them: 0.7 exceeds "a" (up to 0.5) only
     SetUp();
-    D.Table = SortedCategories({Category("c", {{"oNuclideBeta", {0.5, 1}}}), Category("a", {{"oNuclideBeta", {0.2, 0.5}}}),
-                                Category("e", {{"oNuclideBeta", {1, 9}}})});
+    D.Table =
+        SortedCategories({Category("c", {{"oNuclideBeta", {0.5, 1}}}), Category("a", {{"oNuclideBeta", {0.2, 0.5}}}),
+                          Category("e", {{"oNuclideBeta", {1, 9}}})});
     Vector(0.7, {{"Sr-90", "oNuclideBeta", 0, 0, 100}});
     EXPECT_EQ(NameOf(Run().first), "c");
 }

@@ -3,8 +3,10 @@
 
 Needs Debian's python3-mapbox-earcut (the C++ earcut behind a Python binding); only the
 triangulation call is timed. Run it in the same session as bench_geometry and compare
-the rates: ./earcut_peer.py [seconds per case]
+the rates: ./earcut_peer.py [seconds per case]. `make bench-report` runs it as
+./earcut_peer.py --json <repetitions>: seconds a call, one median per repetition and case.
 """
+import json
 import math
 import statistics
 import sys
@@ -52,9 +54,21 @@ def rate(rings, seconds):
     return triangles, statistics.median(samples), len(samples)
 
 
+SHAPES = {"Convex": lambda n: [circle(n, 1.0)], "Star": lambda n: [star(n)], "Holes": holed}
+
+
 def main():
+    if len(sys.argv) > 2 and sys.argv[1] == "--json":
+        reps = int(sys.argv[2])
+        out = {}
+        for rep in range(reps):
+            for name, make in SHAPES.items():
+                for n in (100, 1000, 10000, 100000):
+                    out.setdefault(f"{name}/{n}", []).append(rate(make(n), 0.2)[1])
+        print(json.dumps(out))
+        return
     seconds = float(sys.argv[1]) if len(sys.argv) > 1 else 1.0
-    shapes = {"Convex": lambda n: [circle(n, 1.0)], "Star": lambda n: [star(n)], "Holes": holed}
+    shapes = SHAPES
     print(f"earcut (mapbox_earcut {mapbox_earcut.__version__}), median of repeated calls")
     for name, make in shapes.items():
         for n in (100, 1000, 10000, 100000):

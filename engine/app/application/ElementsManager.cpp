@@ -217,16 +217,28 @@ void TElementsManager::SelectAllElements() {
     PA.ChangeContentSelection(TotalSelection());
 }
 
-void TElementsManager::SelectElementsByFilter(TElementTypeSet types, TSelectionMode sel_mode) {
-    if (sel_mode == smNew)
-        for (TPLFile* f : PA.Files.GetAllFiles()) f->ClearSelection();
-    if (!types.Empty())
-        for (TPLFile* f : PA.Files.GetAllFiles())
-            ForEachTop(*f, [&](TPLElement& e) {
-                if (types.Contains(e.ElementType())) ApplyMode(*f, e.ID(), sel_mode);
-            });
+void TElementsManager::SelectElementsByFilter(TElementTypeSet types, TSelectionMode sel_mode,
+                                              const std::function<bool(TPLElement*)>& accept) {
+    SelectListedElements(nullptr, types, accept, sel_mode);
     RedrawAll();
     PA.ChangeContentSelection(TotalSelection());
+}
+
+void TElementsManager::SelectListedElements(const TElementsArray* list, TElementTypeSet types,
+                                            const std::function<bool(TPLElement*)>& accept, TSelectionMode sel_mode) {
+    if (sel_mode == smNew)
+        for (TPLFile* f : PA.Files.GetAllFiles()) f->ClearSelection();
+    if (types.Empty()) return;
+    const auto offer = [&](TPLFile& f, TPLElement& e) {
+        if (types.Contains(e.ElementType()) && (!accept || accept(&e))) ApplyMode(f, e.ID(), sel_mode);
+    };
+    if (!list) {
+        for (TPLFile* f : PA.Files.GetAllFiles()) ForEachTop(*f, [&](TPLElement& e) { offer(*f, e); });
+        return;
+    }
+    for (TPLElement* e : *list)
+        if (e && e->ID() > 0)
+            if (TPLFile* f = PA.Files.FilebyID(e->FileId())) offer(*f, *e);
 }
 
 void TElementsManager::DeleteSelElements() {

@@ -7,6 +7,7 @@
 #include "engine/foundation/Types3D.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -40,7 +41,16 @@ public:
     void SelectElements(const TSelectionBuffer& sb, TElementTypeSet types, const TFenceVolume& fv,
                         TSelectionMode sel_mode, bool check_range);
     void SelectAllElements();
-    void SelectElementsByFilter(TElementTypeSet types, TSelectionMode sel_mode);
+    // Every element of every document of the kinds (and that accept lets pass, when given) gets
+    // the mode; smNew clears every selection first. Redraws and reports the new count.
+    void SelectElementsByFilter(TElementTypeSet types, TSelectionMode sel_mode,
+                                const std::function<bool(TPLElement*)>& accept = {});
+    // The same over the listed elements (each in the document of its FileId), or over every
+    // element without a list; neither redraws nor reports.
+    void SelectListedElements(const TElementsArray* list, TElementTypeSet types,
+                              const std::function<bool(TPLElement*)>& accept, TSelectionMode sel_mode);
+    // The selected elements of every document.
+    std::int32_t SelectionTotal() const { return TotalSelection(); }
     void DeleteSelElements();
 
     // The dynamic list is the command manager's (one list): elements kept for the caller, and

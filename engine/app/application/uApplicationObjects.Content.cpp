@@ -109,6 +109,11 @@ bool TCADApplication::SelectContent(TSelectionMode sel_mode, IView* vp, std::int
     return false;
 }
 
+bool TCADApplication::SnapCloudContent(const void* lo, TSnapType stype, IView* vp, std::int32_t x, std::int32_t y,
+                                       TVector3D& sp, std::unique_ptr<TP_Geometry>& so) {
+    return FContentLayers.Cloud && FContentLayers.Cloud->SnapContent(lo, stype, vp, x, y, sp, so);
+}
+
 void TCADApplication::SelectAllContent() {
     if (FContentLayers.Elements && FContentLayers.Elements->Active())
         FContentLayers.Elements->SelectContent(smAll, nullptr, 0, 0, 0, 0, {});

@@ -74,6 +74,16 @@ void TCADApplication::MoveFileNode(TFileNode* Node, TFileNode* NewParent) {
     if (taken) NewParent->Add(std::move(taken));
 }
 
+void TCADApplication::SetFileListActiveGroup(TFileNode* group) {
+    FActiveGroup = FRootGroup.get();
+    if (!group || !group->IsGroup) return;
+    for (const TFileNode* n = group; n; n = n->Parent)
+        if (n == FRootGroup.get()) {
+            FActiveGroup = group;
+            return;
+        }
+}
+
 bool TCADApplication::DeleteNode(TFileNode* node, bool DeleteEmptyParent, bool SilentMode) {
     bool hadFile = false;
     TFileNode* parent = node->Parent;
@@ -92,6 +102,12 @@ bool TCADApplication::DeleteNode(TFileNode* node, bool DeleteEmptyParent, bool S
         }
     }
     if (parent && parent->IndexOf(node) >= 0) {
+        // The active group goes back to the root when it leaves the tree with this node.
+        for (const TFileNode* n = FActiveGroup; n; n = n->Parent)
+            if (n == node) {
+                FActiveGroup = FRootGroup.get();
+                break;
+            }
         parent->RemoveItem(node);
         if (parent != FRootGroup.get() && DeleteEmptyParent && parent->Count() == 0 && parent->Parent)
             DeleteNode(parent, DeleteEmptyParent, SilentMode);
@@ -422,7 +438,7 @@ std::int32_t TCADApplication::CreateFile(const std::string& fname, TFileType fty
     }
     BindDocumentEvents(*d);
     d->SetLastSave(LocalTimePoint(FServices.Clock->Now()));
-    AddFileNode(Group ? Group : FRootGroup.get(), d, fs::path(fname).filename().string(), fname, "");
+    AddFileNode(Group ? Group : FActiveGroup, d, fs::path(fname).filename().string(), fname, "");
     ChangeFilesList();
     AddRecentFile(fname);
     if (!ActiveFile()) SetActiveFile(id);

@@ -75,6 +75,7 @@ TCADApplication::TCADApplication(TAppServices services, std::string file_ext, st
 
     FRootGroup = std::make_unique<TFileNode>();
     FRootGroup->IsGroup = true;
+    FActiveGroup = FRootGroup.get();
     FListener = std::make_unique<TPLListener>(*this);
     const std::filesystem::path plugins =
         FServices.PluginFolder.empty() ? std::filesystem::path(FAppExeDirectory) / "plugins" : FServices.PluginFolder;

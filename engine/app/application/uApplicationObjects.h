@@ -41,6 +41,7 @@ class TAppsManager;
 class TCommandManager;
 class TElementsManager;
 class TPFilterList;
+class TP_Geometry;
 class TPLFile;
 class TPLListener;
 class TShortCutsManager;
@@ -130,6 +131,11 @@ public:
 
     // --- file and group tree -----------------------------------------------------------
     TFileNode& FileListMainGroup() { return *FRootGroup; }
+    // The group that files made without a group join (CreateFile); the root at creation and
+    // again when the group leaves the tree.
+    TFileNode* FileListActiveGroup() const { return FActiveGroup; }
+    // A node that is no group of this tree makes the root the active group.
+    void SetFileListActiveGroup(TFileNode* group);
     TFileNode* FindGroupInNode(TFileNode* ParentNode, const std::string& GroupName) const;
     TFileNode* FindGroup(const std::string& GroupName) const;
     TFileNode* AddGroupInNode(TFileNode* ParentNode, const std::string& GroupName, const std::string& AppCode);
@@ -264,6 +270,11 @@ public:
         IContentLayer* Aux = nullptr;
     };
     void SetContentLayers(TContentLayers layers) { FContentLayers = layers; }
+    const TContentLayers& ContentLayers() const { return FContentLayers; }
+    // The point-cloud layer's snap point of the type on the located object (its axis in so for
+    // a cloud axis); false without the layer or without a point.
+    bool SnapCloudContent(const void* lo, TSnapType stype, IView* vp, std::int32_t x, std::int32_t y, TVector3D& sp,
+                          std::unique_ptr<TP_Geometry>& so);
     TSelectionMode ContentSelectionMode() const { return SelMode; }
     void SetContentSelectionMode(TSelectionMode Value);
     bool LocateContentByPoint(IView* vp, std::int32_t x, std::int32_t y);
@@ -454,6 +465,7 @@ private:
 
     std::unique_ptr<ITimer> FAutoSaveTimer;
     std::unique_ptr<TFileNode> FRootGroup;
+    TFileNode* FActiveGroup = nullptr;                 // a group of the tree below or at the root
     std::vector<std::unique_ptr<TPLFile>> FDocuments;  // what Files lists
     std::unique_ptr<TPLListener> FListener;
     std::unique_ptr<TAppsManager> FAppsManager;

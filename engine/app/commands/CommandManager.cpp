@@ -5,6 +5,9 @@
 #include "engine/app/commands/uShortCutsManager.h"
 #include "engine/app/seams/AppUi.h"
 #include "engine/app/seams/ViewSeam.h"
+#include "engine/app/snapping/SnapView.h"
+#include "engine/geometry/P_Geometry.h"
+#include "engine/foundation/MatrixArithmetic.h"
 #include "engine/elements/PLElement.h"
 #include "engine/foundation/VectorArithmetic.h"
 #include "platform/gl/GLApi.h"
@@ -74,7 +77,12 @@ private:
 
 }  // namespace
 
-TCommandManager::TCommandManager(ICommandHost& host) : FHost(host) {}
+TCommandManager::TCommandManager(ICommandHost& host) : FHost(host) {
+    for (const char* name : {"ActiveXScale", "ActiveYScale", "ActiveZScale"}) CommandsSettings.AddVariable(name, 1);
+    CommandsSettings.AddVariable("ActiveAngle", 0);
+    CommandsSettings.AddVariable("3DElementType", 1);
+    CommandsSettings.AddVariable("CopyOnManipulate", 1);
+}
 
 TCommandManager::~TCommandManager() {
     DList.clear();
@@ -365,6 +373,32 @@ void TCommandManager::DrawAll() {
 
 void TCommandManager::SetDepthByPoint(const TVector3D& pt) {
     for (IView* v : FHost.Views()) v->SetDepthByPoint(pt);
+}
+
+const TConstructData* TCommandManager::ElementConstructionData(std::int32_t view, std::int32_t X, std::int32_t Y) {
+    for (IView* v : FHost.Views()) {
+        if (v->ViewId() != view) continue;
+        ISnapView* sv = SnapViewOf(v);
+        if (!sv) return nullptr;
+        // The nearest hit: the smallest depth that is not 0, the first of equal ones; a hit of
+        // depth 0 only when it comes first.
+        const TSnapCandidate* best = nullptr;
+        const std::vector<TSnapCandidate> hits = sv->SnapPick(X, Y, 8, 8, 1000);
+        for (const TSnapCandidate& c : hits)
+            if (!best || (c.Depth < best->Depth && c.Depth != 0)) best = &c;
+        return best ? best->Record : nullptr;
+    }
+    return nullptr;
+}
+
+TVector3D TCommandManager::RecalcPoint3D(const TP_Geometry* g, const TVector3D& p) const {
+    const TGeometryOwner* owner = g ? g->Owner() : nullptr;
+    if (!owner) return p;
+    const TVector3D r = owner->RecalcVertex3D(p, g);
+    TMatrix4x4D m;
+    if (const auto* e = dynamic_cast<const TPLElement*>(owner); e && FHost.FileModifyMatrix(e->FileId(), m))
+        return MatTransformPoint(m, r);
+    return r;
 }
 
 TFenceVolume TCommandManager::GetFenceVolume() const {

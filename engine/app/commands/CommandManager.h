@@ -5,8 +5,10 @@
 // a line may run and words the refusal, launches commands (reusing a running instance of the
 // class), launches the commands bound to grips and to a single selected element, carries the
 // prompt, information and selection texts and the docking of command panels to the main window,
-// and keeps the cursor stack, the dynamic element list, the fence and the local origin.
+// and keeps the cursor stack, the dynamic element list, the fence, the local origin and the
+// commands' shared settings.
 #include "engine/app/commands/PCommand.h"
+#include "engine/elements/PLVarList.h"
 
 #include <functional>
 #include <memory>
@@ -16,6 +18,7 @@
 namespace cvp {
 
 class ICommandHost;
+class TP_Geometry;
 
 struct TCategory {
     std::string name;   // as first registered
@@ -88,6 +91,13 @@ public:
     void SetDepthByPoint(const TVector3D& pt);
     // The four planes of the fence prism, normals inward.
     TFenceVolume GetFenceVolume() const;
+    // The construction data (the pick record: the geometry and the piece drawn) of the nearest
+    // hit of an 8 x 8 construction-mode pick at the pixel of the view with that id; none without
+    // such a view, a pick or a hit.
+    const TConstructData* ElementConstructionData(std::int32_t view, std::int32_t X, std::int32_t Y);
+    // The point p of the geometry in model coordinates: through its owning element and the
+    // placement of the element's document when that uses one; p itself without an owner.
+    TVector3D RecalcPoint3D(const TP_Geometry* g, const TVector3D& p) const;
 
     // Draws the element at once, highlighted as construction geometry, into the view with that id
     // (nothing without one), or into every visible view.
@@ -119,6 +129,11 @@ public:
     bool PointsMode = false;
     bool RedrawDynam = false;
     TOrigin LocalOrigin;
+    // The values the commands keep between their runs, by name, for the run of the program:
+    // "ActiveXScale", "ActiveYScale", "ActiveZScale" 1, "ActiveAngle" 0, "3DElementType" and
+    // "CopyOnManipulate" true at creation (Booleans are the integers 1 and 0); each command
+    // unit adds its own with their defaults when it registers its lines.
+    TPLVarList CommandsSettings;
 
 private:
     void AddCategory(const std::string& cat);

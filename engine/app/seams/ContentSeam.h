@@ -5,9 +5,14 @@
 // application holds them through this seam and skips a layer that is not installed.
 #include "engine/foundation/Types3D.h"
 
+#include <memory>
+#include <vector>
+
 namespace cvp {
 
 class IView;
+class TPLElement;
+class TP_Geometry;
 
 class IContentLayer {
 public:
@@ -19,6 +24,12 @@ public:
     virtual const void* LObject() const = 0;
     virtual bool SelectContent(TSelectionMode mode, IView* view, std::int32_t x1, std::int32_t y1, std::int32_t x2,
                                std::int32_t y2, const TVector3D& cp) = 0;
+    // Selection of listed objects: the elements of the list, or every element without one.
+    virtual bool SelectContent(TSelectionMode mode, const std::vector<TPLElement*>* objects) = 0;
+    // The snap point of a snap type on the located object lo under the pixel; so gets a geometry
+    // the point lies on when the type has one (the axis of a cloud). False when the layer has none.
+    virtual bool SnapContent(const void* lo, TSnapType stype, IView* view, std::int32_t x, std::int32_t y,
+                             TVector3D& sp, std::unique_ptr<TP_Geometry>& so) = 0;
     virtual void DeleteSelectedContent() = 0;
     virtual void ApplyAppGAttributesToSelected(bool level, bool color, bool transparency, bool line_weight,
                                                bool line_style, bool aspect, const TAppGraphicAttributes& ga) = 0;

@@ -77,6 +77,8 @@ public:
     // the window without touching the flag.
     virtual bool VisibleFlag() const = 0;
     virtual void SetShown(bool shown) = 0;
+    // Sets the view's own visibility flag and shows or hides the window with it.
+    virtual void SetIsVisible(bool value) { SetShown(value); }
     virtual void SetMode2D(bool value) = 0;
     virtual void SetOrientationButtonEnabled(bool value) = 0;
     virtual void SetGrid(const TViewGrid& grid) = 0;

@@ -16,12 +16,14 @@ class TP_Geometry;
 
 // One hit of the region pick: the picked object (null for a hit that carries none), the object
 // as a geometry (null when it is an item of a content layer), the segment index of a polyline or
-// hatch boundary (-1 for none), and the window depth (0..1) of the hit.
+// hatch boundary (-1 for none), the window depth (0..1) of the hit, and the pick record the hit
+// named (its object and the piece drawn; null for a hit without one).
 struct TSnapCandidate {
     const void* Object = nullptr;
     TP_Geometry* Geometry = nullptr;
     std::int32_t Segment = -1;
     float Depth = 0;
+    const TConstructData* Record = nullptr;
     bool operator==(const TSnapCandidate&) const = default;
 };
 

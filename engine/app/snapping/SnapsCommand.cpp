@@ -274,6 +274,26 @@ bool TSnapCommand::ActiveSnapPoint(TVector3D& pt) const {
 
 // --- the search ---------------------------------------------------------------------------------
 
+bool TSnapCommand::SnapToCloud(const TSnapCandidate& c, IView* view, std::int32_t vp_x, std::int32_t vp_y) {
+    if (!CADApplication()) return false;
+    for (TSnapType t : {stAxeFromCloud, stCloudPoint}) {
+        if (!IsSnapActive(t)) continue;
+        std::unique_ptr<TP_Geometry> so;
+        if (!App().SnapCloudContent(c.Object, t, view, vp_x, vp_y, FSnapPoint, so)) continue;
+        if (t == stAxeFromCloud) {
+            is_geometry2 = std::move(so);
+            SnappedGeometry = is_geometry2.get();
+        } else {
+            SnappedGeometry = nullptr;
+        }
+        SnappedElement = nullptr;
+        FSnapPointActive = true;
+        FSnapType = t;
+        return true;
+    }
+    return false;
+}
+
 void TSnapCommand::LocateSnapPoint(IView* view, std::int32_t vp_x, std::int32_t vp_y) {
     TP_Geometry* prevGeometry = SnappedGeometry;
     TPLElement* prevElement = SnappedElement;
@@ -335,8 +355,11 @@ void TSnapCommand::LocateSnapPoint(IView* view, std::int32_t vp_x, std::int32_t 
                 }
             continue;
         }
-        // Point-cloud modes look at no element geometry; no point-cloud layer answers here.
-        if (cloud) continue;
+        // Point-cloud modes look at no element geometry: only the point-cloud layer answers.
+        if (cloud) {
+            if (SnapToCloud(c, view, vp_x, vp_y)) return;
+            continue;
+        }
         TP_Geometry* g = c.Geometry;
         if (!g) continue;
         TPLElement* e = OwnerElement(g);

@@ -86,6 +86,9 @@ public:
 
 private:
     void LocateSnapPoint(IView* view, std::int32_t vp_x, std::int32_t vp_y);
+    // The point-cloud layer's answer for the candidate in the active cloud modes, the axis
+    // first; true when it gave a point (the search ends).
+    bool SnapToCloud(const TSnapCandidate& c, IView* view, std::int32_t vp_x, std::int32_t vp_y);
     void DropFirstOperand();
     void DrawDynamics(IView* view);
     void DrawMarker(IView* view);

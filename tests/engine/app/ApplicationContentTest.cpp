@@ -24,6 +24,15 @@ public:
         Log.push_back(Name + " select");
         return Handles;
     }
+    bool SelectContent(TSelectionMode, const std::vector<TPLElement*>*) override {
+        Log.push_back(Name + " select objects");
+        return false;
+    }
+    bool SnapContent(const void*, TSnapType, IView*, std::int32_t, std::int32_t, TVector3D&,
+                     std::unique_ptr<TP_Geometry>&) override {
+        Log.push_back(Name + " snap");
+        return false;
+    }
     void DeleteSelectedContent() override { Log.push_back(Name + " delete"); }
     void ApplyAppGAttributesToSelected(bool, bool, bool, bool, bool, bool, const TAppGraphicAttributes&) override {
         Log.push_back(Name + " attributes");

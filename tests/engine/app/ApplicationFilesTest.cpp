@@ -86,6 +86,43 @@ TEST_F(AppTest, GroupTreeIsBuiltAndDeleted) {
     EXPECT_EQ(root.Count(), 0);
 }
 
+TEST_F(AppTest, NewFilesJoinTheActiveGroupWhichFallsBackToTheRoot) {
+    TCADApplication& app = Start();
+    TFileNode& root = app.FileListMainGroup();
+    EXPECT_EQ(app.FileListActiveGroup(), &root);
+    TFileNode* b = app.AddGroupsInNode(&root, "A\\B", "");
+    app.SetFileListActiveGroup(b);
+    ASSERT_EQ(app.FileListActiveGroup(), b);
+    const std::int32_t f1 = app.CreateFile(Dir.Path("files/1.qvdr"), ft3D, "", nullptr);
+    EXPECT_EQ(app.FileNodeByFileId(f1)->Parent, b);
+    TFileNode* a = b->Parent;
+    const std::int32_t f2 = app.CreateFile(Dir.Path("files/2.qvdr"), ft3D, "", a);  // a group given wins
+    EXPECT_EQ(app.FileNodeByFileId(f2)->Parent, a);
+
+    // What is no group of the tree makes the root active.
+    TFileNode stray;
+    stray.IsGroup = true;
+    for (TFileNode* n : {static_cast<TFileNode*>(nullptr), &stray, app.FileNodeByFileId(f1)}) {
+        app.SetFileListActiveGroup(b);
+        app.SetFileListActiveGroup(n);
+        EXPECT_EQ(app.FileListActiveGroup(), &root);
+    }
+
+    // The active group leaving the tree, with its parent or alone, gives the root.
+    app.SetFileListActiveGroup(b);
+    EXPECT_TRUE(app.DeleteGroup(a, false, true));
+    EXPECT_EQ(app.FindGroup("B"), nullptr);
+    EXPECT_EQ(app.FileListActiveGroup(), &root);
+    const std::int32_t f3 = app.CreateFile(Dir.Path("files/3.qvdr"), ft3D, "", nullptr);
+    EXPECT_EQ(app.FileNodeByFileId(f3)->Parent, &root);
+    TFileNode* d = app.AddGroupsInNode(&root, "C\\D", "");
+    app.SetFileListActiveGroup(d);
+    const std::int32_t f4 = app.CreateFile(Dir.Path("files/4.qvdr"), ft3D, "", nullptr);
+    app.CloseFile(f4, true, true, false);  // the emptied groups go
+    EXPECT_EQ(app.FindGroup("D"), nullptr);
+    EXPECT_EQ(app.FileListActiveGroup(), &root);
+}
+
 TEST_F(AppTest, OpenFilesDocumentsUnderTheirGroupPath) {
     TCADApplication& app = Start();
     const std::string name = Dir.Path("files/g.qvdr");

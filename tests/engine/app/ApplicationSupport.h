@@ -91,12 +91,14 @@ class AppTest : public ::testing::Test {
 protected:
     void SetUp() override { RegisterNamedCell(); }
     void TearDown() override { App.reset(); }
-    TCADApplication& Start() {
+    TCADApplication& Start() { return Start(Views); }
+    // The same with another view factory in place of the fake views.
+    TCADApplication& Start(IViewFactory& views) {
         TAppServices s;
         s.Store = &Store;
         s.Ui = &Ui;
         s.Clock = &Clock;
-        s.ViewFactory = &Views;
+        s.ViewFactory = &views;
         s.ToolWindows = &Tools;
         s.ExePath = Dir.Root / "bin" / "cvp";
         App = std::make_unique<TCADApplication>(s, "qvdr", AppKey);

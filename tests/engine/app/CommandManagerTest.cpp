@@ -1,8 +1,11 @@
 #include "engine/app/commands/CommandManager.h"
 
 #include "AppFakes.h"
+#include "engine/app/snapping/TopSnapView.h"
+#include "engine/geometry/PG_Line.h"
 #include "engine/elements/PLLine.h"
 #include "engine/foundation/MatrixArithmetic.h"
+#include "engine/foundation/VectorArithmetic.h"
 #include "platform/gl/GLRecorder.h"
 #include "platform/Format.h"
 #include "support/EngineExpect.h"
@@ -419,6 +422,91 @@ TEST_F(CommandManagerTest, DynamicListAndFenceVolume) {
     EXPECT_TRUE(inside({1, 1, -5}));
     EXPECT_FALSE(inside({0.5, 2, 0}));
     EXPECT_FALSE(inside({3, 3.5, 0}));
+}
+
+TEST_F(CommandManagerTest, CommandsSettingsStartWithTheSharedDefaults) {
+    struct Row {
+        const char* name;
+        std::int64_t value;
+    };
+    for (const Row& r : {Row{"ActiveXScale", 1}, Row{"ActiveYScale", 1}, Row{"ActiveZScale", 1}, Row{"ActiveAngle", 0},
+                         Row{"3DElementType", 1}, Row{"CopyOnManipulate", 1}}) {
+        SCOPED_TRACE(r.name);
+        const TPLVariable* v = cm().CommandsSettings.VarByName(r.name);
+        ASSERT_NE(v, nullptr);
+        EXPECT_EQ(v->ValueType(), pvtInt);
+        EXPECT_EQ(v->Value().AsInt64(), r.value);
+    }
+    EXPECT_EQ(cm().CommandsSettings.Count(), 6);
+    // A unit's registration adds its own; the names are found without regard to case.
+    cm().CommandsSettings.AddVariable("CurveRadius1", 10.0);
+    cm().CommandsSettings.VarByName("activeangle")->SetValue(45);
+    EXPECT_EQ(cm().CommandsSettings.VarByName("ActiveAngle")->Value().AsInt64(), 45);
+    EXPECT_EQ(cm().CommandsSettings.VarByName("curveradius1")->Value().AsDouble(), 10.0);
+}
+
+// A view whose construction pick answers the hits it is given.
+class TPickView final : public test::TTopSnapView {
+public:
+    std::vector<TSnapCandidate> SnapPick(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h,
+                                         std::int32_t maxCount) override {
+        Asked = {x, y, w, h, maxCount};
+        return Hits;
+    }
+    std::vector<TSnapCandidate> Hits;
+    std::array<std::int32_t, 5> Asked{};
+};
+
+TEST_F(CommandManagerTest, ConstructionDataIsTheNearestHitOfTheView) {
+    TConstructData a, b, c;
+    auto view = std::make_unique<TPickView>();
+    TPickView& v = *view;
+    v.SetViewId(3);
+    host.ViewList.push_back(std::move(view));
+    host.AddView(4);  // no construction pick
+
+    struct Row {
+        const char* name;
+        std::vector<TSnapCandidate> hits;
+        const TConstructData* nearest;
+    };
+    const auto hit = [](TConstructData* r, float depth) {
+        TSnapCandidate h;
+        h.Record = r;
+        h.Depth = depth;
+        return h;
+    };
+    for (const Row& r : {Row{"none", {}, nullptr}, Row{"one", {hit(&a, 0.5f)}, &a},
+                         Row{"smaller depth wins", {hit(&a, 0.5f), hit(&b, 0.2f), hit(&c, 0.7f)}, &b},
+                         Row{"ties keep the first", {hit(&a, 0.3f), hit(&b, 0.3f)}, &a},
+                         Row{"depth 0 only first", {hit(&a, 0.4f), hit(&b, 0)}, &a},
+                         Row{"depth 0 first wins", {hit(&a, 0), hit(&b, 0.4f)}, &a}}) {
+        SCOPED_TRACE(r.name);
+        v.Hits = r.hits;
+        EXPECT_EQ(cm().ElementConstructionData(3, 120, 45), r.nearest);
+        EXPECT_EQ(v.Asked, (std::array<std::int32_t, 5>{120, 45, 8, 8, 1000}));
+    }
+    v.Hits = {hit(&a, 0.5f)};
+    EXPECT_EQ(cm().ElementConstructionData(4, 1, 1), nullptr);
+    EXPECT_EQ(cm().ElementConstructionData(9, 1, 1), nullptr);
+}
+
+TEST_F(CommandManagerTest, RecalcPoint3DGoesThroughTheElementAndItsDocumentsPlacement) {
+    TPLLine line({0, 0, 0}, {1, 0, 0});
+    line.SetFileId(2);
+    const TVector3D p{1, 2, 3};
+    TPG_Line loose({0, 0, 0}, {1, 0, 0});
+    test::ExpectNear(cm().RecalcPoint3D(&loose, p), p);
+    test::ExpectNear(cm().RecalcPoint3D(nullptr, p), p);
+    test::ExpectNear(cm().RecalcPoint3D(line.Geometry(), p), p);  // a document without placement
+    host.ModifyMatrices[2] = MatMultiply(MatTranslation({10, 0, 0}), MatRotation({0, 0, 1}, Pi / 2));
+    const TVector3D placed = MatTransformPoint(host.ModifyMatrices[2], p);
+    EXPECT_GT(Vec3DDistance(placed, p), 1);
+    test::ExpectNear(cm().RecalcPoint3D(line.Geometry(), p), placed);
+    host.ModifyMatrices.erase(2);
+    line.SetFileId(5);  // another document's placement does not apply
+    host.ModifyMatrices[2] = MatTranslation({10, 0, 0});
+    test::ExpectNear(cm().RecalcPoint3D(line.Geometry(), p), p);
 }
 
 }  // namespace

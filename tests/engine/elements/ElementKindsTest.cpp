@@ -88,6 +88,25 @@ void ExpectRoundTrip(TPLElement& e, int version, const std::function<void(TPLEle
     if (check) check(*back);
 }
 
+// Read with a styles manager, every region kind has the value of its fill colour at once, as a
+// reader of groups (which sets no styles afterwards) hands it on.
+TEST(ElementKinds, RegionKindsReadWithStylesHaveTheirFillColourValue) {
+    test::TestStyles sm;
+    auto shape = TPLShape::Rectangle({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, 4, 2, TFillType::Outline);
+    auto circle = TPLCurve::Circle({1, 1, 0}, {0, 0, 2}, 3);
+    auto spline = TPLBSpline::BSpline({{0, 0, 0}, {1, 2, 0}, {3, 2, 0}, {4, 0, 0}, {5, 1, 0}}, 4, true);
+    for (TPRegionElement* e : std::initializer_list<TPRegionElement*>{shape.get(), circle.get(), spline.get()}) {
+        SCOPED_TRACE(ElementTypeDisplayName(e->ElementType()));
+        e->SetFill(TFillType::Outline);
+        e->SetFillColor(7);
+        ASSERT_EQ(e->FillColor(), 7);
+        auto back = test::ReadBack<TPRegionElement>(test::Written(*e), 0, &sm);
+        ASSERT_TRUE(back);
+        EXPECT_EQ(back->FillColor(), 7);
+        test::ExpectNear(back->FillColorValue(), sm.ColorOf(7));
+    }
+}
+
 TEST(ElementKinds, EveryKindComesBackFromItsRecord) {
     TPLPoint point(1, 2, 3);
     TPLLine line({0, 0, 0}, {1, 2, 3});

@@ -1,4 +1,5 @@
 #include "engine/foundation/EquationSolvers.h"
+#include "engine/foundation/UPolynomial.h"
 
 #include <gtest/gtest.h>
 
@@ -130,6 +131,90 @@ TEST(EquationSolvers, RootsOfPolynomialsBuiltFromTheirRoots) {
             std::sort(got.begin(), got.end());
             for (std::size_t i = 0; i < roots.size(); ++i) EXPECT_NEAR(got[i], roots[i], 1e-6) << f.name << " " << n;
         }
+}
+
+// The exact root of the rounded coefficients c nearest to x, by Newton steps in long double.
+long double ReferenceRoot(const TVector& c, long double x) {
+    for (int i = 0; i < 60; ++i) {
+        long double f = 0, df = 0;
+        for (std::size_t k = c.size(); k-- > 0;) {
+            df = df * x + f;
+            f = f * x + c[k];
+        }
+        if (df == 0) break;
+        x -= f / df;
+    }
+    return x;
+}
+
+// Widely spread roots and small leading coefficients: every solver of the right degree
+// finds each real root to 1e-9 relative of the exact root of its rounded coefficients.
+TEST(EquationSolvers, SpreadRootsAreFoundToFullPrecision) {
+    struct Case {
+        const char* name;
+        TVector c;                 // ascending
+        std::vector<double> near;  // the real roots, to start the reference from
+    };
+    const std::vector<Case> cases = {
+        {"first reproduction",
+         {-8.3615486876145066, -2.8462612959970386, -4.65998844855595, -6.1796782837648596, -0.0005315565397054911},
+         {-11624.873328913865, -1.2508212123054674}},
+        {"second reproduction",
+         {-329995329.38404137, -4191382404.5608435, -731494670.72114754, 354593.21408805205, 1},
+         {-356644.22979874437, -5.6344330542285439, -0.079844515086542625, 2056.7299882616385}},
+        {"cubic 1e-3 .. 1e3", FromRoots({1e-3, 1, 1e3}, 1), {1e-3, 1, 1e3}},
+        {"cubic, small lead", FromRoots({-1e-3, 2.5, 1e4}, 1e-4), {-1e-3, 2.5, 1e4}},
+        {"cubic 1e-3 .. 5e5", FromRoots({1e-3, 1e3, -5e5}, 3), {1e-3, 1e3, -5e5}},
+        {"quartic 1e-2 .. 1e4", FromRoots({1e-2, -1, 1e2, 1e4}, 1), {1e-2, -1, 1e2, 1e4}},
+        {"quartic, small lead", FromRoots({0.5, -2, 1e4, -3e4}, 1e-3), {0.5, -2, 1e4, -3e4}},
+    };
+    struct Solve {
+        const char* name;
+        std::size_t degree;
+        TVector (*run)(const TVector&);
+    };
+    const Solve solvers[] = {
+        {"CubicRoots", 3, CubicRoots},
+        {"CubicRootsTrig", 3, CubicRootsTrig},
+        {"getCubicRoots", 3, [](const TVector& c) { return TPolynomial(c).getCubicRoots(); }},
+        {"QuarticRoots", 4, QuarticRoots},
+        {"getQuarticRoots", 4, [](const TVector& c) { return TPolynomial(c).getQuarticRoots(); }},
+    };
+    for (const Case& k : cases) {
+        std::vector<double> exact;
+        for (double r : k.near) exact.push_back(static_cast<double>(ReferenceRoot(k.c, r)));
+        for (const Solve& s : solvers) {
+            if (s.degree + 1 != k.c.size()) continue;
+            const TVector got = s.run(k.c);
+            ASSERT_EQ(got.size(), exact.size()) << k.name << ", " << s.name;
+            for (double r : got) {
+                const double* best = &exact.front();
+                for (const double& e : exact)
+                    if (std::fabs(e - r) < std::fabs(*best - r)) best = &e;
+                EXPECT_LE(std::fabs(r - *best), 1e-9 * std::fabs(*best)) << k.name << ", " << s.name << ": " << r;
+            }
+        }
+    }
+}
+
+// Polishing keeps what the closed forms decide: a double root given twice stays twice,
+// and roots close together do not merge.
+TEST(EquationSolvers, PolishingKeepsDoubleAndCloseRoots) {
+    TVector twice{2.0000001, 2.0000001};
+    PolishRoots(FromRoots({2, 2}, 1), 2, twice);
+    EXPECT_EQ(twice[0], twice[1]);
+    EXPECT_EQ(twice[0], 2.0000001);  // half the gap to its twin is no room to move
+
+    const TVector close = FromRoots({1, 1.001, 7}, 2);
+    TVector rough{1.0001, 1.0003, 7.01};  // both would run to 1
+    PolishRoots(close, 3, rough);
+    EXPECT_EQ(rough[0], 1.0001);
+    EXPECT_EQ(rough[1], 1.0003);
+    EXPECT_NEAR(rough[2], 7, 1e-13);
+
+    TVector none;
+    PolishRoots(close, 3, none);
+    EXPECT_TRUE(none.empty());
 }
 
 TEST(EquationSolvers, MissingCoefficientsReadAsZero) {

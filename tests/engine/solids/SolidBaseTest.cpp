@@ -4,16 +4,20 @@
 
 #include <cmath>
 
+#include "engine/brep/PT_Face.h"
 #include "engine/brep/PT_SphericalSurface.h"
 #include "engine/foundation/MatrixArithmetic.h"
 #include "engine/foundation/VectorArithmetic.h"
 #include "engine/geometry/VOManager.h"
 #include "engine/solids/PG_Box.h"
+#include "engine/solids/PG_Conic3D.h"
 #include "engine/solids/PG_Sphere.h"
+#include "engine/solids/PG_Torus.h"
 #include "platform/gl/GLRecorder.h"
 #include "tests/support/EngineExpect.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace cvp {
 namespace {
@@ -133,6 +137,83 @@ TEST(SolidBase, MirrorReflectsTheFrameAndKeepsNormalsOutward) {
     for (std::size_t i = 0; i < surf->FVertices.size(); ++i)
         for (std::size_t k = 0; k < surf->FVertices[i].size(); ++k)
             EXPECT_GT(Vec3DDot(surf->FVertices[i][k], Vector3FTo3D(surf->FNormals[i][k])), 0);
+}
+
+// The lateral face of a mirrored body as the boundary drawing draws it (no render mesh, no
+// rebuild by the caller): each normal points away from the body's core near its vertex.
+TEST(SolidBase, MirroredBodiesDrawTheirBoundaryWithOutwardNormals) {
+    const auto centre = [](TVector3D c) { return [c](const TVector3D&) { return c; }; };
+    // The nearest point of the circle of radius r about c in the plane z = c.z.
+    const auto ring = [](TVector3D c, double r) {
+        return [c, r](const TVector3D& v) {
+            const TVector3D d = Vec3DNormalize(TVector3D{v.x - c.x, v.y - c.y, 0});
+            return TVector3D{c.x + r * d.x, c.y + r * d.y, c.z};
+        };
+    };
+    struct Row {
+        const char* name;
+        std::function<std::unique_ptr<TP_3DGeometry>()> make;
+        std::function<TVector3D(const TVector3D&)> core;  // after the mirror in x = 0
+    };
+    const Row rows[] = {
+        {"cylinder",
+         [] {
+             return TPG_Conic3D::Cone({2, 0, 0}, {2, 0, 4}, 1, 1, true);
+         },
+         centre({-2, 0, 2})},
+        {"cone",
+         [] {
+             return TPG_Conic3D::Cone({2, 0, 0}, {2, 0, 4}, 1.5, 0.5, true);
+         },
+         centre({-2, 0, 2})},
+        {"ring",
+         [] {
+             return TPG_Torus::Torus({2, 0, 0}, ZAxis3F, XAxis3F, 2, 0.5, TwoPi, true);
+         },
+         ring({-2, 0, 0}, 2)},
+        {"elbow",
+         [] {
+             return TPG_Torus::Torus({2, 0, 0}, ZAxis3F, XAxis3F, 2, 0.5, Pi / 2, true);
+         },
+         ring({-2, 0, 0}, 2)},
+        {"sphere",
+         [] {
+             return TPG_Sphere::Sphere({2, 0, 0}, 1, true);
+         },
+         centre({-2, 0, 0})},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        std::unique_ptr<TP_3DGeometry> s = r.make();
+        ASSERT_FALSE(s->IsInvalid());
+        s->Mirror({0, 0, 0}, {1, 0, 0});
+        // The lateral face, last in the list, as the boundary drawing draws it.
+        ASSERT_FALSE(s->GFaces().empty());
+        TPT_Face& side = *s->GFaces().back();
+        GLRecorder rec;
+        {
+            GLScope scope(rec);
+            side.CalcSegments(0.01);
+            side.Draw(0.01);
+            side.SetProcessed(false);
+        }
+        TVector3F n{};
+        int pairs = 0, outward = 0, inward = 0;
+        for (const GLCall& c : rec.Calls()) {
+            if (c.Name == "Normal3fv") {
+                n = {static_cast<float>(c.Args[0]), static_cast<float>(c.Args[1]), static_cast<float>(c.Args[2])};
+            } else if (c.Name == "Vertex3dv") {
+                const TVector3D v = Vec3DAdd(TVector3D{c.Args[0], c.Args[1], c.Args[2]}, s->Origin());
+                const double d = Vec3DDot(Vector3FTo3D(n), Vector3DFromTo(r.core(v), v));
+                ++pairs;
+                outward += d > 0.1;
+                inward += d < -1e-3;
+            }
+        }
+        EXPECT_GT(pairs, 20);
+        EXPECT_GT(outward, pairs / 2);
+        EXPECT_EQ(inward, 0);
+    }
 }
 
 TEST(SolidBase, RenderKeyNumbersAreShortAndLocaleFree) {

@@ -11,6 +11,8 @@
 #include "engine/elements/PLHandle.h"
 #include "engine/elements/PLLine.h"
 #include "engine/views/FormViewPort.h"
+#include "engine/geometry/P_Geometry.h"
+#include "platform/Exception.h"
 #include "engine/app/application/uClipVolume.h"
 #include "support/EngineExpect.h"
 #include "support/TempDir.h"
@@ -114,6 +116,60 @@ TEST_F(ContentLayersTest, RectanglesLeftToRightTakeWhatLiesInsideRightToLeftWhat
     EXPECT_EQ(doc->SelectionCount(), 0);
     elements->SelectContent(smAll, nullptr, 0, 0, 0, 0, {});
     EXPECT_EQ(doc->SelectionCount(), 2);
+}
+
+TEST_F(ContentLayersTest, TheObjectFormSelectsTheListedElementsOfAllowedKindsThatTheFilterAccepts) {
+    TPLElement* a = doc->GetElement(idA);
+    TPLElement* b = doc->GetElement(idB);
+    ASSERT_TRUE(a && b);
+    const std::vector<TPLElement*> onlyA{a}, both{a, b};
+    const auto selected = [&] { return std::pair{doc->ElementSelected(idA), doc->ElementSelected(idB)}; };
+
+    EXPECT_FALSE(elements->SelectContent(smNew, &onlyA));
+    EXPECT_EQ(selected(), std::pair(true, false));
+    EXPECT_EQ(elements->SelectionCount(), 1);
+    EXPECT_FALSE(app->Handles.empty()) << "the one selected element shows its grips";
+
+    EXPECT_FALSE(elements->SelectContent(smAdd, &both));
+    EXPECT_EQ(selected(), std::pair(true, true));
+    EXPECT_TRUE(app->Handles.empty());
+    elements->SelectContent(smSubtract, &onlyA);
+    EXPECT_EQ(selected(), std::pair(false, true));
+
+    // Without a list every element is offered; the custom filter and the kinds decide.
+    elements->CustomElementFilterFunction = [b](TPLElement* e) { return e != b; };
+    elements->SelectContent(smNew, nullptr);
+    EXPECT_EQ(selected(), std::pair(true, false));
+    elements->SelectContent(smNew, &both);
+    EXPECT_EQ(selected(), std::pair(true, false));
+    elements->CustomElementFilterFunction = nullptr;
+    elements->SelectContent(smAll, nullptr);
+    EXPECT_EQ(elements->SelectionCount(), 2);
+    elements->SelectContent(smNone, &onlyA);
+    EXPECT_EQ(elements->SelectionCount(), 0);
+    const TElementTypeSet kinds = elements->SelectionFilter;
+    elements->SelectionFilter = TElementTypeSet{};
+    elements->SelectContent(smNew, &both);
+    EXPECT_EQ(doc->SelectionCount(), 0);
+    elements->SelectionFilter = kinds;
+
+    // An inactive layer leaves the selection alone.
+    elements->SelectContent(smNew, &onlyA);
+    elements->SetActive(false);
+    elements->SelectContent(smNew, &both);
+    EXPECT_EQ(selected(), std::pair(true, false));
+}
+
+TEST_F(ContentLayersTest, OnlyTheElementLayerAnswersForAFilter) {
+    elements->SetFilterActive(true);
+    EXPECT_FALSE(elements->GetFilterActive());
+    TContentManager cloud;
+    EXPECT_THROW(cloud.SetFilterActive(true), Exception);
+    EXPECT_THROW((void)cloud.GetFilterActive(), Exception);
+    std::unique_ptr<TP_Geometry> so;
+    TVector3D sp{1, 2, 3};
+    EXPECT_FALSE(cloud.SnapContent(nullptr, stCloudPoint, view, 1, 1, sp, so));
+    EXPECT_EQ(so, nullptr);
 }
 
 TEST_F(ContentLayersTest, LocatingFollowsThePointerAndAskForADynamicRedraw) {

@@ -53,14 +53,27 @@ TEST_F(MainFormTest, EachNodeKindShowsItsWorkFrameAndANodeWithoutDataLeavesIt) {
     const char* start = "TCvPGUIWorkFrameStart";
     const char* link = "TCvPGUIWorkFrameLink";
     const char* comment = "TCvPGUIWorkFrameComment";
-    const std::pair<TProjectNodeType, const char*> table[] = {
-        {ntRoot, comment},           {ntGeneralSolutions, start},       {ntWasteStreamSolutions, start},
-        {ntWasteStreamOption, link}, {ntProcessSolutions, start},       {ntProcessOption, link},
-        {ntDemolitionSolutions, start}, {ntDemolitionSolutionsOption, link}, {ntSummaryDecisions, start},
-        {ntSummaryDecisionsOption, link}, {ntBuilding, comment},        {ntBuildingSolution, start},
-        {ntTTSSolutions, start},     {ntTTSOption, link},               {ntFloorMark, link},
-        {ntRoom, comment},           {ntSectionsTK, start},             {ntSectionsTKDemountElem, start},
-        {ntFlowStream, "TCvPGUIWorkFrameChapter3"}, {ntSectionTK, start}, {ntTKOption, "TCvPGUIWorkFrameTechPassport"}};
+    const std::pair<TProjectNodeType, const char*> table[] = {{ntRoot, comment},
+                                                              {ntGeneralSolutions, start},
+                                                              {ntWasteStreamSolutions, start},
+                                                              {ntWasteStreamOption, link},
+                                                              {ntProcessSolutions, start},
+                                                              {ntProcessOption, link},
+                                                              {ntDemolitionSolutions, start},
+                                                              {ntDemolitionSolutionsOption, link},
+                                                              {ntSummaryDecisions, start},
+                                                              {ntSummaryDecisionsOption, link},
+                                                              {ntBuilding, comment},
+                                                              {ntBuildingSolution, start},
+                                                              {ntTTSSolutions, start},
+                                                              {ntTTSOption, link},
+                                                              {ntFloorMark, link},
+                                                              {ntRoom, comment},
+                                                              {ntSectionsTK, start},
+                                                              {ntSectionsTKDemountElem, start},
+                                                              {ntFlowStream, "TCvPGUIWorkFrameChapter3"},
+                                                              {ntSectionTK, start},
+                                                              {ntTKOption, "TCvPGUIWorkFrameTechPassport"}};
     EXPECT_EQ(Shown(), start) << "the start frame until a node is chosen";
     int i = 0;
     for (auto [kind, frame] : table) {
@@ -113,8 +126,18 @@ TEST_F(MainFormTest, TheCheckAfterAChoiceAcceptsOnlyACleanRun) {
         {"cancelled", {voCancelled}, {0}, TValidateProjectErrTableResult::vpetrCancel, coRejected, 0},
         {"ended by an error", {voFailed}, {0}, TValidateProjectErrTableResult::vpetrCancel, coRejected, 0},
         {"errors, cancelled", {voDone}, {2}, TValidateProjectErrTableResult::vpetrCancel, coRejected, 1},
-        {"errors, repeated, clean", {voDone, voDone}, {1, 0}, TValidateProjectErrTableResult::vpetrRepeat, coAccepted, 1},
-        {"errors, repeated, failed", {voDone, voFailed}, {1, 0}, TValidateProjectErrTableResult::vpetrRepeat, coRejected, 1},
+        {"errors, repeated, clean",
+         {voDone, voDone},
+         {1, 0},
+         TValidateProjectErrTableResult::vpetrRepeat,
+         coAccepted,
+         1},
+        {"errors, repeated, failed",
+         {voDone, voFailed},
+         {1, 0},
+         TValidateProjectErrTableResult::vpetrRepeat,
+         coRejected,
+         1},
     };
     for (const TCase& c : cases) {
         size_t run = 0;
@@ -185,8 +208,8 @@ TEST_F(MainFormTest, PreparationRemovesUndoAndMakesTheActionNamesKnown) {
     ASSERT_TRUE(app.CommandManager().GetCommandDefByName("Undo"));
     fForm->PrepareForm();
     EXPECT_EQ(app.CommandManager().GetCommandDefByName("Undo"), nullptr);
-    for (const char* name :
-         {"Add flow", "Autofill flow", "Report flow", "ViewSourceColors", "ViewFlowOnModel", "ViewWalls", "TK", "ViewAxies"})
+    for (const char* name : {"Add flow", "Autofill flow", "Report flow", "ViewSourceColors", "ViewFlowOnModel",
+                             "ViewWalls", "TK", "ViewAxies"})
         EXPECT_TRUE(app.CommandManager().GetCommandDefByName(name)) << name;
     app.CommandManager().Execute("Add flow");  // does nothing
     EXPECT_TRUE(app.Files.NotSaveFiles);

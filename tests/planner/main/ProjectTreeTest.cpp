@@ -150,9 +150,9 @@ TEST_F(ProjectTreeTest, TheFirstLevelShowsSolutionsBuildingsFloorsAndRooms) {
 
     QTreeWidgetItem* general = Child(project, "Общепроектные решения");
     ASSERT_TRUE(general);
-    EXPECT_EQ(Texts(general), (std::vector<std::string>{"Решения по потокам отходов", "Решения по технологическим процессам",
-                                                        "Решения по демонтажному оборудованию",
-                                                        "Решения по сводным показателям"}));
+    EXPECT_EQ(Texts(general),
+              (std::vector<std::string>{"Решения по потокам отходов", "Решения по технологическим процессам",
+                                        "Решения по демонтажному оборудованию", "Решения по сводным показателям"}));
     for (int i = 0; i < general->childCount(); ++i) {
         EXPECT_TRUE(general->child(i)->isExpanded());
         EXPECT_FALSE(TProjectTreeFrame::HasPlaceholder(general->child(i))) << "solutions come whole";
@@ -162,7 +162,8 @@ TEST_F(ProjectTreeTest, TheFirstLevelShowsSolutionsBuildingsFloorsAndRooms) {
     ASSERT_FALSE(buildings.empty());
     for (QTreeWidgetItem* b : buildings) {
         ASSERT_GT(b->childCount(), 0);
-        EXPECT_EQ(TProjectTreeFrame::NodeText(b->child(0)), "Решения здания \"" + TProjectTreeFrame::NodeText(b) + "\"");
+        EXPECT_EQ(TProjectTreeFrame::NodeText(b->child(0)),
+                  "Решения здания \"" + TProjectTreeFrame::NodeText(b) + "\"");
         EXPECT_TRUE(TProjectTreeFrame::HasPlaceholder(b->child(0)));
     }
     const auto floors = All(ntFloorMark);
@@ -221,8 +222,9 @@ TEST_F(ProjectTreeTest, ExpandingAFloorAddsOnlyRoomsNotShownAndTheRoomItsTwoSect
 
     // The stage folder below, then the room's TK variants as waste-flow nodes.
     fTree->ExpandNode(sections);
-    ASSERT_TRUE(Pump([&] { return sections->childCount() == 1 && Kind(sections->child(0)) == ntSectionsTKDemountElem; }))
-        << (FillErrors.empty() ? "" : FillErrors.front());
+    ASSERT_TRUE(Pump([&] {
+        return sections->childCount() == 1 && Kind(sections->child(0)) == ntSectionsTKDemountElem;
+    })) << (FillErrors.empty() ? "" : FillErrors.front());
     QTreeWidgetItem* stage = sections->child(0);
     EXPECT_EQ(TProjectTreeFrame::HasPlaceholder(stage), room->TKFlows().Count() > 0);
     if (room->TKFlows().Count() > 0) {
@@ -329,7 +331,7 @@ TEST_F(ProjectTreeTest, TheTKFilterKeepsOnlyWhatLeadsToARoomNeedingTK) {
     ASSERT_GT(shown.size(), 1u);
     for (size_t i = 1; i < shown.size(); ++i)
         TProjectTreeFrame::NodeObject(shown[i])->Obj()->SetQsObjectLink(ModelAttGuid("RequiredTKDevelop"),
-                                                                      ModelObject("oVEHandbookNo"));
+                                                                        ModelObject("oVEHandbookNo"));
     int needing = 0;
     for (QTreeWidgetItem* r : All(ntRoom))
         needing += dynamic_cast<TCvPRoom*>(TProjectTreeFrame::NodeObject(r))->RequiredTKDevelop() ? 1 : 0;
@@ -342,7 +344,8 @@ TEST_F(ProjectTreeTest, TheTKFilterKeepsOnlyWhatLeadsToARoomNeedingTK) {
     const auto rooms = All(ntRoom);
     EXPECT_EQ(needing, 1);
     EXPECT_EQ(static_cast<int>(rooms.size()), needing);
-    for (QTreeWidgetItem* r : rooms) EXPECT_TRUE(dynamic_cast<TCvPRoom*>(TProjectTreeFrame::NodeObject(r))->RequiredTKDevelop());
+    for (QTreeWidgetItem* r : rooms)
+        EXPECT_TRUE(dynamic_cast<TCvPRoom*>(TProjectTreeFrame::NodeObject(r))->RequiredTKDevelop());
     // Every building and floor kept leads to such a room (under it or in a part of it) ...
     for (TProjectNodeType kind : {ntBuilding, ntFloorMark})
         for (QTreeWidgetItem* n : All(kind)) {
@@ -362,11 +365,21 @@ TEST_F(ProjectTreeTest, TheTKFilterKeepsOnlyWhatLeadsToARoomNeedingTK) {
 TEST(ProjectTreeNodes, KindsImagesPathsAndSiblingsOfTheSameText) {
     EnsureApp();
     TProjectTreeFrame tree;
-    const std::pair<TProjectNodeType, int> images[] = {
-        {ntUnknown, 0},       {ntRoot, 24},         {ntGeneralSolutions, 4},         {ntBuilding, 1},
-        {ntBuildingSolution, 4}, {ntFloorMark, 2},  {ntRoom, 3},                     {ntSectionsTK, 15},
-        {ntSectionsTKDemountElem, 16}, {ntFlowStream, 17}, {ntSectionTK, 20},        {ntTKOption, 21},
-        {ntTTSSolutions, 13}, {ntTTSOption, 14},    {ntSummaryDecisionsOption, 12}};
+    const std::pair<TProjectNodeType, int> images[] = {{ntUnknown, 0},
+                                                       {ntRoot, 24},
+                                                       {ntGeneralSolutions, 4},
+                                                       {ntBuilding, 1},
+                                                       {ntBuildingSolution, 4},
+                                                       {ntFloorMark, 2},
+                                                       {ntRoom, 3},
+                                                       {ntSectionsTK, 15},
+                                                       {ntSectionsTKDemountElem, 16},
+                                                       {ntFlowStream, 17},
+                                                       {ntSectionTK, 20},
+                                                       {ntTKOption, 21},
+                                                       {ntTTSSolutions, 13},
+                                                       {ntTTSOption, 14},
+                                                       {ntSummaryDecisionsOption, 12}};
     for (auto [kind, image] : images) EXPECT_EQ(TProjectTreeFrame::NodeImageIndex(kind), image) << kind;
     EXPECT_EQ(TProjectTreeFrame::NodeImageIndex(22), -1);
     EXPECT_EQ(TProjectTreeFrame::NodeImageIndex(-1), -1);

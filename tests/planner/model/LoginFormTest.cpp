@@ -277,6 +277,20 @@ TEST_F(LoginFormTest, ASealedPasswordIsPrefilledOnlyOnTheLoginPage) {
     std::filesystem::remove(StoredPasswordFileName());
 }
 
+TEST_F(LoginFormTest, TheButtonsSitCentredInsideTheDialogOnEveryPage) {
+    TOstrandPasswordDialog d(tmLogin);
+    auto expectCentred = [&](const char* page) {
+        const QRect ok = d.btnOK->geometry(), cancel = d.btnCancel->geometry();
+        EXPECT_GE(ok.left(), 0) << page;
+        EXPECT_LE(cancel.right(), d.width()) << page;
+        EXPECT_NEAR((ok.left() + cancel.right()) / 2.0, d.width() / 2.0, 1) << page;
+    };
+    d.Open("");  // placed before the dialog is ever shown
+    expectCentred("login");
+    LogIn(d);
+    expectCentred("project");
+}
+
 TEST_F(LoginFormTest, TheUserCannotCloseTheDialogWhileItWorks) {
     TOstrandPasswordDialog d(tmLogin);
     d.SetTabType(ttAuth);

@@ -7,6 +7,7 @@
 #include "planner/model/CvP.APP.h"
 #include "planner/model/CvP.App.TableManager.h"
 #include "platform/Utf8.h"
+#include "workspace/FacilityElementClasses.h"
 #include "workspace/uCustomRoom.h"
 
 #include <set>
@@ -40,6 +41,8 @@ protected:
     void SetUp() override {
         OstrandTest::SetUp();
         Ostrand().RegisterCustomQsObjectClass(TQsObjectClass::Of<TDesignRoom>(), "Room", {}, {});
+        // a room's element search keeps facility elements only, as the planner registers them
+        RegisterFacilityElementClasses();
         CvPRoomClass() = [](TCvPFloor* floor, TQsObject* obj) { return std::make_unique<TFolderRoom>(floor, obj); };
         fProject = std::make_unique<TCvPProject>(ModelObject("oVEProject"));
     }

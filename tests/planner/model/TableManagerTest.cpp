@@ -152,6 +152,63 @@ TEST_F(TableManagerTest, MovingARowCreatesAGroupRowAndMovingBackReusesTheFirst) 
               (std::vector<std::string>{"Трубопровод ТК-01 Ду100", "Трубопровод ТК-02 Ду80"}));
 }
 
+TEST_F(TableManagerTest, MergingGroupRowsIsStoredOnTheServer) {
+    TTableManager& m = fFlow->Tables();
+    TFlowTable* pipes = m.GetFlowTable(SectionGuid("oiaePipeline"), false);
+    TFlowRow* second = pipes->GroupRows()[0]->Rows()[1];
+    const size_t rowsBefore = ServerRowCount();
+    second->SetWasteFlow(ModelObject("catVLLW"));
+    ASSERT_EQ(pipes->GroupRows().size(), 2u);
+    ASSERT_EQ(ServerRowCount(), rowsBefore + 1);
+
+    // The group row of catVLLW joins the one of catLLW: one group row, one row object.
+    TFlowGroupRow* made = pipes->GroupRows()[1].get();
+    made->SetWasteFlow(ModelObject("catLLW"));
+    ASSERT_EQ(pipes->GroupRows().size(), 1u);
+    EXPECT_EQ(RowNames(*pipes->GroupRows()[0]),
+              (std::vector<std::string>{"Трубопровод ТК-01 Ду100", "Трубопровод ТК-02 Ду80"}));
+    EXPECT_EQ(ServerRowCount(), rowsBefore);
+    EXPECT_EQ(Used(m, "catLLW"), 1);
+    EXPECT_EQ(Used(m, "catVLLW"), 1);  // the metal row keeps it
+
+    m.Load();
+    TFlowTable* reread = m.GetFlowTable(SectionGuid("oiaePipeline"), false);
+    ASSERT_EQ(reread->GroupRows().size(), 1u);
+    EXPECT_EQ(RowNames(*reread->GroupRows()[0]),
+              (std::vector<std::string>{"Трубопровод ТК-01 Ду100", "Трубопровод ТК-02 Ду80"}));
+    EXPECT_EQ(reread->GroupRows()[0]->WasteFlow(), ModelObject("catLLW"));
+}
+
+TEST_F(TableManagerTest, UnmountingAGroupRowLeavesTheRowsThatShareItsGroupMounted) {
+    TTableManager& m = fFlow->Tables();
+    TFlowTable* pipes = m.GetFlowTable(SectionGuid("oiaePipeline"), false);
+    TFlowGroupRow* original = pipes->GroupRows()[0].get();
+    original->Rows()[1]->SetWasteFlow(ModelObject("catVLLW"));
+    ASSERT_EQ(pipes->GroupRows().size(), 2u);
+    TFlowGroupRow* made = pipes->GroupRows()[1].get();
+    ASSERT_TRUE(made->Group()->IsEqual(original->Group()));
+
+    made->SetUnmounted(true);
+    EXPECT_TRUE(made->Unmounted());
+    EXPECT_TRUE(made->Rows()[0]->Unmounted());
+    EXPECT_FALSE(original->Unmounted());
+    EXPECT_FALSE(original->Rows()[0]->Unmounted());
+    EXPECT_EQ(made->WasteFlow(), nullptr);
+    // The mounted one still takes a waste flow.
+    original->SetWasteFlow(ModelObject("catVLLW"));
+    EXPECT_EQ(original->WasteFlow(), ModelObject("catVLLW"));
+
+    m.Load();
+    TFlowTable* reread = m.GetFlowTable(SectionGuid("oiaePipeline"), false);
+    ASSERT_EQ(reread->GroupRows().size(), 1u);
+    EXPECT_EQ(RowNames(*reread->GroupRows()[0]), (std::vector<std::string>{"Трубопровод ТК-01 Ду100"}));
+    EXPECT_FALSE(reread->GroupRows()[0]->Unmounted());
+    bool unmountedThere = false;
+    for (const auto& g : m.GetFlowTable("Unmounted", false)->GroupRows())
+        for (TFlowRow* r : g->Rows()) unmountedThere |= r->Obj()->name() == "Трубопровод ТК-02 Ду80";
+    EXPECT_TRUE(unmountedThere);
+}
+
 TEST_F(TableManagerTest, MovesInABatchEndInOneSummary) {
     TTableManager& m = fFlow->Tables();
     TFlowGroupRow* pipes = m.GetFlowTable(SectionGuid("oiaePipeline"), false)->GroupRows()[0].get();
@@ -162,9 +219,18 @@ TEST_F(TableManagerTest, MovesInABatchEndInOneSummary) {
     m.EndUpdateWasteFlows();
     EXPECT_EQ(fFlow->Summaries, 1);
 
-    m.EndUpdateWasteFlows();  // unbalanced: the counter stays below zero and suppresses summaries
-    m.RequestSummary();
+    // An End without a Begin leaves the counter at 0: summaries run at once again, and the next
+    // bracket still ends in exactly one.
+    m.EndUpdateWasteFlows();
     EXPECT_EQ(fFlow->Summaries, 1);
+    m.RequestSummary();
+    EXPECT_EQ(fFlow->Summaries, 2);
+    m.BeginUpdateWasteFlows();
+    TFlowGroupRow* moved = m.GetFlowTable(SectionGuid("oiaePipeline"), false)->GroupRows()[0].get();
+    moved->Rows()[0]->SetWasteFlow(ModelObject("catLLW"));
+    EXPECT_EQ(fFlow->Summaries, 2);
+    m.EndUpdateWasteFlows();
+    EXPECT_EQ(fFlow->Summaries, 3);
 }
 
 TEST_F(TableManagerTest, UnmountingMovesToTheUnmountedTableAndCannotBeUndone) {

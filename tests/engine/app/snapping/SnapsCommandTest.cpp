@@ -4,6 +4,8 @@
 #include "engine/elements/PLLine.h"
 #include "engine/elements/PLLineString.h"
 #include "engine/elements/PLSlab.h"
+#include "engine/app/seams/ContentSeam.h"
+#include "engine/geometry/PG_Line.h"
 #include "engine/geometry/PG_Polyline.h"
 #include "engine/solids/P_3DGeometry.h"
 #include "platform/gl/GLRecorder.h"
@@ -297,6 +299,95 @@ TEST_F(SnapTest, PointCloudModesIgnoreElementGeometry) {
     Tentative(30, 5);
     EXPECT_FALSE(Snap().SnapPointActive());
     EXPECT_FALSE(Snap().Located());
+}
+
+// A point-cloud layer that snaps on one object: a point, or an axis through it.
+class TCloudLayer final : public IContentLayer {
+public:
+    bool Active() const override { return false; }
+    bool LocateByPoint(IView*, std::int32_t, std::int32_t) override { return false; }
+    const void* LObject() const override { return nullptr; }
+    bool SelectContent(TSelectionMode, IView*, std::int32_t, std::int32_t, std::int32_t, std::int32_t,
+                       const TVector3D&) override {
+        return false;
+    }
+    bool SelectContent(TSelectionMode, const std::vector<TPLElement*>*) override { return false; }
+    bool SnapContent(const void* lo, TSnapType stype, IView* view, std::int32_t x, std::int32_t y, TVector3D& sp,
+                     std::unique_ptr<TP_Geometry>& so) override {
+        Asked.push_back(stype);
+        EXPECT_NE(view, nullptr);
+        EXPECT_EQ(x, 30);
+        EXPECT_EQ(y, 5);
+        if (lo != Object) return false;
+        if (stype == stAxeFromCloud) {
+            if (!GivesAxis) return false;
+            auto axis = std::make_unique<TPG_Line>(TVector3D{7, 8, 0}, TVector3D{7, 8, 9});
+            Axis = axis.get();
+            so = std::move(axis);
+        }
+        sp = {7, 8, 9};
+        return true;
+    }
+    void DeleteSelectedContent() override {}
+    void ApplyAppGAttributesToSelected(bool, bool, bool, bool, bool, bool, const TAppGraphicAttributes&) override {}
+    bool GetRange(bool, TRange3D&) override { return false; }
+    bool UsesClip() const override { return false; }
+    void Draw(IView*) override {}
+    void DrawDynamics(IView*) override {}
+
+    const void* Object = nullptr;
+    bool GivesAxis = true;
+    TP_Geometry* Axis = nullptr;
+    std::vector<TSnapType> Asked;
+};
+
+TEST_F(SnapTest, PointCloudModesTakeThePointCloudLayersPoint) {
+    TPLElement* line = Keep(std::make_unique<TPLLine>(0, 0, 0, 4, 0, 0));
+    int cloudItem = 0;
+    TCloudLayer cloud;
+    cloud.Object = &cloudItem;
+    App->SetContentLayers({nullptr, &cloud, nullptr});
+    struct Row {
+        const char* name;
+        std::vector<TSnapType> modes;
+        bool givesAxis;
+        std::vector<TSnapType> asked;  // of the second candidate, the cloud's item
+        TSnapType snapped;
+    };
+    float depth = 0.5f;  // new hits each time: no cycling through the candidates
+    for (const Row& r : {Row{"point", {stCloudPoint}, true, {stCloudPoint}, stCloudPoint},
+                         Row{"axis", {stAxeFromCloud}, true, {stAxeFromCloud}, stAxeFromCloud},
+                         Row{"axis first", {stCloudPoint, stAxeFromCloud}, true, {stAxeFromCloud}, stAxeFromCloud},
+                         Row{"no axis: the point",
+                             {stCloudPoint, stAxeFromCloud},
+                             false,
+                             {stAxeFromCloud, stCloudPoint},
+                             stCloudPoint}}) {
+        SCOPED_TRACE(r.name);
+        Snap().SetSnapMode(r.modes[0], false);
+        for (std::size_t i = 1; i < r.modes.size(); ++i) Snap().SetSnapMode(r.modes[i], true);
+        cloud.GivesAxis = r.givesAxis;
+        cloud.Asked.clear();
+        cloud.Axis = nullptr;
+        // The element's line first: the cloud layer is asked about it too, and declines.
+        depth += 0.05f;
+        View.Hits = {Hit(line->Geometry()), TSnapCandidate{&cloudItem, nullptr, -1, depth}};
+        Snap().Unsnap();
+        Tentative(30, 5);
+        ASSERT_TRUE(Snap().SnapPointActive());
+        EXPECT_EQ(Snap().SnapType(), r.snapped);
+        ExpectNear(Snap().SnapPoint(), {7, 8, 9});
+        EXPECT_EQ(Snap().SElement(), nullptr);
+        EXPECT_EQ(Snap().SGeometry(), r.snapped == stAxeFromCloud ? cloud.Axis : nullptr);
+        if (r.snapped == stAxeFromCloud) {
+            EXPECT_NE(cloud.Axis, nullptr);
+        }
+        ASSERT_GE(cloud.Asked.size(), r.asked.size());
+        EXPECT_EQ(
+            std::vector<TSnapType>(cloud.Asked.end() - static_cast<std::ptrdiff_t>(r.asked.size()), cloud.Asked.end()),
+            r.asked);
+    }
+    App->SetContentLayers({});
 }
 
 TEST_F(SnapTest, PortModeTakesThePortOrigin) {

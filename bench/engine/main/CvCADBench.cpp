@@ -1,0 +1,111 @@
+// The drawing application's start: from nothing to the prepared, shown window with one drawing of
+// 100 000 elements open and drawn in its views (BM_WindowWithDrawing), beside the baseline of the
+// same run, the drawing opened alone by a headless application object without views
+// (BM_DrawingAlone). Run under Xvfb; the window's own share is the difference of the two.
+#include <benchmark/benchmark.h>
+
+#include "engine/app/application/uApplicationObjects.h"
+#include "engine/app/seams/Clock.h"
+#include "engine/app/seams/SettingsStore.h"
+#include "engine/forms/FormMain.h"
+#include "engine/forms/QtAppServices.h"
+#include "engine/views/QtAppUi.h"
+#include "engine/main/CvCADProgram.h"
+#include "engine/main/DemoDrawing.h"
+#include "engine/views/FormViewPort.h"
+
+#include <QApplication>
+#include <QThread>
+#include <QWindow>
+
+#include <cstdlib>
+#include <filesystem>
+#include <unistd.h>
+
+namespace cvp {
+namespace {
+
+constexpr std::int32_t Elements = 100000;
+
+QApplication& App() {
+    static int argc = 1;
+    static char name[] = "CvCAD";
+    static char* argv[] = {name, nullptr};
+    static QApplication app(argc, argv);
+    return app;
+}
+
+const std::filesystem::path& Folder() {
+    static const std::filesystem::path dir = [] {
+        auto d = std::filesystem::temp_directory_path() / ("cvp_bench_cvcad_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(d);
+        if (!WriteDemoDrawing((d / "demo.qvdr").string(), Elements)) std::abort();
+        return d;
+    }();
+    return dir;
+}
+
+std::string Drawing() { return (Folder() / "demo.qvdr").string(); }
+
+// Every shown view has drawn a frame on the screen.
+bool ViewsDrawn(TCADApplication& app) {
+    for (IView* v : app.ViewsInUse())
+        if (v->IsVisible()) {
+            auto* f = dynamic_cast<TViewPortForm*>(v);
+            if (!f || !f->IsReady() || !f->window()->windowHandle() || !f->window()->windowHandle()->isExposed())
+                return false;
+        }
+    return true;
+}
+
+void BM_WindowWithDrawing(benchmark::State& state) {
+    App();
+    const std::string drawing = Drawing();
+    for (auto _ : state) {
+        TCvCADProgram program({drawing}, Folder() / "settings");
+        std::string error;
+        if (!program.Start(error)) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+        TCADApplication& app = *program.Form().App();
+        for (int i = 0; i < 2000 && !ViewsDrawn(app); ++i) {
+            QApplication::processEvents();
+            QThread::msleep(1);
+        }
+        for (IView* v : app.ViewsInUse())
+            if (v->IsVisible()) v->Repaint();
+        QApplication::processEvents();
+        state.PauseTiming();
+        program.Form().close();
+        state.ResumeTiming();
+    }
+    state.counters["elements"] = Elements;
+}
+
+void BM_DrawingAlone(benchmark::State& state) {
+    App();
+    const std::string drawing = Drawing();
+    for (auto _ : state) {
+        TMemorySettingsStore store;
+        TQtAppUi ui;
+        TQtClock clock;
+        TAppServices s;
+        s.Store = &store;
+        s.Ui = &ui;
+        s.Clock = &clock;
+        TCADApplication app(s, "qvdr", "\\Software\\Tavrel\\RuZovovez");
+        if (app.OpenFile(drawing, false, false, false) < 0) {
+            state.SkipWithError("the drawing does not open");
+            return;
+        }
+        benchmark::DoNotOptimize(app.ActiveFile());
+    }
+    state.counters["elements"] = Elements;
+}
+
+BENCHMARK(BM_DrawingAlone)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_WindowWithDrawing)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+}  // namespace cvp

@@ -1,0 +1,105 @@
+// The report of a large room (a table of 10 000 rows and two pictures) written through the report
+// document, against libzip alone writing the same parts (the finished document.xml and pictures)
+// into a zip.
+#include "planner/model/CvP.Util.ReportInterface.h"
+#include "planner/reports/CvP.Util.WordReport.h"
+#include "planner/reports/DocxPackage.h"
+#include "planner/reports/JpegImage.h"
+
+#include <benchmark/benchmark.h>
+#include <zip.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace cvp {
+namespace {
+
+constexpr int kRows = 10000;
+
+class TRowsTable : public IReportTable {
+public:
+    std::string TableName() override { return "Трубопроводы"; }
+    int32_t RowCount() override { return kRows; }
+    TQsVariant Col(const std::string& col, int32_t row) override {
+        if (row < 0 || row >= kRows) return {};
+        if (col == "№ п/п") return std::to_string(row + 1);
+        if (col == "Наименование") return "Трубопровод Ду100 участок " + std::to_string(row + 1);
+        if (col == "Масса") return std::to_string(12 + row % 50) + ",5";
+        if (col == "Поток отходов") return std::string("ТРО-1");
+        return {};
+    }
+    TReportTableType GetType() override { return rttMandatory; }
+};
+
+struct TFixture {
+    std::filesystem::path Dir = std::filesystem::temp_directory_path() / "cvp-bench-reports";
+    std::filesystem::path Template = std::filesystem::path(CVP_BIN_DIR) / "Templates" / "Template1.docx";
+    TFixture() {
+        std::filesystem::create_directories(Dir);
+        for (auto [name, h] : {std::pair{"plan.jpg", 347}, std::pair{"model.jpg", 519}}) {
+            TRgbImage img{982, h, std::vector<uint8_t>(982 * static_cast<std::size_t>(h) * 3)};
+            for (std::size_t i = 0; i < img.Pixels.size(); ++i) img.Pixels[i] = static_cast<uint8_t>((i * 7) % 251);
+            WriteJpeg(Dir / name, img, 90);
+        }
+    }
+    void Write(const std::filesystem::path& out) {
+        std::filesystem::copy_file(Template, out, std::filesystem::copy_options::overwrite_existing);
+        TWordReport report;
+        report.Document().Open(out);
+        const std::string b1 = "##CHAPTER_BEGIN##ROOM##", e1 = "##CHAPTER_END##ROOM##";
+        const std::string b3 = "##CHAPTER_BEGIN##ELEMENTS##", e3 = "##CHAPTER_END##ELEMENTS##";
+        report.InsertImageInRange(Dir / "plan.jpg", b1, e1, "##IMAGE_1.1##", false);
+        report.InsertImageInRange(Dir / "model.jpg", b1, e1, "##IMAGE_1.2##", false);
+        report.DeleteLabel(b1, false);
+        report.DeleteLabel(e1, false);
+        TRowsTable table;
+        report.FillTable(b3, e3, table);
+        report.DeleteLabel(b3, false);
+        report.DeleteLabel(e3, false);
+        report.Document().CustomProperties().SetNamedValue("#Номер_Помещения", "А-101");
+        report.UpdateFields();
+        report.ClearTables();
+        report.DeleteLabel("##ERROR_TEXT##", false);
+        report.Document().Save(out);
+    }
+};
+
+TFixture& Fixture() {
+    static TFixture f;
+    return f;
+}
+
+void BM_ReportWrite(benchmark::State& state) {
+    TFixture& f = Fixture();
+    for (auto _ : state) f.Write(f.Dir / "report.docx");
+    state.SetItemsProcessed(state.iterations() * kRows);
+}
+BENCHMARK(BM_ReportWrite)->Unit(benchmark::kMillisecond);
+
+// The same parts, taken from a written report, zipped by libzip alone.
+void BM_LibzipSameParts(benchmark::State& state) {
+    TFixture& f = Fixture();
+    f.Write(f.Dir / "report.docx");
+    TDocxPackage pkg;
+    pkg.LoadFile(f.Dir / "report.docx");
+    std::vector<std::pair<std::string, std::string>> parts;
+    for (const std::string& n : pkg.Names()) parts.emplace_back(n, pkg.Read(n));
+    const std::string out = (f.Dir / "libzip.docx").string();
+    for (auto _ : state) {
+        int err = 0;
+        zip_t* za = zip_open(out.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+        for (const auto& [name, bytes] : parts) {
+            zip_source_t* src = zip_source_buffer(za, bytes.data(), bytes.size(), 0);
+            zip_int64_t i = zip_file_add(za, name.c_str(), src, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8);
+            zip_set_file_compression(za, static_cast<zip_uint64_t>(i), ZIP_CM_DEFLATE, 0);
+        }
+        zip_close(za);
+    }
+    state.SetItemsProcessed(state.iterations() * kRows);
+}
+BENCHMARK(BM_LibzipSameParts)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace cvp

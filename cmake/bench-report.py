@@ -1,0 +1,228 @@
+#!/usr/bin/env python3
+"""`make bench-report`: runs every pair of bench/pairs.tsv and writes docs/benchmarks.md.
+
+Each benchmark program runs once with all the cases and baselines of its pairs, repeated
+REPS times in random interleaving (Google Benchmark's own), so that the two sides of a pair
+share the machine's state. A pair's figure is the ratio case / baseline per repetition: the
+median and the range are reported, with the goal and whether it is met.
+
+Usage: bench-report.py <bench build folder> <output markdown> [repetitions]
+"""
+import json
+import os
+import platform
+import random
+import statistics
+import subprocess
+import sys
+import time
+from pathlib import Path
+
+ROOT = Path(__file__).resolve().parent.parent
+# Peers outside the benchmark programs: a command printing {case: [seconds a call, one per repetition]}.
+PEERS = {"earcut": ["/usr/bin/python3", str(ROOT / "bench/engine/geometry/earcut_peer.py"), "--json"]}
+UNIT_SECONDS = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}
+# Programs that must run shorter: the log benchmarks append to their files for the whole process,
+# about a gigabyte a repetition at the default minimum time.
+PROGRAM_LIMITS = {"bench_logtransport": {"reps": 3, "args": ["--benchmark_min_time=0.1"]}}
+
+
+def read_pairs(path):
+    pairs = []
+    for number, line in enumerate(path.read_text(encoding="utf-8").splitlines(), 1):
+        if not line.strip() or line.startswith("#"):
+            continue
+        cols = line.split("\t")
+        if len(cols) != 6:
+            sys.exit(f"{path}:{number}: six tab-separated columns expected, found {len(cols)}")
+        program, case, baseline, clock, goal, what = (c.strip() for c in cols)
+        if not (clock in ("cpu", "real") or clock.startswith("counter:") or clock[5:] in PEERS):
+            sys.exit(f"{path}:{number}: clock must be cpu, real, counter:<name> or peer:<peer>, not {clock!r}")
+        if goal != "-" and not (goal.startswith("<=") or goal.startswith(">=")):
+            sys.exit(f"{path}:{number}: goal must be '-', '<= x' or '>= x', not {goal!r}")
+        pairs.append(dict(program=program, case=case, baseline=baseline, clock=clock, goal=goal, what=what))
+    return pairs
+
+
+def goal_met(goal, value):
+    if goal == "-":
+        return None
+    bound = float(goal[2:])
+    return value <= bound if goal.startswith("<=") else value >= bound
+
+
+def regex_of(names):
+    special = set(".[](){}*+?|^$\\")
+    escaped = ["".join("\\" + ch if ch in special else ch for ch in n) for n in sorted(names)]
+    return "^(" + "|".join(escaped) + ")$"
+
+
+def run_program(build, program, names, reps):
+    exe = build / "bin" / program
+    if not exe.exists():
+        return None, f"{exe} is not built"
+    out = build / "bench-report" / f"{program}.json"
+    out.parent.mkdir(parents=True, exist_ok=True)
+    limits = PROGRAM_LIMITS.get(program, {})
+    reps = min(reps, limits.get("reps", reps))
+    cmd = [str(exe), f"--benchmark_filter={regex_of(names)}", f"--benchmark_repetitions={reps}",
+           "--benchmark_enable_random_interleaving=true", "--benchmark_format=json",
+           f"--benchmark_out={out}", "--benchmark_out_format=json"] + limits.get("args", [])
+    if not os.environ.get("DISPLAY"):
+        cmd = ["xvfb-run", "-a", "-s", "-screen 0 1600x1200x24"] + cmd
+    started = time.time()
+    proc = subprocess.run(cmd, cwd=build / "bin", stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+    if proc.returncode != 0 or not out.exists():
+        return None, f"{program} ended with {proc.returncode}: {proc.stderr.strip()[-300:]}"
+    try:
+        benchmarks = json.loads(out.read_text())["benchmarks"]
+    except (ValueError, KeyError) as e:
+        return None, f"{program} wrote no readable results ({e}): {proc.stderr.strip()[-300:]}"
+    runs = {}
+    for b in benchmarks:
+        if b.get("run_type") != "iteration":
+            continue
+        runs.setdefault(b["run_name"], []).append(b)
+    print(f"  {program}: {len(names)} benchmarks, {time.time() - started:.0f} s", flush=True)
+    return runs, None
+
+
+def run_peer(peer, reps):
+    try:
+        proc = subprocess.run(PEERS[peer] + [str(reps)], capture_output=True, text=True, cwd=ROOT)
+    except OSError as e:
+        return None, f"peer {peer}: {e}"
+    if proc.returncode != 0:
+        return None, f"peer {peer} ended with {proc.returncode}: {proc.stderr.strip()[-300:]}"
+    print(f"  peer {peer}: done", flush=True)
+    return json.loads(proc.stdout), None
+
+
+def figure(run, clock):
+    if clock.startswith("peer:"):
+        return run["cpu_time"] * UNIT_SECONDS[run.get("time_unit", "ns")]
+    if clock == "cpu":
+        return run["cpu_time"]
+    if clock == "real":
+        return run["real_time"]
+    return run[clock.split(":", 1)[1]]
+
+
+def main():
+    if len(sys.argv) < 3:
+        sys.exit(__doc__)
+    build = Path(sys.argv[1]).resolve()
+    output = Path(sys.argv[2])
+    reps = int(sys.argv[3]) if len(sys.argv) > 3 else 5
+    pairs = read_pairs(ROOT / "bench" / "pairs.tsv")
+    load_before = os.getloadavg()
+    commit = subprocess.run(["git", "-C", str(ROOT), "rev-parse", "--short", "HEAD"], capture_output=True,
+                            text=True).stdout.strip() or "unknown"
+    dirty = subprocess.run(["git", "-C", str(ROOT), "status", "--porcelain", "--untracked-files=no"],
+                           capture_output=True, text=True).stdout.strip()
+    started = time.time()
+
+    programs = {}
+    for p in pairs:
+        names = programs.setdefault(p["program"], set())
+        names.add(p["case"])
+        if p["clock"] in ("cpu", "real"):
+            names.add(p["baseline"])
+    order = list(programs)
+    random.shuffle(order)
+    results, errors = {}, {}
+    for program in order:
+        runs, error = run_program(build, program, programs[program], reps)
+        if error:
+            errors[program] = error
+            print(f"  {program}: {error}", file=sys.stderr, flush=True)
+        else:
+            results[program] = runs
+    peers, peer_errors = {}, {}
+    for peer in sorted({p["clock"][5:] for p in pairs if p["clock"].startswith("peer:")}):
+        peers[peer], error = run_peer(peer, reps)
+        if error:
+            peer_errors[peer] = error
+            print(f"  {error}", file=sys.stderr, flush=True)
+    load_after = os.getloadavg()
+
+    lines = []
+    lines.append("# Benchmark figures")
+    lines.append("")
+    lines.append("Written by `make bench-report` (cmake/bench-report.py from bench/pairs.tsv); do not edit by hand.")
+    lines.append("Each figure is the ratio of a case to its baseline, measured in the same process in random")
+    lines.append(f"interleaving, {reps} repetitions: the median and, in brackets, the lowest and highest repetition.")
+    lines.append("Times are CPU time unless the clock says wall; a counter figure is a ratio the benchmark itself")
+    lines.append("computes. A goal that the median misses is marked **missed**.")
+    lines.append("")
+    cpu = "unknown"
+    try:
+        for line in Path("/proc/cpuinfo").read_text().splitlines():
+            if line.startswith("model name"):
+                cpu = line.split(":", 1)[1].strip()
+                break
+    except OSError:
+        pass
+    lines.append(f"- commit {commit}{' with local changes' if dirty else ''}, "
+                 f"{time.strftime('%Y-%m-%d %H:%M UTC', time.gmtime(started))}, "
+                 f"{(time.time() - started) / 60:.1f} minutes")
+    lines.append(f"- {cpu}, {os.cpu_count()} logical cores, {platform.system()} {platform.release()}")
+    lines.append(f"- load average (1, 5, 15 min) {load_before[0]:.1f} {load_before[1]:.1f} {load_before[2]:.1f} "
+                 f"before, {load_after[0]:.1f} {load_after[1]:.1f} {load_after[2]:.1f} after")
+    lines.append("")
+
+    missed = 0
+    for program in dict.fromkeys(p["program"] for p in pairs):
+        lines.append(f"## {program}")
+        lines.append("")
+        if program in errors:
+            lines.append(f"Not measured: {errors[program]}")
+            lines.append("")
+            missed += sum(1 for p in pairs if p["program"] == program)
+            continue
+        lines.append("| case | baseline | ratio | repetitions | goal | what |")
+        lines.append("|---|---|---|---|---|---|")
+        runs = results[program]
+        for p in (p for p in pairs if p["program"] == program):
+            case_runs = runs.get(p["case"], [])
+            if p["clock"].startswith("counter:"):
+                counter = p["clock"].split(":", 1)[1]
+                ratios = [r[counter] for r in case_runs if counter in r]
+                base = p["baseline"]
+            elif p["clock"].startswith("peer:"):
+                peer = p["clock"][5:]
+                if peer in peer_errors:
+                    lines.append(f"| `{p['case']}` | {p['baseline']} | not measured: {peer_errors[peer]} | 0 | "
+                                 f"{p['goal']} | {p['what']} |")
+                    missed += 1
+                    continue
+                peer_runs = (peers.get(peer) or {}).get(p["baseline"].split(" ", 1)[-1], [])
+                n = min(len(case_runs), len(peer_runs))
+                ratios = [figure(case_runs[i], p["clock"]) / peer_runs[i] for i in range(n) if peer_runs[i] > 0]
+                base = p["baseline"]
+            else:
+                base_runs = runs.get(p["baseline"], [])
+                n = min(len(case_runs), len(base_runs))
+                ratios = [figure(case_runs[i], p["clock"]) / figure(base_runs[i], p["clock"]) for i in range(n)
+                          if figure(base_runs[i], p["clock"]) > 0]
+                base = f"`{p['baseline']}`"
+            if not ratios:
+                lines.append(f"| `{p['case']}` | {base} | not measured (no runs by that name) | 0 | {p['goal']} | "
+                             f"{p['what']} |")
+                missed += 1
+                continue
+            med = statistics.median(ratios)
+            met = goal_met(p["goal"], med)
+            goal = p["goal"] if met is not False else f"{p['goal']} **missed**"
+            missed += met is False
+            clock = " (wall)" if p["clock"] == "real" else ""
+            lines.append(f"| `{p['case']}`{clock} | {base} | {med:.3g} [{min(ratios):.3g}, {max(ratios):.3g}] | "
+                         f"{len(ratios)} | {goal} | {p['what']} |")
+        lines.append("")
+    output.write_text("\n".join(lines), encoding="utf-8")
+    print(f"bench-report: wrote {output} ({len(pairs)} pairs, {missed} missed or not measured, "
+          f"{(time.time() - started) / 60:.1f} minutes)")
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,455 @@
+#include "engine/forms/styles/FormCalloutStyles.h"
+
+#include "engine/annotation/StylesManager.h"
+#include "engine/app/application/uApplicationObjects.h"
+#include "engine/forms/styles/StyleControls.h"
+#include "infrastructure/uloc.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QPainter>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace cvp {
+
+namespace {
+
+QString Tr(const char* s) { return QString::fromStdString(LocStrings().L(s)); }
+
+const char* const kAttachmentPoints[] = {
+    "Центр текста",       "Ближайшая сторона", "Ближайшая точка",   "Слева или справа", "Сверху или снизу",
+    "Верх первой строки", "Первая строка",     "Низ первой строки", "Последняя строка", "Низ последней строки"};
+
+bool UnderlinePoint(TAttachmentPoint p) {
+    return p == apFirstStringTop || p == apFirstStringBottom || p == apLastStringBottom;
+}
+
+// A terminator's picture: its shape drawn on 64 x 16.
+QIcon TerminatorPicture(int type) {
+    QPixmap pm(64, 16);
+    pm.fill(Qt::white);
+    QPainter p(&pm);
+    p.setPen(Qt::black);
+    p.drawLine(8, 8, 60, 8);
+    switch (type) {
+        case ttMark: p.drawLine(4, 13, 12, 3); break;
+        case ttArrow:
+            p.drawLine(8, 8, 18, 4);
+            p.drawLine(8, 8, 18, 12);
+            break;
+        case ttTriangle:
+            p.setBrush(Qt::black);
+            p.drawPolygon(QPolygon({QPoint(8, 8), QPoint(18, 4), QPoint(18, 12)}));
+            break;
+        case ttCircle: p.drawEllipse(QPoint(8, 8), 4, 4); break;
+        case ttPoint:
+            p.setBrush(Qt::black);
+            p.drawEllipse(QPoint(8, 8), 3, 3);
+            break;
+        default: break;
+    }
+    p.end();
+    return QIcon(pm);
+}
+
+}  // namespace
+
+TCalloutStylesForm::TCalloutStylesForm(QWidget* parentForm)
+    : TStylesForm(parentForm, {"TCalloutStylesForm", "Стили выносок", &TAppFormEvents::OnChangeCalloutStylesList}) {
+    auto* lay = new QVBoxLayout(Editors());
+    lay->setContentsMargins(0, 0, 0, 0);
+    // The attribute rows of a group (colour, line width, line style) below its own rows.
+    const auto addAttrs = [this](QGroupBox* box, QGridLayout* g, int group, int row) {
+        ColorBoxes[group] = new TColorField(box);
+        WidthLists[group] = new QComboBox(box);
+        FillLineWidthList(*WidthLists[group]);
+        StyleLists[group] = new QComboBox(box);
+        g->addWidget(TextLabel(box, "Цвет"), row, 0);
+        g->addWidget(ColorBoxes[group], row, 1);
+        g->addWidget(TextLabel(box, "Толщина линий"), row + 1, 0);
+        g->addWidget(WidthLists[group], row + 1, 1);
+        g->addWidget(TextLabel(box, "Стиль линий"), row + 2, 0);
+        g->addWidget(StyleLists[group], row + 2, 1);
+        ColorBoxes[group]->Picked = [this, group](int i) { GroupColorPicked(group, i); };
+        connect(WidthLists[group], &QComboBox::activated, this, [this, group](int i) { GroupWidthChosen(group, i); });
+        connect(StyleLists[group], &QComboBox::activated, this, [this, group](int i) { GroupStyleChosen(group, i); });
+    };
+    const auto unitLabel = [this](QGroupBox* box, QGridLayout* g, int row) {
+        auto* u = new QLabel(box);
+        g->addWidget(u, row, 2);
+        UnitLabels.push_back(u);
+    };
+
+    auto* text = new QGroupBox(Tr("Текст"), Editors());
+    auto* tg = new QGridLayout(text);
+    TxtStylesCB = new QComboBox(text);
+    auto* txtBtn = new QPushButton("...", text);
+    txtBtn->setFixedWidth(24);
+    TxtAlignmentCB = FixedList(text, {"По линии", "Горизонтально", "Вертикально"});
+    TxtVertOffsetSE = RealSpin(text, 0.01);
+    TxtHorOffsetSE = RealSpin(text, 0.01);
+    tg->addWidget(TextLabel(text, "Стиль текста"), 0, 0);
+    tg->addWidget(TxtStylesCB, 0, 1);
+    tg->addWidget(txtBtn, 0, 2);
+    tg->addWidget(TextLabel(text, "Ориентация"), 1, 0);
+    tg->addWidget(TxtAlignmentCB, 1, 1);
+    tg->addWidget(TextLabel(text, "Отступы по вертикали"), 2, 0);
+    tg->addWidget(TxtVertOffsetSE, 2, 1);
+    unitLabel(text, tg, 2);
+    tg->addWidget(TextLabel(text, "Отступы по горизонтали"), 3, 0);
+    tg->addWidget(TxtHorOffsetSE, 3, 1);
+    unitLabel(text, tg, 3);
+    addAttrs(text, tg, 4, 4);
+
+    auto* frame = new QGroupBox(Tr("Рамка"), Editors());
+    auto* fg = new QGridLayout(frame);
+    FrameTypeCB = FixedList(frame, {"Нет", "Окружность", "Прямоугольник", "Треугольник", "Ромб", "Шестиугольник",
+                                    "Восмиугольник", "Капсула"});
+    FrameAutoSizeChB = new QCheckBox(Tr("Размер по тексту"), frame);
+    FrameHeightCE = RealSpin(frame, 0);
+    FrameWidthCE = RealSpin(frame, 0);
+    fg->addWidget(TextLabel(frame, "Тип"), 0, 0);
+    fg->addWidget(FrameTypeCB, 0, 1);
+    fg->addWidget(FrameAutoSizeChB, 1, 0, 1, 2);
+    fg->addWidget(TextLabel(frame, "Высота"), 2, 0);
+    fg->addWidget(FrameHeightCE, 2, 1);
+    fg->addWidget(TextLabel(frame, "мм"), 2, 2);
+    fg->addWidget(TextLabel(frame, "Ширина"), 3, 0);
+    fg->addWidget(FrameWidthCE, 3, 1);
+    fg->addWidget(TextLabel(frame, "мм"), 3, 2);
+    addAttrs(frame, fg, 3, 4);
+    FFrameAttrControls = {ColorBoxes[3], WidthLists[3], StyleLists[3]};
+
+    auto* leader = new QGroupBox(Tr("Выносная линия"), Editors());
+    auto* lg = new QGridLayout(leader);
+    LeaderTypeCB = FixedList(leader, {"Ломаная", "Кривая"});
+    cbxAttachmentPoint = new QComboBox(leader);
+    chbxInlineLeader = new QCheckBox(Tr("Полка"), leader);
+    IL_LengthCE = RealSpin(leader, -1e6);
+    IL_LengthCE->setDecimals(4);
+    chbxUnderline = new QCheckBox(Tr("Подчеркивание строки"), leader);
+    lg->addWidget(TextLabel(leader, "Тип линии"), 0, 0);
+    lg->addWidget(LeaderTypeCB, 0, 1);
+    lg->addWidget(TextLabel(leader, "Присоединение"), 1, 0);
+    lg->addWidget(cbxAttachmentPoint, 1, 1);
+    lg->addWidget(chbxInlineLeader, 2, 0);
+    lg->addWidget(IL_LengthCE, 2, 1);
+    lg->addWidget(TextLabel(leader, "мм"), 2, 2);
+    lg->addWidget(chbxUnderline, 3, 0, 1, 2);
+    addAttrs(leader, lg, 1, 4);
+
+    auto* term = new QGroupBox(Tr("Терминатор"), Editors());
+    auto* mg = new QGridLayout(term);
+    TerminatorTypeICB = new QComboBox(term);
+    TerminatorTypeICB->setIconSize(QSize(64, 16));
+    for (int t = 0; t < 6; ++t) TerminatorTypeICB->addItem(TerminatorPicture(t), QString(), t);
+    TerminatorHeightSE = RealSpin(term, 0.01);
+    TerminatorWidthSE = RealSpin(term, 0.01);
+    mg->addWidget(TextLabel(term, "Тип"), 0, 0);
+    mg->addWidget(TerminatorTypeICB, 0, 1);
+    mg->addWidget(TextLabel(term, "Высота"), 1, 0);
+    mg->addWidget(TerminatorHeightSE, 1, 1);
+    unitLabel(term, mg, 1);
+    mg->addWidget(TextLabel(term, "Ширина"), 2, 0);
+    mg->addWidget(TerminatorWidthSE, 2, 1);
+    unitLabel(term, mg, 2);
+    addAttrs(term, mg, 2, 3);
+    FTerminatorControls = {TerminatorHeightSE, TerminatorWidthSE, ColorBoxes[2], WidthLists[2], StyleLists[2]};
+
+    chbxUseTxtSize = new QCheckBox(Tr("* в долях от высоты текста"), Editors());
+    for (QWidget* w : {static_cast<QWidget*>(text), static_cast<QWidget*>(frame), static_cast<QWidget*>(leader),
+                       static_cast<QWidget*>(term), static_cast<QWidget*>(chbxUseTxtSize)})
+        lay->addWidget(w);
+    lay->addStretch();
+
+    // Settings handlers.
+    connect(TxtStylesCB, &QComboBox::activated, this, [this](int i) {
+        if (!Style()) return;
+        Style()->SetTextStyle(i <= 0 ? std::string() : TxtStylesCB->itemText(i).toStdString());
+        Edited(TxtStylesCB);
+    });
+    connect(txtBtn, &QPushButton::clicked, this, [this] {
+        if (TStylesManager* sm = StylesManager()) {
+            sm->TextStyles.SetActive(TxtStylesCB->currentIndex() <= 0 ? "" : TxtStylesCB->currentText().toStdString(),
+                                     false);
+            ExecuteKeyIn("Dialog TextStyles");
+        }
+    });
+    connect(TxtAlignmentCB, &QComboBox::activated, this, [this](int i) {
+        if (!Style()) return;
+        Style()->SetTextOrientation(static_cast<TTextOrientation>(i));
+        Edited(TxtAlignmentCB);
+    });
+    connect(LeaderTypeCB, &QComboBox::activated, this, [this](int i) {
+        if (!Style()) return;
+        Style()->SetLeaderType(static_cast<TLeaderType>(i));
+        Edited(LeaderTypeCB);
+    });
+    const auto onSpin = [this](QDoubleSpinBox* e, std::function<void(float)> store) {
+        connect(e, &QDoubleSpinBox::valueChanged, this, [this, e, store](double v) {
+            if (!Style() || Updating) return;
+            store(float(v));
+            Edited(e);
+        });
+    };
+    onSpin(TxtVertOffsetSE, [this](float v) { Style()->SetLabelVertOffset(v); });
+    onSpin(TxtHorOffsetSE, [this](float v) { Style()->SetLabelHorizOffset(v); });
+    onSpin(FrameHeightCE, [this](float v) { Style()->SetFrameHeight(v); });
+    onSpin(FrameWidthCE, [this](float v) { Style()->SetFrameWidth(v); });
+    onSpin(TerminatorHeightSE, [this](float v) { Style()->SetTerminatorHeight(v); });
+    onSpin(TerminatorWidthSE, [this](float v) { Style()->SetTerminatorWidth(v); });
+    onSpin(IL_LengthCE, [this](float v) {
+        // A negative shelf length is taken as its size.
+        Style()->SetInlineLeaderLength(std::abs(v));
+        if (v < 0) {
+            const QSignalBlocker b(IL_LengthCE);
+            IL_LengthCE->setValue(std::abs(v));
+        }
+    });
+    connect(FrameTypeCB, &QComboBox::activated, this, [this](int i) { FrameTypeChosen(i); });
+    connect(cbxAttachmentPoint, &QComboBox::activated, this, [this](int i) { AttachmentPointChosen(i); });
+    connect(TerminatorTypeICB, &QComboBox::activated, this, [this](int i) { TerminatorTypeChosen(i); });
+    connect(chbxInlineLeader, &QCheckBox::clicked, this, [this](bool on) { InlineLeaderChecked(on); });
+    connect(chbxUnderline, &QCheckBox::clicked, this, [this](bool on) {
+        if (!Style() || Updating) return;
+        Style()->SetUnderlineText(on);
+        Edited(chbxUnderline);
+    });
+    connect(FrameAutoSizeChB, &QCheckBox::toggled, this, [this](bool on) {
+        UpdateFrameControls();
+        if (!Style() || Updating) return;
+        Style()->SetFrameAutoSize(on);
+        Edited(FrameAutoSizeChB);
+    });
+    connect(chbxUseTxtSize, &QCheckBox::toggled, this, [this](bool on) {
+        ShowUnitLabels(on);
+        if (!Style() || Updating) return;
+        Style()->SetUseTxtSize(on);
+        Edited(chbxUseTxtSize);
+    });
+    // The tags tell a command a settings change (12) from an attribute change (the group 1 to 4).
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             TxtStylesCB, txtBtn, TxtAlignmentCB, TxtVertOffsetSE, TxtHorOffsetSE, FrameTypeCB, FrameAutoSizeChB,
+             FrameHeightCE, FrameWidthCE, LeaderTypeCB, cbxAttachmentPoint, chbxInlineLeader, IL_LengthCE,
+             chbxUnderline, TerminatorTypeICB, TerminatorHeightSE, TerminatorWidthSE, chbxUseTxtSize})
+        w->setProperty("Tag", 12);
+    for (int g = 1; g <= 4; ++g)
+        for (QWidget* w :
+             std::initializer_list<QWidget*>{ColorBoxes[g], ColorBoxes[g]->Button(), WidthLists[g], StyleLists[g]})
+            w->setProperty("Tag", g);
+    chbxUseTxtSize->setChecked(true);
+    ShowUnitLabels(true);
+    resize(600, 760);
+}
+
+TNamedObjectsCollection* TCalloutStylesForm::Collection() const {
+    TStylesManager* sm = StylesManager();
+    return sm ? &sm->CalloutStyles : nullptr;
+}
+
+std::shared_ptr<TNamedObject> TCalloutStylesForm::MakeStyle(const std::string& Name) {
+    const TCallOutSettings cs = Style() ? Style()->Settings() : TCalloutStyle::DefaultSettings();
+    return std::make_shared<TCalloutStyle>(Name, cs);
+}
+
+void TCalloutStylesForm::ShowUnitLabels(bool fractions) {
+    for (QLabel* u : UnitLabels) {
+        u->setText(fractions ? "*" : QString::fromStdString(LocStrings().L("мм")));
+        u->setStyleSheet(fractions ? "QLabel { color: blue; font-weight: bold; }" : "QLabel { color: black; }");
+    }
+}
+
+void TCalloutStylesForm::FillTextStylesList() {
+    const QSignalBlocker b(TxtStylesCB);
+    TxtStylesCB->clear();
+    TxtStylesCB->addItem(QString::fromStdString(Styles->NoStyleText));
+    if (TStylesManager* sm = StylesManager())
+        for (int i = 1; i < sm->TextStyles.Count(); ++i)
+            TxtStylesCB->addItem(QString::fromStdString(sm->TextStyles.GetObjectName(i)));
+    if (Style()) {
+        const std::string& ts = Style()->Settings().TextStyle;
+        TxtStylesCB->setCurrentIndex(std::max(ts.empty() ? 0 : TxtStylesCB->findText(QString::fromStdString(ts)), 0));
+    }
+}
+
+TPLDisplayHeader TCalloutStylesForm::GroupHeader(int g) const {
+    const TCallOutSettings& s = Style()->Settings();
+    switch (g) {
+        case 2: return s.TerminatorAttr;
+        case 3: return s.FrameAttr;
+        case 4: return s.TextAttr;
+        default: return s.LeaderLineAttr;
+    }
+}
+
+void TCalloutStylesForm::StoreGroupHeader(int g, const TPLDisplayHeader& h, QObject* sender) {
+    switch (g) {
+        case 2: Style()->SetTerminatorAttr(h); break;
+        case 3: Style()->SetFrameAttr(h); break;
+        case 4: Style()->SetTextAttr(h); break;
+        default: Style()->SetLeaderLineAttr(h); break;
+    }
+    CheckStyle();
+    if (OnAttrChange) OnAttrChange(sender);
+}
+
+void TCalloutStylesForm::GroupColorPicked(int g, int index) {
+    if (!Style()) return;
+    TPLDisplayHeader h = GroupHeader(g);
+    h.Color = static_cast<std::uint8_t>(index);
+    StoreGroupHeader(g, h, ColorBoxes[g]->Button());
+}
+
+void TCalloutStylesForm::GroupWidthChosen(int g, int entry) {
+    if (!Style()) return;
+    TPLDisplayHeader h = GroupHeader(g);
+    h.LineWidth = LineWidthOfEntry(entry);
+    StoreGroupHeader(g, h, WidthLists[g]);
+}
+
+void TCalloutStylesForm::GroupStyleChosen(int g, int entry) {
+    if (!Style() || entry < 0) return;
+    TPLDisplayHeader h = GroupHeader(g);
+    h.LineStyle = static_cast<std::uint16_t>(StyleLists[g]->itemData(entry).toInt());
+    StoreGroupHeader(g, h, StyleLists[g]);
+}
+
+void TCalloutStylesForm::FillAttachmentPoints() {
+    TCalloutStyle& s = *Style();
+    const QSignalBlocker b(cbxAttachmentPoint);
+    cbxAttachmentPoint->clear();
+    for (int i = 0; i < 5; ++i) cbxAttachmentPoint->addItem(Tr(kAttachmentPoints[i]));
+    if (s.Settings().FrameType != ftNone) {
+        // A framed callout is attached by the first five points only.
+        if (s.Settings().AttachmentPoint > apTopOrBottom) s.SetAttachmentPoint(apLeftOrRight);
+    } else {
+        for (int i = 5; i < 10; ++i) cbxAttachmentPoint->addItem(Tr(kAttachmentPoints[i]));
+    }
+    cbxAttachmentPoint->setCurrentIndex(s.Settings().AttachmentPoint);
+}
+
+void TCalloutStylesForm::UpdateFrameControls() {
+    const bool framed = FrameTypeCB->currentIndex() > 0;
+    FrameAutoSizeChB->setEnabled(framed);
+    const bool sized = framed && !FrameAutoSizeChB->isChecked();
+    FrameHeightCE->setEnabled(sized);
+    FrameWidthCE->setEnabled(sized);
+    for (QWidget* w : FFrameAttrControls) w->setEnabled(framed);
+}
+
+void TCalloutStylesForm::UpdateInlineLeader() {
+    if (!Style()) return;
+    const TCallOutSettings& s = Style()->Settings();
+    const QSignalBlocker b1(chbxInlineLeader), b2(chbxUnderline);
+    if (s.AttachmentPoint == apCenter) {
+        chbxInlineLeader->setChecked(false);
+        chbxInlineLeader->setEnabled(false);
+        IL_LengthCE->setEnabled(false);
+        chbxUnderline->setChecked(false);
+        chbxUnderline->setEnabled(false);
+        return;
+    }
+    chbxInlineLeader->setEnabled(true);
+    chbxInlineLeader->setChecked(s.InlineLeader);
+    IL_LengthCE->setEnabled(s.InlineLeader);
+    const bool underline = s.FrameType == ftNone && UnderlinePoint(s.AttachmentPoint);
+    chbxUnderline->setEnabled(underline);
+    chbxUnderline->setChecked(underline && s.UnderlineText);
+}
+
+void TCalloutStylesForm::UpdateTerminatorControls() {
+    const bool on = TerminatorTypeICB->currentIndex() > 0;
+    for (QWidget* w : FTerminatorControls) w->setEnabled(on);
+}
+
+void TCalloutStylesForm::FrameTypeChosen(int index) {
+    if (!Style()) return;
+    {
+        const QSignalBlocker b(FrameTypeCB);
+        FrameTypeCB->setCurrentIndex(index);
+    }
+    Style()->SetFrameType(static_cast<TFrameType>(index));
+    UpdateFrameControls();
+    FillAttachmentPoints();
+    UpdateInlineLeader();
+    CheckStyle();
+    if (OnEdit) WithoutOwnList([&] { OnEdit(FrameTypeCB); });
+}
+
+void TCalloutStylesForm::AttachmentPointChosen(int index) {
+    if (!Style() || index < 0 || index >= cbxAttachmentPoint->count()) return;
+    {
+        const QSignalBlocker b(cbxAttachmentPoint);
+        cbxAttachmentPoint->setCurrentIndex(index);
+    }
+    Style()->SetAttachmentPoint(static_cast<TAttachmentPoint>(index));
+    UpdateInlineLeader();
+    Edited(cbxAttachmentPoint);
+}
+
+void TCalloutStylesForm::TerminatorTypeChosen(int index) {
+    if (!Style()) return;
+    {
+        const QSignalBlocker b(TerminatorTypeICB);
+        TerminatorTypeICB->setCurrentIndex(index);
+    }
+    Style()->SetTerminatorType(static_cast<TTerminatorType>(index));
+    UpdateTerminatorControls();
+    if (index > 0) {
+        Style()->SetTerminatorWidth(float(TerminatorWidthSE->value()));
+        Style()->SetTerminatorHeight(float(TerminatorHeightSE->value()));
+    }
+    Edited(TerminatorTypeICB);
+}
+
+void TCalloutStylesForm::InlineLeaderChecked(bool on) {
+    if (!Style()) return;
+    Style()->SetInlineLeader(on);
+    IL_LengthCE->setEnabled(on);
+    if (on) {
+        const QSignalBlocker b(IL_LengthCE);
+        IL_LengthCE->setValue(Style()->Settings().InlineLeaderLength);
+    }
+    Edited(chbxInlineLeader);
+}
+
+void TCalloutStylesForm::ShowStyle() {
+    const TCallOutSettings& s = Style()->Settings();
+    const QSignalBlocker b1(IL_LengthCE), b2(TerminatorHeightSE), b3(TerminatorWidthSE), b4(FrameHeightCE),
+        b5(FrameWidthCE), b6(TxtVertOffsetSE), b7(TxtHorOffsetSE);
+    LeaderTypeCB->setCurrentIndex(s.LeaderType);
+    IL_LengthCE->setValue(s.InlineLeaderLength);
+    TerminatorTypeICB->setCurrentIndex(s.TerminatorType);
+    TerminatorHeightSE->setValue(s.TerminatorHeight);
+    TerminatorWidthSE->setValue(s.TerminatorWidth);
+    UpdateTerminatorControls();
+    FrameTypeCB->setCurrentIndex(s.FrameType);
+    FrameAutoSizeChB->setChecked(s.FrameAutoSize);
+    FrameWidthCE->setValue(s.FrameWidth);
+    FrameHeightCE->setValue(s.FrameHeight);
+    UpdateFrameControls();
+    FillTextStylesList();
+    TxtVertOffsetSE->setValue(s.LabelVertOffset);
+    TxtHorOffsetSE->setValue(s.LabelHorizOffset);
+    FillAttachmentPoints();
+    UpdateInlineLeader();
+    TxtAlignmentCB->setCurrentIndex(s.TextOrientation);
+    chbxUseTxtSize->setChecked(s.UseTxtSize);
+    ShowUnitLabels(s.UseTxtSize);
+    for (int g = 1; g <= 4; ++g) {
+        const TPLDisplayHeader h = GroupHeader(g);
+        ColorBoxes[g]->SetTable(ColorTable());
+        ColorBoxes[g]->SetIndex(h.Color);
+        WidthLists[g]->setCurrentIndex(EntryOfLineWidth(h.LineWidth));
+        FillLineStyleList(*StyleLists[g], Styles->LineStyles);
+        SelectLineStyle(*StyleLists[g], h.LineStyle);
+    }
+}
+
+}  // namespace cvp

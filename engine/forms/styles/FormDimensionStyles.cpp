@@ -1,0 +1,333 @@
+#include "engine/forms/styles/FormDimensionStyles.h"
+
+#include "engine/annotation/StylesManager.h"
+#include "engine/app/application/uApplicationObjects.h"
+#include "engine/forms/styles/StyleControls.h"
+#include "infrastructure/uloc.h"
+#include "platform/Format.h"
+#include "platform/FormatFloat.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace cvp {
+
+namespace {
+
+const std::initializer_list<const char*> kPrecisions = {"0",       "0.1",      "0.01",      "0.001",     "0.0001",
+                                                        "0.00001", "0.000001", "0.0000001", "0.00000001"};
+
+QString Tr(const char* s) { return QString::fromStdString(LocStrings().L(s)); }
+
+}  // namespace
+
+TDimensionStylesForm::TDimensionStylesForm(QWidget* parentForm)
+    : TStylesForm(parentForm,
+                  {"TDimensionStylesForm", "Стили размеров", &TAppFormEvents::OnChangeDimensionStylesList}) {
+    auto* lay = new QVBoxLayout(Editors());
+    lay->setContentsMargins(0, 0, 0, 0);
+    Pages = new QTabWidget(Editors());
+    lay->addWidget(Pages);
+
+    // "Элементы"
+    auto* elements = new QWidget;
+    auto* eg = new QVBoxLayout(elements);
+    auto* term = new QGroupBox(Tr(" Терминаторы "), elements);
+    auto* tg = new QGridLayout(term);
+    TerminatorTypeCB = FixedList(term, {"Нет", "Засечки", "Стрелки", "Треугольники"});
+    TerminatorHeightSE = RealSpin(term, 0.01);
+    TerminatorWidthSE = RealSpin(term, 0.01);
+    tg->addWidget(TextLabel(term, "Тип"), 0, 0);
+    tg->addWidget(TerminatorTypeCB, 0, 1);
+    tg->addWidget(TextLabel(term, "Высота"), 1, 0);
+    tg->addWidget(TerminatorHeightSE, 1, 1);
+    tg->addWidget(TextLabel(term, "Ширина"), 2, 0);
+    tg->addWidget(TerminatorWidthSE, 2, 1);
+    auto* ext = new QGroupBox(Tr(" Выносные линии "), elements);
+    auto* xg = new QGridLayout(ext);
+    ExtLinesOffsetSE = RealSpin(ext, 0.01);
+    ExtLinesExtensionSE = RealSpin(ext, 0.01);
+    xg->addWidget(TextLabel(ext, "Отступ от элемента"), 0, 0);
+    xg->addWidget(ExtLinesOffsetSE, 0, 1);
+    xg->addWidget(TextLabel(ext, "Выступ над размером"), 1, 0);
+    xg->addWidget(ExtLinesExtensionSE, 1, 1);
+    auto* label = new QGroupBox(Tr(" Надпись "), elements);
+    auto* lg = new QGridLayout(label);
+    chbxCalloutAsLabel = new QCheckBox(Tr("Использовать выноску"), label);
+    TxtStylesCB = new QComboBox(label);
+    TxtStylesManagerBtn = new QPushButton("...", label);
+    TxtStylesManagerBtn->setFixedWidth(24);
+    TxtAlignmentCB = FixedList(label, {"Выравненный", "Горизонтально"});
+    TxtLocationCB = FixedList(label, {"Над линией", "По линии", "Снаружи"});
+    TxtVertOffsetSE = RealSpin(label, 0.01);
+    TxtHorOffsetSE = RealSpin(label, 0.01);
+    ShowLabelChB = new QCheckBox(Tr("Отображать единицы измерений"), label);
+    lg->addWidget(chbxCalloutAsLabel, 0, 0, 1, 3);
+    lg->addWidget(TextLabel(label, "Стиль"), 1, 0);
+    lg->addWidget(TxtStylesCB, 1, 1);
+    lg->addWidget(TxtStylesManagerBtn, 1, 2);
+    lg->addWidget(TextLabel(label, "Ориентация"), 2, 0);
+    lg->addWidget(TxtAlignmentCB, 2, 1);
+    lg->addWidget(TextLabel(label, "Положение"), 3, 0);
+    lg->addWidget(TxtLocationCB, 3, 1);
+    lg->addWidget(TextLabel(label, "Отступ по вертикали"), 4, 0);
+    lg->addWidget(TxtVertOffsetSE, 4, 1);
+    lg->addWidget(TextLabel(label, "Отступ по горизонтали"), 5, 0);
+    lg->addWidget(TxtHorOffsetSE, 5, 1);
+    lg->addWidget(ShowLabelChB, 6, 0, 1, 3);
+    // The unit labels beside the six sizes.
+    const std::pair<QGridLayout*, int> unitRows[] = {{tg, 1}, {tg, 2}, {xg, 0}, {xg, 1}, {lg, 4}, {lg, 5}};
+    for (auto [g, r] : unitRows) {
+        auto* u = new QLabel(g->parentWidget());
+        g->addWidget(u, r, 2);
+        UnitLabels.push_back(u);
+    }
+    chbxUseTxtSize = new QCheckBox(Tr("* в долях от высоты текста"), elements);
+    eg->addWidget(term);
+    eg->addWidget(ext);
+    eg->addWidget(label);
+    eg->addWidget(chbxUseTxtSize);
+    eg->addStretch();
+    Pages->addTab(elements, Tr("Элементы"));
+
+    // "Единицы"
+    auto* units = new QWidget;
+    auto* ug = new QGridLayout(units);
+    UnitsCB = FixedList(units, {"Основные", "Дополнительные"});
+    UnitsPrecisionCB = FixedList(units, kPrecisions);
+    AnglesFormatCB = FixedList(units, {"Десятичные", "Градусы", "Радианы"});
+    AnglesPrecisionCB = FixedList(units, kPrecisions);
+    ScaleEdit = new QLineEdit(units);
+    ug->addWidget(TextLabel(units, "Линейные"), 0, 0);
+    ug->addWidget(UnitsCB, 0, 1);
+    ug->addWidget(TextLabel(units, "Точность"), 1, 0);
+    ug->addWidget(UnitsPrecisionCB, 1, 1);
+    ug->addWidget(TextLabel(units, "Угловые"), 2, 0);
+    ug->addWidget(AnglesFormatCB, 2, 1);
+    ug->addWidget(TextLabel(units, "Точность"), 3, 0);
+    ug->addWidget(AnglesPrecisionCB, 3, 1);
+    ug->addWidget(TextLabel(units, "Масштаб"), 4, 0);
+    ug->addWidget(ScaleEdit, 4, 1);
+    ug->setRowStretch(5, 1);
+    Pages->addTab(units, Tr("Единицы"));
+
+    // "Аттрибуты"
+    auto* attrs = new QWidget;
+    auto* ag = new QGridLayout(attrs);
+    DimLinesRB = new QRadioButton(Tr("Размерные линии"), attrs);
+    ExtLinesRB = new QRadioButton(Tr("Выносные линии"), attrs);
+    TerminatorsRB = new QRadioButton(Tr("Терминаторы"), attrs);
+    TextRB = new QRadioButton(Tr("Текст"), attrs);
+    DimLinesRB->setChecked(true);
+    ElementColorCB = new TColorField(attrs);
+    ElementLineWidthICB = new QComboBox(attrs);
+    FillLineWidthList(*ElementLineWidthICB);
+    ElementLineStyleICB = new QComboBox(attrs);
+    int r = 0;
+    for (QRadioButton* b : {DimLinesRB, ExtLinesRB, TerminatorsRB, TextRB}) ag->addWidget(b, r++, 0, 1, 2);
+    ag->addWidget(TextLabel(attrs, "Цвет"), r, 0);
+    ag->addWidget(ElementColorCB, r++, 1);
+    ag->addWidget(TextLabel(attrs, "Толщина линий"), r, 0);
+    ag->addWidget(ElementLineWidthICB, r++, 1);
+    ag->addWidget(TextLabel(attrs, "Стиль линий"), r, 0);
+    ag->addWidget(ElementLineStyleICB, r++, 1);
+    ag->setRowStretch(r, 1);
+    Pages->addTab(attrs, Tr("Аттрибуты"));
+
+    // The handlers: each stores its field through the style's setter.
+    const auto onList = [this](QComboBox* cb, std::function<void(int)> store) {
+        connect(cb, &QComboBox::activated, this, [this, cb, store](int i) {
+            if (!Style()) return;
+            store(i);
+            Edited(cb);
+        });
+    };
+    onList(TerminatorTypeCB, [this](int i) { Style()->SetTerminatorType(static_cast<TTerminatorType>(i)); });
+    onList(TxtAlignmentCB, [this](int i) { Style()->SetTextOrientation(static_cast<TTextOrientation>(i)); });
+    onList(TxtLocationCB, [this](int i) { Style()->SetTextLocation(static_cast<TTextLocation>(i)); });
+    onList(UnitsCB, [this](int i) { Style()->SetUnits(static_cast<TDimensionUnits>(i)); });
+    onList(UnitsPrecisionCB, [this](int i) { Style()->SetUnitsPrecision(i); });
+    onList(AnglesFormatCB, [this](int i) { Style()->SetAnglesFormat(static_cast<TAnglesFormat>(i)); });
+    onList(AnglesPrecisionCB, [this](int i) { Style()->SetAnglePrecision(i); });
+    onList(TxtStylesCB,
+           [this](int i) { Style()->SetTextStyle(i <= 0 ? std::string() : TxtStylesCB->itemText(i).toStdString()); });
+    const auto onSpin = [this](QDoubleSpinBox* e, void (TDimensionStyle::*set)(float)) {
+        connect(e, &QDoubleSpinBox::valueChanged, this, [this, e, set](double v) {
+            if (!Style()) return;
+            (Style()->*set)(float(v));
+            Edited(e);
+        });
+    };
+    onSpin(TerminatorHeightSE, &TDimensionStyle::SetTerminatorHeight);
+    onSpin(TerminatorWidthSE, &TDimensionStyle::SetTerminatorWidth);
+    onSpin(ExtLinesOffsetSE, &TDimensionStyle::SetExtLineOffset);
+    onSpin(ExtLinesExtensionSE, &TDimensionStyle::SetExtLineExtension);
+    onSpin(TxtVertOffsetSE, &TDimensionStyle::SetLabelVertOffset);
+    onSpin(TxtHorOffsetSE, &TDimensionStyle::SetLabelHorizOffset);
+    const auto onCheck = [this](QCheckBox* b, void (TDimensionStyle::*set)(bool)) {
+        connect(b, &QCheckBox::toggled, this, [this, b, set](bool on) {
+            if (b == chbxUseTxtSize) ShowUnitLabels(on);
+            if (!Style()) return;
+            (Style()->*set)(on);
+            Edited(b);
+        });
+    };
+    onCheck(chbxCalloutAsLabel, &TDimensionStyle::SetCalloutAsLabel);
+    onCheck(ShowLabelChB, &TDimensionStyle::SetShowLabel);
+    onCheck(chbxUseTxtSize, &TDimensionStyle::SetUseTxtSize);
+    connect(ScaleEdit, &QLineEdit::editingFinished, this, [this] { ScaleEntered(ScaleEdit->text().toStdString()); });
+    connect(TxtStylesManagerBtn, &QPushButton::clicked, this, [this] { TxtStylesManagerBtnClick(); });
+    int which = 0;
+    for (QRadioButton* b : {DimLinesRB, ExtLinesRB, TerminatorsRB, TextRB}) {
+        connect(b, &QRadioButton::toggled, this, [this, which](bool on) {
+            if (on) ChooseAttribute(which);
+        });
+        ++which;
+    }
+    ElementColorCB->Picked = [this](int i) {
+        FAttribute.Color = static_cast<std::uint8_t>(i);
+        ApplyAttribute(ElementColorCB->Button());
+    };
+    connect(ElementLineWidthICB, &QComboBox::activated, this, [this](int i) {
+        FAttribute.LineWidth = LineWidthOfEntry(i);
+        ApplyAttribute(ElementLineWidthICB);
+    });
+    connect(ElementLineStyleICB, &QComboBox::activated, this, [this](int i) {
+        FAttribute.LineStyle = static_cast<std::uint16_t>(ElementLineStyleICB->itemData(i).toInt());
+        ApplyAttribute(ElementLineStyleICB);
+    });
+    chbxUseTxtSize->setChecked(true);
+    ShowUnitLabels(true);
+    resize(560, 440);
+}
+
+TNamedObjectsCollection* TDimensionStylesForm::Collection() const {
+    TStylesManager* sm = StylesManager();
+    return sm ? &sm->DimensionStyles : nullptr;
+}
+
+std::shared_ptr<TNamedObject> TDimensionStylesForm::MakeStyle(const std::string& Name) {
+    const TDimensionSettings ds = Style() ? Style()->Settings() : TDimensionStyle::DefaultSettings();
+    return std::make_shared<TDimensionStyle>(Name, ds);
+}
+
+void TDimensionStylesForm::ShowUnitLabels(bool fractions) {
+    for (QLabel* u : UnitLabels) {
+        u->setText(fractions ? "*" : QString::fromStdString(LocStrings().L("мм")));
+        u->setStyleSheet(fractions ? "QLabel { color: blue; font-weight: bold; }" : "QLabel { color: black; }");
+    }
+}
+
+void TDimensionStylesForm::FillTextStylesList() {
+    const QSignalBlocker b(TxtStylesCB);
+    TxtStylesCB->clear();
+    TxtStylesCB->addItem(QString::fromStdString(Styles->NoStyleText));
+    if (TStylesManager* sm = StylesManager())
+        for (int i = 1; i < sm->TextStyles.Count(); ++i)
+            TxtStylesCB->addItem(QString::fromStdString(sm->TextStyles.GetObjectName(i)));
+    if (Style()) {
+        const std::string& ts = Style()->Settings().TextStyle;
+        const int i = ts.empty() ? 0 : TxtStylesCB->findText(QString::fromStdString(ts));
+        TxtStylesCB->setCurrentIndex(std::max(i, 0));
+    }
+}
+
+int TDimensionStylesForm::AttributeChoice() const {
+    if (ExtLinesRB->isChecked()) return 1;
+    if (TerminatorsRB->isChecked()) return 2;
+    if (TextRB->isChecked()) return 3;
+    return 0;
+}
+
+void TDimensionStylesForm::ChooseAttribute(int which) {
+    if (!Style()) return;
+    const TDimensionSettings& s = Style()->Settings();
+    const TPLDisplayHeader* sets[] = {&s.DimLinesAttr, &s.ExtLinesAttr, &s.TerminatorAttr, &s.TextAttr};
+    FAttribute = *sets[std::clamp(which, 0, 3)];
+    ShowAttribute();
+}
+
+void TDimensionStylesForm::ShowAttribute() {
+    ElementColorCB->SetTable(ColorTable());
+    ElementColorCB->SetIndex(FAttribute.Color);
+    const QSignalBlocker b(ElementLineWidthICB);
+    ElementLineWidthICB->setCurrentIndex(EntryOfLineWidth(FAttribute.LineWidth));
+    SelectLineStyle(*ElementLineStyleICB, FAttribute.LineStyle);
+}
+
+void TDimensionStylesForm::ApplyAttribute(QObject* sender) {
+    if (!Style()) return;
+    switch (AttributeChoice()) {
+        case 1: Style()->SetExtLinesAttr(FAttribute); break;
+        case 2: Style()->SetTerminatorAttr(FAttribute); break;
+        case 3: Style()->SetTextAttr(FAttribute); break;
+        default: Style()->SetDimLinesAttr(FAttribute); break;
+    }
+    ShowAttribute();
+    CheckStyle();
+    if (OnAttrChange) OnAttrChange(sender);
+}
+
+void TDimensionStylesForm::ScaleEntered(const std::string& text) {
+    if (!Style() || Updating) return;
+    double v = 0;
+    // A text that is no number leaves the scale as it is; the setter ignores 0 and less.
+    if (!TryStrToFloat(text, v)) {
+        ScaleEdit->setText(QString::fromStdString(FloatToGeneral(Style()->Settings().Scale)));
+        return;
+    }
+    Style()->SetScale(float(v));
+    ScaleEdit->setText(QString::fromStdString(FloatToGeneral(Style()->Settings().Scale)));
+    Edited(ScaleEdit);
+}
+
+void TDimensionStylesForm::TxtStylesManagerBtnClick() {
+    TStylesManager* sm = StylesManager();
+    if (!sm || !Style()) return;
+    const std::string name =
+        TxtStylesCB->currentIndex() <= 0 ? std::string() : TxtStylesCB->currentText().toStdString();
+    if (Style()->Settings().CalloutAsLabel) {
+        sm->CalloutStyles.SetActive(name, false);
+        ExecuteKeyIn("Dialog CalloutStyles");
+    } else {
+        sm->TextStyles.SetActive(name, false);
+        ExecuteKeyIn("Dialog TextStyles");
+    }
+}
+
+void TDimensionStylesForm::ShowStyle() {
+    const TDimensionSettings& s = Style()->Settings();
+    const QSignalBlocker b1(TerminatorHeightSE), b2(TerminatorWidthSE), b3(ExtLinesOffsetSE), b4(ExtLinesExtensionSE),
+        b5(TxtVertOffsetSE), b6(TxtHorOffsetSE);
+    TerminatorTypeCB->setCurrentIndex(s.TerminatorType);
+    TerminatorHeightSE->setValue(s.TerminatorHeight);
+    TerminatorWidthSE->setValue(s.TerminatorWidth);
+    ExtLinesOffsetSE->setValue(s.ExtLineOffset);
+    ExtLinesExtensionSE->setValue(s.ExtLineExtension);
+    FillTextStylesList();
+    TxtAlignmentCB->setCurrentIndex(s.TextOrientation);
+    TxtLocationCB->setCurrentIndex(s.TextLocation);
+    TxtVertOffsetSE->setValue(s.LabelVertOffset);
+    TxtHorOffsetSE->setValue(s.LabelHorizOffset);
+    chbxCalloutAsLabel->setChecked(s.CalloutAsLabel);
+    ShowLabelChB->setChecked(s.ShowLabel);
+    chbxUseTxtSize->setChecked(s.UseTxtSize);
+    ShowUnitLabels(s.UseTxtSize);
+    UnitsCB->setCurrentIndex(s.Units);
+    UnitsPrecisionCB->setCurrentIndex(std::clamp(s.UnitsPrecision, 0, 8));
+    AnglesFormatCB->setCurrentIndex(s.AnglesFormat);
+    AnglesPrecisionCB->setCurrentIndex(std::clamp(s.AnglePrecision, 0, 8));
+    FillLineStyleList(*ElementLineStyleICB, Styles->LineStyles);
+    ScaleEdit->setText(QString::fromStdString(FloatToGeneral(s.Scale)));
+    ChooseAttribute(AttributeChoice());
+}
+
+}  // namespace cvp

@@ -1,0 +1,42 @@
+#include "engine/main/CvCADCommands.h"
+
+#include "engine/app/application/uApplicationObjects.h"
+#include "engine/app/snapping/DrawAssistant.h"
+#include "engine/app/snapping/SnapsCommand.h"
+#include "engine/commands/view/AppCommands.h"
+#include "engine/commands/view/ClipVolumeCommands.h"
+#include "engine/commands/view/ClipVolumesWindow.h"
+#include "engine/commands/view/ElementProperties.h"
+#include "engine/commands/view/FindReplaceCommand.h"
+#include "engine/commands/view/MeasureCommand.h"
+#include "engine/commands/view/ViewPortCommands.h"
+#include "engine/commands/view/ViewWindowAdapter.h"
+#include "engine/forms/styles/StyleWindows.h"
+
+namespace cvp {
+
+void RegisterCvCADCommands(TCADApplication& app) {
+    // What the commands reach before the first key-in: the Qt view windows and the tool-window
+    // classes their key-ins open.
+    InstallViewWindowProvider();
+    RegisterClipVolumesWindow();
+    RegisterStyleToolWindows();
+
+    TCommandManager& cm = app.CommandManager();
+    // Order: the default element filters, the application actions, the view actions, the clip
+    // volume commands; the snap commands and the drawing aid; the element properties panel and
+    // measurement; the editing, placement and annotation commands; find and replace; the solid
+    // commands.
+    RegisterAppCommands(cm);
+    RegisterViewPortCommands(cm);
+    RegisterClipVolumeCommands(cm);
+    RegisterSnapCommands(cm);
+    RegisterDrawAssistantCommand(cm);
+    RegisterElementPropertiesCommand(cm);
+    RegisterMeasureCommand(cm);
+    // The editing, placement and annotation commands are not registered yet; they go here, before
+    // find and replace.
+    RegisterFindReplaceCommands(cm);
+}
+
+}  // namespace cvp

@@ -1,0 +1,66 @@
+#include "engine/main/CvCADProgram.h"
+
+#include "engine/app/application/uApplicationObjects.h"
+#include "engine/app/seams/SettingsStore.h"
+#include "engine/forms/FormMain.h"
+#include "engine/forms/QtAppServices.h"
+#include "engine/views/QtAppUi.h"
+#include "engine/main/CvCADCommands.h"
+#include "engine/views/AppChildForm.h"
+#include "engine/views/ContentManager.h"
+#include "engine/views/FormViewPort.h"
+
+#include <QApplication>
+
+namespace cvp {
+
+namespace {
+const char* const AppRegistryKey = "\\Software\\Tavrel\\RuZovovez";
+}
+
+TCvCADProgram::TCvCADProgram(std::vector<std::string> files, std::filesystem::path settingsFolder)
+    : FFiles(std::move(files)), FSettingsFolder(std::move(settingsFolder)) {}
+
+TCvCADProgram::~TCvCADProgram() {
+    // The window frees the application object, which still uses the seams.
+    FForm.reset();
+}
+
+bool TCvCADProgram::Start(std::string& error) {
+    bool multiSample = false;
+    if (!SetupGLPixelFormat(multiSample, error)) return false;
+    FStore = FSettingsFolder.empty() ? std::make_unique<TRegistrySettingsStore>()
+                                     : std::make_unique<TRegistrySettingsStore>(FSettingsFolder);
+    FUi = std::make_unique<TQtAppUi>();
+    FClock = std::make_unique<TQtClock>();
+    FForm = std::make_unique<TMainform>();
+    FUi->SetParentForm(FForm.get());
+    FViews = std::make_unique<TViewPortFactory>(multiSample, FForm->ViewsParent());
+    TAppServices s;
+    s.Store = FStore.get();
+    s.Ui = FUi.get();
+    s.Clock = FClock.get();
+    s.ViewFactory = FViews.get();
+    FToolWindows = std::make_unique<TToolWindowFactory>(FForm.get());
+    s.ToolWindows = FToolWindows.get();
+    FForm->SetCommandRegistration(RegisterCvCADCommands);
+    auto app = std::make_unique<TCADApplication>(s, "qvdr", AppRegistryKey);
+    // What the views show and the user points at: the documents' elements and the grips.
+    FElements = std::make_unique<TElementsContentManager>(*app);
+    FAux = std::make_unique<TAuxContentManager>(*app);
+    FElements->AuxLayer = FAux.get();
+    FAux->ElementsLayer = FElements.get();
+    app->SetContentLayers({FElements.get(), nullptr, FAux.get()});
+    FForm->SetApplication(std::move(app));
+    FForm->PrepareForm();
+    FForm->show();
+    TCADApplication& a = *FForm->App();
+    a.StartApplication(FFiles.empty() ? std::vector<std::string>{} : std::vector<std::string>{FFiles.front()});
+    for (std::size_t i = 1; i < FFiles.size(); ++i) a.OpenFile(FFiles[i], false, false, true);
+    if (!FFiles.empty())
+        for (IView* v : a.ViewsInUse())
+            if (v->IsVisible()) a.FitView(v->ViewId());
+    return true;
+}
+
+}  // namespace cvp

@@ -1,0 +1,41 @@
+#pragma once
+// The report journal's section of the chapters that were not exported because the template
+// has no markers for them.
+#include "planner/kit/CommonAccordionStyleFrame.h"
+
+#include <utility>
+#include <vector>
+
+class QTreeWidget;
+
+namespace cvp {
+
+class TReportError;
+
+// A journal section with a read-only grid below its caption (margins of 8 pixels); shared by
+// both kinds of section.
+class TCvPReportGridFrame : public TCommonAccordionStyleFrame {
+public:
+    TCvPReportGridFrame(QWidget* owner, const char* caption, const std::vector<std::pair<const char*, int>>& columns,
+                        bool headers);
+    QTreeWidget* Grid() const { return FGrid; }
+
+protected:
+    // The frame as high as the grid's rows need: grid top + content height + 10.
+    void FitHeight();
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void FitColumns();
+    QTreeWidget* FGrid;
+    std::vector<int> FWidths;
+};
+
+class TCvPReportChapterFrame : public TCvPReportGridFrame {
+public:
+    explicit TCvPReportChapterFrame(QWidget* owner = nullptr);
+    // One row per chapter, in natural order.
+    void FillData(TReportError& errors);
+};
+
+}  // namespace cvp

@@ -1,0 +1,157 @@
+// The application actions: file sets saved and opened from a moved folder, the file manager's
+// key-ins, the enabling rule of "FilesManager", default shortcuts and the view windows' panels.
+#include "engine/commands/support/CommandHarness.h"
+#include "engine/commands/view/AppCommands.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace cvp::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class AppActionsTest : public CommandTest {
+protected:
+    void SetUp() override {
+        CommandTest::SetUp();
+        RegisterAppCommands(app().CommandManager());
+    }
+    // A saved drawing at the path, not open.
+    void MakeDrawing(const fs::path& p) {
+        fs::create_directories(p.parent_path());
+        TPLFile f(ft3D);
+        ASSERT_TRUE(f.SaveToFile(p.string()));
+    }
+    bool IsOpen(const fs::path& p) { return App->Files.FileIDByName(p.string()) >= 0; }
+    std::vector<std::string> Lines(const fs::path& p) {
+        std::ifstream in(p);
+        std::vector<std::string> out;
+        for (std::string l; std::getline(in, l);) out.push_back(l);
+        return out;
+    }
+};
+
+TEST(FileSets, OnlyPathsBelowTheSetsFolderAreWrittenWithItsMacro) {
+    struct Case {
+        const char* name;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"/p/proj/a.qvdr", "$(DIR)/a.qvdr"},
+        {"/p/proj/sub/b.qvdr", "$(DIR)/sub/b.qvdr"},
+        {"/p/project/c.qvdr", "/p/project/c.qvdr"},  // a folder that only starts like the set's
+        {"/q/p/proj/d.qvdr", "/q/p/proj/d.qvdr"},    // the folder inside another path
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(FileSetLines({c.name}, "/p/proj"), std::vector<std::string>{c.line}) << c.name;
+        EXPECT_EQ(FileSetPaths({c.line}, "/p/proj"), std::vector<std::string>{c.name}) << c.name;
+    }
+    EXPECT_EQ(FileSetPaths({"$(DIR)/a.qvdr", "", "$(DIR)/x/$(DIR)"}, "/new"),
+              (std::vector<std::string>{"/new/a.qvdr", "/new/x//new"}));
+}
+
+TEST_F(AppActionsTest, AFileSetMovedWithItsDrawingsOpensThemFromTheNewFolder) {
+    const fs::path a = Dir.Root / "set" / "a.qvdr", b = Dir.Root / "set" / "b.qvdr";
+    MakeDrawing(a);
+    MakeDrawing(b);
+    App->OpenFile(a.string(), false, false, false);
+    App->OpenFile(b.string(), false, false, false);
+    Ui.NextFile = (Dir.Root / "set" / "work.qvws").string();
+    KeyIn("Dialog SaveFilesSet");
+    const std::vector<std::string> lines = Lines(Dir.Root / "set" / "work.qvws");
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[1], "$(DIR)/a.qvdr");
+    EXPECT_EQ(lines[2], "$(DIR)/b.qvdr");
+    EXPECT_EQ(Store.ReadString(std::string(SettingsKey), "LastFileSetDir"), (Dir.Root / "set").string());
+
+    fs::create_directories(Dir.Root / "moved");
+    fs::copy_file(a, Dir.Root / "moved" / "a.qvdr");
+    fs::copy_file(Dir.Root / "set" / "work.qvws", Dir.Root / "moved" / "work.qvws");
+    Ui.NextFile = (Dir.Root / "moved" / "work.qvws").string();
+    KeyIn("Dialog OpenFilesSet");
+    EXPECT_TRUE(IsOpen(Dir.Root / "moved" / "a.qvdr"));
+    ASSERT_FALSE(App->ErrorLog().empty());
+    const std::string missing = (Dir.Root / "moved" / "b.qvdr").string();
+    bool logged = false;
+    for (const std::string& l : App->ErrorLog())
+        logged |= l.find("Файл \"" + missing + "\" не найден!") != std::string::npos;
+    EXPECT_TRUE(logged);
+}
+
+TEST_F(AppActionsTest, OpenTakesThePathAsTyped) {
+    const fs::path p = Dir.Root / "files" / "two  blanks here.qvdr";
+    MakeDrawing(p);
+    KeyIn("FilesManager open " + p.string());
+    EXPECT_TRUE(IsOpen(p));
+    const std::size_t open = App->Files.GetAllFiles().size();
+    KeyIn("FilesManager Open " + (Dir.Root / "files" / "missing.qvdr").string());
+    EXPECT_EQ(App->Files.GetAllFiles().size(), open) << "a missing path does nothing";
+}
+
+TEST_F(AppActionsTest, FilesManagerWithoutActiveDrawingOnlyOpens) {
+    App->CloseFile(FileId, true, true, true);
+    ASSERT_EQ(App->ActiveFile(), nullptr);
+    const fs::path p = Dir.Root / "files" / "later.qvdr";
+    MakeDrawing(p);
+    const std::size_t messages = Ui.Messages.size();
+    KeyIn("FilesManager SaveAll");
+    KeyIn("Select All");
+    EXPECT_EQ(Ui.Messages.size(), messages + 1) << "only the action needing a file words its refusal";
+    KeyIn("FilesManager Open " + p.string());
+    EXPECT_TRUE(IsOpen(p));
+}
+
+TEST_F(AppActionsTest, DefaultShortCuts) {
+    struct Case {
+        const char* key;
+        std::uint16_t shortcut;
+    };
+    const Case cases[] = {
+        {"Reference Files", static_cast<std::uint16_t>(scCtrl | 'R')},
+        {"Redo", static_cast<std::uint16_t>(scCtrl | scShift | 'Z')},
+        {"Undo", static_cast<std::uint16_t>(scCtrl | 'Z')},
+        {"Delete Elements", 0x2E},
+        {"Command ChangeMode", 0xC0},
+        {"Dialog Commands", static_cast<std::uint16_t>(scCtrl | 0x74)},
+    };
+    for (const Case& c : cases) {
+        TCommandDef* cd = App->CommandManager().GetCommandDefByName(c.key);
+        ASSERT_NE(cd, nullptr) << c.key;
+        ASSERT_EQ(cd->DefaultShortCuts.size(), 1u) << c.key;
+        EXPECT_EQ(cd->DefaultShortCuts[0].SCData, c.shortcut) << c.key;
+    }
+    TCommandDef* fm = App->CommandManager().GetCommandDefByName("FilesManager");
+    ASSERT_NE(fm, nullptr);
+    for (const TAppShortCut& sc : fm->DefaultShortCuts)
+        EXPECT_NE(sc.SCData, static_cast<std::uint16_t>(scCtrl | 'R')) << "no two actions share Ctrl+R";
+}
+
+TEST_F(AppActionsTest, ViewWindowPanelsAndScrollBars) {
+    KeyIn("ViewWindow Toolbar Top");
+    EXPECT_TRUE(View().ToolBarVisible);
+    EXPECT_EQ(View().ToolBarSide, TViewPanelSide::Top);
+    KeyIn("ViewWindow Toolbar top");  // sides are compared as written
+    EXPECT_FALSE(View().ToolBarVisible);
+    KeyIn("ViewWindow Scrollbar on");
+    EXPECT_TRUE(View().ScrollBars);
+    KeyIn("ViewWindow Scrollbar Off");
+    EXPECT_FALSE(View().ScrollBars);
+}
+
+TEST_F(AppActionsTest, DockedPanelsGoToTheUserPanelHook) {
+    std::vector<std::string> docked;
+    App->CommandManager().AddUserPanelProcedure = [&](const std::string& dock, const std::string& caption, TUserForm*,
+                                                      bool show, bool center) {
+        docked.push_back(dock + "|" + caption + "|" + (show && center ? "shown" : "hidden"));
+    };
+    KeyIn("LevelsManager");
+    KeyIn("Reference Files");
+    EXPECT_EQ(docked, (std::vector<std::string>{"docklman2|Менеджер слоев|shown", "dockref|Связанные файлы|shown"}));
+    EXPECT_TRUE(App->CommandManager().GetCommandDefByName("LevelsManager")->DPVisible);
+}
+
+}  // namespace
+}  // namespace cvp::test

@@ -1,0 +1,333 @@
+// The main window's dock panels and view-window items, and the active attributes, aspects and
+// levels list, on a headless application object.
+#include "engine/forms/FormMain.h"
+
+#include "engine/annotation/StylesManager.h"
+#include "engine/app/ApplicationSupport.h"
+#include "engine/forms/ActiveAttributes.h"
+#include "engine/forms/BarManager.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDockWidget>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QScreen>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+namespace cvp::test {
+namespace {
+
+QApplication& QtApp() {
+    static int argc = 1;
+    static char name[] = "cvp-forms-test";
+    static char* argv[] = {name, nullptr};
+    static QApplication* const app = new QApplication(argc, argv);
+    return *app;
+}
+
+// A command's tool window.
+class TPanelForm final : public QWidget, public TUserForm {
+public:
+    TPanelForm() { setMinimumSize(220, 140); }
+    std::string Caption() const override { return "Отрезок"; }
+};
+
+class PanelsTest : public AppTest {
+protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        QtApp();
+        Form = std::make_unique<TMainform>();
+        Start();
+        Form->SetApplication(std::move(AppTest::App));
+        Form->PrepareForm();
+        Form->show();
+        QApplication::processEvents();
+    }
+    void TearDown() override {
+        Form.reset();
+        AppTest::TearDown();
+    }
+    TCADApplication& A() { return *Form->App(); }
+    TBarManager& Bars() { return Form->BarManager(); }
+    TActiveAttributesBar& Attr() { return Form->ActiveAttributes(); }
+    // An open drawing with levels of the given names (the first slot deleted when asked).
+    TPLFile& OpenWithLevels(std::initializer_list<const char*> names, bool firstDeleted = false) {
+        const std::int32_t id = A().CreateFile(Dir.Path("files/levels.qvdr"), ft3D, "", nullptr);
+        EXPECT_GE(id, 0);
+        TPLFile& f = *A().FileByID(id);
+        TLevelsInfo& li = f.LevelsInfo();
+        li.Levels.clear();
+        std::uint16_t n = 0;
+        for (const char* name : names) {
+            TLevelInfo l;
+            l.Name = name;
+            l.Number = n++;
+            l.Exist = true;
+            l.GlobalDisplay = true;
+            li.Levels.push_back(l);
+        }
+        if (firstDeleted) li.Levels[0].Exist = false;
+        li.ActiveLevel = 0;
+        A().SetActiveFile(id);
+        return f;
+    }
+    QTreeWidgetItem* Row(const QString& path) {
+        QTreeWidgetItem* r = nullptr;
+        for (const QString& part : path.split('\\')) {
+            const int n = r ? r->childCount() : Attr().cxListLevels->topLevelItemCount();
+            QTreeWidgetItem* next = nullptr;
+            for (int i = 0; i < n; ++i) {
+                QTreeWidgetItem* c = r ? r->child(i) : Attr().cxListLevels->topLevelItem(i);
+                if (c->text(0) == part) next = c;
+            }
+            if (!next) return nullptr;
+            r = next;
+        }
+        return r;
+    }
+    // The user's click on a row's check box: the box toggles, then the click arrives.
+    void ClickBox(QTreeWidgetItem* r) {
+        r->setCheckState(1, r->checkState(1) == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+        Attr().LevelsListClick(r, 1);
+    }
+
+    std::unique_ptr<TMainform> Form;
+};
+
+// --- dock panels -------------------------------------------------------------------------------------
+
+TEST_F(PanelsTest, UserPanelFloatsCentredDocksFloatsAgainAndHides) {
+    auto* form = new TPanelForm();
+    ASSERT_TRUE(A().CommandManager().AddUserPanelProcedure);
+    A().CommandManager().AddUserPanelProcedure("dockuserpanel", "Отрезок", form, true, false);
+    QDockWidget* dock = Form->DockPanel("dockuserpanel");
+    ASSERT_NE(dock, nullptr);
+    EXPECT_EQ(dock->widget(), form);
+    EXPECT_EQ(dock->windowTitle().toStdString(), "Отрезок");
+    EXPECT_TRUE(dock->isVisible());
+    // First shown: floating in the middle of the screen at the form's minimum size; no close button.
+    EXPECT_TRUE(dock->isFloating());
+    QApplication::processEvents();
+    EXPECT_EQ(form->size(), QSize(220, 140));
+    const QRect scr = Form->screen()->geometry();
+    EXPECT_EQ(dock->x(), scr.x() + static_cast<int>(std::lround((scr.width() - dock->width()) / 2.0)));
+    EXPECT_EQ(dock->y(), scr.y() + static_cast<int>(std::lround((scr.height() - dock->height()) / 2.0)));
+    EXPECT_FALSE(dock->features() & QDockWidget::DockWidgetClosable);
+    // Docked beside the views, floated again, docked back: the panel stays the same.
+    dock->setFloating(false);
+    QApplication::processEvents();
+    EXPECT_FALSE(dock->isFloating());
+    EXPECT_EQ(Form->dockWidgetArea(dock), Qt::RightDockWidgetArea);
+    dock->setFloating(true);
+    QApplication::processEvents();
+    EXPECT_TRUE(dock->isFloating());
+    dock->setFloating(false);
+    EXPECT_EQ(Form->DockPanel("dockuserpanel"), dock);
+    // Shown again for the next command: no second panel.
+    A().CommandManager().AddUserPanelProcedure("dockuserpanel", "Дуга", form, true, false);
+    EXPECT_EQ(Form->findChildren<QDockWidget*>().size(), 1);
+    EXPECT_EQ(dock->windowTitle().toStdString(), "Дуга");
+    A().CommandManager().CloseUserPanelProcedure("dockuserpanel");
+    EXPECT_FALSE(dock->isVisible());
+    A().CommandManager().CloseUserPanelProcedure("nosuchpanel");  // nothing happens
+}
+
+TEST_F(PanelsTest, ClosingADockableToolWindowsPanelHidesTheToolWindow) {
+    auto def = TCommandDef::CreateActionDef("LevelsManager", "Инструменты", "Слои", false);
+    def->IsDockable = true;
+    def->DFClass = "TLevelsForm";
+    def->DPName = "dpLevels";
+    def->DPVisible = true;
+    TCommandDef* d = A().CommandManager().RegisterCommand(std::move(def), true);
+    ASSERT_NE(d, nullptr);
+    Form->AddUserPanel("dpLevels", "Слои", new TPanelForm(), true);
+    QDockWidget* dock = Form->DockPanel("dpLevels");
+    ASSERT_NE(dock, nullptr);
+    EXPECT_TRUE(dock->features() & QDockWidget::DockWidgetClosable);
+    dock->close();
+    EXPECT_FALSE(dock->isVisible());
+    EXPECT_FALSE(d->DPVisible);
+}
+
+// --- view-window items ----------------------------------------------------------------------------------
+
+TEST_F(PanelsTest, ViewButtonsFollowTheViewList) {
+    // Eight default views: buttons 1 to 4 down, nothing to delete.
+    for (int i = 1; i <= 8; ++i) EXPECT_EQ(Bars().ItemByName("bbtnView" + std::to_string(i))->Down(), i <= 4) << i;
+    TBarItem& vis = *Bars().ItemByName("bsiViewsVisibility");
+    TBarItem& del = *Bars().ItemByName("bsiViewsDelete");
+    EXPECT_EQ(vis.Menu->actions().size(), 8);
+    EXPECT_EQ(del.Menu->actions().size(), 0);
+    A().CreateView(0, 0, 100, 100, 9, true);
+    A().CreateView(0, 0, 100, 100, 10, true);
+    EXPECT_EQ(vis.Menu->actions().size(), 10);
+    ASSERT_EQ(del.Menu->actions().size(), 2);
+    EXPECT_EQ(Bars().ItemOf(del.Menu->actions()[1])->Description, "ViewWindow Delete 10");
+    EXPECT_EQ(Bars().ItemOf(vis.Menu->actions()[8])->Caption, "Вид 9");
+    // The deleting command announces the change of the view list.
+    A().DeleteView(9);
+    A().OnChangeViews(A());
+    EXPECT_EQ(vis.Menu->actions().size(), 9);
+    EXPECT_EQ(del.Menu->actions().size(), 1);
+}
+
+TEST_F(PanelsTest, ViewsToolbarOffAndOnAgainKeepsTheChosenSide) {
+    std::vector<std::string> ran;
+    auto def = TCommandDef::CreateActionDef("ViewWindow", "Окна", "Окна", false);
+    def->CP = [&](const TStringArray& p, TCommandDef&) {
+        std::string s;
+        for (const std::string& w : p) s += (s.empty() ? "" : " ") + w;
+        ran.push_back(s);
+    };
+    A().CommandManager().RegisterCommand(std::move(def), true);
+    TBarItem& tb = *Bars().ItemByName("bbtnViewsToolbar");
+    ASSERT_TRUE(tb.Down());
+    Bars().ItemByName("bbtnViewsToolbarLeft")->Action->trigger();
+    EXPECT_FALSE(Bars().ItemByName("bbtnViewsToolbarBottom")->Down());
+    tb.Action->trigger();  // up
+    EXPECT_EQ(tb.Action->menu(), nullptr);
+    tb.Action->trigger();  // down again
+    EXPECT_NE(tb.Action->menu(), nullptr);
+    EXPECT_EQ(ran, (std::vector<std::string>{"Toolbar Left", "Toolbar Off", "Toolbar Left"}));
+}
+
+// --- active attributes ------------------------------------------------------------------------------------
+
+TEST_F(PanelsTest, AttributesStripFollowsTheActiveAttributes) {
+    EXPECT_FALSE(Attr().icbActiveWeight->isEnabled());  // no file yet
+    OpenWithLevels({"Стены", "Оси"});
+    ASSERT_TRUE(Attr().icbActiveWeight->isEnabled());
+    TAppGraphicAttributes& ga = A().GAttributes;
+    ga.LineWidth = 4;
+    ga.Color = 3;
+    ga.Transparency = 0.25f;
+    ga.Level = 1;
+    A().ChangeAppGAttributes();
+    EXPECT_EQ(Attr().icbActiveWeight->currentText(), "3");
+    EXPECT_EQ(Attr().ccbActiveColor->text(), "3");
+    EXPECT_EQ(Attr().peActiveTransparancy->text(), "25");
+    EXPECT_EQ(Attr().LevelText(), "Оси");
+    ASSERT_NE(A().AppStyles.StylesManager, nullptr);
+    const QColor c = Attr().ccbActiveColor->icon().pixmap(16, 16).toImage().pixelColor(8, 8);
+    const TVector4F& ct = A().AppStyles.StylesManager->ColorTable[3];
+    EXPECT_EQ(c.red(), static_cast<int>(std::lround(ct.x * 255)));
+    // Closing the file clears and disables the strip.
+    A().CloseFile(A().ActiveFile()->FileId(), false, true, true);
+    EXPECT_FALSE(Attr().icbActiveWeight->isEnabled());
+    EXPECT_TRUE(Attr().peActiveTransparancy->text().isEmpty());
+}
+
+TEST_F(PanelsTest, ChoicesInTheStripChangeTheAttributesOnce) {
+    OpenWithLevels({"0"});
+    int announced = 0;
+    TAppFormEvents probe;
+    probe.OnChangeGraphicAttributes = [&] { ++announced; };
+    A().AddFormEventsHanler(&probe);
+    Attr().ChooseLineWidthItem(3);
+    EXPECT_EQ(A().GAttributes.LineWidth, 4);
+    EXPECT_EQ(Attr().icbActiveWeight->currentIndex(), 3);
+    EXPECT_EQ(announced, 1);
+    Attr().ChooseLineWidthItem(3);  // unchanged: not announced again
+    EXPECT_EQ(announced, 1);
+    Attr().peActiveTransparancy->setText("45");
+    Attr().TransparencyEntered();
+    EXPECT_NEAR(A().GAttributes.Transparency, 0.45, 1e-6);
+    EXPECT_EQ(announced, 2);
+    Attr().TransparencyEntered();
+    EXPECT_EQ(announced, 2);
+    Attr().PickActiveColor(-1);  // no pick
+    EXPECT_EQ(announced, 2);
+    Attr().PickActiveColor(7);
+    EXPECT_EQ(A().GAttributes.Color, 7);
+    EXPECT_EQ(announced, 3);
+    A().DeleteFormEventsHanler(&probe);
+}
+
+TEST(TransparencyBox, AdmitsTheWholeNumbersZeroToHundred) {
+    QtApp();
+    TActiveAttributesBar bar;
+    const QValidator* v = bar.peActiveTransparancy->validator();
+    ASSERT_NE(v, nullptr);
+    for (const char* ok : {"0", "5", "9", "10", "45", "99", "100"}) {
+        QString s = ok;
+        int pos = 0;
+        EXPECT_EQ(v->validate(s, pos), QValidator::Acceptable) << ok;
+    }
+    for (const char* bad : {"101", "200", "-1", "05x", "1000"}) {
+        QString s = bad;
+        int pos = 0;
+        EXPECT_NE(v->validate(s, pos), QValidator::Acceptable) << bad;
+    }
+}
+
+TEST_F(PanelsTest, AspectsBoxShowsOneMarkPerAspectAndSetsTheMask) {
+    if (A().AspectNames().size() < 3) GTEST_SKIP() << "the application names fewer than three aspects";
+    A().RenderSettings.Aspects = 0;
+    Attr().FillAspects();
+    Attr().SetAspectChecked(1, true);
+    EXPECT_EQ(A().RenderSettings.Aspects, 2);
+    EXPECT_EQ(Attr().AspectMask(), 2);
+    // The strip: a mark in the middle box only.
+    const QImage img = Attr().AspectsImage();
+    auto dark = [&](int box) {
+        int n = 0;
+        for (int y = 4; y < 12; ++y)
+            for (int x = 17 * box + 4; x < 17 * box + 12; ++x) n += qGray(img.pixel(x, y)) < 100;
+        return n;
+    };
+    EXPECT_EQ(dark(0), 0);
+    EXPECT_GT(dark(1), 0);
+    EXPECT_EQ(dark(2), 0);
+}
+
+// --- levels list ------------------------------------------------------------------------------------------
+
+TEST_F(PanelsTest, LevelNamesMakeATreeAndAMissingActiveLevelIsReplaced) {
+    TPLFile& f = OpenWithLevels({"old", "Здание\\Стены", "Здание\\Окна", "Оси"}, true);
+    EXPECT_EQ(f.LevelsInfo().ActiveLevel, 1);  // the first existing level
+    EXPECT_EQ(Attr().cxListLevels->topLevelItemCount(), 2);
+    QTreeWidgetItem* building = Row("Здание");
+    ASSERT_NE(building, nullptr);
+    EXPECT_EQ(building->childCount(), 2);
+    EXPECT_NE(Row("Здание\\Окна"), nullptr);
+    EXPECT_EQ(Row("old"), nullptr);
+    EXPECT_EQ(Attr().LevelText(), "Здание\\Стены");
+}
+
+TEST_F(PanelsTest, LevelClicksShowHideAndActivateButNeverHideTheActiveLevel) {
+    TPLFile& f = OpenWithLevels({"A\\1", "A\\2", "B"});
+    auto& L = f.LevelsInfo().Levels;
+    // The active level's box cannot be cleared.
+    ClickBox(Row("A\\1"));
+    EXPECT_TRUE(L[0].GlobalDisplay);
+    EXPECT_EQ(Row("A\\1")->checkState(1), Qt::Checked);
+    // A group's box hides every level under it except the active one.
+    ClickBox(Row("A"));
+    EXPECT_TRUE(L[0].GlobalDisplay);
+    EXPECT_FALSE(L[1].GlobalDisplay);
+    EXPECT_TRUE(L[2].GlobalDisplay);
+    EXPECT_EQ(Row("A\\2")->checkState(1), Qt::Unchecked);
+    // A click on a name makes that level active and shown, and the attributes take it.
+    Attr().LevelsListClick(Row("A\\2"), 0);
+    EXPECT_EQ(f.LevelsInfo().ActiveLevel, 1);
+    EXPECT_TRUE(L[1].GlobalDisplay);
+    EXPECT_EQ(A().GAttributes.Level, 1);
+    // All invisible keeps the active one; invert flips the others.
+    Attr().SetAllLevelsInvisible();
+    EXPECT_EQ((std::vector<bool>{L[0].GlobalDisplay, L[1].GlobalDisplay, L[2].GlobalDisplay}),
+              (std::vector<bool>{false, true, false}));
+    Attr().InvertAllLevelsVisibility();
+    EXPECT_EQ((std::vector<bool>{L[0].GlobalDisplay, L[1].GlobalDisplay, L[2].GlobalDisplay}),
+              (std::vector<bool>{true, true, true}));
+    EXPECT_EQ(Row("B")->checkState(1), Qt::Checked);
+}
+
+}  // namespace
+}  // namespace cvp::test

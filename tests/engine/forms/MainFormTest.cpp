@@ -1,0 +1,274 @@
+// The engine's main window on a headless application object with fake views: preparation and
+// its hooks, a derived window that replaces the preparation, the default views and their
+// proportional resize, the key and click routing, and the close sequence.
+#include "engine/forms/FormMain.h"
+
+#include "engine/app/ApplicationSupport.h"
+#include "engine/app/commands/uShortCutsManager.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace cvp::test {
+namespace {
+
+QApplication& QtApp() {
+    static int argc = 1;
+    static char name[] = "cvp-forms-test";
+    static char* argv[] = {name, nullptr};
+    static QApplication* const app = new QApplication(argc, argv);
+    return *app;
+}
+
+class MainFormTest : public AppTest {
+protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        QtApp();
+    }
+    void TearDown() override {
+        Form.reset();
+        AppTest::TearDown();
+    }
+    // A window with the application object handed over, shown so that its panels have sizes.
+    TMainform& Make(std::unique_ptr<TMainform> f = std::make_unique<TMainform>()) {
+        Form = std::move(f);
+        Start();
+        Form->SetApplication(std::move(AppTest::App));
+        Form->show();
+        QApplication::processEvents();
+        return *Form;
+    }
+    TCADApplication& A() { return *Form->App(); }
+
+    // A key-in "Probe <word>" that records its word.
+    void AddProbe() {
+        auto def = TCommandDef::CreateActionDef("Probe", "Test", "Probe", false);
+        def->CP = [this](const TStringArray& pars, TCommandDef&) { Ran.push_back(pars.empty() ? "" : pars[0]); };
+        A().CommandManager().RegisterCommand(std::move(def), true);
+    }
+    void Bind(std::uint16_t value, const std::string& word) {
+        A().ShortCutsManager().ShortCuts.push_back(TAppShortCut::Create(value, "Probe " + word, ""));
+    }
+
+    std::unique_ptr<TMainform> Form;
+    std::vector<std::string> Ran;
+};
+
+TEST_F(MainFormTest, IsTheProcessWideMainFormWhileItLives) {
+    {
+        TMainform f;
+        EXPECT_EQ(MainForm(), &f);
+    }
+    EXPECT_EQ(MainForm(), nullptr);
+}
+
+TEST_F(MainFormTest, PreparationRegistersHelpAndInstallsTheStatusHooks) {
+    TMainform& f = Make();
+    f.PrepareForm();
+    TCommandDef* help = A().CommandManager().GetCommandDefByName("Show Help");
+    ASSERT_NE(help, nullptr);
+    EXPECT_EQ(help->Category, "Справка");
+    ASSERT_EQ(help->DefaultShortCuts.size(), 1u);
+    EXPECT_EQ(help->DefaultShortCuts[0].ShortCut(), 112);  // F1
+
+    A().CommandManager().ChangeActiveCommandInfo("Отрезок");
+    A().CommandManager().InfoMessage("Укажите точку");
+    A().CommandManager().SelectionInfoMessage("3");
+    A().Listener().CC(1.23456, -2, 1e3);
+    EXPECT_EQ(f.StatusPanel(spCommandInfo)->text().toStdString(), "Отрезок");
+    EXPECT_EQ(f.StatusPanel(spInfoMessage)->text().toStdString(), "Укажите точку");
+    EXPECT_EQ(f.StatusPanel(spSelInfo)->text().toStdString(), "3");
+    EXPECT_EQ(f.StatusPanel(spX)->text().toStdString(), "1.2346");
+    EXPECT_EQ(f.StatusPanel(spY)->text().toStdString(), "-2.0000");
+    EXPECT_EQ(f.StatusPanel(spZ)->text().toStdString(), "1000.0000");
+
+    for (bool lock : {true, false}) {
+        A().AppSettings.GridLock = lock;
+        ASSERT_TRUE(A().OnChangeAppSettings);
+        A().OnChangeAppSettings(A());
+        EXPECT_EQ(f.GridModeButton()->isChecked(), lock);
+    }
+    EXPECT_EQ(f.FocusSink()->x(), 6000);
+}
+
+TEST_F(MainFormTest, HostRegistrationRunsAfterTheWindowsActions) {
+    auto f = std::make_unique<TMainform>();
+    std::size_t before = 0;
+    f->SetCommandRegistration([&](TCADApplication& app) { before = app.CommandManager().CommandsCount(); });
+    Make(std::move(f)).PrepareForm();
+    EXPECT_EQ(before, 1u);  // the help action is already there
+}
+
+// A host window that does its own preparation gets the controls but none of the hooks.
+class TOwnPreparation final : public TMainform {
+public:
+    void PrepareForm() override { ++Prepared; }
+    int Prepared = 0;
+};
+
+TEST_F(MainFormTest, ReplacedPreparationInstallsNothing) {
+    auto own = std::make_unique<TOwnPreparation>();
+    TOwnPreparation* p = own.get();
+    TMainform& f = Make(std::move(own));
+    f.PrepareForm();
+    EXPECT_EQ(p->Prepared, 1);
+    EXPECT_EQ(A().CommandManager().GetCommandDefByName("Show Help"), nullptr);
+    EXPECT_FALSE(A().CommandManager().OnChangeActiveCommandInfo);
+    EXPECT_FALSE(A().CommandManager().OnChangeInfoMessage);
+    EXPECT_FALSE(A().Listener().CC);
+    EXPECT_FALSE(A().OnChangeAppSettings);
+    EXPECT_EQ(A().ViewsCount(), 0);
+    // The controls are there all the same.
+    EXPECT_NE(f.ViewsParent(), nullptr);
+    EXPECT_NE(f.StatusPanel(spLog), nullptr);
+    EXPECT_EQ(f.StatusPanel(spSel)->text(), "SEL");
+}
+
+TEST_F(MainFormTest, DefaultViewsFillTwoRowsColumnByColumn) {
+    TMainform& f = Make();
+    f.PrepareForm();
+    const int W = f.ViewsParent()->width(), H = f.ViewsParent()->height();
+    ASSERT_GT(W, 100);
+    const int a = static_cast<int>(std::lround(W * 0.5)), b = static_cast<int>(std::lround(H * 0.5));
+    ASSERT_EQ(A().Views3D().size(), 8u);
+    ASSERT_EQ(A().Views2D().size(), 1u);
+    for (int id = 1; id <= 8; ++id) {
+        SCOPED_TRACE(id);
+        const TPixelRect r = A().GetView(id)->Bounds();
+        EXPECT_EQ(r.Left, (a + 2) * ((id - 1) / 2));
+        EXPECT_EQ(r.Top, (b + 2) * ((id - 1) % 2));
+        EXPECT_EQ(r.Right - r.Left, a + 2);
+        EXPECT_EQ(r.Bottom - r.Top, b + 2);
+        EXPECT_EQ(A().GetView(id)->IsVisible(), id <= 4);
+    }
+    const TPixelRect r2 = A().Views2D()[0]->Bounds();
+    EXPECT_EQ(r2.Right - r2.Left, W);
+    EXPECT_EQ(r2.Bottom - r2.Top, H);
+}
+
+TEST(ScaleViewBounds, KeepsViewsProportionalWithinTheirLimits) {
+    struct Case {
+        const char* what;
+        TPixelRect in;
+        double fx, fy;
+        TViewScaleLimits lim;
+        TPixelRect out;
+    };
+    const Case cases[] = {
+        {"half", {100, 50, 300, 250}, 0.5, 0.5, {}, {50, 25, 150, 125}},
+        {"position floors, size rounds", {3, 3, 8, 8}, 0.5, 0.5, {}, {1, 1, 4, 4}},
+        {"minimum size", {0, 0, 200, 100}, 0.1, 0.1, {50, 40}, {0, 0, 50, 40}},
+        {"monitor size", {0, 0, 1000, 800}, 3, 3, {0, 0, 1920, 1080}, {0, 0, 1920, 1080}},
+        {"not beyond the frame border on the left", {-10, -10, 90, 90}, 2, 2, {}, {-4, -4, 196, 196}},
+        {"overshoot under the border pulled back", {0, 0, 502, 302}, 1, 1, {}, {0, 0, 500, 300}},
+        {"overshoot of the border kept", {0, 0, 510, 310}, 1, 1, {}, {0, 0, 510, 310}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const TPixelRect r = ScaleViewBounds(c.in, c.fx, c.fy, c.lim, 4, 500, 300);
+        EXPECT_EQ(r.Left, c.out.Left);
+        EXPECT_EQ(r.Top, c.out.Top);
+        EXPECT_EQ(r.Right, c.out.Right);
+        EXPECT_EQ(r.Bottom, c.out.Bottom);
+    }
+}
+
+TEST_F(MainFormTest, ShrinkingTheWindowScalesEveryView) {
+    TMainform& f = Make();
+    f.PrepareForm();
+    const int W = f.ViewsParent()->width();
+    const TPixelRect before = A().GetView(3)->Bounds();
+    f.resize(f.width() / 2, f.height());
+    QApplication::processEvents();
+    const int W2 = f.ViewsParent()->width();
+    ASSERT_LT(W2, W);
+    const double fx = double(W2) / W;
+    const TPixelRect after = A().GetView(3)->Bounds();
+    EXPECT_EQ(after.Left, static_cast<int>(std::floor(before.Left * fx)));
+    EXPECT_EQ(after.Right - after.Left, static_cast<int>(std::lround((before.Right - before.Left) * fx)));
+    EXPECT_EQ(after.Top, before.Top);
+}
+
+TEST_F(MainFormTest, FunctionKeysAndUndoReachTheCommandsWhateverHasTheFocus) {
+    TMainform& f = Make();
+    f.PrepareForm();
+    AddProbe();
+    Bind(112, "F1");
+    Bind(113, "F2");
+    Bind(123, "F12");
+    Bind('Z', "Z");
+    Bind(scCtrl | 'Z', "undo");
+    Bind(scCtrl | scShift | 'Z', "redo");
+    auto* edit = new QLineEdit(&f);
+    edit->setFocus();
+    struct Case {
+        int key;
+        Qt::KeyboardModifiers mods;
+        const char* ran;  // "" when the key stays with the edit
+    };
+    const Case cases[] = {
+        {Qt::Key_F1, Qt::NoModifier, ""},         {Qt::Key_F2, Qt::NoModifier, "F2"},
+        {Qt::Key_F12, Qt::NoModifier, "F12"},     {Qt::Key_Z, Qt::NoModifier, ""},
+        {Qt::Key_Z, Qt::ControlModifier, "undo"}, {Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier, "redo"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        Ran.clear();
+        QKeyEvent press(QEvent::KeyPress, c.key, c.mods);
+        QApplication::sendEvent(edit, &press);
+        if (*c.ran) {
+            ASSERT_EQ(Ran.size(), 1u);
+            EXPECT_EQ(Ran[0], c.ran);
+            EXPECT_TRUE(press.isAccepted());
+        } else {
+            EXPECT_TRUE(Ran.empty());
+        }
+    }
+}
+
+TEST_F(MainFormTest, ClicksOnTheWindowSendTheFocusToTheSinkButEditsKeepIt) {
+    TMainform& f = Make();
+    f.PrepareForm();
+    AddProbe();
+    Bind('A', "A");
+    auto* edit = new QLineEdit(f.ViewDockPanel());
+    edit->setGeometry(0, 0, 50, 20);
+    edit->show();
+    f.activateWindow();
+    QApplication::processEvents();
+    auto click = [](QWidget* w) {
+        const QPointF p(2, 2);
+        QMouseEvent press(QEvent::MouseButtonPress, p, w->mapToGlobal(p), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(w, &press);
+    };
+    edit->setFocus();
+    click(edit);
+    EXPECT_TRUE(edit->hasFocus() || QApplication::focusWidget() == edit);
+    click(f.StatusPanel(spInfoMessage));
+    EXPECT_EQ(QApplication::focusWidget(), f.FocusSink());
+    // A key typed into the sink goes to the running commands.
+    QKeyEvent a(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a");
+    QApplication::sendEvent(f.FocusSink(), &a);
+    ASSERT_EQ(Ran.size(), 1u);
+    EXPECT_EQ(Ran[0], "A");
+}
+
+TEST_F(MainFormTest, ClosingEndsAndFreesTheApplication) {
+    TMainform& f = Make();
+    f.PrepareForm();
+    ASSERT_NE(CADApplication(), nullptr);
+    EXPECT_TRUE(f.close());
+    EXPECT_EQ(f.App(), nullptr);
+    EXPECT_EQ(CADApplication(), nullptr);
+}
+
+}  // namespace
+}  // namespace cvp::test

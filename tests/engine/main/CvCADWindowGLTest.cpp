@@ -1,0 +1,189 @@
+// The drawing application as a user starts it: a demo drawing named on its command line, the
+// window prepared and shown with the drawing in its views, and tool windows opened by key-ins;
+// screenshots are kept as artefacts.
+#include "engine/main/CvCADProgram.h"
+
+#include "engine/app/application/uApplicationObjects.h"
+#include "engine/app/document/PLFile.h"
+#include "engine/commands/view/ClipVolumesWindow.h"
+#include "engine/forms/BarManager.h"
+#include "engine/forms/FormMain.h"
+#include "engine/forms/KeyInPanel.h"
+#include "engine/forms/styles/FormTextStyles.h"
+#include "engine/main/DemoDrawing.h"
+#include "engine/views/FormViewPort.h"
+#include "support/Artefacts.h"
+#include "support/TempDir.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QMenuBar>
+#include <QToolBar>
+#include <QScreen>
+#include <QThread>
+#include <QWindow>
+
+#include <functional>
+#include <memory>
+
+#include <gtest/gtest.h>
+
+namespace cvp::test {
+namespace {
+
+QApplication& QtApp() {
+    static int argc = 1;
+    static char name[] = "CvCAD";
+    static char* argv[] = {name, nullptr};
+    static QApplication* const app = new QApplication(argc, argv);
+    return *app;
+}
+
+// Processes events until every shown view has drawn once.
+bool WaitForViews(TCADApplication& app) {
+    auto ready = [&app] {
+        for (IView* v : app.ViewsInUse())
+            if (v->IsVisible()) {
+                auto* f = dynamic_cast<TViewPortForm*>(v);
+                if (!f || !f->IsReady() || !f->window()->windowHandle() || !f->window()->windowHandle()->isExposed())
+                    return false;
+            }
+        return true;
+    };
+    for (int i = 0; i < 600 && !ready(); ++i) {
+        QApplication::processEvents();
+        QThread::msleep(5);
+    }
+    QApplication::processEvents();
+    return ready();
+}
+
+std::int64_t DifferentPixels(const QImage& a, const QImage& b) {
+    std::int64_t n = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) n += a.pixel(x, y) != b.pixel(x, y);
+    return n;
+}
+
+// CvCAD started on a demo drawing of the given number of rooms, its window 1400 x 900 with the
+// views drawn.
+class CvCADWindow : public ::testing::Test {
+protected:
+    void Start(int rooms) {
+        QtApp();
+        const std::string drawing = (Dir.Path() / "demo.qvdr").string();
+        ASSERT_TRUE(WriteDemoDrawing(drawing, rooms));
+        Program = std::make_unique<TCvCADProgram>(std::vector<std::string>{drawing}, Dir.Path() / "settings");
+        std::string error;
+        ASSERT_TRUE(Program->Start(error)) << error;
+        Program->Form().resize(1400, 900);
+        ASSERT_TRUE(WaitForViews(*Program->Form().App()));
+    }
+    TempDir Dir;
+    std::unique_ptr<TCvCADProgram> Program;
+};
+
+TEST_F(CvCADWindow, OpensTheDrawingOfItsCommandLineInItsViews) {
+    ASSERT_NO_FATAL_FAILURE(Start(500));
+    TMainform& form = Program->Form();
+    TCADApplication& app = *form.App();
+
+    ASSERT_NE(app.ActiveFile(), nullptr);
+    EXPECT_GT(app.ActiveFile()->Count(), 400);
+    EXPECT_EQ(form.windowTitle().toStdString(), "CvCAD");
+    int shown = 0;
+    for (IView* v : app.ViewsInUse()) {
+        auto* w = dynamic_cast<QWidget*>(v);
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->parentWidget(), form.ViewsParent());
+        if (v->IsVisible()) ++shown;
+    }
+    EXPECT_EQ(shown, 4);
+    // The menu, the bars and the key-in line are there for the user.
+    ASSERT_NE(form.menuBar(), nullptr);
+    EXPECT_GE(form.menuBar()->actions().size(), 5);
+    EXPECT_TRUE(form.KeyIn().isVisible());
+    for (const char* bar : {"barCommands", "barActiveSettings", "barAspects", "barViewWindows", "barSnaps"}) {
+        QToolBar* b = form.BarManager().BarByName(bar);
+        ASSERT_NE(b, nullptr) << bar;
+        EXPECT_TRUE(b->isVisible()) << bar;
+    }
+    // Registered commands complete in the key-in line; a line run is remembered.
+    EXPECT_FALSE(form.CommandLines().empty());
+    form.KeyIn().SetText("Snap KeyPoint");
+    form.KeyIn().Execute();
+    ASSERT_FALSE(app.RCommands.empty());
+    EXPECT_EQ(app.RCommands.front(), "Snap KeyPoint");
+    form.KeyIn().SetText("Snap");
+
+    for (IView* v : app.ViewsInUse())
+        if (v->IsVisible()) v->Repaint();
+    QApplication::processEvents();
+    // What the screen shows, as a user sees it (a widget grab would redraw the views itself).
+    const QRect g = form.frameGeometry();
+    const QImage shot = form.screen()->grabWindow(0, g.x(), g.y(), g.width(), g.height()).toImage();
+    ASSERT_FALSE(shot.isNull());
+    EXPECT_TRUE(shot.save(QString::fromStdString(ArtefactPath("cvcad/main-window.png").string())));
+    // The drawing shows in the first view: without it the view's pixels differ in many places.
+    auto* first = dynamic_cast<TViewPortForm*>(app.GetViewByIndex(0));
+    ASSERT_NE(first, nullptr);
+    const QImage with = first->GLArea().grabFramebuffer();
+    app.CloseFile(app.ActiveFile()->FileId(), false, true, true);
+    first->Repaint();
+    QApplication::processEvents();
+    const QImage without = first->GLArea().grabFramebuffer();
+    ASSERT_EQ(with.size(), without.size());
+    EXPECT_GT(DifferentPixels(with, without), with.width() * with.height() / 100);
+    form.close();
+}
+
+// The user keys in the text styles window and the clip volume panel: each opens as the tool
+// window of its class over the main window; a screenshot with both is kept as an artefact.
+TEST_F(CvCADWindow, KeyInsOpenTheirToolWindows) {
+    ASSERT_NO_FATAL_FAILURE(Start(50));
+    TMainform& form = Program->Form();
+    TCADApplication& app = *form.App();
+    ASSERT_EQ(app.GetDialogForm("TTextStylesForm", false), nullptr);
+    ASSERT_EQ(app.GetDialogForm("TClipVolumesForm", false), nullptr);
+
+    struct TCase {
+        const char* keyIn;
+        const char* windowClass;
+        std::function<bool(IToolWindow*)> isKind;
+    };
+    const TCase cases[] = {
+        {"Dialog TextStyles", "TTextStylesForm",
+         [](IToolWindow* w) { return dynamic_cast<TTextStylesForm*>(w) != nullptr; }},
+        {"ClipVolumeManager", "TClipVolumesForm",
+         [](IToolWindow* w) { return dynamic_cast<TClipVolumesWindow*>(w) != nullptr; }},
+    };
+    for (const TCase& c : cases) {
+        form.KeyIn().SetText(c.keyIn);
+        form.KeyIn().Execute();
+        QApplication::processEvents();
+        IToolWindow* w = app.GetDialogForm(c.windowClass, false);
+        ASSERT_NE(w, nullptr) << c.keyIn;
+        EXPECT_TRUE(c.isKind(w)) << c.keyIn;
+        EXPECT_TRUE(w->IsVisible()) << c.keyIn;
+        auto* widget = dynamic_cast<QWidget*>(w);
+        ASSERT_NE(widget, nullptr) << c.keyIn;
+        EXPECT_TRUE(widget->isWindow()) << c.keyIn;
+        // It floats over the main window, not somewhere off it.
+        EXPECT_TRUE(form.frameGeometry().intersects(widget->frameGeometry())) << c.keyIn;
+    }
+    // Opening the panel leaves the style window open.
+    EXPECT_TRUE(app.GetDialogForm("TTextStylesForm", false)->IsVisible());
+
+    for (int i = 0; i < 20; ++i) {
+        QApplication::processEvents();
+        QThread::msleep(10);
+    }
+    const QRect g = form.frameGeometry();
+    const QImage shot = form.screen()->grabWindow(0, g.x(), g.y(), g.width(), g.height()).toImage();
+    ASSERT_FALSE(shot.isNull());
+    EXPECT_TRUE(shot.save(QString::fromStdString(ArtefactPath("cvcad/tool-window.png").string())));
+    form.close();
+}
+
+}  // namespace
+}  // namespace cvp::test

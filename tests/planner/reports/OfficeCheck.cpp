@@ -1,0 +1,102 @@
+#include "OfficeCheck.h"
+
+#include "platform/Process.h"
+#include "support/TempDir.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace cvp::test {
+
+namespace {
+
+// Runs a program found in PATH with stdout into `out`; its exit code.
+int Run(const std::vector<std::string>& args, const std::filesystem::path& out, int timeoutMs = 180000) {
+    int fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) throw std::runtime_error("cannot write " + out.string());
+    TSpawnOptions options;
+    options.SearchPath = true;
+    options.StdOut = fd;
+    options.StdErr = fd;
+    int error = 0;
+    pid_t pid = SpawnProcess(args[0], args, error, options);
+    ::close(fd);
+    if (pid < 0) throw std::runtime_error("cannot start " + args[0]);
+    int code = WaitChild(pid, timeoutMs);
+    if (code < 0) {
+        ::kill(pid, SIGKILL);
+        WaitChild(pid, -1);
+        throw std::runtime_error(args[0] + " did not finish");
+    }
+    return code;
+}
+
+}  // namespace
+
+std::filesystem::path ConvertToPdf(const std::filesystem::path& docx, const std::filesystem::path& folder) {
+    std::filesystem::create_directories(folder);
+    // A profile of its own, so that parallel tests and a user's LibreOffice do not meet.
+    std::string profile = "file://" + (folder / "lo-profile").string();
+    int code = Run({"soffice", "-env:UserInstallation=" + profile, "--headless", "--norestore", "--convert-to", "pdf",
+                    "--outdir", folder.string(), docx.string()},
+                   folder / "soffice.log");
+    std::filesystem::path pdf = folder / docx.filename().replace_extension(".pdf");
+    if (code != 0 || !std::filesystem::exists(pdf))
+        throw std::runtime_error("LibreOffice could not convert " + docx.string() + ": " +
+                                 ReadFileText(folder / "soffice.log"));
+    return pdf;
+}
+
+std::string PdfText(const std::filesystem::path& pdf) {
+    std::filesystem::path txt = pdf;
+    txt.replace_extension(".txt");
+    std::filesystem::path log = pdf;
+    log.replace_extension(".pdftotext.log");
+    if (Run({"pdftotext", "-layout", pdf.string(), txt.string()}, log) != 0)
+        throw std::runtime_error("pdftotext failed: " + ReadFileText(log));
+    return ReadFileText(txt);
+}
+
+int PdfPageCount(const std::filesystem::path& pdf) {
+    std::filesystem::path info = pdf;
+    info.replace_extension(".info");
+    Run({"pdfinfo", pdf.string()}, info);
+    std::string text = ReadFileText(info);
+    std::size_t at = text.find("Pages:");
+    return at == std::string::npos ? 0 : std::stoi(text.substr(at + 6));
+}
+
+int PdfImageCount(const std::filesystem::path& pdf) {
+    std::filesystem::path list = pdf;
+    list.replace_extension(".images");
+    Run({"pdfimages", "-list", pdf.string()}, list);
+    std::string text = ReadFileText(list);
+    int lines = 0;
+    for (char c : text) lines += c == '\n';
+    return std::max(0, lines - 2);  // two heading lines
+}
+
+std::vector<std::filesystem::path> RenderPages(const std::filesystem::path& pdf, const std::filesystem::path& prefix,
+                                               int first, int last, int dpi) {
+    std::filesystem::create_directories(prefix.parent_path());
+    std::filesystem::path log = prefix;
+    log += ".pdftoppm.log";
+    if (Run({"pdftoppm", "-png", "-r", std::to_string(dpi), "-f", std::to_string(first), "-l", std::to_string(last),
+             pdf.string(), prefix.string()},
+            log) != 0)
+        throw std::runtime_error("pdftoppm failed: " + ReadFileText(log));
+    std::vector<std::filesystem::path> out;
+    for (const auto& e : std::filesystem::directory_iterator(prefix.parent_path())) {
+        std::string name = e.path().filename().string();
+        if (name.rfind(prefix.filename().string() + "-", 0) == 0 && e.path().extension() == ".png")
+            out.push_back(e.path());
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+}  // namespace cvp::test

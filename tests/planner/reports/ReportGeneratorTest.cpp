@@ -1,0 +1,307 @@
+// The report export with a fake image exporter and progress: the shipped template filled for a
+// room (checked by its XML and by LibreOffice), the chapter-1 picture cases, damaged templates,
+// cancelling, and the names of the temporary pictures.
+#include "DocxFixture.h"
+#include "OfficeCheck.h"
+#include "planner/reports/CvP.Util.ReportGenerator.h"
+#include "planner/reports/DocxDocument.h"
+#include "planner/reports/JpegImage.h"
+#include "support/Artefacts.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace cvp {
+namespace {
+
+class TTable : public IReportTable {
+public:
+    TTable(std::string name, int rows, TReportTableType type = rttMandatory)
+        : FName(std::move(name)), FRows(rows), FType(type) {}
+    std::string TableName() override { return FName; }
+    int32_t RowCount() override { return FRows; }
+    TQsVariant Col(const std::string& col, int32_t row) override {
+        if (row < 0 || row >= FRows) return {};
+        if (col == "№ п/п") return std::to_string(row + 1);
+        if (col == "Наименование") return FName + " " + std::to_string(row + 1);
+        if (col == "Кол-во, шт") return int64_t{1};
+        return {};
+    }
+    TReportTableType GetType() override { return FType; }
+
+private:
+    std::string FName;
+    int FRows;
+    TReportTableType FType;
+};
+
+class TImages : public IReportImages {
+public:
+    int Plans = 1, Models = 1;
+    std::vector<std::string> Calls;
+    int32_t Get2DPlanCount() override { return Plans; }
+    std::string Get2DPlanFileName(int32_t i) override { return "/cache/{AA11}." + std::to_string(i) + "qvmb"; }
+    std::string Get2DPlanNames(const std::string& sep) override { return "план1.qvmb" + sep + "план2.qvmb"; }
+    void ExportMark2DPlan(int32_t i, const std::filesystem::path& f, int32_t w, int32_t h, uint32_t colour) override {
+        Calls.push_back("plan " + std::to_string(i) + " " + std::to_string(w) + "x" + std::to_string(h) + " " +
+                        std::to_string(colour));
+        Write(f, w, h, 255, 105, 127);
+    }
+    int32_t Get3DImageCount() override { return Models; }
+    std::string Get3DImageFileName(int32_t) override { return "/cache/../../etc/passwd"; }
+    std::string Get3DImageNames(const std::string& sep) override { return "a.qvmb" + sep + "b.qvmb"; }
+    void ExportRoom3DImage(int32_t i, const std::filesystem::path& f, int32_t w, int32_t h) override {
+        Calls.push_back("model " + std::to_string(i) + " " + std::to_string(w) + "x" + std::to_string(h));
+        Write(f, w, h, 60, 90, 200);
+        Files.push_back(f);
+    }
+    std::vector<std::filesystem::path> Files;
+
+private:
+    static void Write(const std::filesystem::path& f, int w, int h, uint8_t r, uint8_t g, uint8_t b) {
+        TRgbImage img{w, h, std::vector<uint8_t>(static_cast<std::size_t>(w) * h * 3, 255)};
+        for (int y = 0; y < h; ++y)
+            for (int x = w / 4; x < 3 * w / 4; ++x) {
+                uint8_t* p = &img.Pixels[(static_cast<std::size_t>(y) * w + x) * 3];
+                p[0] = r, p[1] = g, p[2] = b;
+            }
+        WriteJpeg(f, img, 90);
+    }
+};
+
+class TProgress : public IReportProgress {
+public:
+    int CancelAfter = -1;  // cancelled once the progress reached this position
+    int Max = 0, Pos = 0;
+    bool Started = false, Stopped = false;
+    void Start(const std::string&, const std::string&, const std::string&) override { Started = true; }
+    void SetProgressMax(int32_t max) override { Max = max; }
+    void IncProgressPos() override { ++Pos; }
+    void SetLabelTitleCaption(const std::string&) override {}
+    void SetLabelInfoCaption(const std::string&) override {}
+    bool IsCanceled() override { return CancelAfter >= 0 && Pos >= CancelAfter; }
+    void Stop() override { Stopped = true; }
+};
+
+TReportRoomInfo Room() {
+    TReportRoomInfo r;
+    r.BuildingName = "Здание 1";
+    r.FloorName = "+6.000";
+    r.RoomName = "Помещение 101";
+    r.Chapter1Name = "1. Характеристики помещения";
+    r.Chapter1Tag = "ROOM";
+    r.Chapter3Name = "3. Состав демонтируемых элементов";
+    r.Chapter3Tag = "ELEMENTS";
+    r.VariantName = "Вариант ТК 1";
+    r.ChapterApproved = true;
+    r.HasBuildingRoom = true;
+    r.RoomNo = "А-101";
+    r.Denomination = "Насосная";
+    r.Elevation = "+6.000";
+    r.RoomArea = "12,5";
+    r.BuildingVolume = "40,1";
+    return r;
+}
+
+const std::filesystem::path kTemplate = std::filesystem::path(CVP_BIN_DIR) / "Templates" / "Template1.docx";
+
+std::string StoryText(const std::filesystem::path& file) {
+    TDocxDocument doc;
+    doc.LoadFile(file);
+    return doc.Text(TDocxRange{0, doc.Length()});
+}
+
+TEST(ReportGeneratorTest, WritesTheReportOfARoomThatLibreOfficeOpens) {
+    test::TempDir dir;
+    TImages images;
+    TProgress progress;
+    TReportRoomInfo room = Room();
+    room.ChapterApproved = false;
+    std::vector<std::shared_ptr<IReportTable>> tables = {
+        std::make_shared<TTable>("Трубопроводы", 12), std::make_shared<TTable>("Кабели", 3),
+        std::make_shared<TTable>("Без блока", 2), std::make_shared<TTable>("Недемонтируемые элементы", 1, rttOptional),
+        std::make_shared<TTable>("Тоже без блока", 1, rttOptional)};
+    std::filesystem::path out = test::ArtefactPath("reports/generator/report.docx");
+    TReportExport exp(out, kTemplate, tables, room, &images, progress);
+    ASSERT_EQ(exp.Run(), TReportOutcome::roSaved) << exp.ErrorText();
+    EXPECT_TRUE(progress.Started && progress.Stopped);
+    EXPECT_EQ(progress.Max, 5 + 6);
+    EXPECT_EQ(progress.Pos, 1 + 2 + 5 + 3);
+    EXPECT_EQ(images.Calls, (std::vector<std::string>{"plan 0 982x347 8350207", "model 0 982x519"}));
+    for (const auto& f : exp.TempFiles()) EXPECT_FALSE(std::filesystem::exists(f)) << f;
+    ASSERT_EQ(images.Files.size(), 1u);
+    EXPECT_FALSE(std::filesystem::exists(images.Files[0].parent_path()));  // the private folder is gone
+    // The journal: the mandatory table without a block and the chapter that is not approved.
+    EXPECT_EQ(exp.Errors().TableList().size(), 1u);
+    EXPECT_EQ(exp.Errors().NotApprovedList().size(), 1u);
+    EXPECT_EQ(exp.Errors().NotApprovedList()[0]->TKVariant, "Вариант ТК 1");
+
+    // The XML: no marker left, the three filled tables, two pictures.
+    TDocxDocument doc;
+    doc.LoadFile(out);
+    std::string text = doc.Text(TDocxRange{0, doc.Length()});
+    EXPECT_EQ(text.find("##"), std::string::npos) << text;
+    EXPECT_EQ(doc.Xml().select_nodes("//w:tbl").size(), 3u);
+    EXPECT_EQ(doc.Xml().select_nodes("//w:drawing").size(), 2u);
+    // The warning block names the chapter whose table had no block.
+    EXPECT_NE(text.find("выгружены не полностью:\r\t3. Состав демонтируемых элементов"), std::string::npos) << text;
+
+    // LibreOffice: the room's properties, the rows, the warning block; the first pages rendered.
+    std::filesystem::path pdf = test::ConvertToPdf(out, out.parent_path());
+    std::string pdfText = test::PdfText(pdf);
+    for (const char* expected :
+         {"Номер помещения: А-101", "Насосная", "Площадь, м²: 12,5", "Трубопроводы 12", "Кабели 3",
+          "Недемонтируемые элементы 1", "Рисунок 1.1", "Рисунок 1.2", "Вариант ТК 1"})
+        EXPECT_NE(pdfText.find(expected), std::string::npos) << expected << "\n" << pdfText;
+    for (const char* gone : {"Воздуховоды", "Металл", "##"}) EXPECT_EQ(pdfText.find(gone), std::string::npos) << gone;
+    EXPECT_EQ(test::PdfImageCount(pdf), 2);
+    EXPECT_GE(test::RenderPages(pdf, out.parent_path() / "page", 1, 3).size(), 2u);
+}
+
+TEST(ReportGeneratorTest, PlansAndModelsThatCannotBeShownAreNamedInTheirPlace) {
+    struct Case {
+        int Plans, Models;
+        bool HasBuildingRoom;
+        std::vector<std::string> Texts;
+        int Problems;
+    };
+    const std::vector<Case> cases = {
+        {0,
+         0,
+         true,
+         {"Не удалось загрузить план отметки здания, либо отсутствует 2d модель плана отметки.",
+          "Не удалось загрузить 3D модель помещения, либо отсутствует 3d модель."},
+         2},
+        {2,
+         2,
+         true,
+         {"С помещением связано более одного плана отметки здания: план1.qvmb, план2.qvmb.",
+          "С помещением связано более одной 3D модели здания: a.qvmb, b.qvmb."},
+         2},
+        {1, 1, false, {"Не удалось загрузить план отметки здания", "Номер помещения: -", "Объём, м³: -"}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.Plans) + " " + std::to_string(c.HasBuildingRoom));
+        test::TempDir dir;
+        TImages images;
+        images.Plans = c.Plans;
+        images.Models = c.Models;
+        TProgress progress;
+        TReportRoomInfo room = Room();
+        room.HasBuildingRoom = c.HasBuildingRoom;
+        TReportExport exp(dir / "r.docx", kTemplate, {}, room, &images, progress);
+        ASSERT_EQ(exp.Run(), TReportOutcome::roSaved) << exp.ErrorText();
+        EXPECT_TRUE(images.Calls.empty());
+        std::string text = StoryText(dir / "r.docx");
+        for (const std::string& t : c.Texts) EXPECT_NE(text.find(t), std::string::npos) << t << "\n" << text;
+        const auto& list = exp.Errors().TableList();
+        ASSERT_EQ(list.count(room.Chapter1Name), 1u);
+        EXPECT_EQ(static_cast<int>(list.at(room.Chapter1Name).size()), c.Problems);
+        EXPECT_EQ(list.at(room.Chapter1Name)[0]->Title, "Рисунок 1.1");
+        EXPECT_EQ(list.at(room.Chapter1Name)[1]->Title, "Рисунок 1.2");
+    }
+}
+
+TEST(ReportGeneratorTest, DamagedTemplatesFailOrRecordTheMissingChapter) {
+    using test::Para;
+    const std::string ch1 =
+        Para("##CHAPTER_BEGIN##ROOM##") + Para("##IMAGE_1.1##") + Para("##IMAGE_1.2##") + Para("##CHAPTER_END##ROOM##");
+    const std::string ch3 = Para("##CHAPTER_BEGIN##ELEMENTS##") + Para("##CHAPTER_END##ELEMENTS##");
+    const std::vector<std::pair<std::string, std::string>> props = {{"#Номер_Помещения", {}},
+                                                                    {"#Наименование_Помещения", {}},
+                                                                    {"#Отметка_Помещения", {}},
+                                                                    {"#Площадь_Помещения", {}},
+                                                                    {"#Объем_Помещения", {}}};
+    struct Case {
+        std::string Name, Body;
+        int DropProperty;   // index of a property the template lacks, -1: none
+        std::string Error;  // empty: saved
+        std::string MissingChapter;
+    };
+    const std::vector<Case> cases = {
+        {"no warning block", ch1 + ch3, -1, "Отсутствует метка с сообщением об ошибках", ""},
+        {"a property missing", Para("##ERROR_TEXT##") + ch1 + ch3, 4, "Параметр не найден \"#Объем_Помещения\"", ""},
+        {"no chapter 1", Para("##ERROR_TEXT##") + ch3, -1, "", "1. Характеристики помещения"},
+        {"no chapter 3", Para("##ERROR_TEXT##") + ch1, -1, "", "3. Состав демонтируемых элементов"},
+        {"two tables in a block",
+         Para("##ERROR_TEXT##") + ch1 + Para("##CHAPTER_BEGIN##ELEMENTS##") + Para("##TABLE_BEGIN##Кабели##") +
+             test::Table({{"Наименование"}}) + Para("") + test::Table({{"x"}}) + Para("##TABLE_END##Кабели##") +
+             Para("##CHAPTER_END##ELEMENTS##"),
+         -1, "Найдено более одного макета таблицы \"Кабели\"", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        test::TempDir dir;
+        test::TDocxFixture f;
+        f.Body = c.Body;
+        f.Properties.clear();
+        for (std::size_t i = 0; i < props.size(); ++i)
+            if (static_cast<int>(i) != c.DropProperty) f.Properties.push_back({props[i].first, {"lpwstr", "-"}});
+        test::WriteFileText(dir / "t.docx", f.Bytes());
+        TImages images;
+        images.Plans = images.Models = 0;
+        TProgress progress;
+        TReportExport exp(dir / "r.docx", dir / "t.docx", {std::make_shared<TTable>("Кабели", 2)}, Room(), &images,
+                          progress);
+        TReportOutcome outcome = exp.Run();
+        if (c.Error.empty()) {
+            ASSERT_EQ(outcome, TReportOutcome::roSaved) << exp.ErrorText();
+            ASSERT_EQ(exp.Errors().ChapterList().size(), 1u);
+            EXPECT_EQ(exp.Errors().ChapterList()[0], c.MissingChapter);
+            EXPECT_TRUE(std::filesystem::exists(dir / "r.docx"));
+        } else {
+            EXPECT_EQ(outcome, TReportOutcome::roFailed);
+            EXPECT_EQ(exp.ErrorText(), c.Error);
+            EXPECT_FALSE(std::filesystem::exists(dir / "r.docx"));
+        }
+        EXPECT_TRUE(progress.Stopped);
+    }
+    // A template that is not there: the copy fails.
+    test::TempDir dir;
+    TProgress progress;
+    TReportExport exp(dir / "r.docx", dir / "none.docx", {}, Room(), nullptr, progress);
+    EXPECT_EQ(exp.Run(), TReportOutcome::roFailed);
+    EXPECT_EQ(exp.ErrorText(), "Невозможно создать файл отчета\r\n" + (dir / "r.docx").string());
+}
+
+TEST(ReportGeneratorTest, CancellingLeavesNoFileAndAnOldReadOnlyFileIsReplaced) {
+    for (int cancelAt : {2, 4, 7}) {  // after the plan, among the tables, before the save
+        SCOPED_TRACE(cancelAt);
+        test::TempDir dir;
+        TImages images;
+        TProgress progress;
+        progress.CancelAfter = cancelAt;
+        TReportExport exp(dir / "r.docx", kTemplate,
+                          {std::make_shared<TTable>("Кабели", 2), std::make_shared<TTable>("Металл", 2)}, Room(),
+                          &images, progress);
+        EXPECT_EQ(exp.Run(), TReportOutcome::roCanceled);
+        EXPECT_FALSE(std::filesystem::exists(dir / "r.docx"));
+        EXPECT_TRUE(progress.Stopped);
+    }
+    test::TempDir dir;
+    test::WriteFileText(dir / "r.docx", "old report");
+    ::chmod((dir / "r.docx").c_str(), 0444);
+    TImages images;
+    TProgress progress;
+    TReportExport exp(dir / "r.docx", kTemplate, {}, Room(), &images, progress);
+    ASSERT_EQ(exp.Run(), TReportOutcome::roSaved) << exp.ErrorText();
+    EXPECT_NE(test::ReadFileText(dir / "r.docx"), "old report");
+}
+
+TEST(ReportGeneratorTest, TemporaryPictureNamesKeepOnlyASafeStem) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"/home/u/.cache/{3F2504E0-4F89-11D3-9A0C-0305E82C3301}.qvmb",
+         "plan-{3F2504E0-4F89-11D3-9A0C-0305E82C3301}.jpg"},
+        {"C:\\cache\\a_b-1.qvmb", "plan-a_b-1.jpg"},
+        {"/cache/../../etc/passwd", "plan-passwd.jpg"},
+        {"/cache/x y;rm.qvmb", "plan.jpg"},
+        {"/cache/.qvmb", "plan.jpg"},
+        {"/cache/" + std::string(70, 'a') + ".qvmb", "plan.jpg"},
+    };
+    for (const auto& [source, name] : cases) EXPECT_EQ(ReportTempPictureName("plan", source), name) << source;
+}
+
+}  // namespace
+}  // namespace cvp

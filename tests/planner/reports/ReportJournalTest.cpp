@@ -1,0 +1,91 @@
+// The report journal: which sections a collector gives, their rows in natural order and the
+// height each section takes.
+#include "planner/kit/Helper.cxTreeList.h"
+#include "planner/model/CvP.Util.ReportError.h"
+#include "planner/reports/CvP.GUI.ReportJournal.h"
+#include "planner/reports/CvP.GUI.ReportNotApprovedFrame.h"
+#include "support/Artefacts.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QTreeWidget>
+
+namespace cvp {
+namespace {
+
+QApplication& App() {
+    static int argc = 1;
+    static char name[] = "test_planner_reports_gui";
+    static char* argv[] = {name, nullptr};
+    static QApplication* const app = new QApplication(argc, argv);
+    return *app;
+}
+
+std::vector<std::string> Rows(QTreeWidget* grid) {
+    std::vector<std::string> out;
+    for (int i = 0; i < grid->topLevelItemCount(); ++i) {
+        std::string row;
+        for (int c = 0; c < grid->columnCount(); ++c)
+            row += (c ? "|" : "") + grid->topLevelItem(i)->text(c).toStdString();
+        out.push_back(row);
+    }
+    return out;
+}
+
+TEST(ReportJournalTest, SectionsFollowTheKindsOfProblem) {
+    App();
+    struct Case {
+        std::string Name;
+        bool Chapters, NotApproved, Tables;
+        std::vector<std::string> Sections;  // "chapter" / "approved"
+    };
+    const std::vector<Case> cases = {
+        {"chapters only", true, false, false, {"chapter"}},
+        {"not approved only", false, true, false, {"approved"}},
+        {"both", true, true, true, {"chapter", "approved"}},
+        {"tables and pictures only", false, false, true, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TReportError errors;
+        if (c.Chapters) {
+            errors.AddChapter("Раздел 10");
+            errors.AddChapter("Раздел 2");
+        }
+        if (c.NotApproved) {
+            errors.AddNotApproved("Здание 10", "+6.000", "101", "Вариант Б", "Раздел 3", "Вариант Б");
+            errors.AddNotApproved("Здание 9", "0.000", "7", "Вариант А", "Раздел 3", "Вариант А");
+        }
+        if (c.Tables) errors.AddTable("Раздел 3", "Здание 9", "0.000", "7", "Кабели", TReportErrorDataType::redtTable);
+        auto journal = CreateReportJournal(errors);
+        EXPECT_EQ(journal->windowTitle().toStdString(), "Выгрузка завершена");
+        std::vector<TCommonAccordionStyleFrame*> sections = journal->Sections();
+        ASSERT_EQ(sections.size(), c.Sections.size());
+        for (std::size_t i = 0; i < sections.size(); ++i) {
+            EXPECT_TRUE(sections[i]->objectName().isEmpty());
+            auto* grid = static_cast<TCvPReportGridFrame*>(sections[i])->Grid();
+            EXPECT_EQ(sections[i]->SavedHeight(), sections[i]->ContentTop() + TreeListContentHeight(*grid) + 10);
+            if (c.Sections[i] == "chapter") {
+                ASSERT_NE(dynamic_cast<TCvPReportChapterFrame*>(sections[i]), nullptr);
+                EXPECT_EQ(Rows(grid), (std::vector<std::string>{"Раздел 2", "Раздел 10"}));
+                EXPECT_TRUE(grid->isHeaderHidden());
+            } else {
+                ASSERT_NE(dynamic_cast<TCvPReportNotApprovedFrame*>(sections[i]), nullptr);
+                EXPECT_EQ(Rows(grid),
+                          (std::vector<std::string>{"1|Здание 9|0.000|7|Вариант А|Раздел 3|Вариант А",
+                                                    "2|Здание 10|+6.000|101|Вариант Б|Раздел 3|Вариант Б"}));
+                EXPECT_EQ(grid->headerItem()->text(4).toStdString(), "Вариант тех. паспорта");
+            }
+        }
+        if (c.Name == "both") {
+            journal->show();
+            QApplication::processEvents();
+            journal->grab().save(QString::fromStdString(test::ArtefactPath("reports/journal.png").string()));
+        }
+    }
+}
+
+}  // namespace
+}  // namespace cvp

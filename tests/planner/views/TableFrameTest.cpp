@@ -1,0 +1,198 @@
+// The common table frame: its grid as a report table, the column fit, the look of group rows and
+// the export of every row to an .xlsx workbook, read back from the package.
+#include "planner/kit/Helper.cxTreeList.h"
+#include "planner/views/CvP.Common.TableFrame.h"
+#include "support/Artefacts.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+#include <pugixml.hpp>
+#include <zip.h>
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QTreeWidget>
+
+namespace cvp {
+namespace {
+
+QApplication& App() {
+    static int argc = 1;
+    static char name[] = "test_planner_views_tables";
+    static char* argv[] = {name, nullptr};
+    static QApplication* const app = new QApplication(argc, argv);
+    return *app;
+}
+
+class TTestTable : public TCommonTableFrame {
+public:
+    std::string GetTableName() override { return "Трубопроводы"; }
+    void Save() override {}
+    void Load() override {}
+};
+
+// One entry of a zip file ("" when absent).
+std::string ZipEntry(const std::filesystem::path& file, const char* name) {
+    int err = 0;
+    zip_t* za = zip_open(file.c_str(), ZIP_RDONLY, &err);
+    if (za == nullptr) return {};
+    std::string out;
+    if (zip_file_t* f = zip_fopen(za, name, 0)) {
+        char buf[4096];
+        for (zip_int64_t n; (n = zip_fread(f, buf, sizeof buf)) > 0;) out.append(buf, static_cast<std::size_t>(n));
+        zip_fclose(f);
+    }
+    zip_discard(za);
+    return out;
+}
+
+std::string Text(const TQsVariant& v) { return QsIsNull(v) ? "<null>" : std::get<std::string>(v); }
+
+struct TAppFirst {
+    TAppFirst() { App(); }
+};
+
+class TableFrameTest : public ::testing::Test, TAppFirst {
+protected:
+    TTestTable Frame;
+
+    // Columns "№\r\nп/п", "Наименование", "Масса", "Масса" (a second column of one caption);
+    // two groups of element rows.
+    void Fill() {
+        QTreeWidget* g = Frame.Grid();
+        g->setColumnCount(4);
+        g->setHeaderLabels({QString::fromUtf8("№\r\nп/п"), QString::fromUtf8("Наименование"),
+                            QString::fromUtf8("Масса"), QString::fromUtf8("Масса")});
+        const char* groups[][4] = {{"1", "Труба Ду100", "12,5", "x"}, {"2", "Задвижка", "3", "y"}};
+        for (auto& gr : groups) {
+            auto* top = new TNaturalTreeItem(g);
+            for (int c = 0; c < 4; ++c) top->setText(c, QString::fromUtf8(gr[c]));
+            for (int k = 1; k <= 2; ++k) {
+                auto* child = new TNaturalTreeItem(top);
+                child->setText(1, QString::fromUtf8("элемент %1").arg(k));
+                child->setText(2, "1");
+            }
+        }
+        g->sortByColumn(0, Qt::AscendingOrder);
+    }
+};
+
+TEST_F(TableFrameTest, ReportTableReadsTopLevelRowsByCaption) {
+    std::shared_ptr<IReportTable> empty = Frame.GetReportTable();
+    EXPECT_EQ(empty->RowCount(), 0);
+    EXPECT_TRUE(QsIsNull(empty->Col("Наименование", 0)));
+
+    Fill();
+    std::shared_ptr<IReportTable> t = Frame.GetReportTable();
+    EXPECT_EQ(t->TableName(), "Трубопроводы");
+    EXPECT_EQ(t->GetType(), rttMandatory);
+    ASSERT_EQ(t->RowCount(), 2);  // the element rows under the groups are no rows of the report
+    struct Case {
+        std::string Caption;
+        int Row;
+        std::string Value;
+    };
+    const std::vector<Case> cases = {
+        {"№ п/п", 0, "1"},           {"Наименование", 1, "Задвижка"}, {"Масса", 0, "12,5"},  // first of two
+        {"№\r\nп/п", 0, "<null>"},   {"Наименование", 2, "<null>"},   {"Наименование", -1, "<null>"},
+        {"Кол-во, шт", 0, "<null>"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Text(t->Col(c.Caption, c.Row)), c.Value) << c.Caption << " " << c.Row;
+}
+
+TEST_F(TableFrameTest, ColumnFitSharesTheRestAmongTheThirdAndLaterColumns) {
+    struct Case {
+        std::string Name;
+        std::vector<int> Widths;
+        std::vector<int> Hidden;
+        bool Changes;
+    };
+    const std::vector<Case> cases = {
+        {"five columns short of the width", {60, 80, 50, 50, 50}, {}, true},
+        {"a hidden first column still counts", {60, 80, 50, 50, 50}, {0}, true},
+        {"two visible columns", {60, 80, 50}, {2}, false},
+        {"wider than the grid", {400, 400, 400, 400}, {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TTestTable frame;
+        QTreeWidget* g = frame.Grid();
+        g->setColumnCount(static_cast<int>(c.Widths.size()));
+        frame.resize(800, 300);
+        frame.show();
+        QApplication::processEvents();
+        for (std::size_t i = 0; i < c.Widths.size(); ++i) g->header()->resizeSection(static_cast<int>(i), c.Widths[i]);
+        for (int h : c.Hidden) g->header()->setSectionHidden(h, true);
+        frame.FitColumns();
+        int client = g->viewport()->width();
+        int visible = static_cast<int>(c.Widths.size() - c.Hidden.size());
+        int expected = visible > 2 ? (client - c.Widths[0] - c.Widths[1]) / (visible - 2) : 0;
+        for (std::size_t i = 0; i < c.Widths.size(); ++i) {
+            if (std::find(c.Hidden.begin(), c.Hidden.end(), static_cast<int>(i)) != c.Hidden.end()) continue;
+            EXPECT_EQ(g->header()->sectionSize(static_cast<int>(i)), c.Changes && i >= 2 ? expected : c.Widths[i]) << i;
+        }
+    }
+}
+
+TEST_F(TableFrameTest, ExpandedGroupRowsAreDrawnOnTheTableColour) {
+    Fill();
+    QTreeWidget* g = Frame.Grid();
+    g->topLevelItem(0)->setExpanded(true);
+    g->setCurrentItem(nullptr);
+    g->clearSelection();
+    Frame.resize(600, 260);
+    Frame.show();
+    QApplication::processEvents();
+    EXPECT_TRUE(TCommonTableFrame::IsExpandedGroup(*g->topLevelItem(0)));
+    EXPECT_FALSE(TCommonTableFrame::IsExpandedGroup(*g->topLevelItem(1)));
+    QImage shot = Frame.grab().toImage();
+    shot.save(QString::fromStdString(test::ArtefactPath("views/table-frame.png").string()));
+    auto colourAt = [&](QTreeWidgetItem* item) {
+        QRect r = g->visualItemRect(item);
+        QPoint p = g->viewport()->mapTo(&Frame, QPoint(r.left() + 4, r.center().y()));
+        return QColor(shot.pixel(p * shot.devicePixelRatio()));
+    };
+    EXPECT_EQ(colourAt(g->topLevelItem(0)), GroupRowColor);
+    EXPECT_NE(colourAt(g->topLevelItem(1)), GroupRowColor);
+    EXPECT_NE(colourAt(g->topLevelItem(0)->child(0)), GroupRowColor);
+}
+
+TEST_F(TableFrameTest, ExportWritesEveryRowAsValuesAndReadsBack) {
+    Fill();
+    Frame.Grid()->header()->setSectionHidden(3, true);
+    test::TempDir dir;
+    test::WriteFileText(dir / "t.xlsx", "old");
+    Frame.ExportToExcel(dir / "t.xlsx");
+
+    pugi::xml_document strings, sheet;
+    ASSERT_TRUE(strings.load_string(ZipEntry(dir / "t.xlsx", "xl/sharedStrings.xml").c_str()));
+    ASSERT_TRUE(sheet.load_string(ZipEntry(dir / "t.xlsx", "xl/worksheets/sheet1.xml").c_str()));
+    std::vector<std::string> shared;
+    for (pugi::xpath_node si : strings.select_nodes("//si")) shared.push_back(si.node().child("t").text().get());
+    // Each row as "A|B|C" of its cell values; the outline level of each row.
+    std::vector<std::string> rows;
+    std::vector<int> levels;
+    for (pugi::xpath_node r : sheet.select_nodes("//sheetData/row")) {
+        std::map<char, std::string> cells;
+        for (pugi::xml_node c : r.node().children("c")) {
+            std::string v = c.child("v").text().get();
+            if (std::string(c.attribute("t").as_string()) == "s") v = shared.at(std::stoul(v));
+            cells[c.attribute("r").as_string()[0]] = v;
+            EXPECT_EQ(c.attribute("s").as_int(0), 0) << "cell " << c.attribute("r").as_string() << " has a style";
+        }
+        rows.push_back(cells['A'] + "|" + cells['B'] + "|" + cells['C'] + (cells.count('D') ? "|" + cells['D'] : ""));
+        levels.push_back(r.node().attribute("outlineLevel").as_int(0));
+    }
+    const std::vector<std::string> expected = {"№\nп/п|Наименование|Масса",
+                                               "1|Труба Ду100|12.5",
+                                               "|элемент 1|1",
+                                               "|элемент 2|1",
+                                               "2|Задвижка|3",
+                                               "|элемент 1|1",
+                                               "|элемент 2|1"};
+    EXPECT_EQ(rows, expected);
+    EXPECT_EQ(levels, (std::vector<int>{0, 0, 1, 1, 0, 1, 1}));
+}
+
+}  // namespace
+}  // namespace cvp

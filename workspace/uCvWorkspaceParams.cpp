@@ -1,0 +1,10 @@
+#include "workspace/uCvWorkspaceParams.h"
+
+namespace cvp {
+
+TCvWorkspaceParams& WorkspaceParams() {
+    static TCvWorkspaceParams params;
+    return params;
+}
+
+}  // namespace cvp
