@@ -1,5 +1,7 @@
 #include "planner/main/CvP.GUI.Main.h"
 
+#include "engine/forms/BarManager.h"
+
 #include "infosystem/uOstrand.h"
 #include "infosystem/uQsAuth.h"
 #include "infosystem/uQsDataScheme.h"
@@ -29,6 +31,7 @@
 #include <QDockWidget>
 #include <QLabel>
 #include <QMenu>
+#include <QMenuBar>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
@@ -65,6 +68,14 @@ void TCvPMainform::FormCreate() {
     resize(1400, 900);
     setWindowTitle(QStringLiteral("Cv Talvir"));
     setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowNestedDocks);
+    // The engine's main menu, key-in line, attributes, view-window buttons and snaps are not the
+    // planner's.
+    barMainMenu->hide();
+    for (const char* bar : {"barCommands", "barActiveSettings", "barAspects", "barViewWindows", "barSnaps"})
+        if (QToolBar* b = BarManager().BarByName(bar)) {
+            b->hide();
+            b->toggleViewAction()->setVisible(false);
+        }
 
     // Work frames: start, link, comment, chapter 3, technical passport.
     FWorkFrameStart = MakeWorkFrame("TCvPGUIWorkFrameStart");

@@ -7,6 +7,7 @@
 #include "engine/app/seams/SettingsStore.h"
 #include "planner/kit/CvP.GUI.BreadcrumbEdit.h"
 #include "planner/main/CvP.GUI.Main.h"
+#include "engine/forms/BarManager.h"
 #include "planner/main/CvPApplication.h"
 #include "planner/main/PlannerAppUi.h"
 #include "planner/model/CvP.Dialog.ValidateErrorTable.h"
@@ -15,6 +16,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QMenuBar>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
@@ -192,6 +194,17 @@ TEST_F(MainFormTest, BeforeTheFirstShowTheTreePathAndStatusBarAreHidden) {
     EXPECT_FALSE(fForm->btnTreeEdit->isEnabled());
     EXPECT_FALSE(fForm->btnTreeDelete->isEnabled());
     EXPECT_FALSE(fForm->btnTreeCopy->isVisible());
+}
+
+TEST_F(MainFormTest, TheEnginesMenuAndBarsStayHidden) {
+    fForm->show();
+    QApplication::processEvents();
+    EXPECT_FALSE(fForm->menuBar()->isVisible());
+    for (const char* bar : {"barCommands", "barActiveSettings", "barAspects", "barViewWindows", "barSnaps"}) {
+        QToolBar* b = fForm->BarManager().BarByName(bar);
+        ASSERT_NE(b, nullptr) << bar;
+        EXPECT_FALSE(b->isVisible()) << bar;
+    }
 }
 
 TEST_F(MainFormTest, PreparationRemovesUndoAndMakesTheActionNamesKnown) {
