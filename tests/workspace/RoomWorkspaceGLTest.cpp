@@ -89,10 +89,10 @@ protected:
         cell->Attributes().AddAttribute("CLASS", TVariant(), TVariant("Rooms"), true);
         const double m = 200, z = r.Zmin;
         const std::array<std::array<double, 2>, 5> p = {{{r.Xmin - m, r.Ymin - m},
-                                                          {r.Xmax + m, r.Ymin - m},
-                                                          {r.Xmax + m, r.Ymax + m},
-                                                          {r.Xmin - m, r.Ymax + m},
-                                                          {r.Xmin - m, r.Ymin - m}}};
+                                                         {r.Xmax + m, r.Ymin - m},
+                                                         {r.Xmax + m, r.Ymax + m},
+                                                         {r.Xmin - m, r.Ymax + m},
+                                                         {r.Xmin - m, r.Ymin - m}}};
         for (int i = 0; i < 4; ++i)
             cell->AddSubElement(std::make_unique<TPLLine>(p[i][0], p[i][1], z, p[i + 1][0], p[i + 1][1], z), true);
         cell->ModelID = 0;
@@ -134,7 +134,8 @@ TEST_F(RoomWorkspaceGLTest, ADemoRoomIsShownPaintedUniformlyAndInItsOwnColours) 
     Redraw(*view);
     const std::vector<TRGB> grey = Drawn(*view);
     ASSERT_FALSE(grey.empty());
-    for (const TRGB& p : grey) EXPECT_TRUE(std::abs(p[0] - p[1]) <= 2 && std::abs(p[1] - p[2]) <= 2) << p[0] << "," << p[1] << "," << p[2];
+    for (const TRGB& p : grey)
+        EXPECT_TRUE(std::abs(p[0] - p[1]) <= 2 && std::abs(p[1] - p[2]) <= 2) << p[0] << "," << p[1] << "," << p[2];
     SaveBitmapPng(view->MakeBitmapImage(480, false, true, {}, {}, false, false),
                   ArtefactPath("workspace/room-uniform.png").string());
     ws.PaintFacilities(true);

@@ -296,7 +296,8 @@ TEST(SearchTreeTest, ASecondTreeOrRootNodeShowsTheListedObjects) {
     TPlainList list;
     std::vector<std::unique_ptr<TQsObject>> objects;
     for (const char* name : {"1-a", "2-b"}) {
-        objects.push_back(TQsObject::CreateTemp(TQsObjectClass::Of<TQsObject>(), {std::string(name), name, "", nullptr, true}));
+        objects.push_back(
+            TQsObject::CreateTemp(TQsObjectClass::Of<TQsObject>(), {std::string(name), name, "", nullptr, true}));
         list.Append(objects.back().get());
     }
     TFakeTree first, second;

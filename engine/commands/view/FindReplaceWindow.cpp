@@ -78,9 +78,8 @@ TFindReplaceWindow::TFindReplaceWindow(QWidget* parentForm) : TAppChildForm(pare
     }
     FUseAlign = new QCheckBox(Q("Выравнивание"), props);
     FAlign = new QComboBox(props);
-    FAlign->addItems({Q("Слева сверху"), Q("Слева в центре"), Q("Слева снизу"), Q("По центру сверху"),
-                      Q("По центру"), Q("По центру снизу"), Q("Справа сверху"), Q("Справа в центре"),
-                      Q("Справа снизу")});
+    FAlign->addItems({Q("Слева сверху"), Q("Слева в центре"), Q("Слева снизу"), Q("По центру сверху"), Q("По центру"),
+                      Q("По центру снизу"), Q("Справа сверху"), Q("Справа в центре"), Q("Справа снизу")});
     pg->addWidget(FUseFont, 0, 0);
     pg->addWidget(FFont, 0, 1);
     pg->addWidget(FUseHeight, 1, 0);

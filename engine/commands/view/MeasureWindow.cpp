@@ -39,8 +39,8 @@ void TMeasureView::Refresh() {
         FNames[k]->setText(QString::fromStdString(r.Label));
         FValues[k]->setText(QString::fromStdString(r.Value));
         FUnits[k]->setText(QString::fromStdString(r.Unit));
-        for (QWidget* w : {static_cast<QWidget*>(FNames[k]), static_cast<QWidget*>(FValues[k]),
-                           static_cast<QWidget*>(FUnits[k])})
+        for (QWidget* w :
+             {static_cast<QWidget*>(FNames[k]), static_cast<QWidget*>(FValues[k]), static_cast<QWidget*>(FUnits[k])})
             w->setVisible(r.Visible);
     }
     if (FForm.PanelHeight > 0) setMinimumHeight(FForm.PanelHeight);

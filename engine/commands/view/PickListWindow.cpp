@@ -32,9 +32,10 @@ TPickListWindow::TPickListWindow(QWidget* parent) : QListWidget(parent) {
 
 void TPickListWindow::Attach(TPickListForm* form) {
     FForm = form;
-    if (form) form->OnChanged = [w = QPointer<TPickListWindow>(this)] {
-        if (w) w->Refresh();
-    };
+    if (form)
+        form->OnChanged = [w = QPointer<TPickListWindow>(this)] {
+            if (w) w->Refresh();
+        };
     Refresh();
 }
 

@@ -120,11 +120,13 @@ TEST_F(CommandWindowsTest, TheFindWindowDrivesTheSearchAndEndsItWhenClosed) {
     emit window.SearchEdit()->textEdited(window.SearchEdit()->text());
     ASSERT_TRUE(window.FindButton()->isEnabled());
     window.FindButton()->click();
-    EXPECT_NE(window.ResultLabel()->text().indexOf(QStringLiteral("2")), -1) << window.ResultLabel()->text().toStdString();
+    EXPECT_NE(window.ResultLabel()->text().indexOf(QStringLiteral("2")), -1)
+        << window.ResultLabel()->text().toStdString();
     EXPECT_TRUE(window.NextButton()->isEnabled());
     window.CaseBox()->setChecked(true);
     window.FindButton()->click();
-    EXPECT_NE(window.ResultLabel()->text().indexOf(QStringLiteral("1")), -1) << window.ResultLabel()->text().toStdString();
+    EXPECT_NE(window.ResultLabel()->text().indexOf(QStringLiteral("1")), -1)
+        << window.ResultLabel()->text().toStdString();
     window.grab().save(QString::fromStdString(ArtefactPath("cvcad/find-replace.png")));
     window.close();
     EXPECT_EQ(FindReplaceForm(), nullptr) << "closing the window ends the command";
