@@ -1,9 +1,5 @@
 # Compiler flags and build accelerators shared by every target.
 add_compile_options(-Wall -Wextra)
-# Line tables only in the default build: stack traces keep their files and lines, and the test
-# programs stay a fraction of their size and link faster. Given after the configuration's own -g,
-# so it is the one that counts.
-add_compile_options($<$<CONFIG:RelWithDebInfo>:-g1>)
 
 # Precompiled headers for Qt, JSON, HTTP and GoogleTest (cmake/CvpHelpers.cmake).
 option(CVP_PCH "Precompile the heavy outside headers" OFF)
