@@ -21,7 +21,7 @@ class TPLLine;
 class TPLinearElement;
 class TPLShape;
 
-inline constexpr std::int32_t PlaceIdleCursor = 9;   // waiting for the first point
+inline constexpr std::int32_t PlaceIdleCursor = 9;    // waiting for the first point
 inline constexpr std::int32_t PlaceRubberCursor = 7;  // a rubber band follows the pointer
 
 class TPlaceLineString final : public TPLCommand {

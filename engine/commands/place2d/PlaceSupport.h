@@ -58,7 +58,8 @@ TClickFrame ActiveFrame(IView* view);
 // Registers the elements in the active drawing, in order, as one undo operation of that name:
 // a record of a new element before and after each registration. Returns the new ids (empty
 // without an active drawing or elements).
-std::vector<std::int32_t> RegisterNewElements(const std::string& opName, std::vector<std::unique_ptr<TPLElement>> elems);
+std::vector<std::int32_t> RegisterNewElements(const std::string& opName,
+                                              std::vector<std::unique_ptr<TPLElement>> elems);
 std::int32_t RegisterNewElement(const std::string& opName, std::unique_ptr<TPLElement> elem);
 
 // The command manager's settings the commands keep between runs: added once with a default,

@@ -49,8 +49,8 @@ TEST_F(FillSettingsWidgetTest, ShowsTheFillAndPassesChoicesOn) {
     w.ColorButton()->click();
     ASSERT_TRUE(w.ColorPopup()->isVisible());
     EXPECT_EQ(form.PopupMarker(), "in");
-    EXPECT_TRUE(w.ColorPopup()->grab().save(
-        QString::fromStdString(ArtefactPath("cvcad/fill-settings-colors.png").string())));
+    EXPECT_TRUE(
+        w.ColorPopup()->grab().save(QString::fromStdString(ArtefactPath("cvcad/fill-settings-colors.png").string())));
     w.Picker()->MouseDown(2 + 3 * 15 + 7, 2 + 2 * 15 + 7);  // a cell of the third row
     const int picked = w.Picker()->ActInd();
     ASSERT_NE(picked, 1);

@@ -8,6 +8,7 @@
 #include "engine/commands/support/CommandHarness.h"
 #include "engine/elements/PLElement.h"
 #include "engine/elements/PLinearElement.h"
+#include "engine/foundation/VectorArithmetic.h"
 
 #include <gtest/gtest.h>
 

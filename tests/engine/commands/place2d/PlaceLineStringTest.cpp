@@ -98,7 +98,6 @@ TEST_F(FillSettingsTest, OneInstanceMovesToTheLatestHostAndGoesWithIt) {
 
 // --- polyline -----------------------------------------------------------------------------------
 
-
 class PolylineTest : public Place2DTest {
 protected:
     TPlaceLineString& Cmd() {
@@ -117,10 +116,8 @@ TEST_F(PolylineTest, ResetFinishesTheElementByJoiningAndVertexCount) {
         std::size_t elements;
         const char* kind;
     } cases[] = {
-        {true, 2, "Создание отрезка", 1, "Line"},
-        {true, 3, "Создание ломаной линии", 1, "Polyline"},
-        {true, 5, "Создание ломаной линии", 1, "Polyline"},
-        {false, 2, "Создание отрезка", 1, "Line"},
+        {true, 2, "Создание отрезка", 1, "Line"},           {true, 3, "Создание ломаной линии", 1, "Polyline"},
+        {true, 5, "Создание ломаной линии", 1, "Polyline"}, {false, 2, "Создание отрезка", 1, "Line"},
         {false, 5, "Создание отрезка", 4, "Line"},
     };
     for (const auto& c : cases) {
@@ -137,7 +134,8 @@ TEST_F(PolylineTest, ResetFinishesTheElementByJoiningAndVertexCount) {
         for (std::size_t i = 0; i < els.size(); ++i) {
             EXPECT_STREQ(els[i]->KindWord(), c.kind);
             const auto v = VerticesOf(els[i]);
-            if (c.join) got = v;
+            if (c.join)
+                got = v;
             else {
                 ExpectPoints(v, {pts[i], pts[i + 1]});
             }
@@ -315,15 +313,21 @@ TEST_F(RectangleTest, CornersAndTurnedEdgesByViewAndDrawingAid) {
         {"top", 0, top, 0, {{0, 0, 0}, {4, 3, 0}}, {{0, 0, 0}, {4, 0, 0}, {4, 3, 0}, {0, 3, 0}}},
         {"top reversed", 0, top, 0, {{4, 3, 0}, {0, 0, 0}}, {{4, 3, 0}, {0, 3, 0}, {0, 0, 0}, {4, 0, 0}}},
         {"front", 0, front, 0, {{0, 0, 0}, {4, 0, 3}}, {{0, 0, 0}, {4, 0, 0}, {4, 0, 3}, {0, 0, 3}}},
-        {"turned", 1, top, 0, {{0, 0, 0}, {3, 3, 0}, {0, 5, 0}},
-         {{0, 0, 0}, {3, 3, 0}, {0.5, 5.5, 0}, {-2.5, 2.5, 0}}},
-        {"turned, zero width", 1, top, 0, {{0, 0, 0}, {4, 0, 0}, {8, 0, 0}},
+        {"turned", 1, top, 0, {{0, 0, 0}, {3, 3, 0}, {0, 5, 0}}, {{0, 0, 0}, {3, 3, 0}, {0.5, 5.5, 0}, {-2.5, 2.5, 0}}},
+        {"turned, zero width",
+         1,
+         top,
+         0,
+         {{0, 0, 0}, {4, 0, 0}, {8, 0, 0}},
          {{0, 0, 0}, {4, 0, 0}, {4, 0, 0}, {0, 0, 0}}},
-        {"turned front", 1, front, 0, {{0, 0, 0}, {4, 0, 0}, {1, 0, 2}},
-         {{0, 0, 0}, {4, 0, 0}, {4, 0, 2}, {0, 0, 2}}},
+        {"turned front", 1, front, 0, {{0, 0, 0}, {4, 0, 0}, {1, 0, 2}}, {{0, 0, 0}, {4, 0, 0}, {4, 0, 2}, {0, 0, 2}}},
         // The drawing aid keeps its frame once it has run, so its cases come last.
         {"aid turned 90", 0, top, 90, {{0, 0, 0}, {4, 3, 0}}, {{0, 0, 0}, {0, 3, 0}, {4, 3, 0}, {4, 0, 0}}},
-        {"turned, aid turned 45", 1, top, 45, {{0, 0, 0}, {3, 3, 0}, {0, 5, 0}},
+        {"turned, aid turned 45",
+         1,
+         top,
+         45,
+         {{0, 0, 0}, {3, 3, 0}, {0, 5, 0}},
          {{0, 0, 0}, {3, 3, 0}, {0.5, 5.5, 0}, {-2.5, 2.5, 0}}},
     };
     for (const auto& c : cases) {
@@ -389,11 +393,29 @@ TEST(RegularPolygonVertices, ByMethod) {
         std::vector<TVector3D> want;
     } cases[] = {
         {"by side", 2, 4, 0, {0, 0, 0}, {1, 0, 0}, {0, 0, 1}, {{1, 1, 0}, {0, 1, 0}, {0, 0, 0}, {1, 0, 0}}},
-        {"inscribed, fixed radius", 0, 4, 10, {0, 0, 0}, {0, 2, 0}, {0, 0, 1},
+        {"inscribed, fixed radius",
+         0,
+         4,
+         10,
+         {0, 0, 0},
+         {0, 2, 0},
+         {0, 0, 1},
          {{-10, 0, 0}, {0, -10, 0}, {10, 0, 0}, {0, 10, 0}}},
-        {"inscribed, radius by the point", 0, 4, 0, {1, 1, 0}, {3, 1, 0}, {0, 0, 1},
+        {"inscribed, radius by the point",
+         0,
+         4,
+         0,
+         {1, 1, 0},
+         {3, 1, 0},
+         {0, 0, 1},
          {{1, 3, 0}, {-1, 1, 0}, {1, -1, 0}, {3, 1, 0}}},
-        {"circumscribed hexagon", 1, 6, 1, {0, 0, 0}, {5, 0, 0}, {0, 0, 1},
+        {"circumscribed hexagon",
+         1,
+         6,
+         1,
+         {0, 0, 0},
+         {5, 0, 0},
+         {0, 0, 1},
          {{0, c30, 0},
           {-c30 * std::cos(std::numbers::pi / 6), c30 * 0.5, 0},
           {-c30 * std::cos(std::numbers::pi / 6), -c30 * 0.5, 0},
