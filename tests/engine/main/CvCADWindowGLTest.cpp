@@ -138,6 +138,26 @@ TEST_F(CvCADWindow, OpensTheDrawingOfItsCommandLineInItsViews) {
     form.close();
 }
 
+// The editing commands run from CvCAD's own key-in line: each becomes the active command and,
+// with nothing selected, starts by letting the user pick an element.
+TEST_F(CvCADWindow, EditingCommandsRunFromTheKeyInLine) {
+    ASSERT_NO_FATAL_FAILURE(Start(20));
+    TMainform& form = Program->Form();
+    TCADApplication& app = *form.App();
+    for (const char* key : {"Move Elements", "Copy Elements", "Rotate Elements", "Mirror Elements"}) {
+        form.KeyIn().SetText(key);
+        form.KeyIn().Execute();
+        QApplication::processEvents();
+        TPLCommand* active = app.Listener().ActiveCommand();
+        ASSERT_NE(active, nullptr) << key;
+        EXPECT_EQ(active->Name(), key);
+        // Nothing is selected: the command first lets the user pick an element.
+        EXPECT_TRUE(active->PickMode()) << key;
+        EXPECT_EQ(app.Listener().ACPromptMessage, "Укажите элемент") << key;
+    }
+    form.close();
+}
+
 // The user keys in the text styles window and the clip volume panel: each opens as the tool
 // window of its class over the main window; a screenshot with both is kept as an artefact.
 TEST_F(CvCADWindow, KeyInsOpenTheirToolWindows) {
