@@ -105,10 +105,11 @@ protected:
         room->SetQsObjectLink(ModelAttGuid("RequiredTKDevelop"),
                               ModelObject(required ? "oVEHandbookYes" : "oVEHandbookNo"));
     }
+    // Shows the tree and waits until its load has started (the waiting panel moves onto the tree)
+    // and ended.
     static void Loaded(TBuildingTreeFrame& tree) {
         tree.show();
-        ASSERT_TRUE(WaitUntil([&] { return tree.WaitPanel->isVisible() || tree.Tree->topLevelItemCount() > 0; }));
-        ASSERT_TRUE(WaitUntil([&] { return !tree.Loading(); }));
+        ASSERT_TRUE(WaitUntil([&] { return tree.WaitPanel->parentWidget() == tree.Tree && !tree.Loading(); }));
     }
 
     std::unique_ptr<TCvPProject> fProject;
