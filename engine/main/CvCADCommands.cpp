@@ -6,12 +6,11 @@
 #include "engine/commands/edit/EditCommands.h"
 #include "engine/commands/view/AppCommands.h"
 #include "engine/commands/view/ClipVolumeCommands.h"
-#include "engine/commands/view/ClipVolumesWindow.h"
 #include "engine/commands/view/ElementProperties.h"
 #include "engine/commands/view/FindReplaceCommand.h"
 #include "engine/commands/view/MeasureCommand.h"
 #include "engine/commands/view/ViewPortCommands.h"
-#include "engine/commands/view/ViewWindowAdapter.h"
+#include "engine/commands/view/ViewCommandWindows.h"
 #include "engine/forms/styles/StyleWindows.h"
 
 namespace cvp {
@@ -19,8 +18,7 @@ namespace cvp {
 void RegisterCvCADCommands(TCADApplication& app) {
     // What the commands reach before the first key-in: the Qt view windows and the tool-window
     // classes their key-ins open.
-    InstallViewWindowProvider();
-    RegisterClipVolumesWindow();
+    RegisterViewCommandWindows();
     RegisterStyleToolWindows();
 
     TCommandManager& cm = app.CommandManager();
