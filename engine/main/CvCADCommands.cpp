@@ -11,6 +11,8 @@
 #include "engine/commands/view/MeasureCommand.h"
 #include "engine/commands/view/ViewPortCommands.h"
 #include "engine/commands/view/ViewWindowAdapter.h"
+#include "engine/forms/CustomizeWindows.h"
+#include "engine/forms/FormMain.h"
 #include "engine/forms/styles/StyleWindows.h"
 
 namespace cvp {
@@ -21,6 +23,7 @@ void RegisterCvCADCommands(TCADApplication& app) {
     InstallViewWindowProvider();
     RegisterClipVolumesWindow();
     RegisterStyleToolWindows();
+    if (TMainform* form = MainForm()) InstallCustomizeWindows(app, *form);
 
     TCommandManager& cm = app.CommandManager();
     // Order: the default element filters, the application actions, the view actions, the clip

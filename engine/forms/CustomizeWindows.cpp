@@ -1,0 +1,51 @@
+#include "engine/forms/CustomizeWindows.h"
+
+#include "engine/app/application/uApplicationObjects.h"
+#include "engine/commands/view/AppCommands.h"
+#include "engine/forms/FormAbout.h"
+#include "engine/forms/FormActCommands.h"
+#include "engine/forms/FormLogging.h"
+#include "engine/forms/FormMain.h"
+#include "engine/forms/FormNewFile.h"
+#include "engine/forms/FormSnapshot.h"
+#include "infrastructure/uloc.h"
+#include "platform/Format.h"
+
+#include <QLabel>
+
+namespace cvp {
+
+namespace {
+const char* const Classes[] = {"TSnapshotForm", "TForm_cm", nullptr};
+}
+
+const char* const* CustomizeToolWindowClasses() { return Classes; }
+
+void RegisterCustomizeToolWindows() {
+    RegisterToolWindowClass<TSnapshotForm>("TSnapshotForm");
+    RegisterToolWindowClass<TForm_cm>("TForm_cm");
+}
+
+std::string AboutAppName(const std::string& title) {
+    return title + " (version " + Format("v%d.%d.%d build %d", CVP_VERSION_MAJOR, CVP_VERSION_MINOR, 0, 0) + ")";
+}
+
+void InstallCustomizeWindows(TCADApplication& app, TMainform& form) {
+    RegisterCustomizeToolWindows();
+    TAppActionHooks& hooks = AppActionHooks();
+    hooks.ShowAbout = [] {
+        TMainform* f = MainForm();
+        ShowAboutBox(f, AboutAppName(f ? f->windowTitle().toStdString() : "CvCAD"),
+                     LocStrings().L("Все права защищены."), "", "");
+    };
+    hooks.NewFileDialog = []() -> std::optional<TNewFileChoice> {
+        TCADApplication* a = CADApplication();
+        if (!a) return std::nullopt;
+        TNewFileForm dlg(a->Ui(), a->Store(), a->AppSettingsRegistryKey(), a->AppExeDirectory(), MainForm());
+        if (dlg.exec() != QDialog::Accepted) return std::nullopt;
+        return TNewFileChoice{dlg.FilePath(), dlg.Is2D(), dlg.TemplatePath().value_or("")};
+    };
+    new TLogIndicator(app, *form.StatusPanel(spLog));
+}
+
+}  // namespace cvp
