@@ -89,7 +89,8 @@ void TNewFileForm::showEvent(QShowEvent* e) {
 }
 
 void TNewFileForm::ChooseFile() {
-    const std::optional<std::string> name = FUi.SaveFileDialog(LocStrings().L("Новый файл"), "QVDR|*.qvdr", LastFolder());
+    const std::optional<std::string> name =
+        FUi.SaveFileDialog(LocStrings().L("Новый файл"), "QVDR|*.qvdr", LastFolder());
     if (!name || name->empty()) return;
     std::string path = *name;
     if (std::filesystem::path(path).extension().empty()) path += ".qvdr";

@@ -38,15 +38,15 @@ public:
     // The template path when "По шаблону" is chosen.
     std::optional<std::string> TemplatePath() const;
 
-    QLineEdit* LabeledEdit1 = nullptr;  // file
+    QLineEdit* LabeledEdit1 = nullptr;     // file
     QRadioButton* RadioButton1 = nullptr;  // 2D
     QRadioButton* RadioButton2 = nullptr;  // 3D
     QRadioButton* RadioButton3 = nullptr;  // template
-    QLineEdit* LabeledEdit2 = nullptr;  // template path
-    QPushButton* cxButton1 = nullptr;  // Отмена
-    QPushButton* cxButton2 = nullptr;  // Принять
-    QPushButton* cxButton3 = nullptr;  // ... file
-    QPushButton* cxButton4 = nullptr;  // ... template
+    QLineEdit* LabeledEdit2 = nullptr;     // template path
+    QPushButton* cxButton1 = nullptr;      // Отмена
+    QPushButton* cxButton2 = nullptr;      // Принять
+    QPushButton* cxButton3 = nullptr;      // ... file
+    QPushButton* cxButton4 = nullptr;      // ... template
 
 protected:
     void showEvent(QShowEvent* e) override;

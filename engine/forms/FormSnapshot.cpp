@@ -282,7 +282,9 @@ void TSnapshotForm::ImageFormatCBPropertiesCloseUp() {
     CompressionCB->setEnabled(jpeg);
 }
 
-std::int32_t TSnapshotForm::JpegQuality() const { return SnapshotJpegQuality(std::max(0, CompressionCB->currentIndex())); }
+std::int32_t TSnapshotForm::JpegQuality() const {
+    return SnapshotJpegQuality(std::max(0, CompressionCB->currentIndex()));
+}
 
 bool TSnapshotForm::PrintButtonClick() {
     TCADApplication* app = App();
@@ -322,8 +324,8 @@ bool TSnapshotForm::PrintButtonClick() {
     const auto mode = static_cast<TColorMode>(std::clamp(cbxColor->currentIndex(), 0, 2));
     const bool recolour = whiteToBlack || mode != cmRGB;
     if (recolour) app->ChangeElementsColor(mode, whiteToBlack);
-    const TViewBitmap bitmap = view->MakeBitmapImage(SSImageWidth, FUseFence, drawBG, app->CommandManager().Fence,
-                                                     range, true, FFitView);
+    const TViewBitmap bitmap =
+        view->MakeBitmapImage(SSImageWidth, FUseFence, drawBG, app->CommandManager().Fence, range, true, FFitView);
     if (!bitmap.Empty()) {
         QImage img = ToImage(bitmap);
         if (format == 2 && !drawBG) img = WithSnapshotAlpha(img);

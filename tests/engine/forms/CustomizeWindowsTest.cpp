@@ -43,8 +43,8 @@ TEST(AboutBox, ShowsTheValuesSetLastAndNoPlaceholders) {
     struct TCase {
         const char *name, *copyright, *mail;
     };
-    for (const TCase& c : {TCase{"CvCAD (version v0.1.0 build 0)", "Все права защищены.", "a@b"},
-                           TCase{"Другое", "", ""}}) {
+    for (const TCase& c :
+         {TCase{"CvCAD (version v0.1.0 build 0)", "Все права защищены.", "a@b"}, TCase{"Другое", "", ""}}) {
         box.SetAppName(c.name);
         box.SetCopyRight(c.copyright);
         box.SetMail(c.mail);
@@ -136,7 +136,7 @@ TEST(LogIndicator, NextImageBlinks) {
         bool errors, updates;
         std::int32_t next;
     };
-    const TCase cases[] = {{0, true, false, 1}, {1, true, false, 0}, {2, true, true, 0}, {0, true, true, 1},
+    const TCase cases[] = {{0, true, false, 1}, {1, true, false, 0}, {2, true, true, 0},   {0, true, true, 1},
                            {0, false, true, 2}, {2, false, true, 0}, {1, false, false, 0}, {0, false, false, 0}};
     for (const TCase& c : cases)
         EXPECT_EQ(NextLogImage(c.current, c.errors, c.updates), c.next) << c.current << c.errors << c.updates;
@@ -261,7 +261,8 @@ protected:
             TCommandDef::CreateCommandDef(CommandClassOf<TNormalCommand>(), "Place Line", "Создание", "Отрезок", false),
             true);
         cm.RegisterCommand(
-            TCommandDef::CreateCommandDef(CommandClassOf<TLowCommand>(), "Snap Grid", "Привязки", "Сетка", false), true);
+            TCommandDef::CreateCommandDef(CommandClassOf<TLowCommand>(), "Snap Grid", "Привязки", "Сетка", false),
+            true);
         cm.RegisterCommand(
             TCommandDef::CreateCommandDef(CommandClassOf<TResidentCommand>(), "Aid", "Служебные", "Помощник", false),
             true);
@@ -330,8 +331,8 @@ TEST(Snapshot, SizeRoundingQualityNameAndAlpha) {
     struct TPixel {
         int r, g, b, alpha;
     };
-    const TPixel pixels[] = {{255, 255, 255, 0}, {255, 255, 254, 0}, {255, 254, 254, 255}, {0, 0, 0, 255},
-                             {255, 0, 0, 255}};
+    const TPixel pixels[] = {
+        {255, 255, 255, 0}, {255, 255, 254, 0}, {255, 254, 254, 255}, {0, 0, 0, 255}, {255, 0, 0, 255}};
     QImage img(static_cast<int>(std::size(pixels)), 1, QImage::Format_RGBA8888);
     for (int i = 0; i < img.width(); ++i) img.setPixelColor(i, 0, QColor(pixels[i].r, pixels[i].g, pixels[i].b));
     const QImage out = WithSnapshotAlpha(img);
