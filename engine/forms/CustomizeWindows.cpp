@@ -5,8 +5,10 @@
 #include "engine/forms/FormAbout.h"
 #include "engine/forms/FormActCommands.h"
 #include "engine/forms/FormLogging.h"
+#include "engine/forms/FormMButtons.h"
 #include "engine/forms/FormMain.h"
 #include "engine/forms/FormNewFile.h"
+#include "engine/forms/FormShortCuts.h"
 #include "engine/forms/FormSnapshot.h"
 #include "infrastructure/uloc.h"
 #include "platform/Format.h"
@@ -16,7 +18,7 @@
 namespace cvp {
 
 namespace {
-const char* const Classes[] = {"TSnapshotForm", "TForm_cm", nullptr};
+const char* const Classes[] = {"TSnapshotForm", "TForm_cm", "TShortCutsForm", "TMButtonsForm", nullptr};
 }
 
 const char* const* CustomizeToolWindowClasses() { return Classes; }
@@ -24,6 +26,8 @@ const char* const* CustomizeToolWindowClasses() { return Classes; }
 void RegisterCustomizeToolWindows() {
     RegisterToolWindowClass<TSnapshotForm>("TSnapshotForm");
     RegisterToolWindowClass<TForm_cm>("TForm_cm");
+    RegisterToolWindowClass<TShortCutsForm>("TShortCutsForm");
+    RegisterToolWindowClass<TMButtonsForm>("TMButtonsForm");
 }
 
 std::string AboutAppName(const std::string& title) {

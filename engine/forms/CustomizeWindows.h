@@ -1,6 +1,6 @@
 #pragma once
 // The main window's customising and information windows as the program reaches them: the tool-
-// window classes "TSnapshotForm" and "TForm_cm", the about box and the new-file dialog behind the
+// window classes "TSnapshotForm", "TForm_cm", "TShortCutsForm" and "TMButtonsForm", the about box and the new-file dialog behind the
 // application actions, and the log indicator in the status bar.
 #include <string>
 

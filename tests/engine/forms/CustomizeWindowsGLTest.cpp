@@ -9,8 +9,10 @@
 #include "engine/forms/FormAbout.h"
 #include "engine/forms/FormActCommands.h"
 #include "engine/forms/FormLogging.h"
+#include "engine/forms/FormMButtons.h"
 #include "engine/forms/FormMain.h"
 #include "engine/forms/FormNewFile.h"
+#include "engine/forms/FormShortCuts.h"
 #include "engine/forms/FormSnapshot.h"
 #include "engine/forms/KeyInPanel.h"
 #include "engine/main/DemoDrawing.h"
@@ -133,6 +135,10 @@ TEST_F(CustomWindows, KeyInsOpenTheToolWindows) {
          [](IToolWindow* w) { return dynamic_cast<TSnapshotForm*>(w) != nullptr; }},
         {"Dialog Commands", "TForm_cm", "active-commands",
          [](IToolWindow* w) { return dynamic_cast<TForm_cm*>(w) != nullptr; }},
+        {"Dialog ShortCuts", "TShortCutsForm", "shortcuts-window",
+         [](IToolWindow* w) { return dynamic_cast<TShortCutsForm*>(w) != nullptr; }},
+        {"Dialog MouseButtons", "TMButtonsForm", "mouse-buttons-window",
+         [](IToolWindow* w) { return dynamic_cast<TMButtonsForm*>(w) != nullptr; }},
     };
     // A running command for the active commands window to list.
     KeyIn("View ZoomWindow");
