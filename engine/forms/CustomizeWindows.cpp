@@ -1,7 +1,6 @@
 #include "engine/forms/CustomizeWindows.h"
 
 #include "engine/app/application/uApplicationObjects.h"
-#include "engine/commands/view/AppCommands.h"
 #include "engine/forms/FormAbout.h"
 #include "engine/forms/FormActCommands.h"
 #include "engine/forms/FormLogging.h"
@@ -36,20 +35,21 @@ std::string AboutAppName(const std::string& title) {
 
 void InstallCustomizeWindows(TCADApplication& app, TMainform& form) {
     RegisterCustomizeToolWindows();
-    TAppActionHooks& hooks = AppActionHooks();
-    hooks.ShowAbout = [] {
-        TMainform* f = MainForm();
-        ShowAboutBox(f, AboutAppName(f ? f->windowTitle().toStdString() : "CvCAD"),
-                     LocStrings().L("Все права защищены."), "", "");
-    };
-    hooks.NewFileDialog = []() -> std::optional<TNewFileChoice> {
-        TCADApplication* a = CADApplication();
-        if (!a) return std::nullopt;
-        TNewFileForm dlg(a->Ui(), a->Store(), a->AppSettingsRegistryKey(), a->AppExeDirectory(), MainForm());
-        if (dlg.exec() != QDialog::Accepted) return std::nullopt;
-        return TNewFileChoice{dlg.FilePath(), dlg.Is2D(), dlg.TemplatePath().value_or("")};
-    };
     new TLogIndicator(app, *form.StatusPanel(spLog));
+}
+
+void ShowAppAboutBox() {
+    TMainform* f = MainForm();
+    ShowAboutBox(f, AboutAppName(f ? f->windowTitle().toStdString() : "CvCAD"), LocStrings().L("Все права защищены."),
+                 "", "");
+}
+
+std::optional<TNewFileAnswer> RunNewFileDialog() {
+    TCADApplication* a = CADApplication();
+    if (!a) return std::nullopt;
+    TNewFileForm dlg(a->Ui(), a->Store(), a->AppSettingsRegistryKey(), a->AppExeDirectory(), MainForm());
+    if (dlg.exec() != QDialog::Accepted) return std::nullopt;
+    return TNewFileAnswer{dlg.FilePath(), dlg.Is2D(), dlg.TemplatePath().value_or("")};
 }
 
 }  // namespace cvp

@@ -24,6 +24,12 @@ void RegisterCvCADCommands(TCADApplication& app) {
     RegisterClipVolumesWindow();
     RegisterStyleToolWindows();
     if (TMainform* form = MainForm()) InstallCustomizeWindows(app, *form);
+    AppActionHooks().ShowAbout = [] { ShowAppAboutBox(); };
+    AppActionHooks().NewFileDialog = []() -> std::optional<TNewFileChoice> {
+        const std::optional<TNewFileAnswer> a = RunNewFileDialog();
+        if (!a) return std::nullopt;
+        return TNewFileChoice{a->Path, a->Is2D, a->Template};
+    };
 
     TCommandManager& cm = app.CommandManager();
     // Order: the default element filters, the application actions, the view actions, the clip

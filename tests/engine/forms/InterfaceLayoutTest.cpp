@@ -175,15 +175,17 @@ protected:
     }
     TCADApplication& A() { return *Form->App(); }
     TBarManager& Bars() { return Form->BarManager(); }
+    // A category of the window other than the main menu's.
+    const std::string& Cat() { return Bars().Categories.at(1); }
     // A user bar with a button (with a PNG glyph) and a drop-down listing it.
     void MakeUserLayout() {
-        TBarItem& b = Bars().AddButton("u1", "Моя кнопка", "Place Line", Bars().Categories[4], 1);
+        TBarItem& b = Bars().AddButton("u1", "Моя кнопка", "Place Line", Cat(), 1);
         const std::vector<std::uint8_t> png = Png(Qt::red, 16);
         QPixmap pm;
         pm.loadFromData(png.data(), static_cast<uint>(png.size()), "PNG");
         Bars().SetGlyphs(b, QIcon(pm), QIcon());
         TBarItem& d = Bars().AddSubItem("u2", "Мой список", 1);
-        d.Category = Bars().Categories[4];
+        d.Category = Cat();
         Bars().Link(d, b);
         QToolBar* bar = Bars().AddBar("tbUser", "Моя панель", 9);
         SetBarTag(bar, 1);
@@ -220,7 +222,7 @@ TEST_F(LayoutTest, SavedLayoutLoadsBackInPlaceOfTheUsersBars) {
     ASSERT_TRUE(SaveInterface(Bars(), A()));
     // The user changes things, then loads the saved layout again.
     Bars().DeleteItem(Bars().ItemByName("u2"));
-    Bars().AddButton("u3", "Лишняя", "Place Arc", Bars().Categories[4], 1);
+    Bars().AddButton("u3", "Лишняя", "Place Arc", Cat(), 1);
     Bars().BarByName("barSnaps")->setVisible(true);
     ASSERT_NE(Layout(), saved);
     ASSERT_TRUE(LoadInterface(Bars(), A(), A().AInterfaceFile, false));
@@ -258,8 +260,8 @@ TEST_F(LayoutTest, DamagedOrMissingFilesLeaveTheLayout) {
 
 TEST_F(LayoutTest, AddingMergesButtonsByCaptionAndCommandLine) {
     // The file: a bar with "Кнопка" running "A" and "Своя" running "C".
-    Bars().AddButton("f1", "Кнопка", "A", Bars().Categories[4], 1);
-    Bars().AddButton("f2", "Своя", "C", Bars().Categories[4], 1);
+    Bars().AddButton("f1", "Кнопка", "A", Cat(), 1);
+    Bars().AddButton("f2", "Своя", "C", Cat(), 1);
     QToolBar* bar = Bars().AddBar("tbFile", "Из файла", 9);
     SetBarTag(bar, 1);
     Bars().Link(bar, *Bars().ItemByName("f1"));
@@ -271,8 +273,8 @@ TEST_F(LayoutTest, AddingMergesButtonsByCaptionAndCommandLine) {
     Bars().DeleteItem(Bars().ItemByName("f1"));
     Bars().DeleteItem(Bars().ItemByName("f2"));
     Bars().DeleteBar(bar);
-    Bars().AddButton("w1", "Кнопка", "B", Bars().Categories[4], 1);
-    Bars().AddButton("w2", "Своя", "C", Bars().Categories[4], 1);
+    Bars().AddButton("w1", "Кнопка", "B", Cat(), 1);
+    Bars().AddButton("w2", "Своя", "C", Cat(), 1);
 
     ASSERT_TRUE(LoadInterface(Bars(), A(), file, true));
     std::vector<std::string> users;

@@ -48,6 +48,8 @@ namespace cvp::test {
 namespace {
 
 QApplication& QtApp() {
+    // One application object per process, whichever test of the program makes it.
+    if (auto* running = qobject_cast<QApplication*>(QCoreApplication::instance())) return *running;
     static int argc = 1;
     static char name[] = "CvCAD";
     static char* argv[] = {name, nullptr};
