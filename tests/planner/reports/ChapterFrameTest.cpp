@@ -5,6 +5,7 @@
 #include "tests/infosystem/OstrandFixture.h"
 
 #include "infosystem/uQsObjectList.h"
+#include "planner/kit/CvP.GUI.BreadcrumbEdit.h"
 #include "planner/model/CvP.APP.h"
 #include "planner/model/CvP.App.MessageBusObj.h"
 #include "planner/reports/CvP.Common.WorkFrameChapter.h"
@@ -12,6 +13,7 @@
 
 #include <QAction>
 #include <QToolButton>
+#include <QTreeWidgetItem>
 
 namespace cvp::test {
 namespace {

@@ -4,6 +4,8 @@
 #include "tests/infosystem/OstrandFixture.h"
 
 #include "infosystem/uQsObjectList.h"
+#include "planner/kit/CvP.Common.SearchTree.h"
+#include "planner/kit/CvP.Util.WebBrowsers.h"
 #include "planner/model/CvP.APP.h"
 #include "planner/model/CvP.App.FlowFill.Journals.h"
 #include "planner/reports/CvP.GUI.AtofillJournal.h"

@@ -45,7 +45,7 @@ TEST(Palette, SwatchCornersShowTheBackgroundAndHalvesRoundToEven) {
     const TColor background = Rgb(2, 6, 10);
     QImage swatch = Palette::SwatchImage(Rgb(0, 0, 0), background);
     ASSERT_EQ(swatch.size(), QSize(20, 20));
-    for (QPoint corner : {QPoint(0, 0), QPoint(19, 0), QPoint(0, 19), QPoint(19, 19), QPoint(1, 1)})
+    for (QPoint corner : {QPoint(0, 0), QPoint(19, 0), QPoint(0, 19), QPoint(19, 19), QPoint(1, 0), QPoint(0, 1)})
         EXPECT_EQ(swatch.pixel(corner), qRgb(2, 6, 10)) << corner.x() << "," << corner.y();
     EXPECT_EQ(swatch.pixel(10, 10), qRgb(0, 0, 0));
     // Mask 25 at (4, 0): 0.5, 1.5 and 2.5 go to the even neighbours 0, 2 and 2.
