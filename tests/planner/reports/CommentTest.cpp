@@ -192,7 +192,7 @@ TEST_F(CommentTest, CommentFrameCountsTheObjectsComments) {
 
 class ObjectSelectorTest : public CommentTest {
 protected:
-    // Runs SelectObject under oDocuments with the path; `act` sees the loaded dialog and answers.
+    // Runs SelectObject under the demo folder of project documents with the path; `act` sees the loaded dialog and answers.
     bool Select(std::string& guid, const std::string& path,
                 const std::function<int(TObjectSelectorStyledDialogForm&)>& act) {
         TDialogRecorder dialogs;
@@ -203,7 +203,7 @@ protected:
             EXPECT_TRUE(WaitFor([&] { return !selector->Loading(); }));
             return act(*selector);
         };
-        bool chosen = SelectObject(guid, ModelObject("oDocuments")->guidText(), path, "Выберите объект", "Выбрать",
+        bool chosen = SelectObject(guid, ModelObject("docProject")->guidText(), path, "Выберите объект", "Выбрать",
                                    "Отмена", true, false, sdatTalvir);
         for (std::size_t i = 1; i < dialogs.Texts.size(); ++i)
             Messages.push_back(dialogs.Texts[i]);  // after the selector
