@@ -3,6 +3,7 @@
 #include "engine/app/application/uApplicationObjects.h"
 #include "engine/app/snapping/DrawAssistant.h"
 #include "engine/app/snapping/SnapsCommand.h"
+#include "engine/commands/annotate/AnnotationCommands.h"
 #include "engine/commands/view/AppCommands.h"
 #include "engine/commands/view/ClipVolumeCommands.h"
 #include "engine/commands/view/ClipVolumesWindow.h"
@@ -36,6 +37,7 @@ void RegisterCvCADCommands(TCADApplication& app) {
     RegisterMeasureCommand(cm);
     // The editing, placement and annotation commands are not registered yet; they go here, before
     // find and replace.
+    RegisterAnnotationCommands(cm);
     RegisterFindReplaceCommands(cm);
 }
 
