@@ -1,6 +1,9 @@
 #include "engine/commands/annotate/AnnotationCommands.h"
 
+#include "engine/commands/annotate/CalloutCommands.h"
+#include "engine/commands/annotate/DimensionCommand.h"
 #include "engine/commands/annotate/FormTextEditor.h"
+#include "engine/commands/annotate/TableCommands.h"
 #include "engine/commands/annotate/TextCommands.h"
 
 namespace cvp {
@@ -8,6 +11,9 @@ namespace cvp {
 void RegisterAnnotationCommands(TCommandManager& cm) {
     RegisterToolWindowClass<TFormTextDialog>("TFormTextDialog");
     RegisterTextCommands(cm);
+    RegisterDimensionCommand(cm);
+    RegisterCalloutCommands(cm);
+    RegisterTableCommands(cm);
 }
 
 }  // namespace cvp

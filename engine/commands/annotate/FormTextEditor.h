@@ -77,6 +77,8 @@ public:
     std::uint8_t TextColor() const { return txt_color; }
     bool StyleChoiceEnabled() const { return ch_st_enabled; }
     TPLText* LiveText() const { return te; }
+    // The live text again, after its owner made a new one (a callout's label).
+    void Retarget(TPLText* Text) { te = Text; }
 
     std::function<void(TTxtStyle& style)> OnEdit;
     std::function<void()> On_Close;

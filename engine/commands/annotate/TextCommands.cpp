@@ -8,6 +8,7 @@
 #include "engine/app/document/PLFile.h"
 #include "engine/app/snapping/DrawAssistant.h"
 #include "engine/app/snapping/SnapView.h"
+#include "engine/commands/annotate/CommandSupport.h"
 #include "engine/commands/annotate/FormTextEditor.h"
 #include "engine/forms/styles/FormTextStyles.h"
 #include "engine/foundation/MatrixArithmetic.h"
@@ -35,8 +36,6 @@ constexpr std::int32_t ConfirmCursor = 6;
 const char* const PlaceTextPrompt = "Введите текст для установки";
 const char* const PlaceTextOperation = "Создание текстового элемента";
 
-QString L(const char* s) { return QString::fromStdString(LocStrings().L(s)); }
-
 TElementTypeSet LinearKinds() {
     return {etLine, etLineString, etShape, etCurve, etBSpline, etComplexChain, etComplexShape};
 }
@@ -44,20 +43,15 @@ TElementTypeSet LinearKinds() {
 // A - B.
 TVector3D Vec3DSub(const TVector3D& A, const TVector3D& B) { return Vector3DFromTo(B, A); }
 
-double Variable(TCommandManager& cm, const char* name, double fallback) {
-    TPLVariable* v = cm.CommandsSettings.VarByName(name);
-    return v ? VarToDouble(v->Value()) : fallback;
-}
-
 }  // namespace
 
 TPlaceTextPanel::TPlaceTextPanel(TPlaceTextCommand& command) {
     setObjectName("PlaceTextPanel");
-    setWindowTitle(L("Установка текста"));
+    setWindowTitle(Tr("Установка текста"));
     setMinimumSize(200, 85);
     resize(200, 85);
     auto label = [this](const char* text, int x, int y) {
-        auto* l = new QLabel(L(text), this);
+        auto* l = new QLabel(Tr(text), this);
         l->setGeometry(x, y, 70, 13);
     };
     label("Размещение", 8, 9);
@@ -66,7 +60,7 @@ TPlaceTextPanel::TPlaceTextPanel(TPlaceTextCommand& command) {
     TextPlacementCombo = new QComboBox(this);
     TextPlacementCombo->setObjectName("TextPlacementCombo");
     for (const char* e : {"точка вставки", "над элементом", "под элементом", "по элементу"})
-        TextPlacementCombo->addItem(L(e));
+        TextPlacementCombo->addItem(Tr(e));
     TextPlacementCombo->setGeometry(74, 5, 110, 21);
     ActiveAngleSE = new QDoubleSpinBox(this);
     ActiveAngleSE->setObjectName("ActiveAngleSE");
@@ -93,8 +87,8 @@ TPlaceTextCommand::TPlaceTextCommand() {
     TCommandManager& cm = app.CommandManager();
     FActiveStyle = std::make_shared<TTxtStyle>();
     FPlacement = static_cast<TTxtPlacement>(
-        std::clamp<int>(static_cast<int>(Variable(cm, "ActiveTextPlacement", 0)), tpOrigin, tpOnElement));
-    FRotateAngle = Variable(cm, "ActiveAngle", 0);
+        std::clamp<int>(static_cast<int>(CommandVariable(cm, "ActiveTextPlacement", 0)), tpOrigin, tpOnElement));
+    FRotateAngle = CommandVariable(cm, "ActiveAngle", 0);
 
     auto panel = std::make_unique<TPlaceTextPanel>(*this);
     FPanel = panel.get();
@@ -111,6 +105,7 @@ TPlaceTextCommand::TPlaceTextCommand() {
 
     TPLEvents& ev = Events();
     ev.OnActivateCommand = [this] { Activate(); };
+    ev.OnDeactivateCommand = [this] { Application().Listener().DynamicDraw = false; };
     ev.OnMouse_Move = [this](IView* v, TShiftState, std::int32_t, std::int32_t, TVector3D& pt, bool&) {
         MouseMove(v, pt);
     };
@@ -143,7 +138,6 @@ TPlaceTextCommand::~TPlaceTextCommand() {
     if (auto* sw = dynamic_cast<TTextStylesForm*>(app.GetDialogForm("TTextStylesForm", false))) sw->OnEdit = nullptr;
     cm.DynamicPlace = false;
     cm.Origin = {};
-    app.Listener().DynamicDraw = false;
 }
 
 TCADApplication& TPlaceTextCommand::Application() const { return App(); }
@@ -315,12 +309,7 @@ void TPlaceTextCommand::DataPoint(const TVector3D& pt, bool& Handled) {
     if (FTextWidth > 1e-7) text->SetTextWidth(FTextWidth);
     text->SetGraphicAttributes(app.GAttributes);
     text->SetColor(style->FixedColor() ? style->TextColor() : app.GAttributes.TextColor);
-    std::unique_ptr<TPLElement> element = std::move(text);
-    const std::int32_t op = file->StartUndoRedoOperation(LocStrings().L(PlaceTextOperation));
-    const std::int32_t obj = file->SaveUndoRedoBeforeOperation(op, otNewElement, 0);
-    const std::int32_t id = file->RegisterElement(element);
-    file->SaveUndoRedoAfterOperation(op, obj, id);
-    file->FinishUndoRedoOperation(op);
+    RegisterNewElement(*file, PlaceTextOperation, std::move(text));
     if (!free) {
         if (FCursors > 0) {
             app.CommandManager().PopCursor();
@@ -405,9 +394,30 @@ void TPlaceTextCommand::WidthEntered() {
 
 void RegisterTextCommands(TCommandManager& cm) {
     auto& loc = LocStrings();
-    auto cd = TCommandDef::CreateCommandDef(CommandClassOf<TPlaceTextCommand>(), "Place Text",
-                                            loc.L("Создание элементов"), loc.L(PlaceTextOperation), true);
-    cm.RegisterCommand(std::move(cd), true);
+    const std::string create = loc.L("Создание элементов"), edit = loc.L("Редактирование элементов");
+    cm.RegisterCommand(TCommandDef::CreateCommandDef(CommandClassOf<TPlaceTextCommand>(), "Place Text", create,
+                                                     loc.L(PlaceTextOperation), true),
+                       true);
+    cm.RegisterCommand(TCommandDef::CreateCommandDef(CommandClassOf<TPlaceTextNodeCommand>(), "Place TextNode", create,
+                                                     loc.L("Создание текстового узла"), true),
+                       true);
+    auto editText = TCommandDef::CreateCommandDef(CommandClassOf<TEditTextCommand>(), "Edit Text", edit,
+                                                  loc.L("Редактирование текста"), true);
+    editText->HLP = TEditTextCommand::LaunchFromHandle;
+    editText->SupportedElTypes = {etText};
+    editText->SupportedHTypes = {htText, htTableCellText};
+    cm.RegisterCommand(std::move(editText), true);
+    auto modify = TCommandDef::CreateCommandDef(CommandClassOf<TModifyTextCommand>(), "Modify Text", edit,
+                                                loc.L("Изменение текстового элемента"), true);
+    modify->SupportedElTypes = {etText};
+    modify->SupportedHTypes = {htVertex, htCenter, htText};
+    cm.RegisterCommand(std::move(modify), true);
+    auto number = TCommandDef::CreateCommandDef(CommandClassOf<TEditTextNodeNumberCommand>(), "Edit TextNodeNumber",
+                                                edit, loc.L("Редактирование номера текстового узла"), true);
+    number->HLP = TEditTextNodeNumberCommand::LaunchFromHandle;
+    number->SupportedElTypes = {etTextNode};
+    number->SupportedHTypes = {htText};
+    cm.RegisterCommand(std::move(number), true);
     if (!cm.CommandsSettings.IsVarExists("ActiveTextPlacement"))
         cm.CommandsSettings.AddVariable("ActiveTextPlacement", TVariant(static_cast<std::int64_t>(0)));
 }
