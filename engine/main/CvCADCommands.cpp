@@ -4,6 +4,7 @@
 #include "engine/app/snapping/DrawAssistant.h"
 #include "engine/app/snapping/SnapsCommand.h"
 #include "engine/commands/annotate/AnnotationCommands.h"
+#include "engine/commands/edit/EditCommands.h"
 #include "engine/commands/view/AppCommands.h"
 #include "engine/commands/view/ClipVolumeCommands.h"
 #include "engine/commands/view/ClipVolumesWindow.h"
@@ -37,6 +38,7 @@ void RegisterCvCADCommands(TCADApplication& app) {
     RegisterMeasureCommand(cm);
     // The editing, placement and annotation commands are not registered yet; they go here, before
     // find and replace.
+    RegisterEditCommands(cm);
     RegisterAnnotationCommands(cm);
     RegisterFindReplaceCommands(cm);
 }

@@ -4,6 +4,7 @@
 #include "engine/main/CvCADProgram.h"
 
 #include "engine/app/application/uApplicationObjects.h"
+#include "engine/app/commands/PLListener.h"
 #include "engine/app/document/PLFile.h"
 #include "engine/commands/view/ClipVolumesWindow.h"
 #include "engine/forms/BarManager.h"
@@ -134,6 +135,26 @@ TEST_F(CvCADWindow, OpensTheDrawingOfItsCommandLineInItsViews) {
     const QImage without = first->GLArea().grabFramebuffer();
     ASSERT_EQ(with.size(), without.size());
     EXPECT_GT(DifferentPixels(with, without), with.width() * with.height() / 100);
+    form.close();
+}
+
+// The editing commands run from CvCAD's own key-in line: each becomes the active command and,
+// with nothing selected, starts by letting the user pick an element.
+TEST_F(CvCADWindow, EditingCommandsRunFromTheKeyInLine) {
+    ASSERT_NO_FATAL_FAILURE(Start(20));
+    TMainform& form = Program->Form();
+    TCADApplication& app = *form.App();
+    for (const char* key : {"Move Elements", "Copy Elements", "Rotate Elements", "Mirror Elements"}) {
+        form.KeyIn().SetText(key);
+        form.KeyIn().Execute();
+        QApplication::processEvents();
+        TPLCommand* active = app.Listener().ActiveCommand();
+        ASSERT_NE(active, nullptr) << key;
+        EXPECT_EQ(active->Name(), key);
+        // Nothing is selected: the command first lets the user pick an element.
+        EXPECT_TRUE(active->PickMode()) << key;
+        EXPECT_EQ(app.Listener().ACPromptMessage, "Укажите элемент") << key;
+    }
     form.close();
 }
 

@@ -20,7 +20,8 @@ QApplication& App() {
     static int argc = 1;
     static char name[] = "test_planner_views_tables";
     static char* argv[] = {name, nullptr};
-    static QApplication* const app = new QApplication(argc, argv);
+    static QApplication* const app =
+        qobject_cast<QApplication*>(QCoreApplication::instance()) ? qApp : new QApplication(argc, argv);
     return *app;
 }
 

@@ -1,0 +1,58 @@
+#pragma once
+// `TCopyCommand` ("Copy Elements"): places copies of elements of any open drawing into the active
+// drawing, displaced by the vector between two data points, as many times along it as the panel
+// says. The first copies become the selection and the source of the next data point. Copies of
+// another drawing's elements take the level of the same name, or the active level when the panel
+// says so; a drawing placed globally has its placement applied to the copies.
+#include "engine/app/application/ElementsManager.h"
+#include "engine/app/commands/PCommand.h"
+#include "engine/commands/edit/EditSupport.h"
+#include "engine/commands/view/SelectionCommands.h"
+
+namespace cvp {
+
+class TCommandManager;
+
+// The panel "Копирование": the number of copies as typed, and the switch to the active level.
+class TCopyPanel final : public TUserForm {
+public:
+    std::string Caption() const override { return FCaption; }
+    std::string FCaption;
+    std::string CopiesText = "1";  // "Число копий"
+    bool ToActiveLayer = false;    // "В активный слой"
+};
+
+class TCopyCommand final : public TPickElementCommand {
+public:
+    TCopyCommand();
+    ~TCopyCommand() override;
+
+    TCopyPanel& Panel() const { return *FPanel; }
+    TElementsArray Elements() const { return FElements.Get(); }
+    bool Dragging() const { return StartPointPlaced; }
+
+private:
+    void Activate();
+    void Deactivate();
+    void Picked();
+    void DataPoint(const TVector3D& pt);
+    void Copy(const TVector3D& v);
+    void Reset();
+    void Push(std::int32_t cursor);
+    void Pop();
+    void UnselectPicked();
+
+    TCopyPanel* FPanel = nullptr;  // the command's user form
+    edit::TElementRefs FElements;
+    std::int32_t sel_eid = 0;
+    std::int32_t copies = 1;
+    bool selected = false;
+    bool picked = false;
+    bool StartPointPlaced = false;
+    TVector3D last_point;
+    int FPushed = 0;
+};
+
+void RegisterCopyCommand(TCommandManager& cm);
+
+}  // namespace cvp

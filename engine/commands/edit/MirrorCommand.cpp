@@ -1,0 +1,327 @@
+#include "engine/commands/edit/MirrorCommand.h"
+
+#include "engine/annotation/PLText.h"
+#include "engine/annotation/PLTextNode.h"
+#include "engine/app/application/uApplicationObjects.h"
+#include "engine/app/commands/CommandManager.h"
+#include "engine/app/commands/PLListener.h"
+#include "engine/app/document/PLFile.h"
+#include "engine/app/snapping/DrawAssistant.h"
+#include "engine/app/snapping/SnapView.h"
+#include "engine/commands/edit/EditSupport.h"
+#include "platform/Utf8.h"
+#include "engine/foundation/MatrixArithmetic.h"
+#include "engine/foundation/RangeUtils.h"
+#include "engine/foundation/VectorArithmetic.h"
+#include "infrastructure/uloc.h"
+
+namespace cvp {
+
+using namespace edit;
+
+namespace {
+constexpr const char* MirrorName = "Отражение элементов";
+constexpr const char* StartPrompt = "Укажите начальную точку";
+constexpr const char* EndPrompt = "Укажите конечную точку";
+constexpr const char* ConfirmPrompt = "Подтвердить";
+constexpr const char* AboutVar = "MirrorAbout";
+constexpr const char* TextVar = "MirrorText";
+constexpr const char* CopyVar = "CopyOnManipulate";
+
+// The reflection of one element: texts and text nodes truly mirrored when asked, glyphs included.
+void ReflectElement(TPLElement& e, const TVector3D& p, const TVector3D& n, bool trueText) {
+    if (trueText) {
+        if (auto* t = dynamic_cast<TPLText*>(&e)) return t->TrueMirror(p, n);
+        if (auto* t = dynamic_cast<TPLTextNode*>(&e)) return t->TrueMirror(p, n);
+    }
+    e.Mirror(p, n, false);
+}
+}  // namespace
+
+TMirrorCommand::TMirrorCommand() {
+    auto panel = std::make_unique<TMirrorPanel>();
+    panel->FCaption = LocStrings().L("Отражение");
+    FPanel = panel.get();
+    SetUserForm(std::move(panel));
+    about_line = std::clamp(static_cast<std::int32_t>(SettingNumber(AboutVar, aboutLine)), 0, 2);
+    mirror_text = SettingNumber(TextVar, 0) != 0;
+    make_copy = SettingNumber(CopyVar, 1) != 0;
+    FPanel->About = about_line;
+    FPanel->Copy = make_copy;
+    FPanel->MirrorText = mirror_text;
+    StartPointPlaced = about_line < aboutLine;
+    TPLEvents& ev = Events();
+    ev.OnActivateCommand = [this] { Activate(); };
+    ev.OnDeactivateCommand = [this] { Deactivate(); };
+    ev.OnChangeActiveFile = [this](bool&) { App().Listener().RemoveCommand(CommandId()); };
+    ev.OnPickElement = [this] { Picked(); };
+    ev.OnDataMBDown = [this](IView* v, TShiftState, std::int32_t, std::int32_t, TVector3D& pt, bool&) {
+        DataPoint(v, pt);
+    };
+    ev.OnMouse_Move = [this](IView* v, TShiftState, std::int32_t, std::int32_t, TVector3D& pt, bool&) {
+        MouseMove(v, pt);
+    };
+    ev.OnReset = [this](bool&) { Reset(); };
+}
+
+TMirrorCommand::~TMirrorCommand() {
+    if (CADApplication())
+        while (FPushed > 0) Pop();
+}
+
+void TMirrorCommand::Push(std::int32_t cursor) {
+    Commands().PushCursor(cursor);
+    ++FPushed;
+}
+
+void TMirrorCommand::Pop() {
+    if (FPushed == 0) return;
+    Commands().PopCursor();
+    --FPushed;
+}
+
+void TMirrorCommand::StartRubberBand() {
+    Commands().DynamicPlace = true;
+    App().Listener().DynamicDraw = true;
+    StartPointPlaced = true;
+}
+
+void TMirrorCommand::ChooseAbout(std::int32_t index) {
+    about_line = std::clamp(index, 0, 2);
+    FPanel->About = about_line;
+    const bool hasElements = selected || picked;
+    if (about_line == aboutLine) {
+        StartPointPlaced = false;
+        if (hasElements) {
+            Commands().DynamicPlace = false;
+            Pop();
+            Push(FirstPointCursor);
+        }
+        return;
+    }
+    if (hasElements && !StartPointPlaced) {
+        PreviewCopies(FElements);
+        Pop();
+        Push(RubberBandCursor);
+        StartRubberBand();
+        if (IDrawAid* da = App().DrawAssistant()) da->Start();
+        Commands().DrawAll();
+    }
+}
+
+void TMirrorCommand::SetCopy(bool on) {
+    make_copy = on;
+    FPanel->Copy = on;
+}
+
+void TMirrorCommand::SetMirrorText(bool on) {
+    mirror_text = on;
+    FPanel->MirrorText = on;
+}
+
+void TMirrorCommand::Activate() {
+    TCommandManager& cm = Commands();
+    FElements = SelectedOfAllFiles();
+    const std::string msg = FElements.Filter(!make_copy, true);
+    if (FElements.empty()) {
+        App().ElementsManager().ClearSelection(false);
+        StartPick(true, "", true);
+        return;
+    }
+    PreviewCopies(FElements);
+    TRange3D rng = FElements.front()->Range();
+    for (TPLElement* e : FElements.Get()) rng = Range3DUnion(rng, e->Range());
+    if (!msg.empty()) {
+        SelectOnly(FElements);
+        cm.SelectionInfoMessage(std::to_string(FElements.size()));
+        cm.CommandMessage(msg);
+    }
+    if (auto* da = dynamic_cast<TDrawAssistant*>(App().DrawAssistant())) {
+        da->SetOrigin(Range3DCenter(rng));
+        da->Start();
+    }
+    selected = true;
+    if (about_line == aboutLine) {
+        App().Listener().ACPromptMessage = StartPrompt;
+        Push(FirstPointCursor);
+        if (auto* da = dynamic_cast<TDrawAssistant*>(App().DrawAssistant())) da->SetAngleMode();
+    } else {
+        App().Listener().ACPromptMessage = ConfirmPrompt;
+        Push(RubberBandCursor);
+        StartRubberBand();
+    }
+}
+
+void TMirrorCommand::Picked() {
+    const std::string refusal = PickRefusal(*PickedElement, !make_copy);
+    if (!refusal.empty()) {
+        Commands().InfoMessage(refusal);
+        return;
+    }
+    TPLElement* e = PickedElement;
+    if (TPLFile* f = App().FileByID(e->FileId()); f && !f->ElementSelected(e->ID())) f->SelectElement(e->ID(), true);
+    FElements = {e};
+    const TVector3D at = PickPoint;
+    EndPick();
+    picked = true;
+    last_point = at;
+    PreviewCopies(FElements);
+    if (about_line == aboutLine) {
+        Push(FirstPointCursor);
+        Commands().CommandMessage(StartPrompt);
+    } else {
+        Push(RubberBandCursor);
+        Commands().CommandMessage(ConfirmPrompt);
+        StartRubberBand();
+    }
+    if (auto* da = dynamic_cast<TDrawAssistant*>(App().DrawAssistant())) {
+        da->SetOrigin(at);
+        da->Start();
+    }
+    Commands().DrawAll();
+}
+
+void TMirrorCommand::PlaneAt(IView* view, const TVector3D& p) {
+    ISnapView* sv = SnapViewOf(view);
+    const TVector3D vx = sv ? sv->ViewXVector() : TVector3D{1, 0, 0};
+    const TVector3D vy = sv ? sv->ViewYVector() : TVector3D{0, 1, 0};
+    const TVector3D vz = sv ? sv->ViewVector() : TVector3D{0, 0, 1};
+    switch (about_line) {
+        case aboutVertical:
+            dir = vx;
+            last_point = p;
+            break;
+        case aboutHorizontal:
+            dir = vy;
+            last_point = p;
+            break;
+        default: {
+            TDrawAssistant* da = ActiveAid();
+            if (Vec3DDistance(p, last_point) < 1e-7)
+                dir = da ? da->Axe_X() : vx;
+            else
+                dir = Vec3DNormalize(Vec3DCross(Vector3DFromTo(last_point, p), da ? da->Axe_Z() : vz));
+        }
+    }
+    Commands().ModMatrix = MatMirror(last_point, dir);
+}
+
+void TMirrorCommand::MouseMove(IView* view, const TVector3D& pt) {
+    if (view) lastView = view->ViewId();
+    if (StartPointPlaced) PlaneAt(view, pt);
+}
+
+void TMirrorCommand::DataPoint(IView* view, const TVector3D& pt) {
+    if (FElements.empty()) return;
+    if (StartPointPlaced) {
+        // The plane of the data point itself, as a pointer move there gives it.
+        PlaneAt(view, pt);
+        Reflect(pt);
+        return;
+    }
+    TCommandManager& cm = Commands();
+    last_point = pt;
+    if (selected) {
+        // Reflecting in place changes the active drawing only.
+        const std::string msg = FElements.Filter(!make_copy, true);
+        PreviewCopies(FElements);
+        if (!msg.empty()) {
+            SelectOnly(FElements);
+            cm.SelectionInfoMessage(std::to_string(FElements.size()));
+            cm.CommandMessage(msg);
+        }
+    }
+    if (!FElements.empty()) {
+        Push(RubberBandCursor);
+        cm.DynamicPlace = true;
+        App().Listener().DynamicDraw = true;
+        App().Listener().ACPromptMessage = about_line == aboutLine ? EndPrompt : ConfirmPrompt;
+        if (auto* da = dynamic_cast<TDrawAssistant*>(App().DrawAssistant())) da->SetAngleMode();
+    }
+    StartPointPlaced = true;
+}
+
+void TMirrorCommand::Reflect(const TVector3D& pt) {
+    TPLFile* active = ActiveFile();
+    if (!active) return;
+    TCommandManager& cm = Commands();
+    const TVector3D n = dir;
+    const bool trueText = mirror_text;
+    if (!make_copy) {
+        // Elements taken while copying was on may lie in other drawings: they are left alone.
+        TElementsArray own = FElements;
+        Filter(own, true, true);
+        ChangeInPlace(MirrorName, own, false, [&](TPLElement& e, std::size_t) { ReflectElement(e, pt, n, trueText); });
+    } else {
+        App().ElementsManager().ClearSelection(false);
+        const std::vector<std::int32_t> ids = RegisterCopies(
+            MirrorName, FElements, true, [&](const TPLElement& e, std::size_t) -> std::unique_ptr<TPLElement> {
+                if (!App().TestElementCode(utf8::Upper(e.ElementHeader().AppCode))) return nullptr;
+                std::unique_ptr<TPLElement> c = e.CopyElement();
+                ReflectElement(*c, pt, n, trueText);
+                c->SetLevel(CarriedLevel(*active, e));
+                return c;
+            });
+        if (!ids.empty()) sel_eid = ids.back();
+    }
+    FElements = SelectedOfAllFiles();
+    PreviewCopies(FElements);
+    cm.DrawAll();
+}
+
+void TMirrorCommand::Reset() {
+    TCommandManager& cm = Commands();
+    cm.ModMatrix = MatIdentity();
+    if (about_line == aboutLine && StartPointPlaced && !FElements.empty()) {
+        StartPointPlaced = false;
+        App().Listener().DynamicDraw = false;
+        App().Listener().ACPromptMessage = StartPrompt;
+        Pop();
+        if (FPushed == 0) Push(FirstPointCursor);
+        return;
+    }
+    if (picked) {
+        if (!FElements.empty())
+            if (TPLFile* f = App().FileByID(FElements.front()->FileId());
+                f && f->ElementSelected(FElements.front()->ID()))
+                f->SelectElement(FElements.front()->ID(), true);
+        picked = false;
+        FElements.clear();
+        while (FPushed > 0) Pop();
+        ClearPreview();
+        cm.DynamicPlace = false;
+        App().Listener().DynamicDraw = false;
+        StartPointPlaced = about_line < aboutLine;
+        cm.DrawAll();
+        StartPick(true, "", true);
+        return;
+    }
+    App().Listener().RemoveCommand(CommandId());
+}
+
+void TMirrorCommand::Deactivate() {
+    TCommandManager& cm = Commands();
+    FElements.clear();
+    SetSetting(AboutVar, about_line);
+    SetSetting(CopyVar, make_copy ? 1 : 0);
+    SetSetting(TextVar, mirror_text ? 1 : 0);
+    cm.DynamicPlace = false;
+    App().Listener().DynamicDraw = false;
+    cm.Origin = {};
+    cm.ModMatrix = MatIdentity();
+    if (PickMode()) EndPick();
+    while (FPushed > 0) Pop();
+    ClearPreview();
+    cm.DrawAll();
+}
+
+void RegisterMirrorCommand(TCommandManager& cm) {
+    cm.RegisterCommand(
+        TCommandDef::CreateCommandDef(CommandClassOf<TMirrorCommand>(), "Mirror Elements",
+                                      LocStrings().L(OperationsCategory), LocStrings().L(MirrorName), true),
+        true);
+    AddSetting(cm, AboutVar, TMirrorCommand::aboutLine);
+    AddSetting(cm, TextVar, 0);
+}
+
+}  // namespace cvp

@@ -1,0 +1,69 @@
+#pragma once
+// `TMirrorCommand` ("Mirror Elements"): reflects elements in a plane that holds a line of the view
+// (a vertical or horizontal screen line through one data point, or a line through two) and the
+// viewing direction, or the drawing aid's Z axis; in place in the active drawing, or as copies
+// placed there. Texts keep their reading direction unless the panel asks for a true mirror.
+#include "engine/app/application/ElementsManager.h"
+#include "engine/app/commands/PCommand.h"
+#include "engine/commands/edit/EditSupport.h"
+#include "engine/commands/view/SelectionCommands.h"
+
+namespace cvp {
+
+class TCommandManager;
+
+// The panel "Отражение": the mirror line ("Вертикали", "Горизонтали", "Линии"), the copy switch and
+// the true text mirror.
+class TMirrorPanel final : public TUserForm {
+public:
+    std::string Caption() const override { return FCaption; }
+    std::string FCaption;
+    std::int32_t About = 2;
+    bool Copy = true;
+    bool MirrorText = false;
+};
+
+class TMirrorCommand final : public TPickElementCommand {
+public:
+    enum TAbout : std::int32_t { aboutVertical, aboutHorizontal, aboutLine };
+    TMirrorCommand();
+    ~TMirrorCommand() override;
+
+    TMirrorPanel& Panel() const { return *FPanel; }
+    // The panel's controls.
+    void ChooseAbout(std::int32_t index);
+    void SetCopy(bool on);
+    void SetMirrorText(bool on);
+
+    TElementsArray Elements() const { return FElements.Get(); }
+    const TVector3D& PlaneNormal() const { return dir; }
+
+private:
+    void Activate();
+    void Deactivate();
+    void Picked();
+    void DataPoint(IView* view, const TVector3D& pt);
+    void MouseMove(IView* view, const TVector3D& pt);
+    void PlaneAt(IView* view, const TVector3D& p);
+    void Reflect(const TVector3D& pt);
+    void Reset();
+    void Push(std::int32_t cursor);
+    void Pop();
+    void StartRubberBand();
+
+    TMirrorPanel* FPanel = nullptr;
+    edit::TElementRefs FElements;
+    std::int32_t sel_eid = 0;
+    std::int32_t lastView = -1;
+    std::int32_t about_line = aboutLine;
+    bool selected = false, picked = false;
+    bool make_copy = true, mirror_text = false;
+    bool StartPointPlaced = false;
+    TVector3D last_point;
+    TVector3D dir{1, 0, 0};
+    int FPushed = 0;
+};
+
+void RegisterMirrorCommand(TCommandManager& cm);
+
+}  // namespace cvp

@@ -1,0 +1,153 @@
+#include "engine/commands/edit/MoveCommand.h"
+
+#include "engine/app/application/uApplicationObjects.h"
+#include "engine/app/commands/CommandManager.h"
+#include "engine/app/commands/PLListener.h"
+#include "engine/app/document/PLFile.h"
+#include "engine/app/snapping/DrawAssistant.h"
+#include "engine/commands/edit/EditSupport.h"
+#include "infrastructure/uloc.h"
+
+namespace cvp {
+
+using namespace edit;
+
+namespace {
+constexpr const char* MoveName = "Перемещение элементов";
+constexpr const char* StartPrompt = "Укажите начальную точку";
+constexpr const char* EndPrompt = "Укажите конечную точку";
+}  // namespace
+
+TMoveCommand::TMoveCommand() {
+    TPLEvents& ev = Events();
+    ev.OnActivateCommand = [this] { Activate(); };
+    ev.OnDeactivateCommand = [this] { Deactivate(); };
+    ev.OnChangeActiveFile = [this](bool&) {
+        App().Listener().RemoveCommand(CommandId());
+        Commands().DrawAll();
+    };
+    ev.OnPickElement = [this] { Picked(); };
+    ev.OnDataMBDown = [this](IView*, TShiftState, std::int32_t, std::int32_t, TVector3D& pt, bool&) { DataPoint(pt); };
+    ev.OnMouse_Move = [this](IView*, TShiftState, std::int32_t, std::int32_t, TVector3D& pt, bool&) { MouseMove(pt); };
+    ev.OnReset = [this](bool&) { Reset(); };
+}
+
+TMoveCommand::~TMoveCommand() {
+    if (CADApplication())
+        while (FPushed > 0) Pop();
+}
+
+void TMoveCommand::Push(std::int32_t cursor) {
+    Commands().PushCursor(cursor);
+    ++FPushed;
+}
+
+void TMoveCommand::Pop() {
+    if (FPushed == 0) return;
+    Commands().PopCursor();
+    --FPushed;
+}
+
+void TMoveCommand::Activate() {
+    FElements = SelectedOfAllFiles();
+    if (FElements.empty()) {
+        StartPick(true, "", true);
+        return;
+    }
+    selected = true;
+    Push(FirstPointCursor);
+    App().Listener().ACPromptMessage = StartPrompt;
+}
+
+void TMoveCommand::Picked() {
+    const std::string refusal = PickRefusal(*PickedElement, true);
+    if (!refusal.empty()) {
+        Commands().InfoMessage(refusal);
+        return;
+    }
+    FElements = {PickedElement};
+    if (auto* da = dynamic_cast<TDrawAssistant*>(App().DrawAssistant()); da && da->Active()) da->SetOrigin(PickPoint);
+    EndPick();
+    picked = true;
+    Push(FirstPointCursor);
+    Commands().CommandMessage(StartPrompt);
+    Commands().DrawAll();
+}
+
+void TMoveCommand::DataPoint(const TVector3D& pt) {
+    if (FElements.empty()) return;
+    TCommandManager& cm = Commands();
+    if (!StartPointPlaced) {
+        if (selected) {
+            const std::string msg = FElements.Filter(true, true);
+            if (!msg.empty()) cm.InfoMessage(msg);
+        }
+        PreviewCopies(FElements);
+        if (!FElements.empty()) {
+            Push(RubberBandCursor);
+            cm.DynamicPlace = true;
+            cm.Origin = {};
+            App().Listener().DynamicDraw = true;
+            StartPointPlaced = true;
+            App().Listener().ACPromptMessage = EndPrompt;
+        }
+        last_point = pt;
+        return;
+    }
+    const TVector3D d = Vector3DFromTo(last_point, pt);
+    StartPointPlaced = false;
+    ChangeInPlace(MoveName, FElements, true, [&](TPLElement& e, std::size_t i) {
+        e.Translate(d, false);
+        if (TPLElement* copy = cm.GetDynamicElement(static_cast<std::int32_t>(i))) copy->Translate(d, false);
+    });
+    cm.Origin = {};
+    cm.DrawAll();
+    StartPointPlaced = true;
+    last_point = pt;
+}
+
+void TMoveCommand::MouseMove(const TVector3D& pt) {
+    if (StartPointPlaced) Commands().Origin = Vector3DFromTo(last_point, pt);
+}
+
+void TMoveCommand::Reset() {
+    if (!StartPointPlaced) {
+        App().Listener().RemoveCommand(CommandId());
+        return;
+    }
+    TCommandManager& cm = Commands();
+    Pop();
+    StartPointPlaced = false;
+    App().Listener().DynamicDraw = false;
+    cm.DynamicPlace = false;
+    cm.Origin = {};
+    ClearPreview();
+    if (picked) {
+        picked = false;
+        FElements.clear();
+        Pop();
+        StartPick(true, "", true);
+    }
+    cm.DrawAll();
+    App().Listener().ACPromptMessage = StartPrompt;
+}
+
+void TMoveCommand::Deactivate() {
+    TCommandManager& cm = Commands();
+    FElements.clear();
+    ClearPreview();
+    cm.DynamicPlace = false;
+    App().Listener().DynamicDraw = false;
+    if (PickMode()) EndPick();
+    while (FPushed > 0) Pop();
+    cm.Origin = {};
+}
+
+void RegisterMoveCommand(TCommandManager& cm) {
+    cm.RegisterCommand(
+        TCommandDef::CreateCommandDef(CommandClassOf<TMoveCommand>(), "Move Elements",
+                                      LocStrings().L(OperationsCategory), LocStrings().L(MoveName), true),
+        true);
+}
+
+}  // namespace cvp

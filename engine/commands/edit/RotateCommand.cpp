@@ -1,0 +1,354 @@
+#include "engine/commands/edit/RotateCommand.h"
+
+#include "engine/app/application/uApplicationObjects.h"
+#include "engine/app/commands/CommandManager.h"
+#include "engine/app/commands/PLListener.h"
+#include "engine/app/document/PLFile.h"
+#include "engine/app/snapping/DrawAssistant.h"
+#include "engine/commands/edit/EditSupport.h"
+#include "engine/foundation/MatrixArithmetic.h"
+#include "engine/foundation/VectorArithmetic.h"
+#include "infrastructure/uloc.h"
+
+#include <algorithm>
+#include <numbers>
+
+namespace cvp {
+
+using namespace edit;
+
+namespace {
+constexpr const char* RotateName = "Поворот элементов";
+constexpr const char* StartPrompt = "Укажите начальную точку";
+constexpr const char* PivotPrompt = "Укажите базовую точку вращения";
+constexpr const char* FromPrompt = "Укажите точку, определяющую начало поворота";
+constexpr const char* ToPrompt = "Укажите точку, определяющую конец поворота";
+constexpr const char* ByPointsVar = "RotateByPoints";
+constexpr const char* AngleVar = "ActiveAngle";  // degrees
+
+double ToRadians(double deg) { return deg * std::numbers::pi / 180; }
+double ToDegrees(double rad) { return rad * 180 / std::numbers::pi; }
+std::int32_t IdOf(IView* v) { return v ? v->ViewId() : -1; }
+}  // namespace
+
+TRotateCommand::TRotateCommand() {
+    auto panel = std::make_unique<TRotatePanel>();
+    panel->FCaption = LocStrings().L("Поворот");
+    FPanel = panel.get();
+    SetUserForm(std::move(panel));
+    ByPoints = SettingNumber(ByPointsVar, 0) != 0;
+    FRotateAngle = ToRadians(SettingNumber(AngleVar, 0));
+    TPLEvents& ev = Events();
+    ev.OnActivateCommand = [this] { Activate(); };
+    ev.OnDeactivateCommand = [this] { Deactivate(); };
+    ev.OnChangeActiveFile = [this](bool&) {
+        App().Listener().RemoveCommand(CommandId());
+        Commands().DrawAll();
+    };
+    ev.OnPickElement = [this] { Picked(); };
+    ev.OnDataMBDown = [this](IView* v, TShiftState, std::int32_t, std::int32_t, TVector3D& pt, bool&) {
+        DataPoint(v, pt);
+    };
+    ev.OnMouse_Move = [this](IView* v, TShiftState, std::int32_t, std::int32_t, TVector3D& pt, bool&) {
+        MouseMove(v, pt);
+    };
+    ev.OnReset = [this](bool&) { Reset(); };
+    ev.OnChangeCS = [this] {
+        if (!ByPoints) axe = AidZOr(axe);
+    };
+    ev.OnViewRotate = [this](IView* v, bool&) {
+        if (!ByPoints && !ActiveAid() && v) axe = Vector3DTo3F(ViewVectorOf(v->ViewId()));
+    };
+    make_copy = false;
+    if (ByPoints)
+        ChooseThreePoints();
+    else
+        ChooseAngleMethod();
+}
+
+TRotateCommand::~TRotateCommand() {
+    if (CADApplication())
+        while (FPushed > 0) Pop();
+}
+
+void TRotateCommand::Push(std::int32_t cursor) {
+    Commands().PushCursor(cursor);
+    ++FPushed;
+}
+
+void TRotateCommand::Pop() {
+    if (FPushed == 0) return;
+    Commands().PopCursor();
+    --FPushed;
+}
+
+TVector3F TRotateCommand::AxisOf(std::int32_t viewId) const { return AidZOr(Vector3DTo3F(ViewVectorOf(viewId))); }
+
+void TRotateCommand::SetPreviewMatrix() { Commands().ModMatrix = MatRotationAtPoint(axe, pivot_point, FRotateAngle); }
+
+void TRotateCommand::ChooseAngleMethod() {
+    ByPoints = PivotPlaced = StartPointPlaced = EndPointPlaced = false;
+    FRotateAngle = ToRadians(SettingNumber(AngleVar, 0));
+    FPanel->ByPoints = false;
+    FPanel->AngleEnabled = true;
+    FPanel->AngleDegrees = ToDegrees(FRotateAngle);
+    Commands().DrawAll();
+}
+
+void TRotateCommand::ChooseThreePoints() {
+    SetSetting(AngleVar, ToDegrees(FRotateAngle));
+    FRotateAngle = 0;
+    ByPoints = true;
+    FPanel->ByPoints = true;
+    FPanel->AngleEnabled = false;
+    Commands().ModMatrix = MatIdentity();
+    Commands().DrawAll();
+}
+
+void TRotateCommand::SetAngleDegrees(double degrees) {
+    degrees = std::clamp(degrees, -360.0, 360.0);
+    FPanel->AngleDegrees = degrees;
+    FRotateAngle = ToRadians(degrees);
+}
+
+void TRotateCommand::SetCopy(bool on) {
+    FPanel->Copy = on;
+    FPanel->CopiesEnabled = on;
+    copies = FPanel->Copies;
+    make_copy = on;
+    const bool previewing = Commands().DynamicListCount() > 0;
+    FElements = SelectedOfAllFiles();
+    if (!FElements.empty()) FElements.Filter(!make_copy, true);
+    // The preview follows the list: the i-th copy stays the i-th element's.
+    if (previewing) PreviewCopies(FElements);
+}
+
+void TRotateCommand::SetCopies(std::int32_t n) {
+    FPanel->Copies = std::max(1, n);
+    copies = FPanel->Copies;
+}
+
+void TRotateCommand::UnselectPicked() {
+    if (!picked || FElements.empty()) return;
+    TPLElement* e = FElements.front();
+    if (TPLFile* f = App().FileByID(e->FileId()); f && f->ElementSelected(e->ID())) f->SelectElement(e->ID(), true);
+}
+
+void TRotateCommand::Activate() {
+    TCommandManager& cm = Commands();
+    FElements = SelectedOfAllFiles();
+    if (FElements.empty()) {
+        StartPick(true, "", true);
+        return;
+    }
+    const std::string msg = FElements.Filter(!make_copy, true);
+    if (!msg.empty()) cm.InfoMessage(msg);
+    Push(FirstPointCursor);
+    App().Listener().ACPromptMessage = StartPrompt;
+    if (FElements.empty()) return;
+    selected = true;
+    if (!ByPoints) {
+        PreviewCopies(FElements);
+        cm.DynamicPlace = true;
+        App().Listener().DynamicDraw = true;
+        axe = AidZOr({0, 0, 1});
+    }
+    if (IDrawAid* da = App().DrawAssistant()) da->Start();
+}
+
+void TRotateCommand::Picked() {
+    const std::string refusal = PickRefusal(*PickedElement, !make_copy);
+    if (!refusal.empty()) {
+        Commands().InfoMessage(refusal);
+        return;
+    }
+    if (TPLFile* f = App().FileByID(PickedElement->FileId()); f && !f->ElementSelected(PickedElement->ID()))
+        f->SelectElement(PickedElement->ID(), true);
+    FElements = SelectedOfAllFiles();
+    if (!ByPoints) {
+        PreviewCopies(FElements);
+        Commands().DynamicPlace = true;
+        App().Listener().DynamicDraw = true;
+        axe = AxisOf(PickView);
+    }
+    if (TDrawAssistant* da = ActiveAid()) da->SetOrigin(PickPoint);
+    pivot_point = PickPoint;
+    EndPick();
+    picked = true;
+    Push(FirstPointCursor);
+    Commands().CommandMessage(PivotPrompt);
+    Commands().DrawAll();
+}
+
+void TRotateCommand::MouseMove(IView* view, const TVector3D& pt) {
+    const std::int32_t id = IdOf(view);
+    if (view && id != lastView) axe = AxisOf(id);
+    lastView = id;
+    if (!Commands().DynamicPlace) return;
+    if (ByPoints) {
+        if (!StartPointPlaced) return;
+        v2 = Vector3DFromTo(pivot_point, pt);
+        FRotateAngle = Vec3DSignedAngleF(Vec3DNormalize(v1), Vec3DNormalize(v2), axe);
+    } else {
+        pivot_point = pt;
+    }
+    SetPreviewMatrix();
+}
+
+void TRotateCommand::BaseAidOnRotation() {
+    auto* da = dynamic_cast<TDrawAssistant*>(App().DrawAssistant());
+    if (!da) return;
+    da->SetOrigin(pivot_point);
+    da->FixPlane(true);
+    da->Orient(Vec3DNormalize(v1), Vec3DCross(Vector3FTo3D(axe), v1));
+    da->SetAngleMode();
+}
+
+void TRotateCommand::DataPoint(IView* view, const TVector3D& pt) {
+    if (FElements.empty()) return;
+    TCommandManager& cm = Commands();
+    if (view) lastView = view->ViewId();
+    if (ByPoints) {
+        if (!PivotPlaced) {
+            const std::string msg = FElements.Filter(!make_copy, true);
+            if (FElements.empty()) return;
+            PreviewCopies(FElements);
+            if (!msg.empty()) {
+                SelectOnly(FElements);
+                cm.SelectionInfoMessage(std::to_string(FElements.size()));
+                cm.InfoMessage(msg);
+            }
+            PivotPlaced = true;
+            App().Listener().ACPromptMessage = FromPrompt;
+            pivot_point = pt;
+            axe = AxisOf(lastView);
+            if (auto* da = dynamic_cast<TDrawAssistant*>(App().DrawAssistant())) da->SetAngleMode();
+            return;
+        }
+        if (!StartPointPlaced) {
+            start_point = pt;
+            if (Vec3DEqualTol(start_point, pivot_point, 1e-7)) return;
+            StartPointPlaced = true;
+            App().Listener().ACPromptMessage = ToPrompt;
+            v1 = Vector3DFromTo(pivot_point, start_point);
+            cm.DynamicPlace = true;
+            App().Listener().DynamicDraw = true;
+            if (ActiveAid()) BaseAidOnRotation();
+            return;
+        }
+        if (!EndPointPlaced) {
+            v2 = Vector3DFromTo(pivot_point, pt);
+            FRotateAngle = Vec3DSignedAngleF(Vec3DNormalize(v1), Vec3DNormalize(v2), axe);
+            EndPointPlaced = true;
+            v1 = v2;
+            BaseAidOnRotation();
+        }
+    } else {
+        const std::string msg = FElements.Filter(!make_copy, true);
+        if (!msg.empty()) {
+            SelectOnly(FElements);
+            PreviewCopies(FElements);
+            cm.SelectionInfoMessage(std::to_string(FElements.size()));
+            cm.InfoMessage(msg);
+        }
+        if (FElements.empty()) return;
+        pivot_point = pt;
+        EndPointPlaced = true;
+    }
+    if (EndPointPlaced) Apply();
+}
+
+void TRotateCommand::Apply() {
+    TCommandManager& cm = Commands();
+    TPLFile* active = ActiveFile();
+    if (!active) return;
+    cm.DynamicPlace = false;
+    App().Listener().DynamicDraw = false;
+    const double angle = FRotateAngle;
+    const TVector3F axis = axe;
+    const TVector3D pivot = pivot_point;
+    if (!make_copy) {
+        ChangeInPlace(RotateName, FElements, true, [&](TPLElement& e, std::size_t i) {
+            e.Rotate(angle, axis, pivot, false);
+            if (TPLElement* c = cm.GetDynamicElement(static_cast<std::int32_t>(i)))
+                c->Rotate(angle, axis, pivot, false);
+        });
+    } else {
+        App().ElementsManager().ClearSelection(false);
+        const std::vector<std::int32_t> ids =
+            RegisterCopies(LocStrings().L(RotateName), FElements, true, [&](const TPLElement& e, std::size_t) {
+                std::unique_ptr<TPLElement> c = e.CopyElement();
+                c->Rotate(angle, axis, pivot, false);
+                c->SetLevel(CarriedLevel(*active, e));
+                return c;
+            });
+        FElements = ElementsOf(*active, ids);
+        PreviewCopies(FElements);
+        copies = std::max(1, FPanel->Copies);
+        for (std::int32_t k = 2; k <= copies; ++k)
+            RegisterCopies(RotateName, FElements, false, [&](const TPLElement& e, std::size_t) {
+                std::unique_ptr<TPLElement> c = e.CopyElement();
+                c->Rotate(angle * (k - 1), axis, pivot, false);
+                return c;
+            });
+    }
+    cm.ModMatrix = MatIdentity();
+    cm.DrawAll();
+    EndPointPlaced = false;
+    cm.DynamicPlace = true;
+    App().Listener().DynamicDraw = true;
+}
+
+void TRotateCommand::Reset() {
+    TCommandManager& cm = Commands();
+    if (ByPoints && PivotPlaced) {
+        PivotPlaced = StartPointPlaced = EndPointPlaced = false;
+        cm.DynamicPlace = false;
+        App().Listener().DynamicDraw = false;
+        cm.ModMatrix = MatIdentity();
+        ClearPreview();
+        App().Listener().ACPromptMessage = PivotPrompt;
+        if (auto* da = dynamic_cast<TDrawAssistant*>(App().DrawAssistant())) da->SetRotateOnDP(false);
+        cm.DrawAll();
+        return;
+    }
+    if (picked) {
+        UnselectPicked();
+        picked = false;
+        FElements.clear();
+        ClearPreview();
+        cm.DynamicPlace = false;
+        App().Listener().DynamicDraw = false;
+        cm.ModMatrix = MatIdentity();
+        while (FPushed > 0) Pop();
+        StartPick(true, "", true);
+        cm.DrawAll();
+        return;
+    }
+    App().Listener().RemoveCommand(CommandId());
+    cm.DrawAll();
+}
+
+void TRotateCommand::Deactivate() {
+    TCommandManager& cm = Commands();
+    selected = false;
+    FElements.clear();
+    ClearPreview();
+    if (PickMode()) EndPick();
+    while (FPushed > 0) Pop();
+    cm.ModMatrix = MatIdentity();
+    cm.DynamicPlace = false;
+    App().Listener().DynamicDraw = false;
+    SetSetting(ByPointsVar, ByPoints ? 1 : 0);
+    if (!ByPoints) SetSetting(AngleVar, ToDegrees(FRotateAngle));
+}
+
+void RegisterRotateCommand(TCommandManager& cm) {
+    cm.RegisterCommand(
+        TCommandDef::CreateCommandDef(CommandClassOf<TRotateCommand>(), "Rotate Elements",
+                                      LocStrings().L(OperationsCategory), LocStrings().L(RotateName), true),
+        true);
+    AddSetting(cm, ByPointsVar, 0);
+}
+
+}  // namespace cvp

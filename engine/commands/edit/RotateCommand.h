@@ -1,0 +1,76 @@
+#pragma once
+// `TRotateCommand` ("Rotate Elements"): turns elements of the active drawing about an axis through
+// a base point, or places turned copies of them, by a fixed angle (every data point a base point)
+// or by three points (base, start direction, end direction). The axis is the drawing aid's Z axis
+// when the aid is active, else the viewing direction of the view under the pointer. The angle the
+// commands share ("ActiveAngle") is kept in degrees.
+#include "engine/app/application/ElementsManager.h"
+#include "engine/app/commands/PCommand.h"
+#include "engine/commands/edit/EditSupport.h"
+#include "engine/commands/view/SelectionCommands.h"
+
+namespace cvp {
+
+class TCommandManager;
+
+// The panel "Поворот": the method, the angle in degrees, the copy switch and the number of copies.
+class TRotatePanel final : public TUserForm {
+public:
+    std::string Caption() const override { return FCaption; }
+    std::string FCaption;
+    bool ByPoints = false;     // "По трем точкам" (else "Угол поворота:")
+    double AngleDegrees = 0;   // ActiveAngleSE, -360..360
+    bool AngleEnabled = true;  // ActiveAngleSE enabled
+    bool Copy = false;         // "Копировать элементы"
+    std::int32_t Copies = 1;   // CopiesSE, at least 1
+    bool CopiesEnabled = false;
+};
+
+class TRotateCommand final : public TPickElementCommand {
+public:
+    TRotateCommand();
+    ~TRotateCommand() override;
+
+    TRotatePanel& Panel() const { return *FPanel; }
+    // The panel's controls, as their clicks and validations run them.
+    void ChooseAngleMethod();
+    void ChooseThreePoints();
+    void SetAngleDegrees(double degrees);
+    void SetCopy(bool on);
+    void SetCopies(std::int32_t n);
+
+    TElementsArray Elements() const { return FElements.Get(); }
+    double RotateAngle() const { return FRotateAngle; }
+    const TVector3F& Axis() const { return axe; }
+
+private:
+    void Activate();
+    void Deactivate();
+    void Picked();
+    void DataPoint(IView* view, const TVector3D& pt);
+    void MouseMove(IView* view, const TVector3D& pt);
+    void Apply();
+    void Reset();
+    void Push(std::int32_t cursor);
+    void Pop();
+    TVector3F AxisOf(std::int32_t viewId) const;
+    void SetPreviewMatrix();
+    void BaseAidOnRotation();
+    void UnselectPicked();
+
+    TRotatePanel* FPanel = nullptr;
+    edit::TElementRefs FElements;  // the i-th preview copy belongs to the i-th element
+    bool selected = false, picked = false;
+    bool ByPoints = false, PivotPlaced = false, StartPointPlaced = false, EndPointPlaced = false;
+    bool make_copy = false;
+    std::int32_t lastView = -1;
+    std::int32_t copies = 1;
+    double FRotateAngle = 0;  // radians
+    TVector3D pivot_point, start_point, v1, v2;
+    TVector3F axe{0, 0, 1};
+    int FPushed = 0;
+};
+
+void RegisterRotateCommand(TCommandManager& cm);
+
+}  // namespace cvp

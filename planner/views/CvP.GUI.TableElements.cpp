@@ -1,0 +1,673 @@
+#include "planner/views/CvP.GUI.TableElements.h"
+
+#include "infosystem/uEntities.h"
+#include "infosystem/uOstrand.h"
+#include "infosystem/uQsCore.h"
+#include "infosystem/uQsObject.h"
+#include "infrastructure/CvLogs.h"
+#include "planner/kit/CvP.App.Settings.h"
+#include "planner/kit/Helper.cxTreeList.h"
+#include "planner/kit/StyledDialogs.h"
+#include "planner/model/CvP.APP.OIAETablesRules.h"
+#include "planner/model/CvP.App.MessageBusObj.h"
+#include "planner/model/FlowTable.h"
+#include "planner/views/CvP.GUI.MainResources.h"
+#include "platform/FormatFloat.h"
+
+#include <QComboBox>
+#include <QIcon>
+#include <QPixmap>
+#include <QHeaderView>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QSignalBlocker>
+#include <QStyledItemDelegate>
+#include <QTreeWidget>
+
+#include <charconv>
+
+namespace cvp {
+namespace {
+
+constexpr int kTagAttribute = 0;
+constexpr int kTagInternal = 1;
+constexpr int kCheckStateRole = Qt::UserRole + 21;  // the tick last reported for the node
+constexpr int kHotWidth = 19;                       // the ranges button at the waste-flow cell's right edge
+const char* const kNoWasteFlow = "<Поток отходов не назначен>";
+
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+// A number of the variant as a double.
+bool Number(const TQsVariant& v, double& out) {
+    if (const auto* d = std::get_if<double>(&v)) return out = *d, true;
+    if (const auto* i = std::get_if<int64_t>(&v)) return out = static_cast<double>(*i), true;
+    return false;
+}
+
+bool ParseInt(const std::string& text, int& out) {
+    std::string t = text;
+    while (!t.empty() && t.front() == ' ') t.erase(t.begin());
+    while (!t.empty() && t.back() == ' ') t.pop_back();
+    auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), out);
+    return ec == std::errc() && end == t.data() + t.size() && !t.empty();
+}
+
+std::vector<std::string> Split(const std::string& text, char sep) {
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    for (std::size_t at; (at = text.find(sep, start)) != std::string::npos; start = at + 1)
+        parts.push_back(text.substr(start, at - start));
+    parts.push_back(text.substr(start));
+    return parts;
+}
+
+bool SameText(const std::string& a, const char* b) { return QString::fromStdString(a).compare(b, Qt::CaseInsensitive) == 0; }
+
+// The waste-flow column: the combo of the variant's waste flows, and the ranges mark on a hot cell.
+class TWasteFlowDelegate : public QStyledItemDelegate {
+public:
+    TWasteFlowDelegate(TTableElementsFrame* frame, QAbstractItemDelegate* base)
+        : QStyledItemDelegate(frame), FFrame(frame), FBase(base) {}
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        FBase->paint(painter, option, index);
+        if ((option.state & QStyle::State_MouseOver) && !index.data().toString().isEmpty()) {
+            QImage image = dmRes().icPicture("icPicture_PevHover");
+            painter->drawImage(QPoint(option.rect.right() - 2 - image.width() + 1,
+                                      option.rect.top() + (option.rect.height() - image.height()) / 2),
+                               image);
+        }
+    }
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        return FBase->sizeHint(option, index);
+    }
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const override {
+        if (!FFrame->FlowColumnEditable()) return nullptr;
+        auto* combo = new QComboBox(parent);
+        combo->addItem(QString::fromUtf8(kNoWasteFlow), QVariant::fromValue<void*>(nullptr));
+        for (TCvPWasteFlow* flow : FFrame->WasteFlowChoices())
+            combo->addItem(Q(flow->Name()), QVariant::fromValue<void*>(flow));
+        return combo;
+    }
+    void setEditorData(QWidget* editor, const QModelIndex&) const override {
+        auto* combo = static_cast<QComboBox*>(editor);
+        combo->setCurrentIndex(-1);
+        combo->showPopup();
+    }
+    void setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex&) const override {
+        auto* combo = static_cast<QComboBox*>(editor);
+        if (combo->currentIndex() < 0) return;
+        auto* flow = static_cast<TCvPWasteFlow*>(combo->currentData().value<void*>());
+        // After the editor closes: the choice rebuilds the grid.
+        QMetaObject::invokeMethod(FFrame, [frame = FFrame, flow] { frame->ChooseWasteFlow(flow); },
+                                  Qt::QueuedConnection);
+    }
+
+private:
+    TTableElementsFrame* FFrame;
+    QAbstractItemDelegate* FBase;
+};
+
+// The comment column edits text; every other column of the base delegate edits nothing.
+class TReadOnlyDelegate : public QStyledItemDelegate {
+public:
+    TReadOnlyDelegate(QObject* parent, QAbstractItemDelegate* base, std::vector<int>* editable)
+        : QStyledItemDelegate(parent), FBase(base), FEditable(editable) {}
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        FBase->paint(painter, option, index);
+    }
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        return FBase->sizeHint(option, index);
+    }
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        if (!FEditable || std::find(FEditable->begin(), FEditable->end(), index.column()) == FEditable->end())
+            return nullptr;
+        return QStyledItemDelegate::createEditor(parent, option, index);
+    }
+
+private:
+    QAbstractItemDelegate* FBase;
+    std::vector<int>* FEditable;
+};
+
+}  // namespace
+
+// ---- columns ---------------------------------------------------------------------------------------
+
+TTableColumn* TTableColumns::ColByAtt(const std::string& key) const {
+    std::string att = key.substr(0, key.find('|'));
+    if (att.empty()) return nullptr;
+    for (const auto& col : *this)
+        if (col->AttID() == att) return col.get();
+    return nullptr;
+}
+
+TTableColumn* TTableColumns::TableCol(int col) const {
+    for (const auto& c : *this)
+        if (c->Col() == col) return c.get();
+    return nullptr;
+}
+
+// ---- builder ---------------------------------------------------------------------------------------
+
+class TTableElementsFrame::TTableBuilder {
+public:
+    TTableBuilder(TTableElementsFrame* owner, TCvPTKFlow* flow, std::string classID)
+        : FOwner(owner), FGrid(owner->Grid()), FTKFlow(flow), FClassID(std::move(classID)) {}
+
+    void Execute() {
+        {
+            QSignalBlocker block(FGrid);
+            FGrid->setUpdatesEnabled(false);
+            CreateColumns();
+            FGrid->setUpdatesEnabled(true);
+        }
+        FOwner->Load();
+        QHeaderView* header = FGrid->header();
+        header->moveSection(header->visualIndex(ColCount), ColCount);
+        SetupFlowColumn();
+        BuildRows();
+    }
+
+    // Builds the rows; a duplicate element row is put in order and the build runs again, once for
+    // each pair (bounded by the number of element rows), so every pair is resolved.
+    void BuildRows() {
+        std::size_t rows = 0;
+        for (const auto& g : FOwner->FFlowTable->GroupRows()) rows += g->Rows().size();
+        FReported = false;
+        for (std::size_t attempt = 0;; ++attempt) {
+            try {
+                Rebuild();
+                return;
+            } catch (const EDuplicateRow& e) {
+                Log::Warning("TTableBuilder.Execute", e.what());
+                if (attempt >= rows) throw;
+            }
+        }
+    }
+
+    void Rebuild();
+
+    std::map<int, TCalculatedColumn*> Calculated;  // the column tag: the calculated column it shows
+    std::map<std::string, int> FCols;              // key -> grid column
+
+private:
+    int AddColumn(const std::string& caption, int width) {
+        int col = FGrid->columnCount();
+        FGrid->setColumnCount(col + 1);
+        FGrid->headerItem()->setText(col, Q(caption));
+        FGrid->header()->resizeSection(col, width);
+        return col;
+    }
+
+    void CreateColumns() {
+        FGrid->clear();
+        FGrid->setColumnCount(0);
+        FOwner->FColumns.clear();
+        FCols.clear();
+        Calculated.clear();
+        FOwner->FEditableCols.clear();
+        auto internal = [&](const std::string& caption, int width) {
+            int col = AddColumn(caption, width);
+            FOwner->FColumns.push_back(std::make_unique<TTableColumn>(col, tctInternal, std::string(), nullptr));
+        };
+        // The tree's indent lives in the first column: the box plus the indent of an element row.
+        internal("\u0A8B", 20 + 2 * FGrid->indentation());
+        // The check column's header shows the options picture in place of its caption.
+        FGrid->headerItem()->setIcon(ColCheck, QIcon(QPixmap::fromImage(dmRes().icPicture("icPicture_Options16"))));
+        FGrid->headerItem()->setData(ColCheck, Qt::ForegroundRole, QColor(Qt::transparent));
+        internal("№\nп/п", 60);
+        internal("Кол-во, шт", 100);
+        internal("Наименование", 100);
+        FGrid->header()->setMinimumSectionSize(16);
+
+        TQsObject* tableObj = Ostrand().GetQsObject(FClassID);
+        if (tableObj) {
+            std::string cls = QsVariantToText(tableObj->GetValue(ModelAttGuid("elementClassOIAEguid")));
+            if (!cls.empty()) Ostrand().GetCls(cls);
+        }
+        auto& lists = TTableManager::ColumnLists();
+        auto found = lists.find(FClassID);
+        if (found == lists.end()) {
+            TVisibleCols cols;
+            cols.Load(FTKFlow->Tables().DefaultCols());
+            found = lists.emplace(FClassID, std::move(cols)).first;
+        }
+        const std::string comment = ModelAttGuid("projectSolutionComment");
+        for (const auto& def : found->second) {
+            std::string key;
+            std::string caption;
+            TCalculatedColumn* calc = TTableManager::GetCalculatedColumn(def->guid);
+            if (calc) {
+                key = def->guid;
+                caption = calc->Caption();
+            } else {
+                TQsAtt* att = Ostrand().GetAtt(def->guid);
+                key = att ? att->guidText() : def->guid;
+                caption = def->Caption;
+            }
+            if (key.empty() || FCols.count(key)) continue;
+            int col = AddColumn(caption, 100);
+            if (calc) Calculated[col] = calc;
+            if (key == comment || def->guid == comment) FOwner->FEditableCols.push_back(col);
+            FCols[key] = col;
+            FOwner->FColumns.push_back(std::make_unique<TTableColumn>(col, tctBase, key, def.get()));
+        }
+        if (tableObj) {
+            for (TQsCls* cls : GetOIAETablesRules().GetObjectClasses(tableObj)) {
+                for (const auto& [att, inherited] : cls->Atts()) {
+                    std::string key = att->guidText();
+                    if (FCols.count(key)) continue;
+                    std::string caption = att->name();
+                    if (att->attUnitMeasureObj()) caption += ", " + att->attUnitMeasureObj()->name();
+                    int col = AddColumn(caption, 100);
+                    FGrid->header()->setSectionHidden(col, true);
+                    FCols[key] = col;
+                    FOwner->FColumns.push_back(std::make_unique<TTableColumn>(col, tctAdditional, key, nullptr));
+                }
+            }
+        }
+    }
+
+    void SetupFlowColumn() {
+        TTableColumn* flowCol = FOwner->FColumns.ColByAtt(ModelAttGuid("wasteStream"));
+        FOwner->FFlowCol = flowCol ? flowCol->Col() : -1;
+        FOwner->SetFlowEditable(FTKFlow->ChapterReady() != fcrYes);
+        for (int c = 0; c < FGrid->columnCount(); ++c) FGrid->setItemDelegateForColumn(c, nullptr);
+        if (FOwner->FFlowCol >= 0) FGrid->setItemDelegateForColumn(FOwner->FFlowCol, FOwner->FFlowDelegate);
+    }
+
+    // Texts of the columns of `FCols` from the object's attributes, then the calculated columns;
+    // a group node takes the first non-empty text of its children.
+    void Values(QTreeWidgetItem* item, TQsObject* obj) {
+        for (const auto& [key, col] : FCols) {
+            if (Calculated.count(col) || !obj->GetAtt(key)) continue;
+            TQsVariant value = obj->GetValue(key);
+            std::string text;
+            TQsAtt* att = obj->GetAtt(key);
+            double number = 0;
+            if (QsIsNull(value)) {
+                text.clear();
+            } else if (att->attType() == QsAttType::ObjectLink) {
+                TQsObject* linked = obj->GetQsObjectLink(key);
+                text = linked ? linked->name() : std::string();
+            } else if (Number(value, number)) {
+                TTableColumn* c = FOwner->FColumns.TableCol(col);
+                const TVisibleCol* def = c ? c->VisibleCol() : nullptr;
+                text = def && !def->Format.empty() ? FormatFloat(def->Format, number) : QsVariantToText(value);
+            } else {
+                text = QsVariantToText(value);
+            }
+            item->setText(col, Q(text));
+        }
+        for (int col = 0; col < FGrid->columnCount(); ++col) {
+            auto calc = Calculated.find(col);
+            if (calc != Calculated.end()) {
+                item->setText(col, Q(QsVariantToText(calc->second->Value(obj))));
+            } else if (QTreeWidgetItem* parent = item->parent(); parent && parent->text(col).isEmpty()) {
+                parent->setText(col, item->text(col));
+            }
+        }
+    }
+
+    std::string FlowText(TCustomFlowRow* row) const {
+        TQsObject* flow = row->WasteFlow();
+        if (!flow) return {};
+        for (const auto& f : FTKFlow->WasteFlows())
+            if (f->Obj() && f->Obj()->guidText() == flow->guidText()) return f->ShortName();
+        return {};
+    }
+
+    TTableElementsFrame* FOwner;
+    QTreeWidget* FGrid;
+    TCvPTKFlow* FTKFlow;
+    std::string FClassID;
+    bool FReported = false;
+};
+
+void TTableElementsFrame::TTableBuilder::Rebuild() {
+    std::vector<const void*> expanded;
+    for (int k = 0; k < FGrid->topLevelItemCount(); ++k)
+        if (FGrid->topLevelItem(k)->isExpanded())
+            expanded.push_back(FGrid->topLevelItem(k)->data(0, RowRole).value<void*>());
+    if (FOwner->OnClear) FOwner->OnClear();
+    QSignalBlocker block(FGrid);
+    bool sorting = FGrid->isSortingEnabled();
+    FGrid->setSortingEnabled(false);
+    FGrid->clear();
+    FOwner->FNodeObjects.clear();
+    const auto& summary = TTableManager::SummaryColumns();
+    int number = 0;
+    for (const auto& groupRow : FOwner->FFlowTable->GroupRows()) {
+        auto* top = new TNaturalTreeItem(FGrid);
+        top->setData(0, RowRole, QVariant::fromValue<void*>(static_cast<TCustomFlowRow*>(groupRow.get())));
+        top->setFlags(top->flags() | Qt::ItemIsUserCheckable | Qt::ItemIsAutoTristate | Qt::ItemIsEditable);
+        top->setCheckState(ColCheck, Qt::Unchecked);
+        top->setText(ColNumber, QString::number(++number));
+        top->setText(ColName, Q(groupRow->Name()));
+        Values(top, groupRow->Obj());
+        if (FOwner->FFlowCol >= 0) top->setText(FOwner->FFlowCol, Q(FlowText(groupRow.get())));
+        std::map<std::string, double> sums;
+        int child = 0;
+        for (TFlowRow* row : groupRow->Rows()) {
+            auto* item = new TNaturalTreeItem(top);
+            item->setData(0, RowRole, QVariant::fromValue<void*>(static_cast<TCustomFlowRow*>(row)));
+            item->setFlags(item->flags() | Qt::ItemIsUserCheckable | Qt::ItemIsEditable);
+            item->setCheckState(ColCheck, row->Checked() ? Qt::Checked : Qt::Unchecked);
+            item->setData(ColCheck, kCheckStateRole, item->checkState(ColCheck));
+            auto existing = FOwner->FNodeObjects.find(row->Obj());
+            if (existing != FOwner->FNodeObjects.end()) {
+                if (!FReported)
+                    StyledMessageOk("Дублирующиеся строки", "Обнаружены дубликаты строк", TStyledDialogIconType::sditError,
+                                    TStyledDialogApplicationType::sdatTalvir);
+                FReported = true;
+                auto* other = static_cast<TFlowRow*>(RowOf(existing->second));
+                std::string name = row->Obj()->name();
+                FOwner->FFlowTable->Owner()->PutInOrderDuplicates(row, other);
+                throw EDuplicateRow("Duplicate row obj: " + name);
+            }
+            FOwner->FNodeObjects.emplace(row->Obj(), item);
+            Values(item, row->Obj());
+            item->setText(ColNumber, QString("%1.%2").arg(number).arg(++child));
+            if (FOwner->FFlowCol >= 0) item->setText(FOwner->FFlowCol, top->text(FOwner->FFlowCol));
+            item->setText(ColName, Q(row->Obj()->name()));
+            for (const auto& [att, unused] : summary) {
+                TQsVariant value = row->Obj()->GetAtt(att) ? row->Obj()->GetValue(att) : TQsVariant();
+                double v = 0;
+                if (Number(value, v)) sums[att] += v;
+            }
+        }
+        top->setText(ColCount, QString::number(child));
+        for (const auto& [att, unused] : summary) {
+            TTableColumn* col = FOwner->FColumns.ColByAtt(att);
+            if (!col) continue;
+            double sum = sums.count(att) ? sums[att] : 0;
+            std::string format =
+                col->VisibleCol() && !col->VisibleCol()->Format.empty() ? col->VisibleCol()->Format : ",0.00###";
+            top->setText(col->Col(), sum < 0.001 ? QString() : Q(FormatFloat(format, sum)));
+        }
+        top->setData(ColCheck, kCheckStateRole, top->checkState(ColCheck));
+        const void* data = static_cast<const TCustomFlowRow*>(groupRow.get());
+        if (std::find(expanded.begin(), expanded.end(), data) != expanded.end()) top->setExpanded(true);
+    }
+    FGrid->setSortingEnabled(sorting);
+}
+
+// ---- frame -----------------------------------------------------------------------------------------
+
+TTableElementsFrame::TTableElementsFrame(QWidget* parent) : TCommonTableFrame(parent) {
+    QTreeWidget* grid = Grid();
+    QHeaderView* header = grid->header();
+    header->setSectionsClickable(true);
+    grid->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    grid->setRootIsDecorated(true);
+    grid->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
+    grid->setMouseTracking(true);
+    grid->setIndentation(14);
+    grid->viewport()->installEventFilter(this);
+    QAbstractItemDelegate* base = grid->itemDelegate();
+    FFlowDelegate = new TWasteFlowDelegate(this, base);
+    grid->setItemDelegate(new TReadOnlyDelegate(grid, base, &FEditableCols));
+    connect(grid, &QTreeWidget::itemChanged, this, &TTableElementsFrame::ItemChanged);
+    connect(grid, &QTreeWidget::currentItemChanged, this,
+            [this](QTreeWidgetItem* current, QTreeWidgetItem*) { CurrentChanged(current); });
+    connect(grid, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item, int) {
+        if (item && item->parent() && item == Grid()->currentItem() && ShowElement())
+            ShowElement()(RowOf(item)->Obj(), true);
+    });
+    connect(header, &QHeaderView::sectionClicked, this, [this](int logical) {
+        if (logical == ColCheck && OpenCustomize()) OpenCustomize()(this);
+    });
+    Listen<TCvPChapterReady>(&TTableElementsFrame::OnChapterReady);
+    Listen<TMBFlowRowUnchecked>(&TTableElementsFrame::OnRowUnchecked);
+}
+
+TTableElementsFrame::~TTableElementsFrame() {
+    UnsubscribeAll();
+    FBuilder.reset();
+}
+
+std::function<void(TTableElementsFrame*, TCvPTKFlow*, TCvPWasteFlow*)>& TTableElementsFrame::OpenWasteFlowProperties() {
+    static std::function<void(TTableElementsFrame*, TCvPTKFlow*, TCvPWasteFlow*)> f;
+    return f;
+}
+std::function<void(TTableElementsFrame*)>& TTableElementsFrame::OpenCustomize() {
+    static std::function<void(TTableElementsFrame*)> f;
+    return f;
+}
+std::function<void(TQsObject*, bool)>& TTableElementsFrame::ShowElement() {
+    static std::function<void(TQsObject*, bool)> f;
+    return f;
+}
+
+void TTableElementsFrame::RegisterTable() { FTKFlow->Tables().RegisterObjectTable(this); }
+
+void TTableElementsFrame::Build(TCvPTKFlow* flow, const std::string& classID) {
+    auto trace = Log::TraceMethod("TTableElementsFrame.Build");
+    FTKFlow = flow;
+    FClassID = classID;
+    RegisterTable();
+    FColumns.clear();
+    FNodeObjects.clear();
+    if (TQsObject* obj = Ostrand().GetQsObject(classID))
+        FTableName = obj->name();
+    else if (SameText(classID, "Unmounted"))
+        FTableName = "Недемонтируемые элементы";
+    else if (SameText(classID, "Selected"))
+        FTableName = "🡴  Выделенные элементы";
+    else
+        FTableName = classID;
+    FFlowTable = flow->Tables().GetFlowTable(classID, false);
+    if (!FFlowTable) {
+        Grid()->hide();
+        return;
+    }
+    Grid()->show();
+    FBuilder = std::make_unique<TTableBuilder>(this, flow, classID);
+    FBuilding = true;
+    try {
+        FBuilder->Execute();
+    } catch (...) {
+        FBuilding = false;
+        throw;
+    }
+    FBuilding = false;
+}
+
+void TTableElementsFrame::Rebuild() {
+    if (!FBuilder || !FFlowTable) return;
+    QTreeWidgetItem* current = Grid()->currentItem();
+    const void* data = current ? current->data(0, RowRole).value<void*>() : nullptr;
+    FBuilding = true;
+    Grid()->setUpdatesEnabled(false);
+    try {
+        FBuilder->BuildRows();
+    } catch (...) {
+        FBuilding = false;
+        Grid()->setUpdatesEnabled(true);
+        throw;
+    }
+    Grid()->setUpdatesEnabled(true);
+    FBuilding = false;
+    if (!data) return;
+    for (int k = 0; k < Grid()->topLevelItemCount(); ++k) {
+        QTreeWidgetItem* top = Grid()->topLevelItem(k);
+        std::vector<QTreeWidgetItem*> nodes{top};
+        for (int c = 0; c < top->childCount(); ++c) nodes.push_back(top->child(c));
+        for (QTreeWidgetItem* node : nodes)
+            if (node->data(0, RowRole).value<void*>() == data) {
+                QSignalBlocker block(Grid());
+                Grid()->setCurrentItem(node);
+                return;
+            }
+    }
+}
+
+TReportTableType TTableElementsFrame::GetTableType() {
+    return SameText(FClassID, "Unmounted") ? rttOptional : rttMandatory;
+}
+
+void TTableElementsFrame::Save() {
+    if (Grid()->isHidden() || !FFlowTable) return;
+    TCvPAppSettings& settings = CvPAppSettings();
+    const std::string section = SettingsSection(FClassID);
+    settings.EraseSection(section);
+    QHeaderView* header = Grid()->header();
+    for (const auto& col : FColumns) {
+        if (header->isSectionHidden(col->Col())) continue;
+        std::string key = col->Type() == tctInternal ? std::to_string(col->Col()) : col->AttID();
+        settings.WriteString(section, key,
+                             std::to_string(header->visualIndex(col->Col())) + "," +
+                                 std::to_string(header->sectionSize(col->Col())));
+    }
+}
+
+void TTableElementsFrame::Load() {
+    if (Grid()->isHidden()) return;
+    TCvPAppSettings& settings = CvPAppSettings();
+    const std::string section = SettingsSection(FClassID);
+    std::vector<std::string> keys = settings.ReadSection(section);
+    if (keys.empty()) return;
+    QHeaderView* header = Grid()->header();
+    QSignalBlocker block(Grid());
+    std::vector<int> visible;
+    for (int c = 0; c < Grid()->columnCount(); ++c)
+        if (!header->isSectionHidden(c)) visible.push_back(c);
+    for (int c = 0; c < Grid()->columnCount(); ++c) header->setSectionHidden(c, true);
+    int shown = 0;
+    for (const std::string& key : keys) {
+        int col = -1;
+        if (!ParseInt(key, col)) {
+            TTableColumn* c = FColumns.ColByAtt(key);
+            if (!c) continue;
+            col = c->Col();
+        }
+        if (col < 0 || col >= Grid()->columnCount()) continue;
+        if (header->isSectionHidden(col)) ++shown;
+        header->setSectionHidden(col, false);
+        std::vector<std::string> parts = Split(settings.ReadString(section, key, ""), ',');
+        if (parts.size() >= 2) {
+            int pos = 0, width = 0;
+            if (!ParseInt(parts[0], pos) || !ParseInt(parts[1], width))
+                throw EConvertError("'" + settings.ReadString(section, key, "") + "' is not a valid integer value");
+            header->moveSection(header->visualIndex(col), std::clamp(pos, 0, Grid()->columnCount() - 1));
+            header->resizeSection(col, width);
+        }
+    }
+    if (shown < 5)
+        for (int c : visible) header->setSectionHidden(c, false);
+}
+
+bool TTableElementsFrame::SelectObject(TQsObject* Obj) {
+    QTreeWidgetItem* node = NodeOf(Obj);
+    if (!node) return false;
+    FModelFocused = true;
+    Grid()->setCurrentItem(node);
+    Grid()->scrollToItem(node);
+    if (OnNeedActivate) OnNeedActivate();
+    FModelFocused = false;
+    return true;
+}
+
+bool TTableElementsFrame::CheckObject(TQsObject* Obj) {
+    QTreeWidgetItem* node = NodeOf(Obj);
+    if (!node) return false;
+    node->setCheckState(ColCheck, Qt::Checked);
+    return true;
+}
+
+void TTableElementsFrame::UncheckRow(TFlowRow* row) {
+    if (QTreeWidgetItem* node = row ? NodeOf(row->Obj()) : nullptr) node->setCheckState(ColCheck, Qt::Unchecked);
+}
+
+QTreeWidgetItem* TTableElementsFrame::NodeOf(TQsObject* obj) const {
+    auto it = FNodeObjects.find(obj);
+    return it == FNodeObjects.end() ? nullptr : it->second;
+}
+
+TCustomFlowRow* TTableElementsFrame::RowOf(const QTreeWidgetItem* item) {
+    return item ? static_cast<TCustomFlowRow*>(item->data(0, RowRole).value<void*>()) : nullptr;
+}
+
+std::vector<TCvPWasteFlow*> TTableElementsFrame::WasteFlowChoices() const {
+    std::vector<TCvPWasteFlow*> flows;
+    if (FTKFlow)
+        for (const auto& f : FTKFlow->WasteFlows()) flows.push_back(f.get());
+    return flows;
+}
+
+void TTableElementsFrame::SetFlowEditable(bool editable) { FFlowEditable = editable; }
+
+void TTableElementsFrame::OnChapterReady(TMessageBus2&, const TCvPChapterReady& msg) {
+    if (!FTKFlow || (msg.Chapter != FTKFlow && msg.Chapter != &FTKFlow->Chapter())) return;
+    SetFlowEditable(FTKFlow->ChapterReady() != fcrYes);
+}
+
+void TTableElementsFrame::OnRowUnchecked(TMessageBus2&, const TMBFlowRowUnchecked& msg) {
+    if (HandlesUnchecked()) UncheckRow(msg.Row);
+}
+
+void TTableElementsFrame::ItemChanged(QTreeWidgetItem* item, int column) {
+    if (column != ColCheck || FBuilding) return;
+    Qt::CheckState state = item->checkState(ColCheck);
+    if (item->data(ColCheck, kCheckStateRole).toInt() == state) return;
+    {
+        QSignalBlocker block(Grid());
+        item->setData(ColCheck, kCheckStateRole, state);
+    }
+    if (OnNodeCheckChanged) OnNodeCheckChanged(item, state);
+}
+
+void TTableElementsFrame::CurrentChanged(QTreeWidgetItem* current) {
+    if (!current || !current->parent()) return;
+    TQsObject* obj = RowOf(current)->Obj();
+    if (ShowElement()) ShowElement()(obj, false);
+    if (!FModelFocused) MessageBus().Send(TTableElementFocused{obj});
+}
+
+void TTableElementsFrame::ChooseWasteFlow(TCvPWasteFlow* flow) {
+    QTreeWidgetItem* item = Grid()->currentItem();
+    if (!item) return;
+    item->setCheckState(ColCheck, Qt::Unchecked);
+    TCustomFlowRow* row = RowOf(item);
+    // The model's write releases the old flow and marks the new one used.
+    row->SetWasteFlow(flow ? flow->Obj() : nullptr);
+    Rebuild();
+    MessageBus().Send(TTableWasteFlowChanged{this});
+}
+
+bool TTableElementsFrame::ClickAt(const QPoint& point) {
+    if (FFlowCol < 0) return false;
+    QModelIndex index = Grid()->indexAt(point);
+    if (!index.isValid() || index.column() != FFlowCol) return false;
+    QRect rect = Grid()->visualRect(index);
+    if (point.x() <= rect.right() - kHotWidth) return false;
+    TCustomFlowRow* row = RowOf(Grid()->itemFromIndex(index));
+    if (row && row->WasteFlow()) {
+        for (const auto& f : FTKFlow->WasteFlows())
+            if (f->Obj() && f->Obj()->guidText() == row->WasteFlow()->guidText()) {
+                if (OpenWasteFlowProperties()) OpenWasteFlowProperties()(this, FTKFlow, f.get());
+                break;
+            }
+    }
+    return true;
+}
+
+bool TTableElementsFrame::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == Grid()->viewport()) {
+        if (event->type() == QEvent::MouseButtonPress) {
+            auto* me = static_cast<QMouseEvent*>(event);
+            FHitPoint = me->position().toPoint();
+            if (me->button() == Qt::LeftButton && ClickAt(FHitPoint)) return true;
+        } else if (event->type() == QEvent::MouseButtonRelease) {
+            auto* me = static_cast<QMouseEvent*>(event);
+            QModelIndex index = Grid()->indexAt(me->position().toPoint());
+            if (FFlowCol >= 0 && index.isValid() && index.column() == FFlowCol &&
+                me->position().toPoint().x() > Grid()->visualRect(index).right() - kHotWidth)
+                return true;
+        }
+    }
+    return TCommonTableFrame::eventFilter(watched, event);
+}
+
+}  // namespace cvp

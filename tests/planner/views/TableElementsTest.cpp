@@ -1,0 +1,249 @@
+// The element table of the demo's TK variant against the Ostrand stand-in: columns and rows from
+// the table manager, group numbers, counts and sums, table names, the column layout kept in the
+// settings file, the waste-flow choice and the click on the ranges mark.
+#include "tests/infosystem/OstrandFixture.h"
+
+#include "infosystem/uQsObjectList.h"
+#include "infrastructure/MessageBus2.h"
+#include "planner/kit/CvP.App.Settings.h"
+#include "planner/model/FlowTable.h"
+#include "planner/views/CvP.APP.Room.h"
+#include "planner/views/CvP.APP.TKFlow.h"
+#include "planner/views/CvP.GUI.TableElements.h"
+#include "platform/Format.h"
+#include "platform/FormatFloat.h"
+#include "support/Artefacts.h"
+#include "workspace/uCustomRoom.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QTreeWidget>
+
+namespace cvp::test {
+
+QApplication& ViewsApp() {
+    static int argc = 1;
+    static char name[] = "test_planner_views_tables";
+    static char* argv[] = {name, nullptr};
+    static QApplication* const app =
+        qobject_cast<QApplication*>(QCoreApplication::instance()) ? qApp : new QApplication(argc, argv);
+    return *app;
+}
+
+namespace {
+
+class TFlowChanges {
+public:
+    TFlowChanges() { MessageBus().Subscribe<TTableWasteFlowChanged>(this, &TFlowChanges::On); }
+    ~TFlowChanges() { MessageBus().Unsubscribe(this); }
+    void On(TMessageBus2&, const TTableWasteFlowChanged& msg) { Tables.push_back(msg.Table); }
+    std::vector<TTableElementsFrame*> Tables;
+};
+
+class TableElementsTest : public OstrandTest {
+protected:
+    void SetUp() override {
+        ViewsApp();
+        OstrandTest::SetUp();
+        Ostrand().RegisterCustomQsObjectClass(TQsObjectClass::Of<TDesignRoom>(), "Room", {}, {});
+        RegisterPlannerWorkClasses();
+        RegisterTableCalculatedColumns();
+        TQsObject* room = TQsCache::SearchUnder(ModelObject("oVEProject")->guidText(), "roomDesignSolutions")->first();
+        ASSERT_NE(room, nullptr);
+        TQsObject* variant = TQsCache::SearchUnder(room->guidText(), "sectionTKWasteStreamPVariant")->first();
+        ASSERT_NE(variant, nullptr);
+        // The demo's solution variant holds no waste flows; the TK variant's own collection serves.
+        variant->SetQsObjectLink(ModelAttGuid("wasteStreamSolutionVariantAtt"), variant);
+        fFlow = std::make_unique<TCvPTKFlowWork>(nullptr, variant);
+        fFlow->Tables();  // the column lists are read with the first table manager
+        CvPAppSettings().EraseSection(TTableElementsFrame::SettingsSection(Key("oiaePipeline")));
+    }
+    void TearDown() override {
+        TTableElementsFrame::OpenWasteFlowProperties() = nullptr;
+        fFlow.reset();
+        ResetCvPClasses();
+        OstrandTest::TearDown();
+    }
+    static std::string Key(const char* constName) { return ModelObject(constName)->guidText(); }
+    // The texts of a row under the visible captions ("caption=text", line breaks as blanks).
+    static std::map<std::string, std::string> Cells(TTableElementsFrame& f, QTreeWidgetItem* item) {
+        std::map<std::string, std::string> cells;
+        for (int c = 0; c < f.Grid()->columnCount(); ++c)
+            cells[ReplaceLineBreaks(f.Grid()->headerItem()->text(c).toStdString())] = item->text(c).toStdString();
+        return cells;
+    }
+    static std::vector<std::string> VisibleCaptions(TTableElementsFrame& f) {
+        std::vector<std::string> out;
+        QHeaderView* h = f.Grid()->header();
+        for (int v = 0; v < h->count(); ++v)
+            if (!h->isSectionHidden(h->logicalIndex(v)))
+                out.push_back(ReplaceLineBreaks(f.Grid()->headerItem()->text(h->logicalIndex(v)).toStdString()));
+        return out;
+    }
+    void Show(TTableElementsFrame& f) {
+        f.resize(1200, 400);
+        f.show();
+        QApplication::processEvents();
+    }
+    std::unique_ptr<TCvPTKFlowWork> fFlow;
+};
+
+TEST_F(TableElementsTest, BuildsGroupsWithNumbersCountsSumsAndWasteFlows) {
+    // The metal table with the volume, a summary column, among its columns.
+    TVisibleCols cols;
+    cols.Load("anVolume,anMass,wasteStream");
+    TTableManager::ColumnLists()[Key("oiaeMetal")] = std::move(cols);
+    TTableElementsFrame metal;
+    metal.Build(fFlow.get(), Key("oiaeMetal"));
+    Show(metal);
+    metal.Grid()->expandAll();
+    metal.grab().save(QString::fromStdString(ArtefactPath("views/table-elements.png").string()));
+    EXPECT_EQ(metal.GetTableName(), "Металл");
+    EXPECT_EQ(metal.GetTableType(), rttMandatory);
+    ASSERT_EQ(metal.Grid()->topLevelItemCount(), 1);
+    QTreeWidgetItem* group = metal.Grid()->topLevelItem(0);
+    ASSERT_EQ(group->childCount(), 1);
+    std::map<std::string, std::string> g = Cells(metal, group), e = Cells(metal, group->child(0));
+    auto text = [&](QTreeWidgetItem* item, const char* att) {
+        TTableColumn* col = metal.Columns().ColByAtt(ModelAttGuid(att));
+        return col ? item->text(col->Col()).toStdString() : std::string("<no column>");
+    };
+    EXPECT_EQ(g["№ п/п"], "1");
+    EXPECT_EQ(e["№ п/п"], "1.1");
+    EXPECT_EQ(g["Кол-во, шт"], "1");
+    EXPECT_EQ(e["Наименование"], "Насос ГЦН-1");
+    EXPECT_EQ(text(group, "anVolume"), FormatFloat(",0.00###", 0.8)) << "the group's sum";
+    EXPECT_EQ(text(group->child(0), "anMass"), FormatFloat(",0.0", 1350));
+    EXPECT_EQ(text(group, "anMass"), text(group->child(0), "anMass")) << "the group shows its first element's value";
+    EXPECT_EQ(metal.FlowTable(), fFlow->Tables().GetFlowTable(Key("oiaeMetal"), false));
+
+    // The pipelines: one group of two elements, the columns of guids.ini.
+    TTableElementsFrame pipes;
+    pipes.Build(fFlow.get(), Key("oiaePipeline"));
+    ASSERT_EQ(pipes.Grid()->topLevelItemCount(), 1);
+    QTreeWidgetItem* pg = pipes.Grid()->topLevelItem(0);
+    ASSERT_EQ(pg->childCount(), 2);
+    EXPECT_EQ(Cells(pipes, pg)["Кол-во, шт"], "2");
+    EXPECT_EQ(Cells(pipes, pg->child(1))["№ п/п"], "1.2");
+    EXPECT_EQ(pipes.NodeOf(ModelObject("pipeTK02")), pg->child(1));
+    std::vector<std::string> visible = VisibleCaptions(pipes);
+    ASSERT_GE(visible.size(), 6u);
+    EXPECT_EQ(std::vector<std::string>(visible.begin() + 1, visible.begin() + 4),
+              (std::vector<std::string>{"№ п/п", "Кол-во, шт", "Наименование"}));
+    EXPECT_NE(std::find(visible.begin(), visible.end(), "Дн, мм"), visible.end());
+    EXPECT_NE(std::find(visible.begin(), visible.end(), "Длина суммарная, м"), visible.end()) << "a calculated column";
+    ASSERT_GE(pipes.FlowCol(), 0);
+    for (const auto& col : pipes.Columns())
+        if (col->Type() == tctAdditional) EXPECT_TRUE(pipes.Grid()->header()->isSectionHidden(col->Col()));
+    // The report table reads the group rows.
+    std::shared_ptr<IReportTable> report = pipes.GetReportTable();
+    EXPECT_EQ(report->RowCount(), 1);
+    EXPECT_EQ(std::get<std::string>(report->Col("Кол-во, шт", 0)), "2");
+}
+
+TEST_F(TableElementsTest, TableNamesAndTypesByKey) {
+    struct Case {
+        std::string Key, Name;
+        TReportTableType Type;
+        bool Shown;
+    };
+    const std::vector<Case> cases = {
+        {"Unmounted", "Недемонтируемые элементы", rttOptional, true},
+        {"unmounted", "Недемонтируемые элементы", rttOptional, false},  // the manager's keys count case
+        {"Selected", "🡴  Выделенные элементы", rttMandatory, true},
+        {"selected", "🡴  Выделенные элементы", rttMandatory, false},
+        {Key("oiaeCables"), "Кабели", rttMandatory, false},  // no row of this section: no table
+        {"no such table", "no such table", rttMandatory, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Key);
+        TTableElementsFrame f;
+        f.Build(fFlow.get(), c.Key);
+        EXPECT_EQ(f.GetTableName(), c.Name);
+        EXPECT_EQ(f.GetTableType(), c.Type);
+        EXPECT_EQ(!f.Grid()->isHidden(), c.Shown);
+    }
+}
+
+TEST_F(TableElementsTest, TheColumnLayoutIsKeptPerTable) {
+    const std::string key = Key("oiaePipeline");
+    const std::string section = TTableElementsFrame::SettingsSection(key);
+    std::vector<std::string> before;
+    {
+        TTableElementsFrame f;
+        f.Build(fFlow.get(), key);
+        QHeaderView* h = f.Grid()->header();
+        TTableColumn* dn = f.Columns().ColByAtt(ModelAttGuid("anDiameterOuter"));
+        ASSERT_NE(dn, nullptr);
+        h->resizeSection(dn->Col(), 140);
+        h->moveSection(h->visualIndex(dn->Col()), 4);
+        h->setSectionHidden(f.FlowCol(), true);
+        before = VisibleCaptions(f);
+        f.Save();
+        EXPECT_EQ(CvPAppSettings().ReadString(section, ModelAttGuid("anDiameterOuter"), ""), "4,140");
+        EXPECT_FALSE(CvPAppSettings().ValueExists(section, ModelAttGuid("wasteStream"))) << "hidden columns are left out";
+    }
+    TTableElementsFrame again;
+    again.Build(fFlow.get(), key);
+    EXPECT_EQ(VisibleCaptions(again), before);
+    EXPECT_EQ(again.Grid()->header()->sectionSize(again.Columns().ColByAtt(ModelAttGuid("anDiameterOuter"))->Col()), 140);
+
+    // Fewer than five known columns: the columns visible before come back; unknown keys are skipped.
+    CvPAppSettings().EraseSection(section);
+    CvPAppSettings().WriteString(section, "3", "0,200");
+    CvPAppSettings().WriteString(section, "no-such-column", "1,50");
+    TTableElementsFrame few;
+    few.Build(fFlow.get(), key);
+    EXPECT_GE(VisibleCaptions(few).size(), 6u);
+    EXPECT_EQ(VisibleCaptions(few).front(), "Наименование");
+
+    CvPAppSettings().WriteString(section, "3", "x,200");
+    TTableElementsFrame bad;
+    EXPECT_THROW(bad.Build(fFlow.get(), key), EConvertError);
+}
+
+TEST_F(TableElementsTest, ChoosingNoWasteFlowReleasesTheGroupsFlow) {
+    TFlowChanges changes;
+    TTableElementsFrame f;
+    f.Build(fFlow.get(), Key("oiaePipeline"));
+    const std::string llw = Key("catLLW");
+    const auto& used = fFlow->Tables().UsedWasteFlows();
+    ASSERT_EQ(used.count(llw), 1u);
+    int32_t count = used.at(llw);
+    QTreeWidgetItem* group = f.Grid()->topLevelItem(0);
+    group->child(0)->setCheckState(0, Qt::Checked);
+    f.Grid()->setCurrentItem(group);
+    f.ChooseWasteFlow(nullptr);
+    EXPECT_EQ(used.count(llw) ? used.at(llw) : 0, count - 1);
+    auto* row = static_cast<TFlowGroupRow*>(TTableElementsFrame::RowOf(f.Grid()->topLevelItem(0)));
+    EXPECT_EQ(row->WasteFlow(), nullptr);
+    EXPECT_EQ(changes.Tables, std::vector<TTableElementsFrame*>{&f});
+    EXPECT_EQ(f.Grid()->topLevelItem(0)->checkState(0), Qt::Unchecked);
+}
+
+TEST_F(TableElementsTest, AClickNearTheWasteFlowCellsRightEdgeOpensItsRanges) {
+    std::vector<std::string> opened;
+    TTableElementsFrame::OpenWasteFlowProperties() = [&](TTableElementsFrame*, TCvPTKFlow*, TCvPWasteFlow* flow) {
+        opened.push_back(flow->Obj()->guidText());
+    };
+    TTableElementsFrame f;
+    f.Build(fFlow.get(), Key("oiaeMetal"));
+    Show(f);
+    QTreeWidgetItem* group = f.Grid()->topLevelItem(0);
+    ASSERT_NE(group, nullptr);
+    QRect cell = f.Grid()->visualRect(f.Grid()->model()->index(0, f.FlowCol()));
+    struct Case {
+        int FromRight;
+        bool Opens;
+    };
+    for (const Case& c : {Case{10, true}, Case{2, true}, Case{40, false}}) {
+        SCOPED_TRACE(c.FromRight);
+        opened.clear();
+        bool stopped = f.ClickAt(QPoint(cell.right() - c.FromRight, cell.center().y()));
+        EXPECT_EQ(stopped, c.Opens);
+        EXPECT_EQ(opened, c.Opens ? std::vector<std::string>{Key("catVLLW")} : std::vector<std::string>{});
+    }
+}
+
+}  // namespace
+}  // namespace cvp::test
