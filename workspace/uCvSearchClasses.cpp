@@ -4,8 +4,9 @@
 #include "engine/cells/KM3TCell.h"
 #include "infrastructure/CvLogs.h"
 #include "infosystem/uQsObject.h"
+#include "infosystem/uQsCore.h"
+#include "infosystem/uEntities.h"
 #include "workspace/uCvConstants.h"
-#include "workspace/uFacilityFragment.h"
 #include "workspace/uWorkspaceObject.h"
 
 #include <algorithm>
@@ -13,10 +14,46 @@
 
 namespace cvp {
 
-void TSearchElements::Init(TPLFile* aOwner, TPLFile* aFragmentsOwner) {
+namespace {
+
+const char* const NodeKey = "Node";
+
+// Runs body between BeginUpdate and EndUpdate of the tree (EndUpdate also when it raises).
+template <class F>
+void InUpdate(ITreeList* tree, F&& body) {
+    if (!tree) return;
+    tree->BeginUpdate();
+    try {
+        body();
+    } catch (...) {
+        tree->EndUpdate();
+        throw;
+    }
+    tree->EndUpdate();
+}
+
+void DeleteNode(ITreeListNode* node) {
+    node->SetFocused(false);
+    node->SetSelected(false);
+    node->Delete();
+}
+
+}  // namespace
+
+ITreeListNode* NodeOf(const TQsObject* object) {
+    return object ? static_cast<ITreeListNode*>(object->GetData(NodeKey)) : nullptr;
+}
+
+void TSearchElements::Init(TPLFile* aOwner, TPLFile* aFragmentsOwner, ITreeList* aTree) {
     TTraceRec trace = Log::TraceMethod("TSearchElements.Init");
     FOwner = aOwner;
     FFragmentsOwner = aFragmentsOwner;
+    if (FTree && aTree)
+        InUpdate(aTree, [&] {
+            for (TQsObject* o : fObjList)
+                if (ITreeListNode* node = NodeOf(o)) node->SetVisible(true);
+        });
+    FTree = aTree;
     FElemByModelID.clear();
     if (!FOwner) return;
     for (TPLElement* e : FOwner->GetElementsByLevel(FacilityLevelName)) {
@@ -27,10 +64,20 @@ void TSearchElements::Init(TPLFile* aOwner, TPLFile* aFragmentsOwner) {
     }
 }
 
+void TSearchElements::Deinit() {
+    TTraceRec trace = Log::TraceMethod("TSearchElements.Deinit");
+    InUpdate(FTree, [&] {
+        for (TQsObject* o : fObjList)
+            if (ITreeListNode* node = NodeOf(o)) node->SetVisible(false);
+    });
+}
+
 void TSearchElements::AddToList(TQsObject* object) {
     auto* element = dynamic_cast<IFacilityElementLink*>(object);
     if (!element) {
-        RemoveObject(object);
+        // Bound to a model, the list keeps facility elements only; before that (the project
+        // model reads the room's elements without a model) it keeps what the class filter found.
+        if (FOwner) RemoveObject(object);
         return;
     }
     std::vector<TKM3TCell*> cells;
@@ -43,12 +90,100 @@ void TSearchElements::AddToList(TQsObject* object) {
     element->LoadCells(FOwner, FFragmentsOwner, cells);
 }
 
+void TSearchFragments::Init(TPLFile* aOwner, ITreeListNode* aParentNode) {
+    FOwner = aOwner;
+    if (aParentNode && !FParentNode) {
+        FParentNode = aParentNode;
+        FTree = &aParentNode->TreeList();
+    }
+}
+
+void TSearchFragments::QsRefresh() {
+    FMustRefresh = false;
+    TQsObjSearchList::QsRefresh();
+    if (FMustRefresh) TQsObjSearchList::QsRefresh();
+    FFragmentCreated = false;
+}
+
+void TSearchFragments::QsRefresh(bool aFragmentCreated) {
+    FFragmentCreated = aFragmentCreated;
+    QsRefresh();
+}
+
+void TSearchFragments::AddToList(TQsObject* object) {
+    if (!FOwner) return;
+    auto* fragment = dynamic_cast<IFacilityFragmentLink*>(object);
+    auto* workspaceObject = dynamic_cast<TWorkspaceObject*>(object);
+    if (!fragment || !workspaceObject) {
+        RemoveObject(object);
+        return;
+    }
+    if (!FFragmentCreated && fragment->FragmentName() == FragmentBeingCreatedName) {
+        if (TWorkspaceObject* parent = fragment->ParentObj()) {
+            TQsAtt* att = parent->GetAtt("anFacilityFragments");
+            if (att && att->attType() == QsAttType::LinkCollection) {
+                if (TQsObjCollectionLinks* links = parent->GetLinksCollection("anFacilityFragments"))
+                    links->RemoveCollectionItem(object);
+            } else if (TQsObjCollectionObjects* objects = parent->GetObjectsCollection("anFacilityFragments")) {
+                objects->RemoveCollectionItem(object);
+            }
+        }
+        FMustRefresh = true;
+        return;
+    }
+    workspaceObject->Load(FOwner);
+    if (FParentNode)
+        InUpdate(FTree, [&] {
+            ITreeListNode* node = FParentNode->AddChild();
+            node->SetText(fragment->FragmentName());
+            node->SetData(object);
+            node->SetHeight(23);
+            object->SetData(NodeKey, node);
+        });
+}
+
+void TSearchFragments::RemoveFromList(TQsObject* object) {
+    ITreeListNode* node = NodeOf(object);
+    if (!node) return;
+    InUpdate(&node->TreeList(), [&] { DeleteNode(node); });
+    object->SetData(NodeKey, nullptr);
+}
+
 TWorkspaceObjSearchList::TWorkspaceObjSearchList(const TQsSearchListArgs& args) : TQsObjSearchList(args) {
     TTraceRec trace = Log::TraceMethod("TWorkspaceObjSearchList.Create");
 }
 
 TWorkspaceObjSearchList::~TWorkspaceObjSearchList() {
     TTraceRec trace = Log::TraceMethod("TWorkspaceObjSearchList.Destroy");
+}
+
+ITreeListNode* TWorkspaceObjSearchList::AddNode(TQsObject* object, ITreeListNode* parent) {
+    ITreeListNode* node = parent ? parent->AddChild() : FTree->AddTopNode();
+    node->SetText(object->name());
+    node->SetData(object);
+    object->SetData(NodeKey, node);
+    return node;
+}
+
+void TWorkspaceObjSearchList::SetTree(ITreeList* value) {
+    TTraceRec trace = Log::TraceMethod("TWorkspaceObjSearchList.SetTreeList");
+    const bool fill = FTree && value;
+    FTree = value;
+    if (fill)
+        InUpdate(FTree, [&] {
+            for (TQsObject* o : fObjList) AddNode(o, nullptr);
+        });
+}
+
+void TWorkspaceObjSearchList::SetRootNode(ITreeListNode* value) {
+    TTraceRec trace = Log::TraceMethod("TWorkspaceObjSearchList.SetRootNode");
+    const bool fill = FRootNode && value;
+    FRootNode = value;
+    if (value) FTree = &value->TreeList();
+    if (fill)
+        InUpdate(FTree, [&] {
+            for (TQsObject* o : fObjList) AddNode(o, FRootNode);
+        });
 }
 
 std::int32_t TWorkspaceObjSearchList::GetMaxNum() const {
@@ -66,39 +201,6 @@ std::int32_t TWorkspaceObjSearchList::GetMaxNum() const {
         if (ec == std::errc() && end == last && n > max) max = n;
     }
     return max;
-}
-
-// ---- fragments ------------------------------------------------------------------------------
-
-void TSearchFragments::Init(TPLFile* aOwner) { FOwner = aOwner; }
-
-void TSearchFragments::QsRefresh() {
-    FMustRefresh = false;
-    TQsObjSearchList::QsRefresh();
-    if (FMustRefresh) TQsObjSearchList::QsRefresh();
-    FFragmentCreated = false;
-}
-
-void TSearchFragments::QsRefresh(bool aFragmentCreated) {
-    FFragmentCreated = aFragmentCreated;
-    QsRefresh();
-}
-
-void TSearchFragments::AddToList(TQsObject* object) {
-    if (!FOwner) return;
-    auto* fragment = dynamic_cast<TFacilityFragment*>(object);
-    if (!fragment) {
-        RemoveObject(object);
-        return;
-    }
-    if (!FFragmentCreated && fragment->FragmentName() == FragmentBeingCreated) {
-        if (TWorkspaceObject* parent = fragment->ParentObj())
-            if (TQsObjCollectionObjects* items = parent->GetObjectsCollection("anFacilityFragments"))
-                items->RemoveCollectionItem(fragment);
-        FMustRefresh = true;
-        return;
-    }
-    fragment->Load(FOwner);
 }
 
 }  // namespace cvp

@@ -3,28 +3,70 @@
 // announces each object new in the result (`AddToList`) and each one that left it
 // (`RemoveFromList`):
 // - `TSearchElements`: a room's facility elements, each bound to the plant cells of the room's
-//   model (on the level "Элементы ОИАЭ") that carry its model ids; other objects leave the list;
-// - `TWorkspaceObjSearchList`: a list of workspace objects with the largest leading number of
-//   their names;
-// - `TSearchFragments`: the fragments of one facility element, each loaded into the fragments'
-//   document.
+//   model (on the level "Элементы ОИАЭ") that carry its model ids; once bound to a model, other
+//   objects leave the list;
+// - `TSearchFragments`: the fragments of one facility element, each loaded into its document and
+//   shown below its element's tree node; a stale placeholder of a fragment being created is taken
+//   out of its element's collection and the search runs again;
+// - `TWorkspaceObjSearchList`: a list of workspace objects shown as tree nodes, with the largest
+//   leading number of their names.
+//
+// Tree lists are reached through `ITreeList`/`ITreeListNode`, which the user interface implements.
+// An object shown in a tree keeps its node in its named data under "Node"; the node's data is the
+// object.
 #include "infosystem/uQsObjectList.h"
 
 #include <cstdint>
 #include <map>
+#include <string>
 
 namespace cvp {
 
 class TKM3TCell;
 class TPLFile;
 
+class ITreeList;
+
+class ITreeListNode {
+public:
+    virtual ~ITreeListNode() = default;
+    virtual ITreeList& TreeList() = 0;
+    virtual ITreeListNode* AddChild() = 0;
+    virtual void SetText(const std::string& text) = 0;  // column 0
+    virtual void SetHeight(int height) = 0;
+    virtual void SetData(void* data) = 0;
+    virtual void* Data() const = 0;
+    virtual void SetFocused(bool focused) = 0;
+    virtual void SetSelected(bool selected) = 0;
+    virtual void SetVisible(bool visible) = 0;
+    virtual int VisibleChildCount() const = 0;
+    virtual bool HasChildren() const = 0;
+    // Deletes the node (and its children); the pointer is dangling afterwards.
+    virtual void Delete() = 0;
+};
+
+class ITreeList {
+public:
+    virtual ~ITreeList() = default;
+    virtual ITreeListNode* AddTopNode() = 0;
+    virtual void BeginUpdate() = 0;
+    virtual void EndUpdate() = 0;
+};
+
+// The node an object shows in a tree, or null.
+ITreeListNode* NodeOf(const TQsObject* object);
+
 class TSearchElements : public TQsObjSearchList {
 public:
     explicit TSearchElements(const TQsSearchListArgs& args) : TQsObjSearchList(args) {}
 
     // Takes the documents and indexes the model's cells on the facility level by model id; of two
-    // cells with one id the first is kept (the second is logged).
-    void Init(TPLFile* aOwner, TPLFile* aFragmentsOwner);
+    // cells with one id the first is kept (the second is logged). A tree list given after an earlier
+    // one shows the list's nodes again.
+    void Init(TPLFile* aOwner, TPLFile* aFragmentsOwner, ITreeList* aTree = nullptr);
+    // Hides the list's nodes.
+    void Deinit();
+    ITreeList* Tree() const { return FTree; }
     TPLFile* Owner() const { return FOwner; }
     TPLFile* FragmentsOwner() const { return FFragmentsOwner; }
     const std::map<std::int32_t, TKM3TCell*>& ElemByModelID() const { return FElemByModelID; }
@@ -34,7 +76,35 @@ public:
 private:
     TPLFile* FOwner = nullptr;
     TPLFile* FFragmentsOwner = nullptr;
+    ITreeList* FTree = nullptr;
     std::map<std::int32_t, TKM3TCell*> FElemByModelID;
+};
+
+// The name of a fragment whose creation has not finished.
+inline constexpr const char* FragmentBeingCreatedName = "<В процессе создания>";
+
+class TSearchFragments : public TQsObjSearchList {
+public:
+    explicit TSearchFragments(const TQsSearchListArgs& args) : TQsObjSearchList(args) {}
+
+    // Takes the document; a parent node is taken only when none is set yet, with its tree list.
+    void Init(TPLFile* aOwner, ITreeListNode* aParentNode = nullptr);
+    // Runs the search, and once more when a stale placeholder was removed.
+    void QsRefresh() override;
+    // The same after the creation of a fragment (its placeholder then stays and is loaded).
+    void QsRefresh(bool aFragmentCreated);
+    void AddToList(TQsObject* object) override;
+    void RemoveFromList(TQsObject* object) override;
+
+    TPLFile* Owner() const { return FOwner; }
+    ITreeListNode* ParentNode() const { return FParentNode; }
+
+private:
+    TPLFile* FOwner = nullptr;
+    ITreeList* FTree = nullptr;
+    ITreeListNode* FParentNode = nullptr;
+    bool FMustRefresh = false;
+    bool FFragmentCreated = false;
 };
 
 class TWorkspaceObjSearchList : public TQsObjSearchList {
@@ -44,25 +114,21 @@ public:
 
     // The largest integer that a listed object's name holds before its first "-"; 0 when none.
     std::int32_t GetMaxNum() const;
-};
+    ITreeList* Tree() const { return FTree; }
+    // A tree list set after an earlier one gets a top-level node per listed object.
+    void SetTree(ITreeList* value);
+    ITreeListNode* RootNode() const { return FRootNode; }
+    // A root node set after an earlier one gets a child per listed object; a root node supplies
+    // the tree list.
+    void SetRootNode(ITreeListNode* value);
 
-// `TSearchFragments`: the fragments of one facility element; each fragment found is loaded into
-// the fragments' document; a placeholder left from a creation that did not finish is removed.
-class TSearchFragments : public TQsObjSearchList {
-public:
-    explicit TSearchFragments(const TQsSearchListArgs& args) : TQsObjSearchList(args) {}
+protected:
+    // Adds a node for the object below parent (a top-level node without one) and records it.
+    ITreeListNode* AddNode(TQsObject* object, ITreeListNode* parent);
 
-    void Init(TPLFile* aOwner);
-    TPLFile* Owner() const { return FOwner; }
-    void QsRefresh() override;
-    // The refresh right after a fragment was created keeps its placeholder.
-    void QsRefresh(bool aFragmentCreated);
-    void AddToList(TQsObject* object) override;
-
-private:
-    TPLFile* FOwner = nullptr;
-    bool FMustRefresh = false;
-    bool FFragmentCreated = false;
+    ITreeList* FTree = nullptr;
+    ITreeListNode* FRootNode = nullptr;
+    std::map<std::string, ITreeListNode*> FCategoryNodes;
 };
 
 }  // namespace cvp

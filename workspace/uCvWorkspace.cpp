@@ -106,16 +106,21 @@ TCvObjectElements::TCvObjectElements(TCvWorkspace& owner) {
 
 void TCvObjectElements::AddObject(TQsObject* object) {
     if (!object) return;
-    const std::shared_ptr<ITList<int64_t>> links = object->model3DLinks();
-    if (links)
-        for (int64_t link : *links) {
-            const auto id = static_cast<std::int32_t>(link);
-            std::vector<std::int32_t>& ids = ObjIds[object];
-            if (std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(id);
-            IdsObj.emplace(id, object);
-        }
+    std::vector<std::int32_t> ids;
+    if (const std::shared_ptr<ITList<int64_t>> links = object->model3DLinks())
+        for (int64_t link : *links) ids.push_back(static_cast<std::int32_t>(link));
+    AddLinks(object, ids);
     const std::vector<TQsObject*> children = object->childrens();
     for (TQsObject* child : children) AddObject(child);
+}
+
+void TCvObjectElements::AddLinks(TQsObject* object, const std::vector<std::int32_t>& ids) {
+    if (!object || ids.empty()) return;
+    std::vector<std::int32_t>& known = ObjIds[object];
+    for (std::int32_t id : ids) {
+        if (std::find(known.begin(), known.end(), id) == known.end()) known.push_back(id);
+        IdsObj.emplace(id, object);
+    }
 }
 
 TPLElement* TCvObjectElements::ElementOf(std::int32_t id) const {

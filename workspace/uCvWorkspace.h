@@ -53,6 +53,8 @@ public:
     const std::vector<std::int32_t>& IdsOf(TQsObject* object) const;
     // An element that its document deleted leaves the map.
     void Forget(const TPLElement* element);
+    // Records the model ids an object links (construction calls it for each object of the room).
+    void AddLinks(TQsObject* object, const std::vector<std::int32_t>& ids);
 
     std::map<TQsObject*, std::vector<std::int32_t>> ObjIds;
     std::map<std::int32_t, TQsObject*> IdsObj;

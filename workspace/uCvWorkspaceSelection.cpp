@@ -218,16 +218,19 @@ void TCvWorkspaceSelection::DataMBUp(IView*, TShiftState Shift) {
     if (!FSelectionChanged) return;
     StopPublish();
     const std::vector<TQsObject*> fragments = Fragments;
+    // Every fragment leaves edit mode and loses focus; without Ctrl it is deselected too.
+    const auto release = [](TQsObject* f, bool deselect) {
+        if (auto* link = dynamic_cast<IFacilityFragmentLink*>(f); link && link->InEdit()) link->SetInEdit(false);
+        if (auto* w = dynamic_cast<TWorkspaceObject*>(f)) {
+            w->SetFocused(false);
+            if (deselect) w->SetSelected(false);
+        }
+    };
     if (Shift.Contains(ssCtrl)) {
-        for (TQsObject* f : fragments)
-            if (auto* w = dynamic_cast<TWorkspaceObject*>(f)) w->SetFocused(false);
+        for (TQsObject* f : fragments) release(f, false);
         if (auto* focused = dynamic_cast<TWorkspaceObject*>(FFocusedObject)) focused->SetFocused(false);
     } else {
-        for (TQsObject* f : fragments)
-            if (auto* w = dynamic_cast<TWorkspaceObject*>(f)) {
-                w->SetFocused(false);
-                w->SetSelected(false);
-            }
+        for (TQsObject* f : fragments) release(f, true);
         SelectedObjects = Fragments;
     }
     ReadModelSelection();
@@ -244,6 +247,13 @@ void TCvWorkspaceSelection::DataMBUp(IView*, TShiftState Shift) {
 void TCvWorkspaceSelection::Draw(IView* aView) {
     auto* focused = dynamic_cast<TWorkspaceObject*>(FFocusedObject);
     if (focused) focused->Draw(aView, HighlightColor);
+    for (TQsObject* o : Fragments) {
+        auto* w = dynamic_cast<TWorkspaceObject*>(o);
+        auto* link = dynamic_cast<IFacilityFragmentLink*>(o);
+        if (!w || !link || w == focused) continue;
+        if (TWorkspaceObject* parent = link->ParentObj(); parent && parent->Selected()) continue;
+        w->Draw(aView, link->HighlightColor());
+    }
     for (TQsObject* o : Phantoms) {
         auto* w = dynamic_cast<TWorkspaceObject*>(o);
         if (w && w != focused && w->Selected()) w->Draw(aView, LinkedColor);

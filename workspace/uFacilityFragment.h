@@ -26,17 +26,14 @@ struct TViewOptions;
 // Levels of the clip boxes in the fragments' document (made when missing).
 inline constexpr const char* VisibleClipVolumesLevel = "Видимые объёиы отсечений";
 inline constexpr const char* HiddenClipVolumesLevel = "Скрытые объёмы отсечений";
-// The name of a fragment whose creation has not finished.
-inline constexpr const char* FragmentBeingCreated = "<В процессе создания>";
-
-class TFacilityFragment : public TWorkspaceObject {
+class TFacilityFragment : public TWorkspaceObject, public IFacilityFragmentLink {
 public:
     explicit TFacilityFragment(const TQsObjectArgs& args);
     ~TFacilityFragment() override;
 
     TWorkspaceObjectKind Kind() const override { return TWorkspaceObjectKind::Fragment; }
 
-    std::string FragmentName() const;
+    std::string FragmentName() const override;
     void SetFragmentName(const std::string& value);
     TVector3D Origin() const;
     TVector3D XVertex() const;
@@ -50,15 +47,15 @@ public:
     double Length() const;
     double Width() const;
     double Height() const;
-    TWorkspaceObject* ParentObj() const { return FParentObj; }
+    TWorkspaceObject* ParentObj() const override { return FParentObj; }
     TFacilityElement* Element() const;
     bool Highlighted() const { return FHighlighted; }
     void SetHighlighted(bool Value);
-    const TVector4F& HighlightColor() const { return FColor; }
+    const TVector4F& HighlightColor() const override { return FColor; }
     bool ShowClipVolume() const { return FShowClipVolume; }
     void SetShowClipVolume(bool Value);
-    bool InEdit() const { return FInEdit; }
-    void SetInEdit(bool Value);
+    bool InEdit() const override { return FInEdit; }
+    void SetInEdit(bool Value) override;
     const std::vector<TQsObject*>& LinkedPhantoms() const { return FLinkedPhantoms; }
     bool LinkedPointsHighlightingEnabled = false;
     TPLSlab* Slab() const { return FObj; }

@@ -7,8 +7,8 @@
 // information system first announces it on the bus (message type `TWorkspaceObject`, the object
 // itself), so that the workspace selection can drop it.
 //
-// `IFacilityElementLink`: what the room's element search and the workspace need of a facility
-// element; the facility-element class implements it.
+// `IFacilityElementLink` and `IFacilityFragmentLink`: what the room's searches and the workspace
+// need of a facility element and of a fragment; those classes implement them.
 #include "engine/foundation/Types3D.h"
 #include "engine/geometry/P_Geometry.h"
 #include "infosystem/uQsObject.h"
@@ -88,6 +88,19 @@ public:
     virtual bool HasActiveFragment() const = 0;
     // Reruns the search of the element's fragments.
     virtual void RefreshFragments() = 0;
+};
+
+// What a fragment's search list needs of a facility fragment; the fragment class implements it.
+class IFacilityFragmentLink {
+public:
+    virtual ~IFacilityFragmentLink() = default;
+    virtual std::string FragmentName() const = 0;
+    // The facility element the fragment belongs to; null when unknown.
+    virtual TWorkspaceObject* ParentObj() const = 0;
+    // The fragment's own colour, in which the selection draws it.
+    virtual const TVector4F& HighlightColor() const = 0;
+    virtual bool InEdit() const = 0;
+    virtual void SetInEdit(bool Value) = 0;
 };
 
 // Draws the element once into the view in the colour, opaque, and restores its colour and alpha.

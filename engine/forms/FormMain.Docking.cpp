@@ -7,6 +7,7 @@
 #include "engine/app/application/uApplicationObjects.h"
 #include "engine/app/commands/PCommand.h"
 #include "engine/forms/BarManager.h"
+#include "engine/views/AppChildForm.h"
 #include "infrastructure/uloc.h"
 
 #include <QAction>
@@ -210,7 +211,23 @@ void TMainform::AddUserPanel(const std::string& name, const std::string& caption
     }
     dock->setWindowTitle(Q(caption));
     QSize size(200, 5);
-    if (auto* w = dynamic_cast<QWidget*>(form)) {
+    QWidget* w = dynamic_cast<QWidget*>(form);
+    // A panel kept as a model is shown through its registered view, made anew for a new model.
+    const auto modelKey = static_cast<qulonglong>(reinterpret_cast<quintptr>(form));
+    QWidget* current = dock->widget();
+    const bool currentIsView = current && current->property(UserFormViewModel).isValid();
+    if (currentIsView && (w || current->property(UserFormViewModel).toULongLong() != modelKey)) {
+        DropUserFormView(*dock);
+        current = nullptr;
+    }
+    if (!w && form) {
+        if (current && current->property(UserFormViewModel).toULongLong() == modelKey) {
+            w = current;
+        } else if ((w = MakeUserFormView(*form, dock))) {
+            w->setProperty(UserFormViewModel, modelKey);
+        }
+    }
+    if (w) {
         if (dock->widget() != w) dock->setWidget(w);
         const QSize min = w->minimumSize();
         size = min.width() > 0 && min.height() > 0 ? min : w->size();
@@ -231,7 +248,7 @@ void TMainform::AddUserPanel(const std::string& name, const std::string& caption
                    scr.y() + static_cast<int>(std::lround((scr.height() - dock->height()) / 2.0)));
     }
     if (show) {
-        if (auto* w = dynamic_cast<QWidget*>(form)) w->show();
+        if (w) w->show();
         dock->show();
     } else {
         dock->hide();
@@ -239,7 +256,18 @@ void TMainform::AddUserPanel(const std::string& name, const std::string& caption
 }
 
 void TMainform::RemoveUserPanel(const std::string& name) {
-    if (QDockWidget* d = DockPanel(name)) d->hide();
+    if (QDockWidget* d = DockPanel(name)) {
+        d->hide();
+        DropUserFormView(*d);
+    }
+}
+
+void TMainform::DropUserFormView(QDockWidget& dock) {
+    QWidget* view = dock.widget();
+    if (!view || !view->property(UserFormViewModel).isValid()) return;
+    dock.setWidget(nullptr);
+    view->hide();
+    view->deleteLater();
 }
 
 void TMainform::DockingEnded() {

@@ -184,6 +184,9 @@ public:
     void AddUserPanel(const std::string& name, const std::string& caption, TUserForm* form, bool show);
     // Hides the dock panel of the name; nothing when there is none.
     void RemoveUserPanel(const std::string& name);
+    // The object property that marks a dock's widget as the view of a panel model (the model's
+    // address); such a view is freed when its panel is replaced or closed.
+    static constexpr const char* UserFormViewModel = "cvpUserFormModel";
     QDockWidget* DockPanel(const std::string& name) const;
     void ViewsToolbarClick();
     // After a docking operation: a view that was maximised is maximised again.
@@ -230,6 +233,8 @@ private:
     static QIcon ViewButtonIcon(const QString& text);
     void BuildStatusBar();
     void BuildViewPanel();
+    // Frees the dock's widget when it is the view of a panel model.
+    static void DropUserFormView(QDockWidget& dock);
     // Passes a key to the listener; false without a running application.
     bool ToListener(std::uint16_t key, TShiftState shift);
 

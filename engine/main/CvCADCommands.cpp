@@ -5,14 +5,14 @@
 #include "engine/app/snapping/SnapsCommand.h"
 #include "engine/commands/annotate/AnnotationCommands.h"
 #include "engine/commands/edit/EditCommands.h"
+#include "engine/commands/place2d/Place2DCommands.h"
 #include "engine/commands/view/AppCommands.h"
 #include "engine/commands/view/ClipVolumeCommands.h"
-#include "engine/commands/view/ClipVolumesWindow.h"
 #include "engine/commands/view/ElementProperties.h"
 #include "engine/commands/view/FindReplaceCommand.h"
 #include "engine/commands/view/MeasureCommand.h"
 #include "engine/commands/view/ViewPortCommands.h"
-#include "engine/commands/view/ViewWindowAdapter.h"
+#include "engine/commands/view/ViewCommandWindows.h"
 #include "engine/forms/styles/StyleWindows.h"
 
 namespace cvp {
@@ -20,8 +20,7 @@ namespace cvp {
 void RegisterCvCADCommands(TCADApplication& app) {
     // What the commands reach before the first key-in: the Qt view windows and the tool-window
     // classes their key-ins open.
-    InstallViewWindowProvider();
-    RegisterClipVolumesWindow();
+    RegisterViewCommandWindows();
     RegisterStyleToolWindows();
 
     TCommandManager& cm = app.CommandManager();
@@ -39,6 +38,7 @@ void RegisterCvCADCommands(TCADApplication& app) {
     // The editing, placement and annotation commands are not registered yet; they go here, before
     // find and replace.
     RegisterEditCommands(cm);
+    RegisterPlace2DCommands(cm);
     RegisterAnnotationCommands(cm);
     RegisterFindReplaceCommands(cm);
 }

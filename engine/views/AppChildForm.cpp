@@ -8,6 +8,7 @@
 
 #include <map>
 #include <mutex>
+#include <typeindex>
 
 namespace cvp {
 
@@ -36,6 +37,35 @@ void RegisterToolWindowClass(const std::string& className, TToolWindowMaker make
     TToolWindowClasses& c = Classes();
     std::lock_guard lock(c.Lock);
     c.ByName[className] = TToolWindowClass{std::move(make), std::move(isKind)};
+}
+
+namespace {
+struct TUserFormViews {
+    std::mutex Lock;
+    std::map<std::type_index, TUserFormViewMaker> ByType;
+};
+TUserFormViews& UserFormViews() {
+    static TUserFormViews views;
+    return views;
+}
+}  // namespace
+
+void RegisterUserFormView(const std::type_info& formType, TUserFormViewMaker make) {
+    TUserFormViews& v = UserFormViews();
+    std::lock_guard lock(v.Lock);
+    v.ByType[std::type_index(formType)] = std::move(make);
+}
+
+QWidget* MakeUserFormView(TUserForm& form, QWidget* parent) {
+    TUserFormViewMaker make;
+    {
+        TUserFormViews& v = UserFormViews();
+        std::lock_guard lock(v.Lock);
+        auto it = v.ByType.find(std::type_index(typeid(form)));
+        if (it == v.ByType.end()) return nullptr;
+        make = it->second;
+    }
+    return make(form, parent);
 }
 
 bool IsToolWindowClassRegistered(const std::string& className) {

@@ -28,6 +28,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <typeinfo>
 
 namespace cvp {
 
@@ -84,6 +85,21 @@ void RegisterToolWindowClass(const std::string& className) {
     RegisterToolWindowClass(
         className, [](QWidget* parentForm) { return std::make_unique<T>(parentForm); },
         [](const TAppChildForm& w) { return dynamic_cast<const T*>(&w) != nullptr; });
+}
+
+// Qt views of command panels kept as models (a TUserForm that is no widget), one maker per panel
+// class, found by the panel's exact type. The main window docks the view in place of the model
+// and frees it when the panel is replaced or closed, before its model goes.
+using TUserFormViewMaker = std::function<QWidget*(TUserForm& form, QWidget* parent)>;
+void RegisterUserFormView(const std::type_info& formType, TUserFormViewMaker make);
+// A new view of the form, or null when no view is registered for its type.
+QWidget* MakeUserFormView(TUserForm& form, QWidget* parent);
+
+template <class TForm, class TView>
+void RegisterUserFormView() {
+    RegisterUserFormView(typeid(TForm), [](TUserForm& form, QWidget* parent) -> QWidget* {
+        return new TView(static_cast<TForm&>(form), parent);
+    });
 }
 
 // The program's tool-window factory: makes the registered classes with the main window as their

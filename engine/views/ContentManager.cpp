@@ -267,7 +267,30 @@ void TElementsContentManager::ApplyAppGAttributesToSelected(bool level, bool col
                                                             bool line_style, bool aspect,
                                                             const TAppGraphicAttributes& ga) {
     if (!FEnable || !FActive) return;
-    FApp.ApplyAppGAttributesToSelection(level, color, transparancy, line_weight, line_style, aspect, ga);
+    TPLFile* f = FApp.ActiveFile();
+    if (!f) return;
+    const std::vector<std::int32_t> ids = f->getSelectedElements();
+    if (ids.empty()) return;
+    // Recorded whole: the level and the aspect live in the element header, and undo then brings
+    // back the element exactly as it was.
+    const TElementOperationType record = otFullModElement;
+    const std::int32_t op = f->StartUndoRedoOperation("Изменение графических атрибутов");
+    for (std::int32_t id : ids) {
+        TPLElement* e = f->GetElement(id);
+        if (!e) continue;
+        const std::int32_t obj = f->SaveUndoRedoBeforeOperation(op, record, id);
+        if (level) e->SetLevel(ga.Level);
+        if (color) e->SetColor(ga.Color);
+        if (transparancy) e->SetAlphaValue(1 - ga.Transparency);
+        if (line_weight) e->SetLineWidth(ga.LineWidth);
+        if (line_style) e->SetLineStyle(ga.LineStyle);
+        if (aspect) e->SetAspect(ga.Aspect);
+        e->SetIsModified(true);
+        f->SaveUndoRedoAfterOperation(op, obj, f->SaveElement(*e, true));
+    }
+    f->FinishUndoRedoOperation(op);
+    FApp.Listener().ApplyGraphicsAttributesEvent(level, color, transparancy, line_weight, line_style, aspect);
+    FApp.CommandManager().DrawAll();
 }
 
 bool TElementsContentManager::GetRange(bool selected, TRange3D& rng) {

@@ -1,6 +1,7 @@
 #include "planner/main/CvP.GUI.Main.h"
 
-#include "infosystem/gui/uDefaultProjectSelector.h"
+#include "engine/forms/BarManager.h"
+
 #include "infosystem/uOstrand.h"
 #include "infosystem/uQsAuth.h"
 #include "infosystem/uQsDataScheme.h"
@@ -18,10 +19,8 @@
 #include "planner/model/CvP.APP.h"
 #include "planner/model/CvP.Dialog.ValidateErrorTable.h"
 #include "planner/model/CvP.Dialogs.h"
-#include "planner/model/CvP.Util.ColorManager.h"
 #include "planner/model/CvP.GUI.LoginForm.h"
 #include "planner/model/CvP.Util.ValidateProjectErrorTable.h"
-#include "planner/views/CvP.APP.Room.h"
 #include "platform/Dispatcher.h"
 #include "platform/Format.h"
 #include "platform/ThreadPool.h"
@@ -32,6 +31,7 @@
 #include <QDockWidget>
 #include <QLabel>
 #include <QMenu>
+#include <QMenuBar>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
@@ -56,7 +56,7 @@ QWidget* MakeWorkFrame(const char* className) {
 
 }  // namespace
 
-TCvPMainform::TCvPMainform(QWidget* parent) : QMainWindow(parent) {
+TCvPMainform::TCvPMainform(QWidget* parent) : TMainform(parent) {
     setObjectName(QStringLiteral("TCvPMainform"));
     FReceiver = std::make_shared<TMessageReceiver>([this](const TPostedMessage& m) { OnMessage(m); });
     FormCreate();
@@ -68,6 +68,14 @@ void TCvPMainform::FormCreate() {
     resize(1400, 900);
     setWindowTitle(QStringLiteral("Cv Talvir"));
     setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowNestedDocks);
+    // The engine's main menu, key-in line, attributes, view-window buttons and snaps are not the
+    // planner's.
+    barMainMenu->hide();
+    for (const char* bar : {"barCommands", "barActiveSettings", "barAspects", "barViewWindows", "barSnaps"})
+        if (QToolBar* b = BarManager().BarByName(bar)) {
+            b->hide();
+            b->toggleViewAction()->setVisible(false);
+        }
 
     // Work frames: start, link, comment, chapter 3, technical passport.
     FWorkFrameStart = MakeWorkFrame("TCvPGUIWorkFrameStart");
@@ -83,9 +91,12 @@ void TCvPMainform::FormCreate() {
         FWorkFrameStart, FWorkFrameTechPassport};
     FWorkFrameList = table;
 
-    MPanel = new QWidget(this);
-    MPanel->setObjectName(QStringLiteral("MPanel"));
-    MPanel->hide();
+    // The engine's view panel stays the views' parent, out of sight until a work frame takes a
+    // view in; the work area takes the middle.
+    if (QWidget* engineClient = takeCentralWidget()) {
+        engineClient->setParent(this);
+        engineClient->hide();
+    }
 
     // The work area in the middle, the tree on the left, the path above.
     DockPanelWorkArea = new QWidget(this);
@@ -233,36 +244,32 @@ void TCvPMainform::FormDestroy() {
     if (ApplicationMainForm() == this) SetApplicationMainForm(nullptr);
 }
 
-void TCvPMainform::PrepareForm(TCADApplication& app) {
-    RegisterPlannerCommands(app);
+void TCvPMainform::PrepareForm() {
+    if (App()) RegisterPlannerCommands(*App());
     SetCaption(kCaption);
 }
-
-void TCvPMainform::StartServices() {
-    TQsAuth::GetInstance();
-    RegisterQsConnectionDialogs();
-    RegisterConnectionRetryHandler();
-    RegisterPlannerWorkClasses();
-}
-
-void TCvPMainform::SaveOnNormalEnd() { SaveColorManager(); }
 
 void TCvPMainform::SetCaption(const std::string& caption) {
     setWindowTitle(Q(caption));
     QApplication::setApplicationDisplayName(QString());
 }
 
-void TCvPMainform::showEvent(QShowEvent* event) {
-    QMainWindow::showEvent(event);
-    if (FShown) return;
-    FShown = true;
+void TCvPMainform::FormShow() {
     ExecutePlannerCommand("CvPWorkSpace");
     Dispatcher().PostMessage(FReceiver, MainMessage::AfterShow);
 }
 
-void TCvPMainform::closeEvent(QCloseEvent* event) {
+bool TCvPMainform::FormCloseQuery() {
     // Closing is never refused.
-    event->accept();
+    return true;
+}
+
+bool TCvPMainform::eventFilter(QObject* watched, QEvent* event) {
+    // The engine's routing of keys and presses (to its focus sink) is not the planner's: the
+    // tree, the path and the frames keep their keys.
+    if (watched->isWidgetType() && (event->type() == QEvent::KeyPress || event->type() == QEvent::MouseButtonPress))
+        return QMainWindow::eventFilter(watched, event);
+    return TMainform::eventFilter(watched, event);
 }
 
 // ---- messages -------------------------------------------------------------------------------------

@@ -1,5 +1,6 @@
 #pragma once
-// `TCvPMainform`: the planner's main window. The project tree docks on the left, the project path
+// `TCvPMainform`: the planner's main window, on the engine's main window (its views panel, status
+// bar and close sequence; the engine's preparation and routing are replaced). The project tree docks on the left, the project path
 // (breadcrumb) on top, and the work area shows one work frame at a time, chosen by the kind of the
 // focused tree node. The window is driven by numbered messages (from the login dialog, the tree's
 // fill tasks and its own check tasks, see MainMessage) and by the tree's bus messages.
@@ -10,7 +11,7 @@ namespace cvp {
 enum class TValidateProjectErrTableResult;
 }
 
-#include <QMainWindow>
+#include "engine/forms/FormMain.h"
 
 #include <array>
 #include <functional>
@@ -37,7 +38,7 @@ struct TPostedMessage;
 // The outcomes of a project check that 2041 carries in its low 16 bits.
 enum TCheckOutcome : int { coAccepted = 0, coRejected = 2 };
 
-class TCvPMainform : public QMainWindow {
+class TCvPMainform : public TMainform {
     Q_OBJECT
 public:
     static constexpr const char* kCaption = "Corvane. Тальвир";
@@ -46,12 +47,9 @@ public:
     explicit TCvPMainform(QWidget* parent = nullptr);
     ~TCvPMainform() override;
 
-    // Registers the commands and actions with the application object and makes the 3D view.
-    void PrepareForm(TCADApplication& app);
-    // The information-system client with its dialogs and the planner's work classes, before any request.
-    static void StartServices();
-    // What a normal end of the program keeps: the colours.
-    static void SaveOnNormalEnd();
+    // Registers the commands and actions with the window's application object (replaces the
+    // engine's preparation, which it does not call).
+    void PrepareForm() override;
 
     // --- work area ---
     void ShowWorkFrame(TProjectNodeType kind);
@@ -86,8 +84,6 @@ public:
     // A project check: the validation of the model by default (replaceable for tests).
     std::function<TValidateOutcome(TQsObject*, TValidateProjectErrorTable&, TValidateProjectMode)> OnValidate;
 
-    // The parent of the engine's views until a work frame takes one in; never shown itself.
-    QWidget* MPanel = nullptr;
     QDockWidget* DockPanelTree = nullptr;
     QDockWidget* DockPanelTreePath = nullptr;
     QWidget* DockPanelWorkArea = nullptr;
@@ -110,8 +106,9 @@ public:
     QToolButton* btnToggleCompas = nullptr;
 
 protected:
-    void showEvent(QShowEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
+    void FormShow() override;
+    bool FormCloseQuery() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void FormCreate();

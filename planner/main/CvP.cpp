@@ -8,6 +8,7 @@
 #include "planner/main/CvP.GUI.Main.h"
 #include "planner/main/CvPApplication.h"
 #include "planner/main/PlannerAppUi.h"
+#include "planner/main/PlannerServices.h"
 #include "planner/main/SingleInstance.h"
 #include "platform/Dispatcher.h"
 #include "platform/Format.h"
@@ -46,7 +47,7 @@ int RunCvP(int argc, char** argv, const TCvPStartOptions& options) {
     }
 
     // The client's singletons and its dialogs, before any request.
-    TCvPMainform::StartServices();
+    StartPlannerServices();
 
     // 5. The main window.
     auto mainForm = std::make_unique<TCvPMainform>();
@@ -67,27 +68,28 @@ int RunCvP(int argc, char** argv, const TCvPStartOptions& options) {
     TRegistrySettingsStore store;
     TPlannerAppUi ui;
     TSystemClock clock;
-    TViewPortFactory views(multiSample, mainForm->MPanel);
+    TViewPortFactory views(multiSample, mainForm->ViewsParent());
     TAppServices services;
     services.Store = &store;
     services.Ui = &ui;
     services.Clock = &clock;
     services.ViewFactory = &views;
-    auto app = std::make_unique<TCvPApplication>(services, "qvdr", "\\Software\\Tavrel\\RuZovovez");
+    auto made = std::make_unique<TCvPApplication>(services, "qvdr", "\\Software\\Tavrel\\RuZovovez");
+    TCvPApplication& app = *made;
+    // The window owns the application object and frees it when it closes.
+    mainForm->SetApplication(std::move(made));
 
     // 9.-11. Commands, start, shortcuts.
-    mainForm->PrepareForm(*app);
-    app->StartApplication({});
-    app->CorrectShortCut();
+    mainForm->PrepareForm();
+    app.StartApplication({});
+    app.CorrectShortCut();
 
     // 12. The loop.
     mainForm->show();
     if (options.OnStarted) options.OnStarted();
     const int result = QApplication::exec();
     mainForm.reset();
-    app->FinishApplication();
-    app.reset();
-    TCvPMainform::SaveOnNormalEnd();
+    SavePlannerStateAtNormalEnd();
     return result;
 }
 

@@ -9,6 +9,7 @@
 #include "engine/commands/view/ElementProperties.h"
 #include "engine/commands/view/FindReplaceCommand.h"
 #include "engine/commands/view/MeasureCommand.h"
+#include "engine/commands/view/ViewCommandWindows.h"
 #include "engine/commands/view/ViewPortCommands.h"
 #include "planner/main/PlannerCommands.h"
 #include "engine/app/commands/uShortCutsManager.h"
@@ -32,6 +33,7 @@ void TCvPApplication::CorrectShortCut() {
 // ---- the planner's commands ------------------------------------------------------------------------
 
 void RegisterPlannerCommands(TCADApplication& app) {
+    RegisterViewCommandWindows();
     TCommandManager& cm = app.CommandManager();
     // The engine's command units, in the order that fixes the command IDs (the units of editing,
     // placement, annotation and solids and the default filters join here in their places once

@@ -50,6 +50,8 @@
 
 namespace cvp {
 
+using enum TTabType;
+
 // What a pool task may touch: the flags, the texts and results it hands over, and the dialog
 // (UI thread only; null once the dialog is gone).
 struct TOstrandPasswordDialog::TShared {

@@ -35,7 +35,8 @@ class TSearchTreeFrame;
 struct TPostedMessage;
 
 enum TTabMode { tmLogin, tmProject, tmProjectLogin };
-enum TTabType { ttNone, ttAuth, ttProject, ttLoading, ttNewProject, ttLoadingPercent };
+// Scoped: the engine's terminator kinds use the same short names.
+enum class TTabType { ttNone, ttAuth, ttProject, ttLoading, ttNewProject, ttLoadingPercent };
 
 namespace LoginMessage {
 constexpr uint32_t Next = 1025;             // acts as "Далее"
@@ -142,7 +143,7 @@ private:
     std::shared_ptr<TShared> FShared;
     std::shared_ptr<TMessageReceiver> FReceiver;
     TTabMode FTabMode;
-    TTabType FTabType = ttNone;
+    TTabType FTabType = TTabType::ttNone;
     std::string FSelectedProjectName;
     std::string FNewPrjName;
     TQsObject* FSelectedProjectObj = nullptr;

@@ -310,7 +310,7 @@ TReportRoomInfo ReportRoomInfo(TCvPTKFlow& flow) {
     info.Chapter3Tag = flow.Chapter().ReportTAG();
     info.VariantName = flow.Name();
     info.ChapterApproved = flow.ChapterReady() == fcrYes;
-    if (TQsObject* chapter1 = Ostrand().GetQsObject("vocTKPRoomCharacteristics")) {
+    if (TQsObject* chapter1 = ModelObject("vocTKPRoomCharacteristics")) {
         info.Chapter1Name = chapter1->name();
         info.Chapter1Tag = ValueText(chapter1, "attReportTAG").value_or("");
     }

@@ -10,8 +10,12 @@
 #include "planner/kit/StyledDialogs.h"
 #include "planner/model/CvP.APP.OIAETablesRules.h"
 #include "planner/model/CvP.App.MessageBusObj.h"
+#include "planner/model/CvP.Dialogs.h"
 #include "planner/model/FlowTable.h"
+#include "planner/views/CvP.GUI.FlowObjView.h"
 #include "planner/views/CvP.GUI.MainResources.h"
+#include "planner/views/CvP.GUI.Table.WasteFlowProperties.h"
+#include "planner/views/CvP.GUI.TableElementsCustomize.h"
 #include "platform/FormatFloat.h"
 
 #include <QComboBox>
@@ -412,11 +416,10 @@ TTableElementsFrame::TTableElementsFrame(QWidget* parent) : TCommonTableFrame(pa
     connect(grid, &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem* current, QTreeWidgetItem*) { CurrentChanged(current); });
     connect(grid, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item, int) {
-        if (item && item->parent() && item == Grid()->currentItem() && ShowElement())
-            ShowElement()(RowOf(item)->Obj(), true);
+        if (item && item->parent() && item == Grid()->currentItem()) TFlowObjViewForm::Show(RowOf(item)->Obj());
     });
     connect(header, &QHeaderView::sectionClicked, this, [this](int logical) {
-        if (logical == ColCheck && OpenCustomize()) OpenCustomize()(this);
+        if (logical == ColCheck) TTableElementsCustomizeForm::Open(this);
     });
     Listen<TCvPChapterReady>(&TTableElementsFrame::OnChapterReady);
     Listen<TMBFlowRowUnchecked>(&TTableElementsFrame::OnRowUnchecked);
@@ -425,19 +428,6 @@ TTableElementsFrame::TTableElementsFrame(QWidget* parent) : TCommonTableFrame(pa
 TTableElementsFrame::~TTableElementsFrame() {
     UnsubscribeAll();
     FBuilder.reset();
-}
-
-std::function<void(TTableElementsFrame*, TCvPTKFlow*, TCvPWasteFlow*)>& TTableElementsFrame::OpenWasteFlowProperties() {
-    static std::function<void(TTableElementsFrame*, TCvPTKFlow*, TCvPWasteFlow*)> f;
-    return f;
-}
-std::function<void(TTableElementsFrame*)>& TTableElementsFrame::OpenCustomize() {
-    static std::function<void(TTableElementsFrame*)> f;
-    return f;
-}
-std::function<void(TQsObject*, bool)>& TTableElementsFrame::ShowElement() {
-    static std::function<void(TQsObject*, bool)> f;
-    return f;
 }
 
 void TTableElementsFrame::RegisterTable() { FTKFlow->Tables().RegisterObjectTable(this); }
@@ -472,6 +462,7 @@ void TTableElementsFrame::Build(TCvPTKFlow* flow, const std::string& classID) {
         throw;
     }
     FBuilding = false;
+    if (OnBuilt) OnBuilt();
 }
 
 void TTableElementsFrame::Rebuild() {
@@ -489,6 +480,7 @@ void TTableElementsFrame::Rebuild() {
     }
     Grid()->setUpdatesEnabled(true);
     FBuilding = false;
+    if (OnBuilt) OnBuilt();
     if (!data) return;
     for (int k = 0; k < Grid()->topLevelItemCount(); ++k) {
         QTreeWidgetItem* top = Grid()->topLevelItem(k);
@@ -621,7 +613,7 @@ void TTableElementsFrame::ItemChanged(QTreeWidgetItem* item, int column) {
 void TTableElementsFrame::CurrentChanged(QTreeWidgetItem* current) {
     if (!current || !current->parent()) return;
     TQsObject* obj = RowOf(current)->Obj();
-    if (ShowElement()) ShowElement()(obj, false);
+    TFlowObjViewForm::Open(obj);
     if (!FModelFocused) MessageBus().Send(TTableElementFocused{obj});
 }
 
@@ -636,19 +628,27 @@ void TTableElementsFrame::ChooseWasteFlow(TCvPWasteFlow* flow) {
     MessageBus().Send(TTableWasteFlowChanged{this});
 }
 
-bool TTableElementsFrame::ClickAt(const QPoint& point) {
+bool TTableElementsFrame::RangesHit(const QPoint& point, TCvPWasteFlow*& flow) const {
+    flow = nullptr;
     if (FFlowCol < 0) return false;
     QModelIndex index = Grid()->indexAt(point);
     if (!index.isValid() || index.column() != FFlowCol) return false;
-    QRect rect = Grid()->visualRect(index);
-    if (point.x() <= rect.right() - kHotWidth) return false;
+    if (point.x() <= Grid()->visualRect(index).right() - kHotWidth) return false;
     TCustomFlowRow* row = RowOf(Grid()->itemFromIndex(index));
-    if (row && row->WasteFlow()) {
+    if (row && row->WasteFlow())
         for (const auto& f : FTKFlow->WasteFlows())
-            if (f->Obj() && f->Obj()->guidText() == row->WasteFlow()->guidText()) {
-                if (OpenWasteFlowProperties()) OpenWasteFlowProperties()(this, FTKFlow, f.get());
-                break;
-            }
+            if (f->Obj() && f->Obj()->guidText() == row->WasteFlow()->guidText()) flow = f.get();
+    return true;
+}
+
+bool TTableElementsFrame::ClickAt(const QPoint& point) {
+    TCvPWasteFlow* flow = nullptr;
+    if (!RangesHit(point, flow)) return false;
+    if (!flow) return true;
+    try {
+        TTableWasteFlowPropertiesDialog::Open(this, FTKFlow, flow);
+    } catch (const std::exception& e) {
+        ShowErrorMessage(e.what());
     }
     return true;
 }
@@ -660,11 +660,8 @@ bool TTableElementsFrame::eventFilter(QObject* watched, QEvent* event) {
             FHitPoint = me->position().toPoint();
             if (me->button() == Qt::LeftButton && ClickAt(FHitPoint)) return true;
         } else if (event->type() == QEvent::MouseButtonRelease) {
-            auto* me = static_cast<QMouseEvent*>(event);
-            QModelIndex index = Grid()->indexAt(me->position().toPoint());
-            if (FFlowCol >= 0 && index.isValid() && index.column() == FFlowCol &&
-                me->position().toPoint().x() > Grid()->visualRect(index).right() - kHotWidth)
-                return true;
+            TCvPWasteFlow* flow = nullptr;
+            if (RangesHit(static_cast<QMouseEvent*>(event)->position().toPoint(), flow)) return true;
         }
     }
     return TCommonTableFrame::eventFilter(watched, event);

@@ -103,18 +103,19 @@ public:
 
     // The waste-flow combo's choice for the focused row (null: none).
     void ChooseWasteFlow(TCvPWasteFlow* flow);
-    // The click of the grid at a viewport point; true when it opened the ranges dialog (the
-    // combo then stays closed).
+    // Whether a press at a viewport point hits the ranges mark of a waste-flow cell (the right
+    // 19 pixels); `flow` is the row's waste flow there (null when the row has none).
+    bool RangesHit(const QPoint& point, TCvPWasteFlow*& flow) const;
+    // The click of the grid at a viewport point; true when it hit the ranges mark (the ranges
+    // dialog opens for a row with a waste flow, and the combo stays closed).
     bool ClickAt(const QPoint& point);
 
     std::function<void()> OnNeedActivate;
     std::function<void()> OnClear;
     // The node-check handler: a node's tick changed by the user or the program (not by a build).
     std::function<void(QTreeWidgetItem*, Qt::CheckState)> OnNodeCheckChanged;
-    // Seams for the table dialogs (set by the dialog units; no dialog without them).
-    static std::function<void(TTableElementsFrame*, TCvPTKFlow*, TCvPWasteFlow*)>& OpenWasteFlowProperties();
-    static std::function<void(TTableElementsFrame*)>& OpenCustomize();
-    static std::function<void(TQsObject*, bool)>& ShowElement();  // element; show (true) or follow (false)
+    // Raised after the rows were built (by `Build` and `Rebuild`).
+    std::function<void()> OnBuilt;
 
     static std::string SettingsSection(const std::string& classID) { return "Table." + classID; }
 

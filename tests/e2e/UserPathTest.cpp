@@ -148,7 +148,7 @@ protected:
         Xdo({"mousemove", "--sync", "150", std::to_string(kTreeTop + row * kRowHeight)});
         Xdo({"click", "--repeat", twice ? "2" : "1", "--delay", "80", "1"});
     }
-    static constexpr int kTreeTop = 175;  // the first row's middle
+    static constexpr int kTreeTop = 119;  // the first row's middle
     static constexpr int kRowHeight = 13;
 
     void Type(const std::string& text) { Xdo({"type", "--delay", "20", text}); }
@@ -217,7 +217,7 @@ TEST_F(UserPathTest, LogInOpenTheDemoProjectAndRefuseASecondStart) {
     Shot("05-room-opened.png");
 
     // 5. The full check of the project ("Обновить проект", "Полное обновление") ends with its notice.
-    Xdo({"mousemove", "--sync", "67", "117"});
+    Xdo({"mousemove", "--sync", "67", "61"});  // "Обновить проект"
     Xdo({"click", "1"});
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     Key("Down");

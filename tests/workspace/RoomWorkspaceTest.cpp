@@ -218,5 +218,70 @@ TEST_F(RoomWorkspaceTest, RadiationEnvironmentOfARoomWithQuotesAndBackslashesInI
     EXPECT_FALSE(TCustomRoom::ChildByClassAndName(radioSituation, "", name).has_value());
 }
 
+bool OnServer(const std::string& guid) {
+    try {
+        return ApiGetObject(QsApiTail::Id(guid)).has_value();
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+// Sees a workspace object on the bus while it still exists on the server.
+class TDeletionWitness {
+public:
+    TDeletionWitness() { MessageBus().Subscribe<TWorkspaceObject>(this, &TDeletionWitness::On); }
+    ~TDeletionWitness() { MessageBus().Unsubscribe(this); }
+    std::string Guid;
+    bool ExistedThen = false;
+
+private:
+    void On(TMessageBus2&, TWorkspaceObject& o) {
+        Guid = o.guidText();
+        ExistedThen = OnServer(Guid);
+    }
+};
+
+TEST_F(RoomWorkspaceTest, AWorkspaceObjectIsAnnouncedBeforeItsDeletionAndOpensItsWebPage) {
+    TCustomRoom* room = RoomWithElements();
+    ASSERT_NE(room, nullptr);
+    ASSERT_TRUE(room->LoadElements());
+    room->Elements()->QsRefresh();
+    ASSERT_GT(room->Elements()->count(), 0);
+    auto* element = dynamic_cast<TWorkspaceObject*>(room->Elements()->first());
+    ASSERT_NE(element, nullptr);
+    const std::string guid = element->guidText();
+
+    std::vector<std::string> opened;
+    TWorkspaceObject::SetWebPageOpener([&](const std::string& url) {
+        opened.push_back(url);
+        return true;
+    });
+    EXPECT_TRUE(element->GoToWebPage());
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0], fServer->BaseUrl() + "/objects?id=" + guid);
+    TWorkspaceObject::SetWebPageOpener(nullptr);
+
+    // Focus selects; clearing the focus keeps the selection.
+    element->SetFocused(true);
+    EXPECT_TRUE(element->Selected());
+    element->SetFocused(false);
+    EXPECT_TRUE(element->Selected());
+    EXPECT_FALSE(element->Focused());
+    // The kinds' own operations are not the base's.
+    auto plain = TQsObject::CreateTemp(TQsObjectClass::Of<TWorkspaceObject>(),
+                                       {std::string("x"), "Collection Item", "", nullptr, true});
+    auto* base = dynamic_cast<TWorkspaceObject*>(plain.get());
+    ASSERT_NE(base, nullptr);
+    EXPECT_THROW(base->Load(nullptr), EAbstractError);
+    EXPECT_THROW(base->Draw(nullptr, {}), EAbstractError);
+    EXPECT_EQ(base->WebPageUrl(), "") << "a collection item has no page";
+
+    TDeletionWitness witness;
+    element->DeleteFromQS();
+    EXPECT_EQ(witness.Guid, guid);
+    EXPECT_TRUE(witness.ExistedThen) << "announced before the delete request";
+    EXPECT_FALSE(OnServer(guid));
+}
+
 }  // namespace
 }  // namespace cvp::test

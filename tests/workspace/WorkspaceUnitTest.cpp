@@ -173,6 +173,151 @@ TEST(SearchListTest, TheLargestLeadingNumberOfTheNames) {
     EXPECT_EQ(list.GetMaxNum(), 12);
 }
 
+// --- tree nodes of the search lists -------------------------------------------------------------------
+
+class TFakeTree;
+
+class TFakeNode final : public ITreeListNode {
+public:
+    TFakeNode(TFakeTree& tree, TFakeNode* parent) : Tree(tree), Parent(parent) {}
+    ITreeList& TreeList() override;
+    ITreeListNode* AddChild() override;
+    void SetText(const std::string& t) override { Text = t; }
+    void SetHeight(int h) override { Height = h; }
+    void SetData(void* d) override { DataPtr = d; }
+    void* Data() const override { return DataPtr; }
+    void SetFocused(bool f) override { Focused = f; }
+    void SetSelected(bool s) override { Selected = s; }
+    void SetVisible(bool v) override { Visible = v; }
+    int VisibleChildCount() const override {
+        int n = 0;
+        for (const auto& c : Children) n += c->Visible;
+        return n;
+    }
+    bool HasChildren() const override { return !Children.empty(); }
+    void Delete() override;
+
+    TFakeTree& Tree;
+    TFakeNode* Parent;
+    std::vector<std::unique_ptr<TFakeNode>> Children;
+    std::string Text;
+    int Height = 0;
+    void* DataPtr = nullptr;
+    bool Focused = false, Selected = false, Visible = true;
+};
+
+class TFakeTree final : public ITreeList {
+public:
+    TFakeTree() : Root(*this, nullptr) {}
+    ITreeListNode* AddTopNode() override { return Root.AddChild(); }
+    void BeginUpdate() override { ++Depth; }
+    void EndUpdate() override {
+        --Depth;
+        ++Updates;
+    }
+    TFakeNode Root;
+    int Depth = 0, Updates = 0;
+};
+
+ITreeList& TFakeNode::TreeList() { return Tree; }
+ITreeListNode* TFakeNode::AddChild() {
+    EXPECT_GT(Tree.Depth, 0) << "nodes are added inside an update";
+    Children.push_back(std::make_unique<TFakeNode>(Tree, this));
+    return Children.back().get();
+}
+void TFakeNode::Delete() {
+    auto& siblings = (Parent ? Parent : &Tree.Root)->Children;
+    std::erase_if(siblings, [this](const auto& c) { return c.get() == this; });
+}
+
+class TFakeFragment final : public TWorkspaceObject, public IFacilityFragmentLink {
+public:
+    TFakeFragment(const std::string& id, const std::string& fragmentName)
+        : TWorkspaceObject(TQsObjectArgs{id, fragmentName, "", nullptr, true}), Name(fragmentName) {}
+    TWorkspaceObjectKind Kind() const override { return TWorkspaceObjectKind::Fragment; }
+    std::string FragmentName() const override { return Name; }
+    TWorkspaceObject* ParentObj() const override { return Parent; }
+    const TVector4F& HighlightColor() const override { return Color; }
+    bool InEdit() const override { return Editing; }
+    void SetInEdit(bool Value) override { Editing = Value; }
+    void Load(TPLFile* aOwner) override { LoadedInto = aOwner; }
+    void SetSelected(bool Value) override {
+        if (TCvWorkspaceSelection* s = WorkspaceSelection()) s->SelectObject(this, Value);
+        TWorkspaceObject::SetSelected(Value);
+    }
+    void Draw(IView*, const TVector4F& c) override { Drawn.push_back(c); }
+    std::string Name;
+    TPLFile* LoadedInto = nullptr;
+    TWorkspaceObject* Parent = nullptr;
+    TVector4F Color{0, 0.5f, 0, 1};
+    bool Editing = false;
+    std::vector<TVector4F> Drawn;
+};
+
+class TFakePhantom final : public TWorkspaceObject {
+public:
+    explicit TFakePhantom(const std::string& id) : TWorkspaceObject(TQsObjectArgs{id, "Ф", "", nullptr, true}) {}
+    TWorkspaceObjectKind Kind() const override { return TWorkspaceObjectKind::Phantom; }
+    void Draw(IView*, const TVector4F& c) override { Drawn.push_back(c); }
+    std::vector<TVector4F> Drawn;
+};
+
+TEST(SearchTreeTest, FragmentsGetANodeBelowTheirElementAndLoseItWhenTheyLeave) {
+    TFakeTree tree;
+    tree.BeginUpdate();
+    ITreeListNode* elementNode = tree.AddTopNode();
+    tree.EndUpdate();
+    TSearchFragments list(TQsSearchListArgs{});
+    TFakeFragment fragment("f1", "Фрагмент 1");
+    list.AddToList(&fragment);
+    EXPECT_EQ(fragment.LoadedInto, nullptr) << "nothing happens without a document";
+    TPLFile doc(ft3D);
+    list.Init(&doc, elementNode);
+    list.Init(&doc, nullptr);
+    EXPECT_EQ(list.ParentNode(), elementNode) << "the first parent node stays";
+    list.AddToList(&fragment);
+    EXPECT_EQ(fragment.LoadedInto, &doc);
+    auto* node = static_cast<TFakeNode*>(NodeOf(&fragment));
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(node->Parent, elementNode);
+    EXPECT_EQ(node->Text, "Фрагмент 1");
+    EXPECT_EQ(node->Height, 23);
+    EXPECT_EQ(node->Data(), &fragment);
+    list.RemoveFromList(&fragment);
+    EXPECT_FALSE(elementNode->HasChildren());
+    EXPECT_EQ(NodeOf(&fragment), nullptr);
+    EXPECT_EQ(tree.Depth, 0);
+}
+
+TEST(SearchTreeTest, ASecondTreeOrRootNodeShowsTheListedObjects) {
+    struct TPlainList : TWorkspaceObjSearchList {
+        TPlainList() : TWorkspaceObjSearchList(TQsSearchListArgs{}) {}
+    };
+    TPlainList list;
+    std::vector<std::unique_ptr<TQsObject>> objects;
+    for (const char* name : {"1-a", "2-b"}) {
+        objects.push_back(
+            TQsObject::CreateTemp(TQsObjectClass::Of<TQsObject>(), {std::string(name), name, "", nullptr, true}));
+        list.Append(objects.back().get());
+    }
+    TFakeTree first, second;
+    list.SetTree(&first);
+    EXPECT_FALSE(first.Root.HasChildren()) << "the first tree is only taken";
+    list.SetTree(&second);
+    ASSERT_EQ(second.Root.Children.size(), 2u);
+    EXPECT_EQ(second.Root.Children[1]->Text, "2-b");
+    EXPECT_EQ(NodeOf(objects[1].get()), second.Root.Children[1].get());
+    second.BeginUpdate();
+    ITreeListNode* r1 = second.AddTopNode();
+    ITreeListNode* r2 = second.AddTopNode();
+    second.EndUpdate();
+    list.SetRootNode(r1);
+    EXPECT_FALSE(r1->HasChildren());
+    list.SetRootNode(r2);
+    EXPECT_EQ(static_cast<TFakeNode*>(r2)->Children.size(), 2u);
+    EXPECT_EQ(list.Tree(), &second);
+}
+
 // --- the selection command --------------------------------------------------------------------------------
 
 class TSelectionRecorder {
@@ -313,6 +458,60 @@ TEST_F(SelectionTest, AReleaseTurnsTheEngineSelectionIntoObjects) {
     EXPECT_EQ(selection->FocusedObject(), objects[1].get());
     EXPECT_TRUE(objects[1]->Focused());
     selection->ReturnPublish();
+}
+
+TEST_F(SelectionTest, DrawHighlightsTheFocusedObjectFragmentsOfUnselectedElementsAndSelectedPhantoms) {
+    TTestFacilityElement& element = *objects[0];
+    TFakeFragment own("f1", "1"), ofSelected("f2", "2");
+    ofSelected.Parent = objects[1].get();
+    objects[1]->MarkSelected(true);
+    TFakePhantom selectedPhantom("p1"), otherPhantom("p2");
+    selection->SelectObject(&element, true);
+    selection->SetFocusedObject(&element);
+    selection->SelectObject(&own, true);
+    selection->SelectObject(&ofSelected, true);
+    selection->SelectObject(&selectedPhantom, true);
+    selectedPhantom.MarkSelected(true);
+    selection->SelectObject(&otherPhantom, true);
+    EXPECT_EQ(selection->Fragments.size(), 2u);
+    EXPECT_EQ(selection->Phantoms.size(), 2u);
+    selection->Draw(nullptr);
+    EXPECT_EQ(element.Drawn, std::vector<TVector4F>{HighlightColor});
+    EXPECT_EQ(own.Drawn, std::vector<TVector4F>{own.Color});
+    EXPECT_TRUE(ofSelected.Drawn.empty()) << "its element is selected";
+    EXPECT_EQ(selectedPhantom.Drawn, std::vector<TVector4F>{LinkedColor});
+    EXPECT_TRUE(otherPhantom.Drawn.empty()) << "listed but not selected";
+    // A release leaves the fragments' edit mode; without Ctrl they are deselected.
+    own.Editing = true;
+    TVector3D p;
+    bool br = false;
+    auto room = TQsObject::CreateTemp(TQsObjectClass::Of<TDesignRoom>(), {std::string("r"), "R", "", nullptr, true});
+    selection->SetParams(doc, nullptr, dynamic_cast<TCustomRoom*>(room.get()));
+    selection->SelectObject(&own, true);
+    selection->Events().OnChangeSelection(0);
+    selection->Events().OnDataMBUp(nullptr, {}, 0, 0, p, br);
+    EXPECT_FALSE(own.Editing);
+    EXPECT_TRUE(selection->Fragments.empty());
+}
+
+TEST_F(SelectionTest, OneModelIdTwiceKeepsTheFirstCellAndAnObjectKeepsAllItsIds) {
+    const int facility = doc->AddLevel(FacilityLevelName);
+    for (TPLElement* c : cells) c->SetLevel(static_cast<std::uint16_t>(facility));
+    dynamic_cast<TKM3TCell*>(cells[1])->ModelID = 100;  // the id of cells[0]
+    TSearchElements search(TQsSearchListArgs{});
+    search.Init(doc, nullptr);
+    ASSERT_EQ(search.ElemByModelID().size(), 2u);
+    EXPECT_EQ(search.ElemByModelID().at(100), cells[0]);
+    EXPECT_EQ(search.ElemByModelID().at(102), cells[2]);
+
+    TCvWorkspace& ws = cad.StartWorkspace();
+    TCvObjectElements map(ws);  // no model: empty
+    map.AddLinks(objects[0].get(), {7, 8, 7});
+    map.AddLinks(objects[1].get(), {8, 9});
+    EXPECT_EQ(map.IdsOf(objects[0].get()), (std::vector<std::int32_t>{7, 8}));
+    EXPECT_EQ(map.IdsOf(objects[1].get()), (std::vector<std::int32_t>{8, 9}));
+    EXPECT_EQ(map.ObjectOf(8), objects[0].get()) << "the first object keeps a shared id";
+    EXPECT_EQ(map.ObjectOf(9), objects[1].get());
 }
 
 TEST_F(SelectionTest, ADeletedObjectIsUnfocusedAndDeselectedBeforeItsDeletion) {

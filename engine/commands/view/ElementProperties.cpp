@@ -655,7 +655,12 @@ TElementsInfoCommand::TElementsInfoCommand() {
     FForm->OnChangeNode = [this] { NodeChanged(); };
 }
 
-TElementsInfoCommand::~TElementsInfoCommand() { FForm->OnChangeNode = nullptr; }
+TElementsInfoCommand::~TElementsInfoCommand() {
+    FForm->OnChangeNode = nullptr;
+    // The panel goes with its model.
+    if (TCADApplication* app = CADApplication(); app && app->CommandManager().CloseUserPanelProcedure)
+        app->CommandManager().CloseUserPanelProcedure(DockName);
+}
 
 void TElementsInfoCommand::SelectionChanged() {
     if (PanelVisible) FForm->RefreshElementsTree();

@@ -9,17 +9,45 @@ std::unique_ptr<TPickListForm>& PickListSlot() {
     static std::unique_ptr<TPickListForm> form;
     return form;
 }
+TPickListHost& ListHost() {
+    static TPickListHost host;
+    return host;
+}
+TPickHintHost& HintHost() {
+    static TPickHintHost host;
+    return host;
+}
 }  // namespace
 
 TPickListForm* PickListForm() { return PickListSlot().get(); }
 
 TPickListForm& EnsurePickListForm() {
     auto& slot = PickListSlot();
-    if (!slot) slot = std::make_unique<TPickListForm>();
+    if (!slot) {
+        slot = std::make_unique<TPickListForm>();
+        if (ListHost()) ListHost()(slot.get());
+    }
     return *slot;
 }
 
-void FreePickListForm() { PickListSlot().reset(); }
+void FreePickListForm() {
+    auto& slot = PickListSlot();
+    if (!slot) return;
+    slot->Close();
+    if (ListHost()) ListHost()(nullptr);
+    slot.reset();
+}
+
+void SetPickListHost(TPickListHost host) {
+    ListHost() = std::move(host);
+    if (ListHost() && PickListSlot()) ListHost()(PickListSlot().get());
+}
+
+void SetPickHintHost(TPickHintHost host) { HintHost() = std::move(host); }
+
+void AttachPickHint(TPickHint& hint) {
+    if (HintHost()) HintHost()(hint);
+}
 
 void TPickListForm::ClearRows() {
     FRows.clear();

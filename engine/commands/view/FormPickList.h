@@ -67,12 +67,19 @@ private:
     std::int32_t FFocused = -1;
 };
 
-// The process-wide pick list: null until first needed.
+// The process-wide pick list: null until first needed. Freeing it closes it first.
 TPickListForm* PickListForm();
 TPickListForm& EnsurePickListForm();
 void FreePickListForm();
 
-// The hover hint of picking: a borderless window with one line of text.
+// The window that shows the pick list, installed once by the program: it is handed each new list
+// and null when the list goes. Without one the list is a model only.
+using TPickListHost = std::function<void(TPickListForm* form)>;
+void SetPickListHost(TPickListHost host);
+
+// The hover hint of picking: a borderless window with one line of text. The program's host (see
+// SetPickHintHost) is handed each hint as its picking command is made and mirrors it through
+// OnChanged; the command hides its hint before it goes.
 struct TPickHint {
     bool Visible = false;
     std::string Text;
@@ -88,5 +95,9 @@ struct TPickHint {
         if (OnChanged) OnChanged();
     }
 };
+using TPickHintHost = std::function<void(TPickHint& hint)>;
+void SetPickHintHost(TPickHintHost host);
+// Hands the hint to the installed host; nothing without one.
+void AttachPickHint(TPickHint& hint);
 
 }  // namespace cvp

@@ -68,6 +68,7 @@ bool Nearest(const std::vector<TVector3D>& pts, const TVector3D& ref, TVector3D&
 
 TPickElementCommand::TPickElementCommand() {
     Events().OnAfterPaint = [this](IView* v, bool& h) { DrawHighlighted(v, h); };
+    AttachPickHint(FHint);
     if (TCADApplication* app = CADApplication()) LocateTimer = app->CreateTimer();
     if (LocateTimer) {
         LocateTimer->SetEnabled(false);
@@ -81,6 +82,8 @@ TPickElementCommand::~TPickElementCommand() {
         LocateTimer->SetEnabled(false);
         LocateTimer->OnTimer = nullptr;
     }
+    FHint.Hide();
+    FHint.OnChanged = nullptr;
     FreePickListForm();
     HLElements.Clear(false);
     HLGeometries.clear();

@@ -6,6 +6,7 @@
 #include "engine/app/ApplicationSupport.h"
 #include "engine/forms/ActiveAttributes.h"
 #include "engine/forms/BarManager.h"
+#include "engine/views/AppChildForm.h"
 
 #include <QAction>
 #include <QApplication>
@@ -137,6 +138,51 @@ TEST_F(PanelsTest, UserPanelFloatsCentredDocksFloatsAgainAndHides) {
     A().CommandManager().CloseUserPanelProcedure("dockuserpanel");
     EXPECT_FALSE(dock->isVisible());
     A().CommandManager().CloseUserPanelProcedure("nosuchpanel");  // nothing happens
+}
+
+// A command panel kept as a model, and its registered view that counts the views alive.
+class TModelPanel final : public TUserForm {
+public:
+    std::string Caption() const override { return "Модель"; }
+};
+class TModelPanelView final : public QWidget {
+public:
+    TModelPanelView(TModelPanel& m, QWidget* parent) : QWidget(parent), Model(&m) { ++Alive; }
+    ~TModelPanelView() override { --Alive; }
+    TModelPanel* Model;
+    static inline int Alive = 0;
+};
+
+TEST_F(PanelsTest, APanelModelIsShownThroughItsViewWhichGoesWithThePanel) {
+    RegisterUserFormView<TModelPanel, TModelPanelView>();
+    TModelPanel first, second;
+    auto& cm = A().CommandManager();
+    cm.AddUserPanelProcedure("dockuserpanel", "Модель", &first, true, false);
+    QDockWidget* dock = Form->DockPanel("dockuserpanel");
+    ASSERT_NE(dock, nullptr);
+    auto* view = dynamic_cast<TModelPanelView*>(dock->widget());
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->Model, &first);
+    EXPECT_TRUE(view->isVisible());
+    // The same model again keeps its view.
+    cm.AddUserPanelProcedure("dockuserpanel", "Модель", &first, true, false);
+    EXPECT_EQ(dock->widget(), view);
+    // Another model gets a view of its own; the old one is freed.
+    cm.AddUserPanelProcedure("dockuserpanel", "Модель", &second, true, false);
+    auto* next = dynamic_cast<TModelPanelView*>(dock->widget());
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(next->Model, &second);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(TModelPanelView::Alive, 1);
+    // A command without a panel does not leave the last model's view in the dock.
+    cm.AddUserPanelProcedure("dockuserpanel", "Отрезок", nullptr, true, false);
+    EXPECT_EQ(dock->widget(), nullptr);
+    cm.AddUserPanelProcedure("dockuserpanel", "Модель", &first, true, false);
+    ASSERT_NE(dock->widget(), nullptr);
+    cm.CloseUserPanelProcedure("dockuserpanel");
+    EXPECT_EQ(dock->widget(), nullptr);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(TModelPanelView::Alive, 0);
 }
 
 TEST_F(PanelsTest, ClosingADockableToolWindowsPanelHidesTheToolWindow) {

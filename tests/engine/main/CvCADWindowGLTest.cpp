@@ -206,5 +206,40 @@ TEST_F(CvCADWindow, KeyInsOpenTheirToolWindows) {
     form.close();
 }
 
+// The user keys in "Place Polyline" in CvCAD's key-in line and gives three vertices in the first
+// view and a reset: one line string is made in one undo operation.
+TEST_F(CvCADWindow, PlacesAPolylineFromTheKeyInLine) {
+    ASSERT_NO_FATAL_FAILURE(Start(1));
+    TMainform& form = Program->Form();
+    TCADApplication& app = *form.App();
+    TPLFile& drawing = *app.ActiveFile();
+    const auto count = [&drawing] {
+        int n = 0;
+        std::int32_t id = 0;
+        for (bool more = drawing.FirstElement(id, false); more; more = drawing.NextElement(id, false)) ++n;
+        return n;
+    };
+    const int before = count();
+    form.KeyIn().SetText("Place Polyline");
+    form.KeyIn().Execute();
+    QApplication::processEvents();
+    ASSERT_NE(app.Listener().ActiveCommand(), nullptr);
+    EXPECT_EQ(app.Listener().ActiveCommand()->Name(), "Place Polyline");
+    IView* view = app.GetViewByIndex(0);
+    ASSERT_NE(view, nullptr);
+    for (const TVector3D& p : {TVector3D{0, 0, 0}, TVector3D{1000, 0, 0}, TVector3D{1000, 1000, 0}}) {
+        app.Listener().MouseDownEvent(view, mbLeft, {}, 10, 10, p.x, p.y, p.z);
+        app.Listener().MouseUpEvent(view, mbLeft, {}, 10, 10, p.x, p.y, p.z);
+    }
+    app.Listener().ResetEvent();
+    QApplication::processEvents();
+    EXPECT_EQ(count(), before + 1);
+    TUndoManager& h = drawing.History();
+    ASSERT_GT(h.OperationsCount(), h.RedoDepth());
+    EXPECT_EQ(h.Operation(h.RedoDepth())->Name, "Создание ломаной линии");  // the newest
+    app.CloseFile(drawing.FileId(), false, true, true);                     // without the question to save
+    form.close();
+}
+
 }  // namespace
 }  // namespace cvp::test

@@ -7,6 +7,7 @@
 #include "engine/app/seams/SettingsStore.h"
 #include "planner/kit/CvP.GUI.BreadcrumbEdit.h"
 #include "planner/main/CvP.GUI.Main.h"
+#include "engine/forms/BarManager.h"
 #include "planner/main/CvPApplication.h"
 #include "planner/main/PlannerAppUi.h"
 #include "planner/model/CvP.Dialog.ValidateErrorTable.h"
@@ -15,6 +16,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QMenuBar>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
@@ -194,6 +196,17 @@ TEST_F(MainFormTest, BeforeTheFirstShowTheTreePathAndStatusBarAreHidden) {
     EXPECT_FALSE(fForm->btnTreeCopy->isVisible());
 }
 
+TEST_F(MainFormTest, TheEnginesMenuAndBarsStayHidden) {
+    fForm->show();
+    QApplication::processEvents();
+    EXPECT_FALSE(fForm->menuBar()->isVisible());
+    for (const char* bar : {"barCommands", "barActiveSettings", "barAspects", "barViewWindows", "barSnaps"}) {
+        QToolBar* b = fForm->BarManager().BarByName(bar);
+        ASSERT_NE(b, nullptr) << bar;
+        EXPECT_FALSE(b->isVisible()) << bar;
+    }
+}
+
 TEST_F(MainFormTest, PreparationRemovesUndoAndMakesTheActionNamesKnown) {
     TMemorySettingsStore store;
     TPlannerAppUi ui;
@@ -202,10 +215,11 @@ TEST_F(MainFormTest, PreparationRemovesUndoAndMakesTheActionNamesKnown) {
     services.Store = &store;
     services.Ui = &ui;
     services.Clock = &clock;
-    TCvPApplication app(services, "qvdr", "\\Software\\Tavrel\\RuZovovez");
+    fForm->SetApplication(std::make_unique<TCvPApplication>(services, "qvdr", "\\Software\\Tavrel\\RuZovovez"));
+    TCADApplication& app = *fForm->App();
     app.CommandManager().RegisterCommand(TCommandDef::CreateActionDef("Undo", "", "", false), true);
     ASSERT_TRUE(app.CommandManager().GetCommandDefByName("Undo"));
-    fForm->PrepareForm(app);
+    fForm->PrepareForm();
     EXPECT_EQ(app.CommandManager().GetCommandDefByName("Undo"), nullptr);
     for (const char* name : {"Add flow", "Autofill flow", "Report flow", "ViewSourceColors", "ViewFlowOnModel",
                              "ViewWalls", "TK", "ViewAxies"})
@@ -213,6 +227,7 @@ TEST_F(MainFormTest, PreparationRemovesUndoAndMakesTheActionNamesKnown) {
     app.CommandManager().Execute("Add flow");  // does nothing
     EXPECT_TRUE(app.Files.NotSaveFiles);
     EXPECT_EQ(fForm->windowTitle().toStdString(), "Corvane. Тальвир");
+    fForm.reset();  // the window frees the application object while its services still exist
 }
 
 }  // namespace

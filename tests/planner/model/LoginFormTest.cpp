@@ -32,6 +32,7 @@
 #include <thread>
 
 namespace cvp::test {
+using enum TTabType;
 namespace {
 
 class LoginFormTest : public OstrandTest {

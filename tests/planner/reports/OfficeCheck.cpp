@@ -41,6 +41,11 @@ std::filesystem::path ConvertToPdf(const std::filesystem::path& docx, const std:
     std::filesystem::create_directories(folder);
     // A profile of its own, so that parallel tests and a user's LibreOffice do not meet.
     std::string profile = "file://" + (folder / "lo-profile").string();
+    // A run that was killed leaves its lock beside the old output, and LibreOffice then refuses to write.
+    std::filesystem::path target = folder / docx.filename().replace_extension(".pdf");
+    std::error_code ec;
+    std::filesystem::remove(target, ec);
+    std::filesystem::remove(folder / (".~lock." + target.filename().string() + "#"), ec);
     int code = Run({"soffice", "-env:UserInstallation=" + profile, "--headless", "--norestore", "--convert-to", "pdf",
                     "--outdir", folder.string(), docx.string()},
                    folder / "soffice.log");

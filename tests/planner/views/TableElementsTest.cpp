@@ -59,7 +59,6 @@ protected:
         CvPAppSettings().EraseSection(TTableElementsFrame::SettingsSection(Key("oiaePipeline")));
     }
     void TearDown() override {
-        TTableElementsFrame::OpenWasteFlowProperties() = nullptr;
         fFlow.reset();
         ResetCvPClasses();
         OstrandTest::TearDown();
@@ -221,28 +220,27 @@ TEST_F(TableElementsTest, ChoosingNoWasteFlowReleasesTheGroupsFlow) {
     EXPECT_EQ(f.Grid()->topLevelItem(0)->checkState(0), Qt::Unchecked);
 }
 
-TEST_F(TableElementsTest, AClickNearTheWasteFlowCellsRightEdgeOpensItsRanges) {
-    std::vector<std::string> opened;
-    TTableElementsFrame::OpenWasteFlowProperties() = [&](TTableElementsFrame*, TCvPTKFlow*, TCvPWasteFlow* flow) {
-        opened.push_back(flow->Obj()->guidText());
-    };
+TEST_F(TableElementsTest, APressNearTheWasteFlowCellsRightEdgeHitsItsRanges) {
     TTableElementsFrame f;
     f.Build(fFlow.get(), Key("oiaeMetal"));
     Show(f);
     QTreeWidgetItem* group = f.Grid()->topLevelItem(0);
     ASSERT_NE(group, nullptr);
+    ASSERT_GE(f.FlowCol(), 0);
     QRect cell = f.Grid()->visualRect(f.Grid()->model()->index(0, f.FlowCol()));
     struct Case {
         int FromRight;
-        bool Opens;
+        bool Hits;
     };
     for (const Case& c : {Case{10, true}, Case{2, true}, Case{40, false}}) {
         SCOPED_TRACE(c.FromRight);
-        opened.clear();
-        bool stopped = f.ClickAt(QPoint(cell.right() - c.FromRight, cell.center().y()));
-        EXPECT_EQ(stopped, c.Opens);
-        EXPECT_EQ(opened, c.Opens ? std::vector<std::string>{Key("catVLLW")} : std::vector<std::string>{});
+        TCvPWasteFlow* flow = nullptr;
+        EXPECT_EQ(f.RangesHit(QPoint(cell.right() - c.FromRight, cell.center().y()), flow), c.Hits);
+        EXPECT_EQ(flow ? flow->Obj()->guidText() : "", c.Hits ? Key("catVLLW") : "");
     }
+    TCvPWasteFlow* flow = nullptr;
+    QRect name = f.Grid()->visualRect(f.Grid()->model()->index(0, TTableElementsFrame::ColName));
+    EXPECT_FALSE(f.RangesHit(QPoint(name.right() - 5, name.center().y()), flow)) << "another column";
 }
 
 }  // namespace

@@ -1,7 +1,12 @@
 // The editing commands driven as a user drives them, on small drawings of known elements: the
 // geometry after each command, one undo operation per change, the undo and redo round trip of the
 // saved drawing, and the refusals of elements of other drawings and of unloaded application codes.
+#include "engine/commands/edit/AlignCommand.h"
 #include "engine/commands/edit/CopyCommand.h"
+#include "engine/commands/edit/ExtendCommand.h"
+#include "engine/commands/edit/MatchCommand.h"
+#include "engine/commands/edit/FormMatchAttributes.h"
+#include "engine/commands/edit/Modify2DCommand.h"
 #include "engine/commands/edit/EditCommands.h"
 #include "engine/commands/edit/MirrorCommand.h"
 #include "engine/commands/edit/MoveCommand.h"
@@ -11,6 +16,8 @@
 #include "engine/cells/CellElementKinds.h"
 #include "engine/cells/KM3TCell.h"
 #include "engine/elements/PLLine.h"
+#include "engine/elements/PLLineString.h"
+#include "engine/elements/PLShape.h"
 #include "engine/foundation/MatrixArithmetic.h"
 #include "engine/foundation/VectorArithmetic.h"
 
@@ -76,6 +83,13 @@ protected:
         if (const TOperation* op = h.Operation(h.RedoDepth()))
             for (const TOperandInfo& o : op->OPA1) out.push_back(o.Operation);
         return out;
+    }
+    // The top-level elements of the active drawing (Count also counts the parts of cells).
+    int TopCount() {
+        int n = 0;
+        std::int32_t id = 0;
+        for (bool more = Drawing().FirstElement(id, false); more; more = Drawing().NextElement(id, false)) ++n;
+        return n;
     }
     std::vector<std::string> Infos;
 };
@@ -557,6 +571,420 @@ TEST_F(EditTest, TextsKeepTheirReadingDirectionUnlessTrulyMirrored) {
         ResetClick();
         ResetClick();
     }
+}
+
+// --- align ----------------------------------------------------------------------------------------
+
+TEST_F(EditTest, AlignLaysThePickedSegmentOntoTheAxisLine) {
+    const double c = std::cos(100 * std::numbers::pi / 180), s = std::sin(100 * std::numbers::pi / 180);
+    struct TCase {
+        const char* name;
+        TVector3D end;  // the segment runs from (0, 0, 0)
+        std::int32_t axis;
+        TVector3D expectedEnd;
+    };
+    const double r = std::sqrt(2.0);
+    const TCase cases[] = {
+        {"45 degrees onto X", {1, 1, 0}, 0, {r, 0, 0}},
+        {"45 degrees onto Y", {1, 1, 0}, 1, {0, r, 0}},
+        {"100 degrees onto X, the short way", {c, s, 0}, 0, {-1, 0, 0}},
+    };
+    for (const TCase& t : cases) {
+        SCOPED_TRACE(t.name);
+        Drawing().Clear();
+        app().ElementsManager().ClearSelection(false);
+        TPLElement* e = AddLine({0, 0, 0}, t.end);
+        const std::int32_t id = e->ID();
+        app().CommandManager().CommandsSettings.AddVariable("AlignmentAxe", t.axis);
+        const auto journal = UndoJournal().size();
+        KeyIn("Align Elements");
+        DataPoint(Vec3DScale(t.end, 0.5));  // picks the line by its segment
+        auto* cmd = ActiveAs<TAlignCommand>();
+        ASSERT_NE(cmd, nullptr);
+        EXPECT_TRUE(cmd->SegmentPicked());
+        DataPoint({30, 30, 0});  // applies
+        ExpectNear(StartOf(Drawing().GetElement(id)), {0, 0, 0});
+        ExpectNear(EndOf(Drawing().GetElement(id)), t.expectedEnd);
+        EXPECT_EQ(UndoJournal().size(), journal + 1);
+        EXPECT_FALSE(cmd->SegmentPicked()) << "the next segment is asked for";
+        ResetClick();
+    }
+}
+
+TEST_F(EditTest, ASegmentAlongTheAxisNeedsNoAlignment) {
+    TPLElement* e = AddLine({1, 0, 0}, {0, 0, 0});  // along -X
+    app().CommandManager().CommandsSettings.AddVariable("AlignmentAxe", 0);
+    KeyIn("Align Elements");
+    DataPoint({0.5, 0, 0});
+    auto* cmd = ActiveAs<TAlignCommand>();
+    ASSERT_TRUE(cmd->SegmentPicked());
+    EXPECT_DOUBLE_EQ(cmd->Angle(), 0);
+    DataPoint({30, 30, 0});
+    EXPECT_TRUE(UndoJournal().empty());
+    ExpectNear(StartOf(e), {1, 0, 0});
+    // Another axis takes effect at once.
+    cmd->ChooseAxis(1);
+    EXPECT_NEAR(std::fabs(cmd->Angle()), std::numbers::pi / 2, 1e-9);
+}
+
+TEST_F(EditTest, AlignedCopiesLeaveTheSelectionAsItWas) {
+    TPLElement* e = AddLine({0, 0, 0}, {1, 1, 0});
+    TPLElement* dir = AddLine({5, 0, 0}, {6, 1, 0});
+    Select(e);
+    const std::string before = Saved();
+    app().CommandManager().CommandsSettings.AddVariable("AlignmentAxe", 0);
+    KeyIn("Align Elements");
+    auto* cmd = ActiveAs<TAlignCommand>();
+    cmd->SetCopy(true);
+    DataPoint({5.5, 0.5, 0});  // the direction from another element
+    DataPoint({30, 30, 0});
+    EXPECT_EQ(Drawing().Count(), 3);
+    ExpectNear(EndOf(e), {1, 1, 0});
+    ExpectNear(EndOf(dir), {6, 1, 0});
+    EXPECT_EQ(Drawing().SelectionCount(), 0);
+    EXPECT_EQ(UndoJournal(), (std::vector<std::string>{"Выравнивание элементов"}));
+    ExpectUndoRedoRoundTrip(before);
+}
+
+// --- attributes -----------------------------------------------------------------------------------
+
+TEST_F(EditTest, MatchAttributesTakesTheTickedAttributesOfThePickedElement) {
+    TPLElement* e = AddLine({0, 0, 0}, {10, 0, 0});
+    e->SetColor(1);
+    e->SetLineWidth(3);
+    TAppGraphicAttributes& ga = app().GAttributes;
+    ga.Color = 5;
+    ga.LineWidth = 0;
+    ga.Level = 0;
+    KeyIn("Match Attributes");
+    auto* cmd = ActiveAs<TMatchAttributesCommand>();
+    ASSERT_NE(cmd, nullptr);
+    cmd->Panel().Level = cmd->Panel().Style = cmd->Panel().Weight = false;
+    DataPoint({5, 0, 0});
+    DataPoint({5, 0, 0});
+    EXPECT_EQ(ga.Color, 1);
+    EXPECT_EQ(ga.LineWidth, 0);
+    EXPECT_TRUE(cmd->PickMode()) << "the next element may be picked";
+}
+
+TEST_F(EditTest, MatchingALevelTheActiveDrawingLacksShowsIt) {
+    TPLFile& second = OpenSecondDrawing(false);
+    TPLElement* e = LineIn(second, {0, 0, 0}, {10, 0, 0});
+    e->SetLevel(static_cast<std::uint16_t>(second.AddLevel("Walls")));
+    e->SetColor(7);
+    app().GAttributes.Level = 0;
+    KeyIn("Match Attributes");
+    auto* cmd = ActiveAs<TMatchAttributesCommand>();
+    DataPoint({5, 0, 0});
+    DataPoint({5, 0, 0});
+    EXPECT_TRUE(cmd->Panel().LevelMissing);
+    EXPECT_EQ(cmd->Panel().LevelHint, "Слой \"Walls\" отсутствует в активном файле");
+    EXPECT_EQ(app().GAttributes.Level, 0);
+    EXPECT_EQ(app().GAttributes.Color, 7) << "the other attributes are still taken";
+}
+
+TEST_F(EditTest, ChangeAttributesAppliesToTheSelectionInOneStep) {
+    std::vector<std::int32_t> ids;
+    for (int i = 0; i < 3; ++i) {
+        TPLElement* e = AddLine({0, double(i), 0}, {10, double(i), 0});
+        Select(e);
+        ids.push_back(e->ID());
+    }
+    const int walls = Drawing().AddLevel("Walls");
+    const std::string before = Saved();
+    KeyIn("Change Attributes");
+    auto* cmd = ActiveAs<TChangeAttributesCommand>();
+    ASSERT_NE(cmd, nullptr);
+    EXPECT_FALSE(cmd->PickMode()) << "with a selection nothing is picked";
+    EXPECT_EQ(Prompt(), "Подтвердить");
+    cmd->att.Color = 4;
+    cmd->att.Level = static_cast<std::uint16_t>(walls);
+    cmd->LinewidthFlag = cmd->LinestyleFlag = cmd->TransparancyFlag = false;
+    DataPoint({20, 20, 0});
+    for (std::int32_t id : ids) {
+        EXPECT_EQ(Drawing().GetElement(id)->Color(), 4);
+        EXPECT_EQ(Drawing().GetElement(id)->Level(), walls);
+    }
+    EXPECT_EQ(UndoJournal(), (std::vector<std::string>{"Изменение графических атрибутов"}));
+    ExpectUndoRedoRoundTrip(before);
+}
+
+TEST_F(EditTest, ChangeAttributesReadsAndWritesPickedElements) {
+    TPLElement* src = AddLine({0, 0, 0}, {10, 0, 0});
+    src->SetAlphaValue(0.25f);
+    TPLElement* dst = AddLine({0, 5, 0}, {10, 5, 0});
+    dst->SetColor(2);
+    for (TPLElement* e : {src, dst}) Drawing().SaveElement(*e, true);
+    const std::int32_t dstId = dst->ID();
+    app().CommandManager().CommandsSettings.AddVariable("ElementAttributesReadMode", 1);
+    KeyIn("Change Attributes");
+    auto* cmd = ActiveAs<TChangeAttributesCommand>();
+    DataPoint({5, 0, 0});
+    DataPoint({5, 0, 0});
+    EXPECT_FLOAT_EQ(cmd->att.Transparency, 0.75f);
+    EXPECT_EQ(cmd->Form().TransparencyText, "75");
+    // Change mode, only the line width, item "3".
+    cmd->Form().ClickChangeMode();
+    for (auto* flag : {&cmd->LevelFlag, &cmd->ColorFlag, &cmd->LinestyleFlag, &cmd->TransparancyFlag}) *flag = false;
+    cmd->Form().ChooseLineWidth(3);
+    const std::string before = Saved();
+    DataPoint({5, 5, 0});
+    DataPoint({5, 5, 0});
+    EXPECT_EQ(Drawing().GetElement(dstId)->LineWidth(), 4);
+    EXPECT_EQ(Drawing().GetElement(dstId)->Color(), 2);
+    ExpectUndoRedoRoundTrip(before);
+}
+
+// --- drop and block -------------------------------------------------------------------------------
+
+TEST_F(EditTest, ABlockOfTheSelectionIsOneCellAndOneUndoStep) {
+    std::vector<TVector3D> starts;
+    for (int i = 0; i < 3; ++i) {
+        Select(AddLine({double(i), 0, 0}, {double(i), 5, 0}));
+        starts.push_back({double(i), 0, 0});
+    }
+    TPLElement* foreign = LineIn(OpenSecondDrawing(false), {0, 9, 0}, {1, 9, 0});
+    Select(foreign);
+    const std::string before = Saved();
+    KeyIn("Create Block");
+    EXPECT_EQ(Active(), nullptr) << "an action leaves nothing running";
+    ASSERT_EQ(TopCount(), 1);
+    std::int32_t id = 0;
+    ASSERT_TRUE(Drawing().FirstElement(id, false));
+    auto* cell = dynamic_cast<TPLCell*>(Drawing().GetElement(id));
+    ASSERT_NE(cell, nullptr);
+    ASSERT_EQ(cell->Count(), 3);
+    for (int i = 0; i < 3; ++i) ExpectNear(cell->RecalcVertex3D(StartOf(cell->GetSubElement(i)), nullptr), starts[i]);
+    EXPECT_EQ(CADApplication()->FileByID(foreign->FileId())->Count(), 1) << "other drawings keep theirs";
+    EXPECT_EQ(UndoJournal(), (std::vector<std::string>{"Объединение элементов в блок"}));
+    ExpectUndoRedoRoundTrip(before);
+}
+
+TEST_F(EditTest, DroppingACellPlacesItsPartsWhereTheCellShowedThem) {
+    std::vector<std::unique_ptr<TPLElement>> parts;
+    parts.push_back(std::make_unique<TPLLine>(TVector3D{1, 0, 0}, TVector3D{2, 0, 0}));
+    parts.push_back(std::make_unique<TPLLine>(TVector3D{0, 1, 0}, TVector3D{0, 2, 0}));
+    auto cell = std::make_unique<TPLCell>("C", TVector3D{10, 0, 0}, parts);
+    TMatrix4x4D turn = MatRotation({0, 0, 1}, std::numbers::pi / 2);
+    turn.m[12] = turn.m[13] = turn.m[14] = 0;
+    cell->SetCellMatrix(turn);
+    TPLElement* c = Add(std::move(cell));
+    const int walls = Drawing().AddLevel("Walls");
+    c->SetLevel(static_cast<std::uint16_t>(walls));
+    Drawing().SaveElement(*c, true);
+    // Where the cell shows its parts, read before the drop.
+    std::vector<TVector3D> shown;
+    auto* held = static_cast<TPLCell*>(c);
+    for (int i = 0; i < held->Count(); ++i)
+        shown.push_back(held->GetSubElement(i)->RecalcVertex3D(StartOf(held->GetSubElement(i)), nullptr));
+    Select(c);
+    const std::string before = Saved();
+    KeyIn("Drop Elements");
+    DataPoint({0, 0, 0});
+    ASSERT_EQ(TopCount(), 2);
+    std::vector<TVector3D> got;
+    std::int32_t id = 0;
+    for (bool more = Drawing().FirstElement(id, false); more; more = Drawing().NextElement(id, false)) {
+        got.push_back(StartOf(Drawing().GetElement(id)));
+        EXPECT_EQ(Drawing().GetElement(id)->Level(), walls);
+    }
+    ASSERT_EQ(got.size(), shown.size());
+    for (std::size_t i = 0; i < got.size(); ++i) ExpectNear(got[i], shown[i]);
+    EXPECT_EQ(UndoJournal(), (std::vector<std::string>{"Разбиение элементов"}));
+    ExpectUndoRedoRoundTrip(before);
+}
+
+TEST_F(EditTest, DropInPlantCellModeLeavesCellsWithOtherParts) {
+    auto makePlant = [&](bool withLine) {
+        std::vector<std::unique_ptr<TPLElement>> parts;
+        parts.push_back(std::make_unique<TKM3TCell>("P", TVector3D{0, 0, 0}));
+        if (withLine) parts.push_back(std::make_unique<TPLLine>(TVector3D{0, 0, 0}, TVector3D{1, 0, 0}));
+        auto cell = std::make_unique<TKM3TCell>("Q", TVector3D{0, 0, 0});
+        for (auto& p : parts) cell->AddSubElement(std::move(p), true);
+        return Add(std::move(cell));
+    };
+    TPLElement* pure = makePlant(false);
+    TPLElement* mixed = makePlant(true);
+    TPLElement* line = AddLine({5, 5, 0}, {6, 5, 0});
+    for (TPLElement* e : {pure, mixed, line}) Select(e);
+    const std::int32_t mixedId = mixed->ID(), pureId = pure->ID();
+    KeyIn("Drop Elements km3t");
+    DataPoint({0, 0, 0});
+    EXPECT_FALSE(Drawing().ElementExist(pureId));
+    EXPECT_TRUE(Drawing().ElementExist(mixedId));
+    EXPECT_EQ(TopCount(), 3) << "the mixed cell, the line, and the pure cell's part";
+}
+
+// --- vertices -------------------------------------------------------------------------------------
+
+TEST_F(EditTest, AddingAVertexToALineMakesALineString) {
+    struct TCase {
+        const char* name;
+        TVector3D pick, click;
+        std::vector<TVector3D> expected;
+    };
+    const TCase cases[] = {
+        {"inside the segment", {5, 0, 0}, {5, 3, 0}, {{0, 0, 0}, {5, 3, 0}, {10, 0, 0}}},
+        {"near the start: in front of it", {1, 0, 0}, {-2, 1, 0}, {{-2, 1, 0}, {0, 0, 0}, {10, 0, 0}}},
+        {"near the end: after it", {9, 0, 0}, {12, 1, 0}, {{0, 0, 0}, {10, 0, 0}, {12, 1, 0}}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Drawing().Clear();
+        TPLElement* line = AddLine({0, 0, 0}, {10, 0, 0});
+        line->SetColor(3);
+        const std::string before = Saved();
+        KeyIn("Add Vertex");
+        DataPoint(c.pick);
+        DataPoint(c.pick);  // confirmed
+        ASSERT_TRUE(ActiveAs<TAddVertexToLinearElement>()->Started());
+        MoveTo(c.click);
+        DataPoint(c.click);
+        ASSERT_EQ(Drawing().Count(), 1);
+        std::int32_t id = 0;
+        ASSERT_TRUE(Drawing().FirstElement(id, false));
+        auto* ls = dynamic_cast<TPLLineString*>(Drawing().GetElement(id));
+        ASSERT_NE(ls, nullptr);
+        ASSERT_EQ(ls->VertexCount(), 3);
+        for (int i = 0; i < 3; ++i) ExpectNear(ls->GetVertex(i), c.expected[i]);
+        EXPECT_EQ(ls->Color(), 3) << "the line string keeps the line's attributes";
+        EXPECT_EQ(UndoJournal().back(), "Добавление вершины");
+        ExpectUndoRedoRoundTrip(before);
+        ResetClick();
+        ResetClick();
+    }
+}
+
+TEST_F(EditTest, AVertexAddedToAClosedShapeGoesIntoTheSegment) {
+    TPLElement* s = Add(
+        std::make_unique<TPLShape>(TVector3DArray{{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}}, TFillType::None));
+    const std::int32_t id = s->ID();
+    KeyIn("Add Vertex");
+    DataPoint({1, 0, 0});
+    DataPoint({1, 0, 0});
+    DataPoint({1, -1, 0});
+    auto* shape = dynamic_cast<TPLShape*>(Drawing().GetElement(id));
+    ASSERT_NE(shape, nullptr);
+    ASSERT_EQ(shape->Count(), 5);
+    ExpectNear(shape->GetVertex(0), {0, 0, 0});
+    ExpectNear(shape->GetVertex(1), {1, -1, 0});
+}
+
+TEST_F(EditTest, DeletingTheMiddleVertexOfAThreeVertexLineStringLeavesALine) {
+    TPLElement* ls = AddLineString({{0, 0, 0}, {5, 5, 0}, {10, 0, 0}});
+    ls->SetColor(6);
+    const std::string before = Saved();
+    KeyIn("Delete Vertex");
+    DataPoint({4, 4, 0});  // the first segment, nearer its end
+    DataPoint({4, 4, 0});
+    ASSERT_TRUE(ActiveAs<TDeleteVertexFromLinearElement>()->Started());
+    EXPECT_EQ(ActiveAs<TDeleteVertexFromLinearElement>()->VertexToRemove(), 1);
+    DataPoint({20, 20, 0});
+    std::int32_t id = 0;
+    ASSERT_TRUE(Drawing().FirstElement(id, false));
+    auto* line = dynamic_cast<TPLLine*>(Drawing().GetElement(id));
+    ASSERT_NE(line, nullptr);
+    ExpectNear(StartOf(line), {0, 0, 0});
+    ExpectNear(EndOf(line), {10, 0, 0});
+    EXPECT_EQ(line->Color(), 6);
+    ExpectUndoRedoRoundTrip(before);
+}
+
+TEST_F(EditTest, DeletingOnTheClosingSegmentOfAShapeWrapsToVertexZero) {
+    TPLElement* s = Add(
+        std::make_unique<TPLShape>(TVector3DArray{{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}}, TFillType::None));
+    const std::int32_t id = s->ID();
+    KeyIn("Delete Vertex");
+    DataPoint({0, 1, 0});  // the closing segment (0, 10) to (0, 0), nearer vertex 0
+    DataPoint({0, 1, 0});
+    EXPECT_EQ(ActiveAs<TDeleteVertexFromLinearElement>()->VertexToRemove(), 0);
+    DataPoint({20, 20, 0});
+    auto* shape = dynamic_cast<TPLShape*>(Drawing().GetElement(id));
+    ASSERT_EQ(shape->Count(), 3);
+    ExpectNear(shape->GetVertex(0), {10, 0, 0});
+}
+
+// --- extend ---------------------------------------------------------------------------------------
+
+TEST_F(EditTest, ExtendByADistanceAtTheEndNearerThePick) {
+    struct TCase {
+        const char* name;
+        std::vector<TVector3D> pts;
+        TVector3D pick;
+        double distance;
+        int vertex;
+        TVector3D expected;
+    };
+    const TCase cases[] = {
+        {"a line picked in its middle extends at its start", {{0, 0, 0}, {10, 0, 0}}, {5, 0, 0}, 2, 0, {-2, 0, 0}},
+        {"a line picked near its end", {{0, 0, 0}, {10, 0, 0}}, {8, 0, 0}, 2, 1, {12, 0, 0}},
+        {"a negative distance shortens", {{0, 0, 0}, {10, 0, 0}}, {8, 0, 0}, -3, 1, {7, 0, 0}},
+        {"three vertices, second segment: the end",
+         {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}},
+         {10, 2, 0},
+         1,
+         2,
+         {10, 11, 0}},
+        {"four vertices, middle segment: its nearer end",
+         {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {20, 10, 0}},
+         {10, 3, 0},
+         1,
+         0,
+         {-1, 0, 0}},
+    };
+    app().CommandManager().CommandsSettings.AddVariable("ExtendMethod", TExtendLinearElement::emDistance);
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Drawing().Clear();
+        TPLElement* e = c.pts.size() == 2 ? AddLine(c.pts[0], c.pts[1]) : AddLineString(c.pts);
+        const std::int32_t id = e->ID();
+        const std::string before = Saved();
+        KeyIn("Extend Linear");
+        auto* cmd = ActiveAs<TExtendLinearElement>();
+        ASSERT_NE(cmd, nullptr);
+        cmd->SetDistance(c.distance);
+        DataPoint(c.pick);
+        DataPoint(c.pick);
+        ASSERT_TRUE(cmd->Started());
+        EXPECT_EQ(cmd->MovingVertex(), c.vertex);
+        DataPoint({50, 50, 0});
+        auto* le = static_cast<TPLinearElement*>(Drawing().GetElement(id));
+        ExpectNear(le->GetVertex(c.vertex), c.expected);
+        EXPECT_EQ(UndoJournal().back(), "Редактирование 2Д элемента");
+        ExpectUndoRedoRoundTrip(before);
+        ResetClick();
+    }
+}
+
+TEST_F(EditTest, ExtendToTheIntersectionWithASecondElement) {
+    TPLElement* e = AddLine({0, 0, 0}, {4, 0, 0});
+    AddLine({10, -5, 0}, {10, 5, 0});
+    const std::int32_t id = e->ID();
+    app().CommandManager().CommandsSettings.AddVariable("ExtendMethod", TExtendLinearElement::emToIntersection);
+    KeyIn("Extend Linear");
+    auto* cmd = ActiveAs<TExtendLinearElement>();
+    DataPoint({3, 0, 0});
+    DataPoint({3, 0, 0});
+    EXPECT_EQ(Prompt(), "Укажите элемент для пересечения");
+    DataPoint({10, 2, 0});
+    DataPoint({10, 2, 0});
+    ASSERT_TRUE(cmd->SecondPicked());
+    DataPoint({50, 50, 0});
+    ExpectNear(EndOf(Drawing().GetElement(id)), {10, 0, 0});
+}
+
+TEST_F(EditTest, ElementsThatDoNotMeetAreReported) {
+    AddLine({0, 0, 0}, {4, 0, 0});
+    AddLine({10, 1, 0}, {12, 1, 0});  // parallel
+    app().CommandManager().CommandsSettings.AddVariable("ExtendMethod", TExtendLinearElement::emToIntersection);
+    KeyIn("Extend Linear");
+    auto* cmd = ActiveAs<TExtendLinearElement>();
+    DataPoint({3, 0, 0});
+    DataPoint({3, 0, 0});
+    DataPoint({11, 1, 0});
+    DataPoint({11, 1, 0});
+    EXPECT_FALSE(cmd->SecondPicked());
+    EXPECT_EQ(Prompt(), "Элементы не пересекаются");
 }
 
 }  // namespace

@@ -31,6 +31,7 @@
 #include "engine/views/ContentManager.h"
 #include "platform/gl/GLRecorder.h"
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -59,6 +60,12 @@ public:
         return {x * Upp, -y * Upp, 100 - 200 * depth};
     }
     double UnitsPerPixel() const override { return Upp; }
+    // The view's axes (towards the viewer, the screen's right, its up); a top view unless a test
+    // sets others. Pixels keep mapping as in the top view.
+    TVector3D ViewVector() const override { return Axes[2]; }
+    TVector3D ViewXVector() const override { return Axes[0]; }
+    TVector3D ViewYVector() const override { return Axes[1]; }
+    std::array<TVector3D, 3> Axes{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
     bool SnapToGrid() const override { return TFakeView::SnapToGrid; }
     TVector2D GlobalPointToViewPoint(const TVector3D& pt) const override { return {pt.x / Upp, -pt.y / Upp}; }
 

@@ -1,0 +1,270 @@
+#include "engine/commands/edit/AlignCommand.h"
+
+#include "engine/app/application/uApplicationObjects.h"
+#include "engine/app/commands/CommandManager.h"
+#include "engine/app/commands/PLListener.h"
+#include "engine/app/document/PLFile.h"
+#include "engine/app/snapping/SnapView.h"
+#include "engine/foundation/MatrixArithmetic.h"
+#include "engine/foundation/VectorArithmetic.h"
+#include "engine/geometry/P_LinearGeometry.h"
+#include "infrastructure/uloc.h"
+#include "platform/gl/GLApi.h"
+
+#include <cmath>
+#include <numbers>
+
+namespace cvp {
+
+using namespace edit;
+
+namespace {
+constexpr const char* AlignName = "Выравнивание элементов";
+constexpr const char* SegmentPrompt = "Укажите сегмент для выравнивания";
+constexpr const char* TypeVar = "AlignmentType";
+constexpr const char* AxisVar = "AlignmentAxe";
+constexpr double AngleTol = 1e-4;
+
+TPLElement* TopOwner(TPLElement* e) {
+    while (e && e->Owner()) e = e->Owner();
+    return e;
+}
+
+TVector3D ModelPoint(const TP_Geometry& g, const TVector3D& p) {
+    return g.Owner() ? g.Owner()->RecalcVertex3D(p, &g) : p;
+}
+}  // namespace
+
+TAlignCommand::TAlignCommand() {
+    auto panel = std::make_unique<TAlignPanel>();
+    panel->FCaption = LocStrings().L("Выравнивание");
+    FPanel = panel.get();
+    SetUserForm(std::move(panel));
+    SetUseDrawAssistant(false);
+    stype = stLinearSegment;
+    AlignType = std::clamp(static_cast<std::int32_t>(SettingNumber(TypeVar, 0)), 0, 1);
+    AlignAxe = std::clamp(static_cast<std::int32_t>(SettingNumber(AxisVar, 0)), 0, 2);
+    FPanel->AxesKind = AlignType;
+    FPanel->Axis = AlignAxe;
+    TPLEvents& ev = Events();
+    ev.OnActivateCommand = [this] { Activate(); };
+    ev.OnDeactivateCommand = [this] { Deactivate(); };
+    ev.OnDataMBDown = [this](IView*, TShiftState, std::int32_t, std::int32_t, TVector3D&, bool&) { Apply(); };
+    ev.OnReset = [this](bool&) { Reset(); };
+    ev.OnAfterPaint = [this](IView* v, bool&) { AfterPaint(v); };
+    ev.OnChangeActiveFile = [this](bool&) {
+        ShowZAxis();
+        if (!ActiveFile()) {
+            App().Listener().RemoveCommand(CommandId());
+            Commands().DrawAll();
+        }
+    };
+    ev.OnPickElement = [this] { Picked(); };
+    ev.OnViewRotate = [this](IView* v, bool&) {
+        if (AlignType == 1 && DirPicked && v && v->ViewId() == lastView) {
+            ComputeRotation();
+            Commands().DrawAll();
+        }
+    };
+}
+
+TAlignCommand::~TAlignCommand() {
+    if (CADApplication())
+        while (FPushed > 0) Pop();
+}
+
+void TAlignCommand::Push(std::int32_t cursor) {
+    Commands().PushCursor(cursor);
+    ++FPushed;
+}
+
+void TAlignCommand::Pop() {
+    if (FPushed == 0) return;
+    Commands().PopCursor();
+    --FPushed;
+}
+
+void TAlignCommand::ShowZAxis() { FPanel->ZAxisShown = App().ViewWorkMode() != vwOnly2D; }
+
+void TAlignCommand::ChooseAxesKind(std::int32_t kind) {
+    AlignType = std::clamp(kind, 0, 1);
+    FPanel->AxesKind = AlignType;
+    SetSetting(TypeVar, AlignType);
+    if (DirPicked) {
+        ComputeRotation();
+        Commands().DrawAll();
+    }
+}
+
+void TAlignCommand::ChooseAxis(std::int32_t axis) {
+    AlignAxe = std::clamp(axis, 0, 2);
+    FPanel->Axis = AlignAxe;
+    SetSetting(AxisVar, AlignAxe);
+    if (DirPicked) {
+        ComputeRotation();
+        Commands().DrawAll();
+    }
+}
+
+void TAlignCommand::SetCopy(bool on) {
+    make_copy = on;
+    FPanel->Copy = on;
+}
+
+void TAlignCommand::Activate() {
+    ShowZAxis();
+    stype = stLinearSegment;
+    FElements = SelectedOfAllFiles();
+    elen = FElements.size();
+    if (elen == 0) {
+        StartPick(false, "", true);
+        return;
+    }
+    const std::string msg = FElements.Filter(!make_copy, true);
+    elen = FElements.size();
+    if (!msg.empty()) Commands().InfoMessage(msg);
+    Push(FirstPointCursor);
+    App().Listener().ACPromptMessage = SegmentPrompt;
+    if (elen > 0) {
+        selected = true;
+        StartPick(false, SegmentPrompt, false);
+    }
+}
+
+void TAlignCommand::Picked() {
+    if (DirPicked || !PickedGeometry) return;
+    if (!selected) {
+        TPLElement* e = TopOwner(PickedElement);
+        const std::string refusal = PickRefusal(*e, !make_copy);
+        if (!refusal.empty()) {
+            Commands().InfoMessage(refusal);
+            return;
+        }
+        if (TPLFile* f = App().FileByID(e->FileId()); f && !f->ElementSelected(e->ID()))
+            f->SelectElement(e->ID(), true);
+        FElements = SelectedOfAllFiles();
+        elen = FElements.size();
+    }
+    const auto* seg = dynamic_cast<const TP_LinearGeometry*>(PickedGeometry);
+    if (!seg) return;
+    DirPicked = true;
+    lastView = PickView;
+    // The segment in model coordinates (a temporary line of the pick already is).
+    const TVector3D s = IsTempGeometry(seg) ? seg->GetStartPoint() : ModelPoint(*seg, seg->GetStartPoint());
+    const TVector3D e = IsTempGeometry(seg) ? seg->GetEndPoint() : ModelPoint(*seg, seg->GetEndPoint());
+    pivot_point = s;
+    v1 = Vec3DNormalize(Vector3DFromTo(s, e));
+    EndPick();
+    Push(FirstPointCursor);
+    Commands().CommandMessage("Подтвердить");
+    ComputeRotation();
+    Commands().DrawAll();
+}
+
+void TAlignCommand::ComputeRotation() {
+    static const TVector3D global[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    if (AlignType == 0) {
+        v2 = global[AlignAxe];
+    } else {
+        ISnapView* sv = SnapViewOf(App().GetView(lastView));
+        v2 = !sv             ? global[AlignAxe]
+             : AlignAxe == 0 ? sv->ViewXVector()
+             : AlignAxe == 1 ? sv->ViewYVector()
+                             : sv->ViewVector();
+    }
+    axe = Vector3DTo3F(Vec3DCross(v1, v2));
+    if (Vec3FLength(axe) < AngleTol) {
+        ang = 0;
+    } else {
+        axe = Vec3FNormalize(axe);
+        ang = Vec3DSignedAngleF(v1, v2, axe);
+        // Onto the axis line the short way, possibly against the axis.
+        if (ang > std::numbers::pi / 2 + AngleTol) ang -= std::numbers::pi;
+    }
+    ModMatrix = MatRotationAtPoint(axe, pivot_point, ang);
+}
+
+void TAlignCommand::AfterPaint(IView* view) {
+    if (!view || view->ViewOptions().ConstructionMode || elen == 0 || std::fabs(ang) < AngleTol) return;
+    GLApi& gl = CurrentGL();
+    gl.PushMatrix();
+    gl.MultMatrixd(ModMatrix.m);
+    for (TPLElement* e : FElements.Get()) e->DrawStandard(App().RenderSettings, view->ViewOptions(), false, false);
+    gl.PopMatrix();
+}
+
+void TAlignCommand::Apply() {
+    if (elen == 0 || std::fabs(ang) < AngleTol || !DirPicked) return;
+    TCommandManager& cm = Commands();
+    const std::string msg = FElements.Filter(!make_copy, true);
+    elen = FElements.size();
+    if (!msg.empty()) {
+        SelectOnly(FElements);
+        cm.SelectionInfoMessage(std::to_string(elen));
+        cm.InfoMessage(msg);
+    }
+    const double a = ang;
+    const TVector3F axis = axe;
+    const TVector3D pivot = pivot_point;
+    if (make_copy) {
+        App().ElementsManager().ClearSelection(false);
+        RegisterCopies(AlignName, FElements, false, [&](const TPLElement& e, std::size_t) {
+            std::unique_ptr<TPLElement> c = e.CopyElement();
+            c->Rotate(a, axis, pivot, false);
+            return c;
+        });
+    } else {
+        ChangeInPlace(AlignName, FElements, true, [&](TPLElement& e, std::size_t) { e.Rotate(a, axis, pivot, false); });
+    }
+    if (!selected) {
+        FElements.clear();
+        elen = 0;
+        App().ElementsManager().ClearSelection(false);
+    }
+    ang = 0;
+    ModMatrix = IdentityMatrix;
+    Pop();
+    DirPicked = false;
+    cm.DrawAll();
+    RestartPick();
+}
+
+void TAlignCommand::RestartPick() { StartPick(false, selected ? SegmentPrompt : "", false); }
+
+void TAlignCommand::Reset() {
+    if (!DirPicked) {
+        App().Listener().RemoveCommand(CommandId());
+        return;
+    }
+    Pop();
+    DirPicked = false;
+    ang = 0;
+    ModMatrix = IdentityMatrix;
+    if (!selected) {
+        FElements.clear();
+        elen = 0;
+        App().ElementsManager().ClearSelection(false);
+    }
+    Commands().DrawAll();
+    RestartPick();
+}
+
+void TAlignCommand::Deactivate() {
+    FElements.clear();
+    elen = 0;
+    if (PickMode()) EndPick();
+    while (FPushed > 0) Pop();
+    SetSetting(TypeVar, AlignType);
+    SetSetting(AxisVar, AlignAxe);
+}
+
+void RegisterAlignCommand(TCommandManager& cm) {
+    cm.RegisterCommand(
+        TCommandDef::CreateCommandDef(CommandClassOf<TAlignCommand>(), "Align Elements",
+                                      LocStrings().L(OperationsCategory), LocStrings().L("Выровнять элементы"), true),
+        true);
+    AddSetting(cm, TypeVar, 0);
+    AddSetting(cm, AxisVar, 0);
+}
+
+}  // namespace cvp

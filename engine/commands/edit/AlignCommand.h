@@ -1,0 +1,71 @@
+#pragma once
+// `TAlignCommand` ("Align Elements"): turns elements so that a picked straight segment lies along
+// an axis, one of the global axes or one of the axes of the view it was picked in, by the smallest
+// rotation about the segment's start. The elements are the selection, or the element the segment
+// belongs to; the next data point applies the rotation, in place or on copies, as one undo
+// operation, and the command asks for the next segment.
+#include "engine/app/commands/PCommand.h"
+#include "engine/commands/edit/EditSupport.h"
+#include "engine/commands/view/SelectionCommands.h"
+
+namespace cvp {
+
+class TCommandManager;
+
+// The panel "Выравнивание": the kind of axes ("По глобальным осям", "По осям вида"), the axis and
+// the copy switch.
+class TAlignPanel final : public TUserForm {
+public:
+    std::string Caption() const override { return FCaption; }
+    std::string FCaption;
+    std::int32_t AxesKind = 0;  // 0 global, 1 view
+    std::int32_t Axis = 0;      // 0 X, 1 Y, 2 Z
+    bool ZAxisShown = true;     // hidden in the 2D-only work mode
+    bool Copy = false;
+};
+
+class TAlignCommand final : public TPickElementCommand {
+public:
+    TAlignCommand();
+    ~TAlignCommand() override;
+
+    TAlignPanel& Panel() const { return *FPanel; }
+    // The panel's controls.
+    void ChooseAxesKind(std::int32_t kind);
+    void ChooseAxis(std::int32_t axis);
+    void SetCopy(bool on);
+
+    TElementsArray Elements() const { return FElements.Get(); }
+    bool SegmentPicked() const { return DirPicked; }
+    double Angle() const { return ang; }
+    const TVector3F& Axis() const { return axe; }
+
+private:
+    void Activate();
+    void Deactivate();
+    void Picked();
+    void Apply();
+    void Reset();
+    void AfterPaint(IView* view);
+    void ComputeRotation();
+    void RestartPick();
+    void ShowZAxis();
+    void Push(std::int32_t cursor);
+    void Pop();
+
+    TAlignPanel* FPanel = nullptr;
+    edit::TElementRefs FElements;
+    bool selected = false, DirPicked = false, make_copy = false;
+    std::int32_t AlignType = 0, AlignAxe = 0;
+    std::size_t elen = 0;
+    std::int32_t lastView = -1;
+    double ang = 0;
+    TVector3D pivot_point, v1, v2;
+    TVector3F axe{0, 0, 1};
+    TMatrix4x4D ModMatrix = IdentityMatrix;
+    int FPushed = 0;
+};
+
+void RegisterAlignCommand(TCommandManager& cm);
+
+}  // namespace cvp

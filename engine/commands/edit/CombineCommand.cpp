@@ -1,0 +1,53 @@
+#include "engine/commands/edit/CombineCommand.h"
+
+#include "engine/app/application/uApplicationObjects.h"
+#include "engine/app/commands/CommandManager.h"
+#include "engine/app/document/PLFile.h"
+#include "engine/cells/PLCell.h"
+#include "engine/commands/edit/EditSupport.h"
+#include "infrastructure/uloc.h"
+
+namespace cvp {
+
+using namespace edit;
+
+void LaunchCreateBlockAction(const TStringArray&, TCommandDef&) {
+    TPLFile* f = ActiveFile();
+    if (!f) return;
+    TElementsArray list = App().ElementsManager().GetSelectedElements(f->FileId(), {}, true, false);
+    if (list.empty()) return;
+    // The cell is built from copies before the drawing changes, so a failure there loses nothing.
+    auto cell = std::make_unique<TPLCell>();
+    for (TPLElement* e : list) {
+        std::unique_ptr<TPLElement> c = e->CopyElement();
+        c->ClearAllID();
+        cell->AddSubElement(std::move(c), true);
+    }
+    std::vector<std::int32_t> ids;
+    for (TPLElement* e : list) ids.push_back(e->ID());
+    const std::int32_t op = f->StartUndoRedoOperation("Объединение элементов в блок");
+    std::unique_ptr<TPLElement> block = std::move(cell);
+    const std::int32_t obj = f->SaveUndoRedoBeforeOperation(op, otNewElement, 0);
+    const std::int32_t id = f->RegisterElement(block);
+    if (id > 0) {
+        f->SaveUndoRedoAfterOperation(op, obj, id);
+        // The originals go only once the block holds them.
+        for (std::int32_t eid : ids) {
+            const std::int32_t d = f->SaveUndoRedoBeforeOperation(op, otDelElement, eid);
+            f->DeleteElement(eid);
+            f->SaveUndoRedoAfterOperation(op, d, eid);
+        }
+    }
+    f->FinishUndoRedoOperation(op);
+    Commands().DrawAll();
+}
+
+void RegisterCreateBlockAction(TCommandManager& cm) {
+    auto& loc = LocStrings();
+    auto cd = TCommandDef::CreateActionDef("Create Block", loc.L("Создание элементов"),
+                                           loc.L("Объединение элементов в блок"), true);
+    cd->CP = LaunchCreateBlockAction;
+    cm.RegisterCommand(std::move(cd), true);
+}
+
+}  // namespace cvp

@@ -1,0 +1,378 @@
+#include "engine/commands/edit/ExtendCommand.h"
+
+#include "engine/app/application/uApplicationObjects.h"
+#include "engine/app/commands/CommandManager.h"
+#include "engine/app/commands/PLListener.h"
+#include "engine/app/document/PLFile.h"
+#include "engine/app/snapping/DrawAssistant.h"
+#include "engine/app/snapping/SnapView.h"
+#include "engine/commands/edit/EditSupport.h"
+#include "engine/elements/PLLine.h"
+#include "engine/elements/PLinearElement.h"
+#include "engine/foundation/VectorArithmetic.h"
+#include "engine/geometry/IntersectMath.h"
+#include "engine/geometry/P_LinearGeometry.h"
+#include "infrastructure/uloc.h"
+
+#include <cmath>
+#include <limits>
+
+namespace cvp {
+
+using namespace edit;
+
+namespace {
+constexpr const char* SecondPrompt = "Укажите элемент для пересечения";
+constexpr const char* MethodVar = "ExtendMethod";
+constexpr const char* DistanceVar = "ExtendDistance";
+constexpr const char* FromEndVar = "ExtendFromEnd";
+const TElementTypeSet ExtendKinds = {etLine, etLineString};
+
+TPLinearElement* ElementOf(std::int32_t file, std::int32_t id) {
+    TPLFile* f = App().FileByID(file);
+    return f ? dynamic_cast<TPLinearElement*>(f->GetElement(id)) : nullptr;
+}
+
+TVector3D ViewVector(std::int32_t view) {
+    ISnapView* sv = SnapViewOf(App().GetView(view));
+    return sv ? sv->ViewVector() : TVector3D{0, 0, 1};
+}
+}  // namespace
+
+TExtendLinearElement::TExtendLinearElement() {
+    auto panel = std::make_unique<TExtendPanel>();
+    panel->FCaption = LocStrings().L("Удлинение элемента");
+    FPanel = panel.get();
+    SetUserForm(std::move(panel));
+    FPanel->Distance = SettingNumber(DistanceVar, 0);
+    FPanel->FromEnd = SettingNumber(FromEndVar, 0) != 0;
+    TPLEvents& ev = Events();
+    ev.OnActivateCommand = [this] { Activate(); };
+    ev.OnDeactivateCommand = [this] { Deactivate(); };
+    ev.OnPickElement = [this] { Picked(); };
+    ev.OnMouse_Move = [this](IView*, TShiftState, std::int32_t, std::int32_t, TVector3D& pt, bool&) { MouseMove(pt); };
+    ev.OnDataMBDown = [this](IView*, TShiftState, std::int32_t, std::int32_t, TVector3D& pt, bool&) {
+        if (FStarted && (FPanel->Method != emToIntersection || FSecondPicked)) Commit(pt);
+    };
+    ev.OnReset = [this](bool&) { Reset(); };
+    const std::int32_t m = static_cast<std::int32_t>(SettingNumber(MethodVar, emInteractive));
+    ChooseMethod(m == emToIntersection || m == emDistance ? m : emInteractive);
+}
+
+TExtendLinearElement::~TExtendLinearElement() {
+    if (CADApplication())
+        while (FPushed > 0) Pop();
+}
+
+void TExtendLinearElement::Push(std::int32_t cursor) {
+    Commands().PushCursor(cursor);
+    ++FPushed;
+}
+
+void TExtendLinearElement::Pop() {
+    if (FPushed == 0) return;
+    Commands().PopCursor();
+    --FPushed;
+}
+
+TVector3D TExtendLinearElement::InnerVertex() const { return vertex_index == 0 ? v2 : v1; }
+TVector3D TExtendLinearElement::MovingPoint() const { return vertex_index == 0 ? v1 : v2; }
+
+void TExtendLinearElement::BackToEndSegment() {
+    if (!dline) return;
+    dline->SetStartPoint(InnerVertex());
+    dline->SetEndPoint(MovingPoint());
+}
+
+void TExtendLinearElement::LockDirection() {
+    auto* da = dynamic_cast<TDrawAssistant*>(App().DrawAssistant());
+    if (!da) return;
+    da->SetDirLock(true, FPanel->FromEnd ? MovingPoint() : InnerVertex(), da_x, da_y);
+}
+
+void TExtendLinearElement::ReleaseLock() {
+    if (auto* da = dynamic_cast<TDrawAssistant*>(App().DrawAssistant())) da->SetDirLock(false, {}, da_x, da_y);
+}
+
+void TExtendLinearElement::ChooseMethod(std::int32_t method) {
+    FPanel->Method = method;
+    FPanel->FromEndEnabled = method == emInteractive;
+    FPanel->DistanceEnabled = method == emDistance;
+    AccumulateHL = method == emToIntersection;
+    if (!FStarted) return;
+    BackToEndSegment();
+    if (method == emToIntersection) {
+        ReleaseLock();
+        FPickFilter = {};
+        FSecondPicked = false;
+        if (!PickMode()) {
+            Pop();
+            StartPick(true, SecondPrompt, false);
+        }
+        App().Listener().ACPromptMessage = SecondPrompt;
+    } else {
+        if (PickMode())
+            EndPick();
+        else
+            Pop();
+        Push(method == emInteractive ? RubberBandCursor : FirstPointCursor);
+        FSecondPicked = false;
+        if (method == emInteractive) {
+            LockDirection();
+        } else {
+            ReleaseLock();
+            if (dline) dline->SetEndPoint(Vec3DAdd(MovingPoint(), Vec3DScale(da_x, FPanel->Distance)));
+        }
+        App().Listener().ACPromptMessage = "Подтвердить";
+    }
+    Commands().DrawAll();
+}
+
+void TExtendLinearElement::SetDistance(double d) {
+    FPanel->Distance = d;
+    if (FStarted && FPanel->Method == emDistance && dline)
+        dline->SetEndPoint(Vec3DAdd(MovingPoint(), Vec3DScale(da_x, d)));
+}
+
+void TExtendLinearElement::SetFromEnd(bool on) {
+    FPanel->FromEnd = on;
+    if (FStarted) {
+        LockDirection();
+        Commands().DrawAll();
+    }
+}
+
+void TExtendLinearElement::Activate() {
+    stype = st2DGeometry;
+    FPickFilter = ExtendKinds;
+    StartPick(true, "", true);
+}
+
+void TExtendLinearElement::Picked() {
+    if (!FStarted)
+        FirstPick();
+    else if (FPanel->Method == emToIntersection && !FSecondPicked)
+        SecondPick();
+}
+
+void TExtendLinearElement::FirstPick() {
+    auto* le = dynamic_cast<TPLinearElement*>(PickedElement);
+    if (!le || le->Owner()) return;
+    const std::string refusal = PickRefusal(*le, true);
+    if (!refusal.empty()) {
+        Commands().InfoMessage(refusal);
+        return;
+    }
+    FFile = le->FileId();
+    FId = le->ID();
+    FView = PickView;
+    const int n = le->VertexCount();
+    const TVector3D at = PickPoint;
+    bool atEnd = false;
+    if (dynamic_cast<TPLLine*>(le)) {
+        atEnd = Vec3DDistance(at, le->StartPoint()) - Vec3DDistance(at, le->EndPoint()) > 1e-7;
+    } else {
+        const int h = (n - 1) / 2, seg = SegmentIndex;
+        if (n % 2 == 0 && seg == h) {
+            TVector3D a = le->GetVertex(seg), b = le->GetVertex(seg + 1);
+            atEnd = Vec3DDistance(at, a) - Vec3DDistance(at, b) > 1e-7;
+        } else {
+            atEnd = n % 2 == 0 ? seg > h : seg >= h;
+        }
+    }
+    vertex_index = atEnd ? n - 1 : 0;
+    v1 = atEnd ? le->GetVertex(n - 2) : le->GetVertex(0);
+    v2 = atEnd ? le->GetVertex(n - 1) : le->GetVertex(1);
+    da_x = Vec3DNormalize(atEnd ? Vector3DFromTo(v1, v2) : Vector3DFromTo(v2, v1));
+    ISnapView* sv = SnapViewOf(App().GetView(FView));
+    if (Vec3DDistance(v1, v2) <= 1e-7) {
+        da_x = sv ? sv->ViewXVector() : TVector3D{1, 0, 0};
+        da_y = sv ? sv->ViewYVector() : TVector3D{0, 1, 0};
+    } else {
+        da_y = Vec3DCross(ViewVector(FView), da_x);
+        if (Vec3DLength(da_y) < 1e-7 && sv) da_y = Vec3DCross(sv->ViewYVector(), da_x);
+        da_y = Vec3DNormalize(da_y);
+    }
+    FStarted = true;
+    App().Listener().DynamicDraw = true;
+    auto line = std::make_unique<TPLLine>(InnerVertex(), MovingPoint());
+    line->SetDisplayHeader(le->DisplayHeader());
+    dline = line.get();
+    Commands().AddDynamicElement(std::unique_ptr<TPLElement>(std::move(line)), true);
+    PickPoint = InnerVertex();
+    switch (FPanel->Method) {
+        case emInteractive:
+            LockDirection();
+            EndPick();
+            App().Listener().ACPromptMessage = "Подтвердить";
+            Push(RubberBandCursor);
+            break;
+        case emDistance:
+            dline->SetEndPoint(Vec3DAdd(MovingPoint(), Vec3DScale(da_x, FPanel->Distance)));
+            SetUseDrawAssistant(false);
+            EndPick();
+            App().Listener().ACPromptMessage = "Подтвердить";
+            Push(FirstPointCursor);
+            break;
+        default:
+            // The element stays highlighted while the second one is picked.
+            AccumulateHL = true;
+            FPickFilter = {};
+            EndPick();
+            StartPick(true, SecondPrompt, false);
+    }
+}
+
+void TExtendLinearElement::SecondPick() {
+    if (!PickedGeometry) return;
+    const TVector3D B = InnerVertex();
+    T3DIntersection r;
+    IntersectLineCurve3D(B, da_x, *PickedGeometry, true, true, false, r);
+    TVector3DArray hits;
+    // The ray from B only.
+    for (std::int32_t i = 0; i < r.ICount && i < static_cast<std::int32_t>(r.IPoints.size()); ++i)
+        if (Vec3DDot(Vector3DFromTo(B, r.IPoints[i]), da_x) >= -1e-7) hits.push_back(r.IPoints[i]);
+    const TVector3D vv = ViewVector(PickView);
+    if (hits.empty() && !Vec3DParallel(vv, da_x, 1e-4)) {
+        // The two may meet as the view shows them: cut in the plane across the line of sight.
+        const TVector3D N = Vec3DNormalize(vv);
+        if (auto* lg = dynamic_cast<const TP_LinearGeometry*>(PickedGeometry))
+            if (std::unique_ptr<TP_LinearGeometry> flat = ProjectCurveToPlane(N, B, *lg, true)) {
+                const TVector3D d2 = Vec3DNormalize(Vec3DProjectOnPlane(da_x, N));
+                T3DIntersection rp;
+                IntersectLineCurve3D(B, d2, *flat, true, false, false, rp);
+                for (std::int32_t i = 0; i < rp.ICount && i < static_cast<std::int32_t>(rp.IPoints.size()); ++i) {
+                    TVector3D onRay;
+                    if (IntersectLinePlane(da_x, B, d2, rp.IPoints[i], onRay) &&
+                        Vec3DDot(Vector3DFromTo(B, onRay), da_x) >= -1e-7)
+                        hits.push_back(onRay);
+                }
+            }
+    }
+    if (hits.empty()) {
+        KeepOnlyFirstHighlight();
+        EndPick();
+        StartPick(true, SecondPrompt, false);
+        App().Listener().ACPromptMessage = "Элементы не пересекаются";
+        return;
+    }
+    const TVector3D sight = PickPoint;
+    TVector3D best = hits.front();
+    double bestDist = std::numeric_limits<double>::infinity();
+    for (const TVector3D& h : hits) {
+        const double d = PointLineDistance3D(sight, Vec3DNormalize(vv), h);
+        if (d < bestDist) {
+            bestDist = d;
+            best = h;
+        }
+    }
+    TPLinearElement* le = ElementOf(FFile, FId);
+    if (dline && le && dynamic_cast<TPLLine*>(le)) {
+        // The end of the line nearer to the hit goes there (the picked end on a tie).
+        if (Vec3DDistance(best, dline->StartPoint()) < Vec3DDistance(best, dline->EndPoint()) - 1e-7)
+            dline->SetStartPoint(best);
+        else
+            dline->SetEndPoint(best);
+    } else if (dline) {
+        dline->SetEndPoint(best);
+    }
+    SetUseDrawAssistant(false);
+    EndPick();
+    Push(FirstPointCursor);
+    FSecondPicked = true;
+    App().Listener().ACPromptMessage = "Подтвердить";
+}
+
+void TExtendLinearElement::KeepOnlyFirstHighlight() {
+    while (HLElements.Count() > 1) {
+        HLElements.Delete(HLElements.Count() - 1);
+        if (HLGeometries.size() > 1) HLGeometries.pop_back();
+    }
+}
+
+void TExtendLinearElement::MouseMove(const TVector3D& pt) {
+    if (FStarted && FPanel->Method == emInteractive && dline && !PickMode()) dline->SetEndPoint(pt);
+}
+
+void TExtendLinearElement::Commit(const TVector3D& pt) {
+    TPLinearElement* le = ElementOf(FFile, FId);
+    TPLFile* f = ActiveFile();
+    if (!le || !dline || !f || f->FileId() != FFile) return Restart();
+    TVector3D P = dline->EndPoint();
+    std::int32_t index = vertex_index;
+    if (FPanel->Method == emInteractive) {
+        // The new end lies on the end segment's line, where the direction lock puts it.
+        P = ProjectPointOnLine3D(MovingPoint(), da_x, pt);
+        ReleaseLock();
+    } else if (FPanel->Method == emToIntersection && dynamic_cast<TPLLine*>(le) &&
+               !Vec3DEqualTol(dline->StartPoint(), InnerVertex(), 1e-7)) {
+        // The far end was cut back instead.
+        P = dline->StartPoint();
+        index = vertex_index == 0 ? 1 : 0;
+    }
+    HLElements.Clear(false);
+    HLGeometries.clear();
+    const std::int32_t op = f->StartUndoRedoOperation("Редактирование 2Д элемента");
+    const std::int32_t obj = f->SaveUndoRedoBeforeOperation(op, otFullModElement, le->ID());
+    le->SetVertex(index, P);
+    le->SetIsModified(true);
+    f->SaveElement(*le, false);
+    f->SaveUndoRedoAfterOperation(op, obj, le->ID());
+    f->FinishUndoRedoOperation(op);
+    Restart();
+}
+
+void TExtendLinearElement::Restart() {
+    App().Listener().DynamicDraw = false;
+    FStarted = FSecondPicked = false;
+    Commands().ClearDListAndFreeElements();
+    dline = nullptr;
+    while (FPushed > 0) Pop();
+    SetUseDrawAssistant(true);
+    FPickFilter = ExtendKinds;
+    AccumulateHL = FPanel->Method == emToIntersection;
+    Commands().DrawAll();
+    if (PickMode()) EndPick();
+    StartPick(true, "", true);
+}
+
+void TExtendLinearElement::Reset() {
+    if (!FStarted) {
+        App().Listener().RemoveCommand(CommandId());
+        return;
+    }
+    if (FPanel->Method == emToIntersection && FSecondPicked) {
+        BackToEndSegment();
+        FSecondPicked = false;
+        KeepOnlyFirstHighlight();
+        Pop();
+        StartPick(true, SecondPrompt, false);
+        return;
+    }
+    ReleaseLock();
+    Restart();
+}
+
+void TExtendLinearElement::Deactivate() {
+    SetSetting(DistanceVar, FPanel->Distance);
+    SetSetting(MethodVar, FPanel->Method);
+    SetSetting(FromEndVar, FPanel->FromEnd ? 1 : 0);
+    if (PickMode()) EndPick();
+    while (FPushed > 0) Pop();
+    ReleaseLock();
+    Commands().ClearDListAndFreeElements();
+    dline = nullptr;
+    App().Listener().DynamicDraw = false;
+}
+
+void RegisterExtendCommand(TCommandManager& cm) {
+    cm.RegisterCommand(TCommandDef::CreateCommandDef(CommandClassOf<TExtendLinearElement>(), "Extend Linear",
+                                                     LocStrings().L("Редактирование элементов"),
+                                                     LocStrings().L("Удлинение линии"), true),
+                       true);
+    AddSetting(cm, MethodVar, TExtendLinearElement::emInteractive);
+    AddSetting(cm, DistanceVar, 0);
+    AddSetting(cm, FromEndVar, 0);
+}
+
+}  // namespace cvp

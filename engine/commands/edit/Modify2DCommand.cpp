@@ -1,0 +1,441 @@
+#include "engine/commands/edit/Modify2DCommand.h"
+
+#include "engine/app/application/uApplicationObjects.h"
+#include "engine/app/commands/CommandManager.h"
+#include "engine/app/commands/PLListener.h"
+#include "engine/app/document/PLFile.h"
+#include "engine/app/snapping/DrawAssistant.h"
+#include "engine/app/snapping/SnapView.h"
+#include "engine/commands/edit/EditSupport.h"
+#include "engine/elements/PLComplexChain.h"
+#include "engine/elements/PComplexLinearElement.h"
+#include "engine/elements/PLComplexElement.h"
+#include "engine/elements/PLLine.h"
+#include "engine/elements/PLLineString.h"
+#include "engine/elements/PLShape.h"
+#include "engine/foundation/VectorArithmetic.h"
+#include "engine/geometry/P_LinearGeometry.h"
+#include "infrastructure/uloc.h"
+
+namespace cvp {
+
+using namespace edit;
+
+namespace {
+
+constexpr const char* EditCategory = "Редактирование элементов";
+const TElementTypeSet LinearKinds = {etLine, etLineString, etShape};
+
+TPLElement* TopOwner(TPLElement* e) {
+    while (e && e->Owner()) e = e->Owner();
+    return e;
+}
+
+// The element a command holds by its top owner's drawing and id and its place in the owner.
+TPLElement* Resolve(std::int32_t file, std::int32_t topId, std::int32_t ei, TPLElement** top) {
+    TPLFile* f = App().FileByID(file);
+    TPLElement* t = f ? f->GetElement(topId) : nullptr;
+    if (top) *top = t;
+    if (!t || ei < 0) return t;
+    auto* c = dynamic_cast<TPLComplexElement*>(t);
+    return c && ei < c->Count() ? c->GetSubElement(ei) : nullptr;
+}
+
+// A replacement takes over the element header (level, aspect, group, application code) and the
+// display header of the element it replaces.
+void CarryHeaders(const TPLElement& from, TPLElement& to) {
+    to.SetDisplayHeader(from.DisplayHeader());
+    TPLElementHeader& h = to.ElementHeaderRef();
+    h.Level = from.ElementHeader().Level;
+    h.Aspect = from.ElementHeader().Aspect;
+    h.Group = from.ElementHeader().Group;
+    h.AppCode = from.ElementHeader().AppCode;
+    h.ReadOnly = from.ElementHeader().ReadOnly;
+}
+
+void InsertVertexInto(TPLElement& e, int index, const TVector3D& p, bool atEnd) {
+    if (auto* ls = dynamic_cast<TPLLineString*>(&e)) {
+        atEnd ? ls->AddVertex(p) : ls->InsertVertex(index, p);
+    } else if (auto* sh = dynamic_cast<TPLShape*>(&e)) {
+        atEnd ? sh->AddVertex(p) : sh->InsertVertex(index, p);
+    }
+}
+
+void RemoveVertexFrom(TPLElement& e, int index) {
+    if (auto* ls = dynamic_cast<TPLLineString*>(&e)) ls->RemoveVertex(index);
+    if (auto* sh = dynamic_cast<TPLShape*>(&e)) sh->RemoveVertex(index);
+}
+
+// Replaces a stand-alone element by another within the operation: deleted, then registered.
+void ReplaceStandAlone(TPLFile& f, std::int32_t op, std::int32_t id, std::unique_ptr<TPLElement> by) {
+    const std::int32_t d = f.SaveUndoRedoBeforeOperation(op, otDelElement, id);
+    f.DeleteElement(id);
+    f.SaveUndoRedoAfterOperation(op, d, id);
+    const std::int32_t n = f.SaveUndoRedoBeforeOperation(op, otNewElement, 0);
+    const std::int32_t nid = f.RegisterElement(by);
+    if (nid > 0) f.SaveUndoRedoAfterOperation(op, n, nid);
+}
+
+// The vertices a contour of the owner counts: a curved piece 2, a closed one its vertices, any
+// other its vertices less one.
+int ContourVertices(const TPLComplexElement& c) {
+    int n = 0;
+    for (int i = 0; i < c.Count(); ++i) {
+        const auto* le = dynamic_cast<const TPLinearElement*>(c.GetSubElement(i));
+        const TP_LinearGeometry* g = le ? le->LinearGeometry() : nullptr;
+        if (!g) continue;
+        n += g->Curved() ? 2 : le->isClosed() ? g->VertsCount() : g->VertsCount() - 1;
+    }
+    return n;
+}
+
+}  // namespace
+
+// --- Add Vertex ------------------------------------------------------------------------------------
+
+TAddVertexToLinearElement::TAddVertexToLinearElement() {
+    TPLEvents& ev = Events();
+    ev.OnActivateCommand = [this] { Activate(); };
+    ev.OnDeactivateCommand = [this] {
+        if (PickMode()) EndPick();
+        Commands().ClearDListAndFreeElements();
+        dline1 = dline2 = nullptr;
+        App().Listener().DynamicDraw = false;
+        if (FPushed) Commands().PopCursor();
+        FPushed = false;
+    };
+    ev.OnPickElement = [this] { Picked(); };
+    ev.OnMouse_Move = [this](IView*, TShiftState, std::int32_t, std::int32_t, TVector3D& pt, bool&) { MouseMove(pt); };
+    ev.OnDataMBDown = [this](IView*, TShiftState, std::int32_t, std::int32_t, TVector3D& pt, bool&) {
+        if (started) Commit(pt);
+    };
+    ev.OnReset = [this](bool&) { Reset(); };
+}
+
+TAddVertexToLinearElement::~TAddVertexToLinearElement() {
+    if (CADApplication() && FPushed) Commands().PopCursor();
+}
+
+void TAddVertexToLinearElement::Activate() {
+    stype = stSubElements;
+    FPickFilter = LinearKinds;
+    ParentFilter = {etLine, etLineString, etShape, etComplexChain, etComplexShape};
+    StartPick(true, "", true);
+}
+
+TVector3D TAddVertexToLinearElement::OnPlane(const TVector3D& p) const {
+    return is_planar ? ProjectPointToPlaneAt(p, Vector3FTo3D(nn), sp) : p;
+}
+
+void TAddVertexToLinearElement::Picked() {
+    auto* le = dynamic_cast<TPLinearElement*>(PickedElement);
+    if (!le || !le->LinearGeometry()) return;
+    TPLElement* top = TopOwner(le);
+    const std::string refusal = PickRefusal(*top, true);
+    if (!refusal.empty()) {
+        Commands().InfoMessage(refusal);
+        return;
+    }
+    const TVector3D at = PickPoint;
+    const std::int32_t seg = SegmentIndex;
+    const std::int32_t viewId = PickView;
+    EndPick();
+    is_stp = is_ep = false;
+    FFile = top->FileId();
+    FTopId = top->ID();
+    ei = top == le ? -1 : static_cast<TPLComplexElement*>(top)->GetElementIndex(le);
+    TVector3F n{0, 0, 1};
+    double d = 0;
+    is_planar = le->isPlanar(n, d);
+    nn = n;
+    const auto* contour = dynamic_cast<const TPComplexLinearElement*>(top);
+    const bool closed = contour ? contour->isClosed() : le->isClosed();
+    const TP_LinearGeometry* g = le->LinearGeometry();
+    g->GetSegment(seg, v1, v2);
+    sp = v1;
+    v1_index = seg;
+    TVector3D X = Vec3DNormalize(Vector3DFromTo(v1, v2));
+    const double d1 = Vec3DDistance(at, v1), d2 = Vec3DDistance(at, v2), L = Vec3DDistance(v1, v2);
+    const bool last = v1_index == g->VertsCount() - 2;
+    if (!closed) {
+        if (L <= 1e-7) {
+            if (v1_index == 0)
+                is_stp = true;
+            else if (last)
+                is_ep = true;
+            if (ISnapView* sv = SnapViewOf(App().GetView(viewId)); sv && is_planar) {
+                X = Vec3DProjectOnPlane(sv->ViewXVector(), Vector3FTo3D(nn));
+                if (Vec3DLength(X) < 1e-7) X = Vec3DProjectOnPlane(sv->ViewYVector(), Vector3FTo3D(nn));
+                X = Vec3DNormalize(X);
+            }
+        } else if (v1_index == 0 && d1 / L <= 0.25) {
+            is_stp = true;
+            X = Vec3DNormalize(Vector3DFromTo(v2, v1));
+        } else if (last && d2 / L <= 0.25) {
+            is_ep = true;
+        }
+    }
+    TCommandManager& cm = Commands();
+    App().Listener().DynamicDraw = true;
+    auto band = [&](const TVector3D& from) {
+        auto l = std::make_unique<TPLLine>(from, at);
+        l->SetDisplayHeader(le->DisplayHeader());
+        TPLLine* raw = l.get();
+        cm.AddDynamicElement(std::unique_ptr<TPLElement>(std::move(l)), true);
+        return raw;
+    };
+    dline1 = is_ep ? nullptr : band(v1);
+    dline2 = is_stp ? nullptr : band(v2);
+    if (auto* da = dynamic_cast<TDrawAssistant*>(App().DrawAssistant())) {
+        da->SetOrigin(is_ep ? v2 : is_stp ? v1 : at);
+        da->FixAxe(true);
+        if (is_planar) da->Orient(X, Vec3DCross(Vector3FTo3D(nn), X));
+    }
+    started = true;
+    App().Listener().ACPromptMessage = "Подтвердить";
+    cm.PushCursor(RubberBandCursor);
+    FPushed = true;
+}
+
+void TAddVertexToLinearElement::MouseMove(TVector3D& pt) {
+    if (!started) return;
+    pt = OnPlane(pt);
+    if (dline1) dline1->SetEndPoint(pt);
+    if (dline2) dline2->SetEndPoint(pt);
+}
+
+void TAddVertexToLinearElement::Commit(TVector3D pt) {
+    const TVector3D P = OnPlane(pt);
+    TPLElement* top = nullptr;
+    TPLElement* e = Resolve(FFile, FTopId, ei, &top);
+    TPLFile* f = ActiveFile();
+    if (e && top && f && f->FileId() == FFile) {
+        std::unique_ptr<TPLElement> ls;
+        if (dynamic_cast<TPLLine*>(e)) {
+            TVector3DArray pts = is_stp  ? TVector3DArray{P, v1, v2}
+                                 : is_ep ? TVector3DArray{v1, v2, P}
+                                         : TVector3DArray{v1, P, v2};
+            ls = std::make_unique<TPLLineString>(pts);
+            CarryHeaders(*e, *ls);
+        }
+        const std::int32_t op = f->StartUndoRedoOperation("Добавление вершины");
+        if (top == e) {
+            if (ls) {
+                ReplaceStandAlone(*f, op, top->ID(), std::move(ls));
+            } else {
+                const std::int32_t obj = f->SaveUndoRedoBeforeOperation(op, otModElement, top->ID());
+                InsertVertexInto(*top, is_stp ? 0 : v1_index + 1, P, is_ep);
+                top->SetIsModified(true);
+                f->SaveElement(*top, true);
+                f->SaveUndoRedoAfterOperation(op, obj, top->ID());
+            }
+        } else {
+            auto* owner = static_cast<TPLComplexElement*>(top);
+            const std::int32_t obj = f->SaveUndoRedoBeforeOperation(op, otFullModElement, top->ID());
+            if (ls) {
+                TPLElement* placed = ls.get();
+                owner->SetSubElement(ei, std::move(ls));
+                owner->OnChange(placed);
+            } else {
+                InsertVertexInto(*e, is_stp ? 0 : v1_index + 1, P, is_ep);
+            }
+            top->SetIsModified(true);
+            f->SaveElement(*top, true);
+            f->SaveUndoRedoAfterOperation(op, obj, top->ID());
+        }
+        f->FinishUndoRedoOperation(op);
+    }
+    Restart();
+}
+
+void TAddVertexToLinearElement::Restart() {
+    started = false;
+    App().Listener().DynamicDraw = false;
+    Commands().ClearDListAndFreeElements();
+    dline1 = dline2 = nullptr;
+    if (FPushed) Commands().PopCursor();
+    FPushed = false;
+    Commands().DrawAll();
+    StartPick(true, "", true);
+}
+
+void TAddVertexToLinearElement::Reset() {
+    if (!started) {
+        App().Listener().RemoveCommand(CommandId());
+        return;
+    }
+    Restart();
+}
+
+// --- Delete Vertex ---------------------------------------------------------------------------------
+
+TDeleteVertexFromLinearElement::TDeleteVertexFromLinearElement() {
+    SetUseDrawAssistant(false);
+    TPLEvents& ev = Events();
+    ev.OnActivateCommand = [this] { Activate(); };
+    ev.OnDeactivateCommand = [this] {
+        if (PickMode()) EndPick();
+        if (FPushed) Commands().PopCursor();
+        FPushed = false;
+    };
+    ev.OnPickElement = [this] { Picked(); };
+    ev.OnDataMBDown = [this](IView*, TShiftState, std::int32_t, std::int32_t, TVector3D&, bool&) {
+        if (started) Commit();
+    };
+    ev.OnReset = [this](bool&) { Reset(); };
+}
+
+TDeleteVertexFromLinearElement::~TDeleteVertexFromLinearElement() {
+    if (CADApplication() && FPushed) Commands().PopCursor();
+}
+
+void TDeleteVertexFromLinearElement::Activate() {
+    stype = stSubElements;
+    FPickFilter = LinearKinds;
+    ParentFilter = {etLineString, etShape, etComplexChain, etComplexShape};
+    StartPick(true, "", true);
+}
+
+void TDeleteVertexFromLinearElement::Picked() {
+    auto* le = dynamic_cast<TPLinearElement*>(PickedElement);
+    if (!le || !le->LinearGeometry()) return;
+    TPLElement* top = TopOwner(le);
+    const std::string refusal = PickRefusal(*top, true);
+    if (!refusal.empty()) {
+        Commands().InfoMessage(refusal);
+        return;
+    }
+    const TP_LinearGeometry* g = le->LinearGeometry();
+    const int n = g->VertsCount();
+    const bool isLine = dynamic_cast<TPLLine*>(le) != nullptr;
+    // What cannot lose a vertex is left alone.
+    if (dynamic_cast<TPLShape*>(le) && n <= 3) return;
+    if (isLine && top == le) return;
+    if (top != le) {
+        const auto* owner = static_cast<const TPLComplexElement*>(top);
+        // Lines inside complex elements are joined to their neighbours along one contour.
+        if (isLine && !dynamic_cast<const TPLComplexChain*>(owner)) return;
+        if (ContourVertices(*owner) < 4) return;
+    }
+    TVector3D a, b;
+    g->GetSegment(SegmentIndex, a, b);
+    const double L = Vec3DDistance(a, b);
+    vi = SegmentIndex;
+    if (L > 1e-7) vi = Vec3DDistance(PickPoint, b) / L > 0.5 ? SegmentIndex : SegmentIndex + 1;
+    // The closing segment of a closed element ends at vertex 0.
+    if (le->isClosed() && n > 0) vi %= n;
+    FFile = top->FileId();
+    FTopId = top->ID();
+    ei = top == le ? -1 : static_cast<TPLComplexElement*>(top)->GetElementIndex(le);
+    const bool closed = le->isClosed();
+    if (!closed && vi == 0) {
+        spt = g->GetVertex(1);
+        ept = n > 2 ? g->GetVertex(2) : spt;
+    } else if (!closed && vi == n - 1) {
+        spt = n > 2 ? g->GetVertex(n - 3) : g->GetVertex(0);
+        ept = g->GetVertex(n - 2);
+    } else {
+        spt = g->GetVertex((vi + n - 1) % n);
+        ept = g->GetVertex((vi + 1) % n);
+    }
+    EndPick();
+    started = true;
+    App().Listener().ACPromptMessage = "Подтвердить";
+    Commands().PushCursor(FirstPointCursor);
+    FPushed = true;
+}
+
+void TDeleteVertexFromLinearElement::Commit() {
+    TPLElement* top = nullptr;
+    TPLElement* e = Resolve(FFile, FTopId, ei, &top);
+    TPLFile* f = ActiveFile();
+    auto* le = dynamic_cast<TPLinearElement*>(e);
+    if (le && top && f && f->FileId() == FFile) {
+        const int n = le->LinearGeometry()->VertsCount();
+        const bool closed = le->isClosed();
+        const bool isStart = !closed && vi == 0, isEnd = !closed && vi == n - 1;
+        // A three-vertex line string becomes the line between the two that stay.
+        std::unique_ptr<TPLElement> line;
+        if (dynamic_cast<TPLLineString*>(le) && n == 3) {
+            TVector3D s = le->LinearGeometry()->GetVertex(vi == 0 ? 1 : 0);
+            TVector3D t = le->LinearGeometry()->GetVertex(vi == 2 ? 1 : 2);
+            line = std::make_unique<TPLLine>(s, t);
+            CarryHeaders(*le, *line);
+        }
+        const std::int32_t op = f->StartUndoRedoOperation("Удаление вершины");
+        if (top == le) {
+            if (line) {
+                ReplaceStandAlone(*f, op, top->ID(), std::move(line));
+            } else {
+                const std::int32_t obj = f->SaveUndoRedoBeforeOperation(op, otModElement, top->ID());
+                RemoveVertexFrom(*top, vi);
+                top->SetIsModified(true);
+                f->SaveElement(*top, true);
+                f->SaveUndoRedoAfterOperation(op, obj, top->ID());
+            }
+        } else {
+            auto* owner = static_cast<TPLComplexElement*>(top);
+            const std::int32_t obj = f->SaveUndoRedoBeforeOperation(op, otFullModElement, top->ID());
+            // The neighbour takes over the end the element gives up.
+            const int count = owner->Count();
+            auto neighbour = [&](int step) -> TPLinearElement* {
+                int j = ei + step;
+                if (const auto* c = dynamic_cast<const TPComplexLinearElement*>(owner); c && c->isClosed())
+                    j = (j + count) % count;
+                return j >= 0 && j < count && j != ei ? dynamic_cast<TPLinearElement*>(owner->GetSubElement(j))
+                                                      : nullptr;
+            };
+            if (isEnd) {
+                if (TPLinearElement* next = neighbour(1)) next->SetStartPoint(ept);
+            } else if (isStart) {
+                if (TPLinearElement* prev = neighbour(-1)) prev->SetEndPoint(spt);
+            }
+            if (dynamic_cast<TPLLine*>(le)) {
+                owner->DeleteSubElement(le);
+            } else if (line) {
+                TPLElement* placed = line.get();
+                owner->SetSubElement(ei, std::move(line));
+                owner->OnChange(placed);
+            } else {
+                RemoveVertexFrom(*le, vi);
+            }
+            top->SetIsModified(true);
+            f->SaveElement(*top, true);
+            f->SaveUndoRedoAfterOperation(op, obj, top->ID());
+        }
+        f->FinishUndoRedoOperation(op);
+    }
+    Restart();
+}
+
+void TDeleteVertexFromLinearElement::Restart() {
+    started = false;
+    if (FPushed) Commands().PopCursor();
+    FPushed = false;
+    Commands().DrawAll();
+    StartPick(true, "", true);
+}
+
+void TDeleteVertexFromLinearElement::Reset() {
+    if (!started) {
+        App().Listener().RemoveCommand(CommandId());
+        return;
+    }
+    Restart();
+}
+
+void RegisterAddVertexCommand(TCommandManager& cm) {
+    auto cd = TCommandDef::CreateCommandDef(CommandClassOf<TAddVertexToLinearElement>(), "Add Vertex",
+                                            LocStrings().L(EditCategory), LocStrings().L("Добавление вершины"), true);
+    cd->SupportedElTypes = {etLine, etLineString, etShape, etComplexChain, etComplexShape};
+    cm.RegisterCommand(std::move(cd), true);
+}
+
+void RegisterDeleteVertexCommand(TCommandManager& cm) {
+    auto cd = TCommandDef::CreateCommandDef(CommandClassOf<TDeleteVertexFromLinearElement>(), "Delete Vertex",
+                                            LocStrings().L(EditCategory), LocStrings().L("Удаление вершины"), true);
+    cd->SupportedElTypes = {etLine, etLineString, etShape, etComplexChain, etComplexShape};
+    cm.RegisterCommand(std::move(cd), true);
+}
+
+}  // namespace cvp

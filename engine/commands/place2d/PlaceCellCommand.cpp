@@ -1,0 +1,286 @@
+#include "engine/commands/place2d/PlaceCellCommand.h"
+
+#include "engine/app/application/uApplicationObjects.h"
+#include "engine/app/commands/CommandManager.h"
+#include "engine/app/commands/PLListener.h"
+#include "engine/app/snapping/DrawAssistant.h"
+#include "engine/cells/PLCell.h"
+#include "engine/commands/place2d/PlaceLineStringCommand.h"
+#include "engine/commands/place2d/PlaceSupport.h"
+#include "engine/elements/PLComplexElement.h"
+#include "engine/foundation/MatrixArithmetic.h"
+#include "infrastructure/uloc.h"
+
+#include <cmath>
+#include <numbers>
+#include <sstream>
+
+namespace cvp {
+
+using namespace place2d;
+
+namespace {
+
+constexpr const char* InsertionPrompt = "Укажите точку вставки";
+TCommandManager& CM() { return App().CommandManager(); }
+
+std::string NumberText(double v) {
+    std::ostringstream s;
+    s << v;
+    return s.str();
+}
+
+}  // namespace
+
+bool ContainsSolid(const TPLElement& e) {
+    switch (e.ElementType()) {
+        case etSphere:
+        case etSlab:
+        case etConic:
+        case etTorus:
+        case etExtrudedElement:
+        case etRevolvedElement:
+        case etKM3TCell:
+        case etPort:
+        case etRectell:
+        case etPrism:
+        case etKR3TCell:
+        case etKW3TCell:
+        case etBSplineSurface:
+        case etPyramid:
+        case etTransitionElement:
+        case etMesh: return true;
+        default: break;
+    }
+    if (const auto* c = dynamic_cast<const TPLCell*>(&e))
+        for (int i = 0; i < c->Count(); ++i)
+            if (const TPLElement* s = c->GetSubElement(i); s && ContainsSolid(*s)) return true;
+    return false;
+}
+
+TPlaceCellCommand::TShared& TPlaceCellCommand::Shared() {
+    static TShared s;
+    return s;
+}
+
+TPlaceCellCommand::TPlaceCellCommand() {
+    auto panel = std::make_unique<TPlaceCellForm>();
+    FPanel = panel.get();
+    const TShared& sh = Shared();
+    FPanel->InteractiveScaleChBox = sh.Interactive;
+    FPanel->ActiveAngleSpin = NumberText(sh.Angle * 180 / std::numbers::pi);
+    for (int i = 0; i < 3; ++i) FPanel->ScaleEdits[static_cast<std::size_t>(i)] = NumberText(sh.Scales[i]);
+    FPanel->OnEdit = [this](TPlaceCellForm::TControl) { PanelChanged(); };
+    SetUserForm(std::move(panel));
+    TPLEvents& ev = Events();
+    ev.OnActivateCommand = [this] { Activate(); };
+    ev.OnDeactivateCommand = [this] { Deactivate(); };
+    ev.OnDataMBDown = [this](IView* v, TShiftState, std::int32_t, std::int32_t, TVector3D& pt, bool&) {
+        DataPoint(v, pt);
+    };
+    ev.OnMouse_Move = [this](IView* v, TShiftState, std::int32_t, std::int32_t, TVector3D& pt, bool&) {
+        MouseMove(v, pt);
+    };
+    ev.OnReset = [this](bool&) { Reset(); };
+}
+
+TPlaceCellCommand::~TPlaceCellCommand() = default;
+
+TMatrix4x4D TPlaceCellCommand::PanelMatrix() const {
+    const TShared& sh = Shared();
+    return MatRotateZ(MatScaleAxes(IdentityMatrix, sh.Scales[0], sh.Scales[1], sh.Scales[2]), sh.Angle);
+}
+
+bool TPlaceCellCommand::FreshCopy() {
+    std::unique_ptr<TPLElement> copy = App().GetActiveCellObject();
+    auto* cell = dynamic_cast<TPLCell*>(copy.get());
+    if (!cell) return false;
+    copy.release();
+    ACell.reset(cell);
+    // Every copy placed directly carries the panel's scales and angle.
+    if (!Shared().Interactive) ACell->SetCellMatrix(PanelMatrix());
+    CM().AddDynamicElement(ACell.get(), true);
+    return true;
+}
+
+void TPlaceCellCommand::Activate() {
+    TCADApplication& app = App();
+    Prompt(InsertionPrompt);
+    if (!app.ActiveCell()) return;
+    if (ACell) {
+        CM().ClearDList();
+        ACell.reset();
+    } else {
+        CM().PushCursor(PlaceRubberCursor);
+    }
+    if (!FreshCopy()) {
+        CM().PopCursor();
+        return;
+    }
+    if (app.ViewWorkMode() == vwOnly2D && ContainsSolid(*ACell)) {
+        app.Listener().RemoveCommand(CommandId());
+        return;
+    }
+    OriginDPplaced = ScaleDPplaced = false;
+    mod_matrix = Shared().Interactive ? IdentityMatrix : PanelMatrix();
+    CM().DynamicPlace = true;
+    app.Listener().DynamicDraw = true;
+    FPanel->ActiveCellEdit = ACell->CellName();
+}
+
+void TPlaceCellCommand::Deactivate() {
+    CM().ClearDList();
+    if (ACell) {
+        ACell.reset();
+        CM().PopCursor();
+    }
+    CM().DynamicPlace = false;
+    App().Listener().DynamicDraw = false;
+}
+
+void TPlaceCellCommand::PanelChanged() {
+    if (!ACell) return;
+    TShared& sh = Shared();
+    mod_matrix = IdentityMatrix;
+    sh.Interactive = FPanel->InteractiveScaleChBox;
+    for (int i = 0; i < 3; ++i) {
+        std::string& text = FPanel->ScaleEdits[static_cast<std::size_t>(i)];
+        double v = 1;
+        if (!ReadPanelNumber(text, v)) v = 1;
+        if (v == 0) {
+            v = 1;
+            text = "1";
+        }
+        sh.Scales[i] = v;
+    }
+    double deg = 0;
+    if (!ReadPanelNumber(FPanel->ActiveAngleSpin, deg)) deg = 0;
+    sh.Angle = deg * std::numbers::pi / 180;
+    auto& loc = LocStrings();
+    if (sh.Interactive) {
+        OriginDPplaced = ScaleDPplaced = false;
+        ACell->SetGlobalOrigin({0, 0, 0});
+        ACell->SetCellMatrix(IdentityMatrix);
+        App().Listener().ACDescription = loc.L("Установка блока (интерактивно)");
+    } else {
+        mod_matrix = PanelMatrix();
+        ACell->SetCellMatrix(mod_matrix);
+        App().Listener().ACDescription = loc.L("Установка блока");
+    }
+    CM().CommandMessage(InsertionPrompt);
+}
+
+void TPlaceCellCommand::Register(bool setLevel) {
+    if (setLevel) ACell->SetLevel(App().GAttributes.Level);
+    CM().ClearDList();
+    RegisterNewElement("Установка блока", std::move(ACell));
+}
+
+bool TPlaceCellCommand::ScaleFrom(const TVector3D& p, TMatrix4x4D& m) const {
+    const TVector3D r = p - OriginDP;
+    // The size along the view's own axes, so that a front or side view scales as a plan view does.
+    const double sx = Xsize == 0 ? 1 : Dot(startX, r) / Xsize;
+    const double sy = Ysize == 0 ? 1 : Dot(startY, r) / Ysize;
+    if (std::abs(sx) < 1e-4 || std::abs(sy) < 1e-4 || !std::isfinite(sx) || !std::isfinite(sy)) return false;
+    m = MatScaleAxes(IdentityMatrix, sx, sy, (sx + sy) / 2);
+    return true;
+}
+
+void TPlaceCellCommand::DataPoint(IView* view, const TVector3D& pt) {
+    if (!ACell) return;
+    if (!Shared().Interactive) {
+        ACell->SetGlobalOrigin(pt);
+        Register(true);
+        FreshCopy();
+        CM().DrawAll();
+        return;
+    }
+    if (!OriginDPplaced) {
+        Prompt("Укажите размер");
+        CM().Origin = {0, 0, 0};
+        CM().DynamicPlace = false;
+        OriginDP = pt;
+        const TRange3D& rg = ACell->Range();
+        Xsize = rg.Xmax - ACell->GlobalOrigin().x;
+        Ysize = rg.Ymax - ACell->GlobalOrigin().y;
+        const TClickFrame f = ViewFrame(view);
+        startX = f.X;
+        startY = f.Y;
+        startN = f.N;
+        // The view's plane: its X and Y axes become the copy's.
+        mod_matrix = MatFromAxes(f.X, f.Y, f.N);
+        ACell->SetCellMatrix(MatMultiply(mod_matrix, ACell->CellMatrix()));
+        ACell->SetGlobalOrigin(OriginDP);
+        OriginDPplaced = true;
+        return;
+    }
+    if (!ScaleDPplaced) {
+        if (!ScaleFrom(pt, sc_matrix)) return;
+        mod_matrix = MatMultiply(mod_matrix, sc_matrix);
+        ACell->SetCellMatrix(mod_matrix);
+        if (TDrawAssistant* da = ActiveDrawAid()) {
+            da->SetOrigin(OriginDP);
+            da->SetAngleMode();
+        }
+        ScaleDPplaced = true;
+        return;
+    }
+    bool parallel = false;
+    const double a = Vec3DSignedAngleChecked(startX, pt - OriginDP, V3F(startN), parallel);
+    ACell->SetCellMatrix(MatMultiply(MatRotation(startN, a), mod_matrix));
+    Register(false);
+    Reset();
+}
+
+void TPlaceCellCommand::MouseMove(IView*, const TVector3D& pt) {
+    if (!ACell) return;
+    if (!Shared().Interactive || !OriginDPplaced) {
+        CM().Origin = pt;
+        return;
+    }
+    if (!ScaleDPplaced) {
+        TMatrix4x4D m;
+        if (ScaleFrom(pt, m)) ACell->SetCellMatrix(MatMultiply(mod_matrix, m));
+        return;
+    }
+    bool parallel = false;
+    const double a = Vec3DSignedAngleChecked(startX, pt - OriginDP, V3F(startN), parallel);
+    ACell->SetCellMatrix(MatMultiply(MatRotation(startN, a), mod_matrix));
+}
+
+void TPlaceCellCommand::Reset() {
+    const bool underWay = Shared().Interactive && OriginDPplaced;
+    if (!underWay) {
+        App().Listener().RemoveCommand(CommandId());
+        return;
+    }
+    Prompt(InsertionPrompt);
+    OriginDPplaced = ScaleDPplaced = false;
+    mod_matrix = IdentityMatrix;
+    CM().ClearDList();
+    ACell.reset();
+    FreshCopy();
+    CM().DynamicPlace = true;
+    if (TDrawAssistant* da = ActiveDrawAid()) da->SetCoordMode();
+}
+
+void RegisterCellCommand(TCommandManager& cm) {
+    auto cd = TCommandDef::CreateCommandDef(CommandClassOf<TPlaceCellCommand>(), "Place Cell", "Блоки",
+                                            LocStrings().L("Установка блока"), true);
+    cd->CP = [](const TStringArray& pars, TCommandDef& def) {
+        TCADApplication& app = App();
+        TPLCommand* running = nullptr;
+        if (app.Listener().isCommandExist("Place Cell", running)) {
+            // Takes up the active cell anew.
+            const TPLEvents ev = running->Events();
+            if (ev.OnDeactivateCommand) ev.OnDeactivateCommand();
+            if (ev.OnActivateCommand) ev.OnActivateCommand();
+            return;
+        }
+        (void)pars;
+        app.Listener().AddCommand(std::make_unique<TPlaceCellCommand>(), &def);
+    };
+    cm.RegisterCommand(std::move(cd), true);
+}
+
+}  // namespace cvp

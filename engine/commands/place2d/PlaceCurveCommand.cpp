@@ -1,0 +1,1199 @@
+#include "engine/commands/place2d/PlaceCurveCommand.h"
+
+#include "engine/app/application/uApplicationObjects.h"
+#include "engine/app/commands/CommandManager.h"
+#include "engine/app/commands/PLListener.h"
+#include "engine/app/snapping/DrawAssistant.h"
+#include "engine/commands/place2d/PlaceLineStringCommand.h"
+#include "engine/commands/place2d/PlaceSupport.h"
+#include "engine/elements/PLCurve.h"
+#include "engine/elements/PLLine.h"
+#include "engine/foundation/MatrixArithmetic.h"
+#include "engine/geometry/PG_ConicCurve.h"
+#include "infrastructure/uloc.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace cvp {
+
+using namespace place2d;
+
+namespace {
+
+TCommandManager& CM() { return App().CommandManager(); }
+double Deg(double rad) { return rad * 180 / std::numbers::pi; }
+double Rad(double deg) { return deg * std::numbers::pi / 180; }
+bool Finite(const TVector3D& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+// The angle from a to b about n, in [0, 2π); 0 when either is (nearly) zero.
+double Angle2Pi(const TVector3D& a, const TVector3D& b, const TVector3D& n) {
+    if (Len(a) * Len(b) <= 1e-7) return 0;
+    double t = std::atan2(Dot(Cross(a, b), Unit(n)), Dot(a, b));
+    if (t < 0) t += TwoPi;
+    return t;
+}
+
+// The centre of the circle through a, b and c, with the normal of their plane; false for
+// (nearly) collinear points.
+bool CircleCentre(const TVector3D& a, const TVector3D& b, const TVector3D& c, TVector3D& centre, TVector3D& normal) {
+    const TVector3D u = b - a, w = c - a, n = Cross(u, w);
+    const double n2 = Dot(n, n);
+    if (n2 <= 1e-7) return false;
+    centre = a + Cross(w * Dot(u, u) - u * Dot(w, w), n) * (1 / (2 * n2));
+    normal = Unit(n);
+    return true;
+}
+
+void AidAngleMode() {
+    if (TDrawAssistant* da = ActiveDrawAid()) da->SetAngleMode();
+}
+
+}  // namespace
+
+// === shared ======================================================================================
+
+TCurvePlacement::TCurvePlacement() = default;
+TCurvePlacement::~TCurvePlacement() = default;
+
+void TCurvePlacement::AxesFrom(const TVector3D& x) {
+    X = Unit(x);
+    Y = Cross(N, X);
+}
+
+void TCurvePlacement::ApplyCurve() { curve->SetParams(C, V3F(N), V3F(X), R1, R2, A1, A2, Closed); }
+
+void TCurvePlacement::SetDynamicReady(bool on) {
+    if (on) {
+        const auto& dl = CM().DynamicList();
+        if (std::find(dl.begin(), dl.end(), curve.get()) == dl.end()) {
+            CM().AddDynamicElement(curve.get(), true);
+            AddPreviewElements();
+        }
+    } else {
+        CM().ClearDList();
+    }
+    FDynamicReady = on;
+    App().Listener().DynamicDraw = on;
+}
+
+void TCurvePlacement::SetR1Lock(bool checked, bool fixed) {
+    FPanel->LockR1ChB.Checked = checked;
+    R1Fixed = fixed;
+}
+
+void TCurvePlacement::SetR2Lock(bool checked, bool fixed) {
+    FPanel->LockR2ChB.Checked = checked;
+    R2Fixed = fixed;
+}
+
+void TCurvePlacement::LockSizeClick(bool down) {
+    FPanel->LockSizeDown = down;
+    if (down) {
+        FPanel->Radius2CE.Value = FPanel->Radius1CE.Value;
+        SetR2Lock(FPanel->LockR1ChB.Checked, R1Fixed);
+        R2 = R1;
+        ApplyCurve();
+    }
+    FPanel->Radius2CE.Enabled = !down;
+    FPanel->LockR2ChB.Enabled = !down;
+    UpdateState();
+}
+
+void TCurvePlacement::Radius1Entered(double value) {
+    const double v = std::abs(value);
+    if (v == 0 || !std::isfinite(v)) return;
+    FPanel->Radius1CE.Value = v;
+    SetR1Lock(true, true);
+    R1 = v;
+    if (FPanel->LockSizeDown) {
+        FPanel->Radius2CE.Value = v;
+        SetR2Lock(FPanel->LockR1ChB.Checked, R1Fixed);
+        R2 = v;
+    }
+    ApplyCurve();
+    UpdateState();
+}
+
+void TCurvePlacement::Radius2Entered(double value) {
+    const double v = std::abs(value);
+    if (v == 0 || !std::isfinite(v)) return;
+    FPanel->Radius2CE.Value = v;
+    SetR2Lock(true, true);
+    R2 = v;
+    ApplyCurve();
+    UpdateState();
+}
+
+void TCurvePlacement::LockR1Click(bool checked) {
+    if (FPanel->Radius1CE.Value == 0) {
+        FPanel->LockR1ChB.Checked = false;
+        return;
+    }
+    FPanel->LockR1ChB.Checked = checked;
+    R1Fixed = checked;
+    if (R1Fixed) R1 = std::abs(FPanel->Radius1CE.Value);
+    if (FPanel->LockSizeDown) {
+        SetR2Lock(FPanel->LockR1ChB.Checked, R1Fixed);
+        if (R2Fixed) R2 = std::abs(FPanel->Radius2CE.Value);
+    }
+    ApplyCurve();
+    UpdateState();
+}
+
+void TCurvePlacement::LockR2Click(bool checked) {
+    if (FPanel->Radius2CE.Value == 0) {
+        FPanel->LockR2ChB.Checked = false;
+        return;
+    }
+    FPanel->LockR2ChB.Checked = checked;
+    R2Fixed = checked;
+    if (R2Fixed) R2 = std::abs(FPanel->Radius2CE.Value);
+    ApplyCurve();
+    UpdateState();
+}
+
+bool TCurvePlacement::RegisterCurve(const std::string& opName) {
+    if (!Finite(C) || !std::isfinite(R1) || !std::isfinite(R2) || R1 <= 1e-7 || R2 <= 1e-7 || Len(N) < 0.5 ||
+        Len(X) < 0.5)
+        return false;
+    ApplyCurve();
+    auto copy = curve->CopyElement();
+    copy->SetGraphicAttributes(App().GAttributes);
+    RegisterNewElement(opName, std::move(copy));
+    return true;
+}
+
+void TCurvePlacement::ReadRadii(const char* methodVar, int methods) {
+    FMethod = std::clamp(static_cast<int>(NumberSetting(methodVar, 0)), 0, methods - 1);
+    const double r1 = NumberSetting("CurveRadius1", 0), r2 = NumberSetting("CurveRadius2", 0);
+    IsCircle = BoolSetting("CurveIsCircle", false);
+    FPanel->LockSizeDown = IsCircle;
+    FPanel->Radius1CE = {std::abs(r1), true, true};
+    FPanel->Radius2CE = {std::abs(r2), !IsCircle, true};
+    FPanel->LockR1ChB = {"", r1 > 0, true};
+    FPanel->LockR2ChB = {"", r2 > 0, !IsCircle};
+    R1Fixed = r1 > 0;
+    R2Fixed = r2 > 0;
+    R1 = r1 > 0 ? r1 : 1;
+    R2 = r2 > 0 ? r2 : 1;
+}
+
+void TCurvePlacement::StoreRadii(bool r1Stored, bool r2Stored) {
+    StoreSetting("CurveRadius1", r1Stored ? TVariant(R1) : TVariant(0));
+    StoreSetting("CurveRadius2", r2Stored ? TVariant(R2) : TVariant(0));
+    StoreSetting("CurveIsCircle", IsCircle ? 1 : 0);
+}
+
+// === ellipse =====================================================================================
+
+TPlaceEllipse::TPlaceEllipse() {
+    auto& loc = LocStrings();
+    auto panel = std::make_unique<TPanel>(loc.L("Эллипс"), 200, 135);
+    FPanel = panel.get();
+    ReadRadii("EllipseBuildMethod", 3);
+    FPanel->MethodCB = {{loc.L("Центр, Радиус"), loc.L("По трем точкам"), loc.L("Диаметр")}, FMethod, true};
+    FPanel->AngleCE.Visible = FPanel->LockAngleChB.Enabled = false;
+    FPanel->FillHost.Adopt();
+    FPanel->FillHost.ShowWithForm();
+    SetUserForm(std::move(panel));
+    curve = TPLCurve::Ellipse({0, 0, 0}, {0, 0, 1}, {1, 0, 0}, R1, IsCircle ? R1 : R2);
+    if (IsCircle) R2 = R1;
+    curve->SetGraphicAttributes(App().GAttributes);
+
+    TPLEvents& ev = Events();
+    ev.OnActivateCommand = [this] {
+        CM().PushCursor(PlaceIdleCursor);
+        Prompt(FMethod == 0 ? "Укажите центральную точку" : "Укажите начальную точку кривой");
+        UpdateState();  // the previous command's end emptied the dynamic list
+    };
+    ev.OnDeactivateCommand = [this] {
+        StoreSetting("EllipseBuildMethod", FMethod);
+        StoreRadii(FPanel->LockR1ChB.Checked, FPanel->LockR2ChB.Checked);
+        CM().ClearDList();
+        CM().PopCursor();
+    };
+    ev.OnDataMBDown = [this](IView* v, TShiftState, std::int32_t, std::int32_t, TVector3D& pt, bool&) {
+        DataPoint(v, pt);
+    };
+    ev.OnMouse_Move = [this](IView*, TShiftState, std::int32_t, std::int32_t, TVector3D& pt, bool&) { MouseMove(pt); };
+    ev.OnReset = [this](bool&) {
+        const bool nothing = FMethod == 0 ? !CenterDefined : !p1_placed;
+        if (nothing) {
+            App().Listener().RemoveCommand(CommandId());
+            return;
+        }
+        CM().PopCursor();
+        ResetConstruction();
+        UpdateState();
+        App().Listener().RepeatDynam();
+    };
+    ev.OnChangeGraphicAttributes = [this] { curve->SetGraphicAttributes(App().GAttributes); };
+    UpdateState();
+}
+
+void TPlaceEllipse::UpdateState() {
+    ElementReady = false;
+    R1Defined = FPanel->LockR1ChB.Checked || R1Fixed;
+    R2Defined = FPanel->LockR2ChB.Checked || R2Fixed;
+    IsCircle = FPanel->LockSizeDown;
+    ElementReady = R1Defined && (IsCircle || R2Defined);
+    if (ElementReady) {
+        if (CenterDefined && XDefined) {
+            PlaceElement();
+            return;
+        }
+        SetDynamicReady(true);
+    } else if (CenterDefined) {
+        if (!R1Defined) XDefined = false;
+        SetDynamicReady(R1Defined || R2Defined);
+    }
+}
+
+void TPlaceEllipse::ResetConstruction() {
+    FPanel->LockR1ChB.Checked = R1Fixed;
+    FPanel->LockR2ChB.Checked = R2Fixed;
+    R1Defined = R2Defined = XDefined = IsCircle = CenterDefined = ElementReady = false;
+    SetDynamicReady(false);
+    p1_placed = p2_placed = false;
+    C = {};
+    N = {0, 0, 1};
+    X = {1, 0, 0};
+    Y = {0, 1, 0};
+    if (!R1Fixed) R1 = 0;
+    if (!R2Fixed) R2 = 0;
+    ApplyCurve();
+}
+
+void TPlaceEllipse::StartPrompt() { Prompt(FMethod == 0 ? "Укажите центральную точку" : "Укажите начальную точку"); }
+
+void TPlaceEllipse::PlaceElement() {
+    CM().PopCursor();
+    if (IsCircle) R2 = R1;
+    RegisterCurve("Создание окружности");
+    ResetConstruction();
+    UpdateState();
+    StartPrompt();
+    CM().DrawAll();
+}
+
+void TPlaceEllipse::MethodCloseUp(int index) {
+    if (index < 0 || index > 2) return;
+    FMethod = index;
+    FPanel->MethodCB.ItemIndex = index;
+    ResetConstruction();
+    UpdateState();
+}
+
+void TPlaceEllipse::LockSizeClick(bool down) { TCurvePlacement::LockSizeClick(down); }
+
+void TPlaceEllipse::DataPoint(IView* view, const TVector3D& pt) {
+    switch (FMethod) {
+        case 0: Method0(view, pt); break;
+        case 1: Method1(view, pt); break;
+        default: Method2(view, pt); break;
+    }
+}
+
+void TPlaceEllipse::Method0(IView* view, const TVector3D& pt) {
+    if (!CenterDefined) {
+        C = pt;
+        const TClickFrame f = ActiveFrame(view);
+        N = f.N;
+        if (ElementReady) {
+            CM().PushCursor(PlaceRubberCursor);
+            if (IsCircle) {
+                X = f.X;
+                Y = f.Y;
+                R2 = R1;
+                CenterDefined = XDefined = true;
+                PlaceElement();
+                return;
+            }
+            AxesFrom(X);
+            ApplyCurve();
+            SetDynamicReady(true);
+            AidAngleMode();
+            CenterDefined = true;
+            Prompt("Укажите угол вращения");
+            return;
+        }
+        ApplyCurve();
+        SetDynamicReady(true);
+        Prompt(IsCircle    ? "Укажите величину радиуса"
+               : R1Defined ? "Укажите величину второй полуоси"
+                           : "Укажите величину первой полуоси");
+        CenterDefined = true;
+        CM().PushCursor(PlaceRubberCursor);
+        AidAngleMode();
+        return;
+    }
+    const TVector3D v = pt - C;
+    if (!XDefined) {
+        if (Len(v) < 1e-7) return;
+        if (ElementReady) {
+            AxesFrom(v);
+            XDefined = true;
+            PlaceElement();
+            return;
+        }
+        XDefined = true;
+        SetDynamicReady(true);
+        if (!R1Defined) {
+            AxesFrom(v);
+            R1 = Len(v);
+            FPanel->Radius1CE.Value = R1;
+            R1Defined = true;
+            SetR1Lock(true, false);
+            if (IsCircle) {
+                R2 = R1;
+                FPanel->Radius2CE.Value = R2;
+                R2Defined = true;
+                PlaceElement();
+            } else if (R2Defined) {
+                PlaceElement();
+            } else {
+                ApplyCurve();
+                Prompt("Укажите величину второй полуоси");
+                if (TDrawAssistant* da = ActiveDrawAid()) da->Orient(X, Y);
+            }
+        } else {
+            R2 = Len(v);
+            Y = Unit(v);
+            X = Cross(Y, N);
+            FPanel->Radius2CE.Value = R2;
+            R2Defined = true;
+            SetR2Lock(true, false);
+            PlaceElement();
+        }
+        return;
+    }
+    if (!R2Defined) {
+        R2 = Len(Proj(Y, v));
+        if (R2 <= 1e-7) return;
+        PlaceElement();
+    }
+}
+
+bool TPlaceEllipse::CircleBy3(const TVector3D& a, const TVector3D& b, const TVector3D& c) {
+    TVector3D centre, normal;
+    if (!CircleCentre(a, b, c, centre, normal)) return false;
+    C = centre;
+    N = normal;
+    AxesFrom(b - a);
+    R1 = R2 = Len(C - a);
+    FPanel->Radius1CE.Value = FPanel->Radius2CE.Value = R1;
+    return true;
+}
+
+bool TPlaceEllipse::EllipseThroughVertexPoint(const TVector3D& pt) {
+    const double e = Len(pt - p1);
+    if (e >= 2 * R1 || e < 1e-7) return false;
+    const double a2 = R1 * R1, b2 = R2 * R2;
+    // l is the distance along the first axis from the vertex p1, in units of R1.
+    const double l = std::abs(a2 - b2) < 1e-12
+                         ? e * e / (2 * b2)
+                         : (-2 * b2 + std::sqrt(4 * (b2 * b2 + e * e * (a2 - b2)))) / (2 * (a2 - b2));
+    const double c = R1 * l / e;
+    if (!std::isfinite(c) || c > 1 + 1e-12) return false;
+    const double theta = std::acos(std::min(1.0, c));
+    AxesFrom(Vec3DRotateAboutAxis(pt - p1, N, theta));
+    C = p1 + X * R1;
+    return true;
+}
+
+bool TPlaceEllipse::EllipseByAxisEnd(const TVector3D& end, const TVector3D& onCurve, bool radiusToo) {
+    if (Len(end - p1) < 1e-7) return false;
+    C = Vec3DMidPoint(p1, end);
+    AxesFrom(end - p1);
+    R1 = Len(p1 - C);
+    FPanel->Radius1CE.Value = R1;
+    if (!radiusToo) return true;
+    const TVector3D w = onCurve - C;
+    if (Len(p1 - onCurve) > 2 * R1) return false;
+    const double px = Len(Proj(X, w));
+    if (px > R1) return false;
+    const double t = std::acos(px / R1);
+    if (t <= 1e-12) return false;
+    R2 = Len(Proj(Y, w)) / std::sin(t);
+    if (!std::isfinite(R2) || R2 <= 1e-7) return false;
+    FPanel->Radius2CE.Value = R2;
+    return true;
+}
+
+void TPlaceEllipse::Method1(IView* view, const TVector3D& pt) {
+    if (!p1_placed) {
+        if (IsCircle ? R1Defined : R2Defined) SetDynamicReady(true);
+        p1 = pt;
+        p1_placed = true;
+        N = ActiveFrame(view).N;
+        CM().PushCursor(PlaceRubberCursor);
+        Prompt("Укажите вторую точку на кривой");
+        return;
+    }
+    if (IsCircle) {
+        if (!p2_placed) {
+            p2 = pt;
+            p2_placed = true;
+            if (R1Defined) {
+                const double h = Len(p2 - p1) / 2;
+                if (h > R1) return;
+                AxesFrom(p2 - p1);
+                C = Vec3DMidPoint(p1, p2) + Y * (R1 * std::sin(std::acos(h / R1)));
+                ApplyCurve();
+                Prompt("Укажите ориентацию кривой");
+            } else {
+                Prompt("Укажите конечную точку кривой");
+            }
+            return;
+        }
+        if (R1Defined) {
+            const double h = Len(p2 - p1) / 2;
+            const TVector3D n = Unit(Proj(Y, pt - p1));
+            if (h > R1 || Len(n) < 1e-7) return;
+            C = Vec3DMidPoint(p1, p2) + n * (R1 * std::sin(std::acos(h / R1)));
+        } else if (!CircleBy3(p1, p2, pt)) {
+            return;
+        }
+        R2 = R1;
+        XDefined = true;
+        PlaceElement();
+        return;
+    }
+    if (!p2_placed && ElementReady) {
+        if (!EllipseThroughVertexPoint(pt)) return;
+        XDefined = true;
+        PlaceElement();
+        return;
+    }
+    if (!p2_placed) {
+        p2 = pt;
+        p2_placed = true;
+        SetDynamicReady(true);
+        if (R2Defined) {
+            if (!EllipseByAxisEnd(p2, p2, false)) return;
+            XDefined = true;
+            PlaceElement();
+        } else {
+            Prompt("Укажите конечную точку кривой");
+        }
+        return;
+    }
+    if (XDefined || R1Defined) return;
+    if (!EllipseByAxisEnd(pt, p2, true)) return;
+    XDefined = true;
+    PlaceElement();
+}
+
+void TPlaceEllipse::Method2(IView* view, const TVector3D& pt) {
+    if (!p1_placed) {
+        p1 = pt;
+        p1_placed = true;
+        N = ActiveFrame(view).N;
+        CM().PushCursor(PlaceRubberCursor);
+        if (IsCircle) {
+            SetDynamicReady(true);
+            Prompt("Укажите конечную точку");
+        } else {
+            if (R2Defined) SetDynamicReady(true);
+            Prompt(R1Defined ? "Укажите ориентацию кривой" : "Укажите величину первого диаметра");
+        }
+        return;
+    }
+    if (IsCircle) {
+        if (Len(pt - p1) < 1e-7) return;
+        if (!R1Defined) {
+            R1 = R2 = Len(p1 - pt) / 2;
+            R1Defined = XDefined = true;
+        }
+        AxesFrom(pt - p1);
+        C = p1 + X * R1;
+        R2 = R1;
+        XDefined = true;
+        PlaceElement();
+        return;
+    }
+    if (!p2_placed) {
+        if (Len(pt - p1) < 1e-7) return;
+        p2 = pt;
+        p2_placed = true;
+        AxesFrom(p2 - p1);
+        if (!R1Defined) {
+            R1 = Len(p1 - p2) / 2;
+            FPanel->Radius1CE.Value = R1;
+            R1Defined = true;
+            SetDynamicReady(true);
+            SetR1Lock(true, false);
+        }
+        C = p1 + X * R1;
+        if (R2Defined) {
+            XDefined = true;
+            PlaceElement();
+            return;
+        }
+        ApplyCurve();
+        Prompt("Укажите величину второго диаметра");
+        SetDynamicReady(true);
+        XDefined = true;
+        return;
+    }
+    const double r2 = Len(Proj(Y, pt - C));
+    if (r2 > 1e-7) {
+        R2 = r2;
+        PlaceElement();
+    }
+}
+
+void TPlaceEllipse::MouseMove(const TVector3D& P) {
+    const auto show1 = [this] {
+        FPanel->Radius1CE.Value = R1;
+        if (IsCircle) FPanel->Radius2CE.Value = R1;
+    };
+    switch (FMethod) {
+        case 0:
+            if (!CenterDefined) {
+                if (!ElementReady) return;
+                C = P;
+            } else if (!XDefined) {
+                const TVector3D v = P - C;
+                if (Len(v) < 1e-7) return;
+                AxesFrom(v);
+                if (!ElementReady) {
+                    R1 = R1Defined ? FPanel->Radius1CE.Value : Len(v);
+                    if (!R1Defined) show1();
+                    R2 = R2Fixed ? FPanel->Radius2CE.Value : R1;
+                }
+            } else if (!R2Defined) {
+                R2 = Len(Proj(Y, P - C));
+                FPanel->Radius2CE.Value = R2;
+            }
+            break;
+        case 1:
+            if (!p1_placed) return;
+            if (IsCircle) {
+                if (!p2_placed) {
+                    if (!R1Defined) return;
+                    AxesFrom(P - p1);
+                    const double h = Len(P - p1) / 2;
+                    if (h > R1) {
+                        SetDynamicReady(false);
+                        return;
+                    }
+                    SetDynamicReady(true);
+                    C = Vec3DMidPoint(p1, P) + Y * (R1 * std::sin(std::acos(h / R1)));
+                } else if (R1Defined) {
+                    const double h = Len(p2 - p1) / 2;
+                    const TVector3D n = Unit(Proj(Y, P - p1));
+                    if (h > R1 || Len(n) < 1e-7) return;
+                    C = Vec3DMidPoint(p1, p2) + n * (R1 * std::sin(std::acos(h / R1)));
+                } else {
+                    if (!CircleBy3(p1, p2, P)) {
+                        SetDynamicReady(false);
+                        return;
+                    }
+                    SetDynamicReady(true);
+                }
+                R2 = R1;
+            } else if (ElementReady && !p2_placed) {
+                const bool ok = EllipseThroughVertexPoint(P);
+                SetDynamicReady(ok);
+                if (!ok) return;
+            } else if (R2Defined && !R1Defined && !p2_placed) {
+                if (!EllipseByAxisEnd(P, P, false)) return;
+            } else if (!R1Defined && !R2Defined && p2_placed) {
+                // The centre, the axes and R1 follow the pointer; R2 only where the ellipse can
+                // pass through the second point.
+                if (EllipseByAxisEnd(P, p2, true)) SetDynamicReady(true);
+            } else {
+                return;
+            }
+            break;
+        default:
+            if (!p1_placed) return;
+            if (IsCircle) {
+                if (Len(P - p1) < 1e-7) return;
+                if (!R1Defined) R1 = Len(p1 - P) / 2;
+                R2 = R1;
+                AxesFrom(P - p1);
+                C = p1 + X * R1;
+            } else if (!p2_placed) {
+                if (Len(P - p1) < 1e-7) return;
+                AxesFrom(P - p1);
+                if (!R1Defined) {
+                    R1 = Len(p1 - P) / 2;
+                    FPanel->Radius1CE.Value = R1;
+                }
+                C = p1 + X * R1;
+            } else if (!R2Defined) {
+                const double r2 = Len(Proj(Y, P - C));
+                if (r2 > 0) R2 = r2;
+                FPanel->Radius2CE.Value = R2;
+            }
+            break;
+    }
+    ApplyCurve();
+}
+
+// === arc =========================================================================================
+
+namespace {
+
+// The standard parameter t of the point at polar angle phi of an ellipse with radii r1 and r2,
+// in [0, 2π).
+double StandardParameter(double phi, double r1, double r2) {
+    if (r1 <= 0 || r2 <= 0) return phi;
+    double t = std::atan2(r1 * std::sin(phi), r2 * std::cos(phi));
+    if (t < 0) t += TwoPi;
+    if (phi >= TwoPi - 1e-12 && t < 1e-9) t = TwoPi;
+    return t;
+}
+
+// The construction look: thin, dashed, colour 0.
+void ConstructionLook(TPLElement& e) {
+    TAppGraphicAttributes ga = App().GAttributes;
+    ga.LineWidth = 1;
+    ga.LineStyle = 61166;
+    ga.Color = 0;
+    e.SetGraphicAttributes(ga);
+}
+
+}  // namespace
+
+TPlaceArc::TPlaceArc() {
+    auto& loc = LocStrings();
+    auto panel = std::make_unique<TPanel>(loc.L("Дуга"), 200, 105);
+    FPanel = panel.get();
+    ReadRadii("ArcBuildMethod", 3);
+    if (FMethod == 2) {
+        IsCircle = FPanel->LockSizeDown = true;
+        FPanel->Radius2CE.Enabled = FPanel->LockR2ChB.Enabled = false;
+    }
+    if (IsCircle) R2 = R1;
+    const double a = std::min(std::abs(NumberSetting("ArcAngle", 0)), 360.0);
+    FPanel->AngleCE = {a, true, true};
+    FPanel->LockAngleChB = {"", a > 0, true};
+    AngleFixed = a > 0;
+    A2 = a > 0 ? a : 360;
+    Closed = false;
+    FPanel->MethodCB = {{loc.L("Центр, Старт"), loc.L("Старт, Центр"), loc.L("По трем точкам")}, FMethod, true};
+    SetUserForm(std::move(panel));
+    curve = TPLCurve::Arc({0, 0, 0}, {1, 0, 0}, {0, 0, 1}, R1, R2, 0, A2);
+    curve->SetGraphicAttributes(App().GAttributes);
+    ConstructionLook(*curve);
+    line1 = std::make_unique<TPLLine>(TVector3D{}, TVector3D{R1, 0, 0});
+    ConstructionLook(*line1);
+    line2 = std::make_unique<TPLLine>(TVector3D{}, TVector3D{R1, 0, 0});
+    ConstructionLook(*line2);
+
+    TPLEvents& ev = Events();
+    ev.OnActivateCommand = [this] {
+        CM().PushCursor(PlaceIdleCursor);
+        Prompt(FMethod == 0 ? "Укажите центральную точку" : "Укажите начальную точку");
+        UpdateState();  // the previous command's end emptied the dynamic list
+    };
+    ev.OnDeactivateCommand = [this] {
+        StoreSetting("ArcBuildMethod", FMethod);
+        StoreRadii(R1Fixed, R2Fixed);
+        StoreSetting("ArcAngle", AngleFixed ? TVariant(A2) : TVariant(0));
+        CM().ClearDList();
+        CM().PopCursor();
+    };
+    ev.OnDataMBDown = [this](IView* v, TShiftState, std::int32_t, std::int32_t, TVector3D& pt, bool&) {
+        DataPoint(v, pt);
+    };
+    ev.OnMouse_Move = [this](IView*, TShiftState, std::int32_t, std::int32_t, TVector3D& pt, bool&) { MouseMove(pt); };
+    ev.OnReset = [this](bool&) {
+        CM().DynamicPlace = false;
+        if (!p1_placed) {
+            App().Listener().RemoveCommand(CommandId());
+            return;
+        }
+        CM().PopCursor();
+        ResetConstruction();
+        UpdateState();
+        App().Listener().RepeatDynam();
+    };
+    ev.OnChangeGraphicAttributes = [this] { curve->SetGraphicAttributes(App().GAttributes); };
+    UpdateState();
+}
+
+TPlaceArc::~TPlaceArc() = default;
+
+void TPlaceArc::AddPreviewElements() {
+    CM().AddDynamicElement(line1.get(), true);
+    CM().AddDynamicElement(line2.get(), true);
+}
+
+void TPlaceArc::UpdateLines() {
+    ApplyCurve();
+    const double t = Rad(A2);
+    line1->SetStartPoint(C);
+    line1->SetEndPoint(C + X * R1);
+    line2->SetStartPoint(C);
+    line2->SetEndPoint(C + X * (R1 * std::cos(t)) + Y * (R2 * std::sin(t)));
+}
+
+void TPlaceArc::FlipSide() {
+    N = -N;
+    Y = -Y;
+}
+
+void TPlaceArc::SetAngleLock(bool checked, bool fixed) {
+    FPanel->LockAngleChB.Checked = checked;
+    AngleFixed = fixed;
+}
+
+void TPlaceArc::UpdateState() {
+    ElementReady = false;
+    R1Defined = FPanel->LockR1ChB.Checked || R1Fixed;
+    R2Defined = FPanel->LockR2ChB.Checked || R2Fixed;
+    AngleDefined = FPanel->LockAngleChB.Checked || AngleFixed;
+    IsCircle = FPanel->LockSizeDown;
+    if (IsCircle) R2 = R1;
+    ElementReady = R1Defined && (IsCircle || R2Defined) && AngleDefined;
+    UpdateLines();
+    if (ElementReady) {
+        curve->SetGraphicAttributes(App().GAttributes);
+        SetDynamicReady(true);
+    }
+}
+
+void TPlaceArc::ResetConstruction() {
+    FPanel->LockR1ChB.Checked = R1Fixed;
+    FPanel->LockR2ChB.Checked = R2Fixed;
+    FPanel->LockAngleChB.Checked = AngleFixed;
+    R1Defined = R2Defined = AngleDefined = IsCircle = ElementReady = false;
+    SetDynamicReady(false);
+    p1_placed = p2_placed = false;
+    C = {};
+    N = {0, 0, 1};
+    X = {1, 0, 0};
+    Y = {0, 1, 0};
+    if (!R1Fixed) R1 = 0;
+    if (!R2Fixed) R2 = 0;
+    if (!AngleFixed) A2 = 360;
+    last_angle = 0;
+    ApplyCurve();
+    ConstructionLook(*curve);
+    ConstructionLook(*line1);
+    ConstructionLook(*line2);
+}
+
+void TPlaceArc::PlaceElement() {
+    CM().PopCursor();
+    if (IsCircle) R2 = R1;
+    RegisterCurve("Создание окружности");
+    if (!R1Fixed) FPanel->Radius1CE.Value = 0;
+    if (!R2Fixed) FPanel->Radius2CE.Value = 0;
+    A2 = AngleFixed ? FPanel->AngleCE.Value : 360;
+    ResetConstruction();
+    UpdateState();
+    Prompt(FMethod == 0 ? "Укажите центральную точку" : "Укажите начальную точку");
+    CM().DrawAll();
+}
+
+void TPlaceArc::MethodCloseUp(int index) {
+    if (index < 0 || index > 2) return;
+    FMethod = index;
+    FPanel->MethodCB.ItemIndex = index;
+    ResetConstruction();
+    if (index == 2) {
+        FPanel->Radius2CE.Value = FPanel->Radius1CE.Value;
+        SetR2Lock(FPanel->LockR1ChB.Checked, R1Fixed);
+        FPanel->Radius2CE.Enabled = FPanel->LockR2ChB.Enabled = false;
+        R2 = R1;
+        FPanel->LockSizeDown = true;
+    }
+    UpdateState();
+}
+
+void TPlaceArc::LockSizeClick(bool down) {
+    if (FMethod == 2) {
+        FPanel->LockSizeDown = true;
+        return;
+    }
+    TCurvePlacement::LockSizeClick(down);
+}
+
+void TPlaceArc::AngleEntered(double value) {
+    const double v = std::min(std::abs(value), 360.0);
+    if (v == 0 || !std::isfinite(v)) return;
+    FPanel->AngleCE.Value = v;
+    A2 = v;
+    SetAngleLock(true, true);
+    UpdateState();
+}
+
+void TPlaceArc::LockAngleClick(bool checked) {
+    if (FPanel->AngleCE.Value == 0) {
+        FPanel->LockAngleChB.Checked = false;
+        return;
+    }
+    FPanel->LockAngleChB.Checked = checked;
+    AngleFixed = checked;
+    if (AngleFixed) {
+        A2 = FPanel->AngleCE.Value;
+    } else {
+        A2 = 360;
+        if (!p2_placed) ConstructionLook(*curve);
+    }
+    UpdateState();
+}
+
+void TPlaceArc::TurnTowards(const TVector3D& v) {
+    const TVector3D n = Unit(Proj(Y, v));
+    if (Len(n) > 1e-7 && Dot(n, Y) < 0) FlipSide();
+}
+
+void TPlaceArc::DataPoint(IView* view, const TVector3D& pt) {
+    switch (FMethod) {
+        case 0: Method0(view, pt); break;
+        case 1: Method1(view, pt); break;
+        default: Method2(view, pt); break;
+    }
+    UpdateLines();
+}
+
+void TPlaceArc::Method0(IView* view, const TVector3D& pt) {
+    if (!p1_placed) {
+        C = pt;
+        N = ActiveFrame(view).N;
+        AxesFrom(X);
+        CM().PushCursor(PlaceRubberCursor);
+        AidAngleMode();
+        p1_placed = true;
+        UpdateLines();
+        SetDynamicReady(true);
+        if (AngleFixed) curve->SetGraphicAttributes(App().GAttributes);
+        CM().DynamicPlace = false;
+        Prompt("Укажите начальную точку");
+        return;
+    }
+    const TVector3D v = pt - C;
+    if (!p2_placed) {
+        if (Len(v) < 1e-7) return;
+        AxesFrom(v);
+        SetDynamicReady(true);
+        if (!R1Defined) {
+            R1 = Len(v);
+            FPanel->Radius1CE.Value = R1;
+            R1Defined = true;
+            SetR1Lock(true, false);
+            if (IsCircle) {
+                R2 = R1;
+                FPanel->Radius2CE.Value = R2;
+                R2Defined = true;
+            }
+            ElementReady = R2Defined && AngleDefined;
+        }
+        if (TDrawAssistant* da = ActiveDrawAid()) {
+            da->Orient(X, Y);
+            da->SetOrigin(C);
+        }
+        p2_placed = true;
+        curve->SetGraphicAttributes(App().GAttributes);
+        Prompt("Укажите конечную точку кривой");
+        return;
+    }
+    if (ElementReady) {
+        TurnTowards(v);
+    } else {
+        if (!R2Defined) {
+            const double px = Len(Proj(X, v)), py = Len(Proj(Y, v));
+            if (py < 1e-4) {
+                R2 = R1;
+            } else {
+                if (px > R1) return;
+                R2 = py / std::sin(std::acos(px / R1));
+                if (!std::isfinite(R2)) return;
+            }
+        }
+        double t = StandardParameter(Angle2Pi(X, Unit(v), N), R1, R2);
+        if (t < 1e-4 && last_angle > 4.241150082346221) t = TwoPi;
+        if (R2Defined || !AngleDefined) A2 = Deg(t);
+    }
+    UpdateLines();
+    if (TDrawAssistant* da = ActiveDrawAid()) da->SetOrigin(line2->EndPoint());
+    PlaceElement();
+}
+
+void TPlaceArc::Method1(IView* view, const TVector3D& pt) {
+    if (!p1_placed) {
+        p1 = pt;
+        N = ActiveFrame(view).N;
+        CM().PushCursor(PlaceRubberCursor);
+        AidAngleMode();
+        p1_placed = true;
+        SetDynamicReady(true);
+        if (AngleFixed) curve->SetGraphicAttributes(App().GAttributes);
+        CM().DynamicPlace = false;
+        Prompt("Укажите центральную точку");
+        return;
+    }
+    if (!p2_placed) {
+        const TVector3D v = p1 - pt;
+        if (Len(v) < 1e-7) return;
+        AxesFrom(v);
+        SetDynamicReady(true);
+        if (!R1Defined) {
+            R1 = Len(v);
+            FPanel->Radius1CE.Value = R1;
+            R1Defined = true;
+            SetR1Lock(true, false);
+            if (IsCircle) {
+                R2 = R1;
+                FPanel->Radius2CE.Value = R2;
+                R2Defined = true;
+            }
+            ElementReady = R2Defined && AngleDefined;
+        }
+        Prompt("Укажите конечную точку кривой");
+        C = p1 - X * R1;
+        if (TDrawAssistant* da = ActiveDrawAid()) da->Orient(X, Y);
+        p2_placed = true;
+        curve->SetGraphicAttributes(App().GAttributes);
+        return;
+    }
+    const TVector3D v = pt - C;
+    if (ElementReady) {
+        TurnTowards(v);
+    } else if (R2Defined) {
+        const TVector3D d = Unit(v);
+        const TVector3D s = Unit(Proj(X, d) * (R2 / R1) + Proj(Y, d));
+        A2 = Deg(Angle2Pi(X, s, N));
+    } else {
+        const TVector3D px = Proj(X, v), py = Proj(Y, v);
+        if (Len(px) > R1 || Len(py) < 1e-7) return;
+        R2 = Len(py) / std::sin(std::acos(Len(px) / R1));
+        if (!std::isfinite(R2)) return;
+        if (!AngleDefined) A2 = Deg(Angle2Pi(X, Unit(px * (1 / R1) + py * (1 / R2)), N));
+    }
+    PlaceElement();
+}
+
+bool TPlaceArc::Through3(const TVector3D& pt, bool setAngle) {
+    TVector3D centre, normal;
+    if (!CircleCentre(p1, p2, pt, centre, normal)) return false;
+    C = centre;
+    X = Unit(p1 - C);
+    N = Unit(Cross(X, p2 - C));
+    Y = Cross(N, X);
+    R1 = R2 = Len(C - p1);
+    FPanel->Radius1CE.Value = FPanel->Radius2CE.Value = R1;
+    if (setAngle) {
+        double a = Angle2Pi(X, Unit(pt - C), N);
+        const double b = Angle2Pi(X, Unit(p2 - C), N);
+        if (b > a) {
+            FlipSide();
+            a = TwoPi - a;
+        }
+        A2 = Deg(a);
+    }
+    return true;
+}
+
+void TPlaceArc::Method2(IView* view, const TVector3D& pt) {
+    if (!p1_placed) {
+        p1 = pt;
+        p1_placed = true;
+        const TClickFrame f = ActiveFrame(view);
+        N = f.N;
+        AxesFrom(f.X);
+        if (R1Defined && AngleDefined) {
+            C = p1 - X * R1;
+            Prompt("Укажите ориентацию кривой");
+            SetDynamicReady(true);
+        } else if (!R1Defined) {
+            Prompt("Укажите вторую точку на кривой");
+        }
+        CM().PushCursor(PlaceRubberCursor);
+        CM().DynamicPlace = false;
+        plane_Z = N;
+        return;
+    }
+    if (!p2_placed) {
+        p2 = pt;
+        p2_placed = true;
+        if (R1Defined && AngleDefined) {
+            const TVector3D n = Unit(Proj(Y, p2 - p1));
+            if (Len(n) > 1e-7) {
+                N = Unit(Cross(X, n));
+                Y = Cross(N, X);
+            }
+        } else if (R1Defined) {
+            const double h = Len(p2 - p1) / 2;
+            if (h > R1) return;
+            C = Vec3DMidPoint(p1, p2) + Cross(N, Unit(p2 - p1)) * (R1 * std::sin(std::acos(h / R1)));
+            AxesFrom(p1 - C);
+            if (TDrawAssistant* da = ActiveDrawAid()) {
+                da->SetAngleMode();
+                da->Orient(X, Y);
+            }
+        }
+        SetDynamicReady(true);
+        Prompt("Укажите конечную точку кривой");
+        curve->SetGraphicAttributes(App().GAttributes);
+        return;
+    }
+    if (R1Defined) {
+        // A locked radius that the chord of the first two points cannot take leaves no centre.
+        if (!AngleDefined && Len(p2 - p1) / 2 > R1) return;
+        if (!AngleFixed) A2 = Deg(Angle2Pi(X, Unit(pt - C), N));
+    } else if (!Through3(pt, !AngleFixed)) {
+        return;
+    }
+    PlaceElement();
+}
+
+void TPlaceArc::MouseMove(const TVector3D& P) {
+    const auto showRadii = [this] {
+        FPanel->Radius1CE.Value = R1;
+        if (IsCircle) FPanel->Radius2CE.Value = R2 = R1;
+    };
+    if (FMethod == 2) {
+        if (!p1_placed) return;
+        if (!p2_placed) {
+            if (!R1Defined) return;
+            const TVector3D d = P - p1;
+            const double h = Len(d) / 2;
+            if (h > R1 || h < 1e-9) {
+                SetDynamicReady(false);
+                return;
+            }
+            SetDynamicReady(true);
+            C = Vec3DMidPoint(p1, P) + Cross(N, Unit(d)) * (R1 * std::sin(std::acos(h / R1)));
+            AxesFrom(p1 - C);
+        } else if (R1Defined && AngleFixed) {
+            const TVector3D a = p2 - p1, b = P - p1;
+            const TVector3D n = Unit(Proj(Cross(plane_Z, a), b));
+            if (Len(n) > 1e-7 && Len(a) / 2 <= R1) {
+                C = Vec3DMidPoint(p1, p2) + n * (R1 * std::sin(std::acos(Len(a) / 2 / R1)));
+                const TVector3D nn = Unit(Cross(a, b));
+                if (Len(nn) > 0) N = nn;
+                AxesFrom(p1 - C);
+            }
+        } else if (R1Defined) {
+            const double phi = Angle2Pi(X, Unit(P - C), N);
+            if (phi - last_angle > std::numbers::pi) {
+                FlipSide();
+                A2 = Deg(TwoPi - phi);
+            } else {
+                A2 = Deg(phi);
+            }
+            last_angle = phi;
+            FPanel->AngleCE.Value = A2;
+        } else {
+            if (!Through3(P, !AngleFixed)) {
+                SetDynamicReady(false);
+                return;
+            }
+            SetDynamicReady(true);
+            if (!AngleFixed) FPanel->AngleCE.Value = A2;
+        }
+        UpdateLines();
+        return;
+    }
+    if (!p1_placed) {
+        if (!ElementReady) return;
+        C = FMethod == 0 ? P : P - X * R1;
+        UpdateLines();
+        return;
+    }
+    if (!p2_placed) {
+        const TVector3D v = FMethod == 0 ? P - C : p1 - P;
+        const TVector3D d = Unit(v);
+        if (Len(d) < 1e-7) return;
+        AxesFrom(d);
+        if (!ElementReady) {
+            if (!R1Defined) {
+                R1 = Len(v);
+                showRadii();
+            } else {
+                R1 = FPanel->Radius1CE.Value;
+            }
+            if (!R2Fixed) R2 = R1;
+            if (FMethod == 0) A2 = AngleFixed ? FPanel->AngleCE.Value : 360;
+        }
+        if (FMethod == 1) C = p1 - X * R1;
+        UpdateLines();
+        return;
+    }
+    const TVector3D v = P - C;
+    if (ElementReady) {
+        TurnTowards(v);
+        UpdateLines();
+        return;
+    }
+    double phi = Angle2Pi(X, Unit(v), N);
+    if (FMethod == 0) {
+        if (!R2Defined) {
+            const double px = Len(Proj(X, v)), py = Len(Proj(Y, v));
+            if (px > R1) {
+                SetDynamicReady(false);
+                return;
+            }
+            SetDynamicReady(true);
+            if (py < 1e-4) {
+                R2 = R1;
+            } else if (const double a = std::acos(px / R1); a > 1e-7) {
+                R2 = py / std::sin(a);
+            }
+            FPanel->Radius2CE.Value = R2;
+        }
+        double t = StandardParameter(phi, R1, R2);
+        if (t - last_angle - std::numbers::pi > 1e-4) {
+            // The pointer crossed the start direction backwards: the arc turns the other way.
+            FlipSide();
+            t = TwoPi - t;
+        } else if (last_angle - t - std::numbers::pi > 1e-4 && t < 0.008726646259971648) {
+            t = TwoPi;  // a full turn
+        }
+        last_angle = t;
+        if (R2Defined || !AngleDefined) A2 = Deg(t);
+        if (R2Defined) SetDynamicReady(true);
+        FPanel->AngleCE.Value = A2;
+    } else {
+        if (phi - last_angle > std::numbers::pi) {
+            FlipSide();
+            phi = Angle2Pi(X, Unit(v), N);
+        }
+        last_angle = phi;
+        if (R2Defined) {
+            const TVector3D d = Unit(v);
+            A2 = Deg(Angle2Pi(X, Unit(Proj(X, d) * (R2 / R1) + Proj(Y, d)), N));
+        } else {
+            const TVector3D px = Proj(X, v), py = Proj(Y, v);
+            if (Len(py) < 1e-7 || Len(px) > R1) {
+                SetDynamicReady(false);
+                return;
+            }
+            SetDynamicReady(true);
+            R2 = Len(py) / std::sin(std::acos(Len(px) / R1));
+            FPanel->Radius2CE.Value = R2;
+            if (!AngleDefined) {
+                A2 = Deg(Angle2Pi(X, Unit(px * (1 / R1) + py * (1 / R2)), N));
+                FPanel->AngleCE.Value = A2;
+            }
+        }
+    }
+    UpdateLines();
+}
+
+// === registration ================================================================================
+
+void RegisterCurveCommands(TCommandManager& cm) {
+    auto& loc = LocStrings();
+    cm.RegisterCommand(
+        TCommandDef::CreateCommandDef(CommandClassOf<TPlaceEllipse>(), "Place Ellipse", "Создание элементов",
+                                      loc.L("Создание окружности / эллипса"), true),
+        true);
+    cm.RegisterCommand(TCommandDef::CreateCommandDef(CommandClassOf<TPlaceArc>(), "Place Arc", "Создание элементов",
+                                                     loc.L("Создание дуги"), true),
+                       true);
+    for (const char* v :
+         {"EllipseBuildMethod", "CurveRadius1", "CurveRadius2", "CurveIsCircle", "ArcBuildMethod", "ArcAngle"})
+        AddSetting(cm, v, 0);
+}
+
+}  // namespace cvp

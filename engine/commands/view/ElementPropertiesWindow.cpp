@@ -1,0 +1,165 @@
+#include "engine/commands/view/ElementPropertiesWindow.h"
+
+#include "engine/commands/view/ElementProperties.h"
+
+#include <QComboBox>
+#include <QHeaderView>
+#include <QPointer>
+#include <QSpinBox>
+#include <QSplitter>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace cvp {
+
+namespace {
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+constexpr int RowRole = Qt::UserRole;
+constexpr int KindRole = Qt::UserRole + 1;
+
+void AddPropertyRows(QTreeWidgetItem* parent, const std::vector<TPropertyRow>& rows) {
+    for (const TPropertyRow& r : rows) {
+        auto* item = new QTreeWidgetItem(parent, {Q(r.Name), Q(r.Value)});
+        item->setData(0, KindRole, r.Kind);
+        AddPropertyRows(item, r.Children);
+    }
+}
+}  // namespace
+
+TElementPropertiesView::TElementPropertiesView(TFormEInfo& form, QWidget* parent) : QWidget(parent), FForm(form) {
+    setWindowTitle(Q(form.Caption()));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(2, 2, 2, 2);
+    auto* split = new QSplitter(Qt::Vertical, this);
+    FElements = new QTreeWidget(split);
+    FElements->setHeaderHidden(true);
+    FPages = new QTreeWidget(split);
+    FPages->setColumnCount(2);
+    FPages->setHeaderLabels({QString::fromUtf8("Свойство"), QString::fromUtf8("Значение")});
+    FPages->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    split->setStretchFactor(0, 1);
+    split->setStretchFactor(1, 2);
+    layout->addWidget(split);
+    setMinimumSize(280, 360);
+
+    connect(FElements, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* item) {
+        if (FRefreshing) return;
+        if (TElementRow* row = RowOf(item); row && !row->Expanded) {
+            FForm.Expand(*row);
+            ScheduleRefresh();
+        }
+    });
+    connect(FElements, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item, QTreeWidgetItem*) {
+        if (FRefreshing || !item) return;
+        if (TElementRow* row = RowOf(item); row && row != FForm.Focused()) {
+            FForm.Focus(row);
+            ScheduleRefresh();
+        }
+    });
+    connect(FPages, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item, int) { EditRow(item); });
+
+    form.OnChanged = [view = QPointer<TElementPropertiesView>(this)] {
+        if (view) view->ScheduleRefresh();
+    };
+    Refresh();
+}
+
+// Rebuilding deletes items, which must not happen inside their own signals: the model's changes
+// are taken in once control is back in the event loop.
+void TElementPropertiesView::ScheduleRefresh() {
+    if (FPending) return;
+    FPending = true;
+    QTimer::singleShot(0, this, [this] { Refresh(); });
+}
+
+TElementRow* TElementPropertiesView::RowOf(QTreeWidgetItem* item) const {
+    return item ? reinterpret_cast<TElementRow*>(item->data(0, RowRole).value<quintptr>()) : nullptr;
+}
+
+void TElementPropertiesView::FillElements(QTreeWidgetItem* item, TElementRow& row) {
+    item->setText(0, Q(row.Text));
+    item->setData(0, RowRole, QVariant::fromValue(reinterpret_cast<quintptr>(&row)));
+    if (&row == FForm.Focused()) FElements->setCurrentItem(item);
+    if (!row.Expanded) {
+        // Rows filled on expansion show the indicator only.
+        item->setChildIndicatorPolicy(row.Children.empty() ? QTreeWidgetItem::DontShowIndicator
+                                                           : QTreeWidgetItem::ShowIndicator);
+        return;
+    }
+    for (TElementRow& child : row.Children) FillElements(new QTreeWidgetItem(item), child);
+    item->setExpanded(true);
+}
+
+void TElementPropertiesView::FillPages() {
+    FPages->clear();
+    if (!FForm.PagesVisible()) return;
+    for (const TPropertyPage* page : {&FForm.General, &FForm.Extended, &FForm.Geometry, &FForm.Attributes}) {
+        if (!page->Visible) continue;
+        auto* top = new QTreeWidgetItem(FPages, {Q(page->Caption)});
+        top->setFirstColumnSpanned(true);
+        AddPropertyRows(top, page->Rows);
+        top->setExpanded(true);
+    }
+}
+
+void TElementPropertiesView::Refresh() {
+    FPending = false;
+    FRefreshing = true;
+    FElements->clear();
+    FillElements(new QTreeWidgetItem(FElements), FForm.Root());
+    FillPages();
+    FRefreshing = false;
+}
+
+QWidget* TElementPropertiesView::EditRow(QTreeWidgetItem* item) {
+    if (!item) return nullptr;
+    const int kind = item->data(0, KindRole).toInt();
+    if (!TFormEInfo::EditableKind(kind) || !FForm.CanEdit()) return nullptr;
+    QWidget* editor = nullptr;
+    auto spin = [&](int lo, int hi, auto choose) {
+        auto* box = new QSpinBox(FPages);
+        box->setRange(lo, hi);
+        box->setValue(item->text(1).toInt());
+        // Once: the editor also finishes when the rebuild takes its focus away.
+        connect(box, &QSpinBox::editingFinished, this, [this, box, choose] {
+            box->disconnect(this);
+            choose(box->value());
+            ScheduleRefresh();
+        });
+        editor = box;
+    };
+    switch (kind) {
+        case rkLevel: {
+            auto* box = new QComboBox(FPages);
+            for (const TFormEInfo::TLevelItem& l : FForm.LevelItems()) box->addItem(Q(l.Name));
+            box->setCurrentText(item->text(1));
+            connect(box, &QComboBox::activated, this, [this](int i) {
+                FForm.ChooseLevel(static_cast<std::size_t>(i));
+                ScheduleRefresh();
+            });
+            editor = box;
+            break;
+        }
+        case rkLineStyle: {
+            auto* box = new QComboBox(FPages);
+            for (const std::string& n : FForm.LineStyleNames()) box->addItem(Q(n));
+            box->setCurrentText(item->text(1));
+            connect(box, &QComboBox::textActivated, this, [this](const QString& name) {
+                FForm.ChooseLineStyle(name.toStdString());
+                ScheduleRefresh();
+            });
+            editor = box;
+            break;
+        }
+        case rkColor: spin(0, 255, [this](int v) { FForm.ChooseColor(v); }); break;
+        case rkLineWidth: spin(0, 15, [this](int v) { FForm.ChooseLineWidth(v); }); break;
+        case rkTransparency: spin(0, 100, [this](int v) { FForm.ChooseTransparency(v); }); break;
+        default: return nullptr;
+    }
+    FPages->setItemWidget(item, 1, editor);
+    editor->setFocus();
+    return editor;
+}
+
+}  // namespace cvp

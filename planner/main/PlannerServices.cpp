@@ -1,0 +1,20 @@
+#include "planner/main/PlannerServices.h"
+
+#include "infosystem/gui/uDefaultProjectSelector.h"
+#include "infosystem/uQsAuth.h"
+#include "planner/model/CvP.Dialogs.h"
+#include "planner/model/CvP.Util.ColorManager.h"
+#include "planner/views/CvP.APP.Room.h"
+
+namespace cvp {
+
+void StartPlannerServices() {
+    TQsAuth::GetInstance();
+    RegisterQsConnectionDialogs();
+    RegisterConnectionRetryHandler();
+    RegisterPlannerWorkClasses();
+}
+
+void SavePlannerStateAtNormalEnd() { SaveColorManager(); }
+
+}  // namespace cvp

@@ -1,0 +1,132 @@
+#include "planner/views/CvP.GUI.FlowObjView.h"
+
+#include "infosystem/uEntities.h"
+#include "infosystem/uOstrand.h"
+#include "infosystem/uQsCore.h"
+#include "infosystem/uQsObject.h"
+#include "planner/kit/CvP.Util.Common.h"
+#include "planner/kit/Helper.cxButton.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace cvp {
+namespace {
+
+QPointer<TFlowObjViewForm>& Form() {
+    static QPointer<TFlowObjViewForm> form;
+    return form;
+}
+
+}  // namespace
+
+TFlowObjViewForm::TFlowObjViewForm(QWidget* parent) : TCommonCvPBaseForm(parent) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle("Характеристики");
+    setWindowFlags(Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
+                   Qt::WindowCloseButtonHint);
+    resize(527, 452);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(8, 8, 8, 8);
+    lbCaption = new QLabel("Название объекта", this);
+    edtCaption = new QLineEdit(this);
+    edtCaption->setReadOnly(true);
+    edtCaption->setFrame(false);
+    edtCaption->setFocusPolicy(Qt::NoFocus);
+    QFont f("Segoe UI");
+    f.setPixelSize(16);
+    edtCaption->setFont(f);
+    edtCaption->setStyleSheet("QLineEdit { color: white; background-color: palette(tool-tip-text); }");
+    lbNotification = new QLabel("Уведомление", this);
+    lbDescription = new QLabel(
+        "Незаполненные атрибуты не отображаются в Модуле. Для просмотра всех Характеристик объекта в Остранд - "
+        "нажмите на кнопку «Перейти в по ссылке»",
+        this);
+    lbDescription->setWordWrap(true);
+    lbDescription->setFixedHeight(45);
+    auto* pnLink = new QWidget(this);
+    auto* linkRow = new QHBoxLayout(pnLink);
+    linkRow->setContentsMargins(0, 0, 0, 0);
+    btnLink = new QPushButton("Перейти по ссылке", pnLink);
+    btnLink->setFixedSize(170, 30);
+    btnLink->setDefault(true);
+    DrawBlueButtonRounded(*btnLink);
+    linkRow->addWidget(btnLink);
+    linkRow->addStretch();
+    View = new QTreeWidget(this);
+    View->setColumnCount(3);
+    View->setHeaderHidden(true);
+    View->setRootIsDecorated(false);
+    View->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    View->setTextElideMode(Qt::ElideRight);
+    View->header()->setStretchLastSection(false);
+    View->header()->setSectionResizeMode(ColumnName, QHeaderView::Stretch);
+    View->header()->setSectionResizeMode(ColumnValue, QHeaderView::Stretch);
+    View->header()->setSectionHidden(ColumnID, true);
+    auto* pnlBottom = new QWidget(this);
+    auto* bottomRow = new QHBoxLayout(pnlBottom);
+    btnClose = new QPushButton("Закрыть", pnlBottom);
+    btnClose->setFixedSize(170, 30);
+    bottomRow->addStretch();
+    bottomRow->addWidget(btnClose);
+    bottomRow->addStretch();  // the close button stays centred
+    for (QWidget* w : std::initializer_list<QWidget*>{lbCaption, edtCaption, lbNotification, lbDescription, pnLink})
+        layout->addWidget(w);
+    layout->addWidget(View, 1);
+    layout->addWidget(pnlBottom);
+    connect(btnClose, &QPushButton::clicked, this, &QDialog::close);
+    connect(btnLink, &QPushButton::clicked, this, [this] {
+        if (FObj) OpenUrlInBrowser(ObjectWebUrl(FObj->guidText()));
+    });
+}
+
+TFlowObjViewForm* TFlowObjViewForm::Instance() { return Form().data(); }
+
+void TFlowObjViewForm::Show(TQsObject* obj) {
+    if (!Form()) Form() = new TFlowObjViewForm(nullptr);
+    Form()->Fill(obj);
+    Form()->show();
+    Form()->raise();
+}
+
+void TFlowObjViewForm::Open(TQsObject* obj) {
+    if (Form()) Form()->Fill(obj);
+}
+
+void TFlowObjViewForm::Fill(TQsObject* obj) {
+    FObj = obj;
+    edtCaption->setText(obj ? QString::fromStdString(obj->name()) : QString());
+    View->setUpdatesEnabled(false);
+    View->clear();
+    TQsCls* cls = obj ? obj->cls() : nullptr;
+    if (cls) {
+        for (const std::string& alias : cls->Viewers().GetCharacteristicAttributes()) {
+            TQsAtt* att = obj->GetAtt(alias);
+            if (!att) continue;
+            std::string value;
+            if (att->attType() == QsAttType::ObjectLink) {
+                TQsObject* linked = obj->GetQsObjectLink(alias);
+                value = linked ? linked->name() : std::string();
+            } else {
+                value = QsVariantToText(obj->GetValue(alias));
+            }
+            if (value.empty()) continue;
+            std::string name = att->name();
+            if (att->attTypeObj() && att->attTypeObj()->supportsUnits() && att->attUnitMeasureObj())
+                name += ", " + att->attUnitMeasureObj()->name();
+            auto* item = new QTreeWidgetItem(View);
+            item->setText(ColumnName, QString::fromStdString(name));
+            item->setText(ColumnValue, QString::fromStdString(value));
+            item->setText(ColumnID, QString::fromStdString(att->guidText()));
+        }
+    }
+    View->setUpdatesEnabled(true);
+}
+
+}  // namespace cvp

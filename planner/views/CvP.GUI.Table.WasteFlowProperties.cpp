@@ -1,0 +1,193 @@
+#include "planner/views/CvP.GUI.Table.WasteFlowProperties.h"
+
+#include "infosystem/uQsObject.h"
+#include "planner/model/CvP.APP.h"
+#include "planner/views/CvP.GUI.TableElements.h"
+#include "platform/FormatFloat.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QPainter>
+#include <QPointer>
+#include <QPushButton>
+#include <QStyledItemDelegate>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace cvp {
+namespace {
+
+const QColor kCell(69, 71, 88);
+const QColor kSelected(91, 94, 114);
+const QColor kLine(84, 87, 97);
+const QColor kHeader(57, 60, 73);
+
+QPointer<TTableWasteFlowPropertiesDialog>& Form() {
+    static QPointer<TTableWasteFlowPropertiesDialog> form;
+    return form;
+}
+
+// Every cell drawn by the dialog: "От" and "До" reach up over the place of "Значение".
+class TRangesDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        using D = TTableWasteFlowPropertiesDialog;
+        int col = index.column();
+        if (col == D::columnValue) return;
+        QRect r = option.rect.adjusted(1, 1, -1, -1);
+        bool selected = option.state & QStyle::State_Selected;
+        p->save();
+        p->fillRect(r, selected ? kSelected : kCell);
+        QString text = index.data().toString();
+        p->setPen(Qt::white);
+        if (col == D::columnFrom || col == D::columnTo) {
+            if (col == D::columnFrom) p->fillRect(QRect(r.right(), r.top(), 1, r.height()), kLine);
+            p->drawText(r.adjusted(0, 4, -6, 0), Qt::AlignRight | Qt::AlignTop | Qt::TextWordWrap, text);
+        } else if (!text.isEmpty()) {
+            p->drawText(r.adjusted(6, 4, 0, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text);
+        }
+        // One environment reads as one block: no line under its name while the next row continues it.
+        bool continued = false;
+        if (col == D::columnFeature) {
+            QModelIndex next = index.sibling(index.row() + 1, col);
+            continued = next.isValid() && next.data().toString().isEmpty();
+        }
+        if (!continued) p->fillRect(QRect(option.rect.left(), option.rect.bottom(), option.rect.width(), 1), kLine);
+        p->restore();
+    }
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QSize s = QStyledItemDelegate::sizeHint(option, index);
+        return {s.width(), std::max(s.height() + 8, 18)};
+    }
+};
+
+// Headers other than the feature's on the header colour with white centred captions; "От" and
+// "До" under the caption of "Значение".
+class TRangesHeader : public QHeaderView {
+public:
+    TRangesHeader(TTableWasteFlowPropertiesDialog* owner) : QHeaderView(Qt::Horizontal), FOwner(owner) {}
+
+protected:
+    void paintSection(QPainter* p, const QRect& rect, int logical) const override {
+        using D = TTableWasteFlowPropertiesDialog;
+        if (logical == D::columnFeature) return QHeaderView::paintSection(p, rect, logical);
+        p->save();
+        p->fillRect(rect, kHeader);
+        p->fillRect(QRect(rect.right() - 1, rect.top(), 1, rect.height()), kLine);
+        p->setPen(Qt::white);
+        QString caption = model()->headerData(logical, Qt::Horizontal).toString();
+        if (logical == D::columnFrom || logical == D::columnTo) {
+            QRect top(rect.left(), rect.top(), rect.width(), rect.height() / 2);
+            QRect bottom(rect.left(), top.bottom() + 1, rect.width(), rect.height() - top.height());
+            p->fillRect(QRect(rect.left(), top.bottom(), rect.width(), 1), kLine);
+            // The caption of "Значение" across both columns: each section draws its part of it.
+            int from = sectionSize(D::columnFrom), to = sectionSize(D::columnTo);
+            int left = logical == D::columnFrom ? rect.left() : rect.left() - from;
+            p->drawText(QRect(left, top.top(), from + to, top.height()), Qt::AlignCenter, FOwner->ValueCaption());
+            p->drawText(bottom, Qt::AlignCenter, caption);
+        } else {
+            p->drawText(rect, Qt::AlignCenter | Qt::TextWordWrap, caption);
+        }
+        p->restore();
+    }
+    QSize sizeHint() const override {
+        QSize s = QHeaderView::sizeHint();
+        return {s.width(), std::max(s.height() * 2, 40)};
+    }
+
+private:
+    TTableWasteFlowPropertiesDialog* FOwner;
+};
+
+}  // namespace
+
+std::string RangeText(double value) {
+    TFormatSettings settings = FormatSettings();
+    settings.ThousandSeparator = ' ';
+    return FormatFloat(",0.##", value, settings);
+}
+
+TTableWasteFlowPropertiesDialog::TTableWasteFlowPropertiesDialog(QWidget* parent)
+    : TCommonCvPBaseForm(parent), FCaption("Диапазоны радиационных характеристик") {
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(FCaption);
+    setWindowFlags(Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
+    resize(700, 336);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    View = new QTreeWidget(this);
+    View->setHeader(new TRangesHeader(this));
+    View->setColumnCount(6);
+    View->setHeaderLabels({"Характеристика радиационной обстановки", "Вид радионуклида", "Радионуклид", "Значение",
+                           "От", "До"});
+    View->setRootIsDecorated(false);
+    View->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    View->setSelectionBehavior(QAbstractItemView::SelectRows);
+    View->setFocusPolicy(Qt::NoFocus);
+    View->setWordWrap(true);
+    View->setItemDelegate(new TRangesDelegate(View));
+    View->header()->setSectionHidden(columnValue, true);  // drawn over "От" and "До"
+    const int widths[] = {200, 150, 100, 100, 100, 100};
+    for (int c = 0; c < 6; ++c) View->header()->resizeSection(c, widths[c]);
+    View->header()->setStretchLastSection(true);
+    View->setStyleSheet("QTreeWidget { background-color: rgb(69, 71, 88); color: white; }");
+    layout->addWidget(View, 1);
+    auto* bottom = new QWidget(this);
+    auto* row = new QHBoxLayout(bottom);
+    btnClose = new QPushButton("Закрыть", bottom);
+    btnClose->setFixedSize(150, 30);
+    btnClose->setCursor(Qt::PointingHandCursor);
+    row->addStretch();
+    row->addWidget(btnClose);
+    layout->addWidget(bottom);
+    connect(btnClose, &QPushButton::clicked, this, &QDialog::close);
+}
+
+QString TTableWasteFlowPropertiesDialog::ValueCaption() const { return View->headerItem()->text(columnValue); }
+
+TTableWasteFlowPropertiesDialog* TTableWasteFlowPropertiesDialog::Prepare(TCvPTKFlow* tkFlow, TCvPWasteFlow* flow) {
+    if (!Form()) Form() = new TTableWasteFlowPropertiesDialog(ApplicationMainForm());
+    TTableWasteFlowPropertiesDialog* form = Form();
+    form->setWindowTitle(form->FCaption + " - " + QString::fromStdString(flow->Name()));
+    (void)tkFlow;
+    return form;
+}
+
+void TTableWasteFlowPropertiesDialog::Open(TTableElementsFrame*, TCvPTKFlow* tkFlow, TCvPWasteFlow* flow) {
+    TTableWasteFlowPropertiesDialog* form = Prepare(tkFlow, flow);
+    std::unique_ptr<TCvPWasteFlowRadiationRanges> ranges = flow->RadiationRanges(tkFlow);
+    if (ranges) form->Fill(*ranges);
+    // Centred over the main window when shown (the base form's placement), not at the table.
+    form->exec();
+}
+
+void TTableWasteFlowPropertiesDialog::Hide() {
+    if (Form()) delete Form().data();
+}
+
+void TTableWasteFlowPropertiesDialog::Fill(TCvPWasteFlowRadiationRanges& ranges) {
+    bool algoB = ranges.UsedAlgo() == uaB;
+    View->headerItem()->setText(columnValue, algoB ? "Значение" : "Уд. активность, Бк/г");
+    View->header()->setSectionHidden(columnIsotop, algoB);
+    View->setUpdatesEnabled(false);
+    View->clear();
+    for (const auto& env : ranges.Rads()) {
+        auto* row = new QTreeWidgetItem(View);
+        row->setText(columnFeature, QString::fromStdString(env->Name()));
+        bool first = true;
+        for (const auto& type : env->RadionuclideTypes()) {
+            if (!first) row = new QTreeWidgetItem(View);
+            first = false;
+            row->setText(columnKind, type->Obj() ? QString::fromStdString(type->Name()) : QString());
+            if (type->Range.Min > 0) row->setText(columnFrom, QString::fromStdString(RangeText(type->Range.Min)));
+            if (type->Range.Max > 0) row->setText(columnTo, QString::fromStdString(RangeText(type->Range.Max)));
+            if (auto* industrial = dynamic_cast<TCvPWFRadionuclideIndustrialType*>(type.get()))
+                if (industrial->Isotop) row->setText(columnIsotop, QString::fromStdString(industrial->Isotop->name()));
+        }
+    }
+    View->expandAll();
+    View->setUpdatesEnabled(true);
+}
+
+}  // namespace cvp

@@ -1,0 +1,68 @@
+// The Qt fill settings panel over its form: the controls show GAttributes, user actions reach it.
+#include "engine/commands/place2d/FillSettingsWidget.h"
+#include "engine/commands/place2d/FormFillSettings.h"
+#include "engine/commands/place2d/Place2DSupport.h"
+#include "engine/forms/PColorPicker.h"
+#include "support/Artefacts.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFrame>
+#include <QMouseEvent>
+#include <QToolButton>
+
+namespace cvp::test {
+namespace {
+
+class FillSettingsWidgetTest : public Place2DTest {
+protected:
+    static void SetUpTestSuite() {
+        static int argc = 1;
+        static char name[] = "test";
+        static char* argv[] = {name, nullptr};
+        if (!QApplication::instance()) new QApplication(argc, argv);
+    }
+};
+
+TEST_F(FillSettingsWidgetTest, ShowsTheFillAndPassesChoicesOn) {
+    app().GAttributes.FillType = TFillType::Opaque;
+    app().GAttributes.FillColor = 1;
+    TFillPanelHost host;
+    TFillSettingsForm& form = host.Adopt();
+    TFillSettingsWidget w;
+    w.Bind(&form);
+    EXPECT_EQ(w.FillTypeBox()->currentIndex(), 1);
+    EXPECT_EQ(w.FillTypeBox()->itemText(2), "с контуром");
+    EXPECT_FALSE(w.ColorBox()->isEnabled());
+    EXPECT_EQ(w.ColorBox()->text(), "1");
+
+    w.FillTypeBox()->setCurrentIndex(2);
+    emit w.FillTypeBox()->activated(2);  // the list closes on "с контуром"
+    EXPECT_EQ(app().GAttributes.FillType, TFillType::Outline);
+    EXPECT_TRUE(w.ColorBox()->isEnabled());
+    EXPECT_TRUE(w.ColorButton()->isEnabled());
+
+    w.show();
+    QApplication::processEvents();
+    EXPECT_TRUE(w.grab().save(QString::fromStdString(ArtefactPath("cvcad/fill-settings.png").string())));
+
+    w.ColorButton()->click();
+    ASSERT_TRUE(w.ColorPopup()->isVisible());
+    EXPECT_EQ(form.PopupMarker(), "in");
+    EXPECT_TRUE(
+        w.ColorPopup()->grab().save(QString::fromStdString(ArtefactPath("cvcad/fill-settings-colors.png").string())));
+    w.Picker()->MouseDown(2 + 3 * 15 + 7, 2 + 2 * 15 + 7);  // a cell of the third row
+    const int picked = w.Picker()->ActInd();
+    ASSERT_NE(picked, 1);
+    EXPECT_EQ(app().GAttributes.FillColor, picked);
+    EXPECT_EQ(app().GAttributes.FillColorValue, TFillSettingsForm::ColorTable()[static_cast<std::size_t>(picked)]);
+    EXPECT_EQ(w.ColorBox()->text(), QString::number(picked));
+    EXPECT_FALSE(w.ColorPopup()->isVisible());
+    EXPECT_EQ(form.PopupMarker(), "");
+
+    emit w.FillTypeBox()->activated(0);
+    EXPECT_FALSE(w.ColorBox()->isEnabled());
+}
+
+}  // namespace
+}  // namespace cvp::test

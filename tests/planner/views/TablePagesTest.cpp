@@ -1,0 +1,397 @@
+// The table pages of the demo's TK variant: pages per table section, ticks counted across the
+// pages and kept across a rebuild, the "Selected" page, the actions on ticked rows, the pages
+// menu, the report tables and the .xlsx export read back; the three table dialogs.
+#include "tests/infosystem/OstrandFixture.h"
+
+#include "infosystem/uQsObjectList.h"
+#include "infrastructure/MessageBus2.h"
+#include "planner/kit/CvP.App.Settings.h"
+#include "planner/model/CvP.App.MessageBusObj.h"
+#include "planner/model/FlowTable.h"
+#include "planner/views/CvP.APP.Room.h"
+#include "planner/views/CvP.APP.TKFlow.h"
+#include "planner/views/CvP.GUI.FlowObjView.h"
+#include "planner/views/CvP.GUI.Table.WasteFlowProperties.h"
+#include "planner/views/CvP.GUI.TableElements.h"
+#include "planner/views/CvP.GUI.TableElementsCustomize.h"
+#include "planner/views/CvP.GUI.TablePages.h"
+#include "planner/views/CvP.GUI.TableSelected.h"
+#include "support/Artefacts.h"
+#include "support/TempDir.h"
+#include "workspace/uCustomRoom.h"
+
+#include <pugixml.hpp>
+#include <zip.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTreeWidget>
+
+namespace cvp::test {
+
+QApplication& ViewsApp();
+
+namespace {
+
+template <class TMsg>
+class TReceived {
+public:
+    TReceived() { MessageBus().Subscribe<TMsg>(this, &TReceived::On); }
+    ~TReceived() { MessageBus().Unsubscribe(this); }
+    void On(TMessageBus2&, const TMsg& msg) { Messages.push_back(msg); }
+    std::vector<TMsg> Messages;
+};
+
+std::string ZipEntry(const std::filesystem::path& file, const char* name) {
+    int err = 0;
+    zip_t* za = zip_open(file.c_str(), ZIP_RDONLY, &err);
+    if (za == nullptr) return {};
+    std::string out;
+    if (zip_file_t* f = zip_fopen(za, name, 0)) {
+        char buf[4096];
+        for (zip_int64_t n; (n = zip_fread(f, buf, sizeof buf)) > 0;) out.append(buf, static_cast<std::size_t>(n));
+        zip_fclose(f);
+    }
+    zip_discard(za);
+    return out;
+}
+
+class TablePagesTest : public OstrandTest {
+protected:
+    void SetUp() override {
+        ViewsApp();
+        OstrandTest::SetUp();
+        Ostrand().RegisterCustomQsObjectClass(TQsObjectClass::Of<TDesignRoom>(), "Room", {}, {});
+        RegisterPlannerWorkClasses();
+        RegisterTableCalculatedColumns();
+        TQsObject* room = TQsCache::SearchUnder(ModelObject("oVEProject")->guidText(), "roomDesignSolutions")->first();
+        ASSERT_NE(room, nullptr);
+        TQsObject* variant = TQsCache::SearchUnder(room->guidText(), "sectionTKWasteStreamPVariant")->first();
+        ASSERT_NE(variant, nullptr);
+        // The demo's solution variant holds no waste flows; the TK variant's own collection serves.
+        variant->SetQsObjectLink(ModelAttGuid("wasteStreamSolutionVariantAtt"), variant);
+        fFlow = std::make_unique<TCvPTKFlowWork>(nullptr, variant);
+        fPages = std::make_unique<TTablePagesFrame>();
+        fPages->resize(1000, 500);
+        fPages->Build(fFlow.get(), false);
+        fPages->show();
+        QApplication::processEvents();
+    }
+    void TearDown() override {
+        TTableElementsCustomizeForm::Hide();
+        fPages.reset();
+        fFlow.reset();
+        ResetCvPClasses();
+        OstrandTest::TearDown();
+    }
+    static std::string Key(const char* constName) { return ModelObject(constName)->guidText(); }
+    TTableElementsFrame& Page(const char* constName) { return *fPages->FrameOf(Key(constName)); }
+    static QTreeWidgetItem* Element(TTableElementsFrame& f, const char* constName) {
+        return f.NodeOf(ModelObject(constName));
+    }
+    std::vector<std::string> TabCaptions(bool visibleOnly) const {
+        std::vector<std::string> out;
+        QTabWidget* tabs = fPages->Pages();
+        for (int k = 0; k < tabs->count(); ++k)
+            if (!visibleOnly || tabs->isTabVisible(k)) out.push_back(tabs->tabText(k).toStdString());
+        return out;
+    }
+    static std::vector<std::string> ElementNames(TTableElementsFrame& f) {
+        std::vector<std::string> out;
+        for (int k = 0; k < f.Grid()->topLevelItemCount(); ++k)
+            for (int c = 0; c < f.Grid()->topLevelItem(k)->childCount(); ++c)
+                out.push_back(f.Grid()->topLevelItem(k)->child(c)->text(TTableElementsFrame::ColName).toStdString());
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+    void Shot(const char* name) {
+        QApplication::processEvents();
+        fPages->grab().save(QString::fromStdString(ArtefactPath(std::string("views/") + name).string()));
+    }
+    std::unique_ptr<TCvPTKFlowWork> fFlow;
+    std::unique_ptr<TTablePagesFrame> fPages;
+};
+
+TEST_F(TablePagesTest, OnePagePerTableSectionWithRowsAndTheReportTables) {
+    EXPECT_EQ(TabCaptions(false), (std::vector<std::string>{"🡴  Выделенные элементы", "Трубопроводы", "Металл",
+                                                            "Недемонтируемые элементы"}));
+    EXPECT_EQ(TabCaptions(true), (std::vector<std::string>{"Трубопроводы", "Металл", "Недемонтируемые элементы"}));
+    EXPECT_EQ(fPages->TKFlow(), fFlow.get());
+    std::vector<std::shared_ptr<IReportTable>> tables = fPages->Get();
+    ASSERT_EQ(tables.size(), 3u) << "the selected rows give no report table";
+    EXPECT_EQ(tables[0]->TableName(), "Трубопроводы");
+    EXPECT_EQ(tables[2]->TableName(), "Недемонтируемые элементы");
+    EXPECT_EQ(tables[2]->GetType(), rttOptional);
+    EXPECT_EQ(ElementNames(*fPages->UnmountedFrame()), std::vector<std::string>{"Кабель силовой КС-11"});
+    EXPECT_FALSE(fPages->SelectedButton()->isEnabled());
+    Shot("table-pages.png");
+}
+
+TEST_F(TablePagesTest, TicksAreCountedAcrossPagesAndKeptAcrossARebuild) {
+    TTableElementsFrame& pipes = Page("oiaePipeline");
+    TTableElementsFrame& metal = Page("oiaeMetal");
+    Element(pipes, "pipeTK01")->setCheckState(0, Qt::Checked);
+    Element(pipes, "pipeTK02")->setCheckState(0, Qt::Checked);
+    Element(metal, "pumpGCN1")->setCheckState(0, Qt::Checked);
+    EXPECT_EQ(fPages->SelectedCount(), 3);
+    EXPECT_EQ(fPages->SelectedButton()->text().toStdString(), "Выбрано записей: 3");
+    EXPECT_TRUE(fPages->SelectedButton()->isEnabled());
+    EXPECT_EQ(TabCaptions(true).front(), "🡴  Выделенные элементы");
+    EXPECT_EQ(ElementNames(*fPages->SelectedFrame()),
+              (std::vector<std::string>{"Насос ГЦН-1", "Трубопровод ТК-01 Ду100", "Трубопровод ТК-02 Ду80"}));
+    EXPECT_EQ(pipes.Grid()->topLevelItem(0)->checkState(0), Qt::Checked) << "the group follows its elements";
+    fPages->Pages()->setCurrentIndex(0);
+    pipes.Grid()->expandAll();
+    fPages->SelectedFrame()->Grid()->expandAll();
+    Shot("table-pages-selected.png");
+
+    // A rebuild of a page keeps its ticks and the count.
+    pipes.Rebuild();
+    EXPECT_EQ(fPages->SelectedCount(), 3);
+    EXPECT_EQ(Element(pipes, "pipeTK01")->checkState(0), Qt::Checked);
+
+    // Unticking a row on the "Selected" page unticks it on its own page.
+    TTableSelectedFrame& selected = *fPages->SelectedFrame();
+    selected.NodeOf(ModelObject("pipeTK02"))->setCheckState(0, Qt::Unchecked);
+    QApplication::processEvents();
+    EXPECT_EQ(Element(pipes, "pipeTK02")->checkState(0), Qt::Unchecked);
+    EXPECT_EQ(fPages->SelectedCount(), 2);
+    EXPECT_EQ(ElementNames(selected), (std::vector<std::string>{"Насос ГЦН-1", "Трубопровод ТК-01 Ду100"}));
+
+    fPages->ClearSelected();
+    EXPECT_FALSE(fPages->HasSelected());
+    EXPECT_EQ(Element(metal, "pumpGCN1")->checkState(0), Qt::Unchecked);
+    EXPECT_FALSE(fPages->Pages()->isTabVisible(0));
+}
+
+TEST_F(TablePagesTest, TickingSendsTheSelectionOnlyWhenLinkedToTheModel) {
+    TTableElementsFrame& pipes = Page("oiaePipeline");
+    for (bool linked : {false, true}) {
+        SCOPED_TRACE(linked);
+        TReceived<TTableElementSelected> sent;
+        fPages->CheckOnSelect()->setChecked(linked);
+        Element(pipes, "pipeTK01")->setCheckState(0, Qt::Checked);
+        Element(pipes, "pipeTK01")->setCheckState(0, Qt::Unchecked);
+        ASSERT_EQ(sent.Messages.size(), linked ? 2u : 0u);
+        if (linked) {
+            EXPECT_EQ(sent.Messages[0].Obj, ModelObject("pipeTK01"));
+            EXPECT_TRUE(sent.Messages[0].Selected);
+            EXPECT_FALSE(sent.Messages[1].Selected);
+        }
+    }
+}
+
+TEST_F(TablePagesTest, ActionsOnTheTickedRows) {
+    TReceived<TTableWasteFlowChanged> changed;
+    // Make non-dismantled: the pump leaves its page for "Unmounted".
+    Element(Page("oiaeMetal"), "pumpGCN1")->setCheckState(0, Qt::Checked);
+    fPages->miMakeUnmountClick();
+    EXPECT_EQ(ElementNames(Page("oiaeMetal")), std::vector<std::string>{});
+    EXPECT_EQ(ElementNames(*fPages->UnmountedFrame()),
+              (std::vector<std::string>{"Кабель силовой КС-11", "Насос ГЦН-1"}));
+    EXPECT_EQ(fPages->SelectedCount(), 0);
+    ASSERT_EQ(changed.Messages.size(), 1u);
+    EXPECT_EQ(changed.Messages[0].Table, nullptr);
+
+    // Set the waste flow of both pipes.
+    TCvPWasteFlow* flow = fFlow->WasteFlows()[0];
+    TTableElementsFrame& pipes = Page("oiaePipeline");
+    Element(pipes, "pipeTK01")->setCheckState(0, Qt::Checked);
+    Element(pipes, "pipeTK02")->setCheckState(0, Qt::Checked);
+    fPages->SetWasteFlowOfSelected(flow);
+    EXPECT_EQ(fPages->SelectedCount(), 0);
+    EXPECT_TRUE(fPages->Pages()->isEnabled());
+    for (const char* pipe : {"pipeTK01", "pipeTK02"}) {
+        auto* row = static_cast<TFlowRow*>(TTableElementsFrame::RowOf(Element(pipes, pipe)));
+        ASSERT_NE(row, nullptr);
+        ASSERT_NE(row->WasteFlow(), nullptr) << pipe;
+        EXPECT_EQ(row->WasteFlow()->guidText(), flow->Obj()->guidText()) << pipe;
+        EXPECT_FALSE(row->Checked());
+    }
+    ASSERT_EQ(changed.Messages.size(), 2u);
+    EXPECT_EQ(changed.Messages[1].Table, fPages->SelectedFrame());
+}
+
+TEST_F(TablePagesTest, AClosedTabComesBackFromThePagesMenu) {
+    QTabWidget* tabs = fPages->Pages();
+    ASSERT_EQ(tabs->tabText(1).toStdString(), "Трубопроводы");
+    emit tabs->tabCloseRequested(1);
+    EXPECT_FALSE(tabs->isTabVisible(1));
+    EXPECT_EQ(tabs->count(), 4) << "the page stays";
+    QAction* item = fPages->PagesMenu()->actions().at(1);
+    EXPECT_EQ(item->text().toStdString(), "Трубопроводы");
+    EXPECT_FALSE(item->isChecked());
+    item->trigger();
+    EXPECT_TRUE(tabs->isTabVisible(1));
+}
+
+TEST_F(TablePagesTest, AProjectTreeRefreshSavesTheLayoutsAndLeavesTheFrameEmpty) {
+    const std::string section = TTableElementsFrame::SettingsSection(Key("oiaePipeline"));
+    CvPAppSettings().EraseSection(section);
+    MessageBus().Send(TProjectTreeRefresh{});
+    EXPECT_EQ(fPages->Pages()->count(), 0);
+    EXPECT_EQ(fPages->TKFlow(), nullptr);
+    EXPECT_TRUE(fPages->Get().empty());
+    EXPECT_FALSE(CvPAppSettings().ReadSection(section).empty());
+    EXPECT_EQ(fPages->SelectedButton()->text().toStdString(), "Выбрано записей: 0");
+}
+
+TEST_F(TablePagesTest, APageIsExportedToXlsxAndReadBack) {
+    test::TempDir dir;
+    TTableElementsFrame& pipes = Page("oiaePipeline");
+    pipes.ExportToExcel(dir / "pipes.xlsx");
+    pugi::xml_document strings;
+    ASSERT_TRUE(strings.load_string(ZipEntry(dir / "pipes.xlsx", "xl/sharedStrings.xml").c_str()));
+    std::vector<std::string> shared;
+    for (pugi::xpath_node si : strings.select_nodes("//si")) shared.push_back(si.node().child("t").text().get());
+    for (const char* text : {"Наименование", "Трубопровод ТК-01 Ду100", "Трубопровод ТК-02 Ду80"})
+        EXPECT_NE(std::find(shared.begin(), shared.end(), text), shared.end()) << text;
+    pugi::xml_document sheet;
+    ASSERT_TRUE(sheet.load_string(ZipEntry(dir / "pipes.xlsx", "xl/worksheets/sheet1.xml").c_str()));
+    EXPECT_EQ(sheet.select_nodes("//sheetData/row").size(), 4u) << "captions, the group and its two elements";
+}
+
+// ---- dialogs -----------------------------------------------------------------------------------
+
+std::vector<std::pair<std::string, Qt::CheckState>> ListItems(QListWidget* list) {
+    std::vector<std::pair<std::string, Qt::CheckState>> out;
+    for (int k = 0; k < list->count(); ++k) out.emplace_back(list->item(k)->text().toStdString(), list->item(k)->checkState());
+    return out;
+}
+
+void ClickItem(TTableElementsCustomizeForm& form, QListWidget* list, int row) {
+    form.lbClick(list, list->visualItemRect(list->item(row)).center());
+}
+
+TEST_F(TablePagesTest, TheColumnChooserShowsAndHidesColumns) {
+    TTableElementsFrame& pipes = Page("oiaePipeline");
+    TTableElementsCustomizeForm::Open(&pipes);
+    TTableElementsCustomizeForm* form = TTableElementsCustomizeForm::Instance();
+    ASSERT_NE(form, nullptr);
+    QApplication::processEvents();
+    form->grab().save(QString::fromStdString(ArtefactPath("views/table-customize.png").string()));
+    QListWidget* base = form->lbBase;
+    ASSERT_GE(base->count(), 3);
+    EXPECT_EQ(ListItems(base)[0], std::make_pair(std::string("Все"), Qt::Checked)) << "every base column shows";
+
+    // One column hidden: "Все" turns grey; "Все" then shows them all again.
+    ClickItem(*form, base, 1);
+    EXPECT_EQ(base->item(1)->checkState(), Qt::Unchecked);
+    EXPECT_EQ(base->item(0)->checkState(), Qt::PartiallyChecked);
+    int hidden = 0;
+    for (const auto& col : pipes.Columns())
+        hidden += col->Type() == tctBase && pipes.Grid()->header()->isSectionHidden(col->Col());
+    EXPECT_EQ(hidden, 1);
+    ClickItem(*form, base, 0);
+    for (const auto& col : pipes.Columns())
+        if (col->Type() == tctBase) EXPECT_FALSE(pipes.Grid()->header()->isSectionHidden(col->Col()));
+    EXPECT_EQ(base->item(0)->checkState(), Qt::Checked);
+    ClickItem(*form, base, 0);
+    for (const auto& col : pipes.Columns())
+        if (col->Type() == tctBase) EXPECT_TRUE(pipes.Grid()->header()->isSectionHidden(col->Col()));
+
+    // A list without columns: "Все" alone, grey; a click ticks it and changes nothing else.
+    EXPECT_EQ(ListItems(form->lbAdditional), (std::vector<std::pair<std::string, Qt::CheckState>>{
+                                                 {"Все", Qt::PartiallyChecked}}));
+    ClickItem(*form, form->lbAdditional, 0);
+    EXPECT_EQ(form->lbAdditional->item(0)->checkState(), Qt::Checked);
+    EXPECT_EQ(form->lbAdditional->count(), 1);
+
+    // A second table refills the same window.
+    TTableElementsCustomizeForm::Open(fPages->UnmountedFrame());
+    EXPECT_EQ(TTableElementsCustomizeForm::Instance(), form);
+    EXPECT_EQ(form->Frame(), fPages->UnmountedFrame());
+    EXPECT_EQ(form->lbBase->item(0)->checkState(), Qt::Checked);
+
+    // Switching pages closes it.
+    fPages->Pages()->setCurrentIndex(2);
+    EXPECT_EQ(TTableElementsCustomizeForm::Instance(), nullptr);
+}
+
+class TFakeRanges : public TCvPWasteFlowRadiationRanges {
+public:
+    explicit TFakeRanges(TCvPWFUsedAlgo algo) : TCvPWasteFlowRadiationRanges(nullptr, nullptr) { FUsedAlgo = algo; }
+    void Calculate() override {}
+    TCvPWFRadiationEnvironment* Env(TQsObject* obj) {
+        return FRads.Add(std::make_unique<TCvPWFRadiationEnvironment>(obj));
+    }
+};
+
+TEST_F(TablePagesTest, TheRangesDialogListsEachEnvironmentAsOneBlock) {
+    TTableWasteFlowPropertiesDialog* dialog = TTableWasteFlowPropertiesDialog::Prepare(fFlow.get(), fFlow->WasteFlows()[0]);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->windowTitle().toStdString(),
+              "Диапазоны радиационных характеристик - " + fFlow->WasteFlows()[0]->Name());
+    for (TCvPWFUsedAlgo algo : {uaA, uaB}) {
+        SCOPED_TRACE(algo == uaA ? "A" : "B");
+        TFakeRanges ranges(algo);
+        TCvPWFRadiationEnvironment* surface = ranges.Env(ModelObject("mediumWater"));
+        auto* beta = surface->RadionuclideTypes().Add(
+            std::make_unique<TCvPWFRadionuclideIndustrialType>(surface, ModelObject("sysTQ")));
+        beta->Range = {0, 12345.678};
+        static_cast<TCvPWFRadionuclideIndustrialType*>(beta)->Isotop = ModelObject("sysTL");
+        auto* none = surface->RadionuclideTypes().Add(std::make_unique<TCvPWFRadionuclideType>(surface, nullptr));
+        none->Range = {1.5, 2};
+        ranges.Env(ModelObject("mediumAir"));  // without types: its one row
+        dialog->Fill(ranges);
+        using D = TTableWasteFlowPropertiesDialog;
+        QTreeWidget* v = dialog->View;
+        ASSERT_EQ(v->topLevelItemCount(), 3);
+        auto row = [&](int r) {
+            std::vector<std::string> cells;
+            for (int c : {D::columnFeature, D::columnKind, D::columnIsotop, D::columnFrom, D::columnTo})
+                cells.push_back(v->topLevelItem(r)->text(c).toStdString());
+            return cells;
+        };
+        EXPECT_EQ(row(0), (std::vector<std::string>{"Вода первого контура", ModelObject("sysTQ")->name(),
+                                                    ModelObject("sysTL")->name(), "", "12 345.68"}));
+        EXPECT_EQ(row(1), (std::vector<std::string>{"", "", "", "1.5", "2"}));
+        EXPECT_EQ(row(2), (std::vector<std::string>{"Воздух", "", "", "", ""}));
+        EXPECT_EQ(dialog->ValueCaption().toStdString(), algo == uaB ? "Значение" : "Уд. активность, Бк/г");
+        EXPECT_EQ(v->header()->isSectionHidden(D::columnIsotop), algo == uaB);
+        if (algo == uaA) {
+            dialog->show();
+            QApplication::processEvents();
+            dialog->grab().save(QString::fromStdString(ArtefactPath("views/table-waste-flow-ranges.png").string()));
+        }
+    }
+    TTableWasteFlowPropertiesDialog::Hide();
+}
+
+TEST_F(TablePagesTest, TheAttributeViewShowsTheFilledCharacteristics) {
+    TFlowObjViewForm::Open(ModelObject("room101_001"));
+    EXPECT_EQ(TFlowObjViewForm::Instance(), nullptr) << "Open only refills an open view";
+    TFlowObjViewForm::Show(ModelObject("room101_001"));
+    TFlowObjViewForm* view = TFlowObjViewForm::Instance();
+    ASSERT_NE(view, nullptr);
+    QApplication::processEvents();
+    view->grab().save(QString::fromStdString(ArtefactPath("views/table-element-view.png").string()));
+    EXPECT_EQ(view->edtCaption->text().toStdString(), "001 Насосная первого контура");
+    std::vector<std::pair<std::string, std::string>> rows;
+    for (int k = 0; k < view->View->topLevelItemCount(); ++k)
+        rows.emplace_back(view->View->topLevelItem(k)->text(TFlowObjViewForm::ColumnName).toStdString(),
+                          view->View->topLevelItem(k)->text(TFlowObjViewForm::ColumnValue).toStdString());
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0], std::make_pair(std::string("Номер помещения"), std::string("001")));
+    EXPECT_EQ(rows[1].first, "Площадь помещения, м²");
+
+    // The element table's focused row is followed; an element without filled characteristics.
+    TTableElementsFrame& pipes = Page("oiaePipeline");
+    pipes.Grid()->setCurrentItem(Element(pipes, "pipeTK01"));
+    EXPECT_EQ(TFlowObjViewForm::Instance(), view);
+    EXPECT_EQ(view->Obj(), ModelObject("pipeTK01"));
+    EXPECT_EQ(view->edtCaption->text().toStdString(), "Трубопровод ТК-01 Ду100");
+    EXPECT_EQ(view->View->topLevelItemCount(), 0);
+    view->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(TFlowObjViewForm::Instance(), nullptr);
+}
+
+}  // namespace
+}  // namespace cvp::test
