@@ -3,6 +3,7 @@
 #include "engine/app/application/uApplicationObjects.h"
 #include "engine/app/snapping/DrawAssistant.h"
 #include "engine/app/snapping/SnapsCommand.h"
+#include "engine/commands/annotate/AnnotationCommands.h"
 #include "engine/commands/edit/EditCommands.h"
 #include "engine/commands/place2d/Place2DCommands.h"
 #include "engine/commands/view/AppCommands.h"
@@ -12,6 +13,8 @@
 #include "engine/commands/view/MeasureCommand.h"
 #include "engine/commands/view/ViewPortCommands.h"
 #include "engine/commands/view/ViewCommandWindows.h"
+#include "engine/forms/CustomizeWindows.h"
+#include "engine/forms/FormMain.h"
 #include "engine/forms/DefaultFilters.h"
 #include "engine/forms/ManagerWindows.h"
 #include "engine/forms/styles/StyleWindows.h"
@@ -24,6 +27,13 @@ void RegisterCvCADCommands(TCADApplication& app) {
     RegisterViewCommandWindows();
     RegisterStyleToolWindows();
     RegisterManagerToolWindows();
+    if (TMainform* form = MainForm()) InstallCustomizeWindows(app, *form);
+    AppActionHooks().ShowAbout = [] { ShowAppAboutBox(); };
+    AppActionHooks().NewFileDialog = []() -> std::optional<TNewFileChoice> {
+        const std::optional<TNewFileAnswer> a = RunNewFileDialog();
+        if (!a) return std::nullopt;
+        return TNewFileChoice{a->Path, a->Is2D, a->Template};
+    };
 
     TCommandManager& cm = app.CommandManager();
     RegisterDefaultFilters(app);
@@ -42,6 +52,7 @@ void RegisterCvCADCommands(TCADApplication& app) {
     // find and replace.
     RegisterEditCommands(cm);
     RegisterPlace2DCommands(cm);
+    RegisterAnnotationCommands(cm);
     RegisterFindReplaceCommands(cm);
 }
 
