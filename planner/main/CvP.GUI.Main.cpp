@@ -17,6 +17,9 @@
 #include "planner/kit/StyledDialogs.h"
 #include "planner/kit/Utils.WebBrowsers.h"
 #include "planner/model/CvP.APP.h"
+#include "planner/views/CvP.GUI.BatchTKWizard.h"
+#include "planner/views/CvP.GUI.NewElementMenu.h"
+#include "planner/kit/CvP.Common.Popup.h"
 #include "planner/model/CvP.Dialog.ValidateErrorTable.h"
 #include "planner/model/CvP.Dialogs.h"
 #include "planner/model/CvP.GUI.LoginForm.h"
@@ -208,6 +211,9 @@ void TCvPMainform::FormCreate() {
         for (QAction* a : filterMenu->actions()) a->setVisible(a->text() != dxBarTreeFilterSubItem->text());
     });
     connect(btnTreeDelete, &QAction::triggered, this, [this] { btnTreeDeleteClick(); });
+    connect(btnTreeAdd, &QAction::triggered, this, [this] { btnTreeAddClick(); });
+    // The batch wizard asks for the full check when the project's hierarchy holds errors.
+    TBatchTKWizardDialog::OnFullProjectCheck = [this] { Dispatcher().PostMessage(FReceiver, MainMessage::FullCheck); };
     connect(miChangeProject, &QAction::triggered, this, [this] { ChangeProject(); });
     connect(miDisconnect, &QAction::triggered, this, [this] { Disconnect(); });
     connect(miSysOptions, &QAction::triggered, this, [this] { miSysOptionsClick(); });
@@ -520,6 +526,17 @@ void TCvPMainform::btnTreeFilterClick(QAction* sender) {
     ResetBreadcrumb();
     ShowWorkFrame(ntUnknown);
     FTree->UpdateTree(nullptr);
+}
+
+void TCvPMainform::btnTreeAddClick() {
+    if (!FProject) return;
+    // One menu at a time; the previous one goes.
+    if (FNewElementMenu) FNewElementMenu->deleteLater();
+    FNewElementMenu = new TNewElementMenuFrame(this);
+    QWidget* button = BarTree->widgetForAction(btnTreeAdd);
+    const QPoint at = button ? BarButtonPopupPoint(*button) : mapToGlobal(QPoint(0, 0));
+    Log::Info("TCvPMainform.btnTreeAddClick", FProject->Name());
+    FNewElementMenu->Execute(at, FProject.get());
 }
 
 void TCvPMainform::btnTreeDeleteClick() {

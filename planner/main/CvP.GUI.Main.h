@@ -13,6 +13,8 @@ enum class TValidateProjectErrTableResult;
 
 #include "engine/forms/FormMain.h"
 
+#include <QPointer>
+
 #include <array>
 #include <functional>
 #include <memory>
@@ -29,6 +31,7 @@ namespace cvp {
 class TCADApplication;
 class TCvPProject;
 class TMessageReceiver;
+class TNewElementMenuFrame;
 class TTavrelBreadcrumbEdit;
 class TValidateProjectErrorTable;
 class TMessageBus2;
@@ -123,6 +126,8 @@ private:
     void AfterCheckFromDialog(TQsObject* project, int outcome, int mode);
     void btnTreeFilterClick(QAction* sender);
     void btnTreeDeleteClick();
+    // Opens the new-element menu below "Добавить" for the open project.
+    void btnTreeAddClick();
     void miSysOptionsClick();
     void miAboutDialogClick();
     void SyncBreadcrumb();
@@ -150,6 +155,7 @@ private:
     QTreeWidgetItem* FCurrentProjectNode = nullptr;
     QTreeWidgetItem* FLastProjectNode = nullptr;
     std::unique_ptr<TCvPProject> FProject;
+    QPointer<TNewElementMenuFrame> FNewElementMenu;
     bool FShown = false;
     bool FDestroyed = false;
 };
