@@ -12,6 +12,8 @@
 #include "engine/commands/view/MeasureCommand.h"
 #include "engine/commands/view/ViewPortCommands.h"
 #include "engine/commands/view/ViewCommandWindows.h"
+#include "engine/forms/CustomizeWindows.h"
+#include "engine/forms/FormMain.h"
 #include "engine/forms/styles/StyleWindows.h"
 
 namespace cvp {
@@ -21,6 +23,13 @@ void RegisterCvCADCommands(TCADApplication& app) {
     // classes their key-ins open.
     RegisterViewCommandWindows();
     RegisterStyleToolWindows();
+    if (TMainform* form = MainForm()) InstallCustomizeWindows(app, *form);
+    AppActionHooks().ShowAbout = [] { ShowAppAboutBox(); };
+    AppActionHooks().NewFileDialog = []() -> std::optional<TNewFileChoice> {
+        const std::optional<TNewFileAnswer> a = RunNewFileDialog();
+        if (!a) return std::nullopt;
+        return TNewFileChoice{a->Path, a->Is2D, a->Template};
+    };
 
     TCommandManager& cm = app.CommandManager();
     // Order: the default element filters, the application actions, the view actions, the clip
