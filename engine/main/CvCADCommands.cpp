@@ -3,6 +3,7 @@
 #include "engine/app/application/uApplicationObjects.h"
 #include "engine/app/snapping/DrawAssistant.h"
 #include "engine/app/snapping/SnapsCommand.h"
+#include "engine/commands/annotate/AnnotationCommands.h"
 #include "engine/commands/edit/EditCommands.h"
 #include "engine/commands/place2d/Place2DCommands.h"
 #include "engine/commands/view/AppCommands.h"
@@ -47,6 +48,7 @@ void RegisterCvCADCommands(TCADApplication& app) {
     // find and replace.
     RegisterEditCommands(cm);
     RegisterPlace2DCommands(cm);
+    RegisterAnnotationCommands(cm);
     RegisterFindReplaceCommands(cm);
 }
 
