@@ -48,8 +48,6 @@ void RegisterCvCADCommands(TCADApplication& app) {
     RegisterDrawAssistantCommand(cm);
     RegisterElementPropertiesCommand(cm);
     RegisterMeasureCommand(cm);
-    // The editing, placement and annotation commands are not registered yet; they go here, before
-    // find and replace.
     RegisterEditCommands(cm);
     RegisterPlace2DCommands(cm);
     RegisterAnnotationCommands(cm);

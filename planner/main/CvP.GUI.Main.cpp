@@ -17,6 +17,12 @@
 #include "planner/kit/StyledDialogs.h"
 #include "planner/kit/Utils.WebBrowsers.h"
 #include "planner/model/CvP.APP.h"
+#include "planner/reports/CvP.GUI.WorkFrameComment.h"
+#include "planner/reports/CvP.GUI.WorkFrameTechPassport.h"
+#include "planner/views/CvP.GUI.BatchTKWizard.h"
+#include "planner/views/CvP.GUI.WorkFrameStart.h"
+#include "planner/views/CvP.GUI.NewElementMenu.h"
+#include "planner/kit/CvP.Common.Popup.h"
 #include "planner/model/CvP.Dialog.ValidateErrorTable.h"
 #include "planner/model/CvP.Dialogs.h"
 #include "planner/model/CvP.GUI.LoginForm.h"
@@ -46,7 +52,13 @@ namespace {
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
-// A work frame of the work area, shown for the node kinds of its table entry.
+template <class T>
+T* Hidden(T* frame) {
+    frame->hide();
+    return frame;
+}
+
+// The place of a work frame not built yet, shown for the node kinds of its table entry.
 QWidget* MakeWorkFrame(const char* className) {
     auto* frame = new QFrame();
     frame->setObjectName(QString::fromLatin1(className));
@@ -78,11 +90,14 @@ void TCvPMainform::FormCreate() {
         }
 
     // Work frames: start, link, comment, chapter 3, technical passport.
-    FWorkFrameStart = MakeWorkFrame("TCvPGUIWorkFrameStart");
-    FWorkFrameLink = MakeWorkFrame("TCvPGUIWorkFrameLink");
-    FWorkFrameComment = MakeWorkFrame("TCvPGUIWorkFrameComment");
+    FWorkFrameStart = Hidden(new TCvPGUIWorkFrameStart());
+    FWorkFrameLink = Hidden(new TCvPGUIWorkFrameLink());
+    FWorkFrameComment = Hidden(new TCvPGUIWorkFrameComment());
     FWorkFrameChapter3 = MakeWorkFrame("TCvPGUIWorkFrameChapter3");
-    FWorkFrameTechPassport = MakeWorkFrame("TCvPGUIWorkFrameTechPassport");
+    FWorkFrameTechPassport = Hidden(new TCvPGUIWorkFrameTechPassport());
+    // The back buttons of the link and comment frames return to the node shown before.
+    for (TCvPGUIWorkFrameLink* f : {FWorkFrameLink, static_cast<TCvPGUIWorkFrameLink*>(FWorkFrameComment)})
+        f->OnBackButtonClick = [this](QObject*) { BackButtonClick(); };
     const std::array<QWidget*, kWorkFrameCount> table = {
         FWorkFrameStart, FWorkFrameComment,     FWorkFrameStart, FWorkFrameStart, FWorkFrameLink,
         FWorkFrameStart, FWorkFrameLink,        FWorkFrameStart, FWorkFrameLink,  FWorkFrameStart,
@@ -208,6 +223,9 @@ void TCvPMainform::FormCreate() {
         for (QAction* a : filterMenu->actions()) a->setVisible(a->text() != dxBarTreeFilterSubItem->text());
     });
     connect(btnTreeDelete, &QAction::triggered, this, [this] { btnTreeDeleteClick(); });
+    connect(btnTreeAdd, &QAction::triggered, this, [this] { btnTreeAddClick(); });
+    // The batch wizard asks for the full check when the project's hierarchy holds errors.
+    TBatchTKWizardDialog::OnFullProjectCheck = [this] { Dispatcher().PostMessage(FReceiver, MainMessage::FullCheck); };
     connect(miChangeProject, &QAction::triggered, this, [this] { ChangeProject(); });
     connect(miDisconnect, &QAction::triggered, this, [this] { Disconnect(); });
     connect(miSysOptions, &QAction::triggered, this, [this] { miSysOptionsClick(); });
@@ -236,8 +254,8 @@ void TCvPMainform::FormDestroy() {
     }
     delete FTree;
     FTree = nullptr;
-    for (QWidget* frame :
-         {FWorkFrameStart, FWorkFrameLink, FWorkFrameComment, FWorkFrameChapter3, FWorkFrameTechPassport})
+    for (QWidget* frame : std::initializer_list<QWidget*>{FWorkFrameStart, FWorkFrameLink, FWorkFrameComment,
+                                                          FWorkFrameChapter3, FWorkFrameTechPassport})
         delete frame;
     FWorkFrameList.fill(nullptr);
     FProject.reset();
@@ -485,9 +503,14 @@ QWidget* TCvPMainform::ShownWorkFrame() const {
 void TCvPMainform::ShowWorkFrame(TProjectNodeType kind) {
     FWorkFrame = kind;
     QWidget* chosen = FWorkFrameList[kind];
+    auto* frame = dynamic_cast<TCvPCommonWorkFrame*>(chosen);
+    if (frame)
+        frame->SetTreeNode(FCurrentProjectNode,
+                           FCurrentProjectNode ? TProjectTreeFrame::NodeData(FCurrentProjectNode) : nullptr);
     chosen->setParent(DockPanelWorkArea);
     DockPanelWorkArea->layout()->addWidget(chosen);
     chosen->setVisible(true);
+    if (frame) frame->Init();
     for (QWidget* f : FWorkFrameList)
         if (f != chosen) {
             f->setVisible(false);
@@ -499,6 +522,8 @@ void TCvPMainform::ShowWorkFrame(TProjectNodeType kind) {
 void TCvPMainform::SetCurrentProjectNode(QTreeWidgetItem* node) {
     FLastProjectNode = FCurrentProjectNode;
     FCurrentProjectNode = node;
+    FWorkFrameLink->SetBackButtonEnable(FLastProjectNode != nullptr);
+    FWorkFrameComment->SetBackButtonEnable(FLastProjectNode != nullptr);
     if (!node)
         ShowWorkFrame(ntUnknown);
     else if (const TProjectNodeData* data = TProjectTreeFrame::NodeData(node))
@@ -520,6 +545,17 @@ void TCvPMainform::btnTreeFilterClick(QAction* sender) {
     ResetBreadcrumb();
     ShowWorkFrame(ntUnknown);
     FTree->UpdateTree(nullptr);
+}
+
+void TCvPMainform::btnTreeAddClick() {
+    if (!FProject) return;
+    // One menu at a time; the previous one goes.
+    if (FNewElementMenu) FNewElementMenu->deleteLater();
+    FNewElementMenu = new TNewElementMenuFrame(this);
+    QWidget* button = BarTree->widgetForAction(btnTreeAdd);
+    const QPoint at = button ? BarButtonPopupPoint(*button) : mapToGlobal(QPoint(0, 0));
+    Log::Info("TCvPMainform.btnTreeAddClick", FProject->Name());
+    FNewElementMenu->Execute(at, FProject.get());
 }
 
 void TCvPMainform::btnTreeDeleteClick() {

@@ -13,6 +13,8 @@ enum class TValidateProjectErrTableResult;
 
 #include "engine/forms/FormMain.h"
 
+#include <QPointer>
+
 #include <array>
 #include <functional>
 #include <memory>
@@ -29,6 +31,11 @@ namespace cvp {
 class TCADApplication;
 class TCvPProject;
 class TMessageReceiver;
+class TNewElementMenuFrame;
+class TCvPGUIWorkFrameStart;
+class TCvPGUIWorkFrameLink;
+class TCvPGUIWorkFrameComment;
+class TCvPGUIWorkFrameTechPassport;
 class TTavrelBreadcrumbEdit;
 class TValidateProjectErrorTable;
 class TMessageBus2;
@@ -123,6 +130,8 @@ private:
     void AfterCheckFromDialog(TQsObject* project, int outcome, int mode);
     void btnTreeFilterClick(QAction* sender);
     void btnTreeDeleteClick();
+    // Opens the new-element menu below "Добавить" for the open project.
+    void btnTreeAddClick();
     void miSysOptionsClick();
     void miAboutDialogClick();
     void SyncBreadcrumb();
@@ -139,17 +148,18 @@ private:
     std::shared_ptr<TMessageReceiver> FReceiver;
     std::array<QWidget*, kWorkFrameCount> FWorkFrameList{};
     TProjectNodeType FWorkFrame = ntUnknown;
-    QWidget* FWorkFrameStart = nullptr;
-    QWidget* FWorkFrameLink = nullptr;
-    QWidget* FWorkFrameComment = nullptr;
+    TCvPGUIWorkFrameStart* FWorkFrameStart = nullptr;
+    TCvPGUIWorkFrameLink* FWorkFrameLink = nullptr;
+    TCvPGUIWorkFrameComment* FWorkFrameComment = nullptr;
     QWidget* FWorkFrameChapter3 = nullptr;
-    QWidget* FWorkFrameTechPassport = nullptr;
+    TCvPGUIWorkFrameTechPassport* FWorkFrameTechPassport = nullptr;
     QToolBar* FBarTreeFilter = nullptr;
     TTavrelBreadcrumbEdit* FBreadcrumb = nullptr;
     TProjectTreeFrame* FTree = nullptr;
     QTreeWidgetItem* FCurrentProjectNode = nullptr;
     QTreeWidgetItem* FLastProjectNode = nullptr;
     std::unique_ptr<TCvPProject> FProject;
+    QPointer<TNewElementMenuFrame> FNewElementMenu;
     bool FShown = false;
     bool FDestroyed = false;
 };

@@ -216,6 +216,15 @@ TEST_F(UserPathTest, LogInOpenTheDemoProjectAndRefuseASecondStart) {
     std::this_thread::sleep_for(std::chrono::seconds(1));
     Shot("05-room-opened.png");
 
+    // 4a. "Добавить" opens the menu of new project elements; Escape closes it.
+    Xdo({"mousemove", "--sync", "38", "32"});
+    Xdo({"click", "1"});
+    ASSERT_TRUE(WaitLog("TCvPMainform.btnTreeAddClick")) << "the new-element menu did not open";
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    Shot("05a-new-element-menu.png");
+    Key("Escape");
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+
     // 5. The full check of the project ("Обновить проект", "Полное обновление") ends with its notice.
     Xdo({"mousemove", "--sync", "67", "61"});  // "Обновить проект"
     Xdo({"click", "1"});
