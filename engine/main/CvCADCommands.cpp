@@ -5,6 +5,7 @@
 #include "engine/app/snapping/SnapsCommand.h"
 #include "engine/commands/edit/EditCommands.h"
 #include "engine/commands/place2d/Place2DCommands.h"
+#include "engine/commands/place2d/PlacePanelView.h"
 #include "engine/commands/view/AppCommands.h"
 #include "engine/commands/view/ClipVolumeCommands.h"
 #include "engine/commands/view/ElementProperties.h"
@@ -37,7 +38,7 @@ void RegisterCvCADCommands(TCADApplication& app) {
     // The editing, placement and annotation commands are not registered yet; they go here, before
     // find and replace.
     RegisterEditCommands(cm);
-    RegisterPlace2DCommands(cm);
+    RegisterPlace2DCommands(cm); RegisterPlace2DPanelViews();
     RegisterFindReplaceCommands(cm);
 }
 
