@@ -157,6 +157,15 @@ void TBarManager::DeleteItem(TBarItem* item) {
     FItems.erase(it);
 }
 
+void TBarManager::DeleteBar(QToolBar* bar) {
+    const auto it = std::find(FBars.begin(), FBars.end(), bar);
+    if (it == FBars.end()) return;
+    FRows.erase(FRows.begin() + (it - FBars.begin()));
+    FBars.erase(it);
+    FWindow.removeToolBar(bar);
+    delete bar;
+}
+
 TBarItem* TBarManager::ItemByName(const std::string& name) const {
     for (const auto& i : FItems)
         if (i->Name == name) return i.get();

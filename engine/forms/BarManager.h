@@ -68,6 +68,8 @@ public:
     void Link(QToolBar* bar, TBarItem& item, bool beginGroup = false);
     // Frees the item: it leaves every bar and menu.
     void DeleteItem(TBarItem* item);
+    // Frees the bar (its items stay).
+    void DeleteBar(QToolBar* bar);
 
     TBarItem* ItemByName(const std::string& name) const;
     TBarItem* ItemByCaption(const std::string& caption) const;

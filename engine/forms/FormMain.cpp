@@ -7,6 +7,7 @@
 #include "engine/forms/ActiveAttributes.h"
 #include "engine/forms/BarManager.h"
 #include "engine/forms/CommandPicker.h"
+#include "engine/forms/InterfaceLayout.h"
 #include "engine/forms/KeyInPanel.h"
 #include "engine/forms/VirtualKeys.h"
 #include "engine/app/seams/SettingsStore.h"
@@ -254,6 +255,7 @@ void TMainform::PrepareForm() {
     FAttributes->LineStylesListChanged();
     if (!FApp->AppStyles.LineStyles.empty()) FApp->GAttributes.LineStyle = 0;
     CreateCommandButtons();
+    LoadActiveInterface(*FBarManager, *FApp);
     FKeyIn->SetRecent(&FApp->RCommands);
     const std::string settings = FApp->AppSettingsRegistryKey();
     try {

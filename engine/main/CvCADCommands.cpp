@@ -3,6 +3,7 @@
 #include "engine/app/application/uApplicationObjects.h"
 #include "engine/app/snapping/DrawAssistant.h"
 #include "engine/app/snapping/SnapsCommand.h"
+#include "engine/commands/annotate/AnnotationCommands.h"
 #include "engine/commands/edit/EditCommands.h"
 #include "engine/commands/place2d/Place2DCommands.h"
 #include "engine/commands/place2d/PlacePanelView.h"
@@ -13,6 +14,8 @@
 #include "engine/commands/view/MeasureCommand.h"
 #include "engine/commands/view/ViewPortCommands.h"
 #include "engine/commands/view/ViewCommandWindows.h"
+#include "engine/forms/CustomizeWindows.h"
+#include "engine/forms/FormMain.h"
 #include "engine/forms/styles/StyleWindows.h"
 
 namespace cvp {
@@ -22,6 +25,13 @@ void RegisterCvCADCommands(TCADApplication& app) {
     // classes their key-ins open.
     RegisterViewCommandWindows();
     RegisterStyleToolWindows();
+    if (TMainform* form = MainForm()) InstallCustomizeWindows(app, *form);
+    AppActionHooks().ShowAbout = [] { ShowAppAboutBox(); };
+    AppActionHooks().NewFileDialog = []() -> std::optional<TNewFileChoice> {
+        const std::optional<TNewFileAnswer> a = RunNewFileDialog();
+        if (!a) return std::nullopt;
+        return TNewFileChoice{a->Path, a->Is2D, a->Template};
+    };
 
     TCommandManager& cm = app.CommandManager();
     // Order: the default element filters, the application actions, the view actions, the clip
@@ -39,6 +49,7 @@ void RegisterCvCADCommands(TCADApplication& app) {
     // find and replace.
     RegisterEditCommands(cm);
     RegisterPlace2DCommands(cm); RegisterPlace2DPanelViews();
+    RegisterAnnotationCommands(cm);
     RegisterFindReplaceCommands(cm);
 }
 

@@ -31,6 +31,8 @@ public:
     // reason when the program cannot run.
     bool Start(std::string& error);
     TMainform& Form() { return *FForm; }
+    // The Qt user interface the application object reports through (message boxes, progress).
+    TQtAppUi& Ui() { return *FUi; }
 
 private:
     std::vector<std::string> FFiles;

@@ -1,5 +1,6 @@
 #include "planner/kit/CvP.Common.PopupControl.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 
 #include <algorithm>
@@ -22,6 +23,7 @@ TPopupEdit::TPopupEdit(QWidget* parent) : QWidget(parent) {
     FContainer = new QWidget(this, Qt::Popup | Qt::FramelessWindowHint);
     auto* inner = new QVBoxLayout(FContainer);
     inner->setContentsMargins(0, 0, 0, 0);
+    FContainer->installEventFilter(this);
     connect(FButton, &QToolButton::clicked, this, [this] { DroppedDown() ? CloseUp() : DropDown(); });
 }
 
@@ -39,8 +41,14 @@ void TPopupEdit::SetPopupControl(TCommonPopupControlFrame* frame) {
 QString TPopupEdit::EditingText() const { return FEdit->text(); }
 void TPopupEdit::SetEditingText(const QString& text) { FEdit->setText(text); }
 
+bool TPopupEdit::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == FContainer && event->type() == QEvent::Hide) Q_EMIT PopupClosed();
+    return QWidget::eventFilter(watched, event);
+}
+
 void TPopupEdit::DropDown() {
     if (!FFrame) return;
+    Q_EMIT PopupInit();
     const QPoint below = mapToGlobal(QPoint(0, height()));
     FContainer->move(below);
     FContainer->resize(std::max(width(), FFrame->sizeHint().width()), std::max(FFrame->sizeHint().height(), 150));

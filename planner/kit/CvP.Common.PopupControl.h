@@ -32,6 +32,15 @@ public:
     bool DroppedDown() const;
     QLineEdit* Edit() const { return FEdit; }
 
+Q_SIGNALS:
+    // Before the drop-down shows.
+    void PopupInit();
+    // After the drop-down has closed, however it closed.
+    void PopupClosed();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     QLineEdit* FEdit = nullptr;
     QToolButton* FButton = nullptr;

@@ -5,6 +5,7 @@
 #include "infosystem/uQsObjectList.h"
 #include "planner/model/CvP.App.StringConst.h"
 #include "planner/views/CvP.APP.TKFlow.h"
+#include "planner/views/CvP.APP.WasteFlow.h"
 
 namespace cvp {
 namespace {
@@ -62,6 +63,7 @@ TCvPTechnologicalMap* TCvPRoomWork::NewTechnologicalMap(const std::string& AName
 void RegisterPlannerWorkClasses() {
     CvPRoomClass() = [](TCvPFloor* floor, TQsObject* obj) { return std::make_unique<TCvPRoomWork>(floor, obj); };
     CvPTKFlowClass() = [](TCvPRoom* room, TQsObject* obj) { return std::make_unique<TCvPTKFlowWork>(room, obj); };
+    CvPWasteFlowClass() = [](TQsObject* obj) { return std::make_unique<TCvPWasteFlowWork>(obj); };
 }
 
 }  // namespace cvp

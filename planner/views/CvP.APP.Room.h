@@ -21,7 +21,7 @@ public:
     TCvPTechnologicalMap* NewTechnologicalMap(const std::string& AName) override;
 };
 
-// Sets the model's room and TK-variant class references to the work classes.
+// Sets the model's room, TK-variant and waste-flow class references to the work classes.
 void RegisterPlannerWorkClasses();
 
 }  // namespace cvp

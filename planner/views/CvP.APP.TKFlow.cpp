@@ -3,9 +3,32 @@
 #include "infosystem/uOstrand.h"
 #include "infosystem/uQsObject.h"
 #include "infosystem/uQsObjectList.h"
+#include "infrastructure/CvLogs.h"
 #include "planner/model/CvP.App.TableManager.h"
+#include "planner/views/CvP.App.FlowFill.h"
 
 namespace cvp {
+namespace {
+
+constexpr const char* kIndicators[] = {"WasteStream", "totalWeight", "voumeBeforeFragment", "totalVolume",
+                                       "totalElementCount"};
+
+// The first indicator the estimate item's class does not keep, or empty.
+std::string MissingIndicator(TQsObject* item) {
+    for (const char* att : kIndicators)
+        if (!item->GetAtt(ModelAttGuid(att))) return att;
+    return {};
+}
+
+}  // namespace
+
+void TCvPTKFlowWork::Autofill(const TCvPTKFlowFillProperties& AProperties, const TCvPProgressEvent& AProgress,
+                              TFlowfillSummary* ASummary) {
+    const bool tablesOpen = ExistingTables() != nullptr;
+    if (tablesOpen) ExistingTables()->Clear();
+    TFlowFill::Execute(this, AProperties, AProgress, ASummary);
+    if (tablesOpen) ExistingTables()->Load();
+}
 
 void TCvPTKFlowWork::Modify(const std::string& AName) {
     if (FObj) FObj->SetName(AName);
@@ -34,6 +57,13 @@ void TCvPTKFlowWork::UpdateSummary() {
         }
         for (TQsObjCollectionObjects* collection : estimates) {
             TQsObject* item = collection->newItem();
+            const std::string missing = MissingIndicator(item);
+            if (!missing.empty()) {
+                Log::Error("TCvPTKFlowWork.UpdateSummary", "Сводный показатель \"" + missing +
+                                                               "\" не задан у элемента коллекции; показатели потока " +
+                                                               wasteFlow->name() + " не записаны");
+                continue;
+            }
             item->SetQsObjectLink(ModelAttGuid("WasteStream"), wasteFlow);
             item->SetValue(ModelAttGuid("totalWeight"), totalMass);
             item->SetValue(ModelAttGuid("voumeBeforeFragment"), totalVolume);

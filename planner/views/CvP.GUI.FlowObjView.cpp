@@ -11,6 +11,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
 #include <QPointer>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -42,14 +43,18 @@ TFlowObjViewForm::TFlowObjViewForm(QWidget* parent) : TCommonCvPBaseForm(parent)
     QFont f("Segoe UI");
     f.setPixelSize(16);
     edtCaption->setFont(f);
-    edtCaption->setStyleSheet("QLineEdit { color: white; background-color: palette(tool-tip-text); }");
+    // White text on the tooltip text colour.
+    QPalette pal = edtCaption->palette();
+    pal.setColor(QPalette::Base, pal.color(QPalette::ToolTipText));
+    pal.setColor(QPalette::Text, Qt::white);
+    edtCaption->setPalette(pal);
     lbNotification = new QLabel("Уведомление", this);
     lbDescription = new QLabel(
         "Незаполненные атрибуты не отображаются в Модуле. Для просмотра всех Характеристик объекта в Остранд - "
         "нажмите на кнопку «Перейти в по ссылке»",
         this);
     lbDescription->setWordWrap(true);
-    lbDescription->setFixedHeight(45);
+    lbDescription->setMinimumHeight(45);
     auto* pnLink = new QWidget(this);
     auto* linkRow = new QHBoxLayout(pnLink);
     linkRow->setContentsMargins(0, 0, 0, 0);

@@ -43,12 +43,16 @@ public:
 class TFakeToolWindowFactory final : public IToolWindowFactory {
 public:
     std::unique_ptr<IToolWindow> CreateToolWindow(const std::string& className) override {
+        if (Delegate)
+            if (auto w = Delegate->CreateToolWindow(className)) return w;
         if (className == "TUnknownForm") return nullptr;
         auto w = std::make_unique<TFakeToolWindow>(className);
         Made.push_back(w.get());
         return w;
     }
     std::vector<TFakeToolWindow*> Made;
+    // Real windows first, where a test installs the program's factory.
+    IToolWindowFactory* Delegate = nullptr;
 };
 
 // A temporary program folder: bin/ with the program's name, workspace/ for cell libraries,

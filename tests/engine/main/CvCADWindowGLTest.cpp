@@ -8,17 +8,22 @@
 #include "engine/app/document/PLFile.h"
 #include "engine/commands/place2d/PlacePanelView.h"
 #include "engine/commands/view/ClipVolumesWindow.h"
+#include "engine/commands/view/ElementPropertiesWindow.h"
+#include "engine/commands/view/MeasureWindow.h"
 #include "engine/forms/BarManager.h"
 #include "engine/forms/FormMain.h"
 #include "engine/forms/KeyInPanel.h"
 #include "engine/forms/styles/FormTextStyles.h"
 #include "engine/main/DemoDrawing.h"
+#include "engine/views/FormTrack.h"
 #include "engine/views/FormViewPort.h"
+#include "engine/views/QtAppUi.h"
 #include "support/Artefacts.h"
 #include "support/TempDir.h"
 
 #include <QApplication>
 #include <QDockWidget>
+#include <QTreeWidget>
 #include <QImage>
 #include <QMenuBar>
 #include <QToolBar>
@@ -85,6 +90,36 @@ protected:
     TempDir Dir;
     std::unique_ptr<TCvCADProgram> Program;
 };
+
+// Counts the showings of the progress window, with the text it showed.
+class TTrackWatcher final : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show)
+            if (auto* t = dynamic_cast<TFormTrack*>(watched)) {
+                ++Shown;
+                Texts.push_back(t->Text().toStdString());
+            }
+        return false;
+    }
+    int Shown = 0;
+    std::vector<std::string> Texts;
+};
+
+TEST_F(CvCADWindow, OpeningADrawingShowsTheProgressWindowUntilItIsLoaded) {
+    TTrackWatcher watcher;
+    QtApp().installEventFilter(&watcher);
+    ASSERT_NO_FATAL_FAILURE(Start(2000));
+    QtApp().removeEventFilter(&watcher);
+    ASSERT_NE(Program->Form().App()->ActiveFile(), nullptr);
+    EXPECT_GE(watcher.Shown, 1) << "the load ran without its progress window";
+    TFormTrack* track = Program->Ui().Track();
+    ASSERT_NE(track, nullptr);
+    EXPECT_FALSE(track->isVisible()) << "the progress window stays after the load";
+    ASSERT_FALSE(watcher.Texts.empty());
+    EXPECT_FALSE(watcher.Texts.front().empty());
+    Program->Form().close();
+}
 
 TEST_F(CvCADWindow, OpensTheDrawingOfItsCommandLineInItsViews) {
     ASSERT_NO_FATAL_FAILURE(Start(500));
@@ -205,6 +240,36 @@ TEST_F(CvCADWindow, KeyInsOpenTheirToolWindows) {
     const QImage shot = form.screen()->grabWindow(0, g.x(), g.y(), g.width(), g.height()).toImage();
     ASSERT_FALSE(shot.isNull());
     EXPECT_TRUE(shot.save(QString::fromStdString(ArtefactPath("cvcad/tool-window.png").string())));
+    form.close();
+}
+
+// The inspection panels kept as models dock their Qt views in CvCAD's window.
+TEST_F(CvCADWindow, InspectionPanelsDockTheirViews) {
+    ASSERT_NO_FATAL_FAILURE(Start(50));
+    TMainform& form = Program->Form();
+    form.KeyIn().SetText("Measure distance");
+    form.KeyIn().Execute();
+    QApplication::processEvents();
+    QDockWidget* user = form.DockPanel("dockuserpanel");
+    ASSERT_NE(user, nullptr);
+    EXPECT_NE(dynamic_cast<TMeasureView*>(user->widget()), nullptr);
+    EXPECT_TRUE(user->isVisible());
+    form.KeyIn().SetText("Elements Properties");
+    form.KeyIn().Execute();
+    QApplication::processEvents();
+    TElementPropertiesView* props = nullptr;
+    for (QDockWidget* d : form.findChildren<QDockWidget*>())
+        if (auto* v = dynamic_cast<TElementPropertiesView*>(d->widget()); v && d->isVisible()) props = v;
+    ASSERT_NE(props, nullptr) << "the properties panel shows no view";
+    EXPECT_EQ(props->ElementsTree()->topLevelItemCount(), 1);
+    for (int i = 0; i < 20; ++i) {
+        QApplication::processEvents();
+        QThread::msleep(10);
+    }
+    const QRect g = form.frameGeometry();
+    const QImage shot = form.screen()->grabWindow(0, g.x(), g.y(), g.width(), g.height()).toImage();
+    ASSERT_FALSE(shot.isNull());
+    EXPECT_TRUE(shot.save(QString::fromStdString(ArtefactPath("cvcad/inspection-panels.png").string())));
     form.close();
 }
 

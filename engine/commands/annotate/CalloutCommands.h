@@ -1,0 +1,97 @@
+#pragma once
+// The callout commands: "Place Callout" (`TPlaceCalloutCommand`) places callouts whose label the
+// user types in the text editor, with a leader drawn through the points given, starting at the
+// terminator or at the label; "Add Callout Leader" (`TAddCalloutLeaderCommand`) gives a picked
+// callout one more leader.
+#include "engine/commands/view/SelectionCommands.h"
+#include "engine/views/AppChildForm.h"
+
+#include <memory>
+#include <string>
+
+class QComboBox;
+
+namespace cvp {
+
+class TCalloutStyle;
+class TCommandManager;
+class TFormTextDialog;
+class TPLCallOut;
+class TPLLeader;
+class TPlaceCalloutCommand;
+
+class TPlaceCalloutPanel : public TAppChildForm {
+public:
+    explicit TPlaceCalloutPanel(TPlaceCalloutCommand& command);
+    QComboBox *StyleCombo, *StartingPoint;
+};
+
+class TPlaceCalloutCommand final : public TPLCommand {
+public:
+    TPlaceCalloutCommand();
+    ~TPlaceCalloutCommand() override;
+
+    // The key-in "Place Callout [text]": the label of the callouts to come.
+    static void Launch(const TStringArray& pars, TCommandDef& cd);
+
+    void StyleChosen(int index);
+    void StartingPointChosen(int index);
+    // The callout styles window changed a setting (tag 12 and above: the shape).
+    void StyleWindowChanged(int tag);
+
+    TPLCallOut& Template() const { return *Callout_Element; }
+    TPlaceCalloutPanel& Panel() const { return *FPanel; }
+    int PointsNumber() const { return points_number; }
+
+private:
+    void Activate();
+    void Deactivate();
+    void MouseMove(const TVector3D& p);
+    void DataPoint(const TVector3D& p, bool& Handled);
+    void Reset(bool& Handled);
+    void Finish();
+    void RefillStyles(bool settingsToo);
+    void ResetLeader();
+    TPLLeader* Leader() const;
+    TCADApplication& Application() const;
+
+    TPlaceCalloutPanel* FPanel = nullptr;
+    TFormTextDialog* FDialog = nullptr;
+    std::unique_ptr<TPLCallOut> Callout_Element;
+    std::shared_ptr<TCalloutStyle> FActiveStyle;
+    bool FTerminatorStart = true, StartDPplaced = false, FActivated = false;
+    int points_number = 2;
+    TVector3D spt, ept{0.001, 0, 0};
+    int FCursors = 0;
+};
+
+class TAddCalloutLeaderCommand final : public TPickElementCommand {
+public:
+    TAddCalloutLeaderCommand();
+    ~TAddCalloutLeaderCommand() override;
+
+    const TPLCallOut* Preview() const { return Callout_Element.get(); }
+
+private:
+    void Activate();
+    void PickElement();
+    void MouseMove(const TVector3D& p);
+    void DataPoint(const TVector3D& p, bool& Handled);
+    void Reset(bool& Handled);
+    void Finish();
+    void DropPreview();
+    void StartCalloutPick();
+    TCADApplication& Application() const;
+
+    TPLCallOut* Original = nullptr;  // not owned
+    std::unique_ptr<TPLCallOut> Callout_Element;
+    TPLLeader* Leader = nullptr;  // on the preview
+    TVector3D Origin, lp;
+    bool Started = false, PointAdded = false;
+    int FCursors = 0;
+};
+
+// "Place Callout" and "Add Callout Leader" with the variable "CalloutStartPoint".
+void RegisterCalloutCommands(TCommandManager& cm);
+
+}  // namespace cvp

@@ -1,0 +1,743 @@
+#include "engine/commands/annotate/DimensionCommand.h"
+
+#include "engine/annotation/DimensionStyle.h"
+#include "engine/annotation/PLCallOut.h"
+#include "engine/annotation/PLDimension.h"
+#include "engine/annotation/StylesManager.h"
+#include "engine/app/application/uApplicationObjects.h"
+#include "engine/app/commands/CommandManager.h"
+#include "engine/app/commands/PLListener.h"
+#include "engine/app/document/PLFile.h"
+#include "engine/app/snapping/DrawAssistant.h"
+#include "engine/app/snapping/SnapView.h"
+#include "engine/commands/annotate/CommandSupport.h"
+#include "engine/forms/styles/FormDimensionStyles.h"
+#include "engine/foundation/VectorArithmetic.h"
+#include "engine/geometry/IntersectMath.h"
+#include "engine/geometry/PG_ConicCurve.h"
+#include "engine/geometry/P_LinearGeometry.h"
+#include "infrastructure/uloc.h"
+#include "platform/Utf8.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+
+#include <algorithm>
+#include <cctype>
+
+namespace cvp {
+
+namespace {
+
+constexpr std::int32_t FirstPointCursor = 9;
+constexpr std::int32_t DrawCursor = 7;
+
+struct TKindText {
+    TDimensionType kind;
+    const char* word;         // the key-in parameter
+    const char* valueText;    // the parameter value's description
+    const char* description;  // the command's description while placing
+    const char* operation;    // the undo name
+};
+
+const TKindText KindTexts[] = {
+    {dtLinear, "Linear", "Создание линейного размерного элемента", "Установка линейного размера",
+     "Установка линейного размера"},
+    {dtRadial, "Radial", "Создание размерного элемента радиуса", "Установка размера радиуса",
+     "Установка размера радиуса"},
+    {dtDiameter, "Diameter", "Создание размерного элемента диаметра", "Установка размера диаметра",
+     "Установка размера диаметра"},
+    {dtAngular, "AngularFrom3Points", "Создание углового размерного элемента по 3 точкам", "Установка углового размера",
+     "Установка углового размера"},
+    {dtAngleBetween, "AngleBetween", "Создание углового размера между элементами",
+     "Установка углового размера между элементами", "Установка углового размера между элементами"},
+    {dtLinearSegment, "Segment", "Создание размерного элемента по длине сегмента", "Образмерить линейный сегмент",
+     "Установка линейного размера"},
+};
+
+const TKindText& TextOf(TDimensionType t) {
+    for (const TKindText& k : KindTexts)
+        if (k.kind == t) return k;
+    return KindTexts[0];
+}
+
+TVector3D Sub(const TVector3D& a, const TVector3D& b) { return Vector3DFromTo(b, a); }
+TVector3D Unit(const TVector3D& v) { return Vec3DNormalize(v); }
+TVector3F F(const TVector3D& v) { return Vector3DTo3F(v); }
+TVector3D D(const TVector3F& v) { return Vector3FTo3D(v); }
+
+TDimensionStylesForm* DimensionStylesWindow(TCADApplication& app, bool create) {
+    return dynamic_cast<TDimensionStylesForm*>(app.GetDialogForm("TDimensionStylesForm", create));
+}
+
+}  // namespace
+
+TPlaceDimensionPanel::TPlaceDimensionPanel(TPlaceDimensionCommand& command) {
+    setObjectName("PlaceDimensionPanel");
+    setWindowTitle(Tr("Размерный элемент"));
+    setMinimumSize(200, 105);
+    resize(200, 105);
+    auto* style = new QLabel(Tr("Стиль"), this);
+    style->setGeometry(12, 8, 30, 13);
+    StyleCombo = new QComboBox(this);
+    StyleCombo->setObjectName("StyleCombo");
+    StyleCombo->setGeometry(47, 5, 130, 21);
+    auto* btn = new QPushButton("...", this);
+    btn->setObjectName("StylesBtn");
+    btn->setGeometry(175, 5, 21, 21);
+    QFont f = btn->font();
+    f.setBold(true);
+    btn->setFont(f);
+    auto* group = new QGroupBox(Tr(" Параметры установки "), this);
+    group->setGeometry(6, 30, 190, 70);
+    auto* l1 = new QLabel(Tr("Размещение"), group);
+    l1->setGeometry(5, 21, 70, 13);
+    auto* l2 = new QLabel(Tr("Текст"), group);
+    l2->setGeometry(5, 44, 70, 13);
+    AlignmentCombo = new QComboBox(group);
+    AlignmentCombo->setObjectName("AlignmentCombo");
+    for (const char* e : {"Оси вида", "Оси модели", "Реальное", "Произвольное"}) AlignmentCombo->addItem(Tr(e));
+    AlignmentCombo->setGeometry(72, 17, 110, 21);
+    TextPlacementCombo = new QComboBox(group);
+    TextPlacementCombo->setObjectName("TextPlacementCombo");
+    for (const char* e : {"Автоматически", "Вручную"}) TextPlacementCombo->addItem(Tr(e));
+    TextPlacementCombo->setGeometry(72, 40, 110, 21);
+    connect(StyleCombo, QOverload<int>::of(&QComboBox::activated), this, [&command](int i) { command.StyleChosen(i); });
+    connect(AlignmentCombo, QOverload<int>::of(&QComboBox::activated), this,
+            [&command](int i) { command.AlignmentChosen(i); });
+    connect(TextPlacementCombo, QOverload<int>::of(&QComboBox::activated), this,
+            [&command](int i) { command.TextPlacementChosen(i); });
+    connect(btn, &QPushButton::clicked, this, [] {
+        if (auto* w = DimensionStylesWindow(*CADApplication(), true)) w->Show();
+    });
+}
+
+TPlaceDimensionCommand::TPlaceDimensionCommand() {
+    TCADApplication& app = Application();
+    FActiveStyle = std::make_shared<TDimensionStyle>();
+    auto panel = std::make_unique<TPlaceDimensionPanel>(*this);
+    FPanel = panel.get();
+    TCommandManager& cm = app.CommandManager();
+    FAlignment = static_cast<TDimensionAlignment>(
+        std::clamp(static_cast<int>(CommandVariable(cm, "ActiveDimAlignment", 0)), 0, 3));
+    FTextPlacement = static_cast<TTextPlacement>(
+        std::clamp(static_cast<int>(CommandVariable(cm, "ActiveDimTextPlacement", 0)), 0, 1));
+    FPanel->AlignmentCombo->setCurrentIndex(FAlignment);
+    FPanel->TextPlacementCombo->setCurrentIndex(FTextPlacement);
+    SetUserForm(std::move(panel));
+
+    if (auto* w = DimensionStylesWindow(app, true)) {
+        w->OnEdit = [this](QObject*) { StylesWindowEdit(); };
+        w->OnRename = [this](QObject*) { StylesWindowRename(); };
+    }
+    TPLEvents& ev = Events();
+    ev.OnActivateCommand = [this] { Activate(); };
+    ev.OnDeactivateCommand = [this] { Deactivate(); };
+    ev.OnMouse_Move = [this](IView* v, TShiftState, std::int32_t, std::int32_t, TVector3D& pt, bool&) {
+        MouseMove(v, pt);
+    };
+    ev.OnDataMBDown = [this](IView* v, TShiftState, std::int32_t, std::int32_t, TVector3D& pt, bool& handled) {
+        DataPoint(v, pt, handled);
+    };
+    ev.OnReset = [this](bool& handled) { Reset(handled); };
+    ev.OnPickElement = [this] { PickElement(); };
+    ev.OnViewRotate = [this](IView* v, bool&) {
+        if (v && v->ViewId() == startView) ChangeCS();
+    };
+    ev.OnChangeCS = [this] { ChangeCS(); };
+    ev.OnChangeDimensionStylesList = [this] { RefillStyles(); };
+}
+
+TPlaceDimensionCommand::~TPlaceDimensionCommand() {
+    TCADApplication& app = Application();
+    if (auto* w = DimensionStylesWindow(app, false)) {
+        w->OnEdit = nullptr;
+        w->OnRename = nullptr;
+    }
+    app.CommandManager().ClearDList();
+    PopCursors();
+}
+
+TCADApplication& TPlaceDimensionCommand::Application() const { return App(); }
+
+void TPlaceDimensionCommand::Push(std::int32_t cursor) {
+    Application().CommandManager().PushCursor(cursor);
+    ++FCursors;
+}
+
+void TPlaceDimensionCommand::PopCursors() {
+    for (; FCursors > 0; --FCursors) Application().CommandManager().PopCursor();
+}
+
+bool TPlaceDimensionCommand::CalloutLabel() const { return FActiveStyle->Settings().CalloutAsLabel; }
+
+bool TPlaceDimensionCommand::Begun() const {
+    if (FDimType == dtLinear || FDimType == dtAngular) return StartDPplaced;
+    return Elem1Picked || Elem2Picked;
+}
+
+void TPlaceDimensionCommand::Launch(const TStringArray& pars, TCommandDef& cd) {
+    if (pars.empty()) return;
+    std::string word = pars.front();
+    std::transform(word.begin(), word.end(), word.begin(), [](unsigned char c) { return std::toupper(c); });
+    const TKindText* kind = nullptr;
+    for (const TKindText& k : KindTexts) {
+        std::string w = k.word;
+        std::transform(w.begin(), w.end(), w.begin(), [](unsigned char c) { return std::toupper(c); });
+        if (w == word) kind = &k;
+    }
+    if (!kind) return;
+    TCADApplication& app = *CADApplication();
+    TPLCommand* running = nullptr;
+    if (app.Listener().isCommandExist(cd.Name, running)) {
+        if (auto* c = dynamic_cast<TPlaceDimensionCommand*>(running)) {
+            c->Deactivate();
+            c->UpdateDescription(cd, pars.front());
+            c->FDimType = kind->kind;
+            c->Activate();
+        }
+        return;
+    }
+    auto cmd = TPLCommand::CreateFromDef(cd, pars.front());
+    auto* c = dynamic_cast<TPlaceDimensionCommand*>(cmd.get());
+    if (!c) return;
+    c->FDimType = kind->kind;
+    app.Listener().AddCommand(std::move(cmd), &cd);
+}
+
+// --- axes ---------------------------------------------------------------------------------------------------
+
+void TPlaceDimensionCommand::ViewAxes(IView* view) {
+    ISnapView* sv = SnapViewOf(view);
+    if (!sv) return;
+    X_axe = F(sv->ViewXVector());
+    Y_axe = F(sv->ViewYVector());
+    Z_axe = F(sv->ViewVector());
+}
+
+void TPlaceDimensionCommand::ModelAxes(IView* view) {
+    ISnapView* sv = SnapViewOf(view);
+    if (!sv) return;
+    const TVector3D vx = sv->ViewXVector(), vy = sv->ViewYVector();
+    const TVector3D ex{1, 0, 0}, ey{0, 1, 0}, ez{0, 0, 1};
+    const TVector3D v = Vec3DProjection(ez, vy), h = Vec3DProjectOnPlane(vy, ez);
+    TVector3D Y = Vec3DLength(h) - Vec3DLength(v) < 0.001 ? Unit(v) : Unit(h);
+    const TVector3D a = Vec3DProjection(ex, vx), b = Vec3DProjection(ey, vx);
+    const TVector3D X = Vec3DLength(b) - Vec3DLength(a) < 0.001 ? Unit(a) : Unit(b);
+    Y = Vec3DCross(Vec3DCross(X, Y), X);
+    X_axe = F(X);
+    Y_axe = F(Y);
+    Z_axe = F(Vec3DCross(X, Y));
+}
+
+void TPlaceDimensionCommand::ChangeCS() {
+    if (!StartDPplaced) return;
+    TCADApplication& app = Application();
+    auto* da = dynamic_cast<TDrawAssistant*>(app.DrawAssistant());
+    if (!da) return;
+    const TVector3D DX = da->Axe_X(), DY = da->Axe_Y(), DZ = da->Axe_Z();
+    if (FAlignment == daView) {
+        X_axe = F(DX);
+        Y_axe = F(DY);
+        Z_axe = F(DZ);
+    } else if (ISnapView* sv = SnapViewOf(app.GetView(startView))) {
+        const TVector3D V = sv->ViewVector(), VX = sv->ViewXVector(), VY = sv->ViewYVector();
+        TVector3D X, Y;
+        if (Vec3DPerpendicular(V, DZ, 1e-7)) {
+            const TVector3D a = Vec3DProjection(DX, V), b = Vec3DProjection(DY, V);
+            X = Vec3DLength(b) - Vec3DLength(a) < 0.001 ? Unit(a) : Unit(b);
+            Y = Vec3DCross(X, VX);
+        } else {
+            const TVector3D a = Vec3DProjection(DX, VX), b = Vec3DProjection(DY, VX);
+            if (Vec3DLength(b) - Vec3DLength(a) < 0.001) {
+                X = Unit(a);
+                Y = Unit(Vec3DProjection(DY, VY));
+            } else {
+                X = Unit(b);
+                Y = Unit(Vec3DProjection(DX, VY));
+            }
+        }
+        X_axe = F(X);
+        Y_axe = F(Y);
+        Z_axe = F(Vec3DCross(X, Y));
+    }
+    if (Dim_Element) Dim_Element->SetOrientation(X_axe, Y_axe);
+}
+
+// --- stages -------------------------------------------------------------------------------------------------
+
+void TPlaceDimensionCommand::Activate() {
+    TCADApplication& app = Application();
+    is_finished = false;
+    FActiveStyle->SetSettings(TDimensionStyle::DefaultSettings());
+    RefillStyles();
+    const TKindText& k = TextOf(FDimType);
+    app.Listener().ACDescription = LocStrings().L(k.description);
+    SetDescription(LocStrings().L(k.description));
+    if (FDimType == dtLinear || FDimType == dtAngular) {
+        Push(FirstPointCursor);
+        app.CommandManager().CommandMessage("Укажите начальную точку");
+        return;
+    }
+    stype = (FDimType == dtRadial || FDimType == dtDiameter) ? stConicCurve : stLinearSegment;
+    FPickFilter = {};
+    StartPick(true, "", false);
+}
+
+void TPlaceDimensionCommand::Deactivate() {
+    TCADApplication& app = Application();
+    if (PickMode()) EndPick();
+    StartDPplaced = CenterDPplaced = EndDPplaced = ExtDPplaced = TextDPplaced = Elem1Picked = Elem2Picked = false;
+    app.CommandManager().ClearDList();
+    Dim_Element.reset();
+    app.Listener().DynamicDraw = false;
+    PopCursors();
+    if (auto* da = dynamic_cast<TDrawAssistant*>(app.DrawAssistant())) da->FixPlane(false);
+    app.CommandManager().DrawAll();
+}
+
+void TPlaceDimensionCommand::ShowPreview(std::unique_ptr<TPLDimension> preview) {
+    TCADApplication& app = Application();
+    app.CommandManager().ClearDList();
+    Dim_Element = std::move(preview);
+    app.CommandManager().AddDynamicElement(Dim_Element.get(), true);
+    app.Listener().DynamicDraw = true;
+}
+
+void TPlaceDimensionCommand::LabelClick(const TVector3D& P) {
+    TCommandManager& cm = Application().CommandManager();
+    if (CalloutLabel()) {
+        TPLCallOut* label = Dim_Element ? Dim_Element->LabelCallOut() : nullptr;
+        if (!label || label->LeadersCount() == 0 || Vec3DEqualTol(P, ept, 1e-4)) return;
+        TPLLeader* leader = label->GetLeader(0);
+        leader->SetEndPoint(P);
+        ept = P;
+        leader->AddPoint(Vec3DAdd(P, {0.001, 0, 0}), true);
+        cm.CommandMessage("Укажите следующую точку или Сброс для завершения");
+        return;
+    }
+    FTextOrigin = P;
+    if (Dim_Element) Dim_Element->SetLabelP(FTextOrigin);
+    TextDPplaced = true;
+}
+
+void TPlaceDimensionCommand::DataPoint(IView* view, TVector3D& P, bool& Handled) {
+    if (PickMode()) return;
+    Handled = true;
+    TCADApplication& app = Application();
+    TCommandManager& cm = app.CommandManager();
+    TStylesManager* sm = app.AppStyles.StylesManager;
+    auto* da = dynamic_cast<TDrawAssistant*>(app.DrawAssistant());
+    ISnapView* sv = SnapViewOf(view);
+    const bool manual = FTextPlacement == tpManual;
+    switch (FDimType) {
+        case dtLinear:
+        case dtLinearSegment:
+            if (FDimType == dtLinear && !StartDPplaced) {
+                startView = view ? view->ViewId() : 0;
+                FStartPoint = P;
+                if (FAlignment == daModel)
+                    ModelAxes(view);
+                else
+                    ViewAxes(view);
+                if (da) {
+                    if (da->Active()) da->Orient(D(X_axe), D(Y_axe));
+                    da->FixPlane(true);
+                }
+                StartDPplaced = true;
+                ShowPreview(TPLDimension::CreateLinear(FActiveStyle, sm, FStartPoint, FStartPoint, FStartPoint,
+                                                       FStartPoint, X_axe, Y_axe, Z_axe, "", FAlignment,
+                                                       FTextPlacement));
+                Push(DrawCursor);
+                cm.CommandMessage("Укажите конечную точку");
+            } else if (FDimType == dtLinear && !EndDPplaced) {
+                FEndPoint = P;
+                Dim_Element->SetEndP(P);
+                EndDPplaced = is_finished = true;
+                FTextOrigin = Vec3DMidPoint(FStartPoint, FEndPoint);
+                Dim_Element->SetLabelP(FTextOrigin);
+                cm.CommandMessage("Укажите длину выносных линий");
+            } else if (FDimType == dtLinearSegment && !Elem1Picked) {
+                return;
+            } else if (!ExtDPplaced) {
+                FExtPoint = P;
+                if (manual)
+                    cm.CommandMessage("Укажите положение подписи");
+                else
+                    TextDPplaced = true;
+                ExtDPplaced = true;
+            } else if (!TextDPplaced) {
+                LabelClick(P);
+            }
+            break;
+        case dtAngular:
+            if (!StartDPplaced) {
+                FStartPoint = P;
+                StartDPplaced = true;
+                startView = view ? view->ViewId() : 0;
+                Push(DrawCursor);
+                cm.CommandMessage("Укажите центральную точку");
+            } else if (!CenterDPplaced) {
+                FCenterPoint = P;
+                if (FAlignment == daModel)
+                    ModelAxes(view);
+                else
+                    ViewAxes(view);
+                const TVector3F Zv = sv ? F(sv->ViewVector()) : Z_axe;
+                ShowPreview(TPLDimension::CreateAngular(FActiveStyle, sm, FStartPoint, FCenterPoint, FStartPoint,
+                                                        FStartPoint, FStartPoint, X_axe, Zv, "", FAlignment,
+                                                        FTextPlacement, dtAngular));
+                CenterDPplaced = is_finished = true;
+                cm.CommandMessage("Укажите конечную точку");
+            } else if (!EndDPplaced) {
+                FEndPoint = P;
+                if (Dim_Element->IsInverse())
+                    Dim_Element->SetStartP(P);
+                else
+                    Dim_Element->SetEndP(P);
+                EndDPplaced = true;
+                cm.CommandMessage("Укажите длину выносных линий");
+                P = FCenterPoint;
+            } else if (!ExtDPplaced) {
+                FExtPoint = P;
+                if (manual)
+                    cm.CommandMessage("Укажите положение подписи");
+                else
+                    TextDPplaced = true;
+                ExtDPplaced = true;
+                P = FCenterPoint;
+            } else if (!TextDPplaced) {
+                FTextOrigin = P;
+                Dim_Element->SetLabelP(P);
+                TextDPplaced = true;
+                P = FCenterPoint;
+            }
+            break;
+        case dtAngleBetween:
+            if (!Elem2Picked) return;
+            if (!ExtDPplaced) {
+                FExtPoint = P;
+                if (manual)
+                    cm.CommandMessage("Укажите положение подписи");
+                else
+                    TextDPplaced = true;
+                ExtDPplaced = true;
+            } else if (!TextDPplaced) {
+                FTextOrigin = P;
+                Dim_Element->SetLabelP(P);
+                TextDPplaced = true;
+            }
+            P = FCenterPoint;
+            break;
+        case dtRadial:
+        case dtDiameter:
+            if (!Elem1Picked) return;
+            if (!ExtDPplaced) {
+                FExtPoint = P;
+                if (!manual)
+                    TextDPplaced = true;
+                else {
+                    cm.CommandMessage("Укажите положение подписи");
+                    if (!CalloutLabel()) TextDPplaced = true;
+                }
+                ExtDPplaced = is_finished = true;
+                P = Origin;
+            } else if (!TextDPplaced) {
+                LabelClick(P);
+                if (!CalloutLabel()) P = Origin;
+            }
+            break;
+    }
+    if (TextDPplaced) PlaceDimension();
+}
+
+void TPlaceDimensionCommand::MouseMove(IView*, const TVector3D& P) {
+    TCADApplication& app = Application();
+    if (!app.Listener().DynamicDraw || !Dim_Element) return;
+    const bool manual = FTextPlacement == tpManual;
+    auto leaderEnd = [&](const TVector3D& at) {
+        if (Vec3DEqualTol(at, ept, 1e-4)) return false;
+        if (TPLCallOut* label = Dim_Element->LabelCallOut(); label && label->LeadersCount() > 0)
+            label->GetLeader(0)->SetEndPoint(at);
+        return true;
+    };
+    switch (FDimType) {
+        case dtLinear:
+        case dtLinearSegment:
+            if (!EndDPplaced) {
+                FEndPoint = P;
+                Dim_Element->SetEndP(P);
+            } else if (!ExtDPplaced) {
+                FExtPoint = P;
+                Dim_Element->SetExtP(P);
+            } else if (!TextDPplaced && manual) {
+                if (CalloutLabel()) {
+                    if (!leaderEnd(P)) return;
+                } else {
+                    FTextOrigin = P;
+                    Dim_Element->SetLabelP(P);
+                }
+            }
+            break;
+        case dtAngular:
+        case dtAngleBetween:
+            if (!EndDPplaced) {
+                FEndPoint = P;
+                if (Dim_Element->IsInverse()) {
+                    Dim_Element->SetStartP(P);
+                    Dim_Element->SetExtP(P);
+                } else {
+                    Dim_Element->SetEndP(P);
+                }
+            } else if (!ExtDPplaced) {
+                FExtPoint = P;
+                Dim_Element->SetExtP(P);
+            } else if (!TextDPplaced && manual) {
+                FTextOrigin = P;
+                Dim_Element->SetLabelP(P);
+            }
+            break;
+        case dtRadial:
+        case dtDiameter: {
+            TVector3D Q;
+            ISnapView* sv = SnapViewOf(app.GetView(PickView));
+            const bool hit = sv && IntersectLinePlane(sv->ViewVector(), P, D(Z_axe), Origin, Q);
+            if (!ExtDPplaced) {
+                if (hit) {
+                    FExtPoint = Q;
+                    Dim_Element->SetExtP(Q);
+                    Dim_Element->SetLabelP(Q);
+                }
+            } else if (!TextDPplaced && manual) {
+                if (CalloutLabel()) {
+                    if (!leaderEnd(P)) return;
+                } else if (hit) {
+                    FTextOrigin = Q;
+                    Dim_Element->SetLabelP(Q);
+                }
+            }
+            break;
+        }
+    }
+    try {
+        Dim_Element->Rebuild(true, is_finished);
+    } catch (const std::exception&) {
+        Dim_Element->Rebuild(true, is_finished);
+    }
+}
+
+void TPlaceDimensionCommand::PickElement() {
+    TCADApplication& app = Application();
+    TStylesManager* sm = app.AppStyles.StylesManager;
+    auto* da = dynamic_cast<TDrawAssistant*>(app.DrawAssistant());
+    ISnapView* sv = SnapViewOf(app.GetView(PickView));
+    if (!sv || !PickedGeometry) return;
+    const TVector3D V = sv->ViewVector(), vx = sv->ViewXVector(), vy = sv->ViewYVector();
+    auto modelPoint = [&](const TVector3D& p) {
+        return IsTempGeometry(PickedGeometry) || !PickedElement ? p : PickedElement->RecalcVertex3D(p, PickedGeometry);
+    };
+    if (FDimType == dtRadial || FDimType == dtDiameter) {
+        auto* conic = dynamic_cast<TPG_ConicCurve*>(PickedGeometry);
+        if (!conic) return;
+        Radius1 = conic->Radius1();
+        Radius2 = conic->Radius2();
+        Origin = modelPoint(conic->Center());
+        const TVector3D N = Unit(D(PickedElement->RecalcAxe3F(conic->Normal())));
+        TVector3D Z = Unit(Vec3DProjection(N, V));
+        TVector3D X = Unit(Vec3DProjectOnPlane(vx, N));
+        if (Vec3DLength(X) < 1e-7) {
+            const TVector3D Y = Unit(Vec3DProjectOnPlane(vy, N));
+            X = Vec3DCross(Y, Z);
+        }
+        auto make = FDimType == dtRadial ? &TPLDimension::CreateRadial : &TPLDimension::CreateDiameter;
+        ShowPreview(make(FActiveStyle, sm, Origin, Origin, Origin, F(X), F(Z), Radius1, Radius2, "", FAlignment,
+                         FTextPlacement));
+        Elem1Picked = true;
+        X = Unit(D(PickedElement->RecalcAxe3F(conic->X_Axe())));
+        X_axe = F(X);
+        Z_axe = F(Z);
+        Y_axe = F(Vec3DCross(Z, X));
+        if (da) {
+            da->Orient(X, D(Y_axe));
+            da->SetAngleMode();
+        }
+        EndPick();
+        Push(DrawCursor);
+        return;
+    }
+    auto* lin = dynamic_cast<TP_LinearGeometry*>(PickedGeometry);
+    if (!lin) return;
+    const TVector3D S = modelPoint(lin->GetStartPoint()), E = modelPoint(lin->GetEndPoint());
+    if (FDimType == dtLinearSegment) {
+        FStartPoint = S;
+        FEndPoint = E;
+        FTextOrigin = Vec3DMidPoint(S, E);
+        startView = PickView;
+        if (FAlignment == daView)
+            ViewAxes(app.GetView(PickView));
+        else if (FAlignment == daModel)
+            ModelAxes(app.GetView(PickView));
+        else {
+            const TVector3D X = Unit(Sub(E, S));
+            const TVector3D Z = Vec3DCross(X, vy);
+            X_axe = F(X);
+            Z_axe = F(Z);
+            Y_axe = F(Vec3DCross(Z, X));
+        }
+        if (da) da->Orient(D(X_axe), D(Y_axe));
+        ShowPreview(TPLDimension::CreateLinear(FActiveStyle, sm, S, E, S, FTextOrigin, X_axe, Y_axe, Z_axe, "",
+                                               FAlignment, FTextPlacement));
+        Elem1Picked = StartDPplaced = EndDPplaced = true;
+        EndPick();
+        Push(DrawCursor);
+        return;
+    }
+    // Angle between two segments.
+    if (!Elem1Picked) {
+        t_v1 = S;
+        t_v2 = E;
+        FirstPickPoint = PickPoint;
+        Elem1Picked = true;
+        return;
+    }
+    const TVector3D d1 = Unit(Sub(t_v2, t_v1)), d2 = Unit(Sub(E, S));
+    TVector3D C;
+    if (!IntersectLines3D(t_v1, d1, S, d2, C, false)) {
+        app.CommandManager().InfoMessage("Элементы не пересекаются");
+        return;
+    }
+    FCenterPoint = C;
+    auto legEnd = [&C](const TVector3D& a, const TVector3D& b, const TVector3D& pick) {
+        TVector3D r = Vec3DDistance(a, pick) < Vec3DDistance(b, pick) ? a : b;
+        if (Vec3DDistance(r, C) == 0) r = (r == a) ? b : a;
+        return r;
+    };
+    FStartPoint = legEnd(t_v1, t_v2, FirstPickPoint);
+    FEndPoint = legEnd(S, E, PickPoint);
+    const TVector3D X = Unit(Sub(FStartPoint, FCenterPoint));
+    const TVector3D A = Vec3DCross(X, Sub(FEndPoint, FCenterPoint));
+    const TVector3D Z = Unit(Vec3DProjection(A, V));
+    ShowPreview(TPLDimension::CreateAngular(FActiveStyle, sm, FStartPoint, FCenterPoint, FEndPoint, FStartPoint,
+                                            FStartPoint, F(vx), F(V), "", FAlignment, FTextPlacement, dtAngleBetween));
+    X_axe = F(X);
+    Z_axe = F(Z);
+    Y_axe = F(Vec3DCross(Z, X));
+    if (da) {
+        da->Orient(X, D(Y_axe));
+        da->SetAngleMode();
+    }
+    StartDPplaced = CenterDPplaced = EndDPplaced = true;
+    Elem1Picked = false;
+    Elem2Picked = true;
+    EndPick();
+    Push(DrawCursor);
+}
+
+void TPlaceDimensionCommand::PlaceDimension() {
+    TCADApplication& app = Application();
+    TPLFile* file = app.ActiveFile();
+    if (!file || !Dim_Element) return;
+    Dim_Element->Rebuild(true, true);
+    auto copy = Dim_Element->CopyElement();
+    copy->SetLevel(app.GAttributes.Level);
+    RegisterNewElement(*file, TextOf(FDimType).operation, std::move(copy));
+    app.Listener().DynamicDraw = false;
+    app.CommandManager().ClearDList();
+    app.CommandManager().DrawAll();
+    PopCursors();
+    StartDPplaced = CenterDPplaced = EndDPplaced = ExtDPplaced = TextDPplaced = Elem1Picked = Elem2Picked = false;
+    Activate();
+}
+
+void TPlaceDimensionCommand::Reset(bool& Handled) {
+    Handled = true;
+    if (!Begun()) {
+        Application().Listener().RemoveCommand(CommandId());
+        return;
+    }
+    if (ExtDPplaced && FTextPlacement == tpManual && CalloutLabel() && Dim_Element) {
+        if (TPLCallOut* label = Dim_Element->LabelCallOut(); label && label->LeadersCount() > 0)
+            label->GetLeader(0)->DeletePoint(false);
+        PlaceDimension();
+    }
+    Deactivate();
+    Activate();
+}
+
+// --- styles and panel -----------------------------------------------------------------------------------------
+
+void TPlaceDimensionCommand::RefillStyles() {
+    TStylesManager* sm = Application().AppStyles.StylesManager;
+    if (!sm) return;
+    FillStyleList(*FPanel->StyleCombo, sm->DimensionStyles);
+    auto active = sm->DimensionStyles.ActiveStyle();
+    if (!active) active = sm->DimensionStyles.GetStyle("");
+    TDimensionSettings s = active->Settings();
+    s.StyleName.clear();
+    FActiveStyle->SetSettings(s);
+    if (Dim_Element) Dim_Element->SetStyle(FActiveStyle);
+}
+
+void TPlaceDimensionCommand::StyleChosen(int index) {
+    TStylesManager* sm = Application().AppStyles.StylesManager;
+    if (!sm) return;
+    auto handler = std::move(Events().OnChangeDimensionStylesList);
+    Events().OnChangeDimensionStylesList = nullptr;
+    sm->DimensionStyles.SetActive(StyleOfEntry(*FPanel->StyleCombo, index), true);
+    auto active = sm->DimensionStyles.ActiveStyle();
+    if (!active) active = sm->DimensionStyles.GetStyle("");
+    TDimensionSettings s = active->Settings();
+    s.StyleName.clear();
+    FActiveStyle->SetSettings(s);
+    Events().OnChangeDimensionStylesList = std::move(handler);
+}
+
+void TPlaceDimensionCommand::AlignmentChosen(int index) {
+    FAlignment = static_cast<TDimensionAlignment>(std::clamp(index, 0, 3));
+    Application().CommandManager().CommandsSettings.AddVariable("ActiveDimAlignment",
+                                                                TVariant(static_cast<std::int64_t>(FAlignment)));
+    if (Dim_Element) Dim_Element->SetAlignment(FAlignment);
+}
+
+void TPlaceDimensionCommand::TextPlacementChosen(int index) {
+    FTextPlacement = static_cast<TTextPlacement>(std::clamp(index, 0, 1));
+    Application().CommandManager().CommandsSettings.AddVariable("ActiveDimTextPlacement",
+                                                                TVariant(static_cast<std::int64_t>(FTextPlacement)));
+    if (Dim_Element) Dim_Element->SetTextPlacement(FTextPlacement);
+}
+
+void TPlaceDimensionCommand::StylesWindowEdit() {
+    auto* w = DimensionStylesWindow(Application(), false);
+    if (!w || !w->Style()) return;
+    // The command's own copy takes the settings; the named style stays the window's.
+    TDimensionSettings s = w->Style()->Settings();
+    s.StyleName.clear();
+    FActiveStyle->SetSettings(s);
+    if (Dim_Element) Dim_Element->Rebuild(true, true);
+}
+
+void TPlaceDimensionCommand::StylesWindowRename() {
+    TStylesManager* sm = Application().AppStyles.StylesManager;
+    if (sm) FillStyleList(*FPanel->StyleCombo, sm->DimensionStyles);
+}
+
+void RegisterDimensionCommand(TCommandManager& cm) {
+    auto& loc = LocStrings();
+    auto cd = TCommandDef::CreateCommandDef(CommandClassOf<TPlaceDimensionCommand>(), "Place Dimension",
+                                            loc.L("Создание элементов"), loc.L("Создание размерного элемента"), true);
+    cd->CP = TPlaceDimensionCommand::Launch;
+    TParameterDef p;
+    p.Name = loc.L("Тип");
+    for (TDimensionType t : {dtAngular, dtAngleBetween, dtDiameter, dtLinearSegment, dtLinear, dtRadial}) {
+        p.Values.push_back(TextOf(t).word);
+        p.Descriptions.push_back(loc.L(TextOf(t).valueText));
+    }
+    cd->Parameters = {p};
+    cm.RegisterCommand(std::move(cd), true);
+    for (const char* v : {"ActiveDimAlignment", "ActiveDimTextPlacement"})
+        if (!cm.CommandsSettings.IsVarExists(v)) cm.CommandsSettings.AddVariable(v, TVariant(std::int64_t{0}));
+}
+
+}  // namespace cvp

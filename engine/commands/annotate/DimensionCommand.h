@@ -1,0 +1,85 @@
+#pragma once
+// "Place Dimension" (`TPlaceDimensionCommand`): dimensions of six kinds, chosen by the key-in's
+// parameter ("Linear", "Radial", "Diameter", "AngularFrom3Points", "AngleBetween", "Segment"):
+// between two points, by three points, between two picked segments, the radius or diameter of a
+// picked conic, the length of a picked segment. The panel chooses the style, how the axes are
+// aligned and whether the label is placed by hand; a preview follows the pointer; each dimension
+// is one undo step, and the next one of the same kind begins at once.
+#include "engine/commands/view/SelectionCommands.h"
+#include "engine/views/AppChildForm.h"
+
+#include <memory>
+
+class QComboBox;
+
+namespace cvp {
+
+class TCommandManager;
+class TDimensionStyle;
+class TPLDimension;
+class TPlaceDimensionCommand;
+
+class TPlaceDimensionPanel : public TAppChildForm {
+public:
+    explicit TPlaceDimensionPanel(TPlaceDimensionCommand& command);
+    QComboBox *StyleCombo, *AlignmentCombo, *TextPlacementCombo;
+};
+
+class TPlaceDimensionCommand final : public TPickElementCommand {
+public:
+    TPlaceDimensionCommand();
+    ~TPlaceDimensionCommand() override;
+
+    // The key-in "Place Dimension <kind>"; nothing without a kind or for an unknown word.
+    static void Launch(const TStringArray& pars, TCommandDef& cd);
+
+    void StyleChosen(int index);
+    void AlignmentChosen(int index);
+    void TextPlacementChosen(int index);
+
+    TDimensionType Kind() const { return FDimType; }
+    TPLDimension* Preview() const { return Dim_Element.get(); }
+    TPlaceDimensionPanel& Panel() const { return *FPanel; }
+    const TDimensionStyle& WorkingStyle() const { return *FActiveStyle; }
+
+private:
+    void Activate();
+    void Deactivate();
+    void MouseMove(IView* view, const TVector3D& P);
+    void DataPoint(IView* view, TVector3D& P, bool& Handled);
+    void Reset(bool& Handled);
+    void PickElement();
+    void ChangeCS();
+    void RefillStyles();
+    void StylesWindowEdit();
+    void StylesWindowRename();
+    void ShowPreview(std::unique_ptr<TPLDimension> preview);
+    void LabelClick(const TVector3D& P);
+    void PlaceDimension();
+    bool Begun() const;
+    bool CalloutLabel() const;
+    void Push(std::int32_t cursor);
+    void PopCursors();
+    void ViewAxes(IView* view);
+    void ModelAxes(IView* view);
+    TCADApplication& Application() const;
+
+    TPlaceDimensionPanel* FPanel = nullptr;
+    TDimensionType FDimType = dtLinear;
+    TTextPlacement FTextPlacement = tpAuto;
+    TDimensionAlignment FAlignment = daView;
+    std::int32_t startView = 0;
+    double Radius1 = 0, Radius2 = 0;
+    TVector3D FStartPoint, FEndPoint, FCenterPoint, FExtPoint, FTextOrigin, ept, Origin, t_v1, t_v2, FirstPickPoint;
+    TVector3F X_axe{1, 0, 0}, Y_axe{0, 1, 0}, Z_axe{0, 0, 1};
+    bool StartDPplaced = false, CenterDPplaced = false, EndDPplaced = false, ExtDPplaced = false, TextDPplaced = false,
+         is_finished = false, Elem1Picked = false, Elem2Picked = false;
+    std::unique_ptr<TPLDimension> Dim_Element;
+    std::shared_ptr<TDimensionStyle> FActiveStyle;  // the preview's private style
+    int FCursors = 0;
+};
+
+// "Place Dimension" with the variables "ActiveDimAlignment" and "ActiveDimTextPlacement".
+void RegisterDimensionCommand(TCommandManager& cm);
+
+}  // namespace cvp

@@ -1,0 +1,535 @@
+#include "engine/commands/annotate/FormTextEditor.h"
+
+#include "engine/annotation/CalloutStyle.h"
+#include "engine/annotation/DimensionStyle.h"
+#include "engine/annotation/PLCallOut.h"
+#include "engine/annotation/PLDimension.h"
+#include "engine/annotation/PLText.h"
+#include "engine/annotation/PLTextNode.h"
+#include "engine/annotation/StylesManager.h"
+#include "engine/app/application/uApplicationObjects.h"
+#include "engine/cells/PLTable.h"
+#include "engine/cells/PLTableCell.h"
+#include "engine/forms/styles/StyleControls.h"
+#include "infrastructure/uloc.h"
+
+#include <QButtonGroup>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QFontComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace cvp {
+
+namespace {
+
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+QString L(const char* s) { return Q(LocStrings().L(s)); }
+
+// The picture of an alignment: a 3 x 3 grid of dots with the aligned one drawn large.
+QPixmap AlignmentPicture(int alignment) {
+    QPixmap pm(18, 18);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setPen(Qt::NoPen);
+    const int column = alignment / 3, row = 2 - alignment % 3;  // 0 bottom .. 2 top
+    for (int c = 0; c < 3; ++c)
+        for (int r = 0; r < 3; ++r) {
+            const bool on = c == column && r == row;
+            p.setBrush(on ? QColor(200, 0, 0) : QColor(128, 128, 128));
+            const int size = on ? 6 : 2;
+            p.drawRect(3 + c * 6 - size / 2, 3 + r * 6 - size / 2, size, size);
+        }
+    return pm;
+}
+
+const char* const AlignmentHints[9] = {"слева внизу",     "слева по центру",  "слева вверху",
+                                       "внизу по центру", "центр центр",      "вверху по центру",
+                                       "справа внизу",    "справа по центру", "справа вверху"};
+
+QToolButton* ToolButton(QWidget* parent, const char* name, const QString& text, const char* hint, bool checkable) {
+    auto* b = new QToolButton(parent);
+    b->setObjectName(name);
+    b->setText(text);
+    b->setToolTip(L(hint));
+    b->setCheckable(checkable);
+    b->setAutoRaise(true);
+    return b;
+}
+
+std::string JoinCrLf(const QString& text) {
+    std::string s = text.toStdString(), out;
+    for (char c : s) {
+        if (c == '\n')
+            out += "\r\n";
+        else if (c != '\r')
+            out += c;
+    }
+    return out;
+}
+
+std::string StyleNameOf(const TPLText& t) { return t.TextStyle() ? t.TextStyle()->Name() : t.StyleName(); }
+
+}  // namespace
+
+TFormTextDialog::TFormTextDialog(QWidget* parentForm) : TAppChildForm(parentForm) {
+    setObjectName("FormTextDialog");
+    setWindowTitle(L("Редактор текста"));
+    resize(667, 494);
+    setMinimumSize(675, 80);
+    QFont arial("Arial");
+    setFont(arial);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto* bar = new QWidget(this);
+    bar->setFixedHeight(25);
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(2, 0, 2, 0);
+    row->setSpacing(2);
+    layout->addWidget(bar);
+
+    TxtStyle = new QLabel(L("Стиль"), bar);
+    cbxStyle = new QComboBox(bar);
+    cbxStyle->setObjectName("cbxStyle");
+    cbxStyle->setMinimumWidth(120);
+    btnTxtStyles = ToolButton(bar, "btnTxtStyles", "...", "Стили текста", false);
+    btnRemoveStyle = ToolButton(bar, "btnRemoveStyle", "<_>", "Убрать стиль", false);
+    cbxTextFont = new QFontComboBox(bar);
+    cbxTextFont->setObjectName("cbxTextFont");
+    cbxTextFont->setFontFilters(QFontComboBox::ScalableFonts);
+    cbxTextFont->setToolTip(L("Шрифт"));
+    seHeight = RealSpin(bar, 1e-05);
+    seHeight->setObjectName("seHeight");
+    seHeight->setToolTip(L("Высота символов"));
+    seHeight->setValue(16);
+    btnEqual = ToolButton(bar, "btnEqual", "=", "Приравнять", true);
+    btnEqual->setStyleSheet("QToolButton { color: red; font-weight: bold; }");
+    seWidth = RealSpin(bar, 1e-05);
+    seWidth->setObjectName("seWidth");
+    seWidth->setToolTip(L("Ширина символов"));
+    seWidth->setValue(14);
+    btnBold = ToolButton(bar, "btnBold", "B", "Полужирный", true);
+    btnItalic = ToolButton(bar, "btnItalic", "I", "Курсив", true);
+    btnUnderline = ToolButton(bar, "btnUnderline", "U", "Подчеркивание", true);
+    {
+        QFont f = btnBold->font();
+        f.setBold(true);
+        btnBold->setFont(f);
+        f = btnItalic->font();
+        f.setItalic(true);
+        btnItalic->setFont(f);
+        f = btnUnderline->font();
+        f.setUnderline(true);
+        btnUnderline->setFont(f);
+    }
+    icbJustification = ToolButton(bar, "icbJustification", "", "Выравнивание", false);
+    ccbTextColor = new TColorField(bar);
+    ccbTextColor->setObjectName("ccbTextColor");
+    ccbTextColor->setToolTip(L("Цвет"));
+    for (QWidget* w : std::initializer_list<QWidget*>{TxtStyle, cbxStyle, btnTxtStyles, btnRemoveStyle, cbxTextFont,
+                                                      seHeight, btnEqual, seWidth, btnBold, btnItalic, btnUnderline,
+                                                      icbJustification, ccbTextColor})
+        row->addWidget(w);
+    row->addStretch();
+
+    reTextEditor = new QPlainTextEdit(this);
+    reTextEditor->setObjectName("reTextEditor");
+    reTextEditor->setFont(arial);
+    reTextEditor->setLineWrapMode(QPlainTextEdit::NoWrap);
+    layout->addWidget(reTextEditor, 1);
+
+    // The alignment pad: one group of nine buttons, each with the alignment it sets as its id.
+    AlignmentPad = new QWidget(this, Qt::Popup);
+    AlignmentPad->setObjectName("AlignmentPad");
+    auto* grid = new QGridLayout(AlignmentPad);
+    grid->setContentsMargins(2, 2, 2, 2);
+    grid->setSpacing(1);
+    PadButtons = new QButtonGroup(AlignmentPad);
+    PadButtons->setExclusive(true);
+    for (int a = 0; a < 9; ++a) {
+        auto* b = new QToolButton(AlignmentPad);
+        b->setCheckable(true);
+        b->setIcon(AlignmentPicture(a));
+        b->setToolTip(L(AlignmentHints[a]));
+        PadButtons->addButton(b, a);
+        grid->addWidget(b, 2 - a % 3, a / 3);
+    }
+    ShowAlignment(0);
+
+    connect(cbxStyle, QOverload<int>::of(&QComboBox::activated), this, [this](int i) { StyleChosen(i); });
+    connect(btnTxtStyles, &QToolButton::clicked, this, [this] { Execute("Dialog TextStyles"); });
+    connect(btnRemoveStyle, &QToolButton::clicked, this, [this] { RemoveStyleClick(); });
+    connect(cbxTextFont, QOverload<int>::of(&QComboBox::activated), this,
+            [this](int) { FontChosen(cbxTextFont->currentText().toStdString()); });
+    connect(btnEqual, &QToolButton::toggled, this, [this](bool d) { EqualToggled(d); });
+    connect(btnBold, &QToolButton::clicked, this, [this] { BoldToggled(); });
+    connect(btnItalic, &QToolButton::clicked, this, [this] { ItalicToggled(); });
+    connect(btnUnderline, &QToolButton::clicked, this, [this] { UnderlineToggled(); });
+    connect(icbJustification, &QToolButton::clicked, this, [this] {
+        AlignmentPad->move(icbJustification->mapToGlobal(QPoint(0, icbJustification->height())));
+        AlignmentPad->show();
+    });
+    connect(PadButtons, &QButtonGroup::idClicked, this, [this](int id) { AlignmentChosen(id); });
+    ccbTextColor->Picked = [this](int index) { ColorPicked(index); };
+    LockChangeEvents(false);
+
+    Events.OnChangeTextStylesList = [this] { UpdateStylesList(); };
+    Events.OnChangeGraphicAttributes = [this] { UpdateColor(); };
+}
+
+TFormTextDialog::~TFormTextDialog() = default;
+
+TFormTextDialog* TFormTextDialog::Of(TCADApplication& app) {
+    return dynamic_cast<TFormTextDialog*>(app.GetDialogForm("TFormTextDialog", true));
+}
+
+TStylesManager* TFormTextDialog::Manager() const { return Styles ? Styles->StylesManager : nullptr; }
+
+std::shared_ptr<TTxtStyle> TFormTextDialog::ActiveStyle() const {
+    TStylesManager* sm = Manager();
+    if (!sm) return nullptr;
+    auto s = sm->TextStyles.ActiveStyle();
+    return s ? s : sm->TextStyles.GetStyle("");
+}
+
+void TFormTextDialog::LockChangeEvents(bool Lock) {
+    if (Lock == FLocked && Lock) return;
+    FLocked = Lock;
+    disconnect(seHeight, nullptr, this, nullptr);
+    disconnect(seWidth, nullptr, this, nullptr);
+    disconnect(reTextEditor, nullptr, this, nullptr);
+    if (Lock) return;
+    connect(seHeight, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this, [this](double) { HeightChanged(); });
+    connect(seWidth, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this, [this](double) { WidthChanged(); });
+    connect(reTextEditor, &QPlainTextEdit::textChanged, this, [this] { EditorChanged(); });
+}
+
+void TFormTextDialog::SetActiveStyle(const std::string& name) {
+    TStylesManager* sm = Manager();
+    if (!sm) return;
+    FListRefilled = false;
+    sm->TextStyles.SetActive(name, true);
+    // Without the application's change lists (no drawing wired yet) the window refills itself.
+    if (!FListRefilled) UpdateStylesList();
+}
+
+void TFormTextDialog::UpdateForm(TPLText* Text, bool EditMode) {
+    TStylesManager* sm = Manager();
+    if (!sm || !Text) return;
+    ccbTextColor->SetTable(&sm->ColorTable);
+    read_mode = true;
+    std::shared_ptr<TTxtStyle> style = sm->TextStyles.GetStyle(StyleNameOf(*Text));
+    if (!style) style = sm->TextStyles.GetStyle("");
+    if (style->Name().empty() && Text->TextStyle()) {
+        // The default style carries the text's private settings.
+        TFontSettings fs = Text->TextStyle()->Settings();
+        fs.StyleName.clear();
+        style->SetSettings(fs);
+    }
+    if (style->FixedColor() && GAttrs) {
+        GAttrs->TextColor = style->TextColor();
+        GAttrs->TextColorValue = sm->ColorOf(style->TextColor());
+    }
+    if (EditMode) {
+        te = nullptr;
+        LockChangeEvents(true);
+        SetEditorText(Text->GetText());
+        reTextEditor->selectAll();
+        LockChangeEvents(false);
+    } else {
+        te = Text;
+    }
+    ch_st_enabled = true;
+    if (TPLElement* owner = Text->Owner()) {
+        if (auto* d = dynamic_cast<TPLDimension*>(owner))
+            ch_st_enabled = !(d->Style() && !d->Style()->Settings().TextStyle.empty());
+        else if (auto* c = dynamic_cast<TPLCallOut*>(owner))
+            ch_st_enabled = !(c->Style() && !c->Style()->Settings().TextStyle.empty());
+        else if (auto* t = dynamic_cast<TPLTable*>(owner)) {
+            int r = 0, c = 0;
+            if (t->FindCell(Text, r, c))
+                if (TPLTableCell* cell = t->GetCell(r, c)) ch_st_enabled = cell->TextStyle().empty();
+        }
+    }
+    cbxStyle->setEnabled(ch_st_enabled);
+    SetActiveStyle(style->Name());
+    read_mode = false;
+}
+
+void TFormTextDialog::UpdateStylesList() {
+    FListRefilled = true;
+    TStylesManager* sm = Manager();
+    if (!sm) return;
+    ccbTextColor->SetTable(&sm->ColorTable);
+    const auto style = ActiveStyle();
+    cbxStyle->clear();
+    cbxStyle->addItem(L("<без стиля>"));
+    for (int i = 1; i < sm->TextStyles.Count(); ++i) cbxStyle->addItem(Q(sm->TextStyles.GetObjectName(i)));
+    const bool own = style->Name().empty();
+    cbxStyle->setCurrentIndex(own ? 0 : std::max(0, cbxStyle->findText(Q(style->Name()))));
+
+    LockChangeEvents(true);
+    const TFontSettings fs = style->Settings();
+    cbxTextFont->setCurrentFont(QFont(Q(fs.FontParams.lfFaceName)));
+    cbxTextFont->setEditText(Q(fs.FontParams.lfFaceName));
+    QFont ef = reTextEditor->font();
+    ef.setFamily(Q(fs.FontParams.lfFaceName));
+    ef.setBold(fs.FontParams.lfWeight == 700);
+    ef.setItalic(fs.FontParams.lfItalic == 1);
+    ef.setUnderline(fs.Underline);
+    reTextEditor->setFont(ef);
+    seHeight->setValue(fs.SymbolHeight);
+    seWidth->setValue(fs.SymbolWidth);
+    if (std::fabs(fs.SymbolWidth - fs.SymbolHeight) > 1e-7) {
+        const QSignalBlocker b(btnEqual);
+        btnEqual->setChecked(false);
+    }
+    btnBold->setChecked(fs.FontParams.lfWeight == 700);
+    btnItalic->setChecked(fs.FontParams.lfItalic == 1);
+    btnUnderline->setChecked(fs.Underline);
+    ShowAlignment(static_cast<int>(fs.Alignment));
+
+    btnRemoveStyle->setEnabled(ch_st_enabled && !own);
+    for (QWidget* w : std::initializer_list<QWidget*>{cbxTextFont, seHeight, seWidth, btnEqual, btnBold, btnItalic,
+                                                      btnUnderline, icbJustification, AlignmentPad})
+        w->setEnabled(own);
+    if (own) {
+        ccbTextColor->setEnabled(true);
+        for (QToolButton* b : {btnBold, btnItalic, btnUnderline}) b->setStyleSheet("");
+    } else {
+        // Disabled, the buttons show their state by colour.
+        for (QToolButton* b : {btnBold, btnItalic, btnUnderline})
+            b->setStyleSheet(b->isChecked() ? "QToolButton { background: #A0A0A4; color: #696969; }" : "");
+        ccbTextColor->setEnabled(ch_st_enabled && !style->FixedColor());
+    }
+    txt_color = style->FixedColor() ? style->TextColor() : (GAttrs ? GAttrs->TextColor : 0);
+    ShowColor();
+    LockChangeEvents(false);
+    if (!read_mode) ApplyToStyle();
+}
+
+void TFormTextDialog::ApplyToStyle() {
+    TStylesManager* sm = Manager();
+    if (!sm) return;
+    const auto style = ActiveStyle();
+    LockChangeEvents(true);
+    style->SetFontName(cbxTextFont->currentText().toStdString());
+    const float h = static_cast<float>(seHeight->value());
+    style->SetSymbolHeight(h);
+    style->SetSymbolWidth(btnEqual->isChecked() ? h : static_cast<float>(seWidth->value()));
+    style->SetWeight(btnBold->isChecked() ? 700 : 400);
+    style->SetItalic(btnItalic->isChecked() ? 1 : 0);
+    style->SetUnderline(btnUnderline->isChecked());
+    style->SetAlignment(static_cast<TAlignment>(FAlignment));
+    if (style->Name().empty()) style->SetTextColor(txt_color);
+    if (te) {
+        te->SetColor(txt_color);
+        if (te->TextStyle() && te->TextStyle() != style) {
+            TFontSettings fs = style->Settings();
+            te->TextStyle()->SetSettings(fs);
+        }
+        te->GenerateGraphics();
+    }
+    if (OnEdit) OnEdit(*style);
+    LockChangeEvents(false);
+}
+
+void TFormTextDialog::ApplyToElement(TPLText* Text) {
+    TStylesManager* sm = Manager();
+    if (!sm || !Text) return;
+    te = Text;
+    const auto style = ActiveStyle();
+    TPLElement* owner = Text->Owner();
+    if (!style->Name().empty()) {
+        Text->SetTextStyle(style);
+    } else {
+        if (!Text->TextStyle() || !Text->TextStyle()->Name().empty())
+            Text->SetTextStyle(style->CopyPartial(Text->GetText()));
+        ApplyToStyle();
+    }
+    const std::string content = EditorText();
+    if (!owner) {
+        Text->SetText(content);
+    } else if (owner->ElementType() == etTextNode) {
+        auto* node = static_cast<TPLTextNode*>(owner);
+        node->SetTextStyle(Text->TextStyle());
+        Text->SetText(content);
+    } else if (auto* d = dynamic_cast<TPLDimension*>(owner)) {
+        // The label's text style goes into the dimension's own copy of its style, so that other
+        // dimensions of a shared named style keep theirs.
+        if (d->Style() && d->Style()->Settings().TextStyle != StyleNameOf(*Text)) {
+            d->DetachStyle();
+            d->Style()->SetTextStyle(StyleNameOf(*Text));
+        }
+        d->SetLabelText(content);
+    } else if (auto* c = dynamic_cast<TPLCallOut*>(owner)) {
+        if (c->Style() && c->Style()->Settings().TextStyle != StyleNameOf(*Text)) {
+            c->DetachStyle();
+            c->Style()->SetTextStyle(StyleNameOf(*Text));
+        }
+        c->SetText(content);
+    } else if (auto* t = dynamic_cast<TPLTable*>(owner)) {
+        int r = 0, c = 0;
+        if (t->FindCell(Text, r, c)) t->SetCellValue(r, c, TVariant(content));
+    }
+    te = nullptr;
+}
+
+void TFormTextDialog::UpdateColor() {
+    const auto style = ActiveStyle();
+    if (!style || style->FixedColor()) return;
+    txt_color = GAttrs ? GAttrs->TextColor : 0;
+    ShowColor();
+}
+
+void TFormTextDialog::Release(const void* holder) {
+    if (holder != FHolder) return;
+    FHolder = nullptr;
+    OnEdit = nullptr;
+    On_Close = nullptr;
+    te = nullptr;
+    LockChangeEvents(true);
+    reTextEditor->clear();
+    LockChangeEvents(false);
+    AlignmentPad->hide();
+    hide();
+}
+
+void TFormTextDialog::StyleChosen(int index) {
+    TStylesManager* sm = Manager();
+    if (!sm) return;
+    SetActiveStyle(index <= 0 ? std::string() : cbxStyle->itemText(index).toStdString());
+    ApplyToStyle();
+}
+
+void TFormTextDialog::FontChosen(const std::string& face) {
+    if (reTextEditor->font().family().toStdString() != face) {
+        QFont f = reTextEditor->font();
+        f.setFamily(Q(face));
+        reTextEditor->setFont(f);
+    }
+    if (cbxTextFont->currentText().toStdString() != face) {
+        const QSignalBlocker b(cbxTextFont);
+        cbxTextFont->setCurrentFont(QFont(Q(face)));
+        cbxTextFont->setEditText(Q(face));
+    }
+    ApplyToStyle();
+}
+
+void TFormTextDialog::HeightChanged() {
+    if (btnEqual->isChecked()) {
+        LockChangeEvents(true);
+        seWidth->setValue(seHeight->value());
+    }
+    ApplyToStyle();
+}
+
+void TFormTextDialog::WidthChanged() {
+    if (btnEqual->isChecked()) {
+        LockChangeEvents(true);
+        seHeight->setValue(seWidth->value());
+    }
+    ApplyToStyle();
+}
+
+void TFormTextDialog::EqualToggled(bool down) {
+    if (!down) return;
+    LockChangeEvents(true);
+    seWidth->setValue(seHeight->value());
+    ApplyToStyle();
+}
+
+void TFormTextDialog::BoldToggled() {
+    QFont f = reTextEditor->font();
+    f.setBold(btnBold->isChecked());
+    reTextEditor->setFont(f);
+    ApplyToStyle();
+}
+
+void TFormTextDialog::ItalicToggled() {
+    QFont f = reTextEditor->font();
+    f.setItalic(btnItalic->isChecked());
+    reTextEditor->setFont(f);
+    ApplyToStyle();
+}
+
+void TFormTextDialog::UnderlineToggled() {
+    QFont f = reTextEditor->font();
+    f.setUnderline(btnUnderline->isChecked());
+    reTextEditor->setFont(f);
+    ApplyToStyle();
+}
+
+void TFormTextDialog::AlignmentChosen(int alignment) {
+    ShowAlignment(alignment);
+    AlignmentPad->hide();
+    ApplyToStyle();
+}
+
+void TFormTextDialog::RemoveStyleClick() {
+    TStylesManager* sm = Manager();
+    if (!sm) return;
+    const auto style = ActiveStyle();
+    TFontSettings fs = style->Settings();
+    fs.StyleName.clear();
+    sm->TextStyles.GetStyle("")->SetSettings(fs);
+    // The default style becomes the active one, so that what follows edits the text's own look.
+    SetActiveStyle("");
+}
+
+void TFormTextDialog::ColorPicked(int index) {
+    txt_color = static_cast<std::uint8_t>(index);
+    if (GAttrs) {
+        GAttrs->TextColor = txt_color;
+        if (TStylesManager* sm = Manager()) GAttrs->TextColorValue = sm->ColorOf(txt_color);
+    }
+    ccbTextColor->setToolTip(QString());
+    ShowColor();
+    ApplyToStyle();
+}
+
+void TFormTextDialog::EditorChanged() {
+    if (!te) return;
+    te->SetText(EditorText());
+    if (OnEdit) {
+        if (const auto style = ActiveStyle()) OnEdit(*style);
+    }
+}
+
+std::string TFormTextDialog::EditorText() const { return JoinCrLf(reTextEditor->toPlainText()); }
+
+void TFormTextDialog::SetEditorText(const std::string& text) {
+    std::string s;
+    for (char c : text)
+        if (c != '\r') s += c;
+    reTextEditor->setPlainText(Q(s));
+}
+
+void TFormTextDialog::ShowColor() {
+    if (TStylesManager* sm = Manager()) ccbTextColor->SetTable(&sm->ColorTable);
+    ccbTextColor->SetIndex(txt_color);
+}
+
+void TFormTextDialog::ShowAlignment(int alignment) {
+    FAlignment = std::clamp(alignment, 0, 8);
+    icbJustification->setIcon(AlignmentPicture(FAlignment));
+    if (QAbstractButton* b = PadButtons->button(FAlignment)) b->setChecked(true);
+}
+
+void TFormTextDialog::closeEvent(QCloseEvent* event) {
+    TAppChildForm::closeEvent(event);
+    if (On_Close) On_Close();
+}
+
+}  // namespace cvp

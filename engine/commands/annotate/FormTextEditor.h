@@ -1,0 +1,119 @@
+#pragma once
+// `TFormTextDialog`, the text editor ("Редактор текста"): the one tool window in which the user
+// types a text's lines and sets its look. It always edits the active style of the active
+// drawing's text styles: a named style, whose edits stay pending in it, or the unnamed default
+// style, which carries the settings of texts with a private style. The editor is plain text:
+// only its font face and bold, italic and underline follow the style.
+//
+// A command that uses it shows it, sets OnEdit and On_Close, and on its end calls Release(),
+// which clears both, empties the editor and hides the window. UI thread only.
+#include "engine/views/AppChildForm.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+class QButtonGroup;
+class QComboBox;
+class QDoubleSpinBox;
+class QFontComboBox;
+class QLabel;
+class QPlainTextEdit;
+class QToolButton;
+
+namespace cvp {
+
+class TColorField;
+class TCADApplication;
+class TPLText;
+class TStylesManager;
+class TTxtStyle;
+
+class TFormTextDialog : public TAppChildForm {
+public:
+    explicit TFormTextDialog(QWidget* parentForm = nullptr);
+    ~TFormTextDialog() override;
+
+    // The dialog through the application's lookup (made when needed); null when the program's
+    // tool windows are not Qt windows of this class.
+    static TFormTextDialog* Of(TCADApplication& app);
+
+    // Prepares the window for a text: with EditMode the text is edited off-line (it changes only
+    // through ApplyToElement), without it the text follows every change at once.
+    void UpdateForm(TPLText* Text, bool EditMode);
+    // Writes the editor's content and the active style into Text and the element owning it.
+    void ApplyToElement(TPLText* Text);
+    // Refills the style list and every control from the active style.
+    void UpdateStylesList();
+    // Writes the controls into the active style and into the live text.
+    void ApplyToStyle();
+    // The active graphic attributes changed.
+    void UpdateColor();
+    // The command whose hooks the window holds; Release by any other holder does nothing, so
+    // that a command ending after its successor took the window over leaves it alone.
+    void Hook(const void* holder) { FHolder = holder; }
+    // Clears the hooks, empties the editor and hides the window (a command ends).
+    void Release(const void* holder);
+
+    // The handlers of the controls.
+    void StyleChosen(int index);
+    void FontChosen(const std::string& face);
+    void HeightChanged();
+    void WidthChanged();
+    void EqualToggled(bool down);
+    void BoldToggled();
+    void ItalicToggled();
+    void UnderlineToggled();
+    void AlignmentChosen(int alignment);
+    void RemoveStyleClick();
+    void ColorPicked(int index);
+    void EditorChanged();
+
+    // The editor's lines joined by CR LF.
+    std::string EditorText() const;
+    void SetEditorText(const std::string& text);
+    int CurrentAlignment() const { return FAlignment; }
+    std::uint8_t TextColor() const { return txt_color; }
+    bool StyleChoiceEnabled() const { return ch_st_enabled; }
+    TPLText* LiveText() const { return te; }
+    // The live text again, after its owner made a new one (a callout's label).
+    void Retarget(TPLText* Text) { te = Text; }
+
+    std::function<void(TTxtStyle& style)> OnEdit;
+    std::function<void()> On_Close;
+
+    QLabel* TxtStyle;
+    QComboBox* cbxStyle;
+    QToolButton *btnTxtStyles, *btnRemoveStyle;
+    QFontComboBox* cbxTextFont;
+    QDoubleSpinBox *seHeight, *seWidth;
+    QToolButton *btnEqual, *btnBold, *btnItalic, *btnUnderline;
+    QToolButton* icbJustification;
+    QWidget* AlignmentPad;
+    QButtonGroup* PadButtons;
+    TColorField* ccbTextColor;
+    QPlainTextEdit* reTextEditor;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    TStylesManager* Manager() const;
+    std::shared_ptr<TTxtStyle> ActiveStyle() const;
+    void LockChangeEvents(bool Lock);
+    void ShowColor();
+    void ShowAlignment(int alignment);
+    void SetActiveStyle(const std::string& name);
+
+    TPLText* te = nullptr;  // not owned
+    const void* FHolder = nullptr;
+    bool read_mode = false;
+    bool ch_st_enabled = true;
+    bool FLocked = false;
+    bool FListRefilled = false;
+    std::uint8_t txt_color = 0;
+    int FAlignment = 0;
+};
+
+}  // namespace cvp

@@ -1,0 +1,404 @@
+// "Edit Text" and "Modify Text".
+#include "engine/annotation/PLText.h"
+#include "engine/annotation/PLTextNode.h"
+#include "engine/annotation/StylesManager.h"
+#include "engine/app/application/ElementsManager.h"
+#include "engine/app/application/uApplicationObjects.h"
+#include "engine/app/commands/CommandManager.h"
+#include "engine/app/commands/PLListener.h"
+#include "engine/app/document/PLFile.h"
+#include "engine/app/snapping/DrawAssistant.h"
+#include "engine/commands/annotate/CommandSupport.h"
+#include "engine/commands/annotate/FormTextEditor.h"
+#include "engine/commands/annotate/TextCommands.h"
+#include "engine/elements/PLHandle.h"
+#include "engine/forms/styles/FormTextStyles.h"
+#include "engine/foundation/MatrixArithmetic.h"
+#include "engine/foundation/VectorArithmetic.h"
+#include "engine/views/CalcEdit.h"
+
+#include <QDoubleSpinBox>
+#include <QLabel>
+#include <QLineEdit>
+
+#include <cmath>
+
+namespace cvp {
+
+namespace {
+
+constexpr std::int32_t DrawCursor = 7;
+constexpr std::int32_t ConfirmCursor = 6;
+
+TTextStylesForm* TextStylesWindow(TCADApplication& app, bool create) {
+    return dynamic_cast<TTextStylesForm*>(app.GetDialogForm("TTextStylesForm", create));
+}
+
+// The text of a picked or selected element: a text itself, or a node's label.
+TPLText* TextOf(TPLElement* e) {
+    if (auto* t = dynamic_cast<TPLText*>(e)) return t;
+    if (auto* n = dynamic_cast<TPLTextNode*>(e)) return &n->Text();
+    return nullptr;
+}
+
+// A width typed into a calculator edit: its absolute value, none for 0 or no number.
+bool TypedWidth(TCalcEdit& edit, double& w) {
+    bool ok = false;
+    const double v = std::fabs(edit.Edit()->text().replace(',', '.').toDouble(&ok));
+    if (!ok || v <= 1e-7) return false;
+    w = v;
+    edit.Edit()->setText(QString::number(v, 'f', 4));
+    return true;
+}
+
+}  // namespace
+
+// --- Edit Text ------------------------------------------------------------------------------------------
+
+TEditTextPanel::TEditTextPanel(TEditTextCommand& command) {
+    setObjectName("EditTextPanel");
+    setWindowTitle(Tr("Редактирование текста"));
+    pnlGeneral = new QWidget(this);
+    pnlGeneral->setObjectName("pnlGeneral");
+    pnlGeneral->setGeometry(0, 0, 190, 65);
+    auto label = [this](const char* text, int x, int y) {
+        auto* l = new QLabel(Tr(text), pnlGeneral);
+        l->setGeometry(x, y, 70, 13);
+    };
+    label("Угол", 44, 9);
+    label("Ширина", 30, 36);
+    ActiveAngleSE = new QDoubleSpinBox(pnlGeneral);
+    ActiveAngleSE->setObjectName("ActiveAngleSE");
+    ActiveAngleSE->setRange(-360, 360);
+    ActiveAngleSE->setSingleStep(15);
+    ActiveAngleSE->setAlignment(Qt::AlignRight);
+    ActiveAngleSE->setGeometry(74, 5, 110, 21);
+    TextWidthCE = new TCalcEdit(pnlGeneral);
+    TextWidthCE->setObjectName("TextWidthCE");
+    TextWidthCE->Edit()->setText("0.0000");
+    TextWidthCE->setGeometry(74, 32, 110, 21);
+    ShowGeneral(false);
+    connect(ActiveAngleSE, &QDoubleSpinBox::editingFinished, this,
+            [this, &command] { command.AngleChanged(ActiveAngleSE->value()); });
+    connect(TextWidthCE->Edit(), &QLineEdit::returnPressed, this, [&command] { command.WidthEntered(); });
+    connect(TextWidthCE->Edit(), &QLineEdit::editingFinished, this, [&command] { command.WidthEntered(); });
+    TextWidthCE->OnCloseUp = [&command] { command.WidthEntered(); };
+}
+
+void TEditTextPanel::ShowGeneral(bool on) {
+    pnlGeneral->setVisible(on);
+    setMinimumSize(200, on ? 65 : 5);
+    if (QWidget* host = parentWidget()) host->setMinimumHeight(on ? 65 : 5);
+}
+
+TEditTextCommand::TEditTextCommand() {
+    auto panel = std::make_unique<TEditTextPanel>(*this);
+    FPanel = panel.get();
+    SetUserForm(std::move(panel));
+    TPLEvents& ev = Events();
+    ev.OnActivateCommand = [this] { Activate(); };
+    ev.OnPickElement = [this] { PickElement(); };
+    ev.OnDataMBDown = [this](IView*, TShiftState, std::int32_t, std::int32_t, TVector3D&, bool& handled) {
+        DataPoint(handled);
+    };
+    ev.OnReset = [this](bool& handled) { Reset(handled); };
+    ev.OnChangeActiveFile = [this](bool&) {
+        FTextObj = nullptr;
+        preselected = selected = false;
+        PopCursors();
+        if (FDialog) FDialog->hide();
+        if (!PickMode()) StartTextPick();
+    };
+    ev.OnChangeGraphicAttributes = [this] {
+        if (FTextObj) FTextObj->SetGraphicAttributes(Application().GAttributes);
+    };
+}
+
+TEditTextCommand::~TEditTextCommand() {
+    TCADApplication& app = Application();
+    PopCursors();
+    if (FDialog) FDialog->Release(this);
+    if (auto* sw = TextStylesWindow(app, false)) sw->OnEdit = nullptr;
+    app.CommandManager().DrawAll();
+}
+
+TCADApplication& TEditTextCommand::Application() const { return App(); }
+
+void TEditTextCommand::PopCursors() {
+    for (; FCursors > 0; --FCursors) Application().CommandManager().PopCursor();
+}
+
+void TEditTextCommand::LaunchFromHandle(TCommandDef& cd, TPLHandle* handle, TSelectionMode, const TVector3D&) {
+    TCADApplication& app = *CADApplication();
+    TPLCommand* running = nullptr;
+    if (app.Listener().isCommandExist(cd.Name, running) || !handle) return;
+    TPLText* text = TextOf(handle->Element());
+    if (!text) return;
+    auto cmd = TPLCommand::CreateFromDef(cd, "");
+    auto* c = dynamic_cast<TEditTextCommand*>(cmd.get());
+    if (!c) return;
+    c->FTextObj = text;
+    app.Listener().AddCommand(std::move(cmd), &cd);
+}
+
+void TEditTextCommand::StartTextPick() {
+    stype = stSubElements;
+    FPickFilter = {etText, etTextNode};
+    StartPick(true, "", false);
+}
+
+void TEditTextCommand::Activate() {
+    TCADApplication& app = Application();
+    FDialog = TFormTextDialog::Of(app);
+    if (FDialog) {
+        FDialog->Hook(this);
+        FDialog->OnEdit = [this, &app](TTxtStyle&) {
+            if (auto* sw = TextStylesWindow(app, false); sw && sw->isVisible()) sw->UpdateForm();
+        };
+        FDialog->On_Close = [this] {
+            selected = false;
+            bool handled = false;
+            Reset(handled);
+        };
+    }
+    if (auto* sw = TextStylesWindow(app, false)) sw->OnEdit = [this](QObject*) { StylesWindowEdit(); };
+    selected = preselected = false;
+    if (FTextObj) {
+        preselected = true;
+        Prepare();
+        return;
+    }
+    TElementsManager& em = app.ElementsManager();
+    const TElementsArray sel = em.GetSelectedElements(-1, {}, false, false);
+    if (sel.size() == 1) {
+        TPLElement* e = sel.front();
+        if (!InActiveFile(app, *e)) {
+            em.ClearSelection(false);
+        } else if (TPLText* t = TextOf(e)) {
+            FTextObj = t;
+            Prepare();
+            selected = true;
+            return;
+        }
+    } else {
+        em.ClearSelection(false);
+    }
+    StartTextPick();
+}
+
+void TEditTextCommand::Prepare() {
+    const bool free = FTextObj->Owner() == nullptr;
+    FPanel->ShowGeneral(free);
+    if (free) FRotateAngle = FTextObj->Angle();
+    if (FDialog) {
+        FDialog->Show();
+        FDialog->UpdateForm(FTextObj, true);
+    }
+}
+
+void TEditTextCommand::PickElement() {
+    TCADApplication& app = Application();
+    TPLText* text = TextOf(PickedElement);
+    if (!text || !InActiveFile(app, *TopOwnerOf(text))) return;  // picking goes on
+    FTextObj = text;
+    app.CommandManager().CommandMessage("Подтвердить");
+    EndPick();
+    Prepare();
+    selected = true;
+    app.CommandManager().PushCursor(ConfirmCursor);
+    ++FCursors;
+    app.CommandManager().DrawAll();
+}
+
+void TEditTextCommand::DataPoint(bool& Handled) {
+    if (!selected && !preselected) return;
+    Handled = true;
+    TCADApplication& app = Application();
+    TPLFile* file = app.ActiveFile();
+    TPLElement* top = TopOwnerOf(FTextObj);
+    if (!file || !top) return;
+    TPLText* text = FTextObj;
+    ChangeElement(*file, "Редактирование текста", *top, otFullModElement, true, [&] {
+        if (FDialog) FDialog->ApplyToElement(text);
+        if (!text->Owner()) {
+            if (FTextWidth > 1e-7) text->SetTextWidth(FTextWidth);
+            text->SetAngle(FRotateAngle);
+        }
+    });
+    FTextObj = nullptr;
+    if (selected) file->ClearSelection();
+    app.CommandManager().DrawAll();
+    selected = false;
+    PopCursors();
+    if (FDialog) FDialog->hide();
+    if (preselected) {
+        app.Listener().RemoveCommand(CommandId());
+        return;
+    }
+    Activate();
+}
+
+void TEditTextCommand::Reset(bool& Handled) {
+    Handled = true;
+    if (selected) {
+        if (FDialog) FDialog->hide();
+        selected = false;
+        FTextObj = nullptr;
+        PopCursors();
+        StartTextPick();
+        return;
+    }
+    Application().Listener().RemoveCommand(CommandId());
+}
+
+void TEditTextCommand::AngleChanged(double degrees) {
+    FRotateAngle = degrees;
+    Application().CommandManager().CommandsSettings.AddVariable("ActiveAngle", TVariant(degrees));
+}
+
+void TEditTextCommand::WidthEntered() {
+    double w = 0;
+    if (!TypedWidth(*FPanel->TextWidthCE, w)) return;
+    FTextWidth = w;
+    if (FTextObj) FTextObj->SetTextWidth(w);
+}
+
+void TEditTextCommand::StylesWindowEdit() {
+    TStylesManager* sm = Application().AppStyles.StylesManager;
+    auto* sw = TextStylesWindow(Application(), false);
+    if (!FTextObj || !sm || !sw) return;
+    const auto active = sm->TextStyles.ActiveStyle();
+    if (!active || sw->SelectedStyle() != active || !active->Name().empty()) return;
+    if (FTextObj->TextStyle()) FTextObj->TextStyle()->SetSettings(active->Settings());
+    FTextObj->GenerateGraphics();
+    if (FDialog) FDialog->UpdateForm(FTextObj, false);
+}
+
+// --- Modify Text ------------------------------------------------------------------------------------------
+
+TModifyTextCommand::TModifyTextCommand() {
+    TPLEvents& ev = Events();
+    ev.OnActivateCommand = [this] { Activate(); };
+    ev.OnPickElement = [this] { PickElement(); };
+    ev.OnMouse_Move = [this](IView*, TShiftState, std::int32_t, std::int32_t, TVector3D& pt, bool&) { MouseMove(pt); };
+    ev.OnDataMBDown = [this](IView*, TShiftState, std::int32_t, std::int32_t, TVector3D& pt, bool& handled) {
+        DataPoint(pt, handled);
+    };
+    ev.OnReset = [this](bool& handled) {
+        handled = true;
+        Abandon();
+        Application().Listener().RemoveCommand(CommandId());
+    };
+    ev.OnChangeActiveFile = [this](bool&) {
+        Abandon();
+        if (!PickMode()) StartTextPick();
+    };
+}
+
+TModifyTextCommand::~TModifyTextCommand() {
+    // The listener may be gone already (the program ends): only what the command holds.
+    if (DynamicTE) Application().CommandManager().ClearDList();
+    for (; FCursors > 0; --FCursors) Application().CommandManager().PopCursor();
+}
+
+TCADApplication& TModifyTextCommand::Application() const { return App(); }
+
+void TModifyTextCommand::StartTextPick() {
+    stype = stAll;
+    FPickFilter = {etText};
+    StartPick(false, "", false);
+}
+
+void TModifyTextCommand::Activate() {
+    if (!OriginalTE && !PickMode()) StartTextPick();
+}
+
+void TModifyTextCommand::PickElement() {
+    TCADApplication& app = Application();
+    auto* text = dynamic_cast<TPLText*>(PickedElement);
+    if (!text || !InActiveFile(app, *text)) return;
+    // Picked nearer the width grip than the insertion point, the width follows the cursor.
+    std::vector<std::unique_ptr<TPLHandle>> grips;
+    text->GetHandles(grips);
+    TVector3D widthGrip = text->Origin();
+    for (const auto& g : grips)
+        if (g->HandleType() == htVertex) {
+            widthGrip = g->Origin();
+            break;
+        }
+    const TVector3D at = PickPoint;
+    EndPick();
+    OriginalTE = text;
+    TVector3F ax, ay, az;
+    MatGetAxes3F(text->ModMatrix(), ax, ay, az);
+    sx = Vec3DNormalize(Vector3FTo3D(ax));
+    sy = Vec3DNormalize(Vector3FTo3D(ay));
+    FResizeMode = Vec3DDistance(at, widthGrip) < Vec3DDistance(at, text->Origin());
+    FMoveMode = !FResizeMode;
+    pt1 = FMoveMode ? at : text->Origin();
+
+    TCommandManager& cm = app.CommandManager();
+    auto copy = text->CopyElement();
+    DynamicTE.reset(static_cast<TPLText*>(copy.release()));
+    cm.PushCursor(DrawCursor);
+    ++FCursors;
+    cm.AddDynamicElement(DynamicTE.get(), true);
+    cm.Origin = {};
+    cm.ModMatrix = IdentityMatrix;
+    if (auto* da = dynamic_cast<TDrawAssistant*>(app.DrawAssistant())) {
+        da->SetOrigin(pt1);
+        da->Orient(sx, sy);
+        if (FResizeMode) da->FixCS(true);
+        da->Start();
+    }
+    cm.DynamicPlace = FMoveMode;
+    app.Listener().DynamicDraw = true;
+}
+
+void TModifyTextCommand::MouseMove(const TVector3D& p) {
+    if (!DynamicTE) return;
+    const TVector3D d = Vector3DFromTo(pt1, p);
+    if (FMoveMode)
+        Application().CommandManager().Origin = d;
+    else if (FResizeMode)
+        DynamicTE->SetTextWidth(Vec3DDot(d, sx));
+}
+
+void TModifyTextCommand::DataPoint(const TVector3D& p, bool& Handled) {
+    if (!OriginalTE) return;
+    Handled = true;
+    TCADApplication& app = Application();
+    TPLFile* file = app.ActiveFile();
+    const TVector3D d = Vector3DFromTo(pt1, p);
+    if (file && Vec3DLength(d) > 1e-7) {
+        TPLText* text = OriginalTE;
+        const bool move = FMoveMode;
+        const double w = Vec3DDot(d, sx);
+        ChangeElement(*file, "Изменение текстового элемента", *text, otFullModElement, false, [&] {
+            if (move)
+                text->Translate(d, false);
+            else
+                text->SetTextWidth(w);
+        });
+    }
+    Abandon();
+    app.Listener().RemoveCommand(CommandId());
+}
+
+void TModifyTextCommand::Abandon() {
+    TCADApplication& app = Application();
+    TCommandManager& cm = app.CommandManager();
+    if (DynamicTE) {
+        cm.ClearDList();
+        DynamicTE.reset();
+        cm.DynamicPlace = false;
+        cm.Origin = {};
+        app.Listener().DynamicDraw = false;
+        if (auto* da = dynamic_cast<TDrawAssistant*>(app.DrawAssistant())) da->FixCS(false);
+    }
+    for (; FCursors > 0; --FCursors) cm.PopCursor();
+    OriginalTE = nullptr;
+    FMoveMode = FResizeMode = false;
+}
+
+}  // namespace cvp

@@ -1,0 +1,331 @@
+// "Place TextNode" and "Edit TextNodeNumber".
+#include "engine/annotation/PLTextNode.h"
+#include "engine/annotation/StylesManager.h"
+#include "engine/app/application/uApplicationObjects.h"
+#include "engine/app/commands/CommandManager.h"
+#include "engine/app/commands/PLListener.h"
+#include "engine/app/document/PLFile.h"
+#include "engine/app/snapping/DrawAssistant.h"
+#include "engine/commands/annotate/CommandSupport.h"
+#include "engine/commands/annotate/TextCommands.h"
+#include "engine/elements/PLHandle.h"
+#include "engine/forms/styles/FormTextStyles.h"
+#include "infrastructure/uloc.h"
+
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QSpinBox>
+
+namespace cvp {
+
+namespace {
+
+constexpr std::int32_t DrawCursor = 7;
+constexpr std::int32_t ConfirmCursor = 6;
+
+QLabel* Label(QWidget* parent, const char* text, int x, int y, int w) {
+    auto* l = new QLabel(Tr(text), parent);
+    l->setGeometry(x, y, w, 13);
+    return l;
+}
+
+QDoubleSpinBox* AngleEdit(QWidget* parent, int x, int y) {
+    auto* e = new QDoubleSpinBox(parent);
+    e->setObjectName("ActiveAngleSE");
+    e->setRange(-360, 360);
+    e->setSingleStep(15);
+    e->setAlignment(Qt::AlignRight);
+    e->setGeometry(x, y, 110, 21);
+    return e;
+}
+
+TTextStylesForm* TextStylesWindow(TCADApplication& app, bool create) {
+    return dynamic_cast<TTextStylesForm*>(app.GetDialogForm("TTextStylesForm", create));
+}
+
+}  // namespace
+
+// --- Place TextNode -----------------------------------------------------------------------------------
+
+TPlaceTextNodePanel::TPlaceTextNodePanel(TPlaceTextNodeCommand& command) {
+    setObjectName("PlaceTextNodePanel");
+    setWindowTitle(Tr("Установка текстового узла"));
+    setMinimumSize(200, 55);
+    resize(200, 55);
+    Label(this, "Стиль", 9, 9, 30);
+    Label(this, "Угол", 12, 34, 70);
+    StyleCombo = new QComboBox(this);
+    StyleCombo->setObjectName("StyleCombo");
+    StyleCombo->setGeometry(47, 5, 130, 21);
+    StylesBtn = new QPushButton("...", this);
+    StylesBtn->setObjectName("StylesBtn");
+    StylesBtn->setGeometry(175, 5, 21, 21);
+    QFont f = StylesBtn->font();
+    f.setBold(true);
+    StylesBtn->setFont(f);
+    ActiveAngleSE = AngleEdit(this, 67, 30);
+    connect(StyleCombo, QOverload<int>::of(&QComboBox::activated), this, [&command](int i) { command.StyleChosen(i); });
+    connect(StylesBtn, &QPushButton::clicked, this, [this] { Execute("Dialog TextStyles"); });
+    connect(ActiveAngleSE, &QDoubleSpinBox::editingFinished, this,
+            [this, &command] { command.AngleChanged(ActiveAngleSE->value()); });
+}
+
+TPlaceTextNodeCommand::TPlaceTextNodeCommand() {
+    TCADApplication& app = Application();
+    FActiveStyle = std::make_shared<TTxtStyle>();
+    FRotateAngle = CommandVariable(app.CommandManager(), "ActiveAngle", 0);
+    auto panel = std::make_unique<TPlaceTextNodePanel>(*this);
+    FPanel = panel.get();
+    FPanel->ActiveAngleSE->setValue(FRotateAngle);
+    FPanel->OnExecute = [&app](const std::string& k) { app.CommandManager().Execute(k); };
+    SetUserForm(std::move(panel));
+
+    TPLEvents& ev = Events();
+    ev.OnActivateCommand = [this] {
+        TCADApplication& a = Application();
+        RefillStyles();
+        if (auto* sw = TextStylesWindow(a, false)) sw->OnEdit = [this](QObject*) { StylesWindowEdit(); };
+        if (FCursors == 0) {
+            a.CommandManager().PushCursor(DrawCursor);
+            ++FCursors;
+        }
+        a.CommandManager().CommandMessage("Укажите точку вставки");
+        a.CommandManager().DynamicPlace = true;
+    };
+    ev.OnChangeTextStylesList = [this] { RefillStyles(); };
+    ev.OnChangeActiveFile = [this](bool&) {
+        if (TStylesManager* sm = Application().AppStyles.StylesManager)
+            if (auto s = sm->TextStyles.ActiveStyle()) FActiveStyle->SetSettings(s->Settings());
+    };
+    ev.OnDataMBDown = [this](IView*, TShiftState, std::int32_t, std::int32_t, TVector3D& pt, bool& handled) {
+        DataPoint(pt, handled);
+    };
+    ev.OnReset = [this](bool& handled) {
+        handled = true;
+        Application().Listener().RemoveCommand(CommandId());
+    };
+}
+
+TPlaceTextNodeCommand::~TPlaceTextNodeCommand() {
+    TCADApplication& app = Application();
+    for (; FCursors > 0; --FCursors) app.CommandManager().PopCursor();
+    app.CommandManager().DynamicPlace = false;
+    if (auto* sw = TextStylesWindow(app, false)) sw->OnEdit = nullptr;
+}
+
+TCADApplication& TPlaceTextNodeCommand::Application() const { return *CADApplication(); }
+
+void TPlaceTextNodeCommand::RefillStyles() {
+    TStylesManager* sm = Application().AppStyles.StylesManager;
+    if (!sm) return;
+    FillStyleList(*FPanel->StyleCombo, sm->TextStyles);
+    auto active = sm->TextStyles.ActiveStyle();
+    if (!active) active = sm->TextStyles.GetStyle("");
+    FActiveStyle->SetSettings(active->Settings());
+}
+
+void TPlaceTextNodeCommand::StyleChosen(int index) {
+    TCADApplication& app = Application();
+    TStylesManager* sm = app.AppStyles.StylesManager;
+    if (!sm) return;
+    // "<без стиля>" makes the default style active, as in the text editor.
+    sm->TextStyles.SetActive(StyleOfEntry(*FPanel->StyleCombo, index), false);
+    auto active = sm->TextStyles.ActiveStyle();
+    if (!active) active = sm->TextStyles.GetStyle("");
+    FActiveStyle->SetSettings(active->Settings());
+    if (auto* sw = TextStylesWindow(app, false); sw && sw->isVisible()) {
+        auto hook = std::move(sw->OnEdit);
+        sw->OnEdit = nullptr;
+        sw->ChangeStyle();
+        sw->OnEdit = std::move(hook);
+    }
+}
+
+void TPlaceTextNodeCommand::StylesWindowEdit() {
+    TStylesManager* sm = Application().AppStyles.StylesManager;
+    auto* sw = TextStylesWindow(Application(), false);
+    if (!sm || !sw || !FActiveStyle->Name().empty()) return;
+    const auto active = sm->TextStyles.ActiveStyle();
+    if (active && sw->SelectedStyle() == active) FActiveStyle->SetSettings(active->Settings());
+}
+
+void TPlaceTextNodeCommand::AngleChanged(double degrees) {
+    FRotateAngle = degrees;
+    Application().CommandManager().CommandsSettings.AddVariable("ActiveAngle", TVariant(degrees));
+}
+
+void TPlaceTextNodeCommand::DataPoint(const TVector3D& pt, bool& Handled) {
+    Handled = true;
+    TCADApplication& app = Application();
+    TPLFile* file = app.ActiveFile();
+    TStylesManager* sm = app.AppStyles.StylesManager;
+    if (!file || !sm) return;
+    std::shared_ptr<TTxtStyle> style;
+    if (!FActiveStyle->Name().empty()) {
+        // The drawing keeps the style; a different one of that name is replaced only when the
+        // user agrees.
+        if (!sm->TextStyles.Add(*FActiveStyle, aaQuery, nullptr, true)) return;
+        style = sm->TextStyles.GetStyle(FActiveStyle->Name());
+    } else {
+        style = FActiveStyle->CopyStyle();
+    }
+    auto node = std::make_unique<TPLTextNode>(0, "", pt, style);
+    node->SetGraphicAttributes(app.GAttributes);
+    if (auto* da = dynamic_cast<TDrawAssistant*>(app.DrawAssistant())) node->SetMatrix(da->RotMat());
+    node->SetAngle(FRotateAngle);
+    RegisterNewElement(*file, "Создание текстового узла", std::move(node));
+    app.CommandManager().DrawAll();
+}
+
+// --- Edit TextNodeNumber ------------------------------------------------------------------------------
+
+TEditTextNodeNumberPanel::TEditTextNodeNumberPanel(TEditTextNodeNumberCommand& command) {
+    setObjectName("EditTextNodeNumberPanel");
+    setWindowTitle(Tr("Изменение номера узла"));
+    setMinimumSize(255, 30);
+    resize(255, 30);
+    Label(this, "Номер узла", 10, 9, 60);
+    ActiveNumberSE = new QSpinBox(this);
+    ActiveNumberSE->setObjectName("ActiveNumberSE");
+    ActiveNumberSE->setRange(1, 1000000000);
+    ActiveNumberSE->setValue(1);
+    ActiveNumberSE->setAlignment(Qt::AlignRight);
+    ActiveNumberSE->setGeometry(77, 5, 100, 21);
+    StylesBtn = new QPushButton(Tr("применить"), this);
+    StylesBtn->setObjectName("StylesBtn");
+    StylesBtn->setGeometry(175, 6, 80, 19);
+    QFont f = StylesBtn->font();
+    f.setBold(true);
+    StylesBtn->setFont(f);
+    StylesBtn->setEnabled(false);
+    connect(ActiveNumberSE, QOverload<int>::of(&QSpinBox::valueChanged), this,
+            [&command](int n) { command.NumberEntered(n); });
+    connect(StylesBtn, &QPushButton::clicked, this, [&command] { command.ApplyClick(); });
+}
+
+TEditTextNodeNumberCommand::TEditTextNodeNumberCommand() {
+    auto panel = std::make_unique<TEditTextNodeNumberPanel>(*this);
+    FPanel = panel.get();
+    SetUserForm(std::move(panel));
+    TPLEvents& ev = Events();
+    ev.OnActivateCommand = [this] { Activate(); };
+    ev.OnPickElement = [this] { PickElement(); };
+    ev.OnReset = [this](bool& handled) { Reset(handled); };
+    ev.OnChangeActiveFile = [this](bool&) {
+        Accepted = Selected = false;
+        FTextNodeObj = nullptr;
+        FGiven = nullptr;
+        HandleMode = false;
+        PopCursors();
+        Activate();
+    };
+}
+
+TEditTextNodeNumberCommand::~TEditTextNodeNumberCommand() { PopCursors(); }
+
+TCADApplication& TEditTextNodeNumberCommand::Application() const { return App(); }
+
+void TEditTextNodeNumberCommand::PopCursors() {
+    for (; FCursors > 0; --FCursors) Application().CommandManager().PopCursor();
+}
+
+void TEditTextNodeNumberCommand::LaunchFromHandle(TCommandDef& cd, TPLHandle* handle, TSelectionMode,
+                                                  const TVector3D&) {
+    TCADApplication& app = *CADApplication();
+    TPLCommand* running = nullptr;
+    if (app.Listener().isCommandExist(cd.Name, running)) return;
+    auto cmd = TPLCommand::CreateFromDef(cd, "");
+    auto* c = dynamic_cast<TEditTextNodeNumberCommand*>(cmd.get());
+    if (!c || !handle) return;
+    c->FGiven = handle->Element();
+    c->HandleMode = true;
+    app.ClearHandles();
+    app.Listener().AddCommand(std::move(cmd), &cd);
+}
+
+void TEditTextNodeNumberCommand::StartNodePick() {
+    FPickFilter = {etTextNode};
+    StartPick(true, "", false);
+}
+
+void TEditTextNodeNumberCommand::Activate() {
+    if (FGiven) {
+        PickedElement = FGiven;
+        PickElement();
+        return;
+    }
+    if (!PickMode() && !Selected) StartNodePick();
+}
+
+void TEditTextNodeNumberCommand::PickElement() {
+    TCADApplication& app = Application();
+    auto* node = dynamic_cast<TPLTextNode*>(TopOwnerOf(PickedElement));
+    if (!node) return;
+    if (!InActiveFile(app, *node)) {
+        // Picking goes on.
+        if (!PickMode()) StartNodePick();
+        return;
+    }
+    FTextNodeObj = node;
+    app.CommandManager().CommandMessage("Подтвердить");
+    {
+        const QSignalBlocker b(FPanel->ActiveNumberSE);
+        FPanel->ActiveNumberSE->setValue(node->Number());
+    }
+    Selected = true;
+    NumberEntered(node->Number());
+    if (!HandleMode && PickMode()) EndPick();
+    app.CommandManager().PushCursor(ConfirmCursor);
+    ++FCursors;
+    app.CommandManager().DrawAll();
+}
+
+void TEditTextNodeNumberCommand::NumberEntered(int n) {
+    TPLFile* file = Application().ActiveFile();
+    if (!file || file->CheckTxtNodeNumber(n)) {
+        Accepted = false;
+        FPanel->StylesBtn->setEnabled(false);
+        return;
+    }
+    Accepted = true;
+    FPanel->StylesBtn->setEnabled(Selected);
+    FCurrentNumber = n;
+}
+
+void TEditTextNodeNumberCommand::ApplyClick() {
+    TCADApplication& app = Application();
+    TPLFile* file = app.ActiveFile();
+    if (!file || !FTextNodeObj || !Accepted || !Selected) return;
+    HLElements.Clear(false);
+    HLGeometries.clear();
+    TPLTextNode* node = FTextNodeObj;
+    ChangeElement(*file, "Редактирование номера текстового узла", *node, otModElement, false, [&] {
+        node->SetNodeNumber(FCurrentNumber);
+        file->SetTxtNodeCounter(FCurrentNumber);
+    });
+    file->ClearSelection();
+    app.CommandManager().DrawAll();
+    Accepted = false;
+    FPanel->StylesBtn->setEnabled(false);
+    if (HandleMode) return;
+    Selected = false;
+    FTextNodeObj = nullptr;
+    PopCursors();
+    StartNodePick();
+}
+
+void TEditTextNodeNumberCommand::Reset(bool& Handled) {
+    Handled = true;
+    if (!HandleMode && Selected) {
+        Selected = false;
+        FTextNodeObj = nullptr;
+        PopCursors();
+        StartNodePick();
+        return;
+    }
+    Application().Listener().RemoveCommand(CommandId());
+}
+
+}  // namespace cvp

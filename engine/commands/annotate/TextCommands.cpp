@@ -1,0 +1,425 @@
+#include "engine/commands/annotate/TextCommands.h"
+
+#include "engine/annotation/PLText.h"
+#include "engine/annotation/StylesManager.h"
+#include "engine/app/application/uApplicationObjects.h"
+#include "engine/app/commands/CommandManager.h"
+#include "engine/app/commands/PLListener.h"
+#include "engine/app/document/PLFile.h"
+#include "engine/app/snapping/DrawAssistant.h"
+#include "engine/app/snapping/SnapView.h"
+#include "engine/commands/annotate/CommandSupport.h"
+#include "engine/commands/annotate/FormTextEditor.h"
+#include "engine/forms/styles/FormTextStyles.h"
+#include "engine/foundation/MatrixArithmetic.h"
+#include "engine/foundation/VectorArithmetic.h"
+#include "engine/geometry/IntersectMath.h"
+#include "engine/geometry/PG_ConicCurve.h"
+#include "engine/geometry/PG_Line.h"
+#include "engine/geometry/PG_Polyline.h"
+#include "engine/views/CalcEdit.h"
+#include "infrastructure/uloc.h"
+
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QLabel>
+#include <QLineEdit>
+
+#include <cmath>
+
+namespace cvp {
+
+namespace {
+
+constexpr std::int32_t DrawCursor = 7;
+constexpr std::int32_t ConfirmCursor = 6;
+const char* const PlaceTextPrompt = "Введите текст для установки";
+const char* const PlaceTextOperation = "Создание текстового элемента";
+
+TElementTypeSet LinearKinds() {
+    return {etLine, etLineString, etShape, etCurve, etBSpline, etComplexChain, etComplexShape};
+}
+
+// A - B.
+TVector3D Vec3DSub(const TVector3D& A, const TVector3D& B) { return Vector3DFromTo(B, A); }
+
+}  // namespace
+
+TPlaceTextPanel::TPlaceTextPanel(TPlaceTextCommand& command) {
+    setObjectName("PlaceTextPanel");
+    setWindowTitle(Tr("Установка текста"));
+    setMinimumSize(200, 85);
+    resize(200, 85);
+    auto label = [this](const char* text, int x, int y) {
+        auto* l = new QLabel(Tr(text), this);
+        l->setGeometry(x, y, 70, 13);
+    };
+    label("Размещение", 8, 9);
+    label("Угол", 44, 36);
+    label("Ширина", 30, 63);
+    TextPlacementCombo = new QComboBox(this);
+    TextPlacementCombo->setObjectName("TextPlacementCombo");
+    for (const char* e : {"точка вставки", "над элементом", "под элементом", "по элементу"})
+        TextPlacementCombo->addItem(Tr(e));
+    TextPlacementCombo->setGeometry(74, 5, 110, 21);
+    ActiveAngleSE = new QDoubleSpinBox(this);
+    ActiveAngleSE->setObjectName("ActiveAngleSE");
+    ActiveAngleSE->setRange(-360, 360);
+    ActiveAngleSE->setSingleStep(15);
+    ActiveAngleSE->setAlignment(Qt::AlignRight);
+    ActiveAngleSE->setGeometry(74, 32, 110, 21);
+    TextWidthCE = new TCalcEdit(this);
+    TextWidthCE->setObjectName("TextWidthCE");
+    TextWidthCE->Edit()->setText("0.0000");
+    TextWidthCE->setGeometry(74, 59, 110, 21);
+
+    connect(TextPlacementCombo, QOverload<int>::of(&QComboBox::activated), this,
+            [&command](int i) { command.PlacementChosen(i); });
+    connect(ActiveAngleSE, &QDoubleSpinBox::editingFinished, this,
+            [this, &command] { command.AngleChanged(ActiveAngleSE->value()); });
+    connect(TextWidthCE->Edit(), &QLineEdit::returnPressed, this, [&command] { command.WidthEntered(); });
+    connect(TextWidthCE->Edit(), &QLineEdit::editingFinished, this, [&command] { command.WidthEntered(); });
+    TextWidthCE->OnCloseUp = [&command] { command.WidthEntered(); };
+}
+
+TPlaceTextCommand::TPlaceTextCommand() {
+    TCADApplication& app = Application();
+    TCommandManager& cm = app.CommandManager();
+    FActiveStyle = std::make_shared<TTxtStyle>();
+    FPlacement = static_cast<TTxtPlacement>(
+        std::clamp<int>(static_cast<int>(CommandVariable(cm, "ActiveTextPlacement", 0)), tpOrigin, tpOnElement));
+    FRotateAngle = CommandVariable(cm, "ActiveAngle", 0);
+
+    auto panel = std::make_unique<TPlaceTextPanel>(*this);
+    FPanel = panel.get();
+    FPanel->TextPlacementCombo->setCurrentIndex(FPlacement);
+    FPanel->ActiveAngleSE->setValue(FRotateAngle);
+    FPanel->ActiveAngleSE->setEnabled(FPlacement == tpOrigin);
+    SetUserForm(std::move(panel));
+
+    FTextObj =
+        TPLText::Create2("", FActiveStyle, {0, 0, 0}, {0, 0, 1}, {1, 0, 0}, FPlacement == tpOrigin ? FRotateAngle : 0);
+    if (app.AppStyles.StylesManager) FTextObj->SetStyles(app.AppStyles.StylesManager);
+    FTextObj->SetGraphicAttributes(app.GAttributes);
+    FTextObj->SetColor(app.GAttributes.TextColor);
+
+    TPLEvents& ev = Events();
+    ev.OnActivateCommand = [this] { Activate(); };
+    ev.OnDeactivateCommand = [this] { Application().Listener().DynamicDraw = false; };
+    ev.OnMouse_Move = [this](IView* v, TShiftState, std::int32_t, std::int32_t, TVector3D& pt, bool&) {
+        MouseMove(v, pt);
+    };
+    ev.OnDataMBDown = [this](IView*, TShiftState, std::int32_t, std::int32_t, TVector3D& pt, bool& handled) {
+        DataPoint(pt, handled);
+    };
+    ev.OnReset = [this](bool& handled) {
+        handled = true;
+        End();
+    };
+    ev.OnPickElement = [this] { PickElement(); };
+    ev.OnChangeGraphicAttributes = [this] { FTextObj->SetGraphicAttributes(Application().GAttributes); };
+    ev.OnChangeActiveFile = [this](bool&) { FTextObj->GenerateGraphics(); };
+    ev.OnChangeCS = [this] {
+        if (FPlacement != tpOrigin) return;
+        if (auto* da = dynamic_cast<TDrawAssistant*>(Application().DrawAssistant())) FTextObj->SetMatrix(da->RotMat());
+    };
+    ev.OnPaint = [this](IView* v, bool&) {
+        if (FPlacement == tpOrigin || PickMode() || !v) return;
+        FTextObj->Draw(Application().RenderSettings, v->ViewOptions(), false, false);
+    };
+}
+
+TPlaceTextCommand::~TPlaceTextCommand() {
+    TCADApplication& app = Application();
+    TCommandManager& cm = app.CommandManager();
+    cm.ClearDList();
+    for (; FCursors > 0; --FCursors) cm.PopCursor();
+    if (FDialog) FDialog->Release(this);
+    if (auto* sw = dynamic_cast<TTextStylesForm*>(app.GetDialogForm("TTextStylesForm", false))) sw->OnEdit = nullptr;
+    cm.DynamicPlace = false;
+    cm.Origin = {};
+}
+
+TCADApplication& TPlaceTextCommand::Application() const { return App(); }
+
+void TPlaceTextCommand::Activate() {
+    TCADApplication& app = Application();
+    FDialog = TFormTextDialog::Of(app);
+    if (FDialog) {
+        FDialog->Hook(this);
+        FDialog->OnEdit = [this](TTxtStyle&) { DialogEdit(); };
+        FDialog->On_Close = [this] { End(); };
+        FDialog->Show();
+        FDialog->UpdateForm(FTextObj.get(), false);
+    }
+    if (auto* sw = dynamic_cast<TTextStylesForm*>(app.GetDialogForm("TTextStylesForm", false)))
+        sw->OnEdit = [this](QObject*) { StylesWindowEdit(); };
+    if (FActivated) return;  // a second start of the running command keeps its stage
+    FActivated = true;
+    if (FPlacement == tpOrigin)
+        ShowOrigin();
+    else
+        StartElementPick();
+}
+
+void TPlaceTextCommand::ShowOrigin() {
+    TCommandManager& cm = Application().CommandManager();
+    cm.AddDynamicElement(FTextObj.get(), true);
+    cm.PushCursor(DrawCursor);
+    ++FCursors;
+    cm.CommandMessage(PlaceTextPrompt);
+    const bool any = !FTextObj->GetText().empty();
+    Application().Listener().DynamicDraw = any;
+    cm.DynamicPlace = any;
+}
+
+void TPlaceTextCommand::StartElementPick() {
+    stype = stSubElements;
+    FPickFilter = LinearKinds();
+    StartPick(false, "", false);
+}
+
+void TPlaceTextCommand::MouseMove(IView* view, TVector3D& pt) {
+    if (FPlacement != tpOrigin || !view) return;
+    TCADApplication& app = Application();
+    auto* da = dynamic_cast<TDrawAssistant*>(app.DrawAssistant());
+    if (view->ViewId() != lastView && !(da && da->Active())) FTextObj->SetMatrix(view->InvRotationMatrix());
+    lastView = view->ViewId();
+    if (FTextObj->SymbolsCount() > 0) app.CommandManager().Origin = pt;
+}
+
+void TPlaceTextCommand::PickElement() {
+    TCADApplication& app = Application();
+    lastView = PickView;
+    ISnapView* sv = SnapViewOf(app.GetView(PickView));
+    const TVector3D V = sv ? sv->ViewVector() : TVector3D{0, 0, 1};
+    const TVector3D Xv = sv ? sv->ViewXVector() : TVector3D{1, 0, 0};
+    const TVector3D Yv = sv ? sv->ViewYVector() : TVector3D{0, 1, 0};
+    TVector3D P = PickPoint, T = Xv;
+    bool found = false;
+    TPLElement* e = PickedElement;
+    if (auto* conic = dynamic_cast<TPG_ConicCurve*>(PickedGeometry)) {
+        const TVector3D N = Vector3FTo3D(e->RecalcAxe3F(conic->Normal()));
+        const TVector3D cut = Vec3DLength(Vec3DCross(N, Xv)) <= 1e-7 ? Yv : Xv;
+        TVector3DArray pts;
+        if (IntersectPlaneConic(cut, PickPoint, *conic, pts) && !pts.empty()) {
+            P = pts[0];
+            if (pts.size() > 1 && !(Vec3DDistance(pts[0], PickPoint) < Vec3DDistance(pts[1], PickPoint))) P = pts[1];
+            // The curve's own coordinates for the parameter, the model's for the tangent.
+            TVector3D local = P;
+            if (TPLElement* owner = e) {
+                const TVector3D c0 = owner->RecalcVertex3D(conic->Center(), conic);
+                local = Vec3DAdd(conic->Center(), Vec3DSub(P, c0));
+            }
+            T = Vector3FTo3D(e->RecalcAxe3F(conic->TangentAtParameter(conic->ParameterAtPoint(local))));
+            found = true;
+        }
+    } else if (auto* lin = dynamic_cast<TP_LinearGeometry*>(PickedGeometry)) {
+        TVector3D A, B;
+        bool segment = false;
+        if (dynamic_cast<TPG_Line*>(lin)) {
+            A = e->RecalcVertex3D(lin->GetStartPoint(), lin);
+            B = e->RecalcVertex3D(lin->GetEndPoint(), lin);
+            segment = true;
+        } else if (dynamic_cast<TPG_Polyline*>(lin) && lin->VertsCount() > 1) {
+            const TVector3DArray& v = lin->GetVertices();
+            const int n = static_cast<int>(v.size());
+            const int i = std::clamp(SegmentIndex, 0, n - 1);
+            A = e->RecalcVertex3D(v[static_cast<std::size_t>(i)], lin);
+            B = e->RecalcVertex3D(v[static_cast<std::size_t>(i + 1 >= n ? 0 : i + 1)], lin);
+            segment = true;
+        }
+        if (segment) {
+            const TVector3D d = Vec3DNormalize(Vec3DSub(B, A));
+            const TVector3D n = Vec3DCross(Vec3DNormalize(Vec3DCross(V, d)), V);
+            if (Vec3DLength(d) > 1e-7 && IntersectLinePlane(d, A, n, PickPoint, P)) {
+                T = d;
+                found = true;
+            }
+        } else {
+            // Other curves: the tangent at the pick point.
+            T = Vector3FTo3D(e->RecalcAxe3F(lin->TangentAtParameter(lin->ParameterAtPoint(PickPoint))));
+            found = Vec3DLength(T) > 1e-7;
+        }
+    }
+    if (!found) {
+        P = PickPoint;
+        T = Xv;
+    }
+    // Seen end-on, the text runs along the view's X direction.
+    if (Vec3DLength(Vec3DCross(Vec3DNormalize(T), V)) <= 1e-7) T = Xv;
+    TVector3D X;
+    const TVector3D tp = Vec3DNormalize(Vec3DSub(T, Vec3DScale(V, Vec3DDot(V, T))));
+    if (Vec3DLength(Vec3DCross(tp, Yv)) <= 1e-7)
+        X = Vec3DNormalize(T);
+    else
+        X = Vec3DNormalize(Vec3DProjection(T, Xv));
+    const TVector3D Z = Vec3DNormalize(Vec3DCross(X, Vec3DCross(V, X)));
+    FTextObj->SetAngle(0);
+    FTextObj->SetMatrix(MatFromXZ3F(Vector3DTo3F(X), Vector3DTo3F(Z)));
+    const TVector3D Y = Vec3DCross(Z, X);
+    const double Ls = FActiveStyle->LineSpace();
+    const double H = FTextObj->AllStringsHeight();
+    const int row = static_cast<int>(FActiveStyle->Alignment()) % 3;  // 0 bottom, 1 centre, 2 top
+    double offset = 0;
+    switch (FPlacement) {
+        case tpAboveElement: offset = Ls + H * row / 2.0; break;
+        case tpBelowElement: offset = -Ls - H * (2 - row) / 2.0; break;
+        case tpOnElement: offset = H * (row - 1) / 2.0; break;
+        default: break;
+    }
+    FTextObj->SetOrigin(Vec3DAdd(P, Vec3DScale(Y, offset)));
+    TCommandManager& cm = app.CommandManager();
+    cm.CommandMessage("Подтвердить");
+    EndPick();
+    if (auto* da = dynamic_cast<TDrawAssistant*>(app.DrawAssistant())) da->SetOrigin(P);
+    cm.PushCursor(ConfirmCursor);
+    ++FCursors;
+    cm.DrawAll();
+}
+
+void TPlaceTextCommand::DataPoint(const TVector3D& pt, bool& Handled) {
+    if (FTextObj->SymbolsCount() == 0) return;
+    Handled = true;
+    TCADApplication& app = Application();
+    TPLFile* file = app.ActiveFile();
+    TStylesManager* sm = app.AppStyles.StylesManager;
+    if (!file || !sm) return;
+    std::shared_ptr<TTxtStyle> style;
+    if (!FActiveStyle->Name().empty()) {
+        style = sm->TextStyles.ActiveStyle();
+        if (!style) style = sm->TextStyles.GetStyle("");
+        if (style->Modified()) {
+            const std::string q = LocStrings().L("Стиль текста ") + "\"" + style->Name() + "\"" +
+                                  LocStrings().L(" изменён. Сохранить изменения?");
+            if (app.Ui().Ask(LocStrings().L("Подтверждение"), q, false) == TMessageAnswer::Yes) {
+                sm->TextStyles.Accept(*style, true);
+            } else {
+                sm->TextStyles.Undo(*style, true);
+                FActiveStyle->SetSettings(style->Settings());
+                FTextObj->GenerateGraphics();
+            }
+        }
+    } else {
+        style = FActiveStyle->CopyPartial(FTextObj->GetText());
+    }
+    const bool free = FPlacement == tpOrigin;
+    auto text = TPLText::Create2(FTextObj->GetText(), style, free ? pt : FTextObj->Origin(), FTextObj->Normal(),
+                                 FTextObj->X_Axe(), free ? FTextObj->Angle() : 0);
+    if (FTextWidth > 1e-7) text->SetTextWidth(FTextWidth);
+    text->SetGraphicAttributes(app.GAttributes);
+    text->SetColor(style->FixedColor() ? style->TextColor() : app.GAttributes.TextColor);
+    RegisterNewElement(*file, PlaceTextOperation, std::move(text));
+    if (!free) {
+        if (FCursors > 0) {
+            app.CommandManager().PopCursor();
+            --FCursors;
+        }
+        StartElementPick();
+    }
+    app.CommandManager().DrawAll();
+}
+
+void TPlaceTextCommand::End() {
+    TCADApplication& app = Application();
+    app.GAttributes.TextColor = FTextObj->Color();
+    if (app.AppStyles.StylesManager)
+        app.GAttributes.TextColorValue = app.AppStyles.StylesManager->ColorOf(FTextObj->Color());
+    app.Listener().RemoveCommand(CommandId());
+}
+
+void TPlaceTextCommand::DialogEdit() {
+    TCADApplication& app = Application();
+    if (auto* sw = dynamic_cast<TTextStylesForm*>(app.GetDialogForm("TTextStylesForm", false)))
+        if (sw->isVisible()) sw->UpdateForm();
+    if (FPlacement == tpOrigin) {
+        const bool any = !FTextObj->GetText().empty();
+        app.Listener().DynamicDraw = any;
+        app.CommandManager().DynamicPlace = any;
+    }
+}
+
+void TPlaceTextCommand::StylesWindowEdit() {
+    TCADApplication& app = Application();
+    TStylesManager* sm = app.AppStyles.StylesManager;
+    auto* sw = dynamic_cast<TTextStylesForm*>(app.GetDialogForm("TTextStylesForm", false));
+    if (!sm || !sw || !FActiveStyle->Name().empty()) return;
+    const auto active = sm->TextStyles.ActiveStyle();
+    if (!active || sw->SelectedStyle() != active) return;
+    FActiveStyle->SetSettings(active->Settings());
+    if (active->FixedColor()) FTextObj->SetColor(active->TextColor());
+    FTextObj->GenerateGraphics();
+    if (FDialog) FDialog->UpdateForm(FTextObj.get(), false);
+}
+
+void TPlaceTextCommand::PlacementChosen(int index) {
+    TCADApplication& app = Application();
+    TCommandManager& cm = app.CommandManager();
+    FPlacement = static_cast<TTxtPlacement>(std::clamp(index, 0, 3));
+    cm.CommandsSettings.AddVariable("ActiveTextPlacement", TVariant(static_cast<std::int64_t>(FPlacement)));
+    FPanel->ActiveAngleSE->setEnabled(FPlacement == tpOrigin);
+    for (; FCursors > 0; --FCursors) cm.PopCursor();
+    if (FPlacement != tpOrigin) {
+        FTextObj->SetAngle(0);
+        cm.ClearDList();
+        app.Listener().DynamicDraw = false;
+        cm.DynamicPlace = false;
+        if (!PickMode()) StartElementPick();
+    } else {
+        if (PickMode()) EndPick();
+        HLElements.Clear(false);
+        HLGeometries.clear();
+        FTextObj->SetOrigin({0, 0, 0});
+        FTextObj->SetMatrix(IdentityMatrix);
+        FTextObj->SetAngle(FRotateAngle);
+        cm.ClearDList();
+        ShowOrigin();
+    }
+}
+
+void TPlaceTextCommand::AngleChanged(double degrees) {
+    FRotateAngle = degrees;
+    Application().CommandManager().CommandsSettings.AddVariable("ActiveAngle", TVariant(degrees));
+    FTextObj->SetAngle(FRotateAngle);
+}
+
+void TPlaceTextCommand::WidthEntered() {
+    bool ok = false;
+    const double w = std::fabs(FPanel->TextWidthCE->Edit()->text().replace(',', '.').toDouble(&ok));
+    if (!ok || w <= 1e-7) return;  // 0 keeps the width given before
+    FTextWidth = w;
+    FPanel->TextWidthCE->Edit()->setText(QString::number(w, 'f', 4));
+    FTextObj->SetTextWidth(w);
+}
+
+void RegisterTextCommands(TCommandManager& cm) {
+    auto& loc = LocStrings();
+    const std::string create = loc.L("Создание элементов"), edit = loc.L("Редактирование элементов");
+    cm.RegisterCommand(TCommandDef::CreateCommandDef(CommandClassOf<TPlaceTextCommand>(), "Place Text", create,
+                                                     loc.L(PlaceTextOperation), true),
+                       true);
+    cm.RegisterCommand(TCommandDef::CreateCommandDef(CommandClassOf<TPlaceTextNodeCommand>(), "Place TextNode", create,
+                                                     loc.L("Создание текстового узла"), true),
+                       true);
+    auto editText = TCommandDef::CreateCommandDef(CommandClassOf<TEditTextCommand>(), "Edit Text", edit,
+                                                  loc.L("Редактирование текста"), true);
+    editText->HLP = TEditTextCommand::LaunchFromHandle;
+    editText->SupportedElTypes = {etText};
+    editText->SupportedHTypes = {htText, htTableCellText};
+    cm.RegisterCommand(std::move(editText), true);
+    auto modify = TCommandDef::CreateCommandDef(CommandClassOf<TModifyTextCommand>(), "Modify Text", edit,
+                                                loc.L("Изменение текстового элемента"), true);
+    modify->SupportedElTypes = {etText};
+    modify->SupportedHTypes = {htVertex, htCenter, htText};
+    cm.RegisterCommand(std::move(modify), true);
+    auto number = TCommandDef::CreateCommandDef(CommandClassOf<TEditTextNodeNumberCommand>(), "Edit TextNodeNumber",
+                                                edit, loc.L("Редактирование номера текстового узла"), true);
+    number->HLP = TEditTextNodeNumberCommand::LaunchFromHandle;
+    number->SupportedElTypes = {etTextNode};
+    number->SupportedHTypes = {htText};
+    cm.RegisterCommand(std::move(number), true);
+    if (!cm.CommandsSettings.IsVarExists("ActiveTextPlacement"))
+        cm.CommandsSettings.AddVariable("ActiveTextPlacement", TVariant(static_cast<std::int64_t>(0)));
+}
+
+}  // namespace cvp

@@ -1,0 +1,71 @@
+#include "planner/reports/CvP.GUI.AutofillInfoListFrame.h"
+
+#include "planner/kit/CvP.Util.Common.h"
+#include "planner/kit/Helper.cxTreeList.h"
+#include "planner/kit/KitStyle.h"
+#include "planner/model/CvP.APP.InfoList.h"
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QTreeWidget>
+
+namespace cvp {
+
+TCvPGUIAutofillInfoListFrame::TCvPGUIAutofillInfoListFrame(QWidget* owner) : TCommonAccordionStyleFrame(owner) {
+    Grid = new QTreeWidget(this);
+    Grid->setObjectName(QStringLiteral("Grid"));
+    Grid->setRootIsDecorated(false);
+    Grid->setTextElideMode(Qt::ElideRight);
+    Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    Grid->header()->setSectionResizeMode(QHeaderView::Stretch);
+    Grid->setProperty("kitRole", QStringLiteral("list"));
+    QFont f(KitFontFamily());
+    f.setPixelSize(13);
+    Grid->setFont(f);
+    connect(Grid, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* row, int column) {
+        if (column == FLinkColumn) rhlLinkPropertiesStartClick(row);
+    });
+}
+
+void TCvPGUIAutofillInfoListFrame::FillData(const std::string& ACaption, const TInfoList& AList) {
+    LbCaption()->setText(QString::fromStdString(ACaption));
+    const TInfoListHeader& header = AList.Header();
+    QStringList captions;
+    for (int32_t c = 0; c < header.Count(); ++c) captions << QString::fromStdString(header.Columns(c)->Caption);
+    Grid->setColumnCount(header.Count());
+    Grid->setHeaderLabels(captions);
+    for (int32_t c = 0; c < header.Count(); ++c) {
+        const bool link = header.Columns(c)->DataType == TInfoColumnDataType::icdtHyperlink;
+        if (link) FLinkColumn = c;
+        Grid->header()->resizeSection(c, link ? 200 : 120);
+    }
+    for (int32_t i = 0; i < AList.Count(); ++i) {
+        auto* row = new QTreeWidgetItem(Grid);
+        for (int32_t c = 0; c < header.Count(); ++c) {
+            const QString text = QString::fromStdString(AList.Items(i)->Texts(c));
+            row->setText(c, text);
+            row->setToolTip(c, text);
+            if (c == FLinkColumn) {
+                QFont link = row->font(c);
+                link.setUnderline(true);
+                row->setFont(c, link);
+                row->setForeground(c, QColor(29, 141, 206));
+            }
+        }
+    }
+    const int height = TreeListContentHeight(*Grid) + TreeListHeaderHeight(*Grid) + PnlCaption()->height();
+    SetSavedHeight(height);
+}
+
+bool TCvPGUIAutofillInfoListFrame::rhlLinkPropertiesStartClick(QTreeWidgetItem* row) {
+    if (!row || Grid->columnCount() < 3) return false;
+    return OpenUrlInBrowser(row->text(2).toStdString());
+}
+
+void TCvPGUIAutofillInfoListFrame::resizeEvent(QResizeEvent* event) {
+    TCommonAccordionStyleFrame::resizeEvent(event);
+    const int top = ContentTop();
+    Grid->setGeometry(8, top + 8, std::max(0, width() - 16), std::max(0, height() - top - 16));
+}
+
+}  // namespace cvp

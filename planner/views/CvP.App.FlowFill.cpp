@@ -1,0 +1,342 @@
+#include "planner/views/CvP.App.FlowFill.h"
+
+#include "infosystem/QsText.h"
+#include "infosystem/uEntities.h"
+#include "infosystem/uOstrand.h"
+#include "infosystem/uQsObject.h"
+#include "infosystem/uQsObjectList.h"
+#include "infosystem/uQsSearchDef.h"
+#include "infrastructure/CvLogs.h"
+#include "planner/model/CvP.APP.OIAETablesRules.h"
+#include "planner/model/CvP.App.FlowFill.Journals.h"
+#include "planner/model/CvP.App.TableManager.h"
+#include "planner/model/CvP.App.TavFlowAPI.h"
+#include "planner/model/FlowTable.h"
+#include "platform/Dispatcher.h"
+#include "platform/Format.h"
+#include "platform/ThreadPool.h"
+
+#include <algorithm>
+#include <chrono>
+#include <future>
+
+namespace cvp {
+namespace {
+
+constexpr const char* rsRoomNotFound = "Не найдено помещение для варианта потока отходов %s";
+constexpr const char* rsAlgorithmChosen = "Выбран алгоритм %s";
+constexpr const char* rsCanceledByUser = "Процесс отменен пользователем";
+constexpr const char* rsObjectDismantled = "Объект демонтирован: %s";
+constexpr const char* rsTableNotFound = "Не найдена таблица для объекта %s";
+constexpr const char* rsTableFound = "Для объекта %s определена таблица %s";
+constexpr const char* rsUnmountedTable = "ДЕМОНТИРОВАННЫЕ";
+constexpr const char* rsNoActivityOf = "Отсутствует \"Расчетная удельная активность\" у объекта %s";
+constexpr const char* rsNoActivity = "Отсутствует \"Расчетная удельная активность\"";
+constexpr const char* rsNoCategoryOf = "Отсутствует \"Категория твердых отходов (расчетная)\" у объекта %s";
+constexpr const char* rsNoFlowFits = "Нет потоков, подходящих по категории и морфологии";
+constexpr const char* rsNoFlowFor = "Нет подходящего потока отходов для объекта %s";
+constexpr const char* rsFlowLacksCategory = "Поток %s не содержит категорий подходящих для объекта %s";
+constexpr const char* rsFlowLacksWasteType = "Не найден \"Вид отходов\" у потока отходов %s";
+constexpr const char* rsFlowLacksMorphology = "Поток отходов %s не содержит морфологии, удовлетворяющей объекту %s";
+constexpr const char* rsNoMorphology = "Не определена Морфология и Материал у объекта %s";
+constexpr const char* rsCategoryNotSet = "\"Категория твердых отходов (расчетная)\" не заполнена у объекта %s";
+
+constexpr const char* ctxExecute = "TFlowFill.InternalExecute";
+constexpr const char* ctxAddRow = "TFlowFill.AddRow";
+constexpr const char* ctxWasteFlow = "TFlowFill.GetWasteFlow";
+constexpr const char* ctxMorphology = "TFlowFill.GetMorphologyList";
+constexpr const char* ctxCategory = "TFlowFill.GetPrimaryWasteCategory";
+
+std::string Describe(const char* fmt, const TQsObject* a) { return Format(fmt, ObjectDescription(a)); }
+std::string Describe(const char* fmt, const TQsObject* a, const TQsObject* b) {
+    return Format(fmt, ObjectDescription(a), ObjectDescription(b));
+}
+
+TQsObject* Link(TQsObject* obj, const char* attConst) {
+    return obj ? obj->GetQsObjectLink(ModelAttGuid(attConst)) : nullptr;
+}
+
+// a * b / c rounded to the nearest integer (halves away from zero), with a 64-bit product.
+int32_t MulDiv(int32_t a, int32_t b, int32_t c) {
+    const int64_t product = static_cast<int64_t>(a) * b;
+    const int64_t half = c / 2;
+    return static_cast<int32_t>(product >= 0 ? (product + half) / c : (product - half) / c);
+}
+
+std::string Lower(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+    return text;
+}
+
+TQsObject* GetPrimaryWasteCategory(TQsObject* Obj) {
+    if (TQsObject* category = Link(Obj, "estimatedPrimaryWasteCategory")) return category;
+    Log::Warning(ctxCategory, Describe(rsCategoryNotSet, Obj));
+    if (!UpdateFacilityElementCategory(Obj)) {
+        Log::Error(ctxCategory, Format("Object %s is not TFacilityElement", ObjectDescription(Obj)));
+        return nullptr;
+    }
+    Log::Info(ctxCategory, "Категория тв. отходов обновлена для " + ObjectDescription(Obj));
+    return Link(Obj, "estimatedPrimaryWasteCategory");
+}
+
+// Waits for a pool task; the UI thread keeps its messages flowing meanwhile, a worker just blocks.
+void WaitForTask(std::future<void>& task) {
+    if (Dispatcher().IsMainThread()) {
+        while (task.wait_for(std::chrono::milliseconds(100)) != std::future_status::ready)
+            Dispatcher().ProcessMessages();
+    }
+    task.get();
+}
+
+}  // namespace
+
+std::string ObjectDescription(const TQsObject* Obj) {
+    return Obj ? Obj->name() + " (" + Obj->guidText() + ")" : std::string("[nil]");
+}
+
+// ---- nested helpers ----------------------------------------------------------------------------
+
+TFlowFill::TUnmountedSystems::TUnmountedSystems(const TTKUnmountProperties& AProperties)
+    : FSystems(AProperties.EngineeringSystems.begin(), AProperties.EngineeringSystems.end()),
+      FTypes(AProperties.EngineeringTypes.begin(), AProperties.EngineeringTypes.end()) {}
+
+bool TFlowFill::TUnmountedSystems::IsUnmounted(TQsObject* Obj) const {
+    if (TQsObject* type = Link(Obj, "engineeringSupportSystemType"); type && FTypes.count(type)) return true;
+    TQsObject* system = Link(Obj, "engineerSystem");
+    return system && FSystems.count(system);
+}
+
+TFlowFill::TOIAESubClasses::TOIAESubClasses() {
+    TQsCls* base = Ostrand().GetCls(ModelClsGuid("technologicalElement"));
+    if (!base) return;
+    for (TQsCls* child : base->Childs()) {
+        if (child->Childs().empty()) continue;
+        std::set<std::string>& below = FClasses[Lower(child->guidText())];
+        for (TQsCls* grandChild : child->Childs()) below.insert(Lower(grandChild->guidText()));
+    }
+}
+
+bool TFlowFill::TOIAESubClasses::Has(const std::string& BaseClass, const std::string& Guid) const {
+    auto found = FClasses.find(Lower(BaseClass));
+    return found != FClasses.end() && found->second.count(Lower(Guid)) > 0;
+}
+
+// ---- the run -----------------------------------------------------------------------------------
+
+TFlowFill::TFlowFill(TCvPTKFlow* ATKFlow, const TCvPTKFlowFillProperties& AProperties,
+                     const TCvPProgressEvent& AOnProgress, TFlowfillSummary* ASummary)
+    : FFlow(TTavFlow::Create(ATKFlow->Obj()->guidText())),
+      FTKFlow(ATKFlow),
+      FSubClasses(std::make_unique<TOIAESubClasses>()),
+      FOnProgress(AOnProgress),
+      FProperties(AProperties),
+      FUnmountedSystems(std::make_unique<TUnmountedSystems>(AProperties.Unmount)),
+      FSummary(ASummary) {}
+
+TFlowFill::~TFlowFill() = default;
+
+void TFlowFill::Execute(TCvPTKFlow* ATKFlow, const TCvPTKFlowFillProperties& AProperties,
+                        const TCvPProgressEvent& AOnProgress, TFlowfillSummary* ASummary) {
+    if (!ATKFlow || !ATKFlow->Obj()) throw Exception("Flow fill without a TK variant object");
+    TFlowFill fill(ATKFlow, AProperties, AOnProgress, ASummary);
+    fill.InternalExecute();
+}
+
+void TFlowFill::ReportProgress(TCvPObject* Obj) {
+    ++FCurrent;
+    if (!FOnProgress) return;
+    FProgress.Obj = Obj;
+    FProgress.Progress = MulDiv(FCurrent, 100, FCount);
+    FOnProgress(this, FProgress);
+}
+
+void TFlowFill::InternalExecute() {
+    TQsObject* room = FFlow->FindRoom();
+    if (!room) {
+        Log::Warning(ctxExecute, Describe(rsRoomNotFound, FTKFlow->Obj()));
+        return;
+    }
+
+    TQsJson count = TSearchDef::GetSearchCriteriaTemplate();
+    count["Filters"].push_back(TSearchDef::GetFilterItem(QsFilterType::Root, room->guidText()));
+    count["Conditions"].push_back(TQsJson{
+        {"Type", 5}, {"Direction", 1}, {"Operator", 2}, {"Logic", 0}, {"Attribute", ModelClsGuid("folderTKCommon")}});
+    FCount = Ostrand().QsGetQsObjectListBySearch(count, true)->total() + 1;
+
+    std::shared_ptr<ITavFlow> flow = FFlow;
+    std::future<void> clearing = ThreadPool().Run([flow] { flow->DeleteChildren(); });
+    WaitForTask(clearing);
+
+    TQsObject* obj = FTKFlow->Obj();
+    auto systems = std::make_shared<TITList<TQsObject*>>();
+    for (const auto* list : {&FProperties.Unmount.EngineeringSystems, &FProperties.Unmount.EngineeringTypes})
+        for (TQsObject* item : *list)
+            if (item) systems->AddItem(item);  // the empty choice has no object to link
+    obj->GetLinksCollection(ModelAttGuid("unmountSystems"))->AddItems(systems, true);
+
+    const bool kiro = FProperties.Mode == ffmKIRO;
+    Log::Info(ctxExecute, Format(rsAlgorithmChosen, kiro ? "A" : "B"));
+    SetModelLink(obj, "alorithmWasteStreamAllocation", ModelObject(kiro ? "wfAlgorithmA" : "wfAlgorithmB"));
+
+    ReportProgress(FTKFlow);
+    if (FProgress.Cancel) {
+        Log::Warning(ctxExecute, rsCanceledByUser);
+        return;
+    }
+    FillChildren(room);
+    if (!FProgress.Cancel) {
+        FCurrent = FCount;
+        ReportProgress(nullptr);
+    }
+}
+
+void TFlowFill::FillChildren(TQsObject* Obj) {
+    const std::vector<TQsObject*> children = Obj->childrens();  // the client re-reads the list
+    for (TQsObject* child : children) {
+        if (FProgress.Cancel) return;
+        if (child->childrens().empty())
+            AddRow(child);
+        else
+            FillChildren(child);
+    }
+}
+
+void TFlowFill::AddRow(TQsObject* Obj) {
+    {
+        TCvPObject item(Obj);
+        ReportProgress(&item);
+        FProgress.Obj = nullptr;
+    }
+    if (IsModelObject(Link(Obj, "Unmounted"), "oiaeYes")) {
+        Log::Info(ctxAddRow, Describe(rsObjectDismantled, Obj));
+        return;
+    }
+    const bool bUnmounted = FUnmountedSystems->IsUnmounted(Obj);
+    TFlowTable* table = nullptr;
+    TQsObject* OIAEObj = nullptr;
+    if (bUnmounted) {
+        Log::Info(ctxAddRow, Format(rsTableFound, ObjectDescription(Obj), rsUnmountedTable));
+        table = FTKFlow->Tables().GetFlowTable("Unmounted", true);
+    } else {
+        OIAEObj = GetOIAETablesRules().GetTable(Obj);
+        if (!OIAEObj) {
+            Log::Warning(ctxAddRow, Describe(rsTableNotFound, Obj));
+            return;
+        }
+        Log::Info(ctxAddRow, Describe(rsTableFound, Obj, OIAEObj));
+        table = FTKFlow->Tables().GetFlowTable(OIAEObj->guidText(), true);
+    }
+    TFlowCustomGroup* group = table->FindGroup(Obj, false);
+    TQsObject* wasteFlow = GetWasteFlow(Obj);
+    TFlowGroupRow* row = table->RowByWasteFlow(wasteFlow, group, true, bUnmounted, OIAEObj);
+    if (!row) throw Exception("Не удалось создать строку таблицы для объекта " + ObjectDescription(Obj));
+    row->Obj()->GetLinksCollection(ModelAttGuid("elementsOrFragmentsOIAE"))->AddItem(Obj);
+}
+
+TQsObject* TFlowFill::GetWasteFlow(TQsObject* Obj) {
+    TQsVariant activity = Obj->GetValue(ModelAttGuid("calculatedSpecificActivity"));
+    if (QsIsNull(activity) || QsVariantToText(activity).empty()) {
+        Log::Warning(ctxWasteFlow, Describe(rsNoActivityOf, Obj));
+        if (FSummary) {
+            FSummary->Add(Obj, TFlowfillSummaryType::fstDataError);
+            FSummary->Lists().GetList<TDataErrorObjects>()->Add(std::make_unique<TDataErrorItem>(Obj, rsNoActivity));
+            FSummary->Lists().GetList<TNonDistributedObjects>()->Add(
+                std::make_unique<TNonDistributedItem>(Obj, rsNoActivity));
+        }
+        return nullptr;
+    }
+    std::string reason;
+    TQsObject* category = GetPrimaryWasteCategory(Obj);
+    if (!category) {
+        reason = Describe(rsNoCategoryOf, Obj);
+        Log::Warning(ctxWasteFlow, reason);
+    } else {
+        for (const auto& flow : FTKFlow->WasteFlows()) {
+            if (FlowFits(flow.get(), Obj, category)) {
+                if (FSummary) FSummary->Add(Obj, TFlowfillSummaryType::fstDistributed);
+                return flow->Obj();
+            }
+        }
+        reason = rsNoFlowFits;
+    }
+    if (FSummary) {
+        FSummary->Add(Obj, TFlowfillSummaryType::fstNonDistributed);
+        FSummary->Lists().GetList<TNonDistributedObjects>()->Add(std::make_unique<TNonDistributedItem>(Obj, reason));
+    }
+    Log::Warning(ctxWasteFlow, Describe(rsNoFlowFor, Obj));
+    return nullptr;
+}
+
+bool TFlowFill::FlowFits(TCvPWasteFlow* AFlow, TQsObject* Obj, TQsObject* ACategory) {
+    return CheckCategory(AFlow, Obj, ACategory) && CheckMorphology(AFlow, Obj);
+}
+
+bool TFlowFill::CheckCategory(TCvPWasteFlow* AFlow, TQsObject* Obj, TQsObject* ACategory) {
+    for (const auto& record : AFlow->RadiationA())
+        if (Link(record->Obj(), "estimatedPrimaryWasteCategory") == ACategory) return true;
+    Log::Info(ctxWasteFlow, Describe(rsFlowLacksCategory, AFlow->Obj(), Obj));
+    return false;
+}
+
+bool TFlowFill::CheckMorphology(TCvPWasteFlow* AFlow, TQsObject* Obj) {
+    TQsObject* wasteType = Link(AFlow->Obj(), "wasteType");
+    if (!wasteType) {
+        Log::Warning(ctxWasteFlow, Describe(rsFlowLacksWasteType, AFlow->Obj()));
+        return false;
+    }
+    TQsObjCollectionObjects* criteria = wasteType->GetObjectsCollectionLoaded(ModelAttGuid("criterionWasteType"));
+    const std::optional<std::set<TQsObject*>> morphs = GetMorphologyList(Obj);
+    if (criteria) {
+        for (TQsObject* criterion : criteria->list()) {
+            TQsObject* cls = Link(criterion, "classOIAE");
+            TQsObject* m = Link(criterion, "morphologyWaste");
+            const bool matches = morphs ? (m && morphs->count(m) > 0) : m == nullptr;
+            if (matches) return CheckSubclass(Obj, cls);
+        }
+    }
+    Log::Info(ctxWasteFlow, Describe(rsFlowLacksMorphology, AFlow->Obj(), Obj));
+    return false;
+}
+
+bool TFlowFill::CheckSubclass(TQsObject* Obj, TQsObject* ACls) const {
+    if (!ACls) return true;
+    const std::string s = QsVariantToText(ACls->GetValue(ModelAttGuid("subclassOIAE")));
+    return Obj->cls()->GetIsGuid(s) || FSubClasses->Has(s, Obj->cls()->guidText());
+}
+
+// ---- morphology --------------------------------------------------------------------------------
+
+std::optional<std::set<TQsObject*>> GetMorphologyList(TQsObject* Obj) {
+    if (TQsObject* morphology = Link(Obj, "morphologyWaste")) return std::set<TQsObject*>{morphology};
+    if (TQsObject* material = Link(Obj, "anMaterial")) {
+        std::vector<TQsObject*> found = TMorphologyHandbook::Find(material);
+        return std::set<TQsObject*>(found.begin(), found.end());
+    }
+    Log::Warning(ctxMorphology, Describe(rsNoMorphology, Obj));
+    return std::nullopt;
+}
+
+std::vector<TQsObject*> TMorphologyHandbook::Find(TQsObject* AMaterial) {
+    TQsObject* handbook = ModelObject("oOIAEMorphologyHandbook");
+    if (!AMaterial || !handbook) return {};
+    // Built as a structure: the GUID texts cannot change the shape of the search.
+    TQsJson search = {
+        {"Mode", 0},
+        {"Filters", TQsJson::array({TSearchDef::GetFilterItem(QsFilterType::Root, handbook->guidText()),
+                                    TSearchDef::GetFilterItem(QsFilterType::Class, ModelClsGuid("Morphology"))})},
+        {"Conditions",
+         TQsJson::array({TQsJson{{"Type", 1},
+                                 {"Direction", 1},
+                                 {"Operator", 12},
+                                 {"Logic", 0},
+                                 {"Attribute", ModelAttGuid("MorphologyMaterials")},
+                                 {"Conditions", TQsJson::array({TQsJson{{"Type", 15},
+                                                                        {"Direction", 0},
+                                                                        {"Operator", 1},
+                                                                        {"Logic", 0},
+                                                                        {"Value", AMaterial->guidText()}}})}}})}};
+    std::unique_ptr<TQsObjSearchList> list = Ostrand().QsGetQsObjectListBySearch(search, false);
+    return list ? list->list() : std::vector<TQsObject*>{};
+}
+
+}  // namespace cvp

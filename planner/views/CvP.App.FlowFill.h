@@ -1,0 +1,93 @@
+#pragma once
+// Flow fill: the automatic distribution of a room's dismantled elements over the waste flows of
+// one TK variant. Started only through the TK variant's `Autofill`.
+#include "planner/model/CvP.APP.h"
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace cvp {
+
+class ITavFlow;
+class TFlowfillSummary;
+class TQsObject;
+
+class TFlowFill {
+public:
+    // One run over the TK variant's room; the caller owns the properties and the summary. Errors of
+    // the information-system client and of the table manager pass to the caller.
+    static void Execute(TCvPTKFlow* ATKFlow, const TCvPTKFlowFillProperties& AProperties,
+                        const TCvPProgressEvent& AOnProgress, TFlowfillSummary* ASummary);
+
+    // The non-dismantled engineering systems and system types; a null entry never matches.
+    class TUnmountedSystems {
+    public:
+        explicit TUnmountedSystems(const TTKUnmountProperties& AProperties);
+        bool IsUnmounted(TQsObject* Obj) const;
+
+    private:
+        std::set<const TQsObject*> FSystems;
+        std::set<const TQsObject*> FTypes;
+    };
+
+    // The element classes two levels below `technologicalElement`: class GUID -> its child GUIDs.
+    class TOIAESubClasses {
+    public:
+        TOIAESubClasses();
+        bool Has(const std::string& BaseClass, const std::string& Guid) const;
+
+    private:
+        std::map<std::string, std::set<std::string>> FClasses;  // lower-case GUID texts
+    };
+
+    // Distributes one leaf object.
+    void AddRow(TQsObject* Obj);
+
+    ~TFlowFill();
+
+private:
+    TFlowFill(TCvPTKFlow* ATKFlow, const TCvPTKFlowFillProperties& AProperties, const TCvPProgressEvent& AOnProgress,
+              TFlowfillSummary* ASummary);
+    void InternalExecute();
+    void FillChildren(TQsObject* Obj);
+    void ReportProgress(TCvPObject* Obj);
+    TQsObject* GetWasteFlow(TQsObject* Obj);
+    bool FlowFits(TCvPWasteFlow* AFlow, TQsObject* Obj, TQsObject* ACategory);
+    bool CheckCategory(TCvPWasteFlow* AFlow, TQsObject* Obj, TQsObject* ACategory);
+    bool CheckMorphology(TCvPWasteFlow* AFlow, TQsObject* Obj);
+    bool CheckSubclass(TQsObject* Obj, TQsObject* ACls) const;
+
+    std::shared_ptr<ITavFlow> FFlow;
+    TCvPTKFlow* FTKFlow;
+    std::unique_ptr<TOIAESubClasses> FSubClasses;
+    TCvPProgressEvent FOnProgress;
+    TCvPProgress FProgress;
+    int32_t FCount = 1;
+    int32_t FCurrent = 0;
+    const TCvPTKFlowFillProperties& FProperties;
+    std::unique_ptr<TUnmountedSystems> FUnmountedSystems;
+    TFlowfillSummary* FSummary;
+};
+
+class TMorphologyHandbook {
+public:
+    // The handbook's morphologies that list the material; empty when there are none.
+    static std::vector<TQsObject*> Find(TQsObject* AMaterial);
+};
+
+// The morphologies of an object: its own, else those of its material (possibly none); absent when
+// it has neither.
+std::optional<std::set<TQsObject*>> GetMorphologyList(TQsObject* Obj);
+
+// Recomputes and stores the primary solid-waste category of a facility element; false for an
+// object that is not one (kept apart: the workspace's headers and the model's do not mix).
+bool UpdateFacilityElementCategory(TQsObject* Obj);
+
+// "name (GUID)", or "[nil]".
+std::string ObjectDescription(const TQsObject* Obj);
+
+}  // namespace cvp

@@ -1,0 +1,75 @@
+#pragma once
+// `TCvPCommonWorkFrame`: the base of every frame of the main window's work area. It remembers the
+// project-tree node, its node data and the planner object the frame works on, and runs one life
+// cycle of four guarded steps (activate, show, after show, hide): a step that raises shows a styled
+// error message and the cycle goes on. `TCvPCommonWorkFrameImage` adds the picture at the top right.
+#include "planner/kit/CvP.Common.Frame.h"
+#include "planner/model/CvP.App.ProjectTypes.h"
+
+#include <functional>
+#include <string>
+
+class QLabel;
+class QTreeWidgetItem;
+
+namespace cvp {
+
+class TCvPObject;
+
+class TCvPCommonWorkFrame : public TCommonCvPFrame {
+    Q_OBJECT
+public:
+    explicit TCvPCommonWorkFrame(QWidget* parent = nullptr);
+
+    // Keeps the node. No node: the node data becomes empty, the planner object stays. A node with
+    // data: the data and its object are taken; a node without data keeps both as they were.
+    void SetTreeNode(QTreeWidgetItem* node, PProjectNodeData data);
+    QTreeWidgetItem* TreeNode() const { return FTreeNode; }
+    PProjectNodeData NodeData() const { return FPNodeData; }
+    TCvPObject* CvPObject() const { return FCvPObject; }
+
+    // Runs `OnActivate`, guarded.
+    void Init();
+
+    // Disables / enables the application's main form around a step that must not be interrupted.
+    static void DisableMainForm();
+    static void EnableMainForm();
+
+    // Runs step with the guard of the life cycle: an exception becomes the styled error message
+    // text (its "%s" replaced by the exception's message) and goes no further. False when it raised.
+    static bool Guarded(const char* text, const std::function<void()>& step);
+
+protected:
+    virtual void OnActivate() {}
+    virtual void OnShow() {}
+    // Forgets the tree node, the node data and the planner object.
+    virtual void OnHide();
+    virtual void OnAfterShow() {}
+
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+    QTreeWidgetItem* FTreeNode = nullptr;
+    PProjectNodeData FPNodeData = nullptr;
+    TCvPObject* FCvPObject = nullptr;
+
+private:
+    void ShowingChanged(bool showing);
+    void AfterShowMessage();
+    bool FShowing = false;
+};
+
+class TCvPCommonWorkFrameImage : public TCvPCommonWorkFrame {
+    Q_OBJECT
+public:
+    explicit TCvPCommonWorkFrameImage(QWidget* parent = nullptr);
+    QLabel* imgRight = nullptr;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+};
+
+// left = (outer − inner) div 2, truncating towards zero.
+int CentredLeft(int outer, int inner);
+
+}  // namespace cvp

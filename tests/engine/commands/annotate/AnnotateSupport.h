@@ -1,0 +1,74 @@
+#pragma once
+// The annotation commands on the command harness with real Qt tool windows (the text editor, the
+// style windows) on the offscreen platform and glyphs from a synthetic source.
+#include "engine/annotation/PLText.h"
+#include "engine/annotation/StylesManager.h"
+#include "engine/app/application/uApplicationObjects.h"
+#include "engine/app/document/PLFile.h"
+#include "engine/commands/annotate/AnnotationCommands.h"
+#include "engine/commands/annotate/FormTextEditor.h"
+#include "engine/commands/support/CommandHarness.h"
+#include "engine/forms/styles/StyleWindows.h"
+#include "engine/views/AppChildForm.h"
+#include "tests/engine/annotation/SyntheticGlyphSource.h"
+
+#include <QApplication>
+#include <QPlainTextEdit>
+
+#include <gtest/gtest.h>
+
+namespace cvp::test {
+
+class AnnotateTest : public CommandTest {
+protected:
+    static void SetUpTestSuite() {
+        static int argc = 1;
+        static char name[] = "test_engine_commands_annotate";
+        static char* argv[] = {name, nullptr};
+        if (!QApplication::instance()) new QApplication(argc, argv);
+    }
+    void SetUp() override {
+        CommandTest::SetUp();
+        RegisterAnnotationElementKinds(true);
+        RegisterStyleToolWindows();
+        Tools.Delegate = &QtTools;
+        RegisterAnnotationCommands(app().CommandManager());
+    }
+    void TearDown() override {
+        for (const auto& w : app().ToolWindows())
+            if (auto* q = dynamic_cast<QWidget*>(w.get())) q->hide();
+        CommandTest::TearDown();
+    }
+    TStylesManager& Styles() { return *app().AppStyles.StylesManager; }
+    TFormTextDialog& Dialog() {
+        TFormTextDialog* d = TFormTextDialog::Of(app());
+        EXPECT_NE(d, nullptr);
+        return *d;
+    }
+    // Typing into the editor, as the user does.
+    void Type(const std::string& text) { Dialog().reTextEditor->setPlainText(QString::fromStdString(text)); }
+    // A named text style stored in the drawing (accepted, as one read from the file).
+    std::shared_ptr<TTxtStyle> AddTextStyle(const std::string& name, float height) {
+        TFontSettings fs = TTxtStyle::DefaultSettings();
+        fs.StyleName = name;
+        fs.SymbolHeight = height;
+        fs.SymbolWidth = height * 0.8f;
+        auto s = std::make_shared<TTxtStyle>(name, fs);
+        Styles().TextStyles.AddObject(s);
+        Styles().TextStyles.Accept(*s, false);
+        return Styles().TextStyles.GetStyle(name);
+    }
+    // The texts of the active drawing, in the order they were registered.
+    std::vector<TPLText*> Texts() {
+        std::vector<TPLText*> out;
+        for (std::int32_t id = 1; id <= Drawing().LastId(); ++id)
+            if (Drawing().ElementExist(id))
+                if (auto* t = dynamic_cast<TPLText*>(Drawing().GetElement(id))) out.push_back(t);
+        return out;
+    }
+
+    TGlyphSourceScope Glyphs{std::make_shared<TSyntheticGlyphSource>()};
+    TToolWindowFactory QtTools;
+};
+
+}  // namespace cvp::test

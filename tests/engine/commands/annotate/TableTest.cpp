@@ -1,0 +1,226 @@
+// "Place Table": by an insertion point and by a spanned region, the title row from the name, the
+// row heights from the cell and text styles.
+#include "tests/engine/commands/annotate/AnnotateSupport.h"
+
+#include "engine/annotation/TableCellStyle.h"
+#include "engine/app/commands/CommandManager.h"
+#include "engine/app/commands/PLListener.h"
+#include "engine/cells/PLTable.h"
+#include "engine/cells/PLTableCell.h"
+#include "engine/commands/annotate/FormPlaceTable.h"
+#include "engine/commands/annotate/TableCommands.h"
+#include "engine/elements/PLHandle.h"
+#include "engine/views/CalcEdit.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QSpinBox>
+
+namespace cvp::test {
+namespace {
+
+class TableTest : public AnnotateTest {
+protected:
+    std::vector<TPLTable*> Tables() {
+        std::vector<TPLTable*> out;
+        for (std::int32_t id = 1; id <= Drawing().LastId(); ++id)
+            if (Drawing().ElementExist(id))
+                if (auto* t = dynamic_cast<TPLTable*>(Drawing().GetElement(id))) out.push_back(t);
+        return out;
+    }
+    TPlaceTableCommand* Start() {
+        KeyIn("Place Table");
+        return ActiveAs<TPlaceTableCommand>();
+    }
+};
+
+TEST_F(TableTest, TheDefaultsPlaceAThreeByThreeTableAtAPoint) {
+    TPlaceTableCommand* cmd = Start();
+    ASSERT_NE(cmd, nullptr);
+    TPlaceTableForm& p = cmd->Panel();
+    EXPECT_EQ(p.seColumnsNumber->value(), 3);
+    EXPECT_EQ(p.seRowsNumber->value(), 3);
+    EXPECT_DOUBLE_EQ(TPlaceTableForm::Value(*p.ceColumnsWidth), 100);
+    EXPECT_DOUBLE_EQ(TPlaceTableForm::Value(*p.ceRowsHeight), 1);
+    EXPECT_TRUE(p.rbOrigin->isChecked());
+    EXPECT_EQ(p.cbFirstRowStyle->currentIndex(), 0);
+    EXPECT_EQ(p.cbSecondRowStyle->currentIndex(), 1);
+    EXPECT_EQ(p.cbOtherRowsStyle->currentIndex(), 2);
+    EXPECT_EQ(Prompt(), "Укажите точку вставки");
+    MoveTo({5, 5, 0});
+    ASSERT_NE(cmd->Preview(), nullptr);
+    EXPECT_DOUBLE_EQ(cmd->Preview()->Origin().x, 5);
+
+    DataPoint({10, 20, 0});
+    auto tables = Tables();
+    ASSERT_EQ(tables.size(), 1u);
+    EXPECT_EQ(tables[0]->RowsNumber(), 3);
+    EXPECT_EQ(tables[0]->ColumnsNumber(), 3);
+    EXPECT_DOUBLE_EQ(tables[0]->GetColumnWidth(1), 100);
+    EXPECT_DOUBLE_EQ(tables[0]->Origin().x, 10);
+    EXPECT_DOUBLE_EQ(tables[0]->Origin().y, 20);
+    EXPECT_EQ(UndoJournal(), (std::vector<std::string>{"Создание таблицы"}));
+    // The command goes on; the unnamed working style gives the table its own copy.
+    EXPECT_EQ(Active(), cmd);
+    EXPECT_TRUE(tables[0]->Style()->Name().empty());
+    EXPECT_NE(tables[0]->Style(), cmd->Preview()->Style());
+    Undo();
+    EXPECT_TRUE(Tables().empty());
+}
+
+// A rectangle spanned either way gives the same table: its origin is always the top-left corner,
+// its columns share the width and its rows the height.
+TEST_F(TableTest, ARegionFromEitherCornerGivesTheSameTable) {
+    struct TCase {
+        TVector3D from, to;
+    };
+    const TCase cases[] = {
+        {{0, 60, 0}, {200, 0, 0}}, {{200, 0, 0}, {0, 60, 0}}, {{0, 0, 0}, {200, 60, 0}}, {{200, 60, 0}, {0, 0, 0}}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.from.x * 1000 + c.from.y);
+        TPlaceTableCommand* cmd = Start();
+        ASSERT_NE(cmd, nullptr);
+        cmd->Panel().rbRegion->click();
+        cmd->Panel().seColumnsNumber->setValue(4);
+        ASSERT_TRUE(cmd->ByRegion());
+        const std::size_t before = Tables().size();
+        DataPoint(c.from);
+        EXPECT_EQ(Prompt(), "Укажите противоположную точку");
+        MoveTo(c.to);
+        DataPoint(c.to);
+        const auto tables = Tables();
+        ASSERT_EQ(tables.size(), before + 1);
+        const TPLTable& t = *tables.back();
+        EXPECT_NEAR(t.Origin().x, 0, 1e-9);
+        EXPECT_NEAR(t.Origin().y, 60, 1e-9);
+        EXPECT_EQ(t.ColumnsNumber(), 4);
+        EXPECT_NEAR(t.GetColumnWidth(0), 50, 1e-9);
+        for (int r = 0; r < t.RowsNumber(); ++r) EXPECT_NEAR(t.GetRowHeight(r), 20, 1e-9) << r;
+        // A reset after a first corner keeps the command; a second one ends it.
+        DataPoint({500, 500, 0});
+        ResetClick();
+        EXPECT_EQ(Active(), cmd);
+        ResetClick();
+        EXPECT_EQ(Running("Place Table"), nullptr);
+    }
+}
+
+TEST_F(TableTest, ANameMergesTheFirstRowOfThePreviewAndClearingItSplitsIt) {
+    TPlaceTableCommand* cmd = Start();
+    ASSERT_NE(cmd, nullptr);
+    cmd->Panel().teTableName->setText("Оборудование");
+    TPLTable* preview = cmd->Preview();
+    ASSERT_NE(preview, nullptr);
+    EXPECT_TRUE(preview->GetCell(0, 0)->IsMerged());
+    EXPECT_EQ(preview->GetCell(0, 2), preview->GetCell(0, 0));
+    EXPECT_EQ(VarToStr(preview->GetCellValue(0, 0)), "Оборудование");
+    cmd->Panel().teTableName->setText("");
+    EXPECT_FALSE(preview->GetCell(0, 0)->IsMerged());
+    EXPECT_NE(preview->GetCell(0, 2), preview->GetCell(0, 0));
+}
+
+TEST_F(TableTest, RowsAreAsHighAsTheirLinesOfTextAndMargins) {
+    TFontSettings fs = TTxtStyle::DefaultSettings();
+    fs.StyleName = "Мелкий";
+    fs.SymbolHeight = 3.5f;
+    Styles().TextStyles.AddObject(std::make_shared<TTxtStyle>("Мелкий", fs));
+    auto cell = std::make_shared<TTableCellStyle>();
+    cell->SetName("Ячейки");
+    cell->SetTextStyle("Мелкий");
+    cell->SetVerticalMargins(1);
+    Styles().TableCellStyles.AddObject(cell);
+    auto ts = std::make_shared<TTableStyle>();
+    TTableSettings s{"Таблицы", "Ячейки", "Ячейки", "Ячейки", "Ячейки"};
+    ts->SetSettings(s);
+    Styles().TableStyles.AddObject(ts);
+    Styles().TableStyles.SetActive("Таблицы", true);
+
+    TPlaceTableCommand* cmd = Start();
+    ASSERT_NE(cmd, nullptr);
+    cmd->Panel().ceRowsHeight->Edit()->setText("2");
+    ASSERT_NE(cmd->Preview(), nullptr);
+    EXPECT_NEAR(cmd->Preview()->GetRowHeight(2), 9, 1e-6);
+    DataPoint({0, 0, 0});
+    ASSERT_EQ(Tables().size(), 1u);
+    EXPECT_NEAR(Tables()[0]->GetRowHeight(1), 9, 1e-6);
+    // A named table style is shared with the drawing.
+    EXPECT_EQ(Tables()[0]->Style()->Name(), "Таблицы");
+}
+
+// Grip drags on a table 100 wide and 100 high (origin top-left at (0, 100)): the grip, the data point
+// given as an offset from the grip, the scales of the columns and rows and the origin's shift.
+TEST_F(TableTest, SizeGripsScaleTheTableAndMoveItsOriginByTheirSide) {
+    struct TCase {
+        int grip;
+        TVector3D by;
+        double colScale, rowScale;
+        TVector3D shift;
+    };
+    const TCase cases[] = {
+        {8, {10, -10, 0}, 1.1, 1.1, {0, 0, 0}},
+        {1, {30, 0, 0}, 0.7, 1.0, {30, 0, 0}},
+        {2, {0, -20, 0}, 1.0, 0.8, {0, -20, 0}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.grip * 1000 + c.by.x);
+        auto table =
+            std::make_unique<TPLTable>("", TVector3D{0, 100, 0}, TVector3F{0, 0, 1}, TVector3F{1, 0, 0}, 4, 5, 1, 25.0,
+                                       std::make_shared<TTableStyle>(), cctDataRow, cctDataRow, cctDataRow, &Styles());
+        for (int r = 0; r < 5; ++r) table->SetRowHeight(r, 20);
+        auto* t = static_cast<TPLTable*>(Add(std::move(table)));
+        ASSERT_NEAR(t->Width(), 100, 1e-9);
+        ASSERT_NEAR(t->Height(), 100, 1e-9);
+        std::vector<std::unique_ptr<TPLHandle>> grips;
+        t->GetHandles(grips);
+        TPLHandle* grip = nullptr;
+        for (const auto& g : grips)
+            if (g->HandleType() == htVertex && g->HIndex() == c.grip) grip = g.get();
+        ASSERT_NE(grip, nullptr);
+        const TVector3D at = grip->Origin();
+        app().CommandManager().LaunchHandleEditor(grip, smNew, at);
+        ASSERT_NE(Running("Edit Table"), nullptr);
+        // A click on the grip itself is not taken.
+        DataPoint(at);
+        ASSERT_NE(Running("Edit Table"), nullptr);
+        const std::size_t undos = UndoJournal().size();
+        const TVector3D to{at.x + c.by.x, at.y + c.by.y, 0};
+        MoveTo(to);
+        DataPoint(to);
+        EXPECT_EQ(Running("Edit Table"), nullptr);
+        EXPECT_EQ(UndoJournal().size(), undos + 1);
+        EXPECT_EQ(UndoJournal().back(), "Редактирование таблицы");
+        EXPECT_NEAR(t->GetColumnWidth(0), 25 * c.colScale, 1e-6);
+        EXPECT_NEAR(t->GetRowHeight(4), 20 * c.rowScale, 1e-6);
+        EXPECT_NEAR(t->Origin().x, c.shift.x, 1e-6);
+        EXPECT_NEAR(t->Origin().y, 100 + c.shift.y, 1e-6);
+        const std::int32_t id = t->ID();
+        Undo();
+        const auto* back = static_cast<TPLTable*>(Drawing().GetElement(id));
+        EXPECT_NEAR(back->GetColumnWidth(0), 25, 1e-9);
+        EXPECT_NEAR(back->Origin().x, 0, 1e-9);
+    }
+}
+
+TEST_F(TableTest, ARowBorderDraggedBelowTheRowTopSetsItsHeight) {
+    auto table =
+        std::make_unique<TPLTable>("", TVector3D{0, 60, 0}, TVector3F{0, 0, 1}, TVector3F{1, 0, 0}, 2, 3, 1, 50.0,
+                                   std::make_shared<TTableStyle>(), cctDataRow, cctDataRow, cctDataRow, &Styles());
+    for (int r = 0; r < 3; ++r) table->SetRowHeight(r, 20);
+    auto* t = static_cast<TPLTable*>(Add(std::move(table)));
+    std::vector<std::unique_ptr<TPLHandle>> grips;
+    t->GetHandles(grips);
+    TPLHandle* border = nullptr;
+    for (const auto& g : grips)
+        if (g->HandleType() == htTableCellBorderH && g->HIndex() == 1) border = g.get();
+    ASSERT_NE(border, nullptr);
+    app().CommandManager().LaunchHandleEditor(border, smNew, border->Origin());
+    // The top of row 1 lies at y 40: a point at y 14 makes it 26 high.
+    DataPoint({25, 14, 0});
+    EXPECT_NEAR(t->GetRowHeight(1), 26, 1e-6);
+    EXPECT_NEAR(t->GetRowHeight(0), 20, 1e-6);
+    EXPECT_NEAR(t->Origin().y, 60, 1e-9);
+}
+
+}  // namespace
+}  // namespace cvp::test

@@ -1,0 +1,238 @@
+// The customising and information windows in the drawing application as a user reaches them:
+// from their menu items and key-ins, with the drawing in the views; screenshots are kept as
+// artefacts.
+#include "engine/main/CvCADProgram.h"
+
+#include "engine/app/application/uApplicationObjects.h"
+#include "engine/app/document/PLFile.h"
+#include "engine/forms/BarManager.h"
+#include "engine/forms/FormAbout.h"
+#include "engine/forms/FormActCommands.h"
+#include "engine/forms/FormLogging.h"
+#include "engine/forms/FormMButtons.h"
+#include "engine/forms/FormMain.h"
+#include "engine/forms/FormNewFile.h"
+#include "engine/forms/FormShortCuts.h"
+#include "engine/forms/FormSnapshot.h"
+#include "engine/forms/KeyInPanel.h"
+#include "engine/main/DemoDrawing.h"
+#include "engine/views/FormViewPort.h"
+#include "support/Artefacts.h"
+#include "support/TempDir.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QImage>
+#include <QImageReader>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QThread>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QWindow>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+#include <gtest/gtest.h>
+
+namespace cvp::test {
+namespace {
+
+QApplication& QtApp() {
+    // One application object per process, whichever test of the program makes it.
+    if (auto* running = qobject_cast<QApplication*>(QCoreApplication::instance())) return *running;
+    static int argc = 1;
+    static char name[] = "CvCAD";
+    static char* argv[] = {name, nullptr};
+    static QApplication* const app = new QApplication(argc, argv);
+    return *app;
+}
+
+void Pump(int ms) {
+    for (int i = 0; i < ms / 10; ++i) {
+        QApplication::processEvents();
+        QThread::msleep(10);
+    }
+}
+
+// What the screen shows over the widget's frame, saved as an artefact.
+void Screenshot(QWidget& w, const std::string& name) {
+    Pump(200);
+    const QRect g = w.frameGeometry();
+    const QImage shot = w.screen()->grabWindow(0, g.x(), g.y(), g.width(), g.height()).toImage();
+    ASSERT_FALSE(shot.isNull()) << name;
+    EXPECT_TRUE(shot.save(QString::fromStdString(ArtefactPath("cvcad/" + name + ".png").string()))) << name;
+}
+
+// Acts on the next modal window of the type once it shows (the modal loop of a dialog the code
+// under test opens); act returns false to wait for another.
+template <class T>
+void WhenModal(std::function<bool(T&)> act) {
+    auto* timer = new QTimer;
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, [timer, act] {
+        auto* w = dynamic_cast<T*>(QApplication::activeModalWidget());
+        if (!w || !w->isVisible() || !act(*w)) return;
+        timer->stop();
+        timer->deleteLater();
+    });
+    timer->start();
+}
+
+class CustomWindows : public ::testing::Test {
+protected:
+    void SetUp() override {
+        QtApp();
+        Drawing = (Dir.Path() / "demo.qvdr").string();
+        ASSERT_TRUE(WriteDemoDrawing(Drawing, 60));
+        Program = std::make_unique<TCvCADProgram>(std::vector<std::string>{Drawing}, Dir.Path() / "settings");
+        std::string error;
+        ASSERT_TRUE(Program->Start(error)) << error;
+        Program->Form().resize(1400, 900);
+        Pump(500);
+    }
+    void TearDown() override {
+        if (Program) Program->Form().close();
+        Program.reset();
+    }
+    TMainform& Form() { return Program->Form(); }
+    TCADApplication& App() { return *Form().App(); }
+    void KeyIn(const char* line) {
+        Form().KeyIn().SetText(line);
+        Form().KeyIn().Execute();
+        QApplication::processEvents();
+    }
+    // The menu item of the command line, clicked.
+    void ClickMenu(const std::string& line) {
+        for (const auto& item : Form().BarManager().Items())
+            if (item->Description == line && item->Action) {
+                item->Action->trigger();
+                return;
+            }
+        ADD_FAILURE() << "no menu item " << line;
+    }
+    TempDir Dir;
+    std::string Drawing;
+    std::unique_ptr<TCvCADProgram> Program;
+};
+
+TEST_F(CustomWindows, KeyInsOpenTheToolWindows) {
+    struct TCase {
+        const char* keyIn;
+        const char* windowClass;
+        const char* shot;
+        std::function<bool(IToolWindow*)> isKind;
+    };
+    const TCase cases[] = {
+        {"Dialog Snapshot", "TSnapshotForm", "snapshot-dialog",
+         [](IToolWindow* w) { return dynamic_cast<TSnapshotForm*>(w) != nullptr; }},
+        {"Dialog Commands", "TForm_cm", "active-commands",
+         [](IToolWindow* w) { return dynamic_cast<TForm_cm*>(w) != nullptr; }},
+        {"Dialog ShortCuts", "TShortCutsForm", "shortcuts-window",
+         [](IToolWindow* w) { return dynamic_cast<TShortCutsForm*>(w) != nullptr; }},
+        {"Dialog MouseButtons", "TMButtonsForm", "mouse-buttons-window",
+         [](IToolWindow* w) { return dynamic_cast<TMButtonsForm*>(w) != nullptr; }},
+    };
+    // A running command for the active commands window to list.
+    KeyIn("View ZoomWindow");
+    for (const TCase& c : cases) {
+        KeyIn(c.keyIn);
+        IToolWindow* w = App().GetDialogForm(c.windowClass, false);
+        ASSERT_NE(w, nullptr) << c.keyIn;
+        EXPECT_TRUE(c.isKind(w)) << c.keyIn;
+        EXPECT_TRUE(w->IsVisible()) << c.keyIn;
+        ASSERT_NO_FATAL_FAILURE(Screenshot(*dynamic_cast<QWidget*>(w), c.shot));
+    }
+    auto* cmds = dynamic_cast<TForm_cm*>(App().GetDialogForm("TForm_cm", false));
+    const auto rows = cmds->cxTreeListCmd->findItems("View ZoomWindow", Qt::MatchExactly, 0);
+    EXPECT_EQ(rows.size(), 1);
+}
+
+TEST_F(CustomWindows, MenuItemsOpenTheAboutBoxAndTheNewFileDialog) {
+    std::string aboutName;
+    WhenModal<TAboutLForm>([&](TAboutLForm& box) {
+        aboutName = box.AppNameLab->text().toStdString();
+        Screenshot(box, "about-box");
+        box.accept();
+        return true;
+    });
+    ClickMenu("Application About");
+    EXPECT_EQ(aboutName.rfind("CvCAD (version v", 0), 0u) << aboutName;
+
+    // A new drawing from the demo drawing as its seed.
+    const std::string made = (Dir.Path() / "from-seed.qvdr").string();
+    WhenModal<TNewFileForm>([&](TNewFileForm& dlg) {
+        dlg.RadioButton3->setChecked(true);
+        dlg.LabeledEdit2->setText(QString::fromStdString(Drawing));
+        dlg.LabeledEdit1->setText(QString::fromStdString(made));
+        dlg.cxButton2->setEnabled(true);
+        Screenshot(dlg, "new-file-dialog");
+        dlg.AcceptClick();
+        return true;
+    });
+    const std::size_t seedElements = App().ActiveFile()->Count();
+    ClickMenu("Dialog NewFile");
+    const std::int32_t id = App().Files.FileIDByName(made);
+    ASSERT_GE(id, 0);
+    EXPECT_TRUE(std::filesystem::is_regular_file(made));
+    EXPECT_EQ(App().FileByID(id)->Count(), seedElements);
+}
+
+TEST_F(CustomWindows, TheLogPanelOpensTheViewer) {
+    App().ToErrorLog("проверка журнала");
+    QLabel* panel = Form().StatusPanel(spLog);
+    Pump(600);
+    QMouseEvent e(QEvent::MouseButtonDblClick, QPointF(3, 3), panel->mapToGlobal(QPointF(3, 3)), Qt::LeftButton,
+                  Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(panel, &e);
+    TFormELog* viewer = TLogIndicator::Viewer();
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_TRUE(viewer->isVisible());
+    EXPECT_TRUE(viewer->ErrorPageShown());
+    ASSERT_NO_FATAL_FAILURE(Screenshot(*viewer, "log-viewer"));
+    viewer->hide();
+}
+
+TEST_F(CustomWindows, TheSnapshotWritesAPictureOfTheView) {
+    KeyIn("Dialog Snapshot");
+    auto* snap = dynamic_cast<TSnapshotForm*>(App().GetDialogForm("TSnapshotForm", false));
+    ASSERT_NE(snap, nullptr);
+    ASSERT_NE(snap->CurrentViewId(), 0);
+    snap->ImageFormatCB->setCurrentIndex(2);
+    snap->ImageFormatCBPropertiesCloseUp();
+    snap->WidthEntered(400);
+    const std::int32_t w = snap->ImageWidth(), h = snap->ImageHeight();
+    ASSERT_GT(h, 0);
+    const std::string file = (Dir.Path() / "view.png").string();
+    WhenModal<QFileDialog>([&](QFileDialog& d) {
+        d.selectFile(QString::fromStdString(file));
+        static_cast<QDialog&>(d).accept();
+        return true;
+    });
+    EXPECT_TRUE(snap->PrintButtonClick());
+    EXPECT_FALSE(snap->isVisible());
+    QImage img(QString::fromStdString(file));
+    ASSERT_FALSE(img.isNull());
+    EXPECT_EQ(img.width(), w);
+    EXPECT_EQ(img.height(), h);
+    ASSERT_TRUE(img.hasAlphaChannel());
+    // The background is left out (transparent) while the drawing's lines stay opaque.
+    std::int64_t clear = 0, opaque = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) (qAlpha(img.pixel(x, y)) == 0 ? clear : opaque)++;
+    EXPECT_GT(clear, opaque);
+    EXPECT_GT(opaque, 100);
+    img.save(QString::fromStdString(ArtefactPath("cvcad/snapshot-view.png").string()));
+}
+
+}  // namespace
+}  // namespace cvp::test

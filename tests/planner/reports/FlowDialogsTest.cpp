@@ -1,0 +1,226 @@
+// The dialogs around a flow fill on the stand-in's demo: the unmount choice walked from the TK
+// variant's room, the progress window, the journal and the use of the variant in technological maps.
+#include "FrameTestSupport.h"
+#include "tests/infosystem/OstrandFixture.h"
+
+#include "infosystem/uQsObjectList.h"
+#include "planner/kit/CvP.Common.SearchTree.h"
+#include "planner/kit/CvP.Util.WebBrowsers.h"
+#include "planner/model/CvP.APP.h"
+#include "planner/model/CvP.App.FlowFill.Journals.h"
+#include "planner/reports/CvP.GUI.AtofillJournal.h"
+#include "planner/reports/CvP.GUI.Autofill.Progress.h"
+#include "planner/reports/CvP.GUI.AutofillInfoListFrame.h"
+#include "planner/reports/CvP.GUI.FlowFillUnmount.h"
+#include "planner/reports/CvP.GUI.TechMapUse.h"
+#include "planner/views/CvP.APP.Room.h"
+
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+#include <QTreeWidget>
+
+namespace cvp::test {
+namespace {
+
+class FlowDialogsTest : public OstrandTest {
+protected:
+    void SetUp() override {
+        EnsureFrameApplication();
+        OstrandTest::SetUp();
+        RegisterPlannerWorkClasses();
+        TQsObject* solution =
+            TQsCache::SearchUnder(ModelObject("oVEProject")->guidText(), "roomDesignSolutions")->first();
+        ASSERT_NE(solution, nullptr);
+        fRoom = CvPRoomClass()(nullptr, solution);
+        ASSERT_GT(fRoom->TKFlows().Count(), 0);
+        fFlow = fRoom->TKFlows()[0];
+    }
+    void TearDown() override {
+        if (auto* d = TFlowFillUnmountDialog::Instance()) delete d;
+        fRoom.reset();
+        ResetCvPClasses();
+        OstrandTest::TearDown();
+    }
+    static QStringList Children(QTreeWidgetItem* group) {
+        QStringList names;
+        for (int i = 0; i < group->childCount(); ++i) names << group->child(i)->text(0);
+        return names;
+    }
+    struct TCalls {
+        int Success = 0, Cancel = 0;
+        TFlowFillUnmountEvents Events() {
+            return TFlowFillUnmountEvents::Create([this](TFlowFillUnmountDialog*) { ++Success; },
+                                                  [this](TFlowFillUnmountDialog*) { ++Cancel; });
+        }
+    };
+    static void WaitClosed() {
+        EXPECT_TRUE(WaitFor([] { return TFlowFillUnmountDialog::Instance() == nullptr; }));
+    }
+    std::unique_ptr<TCvPRoom> fRoom;
+    TCvPTKFlow* fFlow = nullptr;
+};
+
+TEST_F(FlowDialogsTest, UnmountListsEachLinkedObjectOnceAndStoresTheTicks) {
+    TCvPTKFlowFillProperties properties;
+    TCalls first, second;
+    TFlowFillUnmountDialog::Execute(fFlow, &properties, first.Events());
+    TFlowFillUnmountDialog* d = TFlowFillUnmountDialog::Instance();
+    ASSERT_NE(d, nullptr);
+    EXPECT_TRUE(d->btnOk->isEnabled());
+    QTreeWidget* view = d->View();
+    ASSERT_EQ(view->topLevelItemCount(), 2);
+    EXPECT_EQ(view->topLevelItem(0)->text(0), QStringLiteral("Тип системы обеспечения"));
+    EXPECT_EQ(view->topLevelItem(1)->text(0), QStringLiteral("Инженерная система"));
+    EXPECT_EQ(Children(view->topLevelItem(0)), QStringList{QStringLiteral("Системы обеспечения")});
+    EXPECT_EQ(Children(view->topLevelItem(1)), (QStringList{QStringLiteral("Система охлаждения первого контура (TQ)"),
+                                                            QStringLiteral("Система электроснабжения")}))
+        << "in the order first met, each once";
+    Screenshot(*d, "flow-fill-unmount");
+
+    QTreeWidgetItem* power = view->topLevelItem(1)->child(1);
+    view->setCurrentItem(power);
+    d->ViewClick();
+    // The same TK variant again: brought forward with the new events, ticks kept.
+    TFlowFillUnmountDialog::Execute(fFlow, &properties, second.Events());
+    EXPECT_EQ(TFlowFillUnmountDialog::Instance(), d);
+    EXPECT_EQ(power->checkState(0), Qt::Checked);
+    d->btnOkClick();
+    EXPECT_TRUE(properties.Unmount.EngineeringTypes.empty());
+    ASSERT_EQ(properties.Unmount.EngineeringSystems.size(), 1u);
+    EXPECT_EQ(properties.Unmount.EngineeringSystems[0], ModelObject("sysPower"));
+    WaitClosed();
+    EXPECT_EQ(second.Success, 1);
+    EXPECT_EQ(second.Cancel, 0);
+    EXPECT_EQ(first.Success + first.Cancel, 0) << "replaced events get no call";
+}
+
+TEST_F(FlowDialogsTest, UnmountCancelAndAClosedTitleBarLeaveTheOptions) {
+    TCvPTKFlowFillProperties properties;
+    properties.Unmount.EngineeringSystems = {ModelObject("sysTL")};
+    TCalls calls;
+    // A close asked for while the room is walked waits for the walk, then cancels.
+    QTimer::singleShot(0, [] {
+        if (auto* d = TFlowFillUnmountDialog::Instance()) d->close();
+    });
+    TFlowFillUnmountDialog::Execute(fFlow, &properties, calls.Events());
+    WaitClosed();
+    EXPECT_EQ(calls.Cancel, 1);
+    EXPECT_EQ(calls.Success, 0);
+
+    TFlowFillUnmountDialog::Execute(fFlow, &properties, calls.Events());
+    ASSERT_NE(TFlowFillUnmountDialog::Instance(), nullptr) << "a new dialog";
+    TFlowFillUnmountDialog::Instance()->btnCancelClick();
+    WaitClosed();
+    EXPECT_EQ(calls.Cancel, 2);
+    EXPECT_EQ(properties.Unmount.EngineeringSystems, std::vector<TQsObject*>{ModelObject("sysTL")});
+}
+
+TEST_F(FlowDialogsTest, UnmountWithoutRoomGivesTwoEmptyGroups) {
+    TQsObject* loose =
+        MakeModelObject("Вариант без помещения", "sectionTKWasteStreamPVariant", ModelObject("oDocuments"));
+    ASSERT_NE(loose, nullptr);
+    TCvPTKFlow flow(nullptr, loose);
+    TCvPTKFlowFillProperties properties;
+    properties.Unmount.EngineeringSystems = {ModelObject("sysTL")};
+    TCalls calls;
+    TFlowFillUnmountDialog::Execute(&flow, &properties, calls.Events());
+    TFlowFillUnmountDialog* d = TFlowFillUnmountDialog::Instance();
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->View()->topLevelItem(0)->childCount() + d->View()->topLevelItem(1)->childCount(), 0);
+    d->btnOkClick();
+    WaitClosed();
+    EXPECT_EQ(calls.Success, 1);
+    EXPECT_TRUE(properties.Unmount.EngineeringSystems.empty());
+    EXPECT_TRUE(properties.Unmount.EngineeringTypes.empty());
+}
+
+TEST_F(FlowDialogsTest, ProgressCapsTheTextAndProcessesEventsAtMostEvery200ms) {
+    TAutofillProgressCvPForm progress;
+    uint64_t now = 1000;
+    progress.TickSource = [&] { return now; };
+    int ran = 0;
+    auto post = [&] { QTimer::singleShot(0, &progress, [&] { ++ran; }); };
+    TCvPObject element(ModelObject("sysTQ"));
+    TCvPProgress report{&element, 140, false};
+    post();
+    progress.DoProgress(nullptr, report);
+    EXPECT_EQ(ran, 1) << "the first report processes events";
+    EXPECT_EQ(progress.lbCurrentProgress->text(), QStringLiteral("100%"));
+    EXPECT_EQ(progress.lbCurrent->text(), QStringLiteral("Система охлаждения первого контура (TQ)"));
+    post();
+    now += 150;
+    progress.DoProgress(nullptr, report);
+    EXPECT_EQ(ran, 1) << "within 200 ms: not again";
+    now += 100;
+    progress.btnCancelClick();
+    TCvPProgress done{nullptr, 100, false};
+    progress.DoProgress(nullptr, done);
+    EXPECT_EQ(ran, 2);
+    EXPECT_EQ(progress.lbCurrent->text(), QStringLiteral("Процесс завершен"));
+    EXPECT_TRUE(done.Cancel) << "the stop request goes back to the fill";
+    progress.show();
+    Screenshot(progress, "autofill-progress");
+}
+
+TEST_F(FlowDialogsTest, JournalCountsTheOutcomesAndLinksTheLeftovers) {
+    TFlowfillSummary summary;
+    TQsObject* pump = ModelObject("sysTQ");
+    summary.Add(pump, TFlowfillSummaryType::fstDistributed);
+    summary.Add(ModelObject("sysTL"), TFlowfillSummaryType::fstDistributed);
+    summary.Add(ModelObject("sysPower"), TFlowfillSummaryType::fstNonDistributed);
+    summary.Lists().GetList<TNonDistributedObjects>()->Add(
+        std::make_unique<TNonDistributedItem>(ModelObject("sysPower"), "Нет подходящего потока"));
+    auto journal = CreateAutofillJournal(summary);
+    ASSERT_EQ(journal->lstSummary->topLevelItemCount(), 4);
+    const char* counts[] = {"2", "0", "1", "0"};
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(journal->lstSummary->topLevelItem(i)->text(1), QString(counts[i])) << i;
+    EXPECT_EQ(journal->lstSummary->topLevelItem(3)->text(0),
+              QStringLiteral(" - Элементов ОИАЭ, имеющих несколько вариантов потоков отходов"));
+    auto sections = journal->Sections();
+    ASSERT_EQ(sections.size(), 1u);
+    auto* frame = dynamic_cast<TCvPGUIAutofillInfoListFrame*>(sections[0]);
+    ASSERT_NE(frame, nullptr);
+    ASSERT_EQ(frame->Grid->topLevelItemCount(), 1);
+    QTreeWidgetItem* row = frame->Grid->topLevelItem(0);
+    EXPECT_EQ(row->text(1), QStringLiteral("Нет подходящего потока"));
+    std::vector<std::string> opened;
+    SetUrlLauncher([&](const std::vector<std::string>& argv) {
+        opened.push_back(argv.back());
+        return true;
+    });
+    EXPECT_TRUE(frame->rhlLinkPropertiesStartClick(row));
+    SetUrlLauncher(nullptr);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0], fServer->BaseUrl() + "/objects?id=" + ModelObject("sysPower")->guidText());
+    journal->show();
+    Screenshot(*journal, "autofill-journal");
+}
+
+TEST_F(FlowDialogsTest, TechMapUseLinksTickedMapsAndKeepsOthers) {
+    TCvPTechMapUseDialog dialog;
+    dialog.Fill(fFlow);
+    QTreeWidget* tree = dialog.FTree->Tree;
+    ASSERT_EQ(tree->topLevelItemCount(), fRoom->TMList().Count());
+    ASSERT_GT(tree->topLevelItemCount(), 0);
+    QTreeWidgetItem* row = tree->topLevelItem(0);
+    TCvPTechnologicalMap* map = dialog.MapOf(row);
+    ASSERT_NE(map, nullptr);
+    EXPECT_FALSE(dialog.SameWasteStreamVariant(*map)) << "the demo's map names no waste-stream variant";
+    EXPECT_EQ(row->checkState(0), Qt::Unchecked) << "another variant's map starts unticked";
+    row->setCheckState(0, Qt::Checked);
+    dialog.Save();
+    EXPECT_EQ(ServerValue(map->Obj()->guidText(), ModelAttGuid("baseTKVariant"))["Id"], fFlow->Obj()->guidText())
+        << "ticked and saved: linked";
+    row->setCheckState(0, Qt::Unchecked);
+    dialog.Save();
+    EXPECT_EQ(ServerValue(map->Obj()->guidText(), ModelAttGuid("baseTKVariant"))["Id"], fFlow->Obj()->guidText())
+        << "unticked: the link stays";
+    dialog.resize(500, 400);
+    dialog.show();
+    Screenshot(dialog, "tech-map-use");
+}
+
+}  // namespace
+}  // namespace cvp::test

@@ -1,0 +1,258 @@
+// The flow fill against the stand-in's demo room 001: which waste flow each element gets, what
+// the journal records, the progress protocol, cancellation, and a TK variant without a room.
+#include "tests/infosystem/OstrandFixture.h"
+
+#include "infosystem/uQsObjectList.h"
+#include "planner/model/CvP.App.FlowFill.Journals.h"
+#include "planner/model/CvP.App.TableManager.h"
+#include "planner/model/FlowTable.h"
+#include "planner/views/CvP.APP.Room.h"
+#include "planner/views/CvP.APP.TKFlow.h"
+#include "planner/views/CvP.APP.WasteFlow.h"
+#include "planner/views/CvP.App.FlowFill.h"
+#include "workspace/uCustomRoom.h"
+
+#include <map>
+#include <optional>
+
+namespace cvp::test {
+namespace {
+
+struct ElementCase {
+    const char* Element;   // the element's name in room 001
+    const char* Activity;  // empty: no specific activity
+    const char* Category;  // object constant, or empty
+    const char* Material;  // object constant, or empty (the link cleared)
+    const char* Morphology;
+};
+
+class FlowFillTest : public OstrandTest {
+protected:
+    void SetUp() override {
+        OstrandTest::SetUp();
+        Ostrand().RegisterCustomQsObjectClass(TQsObjectClass::Of<TDesignRoom>(), "Room", {}, {});
+        RegisterPlannerWorkClasses();
+        TQsObject* solution =
+            TQsCache::SearchUnder(ModelObject("oVEProject")->guidText(), "roomDesignSolutions")->first();
+        ASSERT_NE(solution, nullptr);
+        fRoom = std::make_unique<TCvPRoomWork>(nullptr, solution);
+        TTKFlowProperties properties;
+        properties.Name = "Потоки РАО: автозаполнение";
+        fFlow = fRoom->NewTKFlow(properties);
+        ASSERT_NE(fFlow, nullptr);
+        // The TK variant holds the waste flows itself: all four of the demo's.
+        TQsObject* obj = fFlow->Obj();
+        obj->SetQsObjectLink(ModelAttGuid("wasteStreamSolutionVariantAtt"), obj);
+        for (const char* flow : {"wfMetalVLLW", "wfCablesLLW", "wfOtherVLLW", "wfMetalLLW"}) {
+            TQsObjCollectionObjects* items = obj->GetObjectsCollection(ModelAttGuid("wasteFlowCollection"));
+            items->newItem()->SetQsObjectLink(ModelAttGuid("wasteStream"), ModelObject(flow));
+            ASSERT_NE(items->CreateNewItem(), nullptr);
+        }
+    }
+    void TearDown() override {
+        fRoom.reset();
+        ResetCvPClasses();
+        OstrandTest::TearDown();
+    }
+
+    TQsObject* Element(const std::string& name) {
+        for (TQsObject* child : ModelObject("room101_001")->childrens())
+            if (child->name() == name) return child;
+        ADD_FAILURE() << name;
+        return nullptr;
+    }
+    static TQsObject* Optional(const char* constName) { return *constName ? ModelObject(constName) : nullptr; }
+    void Prepare(const ElementCase& c) {
+        TQsObject* e = Element(c.Element);
+        ASSERT_NE(e, nullptr);
+        e->SetValue(ModelAttGuid("calculatedSpecificActivity"),
+                    *c.Activity ? TQsVariant(std::stod(c.Activity)) : TQsVariant());
+        e->SetQsObjectLink(ModelAttGuid("estimatedPrimaryWasteCategory"), Optional(c.Category));
+        e->SetQsObjectLink(ModelAttGuid("anMaterial"), Optional(c.Material));
+        e->SetQsObjectLink(ModelAttGuid("morphologyWaste"), Optional(c.Morphology));
+    }
+
+    struct Placed {
+        std::string WasteFlow;  // the name, empty for none
+        bool Unmounted = false;
+    };
+    // Where the server's rows put each element, read by a fresh TK variant over the same object.
+    std::map<std::string, Placed> Placement() {
+        TCvPTKFlowWork fresh(fRoom.get(), fFlow->Obj());
+        std::map<std::string, Placed> placed;
+        fresh.Tables().EnumRows([&](TFlowTable*, TFlowRow* row) {
+            placed[row->Obj()->name()] = {row->WasteFlow() ? row->WasteFlow()->name() : "", row->Unmounted()};
+            return true;
+        });
+        return placed;
+    }
+    static std::vector<std::string> Names(const std::vector<TQsObject*>& objects) {
+        std::vector<std::string> names;
+        for (TQsObject* o : objects) names.push_back(o->name());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    std::unique_ptr<TCvPRoomWork> fRoom;
+    TCvPTKFlow* fFlow = nullptr;
+};
+
+TEST_F(FlowFillTest, EachElementGetsTheFirstFlowOfItsCategoryAndMorphology) {
+    const std::pair<ElementCase, const char*> cases[] = {
+        // the morphology of the material, from the handbook; only the third flow has the category
+        {{"Трубопровод ТК-01 Ду100", "10", "catVLLW", "matSteel", ""}, "Металл ОНАО"},
+        // cables come first by name, but their criteria want another morphology
+        {{"Трубопровод ТК-02 Ду80", "5", "catLLW", "", "morphMetal"}, "Металл НАО"},
+        {{"Кабель силовой КС-11", "3", "catLLW", "matCopper", ""}, "Кабели НАО"},
+        // neither morphology nor material: only a criterion without morphology accepts it
+        {{"Задвижка ТК-01-З1 Ду100", "1", "catVLLW", "", ""}, "Прочие ОНАО"},
+        // no flow holds the category
+        {{"Насос ГЦН-1", "2", "catILW", "matSteel", ""}, ""},
+    };
+    for (const auto& [element, flow] : cases) Prepare(element);
+
+    TFlowfillSummary summary;
+    TCvPTKFlowFillProperties properties;
+    fFlow->Autofill(properties, nullptr, &summary);
+
+    std::map<std::string, Placed> placed = Placement();
+    for (const auto& [element, flow] : cases) {
+        SCOPED_TRACE(element.Element);
+        ASSERT_TRUE(placed.count(element.Element));
+        EXPECT_EQ(placed[element.Element].WasteFlow, flow);
+        EXPECT_FALSE(placed[element.Element].Unmounted);
+    }
+    EXPECT_EQ(Names(summary.GetSummary(TFlowfillSummaryType::fstDistributed)),
+              (std::vector<std::string>{"Задвижка ТК-01-З1 Ду100", "Кабель силовой КС-11", "Трубопровод ТК-01 Ду100",
+                                        "Трубопровод ТК-02 Ду80"}));
+    EXPECT_EQ(Names(summary.GetSummary(TFlowfillSummaryType::fstNonDistributed)),
+              std::vector<std::string>{"Насос ГЦН-1"});
+    auto* nonDistributed = summary.Lists().GetList<TNonDistributedObjects>();
+    ASSERT_EQ(nonDistributed->Count(), 1);
+    EXPECT_EQ(nonDistributed->Items(0)->Texts(1), "Нет потоков, подходящих по категории и морфологии");
+    EXPECT_TRUE(
+        IsModelObject(fFlow->Obj()->GetQsObjectLink(ModelAttGuid("alorithmWasteStreamAllocation")), "wfAlgorithmA"));
+
+    // A second run replaces the first assignment instead of adding to it.
+    TFlowfillSummary again;
+    fFlow->Autofill(properties, nullptr, &again);
+    EXPECT_EQ(Placement().size(), placed.size());
+    EXPECT_EQ(again.GetSummary(TFlowfillSummaryType::fstDistributed).size(), 4u);
+}
+
+TEST_F(FlowFillTest, DismantledSkippedMissingDataJournaledSystemsUnmounted) {
+    Prepare({"Трубопровод ТК-01 Ду100", "10", "catVLLW", "matSteel", ""});
+    Prepare({"Трубопровод ТК-02 Ду80", "10", "", "matSteel", ""});
+    Prepare({"Кабель силовой КС-11", "3", "catLLW", "matCopper", ""});
+    Prepare({"Задвижка ТК-01-З1 Ду100", "", "catVLLW", "matSteel", ""});
+    Element("Насос ГЦН-1")->SetQsObjectLink(ModelAttGuid("Unmounted"), ModelObject("oiaeYes"));
+
+    TFlowfillSummary summary;
+    TCvPTKFlowFillProperties properties;
+    properties.Mode = ffmRadiation;
+    properties.Unmount.EngineeringSystems = {nullptr, ModelObject("sysPower")};  // "<Пусто>" and one system
+    std::vector<int32_t> percents;
+    std::vector<TQsObject*> objects;
+    fFlow->Autofill(
+        properties,
+        [&](void*, TCvPProgress& p) {
+            percents.push_back(p.Progress);
+            objects.push_back(p.Obj ? p.Obj->Obj() : nullptr);
+        },
+        &summary);
+
+    std::map<std::string, Placed> placed = Placement();
+    EXPECT_FALSE(placed.count("Насос ГЦН-1")) << "dismantled: not distributed";
+    ASSERT_TRUE(placed.count("Кабель силовой КС-11"));
+    EXPECT_TRUE(placed["Кабель силовой КС-11"].Unmounted) << "its system stays";
+    EXPECT_EQ(placed["Кабель силовой КС-11"].WasteFlow, "Кабели НАО") << "and its flow is still found";
+    EXPECT_EQ(placed["Задвижка ТК-01-З1 Ду100"].WasteFlow, "");
+    EXPECT_EQ(placed["Трубопровод ТК-02 Ду80"].WasteFlow, "") << "no category: a plain object cannot compute one";
+
+    EXPECT_EQ(Names(summary.GetSummary(TFlowfillSummaryType::fstDataError)),
+              std::vector<std::string>{"Задвижка ТК-01-З1 Ду100"});
+    EXPECT_EQ(Names(summary.GetSummary(TFlowfillSummaryType::fstNonDistributed)),
+              std::vector<std::string>{"Трубопровод ТК-02 Ду80"});
+    EXPECT_EQ(summary.Lists().GetList<TDataErrorObjects>()->Count(), 1);
+    EXPECT_EQ(summary.Lists().GetList<TNonDistributedObjects>()->Count(), 2);
+
+    TQsObjCollectionLinks* systems = fFlow->Obj()->GetLinksCollection(ModelAttGuid("unmountSystems"));
+    ASSERT_EQ(systems->count(), 1);
+    EXPECT_TRUE(IsModelObject(systems->list()[0], "sysPower"));
+    EXPECT_TRUE(
+        IsModelObject(fFlow->Obj()->GetQsObjectLink(ModelAttGuid("alorithmWasteStreamAllocation")), "wfAlgorithmB"));
+
+    // Step i of n reports round(100 i / n), n being the server's count plus one; the final report
+    // counts one step beyond n. Whatever the server counted, one n must explain every figure.
+    ASSERT_EQ(percents.size(), 7u) << "the TK variant, five leaves, the end";
+    EXPECT_EQ(objects.front(), fFlow->Obj());
+    EXPECT_EQ(objects.back(), nullptr);
+    auto explains = [&](int n) {
+        for (size_t i = 0; i + 1 < percents.size(); ++i)
+            if (percents[i] != (200 * static_cast<int>(i + 1) + n) / (2 * n)) return false;
+        return percents.back() == (200 * (n + 1) + n) / (2 * n);
+    };
+    int n = 1;
+    while (n < 1000 && !explains(n)) ++n;
+    EXPECT_LT(n, 1000) << testing::PrintToString(percents);
+    EXPECT_GT(percents.back(), 100);
+}
+
+TEST_F(FlowFillTest, CancelAtTheFirstStepStopsBeforeTheWalk) {
+    Prepare({"Трубопровод ТК-01 Ду100", "10", "catVLLW", "matSteel", ""});
+    TCvPTKFlowFillProperties properties;
+    fFlow->Autofill(properties, nullptr, nullptr);
+    ASSERT_FALSE(Placement().empty());
+
+    int calls = 0;
+    properties.Unmount.EngineeringSystems = {ModelObject("sysTQ")};
+    fFlow->Autofill(
+        properties,
+        [&](void*, TCvPProgress& p) {
+            ++calls;
+            p.Cancel = true;
+        },
+        nullptr);
+    EXPECT_EQ(calls, 1) << "no walk, no final report";
+    EXPECT_TRUE(Placement().empty()) << "the previous assignment is gone";
+    EXPECT_EQ(fFlow->Obj()->GetLinksCollection(ModelAttGuid("unmountSystems"))->count(), 1);
+}
+
+TEST_F(FlowFillTest, TKVariantOutsideARoomWritesNothing) {
+    TQsObject* stray = MakeModelObject("Без помещения", "sectionTKWasteStreamPVariant", ModelObject("oDocuments"));
+    ASSERT_NE(stray, nullptr);
+    TCvPTKFlowWork flow(nullptr, stray);
+    int calls = 0;
+    TFlowfillSummary summary;
+    flow.Autofill(
+        TCvPTKFlowFillProperties(), [&](void*, TCvPProgress&) { ++calls; }, &summary);
+    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(stray->GetQsObjectLink(ModelAttGuid("alorithmWasteStreamAllocation")), nullptr);
+    EXPECT_TRUE(summary.GetSummary(TFlowfillSummaryType::fstDistributed).empty());
+}
+
+TEST_F(FlowFillTest, MorphologyOfAMaterialComesFromTheHandbook) {
+    EXPECT_EQ(Names(TMorphologyHandbook::Find(ModelObject("matStainless"))), std::vector<std::string>{"Металл"});
+    EXPECT_EQ(Names(TMorphologyHandbook::Find(ModelObject("matCopper"))),
+              std::vector<std::string>{"Кабельная продукция"});
+    EXPECT_TRUE(TMorphologyHandbook::Find(ModelObject("sysTQ")).empty()) << "not a listed material";
+}
+
+TEST_F(FlowFillTest, RadiationRangesPerCategoryAndKind) {
+    TCvPWasteFlow* other = fFlow->WasteFlows().ByGuid(ModelObject("wfOtherVLLW")->guidText());
+    ASSERT_NE(other, nullptr);
+    ASSERT_NE(dynamic_cast<TCvPWasteFlowWork*>(other), nullptr);
+    std::unique_ptr<TCvPWasteFlowRadiationRanges> ranges = other->RadiationRanges(fFlow);
+    EXPECT_EQ(ranges->UsedAlgo(), uaA);
+    // The record with a kind gives one type; the category record without a kind finds no isotopic
+    // composition of the room and adds nothing, not even an environment.
+    ASSERT_EQ(ranges->Rads().Count(), 1);
+    TCvPWFRadiationEnvironment* env = ranges->Rads()[0];
+    EXPECT_TRUE(IsModelObject(env->Obj(), "catVLLW"));
+    ASSERT_EQ(env->RadionuclideTypes().Count(), 1);
+    EXPECT_TRUE(IsModelObject(env->RadionuclideTypes()[0]->Obj(), "oNuclideBeta"));
+    EXPECT_EQ(env->RadionuclideTypes()[0]->Owner, env);
+}
+
+}  // namespace
+}  // namespace cvp::test

@@ -1,0 +1,175 @@
+// The batch TK wizard offscreen against the stand-in: three rooms get a TK variant and a
+// technological map each; a run stopped after its first room deletes what it made, maps included.
+#include "tests/planner/views/PlannerDialogsFixture.h"
+
+#include "planner/views/CvP.GUI.BatchTKFinishProcess.h"
+#include "planner/views/CvP.GUI.BatchTKFinishResult.h"
+#include "planner/views/CvP.GUI.BatchTKWizard.h"
+#include "planner/views/CvP.GUI.BatchTKWizardBaseDecision.h"
+#include "planner/views/CvP.GUI.BatchTKWizardBuildings.h"
+#include "planner/views/CvP.GUI.BatchTKWizardFinish.h"
+#include "planner/views/CvP.GUI.BatchTKWizardUnmount.h"
+#include "planner/views/CvP.App.UnmountSystem.h"
+#include "support/Artefacts.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTimer>
+
+namespace cvp::test {
+namespace {
+
+const char* const kTemplate = "Вариант автосоздания";
+
+class BatchWizardTest : public PlannerDialogsTest {
+protected:
+    bool RequireUpperRoom() const override { return true; }
+
+    std::vector<TCvPRoom*> RequiredRooms() {
+        std::vector<TCvPRoom*> rooms;
+        for (const auto& floor : fProject->Buildings()[0]->Floors())
+            for (const auto& room : floor->Rooms())
+                if (room->RequiredTKDevelop()) rooms.push_back(room.get());
+        return rooms;
+    }
+    template <class T>
+    T* Page(TBatchTKWizardDialog& wizard, int n) {
+        EXPECT_TRUE(WaitUntil([&] { return wizard.PageIndex() == n && wizard.Page(n).Frame; })) << n;
+        return dynamic_cast<T*>(wizard.Page(n).Frame);
+    }
+    static int Named(TCvPRoom* room, bool maps) {
+        int count = 0;
+        if (maps) {
+            for (const auto& m : room->TMList()) count += m->Name() == kTemplate;
+        } else {
+            for (const auto& f : room->TKFlows()) count += f->Name() == kTemplate;
+        }
+        return count;
+    }
+    // Runs pages 1 to 4 with every room ticked and the project's base variant.
+    void ToTheLastPage(TBatchTKWizardDialog& wizard) {
+        wizard.SetProject(fProject.get());
+        wizard.Prepare();
+        wizard.show();
+        auto* rooms = Page<TBatchTKWizardBuildingsFrame>(wizard, 0);
+        ASSERT_NE(rooms, nullptr);
+        ASSERT_TRUE(WaitUntil([&] { return !rooms->Tree->Loading() && rooms->TotalCount() == 3; }));
+        EXPECT_FALSE(wizard.btnNext->isEnabled()) << "no name yet";
+        rooms->edTemplateName->setText(QString::fromUtf8("  Потоки РАО: 001 Насосная первого контура "));
+        EXPECT_TRUE(rooms->pnlError->isVisibleTo(rooms)) << "room 001 holds a variant of that name";
+        EXPECT_FALSE(wizard.btnNext->isEnabled());
+        rooms->edTemplateName->setText(QString::fromUtf8(kTemplate));
+        EXPECT_FALSE(rooms->pnlError->isVisibleTo(rooms));
+        EXPECT_EQ(rooms->CheckedCount(), 3);
+        ASSERT_TRUE(wizard.btnNext->isEnabled());
+        wizard.btnNext->click();
+
+        auto* base = Page<TBatchTKWizardBaseDecisionFrame>(wizard, 1);
+        ASSERT_NE(base, nullptr);
+        EXPECT_FALSE(wizard.btnNext->isEnabled()) << "\"Не выбрано\" is no choice";
+        base->Choose(FindNode(base->Tree->Tree, "Базовый вариант решения по потокам отходов"));
+        ASSERT_TRUE(wizard.btnNext->isEnabled());
+        wizard.btnNext->click();
+        ASSERT_NE(Page<TBatchTKWizardUnmountFrame>(wizard, 2), nullptr);
+        wizard.btnNext->click();
+        ASSERT_TRUE(WaitUntil([&] { return wizard.PageIndex() == 3; }));
+        EXPECT_EQ(wizard.btnNext->text().toStdString(), "Создать");
+        wizard.grab().save(QString::fromStdString(ArtefactPath("cvp/batch-wizard-page4.png").string()));
+        wizard.btnNext->click();
+    }
+};
+
+TEST_F(BatchWizardTest, CreatesAVariantAndAMapForEveryTickedRoom) {
+    std::vector<TCvPRoom*> rooms = RequiredRooms();
+    ASSERT_EQ(rooms.size(), 3u);
+    TBatchTKWizardDialog wizard;
+    ToTheLastPage(wizard);
+    auto* finish = Page<TBatchTKWizardFinishFrame>(wizard, 4);
+    ASSERT_NE(finish, nullptr);
+    EXPECT_FALSE(wizard.btnNext->isVisible());
+    ASSERT_TRUE(WaitUntil([&] { return finish->Result() != nullptr; }));
+
+    const TTKJournal& journal = wizard.Properties().Journal();
+    EXPECT_EQ(journal.Count(), 3);
+    EXPECT_EQ(journal.SuccessCount(), 3);
+    EXPECT_EQ(wizard.Properties().Rooms, rooms) << "in tree order";
+    for (TCvPRoom* room : rooms) {
+        SCOPED_TRACE(room->Name());
+        EXPECT_EQ(Named(room, false), 1);
+        ASSERT_EQ(Named(room, true), 1);
+        for (const auto& map : room->TMList()) {
+            if (map->Name() != kTemplate) continue;
+            ASSERT_NE(map->TKFlow(), nullptr);
+            EXPECT_EQ(map->TKFlow()->Name(), kTemplate);
+            ASSERT_NE(map->WasteStreamVariant(), nullptr);
+            EXPECT_TRUE(IsModelObject(map->WasteStreamVariant()->Obj(), "wsVariantBase"));
+        }
+    }
+    EXPECT_EQ(finish->Result()->pnlInfo->text().toStdString(), "Создание вариантов тех. паспортов успешно завершено");
+    EXPECT_EQ(wizard.btnCancel->text().toStdString(), "Готово");
+    wizard.grab().save(QString::fromStdString(ArtefactPath("cvp/batch-wizard-result.png").string()));
+    wizard.btnCancel->click();
+    EXPECT_EQ(wizard.result(), mrOk);
+}
+
+TEST_F(BatchWizardTest, StoppingTheRunDeletesItsVariantsAndMaps) {
+    std::vector<TCvPRoom*> rooms = RequiredRooms();
+    ASSERT_EQ(rooms.size(), 3u);
+    std::vector<int> maps;
+    for (TCvPRoom* room : rooms) maps.push_back(room->TMList().Count());
+    TBatchTKWizardDialog wizard;
+    Answer = 0;  // "ОК": stop
+    // Cancel as soon as the first TK variant exists: its fill stops, its map is made, and the
+    // question comes before the second room.
+    QTimer press;
+    QObject::connect(&press, &QTimer::timeout, [&] {
+        auto* finish = dynamic_cast<TBatchTKWizardFinishFrame*>(wizard.Page(4).Frame);
+        if (finish && finish->Process() && !finish->Process()->Flows().empty()) {
+            wizard.btnCancel->click();
+            press.stop();
+        }
+    });
+    press.start(5);
+    ToTheLastPage(wizard);
+    ASSERT_TRUE(WaitUntil([&] { return !wizard.isVisible(); })) << "the undo closes the wizard";
+    EXPECT_EQ(wizard.Properties().Journal().SuccessCount(), 1) << "the journal keeps its lines";
+    for (size_t i = 0; i < rooms.size(); ++i) {
+        SCOPED_TRACE(rooms[i]->Name());
+        EXPECT_EQ(Named(rooms[i], false), 0);
+        EXPECT_EQ(rooms[i]->TMList().Count(), maps[i]) << "the run's map went with its variant";
+    }
+    // The server agrees: nothing of that name is left below the project.
+    auto found = TQsCache::SearchUnder(ModelObject("oVEProject")->guidText(), "TKPVariant");
+    for (TQsObject* map : found->list()) EXPECT_NE(map->name(), kTemplate);
+}
+
+TEST_F(BatchWizardTest, SystemsChooserTicksWhatThePropertiesName) {
+    TCvPVocabularity& vocabulary = fProject->Vocabularity();
+    TUnmountSystemFrame frame;
+    TTKUnmountProperties properties;
+    properties.View = {uvAllowEmpty};
+    properties.EngineeringSystems = {ModelObject("sysTL")};
+    frame.Open(properties, TSystemLists(&vocabulary.EngineeringSupportSystem(), &vocabulary.EngineeringSystem()));
+    ASSERT_GT(frame.TreeSys->topLevelItemCount(), 2);
+    TTKUnmountProperties saved;
+    frame.Save(saved);
+    ASSERT_EQ(saved.EngineeringSystems.size(), 1u);
+    EXPECT_EQ(saved.EngineeringSystems[0], ModelObject("sysTL"));
+    EXPECT_NE(FindNode(frame.TreeSys, TUnmountSystemFrame::EmptyNode), nullptr);
+
+    // "<Пусто>" ticked stands for no object; "Выбрать все, кроме" leaves out the focused kind.
+    FindNode(frame.TreeSys, TUnmountSystemFrame::EmptyNode)->setCheckState(0, Qt::Checked);
+    const int kinds = frame.EngineerTree->Tree->topLevelItemCount();
+    frame.EngineerTree->Tree->setCurrentItem(frame.EngineerTree->Tree->topLevelItem(0));
+    frame.CheckAllExceptFocused();
+    frame.Save(saved);
+    EXPECT_EQ(saved.EngineeringSystems.size(), 2u);
+    EXPECT_NE(std::find(saved.EngineeringSystems.begin(), saved.EngineeringSystems.end(), nullptr),
+              saved.EngineeringSystems.end());
+    EXPECT_EQ(static_cast<int>(saved.EngineeringTypes.size()), kinds - 1);
+}
+
+}  // namespace
+}  // namespace cvp::test
