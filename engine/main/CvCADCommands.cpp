@@ -16,6 +16,8 @@
 #include "engine/commands/view/ViewCommandWindows.h"
 #include "engine/forms/CustomizeWindows.h"
 #include "engine/forms/FormMain.h"
+#include "engine/forms/DefaultFilters.h"
+#include "engine/forms/ManagerWindows.h"
 #include "engine/forms/styles/StyleWindows.h"
 
 namespace cvp {
@@ -25,6 +27,7 @@ void RegisterCvCADCommands(TCADApplication& app) {
     // classes their key-ins open.
     RegisterViewCommandWindows();
     RegisterStyleToolWindows();
+    RegisterManagerToolWindows();
     if (TMainform* form = MainForm()) InstallCustomizeWindows(app, *form);
     AppActionHooks().ShowAbout = [] { ShowAppAboutBox(); };
     AppActionHooks().NewFileDialog = []() -> std::optional<TNewFileChoice> {
@@ -34,6 +37,7 @@ void RegisterCvCADCommands(TCADApplication& app) {
     };
 
     TCommandManager& cm = app.CommandManager();
+    RegisterDefaultFilters(app);
     // Order: the default element filters, the application actions, the view actions, the clip
     // volume commands; the snap commands and the drawing aid; the element properties panel and
     // measurement; the editing, placement and annotation commands; find and replace; the solid

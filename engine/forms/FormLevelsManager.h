@@ -1,0 +1,90 @@
+// The levels manager "Менеджер слоев": the levels of one open drawing as a tree by the parts of
+// their names ("A\B\L1" is the level row L1 in group B in group A), where the user adds, renames,
+// regroups and deletes levels, switches levels and groups on and off, edits descriptions and
+// chooses the active level. Changes go straight into the drawing's level table (no undo).
+#pragma once
+
+#include "engine/views/AppChildForm.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QAction;
+class QToolButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace cvp {
+
+class TCADApplication;
+class TPLFile;
+
+// The parts of a level name cut at each backslash: empty parts are dropped, except that the text
+// after the last backslash is always the last part; a NUL ends the name.
+std::vector<std::string> LevelNameParts(const std::string& name);
+
+class TFormLM2 : public TAppChildForm {
+public:
+    explicit TFormLM2(QWidget* parentForm = nullptr);
+    ~TFormLM2() override;
+
+    // Columns of the level tree.
+    enum { colName, colNumber, colDescription, colVisible, colCount };
+
+    void FormShow();
+    void UpdateFilesList();
+    void UpdateLevelsTree();
+    void cxListFilesFocusedNodeChanged();
+    void cxListLevelsFocusedNodeChanged();
+    // The visibility toggle of a row (its image or its check box).
+    void ToggleRowVisibility(QTreeWidgetItem* row);
+    void SetDescription(const std::string& text);
+    void C1Click();
+    void RenameClick();
+    void RestoreClick();
+    void N1Click();
+    void N2Click();
+    void SetAllVisible(bool on);
+
+    TPLFile* afile = nullptr;
+    // The row of the level of that number; null when it has none.
+    QTreeWidgetItem* LevelRow(int number) const;
+    // The row at the path of names from the top ("A", "B", "L1").
+    QTreeWidgetItem* RowAt(const std::vector<std::string>& path) const;
+    static bool RowVisible(const QTreeWidgetItem* row);
+    static bool IsGroupRow(const QTreeWidgetItem* row);
+    static int RowNumber(const QTreeWidgetItem* row);
+    std::string RowPath(const QTreeWidgetItem* row) const;
+
+    QTreeWidget *cxListFiles, *cxListLevels;
+    QLineEdit* cxButtonEdit1;
+    QToolButton *ApplyPathBtn, *RestorePathBtn;
+    QLabel *StatusFile, *StatusActive, *StatusCount;
+    QMenu* PopupMenu1;
+    QAction *C1, *N6, *N8, *N1, *N2, *N4, *N5;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    TCADApplication* App() const;
+    void FireLevelEvent();
+    void RefreshViews();
+    QTreeWidgetItem* FindOrCreatePath(const std::vector<std::string>& parts, int level);
+    void SetRowVisible(QTreeWidgetItem* row, bool on);
+    void WriteBackGroupSwitches();
+    int SubtreeCount(const QTreeWidgetItem* row) const;
+    void DeleteRow(QTreeWidgetItem* row, bool& deleted);
+    bool MoveSubElementsOff(int number);
+    std::vector<QTreeWidgetItem*> AllRows() const;
+    void FocusLevel(int number);
+    std::unique_ptr<TAppFormEvents> FAppEvent;
+    bool FFilling = false;
+    bool FShown = false;
+};
+
+}  // namespace cvp

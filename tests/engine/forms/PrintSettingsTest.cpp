@@ -1,0 +1,95 @@
+// The line print settings dialog: pattern runs and their labels, toggling steps, the multiplier
+// and the reset, and what closing the dialog stores.
+#include "engine/app/seams/SettingsStore.h"
+#include "engine/forms/FormPrintSettings.h"
+#include "tests/engine/forms/ManagersTestSupport.h"
+
+#include <QSpinBox>
+#include <QToolButton>
+#include <QTreeWidget>
+
+namespace cvp::test {
+namespace {
+
+TEST(PatternRuns, SplitsAPatternIntoRunsFromStepZero) {
+    struct TCase {
+        std::uint16_t pattern;
+        std::vector<std::pair<bool, int>> runs;
+    };
+    const TCase cases[] = {
+        {0xFFFF, {{true, 16}}},
+        {0x00FF, {{true, 8}, {false, 8}}},
+        {0xFFCC, {{false, 2}, {true, 2}, {false, 2}, {true, 10}}},
+        {0x0000, {{false, 16}}},
+    };
+    for (const TCase& c : cases) {
+        std::vector<std::pair<bool, int>> got;
+        for (const TPatternRun& r : PatternRuns(c.pattern)) got.emplace_back(r.Drawn, r.Steps);
+        EXPECT_EQ(got, c.runs) << c.pattern;
+    }
+    EXPECT_EQ(PatternRunLabel(8, 2), "5.6 мм");
+    EXPECT_EQ(PatternRunLabel(1, 1), "0.35 мм");
+}
+
+class PrintSettings : public ManagersTest {
+protected:
+    // The dialog on the style of the pattern, shown.
+    TPrintSettingsForm& Dialog(std::uint16_t pattern) {
+        App->AppStyles.LineStyles.resize(1);
+        App->AppStyles.LineStyles[0] = TLineStyle{"Test", "Проба", pattern, 0x0F0F, 3};
+        Form = std::make_unique<TPrintSettingsForm>();
+        Form->show();
+        return *Form;
+    }
+    void TearDown() override {
+        Form.reset();
+        ManagersTest::TearDown();
+    }
+    std::unique_ptr<TPrintSettingsForm> Form;
+};
+
+TEST_F(PrintSettings, EditsThePrintPatternOfAStyle) {
+    TPrintSettingsForm& d = Dialog(0xFFFF);
+    // Showing starts the print pattern from the screen pattern.
+    EXPECT_EQ(App->AppStyles.LineStyles[0].AltPattern, 0xFFFF);
+    EXPECT_EQ(d.active_pattern, 0xFFFF);
+    EXPECT_EQ(d.sname, "Проба");
+    EXPECT_FALSE(d.cxSpinEdit1->isEnabled());
+    EXPECT_EQ(d.btnReset->isEnabled(), d.scale != 1);
+
+    d.PatternPBMouseDown(5, 3 * 16 + 4);
+    EXPECT_EQ(d.active_pattern, 0xFFFF & ~(1u << 3));
+    EXPECT_EQ(App->AppStyles.LineStyles[0].AltPattern, d.active_pattern);
+    EXPECT_TRUE(d.cxSpinEdit1->isEnabled());
+    EXPECT_TRUE(d.btnReset->isEnabled());
+    // Clicks beside the steps or below the last one change nothing.
+    for (const auto& [x, y] : std::initializer_list<std::pair<int, int>>{{5, 260}, {40, 20}}) {
+        d.PatternPBMouseDown(x, y);
+        EXPECT_EQ(d.active_pattern, 0xFFFF & ~(1u << 3));
+    }
+    d.cxSpinEdit1->setValue(4);
+    EXPECT_EQ(d.scale, 4);
+    d.btnResetClick();
+    EXPECT_EQ(d.active_pattern, 0xFFFF);
+    EXPECT_EQ(d.scale, 1);
+    EXPECT_FALSE(d.btnReset->isEnabled());
+}
+
+TEST_F(PrintSettings, ClosingStoresWidthsPatternsAndMultipliers) {
+    TPrintSettingsForm& d = Dialog(0x00FF);
+    d.cxSpinEdit1->setValue(2);
+    d.PatternPBMouseDown(1, 15 * 16);
+    d.TreeListPT->topLevelItem(0)->setText(1, "0.25");
+    d.accept();
+    EXPECT_FLOAT_EQ(App->RenderSettings.LineWidthsMapping[0], 0.25f);
+    EXPECT_EQ(App->AppStyles.LineStyles[0].AltPattern, 0x80FF);
+    EXPECT_EQ(App->AppStyles.LineStyles[0].ScaleFactor, 2);
+    Start();
+    EXPECT_FLOAT_EQ(App->RenderSettings.LineWidthsMapping[0], 0.25f);
+    ASSERT_FALSE(App->AppStyles.LineStyles.empty());
+    EXPECT_EQ(App->AppStyles.LineStyles[0].AltPattern, 0x80FF);
+    EXPECT_EQ(App->AppStyles.LineStyles[0].ScaleFactor, 2);
+}
+
+}  // namespace
+}  // namespace cvp::test

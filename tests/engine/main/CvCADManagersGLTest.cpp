@@ -1,0 +1,223 @@
+// The manager windows in CvCAD as a user reaches them: each opens from its menu item or its
+// key-in over the demo drawing, and a picture of each is kept as an artefact.
+#include "engine/main/CvCADProgram.h"
+
+#include "engine/app/application/uApplicationObjects.h"
+#include "engine/app/document/PLFile.h"
+#include "engine/forms/BarManager.h"
+#include "engine/forms/FormDynamicFilter.h"
+#include "engine/forms/FormMain.h"
+#include "engine/forms/FormPrint.h"
+#include "engine/forms/KeyInPanel.h"
+#include "engine/main/DemoDrawing.h"
+#include "engine/views/FormViewPort.h"
+#include "support/Artefacts.h"
+#include "support/TempDir.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QTreeWidget>
+#include <QApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QThread>
+#include <QWidget>
+
+#include <cstdio>
+#include <optional>
+
+#include <gtest/gtest.h>
+
+namespace cvp::test {
+namespace {
+
+QApplication& QtApp() {
+    static int argc = 1;
+    static char name[] = "CvCAD";
+    static char* argv[] = {name, nullptr};
+    static QApplication* const app = new QApplication(argc, argv);
+    return *app;
+}
+
+void Settle() {
+    for (int i = 0; i < 20; ++i) {
+        QApplication::processEvents();
+        QThread::msleep(10);
+    }
+}
+
+class CvCADManagers : public ::testing::Test {
+protected:
+    void SetUp() override {
+        QtApp();
+        const std::string drawing = (Dir.Path() / "demo.qvdr").string();
+        ASSERT_TRUE(WriteDemoDrawing(drawing, 20));
+        Program = std::make_unique<TCvCADProgram>(std::vector<std::string>{drawing}, Dir.Path() / "settings");
+        std::string error;
+        ASSERT_TRUE(Program->Start(error)) << error;
+        Program->Form().resize(1200, 800);
+        Settle();
+    }
+    void TearDown() override {
+        if (Program) Program->Form().close();
+    }
+    TempDir Dir;
+    std::unique_ptr<TCvCADProgram> Program;
+};
+
+TEST_F(CvCADManagers, EachWindowOpensFromItsMenuItemOrKeyIn) {
+    TMainform& form = Program->Form();
+    TCADApplication& app = *form.App();
+    ASSERT_NE(app.ActiveFile(), nullptr);
+    for (const char* n : {"Стены\\Наружные", "Стены\\Внутренние", "Оборудование\\Насосы", "Оборудование\\Баки"})
+        app.ActiveFile()->AddLevel(n);
+    app.AddGroupInNode(&app.FileListMainGroup(), "Корпус 1", "");
+    struct TCase {
+        const char* menuItem;  // null: keyed in
+        const char* keyIn;
+        const char* windowClass;
+        const char* picture;
+    };
+    const TCase cases[] = {
+        {"bbtnSettings", nullptr, "TForm_settings", "cvcad/settings.png"},
+        {"bbtnLevelsManager", nullptr, "TFormLM2", "cvcad/levels-manager.png"},
+        {"bbtnFilesAndGroups", nullptr, "TFilesManagerForm", "cvcad/files-and-groups.png"},
+        {"bbtnReferenceFiles", nullptr, "TFRefFiles", "cvcad/reference-files.png"},
+        {"bbtnDynamicFilter", nullptr, "TDynamicFilterForm", "cvcad/dynamic-filter.png"},
+        {"bbtnCellsLibraries", nullptr, "TFormCLibs", "cvcad/cell-libraries.png"},
+        {nullptr, "Dialog CellsManager", "TCellsManagerForm", "cvcad/cells-manager.png"},
+        {"bbtnPrint", nullptr, "TPrintForm", "cvcad/print.png"},
+    };
+    for (const TCase& c : cases) {
+        ASSERT_EQ(app.GetDialogForm(c.windowClass, false), nullptr) << c.windowClass;
+        if (c.menuItem) {
+            TBarItem* item = form.BarManager().ItemByName(c.menuItem);
+            ASSERT_NE(item, nullptr) << c.menuItem;
+            ASSERT_TRUE(item->Action->isEnabled()) << c.menuItem;
+            item->Action->trigger();
+        } else {
+            form.KeyIn().SetText(c.keyIn);
+            form.KeyIn().Execute();
+        }
+        Settle();
+        IToolWindow* w = app.GetDialogForm(c.windowClass, false);
+        ASSERT_NE(w, nullptr) << c.windowClass;
+        EXPECT_TRUE(w->IsVisible()) << c.windowClass;
+        auto* widget = dynamic_cast<QWidget*>(w);
+        ASSERT_NE(widget, nullptr);
+        // A docked panel starts at its least size; the user makes it larger.
+        if (widget->window() != widget) widget->window()->resize(560, 360);
+        Settle();
+        const QPixmap shot = widget->window()->grab();
+        EXPECT_FALSE(shot.isNull());
+        EXPECT_TRUE(shot.save(QString::fromStdString(ArtefactPath(c.picture).string()))) << c.picture;
+        if (std::string(c.windowClass) == "TForm_settings") w->Close();
+        if (std::string(c.windowClass) == "TDynamicFilterForm") {
+            // The tree of the drawing by element kind.
+            auto* f = dynamic_cast<TDynamicFilterForm*>(w);
+            f->RunQueuedTasks();
+            f->DropFilter(4, nullptr, false, false);
+            f->RunQueuedTasks();
+            Settle();
+            ASSERT_EQ(f->FilterTreeList->topLevelItemCount(), 1);
+            EXPECT_TRUE(f->window()->grab().save(QString::fromStdString(ArtefactPath(c.picture).string())));
+        }
+    }
+}
+
+// Pixels of the page image darker than light grey.
+std::int64_t DarkPixels(const QImage& img) {
+    std::int64_t n = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) n += qGray(img.pixel(x, y)) < 160;
+    return n;
+}
+
+// The value of a "Name:   value" line of pdfinfo's output.
+std::string InfoField(const std::string& info, const std::string& name) {
+    const std::size_t at = info.find(name + ":");
+    if (at == std::string::npos) return {};
+    std::size_t from = info.find_first_not_of(' ', at + name.size() + 1);
+    const std::size_t to = info.find('\n', from);
+    return info.substr(from, to == std::string::npos ? std::string::npos : to - from);
+}
+
+std::string RunCommand(const std::string& command) {
+    std::string out;
+    if (FILE* p = ::popen(command.c_str(), "r")) {
+        char buf[512];
+        while (std::fgets(buf, sizeof buf, p)) out += buf;
+        ::pclose(p);
+    }
+    return out;
+}
+
+// The drawing printed to PDF, as a vector page (with paper widths of the line widths set) and
+// through the printer: one A4 page with the drawing on it.
+TEST_F(CvCADManagers, PrintsTheDrawingToPdf) {
+    TMainform& form = Program->Form();
+    TCADApplication& app = *form.App();
+    form.KeyIn().SetText("Dialog Print");
+    form.KeyIn().Execute();
+    Settle();
+    auto* print = dynamic_cast<TPrintForm*>(app.GetDialogForm("TPrintForm", false));
+    ASSERT_NE(print, nullptr);
+    ASSERT_NE(print->avf, nullptr);
+    TViewSettings vs = print->avf->Camera().GetSettings();
+    vs.ShowLW = true;
+    print->avf->Camera().SetVPSettings(vs, false);
+    print->PrintAreaCloseUp("Вписать все");
+    std::string target;
+    print->FileQuery = [&](const std::string& filter, const std::string& proposed) -> std::optional<std::string> {
+        EXPECT_EQ(filter, "pdf|*.pdf");
+        EXPECT_EQ(proposed, "Изображение1.pdf");
+        return target;
+    };
+    print->chbxPrintToGraphics->setChecked(true);
+    EXPECT_EQ(print->PAL->text().toStdString(), "210 x 297 мм");
+
+    struct TCase {
+        float wallWidth;  // paper millimetres of line width 2, the walls'
+        const char* name;
+    };
+    const TCase cases[] = {{0.05f, "thin"}, {1.5f, "thick"}};
+    std::int64_t dark[2] = {0, 0};
+    for (int i = 0; i < 2; ++i) {
+        app.RenderSettings.LineWidthsMapping[1] = cases[i].wallWidth;
+        target = (Dir.Path() / (std::string(cases[i].name) + ".pdf")).string();
+        ASSERT_TRUE(print->PrintButtonClick()) << cases[i].name;
+        const std::string info = RunCommand("pdfinfo '" + target + "'");
+        EXPECT_EQ(InfoField(info, "Pages"), "1") << info;
+        EXPECT_EQ(InfoField(info, "Page size"), "595 x 842 pts (A4)") << info;
+        const std::string png = (Dir.Path() / cases[i].name).string();
+        RunCommand("pdftoppm -r 40 -png -singlefile '" + target + "' '" + png + "'");
+        QImage page(QString::fromStdString(png + ".png"));
+        ASSERT_FALSE(page.isNull()) << cases[i].name;
+        dark[i] = DarkPixels(page);
+        page.save(QString::fromStdString(ArtefactPath(std::string("cvcad/print-") + cases[i].name + ".png").string()));
+    }
+    EXPECT_GT(dark[0], 0);
+    EXPECT_GT(dark[1], 0);
+
+    // Through the printer, to its PDF file.
+    print->chbxPrintToGraphics->setChecked(false);
+    ASSERT_GT(print->PrintersCB->count(), 0);
+    print->PrintersCloseUp(print->PrintersCB->count() - 1);
+    target = (Dir.Path() / "printer.pdf").string();
+    ASSERT_TRUE(print->PrintButtonClick());
+    const std::string info = RunCommand("pdfinfo '" + target + "'");
+    EXPECT_EQ(InfoField(info, "Pages"), "1") << info;
+    EXPECT_NE(InfoField(info, "Page size").find("(A4)"), std::string::npos) << info;
+    const std::string png = (Dir.Path() / "printer").string();
+    RunCommand("pdftoppm -r 40 -png -singlefile '" + target + "' '" + png + "'");
+    QImage page(QString::fromStdString(png + ".png"));
+    ASSERT_FALSE(page.isNull());
+    EXPECT_GT(DarkPixels(page), 0);
+    page.save(QString::fromStdString(ArtefactPath("cvcad/print-printer.png").string()));
+    print->Close();
+}
+
+}  // namespace
+}  // namespace cvp::test
