@@ -6,6 +6,7 @@
 #include "engine/commands/annotate/AnnotationCommands.h"
 #include "engine/commands/edit/EditCommands.h"
 #include "engine/commands/place2d/Place2DCommands.h"
+#include "engine/commands/place2d/PlacePanelView.h"
 #include "engine/commands/view/AppCommands.h"
 #include "engine/commands/view/ClipVolumeCommands.h"
 #include "engine/commands/view/ElementProperties.h"
@@ -49,7 +50,7 @@ void RegisterCvCADCommands(TCADApplication& app) {
     RegisterElementPropertiesCommand(cm);
     RegisterMeasureCommand(cm);
     RegisterEditCommands(cm);
-    RegisterPlace2DCommands(cm);
+    RegisterPlace2DCommands(cm); RegisterPlace2DPanelViews();
     RegisterAnnotationCommands(cm);
     RegisterFindReplaceCommands(cm);
 }

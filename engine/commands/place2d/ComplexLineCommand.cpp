@@ -77,6 +77,11 @@ TPlaceComplexLine::TPlaceComplexLine() {
     FPanel->VertexTypeCB = {{loc.L("Острая"), loc.L("Скругление"), loc.L("Усечение")}, vt, true};
     FPanel->ParamCE = {vertex_param, true, vt > 0};
     FPanel->ClosureChB = {loc.L("Замкнуть элемент"), BoolSetting("CloseContour", true), false};
+    FPanel->AddList(loc.L("Тип сегмента"), FPanel->SegmentTypeCB, [this](int i) { SegmentTypeChosen(i); });
+    FPanel->AddList(loc.L("Тип вершины"), FPanel->VertexTypeCB, [this](int i) { VertexTypeChosen(i); });
+    FPanel->AddNumber(loc.L("Радиус"), FPanel->ParamCE,
+                      [this](double v) { FPanel->ParamCE.Value = vertex_param = std::abs(v); });
+    FPanel->AddCheck("", FPanel->ClosureChB, [this](bool c) { ClosureClick(c); });
     FPanel->FillHost.Adopt();
     SetUserForm(std::move(panel));
     FLineMode = seg == 0;

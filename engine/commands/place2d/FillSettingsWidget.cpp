@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
+#include <QPointer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -73,14 +74,17 @@ TFillSettingsWidget::TFillSettingsWidget(QWidget* parent) : QWidget(parent) {
     Refresh();
 }
 
-TFillSettingsWidget::~TFillSettingsWidget() {
-    if (FForm) FForm->OnChanged = nullptr;
-}
+// The form may be gone already (the main window frees a view after its model) or be shown by a
+// newer widget: it is left alone, and its callback checks that this widget is still alive.
+TFillSettingsWidget::~TFillSettingsWidget() = default;
 
 void TFillSettingsWidget::Bind(TFillSettingsForm* form) {
     if (FForm) FForm->OnChanged = nullptr;
     FForm = form;
-    if (FForm) FForm->OnChanged = [this] { Refresh(); };
+    if (FForm)
+        FForm->OnChanged = [w = QPointer<TFillSettingsWidget>(this)] {
+            if (w) w->Refresh();
+        };
     Refresh();
 }
 

@@ -62,7 +62,20 @@ void TCurvePlacement::AxesFrom(const TVector3D& x) {
     Y = Cross(N, X);
 }
 
-void TCurvePlacement::ApplyCurve() { curve->SetParams(C, V3F(N), V3F(X), R1, R2, A1, A2, Closed); }
+void TCurvePlacement::ApplyCurve() {
+    curve->SetParams(C, V3F(N), V3F(X), R1, R2, A1, A2, Closed);
+    if (FPanel) FPanel->Changed();  // the pointer moves the radii shown
+}
+
+void TCurvePlacement::AddRadiusControls() {
+    auto& loc = LocStrings();
+    FPanel->AddList(loc.L("Способ"), FPanel->MethodCB, [this](int i) { MethodCloseUp(i); });
+    FPanel->AddNumber(loc.L("Радиус1"), FPanel->Radius1CE, [this](double v) { Radius1Entered(v); });
+    FPanel->AddCheck("", FPanel->LockR1ChB, [this](bool c) { LockR1Click(c); });
+    FPanel->AddNumber(loc.L("Радиус2"), FPanel->Radius2CE, [this](double v) { Radius2Entered(v); });
+    FPanel->AddCheck("", FPanel->LockR2ChB, [this](bool c) { LockR2Click(c); });
+    FPanel->AddButton("=", FPanel->LockSizeDown, [this](bool d) { LockSizeClick(d); });
+}
 
 void TCurvePlacement::SetDynamicReady(bool on) {
     if (on) {
@@ -195,6 +208,7 @@ TPlaceEllipse::TPlaceEllipse() {
     ReadRadii("EllipseBuildMethod", 3);
     FPanel->MethodCB = {{loc.L("Центр, Радиус"), loc.L("По трем точкам"), loc.L("Диаметр")}, FMethod, true};
     FPanel->AngleCE.Visible = FPanel->LockAngleChB.Enabled = false;
+    AddRadiusControls();
     FPanel->FillHost.Adopt();
     FPanel->FillHost.ShowWithForm();
     SetUserForm(std::move(panel));
@@ -674,6 +688,9 @@ TPlaceArc::TPlaceArc() {
     FPanel->AngleCE = {a, true, true};
     FPanel->LockAngleChB = {"", a > 0, true};
     AngleFixed = a > 0;
+    AddRadiusControls();
+    FPanel->AddNumber(loc.L("Угол"), FPanel->AngleCE, [this](double v) { AngleEntered(v); });
+    FPanel->AddCheck("", FPanel->LockAngleChB, [this](bool c) { LockAngleClick(c); });
     A2 = a > 0 ? a : 360;
     Closed = false;
     FPanel->MethodCB = {{loc.L("Центр, Старт"), loc.L("Старт, Центр"), loc.L("По трем точкам")}, FMethod, true};

@@ -50,6 +50,8 @@ protected:
     TCurvePlacement();
     ~TCurvePlacement() override;
     void SetDynamicReady(bool on);
+    // The method list, the radii with their locks and the "=" button as the panel's controls.
+    void AddRadiusControls();
     void SetR1Lock(bool checked, bool fixed);
     void SetR2Lock(bool checked, bool fixed);
     // The curve from the frame, the radii and the angles (degrees).

@@ -68,6 +68,8 @@ TPlaceLineString::TPlaceLineString() {
     JoinLines = BoolSetting("JoinSegments", true);
     FPanel->JoinChB = {loc.L("Объединять сегменты"), JoinLines, true};
     FPanel->ClosureChB = {loc.L("Замкнуть элемент"), BoolSetting("CloseContour", true), false};
+    FPanel->AddCheck("", FPanel->JoinChB, [this](bool c) { JoinClick(c); });
+    FPanel->AddCheck("", FPanel->ClosureChB, [this](bool c) { ClosureClick(c); });
     FPanel->FillHost.Adopt();
     SetUserForm(std::move(panel));
 }
@@ -274,6 +276,7 @@ TPlaceRectangle::TPlaceRectangle() {
     auto panel = std::make_unique<TPanel>();
     FPanel = panel.get();
     FPanel->cbxPlaceMethod = {{loc.L("Ортогонально"), loc.L("Повернутый")}, Rotated ? 1 : 0, true};
+    FPanel->AddList(loc.L("Способ"), FPanel->cbxPlaceMethod, [this](int i) { MethodCloseUp(i); });
     FPanel->FillHost.Adopt();
     FPanel->FillHost.ShowWithForm();
     SetUserForm(std::move(panel));
@@ -458,6 +461,9 @@ TPlacePolygon::TPlacePolygon() {
     FPanel->cbxPlaceMethod = {{loc.L("Вписанный"), loc.L("Описанный"), loc.L("По стороне")}, pl_method, true};
     FPanel->seEdges = {static_cast<double>(e_number), true, true};
     FPanel->ceRadius = {c_radius, pl_method < 2, true};
+    FPanel->AddList(loc.L("Способ"), FPanel->cbxPlaceMethod, [this](int i) { MethodCloseUp(i); });
+    FPanel->AddInteger(loc.L("Количество сторон"), FPanel->seEdges, [this](int v) { EdgesChanged(v); });
+    FPanel->AddNumber(loc.L("Радиус"), FPanel->ceRadius, [this](double v) { RadiusEntered(v); });
     FPanel->FillHost.Adopt();
     FPanel->FillHost.ShowWithForm();
     SetUserForm(std::move(panel));

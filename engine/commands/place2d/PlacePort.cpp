@@ -30,6 +30,8 @@ TPlacePort::TPlacePort() {
                             loc.L("Выход2"), loc.L("Выноска")},
                            0,
                            true};
+    FPanel->AddList(loc.L("Тип"), FPanel->cbxPortType);
+    FPanel->AddList(loc.L("Имя"), FPanel->cbxPortName);
     SetUserForm(std::move(panel));
     TPLEvents& ev = Events();
     ev.OnActivateCommand = [this] {

@@ -6,6 +6,7 @@
 #include "engine/app/application/uApplicationObjects.h"
 #include "engine/app/commands/PLListener.h"
 #include "engine/app/document/PLFile.h"
+#include "engine/commands/place2d/PlacePanelView.h"
 #include "engine/commands/view/ClipVolumesWindow.h"
 #include "engine/commands/view/ElementPropertiesWindow.h"
 #include "engine/commands/view/MeasureWindow.h"
@@ -304,6 +305,33 @@ TEST_F(CvCADWindow, PlacesAPolylineFromTheKeyInLine) {
     ASSERT_GT(h.OperationsCount(), h.RedoDepth());
     EXPECT_EQ(h.Operation(h.RedoDepth())->Name, "Создание ломаной линии");  // the newest
     app.CloseFile(drawing.FileId(), false, true, true);                     // without the question to save
+    form.close();
+}
+
+// "Place Ellipse" docks the Qt view of its panel with its controls; the command's end takes it
+// away.
+TEST_F(CvCADWindow, ThePlacementPanelIsDockedWithItsControls) {
+    ASSERT_NO_FATAL_FAILURE(Start(1));
+    TMainform& form = Program->Form();
+    TCADApplication& app = *form.App();
+    form.KeyIn().SetText("Place Ellipse");
+    form.KeyIn().Execute();
+    QApplication::processEvents();
+    ASSERT_NE(app.Listener().ActiveCommand(), nullptr);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    std::vector<TPlacePanelView*> views;
+    for (QWidget* w : form.findChildren<QWidget*>())
+        if (auto* v = dynamic_cast<TPlacePanelView*>(w)) views.push_back(v);
+    ASSERT_EQ(views.size(), 1u);
+    auto* view = views.front();
+    EXPECT_TRUE(view->isVisible());
+    EXPECT_NE(qobject_cast<QDockWidget*>(view->parentWidget()), nullptr);
+    EXPECT_FALSE(view->ControlWidgets().empty());
+    // The panel floats over the main window at first: the shot is of the dock with its caption.
+    const QImage shot = view->parentWidget()->grab().toImage();
+    EXPECT_TRUE(shot.save(QString::fromStdString(ArtefactPath("cvcad/place-ellipse-docked-panel.png").string())));
+    app.Listener().ResetEvent();
+    app.Listener().ResetEvent();
     form.close();
 }
 
