@@ -50,7 +50,8 @@ void RegisterCvCADCommands(TCADApplication& app) {
     RegisterElementPropertiesCommand(cm);
     RegisterMeasureCommand(cm);
     RegisterEditCommands(cm);
-    RegisterPlace2DCommands(cm); RegisterPlace2DPanelViews();
+    RegisterPlace2DCommands(cm);
+    RegisterPlace2DPanelViews();
     RegisterAnnotationCommands(cm);
     RegisterFindReplaceCommands(cm);
 }

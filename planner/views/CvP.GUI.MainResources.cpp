@@ -100,8 +100,10 @@ QImage Arrow(bool expanded) {
 
 TdmRes::TdmRes() {
     FPictures = {
-        {"icPicture_YellowTriangle", Triangle()},   {"icPicture_Options16", Options()},
-        {"icPicture_PevHover", PevHover()},         {"icPicture_OkCircle", Circle(QColor(60, 170, 90), "ok")},
+        {"icPicture_YellowTriangle", Triangle()},
+        {"icPicture_Options16", Options()},
+        {"icPicture_PevHover", PevHover()},
+        {"icPicture_OkCircle", Circle(QColor(60, 170, 90), "ok")},
         {"icPicture_ErrorCircle", Circle(QColor(215, 60, 60), "x")},
     };
     ilMessageType.Images = {PevHover(), Triangle(), Circle(QColor(215, 60, 60), "x")};

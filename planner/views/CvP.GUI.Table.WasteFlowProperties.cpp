@@ -119,8 +119,8 @@ TTableWasteFlowPropertiesDialog::TTableWasteFlowPropertiesDialog(QWidget* parent
     View = new QTreeWidget(this);
     View->setHeader(new TRangesHeader(this));
     View->setColumnCount(6);
-    View->setHeaderLabels({"Характеристика радиационной обстановки", "Вид радионуклида", "Радионуклид", "Значение",
-                           "От", "До"});
+    View->setHeaderLabels(
+        {"Характеристика радиационной обстановки", "Вид радионуклида", "Радионуклид", "Значение", "От", "До"});
     View->setRootIsDecorated(false);
     View->setEditTriggers(QAbstractItemView::NoEditTriggers);
     View->setSelectionBehavior(QAbstractItemView::SelectRows);

@@ -65,7 +65,9 @@ std::vector<std::string> Split(const std::string& text, char sep) {
     return parts;
 }
 
-bool SameText(const std::string& a, const char* b) { return QString::fromStdString(a).compare(b, Qt::CaseInsensitive) == 0; }
+bool SameText(const std::string& a, const char* b) {
+    return QString::fromStdString(a).compare(b, Qt::CaseInsensitive) == 0;
+}
 
 // The waste-flow column: the combo of the variant's waste flows, and the ranges mark on a hot cell.
 class TWasteFlowDelegate : public QStyledItemDelegate {
@@ -103,8 +105,8 @@ public:
         if (combo->currentIndex() < 0) return;
         auto* flow = static_cast<TCvPWasteFlow*>(combo->currentData().value<void*>());
         // After the editor closes: the choice rebuilds the grid.
-        QMetaObject::invokeMethod(FFrame, [frame = FFrame, flow] { frame->ChooseWasteFlow(flow); },
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            FFrame, [frame = FFrame, flow] { frame->ChooseWasteFlow(flow); }, Qt::QueuedConnection);
     }
 
 private:
@@ -123,7 +125,8 @@ public:
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
         return FBase->sizeHint(option, index);
     }
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override {
         if (!FEditable || std::find(FEditable->begin(), FEditable->end(), index.column()) == FEditable->end())
             return nullptr;
         return QStyledItemDelegate::createEditor(parent, option, index);
@@ -362,8 +365,8 @@ void TTableElementsFrame::TTableBuilder::Rebuild() {
             auto existing = FOwner->FNodeObjects.find(row->Obj());
             if (existing != FOwner->FNodeObjects.end()) {
                 if (!FReported)
-                    StyledMessageOk("Дублирующиеся строки", "Обнаружены дубликаты строк", TStyledDialogIconType::sditError,
-                                    TStyledDialogApplicationType::sdatTalvir);
+                    StyledMessageOk("Дублирующиеся строки", "Обнаружены дубликаты строк",
+                                    TStyledDialogIconType::sditError, TStyledDialogApplicationType::sdatTalvir);
                 FReported = true;
                 auto* other = static_cast<TFlowRow*>(RowOf(existing->second));
                 std::string name = row->Obj()->name();
@@ -508,9 +511,9 @@ void TTableElementsFrame::Save() {
     for (const auto& col : FColumns) {
         if (header->isSectionHidden(col->Col())) continue;
         std::string key = col->Type() == tctInternal ? std::to_string(col->Col()) : col->AttID();
-        settings.WriteString(section, key,
-                             std::to_string(header->visualIndex(col->Col())) + "," +
-                                 std::to_string(header->sectionSize(col->Col())));
+        settings.WriteString(
+            section, key,
+            std::to_string(header->visualIndex(col->Col())) + "," + std::to_string(header->sectionSize(col->Col())));
     }
 }
 

@@ -322,7 +322,8 @@ void TTablePagesFrame::miMakeUnmountClick() {
     });
     std::vector<TTableElementsFrame*> frames = SelectedFrames();
     std::vector<TFlowRow*> rows;
-    for (const auto& [item, frame] : FSelected) rows.push_back(static_cast<TFlowRow*>(TTableElementsFrame::RowOf(item)));
+    for (const auto& [item, frame] : FSelected)
+        rows.push_back(static_cast<TFlowRow*>(TTableElementsFrame::RowOf(item)));
     for (TFlowRow* row : rows) {
         row->SetChecked(false);  // its node is unticked through the row's message
         row->SetUnmounted(true);

@@ -13,7 +13,8 @@ TTableSelectedFrame::TTableSelectedFrame(QWidget* parent) : TTableElementsFrame(
 void TTableSelectedFrame::GridNodeCheckChanged(QTreeWidgetItem* item, Qt::CheckState state) {
     if (item->childCount() > 0 || state != Qt::Unchecked) return;
     auto* row = static_cast<TFlowRow*>(RowOf(item));
-    QMetaObject::invokeMethod(this, [this, row] { RowUnticked(row); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, row] { RowUnticked(row); }, Qt::QueuedConnection);
 }
 
 void TTableSelectedFrame::RowUnticked(TFlowRow* row) {

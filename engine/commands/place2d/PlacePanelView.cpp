@@ -68,8 +68,7 @@ TPlacePanelView::TPlacePanelView(TPlacePanel& panel, QWidget* parent) : QWidget(
                 edit->setRange(-1e9, 1e9);
                 edit->setDecimals(4);
                 edit->setKeyboardTracking(false);
-                connect(edit, &QDoubleSpinBox::editingFinished, this,
-                        [this, i, edit] { Act(i, edit->value()); });
+                connect(edit, &QDoubleSpinBox::editingFinished, this, [this, i, edit] { Act(i, edit->value()); });
                 w = edit;
                 break;
             }

@@ -51,7 +51,8 @@ public:
 private:
     static void Write(const std::filesystem::path& f, int w, int h, uint8_t r, uint8_t g, uint8_t b) {
         TRgbImage img{w, h, std::vector<uint8_t>(static_cast<std::size_t>(w) * h * 3, 0)};
-        for (std::size_t k = 0; k < img.Pixels.size(); k += 3) img.Pixels[k] = r, img.Pixels[k + 1] = g, img.Pixels[k + 2] = b;
+        for (std::size_t k = 0; k < img.Pixels.size(); k += 3)
+            img.Pixels[k] = r, img.Pixels[k + 1] = g, img.Pixels[k + 2] = b;
         WriteJpeg(f, img, 90);
     }
 };

@@ -180,12 +180,14 @@ TEST_F(TableElementsTest, TheColumnLayoutIsKeptPerTable) {
         before = VisibleCaptions(f);
         f.Save();
         EXPECT_EQ(CvPAppSettings().ReadString(section, ModelAttGuid("anDiameterOuter"), ""), "4,140");
-        EXPECT_FALSE(CvPAppSettings().ValueExists(section, ModelAttGuid("wasteStream"))) << "hidden columns are left out";
+        EXPECT_FALSE(CvPAppSettings().ValueExists(section, ModelAttGuid("wasteStream")))
+            << "hidden columns are left out";
     }
     TTableElementsFrame again;
     again.Build(fFlow.get(), key);
     EXPECT_EQ(VisibleCaptions(again), before);
-    EXPECT_EQ(again.Grid()->header()->sectionSize(again.Columns().ColByAtt(ModelAttGuid("anDiameterOuter"))->Col()), 140);
+    EXPECT_EQ(again.Grid()->header()->sectionSize(again.Columns().ColByAtt(ModelAttGuid("anDiameterOuter"))->Col()),
+              140);
 
     // Fewer than five known columns: the columns visible before come back; unknown keys are skipped.
     CvPAppSettings().EraseSection(section);

@@ -119,8 +119,8 @@ protected:
 };
 
 TEST_F(TablePagesTest, OnePagePerTableSectionWithRowsAndTheReportTables) {
-    EXPECT_EQ(TabCaptions(false), (std::vector<std::string>{"🡴  Выделенные элементы", "Трубопроводы", "Металл",
-                                                            "Недемонтируемые элементы"}));
+    EXPECT_EQ(TabCaptions(false), (std::vector<std::string>{"🡴  Выделенные элементы",
+                                                            "Трубопроводы", "Металл", "Недемонтируемые элементы"}));
     EXPECT_EQ(TabCaptions(true), (std::vector<std::string>{"Трубопроводы", "Металл", "Недемонтируемые элементы"}));
     EXPECT_EQ(fPages->TKFlow(), fFlow.get());
     std::vector<std::shared_ptr<IReportTable>> tables = fPages->Get();
@@ -261,7 +261,8 @@ TEST_F(TablePagesTest, APageIsExportedToXlsxAndReadBack) {
 
 std::vector<std::pair<std::string, Qt::CheckState>> ListItems(QListWidget* list) {
     std::vector<std::pair<std::string, Qt::CheckState>> out;
-    for (int k = 0; k < list->count(); ++k) out.emplace_back(list->item(k)->text().toStdString(), list->item(k)->checkState());
+    for (int k = 0; k < list->count(); ++k)
+        out.emplace_back(list->item(k)->text().toStdString(), list->item(k)->checkState());
     return out;
 }
 
@@ -297,8 +298,8 @@ TEST_F(TablePagesTest, TheColumnChooserShowsAndHidesColumns) {
         if (col->Type() == tctBase) EXPECT_TRUE(pipes.Grid()->header()->isSectionHidden(col->Col()));
 
     // A list without columns: "Все" alone, grey; a click ticks it and changes nothing else.
-    EXPECT_EQ(ListItems(form->lbAdditional), (std::vector<std::pair<std::string, Qt::CheckState>>{
-                                                 {"Все", Qt::PartiallyChecked}}));
+    EXPECT_EQ(ListItems(form->lbAdditional),
+              (std::vector<std::pair<std::string, Qt::CheckState>>{{"Все", Qt::PartiallyChecked}}));
     ClickItem(*form, form->lbAdditional, 0);
     EXPECT_EQ(form->lbAdditional->item(0)->checkState(), Qt::Checked);
     EXPECT_EQ(form->lbAdditional->count(), 1);
@@ -324,7 +325,8 @@ public:
 };
 
 TEST_F(TablePagesTest, TheRangesDialogListsEachEnvironmentAsOneBlock) {
-    TTableWasteFlowPropertiesDialog* dialog = TTableWasteFlowPropertiesDialog::Prepare(fFlow.get(), fFlow->WasteFlows()[0]);
+    TTableWasteFlowPropertiesDialog* dialog =
+        TTableWasteFlowPropertiesDialog::Prepare(fFlow.get(), fFlow->WasteFlows()[0]);
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->windowTitle().toStdString(),
               "Диапазоны радиационных характеристик - " + fFlow->WasteFlows()[0]->Name());

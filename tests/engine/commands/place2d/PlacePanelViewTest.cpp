@@ -102,12 +102,10 @@ struct TPanelCase {
 };
 
 TEST_F(PlacePanelViewTest, EveryPanelShowsItsControlsAsTheModelHoldsThem) {
-    for (const TPanelCase& c : {TPanelCase{"Place Polyline", "polyline", 2, true},
-                                TPanelCase{"Place Rectangle", "rectangle", 1, true},
-                                TPanelCase{"Place Polygon", "polygon", 3, true},
-                                TPanelCase{"Place ComplexLine", "complexline", 4, true},
-                                TPanelCase{"Place Ellipse", "ellipse", 6, true},
-                                TPanelCase{"Place Arc", "arc", 8, false}}) {
+    for (const TPanelCase& c :
+         {TPanelCase{"Place Polyline", "polyline", 2, true}, TPanelCase{"Place Rectangle", "rectangle", 1, true},
+          TPanelCase{"Place Polygon", "polygon", 3, true}, TPanelCase{"Place ComplexLine", "complexline", 4, true},
+          TPanelCase{"Place Ellipse", "ellipse", 6, true}, TPanelCase{"Place Arc", "arc", 8, false}}) {
         SCOPED_TRACE(c.key);
         TPlacePanelView* v = Open(c.key);
         ASSERT_NE(v, nullptr);
