@@ -44,15 +44,22 @@ void TPickListWindow::Refresh() {
         hide();
         return;
     }
-    clear();
-    int width = 120;
-    for (const TPickListRow& r : FForm->Rows()) {
-        auto* item = new QListWidgetItem(QString::fromStdString(r.Text), this);
-        item->setSizeHint({0, TPickListForm::RowHeight});
-        width = std::max(width, fontMetrics().horizontalAdvance(item->text()) + 16);
+    // The rows are made again only when they changed: pointing at a row changes the focus alone.
+    const auto& rows = FForm->Rows();
+    bool same = count() == static_cast<int>(rows.size());
+    for (int i = 0; same && i < count(); ++i)
+        same = item(i)->text().toStdString() == rows[static_cast<std::size_t>(i)].Text;
+    if (!same) {
+        clear();
+        FWidth = 120;
+        for (const TPickListRow& r : rows) {
+            auto* row = new QListWidgetItem(QString::fromStdString(r.Text), this);
+            row->setSizeHint({0, TPickListForm::RowHeight});
+            FWidth = std::max(FWidth, fontMetrics().horizontalAdvance(row->text()) + 16);
+        }
     }
     if (FForm->FocusedRow() >= 0) setCurrentRow(FForm->FocusedRow());
-    setGeometry(FForm->Left(), FForm->Top(), width, FForm->Height() + 2 * frameWidth());
+    setGeometry(FForm->Left(), FForm->Top(), FWidth, FForm->Height() + 2 * frameWidth());
     show();
 }
 

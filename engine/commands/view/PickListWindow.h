@@ -25,6 +25,7 @@ protected:
 
 private:
     TPickListForm* FForm = nullptr;
+    int FWidth = 120;
 };
 
 class TPickHintWindow final : public QLabel {
