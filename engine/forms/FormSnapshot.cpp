@@ -150,11 +150,17 @@ TViewPortForm* TSnapshotForm::CurrentView() const {
     return dynamic_cast<TViewPortForm*>(app->GetView(FViewId));
 }
 
+std::array<std::int32_t, 3> TSnapshotForm::ViewSize() const {
+    if (TViewPortForm* v = CurrentView()) return {FViewId, v->Camera().FViewport[2], v->Camera().FViewport[3]};
+    return {0, 0, 0};
+}
+
 void TSnapshotForm::TakeViewSize() {
     if (TViewPortForm* v = CurrentView()) {
         SSImageWidth = v->Camera().FViewport[2];
         SSImageHeight = v->Camera().FViewport[3];
     }
+    FSizeTakenFrom = ViewSize();
     ShowSize();
 }
 
@@ -183,7 +189,12 @@ void TSnapshotForm::Refresh() {
         }
     }
     if (!chosen) FViewId = 0;
-    TakeViewSize();
+    // The size the user entered stays while the view and its size stay (the window is activated
+    // again after every dialog it opens, the file dialog of "Сохранить" too).
+    if (ViewSize() != FSizeTakenFrom)
+        TakeViewSize();
+    else
+        ShowSize();
     const bool fence = app->CommandManager().Fence.Active;
     if (ViewCB->count() > 0) {
         PrintAreaCB->addItem(QString::fromStdString(Tr(ByView)));

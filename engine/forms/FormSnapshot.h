@@ -6,6 +6,7 @@
 
 #include <QImage>
 
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -71,6 +72,8 @@ protected:
 private:
     TViewPortForm* CurrentView() const;
     void TakeViewSize();
+    // The current view with its viewport size; zeros without one.
+    std::array<std::int32_t, 3> ViewSize() const;
     double Ratio() const;
     void ShowSize();
 
@@ -78,6 +81,8 @@ private:
     bool FUseFence = false, FFitView = false;
     std::string FPrintArea;
     std::int32_t SSImageWidth = 0, SSImageHeight = 0;
+    // The view and its size the image size was last taken from.
+    std::array<std::int32_t, 3> FSizeTakenFrom{};
     bool FRefreshing = false;
 };
 

@@ -210,6 +210,10 @@ TEST_F(CustomWindows, TheSnapshotWritesAPictureOfTheView) {
     snap->ImageFormatCB->setCurrentIndex(2);
     snap->ImageFormatCBPropertiesCloseUp();
     snap->WidthEntered(400);
+    // Activated again (as after the file dialog): the size entered stays.
+    QEvent activate(QEvent::WindowActivate);
+    QApplication::sendEvent(snap, &activate);
+    EXPECT_EQ(snap->ImageWidth(), 400);
     const std::int32_t w = snap->ImageWidth(), h = snap->ImageHeight();
     ASSERT_GT(h, 0);
     const std::string file = (Dir.Path() / "view.png").string();
