@@ -39,8 +39,11 @@ int Run(const std::vector<std::string>& args, const std::filesystem::path& out, 
 
 std::filesystem::path ConvertToPdf(const std::filesystem::path& docx, const std::filesystem::path& folder) {
     std::filesystem::create_directories(folder);
-    // A profile of its own, so that parallel tests and a user's LibreOffice do not meet.
-    std::string profile = "file://" + (folder / "lo-profile").string();
+    // A profile of its own per document, so that parallel tests writing into one folder and a user's
+    // LibreOffice do not meet (a second run on one profile hands its job to the first).
+    const std::string stem = docx.stem().string();
+    std::string profile = "file://" + (folder / ("lo-profile-" + stem)).string();
+    const std::filesystem::path log = folder / ("soffice-" + stem + ".log");
     // A run that was killed leaves its lock beside the old output, and LibreOffice then refuses to write.
     std::filesystem::path target = folder / docx.filename().replace_extension(".pdf");
     std::error_code ec;
@@ -48,11 +51,10 @@ std::filesystem::path ConvertToPdf(const std::filesystem::path& docx, const std:
     std::filesystem::remove(folder / (".~lock." + target.filename().string() + "#"), ec);
     int code = Run({"soffice", "-env:UserInstallation=" + profile, "--headless", "--norestore", "--convert-to", "pdf",
                     "--outdir", folder.string(), docx.string()},
-                   folder / "soffice.log");
+                   log);
     std::filesystem::path pdf = folder / docx.filename().replace_extension(".pdf");
     if (code != 0 || !std::filesystem::exists(pdf))
-        throw std::runtime_error("LibreOffice could not convert " + docx.string() + ": " +
-                                 ReadFileText(folder / "soffice.log"));
+        throw std::runtime_error("LibreOffice could not convert " + docx.string() + ": " + ReadFileText(log));
     return pdf;
 }
 
