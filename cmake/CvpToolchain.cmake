@@ -1,6 +1,13 @@
 # Compiler flags and build accelerators shared by every target.
 add_compile_options(-Wall -Wextra)
 
+# Line tables only: stack traces and gdb keep files and lines, while the build writes and links a
+# fraction of the full debug information. Compile options follow the configuration's own -g, so
+# this one wins.
+if(CMAKE_BUILD_TYPE STREQUAL "RelWithDebInfo" AND NOT CVP_FUZZ)
+  add_compile_options(-g1)
+endif()
+
 # Precompiled headers for Qt, JSON, HTTP and GoogleTest (cmake/CvpHelpers.cmake).
 option(CVP_PCH "Precompile the heavy outside headers" OFF)
 
