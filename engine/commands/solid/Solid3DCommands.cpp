@@ -1,0 +1,17 @@
+#include "engine/commands/solid/Solid3DCommands.h"
+
+#include "engine/commands/solid/ConicCommand.h"
+#include "engine/commands/solid/SlabCommand.h"
+#include "engine/commands/solid/SphereCommand.h"
+#include "engine/commands/solid/TorusCommand.h"
+
+namespace cvp {
+
+void RegisterSolid3DCommands(TCommandManager& cm) {
+    RegisterSphereCommands(cm);
+    RegisterSlabCommand(cm);
+    RegisterConicCommand(cm);
+    RegisterTorusCommand(cm);
+}
+
+}  // namespace cvp
