@@ -10,6 +10,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace cvp {
 
 namespace {
@@ -54,7 +56,8 @@ private:
         FRows = new TPlacePanelView(FForm, this);
         FRowsHost->addWidget(FRows);
         setWindowTitle(QString::fromStdString(FForm.Caption()));
-        setMinimumWidth(FForm.MinWidth);
+        // Wide enough for the labels and fields of its rows.
+        setMinimumWidth(std::max(FForm.MinWidth, FRows->sizeHint().width()));
         FCancel->setVisible(FForm.ButtonsShown());
         FApply->setVisible(FForm.ButtonsShown());
     }
