@@ -4,7 +4,11 @@
 #include "engine/app/commands/CommandManager.h"
 #include "engine/app/commands/PLListener.h"
 #include "engine/app/snapping/DrawAssistant.h"
+#include "engine/app/document/PLFile.h"
+#include "engine/commands/edit/EditSupport.h"
 #include "engine/commands/place2d/PlaceSupport.h"
+#include "engine/elements/PComplexLinearElement.h"
+#include "engine/elements/PLinearElement.h"
 #include "engine/elements/P3DElement.h"
 #include "engine/foundation/MatrixArithmetic.h"
 #include "infrastructure/uloc.h"
@@ -51,6 +55,37 @@ TCommandDef* RegisterSolidDef(TCommandManager& cm, const TPLCommandClass* cls, c
     cd->Only3DMode = true;
     return cm.RegisterCommand(std::move(cd), true);
 }
+
+std::string ProfileRefusal(const TPLElement& e, TVector3F& normal) {
+    std::string refusal = edit::PickRefusal(e, true);
+    if (!refusal.empty()) return refusal;
+    double d = 0;
+    bool planar = false;
+    if (const auto* le = dynamic_cast<const TPLinearElement*>(&e))
+        planar = le->isPlanar(normal, d);
+    else if (const auto* ce = dynamic_cast<const TPComplexLinearElement*>(&e))
+        planar = ce->isPlanar(normal, d);
+    return planar ? std::string() : LocStrings().L("Элемент не плоский");
+}
+
+std::int32_t RegisterFromProfile(const std::string& opName, std::int32_t profileId, bool keepProfile,
+                                 std::unique_ptr<TPLElement> made) {
+    TPLFile* f = App().ActiveFile();
+    if (!f || !made) return 0;
+    const std::int32_t op = f->StartUndoRedoOperation(LocStrings().L(opName));
+    if (!keepProfile && f->GetElement(profileId)) {
+        const std::int32_t d = f->SaveUndoRedoBeforeOperation(op, otDelElement, profileId);
+        f->DeleteElement(profileId);
+        f->SaveUndoRedoAfterOperation(op, d, profileId);
+    }
+    const std::int32_t obj = f->SaveUndoRedoBeforeOperation(op, otNewElement, 0);
+    const std::int32_t id = f->RegisterElement(made);
+    if (id > 0) f->SaveUndoRedoAfterOperation(op, obj, id);
+    f->FinishUndoRedoOperation(op);
+    return id;
+}
+
+IView* ViewById(std::int32_t id) { return App().GetView(id); }
 
 void AddElementTypeSetting(TCommandManager& cm) { AddSetting(cm, ElementTypeVar, 1); }
 

@@ -21,6 +21,7 @@ namespace cvp {
 class IView;
 class TCommandManager;
 class TP3DElement;
+class TPLElement;
 
 namespace solid {
 
@@ -53,6 +54,18 @@ TCommandDef* RegisterSolidCommand(TCommandManager& cm, const std::string& key, c
                                   const std::string& description) {
     return RegisterSolidDef(cm, CommandClassOf<T>(), key, category, description);
 }
+
+// --- profiles of extrusions and revolutions ---
+// Why a picked profile cannot be used ("" when it can): of another drawing, of an application
+// code not loaded, or not planar ("Элемент не плоский"); normal takes the plane's normal.
+std::string ProfileRefusal(const TPLElement& e, TVector3F& normal);
+// The element made from a profile registered in the active drawing as one undo operation of that
+// name; the profile (by id) is deleted in the same operation unless keepProfile. The new id, 0
+// without an active drawing.
+std::int32_t RegisterFromProfile(const std::string& opName, std::int32_t profileId, bool keepProfile,
+                                 std::unique_ptr<TPLElement> made);
+// The view with that id, or null.
+IView* ViewById(std::int32_t id);
 
 // "3DElementType" and the rows' variables with their registered defaults (only those missing).
 void AddElementTypeSetting(TCommandManager& cm);

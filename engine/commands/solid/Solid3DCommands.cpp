@@ -1,6 +1,8 @@
 #include "engine/commands/solid/Solid3DCommands.h"
 
 #include "engine/commands/solid/ConicCommand.h"
+#include "engine/commands/solid/ExtrudeCommand.h"
+#include "engine/commands/solid/RevolveCommand.h"
 #include "engine/commands/solid/SlabCommand.h"
 #include "engine/commands/solid/SphereCommand.h"
 #include "engine/commands/solid/TorusCommand.h"
@@ -12,6 +14,8 @@ void RegisterSolid3DCommands(TCommandManager& cm) {
     RegisterSlabCommand(cm);
     RegisterConicCommand(cm);
     RegisterTorusCommand(cm);
+    RegisterExtrudeCommand(cm);
+    RegisterRevolveCommand(cm);
 }
 
 }  // namespace cvp

@@ -1,7 +1,9 @@
 #include "engine/commands/solid/SolidPanelViews.h"
 
 #include "engine/commands/place2d/PlacePanelView.h"
+#include "engine/commands/solid/ExtrudeCommand.h"
 #include "engine/commands/solid/FormParams3DElement.h"
+#include "engine/commands/solid/RevolveCommand.h"
 #include "engine/views/AppChildForm.h"
 #include "infrastructure/uloc.h"
 
@@ -71,6 +73,10 @@ private:
 
 }  // namespace
 
-void RegisterSolidPanelViews() { RegisterUserFormView<TParams3DElementForm, TParams3DElementView>(); }
+void RegisterSolidPanelViews() {
+    RegisterUserFormView<TParams3DElementForm, TParams3DElementView>();
+    RegisterUserFormView<TPExtrudeCommand::TPanel, TPlacePanelView>();
+    RegisterUserFormView<TPRevolveCommand::TPanel, TPlacePanelView>();
+}
 
 }  // namespace cvp

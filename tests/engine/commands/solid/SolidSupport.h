@@ -15,7 +15,9 @@ protected:
     void SetUp() override {
         Place2DTest::SetUp();
         RegisterSolid3DCommands(app().CommandManager());
+        app().CommandManager().OnChangeInfoMessage = [this](const std::string& t) { Info = t; };
     }
+    std::string Info;  // the last text of the info line
     // The active command's parameter panel.
     TParams3DElementForm& Panel() {
         auto* p = Active() ? dynamic_cast<TParams3DElementForm*>(Active()->UserForm()) : nullptr;
