@@ -1,6 +1,7 @@
 #include "engine/commands/solid/Solid3DCommands.h"
 
 #include "engine/commands/solid/ConicCommand.h"
+#include "engine/commands/solid/Edit3DElementCommand.h"
 #include "engine/commands/solid/ExtrudeCommand.h"
 #include "engine/commands/solid/RevolveCommand.h"
 #include "engine/commands/solid/SlabCommand.h"
@@ -16,6 +17,7 @@ void RegisterSolid3DCommands(TCommandManager& cm) {
     RegisterTorusCommand(cm);
     RegisterExtrudeCommand(cm);
     RegisterRevolveCommand(cm);
+    RegisterEdit3DElementCommands(cm);
 }
 
 }  // namespace cvp

@@ -10,6 +10,25 @@
 
 namespace cvp::test {
 
+// The measures of an element as the solids give them.
+inline double Volume(const TPLElement& e) { return e.CalcVolume(e.Aspect(), 0, false, false, false); }
+inline double Area(const TPLElement& e) { return e.CalcArea(e.Aspect(), false, false, false); }
+// The element's range against the box of the two corners, within tol.
+inline void ExpectRange(const TPLElement& e, const TVector3D& lo, const TVector3D& hi, double tol = 1e-3) {
+    const TRange3D& r = e.Range();
+    EXPECT_NEAR(r.Xmin, lo.x, tol);
+    EXPECT_NEAR(r.Ymin, lo.y, tol);
+    EXPECT_NEAR(r.Zmin, lo.z, tol);
+    EXPECT_NEAR(r.Xmax, hi.x, tol);
+    EXPECT_NEAR(r.Ymax, hi.y, tol);
+    EXPECT_NEAR(r.Zmax, hi.z, tol);
+}
+inline bool IsSolid(const TPLElement& e) {
+    if (const auto* s = dynamic_cast<const TP3DElement*>(&e)) return s->Solid();
+    if (const auto* c = dynamic_cast<const TP3DComplexElement*>(&e)) return c->Solid();
+    return false;
+}
+
 class SolidTest : public Place2DTest {
 protected:
     void SetUp() override {
@@ -29,23 +48,6 @@ protected:
             MoveTo(p);
             DataPoint(p);
         }
-    }
-    static double Volume(const TPLElement& e) { return e.CalcVolume(e.Aspect(), 0, false, false, false); }
-    static double Area(const TPLElement& e) { return e.CalcArea(e.Aspect(), false, false, false); }
-    // The element's range against the box of the two corners, within tol.
-    static void ExpectRange(const TPLElement& e, const TVector3D& lo, const TVector3D& hi, double tol = 1e-3) {
-        const TRange3D& r = e.Range();
-        EXPECT_NEAR(r.Xmin, lo.x, tol);
-        EXPECT_NEAR(r.Ymin, lo.y, tol);
-        EXPECT_NEAR(r.Zmin, lo.z, tol);
-        EXPECT_NEAR(r.Xmax, hi.x, tol);
-        EXPECT_NEAR(r.Ymax, hi.y, tol);
-        EXPECT_NEAR(r.Zmax, hi.z, tol);
-    }
-    static bool IsSolid(const TPLElement& e) {
-        if (const auto* s = dynamic_cast<const TP3DElement*>(&e)) return s->Solid();
-        if (const auto* c = dynamic_cast<const TP3DComplexElement*>(&e)) return c->Solid();
-        return false;
     }
     void SetVar(const std::string& name, const TVariant& v) {
         TPLVarList& vars = app().CommandManager().CommandsSettings;
