@@ -105,12 +105,7 @@ void TPlaceConicCommand::DataPoint(IView* view, const TVector3D& pt) {
     switch (PtsCount) {
         case 0:
             p1 = pt;
-            cone->SetOrigin(p1);
-            PushRubber();
-            Prompt(Fixed(0) ? "Укажите направление оси X" : "Укажите радиус нижнего основания");
-            AidRotateOnDP(true);
-            App().Listener().DynamicDraw = true;
-            PtsCount = 1;
+            FirstPoint(p1, Fixed(0) ? "Укажите направление оси X" : "Укажите радиус нижнего основания");
             break;
         case 1:
             if (!Step(view, pt, true)) return;
@@ -192,13 +187,7 @@ void TPlaceConicCommand::Finish(bool create) {
     ShowParams();
     const double cdx = Fixed(3) ? Par(3) : 0, cdy = Fixed(4) ? Par(4) : 0;
     cone->SetParams({0, 0, 0}, V3F(World.Z), V3F(World.X), Par(0), Par(1), Par(2), cdx, cdy, 0, 0, IsSolid);
-    PtsCount = 0;
-    AidFixCS(false);
-    PopRubber();
-    App().Listener().RepeatDynam();
-    App().CommandManager().DrawAll();
-    App().Listener().DynamicDraw = false;
-    Prompt(CentrePrompt);
+    AfterElement(CentrePrompt, true);
 }
 
 void RegisterConicCommand(TCommandManager& cm) {

@@ -22,30 +22,23 @@ namespace {
 TCommandManager& CM() { return App().CommandManager(); }
 }  // namespace
 
-TPExtrudeCommand::TPanel::TPanel() : TPlacePanel(LocStrings().L("Элемент вытягивания"), 185, 95) {}
-
-TPExtrudeCommand::TPExtrudeCommand() {
+TPExtrudeCommand::TPExtrudeCommand()
+    : TProfileSweepCommand(std::make_unique<TPanel>(),
+                           {etLine, etLineString, etShape, etCurve, etComplexChain, etComplexShape}) {
     auto& loc = LocStrings();
-    auto panel = std::make_unique<TPanel>();
-    FPanel = panel.get();
-    is_solid = BoolSetting(ElementTypeVar, true);
+    FPanel = static_cast<TPanel*>(UserForm());
     EDistance = NumberSetting("ExtrudeDistance", 0);
     const bool fixed = EDistance > 1e-7;
     Interactive = !fixed;
-    FPanel->TypeCB = {{loc.L("Тело"), loc.L("Поверхность")}, is_solid ? 0 : 1, true};
     FPanel->DistanceChB = {"", fixed, true};
     FPanel->DistanceCE = {EDistance, fixed, true};
     FPanel->OrthogonalChB = {loc.L("Перпендикулярно"), BoolSetting("ExtrudeOrthogonal", true), true};
-    FPanel->KeepProfileChB = {loc.L("Сохранять профиль"), BoolSetting("KeepProfile", false), true};
-    FPanel->AddList(loc.L("Тип элемента"), FPanel->TypeCB, [this](int i) { TypeCloseUp(i); });
     FPanel->AddNumber(loc.L("Дистанция"), FPanel->DistanceCE, [this](double v) { DistanceEntered(v); });
     FPanel->AddCheck("", FPanel->DistanceChB, [this](bool c) { DistanceClick(c); });
     FPanel->AddCheck("", FPanel->OrthogonalChB, [this](bool c) { OrthogonalClick(c); });
-    FPanel->AddCheck("", FPanel->KeepProfileChB, {});
-    SetUserForm(std::move(panel));
+    AddKeepProfile();
 
     TPLEvents& ev = Events();
-    ev.OnActivateCommand = [this] { StartPicking(); };
     ev.OnDeactivateCommand = [this] { Deactivate(); };
     ev.OnPickElement = [this] { Picked(); };
     ev.OnMouse_Move = [this](IView* v, TShiftState, std::int32_t, std::int32_t, TVector3D& pt, bool&) {
@@ -55,40 +48,16 @@ TPExtrudeCommand::TPExtrudeCommand() {
         brk = true;
         if (FDragging) Place(v, pt);
     };
-    ev.OnReset = [this](bool& brk) {
-        brk = true;
-        if (FDragging)
-            Abandon();
-        else
-            App().Listener().RemoveCommand(CommandId());
-    };
-    // The profile belongs to the drawing that was active: another one gives it up.
-    ev.OnChangeActiveFile = [this](bool&) {
-        if (FDragging) Abandon();
-    };
 }
 
 TPExtrudeCommand::~TPExtrudeCommand() = default;
 
-void TPExtrudeCommand::StartPicking() {
-    FPickFilter = {etLine, etLineString, etShape, etCurve, etComplexChain, etComplexShape};
-    stype = stAll;
-    StartPick(true, "", false);
-}
-
 void TPExtrudeCommand::Picked() {
-    TPLElement* e = PickedElement;
-    if (!e) return;
     TVector3F n{0, 0, 1};
-    const std::string refusal = ProfileRefusal(*e, n);
-    if (!refusal.empty()) {
-        CM().InfoMessage(refusal);
-        return;
-    }
+    if (!TakeProfile(n)) return;
+    TPLElement* e = PickedElement;
     normal = Unit(V3(n));
     dir = normal;
-    FProfileFile = e->FileId();
-    FProfileId = e->ID();
     st_point = PickPoint;
     IView* view = ViewById(PickView);
     App().Listener().DynamicDraw = true;
@@ -179,7 +148,7 @@ void TPExtrudeCommand::Place(IView* view, TVector3D& pt) {
 
 void TPExtrudeCommand::Create() {
     std::unique_ptr<TPLElement> made = std::move(extr);
-    RegisterFromProfile("Создание элемента вытягивания", FProfileId, FPanel->KeepProfileChB.Checked, std::move(made));
+    RegisterMade("Создание элемента вытягивания", std::move(made));
     CM().DrawAll();
 }
 
@@ -191,13 +160,11 @@ void TPExtrudeCommand::Abandon() {
     App().Listener().DynamicDraw = false;
     FDragging = false;
     StartPicking();
-    CM().DrawAll();
 }
 
 void TPExtrudeCommand::Deactivate() {
-    StoreSetting(ElementTypeVar, is_solid ? 1 : 0);
+    StoreCommon();
     StoreSetting("ExtrudeOrthogonal", FPanel->OrthogonalChB.Checked ? 1 : 0);
-    StoreSetting("KeepProfile", FPanel->KeepProfileChB.Checked ? 1 : 0);
     StoreSetting("ExtrudeDistance", TVariant(EDistance));
     if (PickMode()) {
         EndPick();
@@ -209,11 +176,6 @@ void TPExtrudeCommand::Deactivate() {
         FDragging = false;
     }
     CM().DrawAll();
-}
-
-void TPExtrudeCommand::TypeCloseUp(int index) {
-    FPanel->TypeCB.ItemIndex = index == 0 ? 0 : 1;
-    is_solid = index == 0;
 }
 
 void TPExtrudeCommand::DistanceClick(bool checked) {

@@ -6,9 +6,7 @@
 // is a solid when "Тело" is chosen and the profile is closed, else a surface. The picked profile
 // is deleted in the same undo operation "Создание элемента вытягивания" unless "Сохранять
 // профиль" is ticked. After each extrusion the command picks again.
-#include "engine/commands/place2d/PanelModel.h"
-#include "engine/commands/view/SelectionCommands.h"
-#include "engine/foundation/Types3D.h"
+#include "engine/commands/solid/ProfileSweepCommand.h"
 
 #include <memory>
 
@@ -17,15 +15,14 @@ namespace cvp {
 class TCommandManager;
 class TPLExtrudedElement;
 
-class TPExtrudeCommand final : public TPickElementCommand {
+class TPExtrudeCommand final : public TProfileSweepCommand {
 public:
     TPExtrudeCommand();
     ~TPExtrudeCommand() override;
 
-    struct TPanel : TPlacePanel {
-        TPanel();
-        TPanelList TypeCB;
-        TPanelCheck DistanceChB, OrthogonalChB, KeepProfileChB;
+    struct TPanel : TSweepPanel {
+        TPanel() : TSweepPanel("Элемент вытягивания") {}
+        TPanelCheck DistanceChB, OrthogonalChB;
         TPanelNumber DistanceCE;
     };
     TPanel& Panel() { return *FPanel; }
@@ -34,30 +31,28 @@ public:
     double FixedDistance() const { return EDistance; }
 
     // The panel's handlers.
-    void TypeCloseUp(int index);
     void DistanceClick(bool checked);
     // A distance entered: its absolute value; 0 is ignored.
     void DistanceEntered(double value);
     void OrthogonalClick(bool checked);
 
 private:
-    void StartPicking();
     void Picked();
     // The preview for the pointer at pt (a fixed oblique length moves pt onto the top plane).
     void Follow(IView* view, TVector3D& pt, bool showLength);
     void Place(IView* view, TVector3D& pt);
     void Create();
+    bool UnderWay() const override { return FDragging; }
     // Drops the preview and picks again.
-    void Abandon();
+    void Abandon() override;
     void Deactivate();
     void SetData(const TVector3D& z, double distance, double dx, double dy);
     void LockDirection(bool on);
 
     TPanel* FPanel = nullptr;
-    bool Interactive = true, is_solid = true, FDragging = false;
+    bool Interactive = true, FDragging = false;
     double EDistance = 0;
     TVector3D normal{0, 0, 1}, xaxe{1, 0, 0}, st_point, dir{0, 0, 1}, yv{0, 1, 0};
-    std::int32_t FProfileFile = -1, FProfileId = 0;  // the profile, by drawing and id
     std::unique_ptr<TPLExtrudedElement> extr;
 };
 

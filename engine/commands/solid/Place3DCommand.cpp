@@ -156,6 +156,26 @@ void TPlace3DCommand::Deactivate() {
     cm.DrawAll();
 }
 
+void TPlace3DCommand::FirstPoint(const TVector3D& pt, const std::string& prompt) {
+    Preview().SetOrigin(pt);
+    PushRubber();
+    Prompt(prompt);
+    AidRotateOnDP(true);
+    App().Listener().DynamicDraw = true;
+    PtsCount = 1;
+}
+
+void TPlace3DCommand::AfterElement(const std::string& prompt, bool hide) {
+    PtsCount = 0;
+    AidFixCS(false);
+    AidRotateOnDP(false);
+    PopRubber();
+    App().Listener().RepeatDynam();
+    App().CommandManager().DrawAll();
+    if (hide) App().Listener().DynamicDraw = false;
+    Prompt(prompt);
+}
+
 void TPlace3DCommand::PushRubber() {
     if (!FRubber) App().CommandManager().PushCursor(RubberCursor);
     FRubber = true;

@@ -88,6 +88,12 @@ protected:
     // handlers. Activation shows prompt; with preview the preview element goes into the rubber-band
     // list, with dynamic the rubber band is drawn from the start.
     void BindPanel(const std::string& prompt, bool preview, bool dynamic);
+    // The first point of an element: the preview moves there and follows the pointer, the drawing
+    // aid turns at each point, the prompt asks for the next one.
+    void FirstPoint(const TVector3D& pt, const std::string& prompt);
+    // After an element (made or abandoned): no point given, the drawing aid let go, the pointer
+    // seen again, the prompt for the next first point; hide: the rubber band waits for it.
+    void AfterElement(const std::string& prompt, bool hide);
     // The rubber-band cursor pushed once, and popped when pushed.
     void PushRubber();
     void PopRubber();

@@ -42,17 +42,14 @@ void ChoiceAxis(TPRevolveCommand::TAxis c, IView* view, TVector3D& axis, TVector
 
 }  // namespace
 
-TPRevolveCommand::TPanel::TPanel() : TPlacePanel(LocStrings().L("Элемент вращения"), 185, 95) {}
-
-TPRevolveCommand::TPRevolveCommand() {
+TPRevolveCommand::TPRevolveCommand()
+    : TProfileSweepCommand(std::make_unique<TPanel>(),
+                           {etLine, etLineString, etShape, etCurve, etBSpline, etComplexChain, etComplexShape}) {
     auto& loc = LocStrings();
-    auto panel = std::make_unique<TPanel>();
-    FPanel = panel.get();
-    is_solid = BoolSetting(ElementTypeVar, true);
+    FPanel = static_cast<TPanel*>(UserForm());
     const int axe = static_cast<int>(NumberSetting("RevolveAxe", 0));
     RAngle = Rad(NumberSetting("RevolveAngle", 0));
     AngleDefine = RAngle > 1e-7;
-    FPanel->TypeCB = {{loc.L("Тело"), loc.L("Поверхность")}, is_solid ? 0 : 1, true};
     FPanel->AxeCB = {{loc.L("По точкам"), loc.L("Ось X модели"), loc.L("Ось Y модели"), loc.L("Ось Z модели"),
                       loc.L("Ось X вида"), loc.L("Ось Y вида"), loc.L("Ось Z вида")},
                      axe >= 0 && axe <= 6 ? axe : 0,
@@ -60,16 +57,12 @@ TPRevolveCommand::TPRevolveCommand() {
     AxeDefine = FPanel->AxeCB.ItemIndex > 0;
     FPanel->AngleChB = {"", AngleDefine, true};
     FPanel->AngleCE = {Deg(RAngle), AngleDefine, true};
-    FPanel->KeepProfileChB = {loc.L("Сохранять профиль"), BoolSetting("KeepProfile", false), true};
-    FPanel->AddList(loc.L("Тип элемента"), FPanel->TypeCB, [this](int i) { TypeCloseUp(i); });
     FPanel->AddList(loc.L("Ось вращения"), FPanel->AxeCB, [this](int i) { AxeCloseUp(i); });
     FPanel->AddNumber(loc.L("Угол"), FPanel->AngleCE, [this](double v) { AngleEntered(v); });
     FPanel->AddCheck("", FPanel->AngleChB, [this](bool c) { AngleClick(c); });
-    FPanel->AddCheck("", FPanel->KeepProfileChB, {});
-    SetUserForm(std::move(panel));
+    AddKeepProfile();
 
     TPLEvents& ev = Events();
-    ev.OnActivateCommand = [this] { StartPicking(); };
     ev.OnDeactivateCommand = [this] { Deactivate(); };
     ev.OnPickElement = [this] { Picked(); };
     ev.OnMouse_Move = [this](IView* v, TShiftState, std::int32_t, std::int32_t, TVector3D& pt, bool&) {
@@ -80,27 +73,9 @@ TPRevolveCommand::TPRevolveCommand() {
         if (Started) DataPoint(v, pt);
     };
     ev.OnViewRotate = [this](IView* v, bool&) { ViewRotated(v); };
-    ev.OnReset = [this](bool& brk) {
-        brk = true;
-        if (Started)
-            Abandon();
-        else
-            App().Listener().RemoveCommand(CommandId());
-        CM().DrawAll();
-    };
-    // The profile belongs to the drawing that was active: another one gives it up.
-    ev.OnChangeActiveFile = [this](bool&) {
-        if (Started) Abandon();
-    };
 }
 
 TPRevolveCommand::~TPRevolveCommand() = default;
-
-void TPRevolveCommand::StartPicking() {
-    FPickFilter = {etLine, etLineString, etShape, etCurve, etBSpline, etComplexChain, etComplexShape};
-    stype = stAll;
-    StartPick(true, "", false);
-}
 
 bool TPRevolveCommand::OnAxis(const TVector3D& q) const { return PointOnLine3D(q, st_point, rot_axe, 1e-7, true); }
 
@@ -109,15 +84,8 @@ void TPRevolveCommand::RotateElementMode(bool on) {
 }
 
 void TPRevolveCommand::Picked() {
-    TPLElement* e = PickedElement;
-    if (!e) return;
     TVector3F n;
-    const std::string refusal = ProfileRefusal(*e, n);
-    if (!refusal.empty()) {
-        CM().InfoMessage(refusal);
-        return;
-    }
-    FProfileId = e->ID();
+    if (!TakeProfile(n)) return;
     lastView = PickView;
     pick_point = st_point = PickPoint;
     DefineRotationAxe();
@@ -239,7 +207,7 @@ void TPRevolveCommand::Create() {
     if (Choice() == ByPoints) AxeDefine = false;
     if (revol) {
         std::unique_ptr<TPLElement> made = std::move(revol);
-        RegisterFromProfile("Создание элемента вращения", FProfileId, FPanel->KeepProfileChB.Checked, std::move(made));
+        RegisterMade("Создание элемента вращения", std::move(made));
     }
     CM().DrawAll();
     StartPicking();
@@ -270,8 +238,7 @@ void TPRevolveCommand::ViewRotated(IView* view) {
 }
 
 void TPRevolveCommand::Deactivate() {
-    StoreSetting(ElementTypeVar, is_solid ? 1 : 0);
-    StoreSetting("KeepProfile", FPanel->KeepProfileChB.Checked ? 1 : 0);
+    StoreCommon();
     StoreSetting("RevolveAxe", FPanel->AxeCB.ItemIndex);
     if (FPanel->AngleChB.Checked) StoreSetting("RevolveAngle", TVariant(Deg(RAngle)));
     // Leaves the drawing aid and the cursor as the command found them.
@@ -281,11 +248,6 @@ void TPRevolveCommand::Deactivate() {
         FPushed = false;
         Started = false;
     }
-}
-
-void TPRevolveCommand::TypeCloseUp(int index) {
-    FPanel->TypeCB.ItemIndex = index == 0 ? 0 : 1;
-    is_solid = index == 0;
 }
 
 void TPRevolveCommand::AxeCloseUp(int index) {

@@ -8,9 +8,7 @@
 // and the profile is closed, else a surface; the profile is deleted in the same undo operation
 // "Создание элемента вращения" unless "Сохранять профиль" is ticked. After each revolution the
 // command picks again.
-#include "engine/commands/place2d/PanelModel.h"
-#include "engine/commands/view/SelectionCommands.h"
-#include "engine/foundation/Types3D.h"
+#include "engine/commands/solid/ProfileSweepCommand.h"
 
 #include <memory>
 
@@ -19,7 +17,7 @@ namespace cvp {
 class TCommandManager;
 class TPLRevolvedElement;
 
-class TPRevolveCommand final : public TPickElementCommand {
+class TPRevolveCommand final : public TProfileSweepCommand {
 public:
     TPRevolveCommand();
     ~TPRevolveCommand() override;
@@ -27,10 +25,10 @@ public:
     // The axis choices, in the order of the list.
     enum TAxis { ByPoints, ModelX, ModelY, ModelZ, ViewX, ViewY, ViewZ };
 
-    struct TPanel : TPlacePanel {
-        TPanel();
-        TPanelList TypeCB, AxeCB;
-        TPanelCheck AngleChB, KeepProfileChB;
+    struct TPanel : TSweepPanel {
+        TPanel() : TSweepPanel("Элемент вращения") {}
+        TPanelList AxeCB;
+        TPanelCheck AngleChB;
         TPanelNumber AngleCE;
     };
     TPanel& Panel() { return *FPanel; }
@@ -40,14 +38,12 @@ public:
     double SweepAngle() const { return RAngle; }
 
     // The panel's handlers.
-    void TypeCloseUp(int index);
     void AxeCloseUp(int index);
     void AngleClick(bool checked);
     // An angle entered in degrees: its absolute value; 0 is ignored.
     void AngleEntered(double degrees);
 
 private:
-    void StartPicking();
     void Picked();
     void DefineRotationAxe();
     void NewPreview(const TVector3D& axis);
@@ -56,18 +52,18 @@ private:
     void ViewRotated(IView* view);
     // The preview registered; back to picking.
     void Create();
-    void Abandon();
+    bool UnderWay() const override { return Started; }
+    void Abandon() override;
     void Deactivate();
     void RotateElementMode(bool on);
     bool OnAxis(const TVector3D& q) const;
     TAxis Choice() const { return static_cast<TAxis>(FPanel->AxeCB.ItemIndex); }
 
     TPanel* FPanel = nullptr;
-    bool Started = false, OriginDefine = false, AxeDefine = false, AngleDefine = false, is_solid = true;
+    bool Started = false, OriginDefine = false, AxeDefine = false, AngleDefine = false;
     std::int32_t lastView = 0;
     double RAngle = 0;
     TVector3D st_point, pick_point, xv{1, 0, 0}, rot_axe{0, 0, 1};
-    std::int32_t FProfileId = 0;
     bool FPushed = false;  // a cursor of the interaction is pushed
     std::unique_ptr<TPLRevolvedElement> revol;
 };

@@ -92,12 +92,7 @@ void TPlaceSlabCommand::DataPoint(IView* view, const TVector3D& pt) {
     switch (PtsCount) {
         case 0:
             p1 = pt;
-            slab->SetOrigin(p1);
-            PushRubber();
-            Prompt(Fixed(0) ? "Укажите направление оси X" : "Укажите длину");
-            AidRotateOnDP(true);
-            App().Listener().DynamicDraw = true;
-            PtsCount = 1;
+            FirstPoint(p1, Fixed(0) ? "Укажите направление оси X" : "Укажите длину");
             break;
         case 1:
             if (!Step(view, pt, true)) return;
@@ -166,13 +161,7 @@ void TPlaceSlabCommand::Finish(bool create) {
     sy = {0, 1, 0};
     sz = {0, 0, 1};
     SetBox({0, 0, 0}, Par(0), Par(1), Par(2));
-    PtsCount = 0;
-    AidFixCS(false);
-    PopRubber();
-    App().Listener().RepeatDynam();
-    CM().DrawAll();
-    App().Listener().DynamicDraw = false;
-    Prompt(InsertionPrompt);
+    AfterElement(InsertionPrompt, true);
 }
 
 void RegisterSlabCommand(TCommandManager& cm) {

@@ -195,12 +195,7 @@ bool TPlaceSphereFamily::Step(IView* view, const TVector3D& pt, bool commit) {
 void TPlaceSphereFamily::DataPoint(IView* view, const TVector3D& pt) {
     if (PtsCount == 0) {
         p1 = pt;
-        sphere->SetOrigin(p1);
-        PushRubber();
-        Prompt(Fixed(0) ? "Укажите направление оси X" : "Укажите радиус вдоль оси X");
-        AidRotateOnDP(true);
-        App().Listener().DynamicDraw = true;
-        PtsCount = 1;
+        FirstPoint(p1, Fixed(0) ? "Укажите направление оси X" : "Укажите радиус вдоль оси X");
         return;
     }
     if (!Step(view, pt, true)) return;
@@ -278,12 +273,7 @@ void TPlaceSphereFamily::Finish(bool create) {
     sy = World.Y;
     sz = World.Z;
     SetSphere({0, 0, 0}, sz, sx);
-    AidFixCS(false);
-    AidRotateOnDP(false);
-    PopRubber();
-    App().Listener().RepeatDynam();
-    App().CommandManager().DrawAll();
-    Prompt(InsertionPrompt);
+    AfterElement(InsertionPrompt, false);
 }
 
 void TPlaceSphereFamily::StoreRows() {

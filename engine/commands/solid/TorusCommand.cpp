@@ -160,13 +160,8 @@ void TPlaceTorusCommand::Finish(bool create) {
     sy = {0, 1, 0};
     sz = {0, 0, 1};
     torus->SetParams({0, 0, 0}, V3F(sz), V3F(sx), Par(0), Par(1), Fixed(2) ? Par(2) : 360, IsSolid);
-    AidFixCS(false);
-    AidRotateOnDP(false);
-    PopRubber();
     CM().ClearDList();
-    App().Listener().RepeatDynam();
-    CM().DrawAll();
-    Prompt(StartPrompt);
+    AfterElement(StartPrompt, false);
 }
 
 void RegisterTorusCommand(TCommandManager& cm) {
