@@ -22,6 +22,7 @@ void RegisterEditCommands(TCommandManager& cm) {
     RegisterAlignCommand(cm);
     RegisterCreateBlockAction(cm);
     RegisterDropCommand(cm);
+    RegisterModify2DCommand(cm);
     RegisterAddVertexCommand(cm);
     RegisterDeleteVertexCommand(cm);
     RegisterExtendCommand(cm);
