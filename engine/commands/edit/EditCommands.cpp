@@ -5,6 +5,7 @@
 #include "engine/commands/edit/CopyCommand.h"
 #include "engine/commands/edit/DropCommand.h"
 #include "engine/commands/edit/ExtendCommand.h"
+#include "engine/commands/edit/GroupHolesCommand.h"
 #include "engine/commands/edit/MatchCommand.h"
 #include "engine/commands/edit/MirrorCommand.h"
 #include "engine/commands/edit/Modify2DCommand.h"
@@ -26,6 +27,7 @@ void RegisterEditCommands(TCommandManager& cm) {
     RegisterAddVertexCommand(cm);
     RegisterDeleteVertexCommand(cm);
     RegisterExtendCommand(cm);
+    RegisterGroupHolesCommand(cm);
 }
 
 }  // namespace cvp

@@ -6,6 +6,7 @@
 #include "engine/commands/edit/ExtendCommand.h"
 #include "engine/commands/edit/MatchCommand.h"
 #include "engine/commands/edit/FormMatchAttributes.h"
+#include "engine/commands/edit/GroupHolesCommand.h"
 #include "engine/commands/edit/Modify2DCommand.h"
 #include "engine/commands/edit/EditCommands.h"
 #include "engine/commands/edit/MirrorCommand.h"
@@ -17,6 +18,7 @@
 #include "engine/cells/CellElementKinds.h"
 #include "engine/cells/KM3TCell.h"
 #include "engine/elements/PLComplexChain.h"
+#include "engine/elements/PLComplexShape.h"
 #include "engine/elements/PLCurve.h"
 #include "engine/elements/PLHandle.h"
 #include "engine/elements/PLLine.h"
@@ -1258,6 +1260,125 @@ TEST_F(Modify2DTest, TheArcMethodIsKeptForTheNextRun) {
     ResetClick();
     ResetClick();
     EXPECT_EQ(edit::SettingNumber("ArcMethod", -1), TModify2DElement::cmRadius);
+}
+
+// --- group holes ----------------------------------------------------------------------------------
+
+class GroupHolesTest : public EditTest {
+protected:
+    TPLElement* Square(double x0, double y0, double size, double z = 0) {
+        return Add(std::make_unique<TPLShape>(
+            TVector3DArray{{x0, y0, z}, {x0 + size, y0, z}, {x0 + size, y0 + size, z}, {x0, y0 + size, z}},
+            TFillType::None));
+    }
+    void Pick(const TVector3D& at) {
+        DataPoint(at);
+        DataPoint(at);
+    }
+    // The complex shapes of the active drawing.
+    std::vector<TPLComplexShape*> Regions() {
+        std::vector<TPLComplexShape*> out;
+        std::int32_t id = 0;
+        for (bool more = Drawing().FirstElement(id, false); more; more = Drawing().NextElement(id, false))
+            if (auto* r = dynamic_cast<TPLComplexShape*>(Drawing().GetElement(id))) out.push_back(r);
+        return out;
+    }
+};
+
+TEST_F(GroupHolesTest, AShapeAndOneInsideItBecomeARegionWithAHole) {
+    Square(0, 0, 10);
+    Square(2, 2, 2);
+    app().GAttributes.FillType = TFillType::Opaque;
+    app().GAttributes.FillColor = 4;
+    const std::string before = Saved();
+    KeyIn("Group Holes");
+    auto* cmd = ActiveAs<TGroupHoles>();
+    ASSERT_NE(cmd, nullptr);
+    EXPECT_TRUE(cmd->Panel().FillHost.HoldsForm()) << "the panel shows the fill settings";
+    Pick({0, 5, 0});
+    Pick({2, 3, 0});
+    EXPECT_EQ(cmd->Taken(), 2);
+    EXPECT_EQ(TopCount(), 2) << "nothing changes before the reset";
+    ResetClick();
+    const auto regions = Regions();
+    ASSERT_EQ(regions.size(), 1u);
+    EXPECT_EQ(TopCount(), 1) << "the sources are gone";
+    EXPECT_EQ(regions[0]->ComplexGeometry()->Contours().size(), 2u);
+    EXPECT_EQ(regions[0]->Fill(), TFillType::Opaque);
+    EXPECT_EQ(regions[0]->FillColor(), 4);
+    EXPECT_EQ(UndoJournal(), std::vector<std::string>{"Создание комплексного элемента"});
+    EXPECT_TRUE(Active()->PickMode()) << "the next shape is picked";
+    ExpectUndoRedoRoundTrip(before);
+    ResetClick();
+    EXPECT_EQ(ActiveAs<TGroupHoles>(), nullptr);
+}
+
+TEST_F(GroupHolesTest, ARegionWithAHoleBringsBothContours) {
+    Square(0, 0, 10);
+    Square(2, 2, 2);
+    KeyIn("Group Holes");
+    Pick({0, 5, 0});
+    Pick({2, 3, 0});
+    ResetClick();
+    Square(6, 6, 2);
+    Pick({0, 5, 0});  // the region
+    Pick({6, 7, 0});
+    ResetClick();
+    const auto regions = Regions();
+    ASSERT_EQ(regions.size(), 1u);
+    EXPECT_EQ(regions[0]->ComplexGeometry()->Contours().size(), 3u);
+    EXPECT_EQ(TopCount(), 1);
+}
+
+TEST_F(GroupHolesTest, OneElementMakesNothing) {
+    Square(0, 0, 10);
+    KeyIn("Group Holes");
+    Pick({0, 5, 0});
+    ResetClick();
+    EXPECT_EQ(ActiveAs<TGroupHoles>(), nullptr);
+    EXPECT_EQ(TopCount(), 1);
+    EXPECT_TRUE(UndoJournal().empty());
+}
+
+TEST_F(GroupHolesTest, ElementsOutOfThePlaneOrNotToChangeAreNotTaken) {
+    Square(0, 0, 10);
+    // The same plane the other way round.
+    Add(std::make_unique<TPLShape>(TVector3DArray{{2, 2, 0}, {2, 4, 0}, {4, 4, 0}, {4, 2, 0}}, TFillType::None));
+    Add(std::make_unique<TPLShape>(TVector3DArray{{6, 6, 0}, {8, 6, 0}, {8, 8, 3}, {6, 8, 0}}, TFillType::None));
+    Square(6, 1, 2, 5);  // parallel, 5 above
+    TPLElement* coded = Square(1, 6, 2);
+    coded->ElementHeaderRef().AppCode = "KM3";
+    TPLFile& second = OpenSecondDrawing(false);
+    std::unique_ptr<TPLElement> far =
+        std::make_unique<TPLShape>(TVector3DArray{{4.5, 7, 0}, {5.5, 7, 0}, {5.5, 8, 0}, {4.5, 8, 0}}, TFillType::None);
+    const std::int32_t farId = second.RegisterElement(far);
+    KeyIn("Group Holes");
+    Pick({0, 5, 0});
+    Pick({0, 5, 0});  // a second pick of the same element
+    EXPECT_EQ(ActiveAs<TGroupHoles>()->Taken(), 1);
+    struct TCase {
+        TVector3D at;
+        std::string message;
+    };
+    for (const TCase& c :
+         {TCase{{7, 6, 0}, "Элемент не плоский"}, TCase{{7, 1, 5}, "Элемент не лежит в заданной плоскости"},
+          TCase{{1, 7, 0}, "Элемент изменить нельзя. Приложение с кодом KM3 не загружено."}}) {
+        SCOPED_TRACE(c.message);
+        Infos.clear();
+        Pick(c.at);
+        ASSERT_FALSE(Infos.empty());
+        EXPECT_EQ(Infos.back(), c.message);
+        EXPECT_EQ(ActiveAs<TGroupHoles>()->Taken(), 1);
+    }
+    Pick({5, 7, 0});  // another drawing's element is not picked at all
+    EXPECT_EQ(ActiveAs<TGroupHoles>()->Taken(), 1);
+    ResetClick();  // the refused pick's highlight goes
+    Pick({2, 3, 0});
+    EXPECT_EQ(ActiveAs<TGroupHoles>()->Taken(), 2) << "an opposite normal is the same plane";
+    ResetClick();
+    EXPECT_EQ(Regions().size(), 1u);
+    EXPECT_NE(second.GetElement(farId), nullptr);
+    EXPECT_EQ(second.History().OperationsCount(), 0);
 }
 
 // --- extend ---------------------------------------------------------------------------------------
