@@ -70,6 +70,8 @@ TGroupHoles::TGroupHoles() {
     ev.OnReset = [this](bool&) { Reset(); };
     auto panel = std::make_unique<TPanel>();
     FPanel = panel.get();
+    FPanel->FillHost.Adopt();
+    FPanel->FillHost.ShowWithForm();
     SetUserForm(std::move(panel));
 }
 
@@ -77,7 +79,6 @@ TGroupHoles::~TGroupHoles() = default;
 
 void TGroupHoles::Activate() {
     App().ElementsManager().ClearSelection(true);
-    FPanel->FillHost.Adopt();
     FPanel->FillHost.ShowWithForm();
     stype = stAll;
     FPickFilter = {etShape, etCurve, etComplexShape};

@@ -57,8 +57,7 @@ void TModify2DElement::PickText(TPLText& text) {
         if (TDrawAssistant* da = Aid()) da->FixCS(true);
     started = true;
     App().Listener().ACPromptMessage = "Подтвердить";
-    Commands().PushCursor(RubberBandCursor);
-    ++FPushed;
+    FCursors.Push(RubberBandCursor);
     App().Listener().DynamicDraw = true;
 }
 
@@ -145,8 +144,7 @@ void TModify2DElement::PickDimension(TPLDimension& dim) {
     }
     if (da && da->Active()) AidFrame(HandleMode);
     App().Listener().ACPromptMessage = "Подтвердить";
-    Commands().PushCursor(RubberBandCursor);
-    ++FPushed;
+    FCursors.Push(RubberBandCursor);
     App().Listener().DynamicDraw = true;
 }
 
@@ -164,8 +162,7 @@ void TModify2DElement::PickCallout(TPLCallOut& callout) {
     if (PickMode()) EndPick();
     if (TDrawAssistant* da = Aid(); da && da->Active()) AidFrame(HandleMode);
     App().Listener().ACPromptMessage = "Подтвердить";
-    Commands().PushCursor(RubberBandCursor);
-    ++FPushed;
+    FCursors.Push(RubberBandCursor);
     App().Listener().DynamicDraw = true;
 }
 

@@ -126,13 +126,7 @@ TModify2DElement::TModify2DElement() {
     SetUserForm(std::move(panel));
 }
 
-TModify2DElement::~TModify2DElement() {
-    if (CADApplication())
-        while (FPushed > 0) {
-            Commands().PopCursor();
-            --FPushed;
-        }
-}
+TModify2DElement::~TModify2DElement() = default;
 
 void TModify2DElement::LaunchFromHandle(TCommandDef& cd, TPLHandle* handle, TSelectionMode, const TVector3D&) {
     TCADApplication& app = *CADApplication();
@@ -223,10 +217,7 @@ void TModify2DElement::ClearDrag() {
     FDynamic = nullptr;
     dline1 = dline2 = nullptr;
     prev_geom = next_geom = nullptr;
-    while (FPushed > 0) {
-        Commands().PopCursor();
-        --FPushed;
-    }
+    FCursors.PopAll();
     FMode = mdNone;
     Commands().DrawAll();
 }
@@ -347,8 +338,7 @@ void TModify2DElement::Pick2D(TPLElement* top) {
     started = true;
     AidFrame(HandleMode);
     App().Listener().ACPromptMessage = "Подтвердить";
-    Commands().PushCursor(RubberBandCursor);
-    ++FPushed;
+    FCursors.Push(RubberBandCursor);
     App().Listener().DynamicDraw = true;
 }
 

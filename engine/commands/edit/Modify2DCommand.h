@@ -15,6 +15,7 @@
 // again. A line that gains a vertex becomes a line string; a line string of three vertices that
 // loses one becomes a line.
 #include "engine/app/commands/PCommand.h"
+#include "engine/commands/edit/EditSupport.h"
 #include "engine/commands/panel/CommandPanel.h"
 #include "engine/commands/view/SelectionCommands.h"
 
@@ -127,7 +128,7 @@ private:
     bool ModifyLP = false, ModifyDL = false, ModifySP = false, ModifyEP = false, ModifyCP = false;
     bool ModifyCE = false, ModifyLL = false;
     std::int32_t LeaderIndex = 0, PointIndex = 0;
-    int FPushed = 0;
+    edit::TCursorStack FCursors;
 };
 
 class TAddVertexToLinearElement final : public TPickElementCommand {
@@ -152,7 +153,7 @@ private:
     std::int32_t FFile = -1, FTopId = 0;  // the element's top owner, by drawing and id
     TPLLine* dline1 = nullptr;            // in the dynamic list, which owns them
     TPLLine* dline2 = nullptr;
-    bool FPushed = false;
+    edit::TCursorStack FCursors;
 };
 
 class TDeleteVertexFromLinearElement final : public TPickElementCommand {
@@ -173,7 +174,7 @@ private:
     std::int32_t vi = 0, ei = -1;
     TVector3D spt, ept;
     std::int32_t FFile = -1, FTopId = 0;
-    bool FPushed = false;
+    edit::TCursorStack FCursors;
 };
 
 void RegisterModify2DCommand(TCommandManager& cm);

@@ -246,7 +246,7 @@ TEST_F(EditTest, CopyPlacesTheNumberOfCopiesAlongTheVector) {
     KeyIn("Copy Elements");
     auto* cmd = ActiveAs<TCopyCommand>();
     ASSERT_NE(cmd, nullptr);
-    cmd->Panel().CopiesText = "3";
+    cmd->Panel().CopiesText.Text = "3";
     DataPoint({0, 0, 0});
     DataPoint({10, 0, 0});
     EXPECT_EQ(Drawing().Count(), 4);
@@ -275,7 +275,7 @@ TEST_F(EditTest, CopyCountsThatAreNoNumberGiveOneCopy) {
         Drawing().ClearSelection();
         Select(AddLine({0, 0, 0}, {1, 0, 0}));
         KeyIn("Copy Elements");
-        ActiveAs<TCopyCommand>()->Panel().CopiesText = text;
+        ActiveAs<TCopyCommand>()->Panel().CopiesText.Text = text;
         DataPoint({0, 0, 0});
         DataPoint({0, 5, 0});
         EXPECT_EQ(Drawing().Count(), 2);
@@ -308,7 +308,7 @@ TEST_F(EditTest, CopiesFromAnotherDrawingTakeALevelByNameOrTheActiveLevel) {
         app().ElementsManager().ClearSelection(false);
         Select(src);
         KeyIn("Copy Elements");
-        ActiveAs<TCopyCommand>()->Panel().ToActiveLayer = toActive;
+        ActiveAs<TCopyCommand>()->Panel().ToActiveLayer.Checked = toActive;
         DataPoint({0, 0, 0});
         DataPoint({0, 3, 0});
         ASSERT_EQ(Drawing().Count(), 1);
@@ -515,7 +515,7 @@ TEST_F(EditTest, MirrorCopiesBecomeTheNextSource) {
     const std::string before = Saved();
     KeyIn("Mirror Elements");  // copies by default
     auto* cmd = ActiveAs<TMirrorCommand>();
-    ASSERT_TRUE(cmd->Panel().Copy);
+    ASSERT_TRUE(cmd->Panel().Copy.Checked);
     DataPoint({5, 0, 0});
     EXPECT_EQ(Drawing().Count(), 2);
     ExpectNear(StartOf(e), {7, 0, 0});
@@ -665,7 +665,7 @@ TEST_F(EditTest, MatchAttributesTakesTheTickedAttributesOfThePickedElement) {
     KeyIn("Match Attributes");
     auto* cmd = ActiveAs<TMatchAttributesCommand>();
     ASSERT_NE(cmd, nullptr);
-    cmd->Panel().Level = cmd->Panel().Style = cmd->Panel().Weight = false;
+    cmd->Panel().Level.Checked = cmd->Panel().Style.Checked = cmd->Panel().Weight.Checked = false;
     DataPoint({5, 0, 0});
     DataPoint({5, 0, 0});
     EXPECT_EQ(ga.Color, 1);
@@ -684,7 +684,7 @@ TEST_F(EditTest, MatchingALevelTheActiveDrawingLacksShowsIt) {
     DataPoint({5, 0, 0});
     DataPoint({5, 0, 0});
     EXPECT_TRUE(cmd->Panel().LevelMissing);
-    EXPECT_EQ(cmd->Panel().LevelHint, "Слой \"Walls\" отсутствует в активном файле");
+    EXPECT_EQ(cmd->Panel().LevelHint.Text, "Слой \"Walls\" отсутствует в активном файле");
     EXPECT_EQ(app().GAttributes.Level, 0);
     EXPECT_EQ(app().GAttributes.Color, 7) << "the other attributes are still taken";
 }
@@ -728,7 +728,7 @@ TEST_F(EditTest, ChangeAttributesReadsAndWritesPickedElements) {
     DataPoint({5, 0, 0});
     DataPoint({5, 0, 0});
     EXPECT_FLOAT_EQ(cmd->att.Transparency, 0.75f);
-    EXPECT_EQ(cmd->Form().TransparencyText, "75");
+    EXPECT_EQ(cmd->Form().Transparency.Value, 75);
     // Change mode, only the line width, item "3".
     cmd->Form().ClickChangeMode();
     for (auto* flag : {&cmd->LevelFlag, &cmd->ColorFlag, &cmd->LinestyleFlag, &cmd->TransparancyFlag}) *flag = false;
