@@ -65,6 +65,8 @@ TExtendLinearElement::TExtendLinearElement() {
         if (FStarted && (FPanel->Method() != emToIntersection || FSecondPicked)) Commit(pt);
     };
     ev.OnReset = [this](bool&) { Reset(); };
+    // The element picked belongs to the drawing that was active.
+    ev.OnChangeActiveFile = [this](bool&) { App().Listener().RemoveCommand(CommandId()); };
     const std::int32_t m = static_cast<std::int32_t>(SettingNumber(MethodVar, emInteractive));
     ChooseMethod(m == emToIntersection || m == emDistance ? m : emInteractive);
 }

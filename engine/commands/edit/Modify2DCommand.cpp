@@ -109,6 +109,8 @@ TAddVertexToLinearElement::TAddVertexToLinearElement() {
         if (started) Commit(pt);
     };
     ev.OnReset = [this](bool&) { Reset(); };
+    // The element picked belongs to the drawing that was active.
+    ev.OnChangeActiveFile = [this](bool&) { App().Listener().RemoveCommand(CommandId()); };
 }
 
 TAddVertexToLinearElement::~TAddVertexToLinearElement() = default;
@@ -277,6 +279,8 @@ TDeleteVertexFromLinearElement::TDeleteVertexFromLinearElement() {
         if (started) Commit();
     };
     ev.OnReset = [this](bool&) { Reset(); };
+    // The element picked belongs to the drawing that was active.
+    ev.OnChangeActiveFile = [this](bool&) { App().Listener().RemoveCommand(CommandId()); };
 }
 
 TDeleteVertexFromLinearElement::~TDeleteVertexFromLinearElement() = default;

@@ -1383,6 +1383,39 @@ TEST_F(GroupHolesTest, ElementsOutOfThePlaneOrNotToChangeAreNotTaken) {
 
 // --- extend ---------------------------------------------------------------------------------------
 
+TEST_F(EditTest, VertexAndExtendCommandsRefuseElementsNotToChangeAndEndWithTheActiveDrawing) {
+    for (const char* key : {"Add Vertex", "Delete Vertex", "Extend Linear", "Modify 2D"}) {
+        SCOPED_TRACE(key);
+        Drawing().Clear();
+        TPLElement* coded = AddLineString({{0, 20, 0}, {10, 20, 0}, {10, 30, 0}, {20, 30, 0}});
+        coded->ElementHeaderRef().AppCode = "KM3";
+        const std::int32_t codedId = coded->ID();
+        const std::int32_t ownId = AddLineString({{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {20, 10, 0}})->ID();
+        const std::string before = Saved();
+        KeyIn(key);
+        Infos.clear();
+        DataPoint({9, 20, 0});
+        DataPoint({9, 20, 0});
+        ASSERT_FALSE(Infos.empty());
+        EXPECT_EQ(Infos.back(), "Элемент изменить нельзя. Приложение с кодом KM3 не загружено.");
+        EXPECT_TRUE(Active()->PickMode()) << "picking goes on";
+        // A pick of its own element, then another drawing becomes the active one.
+        DataPoint({9, 0, 0});
+        DataPoint({9, 0, 0});
+        EXPECT_FALSE(Active()->PickMode());
+        MoveTo({9, -3, 0});
+        TPLFile& second = OpenSecondDrawing(true);
+        EXPECT_EQ(Running(key), nullptr) << "the command ends";
+        EXPECT_EQ(app().CommandManager().DynamicListCount(), 0);
+        EXPECT_EQ(second.History().OperationsCount(), 0);
+        app().SetActiveFile(FileId);
+        EXPECT_NE(Drawing().GetElement(codedId), nullptr);
+        EXPECT_NE(Drawing().GetElement(ownId), nullptr);
+        EXPECT_EQ(Saved(), before) << "nothing changed";
+        app().CloseFile(second.FileId(), false, true, true);
+    }
+}
+
 TEST_F(EditTest, ExtendByADistanceAtTheEndNearerThePick) {
     struct TCase {
         const char* name;
