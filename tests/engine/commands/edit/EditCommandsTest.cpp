@@ -13,7 +13,9 @@
 #include "engine/commands/edit/MoveCommand.h"
 #include "engine/commands/edit/RotateCommand.h"
 #include "engine/commands/support/CommandHarness.h"
+#include "engine/annotation/PLCallOut.h"
 #include "engine/annotation/PLDimension.h"
+#include "engine/annotation/PLLeader.h"
 #include "engine/annotation/PLText.h"
 #include "engine/cells/CellElementKinds.h"
 #include "engine/cells/KM3TCell.h"
@@ -1249,6 +1251,28 @@ TEST_F(Modify2DTest, ADimensionGripMovesThatPointOfTheDimension) {
         EXPECT_EQ(UndoJournal().back(), "Редактирование размера");
         ExpectUndoRedoRoundTrip(before);
     }
+}
+
+TEST_F(Modify2DTest, ALeaderPointOfACalloutFollowsThePointer) {
+    TPLElement* c = Add(
+        TPLCallOut::SimpleCallout("", &Drawing().StylesManager(), {0, 0, 0}, {10, 5, 0}, {1, 0, 0}, {0, 1, 0}, "A"));
+    const std::int32_t id = c->ID();
+    const std::string before = Saved();
+    KeyIn("Modify 2D");
+    DataPoint({1, 0.5, 0});  // on the leader, near its start
+    DataPoint({1, 0.5, 0});
+    ASSERT_TRUE(ActiveAs<TModify2DElement>()->Started());
+    DataPoint({0, 0, 0});  // where the drag began: nothing yet
+    EXPECT_TRUE(ActiveAs<TModify2DElement>()->Started());
+    EXPECT_EQ(UndoJournal().size(), 0u);
+    MoveTo({-2, -2, 0});
+    DataPoint({-2, -2, 0});
+    auto* callout = static_cast<TPLCallOut*>(Drawing().GetElement(id));
+    ASSERT_GE(callout->LeadersCount(), 1);
+    ExpectNear(callout->GetLeader(0)->GetPoint(0), {-2, -2, 0});
+    EXPECT_EQ(UndoJournal().back(), "Редактирование выноски");
+    EXPECT_TRUE(Active()->PickMode());
+    ExpectUndoRedoRoundTrip(before);
 }
 
 TEST_F(Modify2DTest, TheArcMethodIsKeptForTheNextRun) {
