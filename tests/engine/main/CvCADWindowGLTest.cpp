@@ -6,6 +6,7 @@
 #include "engine/app/application/uApplicationObjects.h"
 #include "engine/app/commands/PLListener.h"
 #include "engine/app/document/PLFile.h"
+#include "engine/commands/edit/RotateCommand.h"
 #include "engine/commands/panel/CommandPanelView.h"
 #include "engine/commands/place2d/PlacePanelView.h"
 #include "engine/commands/view/ClipVolumesWindow.h"
@@ -23,6 +24,8 @@
 #include "support/TempDir.h"
 
 #include <QApplication>
+#include <QDoubleSpinBox>
+#include <QRadioButton>
 #include <QDockWidget>
 #include <QTreeWidget>
 #include <QImage>
@@ -223,6 +226,20 @@ TEST_F(CvCADWindow, EditingCommandsRunFromTheKeyInLine) {
         ASSERT_NE(view, nullptr) << "the panel's view is docked";
         EXPECT_TRUE(view->isVisible());
         EXPECT_NE(qobject_cast<QDockWidget*>(view->parentWidget()), nullptr);
+        if (std::string(c.key) == "Rotate Elements") {
+            // The user switches the method on the panel: the angle field goes off.
+            QRadioButton* byPoints = nullptr;
+            for (QRadioButton* r : view->findChildren<QRadioButton*>())
+                if (r->text() == QString::fromUtf8("По трем точкам")) byPoints = r;
+            ASSERT_NE(byPoints, nullptr);
+            byPoints->click();
+            auto* rotate = dynamic_cast<TRotateCommand*>(active);
+            ASSERT_NE(rotate, nullptr);
+            EXPECT_EQ(rotate->Panel().Method.ItemIndex, 1);
+            auto* angle = view->findChild<QDoubleSpinBox*>();
+            ASSERT_NE(angle, nullptr);
+            EXPECT_FALSE(angle->isEnabled());
+        }
         if (c.artefact) {
             QApplication::processEvents();
             EXPECT_TRUE(
