@@ -1364,6 +1364,20 @@ TEST_F(GroupHolesTest, OneElementMakesNothing) {
     EXPECT_TRUE(UndoJournal().empty());
 }
 
+TEST_F(GroupHolesTest, AnotherActiveDrawingDropsTheShapeUnderConstruction) {
+    Square(0, 0, 10);
+    Square(2, 2, 2);
+    KeyIn("Group Holes");
+    Pick({0, 5, 0});
+    Pick({2, 3, 0});
+    TPLFile& second = OpenSecondDrawing(true);
+    EXPECT_EQ(Running("Group Holes"), nullptr);
+    EXPECT_EQ(second.History().OperationsCount(), 0);
+    app().SetActiveFile(FileId);
+    EXPECT_EQ(TopCount(), 2) << "both shapes stay";
+    EXPECT_TRUE(UndoJournal().empty());
+}
+
 TEST_F(GroupHolesTest, ElementsOutOfThePlaneOrNotToChangeAreNotTaken) {
     Square(0, 0, 10);
     // The same plane the other way round.
