@@ -7,6 +7,7 @@
 #include "engine/views/AppChildForm.h"
 #include "infrastructure/uloc.h"
 
+#include <QDockWidget>
 #include <QHBoxLayout>
 #include <QPointer>
 #include <QPushButton>
@@ -57,7 +58,13 @@ private:
         delete FRows;
         FRows = new TPlacePanelView(FForm, this);
         FRowsHost->addWidget(FRows);
+        // The caption goes to the dock that holds the panel too.
         setWindowTitle(QString::fromStdString(FForm.Caption()));
+        for (QWidget* p = parentWidget(); p; p = p->parentWidget())
+            if (auto* dock = qobject_cast<QDockWidget*>(p)) {
+                dock->setWindowTitle(windowTitle());
+                break;
+            }
         // Wide enough for the labels and fields of its rows.
         setMinimumWidth(std::max(FForm.MinWidth, FRows->sizeHint().width()));
         FCancel->setVisible(FForm.ButtonsShown());
