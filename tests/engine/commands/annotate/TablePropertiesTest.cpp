@@ -282,10 +282,7 @@ TEST_F(TablePropertiesTest, AnAttributeOfCellsInANamedStyleGoesIntoPrivateCopies
 }
 
 TEST_F(TablePropertiesTest, TheDialogShowsWhatTheSelectedCellsShare) {
-    TFontSettings fs = TTxtStyle::DefaultSettings();
-    fs.StyleName = "Мелкий";
-    fs.SymbolHeight = 3.5f;
-    Styles().TextStyles.AddObject(std::make_shared<TTxtStyle>("Мелкий", fs));
+    AddTextStyle("Мелкий", 3.5f);
     auto named = std::make_shared<TTableCellStyle>();
     named->SetName("Ячейки");
     named->SetTextStyle("Мелкий");
