@@ -396,7 +396,11 @@ TEST_F(TablePropertiesTest, TheCommandEndsWithTheTableSelectionAndRefusesOtherDr
     ASSERT_NE(OpenDialog(), nullptr);
     Select(line);
     EXPECT_EQ(Command(), nullptr);
-    EXPECT_FALSE(TTablePropertiesForm::Of(app(), false)->isVisible());
+    TTablePropertiesForm* d = TTablePropertiesForm::Of(app(), false);
+    EXPECT_FALSE(d->isVisible());
+    // The dialog's reports no longer reach the command that is gone.
+    d->btnAddRow->click();
+    EXPECT_EQ(t->RowsNumber(), 2);
 
     // A table of another drawing is not edited through the active one.
     TPLFile& second = OpenSecondDrawing(false);

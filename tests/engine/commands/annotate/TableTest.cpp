@@ -333,5 +333,22 @@ TEST_F(TableTest, TheBreakGripTakesAHeightOnlyBelowTheOrigin) {
     EXPECT_NEAR(static_cast<TPLTable*>(Drawing().GetElement(id))->BreakHeight(), 0, 1e-9);
 }
 
+// The table belongs to the drawing that was active: a drag is abandoned when another one becomes
+// active, and neither drawing records a change.
+TEST_F(TableTest, ADragEndsWhenTheActiveDrawingChanges) {
+    TPLTable* t = AddTable({0, 100, 0}, 2, 2, 50, 30);
+    const std::size_t undos = UndoJournal().size();
+    TPLFile& first = Drawing();
+    TPLFile& second = OpenSecondDrawing(false);
+    ASSERT_NE(StartFromGrip(*t, htVertex, 8), nullptr);
+    MoveTo({150, 0, 0});
+    app().SetActiveFile(second.FileId());
+    EXPECT_EQ(Running("Edit Table"), nullptr);
+    EXPECT_TRUE(UndoJournal().empty());
+    app().SetActiveFile(first.FileId());
+    EXPECT_EQ(UndoJournal().size(), undos);
+    EXPECT_NEAR(t->GetColumnWidth(0), 50, 1e-9);
+}
+
 }  // namespace
 }  // namespace cvp::test
