@@ -2,6 +2,7 @@
 // reaches the command, and the pointer's changes of the model show at once.
 #include "engine/commands/place2d/PlacePanelView.h"
 
+#include "engine/commands/place2d/ComplexLineCommand.h"
 #include "engine/commands/place2d/FillSettingsWidget.h"
 #include "engine/commands/place2d/PanelModel.h"
 #include "engine/commands/place2d/Place2DSupport.h"
@@ -104,7 +105,7 @@ struct TPanelCase {
 TEST_F(PlacePanelViewTest, EveryPanelShowsItsControlsAsTheModelHoldsThem) {
     for (const TPanelCase& c :
          {TPanelCase{"Place Polyline", "polyline", 2, true}, TPanelCase{"Place Rectangle", "rectangle", 1, true},
-          TPanelCase{"Place Polygon", "polygon", 3, true}, TPanelCase{"Place ComplexLine", "complexline", 4, true},
+          TPanelCase{"Place Polygon", "polygon", 3, true}, TPanelCase{"Place ComplexLine", "complexline", 5, true},
           TPanelCase{"Place Ellipse", "ellipse", 6, true}, TPanelCase{"Place Arc", "arc", 8, false}}) {
         SCOPED_TRACE(c.key);
         TPlacePanelView* v = Open(c.key);
@@ -119,6 +120,33 @@ TEST_F(PlacePanelViewTest, EveryPanelShowsItsControlsAsTheModelHoldsThem) {
         ResetClick();
         ResetClick();
     }
+}
+
+// The vertex parameter reads "Радиус" for a rounding and "Длина" for a chamfer.
+TEST_F(PlacePanelViewTest, TheComplexLineParameterIsARadiusOrAChamferLength) {
+    TPlacePanelView* v = Open("Place ComplexLine");
+    ASSERT_NE(v, nullptr);
+    auto* kind = Widget<QComboBox>(*v, "Тип вершины");
+    auto* radius = Widget<QDoubleSpinBox>(*v, "Радиус");
+    auto* length = Widget<QDoubleSpinBox>(*v, "Длина");
+    ASSERT_TRUE(kind && radius && length);
+    const struct {
+        int kind;
+        bool radius, length;
+    } cases[] = {{0, false, false}, {1, true, false}, {2, false, true}};
+    for (const auto& c : cases) {
+        kind->setCurrentIndex(c.kind);
+        emit kind->activated(c.kind);
+        EXPECT_EQ(radius->isVisibleTo(v), c.radius) << c.kind;
+        EXPECT_EQ(length->isVisibleTo(v), c.length) << c.kind;
+    }
+    // The length entered is the parameter of the next vertex, shown by both fields.
+    length->setValue(-2.5);
+    emit length->editingFinished();
+    EXPECT_NEAR(static_cast<TPlaceComplexLine*>(Active())->Panel().ParamCE.Value, 2.5, 1e-9);
+    kind->setCurrentIndex(1);
+    emit kind->activated(1);
+    EXPECT_NEAR(radius->value(), 2.5, 1e-9);
 }
 
 TEST_F(PlacePanelViewTest, TheSideCountOfTheSpinBoxShapesThePolygon) {
