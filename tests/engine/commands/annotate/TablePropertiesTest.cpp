@@ -413,6 +413,10 @@ TEST_F(TablePropertiesTest, TheCommandEndsWithTheTableSelectionAndRefusesOtherDr
     ASSERT_FALSE(Infos.empty());
     EXPECT_EQ(Infos.back(), NotInActiveFile);
 
+    // Keyed in without a table it has nothing to edit.
+    KeyIn("Edit TableProperties");
+    EXPECT_EQ(Command(), nullptr);
+
     // The active drawing changing ends it.
     ASSERT_NE(Select(t), nullptr);
     app().SetActiveFile(second.FileId());
