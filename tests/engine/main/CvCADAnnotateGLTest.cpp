@@ -177,7 +177,7 @@ TEST_F(CvCADAnnotate, TheTablePropertiesDialogEditsAPlacedTable) {
     form.close();
 }
 
-// Each annotation command keyed in docks its panel with the panel's controls shown.
+// Each annotation command keyed in, and "Place Cell", docks its panel with the panel's controls shown.
 TEST_F(CvCADAnnotate, TheAnnotationPanelsDockWithTheirControls) {
     ASSERT_NO_FATAL_FAILURE(Start(1));
     TMainform& form = Program->Form();
@@ -193,6 +193,7 @@ TEST_F(CvCADAnnotate, TheAnnotationPanelsDockWithTheirControls) {
         {"Place Dimension Linear", "cvcad/panel-place-dimension.png"},
         {"Place Callout", "cvcad/panel-place-callout.png"},
         {"Place Table", "cvcad/panel-place-table.png"},
+        {"Place Cell", "cvcad/panel-place-cell.png"},
     };
     for (const auto& c : commands) {
         SCOPED_TRACE(c.keyIn);
@@ -201,11 +202,14 @@ TEST_F(CvCADAnnotate, TheAnnotationPanelsDockWithTheirControls) {
         Settle();
         TPLCommand* cmd = app.Listener().ActiveCommand();
         ASSERT_NE(cmd, nullptr);
-        auto* panel = dynamic_cast<QWidget*>(cmd->UserForm());
-        ASSERT_NE(panel, nullptr);
+        ASSERT_NE(cmd->UserForm(), nullptr);
         QDockWidget* dock = form.DockPanel("dockuserpanel");
         ASSERT_NE(dock, nullptr);
-        EXPECT_EQ(dock->widget(), panel);
+        // A panel that is a widget is docked itself; one kept as a model, through its view.
+        QWidget* panel = dock->widget();
+        ASSERT_NE(panel, nullptr);
+        if (auto* w = dynamic_cast<QWidget*>(cmd->UserForm())) EXPECT_EQ(panel, w);
+        EXPECT_EQ(panel->windowTitle().toStdString(), cmd->UserForm()->Caption());
         EXPECT_TRUE(dock->isVisible());
         EXPECT_TRUE(panel->isVisible());
         EXPECT_FALSE(panel->isWindow());

@@ -4,6 +4,7 @@
 
 #include "engine/commands/place2d/ComplexLineCommand.h"
 #include "engine/commands/place2d/FillSettingsWidget.h"
+#include "engine/commands/place2d/FormPlaceCell.h"
 #include "engine/commands/place2d/PanelModel.h"
 #include "engine/commands/place2d/Place2DSupport.h"
 #include "engine/commands/place2d/PlaceCurveCommand.h"
@@ -15,6 +16,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QLineEdit>
 #include <QSpinBox>
 #include <QToolButton>
 
@@ -147,6 +149,49 @@ TEST_F(PlacePanelViewTest, TheComplexLineParameterIsARadiusOrAChamferLength) {
     kind->setCurrentIndex(1);
     emit kind->activated(1);
     EXPECT_NEAR(radius->value(), 2.5, 1e-9);
+}
+
+// The cell panel's view: text fields for the name, the angle and the scales, the interactive box
+// that disables them, and "=" that makes the scales one.
+TEST_F(PlacePanelViewTest, TheCellPanelViewEditsItsModel) {
+    KeyIn("Place Cell");
+    ASSERT_NE(Active(), nullptr);
+    auto* form = dynamic_cast<TPlaceCellForm*>(Active()->UserForm());
+    ASSERT_NE(form, nullptr);
+    FView.reset(MakeUserFormView(*form, nullptr));
+    auto* v = dynamic_cast<TCommandPanelView*>(FView.get());
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(v->windowTitle().toStdString(), "Установка блока");
+    auto* x = qobject_cast<QLineEdit*>(v->ControlWidget("Масштаб по оси X"));
+    auto* y = qobject_cast<QLineEdit*>(v->ControlWidget("по оси Y"));
+    auto* angle = qobject_cast<QLineEdit*>(v->ControlWidget("Угол поворота"));
+    auto* equal = qobject_cast<QToolButton*>(v->ControlWidget("="));
+    auto* interactive = qobject_cast<QCheckBox*>(v->ControlWidget("Интерактивно"));
+    ASSERT_TRUE(x && y && angle && equal && interactive);
+    EXPECT_EQ(y->text().toStdString(), form->ScaleEdits[1].Text);
+    equal->click();
+    EXPECT_TRUE(form->ProportionalSB);
+    x->setText("3");
+    emit x->editingFinished();
+    EXPECT_EQ(form->ScaleTexts(), (std::array<std::string, 3>{"3", "3", "3"}));
+    EXPECT_EQ(y->text().toStdString(), "3");
+    interactive->click();
+    EXPECT_TRUE(form->InteractiveScaleChBox.Checked);
+    EXPECT_FALSE(x->isEnabled());
+    EXPECT_FALSE(angle->isEnabled());
+    v->adjustSize();
+    v->show();
+    QApplication::processEvents();
+    EXPECT_TRUE(v->grab().save(QString::fromStdString(ArtefactPath("cvcad/place-cell-panel.png").string())));
+    // The view goes while a field has the focus (the command ends): the field's last report finds no
+    // view to act on.
+    auto* name = qobject_cast<QLineEdit*>(v->ControlWidget("Блок"));
+    ASSERT_NE(name, nullptr);
+    name->setFocus();
+    QApplication::processEvents();
+    name->setText("Другой");
+    FView.reset();
+    EXPECT_EQ(form->ActiveCellEdit.Text, "");
 }
 
 TEST_F(PlacePanelViewTest, TheSideCountOfTheSpinBoxShapesThePolygon) {
