@@ -150,7 +150,11 @@ TCommandPanelView::TCommandPanelView(TCommandPanel& panel, QWidget* parent) : QW
     Refresh();
 }
 
-TCommandPanelView::~TCommandPanelView() = default;
+TCommandPanelView::~TCommandPanelView() {
+    // Hiding the controls as they go makes a focused field report its editing as finished; by then
+    // this view is gone, so the controls report to it no more.
+    for (QObject* o : findChildren<QObject*>()) o->disconnect(this);
+}
 
 QWidget* TCommandPanelView::ControlWidget(const char* label, int nth) const {
     for (std::size_t i = 0; i < FPanel.Controls.size(); ++i)
