@@ -71,6 +71,26 @@ void TWorkspaceObject::SetWebPageOpener(std::function<bool(const std::string&)> 
     WebPageOpener() = std::move(opener);
 }
 
+void TWorkspaceObject::WriteValue(const std::string& alias, const TQsVariant& value) {
+    if (IsUpdating()) {
+        SetValue(alias, value);
+        return;
+    }
+    BeginUpdate();
+    SetValue(alias, value);
+    EndUpdate();
+}
+
+void TWorkspaceObject::WriteLink(const std::string& alias, TQsObject* value) {
+    if (IsUpdating()) {
+        SetQsObjectLink(alias, value);
+        return;
+    }
+    BeginUpdate();
+    SetQsObjectLink(alias, value);
+    EndUpdate();
+}
+
 void DrawElementInColor(IView* aView, TPLElement* aElement, const TVector4F& aColor) {
     TCADApplication* app = CADApplication();
     if (!aView || !aElement || !app) return;

@@ -71,6 +71,10 @@ public:
     static void SetWebPageOpener(std::function<bool(const std::string& url)> opener);
 
 protected:
+    // Sets the value or link and, outside an update batch, sends it at once.
+    void WriteValue(const std::string& alias, const TQsVariant& value);
+    void WriteLink(const std::string& alias, TQsObject* value);
+
     TPLFile* FOwner = nullptr;  // not owned
     bool FLoaded = false;
     bool FFocused = false;
