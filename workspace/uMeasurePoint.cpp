@@ -223,12 +223,17 @@ void TMeasurePoint::RemoveFromFile() {
 }
 
 void TMeasurePoint::SetLayers() {
-    if (FCell && FOwner) FCell->SetLevel(static_cast<std::uint16_t>(LevelOf(*FOwner, MeasuresKind())));
+    // the label too: on the document's first level it took that level's colour and could not be
+    // hidden with the labels of its kind
+    ConvertLayers();
 }
 
 void TMeasurePoint::ConvertLayers() {
     const int index = MeasureKindIndex(MeasuresKind());
-    if (index < 0 || !FOwner) return;
+    if (index < 0 || !FOwner) {
+        if (FCell && FOwner) FCell->SetLevel(static_cast<std::uint16_t>(LevelOf(*FOwner, MeasuresKind())));
+        return;
+    }
     if (FCell) FCell->SetLevel(static_cast<std::uint16_t>(LevelOf(*FOwner, MeasureKinds[index])));
     if (FTextObj) FTextObj->SetLevel(static_cast<std::uint16_t>(LevelOf(*FOwner, PointLabelLevels[index])));
 }
@@ -241,13 +246,17 @@ void TMeasurePoint::FitCallout(IView* aView) {
     if (FTextObj->Level() >= levels.size() || !levels[FTextObj->Level()].GlobalDisplay) return;
     if (const std::shared_ptr<TTxtStyle>& style = FTextObj->TextStyle()) {
         TFontSettings fs = style->Settings();
-        fs.SymbolHeight = 80;
-        fs.SymbolWidth = 60;
-        fs.Alignment = TAlignment::CenterBottom;
-        style->SetSettings(fs);
+        if (fs.SymbolHeight != 80 || fs.SymbolWidth != 60 || fs.Alignment != TAlignment::CenterBottom) {
+            fs.SymbolHeight = 80;
+            fs.SymbolWidth = 60;
+            fs.Alignment = TAlignment::CenterBottom;
+            style->SetSettings(fs);
+        }
     }
     FTextObj->SetRotateMatrix(aView->InvRotationMatrix());
     FTextObj->SetOrigin(Vec3DAdd(FCell->GlobalOrigin(), Vec3DScale(sv->ViewYVector(), FDist)));
+    // laid out again now: a layout made at drawing time takes the colour table's colour again
+    FTextObj->GenerateGraphics();
     FTextObj->SetColorValue(PointLabelColor);
     FTextObj->Draw(app->RenderSettings, aView->ViewOptions(), false, true);
 }

@@ -59,9 +59,9 @@ public:
     // Places the symbol and the label in the document; nothing while X or Y is missing.
     void Load(TPLFile* aOwner) override;
     void RemoveFromFile() override;
-    // The symbol goes to the level named like the point's kind (made when missing).
+    // The symbol to the level named like the point's kind and the label to the kind's label level
+    // (both made when missing).
     void SetLayers() override;
-    // The symbol to its kind's level and the label to the kind's label level.
     void ConvertLayers();
     void FitCallout(IView* aView, TPLFile*) override { FitCallout(aView); }
     // Turns the label to the viewer, places it above the symbol and draws it once.

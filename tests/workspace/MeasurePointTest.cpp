@@ -94,6 +94,7 @@ TEST_F(MeasurePointTest, ThePointListPlacesThePointsAndGroupsThemByKind) {
         EXPECT_NEAR(r.Xmax - r.Xmin, 100, 1e-6) << "the symbol scaled by the label size";
     }
     EXPECT_EQ(GetElementSubType(p2->Cell()), cstPointGamma);
+    EXPECT_EQ(p2->TextObj()->Level(), Doc.LevelByName("Подписи точек гамма")) << "the labels of its kind";
     EXPECT_EQ(p2->Cell()->GlobalOrigin(), (TVector3D{2500, 1800, 1200}));
     // without Z: on the model's floor, in its own colour, and so listed
     EXPECT_FALSE(p3->ZExists());
@@ -158,7 +159,6 @@ TEST_F(MeasurePointTest, AConvertedPointTakesItsNewKindsSymbolNodeAndLevel) {
     ASSERT_NE(alpha, nullptr);
     EXPECT_EQ(Texts(*alpha), std::vector<std::string>{p1->name()});
 
-    p1->ConvertLayers();
     EXPECT_EQ(p1->TextObj()->Level(), Doc.LevelByName("Подписи точек альфа"));
 
     // back to no kind

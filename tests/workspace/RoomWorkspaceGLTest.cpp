@@ -1,6 +1,7 @@
 // The room workspace on a real display (Xvfb, Mesa llvmpipe): a demo room exported by the stand-ins
 // and opened into a drawing of the application, shown in a view window; the uniform painting and
-// the restored colours; the walls outline drawn over the model by the workspace's paint handler.
+// the restored colours; the walls outline drawn over the model by the workspace's paint handler; a
+// phantom and a measurement point made in the room, drawn with their labels.
 #include "tests/workspace/WorkspaceFixture.h"
 #include "tests/engine/views/ViewTestSupport.h"
 
@@ -10,6 +11,9 @@
 #include "engine/views/FormViewPort.h"
 #include "support/Artefacts.h"
 #include "workspace/uCvConstants.h"
+#include "workspace/uCvUtils.h"
+#include "workspace/uMeasurePoint.h"
+#include "workspace/uPhantom.h"
 
 #include <QApplication>
 #include <QImage>
@@ -150,6 +154,101 @@ TEST_F(RoomWorkspaceGLTest, ADemoRoomIsShownPaintedUniformlyAndInItsOwnColours) 
     EXPECT_GT(with, without);
     SaveBitmapPng(view->MakeBitmapImage(480, false, true, {}, {}, false, false),
                   ArtefactPath("workspace/room-walls.png").string());
+}
+
+TEST_F(RoomWorkspaceGLTest, APhantomAndAPointMadeInTheRoomAreDrawnWithTheirLabels) {
+    RegisterPhantomClasses();
+    Ostrand().RegisterCustomQsObjectClass(
+        TQsObjectClass::Of<TMeasurePoint>(), "radiationMeasurement",
+        {{QsConditionType::Attribute, QsOperator::NotNull, TQsVariant(), "pointXCoordinate"}}, {});
+    TCvWorkspace& ws = Cad->StartWorkspace();
+    Cad->StartSelection();
+    TCustomRoom* room = DemoRoom();
+    ASSERT_NE(room, nullptr);
+    const std::string file = Export(ws, room);
+    ASSERT_FALSE(file.empty());
+    ws.OpenRoom(file);
+    ASSERT_NE(ws.Model(), nullptr);
+    Cad->App->SetActiveFile(ws.Model()->FileId());
+    TViewPortForm* view = ShowModel();
+    ASSERT_NE(view, nullptr);
+
+    // a solid cylinder through the middle of the model, a point beside it
+    const TRange3D r = ws.Model()->GetRange();
+    const TVector3D c{(r.Xmin + r.Xmax) / 2, (r.Ymin + r.Ymax) / 2, (r.Zmin + r.Zmax) / 2};
+    const double size = std::min(r.Xmax - r.Xmin, r.Ymax - r.Ymin);
+    TQsObject* solid = nullptr;
+    const auto folders = Search("handbooks", "objectFolder");
+    for (TQsObject* o : *folders)
+        if (o->name() == PhantomForms[0]) solid = o;
+    ASSERT_NE(solid, nullptr);
+    TPreparedNewQsObject* p = Ostrand().PrepareNewQsObject("Ф-101", Ostrand().GetCls("phantom"), room);
+    ASSERT_NE(p, nullptr);
+    p->SetValue("phantomStartPointCoordinates", Vector3DToStr({c.x, c.y, r.Zmin}));
+    p->SetValue("phantomEndPointCoordinates", Vector3DToStr({c.x, c.y, r.Zmax}));
+    p->SetValue("phantomRadius", size / 8);
+    p->SetQsObjectLink("phantomType", solid);
+    auto* phantom = dynamic_cast<TCylinderPhantom*>(p->MakeNew());
+    ASSERT_NE(phantom, nullptr);
+    TPreparedNewQsObject* q = Ostrand().PrepareNewQsObject("Т-1", Ostrand().GetCls("radiationMeasurement"), room);
+    ASSERT_NE(q, nullptr);
+    q->SetValue("pointCode", std::string("Т-1"));
+    q->SetValue("pointXCoordinate", c.x + size / 3);
+    q->SetValue("pointYCoordinate", c.y);
+    q->SetValue("pointZCoordinate", r.Zmax);
+    auto* point = dynamic_cast<TMeasurePoint*>(q->MakeNew());
+    ASSERT_NE(point, nullptr);
+
+    const TVector2D at = view->GlobalPointToViewPoint({c.x, c.y, r.Zmax});
+    auto* area = view->findChild<QOpenGLWidget*>();
+    ASSERT_NE(area, nullptr);
+    const auto pixel = [&](const TVector2D& px) {
+        const QRgb v = area->grabFramebuffer().pixel(static_cast<int>(px.x), static_cast<int>(px.y));
+        return TRGB{qRed(v), qGreen(v), qBlue(v)};
+    };
+    const TRGB before = pixel(at);
+    // the middle of the body's top, beside the label
+    const TVector2D side = view->GlobalPointToViewPoint({c.x + size / 16, c.y + size / 16, r.Zmax});
+    ASSERT_TRUE(phantom->Loaded(ws.Model()));
+    point->Load(ws.Model());
+    point->SetLayers();
+    ASSERT_TRUE(point->Loaded());
+    // the labels are placed and drawn after every paint, as the workspace does for its points
+    auto painter = std::make_unique<TPLCommand>();
+    painter->Events().OnAfterPaint = [&](IView* v, bool&) {
+        phantom->FitCallout(v);
+        point->FitCallout(v);
+    };
+    Cad->App->Listener().AddCommand(std::move(painter), nullptr);
+    Redraw(*view);
+    const TRGB body = pixel(side);
+    EXPECT_NE(body, pixel(at)) << "the label over the body";
+    EXPECT_LE(std::abs(body[0] - body[1]) + std::abs(body[1] - body[2]), 12) << "in the phantoms' grey";
+    // each label in its yellow, around where it stands
+    const QImage img = area->grabFramebuffer();
+    const auto yellowAround = [&](const TVector2D& px) {
+        int n = 0;
+        for (int y = static_cast<int>(px.y) - 16; y <= static_cast<int>(px.y) + 4; ++y)
+            for (int x = static_cast<int>(px.x) - 16; x <= static_cast<int>(px.x) + 16; ++x)
+                if (img.valid(x, y)) {
+                    const QRgb v = img.pixel(x, y);
+                    n += qRed(v) > 200 && qGreen(v) > 200 && qBlue(v) < 90;
+                }
+        return n;
+    };
+    EXPECT_GT(yellowAround(at), 3) << "the phantom's name";
+    EXPECT_GT(yellowAround(view->GlobalPointToViewPoint({c.x + size / 3, c.y, r.Zmax})), 3) << "the point's code";
+    SaveBitmapPng(view->MakeBitmapImage(480, false, true, {}, {}, false, false),
+                  ArtefactPath("workspace/phantom-and-point.png").string());
+    QImage shot = area->grabFramebuffer();
+    shot.save(QString::fromStdString(ArtefactPath("workspace/phantom-and-point-view.png").string()));
+
+    // removed from the drawing: the model's middle shows again
+    phantom->RemoveFromFile();
+    point->RemoveFromFile();
+    Redraw(*view);
+    EXPECT_EQ(pixel(at), before);
+    EXPECT_NE(pixel(side), body);
 }
 
 }  // namespace
