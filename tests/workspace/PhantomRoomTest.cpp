@@ -140,6 +140,11 @@ TEST_F(PhantomRoomTest, DemoPhantomsLoadTheirBodiesCapsAndLabels) {
     EXPECT_EQ(cylinder->Element(), nullptr);
     EXPECT_FALSE(Doc.ElementExist(bodyId) && Doc.GetElement(bodyId));
     EXPECT_EQ(TVexaCad::GetInstance().Objects().Count(), 2u) << "the bar's body and cap";
+    // a phantom that goes leaves no map entry naming it; its elements stay in the drawing
+    TPLElement* barBody = bar->Element();
+    Ostrand().RemoveEntity(bar);
+    EXPECT_EQ(TVexaCad::GetInstance().Objects().Count(), 0u);
+    EXPECT_EQ(Doc.GetElement(barBody->ID()), barBody);
 }
 
 TEST_F(PhantomRoomTest, AnEditedBodyIsWrittenBackAndAnnounced) {
