@@ -29,8 +29,6 @@ namespace cvp {
 
 namespace {
 
-const char* BoolText(bool v) { return v ? "-1" : "0"; }
-
 double RoundHalfAway(double x) { return x >= 0 ? std::floor(x + 0.5) : std::ceil(x - 0.5); }
 
 int LevelOf(TPLFile& doc, const std::string& name) {
@@ -152,34 +150,14 @@ void TMeasurePoint::Select(bool aSelect) {
     if (TCvWorkspaceSelection* selection = WorkspaceSelection()) selection->SelectElement(FCell, aSelect);
 }
 
-void TMeasurePoint::SetSelected(bool Value) {
-    if (!FPointLoaded) return;
-    TTraceRec trace = Log::TraceMethod("TMeasurePoint.SetSelected(" + guidText() + ", " + BoolText(Value) + ")");
-    Select(Value);
-    if (TCvWorkspaceSelection* selection = WorkspaceSelection()) selection->SelectObject(this, Value);
-    TWorkspaceObject::SetSelected(Value);
-}
+void TMeasurePoint::SetSelected(bool Value) { SetSelectedShownBy("TMeasurePoint", Value); }
 
-void TMeasurePoint::SetFocused(bool Value) {
-    if (!FPointLoaded) return;
-    TTraceRec trace = Log::TraceMethod("TMeasurePoint.SetFocused(" + guidText() + ", " + BoolText(Value) + ")");
-    TCvWorkspaceSelection* selection = WorkspaceSelection();
-    if (Value) {
-        if (selection) selection->SetFocusedObject(this);
-        Select(true);
-        if (selection) selection->SelectObject(this, true);
-    } else if (selection) {
-        selection->SetFocusedObject(nullptr);
-    }
-    TWorkspaceObject::SetFocused(Value);
-    if (Value && FCell)
-        if (TCADApplication* app = CADApplication()) FCell->GetHandles(app->Handles);
-}
+void TMeasurePoint::SetFocused(bool Value) { SetFocusedShownBy("TMeasurePoint", FCell, Value); }
 
 // ---- the drawing ------------------------------------------------------------------------------
 
 void TMeasurePoint::Load(TPLFile* aOwner) {
-    if (FPointLoaded || !aOwner || QsIsNull(X()) || QsIsNull(Y())) return;
+    if (FLoaded || !aOwner || QsIsNull(X()) || QsIsNull(Y())) return;
     const std::string kind = MeasuresKind();
     // a point that no conversion gave a cell shows the symbol of its kind
     if (!FNewCell)
@@ -206,7 +184,6 @@ void TMeasurePoint::Load(TPLFile* aOwner) {
     FTextObj = dynamic_cast<TPLText*>(FOwner->GetElement(FOwner->RegisterElement(label)));
     const TRange3D& r = FCell->Range();
     FDist = Vec3DLength(TVector3D{r.Xmax - r.Xmin, r.Ymax - r.Ymin, r.Zmax - r.Zmin}) / 2 + 10;
-    FPointLoaded = true;
     FLoaded = true;
 }
 
@@ -216,7 +193,6 @@ void TMeasurePoint::RemoveFromFile() {
     DeleteFrom(FOwner, FTextObj);
     FTextObj = nullptr;
     FLines.clear();
-    FPointLoaded = false;
     FLoaded = false;
     SetData("Object", nullptr);
     if (TCvWorkspaceSelection* selection = WorkspaceSelection()) std::erase(selection->Points, this);

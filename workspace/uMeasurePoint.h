@@ -97,7 +97,6 @@ private:
     std::string FClassMeasureKind;
     TQsObject* FRelatedObject = nullptr;
     std::vector<std::unique_ptr<TPLDimension>> FLines;
-    bool FPointLoaded = false;
 };
 
 // The symbol cell of a measure kind: the one the workspace parameters hold under the kind's text,

@@ -53,7 +53,6 @@ std::string Trim(const std::string& s) {
 double Length(const TVector3D& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
 TVector3D Minus(const TVector3D& a, const TVector3D& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
 
-const char* BoolText(bool v) { return v ? "-1" : "0"; }
 TVector3D ToD(const TVector3F& v) { return {v.x, v.y, v.z}; }
 // The unit vector in single precision; zero for a vector of no length.
 TVector3F UnitF(const TVector3D& v) {
@@ -193,29 +192,9 @@ void TPhantom::Select(bool aSelect) {
     if (TCvWorkspaceSelection* selection = WorkspaceSelection()) selection->SelectElement(FObj, aSelect);
 }
 
-void TPhantom::SetSelected(bool Value) {
-    if (!FLoaded) return;
-    TTraceRec trace = Log::TraceMethod("TPhantom.SetSelected(" + guidText() + ", " + BoolText(Value) + ")");
-    Select(Value);
-    if (TCvWorkspaceSelection* selection = WorkspaceSelection()) selection->SelectObject(this, Value);
-    TWorkspaceObject::SetSelected(Value);
-}
+void TPhantom::SetSelected(bool Value) { SetSelectedShownBy("TPhantom", Value); }
 
-void TPhantom::SetFocused(bool Value) {
-    if (!FLoaded) return;
-    TTraceRec trace = Log::TraceMethod("TPhantom.SetFocused(" + guidText() + ", " + BoolText(Value) + ")");
-    TCvWorkspaceSelection* selection = WorkspaceSelection();
-    if (Value) {
-        if (selection) selection->SetFocusedObject(this);
-        Select(true);
-        if (selection) selection->SelectObject(this, true);
-    } else if (selection) {
-        selection->SetFocusedObject(nullptr);
-    }
-    TWorkspaceObject::SetFocused(Value);
-    if (Value && FObj)
-        if (TCADApplication* app = CADApplication()) FObj->GetHandles(app->Handles);
-}
+void TPhantom::SetFocused(bool Value) { SetFocusedShownBy("TPhantom", FObj, Value); }
 
 void TPhantom::RemoveFromFile() {
     TTraceRec trace = Log::TraceMethod("TPhantom.RemoveFromFile(" + name() + ")");

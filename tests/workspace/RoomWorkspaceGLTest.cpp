@@ -105,6 +105,17 @@ protected:
         ASSERT_TRUE(f.SaveToFile(file));
     }
 
+    // The demo room's model exported and opened (with a walls cell added when asked).
+    bool OpenDemoRoom(TCvWorkspace& ws, bool walls) {
+        TCustomRoom* room = DemoRoom();
+        if (!room) return false;
+        const std::string file = Export(ws, room);
+        if (file.empty()) return false;
+        if (walls) AddWalls(file);
+        ws.OpenRoom(file);
+        return ws.Model() != nullptr;
+    }
+
     std::unique_ptr<TViewPortFactory> factory;
     std::unique_ptr<TElementsContentManager> elements;
     std::unique_ptr<TAuxContentManager> aux;
@@ -113,13 +124,7 @@ protected:
 TEST_F(RoomWorkspaceGLTest, ADemoRoomIsShownPaintedUniformlyAndInItsOwnColours) {
     TCvWorkspace& ws = Cad->StartWorkspace();
     Cad->StartSelection();
-    TCustomRoom* room = DemoRoom();
-    ASSERT_NE(room, nullptr);
-    const std::string file = Export(ws, room);
-    ASSERT_FALSE(file.empty());
-    AddWalls(file);
-    ws.OpenRoom(file);
-    ASSERT_NE(ws.Model(), nullptr);
+    ASSERT_TRUE(OpenDemoRoom(ws, /*walls=*/true));
     ASSERT_NE(ws.Walls(), nullptr) << "the cell of class Rooms";
     EXPECT_EQ(ws.Walls()->Level(), TCvWorkspace::LayerByName(ws.Model(), WallsLevelName));
     EXPECT_FALSE(ws.Walls()->IsVisible());
@@ -163,12 +168,8 @@ TEST_F(RoomWorkspaceGLTest, APhantomAndAPointMadeInTheRoomAreDrawnWithTheirLabel
         {{QsConditionType::Attribute, QsOperator::NotNull, TQsVariant(), "pointXCoordinate"}}, {});
     TCvWorkspace& ws = Cad->StartWorkspace();
     Cad->StartSelection();
-    TCustomRoom* room = DemoRoom();
-    ASSERT_NE(room, nullptr);
-    const std::string file = Export(ws, room);
-    ASSERT_FALSE(file.empty());
-    ws.OpenRoom(file);
-    ASSERT_NE(ws.Model(), nullptr);
+    ASSERT_TRUE(OpenDemoRoom(ws, /*walls=*/false));
+    TCustomRoom* room = ws.Room();
     Cad->App->SetActiveFile(ws.Model()->FileId());
     TViewPortForm* view = ShowModel();
     ASSERT_NE(view, nullptr);
