@@ -2,7 +2,7 @@
 // loaded into a drawing with their body, cap and label on their levels and in the element maps,
 // linked with the room's facility elements, their edited bodies written back and announced on
 // the bus; and the geometry check over phantoms made in the room, refusing the impossible ones.
-#include "tests/infosystem/OstrandFixture.h"
+#include "tests/workspace/WorkspaceFixture.h"
 
 #include "engine/annotation/PLText.h"
 #include "engine/app/document/PLFile.h"
@@ -145,6 +145,26 @@ TEST_F(PhantomRoomTest, DemoPhantomsLoadTheirBodiesCapsAndLabels) {
     Ostrand().RemoveEntity(bar);
     EXPECT_EQ(TVexaCad::GetInstance().Objects().Count(), 0u);
     EXPECT_EQ(Doc.GetElement(barBody->ID()), barBody);
+}
+
+TEST_F(PhantomRoomTest, ALoadedPhantomIsSelectedAndFocusedThroughTheWorkspaceSelection) {
+    TTestCad cad;
+    TCvWorkspaceSelection& selection = cad.StartSelection();
+    auto* cylinder = dynamic_cast<TCylinderPhantom*>(PhantomOf(Pump));
+    ASSERT_NE(cylinder, nullptr);
+    cylinder->SetFocused(true);  // not loaded: nothing
+    EXPECT_EQ(selection.FocusedObject(), nullptr);
+    ASSERT_TRUE(cylinder->Loaded(&Doc));
+    cylinder->SetFocused(true);
+    EXPECT_EQ(selection.FocusedObject(), cylinder);
+    EXPECT_EQ(selection.Phantoms, std::vector<TQsObject*>{cylinder});
+    EXPECT_TRUE(cylinder->Focused());
+    EXPECT_FALSE(cad.App->Handles.empty()) << "the body's grips, to edit it";
+    cylinder->SetFocused(false);
+    EXPECT_EQ(selection.FocusedObject(), nullptr);
+    cylinder->SetSelected(false);
+    EXPECT_TRUE(selection.Phantoms.empty());
+    EXPECT_FALSE(cylinder->Selected());
 }
 
 TEST_F(PhantomRoomTest, AnEditedBodyIsWrittenBackAndAnnounced) {
