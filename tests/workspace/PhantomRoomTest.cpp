@@ -178,6 +178,10 @@ TEST_F(PhantomRoomTest, AnEditedBodyIsWrittenBackAndAnnounced) {
     cylinder->UpdateGeometry();
     EXPECT_DOUBLE_EQ(cylinder->Radius(), 450);
     TPhantomMessages messages;
+    // a deep contamination: the probe depth follows the height
+    cylinder->BeginUpdate();
+    cylinder->SetQsObjectLink("anContaminationType", Obj("ContaminationTypeDeep"));
+    cylinder->EndUpdate();
     cylinder->Element()->SetRadius1(101);
     cylinder->Element()->SetRadius2(101);
     cylinder->Element()->SetHeight(1000);
@@ -188,6 +192,7 @@ TEST_F(PhantomRoomTest, AnEditedBodyIsWrittenBackAndAnnounced) {
     EXPECT_DOUBLE_EQ(ServerValue(cylinder->guidText(), "anPhantomVolume").get<double>(), 0.031416);
     EXPECT_EQ(StrToVector3D(ServerValue(cylinder->guidText(), "phantomEndPointCoordinates").get<std::string>()).z,
               1000);
+    EXPECT_DOUBLE_EQ(ServerValue(cylinder->guidText(), "ProbePollutionDepth").get<double>(), 1000);
 
     // the bar grows in height; its bottom stays at the origin
     bar->Element()->SetHeight(300);
