@@ -1,8 +1,8 @@
 // Measurement points of the demo room against the stand-in: found by the point list, placed in a
 // drawing with their symbol and label, listed by kind (without Z on the model's floor), converted
 // to another kind with its node moved and the point announced, and their anchor dimensions.
-#include "tests/infosystem/OstrandFixture.h"
 #include "tests/workspace/FakeTree.h"
+#include "tests/workspace/WorkspaceFixture.h"
 
 #include "engine/annotation/PLDimension.h"
 #include "engine/annotation/PLText.h"
@@ -23,6 +23,8 @@ class MeasurePointTest : public OstrandTest {
 protected:
     bool ConnectOnSetUp() const override { return false; }
     void SetUp() override {
+        // the engine's element kinds, which copies of the symbols are made of
+        Cad = std::make_unique<TTestCad>();
         OstrandTest::SetUp();
         Ostrand().AddRequiredConsts({}, {},
                                     {"RadioSituation", "measureKindNone", "measureKindAlpha", "measureKindGamma"});
@@ -50,6 +52,7 @@ protected:
         WorkspaceParams().ModelFloorZ = 0;
         TVexaCad::GetInstance().Restart();
         OstrandTest::TearDown();
+        Cad.reset();
     }
     TMeasurePoint* Point(const std::string& code) {
         for (TMeasurePoint* p : Points->MeasurePointsList())
@@ -63,6 +66,7 @@ protected:
         return texts;
     }
 
+    std::unique_ptr<TTestCad> Cad;
     TPLFile Doc{ft3D};
     TFakeTree Tree;
     TSearchPoints* Points = nullptr;
@@ -110,6 +114,14 @@ TEST_F(MeasurePointTest, ThePointListPlacesThePointsAndGroupsThemByKind) {
     EXPECT_EQ(Texts(*none), std::vector<std::string>{p1->name()});
     EXPECT_EQ(Texts(*gamma), (std::vector<std::string>{p2->name(), p3->name() + " (Без Z)"}));
     EXPECT_EQ(NodeOf(p2)->Data(), p2);
+
+    // hidden with the list and shown again
+    Points->Deinit();
+    EXPECT_FALSE(gamma->Visible);
+    EXPECT_FALSE(static_cast<TFakeNode*>(NodeOf(p2))->Visible);
+    Points->Init(&Doc, &Tree);
+    EXPECT_TRUE(gamma->Visible);
+    EXPECT_TRUE(static_cast<TFakeNode*>(NodeOf(p2))->Visible);
 
     // moved: the symbol follows the stored coordinates
     p1->SetX(TQsVariant(1300.0));
