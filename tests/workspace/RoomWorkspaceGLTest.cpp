@@ -10,6 +10,7 @@
 #include "engine/views/ContentManager.h"
 #include "engine/views/FormViewPort.h"
 #include "support/Artefacts.h"
+#include "infosystem/uQsObjectList.h"
 #include "workspace/uCvConstants.h"
 #include "workspace/uCvUtils.h"
 #include "workspace/uMeasurePoint.h"
@@ -207,18 +208,31 @@ TEST_F(RoomWorkspaceGLTest, APhantomAndAPointMadeInTheRoomAreDrawnWithTheirLabel
         const QRgb v = area->grabFramebuffer().pixel(static_cast<int>(px.x), static_cast<int>(px.y));
         return TRGB{qRed(v), qGreen(v), qBlue(v)};
     };
+    // an anchor line from the point towards the phantom, along its top
+    TQsObjCollectionObjects* anchors = point->GetObjectsCollection("AttachLines");
+    ASSERT_NE(anchors, nullptr);
+    TQsObject* anchor = anchors->newItem();
+    anchor->SetValue("AttachPointX", c.x + size / 6);
+    anchor->SetValue("AttachPointY", c.y);
+    anchor->SetValue("AttachPointZ", r.Zmax);
+    ASSERT_NE(anchors->CreateNewItem(), nullptr);
+    const TVector2D onLine = view->GlobalPointToViewPoint({c.x + size / 4, c.y, r.Zmax});
     const TRGB before = pixel(at);
+    const TRGB lineBefore = pixel(onLine);
     // the middle of the body's top, beside the label
     const TVector2D side = view->GlobalPointToViewPoint({c.x + size / 16, c.y + size / 16, r.Zmax});
     ASSERT_TRUE(phantom->Loaded(ws.Model()));
     point->Load(ws.Model());
     point->SetLayers();
     ASSERT_TRUE(point->Loaded());
+    point->ShowAnchorLines(true, 0);
+    ASSERT_EQ(point->Lines().size(), 1u);
     // the labels are placed and drawn after every paint, as the workspace does for its points
     auto painter = std::make_unique<TPLCommand>();
     painter->Events().OnAfterPaint = [&](IView* v, bool&) {
         phantom->FitCallout(v);
         point->FitCallout(v);
+        point->Draw(v, UniformFacilityColor);  // the symbol and its anchor dimension
     };
     Cad->App->Listener().AddCommand(std::move(painter), nullptr);
     Redraw(*view);
@@ -238,6 +252,7 @@ TEST_F(RoomWorkspaceGLTest, APhantomAndAPointMadeInTheRoomAreDrawnWithTheirLabel
         return n;
     };
     EXPECT_GT(yellowAround(at), 3) << "the phantom's name";
+    EXPECT_NE(pixel(onLine), lineBefore) << "the anchor dimension";
     EXPECT_GT(yellowAround(view->GlobalPointToViewPoint({c.x + size / 3, c.y, r.Zmax})), 3) << "the point's code";
     SaveBitmapPng(view->MakeBitmapImage(480, false, true, {}, {}, false, false),
                   ArtefactPath("workspace/phantom-and-point.png").string());
