@@ -27,6 +27,7 @@
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QSplitter>
+#include <QStyle>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
@@ -92,16 +93,24 @@ TInterfacesForm::TInterfacesForm(TMainform& form) : QDialog(&form), FForm(form),
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(4, 4, 4, 4);
 
-    auto* top = new QHBoxLayout();
+    // The file's name on a row of its own: the buttons leave it too little room beside them.
     lbInterfaceFile = new QLabel(this);
     lbInterfaceFile->setObjectName("lbInterfaceFile");
-    lbInterfaceFile->setMinimumWidth(120);
-    top->addWidget(lbInterfaceFile, 1);
-    btnIFLoad = ToolButton(this, "btnIFLoad", "Загрузить из файла", "📂");
-    btnIFAdd = ToolButton(this, "btnIFAdd", "Добавить из файла", "➕");
-    btnIFSaveAs = ToolButton(this, "btnIFSaveAs", "Сохранить как", "📝");
-    btnIFSave = ToolButton(this, "btnIFSave", "Сохранить", "💾");
-    for (QToolButton* b : {btnIFLoad, btnIFAdd, btnIFSaveAs, btnIFSave}) top->addWidget(b);
+    root->addWidget(lbInterfaceFile);
+    auto* top = new QHBoxLayout();
+    btnIFLoad = ToolButton(this, "btnIFLoad", "Загрузить из файла", "");
+    btnIFAdd = ToolButton(this, "btnIFAdd", "Добавить из файла", "");
+    btnIFSaveAs = ToolButton(this, "btnIFSaveAs", "Сохранить как", "");
+    btnIFSave = ToolButton(this, "btnIFSave", "Сохранить", "");
+    const std::pair<QToolButton*, QStyle::StandardPixmap> icons[] = {{btnIFLoad, QStyle::SP_DialogOpenButton},
+                                                                     {btnIFAdd, QStyle::SP_FileDialogNewFolder},
+                                                                     {btnIFSaveAs, QStyle::SP_DriveFDIcon},
+                                                                     {btnIFSave, QStyle::SP_DialogSaveButton}};
+    for (const auto& [b, icon] : icons) {
+        b->setIcon(style()->standardIcon(icon));
+        top->addWidget(b);
+    }
+    top->addStretch(1);
     chbxLargeIcons = new QCheckBox(QString::fromUtf8("Большие кнопки"), this);
     chbxLargeIcons->setObjectName("chbxLargeIcons");
     top->addWidget(chbxLargeIcons);
@@ -120,7 +129,9 @@ TInterfacesForm::TInterfacesForm(TMainform& form) : QDialog(&form), FForm(form),
     lbButtons->setObjectName("lbButtons");
     lbButtons->setSortingEnabled(true);
     lbButtons->viewport()->installEventFilter(this);
-    split->setStretchFactor(1, 2);
+    split->setStretchFactor(0, 2);
+    split->setStretchFactor(1, 3);
+    split->setSizes({150, 230});
     pcElements->addTab(split, QString::fromUtf8("Кнопки"));
     root->addWidget(pcElements, 1);
 

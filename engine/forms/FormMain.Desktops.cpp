@@ -21,6 +21,8 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QScreen>
+#include <QStyle>
+#include <QToolBar>
 #include <QToolButton>
 
 #include <algorithm>
@@ -215,13 +217,13 @@ void TMainform::BuildDesktopPanel() {
     cbDesktop->setToolTip(QString::fromUtf8("Название рабочего стола"));
     cbDesktop->lineEdit()->setPlaceholderText(QString::fromUtf8(EmptyDesktopText));
     lay->addWidget(cbDesktop);
-    const auto button = [&](const char* name, const char* hint, const char* command, const char* letter) {
+    const auto button = [&](const char* name, const char* hint, const char* command, QStyle::StandardPixmap icon) {
         auto* b = new QToolButton(panel);
         b->setObjectName(name);
         b->setAutoRaise(true);
         b->setToolTip(QString::fromUtf8(hint));
         b->setWhatsThis(command);
-        b->setText(QString::fromUtf8(letter));
+        b->setIcon(style()->standardIcon(icon));
         b->setEnabled(false);
         connect(b, &QToolButton::clicked, this, [this, command] {
             const std::string text = utf8::Trim(cbDesktop->currentText().toStdString());
@@ -230,8 +232,9 @@ void TMainform::BuildDesktopPanel() {
         lay->addWidget(b);
         return b;
     };
-    btnSaveDesktop = button("btnSaveDesktop", "Сохранить рабочий стол", "Save Desktop", "💾");
-    btnDeleteDesktop = button("btnDeleteDesktop", "Удалить рабочий стол", "Delete Desktop", "✕");
+    btnSaveDesktop = button("btnSaveDesktop", "Сохранить рабочий стол", "Save Desktop", QStyle::SP_DialogSaveButton);
+    btnDeleteDesktop =
+        button("btnDeleteDesktop", "Удалить рабочий стол", "Delete Desktop", QStyle::SP_DialogDiscardButton);
     connect(cbDesktop, &QComboBox::editTextChanged, this, [this] { DesktopTextChanged(); });
     // Choosing a stored desktop from the list loads it.
     connect(cbDesktop, qOverload<int>(&QComboBox::activated), this, [this](int index) {
@@ -239,8 +242,10 @@ void TMainform::BuildDesktopPanel() {
         if (name != ADesktop) LoadDesktop(name);
     });
     TBarManager& bm = *FBarManager;
-    QToolBar* bar = bm.AddBar("barDesktop", "Рабочий стол", 1);
+    QToolBar* bar = bm.BarByName("barDesktop");
     bm.Link(bar, bm.AddContainer("bcciDesktop", "Рабочий стол", panel));
+    // Shown by the engine's preparation: a main form that replaces it has no desktops.
+    bar->hide();
 }
 
 void TMainform::DesktopTextChanged() {

@@ -283,6 +283,7 @@ void TMainform::PrepareForm() {
     FAttributes->LineStylesListChanged();
     if (!FApp->AppStyles.LineStyles.empty()) FApp->GAttributes.LineStyle = 0;
     CreateCommandButtons();
+    if (QToolBar* desktops = FBarManager->BarByName("barDesktop")) desktops->show();
     LoadActiveInterface(*FBarManager, *FApp);
     FKeyIn->SetRecent(&FApp->RCommands);
     const std::string settings = FApp->AppSettingsRegistryKey();

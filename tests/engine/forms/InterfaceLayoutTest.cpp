@@ -4,6 +4,7 @@
 #include "engine/forms/InterfaceLayout.h"
 
 #include "engine/app/ApplicationSupport.h"
+#include "tests/engine/forms/ToolWindowsTestSupport.h"
 #include "engine/forms/BarManager.h"
 #include "engine/forms/FormInterfaces.h"
 #include "engine/forms/FormMain.h"
@@ -34,14 +35,6 @@
 
 namespace cvp::test {
 namespace {
-
-QApplication& QtApp() {
-    static int argc = 1;
-    static char name[] = "cvp-forms-test";
-    static char* argv[] = {name, nullptr};
-    static QApplication* const app = new QApplication(argc, argv);
-    return *app;
-}
 
 std::vector<std::uint8_t> Png(QColor colour, int size) {
     QImage img(size, size, QImage::Format_ARGB32);
@@ -104,7 +97,7 @@ TInterfaceFile SampleFile() {
 }
 
 TEST(InterfaceFileFormat, ReadsBackWhatItWrote) {
-    QtApp();
+    FormsTestApp();
     const TInterfaceFile f = SampleFile();
     EXPECT_EQ(ReadInterfaceFile(WriteInterfaceFile(f)), f);
     // Captions of older versions are read as the present ones.
@@ -117,7 +110,7 @@ TEST(InterfaceFileFormat, ReadsBackWhatItWrote) {
 }
 
 TEST(InterfaceFileFormat, RefusesDamagedFiles) {
-    QtApp();
+    FormsTestApp();
     const std::vector<std::uint8_t> good = WriteInterfaceFile(SampleFile());
     // Every cut of the file ends in the reader's error.
     for (std::size_t n = 0; n < good.size(); ++n) {
@@ -170,7 +163,7 @@ class LayoutTest : public AppTest {
 protected:
     void SetUp() override {
         AppTest::SetUp();
-        QtApp();
+        FormsTestApp();
         Form = std::make_unique<TMainform>();
         Form->CommandImage = [](const std::string& name) {
             return name == "PLACE_ARC" ? QIcon(QPixmap::fromImage(QImage(16, 16, QImage::Format_RGB32))) : QIcon();
@@ -384,6 +377,7 @@ protected:
 
 TEST_F(EditorTest, ShowsTheLiveBarsAndMakesButtonsWithFreeCaptions) {
     EXPECT_TRUE(Bars().Customizing());
+    EXPECT_EQ(ClippedTexts(*Ed), std::vector<std::string>{});
     EXPECT_EQ(Ed->lbInterfaceFile->text().toStdString(), "Файл интерфейса: не загружен");
     // One row per bar after the main menu's, which stays grayed.
     EXPECT_EQ(Ed->chlbToolbars->count(), static_cast<int>(Bars().Bars().size()) + 1);

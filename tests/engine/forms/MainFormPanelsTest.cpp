@@ -4,6 +4,7 @@
 
 #include "engine/annotation/StylesManager.h"
 #include "engine/app/ApplicationSupport.h"
+#include "tests/engine/forms/ToolWindowsTestSupport.h"
 #include "engine/forms/ActiveAttributes.h"
 #include "engine/forms/BarManager.h"
 #include "engine/views/AppChildForm.h"
@@ -27,14 +28,6 @@
 namespace cvp::test {
 namespace {
 
-QApplication& QtApp() {
-    static int argc = 1;
-    static char name[] = "cvp-forms-test";
-    static char* argv[] = {name, nullptr};
-    static QApplication* const app = new QApplication(argc, argv);
-    return *app;
-}
-
 // A command's tool window.
 class TPanelForm final : public QWidget, public TUserForm {
 public:
@@ -46,7 +39,7 @@ class PanelsTest : public AppTest {
 protected:
     void SetUp() override {
         AppTest::SetUp();
-        QtApp();
+        FormsTestApp();
         Form = std::make_unique<TMainform>();
         Start();
         Form->SetApplication(std::move(AppTest::App));
@@ -401,7 +394,7 @@ TEST_F(PanelsTest, APressOnAControlWhoseListItClosedDoesNotOpenItAgain) {
 }
 
 TEST(TransparencyBox, AdmitsTheWholeNumbersZeroToHundred) {
-    QtApp();
+    FormsTestApp();
     TActiveAttributesBar bar;
     const QValidator* v = bar.peActiveTransparancy->validator();
     ASSERT_NE(v, nullptr);

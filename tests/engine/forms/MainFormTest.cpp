@@ -4,7 +4,9 @@
 #include "engine/forms/FormMain.h"
 
 #include "engine/app/ApplicationSupport.h"
+#include "tests/engine/forms/ToolWindowsTestSupport.h"
 #include "engine/app/commands/uShortCutsManager.h"
+#include "engine/forms/BarManager.h"
 #include "engine/forms/Desktops.h"
 
 #include <QApplication>
@@ -13,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QToolBar>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -20,19 +23,11 @@
 namespace cvp::test {
 namespace {
 
-QApplication& QtApp() {
-    static int argc = 1;
-    static char name[] = "cvp-forms-test";
-    static char* argv[] = {name, nullptr};
-    static QApplication* const app = new QApplication(argc, argv);
-    return *app;
-}
-
 class MainFormTest : public AppTest {
 protected:
     void SetUp() override {
         AppTest::SetUp();
-        QtApp();
+        FormsTestApp();
     }
     void TearDown() override {
         Form.reset();
@@ -131,6 +126,9 @@ TEST_F(MainFormTest, ReplacedPreparationInstallsNothing) {
     EXPECT_NE(f.ViewsParent(), nullptr);
     EXPECT_NE(f.StatusPanel(spLog), nullptr);
     EXPECT_EQ(f.StatusPanel(spSel)->text(), "SEL");
+    // No desktops without the engine's preparation.
+    EXPECT_NE(f.DesktopBox(), nullptr);
+    EXPECT_FALSE(f.BarManager().BarByName("barDesktop")->isVisible());
 }
 
 TEST_F(MainFormTest, DefaultViewsFillTwoRowsColumnByColumn) {
@@ -305,6 +303,7 @@ TEST_F(DesktopTest, ASavedDesktopIsRestoredAndComesBackAtTheNextStart) {
     EXPECT_TRUE(Ui.Messages.empty());
     ASSERT_EQ(f.DesktopNames(), (std::vector<std::string>{"Мой стол"}));
     EXPECT_EQ(f.DesktopBox()->currentText().toStdString(), "Мой стол");
+    EXPECT_TRUE(f.BarManager().BarByName("barDesktop")->isVisible());
     EXPECT_TRUE(f.DeleteDesktopButton()->isEnabled());
     EXPECT_EQ(Store.ReadFloat(DesktopKey("Мой стол") + "\\Views\\3", "Left"), double(W / 4) / W);
     // Saving sets no default desktop.

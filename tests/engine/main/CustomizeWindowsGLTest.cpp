@@ -33,6 +33,7 @@
 #include <QListWidget>
 #include <QTabWidget>
 #include <QToolBar>
+#include <QToolButton>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
