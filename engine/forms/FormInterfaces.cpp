@@ -102,11 +102,11 @@ TInterfacesForm::TInterfacesForm(TMainform& form) : QDialog(&form), FForm(form),
     btnIFAdd = ToolButton(this, "btnIFAdd", "Добавить из файла", "");
     btnIFSaveAs = ToolButton(this, "btnIFSaveAs", "Сохранить как", "");
     btnIFSave = ToolButton(this, "btnIFSave", "Сохранить", "");
-    const std::pair<QToolButton*, QStyle::StandardPixmap> icons[] = {{btnIFLoad, QStyle::SP_DialogOpenButton},
-                                                                     {btnIFAdd, QStyle::SP_FileDialogNewFolder},
-                                                                     {btnIFSaveAs, QStyle::SP_DriveFDIcon},
-                                                                     {btnIFSave, QStyle::SP_DialogSaveButton}};
-    for (const auto& [b, icon] : icons) {
+    const std::pair<QToolButton*, QStyle::StandardPixmap> fileIcons[] = {{btnIFLoad, QStyle::SP_DialogOpenButton},
+                                                                         {btnIFAdd, QStyle::SP_FileDialogNewFolder},
+                                                                         {btnIFSaveAs, QStyle::SP_DriveFDIcon},
+                                                                         {btnIFSave, QStyle::SP_DialogSaveButton}};
+    for (const auto& [b, icon] : fileIcons) {
         b->setIcon(style()->standardIcon(icon));
         top->addWidget(b);
     }

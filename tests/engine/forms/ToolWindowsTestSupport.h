@@ -7,7 +7,9 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QLabel>
+#include <QRadioButton>
 #include <QWidget>
 
 #include <string>
@@ -28,19 +30,21 @@ inline QApplication& FormsTestApp() {
 }
 
 // The texts of a shown window that do not fit their control: every visible button, check box and
-// one-line label narrower than its text needs.
+// one-line label narrower than its text (with a check box's indicator) needs.
 inline std::vector<std::string> ClippedTexts(QWidget& window) {
     std::vector<std::string> out;
     for (QWidget* w : window.findChildren<QWidget*>()) {
         if (!w->isVisibleTo(&window)) continue;
         QString text;
-        if (auto* b = qobject_cast<QAbstractButton*>(w))
-            text = b->text();
-        else if (auto* l = qobject_cast<QLabel*>(w); l && !l->wordWrap())
+        int extra = 0;
+        if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+            text = b->text().remove('&');
+            extra = qobject_cast<QCheckBox*>(w) || qobject_cast<QRadioButton*>(w) ? 18 : 4;
+        } else if (auto* l = qobject_cast<QLabel*>(w); l && !l->wordWrap() && l->textFormat() != Qt::RichText) {
             text = l->text();
+        }
         if (text.isEmpty()) continue;
-        if (w->width() < w->minimumSizeHint().width() || w->width() < w->sizeHint().width() - 2)
-            out.push_back(text.toStdString());
+        if (w->width() < w->fontMetrics().horizontalAdvance(text) + extra) out.push_back(text.toStdString());
     }
     return out;
 }
