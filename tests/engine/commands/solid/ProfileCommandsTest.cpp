@@ -202,7 +202,8 @@ struct TRevolveCase {
     int axis;
     double angle;  // degrees; 0: from the pointer
     std::vector<TVector3D> points;
-    double sweep;  // degrees of the element made
+    double sweep;   // degrees of the element made
+    double radius;  // of the square's centroid from the axis
     TVector3D lo, hi;
 };
 
@@ -227,8 +228,8 @@ TEST_P(RevolvePlacement, RevolvesTheSquare) {
     auto* r = dynamic_cast<TPLRevolvedElement*>(els[0]);
     ASSERT_NE(r, nullptr);
     EXPECT_NEAR(r->Angle(), c.sweep, 1e-3);
-    // Pappus: the square's area times the path of its centroid, 2.5 from the axis.
-    EXPECT_NEAR(Volume(*r), 2.5 * Pi * c.sweep / 180, 1e-3);
+    // Pappus: the square's area times the path of its centroid.
+    EXPECT_NEAR(Volume(*r), c.radius * Pi * c.sweep / 180, 1e-3);
     ExpectRange(*r, c.lo, c.hi, 0.05);
     EXPECT_EQ(UndoJournal(), std::vector<std::string>{"Создание элемента вращения"});
     EXPECT_FALSE(cmd->IsStarted());
@@ -242,12 +243,15 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, RevolvePlacement,
     ::testing::Values(
         // The model's Z axis and a fixed quarter turn: the base point alone places it.
-        TRevolveCase{"ModelAxisAndFixedAngle", TPRevolveCommand::ModelZ, 90, {{0, 0, 0}}, 90, {0, 0, 0}, {3, 3, 1}},
+        TRevolveCase{
+            "ModelAxisAndFixedAngle", TPRevolveCommand::ModelZ, 90, {{0, 0, 0}}, 90, 2.5, {0, 0, 0}, {3, 3, 1}},
+        TRevolveCase{"ViewAxisAndFixedAngle", TPRevolveCommand::ViewZ, 90, {{0, 0, 0}}, 90, 2.5, {0, 0, 0}, {3, 3, 1}},
         TRevolveCase{"AxisByPointsAndFixedAngle",
                      TPRevolveCommand::ByPoints,
                      90,
                      {{0, 0, 0}, {0, 0, 5}},
                      90,
+                     2.5,
                      {0, 0, 0},
                      {3, 3, 1}},
         TRevolveCase{"ModelAxisAndTheSweepByThePointer",
@@ -255,6 +259,7 @@ INSTANTIATE_TEST_SUITE_P(
                      0,
                      {{0, 0, 0}, {0, 3, 0}},
                      90,
+                     2.5,
                      {0, 0, 0},
                      {3, 3, 1}},
         TRevolveCase{"HalfTurnByPoints",
@@ -262,6 +267,7 @@ INSTANTIATE_TEST_SUITE_P(
                      0,
                      {{0, 0, 0}, {0, 0, 1}, {-3, 0.0001, 0}},
                      179.998,
+                     2.5,
                      {-3, 0, 0},
                      {3, 3, 1}}),
     [](const auto& info) { return std::string(info.param.name); });
