@@ -291,6 +291,27 @@ TEST_F(ProfileTest, RevolutionDraggedBackPastTheStartTurnsOver) {
     EXPECT_NEAR(r->Range().Ymin, -3 * std::sin(std::atan(3.0)), 0.05);
 }
 
+TEST_F(ProfileTest, AViewAxisFollowsTheTurnedView) {
+    AddUprightSquare();
+    KeyIn("Revolve Element");
+    auto* cmd = ActiveAs<TPRevolveCommand>();
+    ASSERT_NE(cmd, nullptr);
+    cmd->AxeCloseUp(TPRevolveCommand::ViewY);
+    PickAt({2.5, 0, 0});
+    Clicks({{0, 0, 0}});
+    ASSERT_NE(cmd->PreviewElement(), nullptr);
+    // The view turned to look along the file's Y: its Y direction is now the file's Z.
+    View().Axes = {{{1, 0, 0}, {0, 0, 1}, {0, -1, 0}}};
+    app().Listener().ViewRotate(FView);
+    EXPECT_NEAR(Vec3DDistance(Vector3FTo3D(cmd->PreviewElement()->Z_Axe()), {0, 0, 1}), 0, 1e-6);
+    MoveTo({0, 3, 0});
+    DataPoint({0, 3, 0});
+    auto* r = Made<TPLRevolvedElement>();
+    ASSERT_NE(r, nullptr);
+    EXPECT_NEAR(r->Angle(), 90, 1e-3);
+    EXPECT_NEAR(Volume(*r), 2.5 * Pi / 2, 1e-3) << "a quarter turn about the file's Z";
+}
+
 TEST_F(ProfileTest, RevolutionKeepsTheProfileAndTheAngleVariable) {
     AddUprightSquare();
     KeyIn("Revolve Element");
