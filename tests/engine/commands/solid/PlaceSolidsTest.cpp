@@ -333,6 +333,22 @@ INSTANTIATE_TEST_SUITE_P(Torus, SolidPlacement,
                                         TorusUndo}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(SolidTest, KeyingTheRunningCommandInAgainStartsAnew) {
+    const std::int32_t before = app().CommandManager().GetCursor();
+    KeyIn("Place Slab");
+    const std::int32_t idle = app().CommandManager().GetCursor();
+    Clicks({{0, 0, 0}, {2, 0, 0}});
+    auto* cmd = ActiveAs<TPlaceSlabCommand>();
+    ASSERT_NE(cmd, nullptr);
+    KeyIn("Place Slab");
+    EXPECT_EQ(ActiveAs<TPlaceSlabCommand>(), cmd);
+    EXPECT_EQ(cmd->PointsGiven(), 0);
+    EXPECT_EQ(app().CommandManager().GetCursor(), idle);
+    ResetClick();  // nothing under way: the command ends
+    EXPECT_EQ(ActiveAs<TPlaceSlabCommand>(), nullptr);
+    EXPECT_EQ(app().CommandManager().GetCursor(), before) << "every cursor given back";
+}
+
 TEST_F(SolidTest, SlabResetAbandonsMissingFreeSizesThenEnds) {
     KeyIn("Place Slab");
     Clicks({{0, 0, 0}, {2, 0, 0}});
