@@ -12,6 +12,7 @@
 #include "engine/commands/view/ViewCommandWindows.h"
 #include "engine/commands/view/ViewPortCommands.h"
 #include "planner/main/PlannerCommands.h"
+#include "planner/views/CvP.Commands.Workspace.h"
 #include "engine/app/commands/uShortCutsManager.h"
 
 #include <utility>
@@ -47,6 +48,7 @@ void RegisterPlannerCommands(TCADApplication& app) {
     RegisterFindReplaceCommands(cm);
     RegisterDrawAssistantCommand(cm);
     cm.UnRegisterCommand("Undo");
+    RegisterPlannerWorkspaceCmd();
     // Names only: executing one does nothing.
     for (const char* name : {"Add flow", "Autofill flow", "Report flow", "ViewSourceColors", "ViewFlowOnModel",
                              "ViewWalls", "TK", "ViewAxies"})

@@ -12,6 +12,8 @@
 #include "planner/main/PlannerAppUi.h"
 #include "planner/model/CvP.Dialog.ValidateErrorTable.h"
 #include "planner/model/CvP.Util.ValidateProjectErrorTable.h"
+#include "planner/views/CvP.Commands.Workspace.h"
+#include "engine/app/commands/PLListener.h"
 #include "platform/Dispatcher.h"
 
 #include <QAction>
@@ -227,6 +229,12 @@ TEST_F(MainFormTest, PreparationRemovesUndoAndMakesTheActionNamesKnown) {
     app.CommandManager().Execute("Add flow");  // does nothing
     EXPECT_TRUE(app.Files.NotSaveFiles);
     EXPECT_EQ(fForm->windowTitle().toStdString(), "Corvane. Тальвир");
+    // The first show starts the planner's workspace (its registered name in another case).
+    EXPECT_EQ(PlannerWorkspace(), nullptr);
+    fForm->show();
+    ASSERT_NE(PlannerWorkspace(), nullptr);
+    TPLCommand* running = nullptr;
+    EXPECT_TRUE(app.Listener().isCommandExist(PlannerWorkspaceCommandName, running));
     fForm.reset();  // the window frees the application object while its services still exist
 }
 
