@@ -13,6 +13,7 @@
 #include "engine/commands/view/ViewPortCommands.h"
 #include "planner/main/PlannerCommands.h"
 #include "planner/views/CvP.Commands.Workspace.h"
+#include "planner/views/uCvSelectionCommand.h"
 #include "engine/app/commands/uShortCutsManager.h"
 
 #include <utility>
@@ -47,6 +48,7 @@ void RegisterPlannerCommands(TCADApplication& app) {
     RegisterMeasureCommand(cm);
     RegisterFindReplaceCommands(cm);
     RegisterDrawAssistantCommand(cm);
+    RegisterSelectionCmd();
     cm.UnRegisterCommand("Undo");
     RegisterPlannerWorkspaceCmd();
     // Names only: executing one does nothing.

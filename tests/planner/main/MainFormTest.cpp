@@ -13,6 +13,7 @@
 #include "planner/model/CvP.Dialog.ValidateErrorTable.h"
 #include "planner/model/CvP.Util.ValidateProjectErrorTable.h"
 #include "planner/views/CvP.Commands.Workspace.h"
+#include "planner/views/uCvSelectionCommand.h"
 #include "engine/app/commands/PLListener.h"
 #include "platform/Dispatcher.h"
 
@@ -226,6 +227,7 @@ TEST_F(MainFormTest, PreparationRemovesUndoAndMakesTheActionNamesKnown) {
     for (const char* name : {"Add flow", "Autofill flow", "Report flow", "ViewSourceColors", "ViewFlowOnModel",
                              "ViewWalls", "TK", "ViewAxies"})
         EXPECT_TRUE(app.CommandManager().GetCommandDefByName(name)) << name;
+    EXPECT_TRUE(app.CommandManager().GetCommandDefByName(SelectionCommandName));
     app.CommandManager().Execute("Add flow");  // does nothing
     EXPECT_TRUE(app.Files.NotSaveFiles);
     EXPECT_EQ(fForm->windowTitle().toStdString(), "Corvane. Тальвир");

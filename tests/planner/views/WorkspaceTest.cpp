@@ -13,10 +13,14 @@
 #include "planner/views/CvP.APP.Room.h"
 #include "planner/views/CvP.APP.TKFlow.h"
 #include "planner/views/CvP.Commands.Workspace.h"
+#include "planner/views/uCvSelectionCommand.h"
+#include "workspace/uCvWorkspaceSelection.h"
 #include "support/Artefacts.h"
 
 #include <QApplication>
 #include <QOpenGLWidget>
+#include <QTimer>
+#include <QTreeWidget>
 
 #include <atomic>
 #include <thread>
@@ -316,6 +320,125 @@ TEST_F(PlannerWorkspaceTest, ClearingTheModelHidesItAndTheRoomStays) {
     EXPECT_TRUE(ws->SelectedObjects().empty());
     Open();
     EXPECT_EQ(ws->Model(), model) << "opened once, shown again";
+}
+
+// The selection command on the demo room: a fence, a fence left open after a short drag, a press
+// without a drag, and the hint list of what lies under a resting pointer.
+class SelectionCommandTest : public PlannerWorkspaceTest {
+protected:
+    void SetUp() override {
+        PlannerWorkspaceTest::SetUp();
+        if (HasFatalFailure()) return;
+        Cad->StartSelection();
+        view = ShowView();
+        ASSERT_NE(view, nullptr);
+        Open();
+        Cad->App->SetActiveFile(ws->Model()->FileId());
+        Cad->App->FitView(view->ViewId());
+        view->Paint();
+        RegisterSelectionCmd();
+        Cad->App->CommandManager().Execute(SelectionCommandName);
+        TPLCommand* running = nullptr;
+        ASSERT_TRUE(Cad->App->Listener().isCommandExist(SelectionCommandName, running));
+        cmd = dynamic_cast<TCvSelectionCommand*>(running);
+        ASSERT_NE(cmd, nullptr);
+        EXPECT_EQ(Cad->App->Listener().ACPromptMessage, "Укажите объекты для выделения");
+    }
+    // The pixels the element covers in the view.
+    QRect Pixels(const char* alias) {
+        TPLElement* e = ElementOf(alias);
+        EXPECT_NE(e, nullptr);
+        QRect r;
+        if (!e) return r;
+        const TRange3D g = e->Range();
+        for (double x : {g.Xmin, g.Xmax})
+            for (double y : {g.Ymin, g.Ymax})
+                for (double z : {g.Zmin, g.Zmax}) {
+                    const TVector2D p = view->GlobalPointToViewPoint({x, y, z});
+                    r = r.united(QRect(QPoint(int(p.x), int(p.y)), QSize(1, 1)));
+                }
+        return r;
+    }
+    void Press(int x, int y) { cmd->DataMBDown(view, {}, x, y); }
+    void Move(int x, int y) { cmd->MouseMove(view, x, y); }
+    void Release(int x, int y) { cmd->DataMBUp(view, {}, x, y); }
+
+    TViewPortForm* view = nullptr;
+    TCvSelectionCommand* cmd = nullptr;
+};
+
+TEST_F(SelectionCommandTest, AFenceSelectsWhatLiesInsideItAndReportsIt) {
+    TSelections sent;
+    const QRect pump = Pixels("pumpGCN1").adjusted(-6, -6, 6, 6);
+    ASSERT_GT(pump.width(), 0);
+    Press(pump.left(), pump.top());
+    Move(pump.right(), pump.bottom());
+    EXPECT_TRUE(cmd->Holding());
+    EXPECT_EQ(cmd->Dragging(),
+              pump.width() > TCvSelectionCommand::DragDistance || pump.height() > TCvSelectionCommand::DragDistance);
+    Release(pump.right(), pump.bottom());
+    EXPECT_FALSE(cmd->Holding());
+    EXPECT_EQ(ws->SelectedObjects(), std::vector<TQsObject*>{Obj("pumpGCN1")});
+    ASSERT_FALSE(sent.Got.empty());
+    EXPECT_EQ(sent.Got.back().Obj, Obj("pumpGCN1"));
+
+    // A click on empty space with the plain mode clears the selection.
+    Release(2, 2);
+    EXPECT_TRUE(ws->SelectedObjects().empty());
+}
+
+TEST_F(SelectionCommandTest, AShortDragLeavesTheFenceOpenAndAPressWithoutOneSelectsNothing) {
+    const QRect pump = Pixels("pumpGCN1").adjusted(-6, -6, 6, 6);
+    // 20 pixels: nothing yet, the fence follows the pointer; the next release selects from the
+    // first press.
+    Press(pump.left(), pump.top());
+    Move(pump.left() + 20, pump.top() + 20);
+    Release(pump.left() + 20, pump.top() + 20);
+    EXPECT_TRUE(cmd->Dragging());
+    EXPECT_TRUE(ws->SelectedObjects().empty());
+    Move(pump.right(), pump.bottom());
+    Release(pump.right(), pump.bottom());
+    EXPECT_FALSE(cmd->Dragging());
+    EXPECT_EQ(ws->SelectedObjects(), std::vector<TQsObject*>{Obj("pumpGCN1")});
+
+    // Moved while pressed but released within 16 pixels: the drag ends without a selection.
+    ws->ClearSelection();
+    Press(pump.left(), pump.top());
+    Move(pump.left() + 5, pump.top() + 5);
+    Release(pump.left() + 5, pump.top() + 5);
+    EXPECT_FALSE(cmd->Dragging());
+    EXPECT_FALSE(cmd->Holding());
+    EXPECT_TRUE(ws->SelectedObjects().empty());
+    EXPECT_EQ(TCvSelectionCommand::FencePattern(10, 40), 0xFFFF);
+    EXPECT_EQ(TCvSelectionCommand::FencePattern(40, 10), 0xEEEE);
+}
+
+TEST_F(SelectionCommandTest, TheHintListNamesWhatLiesUnderThePointerAndSelectsIt) {
+    const QPoint centre = Pixels("pumpGCN1").center();
+    Move(centre.x(), centre.y());
+    EXPECT_TRUE(cmd->Timer()->isActive()) << "something is located under the pointer";
+    cmd->LocateTimer();
+    ASSERT_EQ(cmd->List()->topLevelItemCount(), 1);
+    QTreeWidgetItem* row = cmd->List()->topLevelItem(0);
+    EXPECT_EQ(row->text(0).toStdString(), "Насос ГЦН-1");
+    EXPECT_TRUE(cmd->HintForm()->isVisible());
+    cmd->HotTrack(row);
+    EXPECT_EQ(cmd->Highlighted(), std::vector<TQsObject*>{Obj("pumpGCN1")});
+
+    row->setSelected(true);
+    cmd->List()->setCurrentItem(row);
+    cmd->ListMouseUp({});
+    TCvWorkspaceSelection* selection = WorkspaceSelection();
+    ASSERT_NE(selection, nullptr);
+    EXPECT_EQ(selection->Elements, std::vector<TQsObject*>{Obj("pumpGCN1")});
+    EXPECT_EQ(ws->SelectedObjects(), std::vector<TQsObject*>{Obj("pumpGCN1")});
+
+    // Pressing the button hides the list; over empty space nothing is offered.
+    Press(centre.x(), centre.y());
+    Release(centre.x(), centre.y());
+    EXPECT_FALSE(cmd->HintForm()->isVisible());
+    Move(2, 2);
+    EXPECT_FALSE(cmd->Timer()->isActive());
 }
 
 }  // namespace
