@@ -185,6 +185,9 @@ TFlowModelSettingsForm::TFlowModelSettingsForm(QWidget* owner) : TCommonCvPBaseF
     layout->setContentsMargins(4, 4, 4, 4);
     pgcMain = new QTabWidget(this);
     pgcMain->setObjectName(QStringLiteral("pgcMain"));
+    // All three tabs stay in view in the narrow window.
+    pgcMain->setUsesScrollButtons(false);
+    pgcMain->setElideMode(Qt::ElideRight);
     layout->addWidget(pgcMain);
 
     // Waste flows.
@@ -240,7 +243,7 @@ TFlowModelSettingsForm::TFlowModelSettingsForm(QWidget* owner) : TCommonCvPBaseF
     tsSystems->setObjectName(QStringLiteral("tsSystems"));
     tsSystems->setProperty("kitRole", "window");
     auto* systems = new QVBoxLayout(tsSystems);
-    auto* views = new QHBoxLayout();
+    auto* views = new QVBoxLayout();
     rbSystemView = new QRadioButton(QStringLiteral("Визуализация на 3D"), tsSystems);
     rbSystemView->setObjectName(QStringLiteral("rbSystemView"));
     rbSystemView->setToolTip(QStringLiteral("Режим выделения выбранных элементов ОИАЭ раскраской на 3D модели "));
@@ -254,7 +257,6 @@ TFlowModelSettingsForm::TFlowModelSettingsForm(QWidget* owner) : TCommonCvPBaseF
         QStringLiteral("Режим выделения выбранных элементов ОИАЭ скрытием прочих элементов на 3D модели "));
     rbSystemView->setChecked(true);
     for (QRadioButton* b : {rbSystemView, rbSystemShadow, rbSystemHide}) views->addWidget(b);
-    views->addStretch();
     systems->addLayout(views);
     pnlSelectColor = new QWidget(tsSystems);
     pnlSelectColor->setObjectName(QStringLiteral("pnlSelectColor"));
