@@ -13,6 +13,8 @@
 // within the time-out ends the model step with the model error.
 #include "planner/reports/CvP.Common.WorkFrameChapter.h"
 
+#include <QPointer>
+
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -38,6 +40,7 @@ struct TPostedMessage;
 struct TTableElementFocused;
 struct TTableElementSelected;
 struct TTableWasteFlowChanged;
+struct TPLModelObjectSelected;
 
 // Messages of the chapter-3 frame to itself.
 namespace Chapter3Message {
@@ -59,7 +62,7 @@ public:
 
     // The 3D view window; set once by the main form, which parents it into `Dock3DView()`. Not owned.
     void SetViewportForm(QWidget* view);
-    QWidget* ViewportForm() const { return FViewportForm; }
+    QWidget* ViewportForm() const { return FViewportForm.data(); }
 
     TTablePagesFrame* Pages() const { return FPages; }
     QMainWindow* DockForm() const { return FDockForm; }
@@ -122,7 +125,7 @@ private:
     void BuildDocking();
     void BuildToolBar();
     void RefitView();
-    void StartModelStep();
+    void StartModelStep(TCvPTKFlow* flow);
     void LoadModelFinish(int result, intptr_t code);
     void ModelTimedOut();
     void EndCheck();
@@ -137,11 +140,12 @@ private:
     std::string ChooseReportFile(const std::string& folder, const std::string& name);
 
     void TKFlowChapterReady(TMessageBus2&, const TCvPChapterReady& msg);
+    void ModelObjectSelected(TMessageBus2&, const TPLModelObjectSelected& msg);
     void WasteFlowsChanged(TMessageBus2&, const TTableWasteFlowChanged& msg);
     void TableElementFocused(TMessageBus2&, const TTableElementFocused& msg);
     void TableElementSelected(TMessageBus2&, const TTableElementSelected& msg);
 
-    QWidget* FViewportForm = nullptr;
+    QPointer<QWidget> FViewportForm;
     TTablePagesFrame* FPages = nullptr;
     QMainWindow* FDockForm = nullptr;
     QDockWidget* FDock3DView = nullptr;
