@@ -1,6 +1,5 @@
 #include "planner/main/CvP.GUI.Main.h"
 
-#include "engine/app/application/uApplicationObjects.h"
 #include "engine/forms/BarManager.h"
 
 #include "infosystem/uOstrand.h"
@@ -263,10 +262,7 @@ void TCvPMainform::PrepareForm() {
 }
 
 void TCvPMainform::MakeChapter3View() {
-    if (!App() || FWorkFrameChapter3->ViewportForm()) return;
-    // The one 3D view of the planner lives in the chapter-3 frame's model panel.
-    if (auto* view = dynamic_cast<QWidget*>(App()->CreateView(0, 0, 1000, 1000, 0, true)))
-        FWorkFrameChapter3->SetViewportForm(view);
+    if (App() && !FWorkFrameChapter3->ViewportForm()) FWorkFrameChapter3->MakeViewportForm(*App());
 }
 
 void TCvPMainform::SetCaption(const std::string& caption) {

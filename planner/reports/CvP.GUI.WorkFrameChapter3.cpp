@@ -4,6 +4,7 @@
 #include "engine/app/commands/CommandManager.h"
 #include "engine/app/document/PLFile.h"
 #include "engine/views/FormViewPort.h"
+#include "infosystem/uEntities.h"
 #include "infosystem/uQsK3mb.h"
 #include "infrastructure/CvLogs.h"
 #include "infrastructure/MessageBus2.h"
@@ -37,6 +38,8 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPixmap>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -173,6 +176,13 @@ TCvPGUIWorkFrameChapter3::TCvPGUIWorkFrameChapter3(QWidget* parent) : TCvPCommon
     BuildDocking();
     FPages = new TTablePagesFrame(FDockTables);
     FDockTables->setWidget(FPages);
+    // The page tabs are drawn light: their captions keep the application's dark text, not the
+    // frame's white.
+    QTabBar* tabs = FPages->Pages()->tabBar();
+    QPalette tabText = tabs->palette();
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+        tabText.setColor(role, QApplication::palette().color(role));
+    tabs->setPalette(tabText);
 }
 
 TCvPGUIWorkFrameChapter3::~TCvPGUIWorkFrameChapter3() {
@@ -313,6 +323,10 @@ void TCvPGUIWorkFrameChapter3::SetViewportForm(QWidget* view) {
     view->setParent(FDock3DView);
     FDock3DView->setWidget(view);
     view->show();
+}
+
+void TCvPGUIWorkFrameChapter3::MakeViewportForm(TCADApplication& app) {
+    if (auto* view = dynamic_cast<QWidget*>(app.CreateView(0, 0, 1000, 1000, 0, true))) SetViewportForm(view);
 }
 
 void TCvPGUIWorkFrameChapter3::RefitView() {

@@ -31,6 +31,7 @@ class QToolButton;
 
 namespace cvp {
 
+class TCADApplication;
 class TCvPTKFlow;
 class TCvPTKFlowFillProperties;
 class TMessageReceiver;
@@ -63,6 +64,9 @@ public:
     // The 3D view window; set once by the main form, which parents it into `Dock3DView()`. Not owned.
     void SetViewportForm(QWidget* view);
     QWidget* ViewportForm() const { return FViewportForm.data(); }
+    // Makes the planner's one 3D view with the application object (view id 0, shared context) and
+    // takes it as above; for the main form's preparation.
+    void MakeViewportForm(TCADApplication& app);
 
     TTablePagesFrame* Pages() const { return FPages; }
     QMainWindow* DockForm() const { return FDockForm; }

@@ -24,6 +24,8 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDockWidget>
+#include <QToolButton>
 #include <QElapsedTimer>
 #include <QTreeWidget>
 #include <QTreeWidgetItem>
@@ -162,7 +164,7 @@ TEST_F(Chapter3ModelTest, TheDemoRoomsModelOpensBesideItsTablesAndTheSelectionGo
     EXPECT_TRUE(frame->btnViewOnModel->isEnabled());
     EXPECT_TRUE(frame->AwaitedDrawing().empty());
     EXPECT_TRUE(mainWindow->isEnabled());
-    EXPECT_EQ(view->parentWidget(), frame->Dock3DView());
+    EXPECT_EQ(view->parentWidget(), static_cast<QWidget*>(frame->Dock3DView()));
     QApplication::processEvents();
     view->Paint();
     frame->grab().save(QString::fromStdString(ArtefactPath("cvp/work-frame-chapter3-model.png").string()));
