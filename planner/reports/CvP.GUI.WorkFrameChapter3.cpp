@@ -19,6 +19,7 @@
 #include "planner/reports/CvP.GUI.AtofillJournal.h"
 #include "planner/reports/CvP.GUI.Autofill.Progress.h"
 #include "planner/reports/CvP.GUI.FlowFillUnmount.h"
+#include "planner/reports/CvP.GUI.FlowModelSettings.h"
 #include "planner/reports/CvP.GUI.TechMapUse.h"
 #include "planner/reports/CvP.Util.ReportGenerator.h"
 #include "planner/views/CvP.Commands.Workspace.h"
@@ -172,6 +173,8 @@ TCvPGUIWorkFrameChapter3::TCvPGUIWorkFrameChapter3(QWidget* parent) : TCvPCommon
     Listen<TTableElementFocused>(&TCvPGUIWorkFrameChapter3::TableElementFocused);
     Listen<TTableElementSelected>(&TCvPGUIWorkFrameChapter3::TableElementSelected);
     Listen<TPLModelObjectSelected>(&TCvPGUIWorkFrameChapter3::ModelObjectSelected);
+    Listen<TFlowModelSettingsNotify>(&TCvPGUIWorkFrameChapter3::FlowModelSettingsNotifty);
+    Listen<TCvPVisualizeSystemTypes>(&TCvPGUIWorkFrameChapter3::VisualizeSystemTypes);
     TModelStoreAnswers::Instance().Add(this);
     BuildDocking();
     FPages = new TTablePagesFrame(FDockTables);
@@ -403,6 +406,7 @@ void TCvPGUIWorkFrameChapter3::BuildTableView(TCvPTKFlow* flow, bool force) {
     TCvPWaitForm::Start(pmLoadTables, FDockTables);
     try {
         FPages->Build(flow, force);
+        TFlowModelSettingsForm::Update(flow);
         UpdateModelView();
     } catch (...) {
         TCvPWaitForm::Finish(pmLoadTables);
@@ -690,7 +694,13 @@ void TCvPGUIWorkFrameChapter3::btnViewOnModelClick() {
     btnViewOnModel->setChecked(!btnViewOnModel->isChecked());
     if (btnViewOnModel->isChecked()) {
         if (btnViewSourceModelColor->isChecked()) btnViewSourceModelColorClick();
+        TCvPTKFlow* flow = TKFlow();
+        TFlowModelSettingsForm::Open(flow);
+        TFlowModelPaintOptions options = TFlowModelSettingsForm::PaintOptions(flow);
+        ws->ShowQvpLayers(options.Layers);
+        ws->PaintSuits(std::move(options.Suits));
     } else {
+        TFlowModelSettingsForm::Hide();
         ws->PaintSuits(nullptr);
         ws->ShowQvpLayers(AllCvPWorkspaceLayers);
         ApplySourceColour();
@@ -701,13 +711,34 @@ void TCvPGUIWorkFrameChapter3::btnViewOnModelClick() {
 void TCvPGUIWorkFrameChapter3::UpdateModelView() {
     TCvPWorkspace* ws = PlannerWorkspace();
     if (!ws || !ws->Model()) return;
-    if (btnViewOnModel->isChecked()) return;
-    ws->PaintSuits(nullptr);
-    ws->ShowQvpLayers(AllCvPWorkspaceLayers);
+    auto* flow = dynamic_cast<TCvPTKFlow*>(FCvPObject);
+    if (btnViewOnModel->isChecked() && flow) {
+        TFlowModelPaintOptions options = TFlowModelSettingsForm::PaintOptions(flow);
+        ws->ShowQvpLayers(options.Layers);
+        ws->PaintSuits(std::move(options.Suits));
+    } else {
+        ws->PaintSuits(nullptr);
+        ws->ShowQvpLayers(AllCvPWorkspaceLayers);
+    }
 }
 
-void TCvPGUIWorkFrameChapter3::WasteFlowsChanged(TMessageBus2&, const TTableWasteFlowChanged&) {
-    if (btnViewOnModel->isChecked()) UpdateModelView();
+void TCvPGUIWorkFrameChapter3::FlowModelSettingsNotifty(TMessageBus2&, const TFlowModelSettingsNotify&) {
+    // The engineer closed the window.
+    btnViewOnModel->setChecked(false);
+    btnViewSourceModelColor->setEnabled(true);
+    ApplySourceColour();
+    UpdateModelView();
+}
+
+void TCvPGUIWorkFrameChapter3::WasteFlowsChanged(TMessageBus2&, const TTableWasteFlowChanged& msg) {
+    if (!btnViewOnModel->isChecked()) return;
+    if (msg.Table) TFlowModelSettingsForm::UpdateFlows();
+    UpdateModelView();
+}
+
+void TCvPGUIWorkFrameChapter3::VisualizeSystemTypes(TMessageBus2&, const TCvPVisualizeSystemTypes&) {
+    // The systems page shows the facility elements' level.
+    if (!btnViewElements->isChecked()) btnViewElementsClick();
 }
 
 // ---- selection ----------------------------------------------------------------------------------

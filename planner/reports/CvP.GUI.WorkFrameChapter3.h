@@ -42,6 +42,8 @@ struct TTableElementFocused;
 struct TTableElementSelected;
 struct TTableWasteFlowChanged;
 struct TPLModelObjectSelected;
+struct TFlowModelSettingsNotify;
+struct TCvPVisualizeSystemTypes;
 
 // Messages of the chapter-3 frame to itself.
 namespace Chapter3Message {
@@ -145,6 +147,8 @@ private:
 
     void TKFlowChapterReady(TMessageBus2&, const TCvPChapterReady& msg);
     void ModelObjectSelected(TMessageBus2&, const TPLModelObjectSelected& msg);
+    void FlowModelSettingsNotifty(TMessageBus2&, const TFlowModelSettingsNotify&);
+    void VisualizeSystemTypes(TMessageBus2&, const TCvPVisualizeSystemTypes&);
     void WasteFlowsChanged(TMessageBus2&, const TTableWasteFlowChanged& msg);
     void TableElementFocused(TMessageBus2&, const TTableElementFocused& msg);
     void TableElementSelected(TMessageBus2&, const TTableElementSelected& msg);

@@ -1,6 +1,6 @@
 // The chapter-3 frame with the planner workspace on a real display (Xvfb, Mesa): the demo room's
 // model exported by the stand-ins and opened beside the TK variant's tables; the selection carried
-// both ways; the display menu on the open model; the store's answers taken only for the drawing
+// both ways; the display menu and the flow-model window on the open model; the store's answers taken only for the drawing
 // awaited, a model error with the store's code, and the time-out of a store that does not answer.
 #include "tests/engine/views/ViewTestSupport.h"
 #include "tests/workspace/WorkspaceFixture.h"
@@ -13,6 +13,8 @@
 #include "planner/kit/StyledDialogs.h"
 #include "planner/model/CvP.APP.h"
 #include "planner/model/CvP.App.TableManager.h"
+#include "planner/model/CvP.App.MessageBusObj.h"
+#include "planner/reports/CvP.GUI.FlowModelSettings.h"
 #include "planner/reports/CvP.GUI.WorkFrameChapter3.h"
 #include "planner/views/CvP.APP.Room.h"
 #include "planner/views/CvP.Commands.Workspace.h"
@@ -102,6 +104,7 @@ protected:
         // Pool work of the model step ends before the binding goes; the UI thread serves it meanwhile.
         auto idle = std::async(std::launch::async, [] { ThreadPool().Wait(); });
         WaitUntil([&] { return idle.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
+        TFlowModelSettingsForm::Hide();
         frame.reset();
         SetApplicationMainForm(nullptr);
         mainWindow.reset();
@@ -224,17 +227,37 @@ TEST_F(Chapter3ModelTest, TheDisplayMenuActsOnTheOpenModel) {
 
     f.btnViewSourceModelColor->trigger();
     EXPECT_TRUE(ws->PaintElements().Contains(wpeColors));
-    // Colouring by waste flows takes the own colours away and holds the item until it is released.
+    // Colouring by waste flows opens the flow-model window, takes the own colours away and holds
+    // the item until it is released; releasing closes the window and paints without sets.
     f.btnViewOnModel->click();
     EXPECT_TRUE(f.btnViewOnModel->isChecked());
+    ASSERT_NE(TFlowModelSettingsForm::Instance(), nullptr);
+    EXPECT_EQ(TFlowModelSettingsForm::Instance()->Flow(), flow);
     EXPECT_FALSE(f.btnViewSourceModelColor->isChecked());
     EXPECT_FALSE(f.btnViewSourceModelColor->isEnabled());
     EXPECT_FALSE(ws->PaintElements().Contains(wpeColors));
     f.btnViewOnModel->click();
     EXPECT_FALSE(f.btnViewOnModel->isChecked());
+    EXPECT_EQ(TFlowModelSettingsForm::Instance(), nullptr);
     EXPECT_TRUE(f.btnViewSourceModelColor->isEnabled());
     EXPECT_EQ(ws->Suits(), nullptr);
     EXPECT_FALSE(ws->PaintElements().Contains(wpeWasteflows));
+
+    // The engineer closing the window releases the item.
+    f.btnViewOnModel->click();
+    ASSERT_NE(TFlowModelSettingsForm::Instance(), nullptr);
+    TFlowModelSettingsForm::Instance()->close();
+    ASSERT_TRUE(WaitUntil([&] { return !f.btnViewOnModel->isChecked(); }, 3000));
+    EXPECT_TRUE(f.btnViewSourceModelColor->isEnabled());
+    EXPECT_EQ(ws->Suits(), nullptr);
+
+    // The systems page asks for the facility elements' level once: pressed stays pressed.
+    MessageBus().Send(TCvPVisualizeSystemTypes{});
+    EXPECT_TRUE(f.btnViewElements->isChecked());
+    EXPECT_TRUE(shown());
+    MessageBus().Send(TCvPVisualizeSystemTypes{});
+    EXPECT_TRUE(f.btnViewElements->isChecked());
+    EXPECT_EQ(TCvPGUIWorkFrameChapter3::ViewMenuImage(f.btnViewElements), 1);
 }
 
 TEST_F(Chapter3ModelTest, OnlyTheAwaitedDrawingIsTakenAndTheStoresCodeIsShown) {
