@@ -79,19 +79,6 @@ void SetViewMenuImage(QAction* item, int index) {
     item->setIcon(ViewMenuIcon(index));
 }
 
-// A bar button placed before `before` (at the end when null).
-QToolButton* AddToolButton(QToolBar* bar, const char* name, const QString& caption, int image,
-                           QAction* before = nullptr) {
-    auto* b = new QToolButton(bar);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setText(caption);
-    b->setToolTip(caption);
-    b->setIcon(WorkFrameToolIcon(image));
-    b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    bar->insertWidget(before, b);
-    return b;
-}
-
 // Model steps ask the one model store of the process one after the other.
 std::mutex& ModelStepLock() {
     static std::mutex lock;
@@ -211,14 +198,14 @@ void TCvPGUIWorkFrameChapter3::BuildToolBar() {
         if (Tools->widgetForAction(a) == btnConflict) conflict = a;
         if (Tools->widgetForAction(a) == btnApplyInTechPassport) apply = a;
     }
-    btnAutoFill = AddToolButton(Tools, "btnAutoFill", QStringLiteral("Автонаполнение"), 5, conflict);
+    btnAutoFill = AddToolButton("btnAutoFill", QStringLiteral("Автонаполнение"), 5, conflict);
     Tools->removeAction(apply);
     Tools->insertAction(conflict, apply);
-    btnViewOnModel = AddToolButton(Tools, "btnViewOnModel", QStringLiteral("Визуализация на 3D"), 4);
+    btnViewOnModel = AddToolButton("btnViewOnModel", QStringLiteral("Визуализация на 3D"), 4);
     btnViewOnModel->setCheckable(true);
     btnViewOnModel->setEnabled(false);
-    btnViewMenu = AddToolButton(Tools, "btnViewMenu", QStringLiteral("Отображение"), 6);
-    btnReport = AddToolButton(Tools, "btnReport", QStringLiteral("Выгрузка тех. паспорта"), 7);
+    btnViewMenu = AddToolButton("btnViewMenu", QStringLiteral("Отображение"), 6);
+    btnReport = AddToolButton("btnReport", QStringLiteral("Выгрузка тех. паспорта"), 7);
 
     FViewMenu = new QMenu(btnViewMenu);
     auto item = [&](QAction*& a, const char* name, const char* caption, int image, bool enabled,
@@ -508,8 +495,7 @@ void TCvPGUIWorkFrameChapter3::ModelTimedOut() {
     FAwaitedDrawing.clear();
     FLoadModel_FileName = file;
     FLoadModel_Message =
-        Format("Хранилище моделей не ответило за %d с",
-                                static_cast<int>((FModelTimeout.count() + 999) / 1000));
+        Format("Хранилище моделей не ответило за %d с", static_cast<int>((FModelTimeout.count() + 999) / 1000));
     Log::Warning("TCvPGUIWorkFrameChapter3.LoadModelFinish", FLoadModel_Message + ": " + file);
     LoadModelFinish(mlrFailed, kModelTimeoutCode);
 }

@@ -311,8 +311,7 @@ TEST_F(Chapter3ModelTest, AStoreThatDoesNotAnswerEndsInTheModelErrorAfterTheTime
     ASSERT_TRUE(WaitUntil([&] { return frame->LoadModelFinished(); }, 10000));
     ASSERT_EQ(Texts.size(), 1u);
     EXPECT_NE(Texts[0].find("Произошла ошибка при загрузке 3D модели."), std::string::npos) << Texts[0];
-    EXPECT_NE(Texts[0].find("\"Хранилище моделей не ответило за 1 с\"\r\n" + awaited), std::string::npos)
-        << Texts[0];
+    EXPECT_NE(Texts[0].find("\"Хранилище моделей не ответило за 1 с\"\r\n" + awaited), std::string::npos) << Texts[0];
     EXPECT_TRUE(frame->AwaitedDrawing().empty());
     EXPECT_FALSE(frame->btnViewOnModel->isEnabled());
 }
