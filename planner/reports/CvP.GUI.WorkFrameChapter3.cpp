@@ -47,6 +47,7 @@
 #include <QVBoxLayout>
 
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <set>
 
@@ -77,6 +78,15 @@ QIcon ViewMenuIcon(int index) {
 void SetViewMenuImage(QAction* item, int index) {
     item->setProperty(kImageRole, index);
     item->setIcon(ViewMenuIcon(index));
+}
+
+// What the application does with a failure that leaves a handler of the event loop: it is shown.
+void Shown(const std::function<void()>& step) {
+    try {
+        step();
+    } catch (const std::exception& e) {
+        ShowErrorMessage(e.what());
+    }
 }
 
 // Model steps ask the one model store of the process one after the other.
@@ -219,11 +229,7 @@ void TCvPGUIWorkFrameChapter3::BuildToolBar() {
         connect(a, &QAction::triggered, this, [this, a, click] {
             // The click toggles the item itself (`ToggleViewButton`): Qt's own toggle is undone.
             a->setChecked(!a->isChecked());
-            try {
-                (this->*click)();
-            } catch (const std::exception& e) {
-                ShowErrorMessage(e.what());
-            }
+            Shown([this, click] { (this->*click)(); });
         });
     };
     item(btnViewElements, "btnViewElements", "Элементы ОИАЭ", 1, true, &TCvPGUIWorkFrameChapter3::btnViewElementsClick);
@@ -239,13 +245,7 @@ void TCvPGUIWorkFrameChapter3::BuildToolBar() {
     btnViewMenu->setPopupMode(QToolButton::InstantPopup);
 
     const auto guarded = [this](void (TCvPGUIWorkFrameChapter3::*click)()) {
-        return [this, click] {
-            try {
-                (this->*click)();
-            } catch (const std::exception& e) {
-                ShowErrorMessage(e.what());
-            }
-        };
+        return [this, click] { Shown([this, click] { (this->*click)(); }); };
     };
     connect(btnAutoFill, &QToolButton::clicked, this, guarded(&TCvPGUIWorkFrameChapter3::btnAutoFillClick));
     connect(btnApplyInTechPassport, &QToolButton::clicked, this,
@@ -254,11 +254,7 @@ void TCvPGUIWorkFrameChapter3::BuildToolBar() {
     // The button keeps its pressed state itself (`btnViewOnModelClick` inverts it).
     connect(btnViewOnModel, &QToolButton::clicked, this, [this] {
         btnViewOnModel->setChecked(!btnViewOnModel->isChecked());
-        try {
-            btnViewOnModelClick();
-        } catch (const std::exception& e) {
-            ShowErrorMessage(e.what());
-        }
+        Shown([this] { btnViewOnModelClick(); });
     });
 
     ReportSaveDialog = new QFileDialog(this);
@@ -416,7 +412,7 @@ void TCvPGUIWorkFrameChapter3::StartModelStep(TCvPTKFlow* flow) {
             if (!request->FileName.empty()) FLoadModel_FileName = request->FileName;
             if (!request->Message.empty()) FLoadModel_Message = request->Message;
         }
-        LoadModelFinish(static_cast<int>(m.WParam), m.LParam);
+        Shown([&] { LoadModelFinish(static_cast<int>(m.WParam), m.LParam); });
     });
     FModelReceiver = receiver;
     std::weak_ptr<TMessageReceiver> to = receiver;
@@ -536,7 +532,8 @@ void TCvPGUIWorkFrameChapter3::LoadModelFinish(int result, intptr_t code) {
 }
 
 void TCvPGUIWorkFrameChapter3::OnMessage(const TPostedMessage& m) {
-    if (m.Msg == Chapter3Message::StartAutofill) wmStartAutofill(reinterpret_cast<TCvPTKFlowFillProperties*>(m.WParam));
+    if (m.Msg == Chapter3Message::StartAutofill)
+        Shown([&] { wmStartAutofill(reinterpret_cast<TCvPTKFlowFillProperties*>(m.WParam)); });
 }
 
 // ---- auto-fill ----------------------------------------------------------------------------------
@@ -580,11 +577,9 @@ void TCvPGUIWorkFrameChapter3::wmStartAutofill(TCvPTKFlowFillProperties* options
         flow->Autofill(
             *properties, [p](void* sender, TCvPProgress& state) { p->DoProgress(sender, state); }, summary.get());
         ShowAutofillJournal(*summary);
-    } catch (const std::exception& e) {
+    } catch (...) {
         EnableMainForm();
-        // What the application does with a failure that leaves a handler: it is shown.
-        ShowErrorMessage(e.what());
-        return;
+        throw;
     }
     EnableMainForm();
     progress.reset();
