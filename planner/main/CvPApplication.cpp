@@ -12,6 +12,8 @@
 #include "engine/commands/view/ViewCommandWindows.h"
 #include "engine/commands/view/ViewPortCommands.h"
 #include "planner/main/PlannerCommands.h"
+#include "planner/views/CvP.Commands.Workspace.h"
+#include "planner/views/uCvSelectionCommand.h"
 #include "engine/app/commands/uShortCutsManager.h"
 
 #include <utility>
@@ -46,7 +48,9 @@ void RegisterPlannerCommands(TCADApplication& app) {
     RegisterMeasureCommand(cm);
     RegisterFindReplaceCommands(cm);
     RegisterDrawAssistantCommand(cm);
+    RegisterSelectionCmd();
     cm.UnRegisterCommand("Undo");
+    RegisterPlannerWorkspaceCmd();
     // Names only: executing one does nothing.
     for (const char* name : {"Add flow", "Autofill flow", "Report flow", "ViewSourceColors", "ViewFlowOnModel",
                              "ViewWalls", "TK", "ViewAxies"})

@@ -459,7 +459,7 @@ TPlacePolygon::TPlacePolygon() {
     auto panel = std::make_unique<TPanel>();
     FPanel = panel.get();
     FPanel->cbxPlaceMethod = {{loc.L("Вписанный"), loc.L("Описанный"), loc.L("По стороне")}, pl_method, true};
-    FPanel->seEdges = {static_cast<double>(e_number), true, true};
+    FPanel->seEdges = {static_cast<double>(e_number), true, true, 3, 1000, 0};
     FPanel->ceRadius = {c_radius, pl_method < 2, true};
     FPanel->AddList(loc.L("Способ"), FPanel->cbxPlaceMethod, [this](int i) { MethodCloseUp(i); });
     FPanel->AddInteger(loc.L("Количество сторон"), FPanel->seEdges, [this](int v) { EdgesChanged(v); });

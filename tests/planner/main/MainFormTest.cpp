@@ -14,6 +14,9 @@
 #include "planner/main/PlannerAppUi.h"
 #include "planner/model/CvP.Dialog.ValidateErrorTable.h"
 #include "planner/model/CvP.Util.ValidateProjectErrorTable.h"
+#include "planner/views/CvP.Commands.Workspace.h"
+#include "planner/views/uCvSelectionCommand.h"
+#include "engine/app/commands/PLListener.h"
 #include "platform/Dispatcher.h"
 
 #include <QAction>
@@ -239,9 +242,16 @@ TEST_F(MainFormTest, PreparationRemovesUndoAndMakesTheActionNamesKnown) {
     for (const char* name : {"Add flow", "Autofill flow", "Report flow", "ViewSourceColors", "ViewFlowOnModel",
                              "ViewWalls", "TK", "ViewAxies"})
         EXPECT_TRUE(app.CommandManager().GetCommandDefByName(name)) << name;
+    EXPECT_TRUE(app.CommandManager().GetCommandDefByName(SelectionCommandName));
     app.CommandManager().Execute("Add flow");  // does nothing
     EXPECT_TRUE(app.Files.NotSaveFiles);
     EXPECT_EQ(fForm->windowTitle().toStdString(), "Corvane. Тальвир");
+    // The first show starts the planner's workspace (its registered name in another case).
+    EXPECT_EQ(PlannerWorkspace(), nullptr);
+    fForm->show();
+    ASSERT_NE(PlannerWorkspace(), nullptr);
+    TPLCommand* running = nullptr;
+    EXPECT_TRUE(app.Listener().isCommandExist(PlannerWorkspaceCommandName, running));
     fForm.reset();  // the window frees the application object while its services still exist
 }
 

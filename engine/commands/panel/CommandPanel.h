@@ -1,0 +1,103 @@
+#pragma once
+// The controls of a command's panel as plain values: a command's panel is a model that the command
+// changes and a Qt view (CommandPanelView.h) shows; a user's action on a control reaches the
+// command through the command's own handler of that control.
+#include "engine/app/commands/PCommand.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace cvp {
+
+// The values a control shows. Every control has whether it takes input and whether it shows (with
+// its label); the fields keep this order, so that a control is set whole as {value, ..., enabled}.
+struct TPanelCheck {
+    std::string Caption;
+    bool Checked = false;
+    bool Enabled = true;
+    bool Visible = true;
+};
+
+// A drop-down list, or a group of radio buttons (one per item).
+struct TPanelList {
+    std::vector<std::string> Items;
+    int ItemIndex = 0;
+    bool Enabled = true;
+    bool Visible = true;
+};
+
+// A number field; an integer field shows Value rounded.
+struct TPanelNumber {
+    double Value = 0;
+    bool Enabled = true;
+    bool Visible = true;
+    double Min = -1e9, Max = 1e9;
+    int Decimals = 4;
+};
+
+// A line of text: an edit field, or a read-only text.
+struct TPanelText {
+    std::string Text;
+    bool Enabled = true;
+    bool Visible = true;
+};
+
+// One control of a panel as a view builds it: its label, its kind, the model field it shows and the
+// handler a user's action calls (a check box's new state, a list's item index, a number entered,
+// the button's new state, the text entered through ApplyText). A control without a handler writes
+// the value into its field.
+struct TPanelControl {
+    enum TKind { pcCheck, pcList, pcRadio, pcNumber, pcInteger, pcButton, pcText, pcLabel };
+    TKind Kind = pcCheck;
+    std::string Label;
+    TPanelCheck* Check = nullptr;
+    TPanelList* List = nullptr;
+    TPanelNumber* Number = nullptr;
+    TPanelText* Text = nullptr;
+    bool* Down = nullptr;
+    std::function<void(double)> Act;
+    std::function<void(const std::string&)> ActText;
+    // The value the control shows (1/0 for a check box or the button, 0 for a text).
+    double Value() const;
+    bool Enabled() const;
+    bool Visible() const;
+    // A user's action with that value.
+    void Apply(double value) const;
+    void ApplyText(const std::string& text) const;
+};
+
+// A command's tool window: its caption, least size and its controls in order.
+class TCommandPanel : public TUserForm {
+public:
+    TCommandPanel(std::string caption, int minWidth, int minHeight)
+        : MinWidth(minWidth), MinHeight(minHeight), FCaption(std::move(caption)) {}
+    std::string Caption() const override { return FCaption; }
+    void SetCaption(std::string caption) { FCaption = std::move(caption); }
+    int MinWidth, MinHeight;
+    std::vector<TPanelControl> Controls;
+
+    void AddCheck(std::string label, TPanelCheck& c, std::function<void(bool)> act = {});
+    void AddList(std::string label, TPanelList& l, std::function<void(int)> act = {});
+    void AddRadio(std::string label, TPanelList& l, std::function<void(int)> act = {});
+    void AddNumber(std::string label, TPanelNumber& n, std::function<void(double)> act = {});
+    void AddInteger(std::string label, TPanelNumber& n, std::function<void(int)> act = {});
+    void AddButton(std::string label, bool& down, std::function<void(bool)> act = {});
+    void AddText(std::string label, TPanelText& t, std::function<void(const std::string&)> act = {});
+    void AddLabel(std::string label, TPanelText& t);
+
+    // The control of that label (the nth of several), or null.
+    const TPanelControl* Control(const std::string& label, int nth = 0) const;
+
+    // Tells the view that what the controls show changed outside a user's action.
+    void Changed() const {
+        if (OnChanged) OnChanged();
+    }
+    std::function<void()> OnChanged;
+
+private:
+    TPanelControl& Add(TPanelControl::TKind kind, std::string label);
+    std::string FCaption;
+};
+
+}  // namespace cvp

@@ -1,0 +1,223 @@
+#include "engine/commands/panel/CommandPanelView.h"
+
+#include "engine/commands/panel/CommandPanel.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+namespace cvp {
+
+namespace {
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+int ToInt(double v) { return static_cast<int>(std::clamp(std::round(v), double(INT_MIN), double(INT_MAX))); }
+
+std::vector<std::string> ItemsOf(const QComboBox& list) {
+    std::vector<std::string> items;
+    for (int i = 0; i < list.count(); ++i) items.push_back(list.itemText(i).toStdString());
+    return items;
+}
+
+QList<QRadioButton*> RadiosOf(QWidget* group) { return group->findChildren<QRadioButton*>(); }
+}  // namespace
+
+TCommandPanelView::TCommandPanelView(TCommandPanel& panel, QWidget* parent) : QWidget(parent), FPanel(panel) {
+    setObjectName("CommandPanel");
+    setWindowTitle(Q(panel.Caption()));
+    setMinimumSize(panel.MinWidth, panel.MinHeight);
+    FOuter = new QVBoxLayout(this);
+    FOuter->setContentsMargins(4, 4, 4, 4);
+    auto* grid = new QGridLayout;
+    FOuter->addLayout(grid);
+    int row = -1;
+    for (std::size_t i = 0; i < panel.Controls.size(); ++i) {
+        const TPanelControl& c = panel.Controls[i];
+        QWidget* w = nullptr;
+        int column = 1;
+        switch (c.Kind) {
+            case TPanelControl::pcCheck: {
+                auto* box = new QCheckBox(Q(c.Check->Caption), this);
+                // A box without text (a lock) sits beside the field before it.
+                if (c.Label.empty() && c.Check->Caption.empty() && row >= 0) column = 2;
+                connect(box, &QCheckBox::clicked, this, [this, i](bool on) { Act(i, on ? 1 : 0); });
+                w = box;
+                break;
+            }
+            case TPanelControl::pcList: {
+                auto* list = new QComboBox(this);
+                for (const auto& item : c.List->Items) list->addItem(Q(item));
+                connect(list, &QComboBox::activated, this, [this, i](int index) { Act(i, index); });
+                w = list;
+                break;
+            }
+            case TPanelControl::pcRadio: {
+                auto* group = new QWidget(this);
+                auto* lay = new QVBoxLayout(group);
+                lay->setContentsMargins(0, 0, 0, 0);
+                lay->setSpacing(2);
+                new QButtonGroup(group);
+                w = group;
+                break;
+            }
+            case TPanelControl::pcInteger: {
+                auto* spin = new QSpinBox(this);
+                spin->setRange(ToInt(c.Number->Min), ToInt(c.Number->Max));
+                spin->setKeyboardTracking(false);
+                connect(spin, &QSpinBox::valueChanged, this, [this, i](int v) {
+                    if (!FRefreshing) Act(i, v);
+                });
+                w = spin;
+                break;
+            }
+            case TPanelControl::pcNumber: {
+                auto* edit = new QDoubleSpinBox(this);
+                edit->setDecimals(c.Number->Decimals);
+                edit->setRange(c.Number->Min, c.Number->Max);
+                edit->setKeyboardTracking(false);
+                connect(edit, &QDoubleSpinBox::editingFinished, this, [this, i, edit] { Act(i, edit->value()); });
+                w = edit;
+                break;
+            }
+            case TPanelControl::pcButton: {
+                auto* button = new QToolButton(this);
+                button->setText(Q(c.Label));
+                button->setCheckable(true);
+                connect(button, &QToolButton::clicked, this, [this, i](bool down) { Act(i, down ? 1 : 0); });
+                w = button;
+                column = row < 0 ? 1 : 3;  // beside the last field and its lock
+                break;
+            }
+            case TPanelControl::pcText: {
+                auto* edit = new QLineEdit(this);
+                connect(edit, &QLineEdit::editingFinished, this,
+                        [this, i, edit] { ActText(i, edit->text().toStdString()); });
+                w = edit;
+                break;
+            }
+            case TPanelControl::pcLabel: {
+                auto* text = new QLabel(this);
+                text->setWordWrap(true);
+                w = text;
+                break;
+            }
+        }
+        w->setObjectName(Q(c.Label.empty() ? (c.Check ? c.Check->Caption : "") : c.Label));
+        QLabel* label = nullptr;
+        if (column == 1) {
+            ++row;
+            if (!c.Label.empty() && c.Kind != TPanelControl::pcButton) {
+                label = new QLabel(Q(c.Label), this);
+                label->setAlignment(Qt::AlignRight |
+                                    (c.Kind == TPanelControl::pcRadio ? Qt::AlignTop : Qt::AlignVCenter));
+                grid->addWidget(label, row, 0);
+            }
+        }
+        grid->addWidget(w, row, column);
+        FWidgets.push_back(w);
+        FLabels.push_back(label);
+        if (c.Kind == TPanelControl::pcRadio) FillRadios(i);
+    }
+    FOuter->addStretch();
+    // The main window frees the view after its model may have gone: the callback checks that the
+    // view is alive, and the destructor leaves the model alone.
+    FPanel.OnChanged = [view = QPointer<TCommandPanelView>(this)] {
+        if (view) view->Refresh();
+    };
+    Refresh();
+}
+
+TCommandPanelView::~TCommandPanelView() = default;
+
+QWidget* TCommandPanelView::ControlWidget(const char* label, int nth) const {
+    for (std::size_t i = 0; i < FPanel.Controls.size(); ++i)
+        if (FPanel.Controls[i].Label == label && nth-- == 0) return FWidgets[i];
+    return nullptr;
+}
+
+void TCommandPanelView::AddBelow(QWidget* w) { FOuter->insertWidget(FOuter->count() - 1, w); }
+
+// Makes a radio group's buttons again when its items changed.
+void TCommandPanelView::FillRadios(std::size_t index) {
+    QWidget* group = FWidgets[index];
+    const auto& items = FPanel.Controls[index].List->Items;
+    const QList<QRadioButton*> old = RadiosOf(group);
+    bool same = old.size() == static_cast<qsizetype>(items.size());
+    for (qsizetype k = 0; same && k < old.size(); ++k) same = old[k]->text().toStdString() == items[k];
+    if (same) return;
+    qDeleteAll(old);
+    auto* buttons = group->findChild<QButtonGroup*>();
+    for (std::size_t k = 0; k < items.size(); ++k) {
+        auto* radio = new QRadioButton(Q(items[k]), group);
+        radio->setObjectName(Q(items[k]));
+        buttons->addButton(radio, static_cast<int>(k));
+        group->layout()->addWidget(radio);
+        connect(radio, &QRadioButton::clicked, this, [this, index, k] { Act(index, static_cast<double>(k)); });
+    }
+}
+
+void TCommandPanelView::Refresh() {
+    FRefreshing = true;
+    setWindowTitle(Q(FPanel.Caption()));
+    for (std::size_t i = 0; i < FWidgets.size(); ++i) {
+        const TPanelControl& c = FPanel.Controls[i];
+        QWidget* w = FWidgets[i];
+        const double v = c.Value();
+        switch (c.Kind) {
+            case TPanelControl::pcCheck: static_cast<QCheckBox*>(w)->setChecked(v != 0); break;
+            case TPanelControl::pcList: {
+                auto* list = static_cast<QComboBox*>(w);
+                if (ItemsOf(*list) != c.List->Items) {
+                    list->clear();
+                    for (const auto& item : c.List->Items) list->addItem(Q(item));
+                }
+                list->setCurrentIndex(static_cast<int>(v));
+                break;
+            }
+            case TPanelControl::pcRadio: {
+                FillRadios(i);
+                const QList<QRadioButton*> radios = RadiosOf(w);
+                for (qsizetype k = 0; k < radios.size(); ++k) radios[k]->setChecked(k == static_cast<int>(v));
+                break;
+            }
+            case TPanelControl::pcInteger: static_cast<QSpinBox*>(w)->setValue(ToInt(v)); break;
+            case TPanelControl::pcNumber:
+                if (auto* edit = static_cast<QDoubleSpinBox*>(w); !edit->hasFocus()) edit->setValue(v);
+                break;
+            case TPanelControl::pcButton: static_cast<QToolButton*>(w)->setChecked(v != 0); break;
+            case TPanelControl::pcText:
+                if (auto* edit = static_cast<QLineEdit*>(w); !edit->hasFocus()) edit->setText(Q(c.Text->Text));
+                break;
+            case TPanelControl::pcLabel: static_cast<QLabel*>(w)->setText(Q(c.Text->Text)); break;
+        }
+        w->setEnabled(c.Enabled());
+        w->setVisible(c.Visible());
+        if (FLabels[i]) FLabels[i]->setVisible(c.Visible());
+    }
+    FRefreshing = false;
+}
+
+void TCommandPanelView::Act(std::size_t index, double value) {
+    FPanel.Controls[index].Apply(value);
+    Refresh();
+}
+
+void TCommandPanelView::ActText(std::size_t index, const std::string& text) {
+    FPanel.Controls[index].ApplyText(text);
+    Refresh();
+}
+
+}  // namespace cvp

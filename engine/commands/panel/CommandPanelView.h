@@ -1,0 +1,56 @@
+#pragma once
+// The Qt view of a command's panel (`TCommandPanel`): check boxes, drop-down lists, radio groups,
+// number and text fields, read-only texts and buttons built from the panel's control list. A
+// user's action goes to the control's handler; the view then shows the model's values again, as it
+// does when the model announces a change. A panel with more than controls (a form of its own
+// below them) derives its view from this one and adds its widgets with AddBelow.
+#include <QWidget>
+
+#include <vector>
+
+class QVBoxLayout;
+
+namespace cvp {
+
+class TCommandPanel;
+
+class TCommandPanelView : public QWidget {
+public:
+    TCommandPanelView(TCommandPanel& panel, QWidget* parent = nullptr);
+    ~TCommandPanelView() override;
+    // Shows the model's values.
+    virtual void Refresh();
+    // The widget of each control, in the panel's order (a radio group's is the group box of its
+    // buttons).
+    const std::vector<QWidget*>& ControlWidgets() const { return FWidgets; }
+    // The widget of the control of that label (the nth of several), or null.
+    QWidget* ControlWidget(const char* label, int nth = 0) const;
+
+protected:
+    // Puts a widget below the controls.
+    void AddBelow(QWidget* w);
+
+private:
+    void Act(std::size_t index, double value);
+    void ActText(std::size_t index, const std::string& text);
+    void FillRadios(std::size_t index);
+
+    TCommandPanel& FPanel;
+    QVBoxLayout* FOuter = nullptr;
+    std::vector<QWidget*> FWidgets;
+    std::vector<QWidget*> FLabels;  // null where a control has no label of its own
+    bool FRefreshing = false;
+};
+
+// Registers the generic view for a panel class.
+template <class TPanel>
+void RegisterCommandPanelView();
+
+}  // namespace cvp
+
+#include "engine/views/AppChildForm.h"
+
+template <class TPanel>
+void cvp::RegisterCommandPanelView() {
+    RegisterUserFormView<TPanel, TCommandPanelView>();
+}

@@ -1,0 +1,165 @@
+// The generic view of a command panel: every kind of control shows the model's value and state, a
+// user's action reaches the control's handler (or the field), and a change the model announces
+// shows at once, new list items included.
+#include "engine/commands/panel/CommandPanelView.h"
+
+#include "engine/commands/panel/CommandPanel.h"
+#include "support/Artefacts.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace cvp::test {
+namespace {
+
+// A panel with one control of every kind; the handlers note what reached them.
+struct TSamplePanel : TCommandPanel {
+    TSamplePanel() : TCommandPanel("Образец", 180, 120) {
+        Copy.Caption = "Копировать";
+        Method.Items = {"Угол", "По трем точкам"};
+        Axis.Items = {"X", "Y", "Z"};
+        Copies = {2, true, true, 1, 99, 0};
+        Angle.Value = 45;
+        Name.Text = "A-1";
+        Hint.Text = "Слой отсутствует";
+        AddCheck("", Copy, [this](bool on) {
+            Copy.Checked = on;
+            Copies.Enabled = on;
+        });
+        AddRadio("Способ", Method, [this](int i) { Method.ItemIndex = LastMethod = i; });
+        AddList("Ось", Axis);
+        AddInteger("Копий", Copies, [this](int n) { Copies.Value = std::max(n, 1); });
+        AddNumber("Угол", Angle, [this](double a) { Angle.Value = a > 360 ? 360 : a; });
+        AddText("Имя", Name, [this](const std::string& t) { Name.Text = t.empty() ? "A-1" : t; });
+        AddLabel("", Hint);
+        AddButton("Чтение", Read);
+    }
+    TPanelCheck Copy;
+    TPanelList Method, Axis;
+    TPanelNumber Copies, Angle;
+    TPanelText Name, Hint;
+    bool Read = false;
+    int LastMethod = -1;
+};
+
+class CommandPanelViewTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        static int argc = 1;
+        static char name[] = "test";
+        static char* argv[] = {name, nullptr};
+        if (!QApplication::instance()) new QApplication(argc, argv);
+        RegisterCommandPanelView<TSamplePanel>();
+    }
+    void SetUp() override {
+        FView.reset(MakeUserFormView(FPanel, nullptr));
+        View = dynamic_cast<TCommandPanelView*>(FView.get());
+        ASSERT_NE(View, nullptr);
+    }
+    template <class T>
+    T* W(const char* label, int nth = 0) {
+        return qobject_cast<T*>(View->ControlWidget(label, nth));
+    }
+    QRadioButton* Radio(int k) { return View->ControlWidget("Способ")->findChildren<QRadioButton*>().value(k); }
+    TSamplePanel FPanel;
+    std::unique_ptr<QWidget> FView;
+    TCommandPanelView* View = nullptr;
+};
+
+TEST_F(CommandPanelViewTest, EveryControlShowsTheModel) {
+    EXPECT_EQ(View->windowTitle().toStdString(), "Образец");
+    ASSERT_EQ(View->ControlWidgets().size(), FPanel.Controls.size());
+    auto* copy = W<QCheckBox>("");
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->text().toStdString(), "Копировать");
+    EXPECT_FALSE(copy->isChecked());
+    ASSERT_NE(Radio(1), nullptr);
+    EXPECT_TRUE(Radio(0)->isChecked());
+    EXPECT_EQ(Radio(1)->text().toStdString(), "По трем точкам");
+    EXPECT_EQ(W<QComboBox>("Ось")->count(), 3);
+    EXPECT_EQ(W<QSpinBox>("Копий")->value(), 2);
+    EXPECT_EQ(W<QSpinBox>("Копий")->minimum(), 1);
+    EXPECT_EQ(W<QSpinBox>("Копий")->maximum(), 99);
+    EXPECT_DOUBLE_EQ(W<QDoubleSpinBox>("Угол")->value(), 45);
+    EXPECT_EQ(W<QLineEdit>("Имя")->text().toStdString(), "A-1");
+    auto* hint = qobject_cast<QLabel*>(View->ControlWidgets()[6]);
+    ASSERT_NE(hint, nullptr);
+    EXPECT_EQ(hint->text().toStdString(), "Слой отсутствует");
+    EXPECT_FALSE(W<QToolButton>("Чтение")->isChecked());
+    View->adjustSize();
+    View->show();
+    QApplication::processEvents();
+    EXPECT_TRUE(View->grab().save(QString::fromStdString(ArtefactPath("cvcad/command-panel.png").string())));
+}
+
+TEST_F(CommandPanelViewTest, UserActionsReachTheHandlersAndTheViewShowsTheirResult) {
+    W<QCheckBox>("")->click();
+    EXPECT_TRUE(FPanel.Copy.Checked);
+    EXPECT_TRUE(FPanel.Copies.Enabled);
+    Radio(1)->click();
+    EXPECT_EQ(FPanel.LastMethod, 1);
+    EXPECT_TRUE(Radio(1)->isChecked());
+    EXPECT_FALSE(Radio(0)->isChecked());
+    auto* axis = W<QComboBox>("Ось");
+    emit axis->activated(2);  // no handler: the field takes the value
+    EXPECT_EQ(FPanel.Axis.ItemIndex, 2);
+    W<QSpinBox>("Копий")->setValue(5);
+    EXPECT_EQ(FPanel.Copies.Value, 5);
+    auto* angle = W<QDoubleSpinBox>("Угол");
+    angle->setRange(-1e9, 1e9);
+    angle->setValue(400);
+    emit angle->editingFinished();
+    EXPECT_EQ(FPanel.Angle.Value, 360);
+    EXPECT_DOUBLE_EQ(angle->value(), 360) << "the view shows what the handler kept";
+    auto* name = W<QLineEdit>("Имя");
+    name->setText("");
+    emit name->editingFinished();
+    EXPECT_EQ(FPanel.Name.Text, "A-1");
+    EXPECT_EQ(name->text().toStdString(), "A-1");
+    W<QToolButton>("Чтение")->click();
+    EXPECT_TRUE(FPanel.Read);
+}
+
+TEST_F(CommandPanelViewTest, ModelChangesShowWhenAnnounced) {
+    FPanel.Axis.Items = {"X", "Y"};
+    FPanel.Axis.ItemIndex = 1;
+    FPanel.Method.Items = {"Один", "Два", "Три"};
+    FPanel.Method.ItemIndex = 2;
+    FPanel.Angle.Enabled = false;
+    FPanel.Name.Visible = false;
+    FPanel.Hint.Text = "";
+    FPanel.SetCaption("Другой");
+    FPanel.Changed();
+    EXPECT_EQ(View->windowTitle().toStdString(), "Другой");
+    EXPECT_EQ(W<QComboBox>("Ось")->count(), 2);
+    EXPECT_EQ(W<QComboBox>("Ось")->currentIndex(), 1);
+    ASSERT_NE(Radio(2), nullptr);
+    EXPECT_EQ(Radio(2)->text().toStdString(), "Три");
+    EXPECT_TRUE(Radio(2)->isChecked());
+    Radio(0)->click();
+    EXPECT_EQ(FPanel.LastMethod, 0) << "the new buttons reach the handler";
+    EXPECT_FALSE(W<QDoubleSpinBox>("Угол")->isEnabled());
+    EXPECT_FALSE(W<QLineEdit>("Имя")->isVisibleTo(View));
+}
+
+TEST_F(CommandPanelViewTest, AModelOutlivingItsViewAnnouncesIntoNothing) {
+    FView.reset();
+    FPanel.Copy.Checked = true;
+    FPanel.Changed();  // the view is gone: nothing to refresh
+    FView.reset(MakeUserFormView(FPanel, nullptr));
+    View = static_cast<TCommandPanelView*>(FView.get());
+    EXPECT_TRUE(W<QCheckBox>("")->isChecked()) << "a new view shows the model as it is";
+}
+
+}  // namespace
+}  // namespace cvp::test
