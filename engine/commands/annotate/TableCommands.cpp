@@ -10,6 +10,7 @@
 #include "engine/cells/PLTableCell.h"
 #include "engine/commands/annotate/CommandSupport.h"
 #include "engine/commands/annotate/FormPlaceTable.h"
+#include "engine/commands/annotate/TablePropertiesCommand.h"
 #include "engine/elements/PLHandle.h"
 #include "engine/elements/PLLineString.h"
 #include "engine/geometry/PG_Polyline.h"
@@ -650,6 +651,7 @@ void RegisterTableCommands(TCommandManager& cm) {
     edit->SupportedElTypes = {etTable};
     edit->HLP = TEditTableCommand::LaunchFromHandle;
     cm.RegisterCommand(std::move(edit), true);
+    RegisterTablePropertiesCommand(cm);
     const std::pair<const char*, TVariant> vars[] = {
         {"TableSizeByRegion", TVariant(std::int64_t{0})},
         {"TableRowsCount", TVariant(std::int64_t{3})},
