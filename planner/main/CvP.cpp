@@ -11,6 +11,7 @@
 #include "planner/main/PlannerAppUi.h"
 #include "planner/main/PlannerServices.h"
 #include "planner/main/SingleInstance.h"
+#include "planner/views/CvP.GUI.ViewForm.h"
 #include "platform/Dispatcher.h"
 #include "platform/Format.h"
 #include "platform/QtDispatcher.h"
@@ -69,7 +70,7 @@ int RunCvP(int argc, char** argv, const TCvPStartOptions& options) {
     TRegistrySettingsStore store;
     TPlannerAppUi ui;
     TSystemClock clock;
-    TViewPortFactory views(multiSample, mainForm->ViewsParent());
+    TCvPViewForm views(multiSample, mainForm->ViewsParent());
     TAppServices services;
     services.Store = &store;
     services.Ui = &ui;

@@ -1,4 +1,6 @@
 #include "planner/main/CvPApplication.h"
+#include "planner/views/CvP.Commands.Workspace.h"
+#include "planner/views/uCvSelectionCommand.h"
 
 #include "engine/app/commands/CommandManager.h"
 #include "engine/app/commands/PCommand.h"
@@ -12,8 +14,6 @@
 #include "engine/commands/view/ViewCommandWindows.h"
 #include "engine/commands/view/ViewPortCommands.h"
 #include "planner/main/PlannerCommands.h"
-#include "planner/views/CvP.Commands.Workspace.h"
-#include "planner/views/uCvSelectionCommand.h"
 #include "engine/app/commands/uShortCutsManager.h"
 
 #include <utility>
@@ -48,8 +48,9 @@ void RegisterPlannerCommands(TCADApplication& app) {
     RegisterMeasureCommand(cm);
     RegisterFindReplaceCommands(cm);
     RegisterDrawAssistantCommand(cm);
-    RegisterSelectionCmd();
     cm.UnRegisterCommand("Undo");
+    // The planner's selection command, then its workspace (removing "Undo" takes no command id).
+    RegisterSelectionCmd();
     RegisterPlannerWorkspaceCmd();
     // Names only: executing one does nothing.
     for (const char* name : {"Add flow", "Autofill flow", "Report flow", "ViewSourceColors", "ViewFlowOnModel",

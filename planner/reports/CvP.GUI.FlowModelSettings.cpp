@@ -94,6 +94,22 @@ QTreeWidget* MakeCheckTree(QWidget* parent, const char* name) {
     return tree;
 }
 
+// A control with its object name and hint.
+template <class W>
+W* Named(W* w, const char* name, const QString& hint = {}) {
+    w->setObjectName(QString::fromUtf8(name));
+    if (!hint.isEmpty()) w->setToolTip(hint);
+    return w;
+}
+
+// A page of the window's look, added with its caption and tab hint.
+QWidget* AddPage(QTabWidget* pages, const char* name, const QString& caption, const QString& hint) {
+    auto* page = Named(new QWidget(pages), name);
+    page->setProperty("kitRole", "window");
+    pages->setTabToolTip(pages->addTab(page, caption), hint);
+    return page;
+}
+
 QTreeWidgetItem* AddCheckRow(QTreeWidget* tree, QTreeWidgetItem* parent, const QString& text) {
     auto* row = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(tree);
     row->setText(NameColumn, text);
@@ -191,9 +207,8 @@ TFlowModelSettingsForm::TFlowModelSettingsForm(QWidget* owner) : TCommonCvPBaseF
     layout->addWidget(pgcMain);
 
     // Waste flows.
-    tsFlows = new QWidget(pgcMain);
-    tsFlows->setObjectName(QStringLiteral("tsFlows"));
-    tsFlows->setProperty("kitRole", "window");
+    tsFlows = AddPage(pgcMain, "tsFlows", QStringLiteral("Потоки отходов"),
+                      QStringLiteral("Переход к вкладке управления раскраской 3D модели по потокам отходов"));
     auto* flows = new QVBoxLayout(tsFlows);
     edSearch = new QLineEdit(tsFlows);
     edSearch->setObjectName(QStringLiteral("edSearch"));
@@ -202,18 +217,15 @@ TFlowModelSettingsForm::TFlowModelSettingsForm(QWidget* owner) : TCommonCvPBaseF
     edSearch->installEventFilter(this);
     flows->addWidget(edSearch);
     auto* modes = new QHBoxLayout();
-    rbAllFlows = new QRadioButton(QStringLiteral("Все потоки"), tsFlows);
-    rbAllFlows->setObjectName(QStringLiteral("rbAllFlows"));
-    rbAllFlows->setToolTip(
+    rbAllFlows = Named(
+        new QRadioButton(QStringLiteral("Все потоки"), tsFlows), "rbAllFlows",
         QStringLiteral("Режим отображения легенды раскраски по всем потокам отходов из выбранного базового решения"));
-    rbFlowRoom = new QRadioButton(QStringLiteral("В помещении"), tsFlows);
-    rbFlowRoom->setObjectName(QStringLiteral("rbFlowRoom"));
-    rbFlowRoom->setToolTip(
-        QStringLiteral("Режим отображения легенды раскраски только по потокам отходов, применяемым в помещении"));
-    rbNoFlows = new QRadioButton(QStringLiteral("Не отображать"), tsFlows);
-    rbNoFlows->setObjectName(QStringLiteral("rbNoFlows"));
-    rbNoFlows->setToolTip(
-        QStringLiteral("Отключение раскраски 3D модели и отображения легенды раскраски по потокам отходов"));
+    rbFlowRoom =
+        Named(new QRadioButton(QStringLiteral("В помещении"), tsFlows), "rbFlowRoom",
+              QStringLiteral("Режим отображения легенды раскраски только по потокам отходов, применяемым в помещении"));
+    rbNoFlows =
+        Named(new QRadioButton(QStringLiteral("Не отображать"), tsFlows), "rbNoFlows",
+              QStringLiteral("Отключение раскраски 3D модели и отображения легенды раскраски по потокам отходов"));
     rbAllFlows->setChecked(true);
     for (QRadioButton* b : {rbAllFlows, rbFlowRoom, rbNoFlows}) modes->addWidget(b);
     modes->addStretch();
@@ -224,37 +236,29 @@ TFlowModelSettingsForm::TFlowModelSettingsForm(QWidget* owner) : TCommonCvPBaseF
     Tree->setItemDelegate(new TFlowNameDelegate(Tree));
     Tree->viewport()->installEventFilter(this);
     flows->addWidget(Tree);
-    pgcMain->addTab(tsFlows, QStringLiteral("Потоки отходов"));
-    pgcMain->setTabToolTip(0, QStringLiteral("Переход к вкладке управления раскраской 3D модели по потокам отходов"));
 
     // Dismantling results.
-    tsDismount = new QWidget(pgcMain);
-    tsDismount->setObjectName(QStringLiteral("tsDismount"));
-    tsDismount->setProperty("kitRole", "window");
+    tsDismount = AddPage(pgcMain, "tsDismount", QStringLiteral("Результаты демонтажа"),
+                         QStringLiteral("Переход к вкладке управления отображением элементов модели"));
     auto* dismount = new QVBoxLayout(tsDismount);
     TreeDismount = MakeCheckTree(tsDismount, "TreeDismount");
     TreeDismount->setRootIsDecorated(true);
     dismount->addWidget(TreeDismount);
-    pgcMain->addTab(tsDismount, QStringLiteral("Результаты демонтажа"));
-    pgcMain->setTabToolTip(1, QStringLiteral("Переход к вкладке управления отображением элементов модели"));
 
     // Systems.
-    tsSystems = new QWidget(pgcMain);
-    tsSystems->setObjectName(QStringLiteral("tsSystems"));
-    tsSystems->setProperty("kitRole", "window");
+    tsSystems = AddPage(pgcMain, "tsSystems", QStringLiteral("Виды систем/инж. системы"),
+                        QStringLiteral("Переход к вкладке управления отображением элементов модели, "
+                                       "относящихся к определенным видам систем"));
     auto* systems = new QVBoxLayout(tsSystems);
     auto* views = new QVBoxLayout();
-    rbSystemView = new QRadioButton(QStringLiteral("Визуализация на 3D"), tsSystems);
-    rbSystemView->setObjectName(QStringLiteral("rbSystemView"));
-    rbSystemView->setToolTip(QStringLiteral("Режим выделения выбранных элементов ОИАЭ раскраской на 3D модели "));
-    rbSystemShadow = new QRadioButton(QStringLiteral("Оттенить остальное на 3D"), tsSystems);
-    rbSystemShadow->setObjectName(QStringLiteral("rbSystemShadow"));
-    rbSystemShadow->setToolTip(
-        QStringLiteral("Режим выделения выбранных элементов ОИАЭ оттенением прочих элементов на 3D модели "));
-    rbSystemHide = new QRadioButton(QStringLiteral("Скрыть остальное на 3D"), tsSystems);
-    rbSystemHide->setObjectName(QStringLiteral("rbSystemHide"));
-    rbSystemHide->setToolTip(
-        QStringLiteral("Режим выделения выбранных элементов ОИАЭ скрытием прочих элементов на 3D модели "));
+    rbSystemView = Named(new QRadioButton(QStringLiteral("Визуализация на 3D"), tsSystems), "rbSystemView",
+                         QStringLiteral("Режим выделения выбранных элементов ОИАЭ раскраской на 3D модели "));
+    rbSystemShadow =
+        Named(new QRadioButton(QStringLiteral("Оттенить остальное на 3D"), tsSystems), "rbSystemShadow",
+              QStringLiteral("Режим выделения выбранных элементов ОИАЭ оттенением прочих элементов на 3D модели "));
+    rbSystemHide =
+        Named(new QRadioButton(QStringLiteral("Скрыть остальное на 3D"), tsSystems), "rbSystemHide",
+              QStringLiteral("Режим выделения выбранных элементов ОИАЭ скрытием прочих элементов на 3D модели "));
     rbSystemView->setChecked(true);
     for (QRadioButton* b : {rbSystemView, rbSystemShadow, rbSystemHide}) views->addWidget(b);
     systems->addLayout(views);
@@ -291,9 +295,6 @@ TFlowModelSettingsForm::TFlowModelSettingsForm(QWidget* owner) : TCommonCvPBaseF
                        "раскраски цветом выделения"));
     chkSystemShowFlows->setChecked(true);
     systems->addWidget(chkSystemShowFlows);
-    pgcMain->addTab(tsSystems, QStringLiteral("Виды систем/инж. системы"));
-    pgcMain->setTabToolTip(2, QStringLiteral("Переход к вкладке управления отображением элементов модели, "
-                                             "относящихся к определенным видам систем"));
 
     tmrEdit = new QTimer(this);
     tmrEdit->setObjectName(QStringLiteral("tmrEdit"));

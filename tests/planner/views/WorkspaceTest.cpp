@@ -13,6 +13,7 @@
 #include "planner/views/CvP.APP.Room.h"
 #include "planner/views/CvP.APP.TKFlow.h"
 #include "planner/views/CvP.Commands.Workspace.h"
+#include "planner/views/CvP.GUI.ViewForm.h"
 #include "planner/views/uCvSelectionCommand.h"
 #include "workspace/uCvWorkspaceSelection.h"
 #include "support/Artefacts.h"
@@ -20,6 +21,7 @@
 #include <QApplication>
 #include <QOpenGLWidget>
 #include <QTimer>
+#include <QToolButton>
 #include <QTreeWidget>
 
 #include <atomic>
@@ -320,6 +322,35 @@ TEST_F(PlannerWorkspaceTest, ClearingTheModelHidesItAndTheRoomStays) {
     EXPECT_TRUE(ws->SelectedObjects().empty());
     Open();
     EXPECT_EQ(ws->Model(), model) << "opened once, shown again";
+}
+
+TEST(PlannerViewForm, TheBarHoldsItsTenButtonsAtTheirPlacesAndTheProjectionButtonSwitches) {
+    ViewTestApp();
+    bool ms = false;
+    std::string err;
+    ASSERT_TRUE(SetupGLPixelFormat(ms, err)) << err;
+    TCvPViewForm factory(ms);
+    std::unique_ptr<IView> made = factory.CreateView(TViewKind::View3D, 1);
+    auto* view = dynamic_cast<TViewPortForm*>(made.get());
+    ASSERT_NE(view, nullptr);
+    view->resize(480, 360);
+    ASSERT_TRUE(ShowUntilDrawn(*view));
+    EXPECT_EQ(view->ButtonPanel()->height(), 22);
+    EXPECT_EQ(view->font().pixelSize(), 11);
+    const int lefts[] = {0, 26, 50, 74, 98, 122, 146, 170, 194, 218};
+    for (int b = vpSettings; b <= vpOrientation; ++b) {
+        QToolButton* button = view->Button(static_cast<TViewPortButtons>(b));
+        if (button->isVisible()) EXPECT_EQ(button->geometry(), QRect(lefts[b], 0, 22, 22)) << b;
+    }
+    view->resize(500, 300);
+    QApplication::processEvents();
+    EXPECT_EQ(view->Button(vpOrientation)->x(), 218) << "kept at a resize";
+    const bool perspective = view->Camera().FViewOptions.Perspective;
+    view->Button(vpProjection)->click();
+    EXPECT_NE(view->Camera().FViewOptions.Perspective, perspective);
+    view->Button(vpProjection)->click();
+    EXPECT_EQ(view->Camera().FViewOptions.Perspective, perspective);
+    view->grab().save(QString::fromStdString(ArtefactPath("planner/view-form.png").string()));
 }
 
 // The selection command on the demo room: a fence, a fence left open after a short drag, a press
