@@ -2,6 +2,7 @@
 
 #include "engine/app/seams/Clock.h"
 #include "engine/app/seams/SettingsStore.h"
+#include "engine/views/ContentManager.h"
 #include "engine/views/FormViewPort.h"
 #include "infrastructure/CvLogs.h"
 #include "planner/kit/StyledDialogs.h"
@@ -77,6 +78,12 @@ int RunCvP(int argc, char** argv, const TCvPStartOptions& options) {
     services.ViewFactory = &views;
     auto made = std::make_unique<TCvPApplication>(services, "qvdr", "\\Software\\Tavrel\\RuZovovez");
     TCvPApplication& app = *made;
+    // What the views show: the documents' elements and the grips (they outlive the application).
+    TElementsContentManager elements(app);
+    TAuxContentManager aux(app);
+    elements.AuxLayer = &aux;
+    aux.ElementsLayer = &elements;
+    app.SetContentLayers({&elements, nullptr, &aux});
     // The window owns the application object and frees it when it closes.
     mainForm->SetApplication(std::move(made));
 
