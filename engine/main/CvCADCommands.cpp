@@ -5,8 +5,11 @@
 #include "engine/app/snapping/SnapsCommand.h"
 #include "engine/commands/annotate/AnnotationCommands.h"
 #include "engine/commands/edit/EditCommands.h"
+#include "engine/commands/edit/EditPanelViews.h"
 #include "engine/commands/place2d/Place2DCommands.h"
 #include "engine/commands/place2d/PlacePanelView.h"
+#include "engine/commands/solid/Solid3DCommands.h"
+#include "engine/commands/solid/SolidPanelViews.h"
 #include "engine/commands/view/AppCommands.h"
 #include "engine/commands/view/ClipVolumeCommands.h"
 #include "engine/commands/view/ElementProperties.h"
@@ -50,10 +53,13 @@ void RegisterCvCADCommands(TCADApplication& app) {
     RegisterElementPropertiesCommand(cm);
     RegisterMeasureCommand(cm);
     RegisterEditCommands(cm);
+    RegisterEditPanelViews();
     RegisterPlace2DCommands(cm);
     RegisterPlace2DPanelViews();
     RegisterAnnotationCommands(cm);
     RegisterFindReplaceCommands(cm);
+    RegisterSolid3DCommands(cm);
+    RegisterSolidPanelViews();
 }
 
 }  // namespace cvp

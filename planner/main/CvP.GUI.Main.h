@@ -36,6 +36,7 @@ class TCvPGUIWorkFrameStart;
 class TCvPGUIWorkFrameLink;
 class TCvPGUIWorkFrameComment;
 class TCvPGUIWorkFrameTechPassport;
+class TCvPGUIWorkFrameChapter3;
 class TTavrelBreadcrumbEdit;
 class TValidateProjectErrorTable;
 class TMessageBus2;
@@ -119,6 +120,8 @@ protected:
 
 private:
     void FormCreate();
+    // Gives the chapter-3 frame its 3D view (once the application object exists).
+    void MakeChapter3View();
     void FormDestroy();
     void AfterMainFormShow();
     void ErrorHandler(intptr_t code);
@@ -151,7 +154,7 @@ private:
     TCvPGUIWorkFrameStart* FWorkFrameStart = nullptr;
     TCvPGUIWorkFrameLink* FWorkFrameLink = nullptr;
     TCvPGUIWorkFrameComment* FWorkFrameComment = nullptr;
-    QWidget* FWorkFrameChapter3 = nullptr;
+    TCvPGUIWorkFrameChapter3* FWorkFrameChapter3 = nullptr;
     TCvPGUIWorkFrameTechPassport* FWorkFrameTechPassport = nullptr;
     QToolBar* FBarTreeFilter = nullptr;
     TTavrelBreadcrumbEdit* FBreadcrumb = nullptr;

@@ -2,6 +2,7 @@
 
 #include "engine/commands/annotate/CalloutCommands.h"
 #include "engine/commands/annotate/DimensionCommand.h"
+#include "engine/commands/annotate/FormTableProperties.h"
 #include "engine/commands/annotate/FormTextEditor.h"
 #include "engine/commands/annotate/TableCommands.h"
 #include "engine/commands/annotate/TextCommands.h"
@@ -10,6 +11,7 @@ namespace cvp {
 
 void RegisterAnnotationCommands(TCommandManager& cm) {
     RegisterToolWindowClass<TFormTextDialog>("TFormTextDialog");
+    RegisterToolWindowClass<TTablePropertiesForm>("TTablePropertiesForm");
     RegisterTextCommands(cm);
     RegisterDimensionCommand(cm);
     RegisterCalloutCommands(cm);

@@ -10,6 +10,7 @@
 #include "engine/cells/PLTableCell.h"
 #include "engine/commands/annotate/CommandSupport.h"
 #include "engine/commands/annotate/FormPlaceTable.h"
+#include "engine/commands/annotate/TablePropertiesCommand.h"
 #include "engine/elements/PLHandle.h"
 #include "engine/elements/PLLineString.h"
 #include "engine/geometry/PG_Polyline.h"
@@ -30,9 +31,6 @@
 namespace cvp {
 
 namespace {
-
-constexpr std::int32_t FirstPointCursor = 9;
-constexpr std::int32_t DrawCursor = 7;
 
 TTableStylesForm* TableStylesWindow(TCADApplication& app, bool create) {
     return dynamic_cast<TTableStylesForm*>(app.GetDialogForm("TTableStylesForm", create));
@@ -136,8 +134,8 @@ void TPlaceTableCommand::FillPanel() {
     (by_region ? p.rbRegion : p.rbOrigin)->setChecked(true);
     p.ceColumnsWidth->setEnabled(!by_region);
     p.ceRowsHeight->setEnabled(!by_region);
-    TPlaceTableForm::SetValue(*p.ceColumnsWidth, columns_width);
-    TPlaceTableForm::SetValue(*p.ceRowsHeight, rows_height);
+    ShowEditNumber(*p.ceColumnsWidth, columns_width);
+    ShowEditNumber(*p.ceRowsHeight, rows_height);
     p.cbFirstRowStyle->setCurrentIndex(r1_type);
     p.cbSecondRowStyle->setCurrentIndex(r2_type);
     p.cbOtherRowsStyle->setCurrentIndex(r3_type);
@@ -210,8 +208,8 @@ void TPlaceTableCommand::ChangeSettings(int tag) {
             break;
         case 2: ccount = p.seColumnsNumber->value(); break;
         case 3: rcount = p.seRowsNumber->value(); break;
-        case 4: columns_width = TPlaceTableForm::Value(*p.ceColumnsWidth); break;
-        case 5: rows_height = static_cast<int>(std::lround(TPlaceTableForm::Value(*p.ceRowsHeight))); break;
+        case 4: columns_width = EditNumber(*p.ceColumnsWidth); break;
+        case 5: rows_height = static_cast<int>(std::lround(EditNumber(*p.ceRowsHeight))); break;
         case 6:
             if (TStylesManager* sm = app.AppStyles.StylesManager) {
                 auto handler = std::move(Events().OnChangeTableStylesList);
@@ -650,6 +648,7 @@ void RegisterTableCommands(TCommandManager& cm) {
     edit->SupportedElTypes = {etTable};
     edit->HLP = TEditTableCommand::LaunchFromHandle;
     cm.RegisterCommand(std::move(edit), true);
+    RegisterTablePropertiesCommand(cm);
     const std::pair<const char*, TVariant> vars[] = {
         {"TableSizeByRegion", TVariant(std::int64_t{0})},
         {"TableRowsCount", TVariant(std::int64_t{3})},

@@ -71,6 +71,8 @@ public:
     static void LaunchFromHandle(TCommandDef& cd, TPLHandle* handle, TSelectionMode sm, const TVector3D& pt);
 
     const TPLTable* Preview() const { return dt; }
+    // The outline of the first part that the break grip shows; null for the other grips.
+    const TPG_Polyline* BreakOutline() const { return br_rect.get(); }
 
 private:
     void Activate();
@@ -90,7 +92,7 @@ private:
     int FCursors = 0;
 };
 
-// "Place Table", "Edit Table" and the nine variables of "Place Table".
+// "Place Table", "Edit Table", "Edit TableProperties" and the nine variables of "Place Table".
 void RegisterTableCommands(TCommandManager& cm);
 
 }  // namespace cvp

@@ -5,6 +5,8 @@
 #include "engine/app/commands/PCommand.h"
 #include "engine/app/seams/Clock.h"
 #include "engine/app/seams/SettingsStore.h"
+#include "planner/kit/BaseStyledDialog.h"
+#include "planner/kit/StyledDialogs.h"
 #include "planner/kit/CvP.GUI.BreadcrumbEdit.h"
 #include "planner/main/CvP.GUI.Main.h"
 #include "engine/forms/BarManager.h"
@@ -12,6 +14,9 @@
 #include "planner/main/PlannerAppUi.h"
 #include "planner/model/CvP.Dialog.ValidateErrorTable.h"
 #include "planner/model/CvP.Util.ValidateProjectErrorTable.h"
+#include "planner/views/CvP.Commands.Workspace.h"
+#include "planner/views/uCvSelectionCommand.h"
+#include "engine/app/commands/PLListener.h"
 #include "platform/Dispatcher.h"
 #include "workspace/uCvWorkspaceSelection.h"
 
@@ -40,7 +45,16 @@ class MainFormTest : public ::testing::Test {
 protected:
     void SetUp() override {
         EnsureApp();
+        // A frame shown for a node without its planner object reports it; nobody answers here.
+        SetStyledDialogRunner([this](TBaseStyledDialogForm& d) {
+            Messages.push_back(d.StyledOptions().Messages.empty() ? "" : d.StyledOptions().Messages.front());
+            return -1;
+        });
         fForm = std::make_unique<TCvPMainform>();
+    }
+    void TearDown() override {
+        fForm.reset();
+        SetStyledDialogRunner(nullptr);
     }
     QTreeWidgetItem* Add(TProjectNodeType kind, const std::string& text) {
         return fForm->Tree()->AddTreeNode(fForm->Tree()->RootNode(), text, kind, false, nullptr);
@@ -50,6 +64,7 @@ protected:
         return f ? f->objectName().toStdString() : std::string();
     }
     std::unique_ptr<TCvPMainform> fForm;
+    std::vector<std::string> Messages;
 };
 
 TEST_F(MainFormTest, EachNodeKindShowsItsWorkFrameAndANodeWithoutDataLeavesIt) {
@@ -88,6 +103,9 @@ TEST_F(MainFormTest, EachNodeKindShowsItsWorkFrameAndANodeWithoutDataLeavesIt) {
             shown += w->isVisibleTo(fForm->DockPanelWorkArea) ? 1 : 0;
         EXPECT_EQ(shown, 1) << "exactly one frame in the work area";
     }
+    EXPECT_EQ(Messages, std::vector<std::string>{"Произошла ошибка при открытии рабочей области\r\nОбъект не может быть "
+                                                 "пустым"})
+        << "only the chapter-3 frame needs the node's object";
     // A node without data (a placeholder) leaves the frame; no node shows the start frame.
     QTreeWidgetItem* room = Add(ntRoom, "room");
     fForm->SetCurrentProjectNode(room);
@@ -225,6 +243,7 @@ TEST_F(MainFormTest, PreparationRemovesUndoAndMakesTheActionNamesKnown) {
     for (const char* name : {"Add flow", "Autofill flow", "Report flow", "ViewSourceColors", "ViewFlowOnModel",
                              "ViewWalls", "TK", "ViewAxies"})
         EXPECT_TRUE(app.CommandManager().GetCommandDefByName(name)) << name;
+    EXPECT_TRUE(app.CommandManager().GetCommandDefByName(SelectionCommandName));
     app.CommandManager().Execute("Add flow");  // does nothing
     // The engine's units in their order: each registration takes the next ids.
     std::int32_t last = 0;
@@ -244,6 +263,12 @@ TEST_F(MainFormTest, PreparationRemovesUndoAndMakesTheActionNamesKnown) {
     EXPECT_NE(WorkspaceSelection(), nullptr);
     EXPECT_TRUE(app.Files.NotSaveFiles);
     EXPECT_EQ(fForm->windowTitle().toStdString(), "Corvane. Тальвир");
+    // The first show starts the planner's workspace (its registered name in another case).
+    EXPECT_EQ(PlannerWorkspace(), nullptr);
+    fForm->show();
+    ASSERT_NE(PlannerWorkspace(), nullptr);
+    TPLCommand* running = nullptr;
+    EXPECT_TRUE(app.Listener().isCommandExist(PlannerWorkspaceCommandName, running));
     fForm.reset();  // the window frees the application object while its services still exist
 }
 

@@ -5,6 +5,8 @@
 #include "engine/annotation/StylesManager.h"
 #include "engine/app/application/uApplicationObjects.h"
 #include "engine/app/document/PLFile.h"
+#include "engine/annotation/TableCellStyle.h"
+#include "engine/cells/PLTable.h"
 #include "engine/commands/annotate/AnnotationCommands.h"
 #include "engine/commands/annotate/FormTextEditor.h"
 #include "engine/commands/support/CommandHarness.h"
@@ -65,6 +67,18 @@ protected:
             if (Drawing().ElementExist(id))
                 if (auto* t = dynamic_cast<TPLText*>(Drawing().GetElement(id))) out.push_back(t);
         return out;
+    }
+
+    // A table of the active drawing of data rows: columns and rows of the sizes given, its top-left
+    // corner at origin, in the unnamed table style.
+    TPLTable* AddTable(const TVector3D& origin, int columns, int rows, double width, double height) {
+        auto table =
+            std::make_unique<TPLTable>("", origin, TVector3F{0, 0, 1}, TVector3F{1, 0, 0}, columns, rows, 1, width,
+                                       std::make_shared<TTableStyle>(), cctDataRow, cctDataRow, cctDataRow, &Styles());
+        table->BeginUpdate();
+        for (int r = 0; r < rows; ++r) table->SetRowHeight(r, height);
+        table->EndUpdate();
+        return static_cast<TPLTable*>(Add(std::move(table)));
     }
 
     TGlyphSourceScope Glyphs{std::make_shared<TSyntheticGlyphSource>()};

@@ -7,6 +7,7 @@
 #include "engine/app/commands/PLListener.h"
 #include "engine/cells/PLTable.h"
 #include "engine/cells/PLTableCell.h"
+#include "engine/commands/annotate/CommandSupport.h"
 #include "engine/commands/annotate/FormPlaceTable.h"
 #include "engine/commands/annotate/TableCommands.h"
 #include "engine/elements/PLHandle.h"
@@ -16,6 +17,8 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSpinBox>
+
+#include <optional>
 
 namespace cvp::test {
 namespace {
@@ -33,6 +36,19 @@ protected:
         KeyIn("Place Table");
         return ActiveAs<TPlaceTableCommand>();
     }
+    // "Edit Table" started from the table's grip of that kind and index, at the given point.
+    TEditTableCommand* StartFromGrip(TPLTable& t, THandleType kind, int index, std::optional<TVector3D> at = {}) {
+        Grips.clear();
+        t.GetHandles(Grips);
+        for (const auto& g : Grips)
+            if (g->HandleType() == kind && g->HIndex() == index) {
+                app().CommandManager().LaunchHandleEditor(g.get(), smNew, at ? *at : g->Origin());
+                return RunningAs<TEditTableCommand>("Edit Table");
+            }
+        ADD_FAILURE() << "no grip " << kind << " " << index;
+        return nullptr;
+    }
+    std::vector<std::unique_ptr<TPLHandle>> Grips;
 };
 
 TEST_F(TableTest, TheDefaultsPlaceAThreeByThreeTableAtAPoint) {
@@ -41,8 +57,8 @@ TEST_F(TableTest, TheDefaultsPlaceAThreeByThreeTableAtAPoint) {
     TPlaceTableForm& p = cmd->Panel();
     EXPECT_EQ(p.seColumnsNumber->value(), 3);
     EXPECT_EQ(p.seRowsNumber->value(), 3);
-    EXPECT_DOUBLE_EQ(TPlaceTableForm::Value(*p.ceColumnsWidth), 100);
-    EXPECT_DOUBLE_EQ(TPlaceTableForm::Value(*p.ceRowsHeight), 1);
+    EXPECT_DOUBLE_EQ(EditNumber(*p.ceColumnsWidth), 100);
+    EXPECT_DOUBLE_EQ(EditNumber(*p.ceRowsHeight), 1);
     EXPECT_TRUE(p.rbOrigin->isChecked());
     EXPECT_EQ(p.cbFirstRowStyle->currentIndex(), 0);
     EXPECT_EQ(p.cbSecondRowStyle->currentIndex(), 1);
@@ -220,6 +236,118 @@ TEST_F(TableTest, ARowBorderDraggedBelowTheRowTopSetsItsHeight) {
     EXPECT_NEAR(t->GetRowHeight(1), 26, 1e-6);
     EXPECT_NEAR(t->GetRowHeight(0), 20, 1e-6);
     EXPECT_NEAR(t->Origin().y, 60, 1e-9);
+}
+
+// A column border dragged on a table of three columns 50 wide (left edge at x 0): the border's
+// index (-1 the table's left edge), where the data point lies, then column 0's width and the origin.
+TEST_F(TableTest, AColumnBorderSetsTheColumnWidthAndTheLeftEdgeMovesTheTable) {
+    struct TCase {
+        int border;
+        double x;
+        double width0, originX;
+    };
+    const TCase cases[] = {
+        {0, 30, 30, 0},      // the right border of column 0 to x 30
+        {0, -5, 50, 0},      // left of the column's own left edge: nothing changes
+        {1, 120, 50, 0},     // the border of column 1 leaves column 0 alone
+        {-1, 10, 40, 10},    // the left edge moved in narrows column 0 and moves the table
+        {-1, -10, 60, -10},  // moved out widens it
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.border * 1000 + c.x);
+        TPLTable* t = AddTable({0, 60, 0}, 3, 3, 50, 20);
+        ASSERT_NE(StartFromGrip(*t, htTableCellBorderV, c.border, TVector3D{c.border < 0 ? 0.0 : 50.0, 30, 0}),
+                  nullptr);
+        const std::size_t undos = UndoJournal().size();
+        MoveTo({c.x, 30, 0});
+        DataPoint({c.x, 30, 0});
+        EXPECT_EQ(Running("Edit Table"), nullptr);
+        EXPECT_EQ(UndoJournal().size(), undos + 1);
+        EXPECT_NEAR(t->GetColumnWidth(0), c.width0, 1e-6);
+        if (c.border == 1) {
+            EXPECT_NEAR(t->GetColumnWidth(1), 70, 1e-6);
+        }
+        EXPECT_NEAR(t->GetColumnWidth(2), 50, 1e-6);
+        EXPECT_NEAR(t->Origin().x, c.originX, 1e-6);
+        EXPECT_NEAR(t->Origin().y, 60, 1e-9);
+    }
+}
+
+// The parts-placement grip of a table 100 wide broken into parts 30 high (origin at 0, 0): where it
+// is released, then the placement and the offset.
+TEST_F(TableTest, ThePartsPlacementGripChoosesTheSideAndTheOffset) {
+    struct TCase {
+        TVector3D at;
+        TTablePartsPlacement placement;
+        double offset;
+    };
+    const TCase cases[] = {
+        {{130, -10, 0}, tppRight, 30},    // beside, 30 right of the table
+        {{10, -200, 0}, tppBottom, 170},  // far below: measured from the bottom of the first part
+        {{-50, -10, 0}, tppLeft, 1},      // beside on the left, within the width: the least offset
+        {{10, 50, 0}, tppTop, 50},        // above the origin
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.at.x * 1000 + c.at.y);
+        TPLTable* t = AddTable({0, 0, 0}, 2, 6, 50, 10);
+        t->SetBreakHeight(30);
+        t->SetBreakToParts(true);
+        ASSERT_GT(t->PartsCount(), 1);
+        TEditTableCommand* cmd = StartFromGrip(*t, htTablePartsPlacement, 0);
+        ASSERT_NE(cmd, nullptr);
+        MoveTo(c.at);
+        ASSERT_NE(cmd->Preview(), nullptr);
+        // The preview shows the placement; the table itself waits for the data point.
+        EXPECT_EQ(cmd->Preview()->PartsPlacement(), c.placement);
+        EXPECT_EQ(t->PartsPlacement(), tppBottom);
+        DataPoint(c.at);
+        EXPECT_EQ(t->PartsPlacement(), c.placement);
+        EXPECT_NEAR(t->PartsOffset(), c.offset, 1e-6);
+        EXPECT_EQ(UndoJournal().back(), "Редактирование таблицы");
+    }
+}
+
+TEST_F(TableTest, TheBreakGripTakesAHeightOnlyBelowTheOrigin) {
+    TPLTable* t = AddTable({0, 0, 0}, 2, 3, 50, 20);
+    TEditTableCommand* cmd = StartFromGrip(*t, htTableBreak, 0);
+    ASSERT_NE(cmd, nullptr);
+    ASSERT_NE(cmd->BreakOutline(), nullptr);
+    // The outline starts at the table's height.
+    EXPECT_NEAR(cmd->BreakOutline()->GetVertex(1).y, -60, 1e-9);
+    MoveTo({40, 15, 0});
+    EXPECT_NEAR(cmd->BreakOutline()->GetVertex(1).y, -60, 1e-9);
+    MoveTo({40, -25, 0});
+    EXPECT_NEAR(cmd->BreakOutline()->GetVertex(1).y, -25, 1e-9);
+    EXPECT_NEAR(cmd->BreakOutline()->GetVertex(2).x, 100, 1e-9);
+    const std::size_t undos = UndoJournal().size();
+    DataPoint({40, -25, 0});
+    EXPECT_NEAR(t->BreakHeight(), 25, 1e-9);
+    EXPECT_EQ(UndoJournal().size(), undos + 1);
+    // A data point above the origin changes nothing.
+    ASSERT_NE(StartFromGrip(*t, htTableBreak, 0), nullptr);
+    DataPoint({40, 15, 0});
+    EXPECT_NEAR(t->BreakHeight(), 25, 1e-9);
+    const std::int32_t id = t->ID();
+    Undo();
+    Undo();
+    EXPECT_NEAR(static_cast<TPLTable*>(Drawing().GetElement(id))->BreakHeight(), 0, 1e-9);
+}
+
+// The table belongs to the drawing that was active: a drag is abandoned when another one becomes
+// active, and neither drawing records a change.
+TEST_F(TableTest, ADragEndsWhenTheActiveDrawingChanges) {
+    TPLTable* t = AddTable({0, 100, 0}, 2, 2, 50, 30);
+    const std::size_t undos = UndoJournal().size();
+    TPLFile& first = Drawing();
+    TPLFile& second = OpenSecondDrawing(false);
+    ASSERT_NE(StartFromGrip(*t, htVertex, 8), nullptr);
+    MoveTo({150, 0, 0});
+    app().SetActiveFile(second.FileId());
+    EXPECT_EQ(Running("Edit Table"), nullptr);
+    EXPECT_TRUE(UndoJournal().empty());
+    app().SetActiveFile(first.FileId());
+    EXPECT_EQ(UndoJournal().size(), undos);
+    EXPECT_NEAR(t->GetColumnWidth(0), 50, 1e-9);
 }
 
 }  // namespace
