@@ -270,6 +270,12 @@ TEST_F(UserPathTest, LogInOpenTheDemoProjectAndRefuseASecondStart) {
         << "the new TK variant is not in the room's section";
     Shot("05f-tk-variant-added.png");
 
+    // 4c. The variant's work frame is chapter 3: its tables and the room's model in 3D, which the
+    //     model store exports and the planner's workspace opens.
+    ASSERT_TRUE(WaitLog("TCvPGUIWorkFrameChapter3.OpenQuorvelFile", 120)) << "the room's model did not arrive";
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    Shot("05g-room-in-3d.png");
+
     // 5. The full check of the project ("Обновить проект", "Полное обновление") ends with its notice.
     Xdo({"mousemove", "--sync", "67", "61"});  // "Обновить проект"
     Xdo({"click", "1"});
