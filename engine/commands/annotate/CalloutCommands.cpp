@@ -16,6 +16,7 @@
 #include "infrastructure/uloc.h"
 
 #include <QComboBox>
+#include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
 
@@ -23,7 +24,6 @@ namespace cvp {
 
 namespace {
 
-constexpr std::int32_t DrawCursor = 7;
 const TVector3D Nudge{0.001, 0, 0};
 
 // The label text of the next callout, as the key-in gave it.
@@ -43,26 +43,17 @@ TCalloutStylesForm* CalloutStylesWindow(TCADApplication& app, bool create) {
 TPlaceCalloutPanel::TPlaceCalloutPanel(TPlaceCalloutCommand& command) {
     setObjectName("PlaceCalloutPanel");
     setWindowTitle(Tr("Установка выноски"));
-    setMinimumSize(200, 55);
-    resize(200, 55);
-    auto* l1 = new QLabel(Tr("Стиль"), this);
-    l1->setGeometry(9, 9, 35, 13);
-    auto* l2 = new QLabel(Tr("Стартовая точка"), this);
-    l2->setGeometry(3, 34, 92, 13);
     StyleCombo = new QComboBox(this);
     StyleCombo->setObjectName("StyleCombo");
-    StyleCombo->setGeometry(47, 5, 130, 21);
-    auto* btn = new QPushButton("...", this);
-    btn->setObjectName("StylesBtn");
-    btn->setGeometry(175, 5, 21, 21);
-    QFont f = btn->font();
-    f.setBold(true);
-    btn->setFont(f);
+    auto* btn = BoldButton(this, "StylesBtn", "...");
     StartingPoint = new QComboBox(this);
     StartingPoint->setObjectName("StartingPoint");
     StartingPoint->addItem(Tr("Терминатор"));
     StartingPoint->addItem(Tr("Надпись"));
-    StartingPoint->setGeometry(96, 30, 81, 21);
+    QGridLayout* grid = PanelGrid(*this);
+    AddPanelRow(*grid, "Стиль", StyleCombo, btn);
+    AddPanelRow(*grid, "Стартовая точка", StartingPoint);
+    FitPanel(*this);
     connect(StyleCombo, QOverload<int>::of(&QComboBox::activated), this, [&command](int i) { command.StyleChosen(i); });
     connect(StartingPoint, QOverload<int>::of(&QComboBox::activated), this,
             [&command](int i) { command.StartingPointChosen(i); });

@@ -9,17 +9,31 @@
 #include <string>
 
 class QComboBox;
+class QDoubleSpinBox;
+class QGridLayout;
+class QPushButton;
 class QString;
+class QWidget;
 
 namespace cvp {
 
 class TCADApplication;
+class TCalcEdit;
 class TCommandManager;
 class TNamedObjectsCollection;
 class TPLElement;
 class TPLFile;
+class TTextStylesForm;
 
 QString Tr(const char* text);
+
+// The cursors the commands push: a data point to give, a point to draw to, a pick to confirm.
+inline constexpr std::int32_t FirstPointCursor = 9;
+inline constexpr std::int32_t DrawCursor = 7;
+inline constexpr std::int32_t ConfirmCursor = 6;
+
+// The text styles window (made when asked); null without one.
+TTextStylesForm* TextStylesWindow(TCADApplication& app, bool create);
 
 // The value of a command variable as a number; fallback when it is not there.
 double CommandVariable(TCommandManager& cm, const char* name, double fallback);
@@ -41,6 +55,23 @@ bool InActiveFile(TCADApplication& app, const TPLElement& e);
 void FillStyleList(QComboBox& list, const TNamedObjectsCollection& styles);
 // The style name of a list entry ("" for the first).
 std::string StyleOfEntry(const QComboBox& list, int index);
+
+// The number a calculator edit holds ("," taken as the decimal point); fallback when it holds none.
+double EditNumber(const TCalcEdit& e, double fallback = 0);
+// Shows the number in the edit.
+void ShowEditNumber(TCalcEdit& e, double v);
+
+// The layout of a command panel: rows of a translated label and its controls in a grid, so that
+// every label keeps its text whatever the font.
+QGridLayout* PanelGrid(QWidget& host);
+// A row: the label, the control, and an extra widget (a "..." button, a unit) after it.
+void AddPanelRow(QGridLayout& grid, const char* label, QWidget* control, QWidget* extra = nullptr);
+// The panel's least size, from its layout.
+void FitPanel(QWidget& panel);
+// A button with a bold caption ("..." by default).
+QPushButton* BoldButton(QWidget* parent, const char* name, const QString& caption);
+// The angle edit of the text panels: degrees, -360 to 360 in steps of 15.
+QDoubleSpinBox* AngleSpin(QWidget* parent);
 
 inline constexpr const char* NotInActiveFile = "Изменения невозможны.Элемент не в активном файле.";
 

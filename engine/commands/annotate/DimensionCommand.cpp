@@ -21,6 +21,7 @@
 
 #include <QComboBox>
 #include <QGroupBox>
+#include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
 
@@ -30,9 +31,6 @@
 namespace cvp {
 
 namespace {
-
-constexpr std::int32_t FirstPointCursor = 9;
-constexpr std::int32_t DrawCursor = 7;
 
 struct TKindText {
     TDimensionType kind;
@@ -77,33 +75,23 @@ TDimensionStylesForm* DimensionStylesWindow(TCADApplication& app, bool create) {
 TPlaceDimensionPanel::TPlaceDimensionPanel(TPlaceDimensionCommand& command) {
     setObjectName("PlaceDimensionPanel");
     setWindowTitle(Tr("Размерный элемент"));
-    setMinimumSize(200, 105);
-    resize(200, 105);
-    auto* style = new QLabel(Tr("Стиль"), this);
-    style->setGeometry(12, 8, 30, 13);
     StyleCombo = new QComboBox(this);
     StyleCombo->setObjectName("StyleCombo");
-    StyleCombo->setGeometry(47, 5, 130, 21);
-    auto* btn = new QPushButton("...", this);
-    btn->setObjectName("StylesBtn");
-    btn->setGeometry(175, 5, 21, 21);
-    QFont f = btn->font();
-    f.setBold(true);
-    btn->setFont(f);
+    auto* btn = BoldButton(this, "StylesBtn", "...");
     auto* group = new QGroupBox(Tr(" Параметры установки "), this);
-    group->setGeometry(6, 30, 190, 70);
-    auto* l1 = new QLabel(Tr("Размещение"), group);
-    l1->setGeometry(5, 21, 70, 13);
-    auto* l2 = new QLabel(Tr("Текст"), group);
-    l2->setGeometry(5, 44, 70, 13);
     AlignmentCombo = new QComboBox(group);
     AlignmentCombo->setObjectName("AlignmentCombo");
     for (const char* e : {"Оси вида", "Оси модели", "Реальное", "Произвольное"}) AlignmentCombo->addItem(Tr(e));
-    AlignmentCombo->setGeometry(72, 17, 110, 21);
     TextPlacementCombo = new QComboBox(group);
     TextPlacementCombo->setObjectName("TextPlacementCombo");
     for (const char* e : {"Автоматически", "Вручную"}) TextPlacementCombo->addItem(Tr(e));
-    TextPlacementCombo->setGeometry(72, 40, 110, 21);
+    QGridLayout* grid = PanelGrid(*this);
+    AddPanelRow(*grid, "Стиль", StyleCombo, btn);
+    QGridLayout* params = PanelGrid(*group);
+    AddPanelRow(*params, "Размещение", AlignmentCombo);
+    AddPanelRow(*params, "Текст", TextPlacementCombo);
+    grid->addWidget(group, grid->rowCount(), 0, 1, 3);
+    FitPanel(*this);
     connect(StyleCombo, QOverload<int>::of(&QComboBox::activated), this, [&command](int i) { command.StyleChosen(i); });
     connect(AlignmentCombo, QOverload<int>::of(&QComboBox::activated), this,
             [&command](int i) { command.AlignmentChosen(i); });
@@ -318,9 +306,22 @@ void TPlaceDimensionCommand::LabelClick(const TVector3D& P) {
         cm.CommandMessage("Укажите следующую точку или Сброс для завершения");
         return;
     }
+    SetLabelAt(P);
+}
+
+void TPlaceDimensionCommand::SetLabelAt(const TVector3D& P) {
     FTextOrigin = P;
     if (Dim_Element) Dim_Element->SetLabelP(FTextOrigin);
     TextDPplaced = true;
+}
+
+void TPlaceDimensionCommand::ExtensionClick(const TVector3D& P, bool manual) {
+    FExtPoint = P;
+    if (manual)
+        Application().CommandManager().CommandMessage("Укажите положение подписи");
+    else
+        TextDPplaced = true;
+    ExtDPplaced = true;
 }
 
 void TPlaceDimensionCommand::DataPoint(IView* view, TVector3D& P, bool& Handled) {
@@ -362,12 +363,7 @@ void TPlaceDimensionCommand::DataPoint(IView* view, TVector3D& P, bool& Handled)
             } else if (FDimType == dtLinearSegment && !Elem1Picked) {
                 return;
             } else if (!ExtDPplaced) {
-                FExtPoint = P;
-                if (manual)
-                    cm.CommandMessage("Укажите положение подписи");
-                else
-                    TextDPplaced = true;
-                ExtDPplaced = true;
+                ExtensionClick(P, manual);
             } else if (!TextDPplaced) {
                 LabelClick(P);
             }
@@ -401,34 +397,19 @@ void TPlaceDimensionCommand::DataPoint(IView* view, TVector3D& P, bool& Handled)
                 cm.CommandMessage("Укажите длину выносных линий");
                 P = FCenterPoint;
             } else if (!ExtDPplaced) {
-                FExtPoint = P;
-                if (manual)
-                    cm.CommandMessage("Укажите положение подписи");
-                else
-                    TextDPplaced = true;
-                ExtDPplaced = true;
+                ExtensionClick(P, manual);
                 P = FCenterPoint;
             } else if (!TextDPplaced) {
-                FTextOrigin = P;
-                Dim_Element->SetLabelP(P);
-                TextDPplaced = true;
+                SetLabelAt(P);
                 P = FCenterPoint;
             }
             break;
         case dtAngleBetween:
             if (!Elem2Picked) return;
-            if (!ExtDPplaced) {
-                FExtPoint = P;
-                if (manual)
-                    cm.CommandMessage("Укажите положение подписи");
-                else
-                    TextDPplaced = true;
-                ExtDPplaced = true;
-            } else if (!TextDPplaced) {
-                FTextOrigin = P;
-                Dim_Element->SetLabelP(P);
-                TextDPplaced = true;
-            }
+            if (!ExtDPplaced)
+                ExtensionClick(P, manual);
+            else if (!TextDPplaced)
+                SetLabelAt(P);
             P = FCenterPoint;
             break;
         case dtRadial:

@@ -55,6 +55,10 @@ private:
     void StylesWindowRename();
     void ShowPreview(std::unique_ptr<TPLDimension> preview);
     void LabelClick(const TVector3D& P);
+    // The label at P, placed.
+    void SetLabelAt(const TVector3D& P);
+    // The extension lines end at P; a label placed by hand then waits for its own click.
+    void ExtensionClick(const TVector3D& P, bool manual);
     void PlaceDimension();
     bool Begun() const;
     bool CalloutLabel() const;

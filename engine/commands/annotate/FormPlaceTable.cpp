@@ -4,28 +4,23 @@
 #include "engine/views/CalcEdit.h"
 
 #include <QComboBox>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QVBoxLayout>
 
 namespace cvp {
 
 namespace {
 
-QLabel* Label(QWidget* parent, const char* text, int x, int y, int w = 120) {
-    auto* l = new QLabel(Tr(text), parent);
-    l->setGeometry(x, y, w, 16);
-    return l;
-}
-
-QComboBox* RowKinds(QWidget* parent, const char* name, int x, int y) {
+QComboBox* RowKinds(QWidget* parent, const char* name) {
     auto* c = new QComboBox(parent);
     c->setObjectName(name);
     for (const char* e : {"Название", "Заголовок", "Данные", "Итоговый"}) c->addItem(Tr(e));
-    c->setGeometry(x, y, 100, 21);
     return c;
 }
 
@@ -34,62 +29,58 @@ QComboBox* RowKinds(QWidget* parent, const char* name, int x, int y) {
 TPlaceTableForm::TPlaceTableForm(QWidget* parentForm) : TAppChildForm(parentForm) {
     setObjectName("PlaceTableForm");
     setWindowTitle(Tr("Создание таблицы"));
-    setMinimumSize(234, 369);
-    resize(228, 365);
+    QGridLayout* grid = PanelGrid(*this);
 
     auto* method = new QGroupBox(Tr(" Способ размещения "), this);
-    method->setGeometry(4, 2, 220, 62);
+    auto* ml = new QVBoxLayout(method);
     rbOrigin = new QRadioButton(Tr("Точка вставки"), method);
     rbOrigin->setObjectName("rbOrigin");
-    rbOrigin->setGeometry(10, 18, 200, 18);
     rbOrigin->setChecked(true);
     rbRegion = new QRadioButton(Tr("Занимаемая область"), method);
     rbRegion->setObjectName("rbRegion");
-    rbRegion->setGeometry(10, 38, 200, 18);
+    ml->addWidget(rbOrigin);
+    ml->addWidget(rbRegion);
+    grid->addWidget(method, 0, 0, 1, 3);
 
     auto* sizes = new QGroupBox(Tr(" Столбцы и строки "), this);
-    sizes->setGeometry(4, 68, 220, 150);
-    Label(sizes, "Количество столбцов", 8, 20);
+    QGridLayout* sg = PanelGrid(*sizes);
     seColumnsNumber = new QSpinBox(sizes);
     seColumnsNumber->setObjectName("seColumnsNumber");
     seColumnsNumber->setRange(1, 10000);
-    seColumnsNumber->setGeometry(130, 18, 80, 21);
-    Label(sizes, "Количество строк", 8, 45);
     seRowsNumber = new QSpinBox(sizes);
     seRowsNumber->setObjectName("seRowsNumber");
     seRowsNumber->setRange(1, 10000);
-    seRowsNumber->setGeometry(130, 43, 80, 21);
-    Label(sizes, "Ширина столбцов", 8, 70, 90);
     ceColumnsWidth = new TCalcEdit(sizes);
     ceColumnsWidth->setObjectName("ceColumnsWidth");
-    ceColumnsWidth->setGeometry(100, 68, 80, 21);
-    Label(sizes, "мм", 184, 70, 30);
-    Label(sizes, "Высота строк", 8, 95, 90);
     ceRowsHeight = new TCalcEdit(sizes);
     ceRowsHeight->setObjectName("ceRowsHeight");
-    ceRowsHeight->setGeometry(100, 93, 80, 21);
-    Label(sizes, "строк текста", 184, 95, 36);
-    Label(sizes, "Стиль таблицы", 8, 122, 90);
     cbTableStyle = new QComboBox(sizes);
     cbTableStyle->setObjectName("cbTableStyle");
-    cbTableStyle->setGeometry(100, 120, 88, 21);
     btnTableStyles = new QPushButton("...", sizes);
     btnTableStyles->setObjectName("btnTableStyles");
-    btnTableStyles->setGeometry(190, 120, 21, 21);
+    btnTableStyles->setFixedWidth(26);
+    AddPanelRow(*sg, "Количество столбцов", seColumnsNumber);
+    AddPanelRow(*sg, "Количество строк", seRowsNumber);
+    AddPanelRow(*sg, "Ширина столбцов", ceColumnsWidth, new QLabel(Tr("мм"), sizes));
+    AddPanelRow(*sg, "Высота строк", ceRowsHeight, new QLabel(Tr("строк текста"), sizes));
+    AddPanelRow(*sg, "Стиль таблицы", cbTableStyle, btnTableStyles);
+    grid->addWidget(sizes, 1, 0, 1, 3);
 
     auto* kinds = new QGroupBox(Tr(" Тип строк "), this);
-    kinds->setGeometry(4, 222, 220, 95);
-    Label(kinds, "Первая строка", 8, 20, 100);
-    cbFirstRowStyle = RowKinds(kinds, "cbFirstRowStyle", 110, 18);
-    Label(kinds, "Вторая строка", 8, 45, 100);
-    cbSecondRowStyle = RowKinds(kinds, "cbSecondRowStyle", 110, 43);
-    Label(kinds, "Остальные", 8, 70, 100);
-    cbOtherRowsStyle = RowKinds(kinds, "cbOtherRowsStyle", 110, 68);
+    QGridLayout* kg = PanelGrid(*kinds);
+    cbFirstRowStyle = RowKinds(kinds, "cbFirstRowStyle");
+    cbSecondRowStyle = RowKinds(kinds, "cbSecondRowStyle");
+    cbOtherRowsStyle = RowKinds(kinds, "cbOtherRowsStyle");
+    AddPanelRow(*kg, "Первая строка", cbFirstRowStyle);
+    AddPanelRow(*kg, "Вторая строка", cbSecondRowStyle);
+    AddPanelRow(*kg, "Остальные", cbOtherRowsStyle);
+    grid->addWidget(kinds, 2, 0, 1, 3);
 
-    Label(this, "Название таблицы:", 8, 322);
+    grid->addWidget(new QLabel(Tr("Название таблицы:"), this), 3, 0, 1, 3);
     teTableName = new QLineEdit(this);
     teTableName->setObjectName("teTableName");
-    teTableName->setGeometry(8, 340, 212, 21);
+    grid->addWidget(teTableName, 4, 0, 1, 3);
+    FitPanel(*this);
 
     connect(rbOrigin, &QRadioButton::clicked, this, [this] { Changed(0); });
     connect(rbRegion, &QRadioButton::clicked, this, [this] { Changed(1); });
@@ -110,13 +101,5 @@ TPlaceTableForm::TPlaceTableForm(QWidget* parentForm) : TAppChildForm(parentForm
 void TPlaceTableForm::Changed(int tag) {
     if (OnChangeSettings) OnChangeSettings(tag);
 }
-
-double TPlaceTableForm::Value(const TCalcEdit& e) {
-    bool ok = false;
-    const double v = e.Edit()->text().replace(',', '.').toDouble(&ok);
-    return ok ? v : 0;
-}
-
-void TPlaceTableForm::SetValue(TCalcEdit& e, double v) { e.Edit()->setText(QString::number(v, 'g', 6)); }
 
 }  // namespace cvp

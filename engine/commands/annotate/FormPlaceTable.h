@@ -20,10 +20,6 @@ class TPlaceTableForm : public TAppChildForm {
 public:
     explicit TPlaceTableForm(QWidget* parentForm = nullptr);
 
-    // The value of a calculator edit (0 when it holds no number).
-    static double Value(const TCalcEdit& e);
-    static void SetValue(TCalcEdit& e, double v);
-
     std::function<void(int tag)> OnChangeSettings;
     std::function<void()> OnShowTableStyles, OnShowTableCellStyles;
 

@@ -502,12 +502,6 @@ TTablePropertiesForm* TTablePropertiesForm::Of(TCADApplication& app, bool create
 
 int TTablePropertiesForm::TagOf(const QObject* control) { return control ? control->property("Tag").toInt() : 0; }
 
-double TTablePropertiesForm::Number(const TCalcEdit& e, double fallback) {
-    bool ok = false;
-    const double v = e.Edit()->text().trimmed().replace(',', '.').toDouble(&ok);
-    return ok && std::isfinite(v) ? v : fallback;
-}
-
 TStylesManager* TTablePropertiesForm::StylesManager() const { return Styles ? Styles->StylesManager : nullptr; }
 
 const TColorTable* TTablePropertiesForm::ColorTable() const {
@@ -719,7 +713,7 @@ void TTablePropertiesForm::ShowCellSettings() {
 
 void TTablePropertiesForm::MarginEntered(TCalcEdit& e) {
     // A margin is a size: a negative entry is taken as its size.
-    double v = Number(e);
+    double v = EditNumber(e);
     if (v < 0) {
         v = -v;
         e.Edit()->setText(QString::fromStdString(FormatFloat("0.##", v)));

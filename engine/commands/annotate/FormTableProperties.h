@@ -37,8 +37,6 @@ public:
     static TTablePropertiesForm* Of(TCADApplication& app, bool create);
     // The tag a control reports with (0 for none).
     static int TagOf(const QObject* control);
-    // The number a calculator edit holds; fallback when it holds none.
-    static double Number(const TCalcEdit& e, double fallback = 0);
 
     // Enables the delete-row, delete-column, merge and split buttons.
     void UpdateCommands(bool rowsDel, bool columnsDel, bool merge, bool split);

@@ -32,9 +32,6 @@ namespace cvp {
 
 namespace {
 
-constexpr std::int32_t FirstPointCursor = 9;
-constexpr std::int32_t DrawCursor = 7;
-
 TTableStylesForm* TableStylesWindow(TCADApplication& app, bool create) {
     return dynamic_cast<TTableStylesForm*>(app.GetDialogForm("TTableStylesForm", create));
 }
@@ -137,8 +134,8 @@ void TPlaceTableCommand::FillPanel() {
     (by_region ? p.rbRegion : p.rbOrigin)->setChecked(true);
     p.ceColumnsWidth->setEnabled(!by_region);
     p.ceRowsHeight->setEnabled(!by_region);
-    TPlaceTableForm::SetValue(*p.ceColumnsWidth, columns_width);
-    TPlaceTableForm::SetValue(*p.ceRowsHeight, rows_height);
+    ShowEditNumber(*p.ceColumnsWidth, columns_width);
+    ShowEditNumber(*p.ceRowsHeight, rows_height);
     p.cbFirstRowStyle->setCurrentIndex(r1_type);
     p.cbSecondRowStyle->setCurrentIndex(r2_type);
     p.cbOtherRowsStyle->setCurrentIndex(r3_type);
@@ -211,8 +208,8 @@ void TPlaceTableCommand::ChangeSettings(int tag) {
             break;
         case 2: ccount = p.seColumnsNumber->value(); break;
         case 3: rcount = p.seRowsNumber->value(); break;
-        case 4: columns_width = TPlaceTableForm::Value(*p.ceColumnsWidth); break;
-        case 5: rows_height = static_cast<int>(std::lround(TPlaceTableForm::Value(*p.ceRowsHeight))); break;
+        case 4: columns_width = EditNumber(*p.ceColumnsWidth); break;
+        case 5: rows_height = static_cast<int>(std::lround(EditNumber(*p.ceRowsHeight))); break;
         case 6:
             if (TStylesManager* sm = app.AppStyles.StylesManager) {
                 auto handler = std::move(Events().OnChangeTableStylesList);

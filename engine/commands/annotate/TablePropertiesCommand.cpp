@@ -415,7 +415,7 @@ void TEditTablePropertiesCommand::TableEdit(QObject* sender) {
         case 1:
         case 2: {
             const double old = tag == 1 ? table->Width() : table->Height();
-            const double now = TTablePropertiesForm::Number(tag == 1 ? *d->ceTableWidth : *d->ceTableHeight, old);
+            const double now = EditNumber(tag == 1 ? *d->ceTableWidth : *d->ceTableHeight, old);
             if (std::fabs(now - old) < 1e-4 || old < 1e-7 || now < 1e-7) {
                 ShowInDialog();
                 return;
@@ -440,10 +440,10 @@ void TEditTablePropertiesCommand::TableEdit(QObject* sender) {
                 if (tag == 4) t.SetBreakToParts(d->gbxBreak->isChecked());
                 const bool all = t.BreakToParts();
                 if (tag == 5 || all) {
-                    const double h = TTablePropertiesForm::Number(*d->cePartsHeight, t.BreakHeight());
+                    const double h = EditNumber(*d->cePartsHeight, t.BreakHeight());
                     if (h > 1e-7) t.SetBreakHeight(h);
                 }
-                if (tag == 6 || all) t.SetPartsOffset(std::fabs(TTablePropertiesForm::Number(*d->cePartsOffset)));
+                if (tag == 6 || all) t.SetPartsOffset(std::fabs(EditNumber(*d->cePartsOffset)));
                 if ((tag == 7 || all) && d->cbxPartsPlacement->currentIndex() >= 0)
                     t.SetPartsPlacement(static_cast<TTablePartsPlacement>(d->cbxPartsPlacement->currentIndex()));
                 if (tag == 8 || all) t.SetRepeatHeaders(d->chbxRepeatHeaders->isChecked());
@@ -453,7 +453,7 @@ void TEditTablePropertiesCommand::TableEdit(QObject* sender) {
         case 12:
         case 13: {
             const bool widths = tag == 12;
-            const double v = TTablePropertiesForm::Number(widths ? *d->ceCellsWidth : *d->ceCellsHeight);
+            const double v = EditNumber(widths ? *d->ceCellsWidth : *d->ceCellsHeight);
             // An empty edit (mixed sizes) sets nothing.
             if (v < 1e-7) return;
             Change([&](TPLTable& t) {

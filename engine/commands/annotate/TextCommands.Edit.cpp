@@ -18,21 +18,16 @@
 #include "engine/views/CalcEdit.h"
 
 #include <QDoubleSpinBox>
+#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QVBoxLayout>
 
 #include <cmath>
 
 namespace cvp {
 
 namespace {
-
-constexpr std::int32_t DrawCursor = 7;
-constexpr std::int32_t ConfirmCursor = 6;
-
-TTextStylesForm* TextStylesWindow(TCADApplication& app, bool create) {
-    return dynamic_cast<TTextStylesForm*>(app.GetDialogForm("TTextStylesForm", create));
-}
 
 // The text of a picked or selected element: a text itself, or a node's label.
 TPLText* TextOf(TPLElement* e) {
@@ -60,23 +55,17 @@ TEditTextPanel::TEditTextPanel(TEditTextCommand& command) {
     setWindowTitle(Tr("Редактирование текста"));
     pnlGeneral = new QWidget(this);
     pnlGeneral->setObjectName("pnlGeneral");
-    pnlGeneral->setGeometry(0, 0, 190, 65);
-    auto label = [this](const char* text, int x, int y) {
-        auto* l = new QLabel(Tr(text), pnlGeneral);
-        l->setGeometry(x, y, 70, 13);
-    };
-    label("Угол", 44, 9);
-    label("Ширина", 30, 36);
-    ActiveAngleSE = new QDoubleSpinBox(pnlGeneral);
-    ActiveAngleSE->setObjectName("ActiveAngleSE");
-    ActiveAngleSE->setRange(-360, 360);
-    ActiveAngleSE->setSingleStep(15);
-    ActiveAngleSE->setAlignment(Qt::AlignRight);
-    ActiveAngleSE->setGeometry(74, 5, 110, 21);
+    ActiveAngleSE = AngleSpin(pnlGeneral);
     TextWidthCE = new TCalcEdit(pnlGeneral);
     TextWidthCE->setObjectName("TextWidthCE");
     TextWidthCE->Edit()->setText("0.0000");
-    TextWidthCE->setGeometry(74, 32, 110, 21);
+    QGridLayout* general = PanelGrid(*pnlGeneral);
+    AddPanelRow(*general, "Угол", ActiveAngleSE);
+    AddPanelRow(*general, "Ширина", TextWidthCE);
+    auto* lay = new QVBoxLayout(this);
+    lay->setContentsMargins(0, 0, 0, 0);
+    lay->addWidget(pnlGeneral);
+    lay->addStretch(1);
     ShowGeneral(false);
     connect(ActiveAngleSE, &QDoubleSpinBox::editingFinished, this,
             [this, &command] { command.AngleChanged(ActiveAngleSE->value()); });
@@ -87,8 +76,9 @@ TEditTextPanel::TEditTextPanel(TEditTextCommand& command) {
 
 void TEditTextPanel::ShowGeneral(bool on) {
     pnlGeneral->setVisible(on);
-    setMinimumSize(200, on ? 65 : 5);
-    if (QWidget* host = parentWidget()) host->setMinimumHeight(on ? 65 : 5);
+    const int height = on ? pnlGeneral->sizeHint().height() : 5;
+    setMinimumSize(std::max(200, pnlGeneral->sizeHint().width()), height);
+    if (QWidget* host = parentWidget()) host->setMinimumHeight(height);
 }
 
 TEditTextCommand::TEditTextCommand() {

@@ -14,58 +14,26 @@
 
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
 
 namespace cvp {
 
-namespace {
-
-constexpr std::int32_t DrawCursor = 7;
-constexpr std::int32_t ConfirmCursor = 6;
-
-QLabel* Label(QWidget* parent, const char* text, int x, int y, int w) {
-    auto* l = new QLabel(Tr(text), parent);
-    l->setGeometry(x, y, w, 13);
-    return l;
-}
-
-QDoubleSpinBox* AngleEdit(QWidget* parent, int x, int y) {
-    auto* e = new QDoubleSpinBox(parent);
-    e->setObjectName("ActiveAngleSE");
-    e->setRange(-360, 360);
-    e->setSingleStep(15);
-    e->setAlignment(Qt::AlignRight);
-    e->setGeometry(x, y, 110, 21);
-    return e;
-}
-
-TTextStylesForm* TextStylesWindow(TCADApplication& app, bool create) {
-    return dynamic_cast<TTextStylesForm*>(app.GetDialogForm("TTextStylesForm", create));
-}
-
-}  // namespace
-
 // --- Place TextNode -----------------------------------------------------------------------------------
 
 TPlaceTextNodePanel::TPlaceTextNodePanel(TPlaceTextNodeCommand& command) {
     setObjectName("PlaceTextNodePanel");
     setWindowTitle(Tr("Установка текстового узла"));
-    setMinimumSize(200, 55);
-    resize(200, 55);
-    Label(this, "Стиль", 9, 9, 30);
-    Label(this, "Угол", 12, 34, 70);
     StyleCombo = new QComboBox(this);
     StyleCombo->setObjectName("StyleCombo");
-    StyleCombo->setGeometry(47, 5, 130, 21);
-    StylesBtn = new QPushButton("...", this);
-    StylesBtn->setObjectName("StylesBtn");
-    StylesBtn->setGeometry(175, 5, 21, 21);
-    QFont f = StylesBtn->font();
-    f.setBold(true);
-    StylesBtn->setFont(f);
-    ActiveAngleSE = AngleEdit(this, 67, 30);
+    StylesBtn = BoldButton(this, "StylesBtn", "...");
+    ActiveAngleSE = AngleSpin(this);
+    QGridLayout* grid = PanelGrid(*this);
+    AddPanelRow(*grid, "Стиль", StyleCombo, StylesBtn);
+    AddPanelRow(*grid, "Угол", ActiveAngleSE);
+    FitPanel(*this);
     connect(StyleCombo, QOverload<int>::of(&QComboBox::activated), this, [&command](int i) { command.StyleChosen(i); });
     connect(StylesBtn, &QPushButton::clicked, this, [this] { Execute("Dialog TextStyles"); });
     connect(ActiveAngleSE, &QDoubleSpinBox::editingFinished, this,
@@ -184,21 +152,15 @@ void TPlaceTextNodeCommand::DataPoint(const TVector3D& pt, bool& Handled) {
 TEditTextNodeNumberPanel::TEditTextNodeNumberPanel(TEditTextNodeNumberCommand& command) {
     setObjectName("EditTextNodeNumberPanel");
     setWindowTitle(Tr("Изменение номера узла"));
-    setMinimumSize(255, 30);
-    resize(255, 30);
-    Label(this, "Номер узла", 10, 9, 60);
     ActiveNumberSE = new QSpinBox(this);
     ActiveNumberSE->setObjectName("ActiveNumberSE");
     ActiveNumberSE->setRange(1, 1000000000);
     ActiveNumberSE->setValue(1);
     ActiveNumberSE->setAlignment(Qt::AlignRight);
-    ActiveNumberSE->setGeometry(77, 5, 100, 21);
-    StylesBtn = new QPushButton(Tr("применить"), this);
-    StylesBtn->setObjectName("StylesBtn");
-    StylesBtn->setGeometry(175, 6, 80, 19);
-    QFont f = StylesBtn->font();
-    f.setBold(true);
-    StylesBtn->setFont(f);
+    StylesBtn = BoldButton(this, "StylesBtn", Tr("применить"));
+    QGridLayout* grid = PanelGrid(*this);
+    AddPanelRow(*grid, "Номер узла", ActiveNumberSE, StylesBtn);
+    FitPanel(*this);
     StylesBtn->setEnabled(false);
     connect(ActiveNumberSE, QOverload<int>::of(&QSpinBox::valueChanged), this,
             [&command](int n) { command.NumberEntered(n); });

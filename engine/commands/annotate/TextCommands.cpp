@@ -22,6 +22,7 @@
 
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -31,8 +32,6 @@ namespace cvp {
 
 namespace {
 
-constexpr std::int32_t DrawCursor = 7;
-constexpr std::int32_t ConfirmCursor = 6;
 const char* const PlaceTextPrompt = "Введите текст для установки";
 const char* const PlaceTextOperation = "Создание текстового элемента";
 
@@ -48,30 +47,19 @@ TVector3D Vec3DSub(const TVector3D& A, const TVector3D& B) { return Vector3DFrom
 TPlaceTextPanel::TPlaceTextPanel(TPlaceTextCommand& command) {
     setObjectName("PlaceTextPanel");
     setWindowTitle(Tr("Установка текста"));
-    setMinimumSize(200, 85);
-    resize(200, 85);
-    auto label = [this](const char* text, int x, int y) {
-        auto* l = new QLabel(Tr(text), this);
-        l->setGeometry(x, y, 70, 13);
-    };
-    label("Размещение", 8, 9);
-    label("Угол", 44, 36);
-    label("Ширина", 30, 63);
     TextPlacementCombo = new QComboBox(this);
     TextPlacementCombo->setObjectName("TextPlacementCombo");
     for (const char* e : {"точка вставки", "над элементом", "под элементом", "по элементу"})
         TextPlacementCombo->addItem(Tr(e));
-    TextPlacementCombo->setGeometry(74, 5, 110, 21);
-    ActiveAngleSE = new QDoubleSpinBox(this);
-    ActiveAngleSE->setObjectName("ActiveAngleSE");
-    ActiveAngleSE->setRange(-360, 360);
-    ActiveAngleSE->setSingleStep(15);
-    ActiveAngleSE->setAlignment(Qt::AlignRight);
-    ActiveAngleSE->setGeometry(74, 32, 110, 21);
+    ActiveAngleSE = AngleSpin(this);
     TextWidthCE = new TCalcEdit(this);
     TextWidthCE->setObjectName("TextWidthCE");
     TextWidthCE->Edit()->setText("0.0000");
-    TextWidthCE->setGeometry(74, 59, 110, 21);
+    QGridLayout* grid = PanelGrid(*this);
+    AddPanelRow(*grid, "Размещение", TextPlacementCombo);
+    AddPanelRow(*grid, "Угол", ActiveAngleSE);
+    AddPanelRow(*grid, "Ширина", TextWidthCE);
+    FitPanel(*this);
 
     connect(TextPlacementCombo, QOverload<int>::of(&QComboBox::activated), this,
             [&command](int i) { command.PlacementChosen(i); });
@@ -135,7 +123,7 @@ TPlaceTextCommand::~TPlaceTextCommand() {
     cm.ClearDList();
     for (; FCursors > 0; --FCursors) cm.PopCursor();
     if (FDialog) FDialog->Release(this);
-    if (auto* sw = dynamic_cast<TTextStylesForm*>(app.GetDialogForm("TTextStylesForm", false))) sw->OnEdit = nullptr;
+    if (auto* sw = TextStylesWindow(app, false)) sw->OnEdit = nullptr;
     cm.DynamicPlace = false;
     cm.Origin = {};
 }
@@ -152,8 +140,7 @@ void TPlaceTextCommand::Activate() {
         FDialog->Show();
         FDialog->UpdateForm(FTextObj.get(), false);
     }
-    if (auto* sw = dynamic_cast<TTextStylesForm*>(app.GetDialogForm("TTextStylesForm", false)))
-        sw->OnEdit = [this](QObject*) { StylesWindowEdit(); };
+    if (auto* sw = TextStylesWindow(app, false)) sw->OnEdit = [this](QObject*) { StylesWindowEdit(); };
     if (FActivated) return;  // a second start of the running command keeps its stage
     FActivated = true;
     if (FPlacement == tpOrigin)
@@ -330,7 +317,7 @@ void TPlaceTextCommand::End() {
 
 void TPlaceTextCommand::DialogEdit() {
     TCADApplication& app = Application();
-    if (auto* sw = dynamic_cast<TTextStylesForm*>(app.GetDialogForm("TTextStylesForm", false)))
+    if (auto* sw = TextStylesWindow(app, false))
         if (sw->isVisible()) sw->UpdateForm();
     if (FPlacement == tpOrigin) {
         const bool any = !FTextObj->GetText().empty();
@@ -342,7 +329,7 @@ void TPlaceTextCommand::DialogEdit() {
 void TPlaceTextCommand::StylesWindowEdit() {
     TCADApplication& app = Application();
     TStylesManager* sm = app.AppStyles.StylesManager;
-    auto* sw = dynamic_cast<TTextStylesForm*>(app.GetDialogForm("TTextStylesForm", false));
+    auto* sw = TextStylesWindow(app, false);
     if (!sm || !sw || !FActiveStyle->Name().empty()) return;
     const auto active = sm->TextStyles.ActiveStyle();
     if (!active || sw->SelectedStyle() != active) return;

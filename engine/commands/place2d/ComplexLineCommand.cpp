@@ -75,12 +75,17 @@ TPlaceComplexLine::TPlaceComplexLine() {
     vertex_param = NumberSetting("VertexParameter", 1);
     FPanel->SegmentTypeCB = {{loc.L("Линия"), loc.L("Дуга")}, seg, true};
     FPanel->VertexTypeCB = {{loc.L("Острая"), loc.L("Скругление"), loc.L("Усечение")}, vt, true};
-    FPanel->ParamCE = {vertex_param, true, vt > 0};
+    FPanel->ParamCE = {vertex_param, true, vt == 1};
+    FPanel->ChamferCE = {vertex_param, true, vt == 2};
     FPanel->ClosureChB = {loc.L("Замкнуть элемент"), BoolSetting("CloseContour", true), false};
     FPanel->AddList(loc.L("Тип сегмента"), FPanel->SegmentTypeCB, [this](int i) { SegmentTypeChosen(i); });
     FPanel->AddList(loc.L("Тип вершины"), FPanel->VertexTypeCB, [this](int i) { VertexTypeChosen(i); });
-    FPanel->AddNumber(loc.L("Радиус"), FPanel->ParamCE,
-                      [this](double v) { FPanel->ParamCE.Value = vertex_param = std::abs(v); });
+    const auto paramEntered = [this](double v) {
+        vertex_param = std::abs(v);
+        FPanel->ParamCE.Value = FPanel->ChamferCE.Value = vertex_param;
+    };
+    FPanel->AddNumber(loc.L("Радиус"), FPanel->ParamCE, paramEntered);
+    FPanel->AddNumber(loc.L("Длина"), FPanel->ChamferCE, paramEntered);
     FPanel->AddCheck("", FPanel->ClosureChB, [this](bool c) { ClosureClick(c); });
     FPanel->FillHost.Adopt();
     SetUserForm(std::move(panel));
@@ -405,7 +410,8 @@ void TPlaceComplexLine::SegmentTypeChosen(int index) {
 void TPlaceComplexLine::VertexTypeChosen(int index) {
     if (index < 0 || index > 2) return;
     FPanel->VertexTypeCB.ItemIndex = index;
-    FPanel->ParamCE.Visible = index > 0;
+    FPanel->ParamCE.Visible = index == 1;
+    FPanel->ChamferCE.Visible = index == 2;
 }
 
 void TPlaceComplexLine::ClosureClick(bool checked) {

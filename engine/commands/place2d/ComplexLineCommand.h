@@ -26,7 +26,8 @@ public:
     struct TPanel : TPlacePanel {
         TPanel() : TPlacePanel("Составная линия", 200, 130) {}
         TPanelList SegmentTypeCB, VertexTypeCB;
-        TPanelNumber ParamCE;
+        // The vertex parameter: the radius of a rounding, the length of a chamfer (one shows).
+        TPanelNumber ParamCE, ChamferCE;
         TPanelCheck ClosureChB;
     };
     TPanel& Panel() { return *FPanel; }

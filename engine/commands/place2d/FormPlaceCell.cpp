@@ -27,28 +27,49 @@ std::string NumberText(double v) {
 }
 }  // namespace
 
+TPlaceCellForm::TPlaceCellForm() : TCommandPanel("Установка блока", ClientWidth, ClientHeight) {
+    AddText("Блок", ActiveCellEdit, [this](const std::string& t) { CellNameChanged(t); });
+    AddCheck("Интерактивно", InteractiveScaleChBox, [this](bool on) { InteractiveClicked(on); });
+    AddText("Угол поворота", ActiveAngleSpin, [this](const std::string& t) { AngleChanged(t); });
+    const char* axes[] = {"Масштаб по оси X", "по оси Y", "по оси Z"};
+    for (int i = 0; i < 3; ++i)
+        AddText(axes[i], ScaleEdits[static_cast<std::size_t>(i)], [this, i](const std::string& t) { ScaleLeft(i, t); });
+    AddButton("=", ProportionalSB, [this](bool down) { ProportionalClicked(down); });
+}
+
+void TPlaceCellForm::SetInteractive(bool on) {
+    InteractiveScaleChBox.Checked = on;
+    ActiveAngleSpin.Enabled = !on;
+    for (TPanelText& e : ScaleEdits) e.Enabled = !on;
+}
+
+std::array<std::string, 3> TPlaceCellForm::ScaleTexts() const {
+    return {ScaleEdits[0].Text, ScaleEdits[1].Text, ScaleEdits[2].Text};
+}
+
 void TPlaceCellForm::CellNameChanged(const std::string& name) {
-    ActiveCellEdit = name;
+    ActiveCellEdit.Text = name;
     Report(ccCellName);
 }
 
 void TPlaceCellForm::InteractiveClicked(bool checked) {
-    InteractiveScaleChBox = checked;
+    SetInteractive(checked);
     Report(ccInteractive);
 }
 
 void TPlaceCellForm::AngleChanged(const std::string& text) {
-    ActiveAngleSpin = text;
+    ActiveAngleSpin.Text = text;
     Report(ccAngle);
 }
 
 void TPlaceCellForm::ProportionalCopy() {
-    if (ProportionalSB) ScaleEdits.fill(NumberText(LastScale));
+    if (ProportionalSB)
+        for (TPanelText& e : ScaleEdits) e.Text = NumberText(LastScale);
 }
 
 void TPlaceCellForm::ScaleLeft(int axis, const std::string& text) {
     if (axis < 0 || axis > 2) return;
-    ScaleEdits[static_cast<std::size_t>(axis)] = text;
+    ScaleEdits[static_cast<std::size_t>(axis)].Text = text;
     double v = 0;
     if (ReadPanelNumber(text, v)) {
         LastScale = v;

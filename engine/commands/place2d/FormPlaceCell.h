@@ -1,9 +1,9 @@
 #pragma once
 // `TPlaceCellForm`, the panel of cell placement: the active cell's name, the interactive switch,
 // the rotation angle in degrees, the three scales as typed and the "=" button that makes them
-// proportional. A model: a user's edit goes through its handlers, which tell the command
-// (`OnEdit`) as the panel does.
-#include "engine/app/commands/PCommand.h"
+// proportional. A command panel: its controls are described for the generic view, and a user's
+// edit goes through its handlers, which tell the command (`OnEdit`).
+#include "engine/commands/panel/CommandPanel.h"
 
 #include <array>
 #include <functional>
@@ -11,22 +11,25 @@
 
 namespace cvp {
 
-class TPlaceCellForm final : public TUserForm {
+class TPlaceCellForm final : public TCommandPanel {
 public:
     enum TControl { ccCellName, ccInteractive, ccAngle, ccScale, ccProportional };
     static constexpr int ClientWidth = 186, ClientHeight = 157;
 
-    std::string Caption() const override { return "Установка блока"; }
+    TPlaceCellForm();
 
     // --- the controls ---
-    std::string ActiveCellEdit;
-    bool InteractiveScaleChBox = false;
-    std::string ActiveAngleSpin = "0";
-    std::array<std::string, 3> ScaleEdits{"1", "1", "1"};  // X, Y, Z
+    TPanelText ActiveCellEdit;
+    TPanelCheck InteractiveScaleChBox;
+    TPanelText ActiveAngleSpin{"0"};
+    std::array<TPanelText, 3> ScaleEdits{{{"1"}, {"1"}, {"1"}}};  // X, Y, Z
     bool ProportionalSB = false;
     // The angle and the scales are disabled while placing interactively.
-    bool ValuesEnabled() const { return !InteractiveScaleChBox; }
+    bool ValuesEnabled() const { return !InteractiveScaleChBox.Checked; }
+    void SetInteractive(bool on);
     double LastScale = 1;
+    // The three scale texts.
+    std::array<std::string, 3> ScaleTexts() const;
 
     // --- the handlers ---
     void CellNameChanged(const std::string& name);

@@ -67,9 +67,9 @@ TPlaceCellCommand::TPlaceCellCommand() {
     auto panel = std::make_unique<TPlaceCellForm>();
     FPanel = panel.get();
     const TShared& sh = Shared();
-    FPanel->InteractiveScaleChBox = sh.Interactive;
-    FPanel->ActiveAngleSpin = NumberText(sh.Angle * 180 / std::numbers::pi);
-    for (int i = 0; i < 3; ++i) FPanel->ScaleEdits[static_cast<std::size_t>(i)] = NumberText(sh.Scales[i]);
+    FPanel->SetInteractive(sh.Interactive);
+    FPanel->ActiveAngleSpin.Text = NumberText(sh.Angle * 180 / std::numbers::pi);
+    for (int i = 0; i < 3; ++i) FPanel->ScaleEdits[static_cast<std::size_t>(i)].Text = NumberText(sh.Scales[i]);
     FPanel->OnEdit = [this](TPlaceCellForm::TControl) { PanelChanged(); };
     SetUserForm(std::move(panel));
     TPLEvents& ev = Events();
@@ -125,7 +125,8 @@ void TPlaceCellCommand::Activate() {
     mod_matrix = Shared().Interactive ? IdentityMatrix : PanelMatrix();
     CM().DynamicPlace = true;
     app.Listener().DynamicDraw = true;
-    FPanel->ActiveCellEdit = ACell->CellName();
+    FPanel->ActiveCellEdit.Text = ACell->CellName();
+    FPanel->Changed();
 }
 
 void TPlaceCellCommand::Deactivate() {
@@ -142,9 +143,9 @@ void TPlaceCellCommand::PanelChanged() {
     if (!ACell) return;
     TShared& sh = Shared();
     mod_matrix = IdentityMatrix;
-    sh.Interactive = FPanel->InteractiveScaleChBox;
+    sh.Interactive = FPanel->InteractiveScaleChBox.Checked;
     for (int i = 0; i < 3; ++i) {
-        std::string& text = FPanel->ScaleEdits[static_cast<std::size_t>(i)];
+        std::string& text = FPanel->ScaleEdits[static_cast<std::size_t>(i)].Text;
         double v = 1;
         if (!ReadPanelNumber(text, v)) v = 1;
         if (v == 0) {
@@ -154,7 +155,7 @@ void TPlaceCellCommand::PanelChanged() {
         sh.Scales[i] = v;
     }
     double deg = 0;
-    if (!ReadPanelNumber(FPanel->ActiveAngleSpin, deg)) deg = 0;
+    if (!ReadPanelNumber(FPanel->ActiveAngleSpin.Text, deg)) deg = 0;
     sh.Angle = deg * std::numbers::pi / 180;
     auto& loc = LocStrings();
     if (sh.Interactive) {

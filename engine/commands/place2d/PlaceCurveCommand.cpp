@@ -46,6 +46,16 @@ bool CircleCentre(const TVector3D& a, const TVector3D& b, const TVector3D& c, TV
     return true;
 }
 
+// The centre of the circle of radius r through a and b, on the side the unit vector side points
+// to (r at least half the chord).
+TVector3D CentreOnChord(const TVector3D& a, const TVector3D& b, const TVector3D& side, double r) {
+    return Vec3DMidPoint(a, b) + side * (r * std::sin(std::acos(Len(b - a) / 2 / r)));
+}
+
+// The second semi-axis of the ellipse with the first semi-axis r1 (along its X axis) that passes
+// through the point (px, py) of its axes; not finite where none does.
+double SecondSemiAxis(double px, double py, double r1) { return py / std::sin(std::acos(px / r1)); }
+
 void AidAngleMode() {
     if (TDrawAssistant* da = ActiveDrawAid()) da->SetAngleMode();
 }
@@ -89,6 +99,18 @@ void TCurvePlacement::SetDynamicReady(bool on) {
     }
     FDynamicReady = on;
     App().Listener().DynamicDraw = on;
+}
+
+void TCurvePlacement::TakeRadius1(double r) {
+    R1 = r;
+    FPanel->Radius1CE.Value = R1;
+    R1Defined = true;
+    SetR1Lock(true, false);
+    if (IsCircle) {
+        R2 = R1;
+        FPanel->Radius2CE.Value = R2;
+        R2Defined = true;
+    }
 }
 
 void TCurvePlacement::SetR1Lock(bool checked, bool fixed) {
@@ -356,14 +378,8 @@ void TPlaceEllipse::Method0(IView* view, const TVector3D& pt) {
         SetDynamicReady(true);
         if (!R1Defined) {
             AxesFrom(v);
-            R1 = Len(v);
-            FPanel->Radius1CE.Value = R1;
-            R1Defined = true;
-            SetR1Lock(true, false);
+            TakeRadius1(Len(v));
             if (IsCircle) {
-                R2 = R1;
-                FPanel->Radius2CE.Value = R2;
-                R2Defined = true;
                 PlaceElement();
             } else if (R2Defined) {
                 PlaceElement();
@@ -454,7 +470,7 @@ void TPlaceEllipse::Method1(IView* view, const TVector3D& pt) {
                 const double h = Len(p2 - p1) / 2;
                 if (h > R1) return;
                 AxesFrom(p2 - p1);
-                C = Vec3DMidPoint(p1, p2) + Y * (R1 * std::sin(std::acos(h / R1)));
+                C = CentreOnChord(p1, p2, Y, R1);
                 ApplyCurve();
                 Prompt("Укажите ориентацию кривой");
             } else {
@@ -466,7 +482,7 @@ void TPlaceEllipse::Method1(IView* view, const TVector3D& pt) {
             const double h = Len(p2 - p1) / 2;
             const TVector3D n = Unit(Proj(Y, pt - p1));
             if (h > R1 || Len(n) < 1e-7) return;
-            C = Vec3DMidPoint(p1, p2) + n * (R1 * std::sin(std::acos(h / R1)));
+            C = CentreOnChord(p1, p2, n, R1);
         } else if (!CircleBy3(p1, p2, pt)) {
             return;
         }
@@ -595,12 +611,12 @@ void TPlaceEllipse::MouseMove(const TVector3D& P) {
                         return;
                     }
                     SetDynamicReady(true);
-                    C = Vec3DMidPoint(p1, P) + Y * (R1 * std::sin(std::acos(h / R1)));
+                    C = CentreOnChord(p1, P, Y, R1);
                 } else if (R1Defined) {
                     const double h = Len(p2 - p1) / 2;
                     const TVector3D n = Unit(Proj(Y, P - p1));
                     if (h > R1 || Len(n) < 1e-7) return;
-                    C = Vec3DMidPoint(p1, p2) + n * (R1 * std::sin(std::acos(h / R1)));
+                    C = CentreOnChord(p1, p2, n, R1);
                 } else {
                     if (!CircleBy3(p1, p2, P)) {
                         SetDynamicReady(false);
@@ -872,19 +888,22 @@ void TPlaceArc::DataPoint(IView* view, const TVector3D& pt) {
     UpdateLines();
 }
 
+void TPlaceArc::FirstPointTaken(const char* prompt) {
+    CM().PushCursor(PlaceRubberCursor);
+    AidAngleMode();
+    p1_placed = true;
+    SetDynamicReady(true);
+    if (AngleFixed) curve->SetGraphicAttributes(App().GAttributes);
+    CM().DynamicPlace = false;
+    Prompt(prompt);
+}
+
 void TPlaceArc::Method0(IView* view, const TVector3D& pt) {
     if (!p1_placed) {
         C = pt;
         N = ActiveFrame(view).N;
         AxesFrom(X);
-        CM().PushCursor(PlaceRubberCursor);
-        AidAngleMode();
-        p1_placed = true;
-        UpdateLines();
-        SetDynamicReady(true);
-        if (AngleFixed) curve->SetGraphicAttributes(App().GAttributes);
-        CM().DynamicPlace = false;
-        Prompt("Укажите начальную точку");
+        FirstPointTaken("Укажите начальную точку");
         return;
     }
     const TVector3D v = pt - C;
@@ -893,15 +912,7 @@ void TPlaceArc::Method0(IView* view, const TVector3D& pt) {
         AxesFrom(v);
         SetDynamicReady(true);
         if (!R1Defined) {
-            R1 = Len(v);
-            FPanel->Radius1CE.Value = R1;
-            R1Defined = true;
-            SetR1Lock(true, false);
-            if (IsCircle) {
-                R2 = R1;
-                FPanel->Radius2CE.Value = R2;
-                R2Defined = true;
-            }
+            TakeRadius1(Len(v));
             ElementReady = R2Defined && AngleDefined;
         }
         if (TDrawAssistant* da = ActiveDrawAid()) {
@@ -922,7 +933,7 @@ void TPlaceArc::Method0(IView* view, const TVector3D& pt) {
                 R2 = R1;
             } else {
                 if (px > R1) return;
-                R2 = py / std::sin(std::acos(px / R1));
+                R2 = SecondSemiAxis(px, py, R1);
                 if (!std::isfinite(R2)) return;
             }
         }
@@ -939,13 +950,7 @@ void TPlaceArc::Method1(IView* view, const TVector3D& pt) {
     if (!p1_placed) {
         p1 = pt;
         N = ActiveFrame(view).N;
-        CM().PushCursor(PlaceRubberCursor);
-        AidAngleMode();
-        p1_placed = true;
-        SetDynamicReady(true);
-        if (AngleFixed) curve->SetGraphicAttributes(App().GAttributes);
-        CM().DynamicPlace = false;
-        Prompt("Укажите центральную точку");
+        FirstPointTaken("Укажите центральную точку");
         return;
     }
     if (!p2_placed) {
@@ -954,15 +959,7 @@ void TPlaceArc::Method1(IView* view, const TVector3D& pt) {
         AxesFrom(v);
         SetDynamicReady(true);
         if (!R1Defined) {
-            R1 = Len(v);
-            FPanel->Radius1CE.Value = R1;
-            R1Defined = true;
-            SetR1Lock(true, false);
-            if (IsCircle) {
-                R2 = R1;
-                FPanel->Radius2CE.Value = R2;
-                R2Defined = true;
-            }
+            TakeRadius1(Len(v));
             ElementReady = R2Defined && AngleDefined;
         }
         Prompt("Укажите конечную точку кривой");
@@ -982,7 +979,7 @@ void TPlaceArc::Method1(IView* view, const TVector3D& pt) {
     } else {
         const TVector3D px = Proj(X, v), py = Proj(Y, v);
         if (Len(px) > R1 || Len(py) < 1e-7) return;
-        R2 = Len(py) / std::sin(std::acos(Len(px) / R1));
+        R2 = SecondSemiAxis(Len(px), Len(py), R1);
         if (!std::isfinite(R2)) return;
         if (!AngleDefined) A2 = Deg(Angle2Pi(X, Unit(px * (1 / R1) + py * (1 / R2)), N));
     }
@@ -1041,7 +1038,7 @@ void TPlaceArc::Method2(IView* view, const TVector3D& pt) {
         } else if (R1Defined) {
             const double h = Len(p2 - p1) / 2;
             if (h > R1) return;
-            C = Vec3DMidPoint(p1, p2) + Cross(N, Unit(p2 - p1)) * (R1 * std::sin(std::acos(h / R1)));
+            C = CentreOnChord(p1, p2, Cross(N, Unit(p2 - p1)), R1);
             AxesFrom(p1 - C);
             if (TDrawAssistant* da = ActiveDrawAid()) {
                 da->SetAngleMode();
@@ -1079,13 +1076,13 @@ void TPlaceArc::MouseMove(const TVector3D& P) {
                 return;
             }
             SetDynamicReady(true);
-            C = Vec3DMidPoint(p1, P) + Cross(N, Unit(d)) * (R1 * std::sin(std::acos(h / R1)));
+            C = CentreOnChord(p1, P, Cross(N, Unit(d)), R1);
             AxesFrom(p1 - C);
         } else if (R1Defined && AngleFixed) {
             const TVector3D a = p2 - p1, b = P - p1;
             const TVector3D n = Unit(Proj(Cross(plane_Z, a), b));
             if (Len(n) > 1e-7 && Len(a) / 2 <= R1) {
-                C = Vec3DMidPoint(p1, p2) + n * (R1 * std::sin(std::acos(Len(a) / 2 / R1)));
+                C = CentreOnChord(p1, p2, n, R1);
                 const TVector3D nn = Unit(Cross(a, b));
                 if (Len(nn) > 0) N = nn;
                 AxesFrom(p1 - C);
@@ -1186,7 +1183,7 @@ void TPlaceArc::MouseMove(const TVector3D& P) {
                 return;
             }
             SetDynamicReady(true);
-            R2 = Len(py) / std::sin(std::acos(Len(px) / R1));
+            R2 = SecondSemiAxis(Len(px), Len(py), R1);
             FPanel->Radius2CE.Value = R2;
             if (!AngleDefined) {
                 A2 = Deg(Angle2Pi(X, Unit(px * (1 / R1) + py * (1 / R2)), N));

@@ -52,6 +52,9 @@ protected:
     void SetDynamicReady(bool on);
     // The method list, the radii with their locks and the "=" button as the panel's controls.
     void AddRadiusControls();
+    // The first radius given by the pointer: shown and locked (not fixed); a circle's second radius
+    // follows it.
+    void TakeRadius1(double r);
     void SetR1Lock(bool checked, bool fixed);
     void SetR2Lock(bool checked, bool fixed);
     // The curve from the frame, the radii and the angles (degrees).
@@ -123,6 +126,9 @@ private:
     void Method1(IView* view, const TVector3D& pt);
     void Method2(IView* view, const TVector3D& pt);
     void TurnTowards(const TVector3D& v);
+    // The first point of the start and centre methods is taken: the rubber cursor, the drawing
+    // aid's angle mode, the preview, and the prompt for the next point.
+    void FirstPointTaken(const char* prompt);
     bool Through3(const TVector3D& pt, bool setAngle);
     void FlipSide();
 

@@ -2,6 +2,7 @@
 
 #include "engine/commands/place2d/ComplexLineCommand.h"
 #include "engine/commands/place2d/FillSettingsWidget.h"
+#include "engine/commands/place2d/FormPlaceCell.h"
 #include "engine/commands/place2d/PanelModel.h"
 #include "engine/commands/place2d/PlaceCurveCommand.h"
 #include "engine/commands/place2d/PlaceLineStringCommand.h"
@@ -44,6 +45,8 @@ void RegisterPlace2DPanelViews() {
     RegisterUserFormView<TPlaceComplexLine::TPanel, TPlacePanelView>();
     RegisterUserFormView<TCurvePlacement::TPanel, TPlacePanelView>();
     RegisterUserFormView<TPlacePort::TPanel, TPlacePanelView>();
+    // The cell panel has no fill settings: the generic view shows it.
+    RegisterCommandPanelView<TPlaceCellForm>();
 }
 
 }  // namespace cvp

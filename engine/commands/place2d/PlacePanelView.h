@@ -20,7 +20,7 @@ private:
     TFillSettingsWidget* FFill = nullptr;
 };
 
-// Registers the view for every placement panel with the main window.
+// Registers the view for every placement panel (the cell panel's included) with the main window.
 void RegisterPlace2DPanelViews();
 
 }  // namespace cvp

@@ -28,6 +28,8 @@
 #include <QScreen>
 #include <QThread>
 
+#include <memory>
+
 #include <gtest/gtest.h>
 
 namespace cvp::test {
@@ -49,6 +51,23 @@ void Settle() {
     }
 }
 
+// CvCAD started on a demo drawing of the given number of rooms, its window 1400 x 900.
+class CvCADAnnotate : public ::testing::Test {
+protected:
+    void Start(int rooms) {
+        AnnotateQtApp();
+        const std::string drawing = (Dir.Path() / "demo.qvdr").string();
+        ASSERT_TRUE(WriteDemoDrawing(drawing, rooms));
+        Program = std::make_unique<TCvCADProgram>(std::vector<std::string>{drawing}, Dir.Path() / "settings");
+        std::string error;
+        ASSERT_TRUE(Program->Start(error)) << error;
+        Program->Form().resize(1400, 900);
+        Settle();
+    }
+    TempDir Dir;
+    std::unique_ptr<TCvCADProgram> Program;
+};
+
 // What the screen shows of the window, kept as an artefact.
 void SaveScreenOf(QWidget& w, const char* artefact) {
     Settle();
@@ -58,17 +77,9 @@ void SaveScreenOf(QWidget& w, const char* artefact) {
     EXPECT_TRUE(shot.save(QString::fromStdString(ArtefactPath(artefact).string())));
 }
 
-TEST(CvCADAnnotate, PlaceTextRunsFromTheKeyInLineWithTheTextEditor) {
-    AnnotateQtApp();
-    TempDir dir;
-    const std::string drawing = (dir.Path() / "demo.qvdr").string();
-    ASSERT_TRUE(WriteDemoDrawing(drawing, 20));
-    TCvCADProgram program(std::vector<std::string>{drawing}, dir.Path() / "settings");
-    std::string error;
-    ASSERT_TRUE(program.Start(error)) << error;
-    TMainform& form = program.Form();
-    form.resize(1400, 900);
-    Settle();
+TEST_F(CvCADAnnotate, PlaceTextRunsFromTheKeyInLineWithTheTextEditor) {
+    ASSERT_NO_FATAL_FAILURE(Start(20));
+    TMainform& form = Program->Form();
     TCADApplication& app = *form.App();
 
     form.KeyIn().SetText("Place Text");
@@ -89,17 +100,9 @@ TEST(CvCADAnnotate, PlaceTextRunsFromTheKeyInLineWithTheTextEditor) {
 // A table placed with "Place Table", then selected: "Edit TableProperties" runs beside the active
 // command, its properties grip opens the dialog, and the dialog's buttons add a row and a column,
 // merge and split cells and change the borders, each one undo step.
-TEST(CvCADAnnotate, TheTablePropertiesDialogEditsAPlacedTable) {
-    AnnotateQtApp();
-    TempDir dir;
-    const std::string drawing = (dir.Path() / "demo.qvdr").string();
-    ASSERT_TRUE(WriteDemoDrawing(drawing, 1));
-    TCvCADProgram program(std::vector<std::string>{drawing}, dir.Path() / "settings");
-    std::string error;
-    ASSERT_TRUE(program.Start(error)) << error;
-    TMainform& form = program.Form();
-    form.resize(1400, 900);
-    Settle();
+TEST_F(CvCADAnnotate, TheTablePropertiesDialogEditsAPlacedTable) {
+    ASSERT_NO_FATAL_FAILURE(Start(1));
+    TMainform& form = Program->Form();
     TCADApplication& app = *form.App();
     TPLFile& file = *app.ActiveFile();
 
@@ -174,18 +177,10 @@ TEST(CvCADAnnotate, TheTablePropertiesDialogEditsAPlacedTable) {
     form.close();
 }
 
-// Each annotation command keyed in docks its panel with the panel's controls shown.
-TEST(CvCADAnnotate, TheAnnotationPanelsDockWithTheirControls) {
-    AnnotateQtApp();
-    TempDir dir;
-    const std::string drawing = (dir.Path() / "demo.qvdr").string();
-    ASSERT_TRUE(WriteDemoDrawing(drawing, 1));
-    TCvCADProgram program(std::vector<std::string>{drawing}, dir.Path() / "settings");
-    std::string error;
-    ASSERT_TRUE(program.Start(error)) << error;
-    TMainform& form = program.Form();
-    form.resize(1400, 900);
-    Settle();
+// Each annotation command keyed in, and "Place Cell", docks its panel with the panel's controls shown.
+TEST_F(CvCADAnnotate, TheAnnotationPanelsDockWithTheirControls) {
+    ASSERT_NO_FATAL_FAILURE(Start(1));
+    TMainform& form = Program->Form();
     TCADApplication& app = *form.App();
     const struct {
         const char* keyIn;
@@ -198,6 +193,7 @@ TEST(CvCADAnnotate, TheAnnotationPanelsDockWithTheirControls) {
         {"Place Dimension Linear", "cvcad/panel-place-dimension.png"},
         {"Place Callout", "cvcad/panel-place-callout.png"},
         {"Place Table", "cvcad/panel-place-table.png"},
+        {"Place Cell", "cvcad/panel-place-cell.png"},
     };
     for (const auto& c : commands) {
         SCOPED_TRACE(c.keyIn);
@@ -206,15 +202,19 @@ TEST(CvCADAnnotate, TheAnnotationPanelsDockWithTheirControls) {
         Settle();
         TPLCommand* cmd = app.Listener().ActiveCommand();
         ASSERT_NE(cmd, nullptr);
-        auto* panel = dynamic_cast<QWidget*>(cmd->UserForm());
-        ASSERT_NE(panel, nullptr);
+        ASSERT_NE(cmd->UserForm(), nullptr);
         QDockWidget* dock = form.DockPanel("dockuserpanel");
         ASSERT_NE(dock, nullptr);
-        EXPECT_EQ(dock->widget(), panel);
+        // A panel that is a widget is docked itself; one kept as a model, through its view.
+        QWidget* panel = dock->widget();
+        ASSERT_NE(panel, nullptr);
+        if (auto* w = dynamic_cast<QWidget*>(cmd->UserForm())) EXPECT_EQ(panel, w);
+        EXPECT_EQ(panel->windowTitle().toStdString(), cmd->UserForm()->Caption());
         EXPECT_TRUE(dock->isVisible());
         EXPECT_TRUE(panel->isVisible());
         EXPECT_FALSE(panel->isWindow());
-        ASSERT_NO_FATAL_FAILURE(SaveScreenOf(*dock, c.artefact));
+        // The dock as it draws itself: the text editor may lie over it on the screen.
+        EXPECT_TRUE(dock->grab().toImage().save(QString::fromStdString(ArtefactPath(c.artefact).string())));
     }
     app.Listener().ResetEvent();
     form.close();

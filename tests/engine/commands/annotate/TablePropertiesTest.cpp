@@ -282,10 +282,7 @@ TEST_F(TablePropertiesTest, AnAttributeOfCellsInANamedStyleGoesIntoPrivateCopies
 }
 
 TEST_F(TablePropertiesTest, TheDialogShowsWhatTheSelectedCellsShare) {
-    TFontSettings fs = TTxtStyle::DefaultSettings();
-    fs.StyleName = "Мелкий";
-    fs.SymbolHeight = 3.5f;
-    Styles().TextStyles.AddObject(std::make_shared<TTxtStyle>("Мелкий", fs));
+    AddTextStyle("Мелкий", 3.5f);
     auto named = std::make_shared<TTableCellStyle>();
     named->SetName("Ячейки");
     named->SetTextStyle("Мелкий");
@@ -399,7 +396,11 @@ TEST_F(TablePropertiesTest, TheCommandEndsWithTheTableSelectionAndRefusesOtherDr
     ASSERT_NE(OpenDialog(), nullptr);
     Select(line);
     EXPECT_EQ(Command(), nullptr);
-    EXPECT_FALSE(TTablePropertiesForm::Of(app(), false)->isVisible());
+    TTablePropertiesForm* d = TTablePropertiesForm::Of(app(), false);
+    EXPECT_FALSE(d->isVisible());
+    // The dialog's reports no longer reach the command that is gone.
+    d->btnAddRow->click();
+    EXPECT_EQ(t->RowsNumber(), 2);
 
     // A table of another drawing is not edited through the active one.
     TPLFile& second = OpenSecondDrawing(false);
@@ -411,6 +412,10 @@ TEST_F(TablePropertiesTest, TheCommandEndsWithTheTableSelectionAndRefusesOtherDr
     EXPECT_EQ(Command(), nullptr);
     ASSERT_FALSE(Infos.empty());
     EXPECT_EQ(Infos.back(), NotInActiveFile);
+
+    // Keyed in without a table it has nothing to edit.
+    KeyIn("Edit TableProperties");
+    EXPECT_EQ(Command(), nullptr);
 
     // The active drawing changing ends it.
     ASSERT_NE(Select(t), nullptr);

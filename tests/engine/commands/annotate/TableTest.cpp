@@ -7,6 +7,7 @@
 #include "engine/app/commands/PLListener.h"
 #include "engine/cells/PLTable.h"
 #include "engine/cells/PLTableCell.h"
+#include "engine/commands/annotate/CommandSupport.h"
 #include "engine/commands/annotate/FormPlaceTable.h"
 #include "engine/commands/annotate/TableCommands.h"
 #include "engine/elements/PLHandle.h"
@@ -56,8 +57,8 @@ TEST_F(TableTest, TheDefaultsPlaceAThreeByThreeTableAtAPoint) {
     TPlaceTableForm& p = cmd->Panel();
     EXPECT_EQ(p.seColumnsNumber->value(), 3);
     EXPECT_EQ(p.seRowsNumber->value(), 3);
-    EXPECT_DOUBLE_EQ(TPlaceTableForm::Value(*p.ceColumnsWidth), 100);
-    EXPECT_DOUBLE_EQ(TPlaceTableForm::Value(*p.ceRowsHeight), 1);
+    EXPECT_DOUBLE_EQ(EditNumber(*p.ceColumnsWidth), 100);
+    EXPECT_DOUBLE_EQ(EditNumber(*p.ceRowsHeight), 1);
     EXPECT_TRUE(p.rbOrigin->isChecked());
     EXPECT_EQ(p.cbFirstRowStyle->currentIndex(), 0);
     EXPECT_EQ(p.cbSecondRowStyle->currentIndex(), 1);
@@ -263,7 +264,9 @@ TEST_F(TableTest, AColumnBorderSetsTheColumnWidthAndTheLeftEdgeMovesTheTable) {
         EXPECT_EQ(Running("Edit Table"), nullptr);
         EXPECT_EQ(UndoJournal().size(), undos + 1);
         EXPECT_NEAR(t->GetColumnWidth(0), c.width0, 1e-6);
-        if (c.border == 1) EXPECT_NEAR(t->GetColumnWidth(1), 70, 1e-6);
+        if (c.border == 1) {
+            EXPECT_NEAR(t->GetColumnWidth(1), 70, 1e-6);
+        }
         EXPECT_NEAR(t->GetColumnWidth(2), 50, 1e-6);
         EXPECT_NEAR(t->Origin().x, c.originX, 1e-6);
         EXPECT_NEAR(t->Origin().y, 60, 1e-9);
@@ -328,6 +331,23 @@ TEST_F(TableTest, TheBreakGripTakesAHeightOnlyBelowTheOrigin) {
     Undo();
     Undo();
     EXPECT_NEAR(static_cast<TPLTable*>(Drawing().GetElement(id))->BreakHeight(), 0, 1e-9);
+}
+
+// The table belongs to the drawing that was active: a drag is abandoned when another one becomes
+// active, and neither drawing records a change.
+TEST_F(TableTest, ADragEndsWhenTheActiveDrawingChanges) {
+    TPLTable* t = AddTable({0, 100, 0}, 2, 2, 50, 30);
+    const std::size_t undos = UndoJournal().size();
+    TPLFile& first = Drawing();
+    TPLFile& second = OpenSecondDrawing(false);
+    ASSERT_NE(StartFromGrip(*t, htVertex, 8), nullptr);
+    MoveTo({150, 0, 0});
+    app().SetActiveFile(second.FileId());
+    EXPECT_EQ(Running("Edit Table"), nullptr);
+    EXPECT_TRUE(UndoJournal().empty());
+    app().SetActiveFile(first.FileId());
+    EXPECT_EQ(UndoJournal().size(), undos);
+    EXPECT_NEAR(t->GetColumnWidth(0), 50, 1e-9);
 }
 
 }  // namespace

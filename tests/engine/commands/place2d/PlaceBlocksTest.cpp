@@ -153,10 +153,10 @@ protected:
 TEST_F(CellTest, DirectPlacementCarriesThePanelScalesAndAngle) {
     ActiveBox();
     KeyIn("Place Cell");
-    EXPECT_EQ(Cmd().Panel().ActiveCellEdit, "Box");
+    EXPECT_EQ(Cmd().Panel().ActiveCellEdit.Text, "Box");
     Cmd().Panel().ScaleLeft(0, "2");
     Cmd().Panel().ScaleLeft(1, "0");  // shown and taken as 1
-    EXPECT_EQ(Cmd().Panel().ScaleEdits[1], "1");
+    EXPECT_EQ(Cmd().Panel().ScaleEdits[1].Text, "1");
     Cmd().Panel().AngleChanged("90");
     for (const TVector3D& p : {TVector3D{0, 0, 0}, TVector3D{20, 0, 0}, TVector3D{0, 20, 0}}) DataPoint(p);
     const auto els = Elements();
@@ -248,7 +248,7 @@ TEST_F(CellTest, StartingItAgainTakesUpTheNewActiveCell) {
     KeyIn("Place Cell");
     ASSERT_NE(Cmd().Preview(), nullptr);
     EXPECT_EQ(Cmd().Preview()->CellName(), "Tank");
-    EXPECT_EQ(Cmd().Panel().ActiveCellEdit, "Tank");
+    EXPECT_EQ(Cmd().Panel().ActiveCellEdit.Text, "Tank");
     EXPECT_EQ(app().CommandManager().DynamicListCount(), 1);
     EXPECT_EQ(app().CommandManager().GetCursor(), cursor);
     DataPoint({1, 2, 3});
@@ -262,9 +262,9 @@ TEST_F(CellTest, ProportionalScalesFollowTheLastEdit) {
     KeyIn("Place Cell");
     Cmd().Panel().ScaleLeft(0, "3");
     Cmd().Panel().ProportionalClicked(true);
-    EXPECT_EQ(Cmd().Panel().ScaleEdits, (std::array<std::string, 3>{"3", "3", "3"}));
+    EXPECT_EQ(Cmd().Panel().ScaleTexts(), (std::array<std::string, 3>{"3", "3", "3"}));
     Cmd().Panel().ScaleLeft(2, "0,5");
-    EXPECT_EQ(Cmd().Panel().ScaleEdits, (std::array<std::string, 3>{"0.5", "0.5", "0.5"}));
+    EXPECT_EQ(Cmd().Panel().ScaleTexts(), (std::array<std::string, 3>{"0.5", "0.5", "0.5"}));
     DataPoint({0, 0, 0});
     auto* c = Only<TPLCell>();
     ASSERT_NE(c, nullptr);

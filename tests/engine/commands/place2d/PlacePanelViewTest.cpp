@@ -2,7 +2,9 @@
 // reaches the command, and the pointer's changes of the model show at once.
 #include "engine/commands/place2d/PlacePanelView.h"
 
+#include "engine/commands/place2d/ComplexLineCommand.h"
 #include "engine/commands/place2d/FillSettingsWidget.h"
+#include "engine/commands/place2d/FormPlaceCell.h"
 #include "engine/commands/place2d/PanelModel.h"
 #include "engine/commands/place2d/Place2DSupport.h"
 #include "engine/commands/place2d/PlaceCurveCommand.h"
@@ -14,6 +16,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QLineEdit>
 #include <QSpinBox>
 #include <QToolButton>
 
@@ -104,7 +107,7 @@ struct TPanelCase {
 TEST_F(PlacePanelViewTest, EveryPanelShowsItsControlsAsTheModelHoldsThem) {
     for (const TPanelCase& c :
          {TPanelCase{"Place Polyline", "polyline", 2, true}, TPanelCase{"Place Rectangle", "rectangle", 1, true},
-          TPanelCase{"Place Polygon", "polygon", 3, true}, TPanelCase{"Place ComplexLine", "complexline", 4, true},
+          TPanelCase{"Place Polygon", "polygon", 3, true}, TPanelCase{"Place ComplexLine", "complexline", 5, true},
           TPanelCase{"Place Ellipse", "ellipse", 6, true}, TPanelCase{"Place Arc", "arc", 8, false}}) {
         SCOPED_TRACE(c.key);
         TPlacePanelView* v = Open(c.key);
@@ -119,6 +122,76 @@ TEST_F(PlacePanelViewTest, EveryPanelShowsItsControlsAsTheModelHoldsThem) {
         ResetClick();
         ResetClick();
     }
+}
+
+// The vertex parameter reads "Радиус" for a rounding and "Длина" for a chamfer.
+TEST_F(PlacePanelViewTest, TheComplexLineParameterIsARadiusOrAChamferLength) {
+    TPlacePanelView* v = Open("Place ComplexLine");
+    ASSERT_NE(v, nullptr);
+    auto* kind = Widget<QComboBox>(*v, "Тип вершины");
+    auto* radius = Widget<QDoubleSpinBox>(*v, "Радиус");
+    auto* length = Widget<QDoubleSpinBox>(*v, "Длина");
+    ASSERT_TRUE(kind && radius && length);
+    const struct {
+        int kind;
+        bool radius, length;
+    } cases[] = {{0, false, false}, {1, true, false}, {2, false, true}};
+    for (const auto& c : cases) {
+        kind->setCurrentIndex(c.kind);
+        emit kind->activated(c.kind);
+        EXPECT_EQ(radius->isVisibleTo(v), c.radius) << c.kind;
+        EXPECT_EQ(length->isVisibleTo(v), c.length) << c.kind;
+    }
+    // The length entered is the parameter of the next vertex, shown by both fields.
+    length->setValue(-2.5);
+    emit length->editingFinished();
+    EXPECT_NEAR(static_cast<TPlaceComplexLine*>(Active())->Panel().ParamCE.Value, 2.5, 1e-9);
+    kind->setCurrentIndex(1);
+    emit kind->activated(1);
+    EXPECT_NEAR(radius->value(), 2.5, 1e-9);
+}
+
+// The cell panel's view: text fields for the name, the angle and the scales, the interactive box
+// that disables them, and "=" that makes the scales one.
+TEST_F(PlacePanelViewTest, TheCellPanelViewEditsItsModel) {
+    KeyIn("Place Cell");
+    ASSERT_NE(Active(), nullptr);
+    auto* form = dynamic_cast<TPlaceCellForm*>(Active()->UserForm());
+    ASSERT_NE(form, nullptr);
+    FView.reset(MakeUserFormView(*form, nullptr));
+    auto* v = dynamic_cast<TCommandPanelView*>(FView.get());
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(v->windowTitle().toStdString(), "Установка блока");
+    auto* x = qobject_cast<QLineEdit*>(v->ControlWidget("Масштаб по оси X"));
+    auto* y = qobject_cast<QLineEdit*>(v->ControlWidget("по оси Y"));
+    auto* angle = qobject_cast<QLineEdit*>(v->ControlWidget("Угол поворота"));
+    auto* equal = qobject_cast<QToolButton*>(v->ControlWidget("="));
+    auto* interactive = qobject_cast<QCheckBox*>(v->ControlWidget("Интерактивно"));
+    ASSERT_TRUE(x && y && angle && equal && interactive);
+    EXPECT_EQ(y->text().toStdString(), form->ScaleEdits[1].Text);
+    equal->click();
+    EXPECT_TRUE(form->ProportionalSB);
+    x->setText("3");
+    emit x->editingFinished();
+    EXPECT_EQ(form->ScaleTexts(), (std::array<std::string, 3>{"3", "3", "3"}));
+    EXPECT_EQ(y->text().toStdString(), "3");
+    interactive->click();
+    EXPECT_TRUE(form->InteractiveScaleChBox.Checked);
+    EXPECT_FALSE(x->isEnabled());
+    EXPECT_FALSE(angle->isEnabled());
+    v->adjustSize();
+    v->show();
+    QApplication::processEvents();
+    EXPECT_TRUE(v->grab().save(QString::fromStdString(ArtefactPath("cvcad/place-cell-panel.png").string())));
+    // The view goes while a field has the focus (the command ends): the field's last report finds no
+    // view to act on.
+    auto* name = qobject_cast<QLineEdit*>(v->ControlWidget("Блок"));
+    ASSERT_NE(name, nullptr);
+    name->setFocus();
+    QApplication::processEvents();
+    name->setText("Другой");
+    FView.reset();
+    EXPECT_EQ(form->ActiveCellEdit.Text, "");
 }
 
 TEST_F(PlacePanelViewTest, TheSideCountOfTheSpinBoxShapesThePolygon) {
