@@ -128,6 +128,7 @@ protected:
         initStyleOption(&opt);
         opt.features &= ~(QStyleOptionToolButton::HasMenu | QStyleOptionToolButton::MenuButtonPopup);
         p.drawComplexControl(QStyle::CC_ToolButton, opt);
+        if (property("plainDropDown").toBool()) return;
         p.setPen(Qt::NoPen);
         p.setBrush(palette().buttonText());
         p.setRenderHint(QPainter::Antialiasing);
@@ -472,6 +473,18 @@ void TViewPortForm::SetButtons(TVPButtonsSet bts) {
     LayoutFrame();
 }
 
+void TViewPortForm::SetButtonLayout(const TViewButtonLayout& layout) {
+    FButtonLayout = layout;
+    FFrame.BarSize = layout.BarSize;
+    for (QToolButton* b : FButtons) {
+        b->setFixedSize(layout.ButtonSize, layout.ButtonSize);
+        b->setIconSize(QSize(layout.ButtonSize - 2, layout.ButtonSize - 2));
+    }
+    for (TViewPortButtons b : {vpProjection, vpRenderMode, vpOrientation})
+        FButtons[b]->setProperty("plainDropDown", layout.PlainDropDowns);
+    LayoutFrame();
+}
+
 void TViewPortForm::SetToolBar(bool value, TBarSide side) {
     FFrame.ToolBar = value;
     if (value) FFrame.Side = side;
@@ -528,6 +541,12 @@ void TViewPortForm::LayoutFrame() {
         const bool shown = FFrame.ToolBar && FVPButtons.Contains(d.Id);
         b->setVisible(shown);
         if (!shown) continue;
+        if (FButtonLayout) {
+            const int at = FButtonLayout->Offsets[d.Id];
+            b->move(across ? QPoint(at, 0) : QPoint(0, at));
+            next = std::max(next, at + FButtonLayout->ButtonSize + ButtonMargin);
+            continue;
+        }
         b->move(across ? QPoint(next, 0) : QPoint(0, next));
         next += ButtonPitch;
     }

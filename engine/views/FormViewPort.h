@@ -17,6 +17,7 @@
 #include <QWidget>
 
 #include <array>
+#include <optional>
 #include <memory>
 #include <string>
 
@@ -48,6 +49,16 @@ enum TViewPortButtons : std::uint8_t {
     vpOrientation
 };
 using TVPButtonsSet = TEnumSet<TViewPortButtons, std::uint16_t, vpOrientation + 1>;
+
+// A button bar of a program's own in place of the engine's: the bar's height, the buttons' size,
+// each button's offset along the bar (indexed by `TViewPortButtons`), and whether the drop-down
+// buttons show only their image (without the engine's corner triangle).
+struct TViewButtonLayout {
+    std::int32_t BarSize = 18;
+    std::int32_t ButtonSize = 18;
+    std::array<std::int32_t, vpOrientation + 1> Offsets{};
+    bool PlainDropDowns = false;
+};
 
 // The images of the bar and its menus: 0 shaded, 1 wireframe, 2 hidden lines, 3 parallel and
 // 4 perspective projection, 5 + orientation (5 custom, 6 top ... 12 isometric), 13 settings,
@@ -200,6 +211,8 @@ public:
 
     // --- button bar and scroll bars ---------------------------------------------------------------
     void SetButtons(TVPButtonsSet bts);
+    // The bar laid out as given from now on.
+    void SetButtonLayout(const TViewButtonLayout& layout);
     TVPButtonsSet Buttons() const { return FVPButtons; }
     // Shows the bar on that side, or hides it (the side is then kept).
     void SetToolBar(bool value, TBarSide side = TBarSide::Bottom);
@@ -254,6 +267,7 @@ private:
     std::array<QToolButton*, 10> FButtons{};
     QMenu *FProjectionMenu = nullptr, *FRenderMenu = nullptr, *FOrientationMenu = nullptr, *FPopup = nullptr;
     TVPButtonsSet FVPButtons;
+    std::optional<TViewButtonLayout> FButtonLayout;
     // What the next paintGL draws: nothing (the area's framebuffer keeps the last frame), the
     // dynamic frame or a full frame.
     bool FFullPending = true, FDynamicPending = false;

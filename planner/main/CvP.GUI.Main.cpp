@@ -259,6 +259,11 @@ void TCvPMainform::FormDestroy() {
 void TCvPMainform::PrepareForm() {
     if (App()) RegisterPlannerCommands(*App());
     SetCaption(kCaption);
+    MakeChapter3View();
+}
+
+void TCvPMainform::MakeChapter3View() {
+    if (App() && !FWorkFrameChapter3->ViewportForm()) FWorkFrameChapter3->MakeViewportForm(*App());
 }
 
 void TCvPMainform::SetCaption(const std::string& caption) {

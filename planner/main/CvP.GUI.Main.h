@@ -120,6 +120,8 @@ protected:
 
 private:
     void FormCreate();
+    // Gives the chapter-3 frame its 3D view (once the application object exists).
+    void MakeChapter3View();
     void FormDestroy();
     void AfterMainFormShow();
     void ErrorHandler(intptr_t code);

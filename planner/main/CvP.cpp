@@ -2,6 +2,7 @@
 
 #include "engine/app/seams/Clock.h"
 #include "engine/app/seams/SettingsStore.h"
+#include "engine/views/ContentManager.h"
 #include "engine/views/FormViewPort.h"
 #include "infrastructure/CvLogs.h"
 #include "planner/kit/StyledDialogs.h"
@@ -10,6 +11,7 @@
 #include "planner/main/PlannerAppUi.h"
 #include "planner/main/PlannerServices.h"
 #include "planner/main/SingleInstance.h"
+#include "planner/views/CvP.GUI.ViewForm.h"
 #include "platform/Dispatcher.h"
 #include "platform/Format.h"
 #include "platform/QtDispatcher.h"
@@ -68,7 +70,7 @@ int RunCvP(int argc, char** argv, const TCvPStartOptions& options) {
     TRegistrySettingsStore store;
     TPlannerAppUi ui;
     TSystemClock clock;
-    TViewPortFactory views(multiSample, mainForm->ViewsParent());
+    TCvPViewForm views(multiSample, mainForm->ViewsParent());
     TAppServices services;
     services.Store = &store;
     services.Ui = &ui;
@@ -76,6 +78,12 @@ int RunCvP(int argc, char** argv, const TCvPStartOptions& options) {
     services.ViewFactory = &views;
     auto made = std::make_unique<TCvPApplication>(services, "qvdr", "\\Software\\Tavrel\\RuZovovez");
     TCvPApplication& app = *made;
+    // What the views show: the documents' elements and the grips (they outlive the application).
+    TElementsContentManager elements(app);
+    TAuxContentManager aux(app);
+    elements.AuxLayer = &aux;
+    aux.ElementsLayer = &elements;
+    app.SetContentLayers({&elements, nullptr, &aux});
     // The window owns the application object and frees it when it closes.
     mainForm->SetApplication(std::move(made));
 

@@ -1,4 +1,6 @@
 #include "planner/main/CvPApplication.h"
+#include "planner/views/CvP.Commands.Workspace.h"
+#include "planner/views/uCvSelectionCommand.h"
 
 #include "engine/app/commands/CommandManager.h"
 #include "engine/app/commands/PCommand.h"
@@ -92,6 +94,9 @@ void RegisterPlannerCommands(TCADApplication& app) {
     RegisterWorkspaceSelectionCmd();
     cm.Execute(WorkspaceSelectionCommandName);
     cm.UnRegisterCommand("Undo");
+    // The planner's selection command, then its workspace (removing "Undo" takes no command id).
+    RegisterSelectionCmd();
+    RegisterPlannerWorkspaceCmd();
     // Names only: executing one does nothing.
     for (const char* name : {"Add flow", "Autofill flow", "Report flow", "ViewSourceColors", "ViewFlowOnModel",
                              "ViewWalls", "TK", "ViewAxies"})

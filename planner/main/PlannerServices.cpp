@@ -2,6 +2,7 @@
 
 #include "infosystem/gui/uDefaultProjectSelector.h"
 #include "infosystem/uQsAuth.h"
+#include "planner/model/CvP.App.TableManager.h"
 #include "planner/model/CvP.Dialogs.h"
 #include "planner/model/CvP.Util.ColorManager.h"
 #include "planner/views/CvP.APP.Room.h"
@@ -13,6 +14,7 @@ void StartPlannerServices() {
     RegisterQsConnectionDialogs();
     RegisterConnectionRetryHandler();
     RegisterPlannerWorkClasses();
+    RegisterTableCalculatedColumns();
 }
 
 void SavePlannerStateAtNormalEnd() { SaveColorManager(); }

@@ -1,6 +1,8 @@
 #include "planner/model/CvP.APP.h"
 #include "planner/model/CvP.App.TableManager.h"
 
+#include "engine/geometry/P_Geometry.h"
+
 #include "infosystem/uEntities.h"
 #include "infosystem/uOstrand.h"
 #include "infosystem/uQsCore.h"

@@ -24,8 +24,8 @@ class TQsObject;
 class TQsObjSearchList;
 class TFlowfillSummary;
 
-// An operation the work class has to supply was called on a model class.
-CVP_DECLARE_EXCEPTION(EAbstractError, Exception);
+// An operation the work class has to supply, called on a model class, raises the engine's
+// `EAbstractError` (engine/geometry/P_Geometry.h).
 // A model object was not of the kind an operation needs.
 CVP_DECLARE_EXCEPTION(EInvalidCast, Exception);
 

@@ -31,4 +31,7 @@ struct TCvPChapterReady {
 // An automatic distribution of elements is starting.
 struct TCvPFlowFillStart {};
 
+// The systems page of the flow-model settings was opened for the first time.
+struct TCvPVisualizeSystemTypes {};
+
 }  // namespace cvp

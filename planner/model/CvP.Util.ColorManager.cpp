@@ -41,6 +41,11 @@ TColor AlphaColorToColor(TAlphaColor value) {
     return ((value >> 16) & 0xFF) | (value & 0xFF00) | ((value & 0xFF) << 16);
 }
 
+TAlphaColor ColorToAlphaColor(TColor value) {
+    const auto c = static_cast<uint32_t>(value);
+    return 0xFF000000u | ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
+}
+
 TAlphaColor HSLToAlphaColor(double hue, double saturation, double lightness) {
     double r = lightness, g = lightness, b = lightness;
     if (saturation > 0) {

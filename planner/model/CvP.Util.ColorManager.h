@@ -14,11 +14,13 @@ class TCvPObject;
 
 // 32 bits: alpha in the high byte, then red, green, blue.
 using TAlphaColor = uint32_t;
-// A Windows colour 0x00BBGGRR.
-using TColor = uint32_t;
+// A Windows colour 0x00BBGGRR, the engine's drawing colour type.
+using TColor = std::int32_t;
 
 // The alpha colour as a Windows colour (alpha dropped).
 TColor AlphaColorToColor(TAlphaColor value);
+// The Windows colour as an opaque alpha colour.
+TAlphaColor ColorToAlphaColor(TColor value);
 // Hue, saturation and lightness in 0..1 as an opaque alpha colour.
 TAlphaColor HSLToAlphaColor(double hue, double saturation, double lightness);
 

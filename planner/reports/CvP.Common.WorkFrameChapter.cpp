@@ -36,17 +36,6 @@ QIcon WorkFrameToolIcon(int index) {
 
 namespace {
 
-QToolButton* MakeToolButton(QToolBar* bar, const char* name, const QString& caption, int image) {
-    auto* b = new QToolButton(bar);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setText(caption);
-    b->setToolTip(caption);
-    b->setIcon(WorkFrameToolIcon(image));
-    b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    bar->addWidget(b);
-    return b;
-}
-
 std::string Replaced(std::string text, const std::string& value) {
     auto at = text.find("%s");
     if (at != std::string::npos) text.replace(at, 2, value);
@@ -68,7 +57,7 @@ TCvPCommonWorkFrameChapter::TCvPCommonWorkFrameChapter(QWidget* parent) : TCvPCo
                        "QToolButton { color: white; background: transparent; padding: 2px 6px; }"
                        "QToolButton:hover { background: rgb(63, 154, 251); }"
                        "QToolButton:disabled { color: rgb(120, 122, 135); }"));
-    btnReadySelector = MakeToolButton(Tools, "btnReadySelector", QStringLiteral("Не готов"), 0);
+    btnReadySelector = AddToolButton("btnReadySelector", QStringLiteral("Не готов"), 0);
     FReadyMenu = new QMenu(btnReadySelector);
     btnReady = FReadyMenu->addAction(WorkFrameToolIcon(1), QStringLiteral("Готов"));
     btnReady->setObjectName(QStringLiteral("btnReady"));
@@ -84,13 +73,25 @@ TCvPCommonWorkFrameChapter::TCvPCommonWorkFrameChapter(QWidget* parent) : TCvPCo
     connect(btnReady, &QAction::triggered, this, [this] { ClickGuarded(&TCvPCommonWorkFrameChapter::btnReadyClick); });
     connect(btnNotReady, &QAction::triggered, this,
             [this] { ClickGuarded(&TCvPCommonWorkFrameChapter::btnNotReadyClick); });
-    btnConflict = MakeToolButton(Tools, "btnConflict", QStringLiteral("Конфликты: 0"), 2);
+    btnConflict = AddToolButton("btnConflict", QStringLiteral("Конфликты: 0"), 2);
     btnApplyInTechPassport =
-        MakeToolButton(Tools, "btnApplyInTechPassport", QStringLiteral("Применение в вариантах Тех.паспорта"), 3);
+        AddToolButton("btnApplyInTechPassport", QStringLiteral("Применение в вариантах Тех.паспорта"), 3);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(Tools);
+}
+
+QToolButton* TCvPCommonWorkFrameChapter::AddToolButton(const char* name, const QString& caption, int image,
+                                                       QAction* before) {
+    auto* b = new QToolButton(Tools);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setText(caption);
+    b->setToolTip(caption);
+    b->setIcon(WorkFrameToolIcon(image));
+    b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    Tools->insertWidget(before, b);
+    return b;
 }
 
 void TCvPCommonWorkFrameChapter::AssertStatusObject() const {

@@ -44,6 +44,9 @@ protected:
     virtual bool CanBeReady() = 0;
     // Runs a status click as the tool bar does: a failure that leaves it is shown.
     void ClickGuarded(void (TCvPCommonWorkFrameChapter::*click)());
+    // A button of the bar with its caption as hint and a picture of `WorkFrameToolIcon`, placed
+    // before `before` (at the end when null).
+    QToolButton* AddToolButton(const char* name, const QString& caption, int image, QAction* before = nullptr);
 
 private:
     void AssertStatusObject() const;

@@ -1,5 +1,10 @@
 #include "planner/reports/CvP.GUI.WorkFrameChapter3.h"
 
+#include "engine/app/application/uApplicationObjects.h"
+#include "engine/app/commands/CommandManager.h"
+#include "engine/app/document/PLFile.h"
+#include "engine/views/FormViewPort.h"
+#include "infosystem/uEntities.h"
 #include "infosystem/uQsK3mb.h"
 #include "infrastructure/CvLogs.h"
 #include "infrastructure/MessageBus2.h"
@@ -14,14 +19,17 @@
 #include "planner/reports/CvP.GUI.AtofillJournal.h"
 #include "planner/reports/CvP.GUI.Autofill.Progress.h"
 #include "planner/reports/CvP.GUI.FlowFillUnmount.h"
+#include "planner/reports/CvP.GUI.FlowModelSettings.h"
 #include "planner/reports/CvP.GUI.TechMapUse.h"
 #include "planner/reports/CvP.Util.ReportGenerator.h"
+#include "planner/views/CvP.Commands.Workspace.h"
 #include "planner/views/CvP.GUI.TableElements.h"
 #include "planner/views/CvP.GUI.TablePages.h"
 #include "platform/Dispatcher.h"
 #include "platform/Format.h"
 #include "platform/ThreadPool.h"
 #include "workspace/uCustomRoom.h"
+#include "workspace/uWorkspaceObject.h"
 
 #include <QApplication>
 #include <QDockWidget>
@@ -31,12 +39,15 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPixmap>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <set>
 
@@ -69,17 +80,23 @@ void SetViewMenuImage(QAction* item, int index) {
     item->setIcon(ViewMenuIcon(index));
 }
 
-// A bar button placed before `before` (at the end when null).
-QToolButton* AddToolButton(QToolBar* bar, const char* name, const QString& caption, int image,
-                           QAction* before = nullptr) {
-    auto* b = new QToolButton(bar);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setText(caption);
-    b->setToolTip(caption);
-    b->setIcon(WorkFrameToolIcon(image));
-    b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    bar->insertWidget(before, b);
-    return b;
+// What the application does with a failure that leaves a handler of the event loop: it is shown.
+void Shown(const std::function<void()>& step) {
+    try {
+        step();
+    } catch (const std::exception& e) {
+        ShowErrorMessage(e.what());
+    }
+}
+
+// Model steps ask the one model store of the process one after the other.
+std::mutex& ModelStepLock() {
+    static std::mutex lock;
+    return lock;
+}
+
+void DrawAll() {
+    if (TCADApplication* app = CADApplication()) app->CommandManager().DrawAll();
 }
 
 bool SameFile(const std::string& a, const std::string& b) {
@@ -152,10 +169,20 @@ TCvPGUIWorkFrameChapter3::TCvPGUIWorkFrameChapter3(QWidget* parent) : TCvPCommon
     Listen<TTableWasteFlowChanged>(&TCvPGUIWorkFrameChapter3::WasteFlowsChanged);
     Listen<TTableElementFocused>(&TCvPGUIWorkFrameChapter3::TableElementFocused);
     Listen<TTableElementSelected>(&TCvPGUIWorkFrameChapter3::TableElementSelected);
+    Listen<TPLModelObjectSelected>(&TCvPGUIWorkFrameChapter3::ModelObjectSelected);
+    Listen<TFlowModelSettingsNotify>(&TCvPGUIWorkFrameChapter3::FlowModelSettingsNotifty);
+    Listen<TCvPVisualizeSystemTypes>(&TCvPGUIWorkFrameChapter3::VisualizeSystemTypes);
     TModelStoreAnswers::Instance().Add(this);
     BuildDocking();
     FPages = new TTablePagesFrame(FDockTables);
     FDockTables->setWidget(FPages);
+    // The page tabs are drawn light: their captions keep the application's dark text, not the
+    // frame's white.
+    QTabBar* tabs = FPages->Pages()->tabBar();
+    QPalette tabText = tabs->palette();
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+        tabText.setColor(role, QApplication::palette().color(role));
+    tabs->setPalette(tabText);
 }
 
 TCvPGUIWorkFrameChapter3::~TCvPGUIWorkFrameChapter3() {
@@ -181,14 +208,14 @@ void TCvPGUIWorkFrameChapter3::BuildToolBar() {
         if (Tools->widgetForAction(a) == btnConflict) conflict = a;
         if (Tools->widgetForAction(a) == btnApplyInTechPassport) apply = a;
     }
-    btnAutoFill = AddToolButton(Tools, "btnAutoFill", QStringLiteral("Автонаполнение"), 5, conflict);
+    btnAutoFill = AddToolButton("btnAutoFill", QStringLiteral("Автонаполнение"), 5, conflict);
     Tools->removeAction(apply);
     Tools->insertAction(conflict, apply);
-    btnViewOnModel = AddToolButton(Tools, "btnViewOnModel", QStringLiteral("Визуализация на 3D"), 4);
+    btnViewOnModel = AddToolButton("btnViewOnModel", QStringLiteral("Визуализация на 3D"), 4);
     btnViewOnModel->setCheckable(true);
     btnViewOnModel->setEnabled(false);
-    btnViewMenu = AddToolButton(Tools, "btnViewMenu", QStringLiteral("Отображение"), 6);
-    btnReport = AddToolButton(Tools, "btnReport", QStringLiteral("Выгрузка тех. паспорта"), 7);
+    btnViewMenu = AddToolButton("btnViewMenu", QStringLiteral("Отображение"), 6);
+    btnReport = AddToolButton("btnReport", QStringLiteral("Выгрузка тех. паспорта"), 7);
 
     FViewMenu = new QMenu(btnViewMenu);
     auto item = [&](QAction*& a, const char* name, const char* caption, int image, bool enabled,
@@ -202,11 +229,7 @@ void TCvPGUIWorkFrameChapter3::BuildToolBar() {
         connect(a, &QAction::triggered, this, [this, a, click] {
             // The click toggles the item itself (`ToggleViewButton`): Qt's own toggle is undone.
             a->setChecked(!a->isChecked());
-            try {
-                (this->*click)();
-            } catch (const std::exception& e) {
-                ShowErrorMessage(e.what());
-            }
+            Shown([this, click] { (this->*click)(); });
         });
     };
     item(btnViewElements, "btnViewElements", "Элементы ОИАЭ", 1, true, &TCvPGUIWorkFrameChapter3::btnViewElementsClick);
@@ -222,13 +245,7 @@ void TCvPGUIWorkFrameChapter3::BuildToolBar() {
     btnViewMenu->setPopupMode(QToolButton::InstantPopup);
 
     const auto guarded = [this](void (TCvPGUIWorkFrameChapter3::*click)()) {
-        return [this, click] {
-            try {
-                (this->*click)();
-            } catch (const std::exception& e) {
-                ShowErrorMessage(e.what());
-            }
-        };
+        return [this, click] { Shown([this, click] { (this->*click)(); }); };
     };
     connect(btnAutoFill, &QToolButton::clicked, this, guarded(&TCvPGUIWorkFrameChapter3::btnAutoFillClick));
     connect(btnApplyInTechPassport, &QToolButton::clicked, this,
@@ -237,11 +254,7 @@ void TCvPGUIWorkFrameChapter3::BuildToolBar() {
     // The button keeps its pressed state itself (`btnViewOnModelClick` inverts it).
     connect(btnViewOnModel, &QToolButton::clicked, this, [this] {
         btnViewOnModel->setChecked(!btnViewOnModel->isChecked());
-        try {
-            btnViewOnModelClick();
-        } catch (const std::exception& e) {
-            ShowErrorMessage(e.what());
-        }
+        Shown([this] { btnViewOnModelClick(); });
     });
 
     ReportSaveDialog = new QFileDialog(this);
@@ -298,8 +311,14 @@ void TCvPGUIWorkFrameChapter3::SetViewportForm(QWidget* view) {
     view->show();
 }
 
+void TCvPGUIWorkFrameChapter3::MakeViewportForm(TCADApplication& app) {
+    if (auto* view = dynamic_cast<QWidget*>(app.CreateView(0, 0, 1000, 1000, 0, true))) SetViewportForm(view);
+}
+
 void TCvPGUIWorkFrameChapter3::RefitView() {
-    if (!FViewportForm) return;
+    auto* view = dynamic_cast<TViewPortForm*>(FViewportForm.data());
+    if (!view || !view->isVisible()) return;
+    if (QToolButton* fit = view->Button(vpFitAll)) fit->click();
 }
 
 TCvPTKFlow* TCvPGUIWorkFrameChapter3::TKFlow() const {
@@ -312,20 +331,34 @@ TCvPTKFlow* TCvPGUIWorkFrameChapter3::TKFlow() const {
 
 void TCvPGUIWorkFrameChapter3::OnActivate() {
     TCvPCommonWorkFrameChapter::OnActivate();
+    TCvPTKFlow* flow = TKFlow();
     ApplySourceColour();
+    // A model step of an earlier activation still waiting is given up: its messages are dropped.
+    FModelTimer->stop();
+    FModelReceiver.reset();
+    FModelRequest.reset();
+    FAwaitedDrawing.clear();
     FLoadModelFinish = false;
     FLoadTableFinish = false;
     DisableMainForm();
     try {
-        RefitView();
+        if (TCvPWorkspace* ws = PlannerWorkspace()) {
+            ws->ClearModel();
+            ws->ClearSelection();
+            ws->RepaintModel();
+        }
         btnViewOnModel->setEnabled(false);
         UpdateAxesButton();
         TCvPWaitForm::Start(pmLoad3D, FDock3DView);
-        StartModelStep();
+        StartModelStep(flow);
         FPages->Clear();
-        BuildTableView(TKFlow(), false);
+        BuildTableView(flow, false);
         UpdateAutoFillButton();
     } catch (...) {
+        if (!FModelReceiver) {  // the model step never started
+            FLoadModelFinish = true;
+            TCvPWaitForm::Finish(pmLoad3D);
+        }
         FLoadTableFinish = true;
         EndCheck();
         throw;
@@ -339,6 +372,7 @@ void TCvPGUIWorkFrameChapter3::OnHide() {
     if (!FLoadModelFinish) {
         FModelTimer->stop();
         FModelRequest.reset();
+        FModelReceiver.reset();
         FAwaitedDrawing.clear();
         FLoadModelFinish = true;
         TCvPWaitForm::Finish(pmLoad3D);
@@ -355,6 +389,7 @@ void TCvPGUIWorkFrameChapter3::BuildTableView(TCvPTKFlow* flow, bool force) {
     TCvPWaitForm::Start(pmLoadTables, FDockTables);
     try {
         FPages->Build(flow, force);
+        TFlowModelSettingsForm::Update(flow);
         UpdateModelView();
     } catch (...) {
         TCvPWaitForm::Finish(pmLoadTables);
@@ -365,9 +400,7 @@ void TCvPGUIWorkFrameChapter3::BuildTableView(TCvPTKFlow* flow, bool force) {
 
 // ---- the model step -------------------------------------------------------------------------------
 
-void TCvPGUIWorkFrameChapter3::StartModelStep() {
-    FModelTimer->stop();
-    FAwaitedDrawing.clear();
+void TCvPGUIWorkFrameChapter3::StartModelStep(TCvPTKFlow* flow) {
     FLoadModel_FileName.clear();
     auto request = std::make_shared<TModelRequest>();
     FModelRequest = request;
@@ -379,21 +412,22 @@ void TCvPGUIWorkFrameChapter3::StartModelStep() {
             if (!request->FileName.empty()) FLoadModel_FileName = request->FileName;
             if (!request->Message.empty()) FLoadModel_Message = request->Message;
         }
-        LoadModelFinish(static_cast<int>(m.WParam), m.LParam);
+        Shown([&] { LoadModelFinish(static_cast<int>(m.WParam), m.LParam); });
     });
     FModelReceiver = receiver;
     std::weak_ptr<TMessageReceiver> to = receiver;
 
-    // What the task needs of the project model is read here: the model is the UI thread's.
-    TCvPTKFlow* flow = TKFlow();
-    TCvPRoom* room = flow->Room();
-    if (!room || !room->ModelExist3D()) {
-        Dispatcher().PostMessage(to, Chapter3Message::LoadModelFinish, mlrNoModel, 0);
-        return;
-    }
-    const std::string modelFile = room->GetModel3DFileName();
+    // What the task needs of the project model is read here: the model is the UI thread's. Every
+    // failure from here on ends the step with the model error.
+    std::string modelFile;
     TCustomRoom* facilityRoom = nullptr;
     try {
+        TCvPRoom* room = flow->Room();
+        if (!room || !room->ModelExist3D()) {
+            Dispatcher().PostMessage(to, Chapter3Message::LoadModelFinish, mlrNoModel, 0);
+            return;
+        }
+        modelFile = room->GetModel3DFileName();
         TCvPBuildingRoom* buildingRoom = room->BuildingRoom();
         facilityRoom = dynamic_cast<TCustomRoom*>(buildingRoom ? buildingRoom->Obj() : nullptr);
         if (!facilityRoom) throw EInvalidCast("Invalid class typecast");
@@ -402,8 +436,26 @@ void TCvPGUIWorkFrameChapter3::StartModelStep() {
         Dispatcher().PostMessage(to, Chapter3Message::LoadModelFinish, mlrFailed, -1);
         return;
     }
-    (void)facilityRoom;
-    Dispatcher().PostMessage(to, Chapter3Message::LoadModelFinish, mlrNoWorkspace, 0);
+    TCvPWorkspace* ws = PlannerWorkspace();
+    if (!ws) {
+        Dispatcher().PostMessage(to, Chapter3Message::LoadModelFinish, mlrNoWorkspace, 0);
+        return;
+    }
+    ws->SetTKFlow(flow);
+    FAwaitedDrawing = TQsK3mb::DrawingFileOf(*facilityRoom).string();
+    FModelTimer->start(FModelTimeout);
+    // The export runs on the pool; its answer comes on the bus (inside SetRoom when the drawing is
+    // up to date in the cache).
+    ThreadPool().Post([ws, facilityRoom, modelFile, request, to] {
+        std::lock_guard<std::mutex> serial(ModelStepLock());
+        if (to.expired()) return;  // the activation is over: nobody waits for this room any more
+        try {
+            ws->SetRoom(facilityRoom);
+        } catch (const std::exception& e) {
+            request->Fail(modelFile, e.what());
+            Dispatcher().PostMessage(to, Chapter3Message::LoadModelFinish, mlrFailed, -1);
+        }
+    });
 }
 
 void TCvPGUIWorkFrameChapter3::DrawingReady(const std::string& fileName) {
@@ -412,6 +464,15 @@ void TCvPGUIWorkFrameChapter3::DrawingReady(const std::string& fileName) {
         return;
     }
     FAwaitedDrawing.clear();
+    try {
+        TCvPWorkspace* ws = PlannerWorkspace();
+        if (!ws) throw Exception("Нет рабочей области планировщика");
+        ws->OpenRoom(fileName);
+        Dispatcher().PostMessage(FModelReceiver, Chapter3Message::LoadModelFinish, mlrOpened, 0);
+    } catch (const std::exception& e) {
+        FModelRequest->Fail(fileName, e.what());
+        Dispatcher().PostMessage(FModelReceiver, Chapter3Message::LoadModelFinish, mlrFailed, -1);
+    }
 }
 
 void TCvPGUIWorkFrameChapter3::DrawingFailed(int32_t code, const std::string& fileName) {
@@ -430,7 +491,7 @@ void TCvPGUIWorkFrameChapter3::ModelTimedOut() {
     FAwaitedDrawing.clear();
     FLoadModel_FileName = file;
     FLoadModel_Message =
-        Format("Хранилище моделей не ответило за %d с", static_cast<int>(FModelTimeout.count() / 1000));
+        Format("Хранилище моделей не ответило за %d с", static_cast<int>((FModelTimeout.count() + 999) / 1000));
     Log::Warning("TCvPGUIWorkFrameChapter3.LoadModelFinish", FLoadModel_Message + ": " + file);
     LoadModelFinish(mlrFailed, kModelTimeoutCode);
 }
@@ -471,7 +532,8 @@ void TCvPGUIWorkFrameChapter3::LoadModelFinish(int result, intptr_t code) {
 }
 
 void TCvPGUIWorkFrameChapter3::OnMessage(const TPostedMessage& m) {
-    if (m.Msg == Chapter3Message::StartAutofill) wmStartAutofill(reinterpret_cast<TCvPTKFlowFillProperties*>(m.WParam));
+    if (m.Msg == Chapter3Message::StartAutofill)
+        Shown([&] { wmStartAutofill(reinterpret_cast<TCvPTKFlowFillProperties*>(m.WParam)); });
 }
 
 // ---- auto-fill ----------------------------------------------------------------------------------
@@ -515,11 +577,9 @@ void TCvPGUIWorkFrameChapter3::wmStartAutofill(TCvPTKFlowFillProperties* options
         flow->Autofill(
             *properties, [p](void* sender, TCvPProgress& state) { p->DoProgress(sender, state); }, summary.get());
         ShowAutofillJournal(*summary);
-    } catch (const std::exception& e) {
+    } catch (...) {
         EnableMainForm();
-        // What the application does with a failure that leaves a handler: it is shown.
-        ShowErrorMessage(e.what());
-        return;
+        throw;
     }
     EnableMainForm();
     progress.reset();
@@ -568,7 +628,13 @@ void TCvPGUIWorkFrameChapter3::btnConstructionAxlesClick() {
     ShowLevel(kAxesLevel, btnConstructionAxles->isChecked());
 }
 
-void TCvPGUIWorkFrameChapter3::btnViewBoundariesClick() { ToggleViewButton(btnViewBoundaries); }
+void TCvPGUIWorkFrameChapter3::btnViewBoundariesClick() {
+    ToggleViewButton(btnViewBoundaries);
+    if (TCvPWorkspace* ws = PlannerWorkspace()) {
+        ws->SetShowWalls(btnViewBoundaries->isChecked());
+        DrawAll();
+    }
+}
 
 void TCvPGUIWorkFrameChapter3::btnViewSourceModelColorClick() {
     ToggleViewButton(btnViewSourceModelColor);
@@ -577,28 +643,129 @@ void TCvPGUIWorkFrameChapter3::btnViewSourceModelColorClick() {
 
 void TCvPGUIWorkFrameChapter3::btnDismantlingElementsClick() { ToggleViewButton(btnDismantlingElements); }
 
-void TCvPGUIWorkFrameChapter3::ShowLevel(const char*, bool) {}
+void TCvPGUIWorkFrameChapter3::ShowLevel(const char* level, bool shown) {
+    TCvPWorkspace* ws = PlannerWorkspace();
+    if (!ws || !ws->Model()) return;
+    ws->ShowLayer(ws->Model(), level, shown);
+    DrawAll();
+}
 
-void TCvPGUIWorkFrameChapter3::ApplySourceColour() {}
+void TCvPGUIWorkFrameChapter3::ApplySourceColour() {
+    TCvPWorkspace* ws = PlannerWorkspace();
+    if (!ws) return;
+    TCvPWorkspacePaintElements paint = ws->PaintElements();
+    if (btnViewSourceModelColor->isChecked())
+        paint.Include(wpeColors);
+    else
+        paint.Exclude(wpeColors);
+    ws->SetPaintElements(paint);
+}
 
-void TCvPGUIWorkFrameChapter3::UpdateAxesButton() { btnConstructionAxles->setEnabled(false); }
+void TCvPGUIWorkFrameChapter3::UpdateAxesButton() {
+    TCvPWorkspace* ws = PlannerWorkspace();
+    btnConstructionAxles->setEnabled(ws && ws->Model() && !ws->Model()->GetElementsByLevel(kAxesLevel).empty());
+}
 
 // ---- colouring by waste flows ---------------------------------------------------------------------
 
-void TCvPGUIWorkFrameChapter3::btnViewOnModelClick() {}
+void TCvPGUIWorkFrameChapter3::btnViewOnModelClick() {
+    auto trace = Log::TraceMethod("TCvPGUIWorkFrameChapter3.bbModelFlowClick");
+    TCvPWorkspace* ws = PlannerWorkspace();
+    if (!ws) return;
+    btnViewOnModel->setChecked(!btnViewOnModel->isChecked());
+    if (btnViewOnModel->isChecked()) {
+        if (btnViewSourceModelColor->isChecked()) btnViewSourceModelColorClick();
+        TCvPTKFlow* flow = TKFlow();
+        TFlowModelSettingsForm::Open(flow);
+        TFlowModelPaintOptions options = TFlowModelSettingsForm::PaintOptions(flow);
+        ws->ShowQvpLayers(options.Layers);
+        ws->PaintSuits(std::move(options.Suits));
+    } else {
+        TFlowModelSettingsForm::Hide();
+        ws->PaintSuits(nullptr);
+        ws->ShowQvpLayers(AllCvPWorkspaceLayers);
+        ApplySourceColour();
+    }
+    btnViewSourceModelColor->setEnabled(!btnViewOnModel->isChecked());
+}
 
-void TCvPGUIWorkFrameChapter3::UpdateModelView() {}
+void TCvPGUIWorkFrameChapter3::UpdateModelView() {
+    TCvPWorkspace* ws = PlannerWorkspace();
+    if (!ws || !ws->Model()) return;
+    auto* flow = dynamic_cast<TCvPTKFlow*>(FCvPObject);
+    if (btnViewOnModel->isChecked() && flow) {
+        TFlowModelPaintOptions options = TFlowModelSettingsForm::PaintOptions(flow);
+        ws->ShowQvpLayers(options.Layers);
+        ws->PaintSuits(std::move(options.Suits));
+    } else {
+        ws->PaintSuits(nullptr);
+        ws->ShowQvpLayers(AllCvPWorkspaceLayers);
+    }
+}
 
-void TCvPGUIWorkFrameChapter3::WasteFlowsChanged(TMessageBus2&, const TTableWasteFlowChanged&) {
-    if (btnViewOnModel->isChecked()) UpdateModelView();
+void TCvPGUIWorkFrameChapter3::FlowModelSettingsNotifty(TMessageBus2&, const TFlowModelSettingsNotify&) {
+    // The engineer closed the window.
+    btnViewOnModel->setChecked(false);
+    btnViewSourceModelColor->setEnabled(true);
+    ApplySourceColour();
+    UpdateModelView();
+}
+
+void TCvPGUIWorkFrameChapter3::WasteFlowsChanged(TMessageBus2&, const TTableWasteFlowChanged& msg) {
+    if (!btnViewOnModel->isChecked()) return;
+    if (msg.Table) TFlowModelSettingsForm::UpdateFlows();
+    UpdateModelView();
+}
+
+void TCvPGUIWorkFrameChapter3::VisualizeSystemTypes(TMessageBus2&, const TCvPVisualizeSystemTypes&) {
+    // The systems page shows the facility elements' level.
+    if (!btnViewElements->isChecked()) btnViewElementsClick();
 }
 
 // ---- selection ----------------------------------------------------------------------------------
 
-void TCvPGUIWorkFrameChapter3::TableElementFocused(TMessageBus2&, const TTableElementFocused&) {}
+void TCvPGUIWorkFrameChapter3::ModelObjectSelected(TMessageBus2&, const TPLModelObjectSelected& msg) {
+    FModelSelecting = true;
+    struct TReset {
+        bool& Flag;
+        ~TReset() { Flag = false; }
+    } reset{FModelSelecting};
+    Log::Info("TCvPGUIWorkFrameChapter3.ModelObjectSelected",
+              "ClsID=" + (msg.Obj && msg.Obj->cls() ? msg.Obj->cls()->guidText() : std::string("<null>")));
+    auto* flow = dynamic_cast<TCvPTKFlow*>(FCvPObject);
+    TCvPWorkspace* ws = PlannerWorkspace();
+    if (!flow || !ws) return;
+    if (msg.Obj && msg.ModelID != -1) {
+        if (FPages->Multiselect()) {
+            FPages->BeginCheck();
+            struct TEnd {
+                TTablePagesFrame* Pages;
+                ~TEnd() { Pages->EndCheck(); }
+            } end{FPages};
+            flow->Tables().SelectObjects(ws->SelectedObjects());
+        } else {
+            flow->Tables().SelectObject(msg.Obj);
+        }
+    } else if (FPages->Multiselect()) {
+        flow->Tables().ClearSelected();
+        FPages->ClearSelected();
+    }
+}
 
-void TCvPGUIWorkFrameChapter3::TableElementSelected(TMessageBus2&, const TTableElementSelected&) {
-    if (FModelSelecting) return;
+void TCvPGUIWorkFrameChapter3::TableElementFocused(TMessageBus2&, const TTableElementFocused& msg) {
+    TCvPWorkspace* ws = PlannerWorkspace();
+    if (!ws) return;
+    if (!FPages->Multiselect()) ws->ClearSelection();
+    if (auto* object = dynamic_cast<TWorkspaceObject*>(msg.Obj)) object->SetFocused(true);
+    DrawAll();
+}
+
+void TCvPGUIWorkFrameChapter3::TableElementSelected(TMessageBus2&, const TTableElementSelected& msg) {
+    TCvPWorkspace* ws = PlannerWorkspace();
+    if (FModelSelecting || !ws || !ws->IsLoaded()) return;
+    if (!FPages->Multiselect()) ws->ClearSelection();
+    ws->SelectObject(msg.Obj, msg.Selected);
+    DrawAll();
 }
 
 // ---- ready status -------------------------------------------------------------------------------

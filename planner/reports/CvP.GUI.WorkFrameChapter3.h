@@ -13,6 +13,8 @@
 // within the time-out ends the model step with the model error.
 #include "planner/reports/CvP.Common.WorkFrameChapter.h"
 
+#include <QPointer>
+
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -29,6 +31,7 @@ class QToolButton;
 
 namespace cvp {
 
+class TCADApplication;
 class TCvPTKFlow;
 class TCvPTKFlowFillProperties;
 class TMessageReceiver;
@@ -38,6 +41,9 @@ struct TPostedMessage;
 struct TTableElementFocused;
 struct TTableElementSelected;
 struct TTableWasteFlowChanged;
+struct TPLModelObjectSelected;
+struct TFlowModelSettingsNotify;
+struct TCvPVisualizeSystemTypes;
 
 // Messages of the chapter-3 frame to itself.
 namespace Chapter3Message {
@@ -59,7 +65,10 @@ public:
 
     // The 3D view window; set once by the main form, which parents it into `Dock3DView()`. Not owned.
     void SetViewportForm(QWidget* view);
-    QWidget* ViewportForm() const { return FViewportForm; }
+    QWidget* ViewportForm() const { return FViewportForm.data(); }
+    // Makes the planner's one 3D view with the application object (view id 0, shared context) and
+    // takes it as above; for the main form's preparation.
+    void MakeViewportForm(TCADApplication& app);
 
     TTablePagesFrame* Pages() const { return FPages; }
     QMainWindow* DockForm() const { return FDockForm; }
@@ -122,7 +131,7 @@ private:
     void BuildDocking();
     void BuildToolBar();
     void RefitView();
-    void StartModelStep();
+    void StartModelStep(TCvPTKFlow* flow);
     void LoadModelFinish(int result, intptr_t code);
     void ModelTimedOut();
     void EndCheck();
@@ -137,11 +146,14 @@ private:
     std::string ChooseReportFile(const std::string& folder, const std::string& name);
 
     void TKFlowChapterReady(TMessageBus2&, const TCvPChapterReady& msg);
+    void ModelObjectSelected(TMessageBus2&, const TPLModelObjectSelected& msg);
+    void FlowModelSettingsNotifty(TMessageBus2&, const TFlowModelSettingsNotify&);
+    void VisualizeSystemTypes(TMessageBus2&, const TCvPVisualizeSystemTypes&);
     void WasteFlowsChanged(TMessageBus2&, const TTableWasteFlowChanged& msg);
     void TableElementFocused(TMessageBus2&, const TTableElementFocused& msg);
     void TableElementSelected(TMessageBus2&, const TTableElementSelected& msg);
 
-    QWidget* FViewportForm = nullptr;
+    QPointer<QWidget> FViewportForm;
     TTablePagesFrame* FPages = nullptr;
     QMainWindow* FDockForm = nullptr;
     QDockWidget* FDock3DView = nullptr;

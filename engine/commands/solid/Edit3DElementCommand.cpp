@@ -162,6 +162,13 @@ TEdit3DElementCommand::TEdit3DElementCommand() {
     ev.OnActivateCommand = [this] { StartPicking(); };
     ev.OnDeactivateCommand = [this] {
         if (PickMode()) EndPick();
+        // Left while an element is on the panel: the element stays as it is.
+        if (FId != 0) {
+            FPanel->OnApplyParams = nullptr;
+            FPanel->DeleteControls();
+            CM().PopCursor();
+            FId = 0;
+        }
     };
     ev.OnPickElement = [this] { Picked(); };
     ev.OnReset = [this](bool& brk) {

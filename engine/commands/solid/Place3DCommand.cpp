@@ -139,6 +139,14 @@ void TPlace3DCommand::BindPanel(const std::string& prompt, bool preview, bool dy
 
 void TPlace3DCommand::Activate(const std::string& prompt, bool preview, bool dynamic) {
     TCommandManager& cm = App().CommandManager();
+    // Started again by its key while it runs: the element under way is dropped and the cursors
+    // are not pushed twice.
+    if (FActive) {
+        PopRubber();
+        cm.PopCursor();
+        PtsCount = 0;
+    }
+    FActive = true;
     cm.ClearDList();
     cm.PushCursor(IdleCursor);
     Prompt(prompt);
@@ -148,6 +156,7 @@ void TPlace3DCommand::Activate(const std::string& prompt, bool preview, bool dyn
 
 void TPlace3DCommand::Deactivate() {
     TCommandManager& cm = App().CommandManager();
+    FActive = false;
     App().Listener().DynamicDraw = false;
     cm.ClearDList();
     PopRubber();

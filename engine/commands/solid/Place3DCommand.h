@@ -129,6 +129,7 @@ private:
     void Activate(const std::string& prompt, bool preview, bool dynamic);
     void Deactivate();
     bool FRubber = false;
+    bool FActive = false;
 };
 
 }  // namespace cvp

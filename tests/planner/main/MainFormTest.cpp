@@ -14,6 +14,9 @@
 #include "planner/main/PlannerAppUi.h"
 #include "planner/model/CvP.Dialog.ValidateErrorTable.h"
 #include "planner/model/CvP.Util.ValidateProjectErrorTable.h"
+#include "planner/views/CvP.Commands.Workspace.h"
+#include "planner/views/uCvSelectionCommand.h"
+#include "engine/app/commands/PLListener.h"
 #include "platform/Dispatcher.h"
 #include "workspace/uCvWorkspaceSelection.h"
 
@@ -240,6 +243,7 @@ TEST_F(MainFormTest, PreparationRemovesUndoAndMakesTheActionNamesKnown) {
     for (const char* name : {"Add flow", "Autofill flow", "Report flow", "ViewSourceColors", "ViewFlowOnModel",
                              "ViewWalls", "TK", "ViewAxies"})
         EXPECT_TRUE(app.CommandManager().GetCommandDefByName(name)) << name;
+    EXPECT_TRUE(app.CommandManager().GetCommandDefByName(SelectionCommandName));
     app.CommandManager().Execute("Add flow");  // does nothing
     // The engine's units in their order: each registration takes the next ids.
     std::int32_t last = 0;
@@ -259,6 +263,12 @@ TEST_F(MainFormTest, PreparationRemovesUndoAndMakesTheActionNamesKnown) {
     EXPECT_NE(WorkspaceSelection(), nullptr);
     EXPECT_TRUE(app.Files.NotSaveFiles);
     EXPECT_EQ(fForm->windowTitle().toStdString(), "Corvane. Тальвир");
+    // The first show starts the planner's workspace (its registered name in another case).
+    EXPECT_EQ(PlannerWorkspace(), nullptr);
+    fForm->show();
+    ASSERT_NE(PlannerWorkspace(), nullptr);
+    TPLCommand* running = nullptr;
+    EXPECT_TRUE(app.Listener().isCommandExist(PlannerWorkspaceCommandName, running));
     fForm.reset();  // the window frees the application object while its services still exist
 }
 

@@ -35,9 +35,10 @@ TEST(ColorConversion, HslAndWindowsColours) {
          {Case{0, 1, 0.5, 0xFFFF0000}, Case{1.0 / 3, 1, 0.5, 0xFF00FF00}, Case{2.0 / 3, 1, 0.5, 0xFF0000FF},
           Case{0.5, 0, 0.5, 0xFF808080}, Case{0, 0, 1, 0xFFFFFFFF}, Case{0.1, 0.5, 0, 0xFF000000}})
         EXPECT_EQ(HSLToAlphaColor(c.h, c.s, c.l), c.expected) << c.h << " " << c.s << " " << c.l;
-    EXPECT_EQ(AlphaColorToColor(0xFF112233), 0x00332211u);
+    EXPECT_EQ(AlphaColorToColor(0xFF112233), 0x00332211);
+    EXPECT_EQ(ColorToAlphaColor(0x00332211), 0xFF112233u);
     TColorManager manager;
-    EXPECT_EQ(manager.Colors(scEngineerSystems), 15128749u);
+    EXPECT_EQ(manager.Colors(scEngineerSystems), 15128749);
     EXPECT_EQ(manager.Colors(scEngineerSystems), AlphaColorToColor(0xFFADD8E6)) << "red 173, green 216, blue 230";
 }
 
@@ -88,7 +89,7 @@ TEST(ColorCategory, FileRoundTripKeepsOtherKeysAndReadsBadValuesAsWhite) {
     next.LoadFromFile(file);
     EXPECT_EQ(next.Category(cckProjectTree).Get(*a.wrapper)->Value, 0xFF123456u);
     EXPECT_EQ(next.Category(cckWasteFlow).Get(*a.wrapper)->Value, 0xFF654321u);
-    EXPECT_EQ(next.Colors(scEngineerSystems), 15128749u) << "the special colour is not stored";
+    EXPECT_EQ(next.Colors(scEngineerSystems), 15128749) << "the special colour is not stored";
 
     TColorManager missing;
     missing.LoadFromFile((dir / "none.ini").string());

@@ -1,6 +1,7 @@
 // Pure logic of the project model's core: placing buildings and their parts, the column-name
 // helper, the bus request for the current room, the node record, and the abstract operations.
 #include "planner/model/CvP.APP.h"
+#include "engine/geometry/P_Geometry.h"
 #include "planner/model/CvP.App.MessageBusObj.h"
 #include "planner/model/CvP.App.ProjectTypes.h"
 #include "planner/model/CvP.Util.ReportInterface.h"

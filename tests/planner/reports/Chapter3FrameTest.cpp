@@ -57,10 +57,11 @@ public:
     TModalCloser() {
         FTimer.setInterval(50);
         QObject::connect(&FTimer, &QTimer::timeout, [this] {
-            if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
-                Titles.push_back(d->windowTitle().toStdString());
-                d->reject();
-            }
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible() && d->isModal()) {
+                    Titles.push_back(d->windowTitle().toStdString());
+                    d->reject();
+                }
         });
         FTimer.start();
     }
@@ -250,6 +251,14 @@ TEST_F(Chapter3FrameTest, AutoFillAsksTwiceWalksTheUnmountDialogAndShowsItsJourn
     EXPECT_FALSE(std::any_of(windows.begin(), windows.end(), [](QWidget* w) {
         return w->isVisible() && w->inherits("cvp::TAutofillProgressCvPForm");
     })) << "the progress window is gone";
+}
+
+TEST_F(Chapter3FrameTest, TheUseInTechnologicalMapsIsAskedForTheVariant) {
+    TDialogRecorder dialogs;
+    Activate();
+    TModalCloser windows;
+    fFrame->btnApplyInTechPassport->click();
+    EXPECT_EQ(windows.Titles, std::vector<std::string>{"Настройка применения в тех. карте"});
 }
 
 TEST_F(Chapter3FrameTest, TheReportIsWrittenThroughTheGeneratorAndRemembersItsFolder) {

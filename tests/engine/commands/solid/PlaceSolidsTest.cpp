@@ -333,6 +333,22 @@ INSTANTIATE_TEST_SUITE_P(Torus, SolidPlacement,
                                         TorusUndo}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(SolidTest, KeyingTheRunningCommandInAgainStartsAnew) {
+    const std::int32_t before = app().CommandManager().GetCursor();
+    KeyIn("Place Slab");
+    const std::int32_t idle = app().CommandManager().GetCursor();
+    Clicks({{0, 0, 0}, {2, 0, 0}});
+    auto* cmd = ActiveAs<TPlaceSlabCommand>();
+    ASSERT_NE(cmd, nullptr);
+    KeyIn("Place Slab");
+    EXPECT_EQ(ActiveAs<TPlaceSlabCommand>(), cmd);
+    EXPECT_EQ(cmd->PointsGiven(), 0);
+    EXPECT_EQ(app().CommandManager().GetCursor(), idle);
+    ResetClick();  // nothing under way: the command ends
+    EXPECT_EQ(ActiveAs<TPlaceSlabCommand>(), nullptr);
+    EXPECT_EQ(app().CommandManager().GetCursor(), before) << "every cursor given back";
+}
+
 TEST_F(SolidTest, SlabResetAbandonsMissingFreeSizesThenEnds) {
     KeyIn("Place Slab");
     Clicks({{0, 0, 0}, {2, 0, 0}});
@@ -376,6 +392,37 @@ TEST_F(SolidTest, SlabAxesFollowTheDrawingAid) {
     EXPECT_NEAR(r.Ymax - r.Ymin, 3, 1e-6) << "the height along the file's Y";
     EXPECT_FALSE(da.FrameFixed()) << "the aid's frame is let go after the slab";
     EXPECT_FALSE(da.RotateOnDP());
+}
+
+TEST_F(SolidTest, EveryKindAsASurface) {
+    struct TCase {
+        const char* key;
+        TFixes fixes;
+        std::vector<TVector3D> clicks;
+    };
+    const TCase cases[] = {
+        {"Place Conic", {{1, 1}, {3, 0}, {4, 0}}, {{0, 0, 0}, {1, 0, 0}, {0, 0, 4}}},
+        {"Place Sphere", {}, {{0, 0, 0}, {2, 0, 0}, {0, 2, 0}}},
+        {"Place Spheroid", {{1, 2}, {2, 1}}, {{0, 0, 0}, {3, 0, 0}, {0, 5, 0}}},
+        {"Place Semisphere", {{1, 2}, {2, 1}}, {{0, 0, 0}, {3, 0, 0}, {0, 5, 0}}},
+        {"Place SphereBand", {{1, 2}, {2, 2}, {3, -30}, {4, 30}}, {{0, 0, 0}, {2, 0, 0}, {0, 5, 0}}},
+        {"Place Torus", {}, {{5, 0, 0}, {0, 0, 0}, {0, -6, 0}}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.key);
+        Drawing().Clear();
+        KeyIn(c.key);
+        Panel().ChooseType(1);
+        FixRows(Panel(), c.fixes);
+        Clicks(c.clicks);
+        const auto els = Elements();
+        ASSERT_EQ(els.size(), 1u);
+        EXPECT_FALSE(IsSolid(*els[0]));
+        EXPECT_GT(Area(*els[0]), 0);
+        ResetClick();
+    }
+    EXPECT_EQ(Var("3DElementType").Kind(), vkInteger);
+    EXPECT_EQ(VarToDouble(Var("3DElementType")), 0) << "the surface choice is shared by every solid command";
 }
 
 TEST_F(SolidTest, SlabAsASurface) {

@@ -202,7 +202,8 @@ struct TRevolveCase {
     int axis;
     double angle;  // degrees; 0: from the pointer
     std::vector<TVector3D> points;
-    double sweep;  // degrees of the element made
+    double sweep;   // degrees of the element made
+    double radius;  // of the square's centroid from the axis
     TVector3D lo, hi;
 };
 
@@ -227,8 +228,8 @@ TEST_P(RevolvePlacement, RevolvesTheSquare) {
     auto* r = dynamic_cast<TPLRevolvedElement*>(els[0]);
     ASSERT_NE(r, nullptr);
     EXPECT_NEAR(r->Angle(), c.sweep, 1e-3);
-    // Pappus: the square's area times the path of its centroid, 2.5 from the axis.
-    EXPECT_NEAR(Volume(*r), 2.5 * Pi * c.sweep / 180, 1e-3);
+    // Pappus: the square's area times the path of its centroid.
+    EXPECT_NEAR(Volume(*r), c.radius * Pi * c.sweep / 180, 1e-3);
     ExpectRange(*r, c.lo, c.hi, 0.05);
     EXPECT_EQ(UndoJournal(), std::vector<std::string>{"Создание элемента вращения"});
     EXPECT_FALSE(cmd->IsStarted());
@@ -242,12 +243,15 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, RevolvePlacement,
     ::testing::Values(
         // The model's Z axis and a fixed quarter turn: the base point alone places it.
-        TRevolveCase{"ModelAxisAndFixedAngle", TPRevolveCommand::ModelZ, 90, {{0, 0, 0}}, 90, {0, 0, 0}, {3, 3, 1}},
+        TRevolveCase{
+            "ModelAxisAndFixedAngle", TPRevolveCommand::ModelZ, 90, {{0, 0, 0}}, 90, 2.5, {0, 0, 0}, {3, 3, 1}},
+        TRevolveCase{"ViewAxisAndFixedAngle", TPRevolveCommand::ViewZ, 90, {{0, 0, 0}}, 90, 2.5, {0, 0, 0}, {3, 3, 1}},
         TRevolveCase{"AxisByPointsAndFixedAngle",
                      TPRevolveCommand::ByPoints,
                      90,
                      {{0, 0, 0}, {0, 0, 5}},
                      90,
+                     2.5,
                      {0, 0, 0},
                      {3, 3, 1}},
         TRevolveCase{"ModelAxisAndTheSweepByThePointer",
@@ -255,6 +259,7 @@ INSTANTIATE_TEST_SUITE_P(
                      0,
                      {{0, 0, 0}, {0, 3, 0}},
                      90,
+                     2.5,
                      {0, 0, 0},
                      {3, 3, 1}},
         TRevolveCase{"HalfTurnByPoints",
@@ -262,6 +267,7 @@ INSTANTIATE_TEST_SUITE_P(
                      0,
                      {{0, 0, 0}, {0, 0, 1}, {-3, 0.0001, 0}},
                      179.998,
+                     2.5,
                      {-3, 0, 0},
                      {3, 3, 1}}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -283,6 +289,27 @@ TEST_F(ProfileTest, RevolutionDraggedBackPastTheStartTurnsOver) {
     EXPECT_NEAR(r->Angle(), std::atan(3.0) * 180 / Pi, 1e-3);
     EXPECT_NEAR(r->Range().Ymax, 0, 0.05);
     EXPECT_NEAR(r->Range().Ymin, -3 * std::sin(std::atan(3.0)), 0.05);
+}
+
+TEST_F(ProfileTest, AViewAxisFollowsTheTurnedView) {
+    AddUprightSquare();
+    KeyIn("Revolve Element");
+    auto* cmd = ActiveAs<TPRevolveCommand>();
+    ASSERT_NE(cmd, nullptr);
+    cmd->AxeCloseUp(TPRevolveCommand::ViewY);
+    PickAt({2.5, 0, 0});
+    Clicks({{0, 0, 0}});
+    ASSERT_NE(cmd->PreviewElement(), nullptr);
+    // The view turned to look along the file's Y: its Y direction is now the file's Z.
+    View().Axes = {{{1, 0, 0}, {0, 0, 1}, {0, -1, 0}}};
+    app().Listener().ViewRotate(FView);
+    EXPECT_NEAR(Vec3DDistance(Vector3FTo3D(cmd->PreviewElement()->Z_Axe()), {0, 0, 1}), 0, 1e-6);
+    MoveTo({0, 3, 0});
+    DataPoint({0, 3, 0});
+    auto* r = Made<TPLRevolvedElement>();
+    ASSERT_NE(r, nullptr);
+    EXPECT_NEAR(r->Angle(), 90, 1e-3);
+    EXPECT_NEAR(Volume(*r), 2.5 * Pi / 2, 1e-3) << "a quarter turn about the file's Z";
 }
 
 TEST_F(ProfileTest, RevolutionKeepsTheProfileAndTheAngleVariable) {
