@@ -3,7 +3,11 @@
 #include "logserver/uServer.Output.h"
 #include "platform/DateTime.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 
@@ -32,6 +36,48 @@ std::string KindName(int32_t kind) {
     }
 }
 
+// The buffer cut shorter by another process while a read pass runs: the pages past the new end
+// raise SIGBUS. The guard puts private zero pages in their place, so the pass reads free records
+// and stops, and notes the cut for the reader to report. A fault anywhere else goes to the handler
+// that was installed before (the crash reporter, or the default end).
+struct TBusGuard {
+    static inline std::atomic<uint8_t*> View{nullptr};
+    static inline std::atomic<std::size_t> Size{0};
+    static inline std::atomic<bool> Cut{false};
+    static inline std::size_t Page = 4096;
+    static inline struct sigaction Previous {};
+
+    static void OnBusError(int, siginfo_t* info, void*) {
+        uint8_t* view = View.load();
+        auto* at = static_cast<uint8_t*>(info->si_addr);
+        const std::size_t size = Size.load();
+        if (view && at >= view && at < view + size) {
+            uint8_t* from = view + static_cast<std::size_t>(at - view) / Page * Page;
+            if (mmap(from, static_cast<std::size_t>(view + size - from), PROT_READ | PROT_WRITE,
+                     MAP_FIXED | MAP_PRIVATE | MAP_ANONYMOUS, -1, 0) != MAP_FAILED) {
+                Cut = true;
+                return;  // the faulting read runs again, on a zero page
+            }
+        }
+        sigaction(SIGBUS, &Previous, nullptr);  // the fault repeats under the handler before
+    }
+    static void Install(uint8_t* view, std::size_t size) {
+        Page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+        Cut = false;
+        Size = size;
+        View = view;
+        struct sigaction sa {};
+        sa.sa_sigaction = &OnBusError;
+        sa.sa_flags = SA_SIGINFO;
+        sigemptyset(&sa.sa_mask);
+        sigaction(SIGBUS, &sa, &Previous);
+    }
+    static void Remove() {
+        if (!View.exchange(nullptr)) return;
+        sigaction(SIGBUS, &Previous, nullptr);
+    }
+};
+
 }  // namespace
 
 void TServerTransportMMF::Start() {
@@ -42,6 +88,7 @@ void TServerTransportMMF::Start() {
         throw EOutputError("Can not open the log buffer " + FOptions.ServerName + "_data: " + FShare->OpenError());
     uint8_t* view = FShare->MapMemory(false);
     if (!view) throw EOutputError("Can not map the log buffer " + FOptions.ServerName + ": " + std::strerror(errno));
+    TBusGuard::Install(view, kLogBufferSize);
     FReader = std::make_unique<TLogBufferReader>(view);
     FReader->OnValue = [this](const TLogInfo& info) {
         if (OnValue) OnValue(*this, info);
@@ -78,6 +125,7 @@ void TServerTransportMMF::Stop() {
     FTerminate = true;
     FMapEvent.Post();
     FThread.join();
+    TBusGuard::Remove();
 }
 
 void TServerTransportMMF::UnlinkNames() const {
@@ -87,14 +135,19 @@ void TServerTransportMMF::UnlinkNames() const {
 
 bool TServerTransportMMF::ReadAvailable() {
     try {
-        // A buffer cut under us would end the server with SIGBUS at the first page past its end.
+        // A buffer cut before the pass is not read at all; one cut during the pass is caught by the guard.
         std::size_t size = FShare->CurrentSize();
         if (size < kLogBufferSize) {
             Report("The log buffer has shrunk to " + std::to_string(size) +
                    " bytes; the rest of the buffer is not read");
             return false;
         }
-        if (FReader->ReadAvailable()) return true;
+        const bool read = FReader->ReadAvailable();
+        if (TBusGuard::Cut) {
+            Report("The log buffer was cut shorter while it was read; the rest of the buffer is not read");
+            return false;
+        }
+        if (read) return true;
         Report(FReader->Error() + "; the rest of the buffer is not read");
     } catch (const std::exception& e) {
         std::fprintf(stderr, "CvLogger: %s\n", e.what());

@@ -3,6 +3,7 @@
 // bytes measured in the same run.
 #include "standins/k3mb/K3mbExport.h"
 #include "standins/k3mb/K3mbModel.h"
+#include "standins/k3mb/K3mbSnapshot.h"
 #include "standins/k3mb/K3mbStore.h"
 
 #include <benchmark/benchmark.h>
@@ -85,8 +86,61 @@ void BM_ExportDrawing(benchmark::State& state) {
     std::filesystem::remove(path);
 }
 
+// A picture of a model whose nodes form one chain (each node the child of the one before), the
+// chain's start coloured: every node's colour comes down the chain.
+constexpr int kChain = 20000;
+
+const TModel& Chain() {
+    static const TModel model = [] {
+        TStoreFile f;
+        for (int i = 1; i <= kChain; ++i) {
+            TNode n;
+            n.Id = i;
+            n.Parent = i - 1;
+            const double x = (i % 100) * 10.0, y = (i / 100) * 10.0;
+            n.Meshes.push_back(BoxMesh({x, y, 0}, {x + 8, y + 6, 9}));
+            f.Nodes.push_back(std::move(n));
+        }
+        TModel m;
+        m.Add(std::move(f));
+        return m;
+    }();
+    return model;
+}
+
+void BM_SnapshotChain(benchmark::State& state) {
+    const TModel& m = Chain();
+    TSnapshotSettings s;
+    s.Colors[1] = 0x000000FFu;
+    for (auto _ : state) benchmark::DoNotOptimize(RenderSnapshot(m, m.Roots(), s, 64, 64).Pixels.data());
+}
+
+// Baseline: the same picture of the same boxes as roots of their own.
+void BM_SnapshotFlat(benchmark::State& state) {
+    static const TModel flat = [] {
+        TStoreFile f;
+        for (const TNode* n : [] {
+                 std::vector<const TNode*> all;
+                 VisitTree(Chain(), Chain().Roots(), [&](const TNode& n) { all.push_back(&n); });
+                 return all;
+             }()) {
+            TNode c = *n;
+            c.Parent = 0;
+            f.Nodes.push_back(std::move(c));
+        }
+        TModel m;
+        m.Add(std::move(f));
+        return m;
+    }();
+    TSnapshotSettings s;
+    for (const TNode* n : flat.Roots()) s.Colors[n->Id] = 0x000000FFu;
+    for (auto _ : state) benchmark::DoNotOptimize(RenderSnapshot(flat, flat.Roots(), s, 64, 64).Pixels.data());
+}
+
 }  // namespace
 
+BENCHMARK(BM_SnapshotChain)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SnapshotFlat)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainReadLoop)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadStore)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadIntoModel)->Unit(benchmark::kMillisecond);

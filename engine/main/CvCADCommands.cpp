@@ -7,6 +7,8 @@
 #include "engine/commands/edit/EditCommands.h"
 #include "engine/commands/place2d/Place2DCommands.h"
 #include "engine/commands/place2d/PlacePanelView.h"
+#include "engine/commands/solid/Solid3DCommands.h"
+#include "engine/commands/solid/SolidPanelViews.h"
 #include "engine/commands/view/AppCommands.h"
 #include "engine/commands/view/ClipVolumeCommands.h"
 #include "engine/commands/view/ElementProperties.h"
@@ -54,6 +56,8 @@ void RegisterCvCADCommands(TCADApplication& app) {
     RegisterPlace2DPanelViews();
     RegisterAnnotationCommands(cm);
     RegisterFindReplaceCommands(cm);
+    RegisterSolid3DCommands(cm);
+    RegisterSolidPanelViews();
 }
 
 }  // namespace cvp

@@ -17,6 +17,7 @@
 #include "planner/kit/StyledDialogs.h"
 #include "planner/kit/Utils.WebBrowsers.h"
 #include "planner/model/CvP.APP.h"
+#include "planner/reports/CvP.GUI.WorkFrameChapter3.h"
 #include "planner/reports/CvP.GUI.WorkFrameComment.h"
 #include "planner/reports/CvP.GUI.WorkFrameTechPassport.h"
 #include "planner/views/CvP.GUI.BatchTKWizard.h"
@@ -58,14 +59,6 @@ T* Hidden(T* frame) {
     return frame;
 }
 
-// The place of a work frame not built yet, shown for the node kinds of its table entry.
-QWidget* MakeWorkFrame(const char* className) {
-    auto* frame = new QFrame();
-    frame->setObjectName(QString::fromLatin1(className));
-    frame->hide();
-    return frame;
-}
-
 }  // namespace
 
 TCvPMainform::TCvPMainform(QWidget* parent) : TMainform(parent) {
@@ -93,7 +86,7 @@ void TCvPMainform::FormCreate() {
     FWorkFrameStart = Hidden(new TCvPGUIWorkFrameStart());
     FWorkFrameLink = Hidden(new TCvPGUIWorkFrameLink());
     FWorkFrameComment = Hidden(new TCvPGUIWorkFrameComment());
-    FWorkFrameChapter3 = MakeWorkFrame("TCvPGUIWorkFrameChapter3");
+    FWorkFrameChapter3 = Hidden(new TCvPGUIWorkFrameChapter3());
     FWorkFrameTechPassport = Hidden(new TCvPGUIWorkFrameTechPassport());
     // The back buttons of the link and comment frames return to the node shown before.
     for (TCvPGUIWorkFrameLink* f : {FWorkFrameLink, static_cast<TCvPGUIWorkFrameLink*>(FWorkFrameComment)})

@@ -36,6 +36,7 @@ class TCvPGUIWorkFrameStart;
 class TCvPGUIWorkFrameLink;
 class TCvPGUIWorkFrameComment;
 class TCvPGUIWorkFrameTechPassport;
+class TCvPGUIWorkFrameChapter3;
 class TTavrelBreadcrumbEdit;
 class TValidateProjectErrorTable;
 class TMessageBus2;
@@ -151,7 +152,7 @@ private:
     TCvPGUIWorkFrameStart* FWorkFrameStart = nullptr;
     TCvPGUIWorkFrameLink* FWorkFrameLink = nullptr;
     TCvPGUIWorkFrameComment* FWorkFrameComment = nullptr;
-    QWidget* FWorkFrameChapter3 = nullptr;
+    TCvPGUIWorkFrameChapter3* FWorkFrameChapter3 = nullptr;
     TCvPGUIWorkFrameTechPassport* FWorkFrameTechPassport = nullptr;
     QToolBar* FBarTreeFilter = nullptr;
     TTavrelBreadcrumbEdit* FBreadcrumb = nullptr;

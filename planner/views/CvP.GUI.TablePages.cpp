@@ -133,6 +133,12 @@ void TTablePagesFrame::Build(TCvPTKFlow* flow, bool force) {
     AddPage("Unmounted", kUnmountedCaption);
     SetButtons();
     RefreshCount();
+    // The first page with a tab is shown ("Selected" has none while nothing is ticked).
+    for (int k = 0; k < pgcTables->count(); ++k)
+        if (pgcTables->isTabVisible(k)) {
+            pgcTables->setCurrentIndex(k);
+            break;
+        }
 }
 
 void TTablePagesFrame::AddPage(const std::string& key, const std::string& caption) {

@@ -21,6 +21,8 @@ public:
     std::size_t Size() const { return FNodes.size(); }
     // The parent chain's first colour of a node (0x00BBGGRR) from `colors`, else `fallback`.
     template <class TColors>
+    // Walks up the node's parents: for start nodes only; a walk down the tree passes the colour on
+    // (VisitTreeDown), so a chain of nodes costs its length, not its length squared.
     std::uint32_t ColorOf(const TNode& n, const TColors& colors, std::uint32_t fallback) const {
         for (const TNode* p = &n; p; p = p->Parent ? Find(p->Parent) : nullptr)
             if (auto it = colors.find(p->Id); it != colors.end()) return it->second;
@@ -52,6 +54,22 @@ void VisitTree(const TModel& model, const std::vector<const TNode*>& nodes, F&& 
         visit(*n);
         const auto& kids = model.Children(n->Id);
         stack.insert(stack.end(), kids.rbegin(), kids.rend());
+    }
+}
+
+// The same walk, with a value each node hands to its children: start gives a start node's value,
+// down a child's value from its parent's.
+template <class T, class Start, class Down, class F>
+void VisitTreeDown(const TModel& model, const std::vector<const TNode*>& nodes, Start&& start, Down&& down, F&& visit) {
+    std::vector<std::pair<const TNode*, T>> stack;
+    stack.reserve(nodes.size());
+    for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) stack.emplace_back(*it, start(**it));
+    while (!stack.empty()) {
+        auto [n, value] = std::move(stack.back());
+        stack.pop_back();
+        visit(*n, value);
+        const auto& kids = model.Children(n->Id);
+        for (auto k = kids.rbegin(); k != kids.rend(); ++k) stack.emplace_back(*k, down(**k, value));
     }
 }
 

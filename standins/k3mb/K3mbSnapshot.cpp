@@ -238,8 +238,12 @@ TImage RenderSnapshot(const TModel& model, const std::vector<const TNode*>& node
     const TProjector view(model, nodes, settings, width, height);
     TRaster r(width, height, settings.Background, view.Perspective());
     auto px = [&](const TPoint3& p) { return view.Of(p); };
-    VisitTree(model, nodes, [&](const TNode& n) {
-        const std::uint32_t color = model.ColorOf(n, settings.Colors, DefaultElementColor);
+    auto start = [&](const TNode& n) { return model.ColorOf(n, settings.Colors, DefaultElementColor); };
+    auto down = [&](const TNode& n, std::uint32_t parent) {
+        auto it = settings.Colors.find(n.Id);
+        return it == settings.Colors.end() ? parent : it->second;
+    };
+    VisitTreeDown<std::uint32_t>(model, nodes, start, down, [&](const TNode& n, std::uint32_t color) {
         for (const TMesh& m : n.Meshes)
             for (const auto& f : m.Faces) {
                 const TVec n0 = Unit(Cross(Sub({m.Vertices[f[1]][0], m.Vertices[f[1]][1], m.Vertices[f[1]][2]},

@@ -315,6 +315,46 @@ TEST_F(HandFedServer, BadBufferContentGetsAnErrorLine) {
     }
 }
 
+// The buffer cut shorter while the server is in the middle of a read pass (and made whole again at
+// once): the server does not die of the pages that went away; it says the buffer was cut and ends
+// normally when closed, removing its names.
+TEST_F(HandFedServer, ABufferCutDuringAReadPassEndsTheReadingWithAnErrorLine) {
+    test::TempDir dir;
+    Options((dir / "log.txt").string());
+    pid_t pid = StartServer((dir / "err.txt").string());
+    ASSERT_GT(pid, 0);
+    ASSERT_TRUE(WaitRunning());
+    // A long pass: the buffer filled with small records at once.
+    TLogInfo info;
+    info.Level = ulogINFO;
+    info.Value = "r";
+    info.Time = 46000.5;
+    const uint32_t start = FWriter->Position();
+    while (FWriter->Position() < kLogBufferEnd - 64 && FWriter->WriteRecord(info, 0)) {}
+    const uint32_t end = FWriter->Position();
+    auto readerAt = [&] { return __atomic_load_n(reinterpret_cast<uint32_t*>(FBuffer), __ATOMIC_ACQUIRE); };
+    FEvent.Post();
+    // Cut as soon as the reader is under way (its offset, the buffer's first word, has moved on).
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (readerAt() <= start && std::chrono::steady_clock::now() < until) {}
+    EXPECT_LT(readerAt(), end) << "the pass ended before the cut";
+    const std::string path = "/dev/shm" + PosixObjectName(FStem + "_data");
+    int fd = open(path.c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(ftruncate(fd, 4096), 0);
+    auto errorLine = [&] { return test::ReadFileText(dir / "log.txt").find("ERROR CVLOGGER") != std::string::npos; };
+    WaitFor([&] { return errorLine() || WaitChild(pid, 0) >= 0; }, 5000);
+    ASSERT_EQ(ftruncate(fd, kLogBufferSize), 0);
+    close(fd);
+    ASSERT_EQ(WaitChild(pid, 0), -1) << "the server ended: " << test::ReadFileText(dir / "err.txt");
+    Stop(pid);
+    const std::string text = test::ReadFileText(dir / "log.txt");
+    EXPECT_TRUE(text.find(" ERROR CVLOGGER,The log buffer was cut shorter while it was read") != std::string::npos ||
+                text.find(" ERROR CVLOGGER,The log buffer has shrunk to 4096 bytes") != std::string::npos)
+        << text.substr(text.size() > 2000 ? text.size() - 2000 : 0);
+    EXPECT_FALSE(TNamedMutex::IsHeld(FStem + "_0"));
+}
+
 // A buffer of the wrong size is refused with what is wrong with it.
 TEST_F(HandFedServer, BufferOfTheWrongSizeIsRefusedSayingWhy) {
     test::TempDir dir;

@@ -28,6 +28,8 @@ TContainerRead ReadBlockContainer(const std::filesystem::path& file, TPLBlockLis
     bool whole = false;
     try {
         whole = DecompressToMemory(source, image, limit);
+    } catch (const EDecompressTooLarge&) {
+        throw;  // a file beyond the limit is refused whole, without a second pass
     } catch (const EDecompressError&) {
         whole = false;
     }

@@ -22,7 +22,7 @@ struct TContainerRead {
 
 // Appends the file's blocks to the list (a block of a name already listed replaces it). ui lets the
 // message loop run during a chunked inflate; it may be null. A file that inflates beyond limit
-// yields the blocks that fit within it.
+// raises `EDecompressTooLarge` and adds no block.
 TContainerRead ReadBlockContainer(const std::filesystem::path& file, TPLBlockList& blocks, IAppUi* ui,
                                   std::size_t limit = MaxDecompressedSize);
 // The zlib level of a compression level: 0, 1, zlib's default, 9.

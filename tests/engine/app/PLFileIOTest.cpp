@@ -8,6 +8,9 @@
 #include "support/TempDir.h"
 
 #include <filesystem>
+#include <fstream>
+
+#include <zlib.h>
 
 namespace cvp::test {
 namespace {
@@ -139,6 +142,34 @@ TEST(DocumentFileTest, DamagedFilesAreRefusedAndLeaveTheDocumentNew) {
         EXPECT_FALSE(d.Ui.ProgressVisible);
         EXPECT_EQ(FileBytes(path), bytes);
     }
+}
+
+// A whole, readable drawing followed by zeros that inflate past the limit: the file is refused,
+// not read up to the limit, and the stream is not inflated a second time in chunks.
+TEST(DocumentFileTest, AFileThatInflatesBeyondTheLimitIsRefusedWhole) {
+    TempDir dir;
+    const std::string path = (dir / "bomb.qvdr").string();
+    {
+        TMemoryStream packed(FileBytes(Fixture("minimal.qvdr"))), image;
+        ASSERT_TRUE(DecompressToMemory(packed, image));
+        std::vector<std::uint8_t> raw = image.Bytes();
+        raw.resize(raw.size() + (3 << 20));
+        uLongf size = compressBound(static_cast<uLong>(raw.size()));
+        std::vector<std::uint8_t> z(size);
+        ASSERT_EQ(compress2(z.data(), &size, raw.data(), static_cast<uLong>(raw.size()), 9), Z_OK);
+        z.resize(size);
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(z.data()), z.size());
+    }
+    Doc fits;
+    fits.File.SetDecompressLimit(8 << 20);
+    EXPECT_TRUE(fits.File.LoadFromFile(path, false, true));
+
+    Doc d;
+    d.File.SetDecompressLimit(1 << 20);
+    EXPECT_FALSE(d.File.LoadFromFile(path, false, true));
+    EXPECT_EQ(Texts(d.Ui), std::vector<std::string>{"Error loading file"});
+    EXPECT_EQ(d.Ui.ProcessEventsCalls, 0);
+    EXPECT_EQ(d.File.FileName(), "");
 }
 
 TEST(DocumentFileTest, ADamagedLastBlockIsReportedAndTheBlocksBeforeItAreUsed) {

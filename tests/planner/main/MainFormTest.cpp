@@ -5,6 +5,8 @@
 #include "engine/app/commands/PCommand.h"
 #include "engine/app/seams/Clock.h"
 #include "engine/app/seams/SettingsStore.h"
+#include "planner/kit/BaseStyledDialog.h"
+#include "planner/kit/StyledDialogs.h"
 #include "planner/kit/CvP.GUI.BreadcrumbEdit.h"
 #include "planner/main/CvP.GUI.Main.h"
 #include "engine/forms/BarManager.h"
@@ -39,7 +41,16 @@ class MainFormTest : public ::testing::Test {
 protected:
     void SetUp() override {
         EnsureApp();
+        // A frame shown for a node without its planner object reports it; nobody answers here.
+        SetStyledDialogRunner([this](TBaseStyledDialogForm& d) {
+            Messages.push_back(d.StyledOptions().Messages.empty() ? "" : d.StyledOptions().Messages.front());
+            return -1;
+        });
         fForm = std::make_unique<TCvPMainform>();
+    }
+    void TearDown() override {
+        fForm.reset();
+        SetStyledDialogRunner(nullptr);
     }
     QTreeWidgetItem* Add(TProjectNodeType kind, const std::string& text) {
         return fForm->Tree()->AddTreeNode(fForm->Tree()->RootNode(), text, kind, false, nullptr);
@@ -49,6 +60,7 @@ protected:
         return f ? f->objectName().toStdString() : std::string();
     }
     std::unique_ptr<TCvPMainform> fForm;
+    std::vector<std::string> Messages;
 };
 
 TEST_F(MainFormTest, EachNodeKindShowsItsWorkFrameAndANodeWithoutDataLeavesIt) {
@@ -87,6 +99,9 @@ TEST_F(MainFormTest, EachNodeKindShowsItsWorkFrameAndANodeWithoutDataLeavesIt) {
             shown += w->isVisibleTo(fForm->DockPanelWorkArea) ? 1 : 0;
         EXPECT_EQ(shown, 1) << "exactly one frame in the work area";
     }
+    EXPECT_EQ(Messages, std::vector<std::string>{"Произошла ошибка при открытии рабочей области\r\nОбъект не может быть "
+                                                 "пустым"})
+        << "only the chapter-3 frame needs the node's object";
     // A node without data (a placeholder) leaves the frame; no node shows the start frame.
     QTreeWidgetItem* room = Add(ntRoom, "room");
     fForm->SetCurrentProjectNode(room);

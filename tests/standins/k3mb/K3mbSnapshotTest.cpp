@@ -7,6 +7,7 @@
 #include <zlib.h>
 
 #include <cmath>
+#include <map>
 #include <numbers>
 
 namespace cvp::test {
@@ -55,6 +56,30 @@ TEST_F(K3mbSnapshotTest, ColoursAndBackgroundAreTaken) {
     const std::uint32_t floor = PixelAt(img, s, {3000, 1000, 0});
     // red is the strongest channel of the colour and of its shades
     EXPECT_GT(floor & 0xFF, (floor >> 16) & 0xFF);
+}
+
+// A node takes its own colour, else its nearest parent's, also from parents outside the selection.
+TEST_F(K3mbSnapshotTest, ColoursPassDownTheTree) {
+    const struct {
+        const char* Case;
+        std::map<std::int32_t, std::uint32_t> Colors;
+        int Strongest;  // the channel's shift
+    } rows[] = {
+        {"the room's colour, from outside the selection", {{100, 0x000000FFu}}, 0},
+        {"the pump's own colour over the room's", {{100, 0x000000FFu}, {101, 0x00FF0000u}}, 16},
+    };
+    const std::vector<const k3mb::TNode*> pump = {Model.Find(101)};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.Case);
+        k3mb::TSnapshotSettings s;
+        s.Projection = k3mb::TProjection::Isometric;
+        for (const auto& [id, c] : row.Colors) s.Colors[id] = c;
+        const std::uint32_t c = k3mb::RenderSnapshot(Model, pump, s, 100, 100).At(50, 50);
+        for (int shift : {0, 8, 16}) {
+            if (shift == row.Strongest) continue;
+            EXPECT_GT((c >> row.Strongest) & 0xFF, (c >> shift) & 0xFF) << std::hex << c;
+        }
+    }
 }
 
 TEST_F(K3mbSnapshotTest, IsometricViewShowsTheSelection) {

@@ -1,0 +1,79 @@
+#pragma once
+// The editing of solids of the active drawing:
+// - "Edit 3DElement" (`TEdit3DElementCommand`): a picked sphere, slab, cone, torus, extrusion,
+//   revolution, ring, prism, pyramid or transition element shows its dimensions and its type
+//   (solid or surface) on the parameter panel; "Применить" writes what changed (by more than
+//   0.001, or the type) as one undo operation "Модифицирование 3Д элемента", "Отмена" leaves the
+//   element; either goes back to picking. The element keeps its place and axes.
+// - "Modify 3DElement" (`TModify3DElementCommand`), started from a grip of a selected sphere,
+//   slab, cone, torus, extrusion or revolution: a copy follows the pointer and the next data
+//   click changes the element as one undo operation and ends the command. The centre grip moves
+//   the element, the rotation grips turn it about one of its axes, the vertex, radius, point and
+//   angle grips reshape it.
+#include "engine/app/commands/PCommand.h"
+#include "engine/commands/view/SelectionCommands.h"
+#include "engine/foundation/Types3D.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace cvp {
+
+class TCommandManager;
+class TParams3DElementForm;
+class TPLElement;
+
+class TEdit3DElementCommand final : public TPickElementCommand {
+public:
+    TEdit3DElementCommand();
+    ~TEdit3DElementCommand() override;
+    TParams3DElementForm& Panel() { return *FPanel; }
+    // The element on the panel, or null while picking.
+    TPLElement* Edited() const;
+
+private:
+    void StartPicking();
+    void Picked();
+    void ApplyParams(int tag);
+    // Empties the panel and picks again.
+    void Close();
+
+    TParams3DElementForm* FPanel = nullptr;
+    std::int32_t FFile = -1, FId = 0;  // the element edited, by drawing and id
+    bool IsSolid = true;
+    std::vector<double> pars;
+};
+
+class TModify3DElementCommand final : public TPLCommand {
+public:
+    TModify3DElementCommand();
+    ~TModify3DElementCommand() override;
+
+    // The launch from a grip: nothing when the command runs already.
+    static void LaunchModify3DElement(TCommandDef& cd, TPLHandle* handle, TSelectionMode sm, const TVector3D& pt);
+    const TPLElement* Preview() const { return aelement.get(); }
+
+private:
+    void TakeGrip(const TPLHandle& h);
+    void BeginModify();
+    void MouseMove(const TVector3D& pt);
+    void ApplyModify(const TVector3D& pt);
+    void Deactivate();
+    void Reset();
+    // The reshape of the table of grips on e for the point pt, from e's own values; false when the
+    // point gives no shape (nothing changes then).
+    bool Reshape(TPLElement& e, const TVector3D& pt, bool preview) const;
+    TPLElement* Element() const;
+
+    std::int32_t FFile = -1, FId = 0;  // the grip's element, by drawing and id
+    std::unique_ptr<TPLElement> aelement;
+    bool EditMode = false, MoveMode = false, RotateMode = false, FStarted = false;
+    std::int32_t VIndex = 0;
+    TVector3D pt1, pt2, sx{1, 0, 0}, sy{0, 1, 0}, sz{0, 0, 1};
+};
+
+// "Edit 3DElement", then "Modify 3DElement" with its grip launch.
+void RegisterEdit3DElementCommands(TCommandManager& cm);
+
+}  // namespace cvp

@@ -1,0 +1,211 @@
+#include "engine/commands/solid/Place3DCommand.h"
+
+#include "engine/app/application/uApplicationObjects.h"
+#include "engine/app/commands/CommandManager.h"
+#include "engine/app/commands/PLListener.h"
+#include "engine/app/snapping/DrawAssistant.h"
+#include "engine/app/document/PLFile.h"
+#include "engine/commands/edit/EditSupport.h"
+#include "engine/commands/place2d/PlaceSupport.h"
+#include "engine/elements/PComplexLinearElement.h"
+#include "engine/elements/PLinearElement.h"
+#include "engine/elements/P3DElement.h"
+#include "engine/foundation/MatrixArithmetic.h"
+#include "infrastructure/uloc.h"
+
+namespace cvp {
+
+using namespace place2d;
+
+namespace solid {
+
+TFrame TurnFrame(const TFrame& f, const TVector3D& v, int index) {
+    TFrame r;
+    ReorientFrame(f.X, f.Y, f.Z, v, index, r.X, r.Y, r.Z);
+    return r;
+}
+
+TFrame AidFrameAlong(IView* view, const TVector3D& v, int index) {
+    const TClickFrame c = ActiveFrame(view);
+    return TurnFrame({c.X, c.Y, c.N}, v, index);
+}
+
+void AidRotateOnDP(bool on) {
+    if (TDrawAssistant* da = DrawAid()) da->SetRotateOnDP(on);
+}
+
+void AidFixCS(bool on) {
+    if (TDrawAssistant* da = DrawAid()) da->FixCS(on);
+}
+
+void AidPlace(const TVector3D& origin, const TVector3D& x, const TVector3D& y, bool fixPlane) {
+    TDrawAssistant* da = DrawAid();
+    if (!da) return;
+    da->SetOrigin(origin);
+    da->Orient(x, y);
+    if (fixPlane)
+        da->FixPlane(true);
+    else
+        da->FixCS(true);
+}
+
+TCommandDef* RegisterSolidDef(TCommandManager& cm, const TPLCommandClass* cls, const std::string& key,
+                              const std::string& category, const std::string& description) {
+    auto cd = TCommandDef::CreateCommandDef(cls, key, category, LocStrings().L(description), true);
+    cd->Only3DMode = true;
+    return cm.RegisterCommand(std::move(cd), true);
+}
+
+std::string ProfileRefusal(const TPLElement& e, TVector3F& normal) {
+    std::string refusal = edit::PickRefusal(e, true);
+    if (!refusal.empty()) return refusal;
+    double d = 0;
+    bool planar = false;
+    if (const auto* le = dynamic_cast<const TPLinearElement*>(&e))
+        planar = le->isPlanar(normal, d);
+    else if (const auto* ce = dynamic_cast<const TPComplexLinearElement*>(&e))
+        planar = ce->isPlanar(normal, d);
+    return planar ? std::string() : LocStrings().L("Элемент не плоский");
+}
+
+std::int32_t RegisterFromProfile(const std::string& opName, std::int32_t profileId, bool keepProfile,
+                                 std::unique_ptr<TPLElement> made) {
+    TPLFile* f = App().ActiveFile();
+    if (!f || !made) return 0;
+    const std::int32_t op = f->StartUndoRedoOperation(LocStrings().L(opName));
+    if (!keepProfile && f->GetElement(profileId)) {
+        const std::int32_t d = f->SaveUndoRedoBeforeOperation(op, otDelElement, profileId);
+        f->DeleteElement(profileId);
+        f->SaveUndoRedoAfterOperation(op, d, profileId);
+    }
+    const std::int32_t obj = f->SaveUndoRedoBeforeOperation(op, otNewElement, 0);
+    const std::int32_t id = f->RegisterElement(made);
+    if (id > 0) f->SaveUndoRedoAfterOperation(op, obj, id);
+    f->FinishUndoRedoOperation(op);
+    return id;
+}
+
+IView* ViewById(std::int32_t id) { return App().GetView(id); }
+
+void AddElementTypeSetting(TCommandManager& cm) { AddSetting(cm, ElementTypeVar, 1); }
+
+}  // namespace solid
+
+using namespace solid;
+
+TPlace3DCommand::TPlace3DCommand(const std::string& caption, int minHeight) {
+    auto panel = std::make_unique<TParams3DElementForm>(caption, 185, minHeight);
+    FPanel = panel.get();
+    SetUserForm(std::move(panel));
+    IsSolid = BoolSetting(ElementTypeVar, true);
+    FPanel->AddSolidCombo(IsSolid);
+}
+
+TPlace3DCommand::~TPlace3DCommand() = default;
+
+void TPlace3DCommand::AddLengthRow(const std::string& caption, const std::string& var) {
+    const double v = NumberSetting(var, 0);
+    FPanel->AddCalcEdit(caption, true, v > 1e-7, v, 0);
+    FVars.push_back(var);
+}
+
+void TPlace3DCommand::BindPanel(const std::string& prompt, bool preview, bool dynamic) {
+    TPLEvents& ev = Events();
+    ev.OnActivateCommand = [this, prompt, preview, dynamic] { Activate(prompt, preview, dynamic); };
+    ev.OnDeactivateCommand = [this] { Deactivate(); };
+    ev.OnDataMBDown = [this](IView* v, TShiftState, std::int32_t, std::int32_t, TVector3D& pt, bool& brk) {
+        brk = true;
+        DataPoint(v, pt);
+    };
+    ev.OnMouse_Move = [this](IView* v, TShiftState, std::int32_t, std::int32_t, TVector3D& pt, bool&) {
+        MouseMove(v, pt);
+    };
+    ev.OnReset = [this](bool& brk) {
+        brk = true;
+        Reset();
+    };
+    const auto changed = [this](int row) {
+        ParamChanged(row);
+        App().Listener().RepeatDynam();
+    };
+    FPanel->OnChangeParam = changed;
+    FPanel->OnFixParam = changed;
+    FPanel->OnChangeSolid = [this] {
+        IsSolid = FPanel->SolidChosen();
+        Preview().SetSolid(IsSolid);
+        App().Listener().RepeatDynam();
+    };
+}
+
+void TPlace3DCommand::Activate(const std::string& prompt, bool preview, bool dynamic) {
+    TCommandManager& cm = App().CommandManager();
+    cm.ClearDList();
+    cm.PushCursor(IdleCursor);
+    Prompt(prompt);
+    if (preview) cm.AddDynamicElement(&Preview(), true);
+    if (dynamic) App().Listener().DynamicDraw = true;
+}
+
+void TPlace3DCommand::Deactivate() {
+    TCommandManager& cm = App().CommandManager();
+    App().Listener().DynamicDraw = false;
+    cm.ClearDList();
+    PopRubber();
+    cm.PopCursor();
+    StoreRows();
+    cm.DrawAll();
+}
+
+void TPlace3DCommand::FirstPoint(const TVector3D& pt, const std::string& prompt) {
+    Preview().SetOrigin(pt);
+    PushRubber();
+    Prompt(prompt);
+    AidRotateOnDP(true);
+    App().Listener().DynamicDraw = true;
+    PtsCount = 1;
+}
+
+void TPlace3DCommand::AfterElement(const std::string& prompt, bool hide) {
+    PtsCount = 0;
+    AidFixCS(false);
+    AidRotateOnDP(false);
+    PopRubber();
+    App().Listener().RepeatDynam();
+    App().CommandManager().DrawAll();
+    if (hide) App().Listener().DynamicDraw = false;
+    Prompt(prompt);
+}
+
+void TPlace3DCommand::PushRubber() {
+    if (!FRubber) App().CommandManager().PushCursor(RubberCursor);
+    FRubber = true;
+}
+
+void TPlace3DCommand::PopRubber() {
+    if (FRubber) App().CommandManager().PopCursor();
+    FRubber = false;
+}
+
+void TPlace3DCommand::EndCommand() { App().Listener().RemoveCommand(CommandId()); }
+
+void TPlace3DCommand::ShowMeasured(int i, double v) {
+    if (!Fixed(i)) FPanel->SetCEValue(i, v);
+}
+
+void TPlace3DCommand::ShowParams() {
+    for (int i = 0; i < FPanel->Count(); ++i) FPanel->SetCEValue(i, Par(i));
+}
+
+void TPlace3DCommand::StoreRows() {
+    for (std::size_t i = 0; i < FVars.size(); ++i)
+        StoreSetting(FVars[i], Fixed(static_cast<int>(i)) ? TVariant(Par(static_cast<int>(i))) : TVariant(0));
+    StoreSetting(ElementTypeVar, IsSolid ? 1 : 0);
+}
+
+void TPlace3DCommand::CreateCopy(const std::string& opName, bool attributes) {
+    auto copy = Preview().CopyElement();
+    if (attributes) copy->SetGraphicAttributes(App().GAttributes);
+    RegisterNewElement(LocStrings().L(opName), std::move(copy));
+}
+
+}  // namespace cvp

@@ -1,0 +1,615 @@
+#include "planner/reports/CvP.GUI.WorkFrameChapter3.h"
+
+#include "infosystem/uQsK3mb.h"
+#include "infrastructure/CvLogs.h"
+#include "infrastructure/MessageBus2.h"
+#include "planner/kit/CvP.App.Settings.h"
+#include "planner/kit/CvP.Dialog.Wait.h"
+#include "planner/kit/CvP.Util.Common.h"
+#include "planner/kit/StyledDialogs.h"
+#include "planner/model/CvP.APP.h"
+#include "planner/model/CvP.App.FlowFill.Journals.h"
+#include "planner/model/CvP.App.MessageBusObj.h"
+#include "planner/model/CvP.Dialogs.h"
+#include "planner/reports/CvP.GUI.AtofillJournal.h"
+#include "planner/reports/CvP.GUI.Autofill.Progress.h"
+#include "planner/reports/CvP.GUI.FlowFillUnmount.h"
+#include "planner/reports/CvP.GUI.TechMapUse.h"
+#include "planner/reports/CvP.Util.ReportGenerator.h"
+#include "planner/views/CvP.GUI.TableElements.h"
+#include "planner/views/CvP.GUI.TablePages.h"
+#include "platform/Dispatcher.h"
+#include "platform/Format.h"
+#include "platform/ThreadPool.h"
+#include "workspace/uCustomRoom.h"
+
+#include <QApplication>
+#include <QDockWidget>
+#include <QEvent>
+#include <QFileDialog>
+#include <QMainWindow>
+#include <QMenu>
+#include <QPainter>
+#include <QPixmap>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <filesystem>
+#include <mutex>
+#include <set>
+
+namespace cvp {
+
+namespace {
+
+constexpr const char* kElementsLevel = "Элементы ОИАЭ";
+constexpr const char* kAxesLevel = "Строительные оси";
+constexpr const char* kImageRole = "viewMenuImage";
+
+// The display menu's two pictures: a box, empty (0) or ticked (1).
+QIcon ViewMenuIcon(int index) {
+    QPixmap pm(24, 24);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(90, 92, 110), 2));
+    p.setBrush(Qt::white);
+    p.drawRoundedRect(QRectF(4, 4, 16, 16), 2, 2);
+    if (index == 1) {
+        p.setPen(QPen(QColor(33, 150, 83), 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.drawPolyline(QPolygonF({QPointF(7.5, 12), QPointF(11, 16), QPointF(17, 8)}));
+    }
+    return QIcon(pm);
+}
+
+void SetViewMenuImage(QAction* item, int index) {
+    item->setProperty(kImageRole, index);
+    item->setIcon(ViewMenuIcon(index));
+}
+
+// A bar button placed before `before` (at the end when null).
+QToolButton* AddToolButton(QToolBar* bar, const char* name, const QString& caption, int image,
+                           QAction* before = nullptr) {
+    auto* b = new QToolButton(bar);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setText(caption);
+    b->setToolTip(caption);
+    b->setIcon(WorkFrameToolIcon(image));
+    b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    bar->insertWidget(before, b);
+    return b;
+}
+
+bool SameFile(const std::string& a, const std::string& b) {
+    if (a == b) return true;
+    return !a.empty() && !b.empty() &&
+           std::filesystem::path(a).lexically_normal() == std::filesystem::path(b).lexically_normal();
+}
+
+// The model store's answers reach the chapter-3 frames through this one listener of the process.
+// It is never destroyed, and it hands each answer to the frames on the UI thread, so an answer
+// that comes while a frame goes finds either the frame or nothing.
+class TModelStoreAnswers {
+public:
+    static TModelStoreAnswers& Instance() {
+        static TModelStoreAnswers* const instance = new TModelStoreAnswers();
+        return *instance;
+    }
+    // UI thread.
+    void Add(TCvPGUIWorkFrameChapter3* frame) { FFrames.insert(frame); }
+    void Remove(TCvPGUIWorkFrameChapter3* frame) { FFrames.erase(frame); }
+
+private:
+    TModelStoreAnswers() {
+        MessageBus().Subscribe<TQsK3mbExportToQuorvelNotify>(this, &TModelStoreAnswers::Ready);
+        MessageBus().Subscribe<TQsK3mbExportToQuorvelNotyfyError>(this, &TModelStoreAnswers::Failed);
+    }
+    void Ready(TMessageBus2&, const TQsK3mbExportToQuorvelNotify& msg) {
+        Log::Info("TCvPGUIWorkFrameChapter3.OpenQuorvelFile", "FileName=" + msg.Value);
+        Dispatcher().Synchronize([&] {
+            for (TCvPGUIWorkFrameChapter3* f : std::set<TCvPGUIWorkFrameChapter3*>(FFrames))
+                if (FFrames.count(f)) f->DrawingReady(msg.Value);
+        });
+    }
+    void Failed(TMessageBus2&, const TQsK3mbExportToQuorvelNotyfyError& msg) {
+        Log::Info("TCvPGUIWorkFrameChapter3.OpenQuorvelFileError", "FileName=" + msg.Filename);
+        Log::Info("TCvPGUIWorkFrameChapter3.OpenQuorvelFileError", "Error=" + std::to_string(msg.ErrCode));
+        Dispatcher().Synchronize([&] {
+            for (TCvPGUIWorkFrameChapter3* f : std::set<TCvPGUIWorkFrameChapter3*>(FFrames))
+                if (FFrames.count(f)) f->DrawingFailed(msg.ErrCode, msg.Filename);
+        });
+    }
+    std::set<TCvPGUIWorkFrameChapter3*> FFrames;
+};
+
+}  // namespace
+
+// What the pool task of a model step hands back with its message: the file name and the text of
+// its failure (the task may outlive the activation, so it never writes the frame).
+struct TCvPGUIWorkFrameChapter3::TModelRequest {
+    std::mutex Lock;
+    std::string FileName;
+    std::string Message;
+    void Fail(const std::string& file, const std::string& message) {
+        std::lock_guard<std::mutex> guard(Lock);
+        FileName = file;
+        Message = message;
+    }
+};
+
+int TCvPGUIWorkFrameChapter3::ViewMenuImage(const QAction* item) { return item->property(kImageRole).toInt(); }
+
+TCvPGUIWorkFrameChapter3::TCvPGUIWorkFrameChapter3(QWidget* parent) : TCvPCommonWorkFrameChapter(parent) {
+    setObjectName(QStringLiteral("TCvPGUIWorkFrameChapter3"));
+    FReceiver = std::make_shared<TMessageReceiver>([this](const TPostedMessage& m) { OnMessage(m); });
+    FModelTimer = new QTimer(this);
+    FModelTimer->setSingleShot(true);
+    connect(FModelTimer, &QTimer::timeout, this, [this] { ModelTimedOut(); });
+    BuildToolBar();
+    Listen<TCvPChapterReady>(&TCvPGUIWorkFrameChapter3::TKFlowChapterReady);
+    Listen<TTableWasteFlowChanged>(&TCvPGUIWorkFrameChapter3::WasteFlowsChanged);
+    Listen<TTableElementFocused>(&TCvPGUIWorkFrameChapter3::TableElementFocused);
+    Listen<TTableElementSelected>(&TCvPGUIWorkFrameChapter3::TableElementSelected);
+    TModelStoreAnswers::Instance().Add(this);
+    BuildDocking();
+    FPages = new TTablePagesFrame(FDockTables);
+    FDockTables->setWidget(FPages);
+}
+
+TCvPGUIWorkFrameChapter3::~TCvPGUIWorkFrameChapter3() {
+    TModelStoreAnswers::Instance().Remove(this);
+    UnsubscribeAll();
+    FModelRequest.reset();
+    // The view window belongs to the main form: it leaves the dock panel before the panel goes.
+    if (FViewportForm && FViewportForm->parentWidget() == FDock3DView) {
+        FDock3DView->setWidget(nullptr);
+        FViewportForm->setParent(nullptr);
+    }
+    delete FPages;
+    FPages = nullptr;
+    delete FDockForm;
+}
+
+void TCvPGUIWorkFrameChapter3::BuildToolBar() {
+    // The bar's order: status, auto-fill, use in maps, conflicts, visualisation, display, report.
+    btnReadySelector->setIcon(WorkFrameToolIcon(1));
+    QAction* conflict = nullptr;
+    QAction* apply = nullptr;
+    for (QAction* a : Tools->actions()) {
+        if (Tools->widgetForAction(a) == btnConflict) conflict = a;
+        if (Tools->widgetForAction(a) == btnApplyInTechPassport) apply = a;
+    }
+    btnAutoFill = AddToolButton(Tools, "btnAutoFill", QStringLiteral("Автонаполнение"), 5, conflict);
+    Tools->removeAction(apply);
+    Tools->insertAction(conflict, apply);
+    btnViewOnModel = AddToolButton(Tools, "btnViewOnModel", QStringLiteral("Визуализация на 3D"), 4);
+    btnViewOnModel->setCheckable(true);
+    btnViewOnModel->setEnabled(false);
+    btnViewMenu = AddToolButton(Tools, "btnViewMenu", QStringLiteral("Отображение"), 6);
+    btnReport = AddToolButton(Tools, "btnReport", QStringLiteral("Выгрузка тех. паспорта"), 7);
+
+    FViewMenu = new QMenu(btnViewMenu);
+    auto item = [&](QAction*& a, const char* name, const char* caption, int image, bool enabled,
+                    void (TCvPGUIWorkFrameChapter3::*click)()) {
+        a = FViewMenu->addAction(QString::fromUtf8(caption));
+        a->setObjectName(QString::fromLatin1(name));
+        a->setToolTip(a->text());
+        a->setCheckable(true);
+        a->setEnabled(enabled);
+        SetViewMenuImage(a, image);
+        connect(a, &QAction::triggered, this, [this, a, click] {
+            // The click toggles the item itself (`ToggleViewButton`): Qt's own toggle is undone.
+            a->setChecked(!a->isChecked());
+            try {
+                (this->*click)();
+            } catch (const std::exception& e) {
+                ShowErrorMessage(e.what());
+            }
+        });
+    };
+    item(btnViewElements, "btnViewElements", "Элементы ОИАЭ", 1, true, &TCvPGUIWorkFrameChapter3::btnViewElementsClick);
+    item(btnConstructionAxles, "btnConstructionAxles", "Строительные оси", 1, false,
+         &TCvPGUIWorkFrameChapter3::btnConstructionAxlesClick);
+    item(btnViewBoundaries, "btnViewBoundaries", "Границы помещения", 0, true,
+         &TCvPGUIWorkFrameChapter3::btnViewBoundariesClick);
+    item(btnViewSourceModelColor, "btnViewSourceModelColor", "Исходный цвет модели ОИАЭ", 0, true,
+         &TCvPGUIWorkFrameChapter3::btnViewSourceModelColorClick);
+    item(btnDismantlingElements, "btnDismantlingElements", "Демонтированные элементы", 0, true,
+         &TCvPGUIWorkFrameChapter3::btnDismantlingElementsClick);
+    btnViewMenu->setMenu(FViewMenu);
+    btnViewMenu->setPopupMode(QToolButton::InstantPopup);
+
+    const auto guarded = [this](void (TCvPGUIWorkFrameChapter3::*click)()) {
+        return [this, click] {
+            try {
+                (this->*click)();
+            } catch (const std::exception& e) {
+                ShowErrorMessage(e.what());
+            }
+        };
+    };
+    connect(btnAutoFill, &QToolButton::clicked, this, guarded(&TCvPGUIWorkFrameChapter3::btnAutoFillClick));
+    connect(btnApplyInTechPassport, &QToolButton::clicked, this,
+            guarded(&TCvPGUIWorkFrameChapter3::btnApplyInTechPassportClick));
+    connect(btnReport, &QToolButton::clicked, this, guarded(&TCvPGUIWorkFrameChapter3::btnReportClick));
+    // The button keeps its pressed state itself (`btnViewOnModelClick` inverts it).
+    connect(btnViewOnModel, &QToolButton::clicked, this, [this] {
+        btnViewOnModel->setChecked(!btnViewOnModel->isChecked());
+        try {
+            btnViewOnModelClick();
+        } catch (const std::exception& e) {
+            ShowErrorMessage(e.what());
+        }
+    });
+
+    ReportSaveDialog = new QFileDialog(this);
+    ReportSaveDialog->setObjectName(QStringLiteral("ReportSaveDialog"));
+    ReportSaveDialog->setAcceptMode(QFileDialog::AcceptSave);
+    ReportSaveDialog->setDefaultSuffix(QStringLiteral("docx"));
+    ReportSaveDialog->setNameFilter(QStringLiteral("Microsoft Word (*.docx)"));
+    ReportSaveDialog->setFileMode(QFileDialog::AnyFile);
+    ReportSaveDialog->setFilter(ReportSaveDialog->filter() | QDir::Hidden);
+    ReportSaveDialog->setSizeGripEnabled(true);
+}
+
+void TCvPGUIWorkFrameChapter3::BuildDocking() {
+    FDockForm = new QMainWindow(this);
+    FDockForm->setObjectName(QStringLiteral("FDockForm"));
+    // A form inside the frame, not a window of its own.
+    FDockForm->setWindowFlags(Qt::Widget);
+    FDockForm->setVisible(true);
+    FDockForm->setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowNestedDocks);
+    layout()->addWidget(FDockForm);
+    static_cast<QVBoxLayout*>(layout())->setStretchFactor(FDockForm, 1);
+    auto panel = [&](const char* name, const char* caption) {
+        auto* d = new QDockWidget(QString::fromUtf8(caption), FDockForm);
+        d->setObjectName(QString::fromLatin1(name));
+        d->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
+        d->setAllowedAreas(Qt::AllDockWidgetAreas);
+        // Undocked, a panel opens 800 by 600.
+        connect(d, &QDockWidget::topLevelChanged, d, [d](bool floating) {
+            if (floating) d->resize(800, 600);
+        });
+        return d;
+    };
+    FDockTables = panel("FDockTables", "Таблицы");
+    FDock3DView = panel("FDock3DView", "Просмотр модели");
+    FDockForm->addDockWidget(Qt::TopDockWidgetArea, FDockTables);
+    FDockForm->splitDockWidget(FDockTables, FDock3DView, Qt::Vertical);
+    FDockForm->resizeDocks({FDockTables, FDock3DView}, {500, 900}, Qt::Vertical);
+    // The end of a docking and a resize of the model's panel fit the view anew.
+    connect(FDock3DView, &QDockWidget::topLevelChanged, this, [this] { RefitView(); });
+    connect(FDock3DView, &QDockWidget::dockLocationChanged, this, [this] { RefitView(); });
+    FDock3DView->installEventFilter(this);
+}
+
+bool TCvPGUIWorkFrameChapter3::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == FDock3DView && event->type() == QEvent::Resize) RefitView();
+    return TCvPCommonWorkFrameChapter::eventFilter(watched, event);
+}
+
+void TCvPGUIWorkFrameChapter3::SetViewportForm(QWidget* view) {
+    FViewportForm = view;
+    if (!view) return;
+    view->setParent(FDock3DView);
+    FDock3DView->setWidget(view);
+    view->show();
+}
+
+void TCvPGUIWorkFrameChapter3::RefitView() {
+    if (!FViewportForm) return;
+}
+
+TCvPTKFlow* TCvPGUIWorkFrameChapter3::TKFlow() const {
+    auto* flow = dynamic_cast<TCvPTKFlow*>(FCvPObject);
+    if (!flow) throw EInvalidCast("Invalid class typecast");
+    return flow;
+}
+
+// ---- activation ---------------------------------------------------------------------------------
+
+void TCvPGUIWorkFrameChapter3::OnActivate() {
+    TCvPCommonWorkFrameChapter::OnActivate();
+    ApplySourceColour();
+    FLoadModelFinish = false;
+    FLoadTableFinish = false;
+    DisableMainForm();
+    try {
+        RefitView();
+        btnViewOnModel->setEnabled(false);
+        UpdateAxesButton();
+        TCvPWaitForm::Start(pmLoad3D, FDock3DView);
+        StartModelStep();
+        FPages->Clear();
+        BuildTableView(TKFlow(), false);
+        UpdateAutoFillButton();
+    } catch (...) {
+        FLoadTableFinish = true;
+        EndCheck();
+        throw;
+    }
+    FLoadTableFinish = true;
+    EndCheck();
+}
+
+void TCvPGUIWorkFrameChapter3::OnHide() {
+    // An activation that is left ends its model step: a later answer of the store finds no request.
+    if (!FLoadModelFinish) {
+        FModelTimer->stop();
+        FModelRequest.reset();
+        FAwaitedDrawing.clear();
+        FLoadModelFinish = true;
+        TCvPWaitForm::Finish(pmLoad3D);
+    }
+    TCvPCommonWorkFrameChapter::OnHide();
+}
+
+void TCvPGUIWorkFrameChapter3::EndCheck() {
+    // The model step does not hold the main window: only the tables do.
+    if (FLoadTableFinish) EnableMainForm();
+}
+
+void TCvPGUIWorkFrameChapter3::BuildTableView(TCvPTKFlow* flow, bool force) {
+    TCvPWaitForm::Start(pmLoadTables, FDockTables);
+    try {
+        FPages->Build(flow, force);
+        UpdateModelView();
+    } catch (...) {
+        TCvPWaitForm::Finish(pmLoadTables);
+        throw;
+    }
+    TCvPWaitForm::Finish(pmLoadTables);
+}
+
+// ---- the model step -------------------------------------------------------------------------------
+
+void TCvPGUIWorkFrameChapter3::StartModelStep() {
+    FModelTimer->stop();
+    FAwaitedDrawing.clear();
+    FLoadModel_FileName.clear();
+    auto request = std::make_shared<TModelRequest>();
+    FModelRequest = request;
+    // A receiver of this activation alone: the messages of an earlier one find theirs gone.
+    auto receiver = std::make_shared<TMessageReceiver>([this, request](const TPostedMessage& m) {
+        if (m.Msg != Chapter3Message::LoadModelFinish || FModelRequest != request) return;
+        {
+            std::lock_guard<std::mutex> guard(request->Lock);
+            if (!request->FileName.empty()) FLoadModel_FileName = request->FileName;
+            if (!request->Message.empty()) FLoadModel_Message = request->Message;
+        }
+        LoadModelFinish(static_cast<int>(m.WParam), m.LParam);
+    });
+    FModelReceiver = receiver;
+    std::weak_ptr<TMessageReceiver> to = receiver;
+
+    // What the task needs of the project model is read here: the model is the UI thread's.
+    TCvPTKFlow* flow = TKFlow();
+    TCvPRoom* room = flow->Room();
+    if (!room || !room->ModelExist3D()) {
+        Dispatcher().PostMessage(to, Chapter3Message::LoadModelFinish, mlrNoModel, 0);
+        return;
+    }
+    const std::string modelFile = room->GetModel3DFileName();
+    TCustomRoom* facilityRoom = nullptr;
+    try {
+        TCvPBuildingRoom* buildingRoom = room->BuildingRoom();
+        facilityRoom = dynamic_cast<TCustomRoom*>(buildingRoom ? buildingRoom->Obj() : nullptr);
+        if (!facilityRoom) throw EInvalidCast("Invalid class typecast");
+    } catch (const std::exception& e) {
+        request->Fail(modelFile, e.what());
+        Dispatcher().PostMessage(to, Chapter3Message::LoadModelFinish, mlrFailed, -1);
+        return;
+    }
+    (void)facilityRoom;
+    Dispatcher().PostMessage(to, Chapter3Message::LoadModelFinish, mlrNoWorkspace, 0);
+}
+
+void TCvPGUIWorkFrameChapter3::DrawingReady(const std::string& fileName) {
+    if (FAwaitedDrawing.empty() || !SameFile(fileName, FAwaitedDrawing)) {
+        Log::Info("TCvPGUIWorkFrameChapter3.OpenQuorvelFile", "ignored: not the drawing awaited");
+        return;
+    }
+    FAwaitedDrawing.clear();
+}
+
+void TCvPGUIWorkFrameChapter3::DrawingFailed(int32_t code, const std::string& fileName) {
+    if (FAwaitedDrawing.empty() || !SameFile(fileName, FAwaitedDrawing)) {
+        Log::Info("TCvPGUIWorkFrameChapter3.OpenQuorvelFileError", "ignored: not the drawing awaited");
+        return;
+    }
+    FAwaitedDrawing.clear();
+    FModelRequest->Fail(fileName, std::string());
+    Dispatcher().PostMessage(FModelReceiver, Chapter3Message::LoadModelFinish, mlrFailed, code);
+}
+
+void TCvPGUIWorkFrameChapter3::ModelTimedOut() {
+    if (FLoadModelFinish) return;
+    const std::string file = FAwaitedDrawing;
+    FAwaitedDrawing.clear();
+    FLoadModel_FileName = file;
+    FLoadModel_Message =
+        Format("Хранилище моделей не ответило за %d с", static_cast<int>(FModelTimeout.count() / 1000));
+    Log::Warning("TCvPGUIWorkFrameChapter3.LoadModelFinish", FLoadModel_Message + ": " + file);
+    LoadModelFinish(mlrFailed, kModelTimeoutCode);
+}
+
+void TCvPGUIWorkFrameChapter3::LoadModelFinish(int result, intptr_t code) {
+    if (FLoadModelFinish) return;
+    FModelTimer->stop();
+    FModelRequest.reset();
+    FModelReceiver.reset();
+    FAwaitedDrawing.clear();
+    TCvPWaitForm::Finish(pmLoad3D);
+    FLoadModelFinish = true;
+    EndCheck();
+    if (result == mlrFailed) {
+        const char* driver = nullptr;
+        switch (code) {
+            case -1: driver = "Невозможно загрузить модель из файла"; break;
+            case 125: driver = "Не найден интрерфейс Found."; break;
+            case 126: driver = "Не найден интрерфейс Idx."; break;
+            case 127: driver = "Не найдено ни одного элемента по UID."; break;
+            case 128: driver = "Не найден интрерфейс Factory3."; break;
+            case 129: driver = "Ошибка при сохрании файла на диск."; break;
+            default: break;
+        }
+        const std::string text = Format(
+            "Произошла ошибка при загрузке 3D модели.\r\nОшибка в драйвере k3mb (Calvox): \"%s\"\r\n%s\r\n"
+            "Работа будет продолжена без 3D модели.\r\nПерезагрузите вариант раздела для повторной попытки "
+            "загрузки 3D модели.",
+            driver ? std::string(driver) : FLoadModel_Message, FLoadModel_FileName);
+        Log::Error("TCvPMainform.LoadModelFinish", text);
+        ShowErrorMessage(text);
+    } else if (result == mlrNoModel) {
+        StyledMessageOk("Уведомление", "Трёхмерная модель в помещении отсутствует.", true, sditWarning, sdatTalvir);
+    }
+    ApplySourceColour();
+    UpdateAxesButton();
+    btnViewOnModel->setEnabled(result == mlrOpened);
+}
+
+void TCvPGUIWorkFrameChapter3::OnMessage(const TPostedMessage& m) {
+    if (m.Msg == Chapter3Message::StartAutofill) wmStartAutofill(reinterpret_cast<TCvPTKFlowFillProperties*>(m.WParam));
+}
+
+// ---- auto-fill ----------------------------------------------------------------------------------
+
+void TCvPGUIWorkFrameChapter3::btnAutoFillClick() {
+    TCvPTKFlow* flow = TKFlow();
+    auto properties = std::make_unique<TCvPTKFlowFillProperties>();
+    if (!StyledConfirmOkCancel("Автонаполнение (варианта раздела)",
+                               "После повторного автонаполнения распределение по потокам отходов может измениться. "
+                               "Запустить автоматическое распределение демонтируемых элементов по потокам отходов?",
+                               sditWarning, 600, sdatTalvir))
+        return;
+    if (!ExecuteAutoFillProperties(*properties)) return;
+    // From here the options belong to whichever of the dialog's two events runs.
+    std::weak_ptr<TMessageReceiver> to = FReceiver;
+    TFlowFillUnmountDialog::Execute(flow, properties.release(),
+                                    TFlowFillUnmountEvents::Create(
+                                        [to](TFlowFillUnmountDialog* d) {
+                                            if (to.expired()) {
+                                                delete d->Properties();
+                                                return;
+                                            }
+                                            Dispatcher().PostMessage(to, Chapter3Message::StartAutofill,
+                                                                     reinterpret_cast<intptr_t>(d->Properties()), 0);
+                                        },
+                                        [](TFlowFillUnmountDialog* d) { delete d->Properties(); }));
+}
+
+void TCvPGUIWorkFrameChapter3::wmStartAutofill(TCvPTKFlowFillProperties* options) {
+    std::unique_ptr<TCvPTKFlowFillProperties> properties(options);
+    auto progress = std::make_unique<TAutofillProgressCvPForm>();
+    auto summary = std::make_unique<TFlowfillSummary>();
+    TCvPTKFlow* flow = nullptr;
+    try {
+        flow = TKFlow();
+        DisableMainForm();
+        progress->show();
+        FPages->Clear();
+        QApplication::processEvents();
+        TAutofillProgressCvPForm* p = progress.get();
+        flow->Autofill(
+            *properties, [p](void* sender, TCvPProgress& state) { p->DoProgress(sender, state); }, summary.get());
+        ShowAutofillJournal(*summary);
+    } catch (const std::exception& e) {
+        EnableMainForm();
+        // What the application does with a failure that leaves a handler: it is shown.
+        ShowErrorMessage(e.what());
+        return;
+    }
+    EnableMainForm();
+    progress.reset();
+    BuildTableView(flow, true);
+}
+
+// ---- report and technological maps ---------------------------------------------------------------
+
+std::string TCvPGUIWorkFrameChapter3::ChooseReportFile(const std::string& folder, const std::string& name) {
+    if (OnChooseReportFile) return OnChooseReportFile(folder, name);
+    ReportSaveDialog->setDirectory(QString::fromStdString(folder));
+    ReportSaveDialog->selectFile(QString::fromStdString(name + ".docx"));
+    if (ReportSaveDialog->exec() != QDialog::Accepted || ReportSaveDialog->selectedFiles().isEmpty()) return {};
+    return ReportSaveDialog->selectedFiles().first().toStdString();
+}
+
+void TCvPGUIWorkFrameChapter3::btnReportClick() {
+    const bool visible = IsCtrlPressed();
+    const std::string file = ChooseReportFile(CvPAppSettings().LastExportDir(), TimeStampText());
+    if (file.empty()) return;
+    GenerateReport(file, FPages->ReportTables(), visible);
+    std::string folder = std::filesystem::path(file).parent_path().string();
+    if (!folder.empty() && folder.back() != '/') folder += '/';
+    CvPAppSettings().SetLastExportDir(folder);
+}
+
+void TCvPGUIWorkFrameChapter3::btnApplyInTechPassportClick() {
+    auto trace = Log::TraceMethod("TCvPMainform.bbtnApplyInTKClick");
+    TCvPTechMapUseDialog::Execute(TKFlow());
+}
+
+// ---- display menu -------------------------------------------------------------------------------
+
+void TCvPGUIWorkFrameChapter3::ToggleViewButton(QAction* button) {
+    button->setChecked(!button->isChecked());
+    SetViewMenuImage(button, button->isChecked() ? 1 : 0);
+}
+
+void TCvPGUIWorkFrameChapter3::btnViewElementsClick() {
+    ToggleViewButton(btnViewElements);
+    ShowLevel(kElementsLevel, btnViewElements->isChecked());
+}
+
+void TCvPGUIWorkFrameChapter3::btnConstructionAxlesClick() {
+    ToggleViewButton(btnConstructionAxles);
+    ShowLevel(kAxesLevel, btnConstructionAxles->isChecked());
+}
+
+void TCvPGUIWorkFrameChapter3::btnViewBoundariesClick() { ToggleViewButton(btnViewBoundaries); }
+
+void TCvPGUIWorkFrameChapter3::btnViewSourceModelColorClick() {
+    ToggleViewButton(btnViewSourceModelColor);
+    ApplySourceColour();
+}
+
+void TCvPGUIWorkFrameChapter3::btnDismantlingElementsClick() { ToggleViewButton(btnDismantlingElements); }
+
+void TCvPGUIWorkFrameChapter3::ShowLevel(const char*, bool) {}
+
+void TCvPGUIWorkFrameChapter3::ApplySourceColour() {}
+
+void TCvPGUIWorkFrameChapter3::UpdateAxesButton() { btnConstructionAxles->setEnabled(false); }
+
+// ---- colouring by waste flows ---------------------------------------------------------------------
+
+void TCvPGUIWorkFrameChapter3::btnViewOnModelClick() {}
+
+void TCvPGUIWorkFrameChapter3::UpdateModelView() {}
+
+void TCvPGUIWorkFrameChapter3::WasteFlowsChanged(TMessageBus2&, const TTableWasteFlowChanged&) {
+    if (btnViewOnModel->isChecked()) UpdateModelView();
+}
+
+// ---- selection ----------------------------------------------------------------------------------
+
+void TCvPGUIWorkFrameChapter3::TableElementFocused(TMessageBus2&, const TTableElementFocused&) {}
+
+void TCvPGUIWorkFrameChapter3::TableElementSelected(TMessageBus2&, const TTableElementSelected&) {
+    if (FModelSelecting) return;
+}
+
+// ---- ready status -------------------------------------------------------------------------------
+
+void TCvPGUIWorkFrameChapter3::TKFlowChapterReady(TMessageBus2&, const TCvPChapterReady& msg) {
+    if (msg.Chapter == FCvPObject) UpdateAutoFillButton();
+}
+
+void TCvPGUIWorkFrameChapter3::UpdateAutoFillButton() {
+    auto* flow = dynamic_cast<TCvPTKFlow*>(FCvPObject);
+    btnAutoFill->setEnabled(flow && flow->ChapterReady() != fcrYes);
+}
+
+}  // namespace cvp

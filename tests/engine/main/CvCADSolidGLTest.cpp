@@ -1,0 +1,119 @@
+// The solid commands as a user runs them in CvCAD: typed into the key-in line, with their
+// parameter panel docked, points keyed in; a screenshot is kept as an artefact.
+#include "engine/main/CvCADProgram.h"
+
+#include "engine/app/application/uApplicationObjects.h"
+#include "engine/app/commands/PLListener.h"
+#include "engine/app/document/PLFile.h"
+#include "engine/commands/solid/FormParams3DElement.h"
+#include "engine/elements/PLElement.h"
+#include "engine/forms/FormMain.h"
+#include "engine/forms/KeyInPanel.h"
+#include "engine/main/DemoDrawing.h"
+#include "support/Artefacts.h"
+#include "support/TempDir.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QScreen>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <numbers>
+
+namespace cvp::test {
+namespace {
+
+QApplication& SolidQtApp() {
+    static int argc = 1;
+    static char name[] = "CvCAD";
+    static char* argv[] = {name, nullptr};
+    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) return *app;
+    static QApplication* const app = new QApplication(argc, argv);
+    return *app;
+}
+
+void SettleSolids() {
+    for (int i = 0; i < 20; ++i) {
+        QApplication::processEvents();
+        QThread::msleep(10);
+    }
+}
+
+void KeyInLine(TMainform& form, const char* line) {
+    form.KeyIn().SetText(line);
+    form.KeyIn().Execute();
+    SettleSolids();
+}
+
+TEST(CvCADSolids, SlabAndSphereRunFromTheKeyInLineWithTheirPanels) {
+    SolidQtApp();
+    TempDir dir;
+    const std::string drawing = (dir.Path() / "demo.qvdr").string();
+    ASSERT_TRUE(WriteDemoDrawing(drawing, 20));
+    TCvCADProgram program(std::vector<std::string>{drawing}, dir.Path() / "settings");
+    std::string error;
+    ASSERT_TRUE(program.Start(error)) << error;
+    TMainform& form = program.Form();
+    form.resize(1400, 900);
+    SettleSolids();
+    TCADApplication& app = *form.App();
+    TPLFile* file = app.ActiveFile();
+    ASSERT_NE(file, nullptr);
+    const std::int32_t before = file->Count();
+    // Keyed-in points go to the view the pointer was in last.
+    if (!app.Listener().LastView) app.Listener().LastView = app.GetViewByIndex(0);
+
+    KeyInLine(form, "Place Slab");
+    TPLCommand* cmd = app.Listener().ActiveCommand();
+    ASSERT_NE(cmd, nullptr);
+    EXPECT_EQ(cmd->Name(), "Place Slab");
+    auto* panel = dynamic_cast<TParams3DElementForm*>(cmd->UserForm());
+    ASSERT_NE(panel, nullptr);
+    const double sizes[3] = {3, 2, 1.5};
+    for (int i = 0; i < 3; ++i) {
+        panel->FixParamClick(i, true);
+        panel->ApplyParamValue(i, sizes[i]);
+    }
+    // All sizes fixed: the insertion point and a reset place the slab.
+    KeyInLine(form, "2,2,0");
+    app.Listener().ResetEvent();
+    SettleSolids();
+    ASSERT_EQ(file->Count(), before + 1);
+
+    KeyInLine(form, "Place Sphere");
+    cmd = app.Listener().ActiveCommand();
+    ASSERT_NE(cmd, nullptr);
+    EXPECT_EQ(cmd->Name(), "Place Sphere");
+    bool docked = false;
+    for (QWidget* w : form.findChildren<QWidget*>("Params3DElement")) docked = docked || w->isVisible();
+    EXPECT_TRUE(docked) << "the sphere's panel is docked";
+    KeyInLine(form, "10,6,1");
+    KeyInLine(form, "12,6,1");
+    app.Listener().ResetEvent();
+    SettleSolids();
+    ASSERT_EQ(file->Count(), before + 2);
+
+    // The two new elements, checked by their measures.
+    std::vector<double> volumes;
+    std::int32_t id = 0;
+    for (bool more = file->FirstElement(id, false); more; more = file->NextElement(id, false))
+        if (TPLElement* e = file->GetElement(id)) volumes.push_back(e->CalcVolume(e->Aspect(), 0, false, false, false));
+    ASSERT_GE(volumes.size(), 2u);
+    EXPECT_NEAR(volumes[volumes.size() - 2], 9, 1e-6);
+    EXPECT_NEAR(volumes.back(), 32 * std::numbers::pi / 3, 0.1);
+
+    for (IView* v : app.ViewsInUse())
+        if (v->IsVisible()) v->Repaint();
+    SettleSolids();
+    const QRect g = form.frameGeometry();
+    const QImage shot = form.screen()->grabWindow(0, g.x(), g.y(), g.width(), g.height()).toImage();
+    ASSERT_FALSE(shot.isNull());
+    EXPECT_TRUE(shot.save(QString::fromStdString(ArtefactPath("cvcad/place-solids.png").string())));
+    app.CloseFile(file->FileId(), false, true, true);
+    form.close();
+}
+
+}  // namespace
+}  // namespace cvp::test

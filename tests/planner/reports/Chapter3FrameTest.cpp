@@ -1,0 +1,288 @@
+// The chapter-3 frame on the stand-in's demo TK variant, offscreen and without a 3D workspace: the
+// two dock panels and the tables, the tool bar, the main window held only by the table step, the
+// room without a model, the ready status and the auto-fill button, the auto-fill with its journal
+// and its refusals, and the report written through the generator.
+#include "FrameTestSupport.h"
+#include "tests/infosystem/OstrandFixture.h"
+
+#include "infosystem/uQsObjectList.h"
+#include "planner/kit/CvP.App.Settings.h"
+#include "planner/kit/CvP.Common.BaseForm.h"
+#include "planner/kit/CvP.Dialog.Wait.h"
+#include "planner/model/CvP.APP.h"
+#include "planner/model/CvP.App.MessageBusObj.h"
+#include "planner/model/CvP.App.TableManager.h"
+#include "planner/reports/CvP.GUI.FlowFillUnmount.h"
+#include "planner/reports/CvP.GUI.WorkFrameChapter3.h"
+#include "planner/reports/DocxDocument.h"
+#include "planner/views/CvP.APP.Room.h"
+#include "planner/views/CvP.GUI.TablePages.h"
+#include "platform/Dispatcher.h"
+#include "platform/QtDispatcher.h"
+#include "support/Artefacts.h"
+#include "support/TempDir.h"
+#include "workspace/uCustomRoom.h"
+
+#include <QAction>
+#include <QDialog>
+#include <QTimer>
+#include <QDockWidget>
+#include <QMainWindow>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidgetItem>
+
+namespace cvp::test {
+namespace {
+
+// The main window's enabled state, each time it changes.
+class TEnabledRecorder : public QObject {
+public:
+    explicit TEnabledRecorder(QWidget& w) : FWidget(w) { w.installEventFilter(this); }
+    ~TEnabledRecorder() override { FWidget.removeEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::EnabledChange) States.push_back(FWidget.isEnabled());
+        return false;
+    }
+    std::vector<bool> States;
+
+private:
+    QWidget& FWidget;
+};
+
+// Closes the modal windows that are no styled dialogs (the report journal), keeping their titles.
+class TModalCloser {
+public:
+    TModalCloser() {
+        FTimer.setInterval(50);
+        QObject::connect(&FTimer, &QTimer::timeout, [this] {
+            if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                Titles.push_back(d->windowTitle().toStdString());
+                d->reject();
+            }
+        });
+        FTimer.start();
+    }
+    std::vector<std::string> Titles;
+
+private:
+    QTimer FTimer;
+};
+
+class Chapter3FrameTest : public OstrandTest {
+protected:
+    void SetUp() override {
+        EnsureFrameApplication();
+        static const bool dispatcher = [] {
+            SetDispatcher(std::make_unique<TQtDispatcher>());
+            return true;
+        }();
+        (void)dispatcher;
+        OstrandTest::SetUp();
+        Ostrand().RegisterCustomQsObjectClass(TQsObjectClass::Of<TDesignRoom>(), "Room", {}, {});
+        RegisterPlannerWorkClasses();
+        RegisterTableCalculatedColumns();
+        // The connection read the demo room as a plain object (a constant of the data scheme): it
+        // is read anew as the workspace's room class, as the program's registration at login does.
+        if (TQsObject* plain = Obj("room101_001"); plain && !dynamic_cast<TCustomRoom*>(plain)) {
+            const std::string guid = plain->guidText();
+            Ostrand().RemoveEntity(plain);
+            ASSERT_NE(dynamic_cast<TCustomRoom*>(Ostrand().QsGetQsObject(guid)), nullptr);
+        }
+        fProject = std::make_unique<TCvPProject>(ModelObject("oVEProject"));
+        fFlow = DemoVariant();
+        ASSERT_NE(fFlow, nullptr);
+        // The demo's solution variant holds no waste flows; the TK variant's own collection serves.
+        fFlow->Obj()->SetQsObjectLink(ModelAttGuid("wasteStreamSolutionVariantAtt"), fFlow->Obj());
+        fMain = std::make_unique<QWidget>();
+        fMain->resize(200, 100);
+        SetApplicationMainForm(fMain.get());
+        fFrame = std::make_unique<TCvPGUIWorkFrameChapter3>();
+        fFrame->resize(1400, 900);
+    }
+    void TearDown() override {
+        if (auto* d = TFlowFillUnmountDialog::Instance()) delete d;
+        fFrame.reset();
+        SetApplicationMainForm(nullptr);
+        fProject.reset();
+        ResetCvPClasses();
+        OstrandTest::TearDown();
+    }
+    TCvPTKFlow* DemoVariant() {
+        for (const auto& b : fProject->Buildings())
+            if (b->Obj() == ModelObject("prjBld101") && !b->Floors().Empty() && !b->Floors()[0]->Rooms().Empty()) {
+                TCvPRoom* room = b->Floors()[0]->Rooms()[0];
+                if (!room->TKFlows().Empty()) return room->TKFlows()[0];
+            }
+        return nullptr;
+    }
+    // Shows the frame for the variant, as the main form does, and lets the model step end.
+    void Activate() {
+        fData = TProjectNodeData::Create(ntFlowStream, false, fFlow);
+        fFrame->SetTreeNode(&fNode, fData.get());
+        fFrame->show();
+        fFrame->Init();
+        ASSERT_TRUE(WaitFor([&] { return fFrame->LoadModelFinished(); }));
+    }
+    int PageCount() const { return fFrame->Pages()->Pages()->count(); }
+
+    std::unique_ptr<QWidget> fMain;
+    std::unique_ptr<TCvPProject> fProject;
+    TCvPTKFlow* fFlow = nullptr;
+    QTreeWidgetItem fNode;
+    std::unique_ptr<TProjectNodeData> fData;
+    std::unique_ptr<TCvPGUIWorkFrameChapter3> fFrame;
+};
+
+TEST_F(Chapter3FrameTest, ActivationBuildsTheTablesInTheirDockAndFreesTheMainWindowAfterThem) {
+    TDialogRecorder dialogs;
+    TCvPGUIWorkFrameChapter3& f = *fFrame;
+    EXPECT_EQ(f.DockTables()->windowTitle(), QStringLiteral("Таблицы"));
+    EXPECT_EQ(f.Dock3DView()->windowTitle(), QStringLiteral("Просмотр модели"));
+    EXPECT_EQ(f.DockTables()->widget(), f.Pages());
+    for (QDockWidget* d : {f.DockTables(), f.Dock3DView()})
+        EXPECT_FALSE(d->features() & QDockWidget::DockWidgetClosable) << d->objectName().toStdString();
+    QStringList bar;
+    for (QAction* a : f.Tools->actions())
+        if (QWidget* w = f.Tools->widgetForAction(a); w && a->isVisible()) bar << static_cast<QToolButton*>(w)->text();
+    EXPECT_EQ(bar, (QStringList{"Не готов", "Автонаполнение", "Применение в вариантах Тех.паспорта", "Конфликты: 0",
+                                "Визуализация на 3D", "Отображение", "Выгрузка тех. паспорта"}));
+    const std::vector<std::pair<QAction*, int>> images{{f.btnViewElements, 1},
+                                                       {f.btnConstructionAxles, 1},
+                                                       {f.btnViewBoundaries, 0},
+                                                       {f.btnViewSourceModelColor, 0},
+                                                       {f.btnDismantlingElements, 0}};
+    for (auto [item, image] : images) {
+        EXPECT_FALSE(item->isChecked()) << item->text().toStdString();
+        EXPECT_EQ(TCvPGUIWorkFrameChapter3::ViewMenuImage(item), image) << item->text().toStdString();
+    }
+
+    // The table step holds the main window; it is free again when the tables are there.
+    TEnabledRecorder main(*fMain);
+    Activate();
+    EXPECT_EQ(main.States, (std::vector<bool>{false, true}));
+    EXPECT_TRUE(f.LoadTableFinished());
+    EXPECT_GT(PageCount(), 2) << "the table sections, the not dismantled and the selected";
+    QTabWidget* pages = f.Pages()->Pages();
+    EXPECT_TRUE(pages->isTabVisible(pages->currentIndex())) << "a page with a tab is shown";
+    EXPECT_EQ(TCvPWaitForm::Window(pmLoad3D), nullptr);
+    EXPECT_EQ(TCvPWaitForm::Window(pmLoadTables), nullptr);
+    EXPECT_FALSE(f.btnViewOnModel->isEnabled()) << "no model was opened";
+    EXPECT_FALSE(f.btnConstructionAxles->isEnabled());
+    EXPECT_TRUE(dialogs.Texts.empty()) << "without a 3D workspace the model step ends without a word";
+    QApplication::processEvents();
+    Screenshot(f, "work-frame-chapter3-tables");
+}
+
+TEST_F(Chapter3FrameTest, ARoomWithoutAModelIsNotedOnceAndTheTablesAreBuilt) {
+    TDialogRecorder dialogs;
+    fFlow->Room()->Obj()->SetQsObjectLink(ModelAttGuid("site"), nullptr);
+    ASSERT_FALSE(fFlow->Room()->ModelExist3D());
+    Activate();
+    QApplication::processEvents();
+    EXPECT_EQ(dialogs.Texts, std::vector<std::string>{"Трёхмерная модель в помещении отсутствует."});
+    EXPECT_EQ(dialogs.Captions, std::vector<std::string>{"Уведомление"});
+    EXPECT_FALSE(fFrame->btnViewOnModel->isEnabled());
+    EXPECT_FALSE(fFrame->btnConstructionAxles->isEnabled());
+    EXPECT_GT(PageCount(), 2);
+    EXPECT_TRUE(fMain->isEnabled());
+}
+
+TEST_F(Chapter3FrameTest, AReadyChapterCannotBeAutoFilledUntilItIsSetBack) {
+    TDialogRecorder dialogs;
+    Activate();
+    EXPECT_EQ(fFrame->btnReadySelector->text(), QStringLiteral("Не готов"));
+    EXPECT_TRUE(fFrame->btnAutoFill->isEnabled());
+    fFrame->btnReadyClick();
+    EXPECT_EQ(fFrame->btnReadySelector->text(), QStringLiteral("Готов"));
+    EXPECT_FALSE(fFrame->btnAutoFill->isEnabled());
+    ASSERT_FALSE(dialogs.Texts.empty());
+    EXPECT_EQ(dialogs.Texts.back(), fFlow->Name() + "\r\nУспешно переведен в статус \"Готов\"");
+    // Another chapter's status leaves this frame's button alone.
+    TCvPObject other(fFlow->Obj());
+    MessageBus().Send(TCvPChapterReady::Create(&other));
+    EXPECT_FALSE(fFrame->btnAutoFill->isEnabled());
+    fFrame->btnNotReadyClick();
+    EXPECT_TRUE(fFrame->btnAutoFill->isEnabled());
+    // A new activation reads the status from the server.
+    fFrame->btnReadyClick();
+    Activate();
+    EXPECT_EQ(fFrame->btnReadySelector->text(), QStringLiteral("Готов"));
+    EXPECT_FALSE(fFrame->btnAutoFill->isEnabled());
+}
+
+TEST_F(Chapter3FrameTest, AutoFillAsksTwiceWalksTheUnmountDialogAndShowsItsJournal) {
+    TDialogRecorder dialogs;
+    Activate();
+    // Refused at the question, then at the options: no unmount dialog.
+    for (int refusedAt : {0, 1}) {
+        int asked = 0;
+        dialogs.OnDialog = [&](TBaseStyledDialogForm&) { return asked++ == refusedAt ? -1 : 0; };
+        fFrame->btnAutoFillClick();
+        EXPECT_EQ(asked, refusedAt + 1);
+        EXPECT_EQ(TFlowFillUnmountDialog::Instance(), nullptr);
+    }
+    EXPECT_EQ(dialogs.Captions.front(), "Автонаполнение (варианта раздела)");
+
+    // Cancelled in the unmount dialog: the tables stay.
+    dialogs.OnDialog = [](TBaseStyledDialogForm&) { return 0; };
+    fFrame->btnAutoFillClick();
+    ASSERT_NE(TFlowFillUnmountDialog::Instance(), nullptr);
+    const int pages = PageCount();
+    TFlowFillUnmountDialog::Instance()->btnCancelClick();
+    ASSERT_TRUE(WaitFor([] { return TFlowFillUnmountDialog::Instance() == nullptr; }));
+    QApplication::processEvents();
+    EXPECT_EQ(PageCount(), pages);
+
+    // Accepted: the fill runs, its journal is shown, and the tables are built again.
+    const std::size_t before = dialogs.Captions.size();
+    fFrame->btnAutoFillClick();
+    ASSERT_NE(TFlowFillUnmountDialog::Instance(), nullptr);
+    TFlowFillUnmountDialog::Instance()->btnOkClick();
+    ASSERT_TRUE(WaitFor([&] { return dialogs.Captions.size() > before + 2; })) << "the journal";
+    ASSERT_TRUE(WaitFor([&] { return PageCount() > 2; }));
+    EXPECT_TRUE(fMain->isEnabled());
+    EXPECT_EQ(TCvPWaitForm::Window(pmLoadTables), nullptr);
+    EXPECT_EQ(dialogs.Captions.back(), "Завершение расчета");
+    EXPECT_EQ(dialogs.Texts.back(), "Расчет автоматического отнесения элементов ОИАЭ к потокам отходов завершен");
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    EXPECT_FALSE(std::any_of(windows.begin(), windows.end(), [](QWidget* w) {
+        return w->isVisible() && w->inherits("cvp::TAutofillProgressCvPForm");
+    })) << "the progress window is gone";
+}
+
+TEST_F(Chapter3FrameTest, TheReportIsWrittenThroughTheGeneratorAndRemembersItsFolder) {
+    TDialogRecorder dialogs;
+    Activate();
+    CvPAppSettings().SetLastExportDir("/nowhere/");
+    std::string proposed;
+    fFrame->OnChooseReportFile = [&](const std::string& folder, const std::string& name) {
+        EXPECT_EQ(folder, "/nowhere/");
+        proposed = name;
+        return std::string();
+    };
+    fFrame->btnReportClick();
+    EXPECT_EQ(proposed.size(), std::string("yyyy.mm.dd-hh.nn.ss").size()) << proposed;
+    EXPECT_EQ(CvPAppSettings().LastExportDir(), "/nowhere/") << "a cancelled choice changes nothing";
+
+    const std::filesystem::path out = ArtefactPath("reports/chapter3/report.docx");
+    std::filesystem::remove(out);
+    fFrame->OnChooseReportFile = [&](const std::string&, const std::string&) { return out.string(); };
+    TModalCloser journals;
+    const std::size_t before = dialogs.Captions.size();
+    fFrame->btnReportClick();
+    EXPECT_EQ(CvPAppSettings().LastExportDir(), out.parent_path().string() + "/");
+    // The generator ends with its success message, or its journal when something was missing.
+    ASSERT_TRUE(WaitFor([&] { return dialogs.Captions.size() > before || !journals.Titles.empty(); }));
+    ASSERT_TRUE(std::filesystem::exists(out)) << (dialogs.Texts.empty() ? "" : dialogs.Texts.back());
+    TDocxDocument doc;
+    doc.LoadFile(out);
+    const std::string text = doc.Text(TDocxRange{0, doc.Length()});
+    for (const char* expected : {"001", "Насосная первого контура", "Трубопровод ТК-01 Ду100", "Насос ГЦН-1"})
+        EXPECT_NE(text.find(expected), std::string::npos) << expected;
+    EXPECT_EQ(text.find("##"), std::string::npos) << "every marker filled";
+}
+
+}  // namespace
+}  // namespace cvp::test
