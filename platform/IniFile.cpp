@@ -354,4 +354,23 @@ void TCustomIniFile::Save() const {
     FData->Stamp = TData::StampOf(FFileName);
 }
 
+void TIniFile::BeginUpdate() {
+    if (FUpdating++ == 0) SetFollowFile(false);
+}
+
+void TIniFile::EndUpdate() {
+    if (FUpdating == 0 || --FUpdating > 0) return;
+    SetFollowFile(true);
+    if (!FPending) return;
+    UpdateFile();
+    FPending = false;
+}
+
+void TIniFile::Changed() {
+    if (FUpdating > 0)
+        FPending = true;
+    else
+        UpdateFile();
+}
+
 }  // namespace cvp

@@ -77,16 +77,29 @@ private:
     std::filesystem::path FFileName;
     std::unique_ptr<TData> FData;
     bool FFollowFile;
+
+protected:
+    // Whether every call first takes up changes made to the file by others.
+    void SetFollowFile(bool value) { FFollowFile = value; }
 };
 
 // Works on the file as the Windows profile calls do: every call first takes up changes that others
 // made to the file, and every Write, EraseSection and DeleteKey is on disk when it returns.
+// Between `BeginUpdate` and the matching `EndUpdate` the changes stay in memory (and changes of
+// others are not taken up); `EndUpdate` writes them in one save.
 class TIniFile : public TCustomIniFile {
 public:
     explicit TIniFile(std::filesystem::path fileName) : TCustomIniFile(std::move(fileName), true) {}
 
+    void BeginUpdate();
+    void EndUpdate();
+
 protected:
-    void Changed() override { UpdateFile(); }
+    void Changed() override;
+
+private:
+    int FUpdating = 0;
+    bool FPending = false;
 };
 
 // Keeps changes in memory until `UpdateFile`; without a file name it is a pure in-memory ini.

@@ -94,6 +94,10 @@ TIniFile& TRegistry::Hive() const {
     return *p;
 }
 
+void TRegistry::BeginUpdate() { Hive().BeginUpdate(); }
+
+void TRegistry::EndUpdate() { Hive().EndUpdate(); }
+
 std::string TRegistry::Resolve(std::string_view key) const {
     if (!key.empty() && key.front() == '\\') return NormalizePath(key);
     if (FOpen && !FCurrentPath.empty()) return NormalizePath(FCurrentPath + "\\" + std::string(key));

@@ -72,6 +72,11 @@ public:
     void WriteFloat(std::string_view name, double value);
     void WriteBinaryData(std::string_view name, const std::vector<std::uint8_t>& value);
 
+    // Writes to the root key's hive between these two calls reach the disk in one save, at the
+    // matching `EndUpdate`. Calls nest.
+    void BeginUpdate();
+    void EndUpdate();
+
 private:
     TIniFile& Hive() const;
     std::string Resolve(std::string_view key) const;

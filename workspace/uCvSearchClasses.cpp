@@ -1,12 +1,15 @@
 #include "workspace/uCvSearchClasses.h"
 
+#include "engine/annotation/PLText.h"
 #include "engine/app/document/PLFile.h"
 #include "engine/cells/KM3TCell.h"
 #include "infrastructure/CvLogs.h"
+#include "infrastructure/MessageBus2.h"
 #include "infosystem/uQsObject.h"
 #include "infosystem/uQsCore.h"
 #include "infosystem/uEntities.h"
 #include "workspace/uCvConstants.h"
+#include "workspace/uMeasurePoint.h"
 #include "workspace/uWorkspaceObject.h"
 
 #include <algorithm>
@@ -201,6 +204,134 @@ std::int32_t TWorkspaceObjSearchList::GetMaxNum() const {
         if (ec == std::errc() && end == last && n > max) max = n;
     }
     return max;
+}
+
+}  // namespace cvp
+
+// ---- measurement points -------------------------------------------------------------------------
+
+namespace cvp {
+
+TSearchPoints::TSearchPoints(const TQsSearchListArgs& args) : TWorkspaceObjSearchList(args) {
+    TTraceRec trace = Log::TraceMethod("TSearchPoints.Create");
+}
+
+ITreeListNode* TSearchPoints::CategoryNode(const std::string& kind) const {
+    const auto it = FCategoryNodes.find(kind);
+    return it == FCategoryNodes.end() ? nullptr : it->second;
+}
+
+void TSearchPoints::Init(TPLFile* aOwner, ITreeList* aTree) {
+    TTraceRec trace = Log::TraceMethod("TSearchPoints.Init");
+    if (FTree && aTree)
+        InUpdate(aTree, [&] {
+            for (auto& [kind, node] : FCategoryNodes) node->SetVisible(true);
+            for (TMeasurePoint* p : FMeasurePointsList)
+                if (ITreeListNode* node = NodeOf(p)) node->SetVisible(true);
+        });
+    FTree = aTree;
+    FOwner = aOwner;
+}
+
+void TSearchPoints::Deinit() {
+    TTraceRec trace = Log::TraceMethod("TSearchPoints.Deinit");
+    InUpdate(FTree, [&] {
+        for (TMeasurePoint* p : FMeasurePointsList)
+            if (ITreeListNode* node = NodeOf(p)) node->SetVisible(false);
+        for (auto& [kind, node] : FCategoryNodes) node->SetVisible(false);
+    });
+}
+
+void TSearchPoints::AddPointNode(TMeasurePoint* point) {
+    if (!FTree) return;
+    const std::string kind = point->MeasuresKind();
+    ITreeListNode*& category = FCategoryNodes[kind];
+    if (!category) {
+        category = FTree->AddTopNode();
+        category->SetText(kind);
+    }
+    ITreeListNode* node = category->AddChild();
+    node->SetText(point->name() + (point->ZExists() ? std::string() : std::string(PointWithoutZSuffix)));
+    node->SetData(point);
+    point->SetData(NodeKey, node);
+}
+
+void TSearchPoints::AddToList(TQsObject* object) {
+    auto* point = dynamic_cast<TMeasurePoint*>(object);
+    if (!point) {
+        RemoveObject(object);
+        return;
+    }
+    point->Load(FOwner);
+    point->SetLayers();
+    if (!point->ZExists() && point->Cell()) point->Cell()->SetColorValue(NoZPointColor);
+    InUpdate(FTree, [&] { AddPointNode(point); });
+    FMeasurePointsList.push_back(point);
+    if (point->MeasuresKind() == MeasureKinds[0]) ++FWMPointsCount;
+}
+
+void TSearchPoints::DropCategoryIfEmpty(const std::string& kind) {
+    const auto it = FCategoryNodes.find(kind);
+    if (it == FCategoryNodes.end() || it->second->VisibleChildCount() > 0) return;
+    DeleteNode(it->second);
+    FCategoryNodes.erase(it);
+}
+
+void TSearchPoints::RemoveFromList(TQsObject* object) {
+    auto* point = dynamic_cast<TMeasurePoint*>(object);
+    if (!point) return;
+    point->RemoveFromFile();
+    const std::string kind = point->MeasuresKind();
+    InUpdate(FTree, [&] {
+        if (ITreeListNode* node = NodeOf(point)) DeleteNode(node);
+        point->SetData(NodeKey, nullptr);
+        DropCategoryIfEmpty(kind);
+    });
+    if (kind == MeasureKinds[0]) --FWMPointsCount;
+    std::erase(FMeasurePointsList, point);
+}
+
+void TSearchPoints::SetLayers(int N) {
+    TTraceRec trace = Log::TraceMethod("TSearchPoints.SetLayers(" + std::to_string(N) + ")");
+    for (TMeasurePoint* p : FMeasurePointsList) {
+        if (!p->Loaded()) continue;
+        if (N == -1) {
+            p->SetLayers();
+            continue;
+        }
+        if (p->Cell()) p->Cell()->SetLevel(static_cast<std::uint16_t>(N));
+        if (p->TextObj()) p->TextObj()->SetLevel(static_cast<std::uint16_t>(N));
+    }
+}
+
+void TSearchPoints::ConvertPoint(TMeasurePoint* aPoint, TQsObject* aNewMeasureKindObj) {
+    if (!aPoint || !aNewMeasureKindObj) return;
+    const std::string old = aPoint->MeasuresKind();
+    if (aNewMeasureKindObj->name() == old) return;
+    std::exception_ptr failure;
+    InUpdate(FTree, [&] {
+        if (ITreeListNode* node = NodeOf(aPoint)) {
+            DeleteNode(node);
+            aPoint->SetData(NodeKey, nullptr);
+        }
+        DropCategoryIfEmpty(old);
+        try {
+            aPoint->Convert(aNewMeasureKindObj);
+            if (old == MeasureKinds[0]) --FWMPointsCount;
+            if (aNewMeasureKindObj->name() == MeasureKinds[0]) ++FWMPointsCount;
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        // the converted point is shown again at once, with the symbol of its new kind
+        if (FOwner && !failure) {
+            aPoint->Load(FOwner);
+            aPoint->SetLayers();
+        }
+        AddPointNode(aPoint);
+        if (!aPoint->ZExists() && aPoint->Cell()) aPoint->Cell()->SetColorValue(NoZPointColor);
+    });
+    MessageBus().Send<TMeasurePoint>(*aPoint);
+    if (failure) std::rethrow_exception(failure);
 }
 
 }  // namespace cvp

@@ -9,7 +9,9 @@
 //   shown below its element's tree node; a stale placeholder of a fragment being created is taken
 //   out of its element's collection and the search runs again;
 // - `TWorkspaceObjSearchList`: a list of workspace objects shown as tree nodes, with the largest
-//   leading number of their names.
+//   leading number of their names;
+// - `TSearchPoints`: measurement points, each loaded into its document and shown below the tree
+//   node of its measure kind (made for the first point of a kind, deleted with the last).
 //
 // Tree lists are reached through `ITreeList`/`ITreeListNode`, which the user interface implements.
 // An object shown in a tree keeps its node in its named data under "Node"; the node's data is the
@@ -19,10 +21,12 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace cvp {
 
 class TKM3TCell;
+class TMeasurePoint;
 class TPLFile;
 
 class ITreeList;
@@ -129,6 +133,43 @@ protected:
     ITreeList* FTree = nullptr;
     ITreeListNode* FRootNode = nullptr;
     std::map<std::string, ITreeListNode*> FCategoryNodes;
+};
+
+// The suffix of a point without a Z value in the tree.
+inline constexpr const char* PointWithoutZSuffix = " (Без Z)";
+
+class TSearchPoints : public TWorkspaceObjSearchList {
+public:
+    explicit TSearchPoints(const TQsSearchListArgs& args);
+
+    // Takes the document and the tree list; a tree list given after an earlier one shows the
+    // list's nodes again.
+    void Init(TPLFile* aOwner, ITreeList* aTree);
+    // Hides the list's nodes.
+    void Deinit();
+    void AddToList(TQsObject* object) override;
+    void RemoveFromList(TQsObject* object) override;
+    // Every loaded point on level N, or on its own levels with -1.
+    void SetLayers(int N);
+    // Gives the point another kind and moves its node below that kind's node; nothing when the
+    // kind is the point's already. Announces the point (also when the conversion failed, whose
+    // error follows).
+    void ConvertPoint(TMeasurePoint* aPoint, TQsObject* aNewMeasureKindObj);
+
+    const std::vector<TMeasurePoint*>& MeasurePointsList() const { return FMeasurePointsList; }
+    // The points without a kind of planned measurement.
+    std::int32_t WMPointsCount() const { return FWMPointsCount; }
+    TPLFile* Owner() const { return FOwner; }
+    // The node of a measure kind; null when none is shown.
+    ITreeListNode* CategoryNode(const std::string& kind) const;
+
+private:
+    void AddPointNode(TMeasurePoint* point);
+    void DropCategoryIfEmpty(const std::string& kind);
+
+    std::vector<TMeasurePoint*> FMeasurePointsList;
+    std::int32_t FWMPointsCount = 0;
+    TPLFile* FOwner = nullptr;
 };
 
 }  // namespace cvp

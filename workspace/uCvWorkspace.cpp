@@ -303,6 +303,8 @@ void TCvWorkspace::DoOpenRoom(const std::string& FileName) {
 }
 
 void TCvWorkspace::ProcessModel() {
+    // The levels the handlers protect are this model's.
+    FProtectedLevels.clear();
     for (const auto& h : Handlers()) h->Prepare(*this);
     const int axes = FProtectedLevels.empty() ? 0 : FProtectedLevels.front();
     if (axes >= 0 && axes < static_cast<int>(FModel->LevelsInfo().Levels.size()))

@@ -1,85 +1,39 @@
 #pragma once
-// `TPhantomGeometryErrors`: checks the attribute values of phantoms before they are used: whether
-// the values a phantom needs are present, whether its coordinates are three numbers "X;Y;Z", and
-// whether its geometry is possible (walls thinner than the body, perpendicular edges of a bar). It
-// collects every problem of every phantom checked, and gives the texts for a message (all
-// phantoms) or for a hint on one phantom, found by object or by name. Results only grow.
+// Phantoms: measurement bodies of the radiation inspection laid over facility elements or
+// fragments, kept below the project's radiation-situation object (data-scheme class "phantom").
+// `TPhantom` holds what every phantom has: the elements and fragments it covers, the drawing
+// elements that show it (body, optional cap, name label), its type and shape, its volume, and its
+// selection and focus through the workspace selection. `TCylinderPhantom` (start and end point,
+// radius; a cone element) and `TBarPhantom` (an origin vertex and the three vertices at the ends of
+// its edges; a slab) supply the height, the volume and the write-back of the body's geometry.
+// `RegisterPhantomClasses` makes the client create a cylinder for a phantom with a start point and
+// a bar for one with an origin vertex.
 //
-// The checker reads the phantoms through `IPhantomValues`; the phantom unit gives the reader over
-// the information-system client.
+// Bus messages, each carrying the phantom: `TPhantom` after `LinkedElementsAdd`,
+// `TCylinderPhantom` or `TBarPhantom` after `UpdateGeometry`.
+//
+// The geometry check of the phantoms' values is `TPhantomGeometryErrors` (uPhantomGeometryErrors.h);
+// `TOstrandPhantomValues` is its reader over the information-system client.
 #include "engine/foundation/Types3D.h"
+#include "workspace/uPhantomGeometryErrors.h"
+#include "workspace/uWorkspaceObject.h"
 
 #include <map>
+#include <memory>
 #include <optional>
-#include <set>
 #include <string>
 #include <vector>
 
 namespace cvp {
 
-class TQsObject;
+class TP3DElement;
+class TPLConicElement;
+class TPLSlab;
+class TPLText;
 
-enum class TPhantomKind { Other, Cylinder, Bar };
-
-// What the check reads of a phantom; keys are the data scheme's.
-class IPhantomValues {
-public:
-    virtual ~IPhantomValues() = default;
-    virtual TPhantomKind Kind(TQsObject* phantom) = 0;
-    virtual std::string Name(TQsObject* phantom) = 0;
-    // The value of the attribute as text; none when it is Null.
-    virtual std::optional<std::string> Text(TQsObject* phantom, const char* attKey) = 0;
-    virtual TQsObject* Link(TQsObject* phantom, const char* attKey) = 0;
-    // The object is the data scheme's object of the key.
-    virtual bool IsObject(TQsObject* obj, const char* objectKey) = 0;
-    // The name users know the attribute by.
-    virtual std::string AttributeName(const char* attKey) = 0;
-};
-
-class TPhantomGeometryErrors {
-public:
-    // Checks one phantom, adds what it finds to the results; true when this call found nothing.
-    bool CheckGeometry(IPhantomValues& values, TQsObject* no);
-    void SetValuesPresenceChecksResults(TQsObject* aPhantom, const std::string& aAtributeName,
-                                        const std::string& phantomName);
-    void SetValuesValidityChecksResults(const std::string& aErrorText, TQsObject* aPhantom,
-                                        const std::string& phantomName);
-
-    void PhantomsListCheckingBegin() { FPhantomsListChecking = true; }
-    void PhantomsListCheckingEnd(std::string& outErrorText);
-
-    // The presence text, a blank line, the validity text; of one phantom, or of all for null.
-    std::string GetErrorText(TQsObject* aPhantom) const;
-    std::string GetHintByObj(TQsObject* aPhantom) const;
-    std::string GetHintByObjName(const std::string& aPhantomName) const;
-
-    // The edges origin-A and origin-B are perpendicular within one degree; false (logged) for an
-    // edge of no length.
-    static bool IsPerpendicular(const TVector3D& origin, const TVector3D& A, const TVector3D& B);
-    // Three numbers "X;Y;Z": the first "," and then the first "." become the decimal separator.
-    static bool ParseCoordinates(const std::string& text, TVector3D& p);
-
-private:
-    std::string PresenceText(TQsObject* aPhantom) const;
-    std::string ValidityText(TQsObject* aPhantom) const;
-    void Remember(TQsObject* aPhantom, const std::string& name);
-
-    // The phantoms and headings in the order they were first recorded.
-    struct TPresence {
-        TQsObject* Phantom;
-        std::string Name;
-        std::set<std::string> Missing;
-    };
-    std::vector<TPresence> FValuesPresenceChecksResultDict;
-    std::vector<std::pair<std::string, std::vector<TQsObject*>>> FValuesValidityChecksResultDict;
-    std::map<std::string, TQsObject*> FPhantomsNames;
-    std::map<const TQsObject*, std::string> FNames;
-    bool FPhantomsListChecking = false;
-    bool FCurrentCheckSuccess = true;
-};
-
-// The process's checker.
-TPhantomGeometryErrors& PhantomGeometryErrors();
+// Levels of the phantoms in the room's drawing document.
+inline constexpr const char* PhantomsLevel = "Фантомы";
+inline constexpr const char* PhantomLabelsLevel = "Подписи фантомов";
 
 // What the phantoms compute: volumes in m³ (6 decimals) and areas in cm² (2 decimals) from
 // millimetres, rounded half away from zero.
@@ -93,24 +47,154 @@ double CylinderBaseArea(double r);
 double BarLargestFaceArea(double L, double W, double H);
 }  // namespace PhantomMath
 
-// Problem headings and the texts of the check.
-namespace PhantomCheckText {
-inline constexpr const char* WallThickness = "Толщина стенки меньше или равна нулю у пустотелых фантомов:";
-inline constexpr const char* Radius = "Радиус меньше толщины стенки у пустотелых фантомов:";
-inline constexpr const char* CylinderHeight =
-    "Высота цилиндра меньше, чем толщина его крышек и днищ, у пустотелых фантомов:";
-inline constexpr const char* EdgeX = "Ребро 0X параллелепипеда меньше, чем толщина его стенок, у пустотелых фантомов:";
-inline constexpr const char* EdgeY = "Ребро 0Y параллелепипеда меньше, чем толщина его стенок, у пустотелых фантомов:";
-inline constexpr const char* EdgeZ = "Ребро 0Z параллелепипеда меньше, чем толщина его стенок, у пустотелых фантомов:";
-inline constexpr const char* BarHeight =
-    "Ребро 0Z (высота) параллелепипеда меньше, чем толщина его крышки (днища), у пустотелых фантомов:";
-inline constexpr const char* NotPerpendicularXY = "Ребра 0X и 0Y не перпендикулярны у фантомов:";
-inline constexpr const char* NotPerpendicularXZ = "Ребра 0X и 0Z не перпендикулярны у фантомов:";
-inline constexpr const char* NotPerpendicularYZ = "Ребра 0Y и 0Z не перпендикулярны у фантомов:";
-inline constexpr const char* Coordinates = "Координаты не заданы тремя числами в формате X;Y;Z у фантомов:";
-inline constexpr const char* NoClass = "Не определен класс фантома";
-// The short form of a heading for a hint on one phantom.
-std::string ShortForm(const std::string& heading);
-}  // namespace PhantomCheckText
+// The data-scheme objects the phantoms compare their type and contamination links with (the
+// client must be told to load them before it connects).
+const std::vector<std::string>& PhantomRequiredObjects();
+// A phantom with a start point is made a cylinder, one with an origin vertex a bar.
+void RegisterPhantomClasses();
+
+class TPhantom : public TWorkspaceObject {
+public:
+    explicit TPhantom(const TQsObjectArgs& args);
+    ~TPhantom() override;
+
+    TWorkspaceObjectKind Kind() const override { return TWorkspaceObjectKind::Phantom; }
+
+    const std::vector<TQsObject*>& LinkedElements() const { return FLinkedElements; }
+    // The name of the shape object; empty without one. Read on every call.
+    std::string Form();
+    TP3DElement* Element() const { return FObj; }
+    TPLText* TextObj() const { return FTextObj; }
+    TP3DElement* Cap() const { return FCap; }
+    // The drawing elements of the facility elements named by the items of "LinkedElements"; built
+    // on the first call.
+    const std::vector<TPLElement*>& LinkedSubelements();
+    // The name of the type object, read once; empty without one.
+    std::string PhantomType();
+    double Volume() const;
+    void SetVolume(double value);
+    double Height() { return GetHeight(); }
+
+    using TWorkspaceObject::Loaded;
+    // Loads into the document; whether the phantom is loaded.
+    bool Loaded(TPLFile* aOwner);
+    void Select(bool aSelect) override;
+    void SetSelected(bool Value) override;
+    void SetFocused(bool Value) override;
+    void RemoveFromFile() override;
+    void Draw(IView* aView, const TVector4F& aColor) override;
+    void DrawCap(IView* aView, const TVector4F& aColor);
+    // Places the name label in front of the body as the view sees it and draws it once.
+    using TWorkspaceObject::FitCallout;
+    void FitCallout(IView* aView);
+
+    // Links the element or fragment in the information system and here, and announces the phantom.
+    void LinkedElementsAdd(TQsObject* aElementFragment);
+    // Unlinks one; with null, unlinks the phantom from every element of the current room (the
+    // list stays).
+    void LinkedElementsRemove(TQsObject* aElementFragment);
+
+    virtual double GetHeight() = 0;
+    virtual void SetHeight(double Value) = 0;
+    // In m³, 6 decimals.
+    virtual double CalculatePhantomVolume() = 0;
+    // Writes the body's geometry (after an edit in the drawing) back into the attributes.
+    virtual void UpdateGeometry() = 0;
+
+    // Whether the type draws a closed body ("Полнотелый", "Пустотелый"), and where a one-cap type
+    // puts its cap: at the end point or top ("Пустотелый с крышкой и без днища"), at the start
+    // point or origin ("Пустотелый с днищем и без крышки").
+    enum class TCapPlace { None, End, Start };
+    static bool SolidType(const std::string& typeText);
+    static TCapPlace CapPlace(const std::string& typeText);
+
+protected:
+    // Registers the label, the body and the cap in the document, puts them on their levels and
+    // maps them to the phantom, then takes the linked elements from the information system.
+    void LoadCommon(TPLFile* aOwner, std::unique_ptr<TP3DElement> body, std::unique_ptr<TP3DElement> cap);
+    PhantomMath::TWallKind WallKind();
+    double WallThickness() const;
+    TVector3D Vector(const char* attKey) const;
+    void SetVector(const char* attKey, const TVector3D& v);
+    // The contamination values after a geometry change: the area of a contamination phantom, the
+    // depth of a deep contamination.
+    void UpdateContamination(double area);
+    [[noreturn]] void Fail(const char* source, const char* format, const std::exception& e) const;
+
+    std::vector<TQsObject*> FLinkedElements;
+    TP3DElement* FObj = nullptr;  // the document's
+    TP3DElement* FCap = nullptr;
+    TPLText* FTextObj = nullptr;
+    std::optional<std::vector<TPLElement*>> FLinkedSubelements;
+    std::string FPhantomType = "Null";
+};
+
+class TCylinderPhantom : public TPhantom {
+public:
+    explicit TCylinderPhantom(const TQsObjectArgs& args);
+
+    TVector3D StartPoint() const;
+    TVector3D EndPoint() const;
+    void SetStartPoint(const TVector3D& v);
+    void SetEndPoint(const TVector3D& v);
+    double Radius() const;
+    void SetRadius(double v);
+    TPLConicElement* Element() const;
+    TVector4F Color() const;
+    void SetColor(const TVector4F& v);
+    float Alpha() const;
+    void SetAlpha(float v);
+    // cm², 2 decimals.
+    double BaseArea() const;
+
+    void Load(TPLFile* aOwner) override;
+    double GetHeight() override;
+    void SetHeight(double Value) override;
+    double CalculatePhantomVolume() override;
+    void UpdateGeometry() override;
+
+    // The cylinder's frame: the world frame with Z along the axis (the world frame for an axis of
+    // no length).
+    static void Frame(const TVector3D& axis, TVector3F& z, TVector3F& x);
+};
+
+class TBarPhantom : public TPhantom {
+public:
+    explicit TBarPhantom(const TQsObjectArgs& args);
+
+    TVector3D Origin() const;
+    TVector3D XVertex() const;
+    TVector3D YVertex() const;
+    TVector3D ZVertex() const;
+    void SetOrigin(const TVector3D& v);
+    void SetXVertex(const TVector3D& v);
+    void SetYVertex(const TVector3D& v);
+    void SetZVertex(const TVector3D& v);
+    double Length() const;
+    double Width() const;
+    void SetLength(double v);
+    void SetWidth(double v);
+    TPLSlab* Element() const;
+    // cm², 2 decimals.
+    double LargestFaceArea() const;
+
+    void Load(TPLFile* aOwner) override;
+    double GetHeight() override;
+    void SetHeight(double Value) override;
+    double CalculatePhantomVolume() override;
+    void UpdateGeometry() override;
+};
+
+// The check's reader over the information-system client: the phantom kinds by class, numbers as
+// text in the process's format settings, the data-scheme objects by key.
+class TOstrandPhantomValues final : public IPhantomValues {
+public:
+    TPhantomKind Kind(TQsObject* phantom) override;
+    std::string Name(TQsObject* phantom) override;
+    std::optional<std::string> Text(TQsObject* phantom, const char* attKey) override;
+    TQsObject* Link(TQsObject* phantom, const char* attKey) override;
+    bool IsObject(TQsObject* obj, const char* objectKey) override;
+    std::string AttributeName(const char* attKey) override;
+};
 
 }  // namespace cvp

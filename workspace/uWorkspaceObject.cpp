@@ -4,10 +4,12 @@
 #include "engine/app/seams/ViewSeam.h"
 #include "engine/elements/PLElement.h"
 #include "infosystem/uQsAuth.h"
+#include "infrastructure/CvLogs.h"
 #include "infrastructure/MessageBus2.h"
 #include "platform/PercentEncode.h"
 #include "platform/Process.h"
 #include "platform/Utf8.h"
+#include "workspace/uCvWorkspaceSelection.h"
 
 namespace cvp {
 namespace {
@@ -69,6 +71,53 @@ bool TWorkspaceObject::GoToWebPage() const {
 
 void TWorkspaceObject::SetWebPageOpener(std::function<bool(const std::string&)> opener) {
     WebPageOpener() = std::move(opener);
+}
+
+void TWorkspaceObject::SetSelectedShownBy(const char* cls, bool Value) {
+    if (!FLoaded) return;
+    TTraceRec trace =
+        Log::TraceMethod(std::string(cls) + ".SetSelected(" + guidText() + ", " + (Value ? "-1" : "0") + ")");
+    Select(Value);
+    if (TCvWorkspaceSelection* selection = WorkspaceSelection()) selection->SelectObject(this, Value);
+    TWorkspaceObject::SetSelected(Value);
+}
+
+void TWorkspaceObject::SetFocusedShownBy(const char* cls, TPLElement* element, bool Value) {
+    if (!FLoaded) return;
+    TTraceRec trace =
+        Log::TraceMethod(std::string(cls) + ".SetFocused(" + guidText() + ", " + (Value ? "-1" : "0") + ")");
+    TCvWorkspaceSelection* selection = WorkspaceSelection();
+    if (Value) {
+        if (selection) selection->SetFocusedObject(this);
+        Select(true);
+        if (selection) selection->SelectObject(this, true);
+    } else if (selection) {
+        selection->SetFocusedObject(nullptr);
+    }
+    // the base clears the grips: the element's come after it
+    TWorkspaceObject::SetFocused(Value);
+    if (Value && element)
+        if (TCADApplication* app = CADApplication()) element->GetHandles(app->Handles);
+}
+
+void TWorkspaceObject::WriteValue(const std::string& alias, const TQsVariant& value) {
+    if (IsUpdating()) {
+        SetValue(alias, value);
+        return;
+    }
+    BeginUpdate();
+    SetValue(alias, value);
+    EndUpdate();
+}
+
+void TWorkspaceObject::WriteLink(const std::string& alias, TQsObject* value) {
+    if (IsUpdating()) {
+        SetQsObjectLink(alias, value);
+        return;
+    }
+    BeginUpdate();
+    SetQsObjectLink(alias, value);
+    EndUpdate();
 }
 
 void DrawElementInColor(IView* aView, TPLElement* aElement, const TVector4F& aColor) {

@@ -71,6 +71,16 @@ public:
     static void SetWebPageOpener(std::function<bool(const std::string& url)> opener);
 
 protected:
+    // Selection and focus of an object shown by one drawing element (a phantom's body, a point's
+    // symbol), nothing while it is not loaded: traced under the class name, `Select`, reported to
+    // the workspace selection, then the flag; focus also makes the object the selection's focused
+    // one and puts the element's grips into the application's handles.
+    void SetSelectedShownBy(const char* cls, bool Value);
+    void SetFocusedShownBy(const char* cls, TPLElement* element, bool Value);
+    // Sets the value or link and, outside an update batch, sends it at once.
+    void WriteValue(const std::string& alias, const TQsVariant& value);
+    void WriteLink(const std::string& alias, TQsObject* value);
+
     TPLFile* FOwner = nullptr;  // not owned
     bool FLoaded = false;
     bool FFocused = false;

@@ -9,6 +9,7 @@
 #include "platform/Format.h"
 
 #include <QComboBox>
+#include <QCursor>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -226,14 +227,50 @@ TActiveAttributesBar::TActiveAttributesBar(QWidget* parent) : QWidget(parent) {
         chlbAspects->move(icbAspects->mapToGlobal(QPoint(0, icbAspects->height())));
         chlbAspects->show();
     });
+    for (const auto& [control, popup] :
+         std::initializer_list<std::pair<QWidget*, QWidget*>>{{peActiveLevel, pnlLevels},
+                                                              {ccbActiveColor, pnlColor},
+                                                              {btnTransparency, pnlTransparency},
+                                                              {icbAspects, chlbAspects}})
+        WatchDropDown(control, popup);
     SetControlsEnabled(false);
     DrawTransparency(0);
+}
+
+void TActiveAttributesBar::WatchDropDown(QWidget* control, QWidget* popup) {
+    FDropDowns.push_back({control, popup, 0});
+    control->installEventFilter(this);
+    popup->installEventFilter(this);
+}
+
+int TActiveAttributesBar::DropDownState(const QWidget* control) const {
+    for (const TDropDown& d : FDropDowns)
+        if (d.Control == control) return d.State;
+    return 0;
 }
 
 bool TActiveAttributesBar::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::Hide) {
         if (watched == pnlLevels) LevelsListClosed();
         if (watched == pnlTransparency) TransparencyEntered();
+    }
+    for (TDropDown& d : FDropDowns) {
+        if (watched == d.Popup) {
+            // While a list is open its pop-up holds the pointer: the control sees no enter or
+            // leave, so where the pointer is counts when the list shows and when it closes.
+            const bool over = d.Control->rect().contains(d.Control->mapFromGlobal(QCursor::pos()));
+            if (event->type() == QEvent::Show) d.State = over ? 1 : -1;
+            if (event->type() == QEvent::Hide) d.State = over && d.State != 0 ? 1 : 0;
+        } else if (watched == d.Control && d.State != 0 &&
+                   (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick ||
+                    event->type() == QEvent::MouseButtonRelease)) {
+            // The press that closed the list: it does not open it again.
+            if (event->type() == QEvent::MouseButtonRelease) {
+                d.State = 0;
+                if (d.Control == ccbActiveColor && OnFocusSink) OnFocusSink();
+            }
+            return true;
+        }
     }
     return QWidget::eventFilter(watched, event);
 }

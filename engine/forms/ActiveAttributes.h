@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 class QComboBox;
 class QFrame;
@@ -93,6 +94,12 @@ public:
     // Called when the focus should go back to the window's focus sink.
     std::function<void()> OnFocusSink;
 
+    // The drop-down state of a control with a pop-up list: 0 closed, 1 open, -1 open with the
+    // pointer off the control. A list that closes while the pointer is over its control leaves 1,
+    // so that the press that closed it does not open it again: a press on the control opens its
+    // list only in state 0, and otherwise only sets 0.
+    int DropDownState(const QWidget* control) const;
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -106,6 +113,14 @@ private:
     void RedrawViews();
     void ShowPopup(QFrame* popup, QWidget* under);
     void DrawTransparency(int percent);
+    void WatchDropDown(QWidget* control, QWidget* popup);
+
+    struct TDropDown {
+        QWidget* Control;
+        QWidget* Popup;
+        int State;
+    };
+    std::vector<TDropDown> FDropDowns;
 
     TCADApplication* FApp = nullptr;
     bool FFilling = false;

@@ -6,6 +6,7 @@
 // a container's is a QWidgetAction), so one item shows on any number of bars and menus, and
 // freeing an item takes it off all of them.
 #include <QIcon>
+#include <QObject>
 #include <QString>
 
 #include <functional>
@@ -16,6 +17,7 @@
 class QAction;
 class QMenu;
 class QMainWindow;
+class QPoint;
 class QToolBar;
 class QWidget;
 
@@ -46,6 +48,10 @@ public:
     void SetDown(bool value);
     bool Down() const;
 };
+
+// The tag of a bar: 0 built in (the default), 1 made by the user, 2 made by code.
+int BarTag(const QToolBar* bar);
+void SetBarTag(QToolBar* bar, int tag);
 
 class TBarManager {
 public:
@@ -91,15 +97,47 @@ public:
     // The item's images, shown in the size the bars use.
     void SetGlyphs(TBarItem& item, QIcon glyph, QIcon largeGlyph);
 
+    // The two items change places in the manager's order.
+    void ExchangeItems(TBarItem& a, TBarItem& b);
+    // Every link to the old item, on bars and in drop-downs, goes to the other item instead.
+    void ReplaceLinks(TBarItem& old, TBarItem& with);
+
+    // --- customizing mode -------------------------------------------------------------------------
+    // While on, clicks on bar buttons run nothing: a button of a user bar (tag 1) is dragged to
+    // another place of its bar or onto another user bar, or off every bar, which takes it off the
+    // bar it came from; the layout editor drags items onto the user bars (`StartDrag`).
+    void SetCustomizing(bool value);
+    bool Customizing() const { return FCustomizing; }
+    // Puts the item onto the user bar at the position (before the button there, after it past its
+    // middle, at the end elsewhere), taking it off the bar it came from; false for a bar that
+    // takes no drops (a built-in one).
+    bool DropItem(TBarItem& item, QToolBar* from, QToolBar* to, const QPoint& pos);
+    // Takes the item off the bar (a button dragged off every bar).
+    void Unlink(QToolBar* bar, TBarItem& item);
+    // Drags the item (from a bar, or from elsewhere when from is null) until it is dropped.
+    void StartDrag(TBarItem& item, QToolBar* from);
+    // The drag's data type: the item's name and the source bar's name, one per line.
+    static constexpr const char* DragMimeType = "application/x-cvp-bar-item";
+    // Set by every change customizing makes; whoever saves the layout clears it.
+    bool Modified = false;
+
 private:
     TBarItem& Add(std::unique_ptr<TBarItem> item);
     void ApplyIcon(TBarItem& item);
+    bool CustomizeEvent(QObject* watched, QEvent* event);
+    class TCustomizeFilter;
 
     QMainWindow& FWindow;
     std::vector<std::unique_ptr<TBarItem>> FItems;
     std::vector<QToolBar*> FBars;
     std::vector<int> FRows;
     bool FLargeIcons = false;
+    bool FCustomizing = false;
+    std::unique_ptr<TCustomizeFilter> FFilter;
+    // A press on a user bar's button that may become a drag.
+    TBarItem* FPressItem = nullptr;
+    QToolBar* FPressBar = nullptr;
+    int FPressX = 0, FPressY = 0;
 };
 
 }  // namespace cvp

@@ -1,4 +1,5 @@
 #include "engine/forms/FormDynamicFilter.h"
+#include "engine/forms/ManagerControls.h"
 
 #include "engine/app/application/ElementsManager.h"
 #include "engine/app/application/PFilters.h"
@@ -185,26 +186,26 @@ TDynamicFilterForm::TDynamicFilterForm(QWidget* parentForm) : TAppChildForm(pare
                 [this, i] { CentreInView(i, QApplication::keyboardModifiers() & Qt::ControlModifier); });
         ViewItems.push_back(a);
     }
-    PopupF->addSeparator();
-    NF_on_all = PopupF->addAction(Tr("Включить все"));
-    NF_off_all = PopupF->addAction(Tr("Выключить все"));
-    N18 = PopupF->addAction(Tr("Включить подуровень"));
-    N19 = PopupF->addAction(Tr("Выключить подуровень"));
-    NF_on = PopupF->addAction(Tr("Сделать видимым"));
-    PopupF->addSeparator();
-    NF_expand_all = PopupF->addAction(Tr("Раскрыть все"));
-    NF_collapse_all = PopupF->addAction(Tr("Свернуть все"));
-    PopupF->addSeparator();
-    NF_expand = PopupF->addAction(Tr("Раскрыть подуровень"));
-    NF_collapse = PopupF->addAction(Tr("Свернуть подуровень"));
-    PopupF->addSeparator();
-    NF_clear = PopupF->addAction(Tr("Очистить подуровень"));
-    NF_clear_all = PopupF->addAction(Tr("Очистить все"));
-    PopupF->addSeparator();
-    N24 = PopupF->addAction(Tr("Перестроить дерево"));
-    PopupF->addSeparator();
-    N15 = PopupF->addAction(Tr("Изменить имена слоев"));
-    N21 = PopupF->addAction(Tr("Сохранить как текст.."));
+    AddMenuEntries(*PopupF, {{},
+                             {&NF_on_all, "Включить все"},
+                             {&NF_off_all, "Выключить все"},
+                             {&N18, "Включить подуровень"},
+                             {&N19, "Выключить подуровень"},
+                             {&NF_on, "Сделать видимым"},
+                             {},
+                             {&NF_expand_all, "Раскрыть все"},
+                             {&NF_collapse_all, "Свернуть все"},
+                             {},
+                             {&NF_expand, "Раскрыть подуровень"},
+                             {&NF_collapse, "Свернуть подуровень"},
+                             {},
+                             {&NF_clear, "Очистить подуровень"},
+                             {&NF_clear_all, "Очистить все"},
+                             {},
+                             {&N24, "Перестроить дерево"},
+                             {},
+                             {&N15, "Изменить имена слоев"},
+                             {&N21, "Сохранить как текст.."}});
 
     const auto first = [this] { return RowNode(FilterTreeList->topLevelItem(0)); };
     const auto focused = [this] { return RowNode(FilterTreeList->currentItem()); };

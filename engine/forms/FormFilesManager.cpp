@@ -1,4 +1,5 @@
 #include "engine/forms/FormFilesManager.h"
+#include "engine/forms/ManagerControls.h"
 
 #include "engine/app/application/uApplicationObjects.h"
 #include "engine/app/commands/CommandManager.h"
@@ -122,29 +123,28 @@ TFilesManagerForm::TFilesManagerForm(QWidget* parentForm) : TAppChildForm(parent
     lay->addWidget(filelist);
 
     PopupFL = new QMenu(this);
-    N_act_and_show = PopupFL->addAction(Q("Показать один файл"));
-    PopupFL->addSeparator();
-    N_add = PopupFL->addAction(Q("Добавить группу.."));
-    N_close = PopupFL->addAction(Q("Закрыть группу"));
-    Nreopen = PopupFL->addAction(Q("Открыть заново"));
-    N_closefile = PopupFL->addAction(Q("Закрыть файл"));
-    N3 = PopupFL->addAction(Q("Закрыть все"));
-    PopupFL->addSeparator();
-    N_rename = PopupFL->addAction(Q("Переименовать.."));
-    PopupFL->addSeparator();
-    N_openset = PopupFL->addAction(Q("Открыть набор.."));
-    N_saveset = PopupFL->addAction(Q("Сохранить набор.."));
-    PopupFL->addSeparator();
-    N_expand = PopupFL->addAction(Q("Развернуть все"));
-    N_collapse = PopupFL->addAction(Q("Свернуть все"));
-    PopupFL->addSeparator();
-    N_show = PopupFL->addAction(Q("Включить все"));
-    N_show2 = PopupFL->addAction(Q("Выключить все"));
-    PopupFL->addSeparator();
+    AddMenuEntries(*PopupFL, {{&N_act_and_show, "Показать один файл"},
+                              {},
+                              {&N_add, "Добавить группу.."},
+                              {&N_close, "Закрыть группу"},
+                              {&Nreopen, "Открыть заново"},
+                              {&N_closefile, "Закрыть файл"},
+                              {&N3, "Закрыть все"},
+                              {},
+                              {&N_rename, "Переименовать.."},
+                              {},
+                              {&N_openset, "Открыть набор.."},
+                              {&N_saveset, "Сохранить набор.."},
+                              {},
+                              {&N_expand, "Развернуть все"},
+                              {&N_collapse, "Свернуть все"},
+                              {},
+                              {&N_show, "Включить все"},
+                              {&N_show2, "Выключить все"},
+                              {}});
     N6 = PopupFL->addMenu(Q("Ассоциировать с видом"));
-    NDeAcc = PopupFL->addAction(Q("Отменить ассоциацию"));
-    N20 = PopupFL->addAction(Q("Привязать к модели.."));
-    N22 = PopupFL->addAction(Q("Отвязать от модели"));
+    AddMenuEntries(*PopupFL,
+                   {{&NDeAcc, "Отменить ассоциацию"}, {&N20, "Привязать к модели.."}, {&N22, "Отвязать от модели"}});
     N20->setVisible(false);
     N22->setVisible(false);
 
@@ -189,15 +189,11 @@ TFilesManagerForm::TFilesManagerForm(QWidget* parentForm) : TAppChildForm(parent
     connect(NDeAcc, &QAction::triggered, this, [this] { NDeAccClick(); });
     connect(N22, &QAction::triggered, this, [this] { N22Click(); });
 
-    FAppEvent = std::make_unique<TAppFormEvents>();
-    FAppEvent->OnChangeFilesList = [this](void*) { Refresh(); };
-    if (TCADApplication* app = App()) app->AddFormEventsHanler(FAppEvent.get());
+    FFilesFollower = std::make_unique<TFilesListFollower>([this] { Refresh(); });
     resize(260, 420);
 }
 
-TFilesManagerForm::~TFilesManagerForm() {
-    if (TCADApplication* app = App()) app->DeleteFormEventsHanler(FAppEvent.get());
-}
+TFilesManagerForm::~TFilesManagerForm() = default;
 
 TCADApplication* TFilesManagerForm::App() const { return CADApplication(); }
 

@@ -19,6 +19,8 @@ class QTreeWidgetItem;
 
 namespace cvp {
 
+class TFilesListFollower;
+
 class TCADApplication;
 class TFileNode;
 
@@ -83,7 +85,7 @@ private:
     void Announce();
     void Redraw();
     std::optional<std::string> NewGroupName(TFileNode* under, const std::string& caption, const std::string& start);
-    std::unique_ptr<TAppFormEvents> FAppEvent;
+    std::unique_ptr<TFilesListFollower> FFilesFollower;
     bool FFilling = false;
 };
 

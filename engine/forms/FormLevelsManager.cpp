@@ -1,4 +1,5 @@
 #include "engine/forms/FormLevelsManager.h"
+#include "engine/forms/ManagerControls.h"
 
 #include "engine/app/application/uApplicationObjects.h"
 #include "engine/app/commands/CommandManager.h"
@@ -166,18 +167,18 @@ TFormLM2::TFormLM2(QWidget* parentForm) : TAppChildForm(parentForm) {
     lay->addWidget(status);
 
     PopupMenu1 = new QMenu(this);
-    C1 = PopupMenu1->addAction(Tr("Cделать активным"));
-    PopupMenu1->addSeparator();
-    N6 = PopupMenu1->addAction(Tr("Обновить"));
-    N8 = PopupMenu1->addAction(Tr("Сохранить"));
-    PopupMenu1->addSeparator();
-    N1 = PopupMenu1->addAction(Tr("Добавить"));
+    AddMenuEntries(*PopupMenu1, {{&C1, "Cделать активным"},
+                                 {},
+                                 {&N6, "Обновить"},
+                                 {&N8, "Сохранить"},
+                                 {},
+                                 {&N1, "Добавить"},
+                                 {&N2, "Удалить"},
+                                 {},
+                                 {&N4, "Включить все"},
+                                 {&N5, "Выключить все"}});
     N1->setShortcut(QKeySequence(Qt::Key_Insert));
-    N2 = PopupMenu1->addAction(Tr("Удалить"));
     N2->setShortcut(QKeySequence(Qt::Key_Delete));
-    PopupMenu1->addSeparator();
-    N4 = PopupMenu1->addAction(Tr("Включить все"));
-    N5 = PopupMenu1->addAction(Tr("Выключить все"));
     for (QAction* a : {N1, N2}) {
         a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
         cxListLevels->addAction(a);
@@ -215,16 +216,12 @@ TFormLM2::TFormLM2(QWidget* parentForm) : TAppChildForm(parentForm) {
     connect(cxButtonEdit1, &QLineEdit::returnPressed, this, [this] { RenameClick(); });
     connect(RestorePathBtn, &QToolButton::clicked, this, [this] { RestoreClick(); });
 
-    FAppEvent = std::make_unique<TAppFormEvents>();
-    FAppEvent->OnChangeFilesList = [this](void*) { UpdateFilesList(); };
-    if (TCADApplication* app = App()) app->AddFormEventsHanler(FAppEvent.get());
+    FFilesFollower = std::make_unique<TFilesListFollower>([this] { UpdateFilesList(); });
     LocStrings().LocalizeForm(this);
     resize(600, 360);
 }
 
-TFormLM2::~TFormLM2() {
-    if (TCADApplication* app = App()) app->DeleteFormEventsHanler(FAppEvent.get());
-}
+TFormLM2::~TFormLM2() = default;
 
 TCADApplication* TFormLM2::App() const { return CADApplication(); }
 

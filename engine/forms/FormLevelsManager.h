@@ -20,6 +20,8 @@ class QTreeWidgetItem;
 
 namespace cvp {
 
+class TFilesListFollower;
+
 class TCADApplication;
 class TPLFile;
 
@@ -82,7 +84,7 @@ private:
     bool MoveSubElementsOff(int number);
     std::vector<QTreeWidgetItem*> AllRows() const;
     void FocusLevel(int number);
-    std::unique_ptr<TAppFormEvents> FAppEvent;
+    std::unique_ptr<TFilesListFollower> FFilesFollower;
     bool FFilling = false;
     bool FShown = false;
 };

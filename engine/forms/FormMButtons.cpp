@@ -74,6 +74,8 @@ TMButtonsForm::TMButtonsForm(QWidget* parentForm) : TAppChildForm(parentForm) {
     resize(342, 453);
     Events.NeedFile = false;
     auto* lay = new QVBoxLayout(this);
+    // Never narrower than its controls need: their texts are not cut off.
+    lay->setSizeConstraint(QLayout::SetMinimumSize);
 
     auto* roles = new QGroupBox(Q(" Действие кнопок "), this);
     auto* rg = new QGridLayout(roles);
@@ -86,7 +88,9 @@ TMButtonsForm::TMButtonsForm(QWidget* parentForm) : TAppChildForm(parentForm) {
         (*button)->installEventFilter(this);
         rg->addWidget(*button, 1, col++);
     }
-    rg->addWidget(new QLabel(Q("Нажмите соответствующей кнопкой для переопределения"), roles), 2, 0, 1, 3);
+    auto* hint = new QLabel(Q("Нажмите соответствующей кнопкой для переопределения"), roles);
+    hint->setWordWrap(true);
+    rg->addWidget(hint, 2, 0, 1, 3);
     lay->addWidget(roles);
 
     auto* combos = new QGroupBox(Q(" Сочетания кнопок "), this);
@@ -114,7 +118,9 @@ TMButtonsForm::TMButtonsForm(QWidget* parentForm) : TAppChildForm(parentForm) {
     chbxEscapeAsReset = new QCheckBox(Q("Также использовать клавишу ESCAPE как \"СБРОС\""), this);
     lay->addWidget(chbxEscapeAsReset);
     auto* wheel = new QHBoxLayout;
-    wheel->addWidget(new QLabel(Q("Коэффициент масштабирования вида при прокрутке"), this));
+    auto* wheelLabel = new QLabel(Q("Коэффициент масштабирования вида при прокрутке"), this);
+    wheelLabel->setWordWrap(true);
+    wheel->addWidget(wheelLabel, 1);
     ceWheelZoomKoeff = new QDoubleSpinBox(this);
     ceWheelZoomKoeff->setDecimals(2);
     ceWheelZoomKoeff->setRange(1.01, 10);

@@ -211,6 +211,7 @@ void TMainform::BuildBars() {
     bm.AddBar("barCommands", "Команды", 1);
     bm.AddBar("barActiveSettings", "Активные атрибуты", 1);
     bm.AddBar("barAspects", "Аспекты", 1);
+    bm.AddBar("barDesktop", "Рабочий стол", 1);
     bm.AddBar("barViewWindows", "Видовые окна", 2);
     QToolBar* snaps = bm.AddBar("barSnaps", "Привязки", 2);
     for (const TSnapButton& s : SnapButtons) {

@@ -14,13 +14,19 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QCursor>
 #include <QDockWidget>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QTimer>
+#include <QToolButton>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
 #include <QScreen>
 #include <QToolBar>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -30,11 +36,58 @@ namespace {
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
+// The caption of a dock panel: its title, and the buttons to pin it to automatic hiding (docked
+// only), to float or dock it, and to close it (when it may be closed). Presses it does not handle
+// go to the panel, which drags and docks as usual.
+class TDockTitle final : public QWidget {
+public:
+    explicit TDockTitle(QDockWidget& dock) : QWidget(&dock) {
+        setObjectName("DockTitle");
+        auto* lay = new QHBoxLayout(this);
+        lay->setContentsMargins(4, 1, 1, 1);
+        lay->setSpacing(1);
+        Caption = new QLabel(dock.windowTitle(), this);
+        Caption->setObjectName("DockCaption");
+        lay->addWidget(Caption, 1);
+        const auto button = [&](const char* name, const char* hint, const char* text) {
+            auto* b = new QToolButton(this);
+            b->setObjectName(name);
+            b->setToolTip(QString::fromUtf8(hint));
+            b->setText(QString::fromUtf8(text));
+            b->setAutoRaise(true);
+            b->setFixedSize(16, 16);
+            lay->addWidget(b);
+            return b;
+        };
+        Pin = button("btnAutoHide", "Автоматически скрывать", "⊣");
+        Pin->setCheckable(true);
+        Float = button("btnFloat", "Открепить", "❐");
+        Close = button("btnClose", "Закрыть", "✕");
+        connect(&dock, &QDockWidget::windowTitleChanged, Caption, &QLabel::setText);
+        connect(Float, &QToolButton::clicked, &dock, [&dock] { dock.setFloating(!dock.isFloating()); });
+        connect(Close, &QToolButton::clicked, &dock, [&dock] { dock.close(); });
+        const auto follow = [this, &dock] {
+            Pin->setVisible(!dock.isFloating());
+            Close->setVisible(dock.features() & QDockWidget::DockWidgetClosable);
+        };
+        connect(&dock, &QDockWidget::topLevelChanged, this, follow);
+        connect(&dock, &QDockWidget::featuresChanged, this, follow);
+        follow();
+    }
+    QLabel* Caption;
+    QToolButton *Pin, *Float, *Close;
+};
+
 // A dock panel whose close hides the application's dockable tool window of the panel's name.
 class TDockPanel final : public QDockWidget {
 public:
-    TDockPanel(const std::string& name, QWidget* parent) : QDockWidget(parent) { setObjectName(Q(name)); }
+    TDockPanel(const std::string& name, QWidget* parent) : QDockWidget(parent) {
+        setObjectName(Q(name));
+        Title = new TDockTitle(*this);
+        setTitleBarWidget(Title);
+    }
     std::function<void(TDockPanel&)> OnClose;
+    TDockTitle* Title;
 
 protected:
     void closeEvent(QCloseEvent* e) override {
@@ -42,6 +95,22 @@ protected:
         if (e->isAccepted() && OnClose) OnClose(*this);
     }
 };
+
+// The text of an auto-hide tab, written upwards.
+QIcon VerticalText(const QString& text, const QFont& font) {
+    const QFontMetrics fm(font);
+    const int w = fm.horizontalAdvance(text) + 8, h = fm.height() + 2;
+    QPixmap pm(h, w);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setFont(font);
+    p.translate(0, w);
+    p.rotate(-90);
+    p.drawText(QRect(0, 0, w, h), Qt::AlignCenter, text);
+    return QIcon(pm);
+}
+
+constexpr int AutoHideDelay = 50;
 
 constexpr const char* UserPanelName = "dockuserpanel";
 
@@ -197,16 +266,22 @@ QDockWidget* TMainform::DockPanel(const std::string& name) const {
 void TMainform::AddUserPanel(const std::string& name, const std::string& caption, TUserForm* form, bool show) {
     QDockWidget* dock = DockPanel(name);
     const bool made = !dock;
+    bool restored = false;
     if (made) {
         auto* d = new TDockPanel(name, this);
         d->OnClose = [this](TDockPanel& p) {
+            SetAutoHideTabVisible(p.objectName().toStdString(), false);
             if (FApp) FApp->HideDockableForm(p.objectName().toStdString());
         };
+        connect(d->Title->Pin, &QToolButton::clicked, this,
+                [this, d](bool on) { SetDockAutoHide(d->objectName().toStdString(), on); });
         connect(d, &QDockWidget::dockLocationChanged, this, [this] { DockingEnded(); });
         connect(d, &QDockWidget::topLevelChanged, this, [this] { DockingEnded(); });
         d->setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
         d->hide();
-        addDockWidget(Qt::RightDockWidgetArea, d);
+        // A panel that a loaded desktop placed goes where the desktop had it.
+        restored = restoreDockWidget(d);
+        if (!restored) addDockWidget(Qt::RightDockWidgetArea, d);
         dock = d;
     }
     dock->setWindowTitle(Q(caption));
@@ -238,7 +313,7 @@ void TMainform::AddUserPanel(const std::string& name, const std::string& caption
     else
         dock->setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable |
                           QDockWidget::DockWidgetFloatable);
-    if (made) {
+    if (made && !restored) {
         // A new panel floats in the middle of the screen.
         dock->setFloating(true);
         // The form gets its size; the panel adds its caption around it.
@@ -249,15 +324,157 @@ void TMainform::AddUserPanel(const std::string& name, const std::string& caption
     }
     if (show) {
         if (w) w->show();
-        dock->show();
+        // An automatically hidden panel shows its tab.
+        if (DockAutoHidden(name))
+            SetAutoHideTabVisible(name, true);
+        else
+            dock->show();
     } else {
         dock->hide();
+        SetAutoHideTabVisible(name, false);
     }
+}
+
+bool TMainform::DockAutoHidden(const std::string& name) const {
+    return std::any_of(FAutoHidden.begin(), FAutoHidden.end(), [&](const auto& a) { return a.first == name; });
+}
+
+QToolButton* TMainform::AutoHideTab(const std::string& name) const {
+    for (QToolBar* strip : FAutoHideStrips)
+        if (strip)
+            if (auto* tab = strip->findChild<QToolButton*>(Q("autohide_" + name))) return tab;
+    return nullptr;
+}
+
+void TMainform::DropAutoHideTab(const std::string& name) {
+    for (QToolBar* strip : FAutoHideStrips) {
+        if (!strip) continue;
+        for (QAction* a : strip->actions())
+            if (a->objectName() == Q("autohide_" + name)) {
+                strip->removeAction(a);
+                delete a;
+            }
+        if (strip->actions().isEmpty()) strip->hide();
+    }
+}
+
+void TMainform::SetDockAutoHide(const std::string& name, bool value) {
+    auto* dock = dynamic_cast<TDockPanel*>(DockPanel(name));
+    if (!dock || value == DockAutoHidden(name)) return;
+    if (!value) {
+        // Every panel that was hidden with it.
+        int group = -1;
+        for (const auto& a : FAutoHidden)
+            if (a.first == name) group = a.second;
+        std::vector<std::string> names;
+        for (const auto& a : FAutoHidden)
+            if (a.second == group) names.push_back(a.first);
+        for (const std::string& n : names) {
+            QDockWidget* d = DockPanel(n);
+            std::erase_if(FAutoHidden, [&](const auto& a) { return a.first == n; });
+            DropAutoHideTab(n);
+            if (!d) continue;
+            if (auto* p = dynamic_cast<TDockPanel*>(d)) p->Title->Pin->setChecked(false);
+            if (d == FAutoShown) FAutoShown = nullptr;
+            d->show();
+        }
+        return;
+    }
+    if (dock->isFloating()) {
+        dock->Title->Pin->setChecked(false);
+        return;
+    }
+    // A panel docked on the left hides to the left, any other to the right.
+    const int side = dockWidgetArea(dock) == Qt::LeftDockWidgetArea ? 0 : 1;
+    QToolBar*& strip = FAutoHideStrips[side];
+    if (!strip) {
+        strip = new QToolBar(this);
+        strip->setObjectName(side == 0 ? "AutoHideLeft" : "AutoHideRight");
+        strip->setMovable(false);
+        strip->setFloatable(false);
+        strip->setIconSize(QSize(16, 120));
+        addToolBar(side == 0 ? Qt::LeftToolBarArea : Qt::RightToolBarArea, strip);
+    }
+    if (!FAutoHideTimer) {
+        FAutoHideTimer = new QTimer(this);
+        FAutoHideTimer->setInterval(AutoHideDelay);
+        connect(FAutoHideTimer, &QTimer::timeout, this, [this] { AutoHideTick(); });
+    }
+    // The panel with those tabbed with it.
+    std::vector<QDockWidget*> group{dock};
+    for (QDockWidget* d : tabifiedDockWidgets(dock)) group.push_back(d);
+    int id = 0;
+    for (const auto& a : FAutoHidden) id = std::max(id, a.second + 1);
+    for (QDockWidget* d : group) {
+        const std::string n = d->objectName().toStdString();
+        if (DockAutoHidden(n)) continue;
+        FAutoHidden.emplace_back(n, id);
+        auto* tab = new QToolButton(strip);
+        tab->setObjectName(Q("autohide_" + n));
+        tab->setToolTip(d->windowTitle());
+        tab->setIcon(VerticalText(d->windowTitle(), font()));
+        tab->setIconSize(tab->icon().availableSizes().value(0, QSize(16, 60)));
+        tab->setAutoRaise(true);
+        connect(tab, &QToolButton::clicked, this, [this, d] { ShowAutoHidden(d); });
+        QAction* a = strip->addWidget(tab);
+        a->setObjectName(tab->objectName());
+        a->setVisible(d->isVisible() || d == FAutoShown);
+        if (auto* p = dynamic_cast<TDockPanel*>(d)) p->Title->Pin->setChecked(true);
+        d->hide();
+    }
+    strip->show();
+}
+
+void TMainform::ShowAutoHidden(QDockWidget* dock) {
+    if (FAutoShown && FAutoShown != dock) FAutoShown->hide();
+    FAutoShown = dock;
+    dock->show();
+    dock->raise();
+    if (FAutoHideTimer) FAutoHideTimer->start();
+}
+
+bool TMainform::AutoHideTabEntered(QObject* watched) {
+    const QString name = watched->objectName();
+    if (!name.startsWith("autohide_") || !FAutoHideTimer) return false;
+    QDockWidget* d = DockPanel(name.mid(9).toStdString());
+    if (!d || d == FAutoShown) return false;
+    FAutoPending = d;
+    FAutoHideTimer->start();
+    return true;
+}
+
+void TMainform::SetAutoHideTabVisible(const std::string& name, bool visible) {
+    for (QToolBar* strip : FAutoHideStrips)
+        if (strip)
+            for (QAction* a : strip->actions())
+                if (a->objectName() == Q("autohide_" + name)) a->setVisible(visible);
+}
+
+// Every 50 ms while a tab is hovered or its panel shown: the pointer that rests on a tab shows
+// its panel; the pointer off the shown panel and its tab hides it again.
+void TMainform::AutoHideTick() {
+    const QPoint at = QCursor::pos();
+    const auto over = [&](const QWidget* w) { return w && w->isVisible() && w->rect().contains(w->mapFromGlobal(at)); };
+    if (FAutoPending) {
+        QDockWidget* d = FAutoPending;
+        FAutoPending = nullptr;
+        if (over(AutoHideTab(d->objectName().toStdString()))) ShowAutoHidden(d);
+    } else if (FAutoShown) {
+        const std::string n = FAutoShown->objectName().toStdString();
+        if (!DockAutoHidden(n)) {
+            FAutoShown = nullptr;
+        } else if (!over(FAutoShown) && !over(AutoHideTab(n)) && !QApplication::mouseButtons()) {
+            FAutoShown->hide();
+            FAutoShown = nullptr;
+        }
+    }
+    if (!FAutoShown && !FAutoPending && FAutoHideTimer) FAutoHideTimer->stop();
 }
 
 void TMainform::RemoveUserPanel(const std::string& name) {
     if (QDockWidget* d = DockPanel(name)) {
         d->hide();
+        SetAutoHideTabVisible(name, false);
         DropUserFormView(*d);
     }
 }

@@ -7,6 +7,8 @@
 #include "engine/forms/ActiveAttributes.h"
 #include "engine/forms/BarManager.h"
 #include "engine/forms/CommandPicker.h"
+#include "engine/forms/Desktops.h"
+#include "engine/forms/FormInterfaces.h"
 #include "engine/forms/InterfaceLayout.h"
 #include "engine/forms/KeyInPanel.h"
 #include "engine/forms/VirtualKeys.h"
@@ -110,7 +112,10 @@ TMainform::TMainform(QWidget* parent) : QMainWindow(parent) {
     BuildViewPanel();
     BuildStatusBar();
     BuildBars();
+    BuildDesktopPanel();
     BuildViewItems();
+    GetViewSettings = EngineViewSettings;
+    SetViewSettings = ApplyEngineViewSettings;
     // The key-in line, the active attributes and the aspects in their bars.
     TBarManager& bm = *FBarManager;
     FKeyIn = new TKeyInPanel();
@@ -127,6 +132,9 @@ TMainform::TMainform(QWidget* parent) : QMainWindow(parent) {
 
 TMainform::~TMainform() {
     qApp->removeEventFilter(this);
+    // The editor works on the bar manager, which goes before the window's children.
+    delete FInterfacesForm;
+    FInterfacesForm = nullptr;
     // The views are children of the view panel but belong to the application object.
     if (FApp) {
         if (FAppEvent) FApp->DeleteFormEventsHanler(FAppEvent.get());
@@ -241,6 +249,26 @@ void TMainform::RegisterMainFormActions() {
     };
     help->DefaultShortCuts.push_back(TAppShortCut::Create(112, "Show Help", help->Description));
     cm.RegisterCommand(std::move(help), true);
+    auto customize =
+        TCommandDef::CreateActionDef("Dialog Customize", "Настройки", LocStrings().L("Настройки интерфейса"), false);
+    customize->DFClass = "TInterfacesForm";
+    customize->CP = [this](const TStringArray&, TCommandDef&) { LaunchInterfaceCustomizing(); };
+    cm.RegisterCommand(std::move(customize), true);
+    // The desktop's name: the key-in's words joined with single blanks.
+    const auto joined = [](const TStringArray& pars) {
+        std::string name;
+        for (const std::string& p : pars)
+            if (!p.empty()) name += (name.empty() ? "" : " ") + p;
+        return name;
+    };
+    auto save =
+        TCommandDef::CreateActionDef("Save Desktop", "Основные", LocStrings().L("Сохранить рабочий стол"), false);
+    save->CP = [this, joined](const TStringArray& pars, TCommandDef&) { SaveDesktop(joined(pars)); };
+    cm.RegisterCommand(std::move(save), true);
+    auto del =
+        TCommandDef::CreateActionDef("Delete Desktop", "Основные", LocStrings().L("Удалить рабочий стол"), false);
+    del->CP = [this, joined](const TStringArray& pars, TCommandDef&) { DeleteDesktop(joined(pars)); };
+    cm.RegisterCommand(std::move(del), true);
 }
 
 void TMainform::PrepareForm() {
@@ -255,6 +283,7 @@ void TMainform::PrepareForm() {
     FAttributes->LineStylesListChanged();
     if (!FApp->AppStyles.LineStyles.empty()) FApp->GAttributes.LineStyle = 0;
     CreateCommandButtons();
+    if (QToolBar* desktops = FBarManager->BarByName("barDesktop")) desktops->show();
     LoadActiveInterface(*FBarManager, *FApp);
     FKeyIn->SetRecent(&FApp->RCommands);
     const std::string settings = FApp->AppSettingsRegistryKey();
@@ -265,8 +294,7 @@ void TMainform::PrepareForm() {
         // A value of another kind keeps the small images.
     }
     InstallHooks();
-    CreateDefaultViews();
-    UpdateViewButtons();
+    InitDesktops();
     FApp->AddFormEventsHanler(FAppEvent.get());
     LocStrings().LocalizeForm(this);
 }
@@ -303,6 +331,15 @@ void TMainform::ChangeActiveFile() {
     FStatusPanels[spZLabel]->setVisible(!only2D);
     FStatusPanels[spZ]->setVisible(!only2D);
     if (!file) setWindowTitle(QGuiApplication::applicationDisplayName());
+}
+
+void TMainform::LaunchInterfaceCustomizing() {
+    if (!FApp) return;
+    if (!FInterfacesForm) FInterfacesForm = new TInterfacesForm(*this);
+    FBarManager->SetCustomizing(true);
+    FInterfacesForm->show();
+    FInterfacesForm->raise();
+    FInterfacesForm->activateWindow();
 }
 
 void TMainform::ToggleBrowser() {
@@ -386,7 +423,7 @@ void TMainform::OnItemClick(const std::string& commandLine) {
 // --- view panel -----------------------------------------------------------------------------------------
 
 void TMainform::MPanelResize() {
-    if (!FApp) return;
+    if (!FApp || !FResizeAttached) return;
     const std::int32_t w = MPanel->width(), h = MPanel->height();
     if (w == vp_width && h == vp_height) return;
     tvi = -1;
@@ -483,6 +520,7 @@ bool TMainform::eventFilter(QObject* watched, QEvent* event) {
         MPanelResize();
         return false;
     }
+    if (event->type() == QEvent::Enter && AutoHideTabEntered(watched)) return false;
     if (watched == FStatusPanels[spSel] && event->type() == QEvent::MouseButtonDblClick) {
         if (FApp) FApp->SelectAllContent();
         return true;

@@ -33,10 +33,13 @@
 #include <string>
 #include <vector>
 
+class QComboBox;
 class QDockWidget;
 class QLabel;
 class QMenu;
 class QMenuBar;
+class QTimer;
+class QToolBar;
 class QToolButton;
 
 namespace cvp {
@@ -48,6 +51,7 @@ class TBarItem;
 class TBarManager;
 class TKeyInPanel;
 class TCommandPicker;
+class TInterfacesForm;
 class TUserForm;
 
 // The image of a command line among the program's resources (":/commands/<NAME>.png"); a null
@@ -192,6 +196,42 @@ public:
     // After a docking operation: a view that was maximised is maximised again.
     void DockingEnded();
 
+    // --- desktops (FormMain.Desktops.cpp) -------------------------------------------------------------
+    // A desktop is the window's place and state, its dock panels with the tool windows shown, and
+    // every view window with its place and settings, stored by name under "<app key>\Desktops".
+    // At preparation: the desktop last loaded, or the default views when none is stored.
+    void InitDesktops();
+    // Restores the named desktop; nothing when it is not stored.
+    void LoadDesktop(const std::string& name);
+    // Stores the present arrangement under the name (a name the store cannot take is refused).
+    void SaveDesktop(const std::string& name);
+    // Deletes the stored desktop and loads the one the box then shows.
+    void DeleteDesktop(const std::string& name);
+    // The names of the stored desktops.
+    std::vector<std::string> DesktopNames() const;
+    // The name of the desktop last loaded.
+    const std::string& ActiveDesktop() const { return ADesktop; }
+    QComboBox* DesktopBox() const { return cbDesktop; }
+    QToolButton* SaveDesktopButton() const { return btnSaveDesktop; }
+    QToolButton* DeleteDesktopButton() const { return btnDeleteDesktop; }
+    // A view's settings, and applying them; by default through the engine's view window (a view
+    // of another kind has none to give and takes none).
+    std::function<bool(IView& view, TViewSettings& settings)> GetViewSettings;
+    std::function<void(IView& view, const TViewSettings& settings)> SetViewSettings;
+    // Automatic hiding of a docked panel and the panels tabbed with it: each hides behind a tab
+    // at the window's edge on its side (left or right); the pointer resting on a tab shows its
+    // panel, the pointer off the panel and its tab hides it again (50 ms each way). The pin
+    // button of a panel's caption switches it.
+    void SetDockAutoHide(const std::string& name, bool value);
+    bool DockAutoHidden(const std::string& name) const;
+    // The tab of an automatically hidden panel; null when it has none.
+    QToolButton* AutoHideTab(const std::string& name) const;
+
+    // --- interface-layout editor -------------------------------------------------------------------
+    // "Dialog Customize": the bar manager in customizing mode and the layout editor shown (made once).
+    void LaunchInterfaceCustomizing();
+    TInterfacesForm* InterfacesForm() const { return FInterfacesForm; }
+
     // --- controls ------------------------------------------------------------------------------------
     QWidget* ViewDockPanel() const { return viewdockpanel; }
     QLabel* StatusPanel(TStatusPanel index) const { return FStatusPanels[index]; }
@@ -229,6 +269,9 @@ protected:
 private:
     void BuildBars();
     void BuildViewItems();
+    void BuildDesktopPanel();
+    void DesktopTextChanged();
+    std::string DesktopsKey() const;
     void FillViewWindowsList();
     static QIcon ViewButtonIcon(const QString& text);
     void BuildStatusBar();
@@ -247,6 +290,26 @@ private:
     QMenu* FViewsToolbarLocation = nullptr;
     std::vector<TBarItem*> FExtraViewButtons;
     std::vector<std::string> FCommandLines;
+    QComboBox* cbDesktop = nullptr;
+    QToolButton* btnSaveDesktop = nullptr;
+    QToolButton* btnDeleteDesktop = nullptr;
+    std::string ADesktop;
+    // The auto-hidden panels by name, with the number of the group they were hidden with.
+    std::vector<std::pair<std::string, int>> FAutoHidden;
+    // The strips of the tabs of auto-hidden panels, left and right, made when first needed.
+    std::array<QToolBar*, 2> FAutoHideStrips{};
+    QTimer* FAutoHideTimer = nullptr;
+    QDockWidget* FAutoShown = nullptr;
+    QDockWidget* FAutoPending = nullptr;
+    void AutoHideTick();
+    void DropAutoHideTab(const std::string& name);
+    void ShowAutoHidden(QDockWidget* dock);
+    void SetAutoHideTabVisible(const std::string& name, bool visible);
+    // The pointer entered an auto-hide tab: its panel shows when it rests there.
+    bool AutoHideTabEntered(QObject* watched);
+    TInterfacesForm* FInterfacesForm = nullptr;
+    // The view panel's resize scales the views only while attached (not while a desktop loads).
+    bool FResizeAttached = true;
     bool FShown = false;
     bool FClosed = false;
 };

@@ -174,7 +174,8 @@ void TPrintSettingsForm::FormShow() {
     if (!app) return;
     scale = 1;
     FFilling = true;
-    for (TLineStyle& ls : app->AppStyles.LineStyles) ls.AltPattern = ls.Pattern;
+    // The rows start from the stored print patterns and multipliers: starting them from the
+    // screen patterns would lose the stored ones at the next close.
     for (int i = 0; i < 16; ++i)
         TreeListPT->topLevelItem(i)->setText(1, QString::number(app->RenderSettings.LineWidthsMapping[i], 'f', 2));
     StylesTL->clear();

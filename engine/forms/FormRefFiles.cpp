@@ -1,4 +1,5 @@
 #include "engine/forms/FormRefFiles.h"
+#include "engine/forms/ManagerControls.h"
 
 #include "engine/app/application/uApplicationObjects.h"
 #include "engine/app/commands/CommandManager.h"
@@ -129,10 +130,7 @@ TFRefFiles::TFRefFiles(QWidget* parentForm) : TAppChildForm(parentForm) {
     lay->addWidget(status);
 
     PopupMenu1 = new QMenu(this);
-    N1 = PopupMenu1->addAction(Tr("Добавить связь с файлом.."));
-    N2 = PopupMenu1->addAction(Tr("Удалить связь"));
-    PopupMenu1->addSeparator();
-    N4 = PopupMenu1->addAction(Tr("Удалить все"));
+    AddMenuEntries(*PopupMenu1, {{&N1, "Добавить связь с файлом.."}, {&N2, "Удалить связь"}, {}, {&N4, "Удалить все"}});
 
     connect(cxListFiles, &QTreeWidget::currentItemChanged, this, [this] {
         if (!FFilling) UpdateRefList();
@@ -150,16 +148,12 @@ TFRefFiles::TFRefFiles(QWidget* parentForm) : TAppChildForm(parentForm) {
     connect(N2, &QAction::triggered, this, [this] { N2Click(); });
     connect(N4, &QAction::triggered, this, [this] { N4Click(); });
 
-    FAppEvent = std::make_unique<TAppFormEvents>();
-    FAppEvent->OnChangeFilesList = [this](void*) { UpdateFilesList(); };
-    if (TCADApplication* app = App()) app->AddFormEventsHanler(FAppEvent.get());
+    FFilesFollower = std::make_unique<TFilesListFollower>([this] { UpdateFilesList(); });
     LocStrings().LocalizeForm(this);
     resize(949, 307);
 }
 
-TFRefFiles::~TFRefFiles() {
-    if (TCADApplication* app = App()) app->DeleteFormEventsHanler(FAppEvent.get());
-}
+TFRefFiles::~TFRefFiles() = default;
 
 TCADApplication* TFRefFiles::App() const { return CADApplication(); }
 
@@ -271,10 +265,10 @@ void TFRefFiles::N1Click() {
     TCADApplication* app = App();
     const std::int32_t host = HostFileId();
     if (!app || host < 0) return;
-    if (const std::optional<std::string> name = app->Ui().OpenFileDialog("", "Qvdr files|*.qvdr", "")) {
-        app->AddReferenceFile(host, *name);
-        UpdateRefList();
-    }
+    // Several files at once, each attached in turn.
+    const std::vector<std::string> names = app->Ui().OpenFilesDialog("", "Qvdr files|*.qvdr", "");
+    for (const std::string& name : names) app->AddReferenceFile(host, name);
+    if (!names.empty()) UpdateRefList();
 }
 
 void TFRefFiles::N2Click() {

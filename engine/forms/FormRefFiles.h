@@ -18,6 +18,8 @@ class QWidget;
 
 namespace cvp {
 
+class TFilesListFollower;
+
 class TCADApplication;
 
 class TFRefFiles : public TAppChildForm {
@@ -50,7 +52,7 @@ protected:
 
 private:
     TCADApplication* App() const;
-    std::unique_ptr<TAppFormEvents> FAppEvent;
+    std::unique_ptr<TFilesListFollower> FFilesFollower;
     bool FFilling = false;
 };
 

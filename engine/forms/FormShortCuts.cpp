@@ -82,6 +82,8 @@ TShortCutsForm::TShortCutsForm(QWidget* parentForm) : TAppChildForm(parentForm) 
     resize(468, 704);
     Events.NeedFile = false;
     auto* lay = new QVBoxLayout(this);
+    // Never narrower than its controls need: their texts are not cut off.
+    lay->setSizeConstraint(QLayout::SetMinimumSize);
     auto* top = new QHBoxLayout;
     btnDefault = new QPushButton(Q("По умолчанию"), this);
     chbxCtrl = new QCheckBox("Ctrl", this);
@@ -96,7 +98,10 @@ TShortCutsForm::TShortCutsForm(QWidget* parentForm) : TAppChildForm(parentForm) 
     btnDelete->setToolTip(Q("Удалить"));
     btnSave = new QPushButton("✓", this);
     btnSave->setToolTip(Q("Сохранить"));
-    for (QPushButton* b : {btnNew, btnDelete, btnSave}) b->setEnabled(false);
+    for (QPushButton* b : {btnNew, btnDelete, btnSave}) {
+        b->setEnabled(false);
+        b->setMaximumWidth(36);
+    }
     for (QWidget* w :
          std::initializer_list<QWidget*>{btnDefault, chbxCtrl, chbxShift, chbxAlt, cbKey, btnNew, btnDelete, btnSave})
         top->addWidget(w);
@@ -246,7 +251,10 @@ void TShortCutsForm::OnShortCutChange() {
         btnNew->setEnabled(hasCommand);
         btnDelete->setEnabled(false);
     } else {
-        for (QPushButton* b : {btnNew, btnDelete, btnSave}) b->setEnabled(false);
+        for (QPushButton* b : {btnNew, btnDelete, btnSave}) {
+            b->setEnabled(false);
+            b->setMaximumWidth(36);
+        }
         peCommand->clear();
         teDescription->clear();
     }

@@ -30,7 +30,6 @@ namespace {
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
-const char* const TagProperty = "cvpTag";
 // The image data an item's glyph was made from (slot 0 normal, 1 large), with its format.
 const char* const ImageProperty[2] = {"cvpImage", "cvpLargeImage"};
 const char* const FormatProperty[2] = {"cvpImageFormat", "cvpLargeImageFormat"};
@@ -168,12 +167,20 @@ void Message(TCADApplication& app, const std::string& text) { app.Ui().ShowMessa
 
 }  // namespace
 
-int BarTag(const QToolBar* bar) {
-    const QVariant v = bar->property(TagProperty);
-    return v.isValid() ? v.toInt() : 0;
+void SetItemImageData(TBarItem& item, int slot, const QByteArray& data, int format) {
+    if (!item.Action || slot < 0 || slot > 1) return;
+    item.Action->setProperty(ImageProperty[slot], data.isEmpty() ? QVariant() : QVariant(data));
+    item.Action->setProperty(FormatProperty[slot], data.isEmpty() ? QVariant() : QVariant(format));
 }
 
-void SetBarTag(QToolBar* bar, int tag) { bar->setProperty(TagProperty, tag); }
+QToolBar* DetachingBar(const TBarManager& bm, const TBarItem& item) {
+    const QString name = item.Action ? item.Action->property(DetachingBarProperty).toString() : QString();
+    return name.isEmpty() ? nullptr : bm.BarByName(name.toStdString());
+}
+
+void SetDetachingBar(TBarItem& item, const QToolBar* bar) {
+    if (item.Action) item.Action->setProperty(DetachingBarProperty, bar ? bar->objectName() : QVariant());
+}
 
 TBarItem* GetItemByCaption(const TBarManager& bm, const std::string& caption) {
     for (const auto& i : bm.Items())

@@ -5,19 +5,17 @@
 // the file the active layout ("ActiveInterface"); an adding load merges the file's bars and items
 // into the present ones. A damaged or unreadable file is refused with a message before anything
 // changes.
+#include "engine/forms/BarManager.h"
+
+#include <QByteArray>
+
 #include <string>
 
 class QToolBar;
 
 namespace cvp {
 
-class TBarItem;
-class TBarManager;
 class TCADApplication;
-
-// The tag of a bar: 0 built in (the default), 1 made by the user, 2 made by code.
-int BarTag(const QToolBar* bar);
-void SetBarTag(QToolBar* bar, int tag);
 
 // The first item, in the manager's order, whose tag is not 2 and whose caption is the text
 // (case-sensitive); none when there is none.
@@ -25,6 +23,13 @@ TBarItem* GetItemByCaption(const TBarManager& bm, const std::string& caption);
 // The caption's base (without its trailing number) followed by a number no item of that base
 // carries yet.
 std::string GetUniqueItemCaption(const TBarManager& bm, const std::string& caption);
+// The icon (format 1) or PNG (format 2) bytes an item's glyph of a size (slot 0 normal, 1 large)
+// was made from, kept for the next save; empty data drops them (the glyph is then saved as it is).
+void SetItemImageData(TBarItem& item, int slot, const QByteArray& data, int format);
+// The drop-down item's detaching bar (the bar its torn-off menu becomes), or none.
+QToolBar* DetachingBar(const TBarManager& bm, const TBarItem& item);
+void SetDetachingBar(TBarItem& item, const QToolBar* bar);
+
 // The resource name of a command line's image: upper case, blanks as "_".
 std::string CommandImageName(const std::string& commandLine);
 

@@ -5,6 +5,7 @@
 #include "engine/app/snapping/SnapsCommand.h"
 #include "engine/commands/annotate/AnnotationCommands.h"
 #include "engine/commands/edit/EditCommands.h"
+#include "engine/commands/edit/EditPanelViews.h"
 #include "engine/commands/place2d/Place2DCommands.h"
 #include "engine/commands/place2d/PlacePanelView.h"
 #include "engine/commands/solid/Solid3DCommands.h"
@@ -52,6 +53,7 @@ void RegisterCvCADCommands(TCADApplication& app) {
     RegisterElementPropertiesCommand(cm);
     RegisterMeasureCommand(cm);
     RegisterEditCommands(cm);
+    RegisterEditPanelViews();
     RegisterPlace2DCommands(cm);
     RegisterPlace2DPanelViews();
     RegisterAnnotationCommands(cm);

@@ -47,6 +47,15 @@ std::optional<std::string> TQtAppUi::OpenFileDialog(const std::string& title, co
     return name.toStdString();
 }
 
+std::vector<std::string> TQtAppUi::OpenFilesDialog(const std::string& title, const std::string& filter,
+                                                   const std::string& initialPath) {
+    std::vector<std::string> out;
+    for (const QString& name : QFileDialog::getOpenFileNames(FParentForm.data(), QString::fromStdString(title),
+                                                             QString::fromStdString(initialPath), QtFileFilter(filter)))
+        out.push_back(name.toStdString());
+    return out;
+}
+
 std::optional<std::string> TQtAppUi::SaveFileDialog(const std::string& title, const std::string& filter,
                                                     const std::string& initialPath) {
     const QString name = QFileDialog::getSaveFileName(FParentForm.data(), QString::fromStdString(title),

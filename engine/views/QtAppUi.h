@@ -24,6 +24,8 @@ public:
     TMessageAnswer Ask(const std::string& caption, const std::string& text, bool withCancel) override;
     std::optional<std::string> OpenFileDialog(const std::string& title, const std::string& filter,
                                               const std::string& initialPath) override;
+    std::vector<std::string> OpenFilesDialog(const std::string& title, const std::string& filter,
+                                             const std::string& initialPath) override;
     std::optional<std::string> SaveFileDialog(const std::string& title, const std::string& filter,
                                               const std::string& initialPath) override;
     void ShowProgress(const std::string& text, double minimum, double maximum, bool showPercent) override;

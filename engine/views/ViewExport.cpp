@@ -286,7 +286,18 @@ bool TViewExporter::CreateGriphicsFile(const std::string& title, const std::stri
     if (!stream) return false;
     TGL2PSHooks hooks(FGL);
     TViewRenderer pageRenderer(clone, hooks);
-    pageRenderer.ViewDrawProcedure = FRenderer.ViewDrawProcedure;
+    // The view draws its contents with its own options: while the page is recorded they are the
+    // page's (graphics mode with the paper widths and print patterns, the page's frustum and scale).
+    pageRenderer.ViewDrawProcedure = [this](TViewOptions& vo) {
+        if (!FRenderer.ViewDrawProcedure) return TViewInfo{};
+        TViewOptions& own = FRenderer.Camera().FViewOptions;
+        const TViewOptions saved = own;
+        own = vo;
+        const TViewInfo vi = FRenderer.ViewDrawProcedure(own);
+        vo = own;
+        own = saved;
+        return vi;
+    };
     GLint options = GL2PS_SIMPLE_LINE_OFFSET | GL2PS_SILENT | GL2PS_BEST_ROOT | GL2PS_OCCLUSION_CULL;
     if (UseBackGround) options |= GL2PS_DRAW_BACKGROUND;
     bool ok = false;

@@ -31,6 +31,7 @@
 #include "platform/Dispatcher.h"
 #include "platform/Format.h"
 #include "platform/ThreadPool.h"
+#include "workspace/FacilityElementClasses.h"
 #include "workspace/uCustomRoom.h"
 
 #include <QApplication>
@@ -353,6 +354,7 @@ void TCvPMainform::AfterMainFormShow() {
     FBarTreeFilter->show();
     FTree->show();
     statusBar()->show();
+    StartConstructionAxes();
     CheckProjectTreeButtons();
     PasswordDialogExecute(tmLogin, "");
 }
@@ -603,8 +605,10 @@ void TCvPMainform::miAboutDialogClick() {
 // ---- bus ------------------------------------------------------------------------------------------
 
 void TCvPMainform::AfterOstrandConstInit(TMessageBus2&, const TOstrandConstInitNotify&) {
-    // The planner's room class is the workspace's design room.
+    // The planner's room class is the workspace's design room; the objects of every facility-element
+    // class are facility elements.
     Ostrand().RegisterCustomQsObjectClass(TQsObjectClass::Of<TDesignRoom>(), DataSchemeClasses()["Room"], {}, {});
+    RegisterFacilityElementClasses();
 }
 
 void TCvPMainform::TreeChangeFocusedNode(TMessageBus2&, const TEventTreeChangeFocusedNode& msg) {

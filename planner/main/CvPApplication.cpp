@@ -4,6 +4,24 @@
 #include "engine/app/commands/PCommand.h"
 #include "engine/app/snapping/DrawAssistant.h"
 #include "engine/app/snapping/SnapsCommand.h"
+#include "engine/commands/annotate/AnnotationCommands.h"
+#include "engine/commands/edit/AlignCommand.h"
+#include "engine/commands/edit/CombineCommand.h"
+#include "engine/commands/edit/CopyCommand.h"
+#include "engine/commands/edit/DropCommand.h"
+#include "engine/commands/edit/ExtendCommand.h"
+#include "engine/commands/edit/MatchCommand.h"
+#include "engine/commands/edit/MirrorCommand.h"
+#include "engine/commands/edit/Modify2DCommand.h"
+#include "engine/commands/edit/MoveCommand.h"
+#include "engine/commands/edit/RotateCommand.h"
+#include "engine/commands/place2d/ComplexLineCommand.h"
+#include "engine/commands/place2d/LocalOriginCommand.h"
+#include "engine/commands/place2d/PlaceCellCommand.h"
+#include "engine/commands/place2d/PlaceCurveCommand.h"
+#include "engine/commands/place2d/PlaceLineStringCommand.h"
+#include "engine/commands/place2d/PlacePanelView.h"
+#include "engine/commands/place2d/PlacePort.h"
 #include "engine/commands/view/AppCommands.h"
 #include "engine/commands/view/ClipVolumeCommands.h"
 #include "engine/commands/view/ElementProperties.h"
@@ -11,8 +29,11 @@
 #include "engine/commands/view/MeasureCommand.h"
 #include "engine/commands/view/ViewCommandWindows.h"
 #include "engine/commands/view/ViewPortCommands.h"
-#include "planner/main/PlannerCommands.h"
 #include "engine/app/commands/uShortCutsManager.h"
+#include "engine/forms/DefaultFilters.h"
+#include "planner/main/PlannerCommands.h"
+#include "planner/views/uCvAxies.h"
+#include "workspace/uCvWorkspaceSelection.h"
 
 #include <utility>
 
@@ -34,18 +55,42 @@ void TCvPApplication::CorrectShortCut() {
 
 void RegisterPlannerCommands(TCADApplication& app) {
     RegisterViewCommandWindows();
+    RegisterPlace2DPanelViews();
     TCommandManager& cm = app.CommandManager();
-    // The engine's command units, in the order that fixes the command IDs (the units of editing,
-    // placement, annotation and solids and the default filters join here in their places once
-    // they exist).
+    // The engine's command units, in the order that fixes the command IDs: the default filters,
+    // the application and view actions, clip volumes, snaps, the properties panel and
+    // measurement; the editing units around the placement and annotation units; find and replace,
+    // the drawing aid; then the room workspace's selection, which starts at once and stays.
+    RegisterDefaultFilters(app);
     RegisterAppCommands(cm);
     RegisterViewPortCommands(cm);
     RegisterClipVolumeCommands(cm);
     RegisterSnapCommands(cm);
     RegisterElementPropertiesCommand(cm);
     RegisterMeasureCommand(cm);
+    RegisterMatchCommands(cm);
+    RegisterMoveCommand(cm);
+    RegisterCopyCommand(cm);
+    RegisterRotateCommand(cm);
+    RegisterMirrorCommand(cm);
+    RegisterAlignCommand(cm);
+    RegisterLineStringCommands(cm);
+    RegisterCurveCommands(cm);
+    RegisterComplexLineCommand(cm);
+    // Texts, dimensions, callouts, tables (with the text editor's window class).
+    RegisterAnnotationCommands(cm);
+    RegisterPortCommand(cm);
+    RegisterLocalOriginCommand(cm);
+    RegisterCellCommand(cm);
+    RegisterCreateBlockAction(cm);
+    RegisterDropCommand(cm);
+    RegisterAddVertexCommand(cm);
+    RegisterDeleteVertexCommand(cm);
+    RegisterExtendCommand(cm);
     RegisterFindReplaceCommands(cm);
     RegisterDrawAssistantCommand(cm);
+    RegisterWorkspaceSelectionCmd();
+    cm.Execute(WorkspaceSelectionCommandName);
     cm.UnRegisterCommand("Undo");
     // Names only: executing one does nothing.
     for (const char* name : {"Add flow", "Autofill flow", "Report flow", "ViewSourceColors", "ViewFlowOnModel",
@@ -59,6 +104,8 @@ void RegisterPlannerCommands(TCADApplication& app) {
 void ExecutePlannerCommand(const std::string& line) {
     if (TCADApplication* app = CADApplication()) app->CommandManager().Execute(line);
 }
+
+void StartConstructionAxes() { TCvAxies::Init(); }
 
 void RestorePlannerViews() {
     if (TCADApplication* app = CADApplication()) app->RestoreViewsContext();

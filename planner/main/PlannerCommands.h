@@ -13,5 +13,7 @@ void RegisterPlannerCommands(TCADApplication& app);
 void ExecutePlannerCommand(const std::string& line);
 // The views' rendering contexts after a change of the docking.
 void RestorePlannerViews();
+// The construction axes: the export hook of the model binding and the room workspace's handler.
+void StartConstructionAxes();
 
 }  // namespace cvp

@@ -56,6 +56,7 @@ TNewElementMenuFrame::TNewElementMenuFrame(QWidget* AOwner) : TPopupMenuFrame(AO
     pnButtons = new QWidget(this);
     auto* flow = new QGridLayout(pnButtons);
     flow->setContentsMargins(0, 0, 0, 0);
+    // 8 pixels around each button, so 16 between two.
     flow->setSpacing(16);
     layout->addWidget(pnButtons, 1);
 
@@ -85,17 +86,35 @@ TNewElementMenuFrame::TNewElementMenuFrame(QWidget* AOwner) : TPopupMenuFrame(AO
     int index = 0;
     for (const TRow& row : rows) {
         AddItem(row.Caption, row.Caption, row.Create);
-        auto* button = new QPushButton(QString::fromUtf8(row.Caption).replace(QChar('\r'), QChar('\n')), pnButtons);
+        // The picture above the caption, which wraps at word ends within the button.
+        const QString caption = QString::fromUtf8(row.Caption).replace(QChar('\r'), QChar('\n'));
+        auto* button = new QPushButton(pnButtons);
         button->setFixedSize(120, 120);
-        button->setIcon(ButtonImage(row.Image));
-        button->setIconSize(QSize(48, 48));
+        button->setAccessibleName(caption);
+        auto* face = new QVBoxLayout(button);
+        face->setContentsMargins(4, 8, 4, 4);
+        face->setSpacing(4);
+        auto* picture = new QLabel(button);
+        picture->setPixmap(ButtonImage(row.Image).pixmap(48, 48));
+        picture->setAlignment(Qt::AlignHCenter);
+        auto* text = new QLabel(caption, button);
+        text->setObjectName(QStringLiteral("caption"));
+        text->setWordWrap(true);
+        QFont small = text->font();
+        small.setPixelSize(11);
+        text->setFont(small);
+        text->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+        text->setStyleSheet("color: white; background: transparent;");
+        for (QLabel* label : {picture, text}) label->setAttribute(Qt::WA_TransparentForMouseEvents);
+        face->addWidget(picture);
+        face->addWidget(text, 1);
         button->setCursor(Qt::PointingHandCursor);
         button->setStyleSheet("QPushButton { color: white; background: rgb(88, 91, 108); border: none; }");
         button->setProperty("menuItem", index);
         // The item runs from the message, after the click has returned.
         connect(button, &QPushButton::clicked, this,
                 [this, index] { Dispatcher().PostMessage(FReceiver, WM_RUN_ITEM, index); });
-        flow->addWidget(button, index / 3, index % 3);
+        flow->addWidget(button, index / 3, index % 3, Qt::AlignLeft | Qt::AlignTop);
         Buttons.push_back(button);
         ++index;
     }

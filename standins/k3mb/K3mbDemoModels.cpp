@@ -51,21 +51,40 @@ void AddGeometry(TNode& n, const std::string& cls, const Json& values, double x0
     }
 }
 
+constexpr std::int32_t kFirstAxisId = 900001;
+constexpr const char* kAxesLevel = "Оси";
+
+// A construction axis of the demo: its object key and name, its model id and its plan line
+// ("Axis": [[x0, y0], [x1, y1]] in millimetres).
+struct TAxisNode {
+    std::string Key, Name;
+    std::int32_t Id;
+    Json Plan;
+};
+
 class TMaker {
 public:
     explicit TMaker(std::filesystem::path out) : FOut(std::move(out)) {}
 
-    void Walk(const Json& o, double elevation) {
+    // axes: the construction axes of the nearest construction above o, until a room's model took
+    // them (the first room of a construction holds its axes; one node id may stand in one file of
+    // a set only).
+    void Walk(const Json& o, double elevation, std::vector<TAxisNode>& axes) {
         const std::string cls = o.value("Class", "");
         if (cls == "OIAEMark") elevation = Number(o.value("Values", Json::object()), "LevelElevation", 0) * 1000;
-        if (cls == "Room" && o.contains("Key")) Room(o, elevation);
-        for (const Json& c : o.value("Children", Json::array())) Walk(c, elevation);
+        if (cls == "Room" && o.contains("Key")) Room(o, elevation, axes);
+        std::vector<TAxisNode> own;
+        if (cls == "Construction")
+            for (const Json& c : o.value("Children", Json::array()))
+                if (c.value("Class", "") == "ConstructionAxis" && c.contains("Key") && c.contains("Axis"))
+                    own.push_back({c.at("Key"), c.at("Name"), kFirstAxisId + FAxes++, c.at("Axis")});
+        for (const Json& c : o.value("Children", Json::array())) Walk(c, elevation, cls == "Construction" ? own : axes);
     }
 
     Json Models() const { return {{"Models", FModels}}; }
 
 private:
-    void Room(const Json& room, double floor) {
+    void Room(const Json& room, double floor, std::vector<TAxisNode>& axes) {
         const std::string key = room.at("Key");
         const Json values = room.value("Values", Json::object());
         const double side = std::sqrt(std::max(Number(values, "RoomArea", 36), 4.0)) * 1000;
@@ -94,6 +113,18 @@ private:
             if (e.contains("Key")) objects[e["Key"].get<std::string>()] = Json::array({n.Id});
         }
         objects[key] = roomIds;
+        // The construction's axes, on a level of their own at the room's floor.
+        for (const TAxisNode& a : axes) {
+            TNode n;
+            n.Id = a.Id;
+            n.Attributes = {{"CLASS", "ConstructionAxis"}, {"NAME", a.Name}, {"LEVEL", kAxesLevel}};
+            const TPoint3 s{a.Plan[0][0].get<double>(), a.Plan[0][1].get<double>(), floor};
+            const TPoint3 e{a.Plan[1][0].get<double>(), a.Plan[1][1].get<double>(), floor};
+            n.Axes.push_back({s, e});
+            file.Nodes.push_back(n);
+            objects[a.Key] = Json::array({a.Id});
+        }
+        axes.clear();
         const std::string rel = "models/" + key + ".k3mb";
         const std::vector<std::uint8_t> bytes = WriteStore(file);
         std::filesystem::create_directories(FOut / "models");
@@ -111,6 +142,7 @@ private:
     std::filesystem::path FOut;
     Json FModels = Json::array();
     std::size_t FRooms = 0;
+    std::int32_t FAxes = 0;
 };
 
 }  // namespace
@@ -122,7 +154,8 @@ void MakeDemoModels(const std::filesystem::path& demoJson, const std::filesystem
     try {
         demo = Json::parse(in);
         TMaker maker(outFolder);
-        for (const Json& o : demo.at("Objects")) maker.Walk(o, 0);
+        std::vector<TAxisNode> none;
+        for (const Json& o : demo.at("Objects")) maker.Walk(o, 0, none);
         const std::filesystem::path target = outFolder / "models.json";
         std::filesystem::path tmp = target;
         tmp += ".tmp";

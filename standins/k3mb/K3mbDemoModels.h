@@ -1,7 +1,8 @@
 #pragma once
 // The room models of the Ostrand stand-in's demo, made from the demo's own description: per room
 // a store file with the floor and one node per element of the room (boxes for equipment,
-// cylinders with their axis for pipes and cables, boxes with their axis for ducts), and
+// cylinders with their axis for pipes and cables, boxes with their axis for ducts) and the axes of
+// the room's construction (objects of "ConstructionAxis" with their plan line "Axis"), and
 // "models.json", which names each model, its file and the objects it carries with their ids.
 #include <filesystem>
 #include <string>

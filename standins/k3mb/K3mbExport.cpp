@@ -163,6 +163,11 @@ bool ExportDrawing(const TModel& model, const std::vector<const TNode*>& nodes, 
         TPLFile file(ft3D);
         for (const TNode* n : nodes) {
             std::unique_ptr<TPLElement> cell = CellOf(model, *n);
+            // A node that names a level goes onto it (made on first use); others stay on the first.
+            if (const std::string level = n->Attribute("LEVEL"); !level.empty()) {
+                const int number = file.LevelByName(level);
+                cell->SetLevel(static_cast<std::uint16_t>(number >= 0 ? number : file.AddLevel(level)));
+            }
             cell->GenerateGraphics();
             if (file.RegisterElement(cell) <= 0) {
                 error = "element " + std::to_string(n->Id) + " could not be stored";

@@ -1,7 +1,8 @@
 #pragma once
 // Writes model nodes as a drawing file of the CAD engine (".qvdr"): one plant cell per node with
 // its model id and attributes; below it each of its meshes as a mesh element, its 2D polygons as
-// filled shapes, its axes as lines, and its child nodes as plant cells of their own.
+// filled shapes, its axes as lines, and its child nodes as plant cells of their own. A node with a
+// "LEVEL" attribute lies on the level of that name.
 #include "engine/elements/PLMesh.h"
 #include "standins/k3mb/K3mbModel.h"
 

@@ -80,6 +80,8 @@ protected:
     }
 
     const std::filesystem::path Model = std::filesystem::path(CVP_BIN_DIR) / "ostrand-demo/models/room101_001.k3mb";
+    // A room whose model holds no construction axes: its root set is the room alone.
+    const std::filesystem::path PlanModel = std::filesystem::path(CVP_BIN_DIR) / "ostrand-demo/models/room101_002.k3mb";
     k3mb_drv Drv;
     Ipl_API* Api = nullptr;
     TIplPtr<Ipl_Sys> Sys;
@@ -87,7 +89,7 @@ protected:
 
 TEST_F(K3mbPictureTest, PlanOfTheRoomHasItsSizeAndTheFloorInTheMiddle) {
     // the driver supplies no stream, so the library opens the name as a path
-    ASSERT_GT(Api->Open(Text(Model.string()).get(), 0), 0);
+    ASSERT_GT(Api->Open(Text(PlanModel.string()).get(), 0), 0);
     TIplPtr<Ipl_Set> root = Set<Ipl_Set>(K3mbSet::Root);
     ASSERT_EQ(root->Count(), 1);
     double e[6] = {};
@@ -96,7 +98,7 @@ TEST_F(K3mbPictureTest, PlanOfTheRoomHasItsSizeAndTheFloorInTheMiddle) {
     Ipl_Obj* raw = nullptr;
     ASSERT_GT(root->Item(0, &raw), 0);
     TIplPtr<Ipl_Node> room = IplAs<Ipl_Node>(raw);
-    EXPECT_EQ(room->ChildCount(), 5);
+    EXPECT_EQ(room->ChildCount(), 3);
     EXPECT_GT(room->SetColor(1, 0x007F69FFu), 0);
     EXPECT_GT(Sys->SetValue(2, 8, 0), 0);
     EXPECT_GT(Sys->SetValue(2, 7, 320 | (200 << 16)), 0);

@@ -46,6 +46,30 @@ TEST(RegistryTest, TypedValuesPersistPerHive) {
     EXPECT_FALSE(reg.KeyExists("\\Software\\Tavrel"));
 }
 
+TEST(RegistryTest, WritesOfAnUpdateReachTheDiskTogetherAtItsEnd) {
+    test::TempDir dir;
+    const std::filesystem::path hive = dir / "HKEY_CURRENT_USER.ini";
+    TRegistry reg(dir.Path());
+    ASSERT_TRUE(reg.OpenKey("\\Software\\A", true));
+    reg.WriteInteger("Before", 1);
+    reg.BeginUpdate();
+    reg.BeginUpdate();
+    reg.WriteInteger("First", 2);
+    ASSERT_TRUE(reg.OpenKey("\\Software\\A\\Sub", true));
+    reg.WriteString("Second", "x");
+    reg.EndUpdate();
+    // Still held by the outer update; the registry itself reads its own writes.
+    EXPECT_EQ(test::ReadFileText(hive).find("First"), std::string::npos);
+    EXPECT_EQ(reg.ReadString("Second"), "x");
+    reg.EndUpdate();
+    const std::string text = test::ReadFileText(hive);
+    EXPECT_NE(text.find("First=dword:2"), std::string::npos);
+    EXPECT_NE(text.find("Second=sz:x"), std::string::npos);
+    // After the update every write is on disk again at once.
+    reg.WriteInteger("Third", 3);
+    EXPECT_NE(test::ReadFileText(hive).find("Third=dword:3"), std::string::npos);
+}
+
 TEST(RegistryTest, WrongTypeAndMissingValuesRaise) {
     test::TempDir dir;
     TRegistry reg(dir.Path());

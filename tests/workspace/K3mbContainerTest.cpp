@@ -21,7 +21,8 @@ protected:
         K3mbStandinFixture::SetUp();
         Tk3mb_drv::SetLibraryFolder({});
         Tk3mb_Container::SetMessageBox([this](const std::string& text) { Messages.push_back(text); });
-        Files = {DemoModel("room101_001.k3mb").string(), DemoModel("room101_002.k3mb").string(),
+        // Rooms whose models hold no construction axes: one root each.
+        Files = {DemoModel("room101_002.k3mb").string(), DemoModel("room102_b01.k3mb").string(),
                  DemoModel("room102_001.k3mb").string()};
         for (const auto& f : Files) ASSERT_TRUE(std::filesystem::exists(f)) << f;
     }
@@ -87,7 +88,7 @@ TEST_F(K3mbContainerTest, AStoreThatNeverAnswersEndsInTheErrorWithinTheTimeOut) 
         c.WaitUntilOpened(std::chrono::milliseconds(150));
         FAIL() << "no error";
     } catch (const EK3mbContainerError& e) {
-        EXPECT_NE(e.Message().find("room101_001.k3mb"), std::string::npos) << e.Message();
+        EXPECT_NE(e.Message().find("room101_002.k3mb"), std::string::npos) << e.Message();
     }
     const auto waited = std::chrono::steady_clock::now() - start;
     EXPECT_GE(waited, std::chrono::milliseconds(150));

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace cvp {
 
@@ -25,6 +26,14 @@ public:
     // The chosen file's full path; none when the user cancelled. filter is "Описание (*.ext)|*.ext|...".
     virtual std::optional<std::string> OpenFileDialog(const std::string& title, const std::string& filter,
                                                       const std::string& initialPath) = 0;
+    // Several files at once; none when the user cancelled. A user interface that offers one file at
+    // a time answers that one.
+    virtual std::vector<std::string> OpenFilesDialog(const std::string& title, const std::string& filter,
+                                                     const std::string& initialPath) {
+        std::vector<std::string> out;
+        if (auto one = OpenFileDialog(title, filter, initialPath)) out.push_back(std::move(*one));
+        return out;
+    }
     virtual std::optional<std::string> SaveFileDialog(const std::string& title, const std::string& filter,
                                                       const std::string& initialPath) = 0;
 

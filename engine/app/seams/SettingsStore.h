@@ -47,10 +47,40 @@ public:
     void WriteBool(std::string_view key, std::string_view name, bool value) { WriteInteger(key, name, value ? 1 : 0); }
     void WriteFloat(std::string_view key, std::string_view name, double value);
 
+    // Writes between these two calls may reach the disk together, at the matching `EndUpdate`
+    // (a store that writes at once needs neither). Calls nest; `TSettingsUpdate` pairs them.
+    virtual void BeginUpdate() {}
+    virtual void EndUpdate() {}
+
     std::string ReadStringDef(std::string_view key, std::string_view name, std::string_view def);
     std::int32_t ReadIntegerDef(std::string_view key, std::string_view name, std::int32_t def);
     double ReadFloatDef(std::string_view key, std::string_view name, double def);
     bool ReadBoolDef(std::string_view key, std::string_view name, bool def);
+};
+
+// Holds the store's writes until `Commit` (which raises when they cannot be written) or, without
+// it, until the end of its life.
+class TSettingsUpdate {
+public:
+    explicit TSettingsUpdate(ISettingsStore& store) : FStore(store) { FStore.BeginUpdate(); }
+    ~TSettingsUpdate() {
+        if (FDone) return;
+        try {
+            FStore.EndUpdate();
+        } catch (...) {
+            // Unwinding already: the store keeps the changes for its next write.
+        }
+    }
+    void Commit() {
+        FDone = true;
+        FStore.EndUpdate();
+    }
+    TSettingsUpdate(const TSettingsUpdate&) = delete;
+    TSettingsUpdate& operator=(const TSettingsUpdate&) = delete;
+
+private:
+    ISettingsStore& FStore;
+    bool FDone = false;
 };
 
 // Joins a key path and a subkey name with one "\".
@@ -73,6 +103,8 @@ public:
     void WriteString(std::string_view key, std::string_view name, std::string_view value) override;
     void WriteInteger(std::string_view key, std::string_view name, std::int32_t value) override;
     void WriteBinary(std::string_view key, std::string_view name, const std::vector<std::uint8_t>& value) override;
+    void BeginUpdate() override { FRegistry.BeginUpdate(); }
+    void EndUpdate() override { FRegistry.EndUpdate(); }
 
 private:
     // The registry with key open (created when create is set); null when it does not exist.

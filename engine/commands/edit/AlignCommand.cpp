@@ -35,17 +35,26 @@ TVector3D ModelPoint(const TP_Geometry& g, const TVector3D& p) {
 }
 }  // namespace
 
+TAlignPanel::TAlignPanel() : TCommandPanel(LocStrings().L("Выравнивание"), 200, 130) {
+    auto& loc = LocStrings();
+    AxesKind.Items = {loc.L("По глобальным осям"), loc.L("По осям вида")};
+    Axis.Items = {loc.L("Ось X"), loc.L("Ось Y"), loc.L("Ось Z")};
+    Copy.Caption = loc.L("Копировать элементы");
+}
+
 TAlignCommand::TAlignCommand() {
     auto panel = std::make_unique<TAlignPanel>();
-    panel->FCaption = LocStrings().L("Выравнивание");
     FPanel = panel.get();
+    FPanel->AddList(LocStrings().L("Способ:"), FPanel->AxesKind, [this](int i) { ChooseAxesKind(i); });
+    FPanel->AddRadio("", FPanel->Axis, [this](int i) { ChooseAxis(i); });
+    FPanel->AddCheck("", FPanel->Copy, [this](bool on) { SetCopy(on); });
     SetUserForm(std::move(panel));
     SetUseDrawAssistant(false);
     stype = stLinearSegment;
     AlignType = std::clamp(static_cast<std::int32_t>(SettingNumber(TypeVar, 0)), 0, 1);
     AlignAxe = std::clamp(static_cast<std::int32_t>(SettingNumber(AxisVar, 0)), 0, 2);
-    FPanel->AxesKind = AlignType;
-    FPanel->Axis = AlignAxe;
+    FPanel->AxesKind.ItemIndex = AlignType;
+    FPanel->Axis.ItemIndex = AlignAxe;
     TPLEvents& ev = Events();
     ev.OnActivateCommand = [this] { Activate(); };
     ev.OnDeactivateCommand = [this] { Deactivate(); };
@@ -68,27 +77,18 @@ TAlignCommand::TAlignCommand() {
     };
 }
 
-TAlignCommand::~TAlignCommand() {
-    if (CADApplication())
-        while (FPushed > 0) Pop();
-}
+TAlignCommand::~TAlignCommand() = default;
 
-void TAlignCommand::Push(std::int32_t cursor) {
-    Commands().PushCursor(cursor);
-    ++FPushed;
+void TAlignCommand::ShowZAxis() {
+    auto& loc = LocStrings();
+    FPanel->Axis.Items = {loc.L("Ось X"), loc.L("Ось Y")};
+    if (App().ViewWorkMode() != vwOnly2D) FPanel->Axis.Items.push_back(loc.L("Ось Z"));
+    FPanel->Changed();
 }
-
-void TAlignCommand::Pop() {
-    if (FPushed == 0) return;
-    Commands().PopCursor();
-    --FPushed;
-}
-
-void TAlignCommand::ShowZAxis() { FPanel->ZAxisShown = App().ViewWorkMode() != vwOnly2D; }
 
 void TAlignCommand::ChooseAxesKind(std::int32_t kind) {
     AlignType = std::clamp(kind, 0, 1);
-    FPanel->AxesKind = AlignType;
+    FPanel->AxesKind.ItemIndex = AlignType;
     SetSetting(TypeVar, AlignType);
     if (DirPicked) {
         ComputeRotation();
@@ -98,7 +98,7 @@ void TAlignCommand::ChooseAxesKind(std::int32_t kind) {
 
 void TAlignCommand::ChooseAxis(std::int32_t axis) {
     AlignAxe = std::clamp(axis, 0, 2);
-    FPanel->Axis = AlignAxe;
+    FPanel->Axis.ItemIndex = AlignAxe;
     SetSetting(AxisVar, AlignAxe);
     if (DirPicked) {
         ComputeRotation();
@@ -108,7 +108,7 @@ void TAlignCommand::ChooseAxis(std::int32_t axis) {
 
 void TAlignCommand::SetCopy(bool on) {
     make_copy = on;
-    FPanel->Copy = on;
+    FPanel->Copy.Checked = on;
 }
 
 void TAlignCommand::Activate() {
@@ -123,7 +123,7 @@ void TAlignCommand::Activate() {
     const std::string msg = FElements.Filter(!make_copy, true);
     elen = FElements.size();
     if (!msg.empty()) Commands().InfoMessage(msg);
-    Push(FirstPointCursor);
+    FCursors.Push(FirstPointCursor);
     App().Listener().ACPromptMessage = SegmentPrompt;
     if (elen > 0) {
         selected = true;
@@ -155,7 +155,7 @@ void TAlignCommand::Picked() {
     pivot_point = s;
     v1 = Vec3DNormalize(Vector3DFromTo(s, e));
     EndPick();
-    Push(FirstPointCursor);
+    FCursors.Push(FirstPointCursor);
     Commands().CommandMessage("Подтвердить");
     ComputeRotation();
     Commands().DrawAll();
@@ -223,7 +223,7 @@ void TAlignCommand::Apply() {
     }
     ang = 0;
     ModMatrix = IdentityMatrix;
-    Pop();
+    FCursors.Pop();
     DirPicked = false;
     cm.DrawAll();
     RestartPick();
@@ -236,7 +236,7 @@ void TAlignCommand::Reset() {
         App().Listener().RemoveCommand(CommandId());
         return;
     }
-    Pop();
+    FCursors.Pop();
     DirPicked = false;
     ang = 0;
     ModMatrix = IdentityMatrix;
@@ -253,7 +253,7 @@ void TAlignCommand::Deactivate() {
     FElements.clear();
     elen = 0;
     if (PickMode()) EndPick();
-    while (FPushed > 0) Pop();
+    FCursors.PopAll();
     SetSetting(TypeVar, AlignType);
     SetSetting(AxisVar, AlignAxe);
 }

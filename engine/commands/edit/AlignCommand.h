@@ -5,6 +5,7 @@
 // belongs to; the next data point applies the rotation, in place or on copies, as one undo
 // operation, and the command asks for the next segment.
 #include "engine/app/commands/PCommand.h"
+#include "engine/commands/panel/CommandPanel.h"
 #include "engine/commands/edit/EditSupport.h"
 #include "engine/commands/view/SelectionCommands.h"
 
@@ -14,14 +15,13 @@ class TCommandManager;
 
 // The panel "Выравнивание": the kind of axes ("По глобальным осям", "По осям вида"), the axis and
 // the copy switch.
-class TAlignPanel final : public TUserForm {
+class TAlignPanel final : public TCommandPanel {
 public:
-    std::string Caption() const override { return FCaption; }
-    std::string FCaption;
-    std::int32_t AxesKind = 0;  // 0 global, 1 view
-    std::int32_t Axis = 0;      // 0 X, 1 Y, 2 Z
-    bool ZAxisShown = true;     // hidden in the 2D-only work mode
-    bool Copy = false;
+    TAlignPanel();
+    TPanelList AxesKind;  // "Способ:" global (0) or view (1) axes
+    TPanelList Axis;      // X, Y, Z; Z is not offered in the 2D-only work mode
+    TPanelCheck Copy;
+    bool ZAxisShown() const { return Axis.Items.size() == 3; }
 };
 
 class TAlignCommand final : public TPickElementCommand {
@@ -50,8 +50,6 @@ private:
     void ComputeRotation();
     void RestartPick();
     void ShowZAxis();
-    void Push(std::int32_t cursor);
-    void Pop();
 
     TAlignPanel* FPanel = nullptr;
     edit::TElementRefs FElements;
@@ -63,7 +61,7 @@ private:
     TVector3D pivot_point, v1, v2;
     TVector3F axe{0, 0, 1};
     TMatrix4x4D ModMatrix = IdentityMatrix;
-    int FPushed = 0;
+    edit::TCursorStack FCursors;
 };
 
 void RegisterAlignCommand(TCommandManager& cm);

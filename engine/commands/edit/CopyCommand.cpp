@@ -17,8 +17,6 @@ using namespace edit;
 
 namespace {
 constexpr const char* CopyName = "Копирование элементов";
-constexpr const char* StartPrompt = "Укажите начальную точку";
-constexpr const char* EndPrompt = "Укажите конечную точку";
 
 // The placement that brings an element of the drawing src into the active drawing's coordinates:
 // the source's global placement, then the inverse of the active drawing's own.
@@ -30,9 +28,15 @@ bool PlacementInto(const TPLFile& active, const TPLFile* src, TMatrix4x4D& m) {
 }
 }  // namespace
 
+TCopyPanel::TCopyPanel() : TCommandPanel(LocStrings().L("Копирование"), 200, 55) {
+    CopiesText.Text = "1";
+    ToActiveLayer.Caption = LocStrings().L("В активный слой");
+    AddText(LocStrings().L("Число копий"), CopiesText);
+    AddCheck("", ToActiveLayer);
+}
+
 TCopyCommand::TCopyCommand() {
     auto panel = std::make_unique<TCopyPanel>();
-    panel->FCaption = LocStrings().L("Копирование");
     FPanel = panel.get();
     SetUserForm(std::move(panel));
     TPLEvents& ev = Events();
@@ -47,21 +51,7 @@ TCopyCommand::TCopyCommand() {
     ev.OnReset = [this](bool&) { Reset(); };
 }
 
-TCopyCommand::~TCopyCommand() {
-    if (CADApplication())
-        while (FPushed > 0) Pop();
-}
-
-void TCopyCommand::Push(std::int32_t cursor) {
-    Commands().PushCursor(cursor);
-    ++FPushed;
-}
-
-void TCopyCommand::Pop() {
-    if (FPushed == 0) return;
-    Commands().PopCursor();
-    --FPushed;
-}
+TCopyCommand::~TCopyCommand() = default;
 
 void TCopyCommand::UnselectPicked() {
     if (!picked || FElements.empty()) return;
@@ -76,7 +66,7 @@ void TCopyCommand::Activate() {
         return;
     }
     selected = true;
-    Push(FirstPointCursor);
+    FCursors.Push(FirstPointCursor);
     App().Listener().ACPromptMessage = StartPrompt;
 }
 
@@ -90,7 +80,7 @@ void TCopyCommand::Picked() {
     FElements = SelectedOfAllFiles();
     EndPick();
     picked = true;
-    Push(FirstPointCursor);
+    FCursors.Push(FirstPointCursor);
     Commands().CommandMessage(StartPrompt);
     Commands().DrawAll();
 }
@@ -116,12 +106,8 @@ void TCopyCommand::DataPoint(const TVector3D& pt) {
     // The preview shows copies: the sources keep their own drawing's styles.
     PreviewCopies(FElements);
     if (!FElements.empty()) {
-        Push(RubberBandCursor);
-        cm.DynamicPlace = true;
-        cm.Origin = {};
-        App().Listener().DynamicDraw = true;
+        StartVectorBand(FCursors, EndPrompt);
         StartPointPlaced = true;
-        App().Listener().ACPromptMessage = EndPrompt;
     }
     last_point = pt;
 }
@@ -132,8 +118,8 @@ void TCopyCommand::Copy(const TVector3D& v) {
     TCADApplication& app = App();
     TCommandManager& cm = Commands();
     StartPointPlaced = false;
-    copies = std::max(1, IntFromText(FPanel->CopiesText, 1));
-    const bool toActiveLevel = FPanel->ToActiveLayer;
+    copies = std::max(1, IntFromText(FPanel->CopiesText.Text, 1));
+    const bool toActiveLevel = FPanel->ToActiveLayer.Checked;
     const std::int32_t n = static_cast<std::int32_t>(FElements.size());
     app.ElementsManager().ClearSelection(false);
 
@@ -185,34 +171,27 @@ void TCopyCommand::Reset() {
         return;
     }
     TCommandManager& cm = Commands();
-    Pop();
+    FCursors.Pop();
     if (picked) {
         UnselectPicked();
         picked = false;
         FElements.clear();
-        Pop();
+        FCursors.Pop();
         StartPick(true, "", false);
     }
     StartPointPlaced = false;
-    App().Listener().DynamicDraw = false;
-    cm.DynamicPlace = false;
-    cm.Origin = {};
-    ClearPreview();
+    EndVectorBand();
     cm.DrawAll();
     App().Listener().ACPromptMessage = StartPrompt;
 }
 
 void TCopyCommand::Deactivate() {
-    TCommandManager& cm = Commands();
     UnselectPicked();
     FElements.clear();
-    ClearPreview();
-    cm.DynamicPlace = false;
-    cm.Origin = {};
-    App().Listener().DynamicDraw = false;
+    EndVectorBand();
     if (PickMode()) EndPick();
-    while (FPushed > 0) Pop();
-    cm.DrawAll();
+    FCursors.PopAll();
+    Commands().DrawAll();
 }
 
 void RegisterCopyCommand(TCommandManager& cm) {

@@ -6,6 +6,7 @@
 // says so; a drawing placed globally has its placement applied to the copies.
 #include "engine/app/application/ElementsManager.h"
 #include "engine/app/commands/PCommand.h"
+#include "engine/commands/panel/CommandPanel.h"
 #include "engine/commands/edit/EditSupport.h"
 #include "engine/commands/view/SelectionCommands.h"
 
@@ -14,12 +15,11 @@ namespace cvp {
 class TCommandManager;
 
 // The panel "Копирование": the number of copies as typed, and the switch to the active level.
-class TCopyPanel final : public TUserForm {
+class TCopyPanel final : public TCommandPanel {
 public:
-    std::string Caption() const override { return FCaption; }
-    std::string FCaption;
-    std::string CopiesText = "1";  // "Число копий"
-    bool ToActiveLayer = false;    // "В активный слой"
+    TCopyPanel();
+    TPanelText CopiesText;      // "Число копий", read as typed
+    TPanelCheck ToActiveLayer;  // "В активный слой"
 };
 
 class TCopyCommand final : public TPickElementCommand {
@@ -38,8 +38,6 @@ private:
     void DataPoint(const TVector3D& pt);
     void Copy(const TVector3D& v);
     void Reset();
-    void Push(std::int32_t cursor);
-    void Pop();
     void UnselectPicked();
 
     TCopyPanel* FPanel = nullptr;  // the command's user form
@@ -50,7 +48,7 @@ private:
     bool picked = false;
     bool StartPointPlaced = false;
     TVector3D last_point;
-    int FPushed = 0;
+    edit::TCursorStack FCursors;
 };
 
 void RegisterCopyCommand(TCommandManager& cm);

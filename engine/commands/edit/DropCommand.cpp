@@ -42,26 +42,12 @@ TDropCommand::TDropCommand() {
     ev.OnReset = [this](bool&) { Reset(); };
 }
 
-TDropCommand::~TDropCommand() {
-    if (CADApplication())
-        while (FPushed > 0) Pop();
-}
-
-void TDropCommand::Push(std::int32_t cursor) {
-    Commands().PushCursor(cursor);
-    ++FPushed;
-}
-
-void TDropCommand::Pop() {
-    if (FPushed == 0) return;
-    Commands().PopCursor();
-    --FPushed;
-}
+TDropCommand::~TDropCommand() = default;
 
 void TDropCommand::Activate() {
     FElements = SelectedOfAllFiles();
     if (!FElements.empty()) {
-        Push(FirstPointCursor);
+        FCursors.Push(FirstPointCursor);
         App().Listener().ACPromptMessage = "Подтвердить";
         return;
     }
@@ -79,7 +65,7 @@ void TDropCommand::Picked() {
     FElements = TElementsArray{PickedElement};
     EndPick();
     picked = true;
-    Push(FirstPointCursor);
+    FCursors.Push(FirstPointCursor);
     Commands().CommandMessage("Подтвердить");
 }
 
@@ -132,14 +118,14 @@ void TDropCommand::Reset() {
     }
     FElements.clear();
     picked = false;
-    Pop();
+    FCursors.Pop();
     StartPick(true, "", true);
 }
 
 void TDropCommand::Deactivate() {
     FElements.clear();
     if (PickMode()) EndPick();
-    while (FPushed > 0) Pop();
+    FCursors.PopAll();
     Commands().DrawAll();
 }
 

@@ -24,12 +24,10 @@ private:
     void Picked();
     void Drop();
     void Reset();
-    void Push(std::int32_t cursor);
-    void Pop();
 
     edit::TElementRefs FElements;
     bool picked = false;
-    int FPushed = 0;
+    edit::TCursorStack FCursors;
 };
 
 void LaunchDropCommand(const TStringArray& pars, TCommandDef& cd);

@@ -5,6 +5,7 @@
 #include "engine/commands/edit/CopyCommand.h"
 #include "engine/commands/edit/DropCommand.h"
 #include "engine/commands/edit/ExtendCommand.h"
+#include "engine/commands/edit/GroupHolesCommand.h"
 #include "engine/commands/edit/MatchCommand.h"
 #include "engine/commands/edit/MirrorCommand.h"
 #include "engine/commands/edit/Modify2DCommand.h"
@@ -22,9 +23,11 @@ void RegisterEditCommands(TCommandManager& cm) {
     RegisterAlignCommand(cm);
     RegisterCreateBlockAction(cm);
     RegisterDropCommand(cm);
+    RegisterModify2DCommand(cm);
     RegisterAddVertexCommand(cm);
     RegisterDeleteVertexCommand(cm);
     RegisterExtendCommand(cm);
+    RegisterGroupHolesCommand(cm);
 }
 
 }  // namespace cvp

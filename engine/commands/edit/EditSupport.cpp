@@ -3,6 +3,7 @@
 #include "engine/app/application/PFilters.h"
 #include "engine/app/application/uApplicationObjects.h"
 #include "engine/app/commands/CommandManager.h"
+#include "engine/app/commands/PLListener.h"
 #include "engine/app/document/PLFile.h"
 #include "engine/app/snapping/DrawAssistant.h"
 #include "engine/app/snapping/SnapView.h"
@@ -16,6 +17,25 @@ namespace cvp::edit {
 
 std::string CodeNotLoadedText(const std::string& code) {
     return "Элемент изменить нельзя. Приложение с кодом " + code + " не загружено.";
+}
+
+TCursorStack::~TCursorStack() {
+    if (CADApplication()) PopAll();
+}
+
+void TCursorStack::Push(std::int32_t cursor) {
+    Commands().PushCursor(cursor);
+    ++FPushed;
+}
+
+void TCursorStack::Pop() {
+    if (FPushed == 0) return;
+    Commands().PopCursor();
+    --FPushed;
+}
+
+void TCursorStack::PopAll() {
+    while (FPushed > 0) Pop();
 }
 
 TCADApplication& App() { return *CADApplication(); }
@@ -152,6 +172,21 @@ void PreviewCopies(const TElementsArray& list) {
     TCommandManager& cm = Commands();
     cm.ClearDListAndFreeElements();
     for (TPLElement* e : list) cm.AddDynamicElement(e->CopyElement(), false);
+}
+
+void StartVectorBand(TCursorStack& cursors, const std::string& prompt) {
+    cursors.Push(RubberBandCursor);
+    Commands().DynamicPlace = true;
+    Commands().Origin = {};
+    App().Listener().DynamicDraw = true;
+    App().Listener().ACPromptMessage = prompt;
+}
+
+void EndVectorBand() {
+    App().Listener().DynamicDraw = false;
+    Commands().DynamicPlace = false;
+    Commands().Origin = {};
+    ClearPreview();
 }
 
 void ClearPreview() { Commands().ClearDListAndFreeElements(); }

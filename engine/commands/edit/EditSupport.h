@@ -24,10 +24,31 @@ namespace edit {
 inline constexpr std::int32_t FirstPointCursor = 9;
 inline constexpr std::int32_t RubberBandCursor = 7;
 inline constexpr const char* OperationsCategory = "Операции с элементами";
+// The prompts of the commands that take a vector or a line by two points.
+inline constexpr const char* StartPrompt = "Укажите начальную точку";
+inline constexpr const char* EndPrompt = "Укажите конечную точку";
 
 inline constexpr const char* NotInActiveFileText = "Изменения невозможны.Элемент не в активном файле.";
 // "Элемент изменить нельзя. Приложение с кодом <code> не загружено."
 std::string CodeNotLoadedText(const std::string& code);
+
+// The cursors a command pushed: popped one by one as it goes on, and all of them when it ends (or
+// when the stack goes with the command).
+class TCursorStack {
+public:
+    TCursorStack() = default;
+    TCursorStack(const TCursorStack&) = delete;
+    TCursorStack& operator=(const TCursorStack&) = delete;
+    ~TCursorStack();
+    void Push(std::int32_t cursor);
+    // The last one pushed; nothing when none is.
+    void Pop();
+    void PopAll();
+    int Count() const { return FPushed; }
+
+private:
+    int FPushed = 0;
+};
 
 TCADApplication& App();
 TCommandManager& Commands();
@@ -96,6 +117,11 @@ void SelectOnly(const TElementsArray& list);
 void PreviewCopies(const TElementsArray& list);
 // Empties the dynamic list and frees what it owns.
 void ClearPreview();
+// The rubber band of a move or copy by a vector, from its first point on: the preview drawn
+// displaced by the command manager's Origin, the rubber-band cursor and the prompt.
+void StartVectorBand(TCursorStack& cursors, const std::string& prompt);
+// Its end: no displaced preview, no dynamic drawing, the preview freed.
+void EndVectorBand();
 
 // The commands' shared variables (CommandsSettings): read with a default when missing, written,
 // and added with their default at registration when not there yet.

@@ -39,41 +39,39 @@ TVector3D ViewVector(std::int32_t view) {
 }
 }  // namespace
 
+TExtendPanel::TExtendPanel() : TCommandPanel(LocStrings().L("Удлинение элемента"), 210, 125) {
+    auto& loc = LocStrings();
+    MethodRB.Items = {loc.L("До пересечения"), loc.L("На величину:"), loc.L("Интерактивно")};
+    MethodRB.ItemIndex = 2;
+    Distance = {0, false, true, -1e9, 1e9, 4};
+    FromEnd.Caption = loc.L("От конечной точки");
+}
+
 TExtendLinearElement::TExtendLinearElement() {
     auto panel = std::make_unique<TExtendPanel>();
-    panel->FCaption = LocStrings().L("Удлинение элемента");
     FPanel = panel.get();
+    FPanel->AddRadio(LocStrings().L("Метод"), FPanel->MethodRB, [this](int i) { ChooseMethod(i + 1); });
+    FPanel->AddNumber("", FPanel->Distance, [this](double d) { SetDistance(d); });
+    FPanel->AddCheck("", FPanel->FromEnd, [this](bool on) { SetFromEnd(on); });
     SetUserForm(std::move(panel));
-    FPanel->Distance = SettingNumber(DistanceVar, 0);
-    FPanel->FromEnd = SettingNumber(FromEndVar, 0) != 0;
+    FPanel->Distance.Value = SettingNumber(DistanceVar, 0);
+    FPanel->FromEnd.Checked = SettingNumber(FromEndVar, 0) != 0;
     TPLEvents& ev = Events();
     ev.OnActivateCommand = [this] { Activate(); };
     ev.OnDeactivateCommand = [this] { Deactivate(); };
     ev.OnPickElement = [this] { Picked(); };
     ev.OnMouse_Move = [this](IView*, TShiftState, std::int32_t, std::int32_t, TVector3D& pt, bool&) { MouseMove(pt); };
     ev.OnDataMBDown = [this](IView*, TShiftState, std::int32_t, std::int32_t, TVector3D& pt, bool&) {
-        if (FStarted && (FPanel->Method != emToIntersection || FSecondPicked)) Commit(pt);
+        if (FStarted && (FPanel->Method() != emToIntersection || FSecondPicked)) Commit(pt);
     };
     ev.OnReset = [this](bool&) { Reset(); };
+    // The element picked belongs to the drawing that was active.
+    ev.OnChangeActiveFile = [this](bool&) { App().Listener().RemoveCommand(CommandId()); };
     const std::int32_t m = static_cast<std::int32_t>(SettingNumber(MethodVar, emInteractive));
     ChooseMethod(m == emToIntersection || m == emDistance ? m : emInteractive);
 }
 
-TExtendLinearElement::~TExtendLinearElement() {
-    if (CADApplication())
-        while (FPushed > 0) Pop();
-}
-
-void TExtendLinearElement::Push(std::int32_t cursor) {
-    Commands().PushCursor(cursor);
-    ++FPushed;
-}
-
-void TExtendLinearElement::Pop() {
-    if (FPushed == 0) return;
-    Commands().PopCursor();
-    --FPushed;
-}
+TExtendLinearElement::~TExtendLinearElement() = default;
 
 TVector3D TExtendLinearElement::InnerVertex() const { return vertex_index == 0 ? v2 : v1; }
 TVector3D TExtendLinearElement::MovingPoint() const { return vertex_index == 0 ? v1 : v2; }
@@ -87,7 +85,7 @@ void TExtendLinearElement::BackToEndSegment() {
 void TExtendLinearElement::LockDirection() {
     auto* da = dynamic_cast<TDrawAssistant*>(App().DrawAssistant());
     if (!da) return;
-    da->SetDirLock(true, FPanel->FromEnd ? MovingPoint() : InnerVertex(), da_x, da_y);
+    da->SetDirLock(true, FPanel->FromEnd.Checked ? MovingPoint() : InnerVertex(), da_x, da_y);
 }
 
 void TExtendLinearElement::ReleaseLock() {
@@ -95,9 +93,9 @@ void TExtendLinearElement::ReleaseLock() {
 }
 
 void TExtendLinearElement::ChooseMethod(std::int32_t method) {
-    FPanel->Method = method;
-    FPanel->FromEndEnabled = method == emInteractive;
-    FPanel->DistanceEnabled = method == emDistance;
+    FPanel->MethodRB.ItemIndex = method - 1;
+    FPanel->FromEnd.Enabled = method == emInteractive;
+    FPanel->Distance.Enabled = method == emDistance;
     AccumulateHL = method == emToIntersection;
     if (!FStarted) return;
     BackToEndSegment();
@@ -106,7 +104,7 @@ void TExtendLinearElement::ChooseMethod(std::int32_t method) {
         FPickFilter = {};
         FSecondPicked = false;
         if (!PickMode()) {
-            Pop();
+            FCursors.Pop();
             StartPick(true, SecondPrompt, false);
         }
         App().Listener().ACPromptMessage = SecondPrompt;
@@ -114,14 +112,14 @@ void TExtendLinearElement::ChooseMethod(std::int32_t method) {
         if (PickMode())
             EndPick();
         else
-            Pop();
-        Push(method == emInteractive ? RubberBandCursor : FirstPointCursor);
+            FCursors.Pop();
+        FCursors.Push(method == emInteractive ? RubberBandCursor : FirstPointCursor);
         FSecondPicked = false;
         if (method == emInteractive) {
             LockDirection();
         } else {
             ReleaseLock();
-            if (dline) dline->SetEndPoint(Vec3DAdd(MovingPoint(), Vec3DScale(da_x, FPanel->Distance)));
+            if (dline) dline->SetEndPoint(Vec3DAdd(MovingPoint(), Vec3DScale(da_x, FPanel->Distance.Value)));
         }
         App().Listener().ACPromptMessage = "Подтвердить";
     }
@@ -129,13 +127,13 @@ void TExtendLinearElement::ChooseMethod(std::int32_t method) {
 }
 
 void TExtendLinearElement::SetDistance(double d) {
-    FPanel->Distance = d;
-    if (FStarted && FPanel->Method == emDistance && dline)
+    FPanel->Distance.Value = d;
+    if (FStarted && FPanel->Method() == emDistance && dline)
         dline->SetEndPoint(Vec3DAdd(MovingPoint(), Vec3DScale(da_x, d)));
 }
 
 void TExtendLinearElement::SetFromEnd(bool on) {
-    FPanel->FromEnd = on;
+    FPanel->FromEnd.Checked = on;
     if (FStarted) {
         LockDirection();
         Commands().DrawAll();
@@ -151,7 +149,7 @@ void TExtendLinearElement::Activate() {
 void TExtendLinearElement::Picked() {
     if (!FStarted)
         FirstPick();
-    else if (FPanel->Method == emToIntersection && !FSecondPicked)
+    else if (FPanel->Method() == emToIntersection && !FSecondPicked)
         SecondPick();
 }
 
@@ -200,19 +198,19 @@ void TExtendLinearElement::FirstPick() {
     dline = line.get();
     Commands().AddDynamicElement(std::unique_ptr<TPLElement>(std::move(line)), true);
     PickPoint = InnerVertex();
-    switch (FPanel->Method) {
+    switch (FPanel->Method()) {
         case emInteractive:
             LockDirection();
             EndPick();
             App().Listener().ACPromptMessage = "Подтвердить";
-            Push(RubberBandCursor);
+            FCursors.Push(RubberBandCursor);
             break;
         case emDistance:
-            dline->SetEndPoint(Vec3DAdd(MovingPoint(), Vec3DScale(da_x, FPanel->Distance)));
+            dline->SetEndPoint(Vec3DAdd(MovingPoint(), Vec3DScale(da_x, FPanel->Distance.Value)));
             SetUseDrawAssistant(false);
             EndPick();
             App().Listener().ACPromptMessage = "Подтвердить";
-            Push(FirstPointCursor);
+            FCursors.Push(FirstPointCursor);
             break;
         default:
             // The element stays highlighted while the second one is picked.
@@ -278,7 +276,7 @@ void TExtendLinearElement::SecondPick() {
     }
     SetUseDrawAssistant(false);
     EndPick();
-    Push(FirstPointCursor);
+    FCursors.Push(FirstPointCursor);
     FSecondPicked = true;
     App().Listener().ACPromptMessage = "Подтвердить";
 }
@@ -291,7 +289,7 @@ void TExtendLinearElement::KeepOnlyFirstHighlight() {
 }
 
 void TExtendLinearElement::MouseMove(const TVector3D& pt) {
-    if (FStarted && FPanel->Method == emInteractive && dline && !PickMode()) dline->SetEndPoint(pt);
+    if (FStarted && FPanel->Method() == emInteractive && dline && !PickMode()) dline->SetEndPoint(pt);
 }
 
 void TExtendLinearElement::Commit(const TVector3D& pt) {
@@ -300,11 +298,11 @@ void TExtendLinearElement::Commit(const TVector3D& pt) {
     if (!le || !dline || !f || f->FileId() != FFile) return Restart();
     TVector3D P = dline->EndPoint();
     std::int32_t index = vertex_index;
-    if (FPanel->Method == emInteractive) {
+    if (FPanel->Method() == emInteractive) {
         // The new end lies on the end segment's line, where the direction lock puts it.
         P = ProjectPointOnLine3D(MovingPoint(), da_x, pt);
         ReleaseLock();
-    } else if (FPanel->Method == emToIntersection && dynamic_cast<TPLLine*>(le) &&
+    } else if (FPanel->Method() == emToIntersection && dynamic_cast<TPLLine*>(le) &&
                !Vec3DEqualTol(dline->StartPoint(), InnerVertex(), 1e-7)) {
         // The far end was cut back instead.
         P = dline->StartPoint();
@@ -327,10 +325,10 @@ void TExtendLinearElement::Restart() {
     FStarted = FSecondPicked = false;
     Commands().ClearDListAndFreeElements();
     dline = nullptr;
-    while (FPushed > 0) Pop();
+    FCursors.PopAll();
     SetUseDrawAssistant(true);
     FPickFilter = ExtendKinds;
-    AccumulateHL = FPanel->Method == emToIntersection;
+    AccumulateHL = FPanel->Method() == emToIntersection;
     Commands().DrawAll();
     if (PickMode()) EndPick();
     StartPick(true, "", true);
@@ -341,11 +339,11 @@ void TExtendLinearElement::Reset() {
         App().Listener().RemoveCommand(CommandId());
         return;
     }
-    if (FPanel->Method == emToIntersection && FSecondPicked) {
+    if (FPanel->Method() == emToIntersection && FSecondPicked) {
         BackToEndSegment();
         FSecondPicked = false;
         KeepOnlyFirstHighlight();
-        Pop();
+        FCursors.Pop();
         StartPick(true, SecondPrompt, false);
         return;
     }
@@ -354,11 +352,11 @@ void TExtendLinearElement::Reset() {
 }
 
 void TExtendLinearElement::Deactivate() {
-    SetSetting(DistanceVar, FPanel->Distance);
-    SetSetting(MethodVar, FPanel->Method);
-    SetSetting(FromEndVar, FPanel->FromEnd ? 1 : 0);
+    SetSetting(DistanceVar, FPanel->Distance.Value);
+    SetSetting(MethodVar, FPanel->Method());
+    SetSetting(FromEndVar, FPanel->FromEnd.Checked ? 1 : 0);
     if (PickMode()) EndPick();
-    while (FPushed > 0) Pop();
+    FCursors.PopAll();
     ReleaseLock();
     Commands().ClearDListAndFreeElements();
     dline = nullptr;

@@ -4,6 +4,8 @@
 // a distance ("На величину:") or with the pointer ("Интерактивно"). A data click writes the new end
 // as one undo operation; then the next element is picked.
 #include "engine/app/commands/PCommand.h"
+#include "engine/commands/edit/EditSupport.h"
+#include "engine/commands/panel/CommandPanel.h"
 #include "engine/commands/view/SelectionCommands.h"
 
 namespace cvp {
@@ -12,14 +14,14 @@ class TCommandManager;
 class TPLLine;
 
 // The panel "Удлинение элемента": the method, the distance and "От конечной точки".
-class TExtendPanel final : public TUserForm {
+class TExtendPanel final : public TCommandPanel {
 public:
-    std::string Caption() const override { return FCaption; }
-    std::string FCaption;
-    std::int32_t Method = 3;  // 1 to the intersection, 2 by the distance, 3 interactively
-    double Distance = 0;
-    bool FromEnd = false;
-    bool DistanceEnabled = false, FromEndEnabled = true;
+    TExtendPanel();
+    // The method: item 0 to the intersection, 1 by the distance, 2 interactively.
+    TPanelList MethodRB;
+    TPanelNumber Distance;
+    TPanelCheck FromEnd;
+    std::int32_t Method() const { return MethodRB.ItemIndex + 1; }
 };
 
 class TExtendLinearElement final : public TPickElementCommand {
@@ -51,8 +53,6 @@ private:
     void Restart();
     void LockDirection();
     void ReleaseLock();
-    void Push(std::int32_t cursor);
-    void Pop();
     TVector3D InnerVertex() const;
     TVector3D MovingPoint() const;
     void BackToEndSegment();
@@ -66,7 +66,7 @@ private:
     std::int32_t FView = -1;
     TPLLine* dline = nullptr;  // in the dynamic list, which owns it
     TVector3D v1, v2, da_x, da_y;
-    int FPushed = 0;
+    edit::TCursorStack FCursors;
 };
 
 void RegisterExtendCommand(TCommandManager& cm);

@@ -11,65 +11,126 @@
 namespace cvp {
 
 TMatchAttributesForm::TMatchAttributesForm(TChangeAttributesCommand& command)
-    : FCommand(command), FCaption(LocStrings().L("Изменение атрибутов")) {}
+    : TCommandPanel(LocStrings().L("Изменение атрибутов"), 222, 171), FCommand(command) {
+    auto& loc = LocStrings();
+    Mode.Items = {loc.L("Считать"), loc.L("Назначить")};
+    Mode.ItemIndex = 1;
+    LevelOn.Caption = loc.L("Слой");
+    ColorOn.Caption = loc.L("Цвет");
+    LineWidthOn.Caption = loc.L("Толщина линий");
+    LineStyleOn.Caption = loc.L("Стиль линий");
+    TransparencyOn.Caption = loc.L("Прозрачность");
+    for (int i = 0; i < 16; ++i) LineWidth.Items.push_back(std::to_string(i));
+    Color = {0, false, true, 0, 255, 0};
+    Transparency = {0, false, true, 0, 100, 0};
+    AddRadio("", Mode, [this](int i) { i == 0 ? ClickReadMode() : ClickChangeMode(); });
+    AddCheck("", LevelOn, [this](bool on) { SetLevelFlag(on); });
+    AddList("", Level, [this](int i) { ChooseLevel(i); });
+    AddCheck("", ColorOn, [this](bool on) { SetColorFlag(on); });
+    AddInteger("", Color, [this](int i) { PickColor(i); });
+    AddCheck("", LineWidthOn, [this](bool on) { SetLineWidthFlag(on); });
+    AddList("", LineWidth, [this](int i) { ChooseLineWidth(i); });
+    AddCheck("", LineStyleOn, [this](bool on) { SetLineStyleFlag(on); });
+    AddList("", LineStyle, [this](int i) {
+        if (i >= 0 && i < static_cast<int>(FPatterns.size())) ChooseLineStyle(FPatterns[i]);
+    });
+    AddCheck("", TransparencyOn, [this](bool on) { SetTransparencyFlag(on); });
+    AddInteger("", Transparency, [this](int p) { SetTransparencyPercent(p); });
+}
+
+void TMatchAttributesForm::EnableValues() {
+    Level.Enabled = LevelOn.Checked;
+    Color.Enabled = ColorOn.Checked;
+    LineWidth.Enabled = LineWidthOn.Checked;
+    LineStyle.Enabled = LineStyleOn.Checked;
+    Transparency.Enabled = TransparencyOn.Checked;
+}
 
 void TMatchAttributesForm::FormUpdate() {
     TChangeAttributesCommand& c = FCommand;
-    ReadMode = c.ReadMode();
-    Levels.clear();
-    if (TCADApplication* app = CADApplication())
+    Mode.ItemIndex = c.ReadMode() ? 0 : 1;
+    Level.Items.clear();
+    LineStyle.Items.clear();
+    FPatterns.clear();
+    if (TCADApplication* app = CADApplication()) {
         if (TPLFile* f = app->ActiveFile())
             for (const TLevelInfo& l : f->LevelsInfo().Levels)
-                if (l.Exist) Levels.push_back(l.Name);
-    LevelOn = c.LevelFlag;
-    ColorOn = c.ColorFlag;
-    LineWidthOn = c.LinewidthFlag;
-    LineStyleOn = c.LinestyleFlag;
-    TransparencyOn = c.TransparancyFlag;
-    if (c.att.Level >= Levels.size()) c.att.Level = 0;
-    LevelIndex = c.att.Level;
-    ColorIndex = c.att.Color;
-    LineWidthItem = std::max(0, c.att.LineWidth - 1);
-    LineStylePattern = c.att.LineStyle;
-    TransparencyText = std::to_string(static_cast<int>(std::lround(c.att.Transparency * 100)));
+                if (l.Exist) Level.Items.push_back(l.Name);
+        for (const TLineStyle& ls : app->AppStyles.LineStyles) {
+            LineStyle.Items.push_back(ls.Description.empty() ? ls.Name : ls.Description);
+            FPatterns.push_back(ls.Pattern);
+        }
+    }
+    LevelOn.Checked = c.LevelFlag;
+    ColorOn.Checked = c.ColorFlag;
+    LineWidthOn.Checked = c.LinewidthFlag;
+    LineStyleOn.Checked = c.LinestyleFlag;
+    TransparencyOn.Checked = c.TransparancyFlag;
+    if (c.att.Level >= Level.Items.size()) c.att.Level = 0;
+    Level.ItemIndex = c.att.Level;
+    Color.Value = c.att.Color;
+    LineWidth.ItemIndex = std::max(0, c.att.LineWidth - 1);
+    FPattern = c.att.LineStyle;
+    const auto at = std::find(FPatterns.begin(), FPatterns.end(), FPattern);
+    LineStyle.ItemIndex = at == FPatterns.end() ? -1 : static_cast<int>(at - FPatterns.begin());
+    Transparency.Value = std::lround(c.att.Transparency * 100);
+    EnableValues();
     Changed();
 }
 
 void TMatchAttributesForm::ClickReadMode() { FCommand.ChangeMode(true); }
 void TMatchAttributesForm::ClickChangeMode() { FCommand.ChangeMode(false); }
-void TMatchAttributesForm::SetLevelFlag(bool on) { FCommand.LevelFlag = LevelOn = on; }
-void TMatchAttributesForm::SetColorFlag(bool on) { FCommand.ColorFlag = ColorOn = on; }
-void TMatchAttributesForm::SetLineWidthFlag(bool on) { FCommand.LinewidthFlag = LineWidthOn = on; }
-void TMatchAttributesForm::SetLineStyleFlag(bool on) { FCommand.LinestyleFlag = LineStyleOn = on; }
-void TMatchAttributesForm::SetTransparencyFlag(bool on) { FCommand.TransparancyFlag = TransparencyOn = on; }
+
+void TMatchAttributesForm::SetLevelFlag(bool on) {
+    FCommand.LevelFlag = LevelOn.Checked = on;
+    EnableValues();
+}
+void TMatchAttributesForm::SetColorFlag(bool on) {
+    FCommand.ColorFlag = ColorOn.Checked = on;
+    EnableValues();
+}
+void TMatchAttributesForm::SetLineWidthFlag(bool on) {
+    FCommand.LinewidthFlag = LineWidthOn.Checked = on;
+    EnableValues();
+}
+void TMatchAttributesForm::SetLineStyleFlag(bool on) {
+    FCommand.LinestyleFlag = LineStyleOn.Checked = on;
+    EnableValues();
+}
+void TMatchAttributesForm::SetTransparencyFlag(bool on) {
+    FCommand.TransparancyFlag = TransparencyOn.Checked = on;
+    EnableValues();
+}
 
 void TMatchAttributesForm::ChooseLevel(int index) {
-    if (index < 0 || index >= static_cast<int>(Levels.size())) return;
-    LevelIndex = index;
+    if (index < 0 || index >= static_cast<int>(Level.Items.size())) return;
+    Level.ItemIndex = index;
     FCommand.att.Level = static_cast<std::uint16_t>(index);
 }
 
 void TMatchAttributesForm::PickColor(int index) {
     if (index < 0 || index > 255 || index == FCommand.att.Color) return;
     FCommand.att.Color = static_cast<std::uint8_t>(index);
-    ColorIndex = index;
+    Color.Value = index;
 }
 
 void TMatchAttributesForm::ChooseLineWidth(int item) {
     item = std::clamp(item, 0, 15);
-    LineWidthItem = item;
+    LineWidth.ItemIndex = item;
     FCommand.att.LineWidth = static_cast<std::uint8_t>(item + 1);
 }
 
 void TMatchAttributesForm::ChooseLineStyle(std::uint16_t pattern) {
-    LineStylePattern = pattern;
+    FPattern = pattern;
+    const auto at = std::find(FPatterns.begin(), FPatterns.end(), pattern);
+    LineStyle.ItemIndex = at == FPatterns.end() ? -1 : static_cast<int>(at - FPatterns.begin());
     FCommand.att.LineStyle = pattern;
 }
 
 void TMatchAttributesForm::SetTransparencyPercent(int percent) {
     percent = std::clamp(percent, 0, 100);
     FCommand.att.Transparency = static_cast<float>(percent) / 100;
-    TransparencyText = std::to_string(percent);
+    Transparency.Value = percent;
 }
 
 }  // namespace cvp

@@ -1,10 +1,11 @@
 #pragma once
-// `TMatchAttributesForm`, the panel "Изменение атрибутов" of "Change Attributes": a switch and a
-// value per attribute, and the read and change mode buttons. A model the command owns; a GUI
-// host shows it and calls the same methods as its controls.
-#include "engine/app/commands/PCommand.h"
+// `TMatchAttributesForm`, the panel "Изменение атрибутов" of "Change Attributes": the read or change
+// mode, and a switch and a value per attribute (level, colour, line width, line style and
+// transparency). A command panel the command owns; its controls call the methods below, which a
+// test may call as well.
+#include "engine/commands/panel/CommandPanel.h"
 
-#include <functional>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -12,12 +13,12 @@ namespace cvp {
 
 class TChangeAttributesCommand;
 
-class TMatchAttributesForm final : public TUserForm {
+class TMatchAttributesForm final : public TCommandPanel {
 public:
     explicit TMatchAttributesForm(TChangeAttributesCommand& command);
-    std::string Caption() const override { return FCaption; }
 
-    // Shows the command's mode, switches and values; the level list is the active drawing's.
+    // Shows the command's mode, switches and values; the level list is the active drawing's, the
+    // line-style list the application's.
     void FormUpdate();
     // The controls.
     void ClickReadMode();
@@ -34,24 +35,24 @@ public:
     void ChooseLineWidth(int item);
     // The line-style list's item value: the style's pattern.
     void ChooseLineStyle(std::uint16_t pattern);
-    // The transparency track bar, 0 to 100.
+    // The transparency, 0 to 100.
     void SetTransparencyPercent(int percent);
 
+    bool ReadMode() const { return Mode.ItemIndex == 0; }
+    std::uint16_t LineStylePattern() const { return FPattern; }
+
     // What the controls show.
-    bool ReadMode = false;
-    std::vector<std::string> Levels;
-    int LevelIndex = 0, ColorIndex = 0, LineWidthItem = 0;
-    std::uint16_t LineStylePattern = 0xFFFF;
-    std::string TransparencyText = "0";
-    bool LevelOn = true, ColorOn = true, LineWidthOn = true, LineStyleOn = true, TransparencyOn = true;
-    std::function<void()> OnChanged;
+    TPanelList Mode;  // "Считать", "Назначить"
+    TPanelCheck LevelOn, ColorOn, LineWidthOn, LineStyleOn, TransparencyOn;
+    TPanelList Level, LineWidth, LineStyle;
+    TPanelNumber Color, Transparency;
 
 private:
-    void Changed() {
-        if (OnChanged) OnChanged();
-    }
+    // The value controls take input where their switch is on.
+    void EnableValues();
     TChangeAttributesCommand& FCommand;
-    std::string FCaption;
+    std::vector<std::uint16_t> FPatterns;  // of the line-style list's items
+    std::uint16_t FPattern = 0xFFFF;
 };
 
 }  // namespace cvp

@@ -47,9 +47,22 @@ constexpr TSetting ChangeSettings[] = {
 
 // --- Match Attributes -------------------------------------------------------------------------------
 
+TMatchPanel::TMatchPanel() : TCommandPanel(LocStrings().L("Атрибуты"), 130, 120) {
+    auto& loc = LocStrings();
+    Level.Caption = loc.L("Слой");
+    Color.Caption = loc.L("Цвет");
+    Style.Caption = loc.L("Стиль линии");
+    Weight.Caption = loc.L("Толщина линии");
+    for (TPanelCheck* c : {&Level, &Color, &Style, &Weight}) {
+        c->Checked = true;
+        AddCheck("", *c);
+    }
+    LevelHint.Visible = false;
+    AddLabel("", LevelHint);
+}
+
 TMatchAttributesCommand::TMatchAttributesCommand() {
     auto panel = std::make_unique<TMatchPanel>();
-    panel->FCaption = LocStrings().L("Атрибуты");
     FPanel = panel.get();
     SetUserForm(std::move(panel));
     TPLEvents& ev = Events();
@@ -70,33 +83,35 @@ void TMatchAttributesCommand::Picked() {
     TCADApplication& app = App();
     TAppGraphicAttributes& ga = app.GAttributes;
     bool taken = false;
-    if (FPanel->Weight) {
+    if (FPanel->Weight.Checked) {
         ga.LineWidth = e->LineWidth();
         taken = true;
     }
-    if (FPanel->Style)
+    if (FPanel->Style.Checked)
         for (const TLineStyle& ls : app.AppStyles.LineStyles)
             if (ls.Pattern == e->LineStyle()) {
                 ga.LineStyle = e->LineStyle();
                 taken = true;
                 break;
             }
-    if (FPanel->Color) {
+    if (FPanel->Color.Checked) {
         ga.Color = e->Color();
         taken = true;
     }
-    if (FPanel->Level) {
+    if (FPanel->Level.Checked) {
         const std::string name = LevelNameOf(*e);
         TPLFile* active = ActiveFile();
         const int level = active ? active->LevelByName(name) : -1;
         FPanel->LevelMissing = level < 0;
         if (level < 0) {
-            FPanel->LevelHint = Format(LocStrings().L("Слой \"%s\" отсутствует в активном файле"), name);
+            FPanel->LevelHint.Text = Format(LocStrings().L("Слой \"%s\" отсутствует в активном файле"), name);
         } else {
-            FPanel->LevelHint.clear();
+            FPanel->LevelHint.Text.clear();
             ga.Level = static_cast<std::uint16_t>(level);
             taken = true;
         }
+        FPanel->LevelHint.Visible = FPanel->LevelMissing;
+        FPanel->Changed();
     }
     if (taken) app.ChangeAppGAttributes();
     // The pick phase goes on for the next element.
@@ -135,21 +150,7 @@ TChangeAttributesCommand::TChangeAttributesCommand() {
     ev.OnPickElement = [this] { Picked(); };
 }
 
-TChangeAttributesCommand::~TChangeAttributesCommand() {
-    if (CADApplication())
-        while (FPushed > 0) Pop();
-}
-
-void TChangeAttributesCommand::Push(std::int32_t cursor) {
-    Commands().PushCursor(cursor);
-    ++FPushed;
-}
-
-void TChangeAttributesCommand::Pop() {
-    if (FPushed == 0) return;
-    Commands().PopCursor();
-    --FPushed;
-}
+TChangeAttributesCommand::~TChangeAttributesCommand() = default;
 
 void TChangeAttributesCommand::RestartPick(bool actFileOnly) {
     stype = stSubElements;
@@ -163,7 +164,7 @@ void TChangeAttributesCommand::Activate() {
     selected = !ea.empty();
     FForm->FormUpdate();
     if (selected && !FReadMode) {
-        Push(FirstPointCursor);
+        FCursors.Push(FirstPointCursor);
         App().Listener().ACPromptMessage = "Подтвердить";
         return;
     }
@@ -222,13 +223,13 @@ void TChangeAttributesCommand::ChangeMode(bool readMode) {
     if (!readMode) {
         if (selected) {
             if (PickMode()) EndPick();
-            Push(FirstPointCursor);
+            FCursors.Push(FirstPointCursor);
             App().Listener().ACPromptMessage = "Подтвердить";
         } else {
             RestartPick(true);
         }
     } else {
-        if (selected) Pop();
+        if (selected) FCursors.Pop();
         RestartPick(false);
     }
     FForm->FormUpdate();
@@ -236,7 +237,7 @@ void TChangeAttributesCommand::ChangeMode(bool readMode) {
 
 void TChangeAttributesCommand::Deactivate() {
     if (PickMode()) EndPick();
-    while (FPushed > 0) Pop();
+    FCursors.PopAll();
     SetSetting("ElementAttributesReadMode", FReadMode ? 1 : 0);
     SetSetting("ElementLevelFlag", LevelFlag ? 1 : 0);
     SetSetting("ElementColorFlag", ColorFlag ? 1 : 0);

@@ -5,6 +5,8 @@
 // picked elements or the selection, or reads a picked element's attributes into its set. Its
 // panel is `TMatchAttributesForm` (FormMatchAttributes.h).
 #include "engine/app/commands/PCommand.h"
+#include "engine/commands/edit/EditSupport.h"
+#include "engine/commands/panel/CommandPanel.h"
 #include "engine/app/application/ElementsManager.h"
 #include "engine/commands/view/SelectionCommands.h"
 
@@ -17,13 +19,12 @@ class TMatchAttributesForm;
 
 // The panel "Атрибуты": which attributes are matched, and the hint of a level the active drawing
 // lacks (the level box then shows red).
-class TMatchPanel final : public TUserForm {
+class TMatchPanel final : public TCommandPanel {
 public:
-    std::string Caption() const override { return FCaption; }
-    std::string FCaption;
-    bool Level = true, Color = true, Style = true, Weight = true;
+    TMatchPanel();
+    TPanelCheck Level, Color, Style, Weight;
     bool LevelMissing = false;
-    std::string LevelHint;
+    TPanelText LevelHint;  // shown while the level is missing
 };
 
 class TMatchAttributesCommand final : public TPickElementCommand {
@@ -57,14 +58,12 @@ private:
     void ApplyToSelection();
     void Picked();
     void RestartPick(bool actFileOnly);
-    void Push(std::int32_t cursor);
-    void Pop();
 
     TMatchAttributesForm* FForm = nullptr;
     bool selected = false;
     bool FReadMode = false;
     TElementsArray ea;
-    int FPushed = 0;
+    edit::TCursorStack FCursors;
 };
 
 void RegisterMatchCommands(TCommandManager& cm);

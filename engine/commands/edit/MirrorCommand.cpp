@@ -21,8 +21,6 @@ using namespace edit;
 
 namespace {
 constexpr const char* MirrorName = "Отражение элементов";
-constexpr const char* StartPrompt = "Укажите начальную точку";
-constexpr const char* EndPrompt = "Укажите конечную точку";
 constexpr const char* ConfirmPrompt = "Подтвердить";
 constexpr const char* AboutVar = "MirrorAbout";
 constexpr const char* TextVar = "MirrorText";
@@ -38,17 +36,27 @@ void ReflectElement(TPLElement& e, const TVector3D& p, const TVector3D& n, bool 
 }
 }  // namespace
 
+TMirrorPanel::TMirrorPanel() : TCommandPanel(LocStrings().L("Отражение"), 190, 78) {
+    auto& loc = LocStrings();
+    About.Items = {loc.L("Вертикали"), loc.L("Горизонтали"), loc.L("Линии")};
+    About.ItemIndex = 2;
+    Copy.Caption = loc.L("Копировать");
+    MirrorText.Caption = loc.L("Отражать текст");
+}
+
 TMirrorCommand::TMirrorCommand() {
     auto panel = std::make_unique<TMirrorPanel>();
-    panel->FCaption = LocStrings().L("Отражение");
     FPanel = panel.get();
+    FPanel->AddList(LocStrings().L("Относительно"), FPanel->About, [this](int i) { ChooseAbout(i); });
+    FPanel->AddCheck("", FPanel->Copy, [this](bool on) { SetCopy(on); });
+    FPanel->AddCheck("", FPanel->MirrorText, [this](bool on) { SetMirrorText(on); });
     SetUserForm(std::move(panel));
     about_line = std::clamp(static_cast<std::int32_t>(SettingNumber(AboutVar, aboutLine)), 0, 2);
     mirror_text = SettingNumber(TextVar, 0) != 0;
     make_copy = SettingNumber(CopyVar, 1) != 0;
-    FPanel->About = about_line;
-    FPanel->Copy = make_copy;
-    FPanel->MirrorText = mirror_text;
+    FPanel->About.ItemIndex = about_line;
+    FPanel->Copy.Checked = make_copy;
+    FPanel->MirrorText.Checked = mirror_text;
     StartPointPlaced = about_line < aboutLine;
     TPLEvents& ev = Events();
     ev.OnActivateCommand = [this] { Activate(); };
@@ -64,21 +72,7 @@ TMirrorCommand::TMirrorCommand() {
     ev.OnReset = [this](bool&) { Reset(); };
 }
 
-TMirrorCommand::~TMirrorCommand() {
-    if (CADApplication())
-        while (FPushed > 0) Pop();
-}
-
-void TMirrorCommand::Push(std::int32_t cursor) {
-    Commands().PushCursor(cursor);
-    ++FPushed;
-}
-
-void TMirrorCommand::Pop() {
-    if (FPushed == 0) return;
-    Commands().PopCursor();
-    --FPushed;
-}
+TMirrorCommand::~TMirrorCommand() = default;
 
 void TMirrorCommand::StartRubberBand() {
     Commands().DynamicPlace = true;
@@ -88,21 +82,21 @@ void TMirrorCommand::StartRubberBand() {
 
 void TMirrorCommand::ChooseAbout(std::int32_t index) {
     about_line = std::clamp(index, 0, 2);
-    FPanel->About = about_line;
+    FPanel->About.ItemIndex = about_line;
     const bool hasElements = selected || picked;
     if (about_line == aboutLine) {
         StartPointPlaced = false;
         if (hasElements) {
             Commands().DynamicPlace = false;
-            Pop();
-            Push(FirstPointCursor);
+            FCursors.Pop();
+            FCursors.Push(FirstPointCursor);
         }
         return;
     }
     if (hasElements && !StartPointPlaced) {
         PreviewCopies(FElements);
-        Pop();
-        Push(RubberBandCursor);
+        FCursors.Pop();
+        FCursors.Push(RubberBandCursor);
         StartRubberBand();
         if (IDrawAid* da = App().DrawAssistant()) da->Start();
         Commands().DrawAll();
@@ -111,12 +105,12 @@ void TMirrorCommand::ChooseAbout(std::int32_t index) {
 
 void TMirrorCommand::SetCopy(bool on) {
     make_copy = on;
-    FPanel->Copy = on;
+    FPanel->Copy.Checked = on;
 }
 
 void TMirrorCommand::SetMirrorText(bool on) {
     mirror_text = on;
-    FPanel->MirrorText = on;
+    FPanel->MirrorText.Checked = on;
 }
 
 void TMirrorCommand::Activate() {
@@ -143,11 +137,11 @@ void TMirrorCommand::Activate() {
     selected = true;
     if (about_line == aboutLine) {
         App().Listener().ACPromptMessage = StartPrompt;
-        Push(FirstPointCursor);
+        FCursors.Push(FirstPointCursor);
         if (auto* da = dynamic_cast<TDrawAssistant*>(App().DrawAssistant())) da->SetAngleMode();
     } else {
         App().Listener().ACPromptMessage = ConfirmPrompt;
-        Push(RubberBandCursor);
+        FCursors.Push(RubberBandCursor);
         StartRubberBand();
     }
 }
@@ -167,10 +161,10 @@ void TMirrorCommand::Picked() {
     last_point = at;
     PreviewCopies(FElements);
     if (about_line == aboutLine) {
-        Push(FirstPointCursor);
+        FCursors.Push(FirstPointCursor);
         Commands().CommandMessage(StartPrompt);
     } else {
-        Push(RubberBandCursor);
+        FCursors.Push(RubberBandCursor);
         Commands().CommandMessage(ConfirmPrompt);
         StartRubberBand();
     }
@@ -232,7 +226,7 @@ void TMirrorCommand::DataPoint(IView* view, const TVector3D& pt) {
         }
     }
     if (!FElements.empty()) {
-        Push(RubberBandCursor);
+        FCursors.Push(RubberBandCursor);
         cm.DynamicPlace = true;
         App().Listener().DynamicDraw = true;
         App().Listener().ACPromptMessage = about_line == aboutLine ? EndPrompt : ConfirmPrompt;
@@ -276,8 +270,8 @@ void TMirrorCommand::Reset() {
         StartPointPlaced = false;
         App().Listener().DynamicDraw = false;
         App().Listener().ACPromptMessage = StartPrompt;
-        Pop();
-        if (FPushed == 0) Push(FirstPointCursor);
+        FCursors.Pop();
+        if (FCursors.Count() == 0) FCursors.Push(FirstPointCursor);
         return;
     }
     if (picked) {
@@ -287,7 +281,7 @@ void TMirrorCommand::Reset() {
                 f->SelectElement(FElements.front()->ID(), true);
         picked = false;
         FElements.clear();
-        while (FPushed > 0) Pop();
+        FCursors.PopAll();
         ClearPreview();
         cm.DynamicPlace = false;
         App().Listener().DynamicDraw = false;
@@ -310,7 +304,7 @@ void TMirrorCommand::Deactivate() {
     cm.Origin = {};
     cm.ModMatrix = MatIdentity();
     if (PickMode()) EndPick();
-    while (FPushed > 0) Pop();
+    FCursors.PopAll();
     ClearPreview();
     cm.DrawAll();
 }

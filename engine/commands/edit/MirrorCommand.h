@@ -5,6 +5,7 @@
 // placed there. Texts keep their reading direction unless the panel asks for a true mirror.
 #include "engine/app/application/ElementsManager.h"
 #include "engine/app/commands/PCommand.h"
+#include "engine/commands/panel/CommandPanel.h"
 #include "engine/commands/edit/EditSupport.h"
 #include "engine/commands/view/SelectionCommands.h"
 
@@ -14,13 +15,11 @@ class TCommandManager;
 
 // The panel "Отражение": the mirror line ("Вертикали", "Горизонтали", "Линии"), the copy switch and
 // the true text mirror.
-class TMirrorPanel final : public TUserForm {
+class TMirrorPanel final : public TCommandPanel {
 public:
-    std::string Caption() const override { return FCaption; }
-    std::string FCaption;
-    std::int32_t About = 2;
-    bool Copy = true;
-    bool MirrorText = false;
+    TMirrorPanel();
+    TPanelList About;  // "Относительно": "Вертикали", "Горизонтали", "Линии"
+    TPanelCheck Copy, MirrorText;
 };
 
 class TMirrorCommand final : public TPickElementCommand {
@@ -47,8 +46,6 @@ private:
     void PlaneAt(IView* view, const TVector3D& p);
     void Reflect(const TVector3D& pt);
     void Reset();
-    void Push(std::int32_t cursor);
-    void Pop();
     void StartRubberBand();
 
     TMirrorPanel* FPanel = nullptr;
@@ -61,7 +58,7 @@ private:
     bool StartPointPlaced = false;
     TVector3D last_point;
     TVector3D dir{1, 0, 0};
-    int FPushed = 0;
+    edit::TCursorStack FCursors;
 };
 
 void RegisterMirrorCommand(TCommandManager& cm);

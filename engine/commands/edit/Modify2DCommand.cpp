@@ -101,8 +101,7 @@ TAddVertexToLinearElement::TAddVertexToLinearElement() {
         Commands().ClearDListAndFreeElements();
         dline1 = dline2 = nullptr;
         App().Listener().DynamicDraw = false;
-        if (FPushed) Commands().PopCursor();
-        FPushed = false;
+        FCursors.PopAll();
     };
     ev.OnPickElement = [this] { Picked(); };
     ev.OnMouse_Move = [this](IView*, TShiftState, std::int32_t, std::int32_t, TVector3D& pt, bool&) { MouseMove(pt); };
@@ -110,11 +109,11 @@ TAddVertexToLinearElement::TAddVertexToLinearElement() {
         if (started) Commit(pt);
     };
     ev.OnReset = [this](bool&) { Reset(); };
+    // The element picked belongs to the drawing that was active.
+    ev.OnChangeActiveFile = [this](bool&) { App().Listener().RemoveCommand(CommandId()); };
 }
 
-TAddVertexToLinearElement::~TAddVertexToLinearElement() {
-    if (CADApplication() && FPushed) Commands().PopCursor();
-}
+TAddVertexToLinearElement::~TAddVertexToLinearElement() = default;
 
 void TAddVertexToLinearElement::Activate() {
     stype = stSubElements;
@@ -193,8 +192,7 @@ void TAddVertexToLinearElement::Picked() {
     }
     started = true;
     App().Listener().ACPromptMessage = "Подтвердить";
-    cm.PushCursor(RubberBandCursor);
-    FPushed = true;
+    FCursors.Push(RubberBandCursor);
 }
 
 void TAddVertexToLinearElement::MouseMove(TVector3D& pt) {
@@ -253,8 +251,7 @@ void TAddVertexToLinearElement::Restart() {
     App().Listener().DynamicDraw = false;
     Commands().ClearDListAndFreeElements();
     dline1 = dline2 = nullptr;
-    if (FPushed) Commands().PopCursor();
-    FPushed = false;
+    FCursors.PopAll();
     Commands().DrawAll();
     StartPick(true, "", true);
 }
@@ -275,19 +272,18 @@ TDeleteVertexFromLinearElement::TDeleteVertexFromLinearElement() {
     ev.OnActivateCommand = [this] { Activate(); };
     ev.OnDeactivateCommand = [this] {
         if (PickMode()) EndPick();
-        if (FPushed) Commands().PopCursor();
-        FPushed = false;
+        FCursors.PopAll();
     };
     ev.OnPickElement = [this] { Picked(); };
     ev.OnDataMBDown = [this](IView*, TShiftState, std::int32_t, std::int32_t, TVector3D&, bool&) {
         if (started) Commit();
     };
     ev.OnReset = [this](bool&) { Reset(); };
+    // The element picked belongs to the drawing that was active.
+    ev.OnChangeActiveFile = [this](bool&) { App().Listener().RemoveCommand(CommandId()); };
 }
 
-TDeleteVertexFromLinearElement::~TDeleteVertexFromLinearElement() {
-    if (CADApplication() && FPushed) Commands().PopCursor();
-}
+TDeleteVertexFromLinearElement::~TDeleteVertexFromLinearElement() = default;
 
 void TDeleteVertexFromLinearElement::Activate() {
     stype = stSubElements;
@@ -341,8 +337,7 @@ void TDeleteVertexFromLinearElement::Picked() {
     EndPick();
     started = true;
     App().Listener().ACPromptMessage = "Подтвердить";
-    Commands().PushCursor(FirstPointCursor);
-    FPushed = true;
+    FCursors.Push(FirstPointCursor);
 }
 
 void TDeleteVertexFromLinearElement::Commit() {
@@ -410,8 +405,7 @@ void TDeleteVertexFromLinearElement::Commit() {
 
 void TDeleteVertexFromLinearElement::Restart() {
     started = false;
-    if (FPushed) Commands().PopCursor();
-    FPushed = false;
+    FCursors.PopAll();
     Commands().DrawAll();
     StartPick(true, "", true);
 }

@@ -14,8 +14,6 @@ using namespace edit;
 
 namespace {
 constexpr const char* MoveName = "Перемещение элементов";
-constexpr const char* StartPrompt = "Укажите начальную точку";
-constexpr const char* EndPrompt = "Укажите конечную точку";
 }  // namespace
 
 TMoveCommand::TMoveCommand() {
@@ -32,21 +30,7 @@ TMoveCommand::TMoveCommand() {
     ev.OnReset = [this](bool&) { Reset(); };
 }
 
-TMoveCommand::~TMoveCommand() {
-    if (CADApplication())
-        while (FPushed > 0) Pop();
-}
-
-void TMoveCommand::Push(std::int32_t cursor) {
-    Commands().PushCursor(cursor);
-    ++FPushed;
-}
-
-void TMoveCommand::Pop() {
-    if (FPushed == 0) return;
-    Commands().PopCursor();
-    --FPushed;
-}
+TMoveCommand::~TMoveCommand() = default;
 
 void TMoveCommand::Activate() {
     FElements = SelectedOfAllFiles();
@@ -55,7 +39,7 @@ void TMoveCommand::Activate() {
         return;
     }
     selected = true;
-    Push(FirstPointCursor);
+    FCursors.Push(FirstPointCursor);
     App().Listener().ACPromptMessage = StartPrompt;
 }
 
@@ -69,7 +53,7 @@ void TMoveCommand::Picked() {
     if (auto* da = dynamic_cast<TDrawAssistant*>(App().DrawAssistant()); da && da->Active()) da->SetOrigin(PickPoint);
     EndPick();
     picked = true;
-    Push(FirstPointCursor);
+    FCursors.Push(FirstPointCursor);
     Commands().CommandMessage(StartPrompt);
     Commands().DrawAll();
 }
@@ -84,12 +68,8 @@ void TMoveCommand::DataPoint(const TVector3D& pt) {
         }
         PreviewCopies(FElements);
         if (!FElements.empty()) {
-            Push(RubberBandCursor);
-            cm.DynamicPlace = true;
-            cm.Origin = {};
-            App().Listener().DynamicDraw = true;
+            StartVectorBand(FCursors, EndPrompt);
             StartPointPlaced = true;
-            App().Listener().ACPromptMessage = EndPrompt;
         }
         last_point = pt;
         return;
@@ -116,16 +96,13 @@ void TMoveCommand::Reset() {
         return;
     }
     TCommandManager& cm = Commands();
-    Pop();
+    FCursors.Pop();
     StartPointPlaced = false;
-    App().Listener().DynamicDraw = false;
-    cm.DynamicPlace = false;
-    cm.Origin = {};
-    ClearPreview();
+    EndVectorBand();
     if (picked) {
         picked = false;
         FElements.clear();
-        Pop();
+        FCursors.Pop();
         StartPick(true, "", true);
     }
     cm.DrawAll();
@@ -133,14 +110,10 @@ void TMoveCommand::Reset() {
 }
 
 void TMoveCommand::Deactivate() {
-    TCommandManager& cm = Commands();
     FElements.clear();
-    ClearPreview();
-    cm.DynamicPlace = false;
-    App().Listener().DynamicDraw = false;
+    EndVectorBand();
     if (PickMode()) EndPick();
-    while (FPushed > 0) Pop();
-    cm.Origin = {};
+    FCursors.PopAll();
 }
 
 void RegisterMoveCommand(TCommandManager& cm) {

@@ -26,15 +26,13 @@ private:
     void DataPoint(const TVector3D& pt);
     void MouseMove(const TVector3D& pt);
     void Reset();
-    void Push(std::int32_t cursor);
-    void Pop();
 
     edit::TElementRefs FElements;
     bool selected = false;
     bool picked = false;
     bool StartPointPlaced = false;
     TVector3D last_point;
-    int FPushed = 0;  // cursors pushed by the command itself
+    edit::TCursorStack FCursors;
 };
 
 void RegisterMoveCommand(TCommandManager& cm);

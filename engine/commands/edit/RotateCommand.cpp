@@ -19,7 +19,6 @@ using namespace edit;
 
 namespace {
 constexpr const char* RotateName = "Поворот элементов";
-constexpr const char* StartPrompt = "Укажите начальную точку";
 constexpr const char* PivotPrompt = "Укажите базовую точку вращения";
 constexpr const char* FromPrompt = "Укажите точку, определяющую начало поворота";
 constexpr const char* ToPrompt = "Укажите точку, определяющую конец поворота";
@@ -31,10 +30,22 @@ double ToDegrees(double rad) { return rad * 180 / std::numbers::pi; }
 std::int32_t IdOf(IView* v) { return v ? v->ViewId() : -1; }
 }  // namespace
 
+TRotatePanel::TRotatePanel() : TCommandPanel(LocStrings().L("Поворот"), 218, 100) {
+    auto& loc = LocStrings();
+    Method.Items = {loc.L("Угол поворота:"), loc.L("По трем точкам")};
+    Angle = {0, true, true, -360, 360, 4};
+    Copy.Caption = loc.L("Копировать элементы");
+    Copies = {1, false, true, 1, 1e9, 0};
+}
+
 TRotateCommand::TRotateCommand() {
     auto panel = std::make_unique<TRotatePanel>();
-    panel->FCaption = LocStrings().L("Поворот");
     FPanel = panel.get();
+    FPanel->AddRadio(LocStrings().L("Метод поворота"), FPanel->Method,
+                     [this](int i) { i == 1 ? ChooseThreePoints() : ChooseAngleMethod(); });
+    FPanel->AddNumber("", FPanel->Angle, [this](double d) { SetAngleDegrees(d); });
+    FPanel->AddCheck("", FPanel->Copy, [this](bool on) { SetCopy(on); });
+    FPanel->AddInteger("", FPanel->Copies, [this](int n) { SetCopies(n); });
     SetUserForm(std::move(panel));
     ByPoints = SettingNumber(ByPointsVar, 0) != 0;
     FRotateAngle = ToRadians(SettingNumber(AngleVar, 0));
@@ -66,21 +77,7 @@ TRotateCommand::TRotateCommand() {
         ChooseAngleMethod();
 }
 
-TRotateCommand::~TRotateCommand() {
-    if (CADApplication())
-        while (FPushed > 0) Pop();
-}
-
-void TRotateCommand::Push(std::int32_t cursor) {
-    Commands().PushCursor(cursor);
-    ++FPushed;
-}
-
-void TRotateCommand::Pop() {
-    if (FPushed == 0) return;
-    Commands().PopCursor();
-    --FPushed;
-}
+TRotateCommand::~TRotateCommand() = default;
 
 TVector3F TRotateCommand::AxisOf(std::int32_t viewId) const { return AidZOr(Vector3DTo3F(ViewVectorOf(viewId))); }
 
@@ -89,9 +86,9 @@ void TRotateCommand::SetPreviewMatrix() { Commands().ModMatrix = MatRotationAtPo
 void TRotateCommand::ChooseAngleMethod() {
     ByPoints = PivotPlaced = StartPointPlaced = EndPointPlaced = false;
     FRotateAngle = ToRadians(SettingNumber(AngleVar, 0));
-    FPanel->ByPoints = false;
-    FPanel->AngleEnabled = true;
-    FPanel->AngleDegrees = ToDegrees(FRotateAngle);
+    FPanel->Method.ItemIndex = 0;
+    FPanel->Angle.Enabled = true;
+    FPanel->Angle.Value = ToDegrees(FRotateAngle);
     Commands().DrawAll();
 }
 
@@ -99,22 +96,22 @@ void TRotateCommand::ChooseThreePoints() {
     SetSetting(AngleVar, ToDegrees(FRotateAngle));
     FRotateAngle = 0;
     ByPoints = true;
-    FPanel->ByPoints = true;
-    FPanel->AngleEnabled = false;
+    FPanel->Method.ItemIndex = 1;
+    FPanel->Angle.Enabled = false;
     Commands().ModMatrix = MatIdentity();
     Commands().DrawAll();
 }
 
 void TRotateCommand::SetAngleDegrees(double degrees) {
     degrees = std::clamp(degrees, -360.0, 360.0);
-    FPanel->AngleDegrees = degrees;
+    FPanel->Angle.Value = degrees;
     FRotateAngle = ToRadians(degrees);
 }
 
 void TRotateCommand::SetCopy(bool on) {
-    FPanel->Copy = on;
-    FPanel->CopiesEnabled = on;
-    copies = FPanel->Copies;
+    FPanel->Copy.Checked = on;
+    FPanel->Copies.Enabled = on;
+    copies = static_cast<std::int32_t>(FPanel->Copies.Value);
     make_copy = on;
     const bool previewing = Commands().DynamicListCount() > 0;
     FElements = SelectedOfAllFiles();
@@ -124,8 +121,8 @@ void TRotateCommand::SetCopy(bool on) {
 }
 
 void TRotateCommand::SetCopies(std::int32_t n) {
-    FPanel->Copies = std::max(1, n);
-    copies = FPanel->Copies;
+    FPanel->Copies.Value = std::max(1, n);
+    copies = static_cast<std::int32_t>(FPanel->Copies.Value);
 }
 
 void TRotateCommand::UnselectPicked() {
@@ -143,7 +140,7 @@ void TRotateCommand::Activate() {
     }
     const std::string msg = FElements.Filter(!make_copy, true);
     if (!msg.empty()) cm.InfoMessage(msg);
-    Push(FirstPointCursor);
+    FCursors.Push(FirstPointCursor);
     App().Listener().ACPromptMessage = StartPrompt;
     if (FElements.empty()) return;
     selected = true;
@@ -175,7 +172,7 @@ void TRotateCommand::Picked() {
     pivot_point = PickPoint;
     EndPick();
     picked = true;
-    Push(FirstPointCursor);
+    FCursors.Push(FirstPointCursor);
     Commands().CommandMessage(PivotPrompt);
     Commands().DrawAll();
 }
@@ -284,7 +281,7 @@ void TRotateCommand::Apply() {
             });
         FElements = ElementsOf(*active, ids);
         PreviewCopies(FElements);
-        copies = std::max(1, FPanel->Copies);
+        copies = std::max(1, static_cast<std::int32_t>(FPanel->Copies.Value));
         for (std::int32_t k = 2; k <= copies; ++k)
             RegisterCopies(RotateName, FElements, false, [&](const TPLElement& e, std::size_t) {
                 std::unique_ptr<TPLElement> c = e.CopyElement();
@@ -320,7 +317,7 @@ void TRotateCommand::Reset() {
         cm.DynamicPlace = false;
         App().Listener().DynamicDraw = false;
         cm.ModMatrix = MatIdentity();
-        while (FPushed > 0) Pop();
+        FCursors.PopAll();
         StartPick(true, "", true);
         cm.DrawAll();
         return;
@@ -335,7 +332,7 @@ void TRotateCommand::Deactivate() {
     FElements.clear();
     ClearPreview();
     if (PickMode()) EndPick();
-    while (FPushed > 0) Pop();
+    FCursors.PopAll();
     cm.ModMatrix = MatIdentity();
     cm.DynamicPlace = false;
     App().Listener().DynamicDraw = false;

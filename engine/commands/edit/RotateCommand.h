@@ -6,6 +6,7 @@
 // commands share ("ActiveAngle") is kept in degrees.
 #include "engine/app/application/ElementsManager.h"
 #include "engine/app/commands/PCommand.h"
+#include "engine/commands/panel/CommandPanel.h"
 #include "engine/commands/edit/EditSupport.h"
 #include "engine/commands/view/SelectionCommands.h"
 
@@ -14,16 +15,13 @@ namespace cvp {
 class TCommandManager;
 
 // The panel "Поворот": the method, the angle in degrees, the copy switch and the number of copies.
-class TRotatePanel final : public TUserForm {
+class TRotatePanel final : public TCommandPanel {
 public:
-    std::string Caption() const override { return FCaption; }
-    std::string FCaption;
-    bool ByPoints = false;     // "По трем точкам" (else "Угол поворота:")
-    double AngleDegrees = 0;   // ActiveAngleSE, -360..360
-    bool AngleEnabled = true;  // ActiveAngleSE enabled
-    bool Copy = false;         // "Копировать элементы"
-    std::int32_t Copies = 1;   // CopiesSE, at least 1
-    bool CopiesEnabled = false;
+    TRotatePanel();
+    TPanelList Method;    // "Угол поворота:" (0) or "По трем точкам" (1)
+    TPanelNumber Angle;   // degrees, -360..360; off with three points
+    TPanelCheck Copy;     // "Копировать элементы"
+    TPanelNumber Copies;  // at least 1; on with Copy
 };
 
 class TRotateCommand final : public TPickElementCommand {
@@ -51,8 +49,6 @@ private:
     void MouseMove(IView* view, const TVector3D& pt);
     void Apply();
     void Reset();
-    void Push(std::int32_t cursor);
-    void Pop();
     TVector3F AxisOf(std::int32_t viewId) const;
     void SetPreviewMatrix();
     void BaseAidOnRotation();
@@ -68,7 +64,7 @@ private:
     double FRotateAngle = 0;  // radians
     TVector3D pivot_point, start_point, v1, v2;
     TVector3F axe{0, 0, 1};
-    int FPushed = 0;
+    edit::TCursorStack FCursors;
 };
 
 void RegisterRotateCommand(TCommandManager& cm);

@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -65,9 +66,10 @@ TCommandPanelView::TCommandPanelView(TCommandPanel& panel, QWidget* parent) : QW
                 break;
             }
             case TPanelControl::pcRadio: {
-                auto* group = new QWidget(this);
+                // A labelled group is a group box with that caption, across the label column.
+                QWidget* group = c.Label.empty() ? new QWidget(this) : new QGroupBox(Q(c.Label), this);
                 auto* lay = new QVBoxLayout(group);
-                lay->setContentsMargins(0, 0, 0, 0);
+                if (c.Label.empty()) lay->setContentsMargins(0, 0, 0, 0);
                 lay->setSpacing(2);
                 new QButtonGroup(group);
                 w = group;
@@ -117,6 +119,13 @@ TCommandPanelView::TCommandPanelView(TCommandPanel& panel, QWidget* parent) : QW
         }
         w->setObjectName(Q(c.Label.empty() ? (c.Check ? c.Check->Caption : "") : c.Label));
         QLabel* label = nullptr;
+        if (c.Kind == TPanelControl::pcRadio && !c.Label.empty()) {
+            grid->addWidget(w, ++row, 0, 1, 2);
+            FWidgets.push_back(w);
+            FLabels.push_back(nullptr);
+            FillRadios(i);
+            continue;
+        }
         if (column == 1) {
             ++row;
             if (!c.Label.empty() && c.Kind != TPanelControl::pcButton) {
@@ -132,6 +141,7 @@ TCommandPanelView::TCommandPanelView(TCommandPanel& panel, QWidget* parent) : QW
         if (c.Kind == TPanelControl::pcRadio) FillRadios(i);
     }
     FOuter->addStretch();
+    FitMinimumSize();
     // The main window frees the view after its model may have gone: the callback checks that the
     // view is alive, and the destructor leaves the model alone.
     FPanel.OnChanged = [view = QPointer<TCommandPanelView>(this)] {
@@ -152,7 +162,15 @@ QWidget* TCommandPanelView::ControlWidget(const char* label, int nth) const {
     return nullptr;
 }
 
-void TCommandPanelView::AddBelow(QWidget* w) { FOuter->insertWidget(FOuter->count() - 1, w); }
+void TCommandPanelView::AddBelow(QWidget* w) {
+    FOuter->insertWidget(FOuter->count() - 1, w);
+    FitMinimumSize();
+}
+
+// The panel's least size, or more where the controls need it.
+void TCommandPanelView::FitMinimumSize() {
+    setMinimumSize(QSize(FPanel.MinWidth, FPanel.MinHeight).expandedTo(FOuter->minimumSize()));
+}
 
 // Makes a radio group's buttons again when its items changed.
 void TCommandPanelView::FillRadios(std::size_t index) {
@@ -211,6 +229,7 @@ void TCommandPanelView::Refresh() {
         w->setVisible(c.Visible());
         if (FLabels[i]) FLabels[i]->setVisible(c.Visible());
     }
+    FitMinimumSize();
     FRefreshing = false;
 }
 

@@ -34,6 +34,7 @@ private:
     void Act(std::size_t index, double value);
     void ActText(std::size_t index, const std::string& text);
     void FillRadios(std::size_t index);
+    void FitMinimumSize();
 
     TCommandPanel& FPanel;
     QVBoxLayout* FOuter = nullptr;

@@ -13,7 +13,7 @@ constexpr int ButtonRow = 35;
 }  // namespace
 
 TParams3DElementForm::TParams3DElementForm(std::string caption, int minWidth, int minHeight)
-    : TPlacePanel(caption, minWidth, minHeight), FCaption3D(std::move(caption)) {}
+    : TCommandPanel(std::move(caption), minWidth, minHeight) {}
 
 void TParams3DElementForm::Grow(int by) {
     ly += by;
@@ -42,6 +42,10 @@ void TParams3DElementForm::AddRow(const std::string& parname, bool add_check, bo
     r.Ranged = ranged;
     r.Min = min_value;
     r.Max = max_value;
+    if (ranged) {
+        r.Edit.Min = min_value;
+        r.Edit.Max = max_value;
+    }
     AddNumber(parname, r.Edit, [this, i](double v) { ApplyParamValue(i, v); });
     if (add_check) AddCheck("", r.Fix, [this, i](bool on) { FixParamClick(i, on); });
     Grow(RowStep);

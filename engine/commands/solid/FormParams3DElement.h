@@ -5,10 +5,10 @@
 // (tag 1) and "Применить" (tag 2). A row with a check box is fixed while the box is ticked; its
 // edit takes input only then. Each command owns its own panel.
 //
-// The panel is a model: its rows are controls of a `TPlacePanel` (a number, and a check box beside
-// it where the row can be fixed) that the placement panels' view shows, and tests and the view call
+// The panel is a model: its rows are controls of a command panel (a number, and a check box beside
+// it where the row can be fixed) that the command panels' view shows, and tests and the view call
 // the user's actions (`ApplyParamValue`, `FixParamClick`, `ChooseType`, `ButtonClick`).
-#include "engine/commands/place2d/PanelModel.h"
+#include "engine/commands/panel/CommandPanel.h"
 
 #include <deque>
 #include <functional>
@@ -17,12 +17,9 @@
 
 namespace cvp {
 
-class TParams3DElementForm final : public TPlacePanel {
+class TParams3DElementForm final : public TCommandPanel {
 public:
     TParams3DElementForm(std::string caption, int minWidth, int minHeight);
-
-    std::string Caption() const override { return FCaption3D; }
-    void SetCaption(std::string caption) { FCaption3D = std::move(caption); }
 
     // The element-type row: item 0 when solid, else item 1.
     void AddSolidCombo(bool IsSolid);
@@ -93,7 +90,6 @@ private:
                 double min_value, double max_value);
     void Grow(int by);
 
-    std::string FCaption3D;
     std::deque<TRow> FRows;  // stable addresses: the controls point into them
     bool FHasType = false;
     bool FButtons = false;

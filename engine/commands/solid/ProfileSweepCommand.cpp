@@ -14,7 +14,7 @@ using namespace place2d;
 using namespace solid;
 
 TProfileSweepCommand::TSweepPanel::TSweepPanel(const std::string& caption)
-    : TPlacePanel(LocStrings().L(caption), 185, 95) {}
+    : TCommandPanel(LocStrings().L(caption), 185, 95) {}
 
 TProfileSweepCommand::TProfileSweepCommand(std::unique_ptr<TSweepPanel> panel, TElementTypeSet filter)
     : FFilter(filter) {

@@ -4,7 +4,7 @@
 // drawing, the reset (back to picking while points are given, else the end of the command), the
 // change of the active drawing (the profile is given up) and the registration of the element
 // made in place of the profile.
-#include "engine/commands/place2d/PanelModel.h"
+#include "engine/commands/panel/CommandPanel.h"
 #include "engine/commands/view/SelectionCommands.h"
 #include "engine/foundation/Types3D.h"
 
@@ -15,7 +15,7 @@ namespace cvp {
 
 class TProfileSweepCommand : public TPickElementCommand {
 public:
-    struct TSweepPanel : TPlacePanel {
+    struct TSweepPanel : TCommandPanel {
         explicit TSweepPanel(const std::string& caption);
         TPanelList TypeCB;
         TPanelCheck KeepProfileChB;

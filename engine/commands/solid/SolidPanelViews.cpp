@@ -1,12 +1,13 @@
 #include "engine/commands/solid/SolidPanelViews.h"
 
-#include "engine/commands/place2d/PlacePanelView.h"
+#include "engine/commands/panel/CommandPanelView.h"
 #include "engine/commands/solid/ExtrudeCommand.h"
 #include "engine/commands/solid/FormParams3DElement.h"
 #include "engine/commands/solid/RevolveCommand.h"
 #include "engine/views/AppChildForm.h"
 #include "infrastructure/uloc.h"
 
+#include <QDockWidget>
 #include <QHBoxLayout>
 #include <QPointer>
 #include <QPushButton>
@@ -18,7 +19,7 @@ namespace cvp {
 
 namespace {
 
-// The parameter panel: the rows in a placement panel view, made again when the panel is refilled,
+// The parameter panel: the rows in a command panel view, made again when the panel is refilled,
 // and the two buttons when the panel has them.
 class TParams3DElementView final : public QWidget {
 public:
@@ -55,9 +56,15 @@ public:
 private:
     void Rebuild() {
         delete FRows;
-        FRows = new TPlacePanelView(FForm, this);
+        FRows = new TCommandPanelView(FForm, this);
         FRowsHost->addWidget(FRows);
+        // The caption goes to the dock that holds the panel too.
         setWindowTitle(QString::fromStdString(FForm.Caption()));
+        for (QWidget* p = parentWidget(); p; p = p->parentWidget())
+            if (auto* dock = qobject_cast<QDockWidget*>(p)) {
+                dock->setWindowTitle(windowTitle());
+                break;
+            }
         // Wide enough for the labels and fields of its rows.
         setMinimumWidth(std::max(FForm.MinWidth, FRows->sizeHint().width()));
         FCancel->setVisible(FForm.ButtonsShown());
@@ -66,7 +73,7 @@ private:
 
     TParams3DElementForm& FForm;
     QVBoxLayout* FRowsHost = nullptr;
-    TPlacePanelView* FRows = nullptr;
+    TCommandPanelView* FRows = nullptr;
     QPushButton* FCancel = nullptr;
     QPushButton* FApply = nullptr;
 };
@@ -75,8 +82,8 @@ private:
 
 void RegisterSolidPanelViews() {
     RegisterUserFormView<TParams3DElementForm, TParams3DElementView>();
-    RegisterUserFormView<TPExtrudeCommand::TPanel, TPlacePanelView>();
-    RegisterUserFormView<TPRevolveCommand::TPanel, TPlacePanelView>();
+    RegisterCommandPanelView<TPExtrudeCommand::TPanel>();
+    RegisterCommandPanelView<TPRevolveCommand::TPanel>();
 }
 
 }  // namespace cvp

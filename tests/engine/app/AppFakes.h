@@ -39,6 +39,12 @@ public:
     std::optional<std::string> OpenFileDialog(const std::string&, const std::string&, const std::string&) override {
         return NextFile;
     }
+    // NextFiles when set, else NextFile alone.
+    std::vector<std::string> OpenFilesDialog(const std::string& t, const std::string& f,
+                                             const std::string& i) override {
+        if (!NextFiles.empty()) return NextFiles;
+        return IAppUi::OpenFilesDialog(t, f, i);
+    }
     std::optional<std::string> SaveFileDialog(const std::string&, const std::string&, const std::string&) override {
         return NextFile;
     }
@@ -56,6 +62,7 @@ public:
     std::vector<TMessage> Messages;
     std::deque<TMessageAnswer> Answers;
     std::optional<std::string> NextFile;
+    std::vector<std::string> NextFiles;
     std::string ProgressCaption;
     double ProgressMin = 0, ProgressMax = 0;
     bool ProgressPercent = false;

@@ -3,6 +3,7 @@
 #include "engine/forms/CommandPicker.h"
 
 #include "engine/app/AppFakes.h"
+#include "tests/engine/forms/ToolWindowsTestSupport.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -14,18 +15,10 @@
 namespace cvp::test {
 namespace {
 
-QApplication& QtApp() {
-    static int argc = 1;
-    static char name[] = "cvp-forms-test";
-    static char* argv[] = {name, nullptr};
-    static QApplication* const app = new QApplication(argc, argv);
-    return *app;
-}
-
 class PickerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        QtApp();
+        FormsTestApp();
         Add("Place Arc", "Размещение", "Дуга", {});
         Add("Place Line", "Размещение", "Отрезок", {{"Режим", {"Single", "Chain"}, {"Один", "Цепочка"}}});
         Add("View Rotate", "Виды", "Поворот вида",

@@ -8,6 +8,7 @@
 #include "engine/forms/FormSnapshot.h"
 
 #include "engine/app/ApplicationSupport.h"
+#include "tests/engine/forms/ToolWindowsTestSupport.h"
 #include "engine/app/commands/CommandManager.h"
 #include "engine/app/commands/PLListener.h"
 
@@ -29,16 +30,8 @@
 namespace cvp::test {
 namespace {
 
-QApplication& QtApp() {
-    static int argc = 1;
-    static char name[] = "cvp-forms-test";
-    static char* argv[] = {name, nullptr};
-    static QApplication* const app = new QApplication(argc, argv);
-    return *app;
-}
-
 TEST(AboutBox, ShowsTheValuesSetLastAndNoPlaceholders) {
-    QtApp();
+    FormsTestApp();
     TAboutLForm box;
     struct TCase {
         const char *name, *copyright, *mail;
@@ -64,7 +57,7 @@ class NewFileTest : public AppTest {
 protected:
     void SetUp() override {
         AppTest::SetUp();
-        QtApp();
+        FormsTestApp();
         Start();
         Form = std::make_unique<TNewFileForm>(Ui, Store, App->AppSettingsRegistryKey(), Dir.Path("bin"));
     }
@@ -146,7 +139,7 @@ class LogTest : public AppTest {
 protected:
     void SetUp() override {
         AppTest::SetUp();
-        QtApp();
+        FormsTestApp();
         Start();
         Panel = std::make_unique<QLabel>();
         Indicator = new TLogIndicator(*App, *Panel);
@@ -251,7 +244,7 @@ class ActiveCommandsTest : public AppTest {
 protected:
     void SetUp() override {
         AppTest::SetUp();
-        QtApp();
+        FormsTestApp();
         Start();
         TCommandManager& cm = App->CommandManager();
         cm.RegisterCommand(TCommandDef::CreateCommandDef(CommandClassOf<TDefaultCommand>(), "Selection Elements",
@@ -314,7 +307,7 @@ TEST_F(ActiveCommandsTest, ListsFollowsAndEndsCommands) {
 }
 
 TEST(Snapshot, SizeRoundingQualityNameAndAlpha) {
-    QtApp();
+    FormsTestApp();
     struct TRound {
         double v;
         std::int32_t px;

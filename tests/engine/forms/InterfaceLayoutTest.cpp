@@ -4,13 +4,25 @@
 #include "engine/forms/InterfaceLayout.h"
 
 #include "engine/app/ApplicationSupport.h"
+#include "tests/engine/forms/ToolWindowsTestSupport.h"
 #include "engine/forms/BarManager.h"
+#include "engine/forms/FormInterfaces.h"
 #include "engine/forms/FormMain.h"
 #include "platform/Codepage.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QBuffer>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDropEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMimeData>
+#include <QTabWidget>
+#include <QToolButton>
 #include <QImage>
 #include <QMainWindow>
 #include <QMenu>
@@ -23,14 +35,6 @@
 
 namespace cvp::test {
 namespace {
-
-QApplication& QtApp() {
-    static int argc = 1;
-    static char name[] = "cvp-forms-test";
-    static char* argv[] = {name, nullptr};
-    static QApplication* const app = new QApplication(argc, argv);
-    return *app;
-}
 
 std::vector<std::uint8_t> Png(QColor colour, int size) {
     QImage img(size, size, QImage::Format_ARGB32);
@@ -93,7 +97,7 @@ TInterfaceFile SampleFile() {
 }
 
 TEST(InterfaceFileFormat, ReadsBackWhatItWrote) {
-    QtApp();
+    FormsTestApp();
     const TInterfaceFile f = SampleFile();
     EXPECT_EQ(ReadInterfaceFile(WriteInterfaceFile(f)), f);
     // Captions of older versions are read as the present ones.
@@ -106,7 +110,7 @@ TEST(InterfaceFileFormat, ReadsBackWhatItWrote) {
 }
 
 TEST(InterfaceFileFormat, RefusesDamagedFiles) {
-    QtApp();
+    FormsTestApp();
     const std::vector<std::uint8_t> good = WriteInterfaceFile(SampleFile());
     // Every cut of the file ends in the reader's error.
     for (std::size_t n = 0; n < good.size(); ++n) {
@@ -159,7 +163,7 @@ class LayoutTest : public AppTest {
 protected:
     void SetUp() override {
         AppTest::SetUp();
-        QtApp();
+        FormsTestApp();
         Form = std::make_unique<TMainform>();
         Form->CommandImage = [](const std::string& name) {
             return name == "PLACE_ARC" ? QIcon(QPixmap::fromImage(QImage(16, 16, QImage::Format_RGB32))) : QIcon();
@@ -317,6 +321,232 @@ TEST_F(LayoutTest, UniqueCaptions) {
     EXPECT_EQ(GetUniqueItemCaption(Bars(), "Кнопка"), "Кнопка1");
     EXPECT_EQ(GetItemByCaption(Bars(), "Кнопка5"), nullptr);
     Bars().DeleteItem(&code);
+}
+
+// The layout editor over the live bars, with the bar manager in customizing mode.
+class EditorTest : public LayoutTest {
+protected:
+    void SetUp() override {
+        LayoutTest::SetUp();
+        A().AInterfaceFile.clear();
+        Form->show();
+        Form->LaunchInterfaceCustomizing();
+        Ed = Form->InterfacesForm();
+        ASSERT_NE(Ed, nullptr);
+        QApplication::processEvents();
+    }
+    void TearDown() override {
+        Ui.Answers.push_back(TMessageAnswer::No);
+        Ed->close();
+        LayoutTest::TearDown();
+    }
+    QListWidgetItem* Row(QListWidget* list, const std::string& text) {
+        for (int i = 0; i < list->count(); ++i)
+            if (list->item(i)->text().toStdString() == text) return list->item(i);
+        return nullptr;
+    }
+    void ShowButtons() {
+        Ed->pcElements->setCurrentIndex(1);
+        Ed->lbCategories->setCurrentItem(Row(Ed->lbCategories, Cat()));
+    }
+    void NewItem(const std::string& name) {
+        Ed->teDescription->setText(QString::fromStdString(name));
+        Ed->btnNew->click();
+    }
+    std::vector<std::string> Links(const QToolBar* bar) {
+        std::vector<std::string> out;
+        for (QAction* a : bar->actions())
+            if (!a->isSeparator()) out.push_back(a->text().toStdString());
+        return out;
+    }
+    // A drag of the item from a bar entering another bar at the position and dropped there; false
+    // when the bar refuses it.
+    bool Drop(const TBarItem& item, QToolBar* from, QToolBar* to, QPoint at) {
+        QMimeData mime;
+        mime.setData(TBarManager::DragMimeType,
+                     (QString::fromStdString(item.Name) + "\n" + (from ? from->objectName() : QString())).toUtf8());
+        QDragEnterEvent enter(at, Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(to, &enter);
+        if (!enter.isAccepted()) return false;
+        QDropEvent drop(QPointF(at), Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(to, &drop);
+        return drop.isAccepted();
+    }
+    TInterfacesForm* Ed = nullptr;
+};
+
+TEST_F(EditorTest, ShowsTheLiveBarsAndMakesButtonsWithFreeCaptions) {
+    EXPECT_TRUE(Bars().Customizing());
+    EXPECT_EQ(ClippedTexts(*Ed), std::vector<std::string>{});
+    EXPECT_EQ(Ed->lbInterfaceFile->text().toStdString(), "Файл интерфейса: не загружен");
+    // One row per bar after the main menu's, which stays grayed.
+    EXPECT_EQ(Ed->chlbToolbars->count(), static_cast<int>(Bars().Bars().size()) + 1);
+    QListWidgetItem* menu = Ed->chlbToolbars->item(0);
+    menu->setCheckState(Qt::Checked);
+    EXPECT_EQ(menu->checkState(), Qt::PartiallyChecked);
+    // Unchecking a bar hides it.
+    QListWidgetItem* snaps = Row(Ed->chlbToolbars, "Привязки");
+    ASSERT_NE(snaps, nullptr);
+    snaps->setCheckState(Qt::Unchecked);
+    EXPECT_TRUE(Bars().BarByName("barSnaps")->isHidden());
+
+    ShowButtons();
+    NewItem("");
+    NewItem("");
+    ASSERT_NE(GetItemByCaption(Bars(), "Новая кнопка1"), nullptr);
+    TBarItem* second = GetItemByCaption(Bars(), "Новая кнопка2");
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->Tag, 1);
+    EXPECT_EQ(second->Category, Cat());
+    EXPECT_EQ(Ed->ShownItem(), second);
+    // A built-in item is listed but not edited.
+    for (int i = 0; i < Ed->lbButtons->count(); ++i) {
+        TBarItem* item = Ed->ItemOfRow(Ed->lbButtons->item(i));
+        if (item->Tag != 0) continue;
+        Ed->lbButtons->setCurrentRow(i);
+        EXPECT_FALSE(Ed->peCommand->isEnabled());
+        EXPECT_FALSE(Ed->btnDelete->isEnabled());
+        EXPECT_FALSE(Ed->cgbSubItem->isEnabled());
+        break;
+    }
+}
+
+TEST_F(EditorTest, RenamingToATakenCaptionIsRefusedAndDeleteTakesTheRowsOwnItem) {
+    ShowButtons();
+    TBarItem& builtIn = Bars().AddButton("bi", "Встроенная", "Place Line", Cat(), 0);
+    NewItem("Своя");
+    TBarItem* own = GetItemByCaption(Bars(), "Своя");
+    ASSERT_EQ(Ed->ShownItem(), own);
+    Ed->teDescription->setText("Встроенная");
+    Ed->UpdateSaveButton();
+    Ed->btnSave->click();
+    EXPECT_EQ(own->Caption, "Своя");
+    ASSERT_EQ(Ui.Messages.size(), 1u);
+    EXPECT_EQ(Ui.Messages[0].Kind, TMessageKind::Warning);
+    // A command line and a new name are stored.
+    Ed->teDescription->setText("Моя");
+    Ed->peCommand->setText("Place Arc");
+    Ed->UpdateSaveButton();
+    EXPECT_TRUE(Ed->btnSave->isEnabled());
+    Ed->btnSave->click();
+    EXPECT_EQ(own->Caption, "Моя");
+    EXPECT_EQ(own->Description, "Place Arc");
+    Ed->btnDelete->click();
+    EXPECT_EQ(GetItemByCaption(Bars(), "Моя"), nullptr);
+    EXPECT_EQ(GetItemByCaption(Bars(), "Встроенная"), &builtIn);
+}
+
+TEST_F(EditorTest, ConvertingAButtonKeepsItsPlacesAndDeletingADetachingBarClearsIt) {
+    MakeUserLayout();
+    Ed->FormShow();
+    ShowButtons();
+    TBarItem* button = Bars().ItemByName("u1");
+    Ed->lbButtons->setCurrentItem(Row(Ed->lbButtons, "Моя кнопка"));
+    ASSERT_EQ(Ed->ShownItem(), button);
+    Ed->cgbSubItem->setChecked(true);
+    EXPECT_FALSE(Ed->peCommand->isEnabled());
+    EXPECT_TRUE(Ed->btnSave->isEnabled());
+    Ed->btnSave->click();
+    TBarItem* converted = GetItemByCaption(Bars(), "Моя кнопка");
+    ASSERT_NE(converted, nullptr);
+    EXPECT_EQ(converted->Kind, TBarItemKind::SubItem);
+    EXPECT_EQ(Bars().ItemByName("u1"), nullptr);
+    // Its places on the user bar and in the drop-down stay.
+    EXPECT_EQ(Links(Bars().BarByName("tbUser")), (std::vector<std::string>{"Моя кнопка", "Мой список"}));
+    const QList<QAction*> menu = Bars().ItemByName("u2")->Menu->actions();
+    ASSERT_EQ(menu.size(), 1);
+    EXPECT_EQ(menu[0], converted->Action);
+    EXPECT_EQ(Ed->lbButtons->currentItem()->text().toStdString(), "Моя кнопка");
+
+    // Two drop-downs torn off as one user bar; deleting the bar leaves both without one.
+    Ed->pcElements->setCurrentIndex(0);
+    NewItem("Отрыв");
+    QToolBar* detach = nullptr;
+    for (QToolBar* b : Bars().Bars())
+        if (b->windowTitle() == QString::fromUtf8("Отрыв")) detach = b;
+    ASSERT_NE(detach, nullptr);
+    SetDetachingBar(*converted, detach);
+    SetDetachingBar(*Bars().ItemByName("u2"), detach);
+    Ed->chlbToolbars->setCurrentItem(Row(Ed->chlbToolbars, "Отрыв"));
+    ASSERT_TRUE(Ed->btnDelete->isEnabled());
+    Ed->btnDelete->click();
+    EXPECT_EQ(DetachingBar(Bars(), *converted), nullptr);
+    EXPECT_EQ(DetachingBar(Bars(), *Bars().ItemByName("u2")), nullptr);
+    EXPECT_EQ(Row(Ed->chlbToolbars, "Отрыв"), nullptr);
+}
+
+TEST_F(EditorTest, CustomizingMovesAButtonAndTheSavedLayoutKeepsIt) {
+    MakeUserLayout();
+    QToolBar* user = Bars().BarByName("tbUser");
+    QToolBar* other = Bars().AddBar("tbOther", "Другая", 9);
+    SetBarTag(other, 1);
+    TBarItem& extra = Bars().AddButton("u4", "Третья", "Place Arc", Cat(), 1);
+    Bars().Link(other, extra);
+    user->show();
+    other->show();
+    QApplication::processEvents();
+    TBarItem& button = *Bars().ItemByName("u1");
+    // Onto the other user bar, before its button.
+    const QWidget* target = other->widgetForAction(extra.Action);
+    ASSERT_NE(target, nullptr);
+    EXPECT_TRUE(Drop(button, user, other, target->geometry().topLeft() + QPoint(1, 1)));
+    EXPECT_EQ(Links(user), (std::vector<std::string>{"Мой список"}));
+    EXPECT_EQ(Links(other), (std::vector<std::string>{"Моя кнопка", "Третья"}));
+    EXPECT_TRUE(Bars().Modified);
+    // A built-in bar takes no drops.
+    const std::vector<std::string> snaps = Links(Bars().BarByName("barSnaps"));
+    EXPECT_FALSE(Drop(button, other, Bars().BarByName("barSnaps"), QPoint(1, 1)));
+    EXPECT_EQ(Links(Bars().BarByName("barSnaps")), snaps);
+    EXPECT_EQ(Links(other), (std::vector<std::string>{"Моя кнопка", "Третья"}));
+    // No click runs while customizing.
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    EXPECT_TRUE(QApplication::sendEvent(other->widgetForAction(extra.Action), &press));
+
+    // Saved as a file, closed without a question, and loaded back after the user moved it again.
+    const std::string file = Dir.Path("files/custom.qvif");
+    Ui.NextFile = file;
+    Ed->btnIFSave->click();
+    ASSERT_EQ(A().AInterfaceFile, file);
+    EXPECT_EQ(A().Store().ReadString(A().AppSettingsRegistryKey(), "ActiveInterface"), file);
+    EXPECT_FALSE(Ed->LayoutModified());
+    EXPECT_FALSE(Bars().Modified);
+    Ed->close();
+    EXPECT_TRUE(Ui.Messages.empty());
+    EXPECT_FALSE(Bars().Customizing());
+    other->removeAction(button.Action);
+    user->insertAction(nullptr, button.Action);
+    ASSERT_TRUE(LoadInterface(Bars(), A(), file, false));
+    EXPECT_EQ(Links(Bars().BarByName("barSnaps")), snaps);
+    std::vector<std::string> got;
+    for (QToolBar* b : Bars().Bars())
+        if (BarTag(b) == 1)
+            got.push_back(b->windowTitle().toStdString() + ":" + [&] {
+                std::string s;
+                for (const std::string& l : Links(b)) s += l + ",";
+                return s;
+            }());
+    EXPECT_EQ(got, (std::vector<std::string>{"Моя панель:Мой список,", "Другая:Моя кнопка,Третья,"}));
+}
+
+TEST_F(EditorTest, LargeButtonsAndTheCloseQuestion) {
+    ShowButtons();
+    Ed->chbxLargeIcons->setChecked(true);
+    EXPECT_TRUE(Bars().LargeIcons());
+    EXPECT_TRUE(A().Store().ReadBool(A().AppSettingsRegistryKey(), "InterfaceLargeIcons"));
+    NewItem("Большая");
+    EXPECT_EQ(Ed->lbButtons->currentItem()->sizeHint().height(), 28);
+    // A cancelled "Сохранить как" keeps the changes unsaved: closing asks, and Cancel stays open.
+    Ui.NextFile.reset();
+    Ed->btnIFSaveAs->click();
+    EXPECT_TRUE(Ed->LayoutModified());
+    EXPECT_EQ(Ed->lbInterfaceFile->text().toStdString(), "Файл интерфейса: не загружен");
+    Ui.Answers.push_back(TMessageAnswer::Cancel);
+    Ed->close();
+    EXPECT_TRUE(Ed->isVisible());
+    EXPECT_TRUE(Bars().Customizing());
+    ASSERT_FALSE(Ui.Messages.empty());
+    EXPECT_EQ(Ui.Messages.back().Text, "Сохранить изменения?");
 }
 
 }  // namespace

@@ -161,13 +161,21 @@ TEST_F(ReferenceFiles, AttachesMovesAndDetaches) {
 
 TEST_F(ReferenceFiles, RemoveAllTakesReferencesThatAreNotLoaded) {
     TFRefFiles& w = Window();
-    Ui.NextFile = Dir.Path("files/ref.qvdr");
+    // Two files chosen at once are both attached.
+    WriteDrawing(Dir.Path("files/ref2.qvdr"), {{5, 5, 6, 6}});
+    Ui.NextFiles = {Dir.Path("files/ref.qvdr"), Dir.Path("files/ref2.qvdr")};
     w.N1Click();
+    Ui.NextFiles.clear();
+    ASSERT_EQ(w.cxListLevels->topLevelItemCount(), 2);
+    EXPECT_EQ(w.cxListLevels->topLevelItem(1)->text(0).toStdString(), Dir.Path("files/ref2.qvdr"));
+    w.cxListLevels->setCurrentItem(w.cxListLevels->topLevelItem(1));
+    w.N2Click();
     TReference* missing = App->FileByID(Host)->RefList().AddRef();
     missing->FileName = Dir.Path("files/gone.qvdr");
     missing->FileId = -1;
     w.UpdateRefList();
     ASSERT_EQ(w.cxListLevels->topLevelItemCount(), 2);
+    EXPECT_EQ(w.cxListLevels->topLevelItem(0)->text(0).toStdString(), Dir.Path("files/ref.qvdr"));
     EXPECT_EQ(w.cxListLevels->topLevelItem(1)->text(2).toStdString(), "-1");
     w.cxListLevels->setCurrentItem(w.cxListLevels->topLevelItem(1));
     // A reference whose file is not loaded shows no offset.

@@ -5,6 +5,7 @@
 #include "engine/forms/FormMain.h"
 
 #include "engine/app/ApplicationSupport.h"
+#include "tests/engine/forms/ToolWindowsTestSupport.h"
 #include "engine/app/commands/uShortCutsManager.h"
 #include "engine/forms/BarManager.h"
 #include "engine/forms/CommandPicker.h"
@@ -29,14 +30,6 @@
 namespace cvp::test {
 namespace {
 
-QApplication& QtApp() {
-    static int argc = 1;
-    static char name[] = "cvp-forms-test";
-    static char* argv[] = {name, nullptr};
-    static QApplication* const app = new QApplication(argc, argv);
-    return *app;
-}
-
 QIcon Square() {
     QPixmap pm(16, 16);
     pm.fill(Qt::red);
@@ -47,7 +40,7 @@ class BarsTest : public AppTest {
 protected:
     void SetUp() override {
         AppTest::SetUp();
-        QtApp();
+        FormsTestApp();
         Form = std::make_unique<TMainform>();
         Start();
         Form->SetApplication(std::move(AppTest::App));

@@ -4,6 +4,7 @@
 
 #include "engine/annotation/StylesManager.h"
 #include "engine/app/ApplicationSupport.h"
+#include "tests/engine/forms/ToolWindowsTestSupport.h"
 #include "engine/forms/ActiveAttributes.h"
 #include "engine/forms/BarManager.h"
 #include "engine/views/AppChildForm.h"
@@ -12,25 +13,20 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDockWidget>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QScreen>
 #include <QToolButton>
+#include <QToolBar>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
 namespace cvp::test {
 namespace {
-
-QApplication& QtApp() {
-    static int argc = 1;
-    static char name[] = "cvp-forms-test";
-    static char* argv[] = {name, nullptr};
-    static QApplication* const app = new QApplication(argc, argv);
-    return *app;
-}
 
 // A command's tool window.
 class TPanelForm final : public QWidget, public TUserForm {
@@ -43,7 +39,7 @@ class PanelsTest : public AppTest {
 protected:
     void SetUp() override {
         AppTest::SetUp();
-        QtApp();
+        FormsTestApp();
         Form = std::make_unique<TMainform>();
         Start();
         Form->SetApplication(std::move(AppTest::App));
@@ -138,6 +134,69 @@ TEST_F(PanelsTest, UserPanelFloatsCentredDocksFloatsAgainAndHides) {
     A().CommandManager().CloseUserPanelProcedure("dockuserpanel");
     EXPECT_FALSE(dock->isVisible());
     A().CommandManager().CloseUserPanelProcedure("nosuchpanel");  // nothing happens
+}
+
+// Runs the event loop for a while (the auto-hide delays are 50 ms).
+void Wait(int ms) {
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+TEST_F(PanelsTest, AnAutoHiddenPanelShowsFromItsTabAndHidesWhenThePointerLeaves) {
+    auto* form = new TPanelForm();
+    A().CommandManager().AddUserPanelProcedure("dockuserpanel", "Отрезок", form, true, false);
+    QDockWidget* dock = Form->DockPanel("dockuserpanel");
+    dock->setFloating(false);
+    auto* other = new TPanelForm();
+    A().CommandManager().AddUserPanelProcedure("probepanel", "Проба", other, true, false);
+    QDockWidget* tabbed = Form->DockPanel("probepanel");
+    tabbed->setFloating(false);
+    Form->tabifyDockWidget(dock, tabbed);
+    QApplication::processEvents();
+    // The caption's pin: the panel and the one tabbed with it hide behind tabs on the right.
+    auto* pin = dock->titleBarWidget()->findChild<QToolButton*>("btnAutoHide");
+    ASSERT_NE(pin, nullptr);
+    pin->click();
+    QApplication::processEvents();
+    EXPECT_TRUE(Form->DockAutoHidden("dockuserpanel"));
+    EXPECT_TRUE(Form->DockAutoHidden("probepanel"));
+    EXPECT_FALSE(dock->isVisible());
+    EXPECT_FALSE(tabbed->isVisible());
+    QToolButton* tab = Form->AutoHideTab("dockuserpanel");
+    ASSERT_NE(tab, nullptr);
+    EXPECT_TRUE(tab->isVisible());
+    EXPECT_EQ(Form->toolBarArea(qobject_cast<QToolBar*>(tab->parentWidget())), Qt::RightToolBarArea);
+
+    // The pointer resting on the tab shows the panel; off it and the panel, the panel hides.
+    QCursor::setPos(tab->mapToGlobal(tab->rect().center()));
+    QEvent enter(QEvent::Enter);
+    QApplication::sendEvent(tab, &enter);
+    Wait(150);
+    EXPECT_TRUE(dock->isVisible());
+    QCursor::setPos(Form->ViewsParent()->mapToGlobal(Form->ViewsParent()->rect().center()));
+    Wait(150);
+    EXPECT_FALSE(dock->isVisible());
+    // A pointer that only passes over the tab shows nothing.
+    QApplication::sendEvent(tab, &enter);
+    Wait(150);
+    EXPECT_FALSE(dock->isVisible());
+
+    // A command's panel shown again while auto-hidden shows its tab, not the panel; unpinned it is
+    // docked again.
+    A().CommandManager().CloseUserPanelProcedure("dockuserpanel");
+    QApplication::processEvents();
+    EXPECT_FALSE(tab->isVisible());
+    A().CommandManager().AddUserPanelProcedure("dockuserpanel", "Отрезок", form, true, false);
+    QApplication::processEvents();
+    EXPECT_TRUE(tab->isVisible());
+    EXPECT_FALSE(dock->isVisible());
+    Form->SetDockAutoHide("dockuserpanel", false);
+    EXPECT_FALSE(Form->DockAutoHidden("dockuserpanel"));
+    EXPECT_FALSE(Form->DockAutoHidden("probepanel"));
+    EXPECT_EQ(Form->AutoHideTab("dockuserpanel"), nullptr);
+    EXPECT_TRUE(dock->isVisible());
+    EXPECT_FALSE(pin->isChecked());
 }
 
 // A command panel kept as a model, and its registered view that counts the views alive.
@@ -296,8 +355,46 @@ TEST_F(PanelsTest, ChoicesInTheStripChangeTheAttributesOnce) {
     A().DeleteFormEventsHanler(&probe);
 }
 
+TEST_F(PanelsTest, APressOnAControlWhoseListItClosedDoesNotOpenItAgain) {
+    OpenWithLevels({"0"});
+    QToolButton* colour = Attr().ccbActiveColor;
+    QWidget* list = Attr().pnlColor;
+    const auto press = [&](QEvent::Type type) {
+        const QPointF at(colour->width() / 2.0, colour->height() / 2.0);
+        QMouseEvent e(type, at, colour->mapToGlobal(at), Qt::LeftButton,
+                      type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(colour, &e);
+    };
+    QCursor::setPos(colour->mapToGlobal(colour->rect().center()));
+    colour->click();
+    ASSERT_TRUE(list->isVisible());
+    EXPECT_EQ(Attr().DropDownState(colour), 1);
+    // The press on the control closes the list first (the pop-up's own outside click) and then
+    // reaches the control: the list stays closed.
+    list->hide();
+    press(QEvent::MouseButtonPress);
+    press(QEvent::MouseButtonRelease);
+    QApplication::processEvents();
+    EXPECT_FALSE(list->isVisible());
+    EXPECT_EQ(Attr().DropDownState(colour), 0);
+    // The next click opens it.
+    press(QEvent::MouseButtonPress);
+    press(QEvent::MouseButtonRelease);
+    QApplication::processEvents();
+    EXPECT_TRUE(list->isVisible());
+    // A list closed with the pointer elsewhere opens on the next press.
+    QCursor::setPos(Form->mapToGlobal(QPoint(5, Form->height() - 5)));
+    list->hide();
+    EXPECT_EQ(Attr().DropDownState(colour), 0);
+    QCursor::setPos(colour->mapToGlobal(colour->rect().center()));
+    press(QEvent::MouseButtonPress);
+    press(QEvent::MouseButtonRelease);
+    EXPECT_TRUE(list->isVisible());
+    list->hide();
+}
+
 TEST(TransparencyBox, AdmitsTheWholeNumbersZeroToHundred) {
-    QtApp();
+    FormsTestApp();
     TActiveAttributesBar bar;
     const QValidator* v = bar.peActiveTransparancy->validator();
     ASSERT_NE(v, nullptr);

@@ -4,13 +4,18 @@
 #include "engine/forms/FormMain.h"
 
 #include "engine/app/ApplicationSupport.h"
+#include "tests/engine/forms/ToolWindowsTestSupport.h"
 #include "engine/app/commands/uShortCutsManager.h"
+#include "engine/forms/BarManager.h"
+#include "engine/forms/Desktops.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QToolBar>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -18,19 +23,11 @@
 namespace cvp::test {
 namespace {
 
-QApplication& QtApp() {
-    static int argc = 1;
-    static char name[] = "cvp-forms-test";
-    static char* argv[] = {name, nullptr};
-    static QApplication* const app = new QApplication(argc, argv);
-    return *app;
-}
-
 class MainFormTest : public AppTest {
 protected:
     void SetUp() override {
         AppTest::SetUp();
-        QtApp();
+        FormsTestApp();
     }
     void TearDown() override {
         Form.reset();
@@ -103,7 +100,7 @@ TEST_F(MainFormTest, HostRegistrationRunsAfterTheWindowsActions) {
     std::size_t before = 0;
     f->SetCommandRegistration([&](TCADApplication& app) { before = app.CommandManager().CommandsCount(); });
     Make(std::move(f)).PrepareForm();
-    EXPECT_EQ(before, 1u);  // the help action is already there
+    EXPECT_EQ(before, 4u);  // the window's own actions are already there
 }
 
 // A host window that does its own preparation gets the controls but none of the hooks.
@@ -129,6 +126,9 @@ TEST_F(MainFormTest, ReplacedPreparationInstallsNothing) {
     EXPECT_NE(f.ViewsParent(), nullptr);
     EXPECT_NE(f.StatusPanel(spLog), nullptr);
     EXPECT_EQ(f.StatusPanel(spSel)->text(), "SEL");
+    // No desktops without the engine's preparation.
+    EXPECT_NE(f.DesktopBox(), nullptr);
+    EXPECT_FALSE(f.BarManager().BarByName("barDesktop")->isVisible());
 }
 
 TEST_F(MainFormTest, DefaultViewsFillTwoRowsColumnByColumn) {
@@ -268,6 +268,153 @@ TEST_F(MainFormTest, ClosingEndsAndFreesTheApplication) {
     EXPECT_TRUE(f.close());
     EXPECT_EQ(f.App(), nullptr);
     EXPECT_EQ(CADApplication(), nullptr);
+}
+
+// Desktops, with the views' settings kept per view id in place of the engine's view windows.
+class DesktopTest : public MainFormTest {
+protected:
+    TMainform& Prepared() {
+        TMainform& f = Make();
+        f.GetViewSettings = [this](IView& v, TViewSettings& s) {
+            s = Settings[v.ViewId()];
+            return true;
+        };
+        f.SetViewSettings = [this](IView& v, const TViewSettings& s) { Applied[v.ViewId()] = s; };
+        f.PrepareForm();
+        return f;
+    }
+    std::string DesktopKey(const std::string& name) {
+        return SettingsPath(SettingsPath(AppKey, "Desktops"), DesktopKeyName(name));
+    }
+    TFakeView& View(std::int32_t id) { return *dynamic_cast<TFakeView*>(A().GetView(id)); }
+    std::map<std::int32_t, TViewSettings> Settings, Applied;
+};
+
+TEST_F(DesktopTest, ASavedDesktopIsRestoredAndComesBackAtTheNextStart) {
+    TMainform& f = Prepared();
+    const int W = f.ViewsParent()->width(), H = f.ViewsParent()->height();
+    View(3).SetBounds(W / 4, H / 8, W / 2, H / 3);
+    View(3).OwnVisible = false;
+    Settings[3].dx = 42;
+    Settings[3].vTop = 50;
+    Settings[3].perspective = true;
+    // The key-in's words make the name with single blanks.
+    A().CommandManager().Execute("Save Desktop  Мой   стол");
+    EXPECT_TRUE(Ui.Messages.empty());
+    ASSERT_EQ(f.DesktopNames(), (std::vector<std::string>{"Мой стол"}));
+    EXPECT_EQ(f.DesktopBox()->currentText().toStdString(), "Мой стол");
+    EXPECT_TRUE(f.BarManager().BarByName("barDesktop")->isVisible());
+    EXPECT_TRUE(f.DeleteDesktopButton()->isEnabled());
+    EXPECT_EQ(Store.ReadFloat(DesktopKey("Мой стол") + "\\Views\\3", "Left"), double(W / 4) / W);
+    // Saving sets no default desktop.
+    EXPECT_FALSE(Store.ValueExists(SettingsPath(AppKey, "Desktops"), "DefaultDesktop"));
+
+    View(3).SetBounds(0, 0, 10, 10);
+    f.LoadDesktop("Мой стол");
+    const TPixelRect r = A().GetView(3)->Bounds();
+    EXPECT_EQ(r.Left, W / 4);
+    EXPECT_EQ(r.Top, H / 8);
+    EXPECT_EQ(r.Right - r.Left, W / 2);
+    EXPECT_EQ(r.Bottom - r.Top, H / 3);
+    EXPECT_FALSE(A().GetView(3)->IsVisible());
+    EXPECT_TRUE(A().GetView(1)->IsVisible());
+    EXPECT_EQ(Applied[3].dx, 42);
+    EXPECT_TRUE(Applied[3].perspective);
+    // The parallel volume follows the top edge and the window's shape.
+    EXPECT_EQ(Applied[3].vBottom, -50);
+    EXPECT_DOUBLE_EQ(Applied[3].vRight, 50.0 * (W / 2) / (H / 3));
+    EXPECT_EQ(A().Views3D().size(), 8u);
+    EXPECT_EQ(A().Views2D().size(), 1u);
+    EXPECT_EQ(f.ActiveDesktop(), "Мой стол");
+    EXPECT_EQ(Store.ReadString(SettingsPath(AppKey, "Desktops"), "DefaultDesktop"), "Мой стол");
+
+    // The next start restores the desktop last loaded.
+    Form.reset();
+    Applied.clear();
+    TMainform& again = Prepared();
+    EXPECT_EQ(again.ActiveDesktop(), "Мой стол");
+    EXPECT_EQ(A().GetView(3)->Bounds().Left, W / 4);
+    EXPECT_EQ(Applied[3].dx, 42);
+    EXPECT_EQ(again.DesktopBox()->count(), 1);
+}
+
+TEST_F(DesktopTest, MissingViewsAndBoundsOffTheScreenGetDefaults) {
+    TMainform& f = Prepared();
+    const int W = f.ViewsParent()->width(), H = f.ViewsParent()->height();
+    f.SaveDesktop("Три");
+    // Only three 3D view keys, and the window far beyond every screen.
+    const std::string key = DesktopKey("Три");
+    for (int id = 4; id <= 8; ++id) Store.DeleteKey(key + "\\Views\\" + std::to_string(id));
+    Store.WriteInteger(key, "mf_Left", 100000);
+    Store.WriteInteger(key, "mf_WindowState", 0);
+    Store.DeleteValue(key + "\\Views\\2", "PANGLE");
+    f.LoadDesktop("Три");
+    QApplication::processEvents();
+    ASSERT_EQ(A().Views3D().size(), 8u);
+    // At their default places in the panel as it is now: two rows, column by column (view 4 below
+    // view 3, not beyond the panel's right edge).
+    const int W2 = f.ViewsParent()->width(), H2 = f.ViewsParent()->height();
+    (void)W;
+    (void)H;
+    for (int id = 4; id <= 8; ++id) {
+        SCOPED_TRACE(id);
+        const TPixelRect r = A().GetView(id)->Bounds();
+        EXPECT_NEAR(r.Left, W2 / 2 * ((id - 1) / 2), 2);
+        EXPECT_NEAR(r.Top, H2 / 2 * ((id - 1) % 2), 2);
+    }
+    const QRect screen = f.screen()->geometry();
+    EXPECT_TRUE(screen.intersects(f.geometry())) << f.geometry().x();
+    // Reading writes the defaults of missing values.
+    EXPECT_DOUBLE_EQ(Store.ReadFloat(key + "\\Views\\2", "PANGLE"), 0.267949);
+}
+
+TEST_F(DesktopTest, NamesStayBelowTheirOwnKeyAndDeletingTheLastEmptiesTheBox) {
+    TMainform& f = Prepared();
+    Store.WriteString(SettingsPath(AppKey, "Settings"), "Keep", "1");
+    const std::string name = "..\\..\\Settings] x";
+    f.SaveDesktop(name);
+    ASSERT_EQ(f.DesktopNames(), std::vector<std::string>{name});
+    f.DeleteDesktop(name);
+    EXPECT_TRUE(f.DesktopNames().empty());
+    EXPECT_EQ(f.DesktopBox()->count(), 0);
+    EXPECT_EQ(Store.ReadString(SettingsPath(AppKey, "Settings"), "Keep"), "1");
+    EXPECT_TRUE(Ui.Messages.empty());
+    // Nothing stored: a load changes nothing.
+    const TPixelRect before = A().GetView(2)->Bounds();
+    f.LoadDesktop(name);
+    EXPECT_EQ(A().GetView(2)->Bounds().Left, before.Left);
+    EXPECT_EQ(f.ActiveDesktop(), "");
+}
+
+TEST(DesktopValues, ViewSettingsReadBackAndVisibleFormsSplit) {
+    TMemorySettingsStore store;
+    TViewSettings s;
+    s.dx = 1.5;
+    s.AngleY = -30;
+    s.vTop = 25;
+    s.ViewOrient = voFront;
+    s.FColorB = 0x123456;
+    s.hiddenlines = true;
+    s.AnimateRotation = false;
+    s.NaviCubeLocation = 3;
+    WriteViewSettings(store, "\\V", s);
+    const TViewSettings r = ReadViewSettings(store, "\\V", 2);
+    EXPECT_EQ(r.dx, 1.5);
+    EXPECT_EQ(r.AngleY, -30);
+    EXPECT_EQ(r.ViewOrient, voFront);
+    EXPECT_EQ(r.FColorB, 0x123456);
+    EXPECT_TRUE(r.hiddenlines);
+    EXPECT_FALSE(r.AnimateRotation);
+    EXPECT_EQ(r.NaviCubeLocation, 3);
+    EXPECT_EQ(r.vRight, 50);
+    // An empty key gives the defaults.
+    const TViewSettings d = ReadViewSettings(store, "\\Empty", 1);
+    EXPECT_TRUE(d.wiremode);
+    EXPECT_TRUE(d.ShowAxes);
+    EXPECT_EQ(d.vNear, -100);
+    EXPECT_EQ(d.ViewOrient, voTop);
+    EXPECT_EQ(SplitVisibleDockForms("a||b|"), (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(DesktopNameOfKey(DesktopKeyName("100% \\[x]\n")), "100% \\[x]\n");
 }
 
 }  // namespace

@@ -50,12 +50,18 @@ protected:
 
 TEST_F(PrintSettings, EditsThePrintPatternOfAStyle) {
     TPrintSettingsForm& d = Dialog(0xFFFF);
-    // Showing starts the print pattern from the screen pattern.
-    EXPECT_EQ(App->AppStyles.LineStyles[0].AltPattern, 0xFFFF);
-    EXPECT_EQ(d.active_pattern, 0xFFFF);
+    // Showing starts from the stored print pattern and multiplier, which differ from the screen's.
+    EXPECT_EQ(App->AppStyles.LineStyles[0].AltPattern, 0x0F0F);
+    EXPECT_EQ(d.active_pattern, 0x0F0F);
+    EXPECT_EQ(d.scale, 3);
     EXPECT_EQ(d.sname, "Проба");
+    EXPECT_TRUE(d.cxSpinEdit1->isEnabled());
+    EXPECT_TRUE(d.btnReset->isEnabled());
+    // Back to the screen pattern: solid, so the multiplier is off.
+    d.btnResetClick();
+    EXPECT_EQ(d.active_pattern, 0xFFFF);
     EXPECT_FALSE(d.cxSpinEdit1->isEnabled());
-    EXPECT_EQ(d.btnReset->isEnabled(), d.scale != 1);
+    EXPECT_FALSE(d.btnReset->isEnabled());
 
     d.PatternPBMouseDown(5, 3 * 16 + 4);
     EXPECT_EQ(d.active_pattern, 0xFFFF & ~(1u << 3));
@@ -78,16 +84,22 @@ TEST_F(PrintSettings, EditsThePrintPatternOfAStyle) {
 TEST_F(PrintSettings, ClosingStoresWidthsPatternsAndMultipliers) {
     TPrintSettingsForm& d = Dialog(0x00FF);
     d.cxSpinEdit1->setValue(2);
+    // Step 15 set on the stored print pattern 0x0F0F.
     d.PatternPBMouseDown(1, 15 * 16);
     d.TreeListPT->topLevelItem(0)->setText(1, "0.25");
     d.accept();
     EXPECT_FLOAT_EQ(App->RenderSettings.LineWidthsMapping[0], 0.25f);
-    EXPECT_EQ(App->AppStyles.LineStyles[0].AltPattern, 0x80FF);
+    EXPECT_EQ(App->AppStyles.LineStyles[0].AltPattern, 0x8F0F);
+    EXPECT_EQ(App->AppStyles.LineStyles[0].ScaleFactor, 2);
+    // Opened and closed again without edits: the stored print pattern stays.
+    d.show();
+    d.accept();
+    EXPECT_EQ(App->AppStyles.LineStyles[0].AltPattern, 0x8F0F);
     EXPECT_EQ(App->AppStyles.LineStyles[0].ScaleFactor, 2);
     Start();
     EXPECT_FLOAT_EQ(App->RenderSettings.LineWidthsMapping[0], 0.25f);
     ASSERT_FALSE(App->AppStyles.LineStyles.empty());
-    EXPECT_EQ(App->AppStyles.LineStyles[0].AltPattern, 0x80FF);
+    EXPECT_EQ(App->AppStyles.LineStyles[0].AltPattern, 0x8F0F);
     EXPECT_EQ(App->AppStyles.LineStyles[0].ScaleFactor, 2);
 }
 

@@ -5,6 +5,7 @@
 #include "engine/forms/FormShortCuts.h"
 
 #include "engine/app/ApplicationSupport.h"
+#include "tests/engine/forms/ToolWindowsTestSupport.h"
 #include "engine/app/commands/CommandManager.h"
 #include "engine/app/commands/PLListener.h"
 #include "engine/app/commands/uShortCutsManager.h"
@@ -23,14 +24,6 @@
 namespace cvp::test {
 namespace {
 
-QApplication& QtApp() {
-    static int argc = 1;
-    static char name[] = "cvp-forms-test";
-    static char* argv[] = {name, nullptr};
-    static QApplication* const app = new QApplication(argc, argv);
-    return *app;
-}
-
 // Records what reaches it: the data point and the lines run through the command manager.
 class TProbeCommand : public TPLCommand {
 public:
@@ -46,7 +39,7 @@ class ShortCutsTest : public AppTest {
 protected:
     void SetUp() override {
         AppTest::SetUp();
-        QtApp();
+        FormsTestApp();
         Start();
         TCommandManager& cm = App->CommandManager();
         cm.RegisterCommand(
@@ -308,6 +301,16 @@ TEST_F(ShortCutsTest, MouseWindowWheelAndEscapeApplied) {
     Mouse->btnDefaultClick();
     EXPECT_DOUBLE_EQ(Stored().Wheel_k, 1.2);
     EXPECT_DOUBLE_EQ(Mouse->ceWheelZoomKoeff->value(), 1.2);
+}
+
+TEST_F(ShortCutsTest, EveryTextOfBothWindowsFits) {
+    Keys = std::make_unique<TShortCutsForm>();
+    Mouse = std::make_unique<TMButtonsForm>();
+    for (QWidget* w : {static_cast<QWidget*>(Keys.get()), static_cast<QWidget*>(Mouse.get())}) {
+        w->show();
+        QApplication::processEvents();
+        EXPECT_EQ(ClippedTexts(*w), std::vector<std::string>{}) << w->windowTitle().toStdString();
+    }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "engine/app/document/PLFile.h"
 #include "engine/forms/BarManager.h"
 #include "engine/forms/FormAbout.h"
+#include "engine/forms/FormInterfaces.h"
 #include "engine/forms/FormActCommands.h"
 #include "engine/forms/FormLogging.h"
 #include "engine/forms/FormMButtons.h"
@@ -29,6 +30,10 @@
 #include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QToolButton>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
@@ -236,6 +241,46 @@ TEST_F(CustomWindows, TheSnapshotWritesAPictureOfTheView) {
     EXPECT_GT(clear, opaque);
     EXPECT_GT(opaque, 100);
     img.save(QString::fromStdString(ArtefactPath("cvcad/snapshot-view.png").string()));
+}
+
+TEST_F(CustomWindows, TheLayoutEditorMakesAButtonOnAUserBarAndADesktopKeepsTheViews) {
+    ClickMenu("Dialog Customize");
+    TInterfacesForm* ed = Form().InterfacesForm();
+    ASSERT_NE(ed, nullptr);
+    ASSERT_TRUE(ed->isVisible());
+    EXPECT_TRUE(Form().BarManager().Customizing());
+    // A user bar, and a button running a key-in on it.
+    ed->teDescription->setText("Мои команды");
+    ed->btnNew->click();
+    QToolBar* bar = ed->ShownBar();
+    ASSERT_NE(bar, nullptr);
+    ed->pcElements->setCurrentIndex(1);
+    ed->teDescription->setText("Обновить виды");
+    ed->peCommand->setText("view refresh all");
+    ed->btnNew->click();
+    TBarItem* item = ed->ShownItem();
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->Description, "view refresh all");
+    Form().BarManager().DropItem(*item, nullptr, bar, QPoint(1, 1));
+    ASSERT_TRUE(bar->actions().contains(item->Action));
+    ed->lbButtons->setCurrentItem(ed->lbButtons->findItems("Обновить виды", Qt::MatchExactly).value(0));
+    ed->move(Form().x() + 200, Form().y() + 120);
+    ASSERT_NO_FATAL_FAILURE(Screenshot(*ed, "layout-editor"));
+    ASSERT_NO_FATAL_FAILURE(Screenshot(Form(), "layout-editor-user-bar"));
+
+    // A desktop with a view moved, stored and loaded back.
+    IView* v = App().GetViewByIndex(1);
+    ASSERT_NE(v, nullptr);
+    v->SetBounds(40, 30, 300, 200);
+    KeyIn("Save Desktop Проверка");
+    v->SetBounds(0, 0, 100, 100);
+    Form().LoadDesktop("Проверка");
+    const TPixelRect r = App().GetViewByIndex(1)->Bounds();
+    EXPECT_EQ(r.Left, 40);
+    EXPECT_EQ(r.Top, 30);
+    EXPECT_EQ(r.Right - r.Left, 300);
+    EXPECT_EQ(r.Bottom - r.Top, 200);
+    EXPECT_EQ(Form().DesktopNames(), std::vector<std::string>{"Проверка"});
 }
 
 }  // namespace

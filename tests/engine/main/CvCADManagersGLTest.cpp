@@ -199,7 +199,8 @@ TEST_F(CvCADManagers, PrintsTheDrawingToPdf) {
         page.save(QString::fromStdString(ArtefactPath(std::string("cvcad/print-") + cases[i].name + ".png").string()));
     }
     EXPECT_GT(dark[0], 0);
-    EXPECT_GT(dark[1], 0);
+    // The paper width of the walls' line width shows on the page.
+    EXPECT_GT(dark[1], dark[0] + dark[0] / 4);
 
     // Through the printer, to its PDF file.
     print->chbxPrintToGraphics->setChecked(false);

@@ -14,7 +14,9 @@
 #include "support/TempDir.h"
 
 #include <QApplication>
+#include <QDockWidget>
 #include <QImage>
+#include <QPushButton>
 #include <QScreen>
 #include <QThread>
 
@@ -77,7 +79,7 @@ TEST(CvCADSolids, SlabAndSphereRunFromTheKeyInLineWithTheirPanels) {
         panel->ApplyParamValue(i, sizes[i]);
     }
     // All sizes fixed: the insertion point and a reset place the slab.
-    KeyInLine(form, "2,2,0");
+    KeyInLine(form, "14,1,0");
     app.Listener().ResetEvent();
     SettleSolids();
     ASSERT_EQ(file->Count(), before + 1);
@@ -104,6 +106,22 @@ TEST(CvCADSolids, SlabAndSphereRunFromTheKeyInLineWithTheirPanels) {
     EXPECT_NEAR(volumes[volumes.size() - 2], 9, 1e-6);
     EXPECT_NEAR(volumes.back(), 32 * std::numbers::pi / 3, 0.1);
 
+    // The slab edited on the panel: picked at its corner, confirmed, its rows shown with the buttons.
+    KeyInLine(form, "Edit 3DElement");
+    KeyInLine(form, "15.5,2,1.5");
+    KeyInLine(form, "15.5,2,1.5");
+    cmd = app.Listener().ActiveCommand();
+    ASSERT_NE(cmd, nullptr);
+    EXPECT_EQ(cmd->Name(), "Edit 3DElement");
+    panel = dynamic_cast<TParams3DElementForm*>(cmd->UserForm());
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->Count(), 5) << "the slab's five rows";
+    EXPECT_TRUE(panel->ButtonsShown());
+    bool titled = false;
+    for (auto* dock : form.findChildren<QDockWidget*>())
+        titled = titled || (dock->isVisible() && dock->windowTitle() == "Редактирование параллелепипеда");
+    EXPECT_TRUE(titled) << "the dock takes the panel's caption";
+
     for (IView* v : app.ViewsInUse())
         if (v->IsVisible()) v->Repaint();
     SettleSolids();
@@ -111,6 +129,18 @@ TEST(CvCADSolids, SlabAndSphereRunFromTheKeyInLineWithTheirPanels) {
     const QImage shot = form.screen()->grabWindow(0, g.x(), g.y(), g.width(), g.height()).toImage();
     ASSERT_FALSE(shot.isNull());
     EXPECT_TRUE(shot.save(QString::fromStdString(ArtefactPath("cvcad/place-solids.png").string())));
+
+    // "Применить" on the panel writes the new height as one undo step and picking starts again.
+    panel->ApplyParamValue(2, 3);
+    QPushButton* apply = nullptr;
+    for (auto* b : form.findChildren<QPushButton*>("Apply"))
+        if (b->isVisible()) apply = b;
+    ASSERT_NE(apply, nullptr);
+    const std::int32_t undos = file->History().OperationsCount();
+    apply->click();
+    SettleSolids();
+    EXPECT_EQ(file->History().OperationsCount(), undos + 1);
+    EXPECT_EQ(panel->Count(), 0);
     app.CloseFile(file->FileId(), false, true, true);
     form.close();
 }

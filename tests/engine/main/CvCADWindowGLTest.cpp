@@ -6,6 +6,8 @@
 #include "engine/app/application/uApplicationObjects.h"
 #include "engine/app/commands/PLListener.h"
 #include "engine/app/document/PLFile.h"
+#include "engine/commands/edit/RotateCommand.h"
+#include "engine/commands/panel/CommandPanelView.h"
 #include "engine/commands/place2d/PlacePanelView.h"
 #include "engine/commands/view/ClipVolumesWindow.h"
 #include "engine/commands/view/ElementPropertiesWindow.h"
@@ -22,6 +24,8 @@
 #include "support/TempDir.h"
 
 #include <QApplication>
+#include <QDoubleSpinBox>
+#include <QRadioButton>
 #include <QDockWidget>
 #include <QTreeWidget>
 #include <QImage>
@@ -186,21 +190,61 @@ TEST_F(CvCADWindow, OpensTheDrawingOfItsCommandLineInItsViews) {
 }
 
 // The editing commands run from CvCAD's own key-in line: each becomes the active command and,
-// with nothing selected, starts by letting the user pick an element.
+// with nothing selected, starts by letting the user pick an element; a command with a panel docks
+// the Qt view of it.
 TEST_F(CvCADWindow, EditingCommandsRunFromTheKeyInLine) {
     ASSERT_NO_FATAL_FAILURE(Start(20));
     TMainform& form = Program->Form();
     TCADApplication& app = *form.App();
-    for (const char* key : {"Move Elements", "Copy Elements", "Rotate Elements", "Mirror Elements"}) {
-        form.KeyIn().SetText(key);
+    struct TCase {
+        const char* key;
+        const char* panel;  // the caption of its docked panel; null: none
+        const char* artefact;
+    };
+    for (const TCase& c : {TCase{"Move Elements", nullptr, nullptr}, TCase{"Copy Elements", "Копирование", nullptr},
+                           TCase{"Rotate Elements", "Поворот", "cvcad/edit-rotate-docked-panel.png"},
+                           TCase{"Mirror Elements", "Отражение", nullptr},
+                           TCase{"Extend Linear", "Удлинение элемента", "cvcad/edit-extend-docked-panel.png"},
+                           TCase{"Modify 2D", "Редактирование 2Д элементов", nullptr},
+                           TCase{"Group Holes", "Комплексный элемент", "cvcad/edit-group-holes-docked-panel.png"}}) {
+        SCOPED_TRACE(c.key);
+        form.KeyIn().SetText(c.key);
         form.KeyIn().Execute();
         QApplication::processEvents();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         TPLCommand* active = app.Listener().ActiveCommand();
-        ASSERT_NE(active, nullptr) << key;
-        EXPECT_EQ(active->Name(), key);
+        ASSERT_NE(active, nullptr);
+        EXPECT_EQ(active->Name(), c.key);
         // Nothing is selected: the command first lets the user pick an element.
-        EXPECT_TRUE(active->PickMode()) << key;
-        EXPECT_EQ(app.Listener().ACPromptMessage, "Укажите элемент") << key;
+        EXPECT_TRUE(active->PickMode());
+        EXPECT_EQ(app.Listener().ACPromptMessage, "Укажите элемент");
+        if (!c.panel) continue;
+        TCommandPanelView* view = nullptr;
+        for (QWidget* w : form.findChildren<QWidget*>())
+            if (auto* v = dynamic_cast<TCommandPanelView*>(w); v && v->windowTitle() == QString::fromUtf8(c.panel))
+                view = v;
+        ASSERT_NE(view, nullptr) << "the panel's view is docked";
+        EXPECT_TRUE(view->isVisible());
+        EXPECT_NE(qobject_cast<QDockWidget*>(view->parentWidget()), nullptr);
+        if (std::string(c.key) == "Rotate Elements") {
+            // The user switches the method on the panel: the angle field goes off.
+            QRadioButton* byPoints = nullptr;
+            for (QRadioButton* r : view->findChildren<QRadioButton*>())
+                if (r->text() == QString::fromUtf8("По трем точкам")) byPoints = r;
+            ASSERT_NE(byPoints, nullptr);
+            byPoints->click();
+            auto* rotate = dynamic_cast<TRotateCommand*>(active);
+            ASSERT_NE(rotate, nullptr);
+            EXPECT_EQ(rotate->Panel().Method.ItemIndex, 1);
+            auto* angle = view->findChild<QDoubleSpinBox*>();
+            ASSERT_NE(angle, nullptr);
+            EXPECT_FALSE(angle->isEnabled());
+        }
+        if (c.artefact) {
+            QApplication::processEvents();
+            EXPECT_TRUE(
+                view->parentWidget()->grab().toImage().save(QString::fromStdString(ArtefactPath(c.artefact).string())));
+        }
     }
     form.close();
 }

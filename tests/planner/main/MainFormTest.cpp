@@ -1,6 +1,6 @@
 // The main window without a server: the work frame of each node kind, going back, the check after a
 // project was chosen (with a fake validation), the error message of the tree's tasks, the tree
-// filter and the registrations of the window's preparation.
+// filter and the registrations of the window's preparation, in their order.
 #include "engine/app/commands/CommandManager.h"
 #include "engine/app/commands/PCommand.h"
 #include "engine/app/seams/Clock.h"
@@ -15,6 +15,7 @@
 #include "planner/model/CvP.Dialog.ValidateErrorTable.h"
 #include "planner/model/CvP.Util.ValidateProjectErrorTable.h"
 #include "platform/Dispatcher.h"
+#include "workspace/uCvWorkspaceSelection.h"
 
 #include <QAction>
 #include <QApplication>
@@ -240,6 +241,22 @@ TEST_F(MainFormTest, PreparationRemovesUndoAndMakesTheActionNamesKnown) {
                              "ViewWalls", "TK", "ViewAxies"})
         EXPECT_TRUE(app.CommandManager().GetCommandDefByName(name)) << name;
     app.CommandManager().Execute("Add flow");  // does nothing
+    // The engine's units in their order: each registration takes the next ids.
+    std::int32_t last = 0;
+    for (const char* name :
+         {"View ZoomWindow",  "Define ClipVolume",  "Snap",          "Elements Properties", "Measure",
+          "Match Attributes", "Move Elements",      "Copy Elements", "Rotate Elements",     "Mirror Elements",
+          "Align Elements",   "Place Polyline",     "Place Ellipse", "Place ComplexLine",   "Place Text",
+          "Place Dimension",  "Place Callout",      "Place Table",   "Place Port",          "Place LocalOrigin",
+          "Place Cell",       "Create Block",       "Drop Elements", "Add Vertex",          "Delete Vertex",
+          "Extend Linear",    "FindOrReplace Text", "DrawAssistant", "Workspace selection"}) {
+        const TCommandDef* cd = app.CommandManager().GetCommandDefByName(name);
+        ASSERT_NE(cd, nullptr) << name;
+        EXPECT_GT(cd->ID, last) << name;
+        last = cd->ID;
+    }
+    // The workspace selection runs from the start and stays.
+    EXPECT_NE(WorkspaceSelection(), nullptr);
     EXPECT_TRUE(app.Files.NotSaveFiles);
     EXPECT_EQ(fForm->windowTitle().toStdString(), "Corvane. Тальвир");
     fForm.reset();  // the window frees the application object while its services still exist

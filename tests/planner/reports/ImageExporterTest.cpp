@@ -104,8 +104,9 @@ protected:
 };
 
 TEST_F(ImageExporterStoreTest, PlanAndModelPicturesOfADemoRoom) {
+    // A room whose model holds no construction axes: the second root is one of its elements.
     const std::string store =
-        (std::filesystem::path(CVP_BIN_DIR) / "ostrand-demo" / "models" / "room101_001.k3mb").string();
+        (std::filesystem::path(CVP_BIN_DIR) / "ostrand-demo" / "models" / "room101_002.k3mb").string();
     ASSERT_TRUE(std::filesystem::exists(store));
     auto [room, element] = Ids(store);
     TK3MBImageExporter exporter(&Panel);

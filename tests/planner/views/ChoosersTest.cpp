@@ -10,6 +10,7 @@
 #include "planner/model/CvP.App.MessageBusObj.h"
 #include "planner/views/CvP.APP.Room.h"
 #include "planner/views/CvP.GUI.BuildingTree.h"
+#include "planner/views/CvP.GUI.NewElementMenu.h"
 #include "planner/views/CvP.GUI.PopupControlBase.h"
 #include "planner/views/CvP.GUI.PopupControlBuildings.h"
 #include "planner/views/CvP.GUI.PopupControlTK.h"
@@ -25,6 +26,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
@@ -228,6 +230,34 @@ TEST_F(ChoosersTest, TKVariantDialogChecksTheNameAndAddsTheVariant) {
     EXPECT_EQ(refreshed, std::vector<TCvPObject*>{room1});
     MessageBus().Unsubscribe(&listener);
     EXPECT_TRUE(WaitUntil([&] { return alive.isNull() || !alive->isVisible(); })) << "OK closes the popup";
+}
+
+TEST_F(ChoosersTest, TheNewElementMenuShowsEveryCaptionWholeUnderItsPicture) {
+    TNewElementMenuFrame menu;
+    menu.show();
+    QApplication::processEvents();
+    ASSERT_EQ(menu.Buttons.size(), 4u);
+    for (QPushButton* button : menu.Buttons) {
+        SCOPED_TRACE(button->accessibleName().toStdString());
+        EXPECT_EQ(button->size(), QSize(120, 120));
+        EXPECT_TRUE(menu.pnButtons->rect().contains(button->geometry())) << "the button lies inside the panel";
+        auto* caption = button->findChild<QLabel*>(QStringLiteral("caption"));
+        ASSERT_NE(caption, nullptr);
+        const QRect room = caption->contentsRect();
+        const QFontMetrics fm(caption->font());
+        // Every word fits the width, and the wrapped lines fit the height below the picture.
+        for (const QString& word :
+             caption->text().split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
+            EXPECT_LE(fm.horizontalAdvance(word), room.width()) << word.toStdString();
+        const QRect needed = fm.boundingRect(room, Qt::TextWordWrap | Qt::AlignHCenter, caption->text());
+        EXPECT_LE(needed.height(), room.height());
+        EXPECT_GE(caption->geometry().top(), 48) << "the caption below the picture";
+        EXPECT_LE(caption->geometry().bottom(), button->height());
+    }
+    // Three buttons to a row, the fourth on the next.
+    EXPECT_EQ(menu.Buttons[0]->y(), menu.Buttons[2]->y());
+    EXPECT_GT(menu.Buttons[3]->y(), menu.Buttons[0]->y());
+    menu.grab().save(QString::fromStdString(ArtefactPath("cvp/new-element-menu.png").string()));
 }
 
 }  // namespace

@@ -42,9 +42,18 @@ TEST(K3mbDemoModelsTest, EveryRoomGetsAModelOfItsElements) {
         const std::string bytes = ReadFileText(out / m["Files"][0].get<std::string>());
         k3mb::TModel model;
         model.Add(k3mb::ReadStore(bytes.data(), bytes.size()));
-        // the room node with its floor, and one node with geometry per element
-        ASSERT_EQ(model.Roots().size(), 1u);
-        const k3mb::TNode& room = *model.Roots()[0];
+        // the room node with its floor, and one node with geometry per element; the first room of
+        // building 101 also holds the building's six axes as roots on a level of their own
+        std::vector<const k3mb::TNode*> roots, axes;
+        for (const k3mb::TNode* n : model.Roots())
+            (n->Attribute("CLASS") == "ConstructionAxis" ? axes : roots).push_back(n);
+        ASSERT_EQ(roots.size(), 1u);
+        EXPECT_EQ(axes.size(), m.at("Objects").contains("axis101_A") ? 6u : 0u);
+        for (const k3mb::TNode* a : axes) {
+            EXPECT_EQ(a->Attribute("LEVEL"), "Оси");
+            EXPECT_EQ(a->Axes.size(), 1u);
+        }
+        const k3mb::TNode& room = *roots[0];
         EXPECT_EQ(room.Attribute("CLASS"), "Room");
         EXPECT_EQ(room.Polygons.size(), 1u);
         std::string roomKey;

@@ -332,7 +332,7 @@ TEST_F(OstrandServer, ChildrenPathAndBranchDescribeTheTree) {
     Json branch = Api->Get("objects/" + DemoObjectId("bld101") + "/children/" + DemoObjectId("room101_002")).Json();
     EXPECT_EQ(branch["Id"], DemoObjectId("bld101"));
     const Json& level1 = branch["Children"];
-    ASSERT_EQ(level1.size(), 3u);  // two marks and the annex
+    ASSERT_EQ(level1.size(), 9u);  // two marks, the annex and the six construction axes
     EXPECT_TRUE(level1[0].contains("Children"));
     EXPECT_FALSE(level1[1].contains("Children"));
     EXPECT_FALSE(level1[2].contains("Children"));

@@ -6,15 +6,23 @@
 #include "engine/commands/edit/ExtendCommand.h"
 #include "engine/commands/edit/MatchCommand.h"
 #include "engine/commands/edit/FormMatchAttributes.h"
+#include "engine/commands/edit/GroupHolesCommand.h"
 #include "engine/commands/edit/Modify2DCommand.h"
 #include "engine/commands/edit/EditCommands.h"
 #include "engine/commands/edit/MirrorCommand.h"
 #include "engine/commands/edit/MoveCommand.h"
 #include "engine/commands/edit/RotateCommand.h"
 #include "engine/commands/support/CommandHarness.h"
+#include "engine/annotation/PLCallOut.h"
+#include "engine/annotation/PLDimension.h"
+#include "engine/annotation/PLLeader.h"
 #include "engine/annotation/PLText.h"
 #include "engine/cells/CellElementKinds.h"
 #include "engine/cells/KM3TCell.h"
+#include "engine/elements/PLComplexChain.h"
+#include "engine/elements/PLComplexShape.h"
+#include "engine/elements/PLCurve.h"
+#include "engine/elements/PLHandle.h"
 #include "engine/elements/PLLine.h"
 #include "engine/elements/PLLineString.h"
 #include "engine/elements/PLShape.h"
@@ -240,7 +248,7 @@ TEST_F(EditTest, CopyPlacesTheNumberOfCopiesAlongTheVector) {
     KeyIn("Copy Elements");
     auto* cmd = ActiveAs<TCopyCommand>();
     ASSERT_NE(cmd, nullptr);
-    cmd->Panel().CopiesText = "3";
+    cmd->Panel().CopiesText.Text = "3";
     DataPoint({0, 0, 0});
     DataPoint({10, 0, 0});
     EXPECT_EQ(Drawing().Count(), 4);
@@ -269,7 +277,7 @@ TEST_F(EditTest, CopyCountsThatAreNoNumberGiveOneCopy) {
         Drawing().ClearSelection();
         Select(AddLine({0, 0, 0}, {1, 0, 0}));
         KeyIn("Copy Elements");
-        ActiveAs<TCopyCommand>()->Panel().CopiesText = text;
+        ActiveAs<TCopyCommand>()->Panel().CopiesText.Text = text;
         DataPoint({0, 0, 0});
         DataPoint({0, 5, 0});
         EXPECT_EQ(Drawing().Count(), 2);
@@ -302,7 +310,7 @@ TEST_F(EditTest, CopiesFromAnotherDrawingTakeALevelByNameOrTheActiveLevel) {
         app().ElementsManager().ClearSelection(false);
         Select(src);
         KeyIn("Copy Elements");
-        ActiveAs<TCopyCommand>()->Panel().ToActiveLayer = toActive;
+        ActiveAs<TCopyCommand>()->Panel().ToActiveLayer.Checked = toActive;
         DataPoint({0, 0, 0});
         DataPoint({0, 3, 0});
         ASSERT_EQ(Drawing().Count(), 1);
@@ -509,7 +517,7 @@ TEST_F(EditTest, MirrorCopiesBecomeTheNextSource) {
     const std::string before = Saved();
     KeyIn("Mirror Elements");  // copies by default
     auto* cmd = ActiveAs<TMirrorCommand>();
-    ASSERT_TRUE(cmd->Panel().Copy);
+    ASSERT_TRUE(cmd->Panel().Copy.Checked);
     DataPoint({5, 0, 0});
     EXPECT_EQ(Drawing().Count(), 2);
     ExpectNear(StartOf(e), {7, 0, 0});
@@ -659,7 +667,7 @@ TEST_F(EditTest, MatchAttributesTakesTheTickedAttributesOfThePickedElement) {
     KeyIn("Match Attributes");
     auto* cmd = ActiveAs<TMatchAttributesCommand>();
     ASSERT_NE(cmd, nullptr);
-    cmd->Panel().Level = cmd->Panel().Style = cmd->Panel().Weight = false;
+    cmd->Panel().Level.Checked = cmd->Panel().Style.Checked = cmd->Panel().Weight.Checked = false;
     DataPoint({5, 0, 0});
     DataPoint({5, 0, 0});
     EXPECT_EQ(ga.Color, 1);
@@ -678,7 +686,7 @@ TEST_F(EditTest, MatchingALevelTheActiveDrawingLacksShowsIt) {
     DataPoint({5, 0, 0});
     DataPoint({5, 0, 0});
     EXPECT_TRUE(cmd->Panel().LevelMissing);
-    EXPECT_EQ(cmd->Panel().LevelHint, "Слой \"Walls\" отсутствует в активном файле");
+    EXPECT_EQ(cmd->Panel().LevelHint.Text, "Слой \"Walls\" отсутствует в активном файле");
     EXPECT_EQ(app().GAttributes.Level, 0);
     EXPECT_EQ(app().GAttributes.Color, 7) << "the other attributes are still taken";
 }
@@ -722,7 +730,7 @@ TEST_F(EditTest, ChangeAttributesReadsAndWritesPickedElements) {
     DataPoint({5, 0, 0});
     DataPoint({5, 0, 0});
     EXPECT_FLOAT_EQ(cmd->att.Transparency, 0.75f);
-    EXPECT_EQ(cmd->Form().TransparencyText, "75");
+    EXPECT_EQ(cmd->Form().Transparency.Value, 75);
     // Change mode, only the line width, item "3".
     cmd->Form().ClickChangeMode();
     for (auto* flag : {&cmd->LevelFlag, &cmd->ColorFlag, &cmd->LinestyleFlag, &cmd->TransparancyFlag}) *flag = false;
@@ -904,7 +912,547 @@ TEST_F(EditTest, DeletingOnTheClosingSegmentOfAShapeWrapsToVertexZero) {
     ExpectNear(shape->GetVertex(0), {10, 0, 0});
 }
 
+// --- modify 2D ------------------------------------------------------------------------------------
+
+class Modify2DTest : public EditTest {
+protected:
+    // A drag of the element under pick to the point to, confirmed there.
+    void Drag(const TVector3D& pick, const TVector3D& to) {
+        if (!ActiveAs<TModify2DElement>()) KeyIn("Modify 2D");
+        DataPoint(pick);
+        DataPoint(pick);  // confirmed
+        ASSERT_TRUE(ActiveAs<TModify2DElement>()->Started());
+        MoveTo(to);
+        DataPoint(to);
+    }
+    // The grip of the kind (and index, when given) on the element, clicked.
+    void ClickGrip(TPLElement& e, THandleType kind, int index = -1) {
+        Grips.clear();
+        e.GetHandles(Grips);
+        for (const auto& g : Grips)
+            if (g->HandleType() == kind && (index < 0 || g->HIndex() == index)) {
+                app().CommandManager().LaunchHandleEditor(g.get(), smNew, g->Origin());
+                return;
+            }
+        ADD_FAILURE() << "no grip of kind " << static_cast<int>(kind);
+    }
+    static std::vector<TVector3D> Vertices(const TPLElement* e) {
+        const auto* le = static_cast<const TPLinearElement*>(e);
+        std::vector<TVector3D> out;
+        const TP_LinearGeometry* g = le->LinearGeometry();
+        for (int i = 0; i < g->VertsCount(); ++i) out.push_back(g->GetVertex(i));
+        return out;
+    }
+    TPLCurve* AddArc(const TVector3D& c, double r, double a1, double a2) {
+        return static_cast<TPLCurve*>(Add(TPLCurve::Arc(c, {1, 0, 0}, {0, 0, 1}, r, r, a1, a2)));
+    }
+    std::vector<std::unique_ptr<TPLHandle>> Grips;
+};
+
+TEST_F(Modify2DTest, VerticesAndSegmentsFollowThePointer) {
+    const TVector3DArray square{{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}};
+    struct TCase {
+        const char* name;
+        bool shape;
+        TVector3D pick, to;
+        std::vector<TVector3D> expected;
+    };
+    const TCase cases[] = {
+        {"a quarter from the start: the start vertex",
+         false,
+         {2.5, 0, 0},
+         {1, 2, 0},
+         {{1, 2, 0}, {10, 0, 0}, {10, 10, 0}}},
+        {"beyond a quarter: the whole segment", false, {2.6, 0, 0}, {2.6, 3, 0}, {{0, 3, 0}, {10, 3, 0}, {10, 10, 0}}},
+        {"near the segment's end: the inner vertex",
+         false,
+         {9, 0, 0},
+         {9, -2, 0},
+         {{0, 0, 0}, {9, -2, 0}, {10, 10, 0}}},
+        {"off the plane: kept in the plane", false, {0.5, 0, 0}, {-1, -1, 5}, {{-1, -1, 0}, {10, 0, 0}, {10, 10, 0}}},
+        {"the closing segment of a shape: the last vertex and vertex 0",
+         true,
+         {0, 5, 0},
+         {-2, 5, 0},
+         {{-2, 0, 0}, {10, 0, 0}, {10, 10, 0}, {-2, 10, 0}}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Drawing().Clear();
+        TPLElement* e = c.shape ? Add(std::make_unique<TPLShape>(square, TFillType::None))
+                                : AddLineString({{0, 0, 0}, {10, 0, 0}, {10, 10, 0}});
+        const std::int32_t id = e->ID();
+        const std::string before = Saved();
+        const std::size_t steps = UndoJournal().size();
+        Drag(c.pick, c.to);
+        e = Drawing().GetElement(id);
+        const auto got = Vertices(e);
+        ASSERT_GE(got.size(), c.expected.size());
+        for (std::size_t i = 0; i < c.expected.size(); ++i) ExpectNear(got[i], c.expected[i]);
+        EXPECT_EQ(UndoJournal().size(), steps + 1);
+        EXPECT_EQ(UndoJournal().back(), "Редактирование 2Д элемента");
+        EXPECT_EQ(LastRecordTypes(), std::vector<int>{otFullModElement});
+        EXPECT_TRUE(Active()->PickMode()) << "started by its key, the command picks again";
+        EXPECT_EQ(app().CommandManager().DynamicListCount(), 0);
+        ExpectUndoRedoRoundTrip(before);
+    }
+    ResetClick();
+    EXPECT_EQ(ActiveAs<TModify2DElement>(), nullptr);
+}
+
+TEST_F(Modify2DTest, ALinePickedInItsMiddleMovesItsStart) {
+    TPLElement* line = AddLine({0, 0, 0}, {10, 0, 0});
+    KeyIn("Modify 2D");
+    DataPoint({5, 0, 0});
+    DataPoint({5, 0, 0});
+    ASSERT_TRUE(ActiveAs<TModify2DElement>()->MovesStart());
+    MoveTo({1, 1, 0});
+    // The preview moves, the line not yet.
+    ExpectNear(StartOf(ActiveAs<TModify2DElement>()->Preview()), {1, 1, 0});
+    ExpectNear(StartOf(line), {0, 0, 0});
+    DataPoint({1, 1, 0});
+    ExpectNear(StartOf(Drawing().GetElement(line->ID())), {1, 1, 0});
+    ExpectNear(EndOf(Drawing().GetElement(line->ID())), {10, 0, 0});
+}
+
+TEST_F(Modify2DTest, TheNeighbourInAComplexChainFollowsTheDraggedVertex) {
+    auto chain = std::make_unique<TPLComplexChain>();
+    std::vector<std::unique_ptr<TPLElement>> parts;
+    parts.push_back(std::make_unique<TPLLine>(TVector3D{0, 0, 0}, TVector3D{10, 0, 0}));
+    parts.push_back(std::make_unique<TPLLine>(TVector3D{10, 0, 0}, TVector3D{10, 10, 0}));
+    ASSERT_TRUE(chain->AddContour(parts));
+    auto* c = static_cast<TPLComplexChain*>(Add(std::move(chain)));
+    const std::int32_t id = c->ID();
+    const std::string before = Saved();
+    Drag({10, 1, 0}, {12, 1, 0});  // the second line near its start
+    auto* owner = static_cast<TPLComplexChain*>(Drawing().GetElement(id));
+    ASSERT_EQ(owner->Count(), 2);
+    ExpectNear(StartOf(owner->GetSubElement(1)), {12, 1, 0});
+    ExpectNear(EndOf(owner->GetSubElement(0)), {12, 1, 0});
+    ExpectNear(StartOf(owner->GetSubElement(0)), {0, 0, 0});
+    ExpectUndoRedoRoundTrip(before);
+}
+
+TEST_F(Modify2DTest, ArcsChangeByTheirMethod) {
+    struct TCase {
+        const char* name;
+        bool circle;
+        double a1, a2;  // degrees
+        int method;     // the panel's item chosen after the pick; -1 none
+        TVector3D pick, to;
+        double r1, start, end;  // expected radius and end points' angles (degrees)
+        TVector3D centre;
+    };
+    const double s = 5 / std::sqrt(2.0);
+    const TCase cases[] = {
+        {"the end nearer the pick turns", false, 0, 90, -1, {0.5, 4.975, 0}, {-s, s, 0}, 5, 0, 135, {0, 0, 0}},
+        {"the start nearer the pick turns", false, 0, 90, -1, {4.975, 0.5, 0}, {s, -s, 0}, 5, -45, 90, {0, 0, 0}},
+        {"the radius about the centre", false, 0, 90, 1, {s, s, 0}, {4, 4, 0}, 4 * std::sqrt(2.0), 0, 90, {0, 0, 0}},
+        // Last: a closed curve leaves the radius as the method for the next run.
+        {"a circle: its radius", true, 0, 360, -1, {5, 0, 0}, {7, 0, 0}, 7, 0, 360, {0, 0, 0}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Drawing().Clear();
+        TPLCurve* arc = c.circle ? static_cast<TPLCurve*>(Add(TPLCurve::Circle({0, 0, 0}, {0, 0, 1}, 5)))
+                                 : AddArc({0, 0, 0}, 5, c.a1, c.a2);
+        const std::int32_t id = arc->ID();
+        const std::string before = Saved();
+        KeyIn("Modify 2D");
+        auto* cmd = ActiveAs<TModify2DElement>();
+        DataPoint(c.pick);
+        DataPoint(c.pick);
+        ASSERT_TRUE(cmd->Started());
+        EXPECT_EQ(cmd->Panel().CurveMethodCB.Visible, !c.circle) << "only an open arc shows the methods";
+        if (c.method >= 0) cmd->ChooseCurveMethod(c.method);
+        MoveTo(c.to);
+        DataPoint(c.to);
+        arc = static_cast<TPLCurve*>(Drawing().GetElement(id));
+        EXPECT_NEAR(arc->Radius1(), c.r1, 1e-6);
+        EXPECT_NEAR(arc->Radius2(), c.r1, 1e-6) << "a circle's radii stay equal";
+        ExpectNear(arc->Center(), c.centre);
+        const double k = std::acos(-1.0) / 180;
+        ExpectNear(arc->Conic()->StartPoint(), {c.r1 * std::cos(c.start * k), c.r1 * std::sin(c.start * k), 0});
+        ExpectNear(arc->Conic()->EndPoint(), {c.r1 * std::cos(c.end * k), c.r1 * std::sin(c.end * k), 0});
+        EXPECT_FALSE(cmd->Panel().CurveMethodCB.Visible);
+        ExpectUndoRedoRoundTrip(before);
+        ResetClick();
+    }
+}
+
+TEST_F(Modify2DTest, AnArcKeepingItsEndsPassesThroughThePointer) {
+    TPLCurve* arc = AddArc({0, 0, 0}, 5, 0, 180);
+    const std::int32_t id = arc->ID();
+    KeyIn("Modify 2D");
+    auto* cmd = ActiveAs<TModify2DElement>();
+    DataPoint({0, 5, 0});
+    DataPoint({0, 5, 0});
+    ASSERT_EQ(cmd->Panel().CurveMethodCB.Items.size(), 3u);
+    EXPECT_EQ(cmd->Panel().CurveMethodCB.Items[2], "Радиус сохраняя концы");
+    cmd->ChooseCurveMethod(2);
+    EXPECT_EQ(cmd->CurveMethod(), TModify2DElement::cmRadiusPE);
+    MoveTo({0, 2, 0});
+    DataPoint({0, 2, 0});
+    arc = static_cast<TPLCurve*>(Drawing().GetElement(id));
+    ExpectNear(arc->Center(), {0, -5.25, 0});
+    EXPECT_NEAR(arc->Radius1(), 7.25, 1e-6);
+    ExpectNear(arc->Conic()->StartPoint(), {5, 0, 0});
+    ExpectNear(arc->Conic()->EndPoint(), {-5, 0, 0});
+    ExpectNear(arc->Conic()->PointAtParameter(0.5), {0, 2, 0});
+    // Three points in one line leave the arc as it is.
+    DataPoint({0, 2, 0});
+    DataPoint({0, 2, 0});
+    cmd->ChooseCurveMethod(2);
+    MoveTo({0, 0, 0});
+    DataPoint({0, 0, 0});
+    EXPECT_NEAR(static_cast<TPLCurve*>(Drawing().GetElement(id))->Radius1(), 7.25, 1e-6);
+}
+
+TEST_F(Modify2DTest, AnEndDraggedFarBeyondTheOtherSideTurnsTheArcOver) {
+    TPLCurve* arc = AddArc({0, 0, 0}, 5, 0, 90);
+    const std::int32_t id = arc->ID();
+    KeyIn("Modify 2D");
+    DataPoint({0.5, 4.975, 0});
+    DataPoint({0.5, 4.975, 0});
+    const double k = std::acos(-1.0) / 180;
+    const TVector3D to{5 * std::cos(300 * k), 5 * std::sin(300 * k), 0};
+    MoveTo(to);
+    auto* shown = static_cast<TPLCurve*>(ActiveAs<TModify2DElement>()->Preview());
+    EXPECT_LT(shown->Normal().z, 0) << "the preview turned over";
+    DataPoint(to);
+    arc = static_cast<TPLCurve*>(Drawing().GetElement(id));
+    ExpectNear(arc->Conic()->StartPoint(), {5, 0, 0});
+    ExpectNear(arc->Conic()->EndPoint(), to);
+    EXPECT_NEAR(arc->Conic()->EndAngle() - arc->Conic()->StartAngle(), 60 * k, 1e-6) << "the short way round";
+}
+
+TEST_F(Modify2DTest, StartedFromAGripItEditsThatVertexAndEnds) {
+    TPLElement* ls = AddLineString({{0, 0, 0}, {10, 0, 0}, {10, 10, 0}});
+    const std::int32_t id = ls->ID();
+    for (const bool reset : {false, true}) {
+        SCOPED_TRACE(reset ? "reset" : "commit");
+        ls = Drawing().GetElement(id);
+        ClickGrip(*ls, htVertex, 2);  // the last vertex
+        auto* cmd = ActiveAs<TModify2DElement>();
+        ASSERT_NE(cmd, nullptr);
+        EXPECT_TRUE(cmd->GripMode());
+        ASSERT_TRUE(cmd->Started()) << "no pick: the grip gave the element";
+        EXPECT_EQ(cmd->MovingVertex(), 2);
+        EXPECT_TRUE(cmd->MovesEnd());
+        MoveTo({12, 12, 0});
+        if (reset)
+            ResetClick();
+        else
+            DataPoint({12, 12, 0});
+        EXPECT_EQ(ActiveAs<TModify2DElement>(), nullptr) << "one edit, then the command ends";
+        ExpectNear(Vertices(Drawing().GetElement(id))[2], {12, 12, 0});
+    }
+    EXPECT_EQ(UndoJournal().size(), 1u) << "the reset wrote nothing";
+}
+
+TEST_F(Modify2DTest, ACircleGripChangesOneRadiusOfAnEllipse) {
+    TPLElement* e = Add(TPLCurve::Ellipse({0, 0, 0}, {0, 0, 1}, {1, 0, 0}, 6, 3));
+    const std::int32_t id = e->ID();
+    ClickGrip(*e, htVertex, 2);  // the end of the second axis
+    auto* cmd = ActiveAs<TModify2DElement>();
+    ASSERT_NE(cmd, nullptr);
+    EXPECT_EQ(cmd->CurveMethod(), TModify2DElement::cmRadius);
+    EXPECT_FALSE(cmd->FirstRadius());
+    MoveTo({1, 4, 0});
+    DataPoint({1, 4, 0});
+    auto* ellipse = static_cast<TPLCurve*>(Drawing().GetElement(id));
+    EXPECT_NEAR(ellipse->Radius1(), 6, 1e-9);
+    EXPECT_NEAR(ellipse->Radius2(), 4, 1e-9);
+}
+
+TEST_F(Modify2DTest, ElementsThatMayNotChangeAreRefusedAndTheDrawingSwitchEndsTheDrag) {
+    TPLElement* coded = AddLine({0, 20, 0}, {10, 20, 0});
+    coded->ElementHeaderRef().AppCode = "KM3";
+    TPLElement* foreign = LineIn(OpenSecondDrawing(false), {0, 40, 0}, {10, 40, 0});
+    KeyIn("Modify 2D");
+    for (const TVector3D& at : {TVector3D{5, 20, 0}, TVector3D{5, 40, 0}}) {
+        Infos.clear();
+        DataPoint(at);
+        DataPoint(at);
+        ASSERT_FALSE(Infos.empty());
+        EXPECT_FALSE(ActiveAs<TModify2DElement>()->Started());
+    }
+    EXPECT_EQ(Infos.back(), "Изменения невозможны.Элемент не в активном файле.");
+    ExpectNear(StartOf(foreign), {0, 40, 0});
+    TPLElement* own = AddLine({0, 0, 0}, {10, 0, 0});
+    DataPoint({1, 0, 0});
+    DataPoint({1, 0, 0});
+    MoveTo({3, 3, 0});
+    TPLFile& second = OpenSecondDrawing(true);
+    EXPECT_EQ(RunningAs<TModify2DElement>("Modify 2D"), nullptr);
+    EXPECT_EQ(app().CommandManager().DynamicListCount(), 0);
+    ExpectNear(StartOf(own), {0, 0, 0});
+    EXPECT_EQ(second.History().OperationsCount(), 0);
+}
+
+TEST_F(Modify2DTest, ATextMovesByThePointersWayAndItsWidthGripSetsTheWidth) {
+    TPLElement* t = Add(TPLText::Create1("AB", "", &Drawing().StylesManager(), {10, 0, 0}));
+    const std::int32_t id = t->ID();
+    const std::string before = Saved();
+    // The insertion grip: the text moves as far as the pointer does.
+    ClickGrip(*t, htCenter);
+    ASSERT_NE(ActiveAs<TModify2DElement>(), nullptr);
+    MoveTo({13, 4, 0});
+    ExpectNear(static_cast<TPLText*>(ActiveAs<TModify2DElement>()->Preview())->Origin(), {13, 4, 0});
+    DataPoint({13, 4, 0});
+    EXPECT_EQ(ActiveAs<TModify2DElement>(), nullptr);
+    auto* text = static_cast<TPLText*>(Drawing().GetElement(id));
+    ExpectNear(text->Origin(), {13, 4, 0});
+    EXPECT_EQ(UndoJournal().back(), "Изменение текстового элемента");
+    ExpectUndoRedoRoundTrip(before);
+    // The width grip: the width is the pointer's way along the text's X axis from the origin.
+    text = static_cast<TPLText*>(Drawing().GetElement(id));
+    ClickGrip(*text, htVertex, 0);
+    MoveTo({20, 9, 0});
+    DataPoint({20, 9, 0});
+    EXPECT_NEAR(static_cast<TPLText*>(Drawing().GetElement(id))->TextWidth(), 7, 1e-9);
+    ExpectNear(static_cast<TPLText*>(Drawing().GetElement(id))->Origin(), {13, 4, 0});
+}
+
+TEST_F(Modify2DTest, ADimensionGripMovesThatPointOfTheDimension) {
+    struct TCase {
+        const char* grip;
+        TVector3D to;
+    };
+    for (const TCase& c : {TCase{"Начальная точка", {-2, 0, 0}}, TCase{"Выносная точка", {5, 8, 0}},
+                           TCase{"Позиция текста", {3, 12, 0}}}) {
+        SCOPED_TRACE(c.grip);
+        Drawing().Clear();
+        TStylesManager& sm = Drawing().StylesManager();
+        TPLElement* d = Add(TPLDimension::CreateLinear2(sm.GetDimensionStyleInstance(""), &sm, "", {0, 0, 0},
+                                                        {10, 0, 0}, 5, {1, 0, 0}, {0, 1, 0}));
+        const std::int32_t id = d->ID();
+        const std::string before = Saved();
+        Grips.clear();
+        d->GetHandles(Grips);
+        const TPLHandle* grip = nullptr;
+        for (const auto& g : Grips)
+            if (g->Name() == c.grip) grip = g.get();
+        ASSERT_NE(grip, nullptr);
+        app().CommandManager().LaunchHandleEditor(const_cast<TPLHandle*>(grip), smNew, grip->Origin());
+        ASSERT_NE(ActiveAs<TModify2DElement>(), nullptr);
+        MoveTo(c.to);
+        DataPoint(c.to);
+        EXPECT_EQ(ActiveAs<TModify2DElement>(), nullptr) << "a grip edit ends the command";
+        auto* dim = static_cast<TPLDimension*>(Drawing().GetElement(id));
+        const std::string name = c.grip;
+        if (name == "Начальная точка") ExpectNear(dim->StartP(), c.to);
+        if (name == "Выносная точка") ExpectNear(dim->ExtP(), c.to);
+        if (name == "Позиция текста") {
+            ExpectNear(dim->LabelP(), c.to);
+            EXPECT_EQ(dim->TextPlacement(), tpManual) << "a moved label is placed by hand";
+        }
+        ExpectNear(dim->EndP(), {10, 0, 0});
+        EXPECT_EQ(UndoJournal().back(), "Редактирование размера");
+        ExpectUndoRedoRoundTrip(before);
+    }
+}
+
+TEST_F(Modify2DTest, ALeaderPointOfACalloutFollowsThePointer) {
+    TPLElement* c = Add(
+        TPLCallOut::SimpleCallout("", &Drawing().StylesManager(), {0, 0, 0}, {10, 5, 0}, {1, 0, 0}, {0, 1, 0}, "A"));
+    const std::int32_t id = c->ID();
+    const std::string before = Saved();
+    KeyIn("Modify 2D");
+    DataPoint({1, 0.5, 0});  // on the leader, near its start
+    DataPoint({1, 0.5, 0});
+    ASSERT_TRUE(ActiveAs<TModify2DElement>()->Started());
+    DataPoint({0, 0, 0});  // where the drag began: nothing yet
+    EXPECT_TRUE(ActiveAs<TModify2DElement>()->Started());
+    EXPECT_EQ(UndoJournal().size(), 0u);
+    MoveTo({-2, -2, 0});
+    DataPoint({-2, -2, 0});
+    auto* callout = static_cast<TPLCallOut*>(Drawing().GetElement(id));
+    ASSERT_GE(callout->LeadersCount(), 1);
+    ExpectNear(callout->GetLeader(0)->GetPoint(0), {-2, -2, 0});
+    EXPECT_EQ(UndoJournal().back(), "Редактирование выноски");
+    EXPECT_TRUE(Active()->PickMode());
+    ExpectUndoRedoRoundTrip(before);
+}
+
+TEST_F(Modify2DTest, TheArcMethodIsKeptForTheNextRun) {
+    AddArc({0, 0, 0}, 5, 0, 90);
+    KeyIn("Modify 2D");
+    DataPoint({3, 4, 0});
+    DataPoint({3, 4, 0});
+    ActiveAs<TModify2DElement>()->ChooseCurveMethod(1);
+    ResetClick();
+    ResetClick();
+    EXPECT_EQ(edit::SettingNumber("ArcMethod", -1), TModify2DElement::cmRadius);
+}
+
+// --- group holes ----------------------------------------------------------------------------------
+
+class GroupHolesTest : public EditTest {
+protected:
+    TPLElement* Square(double x0, double y0, double size, double z = 0) {
+        return Add(std::make_unique<TPLShape>(
+            TVector3DArray{{x0, y0, z}, {x0 + size, y0, z}, {x0 + size, y0 + size, z}, {x0, y0 + size, z}},
+            TFillType::None));
+    }
+    void Pick(const TVector3D& at) {
+        DataPoint(at);
+        DataPoint(at);
+    }
+    // The complex shapes of the active drawing.
+    std::vector<TPLComplexShape*> Regions() {
+        std::vector<TPLComplexShape*> out;
+        std::int32_t id = 0;
+        for (bool more = Drawing().FirstElement(id, false); more; more = Drawing().NextElement(id, false))
+            if (auto* r = dynamic_cast<TPLComplexShape*>(Drawing().GetElement(id))) out.push_back(r);
+        return out;
+    }
+};
+
+TEST_F(GroupHolesTest, AShapeAndOneInsideItBecomeARegionWithAHole) {
+    Square(0, 0, 10);
+    Square(2, 2, 2);
+    app().GAttributes.FillType = TFillType::Opaque;
+    app().GAttributes.FillColor = 4;
+    const std::string before = Saved();
+    KeyIn("Group Holes");
+    auto* cmd = ActiveAs<TGroupHoles>();
+    ASSERT_NE(cmd, nullptr);
+    EXPECT_TRUE(cmd->Panel().FillHost.HoldsForm()) << "the panel shows the fill settings";
+    Pick({0, 5, 0});
+    Pick({2, 3, 0});
+    EXPECT_EQ(cmd->Taken(), 2);
+    EXPECT_EQ(TopCount(), 2) << "nothing changes before the reset";
+    ResetClick();
+    const auto regions = Regions();
+    ASSERT_EQ(regions.size(), 1u);
+    EXPECT_EQ(TopCount(), 1) << "the sources are gone";
+    EXPECT_EQ(regions[0]->ComplexGeometry()->Contours().size(), 2u);
+    EXPECT_EQ(regions[0]->Fill(), TFillType::Opaque);
+    EXPECT_EQ(regions[0]->FillColor(), 4);
+    EXPECT_EQ(UndoJournal(), std::vector<std::string>{"Создание комплексного элемента"});
+    EXPECT_TRUE(Active()->PickMode()) << "the next shape is picked";
+    ExpectUndoRedoRoundTrip(before);
+    ResetClick();
+    EXPECT_EQ(ActiveAs<TGroupHoles>(), nullptr);
+}
+
+TEST_F(GroupHolesTest, ARegionWithAHoleBringsBothContours) {
+    Square(0, 0, 10);
+    Square(2, 2, 2);
+    KeyIn("Group Holes");
+    Pick({0, 5, 0});
+    Pick({2, 3, 0});
+    ResetClick();
+    Square(6, 6, 2);
+    Pick({0, 5, 0});  // the region
+    Pick({6, 7, 0});
+    ResetClick();
+    const auto regions = Regions();
+    ASSERT_EQ(regions.size(), 1u);
+    EXPECT_EQ(regions[0]->ComplexGeometry()->Contours().size(), 3u);
+    EXPECT_EQ(TopCount(), 1);
+}
+
+TEST_F(GroupHolesTest, OneElementMakesNothing) {
+    Square(0, 0, 10);
+    KeyIn("Group Holes");
+    Pick({0, 5, 0});
+    ResetClick();
+    EXPECT_EQ(ActiveAs<TGroupHoles>(), nullptr);
+    EXPECT_EQ(TopCount(), 1);
+    EXPECT_TRUE(UndoJournal().empty());
+}
+
+TEST_F(GroupHolesTest, AnotherActiveDrawingDropsTheShapeUnderConstruction) {
+    Square(0, 0, 10);
+    Square(2, 2, 2);
+    KeyIn("Group Holes");
+    Pick({0, 5, 0});
+    Pick({2, 3, 0});
+    TPLFile& second = OpenSecondDrawing(true);
+    EXPECT_EQ(Running("Group Holes"), nullptr);
+    EXPECT_EQ(second.History().OperationsCount(), 0);
+    app().SetActiveFile(FileId);
+    EXPECT_EQ(TopCount(), 2) << "both shapes stay";
+    EXPECT_TRUE(UndoJournal().empty());
+}
+
+TEST_F(GroupHolesTest, ElementsOutOfThePlaneOrNotToChangeAreNotTaken) {
+    Square(0, 0, 10);
+    // The same plane the other way round.
+    Add(std::make_unique<TPLShape>(TVector3DArray{{2, 2, 0}, {2, 4, 0}, {4, 4, 0}, {4, 2, 0}}, TFillType::None));
+    Add(std::make_unique<TPLShape>(TVector3DArray{{6, 6, 0}, {8, 6, 0}, {8, 8, 3}, {6, 8, 0}}, TFillType::None));
+    Square(6, 1, 2, 5);  // parallel, 5 above
+    TPLElement* coded = Square(1, 6, 2);
+    coded->ElementHeaderRef().AppCode = "KM3";
+    TPLFile& second = OpenSecondDrawing(false);
+    std::unique_ptr<TPLElement> far =
+        std::make_unique<TPLShape>(TVector3DArray{{4.5, 7, 0}, {5.5, 7, 0}, {5.5, 8, 0}, {4.5, 8, 0}}, TFillType::None);
+    const std::int32_t farId = second.RegisterElement(far);
+    KeyIn("Group Holes");
+    Pick({0, 5, 0});
+    Pick({0, 5, 0});  // a second pick of the same element
+    EXPECT_EQ(ActiveAs<TGroupHoles>()->Taken(), 1);
+    struct TCase {
+        TVector3D at;
+        std::string message;
+    };
+    for (const TCase& c :
+         {TCase{{7, 6, 0}, "Элемент не плоский"}, TCase{{7, 1, 5}, "Элемент не лежит в заданной плоскости"},
+          TCase{{1, 7, 0}, "Элемент изменить нельзя. Приложение с кодом KM3 не загружено."}}) {
+        SCOPED_TRACE(c.message);
+        Infos.clear();
+        Pick(c.at);
+        ASSERT_FALSE(Infos.empty());
+        EXPECT_EQ(Infos.back(), c.message);
+        EXPECT_EQ(ActiveAs<TGroupHoles>()->Taken(), 1);
+    }
+    Pick({5, 7, 0});  // another drawing's element is not picked at all
+    EXPECT_EQ(ActiveAs<TGroupHoles>()->Taken(), 1);
+    ResetClick();  // the refused pick's highlight goes
+    Pick({2, 3, 0});
+    EXPECT_EQ(ActiveAs<TGroupHoles>()->Taken(), 2) << "an opposite normal is the same plane";
+    ResetClick();
+    EXPECT_EQ(Regions().size(), 1u);
+    EXPECT_NE(second.GetElement(farId), nullptr);
+    EXPECT_EQ(second.History().OperationsCount(), 0);
+}
+
 // --- extend ---------------------------------------------------------------------------------------
+
+TEST_F(EditTest, VertexAndExtendCommandsRefuseElementsNotToChangeAndEndWithTheActiveDrawing) {
+    for (const char* key : {"Add Vertex", "Delete Vertex", "Extend Linear", "Modify 2D"}) {
+        SCOPED_TRACE(key);
+        Drawing().Clear();
+        TPLElement* coded = AddLineString({{0, 20, 0}, {10, 20, 0}, {10, 30, 0}, {20, 30, 0}});
+        coded->ElementHeaderRef().AppCode = "KM3";
+        const std::int32_t codedId = coded->ID();
+        const std::int32_t ownId = AddLineString({{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {20, 10, 0}})->ID();
+        const std::string before = Saved();
+        KeyIn(key);
+        Infos.clear();
+        DataPoint({9, 20, 0});
+        DataPoint({9, 20, 0});
+        ASSERT_FALSE(Infos.empty());
+        EXPECT_EQ(Infos.back(), "Элемент изменить нельзя. Приложение с кодом KM3 не загружено.");
+        EXPECT_TRUE(Active()->PickMode()) << "picking goes on";
+        // A pick of its own element, then another drawing becomes the active one.
+        DataPoint({9, 0, 0});
+        DataPoint({9, 0, 0});
+        EXPECT_FALSE(Active()->PickMode());
+        MoveTo({9, -3, 0});
+        TPLFile& second = OpenSecondDrawing(true);
+        EXPECT_EQ(Running(key), nullptr) << "the command ends";
+        EXPECT_EQ(app().CommandManager().DynamicListCount(), 0);
+        EXPECT_EQ(second.History().OperationsCount(), 0);
+        app().SetActiveFile(FileId);
+        EXPECT_NE(Drawing().GetElement(codedId), nullptr);
+        EXPECT_NE(Drawing().GetElement(ownId), nullptr);
+        EXPECT_EQ(Saved(), before) << "nothing changed";
+        app().CloseFile(second.FileId(), false, true, true);
+    }
+}
 
 TEST_F(EditTest, ExtendByADistanceAtTheEndNearerThePick) {
     struct TCase {

@@ -358,6 +358,26 @@ TEST_F(SolidTest, SlabRowsShowWhatThePointerMeasures) {
     for (int i = 0; i < 3; ++i) EXPECT_DOUBLE_EQ(Panel().Shown(i), 0) << "row " << i << " shows its value again";
 }
 
+TEST_F(SolidTest, SlabAxesFollowTheDrawingAid) {
+    // The aid's frame stood up about X: a slab completed after its length point takes its width
+    // across the aid's Z, so it stands upright with its height along the file's Y.
+    TDrawAssistant& da = StartDrawAid();
+    da.RotateAroundX(90);
+    KeyIn("Place Slab");
+    FixRows(Panel(), {{1, 1}, {2, 3}});
+    Clicks({{0, 0, 0}, {2, 0, 0}});
+    ResetClick();
+    auto* s = dynamic_cast<TPLSlab*>(Elements().at(0));
+    ASSERT_NE(s, nullptr);
+    EXPECT_NEAR(Volume(*s), 6, 1e-9);
+    const TRange3D& r = s->Range();
+    EXPECT_NEAR(r.Xmax - r.Xmin, 2, 1e-6);
+    EXPECT_NEAR(r.Zmax - r.Zmin, 1, 1e-6) << "the width along the file's Z";
+    EXPECT_NEAR(r.Ymax - r.Ymin, 3, 1e-6) << "the height along the file's Y";
+    EXPECT_FALSE(da.FrameFixed()) << "the aid's frame is let go after the slab";
+    EXPECT_FALSE(da.RotateOnDP());
+}
+
 TEST_F(SolidTest, SlabAsASurface) {
     KeyIn("Place Slab");
     Panel().ChooseType(1);

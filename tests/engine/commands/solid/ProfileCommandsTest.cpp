@@ -151,6 +151,39 @@ TEST_F(ProfileTest, ExtrusionOfAnOpenLineIsASurfaceAndBadProfilesAreRefused) {
     EXPECT_NEAR(Area(*x), 4 * 2, 1e-6);
 }
 
+TEST_F(ProfileTest, AProfileOfAnUnloadedApplicationIsNeitherExtrudedNorRevolved) {
+    TPLElement* e = AddRectangle();
+    e->ElementHeaderRef().AppCode = "KM3";
+    for (const char* key : {"Extrude Element", "Revolve Element"}) {
+        SCOPED_TRACE(key);
+        Info.clear();
+        KeyIn(key);
+        PickAt({1, 0, 0});
+        EXPECT_EQ(Info, "Элемент изменить нельзя. Приложение с кодом KM3 не загружено.");
+        EXPECT_TRUE(Active()->PickMode()) << "picking goes on";
+        ResetClick();
+        ResetClick();
+    }
+    EXPECT_EQ(Elements().size(), 1u);
+    EXPECT_TRUE(UndoJournal().empty());
+}
+
+TEST_F(ProfileTest, AnotherActiveDrawingGivesTheProfileUp) {
+    AddRectangle();
+    const std::int32_t first = Drawing().FileId();
+    KeyIn("Extrude Element");
+    auto* cmd = ActiveAs<TPExtrudeCommand>();
+    ASSERT_NE(cmd, nullptr);
+    PickAt({1, 0, 0});
+    ASSERT_NE(cmd->PreviewElement(), nullptr);
+    TPLFile& second = OpenSecondDrawing(true);
+    EXPECT_EQ(cmd->PreviewElement(), nullptr) << "the preview of the old drawing's profile is dropped";
+    MoveTo({1, 0, 3});
+    DataPoint({1, 0, 3});
+    EXPECT_EQ(second.History().OperationsCount(), 0) << "nothing is recorded in the new drawing";
+    EXPECT_EQ(app().FileByID(first)->History().OperationsCount(), 0);
+}
+
 TEST_F(ProfileTest, ExtrusionDistanceEdit) {
     KeyIn("Extrude Element");
     auto* cmd = ActiveAs<TPExtrudeCommand>();

@@ -1,0 +1,519 @@
+// Desktops of the main window: the window's place and state, the dock panels with the tool
+// windows shown, and every view window with its place and settings, stored by name in the
+// settings store under "<app key>\Desktops"; the bar "Рабочий стол" chooses, saves and deletes
+// them, and the key-ins "Save Desktop" and "Delete Desktop" do the same with a name.
+#include "engine/forms/Desktops.h"
+#include "engine/forms/FormMain.h"
+
+#include "engine/app/application/uApplicationObjects.h"
+#include "engine/app/commands/CommandManager.h"
+#include "engine/app/seams/AppUi.h"
+#include "engine/app/seams/SettingsStore.h"
+#include "engine/forms/BarManager.h"
+#include "engine/views/FormViewPort.h"
+#include "infrastructure/uloc.h"
+#include "platform/Utf8.h"
+
+#include <QComboBox>
+#include <QDockWidget>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLayout>
+#include <QLineEdit>
+#include <QScreen>
+#include <QStyle>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <algorithm>
+#include <cmath>
+
+namespace cvp {
+
+namespace {
+
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+constexpr const char* EmptyDesktopText = "Введите имя";
+
+struct TFloatValue {
+    const char* Name;
+    double TViewSettings::*Field;
+    double Default;
+    bool WriteOnly;
+};
+constexpr TFloatValue FloatValues[] = {
+    {"Dx", &TViewSettings::dx, 0, false},
+    {"Dy", &TViewSettings::dy, 0, false},
+    {"Dz", &TViewSettings::dz, 0, false},
+    {"Ax", &TViewSettings::AngleX, 0, false},
+    {"Ay", &TViewSettings::AngleY, 0, false},
+    {"PANGLE", &TViewSettings::PersAngle, 0.267949, false},
+    {"VNear", &TViewSettings::vNear, -100, false},
+    {"VFar", &TViewSettings::vFar, 100, false},
+    {"VLeft", &TViewSettings::vLeft, 0, true},
+    {"VRight", &TViewSettings::vRight, 0, true},
+    {"VBottom", &TViewSettings::vBottom, 0, true},
+    {"VTop", &TViewSettings::vTop, 100, false},
+    {"VDistance", &TViewSettings::CenterDistance, -100, false},
+    {"PDIST", &TViewSettings::Min_vNear, 1, false},
+};
+
+struct TColorValue {
+    const char* Name;
+    TColor TViewSettings::*Field;
+};
+constexpr TColorValue ColorValues[] = {{"FColor", &TViewSettings::FColor},
+                                       {"FColorT", &TViewSettings::FColorT},
+                                       {"FColorB", &TViewSettings::FColorB},
+                                       {"TxtColor", &TViewSettings::TxtColor},
+                                       {"TxtColorG", &TViewSettings::TxtColorG}};
+
+struct TBoolValue {
+    const char* Name;
+    bool TViewSettings::*Field;
+    bool Default;
+};
+constexpr TBoolValue BoolValues[] = {
+    {"Gradient", &TViewSettings::gradient, false},
+    {"Wiremode", &TViewSettings::wiremode, true},
+    {"Silhuette", &TViewSettings::silhuette, false},
+    {"HiddenLines", &TViewSettings::hiddenlines, false},
+    {"Perspective", &TViewSettings::perspective, false},
+    {"PolygonFill", &TViewSettings::Fill, false},
+    {"MultiSampling", &TViewSettings::MultiSampling, false},
+    {"Transparency", &TViewSettings::Transparency, false},
+    {"ShowTextNodes", &TViewSettings::ShowTextNodes, false},
+    {"ShowLineWeights", &TViewSettings::ShowLW, true},
+    {"ShowLineStyles", &TViewSettings::ShowLS, true},
+    {"ShowInformation", &TViewSettings::ShowInfo, false},
+    {"ShowAxes", &TViewSettings::ShowAxes, true},
+    {"ShowGrid", &TViewSettings::ShowGrid, false},
+    {"Mode2D", &TViewSettings::Mode2D, false},
+    {"AnimateRotation", &TViewSettings::AnimateRotation, true},
+    {"UseClipVolume", &TViewSettings::UseClipVolume, true},
+};
+
+bool IsBinary(const ISettingsStore& store, const std::string& key, const char* name) {
+    try {
+        return store.ReadBinary(key, name).size() == 8;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+// A view key's bounds: fractions of the view panel, or pixels in desktops of an older form.
+TPixelRect ReadViewBounds(ISettingsStore& store, const std::string& key, std::int32_t panelWidth,
+                          std::int32_t panelHeight) {
+    if (store.ValueExists(key, "Width") && !IsBinary(store, key, "Width")) {
+        const std::int32_t l = store.ReadIntegerDef(key, "Left", 0), t = store.ReadIntegerDef(key, "Top", 0);
+        return {l, t, l + store.ReadIntegerDef(key, "Width", 300), t + store.ReadIntegerDef(key, "Height", 200)};
+    }
+    // Whole pixels of the present panel; the small bias keeps a stored 333 / 800 from becoming 332.
+    const auto px = [](double f, std::int32_t size) { return static_cast<std::int32_t>(std::floor(f * size + 1e-6)); };
+    const std::int32_t l = px(store.ReadFloatDef(key, "Left", 0), panelWidth);
+    const std::int32_t t = px(store.ReadFloatDef(key, "Top", 0), panelHeight);
+    const std::int32_t w = px(store.ReadFloatDef(key, "Width", 0.5), panelWidth);
+    const std::int32_t h = px(store.ReadFloatDef(key, "Height", 0.5), panelHeight);
+    return {l, t, l + w, t + h};
+}
+
+}  // namespace
+
+std::string DesktopKeyName(const std::string& name) {
+    std::string out;
+    for (const char c : name) {
+        const auto u = static_cast<unsigned char>(c);
+        if (c == '%' || c == '\\' || c == '[' || c == ']' || u < 0x20 || u == 0x7F) {
+            static constexpr char hex[] = "0123456789ABCDEF";
+            out += '%';
+            out += hex[u >> 4];
+            out += hex[u & 15];
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+std::string DesktopNameOfKey(const std::string& key) {
+    std::string out;
+    const auto digit = [](char c) {
+        return c >= '0' && c <= '9'   ? c - '0'
+               : c >= 'A' && c <= 'F' ? c - 'A' + 10
+               : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                                      : -1;
+    };
+    for (std::size_t i = 0; i < key.size(); ++i) {
+        if (key[i] == '%' && i + 2 < key.size() && digit(key[i + 1]) >= 0 && digit(key[i + 2]) >= 0) {
+            out += static_cast<char>(digit(key[i + 1]) * 16 + digit(key[i + 2]));
+            i += 2;
+        } else {
+            out += key[i];
+        }
+    }
+    return out;
+}
+
+void WriteViewSettings(ISettingsStore& store, const std::string& key, const TViewSettings& s) {
+    for (const TFloatValue& v : FloatValues) store.WriteFloat(key, v.Name, s.*v.Field);
+    store.WriteInteger(key, "CII", static_cast<std::int32_t>(s.ViewOrient));
+    for (const TColorValue& v : ColorValues) store.WriteInteger(key, v.Name, s.*v.Field);
+    for (const TBoolValue& v : BoolValues) store.WriteBool(key, v.Name, s.*v.Field);
+    store.WriteInteger(key, "NaviCubeLocation", s.NaviCubeLocation);
+}
+
+TViewSettings ReadViewSettings(ISettingsStore& store, const std::string& key, double aspect) {
+    TViewSettings s;
+    for (const TFloatValue& v : FloatValues)
+        if (!v.WriteOnly) s.*v.Field = store.ReadFloatDef(key, v.Name, v.Default);
+    const std::int32_t orient = store.ReadIntegerDef(key, "CII", 1);
+    s.ViewOrient = orient >= voCustom && orient <= voIso ? static_cast<TViewOrientation>(orient) : voTop;
+    for (const TColorValue& v : ColorValues) s.*v.Field = store.ReadIntegerDef(key, v.Name, 0);
+    for (const TBoolValue& v : BoolValues) s.*v.Field = store.ReadBoolDef(key, v.Name, v.Default);
+    s.NaviCubeLocation = store.ReadIntegerDef(key, "NaviCubeLocation", 0);
+    // The parallel volume follows the top edge and the window's shape.
+    s.vBottom = -s.vTop;
+    s.vRight = s.vTop * (aspect > 0 ? aspect : 1);
+    s.vLeft = -s.vRight;
+    return s;
+}
+
+std::vector<std::string> SplitVisibleDockForms(const std::string& text) {
+    std::vector<std::string> out;
+    std::size_t from = 0;
+    while (from <= text.size()) {
+        const std::size_t bar = text.find('|', from);
+        const std::string part = text.substr(from, bar == std::string::npos ? std::string::npos : bar - from);
+        if (!part.empty()) out.push_back(part);
+        if (bar == std::string::npos) break;
+        from = bar + 1;
+    }
+    return out;
+}
+
+// --- the window's side ------------------------------------------------------------------------------------
+
+std::string TMainform::DesktopsKey() const { return FApp ? SettingsPath(FApp->AppRegistryKey(), "Desktops") : ""; }
+
+std::vector<std::string> TMainform::DesktopNames() const {
+    std::vector<std::string> out;
+    if (!FApp) return out;
+    for (const std::string& k : FApp->Store().SubKeyNames(DesktopsKey())) out.push_back(DesktopNameOfKey(k));
+    return out;
+}
+
+void TMainform::BuildDesktopPanel() {
+    auto* panel = new QWidget();
+    panel->setObjectName("PanelDesktop");
+    auto* lay = new QHBoxLayout(panel);
+    lay->setContentsMargins(0, 0, 0, 0);
+    lay->setSpacing(1);
+    cbDesktop = new QComboBox(panel);
+    cbDesktop->setObjectName("cbDesktop");
+    cbDesktop->setEditable(true);
+    cbDesktop->setInsertPolicy(QComboBox::NoInsert);
+    cbDesktop->setMinimumWidth(140);
+    cbDesktop->setToolTip(QString::fromUtf8("Название рабочего стола"));
+    cbDesktop->lineEdit()->setPlaceholderText(QString::fromUtf8(EmptyDesktopText));
+    lay->addWidget(cbDesktop);
+    const auto button = [&](const char* name, const char* hint, const char* command, QStyle::StandardPixmap icon) {
+        auto* b = new QToolButton(panel);
+        b->setObjectName(name);
+        b->setAutoRaise(true);
+        b->setToolTip(QString::fromUtf8(hint));
+        b->setWhatsThis(command);
+        b->setIcon(style()->standardIcon(icon));
+        b->setEnabled(false);
+        connect(b, &QToolButton::clicked, this, [this, command] {
+            const std::string text = utf8::Trim(cbDesktop->currentText().toStdString());
+            if (!text.empty() && text != EmptyDesktopText) OnItemClick(std::string(command) + " " + text);
+        });
+        lay->addWidget(b);
+        return b;
+    };
+    btnSaveDesktop = button("btnSaveDesktop", "Сохранить рабочий стол", "Save Desktop", QStyle::SP_DialogSaveButton);
+    btnDeleteDesktop =
+        button("btnDeleteDesktop", "Удалить рабочий стол", "Delete Desktop", QStyle::SP_DialogDiscardButton);
+    connect(cbDesktop, &QComboBox::editTextChanged, this, [this] { DesktopTextChanged(); });
+    // Choosing a stored desktop from the list loads it.
+    connect(cbDesktop, qOverload<int>(&QComboBox::activated), this, [this](int index) {
+        const std::string name = cbDesktop->itemText(index).toStdString();
+        if (name != ADesktop) LoadDesktop(name);
+    });
+    TBarManager& bm = *FBarManager;
+    QToolBar* bar = bm.BarByName("barDesktop");
+    bm.Link(bar, bm.AddContainer("bcciDesktop", "Рабочий стол", panel));
+    // Shown by the engine's preparation: a main form that replaces it has no desktops.
+    bar->hide();
+}
+
+void TMainform::DesktopTextChanged() {
+    const std::string text = utf8::Trim(cbDesktop->currentText().toStdString());
+    btnSaveDesktop->setEnabled(!text.empty() && text != EmptyDesktopText);
+    btnDeleteDesktop->setEnabled(cbDesktop->findText(cbDesktop->currentText(), Qt::MatchExactly) >= 0);
+}
+
+void TMainform::InitDesktops() {
+    if (!FApp) return;
+    UpdateBorderMetrics();
+    ISettingsStore& store = FApp->Store();
+    const std::string key = DesktopsKey();
+    const std::vector<std::string> names = DesktopNames();
+    cbDesktop->clear();
+    for (const std::string& n : names) cbDesktop->addItem(Q(n));
+    cbDesktop->setCurrentIndex(-1);
+    cbDesktop->setEditText(QString());
+    std::string name = store.ReadString(key, "DefaultDesktop");
+    if (!names.empty() && (name.empty() || std::find(names.begin(), names.end(), name) == names.end()))
+        name = LocStrings().L(names.front());
+    if (!names.empty() && FApp->Store().KeyExists(SettingsPath(key, DesktopKeyName(name)))) {
+        LoadDesktop(name);
+        return;
+    }
+    CreateDefaultViews();
+    FApp->CommandManager().SetCursor(FApp->CommandManager().GetCursor());
+    UpdateViewButtons();
+}
+
+void TMainform::LoadDesktop(const std::string& name) {
+    if (!FApp || name.empty()) return;
+    UpdateBorderMetrics();
+    ISettingsStore& store = FApp->Store();
+    const std::string key = SettingsPath(DesktopsKey(), DesktopKeyName(name));
+    if (!store.KeyExists(key)) return;
+    ADesktop = name;
+    FResizeAttached = false;
+    FApp->DeleteAllViews();
+    cbDesktop->setCurrentIndex(cbDesktop->findText(Q(name), Qt::MatchExactly));
+    try {
+        // The window: the stored bounds unless less than 10 pixels of it would be on a screen.
+        if (store.ValueExists(key, "mf_WindowState")) {
+            const QRect r(store.ReadIntegerDef(key, "mf_Left", 0), store.ReadIntegerDef(key, "mf_Top", 0),
+                          store.ReadIntegerDef(key, "mf_Width", width()),
+                          store.ReadIntegerDef(key, "mf_Height", height()));
+            QRect desk;
+            for (const QScreen* s : QGuiApplication::screens()) desk |= s->geometry();
+            const bool off = r.left() + r.width() - desk.left() < 10 || desk.right() + 1 - r.left() < 10 ||
+                             r.top() + r.height() - desk.top() < 10 || desk.bottom() + 1 - r.top() < 10;
+            if (off) {
+                const QScreen* nearest = QGuiApplication::primaryScreen();
+                double best = 1e300;
+                for (const QScreen* s : QGuiApplication::screens()) {
+                    const QPointF d = QRectF(s->geometry()).center() - QRectF(r).center();
+                    const double dist = d.x() * d.x() + d.y() * d.y();
+                    if (dist < best) best = dist, nearest = s;
+                }
+                if (nearest) {
+                    const QRect area = nearest->availableGeometry();
+                    QRect g = geometry();
+                    g.setSize(g.size().boundedTo(area.size()));
+                    g.moveLeft(std::clamp(g.left(), area.left(), area.right() + 1 - g.width()));
+                    g.moveTop(std::clamp(g.top(), area.top(), area.bottom() + 1 - g.height()));
+                    setGeometry(g);
+                }
+            } else {
+                const std::int32_t state = store.ReadIntegerDef(key, "mf_WindowState", 0);
+                setWindowState(Qt::WindowNoState);
+                setGeometry(r);
+                if (state == 2)
+                    setWindowState(Qt::WindowMaximized);
+                else if (state == 1)
+                    setWindowState(Qt::WindowMinimized);
+            }
+        } else {
+            setWindowState(Qt::WindowMaximized);
+        }
+
+        // Docking: the layout of the dock panels, then the tool windows to show.
+        while (!FAutoHidden.empty()) SetDockAutoHide(FAutoHidden.front().first, false);
+        const std::vector<std::uint8_t> layout =
+            store.ValueExists(key, "DockLayout") ? store.ReadBinary(key, "DockLayout") : std::vector<std::uint8_t>{};
+        if (!layout.empty())
+            restoreState(
+                QByteArray(reinterpret_cast<const char*>(layout.data()), static_cast<qsizetype>(layout.size())));
+        const bool listed = store.ValueExists(key, "VisibleDockForms");
+        std::vector<std::string> shown = SplitVisibleDockForms(store.ReadString(key, "VisibleDockForms"));
+        const std::string docks = SettingsPath(key, "Docks");
+        for (QDockWidget* d : findChildren<QDockWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+            const std::string n = d->objectName().toStdString();
+            if (!d->widget()) {
+                d->hide();
+                continue;
+            }
+            if (n == "dockuserpanel" || listed) continue;
+            const std::string dk = SettingsPath(docks, DesktopKeyName(n));
+            if (store.ReadString(dk, "Visible") == "1" || store.ReadString(dk, "AutoHide") == "1") shown.push_back(n);
+        }
+        FApp->UpdateDockableForms(&shown);
+        for (QDockWidget* d : findChildren<QDockWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+            const std::string n = d->objectName().toStdString();
+            if (store.ReadString(SettingsPath(docks, DesktopKeyName(n)), "AutoHide") == "1") SetDockAutoHide(n, true);
+        }
+
+        // The view panel at its present size.
+        for (QWidget* w : {static_cast<QWidget*>(this), centralWidget(), static_cast<QWidget*>(viewdockpanel)})
+            if (w->layout()) w->layout()->activate();
+        const std::int32_t pw = MPanel->width(), ph = MPanel->height();
+        const bool only2D = FApp->ViewWorkMode() == vwOnly2D;
+        const auto restore = [&](const char* sub, bool is2D) {
+            const std::string views = SettingsPath(key, sub);
+            const std::vector<std::string> ids = store.SubKeyNames(views);
+            for (const std::string& id : ids) {
+                std::int32_t viewId = 0;
+                try {
+                    viewId = std::stoi(id);
+                } catch (const std::exception&) {
+                    continue;
+                }
+                if (viewId <= 0) continue;
+                const std::string vk = SettingsPath(views, id);
+                const TPixelRect b = ReadViewBounds(store, vk, pw, ph);
+                const std::int32_t w = b.Right - b.Left, h = b.Bottom - b.Top;
+                IView* v = is2D ? FApp->CreateView2D(b.Left, b.Top, w, h, viewId, true)
+                                : FApp->CreateView(b.Left, b.Top, w, h, viewId, true);
+                if (!v) continue;
+                v->SetBounds(b.Left, b.Top, w, h);
+                const TViewSettings s = ReadViewSettings(store, vk, h > 0 ? double(w) / h : 1);
+                if (SetViewSettings) SetViewSettings(*v, s);
+                v->SetIsVisible(store.ReadBoolDef(vk, "Visible", true) && is2D == only2D);
+            }
+            return ids.size();
+        };
+        // The 3D views; views 1 to 8 are always there, the missing ones at their default places.
+        if (restore("Views", false) < 8) {
+            const std::int32_t w = pw / 2, h = ph / 2;
+            for (std::int32_t id = 1; id <= 8; ++id) {
+                bool there = false;
+                for (const auto& v : FApp->Views3D()) there = there || v->ViewId() == id;
+                if (there) continue;
+                if (IView* v = FApp->CreateView(w * ((id - 1) / 2), h * ((id - 1) % 2), w, h, id, true)) {
+                    v->SetBounds(w * ((id - 1) / 2), h * ((id - 1) % 2), w, h);
+                    v->SetIsVisible(false);
+                }
+            }
+        }
+        if (restore("Views2D", true) == 0) {
+            if (IView* v = FApp->CreateView2D(0, 0, pw, ph, 1, true)) {
+                v->SetBounds(0, 0, pw, ph);
+                v->SetIsVisible(only2D);
+            }
+        }
+        vp_width = pw;
+        vp_height = ph;
+        FResizeAttached = true;
+        MPanelResize();
+        FApp->CommandManager().SetCursor(FApp->CommandManager().GetCursor());
+        FApp->RestoreViewsContext();
+        btnDeleteDesktop->setEnabled(true);
+    } catch (const std::exception& e) {
+        FResizeAttached = true;
+        FApp->Ui().ShowMessage(TMessageKind::Error, "", e.what());
+    }
+    try {
+        store.WriteString(DesktopsKey(), "DefaultDesktop", name);
+    } catch (const std::exception& e) {
+        FApp->Ui().ShowMessage(TMessageKind::Error, "", e.what());
+    }
+    UpdateViewButtons();
+}
+
+void TMainform::SaveDesktop(const std::string& name) {
+    if (!FApp || name.empty()) return;
+    UpdateBorderMetrics();
+    ISettingsStore& store = FApp->Store();
+    const std::string key = SettingsPath(DesktopsKey(), DesktopKeyName(name));
+    try {
+        // The whole desktop reaches the disk in one write.
+        TSettingsUpdate update(store);
+        const bool maximized = isMaximized(), minimized = isMinimized();
+        const QRect r = maximized || minimized ? normalGeometry() : geometry();
+        store.WriteInteger(key, "mf_WindowState", maximized ? 2 : minimized ? 1 : 0);
+        store.WriteInteger(key, "mf_Left", r.left());
+        store.WriteInteger(key, "mf_Top", r.top());
+        store.WriteInteger(key, "mf_Width", r.width());
+        store.WriteInteger(key, "mf_Height", r.height());
+        const std::int32_t pw = MPanel->width(), ph = MPanel->height();
+        store.WriteInteger(key, "vp_Width", pw);
+        store.WriteInteger(key, "vp_Height", ph);
+
+        std::string shown;
+        TCommandManager& cm = FApp->CommandManager();
+        for (std::size_t i = 0; i < cm.CommandsCount(); ++i) {
+            const TCommandDef* cd = cm.CommandDefAt(i);
+            if (cd && cd->IsDockable && !cd->DFClass.empty() && !cd->DPName.empty() && cd->DPVisible)
+                shown += (shown.empty() ? "" : "|") + cd->DPName;
+        }
+        store.WriteString(key, "VisibleDockForms", shown);
+
+        const QByteArray state = saveState();
+        store.WriteBinary(key, "DockLayout", std::vector<std::uint8_t>(state.begin(), state.end()));
+        const std::string docks = SettingsPath(key, "Docks");
+        store.DeleteKey(docks);
+        for (QDockWidget* d : findChildren<QDockWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+            const std::string n = d->objectName().toStdString();
+            if (n.empty()) continue;
+            const std::string dk = SettingsPath(docks, DesktopKeyName(n));
+            store.WriteString(dk, "Name", n);
+            store.WriteString(dk, "Visible", d->isVisible() || DockAutoHidden(n) ? "1" : "0");
+            store.WriteString(dk, "AutoHide", DockAutoHidden(n) ? "1" : "0");
+        }
+
+        const std::string views = SettingsPath(key, FApp->ViewWorkMode() == vwOnly2D ? "Views2D" : "Views");
+        store.DeleteKey(views);
+        for (IView* v : FApp->ViewsInUse()) {
+            const std::string vk = SettingsPath(views, std::to_string(v->ViewId()));
+            const TPixelRect b = v->Bounds();
+            store.WriteBool(vk, "Visible", v->VisibleFlag());
+            store.WriteFloat(vk, "Left", pw > 0 ? double(b.Left) / pw : 0);
+            store.WriteFloat(vk, "Top", ph > 0 ? double(b.Top) / ph : 0);
+            store.WriteFloat(vk, "Width", pw > 0 ? double(b.Right - b.Left) / pw : 0.5);
+            store.WriteFloat(vk, "Height", ph > 0 ? double(b.Bottom - b.Top) / ph : 0.5);
+            TViewSettings s;
+            if (!GetViewSettings || !GetViewSettings(*v, s)) s = ReadViewSettings(store, vk, 1);
+            WriteViewSettings(store, vk, s);
+        }
+        update.Commit();
+    } catch (const std::exception& e) {
+        FApp->Ui().ShowMessage(TMessageKind::Error, "", e.what());
+        return;
+    }
+    if (cbDesktop->findText(Q(name), Qt::MatchExactly) < 0) cbDesktop->addItem(Q(name));
+    cbDesktop->setCurrentIndex(cbDesktop->findText(Q(name), Qt::MatchExactly));
+    btnDeleteDesktop->setEnabled(true);
+}
+
+void TMainform::DeleteDesktop(const std::string& name) {
+    if (!FApp || name.empty()) return;
+    // Only the desktop's own key: the name cannot reach beside it.
+    try {
+        FApp->Store().DeleteKey(SettingsPath(DesktopsKey(), DesktopKeyName(name)));
+    } catch (const std::exception& e) {
+        FApp->Ui().ShowMessage(TMessageKind::Error, "", e.what());
+        return;
+    }
+    const int index = cbDesktop->findText(Q(name), Qt::MatchExactly);
+    if (index < 0) return;
+    cbDesktop->removeItem(index);
+    cbDesktop->setCurrentIndex(cbDesktop->count() > 0 ? 0 : -1);
+    if (cbDesktop->count() == 0) cbDesktop->setEditText(QString());
+    LoadDesktop(cbDesktop->currentText().toStdString());
+    DesktopTextChanged();
+}
+
+// The engine's view window gives and takes its settings through its camera.
+bool EngineViewSettings(IView& view, TViewSettings& settings) {
+    auto* v = dynamic_cast<TViewPortForm*>(&view);
+    if (!v) return false;
+    settings = v->Camera().GetSettings();
+    return true;
+}
+
+void ApplyEngineViewSettings(IView& view, const TViewSettings& settings) {
+    if (auto* v = dynamic_cast<TViewPortForm*>(&view)) {
+        v->Camera().SetVPSettings(settings, false);
+        v->Repaint();
+    }
+}
+
+}  // namespace cvp

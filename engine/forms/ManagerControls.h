@@ -1,0 +1,38 @@
+#pragma once
+// What the manager windows share: their pop-up menus built from a table, and following the
+// application's list of open files for the window's life.
+#include <QString>
+
+#include <functional>
+#include <initializer_list>
+#include <memory>
+
+class QAction;
+class QMenu;
+
+namespace cvp {
+
+class TAppFormEvents;
+
+// One entry of a pop-up menu: where its action goes and its caption (translated when added); an
+// entry without a place is a separator.
+struct TMenuEntry {
+    QAction** Action = nullptr;
+    const char* Caption = nullptr;
+};
+void AddMenuEntries(QMenu& menu, std::initializer_list<TMenuEntry> entries);
+
+// Calls back after every change of the open-file list while it lives: registered with the
+// process's application object when made, removed when it goes (while that object still exists).
+class TFilesListFollower {
+public:
+    explicit TFilesListFollower(std::function<void()> changed);
+    ~TFilesListFollower();
+    TFilesListFollower(const TFilesListFollower&) = delete;
+    TFilesListFollower& operator=(const TFilesListFollower&) = delete;
+
+private:
+    std::unique_ptr<TAppFormEvents> FEvents;
+};
+
+}  // namespace cvp
