@@ -9,6 +9,7 @@
 #include "engine/views/AppChildForm.h"
 #include "engine/views/ContentManager.h"
 #include "engine/views/FormViewPort.h"
+#include "platform/ScopeGuard.h"
 
 #include <QApplication>
 
@@ -55,6 +56,10 @@ bool TCvCADProgram::Start(std::string& error) {
     FForm->PrepareForm();
     FForm->show();
     TCADApplication& a = *FForm->App();
+    // The views draw the opened drawing once, fitted: without this every view would draw it after
+    // the opening and again after its fit, each a full pass over the drawing.
+    FForm->setUpdatesEnabled(false);
+    ScopeExit drawOnce([this] { FForm->setUpdatesEnabled(true); });
     a.StartApplication(FFiles.empty() ? std::vector<std::string>{} : std::vector<std::string>{FFiles.front()});
     for (std::size_t i = 1; i < FFiles.size(); ++i) a.OpenFile(FFiles[i], false, false, true);
     if (!FFiles.empty())
