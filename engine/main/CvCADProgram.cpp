@@ -1,6 +1,7 @@
 #include "engine/main/CvCADProgram.h"
 
 #include "engine/app/application/uApplicationObjects.h"
+#include "engine/app/seams/AppUi.h"
 #include "engine/app/seams/SettingsStore.h"
 #include "engine/forms/FormMain.h"
 #include "engine/forms/QtAppServices.h"
@@ -60,11 +61,18 @@ bool TCvCADProgram::Start(std::string& error) {
     // the opening and again after its fit, each a full pass over the drawing.
     FForm->setUpdatesEnabled(false);
     ScopeExit drawOnce([this] { FForm->setUpdatesEnabled(true); });
+    // What the start stores (recent files, folders) reaches the disk in one write.
+    TSettingsUpdate settings(*FStore);
     a.StartApplication(FFiles.empty() ? std::vector<std::string>{} : std::vector<std::string>{FFiles.front()});
     for (std::size_t i = 1; i < FFiles.size(); ++i) a.OpenFile(FFiles[i], false, false, true);
     if (!FFiles.empty())
         for (IView* v : a.ViewsInUse())
             if (v->IsVisible()) a.FitView(v->ViewId());
+    try {
+        settings.Commit();
+    } catch (const std::exception& e) {
+        FUi->ShowMessage(TMessageKind::Error, "", e.what());
+    }
     return true;
 }
 
