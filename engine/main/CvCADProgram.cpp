@@ -1,6 +1,7 @@
 #include "engine/main/CvCADProgram.h"
 
 #include "engine/app/application/uApplicationObjects.h"
+#include "engine/app/seams/AppUi.h"
 #include "engine/app/seams/SettingsStore.h"
 #include "engine/forms/FormMain.h"
 #include "engine/forms/QtAppServices.h"
@@ -9,6 +10,7 @@
 #include "engine/views/AppChildForm.h"
 #include "engine/views/ContentManager.h"
 #include "engine/views/FormViewPort.h"
+#include "platform/ScopeGuard.h"
 
 #include <QApplication>
 
@@ -55,11 +57,22 @@ bool TCvCADProgram::Start(std::string& error) {
     FForm->PrepareForm();
     FForm->show();
     TCADApplication& a = *FForm->App();
+    // The views draw the opened drawing once, fitted: without this every view would draw it after
+    // the opening and again after its fit, each a full pass over the drawing.
+    FForm->setUpdatesEnabled(false);
+    ScopeExit drawOnce([this] { FForm->setUpdatesEnabled(true); });
+    // What the start stores (recent files, folders) reaches the disk in one write.
+    TSettingsUpdate settings(*FStore);
     a.StartApplication(FFiles.empty() ? std::vector<std::string>{} : std::vector<std::string>{FFiles.front()});
     for (std::size_t i = 1; i < FFiles.size(); ++i) a.OpenFile(FFiles[i], false, false, true);
     if (!FFiles.empty())
         for (IView* v : a.ViewsInUse())
             if (v->IsVisible()) a.FitView(v->ViewId());
+    try {
+        settings.Commit();
+    } catch (const std::exception& e) {
+        FUi->ShowMessage(TMessageKind::Error, "", e.what());
+    }
     return true;
 }
 

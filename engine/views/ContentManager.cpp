@@ -16,6 +16,7 @@
 #include "engine/app/application/uClipVolume.h"
 #include "platform/gl/GLApi.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace cvp {
@@ -375,6 +376,10 @@ void TAuxContentManager::Draw(IView* view) {
 }
 
 void TAuxContentManager::DrawLocated(IView* view) {
+    // The grips may have been made again (an edit, an undo) since the pointer located one.
+    if (LocHandle &&
+        std::none_of(FApp.Handles.begin(), FApp.Handles.end(), [this](const auto& h) { return h.get() == LocHandle; }))
+        LocHandle = nullptr;
     if (!LocHandle || !LocHandle->IsVisible()) return;
     GLApi& gl = CurrentGL();
     gl.DepthFunc(GL_ALWAYS);

@@ -31,8 +31,9 @@ QApplication& App() {
     static int argc = 1;
     static char name[] = "CvCAD";
     static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    return app;
+    // Never destroyed: a static one would go after the objects Qt's exit routines still use.
+    static QApplication* const app = new QApplication(argc, argv);
+    return *app;
 }
 
 const std::filesystem::path& Folder() {

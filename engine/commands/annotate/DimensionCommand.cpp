@@ -309,6 +309,16 @@ void TPlaceDimensionCommand::LabelClick(const TVector3D& P) {
     SetLabelAt(P);
 }
 
+void TPlaceDimensionCommand::TakeAxes(const TVector3D& X, const TVector3D& Z, TDrawAssistant* da) {
+    X_axe = F(X);
+    Z_axe = F(Z);
+    Y_axe = F(Vec3DCross(Z, X));
+    if (da) {
+        da->Orient(X, D(Y_axe));
+        da->SetAngleMode();
+    }
+}
+
 void TPlaceDimensionCommand::SetLabelAt(const TVector3D& P) {
     FTextOrigin = P;
     if (Dim_Element) Dim_Element->SetLabelP(FTextOrigin);
@@ -537,13 +547,7 @@ void TPlaceDimensionCommand::PickElement() {
                          FTextPlacement));
         Elem1Picked = true;
         X = Unit(D(PickedElement->RecalcAxe3F(conic->X_Axe())));
-        X_axe = F(X);
-        Z_axe = F(Z);
-        Y_axe = F(Vec3DCross(Z, X));
-        if (da) {
-            da->Orient(X, D(Y_axe));
-            da->SetAngleMode();
-        }
+        TakeAxes(X, Z, da);
         EndPick();
         Push(DrawCursor);
         return;
@@ -602,13 +606,7 @@ void TPlaceDimensionCommand::PickElement() {
     const TVector3D Z = Unit(Vec3DProjection(A, V));
     ShowPreview(TPLDimension::CreateAngular(FActiveStyle, sm, FStartPoint, FCenterPoint, FEndPoint, FStartPoint,
                                             FStartPoint, F(vx), F(V), "", FAlignment, FTextPlacement, dtAngleBetween));
-    X_axe = F(X);
-    Z_axe = F(Z);
-    Y_axe = F(Vec3DCross(Z, X));
-    if (da) {
-        da->Orient(X, D(Y_axe));
-        da->SetAngleMode();
-    }
+    TakeAxes(X, Z, da);
     StartDPplaced = CenterDPplaced = EndDPplaced = true;
     Elem1Picked = false;
     Elem2Picked = true;

@@ -16,6 +16,7 @@ namespace cvp {
 
 class TCommandManager;
 class TDimensionStyle;
+class TDrawAssistant;
 class TPLDimension;
 class TPlaceDimensionCommand;
 
@@ -55,6 +56,8 @@ private:
     void StylesWindowRename();
     void ShowPreview(std::unique_ptr<TPLDimension> preview);
     void LabelClick(const TVector3D& P);
+    // The dimension's axes from X and Z, and the drawing aid turned to them in angle mode.
+    void TakeAxes(const TVector3D& X, const TVector3D& Z, TDrawAssistant* da);
     // The label at P, placed.
     void SetLabelAt(const TVector3D& P);
     // The extension lines end at P; a label placed by hand then waits for its own click.

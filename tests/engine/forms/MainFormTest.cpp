@@ -348,6 +348,11 @@ TEST_F(DesktopTest, MissingViewsAndBoundsOffTheScreenGetDefaults) {
     Store.WriteInteger(key, "mf_Left", 100000);
     Store.WriteInteger(key, "mf_WindowState", 0);
     Store.DeleteValue(key + "\\Views\\2", "PANGLE");
+    // Stored with a view panel half as wide: the fractions are of the present panel all the same,
+    // taken once (the 2D view is not scaled a second time by the panels' ratio).
+    Store.WriteInteger(key, "vp_Width", W / 2);
+    Store.WriteFloat(key + "\\Views2D\\1", "Width", 0.5);
+    Store.WriteFloat(key + "\\Views2D\\1", "Left", 0.25);
     f.LoadDesktop("Три");
     QApplication::processEvents();
     ASSERT_EQ(A().Views3D().size(), 8u);
@@ -362,6 +367,9 @@ TEST_F(DesktopTest, MissingViewsAndBoundsOffTheScreenGetDefaults) {
         EXPECT_NEAR(r.Left, W2 / 2 * ((id - 1) / 2), 2);
         EXPECT_NEAR(r.Top, H2 / 2 * ((id - 1) % 2), 2);
     }
+    const TPixelRect r2 = A().Views2D()[0]->Bounds();
+    EXPECT_NEAR(r2.Left, W2 / 4, 2);
+    EXPECT_NEAR(r2.Right - r2.Left, W2 / 2, 2);
     const QRect screen = f.screen()->geometry();
     EXPECT_TRUE(screen.intersects(f.geometry())) << f.geometry().x();
     // Reading writes the defaults of missing values.

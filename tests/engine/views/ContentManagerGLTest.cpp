@@ -279,6 +279,31 @@ TEST_F(ContentLayersTest, AClickOnAGripLaunchesItsEditorWithThePointOnTheGrip) {
     app->ClearHandles();
 }
 
+// A grip located by the pointer and then freed with the grips made again (an edit or an undo of the
+// element) is not drawn as located: the layer lets it go.
+TEST_F(ContentLayersTest, AGripLocatedBeforeTheGripsAreMadeAgainIsLetGo) {
+    TClipVolume& clip = app->ClipVolume;
+    clip.SetDataFromRange({-60, -50, -1, 60, 50, 1}, false);
+    clip.DrawBox = false;
+    clip.ClipSlab().GetHandles(app->Handles);
+    view->Repaint();
+    const std::int32_t cx = X(60, 50), cy = Y(60, 50);
+    ASSERT_TRUE(aux->LocateByPoint(view, cx, cy));
+    ASSERT_NE(aux->LocHandle, nullptr);
+    // New grips while the old ones still live, so that none takes an old one's place.
+    std::vector<std::unique_ptr<TPLHandle>> fresh;
+    clip.ClipSlab().GetHandles(fresh);
+    app->ClearHandles();
+    app->Handles = std::move(fresh);
+    aux->DrawDynamics(view);
+    EXPECT_EQ(aux->LocHandle, nullptr);
+    // A grip located among the grips as they are now stays located.
+    ASSERT_TRUE(aux->LocateByPoint(view, cx, cy));
+    aux->DrawDynamics(view);
+    EXPECT_NE(aux->LocHandle, nullptr);
+    app->ClearHandles();
+}
+
 // The command manager's dynamic list is drawn over the stored frame by every dynamic repaint and
 // disappears with it; a highlighted element is drawn at once in the highlight colour.
 TEST_F(ContentLayersTest, DynamicListAndHighlightsAreDrawnIntoTheView) {

@@ -12,6 +12,7 @@
 #include "engine/commands/annotate/TableCommands.h"
 #include "engine/elements/PLHandle.h"
 #include "engine/views/CalcEdit.h"
+#include "platform/gl/GLRecorder.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -319,6 +320,27 @@ TEST_F(TableTest, TheBreakGripTakesAHeightOnlyBelowTheOrigin) {
     MoveTo({40, -25, 0});
     EXPECT_NEAR(cmd->BreakOutline()->GetVertex(1).y, -25, 1e-9);
     EXPECT_NEAR(cmd->BreakOutline()->GetVertex(2).x, 100, 1e-9);
+    // The outline is drawn stippled in red over everything; lighting and depth test come back on
+    // as they were.
+    for (const bool lit : {true, false}) {
+        GLRecorder gl;
+        GLScope scope(gl);
+        gl.SetInteger(GL_DEPTH_TEST, {1});
+        gl.SetInteger(GL_LIGHTING, {lit ? 1 : 0});
+        app().Listener().DynamicDrawEvent(&View());
+        ASSERT_EQ(gl.Count("LineStipple"), 1);
+        // The state each capability is left in: the last Enable or Disable of it.
+        const auto leftOn = [&gl](GLenum cap) {
+            bool on = true;
+            for (const GLCall& c : gl.Calls())
+                if ((c.Name == "Enable" || c.Name == "Disable") && !c.Args.empty() && c.Args[0] == cap)
+                    on = c.Name == "Enable";
+            return on;
+        };
+        EXPECT_EQ(leftOn(GL_LIGHTING), lit);
+        EXPECT_TRUE(leftOn(GL_DEPTH_TEST));
+        EXPECT_FALSE(leftOn(GL_LINE_STIPPLE));
+    }
     const std::size_t undos = UndoJournal().size();
     DataPoint({40, -25, 0});
     EXPECT_NEAR(t->BreakHeight(), 25, 1e-9);
