@@ -16,7 +16,6 @@
 #include "engine/app/application/uApplicationObjects.h"
 #include "engine/app/commands/PLListener.h"
 #include "engine/app/document/PLFile.h"
-#include "engine/app/seams/AppUi.h"
 #include "engine/app/seams/Clock.h"
 #include "engine/app/seams/SettingsStore.h"
 #include "infosystem/QsHttp.h"
@@ -28,6 +27,7 @@
 #include "infrastructure/MessageBus2.h"
 #include "planner/main/CvP.GUI.Main.h"
 #include "planner/main/CvP.h"
+#include "planner/main/PlannerAppUi.h"
 #include "planner/model/CvP.GUI.LoginForm.h"
 #include "planner/views/uCvAxies.h"
 #include "planner/kit/CvP.Common.BaseForm.h"
@@ -191,27 +191,11 @@ void BM_StartRequestsAlone(benchmark::State& state) {
 
 // --- the room in 3D -------------------------------------------------------------------------------
 
-class TSilentUi final : public IAppUi {
-public:
-    void ShowMessage(TMessageKind, const std::string&, const std::string&) override {}
-    TMessageAnswer Ask(const std::string&, const std::string&, bool) override { return TMessageAnswer::No; }
-    std::optional<std::string> OpenFileDialog(const std::string&, const std::string&, const std::string&) override {
-        return std::nullopt;
-    }
-    std::optional<std::string> SaveFileDialog(const std::string&, const std::string&, const std::string&) override {
-        return std::nullopt;
-    }
-    void ShowProgress(const std::string&, double, double, bool) override {}
-    void SetProgress(double) override {}
-    void HideProgress() override {}
-    void ProcessEvents() override {}
-};
-
 // A headless application object with the room workspace and the axes' hook, and the demo room as
 // the planner's room class; the room's model files forgotten and its model not yet processed.
 struct TRoomOpening {
     TMemorySettingsStore Store;
-    TSilentUi Ui;
+    TPlannerAppUi Ui;
     TSystemClock Clock;
     std::unique_ptr<TCADApplication> App;
     TCvWorkspace* Ws = nullptr;
