@@ -4,6 +4,7 @@
 
 #include "platform/Utf8.h"
 
+#include <atomic>
 #include <curl/curl.h>
 #include <zlib.h>
 
@@ -50,8 +51,15 @@ std::string THttpResponse::Header(std::string_view name) const {
     return std::string();
 }
 
+namespace {
+std::atomic<std::uint64_t> gRequests{0};
+}  // namespace
+
+std::uint64_t HttpRequestCount() { return gRequests.load(); }
+
 THttpResponse HttpExecute(const THttpRequest& request) {
     GlobalInit();
+    ++gRequests;
     THttpResponse response;
     std::unique_ptr<CURL, TCurlDeleter> curl(curl_easy_init());
     if (!curl) {

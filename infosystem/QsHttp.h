@@ -33,6 +33,8 @@ struct THttpResponse {
 };
 
 THttpResponse HttpExecute(const THttpRequest& request);
+// The requests HttpExecute has sent since the process started (answered or not).
+std::uint64_t HttpRequestCount();
 
 // Percent-encodes everything but the unreserved characters (A-Z a-z 0-9 - . _ ~):
 // one query value or path segment.

@@ -1,0 +1,325 @@
+// The planner against the Ostrand stand-in's demo, served in this process on loopback, and the
+// model-store stand-in. Run under Xvfb.
+// BM_StartToProjectTree: the program's start (RunCvP: the window, the OpenGL check, the application
+// object, every command registered, the window shown) through the login of the demo user, the
+// check of the demo project and the project tree's first level filled, until the loop ends (the
+// login dialog filled and confirmed as a user does it).
+// Baseline BM_StartRequestsAlone: as many plain requests of the client as the start sends in all.
+// BM_OpenDemoRoom3D: the first opening of room 001's model in the room workspace (the export with
+// the building's axes, the drawing opened, sorted onto its levels, the axes fitted, saved, and
+// the room's objects bound to its cells). Baseline BM_RoomRequestsAndModelLoad: as many plain
+// requests as the opening sends and the exported drawing loaded alone.
+// Each case reports the requests it sends ("requests"); the planner's own share of a case is
+// 1 - baseline / case.
+#include <benchmark/benchmark.h>
+
+#include "engine/app/application/uApplicationObjects.h"
+#include "engine/app/commands/PLListener.h"
+#include "engine/app/document/PLFile.h"
+#include "engine/app/seams/Clock.h"
+#include "engine/app/seams/SettingsStore.h"
+#include "infosystem/QsHttp.h"
+#include "infosystem/QsSettings.h"
+#include "infosystem/uOstrand.h"
+#include "infosystem/uQsApi.h"
+#include "infosystem/uQsAuth.h"
+#include "infosystem/uQsK3mb.h"
+#include "infrastructure/MessageBus2.h"
+#include "planner/main/CvP.GUI.Main.h"
+#include "planner/main/CvP.h"
+#include "planner/main/PlannerAppUi.h"
+#include "planner/model/CvP.GUI.LoginForm.h"
+#include "planner/views/uCvAxies.h"
+#include "planner/kit/CvP.Common.BaseForm.h"
+#include "platform/Dispatcher.h"
+#include "platform/IniFile.h"
+#include "platform/QtDispatcher.h"
+#include "standins/ostrand/Accounts.h"
+#include "standins/ostrand/Crypto.h"
+#include "standins/ostrand/DemoLoader.h"
+#include "standins/ostrand/OstrandServer.h"
+#include "standins/ostrand/OstrandStore.h"
+#include "workspace/FacilityElementClasses.h"
+#include "workspace/uCustomRoom.h"
+#include "workspace/uCvWorkspace.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTimer>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <thread>
+#include <unistd.h>
+
+namespace cvp {
+namespace {
+
+[[noreturn]] void Fail(const char* what) {
+    std::fprintf(stderr, "bench_planner: %s\n", what);
+    std::abort();
+}
+
+constexpr const char* kUser = "demo";
+constexpr const char* kPassword = "demo-bench";
+constexpr const char* kSecret = "bench-client-secret";
+
+// Per-user folders, the Qt application and the stand-in with the demo, once for the program.
+struct TEnvironment {
+    std::filesystem::path Dir;
+    std::unique_ptr<standin::OstrandStore> Store;
+    std::unique_ptr<standin::OstrandServer> Server;
+    std::thread Thread;
+    std::string Base;
+
+    TEnvironment() {
+        std::string tmpl = (std::filesystem::temp_directory_path() / "cvp-bench-planner-XXXXXX").string();
+        if (!mkdtemp(tmpl.data())) Fail("no temporary folder");
+        Dir = tmpl;
+        setenv("HOME", Dir.c_str(), 1);
+        setenv("XDG_DATA_HOME", (Dir / "data").c_str(), 1);
+        setenv("XDG_CONFIG_HOME", (Dir / "config").c_str(), 1);
+        static int argc = 1;
+        static char name[] = "CvP";
+        static char* argv[] = {name, nullptr};
+        new QApplication(argc, argv);
+        SetDispatcher(std::make_unique<TQtDispatcher>());
+
+        const std::filesystem::path demo = std::filesystem::path(CVP_BIN_DIR) / "ostrand-demo";
+        Store = std::make_unique<standin::OstrandStore>((Dir / "ostrand.db").string());
+        standin::LoadDemo(*Store, demo);
+        standin::Json config = {
+            {"Clients", {{{"Id", "quorvelcv"}, {"SecretHash", standin::HashSecret(kSecret, 1000)}}}},
+            {"Users", {{{"Name", kUser}, {"PasswordHash", standin::HashSecret(kPassword, 1000)}}}}};
+        Server = std::make_unique<standin::OstrandServer>(*Store, standin::Accounts::FromJson(config),
+                                                          standin::ServerOptions{});
+        Server->Bind();
+        Thread = std::thread([this] { Server->Listen(); });
+        Base = Server->BaseUrl();
+        TIniFile(QsUserSettingsFile()).WriteString("Connection", "ClientSecret", kSecret);
+    }
+    ~TEnvironment() {
+        TQsAuth::GetInstance().Disconnect();
+        Server->Stop();
+        Thread.join();
+        std::error_code ec;
+        std::filesystem::remove_all(Dir, ec);
+    }
+    void Connect() const {
+        TQsAuth::GetInstance().Disconnect();
+        TQsAuth::GetInstance().SetParamsAndConnect("Демо", Base, kUser, kPassword);
+        if (!TQsAuth::GetInstance().Connected()) Fail("the demo user is not connected");
+    }
+    static TQsObject* Object(const char* key) { return Ostrand().QsGetQsObject(standin::DemoObjectId(key)); }
+};
+
+TEnvironment& Env() {
+    static TEnvironment env;
+    return env;
+}
+
+// --- the start ------------------------------------------------------------------------------------
+
+constexpr const char* kProjectName = "Проект ВЭ ИР-50 (демонстрационный)";
+
+// Runs the program from its start until the demo project's tree is filled; the requests sent. The
+// login dialog is filled and confirmed as the user does it, and its project page confirmed.
+std::uint64_t StartToProjectTree() {
+    TEnvironment& env = Env();
+    TQsAuth::GetInstance().Disconnect();
+    const std::uint64_t before = HttpRequestCount();
+    TCvPStartOptions options;
+    options.LockFile = env.Dir / "cvp.lock";
+    options.OnStarted = [&env] {
+        auto* poll = new QTimer(qApp);
+        auto step = std::make_shared<int>(0);
+        QObject::connect(poll, &QTimer::timeout, [poll, step, &env] {
+            TOstrandPasswordDialog* dialog = PasswordDialog();
+            auto* form = dynamic_cast<TCvPMainform*>(ApplicationMainForm());
+            if (*step == 0 && dialog && dialog->isVisible()) {
+                dialog->cbURL->setEditText(QString::fromStdString(env.Base));
+                dialog->edtUser->setEditText(QString::fromLatin1(kUser));
+                dialog->edtPassword->setText(QString::fromLatin1(kPassword));
+                dialog->btnOKClick();
+                *step = 1;
+            } else if (*step == 1 && dialog && dialog->cbProject->isVisible() && dialog->cbProject->count() > 0) {
+                const int at = dialog->cbProject->findText(QString::fromUtf8(kProjectName));
+                if (at < 0) Fail("the project page lacks the demo project");
+                dialog->cbProject->setCurrentIndex(at);
+                dialog->btnOKClick();
+                *step = 2;
+            } else if (*step == 2 && form &&
+                       form->windowTitle().startsWith(QString::fromUtf8(kProjectName) + QStringLiteral(" - "))) {
+                poll->deleteLater();
+                QApplication::exit(0);
+            }
+        });
+        poll->start(1);
+    };
+    static int argc = 1;
+    static char name[] = "CvP";
+    static char* argv[] = {name, nullptr};
+    if (RunCvP(argc, argv, options) != 0) Fail("CvP did not start");
+    return HttpRequestCount() - before;
+}
+
+std::uint64_t StartRequests() {
+    static const std::uint64_t requests = StartToProjectTree();
+    return requests;
+}
+
+void BM_StartToProjectTree(benchmark::State& state) {
+    const std::uint64_t requests = StartRequests();
+    for (auto _ : state) benchmark::DoNotOptimize(StartToProjectTree());
+    state.counters["requests"] = static_cast<double>(requests);
+}
+
+// As many plain requests of the client (one object each, on a connection made before) as the
+// start sends in all.
+void BM_StartRequestsAlone(benchmark::State& state) {
+    const std::uint64_t requests = StartRequests();
+    TEnvironment& env = Env();
+    env.Connect();
+    const std::string project = standin::DemoObjectId("oVEProject");
+    for (auto _ : state)
+        for (std::uint64_t i = 0; i < requests; ++i) benchmark::DoNotOptimize(ApiGetObject(QsApiTail::Id(project)));
+    state.counters["requests"] = static_cast<double>(requests);
+}
+
+// --- the room in 3D -------------------------------------------------------------------------------
+
+// A headless application object with the room workspace and the axes' hook, and the demo room as
+// the planner's room class; the room's model files forgotten and its model not yet processed.
+struct TRoomOpening {
+    TMemorySettingsStore Store;
+    TPlannerAppUi Ui;
+    TSystemClock Clock;
+    std::unique_ptr<TCADApplication> App;
+    TCvWorkspace* Ws = nullptr;
+    TCustomRoom* Room = nullptr;
+    std::string Drawing;
+
+    TRoomOpening() {
+        TAppServices s;
+        s.Store = &Store;
+        s.Ui = &Ui;
+        s.Clock = &Clock;
+        App = std::make_unique<TCADApplication>(s, "qvdr", "\\Software\\Tavrel\\RuZovovez");
+        auto ws = std::make_unique<TCvWorkspace>();
+        Ws = ws.get();
+        App->Listener().AddCommand(std::move(ws), nullptr);
+        TSingleton::FreeInstance<TQsK3mb>();
+        TCvAxies::Init();
+        Room = dynamic_cast<TCustomRoom*>(TEnvironment::Object("room101_001"));
+        if (!Room) Fail("room 001 is not the planner's room class");
+        const std::shared_ptr<ITList<TFileContent*>> files = Room->model3DFileContents();
+        for (TFileContent* f : *files) Ostrand().ForgetFileContent(f->guidText());
+        WriteModelDrawingProcessed(Room->modelId3d(), Room->guidText(), false);
+        MessageBus().Subscribe<TQsK3mbExportToQuorvelNotify>(this, &TRoomOpening::Ready);
+    }
+    ~TRoomOpening() {
+        MessageBus().Unsubscribe(this);
+        App.reset();
+    }
+    void Ready(TMessageBus2&, const TQsK3mbExportToQuorvelNotify& m) { Drawing = m.Value; }
+    // The opening itself; the requests sent.
+    std::uint64_t Open() {
+        const std::uint64_t before = HttpRequestCount();
+        Ws->SetRoom(Room);
+        if (Drawing.empty()) Fail("the room's model was not exported");
+        Ws->OpenRoom(Drawing);
+        if (!Ws->ObjectElements()) Fail("the room's model was not opened");
+        return HttpRequestCount() - before;
+    }
+};
+
+// A fresh connection with the planner's room and facility-element classes.
+void ConnectForRooms() {
+    Ostrand().AddRequiredConsts({"Room"}, {}, {});
+    Env().Connect();
+    Ostrand().RegisterCustomQsObjectClass(TQsObjectClass::Of<TDesignRoom>(), "Room", {}, {});
+    RegisterFacilityElementClasses();
+}
+
+struct TRoomCounts {
+    std::uint64_t Requests = 0;
+    std::filesystem::path Exported;  // a copy of the drawing as exported
+};
+
+const TRoomCounts& RoomCounts() {
+    static const TRoomCounts counts = [] {
+        TRoomCounts c;
+        ConnectForRooms();
+        {
+            TRoomOpening opening;
+            c.Requests = opening.Open();
+        }
+        // The drawing as the export writes it: exported once more, not opened.
+        TRoomOpening again;
+        again.Ws->SetRoom(again.Room);
+        c.Exported = Env().Dir / "exported.qvdr";
+        std::filesystem::copy_file(again.Drawing, c.Exported, std::filesystem::copy_options::overwrite_existing);
+        return c;
+    }();
+    return counts;
+}
+
+void BM_OpenDemoRoom3D(benchmark::State& state) {
+    const TRoomCounts& counts = RoomCounts();
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto opening = std::make_unique<TRoomOpening>();
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(opening->Open());
+        state.PauseTiming();
+        opening.reset();
+        state.ResumeTiming();
+    }
+    state.counters["requests"] = static_cast<double>(counts.Requests);
+}
+
+void BM_RoomRequestsAndModelLoad(benchmark::State& state) {
+    const TRoomCounts& counts = RoomCounts();
+    const std::string room = standin::DemoObjectId("room101_001");
+    for (auto _ : state) {
+        for (std::uint64_t i = 0; i < counts.Requests; ++i) benchmark::DoNotOptimize(ApiGetObject(QsApiTail::Id(room)));
+        TPLFile model(ft3D);
+        if (!model.LoadFromFile(counts.Exported.string(), false, false)) Fail("the exported drawing does not load");
+        benchmark::DoNotOptimize(model.Count());
+    }
+    state.counters["requests"] = static_cast<double>(counts.Requests);
+}
+
+BENCHMARK(BM_StartToProjectTree)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_StartRequestsAlone)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_OpenDemoRoom3D)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_RoomRequestsAndModelLoad)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+}  // namespace
+
+// The server stopped and the folder removed, then the process ends without running the destructors
+// of the program's singletons, whose order between the client, the engine and Qt is not this
+// program's to keep.
+void EndBench() {
+    TQsAuth::GetInstance().Disconnect();
+    TEnvironment& env = Env();
+    env.Server->Stop();
+    env.Thread.join();
+    std::error_code ec;
+    std::filesystem::remove_all(env.Dir, ec);
+}
+
+}  // namespace cvp
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    cvp::EndBench();
+    std::fflush(nullptr);
+    std::_Exit(0);
+}
