@@ -24,6 +24,8 @@
 #include "engine/commands/place2d/PlaceLineStringCommand.h"
 #include "engine/commands/place2d/PlacePanelView.h"
 #include "engine/commands/place2d/PlacePort.h"
+#include "engine/commands/solid/Solid3DCommands.h"
+#include "engine/commands/solid/SolidPanelViews.h"
 #include "engine/commands/view/AppCommands.h"
 #include "engine/commands/view/ClipVolumeCommands.h"
 #include "engine/commands/view/ElementProperties.h"
@@ -58,11 +60,13 @@ void TCvPApplication::CorrectShortCut() {
 void RegisterPlannerCommands(TCADApplication& app) {
     RegisterViewCommandWindows();
     RegisterPlace2DPanelViews();
+    RegisterSolidPanelViews();
     TCommandManager& cm = app.CommandManager();
     // The engine's command units, in the order that fixes the command IDs: the default filters,
     // the application and view actions, clip volumes, snaps, the properties panel and
     // measurement; the editing units around the placement and annotation units; find and replace,
-    // the drawing aid; then the room workspace's selection, which starts at once and stays.
+    // the solids, the drawing aid; then the room workspace's selection, which starts at once and
+    // stays.
     RegisterDefaultFilters(app);
     RegisterAppCommands(cm);
     RegisterViewPortCommands(cm);
@@ -90,6 +94,7 @@ void RegisterPlannerCommands(TCADApplication& app) {
     RegisterDeleteVertexCommand(cm);
     RegisterExtendCommand(cm);
     RegisterFindReplaceCommands(cm);
+    RegisterSolid3DCommands(cm);
     RegisterDrawAssistantCommand(cm);
     RegisterWorkspaceSelectionCmd();
     cm.Execute(WorkspaceSelectionCommandName);

@@ -216,14 +216,65 @@ TEST_F(UserPathTest, LogInOpenTheDemoProjectAndRefuseASecondStart) {
     std::this_thread::sleep_for(std::chrono::seconds(1));
     Shot("05-room-opened.png");
 
-    // 4a. "Добавить" opens the menu of new project elements; Escape closes it.
+    // 4a. "Добавить" opens the menu of new project elements.
     Xdo({"mousemove", "--sync", "38", "32"});
     Xdo({"click", "1"});
     ASSERT_TRUE(WaitLog("TCvPMainform.btnTreeAddClick")) << "the new-element menu did not open";
     std::this_thread::sleep_for(std::chrono::seconds(1));
     Shot("05a-new-element-menu.png");
-    Key("Escape");
+    // 4b. Its "Вариант раздела тех. паспорта" makes a TK variant of the room: a name, the room, the
+    //     section and the base decision chosen in their drop-downs, "OK"; the variant shows up in
+    //     the room's section and can be focused.
+    Xdo({"mousemove", "--sync", "427", "144"});  // the third button of the menu
+    Xdo({"click", "1"});
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    Shot("05b-tk-variant-dialog.png");
+    Type("Variant e2e");                         // the name field has the focus
+    Xdo({"mousemove", "--sync", "342", "191"});  // the room's drop-down
+    Xdo({"click", "1"});
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    Shot("05c-building-tree.png");
+    Xdo({"mousemove", "--sync", "249", "329"});  // "001 Насосная первого контура"
+    Xdo({"click", "1"});
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    Xdo({"mousemove", "--sync", "342", "235"});  // the section's drop-down
+    Xdo({"click", "1"});
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    Shot("05d-section-tree.png");
+    Xdo({"mousemove", "--sync", "198", "255"});  // "Обращение с отходами (потоки РАО)"
+    Xdo({"click", "1"});
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    Xdo({"mousemove", "--sync", "342", "280"});  // the base decisions' drop-down
+    Xdo({"click", "1"});
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    Xdo({"mousemove", "--sync", "98", "300"});  // the tick of the base variant
+    Xdo({"click", "1"});
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    Xdo({"mousemove", "--sync", "207", "59"});  // the dialog's caption closes the drop-down
+    Xdo({"click", "1"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    Shot("05e-tk-variant-filled.png");
+    Xdo({"mousemove", "--sync", "130", "333"});  // "OK"
+    Xdo({"click", "1"});
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    const std::string sections = floor + "\\001 Насосная первого контура\\Разделы технологического паспорта";
+    ClickTreeRow(15, true);
+    ASSERT_TRUE(WaitLog("TCvPMainform.TreeChangeFocusedNode " + sections)) << "the room's sections not focused";
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    ClickTreeRow(16, true);
+    ASSERT_TRUE(WaitLog("TProjectTreeFrame.TreeFill_SectionTK")) << "the section was not filled";
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    ClickTreeRow(18, false);
+    ASSERT_TRUE(
+        WaitLog("TCvPMainform.TreeChangeFocusedNode " + sections + "\\Обращение с отходами (потоки РАО)\\Variant e2e"))
+        << "the new TK variant is not in the room's section";
+    Shot("05f-tk-variant-added.png");
+
+    // 4c. The variant's work frame is chapter 3: its tables and the room's model in 3D, which the
+    //     model store exports and the planner's workspace opens.
+    ASSERT_TRUE(WaitLog("TCvPGUIWorkFrameChapter3.OpenQuorvelFile", 120)) << "the room's model did not arrive";
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    Shot("05g-room-in-3d.png");
 
     // 5. The full check of the project ("Обновить проект", "Полное обновление") ends with its notice.
     Xdo({"mousemove", "--sync", "67", "61"});  // "Обновить проект"

@@ -103,8 +103,9 @@ TEST_F(MainFormTest, EachNodeKindShowsItsWorkFrameAndANodeWithoutDataLeavesIt) {
             shown += w->isVisibleTo(fForm->DockPanelWorkArea) ? 1 : 0;
         EXPECT_EQ(shown, 1) << "exactly one frame in the work area";
     }
-    EXPECT_EQ(Messages, std::vector<std::string>{"Произошла ошибка при открытии рабочей области\r\nОбъект не может быть "
-                                                 "пустым"})
+    EXPECT_EQ(Messages,
+              std::vector<std::string>{"Произошла ошибка при открытии рабочей области\r\nОбъект не может быть "
+                                       "пустым"})
         << "only the chapter-3 frame needs the node's object";
     // A node without data (a placeholder) leaves the frame; no node shows the start frame.
     QTreeWidgetItem* room = Add(ntRoom, "room");
