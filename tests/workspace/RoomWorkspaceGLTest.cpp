@@ -2,8 +2,7 @@
 // and opened into a drawing of the application, shown in a view window; the uniform painting and
 // the restored colours; the walls outline drawn over the model by the workspace's paint handler; a
 // phantom and a measurement point made in the room, drawn with their labels.
-#include "tests/workspace/WorkspaceFixture.h"
-#include "tests/engine/views/ViewTestSupport.h"
+#include "tests/workspace/RoomWorkspaceGLFixture.h"
 
 #include "engine/cells/KM3TCell.h"
 #include "engine/elements/PLLine.h"
@@ -25,31 +24,8 @@ namespace {
 
 using TRGB = std::array<int, 3>;
 
-class RoomWorkspaceGLTest : public RoomWorkspaceTest {
+class RoomWorkspaceGLTest : public RoomWorkspaceGLFixture {
 protected:
-    void SetUp() override {
-        ViewTestApp();
-        bool ms = false;
-        std::string err;
-        ASSERT_TRUE(SetupGLPixelFormat(ms, err)) << err;
-        factory = std::make_unique<TViewPortFactory>(ms);
-        RoomWorkspaceTest::SetUp();
-        TCADApplication& app = *Cad->App;
-        app.StartHeadless();
-        elements = std::make_unique<TElementsContentManager>(app);
-        aux = std::make_unique<TAuxContentManager>(app);
-        elements->AuxLayer = aux.get();
-        aux->ElementsLayer = elements.get();
-        app.SetContentLayers({elements.get(), nullptr, aux.get()});
-    }
-    void TearDown() override {
-        if (Cad) Cad->App->SetContentLayers({});
-        RoomWorkspaceTest::TearDown();
-        aux.reset();
-        elements.reset();
-    }
-    IViewFactory* Views() override { return factory.get(); }
-
     // A view of the whole model, seen from above, drawn.
     TViewPortForm* ShowModel() {
         auto* view = dynamic_cast<TViewPortForm*>(Cad->App->CreateView(0, 0, 480, 360, 0, false));
@@ -116,10 +92,6 @@ protected:
         ws.OpenRoom(file);
         return ws.Model() != nullptr;
     }
-
-    std::unique_ptr<TViewPortFactory> factory;
-    std::unique_ptr<TElementsContentManager> elements;
-    std::unique_ptr<TAuxContentManager> aux;
 };
 
 TEST_F(RoomWorkspaceGLTest, ADemoRoomIsShownPaintedUniformlyAndInItsOwnColours) {

@@ -16,7 +16,6 @@ using namespace solid;
 
 namespace {
 constexpr const char* InsertionPrompt = "Укажите точку вставки";
-TCommandManager& CM() { return App().CommandManager(); }
 }  // namespace
 
 TPlaceSlabCommand::TPlaceSlabCommand() : TPlace3DCommand(LocStrings().L("Параллелепипед"), 100) {

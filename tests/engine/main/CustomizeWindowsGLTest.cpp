@@ -1,6 +1,7 @@
 // The customising and information windows in the drawing application as a user reaches them:
 // from their menu items and key-ins, with the drawing in the views; screenshots are kept as
 // artefacts.
+#include "tests/engine/main/CvCADTestSupport.h"
 #include "engine/main/CvCADProgram.h"
 
 #include "engine/app/application/uApplicationObjects.h"
@@ -52,26 +53,9 @@
 namespace cvp::test {
 namespace {
 
-QApplication& QtApp() {
-    // One application object per process, whichever test of the program makes it.
-    if (auto* running = qobject_cast<QApplication*>(QCoreApplication::instance())) return *running;
-    static int argc = 1;
-    static char name[] = "CvCAD";
-    static char* argv[] = {name, nullptr};
-    static QApplication* const app = new QApplication(argc, argv);
-    return *app;
-}
-
-void Pump(int ms) {
-    for (int i = 0; i < ms / 10; ++i) {
-        QApplication::processEvents();
-        QThread::msleep(10);
-    }
-}
-
 // What the screen shows over the widget's frame, saved as an artefact.
 void Screenshot(QWidget& w, const std::string& name) {
-    Pump(200);
+    SettleEvents(200);
     const QRect g = w.frameGeometry();
     const QImage shot = w.screen()->grabWindow(0, g.x(), g.y(), g.width(), g.height()).toImage();
     ASSERT_FALSE(shot.isNull()) << name;
@@ -96,14 +80,14 @@ void WhenModal(std::function<bool(T&)> act) {
 class CustomWindows : public ::testing::Test {
 protected:
     void SetUp() override {
-        QtApp();
+        CvCADQtApp();
         Drawing = (Dir.Path() / "demo.qvdr").string();
         ASSERT_TRUE(WriteDemoDrawing(Drawing, 60));
         Program = std::make_unique<TCvCADProgram>(std::vector<std::string>{Drawing}, Dir.Path() / "settings");
         std::string error;
         ASSERT_TRUE(Program->Start(error)) << error;
         Program->Form().resize(1400, 900);
-        Pump(500);
+        SettleEvents(500);
     }
     void TearDown() override {
         if (Program) Program->Form().close();
@@ -195,7 +179,7 @@ TEST_F(CustomWindows, MenuItemsOpenTheAboutBoxAndTheNewFileDialog) {
 TEST_F(CustomWindows, TheLogPanelOpensTheViewer) {
     App().ToErrorLog("проверка журнала");
     QLabel* panel = Form().StatusPanel(spLog);
-    Pump(600);
+    SettleEvents(600);
     QMouseEvent e(QEvent::MouseButtonDblClick, QPointF(3, 3), panel->mapToGlobal(QPointF(3, 3)), Qt::LeftButton,
                   Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(panel, &e);

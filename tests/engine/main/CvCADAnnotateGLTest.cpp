@@ -1,6 +1,7 @@
 // The annotation commands as a user starts them in CvCAD: typed into the key-in line, the
 // command runs with its panel and the text editor; the table properties dialog from a table's
 // grip; screenshots are kept as artefacts.
+#include "tests/engine/main/CvCADTestSupport.h"
 #include "engine/main/CvCADProgram.h"
 
 #include "engine/annotation/PLText.h"
@@ -35,34 +36,18 @@
 namespace cvp::test {
 namespace {
 
-QApplication& AnnotateQtApp() {
-    static int argc = 1;
-    static char name[] = "CvCAD";
-    static char* argv[] = {name, nullptr};
-    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) return *app;
-    static QApplication* const app = new QApplication(argc, argv);
-    return *app;
-}
-
-void Settle() {
-    for (int i = 0; i < 20; ++i) {
-        QApplication::processEvents();
-        QThread::msleep(10);
-    }
-}
-
 // CvCAD started on a demo drawing of the given number of rooms, its window 1400 x 900.
 class CvCADAnnotate : public ::testing::Test {
 protected:
     void Start(int rooms) {
-        AnnotateQtApp();
+        CvCADQtApp();
         const std::string drawing = (Dir.Path() / "demo.qvdr").string();
         ASSERT_TRUE(WriteDemoDrawing(drawing, rooms));
         Program = std::make_unique<TCvCADProgram>(std::vector<std::string>{drawing}, Dir.Path() / "settings");
         std::string error;
         ASSERT_TRUE(Program->Start(error)) << error;
         Program->Form().resize(1400, 900);
-        Settle();
+        SettleEvents();
     }
     TempDir Dir;
     std::unique_ptr<TCvCADProgram> Program;
@@ -70,7 +55,7 @@ protected:
 
 // What the screen shows of the window, kept as an artefact.
 void SaveScreenOf(QWidget& w, const char* artefact) {
-    Settle();
+    SettleEvents();
     const QRect g = w.frameGeometry();
     const QImage shot = w.screen()->grabWindow(0, g.x(), g.y(), g.width(), g.height()).toImage();
     ASSERT_FALSE(shot.isNull());
@@ -84,7 +69,7 @@ TEST_F(CvCADAnnotate, PlaceTextRunsFromTheKeyInLineWithTheTextEditor) {
 
     form.KeyIn().SetText("Place Text");
     form.KeyIn().Execute();
-    Settle();
+    SettleEvents();
     TPLCommand* cmd = app.Listener().ActiveCommand();
     ASSERT_NE(cmd, nullptr);
     EXPECT_EQ(cmd->Name(), "Place Text");
@@ -108,7 +93,7 @@ TEST_F(CvCADAnnotate, TheTablePropertiesDialogEditsAPlacedTable) {
 
     form.KeyIn().SetText("Place Table");
     form.KeyIn().Execute();
-    Settle();
+    SettleEvents();
     IView* view = app.GetViewByIndex(0);
     ASSERT_NE(view, nullptr);
     app.Listener().MouseDownEvent(view, mbLeft, {}, 10, 10, 0, 0, 0);
@@ -143,7 +128,7 @@ TEST_F(CvCADAnnotate, TheTablePropertiesDialogEditsAPlacedTable) {
     ASSERT_TRUE(click(htElementProperties, 0, smNew));
     TTablePropertiesForm* dialog = TTablePropertiesForm::Of(app, false);
     ASSERT_NE(dialog, nullptr);
-    Settle();
+    SettleEvents();
     ASSERT_TRUE(dialog->isVisible());
 
     const auto edits = [&file] {
@@ -199,7 +184,7 @@ TEST_F(CvCADAnnotate, TheAnnotationPanelsDockWithTheirControls) {
         SCOPED_TRACE(c.keyIn);
         form.KeyIn().SetText(c.keyIn);
         form.KeyIn().Execute();
-        Settle();
+        SettleEvents();
         TPLCommand* cmd = app.Listener().ActiveCommand();
         ASSERT_NE(cmd, nullptr);
         ASSERT_NE(cmd->UserForm(), nullptr);
@@ -208,7 +193,9 @@ TEST_F(CvCADAnnotate, TheAnnotationPanelsDockWithTheirControls) {
         // A panel that is a widget is docked itself; one kept as a model, through its view.
         QWidget* panel = dock->widget();
         ASSERT_NE(panel, nullptr);
-        if (auto* w = dynamic_cast<QWidget*>(cmd->UserForm())) EXPECT_EQ(panel, w);
+        if (auto* w = dynamic_cast<QWidget*>(cmd->UserForm())) {
+            EXPECT_EQ(panel, w);
+        }
         EXPECT_EQ(panel->windowTitle().toStdString(), cmd->UserForm()->Caption());
         EXPECT_TRUE(dock->isVisible());
         EXPECT_TRUE(panel->isVisible());

@@ -1,5 +1,6 @@
 // The manager windows in CvCAD as a user reaches them: each opens from its menu item or its
 // key-in over the demo drawing, and a picture of each is kept as an artefact.
+#include "tests/engine/main/CvCADTestSupport.h"
 #include "engine/main/CvCADProgram.h"
 
 #include "engine/app/application/uApplicationObjects.h"
@@ -33,32 +34,17 @@
 namespace cvp::test {
 namespace {
 
-QApplication& QtApp() {
-    static int argc = 1;
-    static char name[] = "CvCAD";
-    static char* argv[] = {name, nullptr};
-    static QApplication* const app = new QApplication(argc, argv);
-    return *app;
-}
-
-void Settle() {
-    for (int i = 0; i < 20; ++i) {
-        QApplication::processEvents();
-        QThread::msleep(10);
-    }
-}
-
 class CvCADManagers : public ::testing::Test {
 protected:
     void SetUp() override {
-        QtApp();
+        CvCADQtApp();
         const std::string drawing = (Dir.Path() / "demo.qvdr").string();
         ASSERT_TRUE(WriteDemoDrawing(drawing, 20));
         Program = std::make_unique<TCvCADProgram>(std::vector<std::string>{drawing}, Dir.Path() / "settings");
         std::string error;
         ASSERT_TRUE(Program->Start(error)) << error;
         Program->Form().resize(1200, 800);
-        Settle();
+        SettleEvents();
     }
     void TearDown() override {
         if (Program) Program->Form().close();
@@ -101,7 +87,7 @@ TEST_F(CvCADManagers, EachWindowOpensFromItsMenuItemOrKeyIn) {
             form.KeyIn().SetText(c.keyIn);
             form.KeyIn().Execute();
         }
-        Settle();
+        SettleEvents();
         IToolWindow* w = app.GetDialogForm(c.windowClass, false);
         ASSERT_NE(w, nullptr) << c.windowClass;
         EXPECT_TRUE(w->IsVisible()) << c.windowClass;
@@ -109,7 +95,7 @@ TEST_F(CvCADManagers, EachWindowOpensFromItsMenuItemOrKeyIn) {
         ASSERT_NE(widget, nullptr);
         // A docked panel starts at its least size; the user makes it larger.
         if (widget->window() != widget) widget->window()->resize(560, 360);
-        Settle();
+        SettleEvents();
         const QPixmap shot = widget->window()->grab();
         EXPECT_FALSE(shot.isNull());
         EXPECT_TRUE(shot.save(QString::fromStdString(ArtefactPath(c.picture).string()))) << c.picture;
@@ -120,7 +106,7 @@ TEST_F(CvCADManagers, EachWindowOpensFromItsMenuItemOrKeyIn) {
             f->RunQueuedTasks();
             f->DropFilter(4, nullptr, false, false);
             f->RunQueuedTasks();
-            Settle();
+            SettleEvents();
             ASSERT_EQ(f->FilterTreeList->topLevelItemCount(), 1);
             EXPECT_TRUE(f->window()->grab().save(QString::fromStdString(ArtefactPath(c.picture).string())));
         }
@@ -161,7 +147,7 @@ TEST_F(CvCADManagers, PrintsTheDrawingToPdf) {
     TCADApplication& app = *form.App();
     form.KeyIn().SetText("Dialog Print");
     form.KeyIn().Execute();
-    Settle();
+    SettleEvents();
     auto* print = dynamic_cast<TPrintForm*>(app.GetDialogForm("TPrintForm", false));
     ASSERT_NE(print, nullptr);
     ASSERT_NE(print->avf, nullptr);

@@ -1,5 +1,6 @@
 // The solid commands as a user runs them in CvCAD: typed into the key-in line, with their
 // parameter panel docked, points keyed in; a screenshot is kept as an artefact.
+#include "tests/engine/main/CvCADTestSupport.h"
 #include "engine/main/CvCADProgram.h"
 
 #include "engine/app/application/uApplicationObjects.h"
@@ -27,30 +28,14 @@
 namespace cvp::test {
 namespace {
 
-QApplication& SolidQtApp() {
-    static int argc = 1;
-    static char name[] = "CvCAD";
-    static char* argv[] = {name, nullptr};
-    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) return *app;
-    static QApplication* const app = new QApplication(argc, argv);
-    return *app;
-}
-
-void SettleSolids() {
-    for (int i = 0; i < 20; ++i) {
-        QApplication::processEvents();
-        QThread::msleep(10);
-    }
-}
-
 void KeyInLine(TMainform& form, const char* line) {
     form.KeyIn().SetText(line);
     form.KeyIn().Execute();
-    SettleSolids();
+    SettleEvents();
 }
 
 TEST(CvCADSolids, SlabAndSphereRunFromTheKeyInLineWithTheirPanels) {
-    SolidQtApp();
+    CvCADQtApp();
     TempDir dir;
     const std::string drawing = (dir.Path() / "demo.qvdr").string();
     ASSERT_TRUE(WriteDemoDrawing(drawing, 20));
@@ -59,7 +44,7 @@ TEST(CvCADSolids, SlabAndSphereRunFromTheKeyInLineWithTheirPanels) {
     ASSERT_TRUE(program.Start(error)) << error;
     TMainform& form = program.Form();
     form.resize(1400, 900);
-    SettleSolids();
+    SettleEvents();
     TCADApplication& app = *form.App();
     TPLFile* file = app.ActiveFile();
     ASSERT_NE(file, nullptr);
@@ -81,7 +66,7 @@ TEST(CvCADSolids, SlabAndSphereRunFromTheKeyInLineWithTheirPanels) {
     // All sizes fixed: the insertion point and a reset place the slab.
     KeyInLine(form, "14,1,0");
     app.Listener().ResetEvent();
-    SettleSolids();
+    SettleEvents();
     ASSERT_EQ(file->Count(), before + 1);
 
     KeyInLine(form, "Place Sphere");
@@ -94,7 +79,7 @@ TEST(CvCADSolids, SlabAndSphereRunFromTheKeyInLineWithTheirPanels) {
     KeyInLine(form, "10,6,1");
     KeyInLine(form, "12,6,1");
     app.Listener().ResetEvent();
-    SettleSolids();
+    SettleEvents();
     ASSERT_EQ(file->Count(), before + 2);
 
     // The two new elements, checked by their measures.
@@ -124,7 +109,7 @@ TEST(CvCADSolids, SlabAndSphereRunFromTheKeyInLineWithTheirPanels) {
 
     for (IView* v : app.ViewsInUse())
         if (v->IsVisible()) v->Repaint();
-    SettleSolids();
+    SettleEvents();
     const QRect g = form.frameGeometry();
     const QImage shot = form.screen()->grabWindow(0, g.x(), g.y(), g.width(), g.height()).toImage();
     ASSERT_FALSE(shot.isNull());
@@ -138,7 +123,7 @@ TEST(CvCADSolids, SlabAndSphereRunFromTheKeyInLineWithTheirPanels) {
     ASSERT_NE(apply, nullptr);
     const std::int32_t undos = file->History().OperationsCount();
     apply->click();
-    SettleSolids();
+    SettleEvents();
     EXPECT_EQ(file->History().OperationsCount(), undos + 1);
     EXPECT_EQ(panel->Count(), 0);
     app.CloseFile(file->FileId(), false, true, true);

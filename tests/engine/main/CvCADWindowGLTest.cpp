@@ -1,6 +1,7 @@
 // The drawing application as a user starts it: a demo drawing named on its command line, the
 // window prepared and shown with the drawing in its views, and tool windows opened by key-ins;
 // screenshots are kept as artefacts.
+#include "tests/engine/main/CvCADTestSupport.h"
 #include "engine/main/CvCADProgram.h"
 
 #include "engine/app/application/uApplicationObjects.h"
@@ -42,14 +43,6 @@
 
 namespace cvp::test {
 namespace {
-
-QApplication& QtApp() {
-    static int argc = 1;
-    static char name[] = "CvCAD";
-    static char* argv[] = {name, nullptr};
-    static QApplication* const app = new QApplication(argc, argv);
-    return *app;
-}
 
 // Processes events until every shown view has drawn once.
 bool WaitForViews(TCADApplication& app) {
@@ -96,7 +89,7 @@ std::int64_t DifferentPixels(const QImage& a, const QImage& b) {
 class CvCADWindow : public ::testing::Test {
 protected:
     void Start(int rooms) {
-        QtApp();
+        CvCADQtApp();
         const std::string drawing = (Dir.Path() / "demo.qvdr").string();
         ASSERT_TRUE(WriteDemoDrawing(drawing, rooms));
         Program = std::make_unique<TCvCADProgram>(std::vector<std::string>{drawing}, Dir.Path() / "settings");
@@ -126,9 +119,9 @@ public:
 
 TEST_F(CvCADWindow, OpeningADrawingShowsTheProgressWindowUntilItIsLoaded) {
     TTrackWatcher watcher;
-    QtApp().installEventFilter(&watcher);
+    CvCADQtApp().installEventFilter(&watcher);
     ASSERT_NO_FATAL_FAILURE(Start(2000));
-    QtApp().removeEventFilter(&watcher);
+    CvCADQtApp().removeEventFilter(&watcher);
     ASSERT_NE(Program->Form().App()->ActiveFile(), nullptr);
     EXPECT_GE(watcher.Shown, 1) << "the load ran without its progress window";
     TFormTrack* track = Program->Ui().Track();

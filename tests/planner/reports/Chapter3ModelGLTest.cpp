@@ -2,8 +2,7 @@
 // model exported by the stand-ins and opened beside the TK variant's tables; the selection carried
 // both ways; the display menu and the flow-model window on the open model; the store's answers taken only for the drawing
 // awaited, a model error with the store's code, and the time-out of a store that does not answer.
-#include "tests/engine/views/ViewTestSupport.h"
-#include "tests/workspace/WorkspaceFixture.h"
+#include "tests/planner/views/PlannerWorkspaceFixture.h"
 
 #include "engine/views/ContentManager.h"
 #include "engine/views/FormViewPort.h"
@@ -49,7 +48,7 @@ bool WaitUntil(const std::function<bool()>& done, int ms = 20000) {
     return true;
 }
 
-class Chapter3ModelTest : public RoomWorkspaceTest {
+class Chapter3ModelTest : public PlannerWorkspaceFixture {
 protected:
     void SetUp() override {
         ViewTestApp();
@@ -58,26 +57,9 @@ protected:
             return true;
         }();
         (void)dispatcher;
-        bool ms = false;
-        std::string err;
-        ASSERT_TRUE(SetupGLPixelFormat(ms, err)) << err;
-        factory = std::make_unique<TViewPortFactory>(ms);
-        RoomWorkspaceTest::SetUp();
+        PlannerWorkspaceFixture::SetUp();
+        if (HasFatalFailure()) return;
         TCADApplication& app = *Cad->App;
-        app.StartHeadless();
-        elements = std::make_unique<TElementsContentManager>(app);
-        aux = std::make_unique<TAuxContentManager>(app);
-        elements->AuxLayer = aux.get();
-        aux->ElementsLayer = elements.get();
-        app.SetContentLayers({elements.get(), nullptr, aux.get()});
-        RegisterPlannerWorkClasses();
-        RegisterTableCalculatedColumns();
-        RegisterPlannerWorkspaceCmd();
-        app.CommandManager().Execute(PlannerWorkspaceCommandName);
-        ws = PlannerWorkspace();
-        ASSERT_NE(ws, nullptr);
-        room = RoomWithElements();
-        ASSERT_NE(room, nullptr);
         project = std::make_unique<TCvPProject>(ModelObject("oVEProject"));
         for (const auto& b : project->Buildings())
             if (b->Obj() == ModelObject("prjBld101") && !b->Floors().Empty() && !b->Floors()[0]->Rooms().Empty() &&
@@ -110,13 +92,8 @@ protected:
         mainWindow.reset();
         SetStyledDialogRunner(nullptr);
         project.reset();
-        if (Cad) Cad->App->SetContentLayers({});
-        RoomWorkspaceTest::TearDown();
-        aux.reset();
-        elements.reset();
-        ResetCvPClasses();
+        PlannerWorkspaceFixture::TearDown();
     }
-    IViewFactory* Views() override { return factory.get(); }
 
     // Shows the frame for the demo variant as the main form does (the model step may go on).
     void Activate() {
@@ -143,11 +120,6 @@ protected:
         sender.join();
     }
 
-    std::unique_ptr<TViewPortFactory> factory;
-    std::unique_ptr<TElementsContentManager> elements;
-    std::unique_ptr<TAuxContentManager> aux;
-    TCvPWorkspace* ws = nullptr;
-    TCustomRoom* room = nullptr;
     std::unique_ptr<TCvPProject> project;
     TCvPTKFlow* flow = nullptr;
     std::unique_ptr<QWidget> mainWindow;

@@ -1,8 +1,7 @@
 // The planner workspace on a real display (Xvfb, Mesa): the demo room "001" exported by the
 // stand-ins and opened with the demo's TK variant; its planner layers, colour sets read back from
 // the view, the selection report on the bus, and the command's one instance.
-#include "tests/workspace/WorkspaceFixture.h"
-#include "tests/engine/views/ViewTestSupport.h"
+#include "tests/planner/views/PlannerWorkspaceFixture.h"
 
 #include "engine/views/ContentManager.h"
 #include "engine/views/FormViewPort.h"
@@ -38,40 +37,12 @@ public:
     std::vector<TPLModelObjectSelected> Got;
 };
 
-class PlannerWorkspaceTest : public RoomWorkspaceTest {
+class PlannerWorkspaceTest : public PlannerWorkspaceFixture {
 protected:
-    void SetUp() override {
-        ViewTestApp();
-        bool ms = false;
-        std::string err;
-        ASSERT_TRUE(SetupGLPixelFormat(ms, err)) << err;
-        factory = std::make_unique<TViewPortFactory>(ms);
-        RoomWorkspaceTest::SetUp();
-        TCADApplication& app = *Cad->App;
-        app.StartHeadless();
-        elements = std::make_unique<TElementsContentManager>(app);
-        aux = std::make_unique<TAuxContentManager>(app);
-        elements->AuxLayer = aux.get();
-        aux->ElementsLayer = elements.get();
-        app.SetContentLayers({elements.get(), nullptr, aux.get()});
-        RegisterPlannerWorkClasses();
-        RegisterTableCalculatedColumns();
-        RegisterPlannerWorkspaceCmd();
-        app.CommandManager().Execute(PlannerWorkspaceCommandName);
-        ws = PlannerWorkspace();
-        ASSERT_NE(ws, nullptr);
-        room = RoomWithElements();
-        ASSERT_NE(room, nullptr);
-    }
     void TearDown() override {
         flow.reset();
-        if (Cad) Cad->App->SetContentLayers({});
-        RoomWorkspaceTest::TearDown();
-        aux.reset();
-        elements.reset();
-        ResetCvPClasses();
+        PlannerWorkspaceFixture::TearDown();
     }
-    IViewFactory* Views() override { return factory.get(); }
 
     // The demo's TK variant of the room (its flows from its own collection).
     TCvPTKFlow* DemoFlow() {
@@ -149,12 +120,7 @@ protected:
         return n;
     }
 
-    std::unique_ptr<TViewPortFactory> factory;
-    std::unique_ptr<TElementsContentManager> elements;
-    std::unique_ptr<TAuxContentManager> aux;
     std::unique_ptr<TCvPTKFlowWork> flow;
-    TCvPWorkspace* ws = nullptr;
-    TCustomRoom* room = nullptr;
 };
 
 TEST_F(PlannerWorkspaceTest, ASecondLaunchKeepsTheOneWorkspace) {
@@ -340,7 +306,9 @@ TEST(PlannerViewForm, TheBarHoldsItsTenButtonsAtTheirPlacesAndTheProjectionButto
     const int lefts[] = {0, 26, 50, 74, 98, 122, 146, 170, 194, 218};
     for (int b = vpSettings; b <= vpOrientation; ++b) {
         QToolButton* button = view->Button(static_cast<TViewPortButtons>(b));
-        if (button->isVisible()) EXPECT_EQ(button->geometry(), QRect(lefts[b], 0, 22, 22)) << b;
+        if (button->isVisible()) {
+            EXPECT_EQ(button->geometry(), QRect(lefts[b], 0, 22, 22)) << b;
+        }
     }
     view->resize(500, 300);
     QApplication::processEvents();
