@@ -11,7 +11,9 @@
 #include "engine/commands/edit/CombineCommand.h"
 #include "engine/commands/edit/CopyCommand.h"
 #include "engine/commands/edit/DropCommand.h"
+#include "engine/commands/edit/EditPanelViews.h"
 #include "engine/commands/edit/ExtendCommand.h"
+#include "engine/commands/edit/GroupHolesCommand.h"
 #include "engine/commands/edit/MatchCommand.h"
 #include "engine/commands/edit/MirrorCommand.h"
 #include "engine/commands/edit/Modify2DCommand.h"
@@ -60,6 +62,7 @@ void TCvPApplication::CorrectShortCut() {
 void RegisterPlannerCommands(TCADApplication& app) {
     RegisterViewCommandWindows();
     RegisterPlace2DPanelViews();
+    RegisterEditPanelViews();
     RegisterSolidPanelViews();
     TCommandManager& cm = app.CommandManager();
     // The engine's command units, in the order that fixes the command IDs: the default filters,
@@ -90,9 +93,11 @@ void RegisterPlannerCommands(TCADApplication& app) {
     RegisterCellCommand(cm);
     RegisterCreateBlockAction(cm);
     RegisterDropCommand(cm);
+    RegisterModify2DCommand(cm);
     RegisterAddVertexCommand(cm);
     RegisterDeleteVertexCommand(cm);
     RegisterExtendCommand(cm);
+    RegisterGroupHolesCommand(cm);
     RegisterFindReplaceCommands(cm);
     RegisterSolid3DCommands(cm);
     RegisterDrawAssistantCommand(cm);
