@@ -31,6 +31,7 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItem>
 
+#include <atomic>
 #include <future>
 #include <thread>
 
@@ -115,8 +116,14 @@ protected:
     // Sends a store answer from a thread of its own, as the binding does.
     template <class TMsg>
     void SendFromStore(const TMsg& msg) {
-        std::thread sender([msg] { MessageBus().Send(msg); });
+        // The UI thread serves the sender (a handler may wait for it) until the send has returned.
+        std::atomic<bool> sent{false};
+        std::thread sender([msg, &sent] {
+            MessageBus().Send(msg);
+            sent = true;
+        });
         WaitUntil([] { return false; }, 200);
+        WaitUntil([&] { return sent.load(); }, 60000);
         sender.join();
     }
 
