@@ -352,15 +352,7 @@ TPFilterNode* TDynamicFilterForm::RowNode(const QTreeWidgetItem* row) {
     return row ? static_cast<TPFilterNode*>(row->data(0, RoleNode).value<void*>()) : nullptr;
 }
 
-std::vector<QTreeWidgetItem*> TDynamicFilterForm::AllRows() const {
-    std::vector<QTreeWidgetItem*> rows;
-    std::function<void(QTreeWidgetItem*)> walk = [&](QTreeWidgetItem* it) {
-        rows.push_back(it);
-        for (int i = 0; i < it->childCount(); ++i) walk(it->child(i));
-    };
-    for (int i = 0; i < FilterTreeList->topLevelItemCount(); ++i) walk(FilterTreeList->topLevelItem(i));
-    return rows;
-}
+std::vector<QTreeWidgetItem*> TDynamicFilterForm::AllRows() const { return AllTreeRows(*FilterTreeList); }
 
 QTreeWidgetItem* TDynamicFilterForm::RowOf(const TPFilterNode* node) const {
     for (QTreeWidgetItem* r : AllRows())

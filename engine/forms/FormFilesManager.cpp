@@ -242,15 +242,7 @@ void TFilesManagerForm::Refresh() {
     FFilling = false;
 }
 
-std::vector<QTreeWidgetItem*> TFilesManagerForm::AllRows() const {
-    std::vector<QTreeWidgetItem*> rows;
-    std::function<void(QTreeWidgetItem*)> walk = [&](QTreeWidgetItem* it) {
-        rows.push_back(it);
-        for (int i = 0; i < it->childCount(); ++i) walk(it->child(i));
-    };
-    for (int i = 0; i < filelist->topLevelItemCount(); ++i) walk(filelist->topLevelItem(i));
-    return rows;
-}
+std::vector<QTreeWidgetItem*> TFilesManagerForm::AllRows() const { return AllTreeRows(*filelist); }
 
 QTreeWidgetItem* TFilesManagerForm::RowOf(const TFileNode* node) const {
     for (QTreeWidgetItem* r : AllRows())

@@ -358,15 +358,7 @@ void TFormLM2::UpdateLevelsTree() {
     cxListLevelsFocusedNodeChanged();
 }
 
-std::vector<QTreeWidgetItem*> TFormLM2::AllRows() const {
-    std::vector<QTreeWidgetItem*> rows;
-    std::function<void(QTreeWidgetItem*)> walk = [&](QTreeWidgetItem* it) {
-        rows.push_back(it);
-        for (int i = 0; i < it->childCount(); ++i) walk(it->child(i));
-    };
-    for (int i = 0; i < cxListLevels->topLevelItemCount(); ++i) walk(cxListLevels->topLevelItem(i));
-    return rows;
-}
+std::vector<QTreeWidgetItem*> TFormLM2::AllRows() const { return AllTreeRows(*cxListLevels); }
 
 bool TFormLM2::RowVisible(const QTreeWidgetItem* row) { return row && row->checkState(colVisible) == Qt::Checked; }
 bool TFormLM2::IsGroupRow(const QTreeWidgetItem* row) { return !row || !row->data(colName, RoleNumber).isValid(); }

@@ -4,8 +4,19 @@
 #include "infrastructure/uloc.h"
 
 #include <QMenu>
+#include <QTreeWidget>
 
 namespace cvp {
+
+std::vector<QTreeWidgetItem*> AllTreeRows(const QTreeWidget& tree) {
+    std::vector<QTreeWidgetItem*> rows;
+    std::function<void(QTreeWidgetItem*)> walk = [&](QTreeWidgetItem* it) {
+        rows.push_back(it);
+        for (int i = 0; i < it->childCount(); ++i) walk(it->child(i));
+    };
+    for (int i = 0; i < tree.topLevelItemCount(); ++i) walk(tree.topLevelItem(i));
+    return rows;
+}
 
 void AddMenuEntries(QMenu& menu, std::initializer_list<TMenuEntry> entries) {
     for (const TMenuEntry& e : entries) {

@@ -1,14 +1,17 @@
 #pragma once
-// What the manager windows share: their pop-up menus built from a table, and following the
-// application's list of open files for the window's life.
+// What the manager windows share: their pop-up menus built from a table, every row of a tree in
+// order, and following the application's list of open files for the window's life.
 #include <QString>
 
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <vector>
 
 class QAction;
 class QMenu;
+class QTreeWidget;
+class QTreeWidgetItem;
 
 namespace cvp {
 
@@ -21,6 +24,9 @@ struct TMenuEntry {
     const char* Caption = nullptr;
 };
 void AddMenuEntries(QMenu& menu, std::initializer_list<TMenuEntry> entries);
+
+// Every row of the tree, each before its children.
+std::vector<QTreeWidgetItem*> AllTreeRows(const QTreeWidget& tree);
 
 // Calls back after every change of the open-file list while it lives: registered with the
 // process's application object when made, removed when it goes (while that object still exists).
