@@ -114,7 +114,17 @@ void TElementPropertiesView::FillPages() {
         if (!page->Visible) continue;
         auto* top = new QTreeWidgetItem(FPages, {Q(page->Caption)});
         top->setFirstColumnSpanned(true);
-        AddPropertyRows(top, page->Rows, color);
+        if (page == &FForm.Attributes) {
+            // The attribute groups show only when they hold rows.
+            for (const TPropertyRow& group : page->Rows) {
+                if (group.Children.empty()) continue;
+                auto* g = new QTreeWidgetItem(top, {Q(group.Name)});
+                AddPropertyRows(g, group.Children, color);
+                g->setExpanded(true);
+            }
+        } else {
+            AddPropertyRows(top, page->Rows, color);
+        }
         top->setExpanded(true);
     }
 }
