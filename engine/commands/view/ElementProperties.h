@@ -90,6 +90,9 @@ public:
     TPropertyRow* Parameters();
     bool PagesVisible() const { return FPagesVisible; }
     void ShowElementProperties();
+    // The colour the focused element's colour index stands for in its drawing's colour table;
+    // false without a focused element or drawing.
+    bool FocusedColor(TVector4F& rgba) const;
 
     // --- editing ---
     // Whether a row of the kind may be edited, and whether the focused element may be (it belongs
