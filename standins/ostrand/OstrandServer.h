@@ -52,6 +52,8 @@ public:
     // Ends Listen, also when called before Listen has started (it then returns at once).
     void Stop();
     std::string BaseUrl() const;
+    // Connections accepted since the start and open now.
+    FrontStats Connections() const;
 
 private:
     // request, response, the token's user, the body (empty for requests without one)
@@ -73,11 +75,11 @@ private:
     Accounts FAccounts;
     ServerOptions FOptions;
     std::unique_ptr<httplib::Server> FServer;
+    ConnectionFront* FFront = nullptr;  // FServer's
+    std::function<bool()> FServe;
     int FPort = 0;
 
     std::mutex FLock;  // guards the fault counters
-    std::atomic<bool> FStopRequested{false};
-    std::atomic<bool> FListenEnded{false};
     std::vector<int> FFaultHits;
 };
 
