@@ -38,6 +38,12 @@ void Reply(httplib::Response& res, int status, const Json& body) {
 
 void Message(httplib::Response& res, int status, const std::string& text) { Reply(res, status, {{"Message", text}}); }
 
+// The memory for request bodies is spent for the moment.
+void Busy(httplib::Response& res) {
+    res.set_header("Retry-After", "1");
+    Message(res, 503, "Сервер занят: память для тел запросов исчерпана, повторите запрос позже");
+}
+
 int64_t NonNegative(const httplib::Request& req, const char* name, int64_t fallback) {
     if (!req.has_param(name)) return fallback;
     const std::string text = req.get_param_value(name);
@@ -327,6 +333,10 @@ void OstrandServer::Routes() {
         };
         if (TakeFault("500", req.path)) {
             Message(res, 500, "Сбой сервера (намеренный)");
+            return fault();
+        }
+        if (TakeFault("503", req.path)) {
+            Busy(res);
             return fault();
         }
         if (TakeFault("405", req.path)) {

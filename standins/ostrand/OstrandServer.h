@@ -17,7 +17,8 @@
 
 namespace cvp::standin {
 
-// A deliberate failure: Kind "500" (status 500), "405" (status 405), "non-json" (a body that
+// A deliberate failure: Kind "500" (status 500), "503" (busy, as when the memory for bodies
+// is spent), "405" (status 405), "non-json" (a body that
 // is not JSON) or "short-pages" (pages shorter than asked, totals intact), for requests whose
 // path contains PathPart; Times such requests are hit (0: every one).
 struct Fault {
