@@ -30,6 +30,9 @@ thread_local bool tCloseAfterAnswer = false;
 
 // Waits in short slices so that a stopping server is noticed.
 constexpr int kSliceMs = 200;
+// How long a worker waits after an answer for the client's next request before it gives the
+// connection back to the front's thread (a client that asks again at once keeps its worker).
+constexpr int kGraceMs = 20;
 
 Clock::time_point After(int seconds) { return Clock::now() + std::chrono::seconds(seconds); }
 
@@ -295,7 +298,7 @@ struct ConnectionFront::Impl {
     std::atomic<bool> Stopping{false};
     std::atomic<uint64_t> Accepted{0};
     std::atomic<size_t> Open{0};
-    int Wake = -1;   // eventfd: connections given back, or stop
+    int Wake = -1;  // eventfd: connections given back, or stop
     int Epoll = -1;
     SSL_CTX* Tls = nullptr;
     Process Run;
@@ -388,29 +391,57 @@ struct ConnectionFront::Impl {
         }
     }
 
-    // A worker serves one request and gives the connection back.
+    // A worker serves the request and, for a moment after its answer, the next ones the client
+    // sends at once on the kept-alive connection; then it gives the connection back.
     void Dispatch(Connection* c) {
         Workers->enqueue([this, c] {
-            tCloseAfterAnswer = false;
-            bool closed = false;
-            ++c->Requests;
-            bool last = c->Requests >= Limits.RequestsPerConnection;
-            bool ok = Run(*c, last, closed,
-                          [this, c](httplib::Request&) { c->SetDeadline(After(Limits.BodySeconds)); });
-            bool linger = tCloseAfterAnswer;
-            if (!ok || closed || linger || last || Stopping) {
-                if (linger) c->Linger();
-                Close(c);
-                return;
+            for (;;) {
+                tCloseAfterAnswer = false;
+                bool closed = false;
+                ++c->Requests;
+                bool last = c->Requests >= Limits.RequestsPerConnection;
+                bool ok =
+                    Run(*c, last, closed, [this, c](httplib::Request&) { c->SetDeadline(After(Limits.BodySeconds)); });
+                bool linger = tCloseAfterAnswer;
+                if (!ok || closed || linger || last || Stopping) {
+                    if (linger) c->Linger();
+                    Close(c);
+                    return;
+                }
+                c->SetDeadline(After(Limits.IdleSeconds));
+                c->HeadBegun = false;
+                Connection::Step step = NextHead(*c);
+                if (step == Connection::Step::Ready) continue;
+                if (step == Connection::Step::Closed) {
+                    Close(c);
+                    return;
+                }
+                break;
             }
-            c->SetDeadline(After(Limits.IdleSeconds));
-            c->HeadBegun = false;
+            if (c->Started()) {
+                c->HeadBegun = true;
+                c->SetDeadline(After(Limits.HeaderSeconds));
+            }
             {
                 std::lock_guard lock(ReturnLock);
                 Returned.push_back(c);
             }
             Signal();
         });
+    }
+
+    // Waits a short grace for the next request's headers to be complete, without ever
+    // blocking on a partial one beyond it.
+    static Connection::Step NextHead(Connection& c) {
+        auto until = Clock::now() + std::chrono::milliseconds(kGraceMs);
+        for (;;) {
+            Connection::Step step = c.Pump();
+            if (step == Connection::Step::Ready || step == Connection::Step::Closed) return step;
+            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count();
+            if (left <= 0) return step;
+            pollfd p{c.socket(), static_cast<short>(step == Connection::Step::WantWrite ? POLLOUT : POLLIN), 0};
+            if (::poll(&p, 1, static_cast<int>(left)) == 0) return step;
+        }
     }
 
     // Connections whose wait ran out: an idle one closes, one inside its headers goes to a

@@ -28,9 +28,9 @@ struct ConnectionLimits {
     int ReadSeconds = 5;     // one read of a body, once a worker serves the request
     int WriteSeconds = 5;    // one write of an answer
     int RequestsPerConnection = 1000;
-    size_t MaxWorkers = 256;        // requests served at once; complete heads beyond wait for a worker
-    size_t MaxConnections = 4096;   // open connections; a connection beyond is closed at once
-    int Backlog = 1024;             // connections the kernel holds until they are accepted
+    size_t MaxWorkers = 256;       // requests served at once; complete heads beyond wait for a worker
+    size_t MaxConnections = 4096;  // open connections; a connection beyond is closed at once
+    int Backlog = 1024;            // connections the kernel holds until they are accepted
 };
 
 struct FrontStats {
@@ -97,10 +97,11 @@ public:
     bool Serve() {
         SSL_CTX* tls = nullptr;
         if constexpr (std::is_base_of_v<httplib::SSLServer, Base>) tls = this->ssl_context();
-        bool ok = FFront.Serve(this->svr_sock_, tls, [this](httplib::Stream& strm, bool last, bool& closed,
-                                                             const std::function<void(httplib::Request&)>& setup) {
-            return this->process_request(strm, last, closed, setup);
-        });
+        bool ok = FFront.Serve(this->svr_sock_, tls,
+                               [this](httplib::Stream& strm, bool last, bool& closed,
+                                      const std::function<void(httplib::Request&)>& setup) {
+                                   return this->process_request(strm, last, closed, setup);
+                               });
         int sock = this->svr_sock_.exchange(INVALID_SOCKET);
         if (sock != INVALID_SOCKET) ::close(sock);
         return ok;
