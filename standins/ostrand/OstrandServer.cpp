@@ -38,6 +38,12 @@ void Reply(httplib::Response& res, int status, const Json& body) {
 
 void Message(httplib::Response& res, int status, const std::string& text) { Reply(res, status, {{"Message", text}}); }
 
+// The memory for request bodies is spent for the moment.
+void Busy(httplib::Response& res) {
+    res.set_header("Retry-After", "1");
+    Message(res, 503, "Сервер занят: память для тел запросов исчерпана, повторите запрос позже");
+}
+
 int64_t NonNegative(const httplib::Request& req, const char* name, int64_t fallback) {
     if (!req.has_param(name)) return fallback;
     const std::string text = req.get_param_value(name);
@@ -135,13 +141,18 @@ OstrandServer::OstrandServer(OstrandStore& store, Accounts accounts, ServerOptio
         throw std::runtime_error("the base path must start with / and not end with /: " + base);
     if (!FOptions.CertFile.empty() || !FOptions.KeyFile.empty()) {
         auto ssl =
-            std::make_unique<HttpsFront>(FOptions.CertFile.c_str(), FOptions.KeyFile.c_str(), FOptions.Connections);
+            std::make_unique<HttpsFront>(FOptions.Connections, FOptions.CertFile.c_str(), FOptions.KeyFile.c_str());
         if (!ssl->is_valid())
             throw std::runtime_error("cannot load the TLS certificate " + FOptions.CertFile + " and key " +
                                      FOptions.KeyFile);
+        FFront = &ssl->Connections();
+        FServe = [s = ssl.get()] { return s->Serve(); };
         FServer = std::move(ssl);
     } else {
-        FServer = std::make_unique<HttpFront>(FOptions.Connections);
+        auto plain = std::make_unique<HttpFront>(FOptions.Connections);
+        FFront = &plain->Connections();
+        FServe = [s = plain.get()] { return s->Serve(); };
+        FServer = std::move(plain);
     }
     FServer->set_payload_max_length(std::max({FOptions.MaxJsonBody, FOptions.MaxUpload, kMaxForm}));
     Routes();
@@ -159,24 +170,11 @@ int OstrandServer::Bind() {
     return FPort;
 }
 
-bool OstrandServer::Listen() {
-    bool ok = FStopRequested || FServer->listen_after_bind();
-    FListenEnded = true;
-    return ok;
-}
+bool OstrandServer::Listen() { return FServe(); }
 
-void OstrandServer::Stop() {
-    // The server's own stop does nothing until its loop runs, so a stop that comes
-    // between Bind and Listen waits for the loop (or for Listen to have given up).
-    FStopRequested = true;
-    while (!FListenEnded) {
-        if (FServer->is_running()) {
-            FServer->stop();
-            return;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-}
+void OstrandServer::Stop() { FFront->Stop(); }
+
+FrontStats OstrandServer::Connections() const { return FFront->Stats(); }
 
 std::string OstrandServer::BaseUrl() const {
     bool tls = !FOptions.CertFile.empty();
@@ -335,6 +333,10 @@ void OstrandServer::Routes() {
         };
         if (TakeFault("500", req.path)) {
             Message(res, 500, "Сбой сервера (намеренный)");
+            return fault();
+        }
+        if (TakeFault("503", req.path)) {
+            Busy(res);
             return fault();
         }
         if (TakeFault("405", req.path)) {

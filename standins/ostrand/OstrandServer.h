@@ -17,7 +17,8 @@
 
 namespace cvp::standin {
 
-// A deliberate failure: Kind "500" (status 500), "405" (status 405), "non-json" (a body that
+// A deliberate failure: Kind "500" (status 500), "503" (busy, as when the memory for bodies
+// is spent), "405" (status 405), "non-json" (a body that
 // is not JSON) or "short-pages" (pages shorter than asked, totals intact), for requests whose
 // path contains PathPart; Times such requests are hit (0: every one).
 struct Fault {
@@ -52,6 +53,8 @@ public:
     // Ends Listen, also when called before Listen has started (it then returns at once).
     void Stop();
     std::string BaseUrl() const;
+    // Connections accepted since the start and open now.
+    FrontStats Connections() const;
 
 private:
     // request, response, the token's user, the body (empty for requests without one)
@@ -73,11 +76,11 @@ private:
     Accounts FAccounts;
     ServerOptions FOptions;
     std::unique_ptr<httplib::Server> FServer;
+    ConnectionFront* FFront = nullptr;  // FServer's
+    std::function<bool()> FServe;
     int FPort = 0;
 
     std::mutex FLock;  // guards the fault counters
-    std::atomic<bool> FStopRequested{false};
-    std::atomic<bool> FListenEnded{false};
     std::vector<int> FFaultHits;
 };
 

@@ -12,7 +12,7 @@
 
 namespace cvp::test {
 
-// Kind: "500", "405", "non-json" or "short-pages"; applies to request paths containing
+// Kind: "500", "503", "405", "non-json" or "short-pages"; applies to request paths containing
 // PathPart, Times times (0: every time).
 struct OstrandFault {
     std::string Kind;

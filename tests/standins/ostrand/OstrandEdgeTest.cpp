@@ -12,8 +12,12 @@
 #include <zlib.h>
 
 #include <arpa/inet.h>
+#include <linux/inet_diag.h>
+#include <linux/netlink.h>
+#include <linux/sock_diag.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -105,6 +109,42 @@ nlohmann::json AnswerJson(const std::string& raw) {
     return at == std::string::npos ? nlohmann::json() : nlohmann::json::parse(raw.substr(at + 4), nullptr, false);
 }
 
+// The backlog of the loopback TCP socket listening on a port, as the kernel reports it
+// (sock_diag); -1 when none is found.
+int ListenBacklog(int port) {
+    int fd = socket(AF_NETLINK, SOCK_DGRAM | SOCK_CLOEXEC, NETLINK_SOCK_DIAG);
+    if (fd < 0) return -1;
+    struct {
+        nlmsghdr Header;
+        inet_diag_req_v2 Request;
+    } query{};
+    query.Header.nlmsg_len = sizeof query;
+    query.Header.nlmsg_type = SOCK_DIAG_BY_FAMILY;
+    query.Header.nlmsg_flags = NLM_F_REQUEST | NLM_F_DUMP;
+    query.Request.sdiag_family = AF_INET;
+    query.Request.sdiag_protocol = IPPROTO_TCP;
+    query.Request.idiag_states = 1u << 10;  // TCP_LISTEN
+    int backlog = -1;
+    if (send(fd, &query, sizeof query, 0) == static_cast<ssize_t>(sizeof query)) {
+        alignas(nlmsghdr) char buffer[32768];
+        for (bool done = false; !done;) {
+            ssize_t n = recv(fd, buffer, sizeof buffer, 0);
+            if (n <= 0) break;
+            for (auto* h = reinterpret_cast<nlmsghdr*>(buffer); NLMSG_OK(h, static_cast<unsigned>(n));
+                 h = NLMSG_NEXT(h, n)) {
+                if (h->nlmsg_type == NLMSG_DONE || h->nlmsg_type == NLMSG_ERROR) {
+                    done = true;
+                    break;
+                }
+                auto* m = static_cast<inet_diag_msg*>(NLMSG_DATA(h));
+                if (ntohs(m->id.idiag_sport) == port) backlog = static_cast<int>(m->idiag_wqueue);
+            }
+        }
+    }
+    close(fd);
+    return backlog;
+}
+
 class OstrandLaunched : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -179,30 +219,43 @@ TEST_F(OstrandLaunched, DeeplyNestedJsonIsRefusedOnEveryJsonRoute) {
     }
 }
 
-TEST_F(OstrandLaunched, SlowClientsDoNotHoldBackOthers) {
-    // twelve clients that send their headers a byte at a time
-    const std::string header =
-        "GET /api/settings/branding HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Slow: " + std::string(100, 'x') + "\r\n\r\n";
-    std::atomic<bool> stop{false};
-    std::vector<std::thread> slow;
-    for (int i = 0; i < 12; ++i)
-        slow.emplace_back([&] {
-            RawConnection c(Server.Port());
-            for (size_t k = 0; k < header.size() && !stop; ++k) {
-                if (!c.Send(header.substr(k, 1))) break;
-                for (int t = 0; t < 10 && !stop; ++t) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            }
-        });
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    auto started = Clock::now();
-    auto answer = std::async(std::launch::async, [&] { return Api->Get("settings/branding"); });
-    bool inTime = answer.wait_for(std::chrono::seconds(3)) == std::future_status::ready;
-    double seconds = std::chrono::duration<double>(Clock::now() - started).count();
-    stop = true;
-    for (auto& t : slow) t.join();
-    EXPECT_TRUE(inTime) << "a normal request waited behind slow clients";
-    EXPECT_EQ(answer.get().Status, 200);
-    EXPECT_LT(seconds, 3.0);
+TEST_F(OstrandLaunched, AThousandSlowClientsDoNotDelayOthers) {
+    // a thousand connections that send their headers one byte every three seconds
+    rlimit files{};
+    getrlimit(RLIMIT_NOFILE, &files);
+    if (files.rlim_cur < 1400 && files.rlim_max >= 1400) {
+        files.rlim_cur = 1400;
+        setrlimit(RLIMIT_NOFILE, &files);
+    }
+    const std::string head =
+        "GET /api/settings/branding HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Slow: " + std::string(20, 'x') + "\r\n\r\n";
+    std::vector<std::unique_ptr<RawConnection>> slow;
+    for (int i = 0; i < 1000; ++i) slow.push_back(std::make_unique<RawConnection>(Server.Port()));
+    auto ordinary = [&](const char* when) {
+        SCOPED_TRACE(when);
+        auto started = Clock::now();
+        auto answer = std::async(std::launch::async, [&] { return Api->Get("settings/branding"); });
+        ASSERT_EQ(answer.wait_for(std::chrono::seconds(5)), std::future_status::ready)
+            << "an ordinary request waited behind slow clients";
+        double seconds = std::chrono::duration<double>(Clock::now() - started).count();
+        EXPECT_EQ(answer.get().Status, 200);
+        EXPECT_LT(seconds, 1.0) << "an ordinary request took " << seconds << " s";
+    };
+    for (size_t k = 0; k < 3; ++k) {
+        for (auto& c : slow) ASSERT_TRUE(c->Send(head.substr(k, 1)));
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        ordinary(k == 0 ? "after the first byte" : "after a later byte");
+        if (k < 2) std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+    }
+    // the slow ones are still served when their headers end
+    ASSERT_TRUE(slow.front()->Send(head.substr(3)));
+    std::string raw = slow.front()->Receive(std::chrono::seconds(3));
+    EXPECT_EQ(raw.substr(0, 12), "HTTP/1.1 401") << raw.substr(0, 80);
+}
+
+TEST_F(OstrandLaunched, ABurstOfNewConnectionsFitsTheListenBacklog) {
+    // sixteen clients connecting at once overflowed a backlog of five
+    EXPECT_GE(ListenBacklog(Server.Port()), 512);
 }
 
 TEST_F(OstrandLaunched, ErrorsOfTheHttpLayerCarryAMessage) {
