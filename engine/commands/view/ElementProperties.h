@@ -43,7 +43,7 @@ struct TPropertyPage {
     std::string Caption;
     std::vector<TPropertyRow> Rows;
     bool Visible = false;
-    bool Collapsed = true;
+    bool Collapsed = true;  // as the user left it in the view; collapsed at start
 
     TPropertyRow& Add(const std::string& name, const std::string& value, int kind = rkPlain);
     // A vector row: the three co-ordinates rounded to 4 decimals joined by ",", with "X", "Y", "Z".

@@ -69,6 +69,14 @@ TElementPropertiesView::TElementPropertiesView(TFormEInfo& form, QWidget* parent
         }
     });
     connect(FPages, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item, int) { EditRow(item); });
+    // A page opened or closed by the user stays so across refreshes.
+    const auto remember = [this](QTreeWidgetItem* item, bool collapsed) {
+        if (FRefreshing || !item || item->parent()) return;
+        if (auto* page = reinterpret_cast<TPropertyPage*>(item->data(0, RowRole).value<quintptr>()))
+            page->Collapsed = collapsed;
+    };
+    connect(FPages, &QTreeWidget::itemExpanded, this, [remember](QTreeWidgetItem* item) { remember(item, false); });
+    connect(FPages, &QTreeWidget::itemCollapsed, this, [remember](QTreeWidgetItem* item) { remember(item, true); });
 
     form.OnChanged = [view = QPointer<TElementPropertiesView>(this)] {
         if (view) view->ScheduleRefresh();
@@ -110,9 +118,10 @@ void TElementPropertiesView::FillPages() {
     QColor color;
     if (TVector4F c{}; FForm.FocusedColor(c))
         color = QColor::fromRgbF(std::clamp(c.x, 0.0f, 1.0f), std::clamp(c.y, 0.0f, 1.0f), std::clamp(c.z, 0.0f, 1.0f));
-    for (const TPropertyPage* page : {&FForm.General, &FForm.Extended, &FForm.Geometry, &FForm.Attributes}) {
+    for (TPropertyPage* page : {&FForm.General, &FForm.Extended, &FForm.Geometry, &FForm.Attributes}) {
         if (!page->Visible) continue;
         auto* top = new QTreeWidgetItem(FPages, {Q(page->Caption)});
+        top->setData(0, RowRole, QVariant::fromValue(reinterpret_cast<quintptr>(page)));
         top->setFirstColumnSpanned(true);
         if (page == &FForm.Attributes) {
             // The attribute groups show only when they hold rows.
@@ -125,7 +134,7 @@ void TElementPropertiesView::FillPages() {
         } else {
             AddPropertyRows(top, page->Rows, color);
         }
-        top->setExpanded(true);
+        top->setExpanded(!page->Collapsed);
     }
 }
 

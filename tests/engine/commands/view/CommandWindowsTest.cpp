@@ -85,6 +85,8 @@ TEST_F(CommandWindowsTest, ThePropertiesViewFollowsTheSelectionAndEditsInPlace) 
     Settle();
     QTreeWidgetItem* general = FindItem(view.PagesTree(), QString::fromUtf8("Основные"));
     ASSERT_NE(general, nullptr) << "the focused line's pages are shown";
+    EXPECT_FALSE(general->isExpanded()) << "the pages start collapsed";
+    general->setExpanded(true);  // the user opens it
     QTreeWidgetItem* color = FindItem(view.PagesTree(), QString::fromUtf8("Цвет"));
     ASSERT_NE(color, nullptr);
     EXPECT_EQ(color->text(1).toInt(), line->Color());
@@ -100,6 +102,9 @@ TEST_F(CommandWindowsTest, ThePropertiesViewFollowsTheSelectionAndEditsInPlace) 
     color = FindItem(view.PagesTree(), QString::fromUtf8("Цвет"));
     ASSERT_NE(color, nullptr);
     EXPECT_EQ(color->text(1), QStringLiteral("7")) << "the view was rebuilt from the model";
+    EXPECT_TRUE(FindItem(view.PagesTree(), QString::fromUtf8("Основные"))->isExpanded())
+        << "the page the user opened stays open";
+    EXPECT_FALSE(FindItem(view.PagesTree(), QString::fromUtf8("Геометрия"))->isExpanded());
     const TVector4F rgba = Drawing().StylesManager().ColorOf(7);
     const QColor swatch = color->data(1, Qt::DecorationRole).value<QColor>();
     EXPECT_NEAR(swatch.redF(), rgba.x, 0.01) << "the colour of index 7 beside the number";
