@@ -26,7 +26,7 @@ public:
         if (row < 0 || row >= FRows) return {};
         if (col == "№ п/п") return std::to_string(row + 1);
         if (col == "Наименование") return "Трубопровод " + std::to_string(row + 1);
-        if (col == "Масса") return int64_t{10 * (row + 1)};
+        if (col == "Масса суммарная, кг") return int64_t{10 * (row + 1)};
         return {};
     }
     TReportTableType GetType() override { return rttMandatory; }
