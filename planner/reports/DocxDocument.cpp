@@ -254,10 +254,24 @@ struct TDocxDocument::TPara {
     pugi::xml_node P;
     int64_t Start = 0;
     std::u32string Text;
-    std::u32string Lower;
+    std::u32string Lower;  // empty when the text has no capital letter: then Text serves
     std::vector<TItem> Items;
     bool Fields = false;  // holds a field's start, instruction or a simple field
+    const std::u32string& Folded() const { return Lower.empty() ? Text : Lower; }
 };
+
+namespace {
+
+// The paragraph's text in small letters, kept only when it differs from the text.
+void Fold(const std::u32string& text, std::u32string& lower) {
+    lower.clear();
+    auto first = std::find_if(text.begin(), text.end(), [](char32_t c) { return utf8::ToLower(c) != c; });
+    if (first == text.end()) return;
+    lower.resize(text.size());
+    std::transform(text.begin(), text.end(), lower.begin(), [](char32_t c) { return utf8::ToLower(c); });
+}
+
+}  // namespace
 
 TDocxDocument::TDocxDocument() = default;
 TDocxDocument::~TDocxDocument() = default;
@@ -273,8 +287,7 @@ void TDocxDocument::Rewalk(std::size_t i) {
     p.Items.clear();
     p.Fields = false;
     WalkInline(p.P, p);
-    p.Lower.resize(p.Text.size());
-    std::transform(p.Text.begin(), p.Text.end(), p.Lower.begin(), [](char32_t c) { return utf8::ToLower(c); });
+    Fold(p.Text, p.Lower);
 }
 
 void TDocxDocument::Renumber(std::size_t from) {
@@ -295,8 +308,7 @@ void TDocxDocument::BuildMap() {
     int64_t pos = 0;
     for (TPara& p : FParas) {
         p.Start = pos;
-        p.Lower.resize(p.Text.size());
-        std::transform(p.Text.begin(), p.Text.end(), p.Lower.begin(), [](char32_t c) { return utf8::ToLower(c); });
+        Fold(p.Text, p.Lower);
         pos += static_cast<int64_t>(p.Text.size()) + 1;
     }
     FMapValid = true;
@@ -304,14 +316,32 @@ void TDocxDocument::BuildMap() {
 
 void TDocxDocument::WalkBlocks(pugi::xml_node container) {
     ForElements(container, [&](pugi::xml_node n) {
-        if (Is(n, "w:p")) {
-            FParas.push_back(TPara{});
-            FParas.back().P = n;
-            WalkInline(n, FParas.back());
-        } else if (Is(n, "w:tbl") || Is(n, "w:tr") || Is(n, "w:tc") || Is(n, "w:sdtContent") || Is(n, "w:customXml")) {
-            WalkBlocks(n);
-        } else if (Is(n, "w:sdt")) {
-            if (pugi::xml_node c = FirstElement(n, "w:sdtContent")) WalkBlocks(c);
+        // Every name looked for has the "w:" prefix; the next character sorts them (and skips the
+        // properties of tables, rows and cells at once).
+        const char* name = n.name();
+        if (name[0] != 'w' || name[1] != ':') return;
+        switch (name[2]) {
+            case 'p':
+                if (name[3] == 0) {
+                    FParas.push_back(TPara{});
+                    FParas.back().P = n;
+                    WalkInline(n, FParas.back());
+                }
+                break;
+            case 't':
+                if (Is(n, "w:tbl") || Is(n, "w:tr") || Is(n, "w:tc")) WalkBlocks(n);
+                break;
+            case 's':
+                if (Is(n, "w:sdtContent")) {
+                    WalkBlocks(n);
+                } else if (Is(n, "w:sdt")) {
+                    if (pugi::xml_node c = FirstElement(n, "w:sdtContent")) WalkBlocks(c);
+                }
+                break;
+            case 'c':
+                if (Is(n, "w:customXml")) WalkBlocks(n);
+                break;
+            default: break;
         }
     });
 }
@@ -423,7 +453,7 @@ std::optional<TDocxRange> TDocxDocument::Find(const std::string& what, bool wild
     for (std::size_t pi = ParaAt(from); pi < FParas.size(); ++pi) {
         const TPara& p = FParas[pi];
         if (p.Start >= to) break;
-        const std::u32string& text = p.Lower;
+        const std::u32string& text = p.Folded();
         std::size_t first = from > p.Start ? static_cast<std::size_t>(from - p.Start) : 0;
         // A first chunk that starts with a plain character is looked for by that character.
         const bool lead = !chunks[0].empty() && !(wildcards && chunks[0][0] == U'?');
