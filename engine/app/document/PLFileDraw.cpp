@@ -46,6 +46,26 @@ struct TBatchOptions {
     }
 };
 
+// What a batch took of an element: an element changed in place (recoloured, moved) without its
+// record being written differs in one of these.
+struct TDrawStamp {
+    const TPLElement* Element = nullptr;
+    TVector4F Color;
+    TRange3D Range;
+    float Alpha = 0;
+    std::uint16_t Level = 0, LineStyle = 0;
+    std::uint8_t LineWidth = 0;
+    static TDrawStamp Of(const TPLElement& e) {
+        const TPLDisplayHeader& d = e.DisplayHeader();
+        return {&e, e.ColorValue(), e.Range(), d.AlphaValue, e.Level(), d.LineStyle, d.LineWidth};
+    }
+    bool operator==(const TDrawStamp& o) const {
+        return Element == o.Element && Color.x == o.Color.x && Color.y == o.Color.y && Color.z == o.Color.z &&
+               Color.w == o.Color.w && Range == o.Range && Alpha == o.Alpha && Level == o.Level &&
+               LineStyle == o.LineStyle && LineWidth == o.LineWidth;
+    }
+};
+
 // Batches kept a document: the views' different options and frame states (shaded and wireframe
 // views, a clip volume in one of them, the passes of transparent drawing).
 constexpr std::size_t MaxBatches = 6;
@@ -66,6 +86,8 @@ struct TPLFile::TDrawBatches {
         std::unique_ptr<TGLBatch> Batch;
         // The entries drawn element by element: not of a fixed kind, transparent, refused.
         std::vector<std::int32_t> Rest;
+        // Of the batch's items, in their order.
+        std::vector<TDrawStamp> Stamps;
         std::uint64_t Used = 0;
     };
     std::uint64_t Version = 0;
@@ -82,6 +104,15 @@ TPLFile::TDrawBatches::TEntry* TPLFile::TDrawBatches::For(TPLFile& f, const TRen
     if (!f.FDrawBatches) f.FDrawBatches = std::make_shared<TDrawBatches>();
     TDrawBatches& b = *f.FDrawBatches;
     TPLGraphicList& list = *f.FGraphicList;
+    // An element of the list changed in place drops the batches as a change of the list does.
+    auto current = [&list](const TEntry& e) {
+        const std::vector<std::int32_t>& items = e.Batch->Items();
+        for (std::size_t k = 0; k < items.size(); ++k) {
+            const TPLElement* el = list.GetElement(items[k]);
+            if (!el || !(TDrawStamp::Of(*el) == e.Stamps[k])) return false;
+        }
+        return true;
+    };
     if (b.Version != list.Version()) {
         b.Entries.clear();
         b.Version = list.Version();
@@ -90,13 +121,17 @@ TPLFile::TDrawBatches::TEntry* TPLFile::TDrawBatches::For(TPLFile& f, const TRen
     const TGLFrameState frame = TGLFrameState::Read(gl);
     for (TEntry& e : b.Entries)
         if (e.Options == options && e.Batch->Frame().SameAs(frame)) {
+            if (!current(e)) {
+                b.Entries.clear();
+                break;
+            }
             e.Used = ++b.Clock;
             return &e;
         }
     if (b.Entries.size() >= MaxBatches)
         b.Entries.erase(std::min_element(b.Entries.begin(), b.Entries.end(),
                                          [](const TEntry& x, const TEntry& y) { return x.Used < y.Used; }));
-    TEntry entry{options, std::make_unique<TGLBatch>(frame), {}, ++b.Clock};
+    TEntry entry{options, std::make_unique<TGLBatch>(frame), {}, {}, ++b.Clock};
     TGLBatchCapture capture(*entry.Batch);
     const int n = std::min<int>(f.FLastId, list.GetCount());
     {
@@ -115,6 +150,7 @@ TPLFile::TDrawBatches::TEntry* TPLFile::TDrawBatches::For(TPLFile& f, const TRen
                     capture.Refuse();
                 }
                 kept = capture.EndItem();
+                if (kept) entry.Stamps.push_back(TDrawStamp::Of(*e));
             }
             if (!kept) entry.Rest.push_back(i);
         }

@@ -133,6 +133,12 @@ TEST_P(DocumentBatchTest, DrawsTheSamePixelsThroughEditsLevelsSelectionAndUndo) 
 
     ASSERT_TRUE(doc.DeleteElement(ids[10]));
     ExpectSameFrames("a line deleted");
+
+    // Recoloured and moved in place, without the records written (as the workspace recolours).
+    doc.GetElement(ids[5])->SetColor(7);
+    doc.GetElement(ids[5])->UpdateColor();
+    doc.GetElement(ids[33])->Translate({0, 25, 0}, false);
+    ExpectSameFrames("changed in place");
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, DocumentBatchTest, ::testing::Values(false, true),
