@@ -77,7 +77,6 @@ bool CarriesBody(const httplib::Request& req) {
 
 // What a request reads its body for, and what that takes beyond the body: a JSON body its
 // parse, an upload a copy of its file, the token form its fields.
-size_t NoMore(size_t) { return 0; }
 size_t FileCopy(size_t bytes) { return bytes + 1; }
 size_t FormFields(size_t bytes) { return 4 * bytes + 4096; }
 
@@ -87,7 +86,7 @@ size_t FormFields(size_t bytes) { return 4 * bytes + 4096; }
 // take: its length when it is known, else the cap; a request the budget cannot take now is
 // refused at once. What the body takes is counted to the lease as it grows.
 std::string ReadBody(const httplib::Request& req, const httplib::ContentReader& reader, size_t cap, BodyLease& lease,
-                     size_t (*need)(size_t) = NoMore) {
+                     size_t (*need)(size_t)) {
     auto tooLarge = [&] {
         CloseConnectionAfterAnswer();
         return RequestError(413, "Тело запроса больше " + std::to_string(cap) + " байт");
@@ -179,16 +178,11 @@ OstrandServer::OstrandServer(OstrandStore& store, Accounts accounts, ServerOptio
       FOptions(std::move(options)),
       FBudget(FOptions.BodyBudget),
       FFaultHits(FOptions.Faults.size(), 0) {
-    // Bodies and the trees built from them are large and short-lived, and are built on many
-    // worker threads: blocks of 256 KiB and more are mapped and unmapped on their own (instead
-    // of the allocator's threshold rising with them), and a few arenas serve all threads, so
-    // that what one request freed serves the next on any thread rather than staying with the
-    // arena of the thread that freed it.
+    // Bodies and the trees built from them are large and short-lived: blocks of 256 KiB and
+    // more are mapped and unmapped on their own, instead of the allocator's threshold rising
+    // with them until such blocks stay in the arenas of the worker threads once freed.
     static std::once_flag allocator;
-    std::call_once(allocator, [] {
-        mallopt(M_MMAP_THRESHOLD, 256 << 10);
-        mallopt(M_ARENA_MAX, 4);
-    });
+    std::call_once(allocator, [] { mallopt(M_MMAP_THRESHOLD, 256 << 10); });
     const std::string& base = FOptions.BasePath;
     if (!base.empty() &&
         (base[0] != '/' || base.back() == '/' ||
