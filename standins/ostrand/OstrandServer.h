@@ -7,6 +7,7 @@
 #include "standins/ostrand/Accounts.h"
 #include "standins/ostrand/HttpFront.h"
 #include "standins/ostrand/OstrandStore.h"
+#include "standins/ostrand/RequestBody.h"
 
 #include <atomic>
 #include <functional>
@@ -39,6 +40,9 @@ struct ServerOptions {
     size_t MaxJsonBody = 8u << 20;  // bytes of a JSON body, after inflating
     size_t MaxUpload = 256u << 20;  // bytes of an upload body, after inflating
     int MaxJsonDepth = 64;          // nesting of arrays and objects in a JSON body
+    // memory for the bodies of all requests in flight at once (their bytes and what is built
+    // from them); a request that finds it spent is answered 503 with Retry-After
+    size_t BodyBudget = 512u << 20;
 };
 
 class OstrandServer {
@@ -55,26 +59,35 @@ public:
     std::string BaseUrl() const;
     // Connections accepted since the start and open now.
     FrontStats Connections() const;
+    const BodyBudget& Budget() const { return FBudget; }
 
 private:
-    // request, response, the token's user, the body (empty for requests without one)
-    using Handler =
-        std::function<void(const httplib::Request&, httplib::Response&, const UserRef&, const std::string&)>;
+    // A request's body (empty for requests without one) with the request's share of the budget.
+    struct Body {
+        std::string Text;
+        BodyLease* Lease = nullptr;
+    };
+    // request, response, the token's user, the body
+    using Handler = std::function<void(const httplib::Request&, httplib::Response&, const UserRef&, const Body&)>;
     void Routes();
     std::function<void(const httplib::Request&, httplib::Response&)> Api(Handler handler);
-    httplib::Server::HandlerWithContentReader ApiBody(Handler handler, size_t cap);
+    // A route that takes a body of at most cap bytes, which the handler uses as need tells
+    // (JsonParseNeed for the JSON routes).
+    httplib::Server::HandlerWithContentReader ApiBody(Handler handler, size_t cap,
+                                                      size_t (*need)(size_t) = JsonParseNeed);
     static void Guard(const httplib::Request& req, httplib::Response& res, const std::function<void()>& fn);
     bool Refuse401(const httplib::Request& req, httplib::Response& res, UserRef& user);
-    Json JsonBody(const std::string& body) const;
+    Json JsonBody(const Body& body) const;
     void Token(const httplib::Request& req, httplib::Response& res, const std::string& body);
     bool Authorise(const httplib::Request& req, UserRef& user);
     bool TakeFault(const std::string& kind, const std::string& path);
     Page PageOf(const httplib::Request& req);
-    void UploadContent(const httplib::Request& req, httplib::Response& res, const std::string& body);
+    void UploadContent(const httplib::Request& req, httplib::Response& res, const Body& body);
 
     OstrandStore& FStore;
     Accounts FAccounts;
     ServerOptions FOptions;
+    BodyBudget FBudget;
     std::unique_ptr<httplib::Server> FServer;
     ConnectionFront* FFront = nullptr;  // FServer's
     std::function<bool()> FServe;

@@ -21,7 +21,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
+#include <cstring>
 #include <fstream>
 #include <future>
 #include <thread>
@@ -57,6 +59,21 @@ size_t ResidentBytes() {
     size_t pages = 0, resident = 0;
     statm >> pages >> resident;
     return resident * static_cast<size_t>(sysconf(_SC_PAGESIZE));
+}
+
+// A process's resident memory now and at its peak, from its own /proc entry.
+struct ProcessMemory {
+    size_t Resident = 0, Peak = 0;
+};
+ProcessMemory MemoryOf(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    ProcessMemory m;
+    for (std::string line; std::getline(status, line);) {
+        auto kib = [&](const char* key) { return std::stoull(line.substr(std::strlen(key))) << 10; };
+        if (line.rfind("VmRSS:", 0) == 0) m.Resident = kib("VmRSS:");
+        if (line.rfind("VmHWM:", 0) == 0) m.Peak = kib("VmHWM:");
+    }
+    return m;
 }
 
 bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
@@ -308,6 +325,65 @@ TEST_F(OstrandLaunched, UploadNamesThatNameNoFileAreRefused) {
     HttpAnswer ok = upload("dir/plan.txt");
     ASSERT_EQ(ok.Status, 200) << ok.Body;
     EXPECT_EQ(ok.Json()["Name"], "plan.txt");
+}
+
+TEST(OstrandMemory, ThirtyTwoLargeRequestsAtOnceStayWithinTheBudget) {
+    constexpr int kBudgetMiB = 256;
+    OstrandStandin server({.BodyBudgetMiB = kBudgetMiB});
+    HttpClient api(server.BaseUrl());
+    ASSERT_FALSE(api.Login(server.User(), server.Password(), server.ClientId(), server.ClientSecret()).empty());
+    // about 8 KB on the wire, 8 MiB inflated: a tree of empty objects (it took 21 bytes a byte of
+    // body) and a search that carries a long text (its tree is about its size)
+    const size_t kInflated = 8u << 20;
+    std::string objects = "[";
+    while (objects.size() + 6 < kInflated) objects += "{},";
+    objects += "{}]";
+    const std::string head = R"({"Filters":[],"Conditions":[],"Note":")";
+    const std::string padded = head + std::string(kInflated - head.size() - 2, 'x') + "\"}";
+    const std::string bodies[] = {Gzip(objects), Gzip(padded)};
+    ASSERT_LT(bodies[0].size() + bodies[1].size(), 64u << 10);
+
+    ASSERT_EQ(api.Get("settings/branding").Status, 200);
+    const ProcessMemory before = MemoryOf(server.Pid());
+    // all at once; a client told to wait sends again after Retry-After (and a little more, so
+    // that the clients do not all come back at the same moment), up to thirty times
+    std::atomic<int> ready{0}, busy{0}, waitedWithoutRetryAfter{0};
+    std::vector<HttpAnswer> answers(32);
+    std::vector<std::thread> clients;
+    for (int i = 0; i < 32; ++i)
+        clients.emplace_back([&, i] {
+            ++ready;
+            while (ready < 32) std::this_thread::yield();
+            for (int attempt = 0; attempt < 30; ++attempt) {
+                answers[i] = api.Request("POST", "api/objects/search?Take=1", bodies[i % 2],
+                                         {"Authorization: Bearer " + api.Token(), "Content-Type: application/json",
+                                          "Content-Encoding: gzip"});
+                if (answers[i].Status != 503) break;
+                ++busy;
+                if (answers[i].Header("retry-after") != "1") ++waitedWithoutRetryAfter;
+                std::this_thread::sleep_for(std::chrono::milliseconds(1000 + (i * 97 + attempt * 31) % 600));
+            }
+        });
+    for (auto& t : clients) t.join();
+    const ProcessMemory after = MemoryOf(server.Pid());
+
+    EXPECT_EQ(waitedWithoutRetryAfter, 0);
+    for (int i = 0; i < 32; ++i) {
+        SCOPED_TRACE(i);
+        const HttpAnswer& a = answers[i];
+        if (i % 2 == 0) {
+            EXPECT_EQ(a.Status, 413) << "a tree many times its body was built: " << a.Body.substr(0, 200);
+            EXPECT_TRUE(a.Json().contains("Message")) << a.Body.substr(0, 200);
+        } else {
+            EXPECT_EQ(a.Status, 200) << a.Error << a.Body.substr(0, 200);
+        }
+    }
+    EXPECT_LT(after.Peak, before.Resident + (size_t(kBudgetMiB + 48) << 20))
+        << "the server grew from " << (before.Resident >> 20) << " MiB to a peak of " << (after.Peak >> 20)
+        << " MiB with a budget of " << kBudgetMiB << " MiB (" << busy << " times a request was told to wait)";
+    EXPECT_LT(after.Resident, before.Resident + (32u << 20))
+        << "the server kept " << ((after.Resident - before.Resident) >> 20) << " MiB after the requests ended";
+    EXPECT_EQ(api.Get("settings/branding").Status, 200);
 }
 
 TEST_F(OstrandLimited, BodiesOverTheLimitAreRefusedAndInflatedNoFurther) {
