@@ -350,7 +350,8 @@ std::unique_ptr<TPLElement> TPLFile::ReadRecord(std::int32_t id, int version, in
     std::unique_ptr<TPLElement> e = ReadElement(*FMNC, version, &FElementStyles, FId);
     if (!e) return nullptr;
     e->SetID(id);
-    if (auto* c = dynamic_cast<TPLComplexElement*>(e.get())) {
+    if (e->IsComplex()) {
+        auto* c = static_cast<TPLComplexElement*>(e.get());
         seen.push_back(id);
         const std::vector<std::int32_t> subs = c->TEMP_LIST;
         for (std::int32_t sid : subs) {
