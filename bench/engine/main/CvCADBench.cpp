@@ -1,5 +1,5 @@
 // The drawing application's start: from nothing to the prepared, shown window with one drawing of
-// 100 000 elements open and each shown view's first frame drawn (BM_WindowWithDrawing), beside the
+// 100 000 elements open and a frame of each shown view drawn with it (BM_WindowWithDrawing), beside the
 // baseline of the same run, the drawing opened alone by a headless application object without
 // views (BM_DrawingAlone). Run under Xvfb; the window's own share is the difference of the two,
 // which BM_WindowWithDrawing also measures itself, the drawing opened alone beside each start of
