@@ -6,7 +6,8 @@
 // BM_FlowFill10000: one re-fill of that TK variant (the previous fill's assignment cleared, the
 // walk, the rows written). Baseline BM_FlowFillRequestsAlone: as many plain requests of the client
 // (one object each, on the connection made before) as one re-fill sends. Both report the requests
-// ("requests"); the fill's own share is 1 - baseline / fill.
+// ("requests"); the fill's own share is 1 - baseline / fill. The stand-in serves on threads of its
+// own, so the CPU time is the client thread's: the fill's code and the client's requests.
 #include <benchmark/benchmark.h>
 
 #include "infosystem/QsHttp.h"
