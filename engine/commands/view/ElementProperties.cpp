@@ -28,6 +28,17 @@
 #include "engine/elements/PLLineString.h"
 #include "engine/elements/PLShape.h"
 #include "engine/elements/PLSlab.h"
+#include "engine/elements/PLBSpline.h"
+#include "engine/elements/PLConicElement.h"
+#include "engine/elements/PLExtrudedElement.h"
+#include "engine/elements/PLMesh.h"
+#include "engine/elements/PLPrism.h"
+#include "engine/elements/PLRectPyramid.h"
+#include "engine/elements/PLRectell.h"
+#include "engine/elements/PLRevolvedElement.h"
+#include "engine/elements/PLSphere.h"
+#include "engine/elements/PLTorus.h"
+#include "engine/elements/PLTransitionElement.h"
 #include "engine/elements/PLinearElement.h"
 #include "infrastructure/uloc.h"
 #include "platform/gl/GLApi.h"
@@ -428,12 +439,53 @@ void VertexRows(TFormEInfo& f, const TPLinearElement& e, int count) {
     for (int i = 0; i < count; ++i) AddVectorRow(v, "Вершина [" + std::to_string(i) + "]", e.GetVertex(i));
 }
 
-void SolidRows(TFormEInfo& f, const TP3DElement& e) {
+// The placement of a solid: TP3DElement and TP3DComplexElement offer the same values. The
+// topology page stays hidden, so nothing is added for it.
+template <class Solid>
+void SolidRows(TFormEInfo& f, const Solid& e) {
     f.Geometry.Add("Тело", Bool(e.Solid()));
     f.Geometry.AddVector("Точка вставки", e.Origin());
     f.Geometry.AddVector("Ось X", e.X_Axe());
     f.Geometry.AddVector("Ось Y", e.Y_Axe());
     f.Geometry.AddVector("Ось Z", e.Z_Axe());
+}
+
+// Rows of a solid's own values after its placement, each written unrounded.
+template <class Solid>
+void SolidRows(TFormEInfo& f, const Solid& e, std::initializer_list<std::pair<const char*, double>> values) {
+    SolidRows(f, e);
+    for (const auto& [name, v] : values) f.Geometry.Add(name, Num(v));
+}
+
+void BSplineRows(TFormEInfo& f, const TPLBSpline& s) {
+    FillRows(f, s.Fill(), s.FillColor());
+    f.Geometry.Add("Замкнутая", Bool(s.Closure()));
+    f.Geometry.Add("Степень", Int(s.Order() - 1));
+    const bool interpolated = s.Interpolation();
+    const int count = interpolated ? s.IPCount() : s.Count();
+    TPropertyRow& points = f.Geometry.Add(interpolated ? "Точки интерполяции" : "Контрольные точки", Int(count));
+    for (int i = 0; i < count; ++i)
+        AddVectorRow(points, "Точка [" + std::to_string(i) + "]", interpolated ? s.GetPoint(i) : s.GetCPoint(i));
+    const TSingleArray& knots = s.KnotVector();
+    TPropertyRow& fragments = f.Geometry.Add("Фрагменты", Int(static_cast<long long>(knots.size())));
+    for (std::size_t i = 0; i < knots.size(); ++i)
+        AddTo(fragments.Children, "Фрагмент [" + std::to_string(i) + "]", Num(knots[i]), rkPlain);
+}
+
+// The mesh counts: of the one mesh, or summed over all of them.
+void MeshRows(TFormEInfo& f, const TPLMesh& m) {
+    SolidRows(f, m);
+    const int count = m.MeshCount();
+    f.Geometry.Add("Число сеток", Int(count));
+    if (count == 0) return;
+    long long vertices = 0, polygons = 0;
+    for (int i = 0; i < count; ++i)
+        if (const TPG_MeshData* d = m.Mesh()->GetMeshData(i)) {
+            vertices += d->FVC;
+            if (d->PCount > 0) polygons += std::lround(static_cast<double>(d->FIC) / d->PCount);
+        }
+    f.Geometry.Add("Количество вершин", Int(vertices));
+    f.Geometry.Add("Количество полигонов", Int(polygons));
 }
 
 void TextRows(TFormEInfo& f, const TPLText& t) {
@@ -568,13 +620,92 @@ void FillKindProperties(TFormEInfo& f, TPLElement& e) {
                 f.Geometry.AddVector("Ось X", n->Text().X_Axe());
             }
             break;
+        case etBSpline:
+            if (const auto* s = dynamic_cast<const TPLBSpline*>(&e)) BSplineRows(f, *s);
+            LengthRow(f, e);
+            break;
+        case etSphere:
+            if (const auto* s = dynamic_cast<const TPLSphere*>(&e))
+                SolidRows(f, *s,
+                          {{"Радиус 1", s->Radius1()},
+                           {"Радиус 2", s->Radius2()},
+                           {"Радиус 3", s->Radius3()},
+                           {"Широта 1", s->Latitude1()},
+                           {"Широта 2", s->Latitude2()}});
+            break;
         case etSlab:
-            if (const auto* s = dynamic_cast<const TPLSlab*>(&e)) {
-                SolidRows(f, *s);
-                f.Geometry.Add("Длина", Num(s->Length()));
-                f.Geometry.Add("Ширина", Num(s->Width()));
-                f.Geometry.Add("Высота", Num(s->Height()));
+            if (const auto* s = dynamic_cast<const TPLSlab*>(&e))
+                SolidRows(f, *s, {{"Длина", s->Length()}, {"Ширина", s->Width()}, {"Высота", s->Height()}});
+            break;
+        case etConic:
+            if (const auto* c = dynamic_cast<const TPLConicElement*>(&e))
+                SolidRows(f, *c,
+                          {{"Радиус 1", c->Radius1()},
+                           {"Радиус 2", c->Radius2()},
+                           {"Высота", c->Height()},
+                           {"Смещение по Х", c->DeltaX()},
+                           {"Смещение по Y", c->DeltaY()},
+                           {"Угол сечения нижнего основания", c->BaseCutAngle()},
+                           {"Угол сечения верхнего основания", c->TopCutAngle()}});
+            break;
+        case etTorus:
+            if (const auto* t = dynamic_cast<const TPLTorus*>(&e))
+                SolidRows(f, *t, {{"Радиус 1", t->Radius1()}, {"Радиус 2", t->Radius2()}, {"Угол", t->Angle()}});
+            break;
+        case etRectell:
+            if (const auto* r = dynamic_cast<const TPLRectell*>(&e))
+                SolidRows(f, *r,
+                          {{"Радиус 1", r->Radius1()},
+                           {"Радиус 2", r->Radius2()},
+                           {"Высота", r->Height()},
+                           {"Угол", r->Angle()}});
+            break;
+        case etPrism:
+            if (const auto* p = dynamic_cast<const TPLPrism*>(&e)) {
+                SolidRows(f, *p);
+                f.Geometry.Add("Окружность", p->Inscribed() ? "Вписанная" : "Описанная");
+                f.Geometry.Add("Радиус окружности", Num(p->Radius()));
+                f.Geometry.Add("Количество граней", Int(p->EdgeCount()));
+                f.Geometry.Add("Высота", Num(p->Height()));
+                f.Geometry.Add("Угол поворота", Num(p->Angle()));
+                f.Geometry.Add("Смещение по Х", Num(p->DeltaX()));
+                f.Geometry.Add("Смещение по Y", Num(p->DeltaY()));
             }
+            break;
+        case etPyramid:
+            if (const auto* p = dynamic_cast<const TPLRectPyramid*>(&e))
+                SolidRows(f, *p,
+                          {{"Длина нижнего основания", p->BaseLength()},
+                           {"Ширина нижнего основания", p->BaseWidth()},
+                           {"Длина верхнего основания", p->TopLength()},
+                           {"Ширина верхнего основания", p->TopWidth()},
+                           {"Высота", p->Height()},
+                           {"Смещение по Х", p->DeltaX()},
+                           {"Смещение по Y", p->DeltaY()}});
+            break;
+        case etTransitionElement:
+            if (const auto* t = dynamic_cast<const TPLTransitionElement*>(&e))
+                SolidRows(f, *t,
+                          {{"Длина нижнего основания", t->BaseLength()},
+                           {"Ширина нижнего основания", t->BaseWidth()},
+                           {"Диаметр 1 верхнего основания", t->Diameter1()},
+                           {"Диаметр 2 верхнего основания", t->Diameter2()},
+                           {"Высота", t->Height()},
+                           {"Смещение по Х", t->DeltaX()},
+                           {"Смещение по Y", t->DeltaY()}});
+            break;
+        case etMesh:
+            if (const auto* m = dynamic_cast<const TPLMesh*>(&e)) MeshRows(f, *m);
+            break;
+        case etExtrudedElement:
+            if (const auto* x = dynamic_cast<const TPLExtrudedElement*>(&e))
+                SolidRows(
+                    f, *x,
+                    {{"Расстояние", x->Distance()}, {"Смещение по Х", x->DeltaX()}, {"Смещение по Y", x->DeltaY()}});
+            break;
+        case etRevolvedElement:
+            if (const auto* r = dynamic_cast<const TPLRevolvedElement*>(&e))
+                SolidRows(f, *r, {{"Угол вращения", r->Angle()}});
             break;
         case etCell:
         case etKM3TCell:
@@ -631,9 +762,7 @@ void FillKindProperties(TFormEInfo& f, TPLElement& e) {
                 f.Geometry.AddVector("Ось Z", c->Z_Axe());
             }
             break;
-        default:
-            if (const auto* s = dynamic_cast<const TP3DElement*>(&e)) SolidRows(f, *s);
-            break;
+        default: break;  // the common pages only
     }
 }
 

@@ -22,6 +22,7 @@ void AddPropertyRows(QTreeWidgetItem* parent, const std::vector<TPropertyRow>& r
     for (const TPropertyRow& r : rows) {
         auto* item = new QTreeWidgetItem(parent, {Q(r.Name), Q(r.Value)});
         item->setData(0, KindRole, r.Kind);
+        item->setToolTip(0, Q(r.Name));  // long names are cut in their column
         AddPropertyRows(item, r.Children);
     }
 }
@@ -36,12 +37,17 @@ TElementPropertiesView::TElementPropertiesView(TFormEInfo& form, QWidget* parent
     FElements->setHeaderHidden(true);
     FPages = new QTreeWidget(split);
     FPages->setColumnCount(2);
-    FPages->setHeaderLabels({QString::fromUtf8("Свойство"), QString::fromUtf8("Значение")});
-    FPages->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    FPages->setHeaderLabels({QString::fromUtf8("Атрибут"), QString::fromUtf8("Значение")});
+    // The names keep their width and the values take the rest, so that both stay in sight.
+    FPages->header()->setSectionResizeMode(0, QHeaderView::Interactive);
+    FPages->header()->setStretchLastSection(true);
+    FPages->setColumnWidth(0, 159);
     split->setStretchFactor(0, 1);
     split->setStretchFactor(1, 2);
     layout->addWidget(split);
-    setMinimumSize(280, 360);
+    // The panel opens at the window's own size; only its width has a lower limit.
+    resize(463, 547);
+    setMinimumWidth(300);
 
     connect(FElements, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* item) {
         if (FRefreshing) return;

@@ -11,13 +11,18 @@
 #include "engine/commands/panel/CommandPanelView.h"
 #include "engine/commands/place2d/PlacePanelView.h"
 #include "engine/commands/view/ClipVolumesWindow.h"
+#include "engine/commands/view/ElementProperties.h"
+#include "engine/commands/view/InspectionFormat.h"
 #include "engine/commands/view/ElementPropertiesWindow.h"
 #include "engine/commands/view/MeasureWindow.h"
+#include "engine/elements/ElementTree.h"
+#include "engine/elements/PLConicElement.h"
 #include "engine/forms/BarManager.h"
 #include "engine/forms/FormMain.h"
 #include "engine/forms/KeyInPanel.h"
 #include "engine/forms/styles/FormTextStyles.h"
 #include "engine/main/DemoDrawing.h"
+#include "infrastructure/uloc.h"
 #include "engine/views/FormTrack.h"
 #include "engine/views/FormViewPort.h"
 #include "engine/views/QtAppUi.h"
@@ -303,6 +308,48 @@ TEST_F(CvCADWindow, InspectionPanelsDockTheirViews) {
     ASSERT_NE(props, nullptr) << "the properties panel shows no view";
     EXPECT_EQ(props->ElementsTree()->topLevelItemCount(), 1);
     ASSERT_NO_FATAL_FAILURE(SaveScreenOf(form, "cvcad/inspection-panels.png", true));
+    form.close();
+}
+
+// A cone selected in the drawing: the docked properties panel shows its own values on the page
+// "Геометрия" as the user sees them.
+TEST_F(CvCADWindow, ThePropertiesPanelShowsASolidsOwnValues) {
+    ASSERT_NO_FATAL_FAILURE(Start(5));
+    TMainform& form = Program->Form();
+    TCADApplication& app = *form.App();
+    TPLFile& drawing = *app.ActiveFile();
+    std::unique_ptr<TPLElement> cone =
+        TPLConicElement::CutCone({1.5, 1, 0}, {0, 0, 1}, {1, 0, 0}, 0.6, 0.3, 1.5, 0.25, 0, 0, 0, true);
+    const std::int32_t id = drawing.RegisterElement(cone);
+    ASSERT_GT(id, 0);
+    form.KeyIn().SetText("Elements Properties");
+    form.KeyIn().Execute();
+    drawing.SelectElements(false, {id});
+    app.Listener().ChangeSelection(1);
+    SettleEvents(300);
+    TElementPropertiesView* props = nullptr;
+    for (QDockWidget* d : form.findChildren<QDockWidget*>())
+        if (auto* v = dynamic_cast<TElementPropertiesView*>(d->widget()); v && d->isVisible()) props = v;
+    ASSERT_NE(props, nullptr) << "the properties panel shows no view";
+    QTreeWidget* pages = props->PagesTree();
+    const auto InspectionQ = [](double v) { return QString::fromStdString(InspectionNumberExact(v)); };
+    const auto row = [pages](const char* name) -> QString {
+        const auto found = pages->findItems(QString::fromUtf8(name), Qt::MatchExactly | Qt::MatchRecursive, 0);
+        return found.isEmpty() ? QStringLiteral("<none>") : found.front()->text(1);
+    };
+    EXPECT_EQ(row("Тип").toStdString(), LocStrings().L(ElementTypeDisplayName(static_cast<std::uint8_t>(etConic))));
+    EXPECT_EQ(row("Тело"), QStringLiteral("true"));
+    EXPECT_EQ(row("Радиус 1"), InspectionQ(0.6));
+    EXPECT_EQ(row("Радиус 2"), InspectionQ(0.3));
+    EXPECT_EQ(row("Высота"), InspectionQ(1.5));
+    EXPECT_EQ(row("Смещение по Х"), InspectionQ(0.25));
+    EXPECT_EQ(row("Угол сечения верхнего основания"), QStringLiteral("0"));
+    // The user scrolls down to the geometry page.
+    const auto geometry = pages->findItems(QString::fromUtf8("Геометрия"), Qt::MatchExactly, 0);
+    ASSERT_EQ(geometry.size(), 1);
+    pages->scrollToItem(geometry.front(), QAbstractItemView::PositionAtTop);
+    ASSERT_NO_FATAL_FAILURE(SaveScreenOf(form, "cvcad/properties-solid.png", true));
+    app.CloseFile(drawing.FileId(), false, true, true);
     form.close();
 }
 

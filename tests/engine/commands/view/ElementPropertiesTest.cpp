@@ -5,10 +5,27 @@
 #include "engine/commands/support/CommandHarness.h"
 #include "engine/commands/view/ElementProperties.h"
 #include "engine/commands/view/InspectionFormat.h"
+#include "engine/elements/PLBSpline.h"
+#include "engine/elements/PLConicElement.h"
 #include "engine/elements/PLCurve.h"
+#include "engine/elements/PLExtrudedElement.h"
 #include "engine/elements/PLLine.h"
+#include "engine/elements/PLMesh.h"
+#include "engine/elements/PLPrism.h"
+#include "engine/elements/PLRectPyramid.h"
+#include "engine/elements/PLRectell.h"
+#include "engine/elements/PLRevolvedElement.h"
+#include "engine/elements/PLShape.h"
+#include "engine/elements/PLSphere.h"
+#include "engine/elements/PLTorus.h"
+#include "engine/elements/PLTransitionElement.h"
+#include "engine/foundation/VectorArithmetic.h"
+#include "tests/engine/solids/MeshParts.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <sstream>
 
 namespace cvp::test {
 namespace {
@@ -204,6 +221,233 @@ TEST_F(ElementPropertiesTest, PlantCellAttributesSplitAtTheSeparator) {
     Select({line});
     EXPECT_FALSE(Form().Attributes.Visible) << "a line has no attributes page";
     EXPECT_TRUE(Form().CatAttributes()->Children.empty());
+}
+
+// The rows of one page, each as "path = value (kind)", children under their parent's path.
+void Flatten(const std::vector<TPropertyRow>& rows, const std::string& prefix, std::vector<std::string>& out) {
+    for (const TPropertyRow& r : rows) {
+        out.push_back(prefix + r.Name + " = " + r.Value);
+        Flatten(r.Children, prefix + r.Name + "/", out);
+    }
+}
+std::vector<std::string> Flat(const TPropertyPage& page) {
+    std::vector<std::string> out;
+    Flatten(page.Rows, "", out);
+    return out;
+}
+bool AnyEditable(const std::vector<TPropertyRow>& rows) {
+    for (const TPropertyRow& r : rows)
+        if (TFormEInfo::EditableKind(r.Kind) || AnyEditable(r.Children)) return true;
+    return false;
+}
+
+// The placement rows every solid starts its geometry page with, at the origin o on the world axes.
+std::vector<std::string> Placement(bool solid, const std::string& o) {
+    return {std::string("Тело = ") + (solid ? "true" : "false"), "Точка вставки = " + o, "Ось X = 1,0,0",
+            "Ось Y = 0,1,0", "Ось Z = 0,0,1"};
+}
+std::vector<std::string> operator+(std::vector<std::string> a, const std::vector<std::string>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+struct TKindCase {
+    const char* name;
+    std::function<std::unique_ptr<TPLElement>()> make;
+    // The geometry page as "name = value", vector parts left out; the first rows when partial.
+    std::vector<std::string> geometry;
+    bool partial = false;
+};
+
+const TVector3F Xw{1, 0, 0}, Zw{0, 0, 1};
+
+std::vector<TKindCase> KindCases() {
+    std::vector<TKindCase> cases;
+    cases.push_back({"B-spline by control points",
+                     [] {
+                         return TPLBSpline::BSpline({{0, 0, 0}, {1, 2, 0}, {3, 2, 0}, {4, 0, 0}, {5, 1, 0}}, 4, false);
+                     },
+                     {"Заливка = Нет", "Замкнутая = false", "Степень = 3", "Контрольные точки = 5",
+                      "Контрольные точки/Точка [0] = 0,0,0", "Контрольные точки/Точка [1] = 1,2,0",
+                      "Контрольные точки/Точка [2] = 3,2,0", "Контрольные точки/Точка [3] = 4,0,0",
+                      "Контрольные точки/Точка [4] = 5,1,0", "Фрагменты = 9"},
+                     true});
+    cases.push_back({"interpolating spline",
+                     [] {
+                         return TPLBSpline::CubicSpline({{0, 0, 0}, {1, 1, 0}, {2, 0, 0}, {3, 1, 0}, {4, 0, 0}}, false);
+                     },
+                     {"Заливка = Нет", "Замкнутая = false", "Степень = 3", "Точки интерполяции = 5",
+                      "Точки интерполяции/Точка [0] = 0,0,0", "Точки интерполяции/Точка [1] = 1,1,0",
+                      "Точки интерполяции/Точка [2] = 2,0,0", "Точки интерполяции/Точка [3] = 3,1,0",
+                      "Точки интерполяции/Точка [4] = 4,0,0"},
+                     true});
+    cases.push_back(
+        {"sphere band",
+         [] {
+             return TPLSphere::SphereBand({1, 2, 3}, Xw, Zw, 4, 2.5, 1.5, -30, 45, true);
+         },
+         Placement(true, "1,2,3") + std::vector<std::string>{"Радиус 1 = 4", "Радиус 2 = 2.5", "Радиус 3 = 1.5",
+                                                             "Широта 1 = -30", "Широта 2 = 45"}});
+    cases.push_back({"cut cone",
+                     [] {
+                         return TPLConicElement::CutCone({0, 0, 1}, Zw, Xw, 2, 1, 5, 0.5, -0.25, 10, 20, false);
+                     },
+                     Placement(false, "0,0,1") +
+                         std::vector<std::string>{"Радиус 1 = 2", "Радиус 2 = 1", "Высота = 5", "Смещение по Х = 0.5",
+                                                  "Смещение по Y = -0.25", "Угол сечения нижнего основания = 10",
+                                                  "Угол сечения верхнего основания = 20"}});
+    cases.push_back(
+        {"torus elbow",
+         [] {
+             return TPLTorus::Torus({0, 0, 0}, Zw, Xw, 10, 2, 90, true);
+         },
+         Placement(true, "0,0,0") + std::vector<std::string>{"Радиус 1 = 10", "Радиус 2 = 2", "Угол = 90"}});
+    cases.push_back({"ring",
+                     [] {
+                         return TPLRectell::Create1(3, 5, 2, 270, {0, 0, 0}, Zw, Xw, true);
+                     },
+                     Placement(true, "0,0,0") +
+                         std::vector<std::string>{"Радиус 1 = 3", "Радиус 2 = 5", "Высота = 2", "Угол = 270"}});
+    cases.push_back({"circumscribed prism",
+                     [] {
+                         auto p = TPLPrism::Create1(2, 3, {0, 0, 0}, 6, Zw, Xw, true, false);
+                         p->SetParams({0, 0, 0}, Zw, Xw, 3, 2, 15, 0.5, -0.25, 6, true, false);
+                         return p;
+                     },
+                     Placement(true, "0,0,0") +
+                         std::vector<std::string>{"Окружность = Описанная", "Радиус окружности = 2",
+                                                  "Количество граней = 6", "Высота = 3", "Угол поворота = 15",
+                                                  "Смещение по Х = 0.5", "Смещение по Y = -0.25"}});
+    cases.push_back({"pyramid",
+                     [] {
+                         return TPLRectPyramid::Create1({0, 0, 0}, Zw, Xw, 4, 3, 2, 1, 5, 0.5, 0.25, true);
+                     },
+                     Placement(true, "0,0,0") +
+                         std::vector<std::string>{"Длина нижнего основания = 4", "Ширина нижнего основания = 3",
+                                                  "Длина верхнего основания = 2", "Ширина верхнего основания = 1",
+                                                  "Высота = 5", "Смещение по Х = 0.5", "Смещение по Y = 0.25"}});
+    cases.push_back(
+        {"transition",
+         [] {
+             return TPLTransitionElement::Create1({0, 0, 0}, Zw, Xw, 4, 3, 2, 1.5, 6, -1, 0.5, true);
+         },
+         Placement(true, "0,0,0") +
+             std::vector<std::string>{"Длина нижнего основания = 4", "Ширина нижнего основания = 3",
+                                      "Диаметр 1 верхнего основания = 2", "Диаметр 2 верхнего основания = 1.5",
+                                      "Высота = 6", "Смещение по Х = -1", "Смещение по Y = 0.5"}});
+    cases.push_back({"mesh of one part",
+                     [] {
+                         auto m = std::make_unique<TPLMesh>();
+                         m->Mesh()->AddMesh(Cube());
+                         m->OnChange(m.get());
+                         return m;
+                     },
+                     Placement(false, "0,0,0") + std::vector<std::string>{"Число сеток = 1", "Количество вершин = 24",
+                                                                          "Количество полигонов = 12"}});
+    cases.push_back({"mesh of two parts",
+                     [] {
+                         auto m = std::make_unique<TPLMesh>();
+                         m->Mesh()->AddMesh(Cube());
+                         m->Mesh()->AddMesh(Part({0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0}, {0, 1, 2, 3}, true));
+                         m->OnChange(m.get());
+                         return m;
+                     },
+                     Placement(false, "0,0,0") + std::vector<std::string>{"Число сеток = 2", "Количество вершин = 28",
+                                                                          "Количество полигонов = 13"}});
+    cases.push_back({"extrusion",
+                     [] {
+                         return TPLExtrudedElement::Create2(
+                             TPLShape::Rectangle({1, 1, 0}, Xw, {0, 1, 0}, 2, 1, TFillType::None), {1, 1, 0}, Zw, Xw, 3,
+                             0.5, -1, true);
+                     },
+                     Placement(true, "1,1,0") +
+                         std::vector<std::string>{"Расстояние = 3", "Смещение по Х = 0.5", "Смещение по Y = -1"}});
+    cases.push_back({"revolution",
+                     [] {
+                         return TPLRevolvedElement::Create2(
+                             TPLShape::Rectangle({2, 0, 0}, Xw, Zw, 1, 1, TFillType::None), {0, 0, 0}, Zw, Pi / 2,
+                             true);
+                     },
+                     {"Тело = true", "Точка вставки = 0,0,0", "Ось X = 1,0,0", "Ось Y = 0,1,0", "Ось Z = 0,0,1",
+                      "Угол вращения = 90"}});
+    return cases;
+}
+
+// The geometry page without the vector parts "X", "Y", "Z" (their rounding is tested on a line).
+std::vector<std::string> GeometryRows(const TFormEInfo& f) {
+    std::vector<std::string> rows;
+    for (const std::string& r : Flat(f.Geometry)) {
+        const auto slash = r.rfind('/');
+        const std::string last = slash == std::string::npos ? r : r.substr(slash + 1);
+        if (last.rfind("X = ", 0) == 0 || last.rfind("Y = ", 0) == 0 || last.rfind("Z = ", 0) == 0) continue;
+        rows.push_back(r);
+    }
+    return rows;
+}
+
+// Each kind shows its own values on the geometry page, none of them editable; the colour edited
+// through the panel is one undo operation, and the element restored by its undo shows the same rows.
+TEST_F(ElementPropertiesTest, KindRowsShowTheElementsOwnValues) {
+    SetInspectionDecimalSeparator('.');
+    KeyIn("Elements Properties");
+    for (const TKindCase& c : KindCases()) {
+        SCOPED_TRACE(c.name);
+        TPLElement* e = Add(c.make());
+        ASSERT_NE(e, nullptr);
+        const std::int32_t id = e->ID();
+        Select({e});
+        ASSERT_TRUE(Form().PagesVisible());
+        const std::vector<std::string> rows = GeometryRows(Form());
+        if (c.partial) {
+            ASSERT_GE(rows.size(), c.geometry.size());
+            EXPECT_EQ(std::vector<std::string>(rows.begin(), rows.begin() + c.geometry.size()), c.geometry);
+        } else {
+            EXPECT_EQ(rows, c.geometry);
+        }
+        EXPECT_FALSE(AnyEditable(Form().Geometry.Rows)) << "the kind rows are plain";
+        EXPECT_EQ(Form().Geometry.Visible, true);
+
+        const std::uint8_t color = e->Color();
+        const std::vector<std::string> journal = UndoJournal();
+        Form().ChooseColor(color == 7 ? 8 : 7);
+        EXPECT_EQ(Value(Form().General, "Цвет"), color == 7 ? "8" : "7");
+        std::vector<std::string> after = journal;
+        after.push_back("Изменение цвета");
+        EXPECT_EQ(UndoJournal(), after);
+        Undo();
+        EXPECT_EQ(UndoJournal(), journal);
+        TPLElement* restored = Drawing().GetElement(id);
+        ASSERT_NE(restored, nullptr);
+        EXPECT_EQ(restored->Color(), color);
+        Select({restored});
+        EXPECT_EQ(GeometryRows(Form()), rows) << "the undone element keeps its values";
+        Drawing().SelectElements(false, {});
+    }
+}
+
+// A spline's knots are listed one row each; a mesh without parts has only its count.
+TEST_F(ElementPropertiesTest, SplineKnotsAndAnEmptyMesh) {
+    SetInspectionDecimalSeparator('.');
+    TPLElement* spline = Add(TPLBSpline::BSpline({{0, 0, 0}, {1, 2, 0}, {3, 2, 0}, {4, 0, 0}}, 3, false));
+    KeyIn("Elements Properties");
+    Select({spline});
+    const TPropertyRow* knots = Form().Geometry.Find("Фрагменты");
+    ASSERT_NE(knots, nullptr);
+    const auto* s = dynamic_cast<TPLBSpline*>(spline);
+    ASSERT_EQ(knots->Value, std::to_string(s->KnotVector().size()));
+    ASSERT_EQ(knots->Children.size(), s->KnotVector().size());
+    std::vector<std::string> values;
+    for (const TPropertyRow& k : knots->Children) values.push_back(k.Name + " = " + k.Value);
+    EXPECT_EQ(values, (std::vector<std::string>{"Фрагмент [0] = 0", "Фрагмент [1] = 0", "Фрагмент [2] = 0",
+                                                "Фрагмент [3] = 0.5", "Фрагмент [4] = 1", "Фрагмент [5] = 1",
+                                                "Фрагмент [6] = 1"}));
+    EXPECT_EQ(Value(Form().Geometry, "Длина"), InspectionNumberExact(s->ELength()));
+
+    TPLElement* mesh = Add(std::make_unique<TPLMesh>());
+    Select({mesh});
+    EXPECT_EQ(Value(Form().Geometry, "Число сеток"), "0");
+    EXPECT_EQ(Form().Geometry.Find("Количество вершин"), nullptr);
+    EXPECT_EQ(Form().Geometry.Find("Количество полигонов"), nullptr);
 }
 
 TEST(LineStyleName, NamesTheKnownPatterns) {
