@@ -2,7 +2,7 @@
 // against the local Ostrand stand-in, driven with xdotool. Each step keeps a screenshot under
 // <build>/artefacts/e2e/, taken once the screen has settled; every wait is on a condition (a
 // window, a log line, a file, the screen changed) and bounded.
-#include "OfficeCheck.h"
+#include "planner/reports/OfficeCheck.h"
 #include "planner/reports/DocxPackage.h"
 #include "support/Artefacts.h"
 #include "support/OstrandStandin.h"
