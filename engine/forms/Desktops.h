@@ -3,6 +3,7 @@
 // names of desktops, the values of a view key, and the list of tool windows shown.
 #include "engine/foundation/Types3D.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,12 @@ std::string DesktopNameOfKey(const std::string& key);
 // right and bottom follow its top and the window's aspect (width / height).
 void WriteViewSettings(ISettingsStore& store, const std::string& key, const TViewSettings& settings);
 TViewSettings ReadViewSettings(ISettingsStore& store, const std::string& key, double aspect);
+
+// A view key's bounds in pixels of a view panel of the given size: fractions of the panel, or
+// pixels in desktops of an older form (an integer "Width"). Edges beyond 32 bits are held at its
+// limits; a fraction that is not a finite number counts as its default.
+TPixelRect ReadViewBounds(ISettingsStore& store, const std::string& key, std::int32_t panelWidth,
+                          std::int32_t panelHeight);
 
 // "VisibleDockForms": names separated by "|", without quoting.
 std::vector<std::string> SplitVisibleDockForms(const std::string& text);

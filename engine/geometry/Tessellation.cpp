@@ -45,7 +45,7 @@ struct TFastNode {
     int Index = 0;  // the input vertex
     TFastNode* Prev = nullptr;
     TFastNode* Next = nullptr;
-    std::int32_t Cell = -1;  // place in the cell arrays, -1 before indexing
+    std::int32_t Cell = -1;  // place in the cell arrays; -1 not indexed, -2 among the late ones
 };
 
 inline double Cross(const TFastNode* a, const TFastNode* b, const TFastNode* c) {
@@ -201,7 +201,23 @@ private:
     void Remove(TFastNode* n) {
         n->Next->Prev = n->Prev;
         n->Prev->Next = n->Next;
-        if (n->Cell >= 0) Unindex(n);
+        if (n->Cell >= 0) {
+            Unindex(n);
+        } else if (n->Cell == -2) {
+            fLate.erase(std::find(fLate.begin(), fLate.end(), n));
+            n->Cell = -1;
+        }
+        if (fIndexed) {
+            Watch(n->Prev);
+            Watch(n->Next);
+        }
+    }
+    // A node whose neighbours changed may have become reflex or flat: then it may block ears.
+    void Watch(TFastNode* p) {
+        if (p->Cell == -1 && p->Next != p && Cross(p->Prev, p, p->Next) <= 0) {
+            p->Cell = -2;
+            fLate.push_back(p);
+        }
     }
     void Unindex(TFastNode* n);
     // Drops repeated and collinear points from start up to end (null: the whole ring).
@@ -218,8 +234,12 @@ private:
     std::vector<TFastNode> fPool;
     std::vector<TFastNode*> fSort;
     std::size_t fUsed = 0;
-    // The ring's nodes by cell of a uniform grid (row by row), as plain arrays scanned in
-    // place; a removed node keeps its slot with NaN for x, which no box holds.
+    // The ring's nodes that may block an ear by cell of a uniform grid (row by row), as plain
+    // arrays scanned in place; a removed node keeps its slot with NaN for x, which no box holds.
+    // Only reflex and flat nodes block an ear, and a convex node turns reflex or flat only when a
+    // neighbour goes: the convex ones are left out, and those that turn later are kept apart.
+    bool fIndexed = false;
+    std::vector<TFastNode*> fLate;
     double fMinX = 0, fMinY = 0, fInvW = 0, fInvH = 0, fLast = 0;
     std::size_t fSide = 1;
     std::vector<std::uint32_t> fStart;
@@ -361,6 +381,10 @@ bool TEarClipper::IsEarHashed(const TFastNode* ear) const {
     for (std::size_t r = Row(y0); r <= r1; ++r)
         for (std::size_t k = fStart[r * fSide + c0], end = fStart[r * fSide + c1 + 1]; k < end; ++k)
             if (blocks(k)) return false;
+    for (const TFastNode* p : fLate)
+        if (p->x >= x0 && p->x <= x1 && p->y >= y0 && p->y <= y1 && p != a && p != c && !SamePlace(p, a) &&
+            InTriangle(a->x, a->y, b->x, b->y, c->x, c->y, p->x, p->y) && Cross(p->Prev, p, p->Next) <= 0)
+            return false;
     return true;
 }
 
@@ -370,7 +394,7 @@ void TEarClipper::IndexCells(TFastNode* start, double x0, double y0, double x1, 
     fSort.clear();
     TFastNode* p = start;
     do {
-        fSort.push_back(p);
+        if (Cross(p->Prev, p, p->Next) <= 0) fSort.push_back(p);
         p = p->Next;
     } while (p != start);
     const std::size_t n = fSort.size();
@@ -404,6 +428,8 @@ bool TEarClipper::Triangulate(const std::vector<TFastPoint>& P, const std::vecto
                               std::vector<int>& Triangles) {
     if (fPool.size() < P.size() + 2 * Ends.size()) fPool.resize(P.size() + 2 * Ends.size());
     fUsed = 0;
+    fIndexed = false;
+    fLate.clear();
     fX.clear();
     fY.clear();
     fCellNode.clear();
@@ -439,6 +465,7 @@ bool TEarClipper::Triangulate(const std::vector<TFastPoint>& P, const std::vecto
             y1 = std::max(y1, p.y);
         }
         IndexCells(ear, x0, y0, x1, y1);
+        fIndexed = true;
     }
     TFastNode* stop = ear;
     bool filtered = false;
