@@ -178,11 +178,16 @@ OstrandServer::OstrandServer(OstrandStore& store, Accounts accounts, ServerOptio
       FOptions(std::move(options)),
       FBudget(FOptions.BodyBudget),
       FFaultHits(FOptions.Faults.size(), 0) {
-    // Bodies and the trees built from them are large and short-lived: blocks of 256 KiB and
-    // more are mapped and unmapped on their own, instead of the allocator's threshold rising
-    // with them until such blocks stay in the arenas of the worker threads once freed.
+    // The allocator, for many worker threads and large, short-lived bodies: an arena grows by
+    // 4 MiB at a time (growing it page by page took an mprotect each, which all threads wait
+    // for: 16 clients at once after many short connections got 150 pages a second instead of
+    // 600), and blocks of 1 MiB and more are always mapped and unmapped on their own, instead
+    // of the threshold rising with large bodies until they stay in the arenas once freed.
     static std::once_flag allocator;
-    std::call_once(allocator, [] { mallopt(M_MMAP_THRESHOLD, 256 << 10); });
+    std::call_once(allocator, [] {
+        mallopt(M_TOP_PAD, 4 << 20);
+        mallopt(M_MMAP_THRESHOLD, 1 << 20);
+    });
     const std::string& base = FOptions.BasePath;
     if (!base.empty() &&
         (base[0] != '/' || base.back() == '/' ||
