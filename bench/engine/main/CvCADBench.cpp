@@ -1,5 +1,5 @@
 // The drawing application's start: from nothing to the prepared, shown window with one drawing of
-// 100 000 elements open and each shown view's first frame drawn (BM_WindowWithDrawing), beside the
+// 100 000 elements open and a frame of each shown view drawn with it (BM_WindowWithDrawing), beside the
 // baseline of the same run, the drawing opened alone by a headless application object without
 // views (BM_DrawingAlone). Run under Xvfb; the window's own share is the difference of the two,
 // which BM_WindowWithDrawing also measures itself, the drawing opened alone beside each start of
@@ -23,6 +23,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <vector>
 #include <unistd.h>
 
 namespace cvp {
@@ -51,15 +52,28 @@ const std::filesystem::path& Folder() {
 
 std::string Drawing() { return (Folder() / "demo.qvdr").string(); }
 
-// Every shown view is on the screen and has drawn a full frame since its context was made (the
-// drawing is open before the window shows, so that frame holds it).
-bool ViewsDrawn(TCADApplication& app) {
+// The frames each shown view has drawn so far (null when a view is no window).
+std::vector<std::int32_t> Frames(TCADApplication& app) {
+    std::vector<std::int32_t> n;
+    for (IView* v : app.ViewsInUse())
+        if (v->IsVisible()) {
+            auto* f = dynamic_cast<TViewPortForm*>(v);
+            n.push_back(f ? f->Renderer().frameCount : -1);
+        }
+    return n;
+}
+
+// Every shown view is on the screen and has drawn a full frame since the start returned: the start
+// opens and fits the drawing with the window's updates held, so that frame is the one with it.
+bool ViewsDrawn(TCADApplication& app, const std::vector<std::int32_t>& atStart) {
+    std::size_t k = 0;
     for (IView* v : app.ViewsInUse())
         if (v->IsVisible()) {
             auto* f = dynamic_cast<TViewPortForm*>(v);
             if (!f || !f->IsReady() || !f->window()->windowHandle() || !f->window()->windowHandle()->isExposed() ||
-                f->Renderer().frameCount == 0)
+                k >= atStart.size() || f->Renderer().frameCount <= atStart[k])
                 return false;
+            ++k;
         }
     return true;
 }
@@ -101,11 +115,12 @@ void BM_WindowWithDrawing(benchmark::State& state) {
             return;
         }
         TCADApplication& app = *program.Form().App();
-        for (int i = 0; i < 2000 && !ViewsDrawn(app); ++i) {
+        const std::vector<std::int32_t> atStart = Frames(app);
+        for (int i = 0; i < 5000 && !ViewsDrawn(app, atStart); ++i) {
             QApplication::processEvents();
             QThread::msleep(1);
         }
-        if (!ViewsDrawn(app)) {
+        if (!ViewsDrawn(app, atStart)) {
             state.SkipWithError("the views did not draw");
             return;
         }

@@ -134,6 +134,7 @@ TPLFile::TDrawBatches::TEntry* TPLFile::TDrawBatches::For(TPLFile& f, const TRen
     TEntry entry{options, std::make_unique<TGLBatch>(frame), {}, {}, ++b.Clock};
     TGLBatchCapture capture(*entry.Batch);
     const int n = std::min<int>(f.FLastId, list.GetCount());
+    entry.Stamps.reserve(static_cast<std::size_t>(n));
     {
         GLScope scope(capture);
         for (int i = 0; i < n; ++i) {
