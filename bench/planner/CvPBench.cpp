@@ -116,9 +116,14 @@ struct TEnvironment {
     static TQsObject* Object(const char* key) { return Ostrand().QsGetQsObject(standin::DemoObjectId(key)); }
 };
 
-TEnvironment& Env() {
-    static TEnvironment env;
+std::unique_ptr<TEnvironment>& EnvHolder() {
+    static std::unique_ptr<TEnvironment> env;
     return env;
+}
+
+TEnvironment& Env() {
+    if (!EnvHolder()) EnvHolder() = std::make_unique<TEnvironment>();
+    return *EnvHolder();
 }
 
 // --- the start ------------------------------------------------------------------------------------
@@ -300,16 +305,10 @@ BENCHMARK(BM_RoomRequestsAndModelLoad)->Unit(benchmark::kMillisecond)->UseRealTi
 
 }  // namespace
 
-// The server stopped and the folder removed, then the process ends without running the destructors
-// of the program's singletons, whose order between the client, the engine and Qt is not this
-// program's to keep.
+// The server stopped and its folder removed, then the program's end as CvP's main has it.
 void EndBench() {
-    TQsAuth::GetInstance().Disconnect();
-    TEnvironment& env = Env();
-    env.Server->Stop();
-    env.Thread.join();
-    std::error_code ec;
-    std::filesystem::remove_all(env.Dir, ec);
+    EnvHolder().reset();
+    EndCvPProcess();
 }
 
 }  // namespace cvp
@@ -320,6 +319,5 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     cvp::EndBench();
-    std::fflush(nullptr);
-    std::_Exit(0);
+    return 0;
 }

@@ -388,6 +388,7 @@ void TCvPMainform::LoadProjectFinish() {
 }
 
 void TCvPMainform::FillFinish() {
+    Log::Debug("TCvPMainform.FillFinish", FTree->CurrentPath());
     SyncBreadcrumb();
     FTree->TreeWaitStop();
 }

@@ -5,6 +5,7 @@
 #include "engine/views/ContentManager.h"
 #include "engine/views/FormViewPort.h"
 #include "infrastructure/CvLogs.h"
+#include "infrastructure/uSingletonTemplate.h"
 #include "planner/kit/StyledDialogs.h"
 #include "planner/main/CvP.GUI.Main.h"
 #include "planner/main/CvPApplication.h"
@@ -70,7 +71,10 @@ int RunCvP(int argc, char** argv, const TCvPStartOptions& options) {
     TRegistrySettingsStore store;
     TPlannerAppUi ui;
     TSystemClock clock;
-    TCvPViewForm views(multiSample, mainForm->ViewsParent());
+    // The planner's one view goes into the chapter-3 frame at once. It is made without a parent, not
+    // in the window's views panel: a GL widget anywhere in a window turns on GL composition of the
+    // whole window, which costs every repaint of the login and the tree until a room is opened.
+    TCvPViewForm views(multiSample, nullptr);
     TAppServices services;
     services.Store = &store;
     services.Ui = &ui;
@@ -100,5 +104,7 @@ int RunCvP(int argc, char** argv, const TCvPStartOptions& options) {
     SavePlannerStateAtNormalEnd();
     return result;
 }
+
+void EndCvPProcess() { TSingleton::FinalizeAll(); }
 
 }  // namespace cvp

@@ -24,4 +24,8 @@ inline constexpr const char* kNoFurtherWork = "%s\r\nДальнейшая раб
 // not start: another instance runs or OpenGL cannot be used).
 int RunCvP(int argc, char** argv, const TCvPStartOptions& options = {});
 
+// The process's last step after the program: its singletons end while the libraries they drive
+// are still whole (at exit, a loaded library's own objects go before the singletons would).
+void EndCvPProcess();
+
 }  // namespace cvp

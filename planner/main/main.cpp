@@ -1,3 +1,7 @@
 #include "planner/main/CvP.h"
 
-int main(int argc, char** argv) { return cvp::RunCvP(argc, argv); }
+int main(int argc, char** argv) {
+    const int result = cvp::RunCvP(argc, argv);
+    cvp::EndCvPProcess();
+    return result;
+}

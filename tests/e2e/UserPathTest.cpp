@@ -1,6 +1,9 @@
 // The planner as a user meets it: the real CvP program on an X server of its own (Xvfb),
 // against the local Ostrand stand-in, driven with xdotool. Each step keeps a screenshot under
-// <build>/artefacts/e2e/.
+// <build>/artefacts/e2e/, taken once the screen has settled; every wait is on a condition (a
+// window, a log line, a file, the screen changed) and bounded.
+#include "OfficeCheck.h"
+#include "planner/reports/DocxPackage.h"
 #include "support/Artefacts.h"
 #include "support/OstrandStandin.h"
 #include "support/TempDir.h"
@@ -9,8 +12,12 @@
 #include "platform/Process.h"
 
 #include <gtest/gtest.h>
+#include <pugixml.hpp>
 
+#include <algorithm>
 #include <chrono>
+#include <map>
+#include <utility>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -28,7 +35,8 @@ namespace {
 const std::string kBin = CVP_BIN_DIR;
 
 // Runs a helper program; its standard output, trimmed ("" when it failed).
-std::string RunTool(const std::string& program, const std::vector<std::string>& args, int* code = nullptr) {
+std::string RunTool(const std::string& program, const std::vector<std::string>& args, int* code = nullptr,
+                    int timeoutMs = 30000) {
     int fds[2];
     if (pipe(fds) != 0) return {};
     int error = 0;
@@ -43,7 +51,11 @@ std::string RunTool(const std::string& program, const std::vector<std::string>& 
     char buf[512];
     for (ssize_t n; pid > 0 && (n = read(fds[0], buf, sizeof buf)) > 0;) out.append(buf, static_cast<size_t>(n));
     close(fds[0]);
-    const int rc = pid > 0 ? WaitChild(pid, 30000) : -1;
+    int rc = pid > 0 ? WaitChild(pid, timeoutMs) : -1;
+    if (pid > 0 && rc < 0) {
+        kill(pid, SIGKILL);
+        WaitChild(pid, 5000);
+    }
     if (code) *code = rc;
     while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
     return out;
@@ -51,7 +63,8 @@ std::string RunTool(const std::string& program, const std::vector<std::string>& 
 
 std::string Xdo(const std::vector<std::string>& args) { return RunTool("xdotool", args); }
 
-// The id of the first visible window whose name contains the text, waiting up to seconds for it.
+// The id of the first visible window whose name matches the pattern (a regular expression),
+// waiting up to seconds for it.
 std::string WaitWindow(const std::string& name, int seconds = 60) {
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
     while (std::chrono::steady_clock::now() < until) {
@@ -62,11 +75,60 @@ std::string WaitWindow(const std::string& name, int seconds = 60) {
     return {};
 }
 
+// Waits until the file exists and has kept its size for a moment (false after seconds).
+bool WaitFile(const std::filesystem::path& file, int seconds) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    std::uintmax_t last = 0;
+    int same = 0;
+    while (std::chrono::steady_clock::now() < until) {
+        std::error_code ec;
+        const std::uintmax_t size = std::filesystem::file_size(file, ec);
+        same = !ec && size > 0 && size == last ? same + 1 : 0;
+        if (same >= 2) return true;
+        last = ec ? 0 : size;
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    return false;
+}
+
+// The screen, once it has settled, as an artefact (the grabber waits for the paint to end).
 void Shot(const std::string& name) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(700));  // let the window paint
     int code = -1;
-    RunTool(kBin + "/cvp_screen_grab", {ArtefactPath("e2e/" + name).string()}, &code);
+    RunTool(kBin + "/cvp_screen_grab", {ArtefactPath("e2e/" + name).string()}, &code, 60000);
     EXPECT_EQ(code, 0) << "screenshot " << name;
+}
+
+// The top-level rows of a workbook's first sheet (the rows of the grid, without the elements
+// folded under them), each cell's value in its column (shared strings resolved).
+std::vector<std::vector<std::string>> WorkbookRows(const std::filesystem::path& xlsx) {
+    TDocxPackage package;  // an .xlsx is an Open Packaging file as a .docx is
+    package.LoadFile(xlsx);
+    pugi::xml_document strings, sheet;
+    if (!strings.load_string(package.Read("xl/sharedStrings.xml").c_str()) ||
+        !sheet.load_string(package.Read("xl/worksheets/sheet1.xml").c_str()))
+        return {};
+    std::vector<std::string> shared;
+    for (pugi::xpath_node si : strings.select_nodes("//si")) shared.push_back(si.node().child("t").text().get());
+    std::vector<std::vector<std::string>> rows;
+    for (pugi::xpath_node r : sheet.select_nodes("//sheetData/row")) {
+        if (r.node().attribute("outlineLevel").as_int(0) > 0) continue;
+        std::vector<std::string>& row = rows.emplace_back();
+        for (pugi::xml_node c : r.node().children("c")) {
+            std::string ref = c.attribute("r").as_string();
+            std::size_t column = 0;
+            for (char ch : ref)
+                if (ch >= 'A' && ch <= 'Z') column = column * 26 + static_cast<std::size_t>(ch - 'A' + 1);
+            if (column == 0) continue;
+            std::string value = c.child("v").text().get();
+            if (std::string(c.attribute("t").as_string()) == "s") {
+                const std::size_t at = std::stoul(value);
+                value = at < shared.size() ? shared[at] : std::string();
+            }
+            if (row.size() < column) row.resize(column);
+            row[column - 1] = value;
+        }
+    }
+    return rows;
 }
 
 class UserPathTest : public ::testing::Test {
@@ -104,6 +166,11 @@ protected:
         return true;
     }
     void TearDown() override {
+        // What the program logged, and the screen of a failed step, stay for whoever looks into it.
+        if (HasFailure()) {
+            RunTool(kBin + "/cvp_screen_grab", {"--timeout", "0", ArtefactPath("e2e/failure.png").string()});
+            std::ofstream(ArtefactPath("e2e/failure-log.txt")) << LogText();
+        }
         for (pid_t pid : fPids)
             if (WaitChild(pid, 0) < 0) {
                 kill(pid, SIGTERM);
@@ -143,6 +210,31 @@ protected:
         }
         return true;
     }
+    // How often the log holds the text.
+    int Count(const std::string& text) const {
+        const std::string log = LogText();
+        int n = 0;
+        for (auto at = log.find(text); at != std::string::npos; at = log.find(text, at + text.size())) ++n;
+        return n;
+    }
+    // Waits until the log holds the text at least n times (false after seconds).
+    bool WaitCount(const std::string& text, int n, int seconds = 60) const {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        while (Count(text) < n) {
+            if (std::chrono::steady_clock::now() > until) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        }
+        return true;
+    }
+    // Double-clicks a row of the tree (it expands and fills) and waits for the fill to end.
+    void OpenTreeRow(int row, const std::string& fill) {
+        const int fills = Count(kFillFinish);
+        ClickTreeRow(row, true);
+        ASSERT_TRUE(WaitLog(fill)) << fill << " did not start";
+        ASSERT_TRUE(WaitCount(kFillFinish, fills + 1)) << fill << " did not end";
+    }
+    static constexpr const char* kFillFinish = "TCvPMainform.FillFinish";
+
     // A row of the project tree (0: the project node), at the main window's top-left corner.
     void ClickTreeRow(int row, bool twice) {
         Xdo({"mousemove", "--sync", "150", std::to_string(kTreeTop + row * kRowHeight)});
@@ -167,13 +259,63 @@ protected:
     }
     void Key(const std::string& key) { Xdo({"key", key}); }
 
+    // The screen as it is now: what the next Changed compares with.
+    void Grab() {
+        int code = -1;
+        RunTool(kBin + "/cvp_screen_grab", {"--timeout", "0", (fHome / "before.png").string()}, &code, 60000);
+        ASSERT_TRUE(code == 0 || code == 3) << "no screen grabbed";
+    }
+    // Waits until the screen differs from the last Grab and has settled; the picture becomes the
+    // artefact when a name is given. False when nothing changed within seconds.
+    bool Changed(const std::string& name = {}, int seconds = 30) {
+        const std::filesystem::path out = name.empty() ? fHome / "step.png" : ArtefactPath("e2e/" + name);
+        int code = -1;
+        RunTool(kBin + "/cvp_screen_grab",
+                {"--after", (fHome / "before.png").string(), "--timeout", std::to_string(seconds), out.string()}, &code,
+                (seconds + 60) * 1000);
+        return code == 0;
+    }
+    // Clicks at a point of the screen and waits for what it shows.
+    bool ClickAndWait(int x, int y, const std::string& name = {}, int seconds = 30) {
+        Grab();
+        Xdo({"mousemove", "--sync", std::to_string(x), std::to_string(y)});
+        Xdo({"click", "1"});
+        return Changed(name, seconds);
+    }
+    // Clicks at a point of the screen until a window whose name contains the text is shown (the
+    // click is lost while the window under it is disabled); the window, empty after seconds.
+    std::string ClickUntilWindow(int x, int y, const std::string& name, int seconds = 120) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        while (std::chrono::steady_clock::now() < until) {
+            Xdo({"mousemove", "--sync", std::to_string(x), std::to_string(y)});
+            Xdo({"click", "1"});
+            const std::string window = WaitWindow(name, 5);
+            if (!window.empty()) return window;
+        }
+        return {};
+    }
+    // Waits until no visible window's name contains the text (false after seconds).
+    bool WaitWindowGone(const std::string& name, int seconds = 60) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        while (!Xdo({"search", "--onlyvisible", "--name", name}).empty()) {
+            if (std::chrono::steady_clock::now() > until) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        }
+        return true;
+    }
+    // Types a file's whole path into the file dialog that has the focus and accepts it.
+    void ChooseFile(const std::filesystem::path& file) {
+        Key("ctrl+a");
+        Type(file.string());
+        Key("Return");
+    }
     TempDir fHome;
     std::unique_ptr<OstrandStandin> fServer;
     std::vector<pid_t> fPids;
     pid_t fXvfb = -1;
 };
 
-TEST_F(UserPathTest, LogInOpenTheDemoProjectAndRefuseASecondStart) {
+TEST_F(UserPathTest, LogInOpenTheDemoProjectWorkOnARoomAndRefuseASecondStart) {
     const pid_t first = StartCvP();
     ASSERT_GT(first, 0);
 
@@ -184,7 +326,6 @@ TEST_F(UserPathTest, LogInOpenTheDemoProjectAndRefuseASecondStart) {
     Shot("01-login-dialog.png");
 
     // 2. Log in with the stand-in's demo user.
-    Xdo({"windowactivate", "--sync", login});
     Xdo({"windowfocus", "--sync", login});
     Type(fServer->BaseUrl());
     Key("Tab");
@@ -206,98 +347,166 @@ TEST_F(UserPathTest, LogInOpenTheDemoProjectAndRefuseASecondStart) {
     // 4. In the tree: the floor "Отметка 0.000" of building 101 (row 13) opens and lists its rooms;
     //    its first room (row 14) opens its sections of the technological passport.
     const std::string floor = project + "\\Здание 101 (реакторное)\\Отметка 0.000";
-    ClickTreeRow(13, true);
+    OpenTreeRow(13, "TProjectTreeFrame.TreeFill_FloorMark");
     ASSERT_TRUE(WaitLog("TCvPMainform.TreeChangeFocusedNode " + floor)) << "the floor was not focused";
-    ASSERT_TRUE(WaitLog("TProjectTreeFrame.TreeFill_FloorMark")) << "the floor was not filled";
-    std::this_thread::sleep_for(std::chrono::seconds(1));
-    ClickTreeRow(14, true);
+    OpenTreeRow(14, "TProjectTreeFrame.TreeFill_Room");
     ASSERT_TRUE(WaitLog("TCvPMainform.TreeChangeFocusedNode " + floor + "\\")) << "no room focused";
-    ASSERT_TRUE(WaitLog("TProjectTreeFrame.TreeFill_Room")) << "the room was not filled";
-    std::this_thread::sleep_for(std::chrono::seconds(1));
     Shot("05-room-opened.png");
 
     // 4a. "Добавить" opens the menu of new project elements.
-    Xdo({"mousemove", "--sync", "38", "32"});
-    Xdo({"click", "1"});
+    EXPECT_TRUE(ClickAndWait(38, 32, "05a-new-element-menu.png")) << "the new-element menu did not open";
     ASSERT_TRUE(WaitLog("TCvPMainform.btnTreeAddClick")) << "the new-element menu did not open";
-    std::this_thread::sleep_for(std::chrono::seconds(1));
-    Shot("05a-new-element-menu.png");
     // 4b. Its "Вариант раздела тех. паспорта" makes a TK variant of the room: a name, the room, the
     //     section and the base decision chosen in their drop-downs, "OK"; the variant shows up in
     //     the room's section and can be focused.
-    Xdo({"mousemove", "--sync", "427", "144"});  // the third button of the menu
-    Xdo({"click", "1"});
-    std::this_thread::sleep_for(std::chrono::seconds(2));
-    Shot("05b-tk-variant-dialog.png");
-    Type("Variant e2e");                         // the name field has the focus
-    Xdo({"mousemove", "--sync", "342", "191"});  // the room's drop-down
-    Xdo({"click", "1"});
-    std::this_thread::sleep_for(std::chrono::seconds(3));
-    Shot("05c-building-tree.png");
-    Xdo({"mousemove", "--sync", "249", "329"});  // "001 Насосная первого контура"
-    Xdo({"click", "1"});
-    std::this_thread::sleep_for(std::chrono::seconds(1));
-    Xdo({"mousemove", "--sync", "342", "235"});  // the section's drop-down
-    Xdo({"click", "1"});
-    std::this_thread::sleep_for(std::chrono::seconds(2));
-    Shot("05d-section-tree.png");
-    Xdo({"mousemove", "--sync", "198", "255"});  // "Обращение с отходами (потоки РАО)"
-    Xdo({"click", "1"});
-    std::this_thread::sleep_for(std::chrono::seconds(1));
-    Xdo({"mousemove", "--sync", "342", "280"});  // the base decisions' drop-down
-    Xdo({"click", "1"});
-    std::this_thread::sleep_for(std::chrono::seconds(2));
-    Xdo({"mousemove", "--sync", "98", "300"});  // the tick of the base variant
-    Xdo({"click", "1"});
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    Xdo({"mousemove", "--sync", "207", "59"});  // the dialog's caption closes the drop-down
-    Xdo({"click", "1"});
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ASSERT_TRUE(ClickAndWait(427, 144, "05b-tk-variant-dialog.png")) << "no TK variant dialog";  // the third button
+    Type("Variant e2e");  // the name has the focus
+    ASSERT_TRUE(ClickAndWait(342, 191, "05c-building-tree.png")) << "the rooms did not drop down";
+    ASSERT_TRUE(ClickAndWait(249, 329)) << "the room was not chosen";  // "001 Насосная первого контура"
+    ASSERT_TRUE(ClickAndWait(342, 235, "05d-section-tree.png")) << "the sections did not drop down";
+    ASSERT_TRUE(ClickAndWait(198, 255)) << "the section was not chosen";  // "Обращение с отходами (потоки РАО)"
+    ASSERT_TRUE(ClickAndWait(342, 280)) << "the base decisions did not drop down";
+    // The tick of the base variant, then the dialog's caption, which closes the drop-down.
+    for (const char* at : {"98 300", "207 59"}) {
+        const std::string p = at;
+        Xdo({"mousemove", "--sync", p.substr(0, p.find(' ')), p.substr(p.find(' ') + 1)});
+        Xdo({"click", "1"});
+    }
     Shot("05e-tk-variant-filled.png");
-    Xdo({"mousemove", "--sync", "130", "333"});  // "OK"
-    Xdo({"click", "1"});
-    std::this_thread::sleep_for(std::chrono::seconds(2));
+    const int fills = Count(kFillFinish);
+    EXPECT_TRUE(ClickAndWait(130, 333)) << "the dialog did not close";  // "OK"
     const std::string sections = floor + "\\001 Насосная первого контура\\Разделы технологического паспорта";
     ClickTreeRow(15, true);
     ASSERT_TRUE(WaitLog("TCvPMainform.TreeChangeFocusedNode " + sections)) << "the room's sections not focused";
-    std::this_thread::sleep_for(std::chrono::seconds(1));
-    ClickTreeRow(16, true);
-    ASSERT_TRUE(WaitLog("TProjectTreeFrame.TreeFill_SectionTK")) << "the section was not filled";
-    std::this_thread::sleep_for(std::chrono::seconds(1));
+    ASSERT_TRUE(WaitCount(kFillFinish, fills + 1)) << "the room's sections were not filled";
+    OpenTreeRow(16, "TProjectTreeFrame.TreeFill_SectionTK");
     ClickTreeRow(18, false);
-    ASSERT_TRUE(
-        WaitLog("TCvPMainform.TreeChangeFocusedNode " + sections + "\\Обращение с отходами (потоки РАО)\\Variant e2e"))
+    const std::string variant = sections + "\\Обращение с отходами (потоки РАО)\\Variant e2e";
+    ASSERT_TRUE(WaitLog("TCvPMainform.TreeChangeFocusedNode " + variant))
         << "the new TK variant is not in the room's section";
-    Shot("05f-tk-variant-added.png");
 
     // 4c. The variant's work frame is chapter 3: its tables and the room's model in 3D, which the
     //     model store exports and the planner's workspace opens.
     ASSERT_TRUE(WaitLog("TCvPGUIWorkFrameChapter3.OpenQuorvelFile", 120)) << "the room's model did not arrive";
-    std::this_thread::sleep_for(std::chrono::seconds(3));
-    Shot("05g-room-in-3d.png");
+    ASSERT_TRUE(WaitLog("Publish = ", 120)) << "the room's model was not shown";
+    Shot("05f-room-in-3d.png");
 
-    // 5. The full check of the project ("Обновить проект", "Полное обновление") ends with its notice.
-    Xdo({"mousemove", "--sync", "67", "61"});  // "Обновить проект"
-    Xdo({"click", "1"});
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    // 5. Flow fill: "Автонаполнение", confirmed, the recommended classification, no system left in
+    //    place; the journal of the fill comes, and the tables list the room's elements.
+    // The frame keeps the main window disabled until its model and tables are loaded: the click
+    // is repeated until the question comes.
+    const std::string confirm = ClickUntilWindow(495, 81, "Автонаполнение \\(варианта раздела\\)");
+    ASSERT_FALSE(confirm.empty()) << "no question before the flow fill";
+    Grab();
+    ClickIn(confirm, 0.367, 0.887);  // "OK"
+    const std::string options = WaitWindow("Выберите варианты");
+    ASSERT_FALSE(options.empty()) << "no options of the flow fill";
+    ASSERT_TRUE(Changed("06-flow-fill-options.png"));
+    Grab();
+    ClickIn(options, 0.39, 0.915);  // "Продолжить"
+    const std::string unmount = WaitWindow("Определите недемонтируемые элементы");
+    ASSERT_FALSE(unmount.empty()) << "no choice of the systems left in place";
+    ASSERT_TRUE(Changed("06a-flow-fill-systems.png"));
+    ClickIn(unmount, 0.593, 0.946);  // "Продолжить"
+    const std::string journal = WaitWindow("Завершение расчета", 180);
+    ASSERT_FALSE(journal.empty()) << "the flow fill did not end with its journal";
+    ASSERT_TRUE(WaitLog("TFlowFill.InternalExecute")) << "the flow fill did not run";
+    EXPECT_TRUE(WaitLog("TFlowFill.AddRow Для объекта Трубопровод ТК-01 Ду100")) << "the room's pipeline not walked";
+    Shot("06b-flow-fill-journal.png");
+    Grab();
+    ClickIn(journal, 0.5, 0.95);  // "OK"
+    ASSERT_TRUE(WaitWindowGone("Завершение расчета"));
+    ASSERT_TRUE(WaitWindowGone("Распределение по потокам")) << "the progress window stayed";
+    EXPECT_TRUE(Changed("06c-tables-filled.png", 60)) << "the tables were not shown again";
+
+    // 6. The element table the user sees first, "Трубопроводы", exported with "MS Excel" (the
+    //    grid's rows as shown): the room's two pipelines with their lengths summed in metres and
+    //    their masses, as the demo has them.
+    ASSERT_FALSE(ClickUntilWindow(395, 146, "Сохранить в Excel").empty()) << "no file dialog for the table";
+    Shot("07-table-export.png");
+    const std::filesystem::path table = ArtefactPath("e2e/table/pipelines.xlsx");
+    std::filesystem::remove(table);
+    ChooseFile(table);
+    ASSERT_TRUE(WaitFile(table, 60)) << "the table was not written";
+    const auto rows = WorkbookRows(table);
+    ASSERT_EQ(rows.size(), 3u) << "a heading and two rows";
+    auto column = [&](const char* caption) {
+        const auto at = std::find(rows[0].begin(), rows[0].end(), caption);
+        return at == rows[0].end() ? -1 : static_cast<int>(at - rows[0].begin());
+    };
+    const int name = column("Наименование"), length = column("Длина суммарная, м"),
+              mass = column("Масса суммарная, кг");
+    ASSERT_GE(name, 0) << testing::PrintToString(rows[0]);
+    ASSERT_GE(length, 0) << testing::PrintToString(rows[0]);
+    ASSERT_GE(mass, 0) << testing::PrintToString(rows[0]);
+    // The demo's pipelines: 12 400 mm and 186 kg, 8 300 mm and 97.5 kg.
+    std::map<std::string, std::pair<double, double>> shown;
+    double totalLength = 0;
+    for (std::size_t r = 1; r < rows.size(); ++r) {
+        const auto& row = rows[r];
+        if (static_cast<int>(row.size()) <= std::max({name, length, mass})) continue;
+        shown[row[name]] = {std::atof(row[length].c_str()), std::atof(row[mass].c_str())};
+        totalLength += std::atof(row[length].c_str());
+    }
+    ASSERT_EQ(shown.count("Трубопровод ТК-01 Ду100"), 1u) << testing::PrintToString(rows);
+    ASSERT_EQ(shown.count("Трубопровод ТК-02 Ду80"), 1u) << testing::PrintToString(rows);
+    EXPECT_DOUBLE_EQ(shown["Трубопровод ТК-01 Ду100"].first, 12.4);
+    EXPECT_DOUBLE_EQ(shown["Трубопровод ТК-01 Ду100"].second, 186.0);
+    EXPECT_DOUBLE_EQ(shown["Трубопровод ТК-02 Ду80"].first, 8.3);
+    EXPECT_DOUBLE_EQ(shown["Трубопровод ТК-02 Ду80"].second, 97.5);
+    EXPECT_NEAR(totalLength, 20.7, 1e-9);
+
+    // 7. "Выгрузка тех. паспорта" writes the Word report of the variant; LibreOffice opens it and
+    //    its text holds the room's properties and the rows of its tables.
+    ASSERT_FALSE(ClickUntilWindow(1309, 81, "Save As").empty()) << "no file dialog for the report";
+    Shot("08-report-file.png");
+    const std::filesystem::path report = ArtefactPath("e2e/report/tech-passport.docx");
+    std::filesystem::remove(report);
+    ChooseFile(report);
+    const std::string written = WaitWindow("Выгрузка завершена", 180);
+    ASSERT_FALSE(written.empty()) << "the report did not end with its notice";
+    Shot("08a-report-written.png");
+    ClickIn(written, 0.5, 0.95);  // "OK" (a notice, or the journal of what the report lacks)
+    ASSERT_TRUE(WaitWindowGone("Выгрузка завершена"));
+    ASSERT_TRUE(WaitFile(report, 60)) << "no report file";
+    const std::filesystem::path pdf = ConvertToPdf(report, ArtefactPath("e2e/report"));
+    const std::string text = PdfText(pdf);
+    for (const char* expected : {"Номер помещения: 001", "Насосная первого контура", "Отметка 0.000", "Трубопроводы",
+                                 "Трубопровод ТК-01 Ду100", "Трубопровод ТК-02 Ду80", "Задвижка ТК-01-З1 Ду100",
+                                 "Кабель силовой КС-11", "Насос ГЦН-1"})
+        EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
+    EXPECT_GE(RenderPages(pdf, ArtefactPath("e2e/report/page"), 1, 2).size(), 1u) << "no page rendered";
+
+    // 8. The full check of the project ("Обновить проект", "Полное обновление") ends with its notice.
+    EXPECT_TRUE(ClickAndWait(67, 61)) << "no drop-down of the check";  // "Обновить проект"
     Key("Down");
     Key("Down");
     Key("Return");
     const std::string checked = WaitWindow("Уведомление", 180);
     ASSERT_FALSE(checked.empty()) << "the full check showed no notice";
-    Shot("06-project-checked.png");
+    Shot("09-project-checked.png");
     ClickIn(checked, 0.5, 0.86);  // "OK"
     ASSERT_TRUE(WaitLog("TProjectTreeFrame.TreeFill_Root")) << "the tree was not reloaded after the check";
 
-    // 6. A second start while this one runs says so and ends.
+    // 9. A second start while this one runs says so and ends.
     const pid_t second = StartCvP();
     ASSERT_GT(second, 0);
     const std::string notice = WaitWindow("Уведомление");
     ASSERT_FALSE(notice.empty()) << "the second start showed no notice";
-    Shot("07-second-start.png");
+    Shot("10-second-start.png");
     ClickIn(notice, 0.5, 0.86);  // "OK"
     EXPECT_EQ(WaitChild(second, 20000), 1) << "the second instance ends after its notice";
     EXPECT_LT(WaitChild(first, 0), 0) << "the first keeps running";
+
+    // 10. Closing the main window (the window manager's close) ends the program normally.
+    Xdo({"mousemove", "--sync", "800", "400"});
+    int code = -1;
+    const std::string main = WaitWindow("Corvane. Тальвир");  // made anew once it hosted the 3D view
+    ASSERT_FALSE(main.empty()) << "no main window";
+    RunTool(kBin + "/cvp_close_window", {main}, &code);
+    EXPECT_EQ(code, 0) << "the close request was not sent";
+    EXPECT_EQ(WaitChild(first, 60000), 0) << "the program did not end normally";
+    EXPECT_TRUE(WaitLog("----- Finished", 10)) << "the log has no end";
 }
 
 }  // namespace

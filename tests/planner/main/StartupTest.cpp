@@ -1,11 +1,13 @@
 // The planner's start-up: one instance per user, the OpenGL check's failure path, and the two
 // mouse shortcuts the planner's application object swaps.
+#include "support/K3mbStandin.h"
 #include "support/TempDir.h"
 
 #include "engine/app/commands/PCommand.h"
 #include "engine/app/commands/uShortCutsManager.h"
 #include "engine/app/seams/Clock.h"
 #include "engine/app/seams/SettingsStore.h"
+#include "infosystem/uQsK3mb.h"
 #include "planner/kit/BaseStyledDialog.h"
 #include "planner/kit/StyledDialogs.h"
 #include "planner/main/CvP.h"
@@ -149,6 +151,27 @@ TEST_F(StartupTest, AnUnusableOpenGLEndsTheProgramWithItsMessage) {
         // The lock went with the failed start.
         EXPECT_TRUE(TSingleInstanceLock::TryAcquire(dir / "lock"));
     }
+}
+
+// A process that used the model store ends as CvP's main ends it: the binding's driver shuts down
+// while the store's library is whole, not in the exit handlers, after the library's own objects
+// are gone (that wrote into freed memory and crashed the end of the process).
+TEST(CvPEnd, TheModelStoresDriverShutsDownBeforeTheProcessExits) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        K3mbStandin library;  // the one the binding loads: a library is loaded once per process
+        library.Control(k3mb::StandinCtl::ClearLog, 0);
+        if (TQsK3mb::GetInstance().InitState() != isOk) std::_Exit(3);
+        EndCvPProcess();
+        const std::vector<std::string> log = library.Log();
+        const bool shutDown = std::find(log.begin(), log.end(), "3,32") != log.end();
+        std::exit(shutDown ? 0 : 4);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "3: the model store's library was not loaded; 4: its driver was not shut down";
 }
 
 TEST(CvPApplication, SwapsTheSelectionMouseShortcutsWhateverTheRegistryHeld) {
