@@ -27,6 +27,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 namespace cvp {
 
@@ -135,18 +137,26 @@ void TMainform::LoadDesktop(const std::string& name) {
     try {
         // The window: the stored bounds unless less than 10 pixels of it would be on a screen.
         if (store.ValueExists(key, "mf_WindowState")) {
-            const QRect r(store.ReadIntegerDef(key, "mf_Left", 0), store.ReadIntegerDef(key, "mf_Top", 0),
-                          store.ReadIntegerDef(key, "mf_Width", width()),
-                          store.ReadIntegerDef(key, "mf_Height", height()));
+            // In 64 bits: stored bounds whose far edges 32 bits cannot hold are off every screen.
+            const std::int64_t l = store.ReadIntegerDef(key, "mf_Left", 0), t = store.ReadIntegerDef(key, "mf_Top", 0);
+            const std::int64_t w = store.ReadIntegerDef(key, "mf_Width", width());
+            const std::int64_t h = store.ReadIntegerDef(key, "mf_Height", height());
+            const auto fits = [](std::int64_t v) {
+                return v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max();
+            };
             QRect desk;
             for (const QScreen* s : QGuiApplication::screens()) desk |= s->geometry();
-            const bool off = r.left() + r.width() - desk.left() < 10 || desk.right() + 1 - r.left() < 10 ||
-                             r.top() + r.height() - desk.top() < 10 || desk.bottom() + 1 - r.top() < 10;
+            const bool off = !fits(l + w) || !fits(t + h) || l + w - desk.left() < 10 ||
+                             std::int64_t{desk.right()} + 1 - l < 10 || t + h - desk.top() < 10 ||
+                             std::int64_t{desk.bottom()} + 1 - t < 10;
+            const QRect r = off ? QRect() : QRect(int(l), int(t), int(w), int(h));
             if (off) {
+                const QPointF middle(static_cast<double>(l) + static_cast<double>(w) / 2,
+                                     static_cast<double>(t) + static_cast<double>(h) / 2);
                 const QScreen* nearest = QGuiApplication::primaryScreen();
                 double best = 1e300;
                 for (const QScreen* s : QGuiApplication::screens()) {
-                    const QPointF d = QRectF(s->geometry()).center() - QRectF(r).center();
+                    const QPointF d = QRectF(s->geometry()).center() - middle;
                     const double dist = d.x() * d.x() + d.y() * d.y();
                     if (dist < best) best = dist, nearest = s;
                 }

@@ -376,6 +376,18 @@ TEST_F(DesktopTest, MissingViewsAndBoundsOffTheScreenGetDefaults) {
     EXPECT_TRUE(screen.intersects(f.geometry())) << f.geometry().x();
     // Reading writes the defaults of missing values.
     EXPECT_DOUBLE_EQ(Store.ReadFloat(key + "\\Views\\2", "PANGLE"), 0.267949);
+    // Bounds whose far edges overflow 32 bits (a damaged desktop) are off the screen as well.
+    for (const auto& [left, top] : {std::pair{std::numeric_limits<std::int32_t>::max() - 5, 0},
+                                    std::pair{0, std::numeric_limits<std::int32_t>::max() - 5},
+                                    std::pair{std::numeric_limits<std::int32_t>::min(), 0}}) {
+        SCOPED_TRACE(std::to_string(left) + ", " + std::to_string(top));
+        Store.WriteInteger(key, "mf_Left", left);
+        Store.WriteInteger(key, "mf_Top", top);
+        Store.WriteInteger(key, "mf_Width", left < 0 ? std::numeric_limits<std::int32_t>::min() : 1000);
+        f.LoadDesktop("Три");
+        QApplication::processEvents();
+        EXPECT_TRUE(f.screen()->geometry().intersects(f.geometry())) << f.geometry().x() << ", " << f.geometry().y();
+    }
 }
 
 TEST_F(DesktopTest, NamesStayBelowTheirOwnKeyAndDeletingTheLastEmptiesTheBox) {
