@@ -5,5 +5,9 @@
 namespace cvp {
 
 void RegisterFacilityElementClasses();
+// Registers the measurement point for the measurements that have an X coordinate (those of waste
+// flows have none and stay plain objects) and the two phantom kinds, the objects that a room's
+// radiation-environment object holds (after each connection).
+void RegisterRoomObjectClasses();
 
 }  // namespace cvp

@@ -3,6 +3,9 @@
 #include "infosystem/uOstrand.h"
 #include "infosystem/uQsSearchDef.h"
 #include "infrastructure/CvLogs.h"
+#include "workspace/FacilityElementClasses.h"
+#include "workspace/uMeasurePoint.h"
+#include "workspace/uPhantom.h"
 #include "workspace/uSearchStrings.h"
 #include "workspace/uWorkspaceObject.h"
 
@@ -21,15 +24,8 @@ std::string AttGuid(const std::string& key) {
     return att->guidText();
 }
 
-TQsObject* DataSchemeObject(const std::string& key) {
-    TQsObject* object = Ostrand().GetQsObject(key);
-    if (!object) {
-        const std::string guid = DataSchemeObjectGuid(key);
-        if (!guid.empty()) {
-            object = Ostrand().GetQsObject(guid);
-            if (!object) object = Ostrand().QsGetQsObject(guid);
-        }
-    }
+TQsObject* RequiredSchemeObject(const std::string& key) {
+    TQsObject* object = DataSchemeObject(key);
     if (!object) throw Exception("Не найден объект схемы данных \"" + key + "\"");
     return object;
 }
@@ -96,6 +92,49 @@ void TCustomRoom::LoadFragments() {
         if (auto* element = dynamic_cast<IFacilityElementLink*>(o)) element->RefreshFragments();
 }
 
+std::string TCustomRoom::PointsAlias() const { return "Точки помещения " + guidText(); }
+
+bool TCustomRoom::LoadPoints(TPLFile* aOwner) {
+    TTraceRec trace = Log::TraceMethod("TCustomRoom.LoadPoints");
+    TOstrandGuard guard;
+    if (!PointSearch()) {
+        TQsObject* roomRO = FindRoomRO();
+        if (!roomRO) return false;
+        const std::string alias = PointsAlias();
+        if (!Ostrand().GetQsObjectList(alias)) {
+            std::optional<TQsJson> definition = RootAndClass(roomRO->guidText(), ClsGuid("radiationMeasurement"));
+            if (!definition) return false;
+            Ostrand().RegisterCustomQsObjectSearchClass(TQsObjSearchClass::Of<TSearchPoints>(), alias,
+                                                        definition->dump(), "");
+        }
+        FPoints = Ostrand().GetQsObjectList(alias);
+    }
+    TSearchPoints* points = PointSearch();
+    if (!points) return false;
+    points->Init(aOwner, points->Tree());
+    points->QsRefresh();
+    return true;
+}
+
+std::vector<TQsObject*> TCustomRoom::LoadPhantoms(TPLFile* aOwner) {
+    TTraceRec trace = Log::TraceMethod("TCustomRoom.LoadPhantoms");
+    TOstrandGuard guard;
+    std::vector<TQsObject*> phantoms;
+    TQsObject* roomRO = FindRoomRO();
+    if (!roomRO) return phantoms;
+    std::optional<TQsJson> definition = RootAndClass(roomRO->guidText(), ClsGuid("phantom"));
+    if (!definition) return phantoms;
+    std::unique_ptr<TQsObjSearchList> found = Ostrand().QsGetQsObjectListBySearch(*definition, false);
+    if (!found) return phantoms;
+    for (TQsObject* o : *found) {
+        auto* phantom = dynamic_cast<TWorkspaceObject*>(o);
+        if (!phantom || phantom->Kind() != TWorkspaceObjectKind::Phantom) continue;
+        if (!phantom->Loaded() || phantom->Owner() != aOwner) phantom->Load(aOwner);
+        phantoms.push_back(phantom);
+    }
+    return phantoms;
+}
+
 std::optional<TQsJson> TCustomRoom::RoomROByNameAndLink(const std::string& radioSituation, const std::string& cls,
                                                         const std::string& roomName, const std::string& roomGuid,
                                                         const std::string& siteAtt) {
@@ -138,22 +177,28 @@ TQsObject* TCustomRoom::Create(const std::string& aName, const std::string& clsK
     return prepared->MakeNew();
 }
 
-TQsObject* TCustomRoom::GetRoomRO() {
+TQsObject* TCustomRoom::FindRoomRO() {
     if (FRoomRO) return FRoomRO;
     TOstrandGuard guard;
-    const std::string radioSituation = DataSchemeObject("RadioSituation")->guidText();
+    const std::string radioSituation = RequiredSchemeObject("RadioSituation")->guidText();
     const std::string roomClass = ClsGuid("siteRadiationEnvironment");
     const std::string site = AttGuid("site");
     TQsObject* found = FirstFound(RoomROByNameAndLink(radioSituation, roomClass, name(), guidText(), site));
     if (!found) found = FirstFound(RoomROByLink(radioSituation, roomClass, guidText(), site));
-    if (found) return FRoomRO = found;
+    return FRoomRO = found;
+}
+
+TQsObject* TCustomRoom::GetRoomRO() {
+    TOstrandGuard guard;
+    if (FindRoomRO()) return FRoomRO;
+    const std::string radioSituation = RequiredSchemeObject("RadioSituation")->guidText();
     TQsObject* building = GetBuilding();
     if (!building) return nullptr;
     TQsObject* buildingFolder =
         FirstFound(ChildByClassAndName(radioSituation, ClsGuid("BuildingRO"), building->name()));
     if (!buildingFolder)
         buildingFolder =
-            Create(building->name(), "BuildingRO", DataSchemeObject("RadioSituation"), "Building", building);
+            Create(building->name(), "BuildingRO", RequiredSchemeObject("RadioSituation"), "Building", building);
     TQsObject* parentFolder = buildingFolder;
     if (TQsObject* elevation = GetQsObjectLink("Elevation")) {
         parentFolder =
@@ -178,6 +223,13 @@ TQsObject* TCustomRoom::GetPointsDir() {
     for (TQsObject* child : roomRO->childrens())
         if (child && child->name() == folderName) return child;
     return Create(folderName, "pointRadiationInspectionSubfolder", roomRO, "", nullptr);
+}
+
+void RegisterRoomObjectClasses() {
+    Ostrand().RegisterCustomQsObjectClass(
+        TQsObjectClass::Of<TMeasurePoint>(), "radiationMeasurement",
+        {{QsConditionType::Attribute, QsOperator::NotNull, TQsVariant(), "pointXCoordinate"}}, {});
+    RegisterPhantomClasses();
 }
 
 void TCustomRoom::ExportToQuorvel(TContentType contentType) {

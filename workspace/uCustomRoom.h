@@ -12,6 +12,7 @@
 #include "workspace/uCvSearchClasses.h"
 
 #include <string>
+#include <vector>
 
 namespace cvp {
 
@@ -26,8 +27,10 @@ public:
     TQsObjSearchList* Elements() const { return FElements; }
     // The same list as the workspace's element search; null when the alias names another class.
     TSearchElements* ElementSearch() const { return dynamic_cast<TSearchElements*>(FElements); }
-    // The room's measurement points; nothing fills it, so it stays null.
+    // The room's measurement points; null until `LoadPoints` has found the room's
+    // radiation-environment object.
     TQsObjList* Points() const { return FPoints; }
+    TSearchPoints* PointSearch() const { return dynamic_cast<TSearchPoints*>(FPoints); }
     TQsObject* PhantomsDir() const { return FPhantomsDir; }
     TQsObject* GuardPhantomsDir() const { return FGuardPhantomsDir; }
     const std::string& FileName() const { return FFileName; }
@@ -45,11 +48,23 @@ public:
     std::string ElementsAlias() const;
     // Refreshes the fragment lists of the room's facility elements that have fragments.
     void LoadFragments();
+    // Places the room's measurement points in the document: the point list of the measurements
+    // below the room's radiation-environment object (registered once under `PointsAlias`), given
+    // the document and refreshed. False, with nothing created on the server, when the room has no
+    // radiation-environment object yet.
+    bool LoadPoints(TPLFile* aOwner);
+    // "Точки помещения " and the room's GUID.
+    std::string PointsAlias() const;
+    // Loads the phantoms below the room's radiation-environment object into the document (those
+    // not loaded there yet); the phantoms found, of either kind.
+    std::vector<TQsObject*> LoadPhantoms(TPLFile* aOwner);
 
     // The room's radiation-environment object, found by name and room link, else by room link,
     // else created below the building's (and the floor mark's) folder; null when the room has no
     // building. Kept once found.
     TQsObject* GetRoomRO();
+    // The same search without creating anything: null when the room has none yet.
+    TQsObject* FindRoomRO();
     TQsObject* GetBuilding();
     // The folder "Точки РО" below the radiation-environment object, found or created; null
     // without a radiation-environment object.

@@ -35,6 +35,17 @@ void TVexaCad::RemoveFromVexaDicts(const TPLElement* elem) {
         for (int i = 0; i < complex->Count(); ++i) RemoveFromVexaDicts(complex->GetSubElement(i));
 }
 
+void TVexaCad::ForgetObject(const TQsObject* obj, std::initializer_list<const TPLElement*> elements) {
+    if (!TSingleton::HasInstance<TVexaCad>()) return;
+    TVexaCad& cad = GetInstance();
+    for (const TPLElement* e : elements) {
+        if (!e) continue;
+        cad.vexaSubTypeDict->Remove(e);
+        cad.vexaQsObjectDict->Remove(e);
+    }
+    if (obj) cad.vexaQsObjectDict->RemoveValue(const_cast<TQsObject*>(obj));
+}
+
 TVexaElementSubType GetElementSubType(const TPLElement* el) { return TVexaCad::GetInstance().SubTypes().GetItem(el); }
 void SetElementSubType(const TPLElement* el, TVexaElementSubType subtype) {
     TVexaCad::GetInstance().SubTypes().AddOrSetValue(el, subtype);

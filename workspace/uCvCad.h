@@ -9,6 +9,7 @@
 #include "infrastructure/uSingletonTemplate.h"
 
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -46,6 +47,10 @@ public:
     bool Add(const TPLElement* el, T value) { return fDict.emplace(el, value).second; }
     void AddOrSetValue(const TPLElement* el, T value) { fDict[el] = value; }
     void Remove(const TPLElement* el) { fDict.erase(el); }
+    // Every element whose value is the value leaves the map (the elements are not touched).
+    void RemoveValue(const T& value) {
+        std::erase_if(fDict, [&](const auto& entry) { return entry.second == value; });
+    }
     bool TryGetValue(const TPLElement* el, T& value) const {
         auto it = fDict.find(el);
         if (it == fDict.end()) return false;
@@ -77,6 +82,10 @@ public:
     bool CustomSelect(const TPLElement* elem) const;
     // The element and every element below it leave both maps.
     void RemoveFromVexaDicts(const TPLElement* elem);
+    // What an object that is going away leaves behind: its elements (which may be gone with their
+    // document already, so they are not touched) and every element mapped to it leave the maps.
+    // Nothing when the maps are gone already (the end of the process).
+    static void ForgetObject(const TQsObject* obj, std::initializer_list<const TPLElement*> elements);
     // Both maps emptied, the filter back to its default.
     void Restart();
 

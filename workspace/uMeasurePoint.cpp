@@ -86,10 +86,7 @@ std::string TMeasurePoint::AnchorLabel(double distance) {
 
 TMeasurePoint::TMeasurePoint(const TQsObjectArgs& args) : TWorkspaceObject(args) {}
 
-TMeasurePoint::~TMeasurePoint() {
-    for (TPLElement* e : {static_cast<TPLElement*>(FCell), static_cast<TPLElement*>(FTextObj)})
-        if (e) TVexaCad::GetInstance().RemoveFromVexaDicts(e);
-}
+TMeasurePoint::~TMeasurePoint() { TVexaCad::ForgetObject(this, {FCell, FTextObj}); }
 
 // ---- attributes -------------------------------------------------------------------------------
 

@@ -23,6 +23,7 @@
 #include "workspace/uCvWorkspaceSelection.h"
 #include "workspace/uFacilityElement.h"
 #include "workspace/uFacilityFragment.h"
+#include "workspace/uSearchStrings.h"
 
 #include <algorithm>
 #include <charconv>
@@ -102,8 +103,7 @@ TPhantom::TPhantom(const TQsObjectArgs& args) : TWorkspaceObject(args) { FLoaded
 
 TPhantom::~TPhantom() {
     // the drawing elements stay in their document, but no longer name this object
-    for (TPLElement* e : {static_cast<TPLElement*>(FObj), static_cast<TPLElement*>(FCap)})
-        if (e) TVexaCad::GetInstance().RemoveFromVexaDicts(e);
+    TVexaCad::ForgetObject(this, {FObj, FCap});
 }
 
 void TPhantom::Fail(const char* source, const char* format, const std::exception& e) const {
@@ -127,9 +127,9 @@ double TPhantom::WallThickness() const {
 PhantomMath::TWallKind TPhantom::WallKind() {
     using PhantomMath::TWallKind;
     TQsObject* type = GetQsObjectLink("phantomType");
-    if (type && type == Ostrand().GetQsObject("phantomFullBodied")) return TWallKind::FullBodied;
-    if (type && type == Ostrand().GetQsObject("phantomHollow11")) return TWallKind::Hollow11;
-    if (type && type == Ostrand().GetQsObject("phantomHollow00")) return TWallKind::Hollow00;
+    if (IsDataSchemeObject(type, "phantomFullBodied")) return TWallKind::FullBodied;
+    if (IsDataSchemeObject(type, "phantomHollow11")) return TWallKind::Hollow11;
+    if (IsDataSchemeObject(type, "phantomHollow00")) return TWallKind::Hollow00;
     return TWallKind::OneCap;
 }
 
@@ -289,7 +289,7 @@ void TPhantom::UpdateContamination(double area) {
     TQsObject* contamination = GetQsObjectLink("anContaminationPhantom");
     if (contamination && contamination->name() == "Да") WriteValue("anContaminationArea", area);
     TQsObject* kind = GetQsObjectLink("anContaminationType");
-    if (kind && kind == Ostrand().GetQsObject("ContaminationTypeDeep"))
+    if (IsDataSchemeObject(kind, "ContaminationTypeDeep"))
         WriteValue("ProbePollutionDepth", PhantomMath::RoundTo(GetHeight(), 1));
 }
 
@@ -517,7 +517,7 @@ TQsObject* TOstrandPhantomValues::Link(TQsObject* phantom, const char* attKey) {
 }
 
 bool TOstrandPhantomValues::IsObject(TQsObject* obj, const char* objectKey) {
-    return obj && obj == Ostrand().GetQsObject(objectKey);
+    return IsDataSchemeObject(obj, objectKey);
 }
 
 std::string TOstrandPhantomValues::AttributeName(const char* attKey) {

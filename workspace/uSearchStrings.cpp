@@ -1,7 +1,10 @@
 #include "workspace/uSearchStrings.h"
 
+#include "infosystem/uOstrand.h"
 #include "infosystem/uQsDataScheme.h"
+#include "infosystem/uQsObject.h"
 #include "infosystem/uQsSearchDef.h"
+#include "platform/Utf8.h"
 
 namespace cvp {
 
@@ -69,6 +72,21 @@ std::string DataSchemeObjectGuid(const std::string& key) {
     if (!objects.IsAssigned() || !objects.Table()->TryGetProperty(key, value)) return std::string();
     std::string guid = value.substr(0, value.find('|'));
     return TSearchDef::IsStrGuid(guid) ? guid : std::string();
+}
+
+TQsObject* DataSchemeObject(const std::string& key) {
+    if (TQsObject* object = Ostrand().GetQsObject(key)) return object;
+    const std::string guid = DataSchemeObjectGuid(key);
+    if (guid.empty()) return nullptr;
+    if (TQsObject* object = Ostrand().GetQsObject(guid)) return object;
+    return Ostrand().QsGetQsObject(guid);
+}
+
+bool IsDataSchemeObject(const TQsObject* obj, const std::string& key) {
+    if (!obj) return false;
+    if (obj == Ostrand().GetQsObject(key)) return true;
+    const std::string guid = DataSchemeObjectGuid(key);
+    return !guid.empty() && utf8::SameText(guid, obj->guidText());
 }
 
 std::string ElementClassesFilter() {

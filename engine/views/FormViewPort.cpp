@@ -152,7 +152,7 @@ bool ScrollCodeOf(int action, TScrollCode& code) {
 
 }  // namespace
 
-QIcon ViewImage(int index) {
+QIcon ViewImageOf(const char* folder, int index, int size) {
     static const char* const Names[ViewImageCount] = {"shade",         "wireframe",     "hidden_lines", "parallel",
                                                       "perspective",   "orient_custom", "orient_top",   "orient_bottom",
                                                       "orient_front",  "orient_back",   "orient_left",  "orient_right",
@@ -160,12 +160,14 @@ QIcon ViewImage(int index) {
                                                       "fit_selection", "view_previous", "view_next",    "saved_views"};
     if (index < 0 || index >= ViewImageCount) return {};
     // Both sizes, whatever the screen's pixel ratio at the time.
-    const QString base = QStringLiteral(":/icons/view/%1").arg(QLatin1String(Names[index]));
+    const QString base = QStringLiteral(":/icons/%1/%2").arg(QLatin1String(folder), QLatin1String(Names[index]));
     QIcon icon;
-    icon.addFile(base + ".png", QSize(16, 16));
-    icon.addFile(base + "@2x.png", QSize(32, 32));
+    icon.addFile(base + ".png", QSize(size, size));
+    icon.addFile(base + "@2x.png", QSize(2 * size, 2 * size));
     return icon;
 }
+
+QIcon ViewImage(int index) { return ViewImageOf("view", index, 16); }
 
 QSurfaceFormat ViewSurfaceFormat(bool multisample) {
     QSurfaceFormat f;
@@ -442,18 +444,18 @@ void TViewPortForm::UpdateButtons() {
     if (FCamera.ModeHint) {
         const bool shaded = FCamera.FViewOptions.Mode;
         FButtons[vpRenderMode]->setToolTip(Tr(this, shaded ? "Режим затенения" : "Каркасный режим"));
-        FButtons[vpRenderMode]->setIcon(ViewImage(RenderImage + (shaded ? 0 : 1)));
+        FButtons[vpRenderMode]->setIcon(Image(RenderImage + (shaded ? 0 : 1)));
     } else {
         FButtons[vpRenderMode]->setToolTip(Tr(this, RenderCaptions[rm]));
-        FButtons[vpRenderMode]->setIcon(ViewImage(RenderImage + rm));
+        FButtons[vpRenderMode]->setIcon(Image(RenderImage + rm));
     }
     FRenderMenu->actions()[rm]->setChecked(true);
     const int proj = FCamera.FViewOptions.Perspective ? 1 : 0;
     FButtons[vpProjection]->setToolTip(Tr(this, ProjectionCaptions[proj]));
-    FButtons[vpProjection]->setIcon(ViewImage(ProjectionImage + proj));
+    FButtons[vpProjection]->setIcon(Image(ProjectionImage + proj));
     FProjectionMenu->actions()[proj]->setChecked(true);
     const TViewOrientation o = FCamera.FViewOrientation;
-    FButtons[vpOrientation]->setIcon(ViewImage(OrientationImage - 1 + o));
+    FButtons[vpOrientation]->setIcon(Image(OrientationImage - 1 + o));
     if (o == voCustom) {
         FButtons[vpOrientation]->setToolTip(Tr(this, "Произвольный"));
         for (QAction* a : FOrientationMenu->actions()) {
@@ -482,7 +484,34 @@ void TViewPortForm::SetButtonLayout(const TViewButtonLayout& layout) {
     }
     for (TViewPortButtons b : {vpProjection, vpRenderMode, vpOrientation})
         FButtons[b]->setProperty("plainDropDown", layout.PlainDropDowns);
+    ApplyImages();
     LayoutFrame();
+}
+
+QIcon TViewPortForm::Image(int index) const {
+    return FButtonLayout && FButtonLayout->Images ? FButtonLayout->Images(index) : ViewImage(index);
+}
+
+void TViewPortForm::ApplyImages() {
+    for (const TButtonDef& d : ButtonDefs) FButtons[d.Id]->setIcon(Image(d.Image));
+    const auto menu = [this](QMenu* m, int firstImage) {
+        const QList<QAction*> actions = m->actions();
+        for (int i = 0; i < actions.size(); ++i) actions[i]->setIcon(Image(firstImage + i));
+    };
+    menu(FProjectionMenu, ProjectionImage);
+    menu(FRenderMenu, RenderImage);
+    menu(FOrientationMenu, OrientationImage);
+    // The popup: the first six buttons' entries, then the three sub-menus in the same order.
+    const QList<QAction*> popup = FPopup->actions();
+    for (int i = 0; i < popup.size(); ++i) {
+        if (i < 6) {
+            popup[i]->setIcon(Image(ButtonDefs[i].Image));
+        } else if (QMenu* sub = popup[i]->menu(); sub && i < 9) {
+            const int first = i == 6 ? ProjectionImage : i == 7 ? RenderImage : OrientationImage;
+            menu(sub, first);
+        }
+    }
+    UpdateButtons();
 }
 
 void TViewPortForm::SetToolBar(bool value, TBarSide side) {

@@ -51,13 +51,15 @@ enum TViewPortButtons : std::uint8_t {
 using TVPButtonsSet = TEnumSet<TViewPortButtons, std::uint16_t, vpOrientation + 1>;
 
 // A button bar of a program's own in place of the engine's: the bar's height, the buttons' size,
-// each button's offset along the bar (indexed by `TViewPortButtons`), and whether the drop-down
-// buttons show only their image (without the engine's corner triangle).
+// each button's offset along the bar (indexed by `TViewPortButtons`), whether the drop-down
+// buttons show only their image (without the engine's corner triangle), and the program's own
+// image list for the bar and its menus (indexed as `ViewImage`; null: the engine's).
 struct TViewButtonLayout {
     std::int32_t BarSize = 18;
     std::int32_t ButtonSize = 18;
     std::array<std::int32_t, vpOrientation + 1> Offsets{};
     bool PlainDropDowns = false;
+    QIcon (*Images)(int index) = nullptr;
 };
 
 // The images of the bar and its menus: 0 shaded, 1 wireframe, 2 hidden lines, 3 parallel and
@@ -66,6 +68,9 @@ struct TViewButtonLayout {
 // An empty icon outside 0..19.
 inline constexpr int ViewImageCount = 20;
 QIcon ViewImage(int index);
+// The same image from another list of the resources, ":/icons/<folder>/<name>.png" of size pixels
+// and "<name>@2x.png" of twice the size.
+QIcon ViewImageOf(const char* folder, int index, int size);
 
 // PNG of a bitmap of a view; false when it cannot be written.
 bool SaveBitmapPng(const TViewBitmap& bmp, const std::string& filename);
@@ -268,6 +273,9 @@ private:
     QMenu *FProjectionMenu = nullptr, *FRenderMenu = nullptr, *FOrientationMenu = nullptr, *FPopup = nullptr;
     TVPButtonsSet FVPButtons;
     std::optional<TViewButtonLayout> FButtonLayout;
+    // The image of the bar's image list in use (the layout's own, else the engine's).
+    QIcon Image(int index) const;
+    void ApplyImages();
     // What the next paintGL draws: nothing (the area's framebuffer keeps the last frame), the
     // dynamic frame or a full frame.
     bool FFullPending = true, FDynamicPending = false;

@@ -612,9 +612,10 @@ void TCvPMainform::miAboutDialogClick() {
 
 void TCvPMainform::AfterOstrandConstInit(TMessageBus2&, const TOstrandConstInitNotify&) {
     // The planner's room class is the workspace's design room; the objects of every facility-element
-    // class are facility elements.
+    // class are facility elements; a room's measurement points and phantoms are shown with its model.
     Ostrand().RegisterCustomQsObjectClass(TQsObjectClass::Of<TDesignRoom>(), DataSchemeClasses()["Room"], {}, {});
     RegisterFacilityElementClasses();
+    RegisterRoomObjectClasses();
 }
 
 void TCvPMainform::TreeChangeFocusedNode(TMessageBus2&, const TEventTreeChangeFocusedNode& msg) {

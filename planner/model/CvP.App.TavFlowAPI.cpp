@@ -14,9 +14,12 @@ TQsObject* Required(TQsObject* obj) {
     return obj;
 }
 
-TQsObjCollectionObjects& Rows(TQsObject* flow) {
+// The TK variant's rows, read anew from the server, or (loaded) as the client holds them: read once,
+// then kept current by the rows the client adds and removes itself.
+TQsObjCollectionObjects& Rows(TQsObject* flow, bool loaded = false) {
+    const std::string att = ModelAttGuid("assignOIAEElementsToWasteStream");
     TQsObjCollectionObjects* rows =
-        Required(flow)->GetObjectsCollection(ModelAttGuid("assignOIAEElementsToWasteStream"));
+        loaded ? Required(flow)->GetObjectsCollectionLoaded(att) : Required(flow)->GetObjectsCollection(att);
     if (!rows) throw Exception("The TK variant has no row collection");
     return *rows;
 }
@@ -38,9 +41,11 @@ TQsObject* TTavFlow::FindRoom() {
 
 void TTavFlow::DeleteChildren() { Rows(FFlow).RemoveAll(); }
 
-TQsObject* TTavFlow::AddRow() { return Rows(FFlow).newItem(); }
+// A new row needs no fresh read of the others: a flow fill adds one row after the other, and
+// reading the whole collection at each made the fill quadratic in its rows.
+TQsObject* TTavFlow::AddRow() { return Rows(FFlow, true).newItem(); }
 
-TQsObject* TTavFlow::CommitRow() { return Rows(FFlow).CreateNewItem(); }
+TQsObject* TTavFlow::CommitRow() { return Rows(FFlow, true).CreateNewItem(); }
 
 // ---- TTavRoom --------------------------------------------------------------------------------------
 

@@ -289,9 +289,10 @@ TFlowCustomGroup* TFlowTable::FindGroup(TQsObject* AObj, bool AUnmounted) {
 TFlowGroupRow* TFlowTable::RowByWasteFlow(TQsObject* AWasteFlow, TFlowCustomGroup* AGroup, bool bCreate,
                                           bool bUnmounted, TQsObject* OIAEObj) {
     auto trace = Log::TraceMethod("TFlowTable.RowByWasteFlow");
+    // The group first: it rules out almost every row without reading the row object's link.
     for (const auto& groupRow : FGroupRows)
-        if (groupRow->GetWasteFlow() == AWasteFlow && groupRow->Group()->IsEqual(AGroup) &&
-            groupRow->ReadUnmounted() == bUnmounted)
+        if (groupRow->Group()->IsEqual(AGroup) && groupRow->ReadUnmounted() == bUnmounted &&
+            groupRow->GetWasteFlow() == AWasteFlow)
             return groupRow.get();
     if (bUnmounted && FClassID != "Unmounted") {
         TFlowTable* unmounted = FOwner->GetFlowTable("Unmounted", false);

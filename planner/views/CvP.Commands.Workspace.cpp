@@ -172,11 +172,25 @@ void TCvPWorkspace::DoOpenRoom(const std::string& FileName) {
     TTraceRec trace = Log::TraceMethod("TCvPWorkspace.OpenRoom");
     TCvWorkspace::DoOpenRoom(FileName);
     FLayerHandler.reset();
-    if (Room()) Room()->LoadElements(Model(), Model());
+    if (Room()) {
+        Room()->LoadElements(Model(), Model());
+        LoadRoomObjects();
+    }
     ObjectElements();
     FLayerHandler = std::make_unique<TCvPWorkspaceLayerHandler>(*this);
     FLayerHandler->GetAllLayers();
     SetupViews();
+}
+
+void TCvPWorkspace::LoadRoomObjects() {
+    // The measurement points and phantoms are shown with the model; a room whose radiation
+    // environment cannot be read still opens.
+    try {
+        Room()->LoadPoints(Model());
+        Room()->LoadPhantoms(Model());
+    } catch (const std::exception& e) {
+        Log::Exception("TCvPWorkspace.OpenRoom", &e);
+    }
 }
 
 void TCvPWorkspace::SetupViews() {

@@ -111,7 +111,8 @@ public:
     TCvPWorkspace();
     ~TCvPWorkspace() override;
 
-    // Opens the room's model (once per file) and lays out the layers and the views. From another
+    // Opens the room's model (once per file) with the room's measurement points and phantoms, and
+    // lays out the layers and the views. From another
     // thread the work runs on the UI thread and the caller waits for it; an error reaches the
     // caller either way.
     void OpenRoom(const std::string& FileName);
@@ -150,6 +151,8 @@ protected:
 private:
     friend class TCvPWorkspaceLayerHandler;
     void SetupViews();
+    // Places the room's measurement points and phantoms in the model (errors are logged).
+    void LoadRoomObjects();
 
     std::unique_ptr<TPLSuits> FSuits;
     TCvPWorkspacePaintElements FPaintElements;

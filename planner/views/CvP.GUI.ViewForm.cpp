@@ -3,9 +3,12 @@
 #include "engine/views/FormViewPort.h"
 
 #include <QFont>
+#include <QIcon>
 #include <QToolButton>
 
 namespace cvp {
+
+QIcon CvPViewImage(int index) { return ViewImageOf("planner-view", index, 20); }
 
 void ApplyCvPViewForm(TViewPortForm& AForm) {
     QFont font(QStringLiteral("Tahoma"));
@@ -17,6 +20,7 @@ void ApplyCvPViewForm(TViewPortForm& AForm) {
     layout.ButtonSize = 22;
     layout.Offsets = {0, 26, 50, 74, 98, 122, 146, 170, 194, 218};
     layout.PlainDropDowns = true;
+    layout.Images = CvPViewImage;
     AForm.SetButtonLayout(layout);
     // The projection button switches the projection at a click; its menu stays in the view's popup.
     QToolButton* projection = AForm.Button(vpProjection);

@@ -3,11 +3,13 @@
 // Tahoma 11 pixels, a bottom bar 22 pixels high with its ten buttons 22 × 22 pixels at fixed places
 // (settings 0, zoom window 26, fit all 50, fit selection 74, previous 98, next 122, projection 146,
 // render mode 170, saved views 194, orientation 218), the drop-down buttons without the engine's corner triangle,
-// and a click on the projection button switching between parallel and perspective projection.
+// the planner's own images on the bar and its menus, and a click on the projection button switching
+// between parallel and perspective projection.
 #include "engine/app/seams/ViewSeam.h"
 
 #include <memory>
 
+class QIcon;
 class QWidget;
 
 namespace cvp {
@@ -17,6 +19,9 @@ class TViewPortFactory;
 
 // Gives an engine view window the planner's layout.
 void ApplyCvPViewForm(TViewPortForm& AForm);
+// The planner's image list of the bar and its menus, 20 images indexed as the engine's
+// (`ViewImage`), 20 pixels (40 on dense screens); an empty icon outside 0..19.
+QIcon CvPViewImage(int index);
 
 // The views of the planner: the engine's, in the planner's layout.
 class TCvPViewForm final : public IViewFactory {

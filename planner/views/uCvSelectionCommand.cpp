@@ -7,16 +7,19 @@
 #include "engine/app/document/PLFile.h"
 #include "engine/app/snapping/SnapsCommand.h"
 #include "engine/cells/KM3TCell.h"
+#include "engine/cells/PLCell.h"
 #include "engine/views/ContentManager.h"
 #include "engine/views/FormViewPort.h"
 #include "infosystem/uQsObjectList.h"
 #include "infrastructure/CvLogs.h"
 #include "planner/kit/Helper.cxTreeList.h"
+#include "platform/gl/GLApi.h"
 #include "workspace/uCvCad.h"
 #include "workspace/uCvWorkspace.h"
 #include "workspace/uCvWorkspaceSelection.h"
 #include "workspace/uFacilityElement.h"
 #include "workspace/uFacilityFragment.h"
+#include "workspace/uMeasurePoint.h"
 #include "workspace/uWorkspaceObject.h"
 
 #include <QApplication>
@@ -295,11 +298,27 @@ void TCvSelectionCommand::DrawDynamics(IView* view) {
 void TCvSelectionCommand::AfterPaint(IView* view) {
     TCADApplication* app = App();
     if (!app || !view) return;
+    // An element drawn in construction mode with its transformation applied around the drawing.
+    const auto drawConstruction = [&](TPLElement* e) {
+        if (!e) return;
+        GLApi& gl = CurrentGL();
+        gl.MatrixMode(GL_MODELVIEW);
+        gl.PushMatrix();
+        gl.MultMatrixd(e->RealMatrix3D(IdentityMatrix, 0).data());
+        try {
+            e->DrawConstruction(app->RenderSettings, view->ViewOptions(), false, true);
+        } catch (...) {
+            gl.PopMatrix();
+            throw;
+        }
+        gl.PopMatrix();
+    };
     for (TQsObject* object : FHighlighted) {
         try {
-            if (auto* element = dynamic_cast<TFacilityElement*>(object)) {
-                for (TKM3TCell* cell : element->Cells())
-                    cell->DrawConstruction(app->RenderSettings, view->ViewOptions(), false, true);
+            if (auto* point = dynamic_cast<TMeasurePoint*>(object)) {
+                drawConstruction(point->Cell());
+            } else if (auto* element = dynamic_cast<TFacilityElement*>(object)) {
+                for (TKM3TCell* cell : element->Cells()) drawConstruction(cell);
             } else if (auto* fragment = dynamic_cast<TFacilityFragment*>(object)) {
                 fragment->DrawConstruction(view);
             }

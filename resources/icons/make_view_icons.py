@@ -1,8 +1,12 @@
 #!/usr/bin/env python3
-"""Draws the images of the view window's button bar and menus into view/*.png.
+"""Draws the images of the view window's button bar and menus.
 
 Each picture is a list of filled shapes on a 16 x 16 grid (y downwards), rasterised with 8 x 8
-samples a pixel at 16 and 32 pixels (the second as name@2x.png). Run it after changing a picture:
+samples a pixel. Two image lists are drawn from the same pictures:
+  view/*.png          the engine's, at 16 and 32 pixels (the second as name@2x.png);
+  planner-view/*.png  the planner's own (CvP's 22-pixel bar), in the planner's colours at 20 and
+                      40 pixels.
+Run it after changing a picture:
     python3 make_view_icons.py
 """
 import math
@@ -10,7 +14,7 @@ import os
 import struct
 import zlib
 
-OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "view")
+HERE = os.path.dirname(os.path.abspath(__file__))
 
 INK = (48, 48, 48, 255)
 GREY = (150, 150, 150, 255)
@@ -94,7 +98,8 @@ INNER = [[(2, 5.5), (10.5, 5.5)], [(10.5, 5.5), (14, 2)], [(10.5, 5.5), (10.5, 1
 HIDDEN = [[(5.5, 2), (5.5, 10.5)], [(5.5, 10.5), (2, 14)], [(5.5, 10.5), (14, 10.5)]]
 
 
-def cube_edges(w=1.0, colour=INK):
+def cube_edges(w=1.0, colour=None):
+    colour = colour or INK
     out = lines(OUTLINE, w, colour, closed=True)
     for e in INNER:
         out += lines(e, w, colour)
@@ -332,13 +337,40 @@ def flatten(shapes):
     return out
 
 
+# The planner's colours: the dark slate of its windows and its blue, orange and green.
+PLANNER_PALETTE = {
+    "INK": (51, 54, 69, 255),
+    "GREY": (128, 132, 150, 255),
+    "PALE": (214, 220, 232, 255),
+    "BLUE": (63, 154, 255, 255),
+    "BLUE_LIGHT": (150, 200, 255, 255),
+    "BLUE_DARK": (34, 100, 190, 255),
+    "ORANGE": (235, 165, 40, 255),
+    "ORANGE_LIGHT": (250, 210, 130, 255),
+    "ORANGE_DARK": (185, 115, 20, 255),
+    "GREEN": (60, 170, 90, 255),
+}
+
+# (folder, sizes with their name suffixes, colours replacing the module's defaults)
+SETS = [
+    ("view", ((16, ""), (32, "@2x")), {}),
+    ("planner-view", ((20, ""), (40, "@2x")), PLANNER_PALETTE),
+]
+
+
 def main():
-    os.makedirs(OUT, exist_ok=True)
-    for name, draw in ICONS:
-        shapes = flatten(draw())
-        for size, suffix in ((16, ""), (32, "@2x")):
-            with open(os.path.join(OUT, name + suffix + ".png"), "wb") as f:
-                f.write(png(size, render(shapes, size)))
+    defaults = {k: globals()[k] for k in PLANNER_PALETTE}
+    for folder, sizes, palette in SETS:
+        out = os.path.join(HERE, folder)
+        os.makedirs(out, exist_ok=True)
+        globals().update(defaults)
+        globals().update(palette)
+        for name, draw in ICONS:
+            shapes = flatten(draw())
+            for size, suffix in sizes:
+                with open(os.path.join(out, name + suffix + ".png"), "wb") as f:
+                    f.write(png(size, render(shapes, size)))
+    globals().update(defaults)
 
 
 if __name__ == "__main__":

@@ -128,6 +128,12 @@ std::vector<std::string> ObjectSearch::Run(const Json& definition) {
     Json conditions = definition.contains("Conditions") ? definition["Conditions"] : Json::array();
     if (!conditions.is_array()) BadSearch("\"Conditions\" не массив");
 
+    // objects asked for by their GUIDs alone (what a client does to read the objects of an id
+    // list): looked up by id, in creation order, instead of testing every object against each id
+    if (classes.empty() && roots.empty()) {
+        if (std::optional<std::vector<std::string>> ids = GuidsAlone(conditions)) return *ids;
+    }
+
     // the candidates in creation order: the objects of the filtered classes, or all
     std::vector<size_t> candidates;
     if (!classes.empty()) {
@@ -147,6 +153,28 @@ std::vector<std::string> ObjectSearch::Run(const Json& definition) {
             continue;
         if (Matches(conditions, n, 0)) ids.push_back(n.Id);
     }
+    return ids;
+}
+
+std::optional<std::vector<std::string>> ObjectSearch::GuidsAlone(const Json& conditions) const {
+    if (conditions.empty()) return std::nullopt;
+    std::vector<size_t> found;
+    bool first = true;
+    for (const auto& cond : conditions) {
+        if (!cond.is_object() || cond.contains("Conditions")) return std::nullopt;
+        if (IntMember(cond, "Type", -1) != ConditionType::Guid) return std::nullopt;
+        if (IntMember(cond, "Operator", Operator::Equal) != Operator::Equal) return std::nullopt;
+        if (!first && IntMember(cond, "Logic", 0) != 1) return std::nullopt;  // or
+        first = false;
+        std::optional<std::string> value = ValueText(cond);
+        if (!value) return std::nullopt;
+        if (auto it = FTree->Index.find(Lower(*value)); it != FTree->Index.end()) found.push_back(it->second);
+    }
+    std::sort(found.begin(), found.end());
+    found.erase(std::unique(found.begin(), found.end()), found.end());
+    std::vector<std::string> ids;
+    ids.reserve(found.size());
+    for (size_t i : found) ids.push_back(FTree->Nodes[i].Id);
     return ids;
 }
 

@@ -6,6 +6,7 @@
 #include "standins/ostrand/OstrandStore.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -32,6 +33,9 @@ public:
 
 private:
     using Node = ObjectTree::Node;
+    // The ids of a condition list that only names objects by GUID (joined by "or"), absent for any
+    // other list.
+    std::optional<std::vector<std::string>> GuidsAlone(const Json& conditions) const;
     bool Matches(const Json& conditions, const Node& node, int depth);
     bool Condition(const Json& cond, const Node& node, int depth);
     bool AttributeCondition(const Json& cond, const Node& node, int depth);

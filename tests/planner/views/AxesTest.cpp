@@ -192,7 +192,9 @@ TEST_F(AxesTest, TheFirstOpeningFitsTheAxesToTheWallsAndMarksThem) {
     for (int pass = 0; pass < 2; ++pass) {
         SCOPED_TRACE(pass == 0 ? "the opened model" : "the saved file read anew");
         TPLFile reread(ft3D);
-        if (pass == 1) ASSERT_TRUE(reread.LoadFromFile(file, false, false));
+        if (pass == 1) {
+            ASSERT_TRUE(reread.LoadFromFile(file, false, false));
+        }
         TPLFile& model = pass == 0 ? *ws.Model() : reread;
         ASSERT_GE(TCvWorkspace::LayerByName(&model, kAxesLevel), 0);
         const auto axes = AxesOf(model);

@@ -14,10 +14,19 @@
 #include "planner/views/CvP.Commands.Workspace.h"
 #include "planner/views/CvP.GUI.ViewForm.h"
 #include "planner/views/uCvSelectionCommand.h"
+#include "workspace/FacilityElementClasses.h"
+#include "workspace/uCvSearchClasses.h"
 #include "workspace/uCvWorkspaceSelection.h"
+#include "workspace/uMeasurePoint.h"
+#include "workspace/uPhantom.h"
+#include "workspace/uSearchStrings.h"
+#include "engine/annotation/PLText.h"
+#include "engine/cells/PLCell.h"
 #include "support/Artefacts.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QMenu>
 #include <QOpenGLWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -290,6 +299,60 @@ TEST_F(PlannerWorkspaceTest, ClearingTheModelHidesItAndTheRoomStays) {
     EXPECT_EQ(ws->Model(), model) << "opened once, shown again";
 }
 
+TEST_F(PlannerWorkspaceTest, TheRoomsMeasurementPointsAndPhantomsComeWithItsModel) {
+    RegisterRoomObjectClasses();
+    Open();
+    TSearchPoints* points = room->PointSearch();
+    ASSERT_NE(points, nullptr) << "the room's point list";
+    EXPECT_EQ(room->Points(), points);
+    ASSERT_EQ(points->MeasurePointsList().size(), 3u) << "the room's points, not the flows' measurements";
+    TPLFile* model = ws->Model();
+    for (TMeasurePoint* p : points->MeasurePointsList()) {
+        SCOPED_TRACE(p->name());
+        EXPECT_TRUE(p->Loaded());
+        EXPECT_EQ(p->Owner(), model);
+        ASSERT_NE(p->Cell(), nullptr);
+        EXPECT_EQ(model->GetElement(p->Cell()->ID()), p->Cell());
+        EXPECT_EQ(p->Cell()->Level(), model->LevelByName(p->MeasuresKind()));
+    }
+    const std::vector<TQsObject*> phantoms = room->LoadPhantoms(model);
+    ASSERT_EQ(phantoms.size(), 2u);
+    for (TQsObject* o : phantoms) {
+        auto* phantom = dynamic_cast<TPhantom*>(o);
+        ASSERT_NE(phantom, nullptr) << o->name();
+        EXPECT_TRUE(phantom->Loaded()) << o->name();
+        EXPECT_EQ(phantom->Owner(), model);
+        ASSERT_NE(phantom->TextObj(), nullptr);
+        EXPECT_EQ(model->GetElement(phantom->TextObj()->ID()), phantom->TextObj());
+    }
+    EXPECT_NE(dynamic_cast<TCylinderPhantom*>(phantoms[0]), nullptr);
+    EXPECT_NE(dynamic_cast<TBarPhantom*>(phantoms[1]), nullptr);
+
+    // Opened again: the same points and phantoms, nothing placed twice.
+    const std::size_t elements = model->Count();
+    Open();
+    EXPECT_EQ(points->MeasurePointsList().size(), 3u);
+    EXPECT_EQ(model->Count(), elements);
+
+    // A room without a radiation environment gets no point list, and none is made on the server.
+    TCustomRoom* other = DemoRoom("bld102");
+    ASSERT_NE(other, nullptr);
+    const auto environments = [] {
+        TQsObject* radio = DataSchemeObject("RadioSituation");
+        EXPECT_NE(radio, nullptr);
+        if (!radio) return -1;
+        const auto definition = TSearchDef::ByRootObjAndClassGuids(
+            radio->guidText(), Ostrand().GetCls("siteRadiationEnvironment")->guidText());
+        return Ostrand().QsGetQsObjectListBySearch(*definition, false)->count();
+    };
+    const int before = environments();
+    EXPECT_EQ(before, 1);
+    EXPECT_FALSE(other->LoadPoints(model));
+    EXPECT_TRUE(other->LoadPhantoms(model).empty());
+    EXPECT_EQ(other->Points(), nullptr);
+    EXPECT_EQ(environments(), before);
+}
+
 TEST(PlannerViewForm, TheBarHoldsItsTenButtonsAtTheirPlacesAndTheProjectionButtonSwitches) {
     ViewTestApp();
     bool ms = false;
@@ -318,7 +381,28 @@ TEST(PlannerViewForm, TheBarHoldsItsTenButtonsAtTheirPlacesAndTheProjectionButto
     EXPECT_NE(view->Camera().FViewOptions.Perspective, perspective);
     view->Button(vpProjection)->click();
     EXPECT_EQ(view->Camera().FViewOptions.Perspective, perspective);
+
+    // The planner's own images on the bar, also after the projection changed them, and in the menus.
+    const auto same = [](const QIcon& a, const QIcon& b) {
+        return !a.isNull() && a.pixmap(20, 20).toImage() == b.pixmap(20, 20).toImage();
+    };
+    for (int i = 0; i < ViewImageCount; ++i) EXPECT_FALSE(same(CvPViewImage(i), ViewImage(i))) << i;
+    EXPECT_TRUE(same(view->Button(vpFitAll)->icon(), CvPViewImage(15)));
+    EXPECT_TRUE(same(view->Button(vpSettings)->icon(), CvPViewImage(13)));
+    EXPECT_TRUE(same(view->Button(vpProjection)->icon(), CvPViewImage(perspective ? 4 : 3)));
+    view->Button(vpProjection)->click();
+    EXPECT_TRUE(same(view->Button(vpProjection)->icon(), CvPViewImage(perspective ? 3 : 4)));
+    view->Button(vpProjection)->click();
+    const QList<QAction*> popup = view->ToolbarMenu()->actions();
+    ASSERT_GE(popup.size(), 9);
+    EXPECT_TRUE(same(popup[2]->icon(), CvPViewImage(15)));
+    ASSERT_NE(popup[8]->menu(), nullptr);
+    EXPECT_TRUE(same(popup[8]->menu()->actions().back()->icon(), CvPViewImage(12)));
     view->grab().save(QString::fromStdString(ArtefactPath("planner/view-form.png").string()));
+    view->ButtonPanel()
+        ->grab()
+        .scaled(view->ButtonPanel()->size() * 3)
+        .save(QString::fromStdString(ArtefactPath("planner/view-bar-x3.png").string()));
 }
 
 // The selection command on the demo room: a fence, a fence left open after a short drag, a press
@@ -331,6 +415,7 @@ protected:
         Cad->StartSelection();
         view = ShowView();
         ASSERT_NE(view, nullptr);
+        BeforeOpen();
         Open();
         Cad->App->SetActiveFile(ws->Model()->FileId());
         Cad->App->FitView(view->ViewId());
@@ -344,8 +429,8 @@ protected:
         EXPECT_EQ(Cad->App->Listener().ACPromptMessage, "Укажите объекты для выделения");
     }
     // The pixels the element covers in the view.
-    QRect Pixels(const char* alias) {
-        TPLElement* e = ElementOf(alias);
+    QRect Pixels(const char* alias) { return Pixels(ElementOf(alias)); }
+    QRect Pixels(TPLElement* e) {
         EXPECT_NE(e, nullptr);
         QRect r;
         if (!e) return r;
@@ -358,6 +443,7 @@ protected:
                 }
         return r;
     }
+    virtual void BeforeOpen() {}
     void Press(int x, int y) { cmd->DataMBDown(view, {}, x, y); }
     void Move(int x, int y) { cmd->MouseMove(view, x, y); }
     void Release(int x, int y) { cmd->DataMBUp(view, {}, x, y); }
@@ -438,6 +524,56 @@ TEST_F(SelectionCommandTest, TheHintListNamesWhatLiesUnderThePointerAndSelectsIt
     EXPECT_FALSE(cmd->HintForm()->isVisible());
     Move(2, 2);
     EXPECT_FALSE(cmd->Timer()->isActive());
+}
+
+// The same with the room's measurement points and phantoms in the model.
+class SelectionWithPointsTest : public SelectionCommandTest {
+protected:
+    void BeforeOpen() override { RegisterRoomObjectClasses(); }
+};
+
+TEST_F(SelectionWithPointsTest, AMeasurementPointIsListedAndHighlightedUnderThePointer) {
+    TSearchPoints* points = room->PointSearch();
+    ASSERT_NE(points, nullptr);
+    TMeasurePoint* point = nullptr;
+    for (TMeasurePoint* p : points->MeasurePointsList())
+        if (p->MeasuresKind() == "Гамма" && p->ZExists()) point = p;
+    ASSERT_NE(point, nullptr);
+    Cad->App->FitView(view->ViewId());
+    const QRect symbol = Pixels(point->Cell());
+    ASSERT_GT(symbol.width(), 2);
+    const QPoint centre = symbol.center();
+    const auto grab = [&] {
+        QApplication::processEvents();
+        view->Paint();
+        QApplication::processEvents();
+        return view->findChild<QOpenGLWidget*>()->grabFramebuffer();
+    };
+    const QImage plain = grab();
+
+    Move(centre.x(), centre.y());
+    ASSERT_TRUE(cmd->Timer()->isActive()) << "the point's symbol is located under the pointer";
+    cmd->LocateTimer();
+    QTreeWidgetItem* row = nullptr;
+    for (int i = 0; i < cmd->List()->topLevelItemCount(); ++i)
+        if (cmd->List()->topLevelItem(i)->text(0).toStdString() == point->name()) row = cmd->List()->topLevelItem(i);
+    ASSERT_NE(row, nullptr) << "the point is listed";
+    cmd->HotTrack(row);
+    EXPECT_EQ(cmd->Highlighted(), std::vector<TQsObject*>{point});
+    const QImage lit = grab();
+    ASSERT_EQ(lit.size(), plain.size());
+    int changed = 0;
+    const QRect around = symbol.adjusted(-3, -3, 3, 3).intersected(lit.rect());
+    for (int y = around.top(); y <= around.bottom(); ++y)
+        for (int x = around.left(); x <= around.right(); ++x) changed += lit.pixel(x, y) != plain.pixel(x, y);
+    EXPECT_GT(changed, 4) << "the highlighted symbol is drawn over the view";
+    lit.save(QString::fromStdString(ArtefactPath("planner/selection-point.png").string()));
+
+    row->setSelected(true);
+    cmd->List()->setCurrentItem(row);
+    cmd->ListMouseUp({});
+    EXPECT_EQ(WorkspaceSelection()->Points, std::vector<TQsObject*>{point});
+    EXPECT_TRUE(point->Selected());
 }
 
 }  // namespace

@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <thread>
 
 using namespace cvp::standin;
@@ -96,6 +98,24 @@ TEST_F(OstrandInProcess, ModelLinkConditionSelectsObjectsWithModels) {
     };
     EXPECT_EQ(search(7), std::vector<std::string>{kRoom});
     EXPECT_EQ(search(8), std::vector<std::string>{kPlain});
+}
+
+TEST_F(OstrandInProcess, ObjectsNamedByTheirGuidsComeInCreationOrder) {
+    auto byGuids = [&](const std::vector<std::pair<std::string, int>>& conditions) {
+        Json list = Json::array();
+        for (const auto& [guid, logic] : conditions)
+            list.push_back({{"Type", 15}, {"Direction", 0}, {"Operator", 1}, {"Logic", logic}, {"Value", guid}});
+        return Api->SearchIds({{"Mode", 0}, {"Filters", Json::array()}, {"Conditions", list}});
+    };
+    std::string upper = kRoom;
+    std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) { return std::toupper(c); });
+    const std::string unknown = NameGuid("test:object:none");
+    // named in any order and case, once or twice, with an unknown one: each object once, as made
+    EXPECT_EQ(byGuids({{kPlain, 0}, {unknown, 1}, {upper, 1}, {kPlain, 1}}), (std::vector<std::string>{kRoom, kPlain}));
+    EXPECT_EQ(byGuids({{unknown, 0}}), std::vector<std::string>{});
+    // joined by "and": no object is both
+    EXPECT_EQ(byGuids({{kRoom, 0}, {kPlain, 2}}), std::vector<std::string>{});
+    EXPECT_EQ(byGuids({{kRoom, 0}, {kRoom, 2}}), std::vector<std::string>{kRoom});
 }
 
 TEST_F(OstrandInProcess, AnExpiredTokenIsRefused) {
