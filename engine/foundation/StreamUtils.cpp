@@ -51,15 +51,15 @@ double FiniteOrZero(double v) { return std::isfinite(v) ? v : 0.0; }
 // from Windows-1251, without leading and trailing blanks and control characters.
 std::string TrimmedFixedAnsi(const std::uint8_t* p, std::size_t n) {
     const auto* c = reinterpret_cast<const char*>(p);
-    std::string_view text(c, std::find(c, c + n, '\0') - c);
-    if (std::all_of(text.begin(), text.end(), [](char ch) { return static_cast<unsigned char>(ch) < 0x80; })) {
-        // Plain ASCII converts to itself: trimmed in place, without the conversion's copy.
-        std::size_t b = 0, e = text.size();
-        while (b < e && static_cast<unsigned char>(text[b]) <= ' ') ++b;
-        while (e > b && static_cast<unsigned char>(text[e - 1]) <= ' ') --e;
-        return std::string(text.substr(b, e - b));
-    }
-    return utf8::Trim(Cp1251ToUtf8(text));
+    const auto* zero = static_cast<const char*>(std::memchr(c, 0, n));
+    const std::string_view text(c, zero ? static_cast<std::size_t>(zero - c) : n);
+    std::size_t b = 0, e = text.size();
+    while (b < e && static_cast<unsigned char>(text[b]) <= ' ') ++b;
+    while (e > b && static_cast<unsigned char>(text[e - 1]) <= ' ') --e;
+    // Plain ASCII converts to itself: trimmed in place, without the conversion's copy.
+    for (std::size_t k = b; k < e; ++k)
+        if (static_cast<unsigned char>(text[k]) >= 0x80) return utf8::Trim(Cp1251ToUtf8(text));
+    return std::string(text.substr(b, e - b));
 }
 
 }  // namespace
