@@ -19,6 +19,27 @@ struct Drawn : Doc {
     TViewOptions Vo;
 };
 
+// In a lit view every element starts from the model's up as its normal: a line, which gives none,
+// is not lit by what the element before it left current.
+TEST(DocumentDrawTest, LitDrawingGivesEachElementTheUpNormal) {
+    Drawn d;
+    d.Add(Line(0, 0, 1, 0));
+    d.Add(Line(0, 1, 1, 1));
+    d.Vo.Mode = true;
+    const float stale[3] = {1, 0, 0};
+    d.Gl.Normal3fv(stale);
+    d.File.Draw(d.Rs, d.Vo, false);
+    std::vector<double> normal;
+    int begins = 0;
+    for (const GLCall& c : d.Gl.Calls()) {
+        if (c.Name == "Normal3fv") normal = c.Args;
+        if (c.Name != "Begin") continue;
+        ++begins;
+        EXPECT_EQ(normal, (std::vector<double>{0, 0, 1}));
+    }
+    EXPECT_EQ(begins, 2);
+}
+
 TEST(DocumentDrawTest, NormalDrawingShowsTopLevelElementsOfShownLevels) {
     Drawn d;
     d.Add(Line(0, 0, 1, 0));
