@@ -80,6 +80,9 @@ int RunCvP(int argc, char** argv, const TCvPStartOptions& options) {
     services.Ui = &ui;
     services.Clock = &clock;
     services.ViewFactory = &views;
+    // What the start writes into the settings (the defaults it reads, the active file, the
+    // shortcuts) reaches the disk in one write, not in one synchronous write per value.
+    TSettingsUpdate startWrites(store);
     auto made = std::make_unique<TCvPApplication>(services, "qvdr", "\\Software\\Tavrel\\RuZovovez");
     TCvPApplication& app = *made;
     // What the views show: the documents' elements and the grips (they outlive the application).
@@ -95,6 +98,11 @@ int RunCvP(int argc, char** argv, const TCvPStartOptions& options) {
     mainForm->PrepareForm();
     app.StartApplication({});
     app.CorrectShortCut();
+    try {
+        startWrites.Commit();
+    } catch (const std::exception& e) {
+        Log::CaughtException("CvP", e);  // the store keeps them for its next write
+    }
 
     // 12. The loop.
     mainForm->show();
