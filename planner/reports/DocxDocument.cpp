@@ -36,33 +36,28 @@ inline bool Is(pugi::xml_node n, const char* name) {
     return a[2] == name[2] && std::strcmp(a + 2, name + 2) == 0;
 }
 
-// The XML in blocks of a megabyte, which the package writes one after the other: a large part is
-// neither copied over and over as one growing string nor joined.
-struct TBlockWriter : pugi::xml_writer {
-    std::vector<std::string> Blocks;
-    std::size_t Size = 0;
-    void write(const void* data, std::size_t size) override {
-        if (Blocks.empty() || Blocks.back().size() + size > Blocks.back().capacity()) {
-            Blocks.emplace_back();
-            Blocks.back().reserve(std::max<std::size_t>(size, 1u << 20));
-        }
-        Blocks.back().append(static_cast<const char*>(data), size);
-        Size += size;
-    }
+struct TStringWriter : pugi::xml_writer {
+    std::string Out;
+    void write(const void* data, std::size_t size) override { Out.append(static_cast<const char*>(data), size); }
 };
 
-std::vector<std::string> SerializeBlocks(const pugi::xml_document& doc) {
-    TBlockWriter writer;
+// The XML deflated as pugixml writes it: a large part is never held whole.
+struct TDeflateWriter : pugi::xml_writer {
+    TDocxDeflater Out;
+    void write(const void* data, std::size_t size) override { Out.Append(data, size); }
+};
+
+TDocxDeflater SerializeDeflated(const pugi::xml_document& doc) {
+    TDeflateWriter writer;
     doc.save(writer, "", pugi::format_raw, pugi::encoding_utf8);
-    return std::move(writer.Blocks);
+    writer.Out.Finish();
+    return std::move(writer.Out);
 }
 
 std::string Serialize(const pugi::xml_document& doc) {
-    std::vector<std::string> blocks = SerializeBlocks(doc);
-    if (blocks.size() == 1) return std::move(blocks.front());
-    std::string out;
-    for (const std::string& block : blocks) out += block;
-    return out;
+    TStringWriter writer;
+    doc.save(writer, "", pugi::format_raw, pugi::encoding_utf8);
+    return std::move(writer.Out);
 }
 
 void Parse(pugi::xml_document& doc, const std::string& bytes, const std::string& name) {
@@ -303,7 +298,10 @@ void TDocxDocument::EnsureMap() {
 }
 
 void TDocxDocument::BuildMap() {
+    const std::size_t expected = FParas.size() + FNewParagraphs;
+    FNewParagraphs = 0;
     FParas.clear();
+    FParas.reserve(expected);
     WalkBlocks(FBody);
     int64_t pos = 0;
     for (TPara& p : FParas) {
@@ -843,6 +841,8 @@ void TDocxTable::InsertRowsBelow(int32_t row, int32_t count) {
     pugi::xml_node after = tr;
     for (int32_t i = 1; i < count; ++i) after = FTbl.insert_copy_after(tr, after);
     Index();
+    if (FOwner != nullptr)
+        FOwner->FNewParagraphs += static_cast<std::size_t>(count) * FCells[static_cast<std::size_t>(row)].size();
     Touch();
 }
 
@@ -959,7 +959,7 @@ pugi::xml_document& TDocxDocument::Part(const std::string& name, bool create) {
 }
 
 std::string TDocxDocument::Save() {
-    if (FDocChanged) FPackage.Write(FMainPart, SerializeBlocks(FDoc));
+    if (FDocChanged) FPackage.Write(FMainPart, SerializeDeflated(FDoc));
     if (FPropsChanged) FChangedParts.push_back("docProps/custom.xml");
     std::sort(FChangedParts.begin(), FChangedParts.end());
     FChangedParts.erase(std::unique(FChangedParts.begin(), FChangedParts.end()), FChangedParts.end());

@@ -155,6 +155,7 @@ private:
     pugi::xml_document FScratch;
     std::vector<TPara> FParas;
     bool FMapValid = false;
+    std::size_t FNewParagraphs = 0;  // about how many paragraphs were added since the map was built
 };
 
 // Width, height and density of a JPEG from its header; nullopt when it is not one.

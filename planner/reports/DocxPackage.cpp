@@ -3,8 +3,10 @@
 #include "platform/AtomicFile.h"
 
 #include <zip.h>
+#include <zlib.h>
 
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -101,15 +103,117 @@ static void AddPart(zip_t* za, const std::string& name, const std::string& bytes
     zip_set_file_compression(za, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 0);
 }
 
-static void AddPart(zip_t* za, const std::string& name, const std::vector<std::string>& pieces) {
-    std::vector<zip_buffer_fragment_t> fragments;
-    for (const std::string& piece : pieces)
-        if (!piece.empty())
-            fragments.push_back(
-                zip_buffer_fragment_t{reinterpret_cast<zip_uint8_t*>(const_cast<char*>(piece.data())), piece.size()});
-    if (fragments.empty()) return AddPart(za, name, std::string());
-    zip_source_t* data = zip_source_buffer_fragment(za, fragments.data(), fragments.size(), 0);
-    if (data == nullptr) Fail("cannot write " + name, zip_get_error(za));
+// ---------------------------------------------------------------- deflater
+
+struct TDocxDeflater::TState {
+    z_stream Z{};
+    std::shared_ptr<std::string> Out = std::make_shared<std::string>();
+    uLong Crc = crc32(0, Z_NULL, 0);
+    uint64_t Size = 0;
+    bool Finished = false;
+    ~TState() { deflateEnd(&Z); }
+    void Run(int flush) {
+        char buf[65536];
+        do {
+            Z.next_out = reinterpret_cast<Bytef*>(buf);
+            Z.avail_out = sizeof buf;
+            int r = deflate(&Z, flush);
+            if (r == Z_STREAM_ERROR) Fail("cannot deflate a part");
+            Out->append(buf, sizeof buf - Z.avail_out);
+        } while (Z.avail_out == 0);
+    }
+};
+
+TDocxDeflater::TDocxDeflater() : F(std::make_unique<TState>()) {
+    // As libzip deflates: level 9, raw deflate (no header), memory level 9, the default strategy.
+    if (deflateInit2(&F->Z, Z_BEST_COMPRESSION, Z_DEFLATED, -MAX_WBITS, MAX_MEM_LEVEL, Z_DEFAULT_STRATEGY) != Z_OK)
+        Fail("cannot deflate a part");
+}
+TDocxDeflater::~TDocxDeflater() = default;
+TDocxDeflater::TDocxDeflater(TDocxDeflater&&) noexcept = default;
+TDocxDeflater& TDocxDeflater::operator=(TDocxDeflater&&) noexcept = default;
+
+void TDocxDeflater::Append(const void* data, std::size_t size) {
+    if (F->Finished) Fail("the part is finished");
+    const Bytef* p = static_cast<const Bytef*>(data);
+    while (size > 0) {
+        uInt n = static_cast<uInt>(std::min<std::size_t>(size, 1u << 30));
+        F->Crc = crc32(F->Crc, p, n);
+        F->Z.next_in = const_cast<Bytef*>(p);
+        F->Z.avail_in = n;
+        F->Run(Z_NO_FLUSH);
+        F->Size += n;
+        p += n;
+        size -= n;
+    }
+}
+
+void TDocxDeflater::Finish() {
+    if (F->Finished) return;
+    F->Z.next_in = nullptr;
+    F->Z.avail_in = 0;
+    F->Run(Z_FINISH);
+    F->Finished = true;
+}
+
+namespace {
+
+// A source handing libzip a part deflated already: its stat names the method, sizes and CRC,
+// so libzip stores the bytes as they are.
+struct TDeflatedSource {
+    std::shared_ptr<const std::string> Data;
+    uint32_t Crc;
+    uint64_t Size;
+    std::size_t At = 0;
+    zip_error_t Error;
+};
+
+zip_int64_t DeflatedSourceCallback(void* user, void* data, zip_uint64_t len, zip_source_cmd_t cmd) {
+    auto* s = static_cast<TDeflatedSource*>(user);
+    switch (cmd) {
+        case ZIP_SOURCE_OPEN: s->At = 0; return 0;
+        case ZIP_SOURCE_READ: {
+            std::size_t n = std::min<std::size_t>(len, s->Data->size() - s->At);
+            std::memcpy(data, s->Data->data() + s->At, n);
+            s->At += n;
+            return static_cast<zip_int64_t>(n);
+        }
+        case ZIP_SOURCE_CLOSE: return 0;
+        case ZIP_SOURCE_STAT: {
+            auto* st = static_cast<zip_stat_t*>(data);
+            if (len < sizeof(*st)) return -1;
+            zip_stat_init(st);
+            st->valid =
+                ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_CRC | ZIP_STAT_ENCRYPTION_METHOD;
+            st->size = s->Size;
+            st->comp_size = s->Data->size();
+            st->comp_method = ZIP_CM_DEFLATE;
+            st->crc = s->Crc;
+            st->encryption_method = ZIP_EM_NONE;
+            return sizeof(*st);
+        }
+        case ZIP_SOURCE_ERROR: return zip_error_to_data(&s->Error, data, len);
+        case ZIP_SOURCE_FREE:
+            zip_error_fini(&s->Error);
+            delete s;
+            return 0;
+        case ZIP_SOURCE_SUPPORTS:
+            return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
+                                                  ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
+        default: zip_error_set(&s->Error, ZIP_ER_OPNOTSUPP, 0); return -1;
+    }
+}
+
+void AddDeflatedPart(zip_t* za, const std::string& name, const std::shared_ptr<const std::string>& deflated,
+                     uint32_t crc, uint64_t size) {
+    auto* state = new TDeflatedSource{deflated, crc, size, 0, {}};
+    zip_error_init(&state->Error);
+    zip_source_t* data = zip_source_function(za, DeflatedSourceCallback, state);
+    if (data == nullptr) {
+        zip_error_fini(&state->Error);
+        delete state;
+        Fail("cannot write " + name, zip_get_error(za));
+    }
     zip_int64_t index = zip_file_add(za, name.c_str(), data, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8);
     if (index < 0) {
         zip_source_free(data);
@@ -117,6 +221,23 @@ static void AddPart(zip_t* za, const std::string& name, const std::vector<std::s
     }
     zip_set_file_compression(za, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 0);
 }
+
+// The bytes of a raw deflate stream.
+std::string Inflate(const std::string& deflated, uint64_t size) {
+    z_stream z{};
+    if (inflateInit2(&z, -MAX_WBITS) != Z_OK) Fail("cannot inflate a part");
+    std::string out(static_cast<std::size_t>(size), '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(deflated.data()));
+    z.avail_in = static_cast<uInt>(deflated.size());
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.avail_out = static_cast<uInt>(out.size());
+    int r = inflate(&z, Z_FINISH);
+    inflateEnd(&z);
+    if (r != Z_STREAM_END || z.avail_out != 0) Fail("damaged part");
+    return out;
+}
+
+}  // namespace
 
 std::string TDocxPackage::Pack(const std::vector<std::pair<std::string, std::string>>& parts) {
     zip_error_t error;
@@ -161,7 +282,9 @@ void TDocxPackage::Load(std::string bytes) {
             total += static_cast<std::size_t>(n);
             if (data.size() > MaxPartSize || total > MaxTotalSize) Fail("the package is too large");
         }
-        auto [it, fresh] = FParts.emplace(name, TPart{std::move(data), {}, false});
+        TPart part;
+        part.Bytes = std::move(data);
+        auto [it, fresh] = FParts.emplace(name, std::move(part));
         if (!fresh) Fail("two parts named " + name);
         FOrder.push_back(name);
     }
@@ -181,12 +304,9 @@ const std::string& TDocxPackage::Read(const std::string& name) const {
     auto it = FParts.find(name);
     if (it == FParts.end()) Fail("the package has no part " + name);
     const TPart& part = it->second;
-    if (!part.Pieces.empty()) {
-        std::size_t size = 0;
-        for (const std::string& piece : part.Pieces) size += piece.size();
-        part.Bytes.reserve(size);
-        for (const std::string& piece : part.Pieces) part.Bytes += piece;
-        part.Pieces.clear();
+    if (part.Deflated) {
+        part.Bytes = Inflate(*part.Deflated, part.Size);
+        part.Deflated.reset();
     }
     return part.Bytes;
 }
@@ -195,16 +315,19 @@ void TDocxPackage::Write(const std::string& name, std::string bytes) {
     auto [it, fresh] = FParts.try_emplace(name);
     if (fresh) FOrder.push_back(name);
     it->second.Bytes = std::move(bytes);
-    it->second.Pieces.clear();
+    it->second.Deflated.reset();
     it->second.Changed = true;
 }
 
-void TDocxPackage::Write(const std::string& name, std::vector<std::string> pieces) {
+void TDocxPackage::Write(const std::string& name, TDocxDeflater deflated) {
+    deflated.Finish();
+    if (deflated.F->Size > MaxPartSize) Fail("the part " + name + " is too large");
     auto [it, fresh] = FParts.try_emplace(name);
     if (fresh) FOrder.push_back(name);
     it->second.Bytes.clear();
-    it->second.Pieces = std::move(pieces);
-    if (it->second.Pieces.empty()) it->second.Pieces.emplace_back();
+    it->second.Deflated = std::move(deflated.F->Out);
+    it->second.Crc = static_cast<uint32_t>(deflated.F->Crc);
+    it->second.Size = deflated.F->Size;
     it->second.Changed = true;
 }
 
@@ -217,10 +340,10 @@ std::string TDocxPackage::Save() const {
     for (const std::string& name : FOrder) {
         const TPart& part = FParts.at(name);
         if (!part.Changed) continue;
-        if (part.Pieces.empty())
-            AddPart(za.get(), name, part.Bytes);
+        if (part.Deflated)
+            AddDeflatedPart(za.get(), name, part.Deflated, part.Crc, part.Size);
         else
-            AddPart(za.get(), name, part.Pieces);
+            AddPart(za.get(), name, part.Bytes);
     }
     CloseInto(std::move(za));
     return ReadSource(src);

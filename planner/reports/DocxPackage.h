@@ -5,8 +5,10 @@
 #include "platform/Exception.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -15,6 +17,24 @@
 namespace cvp {
 
 CVP_DECLARE_EXCEPTION(EDocxPackageError, Exception);
+
+// A part deflated while it is written, with the settings of the package's own writes (best
+// compression, raw deflate, largest memory level): a large part is never held whole. Finish it,
+// then hand it to `TDocxPackage::Write`.
+class TDocxDeflater {
+public:
+    TDocxDeflater();
+    ~TDocxDeflater();
+    TDocxDeflater(TDocxDeflater&&) noexcept;
+    TDocxDeflater& operator=(TDocxDeflater&&) noexcept;
+    void Append(const void* data, std::size_t size);
+    void Finish();
+
+private:
+    friend class TDocxPackage;
+    struct TState;
+    std::unique_ptr<TState> F;
+};
 
 class TDocxPackage {
 public:
@@ -35,8 +55,8 @@ public:
     const std::string& Read(const std::string& name) const;
     // Replaces or adds a part; it is written on the next save.
     void Write(const std::string& name, std::string bytes);
-    // The same with the part's bytes in pieces, written one after the other (not joined first).
-    void Write(const std::string& name, std::vector<std::string> pieces);
+    // The same with the part deflated already (finished); it is stored as it is.
+    void Write(const std::string& name, TDocxDeflater deflated);
     std::vector<std::string> Names() const;
 
     // The package as zip bytes: parts never written keep their stored entries.
@@ -47,8 +67,11 @@ public:
 private:
     struct TPart {
         mutable std::string Bytes;
-        mutable std::vector<std::string> Pieces;  // the bytes while not joined into `Bytes`
         bool Changed = false;
+        // A part deflated already: its deflated bytes, CRC and size (the bytes made on reading).
+        mutable std::shared_ptr<const std::string> Deflated;
+        uint32_t Crc = 0;
+        uint64_t Size = 0;
     };
     std::string FOriginal;  // the zip as loaded
     std::map<std::string, TPart> FParts;

@@ -5,6 +5,7 @@
 #include "DocxFixture.h"
 #include "planner/model/CvP.Util.ReportInterface.h"
 #include "planner/reports/CvP.Util.WordReport.h"
+#include "planner/reports/DocxPackage.h"
 #include "planner/reports/JpegImage.h"
 #include "support/TempDir.h"
 
@@ -419,6 +420,42 @@ TEST_F(WordReportTest, ProofingFlagsAndUntouchedPartsSurviveASave) {
     for (const char* name : {"word/keep.bin", "docProps/custom.xml", "[Content_Types].xml", "_rels/.rels"})
         EXPECT_EQ(before.at(name), after.at(name)) << name;
     EXPECT_NE(before.at("word/document.xml"), after.at("word/document.xml"));
+}
+
+// A part deflated while it is written is stored as it is: the saved package reads back the same
+// bytes, and they take as much room as when libzip deflates them itself.
+TEST_F(WordReportTest, APartDeflatedWhileWrittenIsStoredAsLibzipWouldStoreIt) {
+    std::string xml = "<?xml version=\"1.0\"?><r>";
+    for (int i = 0; i < 20000; ++i)
+        xml += "<c n=\"" + std::to_string(i) + "\">Трубопровод " + std::to_string(i * 7) + "</c>";
+    xml += "</r>";
+    const std::string base = TDocxPackage::Pack({{"a.xml", "<a/>"}});
+    auto compressedSize = [](const std::string& zip, const char* name) {
+        zip_error_t error;
+        zip_error_init(&error);
+        zip_source_t* src = zip_source_buffer_create(zip.data(), zip.size(), 0, &error);
+        zip_t* za = zip_open_from_source(src, ZIP_RDONLY, &error);
+        zip_stat_t st;
+        zip_uint64_t size = za && zip_stat(za, name, 0, &st) == 0 ? st.comp_size : 0;
+        if (za) zip_discard(za);
+        return size;
+    };
+    TDocxPackage streamed, whole;
+    streamed.Load(base);
+    whole.Load(base);
+    TDocxDeflater deflater;
+    for (std::size_t at = 0; at < xml.size(); at += 4093)
+        deflater.Append(xml.data() + at, std::min<std::size_t>(4093, xml.size() - at));
+    streamed.Write("b.xml", std::move(deflater));
+    whole.Write("b.xml", xml);
+    std::string saved = streamed.Save();
+    EXPECT_EQ(streamed.Read("b.xml"), xml) << "read from the package that holds it deflated";
+    TDocxPackage again;
+    again.Load(saved);
+    EXPECT_EQ(again.Read("b.xml"), xml);
+    EXPECT_EQ(again.Read("a.xml"), "<a/>");
+    EXPECT_EQ(compressedSize(saved, "b.xml"), compressedSize(whole.Save(), "b.xml"));
+    EXPECT_LT(compressedSize(saved, "b.xml"), xml.size() / 4);
 }
 
 TEST_F(WordReportTest, DamagedPackagesAndTemplatesGiveTheirMessages) {
