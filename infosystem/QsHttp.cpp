@@ -12,6 +12,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 namespace cvp {
 
@@ -39,8 +40,86 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
 }
 
 struct TCurlDeleter {
-    void operator()(CURL* c) const { curl_easy_cleanup(c); }
     void operator()(curl_slist* l) const { curl_slist_free_all(l); }
+};
+
+// Transfers take their handle from here and give it back, so that the connection a handle
+// keeps alive serves the next request to the same server (no new TCP and TLS handshake).
+// A handle serves one thread at a time; TLS sessions and resolved names are shared between
+// all handles through libcurl's share interface (connections themselves are not: libcurl
+// does not support sharing them between threads). Lives to the end of the process.
+class THandlePool {
+public:
+    static THandlePool& Instance() {
+        static THandlePool* pool = new THandlePool;
+        return *pool;
+    }
+
+    CURL* Take() {
+        {
+            std::lock_guard lock(FLock);
+            if (!FIdle.empty()) {
+                CURL* c = FIdle.back();  // the last given back: its connection is the freshest
+                FIdle.pop_back();
+                return c;
+            }
+        }
+        return curl_easy_init();
+    }
+
+    // Forgets the transfer's options but keeps the handle's live connections.
+    void Give(CURL* c) {
+        curl_easy_reset(c);
+        {
+            std::lock_guard lock(FLock);
+            if (FIdle.size() < kMaxIdle) {
+                FIdle.push_back(c);
+                return;
+            }
+        }
+        curl_easy_cleanup(c);
+    }
+
+    CURLSH* Share() const { return FShare; }
+
+private:
+    static constexpr size_t kMaxIdle = 32;
+
+    THandlePool() : FShare(curl_share_init()) {
+        if (!FShare) return;
+        curl_share_setopt(FShare, CURLSHOPT_LOCKFUNC, &THandlePool::Lock);
+        curl_share_setopt(FShare, CURLSHOPT_UNLOCKFUNC, &THandlePool::Unlock);
+        curl_share_setopt(FShare, CURLSHOPT_USERDATA, this);
+        curl_share_setopt(FShare, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
+        curl_share_setopt(FShare, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
+    }
+    static void Lock(CURL*, curl_lock_data data, curl_lock_access, void* user) {
+        static_cast<THandlePool*>(user)->FDataLocks[data % CURL_LOCK_DATA_LAST].lock();
+    }
+    static void Unlock(CURL*, curl_lock_data data, void* user) {
+        static_cast<THandlePool*>(user)->FDataLocks[data % CURL_LOCK_DATA_LAST].unlock();
+    }
+
+    std::mutex FLock;
+    std::vector<CURL*> FIdle;
+    CURLSH* FShare;
+    std::mutex FDataLocks[CURL_LOCK_DATA_LAST];
+};
+
+// A handle of the pool for one transfer.
+class TPooledHandle {
+public:
+    TPooledHandle() : FCurl(THandlePool::Instance().Take()) {}
+    ~TPooledHandle() {
+        if (FCurl) THandlePool::Instance().Give(FCurl);
+    }
+    TPooledHandle(const TPooledHandle&) = delete;
+    TPooledHandle& operator=(const TPooledHandle&) = delete;
+    CURL* get() const { return FCurl; }
+    explicit operator bool() const { return FCurl != nullptr; }
+
+private:
+    CURL* FCurl;
 };
 
 }  // namespace
@@ -53,15 +132,17 @@ std::string THttpResponse::Header(std::string_view name) const {
 
 namespace {
 std::atomic<std::uint64_t> gRequests{0};
+std::atomic<std::uint64_t> gConnections{0};
 }  // namespace
 
 std::uint64_t HttpRequestCount() { return gRequests.load(); }
+std::uint64_t HttpConnectionCount() { return gConnections.load(); }
 
 THttpResponse HttpExecute(const THttpRequest& request) {
     GlobalInit();
     ++gRequests;
     THttpResponse response;
-    std::unique_ptr<CURL, TCurlDeleter> curl(curl_easy_init());
+    TPooledHandle curl;
     if (!curl) {
         response.SocketError = CURLE_FAILED_INIT;
         response.ErrorDescription = "libcurl: the transfer could not be set up";
@@ -87,6 +168,10 @@ THttpResponse HttpExecute(const THttpRequest& request) {
     curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
     if (!request.CaFile.empty()) curl_easy_setopt(c, CURLOPT_CAINFO, request.CaFile.c_str());
     curl_easy_setopt(c, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
+    if (CURLSH* share = THandlePool::Instance().Share()) curl_easy_setopt(c, CURLOPT_SHARE, share);
+    // HTTP/1.1 keeps the connection alive for the next transfer of this handle
+    curl_easy_setopt(c, CURLOPT_TCP_NODELAY, 1L);
+    curl_easy_setopt(c, CURLOPT_TCP_KEEPALIVE, 1L);
     curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, 30L);
     // A stalled answer (no byte for five minutes) ends the transfer.
     curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
@@ -112,6 +197,9 @@ THttpResponse HttpExecute(const THttpRequest& request) {
     }
 
     CURLcode rc = curl_easy_perform(c);
+    long connects = 0;
+    if (curl_easy_getinfo(c, CURLINFO_NUM_CONNECTS, &connects) == CURLE_OK && connects > 0)
+        gConnections += static_cast<std::uint64_t>(connects);
     long status = 0;
     curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
     response.Status = static_cast<int32_t>(status);

@@ -1,7 +1,8 @@
 #pragma once
-// The HTTP(S) client of the information-system client, on libcurl: one request per
-// call on a connection of its own, HTTP/1.1, certificate and host verification on,
-// no redirects followed. Also the URL encoders and the gzip decoder it needs.
+// The HTTP(S) client of the information-system client, on libcurl: one request per call,
+// HTTP/1.1 with connections kept alive and reused by later calls (from any thread),
+// TLS sessions resumed, TCP_NODELAY, certificate and host verification on, no redirects
+// followed. Also the URL encoders and the gzip decoder it needs.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -35,6 +36,8 @@ struct THttpResponse {
 THttpResponse HttpExecute(const THttpRequest& request);
 // The requests HttpExecute has sent since the process started (answered or not).
 std::uint64_t HttpRequestCount();
+// The connections HttpExecute has opened since the process started (a reused one not counted).
+std::uint64_t HttpConnectionCount();
 
 // Percent-encodes everything but the unreserved characters (A-Z a-z 0-9 - . _ ~):
 // one query value or path segment.

@@ -26,7 +26,7 @@ public:
         if (row < 0 || row >= kRows) return {};
         if (col == "№ п/п") return std::to_string(row + 1);
         if (col == "Наименование") return "Трубопровод Ду100 участок " + std::to_string(row + 1);
-        if (col == "Масса") return std::to_string(12 + row % 50) + ",5";
+        if (col == "Масса суммарная, кг") return std::to_string(12 + row % 50) + ",5";
         if (col == "Поток отходов") return std::string("ТРО-1");
         return {};
     }

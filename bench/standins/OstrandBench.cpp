@@ -2,11 +2,17 @@
 // BM_GetNewConnection / BM_GetKeepAlive: one object answer per request, on a fresh TCP
 // connection each time against one connection kept alive (the keep-alive one must not be the
 // slower). BM_SearchPages: pages of 100 of a search over the 10 000 objects, each client
-// thread on its own kept-alive connection; items/s is pages per second over all clients.
+// thread on its own kept-alive connection; items/s and the counter pages_per_s are pages per
+// second over all clients (every run starts with all its clients connecting at once).
+// BM_ClientSearchPagePlain / BM_ClientSearchPageHttps: the same page through the
+// information-system client's transport (its pooled, kept-alive connections), over plain HTTP
+// and over HTTPS to a second server on the same store.
 #include "standins/ostrand/Accounts.h"
 #include "standins/ostrand/Crypto.h"
 #include "standins/ostrand/OstrandServer.h"
 #include "standins/ostrand/OstrandStore.h"
+
+#include "infosystem/QsHttp.h"
 
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
@@ -77,9 +83,10 @@ private:
 struct Setup {
     std::filesystem::path Dir;
     std::unique_ptr<OstrandStore> Store;
-    std::unique_ptr<OstrandServer> Server;
-    std::thread Thread;
-    std::string Base, Token, FirstElement;
+    std::unique_ptr<OstrandServer> Server, TlsServer;
+    std::thread Thread, TlsThread;
+    std::string Base, TlsBase, Token, FirstElement;
+    std::string CaFile;
 
     Setup() {
         std::string tmpl = (std::filesystem::temp_directory_path() / "cvp-bench-ostrand-XXXXXX").string();
@@ -87,6 +94,9 @@ struct Setup {
         Dir = tmpl;
         Store = std::make_unique<OstrandStore>((Dir / "bench.db").string());
         Fill();
+        // the first search builds the store's tree of objects; no run is to pay for it
+        Store->SearchPage({{"Filters", {{{"Type", 5}, {"Value", kElementClass}}}}, {"Conditions", Json::array()}},
+                          {0, 1});
         Json config = {{"Clients", {{{"Id", "quorvelcv"}, {"SecretHash", HashSecret("123abc", 1000)}}}},
                        {"Users", {{{"Name", "u"}, {"PasswordHash", HashSecret("p", 1000)}}}}};
         Server = std::make_unique<OstrandServer>(*Store, Accounts::FromJson(config), ServerOptions{});
@@ -94,11 +104,29 @@ struct Setup {
         Thread = std::thread([this] { Server->Listen(); });
         Base = Server->BaseUrl();
         Token = Login();
+        // a self-signed certificate for 127.0.0.1, which the client trusts as its own root
+        CaFile = (Dir / "cert.pem").string();
+        const std::string key = (Dir / "key.pem").string();
+        const std::string make =
+            "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 "
+            "-addext subjectAltName=IP:127.0.0.1 -keyout '" +
+            key + "' -out '" + CaFile + "' >/dev/null 2>&1";
+        if (std::system(make.c_str()) != 0) throw std::runtime_error("openssl could not make a certificate");
+        ServerOptions tls;
+        tls.CertFile = CaFile;
+        tls.KeyFile = key;
+        TlsServer = std::make_unique<OstrandServer>(*Store, Accounts::FromJson(config), tls);
+        TlsServer->Bind();
+        TlsThread = std::thread([this] { TlsServer->Listen(); });
+        TlsBase = TlsServer->BaseUrl();
     }
     ~Setup() {
         Server->Stop();
+        TlsServer->Stop();
         Thread.join();
+        TlsThread.join();
         Server.reset();
+        TlsServer.reset();
         Store.reset();
         std::filesystem::remove_all(Dir);
     }
@@ -193,7 +221,31 @@ void BM_SearchPages(benchmark::State& state) {
         if (c.Request(url, &body, false, answer) != 200) state.SkipWithError("search failed");
     }
     state.SetItemsProcessed(state.iterations());
+    state.counters["pages_per_s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
+
+// One search page through the client's own transport, as its facade asks for it.
+void ClientSearchPage(benchmark::State& state, bool https) {
+    Setup& s = Shared();
+    cvp::THttpRequest request;
+    request.Method = "POST";
+    request.ContentType = "application/json";
+    request.Headers = {"Authorization: Bearer " + s.Token, "Accept-Encoding: gzip", "X-HTTP-Method-Override: GET"};
+    request.Body = Json{{"Filters", {{{"Type", 5}, {"Value", kElementClass}}}}, {"Conditions", Json::array()}}.dump();
+    if (https) request.CaFile = s.CaFile;
+    const std::string base = (https ? s.TlsBase : s.Base) + "/api/objects/search?Take=100&Skip=";
+    int page = 0;
+    for (auto _ : state) {
+        request.Url = base + std::to_string((page++ % (kObjects / 100)) * 100);
+        cvp::THttpResponse answer = cvp::HttpExecute(request);
+        if (!answer.Received || answer.Status != 200) state.SkipWithError("search failed");
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+void BM_ClientSearchPagePlain(benchmark::State& state) { ClientSearchPage(state, false); }
+void BM_ClientSearchPageHttps(benchmark::State& state) { ClientSearchPage(state, true); }
 
 // The store alone, without HTTP: one page of the same search, and the search without a page.
 void BM_StoreSearchPage(benchmark::State& state) {
@@ -213,3 +265,5 @@ BENCHMARK(BM_StoreSearchPage)->Arg(0)->Arg(100);
 BENCHMARK(BM_GetNewConnection)->UseRealTime();
 BENCHMARK(BM_GetKeepAlive)->UseRealTime();
 BENCHMARK(BM_SearchPages)->UseRealTime()->Threads(1)->Threads(4)->Threads(16);
+BENCHMARK(BM_ClientSearchPagePlain)->UseRealTime();
+BENCHMARK(BM_ClientSearchPageHttps)->UseRealTime();

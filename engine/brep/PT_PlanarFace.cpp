@@ -10,6 +10,7 @@
 #include "engine/geometry/IntersectMath.h"
 #include "engine/geometry/PG_ConicCurve.h"
 #include "engine/geometry/P_ComplexLinearGeometry.h"
+#include "platform/gl/GLApi.h"
 
 namespace cvp {
 
@@ -232,7 +233,11 @@ void TPT_PlanarFace::CalcSegments(double Tol) {
 }
 
 void TPT_PlanarFace::Draw(double Tol) const {
-    if (BaseGeometry) BaseGeometry->Draw(false, true, false, Tol, false);
+    if (!BaseGeometry) return;
+    // Lit by its own plane, not by whatever normal the drawing before it left current.
+    const TVector3F n = GetNormal();
+    if (Vec3FLength(n) > 0) CurrentGL().Normal3fv(&n.x);
+    BaseGeometry->Draw(false, true, false, Tol, false);
 }
 
 TVector3DArray TPT_PlanarFace::CalcVertices(double tlr, double min_da, double max_da) const {

@@ -10,7 +10,7 @@ namespace cvp {
 // Registers the kinds of the element model (ElementKinds.cpp).
 void RegisterElementModelKinds(TElementFactory& factory);
 
-TElementFactory::TElementFactory() : FCreators(256) {}
+TElementFactory::TElementFactory() = default;
 
 TElementFactory& TElementFactory::Instance() {
     static TElementFactory* factory = [] {
@@ -23,27 +23,28 @@ TElementFactory& TElementFactory::Instance() {
 
 void TElementFactory::Register(std::uint8_t code, TElementCreator creator, bool keepRegistered) {
     std::lock_guard lock(FLock);
-    if (!keepRegistered || !FCreators[code]) FCreators[code] = std::move(creator);
+    if (keepRegistered && FSlots[code].load(std::memory_order_relaxed)) return;
+    if (!creator) {
+        FSlots[code].store(nullptr, std::memory_order_release);
+        return;
+    }
+    FKept.push_back(std::move(creator));
+    FSlots[code].store(&FKept.back(), std::memory_order_release);
 }
 
 void TElementFactory::Unregister(std::uint8_t code) {
     std::lock_guard lock(FLock);
-    FCreators[code] = nullptr;
+    FSlots[code].store(nullptr, std::memory_order_release);
 }
 
 bool TElementFactory::IsRegistered(std::uint8_t code) const {
-    std::lock_guard lock(FLock);
-    return static_cast<bool>(FCreators[code]);
+    return FSlots[code].load(std::memory_order_acquire) != nullptr;
 }
 
 std::unique_ptr<TPLElement> TElementFactory::Create(std::uint8_t code, std::int32_t fileId, TElementStyles* sm) const {
-    TElementCreator creator;
-    {
-        std::lock_guard lock(FLock);
-        creator = FCreators[code];
-    }
+    const TElementCreator* creator = FSlots[code].load(std::memory_order_acquire);
     if (!creator) return nullptr;
-    std::unique_ptr<TPLElement> e = creator();
+    std::unique_ptr<TPLElement> e = (*creator)();
     if (!e) return nullptr;
     e->SetFileId(fileId);
     e->SetStylesRef(sm);
@@ -60,6 +61,12 @@ namespace {
 // the stream holds fewer than the first 16 bytes.
 bool PeekRecord(TStream& Stream, std::uint8_t& code, std::int32_t& size) {
     const std::int64_t start = Stream.Position();
+    if (const std::uint8_t* p = Stream.ReadInPlace(16)) {
+        code = p[4];
+        size = LoadLE<std::int32_t>(p + 12);
+        Stream.SetPosition(start);
+        return true;
+    }
     std::uint8_t b[16];
     const std::size_t got = Stream.Read(b, sizeof b);
     Stream.SetPosition(start);

@@ -21,11 +21,13 @@
 // sub-elements to their owners by ComplexId.
 #pragma once
 
+#include <array>
+#include <atomic>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <vector>
 
 #include "engine/elements/PLComplexElement.h"
 #include "engine/elements/PLElement.h"
@@ -49,8 +51,11 @@ public:
 
 private:
     TElementFactory();
-    mutable std::mutex FLock;
-    std::vector<TElementCreator> FCreators;
+    // Creating reads one slot without a lock: every creator ever registered is kept (registration
+    // is rare), so a slot always points at a live creator or is null.
+    mutable std::mutex FLock;  // registration
+    std::deque<TElementCreator> FKept;
+    std::array<std::atomic<const TElementCreator*>, 256> FSlots{};
 };
 
 // TElementFactory::Instance().Create(code, FileId, SM).

@@ -305,10 +305,14 @@ void WriteVertexArray(TStream& Stream, const TVector3DArray& V) {
 }
 
 void ReadVertexArray(TStream& Stream, TVector3DArray& V, std::size_t n) {
-    std::vector<std::uint8_t> b(n * 24);
-    Stream.ReadBuffer(b.data(), b.size());
+    std::vector<std::uint8_t> b;
+    const std::uint8_t* p = Stream.ReadInPlace(n * 24);
+    if (!p) {
+        b.resize(n * 24);
+        Stream.ReadBuffer(b.data(), b.size());
+        p = b.data();
+    }
     V.resize(n);
-    const std::uint8_t* p = b.data();
     for (TVector3D& v : V) {
         v = {LoadLE<double>(p), LoadLE<double>(p + 8), LoadLE<double>(p + 16)};
         p += 24;

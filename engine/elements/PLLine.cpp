@@ -2,6 +2,8 @@
 
 #include <GL/gl.h>
 
+#include <cmath>
+
 #include "engine/foundation/StreamUtils.h"
 #include "engine/foundation/VectorArithmetic.h"
 #include "platform/gl/GLApi.h"
@@ -102,11 +104,13 @@ int TPLLine::WriteToStream(TStream& Stream, int version) {
 int TPLLine::ReadFromStream(TStream& Stream, int version) {
     TPLElement::ReadFromStream(Stream, version);
     NeedInRecord(Stream, 48, "the two points");
-    TVector3DArray v(2);
-    ReadVector3D(v[0], Stream);
-    ReadVector3D(v[1], Stream);
-    CheckFinite(Stream, v);
-    LineGeometry()->SetVertices(std::move(v));
+    TVector3D a, b;
+    ReadVector3D(a, Stream);
+    ReadVector3D(b, Stream);
+    for (const TVector3D* v : {&a, &b})
+        if (!std::isfinite(v->x) || !std::isfinite(v->y) || !std::isfinite(v->z))
+            RecordError(Stream, "a point is not finite");
+    LineGeometry()->SetEnds(a, b);
     return FinishRead(Stream);
 }
 

@@ -337,7 +337,13 @@ bool TSnapshotForm::PrintButtonClick() {
     if (recolour) app->ChangeElementsColor(mode, whiteToBlack);
     const TViewBitmap bitmap =
         view->MakeBitmapImage(SSImageWidth, FUseFence, drawBG, app->CommandManager().Fence, range, true, FFitView);
-    if (!bitmap.Empty()) {
+    if (bitmap.Empty()) {
+        // The view could not render (its context is not made yet): nothing is saved, the window stays.
+        if (recolour) app->ChangeElementsColor(cmRGB, false);
+        app->Ui().ShowMessage(TMessageKind::Warning, "", Tr("Изображение вида не получено; файл не сохранён"));
+        return false;
+    }
+    {
         QImage img = ToImage(bitmap);
         if (format == 2 && !drawBG) img = WithSnapshotAlpha(img);
         if (format != 2) img = img.convertToFormat(QImage::Format_RGB32);

@@ -7,7 +7,7 @@
 
 namespace cvp {
 
-void TStream::ReadBuffer(void* buffer, std::size_t count) {
+void TStream::ReadBufferSlow(void* buffer, std::size_t count) {
     if (count != 0 && Read(buffer, count) != count) throw EReadError("Stream read error");
 }
 

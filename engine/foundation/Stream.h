@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <type_traits>
 #include <vector>
@@ -35,12 +36,24 @@ public:
     void WriteBuffer(const void* buffer, std::size_t count);
     // Bytes between the position and the end.
     std::int64_t Remaining() const { return Size() - Position(); }
+    // The next count bytes where they lie, the position moved past them: only a memory stream
+    // answers; null for other streams and when fewer than count bytes remain (nothing moves then).
+    // The bytes stay valid until the stream is written to.
+    const std::uint8_t* ReadInPlace(std::size_t count);
+
+protected:
+    TStream() = default;
+    explicit TStream(bool inMemory) : FInMemory(inMemory) {}
+
+private:
+    void ReadBufferSlow(void* buffer, std::size_t count);
+    bool FInMemory = false;  // a TMemoryStream
 };
 
 class TMemoryStream : public TStream {
 public:
-    TMemoryStream() = default;
-    explicit TMemoryStream(std::vector<std::uint8_t> bytes) : FBytes(std::move(bytes)) {}
+    TMemoryStream() : TStream(true) {}
+    explicit TMemoryStream(std::vector<std::uint8_t> bytes) : TStream(true), FBytes(std::move(bytes)) {}
 
     std::size_t Read(void* buffer, std::size_t count) override;
     std::size_t Write(const void* buffer, std::size_t count) override;
@@ -52,9 +65,29 @@ public:
     void Clear();
 
 private:
+    friend class TStream;
+    const std::uint8_t* TakeInPlace(std::size_t count) {
+        if (FBytes.size() - FPos < count || FBytes.empty()) return nullptr;
+        const std::uint8_t* p = FBytes.data() + FPos;
+        FPos += count;
+        return p;
+    }
+
     std::vector<std::uint8_t> FBytes;
     std::size_t FPos = 0;
 };
+
+inline const std::uint8_t* TStream::ReadInPlace(std::size_t count) {
+    return FInMemory ? static_cast<TMemoryStream*>(this)->TakeInPlace(count) : nullptr;
+}
+
+inline void TStream::ReadBuffer(void* buffer, std::size_t count) {
+    if (const std::uint8_t* p = ReadInPlace(count)) {
+        std::memcpy(buffer, p, count);
+        return;
+    }
+    ReadBufferSlow(buffer, count);
+}
 
 class TFileStream : public TStream {
 public:
@@ -87,20 +120,32 @@ using TLEBits = std::conditional_t<
 
 template <class T>
 T LoadLE(const std::uint8_t* p) {
-    std::uint64_t u = 0;
-    for (int i = static_cast<int>(sizeof(T)) - 1; i >= 0; --i) u = (u << 8) | p[i];
-    return std::bit_cast<T>(static_cast<TLEBits<T>>(u));
+    if constexpr (std::endian::native == std::endian::little) {
+        TLEBits<T> u;
+        std::memcpy(&u, p, sizeof u);
+        return std::bit_cast<T>(u);
+    } else {
+        std::uint64_t u = 0;
+        for (int i = static_cast<int>(sizeof(T)) - 1; i >= 0; --i) u = (u << 8) | p[i];
+        return std::bit_cast<T>(static_cast<TLEBits<T>>(u));
+    }
 }
 
 template <class T>
 void StoreLE(std::uint8_t* p, T v) {
-    const auto u = static_cast<std::uint64_t>(std::bit_cast<TLEBits<T>>(v));
-    for (std::size_t i = 0; i < sizeof(T); ++i) p[i] = static_cast<std::uint8_t>(u >> (8 * i));
+    if constexpr (std::endian::native == std::endian::little) {
+        const TLEBits<T> u = std::bit_cast<TLEBits<T>>(v);
+        std::memcpy(p, &u, sizeof u);
+    } else {
+        const auto u = static_cast<std::uint64_t>(std::bit_cast<TLEBits<T>>(v));
+        for (std::size_t i = 0; i < sizeof(T); ++i) p[i] = static_cast<std::uint8_t>(u >> (8 * i));
+    }
 }
 
 // Exact transfers of one little-endian value; `EReadError` / `EWriteError` otherwise.
 template <class T>
 T ReadValue(TStream& s) {
+    if (const std::uint8_t* p = s.ReadInPlace(sizeof(T))) return LoadLE<T>(p);
     std::uint8_t b[sizeof(T)];
     s.ReadBuffer(b, sizeof b);
     return LoadLE<T>(b);

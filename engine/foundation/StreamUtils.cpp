@@ -6,6 +6,7 @@
 #include "platform/Paths.h"
 #include "platform/Utf8.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdio>
@@ -27,6 +28,10 @@ int WritePlain(TStream& s, T v) {
 
 template <class T>
 int ReadPlain(TStream& s, T& v) {
+    if (const std::uint8_t* p = s.ReadInPlace(sizeof(T))) {
+        v = LoadLE<T>(p);
+        return sizeof(T);
+    }
     std::uint8_t b[sizeof(T)];
     const std::size_t n = s.Read(b, sizeof b);
     if (n == sizeof b) v = LoadLE<T>(b);
@@ -42,6 +47,21 @@ int ReadPlainBool(TStream& s, bool& v) {
 
 double FiniteOrZero(double v) { return std::isfinite(v) ? v : 0.0; }
 
+// A fixed text field as ReadFixedAnsi and utf8::Trim make it: the bytes up to the first 0 byte,
+// from Windows-1251, without leading and trailing blanks and control characters.
+std::string TrimmedFixedAnsi(const std::uint8_t* p, std::size_t n) {
+    const auto* c = reinterpret_cast<const char*>(p);
+    std::string_view text(c, std::find(c, c + n, '\0') - c);
+    if (std::all_of(text.begin(), text.end(), [](char ch) { return static_cast<unsigned char>(ch) < 0x80; })) {
+        // Plain ASCII converts to itself: trimmed in place, without the conversion's copy.
+        std::size_t b = 0, e = text.size();
+        while (b < e && static_cast<unsigned char>(text[b]) <= ' ') ++b;
+        while (e > b && static_cast<unsigned char>(text[e - 1]) <= ' ') --e;
+        return std::string(text.substr(b, e - b));
+    }
+    return utf8::Trim(Cp1251ToUtf8(text));
+}
+
 }  // namespace
 
 void WriteFixedAnsi(TStream& Stream, std::string_view Text, int N) {
@@ -56,7 +76,12 @@ void WriteFixedAnsi(TStream& Stream, std::string_view Text, int N) {
 }
 
 std::string ReadFixedAnsi(TStream& Stream, int N) {
-    if (N < 0 || N > Stream.Remaining()) throw EReadError("Stream read error");
+    if (N < 0) throw EReadError("Stream read error");
+    if (const std::uint8_t* p = Stream.ReadInPlace(static_cast<std::size_t>(N))) {
+        const auto* c = reinterpret_cast<const char*>(p);
+        return Cp1251ToUtf8(std::string_view(c, std::find(c, c + N, '\0') - c));
+    }
+    if (N > Stream.Remaining()) throw EReadError("Stream read error");
     std::string buf(static_cast<std::size_t>(N), '\0');
     Stream.ReadBuffer(buf.data(), buf.size());
     buf.resize(std::strlen(buf.c_str()));
@@ -68,6 +93,10 @@ int WriteVector3D(const TVector3D& V, TStream& Stream) {
 }
 
 int ReadVector3D(TVector3D& V, TStream& Stream) {
+    if (const std::uint8_t* p = Stream.ReadInPlace(24)) {
+        V = {LoadLE<double>(p), LoadLE<double>(p + 8), LoadLE<double>(p + 16)};
+        return 24;
+    }
     return ReadPlain(Stream, V.x) + ReadPlain(Stream, V.y) + ReadPlain(Stream, V.z);
 }
 
@@ -159,6 +188,11 @@ int WriteRange3D(const TRange3D& R, TStream& Stream) {
 }
 
 int ReadRange3D(TRange3D& R, TStream& Stream) {
+    if (const std::uint8_t* p = Stream.ReadInPlace(48)) {
+        R = {LoadLE<double>(p),      LoadLE<double>(p + 8),  LoadLE<double>(p + 16),
+             LoadLE<double>(p + 24), LoadLE<double>(p + 32), LoadLE<double>(p + 40)};
+        return 48;
+    }
     return ReadPlain(Stream, R.Xmin) + ReadPlain(Stream, R.Ymin) + ReadPlain(Stream, R.Zmin) +
            ReadPlain(Stream, R.Xmax) + ReadPlain(Stream, R.Ymax) + ReadPlain(Stream, R.Zmax);
 }
@@ -198,6 +232,31 @@ int WriteElementHeader(const TPLElementHeader& H, TStream& Stream, int Version) 
 }
 
 int ReadElementHeader(TPLElementHeader& H, TStream& Stream, int Version) {
+    // Both layouts are 90 bytes: read where they lie when the stream holds them in memory.
+    static_assert(ElementHeaderSize == 90);
+    if (const std::uint8_t* p = Stream.ReadInPlace(ElementHeaderSize)) {
+        H.ID = LoadLE<std::int32_t>(p);
+        H.ElementType = static_cast<TElementType>(p[4]);
+        H.Deleted = p[5] != 0;
+        H.ComplexId = LoadLE<std::int32_t>(p + 6);
+        H.Level = LoadLE<std::uint16_t>(p + 10);
+        H.Size = LoadLE<std::int32_t>(p + 12);
+        H.Tag = static_cast<std::intptr_t>((static_cast<std::uint64_t>(H.Tag) & 0xFFFFFFFF00000000ull) |
+                                           LoadLE<std::uint32_t>(p + 16));
+        if (IsOldHeaderLayout(Version)) {
+            H.Group = TrimmedFixedAnsi(p + 20, 16);
+        } else {
+            H.Group = TrimmedFixedAnsi(p + 20, 14);
+            H.Aspect = LoadLE<std::uint16_t>(p + 34);
+        }
+        H.ReadOnly = p[36] != 0;
+        H.AppCode = TrimmedFixedAnsi(p + 37, 5);
+        const std::uint8_t* r = p + ElementHeaderRangeOffset;
+        H.Range = {FiniteOrZero(LoadLE<double>(r)),      FiniteOrZero(LoadLE<double>(r + 8)),
+                   FiniteOrZero(LoadLE<double>(r + 16)), FiniteOrZero(LoadLE<double>(r + 24)),
+                   FiniteOrZero(LoadLE<double>(r + 32)), FiniteOrZero(LoadLE<double>(r + 40))};
+        return ElementHeaderSize;
+    }
     std::uint8_t type = H.ElementType;
     std::uint32_t tag = 0;
     int n = ReadPlain(Stream, H.ID) + ReadPlain(Stream, type) + ReadPlainBool(Stream, H.Deleted) +
@@ -229,6 +288,13 @@ int WriteDisplayHeader(TPLDisplayHeader& D, TStream& Stream) {
 }
 
 int ReadDisplayHeader(TPLDisplayHeader& D, TStream& Stream) {
+    if (const std::uint8_t* p = Stream.ReadInPlace(DisplayHeaderSize)) {
+        D.Color = p[0];
+        D.AlphaValue = LoadLE<float>(p + 1);
+        D.LineWidth = p[5] == 0 ? 1 : p[5];
+        D.LineStyle = LoadLE<std::uint16_t>(p + 6);
+        return DisplayHeaderSize;
+    }
     const int n = ReadPlain(Stream, D.Color) + ReadPlain(Stream, D.AlphaValue) + ReadPlain(Stream, D.LineWidth) +
                   ReadPlain(Stream, D.LineStyle);
     if (D.LineWidth == 0) D.LineWidth = 1;

@@ -41,6 +41,12 @@ void TPG_Line::SetData(TVector3DArray value) {
     FVertices = std::move(value);
 }
 
+void TPG_Line::SetEnds(const TVector3D& start_pt, const TVector3D& end_pt) {
+    FVertices[0] = start_pt;
+    FVertices[1] = end_pt;
+    Validate();
+}
+
 std::unique_ptr<TP_Geometry> TPG_Line::Clone() const { return std::make_unique<TPG_Line>(FVertices[0], FVertices[1]); }
 
 std::unique_ptr<TBoundingObject> TPG_Line::GetBoundingObject() const {

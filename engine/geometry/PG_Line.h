@@ -21,6 +21,8 @@ public:
     void SetVertices(TVector3DArray value);
     // The same without validation.
     void SetData(TVector3DArray value);
+    // Both vertices set in place, then validated.
+    void SetEnds(const TVector3D& start_pt, const TVector3D& end_pt);
 
     void Validate() override;
     std::unique_ptr<TP_Geometry> Clone() const override;

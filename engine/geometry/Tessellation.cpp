@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <span>
 #include <vector>
 
 #include "engine/foundation/VectorArithmetic.h"
@@ -462,14 +463,19 @@ bool TEarClipper::Triangulate(const std::vector<TFastPoint>& P, const std::vecto
     return true;
 }
 
+struct TContourBox {
+    double x0, y0, x1, y1;
+};
+
 // A single contour that turns left at every vertex (straight runs allowed, no reversal)
 // and winds once: convex and simple.
-bool IsConvexContour(const std::vector<TFastPoint>& P) {
+bool IsConvexContour(std::span<const TFastPoint> P) {
     const std::size_t n = P.size();
     int xTurns = 0;
     double lastDx = 0;
     for (std::size_t i = 0; i < n; ++i) {
-        const TFastPoint &a = P[i], &b = P[(i + 1) % n], &c = P[(i + 2) % n];
+        const std::size_t j = i + 1 < n ? i + 1 : i + 1 - n, k = i + 2 < n ? i + 2 : i + 2 - n;
+        const TFastPoint &a = P[i], &b = P[j], &c = P[k];
         const double o = Orient(a, b, c);
         if (o < 0) return false;
         if (o == 0 && (b.x - a.x) * (c.x - b.x) + (b.y - a.y) * (c.y - b.y) <= 0) return false;
@@ -486,19 +492,78 @@ bool IsConvexContour(const std::vector<TFastPoint>& P) {
     return xTurns == 2;
 }
 
-// A contour that every ray from k crosses once, counter-clockwise: simple, k in its kernel.
-bool RadiallyMonotone(const std::vector<TFastPoint>& P, const TFastPoint& k, double tol) {
+// A contour that every ray from k crosses once, counter-clockwise (clockwise with turn -1):
+// simple, k in its kernel.
+bool RadiallyMonotone(std::span<const TFastPoint> P, const TFastPoint& k, double tol, double turn = 1) {
     const std::size_t n = P.size();
     int ups = 0;
     for (std::size_t i = 0; i < n; ++i) {
-        const double ax = P[i].x - k.x, ay = P[i].y - k.y;
+        const double ax = P[i].x - k.x, ay = turn * (P[i].y - k.y);
         const TFastPoint& q = P[i + 1 < n ? i + 1 : 0];
-        const double bx = q.x - k.x, by = q.y - k.y;
+        const double bx = q.x - k.x, by = turn * (q.y - k.y);
         const double reach = std::fabs(ax) + std::fabs(ay) + std::fabs(bx) + std::fabs(by);
         if (!(ax * by - ay * bx > tol * reach)) return false;
         if (ay < 0 && by >= 0) ++ups;
     }
     return ups == 1;
+}
+
+// A cheaper proof that contours are simple and apart, for the common plate with holes: the outer
+// contour (the largest, counter-clockwise) convex, every hole radially monotone about its mean,
+// the box of all holes more than tol inside every edge of the outer contour, and the holes' boxes
+// more than tol apart. Then no two edges meet, as ContoursAreSimple would find; false proves
+// nothing (that check decides).
+bool SimpleByShape(const std::vector<TFastPoint>& P, const std::vector<std::size_t>& Ends,
+                   const std::vector<double>& Areas, double tol, std::vector<TContourBox>& Boxes) {
+    const std::size_t count = Ends.size();
+    if (count < 2 || count > 64) return false;
+    const std::size_t outer = static_cast<std::size_t>(
+        std::max_element(Areas.begin(), Areas.end(), [](double a, double b) { return std::fabs(a) < std::fabs(b); }) -
+        Areas.begin());
+    auto range = [&](std::size_t c) {
+        const std::size_t b = c == 0 ? 0 : Ends[c - 1];
+        return std::span<const TFastPoint>(P.data() + b, Ends[c] - b);
+    };
+    if (!(Areas[outer] > 0) || !IsConvexContour(range(outer))) return false;
+    Boxes.resize(count);
+    TContourBox all{std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity(),
+                    -std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()};
+    for (std::size_t c = 0; c < count; ++c) {
+        if (c == outer) continue;
+        const std::span<const TFastPoint> h = range(c);
+        TContourBox b{h[0].x, h[0].y, h[0].x, h[0].y};
+        TFastPoint mean{0, 0};
+        for (const TFastPoint& p : h) {
+            b.x0 = std::min(b.x0, p.x);
+            b.x1 = std::max(b.x1, p.x);
+            b.y0 = std::min(b.y0, p.y);
+            b.y1 = std::max(b.y1, p.y);
+            mean.x += p.x;
+            mean.y += p.y;
+        }
+        mean.x /= static_cast<double>(h.size());
+        mean.y /= static_cast<double>(h.size());
+        if (!RadiallyMonotone(h, mean, RoundoffTolerance, Areas[c] > 0 ? 1 : -1)) return false;
+        for (std::size_t g = 0; g < c; ++g)
+            if (g != outer && b.x0 <= Boxes[g].x1 + tol && Boxes[g].x0 <= b.x1 + tol && b.y0 <= Boxes[g].y1 + tol &&
+                Boxes[g].y0 <= b.y1 + tol)
+                return false;
+        Boxes[c] = b;
+        all = {std::min(all.x0, b.x0), std::min(all.y0, b.y0), std::max(all.x1, b.x1), std::max(all.y1, b.y1)};
+    }
+    // The box's corners inside the convex outer contour: so is the box, and every hole in it.
+    const std::span<const TFastPoint> o = range(outer);
+    const TFastPoint corners[4] = {{all.x0, all.y0}, {all.x1, all.y0}, {all.x1, all.y1}, {all.x0, all.y1}};
+    for (std::size_t i = 0; i < o.size(); ++i) {
+        const TFastPoint& a = o[i];
+        const TFastPoint& b = o[i + 1 < o.size() ? i + 1 : 0];
+        const double len2 = (b.x - a.x) * (b.x - a.x) + (b.y - a.y) * (b.y - a.y);
+        for (const TFastPoint& q : corners) {
+            const double side = Orient(a, b, q);
+            if (!(side > 0 && side * side > tol * tol * len2)) return false;
+        }
+    }
+    return true;
 }
 
 // Clips the ears of a contour radially monotone about k: a convex vertex whose neighbours
@@ -532,10 +597,6 @@ bool ClipAboutKernel(const std::vector<TFastPoint>& P, const TFastPoint& k, cons
     return true;
 }
 
-struct TContourBox {
-    double x0, y0, x1, y1;
-};
-
 // What the fast path works in, kept from one polygon to the next (no allocation once grown).
 struct TFastScratch {
     std::vector<TFastPoint> Points, Ordered;
@@ -560,7 +621,7 @@ bool FastTriangulate(const TVector3DArray2& Contours, std::size_t count, std::ve
         const std::size_t m = c.size();
         total += m;
         for (std::size_t i = 0; i < m; ++i) {
-            const TVector3D &p = c[i], &q = c[(i + 1) % m];
+            const TVector3D &p = c[i], &q = c[i + 1 < m ? i + 1 : 0];
             nx += (p.y - q.y) * (p.z + q.z);
             ny += (p.z - q.z) * (p.x + q.x);
             nz += (p.x - q.x) * (p.y + q.y);
@@ -639,7 +700,8 @@ bool FastTriangulate(const TVector3DArray2& Contours, std::size_t count, std::ve
             return true;
         Triangles.clear();
     }
-    if (!ContoursAreSimple(points, ends, tol, scratch.Grid)) return false;
+    if (!SimpleByShape(points, ends, areas, tol, scratch.Boxes) && !ContoursAreSimple(points, ends, tol, scratch.Grid))
+        return false;
 
     // One outer contour, filled side counter-clockwise; every other one directly inside it.
     const std::size_t outer = static_cast<std::size_t>(

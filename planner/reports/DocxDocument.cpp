@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <set>
-#include <sstream>
+#include <string_view>
 
 namespace cvp {
 
@@ -27,14 +27,42 @@ constexpr int64_t kEmuPerTwip = 635;
 
 constexpr unsigned kParse = pugi::parse_default | pugi::parse_declaration | pugi::parse_ws_pcdata;
 
-bool Is(pugi::xml_node n, const char* name) {
-    return n.type() == pugi::node_element && std::strcmp(n.name(), name) == 0;
+// Element names mostly share their "w:" prefix, so the third character decides most comparisons.
+inline bool Is(pugi::xml_node n, const char* name) {
+    if (n.type() != pugi::node_element) return false;
+    const char* a = n.name();
+    if (a[0] != name[0] || a[0] == 0) return a[0] == name[0];
+    if (a[1] != name[1] || a[1] == 0) return a[1] == name[1];
+    return a[2] == name[2] && std::strcmp(a + 2, name + 2) == 0;
+}
+
+// The XML in blocks of a megabyte, which the package writes one after the other: a large part is
+// neither copied over and over as one growing string nor joined.
+struct TBlockWriter : pugi::xml_writer {
+    std::vector<std::string> Blocks;
+    std::size_t Size = 0;
+    void write(const void* data, std::size_t size) override {
+        if (Blocks.empty() || Blocks.back().size() + size > Blocks.back().capacity()) {
+            Blocks.emplace_back();
+            Blocks.back().reserve(std::max<std::size_t>(size, 1u << 20));
+        }
+        Blocks.back().append(static_cast<const char*>(data), size);
+        Size += size;
+    }
+};
+
+std::vector<std::string> SerializeBlocks(const pugi::xml_document& doc) {
+    TBlockWriter writer;
+    doc.save(writer, "", pugi::format_raw, pugi::encoding_utf8);
+    return std::move(writer.Blocks);
 }
 
 std::string Serialize(const pugi::xml_document& doc) {
-    std::ostringstream out;
-    doc.save(out, "", pugi::format_raw, pugi::encoding_utf8);
-    return out.str();
+    std::vector<std::string> blocks = SerializeBlocks(doc);
+    if (blocks.size() == 1) return std::move(blocks.front());
+    std::string out;
+    for (const std::string& block : blocks) out += block;
+    return out;
 }
 
 void Parse(pugi::xml_document& doc, const std::string& bytes, const std::string& name) {
@@ -56,6 +84,27 @@ pugi::xml_node FirstElement(pugi::xml_node n, const char* name) {
     for (pugi::xml_node c : n.children())
         if (Is(c, name)) return c;
     return {};
+}
+
+// Well-formed UTF-8 (shortest forms, no surrogates, at most U+10FFFF): such text is written as it stands.
+bool WellFormedUtf8(std::string_view s) {
+    for (std::size_t i = 0; i < s.size();) {
+        unsigned char c = static_cast<unsigned char>(s[i]);
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        std::size_t n = c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3 : c >= 0xF0 && c <= 0xF4 ? 4 : 0;
+        if (n == 0 || i + n > s.size()) return false;
+        unsigned char c1 = static_cast<unsigned char>(s[i + 1]);
+        if ((c == 0xE0 && c1 < 0xA0) || (c == 0xED && c1 > 0x9F) || (c == 0xF0 && c1 < 0x90) ||
+            (c == 0xF4 && c1 > 0x8F))
+            return false;
+        for (std::size_t k = 1; k < n; ++k)
+            if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
+        i += n;
+    }
+    return true;
 }
 
 // A w:t with the text, keeping blanks.
@@ -205,9 +254,24 @@ struct TDocxDocument::TPara {
     pugi::xml_node P;
     int64_t Start = 0;
     std::u32string Text;
-    std::u32string Lower;
+    std::u32string Lower;  // empty when the text has no capital letter: then Text serves
     std::vector<TItem> Items;
+    bool Fields = false;  // holds a field's start, instruction or a simple field
+    const std::u32string& Folded() const { return Lower.empty() ? Text : Lower; }
 };
+
+namespace {
+
+// The paragraph's text in small letters, kept only when it differs from the text.
+void Fold(const std::u32string& text, std::u32string& lower) {
+    lower.clear();
+    auto first = std::find_if(text.begin(), text.end(), [](char32_t c) { return utf8::ToLower(c) != c; });
+    if (first == text.end()) return;
+    lower.resize(text.size());
+    std::transform(text.begin(), text.end(), lower.begin(), [](char32_t c) { return utf8::ToLower(c); });
+}
+
+}  // namespace
 
 TDocxDocument::TDocxDocument() = default;
 TDocxDocument::~TDocxDocument() = default;
@@ -221,9 +285,9 @@ void TDocxDocument::Rewalk(std::size_t i) {
     TPara& p = FParas[i];
     p.Text.clear();
     p.Items.clear();
+    p.Fields = false;
     WalkInline(p.P, p);
-    p.Lower.resize(p.Text.size());
-    std::transform(p.Text.begin(), p.Text.end(), p.Lower.begin(), [](char32_t c) { return utf8::ToLower(c); });
+    Fold(p.Text, p.Lower);
 }
 
 void TDocxDocument::Renumber(std::size_t from) {
@@ -244,8 +308,7 @@ void TDocxDocument::BuildMap() {
     int64_t pos = 0;
     for (TPara& p : FParas) {
         p.Start = pos;
-        p.Lower.resize(p.Text.size());
-        std::transform(p.Text.begin(), p.Text.end(), p.Lower.begin(), [](char32_t c) { return utf8::ToLower(c); });
+        Fold(p.Text, p.Lower);
         pos += static_cast<int64_t>(p.Text.size()) + 1;
     }
     FMapValid = true;
@@ -253,14 +316,32 @@ void TDocxDocument::BuildMap() {
 
 void TDocxDocument::WalkBlocks(pugi::xml_node container) {
     ForElements(container, [&](pugi::xml_node n) {
-        if (Is(n, "w:p")) {
-            FParas.push_back(TPara{});
-            FParas.back().P = n;
-            WalkInline(n, FParas.back());
-        } else if (Is(n, "w:tbl") || Is(n, "w:tr") || Is(n, "w:tc") || Is(n, "w:sdtContent") || Is(n, "w:customXml")) {
-            WalkBlocks(n);
-        } else if (Is(n, "w:sdt")) {
-            if (pugi::xml_node c = FirstElement(n, "w:sdtContent")) WalkBlocks(c);
+        // Every name looked for has the "w:" prefix; the next character sorts them (and skips the
+        // properties of tables, rows and cells at once).
+        const char* name = n.name();
+        if (name[0] != 'w' || name[1] != ':') return;
+        switch (name[2]) {
+            case 'p':
+                if (name[3] == 0) {
+                    FParas.push_back(TPara{});
+                    FParas.back().P = n;
+                    WalkInline(n, FParas.back());
+                }
+                break;
+            case 't':
+                if (Is(n, "w:tbl") || Is(n, "w:tr") || Is(n, "w:tc")) WalkBlocks(n);
+                break;
+            case 's':
+                if (Is(n, "w:sdtContent")) {
+                    WalkBlocks(n);
+                } else if (Is(n, "w:sdt")) {
+                    if (pugi::xml_node c = FirstElement(n, "w:sdtContent")) WalkBlocks(c);
+                }
+                break;
+            case 'c':
+                if (Is(n, "w:customXml")) WalkBlocks(n);
+                break;
+            default: break;
         }
     });
 }
@@ -271,6 +352,7 @@ void TDocxDocument::WalkInline(pugi::xml_node container, TPara& para) {
             WalkRun(n, para);
         } else if (Is(n, "w:hyperlink") || Is(n, "w:smartTag") || Is(n, "w:ins") || Is(n, "w:moveTo") ||
                    Is(n, "w:fldSimple") || Is(n, "w:customXml") || Is(n, "w:dir") || Is(n, "w:bdo")) {
+            if (Is(n, "w:fldSimple")) para.Fields = true;
             WalkInline(n, para);
         } else if (Is(n, "w:sdt")) {
             if (pugi::xml_node c = FirstElement(n, "w:sdtContent")) WalkInline(c, para);
@@ -299,6 +381,7 @@ void TDocxDocument::WalkRun(pugi::xml_node run, TPara& para) {
             para.Text += U'\u2011';
         } else if (Is(n, "w:delText")) {
         } else {
+            if (Is(n, "w:fldChar") || Is(n, "w:instrText")) para.Fields = true;
             para.Items.push_back(TItem{n, para.Text.size(), 0, false});
         }
     });
@@ -370,9 +453,15 @@ std::optional<TDocxRange> TDocxDocument::Find(const std::string& what, bool wild
     for (std::size_t pi = ParaAt(from); pi < FParas.size(); ++pi) {
         const TPara& p = FParas[pi];
         if (p.Start >= to) break;
-        const std::u32string& text = p.Lower;
+        const std::u32string& text = p.Folded();
         std::size_t first = from > p.Start ? static_cast<std::size_t>(from - p.Start) : 0;
+        // A first chunk that starts with a plain character is looked for by that character.
+        const bool lead = !chunks[0].empty() && !(wildcards && chunks[0][0] == U'?');
         for (std::size_t i = first; i <= text.size(); ++i) {
+            if (lead) {
+                i = text.find(chunks[0][0], i);
+                if (i == std::u32string::npos) break;
+            }
             if (!ChunkAt(text, i, chunks[0], wildcards)) continue;
             std::size_t end = i + chunks[0].size();
             bool ok = true;
@@ -650,8 +739,43 @@ std::string TDocxTable::CellText(int32_t row, int32_t col) const {
     return out;
 }
 
+// The paragraph of a cell that holds only that paragraph (besides its properties), and in it at
+// most one run with nothing but its properties, as rows cloned by InsertRowsBelow are; null
+// otherwise. `run` is that run.
+static pugi::xml_node EmptiedCellParagraph(pugi::xml_node tc, pugi::xml_node& run) {
+    pugi::xml_node p;
+    run = pugi::xml_node();
+    for (pugi::xml_node c = tc.first_child(); c; c = c.next_sibling()) {
+        if (Is(c, "w:tcPr")) continue;
+        if (p || !Is(c, "w:p")) return {};
+        p = c;
+    }
+    if (!p) return {};
+    for (pugi::xml_node c = p.first_child(); c; c = c.next_sibling()) {
+        if (Is(c, "w:pPr")) continue;
+        if (run || !Is(c, "w:r")) return {};
+        run = c;
+    }
+    if (run)
+        for (pugi::xml_node c = run.first_child(); c; c = c.next_sibling())
+            if (!Is(c, "w:rPr")) return {};
+    return p;
+}
+
 void TDocxTable::SetCellText(int32_t row, int32_t col, const std::string& text) {
     pugi::xml_node tc = Cell(row, col);
+    const bool plain = !text.empty() && text.find_first_of("\r\n\t") == std::string::npos && WellFormedUtf8(text);
+    // A cell emptied by a row's cloning takes the text into its empty run (or a new one): what the
+    // general way below makes of it too, without the copies.
+    pugi::xml_node emptyRun;
+    if (pugi::xml_node p = plain ? EmptiedCellParagraph(tc, emptyRun) : pugi::xml_node()) {
+        pugi::xml_node run = emptyRun ? emptyRun : p.append_child("w:r");
+        pugi::xml_node t = run.append_child("w:t");
+        t.append_attribute("xml:space") = "preserve";
+        t.text().set(text.c_str());
+        Touch();
+        return;
+    }
     pugi::xml_node firstP = tc.child("w:p");
     if (!firstP) firstP = tc.append_child("w:p");  // a cell must end with a paragraph
     // The new run takes the first run's properties before the old content goes.
@@ -667,6 +791,13 @@ void TDocxTable::SetCellText(int32_t row, int32_t col, const std::string& text) 
         pugi::xml_node next = c.next_sibling();
         if (c != run && !Is(c, "w:pPr")) firstP.remove_child(c);
         c = next;
+    }
+    if (plain) {
+        pugi::xml_node t = run.append_child("w:t");
+        t.append_attribute("xml:space") = "preserve";
+        t.text().set(text.c_str());
+        Touch();
+        return;
     }
     std::vector<std::u32string> lines = Lines(text);
     pugi::xml_node rPr = FirstElement(run, "w:rPr");
@@ -693,8 +824,10 @@ void TDocxTable::SetCellText(int32_t row, int32_t col, const std::string& text) 
 void TDocxTable::InsertRowsBelow(int32_t row, int32_t count) {
     if (row < 0 || static_cast<std::size_t>(row) >= FRows.size()) throw EDocxError("no row " + std::to_string(row));
     if (count <= 0) return;
-    pugi::xml_document proto;
-    pugi::xml_node tr = proto.append_copy(FRows[static_cast<std::size_t>(row)]);
+    // The first copy is emptied in place and the others are copied from it: copies inside one
+    // document share the parsed strings instead of allocating their own.
+    pugi::xml_node tr =
+        FTbl.insert_copy_after(FRows[static_cast<std::size_t>(row)], FRows[static_cast<std::size_t>(row)]);
     for (pugi::xml_node tc : tr.children("w:tc")) {
         pugi::xml_document keep;
         if (pugi::xml_node rPr = FirstRunProps(tc)) keep.append_copy(rPr);
@@ -707,8 +840,8 @@ void TDocxTable::InsertRowsBelow(int32_t row, int32_t count) {
         }
         EmptyParagraph(firstP, keep.first_child());
     }
-    pugi::xml_node after = FRows[static_cast<std::size_t>(row)];
-    for (int32_t i = 0; i < count; ++i) after = FTbl.insert_copy_after(tr, after);
+    pugi::xml_node after = tr;
+    for (int32_t i = 1; i < count; ++i) after = FTbl.insert_copy_after(tr, after);
     Index();
     Touch();
 }
@@ -826,7 +959,7 @@ pugi::xml_document& TDocxDocument::Part(const std::string& name, bool create) {
 }
 
 std::string TDocxDocument::Save() {
-    if (FDocChanged) FPackage.Write(FMainPart, Serialize(FDoc));
+    if (FDocChanged) FPackage.Write(FMainPart, SerializeBlocks(FDoc));
     if (FPropsChanged) FChangedParts.push_back("docProps/custom.xml");
     std::sort(FChangedParts.begin(), FChangedParts.end());
     FChangedParts.erase(std::unique(FChangedParts.begin(), FChangedParts.end()), FChangedParts.end());
@@ -1027,7 +1160,7 @@ void SetRunText(pugi::xml_node run, const std::string& value) {
 struct TOpenField {
     std::string Instr;
     bool InResult = false;
-    std::vector<pugi::xml_node> Result;
+    std::vector<std::pair<pugi::xml_node, std::size_t>> Result;  // result runs and their paragraphs
 };
 
 }  // namespace
@@ -1035,14 +1168,15 @@ struct TOpenField {
 void TDocxDocument::UpdateDocPropertyFields(
     const std::function<std::optional<std::string>(const std::string&)>& value) {
     EnsureMap();
-    bool changed = false;
+    std::set<std::size_t> touched;  // paragraphs whose text changed: mended in the map afterwards
+    std::size_t para = 0;
     std::vector<TOpenField> stack;
-    std::vector<pugi::xml_node> simple;
+    std::vector<std::pair<pugi::xml_node, std::size_t>> simple;
     // Runs of the story in order: the paragraphs of the map, descending into inline containers.
     std::function<void(pugi::xml_node)> walk = [&](pugi::xml_node n) {
         ForElements(n, [&](pugi::xml_node c) {
             if (Is(c, "w:fldSimple")) {
-                simple.push_back(c);
+                simple.emplace_back(c, para);
                 walk(c);
             } else if (Is(c, "w:hyperlink") || Is(c, "w:smartTag") || Is(c, "w:ins") || Is(c, "w:customXml") ||
                        Is(c, "w:sdt") || Is(c, "w:sdtContent") || Is(c, "w:moveTo")) {
@@ -1071,11 +1205,15 @@ void TDocxDocument::UpdateDocPropertyFields(
                                 pugi::xml_node res = c.parent().insert_child_before("w:r", c);
                                 if (pugi::xml_node rPr = c.child("w:rPr")) res.append_copy(rPr);
                                 SetRunText(res, *v);
+                                touched.insert(para);
                             } else {
-                                SetRunText(f.Result[0], *v);
-                                for (std::size_t i = 1; i < f.Result.size(); ++i) SetRunText(f.Result[i], "");
+                                SetRunText(f.Result[0].first, *v);
+                                touched.insert(f.Result[0].second);
+                                for (std::size_t i = 1; i < f.Result.size(); ++i) {
+                                    SetRunText(f.Result[i].first, "");
+                                    touched.insert(f.Result[i].second);
+                                }
                             }
-                            changed = true;
                         }
                     } else if (Is(k, "w:instrText") && !stack.empty() && !stack.back().InResult) {
                         stack.back().Instr += k.text().get();
@@ -1083,12 +1221,14 @@ void TDocxDocument::UpdateDocPropertyFields(
                         text = true;
                     }
                 }
-                if (text && !stack.empty() && stack.back().InResult) stack.back().Result.push_back(c);
+                if (text && !stack.empty() && stack.back().InResult) stack.back().Result.emplace_back(c, para);
             }
         });
     };
-    for (const TPara& p : FParas) walk(p.P);
-    for (pugi::xml_node f : simple) {
+    // A paragraph without field marks changes nothing unless a field opened before runs through it.
+    for (para = 0; para < FParas.size(); ++para)
+        if (FParas[para].Fields || !stack.empty()) walk(FParas[para].P);
+    for (auto [f, fpara] : simple) {
         std::string name = DocPropertyName(f.attribute("w:instr").as_string());
         if (name.empty()) continue;
         std::optional<std::string> v = value(name);
@@ -1103,9 +1243,12 @@ void TDocxDocument::UpdateDocPropertyFields(
         pugi::xml_node run = f.append_child("w:r");
         if (keep.first_child()) run.append_copy(keep.first_child());
         SetRunText(run, *v);
-        changed = true;
+        touched.insert(fpara);
     }
-    if (changed) Changed();
+    if (touched.empty()) return;
+    FDocChanged = true;
+    for (std::size_t k : touched) Rewalk(k);
+    Renumber(*touched.begin());
 }
 
 // ---------------------------------------------------------------- settings

@@ -101,6 +101,23 @@ static void AddPart(zip_t* za, const std::string& name, const std::string& bytes
     zip_set_file_compression(za, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 0);
 }
 
+static void AddPart(zip_t* za, const std::string& name, const std::vector<std::string>& pieces) {
+    std::vector<zip_buffer_fragment_t> fragments;
+    for (const std::string& piece : pieces)
+        if (!piece.empty())
+            fragments.push_back(
+                zip_buffer_fragment_t{reinterpret_cast<zip_uint8_t*>(const_cast<char*>(piece.data())), piece.size()});
+    if (fragments.empty()) return AddPart(za, name, std::string());
+    zip_source_t* data = zip_source_buffer_fragment(za, fragments.data(), fragments.size(), 0);
+    if (data == nullptr) Fail("cannot write " + name, zip_get_error(za));
+    zip_int64_t index = zip_file_add(za, name.c_str(), data, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8);
+    if (index < 0) {
+        zip_source_free(data);
+        Fail("cannot write " + name, zip_get_error(za));
+    }
+    zip_set_file_compression(za, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 0);
+}
+
 std::string TDocxPackage::Pack(const std::vector<std::pair<std::string, std::string>>& parts) {
     zip_error_t error;
     zip_error_init(&error);
@@ -144,7 +161,7 @@ void TDocxPackage::Load(std::string bytes) {
             total += static_cast<std::size_t>(n);
             if (data.size() > MaxPartSize || total > MaxTotalSize) Fail("the package is too large");
         }
-        auto [it, fresh] = FParts.emplace(name, TPart{std::move(data), false});
+        auto [it, fresh] = FParts.emplace(name, TPart{std::move(data), {}, false});
         if (!fresh) Fail("two parts named " + name);
         FOrder.push_back(name);
     }
@@ -163,13 +180,31 @@ bool TDocxPackage::Has(const std::string& name) const { return FParts.count(name
 const std::string& TDocxPackage::Read(const std::string& name) const {
     auto it = FParts.find(name);
     if (it == FParts.end()) Fail("the package has no part " + name);
-    return it->second.Bytes;
+    const TPart& part = it->second;
+    if (!part.Pieces.empty()) {
+        std::size_t size = 0;
+        for (const std::string& piece : part.Pieces) size += piece.size();
+        part.Bytes.reserve(size);
+        for (const std::string& piece : part.Pieces) part.Bytes += piece;
+        part.Pieces.clear();
+    }
+    return part.Bytes;
 }
 
 void TDocxPackage::Write(const std::string& name, std::string bytes) {
     auto [it, fresh] = FParts.try_emplace(name);
     if (fresh) FOrder.push_back(name);
     it->second.Bytes = std::move(bytes);
+    it->second.Pieces.clear();
+    it->second.Changed = true;
+}
+
+void TDocxPackage::Write(const std::string& name, std::vector<std::string> pieces) {
+    auto [it, fresh] = FParts.try_emplace(name);
+    if (fresh) FOrder.push_back(name);
+    it->second.Bytes.clear();
+    it->second.Pieces = std::move(pieces);
+    if (it->second.Pieces.empty()) it->second.Pieces.emplace_back();
     it->second.Changed = true;
 }
 
@@ -181,7 +216,11 @@ std::string TDocxPackage::Save() const {
     std::unique_ptr<zip_source_t, decltype(&zip_source_free)> keep(src, &zip_source_free);
     for (const std::string& name : FOrder) {
         const TPart& part = FParts.at(name);
-        if (part.Changed) AddPart(za.get(), name, part.Bytes);
+        if (!part.Changed) continue;
+        if (part.Pieces.empty())
+            AddPart(za.get(), name, part.Bytes);
+        else
+            AddPart(za.get(), name, part.Pieces);
     }
     CloseInto(std::move(za));
     return ReadSource(src);

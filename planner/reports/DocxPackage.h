@@ -35,6 +35,8 @@ public:
     const std::string& Read(const std::string& name) const;
     // Replaces or adds a part; it is written on the next save.
     void Write(const std::string& name, std::string bytes);
+    // The same with the part's bytes in pieces, written one after the other (not joined first).
+    void Write(const std::string& name, std::vector<std::string> pieces);
     std::vector<std::string> Names() const;
 
     // The package as zip bytes: parts never written keep their stored entries.
@@ -44,7 +46,8 @@ public:
 
 private:
     struct TPart {
-        std::string Bytes;
+        mutable std::string Bytes;
+        mutable std::vector<std::string> Pieces;  // the bytes while not joined into `Bytes`
         bool Changed = false;
     };
     std::string FOriginal;  // the zip as loaded

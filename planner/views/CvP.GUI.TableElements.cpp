@@ -348,7 +348,8 @@ void TTableElementsFrame::TTableBuilder::Rebuild() {
     for (const auto& groupRow : FOwner->FFlowTable->GroupRows()) {
         auto* top = new TNaturalTreeItem(FGrid);
         top->setData(0, RowRole, QVariant::fromValue<void*>(static_cast<TCustomFlowRow*>(groupRow.get())));
-        top->setFlags(top->flags() | Qt::ItemIsUserCheckable | Qt::ItemIsAutoTristate | Qt::ItemIsEditable);
+        // A group's box shows the state of its elements; only element rows are ticked.
+        top->setFlags((top->flags() | Qt::ItemIsEditable) & ~(Qt::ItemIsUserCheckable | Qt::ItemIsAutoTristate));
         top->setCheckState(ColCheck, Qt::Unchecked);
         top->setText(ColNumber, QString::number(++number));
         top->setText(ColName, Q(groupRow->Name()));
@@ -385,6 +386,7 @@ void TTableElementsFrame::TTableBuilder::Rebuild() {
             }
         }
         top->setText(ColCount, QString::number(child));
+        top->setCheckState(ColCheck, GroupState(top));
         for (const auto& [att, unused] : summary) {
             TTableColumn* col = FOwner->FColumns.ColByAtt(att);
             if (!col) continue;
@@ -602,13 +604,33 @@ void TTableElementsFrame::OnRowUnchecked(TMessageBus2&, const TMBFlowRowUnchecke
     if (HandlesUnchecked()) UncheckRow(msg.Row);
 }
 
+Qt::CheckState TTableElementsFrame::GroupState(const QTreeWidgetItem* group) {
+    int ticked = 0;
+    for (int k = 0; k < group->childCount(); ++k)
+        if (group->child(k)->checkState(ColCheck) == Qt::Checked) ++ticked;
+    if (ticked == 0) return Qt::Unchecked;
+    return ticked == group->childCount() ? Qt::Checked : Qt::PartiallyChecked;
+}
+
 void TTableElementsFrame::ItemChanged(QTreeWidgetItem* item, int column) {
     if (column != ColCheck || FBuilding) return;
     Qt::CheckState state = item->checkState(ColCheck);
+    if (!item->parent()) {
+        // A group row is not ticked itself: its box goes back to the state of its elements.
+        if (state != GroupState(item)) {
+            QSignalBlocker block(Grid());
+            item->setCheckState(ColCheck, GroupState(item));
+            item->setData(ColCheck, kCheckStateRole, item->checkState(ColCheck));
+        }
+        return;
+    }
     if (item->data(ColCheck, kCheckStateRole).toInt() == state) return;
     {
         QSignalBlocker block(Grid());
         item->setData(ColCheck, kCheckStateRole, state);
+        QTreeWidgetItem* group = item->parent();
+        group->setCheckState(ColCheck, GroupState(group));
+        group->setData(ColCheck, kCheckStateRole, group->checkState(ColCheck));
     }
     if (OnNodeCheckChanged) OnNodeCheckChanged(item, state);
 }

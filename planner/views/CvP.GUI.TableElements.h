@@ -131,6 +131,8 @@ private:
     void OnChapterReady(TMessageBus2&, const TCvPChapterReady& msg);
     void OnRowUnchecked(TMessageBus2&, const TMBFlowRowUnchecked& msg);
     void ItemChanged(QTreeWidgetItem* item, int column);
+    // Ticked when every element of the group is, grey when some are.
+    static Qt::CheckState GroupState(const QTreeWidgetItem* group);
     void CurrentChanged(QTreeWidgetItem* current);
     void SetFlowEditable(bool editable);
 

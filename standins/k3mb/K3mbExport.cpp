@@ -2,6 +2,7 @@
 
 #include "engine/annotation/PLText.h"
 #include "engine/app/document/PLFile.h"
+#include "engine/app/document/PLGraphicList.h"
 #include "engine/cells/CellElementKinds.h"
 #include "engine/cells/KM3TCell.h"
 #include "engine/elements/PLLine.h"
@@ -169,10 +170,15 @@ bool ExportDrawing(const TModel& model, const std::vector<const TNode*>& nodes, 
                 cell->SetLevel(static_cast<std::uint16_t>(number >= 0 ? number : file.AddLevel(level)));
             }
             cell->GenerateGraphics();
-            if (file.RegisterElement(cell) <= 0) {
+            const std::int32_t id = file.RegisterElement(cell);
+            if (id <= 0) {
                 error = "element " + std::to_string(n->Id) + " could not be stored";
                 return false;
             }
+            // The drawing is only written: the document's display copy of the element (read back
+            // from its record) is not needed, and holding every one of them would keep the whole
+            // export in memory twice over until the save.
+            file.GraphicList()->Delete(id - 1);
         }
         if (!file.SaveToFile(path.string())) {
             error = "the drawing could not be saved to " + path.string();

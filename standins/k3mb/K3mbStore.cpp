@@ -5,7 +5,7 @@
 #include <cstring>
 #include <limits>
 #include <numbers>
-#include <unordered_set>
+#include <unordered_map>
 
 namespace cvp::k3mb {
 
@@ -100,15 +100,39 @@ private:
     std::vector<std::uint8_t> FB;
 };
 
-TNode ReadNode(TReader& r, const std::unordered_set<std::int32_t>& known) {
+// The level of each node written or read so far, by id; a node takes the level below its parent's.
+class TLevels {
+public:
+    explicit TLevels(std::size_t count) { FLevel.reserve(count); }
+    bool Known(std::int32_t id) const { return FLevel.count(id) != 0; }
+    // Records the node; raises for a repeated id, an unknown parent or a node too deep.
+    void Add(std::int32_t id, std::int32_t parent) {
+        int level = 1;
+        if (parent != 0) {
+            const auto it = FLevel.find(parent);
+            if (it == FLevel.end())
+                throw EK3mbStoreError("k3mb store: node " + std::to_string(id) + " names an unknown parent " +
+                                      std::to_string(parent));
+            level = it->second + 1;
+        }
+        if (level > MaxNodeDepth)
+            throw EK3mbStoreError("k3mb store: node " + std::to_string(id) + " lies deeper than " +
+                                  std::to_string(MaxNodeDepth) + " levels");
+        if (!FLevel.emplace(id, level).second)
+            throw EK3mbStoreError("k3mb store: node id " + std::to_string(id) + " repeats");
+    }
+
+private:
+    std::unordered_map<std::int32_t, int> FLevel;
+};
+
+TNode ReadNode(TReader& r, TLevels& levels) {
     TNode n;
     n.Id = r.I32("node id");
     if (n.Id <= 0) throw EK3mbStoreError("k3mb store: node id " + std::to_string(n.Id) + " is not positive");
-    if (known.count(n.Id)) throw EK3mbStoreError("k3mb store: node id " + std::to_string(n.Id) + " repeats");
+    if (levels.Known(n.Id)) throw EK3mbStoreError("k3mb store: node id " + std::to_string(n.Id) + " repeats");
     n.Parent = r.I32("node parent");
-    if (n.Parent != 0 && !known.count(n.Parent))
-        throw EK3mbStoreError("k3mb store: node " + std::to_string(n.Id) + " names an unknown parent " +
-                              std::to_string(n.Parent));
+    levels.Add(n.Id, n.Parent);
     const std::uint16_t attrs = r.U16("attribute count");
     r.Count(attrs, 4, "attribute");
     n.Attributes.reserve(attrs);
@@ -178,12 +202,8 @@ TStoreFile ReadStore(const void* data, std::size_t size) {
     const std::uint32_t count = r.Count(r.U32("node count"), 4 + 4 + 2 + 12, "node");
     TStoreFile file;
     file.Nodes.reserve(count);
-    std::unordered_set<std::int32_t> known;
-    known.reserve(count);
-    for (std::uint32_t i = 0; i < count; ++i) {
-        file.Nodes.push_back(ReadNode(r, known));
-        known.insert(file.Nodes.back().Id);
-    }
+    TLevels levels(count);
+    for (std::uint32_t i = 0; i < count; ++i) file.Nodes.push_back(ReadNode(r, levels));
     if (r.Left() != 0) throw EK3mbStoreError("k3mb store: bytes after the last node");
     return file;
 }
@@ -203,12 +223,10 @@ std::vector<std::uint8_t> WriteStore(const TStoreFile& file) {
     w.U16(StoreVersion);
     w.U16(0);
     w.Count(file.Nodes.size());
-    std::unordered_set<std::int32_t> known;
+    TLevels levels(file.Nodes.size());
     for (const TNode& n : file.Nodes) {
-        if (n.Id <= 0 || known.count(n.Id) || (n.Parent != 0 && !known.count(n.Parent)))
-            throw EK3mbStoreError("k3mb store: node " + std::to_string(n.Id) +
-                                  " has a repeated or non-positive id or a parent not written before it");
-        known.insert(n.Id);
+        if (n.Id <= 0) throw EK3mbStoreError("k3mb store: node id " + std::to_string(n.Id) + " is not positive");
+        levels.Add(n.Id, n.Parent);
         w.I32(n.Id);
         w.I32(n.Parent);
         if (n.Attributes.size() > 0xFFFF) throw EK3mbStoreError("k3mb store: too many attributes");

@@ -8,7 +8,8 @@
 //   u32 polygon count, per 2D polygon f64 z, u32 point count (>= 3), points as 2 f64,
 //   u32 axis count, per axis segment 6 f64 (start, end).
 // The reader trusts nothing: every count is held against the bytes left, every index against
-// its mesh, every number must be finite; a damaged file raises `EK3mbStoreError`.
+// its mesh, every number must be finite, no node lies deeper than `MaxNodeDepth`; a damaged file
+// raises `EK3mbStoreError`.
 #include "engine/foundation/Stream.h"
 #include "platform/Exception.h"
 
@@ -23,6 +24,10 @@ namespace cvp::k3mb {
 CVP_DECLARE_EXCEPTION(EK3mbStoreError, Exception);
 
 inline constexpr std::uint16_t StoreVersion = 1;
+// The levels of nodes a file may hold, a node without parent on the first: as deep as the cells
+// of a drawing are read back (the export makes a cell of every node and puts its parts below it),
+// and shallow enough for any walk of the tree.
+inline constexpr int MaxNodeDepth = 64;
 
 using TPoint3 = std::array<double, 3>;
 using TPoint2 = std::array<double, 2>;

@@ -4,9 +4,12 @@
 #include <openssl/ssl.h>
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <sys/epoll.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -15,8 +18,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
-#include <fcntl.h>
-#include <memory>
+#include <unordered_set>
 
 namespace cvp::standin {
 
@@ -28,24 +30,42 @@ thread_local bool tCloseAfterAnswer = false;
 
 // Waits in short slices so that a stopping server is noticed.
 constexpr int kSliceMs = 200;
+// How long a worker waits after an answer for the client's next request before it gives the
+// connection back to the front's thread (a client that asks again at once keeps its worker).
+constexpr int kGraceMs = 20;
 
+Clock::time_point After(int seconds) { return Clock::now() + std::chrono::seconds(seconds); }
+
+// One accepted connection with its read buffer. The front's thread fills the buffer until a
+// request's headers are complete; a worker then reads the request through the stream
+// interface, starting from what is buffered.
 class Connection : public httplib::Stream {
 public:
-    Connection(int sock, SSL* ssl, const std::atomic<socket_t>& listening, int readSeconds, int writeSeconds)
-        : FSock(sock), FSsl(ssl), FListening(listening), FReadSeconds(readSeconds), FWriteSeconds(writeSeconds) {}
+    Connection(int sock, SSL* ssl, const std::atomic<bool>& stopping, const ConnectionLimits& limits)
+        : FSock(sock), FSsl(ssl), FStopping(stopping), FLimits(limits) {}
+    ~Connection() override {
+        if (FSsl) {
+            if (FHandshaken) SSL_shutdown(FSsl);
+            SSL_free(FSsl);
+            ERR_clear_error();
+        }
+        ::shutdown(FSock, SHUT_RDWR);
+        ::close(FSock);
+    }
 
     void SetDeadline(Clock::time_point deadline) { FDeadline = deadline; }
+    Clock::time_point Deadline() const { return FDeadline; }
 
     bool is_readable() const override { return Buffered() || Wait(POLLIN, ReadLimit()); }
-    bool is_writable() const override { return Wait(POLLOUT, Clock::now() + std::chrono::seconds(FWriteSeconds)); }
+    bool is_writable() const override { return Wait(POLLOUT, After(FLimits.WriteSeconds)); }
 
     ssize_t read(char* ptr, size_t size) override {
         if (size == 0) return 0;
         if (FPos == FEnd) {
+            FPos = FEnd = 0;
             if (size >= sizeof FBuffer) return Receive(ptr, size);
             ssize_t got = Receive(FBuffer, sizeof FBuffer);
             if (got <= 0) return got;
-            FPos = 0;
             FEnd = static_cast<size_t>(got);
         }
         size_t n = std::min(size, FEnd - FPos);
@@ -78,7 +98,7 @@ public:
                 if (n < 0 && errno == EINTR) continue;
                 if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) return -1;
             }
-            if (!Wait(wanted, Clock::now() + std::chrono::seconds(FWriteSeconds))) return -1;
+            if (!Wait(wanted, After(FLimits.WriteSeconds))) return -1;
         }
         return static_cast<ssize_t>(size);
     }
@@ -87,23 +107,61 @@ public:
     void get_local_ip_and_port(std::string& ip, int& port) const override { Address(true, ip, port); }
     socket_t socket() const override { return FSock; }
 
-    // The TLS handshake, within the current deadline.
-    bool Handshake() {
-        for (;;) {
+    // --- the front's side: nothing here blocks ---
+    enum class Step { Ready, WantRead, WantWrite, Closed };
+
+    // Carries the TLS handshake on and then reads what has arrived, until the headers of the
+    // next request are complete (Ready; also when the buffer is full without their end, or
+    // the peer closed after sending something) or no more bytes are there.
+    Step Pump() {
+        if (FSsl && !FHandshaken) {
             int rc = SSL_accept(FSsl);
-            if (rc == 1) return true;
-            int e = SSL_get_error(FSsl, rc);
-            short wanted = e == SSL_ERROR_WANT_READ ? POLLIN : e == SSL_ERROR_WANT_WRITE ? POLLOUT : 0;
-            if (!wanted || !Wait(wanted, FDeadline)) return false;
+            if (rc != 1) {
+                int e = SSL_get_error(FSsl, rc);
+                ERR_clear_error();
+                if (e == SSL_ERROR_WANT_READ) return Step::WantRead;
+                if (e == SSL_ERROR_WANT_WRITE) return Step::WantWrite;
+                return Step::Closed;
+            }
+            FHandshaken = true;
+        }
+        for (;;) {
+            if (HeadComplete()) return Step::Ready;
+            if (FPos > 0) {
+                std::memmove(FBuffer, FBuffer + FPos, FEnd - FPos);
+                FEnd -= FPos;
+                FPos = 0;
+            }
+            if (FEnd == sizeof FBuffer) return Step::Ready;  // long headers: the worker reads on
+            size_t room = sizeof FBuffer - FEnd;
+            if (FSsl) {
+                int n = SSL_read(FSsl, FBuffer + FEnd, static_cast<int>(room));
+                if (n > 0) {
+                    FEnd += static_cast<size_t>(n);
+                    continue;
+                }
+                int e = SSL_get_error(FSsl, n);
+                ERR_clear_error();
+                if (e == SSL_ERROR_WANT_READ) return Step::WantRead;
+                if (e == SSL_ERROR_WANT_WRITE) return Step::WantWrite;
+            } else {
+                ssize_t n = ::recv(FSock, FBuffer + FEnd, room, 0);
+                if (n > 0) {
+                    FEnd += static_cast<size_t>(n);
+                    continue;
+                }
+                if (n < 0 && errno == EINTR) continue;
+                if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return Step::WantRead;
+            }
+            // the peer closed or the connection failed: what was sent goes to a worker (its
+            // answer says what was wrong), an empty connection just closes
+            return FEnd > FPos ? Step::Ready : Step::Closed;
         }
     }
-
-    // True once the next request has begun to arrive (or the peer closed); false when the
-    // connection stayed idle too long or the server stops.
-    bool WaitForRequest(int idleSeconds) {
-        if (Buffered()) return true;
-        return Wait(POLLIN, Clock::now() + std::chrono::seconds(idleSeconds));
-    }
+    bool Started() const { return FEnd > FPos; }
+    int Requests = 0;
+    bool Waiting = false;  // the front's thread holds it (not a worker)
+    bool HeadBegun = false;
 
     // After an answer that left a body unread: the peer gets our end of the stream, and what
     // it still sends is read away for a moment, so that closing does not reset the
@@ -111,7 +169,7 @@ public:
     void Linger() {
         ::shutdown(FSock, SHUT_WR);
         char sink[16384];
-        auto until = Clock::now() + std::chrono::seconds(2);
+        auto until = After(2);
         for (size_t total = 0; total < (16u << 20) && Wait(POLLIN, until);) {
             ssize_t n = ::recv(FSock, sink, sizeof sink, 0);
             if (n < 0 && errno == EINTR) continue;
@@ -123,9 +181,12 @@ public:
 private:
     bool Buffered() const { return FPos < FEnd || (FSsl && SSL_pending(FSsl) > 0); }
 
-    Clock::time_point ReadLimit() const {
-        return std::min(FDeadline, Clock::now() + std::chrono::seconds(FReadSeconds));
+    bool HeadComplete() const {
+        static const char kEnd[] = "\r\n\r\n";
+        return FEnd - FPos >= 4 && memmem(FBuffer + FPos, FEnd - FPos, kEnd, 4) != nullptr;
     }
+
+    Clock::time_point ReadLimit() const { return std::min(FDeadline, After(FLimits.ReadSeconds)); }
 
     ssize_t Receive(char* ptr, size_t size) {
         for (;;) {
@@ -151,7 +212,7 @@ private:
 
     bool Wait(short events, Clock::time_point until) const {
         for (;;) {
-            if (FListening == INVALID_SOCKET) return false;
+            if (FStopping) return false;
             auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count();
             if (left <= 0) return false;
             pollfd p{FSock, events, 0};
@@ -183,53 +244,13 @@ private:
 
     int FSock;
     SSL* FSsl;
-    const std::atomic<socket_t>& FListening;
-    int FReadSeconds, FWriteSeconds;
+    bool FHandshaken = false;
+    const std::atomic<bool>& FStopping;
+    const ConnectionLimits& FLimits;
     Clock::time_point FDeadline = Clock::time_point::max();
     char FBuffer[16384];
     size_t FPos = 0, FEnd = 0;
 };
-
-using Process = std::function<bool(httplib::Stream&, bool lastRequest, bool& closed,
-                                   const std::function<void(httplib::Request&)>& headersRead)>;
-
-bool Serve(socket_t sock, SSL_CTX* ctx, const std::atomic<socket_t>& listening, const ConnectionLimits& limits,
-           int readSeconds, int writeSeconds, const Process& process) {
-    int one = 1;
-    setsockopt(sock, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-    fcntl(sock, F_SETFL, fcntl(sock, F_GETFL) | O_NONBLOCK);
-    std::unique_ptr<SSL, decltype(&SSL_free)> ssl(nullptr, SSL_free);
-    bool ok = true;
-    if (ctx) {
-        ssl.reset(SSL_new(ctx));
-        ok = ssl && SSL_set_fd(ssl.get(), sock) == 1;
-    }
-    Connection c(sock, ssl.get(), listening, readSeconds, writeSeconds);
-    auto after = [](int seconds) { return Clock::now() + std::chrono::seconds(seconds); };
-    bool linger = false;
-    if (ok && ssl) {
-        c.SetDeadline(after(limits.HeaderSeconds));
-        ok = c.Handshake();
-    }
-    for (int n = 0; ok && n < limits.RequestsPerConnection; ++n) {
-        if (!c.WaitForRequest(limits.IdleSeconds)) break;
-        c.SetDeadline(after(limits.HeaderSeconds));
-        tCloseAfterAnswer = false;
-        bool closed = false;
-        ok = process(c, n + 1 == limits.RequestsPerConnection, closed,
-                     [&](httplib::Request&) { c.SetDeadline(after(limits.BodySeconds)); });
-        linger = tCloseAfterAnswer;
-        if (closed || linger) break;
-    }
-    if (ssl) {
-        SSL_shutdown(ssl.get());
-        ERR_clear_error();
-    }
-    if (linger) c.Linger();
-    ::shutdown(sock, SHUT_RDWR);
-    ::close(sock);
-    return ok;
-}
 
 }  // namespace
 
@@ -270,29 +291,250 @@ void GrowingPool::Work() {
     }
 }
 
-HttpFront::HttpFront(ConnectionLimits limits) : FLimits(limits) {
-    set_tcp_nodelay(true);
-    new_task_queue = [max = FLimits.MaxWorkers] { return new GrowingPool(max); };
+struct ConnectionFront::Impl {
+    explicit Impl(ConnectionLimits limits) : Limits(limits) {}
+
+    ConnectionLimits Limits;
+    std::atomic<bool> Stopping{false};
+    std::atomic<uint64_t> Accepted{0};
+    std::atomic<size_t> Open{0};
+    int Wake = -1;  // eventfd: connections given back, or stop
+    int Epoll = -1;
+    SSL_CTX* Tls = nullptr;
+    Process Run;
+    std::unique_ptr<GrowingPool> Workers;
+    std::mutex ReturnLock;
+    std::vector<Connection*> Returned;
+    std::unordered_set<Connection*> Held;  // waited on by the front's thread
+
+    void Signal() {
+        uint64_t one = 1;
+        [[maybe_unused]] ssize_t n = ::write(Wake, &one, sizeof one);
+    }
+
+    void Close(Connection* c) {
+        delete c;
+        --Open;
+    }
+
+    void Accept(int listening) {
+        for (;;) {
+            int sock = ::accept4(listening, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+            if (sock < 0) {
+                if (errno == EINTR || errno == ECONNABORTED) continue;
+                // out of descriptors: the backlog keeps the rest for a later round
+                if (errno == EMFILE || errno == ENFILE) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                return;
+            }
+            ++Accepted;
+            if (Open >= Limits.MaxConnections) {
+                ::close(sock);
+                continue;
+            }
+            int one = 1;
+            setsockopt(sock, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+            SSL* ssl = nullptr;
+            if (Tls) {
+                ssl = SSL_new(Tls);
+                if (!ssl || SSL_set_fd(ssl, sock) != 1) {
+                    if (ssl) SSL_free(ssl);
+                    ::close(sock);
+                    continue;
+                }
+            }
+            ++Open;
+            auto* c = new Connection(sock, ssl, Stopping, Limits);
+            c->SetDeadline(After(Tls ? Limits.HeaderSeconds : Limits.IdleSeconds));
+            c->HeadBegun = false;
+            Hold(c);
+        }
+    }
+
+    // Takes a connection into the wait for its next request's headers.
+    void Hold(Connection* c) {
+        if (!c->Waiting) {
+            c->Waiting = true;
+            Held.insert(c);
+        }
+        Advance(c);
+    }
+
+    void Release(Connection* c) {
+        epoll_ctl(Epoll, EPOLL_CTL_DEL, c->socket(), nullptr);
+        Held.erase(c);
+        c->Waiting = false;
+    }
+
+    void Advance(Connection* c) {
+        Connection::Step step = c->Pump();
+        if (!c->HeadBegun && c->Started()) {
+            c->HeadBegun = true;
+            c->SetDeadline(After(Limits.HeaderSeconds));
+        }
+        if (step == Connection::Step::Closed) {
+            Release(c);
+            Close(c);
+            return;
+        }
+        if (step == Connection::Step::Ready) {
+            Release(c);
+            Dispatch(c);
+            return;
+        }
+        epoll_event ev{};
+        ev.events = (step == Connection::Step::WantWrite ? EPOLLOUT : EPOLLIN) | EPOLLRDHUP;
+        ev.data.ptr = c;
+        if (epoll_ctl(Epoll, EPOLL_CTL_MOD, c->socket(), &ev) != 0 &&
+            epoll_ctl(Epoll, EPOLL_CTL_ADD, c->socket(), &ev) != 0) {
+            Release(c);
+            Close(c);
+        }
+    }
+
+    // A worker serves the request and, for a moment after its answer, the next ones the client
+    // sends at once on the kept-alive connection; then it gives the connection back.
+    void Dispatch(Connection* c) {
+        Workers->enqueue([this, c] {
+            for (;;) {
+                tCloseAfterAnswer = false;
+                bool closed = false;
+                ++c->Requests;
+                bool last = c->Requests >= Limits.RequestsPerConnection;
+                bool ok =
+                    Run(*c, last, closed, [this, c](httplib::Request&) { c->SetDeadline(After(Limits.BodySeconds)); });
+                bool linger = tCloseAfterAnswer;
+                if (!ok || closed || linger || last || Stopping) {
+                    if (linger) c->Linger();
+                    Close(c);
+                    return;
+                }
+                c->SetDeadline(After(Limits.IdleSeconds));
+                c->HeadBegun = false;
+                Connection::Step step = NextHead(*c);
+                if (step == Connection::Step::Ready) continue;
+                if (step == Connection::Step::Closed) {
+                    Close(c);
+                    return;
+                }
+                break;
+            }
+            if (c->Started()) {
+                c->HeadBegun = true;
+                c->SetDeadline(After(Limits.HeaderSeconds));
+            }
+            {
+                std::lock_guard lock(ReturnLock);
+                Returned.push_back(c);
+            }
+            Signal();
+        });
+    }
+
+    // Waits a short grace for the next request's headers to be complete, without ever
+    // blocking on a partial one beyond it.
+    static Connection::Step NextHead(Connection& c) {
+        auto until = Clock::now() + std::chrono::milliseconds(kGraceMs);
+        for (;;) {
+            Connection::Step step = c.Pump();
+            if (step == Connection::Step::Ready || step == Connection::Step::Closed) return step;
+            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count();
+            if (left <= 0) return step;
+            pollfd p{c.socket(), static_cast<short>(step == Connection::Step::WantWrite ? POLLOUT : POLLIN), 0};
+            if (::poll(&p, 1, static_cast<int>(left)) == 0) return step;
+        }
+    }
+
+    // Connections whose wait ran out: an idle one closes, one inside its headers goes to a
+    // worker, whose reading then fails at the deadline and answers as the library does.
+    void Expire() {
+        auto now = Clock::now();
+        std::vector<Connection*> due;
+        for (Connection* c : Held)
+            if (c->Deadline() <= now) due.push_back(c);
+        for (Connection* c : due) {
+            Release(c);
+            if (c->HeadBegun)
+                Dispatch(c);
+            else
+                Close(c);
+        }
+    }
+
+    bool Loop(int listening) {
+        epoll_event ev{};
+        ev.events = EPOLLIN;
+        ev.data.ptr = nullptr;
+        if (epoll_ctl(Epoll, EPOLL_CTL_ADD, listening, &ev) != 0) return false;
+        epoll_event wakeEv{};
+        wakeEv.events = EPOLLIN;
+        wakeEv.data.ptr = &Wake;
+        if (epoll_ctl(Epoll, EPOLL_CTL_ADD, Wake, &wakeEv) != 0) return false;
+        auto nextSweep = Clock::now();
+        epoll_event events[256];
+        while (!Stopping) {
+            int n = epoll_wait(Epoll, events, 256, 100);
+            if (n < 0 && errno != EINTR) return false;
+            for (int i = 0; i < n; ++i) {
+                void* p = events[i].data.ptr;
+                if (p == nullptr) {
+                    Accept(listening);
+                } else if (p == &Wake) {
+                    uint64_t count;
+                    [[maybe_unused]] ssize_t r = ::read(Wake, &count, sizeof count);
+                    std::vector<Connection*> back;
+                    {
+                        std::lock_guard lock(ReturnLock);
+                        back.swap(Returned);
+                    }
+                    for (Connection* c : back) Hold(c);
+                } else {
+                    auto* c = static_cast<Connection*>(p);
+                    if (Held.count(c)) Advance(c);
+                }
+            }
+            if (Clock::now() >= nextSweep) {
+                Expire();
+                nextSweep = Clock::now() + std::chrono::milliseconds(100);
+            }
+        }
+        return true;
+    }
+};
+
+ConnectionFront::ConnectionFront(ConnectionLimits limits) : F(std::make_unique<Impl>(limits)) {}
+
+ConnectionFront::~ConnectionFront() { Stop(); }
+
+bool ConnectionFront::Serve(int listening, SSL_CTX* tls, Process process) {
+    Impl& f = *F;
+    if (f.Stopping || listening == INVALID_SOCKET) return f.Stopping.load();
+    // the library listens with a backlog of 5; a burst of new connections needs more
+    ::listen(listening, f.Limits.Backlog);
+    fcntl(listening, F_SETFL, fcntl(listening, F_GETFL) | O_NONBLOCK);
+    f.Tls = tls;
+    f.Run = std::move(process);
+    f.Workers = std::make_unique<GrowingPool>(f.Limits.MaxWorkers);
+    f.Wake = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    f.Epoll = epoll_create1(EPOLL_CLOEXEC);
+    bool ok = f.Wake >= 0 && f.Epoll >= 0 && f.Loop(listening);
+    f.Stopping = true;
+    for (Connection* c : std::vector<Connection*>(f.Held.begin(), f.Held.end())) {
+        f.Release(c);
+        f.Close(c);
+    }
+    // workers end their requests (their waits see the stop) and close what they serve
+    f.Workers->shutdown();
+    for (Connection* c : f.Returned) f.Close(c);
+    f.Returned.clear();
+    if (f.Epoll >= 0) ::close(f.Epoll);
+    if (f.Wake >= 0) ::close(f.Wake);
+    f.Epoll = f.Wake = -1;
+    return ok;
 }
 
-bool HttpFront::process_and_close_socket(socket_t sock) {
-    return Serve(sock, nullptr, svr_sock_, FLimits, static_cast<int>(read_timeout_sec_),
-                 static_cast<int>(write_timeout_sec_), [this](auto& strm, bool last, bool& closed, const auto& setup) {
-                     return process_request(strm, last, closed, setup);
-                 });
-}
+// The front's loop sees the flag within its wait of 100 ms.
+void ConnectionFront::Stop() { F->Stopping = true; }
 
-HttpsFront::HttpsFront(const char* certFile, const char* keyFile, ConnectionLimits limits)
-    : httplib::SSLServer(certFile, keyFile), FLimits(limits) {
-    set_tcp_nodelay(true);
-    new_task_queue = [max = FLimits.MaxWorkers] { return new GrowingPool(max); };
-}
-
-bool HttpsFront::process_and_close_socket(socket_t sock) {
-    return Serve(sock, ssl_context(), svr_sock_, FLimits, static_cast<int>(read_timeout_sec_),
-                 static_cast<int>(write_timeout_sec_), [this](auto& strm, bool last, bool& closed, const auto& setup) {
-                     return process_request(strm, last, closed, setup);
-                 });
-}
+FrontStats ConnectionFront::Stats() const { return {F->Accepted.load(), F->Open.load()}; }
 
 }  // namespace cvp::standin

@@ -1,17 +1,22 @@
 #pragma once
-// The connection side of the stand-in's HTTP server: each accepted connection is served by
-// our own loop over the library's request processing, with a deadline for the request line
-// and headers, another for the body, a time limit on idle keep-alive connections,
-// TCP_NODELAY, and a worker pool that grows with the connections, so that slow or idle
-// clients cannot hold every worker. Plain TCP or TLS (OpenSSL).
+// The connection side of the stand-in's HTTP server. One thread accepts connections and
+// waits, with epoll, for each request's line and headers to arrive complete; only then does
+// a worker take the connection, run the library's request processing on it and give it
+// back for its next request. A client that sends its headers slowly, or keeps an idle
+// connection open, therefore holds no worker. Deadlines for the headers, the body and idle
+// keep-alive connections, a cap on open connections, TCP_NODELAY, a listen backlog of its
+// own. Plain TCP or TLS (OpenSSL, the handshake done without a worker too).
 #include <httplib.h>
 
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 namespace cvp::standin {
@@ -20,8 +25,17 @@ struct ConnectionLimits {
     int HeaderSeconds = 10;  // from a request's first byte to the end of its headers
     int BodySeconds = 120;   // from the end of the headers to the end of the body
     int IdleSeconds = 5;     // a keep-alive connection waiting for its next request
+    int ReadSeconds = 5;     // one read of a body, once a worker serves the request
+    int WriteSeconds = 5;    // one write of an answer
     int RequestsPerConnection = 1000;
-    size_t MaxWorkers = 256;  // connections served at once; more wait for a worker
+    size_t MaxWorkers = 256;       // requests served at once; complete heads beyond wait for a worker
+    size_t MaxConnections = 4096;  // open connections; a connection beyond is closed at once
+    int Backlog = 1024;            // connections the kernel holds until they are accepted
+};
+
+struct FrontStats {
+    uint64_t Accepted = 0;  // connections accepted since the start
+    size_t Open = 0;        // connections open now
 };
 
 // Marks the connection of the request being handled on this thread for closing after its
@@ -47,22 +61,58 @@ private:
     bool FShutdown = false;
 };
 
-class HttpFront : public httplib::Server {
+// The accepting and waiting side, shared by the plain and the TLS server.
+class ConnectionFront {
 public:
-    explicit HttpFront(ConnectionLimits limits);
+    // Runs one request on a connection: the library's processing (stream, last request of
+    // the connection, set when the connection is to close, called once the headers are read).
+    using Process = std::function<bool(httplib::Stream&, bool lastRequest, bool& closed,
+                                       const std::function<void(httplib::Request&)>& headersRead)>;
+
+    explicit ConnectionFront(ConnectionLimits limits);
+    ~ConnectionFront();
+    ConnectionFront(const ConnectionFront&) = delete;
+    ConnectionFront& operator=(const ConnectionFront&) = delete;
+
+    // Serves a bound socket until Stop (also when Stop came first: it then returns at once);
+    // false when the socket could not be served.
+    bool Serve(int listening, SSL_CTX* tls, Process process);
+    void Stop();
+    FrontStats Stats() const;
 
 private:
-    bool process_and_close_socket(socket_t sock) override;
-    ConnectionLimits FLimits;
+    struct Impl;
+    std::unique_ptr<Impl> F;
 };
 
-class HttpsFront : public httplib::SSLServer {
+// A library server whose connections go through a ConnectionFront.
+template <class Base>
+class Front : public Base {
 public:
-    HttpsFront(const char* certFile, const char* keyFile, ConnectionLimits limits);
+    template <class... Args>
+    explicit Front(ConnectionLimits limits, Args&&... args) : Base(std::forward<Args>(args)...), FFront(limits) {
+        this->set_tcp_nodelay(true);
+    }
+    // Serves the socket bound with bind_to_port / bind_to_any_port until Stop.
+    bool Serve() {
+        SSL_CTX* tls = nullptr;
+        if constexpr (std::is_base_of_v<httplib::SSLServer, Base>) tls = this->ssl_context();
+        bool ok = FFront.Serve(this->svr_sock_, tls,
+                               [this](httplib::Stream& strm, bool last, bool& closed,
+                                      const std::function<void(httplib::Request&)>& setup) {
+                                   return this->process_request(strm, last, closed, setup);
+                               });
+        int sock = this->svr_sock_.exchange(INVALID_SOCKET);
+        if (sock != INVALID_SOCKET) ::close(sock);
+        return ok;
+    }
+    ConnectionFront& Connections() { return FFront; }
 
 private:
-    bool process_and_close_socket(socket_t sock) override;
-    ConnectionLimits FLimits;
+    ConnectionFront FFront;
 };
+
+using HttpFront = Front<httplib::Server>;
+using HttpsFront = Front<httplib::SSLServer>;
 
 }  // namespace cvp::standin

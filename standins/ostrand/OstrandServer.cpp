@@ -7,10 +7,13 @@
 #include <httplib.h>
 #include <malloc.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <exception>
 #include <cstdlib>
 #include <iostream>
+#include <mutex>
 #include <thread>
 
 namespace cvp::standin {
@@ -37,6 +40,12 @@ void Reply(httplib::Response& res, int status, const Json& body) {
 }
 
 void Message(httplib::Response& res, int status, const std::string& text) { Reply(res, status, {{"Message", text}}); }
+
+// The memory for request bodies is spent for the moment.
+void Busy(httplib::Response& res) {
+    res.set_header("Retry-After", "1");
+    Message(res, 503, BudgetSpent().what());
+}
 
 int64_t NonNegative(const httplib::Request& req, const char* name, int64_t fallback) {
     if (!req.has_param(name)) return fallback;
@@ -66,43 +75,83 @@ bool CarriesBody(const httplib::Request& req) {
     return req.has_header("Content-Length") && req.get_header_value("Content-Length") != "0";
 }
 
+// What a request reads its body for, and what that takes beyond the body: a JSON body its
+// parse, an upload a copy of its file, the token form its fields.
+size_t FileCopy(size_t bytes) { return bytes + 1; }
+size_t FormFields(size_t bytes) { return 4 * bytes + 4096; }
+
 // Reads the body through the library (which inflates a gzip or deflate encoding) and stops
-// as soon as more than cap bytes arrive; the connection then closes, since the rest stays unread.
-std::string ReadBody(const httplib::Request& req, const httplib::ContentReader& reader, size_t cap) {
+// as soon as more than cap bytes arrive; the connection then closes, since the rest stays
+// unread. Before a byte is read, the request reserves what the body and its use (need) may
+// take: its length when it is known, else the cap; a request the budget cannot take now is
+// refused at once. What the body takes is counted to the lease as it grows.
+std::string ReadBody(const httplib::Request& req, const httplib::ContentReader& reader, size_t cap, BodyLease& lease,
+                     size_t (*need)(size_t)) {
     auto tooLarge = [&] {
         CloseConnectionAfterAnswer();
         return RequestError(413, "Тело запроса больше " + std::to_string(cap) + " байт");
     };
+    std::string body;
+    bool known = false;
+    unsigned long long length = 0;
     if (req.has_header("Content-Length")) {
         const std::string text = req.get_header_value("Content-Length");
         char* end = nullptr;
         errno = 0;
-        unsigned long long length = std::strtoull(text.c_str(), &end, 10);
+        length = std::strtoull(text.c_str(), &end, 10);
         if (text.empty() || *end || errno || text[0] == '-') {
             CloseConnectionAfterAnswer();
             throw RequestError(400, "Неверная длина тела запроса: " + text);
         }
         if (length > cap) throw tooLarge();
+        known = !req.has_header("Content-Encoding") && !req.has_header("Transfer-Encoding");
     }
-    std::string body;
+    try {
+        // a body of unknown size grows by doubling up to the cap: the last step holds both blocks
+        size_t expected = known ? length : cap;
+        lease.Reserve((known ? length + 1 : cap + cap / 2 + 16384) + need(expected));
+        if (known && length > 0) {
+            lease.Take(length + 1);
+            body.reserve(length);
+        }
+    } catch (...) {
+        CloseConnectionAfterAnswer();
+        throw;
+    }
     bool over = false;
+    std::exception_ptr refused;
     bool complete = reader([&](const char* data, size_t n) {
         if (n > cap - body.size()) {
             over = true;
             return false;
         }
+        if (n > body.capacity() - body.size()) {
+            // grows by doubling, the new block counted before it is made, the old one after it is gone
+            size_t old = body.capacity(), grown = std::max({body.size() + n, 2 * old, size_t(16384)});
+            try {
+                lease.Take(grown + 1);
+            } catch (...) {
+                refused = std::current_exception();
+                return false;
+            }
+            body.reserve(grown);
+            if (old > 15) lease.Give(old + 1);
+            if (body.capacity() > grown) lease.Take(body.capacity() - grown);
+        }
         body.append(data, n);
         return true;
     });
-    if (over) {
+    if (over || refused) {
         body = std::string();
-        malloc_trim(0);  // what the refused body took goes back to the system
+        CloseConnectionAfterAnswer();
+        if (refused) std::rethrow_exception(refused);
         throw tooLarge();
     }
     if (!complete) {
         CloseConnectionAfterAnswer();
         throw RequestError(400, "Тело запроса не получено полностью или его сжатие повреждено");
     }
+    lease.Shrink(need(body.size()));
     return body;
 }
 
@@ -114,6 +163,7 @@ const char* StatusText(int status) {
         case 413: return "Тело запроса слишком велико";
         case 414: return "Адрес запроса слишком длинный";
         case 415: return "Неподдерживаемое кодирование тела запроса";
+        case 503: return "Сервер занят";
         case 431: return "Заголовки запроса слишком длинные";
         case 500: return "Внутренняя ошибка сервера";
         default: return "Ошибка HTTP";
@@ -126,7 +176,13 @@ OstrandServer::OstrandServer(OstrandStore& store, Accounts accounts, ServerOptio
     : FStore(store),
       FAccounts(std::move(accounts)),
       FOptions(std::move(options)),
+      FBudget(FOptions.BodyBudget),
       FFaultHits(FOptions.Faults.size(), 0) {
+    // Bodies and the trees built from them are large and short-lived: blocks of 256 KiB and
+    // more are mapped and unmapped on their own, instead of the allocator's threshold rising
+    // with them until such blocks stay in the arenas of the worker threads once freed.
+    static std::once_flag allocator;
+    std::call_once(allocator, [] { mallopt(M_MMAP_THRESHOLD, 256 << 10); });
     const std::string& base = FOptions.BasePath;
     if (!base.empty() &&
         (base[0] != '/' || base.back() == '/' ||
@@ -135,13 +191,18 @@ OstrandServer::OstrandServer(OstrandStore& store, Accounts accounts, ServerOptio
         throw std::runtime_error("the base path must start with / and not end with /: " + base);
     if (!FOptions.CertFile.empty() || !FOptions.KeyFile.empty()) {
         auto ssl =
-            std::make_unique<HttpsFront>(FOptions.CertFile.c_str(), FOptions.KeyFile.c_str(), FOptions.Connections);
+            std::make_unique<HttpsFront>(FOptions.Connections, FOptions.CertFile.c_str(), FOptions.KeyFile.c_str());
         if (!ssl->is_valid())
             throw std::runtime_error("cannot load the TLS certificate " + FOptions.CertFile + " and key " +
                                      FOptions.KeyFile);
+        FFront = &ssl->Connections();
+        FServe = [s = ssl.get()] { return s->Serve(); };
         FServer = std::move(ssl);
     } else {
-        FServer = std::make_unique<HttpFront>(FOptions.Connections);
+        auto plain = std::make_unique<HttpFront>(FOptions.Connections);
+        FFront = &plain->Connections();
+        FServe = [s = plain.get()] { return s->Serve(); };
+        FServer = std::move(plain);
     }
     FServer->set_payload_max_length(std::max({FOptions.MaxJsonBody, FOptions.MaxUpload, kMaxForm}));
     Routes();
@@ -159,24 +220,11 @@ int OstrandServer::Bind() {
     return FPort;
 }
 
-bool OstrandServer::Listen() {
-    bool ok = FStopRequested || FServer->listen_after_bind();
-    FListenEnded = true;
-    return ok;
-}
+bool OstrandServer::Listen() { return FServe(); }
 
-void OstrandServer::Stop() {
-    // The server's own stop does nothing until its loop runs, so a stop that comes
-    // between Bind and Listen waits for the loop (or for Listen to have given up).
-    FStopRequested = true;
-    while (!FListenEnded) {
-        if (FServer->is_running()) {
-            FServer->stop();
-            return;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-}
+void OstrandServer::Stop() { FFront->Stop(); }
+
+FrontStats OstrandServer::Connections() const { return FFront->Stats(); }
 
 std::string OstrandServer::BaseUrl() const {
     bool tls = !FOptions.CertFile.empty();
@@ -219,6 +267,7 @@ void OstrandServer::Guard(const httplib::Request& req, httplib::Response& res, c
     try {
         fn();
     } catch (const RequestError& e) {
+        if (e.Status() == 503) res.set_header("Retry-After", "1");
         Message(res, e.Status(), e.what());
     } catch (const Json::exception& e) {
         Message(res, 400, std::string("Неверный JSON запроса: ") + e.what());
@@ -239,24 +288,28 @@ std::function<void(const httplib::Request&, httplib::Response&)> OstrandServer::
     return [this, handler](const httplib::Request& req, httplib::Response& res) {
         UserRef user;
         if (Refuse401(req, res, user)) return;
-        Guard(req, res, [&] { handler(req, res, user, std::string()); });
+        Guard(req, res, [&] { handler(req, res, user, Body{}); });
     };
 }
 
 // The token is checked before a byte of the body is read or inflated.
-httplib::Server::HandlerWithContentReader OstrandServer::ApiBody(Handler handler, size_t cap) {
-    return [this, handler, cap](const httplib::Request& req, httplib::Response& res,
-                                const httplib::ContentReader& reader) {
+httplib::Server::HandlerWithContentReader OstrandServer::ApiBody(Handler handler, size_t cap, size_t (*need)(size_t)) {
+    return [this, handler, cap, need](const httplib::Request& req, httplib::Response& res,
+                                      const httplib::ContentReader& reader) {
         UserRef user;
         if (Refuse401(req, res, user)) {
             if (CarriesBody(req)) CloseConnectionAfterAnswer();
             return;
         }
-        Guard(req, res, [&] { handler(req, res, user, ReadBody(req, reader, cap)); });
+        // the lease ends with the request, after its answer is made
+        BodyLease lease(&FBudget);
+        Guard(req, res, [&] { handler(req, res, user, Body{ReadBody(req, reader, cap, lease, need), &lease}); });
     };
 }
 
-Json OstrandServer::JsonBody(const std::string& body) const { return ParseJsonBody(body, FOptions.MaxJsonDepth); }
+Json OstrandServer::JsonBody(const Body& body) const {
+    return ParseJsonBody(body.Text, FOptions.MaxJsonDepth, body.Lease);
+}
 
 void OstrandServer::Token(const httplib::Request& req, httplib::Response& res, const std::string& body) {
     auto error = [&](const char* code) { Reply(res, 400, {{"error", code}}); };
@@ -287,11 +340,13 @@ void OstrandServer::Token(const httplib::Request& req, httplib::Response& res, c
            {"scope", "api offline_access"}});
 }
 
-void OstrandServer::UploadContent(const httplib::Request& req, httplib::Response& res, const std::string& body) {
+void OstrandServer::UploadContent(const httplib::Request& req, httplib::Response& res, const Body& body) {
     std::string type = req.get_header_value(kMultipartHeader);
     std::string boundary = HeaderParam(type, "boundary");
     if (boundary.empty()) throw RequestError(400, "Ожидается multipart/form-data с границей");
-    auto part = ParseMultipart(body, boundary);
+    // the file's bytes are copied out of the body (reserved with it)
+    if (body.Lease) body.Lease->Take(body.Text.size() + 1);
+    auto part = ParseMultipart(body.Text, boundary);
     if (!part) throw RequestError(400, "В запросе нет части с именем файла");
     Reply(res, 200, FStore.Upload(part->Name, part->Data));
 }
@@ -337,6 +392,10 @@ void OstrandServer::Routes() {
             Message(res, 500, "Сбой сервера (намеренный)");
             return fault();
         }
+        if (TakeFault("503", req.path)) {
+            Busy(res);
+            return fault();
+        }
         if (TakeFault("405", req.path)) {
             Message(res, 405, "Метод не поддерживается (намеренно)");
             return fault();
@@ -365,7 +424,8 @@ void OstrandServer::Routes() {
 
     s.Post("/connect/token",
            [this](const httplib::Request& req, httplib::Response& res, const httplib::ContentReader& reader) {
-               Guard(req, res, [&] { Token(req, res, ReadBody(req, reader, kMaxForm)); });
+               BodyLease lease(&FBudget);
+               Guard(req, res, [&] { Token(req, res, ReadBody(req, reader, kMaxForm, lease, FormFields)); });
            });
 
     s.Get("/api/settings/branding", Api([this](auto&, auto& res, auto&, auto&) {
@@ -445,7 +505,7 @@ void OstrandServer::Routes() {
               Reply(res, 200, FStore.ModelContent(std::stoll(std::string(req.matches[1]))));
           }));
     s.Post("/api/content", ApiBody([this](auto& req, auto& res, auto&, auto& body) { UploadContent(req, res, body); },
-                                   FOptions.MaxUpload));
+                                   FOptions.MaxUpload, FileCopy));
     s.Get(R"(/api/content/([A-Za-z0-9_-]{1,128}))", Api([this](auto& req, auto& res, auto&, auto&) {
               auto data = FStore.Content(req.matches[1]);
               if (!data) throw RequestError(404, "Файл не найден");

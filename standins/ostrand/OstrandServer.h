@@ -7,6 +7,7 @@
 #include "standins/ostrand/Accounts.h"
 #include "standins/ostrand/HttpFront.h"
 #include "standins/ostrand/OstrandStore.h"
+#include "standins/ostrand/RequestBody.h"
 
 #include <atomic>
 #include <functional>
@@ -17,7 +18,8 @@
 
 namespace cvp::standin {
 
-// A deliberate failure: Kind "500" (status 500), "405" (status 405), "non-json" (a body that
+// A deliberate failure: Kind "500" (status 500), "503" (busy, as when the memory for bodies
+// is spent), "405" (status 405), "non-json" (a body that
 // is not JSON) or "short-pages" (pages shorter than asked, totals intact), for requests whose
 // path contains PathPart; Times such requests are hit (0: every one).
 struct Fault {
@@ -38,6 +40,9 @@ struct ServerOptions {
     size_t MaxJsonBody = 8u << 20;  // bytes of a JSON body, after inflating
     size_t MaxUpload = 256u << 20;  // bytes of an upload body, after inflating
     int MaxJsonDepth = 64;          // nesting of arrays and objects in a JSON body
+    // memory for the bodies of all requests in flight at once (their bytes and what is built
+    // from them); a request that finds it spent is answered 503 with Retry-After
+    size_t BodyBudget = 512u << 20;
 };
 
 class OstrandServer {
@@ -52,32 +57,43 @@ public:
     // Ends Listen, also when called before Listen has started (it then returns at once).
     void Stop();
     std::string BaseUrl() const;
+    // Connections accepted since the start and open now.
+    FrontStats Connections() const;
+    const BodyBudget& Budget() const { return FBudget; }
 
 private:
-    // request, response, the token's user, the body (empty for requests without one)
-    using Handler =
-        std::function<void(const httplib::Request&, httplib::Response&, const UserRef&, const std::string&)>;
+    // A request's body (empty for requests without one) with the request's share of the budget.
+    struct Body {
+        std::string Text;
+        BodyLease* Lease = nullptr;
+    };
+    // request, response, the token's user, the body
+    using Handler = std::function<void(const httplib::Request&, httplib::Response&, const UserRef&, const Body&)>;
     void Routes();
     std::function<void(const httplib::Request&, httplib::Response&)> Api(Handler handler);
-    httplib::Server::HandlerWithContentReader ApiBody(Handler handler, size_t cap);
+    // A route that takes a body of at most cap bytes, which the handler uses as need tells
+    // (JsonParseNeed for the JSON routes).
+    httplib::Server::HandlerWithContentReader ApiBody(Handler handler, size_t cap,
+                                                      size_t (*need)(size_t) = JsonParseNeed);
     static void Guard(const httplib::Request& req, httplib::Response& res, const std::function<void()>& fn);
     bool Refuse401(const httplib::Request& req, httplib::Response& res, UserRef& user);
-    Json JsonBody(const std::string& body) const;
+    Json JsonBody(const Body& body) const;
     void Token(const httplib::Request& req, httplib::Response& res, const std::string& body);
     bool Authorise(const httplib::Request& req, UserRef& user);
     bool TakeFault(const std::string& kind, const std::string& path);
     Page PageOf(const httplib::Request& req);
-    void UploadContent(const httplib::Request& req, httplib::Response& res, const std::string& body);
+    void UploadContent(const httplib::Request& req, httplib::Response& res, const Body& body);
 
     OstrandStore& FStore;
     Accounts FAccounts;
     ServerOptions FOptions;
+    BodyBudget FBudget;
     std::unique_ptr<httplib::Server> FServer;
+    ConnectionFront* FFront = nullptr;  // FServer's
+    std::function<bool()> FServe;
     int FPort = 0;
 
     std::mutex FLock;  // guards the fault counters
-    std::atomic<bool> FStopRequested{false};
-    std::atomic<bool> FListenEnded{false};
     std::vector<int> FFaultHits;
 };
 

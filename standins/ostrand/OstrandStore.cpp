@@ -135,7 +135,8 @@ OstrandStore::OstrandStore(const std::string& dbPath)
     CreateSchema();
 }
 
-OstrandStore::Scope::Scope(OstrandStore& store, bool write) : FStore(store) {
+OstrandStore::Scope::Scope(OstrandStore& store, Kind kind) : FStore(store), FBesideTree(kind == WriteBesideTree) {
+    const bool write = kind != Read;
     if (tBinding.Store == &store) {
         if (write && !tBinding.Write) throw std::logic_error("a change of the store inside a read");
         return;
@@ -162,7 +163,7 @@ OstrandStore::Scope::Scope(OstrandStore& store, bool write) : FStore(store) {
 OstrandStore::Scope::~Scope() {
     if (!FOuter) return;
     tBinding = FSaved;
-    if (FWriteLock.owns_lock()) ++FStore.FGeneration;
+    if (FWriteLock.owns_lock() && !FBesideTree) ++FStore.FGeneration;
     if (!FReader) return;
     try {
         FReader->Exec("COMMIT");
@@ -312,7 +313,8 @@ std::optional<std::string> OstrandStore::Meta(const std::string& key) {
 }
 
 void OstrandStore::SaveToken(const std::string& tokenHash, const UserRef& user, int64_t expires) {
-    Scope scope(*this, true);
+    // a login leaves the objects as they are: the next search keeps the tree it has
+    Scope scope(*this, Scope::WriteBesideTree);
     Statement purge(Db(), "DELETE FROM tokens WHERE expires <= strftime('%s', 'now')");
     purge.Run();
     Statement st(Db(), "INSERT OR REPLACE INTO tokens(hash, user_id, user_name, expires) VALUES(?1, ?2, ?3, ?4)");

@@ -151,7 +151,10 @@ private:
     static thread_local Binding tBinding;
     class Scope {
     public:
-        Scope(OstrandStore& store, bool write);
+        // A write that changes no object, class or value (a token) leaves the kept tree valid.
+        enum Kind { Read, Write, WriteBesideTree };
+        Scope(OstrandStore& store, bool write) : Scope(store, write ? Write : Read) {}
+        Scope(OstrandStore& store, Kind kind);
         ~Scope();
         Scope(const Scope&) = delete;
         Scope& operator=(const Scope&) = delete;
@@ -159,6 +162,7 @@ private:
     private:
         OstrandStore& FStore;
         bool FOuter = false;
+        bool FBesideTree = false;
         Binding FSaved;
         std::unique_ptr<SqliteDb> FReader;
         std::unique_lock<std::mutex> FWriteLock;

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <iostream>
 #include <pthread.h>
+#include <sys/resource.h>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -21,10 +22,12 @@ namespace {
 const char* const kUsage =
     "usage: ostrand-standin --db FILE --config FILE [--port N] [--base-path /PATH] [--demo DIR]\n"
     "                       [--tls-cert PEM --tls-key PEM] [--fault KIND [--fault-path TEXT] [--fault-times N]]...\n"
-    "                       [--verbose] [--stop-on-stdin-eof]\n"
+    "                       [--body-budget MIB] [--verbose] [--stop-on-stdin-eof]\n"
     "       ostrand-standin --hash-secret      (reads a secret from stdin, prints its salted hash)\n"
     "  --port 0 picks a free port; the server listens on 127.0.0.1 only and prints\n"
-    "  \"ostrand-standin listening on <url>\" when ready. Fault kinds: 500, 405, non-json, short-pages.\n"
+    "  \"ostrand-standin listening on <url>\" when ready. Fault kinds: 500, 503, 405, non-json, short-pages.\n"
+    "  --body-budget: memory for the bodies of all requests in flight (default 512 MiB); when it is\n"
+    "  spent, requests are answered 503 with Retry-After.\n"
     "  --stop-on-stdin-eof stops the server when its standard input closes (its starter has ended).\n";
 
 std::filesystem::path ExeDir() {
@@ -74,6 +77,8 @@ int main(int argc, char** argv) {
                 options.Faults.back().PathPart = next();
             else if (a == "--fault-times" && !options.Faults.empty())
                 options.Faults.back().Times = std::stoi(next());
+            else if (a == "--body-budget")
+                options.BodyBudget = static_cast<size_t>(std::stoul(next())) << 20;
             else if (a == "--verbose")
                 options.Verbose = true;
             else if (a == "--stop-on-stdin-eof")
@@ -101,7 +106,7 @@ int main(int argc, char** argv) {
     if (db.empty() || config.empty() || options.Port < 0 || options.Port > 65535)
         return Fail(std::string("--db, --config and --port are required\n") + kUsage);
     for (const auto& f : options.Faults)
-        if (f.Kind != "500" && f.Kind != "405" && f.Kind != "non-json" && f.Kind != "short-pages")
+        if (f.Kind != "500" && f.Kind != "503" && f.Kind != "405" && f.Kind != "non-json" && f.Kind != "short-pages")
             return Fail("unknown fault kind " + f.Kind);
     if (options.CertFile.empty() != options.KeyFile.empty()) return Fail("--tls-cert and --tls-key go together");
 
@@ -112,6 +117,12 @@ int main(int argc, char** argv) {
     sigaddset(&stopSignals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
+    // every connection is a descriptor: take what the system allows
+    rlimit files{};
+    if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+        files.rlim_cur = files.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &files);
+    }
 
     try {
         OstrandStore store(db);

@@ -3,9 +3,13 @@
 #include "QsClientFixture.h"
 #include "support/OstrandStandin.h"
 
+#include "infosystem/QsHttp.h"
 #include "infosystem/uQsApi.h"
 #include "infosystem/uQsDataScheme.h"
 #include "infosystem/uQsSearchDef.h"
+
+#include <atomic>
+#include <thread>
 
 namespace cvp::test {
 namespace {
@@ -115,6 +119,56 @@ TEST_F(StandinTest, WrongUrlAndNonJsonAnswers) {
         EXPECT_NE(p.Text.find(c.TextPart), std::string::npos) << p.Text;
         EXPECT_FALSE(Auth().Connected());
     }
+}
+
+TEST_F(StandinTest, RequestsReuseTheirConnectionsFromEveryThread) {
+    for (bool https : {false, true}) {
+        SCOPED_TRACE(https ? "https" : "http");
+        OstrandStandin server({.Https = https});
+        ConnectTo(server, server.Password());
+        ASSERT_TRUE(Auth().Connected());
+        const std::uint64_t requests = HttpRequestCount(), connections = HttpConnectionCount();
+        for (int i = 0; i < 30; ++i) ASSERT_TRUE(ApiGetSettings(QsApiTail::Branding()));
+        EXPECT_EQ(HttpRequestCount() - requests, 30u);
+        // the login's connection serves them all
+        EXPECT_LE(HttpConnectionCount() - connections, 1u);
+
+        // eight threads at once: at most one connection each, however many requests
+        const std::uint64_t before = HttpConnectionCount();
+        std::atomic<int> failed{0};
+        std::vector<std::thread> threads;
+        for (int t = 0; t < 8; ++t)
+            threads.emplace_back([&] {
+                for (int i = 0; i < 20; ++i)
+                    if (!ApiGetSettings(QsApiTail::Branding())) ++failed;
+            });
+        for (auto& t : threads) t.join();
+        EXPECT_EQ(failed, 0);
+        EXPECT_LE(HttpConnectionCount() - before, 8u);
+    }
+}
+
+TEST_F(StandinTest, ServerBusyIsAFailureThatIsNotRepeated) {
+    // the stand-in answers 503 with Retry-After when its memory for request bodies is spent;
+    // like any status of 400 or more it fails the request once, without the dialog of 500
+    OstrandStandin server({.Faults = {{"503", "/api/structure", 1}}});
+    ConnectTo(server, server.Password());
+    int calls = 0;
+    Handler74() = [&](TQsErrorInfo*) {
+        ++calls;
+        return true;
+    };
+    fRecorder->Clear();
+    const std::uint64_t requests = HttpRequestCount();
+    EXPECT_FALSE(ApiGetStructureEntities(QsApiTail::Entities()));
+    EXPECT_EQ(HttpRequestCount() - requests, 1u);
+    EXPECT_EQ(calls, 0);
+    ASSERT_EQ(fRecorder->Exceptions().size(), 1u);
+    EXPECT_NE(Parse(fRecorder->Exceptions()[0]).Text.find("HTTP 503"), std::string::npos);
+    EXPECT_FALSE(Auth().Connected());
+    // once the server has room again the next session is served
+    ConnectTo(server, server.Password());
+    EXPECT_TRUE(ApiGetStructureEntities(QsApiTail::Entities()));
 }
 
 }  // namespace

@@ -124,6 +124,7 @@ void OstrandStandin::Start() {
                     {"--tls-cert", (FDir / "server.pem").string(), "--tls-key", (FDir / "server.key").string()});
     }
     if (!FOptions.BasePath.empty()) args.insert(args.end(), {"--base-path", FOptions.BasePath});
+    if (FOptions.BodyBudgetMiB > 0) args.insert(args.end(), {"--body-budget", std::to_string(FOptions.BodyBudgetMiB)});
     for (const auto& f : FOptions.Faults)
         args.insert(args.end(),
                     {"--fault", f.Kind, "--fault-path", f.PathPart, "--fault-times", std::to_string(f.Times)});

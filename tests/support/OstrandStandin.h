@@ -12,7 +12,7 @@
 
 namespace cvp::test {
 
-// Kind: "500", "405", "non-json" or "short-pages"; applies to request paths containing
+// Kind: "500", "503", "405", "non-json" or "short-pages"; applies to request paths containing
 // PathPart, Times times (0: every time).
 struct OstrandFault {
     std::string Kind;
@@ -24,6 +24,7 @@ struct OstrandStandinOptions {
     bool Https = false;
     std::string BasePath = {};  // a path prefix of every resource, such as "/ostrand"; empty: none
     std::vector<OstrandFault> Faults = {};
+    int BodyBudgetMiB = 0;  // memory for the bodies of requests in flight; 0: the server's default
 };
 
 class OstrandStandin {
@@ -48,6 +49,8 @@ public:
     void Restart();
     void Stop();
     bool Running() const { return FPid > 0; }
+    // The server's process (its /proc entry shows its memory).
+    pid_t Pid() const { return FPid; }
 
 private:
     void Start();

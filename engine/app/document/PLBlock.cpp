@@ -73,9 +73,14 @@ bool TPLBlockList::TryLoadBlock(TStream& Stream) {
             block->Description = ReadFixedAnsi(Stream, ReadLength(Stream));
             block->Version = ReadValue<std::int32_t>(Stream);
             block->DataSize = ReadLength(Stream);
-            std::vector<std::uint8_t> data(static_cast<std::size_t>(block->DataSize));
-            for (std::size_t at = 0; at < data.size();) {
-                const std::size_t n = std::min(data.size() - at, CopyPiece);
+            // Grown piece by piece within one allocation: each piece is cleared and filled while
+            // it is in the cache.
+            const auto size = static_cast<std::size_t>(block->DataSize);
+            std::vector<std::uint8_t> data;
+            data.reserve(size);
+            for (std::size_t at = 0; at < size;) {
+                const std::size_t n = std::min(size - at, CopyPiece);
+                data.resize(at + n);
                 Stream.ReadBuffer(data.data() + at, n);
                 at += n;
             }
@@ -94,7 +99,7 @@ bool TPLBlockList::TryLoadBlock(TStream& Stream) {
     return true;
 }
 
-void TPLBlockList::WriteBlock(TStream& Stream, const TPLBlock& Block) {
+void TPLBlockList::WriteBlockHead(TStream& Stream, const TPLBlock& Block) {
     WriteValue<std::int32_t>(Stream, BlockVerifyCode);
     WriteText(Stream, Block.Name);
     WriteText(Stream, Block.Description);
@@ -102,6 +107,11 @@ void TPLBlockList::WriteBlock(TStream& Stream, const TPLBlock& Block) {
     const std::vector<std::uint8_t>& data = Block.Data.Bytes();
     if (data.size() > static_cast<std::size_t>(INT32_MAX)) throw EWriteError("Block \"" + Block.Name + "\" too large");
     WriteValue<std::int32_t>(Stream, static_cast<std::int32_t>(data.size()));
+}
+
+void TPLBlockList::WriteBlock(TStream& Stream, const TPLBlock& Block) {
+    WriteBlockHead(Stream, Block);
+    const std::vector<std::uint8_t>& data = Block.Data.Bytes();
     for (std::size_t at = 0; at < data.size(); at += CopyPiece)
         Stream.WriteBuffer(data.data() + at, std::min(CopyPiece, data.size() - at));
 }

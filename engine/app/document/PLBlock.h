@@ -45,6 +45,8 @@ public:
     // returns to where it was and false is returned.
     bool TryLoadBlock(TStream& Stream);
     static void WriteBlock(TStream& Stream, const TPLBlock& Block);
+    // What WriteBlock writes before the block's data (its data size last).
+    static void WriteBlockHead(TStream& Stream, const TPLBlock& Block);
     // Every block in list order.
     void WriteAll(TStream& Stream) const;
     // The bytes WriteAll writes.

@@ -350,7 +350,8 @@ std::unique_ptr<TPLElement> TPLFile::ReadRecord(std::int32_t id, int version, in
     std::unique_ptr<TPLElement> e = ReadElement(*FMNC, version, &FElementStyles, FId);
     if (!e) return nullptr;
     e->SetID(id);
-    if (auto* c = dynamic_cast<TPLComplexElement*>(e.get())) {
+    if (e->IsComplex()) {
+        auto* c = static_cast<TPLComplexElement*>(e.get());
         seen.push_back(id);
         const std::vector<std::int32_t> subs = c->TEMP_LIST;
         for (std::int32_t sid : subs) {
@@ -469,6 +470,7 @@ std::int32_t TPLFile::RegisterElement(std::unique_ptr<TPLElement>& Element, bool
 void TPLFile::RewriteElementRecord(TPLElement& Element, bool withSubElements) {
     const std::int32_t id = Element.ID();
     if (!ElementExist(id)) return;
+    if (FGraphicList) FGraphicList->Touch();
     const std::int32_t pos = IdcRecord(id);
     if (Element.GetSize(CurrentRecordVersion) > RecordSizeAt(pos)) {
         // A record never grows over its neighbour.
@@ -484,6 +486,7 @@ void TPLFile::RewriteElementRecord(TPLElement& Element, bool withSubElements) {
 void TPLFile::AppendElementRecord(TPLElement& Element, bool withSubElements) {
     const std::int32_t id = Element.ID();
     if (!ElementExist(id)) return;
+    if (FGraphicList) FGraphicList->Touch();
     if (withSubElements)
         if (auto* c = dynamic_cast<TPLComplexElement*>(&Element)) WriteBackSubElements(*c);
     SetIdcRecord(id, static_cast<std::int32_t>(FMNC->Size()));
@@ -1278,6 +1281,7 @@ void TPLFile::ErrorLog(const std::string& text) { Log(text); }
 void TPLFile::ChangeColorTable(const TColorTable& tbl) {
     FStylesManager->ColorTable = tbl;
     if (!FGraphicList) return;
+    FGraphicList->Touch();
     for (int i = 0; i < FGraphicList->GetCount(); ++i)
         if (TPLElement* e = FGraphicList->GetElement(i)) e->UpdateColor();
 }
@@ -1300,6 +1304,7 @@ void TPLFile::ChangeElementsColor(TColorMode cm, bool white_to_black) {
             ct[0] = TVector4F{0, 0, 0, 1};
     }
     if (!FGraphicList) return;
+    FGraphicList->Touch();
     for (int i = 0; i < FGraphicList->GetCount(); ++i)
         if (TPLElement* e = FGraphicList->GetElement(i)) e->UpdateColor();
 }

@@ -285,6 +285,13 @@ public:
     TViewInfo Draw(const TRenderSettings& rs, TViewOptions& ViewOptions, bool filter_mode);
     void DrawHList(const TRenderSettings& rs, TViewOptions& ViewOptions, bool filter_mode);
     void PrepareRender(TVOManager& /*rdm*/) {}
+    // Normal drawing of a display list of at least this many entries draws the elements whose
+    // drawing does not depend on the view from batches captured once per change of the list
+    // (a few array draws a frame); the others, the selected ones and every other mode draw each
+    // element.
+    std::int32_t DrawBatchMinElements = 256;
+    // Draw calls of the batches in the last normal drawing (0: drawn element by element).
+    std::int32_t LastBatchDrawCalls() const { return FLastBatchCalls; }
 
     // --- colours ---------------------------------------------------------------------------------
     void ChangeColorTable(const TColorTable& tbl);
@@ -423,6 +430,10 @@ private:
     TPLBlockList FBlocks;
     TLevelsInfo FLevelsInfo;
     std::unique_ptr<TPLGraphicList> FGraphicList;
+    // The draw batches of the display list (PLFileDraw.cpp).
+    struct TDrawBatches;
+    std::shared_ptr<TDrawBatches> FDrawBatches;
+    std::int32_t FLastBatchCalls = 0;
     std::unique_ptr<TPLCellList> FCellList;
     TElements FTempList;
     std::vector<std::unique_ptr<TPLElement>> FTempOwned;

@@ -1,11 +1,74 @@
 // Drawing of a document into the current OpenGL interface (the drawing side of PLFile.h).
 #include "engine/app/document/PLFile.h"
+#include "engine/elements/PLLine.h"
+#include "engine/elements/PLLineString.h"
+#include "engine/elements/PLSlab.h"
 #include "engine/foundation/RangeUtils.h"
 #include "platform/gl/GLApi.h"
+#include "platform/gl/GLBatch.h"
+
+#include <algorithm>
+#include <functional>
+#include <tuple>
+#include <typeinfo>
 
 namespace cvp {
 
 namespace {
+
+// Kinds whose drawing takes nothing from the view (no chord tolerance from the view's scale, no
+// part turned towards the eye, nothing hung on the pass): what they draw once is right in every
+// view drawn with the same options. Exact kinds: a derived kind draws in its own way.
+bool FixedDrawing(const TPLElement& e) {
+    const std::type_info& t = typeid(e);
+    return t == typeid(TPLLine) || t == typeid(TPLLineString) || t == typeid(TPLSlab);
+}
+
+// What the drawing of those kinds reads of the view options and the render settings.
+struct TBatchOptions {
+    bool Mode, Mode2D, Fill, TransparentMode, ShowLineStyles, ShowLineWeights;
+    float LineWidthScaleFactor;
+    std::uint16_t Aspects;
+    static TBatchOptions Of(const TViewOptions& VO, const TRenderSettings& rs) {
+        return {VO.Mode,
+                VO.Mode2D,
+                VO.Fill,
+                VO.TransparentMode,
+                VO.ShowLineStyles,
+                VO.ShowLineWeights,
+                VO.LineWidthScaleFactor,
+                rs.Aspects};
+    }
+    bool operator==(const TBatchOptions& o) const {
+        return std::tie(Mode, Mode2D, Fill, TransparentMode, ShowLineStyles, ShowLineWeights, LineWidthScaleFactor,
+                        Aspects) == std::tie(o.Mode, o.Mode2D, o.Fill, o.TransparentMode, o.ShowLineStyles,
+                                             o.ShowLineWeights, o.LineWidthScaleFactor, o.Aspects);
+    }
+};
+
+// What a batch took of an element: an element changed in place (recoloured, moved) without its
+// record being written differs in one of these.
+struct TDrawStamp {
+    const TPLElement* Element = nullptr;
+    TVector4F Color;
+    TRange3D Range;
+    float Alpha = 0;
+    std::uint16_t Level = 0, LineStyle = 0;
+    std::uint8_t LineWidth = 0;
+    static TDrawStamp Of(const TPLElement& e) {
+        const TPLDisplayHeader& d = e.DisplayHeader();
+        return {&e, e.ColorValue(), e.Range(), d.AlphaValue, e.Level(), d.LineStyle, d.LineWidth};
+    }
+    bool operator==(const TDrawStamp& o) const {
+        return Element == o.Element && Color.x == o.Color.x && Color.y == o.Color.y && Color.z == o.Color.z &&
+               Color.w == o.Color.w && Range == o.Range && Alpha == o.Alpha && Level == o.Level &&
+               LineStyle == o.LineStyle && LineWidth == o.LineWidth;
+    }
+};
+
+// Batches kept a document: the views' different options and frame states (shaded and wireframe
+// views, a clip volume in one of them, the passes of transparent drawing).
+constexpr std::size_t MaxBatches = 6;
 
 bool LevelShown(const TLevelsInfo& li, std::uint16_t level, bool needExist) {
     if (level >= li.Levels.size()) return false;
@@ -16,6 +79,85 @@ bool LevelShown(const TLevelsInfo& li, std::uint16_t level, bool needExist) {
 std::uint64_t NameOf(const TPLElement& e) { return static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(&e)); }
 
 }  // namespace
+
+struct TPLFile::TDrawBatches {
+    struct TEntry {
+        TBatchOptions Options;
+        std::unique_ptr<TGLBatch> Batch;
+        // The entries drawn element by element: not of a fixed kind, transparent, refused.
+        std::vector<std::int32_t> Rest;
+        // Of the batch's items, in their order.
+        std::vector<TDrawStamp> Stamps;
+        std::uint64_t Used = 0;
+    };
+    std::uint64_t Version = 0;
+    std::uint64_t Clock = 0;
+    std::vector<TEntry> Entries;
+
+    // The batch of the document for these options and the state the interface is in now; built
+    // when there is none or the display list changed since.
+    static TEntry* For(TPLFile& f, const TRenderSettings& rs, TViewOptions& VO, GLApi& gl);
+};
+
+TPLFile::TDrawBatches::TEntry* TPLFile::TDrawBatches::For(TPLFile& f, const TRenderSettings& rs, TViewOptions& VO,
+                                                          GLApi& gl) {
+    if (!f.FDrawBatches) f.FDrawBatches = std::make_shared<TDrawBatches>();
+    TDrawBatches& b = *f.FDrawBatches;
+    TPLGraphicList& list = *f.FGraphicList;
+    // An element of the list changed in place drops the batches as a change of the list does.
+    auto current = [&list](const TEntry& e) {
+        const std::vector<std::int32_t>& items = e.Batch->Items();
+        for (std::size_t k = 0; k < items.size(); ++k) {
+            const TPLElement* el = list.GetElement(items[k]);
+            if (!el || !(TDrawStamp::Of(*el) == e.Stamps[k])) return false;
+        }
+        return true;
+    };
+    if (b.Version != list.Version()) {
+        b.Entries.clear();
+        b.Version = list.Version();
+    }
+    const TBatchOptions options = TBatchOptions::Of(VO, rs);
+    const TGLFrameState frame = TGLFrameState::Read(gl);
+    for (TEntry& e : b.Entries)
+        if (e.Options == options && e.Batch->Frame().SameAs(frame)) {
+            if (!current(e)) {
+                b.Entries.clear();
+                break;
+            }
+            e.Used = ++b.Clock;
+            return &e;
+        }
+    if (b.Entries.size() >= MaxBatches)
+        b.Entries.erase(std::min_element(b.Entries.begin(), b.Entries.end(),
+                                         [](const TEntry& x, const TEntry& y) { return x.Used < y.Used; }));
+    TEntry entry{options, std::make_unique<TGLBatch>(frame), {}, {}, ++b.Clock};
+    TGLBatchCapture capture(*entry.Batch);
+    const int n = std::min<int>(f.FLastId, list.GetCount());
+    {
+        GLScope scope(capture);
+        for (int i = 0; i < n; ++i) {
+            TPLElement* e = list.GetElement(i);
+            if (!e) continue;
+            const bool fixed =
+                FixedDrawing(*e) && e->ComplexId() < 1 && (!VO.TransparentMode || e->DisplayHeader().AlphaValue >= 1);
+            bool kept = false;
+            if (fixed) {
+                capture.BeginItem(i, e->Level());
+                try {
+                    e->Draw(rs, VO, false, false);
+                } catch (const std::exception&) {
+                    capture.Refuse();
+                }
+                kept = capture.EndItem();
+                if (kept) entry.Stamps.push_back(TDrawStamp::Of(*e));
+            }
+            if (!kept) entry.Rest.push_back(i);
+        }
+    }
+    b.Entries.push_back(std::move(entry));
+    return &b.Entries.back();
+}
 
 bool TPLFile::PlacedInView(TPLElement& e, const TViewOptions& VO, bool& check) const {
     check = true;
@@ -58,27 +200,54 @@ TViewInfo TPLFile::Draw(const TRenderSettings& rs, TViewOptions& ViewOptions, bo
     };
     // A failing element is drawn from a fresh copy where that may help; else it is reported.
     const bool retry = !construction && (!selection || filter_mode);
+    // In a lit view each element starts from the model's up as its normal, so that what has none
+    // of its own (lines, points) is not lit by whatever the element before it left.
+    const bool lit = !selection && !construction && VO.Mode;
+    const float up[3] = {0, 0, 1};
+    auto drawEntry = [&](int i) {
+        TPLElement* e = FGraphicList->GetElement(i);
+        if (!e || !shown(*e)) return;
+        bool check = true;
+        if (!PlacedInView(*e, VO, check)) return;
+        if (lit) gl.Normal3fv(up);
+        try {
+            drawElement(*e, check);
+            return;
+        } catch (const std::exception&) {}
+        bool drawn = false;
+        if (retry) try {
+                if (std::unique_ptr<TPLElement> fresh = getElementFromFile(i + 1)) {
+                    drawElement(*fresh, true);
+                    drawn = true;
+                }
+            } catch (const std::exception&) {}
+        if (!drawn) Log("Ошибка отображения EID:" + std::to_string(i + 1) + " File:" + FFileName);
+    };
+    // Normal drawing of a large list: the batches of the fixed kinds and the rest element by element.
+    FLastBatchCalls = 0;
+    const bool batched = !selection && !construction && !filter_mode && !VO.GraphicsMode && !VO.ImageMode &&
+                         !VO.HiddenLines && !VO.Silhouette &&
+                         std::min<int>(FLastId, FGraphicList->GetCount()) >= std::max(1, DrawBatchMinElements);
     auto drawList = [&]() {
         std::lock_guard<TPLGraphicList> g(*FGraphicList);
-        const int n = std::min<int>(FLastId, FGraphicList->GetCount());
-        for (int i = 0; i < n; ++i) {
-            TPLElement* e = FGraphicList->GetElement(i);
-            if (!e || !shown(*e)) continue;
-            bool check = true;
-            if (!PlacedInView(*e, VO, check)) continue;
-            try {
-                drawElement(*e, check);
-                continue;
-            } catch (const std::exception&) {}
-            bool drawn = false;
-            if (retry) try {
-                    if (std::unique_ptr<TPLElement> fresh = getElementFromFile(i + 1)) {
-                        drawElement(*fresh, true);
-                        drawn = true;
-                    }
-                } catch (const std::exception&) {}
-            if (!drawn) Log("Ошибка отображения EID:" + std::to_string(i + 1) + " File:" + FFileName);
+        // Each pass has a batch of its own: the passes differ in the state the elements find.
+        TDrawBatches::TEntry* batch = batched ? TDrawBatches::For(*this, rs, VO, gl) : nullptr;
+        if (!batch) {
+            const int n = std::min<int>(FLastId, FGraphicList->GetCount());
+            for (int i = 0; i < n; ++i) drawEntry(i);
+            return;
         }
+        const std::function<bool(std::int32_t)> levelShown = [this](std::int32_t level) {
+            return LevelShown(FLevelsInfo, static_cast<std::uint16_t>(level), true);
+        };
+        // Selected elements are drawn on their own, in the selection colour.
+        const std::function<bool(std::int32_t)> selected = [this](std::int32_t i) { return ElementSelected(i + 1); };
+        const bool anySelected = FSelectionCount > 0;
+        FLastBatchCalls += batch->Batch->Draw(gl, levelShown, anySelected ? &selected : nullptr);
+        if (anySelected)
+            for (std::int32_t i : batch->Batch->Items())
+                if (ElementSelected(i + 1)) drawEntry(i);
+        for (std::int32_t i : batch->Rest) drawEntry(i);
     };
     auto drawTemps = [&]() {
         for (TPLElement* t : FTempList) {

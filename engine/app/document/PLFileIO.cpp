@@ -303,7 +303,7 @@ bool TPLFile::LoadFromFile(const std::string& Name, bool /*ReadOnlyMode*/, bool 
         FVisibleList.assign(static_cast<std::size_t>(FLastId), true);
         FGraphicList->GenerateList(*this);
         CalcFileRange();
-        RecountElements();
+        // Building the display list changes no id: the count made above stands.
     }
     FFileName = Name;
     RangeClear = FLastId == 0;

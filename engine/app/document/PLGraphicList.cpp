@@ -20,6 +20,7 @@ void TPLGraphicList::GenerateList(TPLFile& pfile) {
         if (pfile.FTrack.Visible()) pfile.FTrack.SetTrackPosition(100.0 * id / last);
     }
     FCount = static_cast<int>(FList.size());
+    ++FVersion;
 }
 
 void TPLGraphicList::ReGenerateElement(std::int32_t EId, TPLFile& pfile) {
@@ -30,17 +31,20 @@ void TPLGraphicList::ReGenerateElement(std::int32_t EId, TPLFile& pfile) {
 
 void TPLGraphicList::Clear() {
     std::lock_guard<std::recursive_mutex> g(FGLock);
+    ++FVersion;
     FList.clear();
     FCount = 0;
 }
 
 void TPLGraphicList::Delete(int i) {
     std::lock_guard<std::recursive_mutex> g(FGLock);
+    ++FVersion;
     if (i >= 0 && i < static_cast<int>(FList.size())) FList[static_cast<std::size_t>(i)].reset();
 }
 
 void TPLGraphicList::Add(std::unique_ptr<TPLElement> pe) {
     std::lock_guard<std::recursive_mutex> g(FGLock);
+    ++FVersion;
     FList.push_back(std::move(pe));
     ++FCount;
 }
@@ -53,6 +57,7 @@ TPLElement* TPLGraphicList::GetElement(int i) const {
 
 void TPLGraphicList::Replace(std::unique_ptr<TPLElement> pe, std::int32_t ID) {
     std::lock_guard<std::recursive_mutex> g(FGLock);
+    ++FVersion;
     if (ID < 1) return;
     if (static_cast<std::size_t>(ID) > FList.size()) FList.resize(static_cast<std::size_t>(ID));
     FList[static_cast<std::size_t>(ID - 1)] = std::move(pe);

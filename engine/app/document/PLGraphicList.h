@@ -35,10 +35,16 @@ public:
     int GetCount() const;
     // Entries after the last full build or add.
     int BuiltCount() const { return FCount; }
+    // Goes up with every change of an entry, and with Touch: what was drawn from the objects
+    // before (the document's draw batches) is out of date.
+    std::uint64_t Version() const { return FVersion; }
+    // An object of the list changed in place (its record rewritten, its colour recomputed).
+    void Touch() { ++FVersion; }
 
 private:
     mutable std::recursive_mutex FGLock;
     int FCount = 0;
+    std::uint64_t FVersion = 0;
     std::vector<std::unique_ptr<TPLElement>> FList;
 };
 

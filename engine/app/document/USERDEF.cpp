@@ -5,7 +5,9 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
+#include <new>
 #include <vector>
 
 namespace cvp {
@@ -13,99 +15,166 @@ namespace cvp {
 namespace {
 
 constexpr std::size_t ChunkSize = 100000;
-// The image is inflated into pieces of this size and joined once at the end.
-constexpr std::size_t PieceSize = std::size_t{1} << 22;
+constexpr std::size_t PieceSize = TInflatedImage::PieceSize;
 
-// One inflate pass over the source from its start. Calls piece after every chunk read. Returns
-// Z_STREAM_END for a whole stream, Z_MEM_ERROR when the image would pass the limit (inflating stops
-// there), and another error code, or Z_BUF_ERROR for a stream cut short, otherwise. The target holds
-// what was inflated in every case. The pieces are joined into one buffer of the exact size, each freed
-// as it is copied, so the memory of a growing image stays near its size: no buffer is ever held twice.
+// One inflate pass over the source from its start into image. Calls piece after every chunk read.
+// Returns Z_STREAM_END for a whole stream, Z_MEM_ERROR when the image would pass the limit
+// (inflating stops there), and another error code, or Z_BUF_ERROR for a stream cut short,
+// otherwise. The image holds what was inflated in every case. Pieces are made as the image grows,
+// so memory stays near its size: no buffer is ever held twice.
 template <class Piece>
-int Inflate(TStream& source, TMemoryStream& target, std::size_t limit, Piece&& piece) {
+int Inflate(TStream& source, TInflatedImage& image, std::size_t limit, Piece&& piece) {
+    image.Clear();
     z_stream z{};
     if (inflateInit(&z) != Z_OK) throw EDecompressError("zlib: cannot start inflating");
     const auto total = static_cast<std::size_t>(std::max<std::int64_t>(source.Size(), 1));
     std::vector<std::uint8_t> in(std::min(ChunkSize, total));
-    std::vector<std::unique_ptr<std::uint8_t[]>> pieces;
-    std::size_t written = 0;  // bytes in all pieces
-    std::size_t room = 0;     // bytes left in the last piece
+    std::uint8_t* last = nullptr;  // the piece being filled
+    std::size_t written = 0;       // bytes in all pieces
+    std::size_t room = 0;          // bytes left in the last piece
     int rc = Z_OK;
     source.SetPosition(0);
-    while (rc != Z_STREAM_END) {
-        const std::size_t got = source.Read(in.data(), in.size());
-        if (got == 0) {
-            rc = Z_BUF_ERROR;  // the stream ends before its end marker
-            break;
-        }
-        z.next_in = in.data();
-        z.avail_in = static_cast<uInt>(got);
-        while (z.avail_in > 0 && rc != Z_STREAM_END) {
-            if (room == 0) {
-                if (written >= limit) {
+    try {
+        while (rc != Z_STREAM_END) {
+            const std::size_t got = source.Read(in.data(), in.size());
+            if (got == 0) {
+                rc = Z_BUF_ERROR;  // the stream ends before its end marker
+                break;
+            }
+            z.next_in = in.data();
+            z.avail_in = static_cast<uInt>(got);
+            while (z.avail_in > 0 && rc != Z_STREAM_END) {
+                if (room == 0) {
+                    if (written >= limit) {
+                        rc = Z_MEM_ERROR;
+                        break;
+                    }
+                    last = image.AddPiece();
+                    room = PieceSize;
+                }
+                // Never past the limit: the byte after it tells that the stream goes on.
+                const std::size_t allowed = std::min(room, limit + 1 - std::min(limit + 1, written));
+                z.next_out = last + (PieceSize - room);
+                z.avail_out = static_cast<uInt>(allowed);
+                rc = inflate(&z, Z_NO_FLUSH);
+                if (rc != Z_OK && rc != Z_STREAM_END) break;
+                const std::size_t n = allowed - z.avail_out;
+                written += n;
+                room -= n;
+                if (written > limit) {
+                    written = limit;
                     rc = Z_MEM_ERROR;
                     break;
                 }
-                pieces.emplace_back(new std::uint8_t[PieceSize]);
-                room = PieceSize;
             }
-            // Never past the limit: the byte after it tells that the stream goes on.
-            const std::size_t allowed = std::min(room, limit + 1 - std::min(limit + 1, written));
-            z.next_out = pieces.back().get() + (PieceSize - room);
-            z.avail_out = static_cast<uInt>(allowed);
-            rc = inflate(&z, Z_NO_FLUSH);
             if (rc != Z_OK && rc != Z_STREAM_END) break;
-            const std::size_t n = allowed - z.avail_out;
-            written += n;
-            room -= n;
-            if (written > limit) {
-                written = limit;
-                rc = Z_MEM_ERROR;
-                break;
-            }
+            piece();
         }
-        if (rc != Z_OK && rc != Z_STREAM_END) break;
-        piece();
+    } catch (...) {
+        inflateEnd(&z);
+        image.SetSize(written);
+        throw;
     }
     inflateEnd(&z);
-    std::vector<std::uint8_t> image;
-    image.reserve(written);
-    for (auto& p : pieces) {
-        const std::size_t n = std::min(PieceSize, written - image.size());
-        image.insert(image.end(), p.get(), p.get() + n);
-        p.reset();
-    }
-    target = TMemoryStream(std::move(image));
+    image.SetSize(written);
     return rc;
 }
 
 }  // namespace
 
-bool DecompressToMemory(TStream& source, TMemoryStream& target, std::size_t limit) {
-    target.Clear();
+TInflatedImage::~TInflatedImage() { Clear(); }
+
+std::uint8_t* TInflatedImage::AddPiece() {
+    FPieces.push_back(nullptr);
+    FPieces.back() = new std::uint8_t[PieceSize];  // not cleared: inflate writes what is used
+    return FPieces.back();
+}
+
+void TInflatedImage::Clear() {
+    for (std::uint8_t*& p : FPieces) delete[] p;
+    FPieces.clear();
+    FSize = FPos = 0;
+}
+
+std::size_t TInflatedImage::Read(void* buffer, std::size_t count) {
+    auto* out = static_cast<std::uint8_t*>(buffer);
+    std::size_t done = 0;
+    while (done < count && FPos < FSize) {
+        std::uint8_t* p = FPieces[FPos / PieceSize];
+        if (!p) break;  // dropped: read before
+        const std::size_t at = FPos % PieceSize;
+        const std::size_t n = std::min({count - done, PieceSize - at, FSize - FPos});
+        std::memcpy(out + done, p + at, n);
+        done += n;
+        FPos += n;
+    }
+    // What lies wholly behind the position is not read again.
+    for (std::size_t i = 0; i < FPos / PieceSize && i < FPieces.size(); ++i)
+        if (FPieces[i]) {
+            delete[] FPieces[i];
+            FPieces[i] = nullptr;
+        }
+    return done;
+}
+
+void TInflatedImage::SetPosition(std::int64_t pos) {
+    FPos = static_cast<std::size_t>(std::clamp<std::int64_t>(pos, 0, Size()));
+}
+
+std::vector<std::uint8_t> TInflatedImage::Join() {
+    std::vector<std::uint8_t> joined;
+    joined.reserve(FSize);
+    for (std::uint8_t*& p : FPieces) {
+        if (!p) break;
+        const std::size_t n = std::min(PieceSize, FSize - joined.size());
+        joined.insert(joined.end(), p, p + n);
+        delete[] p;
+        p = nullptr;
+    }
+    Clear();
+    return joined;
+}
+
+bool DecompressToImage(TStream& source, TInflatedImage& image, std::size_t limit) {
+    image.Clear();
     if (source.Size() == 0) return false;
-    const int rc = Inflate(source, target, limit, [] {});
-    target.SetPosition(0);
+    const int rc = Inflate(source, image, limit, [] {});
+    image.SetPosition(0);
     if (rc != Z_STREAM_END) {
-        target.Clear();
+        image.Clear();
         if (rc == Z_MEM_ERROR) throw EDecompressTooLarge("The file inflates beyond its size limit");
         throw EDecompressError("The file's compressed data is damaged");
     }
     return true;
 }
 
-bool InflateInChunks(TStream& source, TMemoryStream& target, IAppUi* ui, std::size_t limit) {
-    target.Clear();
+bool InflateImageInChunks(TStream& source, TInflatedImage& image, IAppUi* ui, std::size_t limit) {
     int rc = Z_DATA_ERROR;
     try {
-        rc = Inflate(source, target, limit, [ui] {
+        rc = Inflate(source, image, limit, [ui] {
             if (ui) ui->ProcessEvents();
         });
     } catch (const EStreamError&) {
         rc = Z_DATA_ERROR;
     }
-    target.SetPosition(0);
+    image.SetPosition(0);
     return rc == Z_STREAM_END;
+}
+
+bool DecompressToMemory(TStream& source, TMemoryStream& target, std::size_t limit) {
+    target.Clear();
+    TInflatedImage image;
+    const bool whole = DecompressToImage(source, image, limit);
+    target = TMemoryStream(image.Join());
+    return whole;
+}
+
+bool InflateInChunks(TStream& source, TMemoryStream& target, IAppUi* ui, std::size_t limit) {
+    target.Clear();
+    TInflatedImage image;
+    const bool whole = InflateImageInChunks(source, image, ui, limit);
+    target = TMemoryStream(image.Join());
+    return whole;
 }
 
 }  // namespace cvp

@@ -4,9 +4,13 @@
 // `InflateInChunks` reads 100 000 bytes at a time, lets the message loop run after each piece and
 // keeps what it inflated before a damage, so the blocks before it can still be read. Both stop
 // at a limit; memory stays near the inflated size (no buffer is held twice while the image grows).
+// The image comes in pieces of 4 MiB (`TInflatedImage`); loading reads the blocks straight out
+// of the pieces and drops each piece once it has been read, the two routines join them.
 #include "engine/foundation/Stream.h"
 
 #include <cstddef>
+#include <memory>
+#include <vector>
 
 namespace cvp {
 
@@ -18,6 +22,41 @@ CVP_DECLARE_EXCEPTION(EDecompressTooLarge, EDecompressError);
 
 // The most a drawing file may inflate to: element offsets are 32-bit, so no valid file is larger.
 inline constexpr std::size_t MaxDecompressedSize = std::size_t{1} << 31;
+
+// An inflated image in pieces of PieceSize bytes, read forward as a stream: a read frees the
+// pieces wholly behind the new position, so what was read is gone (a position before it reads
+// nothing). Not written to.
+class TInflatedImage final : public TStream {
+public:
+    static constexpr std::size_t PieceSize = std::size_t{1} << 22;
+
+    TInflatedImage() = default;
+    ~TInflatedImage() override;
+    TInflatedImage(const TInflatedImage&) = delete;
+    TInflatedImage& operator=(const TInflatedImage&) = delete;
+
+    std::size_t Read(void* buffer, std::size_t count) override;
+    std::size_t Write(const void* /*buffer*/, std::size_t /*count*/) override { return 0; }
+    std::int64_t Position() const override { return static_cast<std::int64_t>(FPos); }
+    void SetPosition(std::int64_t pos) override;
+    std::int64_t Size() const override { return static_cast<std::int64_t>(FSize); }
+
+    // Inflating: a new empty piece at the end, and the bytes that are in use.
+    std::uint8_t* AddPiece();
+    void SetSize(std::size_t size) { FSize = size; }
+    void Clear();
+    // The image in one exact buffer; the pieces are dropped as they are copied.
+    std::vector<std::uint8_t> Join();
+
+private:
+    std::vector<std::uint8_t*> FPieces;  // null once dropped
+    std::size_t FSize = 0;
+    std::size_t FPos = 0;
+};
+
+// The two routines below into pieces: the same results and exceptions.
+bool DecompressToImage(TStream& source, TInflatedImage& image, std::size_t limit = MaxDecompressedSize);
+bool InflateImageInChunks(TStream& source, TInflatedImage& image, IAppUi* ui, std::size_t limit = MaxDecompressedSize);
 
 // False, with the target empty, for a source without bytes; true with the whole image otherwise.
 bool DecompressToMemory(TStream& source, TMemoryStream& target, std::size_t limit = MaxDecompressedSize);

@@ -131,10 +131,10 @@ void TDefineClipVolumeCommand::Activate() {
     TClipBox& box = Box();
     if (From2PointMode || From4PointMode) {
         UnselectBox(true);
-        cm.PushCursor(PointsCursor);
+        PushCursor(PointsCursor);
         cm.CommandMessage(StartPrompt);
     } else {
-        cm.PushCursor(EditCursor);
+        PushCursor(EditCursor);
         cm.AddDynamicElement(&box, false);
         app.ClipVolume.Defined = false;
         cm.Origin = {};
@@ -180,9 +180,21 @@ void TDefineClipVolumeCommand::Deactivate() {
     cm.ModMatrix = IdentityMatrix;
     cm.DynamicPlace = false;
     cm.ClearDList();
-    cm.PopCursor();
+    // A definition ended after its first point holds the points cursor under the edit cursor.
+    while (FCursors > 0) PopCursor();
     app.Listener().DynamicDraw = false;
     ClearModes();
+}
+
+void TDefineClipVolumeCommand::PushCursor(std::int32_t id) {
+    App().CommandManager().PushCursor(id);
+    ++FCursors;
+}
+
+void TDefineClipVolumeCommand::PopCursor() {
+    if (FCursors == 0) return;
+    App().CommandManager().PopCursor();
+    --FCursors;
 }
 
 void TDefineClipVolumeCommand::SetBox(const TVector3D& o, const TVector3D& z, const TVector3D& x, double l, double w,
@@ -298,7 +310,7 @@ void TDefineClipVolumeCommand::DataPoint(const TVector3D& P, bool& handled) {
         if (PtsCount == 0) {
             pt1 = P;
             SetBox(pt1, {0, 0, 1}, {1, 0, 0}, 1, 1, 1);
-            cm.PushCursor(EditCursor);
+            PushCursor(EditCursor);
             cm.CommandMessage(From2PointMode ? "Укажите размеры объёма отсечения" : "Укажите длину");
             if (TDrawAssistant* da = Aid()) da->SetRotateOnDP(From4PointMode);
             PtsCount = 1;
@@ -355,7 +367,7 @@ void TDefineClipVolumeCommand::Reset(bool& handled) {
     TCommandManager& cm = app.CommandManager();
     if (PtsCount > 0) {
         // The first point pushed the edit cursor over the points cursor, which shows again.
-        cm.PopCursor();
+        PopCursor();
         cm.ClearDList();
         app.ClipVolume.UpdateSlabFromData();
         PtsCount = 0;

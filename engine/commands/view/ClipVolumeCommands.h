@@ -51,7 +51,11 @@ private:
     void EditBox(const TVector3D& P);
     bool FourPointStep(const TVector3D& P, bool take);
     void ClearModes();
+    // The cursors this command pushed, so that its deactivation pops every one of them.
+    void PushCursor(std::int32_t id);
+    void PopCursor();
 
+    std::int32_t FCursors = 0;
     bool EditMode = false, MovePlaneMode = false, MoveMode = false, RotateMode = false;
     bool From2PointMode = false, From4PointMode = false;
     std::int32_t PtsCount = 0;

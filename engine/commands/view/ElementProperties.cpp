@@ -322,6 +322,14 @@ void TFormEInfo::ShowElementProperties() {
     Changed();
 }
 
+bool TFormEInfo::FocusedColor(TVector4F& rgba) const {
+    if (!FFocused || !FFocused->Element) return false;
+    TPLFile* f = FileOf(*FFocused->Element);
+    if (!f) return false;
+    rgba = f->StylesManager().ColorOf(FFocused->Element->Color());
+    return true;
+}
+
 // --- editing ---------------------------------------------------------------------------------------------
 
 bool TFormEInfo::EditableKind(int kind) { return kind >= rkLevel && kind <= rkTransparency; }

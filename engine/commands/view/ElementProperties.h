@@ -43,7 +43,7 @@ struct TPropertyPage {
     std::string Caption;
     std::vector<TPropertyRow> Rows;
     bool Visible = false;
-    bool Collapsed = true;
+    bool Collapsed = true;  // as the user left it in the view; collapsed at start
 
     TPropertyRow& Add(const std::string& name, const std::string& value, int kind = rkPlain);
     // A vector row: the three co-ordinates rounded to 4 decimals joined by ",", with "X", "Y", "Z".
@@ -90,6 +90,9 @@ public:
     TPropertyRow* Parameters();
     bool PagesVisible() const { return FPagesVisible; }
     void ShowElementProperties();
+    // The colour the focused element's colour index stands for in its drawing's colour table;
+    // false without a focused element or drawing.
+    bool FocusedColor(TVector4F& rgba) const;
 
     // --- editing ---
     // Whether a row of the kind may be edited, and whether the focused element may be (it belongs

@@ -1,6 +1,7 @@
 #include "engine/commands/view/ElementPropertiesWindow.h"
 
 #include "engine/commands/view/ElementProperties.h"
+#include "engine/elements/PLElement.h"
 
 #include <QComboBox>
 #include <QHeaderView>
@@ -11,6 +12,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace cvp {
 
 namespace {
@@ -18,12 +21,14 @@ QString Q(const std::string& s) { return QString::fromStdString(s); }
 constexpr int RowRole = Qt::UserRole;
 constexpr int KindRole = Qt::UserRole + 1;
 
-void AddPropertyRows(QTreeWidgetItem* parent, const std::vector<TPropertyRow>& rows) {
+void AddPropertyRows(QTreeWidgetItem* parent, const std::vector<TPropertyRow>& rows, const QColor& color) {
     for (const TPropertyRow& r : rows) {
         auto* item = new QTreeWidgetItem(parent, {Q(r.Name), Q(r.Value)});
         item->setData(0, KindRole, r.Kind);
         item->setToolTip(0, Q(r.Name));  // long names are cut in their column
-        AddPropertyRows(item, r.Children);
+        // The colour row shows the colour its index stands for beside the number.
+        if (r.Kind == rkColor && color.isValid()) item->setData(1, Qt::DecorationRole, color);
+        AddPropertyRows(item, r.Children, color);
     }
 }
 }  // namespace
@@ -64,6 +69,14 @@ TElementPropertiesView::TElementPropertiesView(TFormEInfo& form, QWidget* parent
         }
     });
     connect(FPages, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item, int) { EditRow(item); });
+    // A page opened or closed by the user stays so across refreshes.
+    const auto remember = [this](QTreeWidgetItem* item, bool collapsed) {
+        if (FRefreshing || !item || item->parent()) return;
+        if (auto* page = reinterpret_cast<TPropertyPage*>(item->data(0, RowRole).value<quintptr>()))
+            page->Collapsed = collapsed;
+    };
+    connect(FPages, &QTreeWidget::itemExpanded, this, [remember](QTreeWidgetItem* item) { remember(item, false); });
+    connect(FPages, &QTreeWidget::itemCollapsed, this, [remember](QTreeWidgetItem* item) { remember(item, true); });
 
     form.OnChanged = [view = QPointer<TElementPropertiesView>(this)] {
         if (view) view->ScheduleRefresh();
@@ -85,6 +98,8 @@ TElementRow* TElementPropertiesView::RowOf(QTreeWidgetItem* item) const {
 
 void TElementPropertiesView::FillElements(QTreeWidgetItem* item, TElementRow& row) {
     item->setText(0, Q(row.Text));
+    // An element that reports itself invalid is listed in red.
+    if (row.Element && row.Element->IsInvalid()) item->setForeground(0, QColor(Qt::red));
     item->setData(0, RowRole, QVariant::fromValue(reinterpret_cast<quintptr>(&row)));
     if (&row == FForm.Focused()) FElements->setCurrentItem(item);
     if (!row.Expanded) {
@@ -100,12 +115,26 @@ void TElementPropertiesView::FillElements(QTreeWidgetItem* item, TElementRow& ro
 void TElementPropertiesView::FillPages() {
     FPages->clear();
     if (!FForm.PagesVisible()) return;
-    for (const TPropertyPage* page : {&FForm.General, &FForm.Extended, &FForm.Geometry, &FForm.Attributes}) {
+    QColor color;
+    if (TVector4F c{}; FForm.FocusedColor(c))
+        color = QColor::fromRgbF(std::clamp(c.x, 0.0f, 1.0f), std::clamp(c.y, 0.0f, 1.0f), std::clamp(c.z, 0.0f, 1.0f));
+    for (TPropertyPage* page : {&FForm.General, &FForm.Extended, &FForm.Geometry, &FForm.Attributes}) {
         if (!page->Visible) continue;
         auto* top = new QTreeWidgetItem(FPages, {Q(page->Caption)});
+        top->setData(0, RowRole, QVariant::fromValue(reinterpret_cast<quintptr>(page)));
         top->setFirstColumnSpanned(true);
-        AddPropertyRows(top, page->Rows);
-        top->setExpanded(true);
+        if (page == &FForm.Attributes) {
+            // The attribute groups show only when they hold rows.
+            for (const TPropertyRow& group : page->Rows) {
+                if (group.Children.empty()) continue;
+                auto* g = new QTreeWidgetItem(top, {Q(group.Name)});
+                AddPropertyRows(g, group.Children, color);
+                g->setExpanded(true);
+            }
+        } else {
+            AddPropertyRows(top, page->Rows, color);
+        }
+        top->setExpanded(!page->Collapsed);
     }
 }
 

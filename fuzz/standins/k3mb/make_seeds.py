@@ -43,6 +43,9 @@ seeds = {
         node(2, 1, [("CLASS", "PumpEquipment")], meshes=[box]),
         node(3, 1, [("CLASS", "Pipeline")], axes=[(0, 0, 500, 3000, 0, 500)]),
     ]),
+    # a chain as deep as a file may be, and one level deeper (refused)
+    "chain": store([node(i, i - 1, meshes=[box] if i == 64 else []) for i in range(1, 65)]),
+    "chain_too_deep": store([node(i, i - 1) for i in range(1, 66)]),
 }
 os.makedirs(here, exist_ok=True)
 for name, data in seeds.items():

@@ -1,7 +1,10 @@
 // Request bodies as the stand-in handles them, against a small store in memory: the first byte
 // picks the route (search, attribute values, new object, collection item, token form, upload),
-// the rest is the body. A refusal is a RequestError (400/404); anything else escaping, a
-// crash or a hang is a fault. Changes are undone and uploads only named, so the store stays small.
+// the rest is the body. A refusal is a RequestError (400/404, 413 for a tree over its
+// allowance); anything else escaping, a crash or a hang is a fault. JSON bodies are parsed
+// within a budget, which must be whole again after each input, and the tree must equal the
+// library's own parse of the same text. Changes are undone and uploads only named, so the
+// store stays small.
 #include "standins/ostrand/Crypto.h"
 #include "standins/ostrand/OstrandStore.h"
 #include "standins/ostrand/RequestBody.h"
@@ -52,19 +55,33 @@ OstrandStore& Store() {
     return *store;
 }
 
+BodyBudget& Budget() {
+    static BodyBudget budget(64u << 20);
+    return budget;
+}
+
+// The body's tree, built as the server builds it, checked against the library's own parse.
+Json Parsed(const std::string& body) {
+    BodyLease lease(&Budget());
+    lease.Reserve(JsonParseNeed(body.size()));
+    Json tree = ParseJsonBody(body, kDepth, &lease);
+    if (tree != Json::parse(body)) std::abort();
+    return tree;
+}
+
 void Route(int route, const std::string& body) {
     OstrandStore& store = Store();
     const UserRef user{2, "fuzz"};
     switch (route) {
-        case 0: store.SearchPage(ParseJsonBody(body, kDepth), {0, 10}); break;
-        case 1: store.PutAttributes(kRoomObject, ParseJsonBody(body, kDepth)); break;
+        case 0: store.SearchPage(Parsed(body), {0, 10}); break;
+        case 1: store.PutAttributes(kRoomObject, Parsed(body)); break;
         case 2: {
-            Json created = store.CreateObject(kRoomObject, ParseJsonBody(body, kDepth), user);
+            Json created = store.CreateObject(kRoomObject, Parsed(body), user);
             store.Delete(created.at("Id").get<std::string>());
             break;
         }
         case 3: {
-            Json added = store.AddCollectionItem(kRoomObject, Att(9), ParseJsonBody(body, kDepth), user);
+            Json added = store.AddCollectionItem(kRoomObject, Att(9), Parsed(body), user);
             store.RemoveCollectionLink(kRoomObject, added.at("Id").get<std::string>());
             break;
         }
@@ -93,9 +110,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     try {
         Route(data[0] % 6, body);
     } catch (const RequestError& e) {
-        if (e.Status() != 400 && e.Status() != 404) std::abort();
+        if (e.Status() != 400 && e.Status() != 404 && e.Status() != 413) std::abort();
     } catch (const Json::exception&) {
         // the server answers these with 400 as well
     }
+    if (Budget().InUse() != 0) std::abort();
     return 0;
 }

@@ -158,5 +158,44 @@ TEST(DecompressTest, AStreamThatInflatesBeyondTheLimitIsRefused) {
     EXPECT_LE(dst.Size(), 1 << 20);
 }
 
+TEST(DecompressTest, AnImageInPiecesIsReadForwardAndDroppedBehind) {
+    // Over two pieces and a half, with the byte at each piece's end and start distinct.
+    const std::size_t piece = TInflatedImage::PieceSize;
+    std::vector<std::uint8_t> raw(piece * 5 / 2);
+    for (std::size_t i = 0; i < raw.size(); ++i) raw[i] = static_cast<std::uint8_t>((i * 131) % 251 ^ (i >> 13));
+    TMemoryStream src(Deflate(raw));
+    TInflatedImage image;
+    ASSERT_TRUE(DecompressToImage(src, image));
+    ASSERT_EQ(image.Size(), static_cast<std::int64_t>(raw.size()));
+
+    // One read across the first boundary, then the rest in odd steps.
+    std::vector<std::uint8_t> back(raw.size());
+    ASSERT_EQ(image.Read(back.data(), piece + 3), piece + 3);
+    for (std::size_t at = piece + 3; at < raw.size();) {
+        const std::size_t n = std::min<std::size_t>(999983, raw.size() - at);
+        ASSERT_EQ(image.Read(back.data() + at, n), n);
+        at += n;
+    }
+    EXPECT_EQ(back, raw);
+    EXPECT_EQ(image.Read(back.data(), 1), 0u);
+    // What was read is gone: the first pieces read nothing any more.
+    image.SetPosition(10);
+    EXPECT_EQ(image.Read(back.data(), 1), 0u);
+
+    // Joined, the same bytes as the memory image; a stream cut short keeps what came before.
+    TMemoryStream again(Deflate(raw)), joined;
+    ASSERT_TRUE(DecompressToMemory(again, joined));
+    EXPECT_EQ(joined.Bytes(), raw);
+    std::vector<std::uint8_t> z = Deflate(raw);
+    z.resize(z.size() * 2 / 3);
+    TMemoryStream cut(z);
+    TInflatedImage part;
+    EXPECT_FALSE(InflateImageInChunks(cut, part, nullptr));
+    ASSERT_GT(part.Size(), static_cast<std::int64_t>(piece));
+    std::vector<std::uint8_t> first(static_cast<std::size_t>(part.Size()));
+    ASSERT_EQ(part.Read(first.data(), first.size()), first.size());
+    EXPECT_TRUE(std::equal(first.begin(), first.end(), raw.begin()));
+}
+
 }  // namespace
 }  // namespace cvp

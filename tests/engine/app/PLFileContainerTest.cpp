@@ -7,6 +7,7 @@
 
 #include <fstream>
 #include <sys/stat.h>
+#include <zlib.h>
 
 namespace cvp {
 namespace {
@@ -88,6 +89,59 @@ TEST(FileContainerTest, DamagedFilesYieldTheBlocksBeforeTheDamage) {
 
     EXPECT_FALSE(ReadBlockContainer(dir / "missing.qvdr", none, nullptr).Exists);
     EXPECT_FALSE(ReadBlockContainer(dir.Path(), none, nullptr).Exists);  // a folder is no drawing
+}
+
+// The compressed bytes as the file format makes them: the image of the blocks passed to zlib in
+// reads of 1 000 000 bytes.
+std::vector<std::uint8_t> Compressed(const TPLBlockList& blocks, TCompressionLevel level) {
+    TMemoryStream image;
+    blocks.WriteAll(image);
+    const std::vector<std::uint8_t>& in = image.Bytes();
+    z_stream z{};
+    EXPECT_EQ(deflateInit2(&z, ZlibLevel(level), Z_DEFLATED, 15, 8, Z_DEFAULT_STRATEGY), Z_OK);
+    std::vector<std::uint8_t> result, out(1000000 + 1000000 / 8 + 64);
+    std::size_t at = 0;
+    int rc = Z_OK;
+    do {
+        const std::size_t n = std::min<std::size_t>(1000000, in.size() - at);
+        z.next_in = const_cast<Bytef*>(in.data() + at);
+        z.avail_in = static_cast<uInt>(n);
+        at += n;
+        do {
+            z.next_out = out.data();
+            z.avail_out = static_cast<uInt>(out.size());
+            rc = deflate(&z, at == in.size() ? Z_FINISH : Z_NO_FLUSH);
+            result.insert(result.end(), out.data(), out.data() + (out.size() - z.avail_out));
+        } while (z.avail_out == 0);
+    } while (rc != Z_STREAM_END);
+    deflateEnd(&z);
+    return result;
+}
+
+TEST(FileContainerTest, LargeBlocksKeepTheirBytesAndADamageKeepsTheBlocksBeforeIt) {
+    // Four blocks of 3 MiB: the compressor's reads and the inflated pieces both cross blocks.
+    test::TempDir dir;
+    const fs::path file = dir / "big.qvdr";
+    const TPLBlockList blocks = Sample(3 << 20);
+    for (TCompressionLevel level : {clNone, clFastest}) {
+        SCOPED_TRACE(int(level));
+        WriteBlockContainer(file, blocks, level);
+        EXPECT_EQ(FileBytes(file), Compressed(blocks, level));
+        TPLBlockList back;
+        EXPECT_FALSE(ReadBlockContainer(file, back, nullptr).BlockError);
+        ASSERT_EQ(back.Count(), 4);
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(back.getItem(i)->Data.Bytes(), blocks.getItem(i)->Data.Bytes());
+    }
+    // Stored and cut in the third block: the first two come back whole, the third not at all.
+    WriteBlockContainer(file, blocks, clNone);
+    std::vector<std::uint8_t> bytes = FileBytes(file);
+    bytes.resize(bytes.size() * 6 / 10);
+    std::ofstream(file, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    TPLBlockList back;
+    EXPECT_TRUE(ReadBlockContainer(file, back, nullptr).BlockError);
+    ASSERT_EQ(back.Count(), 2);
+    EXPECT_EQ(back.getItem(1)->Data.Bytes(), blocks.getItem(1)->Data.Bytes());
 }
 
 TEST(FileContainerTest, AFailedSaveLeavesNoFile) {

@@ -3,6 +3,13 @@
 #include "engine/app/DocumentSupport.h"
 
 #include "engine/app/document/PLFileContainer.h"
+#include "engine/elements/PLBSpline.h"
+#include "engine/elements/PLConicElement.h"
+#include "engine/elements/PLCurve.h"
+#include "engine/elements/PLShape.h"
+#include "engine/elements/PLSlab.h"
+#include "engine/elements/PLSphere.h"
+#include "engine/elements/PLTorus.h"
 #include "engine/foundation/ColorTableFile.h"
 #include "support/EngineExpect.h"
 #include "support/TempDir.h"
@@ -100,6 +107,79 @@ TEST(DocumentFileTest, ADocumentSavedAndLoadedBackIsEqual) {
     ASSERT_TRUE(back.File.Save());
     EXPECT_EQ(back.File.GetRevision(), 2);
     EXPECT_EQ(BlockNames(back.File), saved);
+}
+
+// A drawing with an element of each 2D kind and of four solid kinds, a chain, a deleted line, a
+// blob, a second level and two variables; the same bytes every time it is made.
+void FillEveryKind(TPLFile& f) {
+    std::vector<std::unique_ptr<TPLElement>> all;
+    all.push_back(std::make_unique<TPLPoint>(1, 2, 3));
+    all.push_back(Line(0, 0, 4, 3));
+    all.push_back(std::make_unique<TPLLineString>(TVector3DArray{{0, 0, 0}, {1, 0, 0}, {1, 1, 1}}));
+    auto shape = TPLShape::Rectangle({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, 4, 2, TFillType::Outline);
+    shape->SetFillColor(5);
+    all.push_back(std::move(shape));
+    auto circle = TPLCurve::Circle({1, 1, 0}, {0, 0, 2}, 3);
+    circle->SetFill(TFillType::Opaque);
+    all.push_back(std::move(circle));
+    all.push_back(TPLCurve::Arc({0, 0, 0}, {1, 0, 0}, {0, 0, 1}, 2, 1, -10, 190));
+    all.push_back(TPLBSpline::BSpline({{0, 0, 0}, {1, 2, 0}, {3, 2, 0}, {4, 0, 0}, {5, 1, 0}}, 4, false));
+    all.push_back(Chain(4, 2, 1));
+    all.push_back(TPLSphere::Sphere({5, 5, 5}, 2, true));
+    all.push_back(TPLSlab::Slab({0, 0, 0}, {1, 0, 0}, {0, 0, 1}, 3, 2, 1, true));
+    all.push_back(TPLConicElement::Cylinder({0, 0, 0}, {0, 0, 5}, 1, true));
+    all.push_back(TPLTorus::Torus({0, 0, 0}, {0, 0, 1}, {1, 0, 0}, 5, 1, 90, true));
+    const int walls = f.AddLevel("Walls");
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        all[i]->SetColor(static_cast<std::uint8_t>(i + 1));
+        if (i % 3 == 0) all[i]->SetLevel(static_cast<std::uint16_t>(walls));
+        f.RegisterElement(all[i]);
+    }
+    std::unique_ptr<TPLElement> gone = Line(9, 9, 10, 10);
+    f.DeleteElement(f.RegisterElement(gone));
+    TMemoryStream blob(std::vector<std::uint8_t>{1, 2, 3, 4, 5});
+    f.AddBlobSegment(2, 7, blob);
+    f.VarList().AddVariable("Author", TVariant("Иванов"));
+    f.VarList().AddVariable("Count", TVariant(std::int64_t{42}));
+}
+
+// The bytes the saving code wrote when the fixtures were made: saving is byte for byte the same,
+// whether the document was made in memory or loaded and saved again (the second revision), and
+// every element read from such a file writes back the record it was read from.
+TEST(DocumentFileTest, SavedFilesKeepTheirBytes) {
+    TempDir dir;
+    const struct {
+        TCompressionLevel Level;
+        const char* File;
+    } rows[] = {{clDefault, "every_kind.qvdr"}, {clNone, "every_kind_stored.qvdr"}, {clMax, "every_kind_max.qvdr"}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.File);
+        const std::string path = (dir / row.File).string();
+        Doc d;
+        d.File.SetFileCompressionLevel(row.Level);
+        FillEveryKind(d.File);
+        ASSERT_TRUE(d.File.SaveToFile(path));
+        EXPECT_EQ(FileBytes(path), FileBytes(Fixture(row.File)));
+    }
+
+    Doc back;
+    ASSERT_TRUE(back.File.LoadFromFile(Fixture("every_kind.qvdr"), false, false));
+    EXPECT_TRUE(back.Ui.Messages.empty());
+    const std::string again = (dir / "again.qvdr").string();
+    ASSERT_TRUE(back.File.SaveToFile(again));
+    EXPECT_EQ(FileBytes(again), FileBytes(Fixture("every_kind_resaved.qvdr")));
+    int read = 0;
+    for (std::int32_t id = 1; id <= back.File.LastId(); ++id) {
+        TPLElement* e = back.File.GetElement(id);
+        if (!e) continue;
+        SCOPED_TRACE(id);
+        TMemoryStream s;
+        e->WriteToStream(s, CurrentRecordVersion);
+        const std::vector<std::uint8_t> stored = RecordBytes(back.File, id);
+        EXPECT_EQ(s.Bytes(), stored);
+        ++read;
+    }
+    EXPECT_EQ(read, 12);
 }
 
 TEST(DocumentFileTest, DamagedFilesAreRefusedAndLeaveTheDocumentNew) {

@@ -203,6 +203,61 @@ TEST(StreamUtilsTest, ElementHeaderDamagedInput) {
     EXPECT_EQ(ReadElementHeader(r, shortRange, 0), 60);
 }
 
+// A memory stream is read where its bytes lie, a file stream field by field: both give the same
+// fields, texts outside ASCII and blanks around them included. The bytes handed out in place move
+// the position past them; a request beyond the end, and any file stream, get none.
+TEST(StreamUtilsTest, InPlaceAndCopiedReadsAgree) {
+    TPLElementHeader h = SampleHeader();
+    h.Group = " Щит 1\t";
+    h.AppCode = "Ж";
+    TPLDisplayHeader d{3, 0.25f, 4, 0x0F0F};
+    TMemoryStream m;
+    WriteElementHeader(h, m, 0);
+    WriteDisplayHeader(d, m);
+    WriteVector3D({1.5, -2, 3}, m);
+    WriteValue<std::int32_t>(m, -7);
+    WriteFixedAnsi(m, "Ёлка", 6);
+    test::TempDir dir;
+    const auto path = dir / "fields.bin";
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(m.Bytes().data()), m.Size());
+    TFileStream f(path, TFileStream::fmOpenRead);
+    m.SetPosition(0);
+    for (TStream* s : std::initializer_list<TStream*>{&m, &f}) {
+        SCOPED_TRACE(s == &m ? "memory" : "file");
+        TPLElementHeader r;
+        TPLDisplayHeader rd;
+        TVector3D v;
+        EXPECT_EQ(ReadElementHeader(r, *s, 0), 90);
+        EXPECT_EQ(r.Group, "Щит 1");
+        EXPECT_EQ(r.AppCode, "Ж");
+        EXPECT_EQ(r.Level, h.Level);
+        EXPECT_EQ(r.Range, h.Range);
+        EXPECT_EQ(ReadDisplayHeader(rd, *s), 8);
+        EXPECT_EQ(rd.AlphaValue, 0.25f);
+        EXPECT_EQ(rd.LineStyle, 0x0F0F);
+        EXPECT_EQ(ReadVector3D(v, *s), 24);
+        EXPECT_EQ(v.y, -2);
+        EXPECT_EQ(ReadValue<std::int32_t>(*s), -7);
+        EXPECT_EQ(ReadFixedAnsi(*s, 6), "Ёлка");
+        EXPECT_EQ(s->Remaining(), 0);
+        EXPECT_THROW(ReadValue<std::int32_t>(*s), EReadError);
+    }
+
+    TMemoryStream bytes(Bytes{1, 2, 3, 4, 5});
+    const std::uint8_t* p = bytes.ReadInPlace(3);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p[2], 3);
+    EXPECT_EQ(bytes.Position(), 3);
+    EXPECT_EQ(bytes.ReadInPlace(3), nullptr);
+    EXPECT_EQ(bytes.Position(), 3);
+    std::uint8_t two[3] = {};
+    EXPECT_THROW(bytes.ReadBuffer(two, 3), EReadError);  // the two left move, then the error
+    EXPECT_EQ(two[1], 5);
+    f.SetPosition(0);
+    EXPECT_EQ(f.ReadInPlace(1), nullptr);
+    EXPECT_EQ(f.Position(), 0);
+}
+
 TEST(StreamUtilsTest, DisplayHeader) {
     TPLDisplayHeader d{3, 0.5f, 0, 0x0102};
     TMemoryStream s;

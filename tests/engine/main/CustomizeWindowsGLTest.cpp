@@ -32,6 +32,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
@@ -196,6 +197,11 @@ TEST_F(CustomWindows, TheSnapshotWritesAPictureOfTheView) {
     auto* snap = dynamic_cast<TSnapshotForm*>(App().GetDialogForm("TSnapshotForm", false));
     ASSERT_NE(snap, nullptr);
     ASSERT_NE(snap->CurrentViewId(), 0);
+    // The view renders once its context is made (the first test of a process waits longest).
+    auto* view = dynamic_cast<TViewPortForm*>(App().GetView(snap->CurrentViewId()));
+    ASSERT_NE(view, nullptr);
+    for (int i = 0; i < 3000 && !view->IsReady(); ++i) SettleEvents(10);
+    ASSERT_TRUE(view->IsReady());
     snap->ImageFormatCB->setCurrentIndex(2);
     snap->ImageFormatCBPropertiesCloseUp();
     snap->WidthEntered(400);
@@ -225,6 +231,36 @@ TEST_F(CustomWindows, TheSnapshotWritesAPictureOfTheView) {
     EXPECT_GT(clear, opaque);
     EXPECT_GT(opaque, 100);
     img.save(QString::fromStdString(ArtefactPath("cvcad/snapshot-view.png").string()));
+}
+
+// A view that cannot render yet gives no picture: nothing is written, the user is told, and the
+// window stays open for another try.
+TEST_F(CustomWindows, TheSnapshotOfAViewThatCannotRenderWritesNothingAndSaysSo) {
+    KeyIn("Dialog Snapshot");
+    auto* snap = dynamic_cast<TSnapshotForm*>(App().GetDialogForm("TSnapshotForm", false));
+    ASSERT_NE(snap, nullptr);
+    auto* view = dynamic_cast<TViewPortForm*>(App().GetView(snap->CurrentViewId()));
+    ASSERT_NE(view, nullptr);
+    const bool ready = view->Camera().IsReady;
+    view->Camera().IsReady = false;
+    const std::string file = (Dir.Path() / "none.png").string();
+    WhenModal<QFileDialog>([&](QFileDialog& d) {
+        d.selectFile(QString::fromStdString(file));
+        static_cast<QDialog&>(d).accept();
+        return true;
+    });
+    std::string told;
+    WhenModal<QMessageBox>([&](QMessageBox& box) {
+        told = box.text().toStdString();
+        box.accept();
+        return true;
+    });
+    EXPECT_FALSE(snap->PrintButtonClick());
+    view->Camera().IsReady = ready;
+    EXPECT_FALSE(std::filesystem::exists(file));
+    EXPECT_TRUE(snap->isVisible());
+    EXPECT_NE(told.find("не получено"), std::string::npos) << told;
+    snap->close();
 }
 
 TEST_F(CustomWindows, TheLayoutEditorMakesAButtonOnAUserBarAndADesktopKeepsTheViews) {

@@ -344,9 +344,10 @@ TEST_F(CvCADWindow, ThePropertiesPanelShowsASolidsOwnValues) {
     EXPECT_EQ(row("Высота"), InspectionQ(1.5));
     EXPECT_EQ(row("Смещение по Х"), InspectionQ(0.25));
     EXPECT_EQ(row("Угол сечения верхнего основания"), QStringLiteral("0"));
-    // The user scrolls down to the geometry page.
+    // The user opens the geometry page.
     const auto geometry = pages->findItems(QString::fromUtf8("Геометрия"), Qt::MatchExactly, 0);
     ASSERT_EQ(geometry.size(), 1);
+    geometry.front()->setExpanded(true);
     pages->scrollToItem(geometry.front(), QAbstractItemView::PositionAtTop);
     ASSERT_NO_FATAL_FAILURE(SaveScreenOf(form, "cvcad/properties-solid.png", true));
     app.CloseFile(drawing.FileId(), false, true, true);

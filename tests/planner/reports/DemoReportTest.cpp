@@ -123,9 +123,10 @@ TEST_F(DemoReportTest, TheDemoRoomsReportHoldsItsPropertiesAndElementTables) {
 
     std::filesystem::path pdf = ConvertToPdf(out, out.parent_path());
     std::string pdfText = PdfText(pdf);
-    for (const char* expected : {"Номер помещения: 001", "Насосная первого контура", "Отметка 0.000", "Трубопроводы",
-                                 "Трубопровод ТК-01 Ду100", "Насос ГЦН-1", "Недемонтируемые элементы",
-                                 "Кабель силовой КС-11", "Рисунок 1.1", "Рисунок 1.2"})
+    for (const char* expected :
+         {"Номер помещения: 001", "Насосная первого контура", "Отметка 0.000", "Трубопроводы",
+          "Трубопровод ТК-01 Ду100", "Насос ГЦН-1", "Недемонтируемые элементы", "Кабель силовой КС-11", "Рисунок 1.1",
+          "Рисунок 1.2", "Масса, кг", "186.0"})  // the pipelines' mass, from the grid's "Масса суммарная, кг"
         EXPECT_NE(pdfText.find(expected), std::string::npos) << expected << "\n" << pdfText;
     EXPECT_EQ(PdfImageCount(pdf), 2);
     EXPECT_GE(RenderPages(pdf, out.parent_path() / "demo-page", 1, 2).size(), 1u);

@@ -266,8 +266,14 @@ TEST_F(WordReportTest, UpdateFieldsSetsDocPropertyResultsOnly) {
     Report.Document().CustomProperties().SetNamedValue("#номер_помещения", "101");
     Report.Document().CustomProperties().SetNamedValue("#Площадь_Помещения", "12,5");
     Report.UpdateFields();
+    // The text of the open document follows the fields (positions after them too), as the saved file does.
+    EXPECT_EQ(Paragraphs(), "N: 101|x|S: 12,5|P: 7|U: keep");
+    std::optional<TDocxRange> keep = Doc().Find("keep", false);
+    ASSERT_TRUE(keep);
+    EXPECT_EQ(Doc().Text(*keep), "keep");
     Reopen();
     EXPECT_EQ(Paragraphs(), "N: 101|x|S: 12,5|P: 7|U: keep");
+    EXPECT_EQ(Doc().Find("keep", false), keep);
     // The result keeps the formatting of its first run.
     EXPECT_TRUE(Doc().Xml().select_node("//w:r[w:t='101']/w:rPr/w:b"));
 }

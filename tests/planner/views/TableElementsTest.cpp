@@ -17,7 +17,11 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QTimer>
 #include <QTreeWidget>
+
+#include <algorithm>
+#include <memory>
 
 namespace cvp::test {
 
@@ -170,6 +174,63 @@ TEST_F(TableElementsTest, TableNamesAndTypesByKey) {
         EXPECT_EQ(f.GetTableType(), c.Type);
         EXPECT_EQ(!f.Grid()->isHidden(), c.Shown);
     }
+}
+
+// Closes every modal window while it lives and counts them.
+class TModalCloser {
+public:
+    TModalCloser() : FTimer(new QTimer) {
+        QObject::connect(FTimer.get(), &QTimer::timeout, [this] {
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                ++Count;
+                modal->close();
+            }
+        });
+        FTimer->start(20);
+    }
+    int Count = 0;
+
+private:
+    std::unique_ptr<QTimer> FTimer;
+};
+
+// Two elements listed a second time by another row object of their section: the message is shown
+// once, both pairs are put in order on the server and every element is shown once.
+TEST_F(TableElementsTest, DuplicateRowsAreReportedOnceAndEveryPairIsResolved) {
+    TQsObject* variant = fFlow->Obj();
+    TQsObjCollectionObjects* items = variant->GetObjectsCollection(ModelAttGuid("assignOIAEElementsToWasteStream"));
+    TQsObject* item = items->newItem();
+    ASSERT_NE(item, nullptr);
+    item->SetQsObjectLink(ModelAttGuid("elementTableSectionOIAE"), ModelObject("oiaePipeline"));
+    TQsObject* created = items->CreateNewItem();
+    ASSERT_NE(created, nullptr);
+    TQsObjCollectionLinks* links = created->GetLinksCollection(ModelAttGuid("elementsOrFragmentsOIAE"));
+    links->AddItem(ModelObject("pipeTK01"));
+    links->AddItem(ModelObject("pipeTK02"));
+
+    TCvPTKFlowWork flow(nullptr, variant);
+    TTableElementsFrame f;
+    {
+        TModalCloser messages;
+        f.Build(&flow, Key("oiaePipeline"));
+        EXPECT_EQ(messages.Count, 1);
+    }
+    std::vector<std::string> names;
+    for (int k = 0; k < f.Grid()->topLevelItemCount(); ++k)
+        for (int c = 0; c < f.Grid()->topLevelItem(k)->childCount(); ++c)
+            names.push_back(f.Grid()->topLevelItem(k)->child(c)->text(TTableElementsFrame::ColName).toStdString());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(std::adjacent_find(names.begin(), names.end()), names.end()) << "an element shown twice";
+    EXPECT_NE(f.NodeOf(ModelObject("pipeTK01")), nullptr);
+    EXPECT_NE(f.NodeOf(ModelObject("pipeTK02")), nullptr);
+
+    // The repair reached the server: the variant read again holds no duplicate.
+    TCvPTKFlowWork again(nullptr, variant);
+    TTableElementsFrame g;
+    TModalCloser messages;
+    g.Build(&again, Key("oiaePipeline"));
+    EXPECT_EQ(messages.Count, 0);
+    EXPECT_NE(g.NodeOf(ModelObject("pipeTK01")), nullptr);
 }
 
 TEST_F(TableElementsTest, TheColumnLayoutIsKeptPerTable) {

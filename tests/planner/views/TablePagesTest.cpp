@@ -170,6 +170,27 @@ TEST_F(TablePagesTest, TicksAreCountedAcrossPagesAndKeptAcrossARebuild) {
     EXPECT_FALSE(fPages->Pages()->isTabVisible(0));
 }
 
+// Only element rows are ticked: a group's box shows the state of its elements.
+TEST_F(TablePagesTest, TickingAGroupRowChangesNoCount) {
+    TTableElementsFrame& pipes = Page("oiaePipeline");
+    QTreeWidgetItem* group = Element(pipes, "pipeTK01")->parent();
+    ASSERT_NE(group, nullptr);
+    ASSERT_GE(group->childCount(), 2);
+    EXPECT_FALSE(group->flags() & Qt::ItemIsUserCheckable);
+    group->setCheckState(0, Qt::Checked);
+    EXPECT_EQ(fPages->SelectedCount(), 0);
+    EXPECT_FALSE(fPages->SelectedButton()->isEnabled());
+    EXPECT_EQ(group->checkState(0), Qt::Unchecked);
+    for (int k = 0; k < group->childCount(); ++k) EXPECT_EQ(group->child(k)->checkState(0), Qt::Unchecked);
+
+    Element(pipes, "pipeTK01")->setCheckState(0, Qt::Checked);
+    EXPECT_EQ(group->checkState(0), Qt::PartiallyChecked);
+    group->setCheckState(0, Qt::Unchecked);
+    EXPECT_EQ(fPages->SelectedCount(), 1) << "a group's tick does not untick its elements either";
+    EXPECT_EQ(Element(pipes, "pipeTK01")->checkState(0), Qt::Checked);
+    EXPECT_EQ(group->checkState(0), Qt::PartiallyChecked);
+}
+
 TEST_F(TablePagesTest, TickingSendsTheSelectionOnlyWhenLinkedToTheModel) {
     TTableElementsFrame& pipes = Page("oiaePipeline");
     for (bool linked : {false, true}) {

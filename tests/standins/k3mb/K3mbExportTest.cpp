@@ -17,6 +17,8 @@
 #include <cmath>
 #include <map>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace cvp::test {
 namespace {
@@ -212,6 +214,68 @@ TEST(K3mbExportTest, ANodeTakesItsChildrenAsCells) {
     EXPECT_EQ(cells.at(100).Shapes, 1);  // the floor
     EXPECT_EQ(cells.at(100).Meshes, 0);
     EXPECT_EQ(cells.at(100).Cells, 2);
+}
+
+// What a cell and everything below it holds, as text: its model id, attributes and parts in
+// their order, each child cell in brackets.
+std::string CellTree(const TKM3TCell& cell) {
+    std::string out = std::to_string(cell.ModelID);
+    for (int i = 0; i < cell.Attributes().Count(); ++i) {
+        const TKM3TAttribute* a = cell.Attributes().GetAttribute(i);
+        out += " " + a->Name() + "=" + VarToStr(a->Value());
+    }
+    for (int i = 0; i < cell.Count(); ++i) {
+        const TPLElement* e = cell.GetSubElement(i);
+        if (const auto* c = dynamic_cast<const TKM3TCell*>(e))
+            out += " [" + CellTree(*c) + "]";
+        else if (const auto* m = dynamic_cast<const TPLMesh*>(e))
+            out += " mesh:" + std::to_string(m->Mesh()->GetMeshData(0)->FVC) + "/" + std::to_string(Triangles(*m));
+        else
+            out += " kind:" + std::to_string(static_cast<int>(e->ElementType()));
+    }
+    return out;
+}
+
+// The same from the model's side, in the order the export writes a cell's parts.
+std::string NodeTree(const k3mb::TModel& model, const k3mb::TNode& n) {
+    std::string out = std::to_string(n.Id);
+    for (const auto& [k, v] : n.Attributes) out += " " + k + "=" + v;
+    for (const k3mb::TMesh& m : n.Meshes)
+        for (const auto& e : k3mb::MeshElements(m))
+            out += " mesh:" + std::to_string(e->Mesh()->GetMeshData(0)->FVC) + "/" + std::to_string(Triangles(*e));
+    for (std::size_t i = 0; i < n.Polygons.size(); ++i) out += " kind:" + std::to_string(static_cast<int>(etShape));
+    for (std::size_t i = 0; i < n.Axes.size(); ++i) out += " kind:" + std::to_string(static_cast<int>(etLine));
+    for (const k3mb::TNode* c : model.Children(n.Id)) out += " [" + NodeTree(model, *c) + "]";
+    return out;
+}
+
+TEST(K3mbExportTest, TheDrawingHoldsTheWholeTreeInOrder) {
+    // rooms of the fixture beside a chain as deep as a store file may be, exported together
+    k3mb::TStoreFile rooms = RoomFile();
+    rooms.Nodes.push_back(rooms.Nodes[1]);
+    rooms.Nodes.back().Id = 103;
+    rooms.Nodes.back().Parent = 101;  // a pump inside the pump: three levels
+    rooms.Nodes.back().Meshes.push_back(k3mb::CylinderMesh({0, 0, 0}, {0, 0, 100}, 10, 7));
+    k3mb::TStoreFile chain = ChainFile(k3mb::MaxNodeDepth);
+    for (k3mb::TNode& n : chain.Nodes) {
+        n.Id += 1000;
+        if (n.Parent) n.Parent += 1000;
+    }
+    k3mb::TModel model;
+    model.Add(rooms);
+    model.Add(chain);
+    TempDir dir;
+    std::string error;
+    ASSERT_TRUE(k3mb::ExportDrawing(model, model.Roots(), dir / "tree.qvdr", error)) << error;
+    std::vector<std::string> drawn;
+    ForEachDrawingCell(dir / "tree.qvdr", [&](const TKM3TCell& c) { drawn.push_back(CellTree(c)); });
+    ASSERT_EQ(drawn.size(), model.Roots().size());
+    for (std::size_t i = 0; i < drawn.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(drawn[i], NodeTree(model, *model.Roots()[i]));
+    }
+    // the chain's last link and its box came back from the bottom
+    EXPECT_NE(drawn[1].find("1064 CLASS=Level NAME=Звено 64 mesh:24/12]"), std::string::npos);
 }
 
 TEST(K3mbExportTest, NothingToExportOrNowhereToWriteFails) {

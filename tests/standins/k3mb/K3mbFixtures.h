@@ -1,7 +1,9 @@
 #pragma once
 // Small models for the stand-in's tests: a room with a pump (a box) and a pipe (a cylinder
-// with its axis), and a floor polygon.
+// with its axis), and a floor polygon; a chain of nodes.
 #include "standins/k3mb/K3mbStore.h"
+
+#include <string>
 
 namespace cvp::test {
 
@@ -23,6 +25,20 @@ inline k3mb::TStoreFile RoomFile() {
     pipe.Meshes.push_back(k3mb::CylinderMesh({2000, 2500, 500}, {3800, 2500, 500}, 54, 12));
     pipe.Axes.push_back({{2000, 2500, 500}, {3800, 2500, 500}});
     f.Nodes = {room, pump, pipe};
+    return f;
+}
+
+// A chain of nodes 1..depth, each the child of the one before, each with a small box.
+inline k3mb::TStoreFile ChainFile(int depth) {
+    k3mb::TStoreFile f;
+    for (int i = 1; i <= depth; ++i) {
+        k3mb::TNode n;
+        n.Id = i;
+        n.Parent = i - 1;
+        n.Attributes = {{"CLASS", "Level"}, {"NAME", "Звено " + std::to_string(i)}};
+        n.Meshes.push_back(k3mb::BoxMesh({10.0 * i, 0, 0}, {10.0 * i + 5, 5, 5}));
+        f.Nodes.push_back(std::move(n));
+    }
     return f;
 }
 

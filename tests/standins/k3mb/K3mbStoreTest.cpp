@@ -10,6 +10,7 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <string>
 
 namespace cvp::test {
 namespace {
@@ -119,6 +120,63 @@ TEST(K3mbStoreTest, StructuralFaultsAreRefusedOnBothSides) {
     ASSERT_NE(at, b.end());
     *(at + 2 + 12) = 9;
     EXPECT_THROW(k3mb::ReadStore(b.data(), b.size()), EK3mbStoreError);
+}
+
+// The smallest node: id, parent, no attributes, meshes, polygons or axes.
+std::vector<std::uint8_t> BareNode(std::int32_t id, std::int32_t parent) {
+    std::vector<std::uint8_t> b(4 + 4 + 2 + 12, 0);
+    Patch32(b, 0, static_cast<std::uint32_t>(id));
+    Patch32(b, 4, static_cast<std::uint32_t>(parent));
+    return b;
+}
+
+// A chain of bare nodes 1..depth as a file written by hand, past any writer's check.
+std::vector<std::uint8_t> BareChain(int depth) {
+    std::vector<std::uint8_t> b = k3mb::WriteStore({});
+    Patch32(b, 8, static_cast<std::uint32_t>(depth));
+    for (int i = 1; i <= depth; ++i) {
+        const std::vector<std::uint8_t> n = BareNode(i, i - 1);
+        b.insert(b.end(), n.begin(), n.end());
+    }
+    return b;
+}
+
+TEST(K3mbStoreTest, NodesDeeperThanTheBoundAreRefused) {
+    // a chain as deep as the bound reads and writes
+    const k3mb::TStoreFile deepest = ChainFile(k3mb::MaxNodeDepth);
+    const std::vector<std::uint8_t> bytes = k3mb::WriteStore(deepest);
+    EXPECT_EQ(k3mb::ReadStore(bytes.data(), bytes.size()).Nodes.size(), static_cast<std::size_t>(k3mb::MaxNodeDepth));
+    const std::vector<std::uint8_t> bare = BareChain(k3mb::MaxNodeDepth);
+    EXPECT_EQ(k3mb::ReadStore(bare.data(), bare.size()).Nodes.size(), static_cast<std::size_t>(k3mb::MaxNodeDepth));
+    // one level more is refused on both sides, and so is a hostile chain of 200 000 nodes, before
+    // anything walks it
+    EXPECT_THROW(k3mb::WriteStore(ChainFile(k3mb::MaxNodeDepth + 1)), EK3mbStoreError);
+    for (int depth : {k3mb::MaxNodeDepth + 1, 200000}) {
+        SCOPED_TRACE(depth);
+        const std::vector<std::uint8_t> b = BareChain(depth);
+        try {
+            k3mb::ReadStore(b.data(), b.size());
+            ADD_FAILURE() << "read";
+        } catch (const EK3mbStoreError& e) {
+            EXPECT_NE(std::string(e.what()).find("node " + std::to_string(k3mb::MaxNodeDepth + 1) + " lies deeper"),
+                      std::string::npos)
+                << e.what();
+        }
+    }
+    // the bound counts levels, not nodes: many nodes side by side below one parent are taken
+    std::vector<std::uint8_t> wide = k3mb::WriteStore({});
+    Patch32(wide, 8, 1000);
+    for (int i = 1; i <= 1000; ++i) {
+        const std::vector<std::uint8_t> n = BareNode(i, i == 1 ? 0 : 1);
+        wide.insert(wide.end(), n.begin(), n.end());
+    }
+    EXPECT_EQ(k3mb::ReadStore(wide.data(), wide.size()).Nodes.size(), 1000u);
+    // a node that names itself as its parent is refused
+    std::vector<std::uint8_t> self = k3mb::WriteStore({});
+    Patch32(self, 8, 1);
+    const std::vector<std::uint8_t> n = BareNode(7, 7);
+    self.insert(self.end(), n.begin(), n.end());
+    EXPECT_THROW(k3mb::ReadStore(self.data(), self.size()), EK3mbStoreError);
 }
 
 TEST(K3mbStoreTest, ModelJoinsFilesAndRefusesRepeatedIds) {

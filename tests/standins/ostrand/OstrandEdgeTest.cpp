@@ -12,12 +12,18 @@
 #include <zlib.h>
 
 #include <arpa/inet.h>
+#include <linux/inet_diag.h>
+#include <linux/netlink.h>
+#include <linux/sock_diag.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
+#include <cstring>
 #include <fstream>
 #include <future>
 #include <thread>
@@ -53,6 +59,21 @@ size_t ResidentBytes() {
     size_t pages = 0, resident = 0;
     statm >> pages >> resident;
     return resident * static_cast<size_t>(sysconf(_SC_PAGESIZE));
+}
+
+// A process's resident memory now and at its peak, from its own /proc entry.
+struct ProcessMemory {
+    size_t Resident = 0, Peak = 0;
+};
+ProcessMemory MemoryOf(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    ProcessMemory m;
+    for (std::string line; std::getline(status, line);) {
+        auto kib = [&](const char* key) { return std::stoull(line.substr(std::strlen(key))) << 10; };
+        if (line.rfind("VmRSS:", 0) == 0) m.Resident = kib("VmRSS:");
+        if (line.rfind("VmHWM:", 0) == 0) m.Peak = kib("VmHWM:");
+    }
+    return m;
 }
 
 bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
@@ -103,6 +124,42 @@ private:
 nlohmann::json AnswerJson(const std::string& raw) {
     size_t at = raw.find("\r\n\r\n");
     return at == std::string::npos ? nlohmann::json() : nlohmann::json::parse(raw.substr(at + 4), nullptr, false);
+}
+
+// The backlog of the loopback TCP socket listening on a port, as the kernel reports it
+// (sock_diag); -1 when none is found.
+int ListenBacklog(int port) {
+    int fd = socket(AF_NETLINK, SOCK_DGRAM | SOCK_CLOEXEC, NETLINK_SOCK_DIAG);
+    if (fd < 0) return -1;
+    struct {
+        nlmsghdr Header;
+        inet_diag_req_v2 Request;
+    } query{};
+    query.Header.nlmsg_len = sizeof query;
+    query.Header.nlmsg_type = SOCK_DIAG_BY_FAMILY;
+    query.Header.nlmsg_flags = NLM_F_REQUEST | NLM_F_DUMP;
+    query.Request.sdiag_family = AF_INET;
+    query.Request.sdiag_protocol = IPPROTO_TCP;
+    query.Request.idiag_states = 1u << 10;  // TCP_LISTEN
+    int backlog = -1;
+    if (send(fd, &query, sizeof query, 0) == static_cast<ssize_t>(sizeof query)) {
+        alignas(nlmsghdr) char buffer[32768];
+        for (bool done = false; !done;) {
+            ssize_t n = recv(fd, buffer, sizeof buffer, 0);
+            if (n <= 0) break;
+            for (auto* h = reinterpret_cast<nlmsghdr*>(buffer); NLMSG_OK(h, static_cast<unsigned>(n));
+                 h = NLMSG_NEXT(h, n)) {
+                if (h->nlmsg_type == NLMSG_DONE || h->nlmsg_type == NLMSG_ERROR) {
+                    done = true;
+                    break;
+                }
+                auto* m = static_cast<inet_diag_msg*>(NLMSG_DATA(h));
+                if (ntohs(m->id.idiag_sport) == port) backlog = static_cast<int>(m->idiag_wqueue);
+            }
+        }
+    }
+    close(fd);
+    return backlog;
 }
 
 class OstrandLaunched : public ::testing::Test {
@@ -179,30 +236,43 @@ TEST_F(OstrandLaunched, DeeplyNestedJsonIsRefusedOnEveryJsonRoute) {
     }
 }
 
-TEST_F(OstrandLaunched, SlowClientsDoNotHoldBackOthers) {
-    // twelve clients that send their headers a byte at a time
-    const std::string header =
-        "GET /api/settings/branding HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Slow: " + std::string(100, 'x') + "\r\n\r\n";
-    std::atomic<bool> stop{false};
-    std::vector<std::thread> slow;
-    for (int i = 0; i < 12; ++i)
-        slow.emplace_back([&] {
-            RawConnection c(Server.Port());
-            for (size_t k = 0; k < header.size() && !stop; ++k) {
-                if (!c.Send(header.substr(k, 1))) break;
-                for (int t = 0; t < 10 && !stop; ++t) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            }
-        });
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    auto started = Clock::now();
-    auto answer = std::async(std::launch::async, [&] { return Api->Get("settings/branding"); });
-    bool inTime = answer.wait_for(std::chrono::seconds(3)) == std::future_status::ready;
-    double seconds = std::chrono::duration<double>(Clock::now() - started).count();
-    stop = true;
-    for (auto& t : slow) t.join();
-    EXPECT_TRUE(inTime) << "a normal request waited behind slow clients";
-    EXPECT_EQ(answer.get().Status, 200);
-    EXPECT_LT(seconds, 3.0);
+TEST_F(OstrandLaunched, AThousandSlowClientsDoNotDelayOthers) {
+    // a thousand connections that send their headers one byte every three seconds
+    rlimit files{};
+    getrlimit(RLIMIT_NOFILE, &files);
+    if (files.rlim_cur < 1400 && files.rlim_max >= 1400) {
+        files.rlim_cur = 1400;
+        setrlimit(RLIMIT_NOFILE, &files);
+    }
+    const std::string head =
+        "GET /api/settings/branding HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Slow: " + std::string(20, 'x') + "\r\n\r\n";
+    std::vector<std::unique_ptr<RawConnection>> slow;
+    for (int i = 0; i < 1000; ++i) slow.push_back(std::make_unique<RawConnection>(Server.Port()));
+    auto ordinary = [&](const char* when) {
+        SCOPED_TRACE(when);
+        auto started = Clock::now();
+        auto answer = std::async(std::launch::async, [&] { return Api->Get("settings/branding"); });
+        ASSERT_EQ(answer.wait_for(std::chrono::seconds(5)), std::future_status::ready)
+            << "an ordinary request waited behind slow clients";
+        double seconds = std::chrono::duration<double>(Clock::now() - started).count();
+        EXPECT_EQ(answer.get().Status, 200);
+        EXPECT_LT(seconds, 1.0) << "an ordinary request took " << seconds << " s";
+    };
+    for (size_t k = 0; k < 3; ++k) {
+        for (auto& c : slow) ASSERT_TRUE(c->Send(head.substr(k, 1)));
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        ordinary(k == 0 ? "after the first byte" : "after a later byte");
+        if (k < 2) std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+    }
+    // the slow ones are still served when their headers end
+    ASSERT_TRUE(slow.front()->Send(head.substr(3)));
+    std::string raw = slow.front()->Receive(std::chrono::seconds(3));
+    EXPECT_EQ(raw.substr(0, 12), "HTTP/1.1 401") << raw.substr(0, 80);
+}
+
+TEST_F(OstrandLaunched, ABurstOfNewConnectionsFitsTheListenBacklog) {
+    // sixteen clients connecting at once overflowed a backlog of five
+    EXPECT_GE(ListenBacklog(Server.Port()), 512);
 }
 
 TEST_F(OstrandLaunched, ErrorsOfTheHttpLayerCarryAMessage) {
@@ -255,6 +325,65 @@ TEST_F(OstrandLaunched, UploadNamesThatNameNoFileAreRefused) {
     HttpAnswer ok = upload("dir/plan.txt");
     ASSERT_EQ(ok.Status, 200) << ok.Body;
     EXPECT_EQ(ok.Json()["Name"], "plan.txt");
+}
+
+TEST(OstrandMemory, ThirtyTwoLargeRequestsAtOnceStayWithinTheBudget) {
+    constexpr int kBudgetMiB = 256;
+    OstrandStandin server({.BodyBudgetMiB = kBudgetMiB});
+    HttpClient api(server.BaseUrl());
+    ASSERT_FALSE(api.Login(server.User(), server.Password(), server.ClientId(), server.ClientSecret()).empty());
+    // about 8 KB on the wire, 8 MiB inflated: a tree of empty objects (it took 21 bytes a byte of
+    // body) and a search that carries a long text (its tree is about its size)
+    const size_t kInflated = 8u << 20;
+    std::string objects = "[";
+    while (objects.size() + 6 < kInflated) objects += "{},";
+    objects += "{}]";
+    const std::string head = R"({"Filters":[],"Conditions":[],"Note":")";
+    const std::string padded = head + std::string(kInflated - head.size() - 2, 'x') + "\"}";
+    const std::string bodies[] = {Gzip(objects), Gzip(padded)};
+    ASSERT_LT(bodies[0].size() + bodies[1].size(), 64u << 10);
+
+    ASSERT_EQ(api.Get("settings/branding").Status, 200);
+    const ProcessMemory before = MemoryOf(server.Pid());
+    // all at once; a client told to wait sends again after Retry-After (and a little more, so
+    // that the clients do not all come back at the same moment), up to thirty times
+    std::atomic<int> ready{0}, busy{0}, waitedWithoutRetryAfter{0};
+    std::vector<HttpAnswer> answers(32);
+    std::vector<std::thread> clients;
+    for (int i = 0; i < 32; ++i)
+        clients.emplace_back([&, i] {
+            ++ready;
+            while (ready < 32) std::this_thread::yield();
+            for (int attempt = 0; attempt < 30; ++attempt) {
+                answers[i] = api.Request("POST", "api/objects/search?Take=1", bodies[i % 2],
+                                         {"Authorization: Bearer " + api.Token(), "Content-Type: application/json",
+                                          "Content-Encoding: gzip"});
+                if (answers[i].Status != 503) break;
+                ++busy;
+                if (answers[i].Header("retry-after") != "1") ++waitedWithoutRetryAfter;
+                std::this_thread::sleep_for(std::chrono::milliseconds(1000 + (i * 97 + attempt * 31) % 600));
+            }
+        });
+    for (auto& t : clients) t.join();
+    const ProcessMemory after = MemoryOf(server.Pid());
+
+    EXPECT_EQ(waitedWithoutRetryAfter, 0);
+    for (int i = 0; i < 32; ++i) {
+        SCOPED_TRACE(i);
+        const HttpAnswer& a = answers[i];
+        if (i % 2 == 0) {
+            EXPECT_EQ(a.Status, 413) << "a tree many times its body was built: " << a.Body.substr(0, 200);
+            EXPECT_TRUE(a.Json().contains("Message")) << a.Body.substr(0, 200);
+        } else {
+            EXPECT_EQ(a.Status, 200) << a.Error << a.Body.substr(0, 200);
+        }
+    }
+    EXPECT_LT(after.Peak, before.Resident + (size_t(kBudgetMiB + 48) << 20))
+        << "the server grew from " << (before.Resident >> 20) << " MiB to a peak of " << (after.Peak >> 20)
+        << " MiB with a budget of " << kBudgetMiB << " MiB (" << busy << " times a request was told to wait)";
+    EXPECT_LT(after.Resident, before.Resident + (32u << 20))
+        << "the server kept " << ((after.Resident - before.Resident) >> 20) << " MiB after the requests ended";
+    EXPECT_EQ(api.Get("settings/branding").Status, 200);
 }
 
 TEST_F(OstrandLimited, BodiesOverTheLimitAreRefusedAndInflatedNoFurther) {

@@ -30,6 +30,10 @@ protected:
     }
     // The box's grip of that kind (and face index), as the aux layer hands it to the grip launch.
     void DragGrip(THandleType kind, std::int32_t index, const TVector3D& to) {
+        ASSERT_NO_FATAL_FAILURE(TakeGrip(kind, index));
+        DataPoint(to);
+    }
+    void TakeGrip(THandleType kind, std::int32_t index) {
         std::vector<std::unique_ptr<TPLHandle>> grips;
         App->ClipVolume.ClipSlab().GetHandles(grips);
         TPLHandle* h = nullptr;
@@ -40,7 +44,6 @@ protected:
         ASSERT_NE(cd, nullptr);
         cd->HLP(*cd, h, smNone, h->Origin());
         ASSERT_NE(Running("Define ClipVolume"), nullptr);
-        DataPoint(to);
     }
 };
 
@@ -54,6 +57,7 @@ TEST_F(ClipVolumeTest, TwoPointsGiveTheAxisAlignedBox) {
     DataPoint({0, 0, 0});
     ExpectBox({2, 1.5, 1}, 4, 3, 2);
     EXPECT_EQ(Running("Define ClipVolume"), nullptr);
+    EXPECT_EQ(App->CommandManager().GetCursor(), 0) << "the points cursor goes with the command";
     EXPECT_EQ(Panel().DownButton(), 0) << "the change of the data releases the buttons";
     EXPECT_TRUE(Panel().ParametersEnabled());
     EXPECT_NEAR(Panel().Shown(TClipVolumesForm::pLength), 4, 1e-9);
@@ -78,6 +82,7 @@ TEST_F(ClipVolumeTest, FourPointsTakeLengthWidthAndHeight) {
         DataPoint({1, 1, c.height});
         ExpectBox({2, 1.5, c.centreZ}, 4, 3, 2);
         EXPECT_EQ(Running("Define ClipVolume"), nullptr);
+        EXPECT_EQ(App->CommandManager().GetCursor(), 0);
     }
 }
 
@@ -123,6 +128,32 @@ TEST_F(ClipVolumeTest, AResetInAnEditingModeRestoresTheStartingBox) {
     EXPECT_EQ(Running("Define ClipVolume"), nullptr);
     ExpectBox({2, 1, 1}, 4, 2, 2);
     EXPECT_TRUE(App->ClipVolume.Defined);
+}
+
+// A running definition started again takes only its new mode: a face drag keyed over with "Size"
+// moves no face, and "По двум точкам" pressed again drops the point taken.
+TEST_F(ClipVolumeTest, ARestartedDefinitionKeepsOnlyItsNewMode) {
+    App->ClipVolume.SetDataFromRange({0, 0, 0, 4, 2, 2}, true);
+    ASSERT_NO_FATAL_FAILURE(TakeGrip(htPlanePosition, 1));
+    KeyIn("Define ClipVolume Size");
+    DataPoint({30, 1, 1});
+    ExpectBox({2, 1, 1}, 4, 2, 2);
+    ResetClick();
+    EXPECT_EQ(Running("Define ClipVolume"), nullptr);
+    ExpectBox({2, 1, 1}, 4, 2, 2);
+
+    Panel().ClickFrom2Points();
+    DataPoint({1, 1, 1});
+    Panel().ClickFrom2Points();
+    auto* def = RunningAs<TDefineClipVolumeCommand>("Define ClipVolume");
+    ASSERT_NE(def, nullptr);
+    EXPECT_EQ(def->PointsTaken(), 0) << "the point taken is dropped";
+    EXPECT_EQ(Prompt(), "Укажите начальную точку");
+    DataPoint({5, 6, 7});
+    DataPoint({5, 6, 7});
+    ExpectBox({5, 6, 7}, 0, 0, 0);
+    EXPECT_EQ(Running("Define ClipVolume"), nullptr);
+    EXPECT_EQ(App->CommandManager().GetCursor(), 0) << "every cursor pushed is popped";
 }
 
 TEST_F(ClipVolumeTest, SelectClipElementTakesThePickedElementsRange) {

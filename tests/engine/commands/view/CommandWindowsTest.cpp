@@ -11,6 +11,9 @@
 #include "engine/commands/view/PickListWindow.h"
 #include "engine/commands/view/SelectionCommands.h"
 #include "engine/annotation/PLText.h"
+#include "engine/cells/KM3TCell.h"
+#include "engine/elements/PLLine.h"
+#include "engine/elements/PLPrism.h"
 #include "support/Artefacts.h"
 
 #include <QApplication>
@@ -82,6 +85,8 @@ TEST_F(CommandWindowsTest, ThePropertiesViewFollowsTheSelectionAndEditsInPlace) 
     Settle();
     QTreeWidgetItem* general = FindItem(view.PagesTree(), QString::fromUtf8("Основные"));
     ASSERT_NE(general, nullptr) << "the focused line's pages are shown";
+    EXPECT_FALSE(general->isExpanded()) << "the pages start collapsed";
+    general->setExpanded(true);  // the user opens it
     QTreeWidgetItem* color = FindItem(view.PagesTree(), QString::fromUtf8("Цвет"));
     ASSERT_NE(color, nullptr);
     EXPECT_EQ(color->text(1).toInt(), line->Color());
@@ -97,7 +102,36 @@ TEST_F(CommandWindowsTest, ThePropertiesViewFollowsTheSelectionAndEditsInPlace) 
     color = FindItem(view.PagesTree(), QString::fromUtf8("Цвет"));
     ASSERT_NE(color, nullptr);
     EXPECT_EQ(color->text(1), QStringLiteral("7")) << "the view was rebuilt from the model";
+    EXPECT_TRUE(FindItem(view.PagesTree(), QString::fromUtf8("Основные"))->isExpanded())
+        << "the page the user opened stays open";
+    EXPECT_FALSE(FindItem(view.PagesTree(), QString::fromUtf8("Геометрия"))->isExpanded());
+    const TVector4F rgba = Drawing().StylesManager().ColorOf(7);
+    const QColor swatch = color->data(1, Qt::DecorationRole).value<QColor>();
+    EXPECT_NEAR(swatch.redF(), rgba.x, 0.01) << "the colour of index 7 beside the number";
+    EXPECT_NEAR(swatch.greenF(), rgba.y, 0.01);
+    EXPECT_NEAR(swatch.blueF(), rgba.z, 0.01);
+    EXPECT_NE(view.ElementsTree()->topLevelItem(0)->child(0)->foreground(0).color(), QColor(Qt::red));
     view.grab().save(QString::fromStdString(ArtefactPath("cvcad/properties-panel.png")));
+    // A plant cell's attribute groups show only when they hold rows.
+    auto pump = std::make_unique<TKM3TCell>("Насос", TVector3D{30, 0, 0});
+    pump->AddSubElement(std::make_unique<TPLLine>(TVector3D{30, 0, 0}, TVector3D{31, 0, 0}), true);
+    pump->Attributes().AddAttribute("Масса", TVariant(), TVariant("12"), true);
+    Select({Add(std::move(pump))});
+    Settle();
+    QTreeWidgetItem* category = FindItem(view.PagesTree(), QString::fromUtf8("Категорийные атрибуты"));
+    ASSERT_NE(category, nullptr);
+    ASSERT_EQ(category->childCount(), 1);
+    EXPECT_EQ(category->child(0)->text(1), QStringLiteral("12"));
+    EXPECT_EQ(FindItem(view.PagesTree(), QString::fromUtf8("Классовые атрибуты")), nullptr);
+    EXPECT_EQ(FindItem(view.PagesTree(), QString::fromUtf8("Параметры")), nullptr);
+
+    // An element that reports itself invalid is listed in red.
+    TPLElement* broken = Add(TPLPrism::Create1(1, 1, {20, 0, 0}, 2, {0, 0, 1}, {1, 0, 0}, true, true));
+    ASSERT_TRUE(broken->IsInvalid()) << "a prism of two edges builds no polygon";
+    Select({broken});
+    Settle();
+    ASSERT_EQ(view.ElementsTree()->topLevelItem(0)->childCount(), 1);
+    EXPECT_EQ(view.ElementsTree()->topLevelItem(0)->child(0)->foreground(0).color(), QColor(Qt::red));
     // An empty selection leaves only the root and no pages.
     Select({});
     Settle();

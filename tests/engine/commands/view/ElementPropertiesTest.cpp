@@ -221,6 +221,17 @@ TEST_F(ElementPropertiesTest, PlantCellAttributesSplitAtTheSeparator) {
     Select({line});
     EXPECT_FALSE(Form().Attributes.Visible) << "a line has no attributes page";
     EXPECT_TRUE(Form().CatAttributes()->Children.empty());
+
+    // Class attributes and parameters alone do not show the page.
+    auto classOnly = std::make_unique<TKM3TCell>("Клапан", TVector3D{0, 0, 0});
+    classOnly->AddSubElement(std::make_unique<TPLLine>(TVector3D{0, 0, 0}, TVector3D{1, 0, 0}), true);
+    classOnly->Attributes().AddAttribute("---------класс", TVariant(), TVariant(), true);
+    classOnly->Attributes().AddAttribute("C", TVariant(), TVariant(3), true);
+    classOnly->Params().AddAttribute("P", TVariant(), TVariant(2.5), true);
+    TPLElement* k = Add(std::move(classOnly));
+    Select({k});
+    EXPECT_EQ(Form().ClAttributes()->Children.size(), 1u);
+    EXPECT_FALSE(Form().Attributes.Visible);
 }
 
 // The rows of one page, each as "path = value (kind)", children under their parent's path.
@@ -257,12 +268,31 @@ struct TKindCase {
     // The geometry page as "name = value", vector parts left out; the first rows when partial.
     std::vector<std::string> geometry;
     bool partial = false;
+    const char* type = nullptr;  // the row "Тип" when it is checked
 };
 
 const TVector3F Xw{1, 0, 0}, Zw{0, 0, 1};
 
 std::vector<TKindCase> KindCases() {
     std::vector<TKindCase> cases;
+    cases.push_back({"ellipse arc",
+                     [] {
+                         return TPLCurve::Arc({0, 0, 0}, Xw, Zw, 4, 2, 0, 90);
+                     },
+                     {"Заливка = Нет", "Замкнутая = false", "Радиус 1 = 4", "Радиус 2 = 2", "Начальный угол = 0",
+                      "Конечный угол = 90", "Центр = 0,0,0"},
+                     true,
+                     "Дуга"});
+    cases.push_back(
+        {"outlined shape",
+         [] {
+             auto s = std::make_unique<TPLShape>(TVector3DArray{{0, 0, 0}, {2, 0, 0}, {2, 1, 0}}, TFillType::Outline);
+             s->SetFillColor(5);
+             return s;
+         },
+         {"Заливка = С контуром", "Цвет заливки = 5", "Вершины = 3", "Вершины/Вершина [0] = 0,0,0",
+          "Вершины/Вершина [1] = 2,0,0", "Вершины/Вершина [2] = 2,1,0"},
+         true});
     cases.push_back({"B-spline by control points",
                      [] {
                          return TPLBSpline::BSpline({{0, 0, 0}, {1, 2, 0}, {3, 2, 0}, {4, 0, 0}, {5, 1, 0}}, 4, false);
@@ -403,6 +433,9 @@ TEST_F(ElementPropertiesTest, KindRowsShowTheElementsOwnValues) {
             EXPECT_EQ(std::vector<std::string>(rows.begin(), rows.begin() + c.geometry.size()), c.geometry);
         } else {
             EXPECT_EQ(rows, c.geometry);
+        }
+        if (c.type) {
+            EXPECT_EQ(Value(Form().General, "Тип"), c.type);
         }
         EXPECT_FALSE(AnyEditable(Form().Geometry.Rows)) << "the kind rows are plain";
         EXPECT_EQ(Form().Geometry.Visible, true);

@@ -117,6 +117,12 @@ TEST_F(FindReplaceTest, ReplaceAllAcrossTwoDrawingsIsUndoneOneChangeAtATime) {
     Undo();
     EXPECT_EQ(text(first, a), "alpha one");
     EXPECT_TRUE(UndoJournal().empty());
+    EXPECT_EQ(text(second, c), "omega three") << "the other drawing keeps its change";
+
+    App->SetActiveFile(second.FileId());
+    Undo();
+    EXPECT_EQ(text(second, c), "alpha three") << "undone in its own drawing";
+    EXPECT_TRUE(UndoJournal().empty());
 }
 
 TEST_F(FindReplaceTest, NoChangeRecordsNoOperation) {

@@ -2,7 +2,9 @@
 #include "engine/commands/support/CommandHarness.h"
 #include "engine/commands/view/InspectionFormat.h"
 #include "engine/commands/view/MeasureCommand.h"
+#include "engine/cells/PLCell.h"
 #include "engine/elements/PLCurve.h"
+#include "engine/elements/PLLine.h"
 #include "engine/elements/PLShape.h"
 #include "engine/elements/PLSlab.h"
 #include "engine/geometry/PG_Polyline.h"
@@ -155,6 +157,14 @@ TEST_F(MeasureTest, RangeAndVolume) {
     KeyIn("Measure");
     KeyIn("Measure sideways");
     EXPECT_EQ(Measure().MeasureType(), mRange) << "no mode word, or an unknown one, changes nothing";
+
+    // A cell is measured as a whole, though the pick lands on one of its lines.
+    auto cell = std::make_unique<TPLCell>("Шкаф", TVector3D{0, 20, 0});
+    cell->AddSubElement(std::make_unique<TPLLine>(TVector3D{0, 20, 0}, TVector3D{2, 20, 0}), true);
+    cell->AddSubElement(std::make_unique<TPLLine>(TVector3D{0, 22, 0}, TVector3D{5, 22, 0}), true);
+    Add(std::move(cell));
+    Pick({1, 20, 0});
+    EXPECT_EQ(Values(9), (std::vector<std::string>{"5", "2", "0", "0", "5", "20", "22", "0", "0"}));
 }
 
 }  // namespace

@@ -1,0 +1,248 @@
+#include <gtest/gtest.h>
+
+#include "platform/gl/GLBatch.h"
+#include "platform/gl/GLRecorder.h"
+
+#include <functional>
+#include <string>
+
+namespace cvp {
+namespace {
+
+std::vector<float> Positions(const TGLBatch::TGroup& g) { return g.Positions; }
+
+TEST(GLBatchCapture, TurnsStripsLoopsAndPlacementsIntoGroupsInItemOrder) {
+    TGLBatch batch({});
+    TGLBatchCapture c(batch);
+    // Item 0: a red strip of two segments, one unit along x.
+    c.BeginItem(0, 3);
+    c.Color4f(1, 0, 0, 1);
+    c.LineWidth(2);
+    c.PushMatrix();
+    c.Translated(1, 0, 0);
+    c.Begin(GL_LINE_STRIP);
+    c.Vertex3d(0, 0, 0);
+    c.Vertex3d(1, 0, 0);
+    c.Vertex3d(1, 1, 0);
+    c.End();
+    c.PopMatrix();
+    ASSERT_TRUE(c.EndItem());
+    // Item 1: the same state, a closed triangle of lines.
+    c.BeginItem(1, 3);
+    c.Color4f(1, 0, 0, 1);
+    c.LineWidth(2);
+    c.Begin(GL_LINE_LOOP);
+    c.Vertex3d(0, 0, 0);
+    c.Vertex3d(2, 0, 0);
+    c.Vertex3d(2, 2, 0);
+    c.End();
+    ASSERT_TRUE(c.EndItem());
+    // Item 2: another colour and another layer; a quad becomes two triangles.
+    c.BeginItem(2, 4);
+    c.Color3f(0, 0, 1);
+    c.Begin(GL_QUADS);
+    for (const auto& v : {std::array<double, 3>{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}) c.Vertex3dv(v.data());
+    c.End();
+    ASSERT_TRUE(c.EndItem());
+
+    ASSERT_EQ(batch.Groups().size(), 2u);
+    const TGLBatch::TGroup& lines = batch.Groups()[0];
+    EXPECT_EQ(lines.State.Primitive, static_cast<GLenum>(GL_LINES));
+    EXPECT_EQ(lines.State.Layer, 3);
+    EXPECT_EQ(lines.State.Size, 2.0f);
+    EXPECT_EQ(Positions(lines), (std::vector<float>{1, 0, 0, 2, 0, 0, 2, 0, 0, 2, 1, 0,  // the strip, moved
+                                                    0, 0, 0, 2, 0, 0, 2, 0, 0, 2, 2, 0, 2, 2, 0, 0, 0, 0}));
+    ASSERT_EQ(lines.Runs.size(), 2u);
+    EXPECT_EQ(lines.Runs[0].Item, 0);
+    EXPECT_EQ(lines.Runs[0].Count, 4);
+    EXPECT_EQ(lines.Runs[1].Item, 1);
+    EXPECT_EQ(lines.Runs[1].First, 4);
+    EXPECT_EQ(lines.Runs[1].Count, 6);
+    const TGLBatch::TGroup& quad = batch.Groups()[1];
+    EXPECT_EQ(quad.State.Primitive, static_cast<GLenum>(GL_TRIANGLES));
+    EXPECT_EQ(quad.State.Layer, 4);
+    EXPECT_EQ((quad.State.Color), (std::array<float, 4>{0, 0, 1, 1}));
+    EXPECT_EQ(Positions(quad), (std::vector<float>{0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 0, 0, 1, 1, 0, 0, 1, 0}));
+    EXPECT_EQ(batch.Items(), (std::vector<std::int32_t>{0, 1, 2}));
+}
+
+TEST(GLBatchCapture, RefusesWhatABatchCannotHoldAndKeepsTheItemsAfter) {
+    struct TCase {
+        const char* What;
+        std::function<void(GLApi&)> Draw;
+    };
+    auto line = [](GLApi& gl) {
+        gl.Begin(GL_LINES);
+        gl.Vertex3d(0, 0, 0);
+        gl.Vertex3d(1, 0, 0);
+        gl.End();
+    };
+    const std::vector<TCase> cases = {
+        {"a colour a vertex",
+         [](GLApi& gl) {
+             gl.Begin(GL_LINES);
+             gl.Vertex3d(0, 0, 0);
+             gl.Color4f(0, 1, 0, 1);
+             gl.Vertex3d(1, 0, 0);
+             gl.End();
+         }},
+        {"blending",
+         [&](GLApi& gl) {
+             gl.Enable(GL_BLEND);
+             line(gl);
+             gl.Disable(GL_BLEND);
+         }},
+        {"a stippled line",
+         [&](GLApi& gl) {
+             gl.Enable(GL_LINE_STIPPLE);
+             gl.LineStipple(2, 0xF0F0);
+             line(gl);
+             gl.Disable(GL_LINE_STIPPLE);
+         }},
+        {"a selection name",
+         [&](GLApi& gl) {
+             gl.LoadName(1);
+             line(gl);
+         }},
+        {"a matrix left pushed",
+         [&](GLApi& gl) {
+             gl.PushMatrix();
+             line(gl);
+         }},
+        {"culling left on",
+         [&](GLApi& gl) {
+             gl.Enable(GL_CULL_FACE);
+             line(gl);
+         }},
+        {"a projection change",
+         [&](GLApi& gl) {
+             gl.MatrixMode(GL_PROJECTION);
+             gl.MatrixMode(GL_MODELVIEW);
+             line(gl);
+         }},
+        {"text",
+         [&](GLApi& gl) {
+             gl.RasterPos3d(0, 0, 0);
+             line(gl);
+         }},
+        {"an array without a pointer", [](GLApi& gl) { gl.DrawArrays(GL_LINES, 0, 2); }},
+        {"an unknown query",
+         [&](GLApi& gl) {
+             GLint v = 7;
+             gl.GetIntegerv(GL_VIEWPORT, &v);
+             line(gl);
+         }},
+    };
+    for (const TCase& k : cases) {
+        TGLBatch batch({});
+        TGLBatchCapture c(batch);
+        c.BeginItem(0, 0);
+        c.Color4f(1, 1, 1, 1);
+        c.LineWidth(1);
+        k.Draw(c);
+        EXPECT_FALSE(c.EndItem()) << k.What;
+        EXPECT_EQ(batch.Vertices(), 0u) << k.What;
+        c.BeginItem(1, 0);
+        c.Color4f(1, 1, 1, 1);
+        c.LineWidth(1);
+        line(c);
+        EXPECT_TRUE(c.EndItem()) << k.What;
+        EXPECT_EQ(batch.Items(), std::vector<std::int32_t>{1}) << k.What;
+        EXPECT_EQ(batch.Vertices(), 2u) << k.What;
+    }
+    // Drawn without a width or a colour of its own, a line would take the last element's.
+    TGLBatch batch({});
+    TGLBatchCapture c(batch);
+    c.BeginItem(0, 0);
+    c.Color4f(1, 1, 1, 1);
+    line(c);
+    EXPECT_FALSE(c.EndItem());
+    c.BeginItem(1, 0);
+    c.LineWidth(1);
+    line(c);
+    EXPECT_FALSE(c.EndItem());
+}
+
+TEST(GLBatchCapture, TakesClientArraysWithNormalsUnderTheMeshPlacementAndTheCullingAroundThem) {
+    TGLFrameState frame;
+    frame.Lighting = true;
+    frame.TwoSide = 1;
+    TGLBatch batch(frame);
+    TGLBatchCapture c(batch);
+    const float verts[] = {0, 0, 0, 1, 0, 0, 0, 1, 0, 1, 1, 0};
+    const float normals[] = {0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1};
+    const GLuint strip[] = {0, 1, 2, 3};
+    // A quarter turn about z, then twice as wide along x: normals go by the inverse transpose.
+    const double placement[16] = {0, 2, 0, 0, -1, 0, 0, 0, 0, 0, 1, 0, 5, 0, 0, 1};
+    c.BeginItem(7, 1);
+    c.Color4f(0.5f, 0.5f, 0.5f, 1);
+    GLint on = 1;
+    c.GetIntegerv(GL_CULL_FACE, &on);
+    EXPECT_EQ(on, 0);
+    c.LightModeli(GL_LIGHT_MODEL_TWO_SIDE, 0);
+    c.CullFace(GL_BACK);
+    c.Enable(GL_CULL_FACE);
+    c.PushMatrix();
+    c.MultMatrixd(placement);
+    c.EnableClientState(GL_VERTEX_ARRAY);
+    c.EnableClientState(GL_NORMAL_ARRAY);
+    c.VertexPointer(3, GL_FLOAT, 0, verts);
+    c.NormalPointer(GL_FLOAT, 0, normals);
+    c.DrawElements(GL_TRIANGLE_STRIP, 4, GL_UNSIGNED_INT, strip);
+    c.PopMatrix();
+    c.Disable(GL_CULL_FACE);
+    c.LightModeli(GL_LIGHT_MODEL_TWO_SIDE, 1);
+    c.DisableClientState(GL_NORMAL_ARRAY);
+    ASSERT_TRUE(c.EndItem());
+
+    ASSERT_EQ(batch.Groups().size(), 1u);
+    const TGLBatch::TGroup& g = batch.Groups()[0];
+    EXPECT_TRUE(g.State.CullFace);
+    EXPECT_EQ(g.State.TwoSide, 0);
+    EXPECT_TRUE(g.State.Normals);
+    // (x, y) -> (5 - y, 2x); the strip's second triangle is taken as GL takes it (2, 1, 3).
+    EXPECT_EQ(g.Positions, (std::vector<float>{5, 0, 0, 5, 2, 0, 4, 0, 0,  //
+                                               4, 0, 0, 5, 2, 0, 4, 2, 0}));
+    ASSERT_EQ(g.Normals.size(), 18u);
+    for (std::size_t i = 0; i < 6; ++i) {
+        EXPECT_FLOAT_EQ(g.Normals[i * 3 + 2], 1.0f);
+        EXPECT_FLOAT_EQ(g.Normals[i * 3], 0.0f);
+    }
+
+    // Drawn: the group's state around one array draw, and the frame's state after it.
+    GLRecorder gl;
+    EXPECT_EQ(batch.Draw(gl, nullptr, nullptr), 1);
+    const std::vector<std::string> seq = gl.Sequence();
+    const std::vector<std::string> want = {
+        "EnableClientState", "Enable",     "LightModeli", "Color4f",     "VertexPointer",     "EnableClientState",
+        "NormalPointer",     "DrawArrays", "Disable",     "LightModeli", "DisableClientState"};
+    EXPECT_EQ(seq, want);
+    EXPECT_EQ(gl.CallsNamed("DrawArrays").at(0).Args, (std::vector<double>{GL_TRIANGLES, 0, 6}));
+}
+
+TEST(GLBatch, DrawsAGroupInOneCallLeavingOutHiddenLayersAndNamedItems) {
+    TGLBatch batch({});
+    TGLBatchCapture c(batch);
+    for (std::int32_t item = 0; item < 5; ++item) {
+        c.BeginItem(item, item == 4 ? 9 : 1);
+        c.Color4f(1, 1, 1, 1);
+        c.LineWidth(1);
+        c.Begin(GL_LINES);
+        c.Vertex3d(item, 0, 0);
+        c.Vertex3d(item, 1, 0);
+        c.End();
+        ASSERT_TRUE(c.EndItem());
+    }
+    GLRecorder gl;
+    EXPECT_EQ(batch.Draw(gl, nullptr, nullptr), 2);
+    gl.ClearCalls();
+    const std::function<bool(std::int32_t)> shown = [](std::int32_t layer) { return layer != 9; };
+    const std::function<bool(std::int32_t)> skip = [](std::int32_t item) { return item == 1 || item == 2; };
+    EXPECT_EQ(batch.Draw(gl, shown, &skip), 2);
+    std::vector<std::vector<double>> draws;
+    for (const GLCall& call : gl.CallsNamed("DrawArrays")) draws.push_back(call.Args);
+    EXPECT_EQ(draws, (std::vector<std::vector<double>>{{GL_LINES, 0, 2}, {GL_LINES, 6, 2}}));
+}
+
+}  // namespace
+}  // namespace cvp
