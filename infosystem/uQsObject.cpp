@@ -638,6 +638,12 @@ std::vector<TQsModel*> TQsObject::ModelsOf(TContentType contentType) const {
     return models ? *models : std::vector<TQsModel*>();
 }
 
+std::vector<int64_t> TQsObject::ModelLinksOf(TQsModel* model) const {
+    if (!fModelsLinks) return {};
+    const auto* links = fModelsLinks->TryGetValue(model);
+    return links ? std::vector<int64_t>(links->begin(), links->end()) : std::vector<int64_t>();
+}
+
 std::shared_ptr<ITList<int64_t>> TQsObject::GetModelLinks(TContentType contentType) const {
     auto result = std::make_shared<TITList<int64_t>>();
     for (TQsModel* model : ModelsOf(contentType))

@@ -223,6 +223,8 @@ public:
     std::shared_ptr<ITList<TFileContent*>> GetModelFileContents(TContentType contentType) const;
     bool HasModelDictionaries() const { return fModelsLinks != nullptr; }
     std::vector<TQsModel*> ModelsOf(TContentType contentType) const;
+    // The ids of this object inside one of its models (empty for a model it is not linked to).
+    std::vector<int64_t> ModelLinksOf(TQsModel* model) const;
 
     // Steps of building and re-reading an object from its JSON.
     void LoadAttributesFromSO(const TQsJson* attsSO);

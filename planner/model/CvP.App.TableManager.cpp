@@ -402,7 +402,8 @@ const std::map<std::string, int32_t, TQsCaseInsensitiveLess>& TTableManager::Sum
     TTableDefinitions& defs = Defs();
     if (!defs.SummaryLoaded) {
         defs.Summary.clear();
-        for (const char* key : {"anSquare", "anVolume"}) defs.Summary.emplace(ModelAttGuid(key), 0);
+        // "Масса суммарная" is the group's total too, not its first element's mass.
+        for (const char* key : {"anSquare", "anVolume", "anMass"}) defs.Summary.emplace(ModelAttGuid(key), 0);
         defs.SummaryLoaded = true;
     }
     return defs.Summary;

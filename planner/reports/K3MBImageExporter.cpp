@@ -3,6 +3,7 @@
 #include "infosystem/k3mb_api.h"
 #include "infosystem/uOstrand.h"
 #include "infosystem/uQsFileContent.h"
+#include "infosystem/uQsModels.h"
 #include "infosystem/uQsObject.h"
 #include "platform/Format.h"
 #include "planner/reports/JpegImage.h"
@@ -12,6 +13,7 @@
 #include <QImage>
 #include <QPainter>
 
+#include <algorithm>
 #include <cfenv>
 #include <cmath>
 #include <functional>
@@ -108,24 +110,31 @@ namespace {
 
 [[noreturn]] void OutOfRange(int32_t index) { throw EImageExportError(Format("Индекс вне диапазона %d", index)); }
 
+// A picture is made per model the object is linked to; the object may stand in a model by several
+// ids (a room by the nodes of its elements), which all belong to that one picture.
+TQsModel* ModelAt(TQsObject* obj, int kind, int32_t index) {
+    std::vector<TQsModel*> models = obj->ModelsOf(kind);
+    if (index < 0 || index >= static_cast<int32_t>(models.size())) OutOfRange(index);
+    return models[static_cast<std::size_t>(index)];
+}
+
 TFileContent* ContentAt(TQsObject* obj, int kind, int32_t index) {
     TOstrandGuard g;
-    auto contents = obj->GetModelFileContents(kind);
-    if (!contents || index < 0 || index >= contents->count()) OutOfRange(index);
-    return contents->list()[static_cast<std::size_t>(index)];
+    auto contents = ModelAt(obj, kind, index)->k3mbFileContents();
+    if (!contents || contents->count() == 0) OutOfRange(index);
+    return contents->list().front();
 }
 
 int32_t LinkCount(TQsObject* obj, int kind) {
     TOstrandGuard g;
-    auto links = obj->GetModelLinks(kind);
-    return links ? links->count() : 0;
+    return static_cast<int32_t>(obj->ModelsOf(kind).size());
 }
 
-int32_t LinkAt(TQsObject* obj, int kind, int32_t index) {
+std::vector<int32_t> LinksAt(TQsObject* obj, int kind, int32_t index) {
     TOstrandGuard g;
-    auto links = obj->GetModelLinks(kind);
-    if (!links || index < 0 || index >= links->count()) OutOfRange(index);
-    return static_cast<int32_t>(links->list()[static_cast<std::size_t>(index)]);
+    std::vector<int32_t> ids;
+    for (int64_t id : obj->ModelLinksOf(ModelAt(obj, kind, index))) ids.push_back(static_cast<int32_t>(id));
+    return ids;
 }
 
 std::string Names(TQsObject* obj, int kind, const std::string& separator) {
@@ -155,17 +164,17 @@ std::string TK3MBImageExporter::Get3DImageNames(TQsObject* obj, const std::strin
 
 void TK3MBImageExporter::ExportMark2DPlan(TQsObject* obj, int32_t index, const std::filesystem::path& output,
                                           int32_t width, int32_t height, uint32_t markColor) {
-    int32_t id = LinkAt(obj, 2, index);
-    ExportMark2DPlanFile(CachedFile(obj, 2, index), id, output, width, height, markColor);
+    std::vector<int32_t> ids = LinksAt(obj, 2, index);
+    ExportMark2DPlanFile(CachedFile(obj, 2, index), ids, output, width, height, markColor);
 }
 
 void TK3MBImageExporter::ExportRoom3DImage(TQsObject* obj, int32_t index, const std::filesystem::path& output,
                                            int32_t width, int32_t height) {
-    int32_t id = LinkAt(obj, 1, index);
-    ExportRoom3DImageFile(CachedFile(obj, 1, index), id, output, width, height);
+    std::vector<int32_t> ids = LinksAt(obj, 1, index);
+    ExportRoom3DImageFile(CachedFile(obj, 1, index), ids, output, width, height);
 }
 
-void TK3MBImageExporter::ExportMark2DPlanFile(const std::string& storeFile, int32_t roomId,
+void TK3MBImageExporter::ExportMark2DPlanFile(const std::string& storeFile, const std::vector<int32_t>& roomIds,
                                               const std::filesystem::path& output, int32_t width, int32_t height,
                                               uint32_t markColor) {
     TOpenStore store(storeFile, FPanel);
@@ -179,10 +188,12 @@ void TK3MBImageExporter::ExportMark2DPlanFile(const std::string& storeFile, int3
     Check(api->GetView(viewObj.put()) > 0 && viewObj, "Ошибка получения интерфейса просмотра");
     auto* view = static_cast<Ipl_View*>(viewObj.get());
     view->SetValue(1, 0);
-    // The room's node, wherever it lies, takes the mark colour.
+    // The room's nodes, wherever they lie, take the mark colour.
     std::function<void(Ipl_Node*)> mark = [&](Ipl_Node* node) {
         TIplPtr<Ipl_Obj> attrs;
-        if (node->Attributes(attrs.put()) > 0 && attrs && static_cast<Ipl_NodeAttrs*>(attrs.get())->ModelId() == roomId)
+        if (node->Attributes(attrs.put()) > 0 && attrs &&
+            std::find(roomIds.begin(), roomIds.end(), static_cast<Ipl_NodeAttrs*>(attrs.get())->ModelId()) !=
+                roomIds.end())
             node->SetColor(1, markColor);
         for (int32_t i = 0, n = node->ChildCount(); i < n; ++i) {
             TIplPtr<Ipl_Obj> child;
@@ -202,7 +213,7 @@ void TK3MBImageExporter::ExportMark2DPlanFile(const std::string& storeFile, int3
     PostProcessSnapshot(output, width, height, 90);
 }
 
-void TK3MBImageExporter::ExportRoom3DImageFile(const std::string& storeFile, int32_t roomId,
+void TK3MBImageExporter::ExportRoom3DImageFile(const std::string& storeFile, const std::vector<int32_t>& roomIds,
                                                const std::filesystem::path& output, int32_t width, int32_t height) {
     TOpenStore store(storeFile, FPanel);
     Ipl_API* api = store.Container->Api();
@@ -216,9 +227,10 @@ void TK3MBImageExporter::ExportRoom3DImageFile(const std::string& storeFile, int
     finder->SetTarget(K3mbSet::Picture);
     Check(api->GetObject(Npl_IID_INTARR, keyObj.put()) > 0 && keyObj, "Ошибка получения объекта");
     auto* key = static_cast<Ipl_IntArr*>(keyObj.get());
-    key->Resize(0, 1);
+    Check(!roomIds.empty(), "Ошибка получения объекта");
+    key->Resize(0, static_cast<int32_t>(roomIds.size()));
     Check(key->Data() != nullptr, "Ошибка получения объекта");
-    key->Data()[0] = roomId;
+    std::copy(roomIds.begin(), roomIds.end(), key->Data());
     finder->SelectIds(keyObj.get());
     Check(api->GetSet(K3mbSet::Root, rootObj.put()) > 0 && rootObj, "Ошибка получения корневого перечислителя");
     static_cast<Ipl_Set*>(rootObj.get())->SetMode(4, 0);

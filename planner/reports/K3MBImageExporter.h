@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace cvp {
 
@@ -37,9 +38,9 @@ public:
     // The panel the store's viewer is given (off-screen on a pool thread).
     explicit TK3MBImageExporter(TK3mbHostPanel* panel);
 
-    // The plans and 3D models linked to an information-system object: counts of the links, the
-    // cached store file and the file names of the contents at an index (out of range: "Индекс вне
-    // диапазона %d"), and the exports of the one at an index with the link's model id.
+    // The plans and 3D models linked to an information-system object: the number of linked models,
+    // the cached store file of the model at an index and the file names of all (out of range:
+    // "Индекс вне диапазона %d"), and the exports of the model at an index with the object's ids in it.
     int32_t Get2DPlanCount(TQsObject* obj);
     std::string Get2DPlanFileName(TQsObject* obj, int32_t index);
     std::string Get2DPlanNames(TQsObject* obj, const std::string& separator);
@@ -51,12 +52,12 @@ public:
     void ExportRoom3DImage(TQsObject* obj, int32_t index, const std::filesystem::path& output, int32_t width,
                            int32_t height);
 
-    // The plan of a store file with the node of `roomId` (and its children's walk) in `markColor`.
-    void ExportMark2DPlanFile(const std::string& storeFile, int32_t roomId, const std::filesystem::path& output,
-                              int32_t width, int32_t height, uint32_t markColor);
-    // The node of `roomId` seen in 3D, rendered at three times the size.
-    void ExportRoom3DImageFile(const std::string& storeFile, int32_t roomId, const std::filesystem::path& output,
-                               int32_t width, int32_t height);
+    // The plan of a store file with the nodes of `roomIds` (wherever they lie) in `markColor`.
+    void ExportMark2DPlanFile(const std::string& storeFile, const std::vector<int32_t>& roomIds,
+                              const std::filesystem::path& output, int32_t width, int32_t height, uint32_t markColor);
+    // The nodes of `roomIds` seen in 3D, rendered at three times the size.
+    void ExportRoom3DImageFile(const std::string& storeFile, const std::vector<int32_t>& roomIds,
+                               const std::filesystem::path& output, int32_t width, int32_t height);
 
     // How long the store may take to open a file before the export fails.
     static std::chrono::milliseconds OpenTimeout;

@@ -17,6 +17,9 @@ using Json = nlohmann::json;
 
 constexpr int kIdsPerRoom = 1000;
 constexpr std::int64_t kFirstModelId = 9001;
+constexpr std::int64_t kFirstPlanModelId = 9501;
+constexpr std::int32_t kFirstPlanNodeId = 800001;
+constexpr double kPlanGap = 1000;     // mm between the rooms laid out side by side on a floor plan
 constexpr double kPipeHeight = 1200;  // mm above the floor
 constexpr double kDuctHeight = 2600;
 
@@ -79,9 +82,15 @@ public:
                 if (c.value("Class", "") == "ConstructionAxis" && c.contains("Key") && c.contains("Axis"))
                     own.push_back({c.at("Key"), c.at("Name"), kFirstAxisId + FAxes++, c.at("Axis")});
         for (const Json& c : o.value("Children", Json::array())) Walk(c, elevation, cls == "Construction" ? own : axes);
+        if (cls == "OIAEMark" && o.contains("Key")) Plan(o, elevation);
     }
 
-    Json Models() const { return {{"Models", FModels}}; }
+    // The room models, then the floor plans (their ids after the rooms' so that those stay as they were).
+    Json Models() const {
+        Json all = FModels;
+        for (const Json& p : FPlans) all.push_back(p);
+        return {{"Models", all}};
+    }
 
 private:
     void Room(const Json& room, double floor, std::vector<TAxisNode>& axes) {
@@ -126,11 +135,7 @@ private:
         }
         axes.clear();
         const std::string rel = "models/" + key + ".k3mb";
-        const std::vector<std::uint8_t> bytes = WriteStore(file);
-        std::filesystem::create_directories(FOut / "models");
-        std::ofstream f(FOut / rel, std::ios::binary | std::ios::trunc);
-        f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        if (!f) throw EK3mbStoreError("demo models: cannot write " + (FOut / rel).string());
+        Write(rel, file);
         FModels.push_back({{"Id", kFirstModelId + static_cast<std::int64_t>(FModels.size())},
                            {"Name", "Модель: " + room.at("Name").get<std::string>()},
                            {"ContentType", 1},
@@ -139,8 +144,47 @@ private:
                            {"Objects", objects}});
     }
 
+    // The floor plan of a mark: one node per room of the mark with its floor, laid out along X;
+    // each room is linked to its own node.
+    void Plan(const Json& mark, double floor) {
+        TStoreFile file;
+        Json objects = Json::object();
+        double x = 0;
+        for (const Json& room : mark.value("Children", Json::array())) {
+            if (room.value("Class", "") != "Room" || !room.contains("Key")) continue;
+            const double side =
+                std::sqrt(std::max(Number(room.value("Values", Json::object()), "RoomArea", 36), 4.0)) * 1000;
+            TNode n;
+            n.Id = kFirstPlanNodeId + FPlanNodes++;
+            n.Attributes = {{"CLASS", "Room"}, {"NAME", room.at("Name").get<std::string>()}};
+            n.Polygons.push_back({floor, {{x, 0}, {x + side, 0}, {x + side, side}, {x, side}}});
+            file.Nodes.push_back(n);
+            objects[room.at("Key").get<std::string>()] = Json::array({n.Id});
+            x += side + kPlanGap;
+        }
+        if (file.Nodes.empty()) return;
+        const std::string rel = "models/" + mark.at("Key").get<std::string>() + "_plan.k3mb";
+        Write(rel, file);
+        FPlans.push_back({{"Id", kFirstPlanModelId + static_cast<std::int64_t>(FPlans.size())},
+                          {"Name", "План: " + mark.value("Name", std::string())},
+                          {"ContentType", 2},
+                          {"ContentTypeName", "2D"},
+                          {"Files", Json::array({rel})},
+                          {"Objects", objects}});
+    }
+
+    void Write(const std::string& rel, const TStoreFile& file) {
+        const std::vector<std::uint8_t> bytes = WriteStore(file);
+        std::filesystem::create_directories(FOut / "models");
+        std::ofstream f(FOut / rel, std::ios::binary | std::ios::trunc);
+        f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        if (!f) throw EK3mbStoreError("demo models: cannot write " + (FOut / rel).string());
+    }
+
     std::filesystem::path FOut;
     Json FModels = Json::array();
+    Json FPlans = Json::array();
+    std::int32_t FPlanNodes = 0;
     std::size_t FRooms = 0;
     std::int32_t FAxes = 0;
 };

@@ -173,7 +173,10 @@ TEST_F(K3mbBindingTest, AnEmptySelectionEndsWithCode127) {
 
 TEST_F(K3mbBindingTest, NoModelOfTheTypeRaises140) {
     try {
-        Binding().ExportToQuorvel(Room(), 2);
+        // the room has its floor plan, its elements have none
+        const std::vector<TQsObject*>& elements = Room()->childrens();
+        ASSERT_FALSE(elements.empty());
+        Binding().ExportToQuorvel(elements.front(), 2);
         FAIL() << "no 2D model: the export must raise";
     } catch (const std::exception& e) {
         EXPECT_EQ(QsCodeOf(e), QsErrorCode::K3mbNoModelId);

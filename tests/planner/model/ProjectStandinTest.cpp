@@ -267,7 +267,9 @@ TEST_F(ProjectModelTest, WasteFlowsOfTheChosenVariantInNaturalOrder) {
     TCvPRoom* room = Room001();
     ASSERT_NE(room, nullptr);
     TCvPTKFlow* demo = room->TKFlows()[0];
-    EXPECT_TRUE(demo->WasteFlows().Empty()) << "the demo's solution variant holds no waste flows";
+    EXPECT_EQ(Names(demo->WasteFlows()),
+              (std::vector<std::string>{"Кабели НАО", "Металл НАО", "Металл ОНАО", "Прочие ОНАО"}))
+        << "the flows of the demo's solution variant, in natural order";
 
     // A variant that holds a waste-flow collection: the demo TK variant itself.
     TQsObject* holder = demo->Obj();

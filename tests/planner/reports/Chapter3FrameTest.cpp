@@ -14,17 +14,22 @@
 #include "planner/model/CvP.App.TableManager.h"
 #include "planner/reports/CvP.GUI.FlowFillUnmount.h"
 #include "planner/reports/CvP.GUI.WorkFrameChapter3.h"
+#include "planner/reports/CvP.Util.ReportGenerator.h"
 #include "planner/reports/DocxDocument.h"
+#include "planner/reports/JpegImage.h"
+#include "planner/reports/K3MBImageExporter.h"
 #include "planner/views/CvP.APP.Room.h"
 #include "planner/views/CvP.GUI.TablePages.h"
 #include "platform/Dispatcher.h"
 #include "platform/QtDispatcher.h"
 #include "support/Artefacts.h"
 #include "support/TempDir.h"
+#include "workspace/Uk3mb_drv.h"
 #include "workspace/uCustomRoom.h"
 
 #include <QAction>
 #include <QDialog>
+#include <QImage>
 #include <QTimer>
 #include <QDockWidget>
 #include <QMainWindow>
@@ -94,8 +99,6 @@ protected:
         fProject = std::make_unique<TCvPProject>(ModelObject("oVEProject"));
         fFlow = DemoVariant();
         ASSERT_NE(fFlow, nullptr);
-        // The demo's solution variant holds no waste flows; the TK variant's own collection serves.
-        fFlow->Obj()->SetQsObjectLink(ModelAttGuid("wasteStreamSolutionVariantAtt"), fFlow->Obj());
         fMain = std::make_unique<QWidget>();
         fMain->resize(200, 100);
         SetApplicationMainForm(fMain.get());
@@ -291,6 +294,45 @@ TEST_F(Chapter3FrameTest, TheReportIsWrittenThroughTheGeneratorAndRemembersItsFo
     for (const char* expected : {"001", "Насосная первого контура", "Трубопровод ТК-01 Ду100", "Насос ГЦН-1"})
         EXPECT_NE(text.find(expected), std::string::npos) << expected;
     EXPECT_EQ(text.find("##"), std::string::npos) << "every marker filled";
+    // The room has one floor plan and one 3D model: both pictures are in, no note instead of them.
+    EXPECT_EQ(text.find("более одно"), std::string::npos) << text;
+    EXPECT_EQ(text.find("Не удалось загрузить"), std::string::npos) << text;
+}
+
+TEST_F(Chapter3FrameTest, TheRoomsPicturesComeFromItsOnePlanAndItsOneModel) {
+    TCvPBuildingRoom* buildingRoom = fFlow->Room()->BuildingRoom();
+    ASSERT_NE(buildingRoom, nullptr);
+    TQsObject* source = buildingRoom->Obj();
+    // Opened again, as every report does: the counts stay those of the models.
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        TOffscreenK3mbPanel panel(TReportExport::PictureWidth * 3, TReportExport::ModelHeight * 3);
+        TK3MBImageExporter exporter(&panel);
+        EXPECT_EQ(exporter.Get3DImageCount(source), 1) << "the room stands in its model by several nodes";
+        EXPECT_EQ(exporter.Get3DImageNames(source, ", "), "room101_001.k3mb");
+        EXPECT_EQ(exporter.Get2DPlanCount(source), 1);
+        EXPECT_EQ(exporter.Get2DPlanNames(source, ", "), "mark101_0_plan.k3mb");
+        EXPECT_THROW(exporter.Get3DImageFileName(source, 1), EImageExportError);
+        const std::filesystem::path plan = ArtefactPath("reports/chapter3/plan.jpg");
+        const std::filesystem::path model = ArtefactPath("reports/chapter3/model.jpg");
+        exporter.ExportMark2DPlan(source, 0, plan, TReportExport::PictureWidth, TReportExport::PlanHeight, 0x007F69FF);
+        exporter.ExportRoom3DImage(source, 0, model, TReportExport::PictureWidth, TReportExport::ModelHeight);
+        for (const auto& [file, height] :
+             {std::pair{plan, TReportExport::PlanHeight}, std::pair{model, TReportExport::ModelHeight}}) {
+            std::optional<TJpegInfo> info = ReadJpegInfo(ReadFileText(file));
+            ASSERT_TRUE(info) << file;
+            EXPECT_EQ(info->Height, height) << file;
+        }
+        QImage picture(QString::fromStdString(plan.string()));
+        int marked = 0;
+        for (int y = 0; y < picture.height(); y += 3)
+            for (int x = 0; x < picture.width(); x += 3) {
+                QColor c = picture.pixelColor(x, y);
+                if (std::abs(c.red() - 255) < 40 && std::abs(c.green() - 105) < 40 && std::abs(c.blue() - 127) < 40)
+                    ++marked;
+            }
+        EXPECT_GT(marked, 50) << "the room is marked on its floor's plan";
+    }
 }
 
 }  // namespace

@@ -126,7 +126,7 @@ TEST_F(DemoReportTest, TheDemoRoomsReportHoldsItsPropertiesAndElementTables) {
     for (const char* expected :
          {"Номер помещения: 001", "Насосная первого контура", "Отметка 0.000", "Трубопроводы",
           "Трубопровод ТК-01 Ду100", "Насос ГЦН-1", "Недемонтируемые элементы", "Кабель силовой КС-11", "Рисунок 1.1",
-          "Рисунок 1.2", "Масса, кг", "186.0"})  // the pipelines' mass, from the grid's "Масса суммарная, кг"
+          "Рисунок 1.2", "Масса, кг", "283.5"})  // both pipelines' mass, 186.0 + 97.5, as the grid totals it
         EXPECT_NE(pdfText.find(expected), std::string::npos) << expected << "\n" << pdfText;
     EXPECT_EQ(PdfImageCount(pdf), 2);
     EXPECT_GE(RenderPages(pdf, out.parent_path() / "demo-page", 1, 2).size(), 1u);

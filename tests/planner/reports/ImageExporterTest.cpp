@@ -112,8 +112,8 @@ TEST_F(ImageExporterStoreTest, PlanAndModelPicturesOfADemoRoom) {
     TK3MBImageExporter exporter(&Panel);
     std::filesystem::path plan = test::ArtefactPath("reports/exporter/plan.jpg");
     std::filesystem::path model = test::ArtefactPath("reports/exporter/model.jpg");
-    exporter.ExportMark2DPlanFile(store, room, plan, 982, 347, 0x007F69FF);
-    exporter.ExportRoom3DImageFile(store, element, model, 982, 519);
+    exporter.ExportMark2DPlanFile(store, {room}, plan, 982, 347, 0x007F69FF);
+    exporter.ExportRoom3DImageFile(store, {element}, model, 982, 519);
     for (const auto& [file, h] : {std::pair{plan, 347}, std::pair{model, 519}}) {
         std::optional<TJpegInfo> info = ReadJpegInfo(test::ReadFileText(file));
         ASSERT_TRUE(info) << file;
@@ -135,7 +135,8 @@ TEST_F(ImageExporterStoreTest, PlanAndModelPicturesOfADemoRoom) {
             EXPECT_GT(marked, 50) << "the room is not marked";
         }
     }
-    EXPECT_THROW(exporter.ExportMark2DPlanFile(store + ".missing", room, plan, 982, 347, 0x007F69FF), Exception);
+    EXPECT_THROW(exporter.ExportMark2DPlanFile(store + ".missing", {room}, plan, 982, 347, 0x007F69FF), Exception);
+    EXPECT_THROW(exporter.ExportRoom3DImageFile(store, {}, model, 982, 519), Exception) << "nothing to show";
 }
 
 }  // namespace

@@ -140,6 +140,30 @@ TEST_F(FlowFillTest, EachElementGetsTheFirstFlowOfItsCategoryAndMorphology) {
     EXPECT_EQ(again.GetSummary(TFlowfillSummaryType::fstDistributed).size(), 4u);
 }
 
+TEST_F(FlowFillTest, TheDemoRoomsOwnDataFillsItsElementsIntoTheBaseVariantsFlows) {
+    // As a user's new TK variant: the flows of the demo's base solution variant, the elements'
+    // activity and category as the demo gives them.
+    fFlow->Obj()->SetQsObjectLink(ModelAttGuid("wasteStreamSolutionVariantAtt"), ModelObject("wsVariantBase"));
+    TFlowfillSummary summary;
+    TCvPTKFlowFillProperties properties;
+    fFlow->Autofill(properties, nullptr, &summary);
+
+    EXPECT_TRUE(summary.GetSummary(TFlowfillSummaryType::fstDataError).empty());
+    EXPECT_TRUE(summary.GetSummary(TFlowfillSummaryType::fstNonDistributed).empty());
+    std::map<std::string, Placed> placed = Placement();
+    const std::pair<const char*, const char*> expected[] = {{"Трубопровод ТК-01 Ду100", "Металл НАО"},
+                                                            {"Трубопровод ТК-02 Ду80", "Металл НАО"},
+                                                            {"Задвижка ТК-01-З1 Ду100", "Металл ОНАО"},
+                                                            {"Насос ГЦН-1", "Металл ОНАО"},
+                                                            {"Кабель силовой КС-11", "Прочие ОНАО"}};
+    for (const auto& [element, flow] : expected) {
+        SCOPED_TRACE(element);
+        ASSERT_TRUE(placed.count(element));
+        EXPECT_EQ(placed[element].WasteFlow, flow);
+    }
+    EXPECT_EQ(summary.GetSummary(TFlowfillSummaryType::fstDistributed).size(), std::size(expected));
+}
+
 TEST_F(FlowFillTest, DismantledSkippedMissingDataJournaledSystemsUnmounted) {
     Prepare({"Трубопровод ТК-01 Ду100", "10", "catVLLW", "matSteel", ""});
     Prepare({"Трубопровод ТК-02 Ду80", "10", "", "matSteel", ""});

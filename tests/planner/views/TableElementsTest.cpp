@@ -56,7 +56,7 @@ protected:
         ASSERT_NE(room, nullptr);
         TQsObject* variant = TQsCache::SearchUnder(room->guidText(), "sectionTKWasteStreamPVariant")->first();
         ASSERT_NE(variant, nullptr);
-        // The demo's solution variant holds no waste flows; the TK variant's own collection serves.
+        // The TK variant's own waste-flow collection serves in place of its solution variant's.
         variant->SetQsObjectLink(ModelAttGuid("wasteStreamSolutionVariantAtt"), variant);
         fFlow = std::make_unique<TCvPTKFlowWork>(nullptr, variant);
         fFlow->Tables();  // the column lists are read with the first table manager
@@ -117,7 +117,7 @@ TEST_F(TableElementsTest, BuildsGroupsWithNumbersCountsSumsAndWasteFlows) {
     EXPECT_EQ(e["Наименование"], "Насос ГЦН-1");
     EXPECT_EQ(text(group, "anVolume"), FormatFloat(",0.00###", 0.8)) << "the group's sum";
     EXPECT_EQ(text(group->child(0), "anMass"), FormatFloat(",0.0", 1350));
-    EXPECT_EQ(text(group, "anMass"), text(group->child(0), "anMass")) << "the group shows its first element's value";
+    EXPECT_EQ(text(group, "anMass"), text(group->child(0), "anMass")) << "one element: the group's total is its mass";
     EXPECT_EQ(metal.FlowTable(), fFlow->Tables().GetFlowTable(Key("oiaeMetal"), false));
 
     // The pipelines: one group of two elements, the columns of guids.ini.
@@ -129,6 +129,14 @@ TEST_F(TableElementsTest, BuildsGroupsWithNumbersCountsSumsAndWasteFlows) {
     EXPECT_EQ(Cells(pipes, pg)["Кол-во, шт"], "2");
     EXPECT_EQ(Cells(pipes, pg->child(1))["№ п/п"], "1.2");
     EXPECT_EQ(pipes.NodeOf(ModelObject("pipeTK02")), pg->child(1));
+    // "Масса суммарная" of the group sums both pipes, the element rows keep their own masses.
+    auto pipeText = [&](QTreeWidgetItem* item, const char* att) {
+        TTableColumn* col = pipes.Columns().ColByAtt(ModelAttGuid(att));
+        return col ? item->text(col->Col()).toStdString() : std::string("<no column>");
+    };
+    EXPECT_EQ(pipeText(pg, "anMass"), FormatFloat(",0.0", 186.0 + 97.5));
+    EXPECT_EQ(pipeText(pg->child(0), "anMass"), FormatFloat(",0.0", 186.0));
+    EXPECT_EQ(pipeText(pg->child(1), "anMass"), FormatFloat(",0.0", 97.5));
     std::vector<std::string> visible = VisibleCaptions(pipes);
     ASSERT_GE(visible.size(), 6u);
     EXPECT_EQ(std::vector<std::string>(visible.begin() + 1, visible.begin() + 4),

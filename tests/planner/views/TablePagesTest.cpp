@@ -74,7 +74,7 @@ protected:
         ASSERT_NE(room, nullptr);
         TQsObject* variant = TQsCache::SearchUnder(room->guidText(), "sectionTKWasteStreamPVariant")->first();
         ASSERT_NE(variant, nullptr);
-        // The demo's solution variant holds no waste flows; the TK variant's own collection serves.
+        // The TK variant's own waste-flow collection serves in place of its solution variant's.
         variant->SetQsObjectLink(ModelAttGuid("wasteStreamSolutionVariantAtt"), variant);
         fFlow = std::make_unique<TCvPTKFlowWork>(nullptr, variant);
         fPages = std::make_unique<TTablePagesFrame>();

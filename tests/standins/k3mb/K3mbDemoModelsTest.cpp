@@ -31,12 +31,17 @@ TEST(K3mbDemoModelsTest, EveryRoomGetsAModelOfItsElements) {
     for (const Json& o : description.at("Objects")) rooms = DemoRooms(o, rooms);
     ASSERT_FALSE(rooms.empty());
 
-    const Json models = Json::parse(ReadFileText(out / "models.json")).at("Models");
-    ASSERT_EQ(models.size(), rooms.size());
+    const Json all = Json::parse(ReadFileText(out / "models.json")).at("Models");
+    Json models = Json::array(), plans = Json::array();
     std::set<std::int64_t> modelIds;
+    for (const Json& m : all) {
+        modelIds.insert(m.at("Id").get<std::int64_t>());
+        (m.at("ContentType") == 2 ? plans : models).push_back(m);
+    }
+    EXPECT_EQ(modelIds.size(), all.size());
+    ASSERT_EQ(models.size(), rooms.size());
     for (const Json& m : models) {
         SCOPED_TRACE(m.at("Name").get<std::string>());
-        modelIds.insert(m.at("Id").get<std::int64_t>());
         EXPECT_EQ(m.at("ContentType"), 1);
         ASSERT_EQ(m.at("Files").size(), 1u);
         const std::string bytes = ReadFileText(out / m["Files"][0].get<std::string>());
@@ -77,7 +82,29 @@ TEST(K3mbDemoModelsTest, EveryRoomGetsAModelOfItsElements) {
             EXPECT_LE(e.Max[1], floor[2][1]);
         }
     }
-    EXPECT_EQ(modelIds.size(), models.size());
+
+    // Per floor mark one plan: a node with its floor per room of the mark, each room linked to its
+    // own node only, so that a room has one plan and one 3D model.
+    ASSERT_FALSE(plans.empty());
+    std::set<std::string> planned;
+    for (const Json& m : plans) {
+        SCOPED_TRACE(m.at("Name").get<std::string>());
+        ASSERT_EQ(m.at("Files").size(), 1u);
+        const std::string bytes = ReadFileText(out / m["Files"][0].get<std::string>());
+        k3mb::TModel model;
+        model.Add(k3mb::ReadStore(bytes.data(), bytes.size()));
+        EXPECT_EQ(model.Roots().size(), m.at("Objects").size());
+        for (const auto& [key, ids] : m.at("Objects").items()) {
+            EXPECT_TRUE(rooms.count(key)) << key;
+            EXPECT_TRUE(planned.insert(key).second) << key << " is on two plans";
+            ASSERT_EQ(ids.size(), 1u);
+            const k3mb::TNode* n = model.Find(ids[0].get<std::int32_t>());
+            ASSERT_NE(n, nullptr);
+            EXPECT_EQ(n->Attribute("CLASS"), "Room");
+            EXPECT_EQ(n->Polygons.size(), 1u);
+        }
+    }
+    EXPECT_TRUE(planned.count("room101_001"));
 }
 
 TEST(K3mbDemoModelsTest, AnUnreadableDescriptionIsReported) {
