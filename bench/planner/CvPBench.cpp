@@ -13,6 +13,8 @@
 // 1 - baseline / case.
 #include <benchmark/benchmark.h>
 
+#include "bench/planner/BenchStandin.h"
+
 #include "engine/app/application/uApplicationObjects.h"
 #include "engine/app/commands/PLListener.h"
 #include "engine/app/document/PLFile.h"
@@ -58,56 +60,26 @@
 namespace cvp {
 namespace {
 
-[[noreturn]] void Fail(const char* what) {
-    std::fprintf(stderr, "bench_planner: %s\n", what);
-    std::abort();
-}
+[[noreturn]] void Fail(const char* what) { bench::BenchFail("bench_planner", what); }
 
-constexpr const char* kUser = "demo";
-constexpr const char* kPassword = "demo-bench";
-constexpr const char* kSecret = "bench-client-secret";
+constexpr const char* kUser = bench::kBenchUser;
+constexpr const char* kPassword = bench::kBenchPassword;
 
 // Per-user folders, the Qt application and the stand-in with the demo, once for the program.
 struct TEnvironment {
-    std::filesystem::path Dir;
-    std::unique_ptr<standin::OstrandStore> Store;
-    std::unique_ptr<standin::OstrandServer> Server;
-    std::thread Thread;
+    bench::TBenchStandin Standin{"bench-planner"};
     std::string Base;
 
     TEnvironment() {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "cvp-bench-planner-XXXXXX").string();
-        if (!mkdtemp(tmpl.data())) Fail("no temporary folder");
-        Dir = tmpl;
-        setenv("HOME", Dir.c_str(), 1);
-        setenv("XDG_DATA_HOME", (Dir / "data").c_str(), 1);
-        setenv("XDG_CONFIG_HOME", (Dir / "config").c_str(), 1);
         static int argc = 1;
         static char name[] = "CvP";
         static char* argv[] = {name, nullptr};
         new QApplication(argc, argv);
         SetDispatcher(std::make_unique<TQtDispatcher>());
-
-        const std::filesystem::path demo = std::filesystem::path(CVP_BIN_DIR) / "ostrand-demo";
-        Store = std::make_unique<standin::OstrandStore>((Dir / "ostrand.db").string());
-        standin::LoadDemo(*Store, demo);
-        standin::Json config = {
-            {"Clients", {{{"Id", "quorvelcv"}, {"SecretHash", standin::HashSecret(kSecret, 1000)}}}},
-            {"Users", {{{"Name", kUser}, {"PasswordHash", standin::HashSecret(kPassword, 1000)}}}}};
-        Server = std::make_unique<standin::OstrandServer>(*Store, standin::Accounts::FromJson(config),
-                                                          standin::ServerOptions{});
-        Server->Bind();
-        Thread = std::thread([this] { Server->Listen(); });
-        Base = Server->BaseUrl();
-        TIniFile(QsUserSettingsFile()).WriteString("Connection", "ClientSecret", kSecret);
+        Standin.Start(std::filesystem::path(CVP_BIN_DIR) / "ostrand-demo");
+        Base = Standin.Server->BaseUrl();
     }
-    ~TEnvironment() {
-        TQsAuth::GetInstance().Disconnect();
-        Server->Stop();
-        Thread.join();
-        std::error_code ec;
-        std::filesystem::remove_all(Dir, ec);
-    }
+    ~TEnvironment() { TQsAuth::GetInstance().Disconnect(); }
     void Connect() const {
         TQsAuth::GetInstance().Disconnect();
         TQsAuth::GetInstance().SetParamsAndConnect("Демо", Base, kUser, kPassword);
@@ -137,7 +109,7 @@ std::uint64_t StartToProjectTree() {
     TQsAuth::GetInstance().Disconnect();
     const std::uint64_t before = HttpRequestCount();
     TCvPStartOptions options;
-    options.LockFile = env.Dir / "cvp.lock";
+    options.LockFile = env.Standin.Dir / "cvp.lock";
     options.OnStarted = [&env] {
         auto* poll = new QTimer(qApp);
         auto step = std::make_shared<int>(0);
@@ -265,7 +237,7 @@ const TRoomCounts& RoomCounts() {
         // The drawing as the export writes it: exported once more, not opened.
         TRoomOpening again;
         again.Ws->SetRoom(again.Room);
-        c.Exported = Env().Dir / "exported.qvdr";
+        c.Exported = Env().Standin.Dir / "exported.qvdr";
         std::filesystem::copy_file(again.Drawing, c.Exported, std::filesystem::copy_options::overwrite_existing);
         return c;
     }();

@@ -10,6 +10,8 @@
 // own, so the CPU time is the client thread's: the fill's code and the client's requests.
 #include <benchmark/benchmark.h>
 
+#include "bench/planner/BenchStandin.h"
+
 #include "infosystem/QsHttp.h"
 #include "infosystem/QsSettings.h"
 #include "infosystem/uOstrand.h"
@@ -37,15 +39,9 @@
 namespace cvp {
 namespace {
 
-[[noreturn]] void Fail(const char* what) {
-    std::fprintf(stderr, "bench_planner_flowfill: %s\n", what);
-    std::abort();
-}
+[[noreturn]] void Fail(const char* what) { bench::BenchFail("bench_planner_flowfill", what); }
 
 constexpr int kElements = 10000;
-constexpr const char* kUser = "demo";
-constexpr const char* kPassword = "demo-bench";
-constexpr const char* kSecret = "bench-client-secret";
 
 using standin::DemoAttributeId;
 using standin::DemoClassId;
@@ -80,30 +76,13 @@ void AddBenchRoom(standin::OstrandStore& store) {
 
 // Per-user folders and the stand-in with the demo and the bench room, once for the program.
 struct TEnvironment {
-    std::filesystem::path Dir;
-    std::unique_ptr<standin::OstrandStore> Store;
-    std::unique_ptr<standin::OstrandServer> Server;
-    std::thread Thread;
+    bench::TBenchStandin Standin{"bench-flowfill"};
 
     TEnvironment() {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "cvp-bench-flowfill-XXXXXX").string();
-        if (!mkdtemp(tmpl.data())) Fail("no temporary folder");
-        Dir = tmpl;
-        setenv("HOME", Dir.c_str(), 1);
-        setenv("XDG_DATA_HOME", (Dir / "data").c_str(), 1);
-        setenv("XDG_CONFIG_HOME", (Dir / "config").c_str(), 1);
-        Store = std::make_unique<standin::OstrandStore>((Dir / "ostrand.db").string());
-        standin::LoadDemo(*Store, std::filesystem::path(CVP_BIN_DIR) / "ostrand-demo");
-        AddBenchRoom(*Store);
-        Json config = {{"Clients", {{{"Id", "quorvelcv"}, {"SecretHash", standin::HashSecret(kSecret, 1000)}}}},
-                       {"Users", {{{"Name", kUser}, {"PasswordHash", standin::HashSecret(kPassword, 1000)}}}}};
-        Server = std::make_unique<standin::OstrandServer>(*Store, standin::Accounts::FromJson(config),
-                                                          standin::ServerOptions{});
-        Server->Bind();
-        Thread = std::thread([this] { Server->Listen(); });
-        TIniFile(QsUserSettingsFile()).WriteString("Connection", "ClientSecret", kSecret);
+        Standin.Start(std::filesystem::path(CVP_BIN_DIR) / "ostrand-demo", AddBenchRoom);
         Ostrand().AddRequiredConsts({"Room"}, {}, {"oVEProject", "room101_002"});
-        TQsAuth::GetInstance().SetParamsAndConnect("Демо", Server->BaseUrl(), kUser, kPassword);
+        TQsAuth::GetInstance().SetParamsAndConnect("Демо", Standin.Server->BaseUrl(), bench::kBenchUser,
+                                                   bench::kBenchPassword);
         if (!TQsAuth::GetInstance().Connected()) Fail("the demo user is not connected");
         Ostrand().RegisterCustomQsObjectClass(TQsObjectClass::Of<TDesignRoom>(), "Room", {}, {});
         RegisterPlannerWorkClasses();
@@ -173,8 +152,7 @@ void BM_FlowFillRequestsAlone(benchmark::State& state) {
     if (gRefillRequests == 0) gRefillRequests = Variant().Fill();  // run alone
     const std::string room = DemoObjectId("room101_002");
     for (auto _ : state)
-        for (std::uint64_t i = 0; i < gRefillRequests; ++i)
-            benchmark::DoNotOptimize(ApiGetObject(QsApiTail::Id(room)));
+        for (std::uint64_t i = 0; i < gRefillRequests; ++i) benchmark::DoNotOptimize(ApiGetObject(QsApiTail::Id(room)));
     state.counters["requests"] = static_cast<double>(gRefillRequests);
 }
 
@@ -188,10 +166,9 @@ BENCHMARK(BM_FlowFillRequestsAlone)->Unit(benchmark::kMillisecond)->UseRealTime(
 void EndBench() {
     TQsAuth::GetInstance().Disconnect();
     TEnvironment& env = Env();
-    env.Server->Stop();
-    env.Thread.join();
+    env.Standin.Stop();
     std::error_code ec;
-    std::filesystem::remove_all(env.Dir, ec);
+    std::filesystem::remove_all(env.Standin.Dir, ec);
 }
 
 }  // namespace cvp
