@@ -78,6 +78,14 @@ void WhenModal(std::function<bool(T&)> act) {
     timer->start();
 }
 
+// Accepts the file dialog with the file. selectFile leaves the name field as it is while the field
+// has the focus, so the name is typed into the field itself.
+void ChooseFile(QFileDialog& d, const std::string& file) {
+    d.selectFile(QString::fromStdString(file));
+    if (auto* name = d.findChild<QLineEdit*>("fileNameEdit")) name->setText(QString::fromStdString(file));
+    static_cast<QDialog&>(d).accept();
+}
+
 class CustomWindows : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -213,8 +221,7 @@ TEST_F(CustomWindows, TheSnapshotWritesAPictureOfTheView) {
     ASSERT_GT(h, 0);
     const std::string file = (Dir.Path() / "view.png").string();
     WhenModal<QFileDialog>([&](QFileDialog& d) {
-        d.selectFile(QString::fromStdString(file));
-        static_cast<QDialog&>(d).accept();
+        ChooseFile(d, file);
         return true;
     });
     EXPECT_TRUE(snap->PrintButtonClick());
@@ -245,8 +252,7 @@ TEST_F(CustomWindows, TheSnapshotOfAViewThatCannotRenderWritesNothingAndSaysSo) 
     view->Camera().IsReady = false;
     const std::string file = (Dir.Path() / "none.png").string();
     WhenModal<QFileDialog>([&](QFileDialog& d) {
-        d.selectFile(QString::fromStdString(file));
-        static_cast<QDialog&>(d).accept();
+        ChooseFile(d, file);
         return true;
     });
     std::string told;
