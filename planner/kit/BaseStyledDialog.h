@@ -130,5 +130,7 @@ std::unique_ptr<T> CreateStyledDialog(Args&&... args) {
 
 QString ToQString(const std::string& text);
 std::string FromQString(const QString& text);
+// A message line as the dialog's text box shows it (its line breaks made plain line feeds).
+QString MessageDisplayText(const std::string& text);
 
 }  // namespace cvp
