@@ -27,6 +27,8 @@ QString MessageDisplayText(const std::string& text) {
     // Line breaks as the label breaks lines: CR LF and a lone CR become LF.
     shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    // Other control characters (a text may hold a separator such as U+001F) have no glyph to show.
+    shown.removeIf([](QChar c) { return c.unicode() < 0x20 && c != QLatin1Char('\n') && c != QLatin1Char('\t'); });
     return shown;
 }
 
