@@ -1016,7 +1016,7 @@ void TDocxDocument::SaveFile(const std::filesystem::path& file) {
     std::string bytes = Save();
     TAtomicFile out(file);
     out.Write(bytes);
-    out.Commit();
+    out.Commit(false);
 }
 
 void TDocxDocument::AddRelationship(const std::string& type, const std::string& target, std::string& id) {

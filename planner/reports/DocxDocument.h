@@ -88,6 +88,7 @@ public:
     void Load(std::string bytes);
     void LoadFile(const std::filesystem::path& file);
     std::string Save();
+    // Written as TDocxPackage::SaveFile writes.
     void SaveFile(const std::filesystem::path& file);
 
     // --- text of the main story
