@@ -85,7 +85,7 @@ void TPLElement::SetGeometry(std::unique_ptr<TP_Geometry> geometry) {
     FGeometry = std::move(geometry);
     if (FGeometry) {
         FGeometry->SetOwner(this);
-        FGeometry->OnGetModelTM = [this] { return GetModelMatrix(); };
+        FGeometry->OnGetModelTM.Follow(*this);
     }
 }
 

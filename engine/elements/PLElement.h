@@ -23,6 +23,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/foundation/ObjectPool.h"
 #include "engine/foundation/Stream.h"
 #include "engine/foundation/Types3D.h"
 #include "engine/geometry/GeometryOwner.h"
@@ -106,7 +107,7 @@ struct TSolidDrawing {
 
 enum class TSolidDrawOp { Draw, Standard, Construction };
 
-class TPLElement : public TGeometryOwner {
+class TPLElement : public TGeometryOwner, public TPooledObject {
 public:
     TPLElement();
     ~TPLElement() override;

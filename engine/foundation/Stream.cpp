@@ -11,6 +11,30 @@ void TStream::ReadBufferSlow(void* buffer, std::size_t count) {
     if (count != 0 && Read(buffer, count) != count) throw EReadError("Stream read error");
 }
 
+void TStream::ReadAppend(std::vector<std::uint8_t>& bytes, std::size_t count) {
+    // Grown piece by piece: each piece is cleared and filled while it is in the cache.
+    constexpr std::size_t piece = std::size_t{1} << 20;
+    const std::size_t start = bytes.size();
+    try {
+        for (std::size_t at = 0; at < count;) {
+            const std::size_t n = std::min(count - at, piece);
+            bytes.resize(start + at + n);
+            ReadBuffer(bytes.data() + start + at, n);
+            at += n;
+        }
+    } catch (...) {
+        bytes.resize(start);
+        throw;
+    }
+}
+
+void TMemoryStream::ReadAppend(std::vector<std::uint8_t>& bytes, std::size_t count) {
+    if (FBytes.size() - std::min(FPos, FBytes.size()) < count) throw EReadError("Stream read error");
+    bytes.insert(bytes.end(), FBytes.begin() + static_cast<std::ptrdiff_t>(FPos),
+                 FBytes.begin() + static_cast<std::ptrdiff_t>(FPos + count));
+    FPos += count;
+}
+
 void TStream::WriteBuffer(const void* buffer, std::size_t count) {
     if (count != 0 && Write(buffer, count) != count) throw EWriteError("Stream write error");
 }

@@ -40,6 +40,9 @@ public:
     // answers; null for other streams and when fewer than count bytes remain (nothing moves then).
     // The bytes stay valid until the stream is written to.
     const std::uint8_t* ReadInPlace(std::size_t count);
+    // Appends the next count bytes to bytes: all of them, or EReadError. Streams that hold their
+    // bytes in memory append nothing then and copy without clearing the new room first.
+    virtual void ReadAppend(std::vector<std::uint8_t>& bytes, std::size_t count);
 
 protected:
     TStream() = default;
@@ -60,6 +63,7 @@ public:
     std::int64_t Position() const override { return static_cast<std::int64_t>(FPos); }
     void SetPosition(std::int64_t pos) override;
     std::int64_t Size() const override { return static_cast<std::int64_t>(FBytes.size()); }
+    void ReadAppend(std::vector<std::uint8_t>& bytes, std::size_t count) override;
 
     const std::vector<std::uint8_t>& Bytes() const { return FBytes; }
     void Clear();

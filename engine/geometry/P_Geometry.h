@@ -13,7 +13,9 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <type_traits>
 
+#include "engine/foundation/ObjectPool.h"
 #include "engine/foundation/Types3D.h"
 #include "engine/geometry/BoundingObject.h"
 #include "engine/geometry/GeometryOwner.h"
@@ -25,10 +27,75 @@ namespace cvp {
 
 CVP_DECLARE_EXCEPTION(EAbstractError, Exception);
 
-using TPGetModelTMEvent = std::function<TMatrix4x4D()>;
-using TPGetGeometryOriginEvent = std::function<TVector3D()>;
+// An event of a geometry: empty or a function, held out of line (one pointer in the object,
+// as most geometries never have one). Copies copy the function.
+template <class R>
+class TGeometryEvent {
+public:
+    TGeometryEvent() = default;
+    TGeometryEvent(std::nullptr_t) {}
+    TGeometryEvent(const TGeometryEvent& o) : FFn(o.FFn ? std::make_unique<std::function<R()>>(*o.FFn) : nullptr) {}
+    TGeometryEvent(TGeometryEvent&&) noexcept = default;
+    TGeometryEvent& operator=(const TGeometryEvent& o) {
+        if (this != &o) FFn = o.FFn ? std::make_unique<std::function<R()>>(*o.FFn) : nullptr;
+        return *this;
+    }
+    TGeometryEvent& operator=(TGeometryEvent&&) noexcept = default;
+    TGeometryEvent& operator=(std::nullptr_t) {
+        FFn.reset();
+        return *this;
+    }
+    template <class F>
+    requires(!std::is_same_v<std::decay_t<F>, TGeometryEvent> && std::is_invocable_r_v<R, F&>) TGeometryEvent&
+    operator=(F&& f) {
+        std::function<R()> fn(std::forward<F>(f));
+        FFn = fn ? std::make_unique<std::function<R()>>(std::move(fn)) : nullptr;
+        return *this;
+    }
 
-class TP_Geometry {
+    explicit operator bool() const { return FFn != nullptr; }
+    R operator()() const { return (*FFn)(); }
+
+private:
+    std::unique_ptr<std::function<R()>> FFn;
+};
+
+// The model-matrix event: a function, or the GetModelTM of an owner it follows (how an element
+// wires its own geometry, with nothing stored but the owner).
+class TPGetModelTMEvent {
+public:
+    TPGetModelTMEvent() = default;
+    TPGetModelTMEvent(std::nullptr_t) {}
+    TPGetModelTMEvent& operator=(std::nullptr_t) {
+        FFn = nullptr;
+        FOwner = nullptr;
+        return *this;
+    }
+    template <class F>
+    requires(!std::is_same_v<std::decay_t<F>, TPGetModelTMEvent> &&
+             std::is_invocable_r_v<TMatrix4x4D, F&>) TPGetModelTMEvent&
+    operator=(F&& f) {
+        FFn = std::forward<F>(f);
+        FOwner = nullptr;
+        return *this;
+    }
+    // From now on the event answers owner.GetModelTM().
+    void Follow(const TGeometryOwner& owner) {
+        FFn = nullptr;
+        FOwner = &owner;
+    }
+
+    explicit operator bool() const { return FOwner || FFn; }
+    TMatrix4x4D operator()() const { return FOwner ? FOwner->GetModelTM() : FFn(); }
+
+private:
+    TGeometryEvent<TMatrix4x4D> FFn;
+    const TGeometryOwner* FOwner = nullptr;  // not owned
+};
+
+using TPGetGeometryOriginEvent = TGeometryEvent<TVector3D>;
+
+class TP_Geometry : public TPooledObject {
 public:
     TP_Geometry();
     virtual ~TP_Geometry();
@@ -97,7 +164,6 @@ protected:
 
     TConstructData CData;
     bool FInvalid = true;
-    TVector3D TrV;
     std::shared_ptr<TP_RenderMesh> rm;
 
 private:

@@ -94,7 +94,6 @@ protected:
 
     TVector3DArray FVertices;
     double FDistance = 0;
-    double delta_t = 0;
     TVector3F FNormal;
     bool FLinear = false;
     bool FCurved = false;

@@ -7,6 +7,7 @@
 #include "engine/app/document/PLFile.h"
 #include "engine/elements/PLComplexChain.h"
 #include "engine/elements/PLLine.h"
+#include "engine/foundation/ObjectPool.h"
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -154,8 +155,9 @@ void BM_LoadPeakMemory(benchmark::State& state) {
         if (::pipe(fd) != 0) state.SkipWithError("pipe");
         const pid_t pid = ::fork();
         if (pid == 0) {
-            // Only the load's own growth counts: memory the parent's heap kept is handed back, and
-            // the peak is reset to what the child starts with.
+            // Only the load's own growth counts: memory the parent's heap and object pool kept is
+            // handed back, and the peak is reset to what the child starts with.
+            PoolTrim();
             ::malloc_trim(0);
             std::ofstream("/proc/self/clear_refs") << "5";
             const long start = StatusKb("VmRSS:");

@@ -73,17 +73,10 @@ bool TPLBlockList::TryLoadBlock(TStream& Stream) {
             block->Description = ReadFixedAnsi(Stream, ReadLength(Stream));
             block->Version = ReadValue<std::int32_t>(Stream);
             block->DataSize = ReadLength(Stream);
-            // Grown piece by piece within one allocation: each piece is cleared and filled while
-            // it is in the cache.
             const auto size = static_cast<std::size_t>(block->DataSize);
             std::vector<std::uint8_t> data;
             data.reserve(size);
-            for (std::size_t at = 0; at < size;) {
-                const std::size_t n = std::min(size - at, CopyPiece);
-                data.resize(at + n);
-                Stream.ReadBuffer(data.data() + at, n);
-                at += n;
-            }
+            Stream.ReadAppend(data, size);
             block->Data = TMemoryStream(std::move(data));
             ok = true;
         }

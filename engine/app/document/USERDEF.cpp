@@ -96,6 +96,28 @@ void TInflatedImage::Clear() {
     FSize = FPos = 0;
 }
 
+void TInflatedImage::DropRead() {
+    for (std::size_t i = 0; i < FPos / PieceSize && i < FPieces.size(); ++i)
+        if (FPieces[i]) {
+            delete[] FPieces[i];
+            FPieces[i] = nullptr;
+        }
+}
+
+void TInflatedImage::ReadAppend(std::vector<std::uint8_t>& bytes, std::size_t count) {
+    if (FSize - std::min(FPos, FSize) < count || (count > 0 && !FPieces[FPos / PieceSize]))
+        throw EReadError("Stream read error");
+    for (std::size_t done = 0; done < count;) {
+        const std::uint8_t* p = FPieces[FPos / PieceSize];
+        const std::size_t at = FPos % PieceSize;
+        const std::size_t n = std::min(count - done, PieceSize - at);
+        bytes.insert(bytes.end(), p + at, p + at + n);
+        done += n;
+        FPos += n;
+    }
+    DropRead();
+}
+
 std::size_t TInflatedImage::Read(void* buffer, std::size_t count) {
     auto* out = static_cast<std::uint8_t*>(buffer);
     std::size_t done = 0;
@@ -108,12 +130,7 @@ std::size_t TInflatedImage::Read(void* buffer, std::size_t count) {
         done += n;
         FPos += n;
     }
-    // What lies wholly behind the position is not read again.
-    for (std::size_t i = 0; i < FPos / PieceSize && i < FPieces.size(); ++i)
-        if (FPieces[i]) {
-            delete[] FPieces[i];
-            FPieces[i] = nullptr;
-        }
+    DropRead();
     return done;
 }
 

@@ -40,6 +40,7 @@ public:
     std::int64_t Position() const override { return static_cast<std::int64_t>(FPos); }
     void SetPosition(std::int64_t pos) override;
     std::int64_t Size() const override { return static_cast<std::int64_t>(FSize); }
+    void ReadAppend(std::vector<std::uint8_t>& bytes, std::size_t count) override;
 
     // Inflating: a new empty piece at the end, and the bytes that are in use.
     std::uint8_t* AddPiece();
@@ -49,6 +50,9 @@ public:
     std::vector<std::uint8_t> Join();
 
 private:
+    // Frees the pieces wholly behind the position: what was read is not read again.
+    void DropRead();
+
     std::vector<std::uint8_t*> FPieces;  // null once dropped
     std::size_t FSize = 0;
     std::size_t FPos = 0;

@@ -5,7 +5,10 @@
 #include "AppFakes.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <zlib.h>
+
+#include <filesystem>
 
 namespace cvp {
 namespace {
@@ -195,6 +198,59 @@ TEST(DecompressTest, AnImageInPiecesIsReadForwardAndDroppedBehind) {
     std::vector<std::uint8_t> first(static_cast<std::size_t>(part.Size()));
     ASSERT_EQ(part.Read(first.data(), first.size()), first.size());
     EXPECT_TRUE(std::equal(first.begin(), first.end(), raw.begin()));
+}
+
+TEST(DecompressTest, AppendingReadsTakeExactRunsAndRefuseShortOnes) {
+    const std::size_t piece = TInflatedImage::PieceSize;
+    std::vector<std::uint8_t> raw(piece * 2 + 1000);
+    for (std::size_t i = 0; i < raw.size(); ++i) raw[i] = static_cast<std::uint8_t>((i * 37) % 253 ^ (i >> 11));
+    TMemoryStream src(Deflate(raw));
+    TInflatedImage image;
+    ASSERT_TRUE(DecompressToImage(src, image));
+
+    // A run over both piece boundaries, appended to what the vector held.
+    std::vector<std::uint8_t> got{7, 7};
+    image.SetPosition(5);
+    image.ReadAppend(got, piece * 2);
+    ASSERT_EQ(got.size(), piece * 2 + 2);
+    EXPECT_TRUE(std::equal(got.begin() + 2, got.end(), raw.begin() + 5));
+    EXPECT_EQ(got[0], 7);
+    EXPECT_EQ(image.Position(), static_cast<std::int64_t>(piece * 2 + 5));
+    // More than is left: refused, nothing appended, the position kept.
+    EXPECT_THROW(image.ReadAppend(got, 996), EReadError);
+    EXPECT_EQ(got.size(), piece * 2 + 2);
+    EXPECT_EQ(image.Position(), static_cast<std::int64_t>(piece * 2 + 5));
+    image.ReadAppend(got, 995);
+    EXPECT_TRUE(std::equal(got.begin() + 2, got.end(), raw.begin() + 5));
+    // The pieces behind are gone: a run that starts there is refused.
+    image.SetPosition(0);
+    EXPECT_THROW(image.ReadAppend(got, 1), EReadError);
+
+    TMemoryStream mem(raw);
+    mem.SetPosition(100);
+    std::vector<std::uint8_t> m;
+    mem.ReadAppend(m, 3000);
+    EXPECT_TRUE(std::equal(m.begin(), m.end(), raw.begin() + 100));
+    EXPECT_EQ(mem.Position(), 3100);
+    EXPECT_THROW(mem.ReadAppend(m, raw.size()), EReadError);
+    EXPECT_EQ(m.size(), 3000u);
+
+    // A stream without its bytes in memory: the same run, and nothing kept of a short one.
+    const auto path = std::filesystem::temp_directory_path() / ("cvp_append_" + std::to_string(::getpid()));
+    {
+        TFileStream f(path, TFileStream::fmCreate);
+        f.WriteBuffer(raw.data(), raw.size());
+    }
+    {
+        TFileStream f(path, TFileStream::fmOpenRead);
+        f.SetPosition(100);
+        std::vector<std::uint8_t> fromFile{1};
+        f.ReadAppend(fromFile, 3000);
+        EXPECT_TRUE(std::equal(fromFile.begin() + 1, fromFile.end(), m.begin()));
+        EXPECT_THROW(f.ReadAppend(fromFile, raw.size()), EReadError);
+        EXPECT_EQ(fromFile.size(), 3001u);
+    }
+    std::filesystem::remove(path);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <GL/gl.h>
 
+#include "engine/foundation/MatrixArithmetic.h"
 #include "engine/geometry/P_2DLinearGeometry.h"
 #include "engine/geometry/P_LinearGeometry.h"
 #include "engine/geometry/PG_2DLine.h"
@@ -102,6 +103,41 @@ TEST(P_Geometry, OwnerIsSetOnceAndSuppliesTheModelMatrix) {
     g.SetOwner(&second);
     EXPECT_EQ(g.Owner(), &first);
     EXPECT_EQ(g.OnGetModelTM(), IdentityMatrix);
+}
+
+// An owner whose matrix a test moves.
+class MovingOwner : public TestOwner {
+public:
+    TMatrix4x4D GetModelTM() const override { return MatTranslation({Shift, 0, 0}); }
+    double Shift = 0;
+};
+
+TEST(P_Geometry, EventsHoldAFunctionOrFollowTheOwner) {
+    BareGeometry g;
+    EXPECT_FALSE(g.OnGetModelTM);
+    EXPECT_FALSE(g.OnGetOrigin);
+    MovingOwner owner;
+    g.OnGetModelTM.Follow(owner);
+    ASSERT_TRUE(g.OnGetModelTM);
+    owner.Shift = 4;
+    EXPECT_EQ(g.OnGetModelTM(), MatTranslation({4, 0, 0}));  // asked each time, not kept
+    g.OnGetModelTM = [] { return MatTranslation({0, 2, 0}); };
+    owner.Shift = 5;
+    EXPECT_EQ(g.OnGetModelTM(), MatTranslation({0, 2, 0}));
+    g.OnGetModelTM = nullptr;
+    EXPECT_FALSE(g.OnGetModelTM);
+
+    // A copy carries its own function: emptying the first leaves the copy answering.
+    double x = 1;
+    g.OnGetOrigin = [&x] { return TVector3D{x, 0, 0}; };
+    TPGetGeometryOriginEvent copy = g.OnGetOrigin;
+    g.OnGetOrigin = nullptr;
+    x = 3;
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(copy().x, 3);
+    EXPECT_FALSE(g.OnGetOrigin);
+    g.OnGetOrigin = std::function<TVector3D()>();  // an empty function leaves the event empty
+    EXPECT_FALSE(g.OnGetOrigin);
 }
 
 TEST(P_Geometry, SelectionNamesSplitTheValueAndLeadBackToTheRecord) {
