@@ -621,8 +621,9 @@ void TViewPortForm::resizeEvent(QResizeEvent* e) {
 void TViewPortForm::ShowPopupMenu() { FPopup->popup(FArea->mapToGlobal(QPoint(FCamera.last_x, FCamera.last_y))); }
 
 std::unique_ptr<IView> TViewPortFactory::CreateView(TViewKind kind, std::int32_t viewId) {
-    auto v = std::make_unique<TViewPortForm>(kind == TViewKind::View2D ? TViewKind::View2D : kind, viewId, FMultiSample,
-                                             FParent);
+    auto v = std::make_unique<TViewPortForm>(kind, viewId, FMultiSample, FParent);
+    // The share view stays hidden: it does not show with its parent, nor make a GL context.
+    if (kind == TViewKind::Share) v->setVisible(false);
     return v;
 }
 

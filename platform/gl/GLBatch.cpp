@@ -208,7 +208,16 @@ void TGLBatchCapture::ResetItem() {
     // The document's drawing enables both arrays before its elements draw.
     FVertexArray = {};
     FNormalArray = {};
-    FPending.clear();
+    ClearPending();
+}
+
+void TGLBatchCapture::ClearPending() {
+    // The buffers are kept for the next item: a capture of many small items allocates once.
+    for (std::size_t i = 0; i < FPendingUsed; ++i) {
+        FPending[i].Positions.clear();
+        FPending[i].Normals.clear();
+    }
+    FPendingUsed = 0;
 }
 
 void TGLBatchCapture::BeginItem(std::int32_t item, std::int32_t layer) {
@@ -225,7 +234,8 @@ bool TGLBatchCapture::EndItem() {
                           FState.Normalize == f.Normalize && FStipple == f.LineStipple && FLighting == f.Lighting;
     const bool kept = !FRefused && restored;
     if (kept) {
-        for (TPending& p : FPending) {
+        for (std::size_t k = 0; k < FPendingUsed; ++k) {
+            const TPending& p = FPending[k];
             TGLBatch::TGroup& g = FBatch.GroupFor(p.State);
             const auto first = static_cast<std::int32_t>(g.Positions.size() / 3);
             const auto count = static_cast<std::int32_t>(p.Positions.size() / 3);
@@ -238,7 +248,7 @@ bool TGLBatchCapture::EndItem() {
         }
         FBatch.FItems.push_back(FItem);
     }
-    FPending.clear();
+    ClearPending();
     FItem = -1;
     return kept;
 }
@@ -533,7 +543,8 @@ void TGLBatchCapture::Emit(GLenum mode) {
         s.Normals = FLighting;
     }
     // Vertex order of the primitive as independent points, lines or triangles.
-    std::vector<std::uint32_t> order;
+    std::vector<std::uint32_t>& order = FOrder;
+    order.clear();
     switch (mode) {
         case GL_POINTS:
         case GL_LINES:
@@ -574,8 +585,12 @@ void TGLBatchCapture::Emit(GLenum mode) {
         default: return Refuse();
     }
     if (order.empty()) return;
-    if (FPending.empty() || !(FPending.back().State == s)) FPending.push_back({s, {}, {}});
-    TPending& p = FPending.back();
+    if (FPendingUsed == 0 || !(FPending[FPendingUsed - 1].State == s)) {
+        if (FPendingUsed == FPending.size()) FPending.emplace_back();
+        FPending[FPendingUsed].State = s;
+        ++FPendingUsed;
+    }
+    TPending& p = FPending[FPendingUsed - 1];
     const TMat& m = FStack.back();
     const bool moved = m != Identity;
     // Normals go by the inverse transpose of the placement, as GL takes them.

@@ -228,6 +228,7 @@ private:
     // The primitive of mode over the vertices gathered, into the item's groups.
     void Emit(GLenum mode);
     void ResetItem();
+    void ClearPending();
 
     TGLBatch& FBatch;
     std::int32_t FItem = -1;
@@ -250,7 +251,11 @@ private:
         TGLBatchState State;
         std::vector<float> Positions, Normals;
     };
+    // The item's primitives so far: the first FPendingUsed entries (the others are spare buffers).
     std::vector<TPending> FPending;
+    std::size_t FPendingUsed = 0;
+    // The vertex order of the primitive being emitted.
+    std::vector<std::uint32_t> FOrder;
 };
 
 }  // namespace cvp

@@ -1,9 +1,11 @@
-// The drawing application's start: from nothing to the prepared, shown window with one drawing of
-// 100 000 elements open and a frame of each shown view drawn with it (BM_WindowWithDrawing), beside the
-// baseline of the same run, the drawing opened alone by a headless application object without
-// views (BM_DrawingAlone). Run under Xvfb; the window's own share is the difference of the two,
-// which BM_WindowWithDrawing also measures itself, the drawing opened alone beside each start of
-// the window (counter window_added_s, wall seconds).
+// The drawing application's start: from the start of a process to the prepared, shown window with
+// one drawing of 100 000 elements open and a frame of each shown view drawn with it
+// (BM_WindowWithDrawing), beside the baseline of the same run, a process that opens the same
+// drawing alone with a headless application object without views (BM_DrawingAlone). Run under
+// Xvfb. Each sample is a fresh process of this program (started with --child), so that both begin
+// as a user's start does: nothing loaded, linked or allocated before. The window's own share is
+// the difference of the two, which BM_WindowWithDrawing also measures itself, a process opening
+// the drawing alone beside each start of the window (counter window_added_s, wall seconds).
 #include <benchmark/benchmark.h>
 
 #include "engine/app/application/uApplicationObjects.h"
@@ -15,14 +17,18 @@
 #include "engine/main/CvCADProgram.h"
 #include "engine/main/DemoDrawing.h"
 #include "engine/views/FormViewPort.h"
+#include "platform/Process.h"
 
 #include <QApplication>
 #include <QThread>
 #include <QWindow>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <string>
 #include <vector>
 #include <unistd.h>
 
@@ -30,15 +36,8 @@ namespace cvp {
 namespace {
 
 constexpr std::int32_t Elements = 100000;
-
-QApplication& App() {
-    static int argc = 1;
-    static char name[] = "CvCAD";
-    static char* argv[] = {name, nullptr};
-    // Never destroyed: a static one would go after the objects Qt's exit routines still use.
-    static QApplication* const app = new QApplication(argc, argv);
-    return *app;
-}
+// What a child writes to its standard output when its work is done.
+constexpr char DoneLine[] = "done\n";
 
 const std::filesystem::path& Folder() {
     static const std::filesystem::path dir = [] {
@@ -51,6 +50,8 @@ const std::filesystem::path& Folder() {
 }
 
 std::string Drawing() { return (Folder() / "demo.qvdr").string(); }
+
+// --- the child processes ---------------------------------------------------------------------
 
 // The frames each shown view has drawn so far (null when a view is no window).
 std::vector<std::int32_t> Frames(TCADApplication& app) {
@@ -75,12 +76,11 @@ bool ViewsDrawn(TCADApplication& app, const std::vector<std::int32_t>& atStart) 
                 return false;
             ++k;
         }
-    return true;
+    return k > 0;
 }
 
-// Wall seconds of opening the drawing by a headless application object; negative when it fails.
-double OpenDrawingAlone(const std::string& drawing) {
-    const auto start = std::chrono::steady_clock::now();
+// The drawing opened by a headless application object; false when it fails.
+bool OpenDrawingAlone(const std::string& drawing) {
     TMemorySettingsStore store;
     TQtAppUi ui;
     TQtClock clock;
@@ -89,45 +89,93 @@ double OpenDrawingAlone(const std::string& drawing) {
     s.Ui = &ui;
     s.Clock = &clock;
     TCADApplication app(s, "qvdr", "\\Software\\Tavrel\\RuZovovez");
-    if (app.OpenFile(drawing, false, false, false) < 0) return -1;
+    if (app.OpenFile(drawing, false, false, false) < 0) return false;
     benchmark::DoNotOptimize(app.ActiveFile());
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return true;
+}
+
+// CvCAD started on the drawing until every shown view has drawn it; false with the reason.
+bool StartWindow(const std::string& drawing, const std::filesystem::path& settings, std::string& error) {
+    TCvCADProgram program({drawing}, settings);
+    if (!program.Start(error)) return false;
+    TCADApplication& app = *program.Form().App();
+    const std::vector<std::int32_t> atStart = Frames(app);
+    for (int i = 0; i < 20000 && !ViewsDrawn(app, atStart); ++i) {
+        QApplication::processEvents();
+        QThread::usleep(250);
+    }
+    if (!ViewsDrawn(app, atStart)) {
+        error = "the views did not draw";
+        return false;
+    }
+    return true;
+}
+
+// A child's work: "window" or "alone" on the drawing. The line DoneLine on the standard output
+// says it is done; the process then ends at once, as the measurement ends there.
+int RunChild(const std::string& what, const std::string& drawing, const std::string& settings) {
+    int argc = 1;
+    char name[] = "CvCAD";
+    char* argv[] = {name, nullptr};
+    auto* app = new QApplication(argc, argv);
+    static_cast<void>(app);
+    std::string error = "unknown case " + what;
+    const bool ok = what == "window"  ? StartWindow(drawing, settings, error)
+                    : what == "alone" ? (error = "the drawing does not open", OpenDrawingAlone(drawing))
+                                      : false;
+    if (!ok) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        std::_Exit(1);
+    }
+    if (::write(STDOUT_FILENO, DoneLine, sizeof DoneLine - 1) < 0) std::_Exit(1);
+    std::_Exit(0);
+}
+
+// --- the parent ------------------------------------------------------------------------------
+
+// Wall seconds from starting a child on what until it says it is done; negative when it fails.
+double ChildSeconds(const char* what) {
+    const std::string drawing = Drawing();
+    int pipeFds[2];
+    if (::pipe(pipeFds) != 0) return -1;
+    TSpawnOptions options;
+    options.StdOut = pipeFds[1];
+    int error = 0;
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t pid =
+        SpawnProcess("/proc/self/exe",
+                     {"bench_engine_main", "--child", what, drawing, (Folder() / "settings").string()}, error, options);
+    ::close(pipeFds[1]);
+    std::string said;
+    char buf[64];
+    for (;;) {
+        const ssize_t n = pid < 0 ? 0 : ::read(pipeFds[0], buf, sizeof buf);
+        if (n <= 0) break;
+        said.append(buf, static_cast<std::size_t>(n));
+        if (said.find('\n') != std::string::npos) break;
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    ::close(pipeFds[0]);
+    const int code = pid < 0 ? -1 : WaitChild(pid, 60000);
+    return code == 0 && said == DoneLine ? seconds : -1;
 }
 
 void BM_WindowWithDrawing(benchmark::State& state) {
-    App();
-    const std::string drawing = Drawing();
     double window = 0, alone = 0;
     for (auto _ : state) {
-        state.PauseTiming();
-        const double a = OpenDrawingAlone(drawing);
+        const double a = ChildSeconds("alone");
         if (a < 0) {
             state.SkipWithError("the drawing does not open");
             return;
         }
+        const double w = ChildSeconds("window");
+        if (w < 0) {
+            state.SkipWithError("the window did not start and draw");
+            return;
+        }
         alone += a;
-        state.ResumeTiming();
-        const auto start = std::chrono::steady_clock::now();
-        TCvCADProgram program({drawing}, Folder() / "settings");
-        std::string error;
-        if (!program.Start(error)) {
-            state.SkipWithError(error.c_str());
-            return;
-        }
-        TCADApplication& app = *program.Form().App();
-        const std::vector<std::int32_t> atStart = Frames(app);
-        for (int i = 0; i < 5000 && !ViewsDrawn(app, atStart); ++i) {
-            QApplication::processEvents();
-            QThread::msleep(1);
-        }
-        if (!ViewsDrawn(app, atStart)) {
-            state.SkipWithError("the views did not draw");
-            return;
-        }
-        window += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        state.PauseTiming();
-        program.Form().close();
-        state.ResumeTiming();
+        window += w;
+        state.SetIterationTime(w);
     }
     const double n = static_cast<double>(state.iterations());
     state.counters["elements"] = Elements;
@@ -137,19 +185,28 @@ void BM_WindowWithDrawing(benchmark::State& state) {
 }
 
 void BM_DrawingAlone(benchmark::State& state) {
-    App();
-    const std::string drawing = Drawing();
     for (auto _ : state) {
-        if (OpenDrawingAlone(drawing) < 0) {
+        const double a = ChildSeconds("alone");
+        if (a < 0) {
             state.SkipWithError("the drawing does not open");
             return;
         }
+        state.SetIterationTime(a);
     }
     state.counters["elements"] = Elements;
 }
 
-BENCHMARK(BM_DrawingAlone)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_WindowWithDrawing)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_DrawingAlone)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_WindowWithDrawing)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
 }  // namespace
 }  // namespace cvp
+
+int main(int argc, char** argv) {
+    if (argc == 5 && std::strcmp(argv[1], "--child") == 0) return cvp::RunChild(argv[2], argv[3], argv[4]);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -153,6 +153,15 @@ TEST_F(CvCADWindow, OpensTheDrawingOfItsCommandLineInItsViews) {
         if (v->IsVisible()) ++shown;
     }
     EXPECT_EQ(shown, 4);
+    // The application's hidden share view is made but neither shown nor given a GL context.
+    int share = 0;
+    for (auto* f : form.ViewsParent()->findChildren<TViewPortForm*>(Qt::FindDirectChildrenOnly))
+        if (f->Kind() == TViewKind::Share) {
+            ++share;
+            EXPECT_FALSE(f->isVisible());
+            EXPECT_EQ(f->GLArea().context(), nullptr);
+        }
+    EXPECT_EQ(share, 1);
     // The menu, the bars and the key-in line are there for the user.
     ASSERT_NE(form.menuBar(), nullptr);
     EXPECT_GE(form.menuBar()->actions().size(), 5);
