@@ -24,6 +24,7 @@ function(cvp_add_test name)
   add_executable(${name} ${A_SOURCES})
   target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gmock GTest::gtest GTest::gtest_main Threads::Threads)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
+  _cvp_test_options(${name})
   target_compile_definitions(${name} PRIVATE
     CVP_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     CVP_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"
@@ -37,6 +38,14 @@ function(cvp_add_test name)
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
     PROPERTIES LABELS ${A_LABEL} TIMEOUT ${A_TIMEOUT} ENVIRONMENT "${env}")
+endfunction()
+
+# The compile options of test code (CVP_TEST_O1): the last -O of the command line wins over the
+# configuration's own.
+function(_cvp_test_options target)
+  if(CVP_TEST_O1 AND NOT CVP_FUZZ)
+    target_compile_options(${target} PRIVATE -O1)
+  endif()
 endfunction()
 
 # cvp_add_bench(<name> SOURCES ... [DEPS ...])
@@ -193,6 +202,7 @@ function(_cvp_test_pch name)
       list(APPEND packages nlohmann_json::nlohmann_json)
     endif()
     target_link_libraries(${carrier} PRIVATE ${packages})
+    _cvp_test_options(${carrier})
     _cvp_pch_headers(${kind} TRUE headers)
     target_precompile_headers(${carrier} PRIVATE ${headers})
   endif()

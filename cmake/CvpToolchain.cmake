@@ -8,6 +8,10 @@ if(CMAKE_BUILD_TYPE STREQUAL "RelWithDebInfo" AND NOT CVP_FUZZ)
   add_compile_options(-g1)
 endif()
 
+# The test programs' own sources at -O1 instead of the build's -O2: 13 to 23 % less compile time a
+# test source (docs/build.md); the libraries under test keep the build's flags.
+option(CVP_TEST_O1 "Compile the test programs' own sources at -O1" OFF)
+
 # Precompiled headers for Qt, JSON, HTTP and GoogleTest (cmake/CvpHelpers.cmake).
 option(CVP_PCH "Precompile the heavy outside headers" OFF)
 
