@@ -42,10 +42,10 @@ bench:
 # minutes of the build and of the runs.
 BENCH_REPS ?= 5
 BENCH_MIN_TIME ?= 0.1
-bench-report:
-	@started=$$(date +%s) && $(MAKE) --no-print-directory bench BUILD=$(BUILD) JOBS=$(JOBS) && \
-	  python3 cmake/bench-report.py $(BUILD)-bench docs/benchmarks.md $(BENCH_REPS) \
-	    --min-time $(BENCH_MIN_TIME) --started $$started
+bench-report: BENCH_STARTED := $(shell date +%s)
+bench-report: bench
+	@python3 cmake/bench-report.py $(BUILD)-bench docs/benchmarks.md $(BENCH_REPS) \
+	  --min-time $(BENCH_MIN_TIME) --started $(BENCH_STARTED)
 
 # libFuzzer targets (clang, ASan, UBSan) in their own build folder; never part of `make test`.
 # `make fuzz-run` runs each for FUZZ_RUNS executions (FUZZ_TARGETS narrows the set).
