@@ -1,5 +1,6 @@
 #include "platform/gl/GLBatch.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <tuple>
@@ -43,6 +44,18 @@ GLenum PrimitiveOf(GLenum mode) {
         case GL_POLYGON: return GL_TRIANGLES;
         default: return 0;
     }
+}
+
+// Appends from to into. A large array grows at once to room for many items: its pages are touched
+// only as they are written, where doubling would copy it (and fault its pages in) again and again.
+void Append(std::vector<float>& into, const std::vector<float>& from) {
+    if (from.empty()) return;
+    const std::size_t need = into.size() + from.size();
+    if (need > into.capacity()) {
+        constexpr std::size_t Small = std::size_t{3} << 16, Large = std::size_t{3} << 20;  // floats
+        into.reserve(std::max({need, 2 * into.capacity(), need > Small ? Large : std::size_t{0}}));
+    }
+    into.insert(into.end(), from.begin(), from.end());
 }
 
 auto KeyOf(const TGLBatchState& s) {
@@ -239,8 +252,8 @@ bool TGLBatchCapture::EndItem() {
             TGLBatch::TGroup& g = FBatch.GroupFor(p.State);
             const auto first = static_cast<std::int32_t>(g.Positions.size() / 3);
             const auto count = static_cast<std::int32_t>(p.Positions.size() / 3);
-            g.Positions.insert(g.Positions.end(), p.Positions.begin(), p.Positions.end());
-            g.Normals.insert(g.Normals.end(), p.Normals.begin(), p.Normals.end());
+            Append(g.Positions, p.Positions);
+            Append(g.Normals, p.Normals);
             if (!g.Runs.empty() && g.Runs.back().Item == FItem && g.Runs.back().First + g.Runs.back().Count == first)
                 g.Runs.back().Count += count;
             else

@@ -163,6 +163,40 @@ TEST(GLBatchCapture, RefusesWhatABatchCannotHoldAndKeepsTheItemsAfter) {
     EXPECT_FALSE(c.EndItem());
 }
 
+// Many items, two interleaved states: each item's vertices stay where its run says, also past the
+// size at which a group's arrays grow in one step to room for many items.
+TEST(GLBatchCapture, KeepsEveryVertexOfALargeCaptureAtItsRun) {
+    TGLBatch batch({});
+    TGLBatchCapture c(batch);
+    constexpr int Items = 60000;
+    for (int i = 0; i < Items; ++i) {
+        c.BeginItem(i, 0);
+        c.Color4f(i % 2 ? 1.0f : 0.0f, 0, 0, 1);
+        c.LineWidth(1);
+        c.Begin(GL_LINE_STRIP);
+        c.Vertex3d(i, 0, 0);
+        c.Vertex3d(i, 1, 0);
+        c.Vertex3d(i, 1, 2);
+        c.End();
+        ASSERT_TRUE(c.EndItem());
+    }
+    ASSERT_EQ(batch.Groups().size(), 2u);
+    std::size_t vertices = 0;
+    for (const TGLBatch::TGroup& g : batch.Groups()) {
+        ASSERT_EQ(g.Runs.size(), static_cast<std::size_t>(Items / 2));
+        vertices += g.Positions.size() / 3;
+        for (const TGLBatch::TRun& r : g.Runs) {
+            ASSERT_EQ(r.Count, 4);
+            ASSERT_EQ(r.Item % 2 == 1, g.State.Color[0] == 1.0f);
+            const float* v = g.Positions.data() + 3 * static_cast<std::size_t>(r.First);
+            const float x = static_cast<float>(r.Item);
+            const std::vector<float> got(v, v + 12);
+            ASSERT_EQ(got, (std::vector<float>{x, 0, 0, x, 1, 0, x, 1, 0, x, 1, 2})) << "item " << r.Item;
+        }
+    }
+    EXPECT_EQ(vertices, static_cast<std::size_t>(Items) * 4);
+}
+
 TEST(GLBatchCapture, TakesClientArraysWithNormalsUnderTheMeshPlacementAndTheCullingAroundThem) {
     TGLFrameState frame;
     frame.Lighting = true;
