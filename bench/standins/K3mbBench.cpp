@@ -86,6 +86,43 @@ void BM_ExportDrawing(benchmark::State& state) {
     std::filesystem::remove(path);
 }
 
+// One room of 20 000 elements, against the same elements as rooms of their own: the export
+// reads each room back once, which must not grow with the square of its size.
+constexpr int kRoomElements = 20000;
+
+const TModel& OneRoom(bool asRoots) {
+    auto make = [](bool roots) {
+        TStoreFile f;
+        for (int i = 1; i <= kRoomElements + 1; ++i) {
+            TNode n;
+            n.Id = i;
+            n.Parent = roots || i == 1 ? 0 : 1;
+            n.Attributes = {{"CLASS", i == 1 ? "Room" : "PumpEquipment"}, {"NAME", "Элемент " + std::to_string(i)}};
+            const double x = (i % 300) * 1000.0, y = (i / 300) * 1000.0;
+            n.Meshes.push_back(BoxMesh({x, y, 0}, {x + 800, y + 600, 900}));
+            f.Nodes.push_back(std::move(n));
+        }
+        TModel m;
+        m.Add(std::move(f));
+        return m;
+    };
+    static const TModel room = make(false), flat = make(true);
+    return asRoots ? flat : room;
+}
+
+void ExportOnce(benchmark::State& state, const TModel& m) {
+    const auto path =
+        std::filesystem::temp_directory_path() / ("k3mb_bench_room_" + std::to_string(getpid()) + ".qvdr");
+    for (auto _ : state) {
+        std::string error;
+        if (!ExportDrawing(m, m.Roots(), path, error)) state.SkipWithError(error.c_str());
+    }
+    std::filesystem::remove(path);
+}
+
+void BM_ExportOneRoom(benchmark::State& state) { ExportOnce(state, OneRoom(false)); }
+void BM_ExportRoomsOfOne(benchmark::State& state) { ExportOnce(state, OneRoom(true)); }
+
 // A picture of a model whose nodes form one chain (each node the child of the one before), the
 // chain's start coloured: every node's colour comes down the chain.
 constexpr int kChain = 20000;
@@ -145,3 +182,5 @@ BENCHMARK(BM_PlainReadLoop)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadStore)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadIntoModel)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExportDrawing)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ExportOneRoom)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExportRoomsOfOne)->Unit(benchmark::kMillisecond);

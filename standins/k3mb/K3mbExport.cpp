@@ -2,7 +2,6 @@
 
 #include "engine/annotation/PLText.h"
 #include "engine/app/document/PLFile.h"
-#include "engine/app/document/PLGraphicList.h"
 #include "engine/cells/CellElementKinds.h"
 #include "engine/cells/KM3TCell.h"
 #include "engine/elements/PLLine.h"
@@ -170,15 +169,12 @@ bool ExportDrawing(const TModel& model, const std::vector<const TNode*>& nodes, 
                 cell->SetLevel(static_cast<std::uint16_t>(number >= 0 ? number : file.AddLevel(level)));
             }
             cell->GenerateGraphics();
-            const std::int32_t id = file.RegisterElement(cell);
-            if (id <= 0) {
+            // The drawing is only written: no display object is made of the element, and the
+            // element itself goes once its records are written.
+            if (file.AppendElement(*cell) <= 0) {
                 error = "element " + std::to_string(n->Id) + " could not be stored";
                 return false;
             }
-            // The drawing is only written: the document's display copy of the element (read back
-            // from its record) is not needed, and holding every one of them would keep the whole
-            // export in memory twice over until the save.
-            file.GraphicList()->Delete(id - 1);
         }
         if (!file.SaveToFile(path.string())) {
             error = "the drawing could not be saved to " + path.string();

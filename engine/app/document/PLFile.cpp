@@ -14,6 +14,7 @@
 #include <cstring>
 #include <filesystem>
 #include <thread>
+#include <unordered_set>
 
 namespace cvp {
 
@@ -344,7 +345,7 @@ std::vector<std::int32_t> TPLFile::StoredSubIds(std::int32_t eid) {
 // --- reading elements -------------------------------------------------------------------------------
 
 std::unique_ptr<TPLElement> TPLFile::ReadRecord(std::int32_t id, int version, int depth,
-                                                std::vector<std::int32_t>& seen) {
+                                                std::unordered_set<std::int32_t>& seen) {
     if (!ElementExist(id) || depth > MaxElementDepth) return nullptr;
     FMNC->SetPosition(IdcRecord(id));
     std::unique_ptr<TPLElement> e = ReadElement(*FMNC, version, &FElementStyles, FId);
@@ -352,12 +353,11 @@ std::unique_ptr<TPLElement> TPLFile::ReadRecord(std::int32_t id, int version, in
     e->SetID(id);
     if (e->IsComplex()) {
         auto* c = static_cast<TPLComplexElement*>(e.get());
-        seen.push_back(id);
+        seen.insert(id);
         const std::vector<std::int32_t> subs = c->TEMP_LIST;
         for (std::int32_t sid : subs) {
             // Each part once: a damaged store may list an element as its own part.
-            if (std::find(seen.begin(), seen.end(), sid) != seen.end()) continue;
-            seen.push_back(sid);
+            if (!seen.insert(sid).second) continue;
             if (std::unique_ptr<TPLElement> s = ReadRecord(sid, version, depth + 1, seen))
                 c->AddSubElement(std::move(s), false);
         }
@@ -371,7 +371,7 @@ std::unique_ptr<TPLElement> TPLFile::ReadRecord(std::int32_t id, int version, in
 
 std::unique_ptr<TPLElement> TPLFile::getElementFromFile(std::int32_t EId, int _read_version) {
     const int version = _read_version == -1 ? CurrentRecordVersion : _read_version;
-    std::vector<std::int32_t> seen;
+    std::unordered_set<std::int32_t> seen;
     try {
         return ReadRecord(EId, version, 0, seen);
     } catch (const std::exception&) {
@@ -403,7 +403,7 @@ void TPLFile::ResolveElementLevel(TPLElement& e) {
     e.SetLevel(static_cast<std::uint16_t>(AddLevel("Unknown")));
 }
 
-std::int32_t TPLFile::InsertElement(TPLElement& Element) {
+std::int32_t TPLFile::InsertElement(TPLElement& Element, bool shown) {
     UseDocumentStyles(Element);
     auto* complex = dynamic_cast<TPLComplexElement*>(&Element);
     if (complex)
@@ -430,18 +430,22 @@ std::int32_t TPLFile::InsertElement(TPLElement& Element) {
     ++FLastId;
     ++FCount;
     GrowFlagTables();
-    if (complex)
+    if (complex) {
+        // The sub-records were written just above; of their bytes only the owner's id changes,
+        // so it is set where it lies.
         for (int i = 0; i < complex->Count(); ++i) {
             TPLElement* sub = complex->GetSubElement(i);
-            if (sub->Deleted() || sub->ID() == 0) continue;
+            if (sub->Deleted() || !ElementExist(sub->ID())) continue;
             sub->SetComplexId(id);
-            RewriteElementRecord(*sub, false);
+            Poke32(*FMNC, std::int64_t{IdcRecord(sub->ID())} + RecComplexIdOffset, id);
         }
+        if (FGraphicList) FGraphicList->Touch();
+    }
     if (Element.Owner())
         Element.SetStyles(&FElementStyles);
     else if (FCellList)
         FCellList->Regenerate(*this);
-    else
+    else if (shown)
         FGraphicList->ReGenerateElement(id, *this);
     FHaveUnsavedElements = true;
     return id;
@@ -465,6 +469,11 @@ std::int32_t TPLFile::RegisterElement(std::unique_ptr<TPLElement>& Element, bool
     }
     if (OnRegisterElement) OnRegisterElement(FId, held);
     return id;
+}
+
+std::int32_t TPLFile::AppendElement(TPLElement& Element) {
+    std::lock_guard<std::recursive_mutex> g(FLock);
+    return InsertElement(Element, false);
 }
 
 void TPLFile::RewriteElementRecord(TPLElement& Element, bool withSubElements) {

@@ -36,6 +36,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace cvp {
@@ -189,6 +190,9 @@ public:
     // drawing is taken: on return Element is empty and GetElement(id) is the document's object.
     // Other elements stay with the caller.
     std::int32_t RegisterElement(std::unique_ptr<TPLElement>& Element, bool Validate = false);
+    // Adds a new element as RegisterElement does, for a document that is written, not shown: the
+    // element stays the caller's, its display-list entry stays empty and no event fires.
+    std::int32_t AppendElement(TPLElement& Element);
     // Writes a changed element back (appended when its record grew) and returns its id.
     std::int32_t SaveElement(TPLElement& Element, bool saveSubElements);
     // False for an id that is not live.
@@ -360,8 +364,10 @@ private:
     // The sub-element ids a live record lists (empty for a simple element or a damaged record).
     std::vector<std::int32_t> StoredSubIds(std::int32_t eid);
 
-    std::unique_ptr<TPLElement> ReadRecord(std::int32_t id, int version, int depth, std::vector<std::int32_t>& seen);
-    std::int32_t InsertElement(TPLElement& Element);
+    std::unique_ptr<TPLElement> ReadRecord(std::int32_t id, int version, int depth,
+                                           std::unordered_set<std::int32_t>& seen);
+    // shown: a top-level element of a drawing gets its display-list object read from the record.
+    std::int32_t InsertElement(TPLElement& Element, bool shown = true);
     std::int32_t StoreElement(TPLElement& Element, bool withSubElements);
     void AppendElementRecord(TPLElement& Element, bool withSubElements);
     void RewriteElementRecord(TPLElement& Element, bool withSubElements);

@@ -4,6 +4,8 @@
 
 #include "support/EngineExpect.h"
 
+#include <numeric>
+
 namespace cvp::test {
 namespace {
 
@@ -53,6 +55,93 @@ TEST(DocumentTest, AComplexElementIsRegisteredAfterItsSubElements) {
     EXPECT_EQ(d.File.Count(), 3);
     EXPECT_EQ(registered, std::vector<std::int32_t>{3});
     EXPECT_TRUE(d.File.isNeedSave());
+}
+
+TEST(DocumentTest, EveryRecordOfANestedElementHoldsItsOwnerAndItsOwnBytes) {
+    // a chain inside a cell inside a cell: sub-elements of three levels
+    RegisterNamedCell();
+    auto middle = std::make_unique<NamedCell>("middle");
+    middle->AddSubElement(Chain(2), true);
+    auto outer = std::make_unique<NamedCell>("outer");
+    outer->AddSubElement(std::move(middle), true);
+    Doc d;
+    const std::int32_t id = d.Add(std::move(outer));
+    // ids in the order of insertion, the sub-elements before their owner: the outer cell's line,
+    // the middle cell's line, the chain's two lines, the chain, the middle cell, the outer cell
+    ASSERT_EQ(id, 7);
+    const std::int32_t owners[] = {0, 7, 6, 5, 5, 6, 7, 0};
+    for (std::int32_t e = 1; e <= id; ++e) {
+        SCOPED_TRACE(e);
+        EXPECT_EQ(d.File.GetElementComplexId(e), owners[e]);
+        // the record is what the element read from it writes
+        std::unique_ptr<TPLElement> back = d.File.getElementFromFile(e);
+        ASSERT_NE(back, nullptr);
+        EXPECT_EQ(back->ComplexId(), owners[e]);
+        TMemoryStream again;
+        back->WriteToStream(again, CurrentRecordVersion);
+        EXPECT_EQ(again.Bytes(), RecordBytes(d.File, e));
+    }
+    // nothing written twice: the store holds exactly the live records
+    std::int64_t live = 0;
+    for (std::int32_t e = 1; e <= id; ++e) live += d.File.GetElementSize(e);
+    EXPECT_EQ(d.File.Blocks().BlockByName("MNC")->Data.Size(), live);
+}
+
+TEST(DocumentTest, AnAppendedElementIsStoredAsARegisteredOneWithoutADisplayObject) {
+    Doc registered, appended;
+    registered.Add(Line(-1, -1, 0, 0));
+    registered.Add(Chain(3, 1, 2));
+    int events = 0;
+    appended.File.OnBeforeRegisterElement = [&](std::int32_t, std::unique_ptr<TPLElement>&) { ++events; };
+    appended.File.OnRegisterElement = [&](std::int32_t, TPLElement*&) { ++events; };
+    auto line = Line(-1, -1, 0, 0);
+    auto chain = Chain(3, 1, 2);
+    EXPECT_EQ(appended.File.AppendElement(*line), 1);
+    EXPECT_EQ(appended.File.AppendElement(*chain), 5);
+    // the element stays the caller's, with the ids it was given
+    EXPECT_EQ(chain->ID(), 5);
+    EXPECT_EQ(dynamic_cast<TPLComplexElement&>(*chain).GetSubElementID(2), 4);
+    EXPECT_EQ(appended.File.GetElement(5), nullptr);
+    EXPECT_EQ(events, 0);
+    // the store, the counts and the range are those of registering
+    for (const char* block : {"IDC", "MNC", "ATC"}) {
+        SCOPED_TRACE(block);
+        EXPECT_EQ(appended.File.Blocks().BlockByName(block)->Data.Bytes(),
+                  registered.File.Blocks().BlockByName(block)->Data.Bytes());
+    }
+    EXPECT_EQ(appended.File.LastId(), registered.File.LastId());
+    EXPECT_EQ(appended.File.Count(), registered.File.Count());
+    ExpectNear(appended.File.FileRange(), registered.File.FileRange());
+    EXPECT_TRUE(appended.File.isNeedSave());
+}
+
+TEST(DocumentTest, AComplexElementReadsEachOfItsPartsOnce) {
+    // many parts under one element all come back, in their order
+    constexpr int parts = 6000;
+    Doc d;
+    const std::int32_t id = d.Add(Chain(parts));
+    ASSERT_EQ(id, parts + 1);
+    auto ids = [&] {
+        std::vector<std::int32_t> out;
+        std::unique_ptr<TPLElement> back = d.File.getElementFromFile(id);
+        if (auto* c = dynamic_cast<TPLComplexElement*>(back.get()))
+            for (int i = 0; i < c->Count(); ++i) out.push_back(c->GetSubElementID(i));
+        return out;
+    };
+    std::vector<std::int32_t> expected(parts);
+    std::iota(expected.begin(), expected.end(), 1);
+    EXPECT_EQ(ids(), expected);
+
+    // a damaged record listing a part twice and itself as a part: each part is read once
+    TMemoryStream& mnc = d.File.Blocks().BlockByName("MNC")->Data;
+    const std::int64_t list = d.File.getElementPos(id) + ElementHeaderSize + DisplayHeaderSize + 2;
+    mnc.SetPosition(list + 4 * 1);
+    WriteValue<std::int32_t>(mnc, 1);
+    mnc.SetPosition(list + 4 * (parts - 1));
+    WriteValue<std::int32_t>(mnc, id);
+    expected.erase(expected.begin() + (parts - 1));
+    expected.erase(expected.begin() + 1);
+    EXPECT_EQ(ids(), expected);
 }
 
 TEST(DocumentTest, AnElementOnAMissingLevelMovesToUnknown) {
