@@ -247,7 +247,10 @@ RequestError BudgetSpent() {
     return RequestError(503, "Сервер занят: память для тел запросов исчерпана, повторите запрос позже");
 }
 
-size_t JsonTreeAllowance(size_t bodyBytes) { return 2 * bodyBytes + (256u << 10); }
+// A client's search naming objects by GUID (a room's children read at once) takes about seven
+// bytes of tree a byte of body, an array of small numbers eight; a tree of empty objects, about
+// twenty, stays refused.
+size_t JsonTreeAllowance(size_t bodyBytes) { return 12 * bodyBytes + (256u << 10); }
 
 // the string buffer at most three times the body (see ParseJsonBody), and the tree
 size_t JsonParseNeed(size_t bodyBytes) { return 3 * bodyBytes + 2 * kChunk + JsonTreeAllowance(bodyBytes); }

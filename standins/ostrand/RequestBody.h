@@ -68,7 +68,7 @@ size_t JsonParseNeed(size_t bodyBytes);
 // The refusal of a request while the budget is spent: 503, to be sent again later.
 RequestError BudgetSpent();
 
-// What a JSON body may build beyond its own bytes: twice their number and 256 KiB.
+// What a JSON body may build beyond its own bytes: twelve times their number and 256 KiB.
 size_t JsonTreeAllowance(size_t bodyBytes);
 
 // Parses a JSON body; a body that is not JSON or nests arrays and objects deeper than
