@@ -770,7 +770,11 @@ TCvPWasteFlowUnfragmentedList& TCvPWasteFlow::Unfragmented() {
 TCvPWasteFlowRadiationAList& TCvPWasteFlow::RadiationA() {
     if (!FRadiationA) {
         FRadiationA = std::make_unique<TCvPWasteFlowRadiationAList>();
-        if (TQsObjCollectionObjects* items = FObj->GetObjectsCollection(ModelAttGuid("radiationA")))
+        const std::string att = ModelAttGuid("radiationA");
+        // An entry of a flow list that links an object of another class (a category, say) has no
+        // radiation records: no category fits it.
+        if (!FObj || !FObj->GetAtt(att)) return *FRadiationA;
+        if (TQsObjCollectionObjects* items = FObj->GetObjectsCollection(att))
             for (TQsObject* obj : std::vector<TQsObject*>(items->list()))
                 FRadiationA->Add(std::make_unique<TCvPWasteFlowRadiationA>(obj));
     }

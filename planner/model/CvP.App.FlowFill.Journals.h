@@ -42,7 +42,7 @@ public:
     TObjectInfoList();
 };
 
-// Objects left without a waste flow.
+// Objects left without a waste flow (those with data errors are listed apart, below).
 class TNonDistributedObjects : public TObjectInfoList {};
 
 // Objects whose data prevented the distribution.

@@ -273,27 +273,28 @@ void TFlowTable::AddGroupRow(TQsObject* ARowObject) {
     TFlowCustomGroup* group = FindGroup(links->list().front(), RowObjectUnmounted(ARowObject));
     auto groupRow = std::make_unique<TFlowGroupRow>(this, ARowObject, group);
     for (TQsObject* element : *links) groupRow->AppendRow(std::make_unique<TFlowRow>(groupRow.get(), element));
-    FGroupRows.push_back(std::move(groupRow));
+    AppendGroupRow(std::move(groupRow));
 }
 
 TFlowCustomGroup* TFlowTable::FindGroup(TQsObject* AObj, bool AUnmounted) {
     auto trace = Log::TraceMethod("TFlowTable.FindGroup");
-    for (const auto& group : FGroups)
-        if (group->MayContain(AObj, AUnmounted)) return group.get();
+    if (auto named = FGroupsByName.find(AObj->name()); named != FGroupsByName.end())
+        for (TFlowCustomGroup* group : named->second)
+            if (group->MayContain(AObj, AUnmounted)) return group;
     std::unique_ptr<TFlowCustomGroup> group = TTableManager::GroupClassOf(FClassID)(AObj);
     group->SetUnmounted(AUnmounted);
-    FGroups.push_back(std::move(group));
-    return FGroups.back().get();
+    return AppendGroup(std::move(group));
 }
 
 TFlowGroupRow* TFlowTable::RowByWasteFlow(TQsObject* AWasteFlow, TFlowCustomGroup* AGroup, bool bCreate,
                                           bool bUnmounted, TQsObject* OIAEObj) {
     auto trace = Log::TraceMethod("TFlowTable.RowByWasteFlow");
     // The group first: it rules out almost every row without reading the row object's link.
-    for (const auto& groupRow : FGroupRows)
-        if (groupRow->Group()->IsEqual(AGroup) && groupRow->ReadUnmounted() == bUnmounted &&
-            groupRow->GetWasteFlow() == AWasteFlow)
-            return groupRow.get();
+    if (auto named = FGroupRowsByName.find(AGroup->Name()); named != FGroupRowsByName.end())
+        for (TFlowGroupRow* groupRow : named->second)
+            if (groupRow->Group()->IsEqual(AGroup) && groupRow->ReadUnmounted() == bUnmounted &&
+                groupRow->GetWasteFlow() == AWasteFlow)
+                return groupRow;
     if (bUnmounted && FClassID != "Unmounted") {
         TFlowTable* unmounted = FOwner->GetFlowTable("Unmounted", false);
         if (!unmounted) throw Exception("No unmounted table");
@@ -313,9 +314,10 @@ TFlowGroupRow* TFlowTable::RowByWasteFlow(TQsObject* AWasteFlow, TFlowCustomGrou
     TQsObject* created = tavFlow->CommitRow();
     if (!created) throw Exception("The row object was not created");
 
-    FGroupRows.push_back(std::make_unique<TFlowGroupRow>(this, created, GroupFor(AGroup, bUnmounted)));
+    TFlowGroupRow* groupRow =
+        AppendGroupRow(std::make_unique<TFlowGroupRow>(this, created, GroupFor(AGroup, bUnmounted)));
     if (AWasteFlow) FOwner->UseWasteFlow(AWasteFlow->guidText());
-    return FGroupRows.back().get();
+    return groupRow;
 }
 
 void TFlowTable::MoveRow(TFlowRow* Row, TQsObject* AWasteFlow, bool bUnmounted) {
@@ -336,12 +338,12 @@ void TFlowTable::MoveRow(TFlowRow* Row, TQsObject* AWasteFlow, bool bUnmounted) 
 
 TFlowCustomGroup* TFlowTable::GroupFor(TFlowCustomGroup* AGroup, bool AUnmounted) {
     if (AGroup->Unmounted() == AUnmounted) return AGroup;
-    for (const auto& group : FGroups)
-        if (group->Unmounted() == AUnmounted && group->IsEqual(AGroup)) return group.get();
+    if (auto named = FGroupsByName.find(AGroup->Name()); named != FGroupsByName.end())
+        for (TFlowCustomGroup* group : named->second)
+            if (group->Unmounted() == AUnmounted && group->IsEqual(AGroup)) return group;
     std::unique_ptr<TFlowCustomGroup> copy = AGroup->CreateCopy();
     copy->SetUnmounted(AUnmounted);
-    FGroups.push_back(std::move(copy));
-    return FGroups.back().get();
+    return AppendGroup(std::move(copy));
 }
 
 void TFlowTable::RemoveRowObject(TFlowGroupRow* AGroupRow) {
@@ -360,7 +362,31 @@ void TFlowTable::DropEmptyGroupRow(TFlowGroupRow* AGroupRow) {
 }
 
 std::unique_ptr<TFlowGroupRow> TFlowTable::TakeGroupRow(TFlowGroupRow* AGroupRow) {
+    if (auto named = FGroupRowsByName.find(AGroupRow->Name()); named != FGroupRowsByName.end()) {
+        std::vector<TFlowGroupRow*>& rows = named->second;
+        rows.erase(std::remove(rows.begin(), rows.end(), AGroupRow), rows.end());
+        if (rows.empty()) FGroupRowsByName.erase(named);
+    }
     return TakeOut(FGroupRows, AGroupRow);
+}
+
+TFlowGroupRow* TFlowTable::AppendGroupRow(std::unique_ptr<TFlowGroupRow> AGroupRow) {
+    TFlowGroupRow* raw = AGroupRow.get();
+    FGroupRows.push_back(std::move(AGroupRow));
+    FGroupRowsByName[raw->Name()].push_back(raw);
+    return raw;
+}
+
+TFlowCustomGroup* TFlowTable::AppendGroup(std::unique_ptr<TFlowCustomGroup> AGroup) {
+    TFlowCustomGroup* raw = AGroup.get();
+    FGroups.push_back(std::move(AGroup));
+    FGroupsByName[raw->Name()].push_back(raw);
+    return raw;
+}
+
+void TFlowTable::ClearGroupRows() {
+    FGroupRows.clear();
+    FGroupRowsByName.clear();
 }
 
 void TFlowTable::RemoveRow(TFlowRow* Row) {
@@ -374,18 +400,16 @@ void TFlowTable::RemoveRow(TFlowRow* Row) {
 
 void TSelectedFlowTable::Build() {
     auto trace = Log::TraceMethod("TSelectedFlowTable.Build");
-    FGroupRows.clear();
+    ClearGroupRows();
     for (const auto& table : FOwner->FlowTables()) {
         if (table.get() == this) continue;
         for (const auto& groupRow : table->GroupRows()) {
             TFlowGroupRow* mirror = nullptr;
             for (TFlowRow* row : groupRow->Rows()) {
                 if (!row->Checked()) continue;
-                if (!mirror) {
-                    FGroupRows.push_back(
+                if (!mirror)
+                    mirror = AppendGroupRow(
                         std::make_unique<TFlowGroupRow>(this, groupRow->Obj(), groupRow->Group(), false));
-                    mirror = FGroupRows.back().get();
-                }
                 mirror->AppendMirror(row);
             }
         }

@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace cvp {
@@ -253,11 +254,21 @@ protected:
     // is counted down.
     void DropEmptyGroupRow(TFlowGroupRow* AGroupRow);
     std::unique_ptr<TFlowGroupRow> TakeGroupRow(TFlowGroupRow* AGroupRow);
+    // Appends to the lists and their indexes.
+    TFlowGroupRow* AppendGroupRow(std::unique_ptr<TFlowGroupRow> AGroupRow);
+    TFlowCustomGroup* AppendGroup(std::unique_ptr<TFlowCustomGroup> AGroup);
+    void ClearGroupRows();
 
     TTableManager* FOwner;
     std::string FClassID;
     std::vector<std::unique_ptr<TFlowGroupRow>> FGroupRows;
     std::vector<std::unique_ptr<TFlowCustomGroup>> FGroups;
+
+private:
+    // Groups and group rows by group name, each in list order: only a group of the element's name
+    // may hold it, and a group equals only one of its own name (a group row keeps its group's name).
+    std::unordered_map<std::string, std::vector<TFlowCustomGroup*>> FGroupsByName;
+    std::unordered_map<std::string, std::vector<TFlowGroupRow*>> FGroupRowsByName;
 };
 
 // Mirrors the checked rows of every other table, one mirror group row per group row.

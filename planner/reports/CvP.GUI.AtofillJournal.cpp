@@ -53,6 +53,13 @@ TCvPAutofillJournalForm::TCvPAutofillJournalForm(TFlowfillSummary& ASummary,
     frame->FillData("Элементы ОИАЭ, оставшиеся без назначения потоков",
                     *ASummary.Lists().GetList<TNonDistributedObjects>());
     Add(frame);
+    // Elements whose data stopped the distribution have a section of their own, when there are any.
+    for (TInfoList* list : ASummary.Lists().Lists()) {
+        if (!dynamic_cast<TDataErrorObjects*>(list)) continue;
+        auto* errors = new TCvPGUIAutofillInfoListFrame(this);
+        errors->FillData("Элементы ОИАЭ, не обработанные из-за ошибки в данных", *list);
+        Add(errors);
+    }
 }
 
 std::unique_ptr<TCvPAutofillJournalForm> CreateAutofillJournal(TFlowfillSummary& ASummary, QWidget* parent) {

@@ -1,6 +1,7 @@
 #pragma once
-// The journal of a flow fill: how many elements fell into each of the four outcomes, and the
-// elements left without a waste flow with links to their web pages.
+// The journal of a flow fill: how many elements fell into each of the four outcomes, the
+// elements left without a waste flow and those whose data stopped the distribution, with links to
+// their web pages.
 #include "planner/kit/CommonAccordionStyledDialog.h"
 
 #include <memory>

@@ -239,9 +239,8 @@ TQsObject* TFlowFill::GetWasteFlow(TQsObject* Obj) {
         Log::Warning(ctxWasteFlow, Describe(rsNoActivityOf, Obj));
         if (FSummary) {
             FSummary->Add(Obj, TFlowfillSummaryType::fstDataError);
+            // listed once, under the data errors: the non-distributed list matches its count
             FSummary->Lists().GetList<TDataErrorObjects>()->Add(std::make_unique<TDataErrorItem>(Obj, rsNoActivity));
-            FSummary->Lists().GetList<TNonDistributedObjects>()->Add(
-                std::make_unique<TNonDistributedItem>(Obj, rsNoActivity));
         }
         return nullptr;
     }

@@ -135,7 +135,8 @@ OstrandStore::OstrandStore(const std::string& dbPath)
     CreateSchema();
 }
 
-OstrandStore::Scope::Scope(OstrandStore& store, Kind kind) : FStore(store), FBesideTree(kind == WriteBesideTree) {
+OstrandStore::Scope::Scope(OstrandStore& store, Kind kind)
+    : FStore(store), FBesideTree(kind == WriteBesideTree), FExceptions(std::uncaught_exceptions()) {
     const bool write = kind != Read;
     if (tBinding.Store == &store) {
         if (write && !tBinding.Write) throw std::logic_error("a change of the store inside a read");
@@ -163,7 +164,7 @@ OstrandStore::Scope::Scope(OstrandStore& store, Kind kind) : FStore(store), FBes
 OstrandStore::Scope::~Scope() {
     if (!FOuter) return;
     tBinding = FSaved;
-    if (FWriteLock.owns_lock() && !FBesideTree) ++FStore.FGeneration;
+    if (FWriteLock.owns_lock() && !FBesideTree) FStore.EndWrite(std::uncaught_exceptions() > FExceptions);
     if (!FReader) return;
     try {
         FReader->Exec("COMMIT");
@@ -247,6 +248,8 @@ std::string OstrandStore::InsertObject(const std::string& id, const std::string&
     st.BindOptional(5, collectionOwner.empty() ? std::nullopt : std::optional<std::string>(collectionOwner));
     st.Bind(6, owner.Id).Bind(7, owner.Name).Bind(8, now);
     st.Run();
+    const bool top = parentId.empty() || parentId == kZeroGuid;
+    NoteTreeChange({TreeChange::Insert, newId, name, Lower(classId), top ? std::string() : Lower(parentId)});
     return newId;
 }
 
@@ -442,6 +445,65 @@ std::shared_ptr<const ObjectTree> OstrandStore::Tree() {
         FTreeGeneration = generation;
     }
     return tree;
+}
+
+void OstrandStore::NoteTreeChange(TreeChange change) {
+    if (!FTreeChanges.empty() && FTreeChanges.back().What == TreeChange::Forget) return;
+    FTreeChanges.push_back(std::move(change));
+}
+
+// A tree built while the write was committed but not yet ended holds its changes already, so
+// each is applied only where it is missing.
+bool OstrandStore::ApplyTreeChanges(ObjectTree& tree, const std::vector<TreeChange>& changes) {
+    using Change = TreeChange;
+    for (const Change& c : changes) {
+        auto found = tree.Index.find(c.Id);
+        switch (c.What) {
+            case Change::Insert:
+                if (found != tree.Index.end()) break;
+                // a new object has the highest sequence number: the end keeps creation order
+                tree.Index.emplace(c.Id, tree.Nodes.size());
+                tree.ByClass[c.ClassId].push_back(tree.Nodes.size());
+                tree.Nodes.push_back({c.Id, c.Name, c.ClassId, c.ParentId});
+                break;
+            case Change::Rename:
+                if (found == tree.Index.end()) return false;
+                tree.Nodes[found->second].Name = c.Name;
+                break;
+            case Change::Move:
+                if (found == tree.Index.end()) return false;
+                tree.Nodes[found->second].ParentId = c.ParentId;
+                break;
+            case Change::Forget: return false;
+        }
+    }
+    return true;
+}
+
+void OstrandStore::EndWrite(bool failed) {
+    std::vector<TreeChange> changes;
+    changes.swap(FTreeChanges);
+    std::lock_guard lock(FCacheMutex);
+    const uint64_t before = FGeneration.load();
+    FGeneration.store(before + 1);
+    if (!FTree || FTreeGeneration != before) return;  // no tree kept, or one that missed changes
+    if (changes.empty()) {
+        FTreeGeneration = before + 1;
+        return;
+    }
+    bool kept = !failed;  // what a failed write left committed is unknown
+    if (kept) {
+        try {
+            if (FTree.use_count() > 1) FTree = std::make_shared<ObjectTree>(*FTree);  // a search reads it
+            kept = ApplyTreeChanges(*FTree, changes);
+        } catch (...) {
+            kept = false;
+        }
+    }
+    if (kept)
+        FTreeGeneration = before + 1;
+    else
+        FTree.reset();  // the next search builds it anew
 }
 
 bool OstrandStore::ClassHasAttribute(const std::string& classId, const std::string& attributeId) {
@@ -829,6 +891,7 @@ void OstrandStore::Rename(const std::string& id, const std::string& name) {
     if (name.find_first_not_of(" \t\r\n") == std::string::npos) BadRequest("Не задано имя объекта");
     Statement st(Db(), "UPDATE objects SET name = ?2, modified = ?3 WHERE id = ?1");
     st.Bind(1, o.Id).Bind(2, name).Bind(3, NowText()).Run();
+    NoteTreeChange({TreeChange::Rename, o.Id, name, {}, {}});
 }
 
 void OstrandStore::MoveTo(const std::string& id, const std::string& parentId) {
@@ -845,6 +908,7 @@ void OstrandStore::MoveTo(const std::string& id, const std::string& parentId) {
     Statement st(Db(), "UPDATE objects SET parent_id = ?2, modified = ?3 WHERE id = ?1");
     st.Bind(1, o.Id).BindOptional(2, pid == kZeroGuid ? std::nullopt : std::optional<std::string>(pid));
     st.Bind(3, NowText()).Run();
+    NoteTreeChange({TreeChange::Move, o.Id, {}, {}, pid == kZeroGuid ? std::string() : pid});
 }
 
 void OstrandStore::Delete(const std::string& id) {
@@ -862,6 +926,7 @@ void OstrandStore::Delete(const std::string& id) {
         }
         kids.Reset();
     }
+    NoteTreeChange({TreeChange::Forget, {}, {}, {}, {}});  // the tree is built anew without them
     Transaction tx(Db());
     Statement links(Db(), "DELETE FROM collection_links WHERE owner_id = ?1 OR item_id = ?1");
     Statement vals(Db(), "DELETE FROM object_values WHERE object_id = ?1");

@@ -163,6 +163,7 @@ private:
         OstrandStore& FStore;
         bool FOuter = false;
         bool FBesideTree = false;
+        int FExceptions = 0;  // uncaught at the start: more at the end means the scope failed
         Binding FSaved;
         std::unique_ptr<SqliteDb> FReader;
         std::unique_lock<std::mutex> FWriteLock;
@@ -172,8 +173,20 @@ private:
     using AttributeList = std::shared_ptr<const std::vector<AttributeDef>>;
     AttributeList CachedClassAttributes(const std::string& classId);
     void ForgetStructure();
-    // The tree as of the last change (built anew after one).
+    // The tree as of the last change: kept across changes, which update it in place; built anew
+    // only when none is kept or a change could not be applied (a deletion, a failed write).
     std::shared_ptr<const ObjectTree> Tree();
+    // A change of an object's place in the tree (id, name, class, parent), noted by the write that
+    // makes it and applied to the kept tree when that write ends.
+    struct TreeChange {
+        enum Kind { Insert, Rename, Move, Forget } What = Forget;
+        std::string Id, Name, ClassId, ParentId;
+    };
+    void NoteTreeChange(TreeChange change);
+    // Applies one write's changes; false when the tree cannot follow them.
+    static bool ApplyTreeChanges(ObjectTree& tree, const std::vector<TreeChange>& changes);
+    // The end of the outermost write: counts the change and brings the kept tree up to date.
+    void EndWrite(bool failed);
     std::optional<ObjectInfo> FindObjectLocked(const std::string& id);
     ObjectInfo RequireObject(const std::string& id);
     std::optional<AttributeDef> FindAttributeLocked(const std::string& id);
@@ -211,8 +224,9 @@ private:
     std::mutex FCacheMutex;
     std::map<std::string, AttributeList> FClassAttributes;
     std::atomic<uint64_t> FGeneration{0};  // counts the ends of changes
-    std::shared_ptr<const ObjectTree> FTree;
+    std::shared_ptr<ObjectTree> FTree;     // shared with the searches that read it
     uint64_t FTreeGeneration = 0;
+    std::vector<TreeChange> FTreeChanges;  // of the write under way (under the write lock)
 };
 
 // The name an upload is kept under: the last part of the given path; RequestError 400 when that

@@ -247,10 +247,13 @@ RequestError BudgetSpent() {
     return RequestError(503, "Сервер занят: память для тел запросов исчерпана, повторите запрос позже");
 }
 
-size_t JsonTreeAllowance(size_t bodyBytes) { return 2 * bodyBytes + (256u << 10); }
+// A client's search naming objects by GUID (a big room's children read at once) takes about
+// seven bytes of tree a byte of body: the fixed part admits such a search of some 30 000 GUIDs.
+size_t JsonTreeAllowance(size_t bodyBytes) { return 2 * bodyBytes + (16u << 20); }
 
-// the string buffer at most three times the body (see ParseJsonBody), and the tree
-size_t JsonParseNeed(size_t bodyBytes) { return 3 * bodyBytes + 2 * kChunk + JsonTreeAllowance(bodyBytes); }
+// the string buffer at most three times the body (see ParseJsonBody), and the tree of a body of
+// plain values (about twice its bytes); a denser tree takes more from the budget as it grows
+size_t JsonParseNeed(size_t bodyBytes) { return 3 * bodyBytes + 2 * kChunk + 2 * bodyBytes + (256u << 10); }
 
 Json ParseJsonBody(std::string_view text, int maxDepth, BodyLease* lease) {
     size_t longest = 0;

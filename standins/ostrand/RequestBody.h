@@ -61,14 +61,14 @@ private:
     size_t FReserved = 0, FUsed = 0, FPeak = 0;
 };
 
-// The most that parsing a JSON body of so many bytes may take: the parser's string buffer
-// and the tree (ParseJsonBody).
+// What parsing a JSON body of so many bytes reserves at its start: the parser's string buffer
+// and the tree of a body of plain values; a denser tree takes more as it grows (ParseJsonBody).
 size_t JsonParseNeed(size_t bodyBytes);
 
 // The refusal of a request while the budget is spent: 503, to be sent again later.
 RequestError BudgetSpent();
 
-// What a JSON body may build beyond its own bytes: twice their number and 256 KiB.
+// What a JSON body may build beyond its own bytes: twice their number and 16 MiB.
 size_t JsonTreeAllowance(size_t bodyBytes);
 
 // Parses a JSON body; a body that is not JSON or nests arrays and objects deeper than

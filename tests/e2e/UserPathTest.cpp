@@ -435,8 +435,9 @@ TEST_F(UserPathTest, LogInOpenTheDemoProjectWorkOnARoomAndRefuseASecondStart) {
         return at == rows[0].end() ? -1 : static_cast<int>(at - rows[0].begin());
     };
     const int name = column("Наименование"), length = column("Длина суммарная, м"),
-              mass = column("Масса суммарная, кг");
+              mass = column("Масса суммарная, кг"), flow = column("Поток отходов");
     ASSERT_GE(name, 0) << testing::PrintToString(rows[0]);
+    ASSERT_GE(flow, 0) << testing::PrintToString(rows[0]);
     ASSERT_GE(length, 0) << testing::PrintToString(rows[0]);
     ASSERT_GE(mass, 0) << testing::PrintToString(rows[0]);
     // The demo's pipelines: 12 400 mm and 186 kg, 8 300 mm and 97.5 kg.
@@ -444,7 +445,9 @@ TEST_F(UserPathTest, LogInOpenTheDemoProjectWorkOnARoomAndRefuseASecondStart) {
     double totalLength = 0;
     for (std::size_t r = 1; r < rows.size(); ++r) {
         const auto& row = rows[r];
-        if (static_cast<int>(row.size()) <= std::max({name, length, mass})) continue;
+        if (static_cast<int>(row.size()) <= std::max({name, length, mass, flow})) continue;
+        // the new variant took the base solution's flows, and the fill put both pipelines in one
+        EXPECT_EQ(row[flow], "Металл НАО") << row[name];
         shown[row[name]] = {std::atof(row[length].c_str()), std::atof(row[mass].c_str())};
         totalLength += std::atof(row[length].c_str());
     }

@@ -144,6 +144,14 @@ TEST_F(TableManagerTest, MovingARowCreatesAGroupRowAndMovingBackReusesTheFirst) 
     EXPECT_EQ(Used(m, "catVLLW"), 1);
     EXPECT_EQ(ServerRowCount(), rowsBefore) << "its row object left the TK variant";
 
+    // Once more: the dropped group row is not found again, a new one is made.
+    second->SetWasteFlow(ModelObject("catVLLW"));
+    ASSERT_EQ(pipes->GroupRows().size(), 2u);
+    EXPECT_EQ(second->Parent(), pipes->GroupRows()[1].get());
+    EXPECT_EQ(ServerRowCount(), rowsBefore + 1);
+    second->SetWasteFlow(ModelObject("catLLW"));
+    ASSERT_EQ(pipes->GroupRows().size(), 1u);
+
     // What the server holds gives the same tables.
     m.Load();
     TFlowTable* reread = m.GetFlowTable(SectionGuid("oiaePipeline"), false);

@@ -198,6 +198,30 @@ TEST_F(FlowDialogsTest, JournalCountsTheOutcomesAndLinksTheLeftovers) {
     Screenshot(*journal, "autofill-journal");
 }
 
+TEST_F(FlowDialogsTest, JournalListsDataErrorsInASectionOfTheirOwn) {
+    // As a fill leaves it: one element without activity, one without a fitting flow.
+    TFlowfillSummary summary;
+    summary.Add(ModelObject("sysTQ"), TFlowfillSummaryType::fstDataError);
+    summary.Lists().GetList<TDataErrorObjects>()->Add(
+        std::make_unique<TDataErrorItem>(ModelObject("sysTQ"), "Отсутствует \"Расчетная удельная активность\""));
+    summary.Add(ModelObject("sysPower"), TFlowfillSummaryType::fstNonDistributed);
+    summary.Lists().GetList<TNonDistributedObjects>()->Add(
+        std::make_unique<TNonDistributedItem>(ModelObject("sysPower"), "Нет подходящего потока"));
+    auto journal = CreateAutofillJournal(summary);
+    auto sections = journal->Sections();
+    ASSERT_EQ(sections.size(), 2u);
+    const std::pair<const char*, TQsObject*> expected[] = {
+        {"Элементы ОИАЭ, оставшиеся без назначения потоков", ModelObject("sysPower")},
+        {"Элементы ОИАЭ, не обработанные из-за ошибки в данных", ModelObject("sysTQ")}};
+    for (size_t i = 0; i < sections.size(); ++i) {
+        auto* frame = dynamic_cast<TCvPGUIAutofillInfoListFrame*>(sections[i]);
+        ASSERT_NE(frame, nullptr);
+        EXPECT_EQ(frame->LbCaption()->text(), QString::fromUtf8(expected[i].first));
+        ASSERT_EQ(frame->Grid->topLevelItemCount(), 1) << expected[i].first;
+        EXPECT_EQ(frame->Grid->topLevelItem(0)->text(0), QString::fromStdString(expected[i].second->name()));
+    }
+}
+
 TEST_F(FlowDialogsTest, TechMapUseLinksTickedMapsAndKeepsOthers) {
     TCvPTechMapUseDialog dialog;
     dialog.Fill(fFlow);

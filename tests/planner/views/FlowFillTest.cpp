@@ -140,6 +140,27 @@ TEST_F(FlowFillTest, EachElementGetsTheFirstFlowOfItsCategoryAndMorphology) {
     EXPECT_EQ(again.GetSummary(TFlowfillSummaryType::fstDistributed).size(), 4u);
 }
 
+TEST_F(FlowFillTest, AFlowListEntryThatLinksACategoryFitsNoElementAndTheFillGoesOn) {
+    // As the demo's own TK variant has it: an entry of the flow list links a category.
+    TQsObject* obj = fFlow->Obj();
+    TQsObjCollectionObjects* items = obj->GetObjectsCollection(ModelAttGuid("wasteFlowCollection"));
+    items->newItem()->SetQsObjectLink(ModelAttGuid("wasteStream"), ModelObject("catVLLW"));
+    ASSERT_NE(items->CreateNewItem(), nullptr);
+    TCvPTKFlow reread(fRoom.get(), obj);
+    ASSERT_NE(reread.WasteFlows().ByGuid(ModelObject("catVLLW")->guidText()), nullptr);
+    EXPECT_TRUE(reread.WasteFlows().ByGuid(ModelObject("catVLLW")->guidText())->RadiationA().Empty());
+
+    Prepare({"Трубопровод ТК-01 Ду100", "10", "catVLLW", "matSteel", ""});
+    Prepare({"Кабель силовой КС-11", "3", "catLLW", "matCopper", ""});
+    TFlowfillSummary summary;
+    TCvPTKFlowFillProperties properties;
+    ASSERT_NO_THROW(fFlow->Autofill(properties, nullptr, &summary));
+    std::map<std::string, Placed> placed = Placement();
+    EXPECT_EQ(placed["Трубопровод ТК-01 Ду100"].WasteFlow, "Металл ОНАО");
+    EXPECT_EQ(placed["Кабель силовой КС-11"].WasteFlow, "Кабели НАО");
+    for (const auto& [element, where] : placed) EXPECT_NE(where.WasteFlow, ModelObject("catVLLW")->name()) << element;
+}
+
 TEST_F(FlowFillTest, TheDemoRoomsOwnDataFillsItsElementsIntoTheBaseVariantsFlows) {
     // As a user's new TK variant: the flows of the demo's base solution variant, the elements'
     // activity and category as the demo gives them.
@@ -197,8 +218,15 @@ TEST_F(FlowFillTest, DismantledSkippedMissingDataJournaledSystemsUnmounted) {
               std::vector<std::string>{"Задвижка ТК-01-З1 Ду100"});
     EXPECT_EQ(Names(summary.GetSummary(TFlowfillSummaryType::fstNonDistributed)),
               std::vector<std::string>{"Трубопровод ТК-02 Ду80"});
-    EXPECT_EQ(summary.Lists().GetList<TDataErrorObjects>()->Count(), 1);
-    EXPECT_EQ(summary.Lists().GetList<TNonDistributedObjects>()->Count(), 2);
+    // Each journal list holds the objects of its outcome alone, so the journal's counts and its
+    // sections agree: the element without activity is listed under the data errors only.
+    auto* dataErrors = summary.Lists().GetList<TDataErrorObjects>();
+    ASSERT_EQ(dataErrors->Count(), 1);
+    EXPECT_EQ(dataErrors->Items(0)->Texts(0), "Задвижка ТК-01-З1 Ду100");
+    EXPECT_EQ(dataErrors->Items(0)->Texts(1), "Отсутствует \"Расчетная удельная активность\"");
+    auto* nonDistributed = summary.Lists().GetList<TNonDistributedObjects>();
+    ASSERT_EQ(nonDistributed->Count(), 1);
+    EXPECT_EQ(nonDistributed->Items(0)->Texts(0), "Трубопровод ТК-02 Ду80");
 
     TQsObjCollectionLinks* systems = fFlow->Obj()->GetLinksCollection(ModelAttGuid("unmountSystems"));
     ASSERT_EQ(systems->count(), 1);

@@ -6,6 +6,7 @@
 #include "infosystem/uQsObjectList.h"
 #include "infrastructure/MessageBus2.h"
 #include "planner/kit/CvP.App.Settings.h"
+#include "planner/model/CvP.App.FlowFill.Journals.h"
 #include "planner/model/FlowTable.h"
 #include "planner/views/CvP.APP.Room.h"
 #include "planner/views/CvP.APP.TKFlow.h"
@@ -152,6 +153,33 @@ TEST_F(TableElementsTest, BuildsGroupsWithNumbersCountsSumsAndWasteFlows) {
     std::shared_ptr<IReportTable> report = pipes.GetReportTable();
     EXPECT_EQ(report->RowCount(), 1);
     EXPECT_EQ(std::get<std::string>(report->Col("Кол-во, шт", 0)), "2");
+}
+
+TEST_F(TableElementsTest, AfterAFillOnTheBaseSolutionTheWasteFlowColumnNamesEachElementsFlow) {
+    // A user's new TK variant of room 001 on the demo's base solution variant, filled from the
+    // elements' own data: both pipelines go to "Металл НАО", which the column shows by short name.
+    TQsObject* folder = fFlow->Obj()->parent();
+    ASSERT_NE(folder, nullptr);
+    TQsObject* variant = MakeModelObject("Новый вариант", "sectionTKWasteStreamPVariant", folder);
+    ASSERT_NE(variant, nullptr);
+    variant->SetQsObjectLink(ModelAttGuid("wasteStreamSolutionVariantAtt"), ModelObject("wsVariantBase"));
+    TCvPTKFlowWork flow(nullptr, variant);
+    flow.Tables();  // open, as the chapter frame has them: the fill clears and reloads them
+    TFlowfillSummary summary;
+    flow.Autofill(TCvPTKFlowFillProperties(), nullptr, &summary);
+
+    TTableElementsFrame pipes;
+    pipes.Build(&flow, Key("oiaePipeline"));
+    ASSERT_GE(pipes.FlowCol(), 0);
+    int elements = 0;
+    for (int g = 0; g < pipes.Grid()->topLevelItemCount(); ++g) {
+        QTreeWidgetItem* group = pipes.Grid()->topLevelItem(g);
+        EXPECT_EQ(group->text(pipes.FlowCol()).toStdString(), "Металл НАО") << group->text(3).toStdString();
+        for (int e = 0; e < group->childCount(); ++e, ++elements)
+            EXPECT_EQ(group->child(e)->text(pipes.FlowCol()).toStdString(), "Металл НАО")
+                << group->child(e)->text(3).toStdString();
+    }
+    EXPECT_EQ(elements, 2) << "the room's two pipelines";
 }
 
 // The comment column shows the element's comment, its group the first comment of its elements;

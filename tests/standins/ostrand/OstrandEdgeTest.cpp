@@ -415,6 +415,21 @@ TEST_F(OstrandLimited, BodiesOverTheLimitAreRefusedAndInflatedNoFurther) {
     }
 }
 
+TEST_F(OstrandLimited, ASearchNamingTenThousandObjectsByGuidIsAnswered) {
+    // What a client sends to read the children of a room of 10 000 elements: one condition a GUID.
+    Start({});
+    Json search = {{"Mode", 0}, {"Filters", Json::array()}, {"Conditions", Json::array()}};
+    for (int i = 0; i < 10000; ++i)
+        search["Conditions"].push_back({{"Type", 15},
+                                        {"Direction", 0},
+                                        {"Operator", 1},
+                                        {"Logic", i == 0 ? 0 : 1},
+                                        {"Value", i == 5000 ? kRoom : NameGuid("child " + std::to_string(i))}});
+    HttpAnswer a = Search(search.dump(), {});
+    ASSERT_EQ(a.Status, 200) << a.Body.substr(0, 300);
+    EXPECT_EQ(a.Json()["Total"], 1) << "the one that exists";
+}
+
 TEST_F(OstrandLimited, TheTokenIsCheckedBeforeTheBodyIsReadOrInflated) {
     ServerOptions options;
     options.MaxJsonBody = 64 << 10;
