@@ -281,6 +281,10 @@ bool TCvPMainform::FormCloseQuery() {
     return true;
 }
 
+void TCvPMainform::FormClose() {
+    if (App()) WithSettingsInOneWrite(*App(), [this] { TMainform::FormClose(); });
+}
+
 bool TCvPMainform::eventFilter(QObject* watched, QEvent* event) {
     // The engine's routing of keys and presses (to its focus sink) is not the planner's: the
     // tree, the path and the frames keep their keys.

@@ -116,6 +116,8 @@ public:
 protected:
     void FormShow() override;
     bool FormCloseQuery() override;
+    // The engine's close, its settings written in one save.
+    void FormClose() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

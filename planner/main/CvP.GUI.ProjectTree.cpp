@@ -740,13 +740,15 @@ void TProjectTreeFrame::TreeFill_Root(QTreeWidgetItem* node, TTreeUpdateMode mod
         shared->Busy = true;
         bool failed = false;
         try {
-            Dispatcher().Synchronize([&] {
-                if (!shared->Alive) return;
-                if (mode == tumLoadProject)
-                    PasswordDialogShowLoading(2);
-                else
-                    TreeWaitStart();
-            });
+            // The loading page comes up while the project is read: the reading does not wait for it.
+            if (mode == tumLoadProject)
+                Dispatcher().Post([shared] {
+                    if (shared->Alive) PasswordDialogShowLoading(2);
+                });
+            else
+                Dispatcher().Synchronize([&] {
+                    if (shared->Alive) TreeWaitStart();
+                });
             if (!project) throw Exception("Проект не загружен");
             // Everything the nodes show is read here, off the UI thread.
             TCvPGeneralSolution* lists[] = {project->WasteStreamList(), project->TechnologicalProjectList(),

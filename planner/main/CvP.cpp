@@ -10,6 +10,7 @@
 #include "planner/main/CvP.GUI.Main.h"
 #include "planner/main/CvPApplication.h"
 #include "planner/main/PlannerAppUi.h"
+#include "planner/main/PlannerCommands.h"
 #include "planner/main/PlannerServices.h"
 #include "planner/main/SingleInstance.h"
 #include "planner/views/CvP.GUI.ViewForm.h"
@@ -24,6 +25,28 @@
 #include <memory>
 
 namespace cvp {
+
+namespace {
+
+// The engine's OpenGL check, made once in the process: the formats a display offers do not change
+// while the process runs, and the search through them is the slowest step of the start.
+bool CheckOpenGLOnce(bool& multiSample, std::string& errText) {
+    struct TResult {
+        bool Ok = false;
+        bool MultiSample = false;
+        std::string ErrText;
+    };
+    static const TResult result = [] {
+        TResult r;
+        r.Ok = SetupGLPixelFormat(r.MultiSample, r.ErrText);
+        return r;
+    }();
+    multiSample = result.MultiSample;
+    errText = result.ErrText;
+    return result.Ok;
+}
+
+}  // namespace
 
 int RunCvP(int argc, char** argv, const TCvPStartOptions& options) {
     // 1. The framework's application object.
@@ -59,7 +82,7 @@ int RunCvP(int argc, char** argv, const TCvPStartOptions& options) {
     bool multiSample = false;
     std::string errText;
     const bool glOk =
-        options.CheckOpenGL ? options.CheckOpenGL(multiSample, errText) : SetupGLPixelFormat(multiSample, errText);
+        options.CheckOpenGL ? options.CheckOpenGL(multiSample, errText) : CheckOpenGLOnce(multiSample, errText);
     if (!glOk || !multiSample) {
         if (glOk) errText = "Не найден формат пикселей с мультисэмплингом.";
         if (QScreen* screen = QGuiApplication::primaryScreen()) mainForm->setGeometry(screen->geometry());
@@ -108,7 +131,8 @@ int RunCvP(int argc, char** argv, const TCvPStartOptions& options) {
     mainForm->show();
     if (options.OnStarted) options.OnStarted();
     const int result = QApplication::exec();
-    mainForm.reset();
+    // What the window and the application object write as they go reaches the disk in one write.
+    WithSettingsInOneWrite(store, [&mainForm] { mainForm.reset(); });
     SavePlannerStateAtNormalEnd();
     return result;
 }

@@ -36,6 +36,8 @@
 #include "engine/commands/view/ViewCommandWindows.h"
 #include "engine/commands/view/ViewPortCommands.h"
 #include "engine/app/commands/uShortCutsManager.h"
+#include "engine/app/seams/SettingsStore.h"
+#include "infrastructure/CvLogs.h"
 #include "engine/forms/DefaultFilters.h"
 #include "planner/main/PlannerCommands.h"
 #include "planner/views/uCvAxies.h"
@@ -121,6 +123,20 @@ void ExecutePlannerCommand(const std::string& line) {
 }
 
 void StartConstructionAxes() { TCvAxies::Init(); }
+
+void WithSettingsInOneWrite(TCADApplication& app, const std::function<void()>& work) {
+    WithSettingsInOneWrite(app.Store(), work);
+}
+
+void WithSettingsInOneWrite(ISettingsStore& store, const std::function<void()>& work) {
+    TSettingsUpdate writes(store);
+    work();
+    try {
+        writes.Commit();
+    } catch (const std::exception& e) {
+        Log::CaughtException("WithSettingsInOneWrite", e);
+    }
+}
 
 void RestorePlannerViews() {
     if (TCADApplication* app = CADApplication()) app->RestoreViewsContext();

@@ -246,7 +246,7 @@ void FillSorted(QComboBox& box, std::vector<std::string> keys) {
     for (const auto& key : keys) box.addItem(Q(key));
 }
 
-void WriteList(TIniFile& ini, const char* section, const QComboBox& box) {
+void WriteList(TCustomIniFile& ini, const char* section, const QComboBox& box) {
     ini.EraseSection(section);
     for (int i = 0; i < box.count(); ++i)
         if (!box.itemText(i).isEmpty()) ini.WriteString(section, S(box.itemText(i)), "");
@@ -674,11 +674,13 @@ void TOstrandPasswordDialog::RememberHistory() {
 
 void TOstrandPasswordDialog::SaveHistory() {
     try {
-        TIniFile ini(HistoryFileName());
+        // The lists and the last choice reach the file in one save.
+        TMemIniFile ini(HistoryFileName());
         WriteList(ini, "UrlList", *cbURL);
         WriteList(ini, "UserList", *edtUser);
         ini.WriteString("System", "Url", S(cbURL->currentText()));
         ini.WriteString("System", "User", S(edtUser->currentText()));
+        ini.UpdateFile();
     } catch (const std::exception& e) {
         Log::Error("TOstrandPasswordDialog.SaveHistory", e.what());
     }
