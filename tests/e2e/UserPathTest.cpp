@@ -325,14 +325,25 @@ TEST_F(UserPathTest, LogInOpenTheDemoProjectWorkOnARoomAndRefuseASecondStart) {
     EXPECT_FALSE(WaitWindow("Corvane. Тальвир").empty()) << "no main window";
     Shot("01-login-dialog.png");
 
-    // 2. Log in with the stand-in's demo user.
+    // 2. A wrong password is refused with the connection error's message (its text shown whole,
+    //    with no glyph for a control character); then the stand-in's demo user logs in.
     Xdo({"windowfocus", "--sync", login});
     Type(fServer->BaseUrl());
     Key("Tab");
     Type(fServer->User());
     Key("Tab");
+    Type("wrong-password");
+    Key("Return");
+    const std::string refused = WaitWindow("^Ошибка$");
+    ASSERT_FALSE(refused.empty()) << "no message for the wrong password";
+    Shot("02-login-refused.png");
+    ClickIn(refused, 0.5, 0.86);  // "OK"
+    ASSERT_TRUE(WaitWindowGone("^Ошибка$")) << "the message stayed";
+    ASSERT_FALSE(WaitWindow("Вход в модуль").empty()) << "not back at the login page";
+    ClickIn(login, 0.5, 0.632);  // the password
+    Key("ctrl+a");
     Type(fServer->Password());
-    Shot("02-login-typed.png");
+    Shot("02a-login-typed.png");
     Key("Return");
 
     // 3. The project page lists the demo project; choosing it loads the project into the tree.
