@@ -6,6 +6,8 @@
 #include "standins/k3mb/K3mbSnapshot.h"
 #include "standins/k3mb/K3mbStore.h"
 
+#include "engine/app/document/PLFile.h"
+
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -86,8 +88,8 @@ void BM_ExportDrawing(benchmark::State& state) {
     std::filesystem::remove(path);
 }
 
-// One room of 20 000 elements, against the same elements as rooms of their own: the export
-// reads each room back once, which must not grow with the square of its size.
+// One room of 20 000 elements, against the same elements as rooms of their own: exporting them,
+// and loading the drawing back, where each room is read with all its parts.
 constexpr int kRoomElements = 20000;
 
 const TModel& OneRoom(bool asRoots) {
@@ -110,18 +112,33 @@ const TModel& OneRoom(bool asRoots) {
     return asRoots ? flat : room;
 }
 
-void ExportOnce(benchmark::State& state, const TModel& m) {
-    const auto path =
-        std::filesystem::temp_directory_path() / ("k3mb_bench_room_" + std::to_string(getpid()) + ".qvdr");
+std::filesystem::path RoomPath(bool asRoots) {
+    return std::filesystem::temp_directory_path() /
+           ("k3mb_bench_room_" + std::to_string(getpid()) + (asRoots ? "_flat" : "") + ".qvdr");
+}
+
+void BM_ExportOneRoom(benchmark::State& state) {
+    const bool flat = state.range(0) != 0;
+    const TModel& m = OneRoom(flat);
     for (auto _ : state) {
         std::string error;
-        if (!ExportDrawing(m, m.Roots(), path, error)) state.SkipWithError(error.c_str());
+        if (!ExportDrawing(m, m.Roots(), RoomPath(flat), error)) state.SkipWithError(error.c_str());
+    }
+}
+
+void BM_LoadOneRoom(benchmark::State& state) {
+    const bool flat = state.range(0) != 0;
+    const auto path = RoomPath(flat);
+    std::string error;
+    if (!std::filesystem::exists(path) && !ExportDrawing(OneRoom(flat), OneRoom(flat).Roots(), path, error))
+        state.SkipWithError(error.c_str());
+    for (auto _ : state) {
+        cvp::TPLFile f(cvp::ft3D);
+        if (!f.LoadFromFile(path.string(), true, false)) state.SkipWithError("the drawing did not load");
+        benchmark::DoNotOptimize(f.Count());
     }
     std::filesystem::remove(path);
 }
-
-void BM_ExportOneRoom(benchmark::State& state) { ExportOnce(state, OneRoom(false)); }
-void BM_ExportRoomsOfOne(benchmark::State& state) { ExportOnce(state, OneRoom(true)); }
 
 // A picture of a model whose nodes form one chain (each node the child of the one before), the
 // chain's start coloured: every node's colour comes down the chain.
@@ -182,5 +199,6 @@ BENCHMARK(BM_PlainReadLoop)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadStore)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadIntoModel)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExportDrawing)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_ExportOneRoom)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ExportRoomsOfOne)->Unit(benchmark::kMillisecond);
+// 0: one room of all elements, 1: each element a room of its own
+BENCHMARK(BM_ExportOneRoom)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadOneRoom)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
