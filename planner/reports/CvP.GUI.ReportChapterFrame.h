@@ -24,6 +24,7 @@ protected:
     // The frame as high as the grid's rows need: grid top + content height + 10.
     void FitHeight();
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void FitColumns();

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QLabel>
 #include <QTreeWidget>
 
@@ -85,6 +86,38 @@ TEST(ReportJournalTest, SectionsFollowTheKindsOfProblem) {
             journal->grab().save(QString::fromStdString(test::ArtefactPath("reports/journal.png").string()));
         }
     }
+}
+
+// The not-approved grid is built while the journal is hidden; shown (and widened) its columns keep
+// their design proportions where the captions fit, and no caption is cut.
+TEST(ReportJournalTest, NotApprovedCaptionsShowWhole) {
+    App();
+    TReportError errors;
+    errors.AddNotApproved("Здание 101 (реакторное)", "0.000", "001 Насосная первого контура", "Вариант ТК 1",
+                          "Раздел 3", "Variant e2e");
+    auto journal = CreateReportJournal(errors);
+    std::vector<TCommonAccordionStyleFrame*> sections = journal->Sections();
+    ASSERT_EQ(sections.size(), 1u);
+    QTreeWidget* grid = static_cast<TCvPReportGridFrame*>(sections[0])->Grid();
+    QHeaderView* header = grid->header();
+    journal->show();
+    QApplication::processEvents();
+    for (int width : {journal->width(), journal->width() + 400}) {
+        SCOPED_TRACE(width);
+        journal->resize(width, journal->height());
+        QApplication::processEvents();
+        int sum = 0;
+        for (int c = 0; c < grid->columnCount(); ++c) {
+            SCOPED_TRACE(grid->headerItem()->text(c).toStdString());
+            EXPECT_GE(header->sectionSize(c), header->sectionSizeHint(c));
+            sum += header->sectionSize(c);
+        }
+        EXPECT_LE(sum, grid->viewport()->width());
+        // "Здание" and "Раздел" have the same design width and short captions.
+        EXPECT_NEAR(header->sectionSize(1), header->sectionSize(5), 1);
+        EXPECT_GT(header->sectionSize(3), header->sectionSize(1));  // "Помещение" is designed wider
+    }
+    journal->grab().save(QString::fromStdString(test::ArtefactPath("reports/journal-not-approved.png").string()));
 }
 
 }  // namespace
