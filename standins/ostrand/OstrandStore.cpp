@@ -30,12 +30,15 @@ CREATE TABLE IF NOT EXISTS objects(
   created TEXT NOT NULL, modified TEXT NOT NULL);
 CREATE INDEX IF NOT EXISTS objects_parent ON objects(parent_id);
 CREATE INDEX IF NOT EXISTS objects_class ON objects(class_id);
+CREATE INDEX IF NOT EXISTS objects_collection_owner ON objects(collection_owner);
 CREATE TABLE IF NOT EXISTS object_values(
   object_id TEXT NOT NULL, attribute_id TEXT NOT NULL, value TEXT NOT NULL, PRIMARY KEY(object_id, attribute_id));
+CREATE INDEX IF NOT EXISTS values_value ON object_values(value);
 CREATE TABLE IF NOT EXISTS collection_links(
   seq INTEGER PRIMARY KEY, id TEXT UNIQUE NOT NULL, owner_id TEXT NOT NULL, attribute_id TEXT NOT NULL,
   item_id TEXT NOT NULL);
 CREATE INDEX IF NOT EXISTS links_owner ON collection_links(owner_id, attribute_id);
+CREATE INDEX IF NOT EXISTS links_item ON collection_links(item_id);
 CREATE TABLE IF NOT EXISTS files(
   seq INTEGER PRIMARY KEY, id TEXT UNIQUE NOT NULL, name TEXT NOT NULL, version INTEGER NOT NULL,
   hash TEXT NOT NULL, data BLOB NOT NULL);
