@@ -34,14 +34,18 @@ run: configure
 bench:
 	@bash cmake/deps.sh bench
 	@cmake -S . -B $(BUILD)-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DCVP_BUILD_TESTS=OFF -DCVP_BUILD_BENCH=ON $(CMAKE_FLAGS)
-	@cmake --build $(BUILD)-bench -j $(JOBS)
+	@cmake --build $(BUILD)-bench --target cvp_bench_all -j $(JOBS)
 	@echo "benchmarks built in $(BUILD)-bench/bin (bench_*)"
 
-# Every pair of bench/pairs.tsv measured in one run, BENCH_REPS repetitions in random interleaving;
-# writes docs/benchmarks.md, the one page of figures.
+# Every pair of bench/pairs.tsv measured in one run, BENCH_REPS repetitions in random interleaving,
+# each at least BENCH_MIN_TIME seconds; writes docs/benchmarks.md, the one page of figures, with the
+# minutes of the build and of the runs.
 BENCH_REPS ?= 5
-bench-report: bench
-	@python3 cmake/bench-report.py $(BUILD)-bench docs/benchmarks.md $(BENCH_REPS)
+BENCH_MIN_TIME ?= 0.1
+bench-report:
+	@started=$$(date +%s) && $(MAKE) --no-print-directory bench BUILD=$(BUILD) JOBS=$(JOBS) && \
+	  python3 cmake/bench-report.py $(BUILD)-bench docs/benchmarks.md $(BENCH_REPS) \
+	    --min-time $(BENCH_MIN_TIME) --started $$started
 
 # libFuzzer targets (clang, ASan, UBSan) in their own build folder; never part of `make test`.
 # `make fuzz-run` runs each for FUZZ_RUNS executions (FUZZ_TARGETS narrows the set).

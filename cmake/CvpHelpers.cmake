@@ -40,11 +40,17 @@ function(cvp_add_test name)
 endfunction()
 
 # cvp_add_bench(<name> SOURCES ... [DEPS ...])
+#   A Google Benchmark program; it joins `cvp_bench_all`, which `make bench` builds (the
+#   benchmarks and what they link or start, not the rest of the tree).
 function(cvp_add_bench name)
   cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
   target_link_libraries(${name} PRIVATE ${A_DEPS} benchmark::benchmark benchmark::benchmark_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  if(NOT TARGET cvp_bench_all)
+    add_custom_target(cvp_bench_all)
+  endif()
+  add_dependencies(cvp_bench_all ${name})
 endfunction()
 
 # cvp_add_fuzz(<name> SOURCES ... [DEPS ...])

@@ -1,13 +1,15 @@
 #!/usr/bin/env python3
 """`make bench-report`: runs every pair of bench/pairs.tsv and writes docs/benchmarks.md.
 
-Each benchmark program runs once with all the cases and baselines of its pairs, repeated
+Each benchmark program runs once with only the cases and baselines of its pairs, repeated
 REPS times in random interleaving (Google Benchmark's own), so that the two sides of a pair
 share the machine's state. A pair's figure is the ratio case / baseline per repetition: the
 median and the range are reported, with the goal and whether it is met.
 
 Usage: bench-report.py <bench build folder> <output markdown> [repetitions]
+           [--min-time seconds] [--started epoch seconds of the build's start]
 """
+import argparse
 import json
 import os
 import platform
@@ -23,8 +25,8 @@ ROOT = Path(__file__).resolve().parent.parent
 PEERS = {"earcut": ["/usr/bin/python3", str(ROOT / "bench/engine/geometry/earcut_peer.py"), "--json"]}
 UNIT_SECONDS = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}
 # Programs that must run shorter: the log benchmarks append to their files for the whole process,
-# about a gigabyte a repetition at the default minimum time.
-PROGRAM_LIMITS = {"bench_logtransport": {"reps": 3, "args": ["--benchmark_min_time=0.1"]}}
+# about a gigabyte a repetition at Google Benchmark's default minimum time (0.5 s).
+PROGRAM_LIMITS = {"bench_logtransport": {"reps": 3, "min_time": 0.1}}
 
 
 def read_pairs(path):
@@ -57,7 +59,7 @@ def regex_of(names):
     return "^(" + "|".join(escaped) + ")$"
 
 
-def run_program(build, program, names, reps):
+def run_program(build, program, names, reps, min_time):
     exe = build / "bin" / program
     if not exe.exists():
         return None, f"{exe} is not built"
@@ -65,9 +67,10 @@ def run_program(build, program, names, reps):
     out.parent.mkdir(parents=True, exist_ok=True)
     limits = PROGRAM_LIMITS.get(program, {})
     reps = min(reps, limits.get("reps", reps))
+    min_time = min(min_time, limits.get("min_time", min_time))
     cmd = [str(exe), f"--benchmark_filter={regex_of(names)}", f"--benchmark_repetitions={reps}",
-           "--benchmark_enable_random_interleaving=true", "--benchmark_format=json",
-           f"--benchmark_out={out}", "--benchmark_out_format=json"] + limits.get("args", [])
+           f"--benchmark_min_time={min_time}", "--benchmark_enable_random_interleaving=true",
+           "--benchmark_format=json", f"--benchmark_out={out}", "--benchmark_out_format=json"]
     if not os.environ.get("DISPLAY"):
         cmd = ["xvfb-run", "-a", "-s", "-screen 0 1600x1200x24"] + cmd
     started = time.time()
@@ -83,8 +86,9 @@ def run_program(build, program, names, reps):
         if b.get("run_type") != "iteration":
             continue
         runs.setdefault(b["run_name"], []).append(b)
-    print(f"  {program}: {len(names)} benchmarks, {time.time() - started:.0f} s", flush=True)
-    return runs, None
+    seconds = time.time() - started
+    print(f"  {program}: {len(names)} benchmarks, {seconds:.0f} s", flush=True)
+    return dict(runs=runs, seconds=seconds, reps=reps, min_time=min_time), None
 
 
 def run_peer(peer, reps):
@@ -109,11 +113,19 @@ def figure(run, clock):
 
 
 def main():
-    if len(sys.argv) < 3:
-        sys.exit(__doc__)
-    build = Path(sys.argv[1]).resolve()
-    output = Path(sys.argv[2])
-    reps = int(sys.argv[3]) if len(sys.argv) > 3 else 5
+    parser = argparse.ArgumentParser(usage=__doc__)
+    parser.add_argument("build")
+    parser.add_argument("output")
+    parser.add_argument("reps", nargs="?", type=int, default=5)
+    # Each repetition of a case runs its loop at least this long (CPU time, or wall time for a real-time case).
+    parser.add_argument("--min-time", type=float, default=0.1)
+    parser.add_argument("--started", type=float, help="when `make bench-report` started building")
+    args = parser.parse_args()
+    if args.reps < 1 or args.min_time <= 0:
+        sys.exit("bench-report: repetitions and the minimum time must be positive")
+    build = Path(args.build).resolve()
+    output = Path(args.output)
+    reps = args.reps
     pairs = read_pairs(ROOT / "bench" / "pairs.tsv")
     load_before = os.getloadavg()
     commit = subprocess.run(["git", "-C", str(ROOT), "rev-parse", "--short", "HEAD"], capture_output=True,
@@ -132,7 +144,7 @@ def main():
     random.shuffle(order)
     results, errors = {}, {}
     for program in order:
-        runs, error = run_program(build, program, programs[program], reps)
+        runs, error = run_program(build, program, programs[program], reps, args.min_time)
         if error:
             errors[program] = error
             print(f"  {program}: {error}", file=sys.stderr, flush=True)
@@ -151,9 +163,10 @@ def main():
     lines.append("")
     lines.append("Written by `make bench-report` (cmake/bench-report.py from bench/pairs.tsv); do not edit by hand.")
     lines.append("Each figure is the ratio of a case to its baseline, measured in the same process in random")
-    lines.append(f"interleaving, {reps} repetitions: the median and, in brackets, the lowest and highest repetition.")
-    lines.append("Times are CPU time unless the clock says wall; a counter figure is a ratio the benchmark itself")
-    lines.append("computes. A goal that the median misses is marked **missed**.")
+    lines.append(f"interleaving, {reps} repetitions (fewer where a program says so), each at least {args.min_time:g} s of")
+    lines.append("its clock: the median and, in brackets, the lowest and highest repetition. Times are CPU time")
+    lines.append("unless the clock says wall; a counter figure is a ratio the benchmark itself computes. A goal")
+    lines.append("that the median misses is marked **missed**.")
     lines.append("")
     cpu = "unknown"
     try:
@@ -163,9 +176,13 @@ def main():
                 break
     except OSError:
         pass
+    finished = time.time()
+    took = f"{(finished - started) / 60:.1f} minutes of runs"
+    if args.started:
+        took = (f"{(finished - args.started) / 60:.1f} minutes in all "
+                f"({(started - args.started) / 60:.1f} building, {(finished - started) / 60:.1f} running)")
     lines.append(f"- commit {commit}{' with local changes' if dirty else ''}, "
-                 f"{time.strftime('%Y-%m-%d %H:%M UTC', time.gmtime(started))}, "
-                 f"{(time.time() - started) / 60:.1f} minutes")
+                 f"{time.strftime('%Y-%m-%d %H:%M UTC', time.gmtime(started))}, {took}")
     lines.append(f"- {cpu}, {os.cpu_count()} logical cores, {platform.system()} {platform.release()}")
     lines.append(f"- load average (1, 5, 15 min) {load_before[0]:.1f} {load_before[1]:.1f} {load_before[2]:.1f} "
                  f"before, {load_after[0]:.1f} {load_after[1]:.1f} {load_after[2]:.1f} after")
@@ -180,9 +197,13 @@ def main():
             lines.append("")
             missed += sum(1 for p in pairs if p["program"] == program)
             continue
+        measured = results[program]
+        lines.append(f"{measured['reps']} repetitions of at least {measured['min_time']:g} s, "
+                     f"{measured['seconds']:.0f} s for the program.")
+        lines.append("")
         lines.append("| case | baseline | ratio | repetitions | goal | what |")
         lines.append("|---|---|---|---|---|---|")
-        runs = results[program]
+        runs = measured["runs"]
         for p in (p for p in pairs if p["program"] == program):
             case_runs = runs.get(p["case"], [])
             if p["clock"].startswith("counter:"):
@@ -221,7 +242,7 @@ def main():
         lines.append("")
     output.write_text("\n".join(lines), encoding="utf-8")
     print(f"bench-report: wrote {output} ({len(pairs)} pairs, {missed} missed or not measured, "
-          f"{(time.time() - started) / 60:.1f} minutes)")
+          f"{took})")
 
 
 if __name__ == "__main__":

@@ -22,6 +22,16 @@ QString ToQString(const std::string& text) {
 
 std::string FromQString(const QString& text) { return text.toUtf8().toStdString(); }
 
+QString MessageDisplayText(const std::string& text) {
+    QString shown = ToQString(text);
+    // Line breaks as the label breaks lines: CR LF and a lone CR become LF.
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    // Other control characters (a text may hold a separator such as U+001F) have no glyph to show.
+    shown.removeIf([](QChar c) { return c.unicode() < 0x20 && c != QLatin1Char('\n') && c != QLatin1Char('\t'); });
+    return shown;
+}
+
 TBaseStyledDialogForm::TBaseStyledDialogForm(const TStyledDialogFormSettings& styledFormSettings,
                                              const TStyledDialogOptions& styledOptions, QWidget* parent)
     : QDialog(parent), FStyledOptions(styledOptions), FStyledFormSettings(styledFormSettings) {
@@ -253,13 +263,14 @@ void TBaseStyledDialogForm::ApplyMessages() {
         return;
     }
     QStringList lines;
-    for (const std::string& line : FStyledOptions.Messages) lines << ToQString(line);
+    for (const std::string& line : FStyledOptions.Messages) lines << MessageDisplayText(line);
     FTextBox->setText(lines.join(QLatin1Char('\n')));
     FTextBox->show();
     if (FStyledFormSettings.TextBoxAutoSize) {
         // As wide as the longest line, as high as the lines.
         int w = 0;
-        for (const QString& line : lines) w = std::max(w, MeasureTextWidth(line, &FTextBox->font()));
+        for (const QString& line : FTextBox->text().split(QLatin1Char('\n')))
+            w = std::max(w, MeasureTextWidth(line, &FTextBox->font()));
         FTextBox->resize(w + 2, MeasureTextHeight(FTextBox->text(), &FTextBox->font()));
     }
 }

@@ -130,5 +130,8 @@ std::unique_ptr<T> CreateStyledDialog(Args&&... args) {
 
 QString ToQString(const std::string& text);
 std::string FromQString(const QString& text);
+// A message line as the dialog's text box shows it: its line breaks plain line feeds, no other
+// control characters.
+QString MessageDisplayText(const std::string& text);
 
 }  // namespace cvp

@@ -39,7 +39,11 @@ void TPopupEdit::SetPopupControl(TCommonPopupControlFrame* frame) {
 }
 
 QString TPopupEdit::EditingText() const { return FEdit->text(); }
-void TPopupEdit::SetEditingText(const QString& text) { FEdit->setText(text); }
+void TPopupEdit::SetEditingText(const QString& text) {
+    FEdit->setText(text);
+    // A text longer than the field shows its start, not its end.
+    FEdit->setCursorPosition(0);
+}
 
 bool TPopupEdit::eventFilter(QObject* watched, QEvent* event) {
     if (watched == FContainer && event->type() == QEvent::Hide) Q_EMIT PopupClosed();

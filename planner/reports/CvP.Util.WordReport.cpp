@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <vector>
 
 namespace cvp {
 
@@ -470,22 +471,26 @@ void TWordReport::FillTableData(TDocxTable& wordTable, IReportTable& table) {
     int32_t dataRow = wordTable.RowCount() == 1 ? 0 : 1;
     int32_t n = table.RowCount();
     if (n > 1) wordTable.InsertRowsBelow(dataRow, n - 1);
-    int32_t cols = wordTable.ColumnCount();
+    // The data row's cells name the columns; then the rows are written one after the other (a
+    // large table is walked once, not once per column).
+    const int32_t cols = wordTable.ColumnCount();
+    std::vector<std::string> columns;
+    std::vector<bool> absent;
     for (int32_t c = 0; c < cols; ++c) {
         if (!wordTable.HasCell(dataRow, c)) throw EReportEception(kBadTable, name);
-        std::string column = utf8::Trim(wordTable.CellText(dataRow, c));
+        columns.push_back(utf8::Trim(wordTable.CellText(dataRow, c)));
         wordTable.SetCellText(dataRow, c, "");
-        bool absent = QsIsNull(table.Col(column, 0));
-        for (int32_t j = 0; j < n; ++j) {
-            if (!wordTable.HasCell(dataRow + j, c)) throw EReportEception(kBadTable, name);
-            std::string text = "-";
-            if (!absent) {
-                std::string v = VariantText(table.Col(column, j));
-                if (!v.empty()) text = v;
-            }
-            wordTable.SetCellText(dataRow + j, c, text);
-        }
+        absent.push_back(QsIsNull(table.Col(columns.back(), 0)));
     }
+    std::string text;
+    for (int32_t j = 0; j < n; ++j)
+        for (int32_t c = 0; c < cols; ++c) {
+            if (!wordTable.HasCell(dataRow + j, c)) throw EReportEception(kBadTable, name);
+            text = absent[static_cast<std::size_t>(c)]
+                       ? std::string()
+                       : VariantText(table.Col(columns[static_cast<std::size_t>(c)], j));
+            wordTable.SetCellText(dataRow + j, c, text.empty() ? std::string("-") : text);
+        }
 }
 
 void TWordReport::ClearTables() {

@@ -28,13 +28,13 @@ constexpr int64_t kEmuPerTwip = 635;
 constexpr unsigned kParse = pugi::parse_default | pugi::parse_declaration | pugi::parse_ws_pcdata;
 
 // Element names mostly share their "w:" prefix, so the third character decides most comparisons.
-inline bool Is(pugi::xml_node n, const char* name) {
-    if (n.type() != pugi::node_element) return false;
-    const char* a = n.name();
+inline bool NameIs(const char* a, const char* name) {
     if (a[0] != name[0] || a[0] == 0) return a[0] == name[0];
     if (a[1] != name[1] || a[1] == 0) return a[1] == name[1];
     return a[2] == name[2] && std::strcmp(a + 2, name + 2) == 0;
 }
+
+inline bool Is(pugi::xml_node n, const char* name) { return n.type() == pugi::node_element && NameIs(n.name(), name); }
 
 struct TStringWriter : pugi::xml_writer {
     std::string Out;
@@ -257,13 +257,31 @@ struct TDocxDocument::TPara {
 
 namespace {
 
-// The paragraph's text in small letters, kept only when it differs from the text.
-void Fold(const std::u32string& text, std::u32string& lower) {
+// Appends the UTF-8 text's characters (ASCII ones directly, the rest decoded).
+void AppendU32(std::u32string& out, const char* s) {
+    for (; *s != 0 && static_cast<unsigned char>(*s) < 0x80; ++s) out += static_cast<char32_t>(*s);
+    if (*s != 0) out += utf8::ToU32(s);
+}
+
+// One bit (the character's low six bits) for each character of a text: a paragraph whose mask
+// lacks a bit of the pattern's mask cannot hold the pattern.
+inline uint64_t CharBit(char32_t c) { return uint64_t{1} << (static_cast<uint32_t>(c) & 63u); }
+
+uint64_t CharMask(const std::u32string& text) {
+    uint64_t mask = 0;
+    for (char32_t c : text) mask |= CharBit(c);
+    return mask;
+}
+
+// The paragraph's text in small letters, kept only when it differs from the text; the mask of
+// the small letters.
+uint64_t Fold(const std::u32string& text, std::u32string& lower) {
     lower.clear();
     auto first = std::find_if(text.begin(), text.end(), [](char32_t c) { return utf8::ToLower(c) != c; });
-    if (first == text.end()) return;
+    if (first == text.end()) return CharMask(text);
     lower.resize(text.size());
     std::transform(text.begin(), text.end(), lower.begin(), [](char32_t c) { return utf8::ToLower(c); });
+    return CharMask(lower);
 }
 
 }  // namespace
@@ -282,7 +300,7 @@ void TDocxDocument::Rewalk(std::size_t i) {
     p.Items.clear();
     p.Fields = false;
     WalkInline(p.P, p);
-    Fold(p.Text, p.Lower);
+    FMasks[i] = Fold(p.Text, p.Lower);
 }
 
 void TDocxDocument::Renumber(std::size_t from) {
@@ -303,10 +321,12 @@ void TDocxDocument::BuildMap() {
     FParas.clear();
     FParas.reserve(expected);
     WalkBlocks(FBody);
+    FMasks.resize(FParas.size());
     int64_t pos = 0;
-    for (TPara& p : FParas) {
+    for (std::size_t i = 0; i < FParas.size(); ++i) {
+        TPara& p = FParas[i];
         p.Start = pos;
-        Fold(p.Text, p.Lower);
+        FMasks[i] = Fold(p.Text, p.Lower);
         pos += static_cast<int64_t>(p.Text.size()) + 1;
     }
     FMapValid = true;
@@ -327,17 +347,17 @@ void TDocxDocument::WalkBlocks(pugi::xml_node container) {
                 }
                 break;
             case 't':
-                if (Is(n, "w:tbl") || Is(n, "w:tr") || Is(n, "w:tc")) WalkBlocks(n);
+                if (NameIs(name, "w:tbl") || NameIs(name, "w:tr") || NameIs(name, "w:tc")) WalkBlocks(n);
                 break;
             case 's':
-                if (Is(n, "w:sdtContent")) {
+                if (NameIs(name, "w:sdtContent")) {
                     WalkBlocks(n);
-                } else if (Is(n, "w:sdt")) {
+                } else if (NameIs(name, "w:sdt")) {
                     if (pugi::xml_node c = FirstElement(n, "w:sdtContent")) WalkBlocks(c);
                 }
                 break;
             case 'c':
-                if (Is(n, "w:customXml")) WalkBlocks(n);
+                if (NameIs(name, "w:customXml")) WalkBlocks(n);
                 break;
             default: break;
         }
@@ -346,15 +366,18 @@ void TDocxDocument::WalkBlocks(pugi::xml_node container) {
 
 void TDocxDocument::WalkInline(pugi::xml_node container, TPara& para) {
     ForElements(container, [&](pugi::xml_node n) {
-        if (Is(n, "w:r")) {
+        const char* name = n.name();  // ForElements gives elements only
+        // Runs and paragraph properties first: nearly every child is one of them.
+        if (NameIs(name, "w:r")) {
             WalkRun(n, para);
-        } else if (Is(n, "w:hyperlink") || Is(n, "w:smartTag") || Is(n, "w:ins") || Is(n, "w:moveTo") ||
-                   Is(n, "w:fldSimple") || Is(n, "w:customXml") || Is(n, "w:dir") || Is(n, "w:bdo")) {
-            if (Is(n, "w:fldSimple")) para.Fields = true;
+        } else if (NameIs(name, "w:pPr") || NameIs(name, "w:del") || NameIs(name, "w:moveFrom")) {
+        } else if (NameIs(name, "w:hyperlink") || NameIs(name, "w:smartTag") || NameIs(name, "w:ins") ||
+                   NameIs(name, "w:moveTo") || NameIs(name, "w:fldSimple") || NameIs(name, "w:customXml") ||
+                   NameIs(name, "w:dir") || NameIs(name, "w:bdo")) {
+            if (NameIs(name, "w:fldSimple")) para.Fields = true;
             WalkInline(n, para);
-        } else if (Is(n, "w:sdt")) {
+        } else if (NameIs(name, "w:sdt")) {
             if (pugi::xml_node c = FirstElement(n, "w:sdtContent")) WalkInline(c, para);
-        } else if (Is(n, "w:pPr") || Is(n, "w:del") || Is(n, "w:moveFrom")) {
         } else {
             para.Items.push_back(TItem{n, para.Text.size(), 0, false});
         }
@@ -363,23 +386,24 @@ void TDocxDocument::WalkInline(pugi::xml_node container, TPara& para) {
 
 void TDocxDocument::WalkRun(pugi::xml_node run, TPara& para) {
     ForElements(run, [&](pugi::xml_node n) {
-        if (Is(n, "w:rPr")) return;
-        if (Is(n, "w:t")) {
-            std::u32string t = utf8::ToU32(n.text().get());
-            para.Items.push_back(TItem{n, para.Text.size(), t.size(), true});
-            para.Text += t;
-        } else if (Is(n, "w:tab") || Is(n, "w:ptab")) {
+        const char* name = n.name();
+        if (NameIs(name, "w:rPr")) return;
+        if (NameIs(name, "w:t")) {
+            const std::size_t at = para.Text.size();
+            AppendU32(para.Text, n.text().get());
+            para.Items.push_back(TItem{n, at, para.Text.size() - at, true});
+        } else if (NameIs(name, "w:tab") || NameIs(name, "w:ptab")) {
             para.Items.push_back(TItem{n, para.Text.size(), 1, false});
             para.Text += U'\t';
-        } else if (Is(n, "w:br") || Is(n, "w:cr")) {
+        } else if (NameIs(name, "w:br") || NameIs(name, "w:cr")) {
             para.Items.push_back(TItem{n, para.Text.size(), 1, false});
             para.Text += std::strcmp(n.attribute("w:type").as_string(), "page") == 0 ? U'\f' : U'\v';
-        } else if (Is(n, "w:noBreakHyphen")) {
+        } else if (NameIs(name, "w:noBreakHyphen")) {
             para.Items.push_back(TItem{n, para.Text.size(), 1, false});
             para.Text += U'\u2011';
-        } else if (Is(n, "w:delText")) {
+        } else if (NameIs(name, "w:delText")) {
         } else {
-            if (Is(n, "w:fldChar") || Is(n, "w:instrText")) para.Fields = true;
+            if (NameIs(name, "w:fldChar") || NameIs(name, "w:instrText")) para.Fields = true;
             para.Items.push_back(TItem{n, para.Text.size(), 0, false});
         }
     });
@@ -447,10 +471,17 @@ std::optional<TDocxRange> TDocxDocument::Find(const std::string& what, bool wild
         else
             chunks.back() += c;
     }
+    uint64_t need = 0;
+    for (char32_t c : pattern)
+        if (!(wildcards && (c == U'*' || c == U'?'))) need |= CharBit(c);
     from = std::max<int64_t>(from, 0);
-    for (std::size_t pi = ParaAt(from); pi < FParas.size(); ++pi) {
+    // The paragraphs starting before `to`; those whose masks lack a bit of the pattern are not read.
+    const std::size_t last = static_cast<std::size_t>(
+        std::lower_bound(FParas.begin(), FParas.end(), to, [](const TPara& p, int64_t v) { return p.Start < v; }) -
+        FParas.begin());
+    for (std::size_t pi = ParaAt(from); pi < last; ++pi) {
+        if ((FMasks[pi] & need) != need) continue;
         const TPara& p = FParas[pi];
-        if (p.Start >= to) break;
         const std::u32string& text = p.Folded();
         std::size_t first = from > p.Start ? static_cast<std::size_t>(from - p.Start) : 0;
         // A first chunk that starts with a plain character is looked for by that character.
@@ -553,6 +584,8 @@ void TDocxDocument::Delete(TDocxRange range) {
         // Every paragraph from P1 up to P2 in document order lay in what was removed.
         FParas.erase(FParas.begin() + static_cast<std::ptrdiff_t>(p1),
                      FParas.begin() + static_cast<std::ptrdiff_t>(p2));
+        FMasks.erase(FMasks.begin() + static_cast<std::ptrdiff_t>(p1),
+                     FMasks.begin() + static_cast<std::ptrdiff_t>(p2));
         Rewalk(p1);
         Renumber(p1);
     } else {
@@ -581,6 +614,7 @@ bool TDocxDocument::RemoveEmptyParagraphAt(int64_t pos) {
     P.parent().remove_child(P);
     FDocChanged = true;
     FParas.erase(FParas.begin() + static_cast<std::ptrdiff_t>(pi));
+    FMasks.erase(FMasks.begin() + static_cast<std::ptrdiff_t>(pi));
     if (!FParas.empty()) Renumber(pi);
     return true;
 }
@@ -663,6 +697,7 @@ void TDocxDocument::InsertText(int64_t pos, const std::string& text, int64_t sty
     pugi::xml_node anchor = SplitAt(pi, off);
     std::vector<std::u32string> lines = Lines(text);
     AppendTextRun(P, anchor, rPr, lines[0]);
+    std::vector<pugi::xml_node> made;  // the new paragraphs, each right after the one before
     for (std::size_t i = 1; i < lines.size(); ++i) {
         // A new paragraph after P with P's properties takes the rest of P; a section break moves with it.
         pugi::xml_node Q = P.parent().insert_child_after("w:p", P);
@@ -682,10 +717,18 @@ void TDocxDocument::InsertText(int64_t pos, const std::string& text, int64_t sty
                 break;
             }
         AppendTextRun(Q, first, rPr, lines[i]);
+        made.push_back(Q);
         P = Q;
         anchor = first;
     }
-    Changed();
+    // The text map is mended: the paragraph and the new ones after it are read again.
+    FDocChanged = true;
+    const auto at = static_cast<std::ptrdiff_t>(pi + 1);
+    FParas.insert(FParas.begin() + at, made.size(), TPara{});
+    FMasks.insert(FMasks.begin() + at, made.size(), 0);
+    for (std::size_t k = 0; k < made.size(); ++k) FParas[pi + 1 + k].P = made[k];
+    for (std::size_t k = 0; k <= made.size(); ++k) Rewalk(pi + k);
+    Renumber(pi);
 }
 
 // ---------------------------------------------------------------- tables
@@ -973,7 +1016,7 @@ void TDocxDocument::SaveFile(const std::filesystem::path& file) {
     std::string bytes = Save();
     TAtomicFile out(file);
     out.Write(bytes);
-    out.Commit();
+    out.Commit(false);
 }
 
 void TDocxDocument::AddRelationship(const std::string& type, const std::string& target, std::string& id) {
@@ -1123,7 +1166,9 @@ void TDocxDocument::InsertPicture(int64_t pos, const std::string& jpeg) {
         P.insert_copy_before(frag.first_child(), anchor);
     else
         P.append_copy(frag.first_child());
-    Changed();
+    FDocChanged = true;
+    Rewalk(pi);
+    Renumber(pi);
 }
 
 // ---------------------------------------------------------------- fields

@@ -88,6 +88,7 @@ public:
     void Load(std::string bytes);
     void LoadFile(const std::filesystem::path& file);
     std::string Save();
+    // Written as TDocxPackage::SaveFile writes.
     void SaveFile(const std::filesystem::path& file);
 
     // --- text of the main story
@@ -154,6 +155,7 @@ private:
     TDocxCustomProperties FProps;
     pugi::xml_document FScratch;
     std::vector<TPara> FParas;
+    std::vector<uint64_t> FMasks;  // per paragraph: one bit per small letter's low six bits (Find's quick test)
     bool FMapValid = false;
     std::size_t FNewParagraphs = 0;  // about how many paragraphs were added since the map was built
 };

@@ -353,7 +353,7 @@ void TDocxPackage::SaveFile(const std::filesystem::path& file) const {
     std::string bytes = Save();
     TAtomicFile out(file);
     out.Write(bytes);
-    out.Commit();
+    out.Commit(false);
 }
 
 }  // namespace cvp

@@ -61,7 +61,8 @@ public:
 
     // The package as zip bytes: parts never written keep their stored entries.
     std::string Save() const;
-    // The same, written beside the target and renamed over it.
+    // The same, written beside the target and renamed over it, as libzip writes its own files:
+    // without waiting for the disk (a report is made again from the model).
     void SaveFile(const std::filesystem::path& file) const;
 
 private:

@@ -67,7 +67,8 @@ TCommonTableFrame::TCommonTableFrame(QWidget* parent) : TCommonCvPFrame(parent),
     FGrid->setTextElideMode(Qt::ElideRight);
     FGrid->setAlternatingRowColors(false);
     FGrid->header()->setStretchLastSection(false);
-    FGrid->header()->setDefaultAlignment(Qt::AlignCenter);
+    // Captions are multi-line: a caption wider than its column wraps at its blanks.
+    FGrid->header()->setDefaultAlignment(Qt::Alignment(Qt::AlignCenter | Qt::TextWordWrap));
     FGrid->setItemDelegate(new TGroupRowDelegate(FGrid));
     FGrid->setColumnCount(0);
     // Hiding a section makes its size 0; the fit counts the width it had.

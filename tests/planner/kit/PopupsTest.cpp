@@ -147,6 +147,23 @@ TEST_F(TChooserFixture, OnlyLeavesAreChosenAndEscapeChoosesNothing) {
     EXPECT_EQ(edit.EditingText(), "Помещение 201");
 }
 
+TEST_F(TChooserFixture, ALongChoiceShowsItsStartInANarrowField) {
+    const QString longName = QStringLiteral("Помещение 201 с очень длинным названием, которое не помещается в поле");
+    chooser->SetSelectedId("b1");  // builds the tree
+    chooser->Tree->topLevelItem(1)->child(0)->setText(0, longName);
+    edit.resize(120, edit.sizeHint().height());
+    edit.show();
+    ASSERT_GT(edit.Edit()->fontMetrics().horizontalAdvance(longName), edit.Edit()->width());
+    edit.DropDown();
+    chooser->Tree->setCurrentItem(chooser->Tree->topLevelItem(1)->child(0));
+    chooser->TreeClick();
+    ASSERT_EQ(edit.EditingText(), longName);
+    edit.Edit()->setFocus();
+    // The first letter sits at the field's left edge (the cursor, before it, is in view there).
+    EXPECT_EQ(edit.Edit()->cursorPosition(), 0);
+    EXPECT_LT(edit.Edit()->inputMethodQuery(Qt::ImCursorRectangle).toRect().left(), edit.Edit()->width() / 4);
+}
+
 TEST(PopupControlFrame, ClosePopupWithoutEditDoesNothing) {
     test::KitApp();
     TRoomChooser chooser;

@@ -84,6 +84,22 @@ TEST_F(StyledDialogBase, BlocksStackTopToBottom) {
     EXPECT_EQ(d->ButtonPanel()->y() + d->ButtonPanel()->height(), d->height());
 }
 
+TEST_F(StyledDialogBase, LineBreaksAndSeparatorsShowNoGlyph) {
+    // The texts of the messages break their lines with CR LF (and a server's text may hold a lone
+    // CR); the login's error texts put U+001F before their line feed.
+    settings.TextBoxAutoSize = true;
+    options.AddMessage("Произошла ошибка при подключении к источнику\x1F\nсервер не отвечает\r\nи\rповторите позже");
+    options.AddButton("OK", true);
+    auto d = Make();
+    EXPECT_EQ(d->TextBox()->text(),
+              QStringLiteral("Произошла ошибка при подключении к источнику\nсервер не отвечает\nи\nповторите позже"));
+    EXPECT_GE(d->TextBox()->height(), 4 * d->MeasureTextHeight("A")) << "four lines fit";
+    // The box is as wide as the longest line, which has no glyph at its end.
+    EXPECT_EQ(
+        d->TextBox()->width(),
+        d->MeasureTextWidth(QStringLiteral("Произошла ошибка при подключении к источнику"), &d->TextBox()->font()) + 2);
+}
+
 TEST_F(StyledDialogBase, FormHeightKeepsPanelAtBottom) {
     settings.FormHeight = 300;
     options.AddMessage("text");

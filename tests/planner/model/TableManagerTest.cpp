@@ -95,7 +95,7 @@ TEST_F(TableManagerTest, LoadBuildsSelectedSectionsInServerOrderAndUnmounted) {
 
 TEST_F(TableManagerTest, ColumnsComeFromGuidsIni) {
     TTableManager& m = fFlow->Tables();
-    EXPECT_EQ(m.DefaultCols(), "anLength,width,height,wasteStream,attCommentCollection");
+    EXPECT_EQ(m.DefaultCols(), "anLength,width,height,wasteStream,projectSolutionComment");
     auto& lists = TTableManager::ColumnLists();
     auto found = lists.find(SectionGuid("oiaePipeline"));
     ASSERT_NE(found, lists.end());

@@ -16,6 +16,7 @@
 #include "workspace/uCustomRoom.h"
 
 #include <QApplication>
+#include <QImage>
 
 #include <cstdlib>
 
@@ -56,6 +57,20 @@ private:
         WriteJpeg(f, img, 90);
     }
 };
+
+// Pixels within a small distance of the colour.
+int ColouredPixels(const QImage& img, QRgb colour) {
+    int n = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) {
+            QRgb p = img.pixel(x, y);
+            if (std::abs(qRed(p) - qRed(colour)) + std::abs(qGreen(p) - qGreen(colour)) +
+                    std::abs(qBlue(p) - qBlue(colour)) <
+                24)
+                ++n;
+        }
+    return n;
+}
 
 class TSilentProgress : public IReportProgress {
 public:
@@ -120,16 +135,30 @@ TEST_F(DemoReportTest, TheDemoRoomsReportHoldsItsPropertiesAndElementTables) {
     EXPECT_EQ(text.find("##"), std::string::npos) << text;
     EXPECT_EQ(doc.Xml().select_nodes("//w:tbl").size(), 3u) << "pipelines, metal and the elements not dismantled";
     EXPECT_EQ(doc.Xml().select_nodes("//w:drawing").size(), 2u);
+    // The pipelines' row carries the comment of its first element.
+    EXPECT_NE(text.find("Резать после дезактивации"), std::string::npos) << text;
 
     std::filesystem::path pdf = ConvertToPdf(out, out.parent_path());
     std::string pdfText = PdfText(pdf);
-    for (const char* expected :
-         {"Номер помещения: 001", "Насосная первого контура", "Отметка 0.000", "Трубопроводы",
-          "Трубопровод ТК-01 Ду100", "Насос ГЦН-1", "Недемонтируемые элементы", "Кабель силовой КС-11", "Рисунок 1.1",
-          "Рисунок 1.2", "Масса, кг", "283.5"})  // both pipelines' mass, 186.0 + 97.5, as the grid totals it
+    for (const char* expected : {"Номер помещения: 001", "Насосная первого контура", "Отметка 0.000", "Трубопроводы",
+                                 "Трубопровод ТК-01 Ду100", "Насос ГЦН-1", "Недемонтируемые элементы",
+                                 "Кабель силовой КС-11", "Рисунок 1.1", "Рисунок 1.2", "Масса, кг",
+                                 "283.5",          // both pipelines' mass, 186.0 + 97.5, as the grid totals it
+                                 "дезактивации"})  // the pipelines' comment, whose line may wrap in its cell
         EXPECT_NE(pdfText.find(expected), std::string::npos) << expected << "\n" << pdfText;
     EXPECT_EQ(PdfImageCount(pdf), 2);
-    EXPECT_GE(RenderPages(pdf, out.parent_path() / "demo-page", 1, 2).size(), 1u);
+    // Both pictures are drawn: the rendered pages hold a block of each picture's colour.
+    std::vector<std::filesystem::path> rendered = RenderPages(pdf, out.parent_path() / "demo-page", 1, 2);
+    ASSERT_GE(rendered.size(), 1u);
+    int plan = 0, model = 0;
+    for (const auto& page : rendered) {
+        QImage img(QString::fromStdString(page.string()));
+        ASSERT_FALSE(img.isNull()) << page;
+        plan += ColouredPixels(img, qRgb(255, 105, 127));
+        model += ColouredPixels(img, qRgb(60, 90, 200));
+    }
+    EXPECT_GT(plan, 2000) << "the plan's picture";
+    EXPECT_GT(model, 2000) << "the model's picture";
 }
 
 }  // namespace

@@ -116,6 +116,30 @@ TEST_F(WordReportTest, FindsLabelsAcrossRunsAndMarkupIgnoringCase) {
     EXPECT_FALSE(Report.LabelExist("##IMAGE##", false));
 }
 
+// Find skips paragraphs by what they hold; the text changed by deletions, merges and insertions
+// is searched as it stands afterwards.
+TEST_F(WordReportTest, LabelsAreFoundInTheTextAsItWasChanged) {
+    Open(Para("##A##") + Para("##B") + Para("Q##") + Para("##C##") + Para("##TABLE_BEGIN##Ж##") + Para("##D##"));
+    Report.DeleteLabel("##A##", false);  // its paragraph goes: every later one moves up
+    EXPECT_EQ(Paragraphs(), "##B|Q##|##C##|##TABLE_BEGIN##Ж##|##D##");
+    EXPECT_TRUE(Report.LabelExist("##D##", false));
+    EXPECT_FALSE(Report.LabelExist("##bq##", false)) << "not one paragraph yet";
+    // The mark between "##B" and "Q##" goes: the merged paragraph holds the label.
+    ASSERT_TRUE(Report.LabelExist("##B", false));
+    Doc().Delete(TDocxRange{Report.Selection().End, Report.Selection().End + 1});
+    EXPECT_EQ(Paragraphs(), "##BQ##|##C##|##TABLE_BEGIN##Ж##|##D##");
+    EXPECT_TRUE(Report.LabelExist("##bq##", false));
+    EXPECT_TRUE(Report.LabelExist("##d##", false));
+    // A filled label's text and the paragraphs it starts are searched too.
+    Report.FillLabel("##C##", "x\r\nyy ##Э##");
+    EXPECT_EQ(Paragraphs(), "##BQ##|x|yy ##Э##|##TABLE_BEGIN##Ж##|##D##");
+    EXPECT_TRUE(Report.LabelExist("##э##", false));
+    EXPECT_FALSE(Report.LabelExist("##C##", false));
+    EXPECT_TRUE(Report.LabelExist("##TABLE_BEGIN##*##", true));
+    EXPECT_EQ(Doc().Text(Report.Selection()), "##TABLE_BEGIN##Ж##");
+    EXPECT_TRUE(Report.LabelExist("##D##", false));
+}
+
 TEST_F(WordReportTest, DeletingALabelRemovesOnlyParagraphsItLeftEmpty) {
     const std::string table = Table({{"c"}});
     struct Case {

@@ -15,8 +15,10 @@
 #include "support/Artefacts.h"
 #include "workspace/uCustomRoom.h"
 
+#include <QAbstractItemDelegate>
 #include <QApplication>
 #include <QHeaderView>
+#include <QStyleOptionViewItem>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -150,6 +152,40 @@ TEST_F(TableElementsTest, BuildsGroupsWithNumbersCountsSumsAndWasteFlows) {
     std::shared_ptr<IReportTable> report = pipes.GetReportTable();
     EXPECT_EQ(report->RowCount(), 1);
     EXPECT_EQ(std::get<std::string>(report->Col("Кол-во, шт", 0)), "2");
+}
+
+// The comment column shows the element's comment, its group the first comment of its elements;
+// it is the one column that edits, and an edited comment is what the report table reads.
+TEST_F(TableElementsTest, TheCommentColumnShowsTheElementsCommentAndEdits) {
+    TTableElementsFrame pipes;
+    pipes.Build(fFlow.get(), Key("oiaePipeline"));
+    ASSERT_EQ(pipes.Grid()->topLevelItemCount(), 1);
+    QTreeWidgetItem* group = pipes.Grid()->topLevelItem(0);
+    TTableColumn* comment = pipes.Columns().ColByAtt(ModelAttGuid("projectSolutionComment"));
+    ASSERT_NE(comment, nullptr);
+    EXPECT_EQ(comment->Type(), tctBase);
+    EXPECT_FALSE(pipes.Grid()->header()->isSectionHidden(comment->Col()));
+    EXPECT_EQ(ReplaceLineBreaks(pipes.Grid()->headerItem()->text(comment->Col()).toStdString()), "Комментарии");
+    QTreeWidgetItem* tk01 = pipes.NodeOf(ModelObject("pipeTK01"));
+    QTreeWidgetItem* tk02 = pipes.NodeOf(ModelObject("pipeTK02"));
+    ASSERT_TRUE(tk01 && tk02);
+    EXPECT_EQ(tk01->text(comment->Col()).toStdString(), "Резать после дезактивации");
+    EXPECT_EQ(tk02->text(comment->Col()).toStdString(), "") << "an element without a comment";
+    EXPECT_EQ(group->text(comment->Col()).toStdString(), "Резать после дезактивации");
+    EXPECT_EQ(std::get<std::string>(pipes.GetReportTable()->Col("Комментарии", 0)), "Резать после дезактивации");
+
+    QAbstractItemDelegate* delegate = pipes.Grid()->itemDelegate();
+    QStyleOptionViewItem option;
+    auto edits = [&](int col) {
+        std::unique_ptr<QWidget> editor(
+            delegate->createEditor(pipes.Grid()->viewport(), option, pipes.Grid()->model()->index(0, col)));
+        return editor != nullptr;
+    };
+    EXPECT_TRUE(edits(comment->Col()));
+    EXPECT_FALSE(edits(TTableElementsFrame::ColName));
+    EXPECT_FALSE(edits(TTableElementsFrame::ColCount));
+    group->setText(comment->Col(), QStringLiteral("Вырезать целиком"));
+    EXPECT_EQ(std::get<std::string>(pipes.GetReportTable()->Col("Комментарии", 0)), "Вырезать целиком");
 }
 
 TEST_F(TableElementsTest, TableNamesAndTypesByKey) {

@@ -6,10 +6,14 @@
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <cstdlib>
+#include <map>
 #include <pugixml.hpp>
 #include <zip.h>
 
 #include <QApplication>
+#include <QImage>
 #include <QHeaderView>
 #include <QTreeWidget>
 
@@ -99,6 +103,49 @@ TEST_F(TableFrameTest, ReportTableReadsTopLevelRowsByCaption) {
         {"Кол-во, шт", 0, "<null>"},
     };
     for (const Case& c : cases) EXPECT_EQ(Text(t->Col(c.Caption, c.Row)), c.Value) << c.Caption << " " << c.Row;
+}
+
+TEST_F(TableFrameTest, ACaptionWiderThanItsColumnWrapsAndIsShownWhole) {
+    // The element tables' columns start 100 pixels wide; their captions are often wider.
+    QTreeWidget* g = Frame.Grid();
+    const QString caption = QString::fromUtf8("Длина суммарная, м");
+    g->setColumnCount(3);
+    g->setHeaderLabels({QString::fromUtf8("№\nп/п"), caption, QString::fromUtf8("Масса суммарная, кг")});
+    QHeaderView* h = g->header();
+    for (int c = 0; c < 3; ++c) h->resizeSection(c, 100);
+    Frame.resize(250, 200);  // narrower than the columns: no fit widens them
+    Frame.show();
+    QApplication::processEvents();
+    ASSERT_EQ(h->sectionSize(1), 100);
+    ASSERT_GT(h->fontMetrics().horizontalAdvance(caption), 100) << "the caption does not fit on one line";
+
+    const QImage shot = h->grab().toImage();
+    shot.save(QString::fromStdString(test::ArtefactPath("views/table-frame-header.png").string()));
+    const qreal ratio = shot.devicePixelRatio();
+    const int left = static_cast<int>((h->sectionViewportPosition(1) + 2) * ratio);
+    const int right = static_cast<int>((h->sectionViewportPosition(1) + h->sectionSize(1) - 2) * ratio);
+    const int bottom = static_cast<int>(h->height() * ratio);
+    // The section's background is its most frequent colour; ink is what stands out from it.
+    std::map<QRgb, int> counts;
+    for (int y = 1; y < bottom - 1; ++y)
+        for (int x = left; x < right; ++x) ++counts[shot.pixel(x, y)];
+    const QColor back(std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) {
+                          return a.second < b.second;
+                      })->first);
+    int first = -1, last = -1;
+    for (int y = 1; y < bottom - 1; ++y)
+        for (int x = left; x < right; ++x) {
+            const QColor p(shot.pixel(x, y));
+            if (std::abs(p.red() - back.red()) + std::abs(p.green() - back.green()) + std::abs(p.blue() - back.blue()) >
+                150) {
+                if (first < 0) first = y;
+                last = y;
+            }
+        }
+    ASSERT_GE(first, 0) << "no caption drawn";
+    // Two lines of text, the second one above the header's bottom edge.
+    EXPECT_GT(last - first + 1, static_cast<int>(1.3 * h->fontMetrics().height() * ratio)) << "one line only";
+    EXPECT_LT(last, bottom - 2) << "the second line is cut";
 }
 
 TEST_F(TableFrameTest, ColumnFitSharesTheRestAmongTheThirdAndLaterColumns) {
