@@ -386,7 +386,11 @@ TEST_F(EditTest, RotateByAFixedAngleTurnsAboutEachDataPoint) {
     ExpectNear(StartOf(a), {0, 1, 0});
     ExpectNear(EndOf(a), {0, 2, 0});
     EXPECT_EQ(UndoJournal(), (std::vector<std::string>{"Поворот элементов"}));
+    const std::int32_t id = a->ID();
     ExpectUndoRedoRoundTrip(before);
+    // Undo and redo rebuild the element's object: the one of its id now.
+    a = Drawing().GetElement(id);
+    ASSERT_NE(a, nullptr);
     DataPoint({0, 1, 0});  // about its own start now
     ExpectNear(EndOf(a), {-1, 1, 0});
     EXPECT_EQ(UndoJournal().size(), 2u);
