@@ -69,6 +69,8 @@ constexpr const char* kPassword = bench::kBenchPassword;
 struct TEnvironment {
     bench::TBenchStandin Standin{"bench-planner"};
     std::string Base;
+    // The connection has the planner's room classes (another case's connection has not).
+    bool RoomClasses = false;
 
     TEnvironment() {
         static int argc = 1;
@@ -80,7 +82,8 @@ struct TEnvironment {
         Base = Standin.Server->BaseUrl();
     }
     ~TEnvironment() { TQsAuth::GetInstance().Disconnect(); }
-    void Connect() const {
+    void Connect() {
+        RoomClasses = false;
         TQsAuth::GetInstance().Disconnect();
         TQsAuth::GetInstance().SetParamsAndConnect("Демо", Base, kUser, kPassword);
         if (!TQsAuth::GetInstance().Connected()) Fail("the demo user is not connected");
@@ -106,6 +109,7 @@ constexpr const char* kProjectName = "Проект ВЭ ИР-50 (демонст�
 // login dialog is filled and confirmed as the user does it, and its project page confirmed.
 std::uint64_t StartToProjectTree() {
     TEnvironment& env = Env();
+    env.RoomClasses = false;
     TQsAuth::GetInstance().Disconnect();
     const std::uint64_t before = HttpRequestCount();
     TCvPStartOptions options;
@@ -219,6 +223,12 @@ void ConnectForRooms() {
     Env().Connect();
     Ostrand().RegisterCustomQsObjectClass(TQsObjectClass::Of<TDesignRoom>(), "Room", {}, {});
     RegisterFacilityElementClasses();
+    Env().RoomClasses = true;
+}
+
+// The cases run in any order: a case that connected in between leaves no room classes.
+void KeepRoomConnection() {
+    if (!Env().RoomClasses) ConnectForRooms();
 }
 
 struct TRoomCounts {
@@ -246,6 +256,7 @@ const TRoomCounts& RoomCounts() {
 
 void BM_OpenDemoRoom3D(benchmark::State& state) {
     const TRoomCounts& counts = RoomCounts();
+    KeepRoomConnection();
     for (auto _ : state) {
         state.PauseTiming();
         auto opening = std::make_unique<TRoomOpening>();
@@ -260,6 +271,7 @@ void BM_OpenDemoRoom3D(benchmark::State& state) {
 
 void BM_RoomRequestsAndModelLoad(benchmark::State& state) {
     const TRoomCounts& counts = RoomCounts();
+    KeepRoomConnection();
     const std::string room = standin::DemoObjectId("room101_001");
     for (auto _ : state) {
         for (std::uint64_t i = 0; i < counts.Requests; ++i) benchmark::DoNotOptimize(ApiGetObject(QsApiTail::Id(room)));
