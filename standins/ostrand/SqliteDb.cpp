@@ -19,9 +19,10 @@ SqliteDb::SqliteDb(const std::string& path, bool readOnly) {
         throw SqliteError("cannot open database " + path + ": " + msg);
     }
     sqlite3_busy_timeout(FDb, 5000);
-    // pages read once stay at hand: a larger cache and the file mapped instead of copied
+    // pages read once stay at hand in a larger cache; the file is not mapped: a file that grows
+    // with every change would be mapped anew by each reading connection at its next read
     Exec("PRAGMA cache_size = -32768");
-    Exec("PRAGMA mmap_size = 268435456");
+    Exec("PRAGMA mmap_size = 0");
     if (readOnly) return;
     Exec("PRAGMA foreign_keys = ON");
     Exec("PRAGMA journal_mode = WAL");
