@@ -35,7 +35,7 @@ void TMemoryStream::ReadAppend(std::vector<std::uint8_t>& bytes, std::size_t cou
     FPos += count;
 }
 
-void TStream::WriteBuffer(const void* buffer, std::size_t count) {
+void TStream::WriteBufferSlow(const void* buffer, std::size_t count) {
     if (count != 0 && Write(buffer, count) != count) throw EWriteError("Stream write error");
 }
 
@@ -47,10 +47,7 @@ std::size_t TMemoryStream::Read(void* buffer, std::size_t count) {
 }
 
 std::size_t TMemoryStream::Write(const void* buffer, std::size_t count) {
-    if (count == 0) return 0;
-    if (FPos + count > FBytes.size()) FBytes.resize(FPos + count);
-    std::memcpy(FBytes.data() + FPos, buffer, count);
-    FPos += count;
+    if (count) Put(static_cast<const std::uint8_t*>(buffer), count);
     return count;
 }
 

@@ -13,6 +13,8 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <climits>
+#include <new>
 #include <thread>
 #include <unordered_set>
 
@@ -474,6 +476,32 @@ std::int32_t TPLFile::RegisterElement(std::unique_ptr<TPLElement>& Element, bool
 std::int32_t TPLFile::AppendElement(TPLElement& Element) {
     std::lock_guard<std::recursive_mutex> g(FLock);
     return InsertElement(Element, false);
+}
+
+void TPLFile::ReserveLike(const TPLElement& Element, double times) {
+    if (!(times > 0)) return;
+    double bytes = 0, entries = 0;
+    std::vector<const TPLElement*> todo{&Element};
+    while (!todo.empty()) {
+        const TPLElement* e = todo.back();
+        todo.pop_back();
+        bytes += e->GetSize(CurrentRecordVersion);
+        entries += 1;
+        if (const auto* c = dynamic_cast<const TPLComplexElement*>(e))
+            for (int i = 0; i < c->Count(); ++i)
+                if (!c->GetSubElement(i)->Deleted()) todo.push_back(c->GetSubElement(i));
+    }
+    std::lock_guard<std::recursive_mutex> g(FLock);
+    const double index = static_cast<double>(FIDC->Size()) + entries * times * 8;
+    const double records = static_cast<double>(FMNC->Size()) + bytes * times;
+    // Records lie at 32-bit offsets: room beyond them is never used.
+    if (!(records <= INT32_MAX) || !(index <= INT32_MAX)) return;
+    try {
+        FIDC->Reserve(static_cast<std::size_t>(index));
+        FMNC->Reserve(static_cast<std::size_t>(records));
+    } catch (const std::bad_alloc&) {
+        // Room the system does not give: the store grows as the records come instead.
+    }
 }
 
 void TPLFile::RewriteElementRecord(TPLElement& Element, bool withSubElements) {

@@ -193,6 +193,11 @@ public:
     // Adds a new element as RegisterElement does, for a document that is written, not shown: the
     // element stays the caller's, its display-list entry stays empty and no event fires.
     std::int32_t AppendElement(TPLElement& Element);
+    // Makes room in the element store for about `times` trees of records like Element's (the
+    // element and everything below it), so that appending them moves none of the stored records.
+    // An estimate: appending more grows the store as usual, less leaves untouched room; room
+    // beyond what a drawing addresses, or that the system does not give, is not made.
+    void ReserveLike(const TPLElement& Element, double times);
     // Writes a changed element back (appended when its record grew) and returns its id.
     std::int32_t SaveElement(TPLElement& Element, bool saveSubElements);
     // False for an id that is not live.
