@@ -308,6 +308,13 @@ std::int32_t TPLFile::ComplexIdAt(std::int32_t pos) const {
     return Peek32(*FMNC, pos + RecComplexIdOffset);
 }
 
+TRange3D TPLFile::RecordRangeAt(std::int32_t pos) const {
+    if (pos < 0 || pos + std::int64_t{ElementHeaderSize} > FMNC->Size()) return TRange3D{};
+    const std::uint8_t* r = FMNC->Bytes().data() + pos + ElementHeaderRangeOffset;
+    return {LoadLE<double>(r),      LoadLE<double>(r + 8),  LoadLE<double>(r + 16),
+            LoadLE<double>(r + 24), LoadLE<double>(r + 32), LoadLE<double>(r + 40)};
+}
+
 bool TPLFile::ElementExist(std::int32_t EId) const { return ValidId(EId) && IdcRecord(EId) >= 0; }
 
 std::int32_t TPLFile::getElementPos(std::int32_t EId) const { return ValidId(EId) ? IdcRecord(EId) : -1; }
@@ -745,10 +752,7 @@ void TPLFile::CalcFileRange() {
     FFileRange = TRange3D{};
     for (std::int32_t id = 1; id <= FLastId; ++id) {
         if (!ElementExist(id) || ComplexIdAt(IdcRecord(id)) != 0) continue;
-        TRange3D r;
-        FMNC->SetPosition(IdcRecord(id) + ElementHeaderRangeOffset);
-        ReadRange3D(r, *FMNC);
-        FFileRange = Range3DUnion(FFileRange, r);
+        FFileRange = Range3DUnion(FFileRange, RecordRangeAt(IdcRecord(id)));
     }
     if (FUseGP) Range3DTransform(FFileRange, FGP);
 }
