@@ -71,8 +71,9 @@ public:
     const std::vector<std::uint8_t>& Bytes() const { return FBytes; }
     void Clear();
     // Room for bytes in all: writes up to that size move none of the bytes held. Only the room
-    // written to is taken from the system, so a generous reserve costs address space alone.
-    void Reserve(std::size_t bytes) { FBytes.reserve(bytes); }
+    // written to is taken from the system, so a generous reserve costs address space alone; a
+    // large room is taken in large pages where the system has them.
+    void Reserve(std::size_t bytes);
     std::size_t Capacity() const { return FBytes.capacity(); }
 
 private:

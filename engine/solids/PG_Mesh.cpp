@@ -331,43 +331,56 @@ void TPG_Mesh::ReadBody(TStream& Stream, int version) {
     if (HasTopologySection(version)) ReadTopology(Stream);
 }
 
+TPT_MEdge* TPG_Mesh::NewTopologyEdge(int a, int b, int rs, int re) {
+    const TPG_MeshData& md = *GetMeshData(0);
+    const int sideLimit = std::max(md.FVC, md.FNC);
+    if (a < 0 || a >= md.FVC || b < 0 || b >= md.FVC) Refuse("edge vertex out of range");
+    if (rs < -1 || rs >= sideLimit || re < -1 || re >= sideLimit) Refuse("edge side number out of range");
+    TP_LinearGeometry* line = AddEdge(std::make_unique<TPG_Line>(D3(md.GetVertex(a)), D3(md.GetVertex(b))));
+    return static_cast<TPT_MEdge*>(Topo.WEdges.Add(std::make_unique<TPT_MEdge>(line, a, b, rs, re)));
+}
+
+TPT_Face* TPG_Mesh::NewTopologyFace(bool planar, const TVector3F& normal, double dist, std::int32_t st,
+                                    std::int32_t e) {
+    if (planar) {
+        auto pf = std::make_unique<TPT_MeshPlanarFace>();
+        pf->mo = this;
+        pf->FNormal = normal;
+        pf->FDist = dist;
+        return AddFace(std::move(pf));
+    }
+    if (st <= e && (st < 0 || e >= GetMeshData(0)->FIC)) Refuse("face corner range out of the mesh part");
+    auto mf = std::make_unique<TPT_MeshFace>();
+    mf->mo = this;
+    mf->st_ind = st;
+    mf->e_ind = e;
+    return AddFace(std::move(mf));
+}
+
 void TPG_Mesh::ReadTopology(TStream& Stream) {
     // A face record takes at least 16 bytes (kind, two numbers, its loop count).
     const std::int32_t f = ReadCheckedCount(Stream, 16, "face");
     if (f == 0) return;
-    const TPG_MeshData* md = GetMeshData(0);
-    if (!md) Refuse("a topology without a mesh part");
+    if (!GetMeshData(0)) Refuse("a topology without a mesh part");
     const std::int32_t e = ReadCheckedCount(Stream, 16, "edge");
-    const int sideLimit = std::max(md->FVC, md->FNC);
     std::vector<TPT_MEdge*> edges;
     edges.reserve(static_cast<std::size_t>(e));
     for (std::int32_t i = 0; i < e; ++i) {
         const auto a = ReadValue<std::int32_t>(Stream), b = ReadValue<std::int32_t>(Stream);
         const auto rs = ReadValue<std::int32_t>(Stream), re = ReadValue<std::int32_t>(Stream);
-        if (a < 0 || a >= md->FVC || b < 0 || b >= md->FVC) Refuse("edge vertex out of range");
-        if (rs < -1 || rs >= sideLimit || re < -1 || re >= sideLimit) Refuse("edge side number out of range");
-        TP_LinearGeometry* line = AddEdge(std::make_unique<TPG_Line>(D3(md->GetVertex(a)), D3(md->GetVertex(b))));
-        edges.push_back(static_cast<TPT_MEdge*>(Topo.WEdges.Add(std::make_unique<TPT_MEdge>(line, a, b, rs, re))));
+        edges.push_back(NewTopologyEdge(a, b, rs, re));
     }
     for (std::int32_t i = 0; i < f; ++i) {
         const auto kind = static_cast<std::uint8_t>(ReadValue<std::int32_t>(Stream) & 0xFF);
-        std::unique_ptr<TPT_Face> face;
+        TPT_Face* F = nullptr;
         if (kind == 0) {
-            auto pf = std::make_unique<TPT_MeshPlanarFace>();
-            pf->mo = this;
-            ReadVector3F(pf->FNormal, Stream);
-            pf->FDist = ReadValue<double>(Stream);
-            face = std::move(pf);
+            TVector3F n;
+            ReadVector3F(n, Stream);
+            F = NewTopologyFace(true, n, ReadValue<double>(Stream), 0, -1);
         } else {
-            auto mf = std::make_unique<TPT_MeshFace>();
-            mf->mo = this;
-            mf->st_ind = ReadValue<std::int32_t>(Stream);
-            mf->e_ind = ReadValue<std::int32_t>(Stream);
-            if (mf->st_ind <= mf->e_ind && (mf->st_ind < 0 || mf->e_ind >= md->FIC))
-                Refuse("face corner range out of the mesh part");
-            face = std::move(mf);
+            const auto st = ReadValue<std::int32_t>(Stream);
+            F = NewTopologyFace(false, {}, 0, st, ReadValue<std::int32_t>(Stream));
         }
-        TPT_Face* F = AddFace(std::move(face));
         const std::int32_t loops = ReadCheckedCount(Stream, 4, "loop");
         for (std::int32_t l = 0; l < loops; ++l) {
             NewLoop(*F);
@@ -390,26 +403,40 @@ std::unique_ptr<TP_Geometry> TPG_Mesh::Clone() const {
 
 void TPG_Mesh::CopyTopology(const TPG_Mesh& from) {
     ClearTopology();
-    if (from.Topo.Faces.empty()) {
-        FSolid = from.FSolid;
-        return;
-    }
-    // Through the record's form, which keeps the edges' order and every number as they are.
-    TMemoryStream section;
-    from.WriteTopology(section);
-    section.SetPosition(0);
+    FSolid = from.FSolid;
+    if (from.Topo.Faces.empty()) return;
+    FSolid = false;
+    // Made as reading from's record makes it: the edges in the record's order, then the faces
+    // with their loops, each planar face looking out as from's does (that is not in the record).
     try {
-        ReadTopology(section);
+        if (!GetMeshData(0)) Refuse("a topology without a mesh part");
+        TEdgeNumbers numbers(from.Topo.Faces);
+        std::vector<TPT_MEdge*> edges;
+        edges.reserve(numbers.Count());
+        for (const TPT_MEdge* e : numbers.Ordered())
+            edges.push_back(NewTopologyEdge(e->LF_svi, e->LF_evi, e->RF_svi, e->RF_evi));
+        for (const auto& f : from.Topo.Faces) {
+            TPT_Face* F = nullptr;
+            if (const auto* pf = dynamic_cast<const TPT_MeshPlanarFace*>(f.get())) {
+                F = NewTopologyFace(true, pf->FNormal, pf->FDist, 0, -1);
+                static_cast<TPT_MeshPlanarFace*>(F)->Outward = pf->Outward;
+            } else {
+                const auto* mf = static_cast<const TPT_MeshFace*>(f.get());
+                F = NewTopologyFace(false, {}, 0, mf->st_ind, mf->e_ind);
+            }
+            if (const auto* loops = FaceLoops(*f))
+                for (const auto& l : *loops) {
+                    NewLoop(*F);
+                    for (std::size_t k = 0; k < l.size(); ++k)
+                        F->AddEdge(edges[static_cast<std::size_t>(numbers.Number(l[k]))], false, k + 1 == l.size());
+                }
+        }
     } catch (...) {
         ClearTopology();
         throw;
     }
-    // The side a planar face looks to is not in the record: taken face by face (same order).
-    for (std::size_t i = 0; i < Topo.Faces.size(); ++i)
-        if (auto* p = dynamic_cast<TPT_MeshPlanarFace*>(Topo.Faces[i].get()))
-            if (const auto* q = dynamic_cast<const TPT_MeshPlanarFace*>(from.Topo.Faces[i].get()))
-                p->Outward = q->Outward;
     FSolid = from.FSolid;
+    SetOwner(Owner());
 }
 
 void TPG_Mesh::CopyData(const TPG_Mesh& m) {

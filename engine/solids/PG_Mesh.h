@@ -106,6 +106,11 @@ private:
     // The topology section of the record (from version 14 on).
     void WriteTopology(TStream& Stream) const;
     void ReadTopology(TStream& Stream);
+    // A topology edge between vertices a and b of part 0 with its right side's numbers rs, re,
+    // and a face (planar: its plane; curved: its corner range st..e); refused when they do not
+    // fit part 0.
+    TPT_MEdge* NewTopologyEdge(int a, int b, int rs, int re);
+    TPT_Face* NewTopologyFace(bool planar, const TVector3F& normal, double dist, std::int32_t st, std::int32_t e);
     void CheckWire() const;
     // The segments the pick walks, in local coordinates.
     std::vector<std::pair<TVector3D, TVector3D>> PickSegments() const;

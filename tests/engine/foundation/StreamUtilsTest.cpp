@@ -289,23 +289,28 @@ TEST(StreamUtilsTest, MemoryAndFileWritesAgreeAndReservedRoomKeepsTheBytesInPlac
     std::ifstream in(dir / "writes.bin", std::ios::binary);
     EXPECT_EQ(Bytes(std::istreambuf_iterator<char>(in), {}), expected);
 
+    // a room large enough to be taken in large pages, filled and then passed
     TMemoryStream r;
     WriteValue<std::uint8_t>(r, 42);
-    r.Reserve(100000);
-    EXPECT_GE(r.Capacity(), 100000u);
+    r.Reserve(std::size_t{16} << 20);
+    ASSERT_GE(r.Capacity(), std::size_t{16} << 20);
     const std::uint8_t* at = r.Bytes().data();
     Bytes piece(999);
-    for (int i = 0; i < 100; ++i) {
-        std::fill(piece.begin(), piece.end(), static_cast<std::uint8_t>(i));
+    const std::size_t fits = (r.Capacity() - 1) / piece.size();
+    auto put = [&](std::size_t i) {
+        std::fill(piece.begin(), piece.end(), static_cast<std::uint8_t>(i % 251));
         r.WriteBuffer(piece.data(), piece.size());
-    }
+    };
+    for (std::size_t i = 0; i < fits; ++i) put(i);
     EXPECT_EQ(r.Bytes().data(), at) << "the reserved room moved";
-    for (int i = 0; i < 200; ++i) r.WriteBuffer(piece.data(), piece.size());  // beyond the room
-    ASSERT_EQ(r.Size(), 1 + 300 * 999);
+    for (std::size_t i = fits; i < fits + 200; ++i) put(i);  // beyond the room
+    ASSERT_EQ(r.Size(), static_cast<std::int64_t>(1 + (fits + 200) * 999));
     EXPECT_EQ(r.Bytes()[0], 42);
-    EXPECT_EQ(r.Bytes()[1 + 57 * 999], 57);
-    EXPECT_EQ(r.Bytes()[99 * 999], 98);
-    EXPECT_EQ(r.Bytes()[r.Bytes().size() - 1], 99);
+    for (std::size_t i : {std::size_t{0}, std::size_t{57}, fits - 1, fits, fits + 199}) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(r.Bytes()[1 + i * 999], i % 251);
+        EXPECT_EQ(r.Bytes()[i * 999 + 999], i % 251);
+    }
 }
 
 TEST(StreamUtilsTest, DisplayHeader) {

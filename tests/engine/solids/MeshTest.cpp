@@ -322,7 +322,8 @@ TEST(Mesh, ACopiedTopologyIsTheRecognisedOne) {
     EXPECT_THROW(small.CopyTopology(cube), EMeshRecordError);
     EXPECT_TRUE(small.GFaces().empty());
     EXPECT_TRUE(small.GEdges().empty());
-    EXPECT_TRUE(small.WEdges().Count() == 0);
+    EXPECT_EQ(small.WEdges().Count(), 0);
+    EXPECT_FALSE(small.Solid());
 }
 
 // A planar face faces out unless some vertex of the part lies more than PointTolerance in
