@@ -47,14 +47,16 @@ GLenum PrimitiveOf(GLenum mode) {
     }
 }
 
-// Room in into for need values. A large array grows at once to room for many items: its pages are
-// touched only as they are written, where doubling would copy it (and fault its pages in) again and
-// again.
+// Room in into for need values. Past a few pages an array grows sixteenfold up to room for many
+// items, then doubles: its new pages are touched only as they are written, where doubling all the
+// way would copy it (and fault the pages of each copy in) again and again.
 template <typename T>
 void Reserve(std::vector<T>& into, std::size_t need) {
     if (need <= into.capacity()) return;
-    constexpr std::size_t Small = std::size_t{3} << 16, Large = std::size_t{3} << 20;  // values
-    into.reserve(std::max({need, 2 * into.capacity(), need > Small ? Large : std::size_t{0}}));
+    constexpr std::size_t Small = std::size_t{3} << 12, Large = std::size_t{3} << 20;  // values
+    std::size_t grown = 2 * into.capacity();
+    if (need > Small) grown = std::max(grown, std::min(16 * into.capacity(), Large));
+    into.reserve(std::max(need, grown));
 }
 
 // Appends from to into.

@@ -179,7 +179,7 @@ TEST(GLBatchCapture, RefusesWhatABatchCannotHoldAndKeepsTheItemsAfter) {
 }
 
 // Many items, two interleaved states: each item's vertices stay where its run says, also past the
-// size at which a group's arrays grow in one step to room for many items.
+// sizes at which a group's arrays grow sixteenfold.
 TEST(GLBatchCapture, KeepsEveryVertexOfALargeCaptureAtItsRun) {
     TGLBatch batch({});
     TGLBatchCapture c(batch);
