@@ -23,6 +23,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFontMetrics>
+#include <QLabel>
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QToolBar>
@@ -30,6 +32,8 @@
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 namespace cvp::test {
 namespace {
@@ -250,6 +254,27 @@ TEST_F(MainFormTest, BeforeTheFirstShowTheTreePathAndStatusBarAreHidden) {
     EXPECT_FALSE(fForm->btnTreeEdit->isEnabled());
     EXPECT_FALSE(fForm->btnTreeDelete->isEnabled());
     EXPECT_FALSE(fForm->btnTreeCopy->isVisible());
+}
+
+TEST_F(MainFormTest, TheEmptyTreeShowsItsPictureAndItsWholeCaptionInTheMiddle) {
+    // As the window shows the tree after its first show (the login dialog left out).
+    fForm->show();
+    TProjectTreeFrame& tree = *fForm->Tree();
+    tree.show();
+    QApplication::processEvents();
+    ASSERT_TRUE(tree.pnlEmpty->isVisible());
+    ASSERT_FALSE(tree.imgEmpty->pixmap().isNull()) << "the panel's picture";
+    EXPECT_TRUE(tree.imgEmpty->isVisible());
+    EXPECT_EQ(tree.lblTav->text().toStdString(), "ЦИМ...");
+    const QFontMetrics metrics(tree.lblTav->font());
+    EXPECT_LE(metrics.horizontalAdvance(tree.lblTav->text()), tree.lblTav->contentsRect().width())
+        << "the caption whole";
+    EXPECT_LE(metrics.height(), tree.lblTav->contentsRect().height());
+    EXPECT_LE(tree.imgEmpty->pixmap().width(), tree.imgEmpty->contentsRect().width()) << "the picture whole";
+    const QRect panel = tree.pnlEmpty->geometry();
+    EXPECT_TRUE(tree.rect().contains(panel));
+    EXPECT_LE(std::abs(panel.center().x() - tree.rect().center().x()), 1);
+    EXPECT_LE(std::abs(panel.center().y() - tree.rect().center().y()), 1);
 }
 
 TEST_F(MainFormTest, TheEnginesMenuAndBarsStayHidden) {
