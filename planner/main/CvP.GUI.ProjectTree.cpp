@@ -168,6 +168,8 @@ TProjectTreeFrame::TProjectTreeFrame(QWidget* parent)
     emptyLayout->addWidget(imgEmpty);
     lblTav = new QLabel(QStringLiteral("ЦИМ..."), pnlEmpty);
     lblTav->setStyleSheet(QStringLiteral("color: white;"));
+    // In the size of the login dialog's captions: at the tree's own size its capitals read as small letters.
+    lblTav->setFont(KitFont(12));
     lblTav->setAlignment(Qt::AlignCenter);
     emptyLayout->addWidget(lblTav);
     pnlEmpty->adjustSize();

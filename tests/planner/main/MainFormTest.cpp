@@ -267,6 +267,7 @@ TEST_F(MainFormTest, TheEmptyTreeShowsItsPictureAndItsWholeCaptionInTheMiddle) {
     EXPECT_TRUE(tree.imgEmpty->isVisible());
     EXPECT_EQ(tree.lblTav->text().toStdString(), "ЦИМ...");
     const QFontMetrics metrics(tree.lblTav->font());
+    EXPECT_GE(metrics.capHeight(), 9) << "capitals that read as capitals";
     EXPECT_LE(metrics.horizontalAdvance(tree.lblTav->text()), tree.lblTav->contentsRect().width())
         << "the caption whole";
     EXPECT_LE(metrics.height(), tree.lblTav->contentsRect().height());
