@@ -20,6 +20,7 @@
 #include "engine/app/commands/PLListener.h"
 #include "platform/Dispatcher.h"
 #include "workspace/uCvWorkspaceSelection.h"
+#include "tests/planner/main/MainTestApp.h"
 
 #include <QAction>
 #include <QApplication>
@@ -37,14 +38,6 @@
 
 namespace cvp::test {
 namespace {
-
-void EnsureApp() {
-    if (QApplication::instance()) return;
-    static int argc = 1;
-    static char name[] = "test_planner_main";
-    static char* argv[] = {name, nullptr};
-    new QApplication(argc, argv);
-}
 
 class MainFormTest : public ::testing::Test {
 protected:
