@@ -116,7 +116,9 @@ TEST(AtomicFile, AWriteOfTheSameBytesLeavesTheFileUntouched) {
         EXPECT_EQ(WriteFileAtomicallyIfChanged(file, c.bytes, true, c.mode), c.written) << c.name;
         EXPECT_EQ(test::ReadFileText(file), c.bytes) << c.name;
         EXPECT_EQ(fs::last_write_time(file) != before, c.written) << c.name;
-        if (c.mode) EXPECT_EQ(Mode(file), *c.mode) << c.name;
+        if (c.mode) {
+            EXPECT_EQ(Mode(file), *c.mode) << c.name;
+        }
         EXPECT_EQ(Entries(dir.Path()), 1u) << c.name;
     }
     // A folder in the target's place is not "the same": the write fails as a plain write does.

@@ -24,6 +24,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFontMetrics>
+#include <QLabel>
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QToolBar>
@@ -31,6 +33,8 @@
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 namespace cvp::test {
 namespace {
@@ -243,6 +247,28 @@ TEST_F(MainFormTest, BeforeTheFirstShowTheTreePathAndStatusBarAreHidden) {
     EXPECT_FALSE(fForm->btnTreeEdit->isEnabled());
     EXPECT_FALSE(fForm->btnTreeDelete->isEnabled());
     EXPECT_FALSE(fForm->btnTreeCopy->isVisible());
+}
+
+TEST_F(MainFormTest, TheEmptyTreeShowsItsPictureAndItsWholeCaptionInTheMiddle) {
+    // As the window shows the tree after its first show (the login dialog left out).
+    fForm->show();
+    TProjectTreeFrame& tree = *fForm->Tree();
+    tree.show();
+    QApplication::processEvents();
+    ASSERT_TRUE(tree.pnlEmpty->isVisible());
+    ASSERT_FALSE(tree.imgEmpty->pixmap().isNull()) << "the panel's picture";
+    EXPECT_TRUE(tree.imgEmpty->isVisible());
+    EXPECT_EQ(tree.lblTav->text().toStdString(), "ЦИМ...");
+    const QFontMetrics metrics(tree.lblTav->font());
+    EXPECT_GE(metrics.capHeight(), 9) << "capitals that read as capitals";
+    EXPECT_LE(metrics.horizontalAdvance(tree.lblTav->text()), tree.lblTav->contentsRect().width())
+        << "the caption whole";
+    EXPECT_LE(metrics.height(), tree.lblTav->contentsRect().height());
+    EXPECT_LE(tree.imgEmpty->pixmap().width(), tree.imgEmpty->contentsRect().width()) << "the picture whole";
+    const QRect panel = tree.pnlEmpty->geometry();
+    EXPECT_TRUE(tree.rect().contains(panel));
+    EXPECT_LE(std::abs(panel.center().x() - tree.rect().center().x()), 1);
+    EXPECT_LE(std::abs(panel.center().y() - tree.rect().center().y()), 1);
 }
 
 TEST_F(MainFormTest, TheEnginesMenuAndBarsStayHidden) {
