@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <map>
 
 namespace cvp::test {
 namespace {
@@ -113,6 +114,20 @@ TQsJson TreeBranch(const std::string& guid) {
     return node(kObject, "Комната 1", below);
 }
 
+constexpr int kFloorItems = 250;  // the children of kFloor2: items 0 .. 249
+
+// The item GUIDs a search names by GUID conditions alone; empty for any other search.
+TQsJson ItemsNamed(const TQsJson& definition) {
+    TQsJson guids = TQsJson::array();
+    if (!definition.is_object() || !definition.contains("Conditions") || definition["Conditions"].empty()) return guids;
+    for (const auto& condition : definition["Conditions"]) {
+        const std::string value = condition.value("Value", "");
+        if (condition.value("Type", 0) != 15 || value.rfind("f0000000-", 0) != 0) return TQsJson::array();
+        guids.push_back(value);
+    }
+    return guids;
+}
+
 bool Answer(const httplib::Request& req, httplib::Response& res) {
     auto json = [&res](const TQsJson& value) { res.set_content(value.dump(), "application/json"); };
     if (req.path.rfind("/api/objects/" + kObject + "/children/", 0) == 0) {
@@ -121,6 +136,10 @@ bool Answer(const httplib::Request& req, httplib::Response& res) {
                req.path == "/api/objects/" + kFloor2) {
         std::string guid = req.path.substr(req.path.rfind('/') + 1);
         json(ObjectJson(guid, kItem, guid == kBuilding ? "Здание" : "Этаж", TQsJson::object()));
+    } else if (req.path == "/api/objects/" + kFloor2 + "/children") {
+        TQsJson children = TQsJson::array();
+        for (int i = 0; i < kFloorItems; ++i) children.push_back({{"Id", ItemGuid(i)}, {"Name", "Элемент"}});
+        json(children);
     } else if (req.path == "/api/structure/entities") {
         json(Structure());
     } else if (req.path == "/api/objects/search") {
@@ -128,6 +147,17 @@ bool Answer(const httplib::Request& req, httplib::Response& res) {
         std::string filter = definition.is_object() && !definition["Filters"].empty()
                                  ? definition["Filters"][0].value("Value", "")
                                  : std::string();
+        if (TQsJson found = ItemsNamed(definition); !found.empty()) {
+            // the named items, last first, page by page
+            const int skip = std::stoi(req.get_param_value("Skip")), take = std::stoi(req.get_param_value("Take"));
+            TQsJson result = TQsJson::array();
+            for (int i = skip; i < std::min(static_cast<int>(found.size()), skip + take); ++i) {
+                const std::string guid = found[found.size() - 1 - static_cast<std::size_t>(i)];
+                result.push_back({{"Object", ObjectJson(guid, kItem, "Элемент", TQsJson::object())}, {"Id", guid}});
+            }
+            json({{"Total", found.size()}, {"Result", result}});
+            return true;
+        }
         if (filter == kTreeClass) {
             TQsJson result = TQsJson::array();
             result.push_back(
@@ -364,6 +394,32 @@ TEST_F(FacadeRequestsTest, SearchPagesAndRequestsNotSent) {
     Ostrand().GetObjectChildrenInfo(kObject, nullptr);
     Ostrand().GetObjectParentsInfo(kObject, nullptr);
     EXPECT_TRUE(fServer.Requests().empty());
+}
+
+TEST_F(FacadeRequestsTest, ChildrenReadBySearchesOfOnePageEach) {
+    TQsObject* floor = Ostrand().QsGetQsObject(kFloor2);
+    ASSERT_NE(floor, nullptr);
+    fServer.ClearRequests();
+    const std::vector<TQsObject*>& children = floor->childrens();
+    std::vector<std::string> guids, expected;
+    for (TQsObject* child : children) guids.push_back(child->guidText());
+    for (int i = 0; i < kFloorItems; ++i) expected.push_back(ItemGuid(i));
+    EXPECT_EQ(guids, expected) << "in the order of the children list, whatever order the searches answer in";
+
+    // Every child is named by one search only, each search at most a page of them, so the
+    // requests stay linear in the number of children.
+    std::map<std::string, int> named;
+    int searches = 0;
+    for (const auto& request : fServer.Requests()) {
+        if (request.Path != "/api/objects/search") continue;
+        ++searches;
+        const TQsJson names = ItemsNamed(TQsJson::parse(request.Body));
+        EXPECT_LE(names.size(), static_cast<std::size_t>(TOstrand::kPageSize));
+        for (const auto& guid : names) ++named[guid.get<std::string>()];
+    }
+    EXPECT_EQ(searches, (kFloorItems + TOstrand::kPageSize - 1) / TOstrand::kPageSize);
+    EXPECT_EQ(named.size(), expected.size());
+    for (const auto& [guid, times] : named) EXPECT_EQ(times, 1) << guid;
 }
 
 // "guid(children)" of a tree, a guid shortened to its first and last three characters, children in order; '+' marks a node holding an object.
