@@ -6,6 +6,7 @@
 
 #include "infosystem/QsSettings.h"
 #include "infosystem/uOstrand.h"
+#include "infosystem/uQsApi.h"
 #include "infosystem/uQsAuth.h"
 #include "infosystem/uQsDataScheme.h"
 #include "infosystem/uQsExceptionManager.h"
@@ -15,6 +16,9 @@
 
 #include <cstdlib>
 #include <map>
+#include <optional>
+#include <utility>
+#include <vector>
 
 namespace cvp::test {
 namespace {
@@ -420,6 +424,41 @@ TEST_F(FacadeRequestsTest, ChildrenReadBySearchesOfOnePageEach) {
     EXPECT_EQ(searches, (kFloorItems + TOstrand::kPageSize - 1) / TOstrand::kPageSize);
     EXPECT_EQ(named.size(), expected.size());
     for (const auto& [guid, times] : named) EXPECT_EQ(times, 1) << guid;
+}
+
+TEST_F(FacadeRequestsTest, ObservedRequestsAreSentAgainAsTheyStand) {
+    std::vector<std::pair<TApiRequestRecord, std::optional<TQsJson>>> seen;
+    ApiObserveRequests([&seen](const TApiRequestRecord& request, const std::optional<TQsJson>& answer) {
+        seen.emplace_back(request, answer);
+    });
+    TQsJson definition = TSearchDef::GetSearchCriteriaTemplate();
+    definition["Filters"].push_back(TSearchDef::GetFilterItem(QsFilterType::Class, kItem));
+    fServer.ClearRequests();
+    EXPECT_EQ(Ostrand().QsGetQsObjectListBySearch(definition, false)->count(), 250);
+    ApiObserveRequests({});
+    EXPECT_NE(Ostrand().QsGetQsObject(kFloor2), nullptr) << "no longer observed";
+    const std::vector<TRecordedRequest> sent = fServer.Requests();
+    ASSERT_EQ(sent.size(), 4u);
+    ASSERT_EQ(seen.size(), 3u) << "the three pages of the search";
+    for (std::size_t i = 0; i < seen.size(); ++i) {
+        EXPECT_EQ(seen[i].first.Method, sent[i].Method);
+        EXPECT_EQ(seen[i].first.Body, std::optional<std::string>(sent[i].Body));
+        ASSERT_TRUE(seen[i].second.has_value());
+        EXPECT_EQ((*seen[i].second)["Total"], 250);
+    }
+
+    fServer.ClearRequests();
+    for (const auto& [request, answer] : seen)
+        EXPECT_EQ(ApiRequest(request.Path, request.Method, request.ContentType, request.Body, request.Headers), answer);
+    const std::vector<TRecordedRequest> again = fServer.Requests();
+    ASSERT_EQ(again.size(), seen.size());
+    for (std::size_t i = 0; i < again.size(); ++i) {
+        EXPECT_EQ(again[i].Method, sent[i].Method);
+        EXPECT_EQ(again[i].Target, sent[i].Target);
+        EXPECT_EQ(again[i].Body, sent[i].Body);
+        for (const char* header : {"Authorization", "X-HTTP-Method-Override", "Accept-Encoding"})
+            EXPECT_EQ(again[i].Header(header), sent[i].Header(header)) << header;
+    }
 }
 
 // "guid(children)" of a tree, a guid shortened to its first and last three characters, children in order; '+' marks a node holding an object.
