@@ -284,7 +284,7 @@ bool TFlowFill::CheckMorphology(TCvPWasteFlow* AFlow, TQsObject* Obj) {
         return false;
     }
     TQsObjCollectionObjects* criteria = wasteType->GetObjectsCollectionLoaded(ModelAttGuid("criterionWasteType"));
-    const std::optional<std::set<TQsObject*>> morphs = GetMorphologyList(Obj);
+    const std::optional<std::set<TQsObject*>> morphs = GetMorphologyList(Obj, &FHandbook);
     if (criteria) {
         for (TQsObject* criterion : criteria->list()) {
             TQsObject* cls = Link(criterion, "classOIAE");
@@ -305,14 +305,21 @@ bool TFlowFill::CheckSubclass(TQsObject* Obj, TQsObject* ACls) const {
 
 // ---- morphology --------------------------------------------------------------------------------
 
-std::optional<std::set<TQsObject*>> GetMorphologyList(TQsObject* Obj) {
+std::optional<std::set<TQsObject*>> GetMorphologyList(TQsObject* Obj, TMorphologyHandbook* AHandbook) {
     if (TQsObject* morphology = Link(Obj, "morphologyWaste")) return std::set<TQsObject*>{morphology};
     if (TQsObject* material = Link(Obj, "anMaterial")) {
-        std::vector<TQsObject*> found = TMorphologyHandbook::Find(material);
+        const std::vector<TQsObject*> found =
+            AHandbook ? AHandbook->FindOnce(material) : TMorphologyHandbook::Find(material);
         return std::set<TQsObject*>(found.begin(), found.end());
     }
     Log::Warning(ctxMorphology, Describe(rsNoMorphology, Obj));
     return std::nullopt;
+}
+
+const std::vector<TQsObject*>& TMorphologyHandbook::FindOnce(TQsObject* AMaterial) {
+    auto found = FFound.find(AMaterial);
+    if (found == FFound.end()) found = FFound.emplace(AMaterial, Find(AMaterial)).first;
+    return found->second;
 }
 
 std::vector<TQsObject*> TMorphologyHandbook::Find(TQsObject* AMaterial) {
