@@ -191,13 +191,20 @@ void TFlowFill::InternalExecute() {
 }
 
 void TFlowFill::FillChildren(TQsObject* Obj) {
+    // The server's list says which children have children of their own: a leaf needs no read.
+    std::vector<TQsRelationInfo> listed;
+    Obj->GetChildrenInfo(listed);
+    std::map<std::string, bool> branches;  // lower-case GUID -> has children
+    for (const TQsRelationInfo& entry : listed) branches[Lower(entry.param1)] = entry.param3;
     const std::vector<TQsObject*> children = Obj->childrens();  // the client re-reads the list
     for (TQsObject* child : children) {
         if (FProgress.Cancel) return;
-        if (child->childrens().empty())
-            AddRow(child);
-        else
+        auto known = branches.find(Lower(child->guidText()));
+        const bool branch = known != branches.end() ? known->second : !child->childrens().empty();
+        if (branch)
             FillChildren(child);
+        else
+            AddRow(child);
     }
 }
 

@@ -294,19 +294,27 @@ TEST_F(FlowFillTest, MorphologyOfAMaterialComesFromTheHandbook) {
     EXPECT_TRUE(TMorphologyHandbook::Find(ModelObject("sysTQ")).empty()) << "not a listed material";
 }
 
-TEST_F(FlowFillTest, AFillAsksTheHandbookOncePerMaterial) {
+TEST_F(FlowFillTest, AFillAsksTheHandbookOncePerMaterialAndNoLeafForItsChildren) {
     // Both pipelines reach the morphology check of the same flow with the same material.
     const ElementCase cases[] = {{"Трубопровод ТК-01 Ду100", "10", "catVLLW", "matSteel", ""},
                                  {"Трубопровод ТК-02 Ду80", "4", "catVLLW", "matSteel", ""},
                                  {"Кабель силовой КС-11", "3", "catLLW", "matCopper", ""}};
     for (const ElementCase& c : cases) Prepare(c);
     std::vector<std::string> materials;  // the material of each handbook search, in order
-    const std::string listed = ModelAttGuid("MorphologyMaterials");
+    std::vector<std::string> listed;     // the objects whose children were read
+    const std::string listing = "/children";
+    const std::string material = ModelAttGuid("MorphologyMaterials");
     ApiObserveRequests([&](const TApiRequestRecord& request, const std::optional<TQsJson>&) {
-        if (request.Path.find("objects/search") == std::string::npos || !request.Body) return;
+        const std::string& path = request.Path;
+        if (request.Method == "GET" && path.size() > listing.size() &&
+            path.compare(path.size() - listing.size(), listing.size(), listing) == 0) {
+            const std::string owner = path.substr(0, path.size() - listing.size());
+            listed.push_back(owner.substr(owner.rfind('/') + 1));
+        }
+        if (path.find("objects/search") == std::string::npos || !request.Body) return;
         const TQsJson definition = TQsJson::parse(*request.Body);
         for (const auto& condition : definition.value("Conditions", TQsJson::array()))
-            if (condition.value("Attribute", "") == listed)
+            if (condition.value("Attribute", "") == material)
                 materials.push_back(condition["Conditions"][0].value("Value", ""));
     });
     TFlowfillSummary summary;
@@ -318,6 +326,12 @@ TEST_F(FlowFillTest, AFillAsksTheHandbookOncePerMaterial) {
     std::sort(sorted.begin(), sorted.end());
     EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end()) << "a material searched twice";
     EXPECT_NE(std::find(materials.begin(), materials.end(), ModelObject("matSteel")->guidText()), materials.end());
+    EXPECT_NE(std::find(listed.begin(), listed.end(), ModelObject("room101_001")->guidText()), listed.end());
+    for (const std::string& guid : listed) {
+        std::vector<TQsRelationInfo> below;
+        Ostrand().GetObjectChildrenInfo(guid, &below);
+        EXPECT_FALSE(below.empty()) << "the children of a leaf were read: " << guid;
+    }
     std::map<std::string, Placed> placed = Placement();
     EXPECT_EQ(placed["Трубопровод ТК-01 Ду100"].WasteFlow, "Металл ОНАО");
     EXPECT_EQ(placed["Трубопровод ТК-02 Ду80"].WasteFlow, "Металл ОНАО") << "the second gets the handbook's answer too";
