@@ -40,11 +40,17 @@ function(cvp_add_test name)
     PROPERTIES LABELS ${A_LABEL} TIMEOUT ${A_TIMEOUT} ENVIRONMENT "${env}")
 endfunction()
 
-# The compile options of test code (CVP_TEST_O1): the last -O of the command line wins over the
-# configuration's own.
+# The compile options of test code (CVP_TEST_OPT): the last -O of the command line wins over the
+# configuration's own. With CVP_TEST_UNITY the sources of a program are one unit, so names in
+# anonymous namespaces must differ between the sources of one program.
 function(_cvp_test_options target)
-  if(CVP_TEST_O1 AND NOT CVP_FUZZ)
-    target_compile_options(${target} PRIVATE -O1)
+  if(CVP_TEST_OPT AND NOT CVP_FUZZ)
+    target_compile_options(${target} PRIVATE ${CVP_TEST_OPT})
+  endif()
+  if(CVP_TEST_UNITY)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 0)
+    # a source's fixtures in its anonymous namespace are not shared with other units
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
   endif()
 endfunction()
 

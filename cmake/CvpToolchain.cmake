@@ -8,9 +8,14 @@ if(CMAKE_BUILD_TYPE STREQUAL "RelWithDebInfo" AND NOT CVP_FUZZ)
   add_compile_options(-g1)
 endif()
 
-# The test programs' own sources at -O1 instead of the build's -O2: 13 to 23 % less compile time a
-# test source (docs/build.md); the libraries under test keep the build's flags.
-option(CVP_TEST_O1 "Compile the test programs' own sources at -O1" OFF)
+# The test programs' own sources at -O0 instead of the build's -O2: the code under test is in the
+# libraries, which keep the build's flags; the tests' own code gains little from optimising and costs
+# a third of its compile time (docs/build.md). Empty: the build's own level.
+set(CVP_TEST_OPT "-O0" CACHE STRING "Optimisation flag of the test programs' own sources")
+
+# Each test program compiles its sources as one unit (docs/build.md): the heavy headers that every
+# test source of a folder includes are parsed once a program instead of once a source.
+option(CVP_TEST_UNITY "Compile each test program's sources as one unit" ON)
 
 # Precompiled headers for Qt, JSON, HTTP and GoogleTest (cmake/CvpHelpers.cmake).
 option(CVP_PCH "Precompile the heavy outside headers" OFF)

@@ -132,7 +132,7 @@ TQsJson ItemsNamed(const TQsJson& definition) {
     return guids;
 }
 
-bool Answer(const httplib::Request& req, httplib::Response& res) {
+bool AnswerScripted(const httplib::Request& req, httplib::Response& res) {
     auto json = [&res](const TQsJson& value) { res.set_content(value.dump(), "application/json"); };
     if (req.path.rfind("/api/objects/" + kObject + "/children/", 0) == 0) {
         json(TreeBranch(req.path.substr(req.path.rfind('/') + 1)));
@@ -245,7 +245,7 @@ protected:
         TQsAuth::GetInstance();
         Ostrand();
         TIniFile(QsUserSettingsFile()).WriteString("Connection", "ClientSecret", "123abc");
-        fServer.SetHandler(Answer);
+        fServer.SetHandler(AnswerScripted);
         TQsAuth::GetInstance().SetParamsAndConnect("Тест", fServer.BaseUrl(), "user", "pass");
         ASSERT_TRUE(TQsAuth::GetInstance().Connected());
     }
@@ -516,7 +516,7 @@ TEST_F(DataSchemeByNameTest, ClassAndFileAttributeFoundByTheirNames) {
 
 TEST(FacadeDataScheme, TwoSchemeObjectsEndTheConnection) {
     TQsTestServer server;
-    server.SetHandler(Answer);
+    server.SetHandler(AnswerScripted);
     Scenario().TwoSchemes = true;
     TQsAuth::GetInstance();
     Ostrand();

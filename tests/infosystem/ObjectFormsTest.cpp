@@ -4,6 +4,7 @@
 #include "infrastructure/MessageBus2.h"
 #include "infosystem/uQsCustomTypes.h"
 #include "platform/DateTime.h"
+#include "tests/infosystem/TestDates.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -12,10 +13,6 @@
 
 namespace cvp::test {
 namespace {
-
-double Date(int y, int m, int d, int h = 0, int mi = 0, int s = 0) {
-    return EncodeDateTime(TDateTimeParts{y, m, d, h, mi, s, 0});
-}
 
 TQsVariant Convert(int32_t type, const char* json) {
     TQsJson value = TQsJson::parse(json);

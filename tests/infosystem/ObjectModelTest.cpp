@@ -5,15 +5,12 @@
 
 #include "infosystem/uQsObject.h"
 #include "platform/DateTime.h"
+#include "tests/infosystem/TestDates.h"
 
 #include <sys/stat.h>
 
 namespace cvp::test {
 namespace {
-
-double Date(int y, int m, int d, int h = 0, int mi = 0, int s = 0) {
-    return EncodeDateTime(TDateTimeParts{y, m, d, h, mi, s, 0});
-}
 
 // A document class that records what its values tell it.
 class TRecordingDocument : public TQsObject {

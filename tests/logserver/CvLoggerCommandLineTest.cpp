@@ -5,6 +5,7 @@
 #include "platform/NamedObjects.h"
 #include "platform/Process.h"
 #include "support/TempDir.h"
+#include "support/WaitFor.h"
 
 #include <gtest/gtest.h>
 
@@ -19,20 +20,12 @@
 #include <thread>
 
 using namespace cvp;
+using cvp::test::WaitFor;
 namespace fs = std::filesystem;
 
 namespace {
 
 const std::string kServer = std::string(CVP_BIN_DIR) + "/CvLogger";
-
-bool WaitFor(const std::function<bool()>& done, int timeoutMs) {
-    auto start = std::chrono::steady_clock::now();
-    while (!done()) {
-        if (std::chrono::steady_clock::now() - start > std::chrono::milliseconds(timeoutMs)) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return true;
-}
 
 // The server reads no user folder; they point into a fresh folder all the same.
 class CvLoggerCommandLine : public ::testing::Test {

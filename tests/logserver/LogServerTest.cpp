@@ -3,6 +3,7 @@
 #include "platform/NamedObjects.h"
 #include "platform/Process.h"
 #include "support/TempDir.h"
+#include "support/WaitFor.h"
 
 #include <gtest/gtest.h>
 #include <zip.h>
@@ -20,6 +21,7 @@
 #include <thread>
 
 using namespace cvp;
+using cvp::test::WaitFor;
 namespace fs = std::filesystem;
 
 namespace {
@@ -55,15 +57,6 @@ std::string Record(int i, std::size_t size) {
 const char* const kStarted = "  ----- Started [x64] ----------------------------------------------------------";
 const char* const kFinished = "  ----- Finished ---------------------------------------------------------------";
 const char* const kUnexpected = " ERROR CVLOGGER,Owner process terminated unexpectedly";
-
-bool WaitFor(const std::function<bool()>& done, int timeoutMs) {
-    auto start = std::chrono::steady_clock::now();
-    while (!done()) {
-        if (std::chrono::steady_clock::now() - start > std::chrono::milliseconds(timeoutMs)) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return true;
-}
 
 // One run of the client in a home folder of its own.
 class LogServerTest : public ::testing::Test {

@@ -8,9 +8,9 @@
 namespace cvp {
 namespace {
 
-const char* const Key = "\\Software\\Tavrel\\RuZovovez\\Settings";
+const char* const kShortcutsKey = "\\Software\\Tavrel\\RuZovovez\\Settings";
 
-std::string Sub(const std::string& part) { return SettingsPath(Key, part); }
+std::string Sub(const std::string& part) { return SettingsPath(kShortcutsKey, part); }
 
 // Registers definitions with default key shortcuts, as the command units do.
 void RegisterDefaults(TCommandManager& cm) {
@@ -32,15 +32,15 @@ void RegisterDefaults(TCommandManager& cm) {
 
 TEST(ShortCutsManagerTest, AFirstStartWritesTheButtonValuesAndNoShortcuts) {
     TMemorySettingsStore store;
-    TShortCutsManager scm(store, Key);
+    TShortCutsManager scm(store, kShortcutsKey);
     scm.LoadFromRegistry();
-    EXPECT_EQ(store.ValueNames(Key),
+    EXPECT_EQ(store.ValueNames(kShortcutsKey),
               (std::vector<std::string>{"DataMB", "TentativeMB", "ResetMB", "MouseWheelZoom", "UseEscapeAsReset"}));
-    EXPECT_EQ(store.ReadInteger(Key, "DataMB"), mbLeft);
-    EXPECT_EQ(store.ReadInteger(Key, "TentativeMB"), mbMiddle);
-    EXPECT_EQ(store.ReadInteger(Key, "ResetMB"), mbRight);
-    EXPECT_EQ(store.ReadFloat(Key, "MouseWheelZoom"), 1.2);
-    EXPECT_FALSE(store.ReadBool(Key, "UseEscapeAsReset"));
+    EXPECT_EQ(store.ReadInteger(kShortcutsKey, "DataMB"), mbLeft);
+    EXPECT_EQ(store.ReadInteger(kShortcutsKey, "TentativeMB"), mbMiddle);
+    EXPECT_EQ(store.ReadInteger(kShortcutsKey, "ResetMB"), mbRight);
+    EXPECT_EQ(store.ReadFloat(kShortcutsKey, "MouseWheelZoom"), 1.2);
+    EXPECT_FALSE(store.ReadBool(kShortcutsKey, "UseEscapeAsReset"));
     EXPECT_FALSE(store.KeyExists(Sub("ShortCuts")));
     EXPECT_FALSE(store.KeyExists(Sub("MouseShortCuts")));
     EXPECT_TRUE(scm.ShortCuts.empty());
@@ -51,7 +51,7 @@ TEST(ShortCutsManagerTest, DefaultsFromDefinitionsStoreEachKeyOnceWithTheCommand
     test::TFakeHost host;
     RegisterDefaults(host.CommandManager());
     TMemorySettingsStore store;
-    TShortCutsManager scm(store, Key);
+    TShortCutsManager scm(store, kShortcutsKey);
     scm.LoadDefaultShortCuts(host.CommandManager());
     ASSERT_EQ(scm.ShortCuts.size(), 4u);
     int ind = -1;
@@ -63,7 +63,7 @@ TEST(ShortCutsManagerTest, DefaultsFromDefinitionsStoreEachKeyOnceWithTheCommand
     EXPECT_EQ(store.ReadString(Sub("ShortCuts\\16467"), "Description"), "Описание FilesManager SaveActive");
 
     // After a restart Ctrl+S still saves.
-    TShortCutsManager restarted(store, Key);
+    TShortCutsManager restarted(store, kShortcutsKey);
     restarted.LoadFromRegistry();
     ASSERT_EQ(restarted.ShortCuts.size(), 3u);
     ASSERT_TRUE(restarted.IsShortCutExist(16467, ind));
@@ -77,7 +77,7 @@ TEST(ShortCutsManagerTest, SettingsRoundTripThroughTheRegistryFiles) {
     test::TempDir dir;
     {
         TRegistrySettingsStore store(dir.Path());
-        TShortCutsManager scm(store, Key);
+        TShortCutsManager scm(store, kShortcutsKey);
         scm.DataMB = mbRight;
         scm.ResetMB = mbLeft;
         scm.Wheel_k = 1.5;
@@ -91,7 +91,7 @@ TEST(ShortCutsManagerTest, SettingsRoundTripThroughTheRegistryFiles) {
         scm.SaveToRegistry();
     }
     TRegistrySettingsStore store(dir.Path());
-    TShortCutsManager scm(store, Key);
+    TShortCutsManager scm(store, kShortcutsKey);
     scm.LoadFromRegistry();
     EXPECT_EQ(scm.DataMB, mbRight);
     EXPECT_EQ(scm.ResetMB, mbLeft);
@@ -118,8 +118,8 @@ TEST(ShortCutsManagerTest, StoredSubkeysRebindKnownMouseShortcutsAndSkipForeignO
     store.WriteString(Sub("ShortCuts\\x1"), "Command", "Broken");
     store.WriteString(Sub("ShortCuts\\70000"), "Command", "Too big");
     store.WriteString(Sub("ShortCuts\\69"), "Command", "DrawAssistant CycleRotate");
-    store.WriteInteger(Key, "DataMB", 7);  // not a button: the role stays
-    TShortCutsManager scm(store, Key);
+    store.WriteInteger(kShortcutsKey, "DataMB", 7);  // not a button: the role stays
+    TShortCutsManager scm(store, kShortcutsKey);
     scm.LoadFromRegistry();
     EXPECT_EQ(scm.DataMB, mbLeft);
     ASSERT_EQ(scm.ShortCuts.size(), 1u);
@@ -136,7 +136,7 @@ TEST(ShortCutsManagerTest, StoredSubkeysRebindKnownMouseShortcutsAndSkipForeignO
 
 TEST(ShortCutsManagerTest, DefaultMouseShortcutsAlsoResetTheButtons) {
     TMemorySettingsStore store;
-    TShortCutsManager scm(store, Key);
+    TShortCutsManager scm(store, kShortcutsKey);
     scm.DataMB = mbMiddle;
     scm.Wheel_k = 3;
     scm.UseEscapeAsReset = true;

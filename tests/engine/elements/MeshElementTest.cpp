@@ -25,8 +25,6 @@ namespace {
 using test::Bytes;
 using test::ExpectNear;
 
-const TVector3F Xw{1, 0, 0}, Zw{0, 0, 1};
-
 double AxisLength(const TMatrix4x4D& m, int c) { return std::hypot(m[4 * c], m[4 * c + 1], m[4 * c + 2]); }
 
 TEST(TransitionElement, RecordIsByteExactAndKeepsItsAxesAsGiven) {
@@ -50,7 +48,7 @@ TEST(TransitionElement, RecordIsByteExactAndKeepsItsAxesAsGiven) {
 
 TEST(TransitionElement, PropertiesNotifyAndSecondCopyIsNotBuilt) {
     test::TestGroup owner;
-    auto made = TPLTransitionElement::Create1({0, 0, 0}, Zw, Xw, 4, 2, 2, 1, 3, 0, 0.5, true);
+    auto made = TPLTransitionElement::Create1({0, 0, 0}, ZAxis3F, XAxis3F, 4, 2, 2, 1, 3, 0, 0.5, true);
     TPLTransitionElement* t = made.get();
     owner.AddSubElement(std::move(made), false);
     const std::size_t faces = t->Transition()->GFaces().size();
@@ -119,7 +117,7 @@ TEST(MeshElement, RangeFollowsTheMeshMatrixAndTransforms) {
     ExpectNear(p->Range(), TRange3D{1, 0, 1, 3, 2, 1});
     EXPECT_TRUE(owner.IsModified());
 
-    p->Rotate(Pi / 2, Zw, {1, 0, 1}, false);
+    p->Rotate(Pi / 2, ZAxis3F, {1, 0, 1}, false);
     ExpectNear(p->Range(), TRange3D{-1, 0, 1, 1, 2, 1}, 1e-9);
     // Scale takes the x factor for every direction.
     p->Scale(2, 3, 4, {1, 0, 1}, false);
@@ -246,7 +244,7 @@ protected:
 };
 
 TEST_F(DrawTolerance, TransitionKeepsTheDistanceOfItsLastDraw) {
-    auto t = TPLTransitionElement::Create1({0, 0, 0}, Zw, Xw, 2, 2, 1, 1, 1, 0, 0, true);
+    auto t = TPLTransitionElement::Create1({0, 0, 0}, ZAxis3F, XAxis3F, 2, 2, 1, 1, 1, 0, 0, true);
     t->SetVDist(-4);
     t->Draw(rs, vo, false, false);
     t->SetVDist(8);
@@ -274,7 +272,7 @@ public:
 
 TEST_F(DrawTolerance, PrismStandardDrawingTakesVDist) {
     PrismProbe p;
-    p.SetParams({0, 0, 0}, Zw, Xw, 1, 1, 0, 0, 0, 6, true, true);
+    p.SetParams({0, 0, 0}, ZAxis3F, XAxis3F, 1, 1, 0, 0, 0, 6, true, true);
     p.SetVDist(6);
     p.DrawStandard(rs, vo, false, false);
     EXPECT_EQ(p.Dist(), 6);

@@ -12,16 +12,18 @@
 #include "engine/geometry/Tessellation.h"
 #include "platform/gl/GLRecorder.h"
 
+#include "tests/engine/geometry/GeometryTestShapes.h"
+
 namespace cvp {
 namespace {
 
 using test::ExpectNear;
 
-TVector3D V(double x, double y, double z = 0) { return {x, y, z}; }
+using test::V;
 
 TVector3DArray Wave() { return {V(0, 0), V(1, 2), V(3, 3), V(4, 1), V(6, 0), V(7, 2, 1)}; }
 
-void ExpectKnots(const TSingleArray& got, const std::vector<double>& want, double tol = 1e-6) {
+void ExpectCurveKnots(const TSingleArray& got, const std::vector<double>& want, double tol = 1e-6) {
     ASSERT_EQ(got.size(), want.size());
     for (std::size_t i = 0; i < got.size(); ++i) EXPECT_NEAR(got[i], want[i], tol) << "knot " << i;
 }
@@ -66,7 +68,7 @@ TEST(BSplineCurve, ValidOnceTheDegreeIsBelowTheControlPointCount) {
 TEST(BSplineCurve, SingleSegmentIsTheBezierCurveOfItsPolygon) {
     const TVector3DArray P{V(0, 0), V(1, 2), V(3, 2), V(4, 0)};
     auto c = TPG_BSplineCurve::BSplineCurve(P, 3, false, false);
-    ExpectKnots(c->KnotVector(), {0, 0, 0, 0, 1, 1, 1, 1});
+    ExpectCurveKnots(c->KnotVector(), {0, 0, 0, 0, 1, 1, 1, 1});
     for (double t : {0.0, 0.2, 0.5, 0.9, 1.0}) ExpectNear(c->PointAtParameter(t), Bezier(P, t), 1e-12);
     // The arc length, not the control polygon's length.
     const double h = 1e-4;
@@ -126,9 +128,9 @@ TEST(BSplineCurve, RationalQuarterCircleIsExact) {
 TEST(BSplineCurve, EditsKeepANonUniformKnotVector) {
     auto c = std::make_unique<TPG_BSplineCurve>();
     c->SetData(Wave(), {0, 0, 0, 0, 0.2f, 0.7f, 1, 1, 1, 1}, {}, 3, false, false, false, false, true);
-    ExpectKnots(c->KnotVector(), {0, 0, 0, 0, 0.2, 0.7, 1, 1, 1, 1});
+    ExpectCurveKnots(c->KnotVector(), {0, 0, 0, 0, 0.2, 0.7, 1, 1, 1, 1});
     c->SetControlPoint(2, V(3, 4));
-    ExpectKnots(c->KnotVector(), {0, 0, 0, 0, 0.2, 0.7, 1, 1, 1, 1});
+    ExpectCurveKnots(c->KnotVector(), {0, 0, 0, 0, 0.2, 0.7, 1, 1, 1, 1});
     const TVector3DArray before = c->GetVertices();
     c->SetControlPoint(2, V(3, 4 + 1e-8));  // within tolerance: nothing
     EXPECT_EQ(c->GetVertices(), before);
@@ -144,7 +146,7 @@ TEST(BSplineCurve, EditsKeepANonUniformKnotVector) {
                              TSingleArray{0, 0, 0, 0, NAN, 0.7f, 1, 1, 1, 1}}) {
         auto d = std::make_unique<TPG_BSplineCurve>();
         d->SetData(Wave(), bad, {}, 3, false, false, false, false, true);
-        ExpectKnots(d->KnotVector(), {0, 0, 0, 0, 1.0 / 3, 2.0 / 3, 1, 1, 1, 1});
+        ExpectCurveKnots(d->KnotVector(), {0, 0, 0, 0, 1.0 / 3, 2.0 / 3, 1, 1, 1, 1});
         for (const TVector3D& v : d->GetVertices()) EXPECT_TRUE(std::isfinite(v.x) && std::isfinite(v.y));
     }
 }
@@ -224,12 +226,12 @@ TEST(BSplineCurve, TransformsMoveEveryPointSet) {
 
 TEST(InterpolationCurve, PassesThroughItsPointsAtTheirChordParameters) {
     auto two = TPG_BSplineCurve::InterpolationCurve({V(0, 0), V(10, 0)}, false, false);
-    ExpectKnots(two->KnotVector(), {0, 0, 0, 0, 1, 1, 1, 1});
+    ExpectCurveKnots(two->KnotVector(), {0, 0, 0, 0, 1, 1, 1, 1});
     ExpectNear(two->ControlPoints()[1], V(3, 0), 1e-12);
     ExpectNear(two->ControlPoints()[2], V(7, 0), 1e-12);
 
     auto three = TPG_BSplineCurve::InterpolationCurve({V(0, 0), V(1, 0), V(1, 3)}, false, false);
-    ExpectKnots(three->KnotVector(), {0, 0, 0, 0, 0.25, 1, 1, 1, 1});
+    ExpectCurveKnots(three->KnotVector(), {0, 0, 0, 0, 0.25, 1, 1, 1, 1});
     ExpectNear(three->PointAtParameter(0.25), V(1, 0), 1e-6);
 
     const TVector3DArray Q = Wave();
@@ -307,7 +309,7 @@ TEST(BSplineKnots, RefineKeepsTheCurve) {
     auto before = TPG_BSplineCurve::BSplineCurve(P, 3, false, false);
     c->Refine({0.5f});
     EXPECT_EQ(c->CPointsCount(), 5);
-    ExpectKnots(c->KnotVector(), {0, 0, 0, 0, 0.5, 1, 1, 1, 1});
+    ExpectCurveKnots(c->KnotVector(), {0, 0, 0, 0, 0.5, 1, 1, 1, 1});
     ExpectSameCurve(*c, *before, 1e-9);
 
     auto w = TPG_BSplineCurve::BSplineCurve(Wave(), 3, false, false);
@@ -322,7 +324,7 @@ TEST(BSplineKnots, ConvertToBezierSegments) {
     auto c = TPG_BSplineCurve::BSplineCurve(Wave(), 3, false, false);
     auto before = TPG_BSplineCurve::BSplineCurve(Wave(), 3, false, false);
     c->ConvertToCR();
-    ExpectKnots(c->KnotVector(), {0, 0, 0, 0, 1.0 / 3, 1.0 / 3, 1.0 / 3, 2.0 / 3, 2.0 / 3, 2.0 / 3, 1, 1, 1, 1});
+    ExpectCurveKnots(c->KnotVector(), {0, 0, 0, 0, 1.0 / 3, 1.0 / 3, 1.0 / 3, 2.0 / 3, 2.0 / 3, 2.0 / 3, 1, 1, 1, 1});
     EXPECT_EQ(c->CPointsCount(), 10);
     ExpectSameCurve(*c, *before, 1e-6);
     ExpectNear(c->ControlPoints()[3], c->PointAtParameter(1.0 / 3), 1e-6);
@@ -353,8 +355,8 @@ TEST(BSplineKnots, SplitAndTrim) {
     c->SplitCurve(0.5, a, b);
     ASSERT_EQ(a->CPointsCount(), 4);
     ASSERT_EQ(b->CPointsCount(), 4);
-    ExpectKnots(a->KnotVector(), {0, 0, 0, 0, 1, 1, 1, 1});
-    ExpectKnots(b->KnotVector(), {0, 0, 0, 0, 1, 1, 1, 1});
+    ExpectCurveKnots(a->KnotVector(), {0, 0, 0, 0, 1, 1, 1, 1});
+    ExpectCurveKnots(b->KnotVector(), {0, 0, 0, 0, 1, 1, 1, 1});
     ExpectNear(a->ControlPoints().back(), Bezier(P, 0.5), 1e-12);
     ExpectNear(b->ControlPoints().front(), Bezier(P, 0.5), 1e-12);
     for (double s = 0; s <= 1; s += 0.25) {
@@ -367,7 +369,7 @@ TEST(BSplineKnots, SplitAndTrim) {
     auto mid = c->GetTrimmed(0.25, 0.75, false);
     auto& m = dynamic_cast<TPG_BSplineCurve&>(*mid);
     ASSERT_EQ(m.CPointsCount(), 4);
-    ExpectKnots(m.KnotVector(), {0, 0, 0, 0, 1, 1, 1, 1});
+    ExpectCurveKnots(m.KnotVector(), {0, 0, 0, 0, 1, 1, 1, 1});
     for (double s = 0; s <= 1; s += 0.25) ExpectNear(m.PointAtParameter(s), Bezier(P, 0.25 + 0.5 * s), 1e-9);
     auto rev = c->GetTrimmed(0.75, 0.25, true);
     auto& r = dynamic_cast<TPG_BSplineCurve&>(*rev);

@@ -15,18 +15,17 @@
 #include "engine/geometry/Tessellation.h"
 #include "platform/gl/GLRecorder.h"
 
+#include "tests/engine/geometry/GeometryTestShapes.h"
+
 namespace cvp {
 namespace {
 
 using test::Near;
 
-std::unique_ptr<TPG_Polyline> Square(double x0, double y0, double side, double z = 0) {
-    return TPG_Polyline::Polygon({{x0, y0, z}, {x0 + side, y0, z}, {x0 + side, y0 + side, z}, {x0, y0 + side, z}},
-                                 false);
-}
+using test::Square;
 
 // Near points within the tolerance of this file unless a case names its own.
-constexpr double NearTol = 1e-9;
+constexpr double ComplexTol = 1e-9;
 
 TEST(ComplexGeometry, RegionWithHole) {
     for (double z : {0.0, 5.0}) {
@@ -109,11 +108,11 @@ TEST(ComplexGeometry, ChainWalkAndNeighbours) {
     auto chain = TP_ComplexLinearGeometry::Chain();
     ASSERT_TRUE(chain->AddElement(&a));
     ASSERT_TRUE(chain->AddElement(&b));
-    EXPECT_TRUE(Near(chain->PointAtParameter(0.5), {1, 1, 0}, NearTol));
-    EXPECT_TRUE(Near(chain->PointAtParameter(0.1), {0.4, 0, 0}, NearTol));
-    EXPECT_TRUE(Near(chain->PointAtParameter(1), {1, 3, 0}, NearTol));  // the end
+    EXPECT_TRUE(Near(chain->PointAtParameter(0.5), {1, 1, 0}, ComplexTol));
+    EXPECT_TRUE(Near(chain->PointAtParameter(0.1), {0.4, 0, 0}, ComplexTol));
+    EXPECT_TRUE(Near(chain->PointAtParameter(1), {1, 3, 0}, ComplexTol));  // the end
     EXPECT_NEAR(chain->TangentAtParameter(0.9).y, 1, 1e-6);
-    EXPECT_TRUE(Near(chain->GetEndPoint(), {1, 3, 0}, NearTol));
+    EXPECT_TRUE(Near(chain->GetEndPoint(), {1, 3, 0}, ComplexTol));
     EXPECT_EQ(chain->GetElementNeighbour(&b, true), &a);
     EXPECT_EQ(chain->GetElementNeighbour(&b, false), nullptr);
     TP_LinearGeometry *pe = nullptr, *ne = nullptr;
@@ -131,7 +130,7 @@ TEST(ComplexGeometry, ChainWalkAndNeighbours) {
     auto r = TP_ComplexLinearGeometry::Region();
     ASSERT_TRUE(r->AddContour({outer.get()}, true));
     ASSERT_TRUE(r->AddContour({hole.get()}, true));
-    EXPECT_TRUE(Near(r->PointAtParameter(0.5), {0, 0, 0}, NearTol));
+    EXPECT_TRUE(Near(r->PointAtParameter(0.5), {0, 0, 0}, ComplexTol));
     double len = 0, area = 0;
     const TVector3D c = r->GetCentroid(len, area);  // unfilled: the first contour only
     EXPECT_TRUE(Near(c, {5, 5, 0}, 1e-6));

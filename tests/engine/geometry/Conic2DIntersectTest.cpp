@@ -20,7 +20,7 @@ namespace {
 using test::Near;
 
 // Near points within the tolerance of this file unless a case names its own.
-constexpr double NearTol = 1e-9;
+constexpr double ConicTol = 1e-9;
 
 TPG_2DCurve Circle(TVector2D c, double r, double st = 0, double e = TwoPi) {
     return TPG_2DCurve(c, {1, 0}, {0, 1}, r, r, st, e);
@@ -73,7 +73,7 @@ TEST(Conic2D, LineAgainstConic) {
     ASSERT_EQ(r.ICount, 2);
     for (int i = 0; i < 2; ++i) {
         EXPECT_NEAR(r.IPoints[i].y, 2.2, 1e-9);
-        EXPECT_TRUE(Near(ell.PointAtParameter2D(r.Params2[i]), r.IPoints[i], NearTol));
+        EXPECT_TRUE(Near(ell.PointAtParameter2D(r.Params2[i]), r.IPoints[i], ConicTol));
     }
 }
 
@@ -82,7 +82,7 @@ TEST(Conic2D, SegmentAgainstConic) {
     // Through the start point of a closed circle: that point with conic parameters 0 and 1.
     T2DIntersection r = IntersectSegment2DConic(TPG_2DLine({0, 0}, {2, 0}), unit);
     ASSERT_EQ(r.ICount, 2);
-    EXPECT_TRUE(Near(r.IPoints[0], {1, 0}, NearTol));
+    EXPECT_TRUE(Near(r.IPoints[0], {1, 0}, ConicTol));
     EXPECT_NEAR(r.Params1[0], 0.5, 1e-9);
     EXPECT_NEAR(r.Params2[0], 0, 1e-12);
     EXPECT_NEAR(r.Params2[1], 1, 1e-12);
@@ -96,7 +96,7 @@ TEST(Conic2D, SegmentAgainstConic) {
     r = IntersectSegment2DConic(TPG_2DLine({-2, 0.5}, {2, 0.5}), unit);
     ASSERT_EQ(r.ICount, 2);
     for (int i = 0; i < 2; ++i) {
-        EXPECT_TRUE(Near(unit.PointAtParameter2D(r.Params2[i]), r.IPoints[i], NearTol));
+        EXPECT_TRUE(Near(unit.PointAtParameter2D(r.Params2[i]), r.IPoints[i], ConicTol));
         EXPECT_NEAR(r.IPoints[i].x, -2 + 4 * r.Params1[i], 1e-9);
     }
     EXPECT_NEAR(r.Params2[0], 5.0 / 12, 1e-9);
@@ -125,10 +125,10 @@ TEST(Conic2D, CoincidentArcs) {
     const T2DIntersection r = Intersect2DConics(c1, c2);
     EXPECT_TRUE(r.Coincident);
     ASSERT_EQ(r.ICount, 2);
-    EXPECT_TRUE(Near(r.IPoints[0], {-2, 0}, NearTol));
+    EXPECT_TRUE(Near(r.IPoints[0], {-2, 0}, ConicTol));
     EXPECT_NEAR(r.Params1[0], 1, 1e-12);
     EXPECT_NEAR(r.Params2[0], 0.5, 1e-12);
-    EXPECT_TRUE(Near(r.IPoints[1], {0, 2}, NearTol));
+    EXPECT_TRUE(Near(r.IPoints[1], {0, 2}, ConicTol));
     EXPECT_NEAR(r.Params1[1], 0.5, 1e-12);
     EXPECT_NEAR(r.Params2[1], 0, 1e-12);
     // A circle and a concentric ellipse sharing one radius only touch: no coincidence, in

@@ -13,12 +13,14 @@
 #include "engine/geometry/Tessellation.h"
 #include "platform/gl/GLRecorder.h"
 
+#include "tests/engine/geometry/GeometryTestShapes.h"
+
 namespace cvp {
 namespace {
 
 using test::ExpectNear;
 
-TVector3D V(double x, double y, double z) { return {x, y, z}; }
+using test::V;
 TVector3F F(double x, double y, double z) {
     return {static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)};
 }

@@ -20,7 +20,7 @@ namespace {
 using test::Near;
 
 // Near points within the tolerance of this file unless a case names its own.
-constexpr double NearTol = 1e-6;
+constexpr double Curve3DTol = 1e-6;
 
 // An element placed 5 above the model origin.
 struct Lifted : TGeometryOwner {
@@ -40,7 +40,7 @@ TEST(CurveIntersect3D, LineAgainstCircleInItsPlane) {
     ASSERT_EQ(r.ICount, 2);
     for (int i = 0; i < 2; ++i) {
         EXPECT_NEAR(std::fabs(r.IPoints[i].y - 1), 2, 1e-6);
-        EXPECT_TRUE(Near(c->PointAtParameter(r.Params2[i]), r.IPoints[i], NearTol));
+        EXPECT_TRUE(Near(c->PointAtParameter(r.Params2[i]), r.IPoints[i], Curve3DTol));
     }
     EXPECT_NEAR(r.Params1[0], 3, 1e-6);  // along D from the line's point in the frame
     // Tilted by 0.01 out of the plane: nothing.
@@ -59,8 +59,8 @@ TEST(CurveIntersect3D, LineAgainstLinesAndPolylines) {
     T3DIntersection r;
     r = IntersectLineWithPolyline3D({3, -1, 0}, Vec3DNormalize({-1, 1, 0}), *pl, true, false, true);
     ASSERT_EQ(r.ICount, 2);  // the vertex (2, 0, 0) for both edges
-    EXPECT_TRUE(Near(r.IPoints[0], {2, 0, 0}, NearTol));
-    EXPECT_TRUE(Near(r.IPoints[1], {2, 0, 0}, NearTol));
+    EXPECT_TRUE(Near(r.IPoints[0], {2, 0, 0}, Curve3DTol));
+    EXPECT_TRUE(Near(r.IPoints[1], {2, 0, 0}, Curve3DTol));
     EXPECT_NEAR(r.Params2[0], 1, 1e-9);
     EXPECT_NEAR(r.Params2[1], 0, 1e-9);
     EXPECT_NEAR(r.Params1[0], std::sqrt(2.0), 1e-9);
@@ -95,7 +95,7 @@ TEST(CurveIntersect3D, PlaneAgainstCurves) {
     TVector3DArray pts;
     ASSERT_TRUE(IntersectPlaneConic({1, 0, 0}, {1, 0, 0}, *c, pts));
     ASSERT_EQ(pts.size(), 1u);
-    EXPECT_TRUE(Near(pts[0], {1, 0, 0}, NearTol));
+    EXPECT_TRUE(Near(pts[0], {1, 0, 0}, Curve3DTol));
     TVector3DArray untouched{{9, 9, 9}};
     EXPECT_FALSE(IntersectPlaneConic({1, 0, 0}, {3, 0, 0}, *c, untouched));
     EXPECT_EQ(untouched.size(), 1u);
@@ -145,7 +145,7 @@ TEST(CurveIntersect3D, CoplanarPairs) {
     int distinct = 0;
     for (int i = 0; i < r.ICount; ++i) {
         bool again = false;
-        for (int j = 0; j < i; ++j) again = again || Near(r.IPoints[i], r.IPoints[j], NearTol);
+        for (int j = 0; j < i; ++j) again = again || Near(r.IPoints[i], r.IPoints[j], Curve3DTol);
         distinct += again ? 0 : 1;
         EXPECT_TRUE(Near(e1->PointAtParameter(r.Params1[i]), r.IPoints[i], 1e-5));
         EXPECT_TRUE(Near(e2->PointAtParameter(r.Params2[i]), r.IPoints[i], 1e-5));
@@ -168,7 +168,7 @@ TEST(CurveIntersect3D, CoplanarPairs) {
     const TPG_Line a({0, 0, 0}, {2, 2, 0}), b({0, 2, 0}, {2, 0, 0});
     r = IntersectLineSegments3D(a, b, false);
     ASSERT_EQ(r.ICount, 1);
-    EXPECT_TRUE(Near(r.IPoints[0], {1, 1, 0}, NearTol));
+    EXPECT_TRUE(Near(r.IPoints[0], {1, 1, 0}, Curve3DTol));
 }
 
 }  // namespace

@@ -12,13 +12,12 @@
 #include "engine/geometry/PG_Polyline.h"
 #include "platform/gl/GLRecorder.h"
 
+#include "tests/engine/geometry/GeometryTestShapes.h"
+
 namespace cvp {
 namespace {
 
-std::unique_ptr<TPG_Polyline> Square(double x0, double y0, double side, double z = 0) {
-    return TPG_Polyline::Polygon({{x0, y0, z}, {x0 + side, y0, z}, {x0 + side, y0 + side, z}, {x0, y0 + side, z}},
-                                 false);
-}
+using test::Square;
 
 // The drawn length of the segments at height y (within 1e-9).
 double LengthAt(const TPG_HatchObject& h, double y) {

@@ -2,15 +2,14 @@
 
 #include "engine/geometry/ParametricObject.h"
 
+#include "tests/engine/geometry/GeometryTestShapes.h"
+
 namespace cvp {
 namespace {
 
 using L = TSingleArray;
 
-void ExpectList(const TSingleArray& got, const TSingleArray& want) {
-    ASSERT_EQ(got.size(), want.size());
-    for (std::size_t i = 0; i < got.size(); ++i) EXPECT_FLOAT_EQ(got[i], want[i]) << "entry " << i;
-}
+using test::ExpectList;
 
 TEST(ParametricLinearObject, NewRecordHasTheWholeCurveButIsNotMarkedVisible) {
     TParametricLinearObject o(nullptr);

@@ -20,7 +20,7 @@ using test::Near;
 const TVector3D Z{0, 0, 1}, O{0, 0, 0};
 
 // Near points within the tolerance of this file unless a case names its own.
-constexpr double NearTol = 1e-6;
+constexpr double ProjectTol = 1e-6;
 
 TEST(ProjectToPlane, Conics) {
     const float s = static_cast<float>(std::sin(Pi / 3)), c = static_cast<float>(std::cos(Pi / 3));
@@ -32,7 +32,7 @@ TEST(ProjectToPlane, Conics) {
     ASSERT_NE(e, nullptr);
     EXPECT_NEAR(std::max(e->Radius1(), e->Radius2()), 2, 1e-5);
     EXPECT_NEAR(std::min(e->Radius1(), e->Radius2()), 1, 1e-5);
-    EXPECT_TRUE(Near(e->Center(), {1, 2, 0}, NearTol));
+    EXPECT_TRUE(Near(e->Center(), {1, 2, 0}, ProjectTol));
     for (double t : {0.0, 0.25, 0.6}) EXPECT_NEAR(e->PointAtParameter(t).z, 0, 1e-6);
 
     auto standing = TPG_ConicCurve::Circle({0, 0, 5}, {1, 0, 0}, 2, false);
@@ -46,14 +46,14 @@ TEST(ProjectToPlane, Conics) {
     r = ProjectCurveToPlane(Z, O, *parallel, false);
     e = dynamic_cast<TPG_ConicCurve*>(r.get());
     ASSERT_NE(e, nullptr);
-    EXPECT_TRUE(Near(e->Center(), {1, 1, 0}, NearTol));
+    EXPECT_TRUE(Near(e->Center(), {1, 1, 0}, ProjectTol));
     EXPECT_NEAR(e->Radius1(), 3, 1e-9);
     EXPECT_NEAR(e->Radius2(), 1, 1e-9);
 
     r = ProjectConicToPlane({1, 0, 0}, Z, O, *parallel, false);  // along the plane: a copy
     e = dynamic_cast<TPG_ConicCurve*>(r.get());
     ASSERT_NE(e, nullptr);
-    EXPECT_TRUE(Near(e->Center(), {1, 1, 3}, NearTol));
+    EXPECT_TRUE(Near(e->Center(), {1, 1, 3}, ProjectTol));
 
     // An arc keeps its end points' images.
     auto arc = TPG_ConicCurve::Arc({0, 0, 2}, {1, 0, 0}, {0, s, c}, 1, 1, 0.2, 1.8);
@@ -72,8 +72,8 @@ TEST(ProjectToPlane, StraightCurvesSplinesAndRegions) {
     ASSERT_NE(pl, nullptr);
     EXPECT_EQ(pl->VertsCount(), 3);
     EXPECT_TRUE(pl->Closed());
-    EXPECT_TRUE(Near(pl->GetVertex(2), {2, 2, 0}, NearTol));
-    EXPECT_TRUE(Near(poly->GetVertex(2), {2, 2, 3}, NearTol));  // the source stays
+    EXPECT_TRUE(Near(pl->GetVertex(2), {2, 2, 0}, ProjectTol));
+    EXPECT_TRUE(Near(poly->GetVertex(2), {2, 2, 3}, ProjectTol));  // the source stays
 
     auto sp = TPG_BSplineCurve::NURBSCurve({{0, 0, 1}, {1, 1, 2}, {2, 0, 3}, {3, 1, 4}}, {1, 2, 1, 1}, 3, false, false);
     r = ProjectCurveToPlane(Z, O, *sp, false);
@@ -81,7 +81,7 @@ TEST(ProjectToPlane, StraightCurvesSplinesAndRegions) {
     ASSERT_NE(b, nullptr);
     EXPECT_EQ(b->KnotVector(), sp->KnotVector());
     EXPECT_EQ(b->GetWeights(), sp->GetWeights());
-    EXPECT_TRUE(Near(b->GetControlPoint(3), {3, 1, 0}, NearTol));
+    EXPECT_TRUE(Near(b->GetControlPoint(3), {3, 1, 0}, ProjectTol));
 
     auto outer = TPG_Polyline::Polygon({{0, 0, 4}, {10, 0, 4}, {10, 10, 4}, {0, 10, 4}}, false);
     auto hole = TPG_Polyline::Polygon({{3, 3, 4}, {7, 3, 4}, {7, 7, 4}, {3, 7, 4}}, false);
@@ -101,7 +101,7 @@ TEST(ProjectToPlane, StraightCurvesSplinesAndRegions) {
     const TPG_Line line({0, 0, 1}, {1, 0, 3});
     r = ProjectCurveToPlane(Z, O, line, false);
     ASSERT_NE(dynamic_cast<TPG_Line*>(r.get()), nullptr);
-    EXPECT_TRUE(Near(r->GetEndPoint(), {1, 0, 0}, NearTol));
+    EXPECT_TRUE(Near(r->GetEndPoint(), {1, 0, 0}, ProjectTol));
 }
 
 }  // namespace

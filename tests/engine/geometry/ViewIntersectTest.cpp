@@ -19,23 +19,23 @@ using test::Near;
 const TVector3D Top{0, 0, -1}, TopX{1, 0, 0};
 
 // Near points within the tolerance of this file unless a case names its own.
-constexpr double NearTol = 1e-6;
+constexpr double ViewTol = 1e-6;
 
 TEST(ViewIntersect, Lines) {
     const TPG_Line a({0, 0, 0}, {4, 4, 0}), b({0, 4, 5}, {4, 0, 5}), shortA({0, 0, 0}, {1, 1, 0});
     TVector3DArray pts;
     ASSERT_TRUE(IntersectCurvesInView(a, b, {}, Top, TopX, false, false, pts));
     ASSERT_EQ(pts.size(), 1u);
-    EXPECT_TRUE(Near(pts[0], {2, 2, 0}, NearTol));
+    EXPECT_TRUE(Near(pts[0], {2, 2, 0}, ViewTol));
     pts = {{9, 9, 9}};
     EXPECT_FALSE(IntersectCurvesInView(shortA, b, {}, Top, TopX, false, false, pts));
     EXPECT_EQ(pts.size(), 1u);
     ASSERT_TRUE(IntersectCurvesInView(shortA, b, {}, Top, TopX, false, true, pts));
-    EXPECT_TRUE(Near(pts[0], {2, 2, 0}, NearTol));
+    EXPECT_TRUE(Near(pts[0], {2, 2, 0}, ViewTol));
     // End-on against a segment passing its position: the nearer end of the end-on line.
     const TPG_Line up({1, 1, 0}, {1, 1, 3}), across({0, 1, 2}, {2, 1, 2}), up2({3, 3, 0}, {3, 3, 1});
     ASSERT_TRUE(IntersectCurvesInView(up, across, {}, Top, TopX, false, false, pts));
-    EXPECT_TRUE(Near(pts[0], {1, 1, 3}, NearTol));
+    EXPECT_TRUE(Near(pts[0], {1, 1, 3}, ViewTol));
     EXPECT_FALSE(IntersectCurvesInView(up, up2, {}, Top, TopX, false, false, pts));
 }
 
@@ -46,13 +46,13 @@ TEST(ViewIntersect, LineAndConic) {
     TVector3DArray pts;
     ASSERT_TRUE(IntersectCurvesInView(line, *circle, {}, Top, TopX, false, false, pts));
     ASSERT_EQ(pts.size(), 2u);
-    for (const TVector3D& p : pts) EXPECT_TRUE(Near(TVector3D{std::fabs(p.x), p.y, p.z}, {h, 0.5, 3}, NearTol));
+    for (const TVector3D& p : pts) EXPECT_TRUE(Near(TVector3D{std::fabs(p.x), p.y, p.z}, {h, 0.5, 3}, ViewTol));
     ASSERT_TRUE(IntersectCurvesInView(*circle, line, {}, Top, TopX, false, false, pts));
     ASSERT_EQ(pts.size(), 2u);
-    for (const TVector3D& p : pts) EXPECT_TRUE(Near(TVector3D{std::fabs(p.x), p.y, p.z}, {h, 0.5, 0}, NearTol));
+    for (const TVector3D& p : pts) EXPECT_TRUE(Near(TVector3D{std::fabs(p.x), p.y, p.z}, {h, 0.5, 0}, ViewTol));
     ASSERT_TRUE(IntersectCurvesInView(*circle, line, {0.9, 0.4, 7}, Top, TopX, true, false, pts));
     ASSERT_EQ(pts.size(), 1u);
-    EXPECT_TRUE(Near(pts[0], {h, 0.5, 0}, NearTol));
+    EXPECT_TRUE(Near(pts[0], {h, 0.5, 0}, ViewTol));
 }
 
 TEST(ViewIntersect, Conics) {
@@ -64,14 +64,14 @@ TEST(ViewIntersect, Conics) {
     // Both facing the view, at different depths: the plane points, on the first.
     ASSERT_TRUE(IntersectCurvesInView(*flat, *flat2, {}, Top, TopX, false, false, pts));
     ASSERT_EQ(pts.size(), 2u);
-    for (const TVector3D& p : pts) EXPECT_TRUE(Near(TVector3D{p.x, std::fabs(p.y), p.z}, {0.8, 0.6, 0}, NearTol));
+    for (const TVector3D& p : pts) EXPECT_TRUE(Near(TVector3D{p.x, std::fabs(p.y), p.z}, {0.8, 0.6, 0}, ViewTol));
     ASSERT_TRUE(IntersectCurvesInView(*flat, *flat2, {0.8, 0.5, 3}, Top, TopX, true, false, pts));
     ASSERT_EQ(pts.size(), 1u);
-    EXPECT_TRUE(Near(pts[0], {0.8, 0.6, 0}, NearTol));
+    EXPECT_TRUE(Near(pts[0], {0.8, 0.6, 0}, ViewTol));
     // A standing circle is seen as the segment x = 0.5, |y| <= 2.
     ASSERT_TRUE(IntersectCurvesInView(*flat, *standing, {}, Top, TopX, false, false, pts));
     ASSERT_EQ(pts.size(), 2u);
-    for (const TVector3D& p : pts) EXPECT_TRUE(Near(TVector3D{p.x, std::fabs(p.y), p.z}, {0.5, h, 0}, NearTol));
+    for (const TVector3D& p : pts) EXPECT_TRUE(Near(TVector3D{p.x, std::fabs(p.y), p.z}, {0.5, h, 0}, ViewTol));
     ASSERT_TRUE(IntersectCurvesInView(*standing, *flat, {}, Top, TopX, false, false, pts));
     ASSERT_EQ(pts.size(), 4u);
     for (const TVector3D& p : pts) {

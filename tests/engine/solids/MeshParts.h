@@ -1,8 +1,9 @@
 // Mesh parts for the solid tests: a part from its arrays, a closed unit cube, a closed
 // right prism over a polygon with its bottom and top fanned from one vertex, and a
-// flat-shaded sphere of separate triangles.
+// flat-shaded sphere of separate triangles; the largest value of an index array.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -10,8 +11,20 @@
 
 #include "engine/foundation/VectorArithmetic.h"
 #include "engine/solids/PG_MeshData.h"
+#include "platform/gl/GLApi.h"
 
 namespace cvp::test {
+
+// The largest index value of an index array.
+inline std::uint32_t MaxIndex(const TSimpleArray& a) {
+    std::uint32_t m = 0;
+    for (std::int32_t i = 0; i < a.Count(); ++i) {
+        const std::uint32_t v = a.Mode() == GL_UNSIGNED_SHORT ? static_cast<const std::uint16_t*>(a.Data())[i]
+                                                              : static_cast<const std::uint32_t*>(a.Data())[i];
+        m = std::max(m, v);
+    }
+    return m;
+}
 
 inline std::unique_ptr<TPG_MeshData> Part(std::vector<float> v, std::vector<std::uint16_t> idx, bool quads = false,
                                           std::vector<float> n = {}) {

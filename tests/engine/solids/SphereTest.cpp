@@ -13,6 +13,8 @@
 #include "platform/gl/GLRecorder.h"
 #include "tests/support/EngineExpect.h"
 
+#include "tests/engine/solids/MeshParts.h"
+
 namespace cvp {
 namespace {
 
@@ -23,16 +25,7 @@ std::unique_ptr<TPG_Sphere> Band(double r1, double r2, double r3, double a1, dou
     return TPG_Sphere::SphereBand({0, 0, 0}, XAxis3F, ZAxis3F, r1, r2, r3, a1, a2, solid);
 }
 
-// The largest index value of an index array.
-std::uint32_t MaxIndex(const TSimpleArray& a) {
-    std::uint32_t m = 0;
-    for (std::int32_t i = 0; i < a.Count(); ++i) {
-        const std::uint32_t v = a.Mode() == GL_UNSIGNED_SHORT ? static_cast<const std::uint16_t*>(a.Data())[i]
-                                                              : static_cast<const std::uint32_t*>(a.Data())[i];
-        m = std::max(m, v);
-    }
-    return m;
-}
+using test::MaxIndex;
 
 TEST(Sphere, BoundaryOfSphereHemisphereAndOpenBand) {
     auto sphere = TPG_Sphere::Sphere({0, 0, 0}, 2, true);

@@ -13,6 +13,8 @@
 #include "platform/gl/GLRecorder.h"
 #include "tests/support/EngineExpect.h"
 
+#include "tests/engine/solids/MeshParts.h"
+
 namespace cvp {
 namespace {
 
@@ -22,13 +24,7 @@ std::unique_ptr<TPG_Torus> Ring(double r1, double r2, double a, bool solid = tru
     return TPG_Torus::Torus({0, 0, 0}, ZAxis3F, XAxis3F, r1, r2, a, solid);
 }
 
-std::uint32_t MaxIndex(const TSimpleArray& a) {
-    std::uint32_t m = 0;
-    for (std::int32_t i = 0; i < a.Count(); ++i)
-        m = std::max(m, a.Mode() == GL_UNSIGNED_SHORT ? std::uint32_t{static_cast<const std::uint16_t*>(a.Data())[i]}
-                                                      : static_cast<const std::uint32_t*>(a.Data())[i]);
-    return m;
-}
+using test::MaxIndex;
 
 TEST(Torus, FitsIntoCorners) {
     auto t = TPG_Torus::FitToCorner2({0, 0, 0}, {10, 0, 0}, {0, 10, 0}, 2, 0.5, true);

@@ -136,7 +136,7 @@ TMatrix4x4D ViewOf(const TVector3D& d) {
     return MatInverse(MatFromXZ3F(Vec3FNormalize(u), w));
 }
 
-struct Body {
+struct TBodyCase {
     const char* name;
     TP_3DGeometry* solid;
     THidden hidden;
@@ -188,7 +188,7 @@ TEST(VisibleEdges, PassesAgreeWithRayCasting) {
     // With the quarter rings' start and end caps seen exactly face-on.
     std::vector<TVector3D> capsFaceOn = views;
     capsFaceOn.insert(capsFaceOn.end(), {{0, 1, 0}, {1, 0, 0}});
-    const std::vector<Body> bodies = {
+    const std::vector<TBodyCase> bodies = {
         {"mesh cube", cube.get(), Solid(PrismInside(square, 1)), views},
         {"mesh L", L.get(), Solid(PrismInside(ell, 1)), views},
         {"ring", ring.get(), Solid(RingInside()), ringViews},
@@ -207,7 +207,7 @@ TEST(VisibleEdges, PassesAgreeWithRayCasting) {
          {views[0], views[1], views[2], views[3], views[4], {0.3, -0.2, -1}}},
     };
     int hidden = 0, seen = 0;
-    for (const Body& b : bodies) {
+    for (const TBodyCase& b : bodies) {
         SCOPED_TRACE(b.name);
         ASSERT_FALSE(b.solid->IsInvalid());
         int checked = 0;

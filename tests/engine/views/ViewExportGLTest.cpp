@@ -19,7 +19,7 @@
 namespace cvp {
 namespace {
 
-constexpr int W = 200, H = 150;
+constexpr int kExportW = 200, kExportH = 150;
 
 std::string Head(const std::filesystem::path& p, std::size_t n) {
     std::ifstream in(p, std::ios::binary);
@@ -33,16 +33,16 @@ std::string Head(const std::filesystem::path& p, std::size_t n) {
 class ViewExportGLTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ctx = std::make_unique<test::GLTestContext>(W, H);
+        ctx = std::make_unique<test::GLTestContext>(kExportW, kExportH);
         ASSERT_TRUE(ctx->Valid()) << ctx->Error();
         GLint fbo = 0;
         gl.GetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &fbo);
         renderer.DefaultFramebuffer = [fbo] { return static_cast<GLuint>(fbo); };
         cam.FViewOptions.ShowAxes = false;
-        cam.Resize({0, 0, W, H}, W, H);
+        cam.Resize({0, 0, kExportW, kExportH}, kExportW, kExportH);
         cam.IsReady = true;
         TViewSettings s = cam.GetSettings();
-        s.vTop = H / 2.0;
+        s.vTop = kExportH / 2.0;
         s.wiremode = false;
         cam.SetVPSettings(s, false);
         renderer.Init();
@@ -99,7 +99,7 @@ TEST_F(ViewExportGLTest, BitmapOfTheViewAtTwiceItsWidthWithATransparentBackgroun
     // The view is left as it was.
     EXPECT_EQ(cam.FProjMatrix, proj);
     EXPECT_FALSE(cam.FViewOptions.ImageMode);
-    EXPECT_EQ(cam.FViewport, (TViewport{0, 0, W, H}));
+    EXPECT_EQ(cam.FViewport, (TViewport{0, 0, kExportW, kExportH}));
 }
 
 TEST_F(ViewExportGLTest, TiledBitmapEqualsTheOneDrawnAtOnce) {
@@ -158,8 +158,8 @@ TEST_F(ViewExportGLTest, VectorPagesInPdfAndEps) {
                          Row{gfSVG, "view.svg", "<?xml", "#ff0000"}}) {
         SCOPED_TRACE(r.file);
         const auto path = dir.Path() / r.file;
-        ASSERT_TRUE(exporter.CreateGriphicsFile("view", "CvP", path.string(), r.format, {}, {0, 0, W, H}, {0, 0, W, H},
-                                                1, false, true, true));
+        ASSERT_TRUE(exporter.CreateGriphicsFile("view", "CvP", path.string(), r.format, {}, {0, 0, kExportW, kExportH},
+                                                {0, 0, kExportW, kExportH}, 1, false, true, true));
         EXPECT_EQ(Head(path, std::string(r.header).size()), r.header);
         EXPECT_GT(std::filesystem::file_size(path), 300u);
         EXPECT_FALSE(std::filesystem::exists(path.string() + ".part"));
@@ -201,20 +201,20 @@ TSvgRed RedOnSvgPage(const std::string& svg) {
 // A page smaller than the view holds only the overlap, shifted so that the view's pixels keep
 // their place relative to the page's corner.
 TEST_F(ViewExportGLTest, VectorPageSmallerThanTheViewHoldsOnlyTheOverlap) {
-    // The square spans pixels W/2 - 20 .. W/2 + 20.
+    // The square spans pixels kExportW/2 - 20 .. kExportW/2 + 20.
     struct Row {
         const char* name;
         TPixelRect drect;
         double minX, maxX;
     };
-    const Row rows[] = {{"whole view", {0, 0, W, H}, W / 2.0 - 20, W / 2.0 + 20},
-                        {"left half", {0, 0, W / 2, H}, W / 2.0 - 20, W / 2.0},
-                        {"right half", {W / 2, 0, W, H}, 0, 20}};
+    const Row rows[] = {{"whole view", {0, 0, kExportW, kExportH}, kExportW / 2.0 - 20, kExportW / 2.0 + 20},
+                        {"left half", {0, 0, kExportW / 2, kExportH}, kExportW / 2.0 - 20, kExportW / 2.0},
+                        {"right half", {kExportW / 2, 0, kExportW, kExportH}, 0, 20}};
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
         const auto path = dir.Path() / "page.svg";
-        ASSERT_TRUE(exporter.CreateGriphicsFile("view", "CvP", path.string(), gfSVG, {}, r.drect, {0, 0, W, H}, 1,
-                                                false, false, false));
+        ASSERT_TRUE(exporter.CreateGriphicsFile("view", "CvP", path.string(), gfSVG, {}, r.drect,
+                                                {0, 0, kExportW, kExportH}, 1, false, false, false));
         const TSvgRed red = RedOnSvgPage(Head(path, 1 << 20));
         ASSERT_GT(red.polygons, 0);
         EXPECT_NEAR(red.width, r.drect.Right - r.drect.Left, 1);
@@ -223,14 +223,15 @@ TEST_F(ViewExportGLTest, VectorPageSmallerThanTheViewHoldsOnlyTheOverlap) {
     }
     // A page beside the view holds nothing of it.
     EXPECT_FALSE(exporter.CreateGriphicsFile("view", "CvP", (dir.Path() / "none.svg").string(), gfSVG, {},
-                                             {W, 0, 2 * W, H}, {0, 0, W, H}, 1, false, false, false));
+                                             {kExportW, 0, 2 * kExportW, kExportH}, {0, 0, kExportW, kExportH}, 1,
+                                             false, false, false));
 }
 
 TEST_F(ViewExportGLTest, LargeVectorPageGrowsTheFeedbackBuffer) {
     extraTriangles = 60000;
     const auto path = dir.Path() / "big.eps";
-    ASSERT_TRUE(exporter.CreateGriphicsFile("view", "CvP", path.string(), gfEPS, {}, {0, 0, W, H}, {0, 0, W, H}, 1,
-                                            false, false, false));
+    ASSERT_TRUE(exporter.CreateGriphicsFile("view", "CvP", path.string(), gfEPS, {}, {0, 0, kExportW, kExportH},
+                                            {0, 0, kExportW, kExportH}, 1, false, false, false));
     EXPECT_GE(exporter.LastPageAttempts(), 2);
     EXPECT_EQ(Head(path, 4), "%!PS");
     EXPECT_GT(std::filesystem::file_size(path), 60000u * 20);
@@ -238,8 +239,8 @@ TEST_F(ViewExportGLTest, LargeVectorPageGrowsTheFeedbackBuffer) {
 
 TEST_F(ViewExportGLTest, UnknownVectorFormatWritesNothing) {
     const auto path = dir.Path() / "view.tex";
-    EXPECT_FALSE(exporter.CreateGriphicsFile("view", "CvP", path.string(), 2, {}, {0, 0, W, H}, {0, 0, W, H}, 1, false,
-                                             false, false));
+    EXPECT_FALSE(exporter.CreateGriphicsFile("view", "CvP", path.string(), 2, {}, {0, 0, kExportW, kExportH},
+                                             {0, 0, kExportW, kExportH}, 1, false, false, false));
     EXPECT_FALSE(std::filesystem::exists(path));
 }
 

@@ -10,11 +10,7 @@
 namespace cvp {
 namespace {
 
-struct TAppFirst {
-    TAppFirst() { test::KitApp(); }
-};
-
-struct TBreadcrumbFixture : ::testing::Test, TAppFirst {
+struct TBreadcrumbFixture : ::testing::Test, test::TKitAppFirst {
     QTreeWidget tree;
     QTreeWidgetItem* root = nullptr;
     QTreeWidgetItem* building = nullptr;

@@ -16,10 +16,6 @@
 namespace cvp {
 namespace {
 
-struct TAppFirst {
-    TAppFirst() { test::KitApp(); }
-};
-
 void FlushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
 TEST(PopupForm, ClosesAndFreesItselfUnlessAutoCloseIsOff) {
@@ -95,7 +91,7 @@ protected:
     }
 };
 
-struct TChooserFixture : ::testing::Test, TAppFirst {
+struct TChooserFixture : ::testing::Test, test::TKitAppFirst {
     TPopupEdit edit;
     TRoomChooser* chooser = new TRoomChooser();
     void SetUp() override { edit.SetPopupControl(chooser); }
@@ -172,7 +168,7 @@ TEST(PopupControlFrame, ClosePopupWithoutEditDoesNothing) {
     EXPECT_EQ(chooser.SelectedId(), "101");  // nothing stored without an edit
 }
 
-struct TSearchFixture : ::testing::Test, TAppFirst {
+struct TSearchFixture : ::testing::Test, test::TKitAppFirst {
     TSearchTreeFrame frame;
     QTreeWidgetItem *site = nullptr, *building = nullptr, *room = nullptr, *other = nullptr;
     void SetUp() override {

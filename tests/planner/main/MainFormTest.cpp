@@ -19,6 +19,7 @@
 #include "engine/app/commands/PLListener.h"
 #include "platform/Dispatcher.h"
 #include "workspace/uCvWorkspaceSelection.h"
+#include "tests/planner/main/MainTestApp.h"
 
 #include <QAction>
 #include <QApplication>
@@ -32,14 +33,6 @@
 
 namespace cvp::test {
 namespace {
-
-void EnsureApp() {
-    if (QApplication::instance()) return;
-    static int argc = 1;
-    static char name[] = "test_planner_main";
-    static char* argv[] = {name, nullptr};
-    new QApplication(argc, argv);
-}
 
 class MainFormTest : public ::testing::Test {
 protected:

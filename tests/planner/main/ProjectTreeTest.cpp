@@ -12,6 +12,7 @@
 #include "planner/views/CvP.APP.Room.h"
 #include "platform/Dispatcher.h"
 #include "workspace/uCustomRoom.h"
+#include "tests/planner/main/MainTestApp.h"
 
 #include <QApplication>
 #include <QTreeWidget>
@@ -24,15 +25,6 @@ namespace cvp::test {
 namespace {
 
 const char* const kProject = "Проект ВЭ ИР-50 (демонстрационный)";
-
-void EnsureApp() {
-    if (QApplication::instance()) return;
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "test_planner_main_tree";
-    static char* argv[] = {name, nullptr};
-    new QApplication(argc, argv);
-}
 
 // Records what the tree sends on the bus.
 struct TBusRecorder {

@@ -14,6 +14,7 @@
 #include "planner/main/CvPApplication.h"
 #include "planner/main/PlannerAppUi.h"
 #include "planner/main/SingleInstance.h"
+#include "tests/planner/main/MainTestApp.h"
 
 #include <QApplication>
 
@@ -24,14 +25,6 @@
 
 namespace cvp::test {
 namespace {
-
-void EnsureApp() {
-    if (QApplication::instance()) return;
-    static int argc = 1;
-    static char name[] = "test_planner_main";
-    static char* argv[] = {name, nullptr};
-    new QApplication(argc, argv);
-}
 
 TEST(SingleInstance, TheLockIsExclusiveAndGoesWithItsHolder) {
     TempDir dir;

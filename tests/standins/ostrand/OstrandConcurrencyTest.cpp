@@ -3,16 +3,16 @@
 #include "standins/ostrand/OstrandStore.h"
 #include "standins/ostrand/SqliteDb.h"
 #include "tests/support/TempDir.h"
+#include "tests/standins/ostrand/TestNames.h"
 
 #include <gtest/gtest.h>
 
 #include <future>
 
 using namespace cvp::standin;
+using namespace cvp::test;
 
 namespace {
-
-const std::string kRoomClass = NameGuid("test:class:Room");
 
 Json RoomSearch() { return {{"Filters", {{{"Type", 5}, {"Value", kRoomClass}}}}}; }
 

@@ -7,6 +7,7 @@
 #include "tests/standins/ostrand/HttpClient.h"
 #include "tests/support/OstrandStandin.h"
 #include "tests/support/TempDir.h"
+#include "tests/standins/ostrand/TestNames.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -29,15 +30,13 @@
 #include <thread>
 
 using namespace cvp::standin;
+using namespace cvp::test;
 using cvp::test::HttpAnswer;
 using cvp::test::HttpClient;
 using cvp::test::OstrandStandin;
 using Clock = std::chrono::steady_clock;
 
 namespace {
-
-const std::string kRoomClass = NameGuid("test:class:Room");
-const std::string kRoom = NameGuid("test:object:room");
 
 std::string Gzip(const std::string& in) {
     z_stream z{};
@@ -188,7 +187,7 @@ protected:
         Store->AddObject(kRoom, "101", kRoomClass, "", {1, "admin"});
         Json config = {{"Clients", {{{"Id", "quorvelcv"}, {"SecretHash", HashSecret("123abc", 1000)}}}},
                        {"Users", {{{"Name", "u"}, {"PasswordHash", HashSecret("p", 1000)}}}}};
-        Server = std::make_unique<OstrandServer>(*Store, Accounts::FromJson(config), options);
+        Server = std::make_unique<cvp::standin::OstrandServer>(*Store, Accounts::FromJson(config), options);
         Port = Server->Bind();
         Thread = std::thread([this] { Server->Listen(); });
         Api = std::make_unique<HttpClient>(Server->BaseUrl());
@@ -209,7 +208,7 @@ protected:
 
     cvp::test::TempDir Dir;
     std::unique_ptr<OstrandStore> Store;
-    std::unique_ptr<OstrandServer> Server;
+    std::unique_ptr<cvp::standin::OstrandServer> Server;
     std::thread Thread;
     std::unique_ptr<HttpClient> Api;
     int Port = 0;

@@ -6,6 +6,7 @@
 #include "standins/ostrand/OstrandStore.h"
 #include "tests/standins/ostrand/HttpClient.h"
 #include "tests/support/TempDir.h"
+#include "tests/standins/ostrand/TestNames.h"
 
 #include <gtest/gtest.h>
 
@@ -15,12 +16,11 @@
 #include <thread>
 
 using namespace cvp::standin;
+using namespace cvp::test;
 using cvp::test::HttpClient;
 
 namespace {
 
-const std::string kRoomClass = NameGuid("test:class:Room");
-const std::string kRoom = NameGuid("test:object:room");
 const std::string kPlain = NameGuid("test:object:plain");
 
 class OstrandInProcess : public ::testing::Test {
@@ -40,7 +40,7 @@ protected:
         Store->AddModelLink(kRoom, 7, {9});
         Json config = {{"Clients", {{{"Id", "quorvelcv"}, {"SecretHash", HashSecret("123abc", 1000)}}}},
                        {"Users", {{{"Name", "u"}, {"PasswordHash", HashSecret("p", 1000)}}}}};
-        Server = std::make_unique<OstrandServer>(*Store, Accounts::FromJson(config), options);
+        Server = std::make_unique<cvp::standin::OstrandServer>(*Store, Accounts::FromJson(config), options);
         Server->Bind();
         Thread = std::thread([this] { Server->Listen(); });
         Api = std::make_unique<HttpClient>(Server->BaseUrl());
@@ -59,7 +59,7 @@ protected:
     cvp::test::TempDir Dir;
     int Starts = 0;
     std::unique_ptr<OstrandStore> Store;
-    std::unique_ptr<OstrandServer> Server;
+    std::unique_ptr<cvp::standin::OstrandServer> Server;
     std::thread Thread;
     std::unique_ptr<HttpClient> Api;
 };

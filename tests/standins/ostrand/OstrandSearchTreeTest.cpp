@@ -3,22 +3,23 @@
 #include "standins/ostrand/Crypto.h"
 #include "standins/ostrand/OstrandStore.h"
 #include "tests/support/TempDir.h"
+#include "tests/standins/ostrand/TestNames.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 
 using namespace cvp::standin;
+using namespace cvp::test;
 
 namespace {
 
 const std::string kFolderClass = NameGuid("test:class:Folder");
-const std::string kRoomClass = NameGuid("test:class:Room");
 const std::string kItemsAtt = NameGuid("test:att:Items");
 const UserRef kAdmin{1, "admin"};
 
-Json ClassFilter(const std::string& cls) { return {{"Type", 5}, {"Value", cls}}; }
-Json RootFilter(const std::string& root) { return {{"Type", 4}, {"Value", root}}; }
+Json TreeClassFilter(const std::string& cls) { return {{"Type", 5}, {"Value", cls}}; }
+Json TreeRootFilter(const std::string& root) { return {{"Type", 4}, {"Value", root}}; }
 
 class OstrandSearchTree : public ::testing::Test {
 protected:
@@ -39,11 +40,11 @@ protected:
     // Searches that cover the tree's parts: classes, places below a root, names and GUIDs.
     std::vector<Json> Searches() const {
         std::vector<Json> searches = {
-            {{"Filters", {ClassFilter(kRoomClass)}}},
-            {{"Filters", {ClassFilter(kFolderClass)}}},
-            {{"Filters", {RootFilter(fLeft)}}},
-            {{"Filters", {RootFilter(fRight), ClassFilter(kRoomClass)}}},
-            {{"Filters", {RootFilter(fTop)}}, {"Conditions", {{{"Type", 2}, {"Operator", 9}, {"Value", "10"}}}}},
+            {{"Filters", {TreeClassFilter(kRoomClass)}}},
+            {{"Filters", {TreeClassFilter(kFolderClass)}}},
+            {{"Filters", {TreeRootFilter(fLeft)}}},
+            {{"Filters", {TreeRootFilter(fRight), TreeClassFilter(kRoomClass)}}},
+            {{"Filters", {TreeRootFilter(fTop)}}, {"Conditions", {{{"Type", 2}, {"Operator", 9}, {"Value", "10"}}}}},
             {{"Conditions", {{{"Type", 2}, {"Operator", 1}, {"Value", "Склад"}}}}},
             {{"Conditions",
               {{{"Type", 15}, {"Operator", 1}, {"Value", fRooms[0]}},

@@ -16,6 +16,7 @@
 #include "engine/elements/PLTorus.h"
 #include "engine/elements/PLTransitionElement.h"
 
+#include <numbers>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -24,7 +25,6 @@
 namespace cvp::test {
 namespace {
 
-constexpr double Pi = 3.14159265358979323846;
 constexpr const char* ModifyOp = "Модифицирование 3Д элемента";
 const TVector3F Xw{1, 0, 0}, Zw{0, 0, 1};
 
@@ -99,7 +99,7 @@ TEST_P(EditByPanel, WritesTheChangedValueAsOneStep) {
 std::unique_ptr<TPLElement> Revolved() {
     auto square =
         std::make_unique<TPLShape>(TVector3DArray{{2, 0, 0}, {3, 0, 0}, {3, 0, 1}, {2, 0, 1}}, TFillType::None);
-    return TPLRevolvedElement::Create2(std::move(square), {0, 0, 0}, Zw, Pi / 2, true);
+    return TPLRevolvedElement::Create2(std::move(square), {0, 0, 0}, Zw, std::numbers::pi / 2, true);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -339,7 +339,7 @@ INSTANTIATE_TEST_SUITE_P(
                   ht3DElementVertex,
                   0,
                   {5, 0, 0},
-                  [](const TPLElement& e) { ExpectVolume(e, 4.0 / 3 * Pi * 5 * 2 * 2); }},
+                  [](const TPLElement& e) { ExpectVolume(e, 4.0 / 3 * std::numbers::pi * 5 * 2 * 2); }},
         // Latitude 1 dragged above latitude 2 stops there.
         TGripCase{"SphereLatitudesDoNotPass",
                   [] {
@@ -389,7 +389,7 @@ INSTANTIATE_TEST_SUITE_P(
                   ht3DElementVertex,
                   4,
                   {0, 0, 8},
-                  [](const TPLElement& e) { ExpectVolume(e, 8 * Pi); }},
+                  [](const TPLElement& e) { ExpectVolume(e, 8 * std::numbers::pi); }},
         TGripCase{"TorusPipeRadius",
                   [] {
                       return TPLTorus::Torus({0, 0, 0}, Zw, Xw, 5, 1, 360, true);
@@ -397,7 +397,7 @@ INSTANTIATE_TEST_SUITE_P(
                   ht3DElementVertex,
                   1,
                   {7, 0, 0},
-                  [](const TPLElement& e) { ExpectVolume(e, 2 * Pi * Pi * 5 * 4); }},
+                  [](const TPLElement& e) { ExpectVolume(e, 2 * std::numbers::pi * std::numbers::pi * 5 * 4); }},
         // An open elbow's end grip sets the sweep (and the ring radius).
         TGripCase{"TorusEndSetsTheSweep",
                   [] {
@@ -408,7 +408,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {-5, 0, 0},
                   [](const TPLElement& e) {
                       EXPECT_NEAR(static_cast<const TPLTorus&>(e).Angle(), 180, 1e-4);
-                      ExpectVolume(e, Pi * Pi * 5);
+                      ExpectVolume(e, std::numbers::pi * std::numbers::pi * 5);
                   }},
         TGripCase{"ExtrusionEndPoint",
                   [] {
@@ -425,7 +425,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {-4, 0.0001, 0.5},
                   [](const TPLElement& e) {
                       EXPECT_NEAR(static_cast<const TPLRevolvedElement&>(e).Angle(), 180, 1e-2);
-                      ExpectVolume(e, 2.5 * Pi);
+                      ExpectVolume(e, 2.5 * std::numbers::pi);
                   }}),
     [](const auto& info) { return std::string(info.param.name); });
 

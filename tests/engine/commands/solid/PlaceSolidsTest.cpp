@@ -12,6 +12,7 @@
 #include "engine/elements/PLSphere.h"
 #include "engine/elements/PLTorus.h"
 
+#include <numbers>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -99,8 +100,6 @@ TEST_F(ParamsPanelTest, ACommandStartsWithTheValuesOfItsLastRun) {
 }
 
 // --- every kind through the panel ------------------------------------------------------------
-
-constexpr double Pi = 3.14159265358979323846;
 
 struct TPlaceCase {
     const char* name;
@@ -203,7 +202,7 @@ INSTANTIATE_TEST_SUITE_P(Cone, SolidPlacement,
                                         {},
                                         {{0, 0, 0}, {2, 0, 0}, {0, 0, 3}, {1, 0, 3}, {0, 5, 3}},
                                         false,
-                                        7 * Pi,
+                                        7 * std::numbers::pi,
                                         {-2, -2, 0},
                                         {2, 2, 3},
                                         ConeUndo},
@@ -214,7 +213,7 @@ INSTANTIATE_TEST_SUITE_P(Cone, SolidPlacement,
                                         {{1, 1}, {3, 2}, {4, 0}},
                                         {{0, 0, 0}, {1, 0, 0}, {0, 0, 4}},
                                         false,
-                                        4 * Pi,
+                                        4 * std::numbers::pi,
                                         {-1, -1, 0},
                                         {3, 1, 4},
                                         ConeUndo},
@@ -223,7 +222,7 @@ INSTANTIATE_TEST_SUITE_P(Cone, SolidPlacement,
                                         {{0, 1}, {1, 0.5}, {2, 2}, {3, 0}, {4, 0}},
                                         {{5, 5, 0}},
                                         true,
-                                        3.5 * Pi / 3,
+                                        3.5 * std::numbers::pi / 3,
                                         {4, 4, 0},
                                         {6, 6, 2},
                                         ConeUndo}),
@@ -236,7 +235,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  {},
                                  {{1, 1, 1}, {4, 1, 1}, {1, 5, 1}},
                                  false,
-                                 36 * Pi,
+                                 36 * std::numbers::pi,
                                  {-2, -2, -2},
                                  {4, 4, 4},
                                  "Создание сферы"},
@@ -245,7 +244,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  {},
                                  {{0, 0, 0}, {0, 2, 0}},
                                  true,
-                                 32 * Pi / 3,
+                                 32 * std::numbers::pi / 3,
                                  {-2, -2, -2},
                                  {2, 2, 2},
                                  "Создание сферы"},
@@ -254,7 +253,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  {},
                                  {{0, 0, 0}, {3, 0, 0}, {0, 2, 0}, {0, 0, 1}},
                                  false,
-                                 8 * Pi,
+                                 8 * std::numbers::pi,
                                  {-3, -2, -1},
                                  {3, 2, 1},
                                  "Создание эллипсоида"},
@@ -264,7 +263,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  {{1, 2}, {2, 1}},
                                  {{0, 0, 0}, {3, 0, 0}, {0, 5, 0}},
                                  false,
-                                 8 * Pi,
+                                 8 * std::numbers::pi,
                                  {-3, -2, -1},
                                  {3, 2, 1},
                                  "Создание эллипсоида"},
@@ -273,7 +272,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  {},
                                  {{0, 0, 0}, {3, 0, 0}, {0, 2, 0}, {0, 0, 1}},
                                  false,
-                                 4 * Pi,
+                                 4 * std::numbers::pi,
                                  {-3, -2, 0},
                                  {3, 2, 1},
                                  "Создание полусферы"},
@@ -283,7 +282,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  {{0, 2}, {1, 2}, {2, 2}},
                                  {{0, 0, 0}, {2, 0, 0}, {0, 2, 0}, {1.7320508, 0, -1}, {1.7320508, 0, 1}},
                                  false,
-                                 22 * Pi / 3,
+                                 22 * std::numbers::pi / 3,
                                  {-2, -2, -1},
                                  {2, 2, 1},
                                  "Создание части сферы"}),
@@ -297,7 +296,7 @@ INSTANTIATE_TEST_SUITE_P(Torus, SolidPlacement,
                                         {},
                                         {{5, 0, 0}, {0, 0, 0}, {0, -6, 0}},
                                         false,
-                                        7.5 * Pi* Pi,
+                                        7.5 * std::numbers::pi* std::numbers::pi,
                                         {-6, -6, -1},
                                         {6, 6, 1},
                                         TorusUndo},
@@ -306,7 +305,7 @@ INSTANTIATE_TEST_SUITE_P(Torus, SolidPlacement,
                                         {},
                                         {{5, 0, 0}, {0, 0, 0}, {7, 0, 0}},
                                         false,
-                                        40 * Pi* Pi,
+                                        40 * std::numbers::pi* std::numbers::pi,
                                         {-7, -7, -2},
                                         {7, 7, 2},
                                         TorusUndo},
@@ -317,7 +316,7 @@ INSTANTIATE_TEST_SUITE_P(Torus, SolidPlacement,
                                         {{0, 5}},
                                         {{0, 0, 0}, {-20, 0, 0}, {-5, -4.5, 0}},
                                         false,
-                                        1.875 * Pi* Pi,
+                                        1.875 * std::numbers::pi* std::numbers::pi,
                                         {-10.5, -5.5, -0.5},
                                         {0.5, 5.5, 0.5},
                                         TorusUndo},
@@ -327,7 +326,7 @@ INSTANTIATE_TEST_SUITE_P(Torus, SolidPlacement,
                                         {{2, 90}},
                                         {{5, 0, 0}, {0, 0, 0}, {0, -6, 0}},
                                         false,
-                                        2.5 * Pi* Pi,
+                                        2.5 * std::numbers::pi* std::numbers::pi,
                                         {0, -6, -1},
                                         {6, 0, 1},
                                         TorusUndo}),
@@ -447,7 +446,7 @@ TEST_F(SolidTest, ConeAxisAndItsXAxis) {
     ASSERT_NE(c, nullptr);
     EXPECT_NEAR(Vec3DDistance(Vector3FTo3D(c->X_Axe()), {0, 1, 0}), 0, 1e-6);
     EXPECT_NEAR(Vec3DDistance(c->PointEnd(), {3, 0, 4}), 0, 1e-6);
-    EXPECT_NEAR(Volume(*c), 5 * Pi, 5 * Pi * 3e-3);
+    EXPECT_NEAR(Volume(*c), 5 * std::numbers::pi, 5 * std::numbers::pi * 3e-3);
     // The preview is not drawn again until the next base centre.
     EXPECT_FALSE(app().Listener().DynamicDraw);
     Panel().FixParamClick(1, false);
@@ -460,9 +459,9 @@ TEST_F(SolidTest, ConeAxisAndItsXAxis) {
 }
 
 TEST_F(SolidTest, EllipseLatitudeFollowsTheMeridian) {
-    EXPECT_NEAR(EllipseLatitude(Pi / 4, 2, 1), std::atan(2.0) * 180 / Pi, 1e-9);
-    EXPECT_NEAR(EllipseLatitude(2 * Pi - Pi / 6, 1, 1), -30, 1e-9) << "below the equator";
-    EXPECT_NEAR(EllipseLatitude(Pi / 2, 3, 1), 90, 1e-9);
+    EXPECT_NEAR(EllipseLatitude(std::numbers::pi / 4, 2, 1), std::atan(2.0) * 180 / std::numbers::pi, 1e-9);
+    EXPECT_NEAR(EllipseLatitude(2 * std::numbers::pi - std::numbers::pi / 6, 1, 1), -30, 1e-9) << "below the equator";
+    EXPECT_NEAR(EllipseLatitude(std::numbers::pi / 2, 3, 1), 90, 1e-9);
 }
 
 TEST_F(SolidTest, BandLatitudesDoNotPassAndComeBackFromTheirVariables) {

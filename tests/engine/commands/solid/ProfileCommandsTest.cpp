@@ -7,14 +7,13 @@
 #include "engine/elements/PLRevolvedElement.h"
 #include "engine/elements/PLShape.h"
 
+#include <numbers>
 #include <cmath>
 #include <string>
 #include <vector>
 
 namespace cvp::test {
 namespace {
-
-constexpr double Pi = 3.14159265358979323846;
 
 class ProfileTest : public SolidTest {
 protected:
@@ -229,7 +228,7 @@ TEST_P(RevolvePlacement, RevolvesTheSquare) {
     ASSERT_NE(r, nullptr);
     EXPECT_NEAR(r->Angle(), c.sweep, 1e-3);
     // Pappus: the square's area times the path of its centroid.
-    EXPECT_NEAR(Volume(*r), c.radius * Pi * c.sweep / 180, 1e-3);
+    EXPECT_NEAR(Volume(*r), c.radius * std::numbers::pi * c.sweep / 180, 1e-3);
     ExpectRange(*r, c.lo, c.hi, 0.05);
     EXPECT_EQ(UndoJournal(), std::vector<std::string>{"Создание элемента вращения"});
     EXPECT_FALSE(cmd->IsStarted());
@@ -282,11 +281,12 @@ TEST_F(ProfileTest, RevolutionDraggedBackPastTheStartTurnsOver) {
     Clicks({{0, 0, 0}});
     MoveTo({0.3, 0.1, 0});
     MoveTo({1, -3, 0});
-    EXPECT_NEAR(cmd->SweepAngle() * 180 / Pi, std::atan(3.0) * 180 / Pi, 1e-6) << "the small angle on the other side";
+    EXPECT_NEAR(cmd->SweepAngle() * 180 / std::numbers::pi, std::atan(3.0) * 180 / std::numbers::pi, 1e-6)
+        << "the small angle on the other side";
     DataPoint({1, -3, 0});
     auto* r = Made<TPLRevolvedElement>();
     ASSERT_NE(r, nullptr);
-    EXPECT_NEAR(r->Angle(), std::atan(3.0) * 180 / Pi, 1e-3);
+    EXPECT_NEAR(r->Angle(), std::atan(3.0) * 180 / std::numbers::pi, 1e-3);
     EXPECT_NEAR(r->Range().Ymax, 0, 0.05);
     EXPECT_NEAR(r->Range().Ymin, -3 * std::sin(std::atan(3.0)), 0.05);
 }
@@ -309,7 +309,7 @@ TEST_F(ProfileTest, AViewAxisFollowsTheTurnedView) {
     auto* r = Made<TPLRevolvedElement>();
     ASSERT_NE(r, nullptr);
     EXPECT_NEAR(r->Angle(), 90, 1e-3);
-    EXPECT_NEAR(Volume(*r), 2.5 * Pi / 2, 1e-3) << "a quarter turn about the file's Z";
+    EXPECT_NEAR(Volume(*r), 2.5 * std::numbers::pi / 2, 1e-3) << "a quarter turn about the file's Z";
 }
 
 TEST_F(ProfileTest, RevolutionKeepsTheProfileAndTheAngleVariable) {
@@ -321,7 +321,7 @@ TEST_F(ProfileTest, RevolutionKeepsTheProfileAndTheAngleVariable) {
     cmd->AxeCloseUp(TPRevolveCommand::ModelZ);
     cmd->AngleClick(true);
     cmd->AngleEntered(-45);
-    EXPECT_NEAR(cmd->SweepAngle(), Pi / 4, 1e-12) << "typing -45 gives 45";
+    EXPECT_NEAR(cmd->SweepAngle(), std::numbers::pi / 4, 1e-12) << "typing -45 gives 45";
     PickAt({2.5, 0, 0});
     Clicks({{0, 0, 0}});
     ASSERT_EQ(Elements().size(), 2u);
