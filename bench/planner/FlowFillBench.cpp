@@ -7,9 +7,10 @@
 // walk, the rows written). Baseline BM_FlowFillRequestsAlone: the requests of the last measured
 // fill sent again, as they stand, by the client's JSON request routine (each answer read and
 // parsed): the same kinds, bodies and numbers of reads, searches and writes, so the server's work
-// is in both. Only the rows differ: each row the fill created is created again and the requests
-// on it go to the new one, and the rows the fill deleted are matched by deleting the new ones, last;
-// the replay leaves the TK variant as it found it. Both report the requests ("requests"); the fill's
+// is in both, in the same order. Only the rows differ: the replay deletes the rows that are there
+// (the last run's) where the fill deleted the previous ones, creates each row the fill created
+// again and sends the requests on it to the new one; so the TK variant ends as a fill leaves it,
+// and the next run, fill or replay, clears as many rows. Both report the requests ("requests"); the fill's
 // own share is 1 - baseline / fill. The stand-in serves on threads of its own, so the CPU time is
 // the client thread's: the fill's code and the client's requests.
 #include <benchmark/benchmark.h>
@@ -142,12 +143,20 @@ std::string Substituted(const std::string& path, const std::unordered_map<std::s
     return result.append(path, from, std::string::npos);
 }
 
+// Link paths ("api/objects/{owner}/collections/{link}") of the rows the last run (fill or replay)
+// created: the rows the TK variant holds now.
+std::vector<std::string> gCurrentRows;
+
+std::string LinkPath(const std::string& addPath, const std::string& link) {
+    return addPath.substr(0, addPath.find(kCollections)) + std::string(kCollections) + "/" + link;
+}
+
 // Sends a fill's requests again (see the top of the file); the requests sent.
 std::uint64_t Replay(const std::vector<TRecorded>& requests) {
     const std::uint64_t before = HttpRequestCount();
     std::unordered_map<std::string, std::string> rows;  // the fill's item GUIDs and links -> the replay's
-    std::vector<std::string> created;                   // the replay's new items, as paths of their links
-    std::vector<const TRecorded*> deletes;
+    std::vector<std::string> created;                   // the replay's new rows, as paths of their links
+    std::size_t deleted = 0;
     std::size_t redirected = 0;  // requests sent to a new row in place of the fill's
     auto send = [](const TApiRequestRecord& r, const std::string& path) {
         std::optional<TQsJson> answer = ApiRequest(path, r.Method, r.ContentType, r.Body, r.Headers);
@@ -157,7 +166,8 @@ std::uint64_t Replay(const std::vector<TRecorded>& requests) {
     for (const TRecorded& recorded : requests) {
         const TApiRequestRecord& r = recorded.Request;
         if (r.Method == "DELETE" && IsCollectionLinkPath(r.Path)) {
-            deletes.push_back(&recorded);
+            if (deleted == gCurrentRows.size()) Fail("the fill deleted more rows than the TK variant holds");
+            send(r, gCurrentRows[deleted++]);
             continue;
         }
         const std::string path = Substituted(r.Path, rows, redirected);
@@ -168,11 +178,11 @@ std::uint64_t Replay(const std::vector<TRecorded>& requests) {
         if (item.empty() || link.empty()) Fail("a replayed row was not created");
         rows[recorded.CreatedItem] = item;
         rows[recorded.CreatedLink] = link;
-        created.push_back(path.substr(0, path.find(kCollections)) + std::string(kCollections) + "/" + link);
+        created.push_back(LinkPath(path, link));
     }
-    if (deletes.size() != created.size()) Fail("the fill deleted not as many rows as it created");
+    if (deleted != gCurrentRows.size()) Fail("the fill deleted fewer rows than the TK variant holds");
     if (redirected < created.size()) Fail("the requests on the fill's rows did not go to the new ones");
-    for (std::size_t i = 0; i < deletes.size(); ++i) send(deletes[i]->Request, created[i]);
+    gCurrentRows = std::move(created);
     return HttpRequestCount() - before;
 }
 
@@ -220,6 +230,10 @@ struct TBenchVariant {
         ApiObserveRequests({});
         if (summary.GetSummary(TFlowfillSummaryType::fstDistributed).empty()) Fail("the fill distributed nothing");
         if (count != sent.size()) Fail("the fill sent requests past the JSON request routine");
+        gCurrentRows.clear();
+        for (const TRecorded& recorded : sent)
+            if (!recorded.CreatedItem.empty())
+                gCurrentRows.push_back(LinkPath(recorded.Request.Path, recorded.CreatedLink));
         return sent;
     }
 };
