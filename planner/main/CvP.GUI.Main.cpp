@@ -33,6 +33,7 @@
 #include "platform/ThreadPool.h"
 #include "workspace/FacilityElementClasses.h"
 #include "workspace/uCustomRoom.h"
+#include "infrastructure/QtText.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -51,8 +52,6 @@
 namespace cvp {
 
 namespace {
-
-QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 template <class T>
 T* Hidden(T* frame) {
