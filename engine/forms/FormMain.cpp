@@ -378,7 +378,10 @@ void TMainform::UpdateBorderMetrics() {
 
 void TMainform::CreateDefaultViews() {
     if (!FApp) return;
-    // The panel's size before the window is first shown: its layouts placed now.
+    // The panel's size before the window is first shown: its layouts placed now, after the
+    // requests waiting (the status bar's, say, for a panel that got an image) so that none moves
+    // the panel once shown, which would give every shown view a new framebuffer.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     for (QWidget* w : {static_cast<QWidget*>(this), centralWidget(), static_cast<QWidget*>(viewdockpanel)})
         if (w->layout()) w->layout()->activate();
     const QSize site = viewdockpanel->size();

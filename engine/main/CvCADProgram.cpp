@@ -55,12 +55,12 @@ bool TCvCADProgram::Start(std::string& error) {
     app->SetContentLayers({FElements.get(), nullptr, FAux.get()});
     FForm->SetApplication(std::move(app));
     FForm->PrepareForm();
-    FForm->show();
     TCADApplication& a = *FForm->App();
-    // The views draw the opened drawing once, fitted: without this every view would draw it after
-    // the opening and again after its fit, each a full pass over the drawing.
+    // The views draw the opened drawing once, fitted: without this every view would draw an empty
+    // frame on showing, the drawing after its opening and again after its fit.
     FForm->setUpdatesEnabled(false);
     ScopeExit drawOnce([this] { FForm->setUpdatesEnabled(true); });
+    FForm->show();
     // What the start stores (recent files, folders) reaches the disk in one write.
     TSettingsUpdate settings(*FStore);
     a.StartApplication(FFiles.empty() ? std::vector<std::string>{} : std::vector<std::string>{FFiles.front()});

@@ -79,8 +79,15 @@ bool ViewsDrawn(TCADApplication& app, const std::vector<std::int32_t>& atStart) 
     return k > 0;
 }
 
-// The drawing opened by a headless application object; false when it fails.
-bool OpenDrawingAlone(const std::string& drawing) {
+// Says on the standard output that the child is done and ends the process at once: the measurement
+// ends there, and what a start leaves to free is no part of it (for neither case).
+[[noreturn]] void Done() {
+    if (::write(STDOUT_FILENO, DoneLine, sizeof DoneLine - 1) < 0) std::_Exit(1);
+    std::_Exit(0);
+}
+
+// The drawing opened by a headless application object, then Done; returns when it fails.
+void OpenDrawingAlone(const std::string& drawing) {
     TMemorySettingsStore store;
     TQtAppUi ui;
     TQtClock clock;
@@ -89,15 +96,16 @@ bool OpenDrawingAlone(const std::string& drawing) {
     s.Ui = &ui;
     s.Clock = &clock;
     TCADApplication app(s, "qvdr", "\\Software\\Tavrel\\RuZovovez");
-    if (app.OpenFile(drawing, false, false, false) < 0) return false;
+    if (app.OpenFile(drawing, false, false, false) < 0) return;
     benchmark::DoNotOptimize(app.ActiveFile());
-    return true;
+    Done();
 }
 
-// CvCAD started on the drawing until every shown view has drawn it; false with the reason.
-bool StartWindow(const std::string& drawing, const std::filesystem::path& settings, std::string& error) {
+// CvCAD started on the drawing until every shown view has drawn it, then Done; returns with the
+// reason when it fails.
+void StartWindow(const std::string& drawing, const std::filesystem::path& settings, std::string& error) {
     TCvCADProgram program({drawing}, settings);
-    if (!program.Start(error)) return false;
+    if (!program.Start(error)) return;
     TCADApplication& app = *program.Form().App();
     const std::vector<std::int32_t> atStart = Frames(app);
     for (int i = 0; i < 20000 && !ViewsDrawn(app, atStart); ++i) {
@@ -106,13 +114,12 @@ bool StartWindow(const std::string& drawing, const std::filesystem::path& settin
     }
     if (!ViewsDrawn(app, atStart)) {
         error = "the views did not draw";
-        return false;
+        return;
     }
-    return true;
+    Done();
 }
 
-// A child's work: "window" or "alone" on the drawing. The line DoneLine on the standard output
-// says it is done; the process then ends at once, as the measurement ends there.
+// A child's work: "window" or "alone" on the drawing; it ends in Done unless it fails.
 int RunChild(const std::string& what, const std::string& drawing, const std::string& settings) {
     int argc = 1;
     char name[] = "CvCAD";
@@ -120,15 +127,14 @@ int RunChild(const std::string& what, const std::string& drawing, const std::str
     auto* app = new QApplication(argc, argv);
     static_cast<void>(app);
     std::string error = "unknown case " + what;
-    const bool ok = what == "window"  ? StartWindow(drawing, settings, error)
-                    : what == "alone" ? (error = "the drawing does not open", OpenDrawingAlone(drawing))
-                                      : false;
-    if (!ok) {
-        std::fprintf(stderr, "%s\n", error.c_str());
-        std::_Exit(1);
+    if (what == "window") {
+        StartWindow(drawing, settings, error);
+    } else if (what == "alone") {
+        error = "the drawing does not open";
+        OpenDrawingAlone(drawing);
     }
-    if (::write(STDOUT_FILENO, DoneLine, sizeof DoneLine - 1) < 0) std::_Exit(1);
-    std::_Exit(0);
+    std::fprintf(stderr, "%s\n", error.c_str());
+    std::_Exit(1);
 }
 
 // --- the parent ------------------------------------------------------------------------------

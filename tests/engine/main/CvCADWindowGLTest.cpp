@@ -42,6 +42,7 @@
 #include <QWindow>
 
 #include <functional>
+#include <map>
 #include <memory>
 
 #include <gtest/gtest.h>
@@ -194,6 +195,47 @@ TEST_F(CvCADWindow, OpensTheDrawingOfItsCommandLineInItsViews) {
     ASSERT_EQ(with.size(), without.size());
     EXPECT_GT(DifferentPixels(with, without), with.width() * with.height() / 100);
     form.close();
+}
+
+// Counts the resizes each view's GL area gets (each a new framebuffer once it is shown; a hidden
+// widget gets the last one when it shows).
+class TAreaResizeWatcher final : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Resize)
+            if (auto* area = dynamic_cast<TViewGLArea*>(watched)) ++Resizes[area];
+        return false;
+    }
+    std::map<QObject*, int> Resizes;
+};
+
+// The window lays itself out whole before it shows: a shown view's area gets its size once, not
+// again when the bars and the status bar settle afterwards.
+TEST_F(CvCADWindow, EachViewIsShownAtTheSizeItKeeps) {
+    CvCADQtApp();
+    const std::string drawing = (Dir.Path() / "demo.qvdr").string();
+    ASSERT_TRUE(WriteDemoDrawing(drawing, 50));
+    TAreaResizeWatcher watcher;
+    CvCADQtApp().installEventFilter(&watcher);
+    Program = std::make_unique<TCvCADProgram>(std::vector<std::string>{drawing}, Dir.Path() / "settings");
+    std::string error;
+    ASSERT_TRUE(Program->Start(error)) << error;
+    TCADApplication& app = *Program->Form().App();
+    const bool drawn = WaitForViews(app);
+    SettleEvents(300);
+    CvCADQtApp().removeEventFilter(&watcher);
+    ASSERT_TRUE(drawn);
+    int shown = 0;
+    for (IView* v : app.ViewsInUse())
+        if (v->IsVisible()) {
+            auto* f = dynamic_cast<TViewPortForm*>(v);
+            ASSERT_NE(f, nullptr);
+            ++shown;
+            SCOPED_TRACE(f->ViewId());
+            EXPECT_EQ(watcher.Resizes[&f->GLArea()], 1);
+        }
+    EXPECT_EQ(shown, 4);
+    Program->Form().close();
 }
 
 // The editing commands run from CvCAD's own key-in line: each becomes the active command and,
