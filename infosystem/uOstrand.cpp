@@ -341,7 +341,7 @@ TQsJson TOstrand::RunPagedRequest(TQsEndpoint operation, const TQsPageTail& page
     merged["Result"] = TQsJson::array();
     merged["Ids"] = TQsJson::array();
     merged["Total"] = 0;
-    const int32_t take = totalOnly ? 0 : 100;
+    const int32_t take = totalOnly ? 0 : kPageSize;
     int64_t skip = 0, total = 1;
     while (skip < total) {
         TQsJson answer = RunRequest(operation, pageTail(static_cast<int32_t>(skip), take), body, headers);

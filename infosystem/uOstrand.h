@@ -319,7 +319,9 @@ public:
     // connected or when no answer came.
     TQsJson RunRequest(TQsEndpoint operation, const std::string& tail, TBody body = {}, TOptHeaders headers = {});
     std::optional<std::string> RunStreamRequest(TQsStreamEndpoint operation, const std::string& tail);
-    // Pages of 100 until the server's "Total" is read; {"Result", "Ids", "Total"} with
+    // The objects one page of a paged request asks for.
+    static constexpr int32_t kPageSize = 100;
+    // Pages of kPageSize until the server's "Total" is read; {"Result", "Ids", "Total"} with
     // one "Ids" entry (possibly an empty "Id") per "Result" element.
     TQsJson RunPagedRequest(TQsEndpoint operation, const TQsPageTail& pageTail, bool totalOnly, TBody body = {},
                             TOptHeaders headers = {});

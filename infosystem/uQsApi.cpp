@@ -9,8 +9,11 @@
 #include "platform/Format.h"
 #include "platform/Utf8.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <memory>
+#include <mutex>
 #include <random>
 #include <thread>
 
@@ -218,8 +221,25 @@ std::optional<TQsAnswer> ApiExecute(const std::string& path, const std::string& 
     return answer;
 }
 
-std::optional<TQsJson> ApiRequest(const std::string& path, const std::string& method, const std::string& contentType,
-                                  const TBody& body, const TOptHeaders& headers) {
+namespace {
+
+std::mutex gObserverLock;
+std::shared_ptr<const TApiRequestObserver> gObserver;  // null: none
+std::atomic<bool> gObserved{false};
+
+void Observe(const std::string& path, const std::string& method, const std::string& contentType, const TBody& body,
+             const TOptHeaders& headers, const std::optional<TQsJson>& answer) {
+    if (!gObserved.load(std::memory_order_acquire)) return;
+    std::shared_ptr<const TApiRequestObserver> observer;
+    {
+        std::lock_guard lock(gObserverLock);
+        observer = gObserver;
+    }
+    if (observer) (*observer)(TApiRequestRecord{path, method, contentType, body, headers}, answer);
+}
+
+std::optional<TQsJson> Request(const std::string& path, const std::string& method, const std::string& contentType,
+                               const TBody& body, const TOptHeaders& headers) {
     try {
         TWait::Sleep(0);
         std::optional<TQsAnswer> answer = ApiExecute(path, method, contentType, body, headers);
@@ -230,6 +250,21 @@ std::optional<TQsJson> ApiRequest(const std::string& path, const std::string& me
         MessageBus().Send(notify);
         return std::nullopt;
     }
+}
+
+}  // namespace
+
+void ApiObserveRequests(TApiRequestObserver observer) {
+    std::lock_guard lock(gObserverLock);
+    gObserver = observer ? std::make_shared<const TApiRequestObserver>(std::move(observer)) : nullptr;
+    gObserved.store(gObserver != nullptr, std::memory_order_release);
+}
+
+std::optional<TQsJson> ApiRequest(const std::string& path, const std::string& method, const std::string& contentType,
+                                  const TBody& body, const TOptHeaders& headers) {
+    std::optional<TQsJson> answer = Request(path, method, contentType, body, headers);
+    Observe(path, method, contentType, body, headers, answer);
+    return answer;
 }
 
 std::optional<std::string> ApiRequestStream(const std::string& path, const std::string& method,

@@ -13,6 +13,7 @@
 #include "infosystem/uQsExceptionManager.h"
 
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -94,6 +95,18 @@ void ApiCheckStatus(const TQsAnswer& answer, const std::string& method, const st
 // The shared JSON request routine; statuses of 400 and more are failures.
 std::optional<TQsJson> ApiRequest(const std::string& path, const std::string& method, const std::string& contentType,
                                   const TBody& body, const TOptHeaders& headers);
+// One request of the shared JSON routine as it was asked for: enough to send it again.
+struct TApiRequestRecord {
+    std::string Path, Method, ContentType;
+    TBody Body;
+    TOptHeaders Headers;
+};
+// Called after each request of `ApiRequest`, on the thread that sent it, with the parsed answer
+// (absent when the request failed). For measuring a run against its requests alone.
+using TApiRequestObserver = std::function<void(const TApiRequestRecord&, const std::optional<TQsJson>&)>;
+// Sets the observer; an empty one removes it.
+void ApiObserveRequests(TApiRequestObserver observer);
+
 // The raw variant (file contents): no gate, exceptions reach the caller.
 std::optional<std::string> ApiRequestStream(const std::string& path, const std::string& method,
                                             const std::string& contentType, const TBody& body,

@@ -737,10 +737,17 @@ void TQsObject::LoadRelations(bool children) {
     for (const auto& entry : entries) guids.push_back(entry.param1);
     if (!children && !guids.empty()) guids.pop_back();  // the object itself
     if (!guids.empty()) {
+        // One search per page of GUIDs: a search naming them all would be sent again with every
+        // page of its answer, quadratic in the number of relations.
         std::map<std::string, TQsObject*, TQsCaseInsensitiveLess> found;
-        if (auto definition = TSearchDef::ByObjectGuids(guids)) {
-            auto list = Ostrand().QsGetQsObjectListBySearch(*definition, false);
-            for (TQsObject* object : list->list()) found[object->guidText()] = object;
+        for (std::size_t from = 0; from < guids.size(); from += TOstrand::kPageSize) {
+            const auto first = guids.begin() + static_cast<std::ptrdiff_t>(from);
+            const auto last =
+                guids.begin() + static_cast<std::ptrdiff_t>(std::min(guids.size(), from + TOstrand::kPageSize));
+            if (auto definition = TSearchDef::ByObjectGuids(std::vector<std::string>(first, last))) {
+                auto list = Ostrand().QsGetQsObjectListBySearch(*definition, false);
+                for (TQsObject* object : list->list()) found[object->guidText()] = object;
+            }
         }
         for (const auto& g : guids) {
             auto it = found.find(g);

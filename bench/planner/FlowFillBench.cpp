@@ -4,15 +4,21 @@
 // of their own, a category no flow holds, and no activity) and a room solution; a TK variant of it
 // holds the demo's four waste flows.
 // BM_FlowFill10000: one re-fill of that TK variant (the previous fill's assignment cleared, the
-// walk, the rows written). Baseline BM_FlowFillRequestsAlone: as many plain requests of the client
-// (one object each, on the connection made before) as one re-fill sends. Both report the requests
-// ("requests"); the fill's own share is 1 - baseline / fill. The stand-in serves on threads of its
-// own, so the CPU time is the client thread's: the fill's code and the client's requests.
+// walk, the rows written). Baseline BM_FlowFillRequestsAlone: the requests of the last measured
+// fill sent again, as they stand, by the client's JSON request routine (each answer read and
+// parsed): the same kinds, bodies and numbers of reads, searches and writes, so the server's work
+// is in both, in the same order. Only the rows differ: the replay deletes the rows that are there
+// (the last run's) where the fill deleted the previous ones, creates each row the fill created
+// again and sends the requests on it to the new one; so the TK variant ends as a fill leaves it,
+// and the next run, fill or replay, clears as many rows. Both report the requests ("requests"); the fill's
+// own share is 1 - baseline / fill. The stand-in serves on threads of its own, so the CPU time is
+// the client thread's: the fill's code and the client's requests.
 #include <benchmark/benchmark.h>
 
 #include "bench/planner/BenchStandin.h"
 
 #include "infosystem/QsHttp.h"
+#include "infosystem/QsJson.h"
 #include "infosystem/QsSettings.h"
 #include "infosystem/uOstrand.h"
 #include "infosystem/uQsApi.h"
@@ -32,9 +38,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <unistd.h>
+#include <unordered_map>
+#include <vector>
 
 namespace cvp {
 namespace {
@@ -94,6 +103,89 @@ TEnvironment& Env() {
     return env;
 }
 
+// A request of a fill, with the collection item and link it created (empty when none).
+struct TRecorded {
+    TApiRequestRecord Request;
+    std::string CreatedItem, CreatedLink;
+};
+
+// "api/objects/{owner}/collections?..." adds an item; "api/objects/{owner}/collections/{link}"
+// names one.
+constexpr std::string_view kObjects = "api/objects/";
+constexpr std::string_view kCollections = "/collections";
+bool IsCollectionItemPath(const std::string& path) {
+    const std::size_t at = path.find(kCollections);
+    return path.rfind(kObjects, 0) == 0 && at != std::string::npos &&
+           (at + kCollections.size() == path.size() || path[at + kCollections.size()] == '?');
+}
+bool IsCollectionLinkPath(const std::string& path) {
+    const std::size_t at = path.find(std::string(kCollections) + "/");
+    return path.rfind(kObjects, 0) == 0 && at != std::string::npos && path.find('?') == std::string::npos;
+}
+
+// The path with every identifier of `replaced` put for its replacement (counted in `count`);
+// identifiers stand after a '/', '=' or '&'.
+std::string Substituted(const std::string& path, const std::unordered_map<std::string, std::string>& replaced,
+                        std::size_t& count) {
+    constexpr std::size_t kGuidLength = 36;
+    std::string result;
+    std::size_t from = 0;
+    for (std::size_t at = 1; at + kGuidLength <= path.size(); ++at) {
+        const char before = path[at - 1];
+        if (before != '/' && before != '=' && before != '&') continue;
+        auto found = replaced.find(path.substr(at, kGuidLength));
+        if (found == replaced.end()) continue;
+        result.append(path, from, at - from).append(found->second);
+        ++count;
+        from = at + kGuidLength;
+        at = from;
+    }
+    return result.append(path, from, std::string::npos);
+}
+
+// Link paths ("api/objects/{owner}/collections/{link}") of the rows the last run (fill or replay)
+// created: the rows the TK variant holds now.
+std::vector<std::string> gCurrentRows;
+
+std::string LinkPath(const std::string& addPath, const std::string& link) {
+    return addPath.substr(0, addPath.find(kCollections)) + std::string(kCollections) + "/" + link;
+}
+
+// Sends a fill's requests again (see the top of the file); the requests sent.
+std::uint64_t Replay(const std::vector<TRecorded>& requests) {
+    const std::uint64_t before = HttpRequestCount();
+    std::unordered_map<std::string, std::string> rows;  // the fill's item GUIDs and links -> the replay's
+    std::vector<std::string> created;                   // the replay's new rows, as paths of their links
+    std::size_t deleted = 0;
+    std::size_t redirected = 0;  // requests sent to a new row in place of the fill's
+    auto send = [](const TApiRequestRecord& r, const std::string& path) {
+        std::optional<TQsJson> answer = ApiRequest(path, r.Method, r.ContentType, r.Body, r.Headers);
+        if (!answer) Fail("a replayed request failed");
+        return *answer;
+    };
+    for (const TRecorded& recorded : requests) {
+        const TApiRequestRecord& r = recorded.Request;
+        if (r.Method == "DELETE" && IsCollectionLinkPath(r.Path)) {
+            if (deleted == gCurrentRows.size()) Fail("the fill deleted more rows than the TK variant holds");
+            send(r, gCurrentRows[deleted++]);
+            continue;
+        }
+        const std::string path = Substituted(r.Path, rows, redirected);
+        TQsJson answer = send(r, path);
+        if (recorded.CreatedItem.empty()) continue;
+        const std::string item = QsJsonText(answer.value("Object", TQsJson::object()), "Id");
+        const std::string link = QsJsonText(answer, "Id");
+        if (item.empty() || link.empty()) Fail("a replayed row was not created");
+        rows[recorded.CreatedItem] = item;
+        rows[recorded.CreatedLink] = link;
+        created.push_back(LinkPath(path, link));
+    }
+    if (deleted != gCurrentRows.size()) Fail("the fill deleted fewer rows than the TK variant holds");
+    if (redirected < created.size()) Fail("the requests on the fill's rows did not go to the new ones");
+    gCurrentRows = std::move(created);
+    return HttpRequestCount() - before;
+}
+
 // The bench room's solution with a TK variant that holds the demo's four waste flows.
 struct TBenchVariant {
     std::unique_ptr<TCvPRoomWork> Room;
@@ -117,14 +209,31 @@ struct TBenchVariant {
             if (!items->CreateNewItem()) Fail("no waste flow in the TK variant");
         }
     }
-    // One fill; the requests it sent.
-    std::uint64_t Fill() const {
+    // One fill; the requests it sent, each with what it created (a collection item and its link).
+    std::vector<TRecorded> Fill() const {
         TFlowfillSummary summary;
         TCvPTKFlowFillProperties properties;
+        std::vector<TRecorded> sent;
+        std::mutex lock;  // the clearing runs on the thread pool
+        ApiObserveRequests([&](const TApiRequestRecord& request, const std::optional<TQsJson>& answer) {
+            TRecorded recorded{request, {}, {}};
+            if (request.Method == "POST" && IsCollectionItemPath(request.Path) && answer && answer->is_object()) {
+                recorded.CreatedItem = QsJsonText(answer->value("Object", TQsJson::object()), "Id");
+                recorded.CreatedLink = QsJsonText(*answer, "Id");
+            }
+            std::lock_guard guard(lock);
+            sent.push_back(std::move(recorded));
+        });
         const std::uint64_t before = HttpRequestCount();
         Flow->Autofill(properties, nullptr, &summary);
-        const std::uint64_t sent = HttpRequestCount() - before;
+        const std::uint64_t count = HttpRequestCount() - before;
+        ApiObserveRequests({});
         if (summary.GetSummary(TFlowfillSummaryType::fstDistributed).empty()) Fail("the fill distributed nothing");
+        if (count != sent.size()) Fail("the fill sent requests past the JSON request routine");
+        gCurrentRows.clear();
+        for (const TRecorded& recorded : sent)
+            if (!recorded.CreatedItem.empty())
+                gCurrentRows.push_back(LinkPath(recorded.Request.Path, recorded.CreatedLink));
         return sent;
     }
 };
@@ -140,20 +249,20 @@ TBenchVariant& Variant() {
     return variant;
 }
 
-std::uint64_t gRefillRequests = 0;  // the requests of the last measured fill
+std::vector<TRecorded> gRefill;  // the requests of the last measured fill
 
 void BM_FlowFill10000(benchmark::State& state) {
     Variant();
-    for (auto _ : state) gRefillRequests = Variant().Fill();
-    state.counters["requests"] = static_cast<double>(gRefillRequests);
+    for (auto _ : state) gRefill = Variant().Fill();
+    state.counters["requests"] = static_cast<double>(gRefill.size());
 }
 
 void BM_FlowFillRequestsAlone(benchmark::State& state) {
-    if (gRefillRequests == 0) gRefillRequests = Variant().Fill();  // run alone
-    const std::string room = DemoObjectId("room101_002");
-    for (auto _ : state)
-        for (std::uint64_t i = 0; i < gRefillRequests; ++i) benchmark::DoNotOptimize(ApiGetObject(QsApiTail::Id(room)));
-    state.counters["requests"] = static_cast<double>(gRefillRequests);
+    if (gRefill.empty()) gRefill = Variant().Fill();  // run alone
+    std::uint64_t sent = 0;
+    for (auto _ : state) sent = Replay(gRefill);
+    if (sent != gRefill.size()) Fail("the replay sent not as many requests as the fill");
+    state.counters["requests"] = static_cast<double>(sent);
 }
 
 BENCHMARK(BM_FlowFill10000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);

@@ -187,13 +187,20 @@ void TFlowFill::InternalExecute() {
 }
 
 void TFlowFill::FillChildren(TQsObject* Obj) {
+    // The server's list says which children have children of their own: a leaf needs no read.
+    std::vector<TQsRelationInfo> listed;
+    Obj->GetChildrenInfo(listed);
+    std::map<std::string, bool> branches;  // lower-case GUID -> has children
+    for (const TQsRelationInfo& entry : listed) branches[Lower(entry.param1)] = entry.param3;
     const std::vector<TQsObject*> children = Obj->childrens();  // the client re-reads the list
     for (TQsObject* child : children) {
         if (FProgress.Cancel) return;
-        if (child->childrens().empty())
-            AddRow(child);
-        else
+        auto known = branches.find(Lower(child->guidText()));
+        const bool branch = known != branches.end() ? known->second : !child->childrens().empty();
+        if (branch)
             FillChildren(child);
+        else
+            AddRow(child);
     }
 }
 
@@ -280,7 +287,7 @@ bool TFlowFill::CheckMorphology(TCvPWasteFlow* AFlow, TQsObject* Obj) {
         return false;
     }
     TQsObjCollectionObjects* criteria = wasteType->GetObjectsCollectionLoaded(ModelAttGuid("criterionWasteType"));
-    const std::optional<std::set<TQsObject*>> morphs = GetMorphologyList(Obj);
+    const std::optional<std::set<TQsObject*>> morphs = GetMorphologyList(Obj, &FHandbook);
     if (criteria) {
         for (TQsObject* criterion : criteria->list()) {
             TQsObject* cls = ModelLink(criterion, "classOIAE");
@@ -301,14 +308,21 @@ bool TFlowFill::CheckSubclass(TQsObject* Obj, TQsObject* ACls) const {
 
 // ---- morphology --------------------------------------------------------------------------------
 
-std::optional<std::set<TQsObject*>> GetMorphologyList(TQsObject* Obj) {
+std::optional<std::set<TQsObject*>> GetMorphologyList(TQsObject* Obj, TMorphologyHandbook* AHandbook) {
     if (TQsObject* morphology = ModelLink(Obj, "morphologyWaste")) return std::set<TQsObject*>{morphology};
     if (TQsObject* material = ModelLink(Obj, "anMaterial")) {
-        std::vector<TQsObject*> found = TMorphologyHandbook::Find(material);
+        const std::vector<TQsObject*> found =
+            AHandbook ? AHandbook->FindOnce(material) : TMorphologyHandbook::Find(material);
         return std::set<TQsObject*>(found.begin(), found.end());
     }
     Log::Warning(ctxMorphology, Describe(rsNoMorphology, Obj));
     return std::nullopt;
+}
+
+const std::vector<TQsObject*>& TMorphologyHandbook::FindOnce(TQsObject* AMaterial) {
+    auto found = FFound.find(AMaterial);
+    if (found == FFound.end()) found = FFound.emplace(AMaterial, Find(AMaterial)).first;
+    return found->second;
 }
 
 std::vector<TQsObject*> TMorphologyHandbook::Find(TQsObject* AMaterial) {

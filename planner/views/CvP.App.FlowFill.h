@@ -16,6 +16,21 @@ class ITavFlow;
 class TFlowfillSummary;
 class TQsObject;
 
+class TMorphologyHandbook {
+public:
+    // The handbook's morphologies that list the material; empty when there are none.
+    static std::vector<TQsObject*> Find(TQsObject* AMaterial);
+    // Find, asked once per material for the life of this handbook (one run over a room).
+    const std::vector<TQsObject*>& FindOnce(TQsObject* AMaterial);
+
+private:
+    std::map<const TQsObject*, std::vector<TQsObject*>> FFound;
+};
+
+// The morphologies of an object: its own, else those of its material (possibly none); absent when
+// it has neither. With a handbook, a material's morphologies are read through it.
+std::optional<std::set<TQsObject*>> GetMorphologyList(TQsObject* Obj, TMorphologyHandbook* AHandbook = nullptr);
+
 class TFlowFill {
 public:
     // One run over the TK variant's room; the caller owns the properties and the summary. Errors of
@@ -71,17 +86,8 @@ private:
     const TCvPTKFlowFillProperties& FProperties;
     std::unique_ptr<TUnmountedSystems> FUnmountedSystems;
     TFlowfillSummary* FSummary;
+    TMorphologyHandbook FHandbook;  // the materials' morphologies, read once per run
 };
-
-class TMorphologyHandbook {
-public:
-    // The handbook's morphologies that list the material; empty when there are none.
-    static std::vector<TQsObject*> Find(TQsObject* AMaterial);
-};
-
-// The morphologies of an object: its own, else those of its material (possibly none); absent when
-// it has neither.
-std::optional<std::set<TQsObject*>> GetMorphologyList(TQsObject* Obj);
 
 // Recomputes and stores the primary solid-waste category of a facility element; false for an
 // object that is not one (kept apart: the workspace's headers and the model's do not mix).

@@ -6,6 +6,7 @@
 
 #include "infosystem/QsSettings.h"
 #include "infosystem/uOstrand.h"
+#include "infosystem/uQsApi.h"
 #include "infosystem/uQsAuth.h"
 #include "infosystem/uQsDataScheme.h"
 #include "infosystem/uQsExceptionManager.h"
@@ -14,6 +15,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <map>
+#include <optional>
+#include <utility>
+#include <vector>
 
 namespace cvp::test {
 namespace {
@@ -113,6 +118,20 @@ TQsJson TreeBranch(const std::string& guid) {
     return node(kObject, "Комната 1", below);
 }
 
+constexpr int kFloorItems = 250;  // the children of kFloor2: items 0 .. 249
+
+// The item GUIDs a search names by GUID conditions alone; empty for any other search.
+TQsJson ItemsNamed(const TQsJson& definition) {
+    TQsJson guids = TQsJson::array();
+    if (!definition.is_object() || !definition.contains("Conditions") || definition["Conditions"].empty()) return guids;
+    for (const auto& condition : definition["Conditions"]) {
+        const std::string value = condition.value("Value", "");
+        if (condition.value("Type", 0) != 15 || value.rfind("f0000000-", 0) != 0) return TQsJson::array();
+        guids.push_back(value);
+    }
+    return guids;
+}
+
 bool AnswerScripted(const httplib::Request& req, httplib::Response& res) {
     auto json = [&res](const TQsJson& value) { res.set_content(value.dump(), "application/json"); };
     if (req.path.rfind("/api/objects/" + kObject + "/children/", 0) == 0) {
@@ -121,6 +140,10 @@ bool AnswerScripted(const httplib::Request& req, httplib::Response& res) {
                req.path == "/api/objects/" + kFloor2) {
         std::string guid = req.path.substr(req.path.rfind('/') + 1);
         json(ObjectJson(guid, kItem, guid == kBuilding ? "Здание" : "Этаж", TQsJson::object()));
+    } else if (req.path == "/api/objects/" + kFloor2 + "/children") {
+        TQsJson children = TQsJson::array();
+        for (int i = 0; i < kFloorItems; ++i) children.push_back({{"Id", ItemGuid(i)}, {"Name", "Элемент"}});
+        json(children);
     } else if (req.path == "/api/structure/entities") {
         json(Structure());
     } else if (req.path == "/api/objects/search") {
@@ -128,6 +151,17 @@ bool AnswerScripted(const httplib::Request& req, httplib::Response& res) {
         std::string filter = definition.is_object() && !definition["Filters"].empty()
                                  ? definition["Filters"][0].value("Value", "")
                                  : std::string();
+        if (TQsJson found = ItemsNamed(definition); !found.empty()) {
+            // the named items, last first, page by page
+            const int skip = std::stoi(req.get_param_value("Skip")), take = std::stoi(req.get_param_value("Take"));
+            TQsJson result = TQsJson::array();
+            for (int i = skip; i < std::min(static_cast<int>(found.size()), skip + take); ++i) {
+                const std::string guid = found[found.size() - 1 - static_cast<std::size_t>(i)];
+                result.push_back({{"Object", ObjectJson(guid, kItem, "Элемент", TQsJson::object())}, {"Id", guid}});
+            }
+            json({{"Total", found.size()}, {"Result", result}});
+            return true;
+        }
         if (filter == kTreeClass) {
             TQsJson result = TQsJson::array();
             result.push_back(
@@ -364,6 +398,67 @@ TEST_F(FacadeRequestsTest, SearchPagesAndRequestsNotSent) {
     Ostrand().GetObjectChildrenInfo(kObject, nullptr);
     Ostrand().GetObjectParentsInfo(kObject, nullptr);
     EXPECT_TRUE(fServer.Requests().empty());
+}
+
+TEST_F(FacadeRequestsTest, ChildrenReadBySearchesOfOnePageEach) {
+    TQsObject* floor = Ostrand().QsGetQsObject(kFloor2);
+    ASSERT_NE(floor, nullptr);
+    fServer.ClearRequests();
+    const std::vector<TQsObject*>& children = floor->childrens();
+    std::vector<std::string> guids, expected;
+    for (TQsObject* child : children) guids.push_back(child->guidText());
+    for (int i = 0; i < kFloorItems; ++i) expected.push_back(ItemGuid(i));
+    EXPECT_EQ(guids, expected) << "in the order of the children list, whatever order the searches answer in";
+
+    // Every child is named by one search only, each search at most a page of them, so the
+    // requests stay linear in the number of children.
+    std::map<std::string, int> named;
+    int searches = 0;
+    for (const auto& request : fServer.Requests()) {
+        if (request.Path != "/api/objects/search") continue;
+        ++searches;
+        const TQsJson names = ItemsNamed(TQsJson::parse(request.Body));
+        EXPECT_LE(names.size(), static_cast<std::size_t>(TOstrand::kPageSize));
+        for (const auto& guid : names) ++named[guid.get<std::string>()];
+    }
+    EXPECT_EQ(searches, (kFloorItems + TOstrand::kPageSize - 1) / TOstrand::kPageSize);
+    EXPECT_EQ(named.size(), expected.size());
+    for (const auto& [guid, times] : named) EXPECT_EQ(times, 1) << guid;
+}
+
+TEST_F(FacadeRequestsTest, ObservedRequestsAreSentAgainAsTheyStand) {
+    std::vector<std::pair<TApiRequestRecord, std::optional<TQsJson>>> seen;
+    ApiObserveRequests([&seen](const TApiRequestRecord& request, const std::optional<TQsJson>& answer) {
+        seen.emplace_back(request, answer);
+    });
+    TQsJson definition = TSearchDef::GetSearchCriteriaTemplate();
+    definition["Filters"].push_back(TSearchDef::GetFilterItem(QsFilterType::Class, kItem));
+    fServer.ClearRequests();
+    EXPECT_EQ(Ostrand().QsGetQsObjectListBySearch(definition, false)->count(), 250);
+    ApiObserveRequests({});
+    EXPECT_NE(Ostrand().QsGetQsObject(kFloor2), nullptr) << "no longer observed";
+    const std::vector<TRecordedRequest> sent = fServer.Requests();
+    ASSERT_EQ(sent.size(), 4u);
+    ASSERT_EQ(seen.size(), 3u) << "the three pages of the search";
+    for (std::size_t i = 0; i < seen.size(); ++i) {
+        EXPECT_EQ(seen[i].first.Method, sent[i].Method);
+        EXPECT_EQ(seen[i].first.Body, std::optional<std::string>(sent[i].Body));
+        ASSERT_TRUE(seen[i].second.has_value());
+        EXPECT_EQ((*seen[i].second)["Total"], 250);
+    }
+
+    fServer.ClearRequests();
+    for (const auto& [request, answer] : seen)
+        EXPECT_EQ(ApiRequest(request.Path, request.Method, request.ContentType, request.Body, request.Headers), answer);
+    const std::vector<TRecordedRequest> again = fServer.Requests();
+    ASSERT_EQ(again.size(), seen.size());
+    for (std::size_t i = 0; i < again.size(); ++i) {
+        EXPECT_EQ(again[i].Method, sent[i].Method);
+        EXPECT_EQ(again[i].Target, sent[i].Target);
+        EXPECT_EQ(again[i].Body, sent[i].Body);
+        for (const char* header : {"Authorization", "X-HTTP-Method-Override", "Accept-Encoding"})
+            EXPECT_EQ(again[i].Header(header), sent[i].Header(header)) << header;
+    }
 }
 
 // "guid(children)" of a tree, a guid shortened to its first and last three characters, children in order; '+' marks a node holding an object.

@@ -2,6 +2,7 @@
 // the journal records, the progress protocol, cancellation, and a TK variant without a room.
 #include "tests/infosystem/OstrandFixture.h"
 
+#include "infosystem/uQsApi.h"
 #include "infosystem/uQsObjectList.h"
 #include "planner/model/CvP.App.FlowFill.Journals.h"
 #include "planner/model/CvP.App.TableManager.h"
@@ -12,8 +13,11 @@
 #include "planner/views/CvP.App.FlowFill.h"
 #include "workspace/uCustomRoom.h"
 
+#include <algorithm>
 #include <map>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace cvp::test {
 namespace {
@@ -288,6 +292,50 @@ TEST_F(FlowFillTest, MorphologyOfAMaterialComesFromTheHandbook) {
     EXPECT_EQ(Names(TMorphologyHandbook::Find(ModelObject("matCopper"))),
               std::vector<std::string>{"Кабельная продукция"});
     EXPECT_TRUE(TMorphologyHandbook::Find(ModelObject("sysTQ")).empty()) << "not a listed material";
+}
+
+TEST_F(FlowFillTest, AFillAsksTheHandbookOncePerMaterialAndNoLeafForItsChildren) {
+    // Both pipelines reach the morphology check of the same flow with the same material.
+    const ElementCase cases[] = {{"Трубопровод ТК-01 Ду100", "10", "catVLLW", "matSteel", ""},
+                                 {"Трубопровод ТК-02 Ду80", "4", "catVLLW", "matSteel", ""},
+                                 {"Кабель силовой КС-11", "3", "catLLW", "matCopper", ""}};
+    for (const ElementCase& c : cases) Prepare(c);
+    std::vector<std::string> materials;  // the material of each handbook search, in order
+    std::vector<std::string> listed;     // the objects whose children were read
+    const std::string listing = "/children";
+    const std::string material = ModelAttGuid("MorphologyMaterials");
+    ApiObserveRequests([&](const TApiRequestRecord& request, const std::optional<TQsJson>&) {
+        const std::string& path = request.Path;
+        if (request.Method == "GET" && path.size() > listing.size() &&
+            path.compare(path.size() - listing.size(), listing.size(), listing) == 0) {
+            const std::string owner = path.substr(0, path.size() - listing.size());
+            listed.push_back(owner.substr(owner.rfind('/') + 1));
+        }
+        if (path.find("objects/search") == std::string::npos || !request.Body) return;
+        const TQsJson definition = TQsJson::parse(*request.Body);
+        for (const auto& condition : definition.value("Conditions", TQsJson::array()))
+            if (condition.value("Attribute", "") == material)
+                materials.push_back(condition["Conditions"][0].value("Value", ""));
+    });
+    TFlowfillSummary summary;
+    TCvPTKFlowFillProperties properties;
+    fFlow->Autofill(properties, nullptr, &summary);
+    ApiObserveRequests({});
+
+    std::vector<std::string> sorted = materials;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end()) << "a material searched twice";
+    EXPECT_NE(std::find(materials.begin(), materials.end(), ModelObject("matSteel")->guidText()), materials.end());
+    EXPECT_NE(std::find(listed.begin(), listed.end(), ModelObject("room101_001")->guidText()), listed.end());
+    for (const std::string& guid : listed) {
+        std::vector<TQsRelationInfo> below;
+        Ostrand().GetObjectChildrenInfo(guid, &below);
+        EXPECT_FALSE(below.empty()) << "the children of a leaf were read: " << guid;
+    }
+    std::map<std::string, Placed> placed = Placement();
+    EXPECT_EQ(placed["Трубопровод ТК-01 Ду100"].WasteFlow, "Металл ОНАО");
+    EXPECT_EQ(placed["Трубопровод ТК-02 Ду80"].WasteFlow, "Металл ОНАО") << "the second gets the handbook's answer too";
+    EXPECT_EQ(placed["Кабель силовой КС-11"].WasteFlow, "Кабели НАО");
 }
 
 TEST_F(FlowFillTest, RadiationRangesPerCategoryAndKind) {
