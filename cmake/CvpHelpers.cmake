@@ -1,9 +1,14 @@
-# cvp_add_library(<name> SOURCES ... [DEPS ...] [PRIVATE_DEPS ...])
+# cvp_add_library(<name> [UNITY] SOURCES ... [DEPS ...] [PRIVATE_DEPS ...])
 #   A static library of one subsystem. Headers are included by their path from
 #   the top of the tree: #include "infrastructure/uSingletonTemplate.h".
+#   UNITY (with CVP_UNITY): its sources compile in units of eight, so the names in their
+#   anonymous namespaces must differ between the sources (docs/build.md).
 function(cvp_add_library name)
-  cmake_parse_arguments(A "" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
+  cmake_parse_arguments(A "UNITY" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
   add_library(${name} STATIC ${A_SOURCES})
+  if(A_UNITY AND CVP_UNITY)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  endif()
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${A_DEPS} PRIVATE ${A_PRIVATE_DEPS})
   set_property(GLOBAL APPEND PROPERTY CVP_LIBRARIES ${name})
@@ -41,13 +46,13 @@ function(cvp_add_test name)
 endfunction()
 
 # The compile options of test code (CVP_TEST_OPT): the last -O of the command line wins over the
-# configuration's own. With CVP_TEST_UNITY the sources of a program are one unit, so names in
+# configuration's own. With CVP_UNITY the sources of a program are one unit, so names in
 # anonymous namespaces must differ between the sources of one program.
 function(_cvp_test_options target)
   if(CVP_TEST_OPT AND NOT CVP_FUZZ)
     target_compile_options(${target} PRIVATE ${CVP_TEST_OPT})
   endif()
-  if(CVP_TEST_UNITY)
+  if(CVP_UNITY)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 0)
     # a source's fixtures in its anonymous namespace are not shared with other units
     target_compile_options(${target} PRIVATE -Wno-subobject-linkage)

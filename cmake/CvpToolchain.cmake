@@ -13,9 +13,9 @@ endif()
 # a third of its compile time (docs/build.md). Empty: the build's own level.
 set(CVP_TEST_OPT "-O0" CACHE STRING "Optimisation flag of the test programs' own sources")
 
-# Each test program compiles its sources as one unit (docs/build.md): the heavy headers that every
-# test source of a folder includes are parsed once a program instead of once a source.
-option(CVP_TEST_UNITY "Compile each test program's sources as one unit" ON)
+# Each test program compiles its sources as one unit, and the libraries marked UNITY theirs in units
+# of eight (docs/build.md): the heavy headers are parsed once a unit instead of once a source.
+option(CVP_UNITY "Compile test programs and UNITY libraries in units of several sources" ON)
 
 # Precompiled headers for Qt, JSON, HTTP and GoogleTest (cmake/CvpHelpers.cmake).
 option(CVP_PCH "Precompile the heavy outside headers" OFF)

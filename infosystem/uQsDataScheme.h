@@ -7,6 +7,7 @@
 //
 //   std::string roomClass = DataSchemeClasses()["Room"];
 #include "platform/Exception.h"
+#include "platform/VariantError.h"
 
 #include "infosystem/QsText.h"
 
@@ -23,8 +24,7 @@ class TCustomIniFile;
 
 // A name that the table lacks.
 CVP_DECLARE_EXCEPTION(EConstKeyError, Exception);
-// A read from a table that is not loaded.
-CVP_DECLARE_EXCEPTION(EVariantError, Exception);
+// A read from a table that is not loaded raises `EVariantError`.
 
 // The fixed identifiers of the data scheme itself, the only GUIDs compiled in.
 namespace QsDataScheme {

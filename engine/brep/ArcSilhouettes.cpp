@@ -14,8 +14,6 @@ namespace cvp {
 
 namespace {
 
-TVector3D D3(const TVector3F& v) { return Vector3FTo3D(v); }
-
 // Parameter step off an outline point at which the mantle's facing is read.
 constexpr double FacingStep = 1e-3;
 
@@ -56,7 +54,7 @@ bool TPT_RegularSurface::CalcArcPairVisibility(const TVector3D& ViewDir, bool So
                 e->Processed = true;
             }
     };
-    const TVector3D AN = D3(A.Normal());
+    const TVector3D AN = Vector3FTo3D(A.Normal());
     const bool onAxis = PointOnLine3D(B.Center(), A.Center(), AN, LengthTolerance, true);
     if (onAxis && Vec3DParallel(ViewDir, AN, CoarseTolerance)) {
         // Seen along the axis: the mantle shows only where it widens towards the viewer.
@@ -68,7 +66,7 @@ bool TPT_RegularSurface::CalcArcPairVisibility(const TVector3D& ViewDir, bool So
         if (alongV) {
             if (std::fabs(B.Radius1() - A.Radius1()) > LengthTolerance) {
                 const TSurfaceData S = GetSurfaceData(0.5, 0.5);
-                IsVisible = Capped ? Vec3DDot(D3(S.n), ViewDir) < 0 : true;
+                IsVisible = Capped ? Vec3DDot(Vector3FTo3D(S.n), ViewDir) < 0 : true;
                 if (IsVisible) markAll();
             }
         } else if (Capped ? dR > LengthTolerance : std::fabs(dR) > LengthTolerance) {
@@ -114,7 +112,7 @@ bool TPT_RegularSurface::CalcArcPairVisibility(const TVector3D& ViewDir, bool So
     const double rA = A1->Radius1(), rB = B1->Radius1();
     const double V = (rB - rA) * Dl.z, Q = c.z * Dl.y - c.y * Dl.z, O = c.z * Dl.x - c.x * Dl.z;
     const double sweep = A1->EndAngle() - A1->StartAngle(), a0 = A1->StartAngle();
-    const double h = Vec3DDot(ViewDir, Vec3DProjection(D3(A1->Normal()), W));
+    const double h = Vec3DDot(ViewDir, Vec3DProjection(Vector3FTo3D(A1->Normal()), W));
     auto markFar = [&](TPT_WEdge* E, double t, const TVector3D& T) {
         if (!E->pe) return;
         if (Vec3DParallel(ViewDir, T, PointTolerance)) {
@@ -126,7 +124,7 @@ bool TPT_RegularSurface::CalcArcPairVisibility(const TVector3D& ViewDir, bool So
             // where the mantle turns away from the viewer is hidden.
             const double s = t < 0.5 ? t + FacingStep : t - FacingStep, at = E == EA ? 0 : 1;
             const TSurfaceData S = alongV ? GetSurfaceData(at, s) : GetSurfaceData(s, at);
-            E->pe->Hide(t, (Vec3DDot(D3(S.n), ViewDir) > 0) == (s > t), true);
+            E->pe->Hide(t, (Vec3DDot(Vector3FTo3D(S.n), ViewDir) > 0) == (s > t), true);
         } else {
             E->pe->Hide(t, Vec3DSameDirection(ViewDir, Vec3DProjection(ViewDir, T), PointTolerance) != Inner, true);
         }
@@ -140,7 +138,7 @@ bool TPT_RegularSurface::CalcArcPairVisibility(const TVector3D& ViewDir, bool So
             t = (theta + TwoPi - a0) / sweep;
             if (t > 1) return;
         }
-        const TVector3D T = D3(EA->CalcTangent(t));
+        const TVector3D T = Vector3FTo3D(EA->CalcTangent(t));
         // An outline on an end generator that is a boundary edge is that edge.
         const bool onEnd = G0->EType != etSeam && (t < LengthTolerance || 1 - t < LengthTolerance);
         if (MakeEdge && !onEnd) {
@@ -150,7 +148,8 @@ bool TPT_RegularSurface::CalcArcPairVisibility(const TVector3D& ViewDir, bool So
             s->StEdge = EA;
             s->EndEdge = EB;
             const TVector3D N = Vec3DNormalize(Vec3DCross(Vector3DFromTo(P, Qp), ViewDir));
-            s->fl = Vec3DSameDirection(Vec3DProjection(N, D3(A1->CurvVectorAtParameter(t))), N, LengthTolerance);
+            s->fl =
+                Vec3DSameDirection(Vec3DProjection(N, Vector3FTo3D(A1->CurvVectorAtParameter(t))), N, LengthTolerance);
             SilEdges.push_back(std::move(s));
         }
         if (OpenA) {
@@ -210,7 +209,7 @@ bool TPT_RegularSurface::CalcArcPairVisibility(const TVector3D& ViewDir, bool So
     }
     if (SilEdges.empty()) {
         const TSurfaceData S = GetSurfaceData(0.5, 0.5);
-        const double d = Vec3DDot(D3(S.n), ViewDir);
+        const double d = Vec3DDot(Vector3FTo3D(S.n), ViewDir);
         IsVisible = Solid ? d < 0 : std::fabs(d) > LengthTolerance;
         if (IsVisible) {
             ShowEdge(EA);
@@ -260,7 +259,7 @@ bool TPT_RegularSurface::TraceTorusSilhouettes(const TVector3D& ViewDir, bool So
     if (!P || !R || !V1 || !U1) return false;
     // The profile must lie in the plane of the path's start through the axis.
     if (!Vec3FParallel(P->Normal(), R->Y_Axe(), PointTolerance) ||
-        std::fabs(Vec3DDot(Vector3DFromTo(R->Center(), P->Center()), D3(R->Y_Axe()))) > PointTolerance ||
+        std::fabs(Vec3DDot(Vector3DFromTo(R->Center(), P->Center()), Vector3FTo3D(R->Y_Axe()))) > PointTolerance ||
         std::fabs(R->StartAngle()) > LengthTolerance || R->EndAngle() < LengthTolerance ||
         P->EndAngle() - P->StartAngle() < LengthTolerance)
         return false;
@@ -348,10 +347,10 @@ bool TPT_RegularSurface::TraceTorusSilhouettes(const TVector3D& ViewDir, bool So
     };
     // The inward direction of the face across a boundary edge.
     auto inwardAt = [&](const TPT_Edge* e) -> TVector3D {
-        if (e == V0) return D3(Same ? P->Normal() : Vec3FNegate(P->Normal()));
-        if (e == V1) return D3(Same ? Vec3FNegate(V1->GObj->Normal()) : V1->GObj->Normal());
-        if (e == U0) return D3(V0->CalcTangent(0));
-        return D3(Vec3FNegate(V0->CalcTangent(1)));
+        if (e == V0) return Vector3FTo3D(Same ? P->Normal() : Vec3FNegate(P->Normal()));
+        if (e == V1) return Vector3FTo3D(Same ? Vec3FNegate(V1->GObj->Normal()) : V1->GObj->Normal());
+        if (e == U0) return Vector3FTo3D(V0->CalcTangent(0));
+        return Vector3FTo3D(Vec3FNegate(V0->CalcTangent(1)));
     };
     auto closeChain = [&]() -> TPT_SEdge* {
         TPT_SEdge* made = nullptr;
@@ -363,14 +362,14 @@ bool TPT_RegularSurface::TraceTorusSilhouettes(const TVector3D& ViewDir, bool So
             } else {
                 TVector3D T1;
                 if (ch.st && ch.st->EType == etSilhouette) {
-                    T1 = D3(ch.st->CalcTangent(1));
+                    T1 = Vector3FTo3D(ch.st->CalcTangent(1));
                 } else {
                     const TVector3D d = Vector3DFromTo(ch.pts[0], ch.pts[1]);
-                    T1 = ch.st ? Vec3DNormalize(Vec3DProjectOnPlane(d, D3(surfaceAt(ch.st, ch.spar).n)))
+                    T1 = ch.st ? Vec3DNormalize(Vec3DProjectOnPlane(d, Vector3FTo3D(surfaceAt(ch.st, ch.spar).n)))
                                : Vec3DNormalize(d);
                 }
-                const TVector3D T2 =
-                    Vec3DNormalize(Vec3DProjectOnPlane(Vector3DFromTo(ch.pts[n - 1], ch.pts[n - 2]), D3(ch.lastN)));
+                const TVector3D T2 = Vec3DNormalize(
+                    Vec3DProjectOnPlane(Vector3DFromTo(ch.pts[n - 1], ch.pts[n - 2]), Vector3FTo3D(ch.lastN)));
                 auto spline = TPG_BSplineCurve::InterpolationCurve2(ch.pts, T1, T2, false, false);
                 spline->ConvertToCR();
                 g = std::move(spline);
@@ -387,7 +386,7 @@ bool TPT_RegularSurface::TraceTorusSilhouettes(const TVector3D& ViewDir, bool So
             for (auto [e, p] : {std::pair{ch.st, ch.spar}, std::pair{ch.en, ch.epar}}) {
                 if (!e || e->EType == etSeam || e->EType == etSilhouette || !e->pe) continue;
                 if (Vec3DDot(ViewDir, inwardAt(e)) >= LengthTolerance) continue;
-                const TVector3D T = D3(e->CalcTangent(p));
+                const TVector3D T = Vector3FTo3D(e->CalcTangent(p));
                 if (Solid)
                     e->pe->Hide(p, Vec3DDot(ViewDir, T) > LengthTolerance, true);
                 else
@@ -406,7 +405,7 @@ bool TPT_RegularSurface::TraceTorusSilhouettes(const TVector3D& ViewDir, bool So
             const TVector3D d = Vector3DFromTo(ch.pts.back(), S.pt);
             repeated = Vec3DLength(d) < LengthTolerance;
             if (!repeated) {
-                const TVector3D n = D3(S.n);
+                const TVector3D n = Vector3FTo3D(S.n);
                 const TVector3D Y = Vec3DProjection(n, Vec3DCross(ViewDir, Vec3DNormalize(d)));
                 const bool test = Vec3DSameDirection(Y, n, LengthTolerance);
                 if (ch.pts.size() == 1)

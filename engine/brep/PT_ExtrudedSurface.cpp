@@ -14,8 +14,6 @@ namespace cvp {
 
 namespace {
 
-TVector3D D3(const TVector3F& v) { return Vector3FTo3D(v); }
-
 // Bisection depth of the silhouette search: spans below 2^-40 of a control span.
 constexpr int MaxSearchDepth = 40;
 // |normal . ViewDir| below which a span end is a silhouette.
@@ -245,22 +243,22 @@ TBOIntersectionStatus TPT_ExtrudedSurface::ClassifyFace(const TPT_Face& Other) c
     if (!V0->HasTwoFaces()) {
         const TP_LinearGeometry* c = V0->GObj;
         if (c->Curved()) {
-            const TVector3D N1 = Vec3DNormalize(Vec3DProjection(D3(c->Normal()), R));
+            const TVector3D N1 = Vec3DNormalize(Vec3DProjection(Vector3FTo3D(c->Normal()), R));
             if (test(P0, N1) || test(P1, Vec3DNegate(N1))) return result;
             if (auto* conic = dynamic_cast<const TPG_ConicCurve*>(c)) {
                 const TVector3D Cn = conic->Center();
                 auto* top = dynamic_cast<const TPG_ConicCurve*>(V1->GObj);
                 if (top && PointOnLine3D(top->Center(), Cn, Vec3DNormalize(R), PointTolerance, true)) {
-                    const TVector3D Nc = D3(conic->Normal());
+                    const TVector3D Nc = Vector3FTo3D(conic->Normal());
                     result = ClassifyFaceToAxis(Other, Cn, Nc, Nc, std::min(conic->Radius1(), conic->Radius2()),
                                                 std::max(conic->Radius1(), conic->Radius2()), rng);
                     if (result == boisOutside || result == boisIntersect) return result;
                 }
             }
         } else {
-            const TVector3D T = D3(V0->CalcTangent(0));
+            const TVector3D T = Vector3FTo3D(V0->CalcTangent(0));
             const TVector3D B = Vec3DNormalize(Vec3DCross(T, R));
-            const TVector3D N1 = c->Planar() ? Vec3DNormalize(Vec3DProjection(D3(c->Normal()), R))
+            const TVector3D N1 = c->Planar() ? Vec3DNormalize(Vec3DProjection(Vector3FTo3D(c->Normal()), R))
                                              : Vec3DNormalize(Vec3DProjection(Vec3DCross(T, B), R));
             if (test(P0, N1) || test(P1, Vec3DNegate(N1)) || test(P0, B)) return result;
         }
@@ -279,7 +277,7 @@ TVector3F TPT_ExtrudedSurface::FaceNormalAt(double u) const {
 }
 
 double TPT_ExtrudedSurface::FacingAt(double u, const TVector3D& ViewDir) const {
-    return Vec3DDot(D3(FaceNormalAt(u)), ViewDir);
+    return Vec3DDot(Vector3FTo3D(FaceNormalAt(u)), ViewDir);
 }
 
 void TPT_ExtrudedSurface::CalcVisibility(const TVector3D& ViewDir, bool Solid, double) {
@@ -362,14 +360,14 @@ void TPT_ExtrudedSurface::AddSilhouette(double u, const TVector3D& ViewDir, bool
     s->StEdge = V0;
     s->EndEdge = V1;
     const TVector3D N = Vec3DNormalize(Vec3DCross(D, ViewDir));
-    const TVector3D C = D3(V0->GObj->CurvVectorAtParameter(u));
+    const TVector3D C = Vector3FTo3D(V0->GObj->CurvVectorAtParameter(u));
     s->fl = Vec3DSameDirection(Vec3DProjection(N, C), N, LengthTolerance);
     SilEdges.push_back(std::move(s));
     const TVector3D E1 = Vec3DNormalize(Extrusion());
     TPT_WEdge* far = Vec3DSameDirection(Vec3DProjection(ViewDir, E1), ViewDir, PointTolerance) ? V1 : V0;
     if ((far == V1 && !v1Open) || (far == V0 && !v0Open) || !far->pe) return;
     if (!far->pe->Visible) far->pe->SetVisible();
-    TVector3D T = D3(far->CalcTangent(u));
+    TVector3D T = Vector3FTo3D(far->CalcTangent(u));
     if (!Vec3DParallel(T, ViewDir, PointTolerance)) {
         if (!Solid) {
             far->pe->Cut(u);

@@ -16,8 +16,6 @@ namespace cvp {
 
 namespace {
 
-TVector3D D3(const TVector3F& v) { return Vector3FTo3D(v); }
-
 // Bisection depth of the silhouette search: spans below 2^-40 of a search interval.
 constexpr int MaxSearchDepth = 40;
 // |normal . ViewDir| below which a probe is on the silhouette. The facing changes slowly
@@ -105,7 +103,7 @@ TSurfaceData TPT_LoftedSurface::GetSurfaceData(double u, double v) const {
 double TPT_LoftedSurface::GetArea() const {
     const TPG_ConicCurve *c0 = Conic(V0), *c1 = Conic(V1);
     if (c0 && c1 && Vec3FParallel(c0->Normal(), c1->Normal(), PointTolerance) &&
-        PointOnLine3D(c1->Center(), c0->Center(), D3(c0->Normal()), PointTolerance, true)) {
+        PointOnLine3D(c1->Center(), c0->Center(), Vector3FTo3D(c0->Normal()), PointTolerance, true)) {
         const double h = Vec3DDistance(c0->Center(), c1->Center());
         const double r0 = c0->Radius1(), r1 = c1->Radius1();
         if (c0->IsInvalid()) return Pi * r1 * std::sqrt(r1 * r1 + h * h);
@@ -344,19 +342,19 @@ TBOIntersectionStatus TPT_LoftedSurface::ClassifyFace(const TPT_Face& Other) con
     const TP_LinearGeometry* c = V0->GObj;
     if (c->Curved()) {
         if (!V0->HasTwoFaces()) {
-            const TVector3D N = Vec3DNormalize(Vec3DProjection(D3(c->Normal()), D));
+            const TVector3D N = Vec3DNormalize(Vec3DProjection(Vector3FTo3D(c->Normal()), D));
             if (test(P0, N) || test(P1, Vec3DNegate(N))) return result;
             const TPG_ConicCurve* c0 = Conic(V0);
             const TPG_ConicCurve* c1 = Conic(V1);
             if (c0 && c1 && PointOnLine3D(c1->Center(), c0->Center(), Vec3DNormalize(D), PointTolerance, true)) {
-                result = ClassifyFaceToAxis(Other, c0->Center(), D3(c0->Normal()), Vec3DNormalize(D),
+                result = ClassifyFaceToAxis(Other, c0->Center(), Vector3FTo3D(c0->Normal()), Vec3DNormalize(D),
                                             std::min(c0->Radius1(), c0->Radius2()),
                                             std::max(c0->Radius1(), c0->Radius2()), rng);
                 if (settled()) return result;
             }
         }
     } else {
-        const TVector3D T = D3(V0->CalcTangent(0));
+        const TVector3D T = Vector3FTo3D(V0->CalcTangent(0));
         const TVector3D N1 = Vec3DNormalize(Vec3DCross(T, D));
         const TVector3D N2 = Vec3DNormalize(Vec3DProjection(Vec3DCross(T, N1), D));
         if (test(P0, N2) || test(P1, Vec3DNegate(N2))) return result;
@@ -436,7 +434,7 @@ void TPT_LoftedSurface::CalcVisibility(const TVector3D& ViewDir, bool Solid, dou
         m = static_cast<int>(std::floor((conic->EndAngle() - conic->StartAngle()) / (Pi / 16))) + 1;
     else if (const auto* spline = dynamic_cast<const TPG_BSplineCurve*>(C))
         m = std::max(spline->CPointsCount() - 1, 1);
-    auto facing = [&](double t, bool alongV1) { return Vec3DDot(D3(RuleNormal(t, alongV1)), ViewDir); };
+    auto facing = [&](double t, bool alongV1) { return Vec3DDot(Vector3FTo3D(RuleNormal(t, alongV1)), ViewDir); };
     for (int i = 0; i < m; ++i) {
         const double a = static_cast<double>(i) / m, b = static_cast<double>(i + 1) / m;
         for (int k = 0; k < 2; ++k)
@@ -446,7 +444,7 @@ void TPT_LoftedSurface::CalcVisibility(const TVector3D& ViewDir, bool Solid, dou
     if (!SilEdges.empty()) {
         IsVisible = true;
     } else {
-        IsVisible = FacesViewer(D3(RuleNormal(0.5, true)), ViewDir, Solid);
+        IsVisible = FacesViewer(Vector3FTo3D(RuleNormal(0.5, true)), ViewDir, Solid);
         if (IsVisible) {
             if (V0->pe) V0->pe->SetVisible();
             if (V1->pe) V1->pe->SetVisible();
@@ -476,7 +474,7 @@ bool TPT_LoftedSurface::SearchSpan(SilSearch& s, bool alongV1, double a, double 
     if ((fa > 0) == (fb > 0)) return false;
     const double mid = (a + b) * 0.5;
     if (depth >= MaxSearchDepth) return record(mid);
-    const double fm = Vec3DDot(D3(RuleNormal(mid, alongV1)), s.ViewDir);
+    const double fm = Vec3DDot(Vector3FTo3D(RuleNormal(mid, alongV1)), s.ViewDir);
     if (std::fabs(fb) > std::fabs(fa))
         return SearchSpan(s, alongV1, a, mid, fa, fm, depth + 1) || SearchSpan(s, alongV1, mid, b, fm, fb, depth + 1);
     return SearchSpan(s, alongV1, mid, b, fm, fb, depth + 1) || SearchSpan(s, alongV1, a, mid, fa, fm, depth + 1);
@@ -499,7 +497,7 @@ void TPT_LoftedSurface::MakeSilhouette(SilSearch& s) {
     const TVector3D R = Vec3DNormalize(Vector3DFromTo(s.P[0], s.P[1]));
     if (Vec3DParallel(R, ViewDir, LengthTolerance)) return;
     auto curvDir = [](const TPT_WEdge* e, double t) {
-        return e->IsCurved() ? D3(Vec3FNormalize(e->GObj->CurvVectorAtParameter(t))) : TVector3D{};
+        return e->IsCurved() ? Vector3FTo3D(Vec3FNormalize(e->GObj->CurvVectorAtParameter(t))) : TVector3D{};
     };
     auto sil = std::make_unique<TPT_SEdge>(std::make_unique<TPG_Line>(s.P[0], s.P[1]));
     sil->StEdge = V0;
@@ -511,7 +509,7 @@ void TPT_LoftedSurface::MakeSilhouette(SilSearch& s) {
     SilEdges.push_back(std::move(sil));
     auto mark = [&](TPT_WEdge* e, double t, bool first) {
         if (!e->pe) return;
-        const TVector3D T = D3(e->CalcTangent(t));
+        const TVector3D T = Vector3FTo3D(e->CalcTangent(t));
         const TVector3D K = curvDir(e, t);
         const TVector3D Y = Vec3DProjection(Vec3DCross(T, K), R);
         if (Vec3DLength(Y) <= LengthTolerance) return;

@@ -16,7 +16,6 @@ namespace cvp {
 
 namespace {
 
-TVector3D D3(const TVector3F& v) { return Vector3FTo3D(v); }
 TVector3D Sub(const TVector3D& a, const TVector3D& b) { return Vec3DAdd(a, Vec3DNegate(b)); }
 
 constexpr double Eps = LengthTolerance;
@@ -92,9 +91,9 @@ TPT_MeshPlanarFace::TPT_MeshPlanarFace() { IsReal = true; }
 TVector3F TPT_MeshPlanarFace::GetNormal() const { return mo ? mo->TransformVector(FNormal) : FNormal; }
 
 double TPT_MeshPlanarFace::GetDist() const {
-    const TVector3D q = D3(Vec3FScale(FNormal, -FDist));
+    const TVector3D q = Vector3FTo3D(Vec3FScale(FNormal, -FDist));
     const TVector3D Q = mo ? mo->TransformVertex(q) : q;
-    return -Vec3DDot(D3(GetNormal()), Q);
+    return -Vec3DDot(Vector3FTo3D(GetNormal()), Q);
 }
 
 double TPT_MeshPlanarFace::GetArea() const {
@@ -174,16 +173,16 @@ bool TPT_MeshPlanarFace::InsideLoops(const TVector3D& P) const {
         for (TPT_WEdge* e : l) p.push_back(LoopStart(*e, this));
         if (p.size() >= 3) polys.push_back(std::move(p));
     }
-    return !polys.empty() && InsidePolygons(P, Vec3DNormalize(D3(GetNormal())), polys);
+    return !polys.empty() && InsidePolygons(P, Vec3DNormalize(Vector3FTo3D(GetNormal())), polys);
 }
 
 void TPT_MeshPlanarFace::IntersectRay(TRaySurfaceIntersection& R, const TVector3D& P, const TVector3D& Dir, bool,
                                       bool) const {
     R = {};
-    const TVector3D N = Vec3DNormalize(D3(GetNormal()));
+    const TVector3D N = Vec3DNormalize(Vector3FTo3D(GetNormal()));
     if (Vec3DLength(N) < Eps) return;
     TVector3D I;
-    if (!IntersectLinePlane(Dir, P, N, Vec3DScale(N, -GetDist() / Vec3DLength(D3(GetNormal()))), I)) return;
+    if (!IntersectLinePlane(Dir, P, N, Vec3DScale(N, -GetDist() / Vec3DLength(Vector3FTo3D(GetNormal()))), I)) return;
     const double dist = Vec3DDistance(P, I);
     const bool touch = dist < CoarseTolerance;
     if (!touch && Vec3DSameDirection(Sub(P, I), Dir, Eps)) return;
@@ -199,7 +198,7 @@ void TPT_MeshPlanarFace::IntersectEdge(TPT_Edge& Edge, bool HideMode) const {
     const TMatrix4x4D M = mo ? mo->PlacementMatrix() : IdentityMatrix;
     const TMatrix4x4D Mi = MatInverse(M);
     auto local = [&](const TVector3D& p) { return MatTransformPoint(Mi, p); };
-    const TVector3D N = Vec3DNormalize(D3(FNormal));
+    const TVector3D N = Vec3DNormalize(Vector3FTo3D(FNormal));
     if (Vec3DLength(N) < Eps) return;
     const TVector3D P0 = Vec3DScale(N, -FDist / Vec3FLength(FNormal));
     // Crossings of the edge with the plane, in the mesh's coordinates.
@@ -228,15 +227,15 @@ void TPT_MeshPlanarFace::IntersectEdge(TPT_Edge& Edge, bool HideMode) const {
     // The normal of the face across E at its point P (mesh coordinates).
     auto otherNormal = [&](const TPT_WEdge& E, double s) -> TVector3D {
         const TPT_Face* o = E.OtherFace(this);
-        if (const auto* m = dynamic_cast<const TPT_MeshPlanarFace*>(o)) return D3(m->FNormal);
+        if (const auto* m = dynamic_cast<const TPT_MeshPlanarFace*>(o)) return Vector3FTo3D(m->FNormal);
         const TEdgeFrame f = o->CalcEdgeFrame(E, s, Vector3DTo3F(N));
-        return NormalInMesh(M, D3(f.Normal));
+        return NormalInMesh(M, Vector3FTo3D(f.Normal));
     };
     // Whether a crossing with tangent T on the face's own edge E at s counts here, and
     // on which side of it the edge goes behind the face.
     auto boundaryRule = [&](const TPT_WEdge& E, double s, const TVector3D& T, bool& after) {
         const TVector3D N2 = otherNormal(E, s);
-        TVector3D Te = MatTransformVector(Mi, D3(E.CalcTangent(s)));
+        TVector3D Te = MatTransformVector(Mi, Vector3FTo3D(E.CalcTangent(s)));
         if (E.RFace == this) Te = Vec3DNegate(Te);
         const double d1 = Vec3DDot(T, N), d2 = Vec3DDot(T, N2);
         const double c = Vec3DAngle2Pi(N, N2, Te);
@@ -273,7 +272,7 @@ void TPT_MeshPlanarFace::IntersectEdge(TPT_Edge& Edge, bool HideMode) const {
                 }
             }
         if (!on && !(!polys.empty() && InsidePolygons(I, N, polys))) continue;
-        const TVector3D T = MatTransformVector(Mi, D3(Edge.CalcTangent(t)));
+        const TVector3D T = MatTransformVector(Mi, Vector3FTo3D(Edge.CalcTangent(t)));
         bool after = Vec3DDot(T, N) <= 0;
         if (on) {
             if (!on->HasTwoFaces() || !boundaryRule(*on, s, T, after)) continue;
@@ -321,7 +320,9 @@ void TPT_MeshFace::ClearEdges() {
     Loops.clear();
 }
 
-TVector3D TPT_MeshFace::Place(const TVector3F& v) const { return mo ? mo->TransformVertex(D3(v)) : D3(v); }
+TVector3D TPT_MeshFace::Place(const TVector3F& v) const {
+    return mo ? mo->TransformVertex(Vector3FTo3D(v)) : Vector3FTo3D(v);
+}
 
 TVector3F TPT_MeshFace::PlaceVector(const TVector3F& v) const { return mo ? mo->TransformVector(v) : v; }
 
@@ -411,7 +412,7 @@ void TPT_MeshFace::IntersectRay(TRaySurfaceIntersection& R, const TVector3D& P, 
     auto& tri = const_cast<std::vector<TMeshTriangle>&>(mta);
     for (TMeshTriangle& m : tri) {
         if (m.Processed || (FirstOnly && !m.Visible)) continue;
-        const TVector3D N = Vec3DNormalize(D3(PlaceVector(m.n)));
+        const TVector3D N = Vec3DNormalize(Vector3FTo3D(PlaceVector(m.n)));
         const TVector3D A = Place(part.Vertex(m.vi[0]));
         TVector3D X;
         if (!IntersectLinePlane(Dir, P, N, A, X)) continue;
@@ -443,7 +444,7 @@ void TPT_MeshFace::IntersectEdge(TPT_Edge& Edge, bool HideMode) const {
     TMeshPartView part;
     if (!mo || !mo->Part0(part)) return;
     for (const TMeshTriangle& m : mta) {
-        const TVector3D N = Vec3DNormalize(D3(PlaceVector(m.n)));
+        const TVector3D N = Vec3DNormalize(Vector3FTo3D(PlaceVector(m.n)));
         const TVector3D A0 = Place(part.Vertex(m.vi[0]));
         std::vector<std::pair<TVector3D, double>> hits;
         if (Edge.GObj && Edge.GObj->Curved()) {
@@ -460,7 +461,7 @@ void TPT_MeshFace::IntersectEdge(TPT_Edge& Edge, bool HideMode) const {
         for (const auto& [X, t] : hits) {
             if (!InsidePolygon(m, part, X, N)) continue;
             if (HideMode)
-                Edge.pe->Hide(t, Vec3DDot(D3(Edge.CalcTangent(t)), N) <= 0, false);
+                Edge.pe->Hide(t, Vec3DDot(Vector3FTo3D(Edge.CalcTangent(t)), N) <= 0, false);
             else
                 Edge.pe->Cut(t);
         }
@@ -601,7 +602,7 @@ void TPT_MeshFace::CalcVisibility(const TVector3D& ViewDir, bool Solid, double) 
                     }
             if (d && sign(c.dp) != sign(d->dp)) {
                 auto S = std::make_unique<TPT_MSEdge>(
-                    std::make_unique<TPG_Line>(D3(part.Vertex(a)), D3(part.Vertex(b))), mo);
+                    std::make_unique<TPG_Line>(Vector3FTo3D(part.Vertex(a)), Vector3FTo3D(part.Vertex(b))), mo);
                 S->MFace = this;
                 S->st_vi = a;
                 S->e_vi = b;

@@ -20,8 +20,6 @@ constexpr double OnFaceTolerance = CoarseTolerance;
 // The fixed direction of the 2D parity ray.
 constexpr TVector2D ParityRay{0.1, 0.995};
 
-TVector3D D3(const TVector3F& v) { return Vector3FTo3D(v); }
-
 }  // namespace
 
 TPT_PlanarFace::TPT_PlanarFace() { SType = st2DRegion; }
@@ -306,7 +304,7 @@ void TPT_PlanarFace::Project(const TMatrix4x4D& tm) {
 
 void TPT_PlanarFace::CalcVisibility(const TVector3D& ViewDir, bool Solid, double Tol) {
     if (Loops.empty()) return;
-    const TVector3D N = D3(GetNormal());
+    const TVector3D N = Vector3FTo3D(GetNormal());
     const double c = Vec3DDot(N, ViewDir);
     auto show = [](TPT_Edge& e) {
         if (e.pe) e.pe->SetVisible();
@@ -323,7 +321,7 @@ void TPT_PlanarFace::CalcVisibility(const TVector3D& ViewDir, bool Solid, double
     }
     if (IsDegenerate) {
         ForEachEdge([&](TPT_WEdge& e) {
-            if (e.GObj->Linear() && Vec3DParallel(D3(e.CalcTangent(0)), ViewDir, Tol)) return;
+            if (e.GObj->Linear() && Vec3DParallel(Vector3FTo3D(e.CalcTangent(0)), ViewDir, Tol)) return;
             show(e);
         });
         return;
@@ -343,15 +341,15 @@ void TPT_PlanarFace::CalcVisibility(const TVector3D& ViewDir, bool Solid, double
                 if (t < -LengthTolerance) ang += TwoPi;
                 t = (ang - conic->StartAngle()) / sweep;
                 if (e->pe && !e->pe->Visible) e->pe->SetVisible();
-                const double s = Vec3DDot(ViewDir, D3(cn));
+                const double s = Vec3DDot(ViewDir, Vector3FTo3D(cn));
                 if (e->pe && (s < 0 || std::fabs(s) < PointTolerance)) {
-                    const bool after = Vec3DSameDirection(ViewDir, D3(e->CalcTangent(t)), PointTolerance);
+                    const bool after = Vec3DSameDirection(ViewDir, Vector3FTo3D(e->CalcTangent(t)), PointTolerance);
                     e->pe->Hide(t, after, true);
                     e->Processed = true;
                 }
             }
         } else {
-            const TVector3D T = D3(e->CalcTangent(0));
+            const TVector3D T = Vector3FTo3D(e->CalcTangent(0));
             if (Vec3DDot(Vec3DCross(N, T), ViewDir) > LengthTolerance) show(*e);
         }
     }
@@ -369,7 +367,7 @@ bool TPT_PlanarFace::Borders(const TPT_Edge& Edge) const {
 TRaySurfaceIntersection TPT_PlanarFace::PointInFace(const TPT_Edge& Edge, const TVector3D& P, const TVector3D& R,
                                                     double t, TCrossingCount mode) const {
     TRaySurfaceIntersection R0;
-    const TVector3D N = D3(GetNormal());
+    const TVector3D N = Vector3FTo3D(GetNormal());
     TVector3D I;
     if (!IntersectLinePlane(R, P, N, Vec3DScale(N, -GetDist()), I)) return R0;
     const double dist = Vec3DDistance(P, I);
@@ -410,9 +408,9 @@ TRaySurfaceIntersection TPT_PlanarFace::PointInFace(const TPT_Edge& Edge, const 
 }
 
 bool TPT_PlanarFace::LeavesPlane(const TPT_Edge& Edge, double t, const TVector3D& ViewDir) const {
-    const TVector3D N = D3(GetNormal());
+    const TVector3D N = Vector3FTo3D(GetNormal());
     if (Edge.GObj->Curved()) {
-        const TVector3D K = D3(Vec3FNormalize(Edge.GObj->CurvVectorAtParameter(t)));
+        const TVector3D K = Vector3FTo3D(Vec3FNormalize(Edge.GObj->CurvVectorAtParameter(t)));
         const double vn = Vec3DDot(ViewDir, N), kn = Vec3DDot(K, N);
         return (vn > LengthTolerance && kn > LengthTolerance) || (vn <= LengthTolerance && kn < -LengthTolerance);
     }
@@ -446,7 +444,7 @@ void TPT_PlanarFace::IntersectRay(TRaySurfaceIntersection& R, const TVector3D& P
                                   bool) const {
     R = {};
     if (IsDegenerate || !BaseGeometry) return;
-    const TVector3D N = D3(GetNormal());
+    const TVector3D N = Vector3FTo3D(GetNormal());
     TVector3D I;
     if (!IntersectLinePlane(Dir, P, N, Vec3DScale(N, -GetDist()), I)) return;
     const double dist = Vec3DDistance(P, I);
@@ -460,7 +458,7 @@ void TPT_PlanarFace::IntersectRay(TRaySurfaceIntersection& R, const TVector3D& P
 
 void TPT_PlanarFace::IntersectEdge(TPT_Edge& Edge, bool HideMode) const {
     if (IsDegenerate || Edge.EType == etSeam || !Edge.pe || !BaseGeometry) return;
-    const TVector3D N = D3(GetNormal());
+    const TVector3D N = Vector3FTo3D(GetNormal());
     const TVector3D P0 = Vec3DScale(N, -GetDist());
     std::vector<std::pair<double, TVector3D>> hits;
     if (Edge.GObj->Curved()) {
@@ -481,7 +479,7 @@ void TPT_PlanarFace::IntersectEdge(TPT_Edge& Edge, bool HideMode) const {
         if (!HideMode) {
             if (GetSolid()) Edge.pe->Cut(t);
         } else {
-            Edge.pe->Hide(t, Vec3DDot(D3(Edge.CalcTangent(t)), N) <= 0, false);
+            Edge.pe->Hide(t, Vec3DDot(Vector3FTo3D(Edge.CalcTangent(t)), N) <= 0, false);
         }
     }
 }
@@ -489,7 +487,7 @@ void TPT_PlanarFace::IntersectEdge(TPT_Edge& Edge, bool HideMode) const {
 void TPT_PlanarFace::IntersectCurve(TP_Geometry* Geometry, int Mode, TParametricObjectList& Objects) const {
     auto* curve = dynamic_cast<TP_LinearGeometry*>(Geometry);
     if (IsDegenerate || !curve || !BaseGeometry) return;
-    const TVector3D N = D3(GetNormal());
+    const TVector3D N = Vector3FTo3D(GetNormal());
     const TVector3D P0 = Vec3DScale(N, -GetDist());
     std::vector<std::pair<double, TVector3D>> hits;
     if (curve->Curved()) {
@@ -519,7 +517,7 @@ void TPT_PlanarFace::IntersectCurve(TP_Geometry* Geometry, int Mode, TParametric
             Objects.push_back(std::make_unique<TParametricLinearObject>(Geometry));
             rec = static_cast<TParametricLinearObject*>(Objects.back().get());
         }
-        const double s = Vec3DDot(D3(curve->TangentAtParameter(t)), N);
+        const double s = Vec3DDot(Vector3FTo3D(curve->TangentAtParameter(t)), N);
         switch (Mode) {
             case 0: rec->AddIntersectionPoint(t); break;
             case 2: rec->Hide(t, s <= 0); break;
@@ -553,36 +551,36 @@ void TPT_PlanarFace::CutEdge(TPT_Edge& Edge, TPT_Face* EdgeFace, const TVector3D
 // ---------------------------------------------------------------------------
 
 bool TPT_PlanarFace::IsFacing(const TPT_Face& Other, bool, bool OtherPlaneFirst) const {
-    const TVector3D N = D3(GetNormal());
+    const TVector3D N = Vector3FTo3D(GetNormal());
     const TVector3D P0 = Vec3DScale(N, -GetDist());
     auto faces = [&](const TVector3D& OtherP, const TVector3D& OtherN, double tol) {
         return Vec3DParallel(N, OtherN, PointTolerance) && PointPlaneDistance3D(OtherP, N, P0) >= -PointTolerance &&
                !Vec3DSameDirection(N, OtherN, tol);
     };
     if (auto* p = dynamic_cast<const TPT_PlanarFace*>(&Other)) {
-        const TVector3D ON = D3(p->GetNormal());
+        const TVector3D ON = Vector3FTo3D(p->GetNormal());
         return faces(Vec3DScale(ON, -p->GetDist()), ON, LengthTolerance);
     }
     auto* s = dynamic_cast<const TPT_RegularSurface*>(&Other);
     if (!s) return false;
     if (s->SType == stSpherical) {
-        const TVector3D Z = D3(s->PolarAxis());
+        const TVector3D Z = Vector3FTo3D(s->PolarAxis());
         if (!Vec3DParallel(N, Z, PointTolerance)) return false;
         const bool along = Vec3DSameDirection(N, Z, PointTolerance);
         if (PointPlaneDistance3D(s->V0->StartPoint(), N, P0) >= -PointTolerance && !along) return true;
         return PointPlaneDistance3D(s->V0->EndPoint(), N, P0) >= -PointTolerance && along;
     }
     const TSurfaceData S0 = s->GetSurfaceData(0, 0);
-    if (OtherPlaneFirst && s->IsPlanar && faces(S0.pt, D3(S0.n), LengthTolerance)) return true;
+    if (OtherPlaneFirst && s->IsPlanar && faces(S0.pt, Vector3FTo3D(S0.n), LengthTolerance)) return true;
     if (s->V0->GObj->Curved() && !s->V0->GObj->Planar()) return false;
     const TSurfaceData S1 = s->GetSurfaceData(0, 1);
-    const bool facing = faces(S0.pt, Vec3DNegate(D3(s->EndPlaneNormal(S0, s->V0))), LengthTolerance) ||
-                        faces(S1.pt, D3(s->EndPlaneNormal(S1, s->V1)), LengthTolerance);
+    const bool facing = faces(S0.pt, Vec3DNegate(Vector3FTo3D(s->EndPlaneNormal(S0, s->V0))), LengthTolerance) ||
+                        faces(S1.pt, Vector3FTo3D(s->EndPlaneNormal(S1, s->V1)), LengthTolerance);
     return facing && (s->SType != stRevolved || Pi - s->SweepAngle() < ParameterTolerance);
 }
 
 TBOIntersectionStatus TPT_PlanarFace::ClassifyFace(const TPT_Face& Other) const {
-    const TVector3D N = D3(GetNormal());
+    const TVector3D N = Vector3FTo3D(GetNormal());
     const TVector3D P0 = Vec3DScale(N, -GetDist());
     if (MeshPlacement() && !Outward) {
         if (!Range3DOverlap(rng, Other.rng, -PointTolerance)) return boisUnknown;

@@ -11,8 +11,6 @@ namespace cvp {
 
 namespace {
 
-TVector3D D3(const TVector3F& v) { return Vector3FTo3D(v); }
-
 bool FreeFormEnd(const TPT_WEdge* e) { return e && e->GObj->Curved() && !e->GObj->Planar(); }
 
 }  // namespace
@@ -134,41 +132,43 @@ bool PlaneTouchesFace(const TVector3D& Q, const TVector3D& N, const TPT_Face& Ot
                !Vec3DSameDirection(N, M, LengthTolerance);
     };
     if (auto* p = dynamic_cast<const TPT_PlanarFace*>(&Other)) {
-        const TVector3D M = D3(p->GetNormal());
+        const TVector3D M = Vector3FTo3D(p->GetNormal());
         return test(Vec3DScale(M, -p->GetDist()), M);
     }
     auto* s = dynamic_cast<const TPT_RegularSurface*>(&Other);
     if (!s) return false;
     if (s->SType == stSpherical) {
-        const TVector3D M = D3(s->PolarAxis());
+        const TVector3D M = Vector3FTo3D(s->PolarAxis());
         if (!Vec3DParallel(N, M, PointTolerance)) return false;
         if (test(s->V0->StartPoint(), M)) return true;
         return Vec3DDot(N, Vector3DFromTo(Q, s->V0->EndPoint())) >= -PointTolerance &&
                Vec3DSameDirection(N, M, LengthTolerance);
     }
     const TSurfaceData S0 = s->GetSurfaceData(0, 0);
-    if (OtherPlaneFirst && s->IsPlanar && test(S0.pt, D3(S0.n))) return true;
+    if (OtherPlaneFirst && s->IsPlanar && test(S0.pt, Vector3FTo3D(S0.n))) return true;
     if (FreeFormEnd(s->V0)) return false;
     const bool revolved = s->SType == stRevolved;
-    if (test(S0.pt, Vec3DNegate(D3(s->EndPlaneNormal(S0, s->V0)))) &&
+    if (test(S0.pt, Vec3DNegate(Vector3FTo3D(s->EndPlaneNormal(S0, s->V0)))) &&
         !(revolved && Pi - s->SweepAngle() < ParameterTolerance))
         return true;
     const TSurfaceData S1 = s->GetSurfaceData(0, 1);
-    return test(S1.pt, D3(s->EndPlaneNormal(S1, s->V1))) && !(revolved && Pi - s->SweepAngle() < -AngleTolerance);
+    return test(S1.pt, Vector3FTo3D(s->EndPlaneNormal(S1, s->V1))) &&
+           !(revolved && Pi - s->SweepAngle() < -AngleTolerance);
 }
 
 bool TPT_RegularSurface::IsFacing(const TPT_Face& Other, bool OwnPlaneFirst, bool OtherPlaneFirst) const {
-    if (SType == stSpherical) return PlaneTouchesFace(V0->StartPoint(), D3(PolarAxis()), Other, OtherPlaneFirst);
+    if (SType == stSpherical)
+        return PlaneTouchesFace(V0->StartPoint(), Vector3FTo3D(PolarAxis()), Other, OtherPlaneFirst);
     if (FreeFormEnd(V0)) return false;
     const TSurfaceData S = GetSurfaceData(0, 0);
-    if (OwnPlaneFirst && IsPlanar && PlaneTouchesFace(S.pt, D3(S.n), Other, OtherPlaneFirst)) return true;
+    if (OwnPlaneFirst && IsPlanar && PlaneTouchesFace(S.pt, Vector3FTo3D(S.n), Other, OtherPlaneFirst)) return true;
     const bool revolved = SType == stRevolved;
-    if (PlaneTouchesFace(S.pt, Vec3DNegate(D3(EndPlaneNormal(S, V0))), Other, OtherPlaneFirst) &&
+    if (PlaneTouchesFace(S.pt, Vec3DNegate(Vector3FTo3D(EndPlaneNormal(S, V0))), Other, OtherPlaneFirst) &&
         !(revolved && Pi - SweepAngle() < -AngleTolerance))
         return true;
     const TSurfaceData S1 = GetSurfaceData(0, 1);
     if (revolved && Pi - SweepAngle() < ParameterTolerance) return false;
-    return PlaneTouchesFace(S1.pt, D3(EndPlaneNormal(S1, V1)), Other, OtherPlaneFirst);
+    return PlaneTouchesFace(S1.pt, Vector3FTo3D(EndPlaneNormal(S1, V1)), Other, OtherPlaneFirst);
 }
 
 bool TPT_RegularSurface::Occludes(const TPT_Edge& Edge, const TVector3D& P, const TVector3D& R, double t,
@@ -183,9 +183,9 @@ bool TPT_RegularSurface::Occludes(const TPT_Edge& Edge, const TVector3D& P, cons
     if (!inside(U0, I.U_touch) || !inside(V0, I.V_touch)) return false;
     const TSurfaceData S = GetSurfaceData(I.U_touch, I.V_touch);
     if (Edge.GObj->Curved()) {
-        const TVector3D K = D3(Vec3FNormalize(Edge.GObj->CurvVectorAtParameter(t)));
-        const double kn = Vec3DDot(K, D3(S.n));
-        return Vec3DDot(R, D3(S.n)) < -LengthTolerance ? kn > LengthTolerance : kn < -LengthTolerance;
+        const TVector3D K = Vector3FTo3D(Vec3FNormalize(Edge.GObj->CurvVectorAtParameter(t)));
+        const double kn = Vec3DDot(K, Vector3FTo3D(S.n));
+        return Vec3DDot(R, Vector3FTo3D(S.n)) < -LengthTolerance ? kn > LengthTolerance : kn < -LengthTolerance;
     }
     return !Vec3FPerpendicular(Edge.CalcTangent(t), S.n, PointTolerance);
 }

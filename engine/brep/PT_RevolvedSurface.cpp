@@ -16,8 +16,6 @@ namespace cvp {
 
 namespace {
 
-TVector3D D3(const TVector3F& v) { return Vector3FTo3D(v); }
-
 // The angular step for the chord tolerance tlr on the largest radius r (the largest step
 // when the profile lies on the axis).
 double StepAngle(double tlr, double r, double min_da, double max_da) {
@@ -47,7 +45,7 @@ TPT_RevolvedSurface::TPT_RevolvedSurface(TPT_WEdge* v_0, TPT_WEdge* v_1, TPT_WEd
         Rules.emplace_back(static_cast<TP_LinearGeometry*>(g.release()));
     }
     for (int i = 0; i < V0->GetVertexCount(); ++i) {
-        const double d = PointLineDistance3D(ZeroVector3D, D3(*FAxe), V0->GetVertexPtr(i));
+        const double d = PointLineDistance3D(ZeroVector3D, Vector3FTo3D(*FAxe), V0->GetVertexPtr(i));
         if (d > MaxRad) MaxRad = d;
     }
 }
@@ -67,7 +65,7 @@ bool TPT_RevolvedSurface::Oriented() const {
 // ---------------------------------------------------------------------------
 
 TVector3F TPT_RevolvedSurface::ProfileNormal(const TVector3D& Q, const TVector3F& T) const {
-    const TVector3D A = D3(*FAxe);
+    const TVector3D A = Vector3FTo3D(*FAxe);
     const TVector3D R = ProjectPointToPlaneAt(Q, A, ZeroVector3D);
     TVector3F D;
     if (Vec3DLength(R) >= PointTolerance) {
@@ -95,7 +93,7 @@ void TPT_RevolvedSurface::Sample(double u, double v, TVector3D& P, TVector3F& N)
     } else {
         const TVector3D a = V0->StartPoint(), b = V0->EndPoint();
         const TVector3F T = Vec3DNormalizeTo3F(Vector3DFromTo(a, b));
-        const bool aOn = Vec3DLength(ProjectPointToPlaneAt(a, D3(*FAxe), ZeroVector3D)) < PointTolerance;
+        const bool aOn = Vec3DLength(ProjectPointToPlaneAt(a, Vector3FTo3D(*FAxe), ZeroVector3D)) < PointTolerance;
         n = ProfileNormal(aOn ? b : a, T);
     }
     const TMatrix4x4D M = Turn(v * FAngle);
@@ -263,8 +261,8 @@ double TPT_RevolvedSurface::GetArea() const {
         L = Vec3DDistance(V0->StartPoint(), V0->EndPoint());
         C = Vec3DMidPoint(V0->StartPoint(), V0->EndPoint());
     }
-    const TVector3D A = D3(*FAxe);
-    const TVector3D Pn = D3(P->Normal());
+    const TVector3D A = Vector3FTo3D(*FAxe);
+    const TVector3D Pn = Vector3FTo3D(P->Normal());
     if (std::fabs(PointPlaneDistance3D(ZeroVector3D, Pn, C)) > LengthTolerance &&
         Vec3FPerpendicular(*FAxe, P->Normal(), LengthTolerance))
         return FAngle * L * PointLineDistance3D(ZeroVector3D, A, C);
@@ -374,7 +372,7 @@ double TPT_RevolvedSurface::CalcCurvature(const TPT_Edge& Edge, double t, const 
     K = {};
     TVector3F T, C;
     double rho = 0;
-    const TVector3D A = D3(*FAxe);
+    const TVector3D A = Vector3FTo3D(*FAxe);
     auto dist = [&](const TVector3D& p) { return PointLineDistance3D(ZeroVector3D, A, p); };
     auto turned = [&](TVector3F v, double a) { return MatTransformVector3F(MatRotation(A, a), v); };
     const auto* profileConic = dynamic_cast<const TPG_ConicCurve*>(V0->GObj);
@@ -445,7 +443,7 @@ TBOIntersectionStatus TPT_RevolvedSurface::ClassifyFace(const TPT_Face& Other) c
     TBOIntersectionStatus result = boisUnknown;
     auto settled = [&] { return result == boisNonIntersect || result == boisOutside; };
     if (!V0->HasTwoFaces() && FAngle < Pi + PointTolerance) {
-        const TVector3D N = D3(Vec3FCross(*FXAxe, *FAxe));
+        const TVector3D N = Vector3FTo3D(Vec3FCross(*FXAxe, *FAxe));
         result = ClassifyFaceToPlane(Other, V0->CalcVertex(0), N, rng, true);
         if (settled()) return result;
         const TVector3D N1 = Vec3DNegate(MatTransformVector(Turn(FAngle), N));
@@ -453,12 +451,12 @@ TBOIntersectionStatus TPT_RevolvedSurface::ClassifyFace(const TPT_Face& Other) c
         if (settled()) return result;
     }
     // The axis passes through the zero point of the faces' frame.
-    const TVector3D A = D3(*FAxe);
+    const TVector3D A = Vector3FTo3D(*FAxe);
     TVector3D D;
     double r1 = 0, r2 = 0;
     bool axis = true;
     if (const auto* c = dynamic_cast<const TPG_ConicCurve*>(V0->GObj)) {
-        D = D3(c->Normal());
+        D = Vector3FTo3D(c->Normal());
         const double d = PointLineDistance3D(ZeroVector3D, A, c->Center());
         r1 = d - std::min(c->Radius1(), c->Radius2());
         r2 = d + std::max(c->Radius1(), c->Radius2());

@@ -14,8 +14,6 @@ namespace cvp {
 
 namespace {
 
-TVector3D D3(const TVector3F& v) { return Vector3FTo3D(v); }
-
 // Latitude step of the numeric zone area and its samples per latitude row.
 constexpr int AreaSteps = 1000;
 
@@ -87,7 +85,7 @@ double TPT_SphericalSurface::GetArea() const {
         // A spheroid of revolution, zone or whole: Pappus' rule on the seam meridian.
         double L = 0, A = 0;
         const TVector3D c = V0->GObj->GetCentroid(L, A);
-        return TwoPi * PointLineDistance3D({0, 0, 0}, D3(*FZAxe), c) * L;
+        return TwoPi * PointLineDistance3D({0, 0, 0}, Vector3FTo3D(*FZAxe), c) * L;
     }
     if (whole) {
         const double p = 1.6075;
@@ -303,7 +301,7 @@ TBOIntersectionStatus TPT_SphericalSurface::ClassifyFace(const TPT_Face& Other) 
     auto* c0 = dynamic_cast<const TPG_ConicCurve*>(U0->GObj);
     auto* c1 = dynamic_cast<const TPG_ConicCurve*>(U1->GObj);
     if (!c0 || !c1) return Range3DOverlap(rng, Other.rng, -PointTolerance) ? boisIntersect : boisUnknown;
-    const TVector3D Z = D3(*FZAxe);
+    const TVector3D Z = Vector3FTo3D(*FZAxe);
     TBOIntersectionStatus result = boisUnknown;
     auto final = [&] { return result == boisOutside || result == boisIntersect; };
     if (!U0->HasTwoFaces()) {
@@ -332,7 +330,7 @@ void TPT_SphericalSurface::CalcVisibility(const TVector3D& ViewDir, bool Solid, 
     const TVector3F N =
         Vec3FNormalize({static_cast<float>(Vec3FDot(Vd, X) / FR1), static_cast<float>(Vec3FDot(Vd, Y) / FR2),
                         static_cast<float>(Vec3FDot(Vd, Z) / FR3)});
-    const TMatrix4x4D frame = MatFrameXZ({0, 0, 0}, D3(X), D3(Z));
+    const TMatrix4x4D frame = MatFrameXZ({0, 0, 0}, Vector3FTo3D(X), Vector3FTo3D(Z));
     // A unit circle or arc in the ellipsoid's unit-sphere frame, made a silhouette edge.
     auto add = [&](std::unique_ptr<TPG_ConicCurve> c, bool fl) {
         c->Scale(FR1, FR2, FR3, {0, 0, 0});

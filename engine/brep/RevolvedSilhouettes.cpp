@@ -17,8 +17,6 @@ namespace cvp {
 
 namespace {
 
-TVector3D D3(const TVector3F& v) { return Vector3FTo3D(v); }
-
 constexpr double Eps = LengthTolerance;
 // Bisection depths of the profile and side searches and of the outline refinement.
 constexpr int MaxSearchDepth = 40;
@@ -50,7 +48,7 @@ double TPT_RevolvedSurface::SilhouetteAt(double u, double v, const TVector3D& Vi
     TVector3D P;
     TVector3F N;
     Sample(u, v, P, N);
-    return Vec3DDot(D3(N), ViewDir);
+    return Vec3DDot(Vector3FTo3D(N), ViewDir);
 }
 
 void TPT_RevolvedSurface::CalcVisibility(const TVector3D& ViewDir, bool Solid, double) {
@@ -59,7 +57,7 @@ void TPT_RevolvedSurface::CalcVisibility(const TVector3D& ViewDir, bool Solid, d
         CalcArcPairVisibility(ViewDir, Solid);
         return;
     }
-    const TVector3D A = D3(*FAxe);
+    const TVector3D A = Vector3FTo3D(*FAxe);
     if (Vec3DParallel(ViewDir, A, CoarseTolerance)) {
         AxialView(ViewDir);
         return;
@@ -94,7 +92,7 @@ void TPT_RevolvedSurface::ProfileSearch(const TVector3D& D, bool Mark, bool Coll
         TVector3D P;
         TVector3F N;
         Sample(u, 0, P, N);
-        return Vec3DDot(D3(N), D);
+        return Vec3DDot(Vector3FTo3D(N), D);
     };
     auto found = [&](double t) {
         if (open && (t < PointTolerance || 1 - t < PointTolerance)) return;  // on U0 or U1
@@ -102,12 +100,12 @@ void TPT_RevolvedSurface::ProfileSearch(const TVector3D& D, bool Mark, bool Coll
         // An end shared by two spans (or 0 and 1 of a closed profile) is found twice.
         for (const TVector3D& q : Points)
             if (Vec3DEqualTol(q, P, PointTolerance)) return;
-        const TVector3D T = D3(V0->CalcTangent(t));
+        const TVector3D T = Vector3FTo3D(V0->CalcTangent(t));
         if (Collect) {
-            const TVector3D R = Vec3DProjectOnPlane(P, D3(*FAxe));
-            const TVector3D C = Vec3DCross(D3(*FAxe), Vec3DNormalize(R));
+            const TVector3D R = Vec3DProjectOnPlane(P, Vector3FTo3D(*FAxe));
+            const TVector3D C = Vec3DCross(Vector3FTo3D(*FAxe), Vec3DNormalize(R));
             const TVector3D X = Vec3DNormalize(Vec3DCross(C, D));
-            const TVector3D K = D3(V0->GObj->CurvVectorAtParameter(t));
+            const TVector3D K = Vector3FTo3D(V0->GObj->CurvVectorAtParameter(t));
             Points.push_back(P);
             Params.push_back(t);
             Sides.push_back(Vec3DSameDirection(Vec3DProjection(X, K), X, LengthTolerance));
@@ -176,7 +174,7 @@ TPT_SEdge* TPT_RevolvedSurface::AddMeridianCopy(const TPT_Edge& Of, double Angle
     const TSingleArray& vp = s->pe->VisibleParts;
     for (std::size_t i = 0; i + 1 < vp.size(); i += 2) {
         if (static_cast<double>(vp[i + 1]) - vp[i] <= Eps) continue;
-        const TVector3D T = D3(s->CalcTangent((static_cast<double>(vp[i]) + vp[i + 1]) / 2));
+        const TVector3D T = Vector3FTo3D(s->CalcTangent((static_cast<double>(vp[i]) + vp[i + 1]) / 2));
         const TVector3D X = Vec3DCross(T, ViewDir);
         if (Vec3DSameDirection(Vec3DProjection(X, SideDir), SideDir, LengthTolerance)) s->fl = true;
         break;
@@ -202,7 +200,7 @@ void TPT_RevolvedSurface::AxialView(const TVector3D& ViewDir) {
 }
 
 void TPT_RevolvedSurface::HideCoveredCircles(const TVector3DArray& Points, const TVector3D& ViewDir) {
-    const TVector3D A = Vec3DNormalize(D3(*FAxe));
+    const TVector3D A = Vec3DNormalize(Vector3FTo3D(*FAxe));
     auto radius = [&A](const TVector3D& p) { return PointLineDistance3D(ZeroVector3D, A, p); };
     // The profile as a fine polyline of points on it.
     const TVector3DArray prof = V0->GObj->CalcVertices(PointTolerance, MinTessellationAngle, MaxTessellationAngle, 0);
@@ -233,8 +231,8 @@ void TPT_RevolvedSurface::HideCoveredCircles(const TVector3DArray& Points, const
 }
 
 void TPT_RevolvedSurface::SideView(const TVector3D& ViewDir) {
-    const TVector3F AxV = Vec3DNormalizeTo3F(Vec3DCross(D3(*FAxe), ViewDir));
-    const TVector3D AxD = D3(AxV);
+    const TVector3F AxV = Vec3DNormalizeTo3F(Vec3DCross(Vector3FTo3D(*FAxe), ViewDir));
+    const TVector3D AxD = Vector3FTo3D(AxV);
     const double alpha = Vec3FAngle2Pi(AxV, *FXAxe, *FAxe);
     const bool seam = V0->EType == etSeam;
     const double a = alpha, F = FAngle;
@@ -250,7 +248,7 @@ void TPT_RevolvedSurface::SideView(const TVector3D& ViewDir) {
         if (dst->pe && src.pe) dst->pe->CopyVParts(*src.pe, false);
     };
     if (Pi - a <= Eps) {
-        ProfileSearch(D3(*FXAxe), true, true, Points, Params, Sides);
+        ProfileSearch(Vector3FTo3D(*FXAxe), true, true, Points, Params, Sides);
         if (TwoPi - a - F <= -Eps) {
             if (4 * Pi - 2 * a - F > Eps)
                 AddParallelArcs(Points, Params, Sides, F - 2 * (a + F - TwoPi), V0, nullptr, false);
@@ -281,7 +279,7 @@ void TPT_RevolvedSurface::SideView(const TVector3D& ViewDir) {
             if (1.5 * Pi - a > Eps) Show(V0);
         }
     } else {
-        ProfileSearch(Vec3DNegate(D3(*FXAxe)), true, true, Points, Params, Sides);
+        ProfileSearch(Vec3DNegate(Vector3FTo3D(*FXAxe)), true, true, Points, Params, Sides);
         if (a + F - Pi <= Eps) {
             AddParallelArcs(Points, Params, Sides, F, V0, V1, false);
             if (a + F - Pi / 2 <= -Eps)
@@ -291,7 +289,7 @@ void TPT_RevolvedSurface::SideView(const TVector3D& ViewDir) {
         } else {
             TPT_Edge* St0 = V0;
             if (seam) {
-                St0 = a >= Eps ? nullptr : AddMeridianCopy(*V0, 0, D3(*FXAxe), false, ViewDir);
+                St0 = a >= Eps ? nullptr : AddMeridianCopy(*V0, 0, Vector3FTo3D(*FXAxe), false, ViewDir);
             }
             TPT_SEdge* S1 = AddMeridianCopy(*V0, Pi - a, Vec3DNegate(AxD), false, ViewDir);
             AddParallelArcs(Points, Params, Sides, Pi - a, St0, S1, false);
@@ -358,7 +356,7 @@ void TPT_RevolvedSurface::TraceCells(const TVector3D& ViewDir, bool Solid, int& 
                 Sample(s, w, P, N);
             else
                 Sample(w, s, P, N);
-            return Vec3DDot(D3(N), ViewDir);
+            return Vec3DDot(Vector3FTo3D(N), ViewDir);
         };
         TVector3D Pa, Pb;
         TVector3F Na, Nb;
@@ -414,7 +412,7 @@ void TPT_RevolvedSurface::TraceCells(const TVector3D& ViewDir, bool Solid, int& 
         }
         if (!cur.pts.empty() && Vec3DEqualTol(cur.pts.back(), c.P, LengthTolerance)) return;
         if (!cur.pts.empty() && !cur.decided) {
-            const TVector3D d = Vec3DProjectOnPlane(Vector3DFromTo(cur.pts.back(), c.P), D3(c.N));
+            const TVector3D d = Vec3DProjectOnPlane(Vector3DFromTo(cur.pts.back(), c.P), Vector3FTo3D(c.N));
             const TVector3D X = Vec3DCross(ViewDir, d);
             cur.dir = Vec3DSameDirection(Vec3DProjection(X, Vector3DFromTo(c.P, c.Q)), X, LengthTolerance);
             cur.decided = true;
@@ -427,14 +425,14 @@ void TPT_RevolvedSurface::TraceCells(const TVector3D& ViewDir, bool Solid, int& 
         const TVector3F Y = arc ? arc->Y_Axe() : TVector3F{};
         if (e == V0) {
             const TVector3F n = V0->GObj->Normal();
-            return D3(Vec3FSameDirection(n, Y, LengthTolerance) ? n : Vec3FNegate(n));
+            return Vector3FTo3D(Vec3FSameDirection(n, Y, LengthTolerance) ? n : Vec3FNegate(n));
         }
         if (e == V1) {
             const TVector3F n = V1->GObj->Normal();
-            return D3(Vec3FSameDirection(n, Y, LengthTolerance) ? Vec3FNegate(n) : n);
+            return Vector3FTo3D(Vec3FSameDirection(n, Y, LengthTolerance) ? Vec3FNegate(n) : n);
         }
-        if (e == U0) return D3(V0->CalcTangent(0));
-        return D3(Vec3FNegate(V0->CalcTangent(1)));
+        if (e == U0) return Vector3FTo3D(V0->CalcTangent(0));
+        return Vector3FTo3D(Vec3FNegate(V0->CalcTangent(1)));
     };
 
     auto emit = [&] {
@@ -456,7 +454,7 @@ void TPT_RevolvedSurface::TraceCells(const TVector3D& ViewDir, bool Solid, int& 
             SilEdges.push_back(std::move(s));
             for (auto [e, t] : {std::pair{cur.st, cur.spar}, std::pair{cur.en, cur.epar}}) {
                 if (!e || e->EType == etSeam || e->EType == etSilhouette || !e->pe) continue;
-                const TVector3D T = D3(e->CalcTangent(t));
+                const TVector3D T = Vector3FTo3D(e->CalcTangent(t));
                 if (Vec3DDot(ViewDir, inwardAt(e)) < LengthTolerance) {
                     if (Solid)
                         e->pe->Hide(t, Vec3DDot(ViewDir, T) > LengthTolerance, true);

@@ -13,8 +13,6 @@ namespace cvp {
 
 namespace {
 
-TVector3D D3(const TVector3F& v) { return Vector3FTo3D(v); }
-
 // The depth of patch halving: cells below 2^-30 of a quarter turn.
 constexpr int MaxSubdivision = 30;
 // The sagitta above which a patch is halved again.
@@ -73,7 +71,7 @@ void PrepareSurfacePatch(TSurfacePatch& p, bool Flat) {
     p.SagU = p.SagV = 0;
     TVector3D N0 =
         Vec3DNormalize(Vec3DCross(Vector3DFromTo(C[P::C00], C[P::C11]), Vector3DFromTo(C[P::C10], C[P::C01])));
-    if (!Same(Vec3DProjection(N0, D3(p.S[0].n)), N0, LengthTolerance)) N0 = Vec3DNegate(N0);
+    if (!Same(Vec3DProjection(N0, Vector3FTo3D(p.S[0].n)), N0, LengthTolerance)) N0 = Vec3DNegate(N0);
     p.Q0 = {false, true, N0, {P::C00, P::C10, P::C11, P::C01}};
     if (Flat) return;
     bool flagV = false, flagU = false, haveV = false, haveU = false;
@@ -87,9 +85,9 @@ void PrepareSurfacePatch(TSurfacePatch& p, bool Flat) {
         }
         Q.Absent = false;
         Q.HasNormal = true;
-        Q.N = Vec3DNormalize(D3(Vec3FCross(Sa.uv, Sb.uv)));
-        C[ea] = LinePlane(D3(Sm.uv), Sm.pt, D3(Sa.uv), Sa.pt);
-        C[eb] = LinePlane(D3(Sm.uv), Sm.pt, D3(Sb.uv), Sb.pt);
+        Q.N = Vec3DNormalize(Vector3FTo3D(Vec3FCross(Sa.uv, Sb.uv)));
+        C[ea] = LinePlane(Vector3FTo3D(Sm.uv), Sm.pt, Vector3FTo3D(Sa.uv), Sa.pt);
+        C[eb] = LinePlane(Vector3FTo3D(Sm.uv), Sm.pt, Vector3FTo3D(Sb.uv), Sb.pt);
         const TVector3D f = Vec3DNormalize(Vector3DFromTo(Sa.pt, C[ea]));
         const TVector3D h = Vec3DProjection(f, N0);
         const TVector3D m = Mid(Sa.pt, Sb.pt);
@@ -105,7 +103,7 @@ void PrepareSurfacePatch(TSurfacePatch& p, bool Flat) {
             p.QU0.Absent = p.QU1.Absent = false;
         } else {
             const TVector3D g = Vec3DNormalize(Vector3DFromTo(m, Sm.pt));
-            if (Same(Vec3DProjection(g, D3(Sm.vv)), g, LengthTolerance) == lower) {
+            if (Same(Vec3DProjection(g, Vector3FTo3D(Sm.vv)), g, LengthTolerance) == lower) {
                 C[ca] = C[ea];
                 C[cb] = C[eb];
             }
@@ -120,9 +118,9 @@ void PrepareSurfacePatch(TSurfacePatch& p, bool Flat) {
         if (Vec3FEqualTol(Sa.vv, Sb.vv, PointTolerance)) return;
         Q.Absent = false;
         Q.HasNormal = true;
-        Q.N = Vec3DNormalize(D3(Vec3FCross(Sa.vv, Sb.vv)));
-        const TVector3D H0 = LinePlane(D3(Sm.vv), Sm.pt, D3(Sa.vv), Sa.pt);
-        const TVector3D H1 = LinePlane(D3(Sm.vv), Sm.pt, D3(Sb.vv), Sb.pt);
+        Q.N = Vec3DNormalize(Vector3FTo3D(Vec3FCross(Sa.vv, Sb.vv)));
+        const TVector3D H0 = LinePlane(Vector3FTo3D(Sm.vv), Sm.pt, Vector3FTo3D(Sa.vv), Sa.pt);
+        const TVector3D H1 = LinePlane(Vector3FTo3D(Sm.vv), Sm.pt, Vector3FTo3D(Sb.vv), Sb.pt);
         const TVector3D f = Vec3DNormalize(Vector3DFromTo(Sa.pt, H0));
         const TVector3D h = Vec3DProjection(f, N0);
         const TVector3D m = Mid(Sa.pt, Sb.pt);
@@ -144,7 +142,7 @@ void PrepareSurfacePatch(TSurfacePatch& p, bool Flat) {
             p.QV0.Absent = p.QV1.Absent = false;
         } else {
             const TVector3D g = Vec3DNormalize(Vector3DFromTo(m, Sm.pt));
-            if (Same(Vec3DProjection(g, D3(Sm.uv)), g, LengthTolerance) != lower) {
+            if (Same(Vec3DProjection(g, Vector3FTo3D(Sm.uv)), g, LengthTolerance) != lower) {
                 C[ca] = C[ea] = H0;
                 C[cb] = C[eb] = H1;
             }
@@ -220,7 +218,7 @@ bool RayPatch(RayContext& c, const TSurfacePatch& p) {
             c.v = lv[k];
             c.hit = s.pt;
             c.Big = false;
-            if (std::fabs(Vec3DDot(c.D, D3(s.n))) < c.TouchTol) c.Grazing = true;
+            if (std::fabs(Vec3DDot(c.D, Vector3FTo3D(s.n))) < c.TouchTol) c.Grazing = true;
             return true;
         }
     }
@@ -345,7 +343,7 @@ bool SubdivideRay(RayContext& c, double ua, double ub, double va, double vb, con
     for (const TVector3D& q : c.points)
         if (Vec3DDistance(q, c.hit) < c.Tol) return false;
     const TSurfaceData sd = S.GetSurfaceData(U, V);
-    if (!Vec3DPerpendicular(c.D, D3(sd.n), c.TouchTol)) {
+    if (!Vec3DPerpendicular(c.D, Vector3FTo3D(sd.n), c.TouchTol)) {
         R.AddISPoint(Vec3DDistance(c.P, c.hit));
         c.hits.emplace_back(U, V);
         c.points.push_back(c.hit);
@@ -373,7 +371,7 @@ bool QuickMiss(const TPT_RegularSurface& S, const TVector3D& P, const TVector3D&
             const auto* r = dynamic_cast<const TPT_RevolvedSurface*>(&S);
             if (!r) return false;
             // The axis passes through the zero point of the faces' frame.
-            const TVector3D A = D3(*r->FAxe);
+            const TVector3D A = Vector3FTo3D(*r->FAxe);
             auto dist = [&](const TVector3D& q) { return PointLineDistance3D(ZeroVector3D, A, q); };
             if (Vec3DParallel(D, A, PointTolerance)) {
                 const double g = dist(P);
@@ -396,7 +394,7 @@ bool QuickMiss(const TPT_RegularSurface& S, const TVector3D& P, const TVector3D&
             const auto* a = dynamic_cast<const TPG_ConicCurve*>(S.V0->GObj);
             const auto* b = dynamic_cast<const TPG_ConicCurve*>(S.V1->GObj);
             if (!a || !b) return false;
-            const TVector3D N = D3(a->Normal());
+            const TVector3D N = Vector3FTo3D(a->Normal());
             if (!Vec3DParallel(D, N, PointTolerance) ||
                 !PointOnLine3D(b->Center(), a->Center(), N, PointTolerance, true))
                 return false;
@@ -430,7 +428,10 @@ void TPT_RegularSurface::IntersectRay(TRaySurfaceIntersection& R, const TVector3
         p.Pt[TSurfacePatch::C10] = V0->EndPoint();
         p.Pt[TSurfacePatch::C11] = V1->EndPoint();
         p.Pt[TSurfacePatch::C01] = V1->StartPoint();
-        p.Q0 = {false, true, D3(S.n), {TSurfacePatch::C00, TSurfacePatch::C10, TSurfacePatch::C11, TSurfacePatch::C01}};
+        p.Q0 = {false,
+                true,
+                Vector3FTo3D(S.n),
+                {TSurfacePatch::C00, TSurfacePatch::C10, TSurfacePatch::C11, TSurfacePatch::C01}};
         TVector3D X;
         double s = 0, t = 0;
         if (RayQuad(c, p, p.Q0, X, s, t)) {

@@ -18,8 +18,6 @@ namespace cvp {
 
 namespace {
 
-TVector3D D3(const TVector3F& v) { return Vector3FTo3D(v); }
-
 constexpr int MaxSubdivision = 30;
 constexpr double FlatSagitta = LooseTolerance;
 
@@ -191,7 +189,7 @@ bool SkipSegment(const TPT_RegularSurface& S, const TVector3D& A, const TVector3
         case stRevolved: {
             const auto* r = dynamic_cast<const TPT_RevolvedSurface*>(&S);
             if (!r || S.V0->IsCurved()) return false;
-            const TVector3D ax = D3(*r->FAxe);
+            const TVector3D ax = Vector3FTo3D(*r->FAxe);
             return Vec3DParallel(Vec3DNormalize(Vector3DFromTo(S.V0->StartPoint(), S.V0->EndPoint())), ax,
                                  CoarseTolerance) &&
                    Vec3DParallel(d, ax, CoarseTolerance);
@@ -210,17 +208,17 @@ bool SkipSegment(const TPT_RegularSurface& S, const TVector3D& A, const TVector3
 // A conic lying on the surface or unable to meet it. The axes and centres are taken at
 // the zero point of the solid's frame, where the faces' points are.
 bool SkipConic(const TPT_RegularSurface& S, const TPG_ConicCurve& k) {
-    const TVector3D kn = D3(k.Normal());
+    const TVector3D kn = Vector3FTo3D(k.Normal());
     const TVector3D kc = k.Center();
     switch (S.SType) {
         case stExtruded: {
             const auto* c0 = dynamic_cast<const TPG_ConicCurve*>(S.V0->GObj);
-            return c0 && Vec3DParallel(D3(c0->Normal()), kn, CoarseTolerance) &&
+            return c0 && Vec3DParallel(Vector3FTo3D(c0->Normal()), kn, CoarseTolerance) &&
                    PointOnLine3D(c0->Center(), kc, kn, CoarseTolerance, true);
         }
         case stRevolved: {
             const auto* r = dynamic_cast<const TPT_RevolvedSurface*>(&S);
-            return r && Vec3DParallel(D3(*r->FAxe), kn, CoarseTolerance) &&
+            return r && Vec3DParallel(Vector3FTo3D(*r->FAxe), kn, CoarseTolerance) &&
                    PointOnLine3D(ZeroVector3D, kc, kn, CoarseTolerance, true);
         }
         case stLofted: {
@@ -228,7 +226,7 @@ bool SkipConic(const TPT_RegularSurface& S, const TPG_ConicCurve& k) {
             const auto* c1 = dynamic_cast<const TPG_ConicCurve*>(S.V1->GObj);
             return c0 && c1 &&
                    Vec3DParallel(Vec3DNormalize(Vector3DFromTo(c0->Center(), c1->Center())), kn, CoarseTolerance) &&
-                   Vec3DParallel(kn, D3(c0->Normal()), CoarseTolerance) &&
+                   Vec3DParallel(kn, Vector3FTo3D(c0->Normal()), CoarseTolerance) &&
                    PointOnLine3D(c0->Center(), kc, kn, CoarseTolerance, true);
         }
         case stSpherical: {
@@ -244,7 +242,7 @@ bool SkipConic(const TPT_RegularSurface& S, const TPG_ConicCurve& k) {
                 }
                 return outside || inside;
             }
-            const TVector3D Z = D3(*s->FZAxe);
+            const TVector3D Z = Vector3FTo3D(*s->FZAxe);
             if (PointOnLine3D(kc, ZeroVector3D, Z, CoarseTolerance, true) && Vec3DParallel(kn, Z, CoarseTolerance))
                 return std::fabs(s->FR1 - s->FR2) < PointTolerance && std::fabs(r1 - r2) < PointTolerance;
             return false;
@@ -274,7 +272,7 @@ void TPT_RegularSurface::IntersectCurve(TP_Geometry* Geometry, int Mode, TParame
         auto* lin = dynamic_cast<TParametricLinearObject*>(record());
         if (!lin) return;
         const double t = c.curve ? h.t : (length > LengthTolerance ? (before + Vec3DDistance(c.A, h.X)) / length : 0);
-        const double d = Vec3DDot(D3(curve->TangentAtParameter(t)), N);
+        const double d = Vec3DDot(Vector3FTo3D(curve->TangentAtParameter(t)), N);
         switch (Mode) {
             case 0: lin->AddIntersectionPoint(t); break;
             case 2: lin->Hide(t, d <= 0); break;
@@ -310,7 +308,7 @@ void TPT_RegularSurface::IntersectEdge(TPT_Edge& Edge, bool HideMode) const {
             Edge.pe->Cut(t);
             return;
         }
-        Edge.pe->Hide(t, Vec3DDot(D3(Edge.CalcTangent(t)), N) <= 0, false);
+        Edge.pe->Hide(t, Vec3DDot(Vector3FTo3D(Edge.CalcTangent(t)), N) <= 0, false);
     };
     if (!Edge.GObj->Curved()) {
         c.A = Edge.StartPoint();

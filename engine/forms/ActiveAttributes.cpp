@@ -7,6 +7,7 @@
 #include "engine/forms/PColorPicker.h"
 #include "infrastructure/uloc.h"
 #include "platform/Format.h"
+#include "infrastructure/QtText.h"
 
 #include <QComboBox>
 #include <QCursor>
@@ -32,7 +33,6 @@ namespace cvp {
 
 namespace {
 
-QString Q(const std::string& s) { return QString::fromStdString(s); }
 QString T(const char* s) { return QString::fromUtf8(s); }
 
 constexpr int LevelIndexRole = Qt::UserRole + 1;

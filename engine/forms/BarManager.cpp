@@ -1,4 +1,5 @@
 #include "engine/forms/BarManager.h"
+#include "infrastructure/QtText.h"
 
 #include <QAction>
 #include <QApplication>
@@ -17,8 +18,6 @@
 namespace cvp {
 
 namespace {
-
-QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 // A caption shown as it is: "&" marks no mnemonic in a code-made button's caption such as a file
 // path; the menus' own captions keep theirs.

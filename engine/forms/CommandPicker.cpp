@@ -2,6 +2,7 @@
 
 #include "engine/app/commands/CommandManager.h"
 #include "platform/Utf8.h"
+#include "infrastructure/QtText.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -17,7 +18,6 @@ namespace cvp {
 
 namespace {
 
-QString Q(const std::string& s) { return QString::fromStdString(s); }
 const char* const AllText = "Все";
 constexpr int KeyRole = Qt::UserRole + 1;
 constexpr int DefRole = Qt::UserRole + 2;

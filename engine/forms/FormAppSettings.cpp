@@ -6,6 +6,7 @@
 #include "engine/app/seams/Clock.h"
 #include "infrastructure/uloc.h"
 #include "platform/Utf8.h"
+#include "infrastructure/QtText.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -31,9 +32,6 @@
 namespace cvp {
 
 namespace {
-
-QString Tr(const char* s) { return QString::fromStdString(LocStrings().L(s)); }
-QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 // The hidden values of a variable row.
 constexpr int RoleReadOnly = Qt::UserRole;

@@ -8,6 +8,7 @@
 #include "engine/app/seams/AppUi.h"
 #include "engine/app/seams/SettingsStore.h"
 #include "infrastructure/uloc.h"
+#include "infrastructure/QtText.h"
 
 #include <QDropEvent>
 #include <QGroupBox>
@@ -23,8 +24,6 @@ namespace cvp {
 
 namespace {
 
-QString Tr(const char* s) { return QString::fromStdString(LocStrings().L(s)); }
-QString Q(const std::string& s) { return QString::fromStdString(s); }
 const char* const LibraryFilter = "Quorvel cell libraries(*.qvcl)|*.qvcl";
 
 std::string FileNamePart(const std::string& path) { return std::filesystem::path(path).filename().string(); }

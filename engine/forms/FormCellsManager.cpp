@@ -15,6 +15,7 @@
 #include "engine/views/FormViewPort.h"
 #include "infrastructure/uloc.h"
 #include "platform/Utf8.h"
+#include "infrastructure/QtText.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -38,8 +39,6 @@ namespace cvp {
 
 namespace {
 
-QString Tr(const char* s) { return QString::fromStdString(LocStrings().L(s)); }
-QString Q(const std::string& s) { return QString::fromStdString(s); }
 std::string L(const char* s) { return LocStrings().L(s); }
 const char* const ElementFileFilter = "Quorvel element file|*.qvel";
 

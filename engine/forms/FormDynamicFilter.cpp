@@ -12,6 +12,7 @@
 #include "engine/views/FormViewPort.h"
 #include "infrastructure/uloc.h"
 #include "platform/Utf8.h"
+#include "infrastructure/QtText.h"
 
 #include <QAction>
 #include <QApplication>
@@ -37,9 +38,6 @@
 namespace cvp {
 
 namespace {
-
-QString Tr(const char* s) { return QString::fromStdString(LocStrings().L(s)); }
-QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 constexpr int RoleNode = Qt::UserRole;
 constexpr int RoleFilter = Qt::UserRole + 1;

@@ -7,6 +7,7 @@
 #include "engine/app/document/PLFile.h"
 #include "engine/app/seams/AppUi.h"
 #include "infrastructure/uloc.h"
+#include "infrastructure/QtText.h"
 
 #include <QAction>
 #include <QApplication>
@@ -26,7 +27,6 @@ namespace cvp {
 
 namespace {
 
-QString Q(const std::string& s) { return QString::fromStdString(s); }
 std::string L(const char* s) { return LocStrings().L(s); }
 
 constexpr int RoleNode = Qt::UserRole;

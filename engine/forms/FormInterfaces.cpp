@@ -10,6 +10,7 @@
 #include "engine/forms/InterfaceLayout.h"
 #include "infrastructure/uloc.h"
 #include "platform/Utf8.h"
+#include "infrastructure/QtText.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -41,7 +42,6 @@ namespace cvp {
 
 namespace {
 
-QString Q(const std::string& s) { return QString::fromStdString(s); }
 std::string S(const QString& s) { return s.toStdString(); }
 std::string L(const std::string& s) { return LocStrings().L(s); }
 

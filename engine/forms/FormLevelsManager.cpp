@@ -8,6 +8,7 @@
 #include "engine/elements/PLComplexElement.h"
 #include "infrastructure/uloc.h"
 #include "platform/Utf8.h"
+#include "infrastructure/QtText.h"
 
 #include <QAction>
 #include <QContextMenuEvent>
@@ -33,8 +34,6 @@ namespace cvp {
 
 namespace {
 
-QString Tr(const char* s) { return QString::fromStdString(LocStrings().L(s)); }
-QString Q(const std::string& s) { return QString::fromStdString(s); }
 std::string L(const char* s) { return LocStrings().L(s); }
 
 constexpr int RoleNumber = Qt::UserRole;  // the level number of a level row; none on a group row

@@ -4,6 +4,7 @@
 #include "engine/app/commands/uShortCutsManager.h"
 #include "engine/app/seams/AppUi.h"
 #include "infrastructure/uloc.h"
+#include "infrastructure/QtText.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -22,8 +23,6 @@
 namespace cvp {
 
 namespace {
-QString Q(const char* s) { return QString::fromUtf8(s); }
-QString Q(const std::string& s) { return QString::fromStdString(s); }
 constexpr std::uint8_t ModifierBits = 1 | 2 | 4;
 }  // namespace
 

@@ -12,6 +12,7 @@
 #include "engine/forms/VirtualKeys.h"
 #include "infrastructure/uloc.h"
 #include "platform/Utf8.h"
+#include "infrastructure/QtText.h"
 
 #include <QAction>
 #include <QApplication>
@@ -27,8 +28,6 @@
 namespace cvp {
 
 namespace {
-
-QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 bool ContainsNoCase(const std::string& text, const std::string& part) {
     return utf8::Upper(text).find(utf8::Upper(part)) != std::string::npos;

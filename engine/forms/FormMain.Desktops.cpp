@@ -13,6 +13,7 @@
 #include "engine/views/FormViewPort.h"
 #include "infrastructure/uloc.h"
 #include "platform/Utf8.h"
+#include "infrastructure/QtText.h"
 
 #include <QComboBox>
 #include <QDockWidget>
@@ -33,8 +34,6 @@
 namespace cvp {
 
 namespace {
-
-QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 constexpr const char* EmptyDesktopText = "Введите имя";
 

@@ -9,6 +9,7 @@
 #include "engine/forms/BarManager.h"
 #include "engine/views/AppChildForm.h"
 #include "infrastructure/uloc.h"
+#include "infrastructure/QtText.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -33,8 +34,6 @@
 namespace cvp {
 
 namespace {
-
-QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 // The caption of a dock panel: its title, and the buttons to pin it to automatic hiding (docked
 // only), to float or dock it, and to close it (when it may be closed). Presses it does not handle

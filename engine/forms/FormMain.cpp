@@ -15,6 +15,7 @@
 #include "engine/app/seams/SettingsStore.h"
 #include "infrastructure/uloc.h"
 #include "platform/FormatFloat.h"
+#include "infrastructure/QtText.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -47,8 +48,6 @@ namespace cvp {
 namespace {
 
 TMainform* GMainForm = nullptr;
-
-QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 // An edit control keeps the focus that a click gives it.
 bool IsEditControl(const QWidget* w) {

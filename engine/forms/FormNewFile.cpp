@@ -3,6 +3,7 @@
 #include "engine/app/seams/AppUi.h"
 #include "engine/app/seams/SettingsStore.h"
 #include "infrastructure/uloc.h"
+#include "infrastructure/QtText.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -17,9 +18,7 @@
 
 namespace cvp {
 
-namespace {
-QString Q(const char* s) { return QString::fromUtf8(s); }
-}  // namespace
+namespace {}  // namespace
 
 TNewFileForm::TNewFileForm(IAppUi& ui, ISettingsStore& store, std::string settingsKey, std::string programFolder,
                            QWidget* parent)

@@ -6,6 +6,7 @@
 #include "engine/forms/FormPrintSettings.h"
 #include "engine/views/FormViewPort.h"
 #include "infrastructure/uloc.h"
+#include "infrastructure/QtText.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -35,8 +36,6 @@ namespace cvp {
 
 namespace {
 
-QString Tr(const char* s) { return QString::fromStdString(LocStrings().L(s)); }
-QString Q(const std::string& s) { return QString::fromStdString(s); }
 std::string L(const char* s) { return LocStrings().L(s); }
 
 const char* const AreaView = "По виду";

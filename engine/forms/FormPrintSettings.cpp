@@ -3,6 +3,7 @@
 #include "engine/app/application/uApplicationObjects.h"
 #include "infrastructure/uloc.h"
 #include "platform/FormatFloat.h"
+#include "infrastructure/QtText.h"
 
 #include <QApplication>
 #include <QDoubleSpinBox>
@@ -23,9 +24,6 @@
 namespace cvp {
 
 namespace {
-
-QString Tr(const char* s) { return QString::fromStdString(LocStrings().L(s)); }
-QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 constexpr int Cell = 16;
 const QColor Grid(160, 160, 164);

@@ -6,6 +6,7 @@
 #include "engine/app/document/PLFile.h"
 #include "engine/app/seams/AppUi.h"
 #include "infrastructure/uloc.h"
+#include "infrastructure/QtText.h"
 
 #include <QAction>
 #include <QDoubleSpinBox>
@@ -27,9 +28,6 @@
 namespace cvp {
 
 namespace {
-
-QString Tr(const char* s) { return QString::fromStdString(LocStrings().L(s)); }
-QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 constexpr int RoleFileId = Qt::UserRole;
 

@@ -6,6 +6,7 @@
 #include "engine/app/seams/AppUi.h"
 #include "engine/forms/CommandPicker.h"
 #include "infrastructure/uloc.h"
+#include "infrastructure/QtText.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -26,9 +27,6 @@
 namespace cvp {
 
 namespace {
-
-QString Q(const char* s) { return QString::fromUtf8(s); }
-QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 constexpr std::uint16_t ShiftBit = 0x2000, CtrlBit = 0x4000, AltBit = 0x8000;
 constexpr std::uint16_t BackQuote = 192;

@@ -6,6 +6,7 @@
 #include "engine/app/seams/AppUi.h"
 #include "engine/views/FormViewPort.h"
 #include "infrastructure/uloc.h"
+#include "infrastructure/QtText.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -27,8 +28,7 @@ namespace cvp {
 
 namespace {
 
-QString Q(const char* s) { return QString::fromUtf8(s); }
-std::string Tr(const char* s) { return LocStrings().L(s); }
+std::string L(const char* s) { return LocStrings().L(s); }
 
 const char* const ByView = "По виду";
 const char* const FitAll = "Вписать все";
@@ -197,11 +197,11 @@ void TSnapshotForm::Refresh() {
         ShowSize();
     const bool fence = app->CommandManager().Fence.Active;
     if (ViewCB->count() > 0) {
-        PrintAreaCB->addItem(QString::fromStdString(Tr(ByView)));
-        PrintAreaCB->addItem(QString::fromStdString(Tr(FitAll)));
-        if (fence) PrintAreaCB->addItem(QString::fromStdString(Tr(ByFence)));
+        PrintAreaCB->addItem(QString::fromStdString(L(ByView)));
+        PrintAreaCB->addItem(QString::fromStdString(L(FitAll)));
+        if (fence) PrintAreaCB->addItem(QString::fromStdString(L(ByFence)));
     }
-    if (!fence && FPrintArea == Tr(ByFence)) FPrintArea.clear();
+    if (!fence && FPrintArea == L(ByFence)) FPrintArea.clear();
     const int at = FPrintArea.empty() ? -1 : PrintAreaCB->findText(QString::fromStdString(FPrintArea));
     if (at >= 0) {
         PrintAreaCB->setCurrentIndex(at);
@@ -209,9 +209,9 @@ void TSnapshotForm::Refresh() {
         PrintAreaCB->setCurrentIndex(0);
         FPrintArea = PrintAreaCB->itemText(0).toStdString();
     }
-    FUseFence = FPrintArea == Tr(ByFence);
+    FUseFence = FPrintArea == L(ByFence);
     ViewCB->setEnabled(!FUseFence);
-    FFitView = FPrintArea == Tr(FitAll);
+    FFitView = FPrintArea == L(FitAll);
 }
 
 void TSnapshotForm::showEvent(QShowEvent* event) {
@@ -230,8 +230,8 @@ void TSnapshotForm::PrintAreaCBPropertiesCloseUp() {
     const std::string area = PrintAreaCB->currentText().toStdString();
     if (area == FPrintArea) return;
     FPrintArea = area;
-    FFitView = area == Tr(FitAll);
-    if (area != Tr(ByFence)) {
+    FFitView = area == L(FitAll);
+    if (area != L(ByFence)) {
         FUseFence = false;
         ViewCB->setEnabled(true);
         return;
@@ -287,7 +287,7 @@ void TSnapshotForm::ImageFormatCBPropertiesCloseUp() {
     const bool jpeg = ImageFormatCB->currentText() == "JPEG";
     if (jpeg) {
         for (const char* c : {"Минимальная", "Малая", "Средняя", "Максимальная"})
-            CompressionCB->addItem(QString::fromStdString(Tr(c)));
+            CompressionCB->addItem(QString::fromStdString(L(c)));
         CompressionCB->setCurrentIndex(0);
     }
     CompressionCB->setEnabled(jpeg);
@@ -316,7 +316,7 @@ bool TSnapshotForm::PrintButtonClick() {
     if (std::filesystem::exists(name)) {
         QFile probe(QString::fromStdString(name));
         if (!probe.open(QIODevice::ReadWrite)) {
-            app->Ui().ShowMessage(TMessageKind::Warning, "", Tr("Файл ") + name + Tr(" невозможно перезаписать"));
+            app->Ui().ShowMessage(TMessageKind::Warning, "", L("Файл ") + name + L(" невозможно перезаписать"));
             return false;
         }
     }
@@ -340,7 +340,7 @@ bool TSnapshotForm::PrintButtonClick() {
     if (bitmap.Empty()) {
         // The view could not render (its context is not made yet): nothing is saved, the window stays.
         if (recolour) app->ChangeElementsColor(cmRGB, false);
-        app->Ui().ShowMessage(TMessageKind::Warning, "", Tr("Изображение вида не получено; файл не сохранён"));
+        app->Ui().ShowMessage(TMessageKind::Warning, "", L("Изображение вида не получено; файл не сохранён"));
         return false;
     }
     {
@@ -352,7 +352,7 @@ bool TSnapshotForm::PrintButtonClick() {
         QImageWriter writer(&out, format == 0 ? "bmp" : format == 1 ? "jpg" : "png");
         if (format == 1) writer.setQuality(JpegQuality());
         if (!out.open(QIODevice::WriteOnly) || !writer.write(img) || !out.commit())
-            app->Ui().ShowMessage(TMessageKind::Warning, "", Tr("Файл ") + name + Tr(" невозможно перезаписать"));
+            app->Ui().ShowMessage(TMessageKind::Warning, "", L("Файл ") + name + L(" невозможно перезаписать"));
     }
     if (recolour) app->ChangeElementsColor(cmRGB, false);
     close();

@@ -9,6 +9,7 @@
 #include "infrastructure/uloc.h"
 #include "platform/AtomicFile.h"
 #include "platform/Utf8.h"
+#include "infrastructure/QtText.h"
 
 #include <QAction>
 #include <QBuffer>
@@ -27,8 +28,6 @@
 namespace cvp {
 
 namespace {
-
-QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 // The image data an item's glyph was made from (slot 0 normal, 1 large), with its format.
 const char* const ImageProperty[2] = {"cvpImage", "cvpLargeImage"};

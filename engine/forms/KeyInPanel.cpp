@@ -1,6 +1,7 @@
 #include "engine/forms/KeyInPanel.h"
 
 #include "platform/Utf8.h"
+#include "infrastructure/QtText.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -13,9 +14,7 @@
 
 namespace cvp {
 
-namespace {
-QString Q(const std::string& s) { return QString::fromStdString(s); }
-}  // namespace
+namespace {}  // namespace
 
 TKeyInPanel::TKeyInPanel(QWidget* parent) : QWidget(parent) {
     setObjectName("pnlKeyIn");

@@ -8,7 +8,6 @@ namespace cvp {
 
 namespace {
 
-inline TVector3D D3(const TVector3F& v) { return {v.x, v.y, v.z}; }
 inline TVector3F F3(const TVector3D& v) {
     return {static_cast<float>(v.x), static_cast<float>(v.y), static_cast<float>(v.z)};
 }
@@ -71,7 +70,9 @@ TMatrix4x4D MatScaleAxes(const TMatrix4x4D& M, double sx, double sy, double sz) 
     return R;
 }
 
-TVector3F MatTransformVector3F(const TMatrix4x4D& M, const TVector3F& V) { return F3(MatTransformVector(M, D3(V))); }
+TVector3F MatTransformVector3F(const TMatrix4x4D& M, const TVector3F& V) {
+    return F3(MatTransformVector(M, Vector3FTo3D(V)));
+}
 
 TVector3D Mat3MulVec3D(const TMatrix3x3D& M, const TVector3D& V) {
     const double* m = M.m;
@@ -82,7 +83,7 @@ TVector3D Mat3MulVec3D(const TMatrix3x3D& M, const TVector3D& V) {
 TVector3F Mat3FMulVec3F(const TMatrix3x3F& M, const TVector3F& V) {
     TMatrix3x3D D;
     for (int i = 0; i < 9; ++i) D.m[i] = M.m[i];
-    return F3(Mat3MulVec3D(D, D3(V)));
+    return F3(Mat3MulVec3D(D, Vector3FTo3D(V)));
 }
 
 TVector2D Mat2MulVec2D(const TMatrix2x2D& M, const TVector2D& V) {
@@ -96,21 +97,21 @@ TMatrix4x4D MatFromAxes(const TVector3D& X, const TVector3D& Y, const TVector3D&
 }
 
 TMatrix4x4D MatFromAxes3F(const TVector3F& X, const TVector3F& Y, const TVector3F& Z) {
-    return FromColumns(D3(X), D3(Y), D3(Z), ZeroVector3D);
+    return FromColumns(Vector3FTo3D(X), Vector3FTo3D(Y), Vector3FTo3D(Z), ZeroVector3D);
 }
 
 TMatrix4x4D MatFromXZ(const TVector3D& X, const TVector3D& Z) {
     return FromColumns(X, Vec3DCross(Z, X), Z, ZeroVector3D);
 }
 
-TMatrix4x4D MatFromXZ3F(const TVector3F& X, const TVector3F& Z) { return MatFromXZ(D3(X), D3(Z)); }
+TMatrix4x4D MatFromXZ3F(const TVector3F& X, const TVector3F& Z) { return MatFromXZ(Vector3FTo3D(X), Vector3FTo3D(Z)); }
 
 TMatrix4x4D MatFrameXZ(const TVector3D& O, const TVector3D& X, const TVector3D& Z) {
     return FromColumns(X, Vec3DCross(Z, X), Z, O);
 }
 
 TMatrix4x4D MatFrameXZ3F(const TVector3D& O, const TVector3F& X, const TVector3F& Z) {
-    return MatFrameXZ(O, D3(X), D3(Z));
+    return MatFrameXZ(O, Vector3FTo3D(X), Vector3FTo3D(Z));
 }
 
 void MatGetAxes(const TMatrix4x4D& M, TVector3D& X, TVector3D& Y, TVector3D& Z) {
@@ -187,14 +188,14 @@ TMatrix3x3D Mat3Rotation(const TVector3D& k, double theta) {
 
 TMatrix3x3F Mat3FRotation(const TVector3F& k, double theta) {
     double v[9];
-    RotationValues(D3(k), theta, v);
+    RotationValues(Vector3FTo3D(k), theta, v);
     TMatrix3x3F R;
     for (int i = 0; i < 9; ++i) R.m[i] = static_cast<float>(v[i]);
     return R;
 }
 
 TMatrix4x4D MatRotationAtPoint(const TVector3F& k, const TVector3D& P, double theta) {
-    TMatrix4x4D R = MatRotation(D3(k), theta);
+    TMatrix4x4D R = MatRotation(Vector3FTo3D(k), theta);
     const double* m = R.m;
     R.m[12] = P.x - (m[0] * P.x + m[4] * P.y + m[8] * P.z);
     R.m[13] = P.y - (m[1] * P.x + m[5] * P.y + m[9] * P.z);
@@ -280,7 +281,7 @@ TMatrix4x4D MatAlignFrames(const TVector3D& P1, const TVector3D& P2, const TVect
 
 TMatrix4x4D MatAlignFrames3F(const TVector3D& P1, const TVector3D& P2, const TVector3F& A1, const TVector3F& B1,
                              const TVector3F& A2, const TVector3F& B2) {
-    return MatAlignFrames(P1, P2, D3(A1), D3(B1), D3(A2), D3(B2));
+    return MatAlignFrames(P1, P2, Vector3FTo3D(A1), Vector3FTo3D(B1), Vector3FTo3D(A2), Vector3FTo3D(B2));
 }
 
 // --- determinant and inverse ---------------------------------------------------------------

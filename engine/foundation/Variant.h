@@ -3,14 +3,13 @@
 // variant collections and the keys and values of element attributes are variants. Conversions
 // and comparisons raise `EVariantError` when the kinds do not allow them.
 #include "platform/Exception.h"
+#include "platform/VariantError.h"
 
 #include <cstdint>
 #include <string>
 #include <variant>
 
 namespace cvp {
-
-CVP_DECLARE_EXCEPTION(EVariantError, Exception);
 
 // A date and time: days since 30 December 1899.
 struct TVarDate {

@@ -8,7 +8,6 @@ namespace cvp {
 namespace {
 
 inline float S(double v) { return static_cast<float>(v); }
-inline TVector3D D3(const TVector3F& v) { return {v.x, v.y, v.z}; }
 inline TVector3F F3(const TVector3D& v) { return {S(v.x), S(v.y), S(v.z)}; }
 inline TVector3D Sub(const TVector3D& A, const TVector3D& B) { return {A.x - B.x, A.y - B.y, A.z - B.z}; }
 inline double Clamp1(double c) { return std::clamp(c, -1.0, 1.0); }
@@ -27,25 +26,29 @@ double AngleFromParts(double p, double d, double s, bool Signed) {
 
 // --- basic arithmetic ---------------------------------------------------------
 
-TVector3F Vec3FAdd(const TVector3F& A, const TVector3F& B) { return F3(Vec3DAdd(D3(A), D3(B))); }
-TVector3F Vec3FScale(const TVector3F& V, double s) { return F3(Vec3DScale(D3(V), s)); }
+TVector3F Vec3FAdd(const TVector3F& A, const TVector3F& B) { return F3(Vec3DAdd(Vector3FTo3D(A), Vector3FTo3D(B))); }
+TVector3F Vec3FScale(const TVector3F& V, double s) { return F3(Vec3DScale(Vector3FTo3D(V), s)); }
 
 TVector3D Vec3DScaleXYZ(const TVector3D& V, double fx, double fy, double fz) { return {fx * V.x, fy * V.y, fz * V.z}; }
 
 TVector3F Vec3FScaleXYZ(const TVector3F& V, double fx, double fy, double fz) {
-    return F3(Vec3DScaleXYZ(D3(V), fx, fy, fz));
+    return F3(Vec3DScaleXYZ(Vector3FTo3D(V), fx, fy, fz));
 }
 
 TVector3F Vec3FNegate(const TVector3F& V) { return {-V.x, -V.y, -V.z}; }
-double Vec3FDot(const TVector3F& A, const TVector3F& B) { return Vec3DDot(D3(A), D3(B)); }
+double Vec3FDot(const TVector3F& A, const TVector3F& B) { return Vec3DDot(Vector3FTo3D(A), Vector3FTo3D(B)); }
 
-TVector3F Vec3FCross(const TVector3F& A, const TVector3F& B) { return F3(Vec3DCross(D3(A), D3(B))); }
+TVector3F Vec3FCross(const TVector3F& A, const TVector3F& B) {
+    return F3(Vec3DCross(Vector3FTo3D(A), Vector3FTo3D(B)));
+}
 
 TVector3D Vec3DMidPoint(const TVector3D& A, const TVector3D& B) {
     return {(A.x + B.x) * 0.5, (A.y + B.y) * 0.5, (A.z + B.z) * 0.5};
 }
 
-TVector3F Vec3FMidPoint(const TVector3F& A, const TVector3F& B) { return F3(Vec3DMidPoint(D3(A), D3(B))); }
+TVector3F Vec3FMidPoint(const TVector3F& A, const TVector3F& B) {
+    return F3(Vec3DMidPoint(Vector3FTo3D(A), Vector3FTo3D(B)));
+}
 
 TVector2D ScalePoint2D(const TVector2D& P, const TVector2D& B, double fx, double fy) {
     return {B.x + (P.x - B.x) * fx, B.y + (P.y - B.y) * fy};
@@ -73,7 +76,9 @@ TVector3D Vec3DProjection(const TVector3D& D, const TVector3D& V) {
     return Vec3DScale(D, Vec3DDot(D, V) / n);
 }
 
-TVector3F Vec3FProjection(const TVector3F& D, const TVector3F& V) { return F3(Vec3DProjection(D3(D), D3(V))); }
+TVector3F Vec3FProjection(const TVector3F& D, const TVector3F& V) {
+    return F3(Vec3DProjection(Vector3FTo3D(D), Vector3FTo3D(V)));
+}
 
 // --- comparisons ------------------------------------------------------------------
 
@@ -85,7 +90,9 @@ bool Vec3DEqualTol(const TVector3D& A, const TVector3D& B, double Tol) {
     return std::fabs(A.x - B.x) < Tol && std::fabs(A.y - B.y) < Tol && std::fabs(A.z - B.z) < Tol;
 }
 
-bool Vec3FEqualTol(const TVector3F& A, const TVector3F& B, double Tol) { return Vec3DEqualTol(D3(A), D3(B), Tol); }
+bool Vec3FEqualTol(const TVector3F& A, const TVector3F& B, double Tol) {
+    return Vec3DEqualTol(Vector3FTo3D(A), Vector3FTo3D(B), Tol);
+}
 
 bool Vec4FEqualTol(const TVector4F& A, const TVector4F& B, double Tol) {
     for (int i = 0; i < 4; ++i)
@@ -108,12 +115,14 @@ bool Vec3FEqualAbsTol(const TVector3F& A, const TVector3F& B, double DA, double 
 
 // --- lengths and distances -------------------------------------------------------------
 
-double Vec3FLengthSqr(const TVector3F& V) { return Vec3DLengthSqr(D3(V)); }
+double Vec3FLengthSqr(const TVector3F& V) { return Vec3DLengthSqr(Vector3FTo3D(V)); }
 double Vec2DLength(const TVector2D& V) { return std::sqrt(V.x * V.x + V.y * V.y); }
-double Vec3FLength(const TVector3F& V) { return Vec3DLength(D3(V)); }
+double Vec3FLength(const TVector3F& V) { return Vec3DLength(Vector3FTo3D(V)); }
 double Vec2DDistance(const TVector2D& A, const TVector2D& B) { return Vec2DLength({A.x - B.x, A.y - B.y}); }
 double Vec3DDistance(const TVector3D& A, const TVector3D& B) { return Vec3DLength(Sub(A, B)); }
-float Vec3FDistance(const TVector3F& A, const TVector3F& B) { return S(Vec3DLength(Sub(D3(A), D3(B)))); }
+float Vec3FDistance(const TVector3F& A, const TVector3F& B) {
+    return S(Vec3DLength(Sub(Vector3FTo3D(A), Vector3FTo3D(B))));
+}
 
 double PointLineDistanceAB(const TVector3D& A, const TVector3D& B, const TVector3D& P) {
     const TVector3D E = Sub(B, A);
@@ -131,7 +140,7 @@ double PointPlaneDistance3D(const TVector3D& P, const TVector3D& N, const TVecto
 }
 
 double PointPlaneDistance3F(const TVector3F& P, const TVector3F& N, const TVector3F& Q) {
-    return Vec3FDot(N, F3(Sub(D3(P), D3(Q))));
+    return Vec3FDot(N, F3(Sub(Vector3FTo3D(P), Vector3FTo3D(Q))));
 }
 
 double PlaneSignedDistance(const TPlane& Plane, const TVector3D& P) {
@@ -146,7 +155,7 @@ TVector2D Vec2DNormalize(const TVector2D& V) {
     return {V.x / L, V.y / L};
 }
 
-TVector3F Vec3FNormalize(const TVector3F& V) { return F3(Vec3DNormalize(D3(V))); }
+TVector3F Vec3FNormalize(const TVector3F& V) { return F3(Vec3DNormalize(Vector3FTo3D(V))); }
 TVector3F Vec3DNormalizeTo3F(const TVector3D& V) { return F3(Vec3DNormalize(V)); }
 
 // --- angles ------------------------------------------------------------------------------------
@@ -163,7 +172,7 @@ double Vec3DAngle(const TVector3D& A, const TVector3D& B) {
     return std::acos(Clamp1(Vec3DDot(A, B) / p));
 }
 
-double Vec3FAngle(const TVector3F& A, const TVector3F& B) { return Vec3DAngle(D3(A), D3(B)); }
+double Vec3FAngle(const TVector3F& A, const TVector3F& B) { return Vec3DAngle(Vector3FTo3D(A), Vector3FTo3D(B)); }
 
 double Vec3DAngle2Pi(const TVector3D& V1, const TVector3D& V2, const TVector3D& R) {
     const double p = Vec3DLength(V1) * Vec3DLength(V2);
@@ -172,7 +181,7 @@ double Vec3DAngle2Pi(const TVector3D& V1, const TVector3D& V2, const TVector3D& 
 }
 
 double Vec3FAngle2Pi(const TVector3F& V1, const TVector3F& V2, const TVector3F& R) {
-    return Vec3DAngle2Pi(D3(V1), D3(V2), D3(R));
+    return Vec3DAngle2Pi(Vector3FTo3D(V1), Vector3FTo3D(V2), Vector3FTo3D(R));
 }
 
 double Vec2DAngle2Pi(const TVector2D& V1, const TVector2D& V2) {
@@ -188,7 +197,7 @@ double Vec3DSignedAngle(const TVector3D& V1, const TVector3D& V2, const TVector3
 }
 
 double Vec3DSignedAngleF(const TVector3D& V1, const TVector3D& V2, const TVector3F& A) {
-    return Vec3DSignedAngle(V1, V2, D3(A));
+    return Vec3DSignedAngle(V1, V2, Vector3FTo3D(A));
 }
 
 double Vec3DSignedAngleChecked(const TVector3D& V1, const TVector3D& V2, const TVector3F& A, bool& Parallel) {
@@ -196,7 +205,7 @@ double Vec3DSignedAngleChecked(const TVector3D& V1, const TVector3D& V2, const T
     const double p = Vec3DLength(V1) * Vec3DLength(V2);
     if (!(p > LengthTolerance)) return 0;
     const TVector3D X = Vec3DCross(V1, V2);
-    const TVector3D AD = D3(A);
+    const TVector3D AD = Vector3FTo3D(A);
     if (!Vec3DIsZeroTol(Vec3DCross(AD, X), PointTolerance)) return 0;
     Parallel = true;
     return AngleFromParts(p, Vec3DDot(V1, V2), Vec3DDot(AD, X), true);
@@ -329,7 +338,9 @@ TVector3D ProjectPointOnSegment3D(const TVector3D& A, const TVector3D& B, const 
 
 TVector3D Vec3DProjectOnPlane(const TVector3D& V, const TVector3D& N) { return Sub(V, Vec3DScale(N, Vec3DDot(N, V))); }
 
-TVector3F Vec3FProjectOnPlane(const TVector3F& V, const TVector3F& N) { return F3(Vec3DProjectOnPlane(D3(V), D3(N))); }
+TVector3F Vec3FProjectOnPlane(const TVector3F& V, const TVector3F& N) {
+    return F3(Vec3DProjectOnPlane(Vector3FTo3D(V), Vector3FTo3D(N)));
+}
 
 TVector3D ProjectPointToPlaneNormal(const TVector3D& V, const TPlane& Plane) {
     return Vec3DProjectOnPlane(V, {Plane.a, Plane.b, Plane.c});

@@ -22,7 +22,6 @@ TVector3D Sub(const TVector3D& a, const TVector3D& b) { return {a.x - b.x, a.y -
 TVector3D Add(const TVector3D& a, const TVector3D& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
 TVector3D Mul(const TVector3D& a, double s) { return {a.x * s, a.y * s, a.z * s}; }
 TVector3F F3(const TVector3D& v) { return {static_cast<float>(v.x), static_cast<float>(v.y), static_cast<float>(v.z)}; }
-TVector3D D3(const TVector3F& v) { return {v.x, v.y, v.z}; }
 TVector3F UnitF(const TVector3D& v) { return Vec3DLength(v) > Tol ? Vec3DNormalizeTo3F(v) : TVector3F{}; }
 
 // Installs a combine handler on the shared tessellator for one tessellation.
@@ -643,7 +642,7 @@ void TPG_BSplineCurve::Validate() { FInvalid = spl.FDegree >= CPointsCount(); }
 
 void TPG_BSplineCurve::UpdatePlane() {
     FNormal = PolygonNormal3F(ControlPoints(), FLinear, FPlanar, FSelfIntersect);
-    if (FPlanar && CPointsCount() > 0) FDistance = -Vec3DDot(D3(FNormal), ControlPoints().front());
+    if (FPlanar && CPointsCount() > 0) FDistance = -Vec3DDot(Vector3FTo3D(FNormal), ControlPoints().front());
 }
 
 void TPG_BSplineCurve::Rebuild() {
@@ -821,7 +820,7 @@ void TPG_BSplineCurve::MovePoints(const std::function<TVector3D(const TVector3D&
 void TPG_BSplineCurve::Translate(const TVector3D& value, bool Unconditional) {
     if (FInvalid || (!Unconditional && Vec3DLength(value) < Tol)) return;
     MovePoints([&](const TVector3D& v) { return Add(v, value); });
-    if (FPlanar) FDistance = -Vec3DDot(D3(FNormal), ControlPoints().front());
+    if (FPlanar) FDistance = -Vec3DDot(Vector3FTo3D(FNormal), ControlPoints().front());
 }
 
 void TPG_BSplineCurve::Rotate(double angle, const TVector3F& axe, const TVector3D& point, bool Unconditional) {

@@ -21,7 +21,6 @@ constexpr double Tol = LengthTolerance;
 TVector3D Sub(const TVector3D& a, const TVector3D& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
 TVector3D Add(const TVector3D& a, const TVector3D& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
 TVector3D Mul(const TVector3D& a, double s) { return {a.x * s, a.y * s, a.z * s}; }
-TVector3D D3(const TVector3F& v) { return {v.x, v.y, v.z}; }
 TVector3F F3(const TVector3D& v) { return {static_cast<float>(v.x), static_cast<float>(v.y), static_cast<float>(v.z)}; }
 // Ceil of q rounded to four decimals first (4.00000001 counts as 4), at least 1.
 int SegmentsFor(double q) {
@@ -156,8 +155,8 @@ std::unique_ptr<TPG_ConicCurve> TPG_ConicCurve::By3Points(const TVector3D& P1, c
     const double l = Vec3FLengthSqr(N);
     if (l > Tol) {
         const TVector3D num = Sub(Mul(W, Vec3DLengthSqr(U)), Mul(U, Vec3DLengthSqr(W)));
-        c->FCenter = Add(P1, Mul(Vec3DCross(num, D3(N)), 0.5 / l));
-        c->FNormal = F3(Mul(D3(N), std::sqrt(1 / l)));
+        c->FCenter = Add(P1, Mul(Vec3DCross(num, Vector3FTo3D(N)), 0.5 / l));
+        c->FNormal = F3(Mul(Vector3FTo3D(N), std::sqrt(1 / l)));
         c->FX_Axe = Vec3DNormalizeTo3F(Sub(P1, c->FCenter));
         c->FR1 = c->FR2 = Vec3DDistance(c->FCenter, P1);
         c->FStartAngle = 0;
@@ -173,7 +172,7 @@ std::unique_ptr<TPG_ConicCurve> TPG_ConicCurve::By3Points(const TVector3D& P1, c
 std::unique_ptr<TPG_ConicCurve> TPG_ConicCurve::ByPointRotation(const TVector3D& startPoint, const TVector3D& center,
                                                                 const TVector3F& axe, double rot_angle) {
     auto c = std::make_unique<TPG_ConicCurve>();
-    c->FCenter = Add(center, Vec3DProjection(D3(axe), Sub(startPoint, center)));
+    c->FCenter = Add(center, Vec3DProjection(Vector3FTo3D(axe), Sub(startPoint, center)));
     c->FNormal = Vec3FNormalize(axe);
     const TVector3D V = Sub(startPoint, c->FCenter);
     if (Vec3DLength(V) >= Tol)
@@ -201,7 +200,7 @@ std::unique_ptr<TPG_ConicCurve> TPG_ConicCurve::FitToCorner(const TVector3D& Cor
     c->FY_Axe = Vec3DNormalizeTo3F(Vec3DNegate(A));
     c->FX_Axe = Vec3FCross(c->FY_Axe, c->FNormal);
     const double along = radius * std::tan(c->FEndAngle / 2);
-    c->FCenter = Sub(Sub(Corner, Mul(D3(c->FX_Axe), radius)), Mul(D3(c->FY_Axe), along));
+    c->FCenter = Sub(Sub(Corner, Mul(Vector3FTo3D(c->FX_Axe), radius)), Mul(Vector3FTo3D(c->FY_Axe), along));
     c->etlr = 0.3 * radius;
     c->Rebuild();
     return c;
@@ -330,11 +329,12 @@ void TPG_ConicCurve::SetFill(bool Value) {
 // ---------------------------------------------------------------------------
 
 TVector3D TPG_ConicCurve::AngleToPoint(double Angle) const {
-    return Add(FCenter, Add(Mul(D3(FX_Axe), FR1 * std::cos(Angle)), Mul(D3(FY_Axe), FR2 * std::sin(Angle))));
+    return Add(FCenter,
+               Add(Mul(Vector3FTo3D(FX_Axe), FR1 * std::cos(Angle)), Mul(Vector3FTo3D(FY_Axe), FR2 * std::sin(Angle))));
 }
 
 TVector3D TPG_ConicCurve::Derivative(double theta) const {
-    return Add(Mul(D3(FX_Axe), -FR1 * std::sin(theta)), Mul(D3(FY_Axe), FR2 * std::cos(theta)));
+    return Add(Mul(Vector3FTo3D(FX_Axe), -FR1 * std::sin(theta)), Mul(Vector3FTo3D(FY_Axe), FR2 * std::cos(theta)));
 }
 
 double TPG_ConicCurve::AngleToStandardParameter(double Ang) const {
@@ -406,7 +406,8 @@ TVector3D TPG_ConicCurve::GetCentroid(double& glength, double& garea) {
         glength = FR1 * Sweep();
         const double k = std::fabs(h) > 0 ? FR1 * std::sin(h) / h : FR1;
         const double m = FStartAngle + h;
-        return Add(FCenter, Mul(Add(Mul(D3(FX_Axe), std::cos(m)), Mul(D3(FY_Axe), std::sin(m))), k));
+        return Add(FCenter,
+                   Mul(Add(Mul(Vector3FTo3D(FX_Axe), std::cos(m)), Mul(Vector3FTo3D(FY_Axe), std::sin(m))), k));
     }
     // The chord polygon of ArcLength, each chord weighted at its midpoint.
     const double step = TwoPi / 1000;
@@ -425,7 +426,7 @@ TVector3D TPG_ConicCurve::GetCentroid(double& glength, double& garea) {
     chord(at(FEndAngle));
     glength = len;
     if (len <= Tol) return FCenter;
-    return Add(FCenter, Mul(Add(Mul(D3(FX_Axe), sx), Mul(D3(FY_Axe), sy)), 1 / len));
+    return Add(FCenter, Mul(Add(Mul(Vector3FTo3D(FX_Axe), sx), Mul(Vector3FTo3D(FY_Axe), sy)), 1 / len));
 }
 
 TVector3D TPG_ConicCurve::PointAtParameter(double t) const { return AngleToPoint(FStartAngle + Sweep() * t); }
@@ -433,13 +434,14 @@ TVector3D TPG_ConicCurve::PointAtParameter(double t) const { return AngleToPoint
 TVector3F TPG_ConicCurve::TangentAtParameter(double t) const {
     const double th = FStartAngle + Sweep() * t;
     const double r1 = FInvalid ? 1 : FR1, r2 = FInvalid ? 1 : FR2;
-    return Vec3DNormalizeTo3F(Add(Mul(D3(FX_Axe), -r1 * std::sin(th)), Mul(D3(FY_Axe), r2 * std::cos(th))));
+    return Vec3DNormalizeTo3F(
+        Add(Mul(Vector3FTo3D(FX_Axe), -r1 * std::sin(th)), Mul(Vector3FTo3D(FY_Axe), r2 * std::cos(th))));
 }
 
 TVector3F TPG_ConicCurve::CurvVectorAtParameter(double t) const {
     const double th = FStartAngle + Sweep() * t;
     const double s = std::sin(th), c = std::cos(th);
-    TVector3D K = Add(Mul(D3(FX_Axe), -FR1 * c), Mul(D3(FY_Axe), -FR2 * s));
+    TVector3D K = Add(Mul(Vector3FTo3D(FX_Axe), -FR1 * c), Mul(Vector3FTo3D(FY_Axe), -FR2 * s));
     if (FR1 > Tol && FR2 > Tol && std::fabs(FR1 - FR2) > Tol)
         K = Mul(Vec3DNormalize(K), std::pow(FR1 * FR1 * s * s + FR2 * FR2 * c * c, 1.5) / (FR1 * FR2));
     return F3(K);
@@ -447,7 +449,7 @@ TVector3F TPG_ConicCurve::CurvVectorAtParameter(double t) const {
 
 double TPG_ConicCurve::ParameterAtPoint(const TVector3D& pt) const {
     const TVector3D V = Sub(pt, FCenter);
-    const TVector3D W = Add(Vec3DProjection(D3(FX_Axe), V), Vec3DProjection(D3(FY_Axe), V));
+    const TVector3D W = Add(Vec3DProjection(Vector3FTo3D(FX_Axe), V), Vec3DProjection(Vector3FTo3D(FY_Axe), V));
     if (Vec3DLength(W) < PointTolerance) return 0;
     const double sweep = Sweep();
     if (sweep == 0) return 0;
@@ -463,18 +465,18 @@ bool TPG_ConicCurve::IsPointInside(const TVector3D& p) {
     if (!FClosed || FInvalid) return false;
     const TVector3D V = Sub(p, FCenter);
     double dist = 0;
-    if (!PointOnPlaneTol(D3(FNormal), V, 0, dist, LooseTolerance)) return false;
+    if (!PointOnPlaneTol(Vector3FTo3D(FNormal), V, 0, dist, LooseTolerance)) return false;
     if (IsCircle()) return Vec3DLength(V) < FR1;
     if (FR1 < Tol || FR2 < Tol) return false;
-    const double x = Vec3DDot(V, D3(FX_Axe)) / Vec3FLength(FX_Axe);
-    const double y = Vec3DDot(V, D3(FY_Axe)) / std::max(Vec3FLength(FY_Axe), DivisorFloor);
+    const double x = Vec3DDot(V, Vector3FTo3D(FX_Axe)) / Vec3FLength(FX_Axe);
+    const double y = Vec3DDot(V, Vector3FTo3D(FY_Axe)) / std::max(Vec3FLength(FY_Axe), DivisorFloor);
     return (x / FR1) * (x / FR1) + (y / FR2) * (y / FR2) <= 1;
 }
 
 std::unique_ptr<TBoundingObject> TPG_ConicCurve::GetBoundingObject() const {
     auto bo = std::make_unique<TBoundingObject>(true);
     bo->SetOrigin(FCenter);
-    const TVector3D X = D3(FX_Axe), Y = D3(FY_Axe);
+    const TVector3D X = Vector3FTo3D(FX_Axe), Y = Vector3FTo3D(FY_Axe);
     bo->Points.clear();
     if (TwoPi - Sweep() < AngleTolerance) {
         const TVector3D p0 = Sub(Mul(X, -FR1), Mul(Y, FR2));
@@ -498,7 +500,7 @@ std::unique_ptr<TBoundingObject> TPG_ConicCurve::GetBoundingObject() const {
         for (double k = first; k * (Pi / 2) <= FEndAngle - Tol; k += 1) step(k * (Pi / 2));
         step(FEndAngle);
     }
-    const TVector3D N = D3(FNormal);
+    const TVector3D N = Vector3FTo3D(FNormal);
     bo->Normals = {N};
     bo->Distances = {-Vec3DDot(N, bo->Points.front())};
     return bo;
@@ -508,7 +510,7 @@ std::unique_ptr<TBoundingObject> TPG_ConicCurve::GetBoundingObject() const {
 // Transforms
 // ---------------------------------------------------------------------------
 
-void TPG_ConicCurve::UpdateDistance() { FDistance = -Vec3DDot(D3(FNormal), FCenter); }
+void TPG_ConicCurve::UpdateDistance() { FDistance = -Vec3DDot(Vector3FTo3D(FNormal), FCenter); }
 
 void TPG_ConicCurve::TransformCache(const TMatrix4x4D& m) {
     for (TVector3D& v : FVertices) v = MatTransformPoint(m, v);
@@ -560,7 +562,8 @@ void TPG_ConicCurve::TakeSemiDiameters(const TVector3D& A, const TVector3D& B, c
 void TPG_ConicCurve::Scale(double x_scale, double y_scale, double z_scale, const TVector3D& point) {
     if (FInvalid) return;
     auto lin = [&](const TVector3D& v) { return Vec3DScaleXYZ(v, x_scale, y_scale, z_scale); };
-    TakeSemiDiameters(lin(Mul(D3(FX_Axe), FR1)), lin(Mul(D3(FY_Axe), FR2)), lin(D3(FX_Axe)), lin(D3(FY_Axe)));
+    TakeSemiDiameters(lin(Mul(Vector3FTo3D(FX_Axe), FR1)), lin(Mul(Vector3FTo3D(FY_Axe), FR2)),
+                      lin(Vector3FTo3D(FX_Axe)), lin(Vector3FTo3D(FY_Axe)));
     FCenter = ScalePoint3D(FCenter, point, x_scale, y_scale, z_scale);
     for (TVector3D& v : FVertices) v = ScalePoint3D(v, point, x_scale, y_scale, z_scale);
     UpdateDistance();
@@ -581,7 +584,8 @@ void TPG_ConicCurve::ScaleUniform(double value, const TVector3D& point) {
 
 void TPG_ConicCurve::Transform(const TMatrix4x4D& mat) {
     auto lin = [&](const TVector3D& v) { return MatTransformVector(mat, v); };
-    TakeSemiDiameters(lin(Mul(D3(FX_Axe), FR1)), lin(Mul(D3(FY_Axe), FR2)), lin(D3(FX_Axe)), lin(D3(FY_Axe)));
+    TakeSemiDiameters(lin(Mul(Vector3FTo3D(FX_Axe), FR1)), lin(Mul(Vector3FTo3D(FY_Axe), FR2)),
+                      lin(Vector3FTo3D(FX_Axe)), lin(Vector3FTo3D(FY_Axe)));
     FCenter = MatTransformPoint(mat, FCenter);
     if (!FInvalid) TransformCache(mat);
     UpdateDistance();
@@ -609,7 +613,7 @@ void TPG_ConicCurve::OrientZAxe(const TVector3F& axe) {
 void TPG_ConicCurve::Mirror(const TVector3D& point, const TVector3D& direction) {
     const TVector3D d = Vec3DNormalize(direction);
     const TMatrix4x4D M = MatMirror(point, d);
-    if (!Vec3DParallel(d, D3(FNormal), PointTolerance)) {
+    if (!Vec3DParallel(d, Vector3FTo3D(FNormal), PointTolerance)) {
         FX_Axe = MatTransformVector3F(M, FX_Axe);
         FY_Axe = MatTransformVector3F(M, FY_Axe);
         FNormal = Vec3FNormalize(Vec3FCross(FX_Axe, FY_Axe));
@@ -664,7 +668,8 @@ TVector3FArray TPG_ConicCurve::CalcTangents(int dyn_LOD) const {
     if (k <= 0) return out;
     out.reserve(static_cast<std::size_t>(k));
     auto tangent = [&](double th) {
-        return Vec3FNormalize(F3(Add(Mul(D3(FX_Axe), -FR1 * std::sin(th)), Mul(D3(FY_Axe), FR2 * std::cos(th)))));
+        return Vec3FNormalize(
+            F3(Add(Mul(Vector3FTo3D(FX_Axe), -FR1 * std::sin(th)), Mul(Vector3FTo3D(FY_Axe), FR2 * std::cos(th)))));
     };
     for (int i = 0; i + 1 < k; ++i) out.push_back(tangent(FStartAngle + step * i));
     out.push_back(tangent(FClosed ? FStartAngle + step * (k - 1) : FEndAngle));
@@ -758,14 +763,15 @@ void TPG_ConicCurve::DrawVertices(bool Wireframe, bool FillMode, bool Constructi
 TRange3D TPG_ConicCurve::GetRange() const {
     if (FInvalid) return Range3DFromPoint(FCenter);
     if (std::fabs(Sweep()) < AngleTolerance) return Range3DFromPoint(GetStartPoint());
-    return ConicArcRange(FCenter, Mul(D3(FX_Axe), FR1), Mul(D3(FY_Axe), FR2), FStartAngle, FEndAngle);
+    return ConicArcRange(FCenter, Mul(Vector3FTo3D(FX_Axe), FR1), Mul(Vector3FTo3D(FY_Axe), FR2), FStartAngle,
+                         FEndAngle);
 }
 
 TRange3D TPG_ConicCurve::CalcRealRange(const TMatrix4x4D& tm) const {
     if (FInvalid) return Range3DFromPoint(MatTransformPoint(tm, FCenter));
     if (std::fabs(Sweep()) < AngleTolerance) return Range3DFromPoint(MatTransformPoint(tm, GetStartPoint()));
-    return ConicArcRange(MatTransformPoint(tm, FCenter), MatTransformVector(tm, Mul(D3(FX_Axe), FR1)),
-                         MatTransformVector(tm, Mul(D3(FY_Axe), FR2)), FStartAngle, FEndAngle);
+    return ConicArcRange(MatTransformPoint(tm, FCenter), MatTransformVector(tm, Mul(Vector3FTo3D(FX_Axe), FR1)),
+                         MatTransformVector(tm, Mul(Vector3FTo3D(FY_Axe), FR2)), FStartAngle, FEndAngle);
 }
 
 void TPG_ConicCurve::Projected2D(TVector2D& X, TVector2D& Y, double& r1, double& r2, double& a1, double& a2) const {

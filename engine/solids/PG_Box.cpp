@@ -16,10 +16,8 @@ namespace cvp {
 
 namespace {
 
-TVector3D D3(const TVector3F& v) { return Vector3FTo3D(v); }
-
 // An axis times a length, formed in single precision as the frame is.
-TVector3D Along(const TVector3F& axis, double length) { return D3(Vec3FScale(axis, length)); }
+TVector3D Along(const TVector3F& axis, double length) { return Vector3FTo3D(Vec3FScale(axis, length)); }
 
 TVector3D Sum(std::initializer_list<TVector3D> parts) {
     TVector3D s;
@@ -190,7 +188,8 @@ double TPG_Box::GetArea(bool only_lateral) const {
 
 void TPG_Box::FacePlanes(std::array<TVector3D, 6>& N, std::array<double, 6>& d) const {
     const auto c = Corners();
-    const TVector3D X = Vec3DNormalize(D3(FX_Axe)), Y = Vec3DNormalize(D3(FY_Axe)), Z = Vec3DNormalize(D3(FZ_Axe));
+    const TVector3D X = Vec3DNormalize(Vector3FTo3D(FX_Axe)), Y = Vec3DNormalize(Vector3FTo3D(FY_Axe)),
+                    Z = Vec3DNormalize(Vector3FTo3D(FZ_Axe));
     if (IsPlain()) {
         N = {Vec3DNegate(X), X, Vec3DNegate(Y), Y, Vec3DNegate(Z), Z};
     } else {
@@ -310,7 +309,7 @@ TAcadMeshList TPG_Box::CalcAcadMesh(bool, double, double, double) const {
 void TPG_Box::CalcVisibleEdges(const TVector3D& ViewDir, const TMatrix4x4D& ViewTM, double Tol) {
     if (FInvalid) return;
     const TVector3D d = SnapToAxes(ViewDir, Tol);
-    const bool closed = FSolid || std::fabs(Vec3DDot(d, D3(FZ_Axe))) < PointTolerance;
+    const bool closed = FSolid || std::fabs(Vec3DDot(d, Vector3FTo3D(FZ_Axe))) < PointTolerance;
     for (auto& f : Topo.Faces) {
         f->CalcVisibility(d, closed, Tol);
         f->Project(ViewTM);

@@ -21,7 +21,6 @@ namespace {
 // A cut within half a degree of the axis direction makes the body invalid.
 constexpr double MinCutDistance = Pi / 360;
 
-TVector3D D3(const TVector3F& v) { return Vector3FTo3D(v); }
 TVector3D Add(const TVector3D& a, const TVector3D& b) { return Vec3DAdd(a, b); }
 TVector3D Sub(const TVector3D& a, const TVector3D& b) { return Vec3DAdd(a, Vec3DNegate(b)); }
 TVector3D Mul(const TVector3D& a, double s) { return Vec3DScale(a, s); }
@@ -145,13 +144,13 @@ void TPG_Conic3D::SetField(double& f, double v) {
 }
 
 TVector3D TPG_Conic3D::TopOffset() const {
-    return Add(Add(Mul(D3(FZ_Axe), FHeight), Mul(D3(FX_Axe), FDX)), Mul(D3(FY_Axe), FDY));
+    return Add(Add(Mul(Vector3FTo3D(FZ_Axe), FHeight), Mul(Vector3FTo3D(FX_Axe), FDX)), Mul(Vector3FTo3D(FY_Axe), FDY));
 }
 
 void TPG_Conic3D::TakeTop(const TVector3D& p) {
-    FDX = Vec3DDot(D3(FX_Axe), p);
-    FDY = Vec3DDot(D3(FY_Axe), p);
-    FHeight = std::fabs(Vec3DDot(D3(FZ_Axe), p));
+    FDX = Vec3DDot(Vector3FTo3D(FX_Axe), p);
+    FDY = Vec3DDot(Vector3FTo3D(FY_Axe), p);
+    FHeight = std::fabs(Vec3DDot(Vector3FTo3D(FZ_Axe), p));
 }
 
 void TPG_Conic3D::SetStartPoint(const TVector3D& value) {
@@ -160,7 +159,7 @@ void TPG_Conic3D::SetStartPoint(const TVector3D& value) {
     FOrigin = value;
     const TVector3D p = Sub(end, value);
     TakeTop(p);
-    const TVector3D q = Mul(D3(FZ_Axe), Vec3DDot(D3(FZ_Axe), p));
+    const TVector3D q = Mul(Vector3FTo3D(FZ_Axe), Vec3DDot(Vector3FTo3D(FZ_Axe), p));
     if (FHeight > LengthTolerance && !Vec3FEqualTol(Vec3DNormalizeTo3F(q), FZ_Axe, LengthTolerance)) {
         OrientZAxe(Vec3DNormalizeTo3F(q));
         TakeTop(p);  // the shifts in the turned frame
@@ -172,7 +171,7 @@ void TPG_Conic3D::SetEndPoint(const TVector3D& value) {
     if (Vec3DEqualTol(value, FEndPoint, LengthTolerance)) return;
     const TVector3D p = Sub(value, FOrigin);
     TakeTop(p);
-    const TVector3D q = Mul(D3(FZ_Axe), Vec3DDot(D3(FZ_Axe), p));
+    const TVector3D q = Mul(Vector3FTo3D(FZ_Axe), Vec3DDot(Vector3FTo3D(FZ_Axe), p));
     if (FHeight > LengthTolerance && !Vec3FEqualTol(Vec3DNormalizeTo3F(q), FZ_Axe, LengthTolerance)) {
         OrientZAxe(Vec3DNormalizeTo3F(q));
         TakeTop(p);
@@ -216,7 +215,7 @@ void TPG_Conic3D::Rebuild() {
     FEndPoint = Add(FOrigin, TopOffset());
     if (FInvalid) return;
     FY_Axe = Vec3FCross(FZ_Axe, FX_Axe);
-    const TVector3D X = D3(FX_Axe), Y = D3(FY_Axe), Z = D3(FZ_Axe);
+    const TVector3D X = Vector3FTo3D(FX_Axe), Y = Vector3FTo3D(FY_Axe), Z = Vector3FTo3D(FZ_Axe);
     TEndCurve base, top;
     if (!EndCurves(FR1, FR2, FHeight, FDX, FDY, FBaseCutAngle, FTopCutAngle, X, Y, Z, base, top)) {
         FInvalid = true;
@@ -356,7 +355,7 @@ double TPG_Conic3D::CalcVolume(double shell_thickness, bool only_lateral) const 
 bool TPG_Conic3D::IsPointInside(const TVector3D& p) {
     if (FInvalid || FHeight < LengthTolerance) return false;
     const TVector3D q = Sub(ToSolidPoint(p), FOrigin);
-    auto coord = [&q](const TVector3F& a) { return Vec3DDot(q, D3(a)) / Vec3FLengthSqr(a); };
+    auto coord = [&q](const TVector3F& a) { return Vec3DDot(q, Vector3FTo3D(a)) / Vec3FLengthSqr(a); };
     const TVector3D l{coord(FX_Axe), coord(FY_Axe), coord(FZ_Axe)};
     const TVector3D nb = CutNormal(FBaseCutAngle, XAxis3D, ZAxis3D), nt = CutNormal(FTopCutAngle, XAxis3D, ZAxis3D);
     const TVector3D c{FDX, FDY, FHeight};
@@ -369,7 +368,7 @@ std::unique_ptr<TBoundingObject> TPG_Conic3D::GetBoundingObject() const {
     auto bo = std::make_unique<TBoundingObject>(false);
     bo->SetOrigin(FOrigin);
     if (FInvalid) return bo;
-    const TVector3D X = D3(FX_Axe), Y = D3(FY_Axe), Z = D3(FZ_Axe);
+    const TVector3D X = Vector3FTo3D(FX_Axe), Y = Vector3FTo3D(FY_Axe), Z = Vector3FTo3D(FZ_Axe);
     TEndCurve base, top;
     if (!EndCurves(FR1, FR2, FHeight, FDX, FDY, FBaseCutAngle, FTopCutAngle, X, Y, Z, base, top)) return bo;
     // With a cut the rectangles stand on the end curves' own axes.
@@ -410,9 +409,9 @@ void TPG_Conic3D::Scale(double x_scale, double y_scale, double z_scale, const TV
     TP_3DGeometry::Scale(x_scale, y_scale, z_scale, point);
     FEndPoint = ScalePoint3D(FEndPoint, point, x_scale, y_scale, z_scale);
     const TVector3D p = Sub(FEndPoint, FOrigin);
-    FHeight = Vec3DDot(D3(FZ_Axe), p);
-    FDX = Vec3DDot(D3(FX_Axe), p);
-    FDY = Vec3DDot(D3(FY_Axe), p);
+    FHeight = Vec3DDot(Vector3FTo3D(FZ_Axe), p);
+    FDX = Vec3DDot(Vector3FTo3D(FX_Axe), p);
+    FDY = Vec3DDot(Vector3FTo3D(FY_Axe), p);
 }
 
 void TPG_Conic3D::ScaleUniform(double value, const TVector3D& point) {
@@ -449,7 +448,7 @@ std::unique_ptr<TBoundingMeshObject> TPG_Conic3D::GetBoundingMesh(int tlr_type, 
     else
         bm->BOType = boCylinder;
     bm->ObjPoints = {FOrigin, FEndPoint, {}};
-    bm->ObjAxes = {D3(FZ_Axe)};
+    bm->ObjAxes = {Vector3FTo3D(FZ_Axe)};
     bm->ObjParameters = {FR1, FR2, FHeight, FDX, FDY};
     if (bplanes_only) return bm;
     const double r = std::max(FR1, FR2);
@@ -521,7 +520,7 @@ void TPG_Conic3D::CalcVisibleEdges(const TVector3D& ViewDir, const TMatrix4x4D& 
     const TVector3D v = SnapToAxes(ViewDir, Tol);
     S->CalcVisibility(v, true, Tol);
     S->Project(ViewTM);
-    const TVector3D nb = D3(Edges[0]->Normal()), nt = D3(Edges[1]->Normal());
+    const TVector3D nb = Vector3FTo3D(Edges[0]->Normal()), nt = Vector3FTo3D(Edges[1]->Normal());
     if (FSolid) {
         if (Vec3DDot(v, nb) > Tol) Topo.Faces[0]->IsVisible = true;
         if (Vec3DDot(v, nt) < -Tol) Topo.Faces[1]->IsVisible = true;

@@ -21,7 +21,6 @@ namespace cvp {
 
 namespace {
 
-TVector3D D3(const TVector3F& v) { return Vector3FTo3D(v); }
 TVector3D Add(const TVector3D& a, const TVector3D& b) { return Vec3DAdd(a, b); }
 TVector3D Sub(const TVector3D& a, const TVector3D& b) { return Vec3DAdd(a, Vec3DNegate(b)); }
 TVector3D Mul(const TVector3D& a, double s) { return Vec3DScale(a, s); }
@@ -35,7 +34,7 @@ bool ProfileConvex(const TP_LinearGeometry& p) {
     const TVector3DArray& v = p.Vertices();
     const std::size_t n = v.size();
     if (n < 3) return false;
-    const TVector3D N = D3(p.Normal());
+    const TVector3D N = Vector3FTo3D(p.Normal());
     int sign = 0;
     for (std::size_t i = 0; i < n; ++i) {
         const TVector3D a = Sub(v[(i + 1) % n], v[i]), b = Sub(v[(i + 2) % n], v[(i + 1) % n]);
@@ -99,7 +98,8 @@ std::unique_ptr<TPG_ExtrudedElement> TPG_ExtrudedElement::Create2(TP_LinearGeome
 }
 
 TVector3D TPG_ExtrudedElement::Extrusion() const {
-    return Add(Add(Mul(D3(FX_Axe), FDX), Mul(D3(FY_Axe), FDY)), Mul(D3(FZ_Axe), FDistance));
+    return Add(Add(Mul(Vector3FTo3D(FX_Axe), FDX), Mul(Vector3FTo3D(FY_Axe), FDY)),
+               Mul(Vector3FTo3D(FZ_Axe), FDistance));
 }
 
 void TPG_ExtrudedElement::SetProfile(TP_LinearGeometry* Value) {
@@ -202,7 +202,8 @@ void TPG_ExtrudedElement::Scale(double x_scale, double y_scale, double z_scale, 
     // The extrusion vector scales with the body; the frame stays, so the distance and the
     // offsets become the scaled vector's parts along it (they are what the record keeps).
     const TVector3D S{T.x * x_scale, T.y * y_scale, T.z * z_scale};
-    const TVector3D p = MatTransformVector(MatInverse(MatFromAxes(D3(FX_Axe), D3(FY_Axe), D3(FZ_Axe))), S);
+    const TVector3D p = MatTransformVector(
+        MatInverse(MatFromAxes(Vector3FTo3D(FX_Axe), Vector3FTo3D(FY_Axe), Vector3FTo3D(FZ_Axe))), S);
     if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) return;
     FDX = p.x;
     FDY = p.y;
@@ -239,7 +240,8 @@ void TPG_ExtrudedElement::OrientZAxe(const TVector3F& axe) {
     if (Vec3FEqualTol(A, FZ_Axe, LengthTolerance)) return;
     const TVector3F x = Vec3FCross(ZAxis3F, A);
     const TVector3F X = Vec3FLength(x) < LengthTolerance ? XAxis3F : Vec3FNormalize(x);
-    Transform(MatAlignFrames(FOrigin, FOrigin, D3(FX_Axe), D3(FZ_Axe), D3(X), D3(A)));
+    Transform(
+        MatAlignFrames(FOrigin, FOrigin, Vector3FTo3D(FX_Axe), Vector3FTo3D(FZ_Axe), Vector3FTo3D(X), Vector3FTo3D(A)));
 }
 
 void TPG_ExtrudedElement::Mirror(const TVector3D& point, const TVector3D& direction) {
@@ -255,7 +257,7 @@ void TPG_ExtrudedElement::Rebuild() {
         DropRenderMesh();
         return;
     }
-    FEndPoint = Add(FOrigin, Mul(D3(FZ_Axe), FDistance));
+    FEndPoint = Add(FOrigin, Mul(Vector3FTo3D(FZ_Axe), FDistance));
     const TVector3D T = Extrusion();
     std::unique_ptr<TP_LinearGeometry> p1 = CloneCurve(*FProfile);
     p1->Translate(Vec3DNegate(FOrigin), true);
@@ -352,7 +354,7 @@ double TPG_ExtrudedElement::GetArea(bool only_lateral) const {
 
 double TPG_ExtrudedElement::CalcVolume(double, bool) const {
     if (FInvalid || !FProfile1 || !FProfile1->Closed()) return 0;
-    const TVector3D n = Vec3DNormalize(D3(FProfile1->Normal()));
+    const TVector3D n = Vec3DNormalize(Vector3FTo3D(FProfile1->Normal()));
     return FProfile1->GetArea(false) * std::fabs(Vec3DDot(Extrusion(), n));
 }
 
@@ -590,7 +592,7 @@ void TPG_ExtrudedElement::CalcVisibleEdges(const TVector3D& ViewDir, const TMatr
             cap->CreateProjections();
             cap->Project(ViewTM);
         }
-    } else if (std::fabs(Vec3DDot(p, D3(FZ_Axe))) < LengthTolerance) {
+    } else if (std::fabs(Vec3DDot(p, Vector3FTo3D(FZ_Axe))) < LengthTolerance) {
         for (std::size_t i = f0; i < c; ++i) {
             F[i]->CalcVisibility(p, true, Tol);
             F[i]->Project(ViewTM);
@@ -626,7 +628,7 @@ void TPG_ExtrudedElement::CalcVisibleEdges(const TVector3D& ViewDir, const TMatr
             }
         if (!ProfileConvex(*FProfile1)) {
             for (auto& f : F) f->SetProcessed(false);
-            const double toward = Vec3DDot(p, Vec3DProjection(D3(FZ_Axe), d));
+            const double toward = Vec3DDot(p, Vec3DProjection(Vector3FTo3D(FZ_Axe), d));
             for (std::size_t i = f0; i < c; ++i) {
                 TPT_RegularSurface* a = S(i);
                 if (a->V0->IsCurved()) {
@@ -683,14 +685,14 @@ void TPG_ExtrudedElement::CalcVisibleEdges(const TVector3D& ViewDir, const TMatr
 
 void TPG_ExtrudedElement::BoundingFrame(TVector3D& D, TVector3D& N5, TVector3D& A, TVector3D& B) const {
     const TVector3D T = Extrusion();
-    D = std::fabs(FDX) < LengthTolerance && std::fabs(FDY) < LengthTolerance ? D3(FZ_Axe) : Vec3DNormalize(T);
+    D = std::fabs(FDX) < LengthTolerance && std::fabs(FDY) < LengthTolerance ? Vector3FTo3D(FZ_Axe) : Vec3DNormalize(T);
     N5 = D;
     if (FProfile1->Planar() && Vec3FLength(FProfile1->Normal()) > LengthTolerance) {
-        const TVector3D pr = Vec3DProjection(D3(FProfile1->Normal()), D);
+        const TVector3D pr = Vec3DProjection(Vector3FTo3D(FProfile1->Normal()), D);
         if (Vec3DLength(pr) > LengthTolerance) N5 = Vec3DNormalize(pr);
     }
-    A = Vec3DNormalize(Vec3DProjectOnPlane(D3(FX_Axe), N5));
-    B = Vec3DNormalize(Vec3DProjectOnPlane(D3(FY_Axe), N5));
+    A = Vec3DNormalize(Vec3DProjectOnPlane(Vector3FTo3D(FX_Axe), N5));
+    B = Vec3DNormalize(Vec3DProjectOnPlane(Vector3FTo3D(FY_Axe), N5));
 }
 
 std::unique_ptr<TBoundingObject> TPG_ExtrudedElement::GetBoundingObject() const {
@@ -753,7 +755,7 @@ std::unique_ptr<TBoundingMeshObject> TPG_ExtrudedElement::GetBoundingMesh(int, d
     bm->BPNormals = bo->Normals;
     bm->BPDistances.assign(6, 0);
     for (std::size_t k = 0; k < 6; ++k) bm->BPDistances[k] = bo->Distances[k] - Vec3DDot(bm->BPNormals[k], FOrigin);
-    bm->ObjPoints = {FOrigin, Add(FOrigin, Mul(D3(FZ_Axe), FDistance))};
+    bm->ObjPoints = {FOrigin, Add(FOrigin, Mul(Vector3FTo3D(FZ_Axe), FDistance))};
     bm->ObjParameters = {FDistance};
     if (bplanes_only) return bm;
     const bool closed = FProfile1->Closed();

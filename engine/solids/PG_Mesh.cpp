@@ -25,7 +25,6 @@ namespace cvp {
 
 namespace {
 
-TVector3D D3(const TVector3F& v) { return Vector3FTo3D(v); }
 TVector3D Sub(const TVector3D& a, const TVector3D& b) { return Vec3DAdd(a, Vec3DNegate(b)); }
 
 [[noreturn]] void Refuse(const std::string& what) { throw EMeshRecordError("Damaged mesh record: " + what); }
@@ -111,7 +110,9 @@ TMatrix4x4D TPG_Mesh::PlacementMatrix() const {
     return m;
 }
 
-TVector3D TPG_Mesh::TransformVertex3F(const TVector3F& v) const { return MatTransformPoint(PlacementMatrix(), D3(v)); }
+TVector3D TPG_Mesh::TransformVertex3F(const TVector3F& v) const {
+    return MatTransformPoint(PlacementMatrix(), Vector3FTo3D(v));
+}
 
 bool TPG_Mesh::Part0(TMeshPartView& view) const {
     const TPG_MeshData* md = GetMeshData(0);
@@ -336,7 +337,8 @@ TPT_MEdge* TPG_Mesh::NewTopologyEdge(int a, int b, int rs, int re) {
     const int sideLimit = std::max(md.FVC, md.FNC);
     if (a < 0 || a >= md.FVC || b < 0 || b >= md.FVC) Refuse("edge vertex out of range");
     if (rs < -1 || rs >= sideLimit || re < -1 || re >= sideLimit) Refuse("edge side number out of range");
-    TP_LinearGeometry* line = AddEdge(std::make_unique<TPG_Line>(D3(md.GetVertex(a)), D3(md.GetVertex(b))));
+    TP_LinearGeometry* line =
+        AddEdge(std::make_unique<TPG_Line>(Vector3FTo3D(md.GetVertex(a)), Vector3FTo3D(md.GetVertex(b))));
     return static_cast<TPT_MEdge*>(Topo.WEdges.Add(std::make_unique<TPT_MEdge>(line, a, b, rs, re)));
 }
 
@@ -471,7 +473,7 @@ TRange3D TPG_Mesh::CalcRealRange(const TMatrix4x4D& tm) const {
     if (!md) return r;
     const TMatrix4x4D M = MatMultiply(tm, PlacementMatrix());
     for (int k = 0; k < md->FIC; ++k) {
-        const TVector3D p = MatTransformPoint(M, D3(md->GetVertex(md->CornerVertex(k))));
+        const TVector3D p = MatTransformPoint(M, Vector3FTo3D(md->GetVertex(md->CornerVertex(k))));
         if (k == 0)
             r = Range3DFromPoint(p);
         else
@@ -661,7 +663,8 @@ std::unique_ptr<TBoundingObject> TPG_Mesh::GetBoundingObject() const {
     bo->Points.clear();
     for (const TVector3D& p : c) bo->Points.push_back(MatTransformVector(FCM, p));
     // The planes of the frame through the corners (outward for any orientation and scale).
-    const TVector3D X = Vec3DNormalize(D3(FX_Axe)), Y = Vec3DNormalize(D3(FY_Axe)), Z = Vec3DNormalize(D3(FZ_Axe));
+    const TVector3D X = Vec3DNormalize(Vector3FTo3D(FX_Axe)), Y = Vec3DNormalize(Vector3FTo3D(FY_Axe)),
+                    Z = Vec3DNormalize(Vector3FTo3D(FZ_Axe));
     bo->Normals = {Vec3DNegate(X), X, Vec3DNegate(Y), Y, Vec3DNegate(Z), Z};
     bo->Distances.assign(6, 0);
     for (std::size_t i = 0; i < 6; ++i) bo->Distances[i] = -Vec3DDot(bo->Normals[i], bo->Points[i % 2 == 0 ? 0 : 6]);
@@ -702,7 +705,8 @@ std::vector<std::pair<TVector3D, TVector3D>> TPG_Mesh::PickSegments() const {
     }
     if (FWireStripCount > 0) {
         for (const TVector3FArray& run : WireRuns())
-            for (std::size_t k = 0; k + 1 < run.size(); ++k) s.emplace_back(D3(run[k]), D3(run[k + 1]));
+            for (std::size_t k = 0; k + 1 < run.size(); ++k)
+                s.emplace_back(Vector3FTo3D(run[k]), Vector3FTo3D(run[k + 1]));
         return s;
     }
     const TPG_MeshData* md = GetMeshData(0);
@@ -710,8 +714,8 @@ std::vector<std::pair<TVector3D, TVector3D>> TPG_Mesh::PickSegments() const {
     const int K = md->PCount;
     for (int k = 0; k + K <= md->FIC; k += K)
         for (int j = 0; j < K; ++j)
-            s.emplace_back(D3(md->GetVertex(md->CornerVertex(k + j))),
-                           D3(md->GetVertex(md->CornerVertex(k + (j + 1) % K))));
+            s.emplace_back(Vector3FTo3D(md->GetVertex(md->CornerVertex(k + j))),
+                           Vector3FTo3D(md->GetVertex(md->CornerVertex(k + (j + 1) % K))));
     return s;
 }
 
@@ -959,7 +963,7 @@ void TPG_Mesh::RecognizeTopology() {
     auto next = [&](int k) { return k % K == K - 1 ? k - (K - 1) : k + 1; };
     std::vector<TWorkRecord> work;
     auto make = [&](int a, int b, int ls, int le, int rs, int re, int lc, int rc) {
-        TP_LinearGeometry* line = AddEdge(std::make_unique<TPG_Line>(D3(vert(a)), D3(vert(b))));
+        TP_LinearGeometry* line = AddEdge(std::make_unique<TPG_Line>(Vector3FTo3D(vert(a)), Vector3FTo3D(vert(b))));
         auto* e = static_cast<TPT_MEdge*>(Topo.WEdges.Add(
             std::make_unique<TPT_MEdge>(line, a, b, simple ? rs : (rs < 0 ? -1 : a), simple ? re : (re < 0 ? -1 : b))));
         TWorkRecord w{a, b, ls, le, rs, re, lc, rc, e};

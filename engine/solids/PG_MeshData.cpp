@@ -31,8 +31,6 @@ void ReadArray(TStream& s, std::vector<T>& a, std::size_t n) {
     for (std::size_t i = 0; i < n; ++i) a[i] = LoadLE<T>(raw.data() + i * sizeof(T));
 }
 
-TVector3D D3(const TVector3F& v) { return Vector3FTo3D(v); }
-
 }  // namespace
 
 int TPG_MeshData::ReadFromStream(TStream& Stream) {
@@ -137,7 +135,7 @@ TRange3D TPG_MeshData::GetRange() const {
     Range3DClear(r);
     bool first = true;
     auto take = [&](int v) {
-        const TVector3D p = D3(GetVertex(v));
+        const TVector3D p = Vector3FTo3D(GetVertex(v));
         if (first)
             r = Range3DFromPoint(p);
         else
@@ -154,7 +152,7 @@ TRange3D TPG_MeshData::GetRange() const {
 
 double TPG_MeshData::GetArea() const {
     double a = 0;
-    auto P = [&](int k) { return D3(GetVertex(CornerVertex(k))); };
+    auto P = [&](int k) { return Vector3FTo3D(GetVertex(CornerVertex(k))); };
     for (int k = 0; k + PCount <= FIC; k += PCount) {
         a += TriangleArea3D(P(k), P(k + 1), P(k + 2));
         if (PCount == 4) a += TriangleArea3D(P(k), P(k + 3), P(k + 2));
@@ -164,7 +162,7 @@ double TPG_MeshData::GetArea() const {
 
 double TPG_MeshData::GetVolume() const {
     double v = 0;
-    auto P = [&](int k) { return D3(GetVertex(CornerVertex(k))); };
+    auto P = [&](int k) { return Vector3FTo3D(GetVertex(CornerVertex(k))); };
     auto tet = [](const TVector3D& a, const TVector3D& b, const TVector3D& c) { return Vec3DDot(a, Vec3DCross(b, c)); };
     for (int k = 0; k + PCount <= FIC; k += PCount) {
         v += tet(P(k), P(k + 1), P(k + 2));

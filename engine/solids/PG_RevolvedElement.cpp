@@ -19,7 +19,6 @@ namespace cvp {
 
 namespace {
 
-TVector3D D3(const TVector3F& v) { return Vector3FTo3D(v); }
 TVector3D Add(const TVector3D& a, const TVector3D& b) { return Vec3DAdd(a, b); }
 TVector3D Sub(const TVector3D& a, const TVector3D& b) { return Vec3DAdd(a, Vec3DNegate(b)); }
 TVector3D Mul(const TVector3D& a, double s) { return Vec3DScale(a, s); }
@@ -96,7 +95,7 @@ std::unique_ptr<TPG_RevolvedElement> TPG_RevolvedElement::Create2(TP_LinearGeome
 }
 
 void TPG_RevolvedElement::AimXAxis(const TVector3D& C) {
-    const TVector3D Z = D3(FZ_Axe);
+    const TVector3D Z = Vector3FTo3D(FZ_Axe);
     if (Vec3DLength(Z) > LengthTolerance && PointLineDistance3D(FOrigin, Z, C) > LengthTolerance) {
         const TVector3D F = ProjectPointToPlaneAt(C, Z, FOrigin);
         FX_Axe = Vec3DNormalizeTo3F(Sub(F, FOrigin));
@@ -165,11 +164,11 @@ std::unique_ptr<TP_Geometry> TPG_RevolvedElement::Clone() const {
 }
 
 TVector3D TPG_RevolvedElement::Turn(const TVector3D& p, double a) const {
-    return MatTransformPoint(MatRotation(D3(FZ_Axe), a), p);
+    return MatTransformPoint(MatRotation(Vector3FTo3D(FZ_Axe), a), p);
 }
 
 TVector3F TPG_RevolvedElement::TurnV(const TVector3F& v, double a) const {
-    return MatTransformVector3F(MatRotation(D3(FZ_Axe), a), v);
+    return MatTransformVector3F(MatRotation(Vector3FTo3D(FZ_Axe), a), v);
 }
 
 void TPG_RevolvedElement::Rebuild() {
@@ -273,7 +272,7 @@ void TPG_RevolvedElement::Rebuild() {
 
 double TPG_RevolvedElement::GetArea(bool only_lateral) const {
     if (FInvalid || !FProfile1) return 0;
-    const TVector3D Z = Vec3DNormalize(D3(FZ_Axe));
+    const TVector3D Z = Vec3DNormalize(Vector3FTo3D(FZ_Axe));
     double L = 0;
     const TVector3D C = LengthCentroid(*FProfile1, L);
     const TVector3D F = ProjectPointOnLine3D(ZeroVector3D, Z, C);
@@ -296,7 +295,7 @@ double TPG_RevolvedElement::GetArea(bool only_lateral) const {
 
 double TPG_RevolvedElement::CalcVolume(double, bool) const {
     if (FInvalid || !FProfile1 || !FProfile1->Closed()) return 0;
-    const TVector3D Z = Vec3DNormalize(D3(FZ_Axe));
+    const TVector3D Z = Vec3DNormalize(Vector3FTo3D(FZ_Axe));
     double l = 0, a = 0;
     const TVector3D C = FProfile1->GetCentroid(l, a);
     const TVector3D F = ProjectPointOnLine3D(ZeroVector3D, Z, C);
@@ -348,7 +347,7 @@ void TPG_RevolvedElement::SetTransformation(const TVector3D& orgn, const TVector
 
 void TPG_RevolvedElement::Mirror(const TVector3D& point, const TVector3D& direction) {
     const TMatrix4x4D M0 = MatMirror(ZeroVector3D, direction);
-    if (!Vec3DParallel(D3(FZ_Axe), direction, PointTolerance)) {
+    if (!Vec3DParallel(Vector3FTo3D(FZ_Axe), direction, PointTolerance)) {
         FX_Axe = MatTransformVector3F(M0, FX_Axe);
         FY_Axe = MatTransformVector3F(M0, FY_Axe);
         FZ_Axe = Vec3FCross(FX_Axe, FY_Axe);
@@ -394,7 +393,7 @@ std::shared_ptr<TP_RenderMesh> TPG_RevolvedElement::PrepareRenderMesh(TVOManager
     const int N = partial ? std::max(static_cast<int>(std::floor(SLOD * 0.5 * FAngle / Pi)) + 1, 2) : SLOD + 1;
     const double step = FAngle / (N - 1);
     const bool shaded = rdm.rms.Contains(rmShaded), wire = rdm.rms.Contains(rmWireframe);
-    const TVector3D Z = Vec3DNormalize(D3(FZ_Axe));
+    const TVector3D Z = Vec3DNormalize(Vector3FTo3D(FZ_Axe));
     std::vector<TMatrix4x4D> turns(static_cast<std::size_t>(N));
     for (int k = 0; k < N; ++k) turns[static_cast<std::size_t>(k)] = MatRotation(Z, k * step);
     // Station-major sweep of points: point j of station k at k*count + j.
@@ -570,7 +569,7 @@ std::shared_ptr<TP_RenderMesh> TPG_RevolvedElement::PrepareRenderMesh(TVOManager
 TAcadMeshList TPG_RevolvedElement::CalcAcadMesh(bool pf_mode, double tlr, double min_da, double max_da) const {
     TAcadMeshList out;
     if (FInvalid || !FProfile1) return out;
-    const TVector3D Z = Vec3DNormalize(D3(FZ_Axe));
+    const TVector3D Z = Vec3DNormalize(Vector3FTo3D(FZ_Axe));
     const TVector3DArray2 contours = ProfileContours(tlr, min_da, max_da, 0);
     double R = -1;
     for (const TVector3DArray& c : contours)
@@ -665,7 +664,7 @@ void TPG_RevolvedElement::CalcVisibleEdges(const TVector3D& ViewDir, const TMatr
         F[i]->SetProcessed(false);
     }
     if (k0 < c) {
-        const TVector3D Zd = D3(FZ_Axe);
+        const TVector3D Zd = Vector3FTo3D(FZ_Axe);
         // In a full sweep the profile edges count as boundaries while they are cut.
         auto seams = [&](TEdgeType t) {
             if (partial) return;
@@ -770,7 +769,7 @@ void TPG_RevolvedElement::Extents(double tlr, double& Xmin, double& Xmax, double
                                   TVector3DArray2* contours) const {
     Xmin = Zmin = 1e300;
     Xmax = Zmax = -1e300;
-    const TVector3D X = D3(FX_Axe), Z = D3(FZ_Axe);
+    const TVector3D X = Vector3FTo3D(FX_Axe), Z = Vector3FTo3D(FZ_Axe);
     const bool closed = FProfile1->Closed();
     TVector3D first;
     ForEachCurve([&](const TP_LinearGeometry& C, bool First, bool Last) {
@@ -840,8 +839,8 @@ std::unique_ptr<TBoundingObject> TPG_RevolvedElement::GetBoundingObject() const 
     double Xmin, Xmax, Zmin, Zmax;
     Extents(1.0, Xmin, Xmax, Zmin, Zmax, nullptr);
     if (Xmin > Xmax) return bo;
-    SweepBox(FAngle, Xmin, Xmax, Zmin, Zmax, D3(FX_Axe), D3(FY_Axe), D3(FZ_Axe), -ParameterTolerance, bo->Points,
-             bo->Normals, bo->Distances);
+    SweepBox(FAngle, Xmin, Xmax, Zmin, Zmax, Vector3FTo3D(FX_Axe), Vector3FTo3D(FY_Axe), Vector3FTo3D(FZ_Axe),
+             -ParameterTolerance, bo->Points, bo->Normals, bo->Distances);
     return bo;
 }
 
@@ -855,12 +854,12 @@ std::unique_ptr<TBoundingMeshObject> TPG_RevolvedElement::GetBoundingMesh(int tl
     Extents(tlr, Xmin, Xmax, Zmin, Zmax, bplanes_only ? nullptr : &contours);
     if (Xmin > Xmax) return bm;
     TVector3DArray P;
-    SweepBox(FAngle, Xmin, Xmax, Zmin, Zmax, D3(FX_Axe), D3(FY_Axe), D3(FZ_Axe), ParameterTolerance, P, bm->BPNormals,
-             bm->BPDistances);
+    SweepBox(FAngle, Xmin, Xmax, Zmin, Zmax, Vector3FTo3D(FX_Axe), Vector3FTo3D(FY_Axe), Vector3FTo3D(FZ_Axe),
+             ParameterTolerance, P, bm->BPNormals, bm->BPDistances);
     for (const TVector3D& p : P) bm->BPoints.push_back(Add(p, FOrigin));
     for (std::size_t k = 0; k < bm->BPNormals.size(); ++k) bm->BPDistances[k] -= Vec3DDot(bm->BPNormals[k], FOrigin);
     bm->ObjPoints = {FOrigin};
-    bm->ObjAxes = {D3(FX_Axe), D3(FZ_Axe)};
+    bm->ObjAxes = {Vector3FTo3D(FX_Axe), Vector3FTo3D(FZ_Axe)};
     bm->ObjParameters = {Xmin, Xmax, FAngle};
     if (bplanes_only) return bm;
     double t = tlr;
@@ -876,7 +875,7 @@ std::unique_ptr<TBoundingMeshObject> TPG_RevolvedElement::GetBoundingMesh(int tl
         row.insert(row.end(), c.begin(), c.end());
         bm->contours_count.push_back(static_cast<int>(c.size()));
     }
-    const TVector3D Z = Vec3DNormalize(D3(FZ_Axe));
+    const TVector3D Z = Vec3DNormalize(Vector3FTo3D(FZ_Axe));
     for (int r = 0; r < rows; ++r) {
         const TMatrix4x4D turn = MatRotation(Z, r * FAngle / n);
         for (const TVector3D& p : row) bm->BMPoints.push_back(Add(MatTransformPoint(turn, p), FOrigin));

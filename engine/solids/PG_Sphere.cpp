@@ -16,8 +16,6 @@ namespace {
 
 constexpr double HalfPi = Pi / 2;
 
-TVector3D D3(const TVector3F& v) { return Vector3FTo3D(v); }
-
 // The volume of the zone of the ellipsoid (semi-axes r1, r2, r3) between two latitudes:
 // the integral of pi r1 r2 (1 - z^2 / r3^2) over z = r3 sin(lat1) .. r3 sin(lat2).
 double ZoneVolume(double r1, double r2, double r3, double lat1, double lat2) {
@@ -111,7 +109,7 @@ void TPG_Sphere::Rebuild() {
     ClearTopology();
     if (FInvalid) return;
     const double p1 = FLatitude1, p2 = FLatitude2;
-    const TVector3D Z = D3(FZ_Axe);
+    const TVector3D Z = Vector3FTo3D(FZ_Axe);
     TP_LinearGeometry* c1 = AddEdge(TPG_ConicCurve::Ellipse(Vec3DScale(Z, FRadius3 * std::sin(p1)), FZ_Axe, FX_Axe,
                                                             FRadius1 * std::cos(p1), FRadius2 * std::cos(p1), FSolid));
     TP_LinearGeometry* c2 = AddEdge(TPG_ConicCurve::Ellipse(Vec3DScale(Z, FRadius3 * std::sin(p2)), FZ_Axe, FX_Axe,
@@ -158,7 +156,7 @@ bool TPG_Sphere::IsPointInside(const TVector3D& p) {
     if (FInvalid) return false;
     const TVector3D q = Vec3DAdd(ToSolidPoint(p), Vec3DNegate(FOrigin));
     if (Vec3DLength(q) - std::max({FRadius1, FRadius2, FRadius3}) > LengthTolerance) return false;
-    auto coord = [&q](const TVector3F& a) { return Vec3DDot(q, D3(a)) / Vec3FLengthSqr(a); };
+    auto coord = [&q](const TVector3F& a) { return Vec3DDot(q, Vector3FTo3D(a)) / Vec3FLengthSqr(a); };
     const double a = coord(FX_Axe) / FRadius1, b = coord(FY_Axe) / FRadius2, c = coord(FZ_Axe);
     if (a * a + b * b + (c / FRadius3) * (c / FRadius3) >= 1 - LengthTolerance) return false;
     if (!AtLowerPole() && c <= FRadius3 * std::sin(FLatitude1) + LengthTolerance) return false;
@@ -201,7 +199,7 @@ std::unique_ptr<TBoundingObject> TPG_Sphere::GetBoundingObject() const {
     if (FInvalid) return bo;
     double a, b, bottom, top;
     BoxExtents(a, b, bottom, top);
-    const TVector3D X = D3(FX_Axe), Y = D3(FY_Axe), Z = D3(FZ_Axe);
+    const TVector3D X = Vector3FTo3D(FX_Axe), Y = Vector3FTo3D(FY_Axe), Z = Vector3FTo3D(FZ_Axe);
     const TVector3D x = Vec3DNormalize(X), y = Vec3DNormalize(Y), z = Vec3DNormalize(Z);
     bo->Normals = {Vec3DNegate(x), x, Vec3DNegate(y), y, Vec3DNegate(z), z};
     const TVector3D P0 = Vec3DAdd(Vec3DAdd(Vec3DScale(X, -a), Vec3DScale(Y, -b)), Vec3DScale(Z, bottom));
@@ -293,7 +291,7 @@ void TPG_Sphere::CalcVisibleEdges(const TVector3D& ViewDir, const TMatrix4x4D& V
     S->CalcVisibility(d, FSolid, Tol);
     S->Project(ViewTM);
     S->SetProcessed(false);
-    const double k = Vec3DDot(d, D3(FZ_Axe));
+    const double k = Vec3DDot(d, Vector3FTo3D(FZ_Axe));
     if (FSolid) {
         if (k > PointTolerance && !AtLowerPole())
             Topo.Faces[0]->IsVisible = true;

@@ -17,7 +17,6 @@ namespace cvp {
 
 namespace {
 
-TVector3D D3(const TVector3F& v) { return Vector3FTo3D(v); }
 TVector3D Add(const TVector3D& a, const TVector3D& b) { return Vec3DAdd(a, b); }
 TVector3D Mul(const TVector3D& a, double s) { return Vec3DScale(a, s); }
 
@@ -83,7 +82,7 @@ void TPG_Torus::SetRadius1(double v) { SetField(FRadius1, v); }
 void TPG_Torus::SetRadius2(double v) { SetField(FRadius2, v); }
 void TPG_Torus::SetAngle(double v) { SetField(FAngle, std::min(std::fabs(v), TwoPi)); }
 
-TVector3D TPG_Torus::StartPoint() const { return Add(FOrigin, Mul(D3(FX_Axe), FRadius1)); }
+TVector3D TPG_Torus::StartPoint() const { return Add(FOrigin, Mul(Vector3FTo3D(FX_Axe), FRadius1)); }
 
 TVector3D TPG_Torus::EndPoint() const {
     return MatTransformPoint(MatRotationAtPoint(FZ_Axe, FOrigin, FAngle), StartPoint());
@@ -116,7 +115,7 @@ void TPG_Torus::Rebuild() {
     Validate();
     ClearTopology();
     if (FInvalid) return;
-    const TVector3D X = D3(FX_Axe);
+    const TVector3D X = Vector3FTo3D(FX_Axe);
     TP_LinearGeometry* start =
         AddEdge(TPG_ConicCurve::Ellipse(Mul(X, FRadius1), FY_Axe, Vec3FNegate(FX_Axe), FRadius2, FRadius2, FSolid));
     TPT_WEdge *v0 = nullptr, *v1 = nullptr;
@@ -172,7 +171,7 @@ double TPG_Torus::CalcVolume(double shell_thickness, bool) const {
 bool TPG_Torus::IsPointInside(const TVector3D& p) {
     if (FInvalid) return false;
     const TVector3D q = Add(ToSolidPoint(p), Vec3DNegate(FOrigin));
-    auto coord = [&q](const TVector3F& a) { return Vec3DDot(q, D3(a)) / Vec3FLengthSqr(a); };
+    auto coord = [&q](const TVector3F& a) { return Vec3DDot(q, Vector3FTo3D(a)) / Vec3FLengthSqr(a); };
     const double x = coord(FX_Axe), y = coord(FY_Axe), z = coord(FZ_Axe);
     const double rho = std::hypot(x, y) - FRadius1;
     if (rho * rho + z * z >= (FRadius2 - LengthTolerance) * (FRadius2 - LengthTolerance)) return false;
@@ -211,7 +210,7 @@ std::unique_ptr<TBoundingObject> TPG_Torus::GetBoundingObject() const {
         P = {{Ro, -Ro}, {Ro, Ro}, {-Ro, Ro}, {-Ro, -Ro}};
     }
     const std::size_t n = P.size();
-    const TVector3D X = D3(FX_Axe), Y = D3(FY_Axe), Z = Vec3DNormalize(D3(FZ_Axe));
+    const TVector3D X = Vector3FTo3D(FX_Axe), Y = Vector3FTo3D(FY_Axe), Z = Vec3DNormalize(Vector3FTo3D(FZ_Axe));
     bo->Points.assign(2 * n, {});
     for (std::size_t k = 0; k < n; ++k) {
         const TVector3D q = Add(Mul(X, P[k].x), Mul(Y, P[k].y));
@@ -235,7 +234,8 @@ std::unique_ptr<TBoundingMeshObject> TPG_Torus::GetBoundingMesh(int tlr_type, do
     auto bm = std::make_unique<TBoundingMeshObject>();
     if (FInvalid || GEdges().empty()) return bm;
     const double A = FAngle, Ro = FRadius1 + FRadius2, Ri = FRadius1 - FRadius2, s = std::sin(A), co = std::cos(A);
-    const TVector3D X = Vec3DNormalize(D3(FX_Axe)), Y = Vec3DNormalize(D3(FY_Axe)), Z = Vec3DNormalize(D3(FZ_Axe));
+    const TVector3D X = Vec3DNormalize(Vector3FTo3D(FX_Axe)), Y = Vec3DNormalize(Vector3FTo3D(FY_Axe)),
+                    Z = Vec3DNormalize(Vector3FTo3D(FZ_Axe));
     const TVector3D low = Add(FOrigin, Mul(Z, -FRadius2));
     double x0 = -Ro, y0 = -Ro, y1 = Ro;
     const bool full = A >= 3 * Pi / 2 - ParameterTolerance;
@@ -263,7 +263,7 @@ std::unique_ptr<TBoundingMeshObject> TPG_Torus::GetBoundingMesh(int tlr_type, do
     TVector3D N0 = Vec3DNegate(X);
     double D0 = -Vec3DDot(N0, P0);
     if (!full && A < Pi - ParameterTolerance) {
-        N0 = Vec3DNormalize(D3(GEdges()[1]->Normal()));
+        N0 = Vec3DNormalize(Vector3FTo3D(GEdges()[1]->Normal()));
         D0 = -Vec3DDot(N0, FOrigin);
     }
     bm->BPNormals = {N0, X, Vec3DNegate(Y), Y, Vec3DNegate(Z), Z};
@@ -316,7 +316,7 @@ void TPG_Torus::ScaleUniform(double value, const TVector3D& point) {
 void TPG_Torus::Mirror(const TVector3D& point, const TVector3D& direction) {
     FOrigin = MatTransformPoint(MatMirror(point, direction), FOrigin);
     const TMatrix4x4D M0 = MatMirror(ZeroVector3D, direction);
-    if (!Vec3DParallel(direction, D3(FZ_Axe), PointTolerance)) {
+    if (!Vec3DParallel(direction, Vector3FTo3D(FZ_Axe), PointTolerance)) {
         FX_Axe = MatTransformVector3F(M0, FX_Axe);
         FY_Axe = MatTransformVector3F(M0, FY_Axe);
         FZ_Axe = Vec3FCross(FX_Axe, FY_Axe);
@@ -372,7 +372,7 @@ TAcadMeshList TPG_Torus::CalcAcadMesh(bool pf_mode, double tlr, double min_da, d
 void TPG_Torus::CalcVisibleEdges(const TVector3D& ViewDir, const TMatrix4x4D& ViewTM, double Tol) {
     if (FInvalid || Topo.Faces.empty()) return;
     auto* T = static_cast<TPT_RegularSurface*>(Topo.Faces.back().get());
-    const TVector3D v = SnapToAxes(ViewDir, Tol), Z = D3(FZ_Axe);
+    const TVector3D v = SnapToAxes(ViewDir, Tol), Z = Vector3FTo3D(FZ_Axe);
     T->CalcVisibility(v, true, Tol);
     T->Project(ViewTM);
     const bool open = IsOpen();
@@ -393,8 +393,9 @@ void TPG_Torus::CalcVisibleEdges(const TVector3D& ViewDir, const TMatrix4x4D& Vi
             T->HideEdge(*T->V0, v, true);
             T->HideEdge(*T->V1, v, true);
             if (FSolid) {
-                const TVector3D e = Add(Mul(D3(FX_Axe), -std::sin(FAngle)), Mul(D3(FY_Axe), std::cos(FAngle)));
-                if (Vec3DDot(v, D3(FY_Axe)) > PointTolerance) Topo.Faces[0]->IsVisible = true;
+                const TVector3D e =
+                    Add(Mul(Vector3FTo3D(FX_Axe), -std::sin(FAngle)), Mul(Vector3FTo3D(FY_Axe), std::cos(FAngle)));
+                if (Vec3DDot(v, Vector3FTo3D(FY_Axe)) > PointTolerance) Topo.Faces[0]->IsVisible = true;
                 if (Vec3DDot(v, e) < PointTolerance) Topo.Faces[1]->IsVisible = true;
             }
         }
@@ -403,10 +404,10 @@ void TPG_Torus::CalcVisibleEdges(const TVector3D& ViewDir, const TMatrix4x4D& Vi
     T->ResetIntersected();
     if (std::fabs(Vec3DDot(v, Z)) < Tol)
         for (auto& s : T->SilEdges)
-            if (s->pe && std::fabs(Vec3DDot(v, D3(s->EGeometry()->Normal()))) < Tol) s->pe->CopyEnableParts();
+            if (s->pe && std::fabs(Vec3DDot(v, Vector3FTo3D(s->EGeometry()->Normal()))) < Tol) s->pe->CopyEnableParts();
     if (open)
         for (TPT_WEdge* e : {T->V0, T->V1})
-            if (e->pe && std::fabs(Vec3DDot(v, D3(e->EGeometry()->Normal()))) < Tol) e->pe->CopyEnableParts();
+            if (e->pe && std::fabs(Vec3DDot(v, Vector3FTo3D(e->EGeometry()->Normal()))) < Tol) e->pe->CopyEnableParts();
     T->CopyVBParts();
 }
 

@@ -19,7 +19,6 @@ namespace cvp {
 
 namespace {
 
-TVector3D D3(const TVector3F& v) { return Vector3FTo3D(v); }
 TVector3D Add(const TVector3D& a, const TVector3D& b) { return Vec3DAdd(a, b); }
 TVector3D Sub(const TVector3D& a, const TVector3D& b) { return Vec3DAdd(a, Vec3DNegate(b)); }
 TVector3D Mul(const TVector3D& a, double s) { return Vec3DScale(a, s); }
@@ -95,7 +94,8 @@ std::unique_ptr<TP_Geometry> TPG_TransitionElement::Clone() const {
 }
 
 TVector3D TPG_TransitionElement::TopCenter() const {
-    return Add(Add(Mul(D3(FX_Axe), FLength / 2 + FDX), Mul(D3(FY_Axe), FWidth / 2 + FDY)), Mul(D3(FZ_Axe), FHeight));
+    return Add(Add(Mul(Vector3FTo3D(FX_Axe), FLength / 2 + FDX), Mul(Vector3FTo3D(FY_Axe), FWidth / 2 + FDY)),
+               Mul(Vector3FTo3D(FZ_Axe), FHeight));
 }
 
 void TPG_TransitionElement::Rebuild() {
@@ -106,7 +106,7 @@ void TPG_TransitionElement::Rebuild() {
         return;
     }
     FY_Axe = Vec3FCross(FZ_Axe, FX_Axe);
-    const TVector3D X = D3(FX_Axe), Y = D3(FY_Axe), Z = D3(FZ_Axe);
+    const TVector3D X = Vector3FTo3D(FX_Axe), Y = Vector3FTo3D(FY_Axe), Z = Vector3FTo3D(FZ_Axe);
     const TVector3F nX = Vec3FNegate(FX_Axe), nY = Vec3FNegate(FY_Axe);
     // Four arcs joined by four straight pieces, base and top alike.
     auto contour = [&](const std::array<TVector3D, 4>& centres, const std::array<TVector3F, 4>& xs,
@@ -214,12 +214,12 @@ void TPG_TransitionElement::ScaleUniform(double value, const TVector3D& point) {
 void TPG_TransitionElement::Mirror(const TVector3D& point, const TVector3D& direction) {
     TP_3DGeometry::Transform(MatMirror(point, direction));
     FDY = -FDY;
-    FOrigin = Sub(FOrigin, Mul(D3(FY_Axe), FWidth));
+    FOrigin = Sub(FOrigin, Mul(Vector3FTo3D(FY_Axe), FWidth));
     Rebuild();
 }
 
 void TPG_TransitionElement::Hexahedron(TVector3DArray& P, TVector3DArray& N, TDoubleArray& D) const {
-    const TVector3D X = D3(FX_Axe), Y = D3(FY_Axe), Z = D3(FZ_Axe);
+    const TVector3D X = Vector3FTo3D(FX_Axe), Y = Vector3FTo3D(FY_Axe), Z = Vector3FTo3D(FZ_Axe);
     const TVector3D P1 = Mul(X, FLength), P2 = Add(P1, Mul(Y, FWidth)), P3 = Mul(Y, FWidth);
     const TVector3D P4 = Add(Add(Mul(X, (FLength - FD1) / 2 + FDX), Mul(Y, (FWidth - FD2) / 2 + FDY)), Mul(Z, FHeight));
     const TVector3D P5 = Add(P4, Mul(X, FD1)), P6 = Add(P5, Mul(Y, FD2)), P7 = Add(P4, Mul(Y, FD2));
@@ -317,7 +317,7 @@ std::unique_ptr<TBoundingMeshObject> TPG_TransitionElement::GetBoundingMesh(int 
 
 TAcadMeshList TPG_TransitionElement::CalcAcadMesh(bool pf_mode, double tlr, double min_da, double max_da) const {
     TAcadMeshList out;
-    const TVector3D X = D3(FX_Axe), Y = D3(FY_Axe);
+    const TVector3D X = Vector3FTo3D(FX_Axe), Y = Vector3FTo3D(FY_Axe);
     const TVector3DArray corners = {FOrigin, Add(FOrigin, Mul(X, FLength)),
                                     Add(Add(FOrigin, Mul(X, FLength)), Mul(Y, FWidth)), Add(FOrigin, Mul(Y, FWidth))};
     const auto top =
@@ -471,7 +471,7 @@ std::shared_ptr<TP_RenderMesh> TPG_TransitionElement::PrepareRenderMesh(TVOManag
 void TPG_TransitionElement::CalcVisibleEdges(const TVector3D& ViewDir, const TMatrix4x4D& ViewTM, double Tol) {
     if (FInvalid || Topo.Faces.empty()) return;
     const TVector3D V = SnapToAxes(ViewDir, Tol);
-    const double c = Vec3DDot(V, D3(FZ_Axe));
+    const double c = Vec3DDot(V, Vector3FTo3D(FZ_Axe));
     const bool closed = FSolid || std::fabs(c) < LengthTolerance;
     for (int i = 0; i < Topo.WEdges.Count(); ++i) Topo.WEdges[i]->pe = std::make_unique<TEdge2D>();
     auto& F = Topo.Faces;

@@ -1,6 +1,7 @@
 #include "engine/views/FormDA.h"
 
 #include "infrastructure/uloc.h"
+#include "infrastructure/QtText.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -20,8 +21,6 @@ namespace cvp {
 namespace {
 
 constexpr double Eps = LengthTolerance;
-
-QString Tr(const char* text) { return QString::fromStdString(LocStrings().L(text)); }
 
 // The value of an edit's text; 0 for a text that is no number.
 double TextValue(const QLineEdit* e) {

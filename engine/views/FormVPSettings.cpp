@@ -1,6 +1,7 @@
 #include "engine/views/FormVPSettings.h"
 
 #include "infrastructure/uloc.h"
+#include "infrastructure/QtText.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -31,8 +32,6 @@ constexpr TNamedColor StandardColors[15] = {
     {"Purple", 0x800080}, {"Teal", 0x808000},   {"Gray", 0x808080},  {"Silver", 0xC0C0C0},  {"Red", 0x0000FF},
     {"Lime", 0x00FF00},   {"Yellow", 0x00FFFF}, {"Blue", 0xFF0000},  {"Fuchsia", 0xFF00FF}, {"White", 0xFFFFFF},
 };
-
-QString Tr(const QObject* form, const char* text) { return QString::fromStdString(LocStrings().L(form, text)); }
 
 QIcon Swatch(TColor c) {
     QPixmap p(16, 12);

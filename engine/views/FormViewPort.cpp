@@ -5,6 +5,7 @@
 #include "engine/views/FormVPSettings.h"
 
 #include "infrastructure/uloc.h"
+#include "infrastructure/QtText.h"
 
 #include <QActionGroup>
 #include <QCheckBox>
@@ -62,8 +63,6 @@ constexpr int ProjectionImage = 3, RenderImage = 0, OrientationImage = 6;
 const char* const OrientationCaptions[7] = {"Сверху", "Снизу", "Спереди", "Сзади", "Слева", "Справа", "Изометрия"};
 const char* const RenderCaptions[3] = {"Затенение", "Каркас", "Скрытые линии"};
 const char* const ProjectionCaptions[2] = {"Параллельная проекция", "Перспективная проекция"};
-
-QString Tr(const QObject* form, const char* text) { return QString::fromStdString(LocStrings().L(form, text)); }
 
 TShiftState ShiftOf(Qt::KeyboardModifiers m, Qt::MouseButtons b) {
     TShiftState s;

@@ -33,6 +33,7 @@
 #include "platform/ThreadPool.h"
 #include "workspace/FacilityElementClasses.h"
 #include "workspace/uCustomRoom.h"
+#include "infrastructure/QtText.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -50,11 +51,7 @@
 
 namespace cvp {
 
-namespace {
-
-QString Q(const std::string& s) { return QString::fromStdString(s); }
-
-}  // namespace
+namespace {}  // namespace
 
 // Start, link, comment, chapter 3 or technical passport for each node kind.
 const std::array<TCvPMainform::TWorkFrameSlot, TCvPMainform::kWorkFrameCount> TCvPMainform::kFrameOfKind = {

@@ -17,6 +17,7 @@
 #include "platform/Dispatcher.h"
 #include "platform/Format.h"
 #include "platform/ThreadPool.h"
+#include "infrastructure/QtText.h"
 
 #include <QColorDialog>
 #include <QCursor>
@@ -40,8 +41,6 @@ namespace {
 constexpr int NodeDataRole = Qt::UserRole + 2;
 constexpr QRgb kBackground = 0xFF454759;  // 5850949: red 69, green 71, blue 89
 constexpr QRgb kFocused = 0xFF565870;     // red 86, green 88, blue 112
-
-QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 bool OwnsObject(TProjectNodeType kind) {
     return kind == ntSectionsTK || kind == ntSectionsTKDemountElem || kind == ntSectionTK;

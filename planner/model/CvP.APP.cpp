@@ -69,6 +69,10 @@ std::string ModelAttGuid(const std::string& constName) {
                        [](const std::string& alias) { return Ostrand().GetAtt(alias); });
 }
 
+TQsObject* ModelLink(TQsObject* obj, const char* attConst) {
+    return obj ? obj->GetQsObjectLink(ModelAttGuid(attConst)) : nullptr;
+}
+
 TQsObject* MakeModelObject(const std::string& name, const std::string& clsConst, TQsObject* parent) {
     TPreparedNewQsObject* prepared =
         Ostrand().PrepareNewQsObject(name, Ostrand().GetCls(ModelClsGuid(clsConst)), parent);

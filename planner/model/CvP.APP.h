@@ -640,6 +640,8 @@ std::string ModelClsGuid(const std::string& constName);
 std::string ModelAttGuid(const std::string& constName);
 // The object of an object constant, read from the server when the store lacks it.
 TQsObject* ModelObject(const std::string& constName);
+// The object an object's link attribute (an attribute constant) points at; none for no object.
+TQsObject* ModelLink(TQsObject* obj, const char* attConst);
 // The object of a GUID: from the store, else read from the server; null when neither has it.
 TQsObject* ObjectByGuid(const std::string& guid);
 // Sets the link attribute of an attribute constant.

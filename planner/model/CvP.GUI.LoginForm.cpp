@@ -28,6 +28,7 @@
 #include "platform/ProtectedData.h"
 #include "platform/ThreadPool.h"
 #include "platform/Utf8.h"
+#include "infrastructure/QtText.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -210,7 +211,6 @@ TOstrandPasswordDialog*& Instance() {
     return dialog;
 }
 
-QString Q(const std::string& text) { return QString::fromStdString(text); }
 std::string S(const QString& text) { return text.toStdString(); }
 std::string Trimmed(const QString& text) { return text.trimmed().toStdString(); }
 

@@ -19,6 +19,9 @@ using TAlphaColor = uint32_t;
 // A Windows colour 0x00BBGGRR, the engine's drawing colour type.
 using TColor = std::int32_t;
 
+// The Windows colour of red, green and blue in 0..255.
+constexpr TColor Rgb(int r, int g, int b) { return static_cast<TColor>(r | (g << 8) | (b << 16)); }
+
 // The alpha colour as a Windows colour (alpha dropped).
 TColor AlphaColorToColor(TAlphaColor value);
 // The Windows colour as an opaque alpha colour.

@@ -13,6 +13,7 @@
 #include "planner/views/CvP.App.UnmountSystem.h"
 #include "planner/views/CvP.GUI.TableElements.h"
 #include "workspace/uCustomRoom.h"
+#include "infrastructure/QtText.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -54,8 +55,6 @@ constexpr const char* NoWasteTypeGroup = "Без вида отходов";
 const char* const LayerCaptions[CvPWorkspaceLayerCount] = {
     "Демонтируемые элементы ОИАЭ", "Недемонтируемые элементы ОИАЭ", "Элементы ОИАЭ не включенные в решение",
     "Объекты 3D модели не привязанные к элементу ОИАЭ", "Демонтированные элементы ОИАЭ"};
-
-QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 void RequestRepaint() { MessageBus().Send(TTableWasteFlowChanged{nullptr}); }
 

@@ -4,9 +4,7 @@
 
 namespace cvp {
 
-namespace {
-constexpr TColor Rgb(int r, int g, int b) { return static_cast<TColor>(r | (g << 8) | (b << 16)); }
-}  // namespace
+namespace {}  // namespace
 
 TPopupColorSelectorForm::TPopupColorSelectorForm(QWidget* owner)
     : TAdditionalPanelsForm(owner, Qt::Popup | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {

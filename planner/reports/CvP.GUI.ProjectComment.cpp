@@ -14,6 +14,7 @@
 #include "planner/reports/ObjectSelectorStyledDialog.h"
 #include "planner/reports/PoolHandOver.h"
 #include "platform/Exception.h"
+#include "infrastructure/QtText.h"
 
 #include <QCheckBox>
 #include <QDate>
@@ -37,8 +38,6 @@ constexpr const char* kAccessError = "Произошла ошибка при о�
 constexpr int kButtonWidth = 170;
 constexpr int kButtonHeight = 30;
 constexpr int kRowTop = 100;
-
-QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 std::string Trimmed(const QString& s) { return s.trimmed().toStdString(); }
 

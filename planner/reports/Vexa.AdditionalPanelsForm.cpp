@@ -14,7 +14,6 @@ namespace cvp {
 
 namespace {
 
-constexpr TColor Rgb(int r, int g, int b) { return static_cast<TColor>(r | (g << 8) | (b << 16)); }
 int Red(TColor c) { return c & 0xFF; }
 int Green(TColor c) { return (c >> 8) & 0xFF; }
 int Blue(TColor c) { return (c >> 16) & 0xFF; }

@@ -11,10 +11,6 @@
 namespace cvp {
 namespace {
 
-TQsObject* Link(TQsObject* obj, const char* attConst) {
-    return obj ? obj->GetQsObjectLink(ModelAttGuid(attConst)) : nullptr;
-}
-
 // The items of an object collection; none when the object's class keeps the attribute otherwise.
 std::vector<TQsObject*> Items(TQsObject* obj, const char* attConst) {
     if (!obj) return {};
@@ -46,9 +42,9 @@ void TCvPWasteFlowRadiationRangesWork::Calculate() {
         FRadionuclideListTypes.reset();
     });
     for (TQsObject* record : Items(FOwner->Obj(), "radiationA")) {
-        TQsObject* category = Link(record, "estimatedPrimaryWasteCategory");
+        TQsObject* category = ModelLink(record, "estimatedPrimaryWasteCategory");
         if (!category) continue;  // nothing to classify the record by
-        if (TQsObject* kind = Link(record, "kindRadionuclide"))
+        if (TQsObject* kind = ModelLink(record, "kindRadionuclide"))
             AddRange(category, kind);
         else if (!IsModelClass(category, "categoryTPO"))
             AddIsotopeLimits(record);
@@ -62,7 +58,7 @@ void TCvPWasteFlowRadiationRangesWork::AddRange(TQsObject* ACategory, TQsObject*
     if (!env) env = FRads.Add(std::make_unique<TCvPWFRadiationEnvironment>(ACategory));
     TCvPWFRadionuclideType* type = env->RadionuclideTypes().Add(std::make_unique<TCvPWFRadionuclideType>(env, AKind));
     for (TQsObject* criterion : Items(ACategory, "criterionCategorization")) {
-        if (Link(criterion, "kindRadionuclide") != AKind) continue;
+        if (ModelLink(criterion, "kindRadionuclide") != AKind) continue;
         type->Range.Min = Num(criterion, "calcSpecActivityFrom");
         type->Range.Max = Num(criterion, "calcSpecActivityTo");
         break;
@@ -71,15 +67,16 @@ void TCvPWasteFlowRadiationRangesWork::AddRange(TQsObject* ACategory, TQsObject*
 
 void TCvPWasteFlowRadiationRangesWork::AddAllKinds(TQsObject* ARecord) {
     LoadRadionuclides();
-    TQsObject* category = Link(ARecord, "estimatedPrimaryWasteCategory");
+    TQsObject* category = ModelLink(ARecord, "estimatedPrimaryWasteCategory");
     for (TQsObject* kind : *FRadionuclideListTypes) AddRange(category, kind);
 }
 
 void TCvPWasteFlowRadiationRangesWork::AddIsotopeLimits(TQsObject* ARecord) {
     LoadRadionuclides();
-    auto env = std::make_unique<TCvPWFRadiationEnvironment>(Link(ARecord, "estimatedPrimaryWasteCategory"));
+    auto env = std::make_unique<TCvPWFRadiationEnvironment>(ModelLink(ARecord, "estimatedPrimaryWasteCategory"));
     for (TQsObject* nuclide : *FRadionuclides) {
-        auto type = std::make_unique<TCvPWFRadionuclideIndustrialType>(env.get(), Link(nuclide, "kindRadionuclide"));
+        auto type =
+            std::make_unique<TCvPWFRadionuclideIndustrialType>(env.get(), ModelLink(nuclide, "kindRadionuclide"));
         type->Isotop = nuclide;
         type->Range.Min = Num(nuclide, "limUnlimitedActivity");
         type->Range.Max = Num(nuclide, "limActivitySolid");
@@ -93,12 +90,12 @@ void TCvPWasteFlowRadiationRangesWork::LoadRadionuclides() {
     FRadionuclides = std::make_unique<std::vector<TQsObject*>>();
     FRadionuclideListTypes = std::make_unique<std::vector<TQsObject*>>();
     TCvPKIRORoom* kiroRoom = FTKFlow && FTKFlow->Room() ? FTKFlow->Room()->KIRORoom() : nullptr;
-    TQsObject* composition = Link(kiroRoom ? kiroRoom->Obj() : nullptr, "compositionGammaEmittingIsotopes");
+    TQsObject* composition = ModelLink(kiroRoom ? kiroRoom->Obj() : nullptr, "compositionGammaEmittingIsotopes");
     for (TQsObject* element : Items(composition, "isotopicCompositionElements")) {
-        TQsObject* nuclide = Link(element, "radionuclide");
+        TQsObject* nuclide = ModelLink(element, "radionuclide");
         if (!nuclide) continue;  // nothing to look the limits up by
         AddOnce(*FRadionuclides, nuclide);
-        AddOnce(*FRadionuclideListTypes, Link(nuclide, "kindRadionuclide"));
+        AddOnce(*FRadionuclideListTypes, ModelLink(nuclide, "kindRadionuclide"));
     }
 }
 

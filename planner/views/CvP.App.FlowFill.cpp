@@ -52,10 +52,6 @@ std::string Describe(const char* fmt, const TQsObject* a, const TQsObject* b) {
     return Format(fmt, ObjectDescription(a), ObjectDescription(b));
 }
 
-TQsObject* Link(TQsObject* obj, const char* attConst) {
-    return obj ? obj->GetQsObjectLink(ModelAttGuid(attConst)) : nullptr;
-}
-
 // a * b / c rounded to the nearest integer (halves away from zero), with a 64-bit product.
 int32_t MulDiv(int32_t a, int32_t b, int32_t c) {
     const int64_t product = static_cast<int64_t>(a) * b;
@@ -69,14 +65,14 @@ std::string Lower(std::string text) {
 }
 
 TQsObject* GetPrimaryWasteCategory(TQsObject* Obj) {
-    if (TQsObject* category = Link(Obj, "estimatedPrimaryWasteCategory")) return category;
+    if (TQsObject* category = ModelLink(Obj, "estimatedPrimaryWasteCategory")) return category;
     Log::Warning(ctxCategory, Describe(rsCategoryNotSet, Obj));
     if (!UpdateFacilityElementCategory(Obj)) {
         Log::Error(ctxCategory, Format("Object %s is not TFacilityElement", ObjectDescription(Obj)));
         return nullptr;
     }
     Log::Info(ctxCategory, "Категория тв. отходов обновлена для " + ObjectDescription(Obj));
-    return Link(Obj, "estimatedPrimaryWasteCategory");
+    return ModelLink(Obj, "estimatedPrimaryWasteCategory");
 }
 
 // Waits for a pool task; the UI thread keeps its messages flowing meanwhile, a worker just blocks.
@@ -101,8 +97,8 @@ TFlowFill::TUnmountedSystems::TUnmountedSystems(const TTKUnmountProperties& APro
       FTypes(AProperties.EngineeringTypes.begin(), AProperties.EngineeringTypes.end()) {}
 
 bool TFlowFill::TUnmountedSystems::IsUnmounted(TQsObject* Obj) const {
-    if (TQsObject* type = Link(Obj, "engineeringSupportSystemType"); type && FTypes.count(type)) return true;
-    TQsObject* system = Link(Obj, "engineerSystem");
+    if (TQsObject* type = ModelLink(Obj, "engineeringSupportSystemType"); type && FTypes.count(type)) return true;
+    TQsObject* system = ModelLink(Obj, "engineerSystem");
     return system && FSystems.count(system);
 }
 
@@ -214,7 +210,7 @@ void TFlowFill::AddRow(TQsObject* Obj) {
         ReportProgress(&item);
         FProgress.Obj = nullptr;
     }
-    if (IsModelObject(Link(Obj, "Unmounted"), "oiaeYes")) {
+    if (IsModelObject(ModelLink(Obj, "Unmounted"), "oiaeYes")) {
         Log::Info(ctxAddRow, Describe(rsObjectDismantled, Obj));
         return;
     }
@@ -279,13 +275,13 @@ bool TFlowFill::FlowFits(TCvPWasteFlow* AFlow, TQsObject* Obj, TQsObject* ACateg
 
 bool TFlowFill::CheckCategory(TCvPWasteFlow* AFlow, TQsObject* Obj, TQsObject* ACategory) {
     for (const auto& record : AFlow->RadiationA())
-        if (Link(record->Obj(), "estimatedPrimaryWasteCategory") == ACategory) return true;
+        if (ModelLink(record->Obj(), "estimatedPrimaryWasteCategory") == ACategory) return true;
     Log::Info(ctxWasteFlow, Describe(rsFlowLacksCategory, AFlow->Obj(), Obj));
     return false;
 }
 
 bool TFlowFill::CheckMorphology(TCvPWasteFlow* AFlow, TQsObject* Obj) {
-    TQsObject* wasteType = Link(AFlow->Obj(), "wasteType");
+    TQsObject* wasteType = ModelLink(AFlow->Obj(), "wasteType");
     if (!wasteType) {
         Log::Warning(ctxWasteFlow, Describe(rsFlowLacksWasteType, AFlow->Obj()));
         return false;
@@ -294,8 +290,8 @@ bool TFlowFill::CheckMorphology(TCvPWasteFlow* AFlow, TQsObject* Obj) {
     const std::optional<std::set<TQsObject*>> morphs = GetMorphologyList(Obj, &FHandbook);
     if (criteria) {
         for (TQsObject* criterion : criteria->list()) {
-            TQsObject* cls = Link(criterion, "classOIAE");
-            TQsObject* m = Link(criterion, "morphologyWaste");
+            TQsObject* cls = ModelLink(criterion, "classOIAE");
+            TQsObject* m = ModelLink(criterion, "morphologyWaste");
             const bool matches = morphs ? (m && morphs->count(m) > 0) : m == nullptr;
             if (matches) return CheckSubclass(Obj, cls);
         }
@@ -313,8 +309,8 @@ bool TFlowFill::CheckSubclass(TQsObject* Obj, TQsObject* ACls) const {
 // ---- morphology --------------------------------------------------------------------------------
 
 std::optional<std::set<TQsObject*>> GetMorphologyList(TQsObject* Obj, TMorphologyHandbook* AHandbook) {
-    if (TQsObject* morphology = Link(Obj, "morphologyWaste")) return std::set<TQsObject*>{morphology};
-    if (TQsObject* material = Link(Obj, "anMaterial")) {
+    if (TQsObject* morphology = ModelLink(Obj, "morphologyWaste")) return std::set<TQsObject*>{morphology};
+    if (TQsObject* material = ModelLink(Obj, "anMaterial")) {
         const std::vector<TQsObject*> found =
             AHandbook ? AHandbook->FindOnce(material) : TMorphologyHandbook::Find(material);
         return std::set<TQsObject*>(found.begin(), found.end());

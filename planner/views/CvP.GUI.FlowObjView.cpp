@@ -20,7 +20,7 @@
 namespace cvp {
 namespace {
 
-QPointer<TFlowObjViewForm>& Form() {
+QPointer<TFlowObjViewForm>& FlowObjViewSlot() {
     static QPointer<TFlowObjViewForm> form;
     return form;
 }
@@ -91,17 +91,17 @@ TFlowObjViewForm::TFlowObjViewForm(QWidget* parent) : TCommonCvPBaseForm(parent)
     });
 }
 
-TFlowObjViewForm* TFlowObjViewForm::Instance() { return Form().data(); }
+TFlowObjViewForm* TFlowObjViewForm::Instance() { return FlowObjViewSlot().data(); }
 
 void TFlowObjViewForm::Show(TQsObject* obj) {
-    if (!Form()) Form() = new TFlowObjViewForm(nullptr);
-    Form()->Fill(obj);
-    Form()->show();
-    Form()->raise();
+    if (!FlowObjViewSlot()) FlowObjViewSlot() = new TFlowObjViewForm(nullptr);
+    FlowObjViewSlot()->Fill(obj);
+    FlowObjViewSlot()->show();
+    FlowObjViewSlot()->raise();
 }
 
 void TFlowObjViewForm::Open(TQsObject* obj) {
-    if (Form()) Form()->Fill(obj);
+    if (FlowObjViewSlot()) FlowObjViewSlot()->Fill(obj);
 }
 
 void TFlowObjViewForm::Fill(TQsObject* obj) {

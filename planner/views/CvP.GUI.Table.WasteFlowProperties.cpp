@@ -22,7 +22,7 @@ const QColor kSelected(91, 94, 114);
 const QColor kLine(84, 87, 97);
 const QColor kHeader(57, 60, 73);
 
-QPointer<TTableWasteFlowPropertiesDialog>& Form() {
+QPointer<TTableWasteFlowPropertiesDialog>& WasteFlowPropertiesSlot() {
     static QPointer<TTableWasteFlowPropertiesDialog> form;
     return form;
 }
@@ -147,8 +147,9 @@ TTableWasteFlowPropertiesDialog::TTableWasteFlowPropertiesDialog(QWidget* parent
 QString TTableWasteFlowPropertiesDialog::ValueCaption() const { return View->headerItem()->text(columnValue); }
 
 TTableWasteFlowPropertiesDialog* TTableWasteFlowPropertiesDialog::Prepare(TCvPTKFlow* tkFlow, TCvPWasteFlow* flow) {
-    if (!Form()) Form() = new TTableWasteFlowPropertiesDialog(ApplicationMainForm());
-    TTableWasteFlowPropertiesDialog* form = Form();
+    if (!WasteFlowPropertiesSlot())
+        WasteFlowPropertiesSlot() = new TTableWasteFlowPropertiesDialog(ApplicationMainForm());
+    TTableWasteFlowPropertiesDialog* form = WasteFlowPropertiesSlot();
     form->setWindowTitle(form->FCaption + " - " + QString::fromStdString(flow->Name()));
     (void)tkFlow;
     return form;
@@ -163,7 +164,7 @@ void TTableWasteFlowPropertiesDialog::Open(TTableElementsFrame*, TCvPTKFlow* tkF
 }
 
 void TTableWasteFlowPropertiesDialog::Hide() {
-    if (Form()) delete Form().data();
+    if (WasteFlowPropertiesSlot()) delete WasteFlowPropertiesSlot().data();
 }
 
 void TTableWasteFlowPropertiesDialog::Fill(TCvPWasteFlowRadiationRanges& ranges) {

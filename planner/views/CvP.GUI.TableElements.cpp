@@ -17,6 +17,7 @@
 #include "planner/views/CvP.GUI.Table.WasteFlowProperties.h"
 #include "planner/views/CvP.GUI.TableElementsCustomize.h"
 #include "platform/FormatFloat.h"
+#include "infrastructure/QtText.h"
 
 #include <QComboBox>
 #include <QFontMetrics>
@@ -40,8 +41,6 @@ constexpr int kTagInternal = 1;
 constexpr int kCheckStateRole = Qt::UserRole + 21;  // the tick last reported for the node
 constexpr int kHotWidth = 19;                       // the ranges button at the waste-flow cell's right edge
 const char* const kNoWasteFlow = "<Поток отходов не назначен>";
-
-QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 // A number of the variant as a double.
 bool Number(const TQsVariant& v, double& out) {

@@ -19,7 +19,7 @@ namespace {
 
 constexpr int kColumnRole = Qt::UserRole + 1;  // the grid column of an item; -1 for "Все"
 
-QPointer<TTableElementsCustomizeForm>& Form() {
+QPointer<TTableElementsCustomizeForm>& CustomizeFormSlot() {
     static QPointer<TTableElementsCustomizeForm> form;
     return form;
 }
@@ -50,15 +50,15 @@ TTableElementsCustomizeForm::TTableElementsCustomizeForm(QWidget* parent) : TCom
     AttachToMainForm(*this);
 }
 
-TTableElementsCustomizeForm* TTableElementsCustomizeForm::Instance() { return Form().data(); }
+TTableElementsCustomizeForm* TTableElementsCustomizeForm::Instance() { return CustomizeFormSlot().data(); }
 
 void TTableElementsCustomizeForm::Open(TTableElementsFrame* frame) {
-    if (!Form()) Form() = new TTableElementsCustomizeForm(ApplicationMainForm());
-    Form()->InternalOpen(frame);
+    if (!CustomizeFormSlot()) CustomizeFormSlot() = new TTableElementsCustomizeForm(ApplicationMainForm());
+    CustomizeFormSlot()->InternalOpen(frame);
 }
 
 void TTableElementsCustomizeForm::Hide() {
-    if (Form()) delete Form().data();
+    if (CustomizeFormSlot()) delete CustomizeFormSlot().data();
 }
 
 void TTableElementsCustomizeForm::InternalOpen(TTableElementsFrame* frame) {

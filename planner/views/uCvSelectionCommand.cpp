@@ -41,8 +41,6 @@ constexpr std::int32_t SelectCursor = 8;
 constexpr int RegionSize = 8;
 constexpr int RegionHits = 50;
 
-TCADApplication* App() { return CADApplication(); }
-
 TWorkspaceObject* ObjectOf(const QTreeWidgetItem* row) {
     return row ? static_cast<TWorkspaceObject*>(row->data(0, ObjectRole).value<void*>()) : nullptr;
 }
@@ -120,13 +118,13 @@ TCvSelectionCommand::TCvSelectionCommand() {
     FList->setFixedWidth(100);
     layout->addWidget(FList);
     QObject::connect(FList, &QTreeWidget::itemEntered, [this](QTreeWidgetItem* row, int) { HotTrack(row); });
-    if (TCADApplication* app = App()) app->SetContentSelectionMode(smNew);
+    if (TCADApplication* app = CADApplication()) app->SetContentSelectionMode(smNew);
 
     TPLEvents& ev = Events();
     ev.OnActivateCommand = [this] { Activate(); };
     // The snap's mode is given back here: at the destruction the listener may be going already.
     ev.OnDeactivateCommand = [] {
-        if (TCADApplication* app = App()) {
+        if (TCADApplication* app = CADApplication()) {
             app->ClearHandles();
             if (TSnapCommand* snap = RunningSnap(*app)) snap->SetIgnoreASMode(false);
         }
@@ -149,21 +147,21 @@ TCvSelectionCommand::TCvSelectionCommand() {
         handled = true;
     };
     ev.OnStartElementOperation = [this](TElementOperationType op, std::int32_t fileId, std::int32_t eid) {
-        TCADApplication* app = App();
+        TCADApplication* app = CADApplication();
         TPLFile* file = app ? app->FileByID(fileId) : nullptr;
         StartElementOperation(op, file ? file->GetElement(eid) : nullptr);
     };
 }
 
 TCvSelectionCommand::~TCvSelectionCommand() {
-    if (TCADApplication* app = App()) app->CommandManager().PopCursor();
+    if (TCADApplication* app = CADApplication()) app->CommandManager().PopCursor();
     FHighlighted.clear();
     delete FHintForm;
     delete FLocateTimer;
 }
 
 void TCvSelectionCommand::Activate() {
-    TCADApplication* app = App();
+    TCADApplication* app = CADApplication();
     if (!app) return;
     app->CommandManager().PushCursor(SelectCursor);
     app->Listener().ACPromptMessage = "Укажите объекты для выделения";
@@ -181,7 +179,7 @@ void TCvSelectionCommand::Activate() {
 }
 
 TSelectionMode TCvSelectionCommand::SelectionMode(TShiftState shift) const {
-    TCADApplication* app = App();
+    TCADApplication* app = CADApplication();
     if (!app) return smNew;
     TSelectionMode mode = app->ContentSelectionMode();
     if (mode != smNew) return mode;
@@ -206,7 +204,7 @@ void TCvSelectionCommand::DataMBDown(IView* view, TShiftState, std::int32_t x, s
     FDmbDown = true;
     if (FDragMode) return;
     HideHint();
-    TCADApplication* app = App();
+    TCADApplication* app = CADApplication();
     if (!app) return;
     const auto& layers = app->ContentLayers();
     const bool located = (layers.Aux && layers.Aux->LObject()) || (layers.Elements && layers.Elements->LObject());
@@ -226,7 +224,7 @@ void TCvSelectionCommand::MouseMove(IView* view, std::int32_t x, std::int32_t y)
     FYEnd = y;
     if (FHintForm->isVisible() && x >= FXHint && y >= FYHint) return;
     FMoveView = view;
-    TCADApplication* app = App();
+    TCADApplication* app = CADApplication();
     if (!app) return;
     if (FDmbDown) {
         if (view != FDmbView) return;
@@ -251,12 +249,12 @@ void TCvSelectionCommand::MouseMove(IView* view, std::int32_t x, std::int32_t y)
 void TCvSelectionCommand::EndDrag() {
     FDragMode = false;
     FDmbHolding = false;
-    if (TCADApplication* app = App()) app->Listener().DynamicDraw = false;
+    if (TCADApplication* app = CADApplication()) app->Listener().DynamicDraw = false;
 }
 
 void TCvSelectionCommand::DataMBUp(IView* view, TShiftState shift, std::int32_t x, std::int32_t y) {
     FDmbDown = false;
-    TCADApplication* app = App();
+    TCADApplication* app = CADApplication();
     if (!app) return;
     const TSelectionMode mode = SelectionMode(shift);
     if (FDmbHolding) {
@@ -296,7 +294,7 @@ void TCvSelectionCommand::DrawDynamics(IView* view) {
 }
 
 void TCvSelectionCommand::AfterPaint(IView* view) {
-    TCADApplication* app = App();
+    TCADApplication* app = CADApplication();
     if (!app || !view) return;
     // An element drawn in construction mode with its transformation applied around the drawing.
     const auto drawConstruction = [&](TPLElement* e) {
@@ -341,7 +339,7 @@ void TCvSelectionCommand::CloseCheck() {
     if (FEntStatus != (esViewNow | esHintBefore)) return;
     FHintForm->hide();
     FHighlighted.clear();
-    if (TCADApplication* app = App()) app->CommandManager().DrawAll();
+    if (TCADApplication* app = CADApplication()) app->CommandManager().DrawAll();
 }
 
 void TCvSelectionCommand::ViewMouseEnter() {
@@ -353,7 +351,7 @@ void TCvSelectionCommand::ViewMouseLeave() {
     FEntStatus &= ~(esViewNow | esViewBefore);
     FLocateTimer->stop();
     if (!FHintForm->isVisible())
-        if (TCADApplication* app = App()) app->CommandManager().RedrawDynam = true;
+        if (TCADApplication* app = CADApplication()) app->CommandManager().RedrawDynam = true;
 }
 
 void TCvSelectionCommand::Reset() {
@@ -362,7 +360,7 @@ void TCvSelectionCommand::Reset() {
 }
 
 void TCvSelectionCommand::StartElementOperation(TElementOperationType op, TPLElement* element) {
-    TCADApplication* app = App();
+    TCADApplication* app = CADApplication();
     if (op != otDelElement || !element || !app) return;
     auto* aux = dynamic_cast<TAuxContentManager*>(app->ContentLayers().Aux);
     auto* elements = dynamic_cast<TElementsContentManager*>(app->ContentLayers().Elements);
@@ -377,7 +375,7 @@ void TCvSelectionCommand::StartElementOperation(TElementOperationType op, TPLEle
 
 void TCvSelectionCommand::LocateTimer() {
     FLocateTimer->stop();
-    TCADApplication* app = App();
+    TCADApplication* app = CADApplication();
     if (!app) return;
     FFillList = true;
     FList->setUpdatesEnabled(false);
@@ -427,7 +425,7 @@ void TCvSelectionCommand::HotTrack(QTreeWidgetItem* row) {
     TWorkspaceObject* object = ObjectOf(row);
     if (!object) return;
     FHighlighted = {object};
-    if (TCADApplication* app = App()) app->CommandManager().DrawAll();
+    if (TCADApplication* app = CADApplication()) app->CommandManager().DrawAll();
 }
 
 void TCvSelectionCommand::ListMouseUp(TShiftState shift) {
@@ -445,11 +443,11 @@ void TCvSelectionCommand::ListMouseUp(TShiftState shift) {
     for (QTreeWidgetItemIterator it(FList); *it; ++it)
         if (TWorkspaceObject* object = ObjectOf(*it)) object->SetSelected((*it)->isSelected());
     selection->EndSelect();
-    if (TCADApplication* app = App()) app->CommandManager().DrawAll();
+    if (TCADApplication* app = CADApplication()) app->CommandManager().DrawAll();
 }
 
 void RegisterSelectionCmd() {
-    TCADApplication* app = App();
+    TCADApplication* app = CADApplication();
     if (!app) return;
     app->CommandManager().RegisterCommand(
         TCommandDef::CreateCommandDef(CommandClassOf<TCvSelectionCommand>(), SelectionCommandName,

@@ -50,6 +50,8 @@ public:
         fServer.Post(".*", route);
         fServer.Put(".*", route);
         fServer.Delete(".*", route);
+        // stop() waits for the connections a client keeps open until they time out
+        fServer.set_keep_alive_timeout(1);
         fPort = fServer.bind_to_any_port("127.0.0.1");
         fThread = std::thread([this] { fServer.listen_after_bind(); });
         // stop() only ends a running loop: wait (bounded) until it runs.

@@ -11,7 +11,6 @@ namespace {
 
 constexpr double RadPerDegree = Pi / 180.0;
 
-TVector3D D3(const TVector3F& v) { return {v.x, v.y, v.z}; }
 TVector3F F3(const TVector3D& v) { return {static_cast<float>(v.x), static_cast<float>(v.y), static_cast<float>(v.z)}; }
 
 TVector3D Along(const TVector3D& X, const TVector3D& Y, const TVector3D& Z, double lx, double ly, double lz) {
@@ -72,7 +71,7 @@ void TClipVolume::SetDataFromRange(const TRange3D& rng, bool send_event) {
 
 void TClipVolume::SetDataFromSlab(bool send_event) {
     const TPG_Box& box = *FSlab->Box();
-    const TVector3D X = Vec3DNormalize(D3(box.X_Axe())), Z = Vec3DNormalize(D3(box.Z_Axe()));
+    const TVector3D X = Vec3DNormalize(Vector3FTo3D(box.X_Axe())), Z = Vec3DNormalize(Vector3FTo3D(box.Z_Axe()));
     const TVector3D Y = Vec3DCross(Z, X);
     FData.FLength = FSlab->Length();
     FData.FWidth = FSlab->Width();

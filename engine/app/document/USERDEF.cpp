@@ -1,6 +1,7 @@
 #include "engine/app/document/USERDEF.h"
 
 #include "engine/app/seams/AppUi.h"
+#include "platform/MemoryHints.h"
 
 #include <libdeflate.h>
 #include <sys/mman.h>
@@ -109,7 +110,7 @@ std::uint8_t* TInflatedImage::MapWhole(std::size_t capacity) {
     if (huge - lead > 0) ::munmap(base + lead + length, huge - lead);
     FMap = base + lead;
     FMapLength = length;
-    ::madvise(FMap, FMapLength, MADV_HUGEPAGE);
+    PreferLargePages(FMap, FMapLength);
     return FMap;
 }
 

@@ -8,6 +8,7 @@
 #include "engine/forms/styles/FormTextStyles.h"
 #include "engine/views/CalcEdit.h"
 #include "infrastructure/uloc.h"
+#include "infrastructure/QtText.h"
 
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -19,8 +20,6 @@
 #include <cmath>
 
 namespace cvp {
-
-QString Tr(const char* text) { return QString::fromStdString(LocStrings().L(text)); }
 
 TTextStylesForm* TextStylesWindow(TCADApplication& app, bool create) {
     return dynamic_cast<TTextStylesForm*>(app.GetDialogForm("TTextStylesForm", create));

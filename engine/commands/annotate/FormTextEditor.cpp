@@ -12,6 +12,7 @@
 #include "engine/cells/PLTableCell.h"
 #include "engine/forms/styles/StyleControls.h"
 #include "infrastructure/uloc.h"
+#include "infrastructure/QtText.h"
 
 #include <QButtonGroup>
 #include <QCloseEvent>
@@ -32,7 +33,6 @@ namespace cvp {
 
 namespace {
 
-QString Q(const std::string& s) { return QString::fromStdString(s); }
 QString L(const char* s) { return Q(LocStrings().L(s)); }
 
 // The picture of an alignment: a 3 x 3 grid of dots with the aligned one drawn large.

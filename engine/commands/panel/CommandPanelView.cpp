@@ -1,6 +1,7 @@
 #include "engine/commands/panel/CommandPanelView.h"
 
 #include "engine/commands/panel/CommandPanel.h"
+#include "infrastructure/QtText.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -23,7 +24,6 @@
 namespace cvp {
 
 namespace {
-QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 int ToInt(double v) { return static_cast<int>(std::clamp(std::round(v), double(INT_MIN), double(INT_MAX))); }
 

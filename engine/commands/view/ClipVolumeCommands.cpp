@@ -32,7 +32,6 @@ std::unique_ptr<TClipVolumesForm>& FormSlot() {
 TVector3D Sub(const TVector3D& a, const TVector3D& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
 TVector3D Add(const TVector3D& a, const TVector3D& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
 TVector3D Mul(const TVector3D& v, double s) { return {v.x * s, v.y * s, v.z * s}; }
-TVector3D D3(const TVector3F& v) { return {v.x, v.y, v.z}; }
 TVector3F F3(const TVector3D& v) { return {static_cast<float>(v.x), static_cast<float>(v.y), static_cast<float>(v.z)}; }
 
 TCADApplication& App() { return *CADApplication(); }
@@ -141,9 +140,9 @@ void TDefineClipVolumeCommand::Activate() {
         cm.ModMatrix = IdentityMatrix;
         cm.DynamicPlace = true;
         slo = box.Origin();
-        slx = D3(box.X_Axe());
-        sly = D3(box.Y_Axe());
-        slz = D3(box.Z_Axe());
+        slx = Vector3FTo3D(box.X_Axe());
+        sly = Vector3FTo3D(box.Y_Axe());
+        slz = Vector3FTo3D(box.Z_Axe());
         OData = app.ClipVolume.Data();
         TDrawAssistant* da = Aid();
         if (RotateMode) {
@@ -281,7 +280,7 @@ void TDefineClipVolumeCommand::EditBox(const TVector3D& P) {
         const double dx = Vec3DDot(D, sx), dy = Vec3DDot(D, sy), dz = Vec3DDot(D, sz);
         const TVector3D corner =
             Add(Add(Add(pt2, Mul(sx, std::min(dx, 0.0))), Mul(sy, std::min(dy, 0.0))), Mul(sz, std::min(dz, 0.0)));
-        SetBox(corner, D3(box.Z_Axe()), D3(box.X_Axe()), std::abs(dx), std::abs(dy), std::abs(dz));
+        SetBox(corner, Vector3FTo3D(box.Z_Axe()), Vector3FTo3D(box.X_Axe()), std::abs(dx), std::abs(dy), std::abs(dz));
     } else if (MovePlaneMode) {
         const double d = std::max(Vec3DDot(Sub(P, pt2), sz), 0.0);
         switch (VIndex) {

@@ -2,6 +2,7 @@
 
 #include "engine/commands/view/ClipVolumeCommands.h"
 #include "engine/commands/view/FormClipVolumes.h"
+#include "infrastructure/QtText.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -17,9 +18,7 @@
 
 namespace cvp {
 
-namespace {
-QString Q(const char* s) { return QString::fromUtf8(s); }
-}  // namespace
+namespace {}  // namespace
 
 TClipVolumesWindow::TClipVolumesWindow(QWidget* parentForm) : TAppChildForm(parentForm) {
     setWindowTitle(Q(TClipVolumesForm::CaptionText));

@@ -2,6 +2,7 @@
 
 #include "engine/commands/view/ElementProperties.h"
 #include "engine/elements/PLElement.h"
+#include "infrastructure/QtText.h"
 
 #include <QComboBox>
 #include <QHeaderView>
@@ -17,7 +18,6 @@
 namespace cvp {
 
 namespace {
-QString Q(const std::string& s) { return QString::fromStdString(s); }
 constexpr int RowRole = Qt::UserRole;
 constexpr int KindRole = Qt::UserRole + 1;
 

@@ -1,6 +1,7 @@
 #include "engine/commands/view/FindReplaceWindow.h"
 
 #include "engine/commands/view/FindReplaceCommand.h"
+#include "infrastructure/QtText.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -16,9 +17,7 @@
 
 namespace cvp {
 
-namespace {
-QString Q(const char* s) { return QString::fromUtf8(s); }
-}  // namespace
+namespace {}  // namespace
 
 TFindReplaceWindow::TFindReplaceWindow(QWidget* parentForm) : TAppChildForm(parentForm) {
     setWindowTitle(Q(TFindReplaceForm::CaptionText));

@@ -4,6 +4,7 @@
 #include "engine/app/application/uApplicationObjects.h"
 #include "engine/forms/styles/StyleControls.h"
 #include "infrastructure/uloc.h"
+#include "infrastructure/QtText.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -19,8 +20,6 @@
 namespace cvp {
 
 namespace {
-
-QString Tr(const char* s) { return QString::fromStdString(LocStrings().L(s)); }
 
 const char* const kAttachmentPoints[] = {
     "Центр текста",       "Ближайшая сторона", "Ближайшая точка",   "Слева или справа", "Сверху или снизу",

@@ -8,6 +8,7 @@
 #include "engine/foundation/ColorTableFile.h"
 #include "engine/foundation/Stream.h"
 #include "infrastructure/uloc.h"
+#include "infrastructure/QtText.h"
 
 #include <QCoreApplication>
 #include <QGridLayout>
@@ -26,8 +27,6 @@
 namespace cvp {
 
 namespace {
-
-QString Tr(const char* s) { return QString::fromStdString(LocStrings().L(s)); }
 
 // The file last loaded, for the life of the process.
 std::string& LastTablePath() {

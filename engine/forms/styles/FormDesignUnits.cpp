@@ -5,6 +5,7 @@
 #include "infrastructure/uloc.h"
 #include "platform/Format.h"
 #include "platform/FormatFloat.h"
+#include "infrastructure/QtText.h"
 
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -24,8 +25,6 @@ namespace cvp {
 namespace {
 
 constexpr int kBuiltIn = 4;
-
-QString Tr(const char* s) { return QString::fromStdString(LocStrings().L(s)); }
 
 // A unit may be the sub unit of master when it is not larger.
 bool SubUnitOf(const TDesignUnit& u, const TDesignUnit& master) { return u.KWU - master.KWU < 1e-4; }

@@ -6,6 +6,7 @@
 #include "infrastructure/uloc.h"
 #include "platform/Format.h"
 #include "platform/FormatFloat.h"
+#include "infrastructure/QtText.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -24,8 +25,6 @@ namespace {
 
 const std::initializer_list<const char*> kPrecisions = {"0",       "0.1",      "0.01",      "0.001",     "0.0001",
                                                         "0.00001", "0.000001", "0.0000001", "0.00000001"};
-
-QString Tr(const char* s) { return QString::fromStdString(LocStrings().L(s)); }
 
 }  // namespace
 

@@ -2,6 +2,7 @@
 
 #include "engine/app/application/uApplicationObjects.h"
 #include "infrastructure/uloc.h"
+#include "infrastructure/QtText.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -19,8 +20,6 @@ namespace cvp {
 namespace {
 
 constexpr std::size_t kBuiltIn = 8;
-
-QString Tr(const char* s) { return QString::fromStdString(LocStrings().L(s)); }
 
 class TPatternBox : public QWidget {
 public:

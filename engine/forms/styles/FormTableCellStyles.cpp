@@ -7,6 +7,7 @@
 #include "platform/Format.h"
 #include "platform/FormatFloat.h"
 #include "platform/Utf8.h"
+#include "infrastructure/QtText.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -24,8 +25,6 @@
 namespace cvp {
 
 namespace {
-
-QString Tr(const char* s) { return QString::fromStdString(LocStrings().L(s)); }
 
 // The preview block: two by two cells of 75 x 30 from (37, 10).
 constexpr int kLeft = 37, kTop = 10, kCellW = 75, kCellH = 30;

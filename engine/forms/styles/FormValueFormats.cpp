@@ -5,6 +5,7 @@
 #include "engine/forms/styles/StyleControls.h"
 #include "infrastructure/uloc.h"
 #include "platform/DateTime.h"
+#include "infrastructure/QtText.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -22,8 +23,6 @@
 namespace cvp {
 
 namespace {
-
-QString Tr(const char* s) { return QString::fromStdString(LocStrings().L(s)); }
 
 QPlainTextEdit* HelpText(QWidget* parent, const std::vector<TFormatSpecifier>& specifiers) {
     auto* m = new QPlainTextEdit(parent);
