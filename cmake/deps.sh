@@ -10,7 +10,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev
   libgl1-mesa-dev libglu1-mesa-dev libgl1-mesa-dri libgl2ps-dev
   libcurl4-openssl-dev libssl-dev openssl nlohmann-json3-dev libcpp-httplib-dev
-  libsqlite3-dev zlib1g-dev libpcre2-dev libjpeg62-turbo-dev
+  libsqlite3-dev zlib1g-dev libdeflate-dev libpcre2-dev libjpeg62-turbo-dev
   libzip-dev libpugixml-dev libxlsxwriter-dev
   libfreetype-dev libfontconfig-dev fonts-liberation2 fonts-dejavu-core
   libxkbcommon-dev xvfb xauth

@@ -138,7 +138,13 @@ std::atomic<std::uint64_t> gConnections{0};
 std::uint64_t HttpRequestCount() { return gRequests.load(); }
 std::uint64_t HttpConnectionCount() { return gConnections.load(); }
 
-THttpResponse HttpExecute(const THttpRequest& request) {
+namespace {
+
+std::mutex gObserverLock;
+std::shared_ptr<const THttpObserver> gObserver;
+std::atomic<bool> gObserved{false};
+
+THttpResponse Transfer(const THttpRequest& request) {
     GlobalInit();
     ++gRequests;
     THttpResponse response;
@@ -213,6 +219,27 @@ THttpResponse HttpExecute(const THttpRequest& request) {
         if (errorBuffer[0]) response.ErrorDescription += std::string(": ") + errorBuffer;
     }
     return response;
+}
+
+}  // namespace
+
+THttpResponse HttpExecute(const THttpRequest& request) {
+    THttpResponse response = Transfer(request);
+    if (gObserved.load()) {
+        std::shared_ptr<const THttpObserver> observer;
+        {
+            std::lock_guard lock(gObserverLock);
+            observer = gObserver;
+        }
+        if (observer) (*observer)(request, response);
+    }
+    return response;
+}
+
+void SetHttpObserver(THttpObserver observer) {
+    std::lock_guard lock(gObserverLock);
+    gObserver = observer ? std::make_shared<const THttpObserver>(std::move(observer)) : nullptr;
+    gObserved = gObserver != nullptr;
 }
 
 std::string QsUrlEncodeComponent(std::string_view text) { return PercentEncode(text); }

@@ -4,6 +4,7 @@
 // TLS sessions resumed, TCP_NODELAY, certificate and host verification on, no redirects
 // followed. Also the URL encoders and the gzip decoder it needs.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -34,6 +35,10 @@ struct THttpResponse {
 };
 
 THttpResponse HttpExecute(const THttpRequest& request);
+// Sees each request HttpExecute has sent, with its response, on the thread that sent it; none by
+// default. For measurements that record a run's requests to send them again alone.
+using THttpObserver = std::function<void(const THttpRequest&, const THttpResponse&)>;
+void SetHttpObserver(THttpObserver observer);
 // The requests HttpExecute has sent since the process started (answered or not).
 std::uint64_t HttpRequestCount();
 // The connections HttpExecute has opened since the process started (a reused one not counted).

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -65,6 +66,35 @@ void WriteFileAtomically(const std::filesystem::path& target, std::string_view b
     TAtomicFile file(target, mode);
     file.Write(bytes);
     file.Commit(sync);
+}
+
+namespace {
+
+// True when the regular file holds exactly these bytes (and, when asked, has these permission bits).
+bool HoldsBytes(const std::filesystem::path& target, std::string_view bytes, std::optional<mode_t> mode) {
+    const int fd = ::open(target.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st {};
+    bool same = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && static_cast<std::size_t>(st.st_size) == bytes.size() &&
+                (!mode || (st.st_mode & 07777) == *mode);
+    char buffer[16384];
+    for (std::size_t at = 0; same && at < bytes.size();) {
+        const ssize_t n = ::read(fd, buffer, std::min(sizeof buffer, bytes.size() - at));
+        if (n < 0 && errno == EINTR) continue;
+        same = n > 0 && std::memcmp(buffer, bytes.data() + at, static_cast<std::size_t>(n)) == 0;
+        if (same) at += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    return same;
+}
+
+}  // namespace
+
+bool WriteFileAtomicallyIfChanged(const std::filesystem::path& target, std::string_view bytes, bool sync,
+                                  std::optional<mode_t> mode) {
+    if (HoldsBytes(target, bytes, mode)) return false;
+    WriteFileAtomically(target, bytes, sync, mode);
+    return true;
 }
 
 }  // namespace cvp

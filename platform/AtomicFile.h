@@ -52,5 +52,9 @@ private:
 // The whole file in one call.
 void WriteFileAtomically(const std::filesystem::path& target, std::string_view bytes, bool sync = true,
                          std::optional<mode_t> mode = std::nullopt);
+// The same, except that a target already holding exactly these bytes is left untouched (no write,
+// no sync, its time stamps kept); true when the file was written.
+bool WriteFileAtomicallyIfChanged(const std::filesystem::path& target, std::string_view bytes, bool sync = true,
+                                  std::optional<mode_t> mode = std::nullopt);
 
 }  // namespace cvp

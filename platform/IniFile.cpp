@@ -347,7 +347,8 @@ void TCustomIniFile::Save() const {
     try {
         std::error_code ec;
         if (FFileName.has_parent_path()) std::filesystem::create_directories(FFileName.parent_path(), ec);
-        WriteFileAtomically(FFileName, FData->Text());
+        // A file that already holds the text is left alone: no write, no sync.
+        WriteFileAtomicallyIfChanged(FFileName, FData->Text());
     } catch (const EAtomicFileError& e) {
         throw EIniFileError("Cannot save the ini file " + FFileName.string() + ": " + e.Reason());
     }

@@ -62,7 +62,8 @@ public:
     std::string GetText() const;
     void SetText(std::string_view text);
 
-    // Writes the content to the file (nothing to do without a file name). Raises `EIniFileError`.
+    // Writes the content to the file (nothing to do without a file name, nor when the file holds
+    // exactly this text already). Raises `EIniFileError`.
     virtual void UpdateFile();
 
 protected:

@@ -2,9 +2,11 @@
 // model-store stand-in. Run under Xvfb.
 // BM_StartToProjectTree: the program's start (RunCvP: the window, the OpenGL check, the application
 // object, every command registered, the window shown) through the login of the demo user, the
-// check of the demo project and the project tree's first level filled, until the loop ends (the
-// login dialog filled and confirmed as a user does it).
-// Baseline BM_StartRequestsAlone: as many plain requests of the client as the start sends in all.
+// check of the demo project and the project tree's first level filled (the login dialog filled and
+// confirmed as a user does it); timed until the tree is filled and the window bears the project's
+// name. The close after it is reported apart ("close_ms", each iteration's mean).
+// Baseline BM_StartRequestsAlone: the very requests such a start sends (recorded from one, the
+// login's included), sent again one after another on their own, each getting the answer it got.
 // BM_OpenDemoRoom3D: the first opening of room 001's model in the room workspace (the export with
 // the building's axes, the drawing opened, sorted onto its levels, the axes fitted, saved, and
 // the room's objects bound to its cells). Baseline BM_RoomRequestsAndModelLoad: as many plain
@@ -50,11 +52,14 @@
 #include <QLineEdit>
 #include <QTimer>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <thread>
+#include <vector>
 #include <unistd.h>
 
 namespace cvp {
@@ -105,19 +110,38 @@ TEnvironment& Env() {
 
 constexpr const char* kProjectName = "Проект ВЭ ИР-50 (демонстрационный)";
 
-// Runs the program from its start until the demo project's tree is filled; the requests sent. The
+// One start of the program: the time to the filled tree, the close after it, and the requests
+// sent until the tree was filled (with the status each got).
+struct TStartRun {
+    double Seconds = 0;
+    double CloseSeconds = 0;
+    std::vector<THttpRequest> Requests;
+    std::vector<int32_t> Statuses;
+};
+
+// Runs the program from its start until the demo project's tree is filled, then lets it close. The
 // login dialog is filled and confirmed as the user does it, and its project page confirmed.
-std::uint64_t StartToProjectTree() {
+TStartRun StartToProjectTree(bool record) {
     TEnvironment& env = Env();
     env.RoomClasses = false;
     TQsAuth::GetInstance().Disconnect();
-    const std::uint64_t before = HttpRequestCount();
+    TStartRun run;
+    std::mutex lock;
+    bool filled = false;
+    if (record)
+        SetHttpObserver([&](const THttpRequest& request, const THttpResponse& response) {
+            std::lock_guard guard(lock);
+            if (filled) return;
+            run.Requests.push_back(request);
+            run.Statuses.push_back(response.Status);
+        });
     TCvPStartOptions options;
     options.LockFile = env.Standin.Dir / "cvp.lock";
-    options.OnStarted = [&env] {
+    std::chrono::steady_clock::time_point filledAt;
+    options.OnStarted = [&] {
         auto* poll = new QTimer(qApp);
         auto step = std::make_shared<int>(0);
-        QObject::connect(poll, &QTimer::timeout, [poll, step, &env] {
+        QObject::connect(poll, &QTimer::timeout, [&, poll, step] {
             TOstrandPasswordDialog* dialog = PasswordDialog();
             auto* form = dynamic_cast<TCvPMainform*>(ApplicationMainForm());
             if (*step == 0 && dialog && dialog->isVisible()) {
@@ -134,6 +158,11 @@ std::uint64_t StartToProjectTree() {
                 *step = 2;
             } else if (*step == 2 && form &&
                        form->windowTitle().startsWith(QString::fromUtf8(kProjectName) + QStringLiteral(" - "))) {
+                filledAt = std::chrono::steady_clock::now();
+                {
+                    std::lock_guard guard(lock);
+                    filled = true;
+                }
                 poll->deleteLater();
                 QApplication::exit(0);
             }
@@ -143,31 +172,50 @@ std::uint64_t StartToProjectTree() {
     static int argc = 1;
     static char name[] = "CvP";
     static char* argv[] = {name, nullptr};
-    if (RunCvP(argc, argv, options) != 0) Fail("CvP did not start");
-    return HttpRequestCount() - before;
+    const auto started = std::chrono::steady_clock::now();
+    const int result = RunCvP(argc, argv, options);
+    const auto ended = std::chrono::steady_clock::now();
+    SetHttpObserver(nullptr);
+    if (result != 0 || !filled) Fail("CvP did not start");
+    run.Seconds = std::chrono::duration<double>(filledAt - started).count();
+    run.CloseSeconds = std::chrono::duration<double>(ended - filledAt).count();
+    return run;
 }
 
-std::uint64_t StartRequests() {
-    static const std::uint64_t requests = StartToProjectTree();
-    return requests;
+// The requests of a start after a first one (whose caches the later starts find filled).
+const TStartRun& RecordedStart() {
+    static const TStartRun run = [] {
+        StartToProjectTree(false);
+        return StartToProjectTree(true);
+    }();
+    return run;
 }
 
 void BM_StartToProjectTree(benchmark::State& state) {
-    const std::uint64_t requests = StartRequests();
-    for (auto _ : state) benchmark::DoNotOptimize(StartToProjectTree());
+    const std::size_t requests = RecordedStart().Requests.size();
+    double closing = 0;
+    for (auto _ : state) {
+        const TStartRun run = StartToProjectTree(false);
+        state.SetIterationTime(run.Seconds);
+        closing += run.CloseSeconds;
+    }
     state.counters["requests"] = static_cast<double>(requests);
+    state.counters["close_ms"] = 1000 * closing / static_cast<double>(state.iterations());
 }
 
-// As many plain requests of the client (one object each, on a connection made before) as the
-// start sends in all.
+// The recorded requests of a start sent again, one after another, on a connection of their own;
+// each must get the status it got in the start.
 void BM_StartRequestsAlone(benchmark::State& state) {
-    const std::uint64_t requests = StartRequests();
-    TEnvironment& env = Env();
-    env.Connect();
-    const std::string project = standin::DemoObjectId("oVEProject");
-    for (auto _ : state)
-        for (std::uint64_t i = 0; i < requests; ++i) benchmark::DoNotOptimize(ApiGetObject(QsApiTail::Id(project)));
-    state.counters["requests"] = static_cast<double>(requests);
+    const TStartRun& recorded = RecordedStart();
+    TQsAuth::GetInstance().Disconnect();
+    for (auto _ : state) {
+        const auto started = std::chrono::steady_clock::now();
+        for (std::size_t i = 0; i < recorded.Requests.size(); ++i)
+            if (HttpExecute(recorded.Requests[i]).Status != recorded.Statuses[i])
+                Fail("a request of the start got another answer alone");
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
+    }
+    state.counters["requests"] = static_cast<double>(recorded.Requests.size());
 }
 
 // --- the room in 3D -------------------------------------------------------------------------------
@@ -282,8 +330,8 @@ void BM_RoomRequestsAndModelLoad(benchmark::State& state) {
     state.counters["requests"] = static_cast<double>(counts.Requests);
 }
 
-BENCHMARK(BM_StartToProjectTree)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(BM_StartRequestsAlone)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_StartToProjectTree)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_StartRequestsAlone)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_OpenDemoRoom3D)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_RoomRequestsAndModelLoad)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 

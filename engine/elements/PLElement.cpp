@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <utility>
 
 #include "engine/elements/ElementFactory.h"
 #include "engine/elements/PLHandle.h"
@@ -188,7 +189,7 @@ int TPLElement::ReadFromStream(TStream& Stream, int version) {
     FRecordEnd = start + h.Size;
     d.LineWidth = std::clamp<std::uint8_t>(d.LineWidth, 1, 16);
     if (!std::isfinite(d.AlphaValue)) d.AlphaValue = 1.0f;
-    FElementHeader = h;
+    FElementHeader = std::move(h);
     FDisplayHeader = d;
     if (FSM) FColor = FSM->ColorOf(FDisplayHeader.Color);
     return common;

@@ -275,24 +275,25 @@ protected:
     [[noreturn]] void RecordError(const TStream& Stream, const std::string& what) const;
     [[noreturn]] void Abstract(const char* operation) const;
 
+    // Ordered so that the small fields share their words: every element of a drawing holds these.
     TPLElementHeader FElementHeader;
     TPLDisplayHeader FDisplayHeader;
+    std::int32_t FFileId = 0;
     std::unique_ptr<TP_Geometry> FGeometry;
     TVector4F FColor{1, 1, 1, 0};
-    bool RangeVisible = false;
     double tlr = 0;
     double dist = 0;
-    bool FModified = false;
-    bool FVisible = true;
-    bool FGlobalTransform = false;
     TElementStyles* FSM = nullptr;  // not owned
     double FDIST = 0;
     TPLElement* FOwner = nullptr;  // not owned
-    bool FIsTransparent = false;
-    std::int32_t FFileId = 0;
     // The record being read: its start and end in the stream.
     std::int64_t FRecordStart = 0;
     std::int64_t FRecordEnd = 0;
+    bool RangeVisible = false;
+    bool FModified = false;
+    bool FVisible = true;
+    bool FGlobalTransform = false;
+    bool FIsTransparent = false;
 };
 
 // The largest coordinate or length a solid record may give: far beyond any drawing, and far

@@ -1,5 +1,7 @@
 #include "engine/foundation/Stream.h"
 
+#include "platform/MemoryHints.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -35,7 +37,7 @@ void TMemoryStream::ReadAppend(std::vector<std::uint8_t>& bytes, std::size_t cou
     FPos += count;
 }
 
-void TStream::WriteBuffer(const void* buffer, std::size_t count) {
+void TStream::WriteBufferSlow(const void* buffer, std::size_t count) {
     if (count != 0 && Write(buffer, count) != count) throw EWriteError("Stream write error");
 }
 
@@ -47,11 +49,16 @@ std::size_t TMemoryStream::Read(void* buffer, std::size_t count) {
 }
 
 std::size_t TMemoryStream::Write(const void* buffer, std::size_t count) {
-    if (count == 0) return 0;
-    if (FPos + count > FBytes.size()) FBytes.resize(FPos + count);
-    std::memcpy(FBytes.data() + FPos, buffer, count);
-    FPos += count;
+    if (count) Put(static_cast<const std::uint8_t*>(buffer), count);
     return count;
+}
+
+void TMemoryStream::Reserve(std::size_t bytes) {
+    // From some large pages on, fewer faults outweigh the large page that may go unused at the end.
+    constexpr std::size_t largeRoom = std::size_t{8} << 20;
+    if (bytes <= FBytes.capacity()) return;
+    FBytes.reserve(bytes);
+    if (bytes >= largeRoom) PreferLargePages(FBytes.data(), FBytes.capacity());
 }
 
 void TMemoryStream::SetPosition(std::int64_t pos) {

@@ -5,6 +5,7 @@
 // / `EWriteError`. `TMemoryStream` keeps its bytes in memory, `TFileStream` works on a file.
 #include "platform/Exception.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -33,6 +34,7 @@ public:
     virtual std::int64_t Size() const = 0;
 
     void ReadBuffer(void* buffer, std::size_t count);
+    // A memory stream takes the bytes without a call through the stream's table.
     void WriteBuffer(const void* buffer, std::size_t count);
     // Bytes between the position and the end.
     std::int64_t Remaining() const { return Size() - Position(); }
@@ -50,10 +52,11 @@ protected:
 
 private:
     void ReadBufferSlow(void* buffer, std::size_t count);
+    void WriteBufferSlow(const void* buffer, std::size_t count);
     bool FInMemory = false;  // a TMemoryStream
 };
 
-class TMemoryStream : public TStream {
+class TMemoryStream final : public TStream {
 public:
     TMemoryStream() : TStream(true) {}
     explicit TMemoryStream(std::vector<std::uint8_t> bytes) : TStream(true), FBytes(std::move(bytes)) {}
@@ -67,9 +70,21 @@ public:
 
     const std::vector<std::uint8_t>& Bytes() const { return FBytes; }
     void Clear();
+    // Room for bytes in all: writes up to that size move none of the bytes held. Only the room
+    // written to is taken from the system, so a generous reserve costs address space alone; a
+    // large room is taken in large pages where the system has them.
+    void Reserve(std::size_t bytes);
+    std::size_t Capacity() const { return FBytes.capacity(); }
 
 private:
     friend class TStream;
+    // Bytes past the end are appended as they are, without clearing their room first.
+    void Put(const std::uint8_t* p, std::size_t count) {
+        const std::size_t over = std::min(count, FBytes.size() - FPos);
+        if (over) std::memcpy(FBytes.data() + FPos, p, over);
+        if (over < count) FBytes.insert(FBytes.end(), p + over, p + count);
+        FPos += count;
+    }
     const std::uint8_t* TakeInPlace(std::size_t count) {
         if (FBytes.size() - FPos < count || FBytes.empty()) return nullptr;
         const std::uint8_t* p = FBytes.data() + FPos;
@@ -83,6 +98,14 @@ private:
 
 inline const std::uint8_t* TStream::ReadInPlace(std::size_t count) {
     return FInMemory ? static_cast<TMemoryStream*>(this)->TakeInPlace(count) : nullptr;
+}
+
+inline void TStream::WriteBuffer(const void* buffer, std::size_t count) {
+    if (FInMemory) {
+        if (count) static_cast<TMemoryStream*>(this)->Put(static_cast<const std::uint8_t*>(buffer), count);
+        return;
+    }
+    WriteBufferSlow(buffer, count);
 }
 
 inline void TStream::ReadBuffer(void* buffer, std::size_t count) {
@@ -160,6 +183,19 @@ void WriteValue(TStream& s, T v) {
     std::uint8_t b[sizeof(T)];
     StoreLE(b, v);
     s.WriteBuffer(b, sizeof b);
+}
+
+// The first n values of a, little-endian, zeros for those past its end: one transfer.
+template <class T>
+void WriteValues(TStream& s, const std::vector<T>& a, std::size_t n) {
+    const std::size_t have = std::min(n, a.size());
+    if (std::endian::native == std::endian::little && have == n) {
+        if (n) s.WriteBuffer(a.data(), n * sizeof(T));
+        return;
+    }
+    std::vector<std::uint8_t> raw(n * sizeof(T));
+    for (std::size_t i = 0; i < have; ++i) StoreLE(raw.data() + i * sizeof(T), a[i]);
+    if (n) s.WriteBuffer(raw.data(), raw.size());
 }
 
 }  // namespace cvp

@@ -533,17 +533,18 @@ enum TFormatType : std::uint8_t { ftNumerical, ftDateTime, ftText };
 
 // --- element header and display header (in memory) -----------------------------
 
+// The small fields lie together (no padding between them): every element object holds one.
 struct TPLElementHeader {
-    std::int32_t ID = 0;  // identifier in the drawing file
+    std::int32_t ID = 0;         // identifier in the drawing file
+    std::int32_t ComplexId = 0;  // the complex element that owns this one
+    std::int32_t Size = 0;       // size of the element's record in the file
+    std::uint16_t Level = 0;
+    std::uint16_t Aspect = 0;
     TElementType ElementType = etNotDefined;
     bool Deleted = false;
-    std::int32_t ComplexId = 0;  // the complex element that owns this one
-    std::uint16_t Level = 0;
-    std::int32_t Size = 0;  // size of the element's record in the file
+    bool ReadOnly = false;
     std::intptr_t Tag = 0;  // free for the program's use
     std::string Group;
-    std::uint16_t Aspect = 0;
-    bool ReadOnly = false;
     std::string AppCode;
     TRange3D Range;  // bounding box
 };

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -46,13 +47,6 @@ std::vector<T> ReadRaw(TStream& s, std::size_t n) {
     std::vector<T> out(n);
     for (std::size_t i = 0; i < n; ++i) out[i] = LoadLE<T>(raw.data() + i * sizeof(T));
     return out;
-}
-
-template <class T>
-void WriteRaw(TStream& s, const std::vector<T>& a, std::size_t n) {
-    std::vector<std::uint8_t> raw(n * sizeof(T));
-    for (std::size_t i = 0; i < n && i < a.size(); ++i) StoreLE(raw.data() + i * sizeof(T), a[i]);
-    if (!raw.empty()) s.WriteBuffer(raw.data(), raw.size());
 }
 
 bool HasTopologySection(int version) { return version == 0 || version >= 14; }
@@ -188,16 +182,48 @@ void TPG_Mesh::CheckWire() const {
     }
 }
 
-std::vector<TPT_MEdge*> TPG_Mesh::DistinctEdges() const {
-    std::vector<TPT_MEdge*> out;
-    std::unordered_map<const TPT_WEdge*, int> seen;
-    for (const auto& f : Topo.Faces)
-        if (const auto* loops = FaceLoops(*f))
-            for (const auto& l : *loops)
-                for (TPT_WEdge* e : l)
-                    if (seen.emplace(e, static_cast<int>(out.size())).second) out.push_back(static_cast<TPT_MEdge*>(e));
-    return out;
-}
+namespace {
+
+// The edges of the loops as the record numbers them: each by the place where a loop first holds
+// it, in face and loop order.
+class TEdgeNumbers {
+public:
+    explicit TEdgeNumbers(const TFaceList& faces) {
+        for (const auto& f : faces)
+            if (const auto* loops = FaceLoops(*f))
+                for (const auto& l : *loops) FMet.insert(FMet.end(), l.begin(), l.end());
+        FSorted = FMet;
+        std::sort(FSorted.begin(), FSorted.end(), std::less<>());
+        FSorted.erase(std::unique(FSorted.begin(), FSorted.end()), FSorted.end());
+    }
+    std::size_t Count() const { return FSorted.size(); }
+    // The edges in the order of their numbers.
+    std::vector<TPT_MEdge*> Ordered() {
+        FNumber.assign(FSorted.size(), -1);
+        std::vector<TPT_MEdge*> out;
+        out.reserve(FSorted.size());
+        for (TPT_WEdge* e : FMet) {
+            std::int32_t& n = FNumber[Slot(e)];
+            if (n >= 0) continue;
+            n = static_cast<std::int32_t>(out.size());
+            out.push_back(static_cast<TPT_MEdge*>(e));
+        }
+        return out;
+    }
+    // After Ordered: the number of an edge a loop holds.
+    std::int32_t Number(const TPT_WEdge* e) const { return FNumber[Slot(e)]; }
+
+private:
+    std::size_t Slot(const TPT_WEdge* e) const {
+        return static_cast<std::size_t>(std::lower_bound(FSorted.begin(), FSorted.end(), e, std::less<>()) -
+                                        FSorted.begin());
+    }
+    std::vector<TPT_WEdge*> FMet;     // every loop's edges, in order
+    std::vector<TPT_WEdge*> FSorted;  // each once, by address
+    std::vector<std::int32_t> FNumber;
+};
+
+}  // namespace
 
 int TPG_Mesh::WriteToStream(TStream& Stream, int version) const {
     const std::int64_t start = Stream.Position();
@@ -206,43 +232,43 @@ int TPG_Mesh::WriteToStream(TStream& Stream, int version) const {
     WriteVector3F(FY_Axe, Stream);
     WriteVector3F(FZ_Axe, Stream);
     WriteValue<std::uint16_t>(Stream, FWireVertexCount);
-    if (FWireVertexCount) WriteRaw(Stream, FWireVertices, static_cast<std::size_t>(FWireVertexCount) * 3);
+    if (FWireVertexCount) WriteValues(Stream, FWireVertices, static_cast<std::size_t>(FWireVertexCount) * 3);
     WriteValue<std::uint16_t>(Stream, FWireStripCount);
-    if (FWireStripCount) WriteRaw(Stream, FWireStrips, FWireStripCount);
+    if (FWireStripCount) WriteValues(Stream, FWireStrips, FWireStripCount);
     // One byte of part count: the levels of detail beyond 255 are not stored.
     const auto p = static_cast<std::uint8_t>(std::min<std::size_t>(FMeshList.size(), 255));
     WriteValue<std::uint8_t>(Stream, p);
     for (std::size_t i = 0; i < p; ++i) FMeshList[i]->WriteToStream(Stream);
-    if (HasTopologySection(version)) {
-        WriteValue<std::int32_t>(Stream, static_cast<std::int32_t>(Topo.Faces.size()));
-        if (!Topo.Faces.empty()) {
-            const std::vector<TPT_MEdge*> edges = DistinctEdges();
-            std::unordered_map<const TPT_WEdge*, std::int32_t> number;
-            for (std::size_t i = 0; i < edges.size(); ++i) number[edges[i]] = static_cast<std::int32_t>(i);
-            WriteValue<std::int32_t>(Stream, static_cast<std::int32_t>(edges.size()));
-            for (const TPT_MEdge* e : edges)
-                for (int v : {e->LF_svi, e->LF_evi, e->RF_svi, e->RF_evi}) WriteValue<std::int32_t>(Stream, v);
-            for (const auto& f : Topo.Faces) {
-                WriteValue<std::int32_t>(Stream, static_cast<std::int32_t>(f->SType));
-                if (const auto* pf = dynamic_cast<const TPT_MeshPlanarFace*>(f.get())) {
-                    WriteVector3F(pf->FNormal, Stream);
-                    WriteValue<double>(Stream, pf->FDist);
-                } else {
-                    const auto* mf = static_cast<const TPT_MeshFace*>(f.get());
-                    WriteValue<std::int32_t>(Stream, mf->st_ind);
-                    WriteValue<std::int32_t>(Stream, mf->e_ind);
-                }
-                const auto* loops = FaceLoops(*f);
-                WriteValue<std::int32_t>(Stream, loops ? static_cast<std::int32_t>(loops->size()) : 0);
-                if (loops)
-                    for (const auto& l : *loops) {
-                        WriteValue<std::int32_t>(Stream, static_cast<std::int32_t>(l.size()));
-                        for (const TPT_WEdge* e : l) WriteValue<std::int32_t>(Stream, number[e]);
-                    }
-            }
-        }
-    }
+    if (HasTopologySection(version)) WriteTopology(Stream);
     return static_cast<int>(Stream.Position() - start);
+}
+
+void TPG_Mesh::WriteTopology(TStream& Stream) const {
+    WriteValue<std::int32_t>(Stream, static_cast<std::int32_t>(Topo.Faces.size()));
+    if (Topo.Faces.empty()) return;
+    TEdgeNumbers number(Topo.Faces);
+    const std::vector<TPT_MEdge*> edges = number.Ordered();
+    WriteValue<std::int32_t>(Stream, static_cast<std::int32_t>(edges.size()));
+    for (const TPT_MEdge* e : edges)
+        for (int v : {e->LF_svi, e->LF_evi, e->RF_svi, e->RF_evi}) WriteValue<std::int32_t>(Stream, v);
+    for (const auto& f : Topo.Faces) {
+        WriteValue<std::int32_t>(Stream, static_cast<std::int32_t>(f->SType));
+        if (const auto* pf = dynamic_cast<const TPT_MeshPlanarFace*>(f.get())) {
+            WriteVector3F(pf->FNormal, Stream);
+            WriteValue<double>(Stream, pf->FDist);
+        } else {
+            const auto* mf = static_cast<const TPT_MeshFace*>(f.get());
+            WriteValue<std::int32_t>(Stream, mf->st_ind);
+            WriteValue<std::int32_t>(Stream, mf->e_ind);
+        }
+        const auto* loops = FaceLoops(*f);
+        WriteValue<std::int32_t>(Stream, loops ? static_cast<std::int32_t>(loops->size()) : 0);
+        if (loops)
+            for (const auto& l : *loops) {
+                WriteValue<std::int32_t>(Stream, static_cast<std::int32_t>(l.size()));
+                for (const TPT_WEdge* e : l) WriteValue<std::int32_t>(Stream, number.Number(e));
+            }
+    }
 }
 
 int TPG_Mesh::GetSize(int version) const {
@@ -252,7 +278,7 @@ int TPG_Mesh::GetSize(int version) const {
     if (!HasTopologySection(version)) return n;
     n += 4;
     if (Topo.Faces.empty()) return n;
-    n += 4 + 16 * static_cast<int>(DistinctEdges().size());
+    n += 4 + 16 * static_cast<int>(TEdgeNumbers(Topo.Faces).Count());
     for (const auto& f : Topo.Faces) {
         n += 8 + (dynamic_cast<const TPT_MeshPlanarFace*>(f.get()) ? 20 : 8);
         if (const auto* loops = FaceLoops(*f))
@@ -302,43 +328,59 @@ void TPG_Mesh::ReadBody(TStream& Stream, int version) {
         FMeshList.push_back(std::move(md));
     }
     CheckWire();
-    if (!HasTopologySection(version)) return;
+    if (HasTopologySection(version)) ReadTopology(Stream);
+}
+
+TPT_MEdge* TPG_Mesh::NewTopologyEdge(int a, int b, int rs, int re) {
+    const TPG_MeshData& md = *GetMeshData(0);
+    const int sideLimit = std::max(md.FVC, md.FNC);
+    if (a < 0 || a >= md.FVC || b < 0 || b >= md.FVC) Refuse("edge vertex out of range");
+    if (rs < -1 || rs >= sideLimit || re < -1 || re >= sideLimit) Refuse("edge side number out of range");
+    TP_LinearGeometry* line = AddEdge(std::make_unique<TPG_Line>(D3(md.GetVertex(a)), D3(md.GetVertex(b))));
+    return static_cast<TPT_MEdge*>(Topo.WEdges.Add(std::make_unique<TPT_MEdge>(line, a, b, rs, re)));
+}
+
+TPT_Face* TPG_Mesh::NewTopologyFace(bool planar, const TVector3F& normal, double dist, std::int32_t st,
+                                    std::int32_t e) {
+    if (planar) {
+        auto pf = std::make_unique<TPT_MeshPlanarFace>();
+        pf->mo = this;
+        pf->FNormal = normal;
+        pf->FDist = dist;
+        return AddFace(std::move(pf));
+    }
+    if (st <= e && (st < 0 || e >= GetMeshData(0)->FIC)) Refuse("face corner range out of the mesh part");
+    auto mf = std::make_unique<TPT_MeshFace>();
+    mf->mo = this;
+    mf->st_ind = st;
+    mf->e_ind = e;
+    return AddFace(std::move(mf));
+}
+
+void TPG_Mesh::ReadTopology(TStream& Stream) {
     // A face record takes at least 16 bytes (kind, two numbers, its loop count).
     const std::int32_t f = ReadCheckedCount(Stream, 16, "face");
     if (f == 0) return;
-    const TPG_MeshData* md = GetMeshData(0);
-    if (!md) Refuse("a topology without a mesh part");
+    if (!GetMeshData(0)) Refuse("a topology without a mesh part");
     const std::int32_t e = ReadCheckedCount(Stream, 16, "edge");
-    const int sideLimit = std::max(md->FVC, md->FNC);
     std::vector<TPT_MEdge*> edges;
     edges.reserve(static_cast<std::size_t>(e));
     for (std::int32_t i = 0; i < e; ++i) {
         const auto a = ReadValue<std::int32_t>(Stream), b = ReadValue<std::int32_t>(Stream);
         const auto rs = ReadValue<std::int32_t>(Stream), re = ReadValue<std::int32_t>(Stream);
-        if (a < 0 || a >= md->FVC || b < 0 || b >= md->FVC) Refuse("edge vertex out of range");
-        if (rs < -1 || rs >= sideLimit || re < -1 || re >= sideLimit) Refuse("edge side number out of range");
-        TP_LinearGeometry* line = AddEdge(std::make_unique<TPG_Line>(D3(md->GetVertex(a)), D3(md->GetVertex(b))));
-        edges.push_back(static_cast<TPT_MEdge*>(Topo.WEdges.Add(std::make_unique<TPT_MEdge>(line, a, b, rs, re))));
+        edges.push_back(NewTopologyEdge(a, b, rs, re));
     }
     for (std::int32_t i = 0; i < f; ++i) {
         const auto kind = static_cast<std::uint8_t>(ReadValue<std::int32_t>(Stream) & 0xFF);
-        std::unique_ptr<TPT_Face> face;
+        TPT_Face* F = nullptr;
         if (kind == 0) {
-            auto pf = std::make_unique<TPT_MeshPlanarFace>();
-            pf->mo = this;
-            ReadVector3F(pf->FNormal, Stream);
-            pf->FDist = ReadValue<double>(Stream);
-            face = std::move(pf);
+            TVector3F n;
+            ReadVector3F(n, Stream);
+            F = NewTopologyFace(true, n, ReadValue<double>(Stream), 0, -1);
         } else {
-            auto mf = std::make_unique<TPT_MeshFace>();
-            mf->mo = this;
-            mf->st_ind = ReadValue<std::int32_t>(Stream);
-            mf->e_ind = ReadValue<std::int32_t>(Stream);
-            if (mf->st_ind <= mf->e_ind && (mf->st_ind < 0 || mf->e_ind >= md->FIC))
-                Refuse("face corner range out of the mesh part");
-            face = std::move(mf);
+            const auto st = ReadValue<std::int32_t>(Stream);
+            F = NewTopologyFace(false, {}, 0, st, ReadValue<std::int32_t>(Stream));
         }
-        TPT_Face* F = AddFace(std::move(face));
         const std::int32_t loops = ReadCheckedCount(Stream, 4, "loop");
         for (std::int32_t l = 0; l < loops; ++l) {
             NewLoop(*F);
@@ -357,6 +399,44 @@ std::unique_ptr<TP_Geometry> TPG_Mesh::Clone() const {
     auto m = std::make_unique<TPG_Mesh>();
     m->CopyData(*this);
     return m;
+}
+
+void TPG_Mesh::CopyTopology(const TPG_Mesh& from) {
+    ClearTopology();
+    FSolid = from.FSolid;
+    if (from.Topo.Faces.empty()) return;
+    FSolid = false;
+    // Made as reading from's record makes it: the edges in the record's order, then the faces
+    // with their loops, each planar face looking out as from's does (that is not in the record).
+    try {
+        if (!GetMeshData(0)) Refuse("a topology without a mesh part");
+        TEdgeNumbers numbers(from.Topo.Faces);
+        std::vector<TPT_MEdge*> edges;
+        edges.reserve(numbers.Count());
+        for (const TPT_MEdge* e : numbers.Ordered())
+            edges.push_back(NewTopologyEdge(e->LF_svi, e->LF_evi, e->RF_svi, e->RF_evi));
+        for (const auto& f : from.Topo.Faces) {
+            TPT_Face* F = nullptr;
+            if (const auto* pf = dynamic_cast<const TPT_MeshPlanarFace*>(f.get())) {
+                F = NewTopologyFace(true, pf->FNormal, pf->FDist, 0, -1);
+                static_cast<TPT_MeshPlanarFace*>(F)->Outward = pf->Outward;
+            } else {
+                const auto* mf = static_cast<const TPT_MeshFace*>(f.get());
+                F = NewTopologyFace(false, {}, 0, mf->st_ind, mf->e_ind);
+            }
+            if (const auto* loops = FaceLoops(*f))
+                for (const auto& l : *loops) {
+                    NewLoop(*F);
+                    for (std::size_t k = 0; k < l.size(); ++k)
+                        F->AddEdge(edges[static_cast<std::size_t>(numbers.Number(l[k]))], false, k + 1 == l.size());
+                }
+        }
+    } catch (...) {
+        ClearTopology();
+        throw;
+    }
+    FSolid = from.FSolid;
+    SetOwner(Owner());
 }
 
 void TPG_Mesh::CopyData(const TPG_Mesh& m) {

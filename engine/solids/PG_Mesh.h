@@ -59,6 +59,11 @@ public:
     // Edges and faces from part 0: boundaries and creases become edges, planar regions
     // planar faces, the rest curved faces; Solid when every edge has two sides.
     void RecognizeTopology();
+    // The topology of another mesh whose part 0 is this one's, byte for byte, without recognising
+    // it anew: its faces, loops and edges as reading from's record makes them, each planar face
+    // looking out as from's does, so that the record written is from's. Raises EMeshRecordError
+    // (the topology left empty) when the parts differ so that an edge or a face does not fit.
+    void CopyTopology(const TPG_Mesh& from);
     // The mesh segment nearest to a model ray (topology edges, else wire strips, else the
     // sides of part 0's polygons): its ends s1, s2 and the nearest point np, in model
     // coordinates. False without a model-matrix event or anything to pick.
@@ -98,11 +103,17 @@ public:
 
 private:
     void ReadBody(TStream& Stream, int version);
+    // The topology section of the record (from version 14 on).
+    void WriteTopology(TStream& Stream) const;
+    void ReadTopology(TStream& Stream);
+    // A topology edge between vertices a and b of part 0 with its right side's numbers rs, re,
+    // and a face (planar: its plane; curved: its corner range st..e); refused when they do not
+    // fit part 0.
+    TPT_MEdge* NewTopologyEdge(int a, int b, int rs, int re);
+    TPT_Face* NewTopologyFace(bool planar, const TVector3F& normal, double dist, std::int32_t st, std::int32_t e);
     void CheckWire() const;
     // The segments the pick walks, in local coordinates.
     std::vector<std::pair<TVector3D, TVector3D>> PickSegments() const;
-    // The edges in the order the record stores them (first met in face and loop order).
-    std::vector<TPT_MEdge*> DistinctEdges() const;
 
     TMatrix4x4D FCM = IdentityMatrix;
     std::uint16_t FWireVertexCount = 0;

@@ -31,13 +31,6 @@ void ReadArray(TStream& s, std::vector<T>& a, std::size_t n) {
     for (std::size_t i = 0; i < n; ++i) a[i] = LoadLE<T>(raw.data() + i * sizeof(T));
 }
 
-template <class T>
-void WriteArray(TStream& s, const std::vector<T>& a, std::size_t n) {
-    std::vector<std::uint8_t> raw(n * sizeof(T));
-    for (std::size_t i = 0; i < n && i < a.size(); ++i) StoreLE(raw.data() + i * sizeof(T), a[i]);
-    if (!raw.empty()) s.WriteBuffer(raw.data(), raw.size());
-}
-
 TVector3D D3(const TVector3F& v) { return Vector3FTo3D(v); }
 
 }  // namespace
@@ -88,16 +81,16 @@ int TPG_MeshData::WriteToStream(TStream& Stream) const {
     WriteValue<std::uint8_t>(Stream, FQuadMode ? 1 : 0);
     WriteValue<float>(Stream, FTT);
     WriteValue<std::int32_t>(Stream, FNC);
-    if (FNC > 0) WriteArray(Stream, Normals, static_cast<std::size_t>(FNC) * 3);
+    if (FNC > 0) WriteValues(Stream, Normals, static_cast<std::size_t>(FNC) * 3);
     WriteValue<std::int32_t>(Stream, FVC);
-    if (FVC > 0) WriteArray(Stream, Vertices, static_cast<std::size_t>(FVC) * 3);
+    if (FVC > 0) WriteValues(Stream, Vertices, static_cast<std::size_t>(FVC) * 3);
     WriteValue<std::int32_t>(Stream, FTC);
-    if (FTC > 0) WriteArray(Stream, TexCoords, static_cast<std::size_t>(FTC) * 2);
+    if (FTC > 0) WriteValues(Stream, TexCoords, static_cast<std::size_t>(FTC) * 2);
     WriteValue<std::int32_t>(Stream, FClC);
-    if (FClC > 0) WriteArray(Stream, Colors, static_cast<std::size_t>(FClC) * 4);
+    if (FClC > 0) WriteValues(Stream, Colors, static_cast<std::size_t>(FClC) * 4);
     WriteValue<std::int32_t>(Stream, FIC);
     if (FIC > 0)
-        WriteArray(Stream, Indexes, static_cast<std::size_t>(FIC) * static_cast<std::size_t>(WordsPerCorner()));
+        WriteValues(Stream, Indexes, static_cast<std::size_t>(FIC) * static_cast<std::size_t>(WordsPerCorner()));
     return static_cast<int>(Stream.Position() - start);
 }
 

@@ -12,11 +12,13 @@
 #include <QCursor>
 #include <QEnterEvent>
 #include <QGuiApplication>
+#include <QIconEngine>
 #include <QImage>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
+#include <QPainter>
 #include <QResizeEvent>
 #include <QScrollBar>
 #include <QStyleOptionToolButton>
@@ -150,6 +152,46 @@ bool ScrollCodeOf(int action, TScrollCode& code) {
     }
 }
 
+// An image of a bar read from its two files when first asked for: a view makes its bar's and
+// menus' images at once, most of them not shown before the user opens a menu.
+class TImageFilesEngine final : public QIconEngine {
+public:
+    TImageFilesEngine(QString base, int size) : FBase(std::move(base)), FSize(size) {}
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
+        Files().paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        return Files().actualSize(size, mode, state);
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        return Files().pixmap(size, mode, state);
+    }
+    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override {
+        return Files().pixmap(size, scale, mode, state);
+    }
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override {
+        return Files().availableSizes(mode, state);
+    }
+    bool isNull() override { return Files().isNull(); }
+    QString key() const override { return QStringLiteral("TImageFilesEngine"); }
+    QIconEngine* clone() const override { return new TImageFilesEngine(*this); }
+
+private:
+    const QIcon& Files() {
+        if (!FRead) {
+            // Both sizes, whatever the screen's pixel ratio at the time.
+            FIcon.addFile(FBase + ".png", QSize(FSize, FSize));
+            FIcon.addFile(FBase + "@2x.png", QSize(2 * FSize, 2 * FSize));
+            FRead = true;
+        }
+        return FIcon;
+    }
+    QString FBase;
+    int FSize;
+    bool FRead = false;
+    QIcon FIcon;
+};
+
 }  // namespace
 
 QIcon ViewImageOf(const char* folder, int index, int size) {
@@ -159,12 +201,8 @@ QIcon ViewImageOf(const char* folder, int index, int size) {
                                                       "orient_iso",    "settings",      "zoom_window",  "fit_all",
                                                       "fit_selection", "view_previous", "view_next",    "saved_views"};
     if (index < 0 || index >= ViewImageCount) return {};
-    // Both sizes, whatever the screen's pixel ratio at the time.
-    const QString base = QStringLiteral(":/icons/%1/%2").arg(QLatin1String(folder), QLatin1String(Names[index]));
-    QIcon icon;
-    icon.addFile(base + ".png", QSize(size, size));
-    icon.addFile(base + "@2x.png", QSize(2 * size, 2 * size));
-    return icon;
+    return QIcon(new TImageFilesEngine(
+        QStringLiteral(":/icons/%1/%2").arg(QLatin1String(folder), QLatin1String(Names[index])), size));
 }
 
 QIcon ViewImage(int index) { return ViewImageOf("view", index, 16); }

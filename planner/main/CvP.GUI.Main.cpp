@@ -54,13 +54,12 @@ namespace {
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
-template <class T>
-T* Hidden(T* frame) {
-    frame->hide();
-    return frame;
-}
-
 }  // namespace
+
+// Start, link, comment, chapter 3 or technical passport for each node kind.
+const std::array<TCvPMainform::TWorkFrameSlot, TCvPMainform::kWorkFrameCount> TCvPMainform::kFrameOfKind = {
+    wfStart,   wfComment, wfStart, wfStart, wfLink, wfStart,   wfLink,  wfStart, wfLink,     wfStart, wfLink,
+    wfComment, wfStart,   wfStart, wfLink,  wfLink, wfComment, wfStart, wfStart, wfChapter3, wfStart, wfTechPassport};
 
 TCvPMainform::TCvPMainform(QWidget* parent) : TMainform(parent) {
     setObjectName(QStringLiteral("TCvPMainform"));
@@ -82,23 +81,6 @@ void TCvPMainform::FormCreate() {
             b->hide();
             b->toggleViewAction()->setVisible(false);
         }
-
-    // Work frames: start, link, comment, chapter 3, technical passport.
-    FWorkFrameStart = Hidden(new TCvPGUIWorkFrameStart());
-    FWorkFrameLink = Hidden(new TCvPGUIWorkFrameLink());
-    FWorkFrameComment = Hidden(new TCvPGUIWorkFrameComment());
-    FWorkFrameChapter3 = Hidden(new TCvPGUIWorkFrameChapter3());
-    FWorkFrameTechPassport = Hidden(new TCvPGUIWorkFrameTechPassport());
-    // The back buttons of the link and comment frames return to the node shown before.
-    for (TCvPGUIWorkFrameLink* f : {FWorkFrameLink, static_cast<TCvPGUIWorkFrameLink*>(FWorkFrameComment)})
-        f->OnBackButtonClick = [this](QObject*) { BackButtonClick(); };
-    const std::array<QWidget*, kWorkFrameCount> table = {
-        FWorkFrameStart, FWorkFrameComment,     FWorkFrameStart, FWorkFrameStart, FWorkFrameLink,
-        FWorkFrameStart, FWorkFrameLink,        FWorkFrameStart, FWorkFrameLink,  FWorkFrameStart,
-        FWorkFrameLink,  FWorkFrameComment,     FWorkFrameStart, FWorkFrameStart, FWorkFrameLink,
-        FWorkFrameLink,  FWorkFrameComment,     FWorkFrameStart, FWorkFrameStart, FWorkFrameChapter3,
-        FWorkFrameStart, FWorkFrameTechPassport};
-    FWorkFrameList = table;
 
     // The engine's view panel stays the views' parent, out of sight until a work frame takes a
     // view in; the work area takes the middle.
@@ -248,10 +230,15 @@ void TCvPMainform::FormDestroy() {
     }
     delete FTree;
     FTree = nullptr;
-    for (QWidget* frame : std::initializer_list<QWidget*>{FWorkFrameStart, FWorkFrameLink, FWorkFrameComment,
-                                                          FWorkFrameChapter3, FWorkFrameTechPassport})
+    for (QWidget*& frame : FFrames) {
         delete frame;
-    FWorkFrameList.fill(nullptr);
+        frame = nullptr;
+    }
+    FWorkFrameStart = nullptr;
+    FWorkFrameLink = nullptr;
+    FWorkFrameComment = nullptr;
+    FWorkFrameChapter3 = nullptr;
+    FWorkFrameTechPassport = nullptr;
     FProject.reset();
     if (ApplicationMainForm() == this) SetApplicationMainForm(nullptr);
 }
@@ -263,7 +250,8 @@ void TCvPMainform::PrepareForm() {
 }
 
 void TCvPMainform::MakeChapter3View() {
-    if (App() && !FWorkFrameChapter3->ViewportForm()) FWorkFrameChapter3->MakeViewportForm(*App());
+    if (App() && FWorkFrameChapter3 && !FWorkFrameChapter3->ViewportForm())
+        FWorkFrameChapter3->MakeViewportForm(*App());
 }
 
 void TCvPMainform::SetCaption(const std::string& caption) {
@@ -499,15 +487,39 @@ void TCvPMainform::StartCheckProject(TValidateProjectMode mode) {
 
 // ---- work area ------------------------------------------------------------------------------------
 
+QWidget* TCvPMainform::Frame(TWorkFrameSlot slot) {
+    if (FFrames[slot]) return FFrames[slot];
+    QWidget* made = nullptr;
+    switch (slot) {
+        case wfStart: made = FWorkFrameStart = new TCvPGUIWorkFrameStart(); break;
+        case wfLink: made = FWorkFrameLink = new TCvPGUIWorkFrameLink(); break;
+        case wfComment: made = FWorkFrameComment = new TCvPGUIWorkFrameComment(); break;
+        case wfChapter3: made = FWorkFrameChapter3 = new TCvPGUIWorkFrameChapter3(); break;
+        case wfTechPassport: made = FWorkFrameTechPassport = new TCvPGUIWorkFrameTechPassport(); break;
+        case wfCount: return nullptr;
+    }
+    made->hide();
+    FFrames[slot] = made;
+    // The back buttons of the link and comment frames return to the node shown before.
+    if (auto* link = dynamic_cast<TCvPGUIWorkFrameLink*>(made)) {
+        link->OnBackButtonClick = [this](QObject*) { BackButtonClick(); };
+        link->SetBackButtonEnable(FLastProjectNode != nullptr);
+    }
+    if (slot == wfChapter3) MakeChapter3View();
+    return made;
+}
+
+QWidget* TCvPMainform::WorkFrameFor(TProjectNodeType kind) { return Frame(kFrameOfKind[kind]); }
+
 QWidget* TCvPMainform::ShownWorkFrame() const {
-    for (QWidget* f : FWorkFrameList)
+    for (QWidget* f : FFrames)
         if (f && f->parentWidget() == DockPanelWorkArea && f->isVisibleTo(DockPanelWorkArea)) return f;
     return nullptr;
 }
 
 void TCvPMainform::ShowWorkFrame(TProjectNodeType kind) {
     FWorkFrame = kind;
-    QWidget* chosen = FWorkFrameList[kind];
+    QWidget* chosen = WorkFrameFor(kind);
     auto* frame = dynamic_cast<TCvPCommonWorkFrame*>(chosen);
     if (frame)
         frame->SetTreeNode(FCurrentProjectNode,
@@ -516,8 +528,8 @@ void TCvPMainform::ShowWorkFrame(TProjectNodeType kind) {
     DockPanelWorkArea->layout()->addWidget(chosen);
     chosen->setVisible(true);
     if (frame) frame->Init();
-    for (QWidget* f : FWorkFrameList)
-        if (f != chosen) {
+    for (QWidget* f : FFrames)
+        if (f && f != chosen) {
             f->setVisible(false);
             DockPanelWorkArea->layout()->removeWidget(f);
             f->setParent(nullptr);
@@ -527,8 +539,8 @@ void TCvPMainform::ShowWorkFrame(TProjectNodeType kind) {
 void TCvPMainform::SetCurrentProjectNode(QTreeWidgetItem* node) {
     FLastProjectNode = FCurrentProjectNode;
     FCurrentProjectNode = node;
-    FWorkFrameLink->SetBackButtonEnable(FLastProjectNode != nullptr);
-    FWorkFrameComment->SetBackButtonEnable(FLastProjectNode != nullptr);
+    for (TCvPGUIWorkFrameLink* f : {FWorkFrameLink, static_cast<TCvPGUIWorkFrameLink*>(FWorkFrameComment)})
+        if (f) f->SetBackButtonEnable(FLastProjectNode != nullptr);
     if (!node)
         ShowWorkFrame(ntUnknown);
     else if (const TProjectNodeData* data = TProjectTreeFrame::NodeData(node))

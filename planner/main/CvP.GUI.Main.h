@@ -2,7 +2,7 @@
 // `TCvPMainform`: the planner's main window, on the engine's main window (its views panel, status
 // bar and close sequence; the engine's preparation and routing are replaced). The project tree docks on the left, the project path
 // (breadcrumb) on top, and the work area shows one work frame at a time, chosen by the kind of the
-// focused tree node. The window is driven by numbered messages (from the login dialog, the tree's
+// focused tree node; each frame is made when it is first shown. The window is driven by numbered messages (from the login dialog, the tree's
 // fill tasks and its own check tasks, see MainMessage) and by the tree's bus messages.
 #include "planner/main/CvP.GUI.ProjectTree.h"
 #include "planner/model/CvP.App.ProjectValidator.h"
@@ -63,7 +63,8 @@ public:
     void ShowWorkFrame(TProjectNodeType kind);
     void SetCurrentProjectNode(QTreeWidgetItem* node);
     TProjectNodeType WorkFrame() const { return FWorkFrame; }
-    QWidget* WorkFrameFor(TProjectNodeType kind) const { return FWorkFrameList[kind]; }
+    // The frame of a node kind (made now when it was not yet).
+    QWidget* WorkFrameFor(TProjectNodeType kind);
     QWidget* ShownWorkFrame() const;
     QTreeWidgetItem* CurrentProjectNode() const { return FCurrentProjectNode; }
     QTreeWidgetItem* LastProjectNode() const { return FLastProjectNode; }
@@ -151,7 +152,12 @@ private:
     void ChangeBreadCrumbPathFromTree(TMessageBus2& bus, const TEventTreeChangeBreadCrumb& msg);
 
     std::shared_ptr<TMessageReceiver> FReceiver;
-    std::array<QWidget*, kWorkFrameCount> FWorkFrameList{};
+    // The five work frames, in their order of making and freeing.
+    enum TWorkFrameSlot { wfStart, wfLink, wfComment, wfChapter3, wfTechPassport, wfCount };
+    static const std::array<TWorkFrameSlot, kWorkFrameCount> kFrameOfKind;
+    // The frame of a slot, made when first asked for.
+    QWidget* Frame(TWorkFrameSlot slot);
+    std::array<QWidget*, wfCount> FFrames{};
     TProjectNodeType FWorkFrame = ntUnknown;
     TCvPGUIWorkFrameStart* FWorkFrameStart = nullptr;
     TCvPGUIWorkFrameLink* FWorkFrameLink = nullptr;

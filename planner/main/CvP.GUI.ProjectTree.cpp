@@ -5,6 +5,7 @@
 #include "infrastructure/CvLogs.h"
 #include "infrastructure/MessageBus2.h"
 #include "planner/kit/CvP.Util.Common.h"
+#include "planner/kit/KitStyle.h"
 #include "planner/model/CvP.APP.h"
 #include "planner/model/CvP.App.MessageBusObj.h"
 #include "planner/model/CvP.App.ProjectValidator.h"
@@ -160,11 +161,18 @@ TProjectTreeFrame::TProjectTreeFrame(QWidget* parent)
     pnlEmpty = new QWidget(this);
     pnlEmpty->setObjectName(QStringLiteral("pnlEmpty"));
     auto* emptyLayout = new QVBoxLayout(pnlEmpty);
+    // The program's picture above the caption, so the caption reads as the panel's, not as a cut text.
+    imgEmpty = new QLabel(pnlEmpty);
+    imgEmpty->setPixmap(KitPicture(QStringLiteral("Logo_Talvir")));
+    imgEmpty->setAlignment(Qt::AlignCenter);
+    emptyLayout->addWidget(imgEmpty);
     lblTav = new QLabel(QStringLiteral("ЦИМ..."), pnlEmpty);
     lblTav->setStyleSheet(QStringLiteral("color: white;"));
+    // In the size of the login dialog's captions: at the tree's own size its capitals read as small letters.
+    lblTav->setFont(KitFont(12));
     lblTav->setAlignment(Qt::AlignCenter);
     emptyLayout->addWidget(lblTav);
-    pnlEmpty->resize(160, 60);
+    pnlEmpty->adjustSize();
 
     WaitPanel = new QWidget(this);
     WaitPanel->setObjectName(QStringLiteral("WaitPanel"));

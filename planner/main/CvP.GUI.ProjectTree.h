@@ -175,7 +175,9 @@ public:
     // The colour popup: its maker may be replaced (the default one is the kit's colour dialog).
     std::function<void(const QPoint& screenPos, std::function<void(TTreeColor)> chosen)> OnShowColorPopup;
 
+    // Shown while no project is loaded: the picture and the caption "ЦИМ...".
     QWidget* pnlEmpty = nullptr;
+    QLabel* imgEmpty = nullptr;
     QLabel* lblTav = nullptr;
     QWidget* WaitPanel = nullptr;
     QLabel* WaitLabel = nullptr;

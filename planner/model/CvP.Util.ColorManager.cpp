@@ -10,6 +10,7 @@
 #include <charconv>
 #include <cmath>
 #include <random>
+#include <vector>
 
 namespace cvp {
 
@@ -95,16 +96,26 @@ void TColorCategory::LoadFromFile(const std::string& FileName) {
     }
 }
 
-void TColorCategory::SaveToFile(const std::string& FileName) {
+void TColorCategory::WriteTo(TCustomIniFile& ini) const {
+    for (const auto& [guid, color] : FColors) ini.WriteInteger(SectionName(), guid, static_cast<int32_t>(color->Value));
+}
+
+namespace {
+
+// The categories' sections in one file, written once; errors are shown to the user, never raised.
+void SaveCategories(const std::string& FileName, const std::vector<const TColorCategory*>& categories) {
     try {
         TMemIniFile ini(FileName);
-        for (const auto& [guid, color] : FColors)
-            ini.WriteInteger(SectionName(), guid, static_cast<int32_t>(color->Value));
+        for (const TColorCategory* category : categories) category->WriteTo(ini);
         ini.UpdateFile();
     } catch (const std::exception&) {
         ShowInfoMessage("Не могу сохранить данные в файл\r\n" + FileName);
     }
 }
+
+}  // namespace
+
+void TColorCategory::SaveToFile(const std::string& FileName) { SaveCategories(FileName, {this}); }
 
 TColorManager::TColorManager() {
     FCategories[cckProjectTree] = std::make_unique<TProjectTreeColorCategory>();
@@ -117,7 +128,9 @@ void TColorManager::LoadFromFile(const std::string& FileName) {
 }
 
 void TColorManager::SaveToFile(const std::string& FileName) {
-    for (auto& [kind, category] : FCategories) category->SaveToFile(FileName);
+    std::vector<const TColorCategory*> categories;
+    for (const auto& [kind, category] : FCategories) categories.push_back(category.get());
+    SaveCategories(FileName, categories);
 }
 
 std::string ColorsFileName() { return GetUserDataFolder() + "TavColors.ini"; }

@@ -10,6 +10,8 @@
 
 namespace cvp {
 
+class TCustomIniFile;
+
 class TCvPObject;
 
 // 32 bits: alpha in the high byte, then red, green, blue.
@@ -51,6 +53,8 @@ public:
     // The section named after the category; errors are shown to the user, never raised.
     virtual void SaveToFile(const std::string& FileName);
     virtual void LoadFromFile(const std::string& FileName);
+    // The category's section written into an open file (saved by the caller).
+    void WriteTo(TCustomIniFile& ini) const;
     // The name of the category's section in the file.
     virtual std::string SectionName() const { return "TColorCategory"; }
 
@@ -70,7 +74,7 @@ public:
     TColorCategory& Category(TColorCategoryKind AKind) const { return *FCategories.at(AKind); }
     TColor Colors(TSpecialColor AIndex) const { return FColors[AIndex]; }
     void SetColors(TSpecialColor AIndex, TColor value) { FColors[AIndex] = value; }
-    // Every category loads from / saves to the same file.
+    // Every category loads from / saves to the same file (saved once, for all of them).
     void LoadFromFile(const std::string& FileName);
     void SaveToFile(const std::string& FileName);
 

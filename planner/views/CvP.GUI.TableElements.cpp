@@ -19,12 +19,14 @@
 #include "platform/FormatFloat.h"
 
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QIcon>
 #include <QPixmap>
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QSignalBlocker>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTreeWidget>
 
@@ -174,6 +176,7 @@ public:
         header->moveSection(header->visualIndex(ColCount), ColCount);
         SetupFlowColumn();
         BuildRows();
+        FOwner->FitNameColumn();
     }
 
     // Builds the rows; a duplicate element row is put in order and the build runs again, once for
@@ -520,6 +523,7 @@ void TTableElementsFrame::Save() {
 }
 
 void TTableElementsFrame::Load() {
+    FNameWidthSaved = false;
     if (Grid()->isHidden()) return;
     TCvPAppSettings& settings = CvPAppSettings();
     const std::string section = SettingsSection(FClassID);
@@ -549,10 +553,28 @@ void TTableElementsFrame::Load() {
                 throw EConvertError("'" + settings.ReadString(section, key, "") + "' is not a valid integer value");
             header->moveSection(header->visualIndex(col), std::clamp(pos, 0, Grid()->columnCount() - 1));
             header->resizeSection(col, width);
+            if (col == ColName) FNameWidthSaved = true;
         }
     }
     if (shown < 5)
         for (int c : visible) header->setSectionHidden(c, false);
+}
+
+void TTableElementsFrame::FitNameColumn() {
+    QTreeWidget* grid = Grid();
+    if (FNameWidthSaved || grid->columnCount() <= ColName) return;
+    const QFontMetrics metrics(grid->font());
+    int widest = 0;
+    for (int k = 0; k < grid->topLevelItemCount(); ++k) {
+        const QTreeWidgetItem* top = grid->topLevelItem(k);
+        widest = std::max(widest, metrics.horizontalAdvance(top->text(ColName)));
+        for (int c = 0; c < top->childCount(); ++c)
+            widest = std::max(widest, metrics.horizontalAdvance(top->child(c)->text(ColName)));
+    }
+    // The item view's text margin on either side, and a pixel for rounding.
+    const int margins = 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1) + 1;
+    QHeaderView* header = grid->header();
+    header->resizeSection(ColName, std::max(header->sectionSize(ColName), std::min(widest + margins, kNameMaxWidth)));
 }
 
 bool TTableElementsFrame::SelectObject(TQsObject* Obj) {

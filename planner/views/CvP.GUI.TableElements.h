@@ -135,8 +135,13 @@ private:
     static Qt::CheckState GroupState(const QTreeWidgetItem* group);
     void CurrentChanged(QTreeWidgetItem* current);
     void SetFlowEditable(bool editable);
+    // Widens the name column from its 100 pixels to its longest name (at most kNameMaxWidth),
+    // unless the saved layout gave its width.
+    void FitNameColumn();
 
+    static constexpr int kNameMaxWidth = 400;
     TCvPTKFlow* FTKFlow = nullptr;
+    bool FNameWidthSaved = false;  // the saved layout gave the name column's width
     int FFlowCol = -1;
     bool FFlowEditable = false;
     TTableColumns FColumns;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <tuple>
 
 namespace cvp {
@@ -46,16 +47,29 @@ GLenum PrimitiveOf(GLenum mode) {
     }
 }
 
-// Appends from to into. A large array grows at once to room for many items: its pages are touched
-// only as they are written, where doubling would copy it (and fault its pages in) again and again.
+// Room in into for need values. Past a few pages an array grows sixteenfold up to room for many
+// items, then doubles: its new pages are touched only as they are written, where doubling all the
+// way would copy it (and fault the pages of each copy in) again and again.
+template <typename T>
+void Reserve(std::vector<T>& into, std::size_t need) {
+    if (need <= into.capacity()) return;
+    constexpr std::size_t Small = std::size_t{3} << 12, Large = std::size_t{3} << 20;  // values
+    std::size_t grown = 2 * into.capacity();
+    if (need > Small) grown = std::max(grown, std::min(16 * into.capacity(), Large));
+    into.reserve(std::max(need, grown));
+}
+
+// Appends from to into.
 void Append(std::vector<float>& into, const std::vector<float>& from) {
     if (from.empty()) return;
-    const std::size_t need = into.size() + from.size();
-    if (need > into.capacity()) {
-        constexpr std::size_t Small = std::size_t{3} << 16, Large = std::size_t{3} << 20;  // floats
-        into.reserve(std::max({need, 2 * into.capacity(), need > Small ? Large : std::size_t{0}}));
-    }
+    Reserve(into, into.size() + from.size());
     into.insert(into.end(), from.begin(), from.end());
+}
+
+// Appends from's indices to into, each moved by base.
+void Append(std::vector<std::uint32_t>& into, const std::vector<std::uint32_t>& from, std::uint32_t base) {
+    Reserve(into, into.size() + from.size());
+    for (const std::uint32_t i : from) into.push_back(base + i);
 }
 
 auto KeyOf(const TGLBatchState& s) {
@@ -109,7 +123,7 @@ TGLBatch::TGroup& TGLBatch::GroupFor(const TGLBatchState& s) {
         if (it->State == s) return *it;
     for (TGroup& g : FGroups)
         if (g.State == s) return g;
-    FGroups.push_back({s, {}, {}, {}});
+    FGroups.push_back({s, {}, {}, {}, {}});
     return FGroups.back();
 }
 
@@ -137,7 +151,7 @@ int TGLBatch::Draw(GLApi& gl, const std::function<bool(std::int32_t layer)>& lay
     gl.EnableClientState(GL_VERTEX_ARRAY);
     bool normalArray = true, upNormal = false;
     for (const TGroup& g : FGroups) {
-        if (g.Positions.empty() || (layerShown && !layerShown(g.State.Layer))) continue;
+        if (g.Indices.empty() || (layerShown && !layerShown(g.State.Layer))) continue;
         const TGLBatchState& s = g.State;
         apply(s);
         gl.Color4f(s.Color[0], s.Color[1], s.Color[2], s.Color[3]);
@@ -159,29 +173,26 @@ int TGLBatch::Draw(GLApi& gl, const std::function<bool(std::int32_t layer)>& lay
             gl.Normal3fv(up);
             upNormal = true;
         }
-        if (!skip || !*skip) {
-            gl.DrawArrays(s.Primitive, 0, static_cast<GLsizei>(g.Positions.size() / 3));
+        const auto draw = [&](std::int32_t first, std::int32_t count) {
+            gl.DrawElements(s.Primitive, count, GL_UNSIGNED_INT, g.Indices.data() + first);
             ++calls;
+        };
+        if (!skip || !*skip) {
+            draw(0, static_cast<std::int32_t>(g.Indices.size()));
             continue;
         }
         // Spans of runs whose items are drawn, between the runs of items left out.
         std::int32_t first = 0, count = 0;
         for (const TRun& r : g.Runs) {
             if ((*skip)(r.Item)) {
-                if (count > 0) {
-                    gl.DrawArrays(s.Primitive, first, count);
-                    ++calls;
-                }
+                if (count > 0) draw(first, count);
                 count = 0;
                 continue;
             }
             if (count == 0) first = r.First;
             count = r.First + r.Count - first;
         }
-        if (count > 0) {
-            gl.DrawArrays(s.Primitive, first, count);
-            ++calls;
-        }
+        if (count > 0) draw(first, count);
     }
     TGLBatchState frame;
     frame.CullFace = FFrame.CullFace;
@@ -218,6 +229,7 @@ void TGLBatchCapture::ResetItem() {
     FInBegin = false;
     FVerts.clear();
     FNormals.clear();
+    FSequence.clear();
     // The document's drawing enables both arrays before its elements draw.
     FVertexArray = {};
     FNormalArray = {};
@@ -229,6 +241,7 @@ void TGLBatchCapture::ClearPending() {
     for (std::size_t i = 0; i < FPendingUsed; ++i) {
         FPending[i].Positions.clear();
         FPending[i].Normals.clear();
+        FPending[i].Indices.clear();
     }
     FPendingUsed = 0;
 }
@@ -250,10 +263,12 @@ bool TGLBatchCapture::EndItem() {
         for (std::size_t k = 0; k < FPendingUsed; ++k) {
             const TPending& p = FPending[k];
             TGLBatch::TGroup& g = FBatch.GroupFor(p.State);
-            const auto first = static_cast<std::int32_t>(g.Positions.size() / 3);
-            const auto count = static_cast<std::int32_t>(p.Positions.size() / 3);
+            const auto base = static_cast<std::uint32_t>(g.Positions.size() / 3);
+            const auto first = static_cast<std::int32_t>(g.Indices.size());
+            const auto count = static_cast<std::int32_t>(p.Indices.size());
             Append(g.Positions, p.Positions);
             Append(g.Normals, p.Normals);
+            Append(g.Indices, p.Indices, base);
             if (!g.Runs.empty() && g.Runs.back().Item == FItem && g.Runs.back().First + g.Runs.back().Count == first)
                 g.Runs.back().Count += count;
             else
@@ -272,6 +287,7 @@ void TGLBatchCapture::Begin(GLenum mode) {
     FMode = mode;
     FVerts.clear();
     FNormals.clear();
+    FSequence.clear();
 }
 
 void TGLBatchCapture::End() {
@@ -430,6 +446,15 @@ bool TGLBatchCapture::ArrayVertex(GLint index, double (&p)[3], float (&n)[3]) co
     return true;
 }
 
+bool TGLBatchCapture::GatherArrayVertex(GLint index) {
+    double p[3];
+    float n[3];
+    if (!ArrayVertex(index, p, n)) return false;
+    FVerts.insert(FVerts.end(), {p[0], p[1], p[2]});
+    FNormals.insert(FNormals.end(), {n[0], n[1], n[2]});
+    return true;
+}
+
 void TGLBatchCapture::DrawArrays(GLenum mode, GLint first, GLsizei count) {
     if (FInBegin || PrimitiveOf(mode) == 0 || first < 0 || count < 0) {
         Refuse();
@@ -437,16 +462,12 @@ void TGLBatchCapture::DrawArrays(GLenum mode, GLint first, GLsizei count) {
     }
     FVerts.clear();
     FNormals.clear();
-    for (GLsizei i = 0; i < count; ++i) {
-        double p[3];
-        float n[3];
-        if (!ArrayVertex(first + i, p, n)) {
+    FSequence.clear();
+    for (GLsizei i = 0; i < count; ++i)
+        if (!GatherArrayVertex(first + i)) {
             Refuse();
             return;
         }
-        FVerts.insert(FVerts.end(), {p[0], p[1], p[2]});
-        FNormals.insert(FNormals.end(), {n[0], n[1], n[2]});
-    }
     if (FNormalArray.Enabled && FNormalArray.Set) FNormalSet = true;
     Emit(mode);
 }
@@ -457,24 +478,38 @@ void TGLBatchCapture::DrawElements(GLenum mode, GLsizei count, GLenum type, cons
         Refuse();
         return;
     }
+    const auto indexAt = [type, indices](GLsizei i) -> std::int64_t {
+        if (type == GL_UNSIGNED_INT) return static_cast<const GLuint*>(indices)[i];
+        if (type == GL_UNSIGNED_SHORT) return static_cast<const GLushort*>(indices)[i];
+        return static_cast<const GLubyte*>(indices)[i];
+    };
     FVerts.clear();
     FNormals.clear();
+    FSequence.clear();
+    std::int64_t top = -1;
+    for (GLsizei i = 0; i < count; ++i) top = std::max(top, indexAt(i));
+    if (top > std::numeric_limits<GLint>::max()) {
+        Refuse();
+        return;
+    }
+    // A vertex named again is gathered once, unless the indices spread far beyond their number.
+    const bool once = top >= 0 && top < std::int64_t{4} * count + 1024;
+    if (once) FGathered.assign(static_cast<std::size_t>(top) + 1, -1);
+    FSequence.reserve(static_cast<std::size_t>(count));
     for (GLsizei i = 0; i < count; ++i) {
-        GLint index;
-        if (type == GL_UNSIGNED_INT)
-            index = static_cast<GLint>(static_cast<const GLuint*>(indices)[i]);
-        else if (type == GL_UNSIGNED_SHORT)
-            index = static_cast<const GLushort*>(indices)[i];
-        else
-            index = static_cast<const GLubyte*>(indices)[i];
-        double p[3];
-        float n[3];
-        if (!ArrayVertex(index, p, n)) {
-            Refuse();
-            return;
+        const auto index = static_cast<GLint>(indexAt(i));
+        std::int32_t* at = once ? &FGathered[static_cast<std::size_t>(index)] : nullptr;
+        if (!at || *at < 0) {
+            if (!GatherArrayVertex(index)) {
+                Refuse();
+                return;
+            }
+            const auto gathered = static_cast<std::int32_t>(FVerts.size() / 3 - 1);
+            if (at) *at = gathered;
+            FSequence.push_back(static_cast<std::uint32_t>(gathered));
+        } else {
+            FSequence.push_back(static_cast<std::uint32_t>(*at));
         }
-        FVerts.insert(FVerts.end(), {p[0], p[1], p[2]});
-        FNormals.insert(FNormals.end(), {n[0], n[1], n[2]});
     }
     if (FNormalArray.Enabled && FNormalArray.Set) FNormalSet = true;
     Emit(mode);
@@ -536,7 +571,8 @@ void TGLBatchCapture::GetDoublev(GLenum pname, double* data) {
 
 void TGLBatchCapture::Emit(GLenum mode) {
     const GLenum prim = PrimitiveOf(mode);
-    const std::size_t n = FVerts.size() / 3;
+    // The primitive's vertex sequence: the gathered vertices, or as the index array named them.
+    const std::size_t n = FSequence.empty() ? FVerts.size() / 3 : FSequence.size();
     if (FRefused || prim == 0 || !FColorSet) {
         Refuse();
         return;
@@ -622,8 +658,11 @@ void TGLBatchCapture::Emit(GLenum mode) {
         nm[7] = -(m[0] * m[9] - m[8] * m[1]) / d;
         nm[8] = (m[0] * m[5] - m[4] * m[1]) / d;
     }
-    p.Positions.reserve(p.Positions.size() + order.size() * 3);
-    for (std::uint32_t i : order) {
+    // Every gathered vertex once, then the primitives as indices into them.
+    const auto base = static_cast<std::uint32_t>(p.Positions.size() / 3);
+    const std::size_t gathered = FVerts.size() / 3;
+    p.Positions.reserve(p.Positions.size() + gathered * 3);
+    for (std::size_t i = 0; i < gathered; ++i) {
         const double x = FVerts[i * 3], y = FVerts[i * 3 + 1], z = FVerts[i * 3 + 2];
         if (moved) {
             p.Positions.push_back(static_cast<float>(m[0] * x + m[4] * y + m[8] * z + m[12]));
@@ -639,6 +678,8 @@ void TGLBatchCapture::Emit(GLenum mode) {
         p.Normals.push_back(static_cast<float>(nm[3] * a + nm[4] * b + nm[5] * c));
         p.Normals.push_back(static_cast<float>(nm[6] * a + nm[7] * b + nm[8] * c));
     }
+    p.Indices.reserve(p.Indices.size() + order.size());
+    for (const std::uint32_t i : order) p.Indices.push_back(base + (FSequence.empty() ? i : FSequence[i]));
 }
 
 }  // namespace cvp

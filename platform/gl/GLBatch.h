@@ -3,8 +3,10 @@
 // from client arrays, under the model-view stack, with the state they are drawn in: colour, line
 // width, point size, face culling and winding, two-sided light, normalising) and refuses an item
 // that does anything else or leaves that state changed. TGLBatch holds what the kept items drew,
-// grouped by layer and state in item order, and draws it with one glDrawArrays a group, leaving out
-// the layers hidden and the items the caller names (drawn by the caller in its own way).
+// grouped by layer and state in item order, each group's vertices once with the primitives as
+// indices into them (a vertex that strips, fans, quads or an index array share is transformed once),
+// and draws it with one glDrawElements a group, leaving out the layers hidden and the items the
+// caller names (drawn by the caller in its own way).
 #pragma once
 
 #include "platform/gl/GLApi.h"
@@ -55,14 +57,15 @@ class TGLBatch {
 public:
     struct TRun {
         std::int32_t Item;
-        std::int32_t First;  // vertex
+        std::int32_t First;  // into Indices
         std::int32_t Count;
     };
     struct TGroup {
         TGLBatchState State;
-        std::vector<float> Positions;  // x y z a vertex
-        std::vector<float> Normals;    // x y z a vertex, when State.Normals
-        std::vector<TRun> Runs;        // the items' vertices, in item order
+        std::vector<float> Positions;        // x y z a vertex
+        std::vector<float> Normals;          // x y z a vertex, when State.Normals
+        std::vector<std::uint32_t> Indices;  // the primitives' vertices, in item order
+        std::vector<TRun> Runs;              // the items' indices, in item order
     };
 
     explicit TGLBatch(const TGLFrameState& frame) : FFrame(frame) {}
@@ -70,6 +73,7 @@ public:
     const std::vector<TGroup>& Groups() const { return FGroups; }
     // The items kept, in capture order.
     const std::vector<std::int32_t>& Items() const { return FItems; }
+    // The vertices held (each once, however many primitives share it).
     std::size_t Vertices() const;
 
     // Draws the groups of shown layers, without the items skip names (null: none); the frame state
@@ -225,6 +229,9 @@ private:
     void Switch(GLenum cap, bool on);
     void AddVertex(double x, double y, double z);
     bool ArrayVertex(GLint index, double (&p)[3], float (&n)[3]) const;
+    // Gathers the array vertex of index (once however often the call names it); false when there
+    // is none.
+    bool GatherArrayVertex(GLint index);
     // The primitive of mode over the vertices gathered, into the item's groups.
     void Emit(GLenum mode);
     void ResetItem();
@@ -246,15 +253,21 @@ private:
     GLenum FMode = GL_POINTS;
     std::vector<double> FVerts;   // x y z, under the stack
     std::vector<float> FNormals;  // x y z a vertex
+    // The gathered vertex of each vertex of the primitive in its order, when it names vertices
+    // again (an index array); empty: the vertices in their order.
+    std::vector<std::uint32_t> FSequence;
+    // An array call's gathered vertex of each array index (-1: not yet), over its index range.
+    std::vector<std::int32_t> FGathered;
     TArray FVertexArray, FNormalArray;
     struct TPending {
         TGLBatchState State;
         std::vector<float> Positions, Normals;
+        std::vector<std::uint32_t> Indices;  // into Positions
     };
     // The item's primitives so far: the first FPendingUsed entries (the others are spare buffers).
     std::vector<TPending> FPending;
     std::size_t FPendingUsed = 0;
-    // The vertex order of the primitive being emitted.
+    // The vertex order of the primitive being emitted (positions in its vertex sequence).
     std::vector<std::uint32_t> FOrder;
 };
 

@@ -80,7 +80,7 @@ void CheckInDrawing(const TNode& n) {
         for (const TPoint3* p : {&a.Start, &a.End}) check((*p)[0]), check((*p)[1]), check((*p)[2]);
 }
 
-std::unique_ptr<TKM3TCell> CellOf(const TModel& model, const TNode& n) {
+std::unique_ptr<TKM3TCell> CellOf(const TModel& model, const TNode& n, TTopologyCache& known) {
     CheckInDrawing(n);
     std::string name = n.Attribute("NAME");
     if (name.empty()) name = n.Attribute("CLASS");
@@ -90,22 +90,44 @@ std::unique_ptr<TKM3TCell> CellOf(const TModel& model, const TNode& n) {
     for (const auto& [key, value] : n.Attributes)
         cell->Attributes().AddAttribute(key, TVariant(), TVariant(value), true);
     for (const TMesh& m : n.Meshes)
-        for (auto& e : MeshElements(m)) cell->AddSubElement(std::move(e), false);
+        for (auto& e : MeshElements(m, &known)) cell->AddSubElement(std::move(e), false);
     for (const TPolygon2D& p : n.Polygons) {
         TVector3DArray verts;
         for (const TPoint2& q : p.Points) verts.push_back({q[0], q[1], p.Z});
         cell->AddSubElement(std::make_unique<TPLShape>(std::move(verts), TFillType::Opaque), false);
     }
     for (const TAxis& a : n.Axes) cell->AddSubElement(std::make_unique<TPLLine>(V(a.Start), V(a.End)), false);
-    for (const TNode* child : model.Children(n.Id)) cell->AddSubElement(CellOf(model, *child), false);
+    for (const TNode* child : model.Children(n.Id)) cell->AddSubElement(CellOf(model, *child, known), false);
     cell->AssignIDs();
     cell->CollectPorts();
     return cell;
 }
 
+// Parts kept for their topology, as bytes of their records: some thousands of distinct shapes.
+constexpr std::size_t MaxKnownPartBytes = std::size_t{16} << 20;
+
 }  // namespace
 
-std::vector<std::unique_ptr<TPLMesh>> MeshElements(const TMesh& mesh) {
+void TTopologyCache::Recognize(TPG_Mesh& mesh) {
+    const TPG_MeshData* part = mesh.GetMeshData(0);
+    if (!part) return mesh.RecognizeTopology();
+    TMemoryStream record;
+    record.Reserve(static_cast<std::size_t>(part->GetSize()));
+    part->WriteToStream(record);
+    const std::string_view bytes(reinterpret_cast<const char*>(record.Bytes().data()), record.Bytes().size());
+    if (const auto it = FSeen.find(bytes); it != FSeen.end()) return mesh.CopyTopology(*it->second);
+    mesh.RecognizeTopology();
+    if (FBytes + bytes.size() > MaxKnownPartBytes) return;
+    std::string key(bytes);
+    auto kept = std::make_unique<TPG_Mesh>();
+    kept->AddMesh(part->Clone());
+    kept->Rebuild();
+    kept->CopyTopology(mesh);
+    FBytes += key.size();
+    FSeen.emplace(std::move(key), std::move(kept));
+}
+
+std::vector<std::unique_ptr<TPLMesh>> MeshElements(const TMesh& mesh, TTopologyCache* known) {
     std::vector<std::unique_ptr<TPLMesh>> out;
     if (mesh.Vertices.empty()) return out;
     // Singles near the origin keep the precision that model coordinates would lose.
@@ -120,7 +142,10 @@ std::vector<std::unique_ptr<TPLMesh>> MeshElements(const TMesh& mesh) {
         e->Mesh()->AddMesh(std::move(part));
         e->Mesh()->SetOrigin(o);
         e->Mesh()->Rebuild();
-        e->Mesh()->RecognizeTopology();
+        if (known)
+            known->Recognize(*e->Mesh());
+        else
+            e->Mesh()->RecognizeTopology();
         e->RecalcRange();
         out.push_back(std::move(e));
     };
@@ -161,8 +186,20 @@ bool ExportDrawing(const TModel& model, const std::vector<const TNode*>& nodes, 
     });
     try {
         TPLFile file(ft3D);
-        for (const TNode* n : nodes) {
-            std::unique_ptr<TPLElement> cell = CellOf(model, *n);
+        // Many alike nodes: the fastest deflate takes half the time of the default one, for a
+        // file about a third larger; every reader inflates either.
+        file.SetFileCompressionLevel(clFastest);
+        TTopologyCache known;
+        std::size_t all = 0, first = 0;
+        VisitTree(model, nodes, [&](const TNode&) { ++all; });
+        VisitTree(model, {nodes.front()}, [&](const TNode&) { ++first; });
+        for (std::size_t i = 0; i < nodes.size(); ++i) {
+            const TNode* n = nodes[i];
+            std::unique_ptr<TPLElement> cell = CellOf(model, *n, known);
+            // Room for every node's records at the first tree's size a node, taken once, with a
+            // quarter more for nodes that take more (longer names, more parts): room never
+            // written costs no memory, and growing past the room copies every record.
+            if (i == 0) file.ReserveLike(*cell, 1.25 * static_cast<double>(all) / static_cast<double>(first));
             // A node that names a level goes onto it (made on first use); others stay on the first.
             if (const std::string level = n->Attribute("LEVEL"); !level.empty()) {
                 const int number = file.LevelByName(level);

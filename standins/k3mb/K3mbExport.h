@@ -8,16 +8,39 @@
 
 #include <filesystem>
 #include <memory>
+#include <functional>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace cvp::k3mb {
 
+// Topologies recognised so far, each with the mesh part it was found on: a part equal to one of
+// them byte for byte takes a copy of that topology instead of being recognised anew (the nodes of
+// a model often share one shape, placed apart). Keeps parts up to a bound of bytes in all.
+class TTopologyCache {
+public:
+    // Gives mesh the topology of its part 0, as RecognizeTopology finds it.
+    void Recognize(TPG_Mesh& mesh);
+    std::size_t Size() const { return FSeen.size(); }
+
+private:
+    struct THash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
+    };
+    // by the part's record
+    std::unordered_map<std::string, std::unique_ptr<TPG_Mesh>, THash, std::equal_to<>> FSeen;
+    std::size_t FBytes = 0;
+};
+
 // The mesh elements of a store mesh: every face triangulated with its own corners and the face's
 // normal (flat shading), placed at the lowest corner of the mesh's vertices, with its topology
-// recognised. A mesh needing more vertices than one part addresses is split into several
-// elements; faces without area are left out, and a mesh without any face gives none.
-std::vector<std::unique_ptr<TPLMesh>> MeshElements(const TMesh& mesh);
+// recognised (through known when given). A mesh needing more vertices than one part addresses is
+// split into several elements; faces without area are left out, and a mesh without any face gives
+// none.
+std::vector<std::unique_ptr<TPLMesh>> MeshElements(const TMesh& mesh, TTopologyCache* known = nullptr);
 
 // False, with the reason in error, when nothing was written (no node, or the save failed).
 bool ExportDrawing(const TModel& model, const std::vector<const TNode*>& nodes, const std::filesystem::path& path,

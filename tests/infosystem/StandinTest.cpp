@@ -9,6 +9,7 @@
 #include "infosystem/uQsSearchDef.h"
 
 #include <atomic>
+#include <mutex>
 #include <thread>
 
 namespace cvp::test {
@@ -169,6 +170,31 @@ TEST_F(StandinTest, ServerBusyIsAFailureThatIsNotRepeated) {
     // once the server has room again the next session is served
     ConnectTo(server, server.Password());
     EXPECT_TRUE(ApiGetStructureEntities(QsApiTail::Entities()));
+}
+
+TEST_F(StandinTest, TheObserverSeesEachRequestWithItsAnswerUntilItIsTakenAway) {
+    OstrandStandin server({.Faults = {{"503", "/api/structure", 1}}});
+    std::mutex lock;
+    std::vector<std::pair<THttpRequest, int32_t>> seen;
+    SetHttpObserver([&](const THttpRequest& request, const THttpResponse& response) {
+        std::lock_guard guard(lock);
+        seen.emplace_back(request, response.Status);
+    });
+    const std::uint64_t requests = HttpRequestCount();
+    ConnectTo(server, server.Password());
+    ASSERT_TRUE(Auth().Connected());
+    std::thread other([] { EXPECT_TRUE(ApiGetSettings(QsApiTail::Branding())); });
+    other.join();
+    EXPECT_FALSE(ApiGetStructureEntities(QsApiTail::Entities()));
+    SetHttpObserver(nullptr);
+    const std::uint64_t sent = HttpRequestCount() - requests;
+    ASSERT_EQ(seen.size(), sent) << "every request, from every thread";
+    EXPECT_EQ(seen.back().second, 503) << "the answer comes with its request";
+    EXPECT_NE(seen.back().first.Url.find("/api/structure"), std::string::npos) << seen.back().first.Url;
+    // The requests sent again alone get the answers they got, the fault spent now excepted.
+    for (std::size_t i = 0; i + 1 < seen.size(); ++i)
+        EXPECT_EQ(HttpExecute(seen[i].first).Status, seen[i].second) << seen[i].first.Url;
+    EXPECT_EQ(seen.size(), sent) << "nothing seen once the observer is gone";
 }
 
 }  // namespace

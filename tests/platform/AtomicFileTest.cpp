@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 using namespace cvp;
@@ -84,4 +86,42 @@ TEST(AtomicFile, AnAbandonedOrFailedWriteLeavesTheTargetAsItWas) {
     EXPECT_THROW(WriteFileAtomically(file / "sub", "x"), EAtomicFileError);
     EXPECT_EQ(test::ReadFileText(file), "kept");
     EXPECT_EQ(Entries(dir.Path()), 2u);
+}
+
+TEST(AtomicFile, AWriteOfTheSameBytesLeavesTheFileUntouched) {
+    test::TempDir dir;
+    const fs::path file = dir / "same.ini";
+    EXPECT_TRUE(WriteFileAtomicallyIfChanged(file, "[A]\nk=1\n")) << "a new file is written";
+    const fs::file_time_type written = fs::last_write_time(file);
+    fs::last_write_time(file, written - std::chrono::hours(1));
+    const fs::file_time_type before = fs::last_write_time(file);
+    struct TCase {
+        const char* name;
+        std::string bytes;
+        std::optional<mode_t> mode;
+        bool written;
+    };
+    const TCase cases[] = {
+        {"the same bytes", "[A]\nk=1\n", std::nullopt, false},
+        {"the same bytes and mode", "[A]\nk=1\n", 0644, false},
+        {"another mode", "[A]\nk=1\n", 0600, true},
+        {"a byte changed, same length", "[A]\nk=2\n", std::nullopt, true},
+        {"a prefix of the file", "[A]\n", std::nullopt, true},
+        {"longer than the file", "[A]\nk=1\nm=2\n", std::nullopt, true},
+        {"empty", "", std::nullopt, true},
+    };
+    for (const TCase& c : cases) {
+        WriteFileAtomically(file, "[A]\nk=1\n", true, 0644);
+        fs::last_write_time(file, before);
+        EXPECT_EQ(WriteFileAtomicallyIfChanged(file, c.bytes, true, c.mode), c.written) << c.name;
+        EXPECT_EQ(test::ReadFileText(file), c.bytes) << c.name;
+        EXPECT_EQ(fs::last_write_time(file) != before, c.written) << c.name;
+        if (c.mode) {
+            EXPECT_EQ(Mode(file), *c.mode) << c.name;
+        }
+        EXPECT_EQ(Entries(dir.Path()), 1u) << c.name;
+    }
+    // A folder in the target's place is not "the same": the write fails as a plain write does.
+    fs::create_directory(dir / "folder");
+    EXPECT_THROW(WriteFileAtomicallyIfChanged(dir / "folder", ""), EAtomicFileError);
 }

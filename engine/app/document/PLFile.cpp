@@ -13,6 +13,8 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <climits>
+#include <new>
 #include <thread>
 #include <unordered_set>
 
@@ -306,6 +308,13 @@ std::int32_t TPLFile::ComplexIdAt(std::int32_t pos) const {
     return Peek32(*FMNC, pos + RecComplexIdOffset);
 }
 
+TRange3D TPLFile::RecordRangeAt(std::int32_t pos) const {
+    if (pos < 0 || pos + std::int64_t{ElementHeaderSize} > FMNC->Size()) return TRange3D{};
+    const std::uint8_t* r = FMNC->Bytes().data() + pos + ElementHeaderRangeOffset;
+    return {LoadLE<double>(r),      LoadLE<double>(r + 8),  LoadLE<double>(r + 16),
+            LoadLE<double>(r + 24), LoadLE<double>(r + 32), LoadLE<double>(r + 40)};
+}
+
 bool TPLFile::ElementExist(std::int32_t EId) const { return ValidId(EId) && IdcRecord(EId) >= 0; }
 
 std::int32_t TPLFile::getElementPos(std::int32_t EId) const { return ValidId(EId) ? IdcRecord(EId) : -1; }
@@ -474,6 +483,32 @@ std::int32_t TPLFile::RegisterElement(std::unique_ptr<TPLElement>& Element, bool
 std::int32_t TPLFile::AppendElement(TPLElement& Element) {
     std::lock_guard<std::recursive_mutex> g(FLock);
     return InsertElement(Element, false);
+}
+
+void TPLFile::ReserveLike(const TPLElement& Element, double times) {
+    if (!(times > 0)) return;
+    double bytes = 0, entries = 0;
+    std::vector<const TPLElement*> todo{&Element};
+    while (!todo.empty()) {
+        const TPLElement* e = todo.back();
+        todo.pop_back();
+        bytes += e->GetSize(CurrentRecordVersion);
+        entries += 1;
+        if (const auto* c = dynamic_cast<const TPLComplexElement*>(e))
+            for (int i = 0; i < c->Count(); ++i)
+                if (!c->GetSubElement(i)->Deleted()) todo.push_back(c->GetSubElement(i));
+    }
+    std::lock_guard<std::recursive_mutex> g(FLock);
+    const double index = static_cast<double>(FIDC->Size()) + entries * times * 8;
+    const double records = static_cast<double>(FMNC->Size()) + bytes * times;
+    // Records lie at 32-bit offsets: room beyond them is never used.
+    if (!(records <= INT32_MAX) || !(index <= INT32_MAX)) return;
+    try {
+        FIDC->Reserve(static_cast<std::size_t>(index));
+        FMNC->Reserve(static_cast<std::size_t>(records));
+    } catch (const std::bad_alloc&) {
+        // Room the system does not give: the store grows as the records come instead.
+    }
 }
 
 void TPLFile::RewriteElementRecord(TPLElement& Element, bool withSubElements) {
@@ -717,10 +752,7 @@ void TPLFile::CalcFileRange() {
     FFileRange = TRange3D{};
     for (std::int32_t id = 1; id <= FLastId; ++id) {
         if (!ElementExist(id) || ComplexIdAt(IdcRecord(id)) != 0) continue;
-        TRange3D r;
-        FMNC->SetPosition(IdcRecord(id) + ElementHeaderRangeOffset);
-        ReadRange3D(r, *FMNC);
-        FFileRange = Range3DUnion(FFileRange, r);
+        FFileRange = Range3DUnion(FFileRange, RecordRangeAt(IdcRecord(id)));
     }
     if (FUseGP) Range3DTransform(FFileRange, FGP);
 }

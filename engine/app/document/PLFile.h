@@ -193,6 +193,11 @@ public:
     // Adds a new element as RegisterElement does, for a document that is written, not shown: the
     // element stays the caller's, its display-list entry stays empty and no event fires.
     std::int32_t AppendElement(TPLElement& Element);
+    // Makes room in the element store for about `times` trees of records like Element's (the
+    // element and everything below it), so that appending them moves none of the stored records.
+    // An estimate: appending more grows the store as usual, less leaves untouched room; room
+    // beyond what a drawing addresses, or that the system does not give, is not made.
+    void ReserveLike(const TPLElement& Element, double times);
     // Writes a changed element back (appended when its record grew) and returns its id.
     std::int32_t SaveElement(TPLElement& Element, bool saveSubElements);
     // False for an id that is not live.
@@ -361,6 +366,8 @@ private:
     bool ValidId(std::int32_t eid) const { return eid >= 1 && eid <= FLastId; }
     std::int32_t RecordSizeAt(std::int32_t pos) const;
     std::int32_t ComplexIdAt(std::int32_t pos) const;
+    // The range stored in the record header at pos; an empty range when no header fits there.
+    TRange3D RecordRangeAt(std::int32_t pos) const;
     // The sub-element ids a live record lists (empty for a simple element or a damaged record).
     std::vector<std::int32_t> StoredSubIds(std::int32_t eid);
 
@@ -390,11 +397,19 @@ private:
     TPLElement* ImageTarget(std::int32_t eid, std::unique_ptr<TPLElement>& temp);
 
     // Loading.
-    bool LoadBlocks(const std::string& Name, bool forRepair);
+    // entriesLater: a drawing in the current layout leaves its index entries to WalkStore.
+    bool LoadBlocks(const std::string& Name, bool entriesLater);
     bool ParseBlocks();
-    bool TakeElementBlocks();
+    bool TakeElementBlocks(bool entriesLater);
     bool UpgradeRecords(int fromVersion);
+    // The index, record and blob sizes of the store as a whole, one id's entries, and both.
+    bool ValidStoreSizes() const;
+    bool ValidEntry(std::int32_t id) const;
     bool ValidateStore() const;
+    // A drawing's load after its blocks: each id's entries checked, the top-level elements
+    // counted, their stored ranges joined into the file range and the display list built, in one
+    // walk; false, the list empty, for an entry that fails its check.
+    bool WalkStore();
     void MakeListsForType();
     void RefreshBlocks();
     void FailedLoad();

@@ -77,6 +77,13 @@ private:
     std::vector<std::uint8_t> FBuffer;
 };
 
+std::vector<std::uint8_t> ReadWholeFile(TStream& source) {
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(std::max<std::int64_t>(source.Size(), 0)));
+    source.SetPosition(0);
+    bytes.resize(source.Read(bytes.data(), bytes.size()));
+    return bytes;
+}
+
 }  // namespace
 
 TContainerRead ReadBlockContainer(const std::filesystem::path& file, TPLBlockList& blocks, IAppUi* ui,
@@ -88,16 +95,20 @@ TContainerRead ReadBlockContainer(const std::filesystem::path& file, TPLBlockLis
     r.ReadOnly = ::access(file.c_str(), W_OK) != 0;
     TFileStream source(file, TFileStream::fmOpenRead);
     // The blocks are read straight out of the inflated pieces, each piece dropped once read.
+    // A sound file is inflated in one call; any other goes through zlib, which keeps what comes
+    // before a damage and tells a file beyond the limit.
     TInflatedImage image;
-    bool whole = false;
-    try {
-        whole = DecompressToImage(source, image, limit);
-    } catch (const EDecompressTooLarge&) {
-        throw;  // a file beyond the limit is refused whole, without a second pass
-    } catch (const EDecompressError&) {
-        whole = false;
+    if (!InflateWhole(ReadWholeFile(source), image, limit)) {
+        bool whole = false;
+        try {
+            whole = DecompressToImage(source, image, limit);
+        } catch (const EDecompressTooLarge&) {
+            throw;  // a file beyond the limit is refused whole, without a second pass
+        } catch (const EDecompressError&) {
+            whole = false;
+        }
+        if (!whole) InflateImageInChunks(source, image, ui, limit);
     }
-    if (!whole) InflateImageInChunks(source, image, ui, limit);
     image.SetPosition(0);
     while (image.Remaining() > 0)
         if (!blocks.TryLoadBlock(image)) {

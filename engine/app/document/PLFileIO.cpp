@@ -2,6 +2,7 @@
 #include "engine/app/document/PLFile.h"
 #include "engine/app/document/PLFileContainer.h"
 #include "engine/foundation/ColorTableFile.h"
+#include "engine/foundation/RangeUtils.h"
 #include "engine/foundation/StreamUtils.h"
 
 #include <filesystem>
@@ -38,7 +39,7 @@ void TPLFile::FailedLoad() {
     FLastSave = std::chrono::system_clock::now();
 }
 
-bool TPLFile::LoadBlocks(const std::string& Name, bool /*forRepair*/) {
+bool TPLFile::LoadBlocks(const std::string& Name, bool entriesLater) {
     InitNew();
     // The file's blocks only: nothing of the new document stands in for a block the file lacks.
     FBlocks.RemoveAll();
@@ -54,7 +55,7 @@ bool TPLFile::LoadBlocks(const std::string& Name, bool /*forRepair*/) {
     if (r.BlockError) Message(TMessageKind::Error, LoadErrorText);
     try {
         if (!ParseBlocks()) return false;
-        return TakeElementBlocks();
+        return TakeElementBlocks(entriesLater);
     } catch (const ELoadFailed& f) {
         if (!f.Shown) Message(TMessageKind::Error, LoadErrorText);
         return false;
@@ -179,7 +180,7 @@ bool TPLFile::ParseBlocks() {
     return true;
 }
 
-bool TPLFile::TakeElementBlocks() {
+bool TPLFile::TakeElementBlocks(bool entriesLater) {
     TPLBlock* idc = FBlocks.BlockByName("IDC");
     TPLBlock* mnc = FBlocks.BlockByName("MNC");
     TPLBlock* atc = FBlocks.BlockByName("ATC");
@@ -191,7 +192,10 @@ bool TPLFile::TakeElementBlocks() {
     FIDC = &idc->Data;
     FMNC = &mnc->Data;
     FATC = &atc->Data;
-    if (!ValidateStore()) throw ELoadFailed{};
+    // A drawing in the current layout has its entries checked by the walk that builds its display
+    // list (WalkStore); anything else is checked whole before its records are read.
+    const bool walked = entriesLater && !FCellList && mnc->Version == CurrentRecordVersion;
+    if (walked ? !ValidStoreSizes() : !ValidateStore()) throw ELoadFailed{};
     if (mnc->Version != CurrentRecordVersion) {
         if (!UpgradeRecords(mnc->Version)) return false;
         mnc->Version = CurrentRecordVersion;
@@ -200,33 +204,58 @@ bool TPLFile::TakeElementBlocks() {
     return true;
 }
 
-bool TPLFile::ValidateStore() const {
+bool TPLFile::ValidStoreSizes() const {
     if (FLastId < 0 || std::int64_t{FLastId} * 8 > FIDC->Size()) return false;
+    return FMNC->Size() <= std::numeric_limits<std::int32_t>::max() &&
+           FATC->Size() <= std::numeric_limits<std::int32_t>::max();
+}
+
+bool TPLFile::ValidEntry(std::int32_t id) const {
     const std::int64_t mncSize = FMNC->Size();
     const std::int64_t atcSize = FATC->Size();
-    if (mncSize > std::numeric_limits<std::int32_t>::max() || atcSize > std::numeric_limits<std::int32_t>::max())
-        return false;
-    for (std::int32_t id = 1; id <= FLastId; ++id) {
-        const std::int64_t rec = IdcRecord(id);
-        if (rec >= 0) {
-            if (rec + ElementHeaderSize > mncSize) return false;
-            const std::int64_t size = RecordSizeAt(static_cast<std::int32_t>(rec));
-            if (size < ElementHeaderSize || rec + size > mncSize) return false;
-        }
-        const std::int64_t blob = IdcBlob(id);
-        if (blob == NoBlob) continue;
-        if (blob < 0 || blob + 8 > atcSize) return false;
-        const std::int64_t bs = LoadLE<std::int32_t>(FATC->Bytes().data() + blob);
-        const std::int64_t n = LoadLE<std::int32_t>(FATC->Bytes().data() + blob + 4);
-        if (bs < 8 || blob + bs > atcSize || n < 0) return false;
-        std::int64_t p = blob + 8;
-        for (std::int64_t k = 0; k < n; ++k) {
-            if (p + 8 > blob + bs) return false;
-            const std::int64_t sz = LoadLE<std::int32_t>(FATC->Bytes().data() + p);
-            if (sz < 8 || p + sz > blob + bs) return false;
-            p += sz;
-        }
+    const std::int64_t rec = IdcRecord(id);
+    if (rec >= 0) {
+        if (rec + ElementHeaderSize > mncSize) return false;
+        const std::int64_t size = RecordSizeAt(static_cast<std::int32_t>(rec));
+        if (size < ElementHeaderSize || rec + size > mncSize) return false;
     }
+    const std::int64_t blob = IdcBlob(id);
+    if (blob == NoBlob) return true;
+    if (blob < 0 || blob + 8 > atcSize) return false;
+    const std::int64_t bs = LoadLE<std::int32_t>(FATC->Bytes().data() + blob);
+    const std::int64_t n = LoadLE<std::int32_t>(FATC->Bytes().data() + blob + 4);
+    if (bs < 8 || blob + bs > atcSize || n < 0) return false;
+    std::int64_t p = blob + 8;
+    for (std::int64_t k = 0; k < n; ++k) {
+        if (p + 8 > blob + bs) return false;
+        const std::int64_t sz = LoadLE<std::int32_t>(FATC->Bytes().data() + p);
+        if (sz < 8 || p + sz > blob + bs) return false;
+        p += sz;
+    }
+    return true;
+}
+
+bool TPLFile::ValidateStore() const {
+    if (!ValidStoreSizes()) return false;
+    for (std::int32_t id = 1; id <= FLastId; ++id)
+        if (!ValidEntry(id)) return false;
+    return true;
+}
+
+bool TPLFile::WalkStore() {
+    FCount = 0;
+    FFileRange = TRange3D{};
+    const bool sound = FGraphicList->GenerateList(*this, [this](std::int32_t id) {
+        if (!ValidEntry(id)) return false;
+        const std::int32_t rec = IdcRecord(id);
+        if (rec >= 0 && ComplexIdAt(rec) == 0) {
+            ++FCount;
+            FFileRange = Range3DUnion(FFileRange, RecordRangeAt(rec));
+        }
+        return true;
+    });
+    if (!sound) return false;
+    if (FUseGP) Range3DTransform(FFileRange, FGP);
     return true;
 }
 
@@ -285,7 +314,7 @@ bool TPLFile::LoadFromFile(const std::string& Name, bool /*ReadOnlyMode*/, bool 
         FailedLoad();
         return false;
     }
-    if (!LoadBlocks(Name, false)) {
+    if (!LoadBlocks(Name, true)) {
         FailedLoad();
         return false;
     }
@@ -294,16 +323,19 @@ bool TPLFile::LoadFromFile(const std::string& Name, bool /*ReadOnlyMode*/, bool 
         FTrack.ShowTrack("Открытие файла \"" + WithoutFolder(Name) + "\"", 0, 100, true);
         FTrack.UpdateTrack();
     }
-    RecountElements();
     if (FCellList) {
+        RecountElements();
         FCellList->Regenerate(*this);
     } else {
         FSelectionList.assign(static_cast<std::size_t>(FLastId), false);
         FHList.assign(static_cast<std::size_t>(FLastId), false);
         FVisibleList.assign(static_cast<std::size_t>(FLastId), true);
-        FGraphicList->GenerateList(*this);
-        CalcFileRange();
-        // Building the display list changes no id: the count made above stands.
+        // One walk checks the index, counts, joins the ranges and builds the display list.
+        if (!WalkStore()) {
+            Message(TMessageKind::Error, LoadErrorText);
+            FailedLoad();
+            return false;
+        }
     }
     FFileName = Name;
     RangeClear = FLastId == 0;
@@ -321,7 +353,7 @@ bool TPLFile::Restore(const std::string& Name) {
         FailedLoad();
         return false;
     }
-    if (!LoadBlocks(Name, true) || FFileType == ftCellLibrary) {
+    if (!LoadBlocks(Name, false) || FFileType == ftCellLibrary) {
         FailedLoad();
         return false;
     }

@@ -5,12 +5,20 @@
 namespace cvp {
 
 void TPLGraphicList::GenerateList(TPLFile& pfile) {
+    GenerateList(pfile, [](std::int32_t) { return true; });
+}
+
+bool TPLGraphicList::GenerateList(TPLFile& pfile, const std::function<bool(std::int32_t)>& check) {
     Clear();
     std::lock_guard<std::recursive_mutex> g(FGLock);
     const std::int32_t last = pfile.FLastId;
     FList.clear();
     FList.reserve(static_cast<std::size_t>(last));
     for (std::int32_t id = 1; id <= last; ++id) {
+        if (!check(id)) {
+            Clear();
+            return false;
+        }
         std::unique_ptr<TPLElement> e;
         if (pfile.ElementExist(id) && pfile.ComplexIdAt(pfile.IdcRecord(id)) == 0) {
             e = pfile.getElementFromFile(id);
@@ -21,6 +29,7 @@ void TPLGraphicList::GenerateList(TPLFile& pfile) {
     }
     FCount = static_cast<int>(FList.size());
     ++FVersion;
+    return true;
 }
 
 void TPLGraphicList::ReGenerateElement(std::int32_t EId, TPLFile& pfile) {

@@ -5,6 +5,7 @@
 #include "engine/elements/PLElement.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -23,6 +24,9 @@ public:
     // Rebuilds every entry from the document's element store. A record that cannot be read gets
     // no object and a line in the document's error log; the store is left as it is.
     void GenerateList(TPLFile& pfile);
+    // The same, with check called for each id before its entry is built: a false answer stops the
+    // build, leaves the list empty and answers false.
+    bool GenerateList(TPLFile& pfile, const std::function<bool(std::int32_t)>& check);
     // A fresh object from the store for a live top-level id; nothing otherwise.
     void ReGenerateElement(std::int32_t EId, TPLFile& pfile);
     void Clear();

@@ -2,10 +2,13 @@
 
 #include "engine/app/seams/AppUi.h"
 
+#include <libdeflate.h>
+#include <sys/mman.h>
 #include <zlib.h>
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <new>
 #include <vector>
@@ -90,18 +93,56 @@ std::uint8_t* TInflatedImage::AddPiece() {
     return FPieces.back();
 }
 
+std::uint8_t* TInflatedImage::MapWhole(std::size_t capacity) {
+    Clear();
+    if (capacity == 0 || capacity > std::numeric_limits<std::size_t>::max() - PieceSize) return nullptr;
+    // Whole pieces, so that each piece is unmapped on its own once read.
+    const std::size_t length = (capacity + PieceSize - 1) / PieceSize * PieceSize;
+    // Aligned to huge pages and asking for them: a few faults for the whole image, not one a page.
+    constexpr std::size_t huge = std::size_t{2} << 20;
+    void* p =
+        ::mmap(nullptr, length + huge, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (p == MAP_FAILED) return nullptr;
+    auto* base = static_cast<std::uint8_t*>(p);
+    const std::size_t lead = (huge - reinterpret_cast<std::uintptr_t>(base) % huge) % huge;
+    if (lead > 0) ::munmap(base, lead);
+    if (huge - lead > 0) ::munmap(base + lead + length, huge - lead);
+    FMap = base + lead;
+    FMapLength = length;
+    ::madvise(FMap, FMapLength, MADV_HUGEPAGE);
+    return FMap;
+}
+
+void TInflatedImage::SetMappedSize(std::size_t size) {
+    const std::size_t pieces = (size + PieceSize - 1) / PieceSize;
+    const std::size_t kept = pieces * PieceSize;
+    if (FMapLength > kept) ::munmap(FMap + kept, FMapLength - kept);
+    FMapLength = kept;
+    for (std::size_t i = 0; i < pieces; ++i) FPieces.push_back(FMap + i * PieceSize);
+    FSize = size;
+    FPos = 0;
+}
+
+void TInflatedImage::FreePiece(std::size_t i) {
+    if (!FPieces[i]) return;
+    if (FMap)
+        ::munmap(FPieces[i], PieceSize);
+    else
+        delete[] FPieces[i];
+    FPieces[i] = nullptr;
+}
+
 void TInflatedImage::Clear() {
-    for (std::uint8_t*& p : FPieces) delete[] p;
+    if (FMap && FPieces.empty() && FMapLength > 0) ::munmap(FMap, FMapLength);
+    for (std::size_t i = 0; i < FPieces.size(); ++i) FreePiece(i);
     FPieces.clear();
+    FMap = nullptr;
+    FMapLength = 0;
     FSize = FPos = 0;
 }
 
 void TInflatedImage::DropRead() {
-    for (std::size_t i = 0; i < FPos / PieceSize && i < FPieces.size(); ++i)
-        if (FPieces[i]) {
-            delete[] FPieces[i];
-            FPieces[i] = nullptr;
-        }
+    for (std::size_t i = 0; i < FPos / PieceSize && i < FPieces.size(); ++i) FreePiece(i);
 }
 
 void TInflatedImage::ReadAppend(std::vector<std::uint8_t>& bytes, std::size_t count) {
@@ -141,12 +182,10 @@ void TInflatedImage::SetPosition(std::int64_t pos) {
 std::vector<std::uint8_t> TInflatedImage::Join() {
     std::vector<std::uint8_t> joined;
     joined.reserve(FSize);
-    for (std::uint8_t*& p : FPieces) {
-        if (!p) break;
+    for (std::size_t i = 0; i < FPieces.size() && FPieces[i]; ++i) {
         const std::size_t n = std::min(PieceSize, FSize - joined.size());
-        joined.insert(joined.end(), p, p + n);
-        delete[] p;
-        p = nullptr;
+        joined.insert(joined.end(), FPieces[i], FPieces[i] + n);
+        FreePiece(i);
     }
     Clear();
     return joined;
@@ -176,6 +215,32 @@ bool InflateImageInChunks(TStream& source, TInflatedImage& image, IAppUi* ui, st
     }
     image.SetPosition(0);
     return rc == Z_STREAM_END;
+}
+
+bool InflateWhole(const std::vector<std::uint8_t>& compressed, TInflatedImage& image, std::size_t limit) {
+    image.Clear();
+    // What the writer makes: deflate with a 32 KiB window, a valid header check, no dictionary.
+    if (compressed.size() < 2) return false;
+    const unsigned cmf = compressed[0], flg = compressed[1];
+    if (cmf != 0x78 || (cmf * 256 + flg) % 31 != 0 || (flg & 0x20) != 0) return false;
+    std::uint8_t* out = image.MapWhole(limit);
+    if (!out) return false;
+    libdeflate_decompressor* d = libdeflate_alloc_decompressor();
+    if (!d) {
+        image.Clear();
+        return false;
+    }
+    std::size_t used = 0, size = 0;
+    // Bytes after the stream's end are left alone, as zlib leaves them.
+    const libdeflate_result rc =
+        libdeflate_zlib_decompress_ex(d, compressed.data(), compressed.size(), out, limit, &used, &size);
+    libdeflate_free_decompressor(d);
+    if (rc != LIBDEFLATE_SUCCESS) {
+        image.Clear();
+        return false;
+    }
+    image.SetMappedSize(size);
+    return true;
 }
 
 bool DecompressToMemory(TStream& source, TMemoryStream& target, std::size_t limit) {

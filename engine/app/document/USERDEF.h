@@ -6,6 +6,9 @@
 // at a limit; memory stays near the inflated size (no buffer is held twice while the image grows).
 // The image comes in pieces of 4 MiB (`TInflatedImage`); loading reads the blocks straight out
 // of the pieces and drops each piece once it has been read, the two routines join them.
+// `InflateWhole` is the fast path of a load: the whole file in memory, inflated in one call into
+// one mapping whose 4 MiB slices are the pieces. It takes only a well-formed stream within the
+// limit; for anything else it answers false and the zlib routines give the answer.
 #include "engine/foundation/Stream.h"
 
 #include <cstddef>
@@ -44,6 +47,11 @@ public:
 
     // Inflating: a new empty piece at the end, and the bytes that are in use.
     std::uint8_t* AddPiece();
+    // Inflating in one call: an empty image gets capacity bytes of address space (no memory
+    // until written); null when none is left. SetMappedSize then keeps the pieces that size
+    // needs and hands the rest back.
+    std::uint8_t* MapWhole(std::size_t capacity);
+    void SetMappedSize(std::size_t size);
     void SetSize(std::size_t size) { FSize = size; }
     void Clear();
     // The image in one exact buffer; the pieces are dropped as they are copied.
@@ -53,7 +61,11 @@ private:
     // Frees the pieces wholly behind the position: what was read is not read again.
     void DropRead();
 
+    void FreePiece(std::size_t i);
+
     std::vector<std::uint8_t*> FPieces;  // null once dropped
+    std::uint8_t* FMap = nullptr;        // the mapping of MapWhole; the pieces are its slices
+    std::size_t FMapLength = 0;          // bytes mapped before SetMappedSize
     std::size_t FSize = 0;
     std::size_t FPos = 0;
 };
@@ -61,6 +73,12 @@ private:
 // The two routines below into pieces: the same results and exceptions.
 bool DecompressToImage(TStream& source, TInflatedImage& image, std::size_t limit = MaxDecompressedSize);
 bool InflateImageInChunks(TStream& source, TInflatedImage& image, IAppUi* ui, std::size_t limit = MaxDecompressedSize);
+
+// The whole stream of compressed in one call (libdeflate) into the image: true with the image of
+// a stream that has a zlib header of a 32 KiB window without preset dictionary, inflates within
+// limit without damage and ends with its check value; false, with the image empty, otherwise.
+bool InflateWhole(const std::vector<std::uint8_t>& compressed, TInflatedImage& image,
+                  std::size_t limit = MaxDecompressedSize);
 
 // False, with the target empty, for a source without bytes; true with the whole image otherwise.
 bool DecompressToMemory(TStream& source, TMemoryStream& target, std::size_t limit = MaxDecompressedSize);

@@ -1,9 +1,11 @@
 // The drawing-file loader on arbitrary input. The input is the decompressed content of a file
 // (blocks back to back); it is deflated into a file and loaded, so every input reaches the block
 // reader, the block parsers and the element store's checks. An input starting with 'x' (the first
-// byte of a zlib stream) is written as it stands, so the inflate paths see damaged streams too.
+// byte of a zlib stream) is written as it stands, so the inflate paths see damaged streams too;
+// such a stream taken by the one-call inflate must inflate with zlib to the same image.
 // A loaded document is walked: every element read back, blobs listed, the store compressed.
 #include "engine/app/document/PLFile.h"
+#include "engine/app/document/USERDEF.h"
 
 #include <zlib.h>
 
@@ -38,6 +40,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<std::uint8_t> file;
     if (size > 0 && data[0] == 'x') {
         file.assign(data, data + size);
+        constexpr std::size_t limit = 64 << 20;
+        cvp::TInflatedImage whole;
+        if (cvp::InflateWhole(file, whole, limit)) {
+            cvp::TMemoryStream packed(file), image;
+            bool same = false;
+            try {
+                same = cvp::DecompressToMemory(packed, image, limit) && whole.Join() == image.Bytes();
+            } catch (const cvp::EDecompressError&) {
+                same = false;
+            }
+            if (!same) __builtin_trap();
+        }
     } else {
         uLongf n = compressBound(size);
         file.resize(n);

@@ -9,6 +9,7 @@
 #include <zlib.h>
 
 #include <filesystem>
+#include <optional>
 
 namespace cvp {
 namespace {
@@ -116,6 +117,90 @@ std::vector<std::uint8_t> Deflate(const std::vector<std::uint8_t>& raw) {
     return out;
 }
 
+// zlib's stream of raw with the given window bits and, when set, a preset dictionary.
+std::vector<std::uint8_t> DeflateWith(const std::vector<std::uint8_t>& raw, int level, int windowBits,
+                                      const std::string& dictionary = "") {
+    z_stream z{};
+    EXPECT_EQ(deflateInit2(&z, level, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY), Z_OK);
+    if (!dictionary.empty())
+        deflateSetDictionary(&z, reinterpret_cast<const Bytef*>(dictionary.data()),
+                             static_cast<uInt>(dictionary.size()));
+    std::vector<std::uint8_t> out(deflateBound(&z, static_cast<uLong>(raw.size())));
+    z.next_in = const_cast<Bytef*>(raw.data());
+    z.avail_in = static_cast<uInt>(raw.size());
+    z.next_out = out.data();
+    z.avail_out = static_cast<uInt>(out.size());
+    EXPECT_EQ(deflate(&z, Z_FINISH), Z_STREAM_END);
+    out.resize(z.total_out);
+    deflateEnd(&z);
+    return out;
+}
+
+// zlib's image of a stream, or nothing when zlib refuses it.
+std::optional<std::vector<std::uint8_t>> ZlibImage(const std::vector<std::uint8_t>& z, std::size_t limit) {
+    TMemoryStream src(z), dst;
+    try {
+        if (!DecompressToMemory(src, dst, limit)) return std::nullopt;
+    } catch (const EDecompressError&) {
+        return std::nullopt;
+    }
+    return dst.Bytes();
+}
+
+// The one-call inflate takes a stream only when zlib gives the same image of it, and hands every
+// other one (damaged, cut, beyond the limit, of another window or with a dictionary) back to zlib.
+TEST(DecompressTest, InflatingInOneCallTakesOnlyWhatZlibInflatesToTheSameImage) {
+    const std::size_t piece = TInflatedImage::PieceSize;
+    std::vector<std::uint8_t> raw(piece + 4096);  // two pieces
+    for (std::size_t i = 0; i < raw.size(); ++i) raw[i] = static_cast<std::uint8_t>((i * 131) % 251 ^ (i >> 10));
+    const std::vector<std::uint8_t> sound = DeflateWith(raw, Z_DEFAULT_COMPRESSION, 15);
+    auto with = [&sound](auto change) {
+        std::vector<std::uint8_t> z = sound;
+        change(z);
+        return z;
+    };
+    const struct {
+        const char* What;
+        std::vector<std::uint8_t> Stream;
+        std::size_t Limit;
+        bool Taken;
+    } rows[] = {
+        {"stored", DeflateWith(raw, 0, 15), MaxDecompressedSize, true},
+        {"fastest", DeflateWith(raw, 1, 15), MaxDecompressedSize, true},
+        {"default", sound, MaxDecompressedSize, true},
+        {"best", DeflateWith(raw, 9, 15), MaxDecompressedSize, true},
+        {"bytes after the stream", with([](auto& z) {
+             z.insert(z.end(), {1, 2, 3, 4, 5});
+         }),
+         MaxDecompressedSize, true},
+        {"exactly at the limit", sound, raw.size(), true},
+        {"one byte beyond the limit", sound, raw.size() - 1, false},
+        {"a wrong check value", with([](auto& z) { z.back() ^= 0x40; }), MaxDecompressedSize, false},
+        {"cut short", with([](auto& z) { z.resize(z.size() / 2); }), MaxDecompressedSize, false},
+        {"a damaged block", with([](auto& z) { z[z.size() / 3] ^= 0xFF; }), MaxDecompressedSize, false},
+        {"a 512-byte window", DeflateWith(raw, Z_DEFAULT_COMPRESSION, 9), MaxDecompressedSize, false},
+        {"a preset dictionary", DeflateWith(raw, Z_DEFAULT_COMPRESSION, 15, "dictionary"), MaxDecompressedSize, false},
+        {"a bad header check", with([](auto& z) { z[1] ^= 1; }), MaxDecompressedSize, false},
+        {"raw deflate", DeflateWith(raw, Z_DEFAULT_COMPRESSION, -15), MaxDecompressedSize, false},
+        {"one byte", {0x78}, MaxDecompressedSize, false},
+        {"nothing", {}, MaxDecompressedSize, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.What);
+        TInflatedImage image;
+        const bool taken = InflateWhole(row.Stream, image, row.Limit);
+        EXPECT_EQ(taken, row.Taken);
+        if (!taken) {
+            EXPECT_EQ(image.Size(), 0);
+            continue;
+        }
+        const std::optional<std::vector<std::uint8_t>> byZlib = ZlibImage(row.Stream, row.Limit);
+        ASSERT_TRUE(byZlib.has_value());
+        EXPECT_EQ(image.Join(), *byZlib);
+        EXPECT_EQ(*byZlib, raw);
+    }
+}
+
 TEST(DecompressTest, WholeStreamsInflateAndDamageIsReported) {
     std::vector<std::uint8_t> raw(450000);
     for (std::size_t i = 0; i < raw.size(); ++i) raw[i] = static_cast<std::uint8_t>((i * 7919) % 251);
@@ -166,24 +251,28 @@ TEST(DecompressTest, AnImageInPiecesIsReadForwardAndDroppedBehind) {
     const std::size_t piece = TInflatedImage::PieceSize;
     std::vector<std::uint8_t> raw(piece * 5 / 2);
     for (std::size_t i = 0; i < raw.size(); ++i) raw[i] = static_cast<std::uint8_t>((i * 131) % 251 ^ (i >> 13));
-    TMemoryStream src(Deflate(raw));
-    TInflatedImage image;
-    ASSERT_TRUE(DecompressToImage(src, image));
-    ASSERT_EQ(image.Size(), static_cast<std::int64_t>(raw.size()));
+    // Pieces of the heap (zlib) and slices of one mapping (the one-call inflate) alike.
+    for (const bool oneCall : {false, true}) {
+        SCOPED_TRACE(oneCall);
+        TMemoryStream src(Deflate(raw));
+        TInflatedImage image;
+        ASSERT_TRUE(oneCall ? InflateWhole(src.Bytes(), image) : DecompressToImage(src, image));
+        ASSERT_EQ(image.Size(), static_cast<std::int64_t>(raw.size()));
 
-    // One read across the first boundary, then the rest in odd steps.
-    std::vector<std::uint8_t> back(raw.size());
-    ASSERT_EQ(image.Read(back.data(), piece + 3), piece + 3);
-    for (std::size_t at = piece + 3; at < raw.size();) {
-        const std::size_t n = std::min<std::size_t>(999983, raw.size() - at);
-        ASSERT_EQ(image.Read(back.data() + at, n), n);
-        at += n;
+        // One read across the first boundary, then the rest in odd steps.
+        std::vector<std::uint8_t> back(raw.size());
+        ASSERT_EQ(image.Read(back.data(), piece + 3), piece + 3);
+        for (std::size_t at = piece + 3; at < raw.size();) {
+            const std::size_t n = std::min<std::size_t>(999983, raw.size() - at);
+            ASSERT_EQ(image.Read(back.data() + at, n), n);
+            at += n;
+        }
+        EXPECT_EQ(back, raw);
+        EXPECT_EQ(image.Read(back.data(), 1), 0u);
+        // What was read is gone: the first pieces read nothing any more.
+        image.SetPosition(10);
+        EXPECT_EQ(image.Read(back.data(), 1), 0u);
     }
-    EXPECT_EQ(back, raw);
-    EXPECT_EQ(image.Read(back.data(), 1), 0u);
-    // What was read is gone: the first pieces read nothing any more.
-    image.SetPosition(10);
-    EXPECT_EQ(image.Read(back.data(), 1), 0u);
 
     // Joined, the same bytes as the memory image; a stream cut short keeps what came before.
     TMemoryStream again(Deflate(raw)), joined;

@@ -252,6 +252,87 @@ TEST(DocumentFileTest, AFileThatInflatesBeyondTheLimitIsRefusedWhole) {
     EXPECT_EQ(d.File.FileName(), "");
 }
 
+// A drawing of lines, chains (whose parts are no top-level elements) and deleted ids, saved.
+void SaveMixedDrawing(const std::string& path) {
+    Doc d;
+    for (int i = 0; i < 6; ++i) {
+        d.Add(Line(i, -i, i + 2, 3 * i));
+        d.Add(Chain(3, 10 * i, -5));
+    }
+    ASSERT_TRUE(d.File.DeleteElement(d.Add(Line(-50, -50, 90, 90))));
+    ASSERT_TRUE(d.File.DeleteElement(5));
+    d.Add(Line(1, 1, 2, 2));
+    ASSERT_TRUE(d.File.SaveToFile(path));
+}
+
+// The load's one walk over the store gives the count and file range that the separate passes
+// give, and builds an object for exactly the top-level live ids.
+TEST(DocumentFileTest, TheLoadWalkCountsAndRangesAsTheSeparatePasses) {
+    TempDir dir;
+    const std::string path = (dir / "mixed.qvdr").string();
+    SaveMixedDrawing(path);
+    Doc d;
+    ASSERT_TRUE(d.File.LoadFromFile(path, false, false));
+    const std::int32_t walkedCount = d.File.Count();
+    const TRange3D walkedRange = d.File.FileRange();
+    d.File.RecountElements();
+    d.File.CalcFileRange();
+    EXPECT_EQ(walkedCount, d.File.Count());
+    EXPECT_EQ(walkedRange, d.File.FileRange());
+    EXPECT_EQ(walkedCount, 12);
+    EXPECT_EQ(walkedRange.Xmin, 0);
+    EXPECT_EQ(walkedRange.Ymin, -5);
+    EXPECT_EQ(walkedRange.Xmax, 53);
+    for (std::int32_t id = 1; id <= d.File.LastId(); ++id) {
+        SCOPED_TRACE(id);
+        const bool topLevel = d.File.ElementExist(id) && d.File.GetElementComplexId(id) == 0;
+        EXPECT_EQ(d.File.GetElement(id) != nullptr, topLevel);
+    }
+}
+
+// Each index entry is checked in that walk: a damage at the last id, after every other element
+// was read, still refuses the whole file and leaves the document as new.
+TEST(DocumentFileTest, ADamagedLastEntryRefusesTheFileAfterItsOtherElementsWereRead) {
+    TempDir dir;
+    const std::string good = (dir / "good.qvdr").string();
+    SaveMixedDrawing(good);
+    TPLBlockList blocks;
+    ASSERT_FALSE(ReadBlockContainer(good, blocks, nullptr).BlockError);
+    TMemoryStream& idc = blocks.BlockByName("IDC")->Data;
+    const std::int64_t last = blocks.BlockByName("IDC")->Data.Size() / 8;
+    const auto mncSize = static_cast<std::int32_t>(blocks.BlockByName("MNC")->Data.Size());
+    const auto atcSize = static_cast<std::int32_t>(blocks.BlockByName("ATC")->Data.Size());
+    const std::int32_t lastRecord = LoadLE<std::int32_t>(idc.Bytes().data() + (last - 1) * 8);
+    const struct {
+        const char* What;
+        const char* Block;
+        std::int64_t At;
+        std::int32_t Value;
+    } rows[] = {
+        {"record beyond the records", "IDC", (last - 1) * 8, mncSize},
+        {"record size beyond the records", "MNC", lastRecord + 12, mncSize},
+        {"blob beyond the blobs", "IDC", (last - 1) * 8 + 4, atcSize},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.What);
+        TPLBlockList damaged;
+        ASSERT_FALSE(ReadBlockContainer(good, damaged, nullptr).BlockError);
+        TMemoryStream& data = damaged.BlockByName(row.Block)->Data;
+        data.SetPosition(row.At);
+        WriteValue<std::int32_t>(data, row.Value);
+        const std::string bad = (dir / "bad.qvdr").string();
+        WriteBlockContainer(bad, damaged, clDefault);
+        Doc d;
+        EXPECT_FALSE(d.File.LoadFromFile(bad, false, true));
+        EXPECT_EQ(Texts(d.Ui), std::vector<std::string>{"Error loading file"});
+        EXPECT_EQ(d.File.LastId(), 0);
+        EXPECT_EQ(d.File.Count(), 0);
+        EXPECT_EQ(d.File.GetElement(1), nullptr);
+        EXPECT_EQ(d.File.FileName(), "");
+        EXPECT_FALSE(d.Ui.ProgressVisible);
+    }
+}
+
 TEST(DocumentFileTest, ADamagedLastBlockIsReportedAndTheBlocksBeforeItAreUsed) {
     Doc d;
     ASSERT_TRUE(d.File.LoadFromFile(Fixture("block_too_long.qvdr"), false, false));

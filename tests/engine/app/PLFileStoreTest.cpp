@@ -115,6 +115,31 @@ TEST(DocumentTest, AnAppendedElementIsStoredAsARegisteredOneWithoutADisplayObjec
     EXPECT_TRUE(appended.File.isNeedSave());
 }
 
+// Room made for elements like one at hand takes that many of them without moving the index or
+// the records, and stores them as without it; a reserve the system cannot give changes nothing.
+TEST(DocumentTest, RoomReservedForLikeElementsTakesThemInPlace) {
+    constexpr int n = 40;
+    Doc reserved, plain;
+    reserved.File.ReserveLike(*Chain(3, 1, 2), n);
+    reserved.File.ReserveLike(*Line(0, 0, 1, 1), 1e30);
+    reserved.File.ReserveLike(*Line(0, 0, 1, 1), -1);
+    const std::uint8_t* index = reserved.File.Blocks().BlockByName("IDC")->Data.Bytes().data();
+    const std::uint8_t* records = reserved.File.Blocks().BlockByName("MNC")->Data.Bytes().data();
+    for (int i = 0; i < n; ++i) {
+        auto a = Chain(3, i, 2), b = Chain(3, i, 2);
+        reserved.File.AppendElement(*a);
+        plain.File.AppendElement(*b);
+    }
+    EXPECT_EQ(reserved.File.Blocks().BlockByName("IDC")->Data.Bytes().data(), index);
+    EXPECT_EQ(reserved.File.Blocks().BlockByName("MNC")->Data.Bytes().data(), records);
+    for (const char* block : {"IDC", "MNC", "ATC"}) {
+        SCOPED_TRACE(block);
+        EXPECT_EQ(reserved.File.Blocks().BlockByName(block)->Data.Bytes(),
+                  plain.File.Blocks().BlockByName(block)->Data.Bytes());
+    }
+    EXPECT_EQ(reserved.File.LastId(), n * 4);
+}
+
 TEST(DocumentTest, AComplexElementReadsEachOfItsPartsOnce) {
     // many parts under one element all come back, in their order
     constexpr int parts = 6000;

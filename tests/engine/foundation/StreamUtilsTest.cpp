@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <limits>
 #include <sstream>
 
@@ -256,6 +257,60 @@ TEST(StreamUtilsTest, InPlaceAndCopiedReadsAgree) {
     f.SetPosition(0);
     EXPECT_EQ(f.ReadInPlace(1), nullptr);
     EXPECT_EQ(f.Position(), 0);
+}
+
+// Writes at the end, across it and inside give the same bytes on a memory stream as on a file;
+// the room reserved takes the writes without moving the bytes held, and a write beyond it grows
+// the stream with every byte kept.
+TEST(StreamUtilsTest, MemoryAndFileWritesAgreeAndReservedRoomKeepsTheBytesInPlace) {
+    const auto writes = [](TStream& s) {
+        WriteValue<std::int32_t>(s, 0x04030201);
+        s.SetPosition(2);
+        const std::uint8_t nines[4] = {9, 9, 9, 9};
+        s.WriteBuffer(nines, 4);  // two over bytes held, two past the end
+        s.SetPosition(1);
+        WriteValue<std::uint8_t>(s, 7);
+        EXPECT_EQ(s.Position(), 2);
+        s.SetPosition(s.Size());
+        WriteValues(s, std::vector<std::uint16_t>{0x0A0B, 0x0C0D}, 3);  // the third a zero
+        WriteValues(s, std::vector<float>{1.0f}, 1);
+        WriteValues(s, std::vector<float>{}, 0);
+    };
+    const Bytes expected = {1, 7, 9, 9, 9, 9, 0x0B, 0x0A, 0x0D, 0x0C, 0, 0, 0x00, 0x00, 0x80, 0x3F};
+    TMemoryStream m;
+    writes(m);
+    EXPECT_EQ(m.Bytes(), expected);
+    test::TempDir dir;
+    {
+        TFileStream f(dir / "writes.bin", TFileStream::fmCreate);
+        writes(f);
+        EXPECT_EQ(f.Size(), static_cast<std::int64_t>(expected.size()));
+    }
+    std::ifstream in(dir / "writes.bin", std::ios::binary);
+    EXPECT_EQ(Bytes(std::istreambuf_iterator<char>(in), {}), expected);
+
+    // a room large enough to be taken in large pages, filled and then passed
+    TMemoryStream r;
+    WriteValue<std::uint8_t>(r, 42);
+    r.Reserve(std::size_t{16} << 20);
+    ASSERT_GE(r.Capacity(), std::size_t{16} << 20);
+    const std::uint8_t* at = r.Bytes().data();
+    Bytes piece(999);
+    const std::size_t fits = (r.Capacity() - 1) / piece.size();
+    auto put = [&](std::size_t i) {
+        std::fill(piece.begin(), piece.end(), static_cast<std::uint8_t>(i % 251));
+        r.WriteBuffer(piece.data(), piece.size());
+    };
+    for (std::size_t i = 0; i < fits; ++i) put(i);
+    EXPECT_EQ(r.Bytes().data(), at) << "the reserved room moved";
+    for (std::size_t i = fits; i < fits + 200; ++i) put(i);  // beyond the room
+    ASSERT_EQ(r.Size(), static_cast<std::int64_t>(1 + (fits + 200) * 999));
+    EXPECT_EQ(r.Bytes()[0], 42);
+    for (std::size_t i : {std::size_t{0}, std::size_t{57}, fits - 1, fits, fits + 199}) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(r.Bytes()[1 + i * 999], i % 251);
+        EXPECT_EQ(r.Bytes()[i * 999 + 999], i % 251);
+    }
 }
 
 TEST(StreamUtilsTest, DisplayHeader) {

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 
 #include "engine/brep/PT_MeshFace.h"
 #include "engine/foundation/MatrixArithmetic.h"
@@ -253,6 +254,76 @@ TEST(Mesh, TopologyOfSeamsCreasesAndACube) {
     cube.RecognizeTopology();
     EXPECT_EQ(cube.GFaces().size(), 6u);
     EXPECT_EQ(cube.GEdges().size(), 12u);
+}
+
+// A mesh that takes the topology of another with the same part writes the record, and keeps the
+// faces, edges, sides and closure, that recognising its own part gives; a part that does not fit
+// the topology is refused and leaves no topology behind.
+TEST(Mesh, ACopiedTopologyIsTheRecognisedOne) {
+    const std::vector<float> dup = {0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 1, 0, 1, 0, 0, 1, 1, 0};
+    std::vector<float> crease(18, 0);
+    for (int i = 0; i < 3; ++i) crease[3 * i + 2] = 1;
+    for (int i = 3; i < 6; ++i) crease[3 * i] = 1;
+    struct Case {
+        const char* name;
+        std::function<std::unique_ptr<TPG_MeshData>()> part;
+    };
+    const Case cases[] = {
+        {"an open pair sharing numbers",
+         [] {
+             return Part({0, 0, 0, 1, 0, 0, 0, 1, 0, 1, 1, 0}, {0, 1, 2, 2, 1, 3});
+         }},
+        {"a crease",
+         [&] {
+             return Part(dup, {0, 1, 2, 3, 4, 5}, false, crease);
+         }},
+        {"a cube", [] { return Cube(); }},
+        {"an L-shaped prism",
+         [] {
+             return Prism({{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, {0, 2}}, 3, 0);
+         }},
+        {"a sphere of loose triangles",
+         [] {
+             return FlatSphere(8, 5, 2, {1, 1, 1}, 0.8);
+         }},
+        {"index words without vertices",
+         [] {
+             return Part({}, {0, 1, 2});
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TPG_Mesh recognised, copied;
+        recognised.AddMesh(c.part());
+        recognised.RecognizeTopology();
+        copied.AddMesh(c.part());
+        copied.Translate({10, -20, 30}, false);  // placed elsewhere: the topology is the part's
+        copied.CopyTopology(recognised);
+        copied.Translate({-10, 20, -30}, false);
+        EXPECT_EQ(Bytes(copied, 14), Bytes(recognised, 14));
+        ASSERT_EQ(copied.GFaces().size(), recognised.GFaces().size());
+        EXPECT_EQ(copied.GEdges().size(), recognised.GEdges().size());
+        EXPECT_EQ(copied.Solid(), recognised.Solid());
+        for (std::size_t f = 0; f < recognised.GFaces().size(); ++f) {
+            const auto* r = dynamic_cast<const TPT_MeshPlanarFace*>(recognised.GFaces()[f].get());
+            const auto* p = dynamic_cast<const TPT_MeshPlanarFace*>(copied.GFaces()[f].get());
+            ASSERT_EQ(p == nullptr, r == nullptr) << "face " << f;
+            if (r) {
+                EXPECT_EQ(p->Outward, r->Outward) << "face " << f;
+                EXPECT_NEAR(p->GetArea(), r->GetArea(), 1e-9) << "face " << f;
+            }
+        }
+    }
+    TPG_Mesh cube, small;
+    cube.AddMesh(Cube());
+    cube.RecognizeTopology();
+    small.AddMesh(Part({0, 0, 0, 1, 0, 0, 0, 1, 0}, {0, 1, 2}));
+    small.RecognizeTopology();
+    EXPECT_THROW(small.CopyTopology(cube), EMeshRecordError);
+    EXPECT_TRUE(small.GFaces().empty());
+    EXPECT_TRUE(small.GEdges().empty());
+    EXPECT_EQ(small.WEdges().Count(), 0);
+    EXPECT_FALSE(small.Solid());
 }
 
 // A planar face faces out unless some vertex of the part lies more than PointTolerance in

@@ -14,6 +14,7 @@
 #include "planner/main/PlannerAppUi.h"
 #include "planner/model/CvP.Dialog.ValidateErrorTable.h"
 #include "planner/model/CvP.Util.ValidateProjectErrorTable.h"
+#include "planner/reports/CvP.GUI.WorkFrameComment.h"
 #include "planner/views/CvP.Commands.Workspace.h"
 #include "planner/views/uCvSelectionCommand.h"
 #include "engine/app/commands/PLListener.h"
@@ -23,6 +24,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFontMetrics>
+#include <QLabel>
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QToolBar>
@@ -30,6 +33,8 @@
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 namespace cvp::test {
 namespace {
@@ -126,6 +131,41 @@ TEST_F(MainFormTest, TheBackButtonReturnsToTheNodeShownBefore) {
     EXPECT_EQ(fForm->Tree()->FocusedNode(), a);
 }
 
+// The work frames of this name that exist now, parentless ones included.
+int Existing(const char* frameName) {
+    int n = 0;
+    for (QWidget* w : QApplication::allWidgets()) n += w->objectName() == QLatin1String(frameName);
+    return n;
+}
+
+TEST_F(MainFormTest, EachWorkFrameIsMadeWhenFirstShownAndOnlyOnce) {
+    const char* later[] = {"TCvPGUIWorkFrameLink", "TCvPGUIWorkFrameComment", "TCvPGUIWorkFrameChapter3",
+                           "TCvPGUIWorkFrameTechPassport"};
+    EXPECT_EQ(Existing("TCvPGUIWorkFrameStart"), 1);
+    for (const char* name : later) EXPECT_EQ(Existing(name), 0) << name << " is not made before it is shown";
+    // A frame made after the user moved on has its back button as the others have it.
+    QTreeWidgetItem* a = Add(ntFloorMark, "A");
+    QTreeWidgetItem* b = Add(ntRoom, "B");
+    fForm->Tree()->FocusNode(a);
+    auto* link = dynamic_cast<TCvPGUIWorkFrameLink*>(fForm->ShownWorkFrame());
+    ASSERT_NE(link, nullptr);
+    EXPECT_FALSE(link->BackButtonEnable()) << "nothing was shown before A";
+    fForm->Tree()->FocusNode(b);
+    auto* comment = dynamic_cast<TCvPGUIWorkFrameComment*>(fForm->ShownWorkFrame());
+    ASSERT_NE(comment, nullptr);
+    EXPECT_TRUE(comment->BackButtonEnable()) << "A was shown before B";
+    fForm->BackButtonClick();
+    EXPECT_EQ(fForm->ShownWorkFrame(), link) << "the frame made first is shown again";
+    EXPECT_TRUE(link->BackButtonEnable());
+    int i = 0;
+    for (TProjectNodeType kind : {ntFlowStream, ntTKOption, ntWasteStreamOption, ntBuilding, ntFlowStream})
+        fForm->SetCurrentProjectNode(Add(kind, "node " + std::to_string(i++)));
+    for (const char* name : later) EXPECT_EQ(Existing(name), 1) << name;
+    EXPECT_EQ(Existing("TCvPGUIWorkFrameStart"), 1);
+    fForm.reset();
+    for (const char* name : later) EXPECT_EQ(Existing(name), 0) << name << " goes with the window";
+}
+
 TEST_F(MainFormTest, TheCheckAfterAChoiceAcceptsOnlyACleanRun) {
     struct TCase {
         const char* name;
@@ -209,6 +249,28 @@ TEST_F(MainFormTest, BeforeTheFirstShowTheTreePathAndStatusBarAreHidden) {
     EXPECT_FALSE(fForm->btnTreeCopy->isVisible());
 }
 
+TEST_F(MainFormTest, TheEmptyTreeShowsItsPictureAndItsWholeCaptionInTheMiddle) {
+    // As the window shows the tree after its first show (the login dialog left out).
+    fForm->show();
+    TProjectTreeFrame& tree = *fForm->Tree();
+    tree.show();
+    QApplication::processEvents();
+    ASSERT_TRUE(tree.pnlEmpty->isVisible());
+    ASSERT_FALSE(tree.imgEmpty->pixmap().isNull()) << "the panel's picture";
+    EXPECT_TRUE(tree.imgEmpty->isVisible());
+    EXPECT_EQ(tree.lblTav->text().toStdString(), "ЦИМ...");
+    const QFontMetrics metrics(tree.lblTav->font());
+    EXPECT_GE(metrics.capHeight(), 9) << "capitals that read as capitals";
+    EXPECT_LE(metrics.horizontalAdvance(tree.lblTav->text()), tree.lblTav->contentsRect().width())
+        << "the caption whole";
+    EXPECT_LE(metrics.height(), tree.lblTav->contentsRect().height());
+    EXPECT_LE(tree.imgEmpty->pixmap().width(), tree.imgEmpty->contentsRect().width()) << "the picture whole";
+    const QRect panel = tree.pnlEmpty->geometry();
+    EXPECT_TRUE(tree.rect().contains(panel));
+    EXPECT_LE(std::abs(panel.center().x() - tree.rect().center().x()), 1);
+    EXPECT_LE(std::abs(panel.center().y() - tree.rect().center().y()), 1);
+}
+
 TEST_F(MainFormTest, TheEnginesMenuAndBarsStayHidden) {
     fForm->show();
     QApplication::processEvents();
@@ -257,6 +319,7 @@ TEST_F(MainFormTest, PreparationRemovesUndoAndMakesTheActionNamesKnown) {
     EXPECT_NE(WorkspaceSelection(), nullptr);
     EXPECT_TRUE(app.Files.NotSaveFiles);
     EXPECT_EQ(fForm->windowTitle().toStdString(), "Corvane. Тальвир");
+    EXPECT_EQ(Existing("TCvPGUIWorkFrameChapter3"), 0) << "made with its 3D view when first shown";
     // The first show starts the planner's workspace (its registered name in another case).
     EXPECT_EQ(PlannerWorkspace(), nullptr);
     fForm->show();

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
+
 namespace cvp::test {
 namespace {
 
@@ -95,6 +98,31 @@ TEST(ColorCategory, FileRoundTripKeepsOtherKeysAndReadsBadValuesAsWhite) {
     missing.LoadFromFile((dir / "none.ini").string());
     TempObject fresh(kB);
     EXPECT_EQ(missing.Category(cckWasteFlow).Get(*fresh.wrapper)->Value >> 24, 0xFFu);
+}
+
+TEST(ColorCategory, ASaveWithoutAChangeLeavesTheFileAlone) {
+    TempDir dir;
+    const std::string file = (dir / "TavColors.ini").string();
+    TempObject a(kA), b(kB);
+    TColorManager manager;
+    manager.Category(cckProjectTree).Update(*a.wrapper, 0xFF123456);
+    manager.Category(cckWasteFlow).Update(*b.wrapper, 0xFF654321);
+    manager.SaveToFile(file);
+    const auto before = std::filesystem::last_write_time(file) - std::chrono::hours(1);
+    std::filesystem::last_write_time(file, before);
+    manager.SaveToFile(file);
+    EXPECT_EQ(std::filesystem::last_write_time(file), before) << "nothing changed, nothing written";
+    // A change in either category is written, with the other category's section kept.
+    for (TColorCategoryKind kind : {cckProjectTree, cckWasteFlow}) {
+        manager.Category(kind).Update(*a.wrapper, 0xFF000000u + kind + 1);
+        manager.SaveToFile(file);
+        EXPECT_NE(std::filesystem::last_write_time(file), before) << kind;
+        std::filesystem::last_write_time(file, before);
+        TColorManager next;
+        next.LoadFromFile(file);
+        EXPECT_EQ(next.Category(kind).Get(*a.wrapper)->Value, 0xFF000000u + kind + 1) << kind;
+        EXPECT_EQ(next.Category(cckWasteFlow).Get(*b.wrapper)->Value, 0xFF654321u) << kind;
+    }
 }
 
 }

@@ -15,7 +15,9 @@
 #include "planner/reports/CvP.GUI.TechMapUse.h"
 #include "planner/views/CvP.APP.Room.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <QScrollArea>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
@@ -195,7 +197,20 @@ TEST_F(FlowDialogsTest, JournalCountsTheOutcomesAndLinksTheLeftovers) {
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0], fServer->BaseUrl() + "/objects?id=" + ModelObject("sysPower")->guidText());
     journal->show();
+    QApplication::processEvents();
     Screenshot(*journal, "autofill-journal");
+    // The list and its sections are no wider than the button panel, which spans the dialog.
+    const QRect panel = journal->ButtonPanel()->geometry();
+    EXPECT_EQ(panel.left(), 0);
+    EXPECT_EQ(panel.width(), journal->width());
+    const QRect box = journal->ScrollBox()->geometry();
+    EXPECT_GE(box.left(), panel.left());
+    EXPECT_LE(box.right(), panel.right());
+    for (QWidget* w : {static_cast<QWidget*>(journal->lstSummary), static_cast<QWidget*>(frame)}) {
+        const QRect r(w->mapTo(journal.get(), QPoint(0, 0)), w->size());
+        EXPECT_GE(r.left(), box.left()) << w->objectName().toStdString();
+        EXPECT_LE(r.right(), box.right()) << w->objectName().toStdString() << " ends at " << r.right();
+    }
 }
 
 TEST_F(FlowDialogsTest, JournalListsDataErrorsInASectionOfTheirOwn) {

@@ -18,7 +18,9 @@
 
 #include <QAbstractItemDelegate>
 #include <QApplication>
+#include <QFontMetrics>
 #include <QHeaderView>
+#include <QStyle>
 #include <QStyleOptionViewItem>
 #include <QTimer>
 #include <QTreeWidget>
@@ -334,6 +336,41 @@ TEST_F(TableElementsTest, TheColumnLayoutIsKeptPerTable) {
     CvPAppSettings().WriteString(section, "3", "x,200");
     TTableElementsFrame bad;
     EXPECT_THROW(bad.Build(fFlow.get(), key), EConvertError);
+}
+
+TEST_F(TableElementsTest, TheNameColumnShowsEachNameWholeUnlessTheSavedLayoutSizedIt) {
+    const std::string key = Key("oiaePipeline");
+    // The names the column cuts at a width.
+    auto cut = [](TTableElementsFrame& f, int width) {
+        const QTreeWidget* grid = f.Grid();
+        const QFontMetrics metrics(grid->font());
+        const int text = width - 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1);
+        std::vector<std::string> names;
+        for (int k = 0; k < grid->topLevelItemCount(); ++k) {
+            std::vector<const QTreeWidgetItem*> rows{grid->topLevelItem(k)};
+            for (int c = 0; c < rows[0]->childCount(); ++c) rows.push_back(rows[0]->child(c));
+            for (const QTreeWidgetItem* row : rows) {
+                const QString name = row->text(TTableElementsFrame::ColName);
+                if (metrics.elidedText(name, Qt::ElideRight, text) != name) names.push_back(name.toStdString());
+            }
+        }
+        return names;
+    };
+    TTableElementsFrame f;
+    f.Build(fFlow.get(), key);
+    QHeaderView* header = f.Grid()->header();
+    const int fitted = header->sectionSize(TTableElementsFrame::ColName);
+    EXPECT_GT(fitted, 100) << "the demo's pipe names are longer than 100 pixels";
+    EXPECT_EQ(cut(f, fitted), std::vector<std::string>{}) << "names cut at " << fitted << " pixels";
+    Show(f);
+    f.grab().save(QString::fromStdString(ArtefactPath("views/table-names.png").string()));
+    // A width the user gave and the layout kept is the width, even where it cuts the names.
+    header->resizeSection(TTableElementsFrame::ColName, 60);
+    f.Save();
+    TTableElementsFrame again;
+    again.Build(fFlow.get(), key);
+    EXPECT_EQ(again.Grid()->header()->sectionSize(TTableElementsFrame::ColName), 60);
+    EXPECT_FALSE(cut(again, 60).empty());
 }
 
 TEST_F(TableElementsTest, ChoosingNoWasteFlowReleasesTheGroupsFlow) {

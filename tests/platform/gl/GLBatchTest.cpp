@@ -9,7 +9,22 @@
 namespace cvp {
 namespace {
 
-std::vector<float> Positions(const TGLBatch::TGroup& g) { return g.Positions; }
+// The x y z of each vertex of the group's primitives in their order (from through count of its
+// indices; count -1: to the end), and the same of the normals.
+std::vector<float> Expanded(const std::vector<float>& values, const TGLBatch::TGroup& g, std::size_t from = 0,
+                            std::int64_t count = -1) {
+    std::vector<float> out;
+    const std::size_t end = count < 0 ? g.Indices.size() : from + static_cast<std::size_t>(count);
+    for (std::size_t k = from; k < end && k < g.Indices.size(); ++k) {
+        const std::size_t i = g.Indices[k];
+        if (3 * i + 2 >= values.size()) return {};
+        out.insert(out.end(), values.begin() + static_cast<std::ptrdiff_t>(3 * i),
+                   values.begin() + static_cast<std::ptrdiff_t>(3 * i + 3));
+    }
+    return out;
+}
+std::vector<float> Positions(const TGLBatch::TGroup& g) { return Expanded(g.Positions, g); }
+std::vector<float> Normals(const TGLBatch::TGroup& g) { return Expanded(g.Normals, g); }
 
 TEST(GLBatchCapture, TurnsStripsLoopsAndPlacementsIntoGroupsInItemOrder) {
     TGLBatch batch({});
@@ -164,7 +179,7 @@ TEST(GLBatchCapture, RefusesWhatABatchCannotHoldAndKeepsTheItemsAfter) {
 }
 
 // Many items, two interleaved states: each item's vertices stay where its run says, also past the
-// size at which a group's arrays grow in one step to room for many items.
+// sizes at which a group's arrays grow sixteenfold.
 TEST(GLBatchCapture, KeepsEveryVertexOfALargeCaptureAtItsRun) {
     TGLBatch batch({});
     TGLBatchCapture c(batch);
@@ -188,13 +203,79 @@ TEST(GLBatchCapture, KeepsEveryVertexOfALargeCaptureAtItsRun) {
         for (const TGLBatch::TRun& r : g.Runs) {
             ASSERT_EQ(r.Count, 4);
             ASSERT_EQ(r.Item % 2 == 1, g.State.Color[0] == 1.0f);
-            const float* v = g.Positions.data() + 3 * static_cast<std::size_t>(r.First);
             const float x = static_cast<float>(r.Item);
-            const std::vector<float> got(v, v + 12);
+            const std::vector<float> got = Expanded(g.Positions, g, static_cast<std::size_t>(r.First), r.Count);
             ASSERT_EQ(got, (std::vector<float>{x, 0, 0, x, 1, 0, x, 1, 0, x, 1, 2})) << "item " << r.Item;
         }
     }
-    EXPECT_EQ(vertices, static_cast<std::size_t>(Items) * 4);
+    // A strip's inner vertex ends one segment and starts the next: held once.
+    EXPECT_EQ(vertices, static_cast<std::size_t>(Items) * 3);
+}
+
+// What a primitive's vertices share is held once: the quad's and the fan's corners, the vertices an
+// index array names again; indices far beyond their number are taken as named. Drawn, each gives
+// the same triangles.
+TEST(GLBatchCapture, HoldsOnceTheVerticesItsPrimitivesShare) {
+    static std::vector<float> wide(3 * 5001, 0.0f);
+    wide[3 * 5000] = 7;
+    static const float square[] = {0, 0, 0, 1, 0, 0, 0, 1, 0, 1, 1, 0};
+    struct TCase {
+        const char* What;
+        std::function<void(GLApi&)> Draw;
+        std::size_t Held;
+        std::vector<float> Triangles;
+    };
+    const std::vector<TCase> cases = {
+        {"a quad",
+         [](GLApi& gl) {
+             gl.Begin(GL_QUADS);
+             for (const float* v = square; v < square + 12; v += 3) gl.Vertex3fv(v);
+             gl.End();
+         },
+         4,
+         {0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0, 1, 1, 0}},
+        {"a fan",
+         [](GLApi& gl) {
+             gl.Begin(GL_TRIANGLE_FAN);
+             for (const double x : {0.0, 1.0, 2.0, 3.0}) gl.Vertex3d(x, x == 0 ? 0 : 1, 0);
+             gl.End();
+         },
+         4,
+         {0, 0, 0, 1, 1, 0, 2, 1, 0, 0, 0, 0, 2, 1, 0, 3, 1, 0}},
+        {"an index array naming vertices again",
+         [](GLApi& gl) {
+             static const GLushort idx[] = {0, 1, 2, 2, 1, 3};
+             gl.VertexPointer(3, GL_FLOAT, 0, square);
+             gl.DrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, idx);
+         },
+         4,
+         {0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 1, 0, 1, 0, 0, 1, 1, 0}},
+        {"indices far apart",
+         [](GLApi& gl) {
+             static const GLuint idx[] = {0, 5000, 1, 1, 5000, 0};
+             gl.VertexPointer(3, GL_FLOAT, 0, wide.data());
+             gl.DrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_INT, idx);
+         },
+         6,
+         {0, 0, 0, 7, 0, 0, 0, 0, 0, 0, 0, 0, 7, 0, 0, 0, 0, 0}},
+    };
+    for (const TCase& k : cases) {
+        SCOPED_TRACE(k.What);
+        TGLBatch batch({});
+        TGLBatchCapture c(batch);
+        c.BeginItem(0, 0);
+        c.Color4f(1, 1, 1, 1);
+        k.Draw(c);
+        ASSERT_TRUE(c.EndItem());
+        ASSERT_EQ(batch.Groups().size(), 1u);
+        const TGLBatch::TGroup& g = batch.Groups()[0];
+        EXPECT_EQ(batch.Vertices(), k.Held);
+        EXPECT_EQ(Positions(g), k.Triangles);
+        GLRecorder gl;
+        EXPECT_EQ(batch.Draw(gl, nullptr, nullptr), 1);
+        EXPECT_EQ(gl.CallsNamed("DrawElements").at(0).Args,
+                  (std::vector<double>{GL_TRIANGLES, static_cast<double>(k.Triangles.size() / 3), GL_UNSIGNED_INT}));
+    }
 }
 
 TEST(GLBatchCapture, TakesClientArraysWithNormalsUnderTheMeshPlacementAndTheCullingAroundThem) {
@@ -235,12 +316,15 @@ TEST(GLBatchCapture, TakesClientArraysWithNormalsUnderTheMeshPlacementAndTheCull
     EXPECT_EQ(g.State.TwoSide, 0);
     EXPECT_TRUE(g.State.Normals);
     // (x, y) -> (5 - y, 2x); the strip's second triangle is taken as GL takes it (2, 1, 3).
-    EXPECT_EQ(g.Positions, (std::vector<float>{5, 0, 0, 5, 2, 0, 4, 0, 0,  //
-                                               4, 0, 0, 5, 2, 0, 4, 2, 0}));
-    ASSERT_EQ(g.Normals.size(), 18u);
+    EXPECT_EQ(Positions(g), (std::vector<float>{5, 0, 0, 5, 2, 0, 4, 0, 0,  //
+                                                4, 0, 0, 5, 2, 0, 4, 2, 0}));
+    // The strip's four vertices, each held once.
+    EXPECT_EQ(g.Positions.size(), 12u);
+    const std::vector<float> taken = Normals(g);
+    ASSERT_EQ(taken.size(), 18u);
     for (std::size_t i = 0; i < 6; ++i) {
-        EXPECT_FLOAT_EQ(g.Normals[i * 3 + 2], 1.0f);
-        EXPECT_FLOAT_EQ(g.Normals[i * 3], 0.0f);
+        EXPECT_FLOAT_EQ(taken[i * 3 + 2], 1.0f);
+        EXPECT_FLOAT_EQ(taken[i * 3], 0.0f);
     }
 
     // Drawn: the group's state around one array draw, and the frame's state after it.
@@ -248,10 +332,12 @@ TEST(GLBatchCapture, TakesClientArraysWithNormalsUnderTheMeshPlacementAndTheCull
     EXPECT_EQ(batch.Draw(gl, nullptr, nullptr), 1);
     const std::vector<std::string> seq = gl.Sequence();
     const std::vector<std::string> want = {
-        "EnableClientState", "Enable",     "LightModeli", "Color4f",     "VertexPointer",     "EnableClientState",
-        "NormalPointer",     "DrawArrays", "Disable",     "LightModeli", "DisableClientState"};
+        "EnableClientState", "Enable",       "LightModeli", "Color4f",     "VertexPointer",     "EnableClientState",
+        "NormalPointer",     "DrawElements", "Disable",     "LightModeli", "DisableClientState"};
     EXPECT_EQ(seq, want);
-    EXPECT_EQ(gl.CallsNamed("DrawArrays").at(0).Args, (std::vector<double>{GL_TRIANGLES, 0, 6}));
+    const GLCall draw = gl.CallsNamed("DrawElements").at(0);
+    EXPECT_EQ(draw.Args, (std::vector<double>{GL_TRIANGLES, 6, GL_UNSIGNED_INT}));
+    EXPECT_EQ(draw.Pointer, g.Indices.data());
 }
 
 TEST(GLBatch, DrawsAGroupInOneCallLeavingOutHiddenLayersAndNamedItems) {
@@ -273,8 +359,15 @@ TEST(GLBatch, DrawsAGroupInOneCallLeavingOutHiddenLayersAndNamedItems) {
     const std::function<bool(std::int32_t)> shown = [](std::int32_t layer) { return layer != 9; };
     const std::function<bool(std::int32_t)> skip = [](std::int32_t item) { return item == 1 || item == 2; };
     EXPECT_EQ(batch.Draw(gl, shown, &skip), 2);
+    // Each draw: the first index and the count of indices.
+    const std::uint32_t* indices = batch.Groups().at(0).Indices.data();
     std::vector<std::vector<double>> draws;
-    for (const GLCall& call : gl.CallsNamed("DrawArrays")) draws.push_back(call.Args);
+    for (const GLCall& call : gl.CallsNamed("DrawElements")) {
+        ASSERT_EQ(call.Args.at(2), GL_UNSIGNED_INT);
+        draws.push_back({call.Args.at(0),
+                         static_cast<double>(static_cast<const std::uint32_t*>(call.Pointer) - indices),
+                         call.Args.at(1)});
+    }
     EXPECT_EQ(draws, (std::vector<std::vector<double>>{{GL_LINES, 0, 2}, {GL_LINES, 6, 2}}));
 }
 

@@ -3,6 +3,7 @@
 // cells, read back by the engine's loader.
 #include "K3mbFixtures.h"
 #include "engine/app/document/PLFile.h"
+#include "engine/brep/PT_MeshFace.h"
 #include "engine/cells/KM3TCell.h"
 #include "engine/foundation/RangeUtils.h"
 #include "engine/foundation/VectorArithmetic.h"
@@ -143,6 +144,56 @@ TEST(K3mbMeshElements, ABoxKeepsItsMeasuresTopologyAndRecord) {
         TMemoryStream again;
         back.WriteToStream(again, version);
         EXPECT_EQ(again.Bytes(), written.Bytes()) << "the record read back writes the same bytes";
+    }
+}
+
+// The record of a mesh element as the drawing stores it.
+std::vector<std::uint8_t> RecordOf(TPLMesh& e) {
+    TMemoryStream s;
+    e.WriteToStream(s, CurrentRecordVersion);
+    return s.Bytes();
+}
+
+// Meshes of one shape placed apart share one recognition: each takes the record, faces, edges
+// and sides that recognising it alone gives; shapes that differ, if only slightly, do not share.
+TEST(K3mbMeshElements, EqualShapesShareOneRecognitionWithTheSameRecords) {
+    const struct {
+        const char* name;
+        k3mb::TMesh mesh;
+        std::size_t known;  // distinct shapes met up to this row
+    } rows[] = {
+        {"a box", k3mb::BoxMesh({0, 0, 0}, {800, 600, 900}), 1},
+        {"the box moved", k3mb::BoxMesh({5000, -3000, 70}, {5800, -2400, 970}), 1},
+        {"a box a little taller", k3mb::BoxMesh({0, 0, 0}, {800, 600, 900.5}), 2},
+        {"a cylinder", k3mb::CylinderMesh({0, 0, 0}, {0, 0, 100}, 10, 7), 3},
+        {"the cylinder again", k3mb::CylinderMesh({0, 0, 0}, {0, 0, 100}, 10, 7), 3},
+        {"an open floor that is not convex", LFace(false), 4},
+        {"the floor wound the other way", LFace(true), 5},
+        {"the first box again", k3mb::BoxMesh({0, 0, 0}, {800, 600, 900}), 5},
+        {"more corners than one part addresses", Disks(110, 600), 7},
+    };
+    k3mb::TTopologyCache known;
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        auto alone = k3mb::MeshElements(r.mesh);
+        auto shared = k3mb::MeshElements(r.mesh, &known);
+        EXPECT_EQ(known.Size(), r.known);
+        ASSERT_EQ(shared.size(), alone.size());
+        for (std::size_t i = 0; i < alone.size(); ++i) {
+            const TPG_Mesh &a = *alone[i]->Mesh(), &b = *shared[i]->Mesh();
+            EXPECT_EQ(RecordOf(*shared[i]), RecordOf(*alone[i]));
+            ASSERT_EQ(b.GFaces().size(), a.GFaces().size());
+            EXPECT_EQ(b.GEdges().size(), a.GEdges().size());
+            EXPECT_EQ(b.Solid(), a.Solid());
+            for (std::size_t f = 0; f < a.GFaces().size(); ++f) {
+                const auto* pa = dynamic_cast<const TPT_MeshPlanarFace*>(a.GFaces()[f].get());
+                const auto* pb = dynamic_cast<const TPT_MeshPlanarFace*>(b.GFaces()[f].get());
+                ASSERT_EQ(pa == nullptr, pb == nullptr) << "face " << f;
+                if (pa) {
+                    EXPECT_EQ(pb->Outward, pa->Outward) << "face " << f;
+                }
+            }
+        }
     }
 }
 
