@@ -7,6 +7,7 @@
 #include "tests/standins/ostrand/HttpClient.h"
 #include "tests/support/OstrandStandin.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/WaitFor.h"
 #include "tests/standins/ostrand/TestNames.h"
 
 #include <gtest/gtest.h>
@@ -380,8 +381,11 @@ TEST(OstrandMemory, ThirtyTwoLargeRequestsAtOnceStayWithinTheBudget) {
     EXPECT_LT(after.Peak, before.Resident + (size_t(kBudgetMiB + 48) << 20))
         << "the server grew from " << (before.Resident >> 20) << " MiB to a peak of " << (after.Peak >> 20)
         << " MiB with a budget of " << kBudgetMiB << " MiB (" << busy << " times a request was told to wait)";
-    EXPECT_LT(after.Resident, before.Resident + (32u << 20))
-        << "the server kept " << ((after.Resident - before.Resident) >> 20) << " MiB after the requests ended";
+    // a request's memory is given back as its handler ends, which may be just after its answer was sent
+    ProcessMemory settled = after;
+    WaitFor([&] { return (settled = MemoryOf(server.Pid())).Resident < before.Resident + (32u << 20); }, 3000);
+    EXPECT_LT(settled.Resident, before.Resident + (32u << 20))
+        << "the server kept " << ((settled.Resident - before.Resident) >> 20) << " MiB after the requests ended";
     EXPECT_EQ(api.Get("settings/branding").Status, 200);
 }
 
