@@ -54,15 +54,6 @@
 namespace cvp::test {
 namespace {
 
-// What the screen shows over the widget's frame, saved as an artefact.
-void Screenshot(QWidget& w, const std::string& name) {
-    SettleEvents(200);
-    const QRect g = w.frameGeometry();
-    const QImage shot = w.screen()->grabWindow(0, g.x(), g.y(), g.width(), g.height()).toImage();
-    ASSERT_FALSE(shot.isNull()) << name;
-    EXPECT_TRUE(shot.save(QString::fromStdString(ArtefactPath("cvcad/" + name + ".png").string()))) << name;
-}
-
 // Acts on the next modal window of the type once it shows (the modal loop of a dialog the code
 // under test opens); act returns false to wait for another.
 template <class T>
@@ -148,7 +139,7 @@ TEST_F(CustomWindows, KeyInsOpenTheToolWindows) {
         ASSERT_NE(w, nullptr) << c.keyIn;
         EXPECT_TRUE(c.isKind(w)) << c.keyIn;
         EXPECT_TRUE(w->IsVisible()) << c.keyIn;
-        ASSERT_NO_FATAL_FAILURE(Screenshot(*dynamic_cast<QWidget*>(w), c.shot));
+        ASSERT_NO_FATAL_FAILURE(SaveScreenOf(*dynamic_cast<QWidget*>(w), std::string("cvcad/") + c.shot + ".png"));
     }
     auto* cmds = dynamic_cast<TForm_cm*>(App().GetDialogForm("TForm_cm", false));
     const auto rows = cmds->cxTreeListCmd->findItems("View ZoomWindow", Qt::MatchExactly, 0);
@@ -159,7 +150,7 @@ TEST_F(CustomWindows, MenuItemsOpenTheAboutBoxAndTheNewFileDialog) {
     std::string aboutName;
     WhenModal<TAboutLForm>([&](TAboutLForm& box) {
         aboutName = box.AppNameLab->text().toStdString();
-        Screenshot(box, "about-box");
+        SaveScreenOf(box, "cvcad/about-box.png");
         box.accept();
         return true;
     });
@@ -173,7 +164,7 @@ TEST_F(CustomWindows, MenuItemsOpenTheAboutBoxAndTheNewFileDialog) {
         dlg.LabeledEdit2->setText(QString::fromStdString(Drawing));
         dlg.LabeledEdit1->setText(QString::fromStdString(made));
         dlg.cxButton2->setEnabled(true);
-        Screenshot(dlg, "new-file-dialog");
+        SaveScreenOf(dlg, "cvcad/new-file-dialog.png");
         dlg.AcceptClick();
         return true;
     });
@@ -196,7 +187,7 @@ TEST_F(CustomWindows, TheLogPanelOpensTheViewer) {
     ASSERT_NE(viewer, nullptr);
     EXPECT_TRUE(viewer->isVisible());
     EXPECT_TRUE(viewer->ErrorPageShown());
-    ASSERT_NO_FATAL_FAILURE(Screenshot(*viewer, "log-viewer"));
+    ASSERT_NO_FATAL_FAILURE(SaveScreenOf(*viewer, "cvcad/log-viewer.png"));
     viewer->hide();
 }
 
@@ -291,8 +282,8 @@ TEST_F(CustomWindows, TheLayoutEditorMakesAButtonOnAUserBarAndADesktopKeepsTheVi
     ASSERT_TRUE(bar->actions().contains(item->Action));
     ed->lbButtons->setCurrentItem(ed->lbButtons->findItems("Обновить виды", Qt::MatchExactly).value(0));
     ed->move(Form().x() + 200, Form().y() + 120);
-    ASSERT_NO_FATAL_FAILURE(Screenshot(*ed, "layout-editor"));
-    ASSERT_NO_FATAL_FAILURE(Screenshot(Form(), "layout-editor-user-bar"));
+    ASSERT_NO_FATAL_FAILURE(SaveScreenOf(*ed, "cvcad/layout-editor.png"));
+    ASSERT_NO_FATAL_FAILURE(SaveScreenOf(Form(), "cvcad/layout-editor-user-bar.png"));
 
     // A desktop with a view moved, stored and loaded back.
     IView* v = App().GetViewByIndex(1);

@@ -53,15 +53,6 @@ protected:
     std::unique_ptr<TCvCADProgram> Program;
 };
 
-// What the screen shows of the window, kept as an artefact.
-void SaveScreenOf(QWidget& w, const char* artefact) {
-    SettleEvents();
-    const QRect g = w.frameGeometry();
-    const QImage shot = w.screen()->grabWindow(0, g.x(), g.y(), g.width(), g.height()).toImage();
-    ASSERT_FALSE(shot.isNull());
-    EXPECT_TRUE(shot.save(QString::fromStdString(ArtefactPath(artefact).string())));
-}
-
 TEST_F(CvCADAnnotate, PlaceTextRunsFromTheKeyInLineWithTheTextEditor) {
     ASSERT_NO_FATAL_FAILURE(Start(20));
     TMainform& form = Program->Form();

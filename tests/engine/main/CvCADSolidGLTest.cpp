@@ -109,11 +109,7 @@ TEST(CvCADSolids, SlabAndSphereRunFromTheKeyInLineWithTheirPanels) {
 
     for (IView* v : app.ViewsInUse())
         if (v->IsVisible()) v->Repaint();
-    SettleEvents();
-    const QRect g = form.frameGeometry();
-    const QImage shot = form.screen()->grabWindow(0, g.x(), g.y(), g.width(), g.height()).toImage();
-    ASSERT_FALSE(shot.isNull());
-    EXPECT_TRUE(shot.save(QString::fromStdString(ArtefactPath("cvcad/place-solids.png").string())));
+    ASSERT_NO_FATAL_FAILURE(SaveScreenOf(form, "cvcad/place-solids.png"));
 
     // "Применить" on the panel writes the new height as one undo step and picking starts again.
     panel->ApplyParamValue(2, 3);

@@ -69,20 +69,6 @@ bool WaitForViews(TCADApplication& app) {
     return ready();
 }
 
-// Saves what the screen shows of the window as an artefact, as a user sees it (a widget grab would
-// redraw the views itself); settle: let the windows paint first.
-void SaveScreenOf(QWidget& form, const char* artefact, bool settle) {
-    if (settle)
-        for (int i = 0; i < 20; ++i) {
-            QApplication::processEvents();
-            QThread::msleep(10);
-        }
-    const QRect g = form.frameGeometry();
-    const QImage shot = form.screen()->grabWindow(0, g.x(), g.y(), g.width(), g.height()).toImage();
-    ASSERT_FALSE(shot.isNull());
-    EXPECT_TRUE(shot.save(QString::fromStdString(ArtefactPath(artefact).string())));
-}
-
 std::int64_t DifferentPixels(const QImage& a, const QImage& b) {
     std::int64_t n = 0;
     for (int y = 0; y < a.height(); ++y)
@@ -183,7 +169,7 @@ TEST_F(CvCADWindow, OpensTheDrawingOfItsCommandLineInItsViews) {
     for (IView* v : app.ViewsInUse())
         if (v->IsVisible()) v->Repaint();
     QApplication::processEvents();
-    ASSERT_NO_FATAL_FAILURE(SaveScreenOf(form, "cvcad/main-window.png", false));
+    ASSERT_NO_FATAL_FAILURE(SaveScreenOf(form, "cvcad/main-window.png"));
     // The drawing shows in the first view: without it the view's pixels differ in many places.
     auto* first = dynamic_cast<TViewPortForm*>(app.GetViewByIndex(0));
     ASSERT_NE(first, nullptr);
@@ -335,7 +321,7 @@ TEST_F(CvCADWindow, KeyInsOpenTheirToolWindows) {
     // Opening the panel leaves the style window open.
     EXPECT_TRUE(app.GetDialogForm("TTextStylesForm", false)->IsVisible());
 
-    ASSERT_NO_FATAL_FAILURE(SaveScreenOf(form, "cvcad/tool-window.png", true));
+    ASSERT_NO_FATAL_FAILURE(SaveScreenOf(form, "cvcad/tool-window.png"));
     form.close();
 }
 
@@ -358,7 +344,7 @@ TEST_F(CvCADWindow, InspectionPanelsDockTheirViews) {
         if (auto* v = dynamic_cast<TElementPropertiesView*>(d->widget()); v && d->isVisible()) props = v;
     ASSERT_NE(props, nullptr) << "the properties panel shows no view";
     EXPECT_EQ(props->ElementsTree()->topLevelItemCount(), 1);
-    ASSERT_NO_FATAL_FAILURE(SaveScreenOf(form, "cvcad/inspection-panels.png", true));
+    ASSERT_NO_FATAL_FAILURE(SaveScreenOf(form, "cvcad/inspection-panels.png"));
     form.close();
 }
 
@@ -400,7 +386,7 @@ TEST_F(CvCADWindow, ThePropertiesPanelShowsASolidsOwnValues) {
     ASSERT_EQ(geometry.size(), 1);
     geometry.front()->setExpanded(true);
     pages->scrollToItem(geometry.front(), QAbstractItemView::PositionAtTop);
-    ASSERT_NO_FATAL_FAILURE(SaveScreenOf(form, "cvcad/properties-solid.png", true));
+    ASSERT_NO_FATAL_FAILURE(SaveScreenOf(form, "cvcad/properties-solid.png"));
     app.CloseFile(drawing.FileId(), false, true, true);
     form.close();
 }
