@@ -3,6 +3,7 @@
 #include "platform/PercentEncode.h"
 
 #include "platform/Utf8.h"
+#include "platform/ObserverSlot.h"
 
 #include <atomic>
 #include <curl/curl.h>
@@ -140,9 +141,7 @@ std::uint64_t HttpConnectionCount() { return gConnections.load(); }
 
 namespace {
 
-std::mutex gObserverLock;
-std::shared_ptr<const THttpObserver> gObserver;
-std::atomic<bool> gObserved{false};
+TObserverSlot<const THttpRequest&, const THttpResponse&> gObserver;
 
 THttpResponse Transfer(const THttpRequest& request) {
     GlobalInit();
@@ -225,22 +224,11 @@ THttpResponse Transfer(const THttpRequest& request) {
 
 THttpResponse HttpExecute(const THttpRequest& request) {
     THttpResponse response = Transfer(request);
-    if (gObserved.load()) {
-        std::shared_ptr<const THttpObserver> observer;
-        {
-            std::lock_guard lock(gObserverLock);
-            observer = gObserver;
-        }
-        if (observer) (*observer)(request, response);
-    }
+    gObserver.Notify(request, response);
     return response;
 }
 
-void SetHttpObserver(THttpObserver observer) {
-    std::lock_guard lock(gObserverLock);
-    gObserver = observer ? std::make_shared<const THttpObserver>(std::move(observer)) : nullptr;
-    gObserved = gObserver != nullptr;
-}
+void SetHttpObserver(THttpObserver observer) { gObserver.Set(std::move(observer)); }
 
 std::string QsUrlEncodeComponent(std::string_view text) { return PercentEncode(text); }
 

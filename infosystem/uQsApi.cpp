@@ -8,6 +8,7 @@
 #include "platform/DateTime.h"
 #include "platform/Format.h"
 #include "platform/Utf8.h"
+#include "platform/ObserverSlot.h"
 
 #include <atomic>
 #include <chrono>
@@ -223,19 +224,11 @@ std::optional<TQsAnswer> ApiExecute(const std::string& path, const std::string& 
 
 namespace {
 
-std::mutex gObserverLock;
-std::shared_ptr<const TApiRequestObserver> gObserver;  // null: none
-std::atomic<bool> gObserved{false};
+TObserverSlot<const TApiRequestRecord&, const std::optional<TQsJson>&> gObserver;
 
 void Observe(const std::string& path, const std::string& method, const std::string& contentType, const TBody& body,
              const TOptHeaders& headers, const std::optional<TQsJson>& answer) {
-    if (!gObserved.load(std::memory_order_acquire)) return;
-    std::shared_ptr<const TApiRequestObserver> observer;
-    {
-        std::lock_guard lock(gObserverLock);
-        observer = gObserver;
-    }
-    if (observer) (*observer)(TApiRequestRecord{path, method, contentType, body, headers}, answer);
+    if (gObserver.IsSet()) gObserver.Notify(TApiRequestRecord{path, method, contentType, body, headers}, answer);
 }
 
 std::optional<TQsJson> Request(const std::string& path, const std::string& method, const std::string& contentType,
@@ -254,11 +247,7 @@ std::optional<TQsJson> Request(const std::string& path, const std::string& metho
 
 }  // namespace
 
-void ApiObserveRequests(TApiRequestObserver observer) {
-    std::lock_guard lock(gObserverLock);
-    gObserver = observer ? std::make_shared<const TApiRequestObserver>(std::move(observer)) : nullptr;
-    gObserved.store(gObserver != nullptr, std::memory_order_release);
-}
+void ApiObserveRequests(TApiRequestObserver observer) { gObserver.Set(std::move(observer)); }
 
 std::optional<TQsJson> ApiRequest(const std::string& path, const std::string& method, const std::string& contentType,
                                   const TBody& body, const TOptHeaders& headers) {

@@ -22,19 +22,24 @@ using namespace cvp::k3mb;
 constexpr int kNodes = 100000;
 constexpr int kPerRoom = 100;
 
+// Node i of a model: a room or a pump with its name, and a box on a grid of 300 columns.
+TNode ElementNode(int i, int parent, bool room) {
+    TNode n;
+    n.Id = i;
+    n.Parent = parent;
+    n.Attributes = {{"CLASS", room ? "Room" : "PumpEquipment"}, {"NAME", "Элемент " + std::to_string(i)}};
+    const double x = (i % 300) * 1000.0, y = (i / 300) * 1000.0;
+    n.Meshes.push_back(BoxMesh({x, y, 0}, {x + 800, y + 600, 900}));
+    return n;
+}
+
 const std::vector<std::uint8_t>& Bytes() {
     static const std::vector<std::uint8_t> bytes = [] {
         TStoreFile f;
         f.Nodes.reserve(kNodes);
         for (int i = 1; i <= kNodes; ++i) {
-            TNode n;
-            n.Id = i;
             const bool room = (i - 1) % kPerRoom == 0;
-            n.Parent = room ? 0 : i - (i - 1) % kPerRoom;
-            n.Attributes = {{"CLASS", room ? "Room" : "PumpEquipment"}, {"NAME", "Элемент " + std::to_string(i)}};
-            const double x = (i % 300) * 1000.0, y = (i / 300) * 1000.0;
-            n.Meshes.push_back(BoxMesh({x, y, 0}, {x + 800, y + 600, 900}));
-            f.Nodes.push_back(std::move(n));
+            f.Nodes.push_back(ElementNode(i, room ? 0 : i - (i - 1) % kPerRoom, room));
         }
         return WriteStore(f);
     }();
@@ -95,15 +100,7 @@ constexpr int kRoomElements = 20000;
 const TModel& OneRoom(bool asRoots) {
     auto make = [](bool roots) {
         TStoreFile f;
-        for (int i = 1; i <= kRoomElements + 1; ++i) {
-            TNode n;
-            n.Id = i;
-            n.Parent = roots || i == 1 ? 0 : 1;
-            n.Attributes = {{"CLASS", i == 1 ? "Room" : "PumpEquipment"}, {"NAME", "Элемент " + std::to_string(i)}};
-            const double x = (i % 300) * 1000.0, y = (i / 300) * 1000.0;
-            n.Meshes.push_back(BoxMesh({x, y, 0}, {x + 800, y + 600, 900}));
-            f.Nodes.push_back(std::move(n));
-        }
+        for (int i = 1; i <= kRoomElements + 1; ++i) f.Nodes.push_back(ElementNode(i, roots || i == 1 ? 0 : 1, i == 1));
         TModel m;
         m.Add(std::move(f));
         return m;

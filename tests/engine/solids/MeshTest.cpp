@@ -17,6 +17,7 @@
 #include "engine/solids/PG_Mesh.h"
 #include "platform/gl/GLRecorder.h"
 #include "tests/engine/solids/MeshParts.h"
+#include "tests/engine/solids/MeshTopologyExpect.h"
 #include "tests/support/EngineExpect.h"
 
 namespace cvp {
@@ -301,18 +302,7 @@ TEST(Mesh, ACopiedTopologyIsTheRecognisedOne) {
         copied.CopyTopology(recognised);
         copied.Translate({-10, 20, -30}, false);
         EXPECT_EQ(Bytes(copied, 14), Bytes(recognised, 14));
-        ASSERT_EQ(copied.GFaces().size(), recognised.GFaces().size());
-        EXPECT_EQ(copied.GEdges().size(), recognised.GEdges().size());
-        EXPECT_EQ(copied.Solid(), recognised.Solid());
-        for (std::size_t f = 0; f < recognised.GFaces().size(); ++f) {
-            const auto* r = dynamic_cast<const TPT_MeshPlanarFace*>(recognised.GFaces()[f].get());
-            const auto* p = dynamic_cast<const TPT_MeshPlanarFace*>(copied.GFaces()[f].get());
-            ASSERT_EQ(p == nullptr, r == nullptr) << "face " << f;
-            if (r) {
-                EXPECT_EQ(p->Outward, r->Outward) << "face " << f;
-                EXPECT_NEAR(p->GetArea(), r->GetArea(), 1e-9) << "face " << f;
-            }
-        }
+        ASSERT_NO_FATAL_FAILURE(test::ExpectSameTopology(copied, recognised, 1e-9));
     }
     TPG_Mesh cube, small;
     cube.AddMesh(Cube());

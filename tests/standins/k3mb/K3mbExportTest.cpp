@@ -11,6 +11,7 @@
 #include "support/EngineExpect.h"
 #include "support/K3mbDrawing.h"
 #include "support/TempDir.h"
+#include "tests/engine/solids/MeshTopologyExpect.h"
 
 #include <gtest/gtest.h>
 
@@ -180,19 +181,8 @@ TEST(K3mbMeshElements, EqualShapesShareOneRecognitionWithTheSameRecords) {
         EXPECT_EQ(known.Size(), r.known);
         ASSERT_EQ(shared.size(), alone.size());
         for (std::size_t i = 0; i < alone.size(); ++i) {
-            const TPG_Mesh &a = *alone[i]->Mesh(), &b = *shared[i]->Mesh();
             EXPECT_EQ(RecordOf(*shared[i]), RecordOf(*alone[i]));
-            ASSERT_EQ(b.GFaces().size(), a.GFaces().size());
-            EXPECT_EQ(b.GEdges().size(), a.GEdges().size());
-            EXPECT_EQ(b.Solid(), a.Solid());
-            for (std::size_t f = 0; f < a.GFaces().size(); ++f) {
-                const auto* pa = dynamic_cast<const TPT_MeshPlanarFace*>(a.GFaces()[f].get());
-                const auto* pb = dynamic_cast<const TPT_MeshPlanarFace*>(b.GFaces()[f].get());
-                ASSERT_EQ(pa == nullptr, pb == nullptr) << "face " << f;
-                if (pa) {
-                    EXPECT_EQ(pb->Outward, pa->Outward) << "face " << f;
-                }
-            }
+            ASSERT_NO_FATAL_FAILURE(ExpectSameTopology(*shared[i]->Mesh(), *alone[i]->Mesh()));
         }
     }
 }
