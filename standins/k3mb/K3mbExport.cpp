@@ -61,12 +61,7 @@ std::vector<std::array<std::uint16_t, 3>> FaceTriangles(const TVector3DArray& p,
         return out;
     }
     TNativeIntArray faces;
-    {
-        // the engine's tessellator is one for the process
-        static std::mutex tessellator;
-        const std::lock_guard<std::mutex> one(tessellator);
-        TessellateContours(faces, {p});
-    }
+    TessellateContours(faces, {p});
     // one contour comes back wound as it went in
     for (std::size_t f = 0; f + 3 < faces.size(); f += 4)
         out.push_back({static_cast<std::uint16_t>(faces[f] - 1), static_cast<std::uint16_t>(faces[f + 1] - 1),
