@@ -48,9 +48,12 @@ int ReadPlainBool(TStream& s, bool& v) {
 double FiniteOrZero(double v) { return std::isfinite(v) ? v : 0.0; }
 
 // A fixed text field as ReadFixedAnsi and utf8::Trim make it: the bytes up to the first 0 byte,
-// from Windows-1251, without leading and trailing blanks and control characters.
-// A fixed-width text of a header, trimmed: blank fields (most) give an empty text without any copy.
+// from Windows-1251, without leading and trailing blanks and control characters. A blank field (most
+// are) gives the empty text at once.
 THeaderText TrimmedFixedAnsi(const std::uint8_t* p, std::size_t n) {
+    std::size_t first = 0;
+    while (first < n && p[first] != 0 && p[first] <= ' ') ++first;
+    if (first == n || p[first] == 0) return {};
     const auto* c = reinterpret_cast<const char*>(p);
     const auto* zero = static_cast<const char*>(std::memchr(c, 0, n));
     const std::string_view text(c, zero ? static_cast<std::size_t>(zero - c) : n);

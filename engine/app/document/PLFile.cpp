@@ -371,7 +371,7 @@ public:
     }
 
 private:
-    std::array<std::int32_t, 16> FFew{};
+    std::array<std::int32_t, 16> FFew;  // the first FCount hold ids
     std::size_t FCount = 0;
     std::unordered_set<std::int32_t> FMany;
 };
@@ -386,6 +386,8 @@ std::unique_ptr<TPLElement> TPLFile::ReadRecord(std::int32_t id, int version, in
         auto* c = static_cast<TPLComplexElement*>(e.get());
         seen.Insert(id);
         const std::vector<std::int32_t> subs = c->TEMP_LIST;
+        // Room for the listed parts at once (a damaged list asks for no more than 4096).
+        c->ReserveSubElements(std::min<std::size_t>(subs.size(), 4096));
         for (std::int32_t sid : subs) {
             // Each part once: a damaged store may list an element as its own part.
             if (!seen.Insert(sid)) continue;
