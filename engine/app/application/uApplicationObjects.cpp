@@ -284,7 +284,7 @@ std::string TCADApplication::ElementTypeDisplayName(TElementType kind) const {
     return cvp::ElementTypeDisplayName(static_cast<std::uint8_t>(kind));
 }
 std::string TCADApplication::ElementName(const TPLElement& e) const {
-    return e.ElementType() == etCell || e.ElementType() == etPort ? e.ElementHeader().Group : std::string();
+    return e.ElementType() == etCell || e.ElementType() == etPort ? e.ElementHeader().Group.str() : std::string();
 }
 THandleType TCADApplication::HandleKind(const TPLHandle& h) const { return h.HandleType(); }
 TPLElement* TCADApplication::HandleElement(const TPLHandle& h) const { return h.Element(); }
