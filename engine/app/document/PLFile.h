@@ -109,6 +109,12 @@ public:
     TFileType FileType() const { return FFileType; }
     std::int32_t FileId() const { return FId; }
     void SetFileId(std::int32_t id) { FId = id; }
+    // Where the document's messages and progress go from now on (a document read on another
+    // thread is handed to the application's user interface so).
+    void SetUi(IAppUi* ui) {
+        FUi = ui;
+        FTrack.SetUi(ui);
+    }
     const std::string& FileName() const { return FFileName; }
     bool FileSaved() const { return FSaved; }
     void SetFileSaved(bool value) override { FSaved = value; }
