@@ -20,10 +20,12 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDate>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStackedWidget>
 #include <QTreeWidget>
 
 #include <chrono>
@@ -236,6 +238,39 @@ TEST_F(LoginFormTest, ACancelledCreationDeletesTheProjectItMade) {
     EXPECT_FALSE(ProjectInfoList().Exist(NewProjectName(kIR50)));
     EXPECT_EQ(d.UniqueProjectName(kDemoProject), std::string(kDemoProject) + " 1");
     EXPECT_EQ(d.UniqueProjectName("Новый"), "Новый");
+}
+
+TEST_F(LoginFormTest, TheNewProjectAndProgressPagesAreMadeWhenFirstShownAndWorkThen) {
+    // Neither a login nor the loading splash makes them.
+    TOstrandPasswordDialog login(tmLogin);
+    login.Open("");
+    PasswordDialogShowLoading(2);
+    for (TOstrandPasswordDialog* d : {&login, PasswordDialog()}) {
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(d->PageNewProject, nullptr);
+        EXPECT_EQ(d->PageLoadingPercent, nullptr);
+        EXPECT_EQ(d->PageMain->count(), 3) << "login, project and loading pages";
+    }
+    PasswordDialogClose();
+
+    TOstrandPasswordDialog d(tmLogin);
+    LogIn(d);
+    d.btnAddProject->click();
+    ASSERT_NE(d.PageNewProject, nullptr);
+    EXPECT_EQ(d.PageMain->currentWidget(), d.PageNewProject);
+    EXPECT_EQ(d.SpinDate->value(), QDate::currentDate().year());
+    ASSERT_TRUE(Pump([&] { return d.SearchTree->Tree->topLevelItemCount() > 0; }));
+    // Only a facility enables "Далее": the tree's focus reaches the dialog.
+    d.SearchTree->Tree->setCurrentItem(Node(d, QString::fromUtf8(kIR50)));
+    EXPECT_TRUE(d.btnOK->isEnabled());
+    d.btnCancel->click();
+    EXPECT_EQ(d.TabType(), ttProject);
+    d.SetTabType(ttLoadingPercent);
+    ASSERT_NE(d.PageLoadingPercent, nullptr);
+    EXPECT_EQ(d.PageMain->currentWidget(), d.PageLoadingPercent);
+    EXPECT_FALSE(d.CancelOperation());
+    d.PageLoadingPercent->btnLoadPercentCancel()->click();
+    EXPECT_TRUE(d.CancelOperation()) << "the progress page's cancel reaches the task's flag";
 }
 
 TEST_F(LoginFormTest, AFailedCreationLeavesNoHalfProject) {
