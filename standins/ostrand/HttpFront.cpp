@@ -22,7 +22,7 @@
 
 namespace cvp::standin {
 
-namespace {
+namespace front {  // the connections of ConnectionFront::Impl
 
 using Clock = std::chrono::steady_clock;
 
@@ -252,7 +252,8 @@ private:
     size_t FPos = 0, FEnd = 0;
 };
 
-}  // namespace
+}  // namespace front
+using namespace front;
 
 void CloseConnectionAfterAnswer() { tCloseAfterAnswer = true; }
 

@@ -367,7 +367,7 @@ void TValueFormatsForm::UpdateResult() {
         }
     } catch (const std::exception&) {
         // A format string being typed may not be one yet.
-        body = "?";
+        body = std::string(1, '?');
     }
     teResult->setText(QString::fromStdString(pre + body + suf));
 }

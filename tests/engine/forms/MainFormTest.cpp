@@ -445,32 +445,32 @@ TEST(DesktopValues, ViewBoundsOfDamagedValuesStayWithinRange) {
     TMemorySettingsStore store;
     constexpr std::int32_t Max = std::numeric_limits<std::int32_t>::max(),
                            Min = std::numeric_limits<std::int32_t>::min();
-    store.WriteFloat("\Frac", "Left", 0.25);
-    store.WriteFloat("\Frac", "Top", 0.5);
-    store.WriteFloat("\Frac", "Width", 1.0 / 3);
-    store.WriteFloat("\Frac", "Height", 0.5);
-    store.WriteFloat("\Huge", "Left", 1e300);
-    store.WriteFloat("\Huge", "Top", -1e300);
-    store.WriteFloat("\Huge", "Width", std::numeric_limits<double>::quiet_NaN());
-    store.WriteFloat("\Huge", "Height", std::numeric_limits<double>::infinity());
-    store.WriteInteger("\Pixels", "Left", Max);
-    store.WriteInteger("\Pixels", "Width", Max);
-    store.WriteInteger("\Pixels", "Top", Min);
-    store.WriteInteger("\Pixels", "Height", Min);
-    store.WriteInteger("\Plain", "Left", 10);
-    store.WriteInteger("\Plain", "Top", 20);
-    store.WriteInteger("\Plain", "Width", 300);
-    store.WriteInteger("\Plain", "Height", 200);
+    store.WriteFloat("\\Frac", "Left", 0.25);
+    store.WriteFloat("\\Frac", "Top", 0.5);
+    store.WriteFloat("\\Frac", "Width", 1.0 / 3);
+    store.WriteFloat("\\Frac", "Height", 0.5);
+    store.WriteFloat("\\Huge", "Left", 1e300);
+    store.WriteFloat("\\Huge", "Top", -1e300);
+    store.WriteFloat("\\Huge", "Width", std::numeric_limits<double>::quiet_NaN());
+    store.WriteFloat("\\Huge", "Height", std::numeric_limits<double>::infinity());
+    store.WriteInteger("\\Pixels", "Left", Max);
+    store.WriteInteger("\\Pixels", "Width", Max);
+    store.WriteInteger("\\Pixels", "Top", Min);
+    store.WriteInteger("\\Pixels", "Height", Min);
+    store.WriteInteger("\\Plain", "Left", 10);
+    store.WriteInteger("\\Plain", "Top", 20);
+    store.WriteInteger("\\Plain", "Width", 300);
+    store.WriteInteger("\\Plain", "Height", 200);
     struct Row {
         const char* key;
         TPixelRect bounds;
     };
     const Row rows[] = {
-        {"\Frac", {200, 300, 200 + 266, 300 + 300}},
-        {"\Huge", {Max, Min, Max, Min + 300}},  // NaN and infinity count as the default half
-        {"\Pixels", {Max, Min, Max, Min}},
-        {"\Plain", {10, 20, 310, 220}},
-        {"\Missing", {0, 0, 400, 300}},
+        {"\\Frac", {200, 300, 200 + 266, 300 + 300}},
+        {"\\Huge", {Max, Min, Max, Min + 300}},  // NaN and infinity count as the default half
+        {"\\Pixels", {Max, Min, Max, Min}},
+        {"\\Plain", {10, 20, 310, 220}},
+        {"\\Missing", {0, 0, 400, 300}},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.key);

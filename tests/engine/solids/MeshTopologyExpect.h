@@ -20,7 +20,9 @@ inline void ExpectSameTopology(const TPG_Mesh& got, const TPG_Mesh& want, double
         ASSERT_EQ(g == nullptr, w == nullptr) << "face " << f;
         if (w) {
             EXPECT_EQ(g->Outward, w->Outward) << "face " << f;
-            if (areaTol >= 0) EXPECT_NEAR(g->GetArea(), w->GetArea(), areaTol) << "face " << f;
+            if (areaTol >= 0) {
+                EXPECT_NEAR(g->GetArea(), w->GetArea(), areaTol) << "face " << f;
+            }
         }
     }
 }

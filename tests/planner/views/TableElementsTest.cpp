@@ -150,7 +150,9 @@ TEST_F(TableElementsTest, BuildsGroupsWithNumbersCountsSumsAndWasteFlows) {
     EXPECT_NE(std::find(visible.begin(), visible.end(), "Длина суммарная, м"), visible.end()) << "a calculated column";
     ASSERT_GE(pipes.FlowCol(), 0);
     for (const auto& col : pipes.Columns())
-        if (col->Type() == tctAdditional) EXPECT_TRUE(pipes.Grid()->header()->isSectionHidden(col->Col()));
+        if (col->Type() == tctAdditional) {
+            EXPECT_TRUE(pipes.Grid()->header()->isSectionHidden(col->Col()));
+        }
     // The report table reads the group rows.
     std::shared_ptr<IReportTable> report = pipes.GetReportTable();
     EXPECT_EQ(report->RowCount(), 1);

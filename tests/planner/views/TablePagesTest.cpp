@@ -312,11 +312,15 @@ TEST_F(TablePagesTest, TheColumnChooserShowsAndHidesColumns) {
     EXPECT_EQ(hidden, 1);
     ClickItem(*form, base, 0);
     for (const auto& col : pipes.Columns())
-        if (col->Type() == tctBase) EXPECT_FALSE(pipes.Grid()->header()->isSectionHidden(col->Col()));
+        if (col->Type() == tctBase) {
+            EXPECT_FALSE(pipes.Grid()->header()->isSectionHidden(col->Col()));
+        }
     EXPECT_EQ(base->item(0)->checkState(), Qt::Checked);
     ClickItem(*form, base, 0);
     for (const auto& col : pipes.Columns())
-        if (col->Type() == tctBase) EXPECT_TRUE(pipes.Grid()->header()->isSectionHidden(col->Col()));
+        if (col->Type() == tctBase) {
+            EXPECT_TRUE(pipes.Grid()->header()->isSectionHidden(col->Col()));
+        }
 
     // A list without columns: "Все" alone, grey; a click ticks it and changes nothing else.
     EXPECT_EQ(ListItems(form->lbAdditional),

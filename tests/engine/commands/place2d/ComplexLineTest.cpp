@@ -119,7 +119,9 @@ TEST_F(ComplexLineTest, ChainsBecomeTheElementOfTheirPieces) {
         const auto els = Elements();
         ASSERT_EQ(els.size(), 1u);
         EXPECT_STREQ(els[0]->KindWord(), c.kind);
-        if (!c.pieces.empty()) EXPECT_EQ(Pieces(), c.pieces);
+        if (!c.pieces.empty()) {
+            EXPECT_EQ(Pieces(), c.pieces);
+        }
         EXPECT_EQ(Prompt(), "Укажите начальную вершину");
         EXPECT_FALSE(Cmd().Started());
         Undo();

@@ -116,7 +116,9 @@ TEST_F(PlacePanelViewTest, EveryPanelShowsItsControlsAsTheModelHoldsThem) {
         EXPECT_EQ(FPanel->Controls.size(), c.controls);
         ExpectShowsModel(*v);
         EXPECT_EQ(v->FillWidget() != nullptr, c.fill);
-        if (v->FillWidget()) EXPECT_EQ(v->FillWidget()->isVisibleTo(v), FPanel->FillHost.Visible());
+        if (v->FillWidget()) {
+            EXPECT_EQ(v->FillWidget()->isVisibleTo(v), FPanel->FillHost.Visible());
+        }
         Shoot(*v, c.name);
         FView.reset();
         ResetClick();
