@@ -241,17 +241,21 @@ TEST_F(LoginFormTest, ACancelledCreationDeletesTheProjectItMade) {
 }
 
 TEST_F(LoginFormTest, TheNewProjectAndProgressPagesAreMadeWhenFirstShownAndWorkThen) {
-    // Neither a login nor the loading splash makes them.
-    TOstrandPasswordDialog login(tmLogin);
-    login.Open("");
+    // Neither the loading splash nor a login makes them.
+    auto expectUnmade = [](TOstrandPasswordDialog& d, const char* what) {
+        EXPECT_EQ(d.PageNewProject, nullptr) << what;
+        EXPECT_EQ(d.PageLoadingPercent, nullptr) << what;
+        EXPECT_EQ(d.PageMain->count(), 3) << what << ": login, project and loading pages";
+    };
     PasswordDialogShowLoading(2);
-    for (TOstrandPasswordDialog* d : {&login, PasswordDialog()}) {
-        ASSERT_NE(d, nullptr);
-        EXPECT_EQ(d->PageNewProject, nullptr);
-        EXPECT_EQ(d->PageLoadingPercent, nullptr);
-        EXPECT_EQ(d->PageMain->count(), 3) << "login, project and loading pages";
-    }
+    ASSERT_NE(PasswordDialog(), nullptr);
+    expectUnmade(*PasswordDialog(), "loading");
     PasswordDialogClose();
+    {
+        TOstrandPasswordDialog login(tmLogin);
+        login.Open("");
+        expectUnmade(login, "login");
+    }
 
     TOstrandPasswordDialog d(tmLogin);
     LogIn(d);
@@ -265,12 +269,14 @@ TEST_F(LoginFormTest, TheNewProjectAndProgressPagesAreMadeWhenFirstShownAndWorkT
     EXPECT_TRUE(d.btnOK->isEnabled());
     d.btnCancel->click();
     EXPECT_EQ(d.TabType(), ttProject);
-    d.SetTabType(ttLoadingPercent);
-    ASSERT_NE(d.PageLoadingPercent, nullptr);
-    EXPECT_EQ(d.PageMain->currentWidget(), d.PageLoadingPercent);
-    EXPECT_FALSE(d.CancelOperation());
-    d.PageLoadingPercent->btnLoadPercentCancel()->click();
-    EXPECT_TRUE(d.CancelOperation()) << "the progress page's cancel reaches the task's flag";
+
+    TOstrandPasswordDialog progress(tmLogin);
+    progress.SetTabType(ttLoadingPercent);
+    ASSERT_NE(progress.PageLoadingPercent, nullptr);
+    EXPECT_EQ(progress.PageMain->currentWidget(), progress.PageLoadingPercent);
+    EXPECT_FALSE(progress.CancelOperation());
+    progress.PageLoadingPercent->btnLoadPercentCancel()->click();
+    EXPECT_TRUE(progress.CancelOperation()) << "the progress page's cancel reaches the task's flag";
 }
 
 TEST_F(LoginFormTest, AFailedCreationLeavesNoHalfProject) {
