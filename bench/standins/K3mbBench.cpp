@@ -195,7 +195,8 @@ BENCHMARK(BM_SnapshotFlat)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainReadLoop)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadStore)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadIntoModel)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ExportDrawing)->Unit(benchmark::kMillisecond)->Iterations(1);
+// The export runs on several threads: its CPU time is the process's, beside the wall time.
+BENCHMARK(BM_ExportDrawing)->Unit(benchmark::kMillisecond)->Iterations(1)->MeasureProcessCPUTime()->UseRealTime();
 // 0: one room of all elements, 1: each element a room of its own
-BENCHMARK(BM_ExportOneRoom)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExportOneRoom)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 BENCHMARK(BM_LoadOneRoom)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);

@@ -812,8 +812,9 @@ struct TTessState {
     }
 };
 
+// One tessellator a thread: meshes and shapes are made on several threads at once.
 TTessState& State() {
-    static TTessState state;
+    thread_local TTessState state;
     return state;
 }
 

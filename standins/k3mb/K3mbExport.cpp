@@ -6,13 +6,18 @@
 #include "engine/cells/KM3TCell.h"
 #include "engine/elements/PLLine.h"
 #include "engine/elements/PLShape.h"
+#include "engine/foundation/KM3TAttrList.h"
 #include "engine/foundation/VectorArithmetic.h"
 #include "engine/geometry/Tessellation.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <condition_variable>
+#include <exception>
 #include <mutex>
+#include <system_error>
+#include <thread>
 
 namespace cvp::k3mb {
 
@@ -103,6 +108,176 @@ std::unique_ptr<TKM3TCell> CellOf(const TModel& model, const TNode& n, TTopology
     return cell;
 }
 
+// The cell of a root of the export on its level, ready to be written.
+std::unique_ptr<TKM3TCell> RootCell(const TModel& model, const TNode& n, std::uint16_t level, TTopologyCache& known) {
+    auto cell = CellOf(model, n, known);
+    cell->SetLevel(level);
+    cell->GenerateGraphics();
+    return cell;
+}
+
+// Consecutive roots of at least UnitNodes nodes in all (the last unit may have fewer): the first
+// root of each unit, then the number of roots.
+constexpr std::size_t UnitNodes = 64;
+
+std::vector<std::size_t> ExportUnits(const TModel& model, const std::vector<const TNode*>& roots) {
+    std::vector<std::size_t> units;
+    for (std::size_t i = 0, nodes = 0; i < roots.size(); ++i) {
+        if (nodes == 0) units.push_back(i);
+        VisitTree(model, {roots[i]}, [&](const TNode&) { ++nodes; });
+        if (nodes >= UnitNodes) nodes = 0;
+    }
+    units.push_back(roots.size());
+    return units;
+}
+
+// The roots of the export made into cells and written as records on worker threads, in units of
+// consecutive roots of at least UnitNodes nodes, each unit into a batch of its own with the ids
+// that follow the units before it; the writer appends the batches in order. A worker makes a
+// unit's cells, counts their records, waits for the counts of the units before it (its first id),
+// writes the records and drops the cells: each cell is made, written and freed on one thread.
+// Each worker has a topology cache of its own: a copied topology equals a recognised one, so the
+// records do not depend on the thread. The workers stay at most Window units ahead of the writer,
+// so a large export is not held whole.
+class TRecordMaker {
+public:
+    // units: the first root of each unit, and the number of roots (ExportUnits)
+    TRecordMaker(const TModel& model, const std::vector<const TNode*>& roots, std::vector<std::size_t> units,
+                 const std::vector<std::uint16_t>& levels, const TPLFile& file, unsigned threads)
+        : FModel(model), FRoots(roots), FLevels(levels), FFile(file), FUnits(std::move(units)) {
+        FSlots.resize(Units());
+        FCounts.assign(Units(), -1);
+        FFirst.assign(Units() + 1, -1);
+        FFirst[0] = file.LastId() + 1;
+        for (unsigned t = 0; t < threads && t < Units(); ++t) {
+            try {
+                FWorkers.emplace_back([this] { Work(); });
+            } catch (const std::system_error&) {
+                if (FWorkers.empty()) throw;
+                break;  // threads the system does not give: the ones running take the roots
+            }
+        }
+    }
+    ~TRecordMaker() {
+        {
+            const std::lock_guard<std::mutex> g(FLock);
+            FStop = true;
+        }
+        FChange.notify_all();
+    }
+
+    std::size_t Units() const { return FUnits.size() - 1; }
+    // The roots of unit i: from Begin(i) to Begin(i + 1).
+    std::size_t Begin(std::size_t i) const { return FUnits[i]; }
+
+    // The records of unit i; the units are taken in order. Raises what making them raised.
+    TPLFile::TRecordBatch Take(std::size_t i) {
+        std::unique_lock<std::mutex> l(FLock);
+        FChange.wait(l, [&] { return FSlots[i].Ready; });
+        TSlot slot = std::move(FSlots[i]);
+        FTaken = i + 1;
+        l.unlock();
+        FChange.notify_all();
+        if (slot.Failure) std::rethrow_exception(slot.Failure);
+        return std::move(slot.Batch);
+    }
+
+private:
+    static constexpr std::size_t Window = 64;
+
+    struct TSlot {
+        TPLFile::TRecordBatch Batch;
+        std::exception_ptr Failure;
+        bool Ready = false;
+    };
+
+    void Work() {
+        TTopologyCache known;
+        double perRecord = 0;  // bytes a record of the last unit
+        // The cells of a unit are dropped once the next unit's are made: the memory they free then
+        // lies below the next unit's and is taken again, where freed at the top of the thread's
+        // heap it would go back to the system and be faulted in anew for every unit.
+        std::vector<std::unique_ptr<TKM3TCell>> written;
+        for (;;) {
+            std::size_t k = 0;
+            {
+                std::unique_lock<std::mutex> l(FLock);
+                FChange.wait(l, [&] { return FStop || FNext >= Units() || FNext < FTaken + Window; });
+                if (FStop || FNext >= Units()) return;
+                k = FNext++;
+            }
+            TSlot slot;
+            std::vector<std::unique_ptr<TKM3TCell>> cells;
+            std::int64_t count = 0;
+            try {
+                for (std::size_t r = FUnits[k]; r < FUnits[k + 1]; ++r) {
+                    cells.push_back(RootCell(FModel, *FRoots[r], FLevels[r], known));
+                    count += TPLFile::RecordCount(*cells.back());
+                }
+            } catch (...) {
+                slot.Failure = std::current_exception();
+            }
+            written.clear();
+            std::int64_t first = 0;
+            {
+                std::unique_lock<std::mutex> l(FLock);
+                FCounts[k] = count;
+                while (FKnown < Units() && FCounts[FKnown] >= 0) {
+                    FFirst[FKnown + 1] = FFirst[FKnown] + FCounts[FKnown];
+                    ++FKnown;
+                }
+                l.unlock();
+                FChange.notify_all();
+                l.lock();
+                FChange.wait(l, [&] { return FStop || FKnown >= k; });
+                if (FStop) return;
+                first = FFirst[k];
+            }
+            if (!slot.Failure) {
+                try {
+                    if (first + count - 1 > INT32_MAX) throw EK3mbStoreError("too many elements for one drawing");
+                    // room at the size a record of the unit before took, so the records are not copied as they grow
+                    if (perRecord > 0)
+                        slot.Batch.Records.Reserve(
+                            static_cast<std::size_t>(1.25 * perRecord * static_cast<double>(count)));
+                    for (auto& cell : cells) {
+                        FFile.WriteRecordsApart(*cell, static_cast<std::int32_t>(first), slot.Batch);
+                        first += TPLFile::RecordCount(*cell);
+                    }
+                } catch (...) {
+                    slot.Failure = std::current_exception();
+                }
+            }
+            written = std::move(cells);
+            if (!slot.Batch.Offsets.empty())
+                perRecord =
+                    static_cast<double>(slot.Batch.Records.Size()) / static_cast<double>(slot.Batch.Offsets.size());
+            slot.Ready = true;
+            {
+                const std::lock_guard<std::mutex> g(FLock);
+                FSlots[k] = std::move(slot);
+            }
+            FChange.notify_all();
+        }
+    }
+
+    const TModel& FModel;
+    const std::vector<const TNode*>& FRoots;
+    const std::vector<std::uint16_t>& FLevels;
+    const TPLFile& FFile;
+    const std::vector<std::size_t> FUnits;
+    std::mutex FLock;
+    std::condition_variable FChange;
+    std::vector<TSlot> FSlots;
+    std::vector<std::int64_t> FCounts;  // records of each unit made, -1 before
+    std::vector<std::int64_t> FFirst;   // the first id of each unit whose units before it are counted
+    std::size_t FKnown = 0;             // units counted in a row from the first
+    std::size_t FNext = 0;              // the next unit to make
+    std::size_t FTaken = 0;             // units the writer took
+    bool FStop = false;
+    std::vector<std::jthread> FWorkers;  // last: joined before the rest goes
+};
+
 // Parts kept for their topology, as bytes of their records: some thousands of distinct shapes.
 constexpr std::size_t MaxKnownPartBytes = std::size_t{16} << 20;
 
@@ -174,7 +349,7 @@ std::vector<std::unique_ptr<TPLMesh>> MeshElements(const TMesh& mesh, TTopologyC
 }
 
 bool ExportDrawing(const TModel& model, const std::vector<const TNode*>& nodes, const std::filesystem::path& path,
-                   std::string& error) {
+                   std::string& error, unsigned threads) {
     if (nodes.empty()) {
         error = "no element to export";
         return false;
@@ -189,28 +364,58 @@ bool ExportDrawing(const TModel& model, const std::vector<const TNode*>& nodes, 
         // Many alike nodes: the fastest deflate takes half the time of the default one, for a
         // file about a third larger; every reader inflates either.
         file.SetFileCompressionLevel(clFastest);
-        TTopologyCache known;
-        std::size_t all = 0, first = 0;
-        VisitTree(model, nodes, [&](const TNode&) { ++all; });
-        VisitTree(model, {nodes.front()}, [&](const TNode&) { ++first; });
-        for (std::size_t i = 0; i < nodes.size(); ++i) {
-            const TNode* n = nodes[i];
-            std::unique_ptr<TPLElement> cell = CellOf(model, *n, known);
-            // Room for every node's records at the first tree's size a node, taken once, with a
-            // quarter more for nodes that take more (longer names, more parts): room never
-            // written costs no memory, and growing past the room copies every record.
-            if (i == 0) file.ReserveLike(*cell, 1.25 * static_cast<double>(all) / static_cast<double>(first));
-            // A node that names a level goes onto it (made on first use); others stay on the first.
-            if (const std::string level = n->Attribute("LEVEL"); !level.empty()) {
-                const int number = file.LevelByName(level);
-                cell->SetLevel(static_cast<std::uint16_t>(number >= 0 ? number : file.AddLevel(level)));
+        if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
+        // deflated in pieces on as many threads: the same bytes whatever their number
+        file.SetSaveThreads(threads);
+        // A node that names a level goes onto it (made on first use); others stay on the first.
+        std::vector<std::uint16_t> levels;
+        for (const TNode* n : nodes) {
+            const std::string level = n->Attribute("LEVEL");
+            int number = level.empty() ? 0 : file.LevelByName(level);
+            if (number < 0) number = file.AddLevel(level);
+            levels.push_back(static_cast<std::uint16_t>(number));
+        }
+        std::size_t all = 0;
+        VisitTree(model, nodes, [&](const TNode& n) {
+            ++all;
+            // the engine's dictionary of attribute names is one for the process: the names are
+            // made known here, so that the workers only look them up
+            if (threads > 1)
+                for (const auto& attribute : n.Attributes) GlobalStringDict().addValue(attribute.first);
+        });
+        // Room for every node's records at the size a node of the first trees, taken once, with a
+        // quarter more for nodes that take more (longer names, more parts): room never written
+        // costs no memory, and growing past the room copies every record.
+        auto times = [&](std::size_t roots) {
+            std::size_t first = 0;
+            VisitTree(model, {nodes.begin(), nodes.begin() + static_cast<std::ptrdiff_t>(roots)},
+                      [&](const TNode&) { ++first; });
+            return 1.25 * static_cast<double>(all) / static_cast<double>(first);
+        };
+        std::vector<std::size_t> units = ExportUnits(model, nodes);
+        // One unit is made on this thread: a worker's fresh memory costs more than it gives.
+        if (threads <= 1 || units.size() <= 2) {
+            TTopologyCache known;
+            for (std::size_t i = 0; i < nodes.size(); ++i) {
+                std::unique_ptr<TKM3TCell> cell = RootCell(model, *nodes[i], levels[i], known);
+                if (i == 0) file.ReserveLike(*cell, times(1));
+                // The drawing is only written: no display object is made of the element, and the
+                // element itself goes once its records are written.
+                if (file.AppendElement(*cell) <= 0) {
+                    error = "element " + std::to_string(nodes[i]->Id) + " could not be stored";
+                    return false;
+                }
             }
-            cell->GenerateGraphics();
-            // The drawing is only written: no display object is made of the element, and the
-            // element itself goes once its records are written.
-            if (file.AppendElement(*cell) <= 0) {
-                error = "element " + std::to_string(n->Id) + " could not be stored";
-                return false;
+        } else {
+            TRecordMaker records(model, nodes, std::move(units), levels, file, threads);
+            for (std::size_t i = 0; i < records.Units(); ++i) {
+                const TPLFile::TRecordBatch batch = records.Take(i);
+                if (i == 0) {
+                    const double t = times(records.Begin(1));
+                    file.ReserveRoom(static_cast<double>(batch.Records.Size()) * t,
+                                     static_cast<double>(batch.Offsets.size()) * t);
+                }
+                file.AppendRecords(batch);
             }
         }
         if (!file.SaveToFile(path.string())) {

@@ -42,8 +42,10 @@ private:
 // none.
 std::vector<std::unique_ptr<TPLMesh>> MeshElements(const TMesh& mesh, TTopologyCache* known = nullptr);
 
-// False, with the reason in error, when nothing was written (no node, or the save failed).
+// False, with the reason in error, when nothing was written (no node, or the save failed). The
+// mesh elements are made and the file deflated on `threads` threads (0: one a core); the file's
+// bytes are the same for any number above 0.
 bool ExportDrawing(const TModel& model, const std::vector<const TNode*>& nodes, const std::filesystem::path& path,
-                   std::string& error);
+                   std::string& error, unsigned threads = 0);
 
 }  // namespace cvp::k3mb

@@ -13,8 +13,10 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <climits>
 #include <new>
+#include <stdexcept>
 #include <thread>
 #include <unordered_set>
 
@@ -485,6 +487,82 @@ std::int32_t TPLFile::AppendElement(TPLElement& Element) {
     return InsertElement(Element, false);
 }
 
+std::int32_t TPLFile::RecordCount(const TPLElement& Element) {
+    std::int32_t n = 1;
+    if (const auto* c = dynamic_cast<const TPLComplexElement*>(&Element))
+        for (int i = 0; i < c->Count(); ++i)
+            if (!c->GetSubElement(i)->Deleted()) n += RecordCount(*c->GetSubElement(i));
+    return n;
+}
+
+void TPLFile::WriteRecordsApart(TPLElement& Element, std::int32_t firstId, TRecordBatch& batch) const {
+    if (batch.Offsets.empty()) batch.FirstId = firstId;
+    if (firstId != batch.FirstId + static_cast<std::int32_t>(batch.Offsets.size()) || firstId < 1)
+        throw std::logic_error("records written apart must follow the batch's");
+    if (!FGraphicList) throw std::logic_error("records are written apart for drawings only");
+    // As InsertElement: the sub-elements first, each owner's id set into its subs' records.
+    std::function<std::int32_t(TPLElement&)> write = [&](TPLElement& e) -> std::int32_t {
+        switch (e.ElementType()) {
+            case etText:
+            case etTextNode:
+            case etDimension:
+            case etCallout:
+            case etTable: throw std::logic_error("an element with named styles is not written apart");
+            default: break;
+        }
+        if (!LevelExist(e.Level())) throw std::logic_error("an element of a level that does not exist");
+        auto* complex = dynamic_cast<TPLComplexElement*>(&e);
+        if (complex)
+            for (int i = 0; i < complex->Count(); ++i)
+                if (TPLElement* sub = complex->GetSubElement(i); !sub->Deleted()) write(*sub);
+        const std::int32_t id = batch.FirstId + static_cast<std::int32_t>(batch.Offsets.size());
+        batch.Offsets.push_back(static_cast<std::int32_t>(batch.Records.Size()));
+        e.SetFileId(FId);
+        e.SetID(id);
+        batch.Records.SetPosition(batch.Records.Size());
+        e.WriteToStream(batch.Records, CurrentRecordVersion);
+        if (complex)
+            for (int i = 0; i < complex->Count(); ++i) {
+                TPLElement* sub = complex->GetSubElement(i);
+                if (sub->Deleted()) continue;
+                sub->SetComplexId(id);
+                const std::int32_t at = batch.Offsets[static_cast<std::size_t>(sub->ID() - batch.FirstId)];
+                Poke32(batch.Records, std::int64_t{at} + RecComplexIdOffset, id);
+            }
+        if (e.Owner()) e.SetStyles(const_cast<TDocumentStyles*>(&FElementStyles));
+        return id;
+    };
+    write(Element);
+    batch.TopRanges.push_back(Element.Range());
+}
+
+std::int32_t TPLFile::AppendRecords(const TRecordBatch& batch) {
+    std::lock_guard<std::recursive_mutex> g(FLock);
+    if (batch.Offsets.empty()) return FLastId;
+    if (batch.FirstId != FLastId + 1) throw std::logic_error("a batch of records must follow the last id");
+    const auto base = static_cast<std::int64_t>(FMNC->Size());
+    if (base + batch.Records.Size() > INT32_MAX) throw std::length_error("the element store is full");
+    FIDC->SetPosition(std::int64_t{FLastId} * 8);
+    for (std::int32_t offset : batch.Offsets) {
+        WriteValue<std::int32_t>(*FIDC, static_cast<std::int32_t>(base + offset));
+        WriteValue<std::int32_t>(*FIDC, NoBlob);
+    }
+    FMNC->SetPosition(base);
+    FMNC->WriteBuffer(batch.Records.Bytes().data(), static_cast<std::size_t>(batch.Records.Size()));
+    for (const TRange3D& r : batch.TopRanges) {
+        FFileRange = RangeClear ? r : Range3DUnion(FFileRange, r);
+        RangeClear = false;
+    }
+    const auto n = static_cast<std::int32_t>(batch.Offsets.size());
+    FLastId += n;
+    FCount += n;
+    FGraphicList->Replace(nullptr, FLastId);
+    GrowFlagTables();
+    FGraphicList->Touch();
+    FHaveUnsavedElements = true;
+    return FLastId;
+}
+
 void TPLFile::ReserveLike(const TPLElement& Element, double times) {
     if (!(times > 0)) return;
     double bytes = 0, entries = 0;
@@ -498,9 +576,14 @@ void TPLFile::ReserveLike(const TPLElement& Element, double times) {
             for (int i = 0; i < c->Count(); ++i)
                 if (!c->GetSubElement(i)->Deleted()) todo.push_back(c->GetSubElement(i));
     }
+    ReserveRoom(bytes * times, entries * times);
+}
+
+void TPLFile::ReserveRoom(double recordBytes, double entries) {
+    if (!(recordBytes > 0) || !(entries > 0)) return;
     std::lock_guard<std::recursive_mutex> g(FLock);
-    const double index = static_cast<double>(FIDC->Size()) + entries * times * 8;
-    const double records = static_cast<double>(FMNC->Size()) + bytes * times;
+    const double index = static_cast<double>(FIDC->Size()) + entries * 8;
+    const double records = static_cast<double>(FMNC->Size()) + recordBytes;
     // Records lie at 32-bit offsets: room beyond them is never used.
     if (!(records <= INT32_MAX) || !(index <= INT32_MAX)) return;
     try {

@@ -119,6 +119,9 @@ public:
     void SetIsAssiciated(bool v) { FIsAssiciated = v; }
     TCompressionLevel FileCompressionLevel() const { return FCompressionLevel; }
     void SetFileCompressionLevel(TCompressionLevel v) { FCompressionLevel = v; }
+    // Saves deflate in pieces on up to this many threads (WriteBlockContainer); 0, the default:
+    // as one stream.
+    void SetSaveThreads(unsigned threads) { FSaveThreads = threads; }
     std::int32_t LastId() const { return FLastId; }
     std::int32_t Count() const;
     std::int32_t SelectionCount() const { return FSelectionCount; }
@@ -193,11 +196,34 @@ public:
     // Adds a new element as RegisterElement does, for a document that is written, not shown: the
     // element stays the caller's, its display-list entry stays empty and no event fires.
     std::int32_t AppendElement(TPLElement& Element);
+    // The records of element trees written apart from the document (WriteRecordsApart), to be
+    // appended in one piece (AppendRecords).
+    struct TRecordBatch {
+        std::int32_t FirstId = 0;           // the id of the first record
+        TMemoryStream Records;              // the records, one after another
+        std::vector<std::int32_t> Offsets;  // each id's record in Records
+        std::vector<TRange3D> TopRanges;    // the range of each tree's top element
+    };
+    // The records that AppendElement would write for Element (its tree) when the document's last
+    // id were firstId - 1, added to batch, which holds the trees before it (from firstId on: the
+    // batch's first id, or firstId = FirstId + the batch's records). The document is only read,
+    // so it may run on several threads while the document takes nothing but batches. For
+    // elements on levels that exist, without named styles (texts, text nodes, dimensions,
+    // callouts and tables go through AppendElement), in a drawing; others raise
+    // std::logic_error. Element gets its ids as with AppendElement.
+    void WriteRecordsApart(TPLElement& Element, std::int32_t firstId, TRecordBatch& batch) const;
+    // The number of records Element's tree takes (the ids AppendElement gives it).
+    static std::int32_t RecordCount(const TPLElement& Element);
+    // Appends a batch whose first id is LastId() + 1 (else std::logic_error) as AppendElement
+    // would have appended its trees; returns the last id.
+    std::int32_t AppendRecords(const TRecordBatch& batch);
     // Makes room in the element store for about `times` trees of records like Element's (the
     // element and everything below it), so that appending them moves none of the stored records.
     // An estimate: appending more grows the store as usual, less leaves untouched room; room
     // beyond what a drawing addresses, or that the system does not give, is not made.
     void ReserveLike(const TPLElement& Element, double times);
+    // The same for records of about recordBytes bytes in all and that many index entries.
+    void ReserveRoom(double recordBytes, double entries);
     // Writes a changed element back (appended when its record grew) and returns its id.
     std::int32_t SaveElement(TPLElement& Element, bool saveSubElements);
     // False for an id that is not live.
@@ -441,6 +467,7 @@ private:
     std::unique_ptr<TStylesManager> FStylesManager;
     TDocumentStyles FElementStyles{*this};
     TCompressionLevel FCompressionLevel = clDefault;
+    unsigned FSaveThreads = 0;
     std::int32_t FLastId = 0;
     TRange3D FFileRange{};
     std::string FFileName;

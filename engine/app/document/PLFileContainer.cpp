@@ -7,6 +7,9 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <atomic>
+#include <stdexcept>
+#include <thread>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -16,14 +19,16 @@ namespace cvp {
 namespace {
 
 constexpr std::size_t DeflatePiece = 1000000;
+// What a piece of a piece-wise save takes from the bytes before it (deflate's window).
+constexpr std::size_t DeflateWindow = 32768;
 
-// The image that TPLBlockList::WriteAll would write, handed out in consecutive pieces of
-// DeflatePiece bytes (the last one shorter) without being made: a piece that lies within one
-// block's data is that data itself, any other is gathered into a buffer. The pieces are those of
-// the whole image, so the compressed bytes do not depend on how the blocks lie in memory.
-class TImagePieces {
+// The image that TPLBlockList::WriteAll would write, without being made: its bytes are the
+// blocks' heads and data where they lie. A range that lies within one part is that part's bytes
+// themselves, any other is gathered into a buffer, so the compressed bytes do not depend on how
+// the blocks lie in memory.
+class TImage {
 public:
-    explicit TImagePieces(const TPLBlockList& blocks) {
+    explicit TImage(const TPLBlockList& blocks) {
         FHeads.resize(static_cast<std::size_t>(blocks.Count()));
         for (int i = 0; i < blocks.Count(); ++i) {
             const TPLBlock& b = *blocks.getItem(i);
@@ -32,50 +37,158 @@ public:
         for (int i = 0; i < blocks.Count(); ++i) {
             const std::vector<std::uint8_t>& head = FHeads[static_cast<std::size_t>(i)].Bytes();
             const std::vector<std::uint8_t>& data = blocks.getItem(i)->Data.Bytes();
-            FParts.push_back({head.data(), head.size()});
-            if (!data.empty()) FParts.push_back({data.data(), data.size()});
-            FTotal += head.size() + data.size();
+            Add(head);
+            Add(data);
         }
     }
     std::size_t Total() const { return FTotal; }
 
-    // The next piece; empty at the end.
-    std::pair<const std::uint8_t*, std::size_t> Next() {
-        const std::size_t want = std::min(DeflatePiece, FTotal - FAt);
-        FAt += want;
-        if (want == 0) return {nullptr, 0};
-        if (FParts[FPart].second - FOff >= want) {
-            const std::uint8_t* p = FParts[FPart].first + FOff;
-            Advance(want);
-            return {p, want};
+    // The n bytes at `at` (within the image); buffer holds them when they cross parts.
+    const std::uint8_t* View(std::size_t at, std::size_t n, std::vector<std::uint8_t>& buffer) const {
+        // the last part starting at or before `at`
+        std::size_t part =
+            static_cast<std::size_t>(std::upper_bound(FStarts.begin(), FStarts.end(), at) - FStarts.begin() - 1);
+        std::size_t off = at - FStarts[part];
+        if (FParts[part].second - off >= n) return FParts[part].first + off;
+        buffer.resize(n);
+        for (std::size_t got = 0; got < n; ++part, off = 0) {
+            const std::size_t k = std::min(n - got, FParts[part].second - off);
+            std::memcpy(buffer.data() + got, FParts[part].first + off, k);
+            got += k;
         }
-        FBuffer.resize(want);
-        for (std::size_t got = 0; got < want;) {
-            const std::size_t n = std::min(want - got, FParts[FPart].second - FOff);
-            std::memcpy(FBuffer.data() + got, FParts[FPart].first + FOff, n);
-            got += n;
-            Advance(n);
-        }
-        return {FBuffer.data(), want};
+        return buffer.data();
     }
 
 private:
-    void Advance(std::size_t n) {
-        FOff += n;
-        if (FOff == FParts[FPart].second && FPart + 1 < FParts.size()) {
-            ++FPart;
-            FOff = 0;
-        }
+    void Add(const std::vector<std::uint8_t>& bytes) {
+        if (bytes.empty()) return;
+        FParts.push_back({bytes.data(), bytes.size()});
+        FStarts.push_back(FTotal);
+        FTotal += bytes.size();
     }
 
     std::vector<TMemoryStream> FHeads;
     std::vector<std::pair<const std::uint8_t*, std::size_t>> FParts;
+    std::vector<std::size_t> FStarts;  // of each part in the image
     std::size_t FTotal = 0;
-    std::size_t FAt = 0;    // bytes handed out
-    std::size_t FPart = 0;  // the part of the next byte, at FOff
-    std::size_t FOff = 0;
-    std::vector<std::uint8_t> FBuffer;
 };
+
+[[noreturn]] void ZlibFailed(const std::filesystem::path& file) {
+    throw EWriteError("Cannot write \"" + file.string() + "\": zlib");
+}
+
+// One zlib stream, fed in pieces of DeflatePiece bytes.
+void DeflateWhole(const TImage& image, int level, TAtomicFile& target) {
+    z_stream z{};
+    if (deflateInit2(&z, level, Z_DEFLATED, 15, 8, Z_DEFAULT_STRATEGY) != Z_OK) ZlibFailed(target.Target());
+    ScopeExit end([&z] { deflateEnd(&z); });
+    std::vector<std::uint8_t> out(DeflatePiece + DeflatePiece / 8 + 64), buffer;
+    std::size_t at = 0;
+    int rc = Z_OK;
+    do {
+        const std::size_t n = std::min(DeflatePiece, image.Total() - at);
+        z.next_in = const_cast<Bytef*>(n ? image.View(at, n, buffer) : nullptr);
+        z.avail_in = static_cast<uInt>(n);
+        at += n;
+        const int flush = at == image.Total() ? Z_FINISH : Z_NO_FLUSH;
+        do {
+            z.next_out = out.data();
+            z.avail_out = static_cast<uInt>(out.size());
+            rc = deflate(&z, flush);
+            if (rc == Z_STREAM_ERROR) ZlibFailed(target.Target());
+            target.Write(out.data(), out.size() - z.avail_out);
+        } while (z.avail_out == 0);
+    } while (rc != Z_STREAM_END);
+}
+
+// One piece of a piece-wise save: raw deflate of its bytes, primed with the window before it,
+// ended with a sync flush (the last one finishes the stream); and the piece's adler-32.
+struct TDeflatedPiece {
+    std::vector<std::uint8_t> Bytes;
+    uLong Adler = 1;
+    std::size_t Size = 0;
+};
+
+void DeflatePieceAt(const TImage& image, std::size_t at, z_stream& z, std::vector<std::uint8_t>& buffer,
+                    std::vector<std::uint8_t>& out, TDeflatedPiece& piece) {
+    const std::size_t n = std::min(DeflatePiece, image.Total() - at);
+    const bool last = at + n == image.Total();
+    if (deflateReset(&z) != Z_OK) throw std::runtime_error("zlib");
+    if (at > 0) {
+        const std::size_t w = std::min(DeflateWindow, at);
+        const std::uint8_t* dict = image.View(at - w, w, buffer);
+        if (deflateSetDictionary(&z, dict, static_cast<uInt>(w)) != Z_OK) throw std::runtime_error("zlib");
+    }
+    const std::uint8_t* in = n ? image.View(at, n, buffer) : nullptr;
+    piece.Size = n;
+    piece.Adler = adler32(1, in, static_cast<uInt>(n));
+    // deflated into the thread's own room, kept at the size it took
+    if (out.size() < deflateBound(&z, static_cast<uLong>(n)) + 64)
+        out.resize(deflateBound(&z, static_cast<uLong>(n)) + 64);
+    z.next_in = const_cast<Bytef*>(in);
+    z.avail_in = static_cast<uInt>(n);
+    std::size_t done = 0;
+    for (;;) {
+        z.next_out = out.data() + done;
+        z.avail_out = static_cast<uInt>(out.size() - done);
+        const int rc = deflate(&z, last ? Z_FINISH : Z_SYNC_FLUSH);
+        if (rc == Z_STREAM_ERROR) throw std::runtime_error("zlib");
+        done = out.size() - z.avail_out;
+        // a flush is complete when it leaves room in the output
+        if (last ? rc == Z_STREAM_END : z.avail_out > 0) break;
+        out.resize(out.size() * 2);
+    }
+    piece.Bytes.assign(out.data(), out.data() + done);
+}
+
+// Pieces of DeflatePiece bytes deflated apart on up to `threads` threads and joined in order
+// behind one zlib header, the pieces' adler-32 combined at the end: one valid zlib stream whose
+// bytes do not depend on the number of threads.
+void DeflateInPieces(const TImage& image, int level, unsigned threads, TAtomicFile& target) {
+    const std::size_t count = std::max<std::size_t>(1, (image.Total() + DeflatePiece - 1) / DeflatePiece);
+    std::vector<TDeflatedPiece> pieces(count);
+    std::atomic<std::size_t> next{0};
+    std::atomic<bool> failed{false};
+    auto work = [&] {
+        z_stream z{};
+        if (deflateInit2(&z, level, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
+            failed = true;
+            return;
+        }
+        ScopeExit end([&z] { deflateEnd(&z); });
+        std::vector<std::uint8_t> buffer, out;
+        try {
+            for (std::size_t i; !failed && (i = next++) < count;)
+                DeflatePieceAt(image, i * DeflatePiece, z, buffer, out, pieces[i]);
+        } catch (const std::exception&) {
+            failed = true;
+        }
+    };
+    {
+        std::vector<std::jthread> helpers;
+        const std::size_t more = std::min<std::size_t>(threads, count) - 1;
+        try {
+            for (std::size_t t = 0; t < more; ++t) helpers.emplace_back(work);
+        } catch (const std::system_error&) {
+            // threads the system does not give: the ones running take the pieces
+        }
+        work();
+    }
+    if (failed) ZlibFailed(target.Target());
+    // the zlib header: deflate, window 15, the level's hint, no dictionary
+    const int hint = level == 0 || level == 1 ? 0 : level >= 2 && level <= 5 ? 1 : level == 6 || level < 0 ? 2 : 3;
+    const unsigned head = 0x7800u | static_cast<unsigned>(hint) << 6;
+    const std::uint8_t header[2] = {0x78, static_cast<std::uint8_t>((head & 0xFFu) + 31 - head % 31)};
+    target.Write(header, 2);
+    uLong adler = 1;
+    for (const TDeflatedPiece& p : pieces) {
+        target.Write(p.Bytes.data(), p.Bytes.size());
+        adler = adler32_combine(adler, p.Adler, static_cast<z_off_t>(p.Size));
+    }
+    const std::uint8_t trailer[4] = {static_cast<std::uint8_t>(adler >> 24), static_cast<std::uint8_t>(adler >> 16),
+                                     static_cast<std::uint8_t>(adler >> 8), static_cast<std::uint8_t>(adler)};
+    target.Write(trailer, 4);
+}
 
 std::vector<std::uint8_t> ReadWholeFile(TStream& source) {
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(std::max<std::int64_t>(source.Size(), 0)));
@@ -128,32 +241,16 @@ int ZlibLevel(TCompressionLevel level) {
     return Z_DEFAULT_COMPRESSION;
 }
 
-void WriteBlockContainer(const std::filesystem::path& file, const TPLBlockList& blocks, TCompressionLevel level) {
+void WriteBlockContainer(const std::filesystem::path& file, const TPLBlockList& blocks, TCompressionLevel level,
+                         unsigned pieceThreads) {
     // The blocks are compressed where they lie: no image of the file is made in memory.
-    TImagePieces pieces(blocks);
+    const TImage image(blocks);
     try {
         TAtomicFile target(file);
-        z_stream z{};
-        if (deflateInit2(&z, ZlibLevel(level), Z_DEFLATED, 15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
-            throw EWriteError("Cannot write \"" + file.string() + "\": zlib");
-        ScopeExit end([&z] { deflateEnd(&z); });
-        std::vector<std::uint8_t> out(DeflatePiece + DeflatePiece / 8 + 64);
-        std::size_t at = 0;
-        int rc = Z_OK;
-        do {
-            const auto [bytes, n] = pieces.Next();
-            z.next_in = const_cast<Bytef*>(bytes);
-            z.avail_in = static_cast<uInt>(n);
-            at += n;
-            const int flush = at == pieces.Total() ? Z_FINISH : Z_NO_FLUSH;
-            do {
-                z.next_out = out.data();
-                z.avail_out = static_cast<uInt>(out.size());
-                rc = deflate(&z, flush);
-                if (rc == Z_STREAM_ERROR) throw EWriteError("Cannot write \"" + file.string() + "\": zlib");
-                target.Write(out.data(), out.size() - z.avail_out);
-            } while (z.avail_out == 0);
-        } while (rc != Z_STREAM_END);
+        if (pieceThreads == 0)
+            DeflateWhole(image, ZlibLevel(level), target);
+        else
+            DeflateInPieces(image, ZlibLevel(level), pieceThreads, target);
         target.Commit();
     } catch (const EAtomicFileError& e) {
         throw EWriteError("Cannot write \"" + file.string() + "\": " + e.Reason());

@@ -27,7 +27,12 @@ TContainerRead ReadBlockContainer(const std::filesystem::path& file, TPLBlockLis
                                   std::size_t limit = MaxDecompressedSize);
 // The zlib level of a compression level: 0, 1, zlib's default, 9.
 int ZlibLevel(TCompressionLevel level);
-// Raises `EWriteError` when the file cannot be written; the old file is then untouched.
-void WriteBlockContainer(const std::filesystem::path& file, const TPLBlockList& blocks, TCompressionLevel level);
+// Raises `EWriteError` when the file cannot be written; the old file is then untouched. With
+// pieceThreads 0 the blocks are deflated as one stream; else in pieces of a megabyte on up to
+// pieceThreads threads, each piece primed with the 32 KB before it and ended with a sync flush:
+// the same zlib stream to every reader, a little larger, its bytes the same for any number of
+// threads.
+void WriteBlockContainer(const std::filesystem::path& file, const TPLBlockList& blocks, TCompressionLevel level,
+                         unsigned pieceThreads = 0);
 
 }  // namespace cvp

@@ -404,7 +404,7 @@ bool TPLFile::Save() {
         RefreshBlocks();
         rev = FBlocks.Add("REVISION", false);
         rev->Version = oldRevision + 1;
-        WriteBlockContainer(FFileName, FBlocks, FCompressionLevel);
+        WriteBlockContainer(FFileName, FBlocks, FCompressionLevel, FSaveThreads);
         FUndoManager->MarkAllSaved();
         FHaveUnsavedElements = false;
         FSaved = true;

@@ -144,6 +144,36 @@ TEST(FileContainerTest, LargeBlocksKeepTheirBytesAndADamageKeepsTheBlocksBeforeI
     EXPECT_EQ(back.getItem(1)->Data.Bytes(), blocks.getItem(1)->Data.Bytes());
 }
 
+TEST(FileContainerTest, PiecewiseSavesAreOneZlibStreamWhateverTheThreads) {
+    // Less than a piece, and pieces that cross blocks with the last one shorter.
+    test::TempDir dir;
+    const fs::path file = dir / "pieces.qvdr";
+    for (std::size_t size : {std::size_t{10}, std::size_t{3} << 20}) {
+        const TPLBlockList blocks = Sample(size);
+        TMemoryStream image;
+        blocks.WriteAll(image);
+        for (TCompressionLevel level : {clNone, clFastest, clDefault, clMax}) {
+            SCOPED_TRACE(std::to_string(size) + " bytes, level " + std::to_string(int(level)));
+            WriteBlockContainer(file, blocks, level, 1);
+            const std::vector<std::uint8_t> one = FileBytes(file);
+            WriteBlockContainer(file, blocks, level, 7);
+            EXPECT_EQ(FileBytes(file), one);
+            // zlib itself: header, every piece, the combined adler-32, nothing behind the stream
+            std::vector<std::uint8_t> raw(image.Bytes().size() + 1);
+            uLongf rawSize = raw.size();
+            uLong used = one.size();
+            ASSERT_EQ(uncompress2(raw.data(), &rawSize, one.data(), &used), Z_OK);
+            EXPECT_EQ(used, one.size());
+            raw.resize(rawSize);
+            EXPECT_TRUE(raw == image.Bytes());
+            TPLBlockList back;
+            EXPECT_FALSE(ReadBlockContainer(file, back, nullptr).BlockError);
+            ASSERT_EQ(back.Count(), 4);
+            for (int i = 0; i < 4; ++i) EXPECT_EQ(back.getItem(i)->Data.Bytes(), blocks.getItem(i)->Data.Bytes());
+        }
+    }
+}
+
 TEST(FileContainerTest, AFailedSaveLeavesNoFile) {
     test::TempDir dir;
     EXPECT_THROW(WriteBlockContainer(dir / "no" / "such" / "a.qvdr", Sample(10), clDefault), EWriteError);

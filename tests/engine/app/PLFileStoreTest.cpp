@@ -5,6 +5,7 @@
 #include "support/EngineExpect.h"
 
 #include <numeric>
+#include <thread>
 
 namespace cvp::test {
 namespace {
@@ -113,6 +114,56 @@ TEST(DocumentTest, AnAppendedElementIsStoredAsARegisteredOneWithoutADisplayObjec
     EXPECT_EQ(appended.File.Count(), registered.File.Count());
     ExpectNear(appended.File.FileRange(), registered.File.FileRange());
     EXPECT_TRUE(appended.File.isNeedSave());
+}
+
+// Records written apart on another thread, in two batches, are stored as the same elements
+// appended one by one: the same store, counts, range and ids; a batch out of turn, a tree that
+// does not follow its batch and an element on a level that does not exist are refused.
+TEST(DocumentTest, RecordsWrittenApartAreStoredAsAppendedOnes) {
+    RegisterNamedCell();
+    auto elements = [] {
+        auto middle = std::make_unique<NamedCell>("middle");
+        middle->AddSubElement(Chain(2), true);
+        auto outer = std::make_unique<NamedCell>("outer");
+        outer->AddSubElement(std::move(middle), true);
+        std::vector<std::unique_ptr<TPLElement>> out;
+        out.push_back(Line(-1, -1, 0, 0));
+        out.push_back(std::move(outer));
+        out.push_back(Chain(3, 1, 2));
+        return out;
+    };
+    Doc appended, apart;
+    auto one = elements(), two = elements();
+    for (auto& e : one) appended.File.AppendElement(*e);
+    TPLFile::TRecordBatch first, second;
+    std::thread([&] {
+        apart.File.WriteRecordsApart(*two[0], 1, first);
+        apart.File.WriteRecordsApart(*two[1], 1 + TPLFile::RecordCount(*two[0]), first);
+        apart.File.WriteRecordsApart(*two[2], first.FirstId + static_cast<std::int32_t>(first.Offsets.size()), second);
+    }).join();
+    EXPECT_THROW(apart.File.AppendRecords(second), std::logic_error);
+    EXPECT_EQ(apart.File.AppendRecords(first), TPLFile::RecordCount(*two[0]) + TPLFile::RecordCount(*two[1]));
+    EXPECT_EQ(apart.File.AppendRecords(second), appended.File.LastId());
+    for (const char* block : {"IDC", "MNC", "ATC"}) {
+        SCOPED_TRACE(block);
+        EXPECT_EQ(apart.File.Blocks().BlockByName(block)->Data.Bytes(),
+                  appended.File.Blocks().BlockByName(block)->Data.Bytes());
+    }
+    for (std::size_t i = 0; i < one.size(); ++i) EXPECT_EQ(two[i]->ID(), one[i]->ID());
+    EXPECT_EQ(apart.File.Count(), appended.File.Count());
+    ExpectNear(apart.File.FileRange(), appended.File.FileRange());
+    EXPECT_TRUE(apart.File.isNeedSave());
+    EXPECT_EQ(apart.File.GetElementComplexId(6), 7);  // the chain in the middle cell, in the outer one
+    EXPECT_EQ(apart.File.GetElementComplexId(7), 8);
+
+    TPLFile::TRecordBatch more;
+    auto line = Line(0, 0, 1, 1);
+    const std::int32_t next = apart.File.LastId() + 1;
+    apart.File.WriteRecordsApart(*line, next, more);
+    EXPECT_THROW(apart.File.WriteRecordsApart(*line, next, more), std::logic_error);
+    line->SetLevel(7);
+    TPLFile::TRecordBatch elsewhere;
+    EXPECT_THROW(apart.File.WriteRecordsApart(*line, next, elsewhere), std::logic_error);
 }
 
 // Room made for elements like one at hand takes that many of them without moving the index or

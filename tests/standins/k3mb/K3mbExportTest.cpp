@@ -17,6 +17,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <string>
@@ -317,6 +319,74 @@ TEST(K3mbExportTest, TheDrawingHoldsTheWholeTreeInOrder) {
     }
     // the chain's last link and its box came back from the bottom
     EXPECT_NE(drawn[1].find("1064 CLASS=Level NAME=Звено 64 mesh:24/12]"), std::string::npos);
+}
+
+// Rooms of the fixture on three levels, some with a face that is not convex (the tessellator), a
+// room of more children than a worker's share, and a chain as deep as a store file may be.
+k3mb::TStoreFile ManyRooms(int rooms) {
+    k3mb::TStoreFile f;
+    auto place = [&](k3mb::TNode n, int offset, double dx) {
+        n.Id += offset;
+        if (n.Parent) n.Parent += offset;
+        for (k3mb::TMesh& m : n.Meshes)
+            for (auto& p : m.Vertices) p[0] += dx;
+        f.Nodes.push_back(std::move(n));
+    };
+    for (int r = 0; r < rooms; ++r) {
+        const k3mb::TStoreFile room = RoomFile();
+        for (k3mb::TNode n : room.Nodes) {
+            if (n.Id == 100) n.Attributes.push_back({"LEVEL", r % 3 ? "Этаж " + std::to_string(r % 3) : ""});
+            if (n.Id == 101 && r % 4 == 0) n.Meshes.push_back(LFace(r % 8 == 0));
+            place(n, 1000 * r, 5000.0 * r);
+        }
+    }
+    k3mb::TNode hall = RoomFile().Nodes[0];
+    hall.Id = 900000;
+    f.Nodes.push_back(hall);
+    for (int i = 1; i <= 150; ++i) {
+        k3mb::TNode n = RoomFile().Nodes[1 + i % 2];
+        n.Id = 900000 + i;
+        n.Parent = 900000;
+        place(n, 0, 10.0 * i);
+    }
+    for (const k3mb::TNode& n : ChainFile(k3mb::MaxNodeDepth).Nodes) place(n, 950000, 0);
+    return f;
+}
+
+TEST(K3mbExportTest, TheDrawingIsTheSameOnOneThreadAndOnMany) {
+    k3mb::TModel model;
+    model.Add(ManyRooms(90));
+    TempDir dir;
+    auto bytes = [&](unsigned threads) {
+        const auto path = dir / ("t" + std::to_string(threads) + ".qvdr");
+        std::string error;
+        EXPECT_TRUE(k3mb::ExportDrawing(model, model.Roots(), path, error, threads)) << error;
+        std::ifstream in(path, std::ios::binary);
+        return std::vector<char>(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::vector<char> one = bytes(1);
+    ASSERT_FALSE(one.empty());
+    for (unsigned threads : {2u, 5u, 8u}) {
+        SCOPED_TRACE(threads);
+        EXPECT_TRUE(bytes(threads) == one);
+    }
+    std::vector<std::string> drawn;
+    ForEachDrawingCell(dir / "t8.qvdr", [&](const TKM3TCell& c) { drawn.push_back(CellTree(c)); });
+    ASSERT_EQ(drawn.size(), model.Roots().size());
+    for (std::size_t i = 0; i < drawn.size(); ++i) EXPECT_EQ(drawn[i], NodeTree(model, *model.Roots()[i])) << i;
+
+    // a node that cannot be written, far behind the first ones: the same failure, no file
+    k3mb::TStoreFile far = ManyRooms(90);
+    far.Nodes[3 * 70 + 2].Axes[0].End[0] = 2e12;
+    k3mb::TModel farModel;
+    farModel.Add(far);
+    for (unsigned threads : {1u, 6u}) {
+        SCOPED_TRACE(threads);
+        std::string error;
+        EXPECT_FALSE(k3mb::ExportDrawing(farModel, farModel.Roots(), dir / "far.qvdr", error, threads));
+        EXPECT_NE(error.find("70102"), std::string::npos) << error;
+        EXPECT_FALSE(std::filesystem::exists(dir / "far.qvdr"));
+    }
 }
 
 TEST(K3mbExportTest, NothingToExportOrNowhereToWriteFails) {
