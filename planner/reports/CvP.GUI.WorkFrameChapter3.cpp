@@ -32,6 +32,7 @@
 #include "workspace/uWorkspaceObject.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QDockWidget>
 #include <QEvent>
 #include <QFileDialog>
@@ -39,6 +40,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPixmap>
+#include <QStandardPaths>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
@@ -588,9 +590,18 @@ void TCvPGUIWorkFrameChapter3::wmStartAutofill(TCvPTKFlowFillProperties* options
 
 // ---- report and technological maps ---------------------------------------------------------------
 
+std::string ReportDialogFolder(const std::string& lastExportDir) {
+    if (!lastExportDir.empty() && QDir(QString::fromStdString(lastExportDir)).exists()) return lastExportDir;
+    // No folder yet, or it is gone: the user's documents, else the home folder (an empty folder
+    // would open the dialog on the list of drives).
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!documents.isEmpty() && QDir(documents).exists()) return documents.toStdString();
+    return QDir::homePath().toStdString();
+}
+
 std::string TCvPGUIWorkFrameChapter3::ChooseReportFile(const std::string& folder, const std::string& name) {
     if (OnChooseReportFile) return OnChooseReportFile(folder, name);
-    ReportSaveDialog->setDirectory(QString::fromStdString(folder));
+    ReportSaveDialog->setDirectory(QString::fromStdString(ReportDialogFolder(folder)));
     ReportSaveDialog->selectFile(QString::fromStdString(name + ".docx"));
     if (ReportSaveDialog->exec() != QDialog::Accepted || ReportSaveDialog->selectedFiles().isEmpty()) return {};
     return ReportSaveDialog->selectedFiles().first().toStdString();

@@ -57,6 +57,10 @@ enum TModelLoadResult : int { mlrOpened = 0, mlrFailed = 1, mlrNoModel = 2, mlrN
 // The code of a model step that the store did not answer in time (shows FLoadModel_Message).
 constexpr intptr_t kModelTimeoutCode = -2;
 
+// The folder the report's save dialog starts in: the last export folder while it exists, else the
+// user's documents folder, else the home folder.
+std::string ReportDialogFolder(const std::string& lastExportDir);
+
 class TCvPGUIWorkFrameChapter3 : public TCvPCommonWorkFrameChapter {
     Q_OBJECT
 public:

@@ -38,6 +38,8 @@
 #include <QToolButton>
 #include <QTreeWidgetItem>
 
+#include <cstdlib>
+
 namespace cvp::test {
 namespace {
 
@@ -333,6 +335,21 @@ TEST_F(Chapter3FrameTest, TheRoomsPicturesComeFromItsOnePlanAndItsOneModel) {
             }
         EXPECT_GT(marked, 50) << "the room is marked on its floor's plan";
     }
+}
+
+// The save dialog of the report starts in a folder that exists: the last export folder, else the
+// documents folder, else home; never an empty folder, which opens the dialog on the list of drives.
+TEST(ReportDialogFolder, IsTheLastExportFolderWhileItExistsElseDocumentsElseHome) {
+    test::TempDir home, last;
+    ::setenv("HOME", home.Path().c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", (home / ".config").c_str(), 1);
+    EXPECT_EQ(ReportDialogFolder(last.Path().string() + "/"), last.Path().string() + "/");
+    for (const std::string gone : {"", "/nowhere/"}) {
+        SCOPED_TRACE(gone);
+        EXPECT_EQ(std::filesystem::path(ReportDialogFolder(gone)), home.Path());
+    }
+    std::filesystem::create_directory(home / "Documents");
+    EXPECT_EQ(std::filesystem::path(ReportDialogFolder("/nowhere/")), home / "Documents");
 }
 
 }  // namespace
