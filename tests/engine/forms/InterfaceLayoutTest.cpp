@@ -375,20 +375,25 @@ protected:
     TInterfacesForm* Ed = nullptr;
 };
 
-TEST_F(EditorTest, ShowsTheLiveBarsAndMakesButtonsWithFreeCaptions) {
-    EXPECT_TRUE(Bars().Customizing());
-    EXPECT_EQ(ClippedTexts(*Ed), std::vector<std::string>{});
-    EXPECT_EQ(Ed->lbInterfaceFile->text().toStdString(), "Файл интерфейса: не загружен");
-    // Every category's name fits the category list.
+TEST_F(EditorTest, EveryCategoryNameFitsTheCategoryList) {
+    Bars().Categories.push_back("Редактирование 3D элементов");
+    Ed->hide();
+    Ed->show();
     Ed->pcElements->setCurrentIndex(1);
     QApplication::processEvents();
-    ASSERT_GT(Ed->lbCategories->count(), 0);
+    ASSERT_NE(Row(Ed->lbCategories, "Редактирование 3D элементов"), nullptr);
     for (int i = 0; i < Ed->lbCategories->count(); ++i) {
         const QString name = Ed->lbCategories->item(i)->text();
         EXPECT_GE(Ed->lbCategories->viewport()->width(), Ed->lbCategories->fontMetrics().horizontalAdvance(name) + 6)
             << name.toStdString();
     }
-    Ed->pcElements->setCurrentIndex(0);
+    EXPECT_EQ(ClippedTexts(*Ed), std::vector<std::string>{});
+}
+
+TEST_F(EditorTest, ShowsTheLiveBarsAndMakesButtonsWithFreeCaptions) {
+    EXPECT_TRUE(Bars().Customizing());
+    EXPECT_EQ(ClippedTexts(*Ed), std::vector<std::string>{});
+    EXPECT_EQ(Ed->lbInterfaceFile->text().toStdString(), "Файл интерфейса: не загружен");
     // One row per bar after the main menu's, which stays grayed.
     EXPECT_EQ(Ed->chlbToolbars->count(), static_cast<int>(Bars().Bars().size()) + 1);
     QListWidgetItem* menu = Ed->chlbToolbars->item(0);
