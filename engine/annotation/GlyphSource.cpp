@@ -2,6 +2,8 @@
 
 #include "engine/annotation/FreeTypeGlyphSource.h"
 
+#include <mutex>
+
 namespace cvp {
 
 namespace {
@@ -11,15 +13,20 @@ std::shared_ptr<IGlyphSource>& Current() {
     return source;
 }
 
+// Text styles read on another thread may ask for the first source at the same time.
+std::mutex SourceLock;
+
 }  // namespace
 
 IGlyphSource& GlyphSource() {
+    std::lock_guard g(SourceLock);
     auto& s = Current();
     if (!s) s = std::make_shared<TFreeTypeGlyphSource>();
     return *s;
 }
 
 std::shared_ptr<IGlyphSource> SetGlyphSource(std::shared_ptr<IGlyphSource> source) {
+    std::lock_guard g(SourceLock);
     auto previous = std::move(Current());
     Current() = std::move(source);
     return previous;

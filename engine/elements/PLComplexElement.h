@@ -40,6 +40,8 @@ public:
     virtual void ClearObjects();
 
     void AddSubElements(std::vector<std::unique_ptr<TPLElement>> EA);
+    // Room for n sub-elements, so that adding the parts of a record grows the list once.
+    void ReserveSubElements(std::size_t n) { FElements.reserve(n); }
     TPLElement* GetElementByID(std::int32_t id) const;
     int GetElementIndex(const TPLElement* elem) const;
     // Raises std::out_of_range outside 0..Count-1.

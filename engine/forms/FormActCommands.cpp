@@ -11,6 +11,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace cvp {
 
 const char* CommandPriorityText(TCommandPriority p) {
@@ -22,6 +24,11 @@ const char* CommandPriorityText(TCommandPriority p) {
     }
     return "";
 }
+
+namespace {
+// The least widths of the columns "Название", "Описание", "Категория", "Приоритет".
+constexpr int kLeastWidths[] = {120, 200, 60, 60};
+}  // namespace
 
 TForm_cm::TForm_cm(QWidget* parentForm) : TAppChildForm(parentForm) {
     setObjectName("Form_cm");
@@ -37,8 +44,7 @@ TForm_cm::TForm_cm(QWidget* parentForm) : TAppChildForm(parentForm) {
                                     QString::fromUtf8("Категория"), QString::fromUtf8("Приоритет")});
     cxTreeListCmd->setRootIsDecorated(false);
     cxTreeListCmd->setSortingEnabled(false);
-    const int widths[] = {120, 200, 60, 60};
-    for (int i = 0; i < 4; ++i) cxTreeListCmd->header()->resizeSection(i, widths[i]);
+    for (int i = 0; i < 4; ++i) cxTreeListCmd->header()->resizeSection(i, kLeastWidths[i]);
     cxTreeListCmd->header()->setMinimumSectionSize(60);
     cxTreeListCmd->setContextMenuPolicy(Qt::CustomContextMenu);
     lay->addWidget(cxTreeListCmd);
@@ -94,6 +100,12 @@ void TForm_cm::UpdateForm() {
             for (int col = 0; col < 4; ++col) row->setFont(col, f);
         }
     }
+    // A column grows to its widest text, caption included; it never shrinks below what it has.
+    QHeaderView* header = cxTreeListCmd->header();
+    const QAbstractItemView* view = cxTreeListCmd;
+    for (int col = 0; col < 4; ++col)
+        header->resizeSection(col, std::max({header->sectionSize(col), kLeastWidths[col], view->sizeHintForColumn(col),
+                                             header->sectionSizeHint(col)}));
 }
 
 bool TForm_cm::RowIsActive(int row) const {

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <limits>
+#include <mutex>
 #include <unordered_map>
 
 namespace cvp {
@@ -182,10 +183,25 @@ TKM3TAttribute::TKM3TAttribute(std::string_view Name, TVariant Key, TVariant Val
     SetValue(std::move(Value));
 }
 
-std::string TKM3TAttribute::Name() const { return GlobalStringDict().GetValue(FNameID); }
+namespace {
+
+// Documents are read on other threads than the one that shows them: the attributes' uses of the
+// process-wide dictionary take turns.
+std::mutex GlobalDictLock;
+
+}  // namespace
+
+std::string TKM3TAttribute::Name() const {
+    std::lock_guard g(GlobalDictLock);
+    return GlobalStringDict().GetValue(FNameID);
+}
 
 void TKM3TAttribute::SetName(std::string_view Name) {
-    const std::int32_t id = GlobalStringDict().addValue(Name);
+    std::int32_t id = 0;
+    {
+        std::lock_guard g(GlobalDictLock);
+        id = GlobalStringDict().addValue(Name);
+    }
     if (id > 0xFFFF) throw EAttributeError("More than 65535 distinct attribute names");
     FNameID = static_cast<std::uint16_t>(id);
 }

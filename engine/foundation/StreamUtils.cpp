@@ -48,8 +48,12 @@ int ReadPlainBool(TStream& s, bool& v) {
 double FiniteOrZero(double v) { return std::isfinite(v) ? v : 0.0; }
 
 // A fixed text field as ReadFixedAnsi and utf8::Trim make it: the bytes up to the first 0 byte,
-// from Windows-1251, without leading and trailing blanks and control characters.
-std::string TrimmedFixedAnsi(const std::uint8_t* p, std::size_t n) {
+// from Windows-1251, without leading and trailing blanks and control characters. A blank field (most
+// are) gives the empty text at once.
+THeaderText TrimmedFixedAnsi(const std::uint8_t* p, std::size_t n) {
+    std::size_t first = 0;
+    while (first < n && p[first] != 0 && p[first] <= ' ') ++first;
+    if (first == n || p[first] == 0) return {};
     const auto* c = reinterpret_cast<const char*>(p);
     const auto* zero = static_cast<const char*>(std::memchr(c, 0, n));
     const std::string_view text(c, zero ? static_cast<std::size_t>(zero - c) : n);
@@ -58,8 +62,8 @@ std::string TrimmedFixedAnsi(const std::uint8_t* p, std::size_t n) {
     while (e > b && static_cast<unsigned char>(text[e - 1]) <= ' ') --e;
     // Plain ASCII converts to itself: trimmed in place, without the conversion's copy.
     for (std::size_t k = b; k < e; ++k)
-        if (static_cast<unsigned char>(text[k]) >= 0x80) return utf8::Trim(Cp1251ToUtf8(text));
-    return std::string(text.substr(b, e - b));
+        if (static_cast<unsigned char>(text[k]) >= 0x80) return THeaderText(utf8::Trim(Cp1251ToUtf8(text)));
+    return THeaderText(text.substr(b, e - b));
 }
 
 }  // namespace

@@ -13,7 +13,9 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace cvp {
@@ -533,6 +535,57 @@ enum TFormatType : std::uint8_t { ftNumerical, ftDateTime, ftText };
 
 // --- element header and display header (in memory) -----------------------------
 
+// A short text of an element header (group, application code): one pointer, with storage only
+// when the text is not empty, as most elements have none. Reads as a std::string.
+class THeaderText {
+public:
+    THeaderText() = default;
+    THeaderText(std::string_view s) { Assign(s); }
+    THeaderText(const std::string& s) { Assign(s); }
+    THeaderText(const char* s) { Assign(s); }
+    THeaderText(const THeaderText& o) { Assign(o.str()); }
+    THeaderText(THeaderText&& o) noexcept = default;
+    THeaderText& operator=(const THeaderText& o) {
+        if (this != &o) Assign(o.str());
+        return *this;
+    }
+    THeaderText& operator=(THeaderText&& o) noexcept = default;
+    THeaderText& operator=(std::string_view s) {
+        Assign(s);
+        return *this;
+    }
+    THeaderText& operator=(const std::string& s) { return *this = std::string_view(s); }
+    THeaderText& operator=(const char* s) { return *this = std::string_view(s); }
+
+    const std::string& str() const { return FText ? *FText : EmptyText(); }
+    operator const std::string&() const { return str(); }
+    operator std::string_view() const { return str(); }
+    bool empty() const { return !FText; }
+    std::size_t size() const { return str().size(); }
+    const char* c_str() const { return str().c_str(); }
+    std::string substr(std::size_t pos, std::size_t n = std::string::npos) const { return str().substr(pos, n); }
+
+    friend bool operator==(const THeaderText& a, const THeaderText& b) { return a.str() == b.str(); }
+    friend bool operator==(const THeaderText& a, std::string_view b) { return a.str() == b; }
+    friend bool operator==(const THeaderText& a, const std::string& b) { return a.str() == b; }
+    friend bool operator==(const THeaderText& a, const char* b) { return a.str() == b; }
+
+private:
+    static const std::string& EmptyText() {
+        static const std::string empty;
+        return empty;
+    }
+    void Assign(std::string_view s) {
+        if (s.empty())
+            FText.reset();
+        else if (FText)
+            FText->assign(s);
+        else
+            FText = std::make_unique<std::string>(s);
+    }
+    std::unique_ptr<std::string> FText;
+};
+
 // The small fields lie together (no padding between them): every element object holds one.
 struct TPLElementHeader {
     std::int32_t ID = 0;         // identifier in the drawing file
@@ -544,8 +597,8 @@ struct TPLElementHeader {
     bool Deleted = false;
     bool ReadOnly = false;
     std::intptr_t Tag = 0;  // free for the program's use
-    std::string Group;
-    std::string AppCode;
+    THeaderText Group;
+    THeaderText AppCode;
     TRange3D Range;  // bounding box
 };
 

@@ -163,11 +163,14 @@ protected:
     std::shared_ptr<TP_RenderMesh> AcquireRenderMesh(bool external_store);
 
     TConstructData CData;
-    bool FInvalid = true;
     std::shared_ptr<TP_RenderMesh> rm;
 
 private:
     TGeometryOwner* FOwner = nullptr;  // not owned
+
+protected:
+    // Last, so that the derived kinds' small fields share its word.
+    bool FInvalid = true;
 };
 
 }  // namespace cvp

@@ -92,14 +92,15 @@ protected:
     // The position of index under the index rule; -1 without vertices.
     int VertexIndex(int index) const;
 
-    TVector3DArray FVertices;
-    double FDistance = 0;
-    TVector3F FNormal;
+    // The flags first: they take the room left at the end of the base.
     bool FLinear = false;
     bool FCurved = false;
     bool FClosed = false;
     bool FPlanar = false;
     bool FSelfIntersect = false;
+    TVector3DArray FVertices;
+    double FDistance = 0;
+    TVector3F FNormal;
 };
 
 }  // namespace cvp

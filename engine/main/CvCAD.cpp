@@ -1,5 +1,6 @@
 // CvCAD: the CAD engine's drawing application. Arguments: the drawing files to open.
 #include "engine/main/CvCADProgram.h"
+#include "infrastructure/QtTranslations.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -8,6 +9,7 @@ int main(int argc, char** argv) {
     QApplication qapp(argc, argv);
     QApplication::setApplicationName("CvCAD");
     QApplication::setApplicationDisplayName("CvCAD");
+    cvp::LoadQtTranslations();
     std::vector<std::string> files;
     for (int i = 1; i < argc; ++i) files.emplace_back(argv[i]);
     cvp::TCvCADProgram program(files);

@@ -1,5 +1,6 @@
 #include "engine/main/CvCADProgram.h"
 
+#include "engine/app/application/DrawingReadAhead.h"
 #include "engine/app/application/uApplicationObjects.h"
 #include "engine/app/seams/AppUi.h"
 #include "engine/app/seams/SettingsStore.h"
@@ -29,6 +30,10 @@ TCvCADProgram::~TCvCADProgram() {
 }
 
 bool TCvCADProgram::Start(std::string& error) {
+    // The first drawing is read on a thread of its own while the window is made: the reading
+    // needs nothing of the window, nor the window of the drawing until it shows it.
+    std::unique_ptr<TDrawingReadAhead> readAhead =
+        FFiles.empty() ? nullptr : std::make_unique<TDrawingReadAhead>(FFiles.front(), false, TPLFiles::FirstId);
     bool multiSample = false;
     if (!SetupGLPixelFormat(multiSample, error)) return false;
     FStore = FSettingsFolder.empty() ? std::make_unique<TRegistrySettingsStore>()
@@ -63,7 +68,9 @@ bool TCvCADProgram::Start(std::string& error) {
     FForm->show();
     // What the start stores (recent files, folders) reaches the disk in one write.
     TSettingsUpdate settings(*FStore);
+    a.SetReadAhead(std::move(readAhead));
     a.StartApplication(FFiles.empty() ? std::vector<std::string>{} : std::vector<std::string>{FFiles.front()});
+    a.SetReadAhead(nullptr);
     for (std::size_t i = 1; i < FFiles.size(); ++i) a.OpenFile(FFiles[i], false, false, true);
     if (!FFiles.empty())
         for (IView* v : a.ViewsInUse())

@@ -27,8 +27,8 @@ public:
     TCvCADProgram(const TCvCADProgram&) = delete;
     TCvCADProgram& operator=(const TCvCADProgram&) = delete;
 
-    // Checks OpenGL, makes and prepares the window, shows it and opens the drawings; false with the
-    // reason when the program cannot run.
+    // Checks OpenGL, makes and prepares the window, shows it and opens the drawings, the first one
+    // read on a thread of its own meanwhile; false with the reason when the program cannot run.
     bool Start(std::string& error);
     TMainform& Form() { return *FForm; }
     // The Qt user interface the application object reports through (message boxes, progress).

@@ -253,10 +253,28 @@ void WriteList(TCustomIniFile& ini, const char* section, const QComboBox& box) {
     if (!box.currentText().isEmpty()) ini.WriteString(section, S(box.currentText()), "");
 }
 
-// Progress of the creation task, on the UI thread.
+// A page of the dialog's stack, on the dark background.
+QWidget* AddPage(QStackedWidget& stack, const char* name) {
+    auto* w = new QWidget(&stack);
+    w->setObjectName(QString::fromUtf8(name));
+    w->setAutoFillBackground(true);
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::Window, QColor(48, 51, 62));
+    w->setPalette(pal);
+    stack.addWidget(w);
+    return w;
+}
+
+QLabel* AddLabel(QWidget* parent, const char* text, int x, int y) {
+    auto* l = new QLabel(QString::fromUtf8(text), parent);
+    l->move(x, y);
+    return l;
+}
+
+// Progress of the creation task, on the UI thread, on the progress page when the dialog has made it.
 void OnDialog(TOstrandPasswordDialog::TShared& shared, const std::function<void(TOstrandPasswordDialog&)>& call) {
     Dispatcher().Synchronize([&] {
-        if (shared.Dialog) call(*shared.Dialog);
+        if (shared.Dialog && shared.Dialog->PageLoadingPercent) call(*shared.Dialog);
     });
 }
 void Progress_IncProgressPos(TOstrandPasswordDialog::TShared& shared) {
@@ -436,21 +454,8 @@ TOstrandPasswordDialog::TOstrandPasswordDialog(TTabMode mode, QWidget* parent)
 
     PageMain = new QStackedWidget(this);
     PageMain->setGeometry(0, 0, 854, 478);
-    auto page = [this](const char* name) {
-        auto* w = new QWidget(PageMain);
-        w->setObjectName(QString::fromUtf8(name));
-        w->setAutoFillBackground(true);
-        QPalette pal = w->palette();
-        pal.setColor(QPalette::Window, QColor(48, 51, 62));
-        w->setPalette(pal);
-        PageMain->addWidget(w);
-        return w;
-    };
-    auto label = [](QWidget* parent, const char* text, int x, int y) {
-        auto* l = new QLabel(QString::fromUtf8(text), parent);
-        l->move(x, y);
-        return l;
-    };
+    auto page = [this](const char* name) { return AddPage(*PageMain, name); };
+    auto label = AddLabel;
 
     PageAuth = page("pnlAuthBkgnd");
     label(PageAuth, "Экземпляр ЦИМ", 227, 150);
@@ -485,26 +490,6 @@ TOstrandPasswordDialog::TOstrandPasswordDialog(TTabMode mode, QWidget* parent)
     lblLoading->setGeometry(0, 230, 854, 30);
     lblLoading->setAlignment(Qt::AlignHCenter);
 
-    PageNewProject = page("pnlNewProjectBkgnd");
-    label(PageNewProject, "Список ЯРОО", 10, 20);
-    SearchTree = new TSearchTreeFrame(PageNewProject);
-    SearchTree->setGeometry(10, 41, 310, 360);
-    SearchTree->edSearch->setPlaceholderText(QStringLiteral(" Поиск ЯРОО"));
-    WaitPanel = new QLabel(QStringLiteral("Загрузка..."), PageNewProject);
-    WaitPanel->setAlignment(Qt::AlignCenter);
-    WaitPanel->setGeometry(10 + (310 - 150) / 2, 41 + (360 - 60) / 2, 150, 60);
-    WaitPanel->hide();
-    label(PageNewProject, "Сведения о проекте", 350, 20);
-    label(PageNewProject, "Год выполнения", 350, 50);
-    SpinDate = new QSpinBox(PageNewProject);
-    SpinDate->setRange(2020, 2099);
-    SpinDate->setGeometry(350, 70, 120, 26);
-    label(PageNewProject, "Наименование и № договора (реквизиты)", 350, 110);
-    MemoContract = new QPlainTextEdit(PageNewProject);
-    MemoContract->setGeometry(350, 130, 480, 200);
-
-    PageLoadingPercent = new TLoadPercentPage(PageMain);
-    PageMain->addWidget(PageLoadingPercent);
     PageMain->hide();
 
     btnOK = new QPushButton(QStringLiteral("Далее"), this);
@@ -512,23 +497,50 @@ TOstrandPasswordDialog::TOstrandPasswordDialog(TTabMode mode, QWidget* parent)
     btnOK->setFixedSize(120, 30);
     btnCancel->setFixedSize(120, 30);
     DrawBlueButtonRounded(*btnOK);
-    DrawBlueButtonRounded(*PageLoadingPercent->btnLoadPercentCancel());
 
     connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
     connect(btnCancel, &QPushButton::clicked, this, [this] { btnCancelClick(); });
     connect(btnAddProject, &QPushButton::clicked, this, [this] { btnAddProjectClick(); });
-    connect(PageLoadingPercent->btnLoadPercentCancel(), &QPushButton::clicked, this,
-            [this] { FShared->Cancel = true; });
     connect(edtPassword, &QLineEdit::returnPressed, this, [this] { btnOKClick(); });
     for (QComboBox* box : {cbURL, edtUser})
         connect(box, &QComboBox::editTextChanged, this, [this] { TextEditororChange(); });
     connect(cbProject, &QComboBox::currentTextChanged, this, [this] { TextEditororChange(); });
     connect(edtPassword, &QLineEdit::textChanged, this, [this] { TextEditororChange(); });
+    Instance() = this;
+}
+
+void TOstrandPasswordDialog::MakeNewProjectPage() {
+    if (PageNewProject) return;
+    PageNewProject = AddPage(*PageMain, "pnlNewProjectBkgnd");
+    AddLabel(PageNewProject, "Список ЯРОО", 10, 20);
+    SearchTree = new TSearchTreeFrame(PageNewProject);
+    SearchTree->setGeometry(10, 41, 310, 360);
+    SearchTree->edSearch->setPlaceholderText(QStringLiteral(" Поиск ЯРОО"));
+    WaitPanel = new QLabel(QStringLiteral("Загрузка..."), PageNewProject);
+    WaitPanel->setAlignment(Qt::AlignCenter);
+    WaitPanel->setGeometry(10 + (310 - 150) / 2, 41 + (360 - 60) / 2, 150, 60);
+    WaitPanel->hide();
+    AddLabel(PageNewProject, "Сведения о проекте", 350, 20);
+    AddLabel(PageNewProject, "Год выполнения", 350, 50);
+    SpinDate = new QSpinBox(PageNewProject);
+    SpinDate->setRange(2020, 2099);
+    SpinDate->setGeometry(350, 70, 120, 26);
+    AddLabel(PageNewProject, "Наименование и № договора (реквизиты)", 350, 110);
+    MemoContract = new QPlainTextEdit(PageNewProject);
+    MemoContract->setGeometry(350, 130, 480, 200);
     connect(SearchTree->Tree, &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem* current, QTreeWidgetItem* previous) {
                 YAROOTreeFocusedNodeChanged(current, previous);
             });
-    Instance() = this;
+}
+
+void TOstrandPasswordDialog::MakeLoadingPercentPage() {
+    if (PageLoadingPercent) return;
+    PageLoadingPercent = new TLoadPercentPage(PageMain);
+    PageMain->addWidget(PageLoadingPercent);
+    DrawBlueButtonRounded(*PageLoadingPercent->btnLoadPercentCancel());
+    connect(PageLoadingPercent->btnLoadPercentCancel(), &QPushButton::clicked, this,
+            [this] { FShared->Cancel = true; });
 }
 
 TOstrandPasswordDialog::~TOstrandPasswordDialog() {
@@ -610,11 +622,13 @@ void TOstrandPasswordDialog::SetTabType(TTabType value) {
             break;
         case ttNewProject:
             caption("Добавление проекта");
+            MakeNewProjectPage();
             shown = PageNewProject;
             PlaceButtons(PageNewProject, 2);
             btnCancel->setText(QStringLiteral("Отмена"));
             break;
         case ttLoadingPercent:
+            MakeLoadingPercentPage();
             shown = PageLoadingPercent;
             PageLoadingPercent->Reset();
             break;
@@ -861,6 +875,7 @@ void TOstrandPasswordDialog::closeEvent(QCloseEvent* event) {
 
 void TOstrandPasswordDialog::btnAddProjectClick() {
     FShared->Cancel = false;
+    MakeNewProjectPage();
     SpinDate->setValue(QDate::currentDate().year());
     SetTabType(ttNewProject);
     BuildNewProgectTree();
@@ -868,6 +883,7 @@ void TOstrandPasswordDialog::btnAddProjectClick() {
 }
 
 void TOstrandPasswordDialog::BuildNewProgectTree() {
+    MakeNewProjectPage();
     if (SearchTree->Tree->topLevelItemCount() > 0) return;
     btnCancel->setEnabled(false);
     SearchTree->Tree->clear();
@@ -913,6 +929,7 @@ void AddBuildingNodes(QTreeWidgetItem* parent, TOIAEBuildingList& buildings,
 }  // namespace
 
 void TOstrandPasswordDialog::FillYarooTree() {
+    MakeNewProjectPage();
     QTreeWidget* tree = SearchTree->Tree;
     tree->setUpdatesEnabled(false);
     for (const auto& project : FYAROOTree) {

@@ -108,8 +108,10 @@ public:
     QWidget* PageAuth;
     QWidget* PageProject;
     QWidget* PageLoading;
-    QWidget* PageNewProject;
-    TLoadPercentPage* PageLoadingPercent;
+    // The new-project page (with SearchTree, WaitPanel, SpinDate, MemoContract) and the progress
+    // page are made when first shown: null before. A login or a loading page never shows them.
+    QWidget* PageNewProject = nullptr;
+    TLoadPercentPage* PageLoadingPercent = nullptr;
     QComboBox* cbURL;
     QComboBox* edtUser;
     QLineEdit* edtPassword;
@@ -118,10 +120,10 @@ public:
     QPushButton* btnOK;
     QPushButton* btnCancel;
     QLabel* lblLoading;
-    TSearchTreeFrame* SearchTree;
-    QLabel* WaitPanel;
-    QSpinBox* SpinDate;
-    QPlainTextEdit* MemoContract;
+    TSearchTreeFrame* SearchTree = nullptr;
+    QLabel* WaitPanel = nullptr;
+    QSpinBox* SpinDate = nullptr;
+    QPlainTextEdit* MemoContract = nullptr;
 
     struct TShared;  // what the pool tasks share with the dialog
 
@@ -137,6 +139,8 @@ private:
     void CreateProjectClick();
     void UpdateOKState();
     void PlaceButtons(QWidget* panel, int logoTop);
+    void MakeNewProjectPage();
+    void MakeLoadingPercentPage();
     void CloseDialog();
     void YAROOTreeFocusedNodeChanged(QTreeWidgetItem* current, QTreeWidgetItem* previous);
 

@@ -31,6 +31,7 @@
 #include <QStyledItemDelegate>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <charconv>
 
 namespace cvp {
@@ -175,7 +176,7 @@ public:
         header->moveSection(header->visualIndex(ColCount), ColCount);
         SetupFlowColumn();
         BuildRows();
-        FOwner->FitNameColumn();
+        FOwner->FitTextColumns();
     }
 
     // Builds the rows; a duplicate element row is put in order and the build runs again, once for
@@ -522,7 +523,7 @@ void TTableElementsFrame::Save() {
 }
 
 void TTableElementsFrame::Load() {
-    FNameWidthSaved = false;
+    FSavedWidthCols.clear();
     if (Grid()->isHidden()) return;
     TCvPAppSettings& settings = CvPAppSettings();
     const std::string section = SettingsSection(FClassID);
@@ -552,28 +553,34 @@ void TTableElementsFrame::Load() {
                 throw EConvertError("'" + settings.ReadString(section, key, "") + "' is not a valid integer value");
             header->moveSection(header->visualIndex(col), std::clamp(pos, 0, Grid()->columnCount() - 1));
             header->resizeSection(col, width);
-            if (col == ColName) FNameWidthSaved = true;
+            FSavedWidthCols.push_back(col);
         }
     }
     if (shown < 5)
         for (int c : visible) header->setSectionHidden(c, false);
 }
 
-void TTableElementsFrame::FitNameColumn() {
+void TTableElementsFrame::FitTextColumns() {
     QTreeWidget* grid = Grid();
-    if (FNameWidthSaved || grid->columnCount() <= ColName) return;
     const QFontMetrics metrics(grid->font());
-    int widest = 0;
-    for (int k = 0; k < grid->topLevelItemCount(); ++k) {
-        const QTreeWidgetItem* top = grid->topLevelItem(k);
-        widest = std::max(widest, metrics.horizontalAdvance(top->text(ColName)));
-        for (int c = 0; c < top->childCount(); ++c)
-            widest = std::max(widest, metrics.horizontalAdvance(top->child(c)->text(ColName)));
-    }
     // The item view's text margin on either side, and a pixel for rounding.
     const int margins = 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1) + 1;
     QHeaderView* header = grid->header();
-    header->resizeSection(ColName, std::max(header->sectionSize(ColName), std::min(widest + margins, kNameMaxWidth)));
+    std::vector<int> cols{ColName};
+    cols.insert(cols.end(), FEditableCols.begin(), FEditableCols.end());
+    for (int col : cols) {
+        if (col >= grid->columnCount() ||
+            std::find(FSavedWidthCols.begin(), FSavedWidthCols.end(), col) != FSavedWidthCols.end())
+            continue;
+        int widest = 0;
+        for (int k = 0; k < grid->topLevelItemCount(); ++k) {
+            const QTreeWidgetItem* top = grid->topLevelItem(k);
+            widest = std::max(widest, metrics.horizontalAdvance(top->text(col)));
+            for (int c = 0; c < top->childCount(); ++c)
+                widest = std::max(widest, metrics.horizontalAdvance(top->child(c)->text(col)));
+        }
+        header->resizeSection(col, std::max(header->sectionSize(col), std::min(widest + margins, kTextMaxWidth)));
+    }
 }
 
 bool TTableElementsFrame::SelectObject(TQsObject* Obj) {

@@ -135,13 +135,13 @@ private:
     static Qt::CheckState GroupState(const QTreeWidgetItem* group);
     void CurrentChanged(QTreeWidgetItem* current);
     void SetFlowEditable(bool editable);
-    // Widens the name column from its 100 pixels to its longest name (at most kNameMaxWidth),
-    // unless the saved layout gave its width.
-    void FitNameColumn();
+    // Widens the name and the comment columns from their 100 pixels to their longest texts (at
+    // most kTextMaxWidth each), unless the saved layout gave their widths.
+    void FitTextColumns();
 
-    static constexpr int kNameMaxWidth = 400;
+    static constexpr int kTextMaxWidth = 400;
     TCvPTKFlow* FTKFlow = nullptr;
-    bool FNameWidthSaved = false;  // the saved layout gave the name column's width
+    std::vector<int> FSavedWidthCols;  // the columns whose widths the saved layout gave
     int FFlowCol = -1;
     bool FFlowEditable = false;
     TTableColumns FColumns;

@@ -471,8 +471,9 @@ TEST_F(UserPathTest, LogInOpenTheDemoProjectWorkOnARoomAndRefuseASecondStart) {
     EXPECT_NEAR(totalLength, 20.7, 1e-9);
 
     // 7. "Выгрузка тех. паспорта" writes the Word report of the variant; LibreOffice opens it and
-    //    its text holds the room's properties and the rows of its tables.
-    ASSERT_FALSE(ClickUntilWindow(1309, 81, "Save As").empty()) << "no file dialog for the report";
+    //    its text holds the room's properties and the rows of its tables. Qt's own file dialog
+    //    speaks Russian: its caption is Qt's "Save As" translated.
+    ASSERT_FALSE(ClickUntilWindow(1309, 81, "Сохранить как").empty()) << "no file dialog for the report";
     Shot("08-report-file.png");
     const std::filesystem::path report = ArtefactPath("e2e/report/tech-passport.docx");
     std::filesystem::remove(report);

@@ -48,12 +48,14 @@ using namespace cvp;
 
 namespace {
 
+// The program's one application object (another test may have made it).
 QApplication& App() {
     static int argc = 1;
     static char name[] = "test";
     static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    return app;
+    static QApplication* const app =
+        qobject_cast<QApplication*>(QCoreApplication::instance()) ? qApp : new QApplication(argc, argv);
+    return *app;
 }
 
 }  // namespace

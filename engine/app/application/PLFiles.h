@@ -46,8 +46,9 @@ public:
     TPLFile* ActiveFile() const;
     void SetActiveFile(TPLFile* f);
     std::int32_t Count() const;
-    // The id the next added document gets.
+    // The id the next added document gets; the first one gets FirstId.
     std::int32_t NextId() const;
+    static constexpr std::int32_t FirstId = 0;
 
     bool NotSaveFiles = false;
 
@@ -56,7 +57,7 @@ private:
 
     mutable std::recursive_mutex FLock;
     std::vector<std::unique_ptr<TPLFileRec>> FList;
-    std::int32_t FIId = 0;
+    std::int32_t FIId = FirstId;
     std::vector<std::int32_t> Links;  // position by id, -1 for an id not open
     TPLFile* FActiveFile = nullptr;
 };

@@ -1,5 +1,6 @@
 // The application object's file-and-group tree and its file operations: create, open (with
 // references), repair, activate, save, compress and close documents.
+#include "engine/app/application/DrawingReadAhead.h"
 #include "engine/app/application/StringListText.h"
 #include "engine/app/application/uApplicationObjects.h"
 #include "engine/app/commands/CommandManager.h"
@@ -240,10 +241,38 @@ bool TCADApplication::GetVisibleRange(TRange3D& rng) const {
 
 std::unique_ptr<TPLFile> TCADApplication::NewDocument(TFileType ft) {
     auto doc = std::make_unique<TPLFile>(ft, FServices.Ui);
-    doc->ToLogProcedure = [this](const std::string& s) { ToLog(s); };
-    doc->ToErrorLogProcedure = [this](const std::string& s) { ToErrorLog(s); };
+    BindDocumentOutput(*doc);
     doc->SetFileId(Files.NextId());
     return doc;
+}
+
+void TCADApplication::BindDocumentOutput(TPLFile& doc) {
+    doc.SetUi(FServices.Ui);
+    doc.ToLogProcedure = [this](const std::string& s) { ToLog(s); };
+    doc.ToErrorLogProcedure = [this](const std::string& s) { ToErrorLog(s); };
+}
+
+void TCADApplication::SetReadAhead(std::unique_ptr<TDrawingReadAhead> readAhead) { FReadAhead = std::move(readAhead); }
+
+std::unique_ptr<TPLFile> TCADApplication::TakeReadAhead(const std::string& fname, bool readOnly, bool& failed) {
+    failed = false;
+    if (!FReadAhead || FReadAhead->Path() != fname || FReadAhead->ReadOnly() != readOnly) return nullptr;
+    const std::unique_ptr<TDrawingReadAhead> ahead = std::move(FReadAhead);
+    TDrawingReadAhead::TRead r = ahead->Take(*FServices.Ui);
+    // Its elements carry the id it was read for: another document took that id meanwhile, so the
+    // file is read again, and what its first reading said is left for the second one to say.
+    if (ahead->FileId() != Files.NextId()) return nullptr;
+    for (const TDrawingReadAhead::TSaid& said : r.Said) {
+        if (said.Box)
+            FServices.Ui->ShowMessage(said.Kind, "", said.Text);
+        else if (said.Error)
+            ToErrorLog(said.Text);
+        else
+            ToLog(said.Text);
+    }
+    failed = !r.Doc;
+    if (r.Doc) BindDocumentOutput(*r.Doc);
+    return std::move(r.Doc);
 }
 
 std::string TCADApplication::DocAppCode(TPLFile& doc) {
@@ -355,8 +384,13 @@ std::int32_t TCADApplication::LoadReferenceFile(const fs::path& name) {
 
 std::int32_t TCADApplication::OpenFile(const std::string& fname, bool OpenInReadOnlyMode, bool /*IgnoreExist*/,
                                        bool ShowProgress) {
-    std::unique_ptr<TPLFile> doc = NewDocument(ft3D);
-    if (!doc->LoadFromFile(fname, OpenInReadOnlyMode, ShowProgress)) return -1;
+    bool failed = false;
+    std::unique_ptr<TPLFile> doc = TakeReadAhead(fname, OpenInReadOnlyMode, failed);
+    if (failed) return -1;
+    if (!doc) {
+        doc = NewDocument(ft3D);
+        if (!doc->LoadFromFile(fname, OpenInReadOnlyMode, ShowProgress)) return -1;
+    }
     TPLFile* d = doc.get();
     const std::int32_t id = ListDocument(std::move(doc), fname);
     const std::string appCode = DocAppCode(*d);

@@ -3,6 +3,7 @@
 #include "engine/app/application/uApplicationObjects.h"
 
 #include "engine/app/application/AppVariables.h"
+#include "engine/app/application/DrawingReadAhead.h"
 #include "engine/app/commands/AppsManager.h"
 #include "engine/app/commands/CommandManager.h"
 #include "engine/app/commands/PLListener.h"
@@ -40,9 +41,7 @@ TCADApplication::TCADApplication(TAppServices services, std::string file_ext, st
     if (!FServices.Store || !FServices.Ui || !FServices.Clock)
         throw std::invalid_argument("the application needs a settings store, a user interface and a clock");
     if (GApplication) throw std::logic_error("the application object exists already");
-    // The element kinds of the annotation and cells libraries; a host's own kinds stay.
-    RegisterAnnotationElementKinds(true);
-    RegisterCellElementKinds(true);
+    RegisterElementKinds();
 
     FAspectNames = {"Стандартный",           "Детальный", "Упрощенный", "Изоляция", "Рабочая зона", "Зона обслуживания",
                     "Дополнительная графика"};
@@ -95,8 +94,15 @@ TCADApplication::TCADApplication(TAppServices services, std::string file_ext, st
     ReadAppSettings();
 }
 
+void TCADApplication::RegisterElementKinds() {
+    // The element kinds of the annotation and cells libraries; a host's own kinds stay.
+    RegisterAnnotationElementKinds(true);
+    RegisterCellElementKinds(true);
+}
+
 TCADApplication::~TCADApplication() {
     // Whatever the finish routine did not close goes now, documents before the parts they use.
+    FReadAhead.reset();
     if (FListener) FinishApplication();
     FContentLayers = {};
     FToolWindows.clear();
@@ -284,7 +290,7 @@ std::string TCADApplication::ElementTypeDisplayName(TElementType kind) const {
     return cvp::ElementTypeDisplayName(static_cast<std::uint8_t>(kind));
 }
 std::string TCADApplication::ElementName(const TPLElement& e) const {
-    return e.ElementType() == etCell || e.ElementType() == etPort ? e.ElementHeader().Group : std::string();
+    return e.ElementType() == etCell || e.ElementType() == etPort ? e.ElementHeader().Group.str() : std::string();
 }
 THandleType TCADApplication::HandleKind(const TPLHandle& h) const { return h.HandleType(); }
 TPLElement* TCADApplication::HandleElement(const TPLHandle& h) const { return h.Element(); }

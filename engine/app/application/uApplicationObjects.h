@@ -38,6 +38,7 @@ class IToolWindow;
 class IToolWindowFactory;
 class IContentLayer;
 class TAppsManager;
+class TDrawingReadAhead;
 class TCommandManager;
 class TElementsManager;
 class TPFilterList;
@@ -158,6 +159,13 @@ public:
     std::int32_t CreateFile(const std::string& fname, TFileType ftype, const std::string& TemplateFile,
                             TFileNode* Group);
     std::int32_t OpenFile(const std::string& fname, bool OpenInReadOnlyMode, bool IgnoreExist, bool ShowProgress);
+    // A drawing being read on another thread: the next OpenFile of its path and read-only mode
+    // takes the document from it (waiting for its end, its progress shown) in place of reading the
+    // file, and tells what its reading said. Null drops one that no opening took.
+    void SetReadAhead(std::unique_ptr<TDrawingReadAhead> readAhead);
+    // The element kinds the application's documents are read with (registered by its
+    // construction; a reading before it registers them first).
+    static void RegisterElementKinds();
     // -1 when the file cannot be repaired.
     std::int32_t RestoreFile(const std::string& fname);
     std::int32_t AddReferenceFile(std::int32_t FileID, const std::string& RefFile);
@@ -411,6 +419,10 @@ private:
     friend class TElementsManager;
 
     std::unique_ptr<TPLFile> NewDocument(TFileType ft);
+    // The document reports to the application: its messages and progress, its logs.
+    void BindDocumentOutput(TPLFile& doc);
+    // The document read ahead for that opening; null when there is none (or it cannot be used).
+    std::unique_ptr<TPLFile> TakeReadAhead(const std::string& fname, bool readOnly, bool& failed);
     void BindDocumentEvents(TPLFile& doc);
     std::int32_t ListDocument(std::unique_ptr<TPLFile> doc, const std::string& fname);
     std::int32_t LoadReferenceFile(const std::filesystem::path& name);
@@ -467,6 +479,7 @@ private:
     std::unique_ptr<TFileNode> FRootGroup;
     TFileNode* FActiveGroup = nullptr;                 // a group of the tree below or at the root
     std::vector<std::unique_ptr<TPLFile>> FDocuments;  // what Files lists
+    std::unique_ptr<TDrawingReadAhead> FReadAhead;
     std::unique_ptr<TPLListener> FListener;
     std::unique_ptr<TAppsManager> FAppsManager;
     std::unique_ptr<TCommandManager> FCommandManager;

@@ -1,6 +1,7 @@
 #include "engine/app/document/PLBlock.h"
 
 #include "engine/foundation/StreamUtils.h"
+#include "platform/MemoryHints.h"
 #include "platform/Utf8.h"
 
 #include <algorithm>
@@ -10,6 +11,8 @@ namespace cvp {
 namespace {
 
 constexpr std::size_t CopyPiece = 1 << 20;
+// From this size on a block's data asks for large pages.
+constexpr std::size_t LargeBlockBytes = std::size_t{8} << 20;
 
 // A length read from the stream, checked against what is left of it.
 std::int32_t ReadLength(TStream& s) {
@@ -76,6 +79,8 @@ bool TPLBlockList::TryLoadBlock(TStream& Stream) {
             const auto size = static_cast<std::size_t>(block->DataSize);
             std::vector<std::uint8_t> data;
             data.reserve(size);
+            // The element store's blocks are large and written once here: large pages, few faults.
+            if (size >= LargeBlockBytes) PreferLargePages(data.data(), data.capacity());
             Stream.ReadAppend(data, size);
             block->Data = TMemoryStream(std::move(data));
             ok = true;

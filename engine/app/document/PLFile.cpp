@@ -10,6 +10,7 @@
 #include "platform/Utf8.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -355,8 +356,29 @@ std::vector<std::int32_t> TPLFile::StoredSubIds(std::int32_t eid) {
 
 // --- reading elements -------------------------------------------------------------------------------
 
-std::unique_ptr<TPLElement> TPLFile::ReadRecord(std::int32_t id, int version, int depth,
-                                                std::unordered_set<std::int32_t>& seen) {
+// The ids met while one element is read with its parts: a few kept in place (no allocation for
+// the common element of a handful of parts), a hash set once there are more.
+class TPLFile::TReadIds {
+public:
+    bool Insert(std::int32_t id) {
+        if (FMany.empty()) {
+            if (std::find(FFew.begin(), FFew.begin() + FCount, id) != FFew.begin() + FCount) return false;
+            if (FCount < FFew.size()) {
+                FFew[FCount++] = id;
+                return true;
+            }
+            FMany.insert(FFew.begin(), FFew.end());
+        }
+        return FMany.insert(id).second;
+    }
+
+private:
+    std::array<std::int32_t, 16> FFew;  // the first FCount hold ids
+    std::size_t FCount = 0;
+    std::unordered_set<std::int32_t> FMany;
+};
+
+std::unique_ptr<TPLElement> TPLFile::ReadRecord(std::int32_t id, int version, int depth, TReadIds& seen) {
     if (!ElementExist(id) || depth > MaxElementDepth) return nullptr;
     FMNC->SetPosition(IdcRecord(id));
     std::unique_ptr<TPLElement> e = ReadElement(*FMNC, version, &FElementStyles, FId);
@@ -364,11 +386,13 @@ std::unique_ptr<TPLElement> TPLFile::ReadRecord(std::int32_t id, int version, in
     e->SetID(id);
     if (e->IsComplex()) {
         auto* c = static_cast<TPLComplexElement*>(e.get());
-        seen.insert(id);
+        seen.Insert(id);
         const std::vector<std::int32_t> subs = c->TEMP_LIST;
+        // Room for the listed parts at once (a damaged list asks for no more than 4096).
+        c->ReserveSubElements(std::min<std::size_t>(subs.size(), 4096));
         for (std::int32_t sid : subs) {
             // Each part once: a damaged store may list an element as its own part.
-            if (!seen.insert(sid).second) continue;
+            if (!seen.Insert(sid)) continue;
             if (std::unique_ptr<TPLElement> s = ReadRecord(sid, version, depth + 1, seen))
                 c->AddSubElement(std::move(s), false);
         }
@@ -382,7 +406,7 @@ std::unique_ptr<TPLElement> TPLFile::ReadRecord(std::int32_t id, int version, in
 
 std::unique_ptr<TPLElement> TPLFile::getElementFromFile(std::int32_t EId, int _read_version) {
     const int version = _read_version == -1 ? CurrentRecordVersion : _read_version;
-    std::unordered_set<std::int32_t> seen;
+    TReadIds seen;
     try {
         return ReadRecord(EId, version, 0, seen);
     } catch (const std::exception&) {

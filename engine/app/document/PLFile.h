@@ -109,6 +109,12 @@ public:
     TFileType FileType() const { return FFileType; }
     std::int32_t FileId() const { return FId; }
     void SetFileId(std::int32_t id) { FId = id; }
+    // Where the document's messages and progress go from now on (a document read on another
+    // thread is handed to the application's user interface so).
+    void SetUi(IAppUi* ui) {
+        FUi = ui;
+        FTrack.SetUi(ui);
+    }
     const std::string& FileName() const { return FFileName; }
     bool FileSaved() const { return FSaved; }
     void SetFileSaved(bool value) override { FSaved = value; }
@@ -397,8 +403,8 @@ private:
     // The sub-element ids a live record lists (empty for a simple element or a damaged record).
     std::vector<std::int32_t> StoredSubIds(std::int32_t eid);
 
-    std::unique_ptr<TPLElement> ReadRecord(std::int32_t id, int version, int depth,
-                                           std::unordered_set<std::int32_t>& seen);
+    class TReadIds;
+    std::unique_ptr<TPLElement> ReadRecord(std::int32_t id, int version, int depth, TReadIds& seen);
     // shown: a top-level element of a drawing gets its display-list object read from the record.
     std::int32_t InsertElement(TPLElement& Element, bool shown = true);
     std::int32_t StoreElement(TPLElement& Element, bool withSubElements);

@@ -53,6 +53,12 @@ bool TPLFile::LoadBlocks(const std::string& Name, bool entriesLater) {
     }
     FReadOnly = r.ReadOnly;
     if (r.BlockError) Message(TMessageKind::Error, LoadErrorText);
+    if (FBlocks.Count() == 0) {
+        // Nothing of a drawing in the file (no zlib stream, or an empty one): say so, where a
+        // drawing that merely lacks its header fails without a word.
+        if (!r.BlockError) Message(TMessageKind::Error, LoadErrorText);
+        return false;
+    }
     try {
         if (!ParseBlocks()) return false;
         return TakeElementBlocks(entriesLater);

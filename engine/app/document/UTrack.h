@@ -12,6 +12,7 @@ class IAppUi;
 class TTrack {
 public:
     explicit TTrack(IAppUi* ui) : FUi(ui) {}
+    void SetUi(IAppUi* ui) { FUi = ui; }
     TTrack(const TTrack&) = delete;
     TTrack& operator=(const TTrack&) = delete;
 

@@ -3,6 +3,7 @@
 #include "engine/app/application/uApplicationObjects.h"
 #include "engine/app/document/PLFile.h"
 #include "engine/commands/edit/MatchCommand.h"
+#include "engine/commands/place2d/FormFillSettings.h"
 #include "infrastructure/uloc.h"
 
 #include <algorithm>
@@ -21,7 +22,9 @@ TMatchAttributesForm::TMatchAttributesForm(TChangeAttributesCommand& command)
     LineStyleOn.Caption = loc.L("Стиль линий");
     TransparencyOn.Caption = loc.L("Прозрачность");
     for (int i = 0; i < 16; ++i) LineWidth.Items.push_back(std::to_string(i));
-    Color = {0, false, true, 0, 255, 0};
+    FColors = TFillSettingsForm::ColorTable();
+    Color.Table = &FColors;
+    Color.Enabled = false;
     Transparency = {0, false, true, 0, 100, 0};
     // The two modes in one row; each value beside its switch.
     AddRadio("", Mode, [this](int i) { i == 0 ? ClickReadMode() : ClickChangeMode(); });
@@ -30,7 +33,7 @@ TMatchAttributesForm::TMatchAttributesForm(TChangeAttributesCommand& command)
     AddList("", Level, [this](int i) { ChooseLevel(i); });
     Controls.back().Beside = true;
     AddCheck("", ColorOn, [this](bool on) { SetColorFlag(on); });
-    AddInteger("", Color, [this](int i) { PickColor(i); });
+    AddColor("", Color, [this](int i) { PickVLColor(i); });
     Controls.back().Beside = true;
     AddCheck("", LineWidthOn, [this](bool on) { SetLineWidthFlag(on); });
     AddList("", LineWidth, [this](int i) { ChooseLineWidth(i); });
@@ -75,7 +78,8 @@ void TMatchAttributesForm::FormUpdate() {
     TransparencyOn.Checked = c.TransparancyFlag;
     if (c.att.Level >= Level.Items.size()) c.att.Level = 0;
     Level.ItemIndex = c.att.Level;
-    Color.Value = c.att.Color;
+    Color.Index = c.att.Color;
+    FColors = TFillSettingsForm::ColorTable();
     LineWidth.ItemIndex = std::max(0, c.att.LineWidth - 1);
     FPattern = c.att.LineStyle;
     const auto at = std::find(FPatterns.begin(), FPatterns.end(), FPattern);
@@ -115,10 +119,11 @@ void TMatchAttributesForm::ChooseLevel(int index) {
     FCommand.att.Level = static_cast<std::uint16_t>(index);
 }
 
-void TMatchAttributesForm::PickColor(int index) {
+void TMatchAttributesForm::PickVLColor(int index) {
+    Color.PopupClosed();
     if (index < 0 || index > 255 || index == FCommand.att.Color) return;
     FCommand.att.Color = static_cast<std::uint8_t>(index);
-    Color.Value = index;
+    Color.Index = index;
 }
 
 void TMatchAttributesForm::ChooseLineWidth(int item) {

@@ -29,8 +29,8 @@ public:
     void SetLineStyleFlag(bool on);
     void SetTransparencyFlag(bool on);
     void ChooseLevel(int index);
-    // A colour picked in the colour table; -1 picks nothing.
-    void PickColor(int index);
+    // A colour picked in the colour picker; -1 or the colour the command holds changes nothing.
+    void PickVLColor(int index);
     // The line-width list's item (0 to 15): the width is the item plus one.
     void ChooseLineWidth(int item);
     // The line-style list's item value: the style's pattern.
@@ -45,7 +45,8 @@ public:
     TPanelList Mode;  // "Считать", "Назначить"
     TPanelCheck LevelOn, ColorOn, LineWidthOn, LineStyleOn, TransparencyOn;
     TPanelList Level, LineWidth, LineStyle;
-    TPanelNumber Color, Transparency;
+    TPanelColor Color;  // the colour box and its popup with the application's colour picker
+    TPanelNumber Transparency;
 
 private:
     // The value controls take input where their switch is on.
@@ -53,6 +54,7 @@ private:
     TChangeAttributesCommand& FCommand;
     std::vector<std::uint16_t> FPatterns;  // of the line-style list's items
     std::uint16_t FPattern = 0xFFFF;
+    TColorTable FColors{};  // the application's colour table as the panel last showed it
 };
 
 }  // namespace cvp

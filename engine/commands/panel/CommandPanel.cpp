@@ -4,11 +4,34 @@
 
 namespace cvp {
 
+bool TPanelColor::MouseDown() {
+    if (Tag != 0) {
+        Tag = 0;
+        return false;
+    }
+    return true;
+}
+
+void TPanelColor::MouseEnter() {
+    if (Tag != 0) Tag = 1;
+}
+
+void TPanelColor::MouseLeave() {
+    if (Tag != 0) Tag = -1;
+}
+
+void TPanelColor::PopupOpened() { Tag = 1; }
+
+void TPanelColor::PopupClosed() {
+    if (Tag == -1) Tag = 0;
+}
+
 double TPanelControl::Value() const {
     if (Check) return Check->Checked ? 1 : 0;
     if (List) return List->ItemIndex;
     if (Number) return Number->Value;
     if (Text) return 0;
+    if (Color) return Color->Index;
     return Down && *Down ? 1 : 0;
 }
 
@@ -17,6 +40,7 @@ bool TPanelControl::Enabled() const {
     if (List) return List->Enabled;
     if (Number) return Number->Enabled;
     if (Text) return Text->Enabled;
+    if (Color) return Color->Enabled;
     return true;
 }
 
@@ -25,6 +49,7 @@ bool TPanelControl::Visible() const {
     if (List) return List->Visible;
     if (Number) return Number->Visible;
     if (Text) return Text->Visible;
+    if (Color) return Color->Visible;
     return true;
 }
 
@@ -36,6 +61,7 @@ void TPanelControl::Apply(double value) const {
     if (Check) Check->Checked = value != 0;
     if (List) List->ItemIndex = static_cast<int>(std::lround(value));
     if (Number) Number->Value = Kind == pcInteger ? std::round(value) : value;
+    if (Color) Color->Index = static_cast<int>(std::lround(value));
     if (Down) *Down = value != 0;
 }
 
@@ -110,6 +136,12 @@ void TCommandPanel::AddText(std::string label, TPanelText& t, std::function<void
 void TCommandPanel::AddLabel(std::string label, TPanelText& t) {
     TPanelControl& pc = Add(TPanelControl::pcLabel, std::move(label));
     pc.Text = &t;
+}
+
+void TCommandPanel::AddColor(std::string label, TPanelColor& c, std::function<void(int)> act) {
+    TPanelControl& pc = Add(TPanelControl::pcColor, std::move(label));
+    pc.Color = &c;
+    pc.Act = AsInt(std::move(act));
 }
 
 const TPanelControl* TCommandPanel::Control(const std::string& label, int nth) const {

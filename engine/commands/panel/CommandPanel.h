@@ -3,6 +3,7 @@
 // changes and a Qt view (CommandPanelView.h) shows; a user's action on a control reaches the
 // command through the command's own handler of that control.
 #include "engine/app/commands/PCommand.h"
+#include "engine/foundation/Types3D.h"
 
 #include <functional>
 #include <string>
@@ -43,18 +44,40 @@ struct TPanelText {
     bool Visible = true;
 };
 
+// A colour of a colour table: a read-only box that shows the index (as its text) and the entry's
+// colour, with a button beside it whose popup is the colour picker. A press on the box opens the
+// popup too; the tag keeps the press that closes the popup (it reaches the box after the popup)
+// from opening it again: a press opens the popup unless the tag is set, and then clears it; the
+// pointer entering the box sets a set tag to 1 and leaving it sets a set tag to -1; opening the
+// popup sets it to 1; closing the popup and a pick reset a tag of -1 to 0.
+struct TPanelColor {
+    int Index = 0;
+    bool Enabled = true;
+    bool Visible = true;
+    const TColorTable* Table = nullptr;  // the colours shown and offered (not owned)
+    int Tag = 0;
+    // The box's events; MouseDown is true when the press opens the popup.
+    bool MouseDown();
+    void MouseEnter();
+    void MouseLeave();
+    void PopupOpened();
+    // The popup closed, or a colour was picked.
+    void PopupClosed();
+};
+
 // One control of a panel as a view builds it: its label, its kind, the model field it shows and the
 // handler a user's action calls (a check box's new state, a list's item index, a number entered,
-// the button's new state, the text entered through ApplyText). A control without a handler writes
+// the button's new state, a colour's picked index, the text entered through ApplyText). A control without a handler writes
 // the value into its field.
 struct TPanelControl {
-    enum TKind { pcCheck, pcList, pcRadio, pcNumber, pcInteger, pcButton, pcText, pcLabel };
+    enum TKind { pcCheck, pcList, pcRadio, pcNumber, pcInteger, pcButton, pcText, pcLabel, pcColor };
     TKind Kind = pcCheck;
     std::string Label;
     TPanelCheck* Check = nullptr;
     TPanelList* List = nullptr;
     TPanelNumber* Number = nullptr;
     TPanelText* Text = nullptr;
+    TPanelColor* Color = nullptr;
     bool* Down = nullptr;
     std::function<void(double)> Act;
     std::function<void(const std::string&)> ActText;
@@ -63,7 +86,7 @@ struct TPanelControl {
     bool Beside = false;
     // A radio group's buttons side by side in one row, not one below the other.
     bool RadiosInRow = false;
-    // The value the control shows (1/0 for a check box or the button, 0 for a text).
+    // The value the control shows (1/0 for a check box or the button, 0 for a text, a colour's index).
     double Value() const;
     bool Enabled() const;
     bool Visible() const;
@@ -90,6 +113,7 @@ public:
     void AddButton(std::string label, bool& down, std::function<void(bool)> act = {});
     void AddText(std::string label, TPanelText& t, std::function<void(const std::string&)> act = {});
     void AddLabel(std::string label, TPanelText& t);
+    void AddColor(std::string label, TPanelColor& c, std::function<void(int)> act = {});
 
     // The control of that label (the nth of several), or null.
     const TPanelControl* Control(const std::string& label, int nth = 0) const;

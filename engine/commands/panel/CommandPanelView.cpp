@@ -1,6 +1,7 @@
 #include "engine/commands/panel/CommandPanelView.h"
 
 #include "engine/commands/panel/CommandPanel.h"
+#include "engine/forms/ColorField.h"
 #include "infrastructure/QtText.h"
 
 #include <QButtonGroup>
@@ -118,6 +119,22 @@ TCommandPanelView::TCommandPanelView(TCommandPanel& panel, QWidget* parent) : QW
                 auto* text = new QLabel(this);
                 text->setWordWrap(true);
                 w = text;
+                break;
+            }
+            case TPanelControl::pcColor: {
+                auto* field = new TColorField(this);
+                field->SetPopupRightAligned(true);
+                field->BoxPressed = [this, i] { return FPanel.Controls[i].Color->MouseDown(); };
+                field->BoxHovered = [this, i](bool inside) {
+                    TPanelColor& color = *FPanel.Controls[i].Color;
+                    inside ? color.MouseEnter() : color.MouseLeave();
+                };
+                field->PopupShown = [this, i](bool open) {
+                    TPanelColor& color = *FPanel.Controls[i].Color;
+                    open ? color.PopupOpened() : color.PopupClosed();
+                };
+                field->Picked = [this, i](int index) { Act(i, index); };
+                w = field;
                 break;
             }
         }
@@ -245,6 +262,12 @@ void TCommandPanelView::Refresh() {
                 if (auto* edit = static_cast<QLineEdit*>(w); !edit->hasFocus()) edit->setText(Q(c.Text->Text));
                 break;
             case TPanelControl::pcLabel: static_cast<QLabel*>(w)->setText(Q(c.Text->Text)); break;
+            case TPanelControl::pcColor: {
+                auto* field = static_cast<TColorField*>(w);
+                field->SetTable(c.Color->Table);
+                field->SetIndex(ToInt(v));
+                break;
+            }
         }
         w->setEnabled(c.Enabled());
         w->setVisible(c.Visible());

@@ -1,14 +1,14 @@
-// The controls the style windows share: the colour field (an index into the drawing's colour
-// table with its swatch, picked in the shared colour picker), the line-width and line-style
-// lists with their pattern pictures, and the small helpers that fill them. UI thread only.
+// The controls the style windows share: the colour field (ColorField.h), the line-width and
+// line-style lists with their pattern pictures, and the small helpers that fill them. UI thread
+// only.
 #pragma once
 
+#include "engine/forms/ColorField.h"
 #include "engine/foundation/Types3D.h"
 
 #include <QComboBox>
 #include <QLabel>
 #include <QPixmap>
-#include <QToolButton>
 #include <QWidget>
 
 #include <algorithm>
@@ -19,15 +19,6 @@
 class QDoubleSpinBox;
 
 namespace cvp {
-
-class TPColorPicker;
-
-// The one colour picker of the process that every colour field pops up (made on first use).
-TPColorPicker& SharedColorPicker();
-
-// A colour-table entry as a widget colour; with NearWhiteAsBlack a colour whose three channels
-// all exceed 1 - 1e-4 gives black (white would not show on a white page).
-QColor TableColor(const TVector4F& c, bool NearWhiteAsBlack = false);
 
 // The picture of a 16-bit line pattern (LineStyleImages): the set steps as black dots on rows 7
 // and 8, the background transparent.
@@ -48,31 +39,5 @@ inline int EntryOfLineWidth(int width) { return std::clamp(width, 1, 16) - 1; }
 QDoubleSpinBox* RealSpin(QWidget* parent, double minimum, double maximum = 1e6, double step = 0.01);
 QComboBox* FixedList(QWidget* parent, std::initializer_list<const char*> entries);
 QLabel* TextLabel(QWidget* parent, const char* text);
-
-// A colour index shown as its number and its colour, with a button that pops up the shared
-// picker. Picked is called with the new index after the user picked one; SetIndex does not call it.
-class TColorField : public QWidget {
-public:
-    explicit TColorField(QWidget* parent = nullptr);
-    // The table the swatch is taken from (not owned; may change between calls).
-    void SetTable(const TColorTable* table) { FTable = table; }
-    void SetIndex(int index);
-    int Index() const { return FIndex; }
-    QColor Swatch() const;
-    // The popup: the shared picker set to the current index, Picked on a pick.
-    void OpenPicker();
-    // What a pick in the picker does (the picker's callback).
-    void PickIndex(int index);
-    std::function<void(int index)> Picked;
-    QLabel* Box() const { return FBox; }
-    QToolButton* Button() const { return FButton; }
-
-private:
-    void ShowIndex();
-    const TColorTable* FTable = nullptr;
-    int FIndex = 0;
-    QLabel* FBox;
-    QToolButton* FButton;
-};
 
 }  // namespace cvp

@@ -203,6 +203,8 @@ TEST(DocumentFileTest, DamagedFilesAreRefusedAndLeaveTheDocumentNew) {
         {"segment_size_zero.qvdr", {"Error loading file"}},
         {"blob_beyond_atc.qvdr", {"Error loading file"}},
         {"zlib_bomb.qvdr", {"Error loading file"}},
+        {"not_a_drawing.qvdr", {"Error loading file"}},
+        {"empty.qvdr", {"Error loading file"}},
         {"not_there.qvdr", {"Файл " + Fixture("not_there.qvdr") + " не найден"}},
     };
     for (const auto& row : rows) {

@@ -13,15 +13,19 @@
 #include "engine/app/commands/PLListener.h"
 
 #include <QApplication>
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTreeWidget>
 
+#include <array>
 #include <filesystem>
 #include <fstream>
 
@@ -228,6 +232,7 @@ TEST_F(LogTest, ErrorsBlinkAndSwitchAnOpenViewerToTheErrorPage) {
 // way to.
 class TDefaultCommand : public TPLCommand {};
 class TNormalCommand : public TPLCommand {};
+class TOtherNormalCommand : public TPLCommand {};
 class TLowCommand : public TPLCommand {
 public:
     TLowCommand() { FPriority = cpLow; }
@@ -304,6 +309,30 @@ TEST_F(ActiveCommandsTest, ListsFollowsAndEndsCommands) {
     App->CommandManager().Execute("Place Line");
     EXPECT_EQ(Rows(), (std::vector<std::string>{"Selection Elements|Normal Priority|active"}));
     EXPECT_FALSE(App->Listener().FOnChangeCommandsList);
+}
+
+TEST_F(ActiveCommandsTest, EachColumnShowsItsTextsWhole) {
+    App->CommandManager().RegisterCommand(
+        TCommandDef::CreateCommandDef(CommandClassOf<TOtherNormalCommand>(), "Measure Distance Points",
+                                      "Операции с видом", "Область вида по рамке", false),
+        true);
+    App->CommandManager().Execute("Measure Distance Points");
+    Form->show();
+    QTreeWidget* list = Form->cxTreeListCmd;
+    ASSERT_EQ(list->findItems("Measure Distance Points", Qt::MatchExactly, 0).size(), 1);
+    const int margins = 2 * (list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1);
+    for (int col = 0; col < 4; ++col) {
+        const int width = list->header()->sectionSize(col);
+        EXPECT_GE(width, (std::array{120, 200, 60, 60})[col]) << "the least width of column " << col;
+        for (int i = 0; i < list->topLevelItemCount(); ++i) {
+            const QTreeWidgetItem* it = list->topLevelItem(i);
+            const QString text = it->text(col);
+            EXPECT_EQ(QFontMetrics(it->font(col)).elidedText(text, Qt::ElideRight, width - margins), text)
+                << "cut in column " << col;
+        }
+        const QString caption = list->headerItem()->text(col);
+        EXPECT_LE(list->header()->sectionSizeHint(col), width) << caption.toStdString();
+    }
 }
 
 TEST(Snapshot, SizeRoundingQualityNameAndAlpha) {

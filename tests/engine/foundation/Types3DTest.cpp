@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
+#include <string_view>
 
 namespace cvp {
 namespace {
@@ -251,6 +253,32 @@ TEST(ElementVocabulary, BitMasks) {
         const bool set = (BitMasks[static_cast<std::size_t>(j)] & pattern) == BitMasks[static_cast<std::size_t>(j)];
         EXPECT_EQ(set, (j >= 4 && j <= 7) || j >= 12) << j;
     }
+}
+
+TEST(ElementVocabulary, HeaderTextsAreValuesOfTheirOwn) {
+    TPLElementHeader a;
+    EXPECT_TRUE(a.Group.empty());
+    EXPECT_EQ(a.Group, "");
+    EXPECT_EQ(a.AppCode.str(), std::string());
+    a.Group = "Pump";
+    a.AppCode = std::string("KM3");
+    // A copy owns its texts: changing or clearing one side leaves the other as it was.
+    TPLElementHeader b = a;
+    b.Group = "Tee";
+    b.AppCode = "";
+    EXPECT_EQ(a.Group, "Pump");
+    EXPECT_EQ(a.AppCode, "KM3");
+    EXPECT_EQ(b.Group, "Tee");
+    EXPECT_TRUE(b.AppCode.empty());
+    a = b;
+    b.Group = "Щит 1";
+    EXPECT_EQ(a.Group, "Tee");
+    EXPECT_EQ(b.Group.size(), std::string("Щит 1").size());
+    const std::string& text = b.Group;
+    EXPECT_EQ(text, "Щит 1");
+    EXPECT_EQ(std::string_view(b.Group).substr(0, 2), "Щ");
+    TPLElementHeader moved = std::move(b);
+    EXPECT_EQ(moved.Group, "Щит 1");
 }
 
 TEST(ElementVocabulary, LineWidthsDefaultToOneAndKeepTheirByteForm) {

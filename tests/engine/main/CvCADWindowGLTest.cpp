@@ -40,7 +40,10 @@
 #include <QScreen>
 #include <QThread>
 #include <QWindow>
+#include <QMessageBox>
+#include <QTimer>
 
+#include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
@@ -109,18 +112,103 @@ public:
     std::vector<std::string> Texts;
 };
 
+// A drawing opened from the window shows the progress window while it loads (the one of the
+// command line is read while the window is made and shows it only while the window waits for it).
 TEST_F(CvCADWindow, OpeningADrawingShowsTheProgressWindowUntilItIsLoaded) {
+    ASSERT_NO_FATAL_FAILURE(Start(5));
+    const std::string second = (Dir.Path() / "second.qvdr").string();
+    ASSERT_TRUE(WriteDemoDrawing(second, 2000));
     TTrackWatcher watcher;
     CvCADQtApp().installEventFilter(&watcher);
-    ASSERT_NO_FATAL_FAILURE(Start(2000));
+    const std::int32_t id = Program->Form().App()->OpenFile(second, false, false, true);
     CvCADQtApp().removeEventFilter(&watcher);
-    ASSERT_NE(Program->Form().App()->ActiveFile(), nullptr);
+    ASSERT_GE(id, 0);
     EXPECT_GE(watcher.Shown, 1) << "the load ran without its progress window";
     TFormTrack* track = Program->Ui().Track();
     ASSERT_NE(track, nullptr);
     EXPECT_FALSE(track->isVisible()) << "the progress window stays after the load";
     ASSERT_FALSE(watcher.Texts.empty());
-    EXPECT_FALSE(watcher.Texts.front().empty());
+    EXPECT_EQ(watcher.Texts.front(), "Открытие файла \"second.qvdr\"");
+    Program->Form().close();
+}
+
+// What every shown view draws, as the user sees it.
+std::vector<QImage> ViewImages(TCADApplication& app) {
+    std::vector<QImage> out;
+    for (IView* v : app.ViewsInUse())
+        if (auto* f = dynamic_cast<TViewPortForm*>(v); f && v->IsVisible())
+            out.push_back(f->GLArea().grabFramebuffer());
+    return out;
+}
+
+// The drawing of the command line is read while the window is made: its views show it as they
+// show the same drawing opened in the window and fitted.
+TEST_F(CvCADWindow, TheDrawingReadWhileTheWindowIsMadeShowsAsOneOpenedInIt) {
+    CvCADQtApp();
+    const std::string drawing = (Dir.Path() / "demo.qvdr").string();
+    ASSERT_TRUE(WriteDemoDrawing(drawing, 500));
+    Program = std::make_unique<TCvCADProgram>(std::vector<std::string>{drawing}, Dir.Path() / "settings");
+    std::string error;
+    ASSERT_TRUE(Program->Start(error)) << error;
+    TCADApplication& app = *Program->Form().App();
+    ASSERT_TRUE(WaitForViews(app));
+    TPLFile* read = app.ActiveFile();
+    ASSERT_NE(read, nullptr);
+    const std::string path = read->FileName();
+    const std::int32_t count = read->Count();
+    const std::vector<QImage> started = ViewImages(app);
+    ASSERT_EQ(started.size(), 4u);
+    app.CloseFile(read->FileId(), false, true, true);
+    const std::int32_t id = app.OpenFile(path, false, false, true);
+    ASSERT_GE(id, 0);
+    EXPECT_EQ(app.FileByID(id)->Count(), count);
+    for (IView* v : app.ViewsInUse())
+        if (v->IsVisible()) app.FitView(v->ViewId());
+    const std::vector<QImage> opened = ViewImages(app);
+    ASSERT_EQ(opened.size(), started.size());
+    for (std::size_t i = 0; i < opened.size(); ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_EQ(opened[i].size(), started[i].size());
+        EXPECT_EQ(DifferentPixels(opened[i], started[i]), 0);
+    }
+    Program->Form().close();
+}
+
+// A damaged drawing named on the command line: the window starts without it and the user is told
+// what the window tells for that file opened in it.
+TEST_F(CvCADWindow, ADamagedDrawingOnTheCommandLineShowsItsError) {
+    CvCADQtApp();
+    // A demo drawing cut short.
+    const std::string sound = (Dir.Path() / "sound.qvdr").string(), drawing = (Dir.Path() / "damaged.qvdr").string();
+    ASSERT_TRUE(WriteDemoDrawing(sound, 200));
+    {
+        std::ifstream in(sound, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::ofstream(drawing, std::ios::binary) << bytes.substr(0, bytes.size() / 2);
+    }
+    std::vector<std::string> boxes;
+    QTimer closer;
+    closer.setInterval(20);
+    QObject::connect(&closer, &QTimer::timeout, [&boxes] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            boxes.push_back(box->text().toStdString());
+            box->accept();
+        }
+    });
+    closer.start();
+    Program = std::make_unique<TCvCADProgram>(std::vector<std::string>{drawing}, Dir.Path() / "settings");
+    std::string error;
+    ASSERT_TRUE(Program->Start(error)) << error;
+    TCADApplication& app = *Program->Form().App();
+    const std::vector<std::string> atStart = std::move(boxes);
+    boxes.clear();
+    EXPECT_EQ(app.ActiveFile(), nullptr);
+    EXPECT_EQ(app.Files.Count(), 0);
+    EXPECT_EQ(app.OpenFile(drawing, false, false, true), -1);
+    closer.stop();
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(atStart, boxes);
+    EXPECT_TRUE(Program->Form().isVisible());
     Program->Form().close();
 }
 

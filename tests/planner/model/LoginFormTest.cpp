@@ -20,10 +20,12 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDate>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStackedWidget>
 #include <QTreeWidget>
 
 #include <chrono>
@@ -236,6 +238,45 @@ TEST_F(LoginFormTest, ACancelledCreationDeletesTheProjectItMade) {
     EXPECT_FALSE(ProjectInfoList().Exist(NewProjectName(kIR50)));
     EXPECT_EQ(d.UniqueProjectName(kDemoProject), std::string(kDemoProject) + " 1");
     EXPECT_EQ(d.UniqueProjectName("Новый"), "Новый");
+}
+
+TEST_F(LoginFormTest, TheNewProjectAndProgressPagesAreMadeWhenFirstShownAndWorkThen) {
+    // Neither the loading splash nor a login makes them.
+    auto expectUnmade = [](TOstrandPasswordDialog& d, const char* what) {
+        EXPECT_EQ(d.PageNewProject, nullptr) << what;
+        EXPECT_EQ(d.PageLoadingPercent, nullptr) << what;
+        EXPECT_EQ(d.PageMain->count(), 3) << what << ": login, project and loading pages";
+    };
+    PasswordDialogShowLoading(2);
+    ASSERT_NE(PasswordDialog(), nullptr);
+    expectUnmade(*PasswordDialog(), "loading");
+    PasswordDialogClose();
+    {
+        TOstrandPasswordDialog login(tmLogin);
+        login.Open("");
+        expectUnmade(login, "login");
+    }
+
+    TOstrandPasswordDialog d(tmLogin);
+    LogIn(d);
+    d.btnAddProject->click();
+    ASSERT_NE(d.PageNewProject, nullptr);
+    EXPECT_EQ(d.PageMain->currentWidget(), d.PageNewProject);
+    EXPECT_EQ(d.SpinDate->value(), QDate::currentDate().year());
+    ASSERT_TRUE(Pump([&] { return d.SearchTree->Tree->topLevelItemCount() > 0; }));
+    // Only a facility enables "Далее": the tree's focus reaches the dialog.
+    d.SearchTree->Tree->setCurrentItem(Node(d, QString::fromUtf8(kIR50)));
+    EXPECT_TRUE(d.btnOK->isEnabled());
+    d.btnCancel->click();
+    EXPECT_EQ(d.TabType(), ttProject);
+
+    TOstrandPasswordDialog progress(tmLogin);
+    progress.SetTabType(ttLoadingPercent);
+    ASSERT_NE(progress.PageLoadingPercent, nullptr);
+    EXPECT_EQ(progress.PageMain->currentWidget(), progress.PageLoadingPercent);
+    EXPECT_FALSE(progress.CancelOperation());
+    progress.PageLoadingPercent->btnLoadPercentCancel()->click();
+    EXPECT_TRUE(progress.CancelOperation()) << "the progress page's cancel reaches the task's flag";
 }
 
 TEST_F(LoginFormTest, AFailedCreationLeavesNoHalfProject) {

@@ -88,6 +88,22 @@ protected:
                 out.push_back(ReplaceLineBreaks(f.Grid()->headerItem()->text(h->logicalIndex(v)).toStdString()));
         return out;
     }
+    // The texts of a column, of groups and elements, that the column cuts at a width.
+    static std::vector<std::string> CutTexts(TTableElementsFrame& f, int col, int width) {
+        const QTreeWidget* grid = f.Grid();
+        const QFontMetrics metrics(grid->font());
+        const int text = width - 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1);
+        std::vector<std::string> cut;
+        for (int k = 0; k < grid->topLevelItemCount(); ++k) {
+            std::vector<const QTreeWidgetItem*> rows{grid->topLevelItem(k)};
+            for (int c = 0; c < rows[0]->childCount(); ++c) rows.push_back(rows[0]->child(c));
+            for (const QTreeWidgetItem* row : rows) {
+                const QString t = row->text(col);
+                if (metrics.elidedText(t, Qt::ElideRight, text) != t) cut.push_back(t.toStdString());
+            }
+        }
+        return cut;
+    }
     void Show(TTableElementsFrame& f) {
         f.resize(1200, 400);
         f.show();
@@ -342,28 +358,13 @@ TEST_F(TableElementsTest, TheColumnLayoutIsKeptPerTable) {
 
 TEST_F(TableElementsTest, TheNameColumnShowsEachNameWholeUnlessTheSavedLayoutSizedIt) {
     const std::string key = Key("oiaePipeline");
-    // The names the column cuts at a width.
-    auto cut = [](TTableElementsFrame& f, int width) {
-        const QTreeWidget* grid = f.Grid();
-        const QFontMetrics metrics(grid->font());
-        const int text = width - 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1);
-        std::vector<std::string> names;
-        for (int k = 0; k < grid->topLevelItemCount(); ++k) {
-            std::vector<const QTreeWidgetItem*> rows{grid->topLevelItem(k)};
-            for (int c = 0; c < rows[0]->childCount(); ++c) rows.push_back(rows[0]->child(c));
-            for (const QTreeWidgetItem* row : rows) {
-                const QString name = row->text(TTableElementsFrame::ColName);
-                if (metrics.elidedText(name, Qt::ElideRight, text) != name) names.push_back(name.toStdString());
-            }
-        }
-        return names;
-    };
     TTableElementsFrame f;
     f.Build(fFlow.get(), key);
     QHeaderView* header = f.Grid()->header();
     const int fitted = header->sectionSize(TTableElementsFrame::ColName);
     EXPECT_GT(fitted, 100) << "the demo's pipe names are longer than 100 pixels";
-    EXPECT_EQ(cut(f, fitted), std::vector<std::string>{}) << "names cut at " << fitted << " pixels";
+    EXPECT_EQ(CutTexts(f, TTableElementsFrame::ColName, fitted), std::vector<std::string>{})
+        << "names cut at " << fitted << " pixels";
     Show(f);
     f.grab().save(QString::fromStdString(ArtefactPath("views/table-names.png").string()));
     // A width the user gave and the layout kept is the width, even where it cuts the names.
@@ -372,7 +373,33 @@ TEST_F(TableElementsTest, TheNameColumnShowsEachNameWholeUnlessTheSavedLayoutSiz
     TTableElementsFrame again;
     again.Build(fFlow.get(), key);
     EXPECT_EQ(again.Grid()->header()->sectionSize(TTableElementsFrame::ColName), 60);
-    EXPECT_FALSE(cut(again, 60).empty());
+    EXPECT_FALSE(CutTexts(again, TTableElementsFrame::ColName, 60).empty());
+}
+
+TEST_F(TableElementsTest, TheCommentColumnShowsEachCommentWholeUnlessTheSavedLayoutSizedIt) {
+    const std::string key = Key("oiaePipeline");
+    TTableElementsFrame f;
+    f.Build(fFlow.get(), key);
+    TTableColumn* comment = f.Columns().ColByAtt(ModelAttGuid("projectSolutionComment"));
+    ASSERT_NE(comment, nullptr);
+    const int col = comment->Col();
+    QHeaderView* header = f.Grid()->header();
+    const int fitted = header->sectionSize(col);
+    EXPECT_GT(fitted, 100) << "the demo's comment \"Резать после дезактивации\" is longer than 100 pixels";
+    EXPECT_EQ(CutTexts(f, col, fitted), std::vector<std::string>{}) << "comments cut at " << fitted << " pixels";
+    EXPECT_LE(fitted, 400);
+    Show(f);
+    f.grab().save(QString::fromStdString(ArtefactPath("views/table-comments.png").string()));
+    // The saved width of the comment column holds; the name column is still fitted.
+    header->resizeSection(col, 70);
+    f.Save();
+    TTableElementsFrame again;
+    again.Build(fFlow.get(), key);
+    EXPECT_EQ(again.Grid()->header()->sectionSize(col), 70);
+    EXPECT_FALSE(CutTexts(again, col, 70).empty());
+    EXPECT_EQ(CutTexts(again, TTableElementsFrame::ColName,
+                       again.Grid()->header()->sectionSize(TTableElementsFrame::ColName)),
+              std::vector<std::string>{});
 }
 
 TEST_F(TableElementsTest, ChoosingNoWasteFlowReleasesTheGroupsFlow) {

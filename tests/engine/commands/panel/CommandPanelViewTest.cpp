@@ -199,5 +199,37 @@ TEST_F(CommandPanelViewTest, AModelOutlivingItsViewAnnouncesIntoNothing) {
     EXPECT_TRUE(W<QCheckBox>("")->isChecked()) << "a new view shows the model as it is";
 }
 
+// The colour box's tag through the pointer's ways: "d" a press on the box (answered with whether it
+// opens the popup: "+" or "-"), "o" the popup opening, "c" it closing (or a pick), "e" the pointer
+// entering the box and "l" it leaving.
+TEST(PanelColorTest, TheTagKeepsThePressThatClosesThePopupFromOpeningItAgain) {
+    const struct {
+        const char* steps;
+        const char* opens;  // what each press answered
+        int tag;
+    } cases[] = {
+        {"d", "+", 0},        {"do", "+", 1},
+        {"doled", "+-", 0},    // the press that closes the popup over the box opens nothing
+        {"doledd", "+-+", 0},  // and the next one opens it
+        {"dolcd", "++", 0},    // closed by a press away from the box or by a pick
+        {"doce", "+", 1},      // closed with the pointer still over the box: its next press is the closing one
+        {"eld", "+", 0},       // moving over the box without a popup leaves the tag alone
+        {"docd", "+-", 0},
+    };
+    for (const auto& c : cases) {
+        TPanelColor color;
+        std::string opens;
+        for (const char* k = c.steps; *k; ++k) switch (*k) {
+                case 'd': opens += color.MouseDown() ? '+' : '-'; break;
+                case 'o': color.PopupOpened(); break;
+                case 'c': color.PopupClosed(); break;
+                case 'e': color.MouseEnter(); break;
+                case 'l': color.MouseLeave(); break;
+            }
+        EXPECT_EQ(opens, c.opens) << c.steps;
+        EXPECT_EQ(color.Tag, c.tag) << c.steps;
+    }
+}
+
 }  // namespace
 }  // namespace cvp::test

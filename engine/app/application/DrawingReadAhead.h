@@ -1,0 +1,60 @@
+#pragma once
+// A drawing read on a thread of its own while the application's thread does other work (the
+// program makes its window meanwhile). The thread reads the file into a document that uses
+// nothing of the application: what the reading says (message boxes, log lines) is kept, its
+// progress is held for the application's thread to show. The application takes the document when
+// it opens that path (TCADApplication::SetReadAhead) and lists, shows and activates it on its own
+// thread as any drawing it opens, telling then what the reading said.
+#include "engine/app/seams/AppUi.h"
+
+#include <cstdint>
+#include <future>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace cvp {
+
+class TPLFile;
+
+class TDrawingReadAhead {
+public:
+    // What the reading said, in its order: a message box, or a line of the log (error log when
+    // Error) when Box is false.
+    struct TSaid {
+        bool Box = false;
+        bool Error = false;
+        TMessageKind Kind{};
+        std::string Text;
+    };
+    struct TRead {
+        // Null when the file did not read.
+        std::unique_ptr<TPLFile> Doc;
+        std::vector<TSaid> Said;
+    };
+
+    // Starts reading path into a document of the file id given (the id the application will give
+    // it), as OpenFile reads it.
+    TDrawingReadAhead(std::string path, bool readOnly, std::int32_t fileId);
+    // Waits for the reading when nobody took it.
+    ~TDrawingReadAhead();
+    TDrawingReadAhead(const TDrawingReadAhead&) = delete;
+    TDrawingReadAhead& operator=(const TDrawingReadAhead&) = delete;
+
+    const std::string& Path() const { return FPath; }
+    bool ReadOnly() const { return FReadOnly; }
+    std::int32_t FileId() const { return FFileId; }
+    // The application's thread: waits for the end of the reading, meanwhile showing its progress
+    // on ui and letting ui process events; rethrows what the reading threw. Once.
+    TRead Take(IAppUi& ui);
+
+private:
+    class TUi;
+    std::string FPath;
+    bool FReadOnly;
+    std::int32_t FFileId;
+    std::unique_ptr<TUi> FUi;
+    std::future<TRead> FRead;
+};
+
+}  // namespace cvp
