@@ -18,6 +18,7 @@
 #include <QComboBox>
 #include <QCompleter>
 #include <QFile>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -316,6 +317,7 @@ void TInterfacesForm::FormShow() {
         auto* row = new QListWidgetItem(Q(FBars.Categories[i]), lbCategories);
         row->setSizeHint(QSize(0, 16));
     }
+    FitCategories();
     pcElements->setCurrentIndex(0);
     FFilling = false;
     FBars.Modified = false;
@@ -347,6 +349,20 @@ void TInterfacesForm::pcElementsChange() {
         FillDetachingBars();
     }
     RefreshEditPanel();
+}
+
+// The category list is at least as wide as its longest name (and a scroll bar), so that no
+// category is cut.
+void TInterfacesForm::FitCategories() {
+    lbCategories->ensurePolished();
+    const QFontMetrics fm(lbCategories->font());
+    QStyle* style = lbCategories->style();
+    const int margins = 2 * (style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, lbCategories) + 1);
+    int need = 0;
+    for (int i = 0; i < lbCategories->count(); ++i)
+        need = std::max(need, fm.horizontalAdvance(lbCategories->item(i)->text()) + margins);
+    lbCategories->setMinimumWidth(need + 2 * lbCategories->frameWidth() +
+                                  style->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, lbCategories));
 }
 
 std::string TInterfacesForm::SelectedCategory() const {

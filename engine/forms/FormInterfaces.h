@@ -109,6 +109,7 @@ private:
     QPoint NewBarPlace() const;
     QToolBar* AddUserBar(const std::string& caption, bool visible);
     std::string SelectedCategory() const;
+    void FitCategories();
     bool SaveLayoutAs();
 
     TMainform& FForm;

@@ -136,9 +136,6 @@ TFormLM2::TFormLM2(QWidget* parentForm) : TAppChildForm(parentForm) {
     cxListLevels->setColumnCount(5);
     cxListLevels->setHeaderLabels({Tr("Имя"), Tr("Номер"), Tr("Описание"), Tr("Видимость"), Tr("Кол-во")});
     cxListLevels->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    cxListLevels->setColumnWidth(colName, 170);
-    cxListLevels->setColumnWidth(colNumber, 50);
-    cxListLevels->setColumnWidth(colVisible, 80);
     cxListLevels->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
     cxListLevels->setContextMenuPolicy(Qt::CustomContextMenu);
     split->setStretchFactor(1, 1);
@@ -353,8 +350,20 @@ void TFormLM2::UpdateLevelsTree() {
     const std::string activeName = li.ActiveLevel < li.Levels.size() ? li.Levels[li.ActiveLevel].Name : std::string();
     StatusActive->setText(Tr("Активный слой:") + " " + Q(activeName));
     cxListLevels->setUpdatesEnabled(true);
+    FitColumns();
     FFilling = false;
     cxListLevelsFocusedNodeChanged();
+}
+
+// Each column as wide as its header and its texts: at the first fill exactly, later only wider,
+// so that the widths the user set stay.
+void TFormLM2::FitColumns() {
+    const QAbstractItemView* view = cxListLevels;  // the tree's own sizing, public through its base
+    for (int c = 0; c < cxListLevels->columnCount(); ++c) {
+        const int need = std::max(view->sizeHintForColumn(c), cxListLevels->header()->sectionSizeHint(c));
+        if (!FColumnsFitted || cxListLevels->columnWidth(c) < need) cxListLevels->setColumnWidth(c, need);
+    }
+    FColumnsFitted = cxListLevels->topLevelItemCount() > 0;
 }
 
 std::vector<QTreeWidgetItem*> TFormLM2::AllRows() const { return AllTreeRows(*cxListLevels); }

@@ -40,6 +40,8 @@ public:
     void FormShow();
     void UpdateFilesList();
     void UpdateLevelsTree();
+    // The columns sized to their headers and texts.
+    void FitColumns();
     void cxListFilesFocusedNodeChanged();
     void cxListLevelsFocusedNodeChanged();
     // The visibility toggle of a row (its image or its check box).
@@ -87,6 +89,7 @@ private:
     std::unique_ptr<TFilesListFollower> FFilesFollower;
     bool FFilling = false;
     bool FShown = false;
+    bool FColumnsFitted = false;
 };
 
 }  // namespace cvp

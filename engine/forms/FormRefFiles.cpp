@@ -14,12 +14,15 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QStyle>
+#include <QStyleOptionSpinBox>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -50,8 +53,28 @@ QIcon RefIcon(int index) {
     return icons[static_cast<std::size_t>(index)];
 }
 
+// A number field whose least width is that of the number it shows, not of its range's ends, so
+// that a narrow window squeezes the fields no further than their text.
+class TCalcEdit final : public QDoubleSpinBox {
+public:
+    explicit TCalcEdit(QWidget* parent) : QDoubleSpinBox(parent) {
+        // A spin box never shrinks below its hint by default; this one down to its least size.
+        setSizePolicy(QSizePolicy::Preferred, sizePolicy().verticalPolicy());
+        connect(this, &QDoubleSpinBox::textChanged, this, [this] { updateGeometry(); });
+    }
+    QSize minimumSizeHint() const override {
+        ensurePolished();
+        // The text, a space as the spin box's own hint keeps, the cursor and the edit's margins.
+        const int w = fontMetrics().horizontalAdvance(text() + u' ') + 2 + 4;
+        QStyleOptionSpinBox opt;
+        initStyleOption(&opt);
+        const QSize content(w, lineEdit()->minimumSizeHint().height());
+        return style()->sizeFromContents(QStyle::CT_SpinBox, &opt, content, this);
+    }
+};
+
 QDoubleSpinBox* CalcEdit(QWidget* parent, double value) {
-    auto* e = new QDoubleSpinBox(parent);
+    auto* e = new TCalcEdit(parent);
     e->setDecimals(4);
     e->setRange(-1e12, 1e12);
     e->setValue(value);
@@ -99,6 +122,9 @@ TFRefFiles::TFRefFiles(QWidget* parentForm) : TAppChildForm(parentForm) {
     auto* row = new QHBoxLayout;
     auto* offset = new QGroupBox(Tr("Смещение"), Panel2);
     auto* og = new QGridLayout(offset);
+    // Close-set, so that the three numbers fit a narrow docked window.
+    og->setContentsMargins(6, 6, 6, 6);
+    og->setHorizontalSpacing(3);
     cxCalcX = CalcEdit(offset, 0);
     cxCalcY = CalcEdit(offset, 0);
     cxCalcZ = CalcEdit(offset, 0);
@@ -111,6 +137,7 @@ TFRefFiles::TFRefFiles(QWidget* parentForm) : TAppChildForm(parentForm) {
     row->addWidget(offset, 3);
     auto* scale = new QGroupBox(Tr("Масштаб"), Panel2);
     auto* sg = new QHBoxLayout(scale);
+    sg->setContentsMargins(6, 6, 6, 6);
     cxCalcScale = CalcEdit(scale, 1);
     sg->addWidget(cxCalcScale);
     row->addWidget(scale, 1);

@@ -26,19 +26,26 @@ TMatchAttributesForm::TMatchAttributesForm(TChangeAttributesCommand& command)
     Color.Table = &FColors;
     Color.Enabled = false;
     Transparency = {0, false, true, 0, 100, 0};
+    // The two modes in one row; each value beside its switch.
     AddRadio("", Mode, [this](int i) { i == 0 ? ClickReadMode() : ClickChangeMode(); });
+    Controls.back().RadiosInRow = true;
     AddCheck("", LevelOn, [this](bool on) { SetLevelFlag(on); });
     AddList("", Level, [this](int i) { ChooseLevel(i); });
+    Controls.back().Beside = true;
     AddCheck("", ColorOn, [this](bool on) { SetColorFlag(on); });
     AddColor("", Color, [this](int i) { PickVLColor(i); });
+    Controls.back().Beside = true;
     AddCheck("", LineWidthOn, [this](bool on) { SetLineWidthFlag(on); });
     AddList("", LineWidth, [this](int i) { ChooseLineWidth(i); });
+    Controls.back().Beside = true;
     AddCheck("", LineStyleOn, [this](bool on) { SetLineStyleFlag(on); });
     AddList("", LineStyle, [this](int i) {
         if (i >= 0 && i < static_cast<int>(FPatterns.size())) ChooseLineStyle(FPatterns[i]);
     });
+    Controls.back().Beside = true;
     AddCheck("", TransparencyOn, [this](bool on) { SetTransparencyFlag(on); });
     AddInteger("", Transparency, [this](int p) { SetTransparencyPercent(p); });
+    Controls.back().Beside = true;
 }
 
 void TMatchAttributesForm::EnableValues() {

@@ -81,6 +81,11 @@ struct TPanelControl {
     bool* Down = nullptr;
     std::function<void(double)> Act;
     std::function<void(const std::string&)> ActText;
+    // Where the view puts the control: in a row of its own below the controls before it, or in the
+    // row of the control before it, right of that one (a value beside its switch).
+    bool Beside = false;
+    // A radio group's buttons side by side in one row, not one below the other.
+    bool RadiosInRow = false;
     // The value the control shows (1/0 for a check box or the button, 0 for a text, a colour's index).
     double Value() const;
     bool Enabled() const;

@@ -10,6 +10,7 @@
 #include <QDoubleSpinBox>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -46,10 +47,12 @@ TCommandPanelView::TCommandPanelView(TCommandPanel& panel, QWidget* parent) : QW
     auto* grid = new QGridLayout;
     FOuter->addLayout(grid);
     int row = -1;
+    int lastColumn = 0;
     for (std::size_t i = 0; i < panel.Controls.size(); ++i) {
         const TPanelControl& c = panel.Controls[i];
         QWidget* w = nullptr;
         int column = 1;
+        const bool beside = c.Beside && row >= 0;
         switch (c.Kind) {
             case TPanelControl::pcCheck: {
                 auto* box = new QCheckBox(Q(c.Check->Caption), this);
@@ -69,7 +72,8 @@ TCommandPanelView::TCommandPanelView(TCommandPanel& panel, QWidget* parent) : QW
             case TPanelControl::pcRadio: {
                 // A labelled group is a group box with that caption, across the label column.
                 QWidget* group = c.Label.empty() ? new QWidget(this) : new QGroupBox(Q(c.Label), this);
-                auto* lay = new QVBoxLayout(group);
+                QBoxLayout* lay = c.RadiosInRow ? static_cast<QBoxLayout*>(new QHBoxLayout(group))
+                                                : static_cast<QBoxLayout*>(new QVBoxLayout(group));
                 if (c.Label.empty()) lay->setContentsMargins(0, 0, 0, 0);
                 lay->setSpacing(2);
                 new QButtonGroup(group);
@@ -136,8 +140,20 @@ TCommandPanelView::TCommandPanelView(TCommandPanel& panel, QWidget* parent) : QW
         }
         w->setObjectName(Q(c.Label.empty() ? (c.Check ? c.Check->Caption : "") : c.Label));
         QLabel* label = nullptr;
+        if (beside) {
+            // In the row of the control before, right of it, both at the row's top.
+            column = lastColumn + 1;
+            grid->setAlignment(FWidgets.back(), Qt::AlignTop);
+            grid->addWidget(w, row, column, Qt::AlignTop);
+            lastColumn = column;
+            FWidgets.push_back(w);
+            FLabels.push_back(nullptr);
+            if (c.Kind == TPanelControl::pcRadio) FillRadios(i);
+            continue;
+        }
         if (c.Kind == TPanelControl::pcRadio && !c.Label.empty()) {
             grid->addWidget(w, ++row, 0, 1, 2);
+            lastColumn = 1;
             FWidgets.push_back(w);
             FLabels.push_back(nullptr);
             FillRadios(i);
@@ -152,7 +168,12 @@ TCommandPanelView::TCommandPanelView(TCommandPanel& panel, QWidget* parent) : QW
                 grid->addWidget(label, row, 0);
             }
         }
-        grid->addWidget(w, row, column);
+        // Buttons side by side take the whole row.
+        if (c.Kind == TPanelControl::pcRadio && c.RadiosInRow)
+            grid->addWidget(w, row, column, 1, -1);
+        else
+            grid->addWidget(w, row, column);
+        lastColumn = column;
         FWidgets.push_back(w);
         FLabels.push_back(label);
         if (c.Kind == TPanelControl::pcRadio) FillRadios(i);

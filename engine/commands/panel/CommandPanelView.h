@@ -2,8 +2,9 @@
 // The Qt view of a command's panel (`TCommandPanel`): check boxes, drop-down lists, radio groups,
 // number and text fields, read-only texts, buttons and colour fields built from the panel's
 // control list. A user's action goes to the control's handler; the view then shows the model's
-// values again, as it does when the model announces a change. A panel with more than controls (a
-// form of its own below them) derives its view from this one and adds its widgets with AddBelow.
+// values again, as it does when the model announces a change. Each control takes a row of its
+// own, or, marked beside, the row of the control before it, right of that one. A panel with more
+// than controls (a form of its own below them) derives its view from this one and adds its widgets with AddBelow.
 #include <QWidget>
 
 #include <vector>

@@ -5,10 +5,12 @@
 #include "infrastructure/QtText.h"
 
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QPointer>
 #include <QSpinBox>
 #include <QSplitter>
+#include <QStyle>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -136,6 +138,21 @@ void TElementPropertiesView::FillPages() {
         }
         top->setExpanded(!page->Collapsed);
     }
+    FitNameColumn();
+}
+
+// The names' column is widened to the longest name, of closed pages too, so that none is cut.
+void TElementPropertiesView::FitNameColumn() {
+    const int margins = 2 * (FPages->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, FPages) + 1);
+    const QFontMetrics fm(FPages->font());
+    int need = 0;
+    const auto visit = [&](const auto& self, QTreeWidgetItem* item, int depth) -> void {
+        if (!item->isFirstColumnSpanned())
+            need = std::max(need, FPages->indentation() * (depth + 1) + fm.horizontalAdvance(item->text(0)) + margins);
+        for (int i = 0; i < item->childCount(); ++i) self(self, item->child(i), depth + 1);
+    };
+    for (int i = 0; i < FPages->topLevelItemCount(); ++i) visit(visit, FPages->topLevelItem(i), 0);
+    if (FPages->columnWidth(0) < need) FPages->setColumnWidth(0, need);
 }
 
 void TElementPropertiesView::Refresh() {

@@ -29,6 +29,7 @@ private:
     void ScheduleRefresh();
     void FillElements(QTreeWidgetItem* item, TElementRow& row);
     void FillPages();
+    void FitNameColumn();
     TElementRow* RowOf(QTreeWidgetItem* item) const;
 
     TFormEInfo& FForm;

@@ -375,6 +375,21 @@ protected:
     TInterfacesForm* Ed = nullptr;
 };
 
+TEST_F(EditorTest, EveryCategoryNameFitsTheCategoryList) {
+    Bars().Categories.push_back("Редактирование 3D элементов");
+    Ed->hide();
+    Ed->show();
+    Ed->pcElements->setCurrentIndex(1);
+    QApplication::processEvents();
+    ASSERT_NE(Row(Ed->lbCategories, "Редактирование 3D элементов"), nullptr);
+    for (int i = 0; i < Ed->lbCategories->count(); ++i) {
+        const QString name = Ed->lbCategories->item(i)->text();
+        EXPECT_GE(Ed->lbCategories->viewport()->width(), Ed->lbCategories->fontMetrics().horizontalAdvance(name) + 6)
+            << name.toStdString();
+    }
+    EXPECT_EQ(ClippedTexts(*Ed), std::vector<std::string>{});
+}
+
 TEST_F(EditorTest, ShowsTheLiveBarsAndMakesButtonsWithFreeCaptions) {
     EXPECT_TRUE(Bars().Customizing());
     EXPECT_EQ(ClippedTexts(*Ed), std::vector<std::string>{});

@@ -5,8 +5,10 @@
 #include "engine/forms/FormLevelsManager.h"
 #include "tests/engine/forms/ManagersTestSupport.h"
 
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QStyle>
 #include <QTreeWidget>
 
 namespace cvp::test {
@@ -72,6 +74,27 @@ TEST_F(LevelsManager, ShowsGroupsByNameParts) {
     // The path edit shows the focused row's path.
     w.cxListLevels->setCurrentItem(w.RowAt({"A", "B"}));
     EXPECT_EQ(w.cxButtonEdit1->text().toStdString(), "A\\B");
+}
+
+TEST_F(LevelsManager, ColumnsFitTheirHeadersAndKeepTheUsersWidths) {
+    for (const char* n : {"Стены\\Наружные", "Стены\\Внутренние", "Оборудование\\Насосы"}) file().AddLevel(n);
+    TFormLM2& w = Window();
+    w.resize(560, 360);
+    QApplication::processEvents();
+    QTreeWidget* t = w.cxListLevels;
+    QHeaderView* h = t->header();
+    const int margin = 2 * t->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, h);
+    for (int c = 0; c < t->columnCount(); ++c) {
+        const QString text = t->headerItem()->text(c);
+        EXPECT_GE(h->sectionSize(c), h->fontMetrics().horizontalAdvance(text) + margin) << text.toStdString();
+    }
+    EXPECT_LE(h->sectionViewportPosition(TFormLM2::colVisible) + h->sectionSize(TFormLM2::colVisible),
+              t->viewport()->width())
+        << "the visibility column in sight";
+    // A refresh keeps a width the user set.
+    t->setColumnWidth(TFormLM2::colDescription, 200);
+    w.UpdateLevelsTree();
+    EXPECT_EQ(t->columnWidth(TFormLM2::colDescription), 200);
 }
 
 TEST_F(LevelsManager, GroupSwitchesReachTheLevelsAndTheViews) {

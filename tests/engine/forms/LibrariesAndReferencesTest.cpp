@@ -159,6 +159,17 @@ TEST_F(ReferenceFiles, AttachesMovesAndDetaches) {
     EXPECT_EQ(App->FileByID(ref), nullptr);
 }
 
+TEST_F(ReferenceFiles, OffsetAndScaleFitTheirNumbersInANarrowWindow) {
+    TFRefFiles& w = Window();
+    Ui.NextFile = Dir.Path("files/ref.qvdr");
+    w.N1Click();
+    w.cxListLevels->setCurrentItem(w.cxListLevels->topLevelItem(0));
+    w.cxCalcY->setValue(-1250.5);
+    w.resize(560, 360);
+    QApplication::processEvents();
+    EXPECT_EQ(ClippedTexts(w), std::vector<std::string>{});
+}
+
 TEST_F(ReferenceFiles, RemoveAllTakesReferencesThatAreNotLoaded) {
     TFRefFiles& w = Window();
     // Two files chosen at once are both attached.

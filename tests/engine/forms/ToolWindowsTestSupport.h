@@ -6,9 +6,11 @@
 #include "tests/engine/app/ApplicationSupport.h"
 
 #include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QRadioButton>
 #include <QWidget>
 
@@ -29,8 +31,9 @@ inline QApplication& FormsTestApp() {
     return *app;
 }
 
-// The texts of a shown window that do not fit their control: every visible button, check box and
-// one-line label narrower than its text (with a check box's indicator) needs.
+// The texts of a shown window that do not fit their control: every visible button, check box,
+// one-line label and number field narrower than its text (with a check box's indicator, a field's
+// margins) needs.
 inline std::vector<std::string> ClippedTexts(QWidget& window) {
     std::vector<std::string> out;
     for (QWidget* w : window.findChildren<QWidget*>()) {
@@ -42,6 +45,9 @@ inline std::vector<std::string> ClippedTexts(QWidget& window) {
             extra = qobject_cast<QCheckBox*>(w) || qobject_cast<QRadioButton*>(w) ? 18 : 4;
         } else if (auto* l = qobject_cast<QLabel*>(w); l && !l->wordWrap() && l->textFormat() != Qt::RichText) {
             text = l->text();
+        } else if (auto* e = qobject_cast<QLineEdit*>(w); e && qobject_cast<QAbstractSpinBox*>(e->parentWidget())) {
+            text = e->text();
+            extra = 4;
         }
         if (text.isEmpty()) continue;
         if (w->width() < w->fontMetrics().horizontalAdvance(text) + extra) out.push_back(text.toStdString());

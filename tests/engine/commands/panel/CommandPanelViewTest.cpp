@@ -152,6 +152,44 @@ TEST_F(CommandPanelViewTest, ModelChangesShowWhenAnnounced) {
     EXPECT_FALSE(W<QLineEdit>("Имя")->isVisibleTo(View));
 }
 
+// A switch with its value beside it, and a radio group in one row.
+struct TRowsPanel : TCommandPanel {
+    TRowsPanel() : TCommandPanel("Строки", 100, 60) {
+        Mode.Items = {"Считать", "Назначить"};
+        On.Caption = "Толщина линий";
+        Width.Items = {"0", "1"};
+        AddRadio("", Mode);
+        Controls.back().RadiosInRow = true;
+        AddCheck("", On);
+        AddList("", Width);
+        Controls.back().Beside = true;
+        AddCheck("", Below);
+        Below.Caption = "Ниже";
+    }
+    TPanelList Mode, Width;
+    TPanelCheck On, Below;
+};
+
+TEST_F(CommandPanelViewTest, AControlBesideThePreviousSharesItsRow) {
+    RegisterCommandPanelView<TRowsPanel>();
+    TRowsPanel panel;
+    std::unique_ptr<QWidget> view(MakeUserFormView(panel, nullptr));
+    auto* v = dynamic_cast<TCommandPanelView*>(view.get());
+    ASSERT_NE(v, nullptr);
+    v->show();
+    QApplication::processEvents();
+    const std::vector<QWidget*>& w = v->ControlWidgets();
+    ASSERT_EQ(w.size(), 4u);
+    const QRect check = w[1]->geometry(), value = w[2]->geometry(), below = w[3]->geometry();
+    EXPECT_EQ(value.top(), check.top());
+    EXPECT_GT(value.left(), check.right());
+    EXPECT_GT(below.top(), std::max(check.bottom(), value.bottom())) << "an unmarked control opens a row";
+    const QList<QRadioButton*> radios = w[0]->findChildren<QRadioButton*>();
+    ASSERT_EQ(radios.size(), 2);
+    EXPECT_EQ(radios[1]->geometry().top(), radios[0]->geometry().top());
+    EXPECT_GT(radios[1]->geometry().left(), radios[0]->geometry().right());
+}
+
 TEST_F(CommandPanelViewTest, AModelOutlivingItsViewAnnouncesIntoNothing) {
     FView.reset();
     FPanel.Copy.Checked = true;

@@ -86,6 +86,16 @@ TEST_F(CommandWindowsTest, ThePropertiesViewFollowsTheSelectionAndEditsInPlace) 
     QTreeWidgetItem* general = FindItem(view.PagesTree(), QString::fromUtf8("Основные"));
     ASSERT_NE(general, nullptr) << "the focused line's pages are shown";
     EXPECT_FALSE(general->isExpanded()) << "the pages start collapsed";
+    // Every name, of closed pages too, fits its column beside its indentation.
+    QTreeWidget* pages = view.PagesTree();
+    ASSERT_NE(FindItem(pages, QString::fromUtf8("Координаты габаритов")), nullptr);
+    for (QTreeWidgetItem* row : pages->findItems("*", Qt::MatchWildcard | Qt::MatchRecursive)) {
+        if (row->isFirstColumnSpanned()) continue;
+        int depth = 0;
+        for (QTreeWidgetItem* p = row->parent(); p; p = p->parent()) ++depth;
+        const int room = pages->columnWidth(0) - pages->indentation() * (depth + 1);
+        EXPECT_GE(room, pages->fontMetrics().horizontalAdvance(row->text(0)) + 6) << row->text(0).toStdString();
+    }
     general->setExpanded(true);  // the user opens it
     QTreeWidgetItem* color = FindItem(view.PagesTree(), QString::fromUtf8("Цвет"));
     ASSERT_NE(color, nullptr);
