@@ -1,6 +1,7 @@
 // The Qt view of the "Изменение атрибутов" panel: the colour box shows the command's colour with
 // its table entry, the popup with the colour picker sets it, the box and its button follow "Цвет",
-// and a press on the box that closes the popup does not open it again.
+// a press on the box that closes the popup does not open it again; the modes share one row and
+// each value stands beside its switch.
 #include "engine/commands/edit/EditCommands.h"
 #include "engine/commands/edit/EditPanelViews.h"
 #include "engine/commands/edit/FormMatchAttributes.h"
@@ -16,7 +17,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QMouseEvent>
+#include <QRadioButton>
 
+#include <algorithm>
 #include <memory>
 
 namespace cvp::test {
@@ -136,6 +139,26 @@ TEST_F(MatchAttributesViewTest, APressOnTheBoxThatClosesThePopupDoesNotOpenItAga
     EXPECT_TRUE(Field->PickerOpen());
     Field->Popup()->hide();
     EXPECT_EQ(Command->att.Color, Command->Form().Color.Index) << "nothing picked";
+}
+
+TEST_F(MatchAttributesViewTest, ChangeAttributesShowsEachValueBesideItsSwitch) {
+    const std::vector<QWidget*>& w = View->ControlWidgets();
+    ASSERT_EQ(w.size(), 11u);
+    const QList<QRadioButton*> modes = w[0]->findChildren<QRadioButton*>();
+    ASSERT_EQ(modes.size(), 2);
+    EXPECT_EQ(modes[1]->geometry().top(), modes[0]->geometry().top());
+    EXPECT_GT(modes[1]->geometry().left(), modes[0]->geometry().right());
+    int lastBottom = w[0]->geometry().bottom();
+    for (std::size_t k = 1; k + 1 < w.size(); k += 2) {
+        auto* check = qobject_cast<QCheckBox*>(w[k]);
+        ASSERT_NE(check, nullptr) << k;
+        const QRect c = check->geometry(), value = w[k + 1]->geometry();
+        EXPECT_EQ(value.top(), c.top()) << check->text().toStdString();
+        EXPECT_GT(value.left(), c.right()) << check->text().toStdString();
+        EXPECT_GT(c.top(), lastBottom) << check->text().toStdString() << " opens a row below the one before";
+        lastBottom = std::max(c.bottom(), value.bottom());
+    }
+    EXPECT_TRUE(View->grab().save(QString::fromStdString(ArtefactPath("cvcad/change-attributes-panel.png").string())));
 }
 
 }  // namespace
