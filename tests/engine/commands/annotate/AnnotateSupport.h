@@ -10,6 +10,7 @@
 #include "engine/commands/annotate/AnnotationCommands.h"
 #include "engine/commands/annotate/FormTextEditor.h"
 #include "engine/commands/support/CommandHarness.h"
+#include "engine/commands/support/QtApplication.h"
 #include "engine/forms/styles/StyleWindows.h"
 #include "engine/views/AppChildForm.h"
 #include "tests/engine/annotation/SyntheticGlyphSource.h"
@@ -23,12 +24,7 @@ namespace cvp::test {
 
 class AnnotateTest : public CommandTest {
 protected:
-    static void SetUpTestSuite() {
-        static int argc = 1;
-        static char name[] = "test_engine_commands_annotate";
-        static char* argv[] = {name, nullptr};
-        if (!QApplication::instance()) new QApplication(argc, argv);
-    }
+    static void SetUpTestSuite() { EnsureQApplication("test_engine_commands_annotate"); }
     void SetUp() override {
         CommandTest::SetUp();
         RegisterAnnotationElementKinds(true);

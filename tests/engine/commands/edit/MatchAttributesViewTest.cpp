@@ -9,6 +9,7 @@
 #include "engine/commands/panel/CommandPanelView.h"
 #include "engine/commands/place2d/FormFillSettings.h"
 #include "engine/commands/support/CommandHarness.h"
+#include "engine/commands/support/QtApplication.h"
 #include "engine/forms/ColorField.h"
 #include "engine/forms/PColorPicker.h"
 #include "engine/views/AppChildForm.h"
@@ -28,10 +29,7 @@ namespace {
 class MatchAttributesViewTest : public CommandTest {
 protected:
     static void SetUpTestSuite() {
-        static int argc = 1;
-        static char name[] = "test";
-        static char* argv[] = {name, nullptr};
-        if (!QApplication::instance()) new QApplication(argc, argv);
+        EnsureQApplication();
         RegisterEditPanelViews();
     }
     void SetUp() override {

@@ -4,6 +4,7 @@
 #include "engine/commands/panel/CommandPanelView.h"
 
 #include "engine/commands/panel/CommandPanel.h"
+#include "engine/commands/support/QtApplication.h"
 #include "support/Artefacts.h"
 
 #include <QApplication>
@@ -55,10 +56,7 @@ struct TSamplePanel : TCommandPanel {
 class CommandPanelViewTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        static int argc = 1;
-        static char name[] = "test";
-        static char* argv[] = {name, nullptr};
-        if (!QApplication::instance()) new QApplication(argc, argv);
+        EnsureQApplication();
         RegisterCommandPanelView<TSamplePanel>();
     }
     void SetUp() override {

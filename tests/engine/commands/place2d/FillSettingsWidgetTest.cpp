@@ -4,6 +4,7 @@
 #include "engine/commands/place2d/Place2DSupport.h"
 #include "engine/forms/PColorPicker.h"
 #include "support/Artefacts.h"
+#include "engine/commands/support/QtApplication.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -16,12 +17,7 @@ namespace {
 
 class FillSettingsWidgetTest : public Place2DTest {
 protected:
-    static void SetUpTestSuite() {
-        static int argc = 1;
-        static char name[] = "test";
-        static char* argv[] = {name, nullptr};
-        if (!QApplication::instance()) new QApplication(argc, argv);
-    }
+    static void SetUpTestSuite() { EnsureQApplication(); }
 };
 
 TEST_F(FillSettingsWidgetTest, ShowsTheFillAndPassesChoicesOn) {

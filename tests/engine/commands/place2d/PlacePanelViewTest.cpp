@@ -11,6 +11,7 @@
 #include "engine/commands/place2d/PlaceLineStringCommand.h"
 #include "engine/views/AppChildForm.h"
 #include "support/Artefacts.h"
+#include "engine/commands/support/QtApplication.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -28,10 +29,7 @@ namespace {
 class PlacePanelViewTest : public Place2DTest {
 protected:
     static void SetUpTestSuite() {
-        static int argc = 1;
-        static char name[] = "test";
-        static char* argv[] = {name, nullptr};
-        if (!QApplication::instance()) new QApplication(argc, argv);
+        EnsureQApplication();
         RegisterPlace2DPanelViews();
     }
     // The registered view of the active command's panel.

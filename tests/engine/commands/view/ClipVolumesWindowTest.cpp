@@ -1,5 +1,6 @@
 // The clip volume window over its panel model: the controls show the model, user actions reach it.
 #include "engine/commands/support/CommandHarness.h"
+#include "engine/commands/support/QtApplication.h"
 #include "engine/commands/view/ClipVolumeCommands.h"
 #include "engine/commands/view/ClipVolumesWindow.h"
 #include "engine/commands/view/FormClipVolumes.h"
@@ -19,12 +20,7 @@ namespace {
 
 class ClipVolumesWindowTest : public CommandTest {
 protected:
-    static void SetUpTestSuite() {
-        static int argc = 1;
-        static char name[] = "test";
-        static char* argv[] = {name, nullptr};
-        if (!QApplication::instance()) new QApplication(argc, argv);
-    }
+    static void SetUpTestSuite() { EnsureQApplication(); }
     void SetUp() override {
         CommandTest::SetUp();
         RegisterClipVolumeCommands(app().CommandManager());

@@ -1,6 +1,7 @@
 // The Qt views of the inspection commands over their models: measurement, element properties,
 // find and replace, and the pick list and hover hint windows.
 #include "engine/commands/support/CommandHarness.h"
+#include "engine/commands/support/QtApplication.h"
 #include "engine/commands/view/ElementProperties.h"
 #include "engine/commands/view/ElementPropertiesWindow.h"
 #include "engine/commands/view/FindReplaceCommand.h"
@@ -32,12 +33,7 @@ namespace {
 
 class CommandWindowsTest : public CommandTest {
 protected:
-    static void SetUpTestSuite() {
-        static int argc = 1;
-        static char name[] = "test";
-        static char* argv[] = {name, nullptr};
-        if (!QApplication::instance()) new QApplication(argc, argv);
-    }
+    static void SetUpTestSuite() { EnsureQApplication(); }
     void Select(std::initializer_list<TPLElement*> elements) {
         std::vector<std::int32_t> ids;
         for (TPLElement* e : elements) ids.push_back(e->ID());
