@@ -10,4 +10,9 @@ namespace cvp {
 // range outside whole large pages keep small ones.
 void PreferLargePages(void* p, std::size_t bytes);
 
+// Has the system give the pages of the range now, as a write would, without changing a byte: the
+// faults of fresh memory are taken on the calling thread instead of by a later write. A system
+// without it leaves them to the writes.
+void FaultInPages(void* p, std::size_t bytes);
+
 }  // namespace cvp

@@ -10,6 +10,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <filesystem>
 #include <cstring>
 #include <numeric>
@@ -86,10 +87,15 @@ void BM_ExportDrawing(benchmark::State& state) {
     // the rooms, each with its elements as cells inside it: every node once
     const std::vector<const TNode*> all = m.Roots();
     const auto path = std::filesystem::temp_directory_path() / ("k3mb_bench_" + std::to_string(getpid()) + ".qvdr");
+    double seconds = 0;
     for (auto _ : state) {
         std::string error;
+        const auto start = std::chrono::steady_clock::now();
         if (!ExportDrawing(m, all, path, error)) state.SkipWithError(error.c_str());
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
+    // the wall time of one export in seconds, beside the ratios to the plain pass
+    state.counters["export_s"] = seconds / static_cast<double>(state.iterations());
     std::filesystem::remove(path);
 }
 

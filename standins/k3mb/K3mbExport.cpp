@@ -7,6 +7,8 @@
 #include "engine/elements/PLLine.h"
 #include "engine/elements/PLShape.h"
 #include "engine/foundation/KM3TAttrList.h"
+#include "engine/foundation/RangeUtils.h"
+#include "engine/foundation/StreamUtils.h"
 #include "engine/foundation/VectorArithmetic.h"
 #include "engine/geometry/Tessellation.h"
 
@@ -16,6 +18,7 @@
 #include <condition_variable>
 #include <exception>
 #include <mutex>
+#include <stdexcept>
 #include <system_error>
 #include <thread>
 
@@ -69,6 +72,45 @@ std::vector<std::array<std::uint16_t, 3>> FaceTriangles(const TVector3DArray& p,
     return out;
 }
 
+// The parts of a store mesh, each handed to take with the mesh's origin: every face
+// triangulated with corners of its own carrying the face's normal, the vertices relative to the
+// lowest corner; a new part where one would need more vertices than its index words address.
+void MeshParts(const TMesh& mesh, const std::function<void(std::unique_ptr<TPG_MeshData>, const TVector3D&)>& take) {
+    if (mesh.Vertices.empty()) return;
+    // Singles near the origin keep the precision that model coordinates would lose.
+    TVector3D o = V(mesh.Vertices.front());
+    for (const TPoint3& p : mesh.Vertices) o = {std::min(o.x, p[0]), std::min(o.y, p[1]), std::min(o.z, p[2])};
+    std::unique_ptr<TPG_MeshData> part;
+    auto finish = [&] {
+        if (!part) return;
+        part->FSimpleIndex = true;
+        part->UpdateCounts();
+        take(std::move(part), o);
+        part.reset();
+    };
+    TVector3DArray p;
+    for (const auto& f : mesh.Faces) {
+        p.clear();
+        for (std::uint32_t i : f) p.push_back(V(mesh.Vertices[i]));
+        const TVector3D n = FaceNormal(p);
+        if (Vec3DLength(n) == 0) continue;
+        const auto triangles = FaceTriangles(p, n);
+        if (triangles.empty()) continue;
+        if (part && part->Vertices.size() / 3 + p.size() > MaxPartVertices) finish();
+        if (!part) part = std::make_unique<TPG_MeshData>();
+        const auto base = static_cast<std::uint16_t>(part->Vertices.size() / 3);
+        for (const TVector3D& q : p) {
+            part->Vertices.insert(part->Vertices.end(), {static_cast<float>(q.x - o.x), static_cast<float>(q.y - o.y),
+                                                         static_cast<float>(q.z - o.z)});
+            part->Normals.insert(part->Normals.end(),
+                                 {static_cast<float>(n.x), static_cast<float>(n.y), static_cast<float>(n.z)});
+        }
+        for (const auto& t : triangles)
+            for (std::uint16_t k : t) part->Indexes.push_back(static_cast<std::uint16_t>(base + k));
+    }
+    finish();
+}
+
 // The engine refuses to read elements beyond its model's extent, so they are not written.
 void CheckInDrawing(const TNode& n) {
     auto check = [&](double c) {
@@ -95,7 +137,9 @@ std::unique_ptr<TKM3TCell> CellOf(const TModel& model, const TNode& n, TTopology
     for (const auto& [key, value] : n.Attributes)
         cell->Attributes().AddAttribute(key, TVariant(), TVariant(value), true);
     for (const TMesh& m : n.Meshes)
-        for (auto& e : MeshElements(m, &known)) cell->AddSubElement(std::move(e), false);
+        MeshParts(m, [&](std::unique_ptr<TPG_MeshData> part, const TVector3D& o) {
+            cell->AddSubElement(known.RecordElement(std::move(part), o), false);
+        });
     for (const TPolygon2D& p : n.Polygons) {
         TVector3DArray verts;
         for (const TPoint2& q : p.Points) verts.push_back({q[0], q[1], p.Z});
@@ -181,9 +225,21 @@ public:
         if (slot.Failure) std::rethrow_exception(slot.Failure);
         return std::move(slot.Batch);
     }
+    // A batch appended, its room kept for the units to come: memory written before takes no
+    // fresh pages.
+    void GiveBack(TPLFile::TRecordBatch batch) {
+        batch.Records.Clear();
+        batch.Offsets.clear();
+        batch.TopRanges.clear();
+        const std::lock_guard<std::mutex> g(FLock);
+        FSpare.push_back(std::move(batch));
+    }
 
 private:
     static constexpr std::size_t Window = 64;
+    // The store's room faulted in ahead of the appends, by the workers between their units.
+    static constexpr std::size_t FaultAhead = std::size_t{16} << 20;
+    static constexpr std::size_t FaultStep = std::size_t{2} << 20;
 
     struct TSlot {
         TPLFile::TRecordBatch Batch;
@@ -199,14 +255,19 @@ private:
         // heap it would go back to the system and be faulted in anew for every unit.
         std::vector<std::unique_ptr<TKM3TCell>> written;
         for (;;) {
+            FFile.FaultInRecordRoom(FaultAhead, FaultStep);
+            TSlot slot;
             std::size_t k = 0;
             {
                 std::unique_lock<std::mutex> l(FLock);
                 FChange.wait(l, [&] { return FStop || FNext >= Units() || FNext < FTaken + Window; });
                 if (FStop || FNext >= Units()) return;
                 k = FNext++;
+                if (!FSpare.empty()) {
+                    slot.Batch = std::move(FSpare.back());
+                    FSpare.pop_back();
+                }
             }
-            TSlot slot;
             std::vector<std::unique_ptr<TKM3TCell>> cells;
             std::int64_t count = 0;
             try {
@@ -269,6 +330,7 @@ private:
     std::mutex FLock;
     std::condition_variable FChange;
     std::vector<TSlot> FSlots;
+    std::vector<TPLFile::TRecordBatch> FSpare;  // batches appended, to be written again
     std::vector<std::int64_t> FCounts;  // records of each unit made, -1 before
     std::vector<std::int64_t> FFirst;   // the first id of each unit whose units before it are counted
     std::size_t FKnown = 0;             // units counted in a row from the first
@@ -283,36 +345,111 @@ constexpr std::size_t MaxKnownPartBytes = std::size_t{16} << 20;
 
 }  // namespace
 
-void TTopologyCache::Recognize(TPG_Mesh& mesh) {
-    const TPG_MeshData* part = mesh.GetMeshData(0);
-    if (!part) return mesh.RecognizeTopology();
-    TMemoryStream record;
-    record.Reserve(static_cast<std::size_t>(part->GetSize()));
-    part->WriteToStream(record);
-    const std::string_view bytes(reinterpret_cast<const char*>(record.Bytes().data()), record.Bytes().size());
-    if (const auto it = FSeen.find(bytes); it != FSeen.end()) return mesh.CopyTopology(*it->second);
+std::string_view TTopologyCache::PartBytes(const TPG_MeshData& part) {
+    FBytesOf.Clear();
+    FBytesOf.Reserve(static_cast<std::size_t>(part.GetSize()));
+    part.WriteToStream(FBytesOf);
+    return {reinterpret_cast<const char*>(FBytesOf.Bytes().data()), FBytesOf.Bytes().size()};
+}
+
+TTopologyCache::TKnown* TTopologyCache::Recognize(TPG_Mesh& mesh, std::string_view bytes) {
     mesh.RecognizeTopology();
-    if (FBytes + bytes.size() > MaxKnownPartBytes) return;
+    if (FBytes + bytes.size() > MaxKnownPartBytes) return nullptr;
     std::string key(bytes);
     auto kept = std::make_unique<TPG_Mesh>();
-    kept->AddMesh(part->Clone());
+    kept->AddMesh(mesh.GetMeshData(0)->Clone());
     kept->Rebuild();
     kept->CopyTopology(mesh);
     FBytes += key.size();
-    FSeen.emplace(std::move(key), std::move(kept));
+    return &FSeen.emplace(std::move(key), TKnown{std::move(kept), nullptr}).first->second;
+}
+
+void TTopologyCache::Recognize(TPG_Mesh& mesh) {
+    const TPG_MeshData* part = mesh.GetMeshData(0);
+    if (!part) return mesh.RecognizeTopology();
+    const std::string_view bytes = PartBytes(*part);
+    if (const auto it = FSeen.find(bytes); it != FSeen.end()) return mesh.CopyTopology(*it->second.Mesh);
+    Recognize(mesh, bytes);
+}
+
+// The record of a mesh element less its origin: the common part (its ids, level and range are
+// the element's own), then the origin, then the rest of the mesh, the same for every copy.
+struct TTopologyCache::TMeshRecord {
+    TPLElementHeader Header;
+    TPLDisplayHeader Display;
+    TRange3D LocalRange;        // the part's through the mesh matrix, before the origin
+    std::vector<std::uint8_t> Rest;  // after the origin
+};
+
+namespace {
+
+// A mesh element that is only written: its record is a mesh's record with another origin.
+class TRecordMesh final : public TPLElement {
+public:
+    TRecordMesh(std::shared_ptr<const TTopologyCache::TMeshRecord> record, const TVector3D& origin)
+        : FRecord(std::move(record)) {
+        // as a mesh made at the zero origin takes it (TP_3DGeometry::SetOrigin)
+        if (!Vec3DEqualTol(origin, TVector3D{}, LengthTolerance)) FOrigin = origin;
+        FElementHeader = FRecord->Header;
+        FDisplayHeader = FRecord->Display;
+        FElementHeader.Range = FRecord->LocalRange;
+        Range3DTranslate(FElementHeader.Range, FOrigin);
+    }
+    int WriteToStream(TStream& Stream, int version) override {
+        if (version != CurrentRecordVersion)
+            throw std::logic_error("a copied mesh record is written at the current version only");
+        const std::int64_t start = Stream.Position();
+        int n = TPLElement::WriteToStream(Stream, version);
+        n += WriteVector3D(FOrigin, Stream);
+        Stream.WriteBuffer(FRecord->Rest.data(), FRecord->Rest.size());
+        n += static_cast<int>(FRecord->Rest.size());
+        return FinishWrite(Stream, start, n, version);
+    }
+    int GetSize(int version) const override {
+        return TPLElement::GetSize(version) + 24 + static_cast<int>(FRecord->Rest.size());
+    }
+    const char* KindWord() const override { return "Mesh"; }
+
+private:
+    std::shared_ptr<const TTopologyCache::TMeshRecord> FRecord;
+    TVector3D FOrigin{};
+};
+
+}  // namespace
+
+std::unique_ptr<TPLElement> TTopologyCache::RecordElement(std::unique_ptr<TPG_MeshData> part,
+                                                          const TVector3D& origin) {
+    const std::string_view bytes = PartBytes(*part);
+    const auto it = FSeen.find(bytes);
+    if (it != FSeen.end() && it->second.Record) return std::make_unique<TRecordMesh>(it->second.Record, origin);
+    auto e = std::make_unique<TPLMesh>();
+    e->Mesh()->AddMesh(std::move(part));
+    e->Mesh()->SetOrigin(origin);
+    e->Mesh()->Rebuild();
+    if (it == FSeen.end()) {
+        Recognize(*e->Mesh(), bytes);
+        e->RecalcRange();
+        return e;
+    }
+    e->Mesh()->CopyTopology(*it->second.Mesh);
+    e->RecalcRange();
+    // the first copy's record, from which the later ones are written
+    TMemoryStream record;
+    e->WriteToStream(record, CurrentRecordVersion);
+    const auto skip = static_cast<std::size_t>(e->TPLElement::GetSize(CurrentRecordVersion) + 24);
+    auto r = std::make_shared<TMeshRecord>();
+    r->Header = e->ElementHeader();
+    r->Display = e->DisplayHeader();
+    r->LocalRange = e->Mesh()->GetRange();
+    Range3DTransform(r->LocalRange, e->Mesh()->MeshMatrix());
+    r->Rest.assign(record.Bytes().begin() + static_cast<std::ptrdiff_t>(skip), record.Bytes().end());
+    it->second.Record = std::move(r);
+    return e;
 }
 
 std::vector<std::unique_ptr<TPLMesh>> MeshElements(const TMesh& mesh, TTopologyCache* known) {
     std::vector<std::unique_ptr<TPLMesh>> out;
-    if (mesh.Vertices.empty()) return out;
-    // Singles near the origin keep the precision that model coordinates would lose.
-    TVector3D o = V(mesh.Vertices.front());
-    for (const TPoint3& p : mesh.Vertices) o = {std::min(o.x, p[0]), std::min(o.y, p[1]), std::min(o.z, p[2])};
-    std::unique_ptr<TPG_MeshData> part;
-    auto finish = [&] {
-        if (!part) return;
-        part->FSimpleIndex = true;
-        part->UpdateCounts();
+    MeshParts(mesh, [&](std::unique_ptr<TPG_MeshData> part, const TVector3D& o) {
         auto e = std::make_unique<TPLMesh>();
         e->Mesh()->AddMesh(std::move(part));
         e->Mesh()->SetOrigin(o);
@@ -323,28 +460,7 @@ std::vector<std::unique_ptr<TPLMesh>> MeshElements(const TMesh& mesh, TTopologyC
             e->Mesh()->RecognizeTopology();
         e->RecalcRange();
         out.push_back(std::move(e));
-    };
-    TVector3DArray p;
-    for (const auto& f : mesh.Faces) {
-        p.clear();
-        for (std::uint32_t i : f) p.push_back(V(mesh.Vertices[i]));
-        const TVector3D n = FaceNormal(p);
-        if (Vec3DLength(n) == 0) continue;
-        const auto triangles = FaceTriangles(p, n);
-        if (triangles.empty()) continue;
-        if (part && part->Vertices.size() / 3 + p.size() > MaxPartVertices) finish();
-        if (!part) part = std::make_unique<TPG_MeshData>();
-        const auto base = static_cast<std::uint16_t>(part->Vertices.size() / 3);
-        for (const TVector3D& q : p) {
-            part->Vertices.insert(part->Vertices.end(), {static_cast<float>(q.x - o.x), static_cast<float>(q.y - o.y),
-                                                         static_cast<float>(q.z - o.z)});
-            part->Normals.insert(part->Normals.end(),
-                                 {static_cast<float>(n.x), static_cast<float>(n.y), static_cast<float>(n.z)});
-        }
-        for (const auto& t : triangles)
-            for (std::uint16_t k : t) part->Indexes.push_back(static_cast<std::uint16_t>(base + k));
-    }
-    finish();
+    });
     return out;
 }
 
@@ -409,13 +525,14 @@ bool ExportDrawing(const TModel& model, const std::vector<const TNode*>& nodes, 
         } else {
             TRecordMaker records(model, nodes, std::move(units), levels, file, threads);
             for (std::size_t i = 0; i < records.Units(); ++i) {
-                const TPLFile::TRecordBatch batch = records.Take(i);
+                TPLFile::TRecordBatch batch = records.Take(i);
                 if (i == 0) {
                     const double t = times(records.Begin(1));
                     file.ReserveRoom(static_cast<double>(batch.Records.Size()) * t,
                                      static_cast<double>(batch.Offsets.size()) * t);
                 }
                 file.AppendRecords(batch);
+                records.GiveBack(std::move(batch));
             }
         }
         if (!file.SaveToFile(path.string())) {

@@ -23,16 +23,31 @@ class TTopologyCache {
 public:
     // Gives mesh the topology of its part 0, as RecognizeTopology finds it.
     void Recognize(TPG_Mesh& mesh);
+    // The mesh element of part at origin (as MeshElements makes it), for writing into a drawing:
+    // from the second equal part on, no mesh is made: the element writes the record the first
+    // copy of that topology wrote, with its own origin and range.
+    std::unique_ptr<TPLElement> RecordElement(std::unique_ptr<TPG_MeshData> part, const TVector3D& origin);
     std::size_t Size() const { return FSeen.size(); }
+
+    struct TMeshRecord;
 
 private:
     struct THash {
         using is_transparent = void;
         std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
     };
+    struct TKnown {
+        std::unique_ptr<TPG_Mesh> Mesh;            // the part with its topology
+        std::shared_ptr<const TMeshRecord> Record;  // of the first copy of it, once made
+    };
+    // The part's record in FBytesOf.
+    std::string_view PartBytes(const TPG_MeshData& part);
+    // Recognises the topology of mesh's part, whose record bytes are, keeping it when there is room.
+    TKnown* Recognize(TPG_Mesh& mesh, std::string_view bytes);
     // by the part's record
-    std::unordered_map<std::string, std::unique_ptr<TPG_Mesh>, THash, std::equal_to<>> FSeen;
+    std::unordered_map<std::string, TKnown, THash, std::equal_to<>> FSeen;
     std::size_t FBytes = 0;
+    TMemoryStream FBytesOf;
 };
 
 // The mesh elements of a store mesh: every face triangulated with its own corners and the face's

@@ -7,6 +7,7 @@
 #include "engine/foundation/RangeUtils.h"
 #include "engine/foundation/StreamUtils.h"
 #include "platform/Codepage.h"
+#include "platform/MemoryHints.h"
 #include "platform/Utf8.h"
 
 #include <algorithm>
@@ -616,6 +617,29 @@ void TPLFile::ReserveRoom(double recordBytes, double entries) {
     } catch (const std::bad_alloc&) {
         // Room the system does not give: the store grows as the records come instead.
     }
+}
+
+bool TPLFile::FaultInRecordRoom(std::size_t ahead, std::size_t step) const {
+    std::uint8_t* at = nullptr;
+    std::size_t n = 0;
+    {
+        std::lock_guard<std::recursive_mutex> g(FLock);
+        const std::vector<std::uint8_t>& b = FMNC->Bytes();
+        if (b.data() != FFaultedRoom) {
+            // a new room (the store grew past the old one)
+            FFaultedRoom = b.data();
+            FFaultedTo = 0;
+        }
+        const std::size_t from = std::max(FFaultedTo, b.size());
+        if (from - b.size() >= ahead || from >= b.capacity()) return false;
+        n = std::min(step, b.capacity() - from);
+        at = const_cast<std::uint8_t*>(b.data()) + from;
+        FFaultedTo = from + n;
+    }
+    // outside the lock: the appends go on meanwhile. Should the store move to a larger room
+    // before, the old room is faulted in to no use, and no byte changes either way.
+    FaultInPages(at, n);
+    return true;
 }
 
 void TPLFile::RewriteElementRecord(TPLElement& Element, bool withSubElements) {

@@ -230,6 +230,11 @@ public:
     void ReserveLike(const TPLElement& Element, double times);
     // The same for records of about recordBytes bytes in all and that many index entries.
     void ReserveRoom(double recordBytes, double entries);
+    // Faults in `step` more bytes of the store's reserved room while less than `ahead` bytes of it
+    // beyond the records are faulted in (false when nothing was to do): the other threads of an
+    // export take the faults of the fresh room, so that AppendRecords only copies. Changes no
+    // record; any thread, at any time.
+    bool FaultInRecordRoom(std::size_t ahead, std::size_t step) const;
     // Writes a changed element back (appended when its record grew) and returns its id.
     std::int32_t SaveElement(TPLElement& Element, bool saveSubElements);
     // False for an id that is not live.
@@ -450,6 +455,9 @@ private:
     bool FIsRef = false;
     bool FUseGP = false;
     mutable std::recursive_mutex FLock;
+    // the store's room faulted in by FaultInRecordRoom: up to this byte of the room at that address
+    mutable const std::uint8_t* FFaultedRoom = nullptr;
+    mutable std::size_t FFaultedTo = 0;
     bool FSaving = false;
     bool FSaved = true;
     bool RangeClear = true;

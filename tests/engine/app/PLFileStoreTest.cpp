@@ -4,6 +4,7 @@
 
 #include "support/EngineExpect.h"
 
+#include <atomic>
 #include <numeric>
 #include <thread>
 
@@ -176,11 +177,25 @@ TEST(DocumentTest, RoomReservedForLikeElementsTakesThemInPlace) {
     reserved.File.ReserveLike(*Line(0, 0, 1, 1), -1);
     const std::uint8_t* index = reserved.File.Blocks().BlockByName("IDC")->Data.Bytes().data();
     const std::uint8_t* records = reserved.File.Blocks().BlockByName("MNC")->Data.Bytes().data();
+    // The room faulted in ahead of the records goes as far ahead as asked; done from another
+    // thread while the records are appended, it changes none of them, and it ends with the room.
+    EXPECT_TRUE(reserved.File.FaultInRecordRoom(2048, 1024));
+    EXPECT_TRUE(reserved.File.FaultInRecordRoom(2048, 1024));
+    EXPECT_FALSE(reserved.File.FaultInRecordRoom(2048, 1024));
+    std::atomic<bool> appended{false};
+    std::thread faults([&] {
+        while (!appended) reserved.File.FaultInRecordRoom(std::size_t{1} << 30, 256);
+    });
     for (int i = 0; i < n; ++i) {
         auto a = Chain(3, i, 2), b = Chain(3, i, 2);
         reserved.File.AppendElement(*a);
         plain.File.AppendElement(*b);
     }
+    appended = true;
+    faults.join();
+    int calls = 0;
+    while (reserved.File.FaultInRecordRoom(std::size_t{1} << 30, 4096) && calls < 1000) ++calls;
+    EXPECT_LT(calls, 1000);
     EXPECT_EQ(reserved.File.Blocks().BlockByName("IDC")->Data.Bytes().data(), index);
     EXPECT_EQ(reserved.File.Blocks().BlockByName("MNC")->Data.Bytes().data(), records);
     for (const char* block : {"IDC", "MNC", "ATC"}) {

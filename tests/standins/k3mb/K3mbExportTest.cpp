@@ -151,20 +151,21 @@ TEST(K3mbMeshElements, ABoxKeepsItsMeasuresTopologyAndRecord) {
 }
 
 // The record of a mesh element as the drawing stores it.
-std::vector<std::uint8_t> RecordOf(TPLMesh& e) {
+std::vector<std::uint8_t> RecordOf(TPLElement& e) {
     TMemoryStream s;
     e.WriteToStream(s, CurrentRecordVersion);
     return s.Bytes();
 }
 
-// Meshes of one shape placed apart share one recognition: each takes the record, faces, edges
-// and sides that recognising it alone gives; shapes that differ, if only slightly, do not share.
-TEST(K3mbMeshElements, EqualShapesShareOneRecognitionWithTheSameRecords) {
-    const struct {
-        const char* name;
-        k3mb::TMesh mesh;
-        std::size_t known;  // distinct shapes met up to this row
-    } rows[] = {
+struct TShapeRow {
+    const char* name;
+    k3mb::TMesh mesh;
+    std::size_t known;  // distinct shapes met up to this row
+};
+
+// Shapes placed apart, alike and not, each with the number of distinct ones met so far.
+std::vector<TShapeRow> ShapeRows() {
+    return {
         {"a box", k3mb::BoxMesh({0, 0, 0}, {800, 600, 900}), 1},
         {"the box moved", k3mb::BoxMesh({5000, -3000, 70}, {5800, -2400, 970}), 1},
         {"a box a little taller", k3mb::BoxMesh({0, 0, 0}, {800, 600, 900.5}), 2},
@@ -173,10 +174,18 @@ TEST(K3mbMeshElements, EqualShapesShareOneRecognitionWithTheSameRecords) {
         {"an open floor that is not convex", LFace(false), 4},
         {"the floor wound the other way", LFace(true), 5},
         {"the first box again", k3mb::BoxMesh({0, 0, 0}, {800, 600, 900}), 5},
+        // placed within the length tolerance of the zero origin: the element keeps the zero origin
+        {"the box a hair off the zero origin", k3mb::BoxMesh({1e-8, 0, 0}, {800 + 1e-8, 600, 900}), 5},
+        {"the box far out", k3mb::BoxMesh({-7000000, 4000000, -2000}, {-6999200, 4000600, -1100}), 5},
         {"more corners than one part addresses", Disks(110, 600), 7},
     };
+}
+
+// Meshes of one shape placed apart share one recognition: each takes the record, faces, edges
+// and sides that recognising it alone gives; shapes that differ, if only slightly, do not share.
+TEST(K3mbMeshElements, EqualShapesShareOneRecognitionWithTheSameRecords) {
     k3mb::TTopologyCache known;
-    for (const auto& r : rows) {
+    for (const auto& r : ShapeRows()) {
         SCOPED_TRACE(r.name);
         auto alone = k3mb::MeshElements(r.mesh);
         auto shared = k3mb::MeshElements(r.mesh, &known);
@@ -187,6 +196,27 @@ TEST(K3mbMeshElements, EqualShapesShareOneRecognitionWithTheSameRecords) {
             ASSERT_NO_FATAL_FAILURE(ExpectSameTopology(*shared[i]->Mesh(), *alone[i]->Mesh()));
         }
     }
+}
+
+// The elements the export writes: from the second mesh of a shape on, the record of the first
+// copy with the mesh's own origin and range, byte for byte what a mesh element made for the part
+// writes.
+TEST(K3mbMeshElements, ElementsForTheDrawingWriteTheRecordsOfMeshElements) {
+    k3mb::TTopologyCache known;
+    for (int round = 0; round < 3; ++round)
+        for (const auto& r : ShapeRows()) {
+            SCOPED_TRACE(std::string(r.name) + ", round " + std::to_string(round));
+            TVector3D lowest{r.mesh.Vertices[0][0], r.mesh.Vertices[0][1], r.mesh.Vertices[0][2]};
+            for (const auto& p : r.mesh.Vertices)
+                lowest = {std::min(lowest.x, p[0]), std::min(lowest.y, p[1]), std::min(lowest.z, p[2])};
+            for (const auto& alone : k3mb::MeshElements(r.mesh)) {
+                auto e = known.RecordElement(alone->Mesh()->GetMeshData(0)->Clone(), lowest);
+                EXPECT_EQ(e->ElementType(), etMesh);
+                EXPECT_EQ(e->GetSize(CurrentRecordVersion), alone->GetSize(CurrentRecordVersion));
+                EXPECT_EQ(RecordOf(*e), RecordOf(*alone));
+                EXPECT_TRUE(e->Range() == alone->Range());
+            }
+        }
 }
 
 struct TCellSummary {
