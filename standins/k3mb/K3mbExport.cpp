@@ -127,8 +127,8 @@ void CheckInDrawing(const TNode& n) {
         for (const TPoint3* p : {&a.Start, &a.End}) check((*p)[0]), check((*p)[1]), check((*p)[2]);
 }
 
-std::unique_ptr<TKM3TCell> CellOf(const TModel& model, const TNode& n, TTopologyCache& known) {
-    CheckInDrawing(n);
+// The cell of a node without its parts: its name, model id and attributes.
+std::unique_ptr<TKM3TCell> BareCell(const TNode& n) {
     std::string name = n.Attribute("NAME");
     if (name.empty()) name = n.Attribute("CLASS");
     if (name.empty()) name = std::to_string(n.Id);
@@ -136,19 +136,30 @@ std::unique_ptr<TKM3TCell> CellOf(const TModel& model, const TNode& n, TTopology
     cell->ModelID = n.Id;
     for (const auto& [key, value] : n.Attributes)
         cell->Attributes().AddAttribute(key, TVariant(), TVariant(value), true);
+    return cell;
+}
+
+// The node's own parts (its meshes, 2D polygons and axes) added to cell.
+void AddOwnParts(TKM3TCell& cell, const TNode& n, TTopologyCache& known) {
     for (const TMesh& m : n.Meshes)
         MeshParts(m, [&](std::unique_ptr<TPG_MeshData> part, const TVector3D& o) {
-            cell->AddSubElement(known.RecordElement(std::move(part), o), false);
+            cell.AddSubElement(known.RecordElement(std::move(part), o), false);
         });
     for (const TPolygon2D& p : n.Polygons) {
         TVector3DArray verts;
         for (const TPoint2& q : p.Points) verts.push_back({q[0], q[1], p.Z});
-        cell->AddSubElement(std::make_unique<TPLShape>(std::move(verts), TFillType::Opaque), false);
+        cell.AddSubElement(std::make_unique<TPLShape>(std::move(verts), TFillType::Opaque), false);
     }
-    for (const TAxis& a : n.Axes) cell->AddSubElement(std::make_unique<TPLLine>(V(a.Start), V(a.End)), false);
+    for (const TAxis& a : n.Axes) cell.AddSubElement(std::make_unique<TPLLine>(V(a.Start), V(a.End)), false);
+}
+
+std::unique_ptr<TKM3TCell> CellOf(const TModel& model, const TNode& n, TTopologyCache& known) {
+    CheckInDrawing(n);
+    auto cell = BareCell(n);
+    AddOwnParts(*cell, n, known);
     for (const TNode* child : model.Children(n.Id)) cell->AddSubElement(CellOf(model, *child, known), false);
-    cell->AssignIDs();
-    cell->CollectPorts();
+    // the class ids and ports that GenerateGraphics finds are not in the records: the cell is only
+    // written, so they are left to the root's
     return cell;
 }
 
@@ -160,39 +171,75 @@ std::unique_ptr<TKM3TCell> RootCell(const TModel& model, const TNode& n, std::ui
     return cell;
 }
 
-// Consecutive roots of at least UnitNodes nodes in all (the last unit may have fewer): the first
-// root of each unit, then the number of roots.
-constexpr std::size_t UnitNodes = 64;
+// A unit of the export: consecutive roots, or a piece of one large root: some of its children
+// (the first piece also the root's own parts, the last one the root's own record).
+struct TUnit {
+    static constexpr std::size_t NoRoot = SIZE_MAX;
+    std::size_t Root = NoRoot;       // the root a piece is of
+    std::size_t Begin = 0, End = 0;  // roots, or the root's children
+    bool First = false, Last = false;
+    std::size_t Nodes = 0;
+};
 
-std::vector<std::size_t> ExportUnits(const TModel& model, const std::vector<const TNode*>& roots) {
-    std::vector<std::size_t> units;
-    for (std::size_t i = 0, nodes = 0; i < roots.size(); ++i) {
-        if (nodes == 0) units.push_back(i);
-        VisitTree(model, {roots[i]}, [&](const TNode&) { ++nodes; });
-        if (nodes >= UnitNodes) nodes = 0;
+// Units of at least UnitNodes nodes (the last may have fewer): consecutive roots, and a root of
+// more than SplitNodes nodes in pieces of its children.
+constexpr std::size_t UnitNodes = 64;
+constexpr std::size_t SplitNodes = 4 * UnitNodes;
+
+std::vector<TUnit> ExportUnits(const TModel& model, const std::vector<const TNode*>& roots) {
+    std::vector<TUnit> units;
+    auto treeNodes = [&](const TNode& n) {
+        std::size_t nodes = 0;
+        VisitTree(model, {&n}, [&](const TNode&) { ++nodes; });
+        return nodes;
+    };
+    bool open = false;  // the last unit takes more roots
+    for (std::size_t i = 0; i < roots.size(); ++i) {
+        const std::size_t nodes = treeNodes(*roots[i]);
+        const std::vector<const TNode*> children = model.Children(roots[i]->Id);
+        if (nodes > SplitNodes && children.size() > 1) {
+            const std::size_t first = units.size();
+            std::size_t piece = 1;  // the root
+            for (std::size_t c = 0, begin = 0; c < children.size(); ++c) {
+                piece += treeNodes(*children[c]);
+                if (piece >= UnitNodes || c + 1 == children.size()) {
+                    units.push_back({i, begin, c + 1, units.size() == first, false, piece});
+                    begin = c + 1;
+                    piece = 0;
+                }
+            }
+            units.back().Last = true;
+            open = false;
+            continue;
+        }
+        if (!open) units.push_back({TUnit::NoRoot, i, i, false, false, 0});
+        units.back().End = i + 1;
+        units.back().Nodes += nodes;
+        open = units.back().Nodes < UnitNodes;
     }
-    units.push_back(roots.size());
     return units;
 }
 
-// The roots of the export made into cells and written as records on worker threads, in units of
-// consecutive roots of at least UnitNodes nodes, each unit into a batch of its own with the ids
-// that follow the units before it; the writer appends the batches in order. A worker makes a
-// unit's cells, counts their records, waits for the counts of the units before it (its first id),
-// writes the records and drops the cells: each cell is made, written and freed on one thread.
+// The roots of the export made into cells and written as records on worker threads, in units
+// (ExportUnits), each unit into a batch of its own with the ids that follow the units before it;
+// the writer appends the batches in order. A worker makes a unit's cells, counts their records,
+// waits for the counts of the units before it (its first id), writes the records and drops the
+// cells: each cell is made, written and freed on one thread. The pieces of a large root write its
+// parts and children as trees of their own; its last piece waits for the ids and ranges of the
+// others and writes the root's record, which lists them as its parts and becomes their owner.
 // Each worker has a topology cache of its own: a copied topology equals a recognised one, so the
 // records do not depend on the thread. The workers stay at most Window units ahead of the writer,
 // so a large export is not held whole.
 class TRecordMaker {
 public:
-    // units: the first root of each unit, and the number of roots (ExportUnits)
-    TRecordMaker(const TModel& model, const std::vector<const TNode*>& roots, std::vector<std::size_t> units,
+    TRecordMaker(const TModel& model, const std::vector<const TNode*>& roots, std::vector<TUnit> units,
                  const std::vector<std::uint16_t>& levels, const TPLFile& file, unsigned threads)
         : FModel(model), FRoots(roots), FLevels(levels), FFile(file), FUnits(std::move(units)) {
         FSlots.resize(Units());
         FCounts.assign(Units(), -1);
         FFirst.assign(Units() + 1, -1);
         FFirst[0] = file.LastId() + 1;
+        FParts.resize(Units());
         for (unsigned t = 0; t < threads && t < Units(); ++t) {
             try {
                 FWorkers.emplace_back([this] { Work(); });
@@ -210,9 +257,8 @@ public:
         FChange.notify_all();
     }
 
-    std::size_t Units() const { return FUnits.size() - 1; }
-    // The roots of unit i: from Begin(i) to Begin(i + 1).
-    std::size_t Begin(std::size_t i) const { return FUnits[i]; }
+    std::size_t Units() const { return FUnits.size(); }
+    const TUnit& Unit(std::size_t i) const { return FUnits[i]; }
 
     // The records of unit i; the units are taken in order. Raises what making them raised.
     TPLFile::TRecordBatch Take(std::size_t i) {
@@ -231,6 +277,7 @@ public:
         batch.Records.Clear();
         batch.Offsets.clear();
         batch.TopRanges.clear();
+        batch.Owners.clear();
         const std::lock_guard<std::mutex> g(FLock);
         FSpare.push_back(std::move(batch));
     }
@@ -246,6 +293,71 @@ private:
         std::exception_ptr Failure;
         bool Ready = false;
     };
+    // The top records a piece of a large root wrote, with their ranges, for the root's record.
+    struct TParts {
+        std::vector<std::int32_t> Ids;
+        std::vector<TRange3D> Ranges;
+        bool Ready = false;
+    };
+
+    // The trees unit k writes: whole roots, or a piece's parts and children (in `holder`, which
+    // is not written).
+    std::vector<std::unique_ptr<TKM3TCell>> MakeUnit(const TUnit& u, TTopologyCache& known,
+                                                     std::unique_ptr<TKM3TCell>& holder) const {
+        std::vector<std::unique_ptr<TKM3TCell>> cells;
+        if (u.Root == TUnit::NoRoot) {
+            for (std::size_t r = u.Begin; r < u.End; ++r)
+                cells.push_back(RootCell(FModel, *FRoots[r], FLevels[r], known));
+            return cells;
+        }
+        const TNode& root = *FRoots[u.Root];
+        if (u.First) CheckInDrawing(root);
+        holder = BareCell(root);
+        holder->SetLevel(FLevels[u.Root]);
+        if (u.First) AddOwnParts(*holder, root, known);
+        const std::vector<const TNode*> children = FModel.Children(root.Id);
+        for (std::size_t c = u.Begin; c < u.End; ++c) holder->AddSubElement(CellOf(FModel, *children[c], known), false);
+        // the ranges the root's GenerateGraphics gives its cells
+        for (int i = 0; i < holder->Count(); ++i)
+            if (auto* cell = dynamic_cast<TPLCell*>(holder->GetSubElement(i))) cell->RecalcRange();
+        return cells;
+    }
+
+    // The root's record of a large root's last piece k, the parts of its pieces as its own.
+    void WriteRoot(std::size_t k, std::int32_t id, TPLFile::TRecordBatch& batch) {
+        const TUnit& u = FUnits[k];
+        std::vector<std::int32_t> ids;
+        std::vector<TRange3D> ranges;
+        {
+            std::unique_lock<std::mutex> l(FLock);
+            std::size_t first = k;
+            while (first > 0 && !FUnits[first].First) --first;
+            FChange.wait(l, [&] {
+                if (FStop) return true;
+                for (std::size_t p = first; p <= k; ++p)
+                    if (!FParts[p].Ready) return false;
+                return true;
+            });
+            if (FStop) throw std::runtime_error("the export stopped");
+            for (std::size_t p = first; p <= k; ++p) {
+                ids.insert(ids.end(), FParts[p].Ids.begin(), FParts[p].Ids.end());
+                ranges.insert(ranges.end(), FParts[p].Ranges.begin(), FParts[p].Ranges.end());
+                FParts[p] = {};
+            }
+        }
+        if (ranges.empty()) throw std::logic_error("a large root without parts");
+        auto cell = BareCell(*FRoots[u.Root]);
+        cell->SetLevel(FLevels[u.Root]);
+        // as TPLCell::RecalcRange over the parts
+        TRange3D r = ranges.front();
+        for (std::size_t i = 1; i < ranges.size(); ++i) r = Range3DUnion(r, ranges[i]);
+        Range3DTransform(r, cell->CellMatrix());
+        Range3DTranslate(r, cell->GlobalOrigin());
+        cell->ElementHeaderRef().Range = r;
+        cell->TEMP_LIST = ids;
+        FFile.WriteRecordsApart(*cell, id, batch);
+        for (std::int32_t part : ids) batch.Owners.emplace_back(part, id);
+    }
 
     void Work() {
         TTopologyCache known;
@@ -254,6 +366,7 @@ private:
         // lies below the next unit's and is taken again, where freed at the top of the thread's
         // heap it would go back to the system and be faulted in anew for every unit.
         std::vector<std::unique_ptr<TKM3TCell>> written;
+        std::unique_ptr<TKM3TCell> writtenHolder;
         for (;;) {
             FFile.FaultInRecordRoom(FaultAhead, FaultStep);
             TSlot slot;
@@ -268,17 +381,24 @@ private:
                     FSpare.pop_back();
                 }
             }
+            const TUnit& u = FUnits[k];
+            std::unique_ptr<TKM3TCell> holder;
             std::vector<std::unique_ptr<TKM3TCell>> cells;
+            // the trees to write: the cells, or the parts of a piece
+            std::vector<TPLElement*> trees;
             std::int64_t count = 0;
             try {
-                for (std::size_t r = FUnits[k]; r < FUnits[k + 1]; ++r) {
-                    cells.push_back(RootCell(FModel, *FRoots[r], FLevels[r], known));
-                    count += TPLFile::RecordCount(*cells.back());
-                }
+                cells = MakeUnit(u, known, holder);
+                for (auto& c : cells) trees.push_back(c.get());
+                if (holder)
+                    for (int i = 0; i < holder->Count(); ++i) trees.push_back(holder->GetSubElement(i));
+                for (TPLElement* t : trees) count += TPLFile::RecordCount(*t);
+                if (u.Last) ++count;
             } catch (...) {
                 slot.Failure = std::current_exception();
             }
             written.clear();
+            writtenHolder.reset();
             std::int64_t first = 0;
             {
                 std::unique_lock<std::mutex> l(FLock);
@@ -294,6 +414,7 @@ private:
                 if (FStop) return;
                 first = FFirst[k];
             }
+            TParts parts;
             if (!slot.Failure) {
                 try {
                     if (first + count - 1 > INT32_MAX) throw EK3mbStoreError("too many elements for one drawing");
@@ -301,15 +422,37 @@ private:
                     if (perRecord > 0)
                         slot.Batch.Records.Reserve(
                             static_cast<std::size_t>(1.25 * perRecord * static_cast<double>(count)));
-                    for (auto& cell : cells) {
-                        FFile.WriteRecordsApart(*cell, static_cast<std::int32_t>(first), slot.Batch);
-                        first += TPLFile::RecordCount(*cell);
+                    for (TPLElement* t : trees) {
+                        FFile.WriteRecordsApart(*t, static_cast<std::int32_t>(first), slot.Batch);
+                        first += TPLFile::RecordCount(*t);
+                        if (holder) {
+                            parts.Ids.push_back(static_cast<std::int32_t>(first - 1));
+                            parts.Ranges.push_back(t->Range());
+                        }
                     }
+                    // a piece's trees are not at the top of the drawing
+                    if (holder) slot.Batch.TopRanges.clear();
                 } catch (...) {
                     slot.Failure = std::current_exception();
                 }
             }
+            if (u.Root != TUnit::NoRoot) {
+                {
+                    const std::lock_guard<std::mutex> g(FLock);
+                    parts.Ready = true;
+                    FParts[k] = std::move(parts);
+                }
+                FChange.notify_all();
+                if (u.Last && !slot.Failure) {
+                    try {
+                        WriteRoot(k, static_cast<std::int32_t>(first), slot.Batch);
+                    } catch (...) {
+                        slot.Failure = std::current_exception();
+                    }
+                }
+            }
             written = std::move(cells);
+            writtenHolder = std::move(holder);
             if (!slot.Batch.Offsets.empty())
                 perRecord =
                     static_cast<double>(slot.Batch.Records.Size()) / static_cast<double>(slot.Batch.Offsets.size());
@@ -326,16 +469,17 @@ private:
     const std::vector<const TNode*>& FRoots;
     const std::vector<std::uint16_t>& FLevels;
     const TPLFile& FFile;
-    const std::vector<std::size_t> FUnits;
+    const std::vector<TUnit> FUnits;
     std::mutex FLock;
     std::condition_variable FChange;
     std::vector<TSlot> FSlots;
+    std::vector<TParts> FParts;                 // of each piece of a large root, until its last piece
     std::vector<TPLFile::TRecordBatch> FSpare;  // batches appended, to be written again
-    std::vector<std::int64_t> FCounts;  // records of each unit made, -1 before
-    std::vector<std::int64_t> FFirst;   // the first id of each unit whose units before it are counted
-    std::size_t FKnown = 0;             // units counted in a row from the first
-    std::size_t FNext = 0;              // the next unit to make
-    std::size_t FTaken = 0;             // units the writer took
+    std::vector<std::int64_t> FCounts;          // records of each unit made, -1 before
+    std::vector<std::int64_t> FFirst;           // the first id of each unit whose units before it are counted
+    std::size_t FKnown = 0;                     // units counted in a row from the first
+    std::size_t FNext = 0;                      // the next unit to make
+    std::size_t FTaken = 0;                     // units the writer took
     bool FStop = false;
     std::vector<std::jthread> FWorkers;  // last: joined before the rest goes
 };
@@ -377,7 +521,7 @@ void TTopologyCache::Recognize(TPG_Mesh& mesh) {
 struct TTopologyCache::TMeshRecord {
     TPLElementHeader Header;
     TPLDisplayHeader Display;
-    TRange3D LocalRange;        // the part's through the mesh matrix, before the origin
+    TRange3D LocalRange;             // the part's through the mesh matrix, before the origin
     std::vector<std::uint8_t> Rest;  // after the origin
 };
 
@@ -417,8 +561,7 @@ private:
 
 }  // namespace
 
-std::unique_ptr<TPLElement> TTopologyCache::RecordElement(std::unique_ptr<TPG_MeshData> part,
-                                                          const TVector3D& origin) {
+std::unique_ptr<TPLElement> TTopologyCache::RecordElement(std::unique_ptr<TPG_MeshData> part, const TVector3D& origin) {
     const std::string_view bytes = PartBytes(*part);
     const auto it = FSeen.find(bytes);
     if (it != FSeen.end() && it->second.Record) return std::make_unique<TRecordMesh>(it->second.Record, origin);
@@ -502,19 +645,18 @@ bool ExportDrawing(const TModel& model, const std::vector<const TNode*>& nodes, 
         // Room for every node's records at the size a node of the first trees, taken once, with a
         // quarter more for nodes that take more (longer names, more parts): room never written
         // costs no memory, and growing past the room copies every record.
-        auto times = [&](std::size_t roots) {
-            std::size_t first = 0;
-            VisitTree(model, {nodes.begin(), nodes.begin() + static_cast<std::ptrdiff_t>(roots)},
-                      [&](const TNode&) { ++first; });
-            return 1.25 * static_cast<double>(all) / static_cast<double>(first);
-        };
-        std::vector<std::size_t> units = ExportUnits(model, nodes);
+        auto times = [&](std::size_t first) { return 1.25 * static_cast<double>(all) / static_cast<double>(first); };
+        std::vector<TUnit> units = ExportUnits(model, nodes);
         // One unit is made on this thread: a worker's fresh memory costs more than it gives.
-        if (threads <= 1 || units.size() <= 2) {
+        if (threads <= 1 || units.size() <= 1) {
             TTopologyCache known;
             for (std::size_t i = 0; i < nodes.size(); ++i) {
                 std::unique_ptr<TKM3TCell> cell = RootCell(model, *nodes[i], levels[i], known);
-                if (i == 0) file.ReserveLike(*cell, times(1));
+                if (i == 0) {
+                    std::size_t first = 0;
+                    VisitTree(model, {nodes[0]}, [&](const TNode&) { ++first; });
+                    file.ReserveLike(*cell, times(first));
+                }
                 // The drawing is only written: no display object is made of the element, and the
                 // element itself goes once its records are written.
                 if (file.AppendElement(*cell) <= 0) {
@@ -527,7 +669,7 @@ bool ExportDrawing(const TModel& model, const std::vector<const TNode*>& nodes, 
             for (std::size_t i = 0; i < records.Units(); ++i) {
                 TPLFile::TRecordBatch batch = records.Take(i);
                 if (i == 0) {
-                    const double t = times(records.Begin(1));
+                    const double t = times(std::max<std::size_t>(records.Unit(0).Nodes, 1));
                     file.ReserveRoom(static_cast<double>(batch.Records.Size()) * t,
                                      static_cast<double>(batch.Offsets.size()) * t);
                 }

@@ -37,7 +37,7 @@ private:
         std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
     };
     struct TKnown {
-        std::unique_ptr<TPG_Mesh> Mesh;            // the part with its topology
+        std::unique_ptr<TPG_Mesh> Mesh;             // the part with its topology
         std::shared_ptr<const TMeshRecord> Record;  // of the first copy of it, once made
     };
     // The part's record in FBytesOf.

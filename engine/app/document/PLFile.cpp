@@ -567,6 +567,10 @@ std::int32_t TPLFile::AppendRecords(const TRecordBatch& batch) {
     if (batch.FirstId != FLastId + 1) throw std::logic_error("a batch of records must follow the last id");
     const auto base = static_cast<std::int64_t>(FMNC->Size());
     if (base + batch.Records.Size() > INT32_MAX) throw std::length_error("the element store is full");
+    const std::int64_t last = std::int64_t{FLastId} + static_cast<std::int64_t>(batch.Offsets.size());
+    for (const auto& [id, owner] : batch.Owners)
+        if (id < 1 || id > last || owner < 1 || owner > last || (id <= FLastId && !ElementExist(id)))
+            throw std::logic_error("a batch sets the owner of a record that is not stored");
     FIDC->SetPosition(std::int64_t{FLastId} * 8);
     for (std::int32_t offset : batch.Offsets) {
         WriteValue<std::int32_t>(*FIDC, static_cast<std::int32_t>(base + offset));
@@ -581,6 +585,7 @@ std::int32_t TPLFile::AppendRecords(const TRecordBatch& batch) {
     const auto n = static_cast<std::int32_t>(batch.Offsets.size());
     FLastId += n;
     FCount += n;
+    for (const auto& [id, owner] : batch.Owners) Poke32(*FMNC, std::int64_t{IdcRecord(id)} + RecComplexIdOffset, owner);
     FGraphicList->Replace(nullptr, FLastId);
     GrowFlagTables();
     FGraphicList->Touch();
@@ -624,6 +629,7 @@ bool TPLFile::FaultInRecordRoom(std::size_t ahead, std::size_t step) const {
     std::size_t n = 0;
     {
         std::lock_guard<std::recursive_mutex> g(FLock);
+        if (!FMNC) return false;
         const std::vector<std::uint8_t>& b = FMNC->Bytes();
         if (b.data() != FFaultedRoom) {
             // a new room (the store grew past the old one)

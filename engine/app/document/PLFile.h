@@ -209,6 +209,9 @@ public:
         TMemoryStream Records;              // the records, one after another
         std::vector<std::int32_t> Offsets;  // each id's record in Records
         std::vector<TRange3D> TopRanges;    // the range of each tree's top element
+        // Owners set by the batch: (id, owner id) of records appended before it or in it whose
+        // owner is written here (a complex element whose parts came in earlier batches).
+        std::vector<std::pair<std::int32_t, std::int32_t>> Owners;
     };
     // The records that AppendElement would write for Element (its tree) when the document's last
     // id were firstId - 1, added to batch, which holds the trees before it (from firstId on: the
@@ -221,7 +224,8 @@ public:
     // The number of records Element's tree takes (the ids AppendElement gives it).
     static std::int32_t RecordCount(const TPLElement& Element);
     // Appends a batch whose first id is LastId() + 1 (else std::logic_error) as AppendElement
-    // would have appended its trees; returns the last id.
+    // would have appended its trees, and sets the owners it names (an id beyond the batch:
+    // std::logic_error, nothing appended); returns the last id.
     std::int32_t AppendRecords(const TRecordBatch& batch);
     // Makes room in the element store for about `times` trees of records like Element's (the
     // element and everything below it), so that appending them moves none of the stored records.

@@ -157,6 +157,20 @@ TEST(DocumentTest, RecordsWrittenApartAreStoredAsAppendedOnes) {
     EXPECT_EQ(apart.File.GetElementComplexId(6), 7);  // the chain in the middle cell, in the outer one
     EXPECT_EQ(apart.File.GetElementComplexId(7), 8);
 
+    // an owner written after its parts: the batch names it as theirs; an owner of a record that
+    // is not stored is refused before anything is appended
+    auto owner = std::make_unique<NamedCell>();
+    owner->TEMP_LIST = {1};
+    TPLFile::TRecordBatch owning;
+    const std::int32_t ownerId = apart.File.LastId() + 1;
+    apart.File.WriteRecordsApart(*owner, ownerId, owning);
+    owning.Owners = {{1, ownerId}, {ownerId + 1, ownerId}};
+    EXPECT_THROW(apart.File.AppendRecords(owning), std::logic_error);
+    EXPECT_EQ(apart.File.LastId(), ownerId - 1);
+    owning.Owners.pop_back();
+    EXPECT_EQ(apart.File.AppendRecords(owning), ownerId);
+    EXPECT_EQ(apart.File.GetElementComplexId(1), ownerId);
+
     TPLFile::TRecordBatch more;
     auto line = Line(0, 0, 1, 1);
     const std::int32_t next = apart.File.LastId() + 1;

@@ -352,7 +352,8 @@ TEST(K3mbExportTest, TheDrawingHoldsTheWholeTreeInOrder) {
 }
 
 // Rooms of the fixture on three levels, some with a face that is not convex (the tessellator), a
-// room of more children than a worker's share, and a chain as deep as a store file may be.
+// room of its floor and 400 children (made in pieces on several threads), and a chain as deep as
+// a store file may be.
 k3mb::TStoreFile ManyRooms(int rooms) {
     k3mb::TStoreFile f;
     auto place = [&](k3mb::TNode n, int offset, double dx) {
@@ -372,8 +373,9 @@ k3mb::TStoreFile ManyRooms(int rooms) {
     }
     k3mb::TNode hall = RoomFile().Nodes[0];
     hall.Id = 900000;
+    hall.Attributes.push_back({"LEVEL", "Зал"});
     f.Nodes.push_back(hall);
-    for (int i = 1; i <= 150; ++i) {
+    for (int i = 1; i <= 400; ++i) {
         k3mb::TNode n = RoomFile().Nodes[1 + i % 2];
         n.Id = 900000 + i;
         n.Parent = 900000;
@@ -415,6 +417,19 @@ TEST(K3mbExportTest, TheDrawingIsTheSameOnOneThreadAndOnMany) {
         std::string error;
         EXPECT_FALSE(k3mb::ExportDrawing(farModel, farModel.Roots(), dir / "far.qvdr", error, threads));
         EXPECT_NE(error.find("70102"), std::string::npos) << error;
+        EXPECT_FALSE(std::filesystem::exists(dir / "far.qvdr"));
+    }
+    // the same within the large room, whose children are made in several pieces
+    k3mb::TStoreFile farInHall = ManyRooms(90);
+    for (k3mb::TNode& n : farInHall.Nodes)
+        if (n.Id == 900301) n.Axes.at(0).End[0] = 2e12;
+    k3mb::TModel hallModel;
+    hallModel.Add(farInHall);
+    for (unsigned threads : {1u, 6u}) {
+        SCOPED_TRACE(threads);
+        std::string error;
+        EXPECT_FALSE(k3mb::ExportDrawing(hallModel, hallModel.Roots(), dir / "far.qvdr", error, threads));
+        EXPECT_NE(error.find("900301"), std::string::npos) << error;
         EXPECT_FALSE(std::filesystem::exists(dir / "far.qvdr"));
     }
 }
