@@ -45,10 +45,10 @@ TVector3D FaceNormal(const TVector3DArray& p) {
     return len > 0 ? TVector3D{n.x / len, n.y / len, n.z / len} : TVector3D{};
 }
 
-// The triangles of a face as corner numbers, wound as the face: a fan for a convex face, the
-// engine's tessellator for any other.
-std::vector<std::array<std::uint16_t, 3>> FaceTriangles(const TVector3DArray& p, const TVector3D& n) {
-    std::vector<std::array<std::uint16_t, 3>> out;
+// The triangles of a face as corner numbers into out, wound as the face: a fan for a convex face,
+// the engine's tessellator for any other.
+void FaceTriangles(const TVector3DArray& p, const TVector3D& n, std::vector<std::array<std::uint16_t, 3>>& out) {
+    out.clear();
     const std::size_t c = p.size();
     bool convex = true;
     for (std::size_t i = 0; i < c && convex; ++i) {
@@ -61,7 +61,7 @@ std::vector<std::array<std::uint16_t, 3>> FaceTriangles(const TVector3DArray& p,
     if (convex) {
         for (std::size_t k = 1; k + 1 < c; ++k)
             out.push_back({0, static_cast<std::uint16_t>(k), static_cast<std::uint16_t>(k + 1)});
-        return out;
+        return;
     }
     TNativeIntArray faces;
     TessellateContours(faces, {p});
@@ -69,7 +69,6 @@ std::vector<std::array<std::uint16_t, 3>> FaceTriangles(const TVector3DArray& p,
     for (std::size_t f = 0; f + 3 < faces.size(); f += 4)
         out.push_back({static_cast<std::uint16_t>(faces[f] - 1), static_cast<std::uint16_t>(faces[f + 1] - 1),
                        static_cast<std::uint16_t>(faces[f + 2] - 1)});
-    return out;
 }
 
 // The parts of a store mesh, each handed to take with the mesh's origin: every face
@@ -88,16 +87,29 @@ void MeshParts(const TMesh& mesh, const std::function<void(std::unique_ptr<TPG_M
         take(std::move(part), o);
         part.reset();
     };
+    // room for the corners and triangles of every face (in one part where they fit)
+    std::size_t corners = 0, triangleCorners = 0;
+    for (const auto& f : mesh.Faces) {
+        corners += f.size();
+        triangleCorners += 3 * (std::max<std::size_t>(f.size(), 2) - 2);
+    }
+    corners = std::min(corners, MaxPartVertices);
     TVector3DArray p;
+    std::vector<std::array<std::uint16_t, 3>> triangles;
     for (const auto& f : mesh.Faces) {
         p.clear();
         for (std::uint32_t i : f) p.push_back(V(mesh.Vertices[i]));
         const TVector3D n = FaceNormal(p);
         if (Vec3DLength(n) == 0) continue;
-        const auto triangles = FaceTriangles(p, n);
+        FaceTriangles(p, n, triangles);
         if (triangles.empty()) continue;
         if (part && part->Vertices.size() / 3 + p.size() > MaxPartVertices) finish();
-        if (!part) part = std::make_unique<TPG_MeshData>();
+        if (!part) {
+            part = std::make_unique<TPG_MeshData>();
+            part->Vertices.reserve(3 * corners);
+            part->Normals.reserve(3 * corners);
+            part->Indexes.reserve(std::min(triangleCorners, 3 * MaxPartVertices));
+        }
         const auto base = static_cast<std::uint16_t>(part->Vertices.size() / 3);
         for (const TVector3D& q : p) {
             part->Vertices.insert(part->Vertices.end(), {static_cast<float>(q.x - o.x), static_cast<float>(q.y - o.y),
