@@ -42,7 +42,7 @@ private:
     };
     // The part's record in FBytesOf.
     std::string_view PartBytes(const TPG_MeshData& part);
-    // Recognises the topology of mesh's part, whose record bytes are, keeping it when there is room.
+    // Recognises the topology of mesh's part (its record: bytes), kept when there is room.
     TKnown* Recognize(TPG_Mesh& mesh, std::string_view bytes);
     // by the part's record
     std::unordered_map<std::string, TKnown, THash, std::equal_to<>> FSeen;
