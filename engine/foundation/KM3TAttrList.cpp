@@ -7,17 +7,25 @@
 #include <algorithm>
 #include <array>
 #include <limits>
-#include <mutex>
 #include <unordered_map>
 
 namespace cvp {
 
 // --- string dictionary ---------------------------------------------------------
 
+std::int32_t TStringDict::Find(const TVariant& V) const {
+    std::ptrdiff_t pos = 0;
+    return FStrings.isFind(V, pos) ? FStrings.Objects()[pos - 1]->Key : 0;
+}
+
 std::int32_t TStringDict::addValue(std::string_view V) {
     const TVariant text{std::string(V)};
-    std::ptrdiff_t pos = 0;
-    if (FStrings.isFind(text, pos)) return FStrings.Objects()[pos - 1]->Key;
+    {
+        std::shared_lock g(FLock);
+        if (const std::int32_t id = Find(text)) return id;
+    }
+    std::unique_lock g(FLock);
+    if (const std::int32_t id = Find(text)) return id;  // added by another thread meanwhile
     if (FID == std::numeric_limits<std::int32_t>::max()) throw EAttributeError("The string dictionary is full");
     auto pair = std::make_unique<TStringDictPair>(TStringDictPair{++FID, std::string(V)});
     FStrings.Add(text, pair.get());
@@ -27,8 +35,14 @@ std::int32_t TStringDict::addValue(std::string_view V) {
 }
 
 std::string TStringDict::GetValue(std::int32_t Key) const {
+    std::shared_lock g(FLock);
     const std::ptrdiff_t i = FIDs.getIndex(TVariant(Key));
     return i < 0 ? std::string() : FIDs.Objects()[i]->Value;
+}
+
+std::int32_t TStringDict::LastID() const {
+    std::shared_lock g(FLock);
+    return FID;
 }
 
 TStringDict& GlobalStringDict() {
@@ -183,25 +197,10 @@ TKM3TAttribute::TKM3TAttribute(std::string_view Name, TVariant Key, TVariant Val
     SetValue(std::move(Value));
 }
 
-namespace {
-
-// Documents are read on other threads than the one that shows them: the attributes' uses of the
-// process-wide dictionary take turns.
-std::mutex GlobalDictLock;
-
-}  // namespace
-
-std::string TKM3TAttribute::Name() const {
-    std::lock_guard g(GlobalDictLock);
-    return GlobalStringDict().GetValue(FNameID);
-}
+std::string TKM3TAttribute::Name() const { return GlobalStringDict().GetValue(FNameID); }
 
 void TKM3TAttribute::SetName(std::string_view Name) {
-    std::int32_t id = 0;
-    {
-        std::lock_guard g(GlobalDictLock);
-        id = GlobalStringDict().addValue(Name);
-    }
+    const std::int32_t id = GlobalStringDict().addValue(Name);
     if (id > 0xFFFF) throw EAttributeError("More than 65535 distinct attribute names");
     FNameID = static_cast<std::uint16_t>(id);
 }

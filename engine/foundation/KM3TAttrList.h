@@ -2,14 +2,15 @@
 // Element attributes and the process-wide string dictionary of their names.
 // - `TStringDict` gives each distinct text (compared exactly) an identifier 1, 2, 3 ... in order
 //   of first addition and never removes or reuses one; `GlobalStringDict()` is the one of the
-//   process, made on first use and kept to the end.
+//   process, made on first use and kept to the end. Its calls may come from any thread: lookups
+//   share a lock, an addition takes it alone.
 // - `TKM3TAttribute`: a name (held as its 16-bit dictionary identifier), a key and a value
 //   (variants: text, integer, real or null) and a free sort key `Order`.
 // - `TKM3TAttrList`: an ordered list that owns its attributes, with its stream form (file
 //   version 1: 32-bit counts and lengths; every other version: 16-bit ones), a Base64 blob form
 //   and a text form. Names compare with the ASCII letters upper-cased only.
 // Streams that end early or hold impossible lengths raise `EReadError` or `EAttributeError`.
-// UI thread only; nothing is locked.
+// Attributes and lists are used by one thread at a time.
 #include "engine/foundation/Int64Collection.h"
 #include "engine/foundation/Stream.h"
 #include "engine/foundation/Types3D.h"
@@ -17,6 +18,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
+#include <shared_mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,9 +44,13 @@ public:
     // The text of an identifier, or "" when there is none.
     std::string GetValue(std::int32_t Key) const;
     // The last identifier given (0 in a new dictionary).
-    std::int32_t LastID() const { return FID; }
+    std::int32_t LastID() const;
 
 private:
+    // The identifier of V, or 0 when it is not there; the caller holds FLock.
+    std::int32_t Find(const TVariant& V) const;
+
+    mutable std::shared_mutex FLock;
     std::int32_t FID = 0;
     std::vector<std::unique_ptr<TStringDictPair>> FPairs;  // owns every pair
     TVariantDataCollection<TStringDictPair> FStrings{cInc};

@@ -1,10 +1,14 @@
 #include "platform/gl/GLBatch.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
+#include <future>
 #include <limits>
 #include <tuple>
+
+#include <sys/mman.h>
 
 namespace cvp {
 namespace {
@@ -47,27 +51,46 @@ GLenum PrimitiveOf(GLenum mode) {
     }
 }
 
+// Room of many pages not written yet is backed by huge pages where the system gives them on
+// request: its first writes then fault once every 2 MiB instead of once a page.
+void HugePagesFor(const void* from, std::size_t bytes) {
+    constexpr std::uintptr_t Huge = std::uintptr_t{1} << 21;
+    const auto begin = (reinterpret_cast<std::uintptr_t>(from) + Huge - 1) & ~(Huge - 1);
+    const auto end = (reinterpret_cast<std::uintptr_t>(from) + bytes) & ~(Huge - 1);
+    if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+}
+
+// Room in into for n values in all.
+template <typename Array>
+void ReserveAll(Array& into, std::size_t n) {
+    if (n <= into.capacity()) return;
+    into.reserve(n);
+    HugePagesFor(into.data() + into.size(), (into.capacity() - into.size()) * sizeof(into[0]));
+}
+
 // Room in into for need values. Past a few pages an array grows sixteenfold up to room for many
 // items, then doubles: its new pages are touched only as they are written, where doubling all the
 // way would copy it (and fault the pages of each copy in) again and again.
-template <typename T>
-void Reserve(std::vector<T>& into, std::size_t need) {
+template <typename Array>
+void Reserve(Array& into, std::size_t need) {
     if (need <= into.capacity()) return;
     constexpr std::size_t Small = std::size_t{3} << 12, Large = std::size_t{3} << 20;  // values
     std::size_t grown = 2 * into.capacity();
     if (need > Small) grown = std::max(grown, std::min(16 * into.capacity(), Large));
-    into.reserve(std::max(need, grown));
+    ReserveAll(into, std::max(need, grown));
 }
 
 // Appends from to into.
-void Append(std::vector<float>& into, const std::vector<float>& from) {
+template <typename Into>
+void Append(Into& into, const std::vector<float>& from) {
     if (from.empty()) return;
     Reserve(into, into.size() + from.size());
     into.insert(into.end(), from.begin(), from.end());
 }
 
 // Appends from's indices to into, each moved by base.
-void Append(std::vector<std::uint32_t>& into, const std::vector<std::uint32_t>& from, std::uint32_t base) {
+template <typename Into>
+void Append(Into& into, const std::vector<std::uint32_t>& from, std::uint32_t base) {
     Reserve(into, into.size() + from.size());
     for (const std::uint32_t i : from) into.push_back(base + i);
 }
@@ -116,6 +139,72 @@ std::size_t TGLBatch::Vertices() const {
     std::size_t n = 0;
     for (const TGroup& g : FGroups) n += g.Positions.size() / 3;
     return n;
+}
+
+void TGLBatch::Append(const std::vector<const TGLBatch*>& parts, int threads) {
+    // Where each group of each part goes: its group here and its first vertex, index and run there.
+    struct TPlace {
+        std::size_t Group = 0, Vertex = 0, Index = 0, Run = 0;
+    };
+    std::vector<std::vector<TPlace>> places(parts.size());
+    std::vector<TPlace> ends;  // the sizes of the groups here, growing part by part
+    for (const TGroup& g : FGroups) ends.push_back({0, g.Positions.size() / 3, g.Indices.size(), g.Runs.size()});
+    std::size_t items = FItems.size();
+    for (std::size_t p = 0; p < parts.size(); ++p) {
+        items += parts[p]->FItems.size();
+        for (const TGroup& pg : parts[p]->FGroups) {
+            const auto k = static_cast<std::size_t>(&GroupFor(pg.State) - FGroups.data());
+            if (ends.size() < FGroups.size()) ends.resize(FGroups.size());
+            TPlace& end = ends[k];
+            places[p].push_back({k, end.Vertex, end.Index, end.Run});
+            end.Vertex += pg.Positions.size() / 3;
+            end.Index += pg.Indices.size();
+            end.Run += pg.Runs.size();
+        }
+    }
+    // The room, left unwritten: each part writes its own stretch of it.
+    for (std::size_t k = 0; k < FGroups.size(); ++k) {
+        TGroup& g = FGroups[k];
+        const TPlace& end = ends[k];
+        // (a group has normals when its state says so, a normal a vertex)
+        const bool normals = g.State.Normals;
+        ReserveAll(g.Positions, 3 * end.Vertex);
+        g.Positions.resize(3 * end.Vertex);
+        if (normals) {
+            ReserveAll(g.Normals, 3 * end.Vertex);
+            g.Normals.resize(3 * end.Vertex);
+        }
+        ReserveAll(g.Indices, end.Index);
+        g.Indices.resize(end.Index);
+        g.Runs.resize(end.Run);
+    }
+    auto copy = [&](std::size_t p) {
+        const std::vector<TGroup>& from = parts[p]->FGroups;
+        for (std::size_t j = 0; j < from.size(); ++j) {
+            const TGroup& pg = from[j];
+            const TPlace& at = places[p][j];
+            TGroup& g = FGroups[at.Group];
+            std::copy(pg.Positions.begin(), pg.Positions.end(), g.Positions.begin() + 3 * at.Vertex);
+            if (g.State.Normals) std::copy(pg.Normals.begin(), pg.Normals.end(), g.Normals.begin() + 3 * at.Vertex);
+            const auto base = static_cast<std::uint32_t>(at.Vertex);
+            std::uint32_t* index = g.Indices.data() + at.Index;
+            for (const std::uint32_t i : pg.Indices) *index++ = base + i;
+            const auto first = static_cast<std::int32_t>(at.Index);
+            TRun* run = g.Runs.data() + at.Run;
+            for (const TRun& r : pg.Runs) *run++ = {r.Item, first + r.First, r.Count};
+        }
+    };
+    std::atomic<std::size_t> next{0};
+    auto work = [&] {
+        for (std::size_t p = next++; p < parts.size(); p = next++) copy(p);
+    };
+    std::vector<std::future<void>> others;
+    for (int t = 1; t < std::min<int>(threads, static_cast<int>(parts.size())); ++t)
+        others.push_back(std::async(std::launch::async, work));
+    work();
+    for (std::future<void>& o : others) o.get();
+    FItems.reserve(items);
+    for (const TGLBatch* part : parts) FItems.insert(FItems.end(), part->FItems.begin(), part->FItems.end());
 }
 
 TGLBatch::TGroup& TGLBatch::GroupFor(const TGLBatchState& s) {

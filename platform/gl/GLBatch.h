@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace cvp {
@@ -53,6 +54,28 @@ struct TGLBatchState {
     bool operator==(const TGLBatchState& o) const;
 };
 
+// An allocator whose values are left unwritten when an array grows by resize, so that room to be
+// filled later (by several threads) is not written twice.
+template <typename T>
+struct TUnwrittenAllocator : std::allocator<T> {
+    template <typename U>
+    struct rebind {
+        using other = TUnwrittenAllocator<U>;
+    };
+    TUnwrittenAllocator() = default;
+    template <typename U>
+    TUnwrittenAllocator(const TUnwrittenAllocator<U>&) noexcept {}
+    template <typename U, typename... A>
+    void construct(U* p, A&&... a) {
+        if constexpr (sizeof...(A) == 0)
+            ::new (static_cast<void*>(p)) U;
+        else
+            ::new (static_cast<void*>(p)) U(std::forward<A>(a)...);
+    }
+};
+template <typename T>
+using TBatchArray = std::vector<T, TUnwrittenAllocator<T>>;
+
 class TGLBatch {
 public:
     struct TRun {
@@ -62,10 +85,10 @@ public:
     };
     struct TGroup {
         TGLBatchState State;
-        std::vector<float> Positions;        // x y z a vertex
-        std::vector<float> Normals;          // x y z a vertex, when State.Normals
-        std::vector<std::uint32_t> Indices;  // the primitives' vertices, in item order
-        std::vector<TRun> Runs;              // the items' indices, in item order
+        TBatchArray<float> Positions;        // x y z a vertex
+        TBatchArray<float> Normals;          // x y z a vertex, when State.Normals
+        TBatchArray<std::uint32_t> Indices;  // the primitives' vertices, in item order
+        TBatchArray<TRun> Runs;              // the items' indices, in item order
     };
 
     explicit TGLBatch(const TGLFrameState& frame) : FFrame(frame) {}
@@ -75,6 +98,10 @@ public:
     const std::vector<std::int32_t>& Items() const { return FItems; }
     // The vertices held (each once, however many primitives share it).
     std::size_t Vertices() const;
+    // Adds what parts hold (batches of the same frame state whose items follow this one's, in their
+    // order): the batch becomes the one a single capture of all those items would have made. The
+    // parts are copied by up to threads threads (the calling one among them).
+    void Append(const std::vector<const TGLBatch*>& parts, int threads = 1);
 
     // Draws the groups of shown layers, without the items skip names (null: none); the frame state
     // the batch was captured under is current and is current again afterwards; the vertex array is

@@ -340,6 +340,9 @@ public:
     // (a few array draws a frame); the others, the selected ones and every other mode draw each
     // element.
     std::int32_t DrawBatchMinElements = 256;
+    // Threads at most that capture a batch, in stretches of the list of 4096 entries or more
+    // (0: as many as the machine has cores, up to 4); the batch is the same for any number.
+    std::int32_t DrawBatchThreads = 0;
     // Draw calls of the batches in the last normal drawing (0: drawn element by element).
     std::int32_t LastBatchDrawCalls() const { return FLastBatchCalls; }
 

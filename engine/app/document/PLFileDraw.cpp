@@ -8,7 +8,11 @@
 #include "platform/gl/GLBatch.h"
 
 #include <algorithm>
+#include <atomic>
+#include <exception>
 #include <functional>
+#include <future>
+#include <thread>
 #include <tuple>
 #include <typeinfo>
 
@@ -78,6 +82,53 @@ bool LevelShown(const TLevelsInfo& li, std::uint16_t level, bool needExist) {
 
 std::uint64_t NameOf(const TPLElement& e) { return static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(&e)); }
 
+// What the capture of a stretch of the display list made: its batch, the entries left to be drawn
+// element by element, the stamps of the batch's items.
+struct TCapturedPart {
+    std::unique_ptr<TGLBatch> Batch;
+    std::vector<std::int32_t> Rest;
+    std::vector<TDrawStamp> Stamps;
+};
+
+// The list is captured in stretches of about this many entries, at most so many of them.
+constexpr int CapturePart = 4096;
+constexpr int MaxCaptureParts = 64;
+
+int CaptureThreads(std::int32_t asked) {
+    if (asked > 0) return asked;
+    static const int n = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
+    return n;
+}
+
+// The entries from..to-1 captured into a batch of their own, on the calling thread. The elements
+// draw only themselves, each with its own options (a copy: the drawing may count into them).
+TCapturedPart CaptureStretch(const std::vector<TPLElement*>& elements, int from, int to, const TGLFrameState& frame,
+                             const TRenderSettings& rs, TViewOptions VO) {
+    TCapturedPart part{std::make_unique<TGLBatch>(frame), {}, {}};
+    TGLBatchCapture capture(*part.Batch);
+    part.Stamps.reserve(static_cast<std::size_t>(to - from));
+    GLScope scope(capture);
+    for (int i = from; i < to; ++i) {
+        TPLElement* e = elements[static_cast<std::size_t>(i)];
+        if (!e) continue;
+        const bool fixed =
+            FixedDrawing(*e) && e->ComplexId() < 1 && (!VO.TransparentMode || e->DisplayHeader().AlphaValue >= 1);
+        bool kept = false;
+        if (fixed) {
+            capture.BeginItem(i, e->Level());
+            try {
+                e->Draw(rs, VO, false, false);
+            } catch (const std::exception&) {
+                capture.Refuse();
+            }
+            kept = capture.EndItem();
+            if (kept) part.Stamps.push_back(TDrawStamp::Of(*e));
+        }
+        if (!kept) part.Rest.push_back(i);
+    }
+    return part;
+}
+
 }  // namespace
 
 struct TPLFile::TDrawBatches {
@@ -132,28 +183,55 @@ TPLFile::TDrawBatches::TEntry* TPLFile::TDrawBatches::For(TPLFile& f, const TRen
         b.Entries.erase(std::min_element(b.Entries.begin(), b.Entries.end(),
                                          [](const TEntry& x, const TEntry& y) { return x.Used < y.Used; }));
     TEntry entry{options, std::make_unique<TGLBatch>(frame), {}, {}, ++b.Clock};
-    TGLBatchCapture capture(*entry.Batch);
     const int n = std::min<int>(f.FLastId, list.GetCount());
-    entry.Stamps.reserve(static_cast<std::size_t>(n));
-    {
-        GLScope scope(capture);
-        for (int i = 0; i < n; ++i) {
-            TPLElement* e = list.GetElement(i);
-            if (!e) continue;
-            const bool fixed =
-                FixedDrawing(*e) && e->ComplexId() < 1 && (!VO.TransparentMode || e->DisplayHeader().AlphaValue >= 1);
-            bool kept = false;
-            if (fixed) {
-                capture.BeginItem(i, e->Level());
-                try {
-                    e->Draw(rs, VO, false, false);
-                } catch (const std::exception&) {
-                    capture.Refuse();
-                }
-                kept = capture.EndItem();
-                if (kept) entry.Stamps.push_back(TDrawStamp::Of(*e));
-            }
-            if (!kept) entry.Rest.push_back(i);
+    std::vector<TPLElement*> elements(static_cast<std::size_t>(std::max(n, 0)));
+    for (int i = 0; i < n; ++i) elements[static_cast<std::size_t>(i)] = list.GetElement(i);
+    // Stretches of the list are captured by a few threads (the calling one among them), each taking
+    // the next stretch not taken, and joined in their order: the same batch as one capture of the
+    // whole list.
+    const int parts = std::clamp(n / CapturePart, 1, MaxCaptureParts);
+    const int threads = std::min(parts, CaptureThreads(f.DrawBatchThreads));
+    std::vector<TCapturedPart> captured(static_cast<std::size_t>(parts));
+    std::atomic<int> next{0};
+    auto capture = [&] {
+        for (int k = next++; k < parts; k = next++)
+            captured[static_cast<std::size_t>(k)] =
+                CaptureStretch(elements, n * k / parts, n * (k + 1) / parts, frame, rs, VO);
+    };
+    std::vector<std::future<void>> others;
+    for (int t = 1; t < threads; ++t) others.push_back(std::async(std::launch::async, capture));
+    std::exception_ptr failed;
+    try {
+        capture();
+    } catch (...) {
+        failed = std::current_exception();
+        next = parts;
+    }
+    for (std::future<void>& o : others) try {
+            o.get();
+        } catch (...) {
+            if (!failed) failed = std::current_exception();
+        }
+    if (failed) std::rethrow_exception(failed);
+    if (parts == 1) {
+        entry.Batch = std::move(captured.front().Batch);
+        entry.Rest = std::move(captured.front().Rest);
+        entry.Stamps = std::move(captured.front().Stamps);
+    } else {
+        // every stretch is copied into the new batch, by the threads
+        std::vector<const TGLBatch*> all;
+        std::size_t rest = 0, stamps = 0;
+        for (const TCapturedPart& c : captured) {
+            all.push_back(c.Batch.get());
+            rest += c.Rest.size();
+            stamps += c.Stamps.size();
+        }
+        entry.Batch->Append(all, threads);
+        entry.Rest.reserve(rest);
+        entry.Stamps.reserve(stamps);
+        for (const TCapturedPart& c : captured) {
+            entry.Rest.insert(entry.Rest.end(), c.Rest.begin(), c.Rest.end());
+            entry.Stamps.insert(entry.Stamps.end(), c.Stamps.begin(), c.Stamps.end());
         }
     }
     b.Entries.push_back(std::move(entry));

@@ -2,6 +2,8 @@
 // the passes of normal drawing, selection names, the highlight list.
 #include "engine/app/DocumentSupport.h"
 
+#include "engine/elements/PLSlab.h"
+#include "platform/gl/GLApiForwarder.h"
 #include "platform/gl/GLRecorder.h"
 
 #include <set>
@@ -174,6 +176,107 @@ TEST(DocumentDrawTest, AnElementThatCannotBeDrawnIsReportedAndDrawingGoesOn) {
     d.File.Draw(d.Rs, d.Vo, false);
     EXPECT_EQ(d.Errors, std::vector<std::string>{"Ошибка отображения EID:" + std::to_string(bad) + " File:"});
     EXPECT_GT(d.Strips(), 0);
+}
+
+// Every call of a drawing with what the array draws drew: the calls by name and arguments, each
+// array draw as the positions (and normals) of its indices in their order.
+class ArrayDraws final : public GLApiForwarder {
+public:
+    ArrayDraws() : GLApiForwarder(FCalls) {}
+    void EnableClientState(GLenum a) override {
+        if (a == GL_NORMAL_ARRAY) FNormalsOn = true;
+        GLApiForwarder::EnableClientState(a);
+    }
+    void DisableClientState(GLenum a) override {
+        if (a == GL_NORMAL_ARRAY) FNormalsOn = false;
+        GLApiForwarder::DisableClientState(a);
+    }
+    void VertexPointer(GLint size, GLenum type, GLsizei stride, const void* p) override {
+        FPositions = static_cast<const float*>(p);
+        GLApiForwarder::VertexPointer(size, type, stride, p);
+    }
+    void NormalPointer(GLenum type, GLsizei stride, const void* p) override {
+        FNormals = static_cast<const float*>(p);
+        GLApiForwarder::NormalPointer(type, stride, p);
+    }
+    void DrawElements(GLenum mode, GLsizei count, GLenum type, const void* indices) override {
+        std::vector<float> drawn;
+        const auto* index = static_cast<const std::uint32_t*>(indices);
+        for (GLsizei k = 0; k < count; ++k) {
+            const float* v = FPositions + 3 * index[k];
+            drawn.insert(drawn.end(), v, v + 3);
+            if (FNormalsOn) drawn.insert(drawn.end(), FNormals + 3 * index[k], FNormals + 3 * index[k] + 3);
+        }
+        Drawn.push_back(std::move(drawn));
+        GLApiForwarder::DrawElements(mode, count, type, indices);
+    }
+    // The calls by name and numeric arguments.
+    std::vector<std::pair<std::string, std::vector<double>>> Calls() const {
+        std::vector<std::pair<std::string, std::vector<double>>> out;
+        for (const GLCall& c : FCalls.Calls()) out.emplace_back(c.Name, c.Args);
+        return out;
+    }
+    std::vector<std::vector<float>> Drawn;
+
+private:
+    GLRecorder FCalls;
+    const float *FPositions = nullptr, *FNormals = nullptr;
+    bool FNormalsOn = false;
+};
+
+// A list long enough to be captured in stretches on several threads draws the same calls and
+// arrays as its capture on one thread, wireframe and shaded.
+TEST(DocumentDrawTest, BatchesCapturedOnSeveralThreadsDrawAsOneThreadsCapture) {
+    int points = 0;
+    auto fill = [&points](TPLFile& f) {
+        points = 0;
+        for (int i = 0; i < 4 * 8192 + 300; ++i) {
+            const double x = i % 200, y = i / 200;
+            std::unique_ptr<TPLElement> e;
+            if (i % 9 == 0) {
+                auto slab = std::make_unique<TPLSlab>();
+                slab->SetParams({x, y, 0}, {0, 0, 1}, {1, 0, 0}, 0.5, 0.4, 0.5, 0.4, 0.3, 0, 0, true);
+                e = std::move(slab);
+            } else if (i % 50 == 1) {
+                e = std::make_unique<TPLPoint>(x, y, 1);  // drawn element by element
+                ++points;
+            } else if (i % 11 == 2) {
+                e = std::make_unique<TPLLineString>(TVector3DArray{{x, y, 0}, {x + 0.5, y + 0.5, 0}, {x + 1, y, 0}});
+            } else {
+                e = Line(x, y, x + 0.7, y + 0.2);
+                e->SetLineWidth(static_cast<std::uint8_t>(1 + i % 3));
+            }
+            // a colour met first near the end of the list
+            e->SetColor(static_cast<std::uint8_t>(i > 4 * 8192 ? 7 : 1 + i % 5));
+            f.RegisterElement(e);
+        }
+    };
+    for (const bool lit : {false, true}) {
+        SCOPED_TRACE(lit ? "shaded" : "wireframe");
+        auto draw = [&](std::int32_t threads, ArrayDraws& gl) {
+            Doc d;
+            fill(d.File);
+            d.File.DrawBatchThreads = threads;
+            TRenderSettings rs;
+            rs.Aspects = 0xFFFF;
+            TViewOptions vo;
+            vo.Mode = lit;
+            vo.ShowLineWeights = true;
+            GLScope scope(gl);
+            d.File.Draw(rs, vo, false);
+            return d.File.LastBatchDrawCalls();
+        };
+        ArrayDraws one, several;
+        const std::int32_t calls = draw(1, one);
+        EXPECT_EQ(draw(4, several), calls);
+        EXPECT_GT(calls, 5);
+        EXPECT_EQ(several.Drawn, one.Drawn);
+        EXPECT_EQ(several.Calls(), one.Calls());
+        // the points were drawn by themselves
+        std::size_t begins = 0;
+        for (const auto& c : one.Calls()) begins += c.first == "Begin";
+        EXPECT_GE(begins, static_cast<std::size_t>(points));
+    }
 }
 
 }  // namespace

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
 namespace cvp {
 namespace {
 
@@ -31,6 +36,46 @@ TEST(StringDictTest, IdentifiersInOrderOfFirstAddition) {
     for (int i = 0; i < 200; ++i) EXPECT_EQ(d.addValue("k" + std::to_string(i)), 5 + i);
     EXPECT_EQ(d.GetValue(204), "k199");
     EXPECT_EQ(d.LastID(), 204);
+}
+
+// Readers look up names while one thread adds new ones and others add the same ones: every
+// identifier answered is the one of its text, and each text gets a single identifier.
+TEST(StringDictTest, ThreadsReadWhileAnotherAdds) {
+    TStringDict d;
+    constexpr int kNames = 3000;
+    auto name = [](int i) { return "attr-" + std::to_string(i); };
+    std::vector<std::int32_t> ids(kNames, 0);
+    std::atomic<int> added{0};
+    std::atomic<bool> wrong{false};
+    std::thread writer([&] {
+        for (int i = 0; i < kNames; ++i) {
+            ids[static_cast<std::size_t>(i)] = d.addValue(name(i));
+            added.store(i + 1, std::memory_order_release);
+        }
+    });
+    std::vector<std::thread> readers;
+    for (int t = 0; t < 3; ++t)
+        readers.emplace_back([&, t] {
+            for (int n = 0; n < kNames;) {
+                n = added.load(std::memory_order_acquire);
+                for (int i = t; i < n; i += 7) {
+                    const std::int32_t id = d.addValue(name(i));  // present: only looked up
+                    if (d.GetValue(id) != name(i) || id > d.LastID()) wrong = true;
+                }
+            }
+        });
+    // another thread adds names the writer adds too
+    std::vector<std::int32_t> racer(kNames, 0);
+    std::thread adder([&] {
+        for (int i = kNames - 1; i >= 0; --i) racer[static_cast<std::size_t>(i)] = d.addValue(name(i));
+    });
+    writer.join();
+    adder.join();
+    for (std::thread& r : readers) r.join();
+    EXPECT_FALSE(wrong);
+    EXPECT_EQ(d.LastID(), kNames);
+    EXPECT_EQ(racer, ids);
+    for (int i = 0; i < kNames; ++i) EXPECT_EQ(d.GetValue(ids[static_cast<std::size_t>(i)]), name(i));
 }
 
 TEST(KM3TAttributeTest, KindsFollowTheVariant) {

@@ -4,6 +4,8 @@
 #include "platform/gl/GLRecorder.h"
 
 #include <functional>
+#include <memory>
+#include <tuple>
 #include <string>
 
 namespace cvp {
@@ -11,7 +13,7 @@ namespace {
 
 // The x y z of each vertex of the group's primitives in their order (from through count of its
 // indices; count -1: to the end), and the same of the normals.
-std::vector<float> Expanded(const std::vector<float>& values, const TGLBatch::TGroup& g, std::size_t from = 0,
+std::vector<float> Expanded(const TBatchArray<float>& values, const TGLBatch::TGroup& g, std::size_t from = 0,
                             std::int64_t count = -1) {
     std::vector<float> out;
     const std::size_t end = count < 0 ? g.Indices.size() : from + static_cast<std::size_t>(count);
@@ -369,6 +371,78 @@ TEST(GLBatch, DrawsAGroupInOneCallLeavingOutHiddenLayersAndNamedItems) {
                          call.Args.at(1)});
     }
     EXPECT_EQ(draws, (std::vector<std::vector<double>>{{GL_LINES, 0, 2}, {GL_LINES, 6, 2}}));
+}
+
+// Item k of a mixed sequence: lines of three colours (one colour only in the last stretch), a
+// strip that shares vertices, a shaded quad with normals under a placement, and every seventh
+// item refused.
+void DrawItem(TGLBatchCapture& c, std::int32_t k) {
+    c.BeginItem(k, k % 2);
+    const float shade = static_cast<float>(k >= 40 ? 3 : k % 3) / 3.0f;
+    c.Color4f(shade, 1 - shade, 0.5f, 1);
+    c.LineWidth(static_cast<float>(1 + k % 2));
+    if (k % 5 == 4) {
+        c.PushMatrix();
+        c.Translated(k, 0, 0);
+        const float up[3] = {0, 0, 1};
+        c.Normal3fv(up);
+        c.Begin(GL_QUADS);
+        for (const auto& v : {std::array<double, 3>{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}) c.Vertex3dv(v.data());
+        c.End();
+        c.PopMatrix();
+    } else {
+        c.Begin(k % 3 == 0 ? GL_LINE_STRIP : GL_LINES);
+        c.Vertex3d(k, 0, 0);
+        c.Vertex3d(k, 1, 0);
+        c.Vertex3d(k + 1, 1, 0);
+        c.Vertex3d(k + 1, 2, 0);
+        c.End();
+    }
+    if (k % 7 == 6) c.Refuse();
+    c.EndItem();
+}
+
+// Stretches of items captured apart and appended in their order make the batch one capture of
+// all of them makes: groups in the order of their first item, vertices, indices and runs.
+TEST(GLBatch, AppendedStretchesEqualOneCapture) {
+    constexpr std::int32_t Items = 50;
+    TGLBatch whole({});
+    {
+        TGLBatchCapture c(whole);
+        for (std::int32_t k = 0; k < Items; ++k) DrawItem(c, k);
+    }
+    for (const std::vector<std::int32_t>& cuts :
+         {std::vector<std::int32_t>{0, 17, 33, Items}, std::vector<std::int32_t>{0, 1, 45, Items},
+          std::vector<std::int32_t>{0, 25, 25, Items}}) {
+        std::vector<std::unique_ptr<TGLBatch>> parts;
+        for (std::size_t p = 0; p + 1 < cuts.size(); ++p) {
+            parts.push_back(std::make_unique<TGLBatch>(TGLFrameState{}));
+            TGLBatchCapture c(*parts.back());
+            for (std::int32_t k = cuts[p]; k < cuts[p + 1]; ++k) DrawItem(c, k);
+        }
+        std::vector<const TGLBatch*> later;
+        for (std::size_t p = 1; p < parts.size(); ++p) later.push_back(parts[p].get());
+        TGLBatch& joined = *parts.front();
+        joined.Append(later);
+        SCOPED_TRACE("cut at " + std::to_string(cuts[1]) + ", " + std::to_string(cuts[2]));
+        EXPECT_EQ(joined.Items(), whole.Items());
+        ASSERT_EQ(joined.Groups().size(), whole.Groups().size());
+        for (std::size_t g = 0; g < whole.Groups().size(); ++g) {
+            const TGLBatch::TGroup &a = joined.Groups()[g], &b = whole.Groups()[g];
+            EXPECT_TRUE(a.State == b.State) << g;
+            EXPECT_EQ(a.Positions, b.Positions) << g;
+            EXPECT_EQ(a.Normals, b.Normals) << g;
+            EXPECT_EQ(a.Indices, b.Indices) << g;
+            ASSERT_EQ(a.Runs.size(), b.Runs.size()) << g;
+            for (std::size_t r = 0; r < a.Runs.size(); ++r)
+                EXPECT_EQ(std::tie(a.Runs[r].Item, a.Runs[r].First, a.Runs[r].Count),
+                          std::tie(b.Runs[r].Item, b.Runs[r].First, b.Runs[r].Count))
+                    << g << " " << r;
+        }
+    }
+    // the fixture holds what it is meant to: several groups, one first met in the last stretch
+    EXPECT_GE(whole.Groups().size(), 6u);
+    EXPECT_LT(whole.Items().size(), static_cast<std::size_t>(Items));
 }
 
 }  // namespace
