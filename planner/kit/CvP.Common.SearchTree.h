@@ -2,7 +2,8 @@
 // `TSearchTreeFrame`: a tree with a search field above it. Typing filters the tree (an item stays when
 // its text or the text of an item below it contains the filter, ignoring case); the field's button clears
 // the filter. Cells are painted by `DrawSearchTreeCell`: the kit's dark background, a rounded blue highlight
-// under the focused item, the item's image and its text (white unless `OnGetNodeColor` says otherwise).
+// under the focused item, the tick box of an item with a check state (a click on it toggles the item), the item's image and
+// its text (white unless `OnGetNodeColor` says otherwise).
 #include "planner/kit/CvP.Common.Frame.h"
 #include "planner/kit/Helper.cxTreeList.h"
 
@@ -27,7 +28,9 @@ struct TSearchTreeEvents {
     static TSearchTreeEvents Create() { return {}; }
 };
 
-// Paints one cell of a search tree.
+// The tick box of a checkable item in its cell: 14 pixels, 6 from the cell's left, centred.
+QRect SearchTreeCheckRect(const QRect& cell);
+// Paints one cell of a search tree: the tick box of an item with a check state, the image and the text.
 void DrawSearchTreeCell(QPainter& painter, const QRect& rect, QTreeWidgetItem* node, bool focused,
                         const TSearchTreeEvents& events, const TImageList* images, QObject* sender = nullptr);
 
