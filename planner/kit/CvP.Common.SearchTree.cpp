@@ -35,33 +35,11 @@ public:
         DrawSearchTreeCell(*painter, option.rect, item, focused, FFrame.Events, FFrame.Images(), &FFrame);
         painter->restore();
     }
-    // A click on the tick box of an item with a check state (or the space key on it) toggles it; the
-    // box is where DrawSearchTreeCell paints it.
     bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
                      const QModelIndex& index) override {
-        if (!index.data(Qt::CheckStateRole).isValid() || !(index.flags() & Qt::ItemIsUserCheckable) ||
-            !(index.flags() & Qt::ItemIsEnabled))
+        if (!index.data(Qt::CheckStateRole).isValid())
             return QStyledItemDelegate::editorEvent(event, model, option, index);
-        switch (event->type()) {
-            case QEvent::MouseButtonPress:
-            case QEvent::MouseButtonRelease:
-            case QEvent::MouseButtonDblClick: {
-                const auto* e = static_cast<QMouseEvent*>(event);
-                if (e->button() != Qt::LeftButton ||
-                    !SearchTreeCheckRect(option.rect).contains(e->position().toPoint()))
-                    return false;
-                if (event->type() != QEvent::MouseButtonRelease) return true;
-                break;
-            }
-            case QEvent::KeyPress: {
-                const int key = static_cast<QKeyEvent*>(event)->key();
-                if (key != Qt::Key_Space && key != Qt::Key_Select) return false;
-                break;
-            }
-            default: return false;
-        }
-        const auto state = static_cast<Qt::CheckState>(index.data(Qt::CheckStateRole).toInt());
-        return model->setData(index, state == Qt::Checked ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
+        return SearchTreeTickEvent(event, model, option.rect, index);
     }
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
         QSize s = QStyledItemDelegate::sizeHint(option, index);
@@ -117,6 +95,29 @@ bool SearchTextMatches(const QString& text, const QString& filter) {
 QRect SearchTreeCheckRect(const QRect& cell) {
     constexpr int size = 14;
     return {cell.left() + 6, cell.top() + (cell.height() - size) / 2, size, size};
+}
+
+bool SearchTreeTickEvent(QEvent* event, QAbstractItemModel* model, const QRect& cell, const QModelIndex& index) {
+    if (!(index.flags() & Qt::ItemIsUserCheckable) || !(index.flags() & Qt::ItemIsEnabled)) return false;
+    switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick: {
+            const auto* e = static_cast<QMouseEvent*>(event);
+            if (e->button() != Qt::LeftButton || !SearchTreeCheckRect(cell).contains(e->position().toPoint()))
+                return false;
+            if (event->type() != QEvent::MouseButtonRelease) return true;  // the release toggles
+            break;
+        }
+        case QEvent::KeyPress: {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key != Qt::Key_Space && key != Qt::Key_Select) return false;
+            break;
+        }
+        default: return false;
+    }
+    const auto state = static_cast<Qt::CheckState>(index.data(Qt::CheckStateRole).toInt());
+    return model->setData(index, state == Qt::Checked ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
 }
 
 void DrawSearchTreeCell(QPainter& painter, const QRect& rect, QTreeWidgetItem* node, bool focused,

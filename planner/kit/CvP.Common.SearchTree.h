@@ -13,7 +13,10 @@
 
 class QLineEdit;
 class QPainter;
+class QAbstractItemModel;
 class QAction;
+class QEvent;
+class QModelIndex;
 class QTreeWidget;
 class QTreeWidgetItem;
 
@@ -28,8 +31,12 @@ struct TSearchTreeEvents {
     static TSearchTreeEvents Create() { return {}; }
 };
 
-// The tick box of a checkable item in its cell: 14 pixels, 6 from the cell's left, centred.
+// The tick box of an item with a check state in its cell: 14 pixels, 6 from the cell's left, centred.
 QRect SearchTreeCheckRect(const QRect& cell);
+// The tick box's part of an item delegate's editorEvent, for an item with a check state: a left click in
+// the box or the space key toggles a checkable, enabled item (true: the event was the box's); other
+// events are left to the view (false).
+bool SearchTreeTickEvent(QEvent* event, QAbstractItemModel* model, const QRect& cell, const QModelIndex& index);
 // Paints one cell of a search tree: the tick box of an item with a check state, the image and the text.
 void DrawSearchTreeCell(QPainter& painter, const QRect& rect, QTreeWidgetItem* node, bool focused,
                         const TSearchTreeEvents& events, const TImageList* images, QObject* sender = nullptr);
