@@ -240,7 +240,7 @@ protected:
         Xdo({"mousemove", "--sync", "150", std::to_string(kTreeTop + row * kRowHeight)});
         Xdo({"click", "--repeat", twice ? "2" : "1", "--delay", "80", "1"});
     }
-    static constexpr int kTreeTop = 123;  // the first row's middle
+    static constexpr int kTreeTop = 123;   // the first row's middle
     static constexpr int kRowHeight = 20;  // the tree's rows hold its 16-pixel pictures
 
     void Type(const std::string& text) { Xdo({"type", "--delay", "20", text}); }
