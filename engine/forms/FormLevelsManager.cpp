@@ -21,6 +21,7 @@
 #include <QPixmap>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QStyle>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -68,13 +69,20 @@ void RecomputeGlobalDisplay(TLevelInfo& l) {
     l.GlobalDisplay = std::all_of(l.ViewVisible.begin(), l.ViewVisible.end(), [](bool b) { return b; });
 }
 
+constexpr int kFilesWidth = 177;  // the files list's width as designed
+
 // The level tree reports a click on a row's image.
 class TLevelsTree : public QTreeWidget {
 public:
     using QTreeWidget::QTreeWidget;
     std::function<void(QTreeWidgetItem*)> OnImageClick;
+    std::function<void()> OnResize;
 
 protected:
+    void resizeEvent(QResizeEvent* e) override {
+        QTreeWidget::resizeEvent(e);
+        if (OnResize) OnResize();
+    }
     void mousePressEvent(QMouseEvent* e) override {
         QTreeWidgetItem* it = itemAt(e->pos());
         if (it && OnImageClick) {
@@ -124,11 +132,16 @@ TFormLM2::TFormLM2(QWidget* parentForm) : TAppChildForm(parentForm) {
     auto* lay = new QVBoxLayout(this);
     lay->setContentsMargins(2, 2, 2, 2);
     auto* split = new QSplitter(this);
+    Splitter1 = split;
     cxListFiles = new QTreeWidget(split);
     cxListFiles->setObjectName("cxListFiles");
     cxListFiles->setColumnCount(2);
     cxListFiles->setHeaderLabels({Tr("Файлы"), "ID"});
     cxListFiles->setColumnHidden(1, true);
+    // The names fill the list at any width: stretching the last section, the hidden id column, kept the
+    // names' column at least 100 pixels wide, with a scroll in a narrower list.
+    cxListFiles->header()->setStretchLastSection(false);
+    cxListFiles->header()->setSectionResizeMode(0, QHeaderView::Stretch);
     cxListFiles->setRootIsDecorated(false);
     auto* tree = new TLevelsTree(split);
     cxListLevels = tree;
@@ -139,7 +152,17 @@ TFormLM2::TFormLM2(QWidget* parentForm) : TAppChildForm(parentForm) {
     cxListLevels->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
     cxListLevels->setContextMenuPolicy(Qt::CustomContextMenu);
     split->setStretchFactor(1, 1);
-    split->setSizes({177, 400});
+    split->setSizes({kFilesWidth, 400});
+    // The columns are fitted to the tree's width (FitColumns); a stretched last column would change
+    // with every resize as if the user had set it.
+    cxListLevels->header()->setStretchLastSection(false);
+    connect(cxListLevels->header(), &QHeaderView::sectionResized, this, [this] {
+        if (!FFitting) FColumnsSetByUser = true;
+    });
+    connect(split, &QSplitter::splitterMoved, this, [this] { FSplitterMoved = true; });
+    tree->OnResize = [this] {
+        if (!FFitting && !FColumnsSetByUser) FitColumns();
+    };
     lay->addWidget(split, 1);
 
     auto* pathRow = new QHBoxLayout;
@@ -355,15 +378,56 @@ void TFormLM2::UpdateLevelsTree() {
     cxListLevelsFocusedNodeChanged();
 }
 
-// Each column as wide as its header and its texts: at the first fill exactly, later only wider,
-// so that the widths the user set stay.
+// Until the user sets a column's width, the columns fit the tree's width: each as wide as its header
+// and its texts, the description taking what is left. When that is too little, the files list first
+// gives up width down to its own texts (unless the user moved the splitter; it takes it back as the
+// window grows), then the name column down to its header (longer names are elided). Once the user set a width, fills only widen a column that
+// its texts outgrow.
 void TFormLM2::FitColumns() {
     const QAbstractItemView* view = cxListLevels;  // the tree's own sizing, public through its base
-    for (int c = 0; c < cxListLevels->columnCount(); ++c) {
-        const int need = std::max(view->sizeHintForColumn(c), cxListLevels->header()->sectionSizeHint(c));
-        if (!FColumnsFitted || cxListLevels->columnWidth(c) < need) cxListLevels->setColumnWidth(c, need);
+    QHeaderView* header = cxListLevels->header();
+    const int margin = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+    const int columns = cxListLevels->columnCount();
+    std::vector<int> captions(static_cast<std::size_t>(columns)), need(static_cast<std::size_t>(columns));
+    for (int c = 0; c < columns; ++c) {
+        const auto i = static_cast<std::size_t>(c);
+        captions[i] = header->fontMetrics().horizontalAdvance(cxListLevels->headerItem()->text(c)) + margin;
+        need[i] = std::max(view->sizeHintForColumn(c), captions[i]);
     }
-    FColumnsFitted = cxListLevels->topLevelItemCount() > 0;
+    FFitting = true;
+    if (FColumnsSetByUser) {
+        for (int c = 0; c < columns; ++c)
+            if (cxListLevels->columnWidth(c) < need[static_cast<std::size_t>(c)])
+                cxListLevels->setColumnWidth(c, need[static_cast<std::size_t>(c)]);
+        FFitting = false;
+        return;
+    }
+    int others = 0;  // the columns that keep their need
+    for (int c = 0; c < columns; ++c)
+        if (c != colName && c != colDescription) others += need[static_cast<std::size_t>(c)];
+    int width = cxListLevels->viewport()->width();
+    // The files list: its designed width when the level columns fit beside it, else narrower, down to its
+    // names (until the user moves the splitter).
+    if (!FSplitterMoved && Splitter1 && Splitter1->count() == 2) {
+        QList<int> sizes = Splitter1->sizes();
+        const int total = sizes[0] + sizes[1];
+        const int treeNeed = others + need[colName] + need[colDescription] + (sizes[1] - width);
+        const int filesNeed = std::max(static_cast<const QAbstractItemView*>(cxListFiles)->sizeHintForColumn(0),
+                                       cxListFiles->header()->sectionSizeHint(0)) +
+                              2 * cxListFiles->frameWidth();
+        const int files = std::clamp(total - treeNeed, std::min(filesNeed, kFilesWidth), kFilesWidth);
+        if (total > 0 && files != sizes[0]) {
+            width += sizes[0] - files;
+            Splitter1->setSizes({files, total - files});
+        }
+    }
+    const int description = std::max(need[colDescription], width - others - need[colName]);
+    const int name = std::max(captions[colName], std::min(need[colName], width - others - description));
+    for (int c = 0; c < columns; ++c)
+        cxListLevels->setColumnWidth(c, c == colName          ? name
+                                        : c == colDescription ? description
+                                                              : need[static_cast<std::size_t>(c)]);
+    FFitting = false;
 }
 
 std::vector<QTreeWidgetItem*> TFormLM2::AllRows() const { return AllTreeRows(*cxListLevels); }

@@ -11,6 +11,7 @@
 #include <vector>
 
 class QLabel;
+class QSplitter;
 class QLineEdit;
 class QMenu;
 class QAction;
@@ -40,7 +41,7 @@ public:
     void FormShow();
     void UpdateFilesList();
     void UpdateLevelsTree();
-    // The columns sized to their headers and texts.
+    // The columns sized to their headers and texts and, until the user sets a width, to the tree's width.
     void FitColumns();
     void cxListFilesFocusedNodeChanged();
     void cxListLevelsFocusedNodeChanged();
@@ -65,6 +66,7 @@ public:
     std::string RowPath(const QTreeWidgetItem* row) const;
 
     QTreeWidget *cxListFiles, *cxListLevels;
+    QSplitter* Splitter1 = nullptr;
     QLineEdit* cxButtonEdit1;
     QToolButton *ApplyPathBtn, *RestorePathBtn;
     QLabel *StatusFile, *StatusActive, *StatusCount;
@@ -89,7 +91,9 @@ private:
     std::unique_ptr<TFilesListFollower> FFilesFollower;
     bool FFilling = false;
     bool FShown = false;
-    bool FColumnsFitted = false;
+    bool FFitting = false;           // FitColumns is setting the widths
+    bool FColumnsSetByUser = false;  // a column's width was set from outside FitColumns
+    bool FSplitterMoved = false;     // the user moved the splitter
 };
 
 }  // namespace cvp

@@ -4,7 +4,9 @@
 
 #include <QAction>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QStyle>
 #include <QStyledItemDelegate>
@@ -33,6 +35,12 @@ public:
         DrawSearchTreeCell(*painter, option.rect, item, focused, FFrame.Events, FFrame.Images(), &FFrame);
         painter->restore();
     }
+    bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
+                     const QModelIndex& index) override {
+        if (!index.data(Qt::CheckStateRole).isValid())
+            return QStyledItemDelegate::editorEvent(event, model, option, index);
+        return SearchTreeTickEvent(event, model, option.rect, index);
+    }
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
         QSize s = QStyledItemDelegate::sizeHint(option, index);
         s.setHeight(kRowHeight);
@@ -42,6 +50,25 @@ public:
 private:
     TSearchTreeFrame& FFrame;
 };
+
+// A tick box in the kit's look: light edge on the dark cell, blue with a white tick when checked.
+void DrawTickBox(QPainter& painter, const QRect& box, Qt::CheckState state) {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF r = QRectF(box).adjusted(0.5, 0.5, -0.5, -0.5);
+    painter.setPen(QPen(state == Qt::Unchecked ? KitColors::IndicatorBorder : KitColors::BlueButton, 1));
+    painter.setBrush(state == Qt::Checked ? KitColors::BlueButton : KitColors::ListBackground);
+    painter.drawRoundedRect(r, 2, 2);
+    if (state == Qt::Checked) {
+        painter.setPen(QPen(Qt::white, 2));
+        const double x = r.left(), y = r.top(), w = r.width();
+        painter.drawPolyline(QPolygonF({QPointF(x + w * 0.22, y + w * 0.52), QPointF(x + w * 0.42, y + w * 0.72),
+                                        QPointF(x + w * 0.78, y + w * 0.3)}));
+    } else if (state == Qt::PartiallyChecked) {
+        painter.fillRect(r.adjusted(3.5, 3.5, -3.5, -3.5), KitColors::BlueButton);
+    }
+    painter.restore();
+}
 
 QIcon ButtonIcon(int image) {
     QPixmap pm(24, 24);
@@ -65,22 +92,56 @@ bool SearchTextMatches(const QString& text, const QString& filter) {
     return filter.isEmpty() || text.toLower().contains(filter.toLower());
 }
 
+QRect SearchTreeCheckRect(const QRect& cell) {
+    constexpr int size = 14;
+    return {cell.left() + 6, cell.top() + (cell.height() - size) / 2, size, size};
+}
+
+bool SearchTreeTickEvent(QEvent* event, QAbstractItemModel* model, const QRect& cell, const QModelIndex& index) {
+    if (!(index.flags() & Qt::ItemIsUserCheckable) || !(index.flags() & Qt::ItemIsEnabled)) return false;
+    switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick: {
+            const auto* e = static_cast<QMouseEvent*>(event);
+            if (e->button() != Qt::LeftButton || !SearchTreeCheckRect(cell).contains(e->position().toPoint()))
+                return false;
+            if (event->type() != QEvent::MouseButtonRelease) return true;  // the release toggles
+            break;
+        }
+        case QEvent::KeyPress: {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key != Qt::Key_Space && key != Qt::Key_Select) return false;
+            break;
+        }
+        default: return false;
+    }
+    const auto state = static_cast<Qt::CheckState>(index.data(Qt::CheckStateRole).toInt());
+    return model->setData(index, state == Qt::Checked ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
+}
+
 void DrawSearchTreeCell(QPainter& painter, const QRect& rect, QTreeWidgetItem* node, bool focused,
                         const TSearchTreeEvents& events, const TImageList* images, QObject* sender) {
     if (!node) return;
     const int imageIndex = TreeItemImageIndex(*node);
     const bool hasImage = images && imageIndex != -1;
     const int imageWidth = hasImage ? images->Size.width() : 0;
+    const bool checkable = node->data(0, Qt::CheckStateRole).isValid();
+    const QRect check = SearchTreeCheckRect(rect);
+    // The tick box, the image and the text follow one another from the cell's left.
+    const int imageX = checkable ? check.right() + 1 - rect.left() + 6 : 8;
+    const int textX = hasImage ? imageX + imageWidth + 8 : imageX;
     const QString text = node->text(0);
     const int textWidth = painter.fontMetrics().horizontalAdvance(text);
     TreeListFillRect(painter, rect, kCellBackground);
     QRect highlight = rect;
-    highlight.setRight(rect.left() + (hasImage ? imageWidth + textWidth + 24 : textWidth + 16) - 1);
+    highlight.setRight(rect.left() + textX + textWidth + 8 - 1);
     if (focused) TreeListFillRoundRect(painter, highlight, kHighlight, 8);
-    if (hasImage) TreeListDrawImage(painter, rect, 8, *images, imageIndex);
+    if (checkable) DrawTickBox(painter, check, node->checkState(0));
+    if (hasImage) TreeListDrawImage(painter, rect, imageX, *images, imageIndex);
     QColor color = Qt::white;
     if (events.OnGetNodeColor) events.OnGetNodeColor(sender, node, color);
-    TreeListDrawText(painter, rect, hasImage ? imageWidth + 16 : 8, text, color);
+    TreeListDrawText(painter, rect, textX, text, color);
 }
 
 TSearchTreeFrame::TSearchTreeFrame(QWidget* parent) : TCommonCvPFrame(parent) {

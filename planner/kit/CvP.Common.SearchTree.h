@@ -2,7 +2,8 @@
 // `TSearchTreeFrame`: a tree with a search field above it. Typing filters the tree (an item stays when
 // its text or the text of an item below it contains the filter, ignoring case); the field's button clears
 // the filter. Cells are painted by `DrawSearchTreeCell`: the kit's dark background, a rounded blue highlight
-// under the focused item, the item's image and its text (white unless `OnGetNodeColor` says otherwise).
+// under the focused item, the tick box of an item with a check state (a click on it toggles the item), the item's image and
+// its text (white unless `OnGetNodeColor` says otherwise).
 #include "planner/kit/CvP.Common.Frame.h"
 #include "planner/kit/Helper.cxTreeList.h"
 
@@ -12,7 +13,10 @@
 
 class QLineEdit;
 class QPainter;
+class QAbstractItemModel;
 class QAction;
+class QEvent;
+class QModelIndex;
 class QTreeWidget;
 class QTreeWidgetItem;
 
@@ -27,7 +31,13 @@ struct TSearchTreeEvents {
     static TSearchTreeEvents Create() { return {}; }
 };
 
-// Paints one cell of a search tree.
+// The tick box of an item with a check state in its cell: 14 pixels, 6 from the cell's left, centred.
+QRect SearchTreeCheckRect(const QRect& cell);
+// The tick box's part of an item delegate's editorEvent, for an item with a check state: a left click in
+// the box or the space key toggles a checkable, enabled item (true: the event was the box's); other
+// events are left to the view (false).
+bool SearchTreeTickEvent(QEvent* event, QAbstractItemModel* model, const QRect& cell, const QModelIndex& index);
+// Paints one cell of a search tree: the tick box of an item with a check state, the image and the text.
 void DrawSearchTreeCell(QPainter& painter, const QRect& rect, QTreeWidgetItem* node, bool focused,
                         const TSearchTreeEvents& events, const TImageList* images, QObject* sender = nullptr);
 

@@ -79,7 +79,8 @@ TCvPWaitForm::TCvPWaitForm(TCvPProgressMode mode, QWidget* parent) : QWidget(par
     FLblText->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
     FLblText->setAlignment(Qt::AlignCenter);
     FLblText->setWordWrap(true);
-    FLblText->resize(88, 50);
+    // As wide as the window but for a margin: narrower, the caption broke into a line per word.
+    FLblText->resize(124, 50);
     FLblText->hide();
     FTmrStart = new QTimer(this);
     FTmrStart->setInterval(2000);

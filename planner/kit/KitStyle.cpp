@@ -56,6 +56,35 @@ QPixmap Plate(const QSize& size, const QString& text, int pixelSize, int alpha) 
     return pm;
 }
 
+// The indicators of radio buttons and check boxes: the base style draws them in the window's
+// colour, which on the kit's dark windows leaves an unchecked one invisible.
+QString IndicatorStyleSheet() {
+    using namespace KitColors;
+    const QString dot = QStringLiteral(
+        "qradialgradient(cx:0.5, cy:0.5, radius:0.5, fx:0.5, fy:0.5, stop:0 %1, stop:0.5 %1, stop:0.6 %2, stop:1 %2)");
+    const QString dash = QStringLiteral(
+        "qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 %1, stop:0.35 %1, stop:0.36 %2, stop:0.64 %2, stop:0.65 %1, "
+        "stop:1 %1)");
+    return QStringLiteral(
+               "QRadioButton:disabled, QCheckBox:disabled { color: %1; }\n"
+               "QRadioButton::indicator, QCheckBox::indicator, QAbstractItemView::indicator { width: 12px; "
+               "height: 12px; border: 1px solid %2; background-color: %3; }\n"
+               "QRadioButton::indicator { border-radius: 7px; }\n"
+               "QCheckBox::indicator, QAbstractItemView::indicator { border-radius: 2px; }\n"
+               "QRadioButton::indicator:hover, QCheckBox::indicator:hover { border-color: %4; }\n"
+               "QRadioButton::indicator:checked { border-color: %4; background-color: %5; }\n"
+               "QCheckBox::indicator:checked, QAbstractItemView::indicator:checked { border-color: %4; "
+               "background-color: %4; image: url(:/icons/kit/check.png); }\n"
+               "QCheckBox::indicator:indeterminate, QAbstractItemView::indicator:indeterminate { border-color: %4; "
+               "background-color: %9; }\n"
+               "QRadioButton::indicator:disabled, QCheckBox::indicator:disabled { border-color: %6; }\n"
+               "QRadioButton::indicator:checked:disabled { border-color: %7; background-color: %8; }\n"
+               "QCheckBox::indicator:checked:disabled { border-color: %7; background-color: %7; }\n")
+        .arg(Rgb(DisabledText), Rgb(IndicatorBorder), Rgb(ListBackground), Rgb(BlueButton),
+             dot.arg(Rgb(BlueButton), Rgb(ListBackground)), Rgb(IndicatorBorderDisabled), Rgb(BlueButtonDisabled),
+             dot.arg(Rgb(BlueButtonDisabled), Rgb(ListBackground)), dash.arg(Rgb(ListBackground), Rgb(BlueButton)));
+}
+
 }  // namespace
 
 void SetKitFontFamily(const QString& family) { FamilySetting() = family.isEmpty() ? kDefaultFamily : family; }
@@ -89,8 +118,9 @@ QString KitStyleSheet() {
                "QPushButton[highlighted=\"true\"]:hover { background-color: %7; }\n"
                "QPushButton[highlighted=\"true\"]:pressed { background-color: %8; }\n"
                "QPushButton[highlighted=\"true\"]:disabled { background-color: %9; }\n")
-        .arg(Rgb(WindowBackground), Rgb(ButtonPanel), Rgb(ListBackground), Rgb(SearchField), Rgb(Text), Rgb(BlueButton),
-             Rgb(BlueButtonHot), Rgb(BlueButtonPressed), Rgb(BlueButtonDisabled));
+               .arg(Rgb(WindowBackground), Rgb(ButtonPanel), Rgb(ListBackground), Rgb(SearchField), Rgb(Text),
+                    Rgb(BlueButton), Rgb(BlueButtonHot), Rgb(BlueButtonPressed), Rgb(BlueButtonDisabled)) +
+           IndicatorStyleSheet();
 }
 
 void ApplyKitStyle(QWidget& window) {

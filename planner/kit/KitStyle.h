@@ -23,6 +23,9 @@ inline const QColor BlueButtonHot{82, 164, 255};
 inline const QColor BlueButtonPressed{34, 131, 239};
 inline const QColor BlueButtonDisabled{109, 132, 159};
 inline const QColor LinkText{63, 154, 255};
+inline const QColor DisabledText{150, 153, 168};
+inline const QColor IndicatorBorder{170, 174, 192};
+inline const QColor IndicatorBorderDisabled{125, 128, 145};
 }  // namespace KitColors
 
 // The font family the kit asks for; empty restores the default "Segoe UI".
@@ -34,7 +37,8 @@ QString KitFontFamily();
 QFont KitFont(int pointSize = 12);
 
 // The style sheet of the kit. Widgets with the dynamic property "highlighted" set to true are
-// drawn as flat blue rounded buttons; "kitRole" names the panels ("buttonPanel", "list").
+// drawn as flat blue rounded buttons; "kitRole" names the panels ("buttonPanel", "list"). Radio
+// buttons and check boxes get indicators of their own, light-edged on the dark windows.
 QString KitStyleSheet();
 // Sets the style sheet and the kit's font on a top-level window.
 void ApplyKitStyle(QWidget& window);

@@ -21,6 +21,7 @@
 #include "planner/reports/CvP.GUI.WorkFrameComment.h"
 #include "planner/reports/CvP.GUI.WorkFrameTechPassport.h"
 #include "planner/views/CvP.GUI.BatchTKWizard.h"
+#include "planner/views/CvP.GUI.MainResources.h"
 #include "planner/views/CvP.GUI.WorkFrameStart.h"
 #include "planner/views/CvP.GUI.NewElementMenu.h"
 #include "planner/kit/CvP.Common.Popup.h"
@@ -160,6 +161,7 @@ void TCvPMainform::FormCreate() {
     FBreadcrumb = new TTavrelBreadcrumbEdit(DockPanelTreePath);
     FBreadcrumb->hide();
     FBreadcrumb->setFixedHeight(30);
+    FBreadcrumb->Images = &dmRes().ilProjectTree;
     QFont font(QStringLiteral("Segoe UI"), 10);
     FBreadcrumb->setFont(font);
     FBreadcrumb->Reset();

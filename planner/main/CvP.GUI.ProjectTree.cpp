@@ -14,6 +14,7 @@
 #include "planner/model/CvP.GUI.LoginForm.h"
 #include "planner/model/CvP.Util.ProjectTreeHighlighter.h"
 #include "planner/model/CvP.Util.ValidateProjectErrorTable.h"
+#include "planner/views/CvP.GUI.MainResources.h"
 #include "platform/Dispatcher.h"
 #include "platform/Format.h"
 #include "platform/ThreadPool.h"
@@ -32,6 +33,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <unordered_set>
 
 namespace cvp {
@@ -75,18 +77,26 @@ constexpr const char* kAttWasteSolution = "Решение по потокам о
 constexpr const char* kOneMissing = "Не заполнен атрибут \"%s\" для объекта \"%s\".";
 constexpr const char* kOneWrong = "Неправильно заполнен атрибут \"%s\" для объекта \"%s\".";
 
-// Paints the nodes as the planner's tree does; the rest of the row is the background colour.
+// Paints the nodes as the planner's tree does; the rest of the row is the background colour. Rows are
+// at least as high as the images with a small margin, so that a picture is not cut.
 class TProjectTreeDelegate final : public QStyledItemDelegate {
 public:
-    TProjectTreeDelegate(std::function<void(QPainter&, const QRect&, QTreeWidgetItem*)> paint, QTreeWidget* tree)
-        : QStyledItemDelegate(tree), FPaint(std::move(paint)), FTree(tree) {}
+    TProjectTreeDelegate(std::function<void(QPainter&, const QRect&, QTreeWidgetItem*)> paint, QTreeWidget* tree,
+                         int minRowHeight)
+        : QStyledItemDelegate(tree), FPaint(std::move(paint)), FTree(tree), FMinRowHeight(minRowHeight) {}
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
         FPaint(*painter, option.rect, FTree->itemFromIndex(index));
+    }
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QSize s = QStyledItemDelegate::sizeHint(option, index);
+        s.setHeight(std::max(s.height(), FMinRowHeight));
+        return s;
     }
 
 private:
     std::function<void(QPainter&, const QRect&, QTreeWidgetItem*)> FPaint;
     QTreeWidget* FTree;
+    int FMinRowHeight;
 };
 
 }  // namespace
@@ -144,8 +154,10 @@ TProjectTreeFrame::TProjectTreeFrame(QWidget* parent)
     Tree->setAlternatingRowColors(false);
     Tree->setHeaderHidden(true);
     Tree->setColumnCount(1);
-    Tree->setItemDelegate(new TProjectTreeDelegate(
-        [this](QPainter& p, const QRect& r, QTreeWidgetItem* n) { PaintItem(p, r, n); }, Tree));
+    SetImages(&dmRes().ilProjectTree);
+    Tree->setItemDelegate(
+        new TProjectTreeDelegate([this](QPainter& p, const QRect& r, QTreeWidgetItem* n) { PaintItem(p, r, n); }, Tree,
+                                 dmRes().ilProjectTree.Size.height() + 4));
     // The background of every cell, the empty rows below the nodes included.
     // The focused node has its own highlight; the row's indentation shows none.
     Tree->setStyleSheet(
@@ -936,13 +948,20 @@ void TProjectTreeFrame::ResponseTreeFinish() {
 
 // ---- painting and the colour marker ---------------------------------------------------------------
 
+int TProjectTreeFrame::NodeTextOffset(const TImageList* images, int imageIndex, int rowHeight) {
+    // A node without an image (the placeholder) keeps no room for one.
+    if (!images || !images->Valid(imageIndex)) return rowHeight;
+    return rowHeight + images->Size.height() + 8;
+}
+
 void TProjectTreeFrame::PaintItem(QPainter& painter, const QRect& rect, QTreeWidgetItem* node) const {
     TreeListFillRect(painter, rect, QColor::fromRgba(kBackground));
     if (!node) return;
     const int h = rect.height();
-    const int imageHeight = Images() ? Images()->Size.height() : 16;
+    const int imageIndex = TreeItemImageIndex(*node);
+    const int textX = NodeTextOffset(Images(), imageIndex, h);
     const int textWidth = QFontMetrics(Tree->font()).horizontalAdvance(node->text(0));
-    const QRect nodeRect(rect.left(), rect.top(), textWidth + h + imageHeight + 28, h);
+    const QRect nodeRect(rect.left(), rect.top(), textWidth + textX + 20, h);
     const TProjectNodeData* data = NodeData(node);
     if (FHighlighter->Enable()) {
         const TTreeColor c = FHighlighter->Color();
@@ -954,8 +973,8 @@ void TProjectTreeFrame::PaintItem(QPainter& painter, const QRect& rect, QTreeWid
     } else if (node == Tree->currentItem()) {
         TreeListFillRoundRect(painter, nodeRect, kFocused, 8);
     }
-    if (Images()) TreeListDrawImage(painter, nodeRect, h, *Images(), TreeItemImageIndex(*node));
-    TreeListDrawText(painter, nodeRect, h + imageHeight + 8, node->text(0), Qt::white);
+    if (Images()) TreeListDrawImage(painter, nodeRect, h, *Images(), imageIndex);
+    TreeListDrawText(painter, nodeRect, textX, node->text(0), Qt::white);
 }
 
 bool TProjectTreeFrame::HitColorMarker(const QPoint& pos) const {

@@ -140,6 +140,9 @@ public:
     void RemovePlaceholder(QTreeWidgetItem* node);
     static bool HasPlaceholder(const QTreeWidgetItem* node);
     static int NodeImageIndex(int kind);
+    // Where a node's text starts in its row: right of its image (drawn at x = the row height), or at
+    // the image's place when the node has none.
+    static int NodeTextOffset(const TImageList* images, int imageIndex, int rowHeight);
     static TProjectNodeData* NodeData(const QTreeWidgetItem* node);
     static TCvPObject* NodeObject(const QTreeWidgetItem* node);
     static std::string NodeText(const QTreeWidgetItem* node);

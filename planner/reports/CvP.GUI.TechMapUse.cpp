@@ -4,6 +4,7 @@
 #include "planner/kit/CvP.Common.BaseForm.h"
 #include "planner/kit/CvP.Common.SearchTree.h"
 #include "planner/model/CvP.APP.h"
+#include "planner/views/CvP.GUI.MainResources.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -30,6 +31,7 @@ TCvPTechMapUseDialog::TCvPTechMapUseDialog(QWidget* AOwner) : TCommonCvPMessageF
     btnCancel->setText(QStringLiteral("Отмена"));
     FTree = new TSearchTreeFrame(this);
     FTree->setObjectName(QStringLiteral("FTree"));
+    FTree->SetImages(&dmRes().ilProjectTree);
     FTree->Events.OnGetNodeColor = [this](QObject*, QTreeWidgetItem* node, QColor& color) {
         GetNodeColor(node, color);
     };

@@ -4,11 +4,14 @@
 #include "planner/model/CvP.APP.h"
 #include "planner/views/CvP.Common.TableFrame.h"
 #include "planner/views/CvP.GUI.BatchTK.h"
+#include "planner/views/CvP.GUI.MainResources.h"
 #include "platform/Format.h"
 
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPixmap>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
@@ -46,6 +49,7 @@ QTreeWidgetItem* Node(QTreeWidgetItem* parent, const std::string& text, int imag
     auto* node = new QTreeWidgetItem(parent);
     node->setText(0, QString::fromStdString(text));
     node->setData(0, TreeImageIndexRole, image);
+    node->setIcon(0, QIcon(QPixmap::fromImage(ImageListGPImage(dmRes().ilProjectTree, image))));
     return node;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
-// Tick boxes on the planner's dark trees: a delegate that paints every cell like a search-tree cell
-// (the look's node colours and images) with a tick box in front, and toggles a checkable item when
-// its box is clicked.
+// Tick boxes on the planner's dark trees: a delegate that paints every cell as a search-tree cell
+// (`DrawSearchTreeCell`: the tick box of an item with a check state, the look's node colours and
+// images), and toggles a checkable item when its box is clicked.
 class QTreeWidget;
 
 namespace cvp {

@@ -240,8 +240,8 @@ protected:
         Xdo({"mousemove", "--sync", "150", std::to_string(kTreeTop + row * kRowHeight)});
         Xdo({"click", "--repeat", twice ? "2" : "1", "--delay", "80", "1"});
     }
-    static constexpr int kTreeTop = 119;  // the first row's middle
-    static constexpr int kRowHeight = 13;
+    static constexpr int kTreeTop = 123;   // the first row's middle
+    static constexpr int kRowHeight = 20;  // the tree's rows hold its 16-pixel pictures
 
     void Type(const std::string& text) { Xdo({"type", "--delay", "20", text}); }
     // Clicks at a point of a window given as fractions of its width and height (there is no window

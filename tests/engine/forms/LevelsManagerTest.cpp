@@ -8,6 +8,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QStyle>
 #include <QTreeWidget>
 
@@ -88,9 +89,24 @@ TEST_F(LevelsManager, ColumnsFitTheirHeadersAndKeepTheUsersWidths) {
         const QString text = t->headerItem()->text(c);
         EXPECT_GE(h->sectionSize(c), h->fontMetrics().horizontalAdvance(text) + margin) << text.toStdString();
     }
-    EXPECT_LE(h->sectionViewportPosition(TFormLM2::colVisible) + h->sectionSize(TFormLM2::colVisible),
-              t->viewport()->width())
-        << "the visibility column in sight";
+    // Every column in sight as the window opens, the names whole; a wider window widens the description.
+    const QAbstractItemView* view = t;
+    // At 400 pixels the files list gives up width and the names are elided.
+    for (int width : {400, 560, 800}) {
+        w.resize(width, 360);
+        QApplication::processEvents();
+        EXPECT_EQ(h->sectionViewportPosition(TFormLM2::colCount) + h->sectionSize(TFormLM2::colCount),
+                  t->viewport()->width())
+            << width;
+        EXPECT_EQ(t->horizontalScrollBar()->maximum(), 0) << width;
+        EXPECT_EQ(w.cxListFiles->horizontalScrollBar()->maximum(), 0) << width;
+        const QAbstractItemView* files = w.cxListFiles;
+        EXPECT_GE(w.cxListFiles->viewport()->width(), files->sizeHintForColumn(0)) << "the file names whole";
+        if (width >= 560)
+            EXPECT_GE(h->sectionSize(TFormLM2::colName), view->sizeHintForColumn(TFormLM2::colName)) << width;
+    }
+    EXPECT_EQ(w.cxListFiles->width(), 177) << "wide enough: the files list as designed";
+    EXPECT_GT(h->sectionSize(TFormLM2::colDescription), 200);
     // A refresh keeps a width the user set.
     t->setColumnWidth(TFormLM2::colDescription, 200);
     w.UpdateLevelsTree();

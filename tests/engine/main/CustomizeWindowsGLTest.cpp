@@ -120,16 +120,22 @@ TEST_F(CustomWindows, KeyInsOpenTheToolWindows) {
         const char* windowClass;
         const char* shot;
         std::function<bool(IToolWindow*)> isKind;
+        std::function<void(IToolWindow*)> check;  // what the open window shows; may be empty
     };
     const TCase cases[] = {
         {"Dialog Snapshot", "TSnapshotForm", "snapshot-dialog",
-         [](IToolWindow* w) { return dynamic_cast<TSnapshotForm*>(w) != nullptr; }},
+         [](IToolWindow* w) { return dynamic_cast<TSnapshotForm*>(w) != nullptr; }, nullptr},
         {"Dialog Commands", "TForm_cm", "active-commands",
-         [](IToolWindow* w) { return dynamic_cast<TForm_cm*>(w) != nullptr; }},
+         [](IToolWindow* w) { return dynamic_cast<TForm_cm*>(w) != nullptr; },
+         [](IToolWindow* w) {
+             const auto rows =
+                 dynamic_cast<TForm_cm*>(w)->cxTreeListCmd->findItems("View ZoomWindow", Qt::MatchExactly, 0);
+             EXPECT_EQ(rows.size(), 1);
+         }},
         {"Dialog ShortCuts", "TShortCutsForm", "shortcuts-window",
-         [](IToolWindow* w) { return dynamic_cast<TShortCutsForm*>(w) != nullptr; }},
+         [](IToolWindow* w) { return dynamic_cast<TShortCutsForm*>(w) != nullptr; }, nullptr},
         {"Dialog MouseButtons", "TMButtonsForm", "mouse-buttons-window",
-         [](IToolWindow* w) { return dynamic_cast<TMButtonsForm*>(w) != nullptr; }},
+         [](IToolWindow* w) { return dynamic_cast<TMButtonsForm*>(w) != nullptr; }, nullptr},
     };
     // A running command for the active commands window to list.
     KeyIn("View ZoomWindow");
@@ -140,10 +146,13 @@ TEST_F(CustomWindows, KeyInsOpenTheToolWindows) {
         EXPECT_TRUE(c.isKind(w)) << c.keyIn;
         EXPECT_TRUE(w->IsVisible()) << c.keyIn;
         ASSERT_NO_FATAL_FAILURE(SaveScreenOf(*dynamic_cast<QWidget*>(w), std::string("cvcad/") + c.shot + ".png"));
+        if (c.check) c.check(w);
+        // Each picture shows its own window: what a case opened it closes.
+        w->Close();
+        QApplication::processEvents();
+        EXPECT_FALSE(w->IsVisible()) << c.keyIn;
+        EXPECT_FALSE(dynamic_cast<QWidget*>(w)->window()->isVisible()) << c.keyIn;
     }
-    auto* cmds = dynamic_cast<TForm_cm*>(App().GetDialogForm("TForm_cm", false));
-    const auto rows = cmds->cxTreeListCmd->findItems("View ZoomWindow", Qt::MatchExactly, 0);
-    EXPECT_EQ(rows.size(), 1);
 }
 
 TEST_F(CustomWindows, MenuItemsOpenTheAboutBoxAndTheNewFileDialog) {

@@ -7,6 +7,7 @@
 #include "engine/app/document/PLFile.h"
 #include "engine/forms/BarManager.h"
 #include "engine/forms/FormDynamicFilter.h"
+#include "engine/forms/FormLevelsManager.h"
 #include "engine/forms/FormMain.h"
 #include "engine/forms/FormPrint.h"
 #include "engine/forms/KeyInPanel.h"
@@ -19,6 +20,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QScrollBar>
 #include <QTreeWidget>
 #include <QApplication>
 #include <QImage>
@@ -100,6 +102,10 @@ TEST_F(CvCADManagers, EachWindowOpensFromItsMenuItemOrKeyIn) {
         EXPECT_FALSE(shot.isNull());
         EXPECT_TRUE(shot.save(QString::fromStdString(ArtefactPath(c.picture).string()))) << c.picture;
         if (std::string(c.windowClass) == "TForm_settings") w->Close();
+        if (auto* levels = dynamic_cast<TFormLM2*>(w)) {
+            // The level columns fit the panel as it opens: no scrolling to reach "Кол-во".
+            EXPECT_EQ(levels->cxListLevels->horizontalScrollBar()->maximum(), 0);
+        }
         if (std::string(c.windowClass) == "TDynamicFilterForm") {
             // The tree of the drawing by element kind.
             auto* f = dynamic_cast<TDynamicFilterForm*>(w);

@@ -3,6 +3,7 @@
 // whichever test makes it), processing of events for a while, and screenshots kept as artefacts.
 #include <QApplication>
 #include <QImage>
+#include <QOpenGLWidget>
 #include <QScreen>
 #include <QThread>
 #include <QWidget>
@@ -32,18 +33,24 @@ inline void SettleEvents(int ms = 200) {
     }
 }
 
-// What the screen shows over the widget's frame, as a user sees it (a widget grab would redraw the
-// views itself), saved as the artefact rel ("cvcad/main-window.png"). The display is shared with the
-// tests that run beside this one: this process's windows are raised first, windows with a parent
-// after their parents, so that no other test's window covers them.
+// The widget as a user sees it, saved as the artefact rel ("cvcad/main-window.png"). A window with
+// a view is taken from the screen over its frame (a widget grab would redraw the views itself); the
+// display is shared with the tests that run beside this one, so this process's windows are raised
+// first, windows with a parent after their parents. Any other window is grabbed itself, so that no
+// window of another test, shown in between, covers it.
 inline void SaveScreenOf(QWidget& w, const std::string& rel, int settleMs = 200) {
     for (bool children : {false, true})
         for (QWidget* top : QApplication::topLevelWidgets())
             if (top->isVisible() && (top->parentWidget() != nullptr) == children) top->raise();
     SettleEvents(settleMs);
     QApplication::processEvents();
-    const QRect g = w.frameGeometry();
-    const QImage shot = w.screen()->grabWindow(0, g.x(), g.y(), g.width(), g.height()).toImage();
+    QImage shot;
+    if (w.findChild<QOpenGLWidget*>() || qobject_cast<QOpenGLWidget*>(&w)) {
+        const QRect g = w.frameGeometry();
+        shot = w.screen()->grabWindow(0, g.x(), g.y(), g.width(), g.height()).toImage();
+    } else {
+        shot = w.grab().toImage();
+    }
     ASSERT_FALSE(shot.isNull()) << rel;
     EXPECT_TRUE(shot.save(QString::fromStdString(ArtefactPath(rel).string()))) << rel;
 }

@@ -5,8 +5,10 @@
 
 #include "KitGuiMain.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -244,6 +246,58 @@ TEST(SearchTreeCell, HighlightImageAndColourEvent) {
     for (int x = 24; x < 24 + textWidth && !red; ++x)
         for (int y = 0; y < 22 && !red; ++y) red = qRed(canvas.pixel(x, y)) > 200 && qGreen(canvas.pixel(x, y)) < 80;
     EXPECT_TRUE(red);
+}
+
+TEST(SearchTreeCell, ACheckableItemShowsItsTickBoxBeforeItsImage) {
+    test::KitApp();
+    TImageList images;
+    images.Size = QSize(8, 8);
+    QImage green(8, 8, QImage::Format_ARGB32);
+    green.fill(Qt::green);
+    images.Images.push_back(green);
+    QTreeWidgetItem item({"Карта"});
+    SetTreeItemImageIndex(item, 0);
+    const QRect cell(0, 0, 200, 22);
+    const QRect box = SearchTreeCheckRect(cell);
+    for (Qt::CheckState state : {Qt::Unchecked, Qt::Checked}) {
+        item.setCheckState(0, state);
+        QImage canvas(cell.size(), QImage::Format_ARGB32);
+        QPainter p(&canvas);
+        DrawSearchTreeCell(p, cell, &item, false, TSearchTreeEvents{}, &images);
+        p.end();
+        const QColor edge(canvas.pixel(box.left(), box.center().y()));
+        EXPECT_GT(edge.lightness(), 120) << "the box's edge on the dark cell, state " << state;
+        int blue = 0;
+        for (int y = box.top(); y <= box.bottom(); ++y)
+            for (int x = box.left(); x <= box.right(); ++x) blue += QColor(canvas.pixel(x, y)) == QColor(63, 154, 255);
+        EXPECT_EQ(blue > 20, state == Qt::Checked) << state;
+        // The image comes after the box.
+        EXPECT_EQ(QColor(canvas.pixel(box.right() + 8, 11)), QColor(Qt::green));
+        EXPECT_NE(QColor(canvas.pixel(10, 11)), QColor(Qt::green));
+    }
+}
+
+TEST_F(TSearchFixture, AClickOnTheTickBoxTogglesTheItem) {
+    other->setFlags(other->flags() | Qt::ItemIsUserCheckable);
+    other->setCheckState(0, Qt::Unchecked);
+    frame.resize(300, 300);
+    frame.Tree->expandAll();
+    frame.show();
+    QApplication::processEvents();
+    const QRect row = frame.Tree->visualItemRect(other);
+    auto click = [&](QPoint at) {
+        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent e(type, QPointF(at), frame.Tree->viewport()->mapToGlobal(QPointF(at)), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(frame.Tree->viewport(), &e);
+        }
+    };
+    click(SearchTreeCheckRect(row).center());
+    EXPECT_EQ(other->checkState(0), Qt::Checked);
+    click(QPoint(row.left() + 120, row.center().y()));  // on the text: the tick stays
+    EXPECT_EQ(other->checkState(0), Qt::Checked);
+    click(SearchTreeCheckRect(row).center());
+    EXPECT_EQ(other->checkState(0), Qt::Unchecked);
 }
 
 }  // namespace

@@ -3,10 +3,14 @@
 #include "planner/kit/KitStyle.h"
 #include "planner/kit/KitTestApp.h"
 
+#include <QCheckBox>
+#include <QDialog>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -260,6 +264,66 @@ TEST(StyledDialogPainting, HighlightedButtonIsBlueOnTheDarkForm) {
     EXPECT_EQ(QColor(image.pixel(5, 5)), KitColors::WindowBackground);
     const QPoint inPanel = d->ButtonPanel()->mapTo(d.get(), QPoint(2, 2));
     EXPECT_EQ(QColor(image.pixel(inPanel)), KitColors::ButtonPanel);
+}
+
+// Radio buttons and check boxes on the kit's dark window: each state's indicator stands out.
+TEST(StyledDialogPainting, IndicatorsShowInEveryStateOnTheDarkForm) {
+    test::EnsureApplication();
+    QDialog d;
+    ApplyKitStyle(d);
+    auto* layout = new QVBoxLayout(&d);
+    struct TCase {
+        QAbstractButton* button;
+        bool checked, enabled;
+    };
+    const TCase cases[] = {
+        {new QRadioButton(QStringLiteral("radio"), &d), false, true},
+        {new QRadioButton(QStringLiteral("radio"), &d), true, true},
+        {new QRadioButton(QStringLiteral("radio"), &d), false, false},
+        {new QCheckBox(QStringLiteral("check"), &d), false, true},
+        {new QCheckBox(QStringLiteral("check"), &d), true, true},
+        {new QCheckBox(QStringLiteral("check"), &d), true, false},
+    };
+    for (const TCase& c : cases) {
+        c.button->setAutoExclusive(false);
+        c.button->setChecked(c.checked);
+        c.button->setEnabled(c.enabled);
+        layout->addWidget(c.button);
+    }
+    d.resize(200, 240);
+    const QImage image = d.grab().toImage();
+    auto differs = [](const QColor& a, const QColor& b, int by) {
+        return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) > by;
+    };
+    for (const TCase& c : cases) {
+        const QString what = QStringLiteral("%1 checked %2 enabled %3")
+                                 .arg(c.button->metaObject()->className())
+                                 .arg(c.checked)
+                                 .arg(c.enabled);
+        // The indicator lies left of the caption.
+        const QRect area(c.button->mapTo(&d, QPoint(0, 0)), QSize(18, c.button->height()));
+        int edge = 0, blue = 0, white = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x) {
+                const QColor px(image.pixel(x, y));
+                edge += differs(px, KitColors::WindowBackground, 90);
+                blue += !differs(px, c.enabled ? KitColors::BlueButton : KitColors::BlueButtonDisabled, 20);
+                white += px.red() > 230 && px.green() > 230 && px.blue() > 230;
+            }
+        EXPECT_GT(edge, 20) << what.toStdString();
+        EXPECT_EQ(blue > 8, c.checked) << what.toStdString();
+        if (c.checked && c.enabled && qobject_cast<QCheckBox*>(c.button)) EXPECT_GT(white, 6) << "the check mark";
+    }
+    // A disabled caption is greyed, an enabled one white.
+    auto whiteInCaption = [&](const QAbstractButton* b) {
+        int n = 0;
+        const QPoint at = b->mapTo(&d, QPoint(20, 0));
+        for (int y = at.y(); y < at.y() + b->height(); ++y)
+            for (int x = at.x(); x < at.x() + b->width() - 20; ++x) n += QColor(image.pixel(x, y)).lightness() > 240;
+        return n;
+    };
+    EXPECT_GT(whiteInCaption(cases[0].button), 10);
+    EXPECT_EQ(whiteInCaption(cases[2].button), 0);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include "planner/kit/CvP.Dialog.Wait.h"
 #include "planner/kit/KitTestApp.h"
 
+#include <QFontMetrics>
 #include <QLabel>
 #include <QTimer>
 
@@ -41,6 +42,13 @@ TEST_F(WaitForm, KindsArrangeTheirWindow) {
     EXPECT_EQ(w->LblText()->text(), QStringLiteral("Загрузка 3D модели"));
     EXPECT_FALSE(w->LblText()->isHidden());
     EXPECT_EQ(w->LblText()->y(), 82);
+    // The caption in at most two lines, inside the window.
+    const QFontMetrics fm(w->LblText()->font());
+    const QRect lines = fm.boundingRect(QRect(0, 0, w->LblText()->width(), 1000), Qt::AlignCenter | Qt::TextWordWrap,
+                                        w->LblText()->text());
+    EXPECT_LE(lines.height(), 2 * fm.lineSpacing());
+    EXPECT_LE(lines.height(), w->LblText()->height());
+    EXPECT_TRUE(QRect(QPoint(0, 0), w->size()).contains(w->LblText()->geometry()));
     EXPECT_EQ(w->ImgProgress()->geometry(), QRect(38, 16, 64, 64));
     EXPECT_FALSE(w->mask().isEmpty()) << "rounded corners";
     TCvPWaitForm::Start(pmLoadTables);

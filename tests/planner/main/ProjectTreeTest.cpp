@@ -10,15 +10,18 @@
 #include "planner/model/CvP.App.ProjectValidator.h"
 #include "planner/model/CvP.Util.ValidateProjectErrorTable.h"
 #include "planner/views/CvP.APP.Room.h"
+#include "planner/views/CvP.GUI.MainResources.h"
 #include "platform/Dispatcher.h"
 #include "workspace/uCustomRoom.h"
 #include "tests/planner/main/MainTestApp.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QTreeWidget>
 
 #include <chrono>
 #include <functional>
+#include <map>
 #include <thread>
 
 namespace cvp::test {
@@ -395,6 +398,77 @@ TEST(ProjectTreeNodes, KindsImagesPathsAndSiblingsOfTheSameText) {
     // Kinds without a fill start nothing when expanded.
     tree.ExpandNode(a);
     EXPECT_EQ(tree.RunningFills(), 0);
+}
+
+// Pixels of the image that are not transparent.
+int OpaquePixels(const QImage& image) {
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) n += qAlpha(image.pixel(x, y)) > 0;
+    return n;
+}
+
+TEST(ProjectTreeNodes, EveryKindHasItsOwnPictureAndTheTextStartsRightOfIt) {
+    EnsureApp();
+    const TImageList& images = dmRes().ilProjectTree;
+    // Kinds that share an image index share the picture; the others differ.
+    std::map<int, QImage> byIndex;
+    for (int kind = ntUnknown; kind <= ntTKOption; ++kind) {
+        const int index = TProjectTreeFrame::NodeImageIndex(kind);
+        ASSERT_TRUE(images.Valid(index)) << kind;
+        const QImage picture = images.Images[static_cast<std::size_t>(index)];
+        EXPECT_EQ(picture.size(), images.Size) << kind;
+        EXPECT_GT(OpaquePixels(picture), 40) << kind;
+        byIndex[index] = picture;
+    }
+    for (auto a = byIndex.begin(); a != byIndex.end(); ++a)
+        for (auto b = std::next(a); b != byIndex.end(); ++b)
+            EXPECT_NE(a->second, b->second) << "images " << a->first << " and " << b->first;
+    // The other users of the list: a technological map row, an error line, a project of the login list.
+    for (int index : {21, 22, 23}) EXPECT_GT(OpaquePixels(images.Images.at(static_cast<std::size_t>(index))), 40);
+
+    const struct {
+        int image;
+        int text;
+    } offsets[] = {{3, 18 + 16 + 8}, {-1, 18}, {25, 18}};
+    for (const auto& c : offsets) EXPECT_EQ(TProjectTreeFrame::NodeTextOffset(&images, c.image, 18), c.text) << c.image;
+    EXPECT_EQ(TProjectTreeFrame::NodeTextOffset(nullptr, 3, 18), 18);
+
+    // The tree draws a node's picture at the row height from the node's left, its text after it.
+    TProjectTreeFrame tree;
+    tree.resize(300, 200);
+    QTreeWidgetItem* root = tree.AddTreeNode(tree.RootNode(), "Проект", ntRoot, false, nullptr);
+    QTreeWidgetItem* building = tree.AddTreeNode(root, "Здание", ntBuilding, false, nullptr);
+    tree.Tree->expandAll();
+    tree.show();
+    QApplication::processEvents();
+    const QImage shot = tree.Tree->viewport()->grab().toImage();
+    const QImage want = images.Images[1].convertToFormat(QImage::Format_ARGB32);
+    const QRect row = tree.Tree->visualItemRect(building);
+    EXPECT_GE(row.height(), images.Size.height()) << "a row holds its picture whole";
+    const int top = row.top() + (row.height() - images.Size.height()) / 2;
+    int same = 0, opaque = 0;
+    for (int y = 0; y < want.height(); ++y)
+        for (int x = 0; x < want.width(); ++x) {
+            if (qAlpha(want.pixel(x, y)) < 255) continue;
+            ++opaque;
+            const QColor got = shot.pixelColor(row.left() + row.height() + x, top + y), exp = want.pixelColor(x, y);
+            same += std::abs(got.red() - exp.red()) + std::abs(got.green() - exp.green()) +
+                        std::abs(got.blue() - exp.blue()) <=
+                    6;
+        }
+    EXPECT_GT(same, opaque * 9 / 10) << "the building's picture in its row";
+    // White text only right of the picture.
+    const int textX = row.left() + TProjectTreeFrame::NodeTextOffset(&images, 1, row.height());
+    int whiteBefore = 0, whiteAfter = 0;
+    for (int y = row.top(); y <= row.bottom(); ++y)
+        for (int x = row.left(); x < row.right(); ++x) {
+            const QColor c = shot.pixelColor(x, y);
+            const bool white = c.red() > 200 && c.green() > 200 && c.blue() > 200;
+            (x < textX ? whiteBefore : whiteAfter) += white;
+        }
+    EXPECT_GT(whiteAfter, 20);
+    EXPECT_LT(whiteBefore, 5);
 }
 
 }  // namespace
