@@ -148,7 +148,7 @@ int TPT_WEdge::GetSegmentCount() const {
 
 const TVector3D& TPT_WEdge::GetVertexPtr(int i) const {
     if (!FVertices.empty()) return FVertices[static_cast<std::size_t>(i)];
-    const TVector3DArray& v = GObj->Vertices();
+    const TVertexList& v = GObj->Vertices();
     if (IsCurved()) return v[static_cast<std::size_t>(i)];
     // The segment's vertex under the curve's index rule.
     const int n = static_cast<int>(v.size());

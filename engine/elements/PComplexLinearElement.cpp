@@ -440,7 +440,7 @@ void TPComplexLinearElement::PartHandles(TPLElement* part, int firstVertex, int 
                                          std::vector<std::unique_ptr<TPLHandle>>& hl) const {
     auto* g = dynamic_cast<TP_LinearGeometry*>(part->Geometry());
     if (!g) return;
-    const TVector3DArray v = g->GetVertices();
+    const TVertexList v = g->GetVertices();
     const int n = static_cast<int>(static_cast<std::uint16_t>(v.size()));
     for (int j = 0; j < n; ++j) {
         const TVector3D& p = v[static_cast<std::size_t>(j)];

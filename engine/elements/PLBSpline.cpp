@@ -121,7 +121,7 @@ int TPLBSpline::WriteToStream(TStream& Stream, int version) {
     WriteValue(Stream, static_cast<std::uint8_t>(g.Degree()));
     WriteValue(Stream, static_cast<std::uint16_t>(g.CPointsCount()));
     n += 7;
-    const TVector3DArray& cp = g.ControlPoints();
+    const TVertexList& cp = g.ControlPoints();
     WriteVertexArray(Stream, TVector3DArray(cp.begin(), cp.begin() + g.CPointsCount()));
     n += 24 * g.CPointsCount();
     if (g.Rational()) {

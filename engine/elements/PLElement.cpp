@@ -246,7 +246,7 @@ int TPLElement::FinishRead(TStream& Stream) {
     return static_cast<int>(FRecordEnd - FRecordStart);
 }
 
-void TPLElement::CheckFinite(const TStream& Stream, const TVector3DArray& points) const {
+void TPLElement::CheckFinite(const TStream& Stream, TVector3DSpan points) const {
     for (const TVector3D& p : points)
         if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z))
             RecordError(Stream, "a point is not finite");
@@ -288,12 +288,12 @@ void RefuseNotFinite(const TPLElement& e, std::initializer_list<double> values) 
         if (!std::isfinite(v)) RefuseRecordNotFinite(e);
 }
 
-void RefuseNotFinite(const TPLElement& e, const TVector3DArray& points) {
+void RefuseNotFinite(const TPLElement& e, TVector3DSpan points) {
     for (const TVector3D& p : points)
         if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) RefuseRecordNotFinite(e);
 }
 
-void WriteVertexArray(TStream& Stream, const TVector3DArray& V) {
+void WriteVertexArray(TStream& Stream, TVector3DSpan V) {
     std::vector<std::uint8_t> b(V.size() * 24);
     std::uint8_t* p = b.data();
     for (const TVector3D& v : V) {

@@ -265,7 +265,10 @@ protected:
     // answers the record's length.
     int FinishRead(TStream& Stream);
     // Raises EElementRecordError for a value that is not finite (NaN or infinite).
-    void CheckFinite(const TStream& Stream, const TVector3DArray& points) const;
+    void CheckFinite(const TStream& Stream, TVector3DSpan points) const;
+    void CheckFinite(const TStream& Stream, std::initializer_list<TVector3D> points) const {
+        CheckFinite(Stream, TVector3DSpan(points.begin(), points.size()));
+    }
     void CheckFinite(const TStream& Stream, std::initializer_list<double> values) const;
     // Raises EElementRecordError when the geometry built from a record reaches beyond
     // MaxRecordCoordinate (or is not finite): such shapes overflow the tessellator.
@@ -303,10 +306,13 @@ inline constexpr double MaxRecordCoordinate = 1e12;
 // Raises EElementWriteError (after reporting it) when a value of e's record is not finite: its
 // reader would refuse the record, so it is not written.
 void RefuseNotFinite(const TPLElement& e, std::initializer_list<double> values);
-void RefuseNotFinite(const TPLElement& e, const TVector3DArray& points);
+void RefuseNotFinite(const TPLElement& e, TVector3DSpan points);
+inline void RefuseNotFinite(const TPLElement& e, std::initializer_list<TVector3D> points) {
+    RefuseNotFinite(e, TVector3DSpan(points.begin(), points.size()));
+}
 
 // Little-endian vertex arrays inside records: n points of three doubles (24 bytes each).
-void WriteVertexArray(TStream& Stream, const TVector3DArray& V);
+void WriteVertexArray(TStream& Stream, TVector3DSpan V);
 void ReadVertexArray(TStream& Stream, TVector3DArray& V, std::size_t n);
 
 // The OpenGL line width of line-width index w (1..16): 1 without line weights; in graphics

@@ -39,7 +39,7 @@ int TPLLineString::GetSize(int version) const {
 }
 
 int TPLLineString::WriteToStream(TStream& Stream, int version) {
-    const TVector3DArray& v = PolylineGeometry()->Vertices();
+    const TVertexList& v = PolylineGeometry()->Vertices();
     if (version != 1) CheckStoredCount(static_cast<std::int64_t>(v.size()), 65535, "vertices");
     RefuseNotFinite(*this, v);
     const std::int64_t start = Stream.Position();
@@ -101,7 +101,7 @@ bool TPLLineString::isPlanar(TVector3F& Normal, double& D) const {
     return true;
 }
 
-bool SplitVertexPath(const TVector3DArray& v, double rest_part, TVector3DArray& head, TVector3DArray& tail) {
+bool SplitVertexPath(TVector3DSpan v, double rest_part, TVector3DArray& head, TVector3DArray& tail) {
     double total = 0;
     for (std::size_t i = 0; i + 1 < v.size(); ++i) total += Vec3DDistance(v[i], v[i + 1]);
     const double target = rest_part * total;

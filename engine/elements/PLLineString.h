@@ -44,6 +44,6 @@ private:
 // The split of a vertex path at the fraction rest_part of its length (segments from the
 // first to the last vertex): the vertices up to the split point and those from it; false
 // when no segment reaches past the split.
-bool SplitVertexPath(const TVector3DArray& v, double rest_part, TVector3DArray& head, TVector3DArray& tail);
+bool SplitVertexPath(TVector3DSpan v, double rest_part, TVector3DArray& head, TVector3DArray& tail);
 
 }  // namespace cvp

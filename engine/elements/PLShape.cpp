@@ -33,7 +33,7 @@ std::unique_ptr<TPLShape> TPLShape::RegularPolygon(const TVector3D& origin, cons
     return std::make_unique<TPLShape>(RegularPolygonPoints(origin, X_Axe, Y, edge_number, size, 0, Inscribe), fill);
 }
 
-void TPLShape::SetVertices(TVector3DArray verts, bool rebuild) {
+void TPLShape::SetVertices(TVertexList verts, bool rebuild) {
     PolylineGeometry()->SetData(std::move(verts), FFill != TFillType::None, rebuild);
 }
 
@@ -60,7 +60,7 @@ int TPLShape::GetSize(int version) const {
 }
 
 int TPLShape::WriteToStream(TStream& Stream, int version) {
-    const TVector3DArray& v = PolylineGeometry()->Vertices();
+    const TVertexList& v = PolylineGeometry()->Vertices();
     if (version != 1) CheckStoredCount(static_cast<std::int64_t>(v.size()), 65535, "vertices");
     RefuseNotFinite(*this, v);
     const std::int64_t start = Stream.Position();

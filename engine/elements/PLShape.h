@@ -51,7 +51,7 @@ public:
     const char* KindWord() const override { return "Shape"; }
 
 private:
-    void SetVertices(TVector3DArray verts, bool rebuild);
+    void SetVertices(TVertexList verts, bool rebuild);
 };
 
 }  // namespace cvp

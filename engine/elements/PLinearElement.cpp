@@ -48,7 +48,7 @@ void TPLinearElement::Inverse() {
 
 void TPLinearElement::GetHandles(std::vector<std::unique_ptr<TPLHandle>>& hl) {
     if (!LinearGeometry()) return;
-    const TVector3DArray v = LinearGeometry()->GetVertices();
+    const TVertexList v = LinearGeometry()->GetVertices();
     // The count is held in 16 bits, as the records hold it.
     const int n = static_cast<int>(static_cast<std::uint16_t>(v.size()));
     const bool closed = LinearGeometry()->Closed();

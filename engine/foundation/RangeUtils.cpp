@@ -89,7 +89,7 @@ void Range2DAddPoint(TRange2D& R, const TVector2D& P) {
     AddAxis(R.Ymin, R.Ymax, P.y);
 }
 
-TRange3D Range3DOfPoints(const TVector3DArray& Points) {
+TRange3D Range3DOfPoints(TVector3DSpan Points) {
     if (Points.empty()) return {};
     TRange3D R = Range3DFromPoint(Points[0]);
     for (std::size_t i = 1; i < Points.size(); ++i) Range3DAddPoint(R, Points[i]);
@@ -110,7 +110,7 @@ TRange3D Range3DOfPointArrays(const TVector3DArray2& Arrays) {
     return R;
 }
 
-TRange3D Range3DOfPointsTransformed(const TVector3DArray& Points, const TMatrix4x4D& M) {
+TRange3D Range3DOfPointsTransformed(TVector3DSpan Points, const TMatrix4x4D& M) {
     if (Points.empty()) return {};
     TRange3D R = Range3DFromPoint(MatTransformPoint(M, Points[0]));
     for (std::size_t i = 1; i < Points.size(); ++i) Range3DAddPoint(R, MatTransformPoint(M, Points[i]));

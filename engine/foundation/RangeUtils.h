@@ -20,9 +20,15 @@ TRange2D Range2DFromPoint(const TVector2D& P);
 void Range3DAddPoint(TRange3D& R, const TVector3D& P);
 void Range2DAddPoint(TRange2D& R, const TVector2D& P);
 // The all-zero range for no points.
-TRange3D Range3DOfPoints(const TVector3DArray& Points);
+TRange3D Range3DOfPoints(TVector3DSpan Points);
+inline TRange3D Range3DOfPoints(std::initializer_list<TVector3D> Points) {
+    return Range3DOfPoints(TVector3DSpan(Points.begin(), Points.size()));
+}
 TRange3D Range3DOfPointArrays(const TVector3DArray2& Arrays);
-TRange3D Range3DOfPointsTransformed(const TVector3DArray& Points, const TMatrix4x4D& M);
+TRange3D Range3DOfPointsTransformed(TVector3DSpan Points, const TMatrix4x4D& M);
+inline TRange3D Range3DOfPointsTransformed(std::initializer_list<TVector3D> Points, const TMatrix4x4D& M) {
+    return Range3DOfPointsTransformed(TVector3DSpan(Points.begin(), Points.size()), M);
+}
 void Range3DTranslate(TRange3D& R, const TVector3D& V);
 // Replaces R by the range of its eight corners transformed by M.
 void Range3DTransform(TRange3D& R, const TMatrix4x4D& M);

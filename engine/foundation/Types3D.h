@@ -14,6 +14,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -161,6 +162,8 @@ using TDVector4F = std::vector<float>;  // a colour as R, G, B, A
 using TVector2DArray = std::vector<TVector2D>;
 using TVector3FArray = std::vector<TVector3F>;
 using TVector3DArray = std::vector<TVector3D>;
+// Points read in place, from a vector or from a geometry's vertex list.
+using TVector3DSpan = std::span<const TVector3D>;
 using TVector4DArray = std::vector<TVector4D>;
 using TVector3FArray2 = std::vector<TVector3FArray>;
 using TVector3DArray2 = std::vector<TVector3DArray>;

@@ -270,7 +270,7 @@ bool PointInRange3D(const TVector3D& P, const TRange3D& R, double Tol) {
              P.z - R.Zmax > Tol || R.Zmin - P.z > Tol);
 }
 
-bool PointInPolygon3D(const TVector3D& P, const TVector3D& N, const TVector3DArray& V) {
+bool PointInPolygon3D(const TVector3D& P, const TVector3D& N, TVector3DSpan V) {
     if (V.empty()) return false;
     double sum = 0;
     const std::size_t n = V.size();
@@ -366,7 +366,7 @@ double TriangleHeightVolume(const TVector3D& A, const TVector3D& B, const TVecto
     return Vec3DLength(n) / 2 * Vec3DDot(Sub(D, A), Vec3DNormalize(n));
 }
 
-double PolygonArea3D(const TVector3DArray& V) {
+double PolygonArea3D(TVector3DSpan V) {
     const std::size_t count = V.size();
     if (count < 3) return 0;
     // Fan from V[0]; each triangle is signed by its turn against the first triangle that has

@@ -141,7 +141,10 @@ bool PointInRange2D(const TVector2D& P, const TRange2D& R, double Tol);
 bool PointInRange3D(const TVector3D& P, const TRange3D& R, double Tol);
 // Winding-angle test against a closed polygon (no repeated first vertex) that runs
 // counter-clockwise seen from the tip of N. False for an empty vertex list.
-bool PointInPolygon3D(const TVector3D& P, const TVector3D& N, const TVector3DArray& V);
+bool PointInPolygon3D(const TVector3D& P, const TVector3D& N, TVector3DSpan V);
+inline bool PointInPolygon3D(const TVector3D& P, const TVector3D& N, std::initializer_list<TVector3D> V) {
+    return PointInPolygon3D(P, N, TVector3DSpan(V.begin(), V.size()));
+}
 // P1 lies on the line through P2 with direction D (with WholeLine clear: on the ray).
 bool PointOnLine3D(const TVector3D& P1, const TVector3D& P2, const TVector3D& D, double Tol, bool WholeLine);
 // Dist := N.P + d; True when |Dist| < Tol.
@@ -178,6 +181,9 @@ double TriangleArea3D(const TVector3D& A, const TVector3D& B, const TVector3D& C
 // The area of ABC times the signed height of D above its plane.
 double TriangleHeightVolume(const TVector3D& A, const TVector3D& B, const TVector3D& C, const TVector3D& D);
 // Area of a planar polygon by a fan from V[0]; 0 for fewer than three vertices.
-double PolygonArea3D(const TVector3DArray& V);
+double PolygonArea3D(TVector3DSpan V);
+inline double PolygonArea3D(std::initializer_list<TVector3D> V) {
+    return PolygonArea3D(TVector3DSpan(V.begin(), V.size()));
+}
 
 }  // namespace cvp

@@ -169,7 +169,7 @@ void TPG_BSplineCurve::SetData(TVector3DArray pts, TSingleArray kv, TSingleArray
 
 std::unique_ptr<TP_Geometry> TPG_BSplineCurve::Clone() const {
     auto c = std::make_unique<TPG_BSplineCurve>();
-    c->SetData(FInterpolation ? FInterpolationPoints : ControlPoints(), spl.FKnots,
+    c->SetData(FInterpolation ? FInterpolationPoints : ControlPoints().ToArray(), spl.FKnots,
                FRational ? FWeights : TSingleArray{}, spl.FDegree, FInterpolation, FRational, FClosed, Filled,
                !FInterpolation);
     if (FInterpolation) {
@@ -187,7 +187,7 @@ std::unique_ptr<TP_Geometry> TPG_BSplineCurve::Clone() const {
 // ---------------------------------------------------------------------------
 
 TVector3D TPG_BSplineCurve::CP(int k) const {
-    const TVector3DArray& P = ControlPoints();
+    const TVertexList& P = ControlPoints();
     const int m = static_cast<int>(P.size());
     if (m == 0) return {};
     const int i = ((k % m) + m) % m;
@@ -237,7 +237,7 @@ void TPG_BSplineCurve::RemoveControlPoint(int index) {
         FControlPoints->RemoveVertex(index);
     } else if (spl.FCPCount == 7) {
         // Three data points: keep two, with a straight handle polygon between them.
-        TVector3DArray P = ControlPoints();
+        TVector3DArray P = ControlPoints().ToArray();
         if (index == 3)
             P[1] = P[6];
         else if (index == 6)
@@ -250,7 +250,7 @@ void TPG_BSplineCurve::RemoveControlPoint(int index) {
             if (i < static_cast<int>(P.size())) P.erase(P.begin() + i);
         FControlPoints->SetData(std::move(P), false, true);
     } else {
-        TVector3DArray P = ControlPoints();
+        TVector3DArray P = ControlPoints().ToArray();
         if (index == m - 1 && m >= 3)
             P.resize(P.size() - 3);
         else if (index == 0 && m >= 3)
@@ -424,7 +424,7 @@ void TPG_BSplineCurve::SolveCatmullRom(const TVector3DArray& Q) {
 }
 
 void TPG_BSplineCurve::UpdateCREndHandles() {
-    TVector3DArray C = ControlPoints();
+    TVector3DArray C = ControlPoints().ToArray();
     const int m = static_cast<int>(C.size());
     if (m < 7) return;
     const TVector3D A = C[m - 7], B = C[m - 4], E = C[m - 1];
@@ -451,7 +451,7 @@ void TPG_BSplineCurve::UpdateCREndHandles() {
 
 void TPG_BSplineCurve::AddPoint(const TVector3D& value) {
     if (CatmullRom) {
-        TVector3DArray C = ControlPoints();
+        TVector3DArray C = ControlPoints().ToArray();
         const int m = static_cast<int>(C.size());
         if (m < 2) {
             C.push_back(value);
@@ -657,7 +657,7 @@ void TPG_BSplineCurve::Rebuild() {
 }
 
 int TPG_BSplineCurve::CalcSegmentCount(double tlr, double min_da, double max_da) const {
-    const TVector3DArray& P = ControlPoints();
+    const TVertexList& P = ControlPoints();
     const int m = static_cast<int>(P.size());
     if (m < 3) return 1;
     const int p = std::max(spl.FDegree, 1);
@@ -808,7 +808,7 @@ void TPG_BSplineCurve::SetOwner(TGeometryOwner* owner) {
 }
 
 void TPG_BSplineCurve::MovePoints(const std::function<TVector3D(const TVector3D&)>& f) {
-    TVector3DArray C = ControlPoints();
+    TVector3DArray C = ControlPoints().ToArray();
     for (TVector3D& v : C) v = f(v);
     FControlPoints->SetData(std::move(C), false, true);
     FControlPoints->SetClosed(FClosed);
@@ -963,7 +963,7 @@ void TPG_BSplineCurve::Refine(const TSingleArray& X) {
     if (X.empty() || !spl.KnotsValid()) return;
     Unwrap();
     const int p = spl.FDegree;
-    const TVector3DArray P = ControlPoints();
+    const TVector3DArray P = ControlPoints().ToArray();
     const TSingleArray U = spl.FKnots;
     const int n = spl.FCPCount - 1;
     const int m = n + p + 1;

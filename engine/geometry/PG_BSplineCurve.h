@@ -59,7 +59,7 @@ public:
     const TSingleArray& KnotVector() const { return spl.FKnots; }
     const TBSpline& Basis() const { return spl; }
     const TVector3DArray& InterpolationPoints() const { return FInterpolationPoints; }
-    const TVector3DArray& ControlPoints() const { return FControlPoints->Vertices(); }
+    const TVertexList& ControlPoints() const { return FControlPoints->Vertices(); }
     const TPG_Polyline& ControlPolygon() const { return *FControlPoints; }
     TSingleArray GetWeights() const { return FWeights; }
 

@@ -30,13 +30,13 @@ void TPG_Line::Validate() {
 
 TVector3D TPG_Line::Direction() const { return Vec3DNormalize(Vector3DFromTo(FVertices[0], FVertices[1])); }
 
-void TPG_Line::SetVertices(TVector3DArray value) {
+void TPG_Line::SetVertices(TVertexList value) {
     if (FVertices.size() != 2 || value.size() != 2) return;
     FVertices = std::move(value);
     Validate();
 }
 
-void TPG_Line::SetData(TVector3DArray value) {
+void TPG_Line::SetData(TVertexList value) {
     if (value.size() != 2) return;
     FVertices = std::move(value);
 }
@@ -105,7 +105,7 @@ double TPG_Line::GetLength() const { return Vec3DDistance(FVertices[0], FVertice
 
 TVector3FArray TPG_Line::CalcTangents(int) const { return {Vec3DNormalizeTo3F(Direction())}; }
 
-TVector3DArray TPG_Line::CalcVertices(double, double, double, int) const { return FVertices; }
+TVector3DArray TPG_Line::CalcVertices(double, double, double, int) const { return FVertices.ToArray(); }
 
 TVector3D TPG_Line::GetCentroid(double& glength, double& garea) {
     glength = GetLength();

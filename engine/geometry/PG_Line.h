@@ -18,9 +18,9 @@ public:
     // The unit vector from start to end; zero when they are not more than 1e-7 apart.
     TVector3D Direction() const;
     // Takes value (two vertices) as the vertex list and validates; other sizes are ignored.
-    void SetVertices(TVector3DArray value);
+    void SetVertices(TVertexList value);
     // The same without validation.
-    void SetData(TVector3DArray value);
+    void SetData(TVertexList value);
     // Both vertices set in place, then validated.
     void SetEnds(const TVector3D& start_pt, const TVector3D& end_pt);
 

@@ -28,7 +28,7 @@ public:
 
 TPG_Polyline::TPG_Polyline() { FSegmentData.push_back(TConstructData{this, nullptr}); }
 
-std::unique_ptr<TPG_Polyline> TPG_Polyline::Polygon(TVector3DArray verts, bool fill) {
+std::unique_ptr<TPG_Polyline> TPG_Polyline::Polygon(TVertexList verts, bool fill) {
     auto p = std::make_unique<TPG_Polyline>();
     p->FVertices = std::move(verts);
     p->FClosed = true;
@@ -37,7 +37,7 @@ std::unique_ptr<TPG_Polyline> TPG_Polyline::Polygon(TVector3DArray verts, bool f
     return p;
 }
 
-std::unique_ptr<TPG_Polyline> TPG_Polyline::Polyline(TVector3DArray verts) {
+std::unique_ptr<TPG_Polyline> TPG_Polyline::Polyline(TVertexList verts) {
     auto p = std::make_unique<TPG_Polyline>();
     p->FVertices = std::move(verts);
     p->FFilled = false;
@@ -45,7 +45,7 @@ std::unique_ptr<TPG_Polyline> TPG_Polyline::Polyline(TVector3DArray verts) {
     return p;
 }
 
-void TPG_Polyline::SetData(TVector3DArray value, bool fill, bool needRebuild) {
+void TPG_Polyline::SetData(TVertexList value, bool fill, bool needRebuild) {
     FVertices = std::move(value);
     FFilled = fill;
     ClearFill();
@@ -323,7 +323,7 @@ TVector3FArray TPG_Polyline::CalcTangents(int) const {
     return result;
 }
 
-TVector3DArray TPG_Polyline::CalcVertices(double, double, double, int) const { return FVertices; }
+TVector3DArray TPG_Polyline::CalcVertices(double, double, double, int) const { return FVertices.ToArray(); }
 
 TVector3D TPG_Polyline::GetCentroid(double& glength, double& garea) {
     if (FClosed) {

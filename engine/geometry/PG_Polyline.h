@@ -26,12 +26,12 @@ public:
     // No vertices: invalid until it has three.
     TPG_Polyline();
     // Takes verts over; closed, filled when fill, rebuilt.
-    static std::unique_ptr<TPG_Polyline> Polygon(TVector3DArray verts, bool fill);
+    static std::unique_ptr<TPG_Polyline> Polygon(TVertexList verts, bool fill);
     // Takes verts over; open, not filled, rebuilt.
-    static std::unique_ptr<TPG_Polyline> Polyline(TVector3DArray verts);
+    static std::unique_ptr<TPG_Polyline> Polyline(TVertexList verts);
 
     // Replaces the vertices (taken over) and the fill flag; Closed is not changed.
-    void SetData(TVector3DArray value, bool fill, bool needRebuild);
+    void SetData(TVertexList value, bool fill, bool needRebuild);
     void ClearVertices();
     void AddVertex(const TVector3D& value);
     // Only for 0 <= Index < VertsCount; appending is AddVertex.

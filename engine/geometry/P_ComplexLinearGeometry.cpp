@@ -45,7 +45,7 @@ struct PlaneSearch {
             found = true, N = n, D = d;
             return true;
         }
-        const TVector3DArray& V = g.Vertices();
+        const TVertexList& V = g.Vertices();
         for (std::size_t j = 0; j + 1 < V.size(); ++j) {
             if (found) {
                 if (!OnPlane(N, V[j + 1], D, pointTol)) return false;
@@ -216,7 +216,7 @@ void TP_ComplexLinearGeometry::Retessellate() const {
     for (const TContour& c : FContours) {
         TessBeginContour();
         for (const TP_LinearGeometry* g : c) {
-            const TVector3DArray& V = g->Vertices();
+            const TVertexList& V = g->Vertices();
             const int n = static_cast<int>(V.size());
             if (n == 0) continue;
             const int step = std::max(1, g->VStep());
@@ -501,7 +501,7 @@ double TP_ComplexLinearGeometry::GetLength() const {
     return l;
 }
 
-TVector3DArray& TP_ComplexLinearGeometry::GetVertices() {
+TVertexList& TP_ComplexLinearGeometry::GetVertices() {
     FJoined.clear();
     ForEachCurve(
         [&](TP_LinearGeometry& g) { FJoined.insert(FJoined.end(), g.Vertices().begin(), g.Vertices().end()); });

@@ -78,7 +78,7 @@ public:
     void DrawVertices(bool Wireframe, bool FillMode, bool Construction) const override;
     double GetLength() const override;
     // A concatenated copy of the curves' vertices (this kind keeps none of its own).
-    TVector3DArray& GetVertices() override;
+    TVertexList& GetVertices() override;
     TVector3D GetStartPoint() const override;
     TVector3D GetEndPoint() const override;
     TVector3D GetCentroid(double& glength, double& garea) override;
@@ -107,7 +107,7 @@ private:
     mutable TTessModeArray FModes;
     mutable TNativeIntArray2 FAddresses;
     mutable std::vector<std::unique_ptr<TVector3D>> FISPoints;
-    TVector3DArray FJoined;
+    TVertexList FJoined;
     bool FFilled = false;
 };
 

@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "engine/geometry/P_Geometry.h"
+#include "engine/geometry/VertexList.h"
 
 namespace cvp {
 
@@ -55,8 +56,8 @@ public:
     virtual double GetLength() const { return 0; }
     virtual TVector3FArray CalcTangents(int /*dyn_LOD*/) const { return {}; }
     // The vertex list itself, not a copy.
-    virtual TVector3DArray& GetVertices() { return FVertices; }
-    const TVector3DArray& Vertices() const { return FVertices; }
+    virtual TVertexList& GetVertices() { return FVertices; }
+    const TVertexList& Vertices() const { return FVertices; }
     virtual TVector3DArray CalcVertices(double /*tlr*/, double /*min_da*/, double /*max_da*/, int /*sc*/) const {
         return {};
     }
@@ -98,7 +99,7 @@ protected:
     bool FClosed = false;
     bool FPlanar = false;
     bool FSelfIntersect = false;
-    TVector3DArray FVertices;
+    TVertexList FVertices;
     double FDistance = 0;
     TVector3F FNormal;
 };

@@ -1170,7 +1170,7 @@ TVector3FArray CircleTangents3F(int Count) {
     return result;
 }
 
-TVector3F PolygonNormal3F(const TVector3DArray& Points, bool& Linear, bool& Planar, bool& SelfIntersect) {
+TVector3F PolygonNormal3F(TVector3DSpan Points, bool& Linear, bool& Planar, bool& SelfIntersect) {
     Linear = true;
     Planar = true;
     SelfIntersect = false;

@@ -76,7 +76,11 @@ TVector3FArray CirclePoints3F(double R, double Sweep, int Count);
 TVector3FArray CircleTangents3F(int Count);
 // The unit normal about which the closed polygon runs counter-clockwise, with the flags
 // Linear (no normal), Planar and SelfIntersect (the turning is not one full turn).
-TVector3F PolygonNormal3F(const TVector3DArray& Points, bool& Linear, bool& Planar, bool& SelfIntersect);
+TVector3F PolygonNormal3F(TVector3DSpan Points, bool& Linear, bool& Planar, bool& SelfIntersect);
+inline TVector3F PolygonNormal3F(std::initializer_list<TVector3D> Points, bool& Linear, bool& Planar,
+                                 bool& SelfIntersect) {
+    return PolygonNormal3F(TVector3DSpan(Points.begin(), Points.size()), Linear, Planar, SelfIntersect);
+}
 // Replaces the sorted intervals (start, end, ...) of A by their intersection with B.
 void IntersectParamIntervals(TSingleArray& A, const TSingleArray& B);
 void IntersectParamIntervals(TDoubleArray& A, const TDoubleArray& B);

@@ -31,7 +31,7 @@ bool ProfileConvex(const TP_LinearGeometry& p) {
     if (!p.Closed()) return false;
     if (dynamic_cast<const TPG_ConicCurve*>(&p)) return true;
     if (p.Curved() || dynamic_cast<const TP_ComplexLinearGeometry*>(&p)) return p.Convex();
-    const TVector3DArray& v = p.Vertices();
+    const TVertexList& v = p.Vertices();
     const std::size_t n = v.size();
     if (n < 3) return false;
     const TVector3D N = Vector3FTo3D(p.Normal());
@@ -397,8 +397,8 @@ std::shared_ptr<TP_RenderMesh> TPG_ExtrudedElement::PrepareRenderMesh(TVOManager
     const bool turned = FProfile1->Closed() && Vec3DDot(Vector3FTo3D(N), T) < 0;
     const float sense = turned ? -1.0f : 1.0f;
     if (turned) N = Vec3FNegate(N);
-    auto pair = [&T](const TVector3DArray& pts) {
-        TVector3DArray v = pts;
+    auto pair = [&T](TVector3DSpan pts) {
+        TVector3DArray v(pts.begin(), pts.end());
         v.reserve(pts.size() * 2);
         for (const TVector3D& p : pts) v.push_back(Add(p, T));
         return v;
@@ -459,7 +459,7 @@ std::shared_ptr<TP_RenderMesh> TPG_ExtrudedElement::PrepareRenderMesh(TVOManager
             }
             return;
         }
-        const TVector3DArray& V = C.Vertices();
+        const TVertexList& V = C.Vertices();
         const int q = static_cast<int>(V.size());
         if (q < 2) return;
         const bool closed = C.Closed();

@@ -40,7 +40,7 @@ TVector3D LengthCentroid(TP_LinearGeometry& c, double& length) {
     // Straight pieces by their segments: an open run of two points included (a polyline of
     // fewer than three vertices has no length of its own).
     if (!c.Curved() && c.Vertices().size() >= 2) {
-        const TVector3DArray& v = c.Vertices();
+        const TVertexList& v = c.Vertices();
         TVector3D sum;
         length = 0;
         const std::size_t n = c.Closed() ? v.size() : v.size() - 1;
@@ -397,7 +397,7 @@ std::shared_ptr<TP_RenderMesh> TPG_RevolvedElement::PrepareRenderMesh(TVOManager
     std::vector<TMatrix4x4D> turns(static_cast<std::size_t>(N));
     for (int k = 0; k < N; ++k) turns[static_cast<std::size_t>(k)] = MatRotation(Z, k * step);
     // Station-major sweep of points: point j of station k at k*count + j.
-    auto sweep = [&](const TVector3DArray& pts) {
+    auto sweep = [&](TVector3DSpan pts) {
         TVector3DArray v;
         v.reserve(pts.size() * static_cast<std::size_t>(N));
         for (const TMatrix4x4D& m : turns)
@@ -421,7 +421,7 @@ std::shared_ptr<TP_RenderMesh> TPG_RevolvedElement::PrepareRenderMesh(TVOManager
     };
     // Copies of the points turned by quarter turns (the last one on the start profile
     // for a full sweep), each a line strip.
-    auto meridians = [&](const TVector3DArray& pts) {
+    auto meridians = [&](TVector3DSpan pts) {
         const int Zc = static_cast<int>(std::floor(FAngle * 2 / Pi + RoundingSlack));
         if (Zc <= 0 || pts.empty()) return;
         TVector3DArray v;
@@ -507,7 +507,7 @@ std::shared_ptr<TP_RenderMesh> TPG_RevolvedElement::PrepareRenderMesh(TVOManager
             }
             return;
         }
-        const TVector3DArray& V = C.Vertices();
+        const TVertexList& V = C.Vertices();
         const int M = static_cast<int>(V.size());
         if (M < 2) return;
         const bool closed = C.Closed();

@@ -209,7 +209,7 @@ void TPlaceTextCommand::PickElement() {
             B = e->RecalcVertex3D(lin->GetEndPoint(), lin);
             segment = true;
         } else if (dynamic_cast<TPG_Polyline*>(lin) && lin->VertsCount() > 1) {
-            const TVector3DArray& v = lin->GetVertices();
+            const TVertexList& v = lin->GetVertices();
             const int n = static_cast<int>(v.size());
             const int i = std::clamp(SegmentIndex, 0, n - 1);
             A = e->RecalcVertex3D(v[static_cast<std::size_t>(i)], lin);

@@ -131,7 +131,7 @@ TEST(BSplineCurve, EditsKeepANonUniformKnotVector) {
     ExpectCurveKnots(c->KnotVector(), {0, 0, 0, 0, 0.2, 0.7, 1, 1, 1, 1});
     c->SetControlPoint(2, V(3, 4));
     ExpectCurveKnots(c->KnotVector(), {0, 0, 0, 0, 0.2, 0.7, 1, 1, 1, 1});
-    const TVector3DArray before = c->GetVertices();
+    const TVertexList before = c->GetVertices();
     c->SetControlPoint(2, V(3, 4 + 1e-8));  // within tolerance: nothing
     EXPECT_EQ(c->GetVertices(), before);
 
@@ -266,7 +266,7 @@ TEST(InterpolationCurve, EditingRe_solvesAndCoincidentPointsStayDefined) {
 
     // All points in one place: stored, nothing else changes.
     auto d = TPG_BSplineCurve::InterpolationCurve({V(1, 1), V(1, 1.00001)}, false, false);
-    const TVector3DArray cps = d->ControlPoints();
+    const TVertexList cps = d->ControlPoints();
     d->SetInterpolationPoint(1, V(1, 1));
     ExpectNear(d->InterpolationPoints()[1], V(1, 1));
     EXPECT_EQ(d->ControlPoints(), cps);

@@ -149,7 +149,7 @@ TEST(PG_Line, TransformsIncludingMirrorAndNonUniformScale) {
 TEST(PG_Line, RecordFollowsReplacedVertexLists) {
     TPG_Line l({0, 0, 0}, {1, 0, 0});
     l.SetVertices({{5, 5, 5}, {6, 5, 5}});
-    auto* list = static_cast<const TVector3DArray*>(l.ConstructData().Data);
+    auto* list = static_cast<const TVertexList*>(l.ConstructData().Data);
     EXPECT_EQ(list, &l.Vertices());
     EXPECT_EQ((*list)[0], (TVector3D{5, 5, 5}));
     l.SetVertices({{1, 1, 1}, {1, 1, 1}});

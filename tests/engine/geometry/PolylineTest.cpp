@@ -224,7 +224,7 @@ TEST(PG_Polyline, TransformsKeepMeasuresAndNormalConsistent) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto p = TPG_Polyline::Polygon(Ell(), true);
-        const TVector3DArray before = p->Vertices();
+        const TVertexList before = p->Vertices();
         c.apply(*p);
         EXPECT_NEAR(p->GetArea(false), c.area, 1e-9);
         EXPECT_NEAR(FillArea(*p), c.area, 1e-9);  // the kept fill moved with the vertices
