@@ -59,7 +59,7 @@ void ExtrusionRenderMesh(benchmark::State& state) {
 // Baseline: the triangulation of the same profile, which the caps need once.
 void ExtrusionProfileTriangulation(benchmark::State& state) {
     auto p = Star(1000);
-    const TVector3DArray2 c = {p->Vertices()};
+    const TVector3DArray2 c = {p->Vertices().ToArray()};
     for (auto _ : state) {
         TNativeIntArray faces;
         TessellateContours(faces, c);
