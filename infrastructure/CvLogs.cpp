@@ -641,6 +641,32 @@ std::string Log::FileName() {
     return s.FileName;
 }
 
+namespace {
+
+// A copy of a log that the log server is still writing can end inside a record (the server's
+// write of a group of records may be seen half done); the copy is cut back to its last whole
+// line, and the old file keeps the record whole.
+void CutToLastLineEnd(const std::string& file) {
+    const int fd = ::open(file.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0) return;
+    ScopeExit closeFile([fd] { ::close(fd); });
+    const off_t size = ::lseek(fd, 0, SEEK_END);
+    char buf[4096];
+    for (off_t end = size; end > 0;) {
+        const off_t from = end > static_cast<off_t>(sizeof buf) ? end - static_cast<off_t>(sizeof buf) : 0;
+        if (::pread(fd, buf, static_cast<std::size_t>(end - from), from) != end - from) return;
+        for (off_t i = end - from; i > 0; --i)
+            if (buf[i - 1] == '\n') {
+                if (from + i != size) (void)!::ftruncate(fd, from + i);
+                return;
+            }
+        end = from;
+    }
+    if (size > 0) (void)!::ftruncate(fd, 0);
+}
+
+}  // namespace
+
 void Log::MoveToPath(const std::string& fileName) {
     auto& s = State();
     std::lock_guard lock(s.Lock);
@@ -655,6 +681,7 @@ void Log::MoveToPath(const std::string& fileName) {
             Configure(s);
             throw cvp::Exception("Cannot move the log to " + fileName + ": " + ec.message());
         }
+        CutToLastLineEnd(target.string());
     }
     SetFileName(s, fileName);
     Configure(s);

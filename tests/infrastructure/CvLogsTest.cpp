@@ -396,3 +396,23 @@ TEST_F(FacadeTest, MoveToPathCopiesTheLogAndContinuesThere) {
     EXPECT_EQ(Body(lines[0]), " INFO TUnit before");
     EXPECT_EQ(Body(lines[1]), " INFO TUnit after");
 }
+
+// The log server may be seen in the middle of writing a record when the log is copied: the copy
+// ends with the last whole line, the old file keeps the rest.
+TEST_F(FacadeTest, MoveToPathCutsARecordTheCopyCaughtHalfWritten) {
+    test::TempDir dir;
+    Log::Initialize(ldoInternalFile);
+    Log::Info("TUnit", "before");
+    const auto first = dir / "first.txt";
+    Log::MoveToPath(first.string());  // "before" is on the disk now
+    test::WriteFileText(first, test::ReadFileText(first) + "17.12.2026 10:00:00.000  INFO TUnit half wr");
+    const auto second = dir / "second.txt";
+    Log::MoveToPath(second.string());
+    Log::Info("TUnit", "after");
+    Log::Finalize();
+    auto lines = Lines(second);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(Body(lines[0]), " INFO TUnit before");
+    EXPECT_EQ(Body(lines[1]), " INFO TUnit after");
+    EXPECT_NE(test::ReadFileText(first).find("half wr"), std::string::npos);
+}
