@@ -217,13 +217,19 @@ TEST_F(TSearchFixture, CorrectWidthMeasuresOnlyVisibleExpandedItems) {
     EXPECT_EQ(frame.Tree->columnWidth(0), std::max(floor, 17 + fm.horizontalAdvance("Склад") + 10));
 }
 
-TEST(SearchTreeCell, HighlightImageAndColourEvent) {
-    test::KitApp();
+// An image list of one green 8 x 8 picture.
+TImageList OneGreenImage() {
     TImageList images;
     images.Size = QSize(8, 8);
     QImage green(8, 8, QImage::Format_ARGB32);
     green.fill(Qt::green);
     images.Images.push_back(green);
+    return images;
+}
+
+TEST(SearchTreeCell, HighlightImageAndColourEvent) {
+    test::KitApp();
+    const TImageList images = OneGreenImage();
     QTreeWidgetItem item({"Узел"});
     SetTreeItemImageIndex(item, 0);
 
@@ -250,11 +256,7 @@ TEST(SearchTreeCell, HighlightImageAndColourEvent) {
 
 TEST(SearchTreeCell, ACheckableItemShowsItsTickBoxBeforeItsImage) {
     test::KitApp();
-    TImageList images;
-    images.Size = QSize(8, 8);
-    QImage green(8, 8, QImage::Format_ARGB32);
-    green.fill(Qt::green);
-    images.Images.push_back(green);
+    const TImageList images = OneGreenImage();
     QTreeWidgetItem item({"Карта"});
     SetTreeItemImageIndex(item, 0);
     const QRect cell(0, 0, 200, 22);
