@@ -410,28 +410,23 @@ TEST(K3mbExportTest, TheDrawingIsTheSameOnOneThreadAndOnMany) {
     // a node that cannot be written, far behind the first ones: the same failure, no file
     k3mb::TStoreFile far = ManyRooms(90);
     far.Nodes[3 * 70 + 2].Axes[0].End[0] = 2e12;
-    k3mb::TModel farModel;
-    farModel.Add(far);
-    for (unsigned threads : {1u, 6u}) {
-        SCOPED_TRACE(threads);
-        std::string error;
-        EXPECT_FALSE(k3mb::ExportDrawing(farModel, farModel.Roots(), dir / "far.qvdr", error, threads));
-        EXPECT_NE(error.find("70102"), std::string::npos) << error;
-        EXPECT_FALSE(std::filesystem::exists(dir / "far.qvdr"));
-    }
+    auto expectRefused = [&](const k3mb::TStoreFile& file, const std::string& id) {
+        k3mb::TModel m;
+        m.Add(file);
+        for (unsigned threads : {1u, 6u}) {
+            SCOPED_TRACE(threads);
+            std::string error;
+            EXPECT_FALSE(k3mb::ExportDrawing(m, m.Roots(), dir / "far.qvdr", error, threads));
+            EXPECT_NE(error.find(id), std::string::npos) << error;
+            EXPECT_FALSE(std::filesystem::exists(dir / "far.qvdr"));
+        }
+    };
+    expectRefused(far, "70102");
     // the same within the large room, whose children are made in several pieces
     k3mb::TStoreFile farInHall = ManyRooms(90);
     for (k3mb::TNode& n : farInHall.Nodes)
         if (n.Id == 900301) n.Axes.at(0).End[0] = 2e12;
-    k3mb::TModel hallModel;
-    hallModel.Add(farInHall);
-    for (unsigned threads : {1u, 6u}) {
-        SCOPED_TRACE(threads);
-        std::string error;
-        EXPECT_FALSE(k3mb::ExportDrawing(hallModel, hallModel.Roots(), dir / "far.qvdr", error, threads));
-        EXPECT_NE(error.find("900301"), std::string::npos) << error;
-        EXPECT_FALSE(std::filesystem::exists(dir / "far.qvdr"));
-    }
+    expectRefused(farInHall, "900301");
 }
 
 TEST(K3mbExportTest, NothingToExportOrNowhereToWriteFails) {
