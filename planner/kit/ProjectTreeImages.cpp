@@ -132,31 +132,31 @@ TImageList DrawProjectTreeImages() {
         summary(125, 135, 60), transport(60, 120, 200), passport(200, 130, 40);
     TImageList list;
     list.Images = {
-        Square(QColor(120, 124, 140), "?"),  // 0 unknown
-        House(QColor(110, 150, 200)),        // 1 building
-        LevelMark(QColor(110, 190, 110)),    // 2 floor mark
-        Square(QColor(205, 125, 55), "П"),   // 3 room
-        Square(solutions, "Р"),              // 4 general solutions, a building's solutions
-        Square(waste, "О"),                  // 5 waste-stream solutions
-        Variant(waste, "О"),                 // 6 waste-stream variant
-        Square(process, "Т"),                // 7 process solutions
-        Variant(process, "Т"),               // 8 process variant
-        Square(demolition, "Д"),             // 9 dismantling-equipment solutions
-        Variant(demolition, "Д"),            // 10 dismantling-equipment variant
-        Square(summary, "С"),                // 11 summary solutions
-        Variant(summary, "С"),               // 12 summary variant
-        Square(transport, "ТС"),             // 13 transport-technological schemes
-        Variant(transport, "ТС"),            // 14 scheme variant
-        Folder(QColor(225, 185, 70)),        // 15 TK sections
-        Folder(QColor(215, 140, 60)),        // 16 a stage's TK section
-        Flow(QColor(40, 160, 200)),          // 17 TK variant (waste flow)
-        Blank(),                             // 18
-        Blank(),                             // 19
-        Page(passport, true),                // 20 technological passport
-        Page(QColor(60, 120, 200), false),   // 21 technological map
-        Square(QColor(40, 100, 175), "П"),   // 22 information-system project
+        Square(QColor(120, 124, 140), "?"),         // 0 unknown
+        House(QColor(110, 150, 200)),               // 1 building
+        LevelMark(QColor(110, 190, 110)),           // 2 floor mark
+        Square(QColor(205, 125, 55), "П"),          // 3 room
+        Square(solutions, "Р"),                     // 4 general solutions, a building's solutions
+        Square(waste, "О"),                         // 5 waste-stream solutions
+        Variant(waste, "О"),                        // 6 waste-stream variant
+        Square(process, "Т"),                       // 7 process solutions
+        Variant(process, "Т"),                      // 8 process variant
+        Square(demolition, "Д"),                    // 9 dismantling-equipment solutions
+        Variant(demolition, "Д"),                   // 10 dismantling-equipment variant
+        Square(summary, "С"),                       // 11 summary solutions
+        Variant(summary, "С"),                      // 12 summary variant
+        Square(transport, "ТС"),                    // 13 transport-technological schemes
+        Variant(transport, "ТС"),                   // 14 scheme variant
+        Folder(QColor(225, 185, 70)),               // 15 TK sections
+        Folder(QColor(215, 140, 60)),               // 16 a stage's TK section
+        Flow(QColor(40, 160, 200)),                 // 17 TK variant (waste flow)
+        Blank(),                                    // 18
+        Blank(),                                    // 19
+        Page(passport, true),                       // 20 technological passport
+        Page(QColor(60, 120, 200), false),          // 21 technological map
+        Square(QColor(40, 100, 175), "П"),          // 22 information-system project
         CirclePicture(QColor(215, 60, 60), false),  // 23 error
-        Square(QColor(63, 154, 255), "П"),   // 24 the project
+        Square(QColor(63, 154, 255), "П"),          // 24 the project
     };
     return list;
 }
