@@ -166,7 +166,9 @@ TSearchTreeFrame::TSearchTreeFrame(QWidget* parent) : TCommonCvPFrame(parent), F
     Tree->setFrameShape(QFrame::NoFrame);
     Tree->setFocusPolicy(Qt::StrongFocus);
     Tree->setItemDelegate(new TSearchTreeDelegate(*this));
-    Tree->setStyleSheet(QStringLiteral("QTreeWidget { background: rgb(38,40,51); color: white; }"));
+    // The focused item has its own highlight; a selected row's indentation shows none.
+    Tree->setStyleSheet(QStringLiteral(
+        "QTreeWidget { background: rgb(38,40,51); color: white; selection-background-color: rgb(38,40,51); }"));
     Tree->header()->setStretchLastSection(false);
     Tree->viewport()->installEventFilter(this);
     layout->addWidget(Tree, 1);

@@ -276,6 +276,22 @@ TEST_F(TSearchFixture, ItemsShowTheProjectTreePicturesOfTheirImageIndex) {
     }
 }
 
+// A selected item's row shows the item's own highlight only: its indentation keeps the tree's colour.
+TEST_F(TSearchFixture, ASelectedRowsIndentationKeepsTheTreesColour) {
+    frame.resize(300, 300);
+    frame.Tree->expandAll();
+    frame.show();
+    frame.Tree->setCurrentItem(room);
+    QApplication::processEvents();
+    ASSERT_TRUE(room->isSelected());
+    const QImage shown = frame.Tree->viewport()->grab().toImage();
+    const QRect cell = frame.Tree->visualItemRect(room);
+    ASSERT_GT(cell.left(), 10);
+    for (int x = 0; x < cell.left(); x += 3)
+        for (int y : {cell.top() + 1, cell.center().y(), cell.bottom() - 1})
+            EXPECT_EQ(QColor(shown.pixel(x, y)), QColor(38, 40, 51)) << x << ", " << y;
+}
+
 // An image list of one green 8 x 8 picture.
 TImageList OneGreenImage() {
     TImageList images;
