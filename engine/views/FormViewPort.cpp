@@ -221,7 +221,7 @@ QSurfaceFormat ViewSurfaceFormat(bool multisample) {
 
 namespace {
 
-// The offscreen surface of the check, made on the GUI thread; null with the error text when not.
+// The offscreen surface of the check; null with the error text when not.
 std::unique_ptr<QOffscreenSurface> CheckSurface(std::string& ErrText) {
     if (!QGuiApplication::instance()) {
         ErrText = "Ошибка инициализации OpenGL.";
@@ -282,14 +282,13 @@ struct TGLFormatCheck::TState {
 };
 
 TGLFormatCheck::TGLFormatCheck() : F(std::make_unique<TState>()) {
-    if (!QGuiApplication::instance()) return;
+    // On X11 the offscreen surface is a GLX buffer of the server's, which needs no GUI thread;
+    // elsewhere the check waits for Finish.
+    if (!QGuiApplication::instance() || QGuiApplication::platformName() != QLatin1String("xcb")) return;
     F->Ok = std::async(std::launch::async, [s = F.get()] {
-        // An offscreen surface of a buffer of the server's can be made off the GUI thread.
-        QOffscreenSurface surface;
-        surface.setFormat(ViewSurfaceFormat(false));
-        surface.create();
-        s->SurfaceMade = surface.isValid() && surface.handle();
-        return s->SurfaceMade && CheckContext(surface, s->MultiSample, s->Error);
+        const std::unique_ptr<QOffscreenSurface> surface = CheckSurface(s->Error);
+        s->SurfaceMade = surface && surface->handle();
+        return s->SurfaceMade && CheckContext(*surface, s->MultiSample, s->Error);
     });
 }
 
@@ -300,7 +299,7 @@ TGLFormatCheck::~TGLFormatCheck() {
 bool TGLFormatCheck::Finish(bool& MultiSamplePossible, std::string& ErrText) {
     if (!F->Ok.valid()) return SetupGLPixelFormat(MultiSamplePossible, ErrText);
     const bool ok = F->Ok.get();
-    // Where the surface needs the GUI thread (a hidden window), the check runs there.
+    // Where the surface was a hidden window, which needs the GUI thread, the check runs there.
     if (!F->SurfaceMade) return SetupGLPixelFormat(MultiSamplePossible, ErrText);
     MultiSamplePossible = F->MultiSample;
     ErrText = F->Error;

@@ -34,7 +34,8 @@ namespace cvp {
 bool SetupGLPixelFormat(bool& MultiSamplePossible, std::string& ErrText);
 // The same check run on a thread of its own beside the caller's work (most of it is the driver's
 // loading), begun on the GUI thread; Finish waits for it and gives what SetupGLPixelFormat gives,
-// running the check on the calling thread where the surface cannot be made off it. Finish once.
+// running the check on the calling thread where the surface cannot be made off it (not X11, or a
+// hidden window in place of a GLX buffer). Finish once.
 class TGLFormatCheck {
 public:
     TGLFormatCheck();
