@@ -34,13 +34,19 @@ bool TCvCADProgram::Start(std::string& error) {
     // needs nothing of the window, nor the window of the drawing until it shows it.
     std::unique_ptr<TDrawingReadAhead> readAhead =
         FFiles.empty() ? nullptr : std::make_unique<TDrawingReadAhead>(FFiles.front(), false, TPLFiles::FirstId);
-    bool multiSample = false;
-    if (!SetupGLPixelFormat(multiSample, error)) return false;
+    // The OpenGL check (most of it the driver's loading) runs beside the window's making; the
+    // views it decides on come after.
+    TGLFormatCheck glCheck;
     FStore = FSettingsFolder.empty() ? std::make_unique<TRegistrySettingsStore>()
                                      : std::make_unique<TRegistrySettingsStore>(FSettingsFolder);
     FUi = std::make_unique<TQtAppUi>();
     FClock = std::make_unique<TQtClock>();
     FForm = std::make_unique<TMainform>();
+    bool multiSample = false;
+    if (!glCheck.Finish(multiSample, error)) {
+        FForm.reset();
+        return false;
+    }
     FUi->SetParentForm(FForm.get());
     FViews = std::make_unique<TViewPortFactory>(multiSample, FForm->ViewsParent());
     TAppServices s;
@@ -61,10 +67,11 @@ bool TCvCADProgram::Start(std::string& error) {
     FForm->SetApplication(std::move(app));
     FForm->PrepareForm();
     TCADApplication& a = *FForm->App();
-    // The views draw the opened drawing once, fitted: without this every view would draw an empty
-    // frame on showing, the drawing after its opening and again after its fit.
-    FForm->setUpdatesEnabled(false);
-    ScopeExit drawOnce([this] { FForm->setUpdatesEnabled(true); });
+    // The views draw the opened drawing once, fitted: without this every view would draw the
+    // drawing after its opening and again after its fit. The rest of the window draws as it shows.
+    QWidget* views = FForm->ViewsParent();
+    views->setUpdatesEnabled(false);
+    ScopeExit drawOnce([views] { views->setUpdatesEnabled(true); });
     FForm->show();
     // What the start stores (recent files, folders) reaches the disk in one write.
     TSettingsUpdate settings(*FStore);

@@ -30,6 +30,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <future>
 #include <system_error>
 
 namespace cvp {
@@ -218,20 +219,26 @@ QSurfaceFormat ViewSurfaceFormat(bool multisample) {
     return f;
 }
 
-bool SetupGLPixelFormat(bool& MultiSamplePossible, std::string& ErrText) {
-    MultiSamplePossible = false;
-    ErrText.clear();
+namespace {
+
+// The offscreen surface of the check; null with the error text when not.
+std::unique_ptr<QOffscreenSurface> CheckSurface(std::string& ErrText) {
     if (!QGuiApplication::instance()) {
         ErrText = "Ошибка инициализации OpenGL.";
-        return false;
+        return nullptr;
     }
-    QOffscreenSurface surface;
-    surface.setFormat(ViewSurfaceFormat(false));
-    surface.create();
-    if (!surface.isValid()) {
+    auto surface = std::make_unique<QOffscreenSurface>();
+    surface->setFormat(ViewSurfaceFormat(false));
+    surface->create();
+    if (!surface->isValid()) {
         ErrText = "Ошибка получения контекста устройства.";
-        return false;
+        return nullptr;
     }
+    return surface;
+}
+
+// A context of the views' format made current on surface and asked, on the calling thread.
+bool CheckContext(QOffscreenSurface& surface, bool& MultiSamplePossible, std::string& ErrText) {
     QOpenGLContext ctx;
     ctx.setFormat(ViewSurfaceFormat(false));
     if (!ctx.create()) {
@@ -256,6 +263,47 @@ bool SetupGLPixelFormat(bool& MultiSamplePossible, std::string& ErrText) {
     }
     MultiSamplePossible = samples >= 2;
     return true;
+}
+
+}  // namespace
+
+bool SetupGLPixelFormat(bool& MultiSamplePossible, std::string& ErrText) {
+    MultiSamplePossible = false;
+    ErrText.clear();
+    const std::unique_ptr<QOffscreenSurface> surface = CheckSurface(ErrText);
+    return surface && CheckContext(*surface, MultiSamplePossible, ErrText);
+}
+
+struct TGLFormatCheck::TState {
+    bool MultiSample = false;
+    bool SurfaceMade = false;
+    std::string Error;
+    std::future<bool> Ok;
+};
+
+TGLFormatCheck::TGLFormatCheck() : F(std::make_unique<TState>()) {
+    // On X11 the offscreen surface is a GLX buffer of the server's, which needs no GUI thread;
+    // elsewhere the check waits for Finish.
+    if (!QGuiApplication::instance() || QGuiApplication::platformName() != QLatin1String("xcb")) return;
+    F->Ok = std::async(std::launch::async, [s = F.get()] {
+        const std::unique_ptr<QOffscreenSurface> surface = CheckSurface(s->Error);
+        s->SurfaceMade = surface && surface->handle();
+        return s->SurfaceMade && CheckContext(*surface, s->MultiSample, s->Error);
+    });
+}
+
+TGLFormatCheck::~TGLFormatCheck() {
+    if (F->Ok.valid()) F->Ok.wait();
+}
+
+bool TGLFormatCheck::Finish(bool& MultiSamplePossible, std::string& ErrText) {
+    if (!F->Ok.valid()) return SetupGLPixelFormat(MultiSamplePossible, ErrText);
+    const bool ok = F->Ok.get();
+    // Where the surface was a hidden window, which needs the GUI thread, the check runs there.
+    if (!F->SurfaceMade) return SetupGLPixelFormat(MultiSamplePossible, ErrText);
+    MultiSamplePossible = F->MultiSample;
+    ErrText = F->Error;
+    return ok;
 }
 
 bool SaveBitmapPng(const TViewBitmap& bmp, const std::string& filename) {

@@ -32,6 +32,22 @@ namespace cvp {
 // renderer is accepted); MultiSamplePossible when it offers at least two samples. False with the
 // error text when not.
 bool SetupGLPixelFormat(bool& MultiSamplePossible, std::string& ErrText);
+// The same check run on a thread of its own beside the caller's work (most of it is the driver's
+// loading), begun on the GUI thread; Finish waits for it and gives what SetupGLPixelFormat gives,
+// running the check on the calling thread where the surface cannot be made off it (not X11, or a
+// hidden window in place of a GLX buffer). Finish once.
+class TGLFormatCheck {
+public:
+    TGLFormatCheck();
+    ~TGLFormatCheck();
+    TGLFormatCheck(const TGLFormatCheck&) = delete;
+    TGLFormatCheck& operator=(const TGLFormatCheck&) = delete;
+    bool Finish(bool& MultiSamplePossible, std::string& ErrText);
+
+private:
+    struct TState;
+    std::unique_ptr<TState> F;
+};
 // The surface format every view uses (compatibility profile, depth 24, stencil 8, 2 samples when
 // possible, no wait for the vertical retrace).
 QSurfaceFormat ViewSurfaceFormat(bool multisample);

@@ -5,7 +5,8 @@
 // Xvfb. Each sample is a fresh process of this program (started with --child), so that both begin
 // as a user's start does: nothing loaded, linked or allocated before. The window's own share is
 // the difference of the two, which BM_WindowWithDrawing also measures itself, a process opening
-// the drawing alone beside each start of the window (counter window_added_s, wall seconds).
+// the drawing alone beside each start of the window (counter window_added_s, wall seconds). Every
+// child starts with empty shader caches (MESA_SHADER_CACHE_DISABLE=true disables the driver's).
 #include <benchmark/benchmark.h>
 
 #include "engine/app/application/uApplicationObjects.h"
@@ -139,9 +140,27 @@ int RunChild(const std::string& what, const std::string& drawing, const std::str
 
 // --- the parent ------------------------------------------------------------------------------
 
+// Each child starts with empty caches of its own (the driver's compiled shaders, Qt's programs):
+// what an earlier start left on the disk is no part of a later one.
+struct TFreshCaches {
+    TFreshCaches() {
+        static int n = 0;
+        dir = Folder() / ("cache" + std::to_string(++n));
+        std::filesystem::create_directories(dir);
+        ::setenv("XDG_CACHE_HOME", dir.c_str(), 1);
+        ::setenv("MESA_SHADER_CACHE_DIR", (dir / "mesa").c_str(), 1);
+    }
+    ~TFreshCaches() {
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+    std::filesystem::path dir;
+};
+
 // Wall seconds from starting a child on what until it says it is done; negative when it fails.
 double ChildSeconds(const char* what) {
     const std::string drawing = Drawing();
+    const TFreshCaches caches;
     int pipeFds[2];
     if (::pipe(pipeFds) != 0) return -1;
     TSpawnOptions options;

@@ -151,7 +151,16 @@ TEST_F(CvCADWindow, TheDrawingReadWhileTheWindowIsMadeShowsAsOneOpenedInIt) {
     std::string error;
     ASSERT_TRUE(Program->Start(error)) << error;
     TCADApplication& app = *Program->Form().App();
+    // The views wait for the drawing and draw it once, fitted, after the start.
+    const auto frames = [&app] {
+        std::vector<std::int32_t> n;
+        for (IView* v : app.ViewsInUse())
+            if (auto* f = dynamic_cast<TViewPortForm*>(v); f && v->IsVisible()) n.push_back(f->Renderer().frameCount);
+        return n;
+    };
+    EXPECT_EQ(frames(), std::vector<std::int32_t>(4, 0));
     ASSERT_TRUE(WaitForViews(app));
+    EXPECT_EQ(frames(), std::vector<std::int32_t>(4, 1));
     TPLFile* read = app.ActiveFile();
     ASSERT_NE(read, nullptr);
     const std::string path = read->FileName();

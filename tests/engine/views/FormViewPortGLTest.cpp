@@ -69,6 +69,13 @@ protected:
 TEST_F(FormViewPortTest, StartUpCheckAcceptsTheSoftwareRendererWithSamples) {
     EXPECT_TRUE(ms);  // llvmpipe offers multisampling
     EXPECT_TRUE(view->Camera().MultiSamplePossible);
+    // Run on a thread of its own beside the caller's work, the check says the same.
+    TGLFormatCheck check;
+    bool beside = !ms;
+    std::string err = "not run";
+    EXPECT_TRUE(check.Finish(beside, err));
+    EXPECT_EQ(beside, ms);
+    EXPECT_EQ(err, "");
 }
 
 TEST_F(FormViewPortTest, WindowDrawsTheContentAndTheDynamicsOverTheStoredFrame) {
