@@ -2,6 +2,7 @@
 
 #include "engine/app/application/uApplicationObjects.h"
 #include "engine/app/commands/PLListener.h"
+#include "engine/forms/ManagerControls.h"
 #include "infrastructure/uloc.h"
 
 #include <QCloseEvent>
@@ -106,13 +107,11 @@ void TForm_cm::UpdateForm() {
     // A column grows to its widest text, caption included; it never shrinks below what it has. The
     // window grows with its columns (up to the screen's width), so that no column is cut.
     QHeaderView* header = cxTreeListCmd->header();
-    const QAbstractItemView* view = cxTreeListCmd;
     int columns = 0;
     for (int col = 0; col < 4; ++col) {
         // The last column stretches over what the window leaves: its size says nothing of its texts.
         const int had = col == 3 && header->stretchLastSection() ? 0 : header->sectionSize(col);
-        const int w =
-            std::max({had, kLeastWidths[col], view->sizeHintForColumn(col), header->sectionSizeHint(col)});
+        const int w = std::max({had, kLeastWidths[col], ColumnTextWidth(*cxTreeListCmd, col)});
         header->resizeSection(col, w);
         columns += w;
     }
