@@ -30,9 +30,11 @@ void FitColumnsToTexts(QTreeWidget& tree) {
     QHeaderView* header = tree.header();
     // A stretched last column is cut at the list's edge however long its texts are.
     header->setStretchLastSection(false);
-    const int last = tree.columnCount() - 1;
+    int last = tree.columnCount() - 1;
+    while (last >= 0 && header->isSectionHidden(last)) --last;
     int used = 0;
     for (int col = 0; col < last; ++col) {
+        if (header->isSectionHidden(col)) continue;
         header->resizeSection(col, ColumnTextWidth(tree, col));
         used += header->sectionSize(col);
     }

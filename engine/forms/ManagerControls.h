@@ -31,7 +31,7 @@ std::vector<QTreeWidgetItem*> AllTreeRows(const QTreeWidget& tree);
 
 // The width that shows the column's caption and every text of its rows whole.
 int ColumnTextWidth(const QTreeWidget& tree, int column);
-// Makes each column as wide as its texts need; the last one also takes what the list leaves. Where
+// Makes each shown column as wide as its texts need; the last one also takes what the list leaves. Where
 // the columns need more than the list's width the list scrolls sideways instead of cutting them.
 void FitColumnsToTexts(QTreeWidget& tree);
 

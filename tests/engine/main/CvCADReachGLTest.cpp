@@ -18,13 +18,18 @@
 #include "engine/forms/FormInterfaces.h"
 #include "engine/forms/FormMain.h"
 #include "engine/forms/FormNewFile.h"
+#include "engine/forms/FormPrint.h"
+#include "engine/forms/FormPrintSettings.h"
 #include "engine/forms/KeyInPanel.h"
 #include "engine/forms/styles/FormColorTable.h"
 #include "engine/main/DemoDrawing.h"
 #include "engine/views/AppChildForm.h"
+#include "engine/views/FormVPSettings.h"
+#include "engine/views/FormViewPort.h"
 #include "support/TempDir.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QDialog>
 #include <QDockWidget>
 #include <QToolButton>
@@ -106,6 +111,7 @@ TEST_F(CvCADReach, EveryEngineWindowOpensFromTheMenusTheKeyInLineOrItsPanel) {
         std::function<void()> open;           // when neither
         std::function<bool(QWidget&)> modal;  // a modal dialog: whether the one shown is it
         std::function<QWidget*()> shown;      // a window not registered: where it shows
+        const char* picture = nullptr;        // the artefact kept of a window no other test shows
     };
     TCADApplication& app = App();
     const TCase cases[] = {
@@ -172,6 +178,35 @@ TEST_F(CvCADReach, EveryEngineWindowOpensFromTheMenusTheKeyInLineOrItsPanel) {
          {},
          [](QWidget& w) { return dynamic_cast<TNewFileForm*>(&w) != nullptr; },
          {}},
+        // The settings button on a view's button bar.
+        {"view settings dialog",
+         nullptr,
+         nullptr,
+         [this] {
+             auto* view = dynamic_cast<TViewPortForm*>(App().GetViewByIndex(0));
+             ASSERT_NE(view, nullptr);
+             ASSERT_NE(view->Button(vpSettings), nullptr);
+             view->Button(vpSettings)->click();
+         },
+         [](QWidget& w) { return dynamic_cast<TGLForm_sets*>(&w) != nullptr; },
+         {},
+         "cvcad/view-settings.png"},
+        // The print window's button for the lines, in file mode.
+        {"line print settings dialog",
+         nullptr,
+         nullptr,
+         [this] {
+             KeyIn("Dialog Print");
+             auto* print = dynamic_cast<TPrintForm*>(App().GetDialogForm("TPrintForm", false));
+             ASSERT_NE(print, nullptr);
+             print->chbxPrintToGraphics->setChecked(true);
+             ASSERT_TRUE(print->btnLinesPrintSettings->isEnabled());
+             print->btnLinesPrintSettings->click();
+             print->Close();
+         },
+         [](QWidget& w) { return dynamic_cast<TPrintSettingsForm*>(&w) != nullptr; },
+         {},
+         "cvcad/line-print-settings.png"},
         {"measurement panel",
          nullptr,
          "Measure Distance",
@@ -196,6 +231,7 @@ TEST_F(CvCADReach, EveryEngineWindowOpensFromTheMenusTheKeyInLineOrItsPanel) {
         if (c.modal)
             WhenModal<QDialog>([&](QDialog& d) {
                 modalSeen = c.modal(d);
+                if (c.picture) SaveScreenOf(d, c.picture, 50);
                 d.reject();
                 return true;
             });
