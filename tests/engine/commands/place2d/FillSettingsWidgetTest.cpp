@@ -79,8 +79,8 @@ TEST_F(FillSettingsWidgetTest, EachFillTypeShowsWhole) {
         EXPECT_LE(box->fontMetrics().horizontalAdvance(box->currentText()), field.width())
             << box->currentText().toStdString();
     }
-    for (const QWidget* c : {static_cast<QWidget*>(box), static_cast<QWidget*>(w.ColorBox()),
-                             static_cast<QWidget*>(w.ColorButton())})
+    for (const QWidget* c :
+         {static_cast<QWidget*>(box), static_cast<QWidget*>(w.ColorBox()), static_cast<QWidget*>(w.ColorButton())})
         EXPECT_TRUE(w.rect().contains(c->geometry())) << c->objectName().toStdString();
     // The colour row ends where the list ends.
     EXPECT_EQ(w.ColorButton()->geometry().right(), box->geometry().right());
