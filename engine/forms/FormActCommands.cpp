@@ -2,7 +2,7 @@
 
 #include "engine/app/application/uApplicationObjects.h"
 #include "engine/app/commands/PLListener.h"
-#include "engine/forms/ManagerControls.h"
+#include "engine/views/ListColumns.h"
 #include "infrastructure/uloc.h"
 
 #include <QCloseEvent>

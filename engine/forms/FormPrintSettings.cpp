@@ -1,7 +1,7 @@
 #include "engine/forms/FormPrintSettings.h"
 
 #include "engine/app/application/uApplicationObjects.h"
-#include "engine/forms/ManagerControls.h"
+#include "engine/views/ListColumns.h"
 #include "infrastructure/uloc.h"
 #include "platform/FormatFloat.h"
 #include "infrastructure/QtText.h"

@@ -5,7 +5,7 @@
 #include "engine/app/commands/uShortCutsManager.h"
 #include "engine/app/seams/AppUi.h"
 #include "engine/forms/CommandPicker.h"
-#include "engine/forms/ManagerControls.h"
+#include "engine/views/ListColumns.h"
 #include "infrastructure/uloc.h"
 #include "infrastructure/QtText.h"
 

@@ -1,7 +1,6 @@
 #pragma once
 // What the manager windows share: their pop-up menus built from a table, every row of a tree in
-// order, columns that fit their texts, and following the application's list of open files for the
-// window's life.
+// order, and following the application's list of open files for the window's life.
 #include <QString>
 
 #include <functional>
@@ -28,12 +27,6 @@ void AddMenuEntries(QMenu& menu, std::initializer_list<TMenuEntry> entries);
 
 // Every row of the tree, each before its children.
 std::vector<QTreeWidgetItem*> AllTreeRows(const QTreeWidget& tree);
-
-// The width that shows the column's caption and every text of its rows whole.
-int ColumnTextWidth(const QTreeWidget& tree, int column);
-// Makes each shown column as wide as its texts need; the last one also takes what the list leaves. Where
-// the columns need more than the list's width the list scrolls sideways instead of cutting them.
-void FitColumnsToTexts(QTreeWidget& tree);
 
 // Calls back after every change of the open-file list while it lives: registered with the
 // process's application object when made, removed when it goes (while that object still exists).

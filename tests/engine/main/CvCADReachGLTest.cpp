@@ -24,6 +24,7 @@
 #include "engine/forms/styles/FormColorTable.h"
 #include "engine/main/DemoDrawing.h"
 #include "engine/views/AppChildForm.h"
+#include "engine/views/FormDA.h"
 #include "engine/views/FormVPSettings.h"
 #include "engine/views/FormViewPort.h"
 #include "support/TempDir.h"
@@ -207,6 +208,18 @@ TEST_F(CvCADReach, EveryEngineWindowOpensFromTheMenusTheKeyInLineOrItsPanel) {
          [](QWidget& w) { return dynamic_cast<TPrintSettingsForm*>(&w) != nullptr; },
          {},
          "cvcad/line-print-settings.png"},
+        // The drawing aid's panel shows with a command that uses the aid.
+        {"drawing aid panel",
+         nullptr,
+         "Place Polyline",
+         {},
+         {},
+         [] {
+             for (QWidget* w : QApplication::topLevelWidgets())
+                 if (dynamic_cast<TFormDA*>(w) && w->isVisible()) return w;
+             return static_cast<QWidget*>(nullptr);
+         },
+         "cvcad/drawing-aid.png"},
         {"measurement panel",
          nullptr,
          "Measure Distance",
@@ -252,6 +265,7 @@ TEST_F(CvCADReach, EveryEngineWindowOpensFromTheMenusTheKeyInLineOrItsPanel) {
             QWidget* w = c.shown();
             ASSERT_NE(w, nullptr);
             EXPECT_TRUE(w->isVisible());
+            if (c.picture) SaveScreenOf(*w, c.picture, 50);
             w->window()->hide();
         } else {
             IToolWindow* w = app.GetDialogForm(c.window, false);
