@@ -22,6 +22,7 @@
 #include <cmath>
 #include <cstdio>
 #include <ctime>
+#include <optional>
 #include <set>
 
 namespace cvp {
@@ -722,11 +723,76 @@ void TQsObject::GetParentsInfo(std::vector<TQsRelationInfo>& list) const {
     Ostrand().GetObjectParentsInfo(guidText(), &list);
 }
 
+// ---- TQsParentsReuse -----------------------------------------------------------------------------
+
+namespace {
+thread_local TQsParentsReuse* tParentsReuse = nullptr;
+}  // namespace
+
+TQsParentsReuse::TQsParentsReuse() : fChanges(ApiChangeCount()) {
+    if (!tParentsReuse) {
+        tParentsReuse = this;
+        fOwner = true;
+    }
+}
+
+TQsParentsReuse::~TQsParentsReuse() {
+    if (fOwner) tParentsReuse = nullptr;
+}
+
+TQsParentsReuse* TQsParentsReuse::Active() { return tParentsReuse; }
+
+const std::vector<std::string>* TQsParentsReuse::Find(const std::string& guid) {
+    if (ApiChangeCount() != fChanges) {
+        fAncestors.clear();
+        fChanges = ApiChangeCount();
+        return nullptr;
+    }
+    auto it = fAncestors.find(guid);
+    return it == fAncestors.end() ? nullptr : &it->second;
+}
+
+void TQsParentsReuse::Keep(const std::string& guid, std::vector<std::string> ancestors, std::uint64_t changes) {
+    if (ApiChangeCount() != changes) return;  // something may have changed while it was read
+    if (changes != fChanges) {
+        fAncestors.clear();
+        fChanges = changes;
+    }
+    fAncestors[guid] = std::move(ancestors);
+}
+
+// ---- relations, continued -------------------------------------------------------------------------
+
+namespace {
+
+// The objects of the GUIDs from the store, or nothing when one of them has left it.
+std::optional<std::vector<TQsObject*>> StoredObjects(const std::vector<std::string>& guids) {
+    std::vector<TQsObject*> objects;
+    objects.reserve(guids.size());
+    for (const std::string& g : guids) {
+        TQsObject* object = Ostrand().GetQsObject(g);
+        if (!object) return std::nullopt;
+        objects.push_back(object);
+    }
+    return objects;
+}
+
+}  // namespace
+
 void TQsObject::LoadRelations(bool children) {
     std::string guid = guidText();
     if (guid.empty() || (!children && guid == kQsNilGuid)) return;
     auto& target = children ? fChildrens : fParents;
     if (!target) target = std::make_unique<std::vector<TQsObject*>>();
+    TQsParentsReuse* reuse = children ? nullptr : TQsParentsReuse::Active();
+    if (reuse)
+        if (const std::vector<std::string>* kept = reuse->Find(guid))
+            if (std::optional<std::vector<TQsObject*>> objects = StoredObjects(*kept)) {
+                *target = std::move(*objects);
+                AddServerRoot(*target);
+                return;
+            }
+    const std::uint64_t changes = ApiChangeCount();
     target->clear();
     std::vector<TQsRelationInfo> entries;
     if (children)
@@ -757,10 +823,20 @@ void TQsObject::LoadRelations(bool children) {
         }
     }
     if (!children) {
-        std::string rootGuid = kQsNilGuid;
-        if (DataSchemeObjects().IsAssigned()) DataSchemeObjects().Table()->TryGetProperty("_Root", rootGuid);
-        if (TQsObject* root = Ostrand().GetQsObject(rootGuid)) target->insert(target->begin(), root);
+        if (reuse) {
+            std::vector<std::string> kept;
+            kept.reserve(target->size());
+            for (TQsObject* object : *target) kept.push_back(object->guidText());
+            reuse->Keep(guid, std::move(kept), changes);
+        }
+        AddServerRoot(*target);
     }
+}
+
+void TQsObject::AddServerRoot(std::vector<TQsObject*>& parents) {
+    std::string rootGuid = kQsNilGuid;
+    if (DataSchemeObjects().IsAssigned()) DataSchemeObjects().Table()->TryGetProperty("_Root", rootGuid);
+    if (TQsObject* root = Ostrand().GetQsObject(rootGuid)) parents.insert(parents.begin(), root);
 }
 
 const std::vector<TQsObject*>& TQsObject::childrens() {

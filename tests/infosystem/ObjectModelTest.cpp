@@ -3,9 +3,14 @@
 // renames and moves.
 #include "OstrandFixture.h"
 
+#include "infosystem/QsHttp.h"
 #include "infosystem/uQsObject.h"
 #include "platform/DateTime.h"
 #include "tests/infosystem/TestDates.h"
+
+#include <algorithm>
+#include <mutex>
+#include <thread>
 
 #include <sys/stat.h>
 
@@ -389,6 +394,74 @@ TEST_F(ObjectModelTest, RenameMoveAndRelations) {
     EXPECT_EQ(letter->parent(), Obj("handbooks"));
     EXPECT_EQ(Obj("oDocuments")->childrens().size(), 1u);
     EXPECT_EQ(Obj("oDocuments")->parent(), Ostrand().GetQsObject(kQsNilGuid)) << "a top object hangs below the root";
+}
+
+// The paths the client asks for (GET .../path), by object GUID, in order.
+class TPathRequests {
+public:
+    TPathRequests() {
+        SetHttpObserver([this](const THttpRequest& request, const THttpResponse&) {
+            const std::string tail = "/path";
+            if (request.Url.size() <= tail.size() ||
+                request.Url.compare(request.Url.size() - tail.size(), tail.size(), tail) != 0)
+                return;
+            const std::string head = request.Url.substr(0, request.Url.size() - tail.size());
+            std::lock_guard lock(fLock);
+            fGuids.push_back(head.substr(head.rfind('/') + 1));
+        });
+    }
+    ~TPathRequests() { SetHttpObserver(nullptr); }
+    std::size_t Of(const TQsObject* object) {
+        std::lock_guard lock(fLock);
+        return static_cast<std::size_t>(std::count(fGuids.begin(), fGuids.end(), object->guidText()));
+    }
+
+private:
+    std::mutex fLock;
+    std::vector<std::string> fGuids;
+};
+
+TEST_F(ObjectModelTest, ParentsReadOnceWithinAReuseScope) {
+    TQsObject* room = Obj("room101_001");
+    TQsObject* letter = Letter();
+    TPathRequests paths;
+    const std::vector<TQsObject*> ancestors = *room->parents();
+    ASSERT_GE(ancestors.size(), 2u);
+    EXPECT_EQ(room->parent(), ancestors.back());
+    EXPECT_EQ(paths.Of(room), 2u) << "without a scope every call reads";
+    {
+        const TQsParentsReuse scope;
+        EXPECT_EQ(*room->parents(), ancestors);
+        EXPECT_EQ(room->parent(), ancestors.back());
+        EXPECT_EQ(*room->parents(), ancestors) << "the same ancestors, the server's root first";
+        EXPECT_EQ(paths.Of(room), 3u) << "read once in the scope";
+        {
+            const TQsParentsReuse inner;
+            EXPECT_EQ(room->parent(), ancestors.back());
+        }
+        EXPECT_EQ(room->parent(), ancestors.back());
+        EXPECT_EQ(paths.Of(room), 3u) << "a nested scope shares the outer one";
+
+        // Another thread reads for itself.
+        TQsObject* elsewhere = nullptr;
+        std::thread([&] { elsewhere = room->parent(); }).join();
+        EXPECT_EQ(elsewhere, ancestors.back());
+        EXPECT_EQ(paths.Of(room), 4u);
+
+        // A change sent ends the reuse: the moved letter shows its new parent.
+        EXPECT_EQ(letter->parent(), Obj("oDocuments"));
+        EXPECT_EQ(letter->parent(), Obj("oDocuments"));
+        EXPECT_EQ(paths.Of(letter), 1u);
+        letter->ChangeParent(Obj("handbooks"));
+        EXPECT_EQ(letter->parent(), Obj("handbooks"));
+        EXPECT_EQ(room->parent(), ancestors.back());
+        EXPECT_EQ(paths.Of(letter), 2u);
+        EXPECT_EQ(paths.Of(room), 5u) << "what was kept before the change is read again";
+        EXPECT_EQ(room->parent(), ancestors.back());
+        EXPECT_EQ(paths.Of(room), 5u);
+    }
+    EXPECT_EQ(letter->parent(), Obj("handbooks"));
+    EXPECT_EQ(paths.Of(letter), 3u) << "the scope's end ends the reuse";
 }
 
 TEST_F(ObjectModelTest, SearchTreeBelowAParent) {
