@@ -823,7 +823,7 @@ void TQsObject::LoadRelations(bool children) {
         }
     }
     if (!children) {
-        if (reuse) {
+        if (reuse && !entries.empty()) {  // a path read names the object itself at least
             std::vector<std::string> kept;
             kept.reserve(target->size());
             for (TQsObject* object : *target) kept.push_back(object->guidText());

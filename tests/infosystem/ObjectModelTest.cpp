@@ -401,11 +401,8 @@ class TPathRequests {
 public:
     TPathRequests() {
         SetHttpObserver([this](const THttpRequest& request, const THttpResponse&) {
-            const std::string tail = "/path";
-            if (request.Url.size() <= tail.size() ||
-                request.Url.compare(request.Url.size() - tail.size(), tail.size(), tail) != 0)
-                return;
-            const std::string head = request.Url.substr(0, request.Url.size() - tail.size());
+            if (!request.Url.ends_with("/path")) return;
+            const std::string head = request.Url.substr(0, request.Url.size() - 5);
             std::lock_guard lock(fLock);
             fGuids.push_back(head.substr(head.rfind('/') + 1));
         });
@@ -462,6 +459,29 @@ TEST_F(ObjectModelTest, ParentsReadOnceWithinAReuseScope) {
     }
     EXPECT_EQ(letter->parent(), Obj("handbooks"));
     EXPECT_EQ(paths.Of(letter), 3u) << "the scope's end ends the reuse";
+}
+
+// The first path read fails (503), which ends the connection: after the next login the same
+// scope reads again and keeps the good read.
+class ParentsReuseFailureTest : public OstrandTest {
+protected:
+    OstrandStandinOptions Options() const override { return {.Faults = {{"503", "/path", 1}}}; }
+};
+
+TEST_F(ParentsReuseFailureTest, AFailedReadIsNotKept) {
+    TQsObject* room = Obj("room101_001");
+    TPathRequests paths;
+    const TQsParentsReuse scope;
+    EXPECT_ANY_THROW(room->parent());
+    EXPECT_EQ(paths.Of(room), 1u);
+    Connect();
+    room = Obj("room101_001");
+    TQsObject* read = room->parent();
+    EXPECT_EQ(paths.Of(room), 2u) << "the failed read is sent again";
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->name(), "Отметка 0.000") << "a room hangs below its floor";
+    EXPECT_EQ(room->parent(), read);
+    EXPECT_EQ(paths.Of(room), 2u) << "the good read is kept";
 }
 
 TEST_F(ObjectModelTest, SearchTreeBelowAParent) {
