@@ -742,22 +742,29 @@ TQsParentsReuse::~TQsParentsReuse() {
 
 TQsParentsReuse* TQsParentsReuse::Active() { return tParentsReuse; }
 
+void TQsParentsReuse::Check() {
+    const std::uint64_t now = ApiChangeCount();
+    if (now == fChanges) return;
+    fAncestors.clear();
+    fRead.clear();
+    fChanges = now;
+}
+
 const std::vector<std::string>* TQsParentsReuse::Find(const std::string& guid) {
-    if (ApiChangeCount() != fChanges) {
-        fAncestors.clear();
-        fChanges = ApiChangeCount();
-        return nullptr;
-    }
+    Check();
     auto it = fAncestors.find(guid);
     return it == fAncestors.end() ? nullptr : &it->second;
 }
 
+bool TQsParentsReuse::AllRead(const std::vector<std::string>& guids) {
+    Check();
+    return std::all_of(guids.begin(), guids.end(), [this](const std::string& g) { return fRead.count(g) > 0; });
+}
+
 void TQsParentsReuse::Keep(const std::string& guid, std::vector<std::string> ancestors, std::uint64_t changes) {
     if (ApiChangeCount() != changes) return;  // something may have changed while it was read
-    if (changes != fChanges) {
-        fAncestors.clear();
-        fChanges = changes;
-    }
+    Check();
+    fRead.insert(ancestors.begin(), ancestors.end());
     fAncestors[guid] = std::move(ancestors);
 }
 
@@ -802,7 +809,11 @@ void TQsObject::LoadRelations(bool children) {
     std::vector<std::string> guids;
     for (const auto& entry : entries) guids.push_back(entry.param1);
     if (!children && !guids.empty()) guids.pop_back();  // the object itself
-    if (!guids.empty()) {
+    std::optional<std::vector<TQsObject*>> known;
+    if (reuse && !entries.empty() && reuse->AllRead(guids)) known = StoredObjects(guids);
+    if (known) {
+        *target = std::move(*known);
+    } else if (!guids.empty()) {
         // One search per page of GUIDs: a search naming them all would be sent again with every
         // page of its answer, quadratic in the number of relations.
         std::map<std::string, TQsObject*, TQsCaseInsensitiveLess> found;

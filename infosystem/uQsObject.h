@@ -18,6 +18,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <typeinfo>
 #include <vector>
@@ -153,9 +154,10 @@ using TQsRelationInfo = TQsTrio<std::string, std::string, bool>;  // GUID, name,
 
 // Within its scope, the thread that made it reads an object's parents (its path, then the
 // ancestors) once: a later `parents()` or `parent()` of the object on that thread takes the
-// ancestors read before, while no request that may change data (`ApiChangeCount`) has been sent
-// since and every ancestor is still in the store. For one operation that asks for the same
-// parents again and again (a project check, a tree fill); nested scopes share the outer one.
+// ancestors read before, and an object whose ancestors have all been read in the scope reads
+// only its path; both while no request that may change data (`ApiChangeCount`) has been sent
+// since and every ancestor is still in the store. For one operation that asks for the parents
+// of many objects (a project check, a tree fill); nested scopes share the outer one.
 class TQsParentsReuse {
 public:
     TQsParentsReuse();
@@ -167,14 +169,19 @@ private:
     friend class TQsObject;
     // The scope of the calling thread, or null.
     static TQsParentsReuse* Active();
+    // Forgets everything once a change has been sent since it was kept.
+    void Check();
     // The ancestors' GUIDs read for the object (the server's root excluded), or null.
     const std::vector<std::string>* Find(const std::string& guid);
+    // True when every one of the objects was read as an ancestor in the scope.
+    bool AllRead(const std::vector<std::string>& guids);
     // changes: `ApiChangeCount` before the reading began.
     void Keep(const std::string& guid, std::vector<std::string> ancestors, std::uint64_t changes);
 
     bool fOwner = false;
     std::uint64_t fChanges = 0;
     std::map<std::string, std::vector<std::string>, TQsCaseInsensitiveLess> fAncestors;
+    std::set<std::string, TQsCaseInsensitiveLess> fRead;
 };
 
 class TQsObject : public TQsObj {

@@ -396,14 +396,15 @@ TEST_F(ObjectModelTest, RenameMoveAndRelations) {
     EXPECT_EQ(Obj("oDocuments")->parent(), Ostrand().GetQsObject(kQsNilGuid)) << "a top object hangs below the root";
 }
 
-// The paths the client asks for (GET .../path), by object GUID, in order.
+// The paths the client asks for (GET .../path), by object GUID, and the searches it sends.
 class TPathRequests {
 public:
     TPathRequests() {
         SetHttpObserver([this](const THttpRequest& request, const THttpResponse&) {
+            std::lock_guard lock(fLock);
+            if (request.Url.find("/objects/search") != std::string::npos) ++fSearches;
             if (!request.Url.ends_with("/path")) return;
             const std::string head = request.Url.substr(0, request.Url.size() - 5);
-            std::lock_guard lock(fLock);
             fGuids.push_back(head.substr(head.rfind('/') + 1));
         });
     }
@@ -412,9 +413,14 @@ public:
         std::lock_guard lock(fLock);
         return static_cast<std::size_t>(std::count(fGuids.begin(), fGuids.end(), object->guidText()));
     }
+    std::size_t Searches() {
+        std::lock_guard lock(fLock);
+        return fSearches;
+    }
 
 private:
     std::mutex fLock;
+    std::size_t fSearches = 0;
     std::vector<std::string> fGuids;
 };
 
@@ -432,6 +438,11 @@ TEST_F(ObjectModelTest, ParentsReadOnceWithinAReuseScope) {
         EXPECT_EQ(room->parent(), ancestors.back());
         EXPECT_EQ(*room->parents(), ancestors) << "the same ancestors, the server's root first";
         EXPECT_EQ(paths.Of(room), 3u) << "read once in the scope";
+        // A sibling's ancestors have all been read: its path only.
+        const std::size_t searches = paths.Searches();
+        EXPECT_EQ(*Obj("room101_002")->parents(), ancestors);
+        EXPECT_EQ(paths.Of(Obj("room101_002")), 1u);
+        EXPECT_EQ(paths.Searches(), searches);
         {
             const TQsParentsReuse inner;
             EXPECT_EQ(room->parent(), ancestors.back());
