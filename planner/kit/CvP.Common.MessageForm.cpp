@@ -44,7 +44,8 @@ TCommonCvPMessageForm::TCommonCvPMessageForm(QWidget* parent) : QDialog(parent) 
     QPalette panel = pnlButtons->palette();
     panel.setColor(QPalette::Window, KitColors::ButtonPanel);
     pnlButtons->setPalette(panel);
-    layout->addWidget(pnlButtons);
+    // At the bottom also when a derived dialog hides the picture and the text.
+    layout->addWidget(pnlButtons, 0, Qt::AlignBottom);
 
     btnOk = new QPushButton(QStringLiteral("ОК"), pnlButtons);
     btnOk->setDefault(true);

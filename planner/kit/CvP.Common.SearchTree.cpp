@@ -1,6 +1,7 @@
 #include "planner/kit/CvP.Common.SearchTree.h"
 
 #include "planner/kit/KitStyle.h"
+#include "planner/kit/ProjectTreeImages.h"
 
 #include <QAction>
 #include <QHeaderView>
@@ -144,7 +145,7 @@ void DrawSearchTreeCell(QPainter& painter, const QRect& rect, QTreeWidgetItem* n
     TreeListDrawText(painter, rect, textX, text, color);
 }
 
-TSearchTreeFrame::TSearchTreeFrame(QWidget* parent) : TCommonCvPFrame(parent) {
+TSearchTreeFrame::TSearchTreeFrame(QWidget* parent) : TCommonCvPFrame(parent), FImages(&ProjectTreeImages()) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(5, 5, 5, 5);
     layout->setSpacing(5);
@@ -165,8 +166,11 @@ TSearchTreeFrame::TSearchTreeFrame(QWidget* parent) : TCommonCvPFrame(parent) {
     Tree->setFrameShape(QFrame::NoFrame);
     Tree->setFocusPolicy(Qt::StrongFocus);
     Tree->setItemDelegate(new TSearchTreeDelegate(*this));
-    Tree->setStyleSheet(QStringLiteral("QTreeWidget { background: rgb(38,40,51); color: white; }"));
+    // The focused item has its own highlight; a selected row's indentation shows none.
+    Tree->setStyleSheet(QStringLiteral(
+        "QTreeWidget { background: rgb(38,40,51); color: white; selection-background-color: rgb(38,40,51); }"));
     Tree->header()->setStretchLastSection(false);
+    Tree->viewport()->installEventFilter(this);
     layout->addWidget(Tree, 1);
     Events = TSearchTreeEvents::Create();
 }
@@ -211,9 +215,20 @@ void TSearchTreeFrame::Tree_CorrectWidth(int adjustWidth) {
         for (int i = 0; i < item->childCount(); ++i) measure(item->child(i), level + 1);
     };
     for (int i = 0; i < Tree->topLevelItemCount(); ++i) measure(Tree->topLevelItem(i), 0);
-    w += adjustWidth;
-    w = std::max(w, Tree->viewport()->width() - 2 * Tree->frameWidth());
+    FContentWidth = w + adjustWidth;
+    FitColumn();
+}
+
+void TSearchTreeFrame::FitColumn() {
+    if (Tree->columnCount() == 0) return;
+    int w = std::max(FContentWidth, Tree->viewport()->width() - 2 * Tree->frameWidth());
+    if (!Tree->isHeaderHidden()) w = std::max(w, Tree->header()->sectionSizeHint(0));
     Tree->setColumnWidth(0, w);
+}
+
+bool TSearchTreeFrame::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == Tree->viewport() && event->type() == QEvent::Resize) FitColumn();
+    return TCommonCvPFrame::eventFilter(watched, event);
 }
 
 }  // namespace cvp

@@ -51,11 +51,14 @@ public:
 
     // Filters the tree (the frame's own when tree is null) by the trimmed filter.
     void Tree_ApplyFilter(const QString& filter, QTreeWidget* tree = nullptr);
-    // Makes the column as wide as the widest visible item plus adjustWidth, at least the tree's width.
+    // Makes the column as wide as the widest visible item plus adjustWidth, at least the tree's width
+    // and, with the header shown, the header's text. The column keeps to the tree's width as the tree
+    // is resized.
     void Tree_CorrectWidth(int adjustWidth);
     // The search button's image: 0 search, 1 clear.
     int SearchButtonImage() const { return FButtonImage; }
-    // The images of the items (the project tree's images); not owned.
+    // The images of the items, the project tree's node pictures unless set otherwise (null: none);
+    // not owned.
     void SetImages(const TImageList* images);
     const TImageList* Images() const { return FImages; }
 
@@ -63,12 +66,19 @@ public:
     QTreeWidget* Tree = nullptr;
     TSearchTreeEvents Events;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    // The column: the widest of the items' width of the last Tree_CorrectWidth, the header's text and
+    // the tree's width.
+    void FitColumn();
     void edSearchPropertiesChange();
     void edSearchPropertiesButtonClick();
     QAction* FSearchAction = nullptr;
     int FButtonImage = 0;
-    const TImageList* FImages = nullptr;
+    const TImageList* FImages;
+    int FContentWidth = 0;
 };
 
 }  // namespace cvp

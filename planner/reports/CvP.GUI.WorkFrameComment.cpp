@@ -3,6 +3,7 @@
 #include "planner/reports/CvP.GUI.ProjectComment.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
@@ -31,6 +32,8 @@ TCvPGUIWorkFrameComment::TCvPGUIWorkFrameComment(QWidget* parent) : TCvPGUIWorkF
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(BarComments);
     layout->addStretch();
+    // The picture at the top right hangs below the bar, wherever the layout puts it.
+    BarComments->installEventFilter(this);
     connect(btnCommentary, &QToolButton::clicked, this, [this] { btnCommentaryClick(); });
     SetCommentCount(0);
 }
@@ -38,6 +41,17 @@ TCvPGUIWorkFrameComment::TCvPGUIWorkFrameComment(QWidget* parent) : TCvPGUIWorkF
 void TCvPGUIWorkFrameComment::OnActivate() {
     TCvPGUIWorkFrameLink::OnActivate();
     SetCommentCount(FCvPObject ? CommentCount(FCvPObject) : 0);
+}
+
+int TCvPGUIWorkFrameComment::FreeAreaTop() const {
+    return BarComments->isHidden() ? 0 : BarComments->geometry().bottom() + 1;
+}
+
+bool TCvPGUIWorkFrameComment::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == BarComments && (event->type() == QEvent::Resize || event->type() == QEvent::Move ||
+                                   event->type() == QEvent::Show || event->type() == QEvent::Hide))
+        PlacePicture();
+    return TCvPGUIWorkFrameLink::eventFilter(watched, event);
 }
 
 void TCvPGUIWorkFrameComment::SetCommentCount(int count) {

@@ -23,6 +23,9 @@ public:
 
 protected:
     void OnActivate() override;
+    // Below the comment bar.
+    int FreeAreaTop() const override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
 }  // namespace cvp

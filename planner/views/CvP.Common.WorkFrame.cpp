@@ -127,9 +127,11 @@ TCvPCommonWorkFrameImage::TCvPCommonWorkFrameImage(QWidget* parent) : TCvPCommon
     imgRight->lower();
 }
 
+void TCvPCommonWorkFrameImage::PlacePicture() { imgRight->move(width() - imgRight->width(), FreeAreaTop() - 28); }
+
 void TCvPCommonWorkFrameImage::resizeEvent(QResizeEvent* event) {
     TCvPCommonWorkFrame::resizeEvent(event);
-    imgRight->move(width() - imgRight->width(), -28);
+    PlacePicture();
 }
 
 }  // namespace cvp

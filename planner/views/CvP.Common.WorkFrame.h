@@ -66,6 +66,11 @@ public:
     QLabel* imgRight = nullptr;
 
 protected:
+    // The top of the frame's free area, below what a derived frame docks at its top (a tool bar):
+    // the picture's top is 28 pixels above it.
+    virtual int FreeAreaTop() const { return 0; }
+    // Places the picture again (a derived frame's docked bar changed its height).
+    void PlacePicture();
     void resizeEvent(QResizeEvent* event) override;
 };
 

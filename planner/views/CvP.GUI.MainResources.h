@@ -17,7 +17,7 @@ public:
     TdmRes();
 
     TImageList ilMessageType;  // information, warning, error
-    TImageList ilProjectTree;  // one picture per image index of the project tree's node kinds (0 to 24)
+    TImageList ilProjectTree;  // the kit's ProjectTreeImages: one picture per node kind's image index
     TImageList ilCollapsed;    // collapsed, expanded
     // The picture collection by name ("icPicture_Options16", ...); a null image for an unknown name.
     QImage icPicture(const QString& name) const;

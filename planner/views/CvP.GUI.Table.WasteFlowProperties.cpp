@@ -62,8 +62,8 @@ public:
     }
 };
 
-// Headers other than the feature's on the header colour with white centred captions; "От" and
-// "До" under the caption of "Значение".
+// Every header on the header colour with a white centred caption, broken into lines where it is
+// wider than its column; "От" and "До" under the caption of "Значение".
 class TRangesHeader : public QHeaderView {
 public:
     TRangesHeader(TTableWasteFlowPropertiesDialog* owner) : QHeaderView(Qt::Horizontal), FOwner(owner) {}
@@ -71,7 +71,6 @@ public:
 protected:
     void paintSection(QPainter* p, const QRect& rect, int logical) const override {
         using D = TTableWasteFlowPropertiesDialog;
-        if (logical == D::columnFeature) return QHeaderView::paintSection(p, rect, logical);
         p->save();
         p->fillRect(rect, kHeader);
         p->fillRect(QRect(rect.right() - 1, rect.top(), 1, rect.height()), kLine);
@@ -91,9 +90,20 @@ protected:
         }
         p->restore();
     }
+    // Two lines at least, more where a caption broken into lines needs them.
     QSize sizeHint() const override {
+        using D = TTableWasteFlowPropertiesDialog;
         QSize s = QHeaderView::sizeHint();
-        return {s.width(), std::max(s.height() * 2, 40)};
+        int h = std::max(s.height() * 2, 40);
+        const QFontMetrics fm(font());
+        for (int c = 0; model() && c < count(); ++c) {
+            if (isSectionHidden(c) || c == D::columnFrom || c == D::columnTo) continue;
+            const QString caption = model()->headerData(c, Qt::Horizontal).toString();
+            const QRect r = fm.boundingRect(QRect(0, 0, std::max(1, sectionSize(c)), 1 << 16),
+                                            Qt::AlignCenter | Qt::TextWordWrap, caption);
+            h = std::max(h, r.height() + 8);
+        }
+        return {s.width(), h};
     }
 
 private:

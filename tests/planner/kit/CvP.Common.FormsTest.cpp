@@ -7,6 +7,7 @@
 #include "support/TempDir.h"
 
 #include <QLabel>
+#include <QLayout>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
@@ -114,6 +115,20 @@ TEST(CommonCvPMessageForm, ButtonsStraddleTheCentreAndPictureSitsBottomRight) {
     EXPECT_EQ(form.result(), QDialog::Rejected);
     form.btnOk->click();
     EXPECT_EQ(form.result(), QDialog::Accepted);
+}
+
+// A dialog that hides the picture and the text (a tree in their place) keeps its buttons at the bottom.
+TEST(CommonCvPMessageForm, TheButtonPanelSpansTheBottomWithOrWithoutTheText) {
+    test::KitApp();
+    for (bool text : {true, false}) {
+        TCommonCvPMessageForm form;
+        form.lbMessage->setText("Сообщение");
+        form.imgType->setVisible(text);
+        form.lbMessage->setVisible(text);
+        form.resize(500, 400);
+        form.layout()->activate();
+        EXPECT_EQ(form.pnlButtons->geometry(), QRect(0, 360, 500, 40)) << "text shown: " << text;
+    }
 }
 
 }  // namespace

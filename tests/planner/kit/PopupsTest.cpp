@@ -2,10 +2,12 @@
 #include "planner/kit/CvP.Common.PopupDialog.h"
 #include "planner/kit/CvP.Common.PopupTreeControl.h"
 #include "planner/kit/CvP.Common.SearchTree.h"
+#include "planner/kit/ProjectTreeImages.h"
 
 #include "KitGuiMain.h"
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -209,12 +211,85 @@ TEST_F(TSearchFixture, CorrectWidthMeasuresOnlyVisibleExpandedItems) {
     frame.Tree->expandAll();
     room->setText(0, "Очень длинное название помещения для ширины");
     const QFontMetrics fm = frame.Tree->fontMetrics();
-    frame.Tree_CorrectWidth(10);
-    EXPECT_EQ(frame.Tree->columnWidth(0), 2 * 17 + fm.horizontalAdvance(room->text(0)) + 10);
-    frame.Tree_ApplyFilter("Склад");
-    frame.Tree_CorrectWidth(10);
-    const int floor = frame.Tree->viewport()->width() - 2 * frame.Tree->frameWidth();
-    EXPECT_EQ(frame.Tree->columnWidth(0), std::max(floor, 17 + fm.horizontalAdvance("Склад") + 10));
+    // The image part: 16 + 8 with the project tree's pictures (the frame's own), none without images.
+    for (const TImageList* images : {&ProjectTreeImages(), static_cast<const TImageList*>(nullptr)}) {
+        frame.SetImages(images);
+        const int imagePart = images ? 24 : 0;
+        frame.Tree_ApplyFilter("");
+        frame.Tree_CorrectWidth(10);
+        EXPECT_EQ(frame.Tree->columnWidth(0), 2 * 17 + imagePart + fm.horizontalAdvance(room->text(0)) + 10);
+        frame.Tree_ApplyFilter("Склад");
+        frame.Tree_CorrectWidth(10);
+        const int floor = frame.Tree->viewport()->width() - 2 * frame.Tree->frameWidth();
+        EXPECT_EQ(frame.Tree->columnWidth(0), std::max(floor, 17 + imagePart + fm.horizontalAdvance("Склад") + 10));
+    }
+}
+
+// The column keeps to the tree's width as the frame grows, and is never narrower than its header's text.
+TEST_F(TSearchFixture, TheColumnFollowsTheTreeAndFitsItsHeader) {
+    frame.resize(300, 300);
+    frame.show();
+    QApplication::processEvents();
+    frame.Tree_CorrectWidth(0);
+    auto floor = [&] { return frame.Tree->viewport()->width() - 2 * frame.Tree->frameWidth(); };
+    EXPECT_EQ(frame.Tree->columnWidth(0), floor());
+    frame.resize(500, 300);
+    QApplication::processEvents();
+    EXPECT_GT(floor(), 400);
+    EXPECT_EQ(frame.Tree->columnWidth(0), floor()) << "the column grew with the tree";
+
+    frame.Tree->setHeaderHidden(false);
+    frame.Tree->setHeaderLabels({"Виды систем инженерно-технического обеспечения, очень длинный заголовок"});
+    frame.resize(200, 300);
+    QApplication::processEvents();
+    const int header = frame.Tree->header()->sectionSizeHint(0);
+    EXPECT_GT(header, floor());
+    EXPECT_GE(frame.Tree->columnWidth(0), header) << "the header's text is whole";
+}
+
+// A search tree of a dialog (the login's project list, a building tree) paints the node pictures by
+// the items' image index without being given them.
+TEST_F(TSearchFixture, ItemsShowTheProjectTreePicturesOfTheirImageIndex) {
+    EXPECT_EQ(frame.Images(), &ProjectTreeImages());
+    const int kinds[] = {1, 22};  // a building, a project of the information system
+    SetTreeItemImageIndex(*site, kinds[0]);
+    SetTreeItemImageIndex(*other, kinds[1]);
+    frame.resize(300, 300);
+    frame.Tree->expandAll();
+    frame.show();
+    QApplication::processEvents();
+    const QImage shown = frame.Tree->viewport()->grab().toImage();
+    for (int n = 0; n < 2; ++n) {
+        QTreeWidgetItem* item = n == 0 ? site : other;
+        const QImage& picture = ProjectTreeImages().Images[static_cast<size_t>(kinds[n])];
+        const QRect cell = frame.Tree->visualItemRect(item);
+        const QPoint at(cell.left() + 8, cell.top() + (cell.height() - 16) / 2);
+        int same = 0, compared = 0;
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x) {
+                if (qAlpha(picture.pixel(x, y)) != 255) continue;
+                ++compared;
+                same += shown.pixel(at + QPoint(x, y)) == picture.pixel(x, y);
+            }
+        EXPECT_GT(compared, 30);
+        EXPECT_EQ(same, compared) << "picture " << kinds[n];
+    }
+}
+
+// A selected item's row shows the item's own highlight only: its indentation keeps the tree's colour.
+TEST_F(TSearchFixture, ASelectedRowsIndentationKeepsTheTreesColour) {
+    frame.resize(300, 300);
+    frame.Tree->expandAll();
+    frame.show();
+    frame.Tree->setCurrentItem(room);
+    QApplication::processEvents();
+    ASSERT_TRUE(room->isSelected());
+    const QImage shown = frame.Tree->viewport()->grab().toImage();
+    const QRect cell = frame.Tree->visualItemRect(room);
+    ASSERT_GT(cell.left(), 10);
+    for (int x = 0; x < cell.left(); x += 3)
+        for (int y : {cell.top() + 1, cell.center().y(), cell.bottom() - 1})
+            EXPECT_EQ(QColor(shown.pixel(x, y)), QColor(38, 40, 51)) << x << ", " << y;
 }
 
 // An image list of one green 8 x 8 picture.

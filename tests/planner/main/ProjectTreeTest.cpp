@@ -4,6 +4,7 @@
 #include "tests/infosystem/OstrandFixture.h"
 
 #include "infrastructure/MessageBus2.h"
+#include "planner/kit/ProjectTreeImages.h"
 #include "planner/main/CvP.GUI.ProjectTree.h"
 #include "planner/model/CvP.APP.h"
 #include "planner/model/CvP.App.MessageBusObj.h"
@@ -411,6 +412,8 @@ int OpaquePixels(const QImage& image) {
 TEST(ProjectTreeNodes, EveryKindHasItsOwnPictureAndTheTextStartsRightOfIt) {
     EnsureApp();
     const TImageList& images = dmRes().ilProjectTree;
+    // The dialogs' search trees (the login's project list, the building trees) show the same pictures.
+    EXPECT_EQ(images.Images, ProjectTreeImages().Images);
     // Kinds that share an image index share the picture; the others differ.
     std::map<int, QImage> byIndex;
     for (int kind = ntUnknown; kind <= ntTKOption; ++kind) {

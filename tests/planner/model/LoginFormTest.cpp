@@ -8,6 +8,7 @@
 #include "planner/kit/BaseStyledDialog.h"
 #include "planner/kit/CvP.Common.SearchTree.h"
 #include "planner/kit/KitTestApp.h"
+#include "planner/kit/ProjectTreeImages.h"
 #include "planner/kit/StyledDialogs.h"
 #include "planner/model/CvP.APP.h"
 #include "planner/model/CvP.App.ProjectValidator.h"
@@ -17,6 +18,7 @@
 #include "platform/Dispatcher.h"
 #include "platform/IniFile.h"
 #include "platform/ProtectedData.h"
+#include "support/Artefacts.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -191,6 +193,11 @@ TEST_F(LoginFormTest, ANewProjectIsMadeCompleteForTheChosenFacility) {
     EXPECT_TRUE(d.btnOK->isEnabled());
     d.SearchTree->Tree->setCurrentItem(Node(d, QStringLiteral("Здание 102 (спецкорпус)")));
     EXPECT_EQ(d.SearchTree->Tree->currentItem(), facility) << "a building cannot be chosen";
+    // The list shows the project tree's pictures by the items' image index, as the main window does.
+    EXPECT_EQ(d.SearchTree->Images(), &ProjectTreeImages());
+    d.show();
+    QApplication::processEvents();
+    d.grab().save(QString::fromStdString(test::ArtefactPath("cvp/login-new-project.png").string()));
 
     d.SpinDate->setValue(2031);
     d.btnOK->click();

@@ -17,6 +17,7 @@
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -166,6 +167,12 @@ TEST_F(CommentTest, CommentFrameCountsTheObjectsComments) {
     frame.Init();
     QApplication::processEvents();
     EXPECT_EQ(frame.btnCommentary->text(), QStringLiteral("Комментарии: 2"));
+    // The picture at the top right hangs 28 pixels above the bar's lower edge, not under the bar.
+    const QRect bar = frame.BarComments->geometry();
+    EXPECT_GT(bar.height(), 28);
+    EXPECT_EQ(frame.imgRight->y(), bar.bottom() + 1 - 28);
+    EXPECT_EQ(frame.imgRight->geometry().right(), 1151);
+    EXPECT_TRUE(frame.BarComments->isVisible());
     EXPECT_TRUE(frame.btnLink->isEnabled());
     EXPECT_EQ(frame.LabelDescription->text(),
               QStringLiteral("Для просмотра объекта \"Здание 101 (реакторное)\" перейдите в ЦИМ"));

@@ -129,6 +129,7 @@ TEST_F(WorkFrameTest, StartFrameCentresLogoAndText) {
     EXPECT_EQ(text->y(), logo->y() + logo->height() + 44);
     EXPECT_EQ(text->text(), QStringLiteral("Откройте объект чтобы загрузить 3D модель"));
     EXPECT_EQ(frame.imgRight->x() + frame.imgRight->width(), 1000);
+    EXPECT_EQ(frame.imgRight->y(), -28);
     test::Screenshot(frame, "work-frame-start");
 }
 

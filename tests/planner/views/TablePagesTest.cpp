@@ -26,6 +26,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QHeaderView>
+#include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -385,6 +386,22 @@ TEST_F(TablePagesTest, TheRangesDialogListsEachEnvironmentAsOneBlock) {
         if (algo == uaA) {
             dialog->show();
             QApplication::processEvents();
+            // Every shown header, the feature's too, on the dark header colour with its white caption.
+            const QImage header = v->header()->grab().toImage();
+            for (int c : {D::columnFeature, D::columnKind, D::columnIsotop, D::columnFrom, D::columnTo}) {
+                const int x = v->header()->sectionViewportPosition(c);
+                EXPECT_EQ(QColor(header.pixel(x + 2, 2)), QColor(57, 60, 73)) << "header " << c;
+                int white = 0;
+                for (int y = 0; y < header.height(); ++y)
+                    for (int dx = 0; dx < v->header()->sectionSize(c); ++dx)
+                        white += QColor(header.pixel(x + dx, y)).lightness() > 200;
+                EXPECT_GT(white, 10) << "the caption of header " << c;
+            }
+            // The feature's caption, broken into lines in its column, is whole in the header's height.
+            const QRect caption = v->header()->fontMetrics().boundingRect(
+                QRect(0, 0, v->header()->sectionSize(D::columnFeature), 1 << 16), Qt::AlignCenter | Qt::TextWordWrap,
+                v->headerItem()->text(D::columnFeature));
+            EXPECT_LE(caption.height(), v->header()->height());
             dialog->grab().save(QString::fromStdString(ArtefactPath("views/table-waste-flow-ranges.png").string()));
         }
     }
