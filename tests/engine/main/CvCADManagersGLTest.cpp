@@ -1,7 +1,6 @@
 // The manager windows in CvCAD as a user reaches them: each opens from its menu item or its
 // key-in over the demo drawing, and a picture of each is kept as an artefact.
-#include "tests/engine/main/CvCADTestSupport.h"
-#include "engine/main/CvCADProgram.h"
+#include "tests/engine/main/CvCADDemoFixture.h"
 
 #include "engine/app/application/uApplicationObjects.h"
 #include "engine/app/document/PLFile.h"
@@ -36,24 +35,7 @@
 namespace cvp::test {
 namespace {
 
-class CvCADManagers : public ::testing::Test {
-protected:
-    void SetUp() override {
-        CvCADQtApp();
-        const std::string drawing = (Dir.Path() / "demo.qvdr").string();
-        ASSERT_TRUE(WriteDemoDrawing(drawing, 20));
-        Program = std::make_unique<TCvCADProgram>(std::vector<std::string>{drawing}, Dir.Path() / "settings");
-        std::string error;
-        ASSERT_TRUE(Program->Start(error)) << error;
-        Program->Form().resize(1200, 800);
-        SettleEvents();
-    }
-    void TearDown() override {
-        if (Program) Program->Form().close();
-    }
-    TempDir Dir;
-    std::unique_ptr<TCvCADProgram> Program;
-};
+class CvCADManagers : public CvCADOnDemoDrawing {};
 
 TEST_F(CvCADManagers, EachWindowOpensFromItsMenuItemOrKeyIn) {
     TMainform& form = Program->Form();

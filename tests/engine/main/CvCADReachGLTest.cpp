@@ -1,8 +1,7 @@
 // Every window of the engine as a user of CvCAD reaches it: each opens from its menu item, its
 // key-in or the button of the panel that offers it, over the demo drawing. A window class that
 // the program registers without such a way to open it fails the coverage check.
-#include "tests/engine/main/CvCADTestSupport.h"
-#include "engine/main/CvCADProgram.h"
+#include "tests/engine/main/CvCADDemoFixture.h"
 
 #include "engine/app/application/uApplicationObjects.h"
 #include "engine/app/commands/CommandManager.h"
@@ -44,21 +43,8 @@
 namespace cvp::test {
 namespace {
 
-class CvCADReach : public ::testing::Test {
+class CvCADReach : public CvCADOnDemoDrawing {
 protected:
-    void SetUp() override {
-        CvCADQtApp();
-        const std::string drawing = (Dir.Path() / "demo.qvdr").string();
-        ASSERT_TRUE(WriteDemoDrawing(drawing, 20));
-        Program = std::make_unique<TCvCADProgram>(std::vector<std::string>{drawing}, Dir.Path() / "settings");
-        std::string error;
-        ASSERT_TRUE(Program->Start(error)) << error;
-        Program->Form().resize(1200, 800);
-        SettleEvents();
-    }
-    void TearDown() override {
-        if (Program) Program->Form().close();
-    }
     TMainform& Form() { return Program->Form(); }
     TCADApplication& App() { return *Form().App(); }
     void KeyIn(const std::string& line) {
@@ -99,8 +85,6 @@ protected:
             }
         ADD_FAILURE() << "no properties grip on the table";
     }
-    TempDir Dir;
-    std::unique_ptr<TCvCADProgram> Program;
 };
 
 TEST_F(CvCADReach, EveryEngineWindowOpensFromTheMenusTheKeyInLineOrItsPanel) {
