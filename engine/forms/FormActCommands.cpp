@@ -2,12 +2,16 @@
 
 #include "engine/app/application/uApplicationObjects.h"
 #include "engine/app/commands/PLListener.h"
+#include "engine/views/ListColumns.h"
 #include "infrastructure/uloc.h"
 
 #include <QCloseEvent>
 #include <QHeaderView>
+#include <QLayout>
 #include <QMenu>
+#include <QScreen>
 #include <QShowEvent>
+#include <QStyle>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -100,12 +104,22 @@ void TForm_cm::UpdateForm() {
             for (int col = 0; col < 4; ++col) row->setFont(col, f);
         }
     }
-    // A column grows to its widest text, caption included; it never shrinks below what it has.
+    // A column grows to its widest text, caption included; it never shrinks below what it has. The
+    // window grows with its columns (up to the screen's width), so that no column is cut.
     QHeaderView* header = cxTreeListCmd->header();
-    const QAbstractItemView* view = cxTreeListCmd;
-    for (int col = 0; col < 4; ++col)
-        header->resizeSection(col, std::max({header->sectionSize(col), kLeastWidths[col], view->sizeHintForColumn(col),
-                                             header->sectionSizeHint(col)}));
+    int columns = 0;
+    for (int col = 0; col < 4; ++col) {
+        // The last column stretches over what the window leaves: its size says nothing of its texts.
+        const int had = col == 3 && header->stretchLastSection() ? 0 : header->sectionSize(col);
+        const int w = std::max({had, kLeastWidths[col], ColumnTextWidth(*cxTreeListCmd, col)});
+        header->resizeSection(col, w);
+        columns += w;
+    }
+    const QMargins m = layout()->contentsMargins();
+    int need = columns + 2 * cxTreeListCmd->frameWidth() + m.left() + m.right() +
+               cxTreeListCmd->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, cxTreeListCmd);
+    if (const QScreen* s = screen()) need = std::min(need, s->availableGeometry().width());
+    if (need > width()) resize(need, height());
 }
 
 bool TForm_cm::RowIsActive(int row) const {

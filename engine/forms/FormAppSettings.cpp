@@ -49,7 +49,7 @@ TVector4F FromQColor(const QColor& c) {
 
 }  // namespace
 
-TColorBox::TColorBox(const QString& caption, QWidget* parent) : QPushButton(parent) {
+TColorButton::TColorButton(const QString& caption, QWidget* parent) : QPushButton(parent) {
     setToolTip(caption);
     setMinimumWidth(80);
     connect(this, &QPushButton::clicked, this, [this] {
@@ -58,7 +58,7 @@ TColorBox::TColorBox(const QString& caption, QWidget* parent) : QPushButton(pare
     });
 }
 
-void TColorBox::SetColor(const QColor& c) {
+void TColorButton::SetColor(const QColor& c) {
     FColor = c;
     setStyleSheet(QString("QPushButton { background-color: %1; }").arg(c.name()));
 }
@@ -116,9 +116,9 @@ TForm_settings::TForm_settings(QWidget* parentForm) : TAppChildForm(parentForm) 
     lg->addWidget(ceTolerance);
     lg->addWidget(lblUnits);
     grl->addWidget(lodBox, 0, 0, 1, 3);
-    SelColor = new TColorBox(Tr("Цвет выбранных элементов"), Graphics);
-    HilColor = new TColorBox(Tr("Цвет подсветки элементов"), Graphics);
-    ccbGridColor = new TColorBox(Tr("Цвет сетки"), Graphics);
+    SelColor = new TColorButton(Tr("Цвет выбранных элементов"), Graphics);
+    HilColor = new TColorButton(Tr("Цвет подсветки элементов"), Graphics);
+    ccbGridColor = new TColorButton(Tr("Цвет сетки"), Graphics);
     grl->addWidget(new QLabel(Tr("Цвет выбранных элементов"), Graphics), 1, 0);
     grl->addWidget(SelColor, 1, 1);
     grl->addWidget(new QLabel(Tr("Цвет подсветки элементов"), Graphics), 2, 0);

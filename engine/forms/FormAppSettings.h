@@ -30,9 +30,9 @@ namespace cvp {
 class TCADApplication;
 
 // A button that shows a colour and lets the user pick another.
-class TColorBox : public QPushButton {
+class TColorButton : public QPushButton {
 public:
-    explicit TColorBox(const QString& caption, QWidget* parent);
+    explicit TColorButton(const QString& caption, QWidget* parent);
     QColor Color() const { return FColor; }
     void SetColor(const QColor& c);
 
@@ -68,7 +68,7 @@ public:
     QLabel *IntervalLbl, *MinLbl, *lblUnits;
     QSpinBox* AS_IntervalSE;
     QDoubleSpinBox *ceTolerance, *ceGridSize;
-    TColorBox *SelColor, *HilColor, *ccbGridColor;
+    TColorButton *SelColor, *HilColor, *ccbGridColor;
     QComboBox* cbxGridOrientation;
     QTreeWidget* cxListVars;
     QLineEdit* VarNameTE;

@@ -3,6 +3,7 @@
 #include "engine/app/application/uApplicationObjects.h"
 #include "engine/app/commands/uShortCutsManager.h"
 #include "engine/app/seams/AppUi.h"
+#include "engine/views/ListColumns.h"
 #include "infrastructure/uloc.h"
 #include "infrastructure/QtText.h"
 
@@ -194,6 +195,7 @@ void TMButtonsForm::UpdateForm() {
         row->setText(1, Q(sc.Command));
         row->setText(2, Q(sc.Description));
     }
+    FitColumnsToTexts(*tlMShortCuts);
     FUpdating = false;
     if (tlMShortCuts->topLevelItemCount() > 0) FocusRow(0);
     btnApply->setEnabled(false);
@@ -252,6 +254,7 @@ void TMButtonsForm::OnShortCutChange() {
     if (row < 0 || static_cast<std::size_t>(row) >= MouseShortCuts.size()) return;
     MouseShortCuts[static_cast<std::size_t>(row)].SCData = value;
     tlMShortCuts->currentItem()->setText(0, Q(Name(value)));
+    FitColumnsToTexts(*tlMShortCuts);
     btnApply->setEnabled(true);
 }
 

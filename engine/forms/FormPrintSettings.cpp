@@ -1,6 +1,7 @@
 #include "engine/forms/FormPrintSettings.h"
 
 #include "engine/app/application/uApplicationObjects.h"
+#include "engine/views/ListColumns.h"
 #include "infrastructure/uloc.h"
 #include "platform/FormatFloat.h"
 #include "infrastructure/QtText.h"
@@ -180,6 +181,7 @@ void TPrintSettingsForm::FormShow() {
     for (const TLineStyle& ls : app->AppStyles.LineStyles)
         new QTreeWidgetItem(StylesTL, {Q(ls.Description), QString::number(ls.Pattern), QString::number(ls.AltPattern),
                                        QString::number(std::max(1, ls.ScaleFactor))});
+    FitColumnsToTexts(*StylesTL);
     FFilling = false;
     if (StylesTL->topLevelItemCount() > 0) StylesTL->setCurrentItem(StylesTL->topLevelItem(0));
     StylesTLFocusedNodeChanged();

@@ -5,6 +5,7 @@
 #include "engine/app/commands/CommandManager.h"
 #include "engine/app/document/PLFile.h"
 #include "engine/app/seams/AppUi.h"
+#include "engine/views/ListColumns.h"
 #include "infrastructure/uloc.h"
 #include "infrastructure/QtText.h"
 
@@ -242,6 +243,7 @@ void TFRefFiles::UpdateRefList() {
             it->setIcon(0, RefIcon(rf ? 1 : 2));
         }
     }
+    FitColumnsToTexts(*cxListLevels, {420});
     FFilling = false;
     cxListLevelsFocusedNodeChanged();
 }

@@ -5,6 +5,7 @@
 #include "engine/app/commands/uShortCutsManager.h"
 #include "engine/app/seams/AppUi.h"
 #include "engine/forms/CommandPicker.h"
+#include "engine/views/ListColumns.h"
 #include "infrastructure/uloc.h"
 #include "infrastructure/QtText.h"
 
@@ -178,6 +179,7 @@ void TShortCutsForm::Fill() {
         new QTreeWidgetItem(tlShortCuts);
         SetRow(tlShortCuts->topLevelItemCount() - 1, sc.SCData, sc.Command, sc.Description);
     }
+    FitColumnsToTexts(*tlShortCuts);
     QStringList lines;
     TCommandManager& cm = app->CommandManager();
     for (std::size_t i = 0; i < cm.CommandsCount(); ++i) {
@@ -286,6 +288,7 @@ void TShortCutsForm::btnNewClick() {
     FUpdating = true;
     auto* row = new QTreeWidgetItem(tlShortCuts);
     SetRow(tlShortCuts->indexOfTopLevelItem(row), asc, cmd, desc);
+    FitColumnsToTexts(*tlShortCuts);
     tlShortCuts->setCurrentItem(row);
     FUpdating = false;
     btnNew->setEnabled(false);

@@ -22,13 +22,15 @@
 #include "engine/forms/DefaultFilters.h"
 #include "engine/forms/ManagerWindows.h"
 #include "engine/forms/styles/StyleWindows.h"
+#include "engine/views/FormDA.h"
 
 namespace cvp {
 
 void RegisterCvCADCommands(TCADApplication& app) {
-    // What the commands reach before the first key-in: the Qt view windows and the tool-window
-    // classes their key-ins open.
+    // What the commands reach before the first key-in: the Qt view windows, the drawing aid's
+    // panel "Компас" and the tool-window classes their key-ins open.
     RegisterViewCommandWindows();
+    InstallDrawAssistantPanel();
     RegisterStyleToolWindows();
     RegisterManagerToolWindows();
     if (TMainform* form = MainForm()) InstallCustomizeWindows(app, *form);

@@ -74,6 +74,14 @@ bool IsToolWindowClassRegistered(const std::string& className) {
     return c.ByName.contains(className);
 }
 
+std::vector<std::string> RegisteredToolWindowClasses() {
+    TToolWindowClasses& c = Classes();
+    std::lock_guard lock(c.Lock);
+    std::vector<std::string> names;
+    for (const auto& [name, cls] : c.ByName) names.push_back(name);
+    return names;
+}
+
 // --- TAppChildForm ---------------------------------------------------------------------------------
 
 TAppChildForm::TAppChildForm(QWidget* parentForm)

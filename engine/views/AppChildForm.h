@@ -29,6 +29,7 @@
 #include <memory>
 #include <string>
 #include <typeinfo>
+#include <vector>
 
 namespace cvp {
 
@@ -79,6 +80,8 @@ using TToolWindowMaker = std::function<std::unique_ptr<TAppChildForm>(QWidget* p
 using TToolWindowTest = std::function<bool(const TAppChildForm&)>;
 void RegisterToolWindowClass(const std::string& className, TToolWindowMaker make, TToolWindowTest isKind);
 bool IsToolWindowClassRegistered(const std::string& className);
+// The registered class names, in name order.
+std::vector<std::string> RegisteredToolWindowClasses();
 
 template <class T>
 void RegisterToolWindowClass(const std::string& className) {

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QPainter>
 #include <QProgressBar>
 #include <QScreen>
 
@@ -22,6 +23,34 @@ QString PositionText(double v) {
                                                : QString::number(v, 'f', 2);
 }
 
+// A solid navy bar in a grey frame whose text reads black over the empty part and white over the
+// filled one.
+class TTrackBar final : public QProgressBar {
+public:
+    using QProgressBar::QProgressBar;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.fillRect(rect(), QColor(0x80, 0x80, 0x80));
+        const QRect inner = rect().adjusted(1, 1, -1, -1);
+        p.fillRect(inner, Qt::white);
+        const int span = maximum() - minimum();
+        const int filled =
+            span > 0 ? static_cast<int>(std::lround(double(inner.width()) * (value() - minimum()) / span)) : 0;
+        const QRect done(inner.left(), inner.top(), std::clamp(filled, 0, inner.width()), inner.height());
+        p.fillRect(done, QColor(0, 0, 0x80));
+        if (!isTextVisible()) return;
+        const QString shown = text();
+        p.setClipRect(inner.adjusted(done.width(), 0, 0, 0));
+        p.setPen(Qt::black);
+        p.drawText(inner, Qt::AlignCenter, shown);
+        p.setClipRect(done);
+        p.setPen(Qt::white);
+        p.drawText(inner, Qt::AlignCenter, shown);
+    }
+};
+
 }  // namespace
 
 TFormTrack::TFormTrack(QWidget* parent)
@@ -30,15 +59,11 @@ TFormTrack::TFormTrack(QWidget* parent)
     setFixedSize(473, 67);
     ProcDesc = new QLabel(QString::fromUtf8("Процесс"), this);
     ProcDesc->setGeometry(10, 8, 455, 20);
-    ProgressBar = new QProgressBar(this);
+    ProgressBar = new TTrackBar(this);
     ProgressBar->setGeometry(8, 32, 457, 24);
     ProgressBar->setRange(0, BarSteps);
     ProgressBar->setTextVisible(true);
     ProgressBar->setAlignment(Qt::AlignCenter);
-    // A solid bar in navy, as every caller asks for.
-    ProgressBar->setStyleSheet(
-        "QProgressBar { border: 1px solid #808080; background: white; color: black; }"
-        "QProgressBar::chunk { background-color: #000080; }");
 }
 
 void TFormTrack::ShowTrack(const std::string& text, double minimum, double maximum, bool showPercent) {

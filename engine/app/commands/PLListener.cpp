@@ -17,12 +17,6 @@
 
 namespace cvp {
 
-namespace {
-
-const char* const UserPanelDock = "dockuserpanel";
-
-}  // namespace
-
 // Counts nested dispatches; the outermost one destroys the commands removed meanwhile.
 class TPLListener::TDispatchScope {
 public:

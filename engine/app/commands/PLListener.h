@@ -25,6 +25,9 @@ namespace cvp {
 class ICommandHost;
 class TBoundingObject;
 
+// The dock panel that shows the tool window of the running normal command.
+inline constexpr const char* UserPanelDock = "dockuserpanel";
+
 class TPLListener {
 public:
     explicit TPLListener(ICommandHost& host);

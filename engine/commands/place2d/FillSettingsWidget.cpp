@@ -50,19 +50,21 @@ TFillSettingsWidget::TFillSettingsWidget(QWidget* parent) : QWidget(parent) {
     FType = new QComboBox(this);
     FType->setObjectName("FillTypeCB");
     FType->addItems({T("нет"), T("да"), T("с контуром")});
-    FType->setGeometry(105, 6, 80, 21);
+    // The list and the colour row are at least 80 wide, wider when the longest item needs it.
+    const int fieldWidth = std::clamp(FType->sizeHint().width(), 80, TFillSettingsForm::ClientWidth - 105);
+    FType->setGeometry(105, 6, fieldWidth, 21);
     connect(FType, &QComboBox::activated, this, [this](int i) {
         if (FForm) FForm->FillTypeCloseUp(i);
     });
     FColor = new QToolButton(this);
     FColor->setObjectName("FillColorCCB");
     FColor->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    FColor->setGeometry(105, 29, 61, 21);
+    FColor->setGeometry(105, 29, fieldWidth - 19, 21);
     FColor->installEventFilter(this);
     FButton = new QToolButton(this);
     FButton->setObjectName("FillColorPE");
     FButton->setArrowType(Qt::DownArrow);
-    FButton->setGeometry(166, 29, 19, 21);
+    FButton->setGeometry(105 + fieldWidth - 19, 29, 19, 21);
     connect(FButton, &QToolButton::clicked, this, [this] { OpenColorPopup(); });
     FPopup = new QFrame(this, Qt::Popup);
     FPopup->setFrameShape(QFrame::Box);

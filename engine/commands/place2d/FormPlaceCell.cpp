@@ -29,6 +29,7 @@ std::string NumberText(double v) {
 
 TPlaceCellForm::TPlaceCellForm() : TCommandPanel("Установка блока", ClientWidth, ClientHeight) {
     AddText("Блок", ActiveCellEdit, [this](const std::string& t) { CellNameChanged(t); });
+    AddButton("...", CellManagerSB, [this](bool) { CellManagerClicked(); });
     AddCheck("Интерактивно", InteractiveScaleChBox, [this](bool on) { InteractiveClicked(on); });
     AddText("Угол поворота", ActiveAngleSpin, [this](const std::string& t) { AngleChanged(t); });
     const char* axes[] = {"Масштаб по оси X", "по оси Y", "по оси Z"};
@@ -50,6 +51,12 @@ std::array<std::string, 3> TPlaceCellForm::ScaleTexts() const {
 void TPlaceCellForm::CellNameChanged(const std::string& name) {
     ActiveCellEdit.Text = name;
     Report(ccCellName);
+}
+
+void TPlaceCellForm::CellManagerClicked() {
+    CellManagerSB = false;
+    Changed();
+    Report(ccCellsManager);
 }
 
 void TPlaceCellForm::InteractiveClicked(bool checked) {

@@ -1,5 +1,6 @@
 #pragma once
-// `TPlaceCellForm`, the panel of cell placement: the active cell's name, the interactive switch,
+// `TPlaceCellForm`, the panel of cell placement: the active cell's name with the button that opens
+// the cells manager, the interactive switch,
 // the rotation angle in degrees, the three scales as typed and the "=" button that makes them
 // proportional. A command panel: its controls are described for the generic view, and a user's
 // edit goes through its handlers, which tell the command (`OnEdit`).
@@ -13,13 +14,14 @@ namespace cvp {
 
 class TPlaceCellForm final : public TCommandPanel {
 public:
-    enum TControl { ccCellName, ccInteractive, ccAngle, ccScale, ccProportional };
+    enum TControl { ccCellName, ccCellsManager, ccInteractive, ccAngle, ccScale, ccProportional };
     static constexpr int ClientWidth = 186, ClientHeight = 157;
 
     TPlaceCellForm();
 
     // --- the controls ---
     TPanelText ActiveCellEdit;
+    bool CellManagerSB = false;  // a push button: never stays down
     TPanelCheck InteractiveScaleChBox;
     TPanelText ActiveAngleSpin{"0"};
     std::array<TPanelText, 3> ScaleEdits{{{"1"}, {"1"}, {"1"}}};  // X, Y, Z
@@ -33,6 +35,8 @@ public:
 
     // --- the handlers ---
     void CellNameChanged(const std::string& name);
+    // The button beside the name: the command opens the cells manager.
+    void CellManagerClicked();
     void InteractiveClicked(bool checked);
     void AngleChanged(const std::string& text);
     // A scale edit left with that text (axis 0 to 2): with "=" down every scale takes it.

@@ -70,7 +70,13 @@ TPlaceCellCommand::TPlaceCellCommand() {
     FPanel->SetInteractive(sh.Interactive);
     FPanel->ActiveAngleSpin.Text = NumberText(sh.Angle * 180 / std::numbers::pi);
     for (int i = 0; i < 3; ++i) FPanel->ScaleEdits[static_cast<std::size_t>(i)].Text = NumberText(sh.Scales[i]);
-    FPanel->OnEdit = [this](TPlaceCellForm::TControl) { PanelChanged(); };
+    FPanel->OnEdit = [this](TPlaceCellForm::TControl c) {
+        if (c != TPlaceCellForm::ccCellsManager) {
+            PanelChanged();
+        } else if (IToolWindow* w = App().GetDialogForm("TCellsManagerForm", true)) {
+            w->Show();
+        }
+    };
     SetUserForm(std::move(panel));
     TPLEvents& ev = Events();
     ev.OnActivateCommand = [this] { Activate(); };

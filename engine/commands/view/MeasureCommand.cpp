@@ -157,6 +157,9 @@ void TMeasureCommand::MeasureActivate() {
     auto& loc = LocStrings();
     app.Listener().ACDescription = loc.L(m.Description);
     f.SetCaption(loc.L(m.Caption));
+    // The panel that shows the form takes the caption of the mode (it was docked before activation).
+    if (app.Listener().ActiveCommand() == this && app.CommandManager().AddUserPanelProcedure)
+        app.CommandManager().AddUserPanelProcedure(UserPanelDock, f.Caption(), &f, true, false);
     for (std::size_t i = 0; i < m.Rows.size(); ++i) {
         std::string unit;
         switch (m.Rows[i].second) {

@@ -21,10 +21,12 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QStyle>
 #include <QTabWidget>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <fstream>
@@ -333,6 +335,13 @@ TEST_F(ActiveCommandsTest, EachColumnShowsItsTextsWhole) {
         const QString caption = list->headerItem()->text(col);
         EXPECT_LE(list->header()->sectionSizeHint(col), width) << caption.toStdString();
     }
+    // The window opens wide enough for all four: the last one's texts end inside the list.
+    QApplication::processEvents();
+    const QAbstractItemView* view = list;
+    const int lastNeeds = std::max(view->sizeHintForColumn(3), list->header()->sectionSizeHint(3));
+    EXPECT_LE(list->header()->sectionViewportPosition(3) + lastNeeds, list->viewport()->width());
+    EXPECT_EQ(list->horizontalScrollBar()->maximum(), 0);
+    EXPECT_GE(Form->width(), 511);
 }
 
 TEST(Snapshot, SizeRoundingQualityNameAndAlpha) {

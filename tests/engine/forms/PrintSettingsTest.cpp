@@ -4,6 +4,7 @@
 #include "engine/forms/FormPrintSettings.h"
 #include "tests/engine/forms/ManagersTestSupport.h"
 
+#include <QApplication>
 #include <QSpinBox>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -47,6 +48,17 @@ protected:
     }
     std::unique_ptr<TPrintSettingsForm> Form;
 };
+
+// A style's name as long as the program's own reads whole in the list (scrolled to where needed).
+TEST_F(PrintSettings, TheStyleNamesReadWhole) {
+    TPrintSettingsForm& d = Dialog(0xFFFF);
+    App->AppStyles.LineStyles.push_back(TLineStyle{"DashLong", "Штриховая (длинные штрихи)", 0x0FFF, 0x0FFF, 1});
+    d.hide();
+    d.show();
+    QApplication::processEvents();
+    ASSERT_EQ(d.StylesTL->topLevelItemCount(), 2);
+    EXPECT_EQ(ClippedCells(*d.StylesTL), std::vector<std::string>{});
+}
 
 TEST_F(PrintSettings, EditsThePrintPatternOfAStyle) {
     TPrintSettingsForm& d = Dialog(0xFFFF);

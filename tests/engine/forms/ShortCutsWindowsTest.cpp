@@ -304,6 +304,11 @@ TEST_F(ShortCutsTest, MouseWindowWheelAndEscapeApplied) {
 }
 
 TEST_F(ShortCutsTest, EveryTextOfBothWindowsFits) {
+    // Bindings as long as the program's own; the mouse list holds its defaults.
+    Sm().ShortCuts.push_back(TAppShortCut::Create(0x2000 | 0x4000 | 0x8000 | 116, "DrawAssistant DefineOrigin",
+                                                  "Задать систему координат по трём точкам"));
+    Sm().ShortCuts.push_back(
+        TAppShortCut::Create('Q', "DrawAssistant LockDistance", "Фиксация дистанции от точки отсчёта"));
     Keys = std::make_unique<TShortCutsForm>();
     Mouse = std::make_unique<TMButtonsForm>();
     for (QWidget* w : {static_cast<QWidget*>(Keys.get()), static_cast<QWidget*>(Mouse.get())}) {

@@ -9,9 +9,13 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCheckBox>
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QStyle>
+#include <QTreeWidget>
 #include <QWidget>
 
 #include <string>
@@ -31,9 +35,38 @@ inline QApplication& FormsTestApp() {
     return *app;
 }
 
+// The captions and cell texts of a list that its columns cut (columns the list scrolls to count as
+// shown): each caption needs its header section's hint, each cell its text, icon and margins.
+inline std::vector<std::string> ClippedCells(QTreeWidget& tree) {
+    std::vector<std::string> out;
+    QHeaderView* header = tree.header();
+    const int margins = 2 * (tree.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &tree) + 1);
+    std::vector<QTreeWidgetItem*> rows;
+    for (int i = 0; i < tree.topLevelItemCount(); ++i) rows.push_back(tree.topLevelItem(i));
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        if (rows[i]->isExpanded())
+            for (int k = 0; k < rows[i]->childCount(); ++k) rows.push_back(rows[i]->child(k));
+    for (int col = 0; col < tree.columnCount(); ++col) {
+        if (header->isSectionHidden(col)) continue;
+        if (header->sectionSize(col) < header->sectionSizeHint(col))
+            out.push_back("caption " + tree.headerItem()->text(col).toStdString());
+        for (QTreeWidgetItem* it : rows) {
+            const QString text = it->text(col);
+            const QRect cell = tree.visualItemRect(it);
+            if (text.isEmpty() || cell.isEmpty()) continue;
+            // The cell's room: its column, less the indentation of the first column.
+            int room = header->sectionSize(col) - margins;
+            if (col == header->logicalIndex(0)) room -= cell.left() - header->sectionViewportPosition(col);
+            if (!it->icon(col).isNull()) room -= tree.iconSize().width() + margins;
+            if (QFontMetrics(it->font(col)).horizontalAdvance(text) > room) out.push_back(text.toStdString());
+        }
+    }
+    return out;
+}
+
 // The texts of a shown window that do not fit their control: every visible button, check box,
 // one-line label and number field narrower than its text (with a check box's indicator, a field's
-// margins) needs.
+// margins) needs, and the cut cells of its lists.
 inline std::vector<std::string> ClippedTexts(QWidget& window) {
     std::vector<std::string> out;
     for (QWidget* w : window.findChildren<QWidget*>()) {
@@ -51,6 +84,10 @@ inline std::vector<std::string> ClippedTexts(QWidget& window) {
         }
         if (text.isEmpty()) continue;
         if (w->width() < w->fontMetrics().horizontalAdvance(text) + extra) out.push_back(text.toStdString());
+    }
+    for (QTreeWidget* tree : window.findChildren<QTreeWidget*>()) {
+        if (!tree->isVisibleTo(&window)) continue;
+        for (const std::string& cut : ClippedCells(*tree)) out.push_back(cut);
     }
     return out;
 }

@@ -54,21 +54,6 @@
 namespace cvp::test {
 namespace {
 
-// Acts on the next modal window of the type once it shows (the modal loop of a dialog the code
-// under test opens); act returns false to wait for another.
-template <class T>
-void WhenModal(std::function<bool(T&)> act) {
-    auto* timer = new QTimer;
-    timer->setInterval(20);
-    QObject::connect(timer, &QTimer::timeout, [timer, act] {
-        auto* w = dynamic_cast<T*>(QApplication::activeModalWidget());
-        if (!w || !w->isVisible() || !act(*w)) return;
-        timer->stop();
-        timer->deleteLater();
-    });
-    timer->start();
-}
-
 // Accepts the file dialog with the file. selectFile leaves the name field as it is while the field
 // has the focus, so the name is typed into the field itself.
 void ChooseFile(QFileDialog& d, const std::string& file) {

@@ -1,15 +1,18 @@
 #pragma once
 // What the CvCAD window tests share: the one Qt application of the test process (named "CvCAD",
-// whichever test makes it), processing of events for a while, and screenshots kept as artefacts.
+// whichever test makes it), processing of events for a while, acting on a modal dialog once it
+// shows, and screenshots kept as artefacts.
 #include <QApplication>
 #include <QImage>
 #include <QOpenGLWidget>
 #include <QScreen>
 #include <QThread>
+#include <QTimer>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -32,6 +35,21 @@ inline void SettleEvents(int ms = 200) {
         QApplication::processEvents();
         QThread::msleep(10);
     }
+}
+
+// Acts on the next modal window of the type once it shows (the modal loop of a dialog the code
+// under test opens); act returns false to wait for another.
+template <class T>
+void WhenModal(std::function<bool(T&)> act) {
+    auto* timer = new QTimer;
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, [timer, act] {
+        auto* w = dynamic_cast<T*>(QApplication::activeModalWidget());
+        if (!w || !w->isVisible() || !act(*w)) return;
+        timer->stop();
+        timer->deleteLater();
+    });
+    timer->start();
 }
 
 // The widget as a user sees it, saved as the artefact rel ("cvcad/main-window.png"). A window with

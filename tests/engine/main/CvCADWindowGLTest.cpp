@@ -434,6 +434,15 @@ TEST_F(CvCADWindow, InspectionPanelsDockTheirViews) {
     ASSERT_NE(user, nullptr);
     EXPECT_NE(dynamic_cast<TMeasureView*>(user->widget()), nullptr);
     EXPECT_TRUE(user->isVisible());
+    // The panel's caption names the mode, from the start and after a change of mode.
+    EXPECT_EQ(user->windowTitle().toStdString(), "Измерение расстояния");
+    for (const auto& [keyIn, caption] :
+         {std::pair{"Measure angle", "Измерение угла"}, std::pair{"Measure distance", "Измерение расстояния"}}) {
+        form.KeyIn().SetText(keyIn);
+        form.KeyIn().Execute();
+        QApplication::processEvents();
+        EXPECT_EQ(user->windowTitle().toStdString(), caption) << keyIn;
+    }
     form.KeyIn().SetText("Elements Properties");
     form.KeyIn().Execute();
     QApplication::processEvents();

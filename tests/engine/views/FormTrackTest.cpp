@@ -11,6 +11,7 @@
 #include "tests/engine/views/ViewTestSupport.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QLabel>
 #include <QProgressBar>
 
@@ -47,6 +48,22 @@ TEST_F(FormTrackTest, TheWindowShowsTheWorkAndItsShare) {
     ui.SetProgress(500);  // beyond the range: a full bar
     EXPECT_EQ(t->BarText().toStdString(), "100%");
     EXPECT_EQ(t->ProgressBar->value(), t->ProgressBar->maximum());
+    // The text reads on the bar, empty (dark on light) and full (light on dark).
+    struct TCase {
+        double position;
+        bool lightText;
+    };
+    for (const TCase& c : {TCase{1, false}, TCase{500, true}}) {
+        ui.SetProgress(c.position);
+        const QImage bar = t->ProgressBar->grab().toImage();
+        const QRect middle(bar.width() / 2 - 15, 4, 30, bar.height() - 8);
+        int light = 0, dark = 0;
+        for (int y = middle.top(); y <= middle.bottom(); ++y)
+            for (int x = middle.left(); x <= middle.right(); ++x) (qGray(bar.pixel(x, y)) > 128 ? light : dark)++;
+        EXPECT_GT(c.lightText ? light : dark, 10) << c.position;
+        EXPECT_GT(c.lightText ? dark : light, c.lightText ? light : dark)
+            << "the bar behind the text, at " << c.position;
+    }
 
     // The position as the bar's text; the window is the same one, kept between uses.
     ui.HideProgress();

@@ -10,6 +10,8 @@
 #include <QComboBox>
 #include <QFrame>
 #include <QMouseEvent>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QToolButton>
 
 namespace cvp::test {
@@ -58,6 +60,30 @@ TEST_F(FillSettingsWidgetTest, ShowsTheFillAndPassesChoicesOn) {
 
     emit w.FillTypeBox()->activated(0);
     EXPECT_FALSE(w.ColorBox()->isEnabled());
+}
+
+// Every fill type reads whole in the closed list, and the controls stay inside the panel.
+TEST_F(FillSettingsWidgetTest, EachFillTypeShowsWhole) {
+    TFillPanelHost host;
+    TFillSettingsWidget w;
+    w.Bind(&host.Adopt());
+    w.show();
+    QApplication::processEvents();
+    QComboBox* box = w.FillTypeBox();
+    for (int i = 0; i < box->count(); ++i) {
+        box->setCurrentIndex(i);
+        QStyleOptionComboBox opt;
+        opt.initFrom(box);
+        opt.currentText = box->currentText();
+        const QRect field = box->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, box);
+        EXPECT_LE(box->fontMetrics().horizontalAdvance(box->currentText()), field.width())
+            << box->currentText().toStdString();
+    }
+    for (const QWidget* c :
+         {static_cast<QWidget*>(box), static_cast<QWidget*>(w.ColorBox()), static_cast<QWidget*>(w.ColorButton())})
+        EXPECT_TRUE(w.rect().contains(c->geometry())) << c->objectName().toStdString();
+    // The colour row ends where the list ends.
+    EXPECT_EQ(w.ColorButton()->geometry().right(), box->geometry().right());
 }
 
 }  // namespace

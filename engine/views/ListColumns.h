@@ -1,0 +1,16 @@
+#pragma once
+// The columns of a tool window's list as wide as their captions and texts need.
+#include <initializer_list>
+
+class QTreeWidget;
+
+namespace cvp {
+
+// The width that shows the column's caption and every text of its rows whole.
+int ColumnTextWidth(const QTreeWidget& tree, int column);
+// Makes each shown column as wide as its texts need, and at least its entry of leastWidths (in
+// column order); the last one also takes what the list leaves. Where the columns need more than the
+// list's width the list scrolls sideways instead of cutting them.
+void FitColumnsToTexts(QTreeWidget& tree, std::initializer_list<int> leastWidths = {});
+
+}  // namespace cvp
