@@ -30,6 +30,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 
 namespace cvp {
 
@@ -113,7 +114,53 @@ constexpr int AutoHideDelay = 50;
 
 constexpr const char* UserPanelName = "dockuserpanel";
 
+// Marks a panel made floating that has not been shown yet: it is placed when first shown.
+constexpr const char* UnplacedPanel = "cvpUnplaced";
+
+// Pixels between a new floating panel and the one it is put beside.
+constexpr int FloatingPanelGap = 4;
+
 }  // namespace
+
+QRect FloatingPanelPlace(const QRect& scr, const QSize& size, const std::vector<QRect>& shown, int gap, int step) {
+    const QRect centred(QPoint(scr.x() + static_cast<int>(std::lround((scr.width() - size.width()) / 2.0)),
+                               scr.y() + static_cast<int>(std::lround((scr.height() - size.height()) / 2.0))),
+                        size);
+    // Covers none of them, each grown by the margin.
+    const auto coversNone = [&](const QRect& r, int margin) {
+        return std::none_of(shown.begin(), shown.end(),
+                            [&](const QRect& o) { return o.adjusted(-margin, -margin, margin, margin).intersects(r); });
+    };
+    if (coversNone(centred, 0)) return centred;
+    // Moved onto the screen where it reaches beyond an edge (the left and top edges win).
+    const auto ontoScreen = [&](QRect r) {
+        if (r.right() > scr.right()) r.moveRight(scr.right());
+        if (r.bottom() > scr.bottom()) r.moveBottom(scr.bottom());
+        if (r.left() < scr.left()) r.moveLeft(scr.left());
+        if (r.top() < scr.top()) r.moveTop(scr.top());
+        return r;
+    };
+    const auto distance = [&](const QRect& r) {
+        const QPoint d = r.center() - centred.center();
+        return static_cast<long long>(d.x()) * d.x() + static_cast<long long>(d.y()) * d.y();
+    };
+    std::optional<QRect> best;
+    for (const QRect& o : shown) {
+        const std::array<QPoint, 4> beside{
+            QPoint(o.right() + 1 + gap, o.top()), QPoint(o.left() - gap - size.width(), o.top()),
+            QPoint(o.left(), o.bottom() + 1 + gap), QPoint(o.left(), o.top() - gap - size.height())};
+        for (const QPoint& at : beside) {
+            const QRect r = ontoScreen(QRect(at, size));
+            if (!scr.contains(r) || !coversNone(r, gap)) continue;
+            if (!best || distance(r) < distance(*best)) best = r;
+        }
+    }
+    if (best) return *best;
+    // Cascaded on the last one that leaves room for it, else over the screen's top left.
+    for (auto o = shown.rbegin(); o != shown.rend(); ++o)
+        if (const QRect r(o->topLeft() + QPoint(step, step), size); scr.contains(r)) return r;
+    return ontoScreen(QRect(scr.topLeft(), size));
+}
 
 void TMainform::BuildViewItems() {
     TBarManager& bm = *FBarManager;
@@ -313,16 +360,18 @@ void TMainform::AddUserPanel(const std::string& name, const std::string& caption
         dock->setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable |
                           QDockWidget::DockWidgetFloatable);
     if (made && !restored) {
-        // A new panel floats in the middle of the screen.
+        // A new panel floats; it is placed when first shown, among the panels floating then.
         dock->setFloating(true);
         // The form gets its size; the panel adds its caption around it.
         dock->resize(size.expandedTo(dock->minimumSizeHint()));
-        const QRect scr = (screen() ? screen() : QGuiApplication::primaryScreen())->geometry();
-        dock->move(scr.x() + static_cast<int>(std::lround((scr.width() - dock->width()) / 2.0)),
-                   scr.y() + static_cast<int>(std::lround((scr.height() - dock->height()) / 2.0)));
+        dock->setProperty(UnplacedPanel, true);
     }
     if (show) {
         if (w) w->show();
+        if (dock->property(UnplacedPanel).toBool()) {
+            dock->setProperty(UnplacedPanel, QVariant());
+            if (dock->isFloating()) PlaceFloatingPanel(*dock);
+        }
         // An automatically hidden panel shows its tab.
         if (DockAutoHidden(name))
             SetAutoHideTabVisible(name, true);
@@ -332,6 +381,17 @@ void TMainform::AddUserPanel(const std::string& name, const std::string& caption
         dock->hide();
         SetAutoHideTabVisible(name, false);
     }
+}
+
+void TMainform::PlaceFloatingPanel(QDockWidget& dock) {
+    std::vector<QRect> shown;
+    for (QDockWidget* d : findChildren<QDockWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        if (d != &dock && d->isFloating() && d->isVisible()) shown.push_back(d->frameGeometry());
+    const QRect scr = (screen() ? screen() : QGuiApplication::primaryScreen())->geometry();
+    // A cascaded panel leaves the caption of the one under it in sight.
+    const QWidget* title = dock.titleBarWidget();
+    const int step = (title ? title->sizeHint().height() : 0) + FloatingPanelGap;
+    dock.move(FloatingPanelPlace(scr, dock.size(), shown, FloatingPanelGap, step).topLeft());
 }
 
 bool TMainform::DockAutoHidden(const std::string& name) const {

@@ -96,6 +96,13 @@ struct TViewScaleLimits {
 TPixelRect ScaleViewBounds(const TPixelRect& bounds, double fx, double fy, const TViewScaleLimits& limits,
                            std::int32_t border, std::int32_t panelWidth, std::int32_t panelHeight);
 
+// Where a new floating panel of the size goes on the screen: in the middle when it covers none of
+// the floating panels shown (their frames); else the place nearest the middle beside one of them
+// (right, left, below or above, at least gap pixels off every one) that lies on the screen; without
+// such a place, step pixels right of and below the last one that leaves room for it on the screen,
+// so that its caption stays in sight (else at the screen's top left).
+QRect FloatingPanelPlace(const QRect& screen, const QSize& size, const std::vector<QRect>& shown, int gap, int step);
+
 class TMainform : public QMainWindow {
 public:
     explicit TMainform(QWidget* parent = nullptr);
@@ -183,8 +190,10 @@ public:
 
     // --- view-window items and dock panels --------------------------------------------------------------
     void UpdateViewButtons();
-    // The dock panel of the name (made, floating in the middle of the screen, when there is none)
-    // with the caption and the form in it, shown or hidden. "dockuserpanel" has no close button.
+    // The dock panel of the name with the caption and the form in it, shown or hidden. A panel made
+    // here floats, first shown where `FloatingPanelPlace` puts it (in the middle of the screen,
+    // unless that covers another floating panel); a panel shown again keeps its own place.
+    // "dockuserpanel" has no close button.
     void AddUserPanel(const std::string& name, const std::string& caption, TUserForm* form, bool show);
     // Hides the dock panel of the name; nothing when there is none.
     void RemoveUserPanel(const std::string& name);
@@ -276,6 +285,8 @@ private:
     static QIcon ViewButtonIcon(const QString& text);
     void BuildStatusBar();
     void BuildViewPanel();
+    // Moves a new floating panel to its place (`FloatingPanelPlace`) among the floating panels shown.
+    void PlaceFloatingPanel(QDockWidget& dock);
     // Frees the dock's widget when it is the view of a panel model.
     static void DropUserFormView(QDockWidget& dock);
     // Passes a key to the listener; false without a running application.

@@ -31,7 +31,7 @@ namespace {
 // A command's tool window.
 class TPanelForm final : public QWidget, public TUserForm {
 public:
-    TPanelForm() { setMinimumSize(220, 140); }
+    explicit TPanelForm(QSize min = {220, 140}) { setMinimumSize(min); }
     std::string Caption() const override { return "Отрезок"; }
 };
 
@@ -134,6 +134,138 @@ TEST_F(PanelsTest, UserPanelFloatsCentredDocksFloatsAgainAndHides) {
     A().CommandManager().CloseUserPanelProcedure("dockuserpanel");
     EXPECT_FALSE(dock->isVisible());
     A().CommandManager().CloseUserPanelProcedure("nosuchpanel");  // nothing happens
+}
+
+TEST(FloatingPanelPlace, ANewPanelCoversNoFloatingPanelWhileTheScreenHasRoom) {
+    const QRect scr(0, 0, 1600, 1200);
+    const QSize size(400, 300);
+    const QRect centred(600, 450, 400, 300);
+    constexpr int gap = 4, step = 24;
+    struct TCase {
+        const char* name;
+        std::vector<QRect> shown;
+    };
+    const TCase cases[] = {
+        {"nothing floats", {}},
+        {"one away from the middle", {QRect(0, 0, 300, 200)}},
+        {"one in the middle", {QRect(700, 500, 200, 200)}},
+        {"one larger than the new one over the middle", {QRect(500, 300, 600, 600)}},
+        {"two side by side over the middle", {QRect(500, 400, 300, 300), QRect(804, 400, 300, 300)}},
+        {"a column over the middle, room only at the far right", {QRect(0, 0, 1150, 1200)}},
+        {"one reaching past the screen's top left", {QRect(-100, -100, 1000, 800)}},
+    };
+    for (const TCase& c : cases) {
+        const QRect r = FloatingPanelPlace(scr, size, c.shown, gap, step);
+        EXPECT_EQ(r.size(), size) << c.name;
+        EXPECT_TRUE(scr.contains(r)) << c.name;
+        bool middleFree = true;
+        int nearest = 1 << 30;  // pixels between the new panel and the nearest one shown
+        for (const QRect& o : c.shown) {
+            EXPECT_FALSE(r.intersects(o)) << c.name;
+            middleFree = middleFree && !centred.intersects(o);
+            nearest = std::min(nearest, std::max({o.left() - r.right() - 1, r.left() - o.right() - 1,
+                                                  o.top() - r.bottom() - 1, r.top() - o.bottom() - 1}));
+        }
+        if (middleFree) {
+            EXPECT_EQ(r, centred) << c.name;
+        } else {  // put beside one, not somewhere off
+            EXPECT_EQ(nearest, gap) << c.name;
+        }
+    }
+    // Of the places beside a panel, the one nearest the middle: a panel just left of the middle
+    // gets the new one on its right.
+    const QRect leftOfMiddle(300, 450, 400, 300);
+    const QRect r = FloatingPanelPlace(scr, size, {leftOfMiddle}, gap, step);
+    EXPECT_EQ(r.left(), leftOfMiddle.right() + 1 + gap);
+    EXPECT_EQ(r.top(), leftOfMiddle.top());
+}
+
+TEST(FloatingPanelPlace, WithoutRoomTheNewPanelLeavesTheLastOnesCaptionInSight) {
+    const QRect scr(0, 0, 800, 600);
+    const QSize size(300, 200);
+    constexpr int gap = 4, step = 24;
+    // The screen tiled with panels; the last one made sits at each corner in turn.
+    const std::vector<QRect> quarters{QRect(0, 0, 400, 300), QRect(400, 0, 400, 300), QRect(0, 300, 400, 300),
+                                      QRect(400, 300, 400, 300)};
+    for (std::size_t last = 0; last < quarters.size(); ++last) {
+        std::vector<QRect> shown = quarters;
+        std::swap(shown[last], shown.back());
+        const QRect r = FloatingPanelPlace(scr, size, shown, gap, step);
+        const QRect caption(shown.back().topLeft(), QSize(shown.back().width(), step));
+        EXPECT_EQ(r.size(), size) << last;
+        EXPECT_TRUE(scr.contains(r)) << last;
+        EXPECT_FALSE(r.intersects(caption)) << last;
+        EXPECT_TRUE(r.intersects(shown.back())) << last;  // cascaded over it, not flung away
+    }
+}
+
+TEST_F(PanelsTest, PanelsOpenedWhileOthersFloatCoverNoneAndKeepTheirOwnPlaces) {
+    auto& cm = A().CommandManager();
+    const QRect scr = Form->screen()->geometry();
+    ASSERT_GE(scr.width(), 800);
+    ASSERT_GE(scr.height(), 600);
+    auto* measure = new TPanelForm();
+    cm.AddUserPanelProcedure("dockuserpanel", "Измерение расстояния", measure, true, false);
+    QDockWidget* first = Form->DockPanel("dockuserpanel");
+    ASSERT_NE(first, nullptr);
+    QApplication::processEvents();
+    // Two more panels open while it floats: each covers none of those floating.
+    std::vector<QDockWidget*> panels{first};
+    std::vector<TPanelForm*> forms{measure};
+    for (const char* name : {"dockeinfo", "probepanel"}) {
+        forms.push_back(new TPanelForm(QSize(200, 120)));
+        cm.AddUserPanelProcedure(name, name, forms.back(), true, false);
+        QDockWidget* d = Form->DockPanel(name);
+        ASSERT_NE(d, nullptr) << name;
+        QApplication::processEvents();
+        EXPECT_TRUE(d->isFloating()) << name;
+        EXPECT_TRUE(d->isVisible()) << name;
+        EXPECT_TRUE(scr.contains(d->frameGeometry())) << name;
+        for (QDockWidget* o : panels)
+            EXPECT_FALSE(d->frameGeometry().intersects(o->frameGeometry()))
+                << name << " covers " << o->objectName().toStdString();
+        panels.push_back(d);
+    }
+    // The first panel moved by the user, hidden with its command and shown for the next one
+    // returns to where the user left it, even over another panel.
+    const QPoint left = panels[1]->pos() + QPoint(10, 10);
+    first->move(left);
+    QApplication::processEvents();
+    cm.CloseUserPanelProcedure("dockuserpanel");
+    EXPECT_FALSE(first->isVisible());
+    cm.AddUserPanelProcedure("dockuserpanel", "Отрезок", measure, true, false);
+    QApplication::processEvents();
+    EXPECT_TRUE(first->isVisible());
+    EXPECT_TRUE(first->isFloating());
+    EXPECT_EQ(first->pos(), left);
+    // A panel docked on the left, hidden and shown again, is docked there again.
+    QDockWidget* docked = panels[1];
+    docked->setFloating(false);
+    Form->addDockWidget(Qt::LeftDockWidgetArea, docked);
+    QApplication::processEvents();
+    cm.CloseUserPanelProcedure("dockeinfo");
+    cm.AddUserPanelProcedure("dockeinfo", "dockeinfo", forms[1], true, false);
+    QApplication::processEvents();
+    EXPECT_TRUE(docked->isVisible());
+    EXPECT_FALSE(docked->isFloating());
+    EXPECT_EQ(Form->dockWidgetArea(docked), Qt::LeftDockWidgetArea);
+}
+
+// A panel made hidden is placed when it is first shown, among the panels floating then.
+TEST_F(PanelsTest, APanelMadeHiddenIsPlacedWhenShown) {
+    auto& cm = A().CommandManager();
+    auto* later = new TPanelForm(QSize(200, 120));
+    cm.AddUserPanelProcedure("probepanel", "Проба", later, false, false);
+    QDockWidget* hidden = Form->DockPanel("probepanel");
+    ASSERT_NE(hidden, nullptr);
+    EXPECT_FALSE(hidden->isVisible());
+    cm.AddUserPanelProcedure("dockuserpanel", "Отрезок", new TPanelForm(), true, false);
+    QDockWidget* shown = Form->DockPanel("dockuserpanel");
+    QApplication::processEvents();
+    cm.AddUserPanelProcedure("probepanel", "Проба", later, true, false);
+    QApplication::processEvents();
+    EXPECT_TRUE(hidden->isVisible());
+    EXPECT_FALSE(hidden->frameGeometry().intersects(shown->frameGeometry()));
 }
 
 // Runs the event loop for a while (the auto-hide delays are 50 ms).

@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "tests/support/Artefacts.h"
 
@@ -55,8 +56,10 @@ void WhenModal(std::function<bool(T&)> act) {
 // a view is taken from the screen over its frame (a widget grab would redraw the views itself); the
 // display is shared with the tests that run beside this one, so this process's windows are raised
 // first, windows with a parent after their parents. Any other window is grabbed itself, so that no
-// window of another test, shown in between, covers it.
-inline void SaveScreenOf(QWidget& w, const std::string& rel, int settleMs = 200) {
+// window of another test, shown in between, covers it. The screen is taken over the frames of
+// also as well (floating panels beside the window).
+inline void SaveScreenOf(QWidget& w, const std::string& rel, int settleMs = 200,
+                         const std::vector<QWidget*>& also = {}) {
     for (bool children : {false, true})
         for (QWidget* top : QApplication::topLevelWidgets())
             if (top->isVisible() && (top->parentWidget() != nullptr) == children) top->raise();
@@ -64,7 +67,9 @@ inline void SaveScreenOf(QWidget& w, const std::string& rel, int settleMs = 200)
     QApplication::processEvents();
     QImage shot;
     if (w.findChild<QOpenGLWidget*>() || qobject_cast<QOpenGLWidget*>(&w)) {
-        const QRect g = w.frameGeometry();
+        QRect g = w.frameGeometry();
+        for (const QWidget* o : also) g |= o->frameGeometry();
+        g &= w.screen()->geometry();
         shot = w.screen()->grabWindow(0, g.x(), g.y(), g.width(), g.height()).toImage();
     } else {
         shot = w.grab().toImage();

@@ -422,7 +422,8 @@ TEST_F(CvCADWindow, KeyInsOpenTheirToolWindows) {
     form.close();
 }
 
-// The inspection panels kept as models dock their Qt views in CvCAD's window.
+// The inspection panels kept as models dock their Qt views in CvCAD's window; the second one
+// opened floats beside the first instead of over it. A screenshot with both is kept.
 TEST_F(CvCADWindow, InspectionPanelsDockTheirViews) {
     ASSERT_NO_FATAL_FAILURE(Start(50));
     TMainform& form = Program->Form();
@@ -446,11 +447,20 @@ TEST_F(CvCADWindow, InspectionPanelsDockTheirViews) {
     form.KeyIn().Execute();
     QApplication::processEvents();
     TElementPropertiesView* props = nullptr;
+    QDockWidget* propsDock = nullptr;
     for (QDockWidget* d : form.findChildren<QDockWidget*>())
-        if (auto* v = dynamic_cast<TElementPropertiesView*>(d->widget()); v && d->isVisible()) props = v;
+        if (auto* v = dynamic_cast<TElementPropertiesView*>(d->widget()); v && d->isVisible()) {
+            props = v;
+            propsDock = d;
+        }
     ASSERT_NE(props, nullptr) << "the properties panel shows no view";
     EXPECT_EQ(props->ElementsTree()->topLevelItemCount(), 1);
-    ASSERT_NO_FATAL_FAILURE(SaveScreenOf(form, "cvcad/inspection-panels.png"));
+    EXPECT_TRUE(user->isVisible());
+    ASSERT_TRUE(user->isFloating());
+    ASSERT_TRUE(propsDock->isFloating());
+    EXPECT_FALSE(propsDock->frameGeometry().intersects(user->frameGeometry()));
+    EXPECT_TRUE(form.screen()->geometry().contains(propsDock->frameGeometry()));
+    ASSERT_NO_FATAL_FAILURE(SaveScreenOf(form, "cvcad/inspection-panels.png", 200, {user, propsDock}));
     form.close();
 }
 
