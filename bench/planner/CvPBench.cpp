@@ -87,9 +87,13 @@ struct TEnvironment {
         Base = Standin.Server->BaseUrl();
     }
     ~TEnvironment() { TQsAuth::GetInstance().Disconnect(); }
-    void Connect() {
+    // No connection, so no room classes either: the room cases connect again after this.
+    void Disconnect() {
         RoomClasses = false;
         TQsAuth::GetInstance().Disconnect();
+    }
+    void Connect() {
+        Disconnect();
         TQsAuth::GetInstance().SetParamsAndConnect("Демо", Base, kUser, kPassword);
         if (!TQsAuth::GetInstance().Connected()) Fail("the demo user is not connected");
     }
@@ -123,8 +127,7 @@ struct TStartRun {
 // login dialog is filled and confirmed as the user does it, and its project page confirmed.
 TStartRun StartToProjectTree(bool record) {
     TEnvironment& env = Env();
-    env.RoomClasses = false;
-    TQsAuth::GetInstance().Disconnect();
+    env.Disconnect();
     TStartRun run;
     std::mutex lock;
     bool filled = false;
@@ -207,7 +210,7 @@ void BM_StartToProjectTree(benchmark::State& state) {
 // each must get the status it got in the start.
 void BM_StartRequestsAlone(benchmark::State& state) {
     const TStartRun& recorded = RecordedStart();
-    TQsAuth::GetInstance().Disconnect();
+    Env().Disconnect();
     for (auto _ : state) {
         const auto started = std::chrono::steady_clock::now();
         for (std::size_t i = 0; i < recorded.Requests.size(); ++i)
