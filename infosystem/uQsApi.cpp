@@ -25,6 +25,31 @@ namespace {
 constexpr const char* kTokenPath = "connect/token";
 constexpr const char* kJson = "application/json";
 
+std::atomic<std::uint64_t> gChanges{0};
+
+bool ReadsOnly(const THttpRequest& request) {
+    if (request.Method == "GET") return true;
+    for (const std::string& line : request.Headers)
+        if (utf8::SameText(line, "X-HTTP-Method-Override: GET")) return true;
+    return false;
+}
+
+// Counts a changing request when made and when ended (also by an exception).
+class TChangeCount {
+public:
+    explicit TChangeCount(bool changes) : fChanges(changes) {
+        if (fChanges) ++gChanges;
+    }
+    ~TChangeCount() {
+        if (fChanges) ++gChanges;
+    }
+    TChangeCount(const TChangeCount&) = delete;
+    TChangeCount& operator=(const TChangeCount&) = delete;
+
+private:
+    bool fChanges;
+};
+
 // One request with its repetitions; absent when the handler of code 74 declined.
 std::optional<THttpResponse> Execute(const std::string& path, const std::string& method, const std::string& contentType,
                                      const TBody& body, const TOptHeaders& headers, TErrorData& errors) {
@@ -38,6 +63,7 @@ std::optional<THttpResponse> Execute(const std::string& path, const std::string&
     request.Body = body;
     request.CaFile = CurrentQsClientSettings().CaFile;
     auto& manager = TQsExceptionManager::GetInstance();
+    const TChangeCount counted(!ReadsOnly(request));
     for (;;) {
         THttpResponse response = HttpExecute(request);
         if (response.Received && response.Status == 405) {
@@ -186,6 +212,8 @@ TQsJson MakeNewCollectionItemBody(const std::string& classGuid, const TQsJson& a
     body["Attributes"] = attributes.is_object() ? attributes : TQsJson::object();
     return body;
 }
+
+std::uint64_t ApiChangeCount() { return gChanges.load(); }
 
 bool IsConnected() {
     TQsVariant value = RequestHostValue(QsHostValue::Connected);

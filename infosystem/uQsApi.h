@@ -67,6 +67,10 @@ TQsJson MakeNewObjectBody(const std::string& name, const std::string& classGuid)
 TQsJson MakeNewCollectionItemBody(const std::string& classGuid, const TQsJson& attributes);
 // Host value 4.
 bool IsConnected();
+// Counts the requests that may change the server's data (any but GET and the searches, which
+// say "X-HTTP-Method-Override: GET"), twice each: when sent and when done. Unchanged across a
+// span means no such request was sent or under way in it, from any thread.
+std::uint64_t ApiChangeCount();
 
 // The request gate: waits until `milliseconds` have passed since the last request.
 class TWait {

@@ -22,6 +22,7 @@
 #include <cmath>
 #include <cstdio>
 #include <ctime>
+#include <optional>
 #include <set>
 
 namespace cvp {
@@ -722,11 +723,83 @@ void TQsObject::GetParentsInfo(std::vector<TQsRelationInfo>& list) const {
     Ostrand().GetObjectParentsInfo(guidText(), &list);
 }
 
+// ---- TQsParentsReuse -----------------------------------------------------------------------------
+
+namespace {
+thread_local TQsParentsReuse* tParentsReuse = nullptr;
+}  // namespace
+
+TQsParentsReuse::TQsParentsReuse() : fChanges(ApiChangeCount()) {
+    if (!tParentsReuse) {
+        tParentsReuse = this;
+        fOwner = true;
+    }
+}
+
+TQsParentsReuse::~TQsParentsReuse() {
+    if (fOwner) tParentsReuse = nullptr;
+}
+
+TQsParentsReuse* TQsParentsReuse::Active() { return tParentsReuse; }
+
+void TQsParentsReuse::Check() {
+    const std::uint64_t now = ApiChangeCount();
+    if (now == fChanges) return;
+    fAncestors.clear();
+    fRead.clear();
+    fChanges = now;
+}
+
+const std::vector<std::string>* TQsParentsReuse::Find(const std::string& guid) {
+    Check();
+    auto it = fAncestors.find(guid);
+    return it == fAncestors.end() ? nullptr : &it->second;
+}
+
+bool TQsParentsReuse::AllRead(const std::vector<std::string>& guids) {
+    Check();
+    return std::all_of(guids.begin(), guids.end(), [this](const std::string& g) { return fRead.count(g) > 0; });
+}
+
+void TQsParentsReuse::Keep(const std::string& guid, std::vector<std::string> ancestors, std::uint64_t changes) {
+    if (ApiChangeCount() != changes) return;  // something may have changed while it was read
+    Check();
+    fRead.insert(ancestors.begin(), ancestors.end());
+    fAncestors[guid] = std::move(ancestors);
+}
+
+// ---- relations, continued -------------------------------------------------------------------------
+
+namespace {
+
+// The objects of the GUIDs from the store, or nothing when one of them has left it.
+std::optional<std::vector<TQsObject*>> StoredObjects(const std::vector<std::string>& guids) {
+    std::vector<TQsObject*> objects;
+    objects.reserve(guids.size());
+    for (const std::string& g : guids) {
+        TQsObject* object = Ostrand().GetQsObject(g);
+        if (!object) return std::nullopt;
+        objects.push_back(object);
+    }
+    return objects;
+}
+
+}  // namespace
+
 void TQsObject::LoadRelations(bool children) {
     std::string guid = guidText();
     if (guid.empty() || (!children && guid == kQsNilGuid)) return;
     auto& target = children ? fChildrens : fParents;
     if (!target) target = std::make_unique<std::vector<TQsObject*>>();
+    TQsParentsReuse* reuse = children ? nullptr : TQsParentsReuse::Active();
+    if (reuse)
+        if (const std::vector<std::string>* kept = reuse->Find(guid))
+            if (std::optional<std::vector<TQsObject*>> objects = StoredObjects(*kept)) {
+                *target = std::move(*objects);
+                AddServerRoot(*target);
+                return;
+            }
+    const std::uint64_t changes = ApiChangeCount();
     target->clear();
     std::vector<TQsRelationInfo> entries;
     if (children)
@@ -736,7 +809,11 @@ void TQsObject::LoadRelations(bool children) {
     std::vector<std::string> guids;
     for (const auto& entry : entries) guids.push_back(entry.param1);
     if (!children && !guids.empty()) guids.pop_back();  // the object itself
-    if (!guids.empty()) {
+    std::optional<std::vector<TQsObject*>> known;
+    if (reuse && !entries.empty() && reuse->AllRead(guids)) known = StoredObjects(guids);
+    if (known) {
+        *target = std::move(*known);
+    } else if (!guids.empty()) {
         // One search per page of GUIDs: a search naming them all would be sent again with every
         // page of its answer, quadratic in the number of relations.
         std::map<std::string, TQsObject*, TQsCaseInsensitiveLess> found;
@@ -757,10 +834,20 @@ void TQsObject::LoadRelations(bool children) {
         }
     }
     if (!children) {
-        std::string rootGuid = kQsNilGuid;
-        if (DataSchemeObjects().IsAssigned()) DataSchemeObjects().Table()->TryGetProperty("_Root", rootGuid);
-        if (TQsObject* root = Ostrand().GetQsObject(rootGuid)) target->insert(target->begin(), root);
+        if (reuse && !entries.empty()) {  // a path read names the object itself at least
+            std::vector<std::string> kept;
+            kept.reserve(target->size());
+            for (TQsObject* object : *target) kept.push_back(object->guidText());
+            reuse->Keep(guid, std::move(kept), changes);
+        }
+        AddServerRoot(*target);
     }
+}
+
+void TQsObject::AddServerRoot(std::vector<TQsObject*>& parents) {
+    std::string rootGuid = kQsNilGuid;
+    if (DataSchemeObjects().IsAssigned()) DataSchemeObjects().Table()->TryGetProperty("_Root", rootGuid);
+    if (TQsObject* root = Ostrand().GetQsObject(rootGuid)) parents.insert(parents.begin(), root);
 }
 
 const std::vector<TQsObject*>& TQsObject::childrens() {

@@ -10,6 +10,7 @@
 // A local change is sent at once (one PUT per set) unless the changes are batched
 // between `BeginUpdate` and `EndUpdate`, which sends them all in one request.
 #include "infosystem/QsJson.h"
+#include "infosystem/QsText.h"
 #include "infosystem/uAdditionalGenerics.h"
 #include "infosystem/uQsCore.h"
 
@@ -17,6 +18,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <typeinfo>
 #include <vector>
@@ -150,6 +152,38 @@ struct TRelationshipInfo {
 
 using TQsRelationInfo = TQsTrio<std::string, std::string, bool>;  // GUID, name, has children
 
+// Within its scope, the thread that made it reads an object's parents (its path, then the
+// ancestors) once: a later `parents()` or `parent()` of the object on that thread takes the
+// ancestors read before, and an object whose ancestors have all been read in the scope reads
+// only its path; both while no request that may change data (`ApiChangeCount`) has been sent
+// since and every ancestor is still in the store. For one operation that asks for the parents
+// of many objects (a project check, a tree fill); nested scopes share the outer one.
+class TQsParentsReuse {
+public:
+    TQsParentsReuse();
+    ~TQsParentsReuse();
+    TQsParentsReuse(const TQsParentsReuse&) = delete;
+    TQsParentsReuse& operator=(const TQsParentsReuse&) = delete;
+
+private:
+    friend class TQsObject;
+    // The scope of the calling thread, or null.
+    static TQsParentsReuse* Active();
+    // Forgets everything once a change has been sent since it was kept.
+    void Check();
+    // The ancestors' GUIDs read for the object (the server's root excluded), or null.
+    const std::vector<std::string>* Find(const std::string& guid);
+    // True when every one of the objects was read as an ancestor in the scope.
+    bool AllRead(const std::vector<std::string>& guids);
+    // changes: `ApiChangeCount` before the reading began.
+    void Keep(const std::string& guid, std::vector<std::string> ancestors, std::uint64_t changes);
+
+    bool fOwner = false;
+    std::uint64_t fChanges = 0;
+    std::map<std::string, std::vector<std::string>, TQsCaseInsensitiveLess> fAncestors;
+    std::set<std::string, TQsCaseInsensitiveLess> fRead;
+};
+
 class TQsObject : public TQsObj {
 public:
     explicit TQsObject(const TQsObjectArgs& args);
@@ -206,7 +240,7 @@ public:
                            const TArrayOfString& excludeListOfAttValAliases);
     void GetChildrenInfo(std::vector<TQsRelationInfo>& list) const;
     void GetParentsInfo(std::vector<TQsRelationInfo>& list) const;
-    // Read from the server at every call.
+    // Read from the server at every call (the parents: within a `TQsParentsReuse`, see there).
     const std::vector<TQsObject*>& childrens();
     const std::vector<TQsObject*>* parents();
     TQsObject* parent();
@@ -257,6 +291,8 @@ protected:
     void SetLocalName(std::string value) { fName = std::move(value); }
     std::string ModelIdText(TContentType contentType) const;
     void LoadRelations(bool children);
+    // Puts the data scheme's root object (when it is in the store) first.
+    static void AddServerRoot(std::vector<TQsObject*>& parents);
     // The collection of the attribute with this alias in one of the two stores: raises 100 for an
     // unknown attribute and 101 for one of another type; refreshed unless onlyWhenNotCached finds it read.
     template <class TCollection>

@@ -769,7 +769,8 @@ void TProjectTreeFrame::TreeFill_Root(QTreeWidgetItem* node, TTreeUpdateMode mod
                     if (shared->Alive) TreeWaitStart();
                 });
             if (!project) throw Exception("Проект не загружен");
-            // Everything the nodes show is read here, off the UI thread.
+            // Everything the nodes show is read here, off the UI thread; an object's parents once.
+            const TQsParentsReuse parents;
             TCvPGeneralSolution* lists[] = {project->WasteStreamList(), project->TechnologicalProjectList(),
                                             project->DismantlingEquipmentList(), project->SummaryIndicatorsList()};
             for (TCvPGeneralSolution* s : lists)

@@ -240,6 +240,9 @@ TValidateOutcome ValidateProjectOutcome(TQsObject* Project, TValidateProjectErro
     TWaitProcessDialog::Start("Проверка проекта", "Идёт проверка проекта...", "Получение данных из ЦИМ");
     bool cancelled = false;
     bool failed = false;
+    // The run asks for the same objects' parents several times (the facility's snapshot, the
+    // folders' children); they are read once while it sends no change.
+    const TQsParentsReuse parents;
     try {
         TContext ctx{Project, &ErrTable, Mode, nullptr};
         TQsObject* facility = Project->GetQsObjectLink(ModelAttGuid("projectObjectVE"));
@@ -307,7 +310,8 @@ std::unique_ptr<TQsObjList> GetChildObjectsByRootAndClass(const std::string& Roo
     auto found = FindObjectsByRootAndClass(RootGUID, ClassGUID);
     auto list = std::make_unique<TQsObjList>("");
     for (TQsObject* obj : *found)
-        if (obj->parent() && utf8::SameText(obj->parent()->guidText(), RootGUID)) list->Append(obj);
+        if (TQsObject* parent = obj->parent(); parent && utf8::SameText(parent->guidText(), RootGUID))
+            list->Append(obj);
     return list;
 }
 

@@ -3,9 +3,14 @@
 // renames and moves.
 #include "OstrandFixture.h"
 
+#include "infosystem/QsHttp.h"
 #include "infosystem/uQsObject.h"
 #include "platform/DateTime.h"
 #include "tests/infosystem/TestDates.h"
+
+#include <algorithm>
+#include <mutex>
+#include <thread>
 
 #include <sys/stat.h>
 
@@ -389,6 +394,105 @@ TEST_F(ObjectModelTest, RenameMoveAndRelations) {
     EXPECT_EQ(letter->parent(), Obj("handbooks"));
     EXPECT_EQ(Obj("oDocuments")->childrens().size(), 1u);
     EXPECT_EQ(Obj("oDocuments")->parent(), Ostrand().GetQsObject(kQsNilGuid)) << "a top object hangs below the root";
+}
+
+// The paths the client asks for (GET .../path), by object GUID, and the searches it sends.
+class TPathRequests {
+public:
+    TPathRequests() {
+        SetHttpObserver([this](const THttpRequest& request, const THttpResponse&) {
+            std::lock_guard lock(fLock);
+            if (request.Url.find("/objects/search") != std::string::npos) ++fSearches;
+            if (!request.Url.ends_with("/path")) return;
+            const std::string head = request.Url.substr(0, request.Url.size() - 5);
+            fGuids.push_back(head.substr(head.rfind('/') + 1));
+        });
+    }
+    ~TPathRequests() { SetHttpObserver(nullptr); }
+    std::size_t Of(const TQsObject* object) {
+        std::lock_guard lock(fLock);
+        return static_cast<std::size_t>(std::count(fGuids.begin(), fGuids.end(), object->guidText()));
+    }
+    std::size_t Searches() {
+        std::lock_guard lock(fLock);
+        return fSearches;
+    }
+
+private:
+    std::mutex fLock;
+    std::size_t fSearches = 0;
+    std::vector<std::string> fGuids;
+};
+
+TEST_F(ObjectModelTest, ParentsReadOnceWithinAReuseScope) {
+    TQsObject* room = Obj("room101_001");
+    TQsObject* letter = Letter();
+    TPathRequests paths;
+    const std::vector<TQsObject*> ancestors = *room->parents();
+    ASSERT_GE(ancestors.size(), 2u);
+    EXPECT_EQ(room->parent(), ancestors.back());
+    EXPECT_EQ(paths.Of(room), 2u) << "without a scope every call reads";
+    {
+        const TQsParentsReuse scope;
+        EXPECT_EQ(*room->parents(), ancestors);
+        EXPECT_EQ(room->parent(), ancestors.back());
+        EXPECT_EQ(*room->parents(), ancestors) << "the same ancestors, the server's root first";
+        EXPECT_EQ(paths.Of(room), 3u) << "read once in the scope";
+        // A sibling's ancestors have all been read: its path only.
+        const std::size_t searches = paths.Searches();
+        EXPECT_EQ(*Obj("room101_002")->parents(), ancestors);
+        EXPECT_EQ(paths.Of(Obj("room101_002")), 1u);
+        EXPECT_EQ(paths.Searches(), searches);
+        {
+            const TQsParentsReuse inner;
+            EXPECT_EQ(room->parent(), ancestors.back());
+        }
+        EXPECT_EQ(room->parent(), ancestors.back());
+        EXPECT_EQ(paths.Of(room), 3u) << "a nested scope shares the outer one";
+
+        // Another thread reads for itself.
+        TQsObject* elsewhere = nullptr;
+        std::thread([&] { elsewhere = room->parent(); }).join();
+        EXPECT_EQ(elsewhere, ancestors.back());
+        EXPECT_EQ(paths.Of(room), 4u);
+
+        // A change sent ends the reuse: the moved letter shows its new parent.
+        EXPECT_EQ(letter->parent(), Obj("oDocuments"));
+        EXPECT_EQ(letter->parent(), Obj("oDocuments"));
+        EXPECT_EQ(paths.Of(letter), 1u);
+        letter->ChangeParent(Obj("handbooks"));
+        EXPECT_EQ(letter->parent(), Obj("handbooks"));
+        EXPECT_EQ(room->parent(), ancestors.back());
+        EXPECT_EQ(paths.Of(letter), 2u);
+        EXPECT_EQ(paths.Of(room), 5u) << "what was kept before the change is read again";
+        EXPECT_EQ(room->parent(), ancestors.back());
+        EXPECT_EQ(paths.Of(room), 5u);
+    }
+    EXPECT_EQ(letter->parent(), Obj("handbooks"));
+    EXPECT_EQ(paths.Of(letter), 3u) << "the scope's end ends the reuse";
+}
+
+// The first path read fails (503), which ends the connection: after the next login the same
+// scope reads again and keeps the good read.
+class ParentsReuseFailureTest : public OstrandTest {
+protected:
+    OstrandStandinOptions Options() const override { return {.Faults = {{"503", "/path", 1}}}; }
+};
+
+TEST_F(ParentsReuseFailureTest, AFailedReadIsNotKept) {
+    TQsObject* room = Obj("room101_001");
+    TPathRequests paths;
+    const TQsParentsReuse scope;
+    EXPECT_ANY_THROW(room->parent());
+    EXPECT_EQ(paths.Of(room), 1u);
+    Connect();
+    room = Obj("room101_001");
+    TQsObject* read = room->parent();
+    EXPECT_EQ(paths.Of(room), 2u) << "the failed read is sent again";
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->name(), "Отметка 0.000") << "a room hangs below its floor";
+    EXPECT_EQ(room->parent(), read);
+    EXPECT_EQ(paths.Of(room), 2u) << "the good read is kept";
 }
 
 TEST_F(ObjectModelTest, SearchTreeBelowAParent) {

@@ -3,6 +3,7 @@
 // driven from a worker and cancelled from the UI.
 #include "tests/infosystem/OstrandFixture.h"
 
+#include "infosystem/QsHttp.h"
 #include "infosystem/uQsObjectList.h"
 #include "planner/kit/BaseStyledDialog.h"
 #include "planner/kit/KitTestApp.h"
@@ -19,6 +20,8 @@
 #include <QPushButton>
 
 #include <atomic>
+#include <map>
+#include <mutex>
 #include <thread>
 
 namespace cvp::test {
@@ -79,6 +82,33 @@ TEST_F(ProjectValidatorTest, MissingSolutionsAreCreatedOnceAndTheRunIsStable) {
         EXPECT_NE(room->GetQsObjectLink(ModelAttGuid("buildingDesignSolutionsAtt")), nullptr);
         EXPECT_TRUE(IsModelObject(room->GetQsObjectLink(ModelAttGuid("RequiredTKDevelop")), "oVEHandbookYes"));
     }
+}
+
+// A run that changes nothing reads each object's path once, and the next run reads them again.
+TEST_F(ProjectValidatorTest, AStableRunReadsEachParentOnceAndTheNextRunAgain) {
+    ASSERT_FALSE(ValidateProject(fProject, fErrors, vpmFull));  // makes what is missing
+    std::mutex lock;
+    std::map<std::string, int> paths;
+    SetHttpObserver([&](const THttpRequest& request, const THttpResponse&) {
+        if (request.Url.ends_with("/path")) {
+            std::lock_guard guard(lock);
+            ++paths[request.Url];
+        }
+    });
+    std::map<std::string, int> runs[2];
+    for (auto& run : runs) {
+        paths.clear();
+        fErrors.List().clear();
+        EXPECT_EQ(ValidateProjectOutcome(fProject, fErrors, vpmFull), TValidateOutcome::voDone);
+        for (const auto& row : fErrors.List()) ADD_FAILURE() << row.Text;
+        std::lock_guard guard(lock);
+        run = paths;
+    }
+    SetHttpObserver(nullptr);
+    EXPECT_TRUE(Messages.empty());
+    ASSERT_FALSE(runs[0].empty());
+    for (const auto& [url, count] : runs[0]) EXPECT_EQ(count, 1) << url;
+    EXPECT_EQ(runs[1], runs[0]);
 }
 
 TEST_F(ProjectValidatorTest, ADuplicateBuildingSolutionIsReportedAndBlocksCreation) {
