@@ -1,7 +1,7 @@
 // The drawing application as a user starts it: a demo drawing named on its command line, the
 // window prepared and shown with the drawing in its views, and tool windows opened by key-ins;
 // screenshots are kept as artefacts.
-#include "tests/engine/main/CvCADTestSupport.h"
+#include "tests/engine/main/CvCADDemoFixture.h"
 #include "engine/main/CvCADProgram.h"
 
 #include "engine/app/application/uApplicationObjects.h"
@@ -81,20 +81,13 @@ std::int64_t DifferentPixels(const QImage& a, const QImage& b) {
 
 // CvCAD started on a demo drawing of the given number of rooms, its window 1400 x 900 with the
 // views drawn.
-class CvCADWindow : public ::testing::Test {
+class CvCADWindow : public CvCADProgramTest {
 protected:
     void Start(int rooms) {
-        CvCADQtApp();
-        const std::string drawing = (Dir.Path() / "demo.qvdr").string();
-        ASSERT_TRUE(WriteDemoDrawing(drawing, rooms));
-        Program = std::make_unique<TCvCADProgram>(std::vector<std::string>{drawing}, Dir.Path() / "settings");
-        std::string error;
-        ASSERT_TRUE(Program->Start(error)) << error;
+        ASSERT_NO_FATAL_FAILURE(StartProgram(rooms));
         Program->Form().resize(1400, 900);
         ASSERT_TRUE(WaitForViews(*Program->Form().App()));
     }
-    TempDir Dir;
-    std::unique_ptr<TCvCADProgram> Program;
 };
 
 // Counts the showings of the progress window, with the text it showed.
@@ -144,12 +137,7 @@ std::vector<QImage> ViewImages(TCADApplication& app) {
 // The drawing of the command line is read while the window is made: its views show it as they
 // show the same drawing opened in the window and fitted.
 TEST_F(CvCADWindow, TheDrawingReadWhileTheWindowIsMadeShowsAsOneOpenedInIt) {
-    CvCADQtApp();
-    const std::string drawing = (Dir.Path() / "demo.qvdr").string();
-    ASSERT_TRUE(WriteDemoDrawing(drawing, 500));
-    Program = std::make_unique<TCvCADProgram>(std::vector<std::string>{drawing}, Dir.Path() / "settings");
-    std::string error;
-    ASSERT_TRUE(Program->Start(error)) << error;
+    ASSERT_NO_FATAL_FAILURE(StartProgram(500));
     TCADApplication& app = *Program->Form().App();
     // The views wait for the drawing and draw it once, fitted, after the start.
     const auto frames = [&app] {
