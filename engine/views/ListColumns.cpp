@@ -13,9 +13,13 @@ int ColumnTextWidth(const QTreeWidget& tree, int column) {
 }
 
 void FitColumnsToTexts(QTreeWidget& tree, std::initializer_list<int> leastWidths) {
+    FitColumnsToTexts(tree, std::vector<int>(leastWidths));
+}
+
+void FitColumnsToTexts(QTreeWidget& tree, const std::vector<int>& leastWidths) {
     QHeaderView* header = tree.header();
     const auto least = [&](int col) {
-        return col < static_cast<int>(leastWidths.size()) ? *(leastWidths.begin() + col) : 0;
+        return col < static_cast<int>(leastWidths.size()) ? leastWidths[static_cast<std::size_t>(col)] : 0;
     };
     // A stretched last column is cut at the list's edge however long its texts are.
     header->setStretchLastSection(false);

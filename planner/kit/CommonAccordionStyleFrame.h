@@ -25,6 +25,8 @@ public:
     QLabel* ImgCollapse() const { return FImgCollapse; }
     // The top of the content area below the caption bar.
     int ContentTop() const;
+    // The width the section needs to show its content whole; 0 where any width will do.
+    virtual int ContentWidth() const { return 0; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -2,10 +2,14 @@
 
 #include "planner/kit/CommonAccordionStyleFrame.h"
 
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
 #include <QVBoxLayout>
 #include <QWheelEvent>
+
+#include <algorithm>
 
 namespace cvp {
 
@@ -39,6 +43,13 @@ void TCommonAccordionStyledDialogForm::Add(TCommonAccordionStyleFrame* frame) {
     frame->setObjectName(QString());
     // Before the bottom border, which stays last.
     FContentLayout->insertWidget(FContentLayout->indexOf(FPnlBottomBorder), frame);
+    if (const int content = frame->ContentWidth(); content > 0) {
+        const QMargins m = FContentLayout->contentsMargins();
+        int need = content + m.left() + m.right() + style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this) +
+                   2 * FAccordionFormSettings.ScrollBoxOuterIndent;
+        if (const QScreen* s = screen()) need = std::min(need, s->availableGeometry().width());
+        if (need > ClientWidth()) SetClientWidth(need);
+    }
 }
 
 std::vector<TCommonAccordionStyleFrame*> TCommonAccordionStyledDialogForm::Sections() const {

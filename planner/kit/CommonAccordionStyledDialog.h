@@ -17,7 +17,8 @@ public:
                                      const TStyledDialogFormSettings& styledFormSettings,
                                      const TStyledDialogOptions& styledOptions, QWidget* parent = nullptr);
 
-    // Puts a section (the dialog takes it) below the others.
+    // Puts a section (the dialog takes it) below the others; the dialog grows to the section's
+    // content width, as far as its screen allows.
     void Add(TCommonAccordionStyleFrame* frame);
     // Scrolls by 20 against the sign of the wheel's delta.
     void BoxMouseWheel(int delta);

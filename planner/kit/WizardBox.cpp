@@ -2,6 +2,7 @@
 
 #include "planner/kit/Helper.cxButton.h"
 
+#include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -13,6 +14,9 @@ QString GroupOf(const QString& name) {
     return pos < 0 ? QString() : name.left(pos);
 }
 bool HasGroup(const QString& name) { return name.contains('\\'); }
+// The caption's room in a row's (widened) rectangle: 48 pixels in from its left.
+QRect CaptionRect(const QRect& row) { return row.adjusted(48, 0, 0, 0); }
+constexpr int kCaptionSpare = 4;  // above and below a caption that fits
 }  // namespace
 
 TWizardBox::TWizardBox(QWidget* parent) : QWidget(parent) {
@@ -137,8 +141,31 @@ void TWizardBox::DrawInto(QPixmap& buffer) {
         captionFont.setBold(row.Header && !row.Current);
         p.setFont(captionFont);
         p.setPen(row.Current ? ActiveFontColor : InactiveFontColor);
-        p.drawText(r.adjusted(48, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, row.Caption);
+        p.drawText(CaptionRect(r), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, row.Caption);
     }
+}
+
+int TWizardBox::WidthForCaptions(int least) const {
+    QFont bold = font();
+    bold.setBold(true);
+    const QFontMetrics fm(bold);
+    const auto fits = [&](int w) {
+        for (const TWizardBoxPage& page : FPages) {
+            const bool sub = HasGroup(page.Name);
+            // A row as Rows() places it at width w, widened as it is drawn.
+            const QRect row =
+                QRect(QPoint(24 + (sub ? 16 : 0), 0), QPoint(w - 5 - 1, FHeight - 1)).adjusted(-20, 1, 1, -1);
+            const QRect room = CaptionRect(row);
+            const QString caption = sub ? page.Name.mid(page.Name.indexOf('\\') + 1) : page.Name;
+            const QRect need =
+                fm.boundingRect(QRect(0, 0, room.width(), 10 * FHeight), Qt::AlignLeft | Qt::TextWordWrap, caption);
+            if (need.width() > room.width() || need.height() + 2 * kCaptionSpare > room.height()) return false;
+        }
+        return true;
+    };
+    int w = least;
+    while (!fits(w) && w < 2 * least) w += 4;
+    return w;
 }
 
 void TWizardBox::Redraw() {

@@ -59,6 +59,10 @@ public:
     // The click at y (in widget coordinates): the row's page is offered and, when allowed, becomes current.
     void ClickAt(int y);
 
+    // The least width from `least` on at which the caption of every page, bold, word-wrapped, fits its
+    // row with a few pixels to spare above and below.
+    int WidthForCaptions(int least) const;
+
     int RowHeight() const { return FHeight; }
     int RowSpace() const { return FVSpace; }
 

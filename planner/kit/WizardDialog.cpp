@@ -111,6 +111,12 @@ void TCommonWizardDialog::Prepare() {
     left->addWidget(FBox);
     AddPages();
     for (const auto& info : FFrames) FBox->AddPage(QString::fromStdString(info->Caption), info.get());
+    // A step list too narrow for its captions widens, and the dialog with it.
+    const int least = pnlLeft->minimumWidth();
+    if (const int grow = FBox->WidthForCaptions(least) - least; grow > 0) {
+        pnlLeft->setFixedWidth(least + grow);
+        resize(width() + grow, height());
+    }
     QTimer::singleShot(0, this, [this] {
         if (FPageIndex < 0) GoToPage(0);
     });

@@ -2,10 +2,12 @@
 
 #include "planner/kit/Helper.cxTreeList.h"
 #include "planner/model/CvP.Util.ReportError.h"
+#include "engine/views/ListColumns.h"
 
 #include <QEvent>
 #include <QHeaderView>
 #include <QLabel>
+#include <QScrollBar>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -25,48 +27,37 @@ TCvPReportGridFrame::TCvPReportGridFrame(QWidget* owner, const char* caption,
     for (const auto& [text, width] : columns) labels << QString::fromUtf8(text);
     FGrid->setHeaderLabels(labels);
     FGrid->header()->setStretchLastSection(true);
-    FGrid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     for (const auto& column : columns) FWidths.push_back(column.second > 0 ? column.second : 100);
     // The viewport takes its width only when the grid is laid out (late while the dialog is hidden).
     FGrid->viewport()->installEventFilter(this);
+    // The sideways scroll bar, where the columns need it, comes below the rows, not over the last.
+    FGrid->horizontalScrollBar()->installEventFilter(this);
 }
 
-// Columns fitted to the viewport's width in the proportions of their design widths, none
-// narrower than its caption needs: a column that would be is given its caption's width and the
-// others share the rest.
-void TCvPReportGridFrame::FitColumns() {
-    QHeaderView* header = FGrid->header();
-    const int client = FGrid->viewport()->width();
-    const std::size_t n = FWidths.size();
-    if (n < 2 || client <= 0) return;
-    std::vector<int> need(n, 0);
-    if (!FGrid->isHeaderHidden())
-        for (std::size_t i = 0; i < n; ++i) need[i] = std::max(0, header->sectionSizeHint(static_cast<int>(i)));
-    std::vector<bool> pinned(n, false);
-    std::vector<int> widths(n, 0);
-    for (bool again = true; again;) {
-        again = false;
-        int rest = client, total = 0;
-        for (std::size_t i = 0; i < n; ++i) {
-            if (pinned[i])
-                rest -= need[i];
-            else
-                total += FWidths[i];
-        }
-        for (std::size_t i = 0; i < n; ++i) {
-            widths[i] = pinned[i] ? need[i] : (total > 0 ? std::max(0, rest) * FWidths[i] / total : 0);
-            if (!pinned[i] && widths[i] < need[i]) pinned[i] = again = true;
-        }
-    }
-    for (std::size_t i = 0; i + 1 < n; ++i) header->resizeSection(static_cast<int>(i), widths[i]);
+// Each column as wide as its caption and texts need and at least its design width, the last one
+// taking what the grid leaves; the grid scrolls sideways where they need more than its width.
+void TCvPReportGridFrame::FitColumns() { FitColumnsToTexts(*FGrid, FWidths); }
+
+int TCvPReportGridFrame::ContentWidth() const {
+    int columns = 0;
+    for (int c = 0; c < FGrid->columnCount(); ++c)
+        columns += std::max(FWidths[static_cast<std::size_t>(c)], ColumnTextWidth(*FGrid, c));
+    return columns + 2 * FGrid->frameWidth() + 16;
 }
 
 bool TCvPReportGridFrame::eventFilter(QObject* watched, QEvent* event) {
     if (watched == FGrid->viewport() && event->type() == QEvent::Resize) FitColumns();
+    if (watched == FGrid->horizontalScrollBar() && (event->type() == QEvent::Show || event->type() == QEvent::Hide))
+        FitHeight();
     return TCommonAccordionStyleFrame::eventFilter(watched, event);
 }
 
-void TCvPReportGridFrame::FitHeight() { SetSavedHeight(ContentTop() + TreeListContentHeight(*FGrid) + 10); }
+void TCvPReportGridFrame::FitHeight() {
+    FitColumns();
+    const QScrollBar* bar = FGrid->horizontalScrollBar();
+    SetSavedHeight(ContentTop() + TreeListContentHeight(*FGrid) + 10 +
+                   (bar->isVisibleTo(FGrid) ? bar->sizeHint().height() : 0));
+}
 
 void TCvPReportGridFrame::resizeEvent(QResizeEvent* event) {
     TCommonAccordionStyleFrame::resizeEvent(event);

@@ -19,9 +19,12 @@ public:
     TCvPReportGridFrame(QWidget* owner, const char* caption, const std::vector<std::pair<const char*, int>>& columns,
                         bool headers);
     QTreeWidget* Grid() const { return FGrid; }
+    // The columns' widths that show every caption and text whole, with the grid's margins.
+    int ContentWidth() const override;
 
 protected:
-    // The frame as high as the grid's rows need: grid top + content height + 10.
+    // The frame as high as the grid's rows need: grid top + content height + 10, and the height of
+    // the sideways scroll bar while it shows.
     void FitHeight();
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -44,18 +44,22 @@ public:
 
 class TTestWizard : public TCommonWizardDialog {
 public:
-    explicit TTestWizard(int pages) : FPages(pages) {}
+    explicit TTestWizard(int pages, std::vector<std::string> captions = {})
+        : FPages(pages), FCaptions(std::move(captions)) {}
     TJournalPage* Current() { return dynamic_cast<TJournalPage*>(CurrentFrame()); }
     int changes = 0;
 
 protected:
     void AddPages() override {
-        for (int i = 0; i < FPages; ++i) AddFrame<TJournalPage>("Шаг " + std::to_string(i + 1));
+        for (int i = 0; i < FPages; ++i)
+            AddFrame<TJournalPage>(i < static_cast<int>(FCaptions.size()) ? FCaptions[static_cast<std::size_t>(i)]
+                                                                          : "Шаг " + std::to_string(i + 1));
     }
     void PageChanged() override { ++changes; }
 
 private:
     int FPages;
+    std::vector<std::string> FCaptions;
 };
 
 void Start(TTestWizard& wizard) {
@@ -169,6 +173,43 @@ TEST(WizardDialog, ClickingAStepNeverNavigates) {
     box.ClickAt(box.RowSpace() + 2 * box.RowHeight() + 5);
     EXPECT_EQ(box.PageIndex(), 0);
     EXPECT_EQ(wizard.PageIndex(), 0);
+}
+
+// A step list too narrow for its captions widens, the dialog with it, until no caption reaches the
+// first or last pixel lines of its row (a caption of three lines at the first width touches them).
+TEST(WizardDialog, TheStepListWidensUntilItsCaptionsFitTheirRows) {
+    test::KitApp();
+    struct Case {
+        const char* Name;
+        std::vector<std::string> Captions;
+        bool Widens;
+    };
+    const std::vector<Case> cases = {
+        {"short", {"Шаг 1", "Шаг 2"}, false},
+        {"batch wizard",
+         {"Выбор помещений", "Базовые решения", "Определение недемонтируемых систем",
+          "Автоматическое распределение по потокам отходов", "Завершение создания вариантов тех. паспортов"},
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TTestWizard wizard(static_cast<int>(c.Captions.size()), c.Captions);
+        const int width = wizard.width();
+        Start(wizard);
+        TWizardBox& box = *wizard.Box();
+        const int grown = box.parentWidget()->width() - 220;
+        EXPECT_EQ(grown > 0, c.Widens);
+        EXPECT_EQ(wizard.width(), width + grown);
+        const QImage image = box.grab().toImage();
+        for (const TWizardBoxRow& row : box.Rows()) {
+            SCOPED_TRACE(row.Caption.toStdString());
+            const int top = row.Bounds.top() + 1, bottom = row.Bounds.bottom() - 1;  // the filled rectangle
+            int lit = 0;
+            for (int y : {top, top + 1, top + 2, bottom - 2, bottom - 1, bottom})
+                for (int x = row.Bounds.left() + 28; x < row.Bounds.right(); ++x) lit += qGray(image.pixel(x, y)) > 150;
+            EXPECT_EQ(lit, 0);
+        }
+    }
 }
 
 std::vector<TWizardBoxPage> Named(std::initializer_list<const char*> names) {

@@ -11,6 +11,8 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QLabel>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTreeWidget>
 
 namespace cvp {
@@ -88,13 +90,15 @@ TEST(ReportJournalTest, SectionsFollowTheKindsOfProblem) {
     }
 }
 
-// The not-approved grid is built while the journal is hidden; shown (and widened) its columns keep
-// their design proportions where the captions fit, and no caption is cut.
-TEST(ReportJournalTest, NotApprovedCaptionsShowWhole) {
+// The not-approved grid is built while the journal is hidden; shown, the journal grows past its
+// design width towards what every column's caption and texts need (the e2e room's long names), as
+// far as the screen allows: no column is cut, each is at least its design width, the grid scrolls
+// sideways only where the journal is too narrow, and a wider journal gives the rest to the last column.
+TEST(ReportJournalTest, NotApprovedColumnsShowTheirTextsWhole) {
     App();
     TReportError errors;
-    errors.AddNotApproved("Здание 101 (реакторное)", "0.000", "001 Насосная первого контура", "Вариант ТК 1",
-                          "Раздел 3", "Variant e2e");
+    errors.AddNotApproved("Здание 101 (реакторное)", "Отметка 0.000", "001 Насосная первого контура", "Вариант ТК 1",
+                          "Обращение с отходами (потоки РАО)", "Variant e2e");
     auto journal = CreateReportJournal(errors);
     std::vector<TCommonAccordionStyleFrame*> sections = journal->Sections();
     ASSERT_EQ(sections.size(), 1u);
@@ -102,7 +106,10 @@ TEST(ReportJournalTest, NotApprovedCaptionsShowWhole) {
     QHeaderView* header = grid->header();
     journal->show();
     QApplication::processEvents();
-    for (int width : {journal->width(), journal->width() + 400}) {
+    const int screen = journal->screen()->availableGeometry().width();
+    EXPECT_GT(journal->width(), std::min(800, screen - 1));  // the design width cuts these texts
+    const std::vector<int> design = {40, 120, 100, 130, 120, 120, 120};
+    for (int width : {journal->width(), 1300}) {
         SCOPED_TRACE(width);
         journal->resize(width, journal->height());
         QApplication::processEvents();
@@ -110,12 +117,14 @@ TEST(ReportJournalTest, NotApprovedCaptionsShowWhole) {
         for (int c = 0; c < grid->columnCount(); ++c) {
             SCOPED_TRACE(grid->headerItem()->text(c).toStdString());
             EXPECT_GE(header->sectionSize(c), header->sectionSizeHint(c));
+            EXPECT_GE(header->sectionSize(c), static_cast<const QAbstractItemView*>(grid)->sizeHintForColumn(c));
+            EXPECT_GE(header->sectionSize(c), design[static_cast<std::size_t>(c)]);
             sum += header->sectionSize(c);
         }
-        EXPECT_LE(sum, grid->viewport()->width());
-        // "Здание" and "Раздел" have the same design width and short captions.
-        EXPECT_NEAR(header->sectionSize(1), header->sectionSize(5), 1);
-        EXPECT_GT(header->sectionSize(3), header->sectionSize(1));  // "Помещение" is designed wider
+        const bool fits = width >= 1300 || screen >= 1300;
+        if (fits) EXPECT_EQ(sum, grid->viewport()->width());
+        EXPECT_EQ(grid->horizontalScrollBar()->isVisible(), sum > grid->viewport()->width());
+        EXPECT_FALSE(grid->verticalScrollBar()->isVisible()) << "the sideways bar covers the row";
     }
     journal->grab().save(QString::fromStdString(test::ArtefactPath("reports/journal-not-approved.png").string()));
 }
