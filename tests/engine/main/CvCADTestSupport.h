@@ -55,15 +55,21 @@ void WhenModal(std::function<bool(T&)> act) {
 // The widget as a user sees it, saved as the artefact rel ("cvcad/main-window.png"). A window with
 // a view is taken from the screen over its frame (a widget grab would redraw the views itself); the
 // display is shared with the tests that run beside this one, so this process's windows are raised
-// first, windows with a parent after their parents. Any other window is grabbed itself, so that no
-// window of another test, shown in between, covers it. The screen is taken over the frames of
-// also as well (floating panels beside the window).
+// first, windows with a parent after their parents, and again just before the grab. Any other
+// window is grabbed itself, so that no window of another test, shown in between, covers it. The
+// screen is taken over the frames of also as well (floating panels beside the window).
 inline void SaveScreenOf(QWidget& w, const std::string& rel, int settleMs = 200,
                          const std::vector<QWidget*>& also = {}) {
-    for (bool children : {false, true})
-        for (QWidget* top : QApplication::topLevelWidgets())
-            if (top->isVisible() && (top->parentWidget() != nullptr) == children) top->raise();
+    const auto raise = [] {
+        for (bool children : {false, true})
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (top->isVisible() && (top->parentWidget() != nullptr) == children) top->raise();
+    };
+    raise();
     SettleEvents(settleMs);
+    // Raised again just before the grab: a window another test showed meanwhile would cover this one.
+    raise();
+    SettleEvents(50);
     QApplication::processEvents();
     QImage shot;
     if (w.findChild<QOpenGLWidget*>() || qobject_cast<QOpenGLWidget*>(&w)) {

@@ -251,6 +251,9 @@ TEST_F(CvCADWindow, OpensTheDrawingOfItsCommandLineInItsViews) {
     EXPECT_EQ(app.RCommands.front(), "Snap KeyPoint");
     form.KeyIn().SetText("Snap");
 
+    // The window was resized after the start: fitted again, the views show what a start at this size shows.
+    for (IView* v : app.ViewsInUse())
+        if (v->IsVisible()) app.FitView(v->ViewId());
     for (IView* v : app.ViewsInUse())
         if (v->IsVisible()) v->Repaint();
     QApplication::processEvents();
@@ -259,6 +262,27 @@ TEST_F(CvCADWindow, OpensTheDrawingOfItsCommandLineInItsViews) {
     auto* first = dynamic_cast<TViewPortForm*>(app.GetViewByIndex(0));
     ASSERT_NE(first, nullptr);
     const QImage with = first->GLArea().grabFramebuffer();
+    // Fitted, the drawing's red room outlines (the columns and rows that are red over a quarter of
+    // the view, not the navigation cube's marks) stand in the middle of the view.
+    std::vector<int> redInColumn(with.width()), redInRow(with.height());
+    for (int y = 0; y < with.height(); ++y)
+        for (int x = 0; x < with.width(); ++x)
+            if (const QColor c = with.pixelColor(x, y); c.red() > 200 && c.green() < 60 && c.blue() < 60) {
+                ++redInColumn[x];
+                ++redInRow[y];
+            }
+    const auto span = [](const std::vector<int>& red, int least) {
+        std::pair<int, int> s{-1, -1};
+        for (int i = 0; i < static_cast<int>(red.size()); ++i)
+            if (red[i] > least) s = {s.first < 0 ? i : s.first, i};
+        return s;
+    };
+    const auto [left, right] = span(redInColumn, with.height() / 4);
+    const auto [top, bottom] = span(redInRow, with.width() / 4);
+    ASSERT_GE(left, 0);
+    ASSERT_GE(top, 0);
+    EXPECT_NEAR(left, with.width() - 1 - right, with.width() / 50);
+    EXPECT_NEAR(top, with.height() - 1 - bottom, with.height() / 50);
     app.CloseFile(app.ActiveFile()->FileId(), false, true, true);
     first->Repaint();
     QApplication::processEvents();
