@@ -219,6 +219,14 @@ void TMainform::BuildViewItems() {
     TBarItem& list = bm.AddSubItem("bliViewWindows", "Список окон", 2);
     bm.Link(windows, list, true);
     connect(list.Menu, &QMenu::aboutToShow, this, [this] { FillViewWindowsList(); });
+    // A view is active from when it gets the focus until another view gets it.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        for (QWidget* w = now; w; w = w->parentWidget())
+            if (auto* v = dynamic_cast<IView*>(w)) {
+                FActiveViewId = v->ViewId();
+                return;
+            }
+    });
 }
 
 QIcon TMainform::ViewButtonIcon(const QString& text) {
@@ -260,13 +268,17 @@ void TMainform::FillViewWindowsList() {
     for (IView* v : FApp->ViewsInUse()) {
         if (!v->IsVisible()) continue;
         QAction* a = list.Menu->addAction(Q(v->Caption()));
-        auto* w = dynamic_cast<QWidget*>(v);
         a->setCheckable(true);
-        a->setChecked(w && w->isAncestorOf(QApplication::focusWidget()));
-        connect(a, &QAction::triggered, this, [w] {
+        a->setChecked(v->ViewId() == FActiveViewId);
+        const std::int32_t id = v->ViewId();
+        connect(a, &QAction::triggered, this, [this, id] {
+            IView* view = FApp ? FApp->GetView(id) : nullptr;
+            auto* w = dynamic_cast<QWidget*>(view);
             if (!w) return;
             w->show();
             w->raise();
+            w->setFocus(Qt::OtherFocusReason);
+            FActiveViewId = id;
         });
     }
 }

@@ -281,6 +281,7 @@ private:
     void BuildDesktopPanel();
     void DesktopTextChanged();
     std::string DesktopsKey() const;
+    // The window list holds the shown views, the one last given the focus (the active one) checked.
     void FillViewWindowsList();
     static QIcon ViewButtonIcon(const QString& text);
     void BuildStatusBar();
@@ -300,6 +301,7 @@ private:
     TActiveAttributesBar* FAttributes = nullptr;
     QMenu* FViewsToolbarLocation = nullptr;
     std::vector<TBarItem*> FExtraViewButtons;
+    std::int32_t FActiveViewId = -1;  // of the view that last had the focus
     std::vector<std::string> FCommandLines;
     QComboBox* cbDesktop = nullptr;
     QToolButton* btnSaveDesktop = nullptr;

@@ -29,6 +29,8 @@
 #include "support/TempDir.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QMenu>
 #include <QCheckBox>
 #include <QDialog>
 #include <QDockWidget>
@@ -265,6 +267,32 @@ TEST_F(CvCADReach, EveryEngineWindowOpensFromTheMenusTheKeyInLineOrItsPanel) {
     for (const std::string& cls : RegisteredToolWindowClasses()) EXPECT_TRUE(reached.contains(cls)) << cls;
     // The placed table is not kept: closing asks nothing.
     if (TPLFile* file = app.ActiveFile()) app.CloseFile(file->FileId(), false, true, true);
+}
+
+// "Окна" / "Список окон" lists the shown views by caption, the active one (the one that last had
+// the focus, or was chosen from the list) checked; a view hidden leaves the list.
+TEST_F(CvCADReach, TheWindowListHoldsTheShownViewsAndChecksTheActiveOne) {
+    TBarItem* list = Form().BarManager().ItemByName("bliViewWindows");
+    ASSERT_NE(list, nullptr);
+    const auto open = [&] {
+        emit list->Menu->aboutToShow();
+        std::vector<std::string> entries;
+        for (QAction* a : list->Menu->actions())
+            entries.push_back(a->text().toStdString() + (a->isChecked() ? " *" : ""));
+        return entries;
+    };
+    QApplication::setActiveWindow(&Form());
+    auto* third = dynamic_cast<TViewPortForm*>(App().GetViewByIndex(2));
+    ASSERT_NE(third, nullptr);
+    third->GLArea().setFocus(Qt::MouseFocusReason);
+    SettleEvents(50);
+    if (third->GLArea().hasFocus())  // the display's focus is shared with the tests beside this one
+        EXPECT_EQ(open(), (std::vector<std::string>{"Вид 1", "Вид 2", "Вид 3 *", "Вид 4"}));
+    open();
+    list->Menu->actions()[1]->trigger();
+    EXPECT_EQ(open(), (std::vector<std::string>{"Вид 1", "Вид 2 *", "Вид 3", "Вид 4"}));
+    KeyIn("ViewWindow Visibility 4");
+    EXPECT_EQ(open(), (std::vector<std::string>{"Вид 1", "Вид 2 *", "Вид 3"}));
 }
 
 }  // namespace
