@@ -3,6 +3,7 @@
 #include "infrastructure/uloc.h"
 #include "infrastructure/QtText.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -10,9 +11,13 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
+#include <QStatusBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWindow>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 
@@ -186,8 +191,31 @@ TFormDA::~TFormDA() {
 
 void TFormDA::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    if (!FPlaced) {
+        FPlaced = true;
+        PlaceFirstTime();
+    }
     LoadSettings();
     FocusFirstEdit();
+}
+
+// At the lower right of the program's main window, above its status bar, and owned by it: a window
+// without a place shows at the screen's corner, over the main window's menu.
+void TFormDA::PlaceFirstTime() {
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        auto* main = qobject_cast<QMainWindow*>(top);
+        if (!main || !main->isVisible()) continue;
+        QRect area = main->geometry();
+        if (QStatusBar* bar = main->findChild<QStatusBar*>(QString(), Qt::FindDirectChildrenOnly);
+            bar && bar->isVisible())
+            area.setBottom(area.bottom() - bar->height());
+        // The owner window: the window manager keeps the panel above the main window.
+        if (QWindow* own = windowHandle()) own->setTransientParent(main->windowHandle());
+        const QSize size = frameGeometry().size();
+        move(std::max(area.left(), area.right() - 8 - size.width()),
+             std::max(area.top(), area.bottom() - 8 - size.height()));
+        return;
+    }
 }
 
 void TFormDA::closeEvent(QCloseEvent* event) {

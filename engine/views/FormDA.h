@@ -104,6 +104,9 @@ private:
     void OpenCalculator(int i, char op);
     void FocusEdit(int i, bool caretAfterFirst);
     bool SettingsFocused() const;
+    // Where the panel goes when it shows for the first time (it has no parent to place it).
+    void PlaceFirstTime();
+    bool FPlaced = false;
 };
 
 // Makes every drawing aid create a TFormDA as its panel.

@@ -295,5 +295,20 @@ TEST_F(CvCADReach, TheWindowListHoldsTheShownViewsAndChecksTheActiveOne) {
     EXPECT_EQ(open(), (std::vector<std::string>{"Вид 1", "Вид 2 *", "Вид 3"}));
 }
 
+// The drawing aid's panel, shown by a command that takes points, lies on the main window clear of its
+// menu and bars (a panel without a place showed over the menu at the screen's corner).
+TEST_F(CvCADReach, TheDrawingAidsPanelShowsOnTheWindowClearOfItsMenuAndBars) {
+    KeyIn("Measure distance");
+    TFormDA* panel = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* p = dynamic_cast<TFormDA*>(top); p && p->isVisible()) panel = p;
+    ASSERT_NE(panel, nullptr);
+    const QRect at = panel->frameGeometry();
+    EXPECT_TRUE(Form().frameGeometry().contains(at));
+    const QRect views(Form().ViewsParent()->mapToGlobal(QPoint(0, 0)), Form().ViewsParent()->size());
+    EXPECT_TRUE(views.contains(at)) << "over the menu, the bars or the status bar";
+    App().Listener().ResetEvent();
+}
+
 }  // namespace
 }  // namespace cvp::test

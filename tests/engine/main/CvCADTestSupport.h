@@ -9,6 +9,7 @@
 #include <QThread>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -52,10 +53,15 @@ void WhenModal(std::function<bool(T&)> act) {
     timer->start();
 }
 
+// A window with a parent or an owner window, which stays above it.
+inline bool Owned(const QWidget& top) {
+    return top.parentWidget() != nullptr || (top.windowHandle() && top.windowHandle()->transientParent());
+}
+
 // The widget as a user sees it, saved as the artefact rel ("cvcad/main-window.png"). A window with
 // a view is taken from the screen over its frame (a widget grab would redraw the views itself); the
 // display is shared with the tests that run beside this one, so this process's windows are raised
-// first, windows with a parent after their parents, and again just before the grab. Any other
+// first, windows with a parent or owner after the others, and again just before the grab. Any other
 // window is grabbed itself, so that no window of another test, shown in between, covers it. The
 // screen is taken over the frames of also as well (floating panels beside the window).
 inline void SaveScreenOf(QWidget& w, const std::string& rel, int settleMs = 200,
@@ -63,7 +69,7 @@ inline void SaveScreenOf(QWidget& w, const std::string& rel, int settleMs = 200,
     const auto raise = [] {
         for (bool children : {false, true})
             for (QWidget* top : QApplication::topLevelWidgets())
-                if (top->isVisible() && (top->parentWidget() != nullptr) == children) top->raise();
+                if (top->isVisible() && Owned(*top) == children) top->raise();
     };
     raise();
     SettleEvents(settleMs);
