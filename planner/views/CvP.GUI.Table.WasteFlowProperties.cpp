@@ -14,6 +14,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace cvp {
 namespace {
 
@@ -21,6 +23,7 @@ const QColor kCell(69, 71, 88);
 const QColor kSelected(91, 94, 114);
 const QColor kLine(84, 87, 97);
 const QColor kHeader(57, 60, 73);
+const int kDesignWidths[] = {200, 150, 100, 100, 100, 100};  // of the columns, in their order
 
 QPointer<TTableWasteFlowPropertiesDialog>& WasteFlowPropertiesSlot() {
     static QPointer<TTableWasteFlowPropertiesDialog> form;
@@ -72,6 +75,9 @@ protected:
     void paintSection(QPainter* p, const QRect& rect, int logical) const override {
         using D = TTableWasteFlowPropertiesDialog;
         p->save();
+        // Each section draws within its own rectangle: the caption over "От" and "До" is drawn by both,
+        // and unclipped its first half was drawn twice (bolder).
+        p->setClipRect(rect);
         p->fillRect(rect, kHeader);
         p->fillRect(QRect(rect.right() - 1, rect.top(), 1, rect.height()), kLine);
         p->setPen(Qt::white);
@@ -138,8 +144,7 @@ TTableWasteFlowPropertiesDialog::TTableWasteFlowPropertiesDialog(QWidget* parent
     View->setWordWrap(true);
     View->setItemDelegate(new TRangesDelegate(View));
     View->header()->setSectionHidden(columnValue, true);  // drawn over "От" and "До"
-    const int widths[] = {200, 150, 100, 100, 100, 100};
-    for (int c = 0; c < 6; ++c) View->header()->resizeSection(c, widths[c]);
+    for (int c = 0; c < 6; ++c) View->header()->resizeSection(c, kDesignWidths[c]);
     View->header()->setStretchLastSection(true);
     View->setStyleSheet("QTreeWidget { background-color: rgb(69, 71, 88); color: white; }");
     layout->addWidget(View, 1);
@@ -198,7 +203,31 @@ void TTableWasteFlowPropertiesDialog::Fill(TCvPWasteFlowRadiationRanges& ranges)
         }
     }
     View->expandAll();
+    FitColumns();
     View->setUpdatesEnabled(true);
+}
+
+// Each shown column at least its design width and as wide as the longest word of its caption and
+// of its cells (captions and cells break only between words); "От" and "До" share the caption above
+// them.
+void TTableWasteFlowPropertiesDialog::FitColumns() {
+    QHeaderView* header = View->header();
+    const auto longestWord = [](const QFontMetrics& fm, const QString& text) {
+        int w = 0;
+        for (const QString& word : text.split(' ', Qt::SkipEmptyParts)) w = std::max(w, fm.horizontalAdvance(word));
+        return w;
+    };
+    const QFontMetrics captions(header->font()), cells(View->font());
+    const int pad = 12;  // the text's room inside a section's or cell's lines
+    const int shared = (captions.horizontalAdvance(ValueCaption()) + pad + 1) / 2;
+    for (int c = 0; c < View->columnCount(); ++c) {
+        if (c == columnValue || header->isSectionHidden(c)) continue;
+        int w = std::max(kDesignWidths[c], longestWord(captions, View->headerItem()->text(c)) + pad);
+        for (int r = 0; r < View->topLevelItemCount(); ++r)
+            w = std::max(w, longestWord(cells, View->topLevelItem(r)->text(c)) + pad);
+        if (c == columnFrom || c == columnTo) w = std::max(w, shared);
+        header->resizeSection(c, w);
+    }
 }
 
 }  // namespace cvp

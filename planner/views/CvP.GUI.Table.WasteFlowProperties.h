@@ -38,6 +38,7 @@ public:
 
 private:
     explicit TTableWasteFlowPropertiesDialog(QWidget* parent);
+    void FitColumns();
     QString FCaption;
 };
 

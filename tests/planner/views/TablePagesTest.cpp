@@ -402,6 +402,17 @@ TEST_F(TablePagesTest, TheRangesDialogListsEachEnvironmentAsOneBlock) {
                 QRect(0, 0, v->header()->sectionSize(D::columnFeature), 1 << 16), Qt::AlignCenter | Qt::TextWordWrap,
                 v->headerItem()->text(D::columnFeature));
             EXPECT_LE(caption.height(), v->header()->height());
+            // No column is narrower than a word of its caption or of its cells (both break between words).
+            for (int c : {D::columnFeature, D::columnKind, D::columnIsotop}) {
+                SCOPED_TRACE(v->headerItem()->text(c).toStdString());
+                std::vector<std::pair<QString, QFont>> texts{{v->headerItem()->text(c), v->header()->font()}};
+                for (int r = 0; r < v->topLevelItemCount(); ++r)
+                    texts.push_back({v->topLevelItem(r)->text(c), v->font()});
+                for (const auto& [text, font] : texts)
+                    for (const QString& word : text.split(' ', Qt::SkipEmptyParts))
+                        EXPECT_LT(QFontMetrics(font).horizontalAdvance(word) + 6, v->header()->sectionSize(c))
+                            << word.toStdString();
+            }
             dialog->grab().save(QString::fromStdString(ArtefactPath("views/table-waste-flow-ranges.png").string()));
         }
     }
