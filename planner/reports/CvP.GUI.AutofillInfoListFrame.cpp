@@ -4,10 +4,13 @@
 #include "planner/kit/Helper.cxTreeList.h"
 #include "planner/kit/KitStyle.h"
 #include "planner/model/CvP.APP.InfoList.h"
+#include "planner/reports/JournalGridColumns.h"
 
 #include <QHeaderView>
 #include <QLabel>
 #include <QTreeWidget>
+
+#include <algorithm>
 
 namespace cvp {
 
@@ -17,7 +20,7 @@ TCvPGUIAutofillInfoListFrame::TCvPGUIAutofillInfoListFrame(QWidget* owner) : TCo
     Grid->setRootIsDecorated(false);
     Grid->setTextElideMode(Qt::ElideRight);
     Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    Grid->header()->setSectionResizeMode(QHeaderView::Stretch);
+    FColumns = new TJournalGridColumns(*Grid, [this] { FitHeight(); });
     Grid->setProperty("kitRole", QStringLiteral("list"));
     QFont f(KitFontFamily());
     f.setPixelSize(13);
@@ -34,11 +37,13 @@ void TCvPGUIAutofillInfoListFrame::FillData(const std::string& ACaption, const T
     for (int32_t c = 0; c < header.Count(); ++c) captions << QString::fromStdString(header.Columns(c)->Caption);
     Grid->setColumnCount(header.Count());
     Grid->setHeaderLabels(captions);
+    std::vector<int> widths;
     for (int32_t c = 0; c < header.Count(); ++c) {
         const bool link = header.Columns(c)->DataType == TInfoColumnDataType::icdtHyperlink;
         if (link) FLinkColumn = c;
-        Grid->header()->resizeSection(c, link ? 200 : 120);
+        widths.push_back(link ? 200 : 120);
     }
+    FColumns->SetLeastWidths(std::move(widths));
     for (int32_t i = 0; i < AList.Count(); ++i) {
         auto* row = new QTreeWidgetItem(Grid);
         for (int32_t c = 0; c < header.Count(); ++c) {
@@ -53,8 +58,18 @@ void TCvPGUIAutofillInfoListFrame::FillData(const std::string& ACaption, const T
             }
         }
     }
-    const int height = TreeListContentHeight(*Grid) + TreeListHeaderHeight(*Grid) + PnlCaption()->height();
-    SetSavedHeight(height);
+    FitHeight();
+}
+
+int TCvPGUIAutofillInfoListFrame::ContentWidth() const { return FColumns->ContentWidth() + 16; }
+
+void TCvPGUIAutofillInfoListFrame::FitHeight() {
+    FColumns->Fit();
+    // The rows, one more header line and the caption; at least what the grid needs below the caption
+    // bar within its margins, and the sideways scroll bar while it shows.
+    const int rows = TreeListContentHeight(*Grid);
+    SetSavedHeight(std::max(rows + TreeListHeaderHeight(*Grid) + PnlCaption()->height(), ContentTop() + 16 + rows) +
+                   FColumns->SidewaysBarHeight());
 }
 
 bool TCvPGUIAutofillInfoListFrame::rhlLinkPropertiesStartClick(QTreeWidgetItem* row) {

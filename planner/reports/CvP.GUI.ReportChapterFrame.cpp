@@ -2,12 +2,10 @@
 
 #include "planner/kit/Helper.cxTreeList.h"
 #include "planner/model/CvP.Util.ReportError.h"
-#include "engine/views/ListColumns.h"
+#include "planner/reports/JournalGridColumns.h"
 
-#include <QEvent>
 #include <QHeaderView>
 #include <QLabel>
-#include <QScrollBar>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -27,36 +25,17 @@ TCvPReportGridFrame::TCvPReportGridFrame(QWidget* owner, const char* caption,
     for (const auto& [text, width] : columns) labels << QString::fromUtf8(text);
     FGrid->setHeaderLabels(labels);
     FGrid->header()->setStretchLastSection(true);
-    for (const auto& column : columns) FWidths.push_back(column.second > 0 ? column.second : 100);
-    // The viewport takes its width only when the grid is laid out (late while the dialog is hidden).
-    FGrid->viewport()->installEventFilter(this);
-    // The sideways scroll bar, where the columns need it, comes below the rows, not over the last.
-    FGrid->horizontalScrollBar()->installEventFilter(this);
+    FColumns = new TJournalGridColumns(*FGrid, [this] { FitHeight(); });
+    std::vector<int> widths;
+    for (const auto& column : columns) widths.push_back(column.second > 0 ? column.second : 100);
+    FColumns->SetLeastWidths(std::move(widths));
 }
 
-// Each column as wide as its caption and texts need and at least its design width, the last one
-// taking what the grid leaves; the grid scrolls sideways where they need more than its width.
-void TCvPReportGridFrame::FitColumns() { FitColumnsToTexts(*FGrid, FWidths); }
-
-int TCvPReportGridFrame::ContentWidth() const {
-    int columns = 0;
-    for (int c = 0; c < FGrid->columnCount(); ++c)
-        columns += std::max(FWidths[static_cast<std::size_t>(c)], ColumnTextWidth(*FGrid, c));
-    return columns + 2 * FGrid->frameWidth() + 16;
-}
-
-bool TCvPReportGridFrame::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == FGrid->viewport() && event->type() == QEvent::Resize) FitColumns();
-    if (watched == FGrid->horizontalScrollBar() && (event->type() == QEvent::Show || event->type() == QEvent::Hide))
-        FitHeight();
-    return TCommonAccordionStyleFrame::eventFilter(watched, event);
-}
+int TCvPReportGridFrame::ContentWidth() const { return FColumns->ContentWidth() + 16; }
 
 void TCvPReportGridFrame::FitHeight() {
-    FitColumns();
-    const QScrollBar* bar = FGrid->horizontalScrollBar();
-    SetSavedHeight(ContentTop() + TreeListContentHeight(*FGrid) + 10 +
-                   (bar->isVisibleTo(FGrid) ? bar->sizeHint().height() : 0));
+    FColumns->Fit();
+    SetSavedHeight(ContentTop() + TreeListContentHeight(*FGrid) + 10 + FColumns->SidewaysBarHeight());
 }
 
 void TCvPReportGridFrame::resizeEvent(QResizeEvent* event) {

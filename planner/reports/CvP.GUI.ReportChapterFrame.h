@@ -10,6 +10,7 @@ class QTreeWidget;
 
 namespace cvp {
 
+class TJournalGridColumns;
 class TReportError;
 
 // A journal section with a read-only grid below its caption (margins of 8 pixels); shared by
@@ -27,12 +28,10 @@ protected:
     // the sideways scroll bar while it shows.
     void FitHeight();
     void resizeEvent(QResizeEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void FitColumns();
     QTreeWidget* FGrid;
-    std::vector<int> FWidths;
+    TJournalGridColumns* FColumns;  // owned by the grid
 };
 
 class TCvPReportChapterFrame : public TCvPReportGridFrame {

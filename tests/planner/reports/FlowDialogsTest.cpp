@@ -21,6 +21,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
+#include <QHeaderView>
+#include <QScrollBar>
 #include <QTreeWidget>
 
 namespace cvp::test {
@@ -199,6 +201,20 @@ TEST_F(FlowDialogsTest, JournalCountsTheOutcomesAndLinksTheLeftovers) {
     journal->show();
     QApplication::processEvents();
     Screenshot(*journal, "autofill-journal");
+    // Every column shows its caption and texts whole, the object's address too (elided it could not
+    // be read); where the journal is too narrow for them, the grid scrolls sideways below its rows.
+    QTreeWidget* grid = frame->Grid;
+    int sum = 0;
+    for (int c = 0; c < grid->columnCount(); ++c) {
+        EXPECT_GE(grid->header()->sectionSize(c), grid->header()->sectionSizeHint(c)) << c;
+        EXPECT_GE(grid->header()->sectionSize(c), static_cast<const QAbstractItemView*>(grid)->sizeHintForColumn(c))
+            << c;
+        sum += grid->header()->sectionSize(c);
+    }
+    EXPECT_EQ(grid->horizontalScrollBar()->isVisible(), sum > grid->viewport()->width());
+    // The row shows whole in the section, above the sideways scroll bar.
+    EXPECT_LE(grid->geometry().bottom(), frame->height());
+    EXPECT_LE(grid->visualItemRect(row).bottom(), grid->viewport()->height());
     // The list and its sections are no wider than the button panel, which spans the dialog.
     const QRect panel = journal->ButtonPanel()->geometry();
     EXPECT_EQ(panel.left(), 0);
