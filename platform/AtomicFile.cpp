@@ -51,6 +51,10 @@ void TAtomicFile::Write(const void* data, std::size_t size) {
     }
 }
 
+void TAtomicFile::StartFlush() {
+    if (FFd >= 0) (void)::sync_file_range(FFd, 0, 0, SYNC_FILE_RANGE_WRITE);
+}
+
 void TAtomicFile::Commit(bool sync) {
     if (FFd < 0) throw EAtomicFileError(FTarget, "the file is closed");
     if (sync && ::fsync(FFd) != 0) Fail(errno);

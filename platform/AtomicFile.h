@@ -36,6 +36,9 @@ public:
 
     void Write(const void* data, std::size_t size);
     void Write(std::string_view bytes) { Write(bytes.data(), bytes.size()); }
+    // Starts writing the bytes written so far to disk without waiting for it, so that the sync of
+    // Commit has less left to do. A failure of that writing is told by Commit's sync.
+    void StartFlush();
     // Syncs (when sync), closes and renames over the target.
     void Commit(bool sync = true);
 

@@ -35,4 +35,19 @@ void WriteFileText(const std::filesystem::path& file, const std::string& text) {
     if (!out.flush()) throw std::runtime_error("cannot write " + file.string());
 }
 
+FileSizeLimit::FileSizeLimit(rlim_t bytes) {
+    if (::getrlimit(RLIMIT_FSIZE, &FWas) != 0) throw std::runtime_error("getrlimit failed");
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    ::sigaction(SIGXFSZ, &ignore, &FHandler);
+    rlimit limit = FWas;
+    limit.rlim_cur = bytes;
+    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) throw std::runtime_error("setrlimit failed");
+}
+
+FileSizeLimit::~FileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &FWas);
+    ::sigaction(SIGXFSZ, &FHandler, nullptr);
+}
+
 }  // namespace cvp::test

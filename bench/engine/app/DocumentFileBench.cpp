@@ -1,9 +1,9 @@
 // Loading and saving a drawing of 100 000 lines and 10 000 complex elements (chains of four
 // lines each), the whole path: inflate, block parse, store checks, display list build; and back:
-// block refresh, image, deflate, write beside and rename. The baselines are plain zlib inflate and
-// deflate of the same decompressed bytes at the same level, in the same run. A last benchmark loads
-// the file once in a child process and reports its peak resident memory against the decompressed
-// size.
+// block refresh, deflate, and the file written beside (behind the deflate), flushed and renamed.
+// The baselines are plain zlib inflate and deflate of the same decompressed bytes at the same
+// level, in the same run. A last benchmark loads the file once in a child process and reports its
+// peak resident memory against the decompressed size.
 #include "engine/app/document/PLFile.h"
 #include "engine/elements/PLComplexChain.h"
 #include "engine/elements/PLLine.h"

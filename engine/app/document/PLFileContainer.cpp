@@ -4,13 +4,21 @@
 #include "platform/AtomicFile.h"
 #include "platform/ScopeGuard.h"
 
+#include <libdeflate.h>
 #include <zlib.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
-#include <stdexcept>
-#include <thread>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <stdexcept>
+#include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -77,28 +85,177 @@ private:
     throw EWriteError("Cannot write \"" + file.string() + "\": zlib");
 }
 
-// One zlib stream, fed in pieces of DeflatePiece bytes.
+// The two bytes that open a zlib stream as deflateInit2 writes them: deflate, window 15, the
+// level's hint, no dictionary.
+std::array<std::uint8_t, 2> ZlibHeader(int level) {
+    const int hint = level == 0 || level == 1 ? 0 : level >= 2 && level <= 5 ? 1 : level == 6 || level < 0 ? 2 : 3;
+    const unsigned head = 0x7800u | static_cast<unsigned>(hint) << 6;
+    return {0x78, static_cast<std::uint8_t>((head & 0xFFu) + 31 - head % 31)};
+}
+
+// The four bytes that close it: the adler-32 of the inflated bytes, high byte first.
+std::array<std::uint8_t, 4> ZlibTrailer(std::uint32_t adler) {
+    return {static_cast<std::uint8_t>(adler >> 24), static_cast<std::uint8_t>(adler >> 16),
+            static_cast<std::uint8_t>(adler >> 8), static_cast<std::uint8_t>(adler)};
+}
+
+// The room for one deflate call's output, with four bytes to spare for the stream's trailer.
+struct TOutput {
+    std::unique_ptr<std::uint8_t[]> Bytes;  // not cleared: deflate writes before anything is read
+    std::size_t Size = 0;                   // of Bytes, the ones to write
+};
+constexpr std::size_t TrailerRoom = 4;
+
+// Writes, flushes and renames the file on a thread of its own while the caller deflates: the
+// caller takes a room, fills it and hands it over; a few rooms go round between the two. A failed
+// write or flush is raised to the caller at its next hand-over or at Commit; the file is then left
+// uncommitted (the old one in place).
+class TWriteBehind {
+public:
+    TWriteBehind(TAtomicFile& target, std::size_t roomSize) : FTarget(target), FRoomSize(roomSize) {
+        try {
+            FThread = std::jthread([this] { Run(); });
+        } catch (const std::system_error&) {
+            // no thread to be had: the caller writes each room as it hands it over
+        }
+    }
+    ~TWriteBehind() {
+        {
+            std::lock_guard<std::mutex> g(FLock);
+            FStop = true;
+        }
+        FChanged.notify_all();
+    }  // the thread is joined here, before the file is dropped
+    TWriteBehind(const TWriteBehind&) = delete;
+    TWriteBehind& operator=(const TWriteBehind&) = delete;
+
+    // A room of roomSize bytes; waits while all rooms are being written.
+    TOutput Take() {
+        std::unique_lock<std::mutex> g(FLock);
+        FChanged.wait(g, [this] { return !FFree.empty() || FMade < Rooms || FFailure; });
+        if (FFailure) std::rethrow_exception(FFailure);
+        if (FFree.empty()) {
+            ++FMade;
+            g.unlock();
+            return TOutput{std::make_unique_for_overwrite<std::uint8_t[]>(FRoomSize + TrailerRoom), 0};
+        }
+        TOutput room = std::move(FFree.back());
+        FFree.pop_back();
+        return room;
+    }
+    void Hand(TOutput room) {
+        if (!FThread.joinable()) {
+            FTarget.Write(room.Bytes.get(), room.Size);
+            FFree.push_back(std::move(room));
+            return;
+        }
+        {
+            std::lock_guard<std::mutex> g(FLock);
+            if (FFailure) std::rethrow_exception(FFailure);
+            FQueue.push_back(std::move(room));
+        }
+        FChanged.notify_all();
+    }
+    // Waits for the writes, the flush and the rename.
+    void Commit() {
+        if (!FThread.joinable()) return FTarget.Commit();
+        std::unique_lock<std::mutex> g(FLock);
+        FCommit = true;
+        FChanged.notify_all();
+        FChanged.wait(g, [this] { return FCommitted || FFailure; });
+        if (FFailure) std::rethrow_exception(FFailure);
+    }
+
+private:
+    static constexpr std::size_t Rooms = 3;
+
+    void Run() {
+        std::unique_lock<std::mutex> g(FLock);
+        for (;;) {
+            FChanged.wait(g, [this] { return !FQueue.empty() || FCommit || FStop; });
+            if (FStop) return;
+            try {
+                if (!FQueue.empty()) {
+                    TOutput room = std::move(FQueue.front());
+                    FQueue.pop_front();
+                    g.unlock();
+                    FTarget.Write(room.Bytes.get(), room.Size);
+                    FTarget.StartFlush();
+                    g.lock();
+                    FFree.push_back(std::move(room));
+                } else {
+                    g.unlock();
+                    FTarget.Commit();
+                    g.lock();
+                    FCommitted = true;
+                }
+            } catch (...) {
+                if (!g.owns_lock()) g.lock();
+                FFailure = std::current_exception();
+            }
+            FChanged.notify_all();
+            if (FCommitted || FFailure) return;
+        }
+    }
+
+    TAtomicFile& FTarget;
+    const std::size_t FRoomSize;
+    std::mutex FLock;
+    std::condition_variable FChanged;
+    std::deque<TOutput> FQueue;  // handed, to be written in order
+    std::vector<TOutput> FFree;  // written, to be taken again
+    std::size_t FMade = 0;
+    bool FCommit = false, FCommitted = false, FStop = false;
+    std::exception_ptr FFailure;
+    std::jthread FThread;  // last: started once the rest is made, joined first
+};
+
+// One zlib stream, fed in pieces of DeflatePiece bytes: raw deflate between the header and the
+// adler-32 that zlib itself would write around it (libdeflate's check sum is several times
+// zlib's). Every deflate call gets the room it would get from a zlib stream with its header, so
+// the stored blocks of level 0 fall where they did. The file is written behind the deflate.
 void DeflateWhole(const TImage& image, int level, TAtomicFile& target) {
     z_stream z{};
-    if (deflateInit2(&z, level, Z_DEFLATED, 15, 8, Z_DEFAULT_STRATEGY) != Z_OK) ZlibFailed(target.Target());
+    if (deflateInit2(&z, level, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) ZlibFailed(target.Target());
     ScopeExit end([&z] { deflateEnd(&z); });
-    std::vector<std::uint8_t> out(DeflatePiece + DeflatePiece / 8 + 64), buffer;
+    constexpr std::size_t RoomSize = DeflatePiece + DeflatePiece / 8 + 64;
+    TWriteBehind writer(target, RoomSize);
+    std::vector<std::uint8_t> buffer;
+    std::uint32_t adler = 1;
     std::size_t at = 0;
+    std::size_t header = 2;  // the first call's room holds the header before the deflated bytes
     int rc = Z_OK;
     do {
         const std::size_t n = std::min(DeflatePiece, image.Total() - at);
-        z.next_in = const_cast<Bytef*>(n ? image.View(at, n, buffer) : nullptr);
+        const std::uint8_t* in = n ? image.View(at, n, buffer) : nullptr;
+        adler = libdeflate_adler32(adler, in, n);
+        z.next_in = const_cast<Bytef*>(in);
         z.avail_in = static_cast<uInt>(n);
         at += n;
         const int flush = at == image.Total() ? Z_FINISH : Z_NO_FLUSH;
         do {
-            z.next_out = out.data();
-            z.avail_out = static_cast<uInt>(out.size());
+            TOutput out = writer.Take();
+            if (header) {
+                const std::array<std::uint8_t, 2> head = ZlibHeader(level);
+                std::memcpy(out.Bytes.get(), head.data(), head.size());
+            }
+            z.next_out = out.Bytes.get() + header;
+            z.avail_out = static_cast<uInt>(RoomSize - header);
+            header = 0;
             rc = deflate(&z, flush);
             if (rc == Z_STREAM_ERROR) ZlibFailed(target.Target());
-            target.Write(out.data(), out.size() - z.avail_out);
-        } while (z.avail_out == 0);
+            out.Size = RoomSize - z.avail_out;
+            const bool full = z.avail_out == 0;
+            if (rc == Z_STREAM_END) {
+                const std::array<std::uint8_t, 4> tail = ZlibTrailer(adler);
+                std::memcpy(out.Bytes.get() + out.Size, tail.data(), tail.size());
+                out.Size += tail.size();
+            }
+            writer.Hand(std::move(out));
+            if (!full || rc == Z_STREAM_END) break;
+        } while (true);
     } while (rc != Z_STREAM_END);
+    writer.Commit();
 }
 
 // One piece of a piece-wise save: raw deflate of its bytes, primed with the window before it,
@@ -175,19 +332,15 @@ void DeflateInPieces(const TImage& image, int level, unsigned threads, TAtomicFi
         work();
     }
     if (failed) ZlibFailed(target.Target());
-    // the zlib header: deflate, window 15, the level's hint, no dictionary
-    const int hint = level == 0 || level == 1 ? 0 : level >= 2 && level <= 5 ? 1 : level == 6 || level < 0 ? 2 : 3;
-    const unsigned head = 0x7800u | static_cast<unsigned>(hint) << 6;
-    const std::uint8_t header[2] = {0x78, static_cast<std::uint8_t>((head & 0xFFu) + 31 - head % 31)};
-    target.Write(header, 2);
+    const std::array<std::uint8_t, 2> header = ZlibHeader(level);
+    target.Write(header.data(), header.size());
     uLong adler = 1;
     for (const TDeflatedPiece& p : pieces) {
         target.Write(p.Bytes.data(), p.Bytes.size());
         adler = adler32_combine(adler, p.Adler, static_cast<z_off_t>(p.Size));
     }
-    const std::uint8_t trailer[4] = {static_cast<std::uint8_t>(adler >> 24), static_cast<std::uint8_t>(adler >> 16),
-                                     static_cast<std::uint8_t>(adler >> 8), static_cast<std::uint8_t>(adler)};
-    target.Write(trailer, 4);
+    const std::array<std::uint8_t, 4> trailer = ZlibTrailer(static_cast<std::uint32_t>(adler));
+    target.Write(trailer.data(), trailer.size());
 }
 
 std::vector<std::uint8_t> ReadWholeFile(TStream& source) {
@@ -247,11 +400,12 @@ void WriteBlockContainer(const std::filesystem::path& file, const TPLBlockList& 
     const TImage image(blocks);
     try {
         TAtomicFile target(file);
-        if (pieceThreads == 0)
-            DeflateWhole(image, ZlibLevel(level), target);
-        else
+        if (pieceThreads == 0) {
+            DeflateWhole(image, ZlibLevel(level), target);  // commits behind the deflate
+        } else {
             DeflateInPieces(image, ZlibLevel(level), pieceThreads, target);
-        target.Commit();
+            target.Commit();
+        }
     } catch (const EAtomicFileError& e) {
         throw EWriteError("Cannot write \"" + file.string() + "\": " + e.Reason());
     }

@@ -28,10 +28,10 @@ TContainerRead ReadBlockContainer(const std::filesystem::path& file, TPLBlockLis
 // The zlib level of a compression level: 0, 1, zlib's default, 9.
 int ZlibLevel(TCompressionLevel level);
 // Raises `EWriteError` when the file cannot be written; the old file is then untouched. With
-// pieceThreads 0 the blocks are deflated as one stream; else in pieces of a megabyte on up to
-// pieceThreads threads, each piece primed with the 32 KB before it and ended with a sync flush:
-// the same zlib stream to every reader, a little larger, its bytes the same for any number of
-// threads.
+// pieceThreads 0 the blocks are deflated as one stream, the file written by a second thread as
+// the deflate goes on; else in pieces of a megabyte on up to pieceThreads threads, each piece
+// primed with the 32 KB before it and ended with a sync flush: the same zlib stream to every
+// reader, a little larger, its bytes the same for any number of threads.
 void WriteBlockContainer(const std::filesystem::path& file, const TPLBlockList& blocks, TCompressionLevel level,
                          unsigned pieceThreads = 0);
 

@@ -123,7 +123,7 @@ TEST(FileContainerTest, LargeBlocksKeepTheirBytesAndADamageKeepsTheBlocksBeforeI
     test::TempDir dir;
     const fs::path file = dir / "big.qvdr";
     const TPLBlockList blocks = Sample(3 << 20);
-    for (TCompressionLevel level : {clNone, clFastest}) {
+    for (TCompressionLevel level : {clNone, clFastest, clDefault, clMax}) {
         SCOPED_TRACE(int(level));
         WriteBlockContainer(file, blocks, level);
         EXPECT_EQ(FileBytes(file), Compressed(blocks, level));
@@ -178,6 +178,40 @@ TEST(FileContainerTest, AFailedSaveLeavesNoFile) {
     test::TempDir dir;
     EXPECT_THROW(WriteBlockContainer(dir / "no" / "such" / "a.qvdr", Sample(10), clDefault), EWriteError);
     EXPECT_FALSE(fs::exists(dir / "no"));
+}
+
+TEST(FileContainerTest, AWriteFailingBehindTheDeflateFailsTheSaveAndKeepsTheOldFile) {
+    // The file is written by a thread of its own: a write that fails once all is deflated, or
+    // while the deflate still has megabytes to go, is a failed save all the same.
+    test::TempDir dir;
+    const fs::path file = dir / "a.qvdr";
+    WriteBlockContainer(file, Sample(10), clDefault);
+    const std::vector<std::uint8_t> old = FileBytes(file);
+    const struct {
+        std::size_t Size;
+        rlim_t Limit;
+    } rows[] = {{50000, 150000}, {3 << 20, 1 << 20}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::to_string(row.Size) + " bytes a block, limit " + std::to_string(row.Limit));
+        const TPLBlockList blocks = Sample(row.Size);
+        {
+            test::FileSizeLimit limit(row.Limit);
+            try {
+                WriteBlockContainer(file, blocks, clNone);
+                ADD_FAILURE() << "the save went through";
+            } catch (const EWriteError& e) {
+                EXPECT_NE(std::string(e.what()).find(file.string()), std::string::npos) << e.what();
+            }
+        }
+        EXPECT_EQ(FileBytes(file), old);
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), fs::directory_iterator{}), 1);
+        // the same blocks without the limit: the failure was the write's
+        WriteBlockContainer(file, blocks, clNone);
+        TPLBlockList back;
+        EXPECT_FALSE(ReadBlockContainer(file, back, nullptr).BlockError);
+        EXPECT_EQ(back.Count(), 4);
+        WriteBlockContainer(file, Sample(10), clDefault);
+    }
 }
 
 }  // namespace

@@ -478,6 +478,28 @@ TEST(DocumentFileTest, AFailedSaveKeepsTheLastGoodFile) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);
 }
 
+TEST(DocumentFileTest, AFailedWriteOfTheFileIsAFailedSave) {
+    TempDir dir;
+    const std::string path = (dir / "keep.qvdr").string();
+    Doc d;
+    d.Add(Line(0, 0, 1, 0));
+    ASSERT_TRUE(d.File.SaveToFile(path));
+    const std::vector<std::uint8_t> good = FileBytes(path);
+    d.Add(Line(0, 0, 2, 0));
+    {
+        FileSizeLimit limit(64);
+        EXPECT_FALSE(d.File.Save());
+    }
+    EXPECT_EQ(FileBytes(path), good);
+    ASSERT_EQ(d.Errors.size(), 2u);
+    EXPECT_EQ(d.Errors[0], "Cannot write \"" + path + "\": File too large");
+    EXPECT_TRUE(d.File.isNeedSave());
+    EXPECT_EQ(d.File.GetRevision(), 1);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);
+    ASSERT_TRUE(d.File.Save());
+    EXPECT_EQ(d.File.GetRevision(), 2);
+}
+
 TEST(DocumentFileTest, ASaveEnteredAgainWhileSavingReturnsAtOnce) {
     TempDir dir;
     const std::string path = (dir / "again.qvdr").string();
