@@ -7,6 +7,12 @@
 // name. The close after it is reported apart ("close_ms", each iteration's mean).
 // Baseline BM_StartRequestsAlone: the very requests such a start sends (recorded from one, the
 // login's included), sent again one after another on their own, each getting the answer it got.
+// BM_StartFromProcess: the same start from a process's start: a fresh child process of this program
+// (--child-start) runs CvP as its main does (no Qt application, fonts or connection before, empty
+// shader caches) to the tree filled; wall seconds from its spawn ("start_s"), and beside them the
+// requests that child sent, sent again alone in it once the program had ended ("alone_s";
+// "to_requests" is the ratio). A start that finds the project lacking its folders makes them; one
+// start before the measured ones does that, as for BM_StartToProjectTree.
 // BM_OpenDemoRoom3D: the first opening of room 001's model in the room workspace (the export with
 // the building's axes, the drawing opened, sorted onto its levels, the axes fitted, saved, and
 // the room's objects bound to its cells). Baseline BM_RoomRequestsAndModelLoad: as many plain
@@ -32,6 +38,7 @@
 #include "planner/main/CvP.GUI.Main.h"
 #include "planner/main/CvP.h"
 #include "planner/main/PlannerAppUi.h"
+#include "planner/model/CvP.Dialog.ValidateErrorTable.h"
 #include "planner/model/CvP.GUI.LoginForm.h"
 #include "planner/views/uCvAxies.h"
 #include "planner/kit/CvP.Common.BaseForm.h"
@@ -50,9 +57,11 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QTreeWidget>
 #include <QLineEdit>
 #include <QTimer>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -65,6 +74,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+#include <poll.h>
+#include <signal.h>
 #include <unistd.h>
 
 namespace cvp {
@@ -138,6 +149,15 @@ std::function<void()> DriveLoginToTree(const std::string& base, std::function<vo
         QObject::connect(poll, &QTimer::timeout, [base, filled, poll, step] {
             TOstrandPasswordDialog* dialog = PasswordDialog();
             auto* form = dynamic_cast<TCvPMainform*>(ApplicationMainForm());
+            if (auto* errors = dynamic_cast<TValidateProjectErrTableFrm*>(QApplication::activeModalWidget())) {
+                for (int i = 0; i < errors->ErrTreeList->topLevelItemCount(); ++i)
+                    std::fprintf(stderr, "bench_planner: %s\n",
+                                 errors->ErrTreeList->topLevelItem(i)
+                                     ->text(TValidateProjectErrTableFrm::ColText)
+                                     .toUtf8()
+                                     .constData());
+                Fail("the demo project's check found errors");
+            }
             if (*step == 0 && dialog && dialog->isVisible()) {
                 dialog->cbURL->setEditText(QString::fromStdString(base));
                 dialog->edtUser->setEditText(QString::fromLatin1(kUser));
@@ -183,9 +203,19 @@ struct TRequestLog {
     }
 };
 
+// A request that changes nothing on the server: a read, a search (a POST read as a GET) or the login.
+bool ChangesNothing(const THttpRequest& request) {
+    if (request.Method == "GET" || request.Url.ends_with("/connect/token")) return true;
+    return request.Method == "POST" && std::find(request.Headers.begin(), request.Headers.end(),
+                                                 "X-HTTP-Method-Override: GET") != request.Headers.end();
+}
+
 // The recorded requests sent again, one after another, on a connection of their own; each must get
-// the status it got in the start. Wall seconds.
+// the status it got in the start. Wall seconds. A start that changed the project (the check makes
+// the folders a project lacks, the first time) is not sent again: its changes would be made twice.
 double SendAlone(const std::vector<THttpRequest>& requests, const std::vector<int32_t>& statuses) {
+    if (!std::all_of(requests.begin(), requests.end(), ChangesNothing))
+        Fail("the recorded start changed the project: its requests are not sent again");
     const auto started = std::chrono::steady_clock::now();
     for (std::size_t i = 0; i < requests.size(); ++i)
         if (HttpExecute(requests[i]).Status != statuses[i]) Fail("a request of the start got another answer alone");
@@ -296,8 +326,10 @@ public:
         ::setenv(name, value.c_str(), 1);
     }
     ~TScopedEnv() {
-        if (FOld) ::setenv(FName, FOld->c_str(), 1);
-        else ::unsetenv(FName);
+        if (FOld)
+            ::setenv(FName, FOld->c_str(), 1);
+        else
+            ::unsetenv(FName);
     }
     TScopedEnv(const TScopedEnv&) = delete;
     TScopedEnv& operator=(const TScopedEnv&) = delete;
@@ -334,13 +366,22 @@ TChildStart StartChild() {
         int error = 0;
         const auto started = std::chrono::steady_clock::now();
         pid = SpawnProcess("/proc/self/exe",
-                           {"bench_planner", "--child-start", env.Base, (env.Standin.Dir / "cvp.lock").string()},
-                           error, spawn);
+                           {"bench_planner", "--child-start", env.Base, (env.Standin.Dir / "cvp.lock").string()}, error,
+                           spawn);
         ::close(fds[1]);
         char buf[128];
         bool filled = false;
+        // A child that hangs is ended after a minute.
+        const auto deadline = started + std::chrono::seconds(60);
         for (;;) {
-            const ssize_t got = pid < 0 ? 0 : ::read(fds[0], buf, sizeof buf);
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            pollfd wait{fds[0], POLLIN, 0};
+            if (pid < 0 || left.count() <= 0 || ::poll(&wait, 1, static_cast<int>(left.count())) <= 0) {
+                if (pid > 0) ::kill(pid, SIGKILL);
+                break;
+            }
+            const ssize_t got = ::read(fds[0], buf, sizeof buf);
             if (got <= 0) break;
             said.append(buf, static_cast<std::size_t>(got));
             if (!filled && said.find(kFilledLine) != std::string::npos) {
@@ -363,6 +404,10 @@ TChildStart StartChild() {
 }
 
 void BM_StartFromProcess(benchmark::State& state) {
+    // A first start checks the demo project and makes the folders it lacks; the starts measured find
+    // them, as in BM_StartToProjectTree.
+    static const bool prepared = (StartToProjectTree(false), true);
+    static_cast<void>(prepared);
     double seconds = 0, alone = 0, requests = 0;
     for (auto _ : state) {
         const TChildStart child = StartChild();
