@@ -43,8 +43,10 @@ public:
         std::optional<TResult>& result = Result();
         if (!result) {
             TResult r;
-            if (FCheck) r.Ok = FCheck->Finish(r.MultiSample, r.ErrText);
-            else r.Ok = SetupGLPixelFormat(r.MultiSample, r.ErrText);
+            if (FCheck)
+                r.Ok = FCheck->Finish(r.MultiSample, r.ErrText);
+            else
+                r.Ok = SetupGLPixelFormat(r.MultiSample, r.ErrText);
             FCheck.reset();
             result = std::move(r);
         }
