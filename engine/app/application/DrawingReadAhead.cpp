@@ -42,8 +42,11 @@ public:
         FProgress = {true, text, minimum, maximum, minimum, showPercent};
     }
     void SetProgress(double position) override {
-        std::lock_guard g(FLock);
-        FProgress.Position = position;
+        {
+            std::lock_guard g(FLock);
+            FProgress.Position = position;
+        }
+        if (OnProgress) OnProgress();
     }
     void HideProgress() override {
         std::lock_guard g(FLock);
@@ -60,14 +63,18 @@ public:
         return std::move(FSaid);
     }
 
+    std::function<void()> OnProgress;
+
 private:
     mutable std::mutex FLock;
     std::vector<TSaid> FSaid;
     TProgress FProgress;
 };
 
-TDrawingReadAhead::TDrawingReadAhead(std::string path, bool readOnly, std::int32_t fileId)
+TDrawingReadAhead::TDrawingReadAhead(std::string path, bool readOnly, std::int32_t fileId,
+                                     std::function<void()> onProgress)
     : FPath(std::move(path)), FReadOnly(readOnly), FFileId(fileId), FUi(std::make_unique<TUi>()) {
+    FUi->OnProgress = std::move(onProgress);
     // The kinds the application registers are there before the thread creates elements.
     TCADApplication::RegisterElementKinds();
     FRead = std::async(std::launch::async, [this] {

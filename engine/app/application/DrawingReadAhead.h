@@ -8,6 +8,7 @@
 #include "engine/app/seams/AppUi.h"
 
 #include <cstdint>
+#include <functional>
 #include <future>
 #include <memory>
 #include <string>
@@ -34,8 +35,9 @@ public:
     };
 
     // Starts reading path into a document of the file id given (the id the application will give
-    // it), as OpenFile reads it.
-    TDrawingReadAhead(std::string path, bool readOnly, std::int32_t fileId);
+    // it), as OpenFile reads it. onProgress, when given, is called on the reading thread after each
+    // progress step the reading reports.
+    TDrawingReadAhead(std::string path, bool readOnly, std::int32_t fileId, std::function<void()> onProgress = {});
     // Waits for the reading when nobody took it.
     ~TDrawingReadAhead();
     TDrawingReadAhead(const TDrawingReadAhead&) = delete;

@@ -13,6 +13,7 @@
 #include "engine/app/seams/ViewSeam.h"
 
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -57,8 +58,12 @@ public:
     }
     void SetProgress(double position) override { ProgressPositions.push_back(position); }
     void HideProgress() override { ProgressVisible = false; }
-    void ProcessEvents() override { ++ProcessEventsCalls; }
+    void ProcessEvents() override {
+        ++ProcessEventsCalls;
+        if (OnProcessEvents) OnProcessEvents();
+    }
 
+    std::function<void()> OnProcessEvents;
     std::vector<TMessage> Messages;
     std::deque<TMessageAnswer> Answers;
     std::optional<std::string> NextFile;

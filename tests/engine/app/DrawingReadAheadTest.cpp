@@ -5,7 +5,10 @@
 #include "engine/app/application/FileNode.h"
 #include "engine/app/application/PLFiles.h"
 
+#include <atomic>
+#include <chrono>
 #include <fstream>
+#include <thread>
 #include <tuple>
 
 namespace cvp::test {
@@ -147,6 +150,7 @@ TEST_F(ReadAheadTest, OnlyTheOpeningOfItsPathAndModeTakesIt) {
 }
 
 // The application waits for a long reading with its progress window up, as for a file it reads.
+// The reading is held at its first progress step until the waiting application has shown it.
 TEST_F(ReadAheadTest, TheWaitShowsTheReadingsProgress) {
     const std::string name = Dir.Path("files/large.qvdr");
     {
@@ -158,12 +162,24 @@ TEST_F(ReadAheadTest, TheWaitShowsTheReadingsProgress) {
         ASSERT_TRUE(f.SaveToFile(name));
     }
     TCADApplication& app = Start();
-    app.SetReadAhead(std::make_unique<TDrawingReadAhead>(name, false, TPLFiles::FirstId));
+    std::atomic<bool> shown{false}, held{false};
+    Ui.OnProcessEvents = [&] {
+        if (Ui.ProgressVisible && !Ui.ProgressPositions.empty()) shown = true;
+    };
+    auto hold = [&] {
+        if (held.exchange(true)) return;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!shown && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    };
+    app.SetReadAhead(std::make_unique<TDrawingReadAhead>(name, false, TPLFiles::FirstId, hold));
     ASSERT_GE(app.OpenFile(name, false, false, true), 0);
+    EXPECT_TRUE(held);
+    EXPECT_TRUE(shown) << "the wait did not show the reading's progress";
     EXPECT_EQ(Ui.ProgressCaption, "Открытие файла \"large.qvdr\"");
     EXPECT_FALSE(Ui.ProgressVisible);
-    EXPECT_FALSE(Ui.ProgressPositions.empty());
     EXPECT_GT(Ui.ProcessEventsCalls, 0);
+    Ui.OnProcessEvents = nullptr;
 }
 
 }  // namespace
