@@ -7,6 +7,12 @@
 // name. The close after it is reported apart ("close_ms", each iteration's mean).
 // Baseline BM_StartRequestsAlone: the very requests such a start sends (recorded from one, the
 // login's included), sent again one after another on their own, each getting the answer it got.
+// BM_StartFromProcess: the same start from a process's start: a fresh child process of this program
+// (--child-start) runs CvP as its main does (no Qt application, fonts or connection before, empty
+// shader caches) to the tree filled; wall seconds from its spawn ("start_s"), and beside them the
+// requests that child sent, sent again alone in it once the program had ended ("alone_s";
+// "to_requests" is the ratio). A start that finds the project lacking its folders makes them; one
+// start before the measured ones does that, as for BM_StartToProjectTree.
 // BM_OpenDemoRoom3D: the first opening of room 001's model in the room workspace (the export with
 // the building's axes, the drawing opened, sorted onto its levels, the axes fitted, saved, and
 // the room's objects bound to its cells). Baseline BM_RoomRequestsAndModelLoad: as many plain
@@ -32,11 +38,13 @@
 #include "planner/main/CvP.GUI.Main.h"
 #include "planner/main/CvP.h"
 #include "planner/main/PlannerAppUi.h"
+#include "planner/model/CvP.Dialog.ValidateErrorTable.h"
 #include "planner/model/CvP.GUI.LoginForm.h"
 #include "planner/views/uCvAxies.h"
 #include "planner/kit/CvP.Common.BaseForm.h"
 #include "platform/Dispatcher.h"
 #include "platform/IniFile.h"
+#include "platform/Process.h"
 #include "platform/QtDispatcher.h"
 #include "standins/ostrand/Accounts.h"
 #include "standins/ostrand/Crypto.h"
@@ -49,17 +57,25 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QTreeWidget>
 #include <QLineEdit>
 #include <QTimer>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <string>
 #include <thread>
 #include <vector>
+#include <poll.h>
+#include <signal.h>
 #include <unistd.h>
 
 namespace cvp {
@@ -123,32 +139,27 @@ struct TStartRun {
     std::vector<int32_t> Statuses;
 };
 
-// Runs the program from its start until the demo project's tree is filled, then lets it close. The
-// login dialog is filled and confirmed as the user does it, and its project page confirmed.
-TStartRun StartToProjectTree(bool record) {
-    TEnvironment& env = Env();
-    env.Disconnect();
-    TStartRun run;
-    std::mutex lock;
-    bool filled = false;
-    if (record)
-        SetHttpObserver([&](const THttpRequest& request, const THttpResponse& response) {
-            std::lock_guard guard(lock);
-            if (filled) return;
-            run.Requests.push_back(request);
-            run.Statuses.push_back(response.Status);
-        });
-    TCvPStartOptions options;
-    options.LockFile = env.Standin.Dir / "cvp.lock";
-    std::chrono::steady_clock::time_point filledAt;
-    options.OnStarted = [&] {
+// Drives a started program as the user does: the login dialog filled and confirmed, then its project
+// page; calls filled (once) when the demo project's tree is filled and the window bears its name, and
+// ends the loop.
+std::function<void()> DriveLoginToTree(const std::string& base, std::function<void()> filled) {
+    return [base, filled = std::move(filled)] {
         auto* poll = new QTimer(qApp);
         auto step = std::make_shared<int>(0);
-        QObject::connect(poll, &QTimer::timeout, [&, poll, step] {
+        QObject::connect(poll, &QTimer::timeout, [base, filled, poll, step] {
             TOstrandPasswordDialog* dialog = PasswordDialog();
             auto* form = dynamic_cast<TCvPMainform*>(ApplicationMainForm());
+            if (auto* errors = dynamic_cast<TValidateProjectErrTableFrm*>(QApplication::activeModalWidget())) {
+                for (int i = 0; i < errors->ErrTreeList->topLevelItemCount(); ++i)
+                    std::fprintf(stderr, "bench_planner: %s\n",
+                                 errors->ErrTreeList->topLevelItem(i)
+                                     ->text(TValidateProjectErrTableFrm::ColText)
+                                     .toUtf8()
+                                     .constData());
+                Fail("the demo project's check found errors");
+            }
             if (*step == 0 && dialog && dialog->isVisible()) {
-                dialog->cbURL->setEditText(QString::fromStdString(env.Base));
+                dialog->cbURL->setEditText(QString::fromStdString(base));
                 dialog->edtUser->setEditText(QString::fromLatin1(kUser));
                 dialog->edtPassword->setText(QString::fromLatin1(kPassword));
                 dialog->btnOKClick();
@@ -161,17 +172,71 @@ TStartRun StartToProjectTree(bool record) {
                 *step = 2;
             } else if (*step == 2 && form &&
                        form->windowTitle().startsWith(QString::fromUtf8(kProjectName) + QStringLiteral(" - "))) {
-                filledAt = std::chrono::steady_clock::now();
-                {
-                    std::lock_guard guard(lock);
-                    filled = true;
-                }
+                *step = 3;
+                filled();
                 poll->deleteLater();
                 QApplication::exit(0);
             }
         });
         poll->start(1);
     };
+}
+
+// The requests a start sends until its tree is filled, with the status each got.
+struct TRequestLog {
+    std::mutex Lock;
+    bool Filled = false;
+    std::vector<THttpRequest> Requests;
+    std::vector<int32_t> Statuses;
+
+    void Record() {
+        SetHttpObserver([this](const THttpRequest& request, const THttpResponse& response) {
+            std::lock_guard guard(Lock);
+            if (Filled) return;
+            Requests.push_back(request);
+            Statuses.push_back(response.Status);
+        });
+    }
+    void Stop() {
+        std::lock_guard guard(Lock);
+        Filled = true;
+    }
+};
+
+// A request that changes nothing on the server: a read, a search (a POST read as a GET) or the login.
+bool ChangesNothing(const THttpRequest& request) {
+    if (request.Method == "GET" || request.Url.ends_with("/connect/token")) return true;
+    return request.Method == "POST" && std::find(request.Headers.begin(), request.Headers.end(),
+                                                 "X-HTTP-Method-Override: GET") != request.Headers.end();
+}
+
+// The recorded requests sent again, one after another, on a connection of their own; each must get
+// the status it got in the start. Wall seconds. A start that changed the project (the check makes
+// the folders a project lacks, the first time) is not sent again: its changes would be made twice.
+double SendAlone(const std::vector<THttpRequest>& requests, const std::vector<int32_t>& statuses) {
+    if (!std::all_of(requests.begin(), requests.end(), ChangesNothing))
+        Fail("the recorded start changed the project: its requests are not sent again");
+    const auto started = std::chrono::steady_clock::now();
+    for (std::size_t i = 0; i < requests.size(); ++i)
+        if (HttpExecute(requests[i]).Status != statuses[i]) Fail("a request of the start got another answer alone");
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+}
+
+// Runs the program from its start until the demo project's tree is filled, then lets it close. The
+// login dialog is filled and confirmed as the user does it, and its project page confirmed.
+TStartRun StartToProjectTree(bool record) {
+    TEnvironment& env = Env();
+    env.Disconnect();
+    TStartRun run;
+    TRequestLog log;
+    if (record) log.Record();
+    TCvPStartOptions options;
+    options.LockFile = env.Standin.Dir / "cvp.lock";
+    std::chrono::steady_clock::time_point filledAt;
+    options.OnStarted = DriveLoginToTree(env.Base, [&] {
+        filledAt = std::chrono::steady_clock::now();
+        log.Stop();
+    });
     static int argc = 1;
     static char name[] = "CvP";
     static char* argv[] = {name, nullptr};
@@ -179,9 +244,11 @@ TStartRun StartToProjectTree(bool record) {
     const int result = RunCvP(argc, argv, options);
     const auto ended = std::chrono::steady_clock::now();
     SetHttpObserver(nullptr);
-    if (result != 0 || !filled) Fail("CvP did not start");
+    if (result != 0 || !log.Filled) Fail("CvP did not start");
     run.Seconds = std::chrono::duration<double>(filledAt - started).count();
     run.CloseSeconds = std::chrono::duration<double>(ended - filledAt).count();
+    run.Requests = std::move(log.Requests);
+    run.Statuses = std::move(log.Statuses);
     return run;
 }
 
@@ -211,14 +278,149 @@ void BM_StartToProjectTree(benchmark::State& state) {
 void BM_StartRequestsAlone(benchmark::State& state) {
     const TStartRun& recorded = RecordedStart();
     Env().Disconnect();
-    for (auto _ : state) {
-        const auto started = std::chrono::steady_clock::now();
-        for (std::size_t i = 0; i < recorded.Requests.size(); ++i)
-            if (HttpExecute(recorded.Requests[i]).Status != recorded.Statuses[i])
-                Fail("a request of the start got another answer alone");
-        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
-    }
+    for (auto _ : state) state.SetIterationTime(SendAlone(recorded.Requests, recorded.Statuses));
     state.counters["requests"] = static_cast<double>(recorded.Requests.size());
+}
+
+// --- the start from a process's start --------------------------------------------------------------
+
+// What a child says on its standard output: kFilledLine once the tree is filled, then "alone <seconds>
+// <requests>" once the requests it sent until then were sent again alone.
+constexpr char kFilledLine[] = "filled\n";
+
+void Say(const std::string& line) {
+    if (::write(STDOUT_FILENO, line.data(), line.size()) < 0) std::_Exit(1);
+}
+
+// A child's start: CvP as its main runs it, in a process where nothing ran before (no Qt application,
+// no connection, no fonts), through the login of the demo user to the tree filled; then, with the
+// program ended, the requests it sent until the tree was filled sent again alone. Ends the process.
+[[noreturn]] void RunStartChild(const std::string& base, const std::string& lockFile) {
+    TRequestLog log;
+    log.Record();
+    TCvPStartOptions options;
+    options.LockFile = lockFile;
+    options.OnStarted = DriveLoginToTree(base, [&log] {
+        log.Stop();
+        Say(kFilledLine);
+    });
+    int argc = 1;
+    char name[] = "CvP";
+    char* argv[] = {name, nullptr};
+    const int result = RunCvP(argc, argv, options);
+    SetHttpObserver(nullptr);
+    if (result != 0 || !log.Filled) Fail("CvP did not start");
+    TQsAuth::GetInstance().Disconnect();
+    const double alone = SendAlone(log.Requests, log.Statuses);
+    char line[64];
+    std::snprintf(line, sizeof line, "alone %.6f %zu\n", alone, log.Requests.size());
+    Say(line);
+    std::_Exit(0);
+}
+
+// The environment variable name set to value while a scope lasts (unset before when it was unset).
+class TScopedEnv {
+public:
+    TScopedEnv(const char* name, const std::string& value) : FName(name) {
+        if (const char* old = std::getenv(name)) FOld = old;
+        ::setenv(name, value.c_str(), 1);
+    }
+    ~TScopedEnv() {
+        if (FOld)
+            ::setenv(FName, FOld->c_str(), 1);
+        else
+            ::unsetenv(FName);
+    }
+    TScopedEnv(const TScopedEnv&) = delete;
+    TScopedEnv& operator=(const TScopedEnv&) = delete;
+
+private:
+    const char* FName;
+    std::optional<std::string> FOld;
+};
+
+struct TChildStart {
+    double Seconds = -1;  // from the spawn to the tree filled
+    double Alone = -1;    // its requests sent alone
+    double Requests = 0;
+};
+
+// One child started on the stand-in: wall seconds from its spawn until it says the tree is filled,
+// and what its requests took alone. The child begins with empty caches of its own (the driver's
+// compiled shaders, Qt's): what an earlier start left on the disk is no part of a later one.
+TChildStart StartChild() {
+    TEnvironment& env = Env();
+    static int n = 0;
+    const std::filesystem::path caches = env.Standin.Dir / ("cache" + std::to_string(++n));
+    std::filesystem::create_directories(caches);
+    TChildStart result;
+    int fds[2];
+    if (::pipe(fds) != 0) Fail("no pipe");
+    std::string said;
+    pid_t pid = -1;
+    {
+        const TScopedEnv cache("XDG_CACHE_HOME", caches.string());
+        const TScopedEnv mesa("MESA_SHADER_CACHE_DIR", (caches / "mesa").string());
+        TSpawnOptions spawn;
+        spawn.StdOut = fds[1];
+        int error = 0;
+        const auto started = std::chrono::steady_clock::now();
+        pid = SpawnProcess("/proc/self/exe",
+                           {"bench_planner", "--child-start", env.Base, (env.Standin.Dir / "cvp.lock").string()}, error,
+                           spawn);
+        ::close(fds[1]);
+        char buf[128];
+        bool filled = false;
+        // A child that hangs is ended after a minute.
+        const auto deadline = started + std::chrono::seconds(60);
+        for (;;) {
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            pollfd wait{fds[0], POLLIN, 0};
+            if (pid < 0 || left.count() <= 0 || ::poll(&wait, 1, static_cast<int>(left.count())) <= 0) {
+                if (pid > 0) ::kill(pid, SIGKILL);
+                break;
+            }
+            const ssize_t got = ::read(fds[0], buf, sizeof buf);
+            if (got <= 0) break;
+            said.append(buf, static_cast<std::size_t>(got));
+            if (!filled && said.find(kFilledLine) != std::string::npos) {
+                result.Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+                filled = true;
+            }
+        }
+        ::close(fds[0]);
+    }
+    const int code = pid < 0 ? -1 : WaitChild(pid, 60000);
+    std::error_code ec;
+    std::filesystem::remove_all(caches, ec);
+    std::size_t requests = 0;
+    const std::size_t at = said.find("alone ");
+    if (code != 0 || result.Seconds < 0 || at == std::string::npos ||
+        std::sscanf(said.c_str() + at, "alone %lf %zu", &result.Alone, &requests) != 2)
+        Fail("the child's start did not reach the filled tree");
+    result.Requests = static_cast<double>(requests);
+    return result;
+}
+
+void BM_StartFromProcess(benchmark::State& state) {
+    // A first start checks the demo project and makes the folders it lacks; the starts measured find
+    // them, as in BM_StartToProjectTree.
+    static const bool prepared = (StartToProjectTree(false), true);
+    static_cast<void>(prepared);
+    double seconds = 0, alone = 0, requests = 0;
+    for (auto _ : state) {
+        const TChildStart child = StartChild();
+        state.SetIterationTime(child.Seconds);
+        seconds += child.Seconds;
+        alone += child.Alone;
+        requests = child.Requests;
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["start_s"] = seconds / n;
+    state.counters["alone_s"] = alone / n;
+    state.counters["to_requests"] = alone > 0 ? seconds / alone : 0;
+    state.counters["requests"] = requests;
 }
 
 // --- the room in 3D -------------------------------------------------------------------------------
@@ -335,6 +537,7 @@ void BM_RoomRequestsAndModelLoad(benchmark::State& state) {
 
 BENCHMARK(BM_StartToProjectTree)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_StartRequestsAlone)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_StartFromProcess)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_OpenDemoRoom3D)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_RoomRequestsAndModelLoad)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
@@ -349,6 +552,7 @@ void EndBench() {
 }  // namespace cvp
 
 int main(int argc, char** argv) {
+    if (argc == 4 && std::strcmp(argv[1], "--child-start") == 0) cvp::RunStartChild(argv[2], argv[3]);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

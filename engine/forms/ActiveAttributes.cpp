@@ -257,7 +257,9 @@ bool TActiveAttributesBar::eventFilter(QObject* watched, QEvent* event) {
     for (TDropDown& d : FDropDowns) {
         if (watched == d.Popup) {
             // While a list is open its pop-up holds the pointer: the control sees no enter or
-            // leave, so where the pointer is counts when the list shows and when it closes.
+            // leave, so where the pointer is counts when the list shows and when it closes (asked
+            // of the display then only: each ask is a round trip to it).
+            if (event->type() != QEvent::Show && event->type() != QEvent::Hide) continue;
             const bool over = d.Control->rect().contains(d.Control->mapFromGlobal(QCursor::pos()));
             if (event->type() == QEvent::Show) d.State = over ? 1 : -1;
             if (event->type() == QEvent::Hide) d.State = over && d.State != 0 ? 1 : 0;

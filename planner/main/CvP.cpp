@@ -24,28 +24,49 @@
 #include <QScreen>
 
 #include <memory>
+#include <optional>
+#include <string>
 
 namespace cvp {
 
 namespace {
 
 // The engine's OpenGL check, made once in the process: the formats a display offers do not change
-// while the process runs, and the search through them is the slowest step of the start.
-bool CheckOpenGLOnce(bool& multiSample, std::string& errText) {
+// while the process runs. The process's first check runs on a thread of its own from Begin (most of
+// it is the driver's loading) beside the window's making; Finish gives its result.
+class TOpenGLCheckOnce {
+public:
+    void Begin() {
+        if (!Result()) FCheck = std::make_unique<TGLFormatCheck>();
+    }
+    bool Finish(bool& multiSample, std::string& errText) {
+        std::optional<TResult>& result = Result();
+        if (!result) {
+            TResult r;
+            if (FCheck)
+                r.Ok = FCheck->Finish(r.MultiSample, r.ErrText);
+            else
+                r.Ok = SetupGLPixelFormat(r.MultiSample, r.ErrText);
+            FCheck.reset();
+            result = std::move(r);
+        }
+        multiSample = result->MultiSample;
+        errText = result->ErrText;
+        return result->Ok;
+    }
+
+private:
     struct TResult {
         bool Ok = false;
         bool MultiSample = false;
         std::string ErrText;
     };
-    static const TResult result = [] {
-        TResult r;
-        r.Ok = SetupGLPixelFormat(r.MultiSample, r.ErrText);
-        return r;
-    }();
-    multiSample = result.MultiSample;
-    errText = result.ErrText;
-    return result.Ok;
-}
+    static std::optional<TResult>& Result() {
+        static std::optional<TResult> result;
+        return result;
+    }
+    std::unique_ptr<TGLFormatCheck> FCheck;
+};
 
 }  // namespace
 
@@ -74,6 +95,11 @@ int RunCvP(int argc, char** argv, const TCvPStartOptions& options) {
         return 1;
     }
 
+    // The OpenGL check begins here, beside the client's start and the window's making; its answer is
+    // taken once the window is made.
+    TOpenGLCheckOnce glCheck;
+    if (!options.CheckOpenGL) glCheck.Begin();
+
     // The client's singletons and its dialogs, before any request.
     StartPlannerServices();
 
@@ -84,7 +110,7 @@ int RunCvP(int argc, char** argv, const TCvPStartOptions& options) {
     bool multiSample = false;
     std::string errText;
     const bool glOk =
-        options.CheckOpenGL ? options.CheckOpenGL(multiSample, errText) : CheckOpenGLOnce(multiSample, errText);
+        options.CheckOpenGL ? options.CheckOpenGL(multiSample, errText) : glCheck.Finish(multiSample, errText);
     if (!glOk || !multiSample) {
         if (glOk) errText = "Не найден формат пикселей с мультисэмплингом.";
         if (QScreen* screen = QGuiApplication::primaryScreen()) mainForm->setGeometry(screen->geometry());
