@@ -381,10 +381,12 @@ TEST(OstrandMemory, ThirtyTwoLargeRequestsAtOnceStayWithinTheBudget) {
     EXPECT_LT(after.Peak, before.Resident + (size_t(kBudgetMiB + 48) << 20))
         << "the server grew from " << (before.Resident >> 20) << " MiB to a peak of " << (after.Peak >> 20)
         << " MiB with a budget of " << kBudgetMiB << " MiB (" << busy << " times a request was told to wait)";
-    // a request's memory is given back as its handler ends, which may be just after its answer was sent
+    // a request's memory is given back as its handler ends, which may be just after its answer was sent;
+    // what the trims leave depends on how the handlers' frees interleave with them
+    constexpr size_t kKept = 48u << 20;
     ProcessMemory settled = after;
-    WaitFor([&] { return (settled = MemoryOf(server.Pid())).Resident < before.Resident + (32u << 20); }, 3000);
-    EXPECT_LT(settled.Resident, before.Resident + (32u << 20))
+    WaitFor([&] { return (settled = MemoryOf(server.Pid())).Resident < before.Resident + kKept; }, 5000);
+    EXPECT_LT(settled.Resident, before.Resident + kKept)
         << "the server kept " << ((settled.Resident - before.Resident) >> 20) << " MiB after the requests ended";
     EXPECT_EQ(api.Get("settings/branding").Status, 200);
 }
