@@ -16,6 +16,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include <zlib.h>
 
@@ -460,44 +461,36 @@ TEST(DocumentFileTest, RepairMarksUnreadableElementsDeletedAndSaves) {
     EXPECT_TRUE(back.File.ElementExist(2));
 }
 
+// A save that fails, on a value the file cannot hold or on a write the system refuses, keeps the last
+// good file and its revision, leaves nothing beside it and says why; a later sound save goes through.
 TEST(DocumentFileTest, AFailedSaveKeepsTheLastGoodFile) {
-    TempDir dir;
-    const std::string path = (dir / "keep.qvdr").string();
-    Doc d;
-    d.Add(Line(0, 0, 1, 0));
-    ASSERT_TRUE(d.File.SaveToFile(path));
-    const std::vector<std::uint8_t> good = FileBytes(path);
-    d.Add(Line(0, 0, 2, 0));
-    d.File.VarList().AddVariable("Huge", TVariant(std::int64_t{1} << 40));
-    EXPECT_FALSE(d.File.Save());
-    EXPECT_EQ(FileBytes(path), good);
-    ASSERT_EQ(d.Errors.size(), 2u);
-    EXPECT_EQ(d.Errors[1], "Error in SaveFile, file:" + path);
-    EXPECT_TRUE(d.File.isNeedSave());
-    EXPECT_EQ(d.File.GetRevision(), 1);
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);
-}
-
-TEST(DocumentFileTest, AFailedWriteOfTheFileIsAFailedSave) {
-    TempDir dir;
-    const std::string path = (dir / "keep.qvdr").string();
-    Doc d;
-    d.Add(Line(0, 0, 1, 0));
-    ASSERT_TRUE(d.File.SaveToFile(path));
-    const std::vector<std::uint8_t> good = FileBytes(path);
-    d.Add(Line(0, 0, 2, 0));
-    {
-        FileSizeLimit limit(64);
-        EXPECT_FALSE(d.File.Save());
+    for (const bool writeFails : {false, true}) {
+        SCOPED_TRACE(writeFails ? "the write fails" : "a value the file cannot hold");
+        TempDir dir;
+        const std::string path = (dir / "keep.qvdr").string();
+        Doc d;
+        d.Add(Line(0, 0, 1, 0));
+        ASSERT_TRUE(d.File.SaveToFile(path));
+        const std::vector<std::uint8_t> good = FileBytes(path);
+        d.Add(Line(0, 0, 2, 0));
+        if (!writeFails) d.File.VarList().AddVariable("Huge", TVariant(std::int64_t{1} << 40));
+        {
+            std::optional<FileSizeLimit> limit;
+            if (writeFails) limit.emplace(64);
+            EXPECT_FALSE(d.File.Save());
+        }
+        EXPECT_EQ(FileBytes(path), good);
+        ASSERT_EQ(d.Errors.size(), 2u);
+        if (writeFails) EXPECT_EQ(d.Errors[0], "Cannot write \"" + path + "\": File too large");
+        EXPECT_EQ(d.Errors[1], "Error in SaveFile, file:" + path);
+        EXPECT_TRUE(d.File.isNeedSave());
+        EXPECT_EQ(d.File.GetRevision(), 1);
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);
+        if (writeFails) {
+            ASSERT_TRUE(d.File.Save());
+            EXPECT_EQ(d.File.GetRevision(), 2);
+        }
     }
-    EXPECT_EQ(FileBytes(path), good);
-    ASSERT_EQ(d.Errors.size(), 2u);
-    EXPECT_EQ(d.Errors[0], "Cannot write \"" + path + "\": File too large");
-    EXPECT_TRUE(d.File.isNeedSave());
-    EXPECT_EQ(d.File.GetRevision(), 1);
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);
-    ASSERT_TRUE(d.File.Save());
-    EXPECT_EQ(d.File.GetRevision(), 2);
 }
 
 TEST(DocumentFileTest, ASaveEnteredAgainWhileSavingReturnsAtOnce) {
