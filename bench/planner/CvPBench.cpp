@@ -22,6 +22,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/planner/BenchStandin.h"
+#include "bench/support/FreshCaches.h"
 
 #include "engine/app/application/uApplicationObjects.h"
 #include "engine/app/commands/PLListener.h"
@@ -318,27 +319,6 @@ void Say(const std::string& line) {
     std::_Exit(0);
 }
 
-// The environment variable name set to value while a scope lasts (unset before when it was unset).
-class TScopedEnv {
-public:
-    TScopedEnv(const char* name, const std::string& value) : FName(name) {
-        if (const char* old = std::getenv(name)) FOld = old;
-        ::setenv(name, value.c_str(), 1);
-    }
-    ~TScopedEnv() {
-        if (FOld)
-            ::setenv(FName, FOld->c_str(), 1);
-        else
-            ::unsetenv(FName);
-    }
-    TScopedEnv(const TScopedEnv&) = delete;
-    TScopedEnv& operator=(const TScopedEnv&) = delete;
-
-private:
-    const char* FName;
-    std::optional<std::string> FOld;
-};
-
 struct TChildStart {
     double Seconds = -1;  // from the spawn to the tree filled
     double Alone = -1;    // its requests sent alone
@@ -351,16 +331,13 @@ struct TChildStart {
 TChildStart StartChild() {
     TEnvironment& env = Env();
     static int n = 0;
-    const std::filesystem::path caches = env.Standin.Dir / ("cache" + std::to_string(++n));
-    std::filesystem::create_directories(caches);
+    const TFreshCaches caches(env.Standin.Dir / ("cache" + std::to_string(++n)));
     TChildStart result;
     int fds[2];
     if (::pipe(fds) != 0) Fail("no pipe");
     std::string said;
     pid_t pid = -1;
     {
-        const TScopedEnv cache("XDG_CACHE_HOME", caches.string());
-        const TScopedEnv mesa("MESA_SHADER_CACHE_DIR", (caches / "mesa").string());
         TSpawnOptions spawn;
         spawn.StdOut = fds[1];
         int error = 0;
@@ -392,8 +369,6 @@ TChildStart StartChild() {
         ::close(fds[0]);
     }
     const int code = pid < 0 ? -1 : WaitChild(pid, 60000);
-    std::error_code ec;
-    std::filesystem::remove_all(caches, ec);
     std::size_t requests = 0;
     const std::size_t at = said.find("alone ");
     if (code != 0 || result.Seconds < 0 || at == std::string::npos ||

@@ -9,6 +9,7 @@
 // child starts with empty shader caches (MESA_SHADER_CACHE_DISABLE=true disables the driver's).
 #include <benchmark/benchmark.h>
 
+#include "bench/support/FreshCaches.h"
 #include "engine/app/application/uApplicationObjects.h"
 #include "engine/app/seams/Clock.h"
 #include "engine/app/seams/SettingsStore.h"
@@ -140,27 +141,11 @@ int RunChild(const std::string& what, const std::string& drawing, const std::str
 
 // --- the parent ------------------------------------------------------------------------------
 
-// Each child starts with empty caches of its own (the driver's compiled shaders, Qt's programs):
-// what an earlier start left on the disk is no part of a later one.
-struct TFreshCaches {
-    TFreshCaches() {
-        static int n = 0;
-        dir = Folder() / ("cache" + std::to_string(++n));
-        std::filesystem::create_directories(dir);
-        ::setenv("XDG_CACHE_HOME", dir.c_str(), 1);
-        ::setenv("MESA_SHADER_CACHE_DIR", (dir / "mesa").c_str(), 1);
-    }
-    ~TFreshCaches() {
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
-    }
-    std::filesystem::path dir;
-};
-
 // Wall seconds from starting a child on what until it says it is done; negative when it fails.
 double ChildSeconds(const char* what) {
     const std::string drawing = Drawing();
-    const TFreshCaches caches;
+    static int n = 0;
+    const TFreshCaches caches(Folder() / ("cache" + std::to_string(++n)));
     int pipeFds[2];
     if (::pipe(pipeFds) != 0) return -1;
     TSpawnOptions options;

@@ -1,8 +1,7 @@
 // The annotation commands as a user starts them in CvCAD: typed into the key-in line, the
 // command runs with its panel and the text editor; the table properties dialog from a table's
 // grip; screenshots are kept as artefacts.
-#include "tests/engine/main/CvCADTestSupport.h"
-#include "engine/main/CvCADProgram.h"
+#include "tests/engine/main/CvCADDemoFixture.h"
 
 #include "engine/annotation/PLText.h"
 #include "engine/cells/PLTable.h"
@@ -17,9 +16,7 @@
 #include "engine/commands/annotate/FormTextEditor.h"
 #include "engine/forms/FormMain.h"
 #include "engine/forms/KeyInPanel.h"
-#include "engine/main/DemoDrawing.h"
 #include "support/Artefacts.h"
-#include "support/TempDir.h"
 
 #include <QApplication>
 #include <QDockWidget>
@@ -37,20 +34,13 @@ namespace cvp::test {
 namespace {
 
 // CvCAD started on a demo drawing of the given number of rooms, its window 1400 x 900.
-class CvCADAnnotate : public ::testing::Test {
+class CvCADAnnotate : public CvCADProgramTest {
 protected:
     void Start(int rooms) {
-        CvCADQtApp();
-        const std::string drawing = (Dir.Path() / "demo.qvdr").string();
-        ASSERT_TRUE(WriteDemoDrawing(drawing, rooms));
-        Program = std::make_unique<TCvCADProgram>(std::vector<std::string>{drawing}, Dir.Path() / "settings");
-        std::string error;
-        ASSERT_TRUE(Program->Start(error)) << error;
+        ASSERT_NO_FATAL_FAILURE(StartProgram(rooms));
         Program->Form().resize(1400, 900);
         SettleEvents();
     }
-    TempDir Dir;
-    std::unique_ptr<TCvCADProgram> Program;
 };
 
 TEST_F(CvCADAnnotate, PlaceTextRunsFromTheKeyInLineWithTheTextEditor) {
