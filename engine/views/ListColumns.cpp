@@ -12,10 +12,6 @@ int ColumnTextWidth(const QTreeWidget& tree, int column) {
     return std::max(view.sizeHintForColumn(column), tree.header()->sectionSizeHint(column));
 }
 
-void FitColumnsToTexts(QTreeWidget& tree, std::initializer_list<int> leastWidths) {
-    FitColumnsToTexts(tree, std::vector<int>(leastWidths));
-}
-
 void FitColumnsToTexts(QTreeWidget& tree, const std::vector<int>& leastWidths) {
     QHeaderView* header = tree.header();
     const auto least = [&](int col) {

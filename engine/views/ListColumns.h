@@ -1,6 +1,5 @@
 #pragma once
 // The columns of a tool window's list as wide as their captions and texts need.
-#include <initializer_list>
 #include <vector>
 
 class QTreeWidget;
@@ -12,7 +11,6 @@ int ColumnTextWidth(const QTreeWidget& tree, int column);
 // Makes each shown column as wide as its texts need, and at least its entry of leastWidths (in
 // column order); the last one also takes what the list leaves. Where the columns need more than the
 // list's width the list scrolls sideways instead of cutting them.
-void FitColumnsToTexts(QTreeWidget& tree, std::initializer_list<int> leastWidths = {});
-void FitColumnsToTexts(QTreeWidget& tree, const std::vector<int>& leastWidths);
+void FitColumnsToTexts(QTreeWidget& tree, const std::vector<int>& leastWidths = {});
 
 }  // namespace cvp

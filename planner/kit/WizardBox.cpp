@@ -14,7 +14,15 @@ QString GroupOf(const QString& name) {
     return pos < 0 ? QString() : name.left(pos);
 }
 bool HasGroup(const QString& name) { return name.contains('\\'); }
-// The caption's room in a row's (widened) rectangle: 48 pixels in from its left.
+// The caption of a page's row: a step of a group shows its name without the group's.
+QString StepCaption(const QString& name) { return HasGroup(name) ? name.mid(name.indexOf('\\') + 1) : name; }
+// The bounds of row r in a box of the given width: a group's step sits 16 pixels further in.
+QRect RowBounds(bool subStep, int r, int width, int height, int top) {
+    return QRect(QPoint(24 + (subStep ? 16 : 0), r * height + top), QPoint(width - 5 - 1, (r + 1) * height + top - 1));
+}
+// A row's bounds widened as the row is drawn.
+QRect DrawnRow(const QRect& bounds) { return bounds.adjusted(-20, 1, 1, -1); }
+// The caption's room in a drawn row: 48 pixels in from its left.
 QRect CaptionRect(const QRect& row) { return row.adjusted(48, 0, 0, 0); }
 constexpr int kCaptionSpare = 4;  // above and below a caption that fits
 }  // namespace
@@ -105,13 +113,9 @@ std::vector<TWizardBoxRow> TWizardBox::Rows() {
         if (HasGroup(name)) {
             if (current < 0 || GroupOf(name) != currentGroup) continue;
             row.SubStep = true;
-            row.Caption = name.mid(name.indexOf('\\') + 1);
-        } else {
-            row.Caption = name;
         }
-        const int r = static_cast<int>(rows.size());
-        row.Bounds = QRect(QPoint(24 + (row.SubStep ? 16 : 0), r * FHeight + FVSpace),
-                           QPoint(width() - 5 - 1, (r + 1) * FHeight + FVSpace - 1));
+        row.Caption = StepCaption(name);
+        row.Bounds = RowBounds(row.SubStep, static_cast<int>(rows.size()), width(), FHeight, FVSpace);
         rows.push_back(row);
     }
     FIndexes.clear();
@@ -125,7 +129,7 @@ void TWizardBox::DrawInto(QPixmap& buffer) {
     if (OnPaintBackground) OnPaintBackground(*this, p, buffer.rect());
     p.setRenderHint(QPainter::Antialiasing, true);
     for (const TWizardBoxRow& row : Rows()) {
-        const QRect r = row.Bounds.adjusted(-20, 1, 1, -1);
+        const QRect r = DrawnRow(row.Bounds);
         p.fillPath(RoundRectPath(r.left(), r.top(), r.width(), r.height(), 4),
                    row.Current ? QColor(96, 100, 124) : QColor(72, 75, 94));
         const QRect circle(r.left() + 4, r.top() + (r.height() - 32) / 2, 32, 32);
@@ -151,12 +155,9 @@ int TWizardBox::WidthForCaptions(int least) const {
     const QFontMetrics fm(bold);
     const auto fits = [&](int w) {
         for (const TWizardBoxPage& page : FPages) {
-            const bool sub = HasGroup(page.Name);
-            // A row as Rows() places it at width w, widened as it is drawn.
-            const QRect row =
-                QRect(QPoint(24 + (sub ? 16 : 0), 0), QPoint(w - 5 - 1, FHeight - 1)).adjusted(-20, 1, 1, -1);
-            const QRect room = CaptionRect(row);
-            const QString caption = sub ? page.Name.mid(page.Name.indexOf('\\') + 1) : page.Name;
+            // The page's row as Rows() places it at width w, as it is drawn.
+            const QRect room = CaptionRect(DrawnRow(RowBounds(HasGroup(page.Name), 0, w, FHeight, 0)));
+            const QString caption = StepCaption(page.Name);
             const QRect need =
                 fm.boundingRect(QRect(0, 0, room.width(), 10 * FHeight), Qt::AlignLeft | Qt::TextWordWrap, caption);
             if (need.width() > room.width() || need.height() + 2 * kCaptionSpare > room.height()) return false;
