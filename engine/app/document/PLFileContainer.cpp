@@ -50,6 +50,12 @@ public:
         }
     }
     std::size_t Total() const { return FTotal; }
+    // The adler-32 of the whole image, taken part by part (libdeflate's is several times zlib's).
+    std::uint32_t Adler32() const {
+        std::uint32_t adler = 1;
+        for (const auto& [bytes, size] : FParts) adler = libdeflate_adler32(adler, bytes, size);
+        return adler;
+    }
 
     // The n bytes at `at` (within the image); buffer holds them when they cross parts.
     const std::uint8_t* View(std::size_t at, std::size_t n, std::vector<std::uint8_t>& buffer) const {
@@ -99,20 +105,22 @@ std::array<std::uint8_t, 4> ZlibTrailer(std::uint32_t adler) {
             static_cast<std::uint8_t>(adler >> 8), static_cast<std::uint8_t>(adler)};
 }
 
-// The room for one deflate call's output, with four bytes to spare for the stream's trailer.
+// The room for one deflate call's output.
 struct TOutput {
     std::unique_ptr<std::uint8_t[]> Bytes;  // not cleared: deflate writes before anything is read
     std::size_t Size = 0;                   // of Bytes, the ones to write
 };
-constexpr std::size_t TrailerRoom = 4;
 
 // Writes, flushes and renames the file on a thread of its own while the caller deflates: the
-// caller takes a room, fills it and hands it over; a few rooms go round between the two. A failed
+// caller takes a room, fills it and hands it over; a few rooms go round between the two. The
+// stream's trailer, the adler-32 of the image, is taken on that thread too, before its first
+// write (the image does not change during the save), and written behind the last room. A failed
 // write or flush is raised to the caller at its next hand-over or at Commit; the file is then left
 // uncommitted (the old one in place).
 class TWriteBehind {
 public:
-    TWriteBehind(TAtomicFile& target, std::size_t roomSize) : FTarget(target), FRoomSize(roomSize) {
+    TWriteBehind(TAtomicFile& target, std::size_t roomSize, const TImage& image)
+        : FTarget(target), FRoomSize(roomSize), FImage(image) {
         try {
             FThread = std::jthread([this] { Run(); });
         } catch (const std::system_error&) {
@@ -137,7 +145,7 @@ public:
         if (FFree.empty()) {
             ++FMade;
             g.unlock();
-            return TOutput{std::make_unique_for_overwrite<std::uint8_t[]>(FRoomSize + TrailerRoom), 0};
+            return TOutput{std::make_unique_for_overwrite<std::uint8_t[]>(FRoomSize), 0};
         }
         TOutput room = std::move(FFree.back());
         FFree.pop_back();
@@ -156,9 +164,9 @@ public:
         }
         FChanged.notify_all();
     }
-    // Waits for the writes, the flush and the rename.
+    // Waits for the writes, the trailer, the flush and the rename.
     void Commit() {
-        if (!FThread.joinable()) return FTarget.Commit();
+        if (!FThread.joinable()) return Close(FImage.Adler32());
         std::unique_lock<std::mutex> g(FLock);
         FCommit = true;
         FChanged.notify_all();
@@ -169,7 +177,14 @@ public:
 private:
     static constexpr std::size_t Rooms = 3;
 
+    void Close(std::uint32_t adler) {
+        const std::array<std::uint8_t, 4> trailer = ZlibTrailer(adler);
+        FTarget.Write(trailer.data(), trailer.size());
+        FTarget.Commit();
+    }
+
     void Run() {
+        const std::uint32_t adler = FImage.Adler32();
         std::unique_lock<std::mutex> g(FLock);
         for (;;) {
             FChanged.wait(g, [this] { return !FQueue.empty() || FCommit || FStop; });
@@ -185,7 +200,7 @@ private:
                     FFree.push_back(std::move(room));
                 } else {
                     g.unlock();
-                    FTarget.Commit();
+                    Close(adler);
                     g.lock();
                     FCommitted = true;
                 }
@@ -200,6 +215,7 @@ private:
 
     TAtomicFile& FTarget;
     const std::size_t FRoomSize;
+    const TImage& FImage;
     std::mutex FLock;
     std::condition_variable FChanged;
     std::deque<TOutput> FQueue;  // handed, to be written in order
@@ -211,24 +227,22 @@ private:
 };
 
 // One zlib stream, fed in pieces of DeflatePiece bytes: raw deflate between the header and the
-// adler-32 that zlib itself would write around it (libdeflate's check sum is several times
-// zlib's). Every deflate call gets the room it would get from a zlib stream with its header, so
-// the stored blocks of level 0 fall where they did. The file is written behind the deflate.
+// adler-32 that zlib itself would write around it (the writer takes the check sum). Every deflate
+// call gets the room it would get from a zlib stream with its header, so the stored blocks of
+// level 0 fall where they did. The file is written behind the deflate.
 void DeflateWhole(const TImage& image, int level, TAtomicFile& target) {
     z_stream z{};
     if (deflateInit2(&z, level, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) ZlibFailed(target.Target());
     ScopeExit end([&z] { deflateEnd(&z); });
     constexpr std::size_t RoomSize = DeflatePiece + DeflatePiece / 8 + 64;
-    TWriteBehind writer(target, RoomSize);
+    TWriteBehind writer(target, RoomSize, image);
     std::vector<std::uint8_t> buffer;
-    std::uint32_t adler = 1;
     std::size_t at = 0;
     std::size_t header = 2;  // the first call's room holds the header before the deflated bytes
     int rc = Z_OK;
     do {
         const std::size_t n = std::min(DeflatePiece, image.Total() - at);
         const std::uint8_t* in = n ? image.View(at, n, buffer) : nullptr;
-        adler = libdeflate_adler32(adler, in, n);
         z.next_in = const_cast<Bytef*>(in);
         z.avail_in = static_cast<uInt>(n);
         at += n;
@@ -246,11 +260,6 @@ void DeflateWhole(const TImage& image, int level, TAtomicFile& target) {
             if (rc == Z_STREAM_ERROR) ZlibFailed(target.Target());
             out.Size = RoomSize - z.avail_out;
             const bool full = z.avail_out == 0;
-            if (rc == Z_STREAM_END) {
-                const std::array<std::uint8_t, 4> tail = ZlibTrailer(adler);
-                std::memcpy(out.Bytes.get() + out.Size, tail.data(), tail.size());
-                out.Size += tail.size();
-            }
             writer.Hand(std::move(out));
             if (!full || rc == Z_STREAM_END) break;
         } while (true);

@@ -182,22 +182,36 @@ TEST(FileContainerTest, AFailedSaveLeavesNoFile) {
 
 TEST(FileContainerTest, AWriteFailingBehindTheDeflateFailsTheSaveAndKeepsTheOldFile) {
     // The file is written by a thread of its own: a write that fails once all is deflated, or
-    // while the deflate still has megabytes to go, is a failed save all the same.
+    // while the deflate still has megabytes to go, or only at the trailer that thread writes last,
+    // is a failed save all the same.
     test::TempDir dir;
     const fs::path file = dir / "a.qvdr";
     WriteBlockContainer(file, Sample(10), clDefault);
     const std::vector<std::uint8_t> old = FileBytes(file);
+    constexpr rlim_t AllButTheTrailer = 0;
     const struct {
         std::size_t Size;
+        TCompressionLevel Level;
         rlim_t Limit;
-    } rows[] = {{50000, 150000}, {3 << 20, 1 << 20}};
+    } rows[] = {{50000, clNone, 150000},
+                {3 << 20, clNone, 1 << 20},
+                {3 << 20, clDefault, AllButTheTrailer},
+                {10, clNone, AllButTheTrailer}};
     for (const auto& row : rows) {
-        SCOPED_TRACE(std::to_string(row.Size) + " bytes a block, limit " + std::to_string(row.Limit));
+        SCOPED_TRACE(std::to_string(row.Size) + " bytes a block, level " + std::to_string(int(row.Level)) + ", limit " +
+                     (row.Limit == AllButTheTrailer ? std::string("all but the trailer") : std::to_string(row.Limit)));
         const TPLBlockList blocks = Sample(row.Size);
+        rlim_t bytes = row.Limit;
+        if (bytes == AllButTheTrailer) {
+            // two bytes short of the whole file: the check sum's write is cut
+            WriteBlockContainer(dir / "whole.qvdr", blocks, row.Level);
+            bytes = fs::file_size(dir / "whole.qvdr") - 2;
+            fs::remove(dir / "whole.qvdr");
+        }
         {
-            test::FileSizeLimit limit(row.Limit);
+            test::FileSizeLimit limit(bytes);
             try {
-                WriteBlockContainer(file, blocks, clNone);
+                WriteBlockContainer(file, blocks, row.Level);
                 ADD_FAILURE() << "the save went through";
             } catch (const EWriteError& e) {
                 EXPECT_NE(std::string(e.what()).find(file.string()), std::string::npos) << e.what();
@@ -206,7 +220,7 @@ TEST(FileContainerTest, AWriteFailingBehindTheDeflateFailsTheSaveAndKeepsTheOldF
         EXPECT_EQ(FileBytes(file), old);
         EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), fs::directory_iterator{}), 1);
         // the same blocks without the limit: the failure was the write's
-        WriteBlockContainer(file, blocks, clNone);
+        WriteBlockContainer(file, blocks, row.Level);
         TPLBlockList back;
         EXPECT_FALSE(ReadBlockContainer(file, back, nullptr).BlockError);
         EXPECT_EQ(back.Count(), 4);
