@@ -57,20 +57,37 @@ public:
         return adler;
     }
 
-    // The n bytes at `at` (within the image); buffer holds them when they cross parts.
-    const std::uint8_t* View(std::size_t at, std::size_t n, std::vector<std::uint8_t>& buffer) const {
+    // Room for the bytes of a range that crosses parts, kept from one range to the next and not
+    // cleared (the range is copied in whole before it is read).
+    class TGather {
+    public:
+        std::uint8_t* Room(std::size_t n) {
+            if (n > FSize) {
+                FBytes = std::make_unique_for_overwrite<std::uint8_t[]>(n);
+                FSize = n;
+            }
+            return FBytes.get();
+        }
+
+    private:
+        std::unique_ptr<std::uint8_t[]> FBytes;
+        std::size_t FSize = 0;
+    };
+
+    // The n bytes at `at` (within the image); gather holds them when they cross parts.
+    const std::uint8_t* View(std::size_t at, std::size_t n, TGather& gather) const {
         // the last part starting at or before `at`
         std::size_t part =
             static_cast<std::size_t>(std::upper_bound(FStarts.begin(), FStarts.end(), at) - FStarts.begin() - 1);
         std::size_t off = at - FStarts[part];
         if (FParts[part].second - off >= n) return FParts[part].first + off;
-        buffer.resize(n);
+        std::uint8_t* room = gather.Room(n);
         for (std::size_t got = 0; got < n; ++part, off = 0) {
             const std::size_t k = std::min(n - got, FParts[part].second - off);
-            std::memcpy(buffer.data() + got, FParts[part].first + off, k);
+            std::memcpy(room + got, FParts[part].first + off, k);
             got += k;
         }
-        return buffer.data();
+        return room;
     }
 
 private:
@@ -137,7 +154,7 @@ public:
     TWriteBehind(const TWriteBehind&) = delete;
     TWriteBehind& operator=(const TWriteBehind&) = delete;
 
-    // A room of roomSize bytes; waits while all rooms are being written.
+    // An empty room of roomSize bytes; waits while all rooms are being written.
     TOutput Take() {
         std::unique_lock<std::mutex> g(FLock);
         FChanged.wait(g, [this] { return !FFree.empty() || FMade < Rooms || FFailure; });
@@ -149,6 +166,7 @@ public:
         }
         TOutput room = std::move(FFree.back());
         FFree.pop_back();
+        room.Size = 0;
         return room;
     }
     void Hand(TOutput room) {
@@ -229,41 +247,48 @@ private:
 // One zlib stream, fed in pieces of DeflatePiece bytes: raw deflate between the header and the
 // adler-32 that zlib itself would write around it (the writer takes the check sum). Every deflate
 // call gets the room it would get from a zlib stream with its header, so the stored blocks of
-// level 0 fall where they did. The file is written behind the deflate.
+// level 0 fall where they did; a room goes on taking calls until it holds HandAt bytes, so that
+// the writer is woken for a few hundred kilobytes at a time, not for every call. The file is
+// written behind the deflate.
 void DeflateWhole(const TImage& image, int level, TAtomicFile& target) {
     z_stream z{};
     if (deflateInit2(&z, level, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) ZlibFailed(target.Target());
     ScopeExit end([&z] { deflateEnd(&z); });
-    constexpr std::size_t RoomSize = DeflatePiece + DeflatePiece / 8 + 64;
-    TWriteBehind writer(target, RoomSize, image);
-    std::vector<std::uint8_t> buffer;
+    constexpr std::size_t CallRoom = DeflatePiece + DeflatePiece / 8 + 64;
+    constexpr std::size_t HandAt = std::size_t{256} << 10;
+    TWriteBehind writer(target, HandAt + CallRoom, image);
+    TOutput out = writer.Take();
+    // the first call's room holds the header before the deflated bytes
+    const std::array<std::uint8_t, 2> head = ZlibHeader(level);
+    std::memcpy(out.Bytes.get(), head.data(), head.size());
+    out.Size = head.size();
+    std::size_t room = CallRoom - head.size();
+    TImage::TGather gather;
     std::size_t at = 0;
-    std::size_t header = 2;  // the first call's room holds the header before the deflated bytes
     int rc = Z_OK;
     do {
         const std::size_t n = std::min(DeflatePiece, image.Total() - at);
-        const std::uint8_t* in = n ? image.View(at, n, buffer) : nullptr;
+        const std::uint8_t* in = n ? image.View(at, n, gather) : nullptr;
         z.next_in = const_cast<Bytef*>(in);
         z.avail_in = static_cast<uInt>(n);
         at += n;
         const int flush = at == image.Total() ? Z_FINISH : Z_NO_FLUSH;
         do {
-            TOutput out = writer.Take();
-            if (header) {
-                const std::array<std::uint8_t, 2> head = ZlibHeader(level);
-                std::memcpy(out.Bytes.get(), head.data(), head.size());
+            if (out.Size > HandAt) {
+                writer.Hand(std::move(out));
+                out = writer.Take();
             }
-            z.next_out = out.Bytes.get() + header;
-            z.avail_out = static_cast<uInt>(RoomSize - header);
-            header = 0;
+            z.next_out = out.Bytes.get() + out.Size;
+            z.avail_out = static_cast<uInt>(room);
             rc = deflate(&z, flush);
             if (rc == Z_STREAM_ERROR) ZlibFailed(target.Target());
-            out.Size = RoomSize - z.avail_out;
+            out.Size += room - z.avail_out;
             const bool full = z.avail_out == 0;
-            writer.Hand(std::move(out));
+            room = CallRoom;
             if (!full || rc == Z_STREAM_END) break;
         } while (true);
     } while (rc != Z_STREAM_END);
+    writer.Hand(std::move(out));
     writer.Commit();
 }
 
@@ -275,17 +300,17 @@ struct TDeflatedPiece {
     std::size_t Size = 0;
 };
 
-void DeflatePieceAt(const TImage& image, std::size_t at, z_stream& z, std::vector<std::uint8_t>& buffer,
+void DeflatePieceAt(const TImage& image, std::size_t at, z_stream& z, TImage::TGather& gather,
                     std::vector<std::uint8_t>& out, TDeflatedPiece& piece) {
     const std::size_t n = std::min(DeflatePiece, image.Total() - at);
     const bool last = at + n == image.Total();
     if (deflateReset(&z) != Z_OK) throw std::runtime_error("zlib");
     if (at > 0) {
         const std::size_t w = std::min(DeflateWindow, at);
-        const std::uint8_t* dict = image.View(at - w, w, buffer);
+        const std::uint8_t* dict = image.View(at - w, w, gather);
         if (deflateSetDictionary(&z, dict, static_cast<uInt>(w)) != Z_OK) throw std::runtime_error("zlib");
     }
-    const std::uint8_t* in = n ? image.View(at, n, buffer) : nullptr;
+    const std::uint8_t* in = n ? image.View(at, n, gather) : nullptr;
     piece.Size = n;
     piece.Adler = adler32(1, in, static_cast<uInt>(n));
     // deflated into the thread's own room, kept at the size it took
@@ -322,10 +347,11 @@ void DeflateInPieces(const TImage& image, int level, unsigned threads, TAtomicFi
             return;
         }
         ScopeExit end([&z] { deflateEnd(&z); });
-        std::vector<std::uint8_t> buffer, out;
+        TImage::TGather gather;
+        std::vector<std::uint8_t> out;
         try {
             for (std::size_t i; !failed && (i = next++) < count;)
-                DeflatePieceAt(image, i * DeflatePiece, z, buffer, out, pieces[i]);
+                DeflatePieceAt(image, i * DeflatePiece, z, gather, out, pieces[i]);
         } catch (const std::exception&) {
             failed = true;
         }

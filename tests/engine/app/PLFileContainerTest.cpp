@@ -118,19 +118,36 @@ std::vector<std::uint8_t> Compressed(const TPLBlockList& blocks, TCompressionLev
     return result;
 }
 
+// Blocks of bytes that deflate to about three quarters of their size: megabytes of output.
+TPLBlockList Noisy(std::size_t dataSize) {
+    TPLBlockList list;
+    std::uint32_t x = 12345;
+    for (const char* name : {"FILE HEADER", "IDC", "MNC"}) {
+        std::vector<std::uint8_t> data(dataSize);
+        for (std::uint8_t& c : data) c = static_cast<std::uint8_t>((x = x * 1103515245 + 12345) >> 26);
+        list.Add(name, true)->Data.WriteBuffer(data.data(), data.size());
+    }
+    return list;
+}
+
 TEST(FileContainerTest, LargeBlocksKeepTheirBytesAndADamageKeepsTheBlocksBeforeIt) {
-    // Four blocks of 3 MiB: the compressor's reads and the inflated pieces both cross blocks.
+    // Four blocks of 3 MiB: the compressor's reads and the inflated pieces both cross blocks; and
+    // blocks whose deflated bytes fill many output rooms at every level.
     test::TempDir dir;
     const fs::path file = dir / "big.qvdr";
     const TPLBlockList blocks = Sample(3 << 20);
-    for (TCompressionLevel level : {clNone, clFastest, clDefault, clMax}) {
-        SCOPED_TRACE(int(level));
-        WriteBlockContainer(file, blocks, level);
-        EXPECT_EQ(FileBytes(file), Compressed(blocks, level));
-        TPLBlockList back;
-        EXPECT_FALSE(ReadBlockContainer(file, back, nullptr).BlockError);
-        ASSERT_EQ(back.Count(), 4);
-        for (int i = 0; i < 4; ++i) EXPECT_EQ(back.getItem(i)->Data.Bytes(), blocks.getItem(i)->Data.Bytes());
+    const TPLBlockList noisy = Noisy(1000000);
+    for (const TPLBlockList* sample : {&blocks, &noisy}) {
+        for (TCompressionLevel level : {clNone, clFastest, clDefault, clMax}) {
+            SCOPED_TRACE(std::to_string(sample->Count()) + " blocks, level " + std::to_string(int(level)));
+            WriteBlockContainer(file, *sample, level);
+            EXPECT_EQ(FileBytes(file), Compressed(*sample, level));
+            TPLBlockList back;
+            EXPECT_FALSE(ReadBlockContainer(file, back, nullptr).BlockError);
+            ASSERT_EQ(back.Count(), sample->Count());
+            for (int i = 0; i < back.Count(); ++i)
+                EXPECT_EQ(back.getItem(i)->Data.Bytes(), sample->getItem(i)->Data.Bytes());
+        }
     }
     // Stored and cut in the third block: the first two come back whole, the third not at all.
     WriteBlockContainer(file, blocks, clNone);
