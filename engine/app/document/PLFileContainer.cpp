@@ -122,7 +122,7 @@ std::array<std::uint8_t, 4> ZlibTrailer(std::uint32_t adler) {
             static_cast<std::uint8_t>(adler >> 8), static_cast<std::uint8_t>(adler)};
 }
 
-// The room for one deflate call's output.
+// A room for deflated bytes, written whole once handed over.
 struct TOutput {
     std::unique_ptr<std::uint8_t[]> Bytes;  // not cleared: deflate writes before anything is read
     std::size_t Size = 0;                   // of Bytes, the ones to write
