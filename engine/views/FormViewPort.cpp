@@ -807,7 +807,10 @@ void TViewPortForm::ResizeGL() {
     FRenderer.PixelRatio = FArea->devicePixelRatioF();
     FRenderer.Resize();
     FFullPending = true;
-    if (FWarmUp) FWarmUp->Start(FCamera, FRenderer.PixelRatio, ViewSurfaceFormat(FCamera.MultiSamplePossible));
+    // While the view's updates are held (the window waits for its content), the programs of its
+    // first frame are compiled meanwhile.
+    if (FWarmUp && !updatesEnabled())
+        FWarmUp->Start(FCamera, FRenderer.PixelRatio, ViewSurfaceFormat(FCamera.MultiSamplePossible));
 }
 
 void TViewPortForm::PaintGL() {

@@ -105,7 +105,8 @@ public:
 private:
     bool FMultiSample;
     QWidget* FParent;
-    // The views' first frames find the programs of the first view sized compiled ahead.
+    // The views' first frames find the programs of the first view sized with its updates held
+    // compiled ahead.
     std::shared_ptr<TViewWarmUpOnce> FWarmUp = std::make_shared<TViewWarmUpOnce>();
 };
 
@@ -301,7 +302,7 @@ private:
     // dynamic frame or a full frame.
     bool FFullPending = true, FDynamicPending = false;
     bool FInPaint = false;
-    // The warm-up the view's first size starts and its full frames wait for (the factory's).
+    // The warm-up a size with the updates held starts and the full frames wait for (the factory's).
     std::shared_ptr<TViewWarmUpOnce> FWarmUp;
     // The GL interface that was current before MakeCurrent; set while made current.
     GLApi* FOuterGL = nullptr;

@@ -4,7 +4,7 @@
 // settings into a framebuffer of the view's kind, in a context of its own on a thread of its own:
 // the view's first frame then finds the programs of its batches (points, lines, lit and unlit
 // triangles) and of its overlays compiled. TViewWarmUpOnce starts one for the first view of a
-// factory that is sized and lets every view's first frame wait for it.
+// factory that is sized while its updates are held and lets every view's full frame wait for it.
 #pragma once
 
 #include "engine/views/ViewCamera.h"

@@ -125,11 +125,14 @@ TEST(ViewWarmUpFactoryTest, ViewsDrawWhileAndAfterTheWarmUpRunsClosedFloatedOrDo
     RedSquare(*b);
     a->resize(300, 300);
     b->setGeometry(320, 0, 300, 300);
-    // Closed as soon as it is sized, while the warm-up it started runs.
+    // Sized with the updates held (as a window that waits for its drawing holds them), closed as
+    // soon as it is sized, while the warm-up it started runs.
+    panel->setUpdatesEnabled(false);
     ASSERT_TRUE(ShowDrawn(*a));
     EXPECT_TRUE(factory.WarmUp().Started());
     first.reset();
     ASSERT_TRUE(ShowDrawn(*b));
+    panel->setUpdatesEnabled(true);
     EXPECT_EQ(Centre(*b), (TRGB{255, 0, 0}));
     // The warm-up drew into a framebuffer of the views' kind: a program compiled for other
     // samples is no program of a view's frame.
@@ -145,6 +148,23 @@ TEST(ViewWarmUpFactoryTest, ViewsDrawWhileAndAfterTheWarmUpRunsClosedFloatedOrDo
     b->setGeometry(0, 0, 300, 300);
     ASSERT_TRUE(ShowDrawn(*b));
     EXPECT_EQ(Centre(*b), (TRGB{255, 0, 0}));
+}
+
+// A view that draws as soon as it is sized starts none: its first frame compiles what it needs.
+TEST(ViewWarmUpFactoryTest, AViewShownWithItsUpdatesStartsNone) {
+    test::ViewTestApp();
+    std::string err;
+    bool ms = false;
+    ASSERT_TRUE(SetupGLPixelFormat(ms, err)) << err;
+    TViewPortFactory factory(ms);
+    std::unique_ptr<IView> view = factory.CreateView(TViewKind::View3D, 1);
+    auto* v = dynamic_cast<TViewPortForm*>(view.get());
+    ASSERT_TRUE(v);
+    RedSquare(*v);
+    v->resize(300, 300);
+    ASSERT_TRUE(ShowDrawn(*v));
+    EXPECT_FALSE(factory.WarmUp().Started());
+    EXPECT_EQ(Centre(*v), (TRGB{255, 0, 0}));
 }
 
 }  // namespace
