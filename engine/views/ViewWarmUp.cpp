@@ -12,6 +12,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <exception>
+#include <system_error>
 
 namespace cvp {
 namespace {
@@ -109,14 +111,24 @@ TViewWarmUp::TViewWarmUp(const TViewCamera& camera, double pixelRatio, const QSu
     FSurface->setFormat(format);
     FSurface->create();
     if (!FSurface->isValid() || !FSurface->handle()) return;
-    FDone = std::async(std::launch::async,
-                       [this, c = Detached(camera), pixelRatio, format] { return Run(c, pixelRatio, format); });
+    try {
+        FDone = std::async(std::launch::async,
+                           [this, c = Detached(camera), pixelRatio, format] { return Run(c, pixelRatio, format); });
+    } catch (const std::system_error&) {
+        // No thread: no warm-up.
+    }
 }
 
 TViewWarmUp::~TViewWarmUp() { Wait(); }
 
 bool TViewWarmUp::Wait() {
-    if (FDone.valid()) FDrawn = FDone.get();
+    if (!FDone.valid()) return FDrawn;
+    // A warm-up that failed leaves the view's frame to compile what it needs.
+    try {
+        FDrawn = FDone.get();
+    } catch (const std::exception&) {
+        FDrawn = false;
+    }
     return FDrawn;
 }
 
