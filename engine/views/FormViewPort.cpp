@@ -708,7 +708,10 @@ void TViewPortForm::ShowPopupMenu() { FPopup->popup(FArea->mapToGlobal(QPoint(FC
 std::unique_ptr<IView> TViewPortFactory::CreateView(TViewKind kind, std::int32_t viewId) {
     auto v = std::make_unique<TViewPortForm>(kind, viewId, FMultiSample, FParent);
     // The share view stays hidden: it does not show with its parent, nor make a GL context.
-    if (kind == TViewKind::Share) v->setVisible(false);
+    if (kind == TViewKind::Share)
+        v->setVisible(false);
+    else
+        v->FWarmUp = FWarmUp;
     return v;
 }
 
@@ -804,11 +807,17 @@ void TViewPortForm::ResizeGL() {
     FRenderer.PixelRatio = FArea->devicePixelRatioF();
     FRenderer.Resize();
     FFullPending = true;
+    // While the view's updates are held (the window waits for its content), the programs of its
+    // first frame are compiled meanwhile.
+    if (FWarmUp && !updatesEnabled())
+        FWarmUp->Start(FCamera, FRenderer.PixelRatio, ViewSurfaceFormat(FCamera.MultiSamplePossible));
 }
 
 void TViewPortForm::PaintGL() {
     FInPaint = true;
     if (FFullPending || !FRenderer.FrameStoreReady()) {
+        // Its programs are compiled by then, or being compiled there.
+        if (FWarmUp) FWarmUp->Wait();
         FRenderer.Paint();
         if (FDynamicPending) FRenderer.DynamicPaint();
     } else if (FDynamicPending) {

@@ -10,6 +10,7 @@
 #include "engine/views/ViewCamera.h"
 #include "engine/views/ViewExport.h"
 #include "engine/views/ViewRenderer.h"
+#include "engine/views/ViewWarmUp.h"
 #include "platform/gl/OpenGLApi.h"
 
 #include <QIcon>
@@ -99,10 +100,14 @@ public:
     explicit TViewPortFactory(bool multiSamplePossible, QWidget* parent = nullptr)
         : FMultiSample(multiSamplePossible), FParent(parent) {}
     std::unique_ptr<IView> CreateView(TViewKind kind, std::int32_t viewId) override;
+    const TViewWarmUpOnce& WarmUp() const { return *FWarmUp; }
 
 private:
     bool FMultiSample;
     QWidget* FParent;
+    // The views' first frames find the programs of the first view sized with its updates held
+    // compiled ahead.
+    std::shared_ptr<TViewWarmUpOnce> FWarmUp = std::make_shared<TViewWarmUpOnce>();
 };
 
 // The OpenGL area of a view window.
@@ -256,6 +261,7 @@ public:
 
 private:
     friend class TViewGLArea;
+    friend class TViewPortFactory;
     void BuildButtonBar();
     void UpdateButtons();
     // Places the view area, the bar, its buttons and the scroll bars in the window.
@@ -296,6 +302,8 @@ private:
     // dynamic frame or a full frame.
     bool FFullPending = true, FDynamicPending = false;
     bool FInPaint = false;
+    // The warm-up a size with the updates held starts and the full frames wait for (the factory's).
+    std::shared_ptr<TViewWarmUpOnce> FWarmUp;
     // The GL interface that was current before MakeCurrent; set while made current.
     GLApi* FOuterGL = nullptr;
     bool FMadeCurrent = false;
