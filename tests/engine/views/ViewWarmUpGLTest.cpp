@@ -126,13 +126,14 @@ TEST(ViewWarmUpFactoryTest, ViewsDrawWhileAndAfterTheWarmUpRunsClosedFloatedOrDo
     a->resize(300, 300);
     b->setGeometry(320, 0, 300, 300);
     // Sized with the updates held (as a window that waits for its drawing holds them), closed as
-    // soon as it is sized, while the warm-up it started runs.
+    // soon as they are back, the warm-up it started mostly still running. (A GL view deleted while
+    // its top-level's updates are held can leave Qt's repaint manager a dangling widget.)
     panel->setUpdatesEnabled(false);
     ASSERT_TRUE(ShowDrawn(*a));
     EXPECT_TRUE(factory.WarmUp().Started());
+    panel->setUpdatesEnabled(true);
     first.reset();
     ASSERT_TRUE(ShowDrawn(*b));
-    panel->setUpdatesEnabled(true);
     EXPECT_EQ(Centre(*b), (TRGB{255, 0, 0}));
     // The warm-up drew into a framebuffer of the views' kind: a program compiled for other
     // samples is no program of a view's frame.
