@@ -83,16 +83,56 @@ TDrawingReadAhead::TDrawingReadAhead(std::string path, bool readOnly, std::int32
         doc->ToLogProcedure = [ui = FUi.get()](const std::string& s) { ui->Log(false, s); };
         doc->ToErrorLogProcedure = [ui = FUi.get()](const std::string& s) { ui->Log(true, s); };
         doc->SetFileId(FFileId);
-        if (doc->LoadFromFile(FPath, FReadOnly, true)) r.Doc = std::move(doc);
+        if (doc->LoadFromFile(FPath, FReadOnly, true)) {
+            CaptureBatches(*doc);
+            r.Doc = std::move(doc);
+        }
         return r;
     });
 }
 
 TDrawingReadAhead::~TDrawingReadAhead() {
+    CloseStates();
     if (FRead.valid()) FRead.wait();
 }
 
+void TDrawingReadAhead::DrawWith(std::vector<TDrawingState> states) {
+    {
+        std::lock_guard g(FStatesLock);
+        if (FStatesClosed) return;
+        FStates = std::move(states);
+        FStatesGiven = true;
+    }
+    FStatesChanged.notify_all();
+}
+
+void TDrawingReadAhead::CloseStates() {
+    {
+        std::lock_guard g(FStatesLock);
+        FStatesClosed = true;
+    }
+    FStatesChanged.notify_all();
+}
+
+void TDrawingReadAhead::CaptureBatches(TPLFile& doc) {
+    std::vector<TDrawingState> states;
+    {
+        std::unique_lock l(FStatesLock);
+        FStatesChanged.wait(l, [this] { return FStatesGiven || FStatesClosed; });
+        states = std::move(FStates);
+        FStatesClosed = true;
+    }
+    for (TDrawingState& s : states) {
+        s.Render.LineStyles = s.LineStyles.get();
+        // A batch that does not capture here is captured by the view's drawing as without one.
+        try {
+            doc.PrepareDrawBatch(s.Render, s.Options, s.Frame, s.FilterMode);
+        } catch (const std::exception&) {}
+    }
+}
+
 TDrawingReadAhead::TRead TDrawingReadAhead::Take(IAppUi& ui) {
+    CloseStates();
     bool shown = false;
     while (FRead.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready) {
         const TUi::TProgress p = FUi->Progress();

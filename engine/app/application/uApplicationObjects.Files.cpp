@@ -254,6 +254,25 @@ void TCADApplication::BindDocumentOutput(TPLFile& doc) {
 
 void TCADApplication::SetReadAhead(std::unique_ptr<TDrawingReadAhead> readAhead) { FReadAhead = std::move(readAhead); }
 
+void TCADApplication::DrawReadAheadWithViews() {
+    if (!FReadAhead) return;
+    std::vector<TDrawingReadAhead::TDrawingState> states;
+    auto styles = std::make_shared<TLineStylesCollection>(AppStyles.LineStyles);
+    for (IView* v : ViewsInUse()) {
+        if (!v->IsVisible() || (v->FileId() >= 0 && v->FileId() != FReadAhead->FileId())) continue;
+        TDrawingReadAhead::TDrawingState s;
+        if (!v->ContentsFrameState(s.Frame)) continue;
+        // As DrawFileTree draws a document that is not placed.
+        s.Render = RenderSettings;
+        s.Render.Scale = 1.0;
+        s.LineStyles = styles;
+        s.Options = v->ViewOptions();
+        s.FilterMode = AppSettings.FilterMode;
+        states.push_back(std::move(s));
+    }
+    FReadAhead->DrawWith(std::move(states));
+}
+
 std::unique_ptr<TPLFile> TCADApplication::TakeReadAhead(const std::string& fname, bool readOnly, bool& failed) {
     failed = false;
     if (!FReadAhead || FReadAhead->Path() != fname || FReadAhead->ReadOnly() != readOnly) return nullptr;

@@ -163,6 +163,9 @@ public:
     // takes the document from it (waiting for its end, its progress shown) in place of reading the
     // file, and tells what its reading said. Null drops one that no opening took.
     void SetReadAhead(std::unique_ptr<TDrawingReadAhead> readAhead);
+    // Gives the drawing read ahead the states the shown views will draw it with (those that can
+    // tell theirs), so that its reading captures their batches beside the rest of the start.
+    void DrawReadAheadWithViews();
     // The element kinds the application's documents are read with (registered by its
     // construction; a reading before it registers them first).
     static void RegisterElementKinds();

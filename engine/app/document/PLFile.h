@@ -41,6 +41,8 @@
 
 namespace cvp {
 
+struct TGLFrameState;
+
 inline constexpr std::int32_t NoBlob = -777;
 inline constexpr int CurrentRecordVersion = 14;
 
@@ -345,6 +347,14 @@ public:
     std::int32_t DrawBatchThreads = 0;
     // Draw calls of the batches in the last normal drawing (0: drawn element by element).
     std::int32_t LastBatchDrawCalls() const { return FLastBatchCalls; }
+    // Captures now, on the calling thread (and its helpers), the batch that the first pass of a
+    // normal drawing with these settings and options under this frame state (the one the view draws
+    // the document's contents under) will ask for; nothing when that drawing draws no batch or one
+    // is held already. Drawing the document then finds it as if it had captured it itself.
+    void PrepareDrawBatch(const TRenderSettings& rs, const TViewOptions& ViewOptions, const TGLFrameState& frame,
+                          bool filter_mode);
+    // A batch for that drawing is held and current: drawing it captures nothing.
+    bool DrawBatchHeld(const TRenderSettings& rs, const TViewOptions& ViewOptions, const TGLFrameState& frame) const;
 
     // --- colours ---------------------------------------------------------------------------------
     void ChangeColorTable(const TColorTable& tbl);
@@ -436,6 +446,8 @@ private:
     // With the placement matrix: false for an element outside the view, else its depth is set and
     // check says the element need not test itself.
     bool PlacedInView(TPLElement& e, const TViewOptions& VO, bool& check) const;
+    // A normal drawing with these options draws the fixed kinds from a batch.
+    bool DrawsBatches(const TViewOptions& VO, bool filter_mode) const;
     void WriteFullImage(TPLElement& e, TStream& s);
     std::unique_ptr<TPLElement> ReadFullImage(TStream& s, int depth);
     TPLElement* ImageTarget(std::int32_t eid, std::unique_ptr<TPLElement>& temp);

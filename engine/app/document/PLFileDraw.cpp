@@ -145,47 +145,56 @@ struct TPLFile::TDrawBatches {
     std::uint64_t Clock = 0;
     std::vector<TEntry> Entries;
 
-    // The batch of the document for these options and the state the interface is in now; built
-    // when there is none or the display list changed since.
-    static TEntry* For(TPLFile& f, const TRenderSettings& rs, TViewOptions& VO, GLApi& gl);
+    // The entry kept for these options under this frame state (null: none); stale when the
+    // display list changed since the batches were captured (the entry found is then out of date).
+    TEntry* Find(const TPLGraphicList& list, const TBatchOptions& options, const TGLFrameState& frame, bool& stale);
+    // The batch of the document for these options under this frame state; built when there is
+    // none or the display list changed since. The caller holds the list's lock.
+    static TEntry* For(TPLFile& f, const TRenderSettings& rs, const TViewOptions& VO, const TGLFrameState& frame);
 };
 
-TPLFile::TDrawBatches::TEntry* TPLFile::TDrawBatches::For(TPLFile& f, const TRenderSettings& rs, TViewOptions& VO,
-                                                          GLApi& gl) {
+TPLFile::TDrawBatches::TEntry* TPLFile::TDrawBatches::Find(const TPLGraphicList& list, const TBatchOptions& options,
+                                                           const TGLFrameState& frame, bool& stale) {
+    stale = Version != list.Version();
+    for (TEntry& e : Entries) {
+        if (!(e.Options == options && e.Batch->Frame().SameAs(frame))) continue;
+        if (stale) return nullptr;
+        // An element of the list changed in place drops the batches as a change of the list does.
+        // The items are in the order of the list.
+        const std::vector<std::int32_t>& items = e.Batch->Items();
+        std::size_t k = 0;
+        bool same = true;
+        list.ForEachElement(items.empty() ? 0 : items.back() + 1, [&](int i, const TPLElement& el) {
+            if (k < items.size() && items[k] == i) same = same && TDrawStamp::Of(el) == e.Stamps[k++];
+        });
+        stale = !same || k != items.size();
+        return stale ? nullptr : &e;
+    }
+    return nullptr;
+}
+
+TPLFile::TDrawBatches::TEntry* TPLFile::TDrawBatches::For(TPLFile& f, const TRenderSettings& rs,
+                                                          const TViewOptions& VO, const TGLFrameState& frame) {
     if (!f.FDrawBatches) f.FDrawBatches = std::make_shared<TDrawBatches>();
     TDrawBatches& b = *f.FDrawBatches;
     TPLGraphicList& list = *f.FGraphicList;
-    // An element of the list changed in place drops the batches as a change of the list does.
-    auto current = [&list](const TEntry& e) {
-        const std::vector<std::int32_t>& items = e.Batch->Items();
-        for (std::size_t k = 0; k < items.size(); ++k) {
-            const TPLElement* el = list.GetElement(items[k]);
-            if (!el || !(TDrawStamp::Of(*el) == e.Stamps[k])) return false;
-        }
-        return true;
-    };
-    if (b.Version != list.Version()) {
+    const TBatchOptions options = TBatchOptions::Of(VO, rs);
+    bool stale = false;
+    if (TEntry* e = b.Find(list, options, frame, stale)) {
+        e->Used = ++b.Clock;
+        return e;
+    }
+    if (stale) {
         b.Entries.clear();
         b.Version = list.Version();
     }
-    const TBatchOptions options = TBatchOptions::Of(VO, rs);
-    const TGLFrameState frame = TGLFrameState::Read(gl);
-    for (TEntry& e : b.Entries)
-        if (e.Options == options && e.Batch->Frame().SameAs(frame)) {
-            if (!current(e)) {
-                b.Entries.clear();
-                break;
-            }
-            e.Used = ++b.Clock;
-            return &e;
-        }
     if (b.Entries.size() >= MaxBatches)
         b.Entries.erase(std::min_element(b.Entries.begin(), b.Entries.end(),
                                          [](const TEntry& x, const TEntry& y) { return x.Used < y.Used; }));
     TEntry entry{options, std::make_unique<TGLBatch>(frame), {}, {}, ++b.Clock};
     const int n = std::min<int>(f.FLastId, list.GetCount());
     std::vector<TPLElement*> elements(static_cast<std::size_t>(std::max(n, 0)));
-    for (int i = 0; i < n; ++i) elements[static_cast<std::size_t>(i)] = list.GetElement(i);
+    list.ForEachElement(n, [&elements](int i, TPLElement& e) { elements[static_cast<std::size_t>(i)] = &e; });
     // Stretches of the list are captured by a few threads (the calling one among them), each taking
     // the next stretch not taken, and joined in their order: the same batch as one capture of the
     // whole list.
@@ -236,6 +245,46 @@ TPLFile::TDrawBatches::TEntry* TPLFile::TDrawBatches::For(TPLFile& f, const TRen
     }
     b.Entries.push_back(std::move(entry));
     return &b.Entries.back();
+}
+
+bool TPLFile::DrawsBatches(const TViewOptions& VO, bool filter_mode) const {
+    return FGraphicList && !VO.SelectionMode && !VO.ConstructionMode && !filter_mode && !VO.GraphicsMode &&
+           !VO.ImageMode && !VO.HiddenLines && !VO.Silhouette &&
+           std::min<int>(FLastId, FGraphicList->GetCount()) >= std::max(1, DrawBatchMinElements);
+}
+
+namespace {
+
+// What the first pass of a normal drawing sets before it asks for its batch.
+TViewOptions FirstPassOptions(TViewOptions VO) {
+    VO.ElementsCount = 0;
+    VO.TrianglesCount = 0;
+    VO.TransparentCount = 0;
+    VO.PassNumber = 0;
+    return VO;
+}
+
+TGLFrameState FirstPassFrame(TGLFrameState frame) {
+    frame.CullFace = false;
+    return frame;
+}
+
+}  // namespace
+
+void TPLFile::PrepareDrawBatch(const TRenderSettings& rs, const TViewOptions& ViewOptions, const TGLFrameState& frame,
+                               bool filter_mode) {
+    if (!DrawsBatches(ViewOptions, filter_mode)) return;
+    std::lock_guard<TPLGraphicList> g(*FGraphicList);
+    TDrawBatches::For(*this, rs, FirstPassOptions(ViewOptions), FirstPassFrame(frame));
+}
+
+bool TPLFile::DrawBatchHeld(const TRenderSettings& rs, const TViewOptions& ViewOptions,
+                            const TGLFrameState& frame) const {
+    if (!FGraphicList || !FDrawBatches) return false;
+    std::lock_guard<TPLGraphicList> g(*FGraphicList);
+    bool stale = false;
+    return FDrawBatches->Find(*FGraphicList, TBatchOptions::Of(FirstPassOptions(ViewOptions), rs),
+                              FirstPassFrame(frame), stale) != nullptr;
 }
 
 bool TPLFile::PlacedInView(TPLElement& e, const TViewOptions& VO, bool& check) const {
@@ -304,13 +353,12 @@ TViewInfo TPLFile::Draw(const TRenderSettings& rs, TViewOptions& ViewOptions, bo
     };
     // Normal drawing of a large list: the batches of the fixed kinds and the rest element by element.
     FLastBatchCalls = 0;
-    const bool batched = !selection && !construction && !filter_mode && !VO.GraphicsMode && !VO.ImageMode &&
-                         !VO.HiddenLines && !VO.Silhouette &&
-                         std::min<int>(FLastId, FGraphicList->GetCount()) >= std::max(1, DrawBatchMinElements);
+    const bool batched = DrawsBatches(VO, filter_mode);
     auto drawList = [&]() {
         std::lock_guard<TPLGraphicList> g(*FGraphicList);
         // Each pass has a batch of its own: the passes differ in the state the elements find.
-        TDrawBatches::TEntry* batch = batched ? TDrawBatches::For(*this, rs, VO, gl) : nullptr;
+        TDrawBatches::TEntry* batch =
+            batched ? TDrawBatches::For(*this, rs, VO, TGLFrameState::Read(gl)) : nullptr;
         if (!batch) {
             const int n = std::min<int>(FLastId, FGraphicList->GetCount());
             for (int i = 0; i < n; ++i) drawEntry(i);

@@ -4,6 +4,7 @@
 // record could not be read. The list owns its objects; every operation holds the list's lock.
 #include "engine/elements/PLElement.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -34,6 +35,15 @@ public:
     void Delete(int i);
     void Add(std::unique_ptr<TPLElement> pe);
     TPLElement* GetElement(int i) const;
+    // Calls f(i, element) for the held objects of the entries below n, in their order, under one
+    // hold of the lock (a walk of the whole list without a lock an entry).
+    template <typename F>
+    void ForEachElement(int n, F&& f) const {
+        std::lock_guard<std::recursive_mutex> g(FGLock);
+        const int m = std::min(n, static_cast<int>(FList.size()));
+        for (int i = 0; i < m; ++i)
+            if (TPLElement* e = FList[static_cast<std::size_t>(i)].get()) f(i, *e);
+    }
     // Entry ID - 1 holds pe from now on (the list grows with empty entries when shorter).
     void Replace(std::unique_ptr<TPLElement> pe, std::int32_t ID);
     int GetCount() const;
