@@ -4,12 +4,10 @@
 // nothing of the application: what the reading says (message boxes, log lines) is kept, its
 // progress is held for the application's thread to show. The application takes the document when
 // it opens that path (TCADApplication::SetReadAhead) and lists, shows and activates it on its own
-// thread as any drawing it opens, telling then what the reading said. Given the states the
-// window's views will draw the document with (DrawWith), the thread also captures, once the
-// document is read, the draw batches those drawings ask for.
+// thread as any drawing it opens, telling then what the reading said. Given the drawings the
+// window's views will make of the document (DrawWith), the reading also captures the draw batches
+// those drawings ask for, beside its building of the display list.
 #include "engine/app/seams/AppUi.h"
-#include "engine/foundation/Types3D.h"
-#include "platform/gl/GLBatch.h"
 
 #include <condition_variable>
 #include <cstdint>
@@ -23,6 +21,7 @@
 namespace cvp {
 
 class TPLFile;
+struct TDocumentDrawing;
 
 class TDrawingReadAhead {
 public:
@@ -33,15 +32,6 @@ public:
         bool Error = false;
         TMessageKind Kind{};
         std::string Text;
-    };
-    // What a view will draw the document with: the settings (their line styles the ones held
-    // here), the view's options, the frame state it draws its contents under, the filter mode.
-    struct TDrawingState {
-        TRenderSettings Render;
-        std::shared_ptr<TLineStylesCollection> LineStyles;
-        TViewOptions Options;
-        TGLFrameState Frame;
-        bool FilterMode = false;
     };
     struct TRead {
         // Null when the file did not read.
@@ -58,34 +48,36 @@ public:
     TDrawingReadAhead(const TDrawingReadAhead&) = delete;
     TDrawingReadAhead& operator=(const TDrawingReadAhead&) = delete;
 
-    // The application's thread, before Take: the states the document's first drawings will be under.
-    // The reading thread captures their batches once the document is read (at once when it is).
-    void DrawWith(std::vector<TDrawingState> states);
+    // The application's thread, before Take, once: the document's first drawings. Their batches
+    // are captured while the reading builds the display list (after it, when it has built it).
+    void DrawWith(std::vector<TDocumentDrawing> drawings);
 
     const std::string& Path() const { return FPath; }
     bool ReadOnly() const { return FReadOnly; }
     std::int32_t FileId() const { return FFileId; }
     // The application's thread: waits for the end of the reading, meanwhile showing its progress
-    // on ui and letting ui process events; rethrows what the reading threw. Once. The states given
-    // by then are the last: the reading waits for no more.
+    // on ui and letting ui process events; rethrows what the reading threw. Once. The reading
+    // waits for no drawings from then on.
     TRead Take(IAppUi& ui);
 
 private:
     class TUi;
-    // The read document's batches for the states given, after waiting for them until they are
-    // given or nobody will give them.
-    void CaptureBatches(TPLFile& doc);
-    // Nobody gives states from now on.
-    void CloseStates();
+    // The reading thread, after the load: waits for the drawings when read is true, until they
+    // are given or nobody will give them, then for their batches.
+    void EndFollowing(TPLFile& doc, bool read);
+    // Nobody gives drawings from now on.
+    void CloseDrawings();
     std::string FPath;
     bool FReadOnly;
     std::int32_t FFileId;
     std::unique_ptr<TUi> FUi;
-    std::mutex FStatesLock;
-    std::condition_variable FStatesChanged;
-    std::vector<TDrawingState> FStates;
-    bool FStatesGiven = false;
-    bool FStatesClosed = false;
+    std::mutex FDrawingsLock;
+    std::condition_variable FDrawingsChanged;
+    // The document being read while it takes drawings (null before and after).
+    TPLFile* FFollowing = nullptr;
+    std::vector<TDocumentDrawing> FDrawings;
+    bool FDrawingsGiven = false;
+    bool FDrawingsClosed = false;
     std::future<TRead> FRead;
 };
 

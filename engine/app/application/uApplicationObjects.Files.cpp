@@ -256,21 +256,21 @@ void TCADApplication::SetReadAhead(std::unique_ptr<TDrawingReadAhead> readAhead)
 
 void TCADApplication::DrawReadAheadWithViews() {
     if (!FReadAhead) return;
-    std::vector<TDrawingReadAhead::TDrawingState> states;
+    std::vector<TDocumentDrawing> drawings;
     auto styles = std::make_shared<TLineStylesCollection>(AppStyles.LineStyles);
     for (IView* v : ViewsInUse()) {
         if (!v->IsVisible() || (v->FileId() >= 0 && v->FileId() != FReadAhead->FileId())) continue;
-        TDrawingReadAhead::TDrawingState s;
-        if (!v->ContentsFrameState(s.Frame)) continue;
+        TDocumentDrawing d;
+        if (!v->ContentsFrameState(d.Frame)) continue;
         // As DrawFileTree draws a document that is not placed.
-        s.Render = RenderSettings;
-        s.Render.Scale = 1.0;
-        s.LineStyles = styles;
-        s.Options = v->ViewOptions();
-        s.FilterMode = AppSettings.FilterMode;
-        states.push_back(std::move(s));
+        d.Render = RenderSettings;
+        d.Render.Scale = 1.0;
+        d.LineStyles = styles;
+        d.Options = v->ViewOptions();
+        d.FilterMode = AppSettings.FilterMode;
+        drawings.push_back(std::move(d));
     }
-    FReadAhead->DrawWith(std::move(states));
+    FReadAhead->DrawWith(std::move(drawings));
 }
 
 std::unique_ptr<TPLFile> TCADApplication::TakeReadAhead(const std::string& fname, bool readOnly, bool& failed) {

@@ -91,6 +91,8 @@ TPLFile::~TPLFile() {
         }
         std::this_thread::yield();
     }
+    // Threads still capturing batches of the list's elements stop first.
+    FBatchFollower.reset();
     if (FGraphicList) FGraphicList->Clear();
     if (FCellList) FCellList->Clear();
 }
@@ -869,9 +871,9 @@ bool TPLFile::GetVisibleRange(bool filter_mode, TRange3D& rng) const {
     TRange3D r{};
     bool any = false;
     FGraphicList->ForEachElement(FLastId, [&](int, const TPLElement& e) {
-        const bool counts =
-            filter_mode ? e.IsVisible()
-                        : e.Level() < FLevelsInfo.Levels.size() && FLevelsInfo.Levels[e.Level()].GlobalDisplay;
+        const bool counts = filter_mode
+                                ? e.IsVisible()
+                                : e.Level() < FLevelsInfo.Levels.size() && FLevelsInfo.Levels[e.Level()].GlobalDisplay;
         if (!counts) return;
         r = any ? Range3DUnion(r, e.Range()) : e.Range();
         any = true;

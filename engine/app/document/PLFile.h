@@ -28,6 +28,7 @@
 #include "engine/app/document/UndoManager.h"
 #include "engine/app/seams/AppUi.h"
 #include "engine/elements/PLComplexElement.h"
+#include "platform/gl/GLBatch.h"
 
 #include <chrono>
 #include <cstddef>
@@ -41,7 +42,15 @@
 
 namespace cvp {
 
-struct TGLFrameState;
+// A drawing of a document by a view: the settings (with line styles of their own), the view's
+// options, the frame state the view draws its contents under, the filter mode.
+struct TDocumentDrawing {
+    TRenderSettings Render;
+    std::shared_ptr<TLineStylesCollection> LineStyles;
+    TViewOptions Options;
+    TGLFrameState Frame;
+    bool FilterMode = false;
+};
 
 inline constexpr std::int32_t NoBlob = -777;
 inline constexpr int CurrentRecordVersion = 14;
@@ -347,14 +356,17 @@ public:
     std::int32_t DrawBatchThreads = 0;
     // Draw calls of the batches in the last normal drawing (0: drawn element by element).
     std::int32_t LastBatchDrawCalls() const { return FLastBatchCalls; }
-    // Captures now, on the calling thread (and its helpers), the batch that the first pass of a
-    // normal drawing with these settings and options under this frame state (the one the view draws
-    // the document's contents under) will ask for; nothing when that drawing draws no batch or one
-    // is held already. Drawing the document then finds it as if it had captured it itself.
-    void PrepareDrawBatch(const TRenderSettings& rs, const TViewOptions& ViewOptions, const TGLFrameState& frame,
-                          bool filter_mode);
-    // A batch for that drawing is held and current: drawing it captures nothing.
-    bool DrawBatchHeld(const TRenderSettings& rs, const TViewOptions& ViewOptions, const TGLFrameState& frame) const;
+    // The batches of drawings captured beside the next load, while it builds the display list:
+    // FollowLoadWithBatches (before the load) has the load report the entries it builds to a few
+    // threads, which capture the stretches built once FollowDrawings (any thread, once) has named
+    // the drawings. FinishFollowedBatches (after the load, on its thread, also when it failed or
+    // threw) waits for the last stretches and keeps, for each drawing that draws a batch, the one its
+    // first pass would have captured itself; the drawings find them as their own.
+    void FollowLoadWithBatches();
+    void FollowDrawings(std::vector<TDocumentDrawing> drawings);
+    void FinishFollowedBatches();
+    // A batch for the first pass of that drawing is held and current: drawing it captures nothing.
+    bool DrawBatchHeld(const TDocumentDrawing& drawing) const;
 
     // --- colours ---------------------------------------------------------------------------------
     void ChangeColorTable(const TColorTable& tbl);
@@ -514,6 +526,10 @@ private:
     // The draw batches of the display list (PLFileDraw.cpp).
     struct TDrawBatches;
     std::shared_ptr<TDrawBatches> FDrawBatches;
+    class TBatchFollower;
+    std::shared_ptr<TBatchFollower> FBatchFollower;
+    // What the load's build of the display list reports to (null: nobody).
+    IListBuildObserver* BatchFollower() const;
     std::int32_t FLastBatchCalls = 0;
     std::unique_ptr<TPLCellList> FCellList;
     TElements FTempList;

@@ -9,9 +9,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <exception>
 #include <functional>
 #include <future>
+#include <mutex>
 #include <thread>
 #include <tuple>
 #include <typeinfo>
@@ -151,6 +153,10 @@ struct TPLFile::TDrawBatches {
     // The batch of the document for these options under this frame state; built when there is
     // none or the display list changed since. The caller holds the list's lock.
     static TEntry* For(TPLFile& f, const TRenderSettings& rs, const TViewOptions& VO, const TGLFrameState& frame);
+    // A new entry of the stretches captured (in the order of the list; copied by up to threads
+    // threads), in place of the least used one when as many are kept as may be.
+    TEntry* Keep(const TBatchOptions& options, const TGLFrameState& frame, std::vector<TCapturedPart>& captured,
+                 int threads);
 };
 
 TPLFile::TDrawBatches::TEntry* TPLFile::TDrawBatches::Find(const TPLGraphicList& list, const TBatchOptions& options,
@@ -173,8 +179,8 @@ TPLFile::TDrawBatches::TEntry* TPLFile::TDrawBatches::Find(const TPLGraphicList&
     return nullptr;
 }
 
-TPLFile::TDrawBatches::TEntry* TPLFile::TDrawBatches::For(TPLFile& f, const TRenderSettings& rs,
-                                                          const TViewOptions& VO, const TGLFrameState& frame) {
+TPLFile::TDrawBatches::TEntry* TPLFile::TDrawBatches::For(TPLFile& f, const TRenderSettings& rs, const TViewOptions& VO,
+                                                          const TGLFrameState& frame) {
     if (!f.FDrawBatches) f.FDrawBatches = std::make_shared<TDrawBatches>();
     TDrawBatches& b = *f.FDrawBatches;
     TPLGraphicList& list = *f.FGraphicList;
@@ -188,10 +194,6 @@ TPLFile::TDrawBatches::TEntry* TPLFile::TDrawBatches::For(TPLFile& f, const TRen
         b.Entries.clear();
         b.Version = list.Version();
     }
-    if (b.Entries.size() >= MaxBatches)
-        b.Entries.erase(std::min_element(b.Entries.begin(), b.Entries.end(),
-                                         [](const TEntry& x, const TEntry& y) { return x.Used < y.Used; }));
-    TEntry entry{options, std::make_unique<TGLBatch>(frame), {}, {}, ++b.Clock};
     const int n = std::min<int>(f.FLastId, list.GetCount());
     std::vector<TPLElement*> elements(static_cast<std::size_t>(std::max(n, 0)));
     list.ForEachElement(n, [&elements](int i, TPLElement& e) { elements[static_cast<std::size_t>(i)] = &e; });
@@ -222,7 +224,16 @@ TPLFile::TDrawBatches::TEntry* TPLFile::TDrawBatches::For(TPLFile& f, const TRen
             if (!failed) failed = std::current_exception();
         }
     if (failed) std::rethrow_exception(failed);
-    if (parts == 1) {
+    return b.Keep(options, frame, captured, threads);
+}
+
+TPLFile::TDrawBatches::TEntry* TPLFile::TDrawBatches::Keep(const TBatchOptions& options, const TGLFrameState& frame,
+                                                           std::vector<TCapturedPart>& captured, int threads) {
+    if (Entries.size() >= MaxBatches)
+        Entries.erase(std::min_element(Entries.begin(), Entries.end(),
+                                       [](const TEntry& x, const TEntry& y) { return x.Used < y.Used; }));
+    TEntry entry{options, std::make_unique<TGLBatch>(frame), {}, {}, ++Clock};
+    if (captured.size() == 1) {
         entry.Batch = std::move(captured.front().Batch);
         entry.Rest = std::move(captured.front().Rest);
         entry.Stamps = std::move(captured.front().Stamps);
@@ -243,17 +254,17 @@ TPLFile::TDrawBatches::TEntry* TPLFile::TDrawBatches::For(TPLFile& f, const TRen
             entry.Stamps.insert(entry.Stamps.end(), c.Stamps.begin(), c.Stamps.end());
         }
     }
-    b.Entries.push_back(std::move(entry));
-    return &b.Entries.back();
-}
-
-bool TPLFile::DrawsBatches(const TViewOptions& VO, bool filter_mode) const {
-    return FGraphicList && !VO.SelectionMode && !VO.ConstructionMode && !filter_mode && !VO.GraphicsMode &&
-           !VO.ImageMode && !VO.HiddenLines && !VO.Silhouette &&
-           std::min<int>(FLastId, FGraphicList->GetCount()) >= std::max(1, DrawBatchMinElements);
+    Entries.push_back(std::move(entry));
+    return &Entries.back();
 }
 
 namespace {
+
+// Normal drawing in a mode that draws the fixed kinds from batches.
+bool BatchedMode(const TViewOptions& VO, bool filter_mode) {
+    return !VO.SelectionMode && !VO.ConstructionMode && !filter_mode && !VO.GraphicsMode && !VO.ImageMode &&
+           !VO.HiddenLines && !VO.Silhouette;
+}
 
 // What the first pass of a normal drawing sets before it asks for its batch.
 TViewOptions FirstPassOptions(TViewOptions VO) {
@@ -271,20 +282,187 @@ TGLFrameState FirstPassFrame(TGLFrameState frame) {
 
 }  // namespace
 
-void TPLFile::PrepareDrawBatch(const TRenderSettings& rs, const TViewOptions& ViewOptions, const TGLFrameState& frame,
-                               bool filter_mode) {
-    if (!DrawsBatches(ViewOptions, filter_mode)) return;
-    std::lock_guard<TPLGraphicList> g(*FGraphicList);
-    TDrawBatches::For(*this, rs, FirstPassOptions(ViewOptions), FirstPassFrame(frame));
+bool TPLFile::DrawsBatches(const TViewOptions& VO, bool filter_mode) const {
+    return FGraphicList && BatchedMode(VO, filter_mode) &&
+           std::min<int>(FLastId, FGraphicList->GetCount()) >= std::max(1, DrawBatchMinElements);
 }
 
-bool TPLFile::DrawBatchHeld(const TRenderSettings& rs, const TViewOptions& ViewOptions,
-                            const TGLFrameState& frame) const {
+// --- batches captured beside a load -----------------------------------------------------------
+
+// Follows a build of the display list: the entries built are kept as they come, in stretches of
+// the list; once the drawings are named, a few threads capture each stretch built for each of
+// them (one capture for drawings that ask for the same batch). The build's thread publishes a
+// stretch when it is complete, the threads take the next one not taken; Finish joins them.
+class TPLFile::TBatchFollower final : public IListBuildObserver {
+public:
+    TBatchFollower(int threads, int minEntries) : FThreads(threads), FMinEntries(std::max(1, minEntries)) {}
+    ~TBatchFollower() override { Stop(); }
+
+    void Built(int i, int count, TPLElement* e) override {
+        if (FElements.empty()) {
+            std::lock_guard g(FLock);
+            FElements.resize(static_cast<std::size_t>(count));
+            FCount = count;
+            FStretch = std::max(CapturePart, (count + MaxCaptureParts - 1) / MaxCaptureParts);
+            StartIfReady();
+        }
+        if (i >= FCount) return;
+        // Entries of stretches not yet published are the build's alone.
+        FElements[static_cast<std::size_t>(i)] = e;
+        if ((i + 1) % FStretch == 0 || i + 1 == FCount) {
+            {
+                std::lock_guard g(FLock);
+                FBuilt = i + 1;
+            }
+            FChanged.notify_all();
+        }
+    }
+    void Abandoned() override { Stop(); }
+
+    void Follow(std::vector<TDocumentDrawing> drawings) {
+        std::lock_guard g(FLock);
+        if (FNamed || FStopped) return;
+        FNamed = true;
+        for (TDocumentDrawing& d : drawings) {
+            TKey k;
+            k.Render = d.Render;
+            k.LineStyles = std::move(d.LineStyles);
+            k.Render.LineStyles = k.LineStyles.get();
+            k.Options = FirstPassOptions(d.Options);
+            k.Frame = FirstPassFrame(d.Frame);
+            k.Batch = TBatchOptions::Of(k.Options, k.Render);
+            if (!BatchedMode(k.Options, d.FilterMode)) continue;
+            const bool asked = std::any_of(FKeys.begin(), FKeys.end(), [&k](const TKey& o) {
+                return o.Batch == k.Batch && o.Frame.SameAs(k.Frame);
+            });
+            if (!asked) FKeys.push_back(std::move(k));
+        }
+        StartIfReady();
+    }
+
+    // Waits for the captures and gives each drawing's batch to batches (the list complete with
+    // count entries and at least the least to batch); nothing when the build stopped short.
+    void Finish(TDrawBatches& batches, std::uint64_t version, int count) {
+        {
+            std::lock_guard g(FLock);
+            FComplete = true;
+            if (count != FCount || count < FMinEntries) FStopped = true;
+        }
+        FChanged.notify_all();
+        Join();
+        if (FStopped || FFailed || !FStarted) return;
+        if (batches.Version != version) {
+            batches.Entries.clear();
+            batches.Version = version;
+        }
+        for (std::size_t s = 0; s < FKeys.size(); ++s)
+            batches.Keep(FKeys[s].Batch, FKeys[s].Frame, FParts[s], FThreads);
+    }
+
+    void Stop() {
+        {
+            std::lock_guard g(FLock);
+            FStopped = true;
+        }
+        FChanged.notify_all();
+        Join();
+    }
+
+private:
+    struct TKey {
+        TRenderSettings Render;
+        std::shared_ptr<TLineStylesCollection> LineStyles;
+        TViewOptions Options;
+        TGLFrameState Frame;
+        TBatchOptions Batch{};
+    };
+    // Under the lock: the threads start once the drawings are named and the count is known.
+    void StartIfReady() {
+        if (FStarted || FStopped || FKeys.empty() || FCount < FMinEntries) return;
+        FStarted = true;
+        FStretches = (FCount + FStretch - 1) / FStretch;
+        FParts.resize(FKeys.size());
+        for (std::vector<TCapturedPart>& p : FParts) p.resize(static_cast<std::size_t>(FStretches));
+        const int threads = std::min(FStretches, FThreads);
+        for (int t = 0; t < threads; ++t) FWorkers.emplace_back([this] { Work(); });
+    }
+    void Work() {
+        for (;;) {
+            int k = 0;
+            {
+                std::unique_lock l(FLock);
+                FChanged.wait(l, [this] {
+                    return FStopped || FFailed || FNext >= FStretches || (FNext + 1) * FStretch <= FBuilt ||
+                           FBuilt == FCount;
+                });
+                if (FStopped || FFailed || FNext >= FStretches) return;
+                k = FNext++;
+            }
+            const int from = k * FStretch, to = std::min(FCount, from + FStretch);
+            try {
+                for (std::size_t s = 0; s < FKeys.size(); ++s)
+                    FParts[s][static_cast<std::size_t>(k)] =
+                        CaptureStretch(FElements, from, to, FKeys[s].Frame, FKeys[s].Render, FKeys[s].Options);
+            } catch (const std::exception&) {
+                {
+                    std::lock_guard g(FLock);
+                    FFailed = true;
+                }
+                FChanged.notify_all();
+                return;
+            }
+        }
+    }
+    void Join() {
+        for (std::thread& t : FWorkers)
+            if (t.joinable()) t.join();
+        FWorkers.clear();
+    }
+
+    const int FThreads, FMinEntries;
+    std::mutex FLock;
+    std::condition_variable FChanged;
+    std::vector<TPLElement*> FElements;
+    int FCount = 0, FStretch = CapturePart, FStretches = 0;
+    // Entries published, the next stretch to take (under the lock).
+    int FBuilt = 0, FNext = 0;
+    bool FNamed = false, FStarted = false, FComplete = false, FStopped = false, FFailed = false;
+    std::vector<TKey> FKeys;
+    // Of each key, its stretches' captures.
+    std::vector<std::vector<TCapturedPart>> FParts;
+    std::vector<std::thread> FWorkers;
+};
+
+void TPLFile::FollowLoadWithBatches() {
+    FBatchFollower = std::make_shared<TBatchFollower>(CaptureThreads(DrawBatchThreads), DrawBatchMinElements);
+}
+
+IListBuildObserver* TPLFile::BatchFollower() const { return FBatchFollower.get(); }
+
+void TPLFile::FollowDrawings(std::vector<TDocumentDrawing> drawings) {
+    if (FBatchFollower) FBatchFollower->Follow(std::move(drawings));
+}
+
+void TPLFile::FinishFollowedBatches() {
+    const std::shared_ptr<TBatchFollower> follower = std::move(FBatchFollower);
+    if (!follower) return;
+    if (!FGraphicList) {
+        follower->Stop();
+        return;
+    }
+    std::lock_guard<TPLGraphicList> g(*FGraphicList);
+    if (!FDrawBatches) FDrawBatches = std::make_shared<TDrawBatches>();
+    follower->Finish(*FDrawBatches, FGraphicList->Version(), std::min<int>(FLastId, FGraphicList->GetCount()));
+}
+
+bool TPLFile::DrawBatchHeld(const TDocumentDrawing& drawing) const {
     if (!FGraphicList || !FDrawBatches) return false;
     std::lock_guard<TPLGraphicList> g(*FGraphicList);
+    TRenderSettings rs = drawing.Render;
+    rs.LineStyles = drawing.LineStyles.get();
     bool stale = false;
-    return FDrawBatches->Find(*FGraphicList, TBatchOptions::Of(FirstPassOptions(ViewOptions), rs),
-                              FirstPassFrame(frame), stale) != nullptr;
+    return FDrawBatches->Find(*FGraphicList, TBatchOptions::Of(FirstPassOptions(drawing.Options), rs),
+                              FirstPassFrame(drawing.Frame), stale) != nullptr;
 }
 
 bool TPLFile::PlacedInView(TPLElement& e, const TViewOptions& VO, bool& check) const {
@@ -357,8 +535,7 @@ TViewInfo TPLFile::Draw(const TRenderSettings& rs, TViewOptions& ViewOptions, bo
     auto drawList = [&]() {
         std::lock_guard<TPLGraphicList> g(*FGraphicList);
         // Each pass has a batch of its own: the passes differ in the state the elements find.
-        TDrawBatches::TEntry* batch =
-            batched ? TDrawBatches::For(*this, rs, VO, TGLFrameState::Read(gl)) : nullptr;
+        TDrawBatches::TEntry* batch = batched ? TDrawBatches::For(*this, rs, VO, TGLFrameState::Read(gl)) : nullptr;
         if (!batch) {
             const int n = std::min<int>(FLastId, FGraphicList->GetCount());
             for (int i = 0; i < n; ++i) drawEntry(i);

@@ -251,15 +251,18 @@ bool TPLFile::ValidateStore() const {
 bool TPLFile::WalkStore() {
     FCount = 0;
     FFileRange = TRange3D{};
-    const bool sound = FGraphicList->GenerateList(*this, [this](std::int32_t id) {
-        if (!ValidEntry(id)) return false;
-        const std::int32_t rec = IdcRecord(id);
-        if (rec >= 0 && ComplexIdAt(rec) == 0) {
-            ++FCount;
-            FFileRange = Range3DUnion(FFileRange, RecordRangeAt(rec));
-        }
-        return true;
-    });
+    const bool sound = FGraphicList->GenerateList(
+        *this,
+        [this](std::int32_t id) {
+            if (!ValidEntry(id)) return false;
+            const std::int32_t rec = IdcRecord(id);
+            if (rec >= 0 && ComplexIdAt(rec) == 0) {
+                ++FCount;
+                FFileRange = Range3DUnion(FFileRange, RecordRangeAt(rec));
+            }
+            return true;
+        },
+        BatchFollower());
     if (!sound) return false;
     if (FUseGP) Range3DTransform(FFileRange, FGP);
     return true;

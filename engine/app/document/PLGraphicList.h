@@ -15,6 +15,16 @@ namespace cvp {
 
 class TPLFile;
 
+// Told of the entries a build of the list makes, in their order, on the building thread.
+class IListBuildObserver {
+public:
+    virtual ~IListBuildObserver() = default;
+    // Entry i of the count being built holds e from now on (null: no object).
+    virtual void Built(int i, int count, TPLElement* e) = 0;
+    // The build stops short: the entries built are released when this returns.
+    virtual void Abandoned() = 0;
+};
+
 class TPLGraphicList {
 public:
     void LockGraphicList() { FGLock.lock(); }
@@ -26,8 +36,9 @@ public:
     // no object and a line in the document's error log; the store is left as it is.
     void GenerateList(TPLFile& pfile);
     // The same, with check called for each id before its entry is built: a false answer stops the
-    // build, leaves the list empty and answers false.
-    bool GenerateList(TPLFile& pfile, const std::function<bool(std::int32_t)>& check);
+    // build, leaves the list empty and answers false. observer, when given, is told of each entry.
+    bool GenerateList(TPLFile& pfile, const std::function<bool(std::int32_t)>& check,
+                      IListBuildObserver* observer = nullptr);
     // A fresh object from the store for a live top-level id; nothing otherwise.
     void ReGenerateElement(std::int32_t EId, TPLFile& pfile);
     void Clear();
