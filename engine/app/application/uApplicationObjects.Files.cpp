@@ -453,7 +453,7 @@ std::int32_t TCADApplication::OpenFile(const std::string& fname, bool OpenInRead
     AddRecentFile(fname);
     if (noActive) SetActiveFile(id);
     if (FCommandManager) FCommandManager->DrawAll();
-    FServices.Ui->ProcessEvents();
+    if (!FStarting) FServices.Ui->ProcessEvents();
     QueueElemTasks(MakeFileElemTasks(*d));
     return id;
 }

@@ -483,6 +483,9 @@ private:
     TFileNode* FActiveGroup = nullptr;                 // a group of the tree below or at the root
     std::vector<std::unique_ptr<TPLFile>> FDocuments;  // what Files lists
     std::unique_ptr<TDrawingReadAhead> FReadAhead;
+    // StartApplication opens the drawing of the command line: its opening leaves the window's
+    // updates to the event loop the start returns to.
+    bool FStarting = false;
     std::unique_ptr<TPLListener> FListener;
     std::unique_ptr<TAppsManager> FAppsManager;
     std::unique_ptr<TCommandManager> FCommandManager;

@@ -361,7 +361,9 @@ public:
     // threads, which capture the stretches built once FollowDrawings (any thread, once) has named
     // the drawings. FinishFollowedBatches (after the load, on its thread, also when it failed or
     // threw) waits for the last stretches and keeps, for each drawing that draws a batch, the one its
-    // first pass would have captured itself; the drawings find them as their own.
+    // first pass would have captured itself; the drawings find them as their own. The stretches are
+    // joined into those batches on a thread of their own, beside what the caller does next; the
+    // first drawing (or DrawBatchHeld) waits for them.
     void FollowLoadWithBatches();
     void FollowDrawings(std::vector<TDocumentDrawing> drawings);
     void FinishFollowedBatches();

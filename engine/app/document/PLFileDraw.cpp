@@ -146,6 +146,14 @@ struct TPLFile::TDrawBatches {
     std::uint64_t Version = 0;
     std::uint64_t Clock = 0;
     std::vector<TEntry> Entries;
+    // Entries being joined on another thread (FinishFollowedBatches); last, so that it is waited
+    // for before the entries go.
+    std::future<void> Joining;
+
+    // Waits for the entries being joined.
+    void Settle() {
+        if (Joining.valid()) Joining.get();
+    }
 
     // The entry kept for these options under this frame state (null: none); stale when the
     // display list changed since the batches were captured (the entry found is then out of date).
@@ -183,6 +191,7 @@ TPLFile::TDrawBatches::TEntry* TPLFile::TDrawBatches::For(TPLFile& f, const TRen
                                                           const TGLFrameState& frame) {
     if (!f.FDrawBatches) f.FDrawBatches = std::make_shared<TDrawBatches>();
     TDrawBatches& b = *f.FDrawBatches;
+    b.Settle();
     TPLGraphicList& list = *f.FGraphicList;
     const TBatchOptions options = TBatchOptions::Of(VO, rs);
     bool stale = false;
@@ -340,9 +349,9 @@ public:
         StartIfReady();
     }
 
-    // Waits for the captures and gives each drawing's batch to batches (the list complete with
-    // count entries and at least the least to batch); nothing when the build stopped short.
-    void Finish(TDrawBatches& batches, std::uint64_t version, int count) {
+    // Waits for the captures of the list complete with count entries; false when the build
+    // stopped short, a capture failed or none was asked for.
+    bool Finish(int count) {
         {
             std::lock_guard g(FLock);
             FComplete = true;
@@ -350,7 +359,10 @@ public:
         }
         FChanged.notify_all();
         Join();
-        if (FStopped || FFailed || !FStarted) return;
+        return !FStopped && !FFailed && FStarted;
+    }
+    // Gives each drawing's batch to batches, of the list at version. Reads no element.
+    void Keep(TDrawBatches& batches, std::uint64_t version) {
         if (batches.Version != version) {
             batches.Entries.clear();
             batches.Version = version;
@@ -451,13 +463,25 @@ void TPLFile::FinishFollowedBatches() {
         return;
     }
     std::lock_guard<TPLGraphicList> g(*FGraphicList);
+    if (!follower->Finish(std::min<int>(FLastId, FGraphicList->GetCount()))) return;
     if (!FDrawBatches) FDrawBatches = std::make_shared<TDrawBatches>();
-    follower->Finish(*FDrawBatches, FGraphicList->Version(), std::min<int>(FLastId, FGraphicList->GetCount()));
+    TDrawBatches& b = *FDrawBatches;
+    b.Settle();
+    // The stretches are joined into the batches beside what the document's new owner does first;
+    // its first drawing waits for them. A join that fails leaves the drawing to capture its own.
+    b.Joining = std::async(std::launch::async, [follower, &b, version = FGraphicList->Version()] {
+        try {
+            follower->Keep(b, version);
+        } catch (const std::exception&) {
+            b.Entries.clear();
+        }
+    });
 }
 
 bool TPLFile::DrawBatchHeld(const TDocumentDrawing& drawing) const {
     if (!FGraphicList || !FDrawBatches) return false;
     std::lock_guard<TPLGraphicList> g(*FGraphicList);
+    FDrawBatches->Settle();
     TRenderSettings rs = drawing.Render;
     rs.LineStyles = drawing.LineStyles.get();
     bool stale = false;
