@@ -6,7 +6,8 @@
 // second over all clients (every run starts with all its clients connecting at once).
 // BM_ClientSearchPagePlain / BM_ClientSearchPageHttps: the same page through the
 // information-system client's transport (its pooled, kept-alive connections), over plain HTTP
-// and over HTTPS to a second server on the same store.
+// and over HTTPS to a second server on the same store; BM_ClientSearchPageHttpsToPlain both in
+// turn in the same iterations.
 #include "standins/ostrand/Accounts.h"
 #include "standins/ostrand/Crypto.h"
 #include "standins/ostrand/OstrandServer.h"
@@ -18,6 +19,7 @@
 #include <curl/curl.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -226,26 +228,66 @@ void BM_SearchPages(benchmark::State& state) {
 }
 
 // One search page through the client's own transport, as its facade asks for it.
-void ClientSearchPage(benchmark::State& state, bool https) {
-    Setup& s = Shared();
-    cvp::THttpRequest request;
-    request.Method = "POST";
-    request.ContentType = "application/json";
-    request.Headers = {"Authorization: Bearer " + s.Token, "Accept-Encoding: gzip", "X-HTTP-Method-Override: GET"};
-    request.Body = Json{{"Filters", {{{"Type", 5}, {"Value", kElementClass}}}}, {"Conditions", Json::array()}}.dump();
-    if (https) request.CaFile = s.CaFile;
-    const std::string base = (https ? s.TlsBase : s.Base) + "/api/objects/search?Take=100&Skip=";
-    int page = 0;
-    for (auto _ : state) {
-        request.Url = base + std::to_string((page++ % (kObjects / 100)) * 100);
-        cvp::THttpResponse answer = cvp::HttpExecute(request);
-        if (!answer.Received || answer.Status != 200) state.SkipWithError("search failed");
+class TClientPage {
+public:
+    explicit TClientPage(bool https) {
+        Setup& s = Shared();
+        FRequest.Method = "POST";
+        FRequest.ContentType = "application/json";
+        FRequest.Headers = {"Authorization: Bearer " + s.Token, "Accept-Encoding: gzip", "X-HTTP-Method-Override: GET"};
+        FRequest.Body =
+            Json{{"Filters", {{{"Type", 5}, {"Value", kElementClass}}}}, {"Conditions", Json::array()}}.dump();
+        if (https) FRequest.CaFile = s.CaFile;
+        FBase = (https ? s.TlsBase : s.Base) + "/api/objects/search?Take=100&Skip=";
     }
+    // Page `page` of the search; false when it did not come.
+    bool Get(int page) {
+        FRequest.Url = FBase + std::to_string((page % (kObjects / 100)) * 100);
+        const cvp::THttpResponse answer = cvp::HttpExecute(FRequest);
+        return answer.Received && answer.Status == 200;
+    }
+
+private:
+    cvp::THttpRequest FRequest;
+    std::string FBase;
+};
+
+void ClientSearchPage(benchmark::State& state, bool https) {
+    TClientPage client(https);
+    int page = 0;
+    for (auto _ : state)
+        if (!client.Get(page++)) state.SkipWithError("search failed");
     state.SetItemsProcessed(state.iterations());
 }
 
 void BM_ClientSearchPagePlain(benchmark::State& state) { ClientSearchPage(state, false); }
 void BM_ClientSearchPageHttps(benchmark::State& state) { ClientSearchPage(state, true); }
+
+// The same page over HTTPS and over plain HTTP in turn, each iteration both, the order swapped
+// every iteration: a page is mostly the server's search (some 4-5 ms), whose time drifts by tens
+// of percent between runs of the two cases apart; here both transports meet the same drift.
+// Counter https_to_plain: the HTTPS pages' wall time over the plain pages'. What is left of the
+// spread is the server's workers (each connection keeps its own) on cores that others load.
+void BM_ClientSearchPageHttpsToPlain(benchmark::State& state) {
+    TClientPage plain(false), https(true);
+    using Clock = std::chrono::steady_clock;
+    Clock::duration inPlain{}, inHttps{};
+    int page = 0;
+    for (auto _ : state) {
+        const bool httpsFirst = page % 2 != 0;
+        for (int k = 0; k < 2; ++k) {
+            const bool tls = httpsFirst == (k == 0);
+            const auto start = Clock::now();
+            if (!(tls ? https : plain).Get(page)) state.SkipWithError("search failed");
+            (tls ? inHttps : inPlain) += Clock::now() - start;
+        }
+        ++page;
+    }
+    state.SetItemsProcessed(state.iterations() * 2);
+    if (inPlain.count() > 0)
+        state.counters["https_to_plain"] =
+            std::chrono::duration<double>(inHttps) / std::chrono::duration<double>(inPlain);
+}
 
 // The store alone, without HTTP: one page of the same search, and the search without a page.
 void BM_StoreSearchPage(benchmark::State& state) {
@@ -267,3 +309,4 @@ BENCHMARK(BM_GetKeepAlive)->UseRealTime();
 BENCHMARK(BM_SearchPages)->UseRealTime()->Threads(1)->Threads(4)->Threads(16);
 BENCHMARK(BM_ClientSearchPagePlain)->UseRealTime();
 BENCHMARK(BM_ClientSearchPageHttps)->UseRealTime();
+BENCHMARK(BM_ClientSearchPageHttpsToPlain)->UseRealTime()->MinTime(2.0);
