@@ -251,18 +251,15 @@ bool TPLFile::ValidateStore() const {
 bool TPLFile::WalkStore() {
     FCount = 0;
     FFileRange = TRange3D{};
-    const bool sound = FGraphicList->GenerateList(
-        *this,
-        [this](std::int32_t id) {
-            if (!ValidEntry(id)) return false;
-            const std::int32_t rec = IdcRecord(id);
-            if (rec >= 0 && ComplexIdAt(rec) == 0) {
-                ++FCount;
-                FFileRange = Range3DUnion(FFileRange, RecordRangeAt(rec));
-            }
-            return true;
-        },
-        BatchFollower());
+    const bool sound = FGraphicList->GenerateList(*this, [this](std::int32_t id) {
+        if (!ValidEntry(id)) return false;
+        const std::int32_t rec = IdcRecord(id);
+        if (rec >= 0 && ComplexIdAt(rec) == 0) {
+            ++FCount;
+            FFileRange = Range3DUnion(FFileRange, RecordRangeAt(rec));
+        }
+        return true;
+    });
     if (!sound) return false;
     if (FUseGP) Range3DTransform(FFileRange, FGP);
     return true;

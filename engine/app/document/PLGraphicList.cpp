@@ -8,8 +8,8 @@ void TPLGraphicList::GenerateList(TPLFile& pfile) {
     GenerateList(pfile, [](std::int32_t) { return true; });
 }
 
-bool TPLGraphicList::GenerateList(TPLFile& pfile, const std::function<bool(std::int32_t)>& check,
-                                  IListBuildObserver* observer) {
+bool TPLGraphicList::GenerateList(TPLFile& pfile, const std::function<bool(std::int32_t)>& check) {
+    IListBuildObserver* const observer = pfile.BatchFollower();
     Clear();
     std::lock_guard<std::recursive_mutex> g(FGLock);
     const std::int32_t last = pfile.FLastId;

@@ -36,9 +36,9 @@ public:
     // no object and a line in the document's error log; the store is left as it is.
     void GenerateList(TPLFile& pfile);
     // The same, with check called for each id before its entry is built: a false answer stops the
-    // build, leaves the list empty and answers false. observer, when given, is told of each entry.
-    bool GenerateList(TPLFile& pfile, const std::function<bool(std::int32_t)>& check,
-                      IListBuildObserver* observer = nullptr);
+    // build, leaves the list empty and answers false. What the document has following its load
+    // (TPLFile::FollowLoadWithBatches) is told of each entry.
+    bool GenerateList(TPLFile& pfile, const std::function<bool(std::int32_t)>& check);
     // A fresh object from the store for a live top-level id; nothing otherwise.
     void ReGenerateElement(std::int32_t EId, TPLFile& pfile);
     void Clear();
