@@ -76,6 +76,7 @@ bool TCvCADProgram::Start(std::string& error) {
     // What the start stores (recent files, folders) reaches the disk in one write.
     TSettingsUpdate settings(*FStore);
     a.SetReadAhead(std::move(readAhead));
+    a.DrawReadAheadWithViews();
     a.StartApplication(FFiles.empty() ? std::vector<std::string>{} : std::vector<std::string>{FFiles.front()});
     a.SetReadAhead(nullptr);
     for (std::size_t i = 1; i < FFiles.size(); ++i) a.OpenFile(FFiles[i], false, false, true);

@@ -846,6 +846,14 @@ void TViewPortForm::DoneCurrent() {
     FArea->update();
 }
 
+bool TViewPortForm::ContentsFrameState(TGLFrameState& state) {
+    if (!IsReady() || !FArea || !FArea->context()) return false;
+    if (!FInPaint) FArea->makeCurrent();
+    state = FRenderer.ContentsFrameState();
+    if (!FInPaint) FArea->doneCurrent();
+    return true;
+}
+
 void TViewPortForm::ShowSettingsDialog() {
     TGLForm_sets dialog(this);
     dialog.VIndex = FIndex;

@@ -175,6 +175,7 @@ public:
         return {FCamera.dx + v.x * k, FCamera.dy + v.y * k, FCamera.dz + v.z * k};
     }
     void MakeCurrent() override;
+    bool ContentsFrameState(TGLFrameState& state) override;
     void DoneCurrent() override;
     TMatrix4x4D ModelViewMatrix() const override { return FCamera.FModelViewMatrix; }
     void ShowSettingsDialog() override;

@@ -318,6 +318,16 @@ void TViewRenderer::Paint() {
     Swap();
 }
 
+TGLFrameState TViewRenderer::ContentsFrameState() {
+    GLScope scope(FGL);
+    TGLFrameState f = TGLFrameState::Read(FGL);
+    const TViewOptions& o = FCam.FViewOptions;
+    f.Lighting = o.Mode;
+    if (!o.Mode) f.LineStipple = false;
+    std::copy(FCam.FModelViewMatrix.m, FCam.FModelViewMatrix.m + 16, f.ModelView.begin());
+    return f;
+}
+
 void TViewRenderer::StoreFrame() {
     if (FFbo == 0) return;
     const TViewport v = DeviceViewport();

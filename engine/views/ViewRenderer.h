@@ -8,6 +8,7 @@
 #include "engine/foundation/Types3D.h"
 #include "engine/views/ViewCamera.h"
 #include "platform/gl/GLApi.h"
+#include "platform/gl/GLBatch.h"
 
 #include <cstdint>
 #include <functional>
@@ -73,6 +74,8 @@ public:
     void LoadMatrices();
     void SetupLighting();
     void Paint();
+    // The state Paint draws the contents under: the context's (current) with what Paint sets.
+    TGLFrameState ContentsFrameState();
     void DynamicPaint();
     void PaintForExport(bool graphicsMode, bool imageMode, bool useBackground, bool drawBoundary);
     void DrawGradient();

@@ -83,16 +83,63 @@ TDrawingReadAhead::TDrawingReadAhead(std::string path, bool readOnly, std::int32
         doc->ToLogProcedure = [ui = FUi.get()](const std::string& s) { ui->Log(false, s); };
         doc->ToErrorLogProcedure = [ui = FUi.get()](const std::string& s) { ui->Log(true, s); };
         doc->SetFileId(FFileId);
-        if (doc->LoadFromFile(FPath, FReadOnly, true)) r.Doc = std::move(doc);
+        doc->FollowLoadWithBatches();
+        {
+            std::lock_guard g(FDrawingsLock);
+            FFollowing = doc.get();
+            if (FDrawingsGiven) doc->FollowDrawings(std::move(FDrawings));
+        }
+        bool read = false;
+        try {
+            read = doc->LoadFromFile(FPath, FReadOnly, true);
+        } catch (...) {
+            EndFollowing(*doc, false);
+            throw;
+        }
+        EndFollowing(*doc, read);
+        if (read) r.Doc = std::move(doc);
         return r;
     });
 }
 
 TDrawingReadAhead::~TDrawingReadAhead() {
+    CloseDrawings();
     if (FRead.valid()) FRead.wait();
 }
 
+void TDrawingReadAhead::DrawWith(std::vector<TDocumentDrawing> drawings) {
+    {
+        std::lock_guard g(FDrawingsLock);
+        if (FDrawingsClosed || FDrawingsGiven) return;
+        FDrawingsGiven = true;
+        if (FFollowing)
+            FFollowing->FollowDrawings(std::move(drawings));
+        else
+            FDrawings = std::move(drawings);
+    }
+    FDrawingsChanged.notify_all();
+}
+
+void TDrawingReadAhead::CloseDrawings() {
+    {
+        std::lock_guard g(FDrawingsLock);
+        FDrawingsClosed = true;
+    }
+    FDrawingsChanged.notify_all();
+}
+
+void TDrawingReadAhead::EndFollowing(TPLFile& doc, bool read) {
+    {
+        std::unique_lock l(FDrawingsLock);
+        if (read) FDrawingsChanged.wait(l, [this] { return FDrawingsGiven || FDrawingsClosed; });
+        FDrawingsClosed = true;
+        FFollowing = nullptr;
+    }
+    doc.FinishFollowedBatches();
+}
+
 TDrawingReadAhead::TRead TDrawingReadAhead::Take(IAppUi& ui) {
+    CloseDrawings();
     bool shown = false;
     while (FRead.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready) {
         const TUi::TProgress p = FUi->Progress();

@@ -254,6 +254,25 @@ void TCADApplication::BindDocumentOutput(TPLFile& doc) {
 
 void TCADApplication::SetReadAhead(std::unique_ptr<TDrawingReadAhead> readAhead) { FReadAhead = std::move(readAhead); }
 
+void TCADApplication::DrawReadAheadWithViews() {
+    if (!FReadAhead) return;
+    std::vector<TDocumentDrawing> drawings;
+    auto styles = std::make_shared<TLineStylesCollection>(AppStyles.LineStyles);
+    for (IView* v : ViewsInUse()) {
+        if (!v->IsVisible() || (v->FileId() >= 0 && v->FileId() != FReadAhead->FileId())) continue;
+        TDocumentDrawing d;
+        if (!v->ContentsFrameState(d.Frame)) continue;
+        // As DrawFileTree draws a document that is not placed.
+        d.Render = RenderSettings;
+        d.Render.Scale = 1.0;
+        d.LineStyles = styles;
+        d.Options = v->ViewOptions();
+        d.FilterMode = AppSettings.FilterMode;
+        drawings.push_back(std::move(d));
+    }
+    FReadAhead->DrawWith(std::move(drawings));
+}
+
 std::unique_ptr<TPLFile> TCADApplication::TakeReadAhead(const std::string& fname, bool readOnly, bool& failed) {
     failed = false;
     if (!FReadAhead || FReadAhead->Path() != fname || FReadAhead->ReadOnly() != readOnly) return nullptr;
@@ -434,7 +453,7 @@ std::int32_t TCADApplication::OpenFile(const std::string& fname, bool OpenInRead
     AddRecentFile(fname);
     if (noActive) SetActiveFile(id);
     if (FCommandManager) FCommandManager->DrawAll();
-    FServices.Ui->ProcessEvents();
+    if (!FStarting) FServices.Ui->ProcessEvents();
     QueueElemTasks(MakeFileElemTasks(*d));
     return id;
 }

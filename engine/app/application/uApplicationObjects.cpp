@@ -4,6 +4,7 @@
 
 #include "engine/app/application/AppVariables.h"
 #include "engine/app/application/DrawingReadAhead.h"
+#include "platform/ScopeGuard.h"
 #include "engine/app/commands/AppsManager.h"
 #include "engine/app/commands/CommandManager.h"
 #include "engine/app/commands/PLListener.h"
@@ -133,6 +134,8 @@ void TCADApplication::StartApplication(const std::vector<std::string>& args) {
     } else {
         std::string path;
         for (std::size_t i = 0; i < args.size(); ++i) path += (i ? " " : "") + args[i];
+        FStarting = true;
+        ScopeExit started([this] { FStarting = false; });
         OpenFile(path, false, false, true);
     }
 }

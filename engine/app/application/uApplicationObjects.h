@@ -163,6 +163,9 @@ public:
     // takes the document from it (waiting for its end, its progress shown) in place of reading the
     // file, and tells what its reading said. Null drops one that no opening took.
     void SetReadAhead(std::unique_ptr<TDrawingReadAhead> readAhead);
+    // Gives the drawing read ahead the states the shown views will draw it with (those that can
+    // tell theirs), so that its reading captures their batches beside the rest of the start.
+    void DrawReadAheadWithViews();
     // The element kinds the application's documents are read with (registered by its
     // construction; a reading before it registers them first).
     static void RegisterElementKinds();
@@ -480,6 +483,9 @@ private:
     TFileNode* FActiveGroup = nullptr;                 // a group of the tree below or at the root
     std::vector<std::unique_ptr<TPLFile>> FDocuments;  // what Files lists
     std::unique_ptr<TDrawingReadAhead> FReadAhead;
+    // StartApplication opens the drawing of the command line: its opening leaves the window's
+    // updates to the event loop the start returns to.
+    bool FStarting = false;
     std::unique_ptr<TPLListener> FListener;
     std::unique_ptr<TAppsManager> FAppsManager;
     std::unique_ptr<TCommandManager> FCommandManager;

@@ -91,6 +91,8 @@ TPLFile::~TPLFile() {
         }
         std::this_thread::yield();
     }
+    // Threads still capturing batches of the list's elements stop first.
+    FBatchFollower.reset();
     if (FGraphicList) FGraphicList->Clear();
     if (FCellList) FCellList->Clear();
 }
@@ -839,12 +841,11 @@ TRange3D TPLFile::GetRange() const {
     TRange3D r{};
     bool any = false;
     if (!FGraphicList) return r;
-    for (std::int32_t id = 1; id <= FLastId; ++id) {
-        const TPLElement* e = FGraphicList->GetElement(id - 1);
-        if (!e || e->Level() >= FLevelsInfo.Levels.size() || !FLevelsInfo.Levels[e->Level()].GlobalDisplay) continue;
-        r = any ? Range3DUnion(r, e->Range()) : e->Range();
+    FGraphicList->ForEachElement(FLastId, [&](int, const TPLElement& e) {
+        if (e.Level() >= FLevelsInfo.Levels.size() || !FLevelsInfo.Levels[e.Level()].GlobalDisplay) return;
+        r = any ? Range3DUnion(r, e.Range()) : e.Range();
         any = true;
-    }
+    });
     if (any && FUseGP) Range3DTransform(r, FGP);
     return r;
 }
@@ -869,16 +870,14 @@ bool TPLFile::GetVisibleRange(bool filter_mode, TRange3D& rng) const {
     if (!FGraphicList) return false;
     TRange3D r{};
     bool any = false;
-    for (std::int32_t id = 1; id <= FLastId; ++id) {
-        const TPLElement* e = FGraphicList->GetElement(id - 1);
-        if (!e) continue;
-        const bool counts =
-            filter_mode ? e->IsVisible()
-                        : e->Level() < FLevelsInfo.Levels.size() && FLevelsInfo.Levels[e->Level()].GlobalDisplay;
-        if (!counts) continue;
-        r = any ? Range3DUnion(r, e->Range()) : e->Range();
+    FGraphicList->ForEachElement(FLastId, [&](int, const TPLElement& e) {
+        const bool counts = filter_mode
+                                ? e.IsVisible()
+                                : e.Level() < FLevelsInfo.Levels.size() && FLevelsInfo.Levels[e.Level()].GlobalDisplay;
+        if (!counts) return;
+        r = any ? Range3DUnion(r, e.Range()) : e.Range();
         any = true;
-    }
+    });
     if (!any) return false;
     if (FUseGP) Range3DTransform(r, FGP);
     rng = r;

@@ -28,6 +28,7 @@
 #include "engine/app/document/UndoManager.h"
 #include "engine/app/seams/AppUi.h"
 #include "engine/elements/PLComplexElement.h"
+#include "platform/gl/GLBatch.h"
 
 #include <chrono>
 #include <cstddef>
@@ -40,6 +41,16 @@
 #include <vector>
 
 namespace cvp {
+
+// A drawing of a document by a view: the settings (with line styles of their own), the view's
+// options, the frame state the view draws its contents under, the filter mode.
+struct TDocumentDrawing {
+    TRenderSettings Render;
+    std::shared_ptr<TLineStylesCollection> LineStyles;
+    TViewOptions Options;
+    TGLFrameState Frame;
+    bool FilterMode = false;
+};
 
 inline constexpr std::int32_t NoBlob = -777;
 inline constexpr int CurrentRecordVersion = 14;
@@ -345,6 +356,19 @@ public:
     std::int32_t DrawBatchThreads = 0;
     // Draw calls of the batches in the last normal drawing (0: drawn element by element).
     std::int32_t LastBatchDrawCalls() const { return FLastBatchCalls; }
+    // The batches of drawings captured beside the next load, while it builds the display list:
+    // FollowLoadWithBatches (before the load) has the load report the entries it builds to a few
+    // threads, which capture the stretches built once FollowDrawings (any thread, once) has named
+    // the drawings. FinishFollowedBatches (after the load, on its thread, also when it failed or
+    // threw) waits for the last stretches and keeps, for each drawing that draws a batch, the one its
+    // first pass would have captured itself; the drawings find them as their own. The stretches are
+    // joined into those batches on a thread of their own, beside what the caller does next; the
+    // first drawing (or DrawBatchHeld) waits for them.
+    void FollowLoadWithBatches();
+    void FollowDrawings(std::vector<TDocumentDrawing> drawings);
+    void FinishFollowedBatches();
+    // A batch for the first pass of that drawing is held and current: drawing it captures nothing.
+    bool DrawBatchHeld(const TDocumentDrawing& drawing) const;
 
     // --- colours ---------------------------------------------------------------------------------
     void ChangeColorTable(const TColorTable& tbl);
@@ -436,6 +460,8 @@ private:
     // With the placement matrix: false for an element outside the view, else its depth is set and
     // check says the element need not test itself.
     bool PlacedInView(TPLElement& e, const TViewOptions& VO, bool& check) const;
+    // A normal drawing with these options draws the fixed kinds from a batch.
+    bool DrawsBatches(const TViewOptions& VO, bool filter_mode) const;
     void WriteFullImage(TPLElement& e, TStream& s);
     std::unique_ptr<TPLElement> ReadFullImage(TStream& s, int depth);
     TPLElement* ImageTarget(std::int32_t eid, std::unique_ptr<TPLElement>& temp);
@@ -502,6 +528,10 @@ private:
     // The draw batches of the display list (PLFileDraw.cpp).
     struct TDrawBatches;
     std::shared_ptr<TDrawBatches> FDrawBatches;
+    class TBatchFollower;
+    std::shared_ptr<TBatchFollower> FBatchFollower;
+    // What the load's build of the display list reports to (null: nobody).
+    IListBuildObserver* BatchFollower() const;
     std::int32_t FLastBatchCalls = 0;
     std::unique_ptr<TPLCellList> FCellList;
     TElements FTempList;

@@ -9,9 +9,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <exception>
 #include <functional>
 #include <future>
+#include <mutex>
 #include <thread>
 #include <tuple>
 #include <typeinfo>
@@ -144,48 +146,66 @@ struct TPLFile::TDrawBatches {
     std::uint64_t Version = 0;
     std::uint64_t Clock = 0;
     std::vector<TEntry> Entries;
+    // Entries being joined on another thread (FinishFollowedBatches); last, so that it is waited
+    // for before the entries go.
+    std::future<void> Joining;
 
-    // The batch of the document for these options and the state the interface is in now; built
-    // when there is none or the display list changed since.
-    static TEntry* For(TPLFile& f, const TRenderSettings& rs, TViewOptions& VO, GLApi& gl);
+    // Waits for the entries being joined.
+    void Settle() {
+        if (Joining.valid()) Joining.get();
+    }
+
+    // The entry kept for these options under this frame state (null: none); stale when the
+    // display list changed since the batches were captured (the entry found is then out of date).
+    TEntry* Find(const TPLGraphicList& list, const TBatchOptions& options, const TGLFrameState& frame, bool& stale);
+    // The batch of the document for these options under this frame state; built when there is
+    // none or the display list changed since. The caller holds the list's lock.
+    static TEntry* For(TPLFile& f, const TRenderSettings& rs, const TViewOptions& VO, const TGLFrameState& frame);
+    // A new entry of the stretches captured (in the order of the list; copied by up to threads
+    // threads), in place of the least used one when as many are kept as may be.
+    TEntry* Keep(const TBatchOptions& options, const TGLFrameState& frame, std::vector<TCapturedPart>& captured,
+                 int threads);
 };
 
-TPLFile::TDrawBatches::TEntry* TPLFile::TDrawBatches::For(TPLFile& f, const TRenderSettings& rs, TViewOptions& VO,
-                                                          GLApi& gl) {
+TPLFile::TDrawBatches::TEntry* TPLFile::TDrawBatches::Find(const TPLGraphicList& list, const TBatchOptions& options,
+                                                           const TGLFrameState& frame, bool& stale) {
+    stale = Version != list.Version();
+    for (TEntry& e : Entries) {
+        if (!(e.Options == options && e.Batch->Frame().SameAs(frame))) continue;
+        if (stale) return nullptr;
+        // An element of the list changed in place drops the batches as a change of the list does.
+        // The items are in the order of the list.
+        const std::vector<std::int32_t>& items = e.Batch->Items();
+        std::size_t k = 0;
+        bool same = true;
+        list.ForEachElement(items.empty() ? 0 : items.back() + 1, [&](int i, const TPLElement& el) {
+            if (k < items.size() && items[k] == i) same = same && TDrawStamp::Of(el) == e.Stamps[k++];
+        });
+        stale = !same || k != items.size();
+        return stale ? nullptr : &e;
+    }
+    return nullptr;
+}
+
+TPLFile::TDrawBatches::TEntry* TPLFile::TDrawBatches::For(TPLFile& f, const TRenderSettings& rs, const TViewOptions& VO,
+                                                          const TGLFrameState& frame) {
     if (!f.FDrawBatches) f.FDrawBatches = std::make_shared<TDrawBatches>();
     TDrawBatches& b = *f.FDrawBatches;
+    b.Settle();
     TPLGraphicList& list = *f.FGraphicList;
-    // An element of the list changed in place drops the batches as a change of the list does.
-    auto current = [&list](const TEntry& e) {
-        const std::vector<std::int32_t>& items = e.Batch->Items();
-        for (std::size_t k = 0; k < items.size(); ++k) {
-            const TPLElement* el = list.GetElement(items[k]);
-            if (!el || !(TDrawStamp::Of(*el) == e.Stamps[k])) return false;
-        }
-        return true;
-    };
-    if (b.Version != list.Version()) {
+    const TBatchOptions options = TBatchOptions::Of(VO, rs);
+    bool stale = false;
+    if (TEntry* e = b.Find(list, options, frame, stale)) {
+        e->Used = ++b.Clock;
+        return e;
+    }
+    if (stale) {
         b.Entries.clear();
         b.Version = list.Version();
     }
-    const TBatchOptions options = TBatchOptions::Of(VO, rs);
-    const TGLFrameState frame = TGLFrameState::Read(gl);
-    for (TEntry& e : b.Entries)
-        if (e.Options == options && e.Batch->Frame().SameAs(frame)) {
-            if (!current(e)) {
-                b.Entries.clear();
-                break;
-            }
-            e.Used = ++b.Clock;
-            return &e;
-        }
-    if (b.Entries.size() >= MaxBatches)
-        b.Entries.erase(std::min_element(b.Entries.begin(), b.Entries.end(),
-                                         [](const TEntry& x, const TEntry& y) { return x.Used < y.Used; }));
-    TEntry entry{options, std::make_unique<TGLBatch>(frame), {}, {}, ++b.Clock};
     const int n = std::min<int>(f.FLastId, list.GetCount());
     std::vector<TPLElement*> elements(static_cast<std::size_t>(std::max(n, 0)));
-    for (int i = 0; i < n; ++i) elements[static_cast<std::size_t>(i)] = list.GetElement(i);
+    list.ForEachElement(n, [&elements](int i, TPLElement& e) { elements[static_cast<std::size_t>(i)] = &e; });
     // Stretches of the list are captured by a few threads (the calling one among them), each taking
     // the next stretch not taken, and joined in their order: the same batch as one capture of the
     // whole list.
@@ -213,7 +233,16 @@ TPLFile::TDrawBatches::TEntry* TPLFile::TDrawBatches::For(TPLFile& f, const TRen
             if (!failed) failed = std::current_exception();
         }
     if (failed) std::rethrow_exception(failed);
-    if (parts == 1) {
+    return b.Keep(options, frame, captured, threads);
+}
+
+TPLFile::TDrawBatches::TEntry* TPLFile::TDrawBatches::Keep(const TBatchOptions& options, const TGLFrameState& frame,
+                                                           std::vector<TCapturedPart>& captured, int threads) {
+    if (Entries.size() >= MaxBatches)
+        Entries.erase(std::min_element(Entries.begin(), Entries.end(),
+                                       [](const TEntry& x, const TEntry& y) { return x.Used < y.Used; }));
+    TEntry entry{options, std::make_unique<TGLBatch>(frame), {}, {}, ++Clock};
+    if (captured.size() == 1) {
         entry.Batch = std::move(captured.front().Batch);
         entry.Rest = std::move(captured.front().Rest);
         entry.Stamps = std::move(captured.front().Stamps);
@@ -234,8 +263,230 @@ TPLFile::TDrawBatches::TEntry* TPLFile::TDrawBatches::For(TPLFile& f, const TRen
             entry.Stamps.insert(entry.Stamps.end(), c.Stamps.begin(), c.Stamps.end());
         }
     }
-    b.Entries.push_back(std::move(entry));
-    return &b.Entries.back();
+    Entries.push_back(std::move(entry));
+    return &Entries.back();
+}
+
+namespace {
+
+// Normal drawing in a mode that draws the fixed kinds from batches.
+bool BatchedMode(const TViewOptions& VO, bool filter_mode) {
+    return !VO.SelectionMode && !VO.ConstructionMode && !filter_mode && !VO.GraphicsMode && !VO.ImageMode &&
+           !VO.HiddenLines && !VO.Silhouette;
+}
+
+// What the first pass of a normal drawing sets before it asks for its batch.
+TViewOptions FirstPassOptions(TViewOptions VO) {
+    VO.ElementsCount = 0;
+    VO.TrianglesCount = 0;
+    VO.TransparentCount = 0;
+    VO.PassNumber = 0;
+    return VO;
+}
+
+TGLFrameState FirstPassFrame(TGLFrameState frame) {
+    frame.CullFace = false;
+    return frame;
+}
+
+}  // namespace
+
+bool TPLFile::DrawsBatches(const TViewOptions& VO, bool filter_mode) const {
+    return FGraphicList && BatchedMode(VO, filter_mode) &&
+           std::min<int>(FLastId, FGraphicList->GetCount()) >= std::max(1, DrawBatchMinElements);
+}
+
+// --- batches captured beside a load -----------------------------------------------------------
+
+// Follows a build of the display list: the entries built are kept as they come, in stretches of
+// the list; once the drawings are named, a few threads capture each stretch built for each of
+// them (one capture for drawings that ask for the same batch). The build's thread publishes a
+// stretch when it is complete, the threads take the next one not taken; Finish joins them.
+class TPLFile::TBatchFollower final : public IListBuildObserver {
+public:
+    TBatchFollower(int threads, int minEntries) : FThreads(threads), FMinEntries(std::max(1, minEntries)) {}
+    ~TBatchFollower() override { Stop(); }
+
+    void Built(int i, int count, TPLElement* e) override {
+        if (FElements.empty()) {
+            std::lock_guard g(FLock);
+            FElements.resize(static_cast<std::size_t>(count));
+            FCount = count;
+            FStretch = std::max(CapturePart, (count + MaxCaptureParts - 1) / MaxCaptureParts);
+            StartIfReady();
+        }
+        if (i >= FCount) return;
+        // Entries of stretches not yet published are the build's alone.
+        FElements[static_cast<std::size_t>(i)] = e;
+        if ((i + 1) % FStretch == 0 || i + 1 == FCount) {
+            {
+                std::lock_guard g(FLock);
+                FBuilt = i + 1;
+            }
+            FChanged.notify_all();
+        }
+    }
+    void Abandoned() override { Stop(); }
+
+    void Follow(std::vector<TDocumentDrawing> drawings) {
+        std::lock_guard g(FLock);
+        if (FNamed || FStopped) return;
+        FNamed = true;
+        for (TDocumentDrawing& d : drawings) {
+            TKey k;
+            k.Render = d.Render;
+            k.LineStyles = std::move(d.LineStyles);
+            k.Render.LineStyles = k.LineStyles.get();
+            k.Options = FirstPassOptions(d.Options);
+            k.Frame = FirstPassFrame(d.Frame);
+            k.Batch = TBatchOptions::Of(k.Options, k.Render);
+            if (!BatchedMode(k.Options, d.FilterMode)) continue;
+            const bool asked = std::any_of(FKeys.begin(), FKeys.end(), [&k](const TKey& o) {
+                return o.Batch == k.Batch && o.Frame.SameAs(k.Frame);
+            });
+            if (!asked) FKeys.push_back(std::move(k));
+        }
+        StartIfReady();
+    }
+
+    // Waits for the captures of the list complete with count entries; false when the build
+    // stopped short, a capture failed or none was asked for.
+    bool Finish(int count) {
+        {
+            std::lock_guard g(FLock);
+            FComplete = true;
+            if (count != FCount || count < FMinEntries) FStopped = true;
+        }
+        FChanged.notify_all();
+        Join();
+        return !FStopped && !FFailed && FStarted;
+    }
+    // Gives each drawing's batch to batches, of the list at version. Reads no element.
+    void Keep(TDrawBatches& batches, std::uint64_t version) {
+        if (batches.Version != version) {
+            batches.Entries.clear();
+            batches.Version = version;
+        }
+        for (std::size_t s = 0; s < FKeys.size(); ++s)
+            batches.Keep(FKeys[s].Batch, FKeys[s].Frame, FParts[s], FThreads);
+    }
+
+    void Stop() {
+        {
+            std::lock_guard g(FLock);
+            FStopped = true;
+        }
+        FChanged.notify_all();
+        Join();
+    }
+
+private:
+    struct TKey {
+        TRenderSettings Render;
+        std::shared_ptr<TLineStylesCollection> LineStyles;
+        TViewOptions Options;
+        TGLFrameState Frame;
+        TBatchOptions Batch{};
+    };
+    // Under the lock: the threads start once the drawings are named and the count is known.
+    void StartIfReady() {
+        if (FStarted || FStopped || FKeys.empty() || FCount < FMinEntries) return;
+        FStarted = true;
+        FStretches = (FCount + FStretch - 1) / FStretch;
+        FParts.resize(FKeys.size());
+        for (std::vector<TCapturedPart>& p : FParts) p.resize(static_cast<std::size_t>(FStretches));
+        const int threads = std::min(FStretches, FThreads);
+        for (int t = 0; t < threads; ++t) FWorkers.emplace_back([this] { Work(); });
+    }
+    void Work() {
+        for (;;) {
+            int k = 0;
+            {
+                std::unique_lock l(FLock);
+                FChanged.wait(l, [this] {
+                    return FStopped || FFailed || FNext >= FStretches || (FNext + 1) * FStretch <= FBuilt ||
+                           FBuilt == FCount;
+                });
+                if (FStopped || FFailed || FNext >= FStretches) return;
+                k = FNext++;
+            }
+            const int from = k * FStretch, to = std::min(FCount, from + FStretch);
+            try {
+                for (std::size_t s = 0; s < FKeys.size(); ++s)
+                    FParts[s][static_cast<std::size_t>(k)] =
+                        CaptureStretch(FElements, from, to, FKeys[s].Frame, FKeys[s].Render, FKeys[s].Options);
+            } catch (const std::exception&) {
+                {
+                    std::lock_guard g(FLock);
+                    FFailed = true;
+                }
+                FChanged.notify_all();
+                return;
+            }
+        }
+    }
+    void Join() {
+        for (std::thread& t : FWorkers)
+            if (t.joinable()) t.join();
+        FWorkers.clear();
+    }
+
+    const int FThreads, FMinEntries;
+    std::mutex FLock;
+    std::condition_variable FChanged;
+    std::vector<TPLElement*> FElements;
+    int FCount = 0, FStretch = CapturePart, FStretches = 0;
+    // Entries published, the next stretch to take (under the lock).
+    int FBuilt = 0, FNext = 0;
+    bool FNamed = false, FStarted = false, FComplete = false, FStopped = false, FFailed = false;
+    std::vector<TKey> FKeys;
+    // Of each key, its stretches' captures.
+    std::vector<std::vector<TCapturedPart>> FParts;
+    std::vector<std::thread> FWorkers;
+};
+
+void TPLFile::FollowLoadWithBatches() {
+    FBatchFollower = std::make_shared<TBatchFollower>(CaptureThreads(DrawBatchThreads), DrawBatchMinElements);
+}
+
+IListBuildObserver* TPLFile::BatchFollower() const { return FBatchFollower.get(); }
+
+void TPLFile::FollowDrawings(std::vector<TDocumentDrawing> drawings) {
+    if (FBatchFollower) FBatchFollower->Follow(std::move(drawings));
+}
+
+void TPLFile::FinishFollowedBatches() {
+    const std::shared_ptr<TBatchFollower> follower = std::move(FBatchFollower);
+    if (!follower) return;
+    if (!FGraphicList) {
+        follower->Stop();
+        return;
+    }
+    std::lock_guard<TPLGraphicList> g(*FGraphicList);
+    if (!follower->Finish(std::min<int>(FLastId, FGraphicList->GetCount()))) return;
+    if (!FDrawBatches) FDrawBatches = std::make_shared<TDrawBatches>();
+    TDrawBatches& b = *FDrawBatches;
+    b.Settle();
+    // The stretches are joined into the batches beside what the document's new owner does first;
+    // its first drawing waits for them. A join that fails leaves the drawing to capture its own.
+    b.Joining = std::async(std::launch::async, [follower, &b, version = FGraphicList->Version()] {
+        try {
+            follower->Keep(b, version);
+        } catch (const std::exception&) {
+            b.Entries.clear();
+        }
+    });
+}
+
+bool TPLFile::DrawBatchHeld(const TDocumentDrawing& drawing) const {
+    if (!FGraphicList || !FDrawBatches) return false;
+    std::lock_guard<TPLGraphicList> g(*FGraphicList);
+    FDrawBatches->Settle();
+    TRenderSettings rs = drawing.Render;
+    rs.LineStyles = drawing.LineStyles.get();
+    bool stale = false;
+    return FDrawBatches->Find(*FGraphicList, TBatchOptions::Of(FirstPassOptions(drawing.Options), rs),
+                              FirstPassFrame(drawing.Frame), stale) != nullptr;
 }
 
 bool TPLFile::PlacedInView(TPLElement& e, const TViewOptions& VO, bool& check) const {
@@ -304,13 +555,11 @@ TViewInfo TPLFile::Draw(const TRenderSettings& rs, TViewOptions& ViewOptions, bo
     };
     // Normal drawing of a large list: the batches of the fixed kinds and the rest element by element.
     FLastBatchCalls = 0;
-    const bool batched = !selection && !construction && !filter_mode && !VO.GraphicsMode && !VO.ImageMode &&
-                         !VO.HiddenLines && !VO.Silhouette &&
-                         std::min<int>(FLastId, FGraphicList->GetCount()) >= std::max(1, DrawBatchMinElements);
+    const bool batched = DrawsBatches(VO, filter_mode);
     auto drawList = [&]() {
         std::lock_guard<TPLGraphicList> g(*FGraphicList);
         // Each pass has a batch of its own: the passes differ in the state the elements find.
-        TDrawBatches::TEntry* batch = batched ? TDrawBatches::For(*this, rs, VO, gl) : nullptr;
+        TDrawBatches::TEntry* batch = batched ? TDrawBatches::For(*this, rs, VO, TGLFrameState::Read(gl)) : nullptr;
         if (!batch) {
             const int n = std::min<int>(FLastId, FGraphicList->GetCount());
             for (int i = 0; i < n; ++i) drawEntry(i);

@@ -9,6 +9,7 @@ void TPLGraphicList::GenerateList(TPLFile& pfile) {
 }
 
 bool TPLGraphicList::GenerateList(TPLFile& pfile, const std::function<bool(std::int32_t)>& check) {
+    IListBuildObserver* const observer = pfile.BatchFollower();
     Clear();
     std::lock_guard<std::recursive_mutex> g(FGLock);
     const std::int32_t last = pfile.FLastId;
@@ -16,6 +17,7 @@ bool TPLGraphicList::GenerateList(TPLFile& pfile, const std::function<bool(std::
     FList.reserve(static_cast<std::size_t>(last));
     for (std::int32_t id = 1; id <= last; ++id) {
         if (!check(id)) {
+            if (observer) observer->Abandoned();
             Clear();
             return false;
         }
@@ -25,6 +27,7 @@ bool TPLGraphicList::GenerateList(TPLFile& pfile, const std::function<bool(std::
             if (!e) pfile.Log("Ошибка загрузки элемента eid:" + std::to_string(id));
         }
         FList.push_back(std::move(e));
+        if (observer) observer->Built(id - 1, last, FList.back().get());
         if (pfile.FTrack.Visible()) pfile.FTrack.SetTrackPosition(100.0 * id / last);
     }
     FCount = static_cast<int>(FList.size());

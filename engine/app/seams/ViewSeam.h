@@ -12,6 +12,8 @@
 
 namespace cvp {
 
+struct TGLFrameState;
+
 enum class TViewKind : std::uint8_t { View3D, View2D, Aux, Share };
 
 class IView;
@@ -107,6 +109,9 @@ public:
     // Free video memory in kilobytes as the driver reports it, and the total where it reports one
     // (else 0); -1 when the driver tells neither.
     virtual std::int32_t QueryGPUFreeMemory(std::int32_t& total) = 0;
+    // The OpenGL state its frames draw the contents under, from its context; false when it has
+    // none yet (a view that is no window has none).
+    virtual bool ContentsFrameState(TGLFrameState& /*state*/) { return false; }
 };
 
 class IViewFactory {

@@ -11,9 +11,11 @@
 #include "engine/app/seams/Clock.h"
 #include "engine/app/seams/SettingsStore.h"
 #include "engine/app/seams/ViewSeam.h"
+#include "platform/gl/GLBatch.h"
 
 #include <deque>
 #include <functional>
+#include <optional>
 #include <map>
 #include <memory>
 #include <string>
@@ -184,6 +186,10 @@ public:
         total = GpuTotal;
         return GpuFree;
     }
+    bool ContentsFrameState(TGLFrameState& state) override {
+        if (Frame) state = *Frame;
+        return Frame.has_value();
+    }
 
     bool Visible = true;
     bool OwnVisible = true;
@@ -209,6 +215,8 @@ public:
     int SettingsShown = 0;
     std::int32_t GpuFree = -1, GpuTotal = 0;
     TMatrix4x4D ModelView = IdentityMatrix;
+    // The frame state it tells (none: it cannot tell).
+    std::optional<TGLFrameState> Frame;
     bool Is2D = false;
     int Repaints = 0;
     int DynamicRepaints = 0;

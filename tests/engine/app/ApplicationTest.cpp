@@ -103,6 +103,25 @@ TEST_F(AppTest, StartReadsTheCommandLine) {
     }
 }
 
+// Once the start has opened the command line's drawing it turns no event loop (the start returns
+// to one); a drawing opened afterwards lets the window's events run once it is listed.
+TEST_F(AppTest, TheStartsOpeningLeavesTheEventsToTheLoopItReturnsTo) {
+    WriteDrawing(Dir.Path("files/first.qvdr"), {{0, 0, 1, 0}});
+    WriteDrawing(Dir.Path("files/second.qvdr"), {{0, 0, 2, 0}});
+    TCADApplication& app = Start();
+    int listed = 0, turnsListed = 0;
+    Ui.OnProcessEvents = [&] {
+        if (app.Files.Count() > listed) ++turnsListed;
+    };
+    app.StartApplication({Dir.Path("files/first.qvdr")});
+    ASSERT_NE(app.ActiveFile(), nullptr);
+    EXPECT_EQ(turnsListed, 0);
+    listed = app.Files.Count();
+    ASSERT_GE(app.OpenFile(Dir.Path("files/second.qvdr"), false, false, true), 0);
+    EXPECT_GT(turnsListed, 0);
+    Ui.OnProcessEvents = nullptr;
+}
+
 TEST_F(AppTest, CloseQuestionDecidesWhetherFilesAreSaved) {
     TCADApplication& app = Start();
     EXPECT_TRUE(app.CanFinishApplication());

@@ -182,5 +182,52 @@ TEST_F(ReadAheadTest, TheWaitShowsTheReadingsProgress) {
     Ui.OnProcessEvents = nullptr;
 }
 
+// The shown views that tell their frame state have the batches of their drawings captured beside
+// the reading: the document opened holds them; a hidden view, a view that cannot tell, a view of
+// another document have none captured; the document is the one opened without them.
+TEST_F(ReadAheadTest, TheShownViewsDrawingsAreCapturedBesideTheReading) {
+    const std::string name = Dir.Path("files/views.qvdr");
+    {
+        TPLFile f(ft3D);
+        for (int i = 0; i < 5000; ++i) {
+            auto l = Line(i % 70, i / 70, i % 70 + 0.5, i / 70 + 0.5);
+            f.RegisterElement(l);
+        }
+        ASSERT_TRUE(f.SaveToFile(name));
+    }
+    const TOpened direct = OpenDirectly(name);
+    TCADApplication& app = Start();
+    const auto view = [&app] { return static_cast<TFakeView*>(app.CreateView(0, 0, 100, 100, 0, false)); };
+    TFakeView &wire = *view(), &shaded = *view(), &silent = *view(), &hidden = *view();
+    TGLFrameState lit;
+    lit.Lighting = true;
+    lit.TwoSide = 1;
+    wire.Frame = TGLFrameState{};
+    shaded.Frame = lit;
+    shaded.Options.Mode = true;
+    silent.Options.Fill = true;
+    hidden.Frame = TGLFrameState{};
+    hidden.Options.ShowLineStyles = !wire.Options.ShowLineStyles;
+    hidden.Visible = false;
+    app.SetReadAhead(std::make_unique<TDrawingReadAhead>(name, false, TPLFiles::FirstId));
+    app.DrawReadAheadWithViews();
+    const std::int32_t id = app.OpenFile(name, false, false, true);
+    EXPECT_EQ(Summary(id), direct);
+    TPLFile* d = app.FileByID(id);
+    ASSERT_NE(d, nullptr);
+    const auto held = [&](const TFakeView& v, const TGLFrameState& frame) {
+        TDocumentDrawing dr;
+        dr.Render = app.RenderSettings;
+        dr.Options = v.Options;
+        dr.Frame = frame;
+        return d->DrawBatchHeld(dr);
+    };
+    EXPECT_TRUE(held(wire, TGLFrameState{}));
+    EXPECT_TRUE(held(shaded, lit));
+    EXPECT_FALSE(held(shaded, TGLFrameState{})) << "a frame state of its own";
+    EXPECT_FALSE(held(silent, TGLFrameState{}));
+    EXPECT_FALSE(held(hidden, TGLFrameState{}));
+}
+
 }  // namespace
 }  // namespace cvp::test

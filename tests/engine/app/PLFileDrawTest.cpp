@@ -5,8 +5,11 @@
 #include "engine/elements/PLSlab.h"
 #include "platform/gl/GLApiForwarder.h"
 #include "platform/gl/GLRecorder.h"
+#include "support/TempDir.h"
 
+#include <fstream>
 #include <set>
+#include <thread>
 
 namespace cvp::test {
 namespace {
@@ -277,6 +280,127 @@ TEST(DocumentDrawTest, BatchesCapturedOnSeveralThreadsDrawAsOneThreadsCapture) {
         for (const auto& c : one.Calls()) begins += c.first == "Begin";
         EXPECT_GE(begins, static_cast<std::size_t>(points));
     }
+}
+
+// The batches captured beside a load, while it builds the display list, for drawings named before,
+// during or after the load: the drawings find them as their own and draw what a document loaded
+// without them draws, before and after an edit; a drawing that draws no batch, a drawing never
+// named, a load that fails leave none.
+TEST(DocumentDrawTest, BatchesCapturedBesideTheLoadDrawAsTheDrawingsOwn) {
+    TempDir dir;
+    const std::string path = (dir / "many.qvdr").string();
+    {
+        Doc d;
+        // several stretches of the list, of the kinds a batch holds and of one it leaves out
+        for (int i = 0; i < 2 * 4096 + 700; ++i) {
+            const double x = i % 100, y = i / 100;
+            std::unique_ptr<TPLElement> e;
+            if (i % 7 == 0) {
+                auto slab = std::make_unique<TPLSlab>();
+                slab->SetParams({x, y, 0}, {0, 0, 1}, {1, 0, 0}, 0.5, 0.4, 0.5, 0.4, 0.3, 0, 0, true);
+                e = std::move(slab);
+            } else if (i % 40 == 3) {
+                e = std::make_unique<TPLPoint>(x, y, 1);
+            } else if (i % 5 == 1) {
+                e = std::make_unique<TPLLineString>(TVector3DArray{{x, y, 0}, {x + 0.5, y + 0.5, 0}, {x + 1, y, 0}});
+            } else {
+                e = Line(x, y, x + 0.7, y + 0.2);
+            }
+            e->SetColor(static_cast<std::uint8_t>(1 + i % 6));
+            d.File.RegisterElement(e);
+        }
+        ASSERT_TRUE(d.File.SaveToFile(path));
+    }
+    const std::string cut = (dir / "cut.qvdr").string();
+    {
+        std::ifstream in(path, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::ofstream(cut, std::ios::binary) << bytes.substr(0, bytes.size() * 2 / 3);
+    }
+    const auto drawing = [](bool lit, bool selection) {
+        TDocumentDrawing dr;
+        dr.Render.Aspects = 0xFFFF;
+        dr.LineStyles = std::make_shared<TLineStylesCollection>();
+        dr.Options.Mode = lit;
+        dr.Options.ShowLineWeights = true;
+        dr.Options.SelectionMode = selection;
+        ArrayDraws probe;
+        dr.Frame = TGLFrameState::Read(probe);
+        return dr;
+    };
+    struct TDrawn {
+        std::vector<std::vector<float>> Arrays;
+        std::vector<std::pair<std::string, std::vector<double>>> Calls;
+        std::int32_t BatchCalls = 0;
+    };
+    const auto draw = [](TPLFile& f, const TDocumentDrawing& dr) {
+        ArrayDraws gl;
+        GLScope scope(gl);
+        TRenderSettings rs = dr.Render;
+        rs.LineStyles = dr.LineStyles.get();
+        TViewOptions vo = dr.Options;
+        f.Draw(rs, vo, false);
+        return TDrawn{gl.Drawn, gl.Calls(), f.LastBatchDrawCalls()};
+    };
+    const auto edit = [](TPLFile& f) {
+        auto& line = dynamic_cast<TPLinearElement&>(*f.GetElement(2));
+        line.SetEndPoint({-4, 3, 2});
+        f.SaveElement(line, false);
+    };
+    enum TWhen { Before, During, After, Never };
+    const struct {
+        const char* Name;
+        TWhen When;
+        bool Lit, Selection;
+        bool Held;
+    } cases[] = {
+        {"named before the load, wireframe", Before, false, false, true},
+        {"named before the load, shaded", Before, true, false, true},
+        {"named during the load", During, true, false, true},
+        {"named after the load", After, false, false, true},
+        {"never named", Never, false, false, false},
+        {"a selection drawing", Before, false, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const TDocumentDrawing dr = drawing(c.Lit, c.Selection);
+        Doc plain;
+        ASSERT_TRUE(plain.File.LoadFromFile(path, false, false));
+        Doc followed;
+        followed.File.FollowLoadWithBatches();
+        if (c.When == Before) followed.File.FollowDrawings({dr});
+        std::thread naming;
+        if (c.When == During) naming = std::thread([&] { followed.File.FollowDrawings({dr}); });
+        ASSERT_TRUE(followed.File.LoadFromFile(path, false, false));
+        if (naming.joinable()) naming.join();
+        if (c.When == After) followed.File.FollowDrawings({dr});
+        followed.File.FinishFollowedBatches();
+        EXPECT_EQ(followed.File.DrawBatchHeld(dr), c.Held);
+        if (c.Selection) continue;
+        const TDrawn first = draw(followed.File, dr);
+        const TDrawn own = draw(plain.File, dr);
+        EXPECT_GT(own.BatchCalls, 0);
+        EXPECT_EQ(first.BatchCalls, own.BatchCalls);
+        EXPECT_EQ(first.Arrays, own.Arrays);
+        EXPECT_EQ(first.Calls, own.Calls);
+        EXPECT_TRUE(followed.File.DrawBatchHeld(dr));
+
+        // an edit drops the batch; the drawing shows it
+        edit(followed.File);
+        edit(plain.File);
+        EXPECT_FALSE(followed.File.DrawBatchHeld(dr));
+        const TDrawn edited = draw(followed.File, dr);
+        EXPECT_NE(edited.Arrays, first.Arrays);
+        EXPECT_EQ(edited.Arrays, draw(plain.File, dr).Arrays);
+    }
+
+    // a load that fails with drawings named keeps nothing and stops its threads
+    Doc failed;
+    failed.File.FollowLoadWithBatches();
+    failed.File.FollowDrawings({drawing(false, false)});
+    EXPECT_FALSE(failed.File.LoadFromFile(cut, false, false));
+    failed.File.FinishFollowedBatches();
+    EXPECT_FALSE(failed.File.DrawBatchHeld(drawing(false, false)));
 }
 
 }  // namespace

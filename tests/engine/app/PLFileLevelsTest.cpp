@@ -135,6 +135,37 @@ TEST(DocumentLevelsTest, RangesOfTheDocument) {
     ExpectNear(vis, TRange3D{10, 5, 0, 21, 11, 0});
 }
 
+// The ranges follow what the document holds now: a level hidden or shown again, an element moved
+// in place and saved, an element deleted.
+TEST(DocumentLevelsTest, TheRangesFollowTheLevelsAndTheEdits) {
+    Doc d;
+    const int walls = d.File.AddLevel("Walls");
+    const std::int32_t moved = d.Add(Line(0, 0, 1, 1));
+    const std::int32_t wall = d.Add(Line(5, 5, 6, 8));
+    d.File.GetElement(wall)->SetLevel(static_cast<std::uint16_t>(walls));
+    d.File.SaveElement(*d.File.GetElement(wall), false);
+    const auto visible = [&d] {
+        TRange3D r{};
+        EXPECT_TRUE(d.File.GetVisibleRange(false, r));
+        return r;
+    };
+    ExpectNear(visible(), TRange3D{0, 0, 0, 6, 8, 0});
+    d.File.LevelsInfo().Levels[static_cast<std::size_t>(walls)].GlobalDisplay = false;
+    ExpectNear(visible(), TRange3D{0, 0, 0, 1, 1, 0});
+    ExpectNear(d.File.GetRange(), TRange3D{0, 0, 0, 1, 1, 0});
+    d.File.LevelsInfo().Levels[static_cast<std::size_t>(walls)].GlobalDisplay = true;
+
+    auto& line = dynamic_cast<TPLinearElement&>(*d.File.GetElement(moved));
+    line.SetEndPoint({-3, 2, 1});
+    d.File.SaveElement(line, false);
+    ExpectNear(visible(), TRange3D{-3, 0, 0, 6, 8, 1});
+    ExpectNear(d.File.GetRange(), TRange3D{-3, 0, 0, 6, 8, 1});
+
+    ASSERT_TRUE(d.File.DeleteElement(wall));
+    ExpectNear(visible(), TRange3D{-3, 0, 0, 0, 2, 1});
+    ExpectNear(d.File.GetRange(), TRange3D{-3, 0, 0, 0, 2, 1});
+}
+
 TEST(DocumentLevelsTest, ThePlacementMatrixIsUsedUnlessItIsTheIdentity) {
     TMatrix4x4D shifted = IdentityMatrix;
     shifted[12] = 5;

@@ -94,6 +94,41 @@ TEST_F(FormViewPortTest, WindowDrawsTheContentAndTheDynamicsOverTheStoredFrame) 
     EXPECT_EQ(PixelAt({0, 0, 0}), (TRGB{255, 0, 0}));
 }
 
+// The state a view tells its contents are drawn under is the one its frames draw them under,
+// wireframe and shaded, turned and mirrored; a view without its context tells none.
+TEST_F(FormViewPortTest, TheContentsFrameStateToldIsTheOneTheFrameDrawsUnder) {
+    TGLFrameState drawn;
+    view->SetDrawProcedure([&drawn](TViewOptions&) {
+        drawn = TGLFrameState::Read(CurrentGL());
+        return TViewInfo{};
+    });
+    TMatrix4x4D mirrored = view->Camera().FModelViewMatrix;
+    for (const bool shaded : {false, true})
+        for (const bool mirror : {false, true}) {
+            SCOPED_TRACE(std::string(shaded ? "shaded" : "wireframe") + (mirror ? ", mirrored" : ""));
+            view->Camera().FViewOptions.Mode = shaded;
+            if (mirror) {
+                mirrored = view->Camera().FModelViewMatrix;
+                mirrored[0] = -mirrored[0];
+                mirrored[1] = -mirrored[1];
+                mirrored[2] = -mirrored[2];
+                view->Camera().FModelViewMatrix = mirrored;
+            }
+            TGLFrameState told;
+            ASSERT_TRUE(view->ContentsFrameState(told));
+            view->Paint();
+            QApplication::processEvents();
+            EXPECT_TRUE(told.SameAs(drawn));
+            EXPECT_EQ(told.Lighting, shaded);
+            EXPECT_EQ(told.LineStipple, drawn.LineStipple);
+            EXPECT_EQ(told.TwoSide, drawn.TwoSide);
+            EXPECT_EQ(told.ModelView, drawn.ModelView);
+        }
+    TViewPortForm unshown(TViewKind::View3D, 2, ms);
+    TGLFrameState none;
+    EXPECT_FALSE(unshown.ContentsFrameState(none));
+}
+
 TEST_F(FormViewPortTest, ButtonBarOfA3DAndA2DView) {
     int shown = 0;
     for (int b = vpSettings; b <= vpOrientation; ++b)
