@@ -4,7 +4,6 @@
 
 #include "engine/app/application/AppVariables.h"
 #include "engine/app/application/DrawingReadAhead.h"
-#include "platform/ScopeGuard.h"
 #include "engine/app/commands/AppsManager.h"
 #include "engine/app/commands/CommandManager.h"
 #include "engine/app/commands/PLListener.h"
@@ -23,6 +22,7 @@
 #include "engine/foundation/StreamUtils.h"
 #include "infrastructure/uloc.h"
 #include "platform/Exception.h"
+#include "platform/ScopeGuard.h"
 #include "platform/Paths.h"
 
 #include <stdexcept>

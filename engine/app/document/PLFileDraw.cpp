@@ -354,7 +354,6 @@ public:
     bool Finish(int count) {
         {
             std::lock_guard g(FLock);
-            FComplete = true;
             if (count != FCount || count < FMinEntries) FStopped = true;
         }
         FChanged.notify_all();
@@ -438,7 +437,7 @@ private:
     int FCount = 0, FStretch = CapturePart, FStretches = 0;
     // Entries published, the next stretch to take (under the lock).
     int FBuilt = 0, FNext = 0;
-    bool FNamed = false, FStarted = false, FComplete = false, FStopped = false, FFailed = false;
+    bool FNamed = false, FStarted = false, FStopped = false, FFailed = false;
     std::vector<TKey> FKeys;
     // Of each key, its stretches' captures.
     std::vector<std::vector<TCapturedPart>> FParts;
