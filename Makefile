@@ -5,7 +5,7 @@ BUILD ?= build
 JOBS  ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps configure build test run bench bench-report fuzz fuzz-run clean format
+.PHONY: all deps configure build test sanitize run bench bench-report fuzz fuzz-run clean format
 
 all: build
 
@@ -25,6 +25,16 @@ build: configure
 test: build
 	@cd $(BUILD) && xvfb-run -a -n $$(shuf -i 100-899 -n 1) -s "-screen 0 1600x1200x24 -noreset" \
 	  ctest --output-on-failure --no-tests=error -j $(JOBS) --timeout 300
+
+# The whole test suite built and run with AddressSanitizer and UBSan in $(BUILD)-sanitize (never CI).
+# Leaks are not reported: the GUI and GL libraries leave allocations at exit.
+sanitize: deps
+	@cmake -S . -B $(BUILD)-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \
+	  -DCVP_SANITIZE=ON $(CMAKE_FLAGS)
+	@ASAN_OPTIONS=detect_leaks=0 cmake --build $(BUILD)-sanitize -j $(JOBS)
+	@cd $(BUILD)-sanitize && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
+	  xvfb-run -a -n $$(shuf -i 100-899 -n 1) -s "-screen 0 1600x1200x24 -noreset" \
+	  ctest --output-on-failure --no-tests=error -j $(JOBS) --timeout 900
 
 # builds only what it starts (target cvp_run), not the tests
 run: configure

@@ -40,6 +40,14 @@ endif()
 # Programs export their symbols so that stack traces of exceptions and crashes carry names.
 add_link_options(-rdynamic)
 
+# The sanitizer build (make sanitize, never CI): every program and test checks its memory use and
+# stops at undefined behaviour as it runs.
+option(CVP_SANITIZE "build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
+if(CVP_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
 # The fuzz build instruments every library for coverage and for the address and
 # undefined-behaviour checks; only the fuzz targets link libFuzzer's driver.
 if(CVP_FUZZ)

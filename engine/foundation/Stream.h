@@ -109,6 +109,8 @@ inline void TStream::WriteBuffer(const void* buffer, std::size_t count) {
 }
 
 inline void TStream::ReadBuffer(void* buffer, std::size_t count) {
+    // Nothing to read: buffer may be null (an empty array's data).
+    if (count == 0) return;
     if (const std::uint8_t* p = ReadInPlace(count)) {
         std::memcpy(buffer, p, count);
         return;

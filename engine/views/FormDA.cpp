@@ -40,24 +40,29 @@ bool IsSignOnly(const QString& t) { return t == "+" || t == "-"; }
 
 // --- the value edit ---------------------------------------------------------------------------------
 
-TDAValueEdit::TDAValueEdit(TFormDA& form, int param, QWidget* parent) : TCalcEdit(parent), FForm(form), FParam(param) {
+TDAValueEdit::TDAValueEdit(TFormDA& form, int param, QWidget* parent) : TCalcEdit(parent), FForm(&form), FParam(param) {
     Edit()->setText("0.0000");
-    OnCloseUp = [this] { FForm.CalcCloseUp(FParam); };
+    OnCloseUp = [this] { FForm->CalcCloseUp(FParam); };
+}
+
+void TDAValueEdit::Detach() {
+    FForm = nullptr;
+    OnCloseUp = nullptr;
 }
 
 bool TDAValueEdit::eventFilter(QObject* watched, QEvent* event) {
-    if (watched != Edit()) return TCalcEdit::eventFilter(watched, event);
+    if (watched != Edit() || !FForm) return TCalcEdit::eventFilter(watched, event);
     if (TCalcEdit::eventFilter(watched, event)) return true;
     switch (event->type()) {
         case QEvent::KeyPress: {
             auto* k = static_cast<QKeyEvent*>(event);
             const bool keypad = k->modifiers().testFlag(Qt::KeypadModifier);
-            if (FForm.CalcKeyDown(FParam, k->key(), keypad)) return true;
-            if (!k->text().isEmpty() && k->text()[0].isDigit()) FForm.CalcKeyPress(FParam, k->text()[0]);
+            if (FForm->CalcKeyDown(FParam, k->key(), keypad)) return true;
+            if (!k->text().isEmpty() && k->text()[0].isDigit()) FForm->CalcKeyPress(FParam, k->text()[0]);
             return false;
         }
-        case QEvent::KeyRelease: FForm.CalcKeyUp(FParam, static_cast<QKeyEvent*>(event)->key()); return false;
-        case QEvent::FocusOut: FForm.CalcExit(FParam); return false;
+        case QEvent::KeyRelease: FForm->CalcKeyUp(FParam, static_cast<QKeyEvent*>(event)->key()); return false;
+        case QEvent::FocusOut: FForm->CalcExit(FParam); return false;
         default: return false;
     }
 }
@@ -180,6 +185,13 @@ TFormDA::TFormDA(TDrawAssistant& da, QWidget* parent) : QWidget(parent, Qt::Tool
 }
 
 TFormDA::~TFormDA() {
+    // QWidget's destructor closes the panel, which moves the focus out of its edits: what that
+    // sends (focus, finished editing, a calculator's closing) must not reach the panel half gone.
+    for (TDAValueEdit* e : CEdits)
+        if (e) e->Detach();
+    for (TCalcEdit* e : {ceDistanceStep, ceAngleStep, ceStickTolerance})
+        if (e) e->OnCloseUp = nullptr;
+    for (QObject* c : findChildren<QObject*>()) c->disconnect(this);
     FC.OnActivate = nullptr;
     FC.OnDestroy = nullptr;
     FC.OnChangeModes = nullptr;

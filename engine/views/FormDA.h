@@ -26,12 +26,14 @@ class TDAValueEdit final : public TCalcEdit {
 public:
     TDAValueEdit(TFormDA& form, int param, QWidget* parent);
     int Param() const { return FParam; }
+    // The panel is going: its keys, focus and calculator no longer reach it.
+    void Detach();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    TFormDA& FForm;
+    TFormDA* FForm;
     int FParam;
 };
 

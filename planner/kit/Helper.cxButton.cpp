@@ -92,10 +92,14 @@ private:
 };
 
 void Install(QAbstractButton& button, bool rounded) {
-    for (auto* old : button.findChildren<TBlueButtonPainter*>(Qt::FindDirectChildrenOnly)) {
-        button.removeEventFilter(old);
-        delete old;
-    }
+    // A painter set before gives way (the class has no meta-object of its own, so the button's
+    // children are told apart by their type, not by findChildren).
+    const QObjectList children = button.children();
+    for (QObject* c : children)
+        if (auto* old = dynamic_cast<TBlueButtonPainter*>(c)) {
+            button.removeEventFilter(old);
+            delete old;
+        }
     button.installEventFilter(new TBlueButtonPainter(button, rounded));
     button.setAttribute(Qt::WA_Hover, true);  // repaint on entering and leaving
     button.update();

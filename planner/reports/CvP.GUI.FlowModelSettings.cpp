@@ -616,9 +616,6 @@ void TFlowModelSettingsForm::OpenColorPopup(const QPoint& AScreenPos, bool AForF
             SelectionColorSelected(color);
     };
     FPopup = popup;
-    connect(popup, &QObject::destroyed, this, [this, popup] {
-        if (FPopup == popup) FPopup = nullptr;
-    });
     popup->ShowAt(AScreenPos);
 }
 

@@ -11,6 +11,8 @@
 #include "planner/model/CvP.APP.h"
 #include "planner/views/CvP.Commands.Workspace.h"
 
+#include <QPointer>
+
 #include <array>
 #include <memory>
 
@@ -125,7 +127,8 @@ private:
     TState FState;
     int FPage = 0;
     bool FUpdating = false;
-    QWidget* FPopup = nullptr;
+    // The colour popup while it is open.
+    QPointer<QWidget> FPopup;
 };
 
 }  // namespace cvp

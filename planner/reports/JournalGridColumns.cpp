@@ -11,7 +11,11 @@
 namespace cvp {
 
 TJournalGridColumns::TJournalGridColumns(QTreeWidget& grid, std::function<void()> sidewaysBarChanged)
-    : QObject(&grid), FGrid(grid), FSidewaysBarChanged(std::move(sidewaysBarChanged)) {
+    : QObject(&grid),
+      FGrid(grid),
+      FViewport(grid.viewport()),
+      FSidewaysBar(grid.horizontalScrollBar()),
+      FSidewaysBarChanged(std::move(sidewaysBarChanged)) {
     // The viewport takes its width only when the grid is laid out (late while the dialog is hidden).
     FGrid.viewport()->installEventFilter(this);
     FGrid.horizontalScrollBar()->installEventFilter(this);
@@ -36,9 +40,9 @@ int TJournalGridColumns::SidewaysBarHeight() const {
 }
 
 bool TJournalGridColumns::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == FGrid.viewport() && event->type() == QEvent::Resize) Fit();
-    if (watched == FGrid.horizontalScrollBar() && (event->type() == QEvent::Show || event->type() == QEvent::Hide) &&
-        FSidewaysBarChanged)
+    const QEvent::Type t = event->type();
+    if (t == QEvent::Resize && watched == FViewport) Fit();
+    if ((t == QEvent::Show || t == QEvent::Hide) && watched == FSidewaysBar && FSidewaysBarChanged)
         FSidewaysBarChanged();
     return false;
 }

@@ -29,6 +29,10 @@ protected:
 
 private:
     QTreeWidget& FGrid;
+    // What the filter watches, kept apart: its events still come while the grid is being
+    // destroyed, when the grid can no longer be asked.
+    const QObject* FViewport;
+    const QObject* FSidewaysBar;
     std::function<void()> FSidewaysBarChanged;
     std::vector<int> FLeast;
 };

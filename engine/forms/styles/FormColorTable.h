@@ -6,6 +6,7 @@
 #include "engine/foundation/Types3D.h"
 
 #include <QDialog>
+#include <QPointer>
 
 #include <array>
 #include <functional>
@@ -42,7 +43,8 @@ public:
     void SaveCTBtnClick();
     void FormShow();
 
-    TPColorPicker* CPicker = nullptr;
+    // The picker shown; it may go before the dialog.
+    QPointer<TPColorPicker> CPicker;
     TVector4F acolor{};
     // Called with the table whenever it is to reach the drawing.
     std::function<void(const TColorTable&)> OnChangeColorTable;

@@ -227,8 +227,9 @@ TEST_F(CvCADWindow, OpensTheDrawingOfItsCommandLineInItsViews) {
     EXPECT_EQ(shown, 4);
     // The application's hidden share view is made but neither shown nor given a GL context.
     int share = 0;
-    for (auto* f : form.ViewsParent()->findChildren<TViewPortForm*>(Qt::FindDirectChildrenOnly))
-        if (f->Kind() == TViewKind::Share) {
+    // (TViewPortForm has no meta-object of its own: its windows are told apart by their type.)
+    for (QObject* c : form.ViewsParent()->children())
+        if (auto* f = dynamic_cast<TViewPortForm*>(c); f && f->Kind() == TViewKind::Share) {
             ++share;
             EXPECT_FALSE(f->isVisible());
             EXPECT_EQ(f->GLArea().context(), nullptr);

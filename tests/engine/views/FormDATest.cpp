@@ -199,25 +199,28 @@ TEST_F(FormDATest, UpAndDownCycleThroughTheShownEdits) {
     EXPECT_TRUE(Edit(4)->hasFocus());
 }
 
+// A settings edit, its leaving, what is typed and what the edit shows after.
+struct TSettingsRow {
+    TCalcEdit* TFormDA::*edit;
+    void (*exit)(TFormDA&);
+    const char* typed;
+    const char* shown;
+};
+
 TEST_F(FormDATest, SettingsValuesAreCorrected) {
-    struct Row {
-        TCalcEdit* TFormDA::*edit;
-        void (TFormDA::*exit)();
-        const char* typed;
-        const char* shown;
-    } rows[] = {
-        {&TFormDA::ceStickTolerance, &TFormDA::StickToleranceExit, "0.5", "1"},
-        {&TFormDA::ceStickTolerance, &TFormDA::StickToleranceExit, "150", "100"},
-        {&TFormDA::ceStickTolerance, &TFormDA::StickToleranceExit, "12.5", "12"},
-        {&TFormDA::ceAngleStep, &TFormDA::AngleStepExit, "400", "0"},
-        {&TFormDA::ceAngleStep, &TFormDA::AngleStepExit, "30", "30"},
-        {&TFormDA::ceDistanceStep, &TFormDA::DistanceStepExit, "-2", "0.00"},
-        {&TFormDA::ceDistanceStep, &TFormDA::DistanceStepExit, "0.25", "0.25"},
+    const TSettingsRow rows[] = {
+        {&TFormDA::ceStickTolerance, [](TFormDA& f) { f.StickToleranceExit(); }, "0.5", "1"},
+        {&TFormDA::ceStickTolerance, [](TFormDA& f) { f.StickToleranceExit(); }, "150", "100"},
+        {&TFormDA::ceStickTolerance, [](TFormDA& f) { f.StickToleranceExit(); }, "12.5", "12"},
+        {&TFormDA::ceAngleStep, [](TFormDA& f) { f.AngleStepExit(); }, "400", "0"},
+        {&TFormDA::ceAngleStep, [](TFormDA& f) { f.AngleStepExit(); }, "30", "30"},
+        {&TFormDA::ceDistanceStep, [](TFormDA& f) { f.DistanceStepExit(); }, "-2", "0.00"},
+        {&TFormDA::ceDistanceStep, [](TFormDA& f) { f.DistanceStepExit(); }, "0.25", "0.25"},
     };
-    for (const Row& r : rows) {
+    for (const TSettingsRow& r : rows) {
         SCOPED_TRACE(r.typed);
         (form->*r.edit)->Edit()->setText(r.typed);
-        (form->*r.exit)();
+        r.exit(*form);
         EXPECT_EQ((form->*r.edit)->Edit()->text().toStdString(), r.shown);
     }
     EXPECT_EQ(da->StickTolerance, 12);

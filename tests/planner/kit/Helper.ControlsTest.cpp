@@ -4,7 +4,10 @@
 #include "KitGuiMain.h"
 
 #include <QImage>
+#include <QLabel>
+#include <QMenu>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QTreeWidget>
 
@@ -49,6 +52,25 @@ TEST(cxButtonHelper, StateColoursAndDisabledButtonKeepsWhiteCaption) {
     square->resize(60, 20);
     DrawBlueButtonRect(*square);
     EXPECT_EQ(QColor(square->grab().toImage().pixel(0, 0)), QColor(63, 154, 255));
+}
+
+// Drawn blue again (rounded, then square), a button keeps its own children and one painter.
+TEST(cxButton, DrawnAgainKeepsTheButtonsChildrenAndOnePainter) {
+    test::KitApp();
+    QWidget parent;
+    auto* button = new QPushButton("OK", &parent);
+    button->resize(60, 20);
+    QPointer<QMenu> menu = new QMenu(button);
+    button->setMenu(menu);
+    QPointer<QLabel> badge = new QLabel("1", button);
+    const int before = static_cast<int>(button->children().size());
+    DrawBlueButtonRounded(*button);
+    DrawBlueButtonRect(*button);
+    DrawBlueButtonRect(*button);
+    EXPECT_TRUE(menu);
+    EXPECT_TRUE(badge);
+    EXPECT_EQ(static_cast<int>(button->children().size()), before + 1);
+    EXPECT_EQ(QColor(button->grab().toImage().pixel(0, 0)), QColor(63, 154, 255));
 }
 
 TEST(cxTreeList, ContentHeightCountsCollapsedItems) {

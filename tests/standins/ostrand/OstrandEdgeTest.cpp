@@ -328,6 +328,9 @@ TEST_F(OstrandLaunched, UploadNamesThatNameNoFileAreRefused) {
 }
 
 TEST(OstrandMemory, ThirtyTwoLargeRequestsAtOnceStayWithinTheBudget) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer's shadow and quarantine are no part of the budget";
+#endif
     constexpr int kBudgetMiB = 256;
     OstrandStandin server({.BodyBudgetMiB = kBudgetMiB});
     HttpClient api(server.BaseUrl());

@@ -96,6 +96,8 @@ TEST_F(ViewActionsTest, ViewWindowsAreCreatedShownHiddenAndDeleted) {
     EXPECT_EQ(App->GetView(3), nullptr);
     KeyIn("ViewWindow Delete three");  // no number: nothing
     EXPECT_NE(App->GetView(1), nullptr);
+    // The counter goes with the test; the application's closing changes the views again.
+    App->OnChangeViews = nullptr;
 }
 
 TEST_F(ViewActionsTest, ArrangeAndGridLock) {
