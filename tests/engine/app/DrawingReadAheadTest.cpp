@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <fstream>
+#include <future>
 #include <thread>
 #include <tuple>
 
@@ -138,8 +139,14 @@ TEST_F(ReadAheadTest, OnlyTheOpeningOfItsPathAndModeTakesIt) {
     const std::string name = Dir.Path("files/a.qvdr");
     WriteDrawing(name, {{0, 0, 1, 0}});
     TCADApplication& app = Start();
-    app.SetReadAhead(std::make_unique<TDrawingReadAhead>(name, false, TPLFiles::FirstId));
+    // The reading's first progress step comes after the file's bytes are read.
+    std::promise<void> fileRead;
+    std::atomic<bool> stepped{false};
+    app.SetReadAhead(std::make_unique<TDrawingReadAhead>(name, false, TPLFiles::FirstId, [&] {
+        if (!stepped.exchange(true)) fileRead.set_value();
+    }));
     EXPECT_EQ(app.OpenFile(Dir.Path("files/other.qvdr"), false, false, true), -1);
+    ASSERT_EQ(fileRead.get_future().wait_for(std::chrono::seconds(20)), std::future_status::ready);
     // The file is changed now: an opening that takes the reading gets the drawing as it was read.
     WriteDrawing(name, {{0, 0, 1, 0}, {2, 0, 3, 0}, {4, 0, 5, 0}});
     const std::int32_t id = app.OpenFile(name, false, false, true);
