@@ -67,28 +67,35 @@ void TPT_Face::Transform(const TMatrix4x4D& M) {
     for (auto& r : Rules) r->Transform(M);
 }
 
+void TPT_Face::ForEachBoundaryEdge(const std::function<void(TPT_WEdge&)>&) const {}
+
 void TPT_Face::SetProcessed(bool Value) {
+    ForEachBoundaryEdge([&](TPT_WEdge& e) { e.Processed = Value; });
     for (auto& s : SilEdges) s->Processed = Value;
 }
 
-void TPT_Face::ClearHiddenParts(bool JoinCuts) {
+void TPT_Face::ForEachProjection(const std::function<void(TEdge2D&)>& f) const {
+    ForEachBoundaryEdge([&](TPT_WEdge& e) {
+        if (e.pe) f(*e.pe);
+    });
     for (auto& s : SilEdges)
-        if (s->pe) s->pe->ClearHiddenParts(JoinCuts);
+        if (s->pe) f(*s->pe);
+}
+
+void TPT_Face::ClearHiddenParts(bool JoinCuts) {
+    ForEachProjection([&](TEdge2D& p) { p.ClearHiddenParts(JoinCuts); });
 }
 
 void TPT_Face::ResetIntersected() {
-    for (auto& s : SilEdges)
-        if (s->pe) s->pe->Intersected = false;
+    ForEachProjection([](TEdge2D& p) { p.Intersected = false; });
 }
 
 void TPT_Face::CopyEnableParts() {
-    for (auto& s : SilEdges)
-        if (s->pe) s->pe->CopyEnableParts();
+    ForEachProjection([](TEdge2D& p) { p.CopyEnableParts(); });
 }
 
 void TPT_Face::CopyVBParts() {
-    for (auto& s : SilEdges)
-        if (s->pe) s->pe->CopyVBParts();
+    ForEachProjection([](TEdge2D& p) { p.CopyVBParts(); });
 }
 
 TBOIntersectionStatus ClassifyFaceToPlane(const TPT_Face& Other, const TVector3D& P0, const TVector3D& N,

@@ -5,12 +5,12 @@
 // ruling lines. The solid owns its faces and, through TPT_EdgeList, its winged edges;
 // faces must be destroyed before the edges they refer to (TBoundary does this).
 //
-// Operations a kind does not provide raise EAbstractError. The per-view bookkeeping of
-// the base (SetProcessed, ClearHiddenParts, ResetIntersected, CopyEnableParts,
-// CopyVBParts) works on the silhouette edges; the kinds apply it to their boundary edges
-// first and then call the base.
+// Operations a kind does not provide raise EAbstractError. The per-view bookkeeping
+// (SetProcessed, ClearHiddenParts, ResetIntersected, CopyEnableParts, CopyVBParts) works
+// on the kind's boundary edges (ForEachBoundaryEdge) first, then on the silhouette edges.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -89,11 +89,11 @@ public:
     virtual void AddEdge(TPT_WEdge* Edge, bool AsRightFace, bool CloseLoop);
     virtual void RemoveEdge(TPT_WEdge* Edge);
     virtual void CalcVisibility(const TVector3D& /*ViewDir*/, bool /*Solid*/, double /*Tol*/) {}
-    virtual void SetProcessed(bool Value);
-    virtual void ClearHiddenParts(bool JoinCuts);
-    virtual void ResetIntersected();
-    virtual void CopyEnableParts();
-    virtual void CopyVBParts();
+    void SetProcessed(bool Value);
+    void ClearHiddenParts(bool JoinCuts);
+    void ResetIntersected();
+    void CopyEnableParts();
+    void CopyVBParts();
     virtual void CreateProjections();
     virtual void Project(const TMatrix4x4D& tm);
     virtual int GetContoursCount() const;
@@ -112,6 +112,12 @@ public:
 
 protected:
     [[noreturn]] void Abstract(const char* operation) const;
+    // Calls f once for each boundary edge, in the kind's order; the base has none.
+    virtual void ForEachBoundaryEdge(const std::function<void(TPT_WEdge&)>& f) const;
+
+private:
+    // f on the projection of every boundary edge, then of every silhouette edge, that has one.
+    void ForEachProjection(const std::function<void(TEdge2D&)>& f) const;
 };
 
 // How Other lies against the plane through P0 with unit normal N of a face with range

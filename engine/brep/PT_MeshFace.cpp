@@ -647,39 +647,6 @@ void TPT_MeshFace::CalcVisibility(const TVector3D& ViewDir, bool Solid, double) 
     for (TMeshTriangle& m : mta) m.epr = {};
 }
 
-void TPT_MeshFace::SetProcessed(bool Value) {
-    ForEachEdge([&](TPT_WEdge& e) { e.Processed = Value; });
-    TPT_Face::SetProcessed(Value);
-}
-
-void TPT_MeshFace::ClearHiddenParts(bool JoinCuts) {
-    ForEachEdge([&](TPT_WEdge& e) {
-        if (e.pe) e.pe->ClearHiddenParts(JoinCuts);
-    });
-    TPT_Face::ClearHiddenParts(JoinCuts);
-}
-
-void TPT_MeshFace::ResetIntersected() {
-    ForEachEdge([&](TPT_WEdge& e) {
-        if (e.pe) e.pe->Intersected = false;
-    });
-    TPT_Face::ResetIntersected();
-}
-
-void TPT_MeshFace::CopyEnableParts() {
-    ForEachEdge([&](TPT_WEdge& e) {
-        if (e.pe) e.pe->EnableParts = e.pe->VisibleParts;
-    });
-    TPT_Face::CopyEnableParts();
-}
-
-void TPT_MeshFace::CopyVBParts() {
-    ForEachEdge([&](TPT_WEdge& e) {
-        if (e.pe) e.pe->VBParts = e.pe->VisibleParts;
-    });
-    TPT_Face::CopyVBParts();
-}
-
 void TPT_MeshFace::CreateProjections() {
     ForEachEdge([&](TPT_WEdge& e) {
         if (!e.pe) e.pe = std::make_unique<TEdge2D>();

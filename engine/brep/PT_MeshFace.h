@@ -113,11 +113,6 @@ public:
     void ClearEdges() override;
     // ViewDir in the mesh's own coordinates.
     void CalcVisibility(const TVector3D& ViewDir, bool Solid, double Tol) override;
-    void SetProcessed(bool Value) override;
-    void ClearHiddenParts(bool JoinCuts) override;
-    void ResetIntersected() override;
-    void CopyEnableParts() override;
-    void CopyVBParts() override;
     void CreateProjections() override;
     void Project(const TMatrix4x4D& tm) override;
     int GetContoursCount() const override { return static_cast<int>(Loops.size()); }
@@ -137,6 +132,9 @@ private:
     void ForEachEdge(F f) const {
         for (const TLoop& l : Loops)
             for (TPT_WEdge* e : l) f(*e);
+    }
+    void ForEachBoundaryEdge(const std::function<void(TPT_WEdge&)>& f) const override {
+        ForEachEdge([&f](TPT_WEdge& e) { f(e); });
     }
     TVector3D Place(const TVector3F& v) const;
     TVector3F PlaceVector(const TVector3F& v) const;

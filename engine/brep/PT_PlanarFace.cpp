@@ -259,39 +259,6 @@ TVector3DArray TPT_PlanarFace::CalcVertices(double tlr, double min_da, double ma
 // Per-view bookkeeping
 // ---------------------------------------------------------------------------
 
-void TPT_PlanarFace::SetProcessed(bool Value) {
-    ForEachEdge([&](TPT_WEdge& e) { e.Processed = Value; });
-    TPT_Face::SetProcessed(Value);
-}
-
-void TPT_PlanarFace::ClearHiddenParts(bool JoinCuts) {
-    ForEachEdge([&](TPT_WEdge& e) {
-        if (e.pe) e.pe->ClearHiddenParts(JoinCuts);
-    });
-    TPT_Face::ClearHiddenParts(JoinCuts);
-}
-
-void TPT_PlanarFace::ResetIntersected() {
-    ForEachEdge([&](TPT_WEdge& e) {
-        if (e.pe) e.pe->Intersected = false;
-    });
-    TPT_Face::ResetIntersected();
-}
-
-void TPT_PlanarFace::CopyEnableParts() {
-    ForEachEdge([&](TPT_WEdge& e) {
-        if (e.pe) e.pe->CopyEnableParts();
-    });
-    TPT_Face::CopyEnableParts();
-}
-
-void TPT_PlanarFace::CopyVBParts() {
-    ForEachEdge([&](TPT_WEdge& e) {
-        if (e.pe) e.pe->CopyVBParts();
-    });
-    TPT_Face::CopyVBParts();
-}
-
 void TPT_PlanarFace::CreateProjections() {
     ForEachEdge([&](TPT_WEdge& e) {
         if (!e.pe) e.pe = std::make_unique<TEdge2D>();

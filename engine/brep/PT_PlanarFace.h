@@ -59,11 +59,6 @@ public:
     void AddEdge(TPT_WEdge* Edge, bool AsRightFace, bool CloseLoop) override;
     void RemoveEdge(TPT_WEdge* Edge) override;
     void CalcVisibility(const TVector3D& ViewDir, bool Solid, double Tol) override;
-    void SetProcessed(bool Value) override;
-    void ClearHiddenParts(bool JoinCuts) override;
-    void ResetIntersected() override;
-    void CopyEnableParts() override;
-    void CopyVBParts() override;
     void CreateProjections() override;
     void Project(const TMatrix4x4D& tm) override;
     int GetContoursCount() const override { return static_cast<int>(Loops.size()); }
@@ -92,6 +87,9 @@ protected:
     void ForEachEdge(F f) const {
         for (const TLoop& l : Loops)
             for (TPT_WEdge* e : l) f(*e);
+    }
+    void ForEachBoundaryEdge(const std::function<void(TPT_WEdge&)>& f) const override {
+        ForEachEdge([&f](TPT_WEdge& e) { f(e); });
     }
 
 private:

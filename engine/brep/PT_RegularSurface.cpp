@@ -230,39 +230,6 @@ void TPT_RegularSurface::RemoveEdge(TPT_WEdge* Edge) {
         }
 }
 
-void TPT_RegularSurface::SetProcessed(bool Value) {
-    ForEachEdge([&](TPT_WEdge& e) { e.Processed = Value; });
-    TPT_Face::SetProcessed(Value);
-}
-
-void TPT_RegularSurface::ClearHiddenParts(bool JoinCuts) {
-    ForEachEdge([&](TPT_WEdge& e) {
-        if (e.pe) e.pe->ClearHiddenParts(JoinCuts);
-    });
-    TPT_Face::ClearHiddenParts(JoinCuts);
-}
-
-void TPT_RegularSurface::ResetIntersected() {
-    ForEachEdge([&](TPT_WEdge& e) {
-        if (e.pe) e.pe->Intersected = false;
-    });
-    TPT_Face::ResetIntersected();
-}
-
-void TPT_RegularSurface::CopyEnableParts() {
-    ForEachEdge([&](TPT_WEdge& e) {
-        if (e.pe) e.pe->CopyEnableParts();
-    });
-    TPT_Face::CopyEnableParts();
-}
-
-void TPT_RegularSurface::CopyVBParts() {
-    ForEachEdge([&](TPT_WEdge& e) {
-        if (e.pe) e.pe->CopyVBParts();
-    });
-    TPT_Face::CopyVBParts();
-}
-
 void TPT_RegularSurface::CreateProjections() {
     ForEachEdge([&](TPT_WEdge& e) {
         if (!e.pe) e.pe = std::make_unique<TEdge2D>();

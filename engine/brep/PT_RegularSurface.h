@@ -53,11 +53,6 @@ public:
     void ClearEdges() override;
     void CalcSegments(double Tol) override;
     void RemoveEdge(TPT_WEdge* Edge) override;
-    void SetProcessed(bool Value) override;
-    void ClearHiddenParts(bool JoinCuts) override;
-    void ResetIntersected() override;
-    void CopyEnableParts() override;
-    void CopyVBParts() override;
     void CreateProjections() override;
     void Project(const TMatrix4x4D& tm) override;
 
@@ -98,6 +93,9 @@ protected:
             for (int k = 0; k < i; ++k) repeated = repeated || e[k] == e[i];
             if (!repeated) f(*e[i]);
         }
+    }
+    void ForEachBoundaryEdge(const std::function<void(TPT_WEdge&)>& f) const override {
+        ForEachEdge([&f](TPT_WEdge& e) { f(e); });
     }
 };
 

@@ -1,6 +1,7 @@
 // Mesh faces over a small mesh of our own: the planar face's plane under a scaled placement
 // and its side rule for added edges, visibility edge-on; the curved face's empty range,
-// edge wrapping, per-polygon visibility with silhouettes, and its ray test.
+// edge wrapping, per-polygon visibility with silhouettes, its ray test, and the per-view
+// bookkeeping over its boundary and silhouette edges.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -112,6 +113,50 @@ TEST(MeshFace, RangeVisibilitySilhouettesAndRays) {
     f.IntersectRay(r, {0.5, 0.5, 3}, {0, 0, 1}, false, false);
     EXPECT_FALSE(r.Intersect);
     EXPECT_NEAR(f.GetArea(), 2 * std::sqrt(2.0), 1e-6);
+    f.ClearEdges();
+}
+
+// The per-view bookkeeping reaches every boundary edge of the loops and every silhouette edge.
+TEST(MeshFace, BookkeepingReachesBoundaryAndSilhouetteEdges) {
+    TRidge mesh;
+    TPT_MeshFace f;
+    f.mo = &mesh;
+    TPG_Line l1({0, 0, 0}, {1, 0, 1}), l2({1, 0, 1}, {2, 0, 0});
+    TPT_MEdge a(&l1, 0, 1, -1, -1), b(&l2, 1, 3, -1, -1);
+    f.Loops.emplace_back();
+    f.AddEdge(&a, false, false);
+    f.AddEdge(&b, false, true);
+    f.st_ind = 0;
+    f.e_ind = 11;
+    f.CalcVisibility(Vec3DNormalize({1, 0, -0.2}), false, 1e-3);
+    ASSERT_EQ(f.SilEdges.size(), 1u);
+    TPT_SEdge& s = *f.SilEdges[0];
+    f.CreateProjections();
+    ASSERT_TRUE(a.pe && b.pe);
+    if (!s.pe) s.pe = std::make_unique<TEdge2D>();
+    const std::vector<std::pair<const char*, TEdge2D*>> projections = {
+        {"boundary a", a.pe.get()}, {"boundary b", b.pe.get()}, {"silhouette", s.pe.get()}};
+    for (const auto& [name, p] : projections) {
+        p->VisibleParts = {0, 0.3f, 0.4f, 0.4f, 0.6f, 1};
+        p->Intersected = true;
+    }
+    const TSingleArray compacted = {0, 0.3f, 0.6f, 1};
+
+    f.SetProcessed(true);
+    EXPECT_TRUE(a.Processed && b.Processed && s.Processed);
+    f.ClearHiddenParts(false);
+    f.ResetIntersected();
+    f.CopyEnableParts();
+    f.CopyVBParts();
+    for (const auto& [name, p] : projections) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(p->VisibleParts, compacted);
+        EXPECT_FALSE(p->Intersected);
+        EXPECT_EQ(p->EnableParts, compacted);
+        EXPECT_EQ(p->VBParts, compacted);
+    }
+    f.SetProcessed(false);
+    EXPECT_FALSE(a.Processed || b.Processed || s.Processed);
     f.ClearEdges();
 }
 
