@@ -4,6 +4,7 @@
 #include "engine/app/application/uApplicationObjects.h"
 #include "engine/app/commands/CommandManager.h"
 #include "engine/app/document/PLFile.h"
+#include "engine/commands/common/CommandContext.h"
 #include "engine/elements/PLElement.h"
 #include "engine/forms/styles/FormTextStyles.h"
 #include "engine/views/CalcEdit.h"
@@ -20,14 +21,8 @@
 #include <cmath>
 
 namespace cvp {
-
 TTextStylesForm* TextStylesWindow(TCADApplication& app, bool create) {
     return dynamic_cast<TTextStylesForm*>(app.GetDialogForm("TTextStylesForm", create));
-}
-
-double CommandVariable(TCommandManager& cm, const char* name, double fallback) {
-    TPLVariable* v = cm.CommandsSettings.VarByName(name);
-    return v ? VarToDouble(v->Value()) : fallback;
 }
 
 std::int32_t RegisterNewElement(TPLFile& file, const std::string& operation, std::unique_ptr<TPLElement> element) {

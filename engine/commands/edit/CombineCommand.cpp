@@ -4,11 +4,13 @@
 #include "engine/app/commands/CommandManager.h"
 #include "engine/app/document/PLFile.h"
 #include "engine/cells/PLCell.h"
+#include "engine/commands/common/CommandContext.h"
 #include "engine/commands/edit/EditSupport.h"
 #include "infrastructure/uloc.h"
 
 namespace cvp {
 
+using namespace commands;
 using namespace edit;
 
 void LaunchCreateBlockAction(const TStringArray&, TCommandDef&) {
@@ -39,7 +41,7 @@ void LaunchCreateBlockAction(const TStringArray&, TCommandDef&) {
         }
     }
     f->FinishUndoRedoOperation(op);
-    Commands().DrawAll();
+    CM().DrawAll();
 }
 
 void RegisterCreateBlockAction(TCommandManager& cm) {

@@ -6,12 +6,15 @@
 #include "engine/app/document/PLFile.h"
 #include "engine/cells/KM3TCell.h"
 #include "engine/cells/PLCell.h"
+#include "engine/commands/common/CommandContext.h"
+#include "engine/commands/common/CursorStack.h"
 #include "engine/elements/PLComplexElement.h"
 #include "infrastructure/uloc.h"
 #include "platform/Utf8.h"
 
 namespace cvp {
 
+using namespace commands;
 using namespace edit;
 
 namespace {
@@ -59,14 +62,14 @@ void TDropCommand::Activate() {
 void TDropCommand::Picked() {
     const std::string refusal = PickRefusal(*PickedElement, true);
     if (!refusal.empty()) {
-        Commands().InfoMessage(refusal);
+        CM().InfoMessage(refusal);
         return;
     }
     FElements = TElementsArray{PickedElement};
     EndPick();
     picked = true;
     FCursors.Push(FirstPointCursor);
-    Commands().CommandMessage("Подтвердить");
+    CM().CommandMessage("Подтвердить");
 }
 
 void TDropCommand::Drop() {
@@ -107,7 +110,7 @@ void TDropCommand::Drop() {
         HLElements.Clear(false);
     }
     f->FinishUndoRedoOperation(op);
-    Commands().DrawAll();
+    CM().DrawAll();
     Reset();
 }
 
@@ -126,7 +129,7 @@ void TDropCommand::Deactivate() {
     FElements.clear();
     if (PickMode()) EndPick();
     FCursors.PopAll();
-    Commands().DrawAll();
+    CM().DrawAll();
 }
 
 void LaunchDropCommand(const TStringArray& pars, TCommandDef& cd) {

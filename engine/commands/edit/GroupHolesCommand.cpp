@@ -4,6 +4,7 @@
 #include "engine/app/commands/CommandManager.h"
 #include "engine/app/commands/PLListener.h"
 #include "engine/app/document/PLFile.h"
+#include "engine/commands/common/CommandContext.h"
 #include "engine/commands/edit/EditSupport.h"
 #include "engine/elements/PLComplexShape.h"
 #include "engine/elements/PLCurve.h"
@@ -15,6 +16,7 @@
 
 namespace cvp {
 
+using namespace commands;
 using namespace edit;
 
 namespace {
@@ -93,7 +95,7 @@ void TGroupHoles::Deactivate() {
         Finish();
     else
         Discard();
-    Commands().DrawAll();
+    CM().DrawAll();
 }
 
 void TGroupHoles::Discard() {
@@ -109,7 +111,7 @@ void TGroupHoles::Picked() {
     auto& loc = LocStrings();
     const std::string refusal = PickRefusal(*e, true);
     if (!refusal.empty()) {
-        Commands().InfoMessage(refusal);
+        CM().InfoMessage(refusal);
         return;
     }
     // An element goes in once.
@@ -118,11 +120,11 @@ void TGroupHoles::Picked() {
     double d = 0;
     const bool planar = PlaneOf(*e, n, d);
     if (!planar) {
-        Commands().InfoMessage(loc.L("Элемент не плоский"));
+        CM().InfoMessage(loc.L("Элемент не плоский"));
         return;
     }
     if (complex_shape && !Vec3FEqualAbsTol(b_normal, n, b_dist, d, 1e-7)) {
-        Commands().InfoMessage(loc.L("Элемент не лежит в заданной плоскости"));
+        CM().InfoMessage(loc.L("Элемент не лежит в заданной плоскости"));
         return;
     }
     // All of the element's contours, or none: they go into a copy of the shape first.
@@ -173,10 +175,10 @@ void TGroupHoles::Finish() {
 }
 
 void TGroupHoles::Reset() {
-    Commands().DrawAll();
+    CM().DrawAll();
     if (se_count >= 2) {
         Finish();
-        Commands().DrawAll();
+        CM().DrawAll();
         StartPick(true, "", true);
         return;
     }

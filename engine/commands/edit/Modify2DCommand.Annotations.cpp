@@ -10,6 +10,8 @@
 #include "engine/app/commands/PLListener.h"
 #include "engine/app/document/PLFile.h"
 #include "engine/app/snapping/DrawAssistant.h"
+#include "engine/commands/common/CommandContext.h"
+#include "engine/commands/common/CursorStack.h"
 #include "engine/commands/edit/EditSupport.h"
 #include "engine/commands/edit/Modify2DCommand.h"
 #include "engine/foundation/VectorArithmetic.h"
@@ -19,11 +21,11 @@
 
 namespace cvp {
 
+using namespace commands;
 using namespace edit;
 
 namespace {
 
-TDrawAssistant* Aid() { return dynamic_cast<TDrawAssistant*>(App().DrawAssistant()); }
 TVector3D Sub(const TVector3D& a, const TVector3D& b) { return Vector3DFromTo(b, a); }
 
 // Some coordinate of a and b differs by tol or more.
@@ -51,10 +53,10 @@ void TModify2DElement::PickText(TPLText& text) {
     sy = Vec3DCross(Vector3FTo3D(text.Normal()), sx);
     std::unique_ptr<TPLElement> copy = text.CopyElement();
     FDynamic = copy.get();
-    Commands().AddDynamicElement(std::move(copy), false);
+    CM().AddDynamicElement(std::move(copy), false);
     AidFrame(true);
     if (resize)
-        if (TDrawAssistant* da = Aid()) da->FixCS(true);
+        if (TDrawAssistant* da = commands::DrawAid()) da->FixCS(true);
     started = true;
     App().Listener().ACPromptMessage = "Подтвердить";
     FCursors.Push(RubberBandCursor);
@@ -133,11 +135,11 @@ void TModify2DElement::PickDimension(TPLDimension& dim) {
             dd->SetExtP(Vec3DAdd(c, Vec3DScale(Vec3DNormalize(Sub(dd->StartP(), c)), r)));
         }
     }
-    Commands().AddDynamicElement(std::move(copy), true);
+    CM().AddDynamicElement(std::move(copy), true);
     started = true;
     FMode = mdDimension;
     if (PickMode()) EndPick();
-    TDrawAssistant* da = Aid();
+    TDrawAssistant* da = commands::DrawAid();
     if (IsAngular(kind)) {
         Origin = dd->CenterP();
         if (da) da->SetAngleMode();
@@ -156,11 +158,11 @@ void TModify2DElement::PickCallout(TPLCallOut& callout) {
     sx = Vector3FTo3D(dc->X_Axe());
     sy = Vector3FTo3D(dc->Y_Axe());
     ChooseLeaderPoint(callout, *dc);
-    Commands().AddDynamicElement(std::move(copy), true);
+    CM().AddDynamicElement(std::move(copy), true);
     started = true;
     FMode = mdCallout;
     if (PickMode()) EndPick();
-    if (TDrawAssistant* da = Aid(); da && da->Active()) AidFrame(HandleMode);
+    if (TDrawAssistant* da = commands::DrawAid(); da && da->Active()) AidFrame(HandleMode);
     App().Listener().ACPromptMessage = "Подтвердить";
     FCursors.Push(RubberBandCursor);
     App().Listener().DynamicDraw = true;

@@ -6,6 +6,8 @@
 #include "engine/app/document/PLFile.h"
 #include "engine/app/snapping/DrawAssistant.h"
 #include "engine/app/snapping/SnapView.h"
+#include "engine/commands/common/CommandContext.h"
+#include "engine/commands/common/CursorStack.h"
 #include "engine/commands/edit/EditSupport.h"
 #include "engine/elements/PLComplexChain.h"
 #include "engine/elements/PComplexLinearElement.h"
@@ -19,6 +21,7 @@
 
 namespace cvp {
 
+using namespace commands;
 using namespace edit;
 
 namespace {
@@ -98,7 +101,7 @@ TAddVertexToLinearElement::TAddVertexToLinearElement() {
     ev.OnActivateCommand = [this] { Activate(); };
     ev.OnDeactivateCommand = [this] {
         if (PickMode()) EndPick();
-        Commands().ClearDListAndFreeElements();
+        CM().ClearDListAndFreeElements();
         dline1 = dline2 = nullptr;
         App().Listener().DynamicDraw = false;
         FCursors.PopAll();
@@ -132,7 +135,7 @@ void TAddVertexToLinearElement::Picked() {
     TPLElement* top = TopOwner(le);
     const std::string refusal = PickRefusal(*top, true);
     if (!refusal.empty()) {
-        Commands().InfoMessage(refusal);
+        CM().InfoMessage(refusal);
         return;
     }
     const TVector3D at = PickPoint;
@@ -174,7 +177,7 @@ void TAddVertexToLinearElement::Picked() {
             is_ep = true;
         }
     }
-    TCommandManager& cm = Commands();
+    TCommandManager& cm = CM();
     App().Listener().DynamicDraw = true;
     auto band = [&](const TVector3D& from) {
         auto l = std::make_unique<TPLLine>(from, at);
@@ -185,7 +188,7 @@ void TAddVertexToLinearElement::Picked() {
     };
     dline1 = is_ep ? nullptr : band(v1);
     dline2 = is_stp ? nullptr : band(v2);
-    if (auto* da = dynamic_cast<TDrawAssistant*>(App().DrawAssistant())) {
+    if (auto* da = commands::DrawAid()) {
         da->SetOrigin(is_ep ? v2 : is_stp ? v1 : at);
         da->FixAxe(true);
         if (is_planar) da->Orient(X, Vec3DCross(Vector3FTo3D(nn), X));
@@ -249,10 +252,10 @@ void TAddVertexToLinearElement::Commit(TVector3D pt) {
 void TAddVertexToLinearElement::Restart() {
     started = false;
     App().Listener().DynamicDraw = false;
-    Commands().ClearDListAndFreeElements();
+    CM().ClearDListAndFreeElements();
     dline1 = dline2 = nullptr;
     FCursors.PopAll();
-    Commands().DrawAll();
+    CM().DrawAll();
     StartPick(true, "", true);
 }
 
@@ -298,7 +301,7 @@ void TDeleteVertexFromLinearElement::Picked() {
     TPLElement* top = TopOwner(le);
     const std::string refusal = PickRefusal(*top, true);
     if (!refusal.empty()) {
-        Commands().InfoMessage(refusal);
+        CM().InfoMessage(refusal);
         return;
     }
     const TP_LinearGeometry* g = le->LinearGeometry();
@@ -406,7 +409,7 @@ void TDeleteVertexFromLinearElement::Commit() {
 void TDeleteVertexFromLinearElement::Restart() {
     started = false;
     FCursors.PopAll();
-    Commands().DrawAll();
+    CM().DrawAll();
     StartPick(true, "", true);
 }
 

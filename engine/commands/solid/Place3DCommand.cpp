@@ -5,6 +5,8 @@
 #include "engine/app/commands/PLListener.h"
 #include "engine/app/snapping/DrawAssistant.h"
 #include "engine/app/document/PLFile.h"
+#include "engine/commands/common/CommandContext.h"
+#include "engine/commands/common/CommandSettings.h"
 #include "engine/commands/edit/EditSupport.h"
 #include "engine/commands/place2d/PlaceSupport.h"
 #include "engine/elements/PComplexLinearElement.h"
@@ -15,6 +17,7 @@
 
 namespace cvp {
 
+using namespace commands;
 using namespace place2d;
 
 namespace solid {

@@ -16,6 +16,7 @@
 #include "engine/cells/PLCell.h"
 #include "engine/cells/PLPort.h"
 #include "engine/cells/PLTable.h"
+#include "engine/commands/common/CommandContext.h"
 #include "engine/foundation/KM3TAttrList.h"
 #include "engine/commands/view/InspectionFormat.h"
 #include "engine/elements/ElementTree.h"
@@ -49,11 +50,11 @@
 
 namespace cvp {
 
+using namespace commands;
+
 namespace {
 
 constexpr const char* DockName = "dockeinfo";
-
-TCADApplication& App() { return *CADApplication(); }
 
 std::string Num(double v) { return InspectionNumberExact(v); }
 std::string Int(long long v) { return std::to_string(v); }

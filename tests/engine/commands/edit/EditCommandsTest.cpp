@@ -1,6 +1,7 @@
 // The editing commands driven as a user drives them, on small drawings of known elements: the
 // geometry after each command, one undo operation per change, the undo and redo round trip of the
 // saved drawing, and the refusals of elements of other drawings and of unloaded application codes.
+#include "engine/commands/common/CommandSettings.h"
 #include "engine/commands/edit/AlignCommand.h"
 #include "engine/commands/edit/CopyCommand.h"
 #include "engine/commands/edit/ExtendCommand.h"
@@ -1287,7 +1288,7 @@ TEST_F(Modify2DTest, TheArcMethodIsKeptForTheNextRun) {
     ActiveAs<TModify2DElement>()->ChooseCurveMethod(1);
     ResetClick();
     ResetClick();
-    EXPECT_EQ(edit::SettingNumber("ArcMethod", -1), TModify2DElement::cmRadius);
+    EXPECT_EQ(commands::NumberSetting("ArcMethod", -1), TModify2DElement::cmRadius);
 }
 
 // --- group holes ----------------------------------------------------------------------------------

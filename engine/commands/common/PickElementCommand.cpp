@@ -1,4 +1,4 @@
-#include "engine/commands/view/SelectionCommands.h"
+#include "engine/commands/common/PickElementCommand.h"
 
 #include "engine/app/application/uApplicationObjects.h"
 #include "engine/app/commands/CommandManager.h"
@@ -10,6 +10,7 @@
 #include "engine/app/snapping/SnapView.h"
 #include "engine/app/snapping/SnapsCommand.h"
 #include "engine/cells/PLCell.h"
+#include "engine/commands/common/CommandContext.h"
 #include "engine/elements/PLLine.h"
 #include "engine/elements/PLMesh.h"
 #include "engine/foundation/VectorArithmetic.h"
@@ -89,7 +90,7 @@ TPickElementCommand::~TPickElementCommand() {
     HLGeometries.clear();
 }
 
-TCADApplication& TPickElementCommand::App() const { return *CADApplication(); }
+TCADApplication& TPickElementCommand::App() const { return commands::App(); }
 
 bool TPickElementCommand::IsTempGeometry(const TP_Geometry* g) const {
     return g && std::any_of(TempGeoms.begin(), TempGeoms.end(), [g](const auto& t) { return t.get() == g; });
@@ -102,7 +103,7 @@ void TPickElementCommand::StartPick(bool needConfirm, const std::string& Prompt,
     NeedConfirm = needConfirm;
     ActFileOnly = actFileOnly;
     ReadyToConfirm = false;
-    if (auto* da = dynamic_cast<TDrawAssistant*>(app.DrawAssistant())) da->Stop();
+    if (auto* da = commands::DrawAid()) da->Stop();
     if (auto* snap = dynamic_cast<TSnapCommand*>(app.Snapper())) snap->SetIgnoreASMode(true);
     app.CommandManager().PushCursor(PickCursor);
     pmes = Prompt.empty() ? std::string("Укажите элемент") : Prompt;

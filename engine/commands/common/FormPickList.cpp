@@ -1,4 +1,4 @@
-#include "engine/commands/view/FormPickList.h"
+#include "engine/commands/common/FormPickList.h"
 
 #include <memory>
 

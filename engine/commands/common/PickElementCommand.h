@@ -11,7 +11,7 @@
 // Temporary straight lines made for a polyline segment or a mesh edge are in model coordinates and
 // owned by the command; they live while a row, the candidate or a highlight still refers to them.
 #include "engine/app/commands/PCommand.h"
-#include "engine/commands/view/FormPickList.h"
+#include "engine/commands/common/FormPickList.h"
 #include "engine/elements/PLElement.h"
 #include "engine/foundation/Types3D.h"
 
