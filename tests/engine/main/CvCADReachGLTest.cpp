@@ -286,8 +286,9 @@ TEST_F(CvCADReach, TheWindowListHoldsTheShownViewsAndChecksTheActiveOne) {
     ASSERT_NE(third, nullptr);
     third->GLArea().setFocus(Qt::MouseFocusReason);
     SettleEvents(50);
-    if (third->GLArea().hasFocus())  // the display's focus is shared with the tests beside this one
+    if (third->GLArea().hasFocus()) {  // the display's focus is shared with the tests beside this one
         EXPECT_EQ(open(), (std::vector<std::string>{"Вид 1", "Вид 2", "Вид 3 *", "Вид 4"}));
+    }
     open();
     list->Menu->actions()[1]->trigger();
     EXPECT_EQ(open(), (std::vector<std::string>{"Вид 1", "Вид 2 *", "Вид 3", "Вид 4"}));
