@@ -3,8 +3,8 @@
 // into a zip.
 #include "planner/model/CvP.Util.ReportInterface.h"
 #include "planner/reports/CvP.Util.WordReport.h"
-#include "planner/reports/DocxPackage.h"
-#include "planner/reports/JpegImage.h"
+#include "planner/reports/docx/DocxPackage.h"
+#include "planner/reports/docx/JpegImage.h"
 
 #include <benchmark/benchmark.h>
 #include <zip.h>

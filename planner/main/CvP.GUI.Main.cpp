@@ -1,6 +1,6 @@
 #include "planner/main/CvP.GUI.Main.h"
 
-#include "engine/forms/BarManager.h"
+#include "engine/forms/main/BarManager.h"
 
 #include "infosystem/uOstrand.h"
 #include "infosystem/uQsAuth.h"
@@ -25,9 +25,9 @@
 #include "planner/views/CvP.GUI.WorkFrameStart.h"
 #include "planner/views/CvP.GUI.NewElementMenu.h"
 #include "planner/kit/CvP.Common.Popup.h"
-#include "planner/model/CvP.Dialog.ValidateErrorTable.h"
-#include "planner/model/CvP.Dialogs.h"
-#include "planner/model/CvP.GUI.LoginForm.h"
+#include "planner/model/gui/CvP.Dialog.ValidateErrorTable.h"
+#include "planner/model/gui/CvP.Dialogs.h"
+#include "planner/model/gui/CvP.GUI.LoginForm.h"
 #include "planner/model/CvP.Util.ValidateProjectErrorTable.h"
 #include "platform/Dispatcher.h"
 #include "platform/Format.h"

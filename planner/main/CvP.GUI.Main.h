@@ -5,13 +5,13 @@
 // focused tree node; each frame is made when it is first shown. The window is driven by numbered messages (from the login dialog, the tree's
 // fill tasks and its own check tasks, see MainMessage) and by the tree's bus messages.
 #include "planner/main/CvP.GUI.ProjectTree.h"
-#include "planner/model/CvP.App.ProjectValidator.h"
+#include "planner/model/gui/CvP.App.ProjectValidator.h"
 
 namespace cvp {
 enum class TValidateProjectErrTableResult;
 }
 
-#include "engine/forms/FormMain.h"
+#include "engine/forms/main/FormMain.h"
 
 #include <QPointer>
 

@@ -38,7 +38,7 @@
 #include "engine/app/commands/uShortCutsManager.h"
 #include "engine/app/seams/SettingsStore.h"
 #include "infrastructure/CvLogs.h"
-#include "engine/forms/DefaultFilters.h"
+#include "engine/forms/managers/DefaultFilters.h"
 #include "planner/main/PlannerCommands.h"
 #include "planner/views/uCvAxies.h"
 #include "workspace/uCvWorkspaceSelection.h"

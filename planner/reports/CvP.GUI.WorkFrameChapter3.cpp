@@ -15,7 +15,7 @@
 #include "planner/model/CvP.APP.h"
 #include "planner/model/CvP.App.FlowFill.Journals.h"
 #include "planner/model/CvP.App.MessageBusObj.h"
-#include "planner/model/CvP.Dialogs.h"
+#include "planner/model/gui/CvP.Dialogs.h"
 #include "planner/reports/CvP.GUI.AtofillJournal.h"
 #include "planner/reports/CvP.GUI.Autofill.Progress.h"
 #include "planner/reports/CvP.GUI.FlowFillUnmount.h"

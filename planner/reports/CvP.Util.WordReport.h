@@ -2,9 +2,9 @@
 // The report document of a technical passport: opens a copy of the template, finds its text
 // markers, fills or deletes them, inserts pictures, fills the marker-delimited tables from report
 // tables, removes unfilled table blocks, updates DOCPROPERTY fields and writes custom properties.
-// Works on the .docx package itself (planner/reports/DocxDocument.h); there is no application
+// Works on the .docx package itself (planner/reports/docx/DocxDocument.h); there is no application
 // to start, so `Visible` and `Activate` only keep a flag. Failures raise `EReportEception`.
-#include "planner/reports/DocxDocument.h"
+#include "planner/reports/docx/DocxDocument.h"
 
 #include <filesystem>
 #include <memory>

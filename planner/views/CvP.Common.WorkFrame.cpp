@@ -3,7 +3,7 @@
 #include "planner/kit/BaseStyledDialog.h"
 #include "planner/kit/CvP.Common.BaseForm.h"
 #include "planner/kit/KitStyle.h"
-#include "planner/model/CvP.Dialogs.h"
+#include "planner/model/gui/CvP.Dialogs.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -10,7 +10,7 @@
 #include "planner/kit/StyledDialogs.h"
 #include "planner/model/CvP.APP.OIAETablesRules.h"
 #include "planner/model/CvP.App.MessageBusObj.h"
-#include "planner/model/CvP.Dialogs.h"
+#include "planner/model/gui/CvP.Dialogs.h"
 #include "planner/model/FlowTable.h"
 #include "planner/views/CvP.GUI.FlowObjView.h"
 #include "planner/views/CvP.GUI.MainResources.h"

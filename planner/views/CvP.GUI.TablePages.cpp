@@ -6,7 +6,7 @@
 #include "planner/model/CvP.APP.h"
 #include "planner/model/CvP.App.MessageBusObj.h"
 #include "planner/model/CvP.App.TableManager.h"
-#include "planner/model/CvP.Dialogs.h"
+#include "planner/model/gui/CvP.Dialogs.h"
 #include "planner/model/FlowTable.h"
 #include "planner/views/CvP.GUI.TableElements.h"
 #include "planner/views/CvP.GUI.TableElementsCustomize.h"

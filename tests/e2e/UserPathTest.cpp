@@ -3,7 +3,7 @@
 // <build>/artefacts/e2e/, taken once the screen has settled; every wait is on a condition (a
 // window, a log line, a file, the screen changed) and bounded.
 #include "planner/reports/OfficeCheck.h"
-#include "planner/reports/DocxPackage.h"
+#include "planner/reports/docx/DocxPackage.h"
 #include "support/Artefacts.h"
 #include "support/OstrandStandin.h"
 #include "support/TempDir.h"

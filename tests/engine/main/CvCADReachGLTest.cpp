@@ -12,14 +12,14 @@
 #include "engine/commands/view/MeasureWindow.h"
 #include "engine/elements/PLHandle.h"
 #include "engine/cells/PLTable.h"
-#include "engine/forms/BarManager.h"
-#include "engine/forms/FormAbout.h"
-#include "engine/forms/FormInterfaces.h"
-#include "engine/forms/FormMain.h"
-#include "engine/forms/FormNewFile.h"
-#include "engine/forms/FormPrint.h"
-#include "engine/forms/FormPrintSettings.h"
-#include "engine/forms/KeyInPanel.h"
+#include "engine/forms/main/BarManager.h"
+#include "engine/forms/main/FormAbout.h"
+#include "engine/forms/main/FormInterfaces.h"
+#include "engine/forms/main/FormMain.h"
+#include "engine/forms/main/FormNewFile.h"
+#include "engine/forms/print/FormPrint.h"
+#include "engine/forms/print/FormPrintSettings.h"
+#include "engine/forms/main/KeyInPanel.h"
 #include "engine/forms/styles/FormColorTable.h"
 #include "engine/main/DemoDrawing.h"
 #include "engine/views/AppChildForm.h"
@@ -286,8 +286,9 @@ TEST_F(CvCADReach, TheWindowListHoldsTheShownViewsAndChecksTheActiveOne) {
     ASSERT_NE(third, nullptr);
     third->GLArea().setFocus(Qt::MouseFocusReason);
     SettleEvents(50);
-    if (third->GLArea().hasFocus())  // the display's focus is shared with the tests beside this one
+    if (third->GLArea().hasFocus()) {  // the display's focus is shared with the tests beside this one
         EXPECT_EQ(open(), (std::vector<std::string>{"Вид 1", "Вид 2", "Вид 3 *", "Вид 4"}));
+    }
     open();
     list->Menu->actions()[1]->trigger();
     EXPECT_EQ(open(), (std::vector<std::string>{"Вид 1", "Вид 2 *", "Вид 3", "Вид 4"}));

@@ -4,8 +4,8 @@
 #include "DocxFixture.h"
 #include "OfficeCheck.h"
 #include "planner/reports/CvP.Util.ReportGenerator.h"
-#include "planner/reports/DocxDocument.h"
-#include "planner/reports/JpegImage.h"
+#include "planner/reports/docx/DocxDocument.h"
+#include "planner/reports/docx/JpegImage.h"
 #include "support/Artefacts.h"
 #include "support/TempDir.h"
 

@@ -5,8 +5,8 @@
 #include "DocxFixture.h"
 #include "planner/model/CvP.Util.ReportInterface.h"
 #include "planner/reports/CvP.Util.WordReport.h"
-#include "planner/reports/DocxPackage.h"
-#include "planner/reports/JpegImage.h"
+#include "planner/reports/docx/DocxPackage.h"
+#include "planner/reports/docx/JpegImage.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>

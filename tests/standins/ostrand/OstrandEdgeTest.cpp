@@ -436,10 +436,11 @@ TEST_F(OstrandLimited, BodiesOverTheLimitAreRefusedAndInflatedNoFurther) {
         HttpAnswer a = Search(
             row.Body, row.Gzipped ? std::vector<std::string>{"Content-Encoding: gzip"} : std::vector<std::string>{});
         EXPECT_EQ(a.Status, row.Status) << a.Error << a.Body.substr(0, 200);
-        if (row.Status == 200)
+        if (row.Status == 200) {
             EXPECT_EQ(a.Json()["Total"], 1);
-        else
+        } else {
             EXPECT_TRUE(a.Json().contains("Message"));
+        }
         EXPECT_EQ(Api->Get("settings/branding").Status, 200);
     }
 }
