@@ -94,7 +94,8 @@ void TReportExport::Export() {
     const std::filesystem::file_status status = std::filesystem::status(FTemplate, ec);
     if (status.type() == std::filesystem::file_type::not_found)
         throw Exception(Format("%s\r\nШаблон отчета не найден: %s", cannot, FTemplate.string()));
-    if (ec) throw Exception(Format("%s\r\nШаблон отчета недоступен: %s (%s)", cannot, FTemplate.string(), ec.message()));
+    if (ec)
+        throw Exception(Format("%s\r\nШаблон отчета недоступен: %s (%s)", cannot, FTemplate.string(), ec.message()));
     if (!std::filesystem::is_regular_file(status))
         throw Exception(Format("%s\r\nШаблон отчета не является файлом: %s", cannot, FTemplate.string()));
     std::filesystem::remove(FOutput, ec);  // a read-only file goes too: its folder decides

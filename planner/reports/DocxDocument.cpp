@@ -371,7 +371,7 @@ struct TDocxDocument::TPara {
     std::u32string Text;
     std::u32string Lower;  // empty when the text has no capital letter: then Text serves
     std::vector<TItem> Items;
-    bool Fields = false;  // holds a field's start, instruction or a simple field
+    bool Fields = false;   // holds a field's start, instruction or a simple field
     bool HasData = false;  // holds inserted text
     bool Dead = false;     // removed while ranges are deleted together (DeleteRanges)
     bool Stale = false;    // changed then: read again at the end
@@ -647,8 +647,8 @@ std::optional<TDocxRange> TDocxDocument::Find(const std::string& what, bool wild
             if (end == i) continue;
             // A "*" never stands for inserted text.
             if (p.HasData && std::find(text.begin() + static_cast<std::ptrdiff_t>(i),
-                                       text.begin() + static_cast<std::ptrdiff_t>(end), kDataChar) !=
-                                 text.begin() + static_cast<std::ptrdiff_t>(end))
+                                       text.begin() + static_cast<std::ptrdiff_t>(end),
+                                       kDataChar) != text.begin() + static_cast<std::ptrdiff_t>(end))
                 continue;
             int64_t s = p.Start + static_cast<int64_t>(i), e = p.Start + static_cast<int64_t>(end);
             if (e > to) return std::nullopt;

@@ -80,8 +80,8 @@ std::string Template(std::string input) {
     if (input.rfind("PK", 0) == 0) return input;
     std::string props;
     int pid = 2;
-    for (const char* name :
-         {"#Номер_Помещения", "#Наименование_Помещения", "#Отметка_Помещения", "#Площадь_Помещения", "#Объем_Помещения"})
+    for (const char* name : {"#Номер_Помещения", "#Наименование_Помещения", "#Отметка_Помещения", "#Площадь_Помещения",
+                             "#Объем_Помещения"})
         props += "<property fmtid=\"{D5CDD505-2E9C-101B-9397-08002B2CF9AE}\" pid=\"" + std::to_string(pid++) +
                  "\" name=\"" + name + "\"><vt:lpwstr>-</vt:lpwstr></property>";
     return TDocxPackage::Pack({
@@ -115,8 +115,8 @@ bool Xml10(const std::string& s) {
             const bool hex = s[i + 2] == 'x';
             const std::size_t end = s.find(';', i);
             if (end == std::string::npos) return false;
-            const unsigned long v = std::strtoul(s.substr(i + 2 + (hex ? 1 : 0), end - i - 2).c_str(), nullptr,
-                                                 hex ? 16 : 10);
+            const unsigned long v =
+                std::strtoul(s.substr(i + 2 + (hex ? 1 : 0), end - i - 2).c_str(), nullptr, hex ? 16 : 10);
             if ((v < 0x20 && v != 9 && v != 10 && v != 13) || (v >= 0xD800 && v <= 0xDFFF) || v == 0xFFFE ||
                 v == 0xFFFF || v > 0x10FFFF)
                 return false;
@@ -134,8 +134,7 @@ bool Xml10(const std::string& s) {
             cp = (cp << 6) | (x & 0x3F);
         }
         const uint32_t least = n == 2 ? 0x80 : n == 3 ? 0x800 : 0x10000;
-        if (cp < least || (cp >= 0xD800 && cp <= 0xDFFF) || cp == 0xFFFE || cp == 0xFFFF || cp > 0x10FFFF)
-            return false;
+        if (cp < least || (cp >= 0xD800 && cp <= 0xDFFF) || cp == 0xFFFE || cp == 0xFFFF || cp > 0x10FFFF) return false;
         i += n;
     }
     return true;
@@ -176,7 +175,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     room.Elevation = "\xef\xbf\xbf+6";
     room.RoomArea = "12,5";
     room.BuildingVolume = "##CHAPTER_END##ELEMENTS##";
-    const std::vector<std::string> texts = {tail, "##CHAPTER_END##ELEMENTS##", "a\x0c\x1f\xc3", "\t\r\n\v##TABLE_END##Кабели##"};
+    const std::vector<std::string> texts = {tail, "##CHAPTER_END##ELEMENTS##", "a\x0c\x1f\xc3",
+                                            "\t\r\n\v##TABLE_END##Кабели##"};
     std::vector<std::shared_ptr<IReportTable>> tables = {std::make_shared<TTable>("Трубопроводы", texts),
                                                          std::make_shared<TTable>("Кабели", texts)};
     TImages images;

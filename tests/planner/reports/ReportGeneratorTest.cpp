@@ -22,7 +22,10 @@ public:
     TTable(std::string name, int rows, TReportTableType type = rttMandatory)
         : FName(std::move(name)), FRows(rows), FType(type) {}
     TTable(std::string name, std::vector<std::string> names)
-        : FName(std::move(name)), FRows(static_cast<int>(names.size())), FType(rttMandatory), FNames(std::move(names)) {}
+        : FName(std::move(name)),
+          FRows(static_cast<int>(names.size())),
+          FType(rttMandatory),
+          FNames(std::move(names)) {}
     std::string TableName() override { return FName; }
     int32_t RowCount() override { return FRows; }
     TQsVariant Col(const std::string& col, int32_t row) override {
@@ -337,8 +340,9 @@ TEST(ReportGeneratorTest, ControlCharactersAndBadBytesStayOutOfTheXml) {
     TReportRoomInfo room = Room();
     room.ChapterApproved = false;  // the variant's name goes into the warning block
     room.VariantName = "Вариант\x07 7\x1b";
-    room.Denomination = "Насосная\x0b№\x0c"
-                        "2";
+    room.Denomination =
+        "Насосная\x0b№\x0c"
+        "2";
     room.RoomNo = "А\x1f-101\xff";
     const std::vector<std::string> names = {"Труба\x07 А", "Клапан\x0bБ", "Бак\x0c\x1b\x1fВ", "Байт \xd0 и\xc3",
                                             "Кран\tГ"};
@@ -346,8 +350,8 @@ TEST(ReportGeneratorTest, ControlCharactersAndBadBytesStayOutOfTheXml) {
     TReportExport exp(out, kTemplate, {std::make_shared<TTable>("Трубопроводы", names)}, room, &images, progress);
     ASSERT_EQ(exp.Run(), TReportOutcome::roSaved) << exp.ErrorText();
     const std::string office = OutsideText(out);
-    for (const char* expected : {"Труба А", "Клапан", "БакВ", "Байт \uFFFD и\uFFFD", "Вариант 7", "Насосная", "№2",
-                                 "А-101\uFFFD"})
+    for (const char* expected :
+         {"Труба А", "Клапан", "БакВ", "Байт \uFFFD и\uFFFD", "Вариант 7", "Насосная", "№2", "А-101\uFFFD"})
         EXPECT_NE(office.find(expected), std::string::npos) << expected << "\n" << office;
     // U+000B is the text model's line break: a w:br in the cell and in the field's result.
     const std::string text = StoryText(out);
@@ -406,7 +410,8 @@ TEST(ReportGeneratorTest, HostileTemplatesFailWithTheirReason) {
         {"15 000 nested tables",
          repeat("<w:tbl><w:tr><w:tc>", 15000) + "<w:p/>" + repeat("</w:tc></w:tr></w:tbl>", 15000),
          "word/document.xml nests elements deeper than 256 levels"},
-        {"50 000 nested content controls", repeat("<w:sdt><w:sdtContent>", 50000) + repeat("</w:sdtContent></w:sdt>", 50000),
+        {"50 000 nested content controls",
+         repeat("<w:sdt><w:sdtContent>", 50000) + repeat("</w:sdtContent></w:sdt>", 50000),
          "word/document.xml nests elements deeper than 256 levels"},
         {"a part of 33 MB", test::Para(std::string(33u << 20, 'a')), "word/document.xml is larger than 32 MB"},
         {"two million paragraphs", repeat("<w:p/>", 2000001),

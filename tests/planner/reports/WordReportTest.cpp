@@ -573,10 +573,11 @@ TEST_F(WordReportTest, ClearTablesTakesEachBlockToTheEndMarkerAfterIt) {
 TEST_F(WordReportTest, InsertedTextIsNeverTakenForALabel) {
     test::TDocxFixture f;
     f.Body = Para("##ERROR_TEXT##") + Para(std::vector<std::string>{"before ", "##L## after"}) +
-             Para(std::vector<std::string>{"<w:r><w:fldChar w:fldCharType=\"begin\"/></w:r>",
-                   "<w:r><w:instrText xml:space=\"preserve\"> DOCPROPERTY \"#Номер_Помещения\" </w:instrText></w:r>",
-                   "<w:r><w:fldChar w:fldCharType=\"separate\"/></w:r>", "-",
-                   "<w:r><w:fldChar w:fldCharType=\"end\"/></w:r>"}) +
+             Para(std::vector<std::string>{
+                 "<w:r><w:fldChar w:fldCharType=\"begin\"/></w:r>",
+                 "<w:r><w:instrText xml:space=\"preserve\"> DOCPROPERTY \"#Номер_Помещения\" </w:instrText></w:r>",
+                 "<w:r><w:fldChar w:fldCharType=\"separate\"/></w:r>", "-",
+                 "<w:r><w:fldChar w:fldCharType=\"end\"/></w:r>"}) +
              Para("##TABLE_BEGIN##T##") + Table({{"Наименование"}}) + Para("##TABLE_END##T##") + Para("end");
     Open(f);
     Report.FillLabel("##ERROR_TEXT##", "see ##L## and ##ERROR_TEXT##\r\n##TABLE_BEGIN##X##");
@@ -606,16 +607,19 @@ TEST_F(WordReportTest, InsertedTextIsNeverTakenForALabel) {
 // where the template itself had such characters.
 TEST_F(WordReportTest, WrittenPartsHoldOnlyXml10Characters) {
     test::TDocxFixture f;
-    f.Body = Para(std::vector<std::string>{"<w:r><w:t>a&#7;b</w:t></w:r>"}) + Para("##L##") + Table({{"h"}, {"Наименование"}}) + Para("end");
+    f.Body = Para(std::vector<std::string>{"<w:r><w:t>a&#7;b</w:t></w:r>"}) + Para("##L##") +
+             Table({{"h"}, {"Наименование"}}) + Para("end");
     Open(f);
     Report.FillLabel("##L##", "x\x01y\vz\xff\x1b!\tq");
-    Report.Document().CustomProperties().SetNamedValue("#Номер_Помещения", "1\x07-\x0c"
-                                                                           "2\xd0");
+    Report.Document().CustomProperties().SetNamedValue("#Номер_Помещения",
+                                                       "1\x07-\x0c"
+                                                       "2\xd0");
     Report.Document().CustomProperties().Add("#Имя\x1f", "\xef\xbf\xbfv\x0b");
     TFakeTable data;
     data.Columns = {"Наименование"};
-    data.Rows = {{"Труба\x07\x0bДу\x1f"
-                  "100"}};
+    data.Rows = {
+        {"Труба\x07\x0bДу\x1f"
+         "100"}};
     TDocxTable table = Doc().Tables({0, Doc().Length()}).at(0);
     Report.FillTableData(table, data);
     Report.Document().Save(Dir / "out.docx");
