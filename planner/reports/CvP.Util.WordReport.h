@@ -51,7 +51,9 @@ public:
     explicit TWordReportDocument(TWordReport* owner);
     ~TWordReportDocument();
 
-    void Open(const std::filesystem::path& file);
+    // A failure names `source` (the file the document is a copy of) when given, else the file,
+    // with the reason.
+    void Open(const std::filesystem::path& file, const std::filesystem::path& source = {});
     void Close();
     void Save(const std::filesystem::path& file);
     bool IsOpen() const { return FDocument != nullptr; }

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <set>
 #include <string_view>
+#include <unordered_set>
 
 namespace cvp {
 
@@ -47,40 +48,6 @@ struct TDeflateWriter : pugi::xml_writer {
     void write(const void* data, std::size_t size) override { Out.Append(data, size); }
 };
 
-TDocxDeflater SerializeDeflated(const pugi::xml_document& doc) {
-    TDeflateWriter writer;
-    doc.save(writer, "", pugi::format_raw, pugi::encoding_utf8);
-    writer.Out.Finish();
-    return std::move(writer.Out);
-}
-
-std::string Serialize(const pugi::xml_document& doc) {
-    TStringWriter writer;
-    doc.save(writer, "", pugi::format_raw, pugi::encoding_utf8);
-    return std::move(writer.Out);
-}
-
-void Parse(pugi::xml_document& doc, const std::string& bytes, const std::string& name) {
-    pugi::xml_parse_result r = doc.load_buffer(bytes.data(), bytes.size(), kParse, pugi::encoding_utf8);
-    if (!r) throw EDocxError("damaged XML in " + name + ": " + r.description());
-}
-
-// Element children, skipping text between elements.
-template <typename F>
-void ForElements(pugi::xml_node n, F&& f) {
-    for (pugi::xml_node c = n.first_child(); c;) {
-        pugi::xml_node next = c.next_sibling();
-        if (c.type() == pugi::node_element) f(c);
-        c = next;
-    }
-}
-
-pugi::xml_node FirstElement(pugi::xml_node n, const char* name) {
-    for (pugi::xml_node c : n.children())
-        if (Is(c, name)) return c;
-    return {};
-}
-
 // Well-formed UTF-8 (shortest forms, no surrogates, at most U+10FFFF): such text is written as it stands.
 bool WellFormedUtf8(std::string_view s) {
     for (std::size_t i = 0; i < s.size();) {
@@ -102,29 +69,181 @@ bool WellFormedUtf8(std::string_view s) {
     return true;
 }
 
-// A w:t with the text, keeping blanks.
-void AppendTextRun(pugi::xml_node parent, pugi::xml_node before, pugi::xml_node rPr, const std::u32string& line,
-                   bool withRunProps = true) {
-    if (line.empty()) return;
-    pugi::xml_node run = before ? parent.insert_child_before("w:r", before) : parent.append_child("w:r");
-    if (withRunProps && rPr) run.append_copy(rPr);
+// Every XML part the document writes passes through here, so that only characters XML 1.0 allows
+// reach the file. pugixml writes the control characters of texts and attribute values as
+// references ("&#11;"), which XML 1.0 forbids: those are left out, except tab, line feed and
+// carriage return. Bytes that are no UTF-8, U+FFFE, U+FFFF and control characters standing raw
+// (in a template's comments or processing instructions) become U+FFFD.
+class TXmlCharsWriter : public pugi::xml_writer {
+public:
+    explicit TXmlCharsWriter(pugi::xml_writer& out) : FOut(out) {}
+    void write(const void* data, std::size_t size) override {
+        FPending.append(static_cast<const char*>(data), size);
+        Filter(false);
+    }
+    void Finish() { Filter(true); }
+
+private:
+    static constexpr const char* kReplacement = "\xEF\xBF\xBD";
+    static std::size_t SequenceLength(unsigned char c) {
+        return c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3 : c >= 0xF0 && c <= 0xF4 ? 4 : 0;
+    }
+    static bool Digit(char c) { return c >= '0' && c <= '9'; }
+    // Writes what is pending; a sequence or reference that may go on in the next write stays
+    // pending unless `last`.
+    void Filter(bool last) {
+        const char* s = FPending.data();
+        const std::size_t size = FPending.size();
+        std::size_t clean = 0;  // start of the bytes not written yet
+        std::size_t i = 0;
+        auto replace = [&](std::size_t n, bool withReplacement) {
+            FOut.write(s + clean, i - clean);
+            if (withReplacement) FOut.write(kReplacement, 3);
+            i += n;
+            clean = i;
+        };
+        while (i < size) {
+            const unsigned char c = static_cast<unsigned char>(s[i]);
+            if (c == '&') {
+                if (i + 1 < size && s[i + 1] != '#') {
+                    ++i;
+                    continue;
+                }
+                if (i + 5 > size && !last) break;
+                // pugixml's references of control characters are "&#" and two digits.
+                if (i + 5 <= size && s[i + 1] == '#' && Digit(s[i + 2]) && Digit(s[i + 3]) && s[i + 4] == ';') {
+                    const int v = (s[i + 2] - '0') * 10 + (s[i + 3] - '0');
+                    if (v != 9 && v != 10 && v != 13 && v < 32) {
+                        replace(5, false);
+                        continue;
+                    }
+                }
+                ++i;
+                continue;
+            }
+            if ((c >= 0x20 && c < 0x80) || c == '\t' || c == '\n' || c == '\r') {
+                ++i;
+                continue;
+            }
+            const std::size_t n = SequenceLength(c);
+            if (n > 0 && i + n > size && !last) {
+                bool prefix = true;  // what there is may still become a sequence
+                for (std::size_t k = i + 1; k < size; ++k)
+                    if ((static_cast<unsigned char>(s[k]) & 0xC0) != 0x80) prefix = false;
+                if (prefix) break;
+            }
+            if (n > 0 && i + n <= size && WellFormedUtf8(std::string_view(s + i, n))) {
+                const bool nonCharacter = c == 0xEF && static_cast<unsigned char>(s[i + 1]) == 0xBF &&
+                                          static_cast<unsigned char>(s[i + 2]) >= 0xBE;  // U+FFFE, U+FFFF
+                if (nonCharacter)
+                    replace(n, true);
+                else
+                    i += n;
+                continue;
+            }
+            replace(1, true);
+        }
+        FOut.write(s + clean, i - clean);
+        FPending.erase(0, i);
+    }
+    pugi::xml_writer& FOut;
+    std::string FPending;
+};
+
+void Save(const pugi::xml_document& doc, pugi::xml_writer& out) {
+    TXmlCharsWriter chars(out);
+    doc.save(chars, "", pugi::format_raw, pugi::encoding_utf8);
+    chars.Finish();
+}
+
+TDocxDeflater SerializeDeflated(const pugi::xml_document& doc) {
+    TDeflateWriter writer;
+    Save(doc, writer);
+    writer.Out.Finish();
+    return std::move(writer.Out);
+}
+
+std::string Serialize(const pugi::xml_document& doc) {
+    TStringWriter writer;
+    Save(doc, writer);
+    return std::move(writer.Out);
+}
+
+// Parses a part within the limits of a parsed part: its size and markup are checked before the
+// parse (pugixml takes several times the text's size), its depth after it, so that the walks of
+// the text map, which recurse along the tree, stay shallow.
+void Parse(pugi::xml_document& doc, const std::string& bytes, const std::string& name) {
+    if (bytes.size() > TDocxDocument::MaxXmlPartSize)
+        throw EDocxError(name + " is larger than " + std::to_string(TDocxDocument::MaxXmlPartSize >> 20) + " MB");
+    const auto markup = static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '<') +
+                                                 std::count(bytes.begin(), bytes.end(), '='));
+    if (markup > TDocxDocument::MaxXmlMarkup)
+        throw EDocxError(name + " holds more than " + std::to_string(TDocxDocument::MaxXmlMarkup) +
+                         " elements and attributes");
+    pugi::xml_parse_result r = doc.load_buffer(bytes.data(), bytes.size(), kParse, pugi::encoding_utf8);
+    if (!r) throw EDocxError("damaged XML in " + name + ": " + r.description());
+    struct TDepth : pugi::xml_tree_walker {
+        bool for_each(pugi::xml_node&) override { return depth() < TDocxDocument::MaxDepth; }
+    } walker;
+    if (!doc.traverse(walker))
+        throw EDocxError(name + " nests elements deeper than " + std::to_string(TDocxDocument::MaxDepth) + " levels");
+}
+
+// Element children, skipping text between elements.
+template <typename F>
+void ForElements(pugi::xml_node n, F&& f) {
+    for (pugi::xml_node c = n.first_child(); c;) {
+        pugi::xml_node next = c.next_sibling();
+        if (c.type() == pugi::node_element) f(c);
+        c = next;
+    }
+}
+
+pugi::xml_node FirstElement(pugi::xml_node n, const char* name) {
+    for (pugi::xml_node c : n.children())
+        if (Is(c, name)) return c;
+    return {};
+}
+
+// The w:t elements of inserted text: never taken as the template's own text by Find.
+using TDataText = std::unordered_set<const void*>;
+
+// A w:t keeping blanks, recorded as inserted text.
+pugi::xml_node AppendDataText(pugi::xml_node run, const char* text, TDataText* data) {
+    pugi::xml_node t = run.append_child("w:t");
+    t.append_attribute("xml:space") = "preserve";
+    t.text().set(text);
+    if (data != nullptr) data->insert(t.internal_object());
+    return t;
+}
+
+// A text as the content of a run: w:t pieces, w:tab for TAB and w:br for U+000B (the line break
+// of the text model).
+void AppendRunText(pugi::xml_node run, const std::u32string& text, TDataText* data) {
     std::u32string piece;
     auto flush = [&] {
         if (piece.empty()) return;
-        pugi::xml_node t = run.append_child("w:t");
-        t.append_attribute("xml:space") = "preserve";
-        t.text().set(utf8::FromU32(piece).c_str());
+        AppendDataText(run, utf8::FromU32(piece).c_str(), data);
         piece.clear();
     };
-    for (char32_t c : line) {
-        if (c == U'\t') {
+    for (char32_t c : text) {
+        if (c == U'\t' || c == U'\v') {
             flush();
-            run.append_child("w:tab");
+            run.append_child(c == U'\t' ? "w:tab" : "w:br");
         } else {
             piece += c;
         }
     }
     flush();
+}
+
+// A run of one line of text before `before` (at the end when null), with a copy of the run properties.
+void AppendTextRun(pugi::xml_node parent, pugi::xml_node before, pugi::xml_node rPr, const std::u32string& line,
+                   TDataText* data) {
+    if (line.empty()) return;
+    pugi::xml_node run = before ? parent.insert_child_before("w:r", before) : parent.append_child("w:r");
+    if (rPr) run.append_copy(rPr);
+    AppendRunText(run, line, data);
 }
 
 // Lines of a text: CR LF, CR and LF end a line.
@@ -243,6 +362,7 @@ struct TDocxDocument::TItem {
     std::size_t Pos = 0;
     std::size_t Len = 0;
     bool Text = false;
+    bool Data = false;  // a w:t of inserted text
 };
 
 struct TDocxDocument::TPara {
@@ -251,7 +371,10 @@ struct TDocxDocument::TPara {
     std::u32string Text;
     std::u32string Lower;  // empty when the text has no capital letter: then Text serves
     std::vector<TItem> Items;
-    bool Fields = false;  // holds a field's start, instruction or a simple field
+    bool Fields = false;   // holds a field's start, instruction or a simple field
+    bool HasData = false;  // holds inserted text
+    bool Dead = false;     // removed while ranges are deleted together (DeleteRanges)
+    bool Stale = false;    // changed then: read again at the end
     const std::u32string& Folded() const { return Lower.empty() ? Text : Lower; }
 };
 
@@ -284,7 +407,20 @@ uint64_t Fold(const std::u32string& text, std::u32string& lower) {
     return CharMask(lower);
 }
 
+// In the folded text, inserted text stands as this value, which no pattern holds.
+constexpr char32_t kDataChar = 0x110000;
+
 }  // namespace
+
+uint64_t TDocxDocument::FoldParagraph(std::size_t i) {
+    TPara& p = FParas[i];
+    uint64_t mask = Fold(p.Text, p.Lower);
+    if (!p.HasData) return mask;
+    if (p.Lower.empty()) p.Lower = p.Text;
+    for (const TItem& it : p.Items)
+        if (it.Data) std::fill_n(p.Lower.begin() + static_cast<std::ptrdiff_t>(it.Pos), it.Len, kDataChar);
+    return mask;
+}
 
 TDocxDocument::TDocxDocument() = default;
 TDocxDocument::~TDocxDocument() = default;
@@ -299,8 +435,9 @@ void TDocxDocument::Rewalk(std::size_t i) {
     p.Text.clear();
     p.Items.clear();
     p.Fields = false;
+    p.HasData = false;
     WalkInline(p.P, p);
-    FMasks[i] = Fold(p.Text, p.Lower);
+    FMasks[i] = FoldParagraph(i);
 }
 
 void TDocxDocument::Renumber(std::size_t from) {
@@ -326,7 +463,7 @@ void TDocxDocument::BuildMap() {
     for (std::size_t i = 0; i < FParas.size(); ++i) {
         TPara& p = FParas[i];
         p.Start = pos;
-        FMasks[i] = Fold(p.Text, p.Lower);
+        FMasks[i] = FoldParagraph(i);
         pos += static_cast<int64_t>(p.Text.size()) + 1;
     }
     FMapValid = true;
@@ -391,7 +528,9 @@ void TDocxDocument::WalkRun(pugi::xml_node run, TPara& para) {
         if (NameIs(name, "w:t")) {
             const std::size_t at = para.Text.size();
             AppendU32(para.Text, n.text().get());
-            para.Items.push_back(TItem{n, at, para.Text.size() - at, true});
+            const bool data = !FDataText.empty() && FDataText.count(n.internal_object()) != 0;
+            para.HasData = para.HasData || data;
+            para.Items.push_back(TItem{n, at, para.Text.size() - at, true, data});
         } else if (NameIs(name, "w:tab") || NameIs(name, "w:ptab")) {
             para.Items.push_back(TItem{n, para.Text.size(), 1, false});
             para.Text += U'\t';
@@ -427,7 +566,9 @@ int64_t TDocxDocument::Length() {
 std::string TDocxDocument::Text(TDocxRange range) {
     EnsureMap();
     std::u32string out;
-    for (const TPara& p : FParas) {
+    if (FParas.empty() || range.End <= range.Start) return {};
+    for (std::size_t pi = ParaAt(range.Start); pi < FParas.size() && FParas[pi].Start < range.End; ++pi) {
+        const TPara& p = FParas[pi];
         int64_t a = std::max(range.Start, p.Start);
         int64_t end = p.Start + static_cast<int64_t>(p.Text.size()) + 1;
         int64_t b = std::min(range.End, end);
@@ -453,7 +594,7 @@ namespace {
 bool ChunkAt(const std::u32string& text, std::size_t at, const std::u32string& chunk, bool wild) {
     if (at + chunk.size() > text.size()) return false;
     for (std::size_t k = 0; k < chunk.size(); ++k)
-        if (!(wild && chunk[k] == U'?') && text[at + k] != chunk[k]) return false;
+        if (text[at + k] == kDataChar || (!(wild && chunk[k] == U'?') && text[at + k] != chunk[k])) return false;
     return true;
 }
 
@@ -504,6 +645,11 @@ std::optional<TDocxRange> TDocxDocument::Find(const std::string& what, bool wild
             }
             if (!ok) break;  // no later start can match either
             if (end == i) continue;
+            // A "*" never stands for inserted text.
+            if (p.HasData && std::find(text.begin() + static_cast<std::ptrdiff_t>(i),
+                                       text.begin() + static_cast<std::ptrdiff_t>(end),
+                                       kDataChar) != text.begin() + static_cast<std::ptrdiff_t>(end))
+                continue;
             int64_t s = p.Start + static_cast<int64_t>(i), e = p.Start + static_cast<int64_t>(end);
             if (e > to) return std::nullopt;
             return TDocxRange{s, e};
@@ -519,7 +665,14 @@ void TDocxDocument::DeleteInPara(std::size_t para, std::size_t a, std::size_t b)
     TPara& p = FParas[para];
     std::vector<pugi::xml_node> remove;
     std::vector<pugi::xml_node> runs;
-    for (TItem& it : p.Items) {
+    // Only the items from the one holding `a` up to `b` are read. The items before `a` stay true
+    // (a shortened text item keeps its place), which the deletion of several ranges relies on.
+    auto k = static_cast<std::size_t>(
+        std::lower_bound(p.Items.begin(), p.Items.end(), a, [](const TItem& it, std::size_t v) { return it.Pos < v; }) -
+        p.Items.begin());
+    if (k > 0 && p.Items[k - 1].Pos + p.Items[k - 1].Len > a) --k;
+    for (; k < p.Items.size() && p.Items[k].Pos < b; ++k) {
+        TItem& it = p.Items[k];
         if (it.Len > 0) {
             std::size_t s = std::max(a, it.Pos), e = std::min(b, it.Pos + it.Len);
             if (s >= e) continue;
@@ -527,10 +680,11 @@ void TDocxDocument::DeleteInPara(std::size_t para, std::size_t a, std::size_t b)
                 std::u32string t = utf8::ToU32(it.Node.text().get());
                 t.erase(s - it.Pos, e - s);
                 it.Node.text().set(utf8::FromU32(t).c_str());
+                it.Len -= e - s;
             } else {
                 remove.push_back(it.Node);
             }
-        } else if (it.Pos > a && it.Pos < b) {
+        } else if (it.Pos > a) {
             remove.push_back(it.Node);
         } else {
             continue;
@@ -598,6 +752,22 @@ void TDocxDocument::Delete(TDocxRange range) {
     }
 }
 
+namespace {
+
+// An empty paragraph that may go: not the last block of its cell or of the body, no section
+// break, and not the one paragraph between two tables.
+bool RemovableEmptyParagraph(pugi::xml_node P) {
+    if (!ParagraphEmpty(P)) return false;
+    if (pugi::xml_node pPr = FirstElement(P, "w:pPr"); pPr && FirstElement(pPr, "w:sectPr")) return false;
+    pugi::xml_node next = NextBlock(P);
+    if (!next || Is(next, "w:sectPr")) return false;  // a cell and the body end with a paragraph
+    pugi::xml_node prev = PrevBlock(P);
+    if (Is(next, "w:tbl") && prev && Is(prev, "w:tbl")) return false;  // tables stay apart
+    return true;
+}
+
+}  // namespace
+
 bool TDocxDocument::RemoveEmptyParagraphAt(int64_t pos) {
     EnsureMap();
     if (FParas.empty() || pos < 0 || pos >= Length()) return false;
@@ -605,18 +775,112 @@ bool TDocxDocument::RemoveEmptyParagraphAt(int64_t pos) {
     const TPara& p = FParas[pi];
     if (!p.Text.empty() || pos != p.Start) return false;
     pugi::xml_node P = p.P;
-    if (!ParagraphEmpty(P)) return false;
-    if (pugi::xml_node pPr = FirstElement(P, "w:pPr"); pPr && FirstElement(pPr, "w:sectPr")) return false;
-    pugi::xml_node next = NextBlock(P);
-    if (!next || Is(next, "w:sectPr")) return false;  // a cell and the body end with a paragraph
-    pugi::xml_node prev = PrevBlock(P);
-    if (Is(next, "w:tbl") && prev && Is(prev, "w:tbl")) return false;  // tables stay apart
+    if (!RemovableEmptyParagraph(P)) return false;
     P.parent().remove_child(P);
     FDocChanged = true;
     FParas.erase(FParas.begin() + static_cast<std::ptrdiff_t>(pi));
     FMasks.erase(FMasks.begin() + static_cast<std::ptrdiff_t>(pi));
     if (!FParas.empty()) Renumber(pi);
     return true;
+}
+
+void TDocxDocument::DeleteRanges(std::vector<TDocxRange> ranges, int emptyParagraphs) {
+    EnsureMap();
+    if (FParas.empty()) return;
+    const int64_t length = Length();
+    for (TDocxRange& r : ranges) {
+        r.Start = std::clamp<int64_t>(r.Start, 0, length);
+        r.End = std::clamp<int64_t>(r.End, r.Start, length);
+    }
+    std::sort(ranges.begin(), ranges.end(), [](const TDocxRange& x, const TDocxRange& y) { return x.Start < y.Start; });
+    // Ranges that overlap or touch become one.
+    std::vector<TDocxRange> joined;
+    for (const TDocxRange& r : ranges) {
+        if (r.End <= r.Start) continue;
+        if (!joined.empty() && r.Start <= joined.back().End)
+            joined.back().End = std::max(joined.back().End, r.End);
+        else
+            joined.push_back(r);
+    }
+    if (joined.empty()) return;
+    FDocChanged = true;
+    // From the last range to the first: what a deletion changes lies at or after its start, so the
+    // map stays true for every range before it. Removed paragraphs are marked dead and the changed
+    // ones read again once at the end, instead of mending the whole map after each range.
+    std::vector<std::size_t> skip(FParas.size());  // dead entries: where to look on for a live one
+    for (std::size_t i = 0; i < skip.size(); ++i) skip[i] = i + 1;
+    auto nextLive = [&](std::size_t i) {
+        std::size_t j = i + 1;
+        std::vector<std::size_t> path;
+        while (j < FParas.size() && FParas[j].Dead) {
+            path.push_back(j);
+            j = skip[j];
+        }
+        for (std::size_t k : path) skip[k] = j;
+        return j;
+    };
+    std::vector<std::size_t> stale;
+    for (auto r = joined.rbegin(); r != joined.rend(); ++r) {
+        const std::size_t p1 = ParaAt(r->Start), p2 = ParaAt(r->End);
+        const std::size_t o1 = std::min(static_cast<std::size_t>(r->Start - FParas[p1].Start), FParas[p1].Text.size());
+        const std::size_t o2 = std::min(static_cast<std::size_t>(r->End - FParas[p2].Start), FParas[p2].Text.size());
+        pugi::xml_node P1 = FParas[p1].P, P2 = FParas[p2].P;
+        if (p1 == p2) {
+            DeleteInPara(p1, o1, o2);
+        } else if (P1.parent() == P2.parent()) {
+            DeleteInPara(p1, o1, FParas[p1].Text.size());
+            DeleteInPara(p2, 0, o2);
+            for (pugi::xml_node n = P1.next_sibling(); n && n != P2;) {
+                pugi::xml_node next = n.next_sibling();
+                P1.parent().remove_child(n);
+                n = next;
+            }
+            pugi::xml_node anchor = FirstElement(P2, "w:pPr");
+            for (pugi::xml_node c = P1.first_child(); c;) {
+                pugi::xml_node next = c.next_sibling();
+                if (!Is(c, "w:pPr")) anchor = anchor ? P2.insert_move_after(c, anchor) : P2.prepend_move(c);
+                c = next;
+            }
+            P1.parent().remove_child(P1);
+            // The first entry stands for the joined paragraph: its items before the range still hold.
+            FParas[p1].P = P2;
+            for (std::size_t k = p1 + 1; k <= p2; ++k) FParas[k].Dead = true;
+        } else {
+            DeleteInPara(p1, o1, FParas[p1].Text.size());
+            for (std::size_t k = p1 + 1; k < p2; ++k) DeleteInPara(k, 0, FParas[k].Text.size());
+            DeleteInPara(p2, 0, o2);
+            for (std::size_t k = p1 + 1; k <= p2; ++k) stale.push_back(k);
+        }
+        stale.push_back(p1);
+        // The empty paragraphs at the range's start, as RemoveEmptyParagraphAt removes them.
+        std::size_t pi = p1;
+        for (int n = 0; n < emptyParagraphs && pi < FParas.size(); ++n) {
+            if (n == 0 && o1 != 0) break;
+            pugi::xml_node P = FParas[pi].P;
+            if (!RemovableEmptyParagraph(P)) break;
+            P.parent().remove_child(P);
+            FParas[pi].Dead = true;
+            pi = nextLive(pi);  // the next paragraph now starts where the removed one did
+        }
+    }
+    for (std::size_t k : stale) FParas[k].Stale = !FParas[k].Dead;
+    std::size_t out = 0;
+    for (std::size_t i = 0; i < FParas.size(); ++i) {
+        if (FParas[i].Dead) continue;
+        if (out != i) {
+            FParas[out] = std::move(FParas[i]);
+            FMasks[out] = FMasks[i];
+        }
+        ++out;
+    }
+    FParas.resize(out);
+    FMasks.resize(out);
+    for (std::size_t i = 0; i < FParas.size(); ++i)
+        if (FParas[i].Stale) {
+            FParas[i].Stale = false;
+            Rewalk(i);
+        }
+    if (!FParas.empty()) Renumber(0);
 }
 
 // ---------------------------------------------------------------- insert
@@ -664,6 +928,10 @@ pugi::xml_node TDocxDocument::SplitAt(std::size_t para, std::size_t offset) {
             std::u32string t = utf8::ToU32(cut.text().get());
             std::size_t k = offset - it.Pos;
             pugi::xml_node second = run.insert_copy_after(cut, cut);
+            if (FDataText.count(cut.internal_object()) != 0)
+                FDataText.insert(second.internal_object());
+            else
+                FDataText.erase(second.internal_object());
             cut.text().set(utf8::FromU32(t.substr(0, k)).c_str());
             second.text().set(utf8::FromU32(t.substr(k)).c_str());
             cut = second;
@@ -696,7 +964,7 @@ void TDocxDocument::InsertText(int64_t pos, const std::string& text, int64_t sty
     pugi::xml_node P = FParas[pi].P;
     pugi::xml_node anchor = SplitAt(pi, off);
     std::vector<std::u32string> lines = Lines(text);
-    AppendTextRun(P, anchor, rPr, lines[0]);
+    AppendTextRun(P, anchor, rPr, lines[0], &FDataText);
     std::vector<pugi::xml_node> made;  // the new paragraphs, each right after the one before
     for (std::size_t i = 1; i < lines.size(); ++i) {
         // A new paragraph after P with P's properties takes the rest of P; a section break moves with it.
@@ -716,7 +984,7 @@ void TDocxDocument::InsertText(int64_t pos, const std::string& text, int64_t sty
                 first = c;
                 break;
             }
-        AppendTextRun(Q, first, rPr, lines[i]);
+        AppendTextRun(Q, first, rPr, lines[i], &FDataText);
         made.push_back(Q);
         P = Q;
         anchor = first;
@@ -805,15 +1073,13 @@ static pugi::xml_node EmptiedCellParagraph(pugi::xml_node tc, pugi::xml_node& ru
 
 void TDocxTable::SetCellText(int32_t row, int32_t col, const std::string& text) {
     pugi::xml_node tc = Cell(row, col);
-    const bool plain = !text.empty() && text.find_first_of("\r\n\t") == std::string::npos && WellFormedUtf8(text);
+    const bool plain = !text.empty() && text.find_first_of("\r\n\t\v") == std::string::npos && WellFormedUtf8(text);
+    TDataText* data = FOwner != nullptr ? &FOwner->FDataText : nullptr;
     // A cell emptied by a row's cloning takes the text into its empty run (or a new one): what the
     // general way below makes of it too, without the copies.
     pugi::xml_node emptyRun;
     if (pugi::xml_node p = plain ? EmptiedCellParagraph(tc, emptyRun) : pugi::xml_node()) {
-        pugi::xml_node run = emptyRun ? emptyRun : p.append_child("w:r");
-        pugi::xml_node t = run.append_child("w:t");
-        t.append_attribute("xml:space") = "preserve";
-        t.text().set(text.c_str());
+        AppendDataText(emptyRun ? emptyRun : p.append_child("w:r"), text.c_str(), data);
         Touch();
         return;
     }
@@ -834,9 +1100,7 @@ void TDocxTable::SetCellText(int32_t row, int32_t col, const std::string& text) 
         c = next;
     }
     if (plain) {
-        pugi::xml_node t = run.append_child("w:t");
-        t.append_attribute("xml:space") = "preserve";
-        t.text().set(text.c_str());
+        AppendDataText(run, text.c_str(), data);
         Touch();
         return;
     }
@@ -844,7 +1108,7 @@ void TDocxTable::SetCellText(int32_t row, int32_t col, const std::string& text) 
     pugi::xml_node rPr = FirstElement(run, "w:rPr");
     if (!lines[0].empty()) {
         // The first line goes into the run itself (a run of its own per further line).
-        AppendTextRun(firstP, run, rPr, lines[0]);
+        AppendTextRun(firstP, run, rPr, lines[0], data);
         pugi::xml_node made = run.previous_sibling();
         firstP.remove_child(run);
         run = made;
@@ -856,7 +1120,7 @@ void TDocxTable::SetCellText(int32_t row, int32_t col, const std::string& text) 
         pugi::xml_node Q = tc.insert_child_after("w:p", P);
         if (pugi::xml_node pPr = P.child("w:pPr")) Q.append_copy(pPr);
         pugi::xml_node style = FirstElement(FirstElement(firstP, "w:r"), "w:rPr");
-        AppendTextRun(Q, pugi::xml_node(), style, lines[i]);
+        AppendTextRun(Q, pugi::xml_node(), style, lines[i], data);
         P = Q;
     }
     Touch();
@@ -927,6 +1191,7 @@ void TDocxDocument::Load(std::string bytes) {
     FPackage.Load(std::move(bytes));
     FParts.clear();
     FChangedParts.clear();
+    FDataText.clear();
     FDocChanged = FPropsChanged = false;
     FMapValid = false;
     if (!FPackage.Has("[Content_Types].xml")) throw EDocxError("the package has no content types");
@@ -1191,15 +1456,16 @@ std::string DocPropertyName(const std::string& instr) {
     return instr.substr(i, e == std::string::npos ? std::string::npos : e - i);
 }
 
-void SetRunText(pugi::xml_node run, const std::string& value) {
+void SetRunText(pugi::xml_node run, const std::string& value, TDataText* data) {
     for (pugi::xml_node c = run.first_child(); c;) {
         pugi::xml_node next = c.next_sibling();
         if (Is(c, "w:t") || Is(c, "w:tab") || Is(c, "w:br") || Is(c, "w:cr")) run.remove_child(c);
         c = next;
     }
-    pugi::xml_node t = run.append_child("w:t");
-    t.append_attribute("xml:space") = "preserve";
-    t.text().set(value.c_str());
+    if (value.empty())
+        AppendDataText(run, "", data);
+    else
+        AppendRunText(run, utf8::ToU32(value), data);
 }
 
 struct TOpenField {
@@ -1249,13 +1515,13 @@ void TDocxDocument::UpdateDocPropertyFields(
                                 sep.append_child("w:fldChar").append_attribute("w:fldCharType") = "separate";
                                 pugi::xml_node res = c.parent().insert_child_before("w:r", c);
                                 if (pugi::xml_node rPr = c.child("w:rPr")) res.append_copy(rPr);
-                                SetRunText(res, *v);
+                                SetRunText(res, *v, &FDataText);
                                 touched.insert(para);
                             } else {
-                                SetRunText(f.Result[0].first, *v);
+                                SetRunText(f.Result[0].first, *v, &FDataText);
                                 touched.insert(f.Result[0].second);
                                 for (std::size_t i = 1; i < f.Result.size(); ++i) {
-                                    SetRunText(f.Result[i].first, "");
+                                    SetRunText(f.Result[i].first, "", &FDataText);
                                     touched.insert(f.Result[i].second);
                                 }
                             }
@@ -1287,7 +1553,7 @@ void TDocxDocument::UpdateDocPropertyFields(
         }
         pugi::xml_node run = f.append_child("w:r");
         if (keep.first_child()) run.append_copy(keep.first_child());
-        SetRunText(run, *v);
+        SetRunText(run, *v, &FDataText);
         touched.insert(fpara);
     }
     if (touched.empty()) return;

@@ -4,7 +4,9 @@
 // and ranges may span paragraphs and whole tables. On top of it: case-insensitive find across
 // runs (with the wildcards "?" and "*"), deletion with paragraph merging, text insertion,
 // tables, inline JPEG pictures, DOCPROPERTY fields, custom properties and the proofing flags
-// of the settings part. Untouched parts of the package are written back as they were.
+// of the settings part. Untouched parts of the package are written back as they were; the parts
+// written hold only characters XML 1.0 allows. Text put in by the document's own operations is
+// inserted data: Find never matches it, so that data cannot stand for a template's label.
 #include "planner/reports/docx/DocxPackage.h"
 
 #include <pugixml.hpp>
@@ -15,6 +17,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace cvp {
@@ -79,6 +82,12 @@ private:
 
 class TDocxDocument {
 public:
+    // Limits of a parsed part against damaged or hostile packages: its size, its elements and
+    // attributes ("<" and "=" counted before the parse) and how deep its elements nest.
+    static constexpr std::size_t MaxXmlPartSize = 32u << 20;
+    static constexpr std::size_t MaxXmlMarkup = 2000000;
+    static constexpr int MaxDepth = 256;
+
     TDocxDocument();
     ~TDocxDocument();
     TDocxDocument(const TDocxDocument&) = delete;
@@ -100,6 +109,10 @@ public:
     std::optional<TDocxRange> Find(const std::string& what, bool wildcards, int64_t from = 0, int64_t to = INT64_MAX);
     // Removes the text of the range; paragraphs it spans merge, keeping the last one's properties.
     void Delete(TDocxRange range);
+    // Delete of each range (ranges that overlap or touch count as one), each followed by up to
+    // `emptyParagraphs` removals of RemoveEmptyParagraphAt at its start; the text map is mended
+    // once, so many ranges take linear time.
+    void DeleteRanges(std::vector<TDocxRange> ranges, int emptyParagraphs);
     // When the paragraph at `pos` is empty and `pos` is at its end, removes it, unless it must stay
     // (last in its cell or story, holds a section break, or keeps two tables apart).
     // True when a paragraph was removed.
@@ -131,6 +144,7 @@ private:
     void WalkBlocks(pugi::xml_node container);
     void WalkInline(pugi::xml_node container, TPara& para);
     void WalkRun(pugi::xml_node run, TPara& para);
+    uint64_t FoldParagraph(std::size_t i);
     void EnsureMap();
     void Changed();
     void Rewalk(std::size_t para);
@@ -155,6 +169,7 @@ private:
     TDocxCustomProperties FProps;
     pugi::xml_document FScratch;
     std::vector<TPara> FParas;
+    std::unordered_set<const void*> FDataText;  // the w:t elements of inserted text
     std::vector<uint64_t> FMasks;  // per paragraph: one bit per small letter's low six bits (Find's quick test)
     bool FMapValid = false;
     std::size_t FNewParagraphs = 0;  // about how many paragraphs were added since the map was built

@@ -272,7 +272,14 @@ void TDocxPackage::Load(std::string bytes) {
         if (name.empty() || name.back() == '/') continue;  // folders
         std::unique_ptr<zip_file_t, TZipFileCloser> f(zip_fopen_index(za.get(), static_cast<zip_uint64_t>(i), 0));
         if (!f) Fail("cannot open the part " + name, zip_get_error(za.get()));
+        // The size the entry gives is checked before anything is inflated (the reading checks again,
+        // as it may lie), and the part is read into a buffer of that size.
         std::string data;
+        zip_stat_t st;
+        if (zip_stat_index(za.get(), static_cast<zip_uint64_t>(i), 0, &st) == 0 && (st.valid & ZIP_STAT_SIZE) != 0) {
+            if (st.size > MaxPartSize || total + st.size > MaxTotalSize) Fail("the package is too large: " + name);
+            data.reserve(static_cast<std::size_t>(st.size));
+        }
         char buf[65536];
         for (;;) {
             zip_int64_t n = zip_fread(f.get(), buf, sizeof buf);
@@ -280,7 +287,7 @@ void TDocxPackage::Load(std::string bytes) {
             if (n == 0) break;
             data.append(buf, static_cast<std::size_t>(n));
             total += static_cast<std::size_t>(n);
-            if (data.size() > MaxPartSize || total > MaxTotalSize) Fail("the package is too large");
+            if (data.size() > MaxPartSize || total > MaxTotalSize) Fail("the package is too large: " + name);
         }
         TPart part;
         part.Bytes = std::move(data);
