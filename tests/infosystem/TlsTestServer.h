@@ -162,9 +162,10 @@ private:
         const std::string body = request.find(" /connect/token ") != std::string::npos
                                      ? R"({"access_token":"t","expires_in":3600,"token_type":"Bearer"})"
                                      : R"({"Name":"ЦИМ по TLS"})";
-        const std::string answer = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nConnection: close\r\n"
-                                   "Content-Length: " +
-                                   std::to_string(body.size()) + "\r\n\r\n" + body;
+        const std::string answer =
+            "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nConnection: close\r\n"
+            "Content-Length: " +
+            std::to_string(body.size()) + "\r\n\r\n" + body;
         return SSL_write(ssl, answer.data(), static_cast<int>(answer.size())) > 0;
     }
 

@@ -135,7 +135,7 @@ TEST(ServerZip, EntriesKeepTheirFilesTimesAndReadOnlyModes) {
     struct Case {
         const char* Name;
         fs::perms Mode;
-        std::time_t Time;  // even seconds: a zip's time counts in two
+        std::time_t Time;    // even seconds: a zip's time counts in two
         const char* Listed;  // as zipinfo lists it
     };
     const Case cases[] = {
@@ -172,4 +172,3 @@ TEST(ServerZip, EntriesKeepTheirFilesTimesAndReadOnlyModes) {
         EXPECT_TRUE(bytes == std::string(c.Name) + "\n" + content) << "the bytes come back whole";
     }
 }
-
