@@ -93,7 +93,9 @@ TEST_F(TransportTest, ABodyTypeOnlyWithABody) {
         const TRecordedRequest req = fServer->Last();
         EXPECT_EQ(req.Method, c.Method) << c.Name;
         EXPECT_EQ(req.HasHeader("Content-Type"), c.Type != nullptr) << c.Name << ": " << req.Header("Content-Type");
-        if (c.Type) EXPECT_EQ(req.Header("Content-Type"), c.Type) << c.Name;
+        if (c.Type) {
+            EXPECT_EQ(req.Header("Content-Type"), c.Type) << c.Name;
+        }
         EXPECT_EQ(req.Header("User-Agent"), QsUserAgent()) << c.Name;
     }
 }
