@@ -14,7 +14,8 @@ packages=(
   libzip-dev libpugixml-dev libxlsxwriter-dev
   libfreetype-dev libfontconfig-dev fonts-liberation2 fonts-dejavu-core
   libxkbcommon-dev xvfb xauth
-  poppler-utils libreoffice-writer-nogui xdotool libxml2-utils unzip
+  poppler-utils libreoffice-writer-nogui xdotool
+  python3-openpyxl qpdf ghostscript libxml2-utils unzip
 )
 
 # The peers the benchmarks are measured against, and the report's interpreter.

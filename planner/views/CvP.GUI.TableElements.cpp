@@ -507,6 +507,14 @@ TReportTableType TTableElementsFrame::GetTableType() {
     return SameText(FClassID, "Unmounted") ? rttOptional : rttMandatory;
 }
 
+bool TTableElementsFrame::IsTextColumn(int column) const {
+    if (column == ColNumber || column == ColName) return true;
+    const TTableColumn* col = FColumns.TableCol(column);
+    if (!col || col->Type() == tctInternal) return false;
+    const TQsAtt* att = Ostrand().GetAtt(col->AttID());
+    return att && att->attType() != QsAttType::Number;  // a calculated column is no attribute
+}
+
 void TTableElementsFrame::Save() {
     if (Grid()->isHidden() || !FFlowTable) return;
     TCvPAppSettings& settings = CvPAppSettings();

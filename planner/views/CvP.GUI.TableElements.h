@@ -84,6 +84,8 @@ public:
     void Load() override;
     std::string GetTableName() override { return FTableName; }
     TReportTableType GetTableType() override;
+    // The running numbers ("1.10"), the names and the attributes that are not numbers.
+    bool IsTextColumn(int column) const override;
 
     bool SelectObject(TQsObject* Obj) override;
     bool CheckObject(TQsObject* Obj) override;

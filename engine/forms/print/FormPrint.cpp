@@ -741,7 +741,9 @@ bool TPrintForm::PrintToFileFormat() {
     const double oldDK = avf->ViewOptions().DK;
     const std::int32_t vw = avf->Camera().FViewport[2];
     if (vw > 0 && iw > vw) avf->ViewOptions().DK = -(static_cast<double>(iw) / vw);
-    const bool ok = avf->CreateGriphicsFile(*name, "", *name, f.Code, app->CommandManager().Fence, page, image,
+    // The file's name is the document's title; its folders stay out of the file.
+    const std::string title = std::filesystem::path(*name).filename().string();
+    const bool ok = avf->CreateGriphicsFile(title, "", *name, f.Code, app->CommandManager().Fence, page, image,
                                             vpa.Scale, UseFence, DrawBG, PrintBoudary);
     avf->ViewOptions().DK = oldDK;
     if (changed) app->ChangeElementsColor(cmRGB, false);

@@ -165,6 +165,7 @@ TEST_F(CvCADManagers, PrintsTheDrawingToPdf) {
         const std::string info = RunCommand("pdfinfo '" + target + "'");
         EXPECT_EQ(InfoField(info, "Pages"), "1") << info;
         EXPECT_EQ(InfoField(info, "Page size"), "595 x 842 pts (A4)") << info;
+        EXPECT_EQ(InfoField(info, "Title"), std::string(cases[i].name) + ".pdf") << "the name without its folder";
         const std::string png = (Dir.Path() / cases[i].name).string();
         RunCommand("pdftoppm -r 40 -png -singlefile '" + target + "' '" + png + "'");
         QImage page(QString::fromStdString(png + ".png"));

@@ -46,7 +46,10 @@ TEST_F(QSErrorDialog, OneRowPerAttemptInOrder) {
     auto d = Make();
     ASSERT_EQ(d->ErrorList()->topLevelItemCount(), 2);
     EXPECT_EQ(d->ErrorList()->topLevelItem(0)->text(0), QStringLiteral("Ошибка доступа к ЦИМ (Код ошибки: 500)"));
-    EXPECT_EQ(d->ErrorList()->topLevelItem(1)->text(0), QStringLiteral("Ошибка доступа к ЦИМ (Код ошибки: 7)"));
+    EXPECT_EQ(d->ErrorList()->topLevelItem(1)->text(0),
+              QStringLiteral("Ошибка доступа к ЦИМ (Код ошибки: 7): connect failed"))
+        << "the transport's reason follows the code";
+    EXPECT_EQ(d->ErrorList()->topLevelItem(1)->toolTip(0), d->ErrorList()->topLevelItem(1)->text(0));
     EXPECT_FALSE(d->ErrorList()->topLevelItem(0)->text(1).isEmpty()) << "time of day";
     EXPECT_TRUE(d->RepeatTimer()->isActive());
     EXPECT_EQ(d->RepeatTimer()->interval(), 1000);

@@ -17,6 +17,7 @@
 #include "planner/views/CvP.GUI.TablePages.h"
 #include "planner/views/CvP.GUI.TableSelected.h"
 #include "support/Artefacts.h"
+#include "support/OutsidePrograms.h"
 #include "support/TempDir.h"
 #include "workspace/uCustomRoom.h"
 
@@ -277,6 +278,15 @@ TEST_F(TablePagesTest, APageIsExportedToXlsxAndReadBack) {
     pugi::xml_document sheet;
     ASSERT_TRUE(sheet.load_string(ZipEntry(dir / "pipes.xlsx", "xl/worksheets/sheet1.xml").c_str()));
     EXPECT_EQ(sheet.select_nodes("//sheetData/row").size(), 4u) << "captions, the group and its two elements";
+
+    // As a spreadsheet reader sees it: the check column has no caption, the running numbers and
+    // the names are text ("1.10" is no 1.1).
+    const std::vector<std::string> rows = ReadWorkbookRows(dir / "pipes.xlsx");
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[0].rfind("0|-|s:№\\nп/п|s:Кол-во, шт|s:Наименование|", 0), 0u) << rows[0];
+    EXPECT_EQ(rows[1].rfind("0|-|s:1|n:2|s:", 0), 0u) << rows[1];
+    EXPECT_EQ(rows[2].rfind("1|-|s:1.1|-|s:Трубопровод ТК-01 Ду100|", 0), 0u) << rows[2];
+    EXPECT_EQ(rows[3].rfind("1|-|s:1.2|-|s:Трубопровод ТК-02 Ду80|", 0), 0u) << rows[3];
 }
 
 // ---- dialogs -----------------------------------------------------------------------------------
