@@ -369,17 +369,28 @@ void TCvPGUIWorkFrameChapter3::OnActivate() {
     EndCheck();
 }
 
-void TCvPGUIWorkFrameChapter3::OnHide() {
+void TCvPGUIWorkFrameChapter3::EndModelStep() {
     // An activation that is left ends its model step: a later answer of the store finds no request.
-    if (!FLoadModelFinish) {
-        FModelTimer->stop();
-        FModelRequest.reset();
-        FModelReceiver.reset();
-        FAwaitedDrawing.clear();
-        FLoadModelFinish = true;
-        TCvPWaitForm::Finish(pmLoad3D);
-    }
+    if (FLoadModelFinish) return;
+    FModelTimer->stop();
+    FModelRequest.reset();
+    FModelReceiver.reset();
+    FAwaitedDrawing.clear();
+    FLoadModelFinish = true;
+    TCvPWaitForm::Finish(pmLoad3D);
+}
+
+void TCvPGUIWorkFrameChapter3::OnHide() {
+    EndModelStep();
     TCvPCommonWorkFrameChapter::OnHide();
+}
+
+void TCvPGUIWorkFrameChapter3::OnProjectRelease() {
+    // The tables let go of their variant themselves; the model step and the flow-model window
+    // of the variant end here.
+    EndModelStep();
+    TFlowModelSettingsForm::Hide();
+    TCvPCommonWorkFrameChapter::OnProjectRelease();
 }
 
 void TCvPGUIWorkFrameChapter3::EndCheck() {

@@ -2,6 +2,7 @@
 // pages and kept across a rebuild, the "Selected" page, the actions on ticked rows, the pages
 // menu, the report tables and the .xlsx export read back; the three table dialogs.
 #include "tests/infosystem/OstrandFixture.h"
+#include "tests/planner/views/TableTexts.h"
 
 #include "infosystem/uQsObjectList.h"
 #include "infrastructure/MessageBus2.h"
@@ -263,6 +264,52 @@ TEST_F(TablePagesTest, AProjectTreeRefreshSavesTheLayoutsAndLeavesTheFrameEmpty)
     EXPECT_TRUE(fPages->Get().empty());
     EXPECT_FALSE(CvPAppSettings().ReadSection(section).empty());
     EXPECT_EQ(fPages->SelectedButton()->text().toStdString(), "Выбрано записей: 0");
+}
+
+// The pages let go of their variant when they are cleared and when the project model is released:
+// no page, no tick, no column chooser of a page is left, and the same variant builds its pages again.
+TEST_F(TablePagesTest, ClearedOrReleasedPagesHoldNothingAndTheSameVariantIsBuiltAgain) {
+    const int pages = fPages->Pages()->count();
+    ASSERT_GT(pages, 2);
+    for (bool release : {false, true}) {
+        SCOPED_TRACE(release ? "released" : "cleared");
+        Element(Page("oiaePipeline"), "pipeTK01")->setCheckState(0, Qt::Checked);
+        ASSERT_EQ(fPages->SelectedCount(), 1);
+        TTableElementsCustomizeForm::Open(&Page("oiaePipeline"));
+        ASSERT_NE(TTableElementsCustomizeForm::Instance(), nullptr);
+        if (release)
+            MessageBus().Send(TCvPProjectRelease{});
+        else
+            fPages->Clear();
+        EXPECT_EQ(fPages->TKFlow(), nullptr);
+        EXPECT_EQ(fPages->Pages()->count(), 0);
+        EXPECT_EQ(fPages->SelectedCount(), 0);
+        EXPECT_EQ(TTableElementsCustomizeForm::Instance(), nullptr) << "the chooser of a page that is gone";
+        fPages->Build(fFlow.get(), false);
+        EXPECT_EQ(fPages->TKFlow(), fFlow.get());
+        EXPECT_EQ(fPages->Pages()->count(), pages) << "the variant's pages again";
+    }
+}
+
+// Names stay whole in a page that gets rows after it was built, and in the next build of its
+// layout, which keeps the place of a column the frame fitted but not its width.
+TEST_F(TablePagesTest, NamesOfRowsThatComeLaterAreShownWhole) {
+    TTableElementsFrame* unmounted = fPages->UnmountedFrame();
+    ASSERT_NE(unmounted, nullptr);
+    const int name = TTableElementsFrame::ColName;
+    const int before = unmounted->Grid()->header()->sectionSize(name);
+    Element(Page("oiaePipeline"), "pipeTK01")->setCheckState(0, Qt::Checked);
+    fPages->miMakeUnmountClick();
+    ASSERT_EQ(ElementNames(*fPages->UnmountedFrame()),
+              (std::vector<std::string>{"Кабель силовой КС-11", "Трубопровод ТК-01 Ду100"}));
+    EXPECT_GT(unmounted->Grid()->header()->sectionSize(name), before) << "the longer name widened the column";
+    EXPECT_EQ(CutTexts(*unmounted, name), std::vector<std::string>{});
+
+    fPages->Clear();
+    const std::string section = TTableElementsFrame::SettingsSection("Unmounted");
+    EXPECT_EQ(CvPAppSettings().ReadString(section, std::to_string(name), ""), "3") << "the place alone";
+    fPages->Build(fFlow.get(), false);
+    EXPECT_EQ(CutTexts(*fPages->UnmountedFrame(), name), std::vector<std::string>{});
 }
 
 TEST_F(TablePagesTest, APageIsExportedToXlsxAndReadBack) {
