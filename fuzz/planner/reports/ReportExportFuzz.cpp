@@ -6,7 +6,7 @@
 #include "planner/reports/CvP.Util.ReportGenerator.h"
 #include "planner/reports/docx/DocxDocument.h"
 #include "planner/reports/docx/DocxPackage.h"
-#include "planner/reports/JpegImage.h"
+#include "planner/reports/docx/JpegImage.h"
 
 #include <cstddef>
 #include <cstdint>

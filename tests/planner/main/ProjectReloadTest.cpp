@@ -9,7 +9,7 @@
 #include "planner/kit/CvP.App.Settings.h"
 #include "planner/main/CvP.GUI.Main.h"
 #include "planner/model/CvP.APP.h"
-#include "planner/model/CvP.App.ProjectValidator.h"
+#include "planner/model/gui/CvP.App.ProjectValidator.h"
 #include "planner/model/CvP.App.TableManager.h"
 #include "planner/model/CvP.Util.ValidateProjectErrorTable.h"
 #include "planner/reports/CvP.GUI.WorkFrameChapter3.h"
