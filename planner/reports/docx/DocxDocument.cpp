@@ -4,6 +4,7 @@
 #include "platform/Utf8.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <set>
 #include <string_view>
@@ -1241,13 +1242,14 @@ void TDocxDocument::Load(std::string bytes) {
 void TDocxDocument::LoadFile(const std::filesystem::path& file) {
     std::string bytes;
     FILE* f = std::fopen(file.c_str(), "rb");
-    if (f == nullptr) throw EDocxError("cannot open " + file.string());
+    if (f == nullptr) throw EDocxError("cannot open " + file.string() + ": " + std::strerror(errno));
     char buf[65536];
     std::size_t n;
     while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.append(buf, n);
+    const int error = errno;
     bool bad = std::ferror(f) != 0;
     std::fclose(f);
-    if (bad) throw EDocxError("cannot read " + file.string());
+    if (bad) throw EDocxError("cannot read " + file.string() + ": " + std::strerror(error));
     Load(std::move(bytes));
 }
 

@@ -84,6 +84,7 @@ std::filesystem::path Convert(const std::filesystem::path& docx, const std::file
 }  // namespace
 
 std::filesystem::path ConvertToPdf(const std::filesystem::path& docx, const std::filesystem::path& folder) {
+    CheckXmlParts(docx, folder / (docx.stem().string() + "-parts"));
     return Convert(docx, folder, "pdf", "pdf");
 }
 

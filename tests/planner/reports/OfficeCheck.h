@@ -11,7 +11,8 @@ namespace cvp::test {
 // The package unpacked into `folder` by unzip, every XML part (.xml, .rels) checked by xmllint;
 // throws with xmllint's complaint. The parts checked, by name.
 std::vector<std::string> CheckXmlParts(const std::filesystem::path& docx, const std::filesystem::path& folder);
-// The PDF of the document, written into `folder`; throws when LibreOffice cannot open it.
+// The PDF of the document, written into `folder`, after CheckXmlParts has read its parts (into
+// `folder`/<stem>-parts); throws when xmllint refuses a part or LibreOffice cannot open it.
 std::filesystem::path ConvertToPdf(const std::filesystem::path& docx, const std::filesystem::path& folder);
 std::string PdfText(const std::filesystem::path& pdf);
 // The document's text as LibreOffice exports it (UTF-8, a paragraph or table cell a line), written into `folder`.

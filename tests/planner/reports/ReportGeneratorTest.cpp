@@ -201,6 +201,7 @@ TEST(ReportGeneratorTest, PlansAndModelsThatCannotBeShownAreNamedInTheirPlace) {
         room.HasBuildingRoom = c.HasBuildingRoom;
         TReportExport exp(dir / "r.docx", kTemplate, {}, room, &images, progress);
         ASSERT_EQ(exp.Run(), TReportOutcome::roSaved) << exp.ErrorText();
+        test::ConvertToPdf(dir / "r.docx", dir / "office");
         EXPECT_TRUE(images.Calls.empty());
         std::string text = StoryText(dir / "r.docx");
         for (const std::string& t : c.Texts) EXPECT_NE(text.find(t), std::string::npos) << t << "\n" << text;
@@ -259,6 +260,7 @@ TEST(ReportGeneratorTest, DamagedTemplatesFailOrRecordTheMissingChapter) {
             ASSERT_EQ(exp.Errors().ChapterList().size(), 1u);
             EXPECT_EQ(exp.Errors().ChapterList()[0], c.MissingChapter);
             EXPECT_TRUE(std::filesystem::exists(dir / "r.docx"));
+            test::ConvertToPdf(dir / "r.docx", dir / "office");
         } else {
             EXPECT_EQ(outcome, TReportOutcome::roFailed);
             EXPECT_EQ(exp.ErrorText(), c.Error);
@@ -325,9 +327,11 @@ TEST(ReportGeneratorTest, CancellingLeavesNoFileAndAnOldReadOnlyFileIsReplaced) 
     TReportExport exp(dir / "r.docx", kTemplate, {}, Room(), &images, progress);
     ASSERT_EQ(exp.Run(), TReportOutcome::roSaved) << exp.ErrorText();
     EXPECT_NE(test::ReadFileText(dir / "r.docx"), "old report");
+    test::ConvertToPdf(dir / "r.docx", dir / "office");
 }
 
-// The report's text as LibreOffice exports it, after unzip and xmllint have read every part.
+// The report's text as LibreOffice exports it, after unzip and xmllint have read every part
+// (LibreOffice's PDF would wrap long names in table cells).
 std::string OutsideText(const std::filesystem::path& docx) {
     test::CheckXmlParts(docx, docx.parent_path() / (docx.stem().string() + "-parts"));
     return test::OfficeText(docx, docx.parent_path());

@@ -65,9 +65,10 @@ protected:
     }
     TDocxDocument& Doc() { return Report.Document().Docx("-"); }
     std::string Paragraphs() { return Join(Doc().Paragraphs()); }
-    // Saves and opens again, so that what is checked is what the file holds.
+    // Saves and opens again, so that what is checked is what the file holds; xmllint reads its parts.
     void Reopen() {
         Report.Document().Save(Dir / "out.docx");
+        test::CheckXmlParts(Dir / "out.docx", Dir / "out-parts");
         Report.Document().Close();
         Report.Document().Open(Dir / "out.docx");
     }
