@@ -11,6 +11,7 @@
 #include "engine/app/snapping/DrawAssistant.h"
 #include "engine/commands/annotate/CommandSupport.h"
 #include "engine/commands/annotate/FormTextEditor.h"
+#include "engine/commands/common/ChangeScope.h"
 #include "engine/commands/common/CommandContext.h"
 #include "engine/commands/common/CommandSettings.h"
 #include "engine/commands/common/CursorStack.h"
@@ -23,7 +24,8 @@
 #include <QLabel>
 #include <QPushButton>
 
-namespace cvp {namespace {
+namespace cvp {
+namespace {
 
 const TVector3D Nudge{0.001, 0, 0};
 
@@ -252,7 +254,7 @@ void TPlaceCalloutCommand::Finish() {
     // The point that follows the pointer goes.
     leader->DeletePoint(!FTerminatorStart);
     const TVector3D last = FTerminatorStart ? ept : spt;
-    RegisterNewElement(*file, "Установка выноски", Callout_Element->CopyElement());
+    commands::RegisterNewElement(*file, "Установка выноски", Callout_Element->CopyElement());
     ResetLeader();
     app.CommandManager().Origin = last;
 }

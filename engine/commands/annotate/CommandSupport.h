@@ -29,8 +29,6 @@ QString Tr(const char* text);
 // The text styles window (made when asked); null without one.
 TTextStylesForm* TextStylesWindow(TCADApplication& app, bool create);
 
-// One undo operation registering a new element in the file; the element's id.
-std::int32_t RegisterNewElement(TPLFile& file, const std::string& operation, std::unique_ptr<TPLElement> element);
 // One undo operation changing an element: its before-image of the type, change(), the element
 // saved (with its sub-elements when asked), its after-image.
 void ChangeElement(TPLFile& file, const std::string& operation, TPLElement& element, TElementOperationType type,

@@ -11,6 +11,7 @@
 #include "engine/app/snapping/DrawAssistant.h"
 #include "engine/app/snapping/SnapView.h"
 #include "engine/commands/annotate/CommandSupport.h"
+#include "engine/commands/common/ChangeScope.h"
 #include "engine/commands/common/CommandContext.h"
 #include "engine/commands/common/CommandSettings.h"
 #include "engine/commands/common/CursorStack.h"
@@ -31,7 +32,8 @@
 #include <algorithm>
 #include <cctype>
 
-namespace cvp {namespace {
+namespace cvp {
+namespace {
 
 struct TKindText {
     TDimensionType kind;
@@ -621,7 +623,7 @@ void TPlaceDimensionCommand::PlaceDimension() {
     Dim_Element->Rebuild(true, true);
     auto copy = Dim_Element->CopyElement();
     copy->SetLevel(app.GAttributes.Level);
-    RegisterNewElement(*file, TextOf(FDimType).operation, std::move(copy));
+    commands::RegisterNewElement(*file, TextOf(FDimType).operation, std::move(copy));
     app.Listener().DynamicDraw = false;
     app.CommandManager().ClearDList();
     app.CommandManager().DrawAll();

@@ -11,6 +11,7 @@
 #include "engine/commands/annotate/CommandSupport.h"
 #include "engine/commands/annotate/FormPlaceTable.h"
 #include "engine/commands/annotate/TablePropertiesCommand.h"
+#include "engine/commands/common/ChangeScope.h"
 #include "engine/commands/common/CommandContext.h"
 #include "engine/commands/common/CommandSettings.h"
 #include "engine/commands/common/CursorStack.h"
@@ -31,7 +32,8 @@
 
 #include <cmath>
 
-namespace cvp {namespace {
+namespace cvp {
+namespace {
 
 TTableStylesForm* TableStylesWindow(TCADApplication& app, bool create) {
     return dynamic_cast<TTableStylesForm*>(app.GetDialogForm("TTableStylesForm", create));
@@ -357,7 +359,7 @@ void TPlaceTableCommand::CreateTable() {
         for (int r = 0; r < table->RowsNumber(); ++r) table->SetRowHeight(r, t_height / std::max(1, rcount));
         table->EndUpdate();
     }
-    RegisterNewElement(*file, "Создание таблицы", std::move(table));
+    commands::RegisterNewElement(*file, "Создание таблицы", std::move(table));
     app.CommandManager().DrawAll();
 }
 

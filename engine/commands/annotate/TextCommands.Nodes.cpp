@@ -8,6 +8,7 @@
 #include "engine/app/snapping/DrawAssistant.h"
 #include "engine/commands/annotate/CommandSupport.h"
 #include "engine/commands/annotate/TextCommands.h"
+#include "engine/commands/common/ChangeScope.h"
 #include "engine/commands/common/CommandContext.h"
 #include "engine/commands/common/CommandSettings.h"
 #include "engine/commands/common/CursorStack.h"
@@ -22,7 +23,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 
-namespace cvp {// --- Place TextNode -----------------------------------------------------------------------------------
+namespace cvp {  // --- Place TextNode -----------------------------------------------------------------------------------
 
 TPlaceTextNodePanel::TPlaceTextNodePanel(TPlaceTextNodeCommand& command) {
     setObjectName("PlaceTextNodePanel");
@@ -144,7 +145,7 @@ void TPlaceTextNodeCommand::DataPoint(const TVector3D& pt, bool& Handled) {
     node->SetGraphicAttributes(app.GAttributes);
     if (auto* da = commands::DrawAid()) node->SetMatrix(da->RotMat());
     node->SetAngle(FRotateAngle);
-    RegisterNewElement(*file, "Создание текстового узла", std::move(node));
+    commands::RegisterNewElement(*file, "Создание текстового узла", std::move(node));
     app.CommandManager().DrawAll();
 }
 

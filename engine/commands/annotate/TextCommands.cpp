@@ -10,6 +10,7 @@
 #include "engine/app/snapping/SnapView.h"
 #include "engine/commands/annotate/CommandSupport.h"
 #include "engine/commands/annotate/FormTextEditor.h"
+#include "engine/commands/common/ChangeScope.h"
 #include "engine/commands/common/CommandContext.h"
 #include "engine/commands/common/CommandSettings.h"
 #include "engine/commands/common/CursorStack.h"
@@ -31,7 +32,8 @@
 
 #include <cmath>
 
-namespace cvp {namespace {
+namespace cvp {
+namespace {
 
 const char* const PlaceTextPrompt = "Введите текст для установки";
 const char* const PlaceTextOperation = "Создание текстового элемента";
@@ -296,7 +298,7 @@ void TPlaceTextCommand::DataPoint(const TVector3D& pt, bool& Handled) {
     if (FTextWidth > 1e-7) text->SetTextWidth(FTextWidth);
     text->SetGraphicAttributes(app.GAttributes);
     text->SetColor(style->FixedColor() ? style->TextColor() : app.GAttributes.TextColor);
-    RegisterNewElement(*file, PlaceTextOperation, std::move(text));
+    commands::RegisterNewElement(*file, PlaceTextOperation, std::move(text));
     if (!free) {
         if (FCursors > 0) {
             app.CommandManager().PopCursor();

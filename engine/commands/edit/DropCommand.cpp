@@ -6,6 +6,7 @@
 #include "engine/app/document/PLFile.h"
 #include "engine/cells/KM3TCell.h"
 #include "engine/cells/PLCell.h"
+#include "engine/commands/common/ChangeScope.h"
 #include "engine/commands/common/CommandContext.h"
 #include "engine/commands/common/CursorStack.h"
 #include "engine/elements/PLComplexElement.h"
@@ -78,7 +79,7 @@ void TDropCommand::Drop() {
     FElements.Filter(true, true);
     TPLFile* f = ActiveFile();
     if (FElements.empty() || !f) return;
-    const std::int32_t op = f->StartUndoRedoOperation(DropName);
+    TChangeScope scope(*f, DropName);
     for (TPLElement* e : FElements.Get()) {
         if (!Droppable(*e, KM3TMode)) continue;
         auto* complex = static_cast<TPLComplexElement*>(e);
@@ -98,18 +99,11 @@ void TDropCommand::Drop() {
             }
             parts.push_back(std::move(c));
         }
-        for (std::unique_ptr<TPLElement>& c : parts) {
-            const std::int32_t obj = f->SaveUndoRedoBeforeOperation(op, otNewElement, 0);
-            const std::int32_t id = f->RegisterElement(c);
-            if (id > 0) f->SaveUndoRedoAfterOperation(op, obj, id);
-        }
-        const std::int32_t id = e->ID();
-        const std::int32_t obj = f->SaveUndoRedoBeforeOperation(op, otDelElement, id);
-        f->DeleteElement(id);
-        f->SaveUndoRedoAfterOperation(op, obj, id);
+        for (std::unique_ptr<TPLElement>& c : parts) scope.Add(c);
+        scope.Remove(e->ID());
         HLElements.Clear(false);
     }
-    f->FinishUndoRedoOperation(op);
+    scope.Commit();
     CM().DrawAll();
     Reset();
 }

@@ -8,9 +8,11 @@
 #include "engine/app/snapping/DrawAssistant.h"
 #include "engine/app/snapping/SnapView.h"
 #include "engine/cells/PLCell.h"
+#include "engine/commands/common/ChangeScope.h"
 #include "engine/commands/common/CommandContext.h"
 #include "engine/commands/common/CursorStack.h"
 #include "engine/elements/PLElement.h"
+#include "platform/ScopeGuard.h"
 #include "platform/Utf8.h"
 
 #include <charconv>
@@ -77,17 +79,16 @@ bool ChangeInPlace(const std::string& opName, const TElementsArray& list, bool c
                    const std::function<void(TPLElement&, std::size_t)>& change) {
     TPLFile* f = ActiveFile();
     if (!f) return false;
-    const std::int32_t op = f->StartUndoRedoOperation(opName);
+    TChangeScope scope(*f, opName);
     for (std::size_t i = 0; i < list.size(); ++i) {
         TPLElement& e = *list[i];
-        const std::int32_t obj =
-            f->SaveUndoRedoBeforeOperation(op, cellsAsMod ? ModRecordType(e) : otFullModElement, e.ID());
-        change(e, i);
-        e.SetIsModified(true);
-        f->SaveElement(e, true);
-        f->SaveUndoRedoAfterOperation(op, obj, e.ID());
+        scope.Modify(e.ID(), cellsAsMod ? ModRecordType(e) : otFullModElement, [&] {
+            change(e, i);
+            e.SetIsModified(true);
+            f->SaveElement(e, true);
+        });
     }
-    f->FinishUndoRedoOperation(op);
+    scope.Commit();
     return true;
 }
 
@@ -112,7 +113,10 @@ std::vector<std::int32_t> RegisterCopies(
     if (!f) return ids;
     TPFilterList* filters = App().FilterList();
     if (filters) filters->Stop();
-    const std::int32_t op = f->StartUndoRedoOperation(opName);
+    ScopeExit restart([filters] {
+        if (filters) filters->Start();
+    });
+    TChangeScope scope(*f, opName);
     for (std::size_t i = 0; i < list.size(); ++i) {
         std::unique_ptr<TPLElement> copy;
         try {
@@ -123,15 +127,12 @@ std::vector<std::int32_t> RegisterCopies(
         }
         if (!copy) continue;
         copy->ClearAllID();
-        const std::int32_t obj = f->SaveUndoRedoBeforeOperation(op, otNewElement, 0);
-        const std::int32_t id = f->RegisterElement(copy);
+        const std::int32_t id = scope.Add(copy);
         if (id <= 0) continue;
-        f->SaveUndoRedoAfterOperation(op, obj, id);
         if (select && !f->ElementSelected(id)) f->SelectElement(id, true);
         ids.push_back(id);
     }
-    f->FinishUndoRedoOperation(op);
-    if (filters) filters->Start();
+    scope.Commit();
     return ids;
 }
 

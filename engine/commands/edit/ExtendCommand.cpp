@@ -6,6 +6,7 @@
 #include "engine/app/document/PLFile.h"
 #include "engine/app/snapping/DrawAssistant.h"
 #include "engine/app/snapping/SnapView.h"
+#include "engine/commands/common/ChangeScope.h"
 #include "engine/commands/common/CommandContext.h"
 #include "engine/commands/common/CommandSettings.h"
 #include "engine/commands/common/CursorStack.h"
@@ -314,13 +315,13 @@ void TExtendLinearElement::Commit(const TVector3D& pt) {
     }
     HLElements.Clear(false);
     HLGeometries.clear();
-    const std::int32_t op = f->StartUndoRedoOperation("Редактирование 2Д элемента");
-    const std::int32_t obj = f->SaveUndoRedoBeforeOperation(op, otFullModElement, le->ID());
-    le->SetVertex(index, P);
-    le->SetIsModified(true);
-    f->SaveElement(*le, false);
-    f->SaveUndoRedoAfterOperation(op, obj, le->ID());
-    f->FinishUndoRedoOperation(op);
+    TChangeScope scope(*f, "Редактирование 2Д элемента");
+    scope.Modify(le->ID(), otFullModElement, [&] {
+        le->SetVertex(index, P);
+        le->SetIsModified(true);
+        f->SaveElement(*le, false);
+    });
+    scope.Commit();
     Restart();
 }
 

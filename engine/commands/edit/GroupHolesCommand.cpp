@@ -4,6 +4,7 @@
 #include "engine/app/commands/CommandManager.h"
 #include "engine/app/commands/PLListener.h"
 #include "engine/app/document/PLFile.h"
+#include "engine/commands/common/ChangeScope.h"
 #include "engine/commands/common/CommandContext.h"
 #include "engine/commands/edit/EditSupport.h"
 #include "engine/elements/PLComplexShape.h"
@@ -157,20 +158,12 @@ void TGroupHoles::Finish() {
         return;
     }
     complex_shape->SetGraphicAttributes(App().GAttributes);
-    const std::int32_t op = f->StartUndoRedoOperation(LocStrings().L(OperationName));
+    TChangeScope scope(*f, OperationName);
     std::unique_ptr<TPLElement> shape = std::move(complex_shape);
-    const std::int32_t obj = f->SaveUndoRedoBeforeOperation(op, otNewElement, 0);
-    const std::int32_t id = f->RegisterElement(shape);
-    if (id > 0) {
-        f->SaveUndoRedoAfterOperation(op, obj, id);
-        // The sources go only once the shape holds their contours.
-        for (const std::int32_t eid : source_elements) {
-            const std::int32_t del = f->SaveUndoRedoBeforeOperation(op, otDelElement, eid);
-            f->DeleteElement(eid);
-            f->SaveUndoRedoAfterOperation(op, del, eid);
-        }
-    }
-    f->FinishUndoRedoOperation(op);
+    // The sources go only once the shape holds their contours.
+    if (scope.Add(shape) > 0)
+        for (const std::int32_t eid : source_elements) scope.Remove(eid);
+    scope.Commit();
     Discard();
 }
 

@@ -4,6 +4,7 @@
 #include "engine/app/commands/CommandManager.h"
 #include "engine/app/commands/PLListener.h"
 #include "engine/app/document/PLFile.h"
+#include "engine/commands/common/ChangeScope.h"
 #include "engine/commands/common/CommandContext.h"
 #include "engine/commands/common/CommandSettings.h"
 #include "engine/commands/common/CursorStack.h"
@@ -205,8 +206,8 @@ void TChangeAttributesCommand::Picked() {
     // Recorded whole: the level lives in the element header, a sub-element is stored with its
     // owner, and undo then brings back the element exactly as it was.
     const TElementOperationType record = otFullModElement;
-    const std::int32_t op = f->StartUndoRedoOperation(ChangeName);
-    const std::int32_t obj = f->SaveUndoRedoBeforeOperation(op, record, top->ID());
+    TChangeScope scope(*f, ChangeName);
+    const std::int32_t obj = scope.Before(record, top->ID());
     if (LevelFlag) e->SetLevel(att.Level);
     if (ColorFlag) e->SetColor(att.Color);
     if (TransparancyFlag) e->SetAlphaValue(1 - att.Transparency);
@@ -214,8 +215,8 @@ void TChangeAttributesCommand::Picked() {
     if (LinestyleFlag) e->SetLineStyle(att.LineStyle);
     e->SetIsModified(true);
     top->SetIsModified(true);
-    f->SaveUndoRedoAfterOperation(op, obj, f->SaveElement(*top, true));
-    f->FinishUndoRedoOperation(op);
+    scope.After(obj, f->SaveElement(*top, true));
+    scope.Commit();
     CM().DrawAll();
     EndPick();
     RestartPick(true);

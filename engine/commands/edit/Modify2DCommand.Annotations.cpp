@@ -10,6 +10,7 @@
 #include "engine/app/commands/PLListener.h"
 #include "engine/app/document/PLFile.h"
 #include "engine/app/snapping/DrawAssistant.h"
+#include "engine/commands/common/ChangeScope.h"
 #include "engine/commands/common/CommandContext.h"
 #include "engine/commands/common/CursorStack.h"
 #include "engine/commands/edit/EditSupport.h"
@@ -229,21 +230,20 @@ void TModify2DElement::CommitAnnotation(const TVector3D& P) {
         App().Listener().RemoveCommand(CommandId());
         return;
     }
-    auto& loc = LocStrings();
     if (FMode == mdText) {
         // A text is changed once; the command then ends.
         if (Differ(P, Origin, 1e-7)) {
             auto* t = static_cast<TPLText*>(top);
-            const std::int32_t op = f->StartUndoRedoOperation(loc.L("Изменение текстового элемента"));
-            const std::int32_t obj = f->SaveUndoRedoBeforeOperation(op, otFullModElement, t->ID());
-            if (resize)
-                t->SetTextWidth(Vec3DDot(Sub(P, Origin), sx));
-            else
-                t->Translate(Sub(P, Origin), false);
-            t->SetIsModified(true);
-            f->SaveElement(*t, false);
-            f->SaveUndoRedoAfterOperation(op, obj, t->ID());
-            f->FinishUndoRedoOperation(op);
+            TChangeScope scope(*f, "Изменение текстового элемента");
+            scope.Modify(t->ID(), otFullModElement, [&] {
+                if (resize)
+                    t->SetTextWidth(Vec3DDot(Sub(P, Origin), sx));
+                else
+                    t->Translate(Sub(P, Origin), false);
+                t->SetIsModified(true);
+                f->SaveElement(*t, false);
+            });
+            scope.Commit();
         }
         ClearDrag();
         App().Listener().RemoveCommand(CommandId());
@@ -255,15 +255,9 @@ void TModify2DElement::CommitAnnotation(const TVector3D& P) {
         else
             c.SetFrameCenter(P);
     };
-    std::string name;
-    if (FMode == mdCallout) {
-        if (!Differ(P, Origin, 1e-4)) return;  // the drag goes on
-        name = loc.L("Редактирование выноски");
-    } else {
-        name = loc.L("Редактирование размера");
-    }
-    const std::int32_t op = f->StartUndoRedoOperation(name);
-    const std::int32_t obj = f->SaveUndoRedoBeforeOperation(op, otFullModElement, top->ID());
+    if (FMode == mdCallout && !Differ(P, Origin, 1e-4)) return;  // the drag goes on
+    TChangeScope scope(*f, FMode == mdCallout ? "Редактирование выноски" : "Редактирование размера");
+    const std::int32_t obj = scope.Before(otFullModElement, top->ID());
     if (FMode == mdCallout) {
         moveCallout(*static_cast<TPLCallOut*>(top));
     } else if (auto* d = dynamic_cast<TPLDimension*>(top)) {
@@ -288,8 +282,8 @@ void TModify2DElement::CommitAnnotation(const TVector3D& P) {
     }
     top->SetIsModified(true);
     f->SaveElement(*top, true);
-    f->SaveUndoRedoAfterOperation(op, obj, top->ID());
-    f->FinishUndoRedoOperation(op);
+    scope.After(obj, top->ID());
+    scope.Commit();
     ClearDrag();
     Finish();
 }

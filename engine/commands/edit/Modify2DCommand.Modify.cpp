@@ -9,6 +9,7 @@
 #include "engine/app/document/PLFile.h"
 #include "engine/app/snapping/DrawAssistant.h"
 #include "engine/app/snapping/SnapView.h"
+#include "engine/commands/common/ChangeScope.h"
 #include "engine/commands/common/CommandContext.h"
 #include "engine/commands/common/CommandSettings.h"
 #include "engine/commands/common/CursorStack.h"
@@ -669,8 +670,8 @@ void TModify2DElement::Commit2D(TVector3D pt) {
         Finish();
         return;
     }
-    const std::int32_t op = f->StartUndoRedoOperation(LocStrings().L(OperationName));
-    const std::int32_t obj = f->SaveUndoRedoBeforeOperation(op, otFullModElement, top->ID());
+    TChangeScope scope(*f, OperationName);
+    const std::int32_t obj = scope.Before(otFullModElement, top->ID());
     if (auto* curve = dynamic_cast<TPLCurve*>(e)) {
         auto* shown = dynamic_cast<TPLCurve*>(InCopy());
         if (curve_method == cmChangeAngle && shown) {
@@ -690,8 +691,8 @@ void TModify2DElement::Commit2D(TVector3D pt) {
     if (SolidMode) top->GenerateGraphics();
     top->SetIsModified(true);
     f->SaveElement(*top, true);
-    f->SaveUndoRedoAfterOperation(op, obj, top->ID());
-    f->FinishUndoRedoOperation(op);
+    scope.After(obj, top->ID());
+    scope.Commit();
     ShowPanel(false);
     ClearDrag();
     Finish();

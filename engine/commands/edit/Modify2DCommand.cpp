@@ -6,6 +6,7 @@
 #include "engine/app/document/PLFile.h"
 #include "engine/app/snapping/DrawAssistant.h"
 #include "engine/app/snapping/SnapView.h"
+#include "engine/commands/common/ChangeScope.h"
 #include "engine/commands/common/CommandContext.h"
 #include "engine/commands/common/CursorStack.h"
 #include "engine/commands/edit/EditSupport.h"
@@ -70,13 +71,9 @@ void RemoveVertexFrom(TPLElement& e, int index) {
 }
 
 // Replaces a stand-alone element by another within the operation: deleted, then registered.
-void ReplaceStandAlone(TPLFile& f, std::int32_t op, std::int32_t id, std::unique_ptr<TPLElement> by) {
-    const std::int32_t d = f.SaveUndoRedoBeforeOperation(op, otDelElement, id);
-    f.DeleteElement(id);
-    f.SaveUndoRedoAfterOperation(op, d, id);
-    const std::int32_t n = f.SaveUndoRedoBeforeOperation(op, otNewElement, 0);
-    const std::int32_t nid = f.RegisterElement(by);
-    if (nid > 0) f.SaveUndoRedoAfterOperation(op, n, nid);
+void ReplaceStandAlone(TChangeScope& scope, std::int32_t id, std::unique_ptr<TPLElement> by) {
+    scope.Remove(id);
+    scope.Add(by);
 }
 
 // The vertices a contour of the owner counts: a curved piece 2, a closed one its vertices, any
@@ -219,20 +216,20 @@ void TAddVertexToLinearElement::Commit(TVector3D pt) {
             ls = std::make_unique<TPLLineString>(pts);
             CarryHeaders(*e, *ls);
         }
-        const std::int32_t op = f->StartUndoRedoOperation("Добавление вершины");
+        TChangeScope scope(*f, "Добавление вершины");
         if (top == e) {
             if (ls) {
-                ReplaceStandAlone(*f, op, top->ID(), std::move(ls));
+                ReplaceStandAlone(scope, top->ID(), std::move(ls));
             } else {
-                const std::int32_t obj = f->SaveUndoRedoBeforeOperation(op, otModElement, top->ID());
+                const std::int32_t obj = scope.Before(otModElement, top->ID());
                 InsertVertexInto(*top, is_stp ? 0 : v1_index + 1, P, is_ep);
                 top->SetIsModified(true);
                 f->SaveElement(*top, true);
-                f->SaveUndoRedoAfterOperation(op, obj, top->ID());
+                scope.After(obj, top->ID());
             }
         } else {
             auto* owner = static_cast<TPLComplexElement*>(top);
-            const std::int32_t obj = f->SaveUndoRedoBeforeOperation(op, otFullModElement, top->ID());
+            const std::int32_t obj = scope.Before(otFullModElement, top->ID());
             if (ls) {
                 TPLElement* placed = ls.get();
                 owner->SetSubElement(ei, std::move(ls));
@@ -242,9 +239,9 @@ void TAddVertexToLinearElement::Commit(TVector3D pt) {
             }
             top->SetIsModified(true);
             f->SaveElement(*top, true);
-            f->SaveUndoRedoAfterOperation(op, obj, top->ID());
+            scope.After(obj, top->ID());
         }
-        f->FinishUndoRedoOperation(op);
+        scope.Commit();
     }
     Restart();
 }
@@ -360,20 +357,20 @@ void TDeleteVertexFromLinearElement::Commit() {
             line = std::make_unique<TPLLine>(s, t);
             CarryHeaders(*le, *line);
         }
-        const std::int32_t op = f->StartUndoRedoOperation("Удаление вершины");
+        TChangeScope scope(*f, "Удаление вершины");
         if (top == le) {
             if (line) {
-                ReplaceStandAlone(*f, op, top->ID(), std::move(line));
+                ReplaceStandAlone(scope, top->ID(), std::move(line));
             } else {
-                const std::int32_t obj = f->SaveUndoRedoBeforeOperation(op, otModElement, top->ID());
+                const std::int32_t obj = scope.Before(otModElement, top->ID());
                 RemoveVertexFrom(*top, vi);
                 top->SetIsModified(true);
                 f->SaveElement(*top, true);
-                f->SaveUndoRedoAfterOperation(op, obj, top->ID());
+                scope.After(obj, top->ID());
             }
         } else {
             auto* owner = static_cast<TPLComplexElement*>(top);
-            const std::int32_t obj = f->SaveUndoRedoBeforeOperation(op, otFullModElement, top->ID());
+            const std::int32_t obj = scope.Before(otFullModElement, top->ID());
             // The neighbour takes over the end the element gives up.
             const int count = owner->Count();
             auto neighbour = [&](int step) -> TPLinearElement* {
@@ -399,9 +396,9 @@ void TDeleteVertexFromLinearElement::Commit() {
             }
             top->SetIsModified(true);
             f->SaveElement(*top, true);
-            f->SaveUndoRedoAfterOperation(op, obj, top->ID());
+            scope.After(obj, top->ID());
         }
-        f->FinishUndoRedoOperation(op);
+        scope.Commit();
     }
     Restart();
 }

@@ -1,17 +1,10 @@
 #pragma once
-// What the 2D placement commands share: vector arithmetic in operator form and the registration
-// of new elements in the active drawing as one undo operation (the accessors, settings and click
-// frames are in engine/commands/common).
+// What the 2D placement commands share: vector arithmetic in operator form (the accessors,
+// settings, click frames and the registration of new elements are in engine/commands/common).
 #include "engine/foundation/Types3D.h"
 #include "engine/foundation/VectorArithmetic.h"
 
-#include <memory>
-#include <string>
-#include <vector>
-
 namespace cvp {
-
-class TPLElement;
 
 namespace place2d {
 
@@ -32,13 +25,6 @@ inline TVector3F V3F(const TVector3D& v) {
 }
 // Every coordinate of a and b differs by less than tol.
 bool SamePoint(const TVector3D& a, const TVector3D& b, double tol);
-
-// Registers the elements in the active drawing, in order, as one undo operation of that name:
-// a record of a new element before and after each registration. Returns the new ids (empty
-// without an active drawing or elements).
-std::vector<std::int32_t> RegisterNewElements(const std::string& opName,
-                                              std::vector<std::unique_ptr<TPLElement>> elems);
-std::int32_t RegisterNewElement(const std::string& opName, std::unique_ptr<TPLElement> elem);
 
 }  // namespace place2d
 }  // namespace cvp
