@@ -305,6 +305,11 @@ class Run:
                                    capture_output=True, timeout=30)
         return self.proc.poll()
 
+    def grab(self):
+        """The screen as it is now, into the run's folder."""
+        subprocess.run([os.path.join(self.bin, "cvp_screen_grab"), "--timeout", "0", os.path.join(self.dir, "screen.png")],
+                       env=self.env, capture_output=True, timeout=60)
+
     def stacks(self):
         """The threads' stacks of a program that did not end."""
         try:
@@ -321,8 +326,11 @@ class Run:
         logs = os.path.join(self.env["HOME"], "CvP", "Logs")
         if os.path.isdir(logs):
             shutil.copytree(logs, os.path.join(keep, "logs"), dirs_exist_ok=True)
-        subprocess.run([os.path.join(self.bin, "cvp_screen_grab"), "--timeout", "0", os.path.join(keep, "screen.png")],
-                       env=self.env, capture_output=True, timeout=60)
+        screen = os.path.join(self.dir, "screen.png")
+        if not os.path.exists(screen):
+            self.grab()
+        if os.path.exists(screen):
+            shutil.copy(screen, keep)
         with open(os.path.join(keep, "steps.txt"), "w") as f:
             f.write("\n".join(self.steps) + "\n")
         if detail:
@@ -367,15 +375,28 @@ class Run:
             if not closed:
                 code = self.close()
             if code is None:
+                shown = [xdo("getwindowname", w[0]) for w in self.windows()]
+                self.grab()
                 detail = self.stacks()
+                if shown:
+                    # a window that refuses the close (the login page does) waits for its own way out
+                    log(f"run seed={self.seed}: {len(self.steps)} steps; the close was refused by "
+                        f"{', '.join(repr(n) for n in shown)}; stopped")
+                    self.proc.kill()
+                    return None
                 self.proc.kill()
-                return self.finding("the program did not end after its window was closed", detail)
+                return self.finding("the program did not end after its window was closed, and shows no window",
+                                    detail)
             if code < 0 or code >= 128 or self.reports():
                 sig = -code if code < 0 else code - 128
                 return self.finding(f"ended with {'signal ' + signal.Signals(sig).name if 0 < sig < 64 else code}"
                                     + (" and a sanitizer report" if self.reports() else ""))
             if code != 0:
                 return self.finding(f"ended with exit code {code}")
+            runs = os.path.join(self.out, self.args.program, "runs")
+            os.makedirs(runs, exist_ok=True)
+            with open(os.path.join(runs, f"{self.seed}.txt"), "w") as f:
+                f.write("\n".join(self.steps) + "\n")
             log(f"run seed={self.seed}: {len(self.steps)} steps, "
                 f"{'ended by a step' if closed else 'closed'}, exit code 0")
             return None
