@@ -659,9 +659,9 @@ TEST_F(UserPathTest, MakeTheTKVariantsOfManyRoomsInOneRunAndOpenATechnicalPasspo
     }
     const int fills = Count("TProjectTreeFrame.TreeFill_Root");
     ClickIn(wizard, 0.707, 0.954);  // "Создать"
-    // 4. The last page runs the flow fill of every chosen room and refreshes the project tree when
-    //    it has made some; it lists the rooms it made variants for.
-    ASSERT_TRUE(WaitCount("TProjectTreeFrame.TreeFill_Root", fills + 1, 600)) << "the run did not end";
+    // 4. The last page runs the flow fill of every chosen room and lists the rooms it made variants
+    //    for; the project tree is refreshed once the wizard has closed.
+    ASSERT_TRUE(WaitLog("TBatchTKWizardFinishFrame.ProcessDone", 600)) << "the run did not end";
     EXPECT_EQ(Count("TFlowFill.InternalExecute"), 5) << "one flow fill a chosen room";
     EXPECT_TRUE(WaitLog("TFlowFill.AddRow Для объекта Трубопровод ТК-01 Ду100")) << "room 001's pipeline not walked";
     Shot("batch-07-result.png");
@@ -674,6 +674,7 @@ TEST_F(UserPathTest, MakeTheTKVariantsOfManyRoomsInOneRunAndOpenATechnicalPasspo
     EXPECT_EQ(StoredAncestors("Batch e2e", "Вариант ТК", 2), rooms);
     ClickIn(wizard, 0.885, 0.954);  // "Готово"
     ASSERT_TRUE(WaitWindowGone("Мастер автосоздания")) << "\"Готово\" did not close the wizard";
+    ASSERT_TRUE(WaitCount("TProjectTreeFrame.TreeFill_Root", fills + 1, 120)) << "the tree was not refreshed";
 
     // 5. Room 001's "Технологический паспорт" lists the new map; the map's work frame is the
     //    technical passport's.
