@@ -53,8 +53,9 @@ TEST(LevelTree, RowsFollowTheNamesEachBeforeItsChildren) {
         {{"X\\1", "-", "Y\\2", "X\\3"}, {"Level 0", "X*", "X\\1", "X\\3", "Y*", "Y\\2"}},
         // A level that is also a group of another level is a level row with children.
         {{"A\\B", "A\\B\\C"}, {"Level 0", "A*", "A\\B", "A\\B\\C"}},
-        // Empty parts are dropped, a trailing backslash gives an empty last part.
-        {{"\\\\P\\\\Q", "R\\"}, {"Level 0", "P*", "P\\Q", "R*", "R\\"}},
+        // Empty parts are dropped, a trailing backslash gives an empty last part (whose path is its
+        // group's).
+        {{"\\\\P\\\\Q", "R\\"}, {"Level 0", "P*", "P\\Q", "R*", "R"}},
     };
     for (const TCase& c : cases) {
         TLevelsInfo t = Table(c.names);
