@@ -52,6 +52,15 @@ std::int32_t TFileNode::IndexOf(const TFileNode* child) const {
     return -1;
 }
 
+TFileNode* TFileNode::FindGroup(const std::string& Name) const {
+    for (const auto& c : FItems) {
+        if (!c->IsGroup) continue;
+        if (c->Name == Name) return c.get();
+        if (TFileNode* d = c->FindGroup(Name)) return d;
+    }
+    return nullptr;
+}
+
 std::int32_t TFileNode::GetImageIndex() const {
     if (IsGroup) return Visible ? GroupImageIndex : InvisibleGroupImageIndex;
     if (ReadOnly || (FileRef && FileRef->isReference()))

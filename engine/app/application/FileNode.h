@@ -33,6 +33,9 @@ public:
     bool RemoveItem(TFileNode* ChildNode);
     void DestroyItems() { FItems.clear(); }
     std::int32_t IndexOf(const TFileNode* child) const;
+    // The first group of the name (case-sensitive) anywhere below this node, each group's own
+    // groups searched before its next sibling; null when none.
+    TFileNode* FindGroup(const std::string& Name) const;
 
     std::int32_t GetImageIndex() const;
     // "\A\B\" for a node in group B below group A below the root (whose name is empty).

@@ -26,14 +26,7 @@ namespace fs = std::filesystem;
 // --- tree ----------------------------------------------------------------------------------------
 
 TFileNode* TCADApplication::FindGroupInNode(TFileNode* ParentNode, const std::string& GroupName) const {
-    if (!ParentNode) return nullptr;
-    for (std::int32_t i = 0; i < ParentNode->Count(); ++i) {
-        TFileNode* c = ParentNode->GetItem(i);
-        if (!c->IsGroup) continue;
-        if (c->Name == GroupName) return c;
-        if (TFileNode* d = FindGroupInNode(c, GroupName)) return d;
-    }
-    return nullptr;
+    return ParentNode ? ParentNode->FindGroup(GroupName) : nullptr;
 }
 
 TFileNode* TCADApplication::FindGroup(const std::string& GroupName) const {

@@ -1,6 +1,7 @@
 #include "engine/forms/managers/FormCellsManager.h"
 
 #include "engine/app/application/ElementsManager.h"
+#include "engine/app/application/LibraryCells.h"
 #include "engine/app/application/uApplicationObjects.h"
 #include "engine/app/commands/CommandManager.h"
 #include "engine/app/document/PLCellList.h"
@@ -43,19 +44,6 @@ std::string L(const char* s) { return LocStrings().L(s); }
 const char* const ElementFileFilter = "Quorvel element file|*.qvel";
 
 }  // namespace
-
-std::optional<TVector3D> CellInsertionPoint(const std::vector<TPLElement*>& elements, const TOrigin& localOrigin) {
-    if (localOrigin.Active) return localOrigin.Position;
-    std::optional<TVector3D> point;
-    for (TPLElement* e : elements) {
-        if (!e || e->ElementType() != etPort) continue;
-        const auto* p = dynamic_cast<const TPLPort*>(e);
-        if (!p) continue;
-        if (p->PortType == ptPoint) return p->GlobalOrigin();
-        if (p->PortType == ptVector && !point) point = p->GlobalOrigin();
-    }
-    return point;
-}
 
 TCellsManagerForm::TCellsManagerForm(QWidget* parentForm) : TAppChildForm(parentForm) {
     setObjectName("CellsManagerForm");
@@ -245,12 +233,8 @@ void TCellsManagerForm::UpdateCellList() {
     {
         const QSignalBlocker block(CellsList);
         CellsList->clear();
-        if (!app->ActiveLibName.empty())
-            for (std::int32_t i = 0; i < app->CellsCount(app->ActiveLibName); ++i)
-                if (TPLElement* c = app->CellByIndex(app->ActiveLibName, i)) {
-                    const auto* cell = dynamic_cast<const TPLCell*>(c);
-                    new QTreeWidgetItem(CellsList, {Q(CellNameOf(*c)), cell ? Q(cell->CellDesc()) : QString()});
-                }
+        FCells = LibraryCells(*app, app->ActiveLibName);
+        for (const TCellEntry& c : FCells) new QTreeWidgetItem(CellsList, {Q(c.Name), Q(c.Description)});
     }
     const int n = CellsList->topLevelItemCount();
     if (n == 0) {
@@ -320,17 +304,9 @@ void TCellsManagerForm::CreateCellButtonClick() {
         return;
     }
     const std::string name = CellNameEdit->text().toStdString();
-    for (int i = 0; i < CellsList->topLevelItemCount(); ++i)
-        if (CellsList->topLevelItem(i)->text(0).toStdString() == name && !AskReplace()) return;
-    auto cell = std::make_unique<TPLCell>(name, TVector3D{0, 0, 0});
-    cell->SetCellDesc(DescriptionEdit->text().toStdString());
-    for (TPLElement* e : elements) {
-        std::unique_ptr<TPLElement> copy = e->CopyElement();
-        if (!copy) continue;
-        copy->Translate({-ip->x, -ip->y, -ip->z}, false);
-        cell->AddSubElement(std::move(copy), true);
-    }
-    std::unique_ptr<TPLElement> made = std::move(cell);
+    for (int i = CellsNamed(FCells, name); i > 0; --i)
+        if (!AskReplace()) return;
+    std::unique_ptr<TPLElement> made = MakeCell(name, DescriptionEdit->text().toStdString(), elements, *ip);
     app->AddCell(ComboLibs->currentText().toStdString(), made, true);
     UpdateCellList();
 }
@@ -340,20 +316,22 @@ void TCellsManagerForm::EditCellButtonClick() {
     QTreeWidgetItem* it = CellsList->currentItem();
     const std::string name = CellNameEdit->text().toStdString();
     if (!app || !it || name.empty()) return;
-    const std::string old = it->text(0).toStdString();
+    const int index = CellsList->indexOfTopLevelItem(it);
+    if (index < 0 || index >= static_cast<int>(FCells.size())) return;
+    const std::string old = FCells[static_cast<std::size_t>(index)].Name;
     const std::string desc = DescriptionEdit->text().toStdString();
-    if (name == old) {
-        if (desc != it->text(1).toStdString()) {
+    switch (PlanCellEdit(FCells[static_cast<std::size_t>(index)], name, desc)) {
+        case TCellEdit::Nothing: return;
+        case TCellEdit::Describe:
             app->RenameCell(app->ActiveLibName, old, old, desc);
             UpdateCellList();
-        }
-        return;
+            return;
+        case TCellEdit::Rename: break;
     }
-    for (int i = 0; i < CellsList->topLevelItemCount(); ++i)
-        if (CellsList->topLevelItem(i)->text(0).toStdString() == name) {
-            if (!AskReplace()) return;
-            app->DeleteCell(app->ActiveLibName, name);
-        }
+    for (int i = CellsNamed(FCells, name); i > 0; --i) {
+        if (!AskReplace()) return;
+        app->DeleteCell(app->ActiveLibName, name);
+    }
     app->RenameCell(app->ActiveLibName, old, name, desc);
     UpdateCellList();
 }
@@ -376,9 +354,8 @@ void TCellsManagerForm::ImportClick() {
         TElementStyles* styles = app->AppStyles.StylesManager ? app->ActiveFile()->ElementStyles() : nullptr;
         std::unique_ptr<TPLComplexElement> read = ReadElementFromStream(in, 0, styles, 0);
         if (!read || read->ElementType() != etCell) return;
-        const std::string cellName = utf8::Upper(CellNameOf(*read));
-        for (int i = 0; i < CellsList->topLevelItemCount(); ++i)
-            if (utf8::Upper(CellsList->topLevelItem(i)->text(0).toStdString()) == cellName && !AskReplace()) return;
+        for (int i = CellsNamed(FCells, CellNameOf(*read), true); i > 0; --i)
+            if (!AskReplace()) return;
         std::unique_ptr<TPLElement> cell = std::move(read);
         app->AddCell(ComboLibs->currentText().toStdString(), cell, true);
         UpdateCellList();

@@ -1,9 +1,11 @@
 // The cells manager "Менеджер блоков": the cells of the active cell library with a live preview;
 // a cell made from the elements inside the fence (insertion point from the local origin or a
 // port), renamed, described, deleted, imported and exported as element files ("qvel"), and
-// placed. The focused cell is the application's active cell.
+// placed. The focused cell is the application's active cell. The list shows the library's cells as
+// engine/app/application/LibraryCells.h reads them; the window forwards.
 #pragma once
 
+#include "engine/app/application/LibraryCells.h"
 #include "engine/views/AppChildForm.h"
 
 #include <memory>
@@ -24,10 +26,6 @@ namespace cvp {
 class IView;
 class TCADApplication;
 class TPLElement;
-
-// The insertion point of a cell made from these elements: the local origin when active; else the
-// first point port, or failing one the first vector port; none without either.
-std::optional<TVector3D> CellInsertionPoint(const std::vector<TPLElement*>& elements, const TOrigin& localOrigin);
 
 class TCellsManagerForm : public TAppChildForm {
 public:
@@ -69,6 +67,7 @@ private:
     void FitPreview();
     void RepaintPreview();
     TViewInfo DrawPreview(IView* view);
+    std::vector<TCellEntry> FCells;  // the active library's cells, as the list shows them
 };
 
 }  // namespace cvp

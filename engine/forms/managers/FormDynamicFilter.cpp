@@ -51,16 +51,13 @@ QIcon NodeIcon(int index) {
     static const std::vector<QIcon> icons = [] {
         std::vector<QIcon> v;
         const QColor colours[] = {QColor(170, 170, 170), QColor(40, 110, 190), QColor(60, 160, 70)};
-        for (const QColor& c : colours) {
-            QPixmap p(16, 16);
-            p.fill(Qt::transparent);
-            QPainter g(&p);
-            g.setRenderHint(QPainter::Antialiasing);
-            g.setPen(c.darker(140));
-            g.setBrush(c);
-            g.drawEllipse(3, 3, 10, 10);
-            v.push_back(QIcon(p));
-        }
+        for (const QColor& c : colours)
+            v.push_back(RowIcon([&](QPainter& g) {
+                g.setRenderHint(QPainter::Antialiasing);
+                g.setPen(c.darker(140));
+                g.setBrush(c);
+                g.drawEllipse(3, 3, 10, 10);
+            }));
         return v;
     }();
     return icons[static_cast<std::size_t>(std::clamp(index, 0, 2))];

@@ -1,6 +1,7 @@
 #include "engine/forms/managers/FormFilesManager.h"
 #include "engine/forms/managers/ManagerControls.h"
 
+#include "engine/app/application/FileRows.h"
 #include "engine/app/application/uApplicationObjects.h"
 #include "engine/app/commands/CommandManager.h"
 #include "engine/app/commands/PLListener.h"
@@ -37,25 +38,22 @@ constexpr int RoleReadOnly = Qt::UserRole + 1;
 QIcon NodeIcon(std::int32_t index) {
     static const std::vector<QIcon> icons = [] {
         std::vector<QIcon> v;
-        for (int i = 0; i < 6; ++i) {
-            QPixmap p(16, 16);
-            p.fill(Qt::transparent);
-            QPainter g(&p);
-            const bool hidden = i % 2 == 1;
-            const QColor c = hidden  ? QColor(170, 170, 170)
-                             : i < 2 ? QColor(220, 170, 40)
-                             : i < 4 ? QColor(40, 110, 190)
-                                     : QColor(120, 120, 120);
-            g.setPen(c.darker(150));
-            g.setBrush(c);
-            if (i < 2) {
-                g.drawRect(1, 5, 14, 9);
-                g.drawRect(1, 3, 6, 2);
-            } else {
-                g.drawRect(3, 1, 10, 14);
-            }
-            v.push_back(QIcon(p));
-        }
+        for (int i = 0; i < 6; ++i)
+            v.push_back(RowIcon([i](QPainter& g) {
+                const bool hidden = i % 2 == 1;
+                const QColor c = hidden  ? QColor(170, 170, 170)
+                                 : i < 2 ? QColor(220, 170, 40)
+                                 : i < 4 ? QColor(40, 110, 190)
+                                         : QColor(120, 120, 120);
+                g.setPen(c.darker(150));
+                g.setBrush(c);
+                if (i < 2) {
+                    g.drawRect(1, 5, 14, 9);
+                    g.drawRect(1, 3, 6, 2);
+                } else {
+                    g.drawRect(3, 1, 10, 14);
+                }
+            }));
         return v;
     }();
     return icons[static_cast<std::size_t>(std::clamp(index, 0, 5))];
@@ -217,28 +215,18 @@ QTreeWidgetItem* TFilesManagerForm::AddRow(TFileNode* node, QTreeWidgetItem* par
     return it;
 }
 
-void TFilesManagerForm::AddNodeRows(TFileNode* node, QTreeWidgetItem* parent) {
-    // Groups come before files at every level, each kind in the order of the node's children.
-    for (int pass = 0; pass < 2; ++pass)
-        for (std::int32_t i = 0; i < node->Count(); ++i) {
-            TFileNode* c = node->GetItem(i);
-            if (c->IsGroup != (pass == 0)) continue;
-            QTreeWidgetItem* row = AddRow(c, parent, false);
-            if (c->IsGroup) {
-                AddNodeRows(c, row);
-            } else {
-                for (std::int32_t k = 0; k < c->Count(); ++k) AddRow(c->GetItem(k), row, true);
-            }
-            row->setExpanded(c->Expanded);
-        }
-}
-
 void TFilesManagerForm::Refresh() {
     TCADApplication* app = App();
     if (!app) return;
     FFilling = true;
     filelist->clear();
-    AddNodeRows(&app->FileListMainGroup(), nullptr);
+    FRows.Build(app->FileListMainGroup());
+    std::vector<QTreeWidgetItem*> items;
+    for (const TFileRows::TRow& r : FRows.Rows())
+        items.push_back(AddRow(r.Node, r.Parent < 0 ? nullptr : items[static_cast<std::size_t>(r.Parent)], r.ReadOnly));
+    // Each row expanded as its node was left.
+    for (std::size_t i = 0; i < items.size(); ++i)
+        if (!FRows.Rows()[i].ReadOnly) items[i]->setExpanded(FRows.Rows()[i].Node->Expanded);
     FFilling = false;
 }
 
@@ -254,15 +242,11 @@ void TFilesManagerForm::PaintRow(QTreeWidgetItem* row) const {
     TFileNode* n = RowNode(row);
     TCADApplication* app = App();
     if (!n || !app) return;
-    TPLFile* active = app->ActiveFile();
+    const TFileEmphasis emphasis = FileEmphasis(*n, app->ActiveFile());
     QFont f = filelist->font();
     QBrush fg = filelist->palette().text();
-    if (!n->IsGroup && n->FileRef && active && n->FileRef->FileId() == active->FileId()) {
-        f.setBold(true);
-        fg = QColor(128, 0, 0);
-    } else if (n->IsGroup && n->ActiveFileOwner) {
-        fg = QColor(128, 0, 0);
-    }
+    f.setBold(emphasis == TFileEmphasis::ActiveFile);
+    if (emphasis != TFileEmphasis::None) fg = QColor(128, 0, 0);
     row->setFont(0, f);
     row->setForeground(0, fg);
 }
@@ -294,8 +278,7 @@ void TFilesManagerForm::MakeActive(QTreeWidgetItem* row) {
 }
 
 bool TFilesManagerForm::CanSelectNode(QTreeWidgetItem* row, bool ctrlOrShift) const {
-    TFileNode* n = RowNode(row);
-    return !(n && n->IsGroup && ctrlOrShift);
+    return CanJoinSelection(RowNode(row), ctrlOrShift);
 }
 
 void TFilesManagerForm::FixSelection() {
@@ -318,9 +301,7 @@ bool TFilesManagerForm::DragOver(QTreeWidgetItem* target) {
         return true;
     }
     TFileNode* t = RowNode(target);
-    if (!t || !t->IsGroup) return false;
-    for (const TFileNode* p = t; p; p = p->Parent)
-        if (std::find(draglist.begin(), draglist.end(), p) != draglist.end()) return false;
+    if (!t || !CanDropOn(t, draglist)) return false;
     DNode = t;
     return true;
 }
@@ -372,12 +353,8 @@ void TFilesManagerForm::PopupFLPopup(QTreeWidgetItem* under) {
 void TFilesManagerForm::N_act_and_showClick() {
     TFileNode* keep = RowNode(PopupRow);
     if (!keep) return;
-    for (QTreeWidgetItem* r : AllRows()) {
-        TFileNode* n = RowNode(r);
-        if (!n || n->IsGroup) continue;
-        n->Visible = n == keep;
-        r->setIcon(0, NodeIcon(n->GetImageIndex()));
-    }
+    FRows.ShowOnly(keep);
+    ShowImages();
     Redraw();
 }
 
@@ -386,14 +363,15 @@ std::optional<std::string> TFilesManagerForm::NewGroupName(TFileNode* under, con
     TCADApplication* app = App();
     const std::optional<std::string> name = InputQuery(caption, "", start);
     if (!name) return std::nullopt;
-    if (name->empty()) {
-        app->Ui().ShowMessage(TMessageKind::Warning, "", L("Имя группы не может быть пустым"));
-        return std::nullopt;
-    }
-    if (*name != start && app->FindGroupInNode(under, *name)) {
-        app->Ui().ShowMessage(TMessageKind::Warning, "",
-                              L("Имя группы") + " \"" + *name + "\" " + L("уже использовано"));
-        return std::nullopt;
+    switch (CheckGroupName(*under, *name, start)) {
+        case TGroupNameCheck::Empty:
+            app->Ui().ShowMessage(TMessageKind::Warning, "", L("Имя группы не может быть пустым"));
+            return std::nullopt;
+        case TGroupNameCheck::Taken:
+            app->Ui().ShowMessage(TMessageKind::Warning, "",
+                                  L("Имя группы") + " \"" + *name + "\" " + L("уже использовано"));
+            return std::nullopt;
+        case TGroupNameCheck::Ok: break;
     }
     return name;
 }
@@ -464,13 +442,14 @@ void TFilesManagerForm::NreopenClick() {
 }
 
 void TFilesManagerForm::SetAllVisible(bool on) {
-    for (QTreeWidgetItem* r : AllRows()) {
-        TFileNode* n = RowNode(r);
-        if (!n || (!on && n->IsGroup)) continue;
-        n->Visible = on;
-        r->setIcon(0, NodeIcon(n->GetImageIndex()));
-    }
+    FRows.SetAllVisible(on);
+    ShowImages();
     Redraw();
+}
+
+void TFilesManagerForm::ShowImages() {
+    for (QTreeWidgetItem* r : AllRows())
+        if (TFileNode* n = RowNode(r)) r->setIcon(0, NodeIcon(n->GetImageIndex()));
 }
 
 void TFilesManagerForm::ExpandAll(bool on) {

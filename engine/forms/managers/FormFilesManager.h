@@ -1,9 +1,11 @@
 // The window "Файлы и группы": the application's tree of file groups and open drawings. The user
 // arranges files into groups by drag and drop, makes, renames and closes groups, closes and
 // re-opens files, shows or hides files and groups, makes a file active, binds a file to a view
-// and starts the file-set dialogs. The tree belongs to the application; the window mirrors it.
+// and starts the file-set dialogs. The tree belongs to the application; the window shows it as
+// engine/app/application/FileRows.h lays it out and forwards.
 #pragma once
 
+#include "engine/app/application/FileRows.h"
 #include "engine/views/AppChildForm.h"
 
 #include <functional>
@@ -79,13 +81,14 @@ protected:
 
 private:
     TCADApplication* App() const;
-    void AddNodeRows(TFileNode* node, QTreeWidgetItem* parent);
     QTreeWidgetItem* AddRow(TFileNode* node, QTreeWidgetItem* parent, bool readOnly);
     void PaintRow(QTreeWidgetItem* row) const;
+    void ShowImages();
     void Announce();
     void Redraw();
     std::optional<std::string> NewGroupName(TFileNode* under, const std::string& caption, const std::string& start);
     std::unique_ptr<TFilesListFollower> FFilesFollower;
+    TFileRows FRows;  // the rules; the items show its rows
     bool FFilling = false;
 };
 

@@ -4,8 +4,8 @@
 #include "engine/app/application/uApplicationObjects.h"
 #include "engine/app/commands/CommandManager.h"
 #include "engine/app/document/PLFile.h"
+#include "engine/app/document/PLFileLevels.h"
 #include "engine/app/seams/AppUi.h"
-#include "engine/elements/PLComplexElement.h"
 #include "infrastructure/uloc.h"
 #include "platform/Utf8.h"
 #include "infrastructure/QtText.h"
@@ -37,36 +37,25 @@ namespace {
 
 std::string L(const char* s) { return LocStrings().L(s); }
 
-constexpr int RoleNumber = Qt::UserRole;  // the level number of a level row; none on a group row
+constexpr int RoleNumber = Qt::UserRole;   // the level number of a level row; none on a group row
+constexpr int RoleRow = Qt::UserRole + 1;  // the row of the level tree the item shows
 constexpr int RoleFileId = Qt::UserRole;
 
 // Image 0: switched off, image 1: switched on.
 QIcon VisibilityIcon(bool on) {
-    static const QIcon icons[2] = {[] {
-                                       QPixmap p(16, 16);
-                                       p.fill(Qt::transparent);
-                                       QPainter g(&p);
+    static const QIcon icons[2] = {RowIcon([](QPainter& g) {
                                        g.setPen(QPen(Qt::gray, 1.5));
                                        g.drawEllipse(2, 5, 12, 6);
                                        g.drawLine(2, 13, 14, 3);
-                                       return QIcon(p);
-                                   }(),
-                                   [] {
-                                       QPixmap p(16, 16);
-                                       p.fill(Qt::transparent);
-                                       QPainter g(&p);
+                                   }),
+                                   RowIcon([](QPainter& g) {
                                        g.setRenderHint(QPainter::Antialiasing);
                                        g.setPen(QPen(QColor(0, 90, 160), 1.5));
                                        g.drawEllipse(2, 5, 12, 6);
                                        g.setBrush(QColor(0, 90, 160));
                                        g.drawEllipse(6, 6, 4, 4);
-                                       return QIcon(p);
-                                   }()};
+                                   })};
     return icons[on ? 1 : 0];
-}
-
-void RecomputeGlobalDisplay(TLevelInfo& l) {
-    l.GlobalDisplay = std::all_of(l.ViewVisible.begin(), l.ViewVisible.end(), [](bool b) { return b; });
 }
 
 constexpr int kFilesWidth = 177;  // the files list's width as designed
@@ -106,22 +95,6 @@ private:
 };
 
 }  // namespace
-
-std::vector<std::string> LevelNameParts(const std::string& name) {
-    const std::string s = name.substr(0, name.find('\0'));
-    std::vector<std::string> parts;
-    std::string cur;
-    for (char c : s) {
-        if (c == '\\') {
-            if (!cur.empty()) parts.push_back(cur);
-            cur.clear();
-        } else {
-            cur += c;
-        }
-    }
-    parts.push_back(cur);
-    return parts;
-}
 
 TFormLM2::TFormLM2(QWidget* parentForm) : TAppChildForm(parentForm) {
     setObjectName("FormLM2");
@@ -214,7 +187,10 @@ TFormLM2::TFormLM2(QWidget* parentForm) : TAppChildForm(parentForm) {
     connect(cxListLevels, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* it, int col) {
         if (FFilling || it != cxListLevels->currentItem()) return;
         if (col == colDescription) SetDescription(it->text(colDescription).toStdString());
-        if (col == colVisible && (it->checkState(colVisible) == Qt::Checked) != RowVisible(it)) ToggleRowVisibility(it);
+        const int row = TreeRow(it);
+        if (col == colVisible && row >= 0 &&
+            (it->checkState(colVisible) == Qt::Checked) != FTree.Rows()[static_cast<std::size_t>(row)].Visible)
+            ToggleRowVisibility(it);
     });
     connect(cxListLevels, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* it, int col) {
         if (it && !IsGroupRow(it) && col != colDescription) C1Click();
@@ -297,35 +273,13 @@ void TFormLM2::cxListFilesFocusedNodeChanged() {
     UpdateLevelsTree();
 }
 
-QTreeWidgetItem* TFormLM2::FindOrCreatePath(const std::vector<std::string>& parts, int level) {
-    TLevelInfo& l = afile->LevelsInfo().Levels[static_cast<std::size_t>(level)];
-    QTreeWidgetItem* parent = nullptr;
-    const int n = static_cast<int>(parts.size());
-    for (int j = 0; j < n; ++j) {
-        const int r = n - 1 - j;
-        const QString name = Q(parts[static_cast<std::size_t>(j)]);
-        QTreeWidgetItem* found = nullptr;
-        const int count = parent ? parent->childCount() : cxListLevels->topLevelItemCount();
-        for (int k = 0; k < count && !found; ++k) {
-            QTreeWidgetItem* c = parent ? parent->child(k) : cxListLevels->topLevelItem(k);
-            if (c->text(colName) == name) found = c;
-        }
-        if (!found) {
-            found = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(cxListLevels);
-            found->setText(colName, name);
-            found->setFlags(found->flags() | Qt::ItemIsUserCheckable);
-        }
-        SetRowVisible(found, r < 8 ? l.ViewVisible[static_cast<std::size_t>(r)] : true);
-        parent = found;
-    }
-    return parent;
-}
-
 void TFormLM2::UpdateLevelsTree() {
     FFilling = true;
     cxListLevels->setUpdatesEnabled(false);
     cxListLevels->clear();
+    FItems.clear();
     if (!afile) {
+        FTree = {};
         StatusFile->clear();
         StatusActive->clear();
         StatusCount->clear();
@@ -334,42 +288,33 @@ void TFormLM2::UpdateLevelsTree() {
         return;
     }
     TLevelsInfo& li = afile->LevelsInfo();
-    int existing = 0;
-    int first = -1;
-    for (std::size_t i = 0; i < li.Levels.size(); ++i)
-        if (li.Levels[i].Exist) {
-            ++existing;
-            if (first < 0) first = static_cast<int>(i);
+    FTree.Build(li, LevelElementCounts(*afile));
+    const std::vector<TLevelTree::TRow>& rows = FTree.Rows();
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const TLevelTree::TRow& r = rows[i];
+        auto* item = r.Parent < 0 ? new QTreeWidgetItem(cxListLevels)
+                                  : new QTreeWidgetItem(FItems[static_cast<std::size_t>(r.Parent)]);
+        FItems.push_back(item);
+        item->setText(colName, Q(r.Name));
+        item->setData(colName, RoleRow, static_cast<int>(i));
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        if (r.Number >= 0) {
+            item->setData(colName, RoleNumber, r.Number);
+            item->setText(colNumber, QString::number(r.Number));
+            item->setText(colDescription, Q(r.Description));
+            item->setText(colCount, QString::number(r.Count));
+            item->setFlags(item->flags() | Qt::ItemIsEditable);
         }
-    if ((li.ActiveLevel >= li.Levels.size() || !li.Levels[li.ActiveLevel].Exist) && first >= 0)
-        li.ActiveLevel = static_cast<std::uint16_t>(first);
-    for (std::size_t i = 0; i < li.Levels.size(); ++i) {
-        TLevelInfo& l = li.Levels[i];
-        if (!l.Exist) continue;
-        QTreeWidgetItem* leaf = FindOrCreatePath(LevelNameParts(l.Name), static_cast<int>(i));
-        leaf->setData(colName, RoleNumber, l.Number);
-        leaf->setText(colNumber, QString::number(l.Number));
-        leaf->setText(colDescription, Q(l.Description));
-        leaf->setFlags(leaf->flags() | Qt::ItemIsEditable);
-        RecomputeGlobalDisplay(l);
-    }
-    std::map<int, int> counts;
-    std::int32_t id = 0;
-    for (bool more = afile->FirstElement(id, false); more; more = afile->NextElement(id, false))
-        if (TPLElement* e = afile->GetElement(id))
-            if (e->Level() < li.Levels.size()) ++counts[e->Level()];
-    for (QTreeWidgetItem* row : AllRows()) {
-        if (!IsGroupRow(row)) row->setText(colCount, QString::number(counts[RowNumber(row)]));
-        row->setIcon(colName, VisibilityIcon(RowVisible(row)));
-        QFont f = row->font(colName);
-        f.setBold(IsGroupRow(row));
-        row->setFont(colName, f);
+        ShowSwitch(item, r.Visible);
+        QFont f = item->font(colName);
+        f.setBold(r.Number < 0);
+        item->setFont(colName, f);
     }
     cxListLevels->expandAll();
     QString shortName;
     if (QTreeWidgetItem* fr = cxListFiles->currentItem()) shortName = fr->text(0);
     StatusFile->setText(Tr("Файл:") + " " + shortName);
-    StatusCount->setText(Tr("Слоев") + " " + QString::number(existing));
+    StatusCount->setText(Tr("Слоев") + " " + QString::number(FTree.ExistingLevels()));
     const std::string activeName = li.ActiveLevel < li.Levels.size() ? li.Levels[li.ActiveLevel].Name : std::string();
     StatusActive->setText(Tr("Активный слой:") + " " + Q(activeName));
     cxListLevels->setUpdatesEnabled(true);
@@ -430,15 +375,24 @@ void TFormLM2::FitColumns() {
     FFitting = false;
 }
 
-std::vector<QTreeWidgetItem*> TFormLM2::AllRows() const { return AllTreeRows(*cxListLevels); }
-
 bool TFormLM2::RowVisible(const QTreeWidgetItem* row) { return row && row->checkState(colVisible) == Qt::Checked; }
 bool TFormLM2::IsGroupRow(const QTreeWidgetItem* row) { return !row || !row->data(colName, RoleNumber).isValid(); }
 int TFormLM2::RowNumber(const QTreeWidgetItem* row) {
     return IsGroupRow(row) ? -1 : row->data(colName, RoleNumber).toInt();
 }
 
-void TFormLM2::SetRowVisible(QTreeWidgetItem* row, bool on) {
+int TFormLM2::TreeRow(const QTreeWidgetItem* row) const {
+    if (!row) return -1;
+    const QVariant v = row->data(colName, RoleRow);
+    const int r = v.isValid() ? v.toInt() : -1;
+    return r >= 0 && r < static_cast<int>(FItems.size()) && FItems[static_cast<std::size_t>(r)] == row ? r : -1;
+}
+
+QTreeWidgetItem* TFormLM2::Item(int row) const {
+    return row >= 0 && row < static_cast<int>(FItems.size()) ? FItems[static_cast<std::size_t>(row)] : nullptr;
+}
+
+void TFormLM2::ShowSwitch(QTreeWidgetItem* row, bool on) {
     const bool filling = FFilling;
     FFilling = true;
     row->setCheckState(colVisible, on ? Qt::Checked : Qt::Unchecked);
@@ -446,33 +400,15 @@ void TFormLM2::SetRowVisible(QTreeWidgetItem* row, bool on) {
     FFilling = filling;
 }
 
-QTreeWidgetItem* TFormLM2::LevelRow(int number) const {
-    for (QTreeWidgetItem* r : AllRows())
-        if (RowNumber(r) == number) return r;
-    return nullptr;
+void TFormLM2::ShowSwitches() {
+    for (std::size_t i = 0; i < FItems.size(); ++i) ShowSwitch(FItems[i], FTree.Rows()[i].Visible);
 }
 
-QTreeWidgetItem* TFormLM2::RowAt(const std::vector<std::string>& path) const {
-    QTreeWidgetItem* cur = nullptr;
-    for (const std::string& p : path) {
-        QTreeWidgetItem* next = nullptr;
-        const int count = cur ? cur->childCount() : cxListLevels->topLevelItemCount();
-        for (int k = 0; k < count && !next; ++k) {
-            QTreeWidgetItem* c = cur ? cur->child(k) : cxListLevels->topLevelItem(k);
-            if (c->text(colName).toStdString() == p) next = c;
-        }
-        if (!next) return nullptr;
-        cur = next;
-    }
-    return cur;
-}
+QTreeWidgetItem* TFormLM2::LevelRow(int number) const { return Item(FTree.LevelRow(number)); }
 
-std::string TFormLM2::RowPath(const QTreeWidgetItem* row) const {
-    std::string path;
-    for (const QTreeWidgetItem* r = row; r; r = r->parent())
-        path = r->text(colName).toStdString() + (path.empty() ? "" : "\\" + path);
-    return path;
-}
+QTreeWidgetItem* TFormLM2::RowAt(const std::vector<std::string>& path) const { return Item(FTree.RowAt(path)); }
+
+std::string TFormLM2::RowPath(const QTreeWidgetItem* row) const { return FTree.Path(TreeRow(row)); }
 
 void TFormLM2::cxListLevelsFocusedNodeChanged() {
     QTreeWidgetItem* it = cxListLevels->currentItem();
@@ -480,60 +416,28 @@ void TFormLM2::cxListLevelsFocusedNodeChanged() {
 }
 
 void TFormLM2::ToggleRowVisibility(QTreeWidgetItem* row) {
-    if (!row || !afile) return;
-    const bool on = !RowVisible(row);
-    SetRowVisible(row, on);
-    if (!IsGroupRow(row)) {
-        const int n = RowNumber(row);
-        auto& levels = afile->LevelsInfo().Levels;
-        if (n >= 0 && n < static_cast<int>(levels.size())) {
-            levels[static_cast<std::size_t>(n)].ViewVisible[0] = on;
-            RecomputeGlobalDisplay(levels[static_cast<std::size_t>(n)]);
-        }
-    } else {
-        WriteBackGroupSwitches();
-    }
+    const int r = TreeRow(row);
+    if (r < 0 || !afile) return;
+    FTree.SetVisible(r, !FTree.Rows()[static_cast<std::size_t>(r)].Visible);
+    ShowSwitches();
     RefreshViews();
 }
 
-void TFormLM2::WriteBackGroupSwitches() {
-    if (!afile) return;
-    auto& levels = afile->LevelsInfo().Levels;
-    for (QTreeWidgetItem* row : AllRows()) {
-        const int n = RowNumber(row);
-        if (n < 0 || n >= static_cast<int>(levels.size())) continue;
-        TLevelInfo& l = levels[static_cast<std::size_t>(n)];
-        l.ViewVisible[0] = RowVisible(row);
-        int k = 1;
-        for (QTreeWidgetItem* p = row->parent(); p && k < 8; p = p->parent(), ++k)
-            l.ViewVisible[static_cast<std::size_t>(k)] = RowVisible(p);
-        RecomputeGlobalDisplay(l);
-    }
-}
-
 void TFormLM2::SetAllVisible(bool on) {
-    for (QTreeWidgetItem* row : AllRows()) SetRowVisible(row, on);
-    WriteBackGroupSwitches();
+    FTree.SetAllVisible(on);
+    ShowSwitches();
     FireLevelEvent();
     RefreshViews();
 }
 
 void TFormLM2::SetDescription(const std::string& text) {
-    QTreeWidgetItem* it = cxListLevels->currentItem();
-    if (!afile || IsGroupRow(it)) return;
-    auto& levels = afile->LevelsInfo().Levels;
-    const int n = RowNumber(it);
-    if (n >= 0 && n < static_cast<int>(levels.size())) levels[static_cast<std::size_t>(n)].Description = text;
+    if (afile) FTree.SetDescription(TreeRow(cxListLevels->currentItem()), text);
 }
 
 void TFormLM2::C1Click() {
-    QTreeWidgetItem* it = cxListLevels->currentItem();
-    if (!afile || IsGroupRow(it)) return;
-    TLevelsInfo& li = afile->LevelsInfo();
-    const int n = RowNumber(it);
-    if (n < 0 || n >= static_cast<int>(li.Levels.size())) return;
-    li.ActiveLevel = static_cast<std::uint16_t>(n);
-    StatusActive->setText(Tr("Активный слой:") + " " + Q(li.Levels[static_cast<std::size_t>(n)].Name));
+    if (!afile || !FTree.MakeActive(TreeRow(cxListLevels->currentItem()))) return;
+    const TLevelsInfo& li = afile->LevelsInfo();
+    StatusActive->setText(Tr("Активный слой:") + " " + Q(li.Levels[li.ActiveLevel].Name));
     TCADApplication* app = App();
     if (app && afile == app->ActiveFile()) FireLevelEvent();
 }
@@ -546,50 +450,16 @@ void TFormLM2::FocusLevel(int number) {
 }
 
 void TFormLM2::RenameClick() {
-    QTreeWidgetItem* it = cxListLevels->currentItem();
+    const int row = TreeRow(cxListLevels->currentItem());
     TCADApplication* app = App();
-    if (!it || !afile || !app) return;
-    auto& levels = afile->LevelsInfo().Levels;
-    const std::string text = cxButtonEdit1->text().toStdString();
-    // The new name of every level the rename touches.
-    std::map<int, std::string> renamed;
-    int focusNumber = -1;
-    if (!IsGroupRow(it) && it->childCount() == 0) {
-        renamed[RowNumber(it)] = text;
-        focusNumber = RowNumber(it);
-    } else {
-        const QTreeWidgetItem* first = it;
-        while (first->childCount() > 0) first = first->child(0);
-        focusNumber = RowNumber(first);
-        std::function<void(const QTreeWidgetItem*, const std::string&)> rename = [&](const QTreeWidgetItem* g,
-                                                                                     const std::string& prefix) {
-            if (!IsGroupRow(g) && g == it) renamed[RowNumber(g)] = prefix;
-            for (int i = 0; i < g->childCount(); ++i) {
-                const QTreeWidgetItem* c = g->child(i);
-                const std::string name = prefix + "\\" + c->text(colName).toStdString();
-                if (!IsGroupRow(c)) renamed[RowNumber(c)] = name;
-                if (c->childCount() > 0) rename(c, name);
-            }
-        };
-        rename(it, text);
+    if (row < 0 || !afile || !app) return;
+    const std::optional<int> focus = FTree.Rename(row, cxButtonEdit1->text().toStdString());
+    if (!focus) {
+        app->Ui().ShowMessage(TMessageKind::Warning, "", L("В этом файле уже есть слой с таким именем!"));
+        return;
     }
-    // Every resulting name is checked against the levels that keep theirs (level 0 is not
-    // compared); the renamed levels themselves take no part.
-    std::vector<std::string> checked{text};
-    for (const auto& [n, name] : renamed) checked.push_back(name);
-    for (std::size_t i = 1; i < levels.size(); ++i) {
-        if (!levels[i].Exist || renamed.count(static_cast<int>(i))) continue;
-        const std::string other = utf8::Upper(levels[i].Name);
-        for (const std::string& c : checked)
-            if (utf8::Upper(c) == other) {
-                app->Ui().ShowMessage(TMessageKind::Warning, "", L("В этом файле уже есть слой с таким именем!"));
-                return;
-            }
-    }
-    for (const auto& [n, name] : renamed)
-        if (n >= 0 && n < static_cast<int>(levels.size())) levels[static_cast<std::size_t>(n)].Name = name;
     UpdateLevelsTree();
-    FocusLevel(focusNumber);
+    FocusLevel(*focus);
     FireLevelEvent();
 }
 
@@ -608,123 +478,45 @@ void TFormLM2::N1Click() {
     FocusLevel(n);
 }
 
-int TFormLM2::SubtreeCount(const QTreeWidgetItem* row) const {
-    int n = IsGroupRow(row) ? 0 : row->text(colCount).toInt();
-    for (int i = 0; i < row->childCount(); ++i) n += SubtreeCount(row->child(i));
-    return n;
-}
-
-bool TFormLM2::MoveSubElementsOff(int number) {
-    // Parts of complex elements whose own records stand on the level take the level of their
-    // top-most owner; a part that cannot be moved stops the deletion, which would otherwise
-    // erase it from its element together with the level.
-    try {
-        std::map<std::int32_t, std::int32_t> topOf;  // part id -> its top-level element
-        std::int32_t id = 0;
-        for (bool more = afile->FirstElement(id, false); more; more = afile->NextElement(id, false)) {
-            TPLElement* e = afile->GetElement(id);
-            if (!e) continue;
-            const std::int32_t top = id;
-            std::function<void(TPLElement&)> walk = [&](TPLElement& el) {
-                if (auto* c = dynamic_cast<TPLComplexElement*>(&el))
-                    for (int i = 0; i < c->Count(); ++i) {
-                        topOf[c->GetSubElementID(i)] = top;
-                        walk(*c->GetSubElement(i));
-                    }
-            };
-            walk(*e);
-        }
-        const auto onLevel = [&](std::int32_t eid) {
-            std::unique_ptr<TPLElement> rec = afile->getElementFromFile(eid);
-            return rec && rec->Level() == number;
-        };
-        std::vector<std::int32_t> parts;
-        std::set<std::int32_t> owners;
-        for (const auto& [part, top] : topOf)
-            if (onLevel(part)) {
-                parts.push_back(part);
-                owners.insert(top);
-            }
-        for (std::int32_t top : owners) {
-            TPLElement* e = afile->GetElement(top);
-            if (!e) return false;
-            std::function<void(TPLElement&)> mark = [&](TPLElement& el) {
-                el.SetIsModified(true);
-                if (auto* c = dynamic_cast<TPLComplexElement*>(&el)) {
-                    for (int i = 0; i < c->Count(); ++i) {
-                        c->GetSubElement(i)->SetLevel(e->Level());
-                        mark(*c->GetSubElement(i));
-                    }
-                }
-            };
-            mark(*e);
-            if (afile->SaveElement(*e, true) <= 0) return false;
-        }
-        for (std::int32_t part : parts)
-            if (onLevel(part)) return false;
-    } catch (const std::exception& ex) {
-        if (TCADApplication* app = App()) app->ToErrorLog(ex.what());
-        return false;
-    }
-    return true;
-}
-
-void TFormLM2::DeleteRow(QTreeWidgetItem* row, bool& deleted) {
-    for (int i = row->childCount() - 1; i >= 0; --i) DeleteRow(row->child(i), deleted);
-    if (row->childCount() > 0) return;
-    if (!IsGroupRow(row)) {
-        const int n = RowNumber(row);
-        if (!MoveSubElementsOff(n)) return;
-        afile->RemoveLevel(n);
-        if (n < static_cast<int>(afile->LevelsInfo().Levels.size()))
-            afile->LevelsInfo().Levels[static_cast<std::size_t>(n)].Exist = false;
-        deleted = true;
-    }
-    delete row;
-}
-
 void TFormLM2::N2Click() {
     TCADApplication* app = App();
-    QList<QTreeWidgetItem*> sel = cxListLevels->selectedItems();
-    if (!app || !afile || sel.isEmpty()) return;
-    const std::vector<QTreeWidgetItem*> rows = AllRows();
-    auto pos = [&](QTreeWidgetItem* r) {
-        return static_cast<int>(std::find(rows.begin(), rows.end(), r) - rows.begin());
-    };
-    std::sort(sel.begin(), sel.end(), [&](QTreeWidgetItem* a, QTreeWidgetItem* b) { return pos(a) < pos(b); });
-    const int total = static_cast<int>(rows.size());
+    std::vector<int> sel;
+    for (QTreeWidgetItem* it : cxListLevels->selectedItems())
+        if (const int r = TreeRow(it); r >= 0) sel.push_back(r);
+    if (!app || !afile || sel.empty()) return;
+    // Rows are in the tree's order, each before its children.
+    std::sort(sel.begin(), sel.end());
+    const int total = static_cast<int>(FItems.size());
     int lookAt = -1;
     if (sel.size() == 1) {
-        const int p = pos(sel.front());
+        const int p = sel.front();
         lookAt = p < total - 1 ? p : p - 1;
     } else {
-        const int last = pos(sel.back());
-        lookAt = last < total - static_cast<int>(sel.size()) ? last : pos(sel.front()) - 1;
+        const int last = sel.back();
+        lookAt = last < total - static_cast<int>(sel.size()) ? last : sel.front() - 1;
     }
-    int count = 0;
-    for (QTreeWidgetItem* r : sel) count += SubtreeCount(r);
-    if (count > 0) {
+    const TLevelTree::TDeletion done = FTree.Delete(sel, [&](int number) {
+        try {
+            return DeleteLevelWithParts(*afile, number);
+        } catch (const std::exception& ex) {
+            app->ToErrorLog(ex.what());
+            return false;
+        }
+    });
+    if (done == TLevelTree::TDeletion::Refused) {
         app->Ui().ShowMessage(TMessageKind::Warning, "",
                               sel.size() == 1
                                   ? L("Операция отменена. Удаляемый слой или вложенный слой содержит элементы")
                                   : L("Операция отменена. Удаляемые слои содержат элементы"));
         return;
     }
-    bool deleted = false;
-    // A row inside another selected row goes with it.
-    std::set<QTreeWidgetItem*> chosen(sel.begin(), sel.end());
-    for (auto i = sel.size(); i-- > 0;) {
-        bool inside = false;
-        for (QTreeWidgetItem* p = sel[i]->parent(); p && !inside; p = p->parent()) inside = chosen.count(p) > 0;
-        if (!inside) DeleteRow(sel[i], deleted);
-    }
-    if (!deleted) {
+    if (done == TLevelTree::TDeletion::NothingDeleted) {
         UpdateLevelsTree();
         return;
     }
     FireLevelEvent();
     UpdateLevelsTree();
-    const std::vector<QTreeWidgetItem*> after = AllRows();
+    const std::vector<QTreeWidgetItem*> after = AllTreeRows(*cxListLevels);
     if (lookAt >= 0 && lookAt < static_cast<int>(after.size())) cxListLevels->scrollToItem(after[lookAt]);
 }
 

@@ -1,9 +1,11 @@
 // The levels manager "Менеджер слоев": the levels of one open drawing as a tree by the parts of
 // their names ("A\B\L1" is the level row L1 in group B in group A), where the user adds, renames,
 // regroups and deletes levels, switches levels and groups on and off, edits descriptions and
-// chooses the active level. Changes go straight into the drawing's level table (no undo).
+// chooses the active level. Changes go straight into the drawing's level table (no undo). The rules
+// are the level tree's (engine/app/document/LevelTree.h); the window shows its rows and forwards.
 #pragma once
 
+#include "engine/app/document/LevelTree.h"
 #include "engine/views/AppChildForm.h"
 
 #include <memory>
@@ -25,10 +27,6 @@ class TFilesListFollower;
 
 class TCADApplication;
 class TPLFile;
-
-// The parts of a level name cut at each backslash: empty parts are dropped, except that the text
-// after the last backslash is always the last part; a NUL ends the name.
-std::vector<std::string> LevelNameParts(const std::string& name);
 
 class TFormLM2 : public TAppChildForm {
 public:
@@ -80,14 +78,14 @@ private:
     TCADApplication* App() const;
     void FireLevelEvent();
     void RefreshViews();
-    QTreeWidgetItem* FindOrCreatePath(const std::vector<std::string>& parts, int level);
-    void SetRowVisible(QTreeWidgetItem* row, bool on);
-    void WriteBackGroupSwitches();
-    int SubtreeCount(const QTreeWidgetItem* row) const;
-    void DeleteRow(QTreeWidgetItem* row, bool& deleted);
-    bool MoveSubElementsOff(int number);
-    std::vector<QTreeWidgetItem*> AllRows() const;
+    // The row of the level tree an item shows, and back; -1 and null for none.
+    int TreeRow(const QTreeWidgetItem* row) const;
+    QTreeWidgetItem* Item(int row) const;
+    void ShowSwitch(QTreeWidgetItem* row, bool on);
+    void ShowSwitches();
     void FocusLevel(int number);
+    TLevelTree FTree;                      // the rules; the items show its rows
+    std::vector<QTreeWidgetItem*> FItems;  // the item of each row of FTree
     std::unique_ptr<TFilesListFollower> FFilesFollower;
     bool FFilling = false;
     bool FShown = false;

@@ -40,15 +40,12 @@ QIcon RefIcon(int index) {
     static const std::vector<QIcon> icons = [] {
         std::vector<QIcon> v;
         const QColor colours[] = {QColor(40, 110, 190), QColor(60, 160, 70), QColor(190, 60, 50)};
-        for (const QColor& c : colours) {
-            QPixmap p(16, 16);
-            p.fill(Qt::transparent);
-            QPainter g(&p);
-            g.setPen(c.darker(150));
-            g.setBrush(c);
-            g.drawRect(3, 1, 10, 14);
-            v.push_back(QIcon(p));
-        }
+        for (const QColor& c : colours)
+            v.push_back(RowIcon([&](QPainter& g) {
+                g.setPen(c.darker(150));
+                g.setBrush(c);
+                g.drawRect(3, 1, 10, 14);
+            }));
         return v;
     }();
     return icons[static_cast<std::size_t>(index)];

@@ -4,9 +4,21 @@
 #include "infrastructure/uloc.h"
 
 #include <QMenu>
+#include <QPainter>
+#include <QPixmap>
 #include <QTreeWidget>
 
 namespace cvp {
+
+QIcon RowIcon(const std::function<void(QPainter&)>& draw) {
+    QPixmap p(16, 16);
+    p.fill(Qt::transparent);
+    {
+        QPainter g(&p);
+        draw(g);
+    }
+    return QIcon(p);
+}
 
 std::vector<QTreeWidgetItem*> AllTreeRows(const QTreeWidget& tree) {
     std::vector<QTreeWidgetItem*> rows;

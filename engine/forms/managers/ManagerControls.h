@@ -1,6 +1,8 @@
 #pragma once
 // What the manager windows share: their pop-up menus built from a table, every row of a tree in
-// order, and following the application's list of open files for the window's life.
+// order, their rows' small images, and following the application's list of open files for the
+// window's life.
+#include <QIcon>
 #include <QString>
 
 #include <functional>
@@ -10,6 +12,7 @@
 
 class QAction;
 class QMenu;
+class QPainter;
 class QTreeWidget;
 class QTreeWidgetItem;
 
@@ -27,6 +30,9 @@ void AddMenuEntries(QMenu& menu, std::initializer_list<TMenuEntry> entries);
 
 // Every row of the tree, each before its children.
 std::vector<QTreeWidgetItem*> AllTreeRows(const QTreeWidget& tree);
+
+// A row image of 16 by 16 pixels that `draw` paints on a transparent ground.
+QIcon RowIcon(const std::function<void(QPainter&)>& draw);
 
 // Calls back after every change of the open-file list while it lives: registered with the
 // process's application object when made, removed when it goes (while that object still exists).

@@ -227,7 +227,7 @@ TCalloutStylesForm::TCalloutStylesForm(QWidget* parentForm)
         Edited(FrameAutoSizeChB);
     });
     connect(chbxUseTxtSize, &QCheckBox::toggled, this, [this](bool on) {
-        ShowUnitLabels(on);
+        ShowUnitLabels(UnitLabels, on);
         if (!Style() || Updating) return;
         Style()->SetUseTxtSize(on);
         Edited(chbxUseTxtSize);
@@ -243,7 +243,7 @@ TCalloutStylesForm::TCalloutStylesForm(QWidget* parentForm)
              std::initializer_list<QWidget*>{ColorBoxes[g], ColorBoxes[g]->Button(), WidthLists[g], StyleLists[g]})
             w->setProperty("Tag", g);
     chbxUseTxtSize->setChecked(true);
-    ShowUnitLabels(true);
+    ShowUnitLabels(UnitLabels, true);
     resize(600, 760);
 }
 
@@ -257,24 +257,9 @@ std::shared_ptr<TNamedObject> TCalloutStylesForm::MakeStyle(const std::string& N
     return std::make_shared<TCalloutStyle>(Name, cs);
 }
 
-void TCalloutStylesForm::ShowUnitLabels(bool fractions) {
-    for (QLabel* u : UnitLabels) {
-        u->setText(fractions ? "*" : QString::fromStdString(LocStrings().L("мм")));
-        u->setStyleSheet(fractions ? "QLabel { color: blue; font-weight: bold; }" : "QLabel { color: black; }");
-    }
-}
-
 void TCalloutStylesForm::FillTextStylesList() {
-    const QSignalBlocker b(TxtStylesCB);
-    TxtStylesCB->clear();
-    TxtStylesCB->addItem(QString::fromStdString(Styles->NoStyleText));
-    if (TStylesManager* sm = StylesManager())
-        for (int i = 1; i < sm->TextStyles.Count(); ++i)
-            TxtStylesCB->addItem(QString::fromStdString(sm->TextStyles.GetObjectName(i)));
-    if (Style()) {
-        const std::string& ts = Style()->Settings().TextStyle;
-        TxtStylesCB->setCurrentIndex(std::max(ts.empty() ? 0 : TxtStylesCB->findText(QString::fromStdString(ts)), 0));
-    }
+    TStylesManager* sm = StylesManager();
+    FillStyleNames(*TxtStylesCB, sm ? &sm->TextStyles : nullptr, Style() ? &Style()->Settings().TextStyle : nullptr);
 }
 
 TPLDisplayHeader TCalloutStylesForm::GroupHeader(int g) const {
@@ -440,7 +425,7 @@ void TCalloutStylesForm::ShowStyle() {
     UpdateInlineLeader();
     TxtAlignmentCB->setCurrentIndex(s.TextOrientation);
     chbxUseTxtSize->setChecked(s.UseTxtSize);
-    ShowUnitLabels(s.UseTxtSize);
+    ShowUnitLabels(UnitLabels, s.UseTxtSize);
     for (int g = 1; g <= 4; ++g) {
         const TPLDisplayHeader h = GroupHeader(g);
         ColorBoxes[g]->SetTable(ColorTable());

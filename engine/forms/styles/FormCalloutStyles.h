@@ -55,7 +55,6 @@ private:
     void UpdateFrameControls();
     void UpdateInlineLeader();
     void UpdateTerminatorControls();
-    void ShowUnitLabels(bool fractions);
     std::vector<QWidget*> FTerminatorControls, FFrameAttrControls;
 };
 

@@ -173,7 +173,7 @@ TDimensionStylesForm::TDimensionStylesForm(QWidget* parentForm)
     onSpin(TxtHorOffsetSE, &TDimensionStyle::SetLabelHorizOffset);
     const auto onCheck = [this](QCheckBox* b, void (TDimensionStyle::*set)(bool)) {
         connect(b, &QCheckBox::toggled, this, [this, b, set](bool on) {
-            if (b == chbxUseTxtSize) ShowUnitLabels(on);
+            if (b == chbxUseTxtSize) ShowUnitLabels(UnitLabels, on);
             if (!Style()) return;
             (Style()->*set)(on);
             Edited(b);
@@ -204,7 +204,7 @@ TDimensionStylesForm::TDimensionStylesForm(QWidget* parentForm)
         ApplyAttribute(ElementLineStyleICB);
     });
     chbxUseTxtSize->setChecked(true);
-    ShowUnitLabels(true);
+    ShowUnitLabels(UnitLabels, true);
     resize(560, 440);
 }
 
@@ -218,25 +218,9 @@ std::shared_ptr<TNamedObject> TDimensionStylesForm::MakeStyle(const std::string&
     return std::make_shared<TDimensionStyle>(Name, ds);
 }
 
-void TDimensionStylesForm::ShowUnitLabels(bool fractions) {
-    for (QLabel* u : UnitLabels) {
-        u->setText(fractions ? "*" : QString::fromStdString(LocStrings().L("мм")));
-        u->setStyleSheet(fractions ? "QLabel { color: blue; font-weight: bold; }" : "QLabel { color: black; }");
-    }
-}
-
 void TDimensionStylesForm::FillTextStylesList() {
-    const QSignalBlocker b(TxtStylesCB);
-    TxtStylesCB->clear();
-    TxtStylesCB->addItem(QString::fromStdString(Styles->NoStyleText));
-    if (TStylesManager* sm = StylesManager())
-        for (int i = 1; i < sm->TextStyles.Count(); ++i)
-            TxtStylesCB->addItem(QString::fromStdString(sm->TextStyles.GetObjectName(i)));
-    if (Style()) {
-        const std::string& ts = Style()->Settings().TextStyle;
-        const int i = ts.empty() ? 0 : TxtStylesCB->findText(QString::fromStdString(ts));
-        TxtStylesCB->setCurrentIndex(std::max(i, 0));
-    }
+    TStylesManager* sm = StylesManager();
+    FillStyleNames(*TxtStylesCB, sm ? &sm->TextStyles : nullptr, Style() ? &Style()->Settings().TextStyle : nullptr);
 }
 
 int TDimensionStylesForm::AttributeChoice() const {
@@ -319,7 +303,7 @@ void TDimensionStylesForm::ShowStyle() {
     chbxCalloutAsLabel->setChecked(s.CalloutAsLabel);
     ShowLabelChB->setChecked(s.ShowLabel);
     chbxUseTxtSize->setChecked(s.UseTxtSize);
-    ShowUnitLabels(s.UseTxtSize);
+    ShowUnitLabels(UnitLabels, s.UseTxtSize);
     UnitsCB->setCurrentIndex(s.Units);
     UnitsPrecisionCB->setCurrentIndex(std::clamp(s.UnitsPrecision, 0, 8));
     AnglesFormatCB->setCurrentIndex(s.AnglesFormat);

@@ -55,7 +55,6 @@ protected:
 private:
     int AttributeChoice() const;
     void ShowAttribute();
-    void ShowUnitLabels(bool fractions);
 };
 
 }  // namespace cvp

@@ -7,8 +7,10 @@
 #include "platform/Utf8.h"
 
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLabel>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -109,6 +111,24 @@ TStylesForm::TStylesForm(QWidget* parentForm, TStyleWindowKind kind)
 }
 
 TStylesForm::~TStylesForm() = default;
+
+void TStylesForm::FillStyleNames(QComboBox& box, const TNamedObjectsCollection* styles,
+                                 const std::string* current) const {
+    const QSignalBlocker b(&box);
+    box.clear();
+    box.addItem(QString::fromStdString(Styles->NoStyleText));
+    if (styles)
+        for (int i = 1; i < styles->Count(); ++i) box.addItem(QString::fromStdString(styles->GetObjectName(i)));
+    if (current)
+        box.setCurrentIndex(std::max(current->empty() ? 0 : box.findText(QString::fromStdString(*current)), 0));
+}
+
+void TStylesForm::ShowUnitLabels(const std::vector<QLabel*>& labels, bool fractions) {
+    for (QLabel* u : labels) {
+        u->setText(fractions ? "*" : QString::fromStdString(LocStrings().L("мм")));
+        u->setStyleSheet(fractions ? "QLabel { color: blue; font-weight: bold; }" : "QLabel { color: black; }");
+    }
+}
 
 const TColorTable* TStylesForm::ColorTable() const {
     TStylesManager* sm = StylesManager();

@@ -17,7 +17,9 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
+class QComboBox;
 class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -125,6 +127,13 @@ protected:
     QWidget* Editors() const { return FEditors; }
     const TStyleWindowKind& Kind() const { return FKind; }
     const TColorTable* ColorTable() const;
+    // A list of styles of another kind: the "no style" entry, then the collection's styles from
+    // its second on (none without a collection). With `current` the named one is chosen, the "no
+    // style" entry for an empty or unknown name.
+    void FillStyleNames(QComboBox& box, const TNamedObjectsCollection* styles, const std::string* current) const;
+    // The labels beside sizes: "мм", or a bold blue "*" while the sizes are fractions of the text
+    // height.
+    static void ShowUnitLabels(const std::vector<QLabel*>& labels, bool fractions);
 
     std::shared_ptr<TNamedObject> FSelectedStyle;
 

@@ -280,15 +280,8 @@ void TTableCellStylesForm::ListFilled() {
 }
 
 void TTableCellStylesForm::FillTextStylesList() {
-    const QSignalBlocker b(TxtStyleCB);
-    TxtStyleCB->clear();
-    TxtStyleCB->addItem(QString::fromStdString(Styles->NoStyleText));
-    if (TStylesManager* sm = StylesManager())
-        for (int i = 1; i < sm->TextStyles.Count(); ++i)
-            TxtStyleCB->addItem(QString::fromStdString(sm->TextStyles.GetObjectName(i)));
-    if (Style())
-        TxtStyleCB->setCurrentIndex(std::max(
-            Style()->TextStyle().empty() ? 0 : TxtStyleCB->findText(QString::fromStdString(Style()->TextStyle())), 0));
+    TStylesManager* sm = StylesManager();
+    FillStyleNames(*TxtStyleCB, sm ? &sm->TextStyles : nullptr, Style() ? &Style()->TextStyle() : nullptr);
 }
 
 void TTableCellStylesForm::FillValueFormatsList() {

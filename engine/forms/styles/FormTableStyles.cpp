@@ -61,14 +61,7 @@ const std::string& TTableStylesForm::Field(int kind) const {
 
 void TTableStylesForm::FillCellStylesLists() {
     TStylesManager* sm = StylesManager();
-    for (QComboBox* cb : RowStyleCB) {
-        const QSignalBlocker b(cb);
-        cb->clear();
-        cb->addItem(QString::fromStdString(Styles->NoStyleText));
-        if (sm)
-            for (int i = 1; i < sm->TableCellStyles.Count(); ++i)
-                cb->addItem(QString::fromStdString(sm->TableCellStyles.GetObjectName(i)));
-    }
+    for (QComboBox* cb : RowStyleCB) FillStyleNames(*cb, sm ? &sm->TableCellStyles : nullptr, nullptr);
     UpdateForm();
 }
 

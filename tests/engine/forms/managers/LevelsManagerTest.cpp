@@ -140,6 +140,24 @@ TEST_F(LevelsManager, GroupSwitchesReachTheLevelsAndTheViews) {
     for (int n : Levels) EXPECT_FALSE(level(n).GlobalDisplay);
 }
 
+// A click on a row's check box switches the level as a click on its image does.
+TEST_F(LevelsManager, TheCheckBoxSwitchesTheLevel) {
+    TFormLM2& w = Window();
+    QTreeWidgetItem* l3 = w.RowAt({"A", "L3"});
+    ASSERT_NE(l3, nullptr);
+    w.cxListLevels->setCurrentItem(l3);
+    const int before = Repaints();
+    l3->setCheckState(TFormLM2::colVisible, Qt::Unchecked);
+    EXPECT_FALSE(level(Levels[2]).ViewVisible[0]);
+    EXPECT_FALSE(level(Levels[2]).GlobalDisplay);
+    EXPECT_GT(Repaints(), before);
+    EXPECT_FALSE(TFormLM2::RowVisible(w.RowAt({"A", "L3"})));
+    l3 = w.RowAt({"A", "L3"});
+    l3->setCheckState(TFormLM2::colVisible, Qt::Checked);
+    EXPECT_TRUE(level(Levels[2]).ViewVisible[0]);
+    EXPECT_TRUE(level(Levels[2]).GlobalDisplay);
+}
+
 TEST_F(LevelsManager, DeepLevelsStoreEightSwitches) {
     const int deep = file().AddLevel("G1\\G2\\G3\\G4\\G5\\G6\\G7\\G8\\Deep");
     TFormLM2& w = Window();

@@ -1,0 +1,23 @@
+#pragma once
+// Operations of a drawing on its levels that look at the elements: how many elements stand on
+// each level, and deleting a level whose complex elements' parts stand on it.
+#include <map>
+
+namespace cvp {
+
+class TPLFile;
+
+// The elements on each level number (top-level elements of the drawing, levels of its table only).
+std::map<int, int> LevelElementCounts(TPLFile& file);
+
+// Parts of complex elements whose own records stand on the level take the level of their
+// top-most owner (which is saved). False when a part could not be moved; errors of the drawing
+// pass to the caller.
+bool MoveSubElementsOffLevel(TPLFile& file, int number);
+
+// The level deleted from the table once no part of a complex element stands on it (which would
+// otherwise lose that part from its element together with the level); false, and nothing
+// deleted, when a part could not be moved.
+bool DeleteLevelWithParts(TPLFile& file, int number);
+
+}  // namespace cvp

@@ -1,0 +1,255 @@
+// The level tree of the levels manager without its window: rows from the level names, the
+// switches of levels and groups, renames with their clash check, deletion with the parts of
+// complex elements moved off a level, descriptions and the active level.
+#include "engine/app/document/LevelTree.h"
+#include "engine/app/document/PLFileLevels.h"
+#include "engine/app/DocumentSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace cvp::test {
+namespace {
+
+// A level table of the names, level 0 ("Level 0") first; a name "-" is a slot without a level.
+TLevelsInfo Table(const std::vector<std::string>& names) {
+    TLevelsInfo t;
+    TLevelInfo zero;
+    zero.Name = "Level 0";
+    zero.Exist = true;
+    zero.ViewVisible.fill(true);
+    t.Levels.push_back(zero);
+    for (const std::string& n : names) {
+        TLevelInfo l;
+        l.Name = n;
+        l.Number = static_cast<std::uint16_t>(t.Levels.size());
+        l.Exist = n != "-";
+        l.ViewVisible.fill(true);
+        t.Levels.push_back(l);
+    }
+    return t;
+}
+
+// Each row as its path, "*" marking a group row.
+std::vector<std::string> Shown(const TLevelTree& tree) {
+    std::vector<std::string> out;
+    for (std::size_t i = 0; i < tree.Rows().size(); ++i)
+        out.push_back(tree.Path(static_cast<int>(i)) + (tree.IsGroup(static_cast<int>(i)) ? "*" : ""));
+    return out;
+}
+
+TEST(LevelTree, RowsFollowTheNamesEachBeforeItsChildren) {
+    struct TCase {
+        std::vector<std::string> names;
+        std::vector<std::string> rows;
+    };
+    const TCase cases[] = {
+        {{"A\\B\\L1", "A\\B\\L2", "A\\L3"}, {"Level 0", "A*", "A\\B*", "A\\B\\L1", "A\\B\\L2", "A\\L3"}},
+        // Groups in the order their first level comes; a slot without a level shows nothing.
+        {{"X\\1", "-", "Y\\2", "X\\3"}, {"Level 0", "X*", "X\\1", "X\\3", "Y*", "Y\\2"}},
+        // A level that is also a group of another level is a level row with children.
+        {{"A\\B", "A\\B\\C"}, {"Level 0", "A*", "A\\B", "A\\B\\C"}},
+        // Empty parts are dropped, a trailing backslash gives an empty last part (whose path is its
+        // group's).
+        {{"\\\\P\\\\Q", "R\\"}, {"Level 0", "P*", "P\\Q", "R*", "R"}},
+    };
+    for (const TCase& c : cases) {
+        TLevelsInfo t = Table(c.names);
+        TLevelTree tree;
+        tree.Build(t);
+        EXPECT_EQ(Shown(tree), c.rows) << c.names.front();
+        for (std::size_t i = 0; i < tree.Rows().size(); ++i)
+            for (int child : tree.Rows()[i].Children) EXPECT_GT(child, static_cast<int>(i));
+    }
+    TLevelsInfo t = Table({"A\\B\\L1", "A\\L3"});
+    TLevelTree tree;
+    tree.Build(t, {{1, 4}, {2, 1}});
+    EXPECT_EQ(tree.ExistingLevels(), 3);
+    EXPECT_EQ(tree.LevelRow(2), tree.RowAt({"A", "L3"}));
+    EXPECT_EQ(tree.RowAt({"A", "X"}), -1);
+    EXPECT_EQ(tree.SubtreeCount(tree.RowAt({"A"})), 5);
+    EXPECT_EQ(tree.SubtreeCount(tree.RowAt({"A", "B"})), 4);
+    EXPECT_EQ(tree.Rows()[static_cast<std::size_t>(tree.RowAt({"A", "L3"}))].Count, 1);
+}
+
+TEST(LevelTree, AMissingActiveLevelBecomesTheFirstExistingOne) {
+    TLevelsInfo t = Table({"A", "B"});
+    t.Levels[0].Exist = false;
+    t.ActiveLevel = 7;
+    TLevelTree tree;
+    tree.Build(t);
+    EXPECT_EQ(t.ActiveLevel, 1);
+    t.ActiveLevel = 2;
+    tree.Build(t);
+    EXPECT_EQ(t.ActiveLevel, 2);
+}
+
+TEST(LevelTree, GroupSwitchesComeFromAndGoToTheLevelFlags) {
+    TLevelsInfo t = Table({"A\\B\\L1", "A\\B\\L2", "A\\L3", "G1\\G2\\G3\\G4\\G5\\G6\\G7\\G8\\Deep"});
+    t.Levels[1].ViewVisible[1] = false;  // B, as L1 sees it
+    t.Levels[3].ViewVisible[0] = false;  // L3 itself
+    TLevelTree tree;
+    tree.Build(t);
+    auto on = [&](std::vector<std::string> path) {
+        return tree.Rows()[static_cast<std::size_t>(tree.RowAt(path))].Visible;
+    };
+    EXPECT_TRUE(on({"A", "B"})) << "the last level read wins: L2 sees B on";
+    EXPECT_FALSE(on({"A", "L3"}));
+    EXPECT_FALSE(t.Levels[3].GlobalDisplay);
+    EXPECT_TRUE(t.Levels[2].GlobalDisplay);
+
+    struct TCase {
+        std::vector<std::string> row;
+        bool on;
+        int level;
+        int flag;
+        bool expected;
+    };
+    const TCase cases[] = {
+        {{"A", "B"}, false, 1, 1, false},  // a group: flag 1 of the levels one step below it
+        {{"A", "B"}, false, 2, 1, false},   {{"A", "B"}, false, 1, 0, true},
+        {{"A"}, false, 1, 2, false},                                          // two steps above L1, one above L3
+        {{"A"}, false, 3, 1, false},        {{"A", "L3"}, true, 3, 0, true},  // a level's own switch
+        {{"G1", "G2"}, false, 4, 7, false}, {{"G1"}, false, 4, 7, true},      // nine steps up: beyond the eight flags
+    };
+    for (const TCase& c : cases) {
+        TLevelsInfo u = Table({"A\\B\\L1", "A\\B\\L2", "A\\L3", "G1\\G2\\G3\\G4\\G5\\G6\\G7\\G8\\Deep"});
+        TLevelTree v;
+        v.Build(u);
+        v.SetVisible(v.RowAt(c.row), c.on);
+        EXPECT_EQ(u.Levels[static_cast<std::size_t>(c.level)].ViewVisible[static_cast<std::size_t>(c.flag)], c.expected)
+            << v.Path(v.RowAt(c.row)) << " level " << c.level << " flag " << c.flag;
+        EXPECT_EQ(u.Levels[static_cast<std::size_t>(c.level)].GlobalDisplay,
+                  std::all_of(u.Levels[static_cast<std::size_t>(c.level)].ViewVisible.begin(),
+                              u.Levels[static_cast<std::size_t>(c.level)].ViewVisible.end(), [](bool b) { return b; }));
+    }
+    tree.SetAllVisible(false);
+    for (std::size_t i = 1; i < t.Levels.size(); ++i) EXPECT_FALSE(t.Levels[i].ViewVisible[0]) << i;
+    tree.SetAllVisible(true);
+    for (const TLevelInfo& l : t.Levels) EXPECT_TRUE(l.GlobalDisplay) << l.Name;
+}
+
+TEST(LevelTree, RenamesAreRefusedOnAClashWithAnotherLevel) {
+    struct TCase {
+        std::vector<std::string> row;
+        std::string text;
+        std::vector<std::string> names;  // of levels 1.. afterwards; empty: refused, nothing changed
+        int focus;
+    };
+    const TCase cases[] = {
+        {{"A", "L3"}, "a\\b\\l1", {}, 0},
+        {{"A", "L3"}, "A\\l3", {"A\\B\\L1", "A\\B\\L2", "A\\l3", "D\\L1"}, 3},      // its own name in other letters
+        {{"A", "L3"}, "Level 0", {"A\\B\\L1", "A\\B\\L2", "Level 0", "D\\L1"}, 3},  // level 0 is not compared
+        {{"A"}, "C", {"C\\B\\L1", "C\\B\\L2", "C\\L3", "D\\L1"}, 1},                // a group's levels follow it
+        {{"A", "B"}, "D", {}, 0},                                                   // D\L1 is taken
+        {{"A", "B"}, "d\\x", {"d\\x\\L1", "d\\x\\L2", "A\\L3", "D\\L1"}, 1},
+        {{"D"}, "A\\B", {}, 0},  // A\B\L1 is taken
+    };
+    for (const TCase& c : cases) {
+        TLevelsInfo t = Table({"A\\B\\L1", "A\\B\\L2", "A\\L3", "D\\L1"});
+        TLevelTree tree;
+        tree.Build(t);
+        const std::optional<int> focus = tree.Rename(tree.RowAt(c.row), c.text);
+        std::vector<std::string> names;
+        for (std::size_t i = 1; i < t.Levels.size(); ++i) names.push_back(t.Levels[i].Name);
+        if (c.names.empty()) {
+            EXPECT_FALSE(focus.has_value()) << c.text;
+            EXPECT_EQ(names, (std::vector<std::string>{"A\\B\\L1", "A\\B\\L2", "A\\L3", "D\\L1"})) << c.text;
+        } else {
+            ASSERT_TRUE(focus.has_value()) << c.text;
+            EXPECT_EQ(*focus, c.focus) << c.text;
+            EXPECT_EQ(names, c.names) << c.text;
+        }
+    }
+}
+
+TEST(LevelTree, DeletionGoesChildrenFirstAndKeepsWhatStays) {
+    struct TCase {
+        std::vector<std::vector<std::string>> rows;
+        std::vector<int> refuse;  // levels whose deletion fails
+        TLevelTree::TDeletion result;
+        std::vector<int> asked;  // the levels asked for, in order
+    };
+    const TCase cases[] = {
+        {{{"A"}}, {}, TLevelTree::TDeletion::Deleted, {3, 2, 1}},
+        // A row inside another chosen row goes with that one, asked once.
+        {{{"A", "B"}, {"A"}}, {}, TLevelTree::TDeletion::Deleted, {3, 2, 1}},
+        {{{"A", "B", "L1"}, {"D", "L1"}}, {}, TLevelTree::TDeletion::Deleted, {4, 1}},
+        // A level that stays keeps its group, and the group's group.
+        {{{"A"}}, {2}, TLevelTree::TDeletion::Deleted, {3, 2, 1}},
+        {{{"A", "B", "L2"}}, {2}, TLevelTree::TDeletion::NothingDeleted, {2}},
+        // Elements on a level below a chosen row refuse the whole deletion.
+        {{{"D"}, {"A", "L3"}}, {}, TLevelTree::TDeletion::Refused, {}},
+    };
+    for (const TCase& c : cases) {
+        TLevelsInfo t = Table({"A\\B\\L1", "A\\B\\L2", "A\\L3", "D\\L1"});
+        TLevelTree tree;
+        tree.Build(t, {{3, c.result == TLevelTree::TDeletion::Refused ? 1 : 0}});
+        std::vector<int> rows;
+        for (const auto& r : c.rows) rows.push_back(tree.RowAt(r));
+        std::vector<int> asked;
+        const TLevelTree::TDeletion result = tree.Delete(rows, [&](int n) {
+            asked.push_back(n);
+            if (std::find(c.refuse.begin(), c.refuse.end(), n) != c.refuse.end()) return false;
+            t.Levels[static_cast<std::size_t>(n)].Exist = false;
+            return true;
+        });
+        EXPECT_EQ(result, c.result) << c.rows.size();
+        EXPECT_EQ(asked, c.asked);
+    }
+}
+
+TEST(LevelTree, DescriptionsAndTheActiveLevelAreOfLevelRowsOnly) {
+    TLevelsInfo t = Table({"A\\L1", "A\\L2"});
+    TLevelTree tree;
+    tree.Build(t);
+    EXPECT_FALSE(tree.SetDescription(tree.RowAt({"A"}), "группа"));
+    EXPECT_FALSE(tree.MakeActive(tree.RowAt({"A"})));
+    EXPECT_FALSE(tree.MakeActive(-1));
+    EXPECT_EQ(t.ActiveLevel, 0);
+    EXPECT_TRUE(tree.SetDescription(tree.RowAt({"A", "L2"}), "стены"));
+    EXPECT_EQ(t.Levels[2].Description, "стены");
+    EXPECT_TRUE(tree.MakeActive(tree.RowAt({"A", "L2"})));
+    EXPECT_EQ(t.ActiveLevel, 2);
+}
+
+// The document's side: the elements per level, and a level whose complex elements' parts stand
+// on it deleted after the parts moved to their element's level.
+TEST(LevelTree, DeletingALevelMovesThePartsOfComplexElementsOffIt) {
+    Doc d;
+    const int l1 = d.File.AddLevel("A\\L1");
+    const int l2 = d.File.AddLevel("A\\L2");
+    auto line = Line(0, 0, 1, 1);
+    line->SetLevel(static_cast<std::uint16_t>(l2));
+    d.Add(std::move(line));
+    auto chain = Chain(3);
+    chain->SetLevel(static_cast<std::uint16_t>(l1));
+    auto& parts = dynamic_cast<TPLComplexElement&>(*chain);
+    for (int i = 0; i < parts.Count(); ++i) parts.GetSubElement(i)->SetLevel(static_cast<std::uint16_t>(l2));
+    const std::int32_t chainId = d.Add(std::move(chain));
+    EXPECT_EQ(LevelElementCounts(d.File), (std::map<int, int>{{l1, 1}, {l2, 1}}));
+
+    ASSERT_TRUE(MoveSubElementsOffLevel(d.File, l2));
+    std::unique_ptr<TPLElement> stored = d.File.getElementFromFile(chainId);
+    auto* c = dynamic_cast<TPLComplexElement*>(stored.get());
+    ASSERT_NE(c, nullptr);
+    ASSERT_EQ(c->Count(), 3);
+    for (int i = 0; i < c->Count(); ++i) {
+        std::unique_ptr<TPLElement> part = d.File.getElementFromFile(c->GetSubElementID(i));
+        ASSERT_NE(part, nullptr);
+        EXPECT_EQ(part->Level(), l1);
+    }
+    EXPECT_TRUE(DeleteLevelWithParts(d.File, l2));
+    EXPECT_FALSE(d.File.LevelsInfo().Levels[static_cast<std::size_t>(l2)].Exist);
+    EXPECT_TRUE(d.File.ElementExist(chainId)) << "the chain keeps its parts";
+    std::unique_ptr<TPLElement> after = d.File.getElementFromFile(chainId);
+    ASSERT_NE(dynamic_cast<TPLComplexElement*>(after.get()), nullptr);
+    EXPECT_EQ(dynamic_cast<TPLComplexElement*>(after.get())->Count(), 3);
+}
+
+}  // namespace
+}  // namespace cvp::test
