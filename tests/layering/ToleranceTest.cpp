@@ -12,9 +12,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path Top = CVP_SOURCE_DIR;
+const fs::path TreeTop = CVP_SOURCE_DIR;
 
-std::string Lines(const std::vector<std::string>& items) {
+std::string Listed(const std::vector<std::string>& items) {
     std::ostringstream out;
     for (const std::string& s : items) out << "\n  " << s;
     return out.str();
@@ -40,9 +40,9 @@ TEST(Tolerances, TheScanFindsLiteralsInCodeOnly) {
 TEST(Tolerances, EngineCodeNamesItsTolerances) {
     // engine/forms keeps its literals for now.
     std::vector<std::string> bare;
-    for (std::string& hit : BareTolerancesBelow(Top, "engine", {}))
+    for (std::string& hit : BareTolerancesBelow(TreeTop, "engine", {}))
         if (!hit.starts_with("engine/forms/")) bare.push_back(std::move(hit));
-    EXPECT_EQ(Lines(bare), "") << "name these after the tolerances of engine/foundation/Types3D.h";
+    EXPECT_EQ(Listed(bare), "") << "name these after the tolerances of engine/foundation/Types3D.h";
 }
 
 }  // namespace
