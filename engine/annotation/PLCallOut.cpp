@@ -11,6 +11,7 @@
 #include "engine/foundation/RangeUtils.h"
 #include "engine/foundation/StreamUtils.h"
 #include "engine/foundation/VectorArithmetic.h"
+#include "engine/foundation/VectorOperators.h"
 #include "infrastructure/CvLogs.h"
 
 #include <algorithm>
@@ -23,7 +24,6 @@ namespace cvp {
 namespace {
 
 // a - b.
-TVector3D Sub(const TVector3D& a, const TVector3D& b) { return Vector3DFromTo(b, a); }
 
 TVector3D D(const TVector3F& v) { return Vector3FTo3D(v); }
 TVector3D Along(const TVector3D& p, const TVector3F& v, double s) { return Vec3DAdd(p, Vec3DScale(D(v), s)); }
@@ -277,7 +277,7 @@ void TPLCallOut::MoveFrame(const TVector3D& d) {
 
 void TPLCallOut::SetFrameCenter(const TVector3D& Value) {
     if (Vec3DEqualTol(Value, FFrameCenter, PointTolerance)) return;
-    const TVector3D d = Sub(Value, FFrameCenter);
+    const TVector3D d = Value - FFrameCenter;
     FFrameCenter = Value;
     if (FLabel) FLabel->Translate(d, false);
     MoveFrame(d);
@@ -732,7 +732,7 @@ void TPLCallOut::GetHandles(std::vector<std::unique_ptr<TPLHandle>>& hl) {
         const double e = q == 0 ? c : q == 1 ? c / 2 : 0.0;
         const double f = r == 0 ? h : r == 1 ? h / 2 : 0.0;
         const TVector3D anchor = Vec3DAdd(Vec3DAdd(FLabel->Origin(), Vec3DScale(x, e)), Vec3DScale(y, f));
-        const TVector3D origin = Sub(Sub(anchor, Vec3DScale(x, c)), Vec3DScale(y, h));
+        const TVector3D origin = anchor - Vec3DScale(x, c) - Vec3DScale(y, h);
         hl.push_back(
             std::make_unique<TPLHandle>(htText, hsSpecial, "Изменение текста", "", origin, anchor, x, y, z, FLabel, 0));
         hl.push_back(std::make_unique<TPLHandle>(htCenter, hsCircle2D, "Центр текста", "", FFrameCenter, FFrameCenter,

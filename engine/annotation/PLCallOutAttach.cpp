@@ -9,6 +9,7 @@
 #include "engine/elements/PLShape.h"
 #include "engine/foundation/MatrixArithmetic.h"
 #include "engine/foundation/VectorArithmetic.h"
+#include "engine/foundation/VectorOperators.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,7 +20,6 @@ namespace cvp {
 namespace {
 
 // a - b.
-TVector3D Sub(const TVector3D& a, const TVector3D& b) { return Vector3DFromTo(b, a); }
 
 constexpr double Cos30 = 0.8660254037844387;
 constexpr double Tan60 = 1.7320508075688772;
@@ -235,7 +235,7 @@ void TPLCallOut::AttachLeader(TPLLeader& leader, bool KeepLabel) {
     const TMatrix4x4D Mi = MatInverse(M);
     TVector3D E = KeepLabel ? FFrameCenter : LeaderLinePoint(line, n - 1);
     const TVector3D P = LeaderLinePoint(line, n - 2);
-    TVector3D L3 = MatTransformVector(Mi, Sub(E, P));
+    TVector3D L3 = MatTransformVector(Mi, E - P);
     if (Vec3DLength(L3) < PointTolerance) L3 = {1, 0, 0};
     const double lenL = Vec3DLength(L3);
     const double lx = L3.x, ly = L3.y;
@@ -255,7 +255,7 @@ void TPLCallOut::AttachLeader(TPLLeader& leader, bool KeepLabel) {
     auto MoveCentre = [&](const TVector3D& c) {
         if (!Finite(c)) return;
         FFrameCenter = c;
-        MoveFrame(Sub(c, C0));
+        MoveFrame(c - C0);
         PlaceLabel();
     };
     auto toWorld = [&](TV2 p) { return Vec3DAdd(FFrameCenter, MatTransformVector(M, {p.x, p.y, 0})); };
@@ -362,7 +362,7 @@ void TPLCallOut::AttachLeader(TPLLeader& leader, bool KeepLabel) {
             switch (fap) {
                 case apNearestEdge:
                     Q = {-Sgn(lx) * f.b / 4, -Sgn(ly) * f.a / 4};
-                    d = Unit({Sgn(lx) * f.a / 2, Sgn(ly) * f.b / 2});
+                    d = Unit(TV2{Sgn(lx) * f.a / 2, Sgn(ly) * f.b / 2});
                     break;
                 case apNearestPoint:
                     Q = std::fabs(ly) > std::fabs(lx) ? TV2{0, -Sgn(ly) * f.a / 2} : TV2{-Sgn(lx) * f.b / 2, 0};
@@ -463,12 +463,12 @@ void TPLCallOut::AttachLeader(TPLLeader& leader, bool KeepLabel) {
         if (KeepLabel) {
             const TVector3D A = Vec3DAdd(FFrameCenter, Qw);
             E2 = A;
-            E = s.InlineLeader ? Sub(A, Vec3DScale(dw, s.InlineLeaderLength)) : A;
+            E = s.InlineLeader ? A - Vec3DScale(dw, s.InlineLeaderLength) : A;
             if (underline) E2 = Vec3DAdd(A, Vec3DScale(dw, lbl_width));
             SetEnd(E);
         } else {
             E2 = s.InlineLeader ? Vec3DAdd(E, Vec3DScale(dw, s.InlineLeaderLength)) : E;
-            MoveCentre(Sub(E2, Qw));
+            MoveCentre(E2 - Qw);
             if (underline) E2 = Vec3DAdd(E2, Vec3DScale(dw, lbl_width));
         }
         if (!Finite(E) || !Finite(E2)) {
@@ -490,7 +490,7 @@ void TPLCallOut::AttachLeader(TPLLeader& leader, bool KeepLabel) {
         if (KeepLabel) {
             SetEnd(Vec3DAdd(FFrameCenter, Qw));
         } else {
-            MoveCentre(Sub(E, Qw));
+            MoveCentre(E - Qw);
         }
     }
     if (reassemble) AssembleElement();

@@ -11,6 +11,7 @@
 #include "engine/foundation/RangeUtils.h"
 #include "engine/foundation/StreamUtils.h"
 #include "engine/foundation/VectorArithmetic.h"
+#include "engine/foundation/VectorOperators.h"
 #include "infrastructure/CvLogs.h"
 #include "platform/Utf8.h"
 
@@ -21,15 +22,9 @@ namespace cvp {
 
 namespace {
 
-TVector3D Sub(const TVector3D& a, const TVector3D& b) { return Vec3DAdd(a, Vec3DNegate(b)); }
 TVector3D Along(const TVector3D& p, const TVector3D& v, double s) { return Vec3DAdd(p, Vec3DScale(v, s)); }
 TVector3D D(const TVector3F& v) { return Vector3FTo3D(v); }
 TVector3F F(const TVector3D& v) { return Vector3DTo3F(v); }
-
-TVector3D Unit(const TVector3D& v) {
-    const double l = Vec3DLength(v);
-    return l <= LengthTolerance ? TVector3D{} : Vec3DScale(v, 1.0 / l);
-}
 
 // d * (d . v) / |d|^2, d itself when d is zero.
 TVector3D Proj(const TVector3D& v, const TVector3D& d) {
@@ -40,9 +35,9 @@ TVector3D Proj(const TVector3D& v, const TVector3D& d) {
 
 // The foot of p on the line a-b and its parameter (0 at a, 1 at b).
 TVector3D Foot(const TVector3D& p, const TVector3D& a, const TVector3D& b, double& t) {
-    const TVector3D ab = Sub(b, a);
+    const TVector3D ab = b - a;
     const double l2 = Vec3DDot(ab, ab);
-    t = l2 > 0 ? Vec3DDot(Sub(p, a), ab) / l2 : 0;
+    t = l2 > 0 ? Vec3DDot(p - a, ab) / l2 : 0;
     return Along(a, ab, t);
 }
 
@@ -194,9 +189,9 @@ std::unique_ptr<TPLDimension> TPLDimension::CreateDiameter(std::shared_ptr<TDime
 
 void TPLDimension::SetStartP(const TVector3D& p) {
     if (FDimensionType == dtAngular || FDimensionType == dtAngleBetween) {
-        const double r = Vec3DLength(Sub(ExtPoint, CenterPoint));
+        const double r = Vec3DLength(ExtPoint - CenterPoint);
         StartPoint = p;
-        ExtPoint = Along(CenterPoint, Unit(Sub(StartPoint, CenterPoint)), r);
+        ExtPoint = Along(CenterPoint, Unit(StartPoint - CenterPoint), r);
     } else {
         StartPoint = p;
     }
@@ -243,7 +238,7 @@ void TPLDimension::SetLabelText(const std::string& Value) {
 }
 
 double TPLDimension::GetOffset() const {
-    const TVector3D p = Proj(Sub(ExtPoint, StartPoint), D(FY_Axe));
+    const TVector3D p = Proj(ExtPoint - StartPoint, D(FY_Axe));
     const double l = Vec3DLength(p);
     return Vec3DLength(Vec3DAdd(D(FY_Axe), Unit(p))) < PointTolerance ? -l : l;
 }
@@ -323,18 +318,18 @@ void TPLDimension::Rebuild(bool recalc_axes, bool is_finished) {
     }
     if (FDimensionType != dtLinear) return;  // a linear segment has no geometry of its own
 
-    dim_v = Sub(EndPoint, StartPoint);
+    dim_v = EndPoint - StartPoint;
     if (Vec3DLength(dim_v) < LengthTolerance) return;
-    const double a = Vec3DAngle(dim_v, Sub(ExtPoint, EndPoint));
+    const double a = Vec3DAngle(dim_v, ExtPoint - EndPoint);
     if (Finished && (a < LengthTolerance || Pi - a < LengthTolerance)) Finished = false;
     if (recalc_axes) {
         CalcLinearAxes();
     } else {
         const TVector3D d = s.TextOrientation == toAlign ? D(FLabel_X_Axe) : D(FX_Axe);
-        dim_v = Proj(Sub(EndPoint, StartPoint), d);
+        dim_v = Proj(EndPoint - StartPoint, d);
         FLabel_Y_Axe = Vec3FCross(FLabel_Z_Axe, FLabel_X_Axe);
-        ext_v1 = Proj(Sub(ExtPoint, StartPoint), D(FLabel_Y_Axe));
-        ext_v2 = Proj(Sub(ExtPoint, EndPoint), D(FLabel_Y_Axe));
+        ext_v1 = Proj(ExtPoint - StartPoint, D(FLabel_Y_Axe));
+        ext_v2 = Proj(ExtPoint - EndPoint, D(FLabel_Y_Axe));
     }
     dim_P1 = Vec3DAdd(StartPoint, ext_v1);
     dim_dist = Vec3DLength(dim_v);
@@ -362,14 +357,14 @@ void TPLDimension::CalcLinearAxes() {
         TVector3D b = Proj(dim_v, X), c = Proj(dim_v, Y);
         double d = Vec3DLength(b), e = Vec3DLength(c);
         auto alongX = [&] {
-            ext_v1 = Proj(Sub(ExtPoint, StartPoint), Y);
-            ext_v2 = Proj(Sub(ExtPoint, EndPoint), Y);
+            ext_v1 = Proj(ExtPoint - StartPoint, Y);
+            ext_v2 = Proj(ExtPoint - EndPoint, Y);
             dim_v = b;
             FLabel_Y_Axe = FY_Axe;
         };
         auto alongY = [&] {
-            ext_v1 = Proj(Sub(ExtPoint, StartPoint), X);
-            ext_v2 = Proj(Sub(ExtPoint, EndPoint), X);
+            ext_v1 = Proj(ExtPoint - StartPoint, X);
+            ext_v2 = Proj(ExtPoint - EndPoint, X);
             dim_v = c;
             FLabel_Y_Axe = F(Vec3DCross(Z, Unit(dim_v)));
         };
@@ -380,8 +375,8 @@ void TPLDimension::CalcLinearAxes() {
                 alongY();
             } else {
                 const TVector3D M = Vec3DScale(Vec3DAdd(StartPoint, EndPoint), 0.5);
-                const double hx = Vec3DLength(Proj(Sub(ExtPoint, M), X));
-                const double hy = Vec3DLength(Proj(Sub(ExtPoint, M), Y));
+                const double hx = Vec3DLength(Proj(ExtPoint - M, X));
+                const double hy = Vec3DLength(Proj(ExtPoint - M, Y));
                 if (hx == 0 || hy / hx - e / d >= LengthTolerance)
                     alongX();
                 else
@@ -412,10 +407,9 @@ void TPLDimension::CalcLinearAxes() {
         return;
     }
     if (FAlignment == daElement)
-        ext_v1 =
-            Finished ? Proj(Sub(ExtPoint, EndPoint), Vec3DCross(Z, dim_v)) : Vec3DScale(Unit(Vec3DCross(Z, dim_v)), H);
+        ext_v1 = Finished ? Proj(ExtPoint - EndPoint, Vec3DCross(Z, dim_v)) : Vec3DScale(Unit(Vec3DCross(Z, dim_v)), H);
     else
-        ext_v1 = Finished ? Sub(ExtPoint, EndPoint) : Vec3DScale(Unit(Vec3DCross(Z, dim_v)), H);
+        ext_v1 = Finished ? ExtPoint - EndPoint : Vec3DScale(Unit(Vec3DCross(Z, dim_v)), H);
     if (s.TextOrientation == toAlign) {
         TVector3D lx = Unit(Proj(X, dim_v));
         if (Vec3DLength(lx) < LengthTolerance) {
@@ -457,9 +451,9 @@ void TPLDimension::PlaceRadialLine() {
         dim_P2 = ExtPoint;
         if (radius_1 != radius_2) {
             dim_P1 = NearestEllipsePoint(ExtPoint, dim_dist);
-            dim_v = Unit(Sub(dim_P2, dim_P1));
+            dim_v = Unit(dim_P2 - dim_P1);
         } else {
-            dim_v = Unit(Sub(ExtPoint, CenterPoint));
+            dim_v = Unit(ExtPoint - CenterPoint);
             dim_P1 = Along(CenterPoint, dim_v, radius_1);
             dim_dist = radius_1;
         }
@@ -487,7 +481,7 @@ void TPLDimension::PlaceRadialLine() {
         SetDimLine(FDimensionLine1, dim_P1, dim_P2);
         return;
     }
-    dim_v = Unit(Sub(ExtPoint, StartPoint));
+    dim_v = Unit(ExtPoint - StartPoint);
     const double h = label_size / 2;
     const double side = s.TextLocation == tlInline ? -1 : 1;
     TVector3D a = StartPoint, b = ExtPoint;
@@ -508,7 +502,7 @@ void TPLDimension::PlaceDiameterPoints() {
         double r = 0;
         dim_P2 = NearestEllipsePoint(ExtPoint, r);
         dim_dist = 2 * r;
-        dim_v = Unit(Sub(ExtPoint, dim_P2));
+        dim_v = Unit(ExtPoint - dim_P2);
         if (dim_inside) {
             dim_P1 = Along(dim_P2, dim_v, dim_dist);
             dim_v = Vec3DNegate(dim_v);
@@ -516,7 +510,7 @@ void TPLDimension::PlaceDiameterPoints() {
             dim_P1 = Along(dim_P2, dim_v, -dim_dist);
         }
     } else {
-        const TVector3D v = Sub(ExtPoint, CenterPoint);
+        const TVector3D v = ExtPoint - CenterPoint;
         dim_inside = radius_1 > Vec3DLength(v);
         dim_v = Unit(v);
         dim_P1 = Along(CenterPoint, dim_v, -radius_1);
@@ -597,7 +591,7 @@ void TPLDimension::PlaceDimensionLines() {
         dim_P2 = Along(dim_P1, dim_v, dim_dist);
         UpdateLabel(ValueText(dim_dist * s.Scale));
     }
-    if (s.TextOrientation == toHorizontal) LabelChord(Unit(Sub(dim_P2, dim_P1)));
+    if (s.TextOrientation == toHorizontal) LabelChord(Unit(dim_P2 - dim_P1));
     double g = label_size;
     double t = 0.5;
     TPLLeader* lead = LabelLeader();
@@ -615,7 +609,7 @@ void TPLDimension::PlaceDimensionLines() {
     };
     if (FTextPlacement == tpManual && Finished && lead) {
         label_origin = Along(dim_P1, dim_v, 0.5 * dim_dist);
-        LabelCallOut()->Translate(Sub(label_origin, lead->StartPoint()), false);
+        LabelCallOut()->Translate(label_origin - lead->StartPoint(), false);
         g = 0;
     } else if (FTextPlacement == tpManual && Finished) {
         label_origin = Foot(LabelPoint, dim_P1, dim_P2, t);
@@ -709,19 +703,19 @@ void TPLDimension::ReverseAngle(double& A) {
 
 double TPLDimension::AngleOfLabelPoint() {
     const TVector3D n = D(FLabel_Z_Axe);
-    LabelPoint = Sub(LabelPoint, Vec3DScale(n, Vec3DDot(Sub(LabelPoint, CenterPoint), n)));
-    return Vec3DAngle2Pi(ext_v1, Sub(LabelPoint, CenterPoint), n);
+    LabelPoint = LabelPoint - Vec3DScale(n, Vec3DDot(LabelPoint - CenterPoint, n));
+    return Vec3DAngle2Pi(ext_v1, LabelPoint - CenterPoint, n);
 }
 
 void TPLDimension::RebuildAngular() {
     const TDimensionSettings& s = FStyle->Settings();
     const double u = LengthUnit();
-    dim_v = Sub(StartPoint, CenterPoint);
+    dim_v = StartPoint - CenterPoint;
     if (Vec3DLength(dim_v) < LengthTolerance) return;
     if (Finished && SamePoint(ExtPoint, StartPoint)) Finished = false;
     if (SamePoint(EndPoint, StartPoint) || SamePoint(EndPoint, CenterPoint)) return;
-    ext_v1 = Unit(Sub(StartPoint, CenterPoint));
-    ext_v2 = Unit(Sub(EndPoint, CenterPoint));
+    ext_v1 = Unit(StartPoint - CenterPoint);
+    ext_v2 = Unit(EndPoint - CenterPoint);
     const TVector3D nz = Unit(Proj(D(FZ_Axe), Vec3DCross(ext_v1, ext_v2)));
     if (Vec3DLength(nz) < LengthTolerance) return;  // collinear legs: no plane to measure in
     FLabel_Z_Axe = F(nz);
@@ -731,12 +725,12 @@ void TPLDimension::RebuildAngular() {
     }
     double A = Vec3DAngle2Pi(ext_v1, ext_v2, nz);
     if (Finished) {
-        ExtPoint = Sub(ExtPoint, Vec3DScale(nz, Vec3DDot(Sub(ExtPoint, CenterPoint), nz)));
-        if (Vec3DAngle2Pi(ext_v1, Sub(ExtPoint, CenterPoint), nz) > A) ReverseAngle(A);
-        rad = Vec3DLength(Sub(ExtPoint, CenterPoint));
+        ExtPoint = ExtPoint - Vec3DScale(nz, Vec3DDot(ExtPoint - CenterPoint, nz));
+        if (Vec3DAngle2Pi(ext_v1, ExtPoint - CenterPoint, nz) > A) ReverseAngle(A);
+        rad = Vec3DLength(ExtPoint - CenterPoint);
     } else {
         if (A - old_angle > Pi) ReverseAngle(A);
-        rad = 2 * FontHeight + Vec3DLength(Sub(ExtPoint, CenterPoint));
+        rad = 2 * FontHeight + Vec3DLength(ExtPoint - CenterPoint);
     }
     old_angle = A;
     start_angle = 0;
@@ -755,7 +749,7 @@ void TPLDimension::RebuildAngular() {
     PlaceAngularLines();
     PlaceLabel(label_origin);
     ExtLinesNumber = 2;
-    const double d1 = Vec3DLength(Sub(StartPoint, CenterPoint)), d2 = Vec3DLength(Sub(EndPoint, CenterPoint));
+    const double d1 = Vec3DLength(StartPoint - CenterPoint), d2 = Vec3DLength(EndPoint - CenterPoint);
     const double EO = s.ExtLineOffset * u, EE = s.ExtLineExtension * u;
     if (!Finished || rad >= d1)
         SetLine(FExtensionLine1, Along(StartPoint, ext_v1, EO), Along(CenterPoint, ext_v1, rad + EE));
@@ -984,7 +978,7 @@ void TPLDimension::PlaceLabel(const TVector3D& pos) {
     const TVector3D R = Vec3DAdd(pos, D(off));
     const bool angular = FDimensionType == dtAngular || FDimensionType == dtAngleBetween;
     if (callout) {
-        const TVector3D delta = Sub(R, offsets ? callout->FrameCenter() : lead->StartPoint());
+        const TVector3D delta = R - (offsets ? callout->FrameCenter() : lead->StartPoint());
         if (Vec3DLength(delta) > LengthTolerance) callout->Translate(delta, true);
         if (angular) callout->SetParams(callout->Style(), FLabel_X_Axe, FLabel_Y_Axe, callout->Text());
         return;
@@ -1103,24 +1097,24 @@ void TPLDimension::BuildTerminators() {
     auto angularEnds = [&](const TVector3D& tip, const TVector3D& ev, double dir) -> TVector3DArray {
         const TVector3D tn = Unit(Vec3DCross(D(FLabel_Z_Axe), ev));
         if (s.TerminatorType == ttMark) {
-            const TVector3D p = Sub(Sub(tip, Vec3DScale(tn, w / 2)), Vec3DScale(ev, h / 2));
+            const TVector3D p = tip - Vec3DScale(tn, w / 2) - Vec3DScale(ev, h / 2);
             return {p, Vec3DAdd(Along(p, tn, w), Vec3DScale(ev, h))};
         }
-        const TVector3D q = Sub(Along(tip, tn, dir * k * w), Vec3DScale(ev, h / 2));
+        const TVector3D q = Along(tip, tn, dir * k * w) - Vec3DScale(ev, h / 2);
         return {q, tip, Along(q, ev, h)};
     };
     auto ends = [&](const TVector3D& tip, double dir) -> TVector3DArray {
         if (angular && s.TerminatorType != ttCircle && s.TerminatorType != ttPoint)
             return angularEnds(tip, dir > 0 ? ext_v1 : ext_v2, dir);
         if (s.TerminatorType == ttMark && radial) {
-            const TVector3D p = Sub(Along(tip, dim_v, w), Vec3DScale(n, h / 2));
-            return {p, Sub(Along(p, n, h), Vec3DScale(dim_v, w))};
+            const TVector3D p = Along(tip, dim_v, w) - Vec3DScale(n, h / 2);
+            return {p, Along(p, n, h) - Vec3DScale(dim_v, w)};
         }
         if (s.TerminatorType == ttMark)
-            return {Sub(Sub(tip, Vec3DScale(dim_v, w / 2)), Vec3DScale(n, h / 2)),
+            return {tip - Vec3DScale(dim_v, w / 2) - Vec3DScale(n, h / 2),
                     Vec3DAdd(Vec3DAdd(tip, Vec3DScale(dim_v, w / 2)), Vec3DScale(n, h / 2))};
         if (s.TerminatorType == ttArrow || s.TerminatorType == ttTriangle) {
-            const TVector3D q = Sub(Along(tip, dim_v, dir * k * w), Vec3DScale(n, h / 2));
+            const TVector3D q = Along(tip, dim_v, dir * k * w) - Vec3DScale(n, h / 2);
             return {q, tip, Along(q, n, h)};
         }
         // Circle (an outline) and point (a filled dot): a 16-sided polygon of diameter w.
@@ -1289,8 +1283,8 @@ int TPLDimension::GetSize(int version) const {
 
 int TPLDimension::WriteToStream(TStream& Stream, int version) {
     if ((FDimensionType == dtAngular || FDimensionType == dtAngleBetween) && FExtensionLine1 && FExtensionLine2) {
-        const TVector3D e1 = Unit(Sub(FExtensionLine1->EndPoint(), CenterPoint));
-        const TVector3D e2 = Unit(Sub(FExtensionLine2->EndPoint(), CenterPoint));
+        const TVector3D e1 = Unit(FExtensionLine1->EndPoint() - CenterPoint);
+        const TVector3D e2 = Unit(FExtensionLine2->EndPoint() - CenterPoint);
         const double a = Vec3DAngle2Pi(e1, e2, D(FZ_Axe));
         if (auto* arc = dynamic_cast<TPLCurve*>(FDimensionLine1))
             ExtPoint = Along(CenterPoint, Vec3DRotateAboutAxis(e1, D(FZ_Axe), a / 2), arc->Radius1());
@@ -1349,7 +1343,7 @@ int TPLDimension::ReadFromStream(TStream& Stream, int version) {
         radius_1 = ReadValue<double>(Stream);
         radius_2 = ReadValue<double>(Stream);
         EndPoint = ExtPoint;
-        dim_v = Unit(Sub(ExtPoint, CenterPoint));
+        dim_v = Unit(ExtPoint - CenterPoint);
         StartPoint = Along(CenterPoint, dim_v, radius_1);
         dim_dist = radius_1;
     } else {
@@ -1448,7 +1442,7 @@ void TPLDimension::GetHandles(std::vector<std::unique_ptr<TPLHandle>>& hl) {
         const double k = al / 3 == 0 ? w : al / 3 == 1 ? w / 2 : 0.0;
         const double v = al % 3 == 0 ? h : al % 3 == 1 ? h / 2 : 0.0;
         const TVector3D upper = Vec3DAdd(Along(label->Origin(), x, k), Vec3DScale(y, v));
-        const TVector3D lower = Sub(Sub(upper, Vec3DScale(x, w)), Vec3DScale(y, h));
+        const TVector3D lower = upper - Vec3DScale(x, w) - Vec3DScale(y, h);
         hl.push_back(
             std::make_unique<TPLHandle>(htText, hsSpecial, "Изменение текста", "", lower, upper, x, y, z, label, 0));
         hl.push_back(std::make_unique<TPLHandle>(htCenter, hsCircle2D, "Позиция текста", "", label->Origin(),

@@ -16,6 +16,9 @@ namespace {
 
 constexpr double eps = LengthTolerance;
 constexpr double tol = PointTolerance;
+// What the boxes are widened by beyond the crossings' reach, and the smallest grid cell.
+constexpr double BoxSlack = 1e-6;
+constexpr double CellFloor = 1e-9;
 
 // The corners of box face i in the order of the layout.
 constexpr int BoxFace[6][4] = {{3, 0, 4, 7}, {1, 2, 6, 5}, {0, 1, 5, 4}, {2, 3, 7, 6}, {3, 2, 1, 0}, {4, 5, 6, 7}};
@@ -849,13 +852,13 @@ TBMFaceGrid::TBMFaceGrid(const TBoundingMeshObject& m) {
     }
     // A crossing taken on a loop edge lies within sqrt(eps L / 2) of it (L its length);
     // a point inside a loop lies inside its box; a segment's crossing at most eps beyond it.
-    const double margin = 2 * std::sqrt(eps * (std::sqrt(3.0) * longest + 1)) + 1e-6;
+    const double margin = 2 * std::sqrt(eps * (std::sqrt(3.0) * longest + 1)) + BoxSlack;
     for (TRange3D& r : FBoxes) r = Widened(r, margin);
     if (nf == 0) return;
     FBox = FBoxes[0];
     for (const TRange3D& r : FBoxes) FBox = Range3DUnion(FBox, r);
     const double ext[3] = {FBox.Xmax - FBox.Xmin, FBox.Ymax - FBox.Ymin, FBox.Zmax - FBox.Zmin};
-    FCell = std::max(sizes / static_cast<double>(nf), 1e-9);
+    FCell = std::max(sizes / static_cast<double>(nf), CellFloor);
     // Coarser cells until the grid stays within its bounds.
     for (;;) {
         double cells = 1;

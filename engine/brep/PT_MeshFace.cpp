@@ -9,14 +9,13 @@
 #include "engine/foundation/MatrixArithmetic.h"
 #include "engine/foundation/RangeUtils.h"
 #include "engine/foundation/VectorArithmetic.h"
+#include "engine/foundation/VectorOperators.h"
 #include "engine/geometry/IntersectMath.h"
 #include "engine/geometry/PG_Line.h"
 
 namespace cvp {
 
 namespace {
-
-TVector3D Sub(const TVector3D& a, const TVector3D& b) { return Vec3DAdd(a, Vec3DNegate(b)); }
 
 constexpr double Eps = LengthTolerance;
 constexpr double Tol = PointTolerance;
@@ -185,7 +184,7 @@ void TPT_MeshPlanarFace::IntersectRay(TRaySurfaceIntersection& R, const TVector3
     if (!IntersectLinePlane(Dir, P, N, Vec3DScale(N, -GetDist() / Vec3DLength(Vector3FTo3D(GetNormal()))), I)) return;
     const double dist = Vec3DDistance(P, I);
     const bool touch = dist < CoarseTolerance;
-    if (!touch && Vec3DSameDirection(Sub(P, I), Dir, Eps)) return;
+    if (!touch && Vec3DSameDirection(P - I, Dir, Eps)) return;
     if (!InsideLoops(I)) return;
     if (touch)
         R.AddTouchPoint(0, 0);
@@ -391,11 +390,11 @@ bool TPT_MeshFace::InsidePolygon(const TMeshTriangle& m, const TMeshPartView& pa
     TVector3D A = Place(part.Vertex(m.vi[0]));
     for (int j = 0; j < K; ++j) {
         const TVector3D B = Place(part.Vertex(m.vi[static_cast<std::size_t>((j + 1) % K)]));
-        const TVector3D h = Sub(B, A), w = Sub(X, A);
+        const TVector3D h = B - A, w = X - A;
         const double c = Vec3DDot(Vec3DNormalize(Vec3DCross(h, N)), Vec3DNormalize(w));
         if (c > Eps) return false;
         if (std::fabs(c) < Eps && Vec3DLength(h) > Eps) {
-            double u = Vec3DLength(Sub(A, X)) / Vec3DLength(h);
+            double u = Vec3DLength(A - X) / Vec3DLength(h);
             if (Vec3DDot(h, w) < 0) u = -u;
             if (u < -Eps || u - 1 > Eps) return false;
         }
@@ -416,7 +415,7 @@ void TPT_MeshFace::IntersectRay(TRaySurfaceIntersection& R, const TVector3D& P, 
         const TVector3D A = Place(part.Vertex(m.vi[0]));
         TVector3D X;
         if (!IntersectLinePlane(Dir, P, N, A, X)) continue;
-        if (Vec3DDistance(P, X) > Tol && Vec3DSameDirection(Vec3DProjection(Dir, Sub(P, X)), Dir, Tol)) continue;
+        if (Vec3DDistance(P, X) > Tol && Vec3DSameDirection(Vec3DProjection(Dir, P - X), Dir, Tol)) continue;
         if (!InsidePolygon(m, part, X, N)) continue;
         m.Processed = true;
         const double d = Vec3DDistance(P, X);

@@ -9,6 +9,7 @@
 #include "engine/elements/PLHandle.h"
 #include "engine/foundation/MatrixArithmetic.h"
 #include "engine/foundation/RangeUtils.h"
+#include "engine/foundation/VectorOperators.h"
 #include "engine/geometry/IntersectMath.h"
 #include "engine/foundation/VectorArithmetic.h"
 #include "platform/Utf8.h"
@@ -26,8 +27,6 @@ double RayDistance(const TVector3D& ray_point, const TVector3D& ray_dir, const T
 double Depth(const TVector3D& ray_point, const TVector3D& ray_dir, const TVector3D& p) {
     return PointPlaneDistance3D(p, ray_dir, ray_point);
 }
-
-TVector3D Sub(const TVector3D& a, const TVector3D& b) { return Vec3DAdd(a, Vec3DNegate(b)); }
 
 // The key of an integer attribute as an ID; -1 for none, another kind or a key past 32 bits.
 std::int32_t IntKey(const TKM3TAttrList& list, const char* name) {
@@ -171,7 +170,7 @@ TPLPort* TKM3TCell::GetNearestPort3(const TVector3D& ray_point, const TVector3D&
         for (int i = 0; i + 1 < PortsCount(); ++i) {
             const TVector3D P = GetPort(i)->GlobalOrigin(), Q = GetPort(i + 1)->GlobalOrigin();
             const double L = Vec3DDistance(P, Q);
-            const TVector3D u = Vec3DNormalize(Sub(Q, P));
+            const TVector3D u = Vec3DNormalize(Q - P);
             if (Vec3DParallel(u, ray_dir, LengthTolerance)) {
                 const double d = RayDistance(ray_point, ray_dir, P);
                 if (d - a < prec) {
@@ -234,7 +233,7 @@ TVector3D TKM3TCell::GetNearestAxePoint(const TVector3D& ray_point, const TVecto
         for (int i = 0; i <= last; ++i) {
             const TVector3D P = GetPort(i)->GlobalOrigin(), Q = GetPort(i + 1)->GlobalOrigin();
             const double L = Vec3DDistance(P, Q);
-            const TVector3D u = Vec3DNormalize(Sub(Q, P));
+            const TVector3D u = Vec3DNormalize(Q - P);
             if (Vec3DParallel(u, ray_dir, LengthTolerance)) {
                 const double d = RayDistance(ray_point, ray_dir, P);
                 if (d - a < prec) {
@@ -259,7 +258,7 @@ TVector3D TKM3TCell::GetNearestAxePoint(const TVector3D& ray_point, const TVecto
                 a = d;
                 nprt = Vec3DDistance(I, Q) > Vec3DDistance(I, P) ? GetPort(i) : GetPort(i + 1);
                 result = I;
-            } else if (Vec3DSameDirection(Sub(I, P), u, LengthTolerance)) {
+            } else if (Vec3DSameDirection(I - P, u, LengthTolerance)) {
                 if (i == last) {
                     nprt = GetPort(i + 1);
                     a = d;
@@ -295,7 +294,7 @@ TVector3D TKM3TCell::GetNearestAxePoint(const TVector3D& ray_point, const TVecto
             result = I;
             a = d;
             // A vector port's axis runs only inwards from the port.
-            if (p->PortType == ptVector && Vec3DSameDirection(Sub(I, O), D, LengthTolerance)) result = O;
+            if (p->PortType == ptVector && Vec3DSameDirection(I - O, D, LengthTolerance)) result = O;
         }
     }
     if (!nprt) nprt = GetPort(0);

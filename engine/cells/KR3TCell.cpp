@@ -9,6 +9,7 @@
 #include "engine/foundation/MatrixArithmetic.h"
 #include "engine/foundation/StreamUtils.h"
 #include "engine/foundation/VectorArithmetic.h"
+#include "engine/foundation/VectorOperators.h"
 #include "engine/geometry/IntersectMath.h"
 #include "platform/gl/GLApi.h"
 
@@ -27,8 +28,6 @@ const TVector3D Back{0, 0, -1}, Ahead{0, 0, 1};
 int Column(int p) { return p % 3; }
 int Row(int p) { return p / 3; }
 int Point9(int p) { return ((p % 9) + 9) % 9; }
-
-TVector3D Sub(const TVector3D& a, const TVector3D& b) { return Vec3DAdd(a, Vec3DNegate(b)); }
 
 }  // namespace
 
@@ -269,7 +268,7 @@ void TKR3TCell::UpdatePorts() {
         if (FType == stSectionExtrude) {
             const TPLExtrudedElement* e = Extrusion();
             if (!e) return;
-            const TVector3D D2 = Sub(e->PointEnd(), e->PointStart()), D1 = Vec3DScale(D2, 0.5);
+            const TVector3D D2 = e->PointEnd() - e->PointStart(), D1 = Vec3DScale(D2, 0.5);
             for (int i = 9; i < 18; ++i) {
                 port(i).SetOrigin(Vec3DAdd(port(i - 9).Origin(), D1));
                 port(i).SetDirection(Back);

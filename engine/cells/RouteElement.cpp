@@ -7,6 +7,7 @@
 #include "engine/elements/ElementTree.h"
 #include "engine/foundation/MatrixArithmetic.h"
 #include "engine/foundation/VectorArithmetic.h"
+#include "engine/foundation/VectorOperators.h"
 #include "engine/geometry/IntersectMath.h"
 
 namespace cvp {
@@ -19,9 +20,6 @@ constexpr double MoveTolerance = CoarseTolerance;
 // Directions of moves and segments this close (cross product length) are in line.
 constexpr double InLineTolerance = 0.0088;
 
-TVector3D Sub(const TVector3D& a, const TVector3D& b) { return Vec3DAdd(a, Vec3DNegate(b)); }
-double Len(const TVector3D& v) { return Vec3DLength(v); }
-TVector3D Unit(const TVector3D& v) { return Vec3DNormalize(v); }
 // The projection of v on p.
 TVector3D Proj(const TVector3D& v, const TVector3D& p) { return Vec3DProjection(p, v); }
 
@@ -56,12 +54,12 @@ TRouteElement::TRouteElement(TKM3TCell* e, TVector3D& orgn, TVector3D& x, TVecto
         const TVector3D y0 = p->GlobalDirection();
         if (Vec3DParallel(y0, x, PointTolerance)) continue;
         const TVector3D C = Vec3DCross(x, y0);
-        y = Len(Proj(C, X0)) < PointTolerance ? Unit(C) : Unit(Vec3DCross(C, x));
+        y = Len(Proj(C, X0)) < PointTolerance ? Vec3DNormalize(C) : Vec3DNormalize(Vec3DCross(C, x));
         return;
     }
     y = port->GlobalAuxDirection();
     const TVector3D C = Vec3DCross(x, y);
-    if (Len(Proj(C, X0)) < PointTolerance) y = Unit(C);
+    if (Len(Proj(C, X0)) < PointTolerance) y = Vec3DNormalize(C);
 }
 
 TRouteElement::~TRouteElement() {
@@ -124,7 +122,7 @@ void TRouteElement::MovePort(bool preserve_dir, TPLPort* st_prt, const TVector3D
             semv = ssmv;
         } else {
             const TVector3D Z = Proj(ssmv, P);
-            TVector3D R = Sub(ssmv, Z);
+            TVector3D R = ssmv - Z;
             if (Len(Z) > MoveTolerance && Vec3DSameDirection(Z, P, LengthTolerance) && Len(Z) > Len(P)) {
                 rm = true;
                 ssmv = Vec3DAdd(R, P);
@@ -163,8 +161,8 @@ TVector3D TLinearElement::Origin(int i) const { return CElement->GetPort(i)->Glo
 
 TVector3D TLinearElement::Reserve(int a, int b) const {
     if (!Valid(a) || !Valid(b)) return ZeroVector3D;
-    const TVector3D d = Sub(Origin(b), Origin(a));
-    return Vec3DScale(Unit(d), std::max(MinLen, Len(d) - MinLen));
+    const TVector3D d = Origin(b) - Origin(a);
+    return Vec3DScale(Vec3DNormalize(d), std::max(MinLen, Len(d) - MinLen));
 }
 
 TLinearElement::TLinearElement(TPLPort* sp) : TRouteElement(sp) {
@@ -175,7 +173,7 @@ TLinearElement::TLinearElement(TPLPort* sp) : TRouteElement(sp) {
     } else {
         PStep = SPort == 0 ? 1 : -1;
     }
-    if (Valid(SPort + PStep)) SlVector = Unit(Sub(Origin(SPort + PStep), Origin(SPort)));
+    if (Valid(SPort + PStep)) SlVector = Vec3DNormalize(Origin(SPort + PStep) - Origin(SPort));
     Size();
 }
 
@@ -202,7 +200,7 @@ TLinearElement::TLinearElement(TKM3TCell* e, TVector3D& orgn, TVector3D& x, TVec
     }
     const TVector3D A = Origin(i), B = Origin(j);
     const double len = Vec3DDistance(A, B);
-    SlVector = Unit(Sub(B, A));
+    SlVector = Vec3DNormalize(B - A);
     SPort = i;
     if (Vec3DDistance(B, orgn) < 0.1 * len) {
         SPort = j;
@@ -286,7 +284,7 @@ void TLinearElement::MovePort(bool preserve_dir, TPLPort* st_prt, const TVector3
     if (!Valid(s)) return;
     if (SegmentMove) {
         TVector3D V = Reserve(s + PStep, s);
-        if (preserve_dir) ssmv = Sub(ssmv, Proj(ssmv, V));
+        if (preserve_dir) ssmv = ssmv - Proj(ssmv, V);
         semv = ssmv;
         PStep = -PStep;
         MovePortAt(preserve_dir, s, V, semv, ssmv, rm);
@@ -328,7 +326,7 @@ void TLinearElement::MovePortAt(bool preserve_dir, int k, const TVector3D& psv, 
             dv[uk] = semv;
         } else if (preserve_dir) {
             TVector3D Z = Proj(ssmv, P);
-            semv = Sub(ssmv, Z);
+            semv = ssmv - Z;
             if (Len(Z) > MoveTolerance && Vec3DSameDirection(Z, P, LengthTolerance) && Len(Z) > Len(P)) {
                 semv = Vec3DScale(semv, Len(P) / Len(Z));
                 Z = P;
@@ -347,7 +345,7 @@ void TLinearElement::MovePortAt(bool preserve_dir, int k, const TVector3D& psv, 
     }
     TVector3D S = Reserve(k, j);
     const double L = Len(S);
-    const TVector3D U = Unit(S), uP = Unit(P), uM = Unit(ssmv);
+    const TVector3D U = Vec3DNormalize(S), uP = Vec3DNormalize(P), uM = Vec3DNormalize(ssmv);
     if (Vec3DParallel(uM, uP, InLineTolerance)) {
         // Along the arriving segment: port k stays.
         if (Vec3DSameDirection(uM, uP, InLineTolerance) && Len(ssmv) > std::max(MinLen, Len(P) - MinLen)) {
@@ -380,7 +378,7 @@ void TLinearElement::MovePortAt(bool preserve_dir, int k, const TVector3D& psv, 
                 moved = true;
             }
         TVector3D Z = Proj(ssmv, uP);
-        const TVector3D R = Sub(ssmv, Z);
+        const TVector3D R = ssmv - Z;
         if (Len(Z) > MoveTolerance && Vec3DSameDirection(Z, uP, LengthTolerance) && Len(Z) > Len(P)) {
             Z = P;
             rm = true;
@@ -390,30 +388,30 @@ void TLinearElement::MovePortAt(bool preserve_dir, int k, const TVector3D& psv, 
         MovePortAt(true, j, S, semv, T, rm);
         if (moved && !rm) rm = !Vec3DEqualTol(semv, B0, MoveTolerance);
         dv[uk] = semv;
-        ssmv = Vec3DAdd(Z, Sub(semv, Proj(semv, uP)));
+        ssmv = Vec3DAdd(Z, semv - Proj(semv, uP));
         return;
     }
     // The general case: the corner moves in the plane of both segments.
-    const TVector3D C = Unit(Vec3DCross(uP, U));
+    const TVector3D C = Vec3DNormalize(Vec3DCross(uP, U));
     TVector3D Q = Vec3DProjectOnPlane(ssmv, C);
     dv[uk] = ZeroVector3D;
     if (Len(Q) > MoveTolerance) {
         const TVector3D N2 = Vec3DCross(C, uP);
         TVector3D X = P;
         IntersectLinePlane(U, P, N2, Q, X);
-        if (Vec3DDot(U, Sub(X, Vec3DAdd(P, S))) < -MinLen) {
-            dv[uk] = Sub(X, P);
+        if (Vec3DDot(U, X - Vec3DAdd(P, S)) < -MinLen) {
+            dv[uk] = X - P;
         } else {
             // The leaving segment would get shorter than the minimum.
             dv[uk] = S;
-            IntersectLinePlane(Unit(Q), ZeroVector3D, N2, Vec3DAdd(P, S), Q);
+            IntersectLinePlane(Vec3DNormalize(Q), ZeroVector3D, N2, Vec3DAdd(P, S), Q);
             S = Vec3DScale(U, MinLen);
             rm = true;
         }
         const TVector3D N3 = Vec3DCross(U, C);
-        if (Vec3DDot(N3, Sub(Q, P)) > -MinLen) {
-            IntersectLinePlane(Unit(Q), ZeroVector3D, N3, P, Q);
-            dv[uk] = Sub(Q, P);
+        if (Vec3DDot(N3, Q - P) > -MinLen) {
+            IntersectLinePlane(Vec3DNormalize(Q), ZeroVector3D, N3, P, Q);
+            dv[uk] = Q - P;
             rm = true;
         }
     }
@@ -441,7 +439,7 @@ void TLinearElement::Rebuild(bool dynam) {
     std::vector<TVector3D> targets;
     for (int i = 0; i < n; ++i) {
         const TVector3D G = Vec3DAdd(Origin(i), dv[static_cast<std::size_t>(i)]);
-        targets.push_back(MatTransformPoint(CElement->InvCellMatrix(), Sub(G, CElement->GlobalOrigin())));
+        targets.push_back(MatTransformPoint(CElement->InvCellMatrix(), G - CElement->GlobalOrigin()));
         moved = moved || Len(dv[static_cast<std::size_t>(i)]) >= MoveTolerance;
     }
     for (int i = 0; i < n; ++i) D->GetPort(i)->SetOrigin(targets[static_cast<std::size_t>(i)]);

@@ -10,6 +10,7 @@
 #include "engine/elements/PLSlab.h"
 #include "engine/foundation/RangeUtils.h"
 #include "engine/foundation/VectorArithmetic.h"
+#include "engine/foundation/VectorOperators.h"
 #include "engine/geometry/PG_Line.h"
 #include "engine/geometry/PG_Polyline.h"
 #include "engine/solids/PG_Box.h"
@@ -24,9 +25,6 @@ namespace {
 constexpr TVector3B Cyan{44, 173, 191}, CyanLight{195, 236, 241};
 constexpr TVector3B Yellow{233, 236, 18}, YellowLight{223, 223, 229};
 constexpr TVector3B Black{0, 0, 0};
-
-TVector3D Add(const TVector3D& a, const TVector3D& b) { return Vec3DAdd(a, b); }
-TVector3D Mul(const TVector3D& a, double s) { return Vec3DScale(a, s); }
 
 void Color(const TVector3B& c, float alpha = 1.0f) {
     CurrentGL().Color4f(c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, alpha);
@@ -119,7 +117,7 @@ void TPLHandle::SetColorsByType() {
 void TPLHandle::BuildGeometry() {
     const TVector3D d = Vector3DFromTo(FOrigin, cp);
     auto rectangle = [&] {
-        TVector3DArray v{FOrigin, Add(FOrigin, Vec3DProjection(FYAxe, d)), cp, Add(FOrigin, Vec3DProjection(FXAxe, d))};
+        TVector3DArray v{FOrigin, FOrigin + Vec3DProjection(FYAxe, d), cp, FOrigin + Vec3DProjection(FXAxe, d)};
         return TPG_Polyline::Polygon(std::move(v), true);
     };
     if (IsTableTag(FType)) {
@@ -129,8 +127,8 @@ void TPLHandle::BuildGeometry() {
     } else if (FType == htTableCellBorderH || FType == htTableCellBorderV) {
         FGeometry.push_back(std::make_unique<TPG_Line>(FOrigin, cp));
     } else if (FType == htTableBreak) {
-        const TVector3D tip = Add(Add(FOrigin, Vec3DProjection(FYAxe, d)), Vec3DProjection(FXAxe, Mul(d, 0.75)));
-        FGeometry.push_back(TPG_Polyline::Polygon({tip, Add(tip, {-1, -1, 0}), Add(tip, {1, -1, 0})}, true));
+        const TVector3D tip = FOrigin + Vec3DProjection(FYAxe, d) + Vec3DProjection(FXAxe, d * 0.75);
+        FGeometry.push_back(TPG_Polyline::Polygon({tip, tip + TVector3D{-1, -1, 0}, tip + TVector3D{1, -1, 0}}, true));
         FGeometry.push_back(rectangle());
     }
     auto arrow = [&] {
@@ -181,8 +179,7 @@ void TPLHandle::Recalc(const TViewOptions& VO, const TVector3D& vv) {
     };
     auto tag = [&](const TVector3D* ab) {
         auto* poly = static_cast<TPG_Polyline*>(FGeometry[0].get());
-        for (int i = 0; i < 5; ++i)
-            poly->SetVertex(i, Add(FOrigin, Add(Mul(FXAxe, ab[i].x * r), Mul(FYAxe, ab[i].y * r))));
+        for (int i = 0; i < 5; ++i) poly->SetVertex(i, FOrigin + (FXAxe * (ab[i].x * r) + FYAxe * (ab[i].y * r)));
         poly->Rebuild();
         FRange = poly->GetRange();
     };
@@ -190,24 +187,24 @@ void TPLHandle::Recalc(const TViewOptions& VO, const TVector3D& vv) {
         case ht3DRotate:
         case htClipVolumeRotate:
             radius(35, cp);
-            FOrigin = Add(cp, Mul(FZAxe, r));
+            FOrigin = cp + FZAxe * r;
             FRange = CubeAt(FOrigin, r);
             if (FShape == hsAxe3D && FGeometry.size() >= 3) {
                 static_cast<TPG_Torus&>(*FGeometry[0])
-                    .SetData(Add(cp, Add(Mul(FXAxe, 0.05 * r), Mul(FYAxe, 0.05 * r))), F3(FZAxe), F3(FXAxe), r,
-                             0.05 * r, Pi / 2, false, true);
+                    .SetData(cp + (FXAxe * (0.05 * r) + FYAxe * (0.05 * r)), F3(FZAxe), F3(FXAxe), r, 0.05 * r, Pi / 2,
+                             false, true);
                 SetCone(*FGeometry[1], cp, FZAxe, FXAxe, 0.05 * r, 0.05 * r, 1.1 * r, false);
-                SetCone(*FGeometry[2], Add(cp, Mul(FZAxe, 1.1 * r)), FZAxe, FXAxe, 0.1 * r, 0, 0.3 * r, true);
+                SetCone(*FGeometry[2], cp + FZAxe * (1.1 * r), FZAxe, FXAxe, 0.1 * r, 0, 0.3 * r, true);
             }
             break;
         case htPortExtend:
         case htPortRotate:
             radius(20, cp);
-            FOrigin = Add(cp, Mul(FZAxe, r));
+            FOrigin = cp + FZAxe * r;
             FRange = CubeAt(FOrigin, r);
             if (FShape == hsVector3D && FGeometry.size() >= 2) {
                 SetCone(*FGeometry[0], cp, FZAxe, FXAxe, 0.1 * r, 0.1 * r, r, false);
-                SetCone(*FGeometry[1], Add(cp, Mul(FZAxe, r)), FZAxe, FXAxe, 0.3 * r, 0, 0.4 * r, true);
+                SetCone(*FGeometry[1], cp + FZAxe * r, FZAxe, FXAxe, 0.3 * r, 0, 0.4 * r, true);
             }
             break;
         case htPlanePosition:
@@ -217,7 +214,7 @@ void TPLHandle::Recalc(const TViewOptions& VO, const TVector3D& vv) {
                 const double zv = Vec3DDot(vv, FZAxe);
                 const bool front = zv > LengthTolerance;
                 SetCone(*FGeometry[front ? 0 : 1], FOrigin, FZAxe, FXAxe, 0.12 * r, 0.12 * r, 0.5 * r, false);
-                SetCone(*FGeometry[front ? 1 : 0], Add(FOrigin, Mul(FZAxe, 0.5 * r)), FZAxe, FXAxe, 0.6 * r, 0, 0.5 * r,
+                SetCone(*FGeometry[front ? 1 : 0], FOrigin + FZAxe * (0.5 * r), FZAxe, FXAxe, 0.6 * r, 0, 0.5 * r,
                         true);
                 if (!Vec3DParallel(FZAxe, vv, AngleTolerance)) {
                     const double m = std::fabs(zv) < AngleTolerance ? 0 : (zv > AngleTolerance ? -1 : 1);
@@ -251,13 +248,13 @@ void TPLHandle::Recalc(const TViewOptions& VO, const TVector3D& vv) {
             auto* tri = static_cast<TPG_Polyline*>(FGeometry[0].get());
             const TVector3D tip = tri->GetVertex(0);
             radius(10, tip);
-            tri->SetVertex(1, Vector3DFromTo(Add(Mul(FXAxe, r), Mul(FYAxe, r)), tip));
-            tri->SetVertex(2, Vector3DFromTo(Mul(FYAxe, r), Add(tip, Mul(FXAxe, r))));
+            tri->SetVertex(1, Vector3DFromTo(FXAxe * r + FYAxe * r, tip));
+            tri->SetVertex(2, Vector3DFromTo(FYAxe * r, tip + FXAxe * r));
             tri->Rebuild();
             FRange = Range3DUnion(tri->GetRange(), FGeometry[1]->GetRange());
             break;
         }
-        case htElementProperties: FRange = CubeAt(Add(FOrigin, Mul(FYAxe, 10.4 * unit)), 8 * unit); break;
+        case htElementProperties: FRange = CubeAt(FOrigin + FYAxe * (10.4 * unit), 8 * unit); break;
         case htTablePartsPlacement: FRange = CubeAt(FOrigin, 10 * unit); break;
         case htText:
         case htTableCell:
@@ -275,10 +272,10 @@ void TPLHandle::Recalc(const TViewOptions& VO, const TVector3D& vv) {
         return;
     }
     if (VO.Perspective) {
-        dv = Mul(Vec3DNormalize(Vector3DFromTo(FOrigin, vv)), 0.5 * FDist);
+        dv = Vec3DNormalize(Vector3DFromTo(FOrigin, vv)) * (0.5 * FDist);
         FSize = (VO.VPSize + FDist * VO.PersAngle) / px;
     } else {
-        dv = Mul(vv, 0.2 * VO.VPSize);
+        dv = vv * (0.2 * VO.VPSize);
         FSize = unit;
     }
     if (FType == htOrigin || FType == htClipVolumePosition || FType == htElementProperties)
@@ -289,7 +286,7 @@ void TPLHandle::Recalc(const TViewOptions& VO, const TVector3D& vv) {
         FSize *= 5;
     if (FShape == hsBox3D && !FGeometry.empty()) {
         const double d = 2 * FSize;
-        const TVector3D corner = Add(cp, Mul(Add(Add(FXAxe, FYAxe), FZAxe), -FSize));
+        const TVector3D corner = cp + (FXAxe + FYAxe + FZAxe) * -FSize;
         static_cast<TPG_Box&>(*FGeometry.back()).SetData(corner, F3(FZAxe), F3(FXAxe), d, d, d, d, d, 0, 0, true, true);
     }
 }
@@ -460,7 +457,7 @@ void TPLHandle::Draw3DSymbol(bool constr, bool highlight, const TVector3B& c1) c
             gl.Vertex3d(cp.x, cp.y, cp.z);
             for (int i = 0; i <= 8; ++i) {
                 const double a = i * Pi / 16;
-                const TVector3D p = Add(cp, Add(Mul(FXAxe, r * std::cos(a)), Mul(FYAxe, r * std::sin(a))));
+                const TVector3D p = cp + (FXAxe * (r * std::cos(a)) + FYAxe * (r * std::sin(a)));
                 gl.Vertex3d(p.x, p.y, p.z);
             }
             gl.End();
@@ -513,7 +510,7 @@ void TPLHandle::Draw(const TRenderSettings& rs, const TMatrix4x4D& rm, bool cons
         case hsCircle2D:
         case hsTriangle2D:
         case hsRhomb2D: {
-            const TVector3D at = Add(FOrigin, dv);
+            const TVector3D at = FOrigin + dv;
             gl.PushMatrix();
             gl.Translated(at.x, at.y, at.z);
             gl.MultMatrixd(rm.data());

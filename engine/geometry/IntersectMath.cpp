@@ -8,6 +8,7 @@
 #include "engine/foundation/UPolynomial.h"
 #include "engine/foundation/VectorArithmetic.h"
 #include "engine/foundation/MatrixArithmetic.h"
+#include "engine/foundation/VectorOperators.h"
 #include "engine/geometry/GeometryOwner.h"
 #include "engine/geometry/P_ComplexLinearGeometry.h"
 #include "engine/geometry/PG_2DCurve.h"
@@ -22,8 +23,6 @@
 namespace cvp {
 namespace {
 
-TVector3D Sub(const TVector3D& A, const TVector3D& B) { return {A.x - B.x, A.y - B.y, A.z - B.z}; }
-TVector3D Unit(const TVector3D& V) { return Vec3DNormalize(V); }
 bool HasNaN(const TVector3D& V) { return std::isnan(V.x) || std::isnan(V.y) || std::isnan(V.z); }
 
 // The eight corners in the visiting order of the box tests.
@@ -54,25 +53,25 @@ bool IntersectLines3D(const TVector3D& P1, const TVector3D& D1, const TVector3D&
     }
     const TVector3D C = Vec3DCross(D1, D2);
     if (Vec3DIsZeroTol(C, LengthTolerance)) return false;
-    const TVector3D W = Sub(P2, P1);
+    const TVector3D W = P2 - P1;
     if (std::fabs(Vec3DDot(C, W)) > LooseTolerance) return false;
     const double t = Vec3DDot(Vec3DCross(W, D2), C) / Vec3DDot(C, C);
     if (!Lines && t < -LengthTolerance) return false;
     I = Vec3DAdd(P1, Vec3DScale(D1, t));
     if (Lines) return true;
-    return Vec3DSameDirection(Unit(Sub(I, P2)), D2, PointTolerance);
+    return Vec3DSameDirection(Vec3DNormalize(I - P2), D2, PointTolerance);
 }
 
 bool IntersectSegmentLine3D(const TVector3D& A1, const TVector3D& A2, const TVector3D& D2, const TVector3D& P2,
                             TVector3D& I, bool Lines) {
-    if (!IntersectLines3D(A1, Unit(Sub(A2, A1)), P2, D2, I, Lines)) return false;
+    if (!IntersectLines3D(A1, Vec3DNormalize(A2 - A1), P2, D2, I, Lines)) return false;
     return SegmentExcess(A1, A2, I) < LengthTolerance;
 }
 
 bool IntersectLinePlane(const TVector3D& D, const TVector3D& Q, const TVector3D& N, const TVector3D& P0, TVector3D& I) {
     const double den = Vec3DDot(D, N);
     if (std::fabs(den) < LengthTolerance) return false;
-    I = Vec3DAdd(Q, Vec3DScale(D, Vec3DDot(N, Sub(P0, Q)) / den));
+    I = Vec3DAdd(Q, Vec3DScale(D, Vec3DDot(N, P0 - Q) / den));
     return !HasNaN(I);
 }
 
@@ -80,7 +79,7 @@ bool IntersectLinePlaneND(const TVector3D& D, const TVector3D& Q, const TVector3
     const double den = Vec3DDot(D, N);
     if (std::fabs(den) < LengthTolerance) return false;
     const TVector3D X0 = Vec3DScale(N, -d);
-    I = Vec3DAdd(Q, Vec3DScale(D, Vec3DDot(N, Sub(X0, Q)) / den));
+    I = Vec3DAdd(Q, Vec3DScale(D, Vec3DDot(N, X0 - Q) / den));
     return !HasNaN(I);
 }
 
@@ -89,7 +88,7 @@ bool IntersectLinePlaneEq(const TPlane& Plane, const TVector3D& Q, const TVector
     const double den = Vec3DDot(N, D);
     if (std::fabs(den) < LengthTolerance) return false;
     const TVector3D X0{-Plane.a * Plane.d, -Plane.b * Plane.d, -Plane.c * Plane.d};
-    I = Vec3DAdd(Q, Vec3DScale(D, Vec3DDot(N, Sub(X0, Q)) / den));
+    I = Vec3DAdd(Q, Vec3DScale(D, Vec3DDot(N, X0 - Q) / den));
     return true;
 }
 
@@ -153,7 +152,7 @@ bool IntersectPlanesPointNormal(const TVector3D& N1, const TVector3D& N2, const 
 
 bool IntersectSegmentPlane(const TVector3D& P0, const TVector3D& N, const TVector3D& A, const TVector3D& B,
                            TVector3D& I) {
-    if (!IntersectLinePlane(Unit(Sub(B, A)), A, N, P0, I)) return false;
+    if (!IntersectLinePlane(Vec3DNormalize(B - A), A, N, P0, I)) return false;
     return SegmentExcess(A, B, I) <= LengthTolerance;
 }
 
@@ -177,7 +176,7 @@ T3DIntersection IntersectSegments3D(const TVector3D& A1, const TVector3D& A2, co
         r.Add(1, 1, A2, true);
         return r;
     }
-    const TVector3D U = Sub(A2, A1), V = Sub(B2, B1), C = Vec3DCross(U, V);
+    const TVector3D U = A2 - A1, V = B2 - B1, C = Vec3DCross(U, V);
     const double cc = Vec3DDot(C, C);
     if (std::fabs(cc) <= LengthTolerance) {
         const double L = Vec3DDistance(A1, A2);
@@ -207,7 +206,7 @@ T3DIntersection IntersectSegments3D(const TVector3D& A1, const TVector3D& A2, co
         }
         return r;
     }
-    const TVector3D W = Sub(B1, A1);
+    const TVector3D W = B1 - A1;
     const double t = Vec3DDot(Vec3DCross(W, V), C) / cc;
     const double s = Vec3DDot(Vec3DCross(W, U), C) / cc;
     if (t >= 0 && t <= 1 && s >= 0 && s <= 1) r.Add(t, s, Vec3DAdd(A1, Vec3DScale(U, t)), true);
@@ -226,18 +225,18 @@ bool BilinearPatchParams(const TVector3D& P, const TVector3D& C0, const TVector3
         }
     enum { None, RotA, RotB } rotation = None;
     TVector3D O = C0, X = C1, XY = C2, Y = C3;
-    if (Vec3DLength(Sub(C1, C0)) < LengthTolerance) {
-        if (Vec3DLength(Sub(C3, C0)) < LengthTolerance) return false;
+    if (Vec3DLength(C1 - C0) < LengthTolerance) {
+        if (Vec3DLength(C3 - C0) < LengthTolerance) return false;
         O = C3, X = C0, XY = C1, Y = C2;
         rotation = RotA;
-    } else if (Vec3DLength(Sub(C3, C0)) < LengthTolerance) {
+    } else if (Vec3DLength(C3 - C0) < LengthTolerance) {
         O = C1, X = C2, XY = C3, Y = C0;
         rotation = RotB;
     }
-    const TVector3D E1 = Sub(X, O), E2 = Sub(Y, O), W = Sub(P, O);
+    const TVector3D E1 = X - O, E2 = Y - O, W = P - O;
     const TVector3D E12 = Vec3DCross(E1, E2);
     if (Vec3DLength(E12) < LengthTolerance) return false;
-    const TVector3D Nn = Unit(E12);
+    const TVector3D Nn = Vec3DNormalize(E12);
     const TVector3D T1 = Vec3DCross(Nn, E2);
     const double den = Vec3DDot(E1, T1);
     const double a = Vec3DDot(W, T1) / den;
@@ -245,15 +244,15 @@ bool BilinearPatchParams(const TVector3D& P, const TVector3D& C0, const TVector3
     const double b = Vec3DDot(Nn, Vec3DCross(W, E1)) / den;
     if (b < -LengthTolerance) return false;
     if (a + b > 1) {
-        const TVector3D F1 = Sub(Y, XY), F2 = Sub(X, XY), T3 = Vec3DCross(Nn, F2);
+        const TVector3D F1 = Y - XY, F2 = X - XY, T3 = Vec3DCross(Nn, F2);
         const double den2 = Vec3DDot(F1, T3);
         if (std::fabs(den2) < LengthTolerance) return false;
-        const TVector3D W2 = Sub(P, XY);
+        const TVector3D W2 = P - XY;
         if (Vec3DDot(W2, T3) / den2 < -LengthTolerance) return false;
         if (Vec3DDot(Nn, Vec3DCross(W2, F1)) / den2 < -LengthTolerance) return false;
     }
     // G = R*E1 + Q*E2 by Cramer's rule on the dominant coordinate plane of E1 x E2.
-    const TVector3D G = Sub(XY, O);
+    const TVector3D G = XY - O;
     double R, Q;
     const double nx = std::fabs(E12.x), ny = std::fabs(E12.y), nz = std::fabs(E12.z);
     if (nx >= ny && nx >= nz) {
@@ -1365,8 +1364,8 @@ void LineEdge(T3DIntersection& res, const TVector3D& P, const TVector3D& D, cons
               bool Lines, bool Segment) {
     TVector3D I;
     const bool hit = Segment ? IntersectSegmentLine3D(A, B, D, P, I, Lines)
-                             : IntersectLines3D(A, Vec3DNormalize(Sub(B, A)), P, D, I, Lines);
-    if (hit) res.Add(Vec3DLength(Sub(P, I)), Vec3DLength(Sub(A, I)) / Vec3DLength(Sub(A, B)), I, false);
+                             : IntersectLines3D(A, Vec3DNormalize(B - A), P, D, I, Lines);
+    if (hit) res.Add(Vec3DLength(P - I), Vec3DLength(A - I) / Vec3DLength(A - B), I, false);
 }
 
 template <class F>
@@ -1426,7 +1425,7 @@ T3DIntersection IntersectPlaneWithLine3D(const TVector3D& P0, const TVector3D& N
     const TModelView mv(Curve, Global);
     const TVector3D S = mv.Point(Curve.GetStartPoint()), E = mv.Point(Curve.GetEndPoint());
     TVector3D I;
-    if (IntersectSegmentPlane(P0, N, S, E, I)) res.Add(0, Vec3DLength(Sub(S, I)) / Vec3DLength(Sub(S, E)), I, true);
+    if (IntersectSegmentPlane(P0, N, S, E, I)) res.Add(0, Vec3DLength(S - I) / Vec3DLength(S - E), I, true);
     return res;
 }
 
@@ -1436,7 +1435,7 @@ T3DIntersection IntersectPlaneWithPolyline3D(const TVector3D& P0, const TVector3
     res.Create(0);
     ForEachEdge(Curve, TModelView(Curve, Global), [&](const TVector3D& A, const TVector3D& B) {
         TVector3D I;
-        if (IntersectSegmentPlane(P0, N, A, B, I)) res.Add(0, Vec3DLength(Sub(A, I)) / Vec3DLength(Sub(A, B)), I, true);
+        if (IntersectSegmentPlane(P0, N, A, B, I)) res.Add(0, Vec3DLength(A - I) / Vec3DLength(A - B), I, true);
     });
     return res;
 }
@@ -1503,7 +1502,7 @@ T3DIntersection IntersectPlaneWithBSpline3D(const TVector3D& P0, const TVector3D
     if (planar) {
         const TVector3D C0 = mv.Point(bs->GetControlPoint(0));
         if (!IntersectPlanesPointNormal(N, Nc, P0, C0, Dir, Pt)) return res;
-        const TVector3D X = mv.Axis(Vec3DNormalize(Sub(bs->GetControlPoint(1), bs->GetControlPoint(0))));
+        const TVector3D X = mv.Axis(Vec3DNormalize(bs->GetControlPoint(1) - bs->GetControlPoint(0)));
         planeFrame = std::make_unique<TFrame>(MatFrameXZ(C0, X, Nc));
     }
     if (knots.size() <= static_cast<std::size_t>(p)) return res;
@@ -1533,14 +1532,14 @@ T3DIntersection IntersectPlaneWithBSpline3D(const TVector3D& P0, const TVector3D
             const TFrame* F = planeFrame.get();
             TVector3D sDir = Dir, sPt = Pt;
             if (!planar) {
-                TVector3D X = Vec3DNormalize(Sub(Q[1], Q[0]));
-                TVector3D Nn = Vec3DNormalize(Vec3DCross(X, Sub(Q[2], Q[1])));
+                TVector3D X = Vec3DNormalize(Q[1] - Q[0]);
+                TVector3D Nn = Vec3DNormalize(Vec3DCross(X, Q[2] - Q[1]));
                 if (IntersectPlanesPointNormal(N, Nn, P0, Q[0], sDir, sPt)) {
                     Q[3] = ProjectPointToPlaneAt(Q[3], Nn, Q[0]);
                     spanFrame = std::make_unique<TFrame>(MatFrameXZ(Q[0], X, Nn));
                 } else {
-                    X = Vec3DNormalize(Sub(Q[2], Q[1]));
-                    Nn = Vec3DNormalize(Vec3DCross(X, Sub(Q[3], Q[2])));
+                    X = Vec3DNormalize(Q[2] - Q[1]);
+                    Nn = Vec3DNormalize(Vec3DCross(X, Q[3] - Q[2]));
                     if (IntersectPlanesPointNormal(N, Nn, P0, Q[1], sDir, sPt)) {
                         Q[0] = ProjectPointToPlaneAt(Q[0], Nn, Q[1]);
                         spanFrame = std::make_unique<TFrame>(MatFrameXZ(Q[1], X, Nn));
@@ -1585,7 +1584,7 @@ T3DIntersection IntersectLineConic3D(const TPG_Line& Line, const TPG_ConicCurve&
     const TVector3D N = mc.Axis(To3D(Conic.Normal())), X = mc.Axis(To3D(Conic.X_Axe())), C = mc.Point(Conic.Center());
     if (!SegmentPerpendicular3D(S, E, N)) return res;
     // The segment must lie in the plane, not only run parallel to it.
-    if (std::fabs(Vec3DDot(Vec3DNormalize(N), Sub(S, C))) > CoarseTolerance) return res;
+    if (std::fabs(Vec3DDot(Vec3DNormalize(N), S - C)) > CoarseTolerance) return res;
     const TFrame F(MatFrameXZ(C, X, N));
     AddBack(res, IntersectSegment2DConic(TPG_2DLine(F.Point2D(S), F.Point2D(E)), Conic2DForm(Conic)), F, true);
     return res;
@@ -1617,8 +1616,7 @@ T3DIntersection IntersectConics3D(const TPG_ConicCurve& C1, const TPG_ConicCurve
     const TVector3D N1 = m1.Axis(To3D(C1.Normal())), X1 = m1.Axis(To3D(C1.X_Axe())), P1 = m1.Point(C1.Center());
     const TVector3D N2 = m2.Axis(To3D(C2.Normal())), X2 = m2.Axis(To3D(C2.X_Axe())), P2 = m2.Point(C2.Center());
     // Coplanar: parallel normals and the second centre in the first plane (one centre included).
-    if (!Vec3DParallel(N1, N2, LengthTolerance) ||
-        std::fabs(Vec3DDot(Vec3DNormalize(N1), Sub(P2, P1))) > CoarseTolerance)
+    if (!Vec3DParallel(N1, N2, LengthTolerance) || std::fabs(Vec3DDot(Vec3DNormalize(N1), P2 - P1)) > CoarseTolerance)
         return res;
     const TFrame F(MatFrameXZ(P1, X1, N1));
     const TPG_2DCurve second(F.Point2D(P2), F.Dir2D(X2), F.Dir2D(Vec3DCross(N2, X2)), C2.Radius1(), C2.Radius2(),
@@ -1688,7 +1686,7 @@ bool IntersectLinesInView(const TPG_Line& A, const TPG_Line& B, const TVector3D&
         if (InfiniteLines) {
             ok = IntersectLines3D(SA, DA, SB, DB, I, false);
         } else if (IntersectSegmentLine3D(SB, EB, DA, SA, I, false)) {
-            I = Vec3DLength(Sub(EA, I)) <= Vec3DLength(Sub(SA, I)) ? EA : SA;
+            I = Vec3DLength(EA - I) <= Vec3DLength(SA - I) ? EA : SA;
             ok = true;
         }
     } else if (!endA && endB) {
@@ -1710,7 +1708,7 @@ bool IntersectLineConicInView(const TPG_Line& L, const TPG_ConicCurve& C, const 
         if (!EdgeOn(View, C)) {
             n = Vec3DNormalize(Vec3DCross(nC, D));
         } else {
-            if (std::fabs(Vec3DDot(Sub(C.Center(), S), nC)) > LengthTolerance) return false;
+            if (std::fabs(Vec3DDot(C.Center() - S, nC)) > LengthTolerance) return false;
             n = nC;
         }
     }
@@ -1732,7 +1730,7 @@ bool IntersectLineConicInView(const TPG_Line& L, const TPG_ConicCurve& C, const 
         TVector3D Y;
         bool accepted = false;
         if (endOn) {
-            accepted = Vec3DLength(Sub(S, X)) + Vec3DLength(Sub(E, X)) <= L.GetLength();
+            accepted = Vec3DLength(S - X) + Vec3DLength(E - X) <= L.GetLength();
             Y = X;
         } else if (IntersectSegmentPlane(X, k, S, E, Y)) {
             accepted = true;
@@ -1774,7 +1772,7 @@ TConic2D ProjectConicToConic2D(const TMatrix4x4D& Minv, const TVector3F& View, c
         return r;
     }
     auto onA = [&](const TVector3D& X) {
-        const TVector3F off = To3F(Vec3DScale(V, Vec3DDot(N, Sub(CA, X)) / Vec3DDot(V, N)));
+        const TVector3F off = To3F(Vec3DScale(V, Vec3DDot(N, CA - X) / Vec3DDot(V, N)));
         return Vec3DAdd(X, To3D(off));
     };
     r.Center = XY(MatTransformPoint(Minv, onA(B.Center())));
@@ -1819,7 +1817,7 @@ void ConicSilhouetteEnds(const TVector3F& Dir, const TPG_ConicCurve& C, TVector3
         const double hw = std::sqrt(C.Radius1() * C.Radius1() * std::cos(alpha) * std::cos(alpha) +
                                     C.Radius2() * C.Radius2() * std::sin(alpha) * std::sin(alpha));
         P1 = Vec3DAdd(C.Center(), Vec3DScale(q, hw));
-        P2 = Sub(C.Center(), Vec3DScale(q, hw));
+        P2 = C.Center() - Vec3DScale(q, hw);
         return;
     }
     const double phi = C.AngleToStandardParameter(-alpha);
@@ -1977,8 +1975,8 @@ std::unique_ptr<TP_LinearGeometry> ProjectConicToPlane(const TVector3D& D, const
         return r;
     }
     const TVector3D c1 = AlongDir(D, C.Center(), N, Q);
-    const TVector3D u = Sub(AlongDir(D, Vec3DAdd(C.Center(), Vec3DScale(To3D(C.X_Axe()), C.Radius1())), N, Q), c1);
-    const TVector3D v = Sub(AlongDir(D, Vec3DAdd(C.Center(), Vec3DScale(To3D(C.Y_Axe()), C.Radius2())), N, Q), c1);
+    const TVector3D u = AlongDir(D, Vec3DAdd(C.Center(), Vec3DScale(To3D(C.X_Axe()), C.Radius1())), N, Q) - c1;
+    const TVector3D v = AlongDir(D, Vec3DAdd(C.Center(), Vec3DScale(To3D(C.Y_Axe()), C.Radius2())), N, Q) - c1;
     double R1, R2;
     TVector3F X, normal;
     if (std::fabs(Vec3DDot(u, v)) < PointTolerance) {
@@ -1999,10 +1997,10 @@ std::unique_ptr<TP_LinearGeometry> ProjectConicToPlane(const TVector3D& D, const
         if (Vec3DAngle(P, w) > Pi / 2) w = Vec3DScale(w, -1);
         const TVector3D e = Vec3DScale(Vec3DAdd(P, w), 0.5);
         const double f = Vec3DLength(e);
-        const TVector3D k = Vec3DNormalize(Sub(w, e));
-        const TVector3D h = Vec3DAdd(e, Vec3DScale(k, f)), l = Sub(e, Vec3DScale(k, f));
-        R1 = Vec3DLength(Sub(P, h));
-        R2 = Vec3DLength(Sub(P, l));
+        const TVector3D k = Vec3DNormalize(w - e);
+        const TVector3D h = Vec3DAdd(e, Vec3DScale(k, f)), l = e - Vec3DScale(k, f);
+        R1 = Vec3DLength(P - h);
+        R2 = Vec3DLength(P - l);
         const TVector3F n3 = To3F(N);
         normal = To3F(Vec3DNormalize(
             Vec3DCross(To3D(Vec3FProjectOnPlane(C.X_Axe(), n3)), To3D(Vec3FProjectOnPlane(C.Y_Axe(), n3)))));
@@ -2011,8 +2009,8 @@ std::unique_ptr<TP_LinearGeometry> ProjectConicToPlane(const TVector3D& D, const
     if (C.IsArc()) {
         auto r = TPG_ConicCurve::Arc(c1, X, normal, R1, R2, 0, Pi);
         const TVector3D S1 = AlongDir(D, C.GetStartPoint(), N, Q), E1 = AlongDir(D, C.GetEndPoint(), N, Q);
-        double a1 = r->AngleToStandardParameter(Vec3FAngle2Pi(X, To3F(Sub(S1, c1)), normal));
-        const double a2 = r->AngleToStandardParameter(Vec3FAngle2Pi(X, To3F(Sub(E1, c1)), normal));
+        double a1 = r->AngleToStandardParameter(Vec3FAngle2Pi(X, To3F(S1 - c1), normal));
+        const double a2 = r->AngleToStandardParameter(Vec3FAngle2Pi(X, To3F(E1 - c1), normal));
         if (a1 > a2) a1 -= TwoPi;
         r->SetData(c1, normal, X, R1, R2, a1, a2, false, false, true);
         return r;

@@ -7,6 +7,7 @@
 #include "engine/foundation/MatrixArithmetic.h"
 #include "engine/foundation/RangeUtils.h"
 #include "engine/foundation/VectorArithmetic.h"
+#include "engine/foundation/VectorOperators.h"
 #include "engine/geometry/IntersectMath.h"
 #include "engine/geometry/PG_2DSpline.h"
 #include "engine/geometry/Tessellation.h"
@@ -18,9 +19,6 @@ namespace {
 
 constexpr double Tol = LengthTolerance;
 
-TVector3D Sub(const TVector3D& a, const TVector3D& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-TVector3D Add(const TVector3D& a, const TVector3D& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-TVector3D Mul(const TVector3D& a, double s) { return {a.x * s, a.y * s, a.z * s}; }
 TVector3F F3(const TVector3D& v) { return {static_cast<float>(v.x), static_cast<float>(v.y), static_cast<float>(v.z)}; }
 TVector3F UnitF(const TVector3D& v) { return Vec3DLength(v) > Tol ? Vec3DNormalizeTo3F(v) : TVector3F{}; }
 
@@ -333,12 +331,12 @@ void TPG_BSplineCurve::SolveInterpolation(const TVector3D* t1, const TVector3D* 
     TVector3DArray C(static_cast<std::size_t>(N + 2));
     C[0] = Q[0];
     C[N + 1] = Q[N - 1];
-    auto along = [](const TVector3D& base, const TVector3D& d, double s) { return Add(base, Mul(d, s)); };
+    auto along = [](const TVector3D& base, const TVector3D& d, double s) { return base + d * s; };
     if (t1 && t2) {
         C[1] = along(Q[0], *t1, 0.3 * Vec3DDistance(Q[1], Q[0]));
         C[N] = along(Q[N - 1], *t2, 0.3 * Vec3DDistance(Q[N - 1], Q[N - 2]));
     } else if (N == 2) {
-        const TVector3D b = Sub(Q[1], Q[0]);
+        const TVector3D b = Q[1] - Q[0];
         C[1] = along(Q[0], b, 0.3);
         C[2] = along(Q[0], b, 0.7);
     } else {
@@ -349,32 +347,32 @@ void TPG_BSplineCurve::SolveInterpolation(const TVector3D* t1, const TVector3D* 
             const TVector3D rb = Vec3DLength(axis) > Tol ? MatTransformVector(MatRotation(axis, -th / 6), b) : b;
             return along(P, rb, 0.3);
         };
-        C[1] = handle(Q[0], Sub(Q[1], Q[0]), Sub(Q[2], Q[1]));
-        C[N] = handle(Q[N - 1], Sub(Q[N - 2], Q[N - 1]), Sub(Q[N - 3], Q[N - 2]));
+        C[1] = handle(Q[0], Q[1] - Q[0], Q[2] - Q[1]);
+        C[N] = handle(Q[N - 1], Q[N - 2] - Q[N - 1], Q[N - 3] - Q[N - 2]);
     }
     auto inv = [](double v) { return std::fabs(v) < Tol ? 0.0 : 1 / v; };
     TDoubleArray abc;
     if (N == 3) {
         spl.BasisFunctions(abc, 4, U[4]);
         const double f = inv(abc[1]);
-        C[2] = Mul(Sub(Sub(Q[1], Mul(C[1], abc[0])), Mul(C[3], abc[2])), f);
+        C[2] = (Q[1] - C[1] * abc[0] - C[3] * abc[2]) * f;
     } else if (N >= 4) {
         const int n = N - 1;
         std::vector<double> g(static_cast<std::size_t>(n + 1), 0.0);
         spl.BasisFunctions(abc, 4, U[4]);
         double f = inv(abc[1]);
-        C[2] = Mul(Sub(Q[1], Mul(C[1], abc[0])), f);
+        C[2] = (Q[1] - C[1] * abc[0]) * f;
         for (int i = 3; i <= n - 1; ++i) {
             g[i] = f * abc[2];
             spl.BasisFunctions(abc, i + 2, U[i + 2]);
             f = inv(abc[1] - abc[0] * g[i]);
-            C[i] = Mul(Sub(Q[i - 1], Mul(C[i - 1], abc[0])), f);
+            C[i] = (Q[i - 1] - C[i - 1] * abc[0]) * f;
         }
         g[n] = f * abc[2];
         spl.BasisFunctions(abc, n + 2, U[n + 2]);
         f = inv(abc[1] - abc[0] * g[n]);
-        C[n] = Mul(Sub(Sub(Q[n - 1], Mul(C[n - 1], abc[0])), Mul(C[n + 1], abc[2])), f);
-        for (int i = n - 1; i >= 2; --i) C[i] = Sub(C[i], Mul(C[i + 1], g[i + 1]));
+        C[n] = (Q[n - 1] - C[n - 1] * abc[0] - C[n + 1] * abc[2]) * f;
+        for (int i = n - 1; i >= 2; --i) C[i] = C[i] - C[i + 1] * g[i + 1];
     }
     FControlPoints->SetData(std::move(C), false, false);
     FControlPoints->SetClosed(false);
@@ -394,27 +392,27 @@ void TPG_BSplineCurve::SolveCatmullRom(const TVector3DArray& Q) {
     C[0] = Q[0];
     C[3 * (N - 1)] = Q[N - 1];
     if (N == 2) {
-        const TVector3D b = Sub(Q[1], Q[0]);
-        C[1] = Add(Q[0], Mul(b, 0.3));
-        C[2] = Add(Q[0], Mul(b, 0.7));
+        const TVector3D b = Q[1] - Q[0];
+        C[1] = Q[0] + b * 0.3;
+        C[2] = Q[0] + b * 0.7;
     }
     for (int k = 1; k <= N - 2; ++k) {
         const double lb = Vec3DDistance(Q[k], Q[k - 1]);
         const double ld = Vec3DDistance(Q[k + 1], Q[k]);
-        const TVector3D e = Sub(Q[k + 1], Q[k - 1]);
+        const TVector3D e = Q[k + 1] - Q[k - 1];
         const double F = Vec3DLength(e);
         const double c = lb + ld > 0 ? lb / (lb + ld) : 0.5;
         const TVector3D E = Vec3DNormalize(e);
         C[3 * k] = Q[k];
-        C[3 * k - 1] = Sub(Q[k], Mul(E, F * c / 3));
-        C[3 * k + 1] = Add(Q[k], Mul(E, F * (1 - c) / 3));
+        C[3 * k - 1] = Q[k] - E * (F * c / 3);
+        C[3 * k + 1] = Q[k] + E * (F * (1 - c) / 3);
         if (k == 1) {
-            const TMatrix4x4D M = MatMirror(Vec3DMidPoint(Q[0], Q[1]), Vec3DNormalize(Sub(Q[1], Q[0])));
-            C[1] = Add(Q[0], Mul(MatTransformVector(M, Vec3DNegate(E)), F * c / 3));
+            const TMatrix4x4D M = MatMirror(Vec3DMidPoint(Q[0], Q[1]), Vec3DNormalize(Q[1] - Q[0]));
+            C[1] = Q[0] + MatTransformVector(M, Vec3DNegate(E)) * (F * c / 3);
         }
         if (k == N - 2) {
-            const TMatrix4x4D M = MatMirror(Vec3DMidPoint(Q[k], Q[k + 1]), Vec3DNormalize(Sub(Q[k + 1], Q[k])));
-            C[3 * k + 2] = Add(Q[k + 1], Mul(MatTransformVector(M, E), F * (1 - c) / 3));
+            const TMatrix4x4D M = MatMirror(Vec3DMidPoint(Q[k], Q[k + 1]), Vec3DNormalize(Q[k + 1] - Q[k]));
+            C[3 * k + 2] = Q[k + 1] + MatTransformVector(M, E) * (F * (1 - c) / 3);
         }
     }
     FControlPoints->SetData(std::move(C), false, false);
@@ -428,7 +426,7 @@ void TPG_BSplineCurve::UpdateCREndHandles() {
     const int m = static_cast<int>(C.size());
     if (m < 7) return;
     const TVector3D A = C[m - 7], B = C[m - 4], E = C[m - 1];
-    TVector3D w1 = Sub(E, A), w2 = Sub(B, A), w3 = Sub(E, B);
+    TVector3D w1 = E - A, w2 = B - A, w3 = E - B;
     const TVector3D axis = Vec3DNormalize(Vec3DCross(w1, w2));
     const double F = Vec3DLength(w1);
     const double l2 = Vec3DLength(w2), l3 = Vec3DLength(w3);
@@ -442,10 +440,10 @@ void TPG_BSplineCurve::UpdateCREndHandles() {
         w2 = MatTransformVector(MatRotation(axis, a1), w2);
         w3 = MatTransformVector(MatRotation(axis, Pi - a2), w3);
     }
-    if (m == 7) C[1] = Add(A, Mul(w2, F * c / 3));
-    C[m - 5] = Sub(B, Mul(w1, F * c / 3));
-    C[m - 3] = Add(B, Mul(w1, F * (1 - c) / 3));
-    C[m - 2] = Add(E, Mul(w3, F * (1 - c) / 3));
+    if (m == 7) C[1] = A + w2 * (F * c / 3);
+    C[m - 5] = B - w1 * (F * c / 3);
+    C[m - 3] = B + w1 * (F * (1 - c) / 3);
+    C[m - 2] = E + w3 * (F * (1 - c) / 3);
     FControlPoints->SetData(std::move(C), false, true);
 }
 
@@ -521,15 +519,15 @@ TPG_BSplineCurve::TDerivs TPG_BSplineCurve::Evaluate(double t, int order) const 
     for (int d = 0; d <= order; ++d) {
         for (int i = 0; i <= p; ++i) {
             const double w = Weight(k - p + i) * D[d][i];
-            A[d] = Add(A[d], Mul(Sub(CP(k - p + i), base), w));
+            A[d] = A[d] + (CP(k - p + i) - base) * w;
             W[d] += w;
         }
     }
     if (W[0] == 0) return r;
-    r.C = Mul(A[0], 1 / W[0]);
-    if (order >= 1) r.D1 = Mul(Sub(A[1], Mul(r.C, W[1])), 1 / W[0]);
-    if (order >= 2) r.D2 = Mul(Sub(Sub(A[2], Mul(r.D1, 2 * W[1])), Mul(r.C, W[2])), 1 / W[0]);
-    r.C = Add(r.C, base);
+    r.C = A[0] * (1 / W[0]);
+    if (order >= 1) r.D1 = (A[1] - r.C * W[1]) * (1 / W[0]);
+    if (order >= 2) r.D2 = (A[2] - r.D1 * (2 * W[1]) - r.C * W[2]) * (1 / W[0]);
+    r.C = r.C + base;
     return r;
 }
 
@@ -541,12 +539,12 @@ TVector3F TPG_BSplineCurve::CurvVectorAtParameter(double t) const {
     const TDerivs d = Evaluate(t, 2);
     const double c = Vec3DLength(d.D1);
     if (c <= Tol) return {};
-    const TVector3D T = Mul(d.D1, 1 / c);
-    const TVector3D K = Mul(Sub(Mul(d.D2, 1 / c), Mul(T, Vec3DDot(d.D2, T) / c)), 1 / c);
+    const TVector3D T = d.D1 * (1 / c);
+    const TVector3D K = (d.D2 * (1 / c) - T * (Vec3DDot(d.D2, T) / c)) * (1 / c);
     const double k = Vec3DLength(K);
     // A straight piece has no centre of curvature: the zero vector.
     if (k <= RoundoffTolerance) return {};
-    return F3(Mul(K, 1 / (k * k)));
+    return F3(K * (1 / (k * k)));
 }
 
 double TPG_BSplineCurve::ParameterAtPoint(const TVector3D& pt) const {
@@ -564,7 +562,7 @@ double TPG_BSplineCurve::ParameterAtPoint(const TVector3D& pt) const {
     // Newton steps on (C(t) - pt) . C'(t) = 0, kept inside the domain.
     for (int it = 0; it < 20; ++it) {
         const TDerivs d = Evaluate(best, 2);
-        const TVector3D r = Sub(d.C, pt);
+        const TVector3D r = d.C - pt;
         const double f = Vec3DDot(r, d.D1);
         const double df = Vec3DDot(d.D1, d.D1) + Vec3DDot(r, d.D2);
         if (std::fabs(df) < DivisorFloor) break;
@@ -664,8 +662,8 @@ int TPG_BSplineCurve::CalcSegmentCount(double tlr, double min_da, double max_da)
     int count = 0;
     for (int d = 1; d <= m - 2; ++d) {
         count += 1;
-        const TVector3D q = Vec3DNormalize(Sub(P[d], P[d - 1]));
-        const TVector3D e = Vec3DNormalize(Sub(P[d + 1], P[d]));
+        const TVector3D q = Vec3DNormalize(P[d] - P[d - 1]);
+        const TVector3D e = Vec3DNormalize(P[d + 1] - P[d]);
         if (Vec3DParallel(q, e, Tol)) continue;
         const TVector3D r = Vec3DMidPoint(P[d - 1], P[d]);
         const TVector3D s = Vec3DMidPoint(P[d], P[d + 1]);
@@ -819,7 +817,7 @@ void TPG_BSplineCurve::MovePoints(const std::function<TVector3D(const TVector3D&
 
 void TPG_BSplineCurve::Translate(const TVector3D& value, bool Unconditional) {
     if (FInvalid || (!Unconditional && Vec3DLength(value) < Tol)) return;
-    MovePoints([&](const TVector3D& v) { return Add(v, value); });
+    MovePoints([&](const TVector3D& v) { return v + value; });
     if (FPlanar) FDistance = -Vec3DDot(Vector3FTo3D(FNormal), ControlPoints().front());
 }
 
@@ -915,7 +913,7 @@ void CutArrays(const TVector3DArray& P, const TSingleArray& U, int p, double t, 
         for (int i = 0; i <= p - j - s; ++i) {
             const double den = static_cast<double>(U[i + k + 1]) - U[L + i];
             const double alpha = den != 0 ? (t - U[L + i]) / den : 0;
-            W[i] = Add(Mul(W[i + 1], alpha), Mul(W[i], 1 - alpha));
+            W[i] = W[i + 1] * alpha + W[i] * (1 - alpha);
         }
         Aj.push_back(W[0]);
         Bj.push_back(W[p - j - s]);
@@ -993,7 +991,7 @@ void TPG_BSplineCurve::Refine(const TSingleArray& X) {
                 Q[ind - 1] = Q[ind];
             } else {
                 alpha = alpha / (static_cast<double>(V[k + l]) - U[i - p + l]);
-                Q[ind - 1] = Add(Mul(Q[ind - 1], alpha), Mul(Q[ind], 1 - alpha));
+                Q[ind - 1] = Q[ind - 1] * alpha + Q[ind] * (1 - alpha);
             }
         }
         V[k] = X[j];

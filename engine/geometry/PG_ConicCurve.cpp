@@ -7,6 +7,7 @@
 #include "engine/foundation/MatrixArithmetic.h"
 #include "engine/foundation/RangeUtils.h"
 #include "engine/foundation/VectorArithmetic.h"
+#include "engine/foundation/VectorOperators.h"
 #include "engine/geometry/IntersectMath.h"
 #include "engine/geometry/PG_2DCurve.h"
 #include "engine/geometry/Tessellation.h"
@@ -18,9 +19,6 @@ namespace {
 
 constexpr double Tol = LengthTolerance;
 
-TVector3D Sub(const TVector3D& a, const TVector3D& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-TVector3D Add(const TVector3D& a, const TVector3D& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-TVector3D Mul(const TVector3D& a, double s) { return {a.x * s, a.y * s, a.z * s}; }
 TVector3F F3(const TVector3D& v) { return {static_cast<float>(v.x), static_cast<float>(v.y), static_cast<float>(v.z)}; }
 // Ceil of q rounded to four decimals first (4.00000001 counts as 4), at least 1.
 int SegmentsFor(double q) {
@@ -49,12 +47,12 @@ void ConjugateToPrincipal(const TVector3D& A, const TVector3D& B, TVector3D& X, 
     const double bb = Vec3DDot(B, B);
     shift = std::fabs(ab) <= RoundoffTolerance * std::max(aa, bb) ? 0.0 : 0.5 * std::atan2(2 * ab, aa - bb);
     const double c = std::cos(shift), s = std::sin(shift);
-    X = Add(Mul(A, c), Mul(B, s));
-    Y = Add(Mul(A, -s), Mul(B, c));
+    X = A * c + B * s;
+    Y = A * -s + B * c;
 }
 
 TRange3D ConicArcRange(const TVector3D& C, const TVector3D& A, const TVector3D& B, double a1, double a2) {
-    auto point = [&](double th) { return Add(C, Add(Mul(A, std::cos(th)), Mul(B, std::sin(th)))); };
+    auto point = [&](double th) { return C + (A * std::cos(th) + B * std::sin(th)); };
     const bool full = TwoPi - (a2 - a1) < Tol;
     TRange3D r = Range3DFromPoint(point(a1));
     Range3DAddPoint(r, point(a2));
@@ -149,19 +147,18 @@ std::unique_ptr<TPG_ConicCurve> TPG_ConicCurve::By3Points(const TVector3D& P1, c
                                                           bool is_circle, bool fill) {
     auto c = std::make_unique<TPG_ConicCurve>();
     c->FClosed = is_circle;
-    const TVector3D U = Sub(P2, P1);
-    const TVector3D W = Sub(P3, P1);
+    const TVector3D U = P2 - P1;
+    const TVector3D W = P3 - P1;
     const TVector3F N = F3(Vec3DCross(U, W));
     const double l = Vec3FLengthSqr(N);
     if (l > Tol) {
-        const TVector3D num = Sub(Mul(W, Vec3DLengthSqr(U)), Mul(U, Vec3DLengthSqr(W)));
-        c->FCenter = Add(P1, Mul(Vec3DCross(num, Vector3FTo3D(N)), 0.5 / l));
-        c->FNormal = F3(Mul(Vector3FTo3D(N), std::sqrt(1 / l)));
-        c->FX_Axe = Vec3DNormalizeTo3F(Sub(P1, c->FCenter));
+        const TVector3D num = W * Vec3DLengthSqr(U) - U * Vec3DLengthSqr(W);
+        c->FCenter = P1 + Vec3DCross(num, Vector3FTo3D(N)) * (0.5 / l);
+        c->FNormal = F3(Vector3FTo3D(N) * std::sqrt(1 / l));
+        c->FX_Axe = Vec3DNormalizeTo3F(P1 - c->FCenter);
         c->FR1 = c->FR2 = Vec3DDistance(c->FCenter, P1);
         c->FStartAngle = 0;
-        c->FEndAngle =
-            is_circle ? TwoPi : Vec3FAngle2Pi(c->FX_Axe, Vec3DNormalizeTo3F(Sub(P3, c->FCenter)), c->FNormal);
+        c->FEndAngle = is_circle ? TwoPi : Vec3FAngle2Pi(c->FX_Axe, Vec3DNormalizeTo3F(P3 - c->FCenter), c->FNormal);
     }
     c->Filled = fill;
     c->etlr = 0.3 * std::max(c->FR1, c->FR2);
@@ -172,9 +169,9 @@ std::unique_ptr<TPG_ConicCurve> TPG_ConicCurve::By3Points(const TVector3D& P1, c
 std::unique_ptr<TPG_ConicCurve> TPG_ConicCurve::ByPointRotation(const TVector3D& startPoint, const TVector3D& center,
                                                                 const TVector3F& axe, double rot_angle) {
     auto c = std::make_unique<TPG_ConicCurve>();
-    c->FCenter = Add(center, Vec3DProjection(Vector3FTo3D(axe), Sub(startPoint, center)));
+    c->FCenter = center + Vec3DProjection(Vector3FTo3D(axe), startPoint - center);
     c->FNormal = Vec3FNormalize(axe);
-    const TVector3D V = Sub(startPoint, c->FCenter);
+    const TVector3D V = startPoint - c->FCenter;
     if (Vec3DLength(V) >= Tol)
         c->FX_Axe = Vec3DNormalizeTo3F(V);
     else
@@ -192,15 +189,15 @@ std::unique_ptr<TPG_ConicCurve> TPG_ConicCurve::FitToCorner(const TVector3D& Cor
                                                             const TVector3D& End2, double radius) {
     auto c = std::make_unique<TPG_ConicCurve>();
     c->FR1 = c->FR2 = radius;
-    const TVector3D A = Sub(End1, Corner);
-    const TVector3D B = Sub(End2, Corner);
+    const TVector3D A = End1 - Corner;
+    const TVector3D B = End2 - Corner;
     c->FStartAngle = 0;
     c->FEndAngle = Pi - Vec3DAngle(A, B);
     c->FNormal = Vec3DNormalizeTo3F(Vec3DCross(B, A));
     c->FY_Axe = Vec3DNormalizeTo3F(Vec3DNegate(A));
     c->FX_Axe = Vec3FCross(c->FY_Axe, c->FNormal);
     const double along = radius * std::tan(c->FEndAngle / 2);
-    c->FCenter = Sub(Sub(Corner, Mul(Vector3FTo3D(c->FX_Axe), radius)), Mul(Vector3FTo3D(c->FY_Axe), along));
+    c->FCenter = Corner - Vector3FTo3D(c->FX_Axe) * radius - Vector3FTo3D(c->FY_Axe) * along;
     c->etlr = 0.3 * radius;
     c->Rebuild();
     return c;
@@ -212,8 +209,8 @@ std::unique_ptr<TPG_ConicCurve> TPG_ConicCurve::EllipseBy5Points(const TVector3D
     auto c = std::make_unique<TPG_ConicCurve>();
     TVector3DArray pts{P1, P2, P3, P4, P5};
     if (!Vec3DEqualTol(P1, P2, Tol)) {
-        c->FX_Axe = Vec3DNormalizeTo3F(Sub(P2, P1));
-        if (!Vec3DEqualTol(P1, P3, Tol)) c->FY_Axe = Vec3DNormalizeTo3F(Sub(P3, P1));
+        c->FX_Axe = Vec3DNormalizeTo3F(P2 - P1);
+        if (!Vec3DEqualTol(P1, P3, Tol)) c->FY_Axe = Vec3DNormalizeTo3F(P3 - P1);
         c->FNormal = Vec3FNormalize(Vec3FCross(c->FX_Axe, c->FY_Axe));
         if (Vec3FLength(c->FNormal) >= Tol) {
             const TMatrix4x4D F = MatFrameXZ3F(c->FCenter, c->FX_Axe, c->FNormal);
@@ -305,7 +302,7 @@ void TPG_ConicCurve::SetEndAngle(double a) {
 }
 
 void TPG_ConicCurve::SetCenter(const TVector3D& value) {
-    if (!Vec3DEqualTol(value, FCenter, Tol)) Translate(Sub(value, FCenter), true);
+    if (!Vec3DEqualTol(value, FCenter, Tol)) Translate(value - FCenter, true);
 }
 
 void TPG_ConicCurve::SetNormal(const TVector3F& value) {
@@ -329,12 +326,11 @@ void TPG_ConicCurve::SetFill(bool Value) {
 // ---------------------------------------------------------------------------
 
 TVector3D TPG_ConicCurve::AngleToPoint(double Angle) const {
-    return Add(FCenter,
-               Add(Mul(Vector3FTo3D(FX_Axe), FR1 * std::cos(Angle)), Mul(Vector3FTo3D(FY_Axe), FR2 * std::sin(Angle))));
+    return FCenter + (Vector3FTo3D(FX_Axe) * (FR1 * std::cos(Angle)) + Vector3FTo3D(FY_Axe) * (FR2 * std::sin(Angle)));
 }
 
 TVector3D TPG_ConicCurve::Derivative(double theta) const {
-    return Add(Mul(Vector3FTo3D(FX_Axe), -FR1 * std::sin(theta)), Mul(Vector3FTo3D(FY_Axe), FR2 * std::cos(theta)));
+    return Vector3FTo3D(FX_Axe) * (-FR1 * std::sin(theta)) + Vector3FTo3D(FY_Axe) * (FR2 * std::cos(theta));
 }
 
 double TPG_ConicCurve::AngleToStandardParameter(double Ang) const {
@@ -406,8 +402,7 @@ TVector3D TPG_ConicCurve::GetCentroid(double& glength, double& garea) {
         glength = FR1 * Sweep();
         const double k = std::fabs(h) > 0 ? FR1 * std::sin(h) / h : FR1;
         const double m = FStartAngle + h;
-        return Add(FCenter,
-                   Mul(Add(Mul(Vector3FTo3D(FX_Axe), std::cos(m)), Mul(Vector3FTo3D(FY_Axe), std::sin(m))), k));
+        return FCenter + (Vector3FTo3D(FX_Axe) * std::cos(m) + Vector3FTo3D(FY_Axe) * std::sin(m)) * k;
     }
     // The chord polygon of ArcLength, each chord weighted at its midpoint.
     const double step = TwoPi / 1000;
@@ -426,7 +421,7 @@ TVector3D TPG_ConicCurve::GetCentroid(double& glength, double& garea) {
     chord(at(FEndAngle));
     glength = len;
     if (len <= Tol) return FCenter;
-    return Add(FCenter, Mul(Add(Mul(Vector3FTo3D(FX_Axe), sx), Mul(Vector3FTo3D(FY_Axe), sy)), 1 / len));
+    return FCenter + (Vector3FTo3D(FX_Axe) * sx + Vector3FTo3D(FY_Axe) * sy) * (1 / len);
 }
 
 TVector3D TPG_ConicCurve::PointAtParameter(double t) const { return AngleToPoint(FStartAngle + Sweep() * t); }
@@ -435,21 +430,21 @@ TVector3F TPG_ConicCurve::TangentAtParameter(double t) const {
     const double th = FStartAngle + Sweep() * t;
     const double r1 = FInvalid ? 1 : FR1, r2 = FInvalid ? 1 : FR2;
     return Vec3DNormalizeTo3F(
-        Add(Mul(Vector3FTo3D(FX_Axe), -r1 * std::sin(th)), Mul(Vector3FTo3D(FY_Axe), r2 * std::cos(th))));
+        (Vector3FTo3D(FX_Axe) * (-r1 * std::sin(th)) + Vector3FTo3D(FY_Axe) * (r2 * std::cos(th))));
 }
 
 TVector3F TPG_ConicCurve::CurvVectorAtParameter(double t) const {
     const double th = FStartAngle + Sweep() * t;
     const double s = std::sin(th), c = std::cos(th);
-    TVector3D K = Add(Mul(Vector3FTo3D(FX_Axe), -FR1 * c), Mul(Vector3FTo3D(FY_Axe), -FR2 * s));
+    TVector3D K = Vector3FTo3D(FX_Axe) * (-FR1 * c) + Vector3FTo3D(FY_Axe) * (-FR2 * s);
     if (FR1 > Tol && FR2 > Tol && std::fabs(FR1 - FR2) > Tol)
-        K = Mul(Vec3DNormalize(K), std::pow(FR1 * FR1 * s * s + FR2 * FR2 * c * c, 1.5) / (FR1 * FR2));
+        K = Vec3DNormalize(K) * (std::pow(FR1 * FR1 * s * s + FR2 * FR2 * c * c, 1.5) / (FR1 * FR2));
     return F3(K);
 }
 
 double TPG_ConicCurve::ParameterAtPoint(const TVector3D& pt) const {
-    const TVector3D V = Sub(pt, FCenter);
-    const TVector3D W = Add(Vec3DProjection(Vector3FTo3D(FX_Axe), V), Vec3DProjection(Vector3FTo3D(FY_Axe), V));
+    const TVector3D V = pt - FCenter;
+    const TVector3D W = Vec3DProjection(Vector3FTo3D(FX_Axe), V) + Vec3DProjection(Vector3FTo3D(FY_Axe), V);
     if (Vec3DLength(W) < PointTolerance) return 0;
     const double sweep = Sweep();
     if (sweep == 0) return 0;
@@ -463,7 +458,7 @@ double TPG_ConicCurve::ParameterAtPoint(const TVector3D& pt) const {
 
 bool TPG_ConicCurve::IsPointInside(const TVector3D& p) {
     if (!FClosed || FInvalid) return false;
-    const TVector3D V = Sub(p, FCenter);
+    const TVector3D V = p - FCenter;
     double dist = 0;
     if (!PointOnPlaneTol(Vector3FTo3D(FNormal), V, 0, dist, LooseTolerance)) return false;
     if (IsCircle()) return Vec3DLength(V) < FR1;
@@ -479,12 +474,12 @@ std::unique_ptr<TBoundingObject> TPG_ConicCurve::GetBoundingObject() const {
     const TVector3D X = Vector3FTo3D(FX_Axe), Y = Vector3FTo3D(FY_Axe);
     bo->Points.clear();
     if (TwoPi - Sweep() < AngleTolerance) {
-        const TVector3D p0 = Sub(Mul(X, -FR1), Mul(Y, FR2));
-        const TVector3D p1 = Add(p0, Mul(X, 2 * FR1));
-        bo->Points = {p0, p1, Add(p1, Mul(Y, 2 * FR2)), Add(p0, Mul(Y, 2 * FR2))};
+        const TVector3D p0 = X * -FR1 - Y * FR2;
+        const TVector3D p1 = p0 + X * (2 * FR1);
+        bo->Points = {p0, p1, p1 + Y * (2 * FR2), p0 + (Y * (2 * FR2))};
     } else {
         // Points of the arc with the corners of their tangent lines between them.
-        auto rel = [&](double th) { return Sub(AngleToPoint(th), FCenter); };
+        auto rel = [&](double th) { return AngleToPoint(th) - FCenter; };
         TVector3D prevP = rel(FStartAngle), prevT = Derivative(FStartAngle);
         bo->Points.push_back(prevP);
         auto step = [&](double th) {
@@ -518,8 +513,8 @@ void TPG_ConicCurve::TransformCache(const TMatrix4x4D& m) {
 
 void TPG_ConicCurve::Translate(const TVector3D& value, bool Unconditional) {
     if (Vec3DLength(value) < Tol && !Unconditional) return;
-    FCenter = Add(FCenter, value);
-    for (TVector3D& v : FVertices) v = Add(v, value);
+    FCenter = FCenter + value;
+    for (TVector3D& v : FVertices) v = v + value;
     UpdateDistance();
 }
 
@@ -544,11 +539,11 @@ void TPG_ConicCurve::TakeSemiDiameters(const TVector3D& A, const TVector3D& B, c
         FR1 = FR2 = 0;  // the whole conic went to a point
         return;
     }
-    TVector3D ux = r1 >= Tol ? Mul(X, 1 / r1) : TVector3D{};
-    TVector3D uy = r2 >= Tol ? Mul(Y, 1 / r2) : TVector3D{};
+    TVector3D ux = r1 >= Tol ? X * (1 / r1) : TVector3D{};
+    TVector3D uy = r2 >= Tol ? Y * (1 / r2) : TVector3D{};
     // A flat result keeps the image of the other axis, made perpendicular, as its direction.
-    if (r1 < Tol) ux = Vec3DNormalize(Sub(xdir, Vec3DProjection(uy, xdir)));
-    if (r2 < Tol) uy = Vec3DNormalize(Sub(ydir, Vec3DProjection(ux, ydir)));
+    if (r1 < Tol) ux = Vec3DNormalize(xdir - Vec3DProjection(uy, xdir));
+    if (r2 < Tol) uy = Vec3DNormalize(ydir - Vec3DProjection(ux, ydir));
     const TVector3D n = Vec3DNormalize(Vec3DCross(ux, uy));
     if (Vec3DLength(n) >= Tol) FNormal = F3(n);
     FX_Axe = F3(ux);
@@ -562,8 +557,8 @@ void TPG_ConicCurve::TakeSemiDiameters(const TVector3D& A, const TVector3D& B, c
 void TPG_ConicCurve::Scale(double x_scale, double y_scale, double z_scale, const TVector3D& point) {
     if (FInvalid) return;
     auto lin = [&](const TVector3D& v) { return Vec3DScaleXYZ(v, x_scale, y_scale, z_scale); };
-    TakeSemiDiameters(lin(Mul(Vector3FTo3D(FX_Axe), FR1)), lin(Mul(Vector3FTo3D(FY_Axe), FR2)),
-                      lin(Vector3FTo3D(FX_Axe)), lin(Vector3FTo3D(FY_Axe)));
+    TakeSemiDiameters(lin(Vector3FTo3D(FX_Axe) * FR1), lin(Vector3FTo3D(FY_Axe) * FR2), lin(Vector3FTo3D(FX_Axe)),
+                      lin(Vector3FTo3D(FY_Axe)));
     FCenter = ScalePoint3D(FCenter, point, x_scale, y_scale, z_scale);
     for (TVector3D& v : FVertices) v = ScalePoint3D(v, point, x_scale, y_scale, z_scale);
     UpdateDistance();
@@ -584,8 +579,8 @@ void TPG_ConicCurve::ScaleUniform(double value, const TVector3D& point) {
 
 void TPG_ConicCurve::Transform(const TMatrix4x4D& mat) {
     auto lin = [&](const TVector3D& v) { return MatTransformVector(mat, v); };
-    TakeSemiDiameters(lin(Mul(Vector3FTo3D(FX_Axe), FR1)), lin(Mul(Vector3FTo3D(FY_Axe), FR2)),
-                      lin(Vector3FTo3D(FX_Axe)), lin(Vector3FTo3D(FY_Axe)));
+    TakeSemiDiameters(lin(Vector3FTo3D(FX_Axe) * FR1), lin(Vector3FTo3D(FY_Axe) * FR2), lin(Vector3FTo3D(FX_Axe)),
+                      lin(Vector3FTo3D(FY_Axe)));
     FCenter = MatTransformPoint(mat, FCenter);
     if (!FInvalid) TransformCache(mat);
     UpdateDistance();
@@ -669,7 +664,7 @@ TVector3FArray TPG_ConicCurve::CalcTangents(int dyn_LOD) const {
     out.reserve(static_cast<std::size_t>(k));
     auto tangent = [&](double th) {
         return Vec3FNormalize(
-            F3(Add(Mul(Vector3FTo3D(FX_Axe), -FR1 * std::sin(th)), Mul(Vector3FTo3D(FY_Axe), FR2 * std::cos(th)))));
+            F3(Vector3FTo3D(FX_Axe) * (-FR1 * std::sin(th)) + Vector3FTo3D(FY_Axe) * (FR2 * std::cos(th))));
     };
     for (int i = 0; i + 1 < k; ++i) out.push_back(tangent(FStartAngle + step * i));
     out.push_back(tangent(FClosed ? FStartAngle + step * (k - 1) : FEndAngle));
@@ -686,8 +681,8 @@ TVector3D TPG_ConicCurve::GetEndPoint() const {
 void TPG_ConicCurve::SetStartPoint(const TVector3D& Value) {
     if (FInvalid || FClosed || FVertices.empty() || Vec3DEqualTol(Value, FVertices.front(), Tol)) return;
     const TVector3D E = FVertices.back();
-    const TVector3D D1 = Sub(FVertices.front(), E);
-    const TVector3D D2 = Sub(Value, E);
+    const TVector3D D1 = FVertices.front() - E;
+    const TVector3D D2 = Value - E;
     if (Vec3DLength(D2) < Tol || Vec3DLength(D1) < Tol) return;
     const double k = Vec3DLength(D2) / Vec3DLength(D1);
     if (std::fabs(1 - k) > Tol) {
@@ -705,8 +700,8 @@ void TPG_ConicCurve::SetStartPoint(const TVector3D& Value) {
 void TPG_ConicCurve::SetEndPoint(const TVector3D& Value) {
     if (FInvalid || FClosed || FVertices.empty() || Vec3DEqualTol(Value, FVertices.back(), Tol)) return;
     const TVector3D S = FVertices.front();
-    const TVector3D D1 = Sub(FVertices.back(), S);
-    const TVector3D D2 = Sub(Value, S);
+    const TVector3D D1 = FVertices.back() - S;
+    const TVector3D D2 = Value - S;
     if (Vec3DLength(D2) < Tol || Vec3DLength(D1) < Tol) return;
     const double k = Vec3DLength(D2) / Vec3DLength(D1);
     if (std::fabs(1 - k) > Tol) {
@@ -763,15 +758,14 @@ void TPG_ConicCurve::DrawVertices(bool Wireframe, bool FillMode, bool Constructi
 TRange3D TPG_ConicCurve::GetRange() const {
     if (FInvalid) return Range3DFromPoint(FCenter);
     if (std::fabs(Sweep()) < AngleTolerance) return Range3DFromPoint(GetStartPoint());
-    return ConicArcRange(FCenter, Mul(Vector3FTo3D(FX_Axe), FR1), Mul(Vector3FTo3D(FY_Axe), FR2), FStartAngle,
-                         FEndAngle);
+    return ConicArcRange(FCenter, Vector3FTo3D(FX_Axe) * FR1, Vector3FTo3D(FY_Axe) * FR2, FStartAngle, FEndAngle);
 }
 
 TRange3D TPG_ConicCurve::CalcRealRange(const TMatrix4x4D& tm) const {
     if (FInvalid) return Range3DFromPoint(MatTransformPoint(tm, FCenter));
     if (std::fabs(Sweep()) < AngleTolerance) return Range3DFromPoint(MatTransformPoint(tm, GetStartPoint()));
-    return ConicArcRange(MatTransformPoint(tm, FCenter), MatTransformVector(tm, Mul(Vector3FTo3D(FX_Axe), FR1)),
-                         MatTransformVector(tm, Mul(Vector3FTo3D(FY_Axe), FR2)), FStartAngle, FEndAngle);
+    return ConicArcRange(MatTransformPoint(tm, FCenter), MatTransformVector(tm, Vector3FTo3D(FX_Axe) * FR1),
+                         MatTransformVector(tm, Vector3FTo3D(FY_Axe) * FR2), FStartAngle, FEndAngle);
 }
 
 void TPG_ConicCurve::Projected2D(TVector2D& X, TVector2D& Y, double& r1, double& r2, double& a1, double& a2) const {

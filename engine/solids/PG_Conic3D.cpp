@@ -8,6 +8,7 @@
 #include "engine/brep/PT_PlanarFace.h"
 #include "engine/foundation/MatrixArithmetic.h"
 #include "engine/foundation/VectorArithmetic.h"
+#include "engine/foundation/VectorOperators.h"
 #include "engine/geometry/IntersectMath.h"
 #include "engine/geometry/PG_ConicCurve.h"
 #include "engine/geometry/PG_Line.h"
@@ -21,14 +22,8 @@ namespace {
 // A cut within half a degree of the axis direction makes the body invalid.
 constexpr double MinCutDistance = Pi / 360;
 
-TVector3D Add(const TVector3D& a, const TVector3D& b) { return Vec3DAdd(a, b); }
-TVector3D Sub(const TVector3D& a, const TVector3D& b) { return Vec3DAdd(a, Vec3DNegate(b)); }
-TVector3D Mul(const TVector3D& a, double s) { return Vec3DScale(a, s); }
-
 // The unit normal of a cut plane turned by a about Y: cos(a) Z - sin(a) X.
-TVector3D CutNormal(double a, const TVector3D& X, const TVector3D& Z) {
-    return Add(Mul(Z, std::cos(a)), Mul(X, -std::sin(a)));
-}
+TVector3D CutNormal(double a, const TVector3D& X, const TVector3D& Z) { return Z * std::cos(a) + X * -std::sin(a); }
 
 // One end curve: an ellipse with radius ra along Xd and rb across, in the plane of N.
 struct TEndCurve {
@@ -40,22 +35,22 @@ struct TEndCurve {
 // runs along a cut plane.
 bool EndCurves(double R1, double R2, double H, double DX, double DY, double bca, double tca, const TVector3D& X,
                const TVector3D& Y, const TVector3D& Z, TEndCurve& base, TEndCurve& top) {
-    const TVector3D c = Add(Add(Mul(Z, H), Mul(X, DX)), Mul(Y, DY));
-    TVector3D Pp = Mul(X, R1), Pm = Mul(X, -R1);
-    const TVector3D gp = Vec3DNormalize(Sub(Add(Mul(Z, H), Mul(X, R2 + DX)), Pp));
-    const TVector3D gm = Vec3DNormalize(Sub(Add(Mul(Z, H), Mul(X, DX - R2)), Pm));
+    const TVector3D c = Z * H + X * DX + Y * DY;
+    TVector3D Pp = X * R1, Pm = X * -R1;
+    const TVector3D gp = Vec3DNormalize(Z * H + X * (R2 + DX) - Pp);
+    const TVector3D gm = Vec3DNormalize(Z * H + X * (DX - R2) - Pm);
     // Both generators moved along themselves onto the plane through Q with normal n.
     auto onto = [&](const TVector3D& n, const TVector3D& Q) {
         const double kp = Vec3DDot(gp, n), km = Vec3DDot(gm, n);
         if (std::fabs(kp) < LengthTolerance || std::fabs(km) < LengthTolerance) return false;
-        Pp = Add(Pp, Mul(gp, Vec3DDot(n, Sub(Q, Pp)) / kp));
-        Pm = Add(Pm, Mul(gm, Vec3DDot(n, Sub(Q, Pm)) / km));
+        Pp = Pp + gp * (Vec3DDot(n, Q - Pp) / kp);
+        Pm = Pm + gm * (Vec3DDot(n, Q - Pm) / km);
         return true;
     };
     if (std::fabs(bca) > ParameterTolerance) {
         const TVector3D n = CutNormal(bca, X, Z);
         if (!onto(n, {})) return false;
-        base.C = Mul(Add(Pp, Pm), 0.5);
+        base.C = (Pp + Pm) * 0.5;
         base.N = n;
         base.Xd = Vec3DCross(Y, n);
         base.ra = Vec3DDistance(base.C, Pp);
@@ -92,7 +87,7 @@ std::unique_ptr<TPG_Conic3D> TPG_Conic3D::Cone(const TVector3D& startPoint, cons
     s->FR1 = radius1;
     s->FR2 = radius2;
     s->FHeight = Vec3DDistance(startPoint, endPoint);
-    s->OrientZAxe(Vector3DTo3F(Sub(endPoint, startPoint)));
+    s->OrientZAxe(Vector3DTo3F(endPoint - startPoint));
     s->Rebuild();
     return s;
 }
@@ -144,7 +139,7 @@ void TPG_Conic3D::SetField(double& f, double v) {
 }
 
 TVector3D TPG_Conic3D::TopOffset() const {
-    return Add(Add(Mul(Vector3FTo3D(FZ_Axe), FHeight), Mul(Vector3FTo3D(FX_Axe), FDX)), Mul(Vector3FTo3D(FY_Axe), FDY));
+    return Vector3FTo3D(FZ_Axe) * FHeight + Vector3FTo3D(FX_Axe) * FDX + Vector3FTo3D(FY_Axe) * FDY;
 }
 
 void TPG_Conic3D::TakeTop(const TVector3D& p) {
@@ -157,9 +152,9 @@ void TPG_Conic3D::SetStartPoint(const TVector3D& value) {
     if (Vec3DEqualTol(value, FOrigin, LengthTolerance)) return;
     const TVector3D end = FEndPoint;
     FOrigin = value;
-    const TVector3D p = Sub(end, value);
+    const TVector3D p = end - value;
     TakeTop(p);
-    const TVector3D q = Mul(Vector3FTo3D(FZ_Axe), Vec3DDot(Vector3FTo3D(FZ_Axe), p));
+    const TVector3D q = Vector3FTo3D(FZ_Axe) * Vec3DDot(Vector3FTo3D(FZ_Axe), p);
     if (FHeight > LengthTolerance && !Vec3FEqualTol(Vec3DNormalizeTo3F(q), FZ_Axe, LengthTolerance)) {
         OrientZAxe(Vec3DNormalizeTo3F(q));
         TakeTop(p);  // the shifts in the turned frame
@@ -169,9 +164,9 @@ void TPG_Conic3D::SetStartPoint(const TVector3D& value) {
 
 void TPG_Conic3D::SetEndPoint(const TVector3D& value) {
     if (Vec3DEqualTol(value, FEndPoint, LengthTolerance)) return;
-    const TVector3D p = Sub(value, FOrigin);
+    const TVector3D p = value - FOrigin;
     TakeTop(p);
-    const TVector3D q = Mul(Vector3FTo3D(FZ_Axe), Vec3DDot(Vector3FTo3D(FZ_Axe), p));
+    const TVector3D q = Vector3FTo3D(FZ_Axe) * Vec3DDot(Vector3FTo3D(FZ_Axe), p);
     if (FHeight > LengthTolerance && !Vec3FEqualTol(Vec3DNormalizeTo3F(q), FZ_Axe, LengthTolerance)) {
         OrientZAxe(Vec3DNormalizeTo3F(q));
         TakeTop(p);
@@ -212,7 +207,7 @@ std::unique_ptr<TP_Geometry> TPG_Conic3D::Clone() const {
 void TPG_Conic3D::Rebuild() {
     Validate();
     ClearTopology();
-    FEndPoint = Add(FOrigin, TopOffset());
+    FEndPoint = FOrigin + TopOffset();
     if (FInvalid) return;
     FY_Axe = Vec3FCross(FZ_Axe, FX_Axe);
     const TVector3D X = Vector3FTo3D(FX_Axe), Y = Vector3FTo3D(FY_Axe), Z = Vector3FTo3D(FZ_Axe);
@@ -274,9 +269,9 @@ double TPG_Conic3D::RuledVolume(double r1, double r2, double dx, double dy, doub
         for (int k = 0; k < n; ++k) {
             const double a = TwoPi * k / n, ca = std::cos(a), sa = std::sin(a);
             const TVector3D B{r1 * ca, r1 * sa, 0}, T{dx + r2 * ca, dy + r2 * sa, h};
-            const TVector3D g = Sub(T, B);
+            const TVector3D g = T - B;
             const TVector3D m = Vec3DNormalize(Vec3DCross({-sa, ca, 0}, g));
-            const TVector3D P = Add(B, Mul(m, offset));
+            const TVector3D P = B + m * offset;
             const TVector3D d = Vec3DNormalize(g);
             IntersectLinePlane(d, P, nb, pb, bs[static_cast<std::size_t>(k)]);
             IntersectLinePlane(d, P, nt, pt, ts[static_cast<std::size_t>(k)]);
@@ -320,9 +315,9 @@ double TPG_Conic3D::CalcVolume(double shell_thickness, bool only_lateral) const 
             for (double phi : {Pi, 1.5 * Pi, 0.0, 0.5 * Pi}) {
                 const double c = std::cos(phi), s = std::sin(phi);
                 const TVector3D B{FR1 * c, FR1 * s, 0}, T{FDX + FR2 * c, FDY + FR2 * s, H};
-                const TVector3D g = Vec3DNormalize(Sub(T, B));
+                const TVector3D g = Vec3DNormalize(T - B);
                 const TVector3D m = Vec3DNormalize(Vec3DCross(Vec3DCross(ZAxis3D, {c, s, 0}), g));
-                const TVector3D P = Add(B, Mul(m, t));
+                const TVector3D P = B + m * t;
                 TVector3D F, G;
                 IntersectLinePlaneND(g, P, ZAxis3D, -zb, F);
                 IntersectLinePlaneND(g, P, ZAxis3D, -zt, G);
@@ -344,8 +339,8 @@ double TPG_Conic3D::CalcVolume(double shell_thickness, bool only_lateral) const 
         } else {
             V = RuledVolume(FR1, FR2, FDX, FDY, H, 0, {}, nb, c, nt);
             if (std::fabs(t) < LengthTolerance) return V;
-            const TVector3D pb = only_lateral ? TVector3D{} : Mul(nb, -t);
-            const TVector3D pt = only_lateral ? c : Add(c, Mul(nt, t));
+            const TVector3D pb = only_lateral ? TVector3D{} : nb * -t;
+            const TVector3D pt = only_lateral ? c : c + nt * t;
             Vt = RuledVolume(FR1, FR2, FDX, FDY, H, t, pb, nb, pt, nt);
         }
     }
@@ -354,12 +349,12 @@ double TPG_Conic3D::CalcVolume(double shell_thickness, bool only_lateral) const 
 
 bool TPG_Conic3D::IsPointInside(const TVector3D& p) {
     if (FInvalid || FHeight < LengthTolerance) return false;
-    const TVector3D q = Sub(ToSolidPoint(p), FOrigin);
+    const TVector3D q = ToSolidPoint(p) - FOrigin;
     auto coord = [&q](const TVector3F& a) { return Vec3DDot(q, Vector3FTo3D(a)) / Vec3FLengthSqr(a); };
     const TVector3D l{coord(FX_Axe), coord(FY_Axe), coord(FZ_Axe)};
     const TVector3D nb = CutNormal(FBaseCutAngle, XAxis3D, ZAxis3D), nt = CutNormal(FTopCutAngle, XAxis3D, ZAxis3D);
     const TVector3D c{FDX, FDY, FHeight};
-    if (Vec3DDot(nb, l) <= LengthTolerance || Vec3DDot(nt, Sub(l, c)) >= -LengthTolerance) return false;
+    if (Vec3DDot(nb, l) <= LengthTolerance || Vec3DDot(nt, l - c) >= -LengthTolerance) return false;
     const double s = l.z / FHeight, r = FR1 + (FR2 - FR1) * s;
     return std::hypot(l.x - s * FDX, l.y - s * FDY) < r - LengthTolerance;
 }
@@ -376,7 +371,7 @@ std::unique_ptr<TBoundingObject> TPG_Conic3D::GetBoundingObject() const {
         const TVector3D ax = cut ? e.Xd : X, ay = cut ? Vec3DCross(e.N, e.Xd) : Y;
         const double ra = cut ? e.ra : r, rb = cut ? e.rb : r;
         const double sx[4] = {-1, 1, 1, -1}, sy[4] = {-1, -1, 1, 1};
-        for (int i = 0; i < 4; ++i) out[i] = Add(centre, Add(Mul(ax, sx[i] * ra), Mul(ay, sy[i] * rb)));
+        for (int i = 0; i < 4; ++i) out[i] = centre + (ax * (sx[i] * ra) + ay * (sy[i] * rb));
     };
     const bool bcut = std::fabs(FBaseCutAngle) > ParameterTolerance,
                tcut = std::fabs(FTopCutAngle) > ParameterTolerance;
@@ -384,10 +379,10 @@ std::unique_ptr<TBoundingObject> TPG_Conic3D::GetBoundingObject() const {
     rectangle(base, base.C, FR1, bcut, P);  // around the cut ellipse's own centre
     rectangle(top, top.C, FR2, tcut, P + 4);
     bo->Points.assign(P, P + 8);
-    bo->Normals[0] = Vec3DNormalize(Vec3DCross(Sub(P[0], P[3]), Sub(P[7], P[3])));
-    bo->Normals[1] = Vec3DNormalize(Vec3DCross(Sub(P[2], P[1]), Sub(P[5], P[1])));
-    bo->Normals[2] = Vec3DNormalize(Vec3DCross(Sub(P[1], P[0]), Sub(P[4], P[0])));
-    bo->Normals[3] = Vec3DNormalize(Vec3DCross(Sub(P[3], P[2]), Sub(P[6], P[2])));
+    bo->Normals[0] = Vec3DNormalize(Vec3DCross(P[0] - P[3], P[7] - P[3]));
+    bo->Normals[1] = Vec3DNormalize(Vec3DCross(P[2] - P[1], P[5] - P[1]));
+    bo->Normals[2] = Vec3DNormalize(Vec3DCross(P[1] - P[0], P[4] - P[0]));
+    bo->Normals[3] = Vec3DNormalize(Vec3DCross(P[3] - P[2], P[6] - P[2]));
     bo->Normals[4] = bcut ? Vec3DNegate(base.N) : Vec3DNegate(Z);
     bo->Normals[5] = tcut ? top.N : Z;
     bo->Distances = {-Vec3DDot(bo->Normals[0], P[0]),
@@ -402,13 +397,13 @@ std::unique_ptr<TBoundingObject> TPG_Conic3D::GetBoundingObject() const {
 void TPG_Conic3D::Translate(const TVector3D& value, bool Unconditional) {
     if (!Unconditional && Vec3DLength(value) < LengthTolerance) return;
     TP_3DGeometry::Translate(value, true);
-    FEndPoint = Add(FEndPoint, value);
+    FEndPoint = FEndPoint + value;
 }
 
 void TPG_Conic3D::Scale(double x_scale, double y_scale, double z_scale, const TVector3D& point) {
     TP_3DGeometry::Scale(x_scale, y_scale, z_scale, point);
     FEndPoint = ScalePoint3D(FEndPoint, point, x_scale, y_scale, z_scale);
-    const TVector3D p = Sub(FEndPoint, FOrigin);
+    const TVector3D p = FEndPoint - FOrigin;
     FHeight = Vec3DDot(Vector3FTo3D(FZ_Axe), p);
     FDX = Vec3DDot(Vector3FTo3D(FX_Axe), p);
     FDY = Vec3DDot(Vector3FTo3D(FY_Axe), p);
@@ -439,7 +434,7 @@ std::unique_ptr<TBoundingMeshObject> TPG_Conic3D::GetBoundingMesh(int tlr_type, 
     if (FInvalid || Topo.Faces.empty()) return bm;
     const auto bo = GetBoundingObject();
     bm->BPNormals = bo->Normals;
-    for (const TVector3D& p : bo->Points) bm->BPoints.push_back(Add(p, FOrigin));
+    for (const TVector3D& p : bo->Points) bm->BPoints.push_back(p + FOrigin);
     for (std::size_t k = 0; k < 6; ++k) bm->BPDistances.push_back(bo->Distances[k] - Vec3DDot(bo->Normals[k], FOrigin));
     if (std::fabs(FDX) > LengthTolerance || std::fabs(FDY) > LengthTolerance)
         bm->BOType = boExConic;
@@ -466,7 +461,7 @@ std::unique_ptr<TBoundingMeshObject> TPG_Conic3D::GetBoundingMesh(int tlr_type, 
     // Two sections (base and top rims) of w points.
     const int w = static_cast<int>(v.size() / 2);
     if (w < 3) return bm;
-    for (const TVector3D& p : v) bm->BMPoints.push_back(Add(p, FOrigin));
+    for (const TVector3D& p : v) bm->BMPoints.push_back(p + FOrigin);
     bm->contours_count = {w};
     bm->CreateFaces(4, 2, false, true);
     const int quarter = std::max(w / 4, 1);
@@ -484,7 +479,7 @@ TAcadMeshList TPG_Conic3D::CalcAcadMesh(bool pf_mode, double tlr, double min_da,
         m->Vertices = e->CalcVertices(tlr, min_da, max_da, true, cols, rows);
     else if (const auto* l = dynamic_cast<const TPT_LoftedSurface*>(side))
         m->Vertices = l->CalcVertices(tlr, min_da, max_da, true, cols, rows);
-    for (TVector3D& v : m->Vertices) v = Add(v, FOrigin);
+    for (TVector3D& v : m->Vertices) v = v + FOrigin;
     // Two rows of a vertices, the last of each repeating its first.
     const int a = static_cast<int>(m->Vertices.size() / 2);
     m->RowsNumber = 2;
@@ -562,7 +557,7 @@ std::shared_ptr<TP_RenderMesh> TPG_Conic3D::PrepareRenderMesh(TVOManager& rdm, i
         nkey = "CYL_NORM" + suffix;
         for (int i = 0; i < S; ++i) {
             ring[i] = circle(i);
-            ring[US + i] = Add(circle(i), {0, 0, 1});
+            ring[US + i] = circle(i) + TVector3D{0, 0, 1};
             normal[i] = normal[US + i] = circle(i);
         }
     } else if (right) {
@@ -574,7 +569,7 @@ std::shared_ptr<TP_RenderMesh> TPG_Conic3D::PrepareRenderMesh(TVOManager& rdm, i
         nkey = (rev ? "CONIC_NORM_REV_" : "CONIC_NORM_") + ab;
         for (int i = 0; i < S; ++i) {
             ring[i] = rev ? TVector3D{} : circle(i);
-            ring[US + i] = rev ? Add(circle(i), {0, 0, a}) : Add(Mul(circle(i), b), {0, 0, a});
+            ring[US + i] = rev ? circle(i) + TVector3D{0, 0, a} : (circle(i) * b) + TVector3D{0, 0, a};
         }
     } else {
         mesh->tm = F;
@@ -587,16 +582,16 @@ std::shared_ptr<TP_RenderMesh> TPG_Conic3D::PrepareRenderMesh(TVOManager& rdm, i
         nt = top.N;
         for (int i = 0; i < S; ++i) {
             const double c = std::cos(TwoPi * i / S), s = std::sin(TwoPi * i / S);
-            ring[i] = Add(Add(base.C, Mul(base.Xd, d * c)), {0, FR1 * s, 0});
-            ring[US + i] = Add(Add(top.C, Mul(top.Xd, e * c)), {0, FR2 * s, 0});
-            const TVector3D tau = Add(Mul(base.Xd, -d * s), {0, FR1 * c, 0});
-            normal[i] = normal[US + i] = Vec3DNormalize(Vec3DCross(tau, Sub(ring[US + i], ring[i])));
+            ring[i] = base.C + base.Xd * (d * c) + TVector3D{0, FR1 * s, 0};
+            ring[US + i] = top.C + top.Xd * (e * c) + TVector3D{0, FR2 * s, 0};
+            const TVector3D tau = base.Xd * (-d * s) + TVector3D{0, FR1 * c, 0};
+            normal[i] = normal[US + i] = Vec3DNormalize(Vec3DCross(tau, ring[US + i] - ring[i]));
         }
     }
     if (right && !cylinder)
         for (int i = 0; i < S; ++i) {
             const TVector3D tau{-std::sin(TwoPi * i / S), std::cos(TwoPi * i / S), 0};
-            normal[i] = normal[US + i] = Vec3DNormalize(Vec3DCross(tau, Sub(ring[US + i], ring[i])));
+            normal[i] = normal[US + i] = Vec3DNormalize(Vec3DCross(tau, ring[US + i] - ring[i]));
         }
     auto add = [&mesh](TRenderMode mode, GLenum pm, const ISimpleArray& va, const ISimpleArray& na,
                        const ISimpleArray& ia) { AddRenderPrimitive(*mesh, mode, pm, va, na, ia); };

@@ -9,6 +9,7 @@
 #include "engine/brep/PT_PlanarFace.h"
 #include "engine/foundation/MatrixArithmetic.h"
 #include "engine/foundation/VectorArithmetic.h"
+#include "engine/foundation/VectorOperators.h"
 #include "engine/geometry/IntersectMath.h"
 #include "engine/geometry/PG_ConicCurve.h"
 #include "engine/geometry/PG_Line.h"
@@ -20,10 +21,6 @@
 namespace cvp {
 
 namespace {
-
-TVector3D Add(const TVector3D& a, const TVector3D& b) { return Vec3DAdd(a, b); }
-TVector3D Sub(const TVector3D& a, const TVector3D& b) { return Vec3DAdd(a, Vec3DNegate(b)); }
-TVector3D Mul(const TVector3D& a, double s) { return Vec3DScale(a, s); }
 
 // A closed straight profile whose corners all turn one way about its normal, or a full
 // conic; anything else takes the cutting passes.
@@ -37,7 +34,7 @@ bool ProfileConvex(const TP_LinearGeometry& p) {
     const TVector3D N = Vector3FTo3D(p.Normal());
     int sign = 0;
     for (std::size_t i = 0; i < n; ++i) {
-        const TVector3D a = Sub(v[(i + 1) % n], v[i]), b = Sub(v[(i + 2) % n], v[(i + 1) % n]);
+        const TVector3D a = v[(i + 1) % n] - v[i], b = v[(i + 2) % n] - v[(i + 1) % n];
         const double t = Vec3DDot(Vec3DCross(a, b), N);
         if (std::fabs(t) < LengthTolerance) continue;
         const int s = t > 0 ? 1 : -1;
@@ -57,7 +54,7 @@ std::unique_ptr<TPG_ExtrudedElement> TPG_ExtrudedElement::Create1(TP_LinearGeome
     auto e = std::make_unique<TPG_ExtrudedElement>();
     e->FDistance = Vec3DDistance(endPoint, startPoint);
     if (e->FDistance > LengthTolerance) {
-        e->FZ_Axe = Vec3DNormalizeTo3F(Sub(endPoint, startPoint));
+        e->FZ_Axe = Vec3DNormalizeTo3F(endPoint - startPoint);
         const TVector3F x = Vec3FCross(ZAxis3F, e->FZ_Axe);
         e->FX_Axe = Vec3FLength(x) < LengthTolerance ? XAxis3F : Vec3FNormalize(x);
         e->FY_Axe = Vec3FCross(e->FZ_Axe, e->FX_Axe);
@@ -98,8 +95,7 @@ std::unique_ptr<TPG_ExtrudedElement> TPG_ExtrudedElement::Create2(TP_LinearGeome
 }
 
 TVector3D TPG_ExtrudedElement::Extrusion() const {
-    return Add(Add(Mul(Vector3FTo3D(FX_Axe), FDX), Mul(Vector3FTo3D(FY_Axe), FDY)),
-               Mul(Vector3FTo3D(FZ_Axe), FDistance));
+    return Vector3FTo3D(FX_Axe) * FDX + Vector3FTo3D(FY_Axe) * FDY + Vector3FTo3D(FZ_Axe) * FDistance;
 }
 
 void TPG_ExtrudedElement::SetProfile(TP_LinearGeometry* Value) {
@@ -123,12 +119,12 @@ void TPG_ExtrudedElement::SetStartPoint(const TVector3D& Value) {
     if (FDistance < LengthTolerance) {
         // Onto the end point: the origin (and the profile) move there.
         FDX = FDY = 0;
-        Translate(Sub(Value, FOrigin), false);
+        Translate(Value - FOrigin, false);
     } else {
         const TVector3D end = FEndPoint;
-        const TVector3F D = Vec3DNormalizeTo3F(Sub(FEndPoint, Value));
+        const TVector3F D = Vec3DNormalizeTo3F(FEndPoint - Value);
         if (!Vec3FEqualTol(D, FZ_Axe, AngleTolerance)) OrientZAxe(D);
-        Translate(Sub(Value, FOrigin), false);
+        Translate(Value - FOrigin, false);
         FEndPoint = end;
     }
     Rebuild();
@@ -140,7 +136,7 @@ void TPG_ExtrudedElement::SetEndPoint(const TVector3D& Value) {
     if (FDistance < LengthTolerance) {
         FDX = FDY = 0;
     } else {
-        const TVector3F D = Vec3DNormalizeTo3F(Sub(Value, FOrigin));
+        const TVector3F D = Vec3DNormalizeTo3F(Value - FOrigin);
         if (!Vec3FEqualTol(D, FZ_Axe, AngleTolerance)) OrientZAxe(D);
     }
     Rebuild();
@@ -184,14 +180,14 @@ std::unique_ptr<TP_Geometry> TPG_ExtrudedElement::Clone() const {
 
 void TPG_ExtrudedElement::SetOrigin(const TVector3D& Value) {
     if (Vec3DEqualTol(Value, FOrigin, LengthTolerance)) return;
-    Translate(Sub(Value, FOrigin), false);
+    Translate(Value - FOrigin, false);
 }
 
 void TPG_ExtrudedElement::Translate(const TVector3D& value, bool Unconditional) {
     if (!Unconditional && Vec3DLength(value) < LengthTolerance) return;
     TP_3DGeometry::Translate(value, true);
     if (FProfile) FProfile->Translate(value, Unconditional);
-    FEndPoint = Add(FEndPoint, value);
+    FEndPoint = FEndPoint + value;
 }
 
 void TPG_ExtrudedElement::Scale(double x_scale, double y_scale, double z_scale, const TVector3D& point) {
@@ -257,7 +253,7 @@ void TPG_ExtrudedElement::Rebuild() {
         DropRenderMesh();
         return;
     }
-    FEndPoint = Add(FOrigin, Mul(Vector3FTo3D(FZ_Axe), FDistance));
+    FEndPoint = FOrigin + Vector3FTo3D(FZ_Axe) * FDistance;
     const TVector3D T = Extrusion();
     std::unique_ptr<TP_LinearGeometry> p1 = CloneCurve(*FProfile);
     p1->Translate(Vec3DNegate(FOrigin), true);
@@ -283,7 +279,7 @@ void TPG_ExtrudedElement::Rebuild() {
         AddFace(std::move(E));
     }
     auto side = [&](const TVector3D& P) {
-        TP_LinearGeometry* line = AddEdge(std::make_unique<TPG_Line>(P, Add(P, T)));
+        TP_LinearGeometry* line = AddEdge(std::make_unique<TPG_Line>(P, P + T));
         return Topo.WEdges.NewWEdge(line, 0);
     };
     auto surface = [&](TPT_WEdge* v0, TPT_WEdge* v1, TPT_WEdge* u0, TPT_WEdge* u1) {
@@ -342,7 +338,7 @@ double TPG_ExtrudedElement::GetArea(bool only_lateral) const {
     const double h = Vec3DLength(T);
     if (h < LengthTolerance) return 0;
     // The section across T has the perimeter of every side wall.
-    std::unique_ptr<TP_LinearGeometry> P = ProjectCurveToPlane(Mul(T, 1 / h), ZeroVector3D, *FProfile1, false);
+    std::unique_ptr<TP_LinearGeometry> P = ProjectCurveToPlane(T * (1 / h), ZeroVector3D, *FProfile1, false);
     double lateral = 0;
     if (P) {
         P->Rebuild();
@@ -400,7 +396,7 @@ std::shared_ptr<TP_RenderMesh> TPG_ExtrudedElement::PrepareRenderMesh(TVOManager
     auto pair = [&T](TVector3DSpan pts) {
         TVector3DArray v(pts.begin(), pts.end());
         v.reserve(pts.size() * 2);
-        for (const TVector3D& p : pts) v.push_back(Add(p, T));
+        for (const TVector3D& p : pts) v.push_back(p + T);
         return v;
     };
     auto seq = [](std::uint32_t from, std::uint32_t n, bool close) {
@@ -474,10 +470,10 @@ std::shared_ptr<TP_RenderMesh> TPG_ExtrudedElement::PrepareRenderMesh(TVOManager
         const int segs = closed ? q : q - 1;
         for (int k = 0; k < segs; ++k) {
             const TVector3D P0 = V[k], P1 = V[(k + 1) % q];
-            const TVector3DArray quad = {P0, P1, Add(P0, T), Add(P1, T)};
+            const TVector3DArray quad = {P0, P1, P0 + T, P1 + T};
             const ISimpleArray va = IndividualFloats(rdm, satVertex, PointFloats(quad));
             if (shaded) {
-                const TVector3F n = Vec3FScale(Vec3DNormalizeTo3F(Vec3DCross(Sub(P1, P0), T)), sense);
+                const TVector3F n = Vec3FScale(Vec3DNormalizeTo3F(Vec3DCross(P1 - P0, T)), sense);
                 AddRenderPrimitive(*mesh, rmShaded, GL_TRIANGLE_STRIP, va,
                                    IndividualFloats(rdm, satNormal, VectorFloats(TVector3FArray(4, n))),
                                    IndividualIndices(rdm, turned ? std::vector<std::uint32_t>{0, 2, 1, 3}
@@ -492,7 +488,7 @@ std::shared_ptr<TP_RenderMesh> TPG_ExtrudedElement::PrepareRenderMesh(TVOManager
     });
     if (FSolid && shaded) {
         AddSweepCaps(*mesh, rdm, CapContours(tlr, min_da, max_da, SLOD), Vec3FNegate(N), N,
-                     [&T](const TVector3D& p) { return Add(p, T); });
+                     [&T](const TVector3D& p) { return p + T; });
     }
     return mesh;
 }
@@ -506,7 +502,7 @@ TAcadMeshList TPG_ExtrudedElement::CalcAcadMesh(bool pf_mode, double tlr, double
         auto m = std::make_unique<TPG_AcadMesh>(true);
         for (const TVector3DArray& c : contours) m->Vertices.insert(m->Vertices.end(), c.begin(), c.end());
         const auto n = static_cast<std::intptr_t>(m->Vertices.size());
-        for (std::intptr_t k = 0; k < n; ++k) m->Vertices.push_back(Add(m->Vertices[k], T));
+        for (std::intptr_t k = 0; k < n; ++k) m->Vertices.push_back(m->Vertices[k] + T);
         if (pf_mode) {
             std::intptr_t s = 0;
             const bool closed = FProfile1->Closed();
@@ -526,7 +522,7 @@ TAcadMeshList TPG_ExtrudedElement::CalcAcadMesh(bool pf_mode, double tlr, double
             m->Indices.insert(m->Indices.end(), cap.begin(), cap.end());
             for (std::intptr_t v : cap) m->Indices.push_back(v + n);
         }
-        for (TVector3D& v : m->Vertices) v = Add(v, FOrigin);
+        for (TVector3D& v : m->Vertices) v = v + FOrigin;
         out.push_back(std::move(m));
     }
     if (!pf_mode) {
@@ -537,7 +533,7 @@ TAcadMeshList TPG_ExtrudedElement::CalcAcadMesh(bool pf_mode, double tlr, double
             if (C.Curved() && C.Closed() && !pts.empty()) pts.push_back(pts.front());
             const auto n = static_cast<std::intptr_t>(pts.size());
             m->Vertices = pts;
-            for (const TVector3D& p : pts) m->Vertices.push_back(Add(p, T));
+            for (const TVector3D& p : pts) m->Vertices.push_back(p + T);
             if (C.Curved()) {
                 m->RowsNumber = 2;
                 m->ColumnsNumber = static_cast<int>(n);
@@ -548,7 +544,7 @@ TAcadMeshList TPG_ExtrudedElement::CalcAcadMesh(bool pf_mode, double tlr, double
                     m->Indices.insert(m->Indices.end(), {d + 1, d1 + 1, n + d1 + 1, n + d + 1});
                 }
             }
-            for (TVector3D& v : m->Vertices) v = Add(v, FOrigin);
+            for (TVector3D& v : m->Vertices) v = v + FOrigin;
             out.push_back(std::move(m));
         });
     }
@@ -715,14 +711,14 @@ std::unique_ptr<TBoundingObject> TPG_ExtrudedElement::GetBoundingObject() const 
     if (minA > maxA) return bo;
     const TVector3D T = Extrusion();
     // The prism's base lies in the profile plane; D carries it along T.
-    const TVector3D P0 = Add(Add(Mul(A, minA), Mul(B, minB)), Mul(N5, minC));
-    const TVector3D P1 = Add(P0, Mul(A, maxA - minA)), P2 = Add(P1, Mul(B, maxB - minB));
-    const TVector3D P3 = Add(P0, Mul(B, maxB - minB));
-    bo->Points = {P0, P1, P2, P3, Add(P0, T), Add(P1, T), Add(P2, T), Add(P3, T)};
+    const TVector3D P0 = A * minA + B * minB + N5 * minC;
+    const TVector3D P1 = P0 + A * (maxA - minA), P2 = P1 + B * (maxB - minB);
+    const TVector3D P3 = P0 + B * (maxB - minB);
+    bo->Points = {P0, P1, P2, P3, P0 + T, P1 + T, P2 + T, P3 + T};
     const TVector3D n1 = Vec3DNormalize(Vec3DCross(B, D)), n3 = Vec3DNormalize(Vec3DCross(D, A));
     // Outward whatever the sense of T along the profile normal.
     const double sense = Vec3DDot(T, N5) < 0 ? -1 : 1;
-    const TVector3D n5 = Mul(N5, sense);
+    const TVector3D n5 = N5 * sense;
     bo->Normals = {Vec3DNegate(n1), n1, Vec3DNegate(n3), n3, Vec3DNegate(n5), n5};
     bo->Distances.assign(6, 0);
     for (std::size_t k = 0; k < 6; ++k) {
@@ -730,7 +726,7 @@ std::unique_ptr<TBoundingObject> TPG_ExtrudedElement::GetBoundingObject() const 
         bo->Distances[k] = -Vec3DDot(bo->Normals[k], ref);
     }
     // The side planes: fix any normal that points into the box.
-    const TVector3D mid = Mul(Add(bo->Points[0], bo->Points[6]), 0.5);
+    const TVector3D mid = (bo->Points[0] + bo->Points[6]) * 0.5;
     for (std::size_t k = 0; k < 4; ++k)
         if (Vec3DDot(bo->Normals[k], mid) + bo->Distances[k] > 0) {
             bo->Normals[k] = Vec3DNegate(bo->Normals[k]);
@@ -751,11 +747,11 @@ std::unique_ptr<TBoundingMeshObject> TPG_ExtrudedElement::GetBoundingMesh(int, d
     bm->BOType = boBox;
     const std::unique_ptr<TBoundingObject> bo = GetBoundingObject();
     if (bo->Points.size() != 8) return bm;
-    for (std::size_t k = 0; k < 8; ++k) bm->BPoints.push_back(Add(bo->Points[k], FOrigin));
+    for (std::size_t k = 0; k < 8; ++k) bm->BPoints.push_back(bo->Points[k] + FOrigin);
     bm->BPNormals = bo->Normals;
     bm->BPDistances.assign(6, 0);
     for (std::size_t k = 0; k < 6; ++k) bm->BPDistances[k] = bo->Distances[k] - Vec3DDot(bm->BPNormals[k], FOrigin);
-    bm->ObjPoints = {FOrigin, Add(FOrigin, Mul(Vector3FTo3D(FZ_Axe), FDistance))};
+    bm->ObjPoints = {FOrigin, FOrigin + (Vector3FTo3D(FZ_Axe) * FDistance)};
     bm->ObjParameters = {FDistance};
     if (bplanes_only) return bm;
     const bool closed = FProfile1->Closed();
@@ -778,8 +774,8 @@ std::unique_ptr<TBoundingMeshObject> TPG_ExtrudedElement::GetBoundingMesh(int, d
         bm->contours_count.back() += static_cast<int>(pts.size());
     });
     const std::size_t t = bm->BMPoints.size();
-    for (std::size_t k = 0; k < t; ++k) bm->BMPoints[k] = Add(bm->BMPoints[k], FOrigin);
-    for (std::size_t k = 0; k < t; ++k) bm->BMPoints.push_back(Add(bm->BMPoints[k], T));
+    for (std::size_t k = 0; k < t; ++k) bm->BMPoints[k] = bm->BMPoints[k] + FOrigin;
+    for (std::size_t k = 0; k < t; ++k) bm->BMPoints.push_back(bm->BMPoints[k] + T);
     bm->CreateFaces(4, 2, false, closed);
     return bm;
 }

@@ -16,6 +16,7 @@
 #include "engine/foundation/RangeUtils.h"
 #include "engine/foundation/StreamUtils.h"
 #include "engine/foundation/VectorArithmetic.h"
+#include "engine/foundation/VectorOperators.h"
 #include "engine/geometry/IntersectMath.h"
 #include "engine/geometry/PG_Line.h"
 #include "engine/solids/SweepMeshes.h"
@@ -25,11 +26,11 @@ namespace cvp {
 
 namespace {
 
-TVector3D Sub(const TVector3D& a, const TVector3D& b) { return Vec3DAdd(a, Vec3DNegate(b)); }
-
 [[noreturn]] void Refuse(const std::string& what) { throw EMeshRecordError("Damaged mesh record: " + what); }
 
 constexpr std::uint16_t StripCountMask = 0x1FFF;
+// The share of a node's reach that its bound may fall short by through rounding.
+constexpr double ReachSlack = 1e-6;
 
 // A count of the record that is followed by at least bytesEach bytes per item.
 std::int32_t ReadCheckedCount(TStream& s, std::int64_t bytesEach, const char* what) {
@@ -725,7 +726,7 @@ bool TPG_Mesh::GetNearestSegment(const TVector3D& ray_point, const TVector3D& ra
     const std::vector<std::pair<TVector3D, TVector3D>> segs = PickSegments();
     if (segs.empty()) return false;
     const TMatrix4x4D W = OnGetModelTM(), Wi = MatInverse(W), Mi = MatInverse(FCM);
-    const TVector3D L = MatTransformPoint(Mi, Sub(MatTransformPoint(Wi, ray_point), FOrigin));
+    const TVector3D L = MatTransformPoint(Mi, MatTransformPoint(Wi, ray_point) - FOrigin);
     const TVector3D D = Vec3DNormalize(MatTransformVector(Mi, MatTransformVector(Wi, ray_dir)));
     if (Vec3DLength(D) < LengthTolerance) return false;
     auto lineDist = [&](const TVector3D& p) { return PointLineDistance3D(L, D, p); };
@@ -733,12 +734,12 @@ bool TPG_Mesh::GetNearestSegment(const TVector3D& ray_point, const TVector3D& ra
     bool found = false;
     TVector3D a, b, n;
     for (const auto& [A, B] : segs) {
-        const TVector3D u = Vec3DNormalize(Sub(B, A));
+        const TVector3D u = Vec3DNormalize(B - A);
         double dist;
         TVector3D near;
         if (Vec3DLength(Vec3DCross(u, D)) < LengthTolerance) {
             dist = lineDist(A);
-            near = Vec3DDot(Sub(B, L), D) > Vec3DDot(Sub(A, L), D) ? A : B;
+            near = Vec3DDot(B - L, D) > Vec3DDot(A - L, D) ? A : B;
         } else {
             const TVector3D m = Vec3DCross(D, Vec3DNormalize(Vec3DCross(D, u)));
             TVector3D I;
@@ -881,7 +882,7 @@ public:
                 most += std::max(lo, hi);
                 reach += std::max(std::fabs(lo), std::fabs(hi));
             }
-            if (most + 1e-6 * reach + 1e-12 <= limit) continue;
+            if (most + ReachSlack * reach + RoundoffTolerance <= limit) continue;
             if (node.left < 0) {
                 for (int k = node.begin; k < node.end; ++k)
                     if (PointPlaneDistance3F(FPoints[static_cast<std::size_t>(k)], N, Q) > limit) return true;

@@ -8,6 +8,7 @@
 #include "engine/brep/PT_RevolvedSurface.h"
 #include "engine/foundation/MatrixArithmetic.h"
 #include "engine/foundation/VectorArithmetic.h"
+#include "engine/foundation/VectorOperators.h"
 #include "engine/geometry/IntersectMath.h"
 #include "engine/geometry/PG_ConicCurve.h"
 #include "engine/geometry/P_ComplexLinearGeometry.h"
@@ -19,10 +20,6 @@ namespace cvp {
 
 namespace {
 
-TVector3D Add(const TVector3D& a, const TVector3D& b) { return Vec3DAdd(a, b); }
-TVector3D Sub(const TVector3D& a, const TVector3D& b) { return Vec3DAdd(a, Vec3DNegate(b)); }
-TVector3D Mul(const TVector3D& a, double s) { return Vec3DScale(a, s); }
-
 // The centroid of the curve's length (not of its area): what Pappus's area rule needs.
 TVector3D LengthCentroid(TP_LinearGeometry& c, double& length) {
     if (auto* k = dynamic_cast<TP_ComplexLinearGeometry*>(&c)) {
@@ -32,10 +29,10 @@ TVector3D LengthCentroid(TP_LinearGeometry& c, double& length) {
             for (TP_LinearGeometry* g : contour) {
                 double l = 0;
                 const TVector3D p = LengthCentroid(*g, l);
-                sum = Add(sum, Mul(p, l));
+                sum = sum + p * l;
                 length += l;
             }
-        return length > LengthTolerance ? Mul(sum, 1 / length) : sum;
+        return length > LengthTolerance ? sum * (1 / length) : sum;
     }
     // Straight pieces by their segments: an open run of two points included (a polyline of
     // fewer than three vertices has no length of its own).
@@ -48,10 +45,10 @@ TVector3D LengthCentroid(TP_LinearGeometry& c, double& length) {
             const TVector3D& a = v[i];
             const TVector3D& b = v[(i + 1) % v.size()];
             const double l = Vec3DDistance(a, b);
-            sum = Add(sum, Mul(Vec3DMidPoint(a, b), l));
+            sum = sum + Vec3DMidPoint(a, b) * l;
             length += l;
         }
-        return length > LengthTolerance ? Mul(sum, 1 / length) : sum;
+        return length > LengthTolerance ? sum * (1 / length) : sum;
     }
     double area = 0;
     const TVector3D p = c.GetCentroid(length, area);
@@ -69,7 +66,7 @@ std::unique_ptr<TPG_RevolvedElement> TPG_RevolvedElement::Create1(TP_LinearGeome
                                                                   const TVector3D& startPoint,
                                                                   const TVector3D& endPoint, double angle,
                                                                   bool is_solid) {
-    return Create2(profile, startPoint, Vec3DNormalizeTo3F(Sub(endPoint, startPoint)), angle, is_solid);
+    return Create2(profile, startPoint, Vec3DNormalizeTo3F(endPoint - startPoint), angle, is_solid);
 }
 
 std::unique_ptr<TPG_RevolvedElement> TPG_RevolvedElement::Create2(TP_LinearGeometry* profile, const TVector3D& Point,
@@ -98,7 +95,7 @@ void TPG_RevolvedElement::AimXAxis(const TVector3D& C) {
     const TVector3D Z = Vector3FTo3D(FZ_Axe);
     if (Vec3DLength(Z) > LengthTolerance && PointLineDistance3D(FOrigin, Z, C) > LengthTolerance) {
         const TVector3D F = ProjectPointToPlaneAt(C, Z, FOrigin);
-        FX_Axe = Vec3DNormalizeTo3F(Sub(F, FOrigin));
+        FX_Axe = Vec3DNormalizeTo3F(F - FOrigin);
         return;
     }
     const TVector3F x = Vec3FCross(FZ_Axe, ZAxis3F);
@@ -280,7 +277,7 @@ double TPG_RevolvedElement::GetArea(bool only_lateral) const {
     double lateral = 0;
     if (D > LengthTolerance) {
         // Into the meridian plane through the centroid, where the rule is exact.
-        const TVector3D N = Vec3DNormalize(Vec3DCross(Z, Vec3DNormalize(Sub(C, F))));
+        const TVector3D N = Vec3DNormalize(Vec3DCross(Z, Vec3DNormalize(C - F)));
         std::unique_ptr<TP_LinearGeometry> P = ProjectCurveToPlane(N, ZeroVector3D, *FProfile1, false);
         if (P) {
             P->Rebuild();
@@ -301,7 +298,7 @@ double TPG_RevolvedElement::CalcVolume(double, bool) const {
     const TVector3D F = ProjectPointOnLine3D(ZeroVector3D, Z, C);
     const double D = Vec3DDistance(C, F);
     if (D <= LengthTolerance) return 0;
-    const TVector3D N = Vec3DNormalize(Vec3DCross(Z, Vec3DNormalize(Sub(C, F))));
+    const TVector3D N = Vec3DNormalize(Vec3DCross(Z, Vec3DNormalize(C - F)));
     std::unique_ptr<TP_LinearGeometry> P = ProjectCurveToPlane(N, ZeroVector3D, *FProfile1, false);
     if (!P) return 0;
     P->SetFill(true);
@@ -442,7 +439,7 @@ std::shared_ptr<TP_RenderMesh> TPG_RevolvedElement::PrepareRenderMesh(TVOManager
     const float sense = turned ? -1.0f : 1.0f;
     if (turned) Np = Vec3FNegate(Np);
     auto normalAt = [&](const TVector3D& V, const TVector3F& T, const TVector3F& onAxisL) {
-        const TVector3D R = Sub(V, Mul(Z, Vec3DDot(V, Z)));
+        const TVector3D R = V - Z * Vec3DDot(V, Z);
         const TVector3F L = Vec3DLength(R) < PointTolerance ? onAxisL : Vec3DNormalizeTo3F(R);
         const TVector3F C = Vec3FCross(Zf, L);
         return Vec3FScale(Vec3FNormalize(Vec3FCross(T, C)), sense);
@@ -516,8 +513,8 @@ std::shared_ptr<TP_RenderMesh> TPG_RevolvedElement::PrepareRenderMesh(TVOManager
             for (int i = 0; i < segs; ++i) {
                 const TVector3D A = V[static_cast<std::size_t>(i)];
                 const TVector3D B = V[static_cast<std::size_t>((i + 1) % M)];
-                const TVector3F T = Vec3DNormalizeTo3F(Sub(B, A));
-                auto radial = [&](const TVector3D& p) { return Sub(p, Mul(Z, Vec3DDot(p, Z))); };
+                const TVector3F T = Vec3DNormalizeTo3F(B - A);
+                auto radial = [&](const TVector3D& p) { return p - Z * Vec3DDot(p, Z); };
                 TVector3F L;
                 const bool aOn = Vec3DLength(radial(A)) < PointTolerance, bOn = Vec3DLength(radial(B)) < PointTolerance;
                 if (aOn && bOn) {
@@ -611,7 +608,7 @@ TAcadMeshList TPG_RevolvedElement::CalcAcadMesh(bool pf_mode, double tlr, double
             m->Indices.insert(m->Indices.end(), cap.begin(), cap.end());
             for (std::intptr_t v : cap) m->Indices.push_back(v + endRow);
         }
-        for (TVector3D& v : m->Vertices) v = Add(v, FOrigin);
+        for (TVector3D& v : m->Vertices) v = v + FOrigin;
         out.push_back(std::move(m));
     }
     if (!pf_mode) {
@@ -625,7 +622,7 @@ TAcadMeshList TPG_RevolvedElement::CalcAcadMesh(bool pf_mode, double tlr, double
                 m->ColumnsNumber = static_cast<int>(cols.size());
                 for (int s = 0; s <= n; ++s) {
                     const TMatrix4x4D turn = MatRotation(Z, s * st);
-                    for (const TVector3D& p : cols) m->Vertices.push_back(Add(MatTransformPoint(turn, p), FOrigin));
+                    for (const TVector3D& p : cols) m->Vertices.push_back(MatTransformPoint(turn, p) + FOrigin);
                 }
                 out.push_back(std::move(m));
             };
@@ -856,7 +853,7 @@ std::unique_ptr<TBoundingMeshObject> TPG_RevolvedElement::GetBoundingMesh(int tl
     TVector3DArray P;
     SweepBox(FAngle, Xmin, Xmax, Zmin, Zmax, Vector3FTo3D(FX_Axe), Vector3FTo3D(FY_Axe), Vector3FTo3D(FZ_Axe),
              ParameterTolerance, P, bm->BPNormals, bm->BPDistances);
-    for (const TVector3D& p : P) bm->BPoints.push_back(Add(p, FOrigin));
+    for (const TVector3D& p : P) bm->BPoints.push_back(p + FOrigin);
     for (std::size_t k = 0; k < bm->BPNormals.size(); ++k) bm->BPDistances[k] -= Vec3DDot(bm->BPNormals[k], FOrigin);
     bm->ObjPoints = {FOrigin};
     bm->ObjAxes = {Vector3FTo3D(FX_Axe), Vector3FTo3D(FZ_Axe)};
@@ -878,7 +875,7 @@ std::unique_ptr<TBoundingMeshObject> TPG_RevolvedElement::GetBoundingMesh(int tl
     const TVector3D Z = Vec3DNormalize(Vector3FTo3D(FZ_Axe));
     for (int r = 0; r < rows; ++r) {
         const TMatrix4x4D turn = MatRotation(Z, r * FAngle / n);
-        for (const TVector3D& p : row) bm->BMPoints.push_back(Add(MatTransformPoint(turn, p), FOrigin));
+        for (const TVector3D& p : row) bm->BMPoints.push_back(MatTransformPoint(turn, p) + FOrigin);
     }
     bm->CreateFaces(4, rows, TwoPi - FAngle < AngleTolerance, FProfile1->Closed());
     return bm;

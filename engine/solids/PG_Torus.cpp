@@ -8,6 +8,7 @@
 #include "engine/brep/PT_RevolvedSurface.h"
 #include "engine/foundation/MatrixArithmetic.h"
 #include "engine/foundation/VectorArithmetic.h"
+#include "engine/foundation/VectorOperators.h"
 #include "engine/geometry/PG_ConicCurve.h"
 #include "engine/geometry/Tessellation.h"
 #include "engine/solids/SweepMeshes.h"
@@ -16,9 +17,6 @@
 namespace cvp {
 
 namespace {
-
-TVector3D Add(const TVector3D& a, const TVector3D& b) { return Vec3DAdd(a, b); }
-TVector3D Mul(const TVector3D& a, double s) { return Vec3DScale(a, s); }
 
 // (x, y, z) turned about Z by a.
 TVector3D TurnZ(const TVector3D& p, double a) {
@@ -47,15 +45,14 @@ std::unique_ptr<TPG_Torus> TPG_Torus::FitToCorner1(const TVector3D& Corner, cons
     t->FZ_Axe = Vector3DTo3F(Z);
     t->FY_Axe = Vector3DTo3F(Y);
     t->FX_Axe = Vector3DTo3F(X);
-    t->FOrigin = Add(Add(Corner, Mul(X, -radius1)), Mul(Y, -radius1 * std::tan(t->FAngle / 2)));
+    t->FOrigin = Corner + X * -radius1 + Y * (-radius1 * std::tan(t->FAngle / 2));
     t->Rebuild();
     return t;
 }
 
 std::unique_ptr<TPG_Torus> TPG_Torus::FitToCorner2(const TVector3D& Corner, const TVector3D& End1,
                                                    const TVector3D& End2, double radius1, double radius2, bool Solid) {
-    return FitToCorner1(Corner, Add(End1, Vec3DNegate(Corner)), Add(End2, Vec3DNegate(Corner)), radius1, radius2,
-                        Solid);
+    return FitToCorner1(Corner, End1 + Vec3DNegate(Corner), End2 + Vec3DNegate(Corner), radius1, radius2, Solid);
 }
 
 void TPG_Torus::SetData(const TVector3D& o, const TVector3F& z, const TVector3F& x, double r1, double r2, double a,
@@ -82,7 +79,7 @@ void TPG_Torus::SetRadius1(double v) { SetField(FRadius1, v); }
 void TPG_Torus::SetRadius2(double v) { SetField(FRadius2, v); }
 void TPG_Torus::SetAngle(double v) { SetField(FAngle, std::min(std::fabs(v), TwoPi)); }
 
-TVector3D TPG_Torus::StartPoint() const { return Add(FOrigin, Mul(Vector3FTo3D(FX_Axe), FRadius1)); }
+TVector3D TPG_Torus::StartPoint() const { return FOrigin + Vector3FTo3D(FX_Axe) * FRadius1; }
 
 TVector3D TPG_Torus::EndPoint() const {
     return MatTransformPoint(MatRotationAtPoint(FZ_Axe, FOrigin, FAngle), StartPoint());
@@ -117,7 +114,7 @@ void TPG_Torus::Rebuild() {
     if (FInvalid) return;
     const TVector3D X = Vector3FTo3D(FX_Axe);
     TP_LinearGeometry* start =
-        AddEdge(TPG_ConicCurve::Ellipse(Mul(X, FRadius1), FY_Axe, Vec3FNegate(FX_Axe), FRadius2, FRadius2, FSolid));
+        AddEdge(TPG_ConicCurve::Ellipse(X * FRadius1, FY_Axe, Vec3FNegate(FX_Axe), FRadius2, FRadius2, FSolid));
     TPT_WEdge *v0 = nullptr, *v1 = nullptr;
     if (IsOpen()) {
         std::unique_ptr<TP_Geometry> c = start->Clone();
@@ -170,7 +167,7 @@ double TPG_Torus::CalcVolume(double shell_thickness, bool) const {
 
 bool TPG_Torus::IsPointInside(const TVector3D& p) {
     if (FInvalid) return false;
-    const TVector3D q = Add(ToSolidPoint(p), Vec3DNegate(FOrigin));
+    const TVector3D q = ToSolidPoint(p) + Vec3DNegate(FOrigin);
     auto coord = [&q](const TVector3F& a) { return Vec3DDot(q, Vector3FTo3D(a)) / Vec3FLengthSqr(a); };
     const double x = coord(FX_Axe), y = coord(FY_Axe), z = coord(FZ_Axe);
     const double rho = std::hypot(x, y) - FRadius1;
@@ -213,15 +210,15 @@ std::unique_ptr<TBoundingObject> TPG_Torus::GetBoundingObject() const {
     const TVector3D X = Vector3FTo3D(FX_Axe), Y = Vector3FTo3D(FY_Axe), Z = Vec3DNormalize(Vector3FTo3D(FZ_Axe));
     bo->Points.assign(2 * n, {});
     for (std::size_t k = 0; k < n; ++k) {
-        const TVector3D q = Add(Mul(X, P[k].x), Mul(Y, P[k].y));
-        bo->Points[k] = Add(q, Mul(Z, -FRadius2));
-        bo->Points[n + k] = Add(q, Mul(Z, FRadius2));
+        const TVector3D q = X * P[k].x + Y * P[k].y;
+        bo->Points[k] = q + Z * -FRadius2;
+        bo->Points[n + k] = q + Z * FRadius2;
     }
     bo->Normals.assign(n + 2, {});
     bo->Distances.assign(n + 2, 0);
     for (std::size_t k = 0; k < n; ++k) {
         const TVector3D& next = bo->Points[k + 1 < n ? k + 1 : n];
-        bo->Normals[k] = Vec3DNormalize(Vec3DCross(Add(next, Vec3DNegate(bo->Points[k])), Z));
+        bo->Normals[k] = Vec3DNormalize(Vec3DCross(next + Vec3DNegate(bo->Points[k]), Z));
         bo->Distances[k] = -Vec3DDot(bo->Normals[k], bo->Points[k]);
     }
     bo->Normals[n] = Vec3DNegate(Z);
@@ -236,7 +233,7 @@ std::unique_ptr<TBoundingMeshObject> TPG_Torus::GetBoundingMesh(int tlr_type, do
     const double A = FAngle, Ro = FRadius1 + FRadius2, Ri = FRadius1 - FRadius2, s = std::sin(A), co = std::cos(A);
     const TVector3D X = Vec3DNormalize(Vector3FTo3D(FX_Axe)), Y = Vec3DNormalize(Vector3FTo3D(FY_Axe)),
                     Z = Vec3DNormalize(Vector3FTo3D(FZ_Axe));
-    const TVector3D low = Add(FOrigin, Mul(Z, -FRadius2));
+    const TVector3D low = FOrigin + Z * -FRadius2;
     double x0 = -Ro, y0 = -Ro, y1 = Ro;
     const bool full = A >= 3 * Pi / 2 - ParameterTolerance;
     if (!full) {
@@ -254,10 +251,10 @@ std::unique_ptr<TBoundingMeshObject> TPG_Torus::GetBoundingMesh(int tlr_type, do
             y1 = Ro;
         }
     }
-    const TVector3D P0 = Add(Add(low, Mul(X, x0)), Mul(Y, y0));
-    const TVector3D P1 = Add(P0, Mul(X, Ro - x0)), P2 = Add(P1, Mul(Y, y1 - y0)), P3 = Add(P0, Mul(Y, y1 - y0));
-    const TVector3D up = Mul(Z, 2 * FRadius2);
-    bm->BPoints = {P0, P1, P2, P3, Add(P0, up), Add(P1, up), Add(P2, up), Add(P3, up)};
+    const TVector3D P0 = low + X * x0 + Y * y0;
+    const TVector3D P1 = P0 + X * (Ro - x0), P2 = P1 + Y * (y1 - y0), P3 = P0 + Y * (y1 - y0);
+    const TVector3D up = Z * (2 * FRadius2);
+    bm->BPoints = {P0, P1, P2, P3, P0 + up, P1 + up, P2 + up, P3 + up};
     // The box's own sides; below a half turn the end section's plane through the centre
     // bounds the sector better than the -X side.
     TVector3D N0 = Vec3DNegate(X);
@@ -295,7 +292,7 @@ std::unique_ptr<TBoundingMeshObject> TPG_Torus::GetBoundingMesh(int tlr_type, do
     const int rows = open ? h + 1 : h;
     for (int r = 0; r < rows; ++r) {
         const TMatrix4x4D turn = MatRotation(Z, r * A / h);
-        for (const TVector3D& p : section) bm->BMPoints.push_back(Add(MatTransformPoint(turn, p), FOrigin));
+        for (const TVector3D& p : section) bm->BMPoints.push_back(MatTransformPoint(turn, p) + FOrigin);
     }
     bm->contours_count = {w};
     bm->CreateFaces(4, rows, TwoPi - A < AngleTolerance, true);
@@ -333,7 +330,7 @@ TAcadMeshList TPG_Torus::CalcAcadMesh(bool pf_mode, double tlr, double min_da, d
     auto m = std::make_unique<TPG_AcadMesh>(pf_mode);
     int rowCount = 0, pointCount = 0;
     m->Vertices = T->CalcVertices(tlr, min_da, max_da, true, rowCount, pointCount);
-    for (TVector3D& v : m->Vertices) v = Add(v, FOrigin);
+    for (TVector3D& v : m->Vertices) v = v + FOrigin;
     m->RowsNumber = rowCount;
     m->ColumnsNumber = pointCount;
     const bool open = IsOpen();
@@ -394,7 +391,7 @@ void TPG_Torus::CalcVisibleEdges(const TVector3D& ViewDir, const TMatrix4x4D& Vi
             T->HideEdge(*T->V1, v, true);
             if (FSolid) {
                 const TVector3D e =
-                    Add(Mul(Vector3FTo3D(FX_Axe), -std::sin(FAngle)), Mul(Vector3FTo3D(FY_Axe), std::cos(FAngle)));
+                    (Vector3FTo3D(FX_Axe) * -std::sin(FAngle) + Vector3FTo3D(FY_Axe) * std::cos(FAngle));
                 if (Vec3DDot(v, Vector3FTo3D(FY_Axe)) > PointTolerance) Topo.Faces[0]->IsVisible = true;
                 if (Vec3DDot(v, e) < PointTolerance) Topo.Faces[1]->IsVisible = true;
             }

@@ -8,6 +8,7 @@
 #include "engine/brep/PT_PlanarFace.h"
 #include "engine/foundation/MatrixArithmetic.h"
 #include "engine/foundation/VectorArithmetic.h"
+#include "engine/foundation/VectorOperators.h"
 #include "engine/geometry/IntersectMath.h"
 #include "engine/geometry/PG_ConicCurve.h"
 #include "engine/geometry/PG_Line.h"
@@ -18,10 +19,6 @@
 namespace cvp {
 
 namespace {
-
-TVector3D Add(const TVector3D& a, const TVector3D& b) { return Vec3DAdd(a, b); }
-TVector3D Sub(const TVector3D& a, const TVector3D& b) { return Vec3DAdd(a, Vec3DNegate(b)); }
-TVector3D Mul(const TVector3D& a, double s) { return Vec3DScale(a, s); }
 
 // Half the corner rounding of the base and of the square about the top centre.
 constexpr double CornerRadius = CoarseTolerance;
@@ -94,8 +91,8 @@ std::unique_ptr<TP_Geometry> TPG_TransitionElement::Clone() const {
 }
 
 TVector3D TPG_TransitionElement::TopCenter() const {
-    return Add(Add(Mul(Vector3FTo3D(FX_Axe), FLength / 2 + FDX), Mul(Vector3FTo3D(FY_Axe), FWidth / 2 + FDY)),
-               Mul(Vector3FTo3D(FZ_Axe), FHeight));
+    return Vector3FTo3D(FX_Axe) * (FLength / 2 + FDX) + Vector3FTo3D(FY_Axe) * (FWidth / 2 + FDY) +
+           Vector3FTo3D(FZ_Axe) * FHeight;
 }
 
 void TPG_TransitionElement::Rebuild() {
@@ -131,13 +128,12 @@ void TPG_TransitionElement::Rebuild() {
         return std::make_pair(std::move(region), curves);
     };
     const double L = FLength, W = FWidth, r = CornerRadius;
-    const TVector3D c1 = Add(Mul(X, r), Mul(Y, r));
-    const TVector3D c2 = Add(c1, Mul(X, L - 2 * r)), c3 = Add(c2, Mul(Y, W - 2 * r)), c4 = Add(c3, Mul(X, 2 * r - L));
+    const TVector3D c1 = X * r + Y * r;
+    const TVector3D c2 = c1 + X * (L - 2 * r), c3 = c2 + Y * (W - 2 * r), c4 = c3 + X * (2 * r - L);
     auto [base, B] = contour({c1, c2, c3, c4}, {nX, nY, FX_Axe, FY_Axe}, {r, r, r, r}, {r, r, r, r}, FSolid);
     const double r1 = FD1 / 2 - TopInset, r2 = FD2 / 2 - TopInset;
-    const TVector3D t1 = Add(Add(Mul(X, L / 2 + FDX - TopInset), Mul(Y, W / 2 + FDY - TopInset)), Mul(Z, FHeight));
-    const TVector3D t2 = Add(t1, Mul(X, 2 * TopInset)), t3 = Add(t2, Mul(Y, 2 * TopInset)),
-                    t4 = Add(t3, Mul(X, -2 * TopInset));
+    const TVector3D t1 = X * (L / 2 + FDX - TopInset) + Y * (W / 2 + FDY - TopInset) + Z * FHeight;
+    const TVector3D t2 = t1 + X * (2 * TopInset), t3 = t2 + Y * (2 * TopInset), t4 = t3 + X * (-2 * TopInset);
     auto [top, C] = contour({t1, t2, t3, t4}, {nX, nY, FX_Axe, FY_Axe}, {r1, r2, r1, r2}, {r2, r1, r2, r1}, FSolid);
     TP_LinearGeometry* baseRegion = AddEdge(std::move(base));
     TP_LinearGeometry* topRegion = AddEdge(std::move(top));
@@ -214,20 +210,20 @@ void TPG_TransitionElement::ScaleUniform(double value, const TVector3D& point) {
 void TPG_TransitionElement::Mirror(const TVector3D& point, const TVector3D& direction) {
     TP_3DGeometry::Transform(MatMirror(point, direction));
     FDY = -FDY;
-    FOrigin = Sub(FOrigin, Mul(Vector3FTo3D(FY_Axe), FWidth));
+    FOrigin = FOrigin - Vector3FTo3D(FY_Axe) * FWidth;
     Rebuild();
 }
 
 void TPG_TransitionElement::Hexahedron(TVector3DArray& P, TVector3DArray& N, TDoubleArray& D) const {
     const TVector3D X = Vector3FTo3D(FX_Axe), Y = Vector3FTo3D(FY_Axe), Z = Vector3FTo3D(FZ_Axe);
-    const TVector3D P1 = Mul(X, FLength), P2 = Add(P1, Mul(Y, FWidth)), P3 = Mul(Y, FWidth);
-    const TVector3D P4 = Add(Add(Mul(X, (FLength - FD1) / 2 + FDX), Mul(Y, (FWidth - FD2) / 2 + FDY)), Mul(Z, FHeight));
-    const TVector3D P5 = Add(P4, Mul(X, FD1)), P6 = Add(P5, Mul(Y, FD2)), P7 = Add(P4, Mul(Y, FD2));
+    const TVector3D P1 = X * FLength, P2 = P1 + Y * FWidth, P3 = Y * FWidth;
+    const TVector3D P4 = X * ((FLength - FD1) / 2 + FDX) + Y * ((FWidth - FD2) / 2 + FDY) + Z * FHeight;
+    const TVector3D P5 = P4 + X * FD1, P6 = P5 + Y * FD2, P7 = P4 + Y * FD2;
     P = {ZeroVector3D, P1, P2, P3, P4, P5, P6, P7};
     N = {Vec3DNormalize(Vec3DCross(P4, Y)),
-         Vec3DNormalize(Vec3DCross(Y, Sub(P5, P1))),
+         Vec3DNormalize(Vec3DCross(Y, P5 - P1)),
          Vec3DNormalize(Vec3DCross(X, P4)),
-         Vec3DNormalize(Vec3DCross(Sub(P7, P3), X)),
+         Vec3DNormalize(Vec3DCross(P7 - P3, X)),
          Vec3DNegate(Z),
          Z};
     D = {0, -Vec3DDot(N[1], P2), 0, -Vec3DDot(N[3], P2), 0, -Vec3DDot(N[5], P4)};
@@ -248,7 +244,7 @@ std::unique_ptr<TBoundingMeshObject> TPG_TransitionElement::GetBoundingMesh(int 
     bm->BOType = boTransition;
     TVector3DArray P;
     Hexahedron(P, bm->BPNormals, bm->BPDistances);
-    for (const TVector3D& p : P) bm->BPoints.push_back(Add(p, FOrigin));
+    for (const TVector3D& p : P) bm->BPoints.push_back(p + FOrigin);
     for (std::size_t k = 0; k < 6; ++k) bm->BPDistances[k] -= Vec3DDot(bm->BPNormals[k], FOrigin);
     bm->ObjPoints = {Vec3DMidPoint(bm->BPoints[4], bm->BPoints[6])};
     bm->ObjParameters = {FD1, FD2, FHeight};
@@ -260,7 +256,7 @@ std::unique_ptr<TBoundingMeshObject> TPG_TransitionElement::GetBoundingMesh(int 
     else if (tlr_type == 2)
         t = big * 0.5 * (1 - std::cos(tlr / 2));
     const auto top =
-        TPG_ConicCurve::Ellipse(Add(FOrigin, TopCenter()), FZ_Axe, Vec3FNegate(FX_Axe), FD1 / 2, FD2 / 2, false);
+        TPG_ConicCurve::Ellipse(FOrigin + TopCenter(), FZ_Axe, Vec3FNegate(FX_Axe), FD1 / 2, FD2 / 2, false);
     const TVector3DArray e = top->CalcVertices(t, MinTessellationAngle, MaxTessellationAngle, 0);
     const int n = static_cast<int>(e.size()), k = std::max(n / 4, 1);
     bm->BMPoints = {bm->BPoints[0], bm->BPoints[1], bm->BPoints[2], bm->BPoints[3]};
@@ -290,14 +286,14 @@ std::unique_ptr<TBoundingMeshObject> TPG_TransitionElement::GetBoundingMesh(int 
         const TVector3D ci = bm->BMPoints[static_cast<std::size_t>(i)];
         for (int m = 0; m < k; ++m) {
             const int j = i * k + m;
-            TBMFace* f = face({lat(i, m), lat(i, m + 1), topE(j)}, Sub(ci, pt(j)), Sub(pt(j + 1), pt(j)), i);
+            TBMFace* f = face({lat(i, m), lat(i, m + 1), topE(j)}, ci - pt(j), pt(j + 1) - pt(j), i);
             lat(i, m)->rf = f;
             topE(j)->rf = f;
             lat(i, m + 1)->lf = f;
         }
         const TVector3D cn = bm->BMPoints[static_cast<std::size_t>((i + 1) % 4)];
         const int q = (i + 1) * k;
-        TBMFace* f = face({lat(i, k), base(i), lat((i + 1) % 4, 0)}, Sub(ci, pt(q)), Sub(cn, pt(q)), i);
+        TBMFace* f = face({lat(i, k), base(i), lat((i + 1) % 4, 0)}, ci - pt(q), cn - pt(q), i);
         lat(i, k)->rf = f;
         base(i)->lf = f;
         lat((i + 1) % 4, 0)->lf = f;
@@ -318,10 +314,10 @@ std::unique_ptr<TBoundingMeshObject> TPG_TransitionElement::GetBoundingMesh(int 
 TAcadMeshList TPG_TransitionElement::CalcAcadMesh(bool pf_mode, double tlr, double min_da, double max_da) const {
     TAcadMeshList out;
     const TVector3D X = Vector3FTo3D(FX_Axe), Y = Vector3FTo3D(FY_Axe);
-    const TVector3DArray corners = {FOrigin, Add(FOrigin, Mul(X, FLength)),
-                                    Add(Add(FOrigin, Mul(X, FLength)), Mul(Y, FWidth)), Add(FOrigin, Mul(Y, FWidth))};
+    const TVector3DArray corners = {FOrigin, FOrigin + X * FLength, (FOrigin + X * FLength + Y * FWidth),
+                                    FOrigin + (Y * FWidth)};
     const auto top =
-        TPG_ConicCurve::Ellipse(Add(FOrigin, TopCenter()), FZ_Axe, Vec3FNegate(FX_Axe), FD1 / 2, FD2 / 2, true);
+        TPG_ConicCurve::Ellipse(FOrigin + TopCenter(), FZ_Axe, Vec3FNegate(FX_Axe), FD1 / 2, FD2 / 2, true);
     const TVector3DArray e = top->CalcVertices(tlr, min_da, max_da, 0);
     const auto b = static_cast<std::intptr_t>(e.size());
     if (b < 3) return out;

@@ -1,5 +1,7 @@
 #include "engine/views/FormTrack.h"
 
+#include "engine/foundation/Types3D.h"
+
 #include <QApplication>
 #include <QGuiApplication>
 #include <QLabel>
@@ -19,8 +21,8 @@ namespace {
 constexpr int BarSteps = 1000;
 
 QString PositionText(double v) {
-    return std::fabs(v - std::round(v)) < 1e-9 ? QString::number(static_cast<qlonglong>(std::llround(v)))
-                                               : QString::number(v, 'f', 2);
+    return std::fabs(v - std::round(v)) < RoundingSlack ? QString::number(static_cast<qlonglong>(std::llround(v)))
+                                                        : QString::number(v, 'f', 2);
 }
 
 // A solid navy bar in a grey frame whose text reads black over the empty part and white over the
@@ -102,7 +104,7 @@ void TFormTrack::ShowPosition() {
     const double span = FMax - FMin;
     const double share = span > 0 ? std::clamp((FPosition - FMin) / span, 0.0, 1.0) : 0.0;
     ProgressBar->setValue(static_cast<int>(std::lround(share * BarSteps)));
-    ProgressBar->setFormat(FPercent ? QString::number(static_cast<int>(std::floor(share * 100 + 1e-9))) + "%"
+    ProgressBar->setFormat(FPercent ? QString::number(static_cast<int>(std::floor(share * 100 + RoundingSlack))) + "%"
                                     : PositionText(FPosition));
 }
 

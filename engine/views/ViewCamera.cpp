@@ -14,6 +14,8 @@ namespace {
 constexpr double DegToRad = Pi / 180.0;
 // Angle comparisons of the settings record and the orientation animation.
 constexpr double AngleMatch = AngleTolerance;
+// The least scale of a pixel a zoom may reach.
+constexpr double MinPixelScale = 1e-6;
 
 bool Near(double a, double b) { return std::fabs(a - b) < AngleMatch; }
 
@@ -885,7 +887,7 @@ bool TViewCamera::MouseWheel(std::int32_t delta, TShiftState Shift, std::int32_t
     const double steps = -delta / (Shift.Contains(ssCtrl) ? 240.0 : 120.0);
     const double f = static_cast<float>(std::pow(wheel_koeff, steps));
     const double pp = PixelScale();
-    if (pp * f > 1e9 || pp * f < 1e-6) return false;
+    if (pp * f > 1e9 || pp * f < MinPixelScale) return false;
     if (!FViewOptions.Perspective && vFar - vNear < 100 * pp) {
         vFar += 100 * pp;
         vNear = -vFar;

@@ -193,8 +193,8 @@ void TPlaceCalloutCommand::MouseMove(const TVector3D& p) {
         return;
     }
     if (FTerminatorStart) {
-        if (!Vec3DEqualTol(p, ept, 1e-4)) leader->SetEndPoint(p);
-    } else if (!Vec3DEqualTol(p, spt, 1e-4)) {
+        if (!Vec3DEqualTol(p, ept, PointTolerance)) leader->SetEndPoint(p);
+    } else if (!Vec3DEqualTol(p, spt, PointTolerance)) {
         leader->SetStartPoint(p);
     }
 }
@@ -221,12 +221,12 @@ void TPlaceCalloutCommand::DataPoint(const TVector3D& p, bool& Handled) {
         return;
     }
     if (FTerminatorStart) {
-        if (Vec3DEqualTol(p, ept, 1e-4)) return;
+        if (Vec3DEqualTol(p, ept, PointTolerance)) return;
         leader->SetEndPoint(p);
         ept = p;
         leader->AddPoint(Vec3DAdd(p, Nudge), true);
     } else {
-        if (Vec3DEqualTol(p, spt, 1e-4)) return;
+        if (Vec3DEqualTol(p, spt, PointTolerance)) return;
         leader->SetStartPoint(p);
         spt = p;
         leader->AddPoint(Vec3DAdd(p, Nudge), false);
@@ -386,14 +386,14 @@ void TAddCalloutLeaderCommand::PickElement() {
 
 void TAddCalloutLeaderCommand::MouseMove(const TVector3D& p) {
     if (!Started || !Leader) return;
-    if (Vec3DEqualTol(p, PointAdded ? lp : Origin, 1e-4)) return;
+    if (Vec3DEqualTol(p, PointAdded ? lp : Origin, PointTolerance)) return;
     Leader->SetStartPoint(p);
 }
 
 void TAddCalloutLeaderCommand::DataPoint(const TVector3D& p, bool& Handled) {
     if (!Started || !Leader) return;
     Handled = true;
-    if (Vec3DEqualTol(p, Origin, 1e-4)) return;
+    if (Vec3DEqualTol(p, Origin, PointTolerance)) return;
     PointAdded = true;
     Leader->SetStartPoint(p);
     lp = p;

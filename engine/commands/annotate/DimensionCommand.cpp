@@ -17,6 +17,7 @@
 #include "engine/commands/common/CursorStack.h"
 #include "engine/forms/styles/FormDimensionStyles.h"
 #include "engine/foundation/VectorArithmetic.h"
+#include "engine/foundation/VectorOperators.h"
 #include "engine/geometry/IntersectMath.h"
 #include "engine/geometry/PG_ConicCurve.h"
 #include "engine/geometry/P_LinearGeometry.h"
@@ -64,8 +65,6 @@ const TKindText& TextOf(TDimensionType t) {
     return KindTexts[0];
 }
 
-TVector3D Sub(const TVector3D& a, const TVector3D& b) { return Vector3DFromTo(b, a); }
-TVector3D Unit(const TVector3D& v) { return Vec3DNormalize(v); }
 TVector3F F(const TVector3D& v) { return Vector3DTo3F(v); }
 TVector3D D(const TVector3F& v) { return Vector3FTo3D(v); }
 
@@ -213,9 +212,9 @@ void TPlaceDimensionCommand::ModelAxes(IView* view) {
     const TVector3D vx = sv->ViewXVector(), vy = sv->ViewYVector();
     const TVector3D ex{1, 0, 0}, ey{0, 1, 0}, ez{0, 0, 1};
     const TVector3D v = Vec3DProjection(ez, vy), h = Vec3DProjectOnPlane(vy, ez);
-    TVector3D Y = Vec3DLength(h) - Vec3DLength(v) < 0.001 ? Unit(v) : Unit(h);
+    TVector3D Y = Vec3DLength(h) - Vec3DLength(v) < 0.001 ? Vec3DNormalize(v) : Vec3DNormalize(h);
     const TVector3D a = Vec3DProjection(ex, vx), b = Vec3DProjection(ey, vx);
-    const TVector3D X = Vec3DLength(b) - Vec3DLength(a) < 0.001 ? Unit(a) : Unit(b);
+    const TVector3D X = Vec3DLength(b) - Vec3DLength(a) < 0.001 ? Vec3DNormalize(a) : Vec3DNormalize(b);
     Y = Vec3DCross(Vec3DCross(X, Y), X);
     X_axe = F(X);
     Y_axe = F(Y);
@@ -235,18 +234,18 @@ void TPlaceDimensionCommand::ChangeCS() {
     } else if (ISnapView* sv = SnapViewOf(app.GetView(startView))) {
         const TVector3D V = sv->ViewVector(), VX = sv->ViewXVector(), VY = sv->ViewYVector();
         TVector3D X, Y;
-        if (Vec3DPerpendicular(V, DZ, 1e-7)) {
+        if (Vec3DPerpendicular(V, DZ, LengthTolerance)) {
             const TVector3D a = Vec3DProjection(DX, V), b = Vec3DProjection(DY, V);
-            X = Vec3DLength(b) - Vec3DLength(a) < 0.001 ? Unit(a) : Unit(b);
+            X = Vec3DLength(b) - Vec3DLength(a) < 0.001 ? Vec3DNormalize(a) : Vec3DNormalize(b);
             Y = Vec3DCross(X, VX);
         } else {
             const TVector3D a = Vec3DProjection(DX, VX), b = Vec3DProjection(DY, VX);
             if (Vec3DLength(b) - Vec3DLength(a) < 0.001) {
-                X = Unit(a);
-                Y = Unit(Vec3DProjection(DY, VY));
+                X = Vec3DNormalize(a);
+                Y = Vec3DNormalize(Vec3DProjection(DY, VY));
             } else {
-                X = Unit(b);
-                Y = Unit(Vec3DProjection(DX, VY));
+                X = Vec3DNormalize(b);
+                Y = Vec3DNormalize(Vec3DProjection(DX, VY));
             }
         }
         X_axe = F(X);
@@ -300,7 +299,7 @@ void TPlaceDimensionCommand::LabelClick(const TVector3D& P) {
     TCommandManager& cm = Application().CommandManager();
     if (CalloutLabel()) {
         TPLCallOut* label = Dim_Element ? Dim_Element->LabelCallOut() : nullptr;
-        if (!label || label->LeadersCount() == 0 || Vec3DEqualTol(P, ept, 1e-4)) return;
+        if (!label || label->LeadersCount() == 0 || Vec3DEqualTol(P, ept, PointTolerance)) return;
         TPLLeader* leader = label->GetLeader(0);
         leader->SetEndPoint(P);
         ept = P;
@@ -451,7 +450,7 @@ void TPlaceDimensionCommand::MouseMove(IView*, const TVector3D& P) {
     if (!app.Listener().DynamicDraw || !Dim_Element) return;
     const bool manual = FTextPlacement == tpManual;
     auto leaderEnd = [&](const TVector3D& at) {
-        if (Vec3DEqualTol(at, ept, 1e-4)) return false;
+        if (Vec3DEqualTol(at, ept, PointTolerance)) return false;
         if (TPLCallOut* label = Dim_Element->LabelCallOut(); label && label->LeadersCount() > 0)
             label->GetLeader(0)->SetEndPoint(at);
         return true;
@@ -537,18 +536,18 @@ void TPlaceDimensionCommand::PickElement() {
         Radius1 = conic->Radius1();
         Radius2 = conic->Radius2();
         Origin = modelPoint(conic->Center());
-        const TVector3D N = Unit(D(PickedElement->RecalcAxe3F(conic->Normal())));
-        TVector3D Z = Unit(Vec3DProjection(N, V));
-        TVector3D X = Unit(Vec3DProjectOnPlane(vx, N));
-        if (Vec3DLength(X) < 1e-7) {
-            const TVector3D Y = Unit(Vec3DProjectOnPlane(vy, N));
+        const TVector3D N = Vec3DNormalize(D(PickedElement->RecalcAxe3F(conic->Normal())));
+        TVector3D Z = Vec3DNormalize(Vec3DProjection(N, V));
+        TVector3D X = Vec3DNormalize(Vec3DProjectOnPlane(vx, N));
+        if (Vec3DLength(X) < LengthTolerance) {
+            const TVector3D Y = Vec3DNormalize(Vec3DProjectOnPlane(vy, N));
             X = Vec3DCross(Y, Z);
         }
         auto make = FDimType == dtRadial ? &TPLDimension::CreateRadial : &TPLDimension::CreateDiameter;
         ShowPreview(make(FActiveStyle, sm, Origin, Origin, Origin, F(X), F(Z), Radius1, Radius2, "", FAlignment,
                          FTextPlacement));
         Elem1Picked = true;
-        X = Unit(D(PickedElement->RecalcAxe3F(conic->X_Axe())));
+        X = Vec3DNormalize(D(PickedElement->RecalcAxe3F(conic->X_Axe())));
         TakeAxes(X, Z, da);
         EndPick();
         Push(commands::RubberBandCursor);
@@ -567,7 +566,7 @@ void TPlaceDimensionCommand::PickElement() {
         else if (FAlignment == daModel)
             ModelAxes(app.GetView(PickView));
         else {
-            const TVector3D X = Unit(Sub(E, S));
+            const TVector3D X = Vec3DNormalize(E - S);
             const TVector3D Z = Vec3DCross(X, vy);
             X_axe = F(X);
             Z_axe = F(Z);
@@ -589,7 +588,7 @@ void TPlaceDimensionCommand::PickElement() {
         Elem1Picked = true;
         return;
     }
-    const TVector3D d1 = Unit(Sub(t_v2, t_v1)), d2 = Unit(Sub(E, S));
+    const TVector3D d1 = Vec3DNormalize(t_v2 - t_v1), d2 = Vec3DNormalize(E - S);
     TVector3D C;
     if (!IntersectLines3D(t_v1, d1, S, d2, C, false)) {
         app.CommandManager().InfoMessage("Элементы не пересекаются");
@@ -603,9 +602,9 @@ void TPlaceDimensionCommand::PickElement() {
     };
     FStartPoint = legEnd(t_v1, t_v2, FirstPickPoint);
     FEndPoint = legEnd(S, E, PickPoint);
-    const TVector3D X = Unit(Sub(FStartPoint, FCenterPoint));
-    const TVector3D A = Vec3DCross(X, Sub(FEndPoint, FCenterPoint));
-    const TVector3D Z = Unit(Vec3DProjection(A, V));
+    const TVector3D X = Vec3DNormalize(FStartPoint - FCenterPoint);
+    const TVector3D A = Vec3DCross(X, FEndPoint - FCenterPoint);
+    const TVector3D Z = Vec3DNormalize(Vec3DProjection(A, V));
     ShowPreview(TPLDimension::CreateAngular(FActiveStyle, sm, FStartPoint, FCenterPoint, FEndPoint, FStartPoint,
                                             FStartPoint, F(vx), F(V), "", FAlignment, FTextPlacement, dtAngleBetween));
     TakeAxes(X, Z, da);

@@ -28,7 +28,7 @@ namespace cvp {
 
 namespace {
 
-constexpr double Tiny = 1e-7;
+constexpr double Tiny = LengthTolerance;
 
 // The pictures of the buttons, 20 x 20: a grid of cells with the parts a button works on.
 enum class TPicture {

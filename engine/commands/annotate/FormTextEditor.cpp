@@ -33,6 +33,9 @@ namespace cvp {
 
 namespace {
 
+// The smallest text height and width the fields accept.
+constexpr double SizeFloor = 1e-5;
+
 QString L(const char* s) { return Q(LocStrings().L(s)); }
 
 // The picture of an alignment: a 3 x 3 grid of dots with the aligned one drawn large.
@@ -109,13 +112,13 @@ TFormTextDialog::TFormTextDialog(QWidget* parentForm) : TAppChildForm(parentForm
     cbxTextFont->setObjectName("cbxTextFont");
     cbxTextFont->setFontFilters(QFontComboBox::ScalableFonts);
     cbxTextFont->setToolTip(L("Шрифт"));
-    seHeight = RealSpin(bar, 1e-05);
+    seHeight = RealSpin(bar, SizeFloor);
     seHeight->setObjectName("seHeight");
     seHeight->setToolTip(L("Высота символов"));
     seHeight->setValue(16);
     btnEqual = ToolButton(bar, "btnEqual", "=", "Приравнять", true);
     btnEqual->setStyleSheet("QToolButton { color: red; font-weight: bold; }");
-    seWidth = RealSpin(bar, 1e-05);
+    seWidth = RealSpin(bar, SizeFloor);
     seWidth->setObjectName("seWidth");
     seWidth->setToolTip(L("Ширина символов"));
     seWidth->setValue(14);
@@ -291,7 +294,7 @@ void TFormTextDialog::UpdateStylesList() {
     reTextEditor->setFont(ef);
     seHeight->setValue(fs.SymbolHeight);
     seWidth->setValue(fs.SymbolWidth);
-    if (std::fabs(fs.SymbolWidth - fs.SymbolHeight) > 1e-7) {
+    if (std::fabs(fs.SymbolWidth - fs.SymbolHeight) > LengthTolerance) {
         const QSignalBlocker b(btnEqual);
         btnEqual->setChecked(false);
     }

@@ -458,7 +458,7 @@ void TEditTableCommand::Activate() {
     cm.AddDynamicElement(std::move(copy), true);
     if (htype == htTableBreak) {
         const TVector3D o = table->Origin();
-        const double h = table->BreakHeight() > 1e-7 ? table->BreakHeight() : table->Height();
+        const double h = table->BreakHeight() > LengthTolerance ? table->BreakHeight() : table->Height();
         const TVector3D down = Vec3DScale(ty, -h), across = Vec3DScale(tx, table->Width());
         br_rect = TPG_Polyline::Polygon(
             {o, Vec3DAdd(o, down), Vec3DAdd(Vec3DAdd(o, down), across), Vec3DAdd(o, across)}, false);
@@ -508,27 +508,30 @@ void TEditTableCommand::Apply(TPLTable& t, const TVector3D& P, bool preview) {
                 TVector3D G = Vec3DProjection(tx, d);
                 if (g == 3 || g == 5 || g == 8) G = Vec3DNegate(G);
                 const double W = src.Width();
-                const bool shrink = Vec3DDot(G, tx) > 1e-4;
-                const double f =
-                    W > 1e-7 ? (shrink ? std::max((W - Vec3DLength(G)) / W, 1e-4) : (W + Vec3DLength(G)) / W) : 1;
+                const bool shrink = Vec3DDot(G, tx) > PointTolerance;
+                const double f = W > LengthTolerance ? (shrink ? std::max((W - Vec3DLength(G)) / W, RelativeTolerance)
+                                                               : (W + Vec3DLength(G)) / W)
+                                                     : 1;
                 for (int c = 0; c < cols; ++c) t.SetColumnWidth(c, src.GetColumnWidth(c) * f);
                 if (g == 1 || g == 4 || g == 6) {
                     s = G;
                     const double reduction = W - W * f;
-                    if (shrink && Vec3DLength(G) - reduction > 1e-7) s = Vec3DScale(tx, reduction);
+                    if (shrink && Vec3DLength(G) - reduction > LengthTolerance) s = Vec3DScale(tx, reduction);
                 }
             }
             if (g != 4 && g != 5) {
                 TVector3D F = Vec3DProjection(ty, d);
                 if (g == 6 || g == 7 || g == 8) F = Vec3DNegate(F);
                 const double H = src.Height();
-                const bool shrink = Vec3DDot(F, ty) < -1e-4;
-                const double f =
-                    H > 1e-7 ? (shrink ? std::max((H - Vec3DLength(F)) / H, 1e-4) : (H + Vec3DLength(F)) / H) : 1;
+                const bool shrink = Vec3DDot(F, ty) < -PointTolerance;
+                const double f = H > LengthTolerance ? (shrink ? std::max((H - Vec3DLength(F)) / H, RelativeTolerance)
+                                                               : (H + Vec3DLength(F)) / H)
+                                                     : 1;
                 for (int r = 0; r < rows; ++r) t.SetRowHeight(r, src.GetRowHeight(r) * f);
                 if (g == 1 || g == 2 || g == 3) {
                     const double reduction = H - H * f;
-                    s = Vec3DAdd(s, shrink && Vec3DLength(F) - reduction > 1e-7 ? Vec3DScale(ty, -reduction) : F);
+                    s = Vec3DAdd(
+                        s, shrink && Vec3DLength(F) - reduction > LengthTolerance ? Vec3DScale(ty, -reduction) : F);
                 }
             }
             if (g != 5 && g != 7 && g != 8) t.SetOrigin(Vec3DAdd(o, s));
@@ -540,10 +543,10 @@ void TEditTableCommand::Apply(TPLTable& t, const TVector3D& P, bool preview) {
             for (int r = 0; r < k; ++r) above += src.GetRowHeight(r);
             const TVector3D top = Vec3DAdd(o, Vec3DScale(ty, -above));
             const TVector3D q = Vec3DProjection(ty, Vector3DFromTo(top, P));
-            if (Vec3DLength(q) < 1e-4) break;
+            if (Vec3DLength(q) < PointTolerance) break;
             const double h0 = src.GetRowHeight(k);
             if (VIndex < 0) {
-                if (Vec3DDot(q, ty) < -1e-4) {
+                if (Vec3DDot(q, ty) < -PointTolerance) {
                     t.SetRowHeight(0, h0 - Vec3DLength(q));
                     t.EndUpdate();
                     t.BeginUpdate();
@@ -552,7 +555,7 @@ void TEditTableCommand::Apply(TPLTable& t, const TVector3D& P, bool preview) {
                     t.SetRowHeight(0, h0 + Vec3DLength(q));
                     t.SetOrigin(Vec3DAdd(o, q));
                 }
-            } else if (Vec3DDot(q, ty) < -1e-4) {
+            } else if (Vec3DDot(q, ty) < -PointTolerance) {
                 t.SetRowHeight(k, Vec3DLength(q));
             }
             break;
@@ -563,10 +566,10 @@ void TEditTableCommand::Apply(TPLTable& t, const TVector3D& P, bool preview) {
             for (int c = 0; c < k; ++c) left += src.GetColumnWidth(c);
             const TVector3D edge = Vec3DAdd(o, Vec3DScale(tx, left));
             const TVector3D p = Vec3DProjection(tx, Vector3DFromTo(edge, P));
-            if (Vec3DLength(p) < 1e-4) break;
+            if (Vec3DLength(p) < PointTolerance) break;
             const double w0 = src.GetColumnWidth(k);
             if (VIndex < 0) {
-                if (Vec3DDot(p, tx) > 1e-4) {
+                if (Vec3DDot(p, tx) > PointTolerance) {
                     t.SetColumnWidth(0, w0 - Vec3DLength(p));
                     t.EndUpdate();
                     t.BeginUpdate();
@@ -575,7 +578,7 @@ void TEditTableCommand::Apply(TPLTable& t, const TVector3D& P, bool preview) {
                     t.SetColumnWidth(0, w0 + Vec3DLength(p));
                     t.SetOrigin(Vec3DAdd(o, p));
                 }
-            } else if (Vec3DDot(p, tx) > 1e-4) {
+            } else if (Vec3DDot(p, tx) > PointTolerance) {
                 t.SetColumnWidth(k, Vec3DLength(p));
             }
             break;
@@ -584,21 +587,21 @@ void TEditTableCommand::Apply(TPLTable& t, const TVector3D& P, bool preview) {
             const TVector3D dd = Vector3DFromTo(o, P);
             const TVector3D ax = Vec3DProjection(tx, dd), ay = Vec3DProjection(ty, dd);
             const double a = Vec3DLength(ax), b = Vec3DLength(ay);
-            if (a - b > 1e-7) {
-                t.SetPartsPlacement(Vec3DDot(ax, tx) > -1e-7 ? tppRight : tppLeft);
-                t.SetPartsOffset(a - src.Width() > 1e-7 ? a - src.Width() : 1);
-            } else if (Vec3DDot(ay, ty) > -1e-7) {
+            if (a - b > LengthTolerance) {
+                t.SetPartsPlacement(Vec3DDot(ax, tx) > -LengthTolerance ? tppRight : tppLeft);
+                t.SetPartsOffset(a - src.Width() > LengthTolerance ? a - src.Width() : 1);
+            } else if (Vec3DDot(ay, ty) > -LengthTolerance) {
                 t.SetPartsPlacement(tppTop);
-                t.SetPartsOffset(b > 1e-7 ? b : 1);
+                t.SetPartsOffset(b > LengthTolerance ? b : 1);
             } else {
                 t.SetPartsPlacement(tppBottom);
-                t.SetPartsOffset(b - src.BreakHeight() > 1e-7 ? b - src.BreakHeight() : 1);
+                t.SetPartsOffset(b - src.BreakHeight() > LengthTolerance ? b - src.BreakHeight() : 1);
             }
             break;
         }
         case htTableBreak: {
             const TVector3D F = Vec3DProjection(ty, Vector3DFromTo(o, P));
-            if (Vec3DDot(F, ty) >= -1e-4) break;
+            if (Vec3DDot(F, ty) >= -PointTolerance) break;
             if (preview && br_rect && br_rect->VertsCount() >= 3) {
                 const TVector3D v1 = Vec3DAdd(o, Vec3DScale(ty, -Vec3DLength(F)));
                 br_rect->SetVertex(1, v1);
@@ -613,7 +616,7 @@ void TEditTableCommand::Apply(TPLTable& t, const TVector3D& P, bool preview) {
 }
 
 void TEditTableCommand::DataPoint(const TVector3D& P, bool& Handled) {
-    if (!FTable || Vec3DEqualTol(P, PickPoint, 1e-4)) return;
+    if (!FTable || Vec3DEqualTol(P, PickPoint, PointTolerance)) return;
     Handled = true;
     TCADApplication& app = Application();
     TPLFile* file = app.ActiveFile();

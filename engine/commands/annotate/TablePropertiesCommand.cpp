@@ -416,7 +416,7 @@ void TEditTablePropertiesCommand::TableEdit(QObject* sender) {
         case 2: {
             const double old = tag == 1 ? table->Width() : table->Height();
             const double now = EditNumber(tag == 1 ? *d->ceTableWidth : *d->ceTableHeight, old);
-            if (std::fabs(now - old) < 1e-4 || old < 1e-7 || now < 1e-7) {
+            if (std::fabs(now - old) < PointTolerance || old < LengthTolerance || now < LengthTolerance) {
                 ShowInDialog();
                 return;
             }
@@ -441,7 +441,7 @@ void TEditTablePropertiesCommand::TableEdit(QObject* sender) {
                 const bool all = t.BreakToParts();
                 if (tag == 5 || all) {
                     const double h = EditNumber(*d->cePartsHeight, t.BreakHeight());
-                    if (h > 1e-7) t.SetBreakHeight(h);
+                    if (h > LengthTolerance) t.SetBreakHeight(h);
                 }
                 if (tag == 6 || all) t.SetPartsOffset(std::fabs(EditNumber(*d->cePartsOffset)));
                 if ((tag == 7 || all) && d->cbxPartsPlacement->currentIndex() >= 0)
@@ -455,7 +455,7 @@ void TEditTablePropertiesCommand::TableEdit(QObject* sender) {
             const bool widths = tag == 12;
             const double v = EditNumber(widths ? *d->ceCellsWidth : *d->ceCellsHeight);
             // An empty edit (mixed sizes) sets nothing.
-            if (v < 1e-7) return;
+            if (v < LengthTolerance) return;
             Change([&](TPLTable& t) {
                 const int n = widths ? t.ColumnsNumber() : t.RowsNumber();
                 for (int k = 0; k < n; ++k) {

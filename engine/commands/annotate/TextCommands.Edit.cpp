@@ -27,7 +27,8 @@
 
 #include <cmath>
 
-namespace cvp {namespace {
+namespace cvp {
+namespace {
 
 // The text of a picked or selected element: a text itself, or a node's label.
 TPLText* TextOf(TPLElement* e) {
@@ -40,7 +41,7 @@ TPLText* TextOf(TPLElement* e) {
 bool TypedWidth(TCalcEdit& edit, double& w) {
     bool ok = false;
     const double v = std::fabs(edit.Edit()->text().replace(',', '.').toDouble(&ok));
-    if (!ok || v <= 1e-7) return false;
+    if (!ok || v <= LengthTolerance) return false;
     w = v;
     edit.Edit()->setText(QString::number(v, 'f', 4));
     return true;
@@ -211,7 +212,7 @@ void TEditTextCommand::DataPoint(bool& Handled) {
     ChangeElement(*file, "Редактирование текста", *top, otFullModElement, true, [&] {
         if (FDialog) FDialog->ApplyToElement(text);
         if (!text->Owner()) {
-            if (FTextWidth > 1e-7) text->SetTextWidth(FTextWidth);
+            if (FTextWidth > LengthTolerance) text->SetTextWidth(FTextWidth);
             text->SetAngle(FRotateAngle);
         }
     });
@@ -360,7 +361,7 @@ void TModifyTextCommand::DataPoint(const TVector3D& p, bool& Handled) {
     TCADApplication& app = Application();
     TPLFile* file = app.ActiveFile();
     const TVector3D d = Vector3DFromTo(pt1, p);
-    if (file && Vec3DLength(d) > 1e-7) {
+    if (file && Vec3DLength(d) > LengthTolerance) {
         TPLText* text = OriginalTE;
         const bool move = FMoveMode;
         const double w = Vec3DDot(d, sx);

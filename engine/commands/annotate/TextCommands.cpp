@@ -17,6 +17,7 @@
 #include "engine/forms/styles/FormTextStyles.h"
 #include "engine/foundation/MatrixArithmetic.h"
 #include "engine/foundation/VectorArithmetic.h"
+#include "engine/foundation/VectorOperators.h"
 #include "engine/geometry/IntersectMath.h"
 #include "engine/geometry/PG_ConicCurve.h"
 #include "engine/geometry/PG_Line.h"
@@ -43,7 +44,6 @@ TElementTypeSet LinearKinds() {
 }
 
 // A - B.
-TVector3D Vec3DSub(const TVector3D& A, const TVector3D& B) { return Vector3DFromTo(B, A); }
 
 }  // namespace
 
@@ -189,7 +189,7 @@ void TPlaceTextCommand::PickElement() {
     TPLElement* e = PickedElement;
     if (auto* conic = dynamic_cast<TPG_ConicCurve*>(PickedGeometry)) {
         const TVector3D N = Vector3FTo3D(e->RecalcAxe3F(conic->Normal()));
-        const TVector3D cut = Vec3DLength(Vec3DCross(N, Xv)) <= 1e-7 ? Yv : Xv;
+        const TVector3D cut = Vec3DLength(Vec3DCross(N, Xv)) <= LengthTolerance ? Yv : Xv;
         TVector3DArray pts;
         if (IntersectPlaneConic(cut, PickPoint, *conic, pts) && !pts.empty()) {
             P = pts[0];
@@ -198,7 +198,7 @@ void TPlaceTextCommand::PickElement() {
             TVector3D local = P;
             if (TPLElement* owner = e) {
                 const TVector3D c0 = owner->RecalcVertex3D(conic->Center(), conic);
-                local = Vec3DAdd(conic->Center(), Vec3DSub(P, c0));
+                local = Vec3DAdd(conic->Center(), P - c0);
             }
             T = Vector3FTo3D(e->RecalcAxe3F(conic->TangentAtParameter(conic->ParameterAtPoint(local))));
             found = true;
@@ -219,16 +219,16 @@ void TPlaceTextCommand::PickElement() {
             segment = true;
         }
         if (segment) {
-            const TVector3D d = Vec3DNormalize(Vec3DSub(B, A));
+            const TVector3D d = Vec3DNormalize(B - A);
             const TVector3D n = Vec3DCross(Vec3DNormalize(Vec3DCross(V, d)), V);
-            if (Vec3DLength(d) > 1e-7 && IntersectLinePlane(d, A, n, PickPoint, P)) {
+            if (Vec3DLength(d) > LengthTolerance && IntersectLinePlane(d, A, n, PickPoint, P)) {
                 T = d;
                 found = true;
             }
         } else {
             // Other curves: the tangent at the pick point.
             T = Vector3FTo3D(e->RecalcAxe3F(lin->TangentAtParameter(lin->ParameterAtPoint(PickPoint))));
-            found = Vec3DLength(T) > 1e-7;
+            found = Vec3DLength(T) > LengthTolerance;
         }
     }
     if (!found) {
@@ -236,10 +236,10 @@ void TPlaceTextCommand::PickElement() {
         T = Xv;
     }
     // Seen end-on, the text runs along the view's X direction.
-    if (Vec3DLength(Vec3DCross(Vec3DNormalize(T), V)) <= 1e-7) T = Xv;
+    if (Vec3DLength(Vec3DCross(Vec3DNormalize(T), V)) <= LengthTolerance) T = Xv;
     TVector3D X;
-    const TVector3D tp = Vec3DNormalize(Vec3DSub(T, Vec3DScale(V, Vec3DDot(V, T))));
-    if (Vec3DLength(Vec3DCross(tp, Yv)) <= 1e-7)
+    const TVector3D tp = Vec3DNormalize(T - Vec3DScale(V, Vec3DDot(V, T)));
+    if (Vec3DLength(Vec3DCross(tp, Yv)) <= LengthTolerance)
         X = Vec3DNormalize(T);
     else
         X = Vec3DNormalize(Vec3DProjection(T, Xv));
@@ -295,7 +295,7 @@ void TPlaceTextCommand::DataPoint(const TVector3D& pt, bool& Handled) {
     const bool free = FPlacement == tpOrigin;
     auto text = TPLText::Create2(FTextObj->GetText(), style, free ? pt : FTextObj->Origin(), FTextObj->Normal(),
                                  FTextObj->X_Axe(), free ? FTextObj->Angle() : 0);
-    if (FTextWidth > 1e-7) text->SetTextWidth(FTextWidth);
+    if (FTextWidth > LengthTolerance) text->SetTextWidth(FTextWidth);
     text->SetGraphicAttributes(app.GAttributes);
     text->SetColor(style->FixedColor() ? style->TextColor() : app.GAttributes.TextColor);
     commands::RegisterNewElement(*file, PlaceTextOperation, std::move(text));
@@ -375,7 +375,7 @@ void TPlaceTextCommand::AngleChanged(double degrees) {
 void TPlaceTextCommand::WidthEntered() {
     bool ok = false;
     const double w = std::fabs(FPanel->TextWidthCE->Edit()->text().replace(',', '.').toDouble(&ok));
-    if (!ok || w <= 1e-7) return;  // 0 keeps the width given before
+    if (!ok || w <= LengthTolerance) return;  // 0 keeps the width given before
     FTextWidth = w;
     FPanel->TextWidthCE->Edit()->setText(QString::number(w, 'f', 4));
     FTextObj->SetTextWidth(w);

@@ -14,6 +14,7 @@
 #include "engine/elements/PLLine.h"
 #include "engine/elements/PLMesh.h"
 #include "engine/foundation/VectorArithmetic.h"
+#include "engine/foundation/VectorOperators.h"
 #include "engine/geometry/IntersectMath.h"
 #include "engine/geometry/PG_ConicCurve.h"
 #include "engine/geometry/PG_Line.h"
@@ -31,8 +32,6 @@
 namespace cvp {
 
 namespace {
-
-TVector3D Sub(const TVector3D& a, const TVector3D& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
 
 TPLElement* TopOwner(TPLElement* e) {
     while (e && e->Owner()) e = e->Owner();
@@ -551,7 +550,7 @@ bool TPickElementCommand::NearestPointOnSegmentLine(const TVector3D& S, const TV
     IView* view = App().GetView(PickView);
     ISnapView* sv = SnapViewOf(view);
     if (!sv) return false;
-    const TVector3D D = Sub(E, S);
+    const TVector3D D = E - S;
     const TVector3D V = sv->ViewVector();
     const TVector3D N = Vec3DCross(Vec3DNormalize(Vec3DCross(V, D)), V);
     return IntersectLinePlane(D, S, N, PickPoint, out);

@@ -27,7 +27,6 @@ constexpr const char* AlignName = "Выравнивание элементов";
 constexpr const char* SegmentPrompt = "Укажите сегмент для выравнивания";
 constexpr const char* TypeVar = "AlignmentType";
 constexpr const char* AxisVar = "AlignmentAxe";
-constexpr double AngleTol = 1e-4;
 
 TPLElement* TopOwner(TPLElement* e) {
     while (e && e->Owner()) e = e->Owner();
@@ -177,19 +176,19 @@ void TAlignCommand::ComputeRotation() {
                              : sv->ViewVector();
     }
     axe = Vector3DTo3F(Vec3DCross(v1, v2));
-    if (Vec3FLength(axe) < AngleTol) {
+    if (Vec3FLength(axe) < AngleTolerance) {
         ang = 0;
     } else {
         axe = Vec3FNormalize(axe);
         ang = Vec3DSignedAngleF(v1, v2, axe);
         // Onto the axis line the short way, possibly against the axis.
-        if (ang > std::numbers::pi / 2 + AngleTol) ang -= std::numbers::pi;
+        if (ang > std::numbers::pi / 2 + AngleTolerance) ang -= std::numbers::pi;
     }
     ModMatrix = MatRotationAtPoint(axe, pivot_point, ang);
 }
 
 void TAlignCommand::AfterPaint(IView* view) {
-    if (!view || view->ViewOptions().ConstructionMode || elen == 0 || std::fabs(ang) < AngleTol) return;
+    if (!view || view->ViewOptions().ConstructionMode || elen == 0 || std::fabs(ang) < AngleTolerance) return;
     GLApi& gl = CurrentGL();
     gl.PushMatrix();
     gl.MultMatrixd(ModMatrix.m);
@@ -198,7 +197,7 @@ void TAlignCommand::AfterPaint(IView* view) {
 }
 
 void TAlignCommand::Apply() {
-    if (elen == 0 || std::fabs(ang) < AngleTol || !DirPicked) return;
+    if (elen == 0 || std::fabs(ang) < AngleTolerance || !DirPicked) return;
     TCommandManager& cm = CM();
     const std::string msg = FElements.Filter(!make_copy, true);
     elen = FElements.size();

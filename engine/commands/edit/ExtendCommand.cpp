@@ -173,12 +173,12 @@ void TExtendLinearElement::FirstPick() {
     const TVector3D at = PickPoint;
     bool atEnd = false;
     if (dynamic_cast<TPLLine*>(le)) {
-        atEnd = Vec3DDistance(at, le->StartPoint()) - Vec3DDistance(at, le->EndPoint()) > 1e-7;
+        atEnd = Vec3DDistance(at, le->StartPoint()) - Vec3DDistance(at, le->EndPoint()) > LengthTolerance;
     } else {
         const int h = (n - 1) / 2, seg = SegmentIndex;
         if (n % 2 == 0 && seg == h) {
             TVector3D a = le->GetVertex(seg), b = le->GetVertex(seg + 1);
-            atEnd = Vec3DDistance(at, a) - Vec3DDistance(at, b) > 1e-7;
+            atEnd = Vec3DDistance(at, a) - Vec3DDistance(at, b) > LengthTolerance;
         } else {
             atEnd = n % 2 == 0 ? seg > h : seg >= h;
         }
@@ -188,12 +188,12 @@ void TExtendLinearElement::FirstPick() {
     v2 = atEnd ? le->GetVertex(n - 1) : le->GetVertex(1);
     da_x = Vec3DNormalize(atEnd ? Vector3DFromTo(v1, v2) : Vector3DFromTo(v2, v1));
     ISnapView* sv = SnapViewOf(App().GetView(FView));
-    if (Vec3DDistance(v1, v2) <= 1e-7) {
+    if (Vec3DDistance(v1, v2) <= LengthTolerance) {
         da_x = sv ? sv->ViewXVector() : TVector3D{1, 0, 0};
         da_y = sv ? sv->ViewYVector() : TVector3D{0, 1, 0};
     } else {
         da_y = Vec3DCross(ViewVector(FView), da_x);
-        if (Vec3DLength(da_y) < 1e-7 && sv) da_y = Vec3DCross(sv->ViewYVector(), da_x);
+        if (Vec3DLength(da_y) < LengthTolerance && sv) da_y = Vec3DCross(sv->ViewYVector(), da_x);
         da_y = Vec3DNormalize(da_y);
     }
     FStarted = true;
@@ -234,9 +234,9 @@ void TExtendLinearElement::SecondPick() {
     TVector3DArray hits;
     // The ray from B only.
     for (std::int32_t i = 0; i < r.ICount && i < static_cast<std::int32_t>(r.IPoints.size()); ++i)
-        if (Vec3DDot(Vector3DFromTo(B, r.IPoints[i]), da_x) >= -1e-7) hits.push_back(r.IPoints[i]);
+        if (Vec3DDot(Vector3DFromTo(B, r.IPoints[i]), da_x) >= -LengthTolerance) hits.push_back(r.IPoints[i]);
     const TVector3D vv = ViewVector(PickView);
-    if (hits.empty() && !Vec3DParallel(vv, da_x, 1e-4)) {
+    if (hits.empty() && !Vec3DParallel(vv, da_x, PointTolerance)) {
         // The two may meet as the view shows them: cut in the plane across the line of sight.
         const TVector3D N = Vec3DNormalize(vv);
         if (auto* lg = dynamic_cast<const TP_LinearGeometry*>(PickedGeometry))
@@ -247,7 +247,7 @@ void TExtendLinearElement::SecondPick() {
                 for (std::int32_t i = 0; i < rp.ICount && i < static_cast<std::int32_t>(rp.IPoints.size()); ++i) {
                     TVector3D onRay;
                     if (IntersectLinePlane(da_x, B, d2, rp.IPoints[i], onRay) &&
-                        Vec3DDot(Vector3DFromTo(B, onRay), da_x) >= -1e-7)
+                        Vec3DDot(Vector3DFromTo(B, onRay), da_x) >= -LengthTolerance)
                         hits.push_back(onRay);
                 }
             }
@@ -272,7 +272,7 @@ void TExtendLinearElement::SecondPick() {
     TPLinearElement* le = ElementOf(FFile, FId);
     if (dline && le && dynamic_cast<TPLLine*>(le)) {
         // The end of the line nearer to the hit goes there (the picked end on a tie).
-        if (Vec3DDistance(best, dline->StartPoint()) < Vec3DDistance(best, dline->EndPoint()) - 1e-7)
+        if (Vec3DDistance(best, dline->StartPoint()) < Vec3DDistance(best, dline->EndPoint()) - LengthTolerance)
             dline->SetStartPoint(best);
         else
             dline->SetEndPoint(best);
@@ -308,7 +308,7 @@ void TExtendLinearElement::Commit(const TVector3D& pt) {
         P = ProjectPointOnLine3D(MovingPoint(), da_x, pt);
         ReleaseLock();
     } else if (FPanel->Method() == emToIntersection && dynamic_cast<TPLLine*>(le) &&
-               !Vec3DEqualTol(dline->StartPoint(), InnerVertex(), 1e-7)) {
+               !Vec3DEqualTol(dline->StartPoint(), InnerVertex(), LengthTolerance)) {
         // The far end was cut back instead.
         P = dline->StartPoint();
         index = vertex_index == 0 ? 1 : 0;

@@ -124,7 +124,7 @@ void TGroupHoles::Picked() {
         CM().InfoMessage(loc.L("Элемент не плоский"));
         return;
     }
-    if (complex_shape && !Vec3FEqualAbsTol(b_normal, n, b_dist, d, 1e-7)) {
+    if (complex_shape && !Vec3FEqualAbsTol(b_normal, n, b_dist, d, LengthTolerance)) {
         CM().InfoMessage(loc.L("Элемент не лежит в заданной плоскости"));
         return;
     }

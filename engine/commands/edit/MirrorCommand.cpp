@@ -195,7 +195,7 @@ void TMirrorCommand::PlaneAt(IView* view, const TVector3D& p) {
             break;
         default: {
             TDrawAssistant* da = ActiveDrawAid();
-            if (Vec3DDistance(p, last_point) < 1e-7)
+            if (Vec3DDistance(p, last_point) < LengthTolerance)
                 dir = da ? da->Axe_X() : vx;
             else
                 dir = Vec3DNormalize(Vec3DCross(Vector3DFromTo(last_point, p), da ? da->Axe_Z() : vz));

@@ -16,6 +16,7 @@
 #include "engine/commands/edit/EditSupport.h"
 #include "engine/commands/edit/Modify2DCommand.h"
 #include "engine/foundation/VectorArithmetic.h"
+#include "engine/foundation/VectorOperators.h"
 #include "infrastructure/uloc.h"
 
 #include <cmath>
@@ -27,7 +28,8 @@ using namespace edit;
 
 namespace {
 
-TVector3D Sub(const TVector3D& a, const TVector3D& b) { return Vector3DFromTo(b, a); }
+// A squared length not above this is zero (LengthTolerance squared, as written).
+constexpr double LengthSqrTolerance = 1e-14;
 
 // Some coordinate of a and b differs by tol or more.
 bool Differ(const TVector3D& a, const TVector3D& b, double tol) {
@@ -38,10 +40,10 @@ bool IsAngular(TDimensionType t) { return t == dtAngular || t == dtAngleBetween;
 
 // The foot of the perpendicular from p on the line through a and b (a itself when they meet).
 TVector3D Foot(const TVector3D& p, const TVector3D& a, const TVector3D& b) {
-    const TVector3D d = Sub(b, a);
+    const TVector3D d = b - a;
     const double l2 = Vec3DLengthSqr(d);
-    if (l2 < 1e-14) return a;
-    return Vec3DAdd(a, Vec3DScale(d, Vec3DDot(Sub(p, a), d) / l2));
+    if (l2 < LengthSqrTolerance) return a;
+    return Vec3DAdd(a, Vec3DScale(d, Vec3DDot(p - a, d) / l2));
 }
 
 }  // namespace
@@ -133,7 +135,7 @@ void TModify2DElement::PickDimension(TPLDimension& dim) {
             // The ext point goes onto the start ray at its distance from the centre.
             const TVector3D c = dd->CenterP();
             const double r = Vec3DDistance(dd->ExtP(), c);
-            dd->SetExtP(Vec3DAdd(c, Vec3DScale(Vec3DNormalize(Sub(dd->StartP(), c)), r)));
+            dd->SetExtP(Vec3DAdd(c, Vec3DScale(Vec3DNormalize(dd->StartP() - c), r)));
         }
     }
     CM().AddDynamicElement(std::move(copy), true);
@@ -193,13 +195,13 @@ void TModify2DElement::PreviewAnnotation(const TVector3D& P) {
         auto* t = static_cast<TPLText*>(FDynamic);
         const auto* o = dynamic_cast<const TPLText*>(TopOriginal());
         if (resize)
-            t->SetTextWidth(Vec3DDot(Sub(P, Origin), sx));
+            t->SetTextWidth(Vec3DDot(P - Origin, sx));
         else if (o)
-            t->SetOrigin(Vec3DAdd(o->Origin(), Sub(P, Origin)));
+            t->SetOrigin(Vec3DAdd(o->Origin(), P - Origin));
         return;
     }
     auto moveCallout = [&](TPLCallOut& c) {
-        if (!Differ(P, Origin, 1e-4)) return;
+        if (!Differ(P, Origin, PointTolerance)) return;
         if (ModifyLL && LeaderIndex < c.LeadersCount())
             c.GetLeader(LeaderIndex)->SetPoint(PointIndex, P);
         else
@@ -232,14 +234,14 @@ void TModify2DElement::CommitAnnotation(const TVector3D& P) {
     }
     if (FMode == mdText) {
         // A text is changed once; the command then ends.
-        if (Differ(P, Origin, 1e-7)) {
+        if (Differ(P, Origin, LengthTolerance)) {
             auto* t = static_cast<TPLText*>(top);
             TChangeScope scope(*f, "Изменение текстового элемента");
             scope.Modify(t->ID(), otFullModElement, [&] {
                 if (resize)
-                    t->SetTextWidth(Vec3DDot(Sub(P, Origin), sx));
+                    t->SetTextWidth(Vec3DDot(P - Origin, sx));
                 else
-                    t->Translate(Sub(P, Origin), false);
+                    t->Translate(P - Origin, false);
                 t->SetIsModified(true);
                 f->SaveElement(*t, false);
             });
@@ -255,7 +257,7 @@ void TModify2DElement::CommitAnnotation(const TVector3D& P) {
         else
             c.SetFrameCenter(P);
     };
-    if (FMode == mdCallout && !Differ(P, Origin, 1e-4)) return;  // the drag goes on
+    if (FMode == mdCallout && !Differ(P, Origin, PointTolerance)) return;  // the drag goes on
     TChangeScope scope(*f, FMode == mdCallout ? "Редактирование выноски" : "Редактирование размера");
     const std::int32_t obj = scope.Before(otFullModElement, top->ID());
     if (FMode == mdCallout) {

@@ -24,6 +24,7 @@
 #include "engine/elements/PLLineString.h"
 #include "engine/elements/PLShape.h"
 #include "engine/foundation/VectorArithmetic.h"
+#include "engine/foundation/VectorOperators.h"
 #include "engine/geometry/PG_ConicCurve.h"
 #include "infrastructure/uloc.h"
 
@@ -58,9 +59,6 @@ TPLElement* TopOf(TPLElement* e) {
     return e;
 }
 
-TVector3D Unit(const TVector3D& v) { return Vec3DNormalize(v); }
-TVector3D Sub(const TVector3D& a, const TVector3D& b) { return Vector3DFromTo(b, a); }
-
 double Norm2Pi(double a) {
     a = std::fmod(a, TwoPiRad);
     return a < 0 ? a + TwoPiRad : a;
@@ -68,22 +66,22 @@ double Norm2Pi(double a) {
 
 // The parameter of the curve's point in the direction of p from the centre.
 double ParameterToward(const TPG_ConicCurve& c, const TVector3D& p) {
-    const double a = Vec3DAngle2Pi(Vector3FTo3D(c.X_Axe()), Unit(Sub(p, c.Center())), Vector3FTo3D(c.Normal()));
+    const double a = Vec3DAngle2Pi(Vector3FTo3D(c.X_Axe()), Vec3DNormalize(p - c.Center()), Vector3FTo3D(c.Normal()));
     return c.IsCircle() ? a : Norm2Pi(c.AngleToStandardParameter(a));
 }
 
 // The arc from S through P to T; false (nothing changed) when the points are in one line.
 bool ArcThrough(TPG_ConicCurve& c, const TVector3D& S, const TVector3D& T, const TVector3D& P) {
-    const TVector3D r = Sub(T, S), s = Sub(P, S);
+    const TVector3D r = T - S, s = P - S;
     const TVector3D rs = Vec3DCross(r, s);
     const double q = Vec3DLengthSqr(rs);
-    if (q <= 1e-7) return false;
-    const TVector3D k = Sub(Vec3DScale(s, Vec3DLengthSqr(r)), Vec3DScale(r, Vec3DLengthSqr(s)));
+    if (q <= LengthTolerance) return false;
+    const TVector3D k = Vec3DScale(s, Vec3DLengthSqr(r)) - Vec3DScale(r, Vec3DLengthSqr(s));
     const TVector3D C = Vec3DAdd(S, Vec3DScale(Vec3DCross(k, rs), 1 / (2 * q)));
-    const TVector3D N = Unit(Vec3DCross(s, r));
-    const TVector3D X = Unit(Sub(S, C));
+    const TVector3D N = Vec3DNormalize(Vec3DCross(s, r));
+    const TVector3D X = Vec3DNormalize(S - C);
     const double R = Vec3DDistance(S, C);
-    const double g = Vec3DAngle2Pi(X, Unit(Sub(T, C)), N);
+    const double g = Vec3DAngle2Pi(X, Vec3DNormalize(T - C), N);
     c.SetData(C, Vector3DTo3F(N), Vector3DTo3F(X), R, R, 0, g, false, false, true);
     return true;
 }
@@ -278,7 +276,7 @@ void TModify2DElement::AidFrame(bool start) {
     TDrawAssistant* da = commands::DrawAid();
     if (!da) return;
     da->SetOrigin(Origin);
-    if (Vec3DLength(sx) > 1e-7 && Vec3DLength(sy) > 1e-7) da->Orient(sx, sy);
+    if (Vec3DLength(sx) > LengthTolerance && Vec3DLength(sy) > LengthTolerance) da->Orient(sx, sy);
     if (start) da->Start();
 }
 
@@ -363,26 +361,26 @@ void TModify2DElement::ClassifyLinear() {
     const TVector3D viewY = sv ? sv->ViewYVector() : TVector3D{0, 1, 0};
     TDrawAssistant* da = commands::DrawAid();
     if (dynamic_cast<TPLLine*>(cle) && !is_complex) {
-        if (d1 - d2 <= 1e-7) {
+        if (d1 - d2 <= LengthTolerance) {
             is_stp = true;
             v1_index = 0;
             Origin = v2;
-            sx = Unit(Sub(v1, v2));
+            sx = Vec3DNormalize(v1 - v2);
         } else {
             is_ep = true;
             v1_index = 1;
             Origin = v1;
-            sx = Unit(Sub(v2, v1));
+            sx = Vec3DNormalize(v2 - v1);
         }
         sy = Vec3DCross(viewZ, sx);
-        if (Vec3DLength(sy) < 1e-7) sy = Vec3DCross(viewX, sx);
-        sy = Unit(sy);
+        if (Vec3DLength(sy) < LengthTolerance) sy = Vec3DCross(viewX, sx);
+        sy = Vec3DNormalize(sy);
         if (da) da->FixAxe(true);
         return;
     }
     const double L = Vec3DDistance(v1, v2);
     bool atEnd = false;  // the segment's end vertex moves
-    if (L <= 1e-7) {
+    if (L <= LengthTolerance) {
         if (SegmentIndex == 0)
             is_stp = true;
         else if (SegmentIndex == n - 1)
@@ -400,23 +398,23 @@ void TModify2DElement::ClassifyLinear() {
         if (closed && n > 0) v2_index %= n;
     }
     Origin = move_segment ? PickPoint : atEnd ? v2 : v1;
-    sx = Unit(Sub(v2, v1));
+    sx = Vec3DNormalize(v2 - v1);
     if (is_planar) {
         const TVector3D N = Vector3FTo3D(nn);
         if (!move_segment) {
             if (v1_index == 0 && !prev_geom && !closed) {
-                sx = Unit(Sub(v2, v1));
+                sx = Vec3DNormalize(v2 - v1);
             } else if (v1_index == n - 1 && !next_geom && !closed) {
-                sx = Unit(Sub(v1, v2));
+                sx = Vec3DNormalize(v1 - v2);
             } else {
                 TVector3D X = Vec3DProjectOnPlane(viewX, N);
-                if (Vec3DLength(X) < 1e-7) X = Vec3DProjectOnPlane(viewY, N);
-                sx = Unit(X);
+                if (Vec3DLength(X) < LengthTolerance) X = Vec3DProjectOnPlane(viewY, N);
+                sx = Vec3DNormalize(X);
             }
         }
-        sy = Unit(Vec3DCross(N, sx));
+        sy = Vec3DNormalize(Vec3DCross(N, sx));
     } else {
-        sy = Unit(Vec3DCross(viewZ, sx));
+        sy = Vec3DNormalize(Vec3DCross(viewZ, sx));
     }
     if (da) da->FixPlane(true);
 }
@@ -435,7 +433,7 @@ void TModify2DElement::ClassifyArc() {
             items.push_back(MethodItems[2].text);
         } else {
             if (curve_method == cmRadiusPE) curve_method = cmRadius;
-            const TVector3D w = Sub(PickPoint, C);
+            const TVector3D w = PickPoint - C;
             const double a = std::abs(Vec3DDot(w, X)) / c.Radius1(), b = std::abs(Vec3DDot(w, Y)) / c.Radius2();
             rad1 = a > b;
         }
@@ -460,12 +458,12 @@ void TModify2DElement::ClassifyArc() {
             ShowPanel(true);
         }
         if (curve_method == cmMove || curve_method == cmRadiusPE) Origin = PickPoint;
-        sx = Unit(Sub(c.StartPoint(), C));
+        sx = Vec3DNormalize(c.StartPoint() - C);
         if (curve_method == cmChangeAngle) {
-            const double at = Vec3DAngle2Pi(sx, Unit(Sub(PickPoint, C)), N);
+            const double at = Vec3DAngle2Pi(sx, Vec3DNormalize(PickPoint - C), N);
             if (at >= (c.EndAngle() - c.StartAngle()) / 2) {
                 is_ep = true;
-                sx = Unit(Sub(c.EndPoint(), C));
+                sx = Vec3DNormalize(c.EndPoint() - C);
             } else {
                 is_stp = true;
             }
@@ -539,8 +537,8 @@ void TModify2DElement::ChooseCurveMethod(int item) {
         is_stp = is_ep = false;
         if (m == cmChangeAngle) {
             const TVector3D C = o.Center();
-            const double at =
-                Vec3DAngle2Pi(Unit(Sub(o.StartPoint(), C)), Unit(Sub(PickPoint, C)), Vector3FTo3D(o.Normal()));
+            const double at = Vec3DAngle2Pi(Vec3DNormalize(o.StartPoint() - C), Vec3DNormalize(PickPoint - C),
+                                            Vector3FTo3D(o.Normal()));
             (at >= (o.EndAngle() - o.StartAngle()) / 2 ? is_ep : is_stp) = true;
         }
         if (TDrawAssistant* da = commands::DrawAid()) {
@@ -574,7 +572,7 @@ void TModify2DElement::ApplyVertexMove(TPLinearElement& e, const TVector3D& P) c
         e.SetVertex(v1_index, P);
         return;
     }
-    const TVector3D D = Sub(P, PickPoint);
+    const TVector3D D = P - PickPoint;
     e.SetVertex(v1_index, Vec3DAdd(v1, D));
     e.SetVertex(v2_index, Vec3DAdd(v2, D));
 }
@@ -584,7 +582,7 @@ void TModify2DElement::ApplyVertexMove(TPLinearElement& e, const TVector3D& P) c
 void TModify2DElement::ApplyArc(TPLElement& curveElement, const TPG_ConicCurve& original, const TVector3D& P) const {
     TPG_ConicCurve& c = *static_cast<TPLCurve&>(curveElement).Conic();
     switch (curve_method) {
-        case cmMove: c.SetCenter(Vec3DAdd(original.Center(), Sub(P, PickPoint))); break;
+        case cmMove: c.SetCenter(Vec3DAdd(original.Center(), P - PickPoint)); break;
         case cmChangeAngle: {
             const double sweep = c.EndAngle() - c.StartAngle();
             const double t = ParameterToward(c, P);
@@ -614,19 +612,19 @@ void TModify2DElement::ApplyArc(TPLElement& curveElement, const TPG_ConicCurve& 
             break;
         }
         case cmRadius: {
-            const TVector3D w = Sub(P, c.Center());
+            const TVector3D w = P - c.Center();
             if (c.IsCircle()) {
                 const double r = Vec3DLength(w);
-                if (r > 1e-7) {
+                if (r > LengthTolerance) {
                     c.SetRadius1(r);
                     c.SetRadius2(r);
                 }
             } else if (rad1) {
                 const double r = std::abs(Vec3DDot(w, Vector3FTo3D(c.X_Axe())));
-                if (r > 1e-7) c.SetRadius1(r);
+                if (r > LengthTolerance) c.SetRadius1(r);
             } else {
                 const double r = std::abs(Vec3DDot(w, Vector3FTo3D(c.Y_Axe())));
-                if (r > 1e-7) c.SetRadius2(r);
+                if (r > LengthTolerance) c.SetRadius2(r);
             }
             break;
         }

@@ -157,14 +157,14 @@ void TAddVertexToLinearElement::Picked() {
     const double d1 = Vec3DDistance(at, v1), d2 = Vec3DDistance(at, v2), L = Vec3DDistance(v1, v2);
     const bool last = v1_index == g->VertsCount() - 2;
     if (!closed) {
-        if (L <= 1e-7) {
+        if (L <= LengthTolerance) {
             if (v1_index == 0)
                 is_stp = true;
             else if (last)
                 is_ep = true;
             if (ISnapView* sv = SnapViewOf(App().GetView(viewId)); sv && is_planar) {
                 X = Vec3DProjectOnPlane(sv->ViewXVector(), Vector3FTo3D(nn));
-                if (Vec3DLength(X) < 1e-7) X = Vec3DProjectOnPlane(sv->ViewYVector(), Vector3FTo3D(nn));
+                if (Vec3DLength(X) < LengthTolerance) X = Vec3DProjectOnPlane(sv->ViewYVector(), Vector3FTo3D(nn));
                 X = Vec3DNormalize(X);
             }
         } else if (v1_index == 0 && d1 / L <= 0.25) {
@@ -317,7 +317,7 @@ void TDeleteVertexFromLinearElement::Picked() {
     g->GetSegment(SegmentIndex, a, b);
     const double L = Vec3DDistance(a, b);
     vi = SegmentIndex;
-    if (L > 1e-7) vi = Vec3DDistance(PickPoint, b) / L > 0.5 ? SegmentIndex : SegmentIndex + 1;
+    if (L > LengthTolerance) vi = Vec3DDistance(PickPoint, b) / L > 0.5 ? SegmentIndex : SegmentIndex + 1;
     // The closing segment of a closed element ends at vertex 0.
     if (le->isClosed() && n > 0) vi %= n;
     FFile = top->FileId();

@@ -228,7 +228,7 @@ void TRotateCommand::DataPoint(IView* view, const TVector3D& pt) {
         }
         if (!StartPointPlaced) {
             start_point = pt;
-            if (Vec3DEqualTol(start_point, pivot_point, 1e-7)) return;
+            if (Vec3DEqualTol(start_point, pivot_point, LengthTolerance)) return;
             StartPointPlaced = true;
             App().Listener().ACPromptMessage = ToPrompt;
             v1 = Vector3DFromTo(pivot_point, start_point);

@@ -33,7 +33,7 @@ constexpr const char* ArcCentrePrompt = "Укажите центр дуги";
 constexpr const char* ArcAnglePrompt = "Укажите величину угла";
 
 double AngleAbout(const TVector3D& a, const TVector3D& b, const TVector3D& n) {
-    if (Len(a) * Len(b) <= 1e-7) return 0;
+    if (Len(a) * Len(b) <= LengthTolerance) return 0;
     double t = std::atan2(Dot(Cross(a, b), Unit(n)), Dot(a, b));
     if (t < 0) t += TwoPi;
     return t;
@@ -226,7 +226,7 @@ void TPlaceComplexLine::DataPoint(IView* view, TVector3D& pt) {
         return;
     }
     if (!CenterDefined) {
-        if (Len(d) < 1e-7) {
+        if (Len(d) < LengthTolerance) {
             last_point = points.empty() ? start_point : points.back();
             return;
         }
@@ -251,7 +251,7 @@ void TPlaceComplexLine::DataPoint(IView* view, TVector3D& pt) {
         return;
     }
     const TVector3D u = Unit(pt - C);
-    if (Len(u) < 1e-7) return;
+    if (Len(u) < LengthTolerance) return;
     const double a = AngleAbout(X, u, N);
     auto arc = TPLCurve::Arc(C, V3F(X), V3F(N), R, R, 0, a * 180 / std::numbers::pi);
     arc->SetGraphicAttributes(App().GAttributes);
@@ -283,10 +283,10 @@ void TPlaceComplexLine::MouseMove(IView* view, const TVector3D& P) {
     bool possible = false;
     if (FLineMode) {
         dynam_line->SetEndPoint(P);
-        possible = SamePoint(P, start_point, 1e-4) && (elements.size() > 1 || points.size() >= 3);
+        possible = SamePoint(P, start_point, PointTolerance) && (elements.size() > 1 || points.size() >= 3);
     } else if (!CenterDefined) {
         const TVector3D d = last_point - P;
-        if (Len(d) > 1e-7) {
+        if (Len(d) > LengthTolerance) {
             C = P;
             R = Len(d);
             X = Unit(d);
@@ -296,7 +296,7 @@ void TPlaceComplexLine::MouseMove(IView* view, const TVector3D& P) {
         a_line2->SetStartPoint(P);
     } else {
         const TVector3D u = Unit(P - C);
-        if (Len(u) > 1e-7) {
+        if (Len(u) > LengthTolerance) {
             const double a = AngleAbout(X, u, N) * 180 / std::numbers::pi;
             if (a - EndDeg > 180) {
                 // The pointer went round the other way: so does the arc.
@@ -306,7 +306,7 @@ void TPlaceComplexLine::MouseMove(IView* view, const TVector3D& P) {
                 SetArc(a);
             }
             a_line2->SetEndPoint(C + u * R);
-            possible = SamePoint(dynam_arc->EndPoint(), start_point, 1e-4);
+            possible = SamePoint(dynam_arc->EndPoint(), start_point, PointTolerance);
         }
     }
     OfferClosing(possible);
@@ -466,15 +466,15 @@ bool TPlaceComplexLine::UndoStep() {
         points = {e};
     if (TDrawAssistant* da = ActiveDrawAid()) {
         da->SetOrigin(e);
-        x = Len(x) < 1e-4 ? da->Axe_X() : Unit(x);
+        x = Len(x) < PointTolerance ? da->Axe_X() : Unit(x);
         const TVector3D y = Cross(da->Axe_Z(), x);
-        if (Len(y) > 1e-4) da->Orient(x, Unit(y));
+        if (Len(y) > PointTolerance) da->Orient(x, Unit(y));
     }
     if (FLineMode) {
         dynam_line->SetStartPoint(e);
     } else {
-        R = Len(e - C) > 1e-7 ? Len(e - C) : R;
-        X = Len(e - C) > 1e-7 ? Unit(e - C) : X;
+        R = Len(e - C) > LengthTolerance ? Len(e - C) : R;
+        X = Len(e - C) > LengthTolerance ? Unit(e - C) : X;
         if (TDrawAssistant* da = ActiveDrawAid()) N = da->Axe_Z();
         FullCircle();
         GuidesTo(e);

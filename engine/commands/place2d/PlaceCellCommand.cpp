@@ -190,7 +190,9 @@ bool TPlaceCellCommand::ScaleFrom(const TVector3D& p, TMatrix4x4D& m) const {
     // The size along the view's own axes, so that a front or side view scales as a plan view does.
     const double sx = Xsize == 0 ? 1 : Dot(startX, r) / Xsize;
     const double sy = Ysize == 0 ? 1 : Dot(startY, r) / Ysize;
-    if (std::abs(sx) < 1e-4 || std::abs(sy) < 1e-4 || !std::isfinite(sx) || !std::isfinite(sy)) return false;
+    if (std::abs(sx) < RelativeTolerance || std::abs(sy) < RelativeTolerance || !std::isfinite(sx) ||
+        !std::isfinite(sy))
+        return false;
     m = MatScaleAxes(IdentityMatrix, sx, sy, (sx + sy) / 2);
     return true;
 }

@@ -32,7 +32,7 @@ bool Finite(const TVector3D& v) { return std::isfinite(v.x) && std::isfinite(v.y
 
 // The angle from a to b about n, in [0, 2π); 0 when either is (nearly) zero.
 double Angle2Pi(const TVector3D& a, const TVector3D& b, const TVector3D& n) {
-    if (Len(a) * Len(b) <= 1e-7) return 0;
+    if (Len(a) * Len(b) <= LengthTolerance) return 0;
     double t = std::atan2(Dot(Cross(a, b), Unit(n)), Dot(a, b));
     if (t < 0) t += TwoPi;
     return t;
@@ -43,7 +43,7 @@ double Angle2Pi(const TVector3D& a, const TVector3D& b, const TVector3D& n) {
 bool CircleCentre(const TVector3D& a, const TVector3D& b, const TVector3D& c, TVector3D& centre, TVector3D& normal) {
     const TVector3D u = b - a, w = c - a, n = Cross(u, w);
     const double n2 = Dot(n, n);
-    if (n2 <= 1e-7) return false;
+    if (n2 <= LengthTolerance) return false;
     centre = a + Cross(w * Dot(u, u) - u * Dot(w, w), n) * (1 / (2 * n2));
     normal = Unit(n);
     return true;
@@ -193,8 +193,8 @@ void TCurvePlacement::LockR2Click(bool checked) {
 }
 
 bool TCurvePlacement::RegisterCurve(const std::string& opName) {
-    if (!Finite(C) || !std::isfinite(R1) || !std::isfinite(R2) || R1 <= 1e-7 || R2 <= 1e-7 || Len(N) < 0.5 ||
-        Len(X) < 0.5)
+    if (!Finite(C) || !std::isfinite(R1) || !std::isfinite(R2) || R1 <= LengthTolerance || R2 <= LengthTolerance ||
+        Len(N) < 0.5 || Len(X) < 0.5)
         return false;
     ApplyCurve();
     auto copy = curve->CopyElement();
@@ -370,7 +370,7 @@ void TPlaceEllipse::Method0(IView* view, const TVector3D& pt) {
     }
     const TVector3D v = pt - C;
     if (!XDefined) {
-        if (Len(v) < 1e-7) return;
+        if (Len(v) < LengthTolerance) return;
         if (ElementReady) {
             AxesFrom(v);
             XDefined = true;
@@ -404,7 +404,7 @@ void TPlaceEllipse::Method0(IView* view, const TVector3D& pt) {
     }
     if (!R2Defined) {
         R2 = Len(Proj(Y, v));
-        if (R2 <= 1e-7) return;
+        if (R2 <= LengthTolerance) return;
         PlaceElement();
     }
 }
@@ -422,14 +422,14 @@ bool TPlaceEllipse::CircleBy3(const TVector3D& a, const TVector3D& b, const TVec
 
 bool TPlaceEllipse::EllipseThroughVertexPoint(const TVector3D& pt) {
     const double e = Len(pt - p1);
-    if (e >= 2 * R1 || e < 1e-7) return false;
+    if (e >= 2 * R1 || e < LengthTolerance) return false;
     const double a2 = R1 * R1, b2 = R2 * R2;
     // l is the distance along the first axis from the vertex p1, in units of R1.
-    const double l = std::abs(a2 - b2) < 1e-12
+    const double l = std::abs(a2 - b2) < RoundoffTolerance
                          ? e * e / (2 * b2)
                          : (-2 * b2 + std::sqrt(4 * (b2 * b2 + e * e * (a2 - b2)))) / (2 * (a2 - b2));
     const double c = R1 * l / e;
-    if (!std::isfinite(c) || c > 1 + 1e-12) return false;
+    if (!std::isfinite(c) || c > 1 + RoundoffTolerance) return false;
     const double theta = std::acos(std::min(1.0, c));
     AxesFrom(Vec3DRotateAboutAxis(pt - p1, N, theta));
     C = p1 + X * R1;
@@ -437,7 +437,7 @@ bool TPlaceEllipse::EllipseThroughVertexPoint(const TVector3D& pt) {
 }
 
 bool TPlaceEllipse::EllipseByAxisEnd(const TVector3D& end, const TVector3D& onCurve, bool radiusToo) {
-    if (Len(end - p1) < 1e-7) return false;
+    if (Len(end - p1) < LengthTolerance) return false;
     C = Vec3DMidPoint(p1, end);
     AxesFrom(end - p1);
     R1 = Len(p1 - C);
@@ -448,9 +448,9 @@ bool TPlaceEllipse::EllipseByAxisEnd(const TVector3D& end, const TVector3D& onCu
     const double px = Len(Proj(X, w));
     if (px > R1) return false;
     const double t = std::acos(px / R1);
-    if (t <= 1e-12) return false;
+    if (t <= RoundoffTolerance) return false;
     R2 = Len(Proj(Y, w)) / std::sin(t);
-    if (!std::isfinite(R2) || R2 <= 1e-7) return false;
+    if (!std::isfinite(R2) || R2 <= LengthTolerance) return false;
     FPanel->Radius2CE.Value = R2;
     return true;
 }
@@ -484,7 +484,7 @@ void TPlaceEllipse::Method1(IView* view, const TVector3D& pt) {
         if (R1Defined) {
             const double h = Len(p2 - p1) / 2;
             const TVector3D n = Unit(Proj(Y, pt - p1));
-            if (h > R1 || Len(n) < 1e-7) return;
+            if (h > R1 || Len(n) < LengthTolerance) return;
             C = CentreOnChord(p1, p2, n, R1);
         } else if (!CircleBy3(p1, p2, pt)) {
             return;
@@ -535,7 +535,7 @@ void TPlaceEllipse::Method2(IView* view, const TVector3D& pt) {
         return;
     }
     if (IsCircle) {
-        if (Len(pt - p1) < 1e-7) return;
+        if (Len(pt - p1) < LengthTolerance) return;
         if (!R1Defined) {
             R1 = R2 = Len(p1 - pt) / 2;
             R1Defined = XDefined = true;
@@ -548,7 +548,7 @@ void TPlaceEllipse::Method2(IView* view, const TVector3D& pt) {
         return;
     }
     if (!p2_placed) {
-        if (Len(pt - p1) < 1e-7) return;
+        if (Len(pt - p1) < LengthTolerance) return;
         p2 = pt;
         p2_placed = true;
         AxesFrom(p2 - p1);
@@ -572,7 +572,7 @@ void TPlaceEllipse::Method2(IView* view, const TVector3D& pt) {
         return;
     }
     const double r2 = Len(Proj(Y, pt - C));
-    if (r2 > 1e-7) {
+    if (r2 > LengthTolerance) {
         R2 = r2;
         PlaceElement();
     }
@@ -590,7 +590,7 @@ void TPlaceEllipse::MouseMove(const TVector3D& P) {
                 C = P;
             } else if (!XDefined) {
                 const TVector3D v = P - C;
-                if (Len(v) < 1e-7) return;
+                if (Len(v) < LengthTolerance) return;
                 AxesFrom(v);
                 if (!ElementReady) {
                     R1 = R1Defined ? FPanel->Radius1CE.Value : Len(v);
@@ -618,7 +618,7 @@ void TPlaceEllipse::MouseMove(const TVector3D& P) {
                 } else if (R1Defined) {
                     const double h = Len(p2 - p1) / 2;
                     const TVector3D n = Unit(Proj(Y, P - p1));
-                    if (h > R1 || Len(n) < 1e-7) return;
+                    if (h > R1 || Len(n) < LengthTolerance) return;
                     C = CentreOnChord(p1, p2, n, R1);
                 } else {
                     if (!CircleBy3(p1, p2, P)) {
@@ -645,13 +645,13 @@ void TPlaceEllipse::MouseMove(const TVector3D& P) {
         default:
             if (!p1_placed) return;
             if (IsCircle) {
-                if (Len(P - p1) < 1e-7) return;
+                if (Len(P - p1) < LengthTolerance) return;
                 if (!R1Defined) R1 = Len(p1 - P) / 2;
                 R2 = R1;
                 AxesFrom(P - p1);
                 C = p1 + X * R1;
             } else if (!p2_placed) {
-                if (Len(P - p1) < 1e-7) return;
+                if (Len(P - p1) < LengthTolerance) return;
                 AxesFrom(P - p1);
                 if (!R1Defined) {
                     R1 = Len(p1 - P) / 2;
@@ -678,7 +678,7 @@ double StandardParameter(double phi, double r1, double r2) {
     if (r1 <= 0 || r2 <= 0) return phi;
     double t = std::atan2(r1 * std::sin(phi), r2 * std::cos(phi));
     if (t < 0) t += TwoPi;
-    if (phi >= TwoPi - 1e-12 && t < 1e-9) t = TwoPi;
+    if (phi >= TwoPi - RoundoffTolerance && t < RoundingSlack) t = TwoPi;
     return t;
 }
 
@@ -879,7 +879,7 @@ void TPlaceArc::LockAngleClick(bool checked) {
 
 void TPlaceArc::TurnTowards(const TVector3D& v) {
     const TVector3D n = Unit(Proj(Y, v));
-    if (Len(n) > 1e-7 && Dot(n, Y) < 0) FlipSide();
+    if (Len(n) > LengthTolerance && Dot(n, Y) < 0) FlipSide();
 }
 
 void TPlaceArc::DataPoint(IView* view, const TVector3D& pt) {
@@ -911,7 +911,7 @@ void TPlaceArc::Method0(IView* view, const TVector3D& pt) {
     }
     const TVector3D v = pt - C;
     if (!p2_placed) {
-        if (Len(v) < 1e-7) return;
+        if (Len(v) < LengthTolerance) return;
         AxesFrom(v);
         SetDynamicReady(true);
         if (!R1Defined) {
@@ -932,7 +932,7 @@ void TPlaceArc::Method0(IView* view, const TVector3D& pt) {
     } else {
         if (!R2Defined) {
             const double px = Len(Proj(X, v)), py = Len(Proj(Y, v));
-            if (py < 1e-4) {
+            if (py < PointTolerance) {
                 R2 = R1;
             } else {
                 if (px > R1) return;
@@ -941,7 +941,7 @@ void TPlaceArc::Method0(IView* view, const TVector3D& pt) {
             }
         }
         double t = StandardParameter(Angle2Pi(X, Unit(v), N), R1, R2);
-        if (t < 1e-4 && last_angle > 4.241150082346221) t = TwoPi;
+        if (t < AngleTolerance && last_angle > 4.241150082346221) t = TwoPi;
         if (R2Defined || !AngleDefined) A2 = Deg(t);
     }
     UpdateLines();
@@ -958,7 +958,7 @@ void TPlaceArc::Method1(IView* view, const TVector3D& pt) {
     }
     if (!p2_placed) {
         const TVector3D v = p1 - pt;
-        if (Len(v) < 1e-7) return;
+        if (Len(v) < LengthTolerance) return;
         AxesFrom(v);
         SetDynamicReady(true);
         if (!R1Defined) {
@@ -981,7 +981,7 @@ void TPlaceArc::Method1(IView* view, const TVector3D& pt) {
         A2 = Deg(Angle2Pi(X, s, N));
     } else {
         const TVector3D px = Proj(X, v), py = Proj(Y, v);
-        if (Len(px) > R1 || Len(py) < 1e-7) return;
+        if (Len(px) > R1 || Len(py) < LengthTolerance) return;
         R2 = SecondSemiAxis(Len(px), Len(py), R1);
         if (!std::isfinite(R2)) return;
         if (!AngleDefined) A2 = Deg(Angle2Pi(X, Unit(px * (1 / R1) + py * (1 / R2)), N));
@@ -1034,7 +1034,7 @@ void TPlaceArc::Method2(IView* view, const TVector3D& pt) {
         p2_placed = true;
         if (R1Defined && AngleDefined) {
             const TVector3D n = Unit(Proj(Y, p2 - p1));
-            if (Len(n) > 1e-7) {
+            if (Len(n) > LengthTolerance) {
                 N = Unit(Cross(X, n));
                 Y = Cross(N, X);
             }
@@ -1074,7 +1074,7 @@ void TPlaceArc::MouseMove(const TVector3D& P) {
             if (!R1Defined) return;
             const TVector3D d = P - p1;
             const double h = Len(d) / 2;
-            if (h > R1 || h < 1e-9) {
+            if (h > R1 || h < RoundingSlack) {
                 SetDynamicReady(false);
                 return;
             }
@@ -1084,7 +1084,7 @@ void TPlaceArc::MouseMove(const TVector3D& P) {
         } else if (R1Defined && AngleFixed) {
             const TVector3D a = p2 - p1, b = P - p1;
             const TVector3D n = Unit(Proj(Cross(plane_Z, a), b));
-            if (Len(n) > 1e-7 && Len(a) / 2 <= R1) {
+            if (Len(n) > LengthTolerance && Len(a) / 2 <= R1) {
                 C = CentreOnChord(p1, p2, n, R1);
                 const TVector3D nn = Unit(Cross(a, b));
                 if (Len(nn) > 0) N = nn;
@@ -1120,7 +1120,7 @@ void TPlaceArc::MouseMove(const TVector3D& P) {
     if (!p2_placed) {
         const TVector3D v = FMethod == 0 ? P - C : p1 - P;
         const TVector3D d = Unit(v);
-        if (Len(d) < 1e-7) return;
+        if (Len(d) < LengthTolerance) return;
         AxesFrom(d);
         if (!ElementReady) {
             if (!R1Defined) {
@@ -1151,19 +1151,19 @@ void TPlaceArc::MouseMove(const TVector3D& P) {
                 return;
             }
             SetDynamicReady(true);
-            if (py < 1e-4) {
+            if (py < PointTolerance) {
                 R2 = R1;
-            } else if (const double a = std::acos(px / R1); a > 1e-7) {
+            } else if (const double a = std::acos(px / R1); a > LengthTolerance) {
                 R2 = py / std::sin(a);
             }
             FPanel->Radius2CE.Value = R2;
         }
         double t = StandardParameter(phi, R1, R2);
-        if (t - last_angle - std::numbers::pi > 1e-4) {
+        if (t - last_angle - std::numbers::pi > AngleTolerance) {
             // The pointer crossed the start direction backwards: the arc turns the other way.
             FlipSide();
             t = TwoPi - t;
-        } else if (last_angle - t - std::numbers::pi > 1e-4 && t < 0.008726646259971648) {
+        } else if (last_angle - t - std::numbers::pi > AngleTolerance && t < 0.008726646259971648) {
             t = TwoPi;  // a full turn
         }
         last_angle = t;
@@ -1181,7 +1181,7 @@ void TPlaceArc::MouseMove(const TVector3D& P) {
             A2 = Deg(Angle2Pi(X, Unit(Proj(X, d) * (R2 / R1) + Proj(Y, d)), N));
         } else {
             const TVector3D px = Proj(X, v), py = Proj(Y, v);
-            if (Len(py) < 1e-7 || Len(px) > R1) {
+            if (Len(py) < LengthTolerance || Len(px) > R1) {
                 SetDynamicReady(false);
                 return;
             }

@@ -25,6 +25,9 @@ using namespace place2d;
 
 namespace {
 
+// The pointer this close to the first vertex in every coordinate offers closing the polyline.
+constexpr double VertexTolerance = 1e-5;
+
 constexpr const char* StartVertexPrompt = "Укажите начальную вершину";
 constexpr const char* NextVertexPrompt = "Укажите следующую вершину или Сброс для завершения";
 constexpr const char* StartPointPrompt = "Укажите начальную точку";
@@ -135,7 +138,7 @@ void TPlaceLineString::MouseMove(const TVector3D& pt) {
     if (!FStarted) return;
     dline->SetEndPoint(pt);
     if (!JoinLines || points_number < 3) return;
-    if (SamePoint(dline->EndPoint(), start_point, 1e-5)) {
+    if (SamePoint(dline->EndPoint(), start_point, VertexTolerance)) {
         FPanel->ClosureChB.Enabled = true;
         if (FPanel->ClosureChB.Checked) {
             FClosureAcceptWaiting = true;
@@ -205,10 +208,10 @@ bool TPlaceLineString::UndoVertex() {
         da->SetOrigin(last);
         if (v.size() >= 2) {
             TVector3D x = last - v[v.size() - 2];
-            if (Len(x) > 1e-4) {
+            if (Len(x) > PointTolerance) {
                 x = Unit(x);
                 TVector3D y = Cross(da->Axe_Z(), x);
-                if (Len(y) > 1e-4) da->Orient(x, Unit(y));
+                if (Len(y) > PointTolerance) da->Orient(x, Unit(y));
             }
         }
     }
@@ -320,7 +323,7 @@ void TPlaceRectangle::DataPoint(IView* view, const TVector3D& pt) {
         }
         return;
     }
-    if (Len(pt - start_point) <= 1e-7) return;
+    if (Len(pt - start_point) <= LengthTolerance) return;
     if (Rotated && !x_defined) {
         Update(view, pt);
         // The width runs across the first edge in the plane of the click.
@@ -339,7 +342,7 @@ void TPlaceRectangle::DataPoint(IView* view, const TVector3D& pt) {
 }
 
 void TPlaceRectangle::MouseMove(IView* view, const TVector3D& pt) {
-    if (FStarted && Len(pt - start_point) > 1e-7) Update(view, pt);
+    if (FStarted && Len(pt - start_point) > LengthTolerance) Update(view, pt);
 }
 
 void TPlaceRectangle::Update(IView*, const TVector3D& pt) {
@@ -400,7 +403,7 @@ void TPlaceRectangle::Abandon() {
 TVector3DArray RegularPolygonVertices(int method, int sides, double radius, const TVector3D& p0, const TVector3D& p,
                                       const TVector3D& normal) {
     TVector3DArray v;
-    if (Len(p - p0) <= 1e-7 || sides < 3) return v;
+    if (Len(p - p0) <= LengthTolerance || sides < 3) return v;
     const double step = 2 * std::numbers::pi / sides;
     TVector3D c = p0, u, w;
     double r = 0, a0 = 0;
@@ -411,7 +414,7 @@ TVector3DArray RegularPolygonVertices(int method, int sides, double radius, cons
         c = Vec3DMidPoint(p0, p) + Cross(normal, d) * (r * std::cos(std::numbers::pi / sides));
         u = Unit(p - c);
     } else {
-        r = radius > 1e-7 ? radius : Len(p - p0);
+        r = radius > LengthTolerance ? radius : Len(p - p0);
         u = Unit(p - p0);
         if (method == 1) {
             r /= std::cos(std::numbers::pi / sides);

@@ -4,11 +4,6 @@
 
 namespace cvp::place2d {
 
-TVector3D Unit(const TVector3D& a) {
-    const double l = Len(a);
-    return l <= 1e-7 ? TVector3D{} : a * (1 / l);
-}
-
 TVector3D Proj(const TVector3D& d, const TVector3D& v) {
     const double dd = Dot(d, d);
     return dd <= 0 ? TVector3D{} : d * (Dot(d, v) / dd);

@@ -57,7 +57,7 @@ bool TPlaceConicCommand::Step(IView* view, const TVector3D& pt, bool commit) {
     switch (PtsCount) {
         case 1: {
             const TVector3D v = pt - p1;
-            if (Len(v) < 1e-7) return false;
+            if (Len(v) < LengthTolerance) return false;
             cr1 = Fixed(0) ? Par(0) : Len(v);
             const TFrame f = AidFrameAlong(view, v, 0);
             sx = f.X;
@@ -69,7 +69,7 @@ bool TPlaceConicCommand::Step(IView* view, const TVector3D& pt, bool commit) {
         }
         case 2: {
             const TVector3D v = pt - p1;
-            if (Len(v) < 1e-7) return false;
+            if (Len(v) < LengthTolerance) return false;
             ch = Fixed(2) ? Par(2) : Len(v);
             const TFrame f = TurnFrame(World, v, 2);
             sx = f.X;
@@ -82,7 +82,7 @@ bool TPlaceConicCommand::Step(IView* view, const TVector3D& pt, bool commit) {
         }
         case 3: {
             const double d = Len(pt - p2);
-            if (d < 1e-7) return false;
+            if (d < LengthTolerance) return false;
             cr2 = d;
             if (!commit) ShowMeasured(1, d);
             SetCone(p1, sz, sx, cr1, cr2, ch);
@@ -90,7 +90,7 @@ bool TPlaceConicCommand::Step(IView* view, const TVector3D& pt, bool commit) {
         }
         case 4: {
             const TVector3D q = ProjectPointToPlaneAt(pt, sz, p2);
-            if (Len(q - p2) < 1e-7) return false;
+            if (Len(q - p2) < LengthTolerance) return false;
             const TFrame f = TurnFrame({sx, sy, sz}, q - p2, 0);
             if (commit) {
                 sx = f.X;

@@ -157,7 +157,7 @@ void TModify3DElementCommand::MouseMove(const TVector3D& pt) {
         CM().ModMatrix = MatRotationAtPoint(V3F(sz), pt1, a);
     } else if (EditMode) {
         const bool atPosition = dynamic_cast<TPLTorus*>(o) || dynamic_cast<TPLExtrudedElement*>(o);
-        if (SamePoint(pt, atPosition ? pt1 : pt2, 1e-7)) return;
+        if (SamePoint(pt, atPosition ? pt1 : pt2, LengthTolerance)) return;
         // The copy is reshaped from the element's own values.
         auto fresh = o->CopyElement();
         if (!Reshape(*fresh, pt, true)) return;
@@ -172,17 +172,17 @@ void TModify3DElementCommand::ApplyModify(const TVector3D& pt) {
     if (!o) return;
     const std::string op = LocStrings().L(ModifyOperation);
     if (MoveMode) {
-        if (!SamePoint(pt, pt1, 1e-7))
+        if (!SamePoint(pt, pt1, LengthTolerance))
             edit::ChangeInPlace(op, {o}, false, [&](TPLElement& e, std::size_t) { e.Translate(pt - pt1, false); });
     } else if (RotateMode) {
         const double a = Vec3DAngle2Pi(sx, Unit(pt - pt1), sz);
-        if (a > 1e-7 && a < TwoPiValue - 1e-7)
+        if (a > LengthTolerance && a < TwoPiValue - LengthTolerance)
             edit::ChangeInPlace(op, {o}, false, [&](TPLElement& e, std::size_t) { e.Rotate(a, V3F(sz), pt1, false); });
         ReleaseAid();
     } else if (EditMode) {
         const bool revolution = dynamic_cast<TPLRevolvedElement*>(o) != nullptr;
         // Tried on a copy first: a point that gives no shape records nothing.
-        if (!SamePoint(pt, revolution ? pt2 : pt1, 1e-7) && Reshape(*o->CopyElement(), pt, false))
+        if (!SamePoint(pt, revolution ? pt2 : pt1, LengthTolerance) && Reshape(*o->CopyElement(), pt, false))
             edit::ChangeInPlace(op, {o}, false, [&](TPLElement& e, std::size_t) { Reshape(e, pt, false); });
         if (revolution && VIndex == 5) ReleaseAid();
     }
@@ -193,26 +193,27 @@ bool TModify3DElementCommand::Reshape(TPLElement& e, const TVector3D& P, bool pr
     if (auto* s = dynamic_cast<TPLSphere*>(&e)) {
         if (VIndex <= 2) {
             const double r = std::abs(Dot(sx, d));
-            if (r < 1e-7) return false;
+            if (r < LengthTolerance) return false;
             if (VIndex == 0) s->SetRadius1(r);
             if (VIndex == 1) s->SetRadius2(r);
             if (VIndex == 2) s->SetRadius3(r);
             return true;
         }
         TVector3D u = Vec3DProjection(sx, d);
-        if (!Vec3DSameDirection(u, sx, 1e-7)) u = -u;
+        if (!Vec3DSameDirection(u, sx, LengthTolerance)) u = -u;
         const TVector3D w = u + Vec3DProjection(sy, d);
         const double lambda = EllipseLatitude(Vec3DAngle2Pi(sx, w, sz), s->Radius1(), s->Radius3());
         const double l1 = s->Latitude1(), l2 = s->Latitude2();
         // The two latitudes do not pass each other.
-        if (VIndex == 3) s->SetLatitude1(l2 - lambda < 1e-7 ? l2 : lambda);
-        if (VIndex == 4) s->SetLatitude2(lambda - l1 < 1e-7 ? l1 : lambda);
+        if (VIndex == 3) s->SetLatitude1(l2 - lambda < LengthTolerance ? l2 : lambda);
+        if (VIndex == 4) s->SetLatitude2(lambda - l1 < LengthTolerance ? l1 : lambda);
         return true;
     }
     if (auto* b = dynamic_cast<TPLSlab*>(&e)) {
         const double u = Dot(sx, d), v = Dot(sy, d), w = Dot(sz, d);
         // A box flat in one direction is no box: the grip waits for a point off the faces.
-        if (std::abs(u) < 1e-7 || std::abs(v) < 1e-7 || std::abs(w) < 1e-7) return false;
+        if (std::abs(u) < LengthTolerance || std::abs(v) < LengthTolerance || std::abs(w) < LengthTolerance)
+            return false;
         const TVector3D origin = pt2 + sx * std::min(u, 0.0) + sy * std::min(v, 0.0) + sz * std::min(w, 0.0);
         const bool solid = preview ? false : b->Solid();
         b->SetParams(origin, V3F(sz), V3F(sx), std::abs(u), std::abs(v), std::abs(u), std::abs(v), std::abs(w), 0, 0,
@@ -226,7 +227,7 @@ bool TModify3DElementCommand::Reshape(TPLElement& e, const TVector3D& P, bool pr
             case 1: c->SetRadius2(std::abs(x)); break;
             case 2: {
                 const double r1 = c->Radius1(), r2 = c->Radius2();
-                if (r1 + r2 < 1e-7) return false;
+                if (r1 + r2 < LengthTolerance) return false;
                 const double k = std::abs(2 * x / (r1 + r2));
                 c->SetRadius1(k * r1);
                 c->SetRadius2(k * r2);
@@ -239,7 +240,7 @@ bool TModify3DElementCommand::Reshape(TPLElement& e, const TVector3D& P, bool pr
         return true;
     }
     if (auto* t = dynamic_cast<TPLTorus*>(&e)) {
-        const bool open = 360 - t->Angle() > 1e-7;
+        const bool open = 360 - t->Angle() > ParameterTolerance;
         const TVector3D C = t->Origin();
         if (VIndex == 0) {
             if (open) {
@@ -247,7 +248,7 @@ bool TModify3DElementCommand::Reshape(TPLElement& e, const TVector3D& P, bool pr
                 const double a = Deg(Vec3DAngle2Pi(sx, D, sz));
                 const double angle = t->Angle();
                 t->SetAxes(V3F(D), V3F(Cross(sz, D)), V3F(sz));
-                t->SetAngle(angle - a > 1e-7 ? angle - a : angle + 360 - a);
+                t->SetAngle(angle - a > ParameterTolerance ? angle - a : angle + 360 - a);
             }
             t->SetRadius1(Len(P - pt2));
         } else if (VIndex == 1) {
@@ -255,7 +256,7 @@ bool TModify3DElementCommand::Reshape(TPLElement& e, const TVector3D& P, bool pr
         } else if (VIndex == 2) {
             if (open) {
                 const double a = Vec3DAngle2Pi(V3(t->X_Axe()), Unit(P - C), sz);
-                if (a > 1e-7) t->SetAngle(Deg(a));
+                if (a > ParameterTolerance) t->SetAngle(Deg(a));
             }
             t->SetRadius1(Len(P - pt2));
         }
@@ -275,7 +276,7 @@ bool TModify3DElementCommand::Reshape(TPLElement& e, const TVector3D& P, bool pr
         }
         if (VIndex == 5) {
             const double a = Deg(Vec3DAngle2Pi(sx, P - pt2, sz));
-            if (a < 1e-7) return false;
+            if (a < LengthTolerance) return false;
             r->SetAngle(a);
             return true;
         }

@@ -21,8 +21,7 @@ using namespace commands;
 using namespace place2d;
 using namespace solid;
 
-namespace {
-}  // namespace
+namespace {}  // namespace
 
 TPExtrudeCommand::TPExtrudeCommand()
     : TProfileSweepCommand(std::make_unique<TPanel>(),
@@ -30,7 +29,7 @@ TPExtrudeCommand::TPExtrudeCommand()
     auto& loc = LocStrings();
     FPanel = static_cast<TPanel*>(UserForm());
     EDistance = NumberSetting("ExtrudeDistance", 0);
-    const bool fixed = EDistance > 1e-7;
+    const bool fixed = EDistance > LengthTolerance;
     Interactive = !fixed;
     FPanel->DistanceChB = {"", fixed, true};
     FPanel->DistanceCE = {EDistance, fixed, true};
@@ -69,7 +68,7 @@ void TPExtrudeCommand::Picked() {
     FDragging = true;
     const TClickFrame vf = ViewFrame(view);
     xaxe = Unit(Cross(dir, vf.X));
-    if (Len(xaxe) < 1e-7) xaxe = Unit(Cross(dir, vf.Y));
+    if (Len(xaxe) < LengthTolerance) xaxe = Unit(Cross(dir, vf.Y));
     yv = Cross(dir, xaxe);
     if (FPanel->OrthogonalChB.Checked) {
         LockDirection(true);
@@ -96,7 +95,7 @@ void TPExtrudeCommand::Follow(IView* view, TVector3D& pt, bool showLength) {
     const TVector3D N = normal, X = xaxe, Y = yv, P0 = st_point;
     if (FPanel->OrthogonalChB.Checked) {
         double h = Dot(dir, pt - P0);
-        if (std::abs(h) < 1e-7) h = 1;
+        if (std::abs(h) < LengthTolerance) h = 1;
         const TVector3D Z = h >= 0 ? N : -N;
         if (Interactive) {
             SetData(Z, std::abs(h), 0, 0);
@@ -107,7 +106,7 @@ void TPExtrudeCommand::Follow(IView* view, TVector3D& pt, bool showLength) {
         }
         return;
     }
-    if (SamePoint(pt, P0, 1e-7)) return;
+    if (SamePoint(pt, P0, LengthTolerance)) return;
     const TVector3D v = pt - P0;
     if (Interactive) {
         const double h = Dot(N, v), dx = Dot(X, v), dy = Dot(Y, v);
@@ -137,7 +136,7 @@ void TPExtrudeCommand::Follow(IView* view, TVector3D& pt, bool showLength) {
 }
 
 void TPExtrudeCommand::Place(IView* view, TVector3D& pt) {
-    if (!FPanel->OrthogonalChB.Checked && SamePoint(pt, st_point, 1e-7)) return;
+    if (!FPanel->OrthogonalChB.Checked && SamePoint(pt, st_point, LengthTolerance)) return;
     Follow(view, pt, false);
     if (FPanel->OrthogonalChB.Checked) LockDirection(false);
     CM().ClearDList();

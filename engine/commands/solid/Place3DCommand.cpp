@@ -103,7 +103,7 @@ TPlace3DCommand::~TPlace3DCommand() = default;
 
 void TPlace3DCommand::AddLengthRow(const std::string& caption, const std::string& var) {
     const double v = NumberSetting(var, 0);
-    FPanel->AddCalcEdit(caption, true, v > 1e-7, v, 0);
+    FPanel->AddCalcEdit(caption, true, v > LengthTolerance, v, 0);
     FVars.push_back(var);
 }
 

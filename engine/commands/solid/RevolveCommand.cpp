@@ -51,7 +51,7 @@ TPRevolveCommand::TPRevolveCommand()
     FPanel = static_cast<TPanel*>(UserForm());
     const int axe = static_cast<int>(NumberSetting("RevolveAxe", 0));
     RAngle = Rad(NumberSetting("RevolveAngle", 0));
-    AngleDefine = RAngle > 1e-7;
+    AngleDefine = RAngle > ParameterTolerance;
     FPanel->AxeCB = {{loc.L("По точкам"), loc.L("Ось X модели"), loc.L("Ось Y модели"), loc.L("Ось Z модели"),
                       loc.L("Ось X вида"), loc.L("Ось Y вида"), loc.L("Ось Z вида")},
                      axe >= 0 && axe <= 6 ? axe : 0,
@@ -79,7 +79,9 @@ TPRevolveCommand::TPRevolveCommand()
 
 TPRevolveCommand::~TPRevolveCommand() = default;
 
-bool TPRevolveCommand::OnAxis(const TVector3D& q) const { return PointOnLine3D(q, st_point, rot_axe, 1e-7, true); }
+bool TPRevolveCommand::OnAxis(const TVector3D& q) const {
+    return PointOnLine3D(q, st_point, rot_axe, LengthTolerance, true);
+}
 
 void TPRevolveCommand::RotateElementMode(bool on) {
     if (TDrawAssistant* da = DrawAid()) da->SetRotateElementMode(on, st_point, rot_axe, xv);
@@ -125,7 +127,7 @@ void TPRevolveCommand::MouseMove(IView* view, const TVector3D& pt) {
         else
             st_point = pt;
     } else if (!AxeDefine) {
-        if (!SamePoint(pt, st_point, 1e-7)) {
+        if (!SamePoint(pt, st_point, LengthTolerance)) {
             rot_axe = Unit(pt - st_point);
             if (revol) revol->SetDirection(V3F(rot_axe));
         }
@@ -171,11 +173,11 @@ void TPRevolveCommand::DataPoint(IView* view, const TVector3D& pt) {
         return;
     }
     if (!AxeDefine) {
-        if (SamePoint(pt, st_point, 1e-7)) return;
+        if (SamePoint(pt, st_point, LengthTolerance)) return;
         rot_axe = Unit(pt - st_point);
         if (OnAxis(pick_point)) {
             xv = Flat(vf.X, rot_axe);
-            if (Len(xv) < 1e-7) xv = Flat(vf.Y, rot_axe);
+            if (Len(xv) < LengthTolerance) xv = Flat(vf.Y, rot_axe);
         } else {
             xv = Flat(pick_point - st_point, rot_axe);
         }
@@ -193,7 +195,7 @@ void TPRevolveCommand::DataPoint(IView* view, const TVector3D& pt) {
     }
     if (!AngleDefine) {
         const double a = Deg(Vec3DAngle2Pi(xv, Flat(pt - st_point, rot_axe), rot_axe));
-        if (std::abs(a) < 1e-7) return;
+        if (std::abs(a) < LengthTolerance) return;
         // The sweep of the last preview update.
         Create();
     }
@@ -234,7 +236,7 @@ void TPRevolveCommand::ViewRotated(IView* view) {
     const TVector3D alt = c == ViewX ? vf.Y : vf.X;
     rot_axe = c == ViewX ? vf.X : c == ViewY ? vf.Y : vf.N;
     xv = Flat(pick_point - st_point, rot_axe);
-    xv = Len(xv) < 1e-7 ? alt : Unit(xv);
+    xv = Len(xv) < LengthTolerance ? alt : Unit(xv);
     RotateElementMode(true);
     if (revol) revol->SetAxes(V3F(xv), V3F(Unit(Cross(rot_axe, xv))), V3F(rot_axe));
 }

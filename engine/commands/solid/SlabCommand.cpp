@@ -48,7 +48,7 @@ bool TPlaceSlabCommand::Step(IView* view, const TVector3D& pt, bool commit) {
     switch (PtsCount) {
         case 1: {
             const TVector3D v = pt - p1;
-            if (Len(v) < 1e-7) return false;
+            if (Len(v) < LengthTolerance) return false;
             const double l = Fixed(0) ? Par(0) : Len(v);
             const TFrame f = AidFrameAlong(view, v, 0);
             sx = f.X;
@@ -61,7 +61,7 @@ bool TPlaceSlabCommand::Step(IView* view, const TVector3D& pt, bool commit) {
         }
         case 2: {
             const TVector3D w = ProjectPointToPlaneAt(pt, sx, p1) - p1;
-            if (Len(w) < 1e-7) return false;
+            if (Len(w) < LengthTolerance) return false;
             const double width = Fixed(1) ? Par(1) : Len(w);
             sz = Cross(sx, Unit(w));
             if (!commit) ShowMeasured(1, Len(w));
@@ -71,7 +71,7 @@ bool TPlaceSlabCommand::Step(IView* view, const TVector3D& pt, bool commit) {
         }
         case 3: {
             const double d = PointPlaneDistance3D(pt, sz, p1);
-            if (std::abs(d) < 1e-7) return false;
+            if (std::abs(d) < LengthTolerance) return false;
             double h = Fixed(2) ? Par(2) : d;
             TVector3D base = p1;
             if (d < 0) {

@@ -68,7 +68,7 @@ TPlaceSphereFamily::TPlaceSphereFamily(TMember member)
     }
     if (member == Band) {
         const double v1 = NumberSetting("SphereLatitude1", -100), v2 = NumberSetting("SphereLatitude2", 100);
-        const bool f1 = v1 + 90 > -1e-7, f2 = v2 - 90 < 1e-7;
+        const bool f1 = v1 + 90 > -LengthTolerance, f2 = v2 - 90 < LengthTolerance;
         cl1 = f1 ? v1 : -90;
         cl2 = f2 ? v2 : 90;
         FPanel->AddSpinEdit("Широта1", true, f1, cl1, -90, -90, 90);
@@ -127,7 +127,7 @@ int TPlaceSphereFamily::InputAt(int k) const {
 double TPlaceSphereFamily::LatitudeOf(const TVector3D& pt) const {
     const TVector3D v = pt - p1;
     TVector3D a = Proj(sx, v);
-    if (!Vec3DSameDirection(a, sx, 1e-7)) a = -a;
+    if (!Vec3DSameDirection(a, sx, LengthTolerance)) a = -a;
     const TVector3D b = Proj(sz, v);
     const double theta = Vec3DAngle2Pi(sx, a + b, -sy);
     return EllipseLatitude(theta, cr1, cr3);
@@ -136,7 +136,7 @@ double TPlaceSphereFamily::LatitudeOf(const TVector3D& pt) const {
 bool TPlaceSphereFamily::Step(IView* view, const TVector3D& pt, bool commit) {
     const TVector3D v = pt - p1;
     const double c = Len(v);
-    if (c < 1e-7) return false;
+    if (c < LengthTolerance) return false;
     if (PtsCount == 1) {
         cr1 = RadiusFixed(0) ? RadiusPar(0) : c;
         // While the pointer moves, unfixed radii follow radius 1; the point gives them its
@@ -171,7 +171,7 @@ bool TPlaceSphereFamily::Step(IView* view, const TVector3D& pt, bool commit) {
     switch (InputAt(PtsCount)) {
         case 0: {
             const double r3 = Len(Proj(sz, v));
-            if (r3 < 1e-7) return false;
+            if (r3 < LengthTolerance) return false;
             cr3 = r3;
             if (!commit) ShowMeasured(2, r3);
             SetSphere(p1, sz, sx);
@@ -179,14 +179,14 @@ bool TPlaceSphereFamily::Step(IView* view, const TVector3D& pt, bool commit) {
         }
         case 1: {
             const double l = LatitudeOf(pt);
-            cl1 = l > cl2 - 1e-7 ? cl2 : l;
+            cl1 = l > cl2 - LengthTolerance ? cl2 : l;
             if (!commit) ShowMeasured(3, cl1);
             sphere->SetLatitude1(cl1);
             return true;
         }
         case 2: {
             const double l = LatitudeOf(pt);
-            cl2 = l < cl1 + 1e-7 ? cl1 : l;
+            cl2 = l < cl1 + LengthTolerance ? cl1 : l;
             if (!commit) ShowMeasured(4, cl2);
             sphere->SetLatitude2(cl2);
             return true;

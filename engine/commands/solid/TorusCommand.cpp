@@ -30,7 +30,7 @@ TPlaceTorusCommand::TPlaceTorusCommand() : TPlace3DCommand("Тор", 60) {
     AddLengthRow("Радиус тора", "TorusRadius");
     AddLengthRow("Радиус трубы", "TorusPipeRadius");
     const double a = NumberSetting("TorusAngle", 0);
-    FPanel->AddSpinEdit("Угол", true, a > 1e-7, a, 360, 0.0001, 360);
+    FPanel->AddSpinEdit("Угол", true, a > LengthTolerance, a, 360, 0.0001, 360);
     FVars.push_back("TorusAngle");
     torus = TPLTorus::Torus({0, 0, 0}, {0, 0, 1}, {1, 0, 0}, Par(0), Par(1), Fixed(2) ? Par(2) : 360, IsSolid);
     dynam_arc = TPLCurve::Arc({0, 0, 0}, {1, 0, 0}, {0, 0, 1}, 1, 1, 0, 360);
@@ -52,7 +52,7 @@ void TPlaceTorusCommand::ParamChanged(int row) {
 
 bool TPlaceTorusCommand::Centre(IView* view, const TVector3D& pt, double r1, TVector3D& centre, TFrame& f) const {
     const TVector3D v = p1 - pt;
-    if (Len(v) < 1e-7) return false;
+    if (Len(v) < LengthTolerance) return false;
     const TVector3D n = Unit(v);
     centre = p1 - n * r1;
     f = AidFrameAlong(view, n, 0);
@@ -61,23 +61,23 @@ bool TPlaceTorusCommand::Centre(IView* view, const TVector3D& pt, double r1, TVe
 
 bool TPlaceTorusCommand::Sweep(const TVector3D& pt, bool rubber) {
     const TVector3D w = pt - p2;
-    if (Len(w) < 1e-7) return false;
+    if (Len(w) < LengthTolerance) return false;
     const TVector3D m = Unit(w);
     tr2 = Fixed(1) ? Par(1) : std::abs(tr1 - Len(w));
     if (rubber) ShowMeasured(1, tr2);
-    const TVector3D r = Vec3DPerpendicular(m, sz, 1e-7) ? sz : Unit(Cross(sx, m));
+    const TVector3D r = Vec3DPerpendicular(m, sz, LengthTolerance) ? sz : Unit(Cross(sx, m));
     tang = Vec3DAngle2Pi(sx, m, r);
     if (Fixed(2)) {
-        const TVector3D normal = tang - std::numbers::pi > 1e-7 ? -r : r;
+        const TVector3D normal = tang - std::numbers::pi > ParameterTolerance ? -r : r;
         torus->SetParams(p2, V3F(normal), V3F(sx), tr1, tr2, Par(2), IsSolid);
         return true;
     }
     if (rubber) {
         // Passing the start direction from above keeps the full turn.
-        if (last_ang - tang > std::numbers::pi && tang < 1e-4) tang = TwoPiValue;
+        if (last_ang - tang > std::numbers::pi && tang < AngleTolerance) tang = TwoPiValue;
         last_ang = tang;
         ShowMeasured(2, Deg(tang));
-    } else if (tang < 1e-4) {
+    } else if (tang < AngleTolerance) {
         tang = TwoPiValue;
     }
     torus->SetParams(p2, V3F(r), V3F(sx), tr1, tr2, Deg(tang), IsSolid);

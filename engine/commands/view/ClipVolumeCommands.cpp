@@ -10,6 +10,7 @@
 #include "engine/elements/PLHandle.h"
 #include "engine/foundation/MatrixArithmetic.h"
 #include "engine/foundation/VectorArithmetic.h"
+#include "engine/foundation/VectorOperators.h"
 #include "engine/views/ContentManager.h"
 #include "infrastructure/uloc.h"
 #include "platform/Utf8.h"
@@ -32,9 +33,6 @@ std::unique_ptr<TClipVolumesForm>& FormSlot() {
     return form;
 }
 
-TVector3D Sub(const TVector3D& a, const TVector3D& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-TVector3D Add(const TVector3D& a, const TVector3D& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-TVector3D Mul(const TVector3D& v, double s) { return {v.x * s, v.y * s, v.z * s}; }
 TVector3F F3(const TVector3D& v) { return {static_cast<float>(v.x), static_cast<float>(v.y), static_cast<float>(v.z)}; }
 
 TClipBox& Box() { return App().ClipVolume.ClipSlab(); }
@@ -219,7 +217,7 @@ bool TDefineClipVolumeCommand::FourPointStep(const TVector3D& P, bool take) {
     TDrawAssistant* da = commands::DrawAid();
     TCommandManager& cm = App().CommandManager();
     if (PtsCount == 1) {
-        const TVector3D D = Sub(P, pt1);
+        const TVector3D D = P - pt1;
         if (Vec3DLength(D) < PointTolerance) return false;
         sl = Vec3DLength(D);
         const TVector3D zOld = da ? da->Axe_Z() : TVector3D{0, 0, 1};
@@ -239,14 +237,14 @@ bool TDefineClipVolumeCommand::FourPointStep(const TVector3D& P, bool take) {
     }
     if (PtsCount == 2) {
         const TVector3D Q = ProjectPointToPlaneAt(P, sx, pt1);
-        const TVector3D D = Sub(Q, pt1);
+        const TVector3D D = Q - pt1;
         if (Vec3DLength(D) < PointTolerance) return false;
         sw = Vec3DLength(D);
         sz = Vec3DNormalize(Vec3DCross(sx, D));
         SetBox(pt1, sz, sx, sl, sw, 1);
         if (take) {
             if (da) {
-                da->SetOrigin(Add(Add(pt1, Mul(sx, sl)), Mul(sy, sw)));
+                da->SetOrigin(pt1 + sx * sl + sy * sw);
                 da->Orient(sx, sz);
             }
             cm.CommandMessage("Укажите высоту");
@@ -256,7 +254,7 @@ bool TDefineClipVolumeCommand::FourPointStep(const TVector3D& P, bool take) {
     }
     const double h = PointPlaneDistance3D(P, sz, pt1);
     if (std::abs(h) < PointTolerance) return false;
-    SetBox(h < 0 ? Add(pt1, Mul(sz, h)) : pt1, sz, sx, sl, sw, std::abs(h));
+    SetBox(h < 0 ? pt1 + (sz * h) : pt1, sz, sx, sl, sw, std::abs(h));
     return true;
 }
 
@@ -264,12 +262,12 @@ void TDefineClipVolumeCommand::EditBox(const TVector3D& P) {
     TClipBox& box = Box();
     if (MoveMode) {
         const double L = box.Length(), W = box.Width(), H = box.Height();
-        box.SetOrigin(Sub(Sub(Sub(P, Mul(slx, L / 2)), Mul(sly, W / 2)), Mul(slz, H / 2)));
+        box.SetOrigin(P - slx * (L / 2) - sly * (W / 2) - slz * (H / 2));
     } else if (RotateMode) {
-        const TVector3D D = Vec3DNormalize(Sub(P, pt1));
+        const TVector3D D = Vec3DNormalize(P - pt1);
         const double a = Vec3DAngle2Pi(sx, D, sz);
         TVector3D o = slo, x = slx, z = slz;
-        if (std::abs(a) > 1e-7) {
+        if (std::abs(a) > LengthTolerance) {
             const TMatrix4x4D R = MatRotationAtPoint(F3(sz), pt1, a);
             x = MatTransformVector(R, slx);
             z = MatTransformVector(R, slz);
@@ -277,13 +275,12 @@ void TDefineClipVolumeCommand::EditBox(const TVector3D& P) {
         }
         box.SetTransformation(o, F3(z), F3(x));
     } else if (EditMode) {
-        const TVector3D D = Sub(P, pt2);
+        const TVector3D D = P - pt2;
         const double dx = Vec3DDot(D, sx), dy = Vec3DDot(D, sy), dz = Vec3DDot(D, sz);
-        const TVector3D corner =
-            Add(Add(Add(pt2, Mul(sx, std::min(dx, 0.0))), Mul(sy, std::min(dy, 0.0))), Mul(sz, std::min(dz, 0.0)));
+        const TVector3D corner = (pt2 + sx * std::min(dx, 0.0) + sy * std::min(dy, 0.0) + sz * std::min(dz, 0.0));
         SetBox(corner, Vector3FTo3D(box.Z_Axe()), Vector3FTo3D(box.X_Axe()), std::abs(dx), std::abs(dy), std::abs(dz));
     } else if (MovePlaneMode) {
-        const double d = std::max(Vec3DDot(Sub(P, pt2), sz), 0.0);
+        const double d = std::max(Vec3DDot(P - pt2, sz), 0.0);
         switch (VIndex) {
             case 1:
             case 2: box.SetLength(d); break;
@@ -295,9 +292,9 @@ void TDefineClipVolumeCommand::EditBox(const TVector3D& P) {
         }
         const double L = box.Length(), W = box.Width(), H = box.Height();
         switch (VIndex) {
-            case 2: box.SetOrigin(Sub(Add(Add(pt2, Mul(sz, L)), Mul(sx, W / 2)), Mul(sy, H / 2))); break;
-            case 4: box.SetOrigin(Sub(Sub(Add(pt2, Mul(sz, W)), Mul(sx, L / 2)), Mul(sy, H / 2))); break;
-            case 6: box.SetOrigin(Add(Sub(Add(pt2, Mul(sz, H)), Mul(sx, L / 2)), Mul(sy, W / 2))); break;
+            case 2: box.SetOrigin(pt2 + sz * L + sx * (W / 2) - sy * (H / 2)); break;
+            case 4: box.SetOrigin(pt2 + sz * W - sx * (L / 2) - sy * (H / 2)); break;
+            case 6: box.SetOrigin(pt2 + sz * H - sx * (L / 2) + sy * (W / 2)); break;
             default: break;
         }
     }

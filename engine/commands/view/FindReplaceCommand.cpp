@@ -174,8 +174,11 @@ void TFindReplaceCommand::Examine(TPLElement* e) {
 bool TFindReplaceCommand::IsHit(const TPLText& t) const {
     const TTxtStyle* style = t.TextStyle().get();
     if (!FFontName.empty() && (!style || style->FontName() != FFontName)) return false;
-    if (FSymbolHeight > 1e-7 && (!style || std::abs(style->SymbolHeight() - FSymbolHeight) > 1e-7)) return false;
-    if (FSymbolWidth > 1e-7 && (!style || std::abs(style->SymbolWidth() - FSymbolWidth) > 1e-7)) return false;
+    if (FSymbolHeight > LengthTolerance &&
+        (!style || std::abs(style->SymbolHeight() - FSymbolHeight) > LengthTolerance))
+        return false;
+    if (FSymbolWidth > LengthTolerance && (!style || std::abs(style->SymbolWidth() - FSymbolWidth) > LengthTolerance))
+        return false;
     if (FTextAlignment >= 0 && (!style || static_cast<std::int32_t>(style->Alignment()) != FTextAlignment))
         return false;
     return FRegEx && FRegEx->Matches(t.GetText());

@@ -91,7 +91,7 @@ void TClipVolumesForm::SetParameters(const TClipVolumeData& d) {
 }
 
 void TClipVolumesForm::Store(TParam p, double v) {
-    if (std::abs(v - Get(cvd, p)) > 1e-7 && !cvname.empty()) {
+    if (std::abs(v - Get(cvd, p)) > LengthTolerance && !cvname.empty()) {
         FSave = true;
         cv_modified = true;
     }
@@ -117,7 +117,7 @@ void TClipVolumesForm::EditValue(TParam p, double v) {
             EditValue(p, (v / 360 - std::trunc(v / 360)) * 360 + 360);
             return;
         }
-        if (std::abs(v - 360) <= 1e-4) v = 0;
+        if (std::abs(v - 360) <= PointTolerance) v = 0;
     }
     Store(p, v);
 }

@@ -8,6 +8,7 @@
 #include "engine/commands/common/CommandContext.h"
 #include "engine/commands/view/InspectionFormat.h"
 #include "engine/foundation/VectorArithmetic.h"
+#include "engine/foundation/VectorOperators.h"
 #include "engine/geometry/PG_ConicCurve.h"
 #include "engine/geometry/PG_Line.h"
 #include "engine/geometry/PG_Polyline.h"
@@ -27,9 +28,6 @@ namespace {
 constexpr std::int32_t DistanceIdleCursor = 9;
 constexpr std::int32_t DistanceChainCursor = 7;
 const TVector3D Nudge{0.0001, 0, 0};
-
-TVector3D Add(const TVector3D& a, const TVector3D& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-TVector3D Sub(const TVector3D& a, const TVector3D& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
 
 struct TModeRows {
     const char* Description;
@@ -249,7 +247,7 @@ void TMeasureCommand::MeasurePickElement() {
     values.fill({});
     switch (mtype) {
         case mAngle: {
-            const TVector3D d = Sub(ModelVertex(1), ModelVertex(0));
+            const TVector3D d = ModelVertex(1) - ModelVertex(0);
             if (!ElementPicked) {
                 t_v1 = d;
                 ElementPicked = true;
@@ -288,7 +286,7 @@ void TMeasureCommand::MeasurePickElement() {
                 }
                 const TVector3D p1 = ModelVertex(i0), p2 = ModelVertex(i1);
                 const double d = Vec3DDistance(p1, p2);
-                if (d > 1e-7) {
+                if (d > LengthTolerance) {
                     // The slope to a plane is the direction cosine of the axis normal to it.
                     values[1] = InspectionNumber((p2.z - p1.z) / d);
                     values[2] = InspectionNumber((p2.y - p1.y) / d);
@@ -328,7 +326,7 @@ void TMeasureCommand::MeasureDataPoint(IView* view, const TVector3D& P) {
         Dist = 0;  // a new chain totals from its own start
         dist_linestr->ClearVertices();
         dist_linestr->AddVertex(P);
-        dist_linestr->AddVertex(Add(P, Nudge));
+        dist_linestr->AddVertex(P + Nudge);
         avp = view;
     } else {
         if (last_vertex == 2) {
@@ -338,7 +336,7 @@ void TMeasureCommand::MeasureDataPoint(IView* view, const TVector3D& P) {
             dist_linestr->AddVertex(P);
         }
         ++last_vertex;
-        const TVector3D D = Sub(P, FLastPoint);
+        const TVector3D D = P - FLastPoint;
         const double L = Vec3DLength(D);
         Dist += L;
         values[0] = InspectionNumber(L);
@@ -349,7 +347,7 @@ void TMeasureCommand::MeasureDataPoint(IView* view, const TVector3D& P) {
         ShowMeasureValues();
     }
     dist_line->SetStartPoint(P);
-    dist_line->SetEndPoint(Add(P, Nudge));
+    dist_line->SetEndPoint(P + Nudge);
     FLastPoint = P;
 }
 
