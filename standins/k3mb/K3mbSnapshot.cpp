@@ -232,18 +232,44 @@ bool CameraIsUsable(const TCamera& c) {
     return c.Distance > 0 && c.FieldOfView > 0 && c.FieldOfView < 180;
 }
 
+namespace {
+
+// A node's own colour, its attribute "COLOR" as six hexadecimal digits RRGGBB; else the fallback.
+std::uint32_t OwnColor(const TNode& n, std::uint32_t fallback) {
+    const std::string& text = n.Attribute("COLOR");
+    if (text.size() != 6 || text.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos) return fallback;
+    const auto rgb = static_cast<std::uint32_t>(std::stoul(text, nullptr, 16));
+    return ((rgb & 0xFF) << 16) | (rgb & 0xFF00) | (rgb >> 16);
+}
+
+}  // namespace
+
 TImage RenderSnapshot(const TModel& model, const std::vector<const TNode*>& nodes, const TSnapshotSettings& settings,
                       int width, int height) {
     CheckSize(width, height);
     const TProjector view(model, nodes, settings, width, height);
     TRaster r(width, height, settings.Background, view.Perspective());
     auto px = [&](const TPoint3& p) { return view.Of(p); };
-    auto start = [&](const TNode& n) { return model.ColorOf(n, settings.Colors, DefaultElementColor); };
-    auto down = [&](const TNode& n, std::uint32_t parent) {
-        auto it = settings.Colors.find(n.Id);
-        return it == settings.Colors.end() ? parent : it->second;
+    // The caller's colour of a node or of a node above it wins over the colours the model's nodes
+    // carry; of those the nearest holds.
+    struct TShade {
+        std::uint32_t Color;
+        bool Asked;
     };
-    VisitTreeDown<std::uint32_t>(model, nodes, start, down, [&](const TNode& n, std::uint32_t color) {
+    auto start = [&](const TNode& n) {
+        std::optional<std::uint32_t> own;
+        for (const TNode* p = &n; p; p = p->Parent ? model.Find(p->Parent) : nullptr) {
+            if (auto it = settings.Colors.find(p->Id); it != settings.Colors.end()) return TShade{it->second, true};
+            if (!own && OwnColor(*p, 1u << 24) != 1u << 24) own = OwnColor(*p, 0);
+        }
+        return TShade{own.value_or(DefaultElementColor), false};
+    };
+    auto down = [&](const TNode& n, TShade parent) {
+        if (auto it = settings.Colors.find(n.Id); it != settings.Colors.end()) return TShade{it->second, true};
+        return parent.Asked ? parent : TShade{OwnColor(n, parent.Color), false};
+    };
+    VisitTreeDown<TShade>(model, nodes, start, down, [&](const TNode& n, TShade shade) {
+        const std::uint32_t color = shade.Color;
         for (const TMesh& m : n.Meshes)
             for (const auto& f : m.Faces) {
                 const TVec n0 = Unit(Cross(Sub({m.Vertices[f[1]][0], m.Vertices[f[1]][1], m.Vertices[f[1]][2]},
