@@ -103,6 +103,38 @@ std::pair<double, double> PipeSize(int dn) {
     return it == sizes.end() ? sizes.rbegin()->second : it->second;
 }
 
+// The colour of an element in the model (RRGGBB), by its class; doors and floors of their own.
+std::string ColorOf(const std::string& cls, const std::string& name) {
+    static const std::map<std::string, const char*> colors = {{"Pipeline", "4A7CC2"},
+                                                              {"ThermalInsulation", "E8E4D2"},
+                                                              {"Armature", "C0392B"},
+                                                              {"Drive", "555555"},
+                                                              {"MetalConstruction", "7A7A7A"},
+                                                              {"CableRoute", "9E9E9E"},
+                                                              {"Cable", "2B2B2B"},
+                                                              {"ducts", "B8C4CC"},
+                                                              {"PumpEquipment", "2F8F5B"},
+                                                              {"HeatExchangeEquipment", "3D7FA6"},
+                                                              {"TechnologicalContainer", "8FA3B0"},
+                                                              {"CondensingExpansionEquipment", "6C8EBF"},
+                                                              {"ElectricalControlSwitchingEquipment", "D7C15A"},
+                                                              {"ControlAutomationEquipment", "C9B458"},
+                                                              {"Transformer", "8A6E3B"},
+                                                              {"ArchitecturalElement", "D6D1C4"},
+                                                              {"PlasticCompound", "9CB58A"},
+                                                              {"MetalConstructionsOfBioprotection", "A0A8B0"},
+                                                              {"Rack", "7D6E5A"},
+                                                              {"Furniture", "A07850"},
+                                                              {"GraphiteElement", "3A3A3A"},
+                                                              {"Fan", "5E9E8E"},
+                                                              {"Filter", "9E9E6E"},
+                                                              {"LiftingHandlingEquipment", "E0A020"}};
+    if (name.rfind("Дверь", 0) == 0) return "8C6A48";
+    if (name.rfind("Плита пола", 0) == 0) return "9A9A9A";
+    auto it = colors.find(cls);
+    return it == colors.end() ? "B4B4B4" : it->second;
+}
+
 // ---- the kinds of rooms ------------------------------------------------------------------------
 
 enum class TRoomKind {
@@ -245,7 +277,8 @@ private:
         TNode n;
         n.Id = ++FNext;
         n.Parent = FBase;
-        n.Attributes = {{"CLASS", cls}, {"NAME", object ? object->value("Name", name) : name}};
+        n.Attributes = {
+            {"CLASS", cls}, {"NAME", object ? object->value("Name", name) : name}, {"COLOR", ColorOf(cls, name)}};
         n.Meshes = std::move(meshes);
         n.Axes = std::move(axes);
         // the middle of the first mesh at its bottom
@@ -306,6 +339,9 @@ void TRoomFurnisher::Architecture() {
              {Box(-kWall, -kWall, c0, W + kWall, oy0, c1), Box(-kWall, oy1, c0, W + kWall, D + kWall, c1),
               Box(-kWall, oy0, c0, ox0, oy1, c1), Box(ox1, oy0, c0, W + kWall, oy1, c1)},
              kWall);
+    // bound to its object, but left out of the room's list: the room's drawing and pictures look in
+    // from above (the slab is the floor of the room over it as well)
+    FRoomIds.erase(FRoomIds.size() - 1);
     // four walls; the door's wall has its opening
     const double dx = std::min(W * 0.7, W - kDoorWidth - 400);
     for (int side = 0; side < 4; ++side) {
@@ -657,13 +693,13 @@ void TRoomFurnisher::KindEquipment(TRoomKind kind) {
     const double back = P.DoorSide == 0 ? D - 700 : 100;  // cabinets stand at the wall opposite the door
     switch (kind) {
         case TRoomKind::Pumps:
-            Pump(P.No == "001" ? "ГЦН-1" : "ЦН-" + P.No + "-1", 2200, 2400, 1.0);
-            Pump("ПН-" + P.No + "-1", W * 0.55, 1300, 0.55);
-            Pump("ПН-" + P.No + "-2", W * 0.55 + 1700, 1300, 0.55);
-            HeatExchanger("ТО-" + P.No + "-1", W * 0.45, D * 0.62);
+            Pump(P.No == "001" ? "ГЦН-1" : "ЦН-" + P.No + "-1", 2200, D - 2700, 1.0);
+            Pump("ПН-" + P.No + "-1", W * 0.55, D - 1500, 0.55);
+            Pump("ПН-" + P.No + "-2", W * 0.55 + 1700, D - 1500, 0.55);
+            HeatExchanger("ТО-" + P.No + "-1", W * 0.45, D * 0.3);
             Tank("Е-" + P.No + "-1", W - 1300, D * 0.55, 700, 2200);
             {
-                const TMesh c = Cyl({W - 1300, 1200, Z}, {W - 1300, 1200, Z + 2800}, 450);
+                const TMesh c = Cyl({W - 1300, 800, Z}, {W - 1300, 800, Z + 2800}, 450);
                 Add("CondensingExpansionEquipment", "Компенсатор давления КД-" + P.No,
                     Common("КД-" + P.No, 950, std::numbers::pi * 450 * 450 * 2800, "matStainless", "sysTQ", "oiaeMetal",
                            true),

@@ -115,8 +115,13 @@ public:
         if (!(depth >= FNear)) return {NAN, NAN, NAN};
         return {FCx + FFocal * Dot(d, FView.U) / depth, FCy - FFocal * Dot(d, FView.V) / depth, 1 / depth};
     }
-    // Towards the viewer.
-    const TVec& Towards() const { return FView.W; }
+    // The light the faces are shaded by: from behind the viewer, above and to the right, so that
+    // the three faces of a box seen at an isometric angle take three shades (towards the viewer
+    // alone they took one).
+    TVec Light() const {
+        return Unit({FView.W.x + 0.35 * FView.U.x + 0.6 * FView.V.x, FView.W.y + 0.35 * FView.U.y + 0.6 * FView.V.y,
+                     FView.W.z + 0.35 * FView.U.z + 0.6 * FView.V.z});
+    }
     bool Perspective() const { return FPerspective; }
 
 private:
@@ -268,6 +273,7 @@ TImage RenderSnapshot(const TModel& model, const std::vector<const TNode*>& node
         if (auto it = settings.Colors.find(n.Id); it != settings.Colors.end()) return TShade{it->second, true};
         return parent.Asked ? parent : TShade{OwnColor(n, parent.Color), false};
     };
+    const TVec light = view.Light();
     VisitTreeDown<TShade>(model, nodes, start, down, [&](const TNode& n, TShade shade) {
         const std::uint32_t color = shade.Color;
         for (const TMesh& m : n.Meshes)
@@ -276,7 +282,7 @@ TImage RenderSnapshot(const TModel& model, const std::vector<const TNode*>& node
                                                {m.Vertices[f[0]][0], m.Vertices[f[0]][1], m.Vertices[f[0]][2]}),
                                            Sub({m.Vertices[f[2]][0], m.Vertices[f[2]][1], m.Vertices[f[2]][2]},
                                                {m.Vertices[f[0]][0], m.Vertices[f[0]][1], m.Vertices[f[0]][2]})));
-                const std::uint32_t c = Shade(color, 0.55 + 0.45 * std::abs(Dot(n0, view.Towards())));
+                const std::uint32_t c = Shade(color, 0.55 + 0.45 * std::abs(Dot(n0, light)));
                 const TVec a = px(m.Vertices[f[0]]);
                 for (std::size_t i = 1; i + 1 < f.size(); ++i)
                     r.Triangle(a, px(m.Vertices[f[i]]), px(m.Vertices[f[i + 1]]), c);

@@ -88,7 +88,13 @@ TEST(K3mbDemoFacilityTest, EveryRoomIsFurnishedWithBoundElementsOfEveryKind) {
         // the room is linked to every element, each element (an object below the room) to its node
         const Json& children = roomObject.at("Children");
         const std::vector<const k3mb::TNode*> elements = nodes.Children(room->Id);
-        EXPECT_EQ(model["Objects"][roomName].size(), elements.size());
+        // the room's list holds every element but the ceiling slab, which would hide the room from above
+        std::set<std::int32_t> roomList;
+        for (const Json& id : model["Objects"][roomName]) roomList.insert(id.get<std::int32_t>());
+        EXPECT_EQ(roomList.size() + 1, elements.size());
+        for (const k3mb::TNode* n : elements)
+            EXPECT_EQ(roomList.count(n->Id) == 0, n->Attribute("NAME").rfind("Плита перекрытия", 0) == 0)
+                << n->Attribute("NAME");
         EXPECT_EQ(children.size(), elements.size()) << "every element of the room is bound";
         EXPECT_GE(elements.size(),
                   roomObject.at("Name").get<std::string>().find("Коридор") != std::string::npos ? 40u : 100u);
