@@ -46,8 +46,11 @@ user=$(sed -n 's/^user=//p' "$state/credentials")
 password=$(sed -n 's/^password=//p' "$state/credentials")
 secret=$(sed -n 's/^client_secret=//p' "$state/credentials")
 
+# the furnished demo facility with the larger building when the build made it, else the plain demo
+demo="$bin/ostrand-demo"
+[ -f "$bin/ostrand-facility-large/models.json" ] && demo="$bin/ostrand-facility-large"
 server=("$bin/ostrand-standin" --db "$state/ostrand.db" --config "$state/config.json"
-        --demo "$bin/ostrand-demo" --port "$port" --verbose)
+        --demo "$demo" --port "$port" --verbose)
 
 # the server runs in the background in both cases; the banner comes once it listens
 rm -f "$state/server.out"
@@ -55,7 +58,8 @@ rm -f "$state/server.out"
 server_pid=$!
 trap 'kill "$server_pid" 2>/dev/null; wait "$server_pid" 2>/dev/null || true' EXIT
 trap 'exit 130' INT TERM
-for _ in $(seq 300); do
+# the first start loads the demo into the new database (the larger building takes some seconds)
+for _ in $(seq 1200); do
   grep -q 'listening on' "$state/server.out" 2>/dev/null && break
   if ! kill -0 "$server_pid" 2>/dev/null; then
     echo "make run: the Ostrand stand-in did not start on port $port (another port: OSTRAND_PORT)" >&2
@@ -64,7 +68,7 @@ for _ in $(seq 300); do
   sleep 0.1
 done
 if ! grep -q 'listening on' "$state/server.out" 2>/dev/null; then
-  echo "make run: the Ostrand stand-in did not start listening on port $port within 30 s" >&2
+  echo "make run: the Ostrand stand-in did not start listening on port $port within 120 s" >&2
   exit 1
 fi
 

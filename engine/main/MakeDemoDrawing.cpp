@@ -1,4 +1,5 @@
-// Writes the demo drawing of the drawing application: make_demo_drawing <path> [elements].
+// Writes a demo drawing of the drawing application: make_demo_drawing <path> writes the floor plan
+// of the demo building, make_demo_drawing <path> <elements> the grid of rooms of that size.
 #include "engine/main/DemoDrawing.h"
 
 #include <cstdio>
@@ -10,7 +11,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s <path> [elements]\n", argv[0]);
         return 2;
     }
-    const long n = argc > 2 ? std::strtol(argv[2], nullptr, 10) : 500;
+    if (argc == 2) {
+        if (cvp::WriteDemoFloorPlan(argv[1])) return 0;
+        std::fprintf(stderr, "cannot write %s\n", argv[1]);
+        return 1;
+    }
+    const long n = std::strtol(argv[2], nullptr, 10);
     if (n <= 0 || n > 10'000'000) {
         std::fprintf(stderr, "elements: 1 to 10000000\n");
         return 2;

@@ -115,8 +115,13 @@ public:
         if (!(depth >= FNear)) return {NAN, NAN, NAN};
         return {FCx + FFocal * Dot(d, FView.U) / depth, FCy - FFocal * Dot(d, FView.V) / depth, 1 / depth};
     }
-    // Towards the viewer.
-    const TVec& Towards() const { return FView.W; }
+    // The light the faces are shaded by: from behind the viewer, above and to the right, so that
+    // the three faces of a box seen at an isometric angle take three shades (towards the viewer
+    // alone they took one).
+    TVec Light() const {
+        return Unit({FView.W.x + 0.35 * FView.U.x + 0.6 * FView.V.x, FView.W.y + 0.35 * FView.U.y + 0.6 * FView.V.y,
+                     FView.W.z + 0.35 * FView.U.z + 0.6 * FView.V.z});
+    }
     bool Perspective() const { return FPerspective; }
 
 private:
@@ -232,25 +237,52 @@ bool CameraIsUsable(const TCamera& c) {
     return c.Distance > 0 && c.FieldOfView > 0 && c.FieldOfView < 180;
 }
 
+namespace {
+
+// A node's own colour, its attribute "COLOR" as six hexadecimal digits RRGGBB; else the fallback.
+std::uint32_t OwnColor(const TNode& n, std::uint32_t fallback) {
+    const std::string& text = n.Attribute("COLOR");
+    if (text.size() != 6 || text.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos) return fallback;
+    const auto rgb = static_cast<std::uint32_t>(std::stoul(text, nullptr, 16));
+    return ((rgb & 0xFF) << 16) | (rgb & 0xFF00) | (rgb >> 16);
+}
+
+}  // namespace
+
 TImage RenderSnapshot(const TModel& model, const std::vector<const TNode*>& nodes, const TSnapshotSettings& settings,
                       int width, int height) {
     CheckSize(width, height);
     const TProjector view(model, nodes, settings, width, height);
     TRaster r(width, height, settings.Background, view.Perspective());
     auto px = [&](const TPoint3& p) { return view.Of(p); };
-    auto start = [&](const TNode& n) { return model.ColorOf(n, settings.Colors, DefaultElementColor); };
-    auto down = [&](const TNode& n, std::uint32_t parent) {
-        auto it = settings.Colors.find(n.Id);
-        return it == settings.Colors.end() ? parent : it->second;
+    // The caller's colour of a node or of a node above it wins over the colours the model's nodes
+    // carry; of those the nearest holds.
+    struct TShade {
+        std::uint32_t Color;
+        bool Asked;
     };
-    VisitTreeDown<std::uint32_t>(model, nodes, start, down, [&](const TNode& n, std::uint32_t color) {
+    auto start = [&](const TNode& n) {
+        std::optional<std::uint32_t> own;
+        for (const TNode* p = &n; p; p = p->Parent ? model.Find(p->Parent) : nullptr) {
+            if (auto it = settings.Colors.find(p->Id); it != settings.Colors.end()) return TShade{it->second, true};
+            if (!own && OwnColor(*p, 1u << 24) != 1u << 24) own = OwnColor(*p, 0);
+        }
+        return TShade{own.value_or(DefaultElementColor), false};
+    };
+    auto down = [&](const TNode& n, TShade parent) {
+        if (auto it = settings.Colors.find(n.Id); it != settings.Colors.end()) return TShade{it->second, true};
+        return parent.Asked ? parent : TShade{OwnColor(n, parent.Color), false};
+    };
+    const TVec light = view.Light();
+    VisitTreeDown<TShade>(model, nodes, start, down, [&](const TNode& n, TShade shade) {
+        const std::uint32_t color = shade.Color;
         for (const TMesh& m : n.Meshes)
             for (const auto& f : m.Faces) {
                 const TVec n0 = Unit(Cross(Sub({m.Vertices[f[1]][0], m.Vertices[f[1]][1], m.Vertices[f[1]][2]},
                                                {m.Vertices[f[0]][0], m.Vertices[f[0]][1], m.Vertices[f[0]][2]}),
                                            Sub({m.Vertices[f[2]][0], m.Vertices[f[2]][1], m.Vertices[f[2]][2]},
                                                {m.Vertices[f[0]][0], m.Vertices[f[0]][1], m.Vertices[f[0]][2]})));
-                const std::uint32_t c = Shade(color, 0.55 + 0.45 * std::abs(Dot(n0, view.Towards())));
+                const std::uint32_t c = Shade(color, 0.55 + 0.45 * std::abs(Dot(n0, light)));
                 const TVec a = px(m.Vertices[f[0]]);
                 for (std::size_t i = 1; i + 1 < f.size(); ++i)
                     r.Triangle(a, px(m.Vertices[f[i]]), px(m.Vertices[f[i + 1]]), c);

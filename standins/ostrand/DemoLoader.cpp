@@ -145,6 +145,9 @@ private:
         if (o.contains("Key")) {
             FObjects[o["Key"]] = id;
             FIni["Objects"].emplace_back(o["Key"], id);
+        } else if (o.contains("Id")) {
+            // generated objects without a key are named by their GUID (and stay out of the data scheme)
+            FObjects[id] = id;
         }
         FStore.AddObject(id, name, ClassId(o.at("Class")), parent, FOwner);
         FIds[&o] = id;

@@ -1,4 +1,5 @@
 #include "tests/support/OstrandStandin.h"
+#include "tests/support/OstrandDemoFolder.h"
 
 #include "platform/ScopeGuard.h"
 #include "standins/ostrand/Crypto.h"
@@ -108,6 +109,19 @@ void OstrandStandin::MakeCertificates() {
                 "-CAcreateserial", "-out", d + "server.pem", "-days", "2", "-extfile", d + "server.ext"});
 }
 
+namespace {
+std::string& DemoFolder() {
+    static std::string folder = "ostrand-demo";
+    return folder;
+}
+}  // namespace
+
+OstrandDemoFolderScope::OstrandDemoFolderScope(std::string folder) : FPrevious(std::move(DemoFolder())) {
+    DemoFolder() = std::move(folder);
+}
+OstrandDemoFolderScope::~OstrandDemoFolderScope() { DemoFolder() = std::move(FPrevious); }
+const std::string& OstrandDemoFolderScope::Current() { return DemoFolder(); }
+
 void OstrandStandin::Start() {
     std::vector<std::string> args = {std::string(CVP_BIN_DIR) + "/ostrand-standin",
                                      "--db",
@@ -115,7 +129,7 @@ void OstrandStandin::Start() {
                                      "--config",
                                      (FDir / "config.json").string(),
                                      "--demo",
-                                     std::string(CVP_BIN_DIR) + "/ostrand-demo",
+                                     std::string(CVP_BIN_DIR) + "/" + OstrandDemoFolderScope::Current(),
                                      "--port",
                                      std::to_string(FPort),
                                      "--stop-on-stdin-eof"};

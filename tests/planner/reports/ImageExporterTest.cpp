@@ -10,6 +10,9 @@
 #include <QImage>
 
 #include <cmath>
+#include <set>
+
+#include <nlohmann/json.hpp>
 
 namespace cvp {
 namespace {
@@ -137,6 +140,58 @@ TEST_F(ImageExporterStoreTest, PlanAndModelPicturesOfADemoRoom) {
     }
     EXPECT_THROW(exporter.ExportMark2DPlanFile(store + ".missing", {room}, plan, 982, 347, 0x007F69FF), Exception);
     EXPECT_THROW(exporter.ExportRoom3DImageFile(store, {}, model, 982, 519), Exception) << "nothing to show";
+}
+
+// The pump room of the furnished demo facility: the plan of its floor mark shows it marked among its
+// neighbours (their floors grey, the walls dark), the 3D picture its equipment.
+TEST_F(ImageExporterStoreTest, ThePumpRoomOfTheFacilityAmongItsNeighboursAndItsEquipment) {
+    const std::filesystem::path demo = std::filesystem::path(CVP_BIN_DIR) / "ostrand-facility";
+    const nlohmann::json models = nlohmann::json::parse(test::ReadFileText(demo / "models.json")).at("Models");
+    std::string planFile, modelFile;
+    std::vector<int32_t> planIds, roomIds;
+    for (const nlohmann::json& m : models) {
+        if (!m.at("Objects").contains("room101_001")) continue;
+        (m.at("ContentType") == 2 ? planFile : modelFile) = (demo / m.at("Files")[0].get<std::string>()).string();
+        (m.at("ContentType") == 2 ? planIds : roomIds) = m["Objects"]["room101_001"].get<std::vector<int32_t>>();
+    }
+    ASSERT_FALSE(planFile.empty());
+    ASSERT_FALSE(modelFile.empty());
+    TK3MBImageExporter exporter(&Panel);
+    const std::filesystem::path plan = test::ArtefactPath("reports/facility/plan-001.jpg");
+    const std::filesystem::path model = test::ArtefactPath("reports/facility/model-001.jpg");
+    exporter.ExportMark2DPlanFile(planFile, planIds, plan, 982, 347, 0x007F69FF);
+    exporter.ExportRoom3DImageFile(modelFile, roomIds, model, 982, 519);
+    struct TCount {
+        int Marked = 0, Grey = 0, Dark = 0, Shades = 0;
+    };
+    auto count = [](const std::filesystem::path& file) {
+        QImage img(QString::fromStdString(file.string()));
+        std::filesystem::path png = file;
+        img.save(QString::fromStdString(png.replace_extension(".png").string()));
+        TCount c;
+        std::set<int> shades;
+        for (int y = 0; y < img.height(); y += 2)
+            for (int x = 0; x < img.width(); x += 2) {
+                const QColor p = img.pixelColor(x, y);
+                const int g = qGray(p.rgb());
+                if (std::abs(p.red() - 255) < 40 && std::abs(p.green() - 105) < 40 && std::abs(p.blue() - 127) < 40)
+                    ++c.Marked;
+                else if (g > 195 && g < 235 && std::abs(p.red() - p.blue()) < 12)
+                    ++c.Grey;
+                else if (g < 100)
+                    ++c.Dark;
+                shades.insert(g / 8);
+            }
+        c.Shades = static_cast<int>(shades.size());
+        return c;
+    };
+    const TCount p = count(plan);
+    EXPECT_GT(p.Marked, 2000) << "the room is marked";
+    EXPECT_GT(p.Grey, 2000) << "its neighbours' floors";
+    EXPECT_GT(p.Dark, 500) << "the walls and the room numbers";
+    const TCount m = count(model);
+    EXPECT_GT(m.Shades, 12) << "walls, slabs, equipment and pipes in their shades";
+    EXPECT_GT(m.Dark + m.Grey, 5000);
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "support/TempDir.h"
 #include "workspace/uCustomRoom.h"
 
+#include <map>
 #include <pugixml.hpp>
 #include <zip.h>
 
@@ -493,13 +494,27 @@ TEST_F(TablePagesTest, TheAttributeViewShowsTheFilledCharacteristics) {
     EXPECT_EQ(rows[0], std::make_pair(std::string("Номер помещения"), std::string("001")));
     EXPECT_EQ(rows[1].first, "Площадь помещения, м²");
 
-    // The element table's focused row is followed; an element without filled characteristics.
+    // The element table's focused row is followed: the pipeline's characteristics that its class's
+    // viewer lists, in that order, those without a value left out.
     TTableElementsFrame& pipes = Page("oiaePipeline");
     pipes.Grid()->setCurrentItem(Element(pipes, "pipeTK01"));
     EXPECT_EQ(TFlowObjViewForm::Instance(), view);
     EXPECT_EQ(view->Obj(), ModelObject("pipeTK01"));
     EXPECT_EQ(view->edtCaption->text().toStdString(), "Трубопровод ТК-01 Ду100");
-    EXPECT_EQ(view->View->topLevelItemCount(), 0);
+    std::map<std::string, std::string> pipe;
+    std::vector<std::string> order;
+    for (int k = 0; k < view->View->topLevelItemCount(); ++k) {
+        const std::string name = view->View->topLevelItem(k)->text(TFlowObjViewForm::ColumnName).toStdString();
+        order.push_back(name);
+        pipe[name] = view->View->topLevelItem(k)->text(TFlowObjViewForm::ColumnValue).toStdString();
+    }
+    ASSERT_FALSE(order.empty());
+    EXPECT_EQ(order.front(), "Обозначение");
+    EXPECT_EQ(pipe["Обозначение"], "Трубопровод ТК-01 Ду100");
+    EXPECT_EQ(pipe["Материал"], "Сталь углеродистая");
+    EXPECT_EQ(pipe["Длина, мм"], "12400");
+    EXPECT_EQ(pipe["Инженерная система"], "Система охлаждения первого контура (TQ)");
+    EXPECT_EQ(pipe.count("Объём, м³"), 0u) << "no value: no row";
     view->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(TFlowObjViewForm::Instance(), nullptr);

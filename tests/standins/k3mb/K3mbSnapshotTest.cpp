@@ -82,6 +82,49 @@ TEST_F(K3mbSnapshotTest, ColoursPassDownTheTree) {
     }
 }
 
+// A node's own colour (its attribute "COLOR", RRGGBB) passes down like the caller's; a colour the
+// caller gives a node or a node above it wins; a malformed one is no colour.
+TEST_F(K3mbSnapshotTest, TheModelsOwnColoursShowUnlessTheCallerColours) {
+    const struct {
+        const char* Case;
+        const char* RoomColor;
+        const char* PumpColor;
+        std::map<std::int32_t, std::uint32_t> Colors;
+        std::uint32_t Expected;  // the unshaded colour of the pump's picture, 0x00BBGGRR
+    } rows[] = {
+        {"the pump's own colour", "", "FF0000", {}, 0x000000FFu},
+        {"the room's colour passed down", "00FF00", "", {}, 0x0000FF00u},
+        {"the pump's own over the room's", "00FF00", "0000FF", {}, 0x00FF0000u},
+        {"the caller's colour of the room over the pump's own", "", "FF0000", {{100, 0x00FF0000u}}, 0x00FF0000u},
+        {"malformed: six digits or none", "", "FF00", {}, k3mb::DefaultElementColor},
+        {"malformed: not hexadecimal", "", "GG0000", {}, k3mb::DefaultElementColor},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.Case);
+        k3mb::TStoreFile file = RoomFile();
+        if (*row.RoomColor) file.Nodes[0].Attributes.push_back({"COLOR", row.RoomColor});
+        if (*row.PumpColor) file.Nodes[1].Attributes.push_back({"COLOR", row.PumpColor});
+        k3mb::TModel model;
+        model.Add(file);
+        k3mb::TSnapshotSettings s;
+        s.Projection = k3mb::TProjection::Isometric;
+        for (const auto& [id, c] : row.Colors) s.Colors[id] = c;
+        const std::uint32_t c = k3mb::RenderSnapshot(model, {model.Find(101)}, s, 100, 100).At(50, 50);
+        // shading scales every channel alike: the channels that are 0 stay 0, the others stay equal
+        for (int shift : {0, 8, 16}) {
+            const std::uint32_t want = (row.Expected >> shift) & 0xFF, got = (c >> shift) & 0xFF;
+            if (want == 0)
+                EXPECT_EQ(got, 0u) << std::hex << c;
+            else
+                EXPECT_GT(got, 0u) << std::hex << c;
+        }
+        if (row.Expected == k3mb::DefaultElementColor) {
+            EXPECT_EQ(c & 0xFF, (c >> 8) & 0xFF);
+            EXPECT_EQ(c & 0xFF, (c >> 16) & 0xFF);
+        }
+    }
+}
+
 TEST_F(K3mbSnapshotTest, IsometricViewShowsTheSelection) {
     k3mb::TSnapshotSettings s;
     s.Projection = k3mb::TProjection::Isometric;
