@@ -257,6 +257,12 @@ TEST_F(CvCADReach, EveryEngineWindowOpensFromTheMenusTheKeyInLineOrItsPanel) {
             IToolWindow* w = app.GetDialogForm(c.window, false);
             ASSERT_NE(w, nullptr);
             EXPECT_TRUE(w->IsVisible());
+            // Opened the first time, the window shows its content whole.
+            if (auto* form = dynamic_cast<QWidget*>(w); form && !reached.contains(c.window)) {
+                const QSize hint = form->sizeHint();
+                EXPECT_GE(form->width(), hint.width()) << "hint " << hint.width() << " x " << hint.height();
+                EXPECT_GE(form->height(), hint.height()) << "size " << form->width() << " x " << form->height();
+            }
             w->Close();
         }
         reached.insert(c.window);
@@ -286,8 +292,9 @@ TEST_F(CvCADReach, TheWindowListHoldsTheShownViewsAndChecksTheActiveOne) {
     ASSERT_NE(third, nullptr);
     third->GLArea().setFocus(Qt::MouseFocusReason);
     SettleEvents(50);
-    if (third->GLArea().hasFocus())  // the display's focus is shared with the tests beside this one
+    if (third->GLArea().hasFocus()) {  // the display's focus is shared with the tests beside this one
         EXPECT_EQ(open(), (std::vector<std::string>{"Вид 1", "Вид 2", "Вид 3 *", "Вид 4"}));
+    }
     open();
     list->Menu->actions()[1]->trigger();
     EXPECT_EQ(open(), (std::vector<std::string>{"Вид 1", "Вид 2 *", "Вид 3", "Вид 4"}));
