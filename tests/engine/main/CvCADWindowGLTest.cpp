@@ -220,7 +220,8 @@ TEST_F(CvCADWindow, OpensTheDrawingOfItsCommandLineInItsViews) {
 
     ASSERT_NE(app.ActiveFile(), nullptr);
     EXPECT_GT(app.ActiveFile()->Count(), 400);
-    EXPECT_EQ(form.windowTitle().toStdString(), "CvCAD");
+    // The caption names the open drawing.
+    EXPECT_EQ(form.windowTitle().toStdString(), "demo.qvdr - CvCAD");
     int shown = 0;
     for (IView* v : app.ViewsInUse()) {
         auto* w = dynamic_cast<QWidget*>(v);
