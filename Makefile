@@ -5,7 +5,7 @@ BUILD ?= build
 JOBS  ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps configure build test sanitize run bench bench-report fuzz fuzz-run clean format
+.PHONY: all deps configure build test sanitize explore run bench bench-report fuzz fuzz-run clean format
 
 all: build
 
@@ -28,13 +28,29 @@ test: build
 
 # The whole test suite built and run with AddressSanitizer and UBSan in $(BUILD)-sanitize (never CI).
 # Leaks are not reported: the GUI and GL libraries leave allocations at exit.
-sanitize: deps
-	@cmake -S . -B $(BUILD)-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \
+SANITIZE_CONFIGURE = cmake -S . -B $(BUILD)-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \
 	  -DCVP_SANITIZE=ON $(CMAKE_FLAGS)
+sanitize: deps
+	@$(SANITIZE_CONFIGURE)
 	@ASAN_OPTIONS=detect_leaks=0 cmake --build $(BUILD)-sanitize -j $(JOBS)
 	@cd $(BUILD)-sanitize && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
 	  xvfb-run -a -n $$(shuf -i 100-899 -n 1) -s "-screen 0 1600x1200x24 -noreset" \
 	  ctest --output-on-failure --no-tests=error -j $(JOBS) --timeout 900
+
+# Random but reproducible clicks, keys and tree walks in CvP (against the stand-in) or CvCAD (on the
+# demo drawing) for MINUTES under the sanitizers, in the build of `make sanitize` (never CI); prints
+# the seed of every finding. REPLAY=<seed> takes that one run again; SEED=<n> repeats a whole
+# exploration. cmake/explore.py says more.
+PROGRAM ?= cvp
+MINUTES ?= 20
+STEPS ?= 300
+SEED ?=
+REPLAY ?=
+explore: deps
+	@$(SANITIZE_CONFIGURE)
+	@ASAN_OPTIONS=detect_leaks=0 nice -n 10 cmake --build $(BUILD)-sanitize -j $(JOBS) --target cvp_explore
+	@nice -n 10 python3 cmake/explore.py $(BUILD)-sanitize $(PROGRAM) --minutes $(MINUTES) --steps $(STEPS) \
+	  $(if $(SEED),--seed $(SEED)) $(if $(REPLAY),--replay $(REPLAY))
 
 # builds only what it starts (target cvp_run), not the tests
 run: configure

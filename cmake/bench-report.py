@@ -7,7 +7,7 @@ share the machine's state. A pair's figure is the ratio case / baseline per repe
 median and the range are reported, with the goal and whether it is met.
 
 Usage: bench-report.py <bench build folder> <output markdown> [repetitions]
-           [--min-time seconds] [--started epoch seconds of the build's start]
+           [--min-time seconds] [--started epoch seconds of the build's start] [--pairs pairs.tsv]
 """
 import argparse
 import json
@@ -24,6 +24,9 @@ ROOT = Path(__file__).resolve().parent.parent
 # Peers outside the benchmark programs: a command printing {case: [seconds a call, one per repetition]}.
 PEERS = {"earcut": ["/usr/bin/python3", str(ROOT / "bench/engine/geometry/earcut_peer.py"), "--json"]}
 UNIT_SECONDS = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}
+# A pair whose repetitions spread wider than this around their median is measured once more; if it
+# stays so, it is marked unstable instead of met or missed.
+SPREAD = 0.25
 # Programs that must run shorter: the log benchmarks append to their files for the whole process,
 # about a gigabyte a repetition at Google Benchmark's default minimum time (0.5 s).
 PROGRAM_LIMITS = {"bench_logtransport": {"reps": 3, "min_time": 0.1}}
@@ -59,11 +62,11 @@ def regex_of(names):
     return "^(" + "|".join(escaped) + ")$"
 
 
-def run_program(build, program, names, reps, min_time):
+def run_program(build, program, names, reps, min_time, tag=""):
     exe = build / "bin" / program
     if not exe.exists():
         return None, f"{exe} is not built"
-    out = build / "bench-report" / f"{program}.json"
+    out = build / "bench-report" / f"{program}{'.' + tag if tag else ''}.json"
     out.parent.mkdir(parents=True, exist_ok=True)
     limits = PROGRAM_LIMITS.get(program, {})
     reps = min(reps, limits.get("reps", reps))
@@ -112,6 +115,50 @@ def figure(run, clock):
     return run[clock.split(":", 1)[1]]
 
 
+def pair_ratios(p, runs, peers, peer_errors):
+    """The ratios of one pair, one per repetition, its baseline's label, or why it has none."""
+    case_runs = runs.get(p["case"], [])
+    if p["clock"].startswith("counter:"):
+        counter = p["clock"].split(":", 1)[1]
+        ratios = [r[counter] for r in case_runs if counter in r]
+        base = p["baseline"]
+    elif p["clock"].startswith("peer:"):
+        peer = p["clock"][5:]
+        base = p["baseline"]
+        if peer in peer_errors:
+            return [], base, f"not measured: {peer_errors[peer]}"
+        peer_runs = (peers.get(peer) or {}).get(p["baseline"].split(" ", 1)[-1], [])
+        n = min(len(case_runs), len(peer_runs))
+        ratios = [figure(case_runs[i], p["clock"]) / peer_runs[i] for i in range(n) if peer_runs[i] > 0]
+    else:
+        base_runs = runs.get(p["baseline"], [])
+        n = min(len(case_runs), len(base_runs))
+        ratios = [figure(case_runs[i], p["clock"]) / figure(base_runs[i], p["clock"]) for i in range(n)
+                  if figure(base_runs[i], p["clock"]) > 0]
+        base = f"`{p['baseline']}`"
+    if not ratios:
+        return [], base, "not measured (no runs by that name)"
+    return ratios, base, None
+
+
+def stable(ratios):
+    """Whether every repetition lies within SPREAD of the median."""
+    med = statistics.median(ratios)
+    return med > 0 and all(abs(r - med) <= SPREAD * med for r in ratios)
+
+
+def remeasure(build, p, reps, min_time, peers, peer_errors):
+    """Runs one pair's case and baseline again on their own; the new ratios, or None."""
+    names = {p["case"]}
+    if p["clock"] in ("cpu", "real"):
+        names.add(p["baseline"])
+    measured, error = run_program(build, p["program"], names, reps, min_time, tag="again")
+    if error:
+        return None
+    ratios, _, failure = pair_ratios(p, measured["runs"], peers, peer_errors)
+    return None if failure else ratios
+
+
 def main():
     parser = argparse.ArgumentParser(usage=__doc__)
     parser.add_argument("build")
@@ -120,13 +167,14 @@ def main():
     # Each repetition of a case runs its loop at least this long (CPU time, or wall time for a real-time case).
     parser.add_argument("--min-time", type=float, default=0.1)
     parser.add_argument("--started", type=float, help="when `make bench-report` started building")
+    parser.add_argument("--pairs", type=Path, default=ROOT / "bench" / "pairs.tsv", help="the pairs to measure")
     args = parser.parse_args()
     if args.reps < 1 or args.min_time <= 0:
         sys.exit("bench-report: repetitions and the minimum time must be positive")
     build = Path(args.build).resolve()
     output = Path(args.output)
     reps = args.reps
-    pairs = read_pairs(ROOT / "bench" / "pairs.tsv")
+    pairs = read_pairs(args.pairs)
     load_before = os.getloadavg()
     commit = subprocess.run(["git", "-C", str(ROOT), "rev-parse", "--short", "HEAD"], capture_output=True,
                             text=True).stdout.strip() or "unknown"
@@ -156,8 +204,46 @@ def main():
         if error:
             peer_errors[peer] = error
             print(f"  {error}", file=sys.stderr, flush=True)
-    load_after = os.getloadavg()
 
+    body = []
+    missed = unstable = 0
+    for program in dict.fromkeys(p["program"] for p in pairs):
+        body.append(f"## {program}")
+        body.append("")
+        if program in errors:
+            body.append(f"Not measured: {errors[program]}")
+            body.append("")
+            missed += sum(1 for p in pairs if p["program"] == program)
+            continue
+        measured = results[program]
+        body.append(f"{measured['reps']} repetitions of at least {measured['min_time']:g} s, "
+                     f"{measured['seconds']:.0f} s for the program.")
+        body.append("")
+        body.append("| case | baseline | ratio | repetitions | goal | what |")
+        body.append("|---|---|---|---|---|---|")
+        for p in (p for p in pairs if p["program"] == program):
+            ratios, base, failure = pair_ratios(p, measured["runs"], peers, peer_errors)
+            if failure:
+                body.append(f"| `{p['case']}` | {base} | {failure} | 0 | {p['goal']} | {p['what']} |")
+                missed += 1
+                continue
+            if not stable(ratios) and p["goal"] != "-":
+                again = remeasure(build, p, reps, args.min_time, peers, peer_errors)
+                if again:
+                    ratios = again
+            med = statistics.median(ratios)
+            if not stable(ratios) and p["goal"] != "-":
+                goal = f"{p['goal']} unstable"
+                unstable += 1
+            else:
+                met = goal_met(p["goal"], med)
+                goal = p["goal"] if met is not False else f"{p['goal']} **missed**"
+                missed += met is False
+            clock = " (wall)" if p["clock"] == "real" else ""
+            body.append(f"| `{p['case']}`{clock} | {base} | {med:.3g} [{min(ratios):.3g}, {max(ratios):.3g}] | "
+                         f"{len(ratios)} | {goal} | {p['what']} |")
+        body.append("")
+    load_after = os.getloadavg()
     lines = []
     lines.append("# Benchmark figures")
     lines.append("")
@@ -166,7 +252,9 @@ def main():
     lines.append(f"interleaving, {reps} repetitions (fewer where a program says so), each at least {args.min_time:g} s of")
     lines.append("its clock: the median and, in brackets, the lowest and highest repetition. Times are CPU time")
     lines.append("unless the clock says wall; a counter figure is a ratio the benchmark itself computes. A goal")
-    lines.append("that the median misses is marked **missed**.")
+    lines.append("that the median misses is marked **missed**. A pair whose repetitions spread more than")
+    lines.append(f"±{SPREAD:.0%} around their median is measured once more on its own; if it stays so, its goal is")
+    lines.append("marked unstable instead of met or missed, and the figure is that of the second measurement.")
     lines.append("")
     cpu = "unknown"
     try:
@@ -188,61 +276,10 @@ def main():
                  f"before, {load_after[0]:.1f} {load_after[1]:.1f} {load_after[2]:.1f} after")
     lines.append("")
 
-    missed = 0
-    for program in dict.fromkeys(p["program"] for p in pairs):
-        lines.append(f"## {program}")
-        lines.append("")
-        if program in errors:
-            lines.append(f"Not measured: {errors[program]}")
-            lines.append("")
-            missed += sum(1 for p in pairs if p["program"] == program)
-            continue
-        measured = results[program]
-        lines.append(f"{measured['reps']} repetitions of at least {measured['min_time']:g} s, "
-                     f"{measured['seconds']:.0f} s for the program.")
-        lines.append("")
-        lines.append("| case | baseline | ratio | repetitions | goal | what |")
-        lines.append("|---|---|---|---|---|---|")
-        runs = measured["runs"]
-        for p in (p for p in pairs if p["program"] == program):
-            case_runs = runs.get(p["case"], [])
-            if p["clock"].startswith("counter:"):
-                counter = p["clock"].split(":", 1)[1]
-                ratios = [r[counter] for r in case_runs if counter in r]
-                base = p["baseline"]
-            elif p["clock"].startswith("peer:"):
-                peer = p["clock"][5:]
-                if peer in peer_errors:
-                    lines.append(f"| `{p['case']}` | {p['baseline']} | not measured: {peer_errors[peer]} | 0 | "
-                                 f"{p['goal']} | {p['what']} |")
-                    missed += 1
-                    continue
-                peer_runs = (peers.get(peer) or {}).get(p["baseline"].split(" ", 1)[-1], [])
-                n = min(len(case_runs), len(peer_runs))
-                ratios = [figure(case_runs[i], p["clock"]) / peer_runs[i] for i in range(n) if peer_runs[i] > 0]
-                base = p["baseline"]
-            else:
-                base_runs = runs.get(p["baseline"], [])
-                n = min(len(case_runs), len(base_runs))
-                ratios = [figure(case_runs[i], p["clock"]) / figure(base_runs[i], p["clock"]) for i in range(n)
-                          if figure(base_runs[i], p["clock"]) > 0]
-                base = f"`{p['baseline']}`"
-            if not ratios:
-                lines.append(f"| `{p['case']}` | {base} | not measured (no runs by that name) | 0 | {p['goal']} | "
-                             f"{p['what']} |")
-                missed += 1
-                continue
-            med = statistics.median(ratios)
-            met = goal_met(p["goal"], med)
-            goal = p["goal"] if met is not False else f"{p['goal']} **missed**"
-            missed += met is False
-            clock = " (wall)" if p["clock"] == "real" else ""
-            lines.append(f"| `{p['case']}`{clock} | {base} | {med:.3g} [{min(ratios):.3g}, {max(ratios):.3g}] | "
-                         f"{len(ratios)} | {goal} | {p['what']} |")
-        lines.append("")
+    lines += body
     output.write_text("\n".join(lines), encoding="utf-8")
     print(f"bench-report: wrote {output} ({len(pairs)} pairs, {missed} missed or not measured, "
-          f"{took})")
+          f"{unstable} unstable, {took})")
 
 
 if __name__ == "__main__":

@@ -15,6 +15,7 @@ packages=(
   libfreetype-dev libfontconfig-dev fonts-liberation2 fonts-dejavu-core
   libxkbcommon-dev xvfb xauth
   poppler-utils libreoffice-writer-nogui xdotool
+  python3-openpyxl qpdf ghostscript libxml2-utils unzip
 )
 
 # The peers the benchmarks are measured against, and the report's interpreter.

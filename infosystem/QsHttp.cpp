@@ -9,6 +9,7 @@
 #include <curl/curl.h>
 #include <zlib.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -137,6 +138,11 @@ std::atomic<std::uint64_t> gConnections{0};
 }  // namespace
 
 std::uint64_t HttpRequestCount() { return gRequests.load(); }
+
+std::string QsUserAgent() {
+    const char* name = program_invocation_short_name;
+    return std::string(name && *name ? name : "CvP") + "/" + CVP_VERSION;
+}
 std::uint64_t HttpConnectionCount() { return gConnections.load(); }
 
 namespace {
@@ -160,12 +166,18 @@ THttpResponse Transfer(const THttpRequest& request) {
     auto addHeader = [&rawHeaders](const std::string& line) {
         if (curl_slist* grown = curl_slist_append(rawHeaders, line.c_str())) rawHeaders = grown;
     };
-    if (!request.ContentType.empty()) addHeader("Content-Type: " + request.ContentType);
+    // Without a body no type: also not libcurl's own form type of an empty POST or PUT.
+    if (request.Body && !request.ContentType.empty())
+        addHeader("Content-Type: " + request.ContentType);
+    else if (!request.Body)
+        addHeader("Content-Type:");
     for (const auto& line : request.Headers) addHeader(line);
     addHeader("Expect:");
     std::unique_ptr<curl_slist, TCurlDeleter> headers(rawHeaders);
 
+    static const std::string agent = QsUserAgent();
     curl_easy_setopt(c, CURLOPT_URL, request.Url.c_str());
+    curl_easy_setopt(c, CURLOPT_USERAGENT, agent.c_str());
     curl_easy_setopt(c, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_1);
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
@@ -214,8 +226,15 @@ THttpResponse Transfer(const THttpRequest& request) {
         response.Received = false;
         response.Body.clear();
         response.SocketError = static_cast<int32_t>(rc);
-        response.ErrorDescription = curl_easy_strerror(rc);
-        if (errorBuffer[0]) response.ErrorDescription += std::string(": ") + errorBuffer;
+        // libcurl's text of the code, its detail, and the system's reason ("Connection refused").
+        std::string& text = response.ErrorDescription;
+        text = curl_easy_strerror(rc);
+        if (errorBuffer[0] && text != errorBuffer) text += std::string(": ") + errorBuffer;
+        long osError = 0;
+        if (curl_easy_getinfo(c, CURLINFO_OS_ERRNO, &osError) == CURLE_OK && osError != 0) {
+            const std::string reason = std::strerror(static_cast<int>(osError));
+            if (text.find(reason) == std::string::npos) text += " (" + reason + ")";
+        }
     }
     return response;
 }

@@ -16,7 +16,7 @@ namespace cvp {
 struct THttpRequest {
     std::string Method = "GET";        // GET, POST, PUT, DELETE
     std::string Url;                   // fully encoded
-    std::string ContentType;           // sent as "Content-Type" when not empty
+    std::string ContentType;           // sent as "Content-Type" with a body (never without one)
     std::vector<std::string> Headers;  // lines "Name: value"
     std::optional<std::string> Body;   // absent: no body
     std::string CaFile;                // trusted roots in place of the system's, when not empty
@@ -34,7 +34,10 @@ struct THttpResponse {
     std::string Header(std::string_view name) const;
 };
 
+// Sends the request with "User-Agent: " + QsUserAgent().
 THttpResponse HttpExecute(const THttpRequest& request);
+// "<the program's name>/<the system's version>", e.g. "CvP/0.1".
+std::string QsUserAgent();
 // Sees each request HttpExecute has sent, with its response, on the thread that sent it; none by
 // default. For measurements that record a run's requests to send them again alone.
 using THttpObserver = std::function<void(const THttpRequest&, const THttpResponse&)>;

@@ -4,6 +4,7 @@
 #include "infosystem/QsSettings.h"
 #include "infosystem/uQsCustomTypes.h"
 #include "infosystem/uQsSearchDef.h"
+#include "infrastructure/CvLogs.h"
 #include "infrastructure/MessageBus2.h"
 #include "platform/DateTime.h"
 #include "platform/Format.h"
@@ -71,8 +72,9 @@ std::optional<THttpResponse> Execute(const std::string& path, const std::string&
             return std::nullopt;
         }
         if (response.Received && response.Status != 500) return response;
-        errors.Add(response.Received ? 500 : response.Status, response.SocketError, response.ErrorDescription,
-                   request.Url);
+        const THttpResponseErrorInfo& failed = errors.Add(response.Received ? 500 : response.Status,
+                                                          response.SocketError, response.ErrorDescription, request.Url);
+        Log::Warning("QsApi", Format("%s %s: %s", method, request.Url, ApiFailureCause(failed)));
         if (!manager.RaiseException(QsErrorCode::CommunicationFailure, std::nullopt, &errors)) return std::nullopt;
     }
 }
@@ -88,11 +90,29 @@ std::string DecodedBody(THttpResponse& response, const std::string& path) {
 
 }  // namespace
 
+std::string ApiFailureCause(const THttpResponseErrorInfo& error) {
+    if (!error.SocketErrorDescription.empty()) return error.SocketErrorDescription;
+    return error.HttpResultCode != 0 ? Format("HTTP %d", error.HttpResultCode) : std::string("нет ответа сервера");
+}
+
+namespace {
+
+std::string StatusMessage(const TQsAnswer& answer, const std::string& method, const std::string& path) {
+    return Format("Сервер отклонил запрос (HTTP %d).\r\nURL-запроса: %s\r\nСтрока ответа: %s", answer.Status,
+                  method + " " + path, answer.Text);
+}
+
+}  // namespace
+
+void ApiRaiseStatus(const TQsAnswer& answer, const std::string& method, const std::string& path) {
+    const std::string message = StatusMessage(answer, method, path);
+    TQsExceptionManager::GetInstance().ReRaiseException(message);
+    throw Exception(message);  // a handler of code 0 let it pass
+}
+
 void ApiCheckStatus(const TQsAnswer& answer, const std::string& method, const std::string& path) {
     if (answer.Status < 400) return;
-    TQsExceptionManager::GetInstance().ReRaiseException(
-        Format("Сервер отклонил запрос (HTTP %d).\r\nURL-запроса: %s\r\nСтрока ответа: %s", answer.Status,
-               method + " " + path, answer.Text));
+    TQsExceptionManager::GetInstance().ReRaiseException(StatusMessage(answer, method, path));
 }
 
 TQsJson ApiParseAnswer(const std::string& text, const std::string& path) {
@@ -241,6 +261,9 @@ std::optional<TQsAnswer> ApiExecute(const std::string& path, const std::string& 
                                     const TBody& body, const TOptHeaders& headers) {
     TErrorData errors;
     std::optional<THttpResponse> response = Execute(path, method, contentType, body, headers, errors);
+    if (!response && errors.Count() > 0)
+        throw EQsNoAnswer(Format("Сервер не ответил на запрос: %s.\r\nURL-запроса: %s",
+                                 ApiFailureCause(errors.GetError(errors.Count() - 1)), method + " " + path));
     if (!response) return std::nullopt;
     TQsAnswer answer;
     answer.Status = response->Status;

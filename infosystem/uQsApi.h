@@ -47,6 +47,13 @@ private:
 };
 
 CVP_DECLARE_EXCEPTION(EArgumentOutOfRange, Exception);
+// A request that got no usable answer (a transport failure or a 500, not repeated); the message
+// says why.
+CVP_DECLARE_EXCEPTION(EQsNoAnswer, Exception);
+
+// Why an attempt failed: the transport's own text (libcurl's, e.g. "SSL peer certificate or SSH
+// remote key was not OK: ..."), else "HTTP <status>".
+std::string ApiFailureCause(const THttpResponseErrorInfo& error);
 
 using THeaders = std::vector<std::string>;
 using TBody = std::optional<std::string>;
@@ -86,8 +93,10 @@ struct TQsAnswer {
 };
 
 // Executes a request (repeating it while the handler of code 74 asks so) and reads
-// the answer text; an empty 2xx body reads as {"Result": "Ok"}. No answer: absent.
-// Raises on 405 (code 73), on a request while disconnected and on a damaged gzip body.
+// the answer text; an empty 2xx body reads as {"Result": "Ok"}. Raises `EQsNoAnswer` with the
+// last attempt's cause when no answer came (absent only when code 74 was not raised at all),
+// on 405 (code 73), on a request while disconnected and on a damaged gzip body. Each failed
+// attempt is logged with its cause.
 std::optional<TQsAnswer> ApiExecute(const std::string& path, const std::string& method, const std::string& contentType,
                                     const TBody& body, const TOptHeaders& headers);
 
@@ -95,6 +104,8 @@ std::optional<TQsAnswer> ApiExecute(const std::string& path, const std::string& 
 TQsJson ApiParseAnswer(const std::string& text, const std::string& path);
 // Raises a status of 400 or more through the error manager (code 0, with the answer text).
 void ApiCheckStatus(const TQsAnswer& answer, const std::string& method, const std::string& path);
+// Raises the answer's status so, whatever it is.
+[[noreturn]] void ApiRaiseStatus(const TQsAnswer& answer, const std::string& method, const std::string& path);
 
 // The shared JSON request routine; statuses of 400 and more are failures.
 std::optional<TQsJson> ApiRequest(const std::string& path, const std::string& method, const std::string& contentType,

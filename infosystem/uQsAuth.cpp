@@ -135,7 +135,14 @@ void TQsAuth::RequestToken(const std::string& baseUrl, const std::string& userNa
                               "password=", QsUrlEncodeComponent(password));
     std::optional<TQsAnswer> answer =
         ApiExecute(kTokenPath, "POST", "application/x-www-form-urlencoded", body, headers);
-    TQsJson token = ApiParseAnswer(answer ? answer->Text : std::string(), kTokenPath);
+    if (!answer) throw EAuthError("Сервер авторизации не ответил (connect/token).");
+    // An OAuth error comes as JSON with a failure status; any other failure (a gateway's page)
+    // fails by its status, not as text that is no JSON.
+    TQsJson token;
+    if (answer->IsSuccess())
+        token = ApiParseAnswer(answer->Text, kTokenPath);
+    else if (!QsParseJson(answer->Text, token) || !token.is_object())
+        ApiRaiseStatus(*answer, "POST", kTokenPath);
     if (!token.is_object())
         throw EConvertStrToSuperObject(
             Format("Ответ сервера авторизации не является объектом JSON.\r\nURL-запроса: %s\r\nСтрока ответа: %s",

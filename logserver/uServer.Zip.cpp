@@ -6,11 +6,14 @@
 
 #include <zip.h>
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
+#include <ctime>
 #include <thread>
 
 namespace cvp {
@@ -22,24 +25,50 @@ std::string WithDelimiter(std::string folder) {
     return folder;
 }
 
-bool ReadWhole(const std::filesystem::path& path, std::string& data, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "Can not open " + path.string() + ": " + std::strerror(errno);
+// Entries extract with at most rw-r--r--.
+zip_uint32_t UnixAttributes(mode_t mode) { return static_cast<zip_uint32_t>(S_IFREG | (mode & 0644)) << 16; }
+
+bool SetEntry(zip_t* archive, zip_int64_t index, std::time_t mtime, mode_t mode, int32_t method, std::string& error) {
+    const auto at = static_cast<zip_uint64_t>(index);
+    if (zip_set_file_compression(archive, at, method, 0) != 0 || zip_file_set_mtime(archive, at, mtime, 0) != 0 ||
+        zip_file_set_external_attributes(archive, at, 0, ZIP_OPSYS_UNIX, UnixAttributes(mode)) != 0) {
+        error = zip_strerror(archive);
         return false;
     }
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    if (in.bad()) {
-        error = "Can not read " + path.string();
-        return false;
-    }
-    data = ss.str();
     return true;
 }
 
-// Adds data as a new entry; libzip frees the copy it is given.
-bool AddEntry(zip_t* archive, const std::string& name, const std::string& data, int32_t method, std::string& error) {
+// Adds the file as it is now (its length, time and permissions); its bytes are read and
+// compressed piece by piece when the archive is written, never held whole in memory.
+bool AddFile(zip_t* archive, const std::string& name, const std::filesystem::path& path, std::string& error) {
+    std::FILE* file = std::fopen(path.c_str(), "rbe");
+    if (!file) {
+        error = "Can not open " + path.string() + ": " + std::strerror(errno);
+        return false;
+    }
+    struct stat st {};
+    if (::fstat(::fileno(file), &st) != 0 || !S_ISREG(st.st_mode)) {
+        error = "Can not read " + path.string() + ": " + std::strerror(errno ? errno : EINVAL);
+        std::fclose(file);
+        return false;
+    }
+    zip_source_t* src = zip_source_filep(archive, file, 0, static_cast<zip_int64_t>(st.st_size));
+    if (!src) {
+        error = zip_strerror(archive);
+        std::fclose(file);
+        return false;
+    }
+    zip_int64_t index = zip_file_add(archive, name.c_str(), src, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8);
+    if (index < 0) {
+        error = zip_strerror(archive);
+        zip_source_free(src);  // closes the file
+        return false;
+    }
+    return SetEntry(archive, index, st.st_mtime, st.st_mode, ZIP_CM_DEFLATE, error);
+}
+
+// Adds a text made now as an entry; libzip frees the copy it is given.
+bool AddText(zip_t* archive, const std::string& name, const std::string& data, std::string& error) {
     void* copy = std::malloc(data.empty() ? 1 : data.size());
     if (!copy) {
         error = "Out of memory";
@@ -58,8 +87,7 @@ bool AddEntry(zip_t* archive, const std::string& name, const std::string& data, 
         error = zip_strerror(archive);
         return false;
     }
-    zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), method, 0);
-    return true;
+    return SetEntry(archive, index, std::time(nullptr), 0644, ZIP_CM_STORE, error);
 }
 
 }  // namespace
@@ -95,11 +123,11 @@ std::filesystem::path TServerZip::Pack() {
         std::error_code ec;
         if (!std::filesystem::is_regular_file(path, ec)) continue;
         found = true;
-        std::string data, error;
+        std::string error;
         auto start = std::chrono::steady_clock::now();
         bool added = false;
         for (;;) {
-            if (ReadWhole(path, data, error) && AddEntry(archive, file, data, ZIP_CM_DEFLATE, error)) {
+            if (AddFile(archive, file, path, error)) {
                 added = true;
                 break;
             }
@@ -109,7 +137,7 @@ std::filesystem::path TServerZip::Pack() {
         if (!added) {
             std::string stem = std::filesystem::path(file).replace_extension().string();
             std::string ignored;
-            AddEntry(archive, stem + "_zip_error.txt", error, ZIP_CM_STORE, ignored);
+            AddText(archive, stem + "_zip_error.txt", error, ignored);
         }
     }
     if (!found) {

@@ -1,6 +1,9 @@
 #pragma once
 // `TServerZip`: packs listed log files into a zip archive "<destination>_<yy mm dd hh nn ss z>.zip"
-// (deflate). A file that cannot be read within about a second gets an entry
+// (deflate). Each entry keeps its file's time and permissions, the latter cut to rw-r--r--; the
+// files are read and compressed piece by piece as the archive is written (a file's length is
+// taken when it is listed, so a log that grows meanwhile is packed up to there), so memory does
+// not grow with their sizes. A file that cannot be opened within about a second gets an entry
 // "<name without extension>_zip_error.txt" with the error instead. When at least one listed file
 // existed, a file-manager window shows the archive; otherwise no archive remains.
 #include <filesystem>

@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <map>
 
@@ -231,7 +232,11 @@ void TMeasurePoint::FitCallout(IView* aView) {
     // laid out again now: a layout made at drawing time takes the colour table's colour again
     FTextObj->GenerateGraphics();
     FTextObj->SetColorValue(PointLabelColor);
+    // Drawn for picking, the label carries its element's pick names, so that a hit finds it.
+    const bool picking = aView->ViewOptions().SelectionMode;
+    if (picking) TPLElement::LoadName(static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(FTextObj)));
     FTextObj->Draw(app->RenderSettings, aView->ViewOptions(), false, true);
+    if (picking) TPLElement::PopName();
 }
 
 void TMeasurePoint::Draw(IView* aView, const TVector4F& aColor) {

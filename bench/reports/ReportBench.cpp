@@ -3,8 +3,8 @@
 // into a zip.
 #include "planner/model/CvP.Util.ReportInterface.h"
 #include "planner/reports/CvP.Util.WordReport.h"
-#include "planner/reports/DocxPackage.h"
-#include "planner/reports/JpegImage.h"
+#include "planner/reports/docx/DocxPackage.h"
+#include "planner/reports/docx/JpegImage.h"
 
 #include <benchmark/benchmark.h>
 #include <zip.h>
@@ -100,6 +100,50 @@ void BM_LibzipSameParts(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kRows);
 }
 BENCHMARK(BM_LibzipSameParts)->Unit(benchmark::kMillisecond);
+
+// Unfilled table blocks cleared (a heading, a table and the two markers each, with a paragraph
+// of text between blocks); the figure of 20 000 blocks against 2 000 is ten in linear time.
+void BM_ClearTables(benchmark::State& state) {
+    const int blocks = static_cast<int>(state.range(0));
+    TFixture& f = Fixture();
+    std::string body;
+    for (int i = 0; i < blocks; ++i) {
+        const std::string n = std::to_string(i);
+        body += "<w:p><w:r><w:t>##TABLE_BEGIN##" + n + "##</w:t></w:r></w:p><w:p><w:r><w:t>Таблица " + n +
+                "</w:t></w:r></w:p><w:tbl><w:tblGrid><w:gridCol w:w=\"1000\"/></w:tblGrid><w:tr><w:tc><w:p><w:r>"
+                "<w:t>Наименование</w:t></w:r></w:p></w:tc></w:tr></w:tbl><w:p><w:r><w:t>##TABLE_END##" +
+                n + "##</w:t></w:r></w:p><w:p><w:r><w:t>Текст " + n + "</w:t></w:r></w:p>";
+    }
+    const std::filesystem::path file = f.Dir / ("blocks-" + std::to_string(blocks) + ".docx");
+    {
+        const std::string bytes = TDocxPackage::Pack({
+            {"[Content_Types].xml",
+             "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"><Default Extension=\"xml\" "
+             "ContentType=\"application/xml\"/></Types>"},
+            {"_rels/.rels",
+             "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"><Relationship "
+             "Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\" "
+             "Target=\"word/document.xml\"/></Relationships>"},
+            {"word/document.xml",
+             "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"><w:body>" + body +
+                 "<w:p/><w:sectPr/></w:body></w:document>"},
+        });
+        std::ofstream(file, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        TWordReport report;
+        report.Document().Open(file);
+        report.Document().Docx("-").Length();  // the text map is built before the clock runs
+        state.ResumeTiming();
+        report.ClearTables();
+        state.PauseTiming();
+        report.Document().Close();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * blocks);
+}
+BENCHMARK(BM_ClearTables)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace cvp

@@ -7,7 +7,8 @@
 // BM_ClientSearchPagePlain / BM_ClientSearchPageHttps: the same page through the
 // information-system client's transport (its pooled, kept-alive connections), over plain HTTP
 // and over HTTPS to a second server on the same store; BM_ClientSearchPageHttpsToPlain both in
-// turn in the same iterations.
+// turn in the same iterations. BM_SearchMemory: 256 clients searching at once; the counter
+// held_to_budget is the server's resident growth against the reading connections' cache budget.
 #include "standins/ostrand/Accounts.h"
 #include "standins/ostrand/Crypto.h"
 #include "standins/ostrand/OstrandServer.h"
@@ -20,6 +21,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -39,6 +41,15 @@ const std::string kElementClass = NameGuid("bench:class:Element");
 size_t Collect(char* data, size_t size, size_t n, void* target) {
     static_cast<std::string*>(target)->append(data, size * n);
     return size * n;
+}
+
+size_t ResidentBytes() {
+    FILE* statm = std::fopen("/proc/self/statm", "r");
+    if (!statm) return 0;
+    unsigned long pages = 0, resident = 0;
+    if (std::fscanf(statm, "%lu %lu", &pages, &resident) != 2) resident = 0;
+    std::fclose(statm);
+    return resident * static_cast<size_t>(sysconf(_SC_PAGESIZE));
 }
 
 // One libcurl handle: its connection stays open between requests unless told otherwise.
@@ -89,6 +100,7 @@ struct Setup {
     std::thread Thread, TlsThread;
     std::string Base, TlsBase, Token, FirstElement;
     std::string CaFile;
+    size_t Resident = 0;  // the process's resident bytes once the servers listen
 
     Setup() {
         std::string tmpl = (std::filesystem::temp_directory_path() / "cvp-bench-ostrand-XXXXXX").string();
@@ -121,6 +133,7 @@ struct Setup {
         TlsServer->Bind();
         TlsThread = std::thread([this] { TlsServer->Listen(); });
         TlsBase = TlsServer->BaseUrl();
+        Resident = ResidentBytes();
     }
     ~Setup() {
         Server->Stop();
@@ -227,6 +240,26 @@ void BM_SearchPages(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
+void BM_SearchMemory(benchmark::State& state) {
+    Setup& s = Shared();
+    Client c;
+    c.SetToken(s.Token);
+    const std::string body =
+        Json{{"Filters", {{{"Type", 5}, {"Value", kElementClass}}}}, {"Conditions", Json::array()}}.dump();
+    std::string answer;
+    int page = state.thread_index() * 7;
+    for (auto _ : state) {
+        std::string url =
+            s.Base + "/api/objects/search?Skip=" + std::to_string((page++ % (kObjects / 100)) * 100) + "&Take=100";
+        if (c.Request(url, &body, false, answer) != 200) state.SkipWithError("search failed");
+    }
+    if (state.thread_index() == 0) {
+        const double held = static_cast<double>(ResidentBytes()) - static_cast<double>(s.Resident);
+        state.counters["held_to_budget"] = held / static_cast<double>(ReaderLimits{}.CacheBudget);
+        state.counters["held_mib"] = held / (1 << 20);
+    }
+}
+
 // One search page through the client's own transport, as its facade asks for it.
 class TClientPage {
 public:
@@ -307,6 +340,7 @@ BENCHMARK(BM_StoreSearchPage)->Arg(0)->Arg(100);
 BENCHMARK(BM_GetNewConnection)->UseRealTime();
 BENCHMARK(BM_GetKeepAlive)->UseRealTime();
 BENCHMARK(BM_SearchPages)->UseRealTime()->Threads(1)->Threads(4)->Threads(16);
+BENCHMARK(BM_SearchMemory)->UseRealTime()->Threads(256)->Iterations(8);
 BENCHMARK(BM_ClientSearchPagePlain)->UseRealTime();
 BENCHMARK(BM_ClientSearchPageHttps)->UseRealTime();
 BENCHMARK(BM_ClientSearchPageHttpsToPlain)->UseRealTime()->MinTime(2.0);

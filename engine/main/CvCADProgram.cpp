@@ -4,7 +4,7 @@
 #include "engine/app/application/uApplicationObjects.h"
 #include "engine/app/seams/AppUi.h"
 #include "engine/app/seams/SettingsStore.h"
-#include "engine/forms/FormMain.h"
+#include "engine/forms/main/FormMain.h"
 #include "engine/forms/QtAppServices.h"
 #include "engine/views/QtAppUi.h"
 #include "engine/main/CvCADCommands.h"

@@ -2,6 +2,7 @@
 
 #include "engine/foundation/MatrixArithmetic.h"
 #include "engine/foundation/VectorArithmetic.h"
+#include "platform/Utf8.h"
 #include "platform/gl/GLApiForwarder.h"
 
 #include <gl2ps.h>
@@ -97,6 +98,67 @@ struct TCameraState {
 };
 
 }  // namespace
+
+std::string GraphicsHeaderText(std::string_view text, std::uint16_t file_format) {
+    std::u32string chars;
+    for (char32_t c : utf8::ToU32(text))
+        if (c >= 0x20 && !(c >= 0x7F && c < 0xA0) && c != 0xFFFE && c != 0xFFFF) chars.push_back(c);
+    const bool ascii = std::all_of(chars.begin(), chars.end(), [](char32_t c) { return c < 0x7F; });
+    auto octal = [](std::string& out, unsigned byte) {
+        const char digits[] = {'\\', static_cast<char>('0' + ((byte >> 6) & 7)),
+                               static_cast<char>('0' + ((byte >> 3) & 7)), static_cast<char>('0' + (byte & 7))};
+        out.append(digits, 4);
+    };
+    std::string out;
+    switch (file_format) {
+        case gfPDF:
+            // Inside "(...)": a PDF text string, PDFDocEncoding for ASCII, else UTF-16BE with its mark.
+            if (ascii) {
+                for (char32_t c : chars) {
+                    if (c == '(' || c == ')' || c == '\\') out += '\\';
+                    out += static_cast<char>(c);
+                }
+            } else {
+                octal(out, 0xFE);
+                octal(out, 0xFF);
+                for (char16_t u : utf8::ToU16(utf8::FromU32(chars))) {
+                    octal(out, static_cast<unsigned>(u) >> 8);
+                    octal(out, static_cast<unsigned>(u) & 0xFF);
+                }
+            }
+            return out;
+        case gfSVG:
+            for (char32_t c : chars) {
+                switch (c) {
+                    case '&': out += "&amp;"; break;
+                    case '<': out += "&lt;"; break;
+                    case '>': out += "&gt;"; break;
+                    case '"': out += "&quot;"; break;
+                    case '\'': out += "&apos;"; break;
+                    default: out += utf8::FromCodePoint(c);
+                }
+            }
+            return out;
+        default: {
+            // A DSC comment of a 7-bit file: plain text, or a PostScript string with escapes.
+            const std::string plain = utf8::FromU32(chars);
+            if (ascii && (plain.empty() || plain.front() != '(')) return plain;
+            out += '(';
+            for (unsigned char c : plain) {
+                if (c == '(' || c == ')' || c == '\\') {
+                    out += '\\';
+                    out += static_cast<char>(c);
+                } else if (c >= 0x7F) {
+                    octal(out, c);
+                } else {
+                    out += static_cast<char>(c);
+                }
+            }
+            out += ')';
+            return out;
+        }
+    }
+}
 
 bool FenceWindow(const TViewCamera& c, const TFence& fence, double& left, double& bottom, double& width,
                  double& height) {
@@ -298,6 +360,10 @@ bool TViewExporter::CreateGriphicsFile(const std::string& title, const std::stri
         own = saved;
         return vi;
     };
+    // gl2ps writes its texts as given.
+    const std::string pageTitle = GraphicsHeaderText(title, file_format);
+    const std::string pageProducer = GraphicsHeaderText(producer, file_format);
+    const std::string pageFile = target.filename().string();
     GLint options = GL2PS_SIMPLE_LINE_OFFSET | GL2PS_SILENT | GL2PS_BEST_ROOT | GL2PS_OCCLUSION_CULL;
     if (UseBackGround) options |= GL2PS_DRAW_BACKGROUND;
     bool ok = false;
@@ -308,8 +374,9 @@ bool TViewExporter::CreateGriphicsFile(const std::string& title, const std::stri
         for (GLint size = FeedbackStep; size <= MaxFeedbackSize; size += FeedbackStep) {
             ++FAttempts;
             std::rewind(stream);
-            GLint res = gl2psBeginPage(title.c_str(), producer.c_str(), pageViewport, file_format, GL2PS_BSP_SORT,
-                                       options, GL_RGBA, 0, nullptr, 0, 0, 0, size, stream, filename.c_str());
+            GLint res =
+                gl2psBeginPage(pageTitle.c_str(), pageProducer.c_str(), pageViewport, file_format, GL2PS_BSP_SORT,
+                               options, GL_RGBA, 0, nullptr, 0, 0, 0, size, stream, pageFile.c_str());
             if (res != GL2PS_SUCCESS) break;
             hooks.Viewport(sceneViewport[0], sceneViewport[1], sceneViewport[2], sceneViewport[3]);
             if (bg.x > BlackChannel || bg.y > BlackChannel || bg.z > BlackChannel)

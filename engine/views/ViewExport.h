@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace cvp {
@@ -34,6 +35,10 @@ inline constexpr std::size_t MaxBitmapBytes = std::size_t{1} << 30;
 inline constexpr std::int32_t FeedbackStep = 1 << 20;
 inline constexpr std::int32_t MaxFeedbackSize = 64 << 20;
 
+// A text of the page's header (title, producer) as the format writes it, from UTF-8 (malformed
+// bytes read as U+FFFD); control characters are left out.
+std::string GraphicsHeaderText(std::string_view text, std::uint16_t file_format);
+
 // The window of a fence in the view's projection: left, bottom, width, height (eye units).
 bool FenceWindow(const TViewCamera& cam, const TFence& fence, double& left, double& bottom, double& width,
                  double& height);
@@ -51,7 +56,9 @@ public:
     // fitrng, else the current view). Empty when the size is zero or the image would be too large.
     TViewBitmap MakeBitmapImage(std::int32_t Xsize, bool UseFence, bool UseBackground, const TFence& view_fence,
                                 const TRange3D& rng, bool Transparent, bool fitrng);
-    // A vector page of the view; false (nothing written) when the page cannot be made.
+    // A vector page of the view; false (nothing written) when the page cannot be made. The title
+    // and the producer go into the file's header as the format writes texts (a PDF string, UTF-16
+    // for more than ASCII; XML text in SVG; 7-bit text or a PostScript string in PS and EPS).
     bool CreateGriphicsFile(const std::string& title, const std::string& producer, const std::string& filename,
                             std::uint16_t file_format, const TFence& fence, const TPixelRect& drect,
                             const TPixelRect& vrect, double pscale, bool UseFence, bool UseBackGround,

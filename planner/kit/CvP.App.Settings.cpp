@@ -2,8 +2,6 @@
 
 #include "planner/kit/CvP.App.Constant.h"
 
-#include <QWidget>
-
 #include <charconv>
 
 namespace cvp {
@@ -12,13 +10,6 @@ namespace {
 constexpr std::string_view kSystem = "System";
 constexpr std::string_view kDesktop = "Desktop";
 constexpr std::string_view kPosition = "Position";
-
-std::string FormSection(const QWidget& form, std::string_view name) {
-    if (!name.empty()) return std::string(name);
-    const std::string className = form.metaObject()->className();  // "cvp::TMainForm"
-    const auto colons = className.rfind("::");
-    return colons == std::string::npos ? className : className.substr(colons + 2);
-}
 
 bool ParseInt(std::string_view text, int32_t& out) {
     while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
@@ -63,17 +54,6 @@ void TCvPAppSettings::SaveBounds(std::string_view name, const TFormBounds& b) {
     WriteString(name, kPosition,
                 std::to_string(b.Left) + "," + std::to_string(b.Top) + "," + std::to_string(b.Width) + "," +
                     std::to_string(b.Height));
-}
-
-void TCvPAppSettings::LoadForm(QWidget& form, std::string_view name) const {
-    const QRect g = form.geometry();
-    const TFormBounds b = LoadBounds(FormSection(form, name), {g.x(), g.y(), g.width(), g.height()});
-    form.setGeometry(b.Left, b.Top, b.Width, b.Height);
-}
-
-void TCvPAppSettings::SaveForm(const QWidget& form, std::string_view name) {
-    const QRect g = form.geometry();
-    SaveBounds(FormSection(form, name), {g.x(), g.y(), g.width(), g.height()});
 }
 
 TCvPAppSettings& CvPAppSettings() {

@@ -38,7 +38,8 @@ public:
     TFormBounds LoadBounds(std::string_view name, const TFormBounds& current) const;
     void SaveBounds(std::string_view name, const TFormBounds& bounds);
 
-    // The section is `name`, or the form's class name when `name` is empty.
+    // The section is `name`, or the form's class name when `name` is empty. These two are in the
+    // kit's widget library (CvP.App.SettingsForms.cpp); the rest links without Qt Widgets.
     void LoadForm(QWidget& form, std::string_view name = {}) const;
     void SaveForm(const QWidget& form, std::string_view name = {});
 };

@@ -6,14 +6,15 @@
 // Entries come in the order of their file names; a browser called "Internet Explorer" is put first.
 // Addresses are opened without a shell: the browser's command line is split into arguments and the
 // address is one argument of its own; only http and https addresses are opened.
-#include "planner/kit/LinkStyledDialog.h"  // IsWebUrl: the one check of web addresses
-
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace cvp {
+
+// True for an http or https address without control characters: the one check of web addresses.
+bool IsWebUrl(const std::string& url);
 
 struct TWebBrowserInfo {
     std::string Caption;  // display name ("Name" of the entry)

@@ -45,15 +45,6 @@ TUrlOpener SetStyledLinkUrlOpener(TUrlOpener opener) {
 
 bool OpenStyledLinkUrl(const std::string& browserName, const std::string& url) { return Opener()(browserName, url); }
 
-bool IsWebUrl(const std::string& url) {
-    std::string lower(url.substr(0, 8));
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
-    const bool scheme = lower.rfind("http://", 0) == 0 || lower.rfind("https://", 0) == 0;
-    const size_t hostStart = lower.rfind("https://", 0) == 0 ? 8 : 7;
-    if (!scheme || url.size() <= hostStart) return false;
-    return std::none_of(url.begin(), url.end(), [](unsigned char c) { return c < 0x20 || c == 0x7f || c == ' '; });
-}
-
 TLinkStyledDialog::TLinkStyledDialog(const TStyledDialogLinkFormSettings& linkFormSettings,
                                      const TStyledDialogLinkOptions& linkOptions,
                                      const TStyledDialogFormSettings& styledFormSettings,

@@ -2,6 +2,7 @@
 // `TLinkStyledDialog`: the styled dialog that shows a web link under "Ссылка на объект:";
 // a click opens it in the named browser and the dialog stays open.
 #include "planner/kit/BaseStyledDialog.h"
+#include "planner/kit/CvP.Util.WebBrowsers.h"  // IsWebUrl
 
 namespace cvp {
 
@@ -10,8 +11,6 @@ namespace cvp {
 using TUrlOpener = std::function<bool(const std::string&, const std::string&)>;
 TUrlOpener SetStyledLinkUrlOpener(TUrlOpener opener);
 bool OpenStyledLinkUrl(const std::string& browserName, const std::string& url);
-// True for an http or https address without control characters.
-bool IsWebUrl(const std::string& url);
 
 class TLinkStyledDialog : public TBaseStyledDialogForm {
 public:

@@ -75,7 +75,10 @@ void TQSErrorStyledDialogForm::InitCustomControls() {
     for (int32_t i = 0; i < FErrorData.Count(); ++i) {
         const THttpResponseErrorInfo& e = FErrorData.GetError(i);
         auto* row = new QTreeWidgetItem(FErrorList);
-        row->setText(0, ToQString(Format("Ошибка доступа к ЦИМ (Код ошибки: %d)", e.HttpResultCode)));
+        // The transport's reason follows the code: a refused certificate or a stopped server.
+        std::string text = Format("Ошибка доступа к ЦИМ (Код ошибки: %d)", e.HttpResultCode);
+        if (!e.SocketErrorDescription.empty()) text += ": " + e.SocketErrorDescription;
+        row->setText(0, ToQString(text));
         row->setText(1, TimeOfDayText(e.ErrorTime));
         row->setToolTip(0, row->text(0));
     }

@@ -1,6 +1,8 @@
 #include "planner/main/CvP.GUI.Main.h"
 
-#include "engine/forms/BarManager.h"
+#include "engine/app/application/uApplicationObjects.h"
+#include "engine/app/snapping/DrawAssistant.h"
+#include "engine/forms/main/BarManager.h"
 
 #include "infosystem/uOstrand.h"
 #include "infosystem/uQsAuth.h"
@@ -17,6 +19,7 @@
 #include "planner/kit/StyledDialogs.h"
 #include "planner/kit/Utils.WebBrowsers.h"
 #include "planner/model/CvP.APP.h"
+#include "planner/model/CvP.App.MessageBusObj.h"
 #include "planner/reports/CvP.GUI.WorkFrameChapter3.h"
 #include "planner/reports/CvP.GUI.WorkFrameComment.h"
 #include "planner/reports/CvP.GUI.WorkFrameTechPassport.h"
@@ -25,9 +28,9 @@
 #include "planner/views/CvP.GUI.WorkFrameStart.h"
 #include "planner/views/CvP.GUI.NewElementMenu.h"
 #include "planner/kit/CvP.Common.Popup.h"
-#include "planner/model/CvP.Dialog.ValidateErrorTable.h"
-#include "planner/model/CvP.Dialogs.h"
-#include "planner/model/CvP.GUI.LoginForm.h"
+#include "planner/model/gui/CvP.Dialog.ValidateErrorTable.h"
+#include "planner/model/gui/CvP.Dialogs.h"
+#include "planner/model/gui/CvP.GUI.LoginForm.h"
 #include "planner/model/CvP.Util.ValidateProjectErrorTable.h"
 #include "platform/Dispatcher.h"
 #include "platform/Format.h"
@@ -43,12 +46,14 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include <chrono>
 #include <thread>
+#include <utility>
 
 namespace cvp {
 
@@ -189,6 +194,7 @@ void TCvPMainform::FormCreate() {
     statusBar()->addWidget(btnSysMenu);
     statusBar()->addPermanentWidget(btnToggleCompas);
     statusBar()->hide();
+    connect(btnToggleCompas, &QToolButton::clicked, this, [this] { btnToggleCompasClick(); });
 
     connect(vpmFast, &QAction::triggered, this, [this] { StartCheckProject(TValidateProjectMode::vpmFast); });
     connect(vpmFull, &QAction::triggered, this, [this] { StartCheckProject(TValidateProjectMode::vpmFull); });
@@ -220,13 +226,7 @@ void TCvPMainform::FormDestroy() {
     FDestroyed = true;
     MessageBus().Unsubscribe(this);
     CvPAppSettings().SetLastProjectNode(FTree->CurrentPath());
-    // The fill tasks read the project model: let them end first.
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (FTree->RunningFills() > 0 && std::chrono::steady_clock::now() < until) {
-        Dispatcher().ProcessMessages();
-        QCoreApplication::processEvents();
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    WaitForTreeFills();
     delete FTree;
     FTree = nullptr;
     for (QWidget*& frame : FFrames) {
@@ -238,6 +238,7 @@ void TCvPMainform::FormDestroy() {
     FWorkFrameComment = nullptr;
     FWorkFrameChapter3 = nullptr;
     FWorkFrameTechPassport = nullptr;
+    MessageBus().Send(TCvPProjectRelease{});
     FProject.reset();
     if (ApplicationMainForm() == this) SetApplicationMainForm(nullptr);
 }
@@ -328,20 +329,51 @@ void TCvPMainform::SyncBreadcrumb() {
     FBreadcrumb->SetSelectedPath(Q(FTree->CurrentPath()));
 }
 
-void TCvPMainform::ResetTree() {
-    FTree->ResetInterface();
-    ResetBreadcrumb();
-    // The nodes point into the model: they go first.
-    FTree->ClearTree();
-    FProject.reset();
-    FTree->SetProject(nullptr);
-    if (FTree->ProjectObj()) FProject = std::make_unique<TCvPProject>(FTree->ProjectObj());
-    FTree->SetProject(FProject.get());
-    ResetBreadcrumb();
+void TCvPMainform::WaitForTreeFills() {
+    // The fill tasks read the project model: let them end first.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (FTree->RunningFills() > 0 && std::chrono::steady_clock::now() < until) {
+        Dispatcher().ProcessMessages();
+        QCoreApplication::processEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+void TCvPMainform::ReleaseProject() {
+    // Whatever holds objects of the model lets them go while the model is whole: the work frame
+    // shown (the start frame takes its place), the tree's running fills, the frames and windows
+    // that keep a variant (on the bus), the new-element menu, the path and the tree's nodes.
     FCurrentProjectNode = nullptr;
     FLastProjectNode = nullptr;
     ShowWorkFrame(ntUnknown);
+    ResetBreadcrumb();
+    WaitForTreeFills();
+    delete FNewElementMenu.data();
+    MessageBus().Send(TCvPProjectRelease{});
+    FTree->ClearTree();
+    FTree->SetProject(nullptr);
+    FProject.reset();
+}
+
+void TCvPMainform::MakeProject() {
+    if (FTree->ProjectObj()) FProject = std::make_unique<TCvPProject>(FTree->ProjectObj());
+    FTree->SetProject(FProject.get());
+}
+
+void TCvPMainform::ResetTree() {
+    // A modal window (the batch wizard, a frame's dialog) may hold objects of the model: the
+    // reload waits until it has closed.
+    if (QApplication::activeModalWidget()) {
+        QTimer::singleShot(kReloadRetry, this, [this] { Dispatcher().PostMessage(FReceiver, MainMessage::ResetTree); });
+        return;
+    }
+    // The user's place is found again once the tree is there.
+    const std::string place = FTree->CurrentPath();
+    FTree->ResetInterface();
+    ReleaseProject();
+    MakeProject();
     FTree->UpdateTree(nullptr);
+    FRelocate = place;
 }
 
 void TCvPMainform::AfterMainFormShow() {
@@ -356,16 +388,9 @@ void TCvPMainform::AfterMainFormShow() {
 }
 
 void TCvPMainform::loadProject() {
-    FCurrentProjectNode = nullptr;
-    FLastProjectNode = nullptr;
-    ResetBreadcrumb();
-    ShowWorkFrame(ntUnknown);
-    // The nodes point into the model: they go first.
-    FTree->ClearTree();
-    FTree->SetProject(nullptr);
-    FProject.reset();
-    if (FTree->ProjectObj()) FProject = std::make_unique<TCvPProject>(FTree->ProjectObj());
-    FTree->SetProject(FProject.get());
+    FRelocate.clear();
+    ReleaseProject();
+    MakeProject();
     FTree->FillRootTree();
 }
 
@@ -382,6 +407,9 @@ void TCvPMainform::FillFinish() {
     Log::Debug("TCvPMainform.FillFinish", FTree->CurrentPath());
     SyncBreadcrumb();
     FTree->TreeWaitStop();
+    // The first fill after a reload that brings the tree back: the user's node is looked for.
+    if (!FRelocate.empty() && FTree->Tree->topLevelItemCount() > 0)
+        FTree->Locate(std::exchange(FRelocate, std::string()));
 }
 
 // ---- project checks -------------------------------------------------------------------------------
@@ -598,14 +626,23 @@ void TCvPMainform::btnTreeDeleteClick() {
 void TCvPMainform::ChangeProject() { PasswordDialogExecute(tmProject, FProject ? FProject->Name() : std::string()); }
 
 void TCvPMainform::Disconnect() {
-    FCurrentProjectNode = nullptr;
-    FLastProjectNode = nullptr;
+    // The disconnection frees the project's objects: the model goes before them.
+    FRelocate.clear();
+    ReleaseProject();
     FTree->PrepareInterface();
-    ResetBreadcrumb();
-    ShowWorkFrame(ntUnknown);
     SetCaption(kCaption);
     TQsAuth::GetInstance().Disconnect();
     PasswordDialogExecute(tmLogin, "");
+}
+
+QWidget* TCvPMainform::DrawAidPanel() const {
+    TCADApplication* app = App();
+    auto* aid = app ? dynamic_cast<TDrawAssistant*>(app->DrawAssistant()) : nullptr;
+    return aid ? dynamic_cast<QWidget*>(aid->Panel()) : nullptr;
+}
+
+void TCvPMainform::btnToggleCompasClick() {
+    if (QWidget* panel = DrawAidPanel()) panel->setVisible(!panel->isVisible());
 }
 
 void TCvPMainform::miSysOptionsClick() {

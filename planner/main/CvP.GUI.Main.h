@@ -5,13 +5,13 @@
 // focused tree node; each frame is made when it is first shown. The window is driven by numbered messages (from the login dialog, the tree's
 // fill tasks and its own check tasks, see MainMessage) and by the tree's bus messages.
 #include "planner/main/CvP.GUI.ProjectTree.h"
-#include "planner/model/CvP.App.ProjectValidator.h"
+#include "planner/model/gui/CvP.App.ProjectValidator.h"
 
 namespace cvp {
 enum class TValidateProjectErrTableResult;
 }
 
-#include "engine/forms/FormMain.h"
+#include "engine/forms/main/FormMain.h"
 
 #include <QPointer>
 
@@ -85,6 +85,11 @@ public:
     void OnMessage(const TPostedMessage& message);
     std::weak_ptr<TMessageReceiver> Receiver() const { return FReceiver; }
 
+    // The drawing aid's panel "Компас" (null before the application has started the aid).
+    QWidget* DrawAidPanel() const;
+    // Shows the panel when it is hidden, hides it when it is shown.
+    void btnToggleCompasClick();
+
     TProjectTreeFrame* Tree() const { return FTree; }
     TTavrelBreadcrumbEdit* Breadcrumb() const { return FBreadcrumb; }
 
@@ -128,7 +133,14 @@ private:
     void FormDestroy();
     void AfterMainFormShow();
     void ErrorHandler(intptr_t code);
+    // A full reload of the project: the model is released and made anew, the tree filled again and
+    // the node the user was on located.
     void ResetTree();
+    // Makes every holder of the project model's objects let them go, then frees the model.
+    void ReleaseProject();
+    // The project model of the tree's project object (none without one).
+    void MakeProject();
+    void WaitForTreeFills();
     void loadProject();
     void LoadProjectFinish();
     void FillFinish();
@@ -170,6 +182,10 @@ private:
     QTreeWidgetItem* FCurrentProjectNode = nullptr;
     QTreeWidgetItem* FLastProjectNode = nullptr;
     std::unique_ptr<TCvPProject> FProject;
+    // The path of the node to locate once the reloaded tree's first level is there.
+    std::string FRelocate;
+    // How long a reload waits before it tries again while a modal window is open (ms).
+    static constexpr int kReloadRetry = 100;
     QPointer<TNewElementMenuFrame> FNewElementMenu;
     bool FShown = false;
     bool FDestroyed = false;

@@ -35,10 +35,11 @@
 #include "engine/commands/view/MeasureCommand.h"
 #include "engine/commands/view/ViewCommandWindows.h"
 #include "engine/commands/view/ViewPortCommands.h"
+#include "engine/views/FormDA.h"
 #include "engine/app/commands/uShortCutsManager.h"
 #include "engine/app/seams/SettingsStore.h"
 #include "infrastructure/CvLogs.h"
-#include "engine/forms/DefaultFilters.h"
+#include "engine/forms/managers/DefaultFilters.h"
 #include "planner/main/PlannerCommands.h"
 #include "planner/views/uCvAxies.h"
 #include "workspace/uCvWorkspaceSelection.h"
@@ -63,6 +64,8 @@ void TCvPApplication::CorrectShortCut() {
 
 void RegisterPlannerCommands(TCADApplication& app) {
     RegisterViewCommandWindows();
+    // The drawing aid makes its panel "Компас", which the main window's button shows and hides.
+    InstallDrawAssistantPanel();
     RegisterPlace2DPanelViews();
     RegisterEditPanelViews();
     RegisterSolidPanelViews();

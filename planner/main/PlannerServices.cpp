@@ -1,10 +1,10 @@
 #include "planner/main/PlannerServices.h"
 
-#include "infosystem/gui/uDefaultProjectSelector.h"
+#include "planner/connection/uDefaultProjectSelector.h"
 #include "infosystem/uQsAuth.h"
 #include "planner/model/CvP.App.TableManager.h"
-#include "planner/model/CvP.Dialogs.h"
-#include "planner/model/CvP.Util.ColorManager.h"
+#include "planner/model/gui/CvP.Dialogs.h"
+#include "planner/model/gui/CvP.Util.ColorManager.h"
 #include "planner/views/CvP.APP.Room.h"
 
 namespace cvp {

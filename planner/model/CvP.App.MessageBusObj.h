@@ -22,6 +22,11 @@ struct TProjectTreeRefresh {
     static TProjectTreeRefresh Create(TCvPObject* Obj) { return TProjectTreeRefresh{Obj}; }
 };
 
+// The project model is about to be freed (a reload, another project, a disconnection): whoever
+// holds its objects (TK variants, their tables and rows, rooms) lets them go now. Sent on the UI
+// thread while the model is still whole.
+struct TCvPProjectRelease {};
+
 // The ready status of a chapter has just been changed.
 struct TCvPChapterReady {
     TCvPObject* Chapter = nullptr;

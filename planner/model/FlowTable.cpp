@@ -51,6 +51,21 @@ std::string AttValueText(TQsObject* AObj, const std::string& AttGuid) {
     return QsVariantToText(AObj->GetValue(AttGuid));
 }
 
+std::string ObjectComment(TQsObject* AObj) {
+    return AObj && HasCommentAttribute(AObj) ? AttValueText(AObj, ModelAttGuid("projectSolutionComment"))
+                                             : std::string();
+}
+
+bool HasCommentAttribute(TQsObject* AObj) { return AObj && AObj->GetAtt(ModelAttGuid("projectSolutionComment")); }
+
+void SetObjectComment(TQsObject* AObj, const std::string& value) {
+    auto trace = Log::TraceMethod("TFlowRow.SetComment");
+    if (!HasCommentAttribute(AObj))
+        throw Exception("У объекта \"" + (AObj ? AObj->name() : std::string()) + "\" нет атрибута комментария");
+    // The client sends the change at once; a refusal of the server raises here.
+    AObj->SetValue(ModelAttGuid("projectSolutionComment"), value.empty() ? TQsVariant() : TQsVariant(value));
+}
+
 // ---- groups ----------------------------------------------------------------------------------------
 
 bool TFlowCustomGroup::IsAttr(const std::string& AttrGuid, std::initializer_list<const char*> keys) {
@@ -181,6 +196,21 @@ std::unique_ptr<TFlowRow> TFlowGroupRow::TakeRow(TFlowRow* row) {
     return TakeOut(FOwned, row);
 }
 
+std::string TFlowGroupRow::Comment() const {
+    if (HasCommentAttribute(FObj)) return ObjectComment(FObj);
+    for (const TFlowRow* row : FRows)
+        if (std::string text = row->Comment(); !text.empty()) return text;
+    return {};
+}
+
+void TFlowGroupRow::SetComment(const std::string& value) {
+    if (HasCommentAttribute(FObj)) {
+        SetObjectComment(FObj, value);
+        return;
+    }
+    for (TFlowRow* row : FRows) row->SetComment(value);
+}
+
 TQsObject* TFlowGroupRow::GetWasteFlow() const { return FObj->GetQsObjectLink(ModelAttGuid("wasteStream")); }
 
 bool TFlowGroupRow::ReadUnmounted() const { return FGroup->Unmounted(); }
@@ -232,6 +262,10 @@ TFlowRow::TFlowRow(TFlowGroupRow* AGroup, TQsObject* AObj) : TCustomFlowRow(AGro
 TQsObject* TFlowRow::GetWasteFlow() const { return FGroup->GetWasteFlow(); }
 
 bool TFlowRow::ReadUnmounted() const { return FGroup->ReadUnmounted(); }
+
+std::string TFlowRow::Comment() const { return ObjectComment(FObj); }
+
+void TFlowRow::SetComment(const std::string& value) { SetObjectComment(FObj, value); }
 
 void TFlowRow::SetWasteFlow(TQsObject* Value) {
     auto trace = Log::TraceMethod("TFlowRow.SetWasteFlow");

@@ -26,6 +26,11 @@ class TFlowRow;
 TQsObjCollectionLinks* RowElements(TQsObject* ARowObject);
 // An attribute's value as text: a link gives the linked object's GUID, no value the empty text.
 std::string AttValueText(TQsObject* AObj, const std::string& AttGuid);
+// The comment of an element or a row object (`projectSolutionComment`), and whether its class has one.
+std::string ObjectComment(TQsObject* AObj);
+bool HasCommentAttribute(TQsObject* AObj);
+// Stores the comment on the object at the server (raises without the attribute).
+void SetObjectComment(TQsObject* AObj, const std::string& value);
 
 // ---- groups ----------------------------------------------------------------------------------------
 
@@ -173,6 +178,12 @@ public:
     TFlowCustomGroup* Group() const { return FGroup; }
     const std::vector<TFlowRow*>& Rows() const { return FRows; }
     const std::string& Name() const;
+    // The comment the group shows: its row object's own when that has the comment attribute,
+    // else the first element's that is not empty.
+    std::string Comment() const;
+    // Stores the comment on the row object when it has the comment attribute, else on every
+    // element of the group; raises as `TFlowRow::SetComment` does.
+    void SetComment(const std::string& value);
 
     void SetWasteFlow(TQsObject* Value) override;
     bool ReadUnmounted() const override;
@@ -200,8 +211,11 @@ public:
     TFlowGroupRow* Parent() const { return FGroup; }
     bool Checked() const { return FChecked; }
     void SetChecked(bool value);
-    std::string Comment() const { return {}; }
-    void SetComment(const std::string&) {}
+    // The element's comment (`projectSolutionComment`, the tables' comment column).
+    std::string Comment() const;
+    // Stores the comment on the element's object at the server; raises when the element's class
+    // has no comment attribute or the server refuses the change.
+    void SetComment(const std::string& value);
 
     void SetWasteFlow(TQsObject* Value) override;
     bool ReadUnmounted() const override;

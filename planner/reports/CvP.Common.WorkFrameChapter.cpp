@@ -6,7 +6,7 @@
 #include "planner/kit/CvP.GUI.BreadcrumbEdit.h"
 #include "planner/kit/StyledDialogs.h"
 #include "planner/model/CvP.App.MessageBusObj.h"
-#include "planner/model/CvP.Dialogs.h"
+#include "planner/model/gui/CvP.Dialogs.h"
 
 #include <QApplication>
 #include <QMenu>

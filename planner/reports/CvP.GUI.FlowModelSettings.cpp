@@ -8,7 +8,7 @@
 #include "planner/kit/KitStyle.h"
 #include "planner/model/CvP.App.MessageBusObj.h"
 #include "planner/model/CvP.App.TableManager.h"
-#include "planner/model/CvP.Util.ColorManager.h"
+#include "planner/model/gui/CvP.Util.ColorManager.h"
 #include "planner/reports/CvP.GUI.PopupColorSelector.h"
 #include "planner/views/CvP.App.UnmountSystem.h"
 #include "planner/views/CvP.GUI.TableElements.h"

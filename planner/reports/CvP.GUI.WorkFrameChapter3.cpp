@@ -15,7 +15,7 @@
 #include "planner/model/CvP.APP.h"
 #include "planner/model/CvP.App.FlowFill.Journals.h"
 #include "planner/model/CvP.App.MessageBusObj.h"
-#include "planner/model/CvP.Dialogs.h"
+#include "planner/model/gui/CvP.Dialogs.h"
 #include "planner/reports/CvP.GUI.AtofillJournal.h"
 #include "planner/reports/CvP.GUI.Autofill.Progress.h"
 #include "planner/reports/CvP.GUI.FlowFillUnmount.h"
@@ -369,17 +369,28 @@ void TCvPGUIWorkFrameChapter3::OnActivate() {
     EndCheck();
 }
 
-void TCvPGUIWorkFrameChapter3::OnHide() {
+void TCvPGUIWorkFrameChapter3::EndModelStep() {
     // An activation that is left ends its model step: a later answer of the store finds no request.
-    if (!FLoadModelFinish) {
-        FModelTimer->stop();
-        FModelRequest.reset();
-        FModelReceiver.reset();
-        FAwaitedDrawing.clear();
-        FLoadModelFinish = true;
-        TCvPWaitForm::Finish(pmLoad3D);
-    }
+    if (FLoadModelFinish) return;
+    FModelTimer->stop();
+    FModelRequest.reset();
+    FModelReceiver.reset();
+    FAwaitedDrawing.clear();
+    FLoadModelFinish = true;
+    TCvPWaitForm::Finish(pmLoad3D);
+}
+
+void TCvPGUIWorkFrameChapter3::OnHide() {
+    EndModelStep();
     TCvPCommonWorkFrameChapter::OnHide();
+}
+
+void TCvPGUIWorkFrameChapter3::OnProjectRelease() {
+    // The tables let go of their variant themselves; the model step and the flow-model window
+    // of the variant end here.
+    EndModelStep();
+    TFlowModelSettingsForm::Hide();
+    TCvPCommonWorkFrameChapter::OnProjectRelease();
 }
 
 void TCvPGUIWorkFrameChapter3::EndCheck() {

@@ -125,6 +125,7 @@ public:
 protected:
     void OnActivate() override;
     void OnHide() override;
+    void OnProjectRelease() override;
     bool CanBeReady() override { return true; }
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -138,6 +139,7 @@ private:
     void StartModelStep(TCvPTKFlow* flow);
     void LoadModelFinish(int result, intptr_t code);
     void ModelTimedOut();
+    void EndModelStep();
     void EndCheck();
     void BuildTableView(TCvPTKFlow* flow, bool force);
     void wmStartAutofill(TCvPTKFlowFillProperties* properties);

@@ -4,7 +4,8 @@
 // table per element table), the room's five custom properties, unfilled table blocks removed, the
 // problems written into the warning block — then saved. `GenerateReport` runs it as a task of the
 // shared pool behind the progress dialog; `TReportExport` is the export itself, with its sources
-// handed in, so that it runs the same with the program's and with a test's.
+// handed in, so that it runs the same with the program's and with a test's (CvP.Util.ReportExport.cpp,
+// which needs neither widgets nor the project model).
 #include "planner/model/CvP.Util.ReportError.h"
 #include "planner/model/CvP.Util.ReportInterface.h"
 
@@ -16,6 +17,9 @@
 #include <vector>
 
 namespace cvp {
+
+// The log context of the report's records.
+inline constexpr const char* ReportLogContext = "TCvPMainform.GenerateReport";
 
 // What the export reads of the TK variant, taken on the UI thread before the task starts.
 struct TReportRoomInfo {

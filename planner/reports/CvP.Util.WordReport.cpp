@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <unordered_map>
 #include <vector>
 
 namespace cvp {
@@ -207,14 +208,15 @@ TDocxDocument& TWordReportDocument::Docx(const char* message) {
     return *FDocument;
 }
 
-void TWordReportDocument::Open(const std::filesystem::path& file) {
+void TWordReportDocument::Open(const std::filesystem::path& file, const std::filesystem::path& source) {
+    const std::string shown = (source.empty() ? file : source).string();
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(file, ec)) throw EReportEception("Файл не найден", file.string());
+    if (!std::filesystem::is_regular_file(file, ec)) throw EReportEception("Файл не найден", shown);
     auto doc = std::make_unique<TDocxDocument>();
     try {
         doc->LoadFile(file);
     } catch (const Exception& e) {
-        throw EReportEception("Ошибка открытия документа", e.Message());
+        throw EReportEception("Ошибка открытия документа", shown + ": " + e.Message());
     }
     FDocument = std::move(doc);
 }
@@ -494,23 +496,35 @@ void TWordReport::FillTableData(TDocxTable& wordTable, IReportTable& table) {
 }
 
 void TWordReport::ClearTables() {
-    ResetSelection();
+    // The blocks are found in one pass (each end marker after its begin marker) and deleted
+    // together, each with up to two empty paragraphs at its place, as a deleted range and the
+    // removal after it take them.
+    TDocxDocument& doc = Doc();
     const std::string pattern = std::string(kTableBegin) + "*##";
-    while (Find(pattern, true)) {
-        std::string begin = Doc().Text(FSelection);
+    std::vector<TDocxRange> blocks;
+    int64_t from = 0;
+    while (std::optional<TDocxRange> b = doc.Find(pattern, true, from)) {
+        std::string begin = doc.Text(*b);
         std::string end = ReplaceText(begin, "TABLE_BEGIN", "TABLE_END");
-        DeleteRange(begin, end, false);
-        RemoveEmptyParagraph();
+        std::optional<TDocxRange> e = doc.Find(end, false, b->End);
+        if (!e) throw EReportEception(kLabelNotFound, end);
+        blocks.push_back(TDocxRange{b->Start, e->End});
+        from = e->End;
     }
+    doc.DeleteRanges(std::move(blocks), 2);
+    ResetSelection();
 }
 
 void TWordReport::UpdateFields() {
     TDocxDocument& doc = Doc();
     TDocxCustomProperties& props = doc.CustomProperties();
+    // The values by lower-case name, the first of a name counting, read once for all fields.
+    std::unordered_map<std::string, std::string> values;
+    for (int32_t i = 0, n = props.Count(); i < n; ++i) values.emplace(utf8::Lower(props.Name(i)), props.Value(i));
     doc.UpdateDocPropertyFields([&](const std::string& name) -> std::optional<std::string> {
-        int32_t i = props.IndexOf(name);
-        if (i < 0) return std::nullopt;
-        return props.Value(i);
+        auto it = values.find(utf8::Lower(name));
+        if (it == values.end()) return std::nullopt;
+        return it->second;
     });
 }
 

@@ -2,9 +2,9 @@
 // The report document of a technical passport: opens a copy of the template, finds its text
 // markers, fills or deletes them, inserts pictures, fills the marker-delimited tables from report
 // tables, removes unfilled table blocks, updates DOCPROPERTY fields and writes custom properties.
-// Works on the .docx package itself (planner/reports/DocxDocument.h); there is no application
+// Works on the .docx package itself (planner/reports/docx/DocxDocument.h); there is no application
 // to start, so `Visible` and `Activate` only keep a flag. Failures raise `EReportEception`.
-#include "planner/reports/DocxDocument.h"
+#include "planner/reports/docx/DocxDocument.h"
 
 #include <filesystem>
 #include <memory>
@@ -51,7 +51,9 @@ public:
     explicit TWordReportDocument(TWordReport* owner);
     ~TWordReportDocument();
 
-    void Open(const std::filesystem::path& file);
+    // A failure names `source` (the file the document is a copy of) when given, else the file,
+    // with the reason.
+    void Open(const std::filesystem::path& file, const std::filesystem::path& source = {});
     void Close();
     void Save(const std::filesystem::path& file);
     bool IsOpen() const { return FDocument != nullptr; }

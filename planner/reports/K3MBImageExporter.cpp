@@ -6,7 +6,7 @@
 #include "infosystem/uQsModels.h"
 #include "infosystem/uQsObject.h"
 #include "platform/Format.h"
-#include "planner/reports/JpegImage.h"
+#include "planner/reports/docx/JpegImage.h"
 #include "platform/Utf8.h"
 #include "workspace/Uk3mb_drv.h"
 

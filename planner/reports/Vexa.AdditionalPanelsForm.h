@@ -3,7 +3,7 @@
 // their shades and a second row of ten colours. Each swatch is a 20 × 20 picture with rounded
 // corners blended into the palette's background; its colour is the swatch's "Tag" property.
 // The colour arithmetic is free of widgets, so it is also what the tests check.
-#include "planner/model/CvP.Util.ColorManager.h"
+#include "planner/model/gui/CvP.Util.ColorManager.h"
 
 #include <QWidget>
 

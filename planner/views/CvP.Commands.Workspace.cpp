@@ -9,6 +9,7 @@
 #include "infrastructure/CvLogs.h"
 #include "infrastructure/MessageBus2.h"
 #include "planner/model/CvP.APP.h"
+#include "planner/model/CvP.App.MessageBusObj.h"
 #include "planner/model/CvP.App.TableManager.h"
 #include "planner/model/FlowTable.h"
 #include "planner/views/CvP.GUI.TablePages.h"
@@ -155,9 +156,11 @@ void TPLSuits::Paint(TCvPWorkspace& AWorkspace) const {
 TCvPWorkspace::TCvPWorkspace() {
     FPriority = cpHigh;
     Events().OnChangeSelection = [this](std::int32_t count) { SelectionChanged(count); };
+    MessageBus().Subscribe<TCvPProjectRelease>(this, &TCvPWorkspace::ProjectRelease);
 }
 
 TCvPWorkspace::~TCvPWorkspace() {
+    MessageBus().Unsubscribe(this);
     if (Instance() == this) Instance() = nullptr;
 }
 
@@ -256,6 +259,16 @@ void TCvPWorkspace::ClearModel() {
     FWalls = nullptr;
     FObjectElements.reset();
     App()->CommandManager().DrawAll();
+}
+
+void TCvPWorkspace::ProjectRelease(TMessageBus2&, const TCvPProjectRelease&) {
+    // The variant and the colour sets of its waste flows go with the project model; the model
+    // shown belongs to the variant's activation.
+    FTKFlow = nullptr;
+    FSuits.reset();
+    FPaintElements.Exclude(wpeWasteflows);
+    ClearSelection();
+    ClearModel();
 }
 
 void TCvPWorkspace::ClearSelection() {

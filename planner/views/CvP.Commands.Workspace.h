@@ -22,6 +22,8 @@ namespace cvp {
 
 class TCvPTKFlow;
 class TCvPWorkspace;
+class TMessageBus2;
+struct TCvPProjectRelease;
 class TQsObject;
 
 enum TCvPWorkspacePaintElement : std::uint8_t { wpeColors, wpeWasteflows };
@@ -142,6 +144,8 @@ public:
     // The planner levels of a model document, -1 where none was made yet.
     std::array<std::int32_t, CvPWorkspaceLayerCount> DocumentLayers(TPLFile* AModel) const;
 
+    // The TK variant whose tables sort the model's elements into the layers; forgotten (with the
+    // colour sets and the model shown) when the project model is released.
     TCvPTKFlow* TKFlow() const { return FTKFlow; }
     void SetTKFlow(TCvPTKFlow* value) { FTKFlow = value; }
 
@@ -151,6 +155,7 @@ protected:
 private:
     friend class TCvPWorkspaceLayerHandler;
     void SetupViews();
+    void ProjectRelease(TMessageBus2&, const TCvPProjectRelease&);
     // Places the room's measurement points and phantoms in the model (errors are logged).
     void LoadRoomObjects();
 

@@ -2,9 +2,11 @@
 
 #include "planner/kit/Helper.cxTreeList.h"
 #include "platform/Exception.h"
+#include "platform/Format.h"
 
 #include <xlsxwriter.h>
 
+#include <QBrush>
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QPainter>
@@ -13,8 +15,15 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <random>
 
 namespace cvp {
 
@@ -45,15 +54,70 @@ public:
     }
 };
 
-// A plain number ("12", "-3,5", "1 000.25"), as its value.
+// A number as the grid writes it (platform/FormatFloat.h with the process's separators: "1,350.0",
+// "-12.5", "1e-05"), as its value. A leading zero ("001") or a group that is not three digits
+// ("3,5") is text: codes keep their zeros.
 bool PlainNumber(const std::string& text, double& value) {
-    std::string s;
-    for (char c : text)
-        if (c != ' ') s += c == ',' ? '.' : c;
-    if (s.empty() || s.size() > 30 || s.find_first_not_of("-0123456789.") != std::string::npos) return false;
+    const TFormatSettings& fs = FormatSettings();
+    std::string plain;  // without the thousands separators, with "." for the decimal one
+    std::size_t i = 0, n = text.size();
+    auto digit = [&](std::size_t k) { return k < n && text[k] >= '0' && text[k] <= '9'; };
+    if (i < n && text[i] == '-') plain += text[i++];
+    const std::size_t start = i;
+    while (digit(i)) plain += text[i++];
+    const std::size_t lead = i - start;
+    if (lead == 0 || (lead > 1 && text[start] == '0')) return false;
+    if (i < n && text[i] == fs.ThousandSeparator) {
+        if (lead > 3 || text[start] == '0') return false;
+        while (i < n && text[i] == fs.ThousandSeparator) {
+            if (!digit(i + 1) || !digit(i + 2) || !digit(i + 3) || digit(i + 4)) return false;
+            plain.append(text, i + 1, 3);
+            i += 4;
+        }
+    }
+    if (i < n && text[i] == fs.DecimalSeparator) {
+        plain += '.';
+        if (!digit(++i)) return false;
+        while (digit(i)) plain += text[i++];
+    }
+    if (i < n && (text[i] == 'e' || text[i] == 'E')) {
+        plain += text[i++];
+        if (i < n && (text[i] == '+' || text[i] == '-')) plain += text[i++];
+        if (!digit(i)) return false;
+        while (digit(i)) plain += text[i++];
+    }
+    if (i != n) return false;
     char* end = nullptr;
-    value = std::strtod(s.c_str(), &end);
-    return end != nullptr && *end == '\0';
+    errno = 0;
+    value = std::strtod(plain.c_str(), &end);
+    return end == plain.c_str() + plain.size() && errno == 0 && std::isfinite(value);
+}
+
+// A header's caption as the user sees it: none where the header shows a picture in its place
+// (its text drawn transparent).
+std::string ShownCaption(QTreeWidgetItem* head, int column) {
+    const QVariant v = head->data(column, Qt::ForegroundRole);
+    const QColor colour = v.userType() == QMetaType::QBrush ? v.value<QBrush>().color() : v.value<QColor>();
+    if (v.isValid() && colour.isValid() && colour.alpha() == 0) return {};
+    return head->text(column).replace("\r\n", "\n").replace('\r', '\n').toStdString();  // a line break in a cell
+}
+
+// A new file beside the target for the workbook, made as any new file of the user is (the umask
+// and the folder's default permissions apply); a target that exists passes its permissions on.
+std::string MakeWorkbookTemp(const std::filesystem::path& file) {
+    std::mt19937_64 random{std::random_device{}()};
+    struct stat st {};
+    const bool replaces = ::stat(file.c_str(), &st) == 0;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string temp = file.string() + Format(".%.8x", static_cast<unsigned>(random()));
+        int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno == EEXIST) continue;
+        if (fd < 0) break;
+        if (replaces) (void)::fchmod(fd, st.st_mode & 0777);
+        ::close(fd);
+        return temp;
+    }
+    throw Exception("Cannot write \"" + file.string() + "\": " + std::strerror(errno));
 }
 
 }  // namespace
@@ -128,10 +192,7 @@ void TCommonTableFrame::SaveToExcel() {
 
 void TCommonTableFrame::ExportToExcel(const std::filesystem::path& file) {
     // Written beside the target and renamed over it, so a failed export leaves the old file.
-    std::string temp = (file.parent_path() / (file.filename().string() + ".XXXXXX")).string();
-    int fd = ::mkstemp(temp.data());
-    if (fd < 0) throw Exception("Cannot write \"" + file.string() + "\"");
-    ::close(fd);
+    const std::string temp = MakeWorkbookTemp(file);
     lxw_workbook* book = workbook_new(temp.c_str());
     if (book == nullptr) {
         ::unlink(temp.c_str());
@@ -146,16 +207,18 @@ void TCommonTableFrame::ExportToExcel(const std::filesystem::path& file) {
     }
     QTreeWidgetItem* head = FGrid->headerItem();
     for (std::size_t i = 0; i < cols.size(); ++i) {
-        QString caption = head->text(cols[i]).replace("\r\n", "\n").replace('\r', '\n');  // a line break in a cell
-        worksheet_write_string(sheet, 0, static_cast<lxw_col_t>(i), caption.toStdString().c_str(), nullptr);
+        const std::string caption = ShownCaption(head, cols[i]);
+        if (!caption.empty()) worksheet_write_string(sheet, 0, static_cast<lxw_col_t>(i), caption.c_str(), nullptr);
     }
+    std::vector<bool> textOnly;
+    for (int c : cols) textOnly.push_back(IsTextColumn(c));
     lxw_row_t row = 1;
     std::function<void(QTreeWidgetItem*, int)> put = [&](QTreeWidgetItem* item, int level) {
         for (std::size_t i = 0; i < cols.size(); ++i) {
             std::string text = item->text(cols[i]).toStdString();
             double value = 0;
             if (text.empty()) continue;
-            if (PlainNumber(text, value))
+            if (!textOnly[i] && PlainNumber(text, value))
                 worksheet_write_number(sheet, row, static_cast<lxw_col_t>(i), value, nullptr);
             else
                 worksheet_write_string(sheet, row, static_cast<lxw_col_t>(i), text.c_str(), nullptr);
@@ -170,8 +233,9 @@ void TCommonTableFrame::ExportToExcel(const std::filesystem::path& file) {
     for (int k = 0; k < FGrid->topLevelItemCount(); ++k) put(FGrid->topLevelItem(k), 0);
     lxw_error err = workbook_close(book);
     if (err != LXW_NO_ERROR || std::rename(temp.c_str(), file.c_str()) != 0) {
+        const std::string reason = err != LXW_NO_ERROR ? lxw_strerror(err) : std::strerror(errno);
         ::unlink(temp.c_str());
-        throw Exception("Cannot write \"" + file.string() + "\": " + lxw_strerror(err));
+        throw Exception("Cannot write \"" + file.string() + "\": " + reason);
     }
 }
 

@@ -41,8 +41,14 @@ public:
     // Asks for a file ("Сохранить в Excel") and exports the grid to it.
     void SaveToExcel();
     // Every row (children under their groups, as outline levels) of the visible columns, with the
-    // column captions as the first row; values only, no colours or borders. Raises on failure.
+    // column captions as the first row (none where the header shows a picture); values only, no
+    // colours or borders. A cell that reads as a number in the grid's format ("12,400", "1,350.0")
+    // is written as that number, other cells and those of text columns as their text ("001").
+    // A new file is made as the user's files are (umask), a replaced one keeps its permissions.
+    // Raises on failure.
     void ExportToExcel(const std::filesystem::path& file);
+    // Whether a column's cells are exported as text even where they read as numbers.
+    virtual bool IsTextColumn(int /*column*/) const { return false; }
     // When the visible columns fall short of the grid's width and more than two are visible, the
     // third and later visible columns share what the first two leave.
     void FitColumns();

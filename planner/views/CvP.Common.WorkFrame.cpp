@@ -3,7 +3,8 @@
 #include "planner/kit/BaseStyledDialog.h"
 #include "planner/kit/CvP.Common.BaseForm.h"
 #include "planner/kit/KitStyle.h"
-#include "planner/model/CvP.Dialogs.h"
+#include "planner/model/CvP.App.MessageBusObj.h"
+#include "planner/model/gui/CvP.Dialogs.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -37,6 +38,17 @@ TCvPCommonWorkFrame::TCvPCommonWorkFrame(QWidget* parent) : TCommonCvPFrame(pare
     f.setPixelSize(16);
     setFont(f);
     setFrameShape(QFrame::NoFrame);
+    Listen<TCvPProjectRelease>(&TCvPCommonWorkFrame::ProjectRelease);
+}
+
+void TCvPCommonWorkFrame::ProjectRelease(TMessageBus2&, const TCvPProjectRelease&) {
+    Guarded("Произошла ошибка при скрытии рабочей области\r\n%s", [this] { OnProjectRelease(); });
+}
+
+void TCvPCommonWorkFrame::OnProjectRelease() {
+    FTreeNode = nullptr;
+    FPNodeData = nullptr;
+    FCvPObject = nullptr;
 }
 
 void TCvPCommonWorkFrame::SetTreeNode(QTreeWidgetItem* node, PProjectNodeData data) {

@@ -15,6 +15,7 @@ class QTreeWidgetItem;
 namespace cvp {
 
 class TCvPObject;
+struct TCvPProjectRelease;
 
 class TCvPCommonWorkFrame : public TCommonCvPFrame {
     Q_OBJECT
@@ -45,6 +46,9 @@ protected:
     // Forgets the tree node, the node data and the planner object.
     virtual void OnHide();
     virtual void OnAfterShow() {}
+    // The project model is about to be freed: forgets the node, its data and the planner object;
+    // a derived frame lets go of whatever else it holds of the model.
+    virtual void OnProjectRelease();
 
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
@@ -54,6 +58,7 @@ protected:
     TCvPObject* FCvPObject = nullptr;
 
 private:
+    void ProjectRelease(TMessageBus2&, const TCvPProjectRelease&);
     void ShowingChanged(bool showing);
     void AfterShowMessage();
     bool FShowing = false;

@@ -1,5 +1,6 @@
 #include "planner/views/CvP.GUI.BatchTKWizardFinish.h"
 
+#include "infrastructure/CvLogs.h"
 #include "infrastructure/MessageBus2.h"
 #include "planner/model/CvP.App.MessageBusObj.h"
 #include "planner/views/CvP.GUI.BatchTK.h"
@@ -43,7 +44,10 @@ void TBatchTKWizardFinishFrame::ProcessDone() {
     Body()->addWidget(FResult, 1);
     FResult->Open(GetProperties());
     setUpdatesEnabled(true);
-    if (GetProperties().Journal().SuccessCount() > 0) MessageBus().Send(TProjectTreeRefresh::Create(nullptr));
+    const int made = GetProperties().Journal().SuccessCount();
+    Log::Debug("TBatchTKWizardFinishFrame.ProcessDone", std::to_string(made));
+    // the tree is reloaded once the wizard has closed (it holds objects of the project model)
+    if (made > 0) MessageBus().Send(TProjectTreeRefresh::Create(nullptr));
 }
 
 }  // namespace cvp

@@ -2,7 +2,7 @@
 
 #include "planner/kit/CvP.Util.Common.h"
 #include "planner/model/CvP.APP.h"
-#include "planner/model/CvP.Dialogs.h"
+#include "planner/model/gui/CvP.Dialogs.h"
 #include "planner/views/CvP.GUI.CheckedTree.h"
 #include "platform/Dispatcher.h"
 #include "platform/Format.h"

@@ -1,6 +1,6 @@
 #include "planner/views/CvP.GUI.NewElementMenu.h"
 
-#include "planner/model/CvP.Dialogs.h"
+#include "planner/model/gui/CvP.Dialogs.h"
 #include "planner/views/CvP.GUI.BatchTKWizard.h"
 #include "planner/views/CvP.GUI.PopupObjectDialog.h"
 #include "platform/Dispatcher.h"

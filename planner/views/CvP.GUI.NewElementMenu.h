@@ -2,7 +2,7 @@
 // `TNewElementMenuFrame`: the "Создать" popup menu of the main window's "Добавить" button: the batch
 // TK wizard, the TK variant dialog, and two notes on where the other elements are made. Open it
 // with `Execute(screenPos, project)` (it lives on its own popup form).
-#include "planner/model/CvP.Common.PopupMenu.h"
+#include "planner/model/gui/CvP.Common.PopupMenu.h"
 
 #include <memory>
 

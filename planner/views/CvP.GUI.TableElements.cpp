@@ -10,12 +10,13 @@
 #include "planner/kit/StyledDialogs.h"
 #include "planner/model/CvP.APP.OIAETablesRules.h"
 #include "planner/model/CvP.App.MessageBusObj.h"
-#include "planner/model/CvP.Dialogs.h"
+#include "planner/model/gui/CvP.Dialogs.h"
 #include "planner/model/FlowTable.h"
 #include "planner/views/CvP.GUI.FlowObjView.h"
 #include "planner/views/CvP.GUI.MainResources.h"
 #include "planner/views/CvP.GUI.Table.WasteFlowProperties.h"
 #include "planner/views/CvP.GUI.TableElementsCustomize.h"
+#include "platform/Format.h"
 #include "platform/FormatFloat.h"
 #include "infrastructure/QtText.h"
 
@@ -165,6 +166,7 @@ public:
         : FOwner(owner), FGrid(owner->Grid()), FTKFlow(flow), FClassID(std::move(classID)) {}
 
     void Execute() {
+        TSizing sizing(*FOwner);
         {
             QSignalBlocker block(FGrid);
             FGrid->setUpdatesEnabled(false);
@@ -429,12 +431,23 @@ TTableElementsFrame::TTableElementsFrame(QWidget* parent) : TCommonTableFrame(pa
     connect(header, &QHeaderView::sectionClicked, this, [this](int logical) {
         if (logical == ColCheck) TTableElementsCustomizeForm::Open(this);
     });
+    // A width given outside the frame's own sizing is the user's (hiding and showing a column
+    // passes through 0 and is none).
+    connect(header, &QHeaderView::sectionResized, this, [this](int logical, int oldSize, int newSize) {
+        if (FSizing || oldSize == 0 || newSize == 0) return;
+        if (std::find(FUserWidthCols.begin(), FUserWidthCols.end(), logical) == FUserWidthCols.end())
+            FUserWidthCols.push_back(logical);
+    });
     Listen<TCvPChapterReady>(&TTableElementsFrame::OnChapterReady);
     Listen<TMBFlowRowUnchecked>(&TTableElementsFrame::OnRowUnchecked);
 }
 
 TTableElementsFrame::~TTableElementsFrame() {
     UnsubscribeAll();
+    // The column chooser of this table goes with it.
+    if (TTableElementsCustomizeForm* chooser = TTableElementsCustomizeForm::Instance();
+        chooser && chooser->Frame() == this)
+        TTableElementsCustomizeForm::Hide();
     FBuilder.reset();
 }
 
@@ -488,6 +501,7 @@ void TTableElementsFrame::Rebuild() {
     }
     Grid()->setUpdatesEnabled(true);
     FBuilding = false;
+    FitTextColumns();
     if (OnBuilt) OnBuilt();
     if (!data) return;
     for (int k = 0; k < Grid()->topLevelItemCount(); ++k) {
@@ -507,6 +521,14 @@ TReportTableType TTableElementsFrame::GetTableType() {
     return SameText(FClassID, "Unmounted") ? rttOptional : rttMandatory;
 }
 
+bool TTableElementsFrame::IsTextColumn(int column) const {
+    if (column == ColNumber || column == ColName) return true;
+    const TTableColumn* col = FColumns.TableCol(column);
+    if (!col || col->Type() == tctInternal) return false;
+    const TQsAtt* att = Ostrand().GetAtt(col->AttID());
+    return att && att->attType() != QsAttType::Number;  // a calculated column is no attribute
+}
+
 void TTableElementsFrame::Save() {
     if (Grid()->isHidden() || !FFlowTable) return;
     TCvPAppSettings& settings = CvPAppSettings();
@@ -516,14 +538,22 @@ void TTableElementsFrame::Save() {
     for (const auto& col : FColumns) {
         if (header->isSectionHidden(col->Col())) continue;
         std::string key = col->Type() == tctInternal ? std::to_string(col->Col()) : col->AttID();
-        settings.WriteString(
-            section, key,
-            std::to_string(header->visualIndex(col->Col())) + "," + std::to_string(header->sectionSize(col->Col())));
+        std::string value = std::to_string(header->visualIndex(col->Col()));
+        // A text column the frame fitted keeps only its place: the next build fits it again.
+        if (!FittedColumn(col->Col())) value += "," + std::to_string(header->sectionSize(col->Col()));
+        settings.WriteString(section, key, value);
     }
 }
 
+bool TTableElementsFrame::FittedColumn(int col) const {
+    const bool text =
+        col == ColName || std::find(FEditableCols.begin(), FEditableCols.end(), col) != FEditableCols.end();
+    return text && std::find(FUserWidthCols.begin(), FUserWidthCols.end(), col) == FUserWidthCols.end();
+}
+
 void TTableElementsFrame::Load() {
-    FSavedWidthCols.clear();
+    TSizing sizing(*this);
+    FUserWidthCols.clear();
     if (Grid()->isHidden()) return;
     TCvPAppSettings& settings = CvPAppSettings();
     const std::string section = SettingsSection(FClassID);
@@ -547,13 +577,16 @@ void TTableElementsFrame::Load() {
         if (header->isSectionHidden(col)) ++shown;
         header->setSectionHidden(col, false);
         std::vector<std::string> parts = Split(settings.ReadString(section, key, ""), ',');
+        int place = 0;
+        if (parts.size() == 1 && ParseInt(parts[0], place))
+            header->moveSection(header->visualIndex(col), std::clamp(place, 0, Grid()->columnCount() - 1));
         if (parts.size() >= 2) {
             int pos = 0, width = 0;
             if (!ParseInt(parts[0], pos) || !ParseInt(parts[1], width))
                 throw EConvertError("'" + settings.ReadString(section, key, "") + "' is not a valid integer value");
             header->moveSection(header->visualIndex(col), std::clamp(pos, 0, Grid()->columnCount() - 1));
             header->resizeSection(col, width);
-            FSavedWidthCols.push_back(col);
+            FUserWidthCols.push_back(col);
         }
     }
     if (shown < 5)
@@ -561,6 +594,7 @@ void TTableElementsFrame::Load() {
 }
 
 void TTableElementsFrame::FitTextColumns() {
+    TSizing sizing(*this);
     QTreeWidget* grid = Grid();
     const QFontMetrics metrics(grid->font());
     // The item view's text margin on either side, and a pixel for rounding.
@@ -569,9 +603,7 @@ void TTableElementsFrame::FitTextColumns() {
     std::vector<int> cols{ColName};
     cols.insert(cols.end(), FEditableCols.begin(), FEditableCols.end());
     for (int col : cols) {
-        if (col >= grid->columnCount() ||
-            std::find(FSavedWidthCols.begin(), FSavedWidthCols.end(), col) != FSavedWidthCols.end())
-            continue;
+        if (col >= grid->columnCount() || !FittedColumn(col)) continue;
         int widest = 0;
         for (int k = 0; k < grid->topLevelItemCount(); ++k) {
             const QTreeWidgetItem* top = grid->topLevelItem(k);
@@ -641,7 +673,12 @@ Qt::CheckState TTableElementsFrame::GroupState(const QTreeWidgetItem* group) {
 }
 
 void TTableElementsFrame::ItemChanged(QTreeWidgetItem* item, int column) {
-    if (column != ColCheck || FBuilding) return;
+    if (FBuilding) return;
+    if (column != ColCheck) {
+        if (std::find(FEditableCols.begin(), FEditableCols.end(), column) != FEditableCols.end())
+            CommentEdited(item, column);
+        return;
+    }
     Qt::CheckState state = item->checkState(ColCheck);
     if (!item->parent()) {
         // A group row is not ticked itself: its box goes back to the state of its elements.
@@ -661,6 +698,30 @@ void TTableElementsFrame::ItemChanged(QTreeWidgetItem* item, int column) {
         group->setData(ColCheck, kCheckStateRole, group->checkState(ColCheck));
     }
     if (OnNodeCheckChanged) OnNodeCheckChanged(item, state);
+}
+
+void TTableElementsFrame::CommentEdited(QTreeWidgetItem* item, int column) {
+    TCustomFlowRow* row = RowOf(item);
+    if (!row) return;
+    const std::string text = item->text(column).toStdString();
+    try {
+        if (auto* element = dynamic_cast<TFlowRow*>(row))
+            element->SetComment(text);
+        else if (auto* group = dynamic_cast<TFlowGroupRow*>(row))
+            group->SetComment(text);
+    } catch (const std::exception& e) {
+        ShowErrorMessage(Format("Не удалось сохранить комментарий \"%s\".\r\n%s", text, e.what()));
+    }
+    // The group and its elements show the comments as the model holds them now.
+    QTreeWidgetItem* top = item->parent() ? item->parent() : item;
+    {
+        QSignalBlocker block(Grid());
+        for (int c = 0; c < top->childCount(); ++c)
+            if (auto* element = dynamic_cast<TFlowRow*>(RowOf(top->child(c))))
+                top->child(c)->setText(column, Q(element->Comment()));
+        if (auto* group = dynamic_cast<TFlowGroupRow*>(RowOf(top))) top->setText(column, Q(group->Comment()));
+    }
+    FitTextColumns();
 }
 
 void TTableElementsFrame::CurrentChanged(QTreeWidgetItem* current) {

@@ -84,6 +84,8 @@ public:
     void Load() override;
     std::string GetTableName() override { return FTableName; }
     TReportTableType GetTableType() override;
+    // The running numbers ("1.10"), the names and the attributes that are not numbers.
+    bool IsTextColumn(int column) const override;
 
     bool SelectObject(TQsObject* Obj) override;
     bool CheckObject(TQsObject* Obj) override;
@@ -131,17 +133,35 @@ private:
     void OnChapterReady(TMessageBus2&, const TCvPChapterReady& msg);
     void OnRowUnchecked(TMessageBus2&, const TMBFlowRowUnchecked& msg);
     void ItemChanged(QTreeWidgetItem* item, int column);
+    // A comment typed into the comment column is stored on the row's element (every element of
+    // a group row); a refusal is shown.
+    void CommentEdited(QTreeWidgetItem* item, int column);
     // Ticked when every element of the group is, grey when some are.
     static Qt::CheckState GroupState(const QTreeWidgetItem* group);
     void CurrentChanged(QTreeWidgetItem* current);
     void SetFlowEditable(bool editable);
-    // Widens the name and the comment columns from their 100 pixels to their longest texts (at
-    // most kTextMaxWidth each), unless the saved layout gave their widths.
+    // Widens the name and the comment columns to their longest texts (at most kTextMaxWidth
+    // each), after every build, unless the user gave their widths (now or in the saved layout).
     void FitTextColumns();
+    // A text column whose width the frame gives.
+    bool FittedColumn(int col) const;
+    // While it lives, the frame sizes the columns itself (no width of the user's).
+    class TSizing {
+    public:
+        explicit TSizing(TTableElementsFrame& frame) : FFrame(frame), FWas(frame.FSizing) { frame.FSizing = true; }
+        ~TSizing() { FFrame.FSizing = FWas; }
+        TSizing(const TSizing&) = delete;
+        TSizing& operator=(const TSizing&) = delete;
+
+    private:
+        TTableElementsFrame& FFrame;
+        bool FWas;
+    };
 
     static constexpr int kTextMaxWidth = 400;
     TCvPTKFlow* FTKFlow = nullptr;
-    std::vector<int> FSavedWidthCols;  // the columns whose widths the saved layout gave
+    std::vector<int> FUserWidthCols;  // the columns whose widths the user gave (or the saved layout)
+    bool FSizing = false;
     int FFlowCol = -1;
     bool FFlowEditable = false;
     TTableColumns FColumns;

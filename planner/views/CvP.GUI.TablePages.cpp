@@ -6,7 +6,7 @@
 #include "planner/model/CvP.APP.h"
 #include "planner/model/CvP.App.MessageBusObj.h"
 #include "planner/model/CvP.App.TableManager.h"
-#include "planner/model/CvP.Dialogs.h"
+#include "planner/model/gui/CvP.Dialogs.h"
 #include "planner/model/FlowTable.h"
 #include "planner/views/CvP.GUI.TableElements.h"
 #include "planner/views/CvP.GUI.TableElementsCustomize.h"
@@ -109,6 +109,7 @@ TTablePagesFrame::TTablePagesFrame(QWidget* parent) : TCommonCvPFrame(parent) {
     Listen<TCvPChapterReady>(&TTablePagesFrame::OnChapterReady);
     Listen<TCvPFlowFillStart>(&TTablePagesFrame::OnFlowFillStart);
     Listen<TProjectTreeRefresh>(&TTablePagesFrame::OnProjectTreeRefresh);
+    Listen<TCvPProjectRelease>(&TTablePagesFrame::OnProjectRelease);
 }
 
 TTablePagesFrame::~TTablePagesFrame() { UnsubscribeAll(); }
@@ -204,6 +205,8 @@ void TTablePagesFrame::Clear() {
     FPageItems.clear();
     FUnmountedElementsFrame = nullptr;
     FSelectedElementsFrame = nullptr;
+    // The pages show no variant any more: the next build builds whatever it is given.
+    FTKFlow = nullptr;
     RefreshCount();
 }
 
@@ -388,6 +391,8 @@ void TTablePagesFrame::OnChapterReady(TMessageBus2&, const TCvPChapterReady& msg
 }
 
 void TTablePagesFrame::OnFlowFillStart(TMessageBus2&, const TCvPFlowFillStart&) { Clear(); }
+
+void TTablePagesFrame::OnProjectRelease(TMessageBus2&, const TCvPProjectRelease&) { Clear(); }
 
 void TTablePagesFrame::OnProjectTreeRefresh(TMessageBus2&, const TProjectTreeRefresh&) {
     Clear();

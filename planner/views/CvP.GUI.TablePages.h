@@ -32,6 +32,7 @@ class TTableElementsFrame;
 class TTableSelectedFrame;
 struct TCvPChapterReady;
 struct TCvPFlowFillStart;
+struct TCvPProjectRelease;
 struct TProjectTreeRefresh;
 
 // What the pages ask of the planner's 3D workspace (set by the program; nothing happens without).
@@ -50,7 +51,8 @@ public:
 
     // Builds the pages when the variant differs from the current one or `force` is set.
     void Build(TCvPTKFlow* flow, bool force);
-    // Saves every page's column layout and removes the pages.
+    // Saves every page's column layout, removes the pages and forgets the variant (also when the
+    // project model is released).
     void Clear();
 
     // IReportTables: the pages' report tables in page order ("Selected" gives none).
@@ -98,6 +100,7 @@ private:
     void OnChapterReady(TMessageBus2&, const TCvPChapterReady& msg);
     void OnFlowFillStart(TMessageBus2&, const TCvPFlowFillStart&);
     void OnProjectTreeRefresh(TMessageBus2&, const TProjectTreeRefresh&);
+    void OnProjectRelease(TMessageBus2&, const TCvPProjectRelease&);
     // The frames that hold ticked rows, the ticked rows, in tick order.
     std::vector<TTableElementsFrame*> SelectedFrames() const;
 

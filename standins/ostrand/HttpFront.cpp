@@ -18,6 +18,8 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <string>
+#include <string_view>
 #include <unordered_set>
 
 namespace cvp::standin {
@@ -126,7 +128,7 @@ public:
             FHandshaken = true;
         }
         for (;;) {
-            if (HeadComplete()) return Step::Ready;
+            if (HeadComplete() && BodyArrived()) return Step::Ready;
             if (FPos > 0) {
                 std::memmove(FBuffer, FBuffer + FPos, FEnd - FPos);
                 FEnd -= FPos;
@@ -159,9 +161,57 @@ public:
         }
     }
     bool Started() const { return FEnd > FPos; }
+    bool HeadArrived() const { return HeadComplete(); }
+    // What the request's body asks of the front: none; one that fits the buffer beside the
+    // headers and is sent without waiting for a 100 answer, still arriving or whole; or one
+    // that a worker reads (chunked, waiting for 100, larger than the buffer, or malformed).
+    enum class Body { None, Arriving, Whole, ForWorker };
+    Body BodyState() const {
+        const char* head = FBuffer + FPos;
+        const char* end = static_cast<const char*>(memmem(head, FEnd - FPos, "\r\n\r\n", 4));
+        if (!end) return Body::Arriving;
+        const size_t headLength = static_cast<size_t>(end - head) + 4;
+        size_t length = 0;
+        for (const char* line = static_cast<const char*>(memchr(head, '\n', headLength)); line && line + 1 < end;) {
+            ++line;
+            const char* eol = static_cast<const char*>(memchr(line, '\n', static_cast<size_t>(end + 2 - line)));
+            if (!eol) break;
+            std::string_view field(line, static_cast<size_t>(eol - line));
+            if (!field.empty() && field.back() == '\r') field.remove_suffix(1);
+            const size_t colon = field.find(':');
+            if (colon != std::string_view::npos) {
+                std::string_view name = field.substr(0, colon), value = field.substr(colon + 1);
+                while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
+                while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.remove_suffix(1);
+                if (NameIs(name, "transfer-encoding") || NameIs(name, "expect")) return Body::ForWorker;
+                if (NameIs(name, "content-length")) {
+                    if (value.empty() || value.size() > 9 ||
+                        !std::all_of(value.begin(), value.end(), [](char ch) { return ch >= '0' && ch <= '9'; }))
+                        return Body::ForWorker;  // the worker answers what is wrong with it
+                    length = std::stoul(std::string(value));
+                }
+            }
+            line = eol;
+        }
+        if (length == 0) return Body::None;
+        if (headLength + length > sizeof FBuffer) return Body::ForWorker;
+        return FEnd - FPos >= headLength + length ? Body::Whole : Body::Arriving;
+    }
+    bool BodyArrived() const { return BodyState() != Body::Arriving; }
     int Requests = 0;
     bool Waiting = false;  // the front's thread holds it (not a worker)
     bool HeadBegun = false;
+    bool BodyBegun = false;  // the headers are in and the front waits for a small body
+
+    // Answers 503 without reading the request's body, which the connection then leaves unread.
+    void Busy() {
+        static const std::string body =
+            R"({"Message":"Сервер занят: слишком много запросов передают тела, повторите запрос позже"})";
+        const std::string answer = "HTTP/1.1 503 Service Unavailable\r\nRetry-After: 1\r\n"
+                                   "Content-Type: application/json\r\nContent-Length: " +
+                                   std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+        if (write(answer.data(), answer.size()) == static_cast<ssize_t>(answer.size())) Linger();
+    }
 
     // After an answer that left a body unread: the peer gets our end of the stream, and what
     // it still sends is read away for a moment, so that closing does not reset the
@@ -180,6 +230,12 @@ public:
 
 private:
     bool Buffered() const { return FPos < FEnd || (FSsl && SSL_pending(FSsl) > 0); }
+
+    static bool NameIs(std::string_view name, std::string_view lower) {
+        return name.size() == lower.size() && std::equal(name.begin(), name.end(), lower.begin(), [](char a, char b) {
+                   return (a >= 'A' && a <= 'Z' ? a - 'A' + 'a' : a) == b;
+               });
+    }
 
     bool HeadComplete() const {
         static const char kEnd[] = "\r\n\r\n";
@@ -307,6 +363,7 @@ struct ConnectionFront::Impl {
     std::mutex ReturnLock;
     std::vector<Connection*> Returned;
     std::unordered_set<Connection*> Held;  // waited on by the front's thread
+    std::atomic<size_t> BodyReaders{0};    // workers reading a body the front could not wait for
 
     void Signal() {
         uint64_t one = 1;
@@ -346,7 +403,6 @@ struct ConnectionFront::Impl {
             ++Open;
             auto* c = new Connection(sock, ssl, Stopping, Limits);
             c->SetDeadline(After(Tls ? Limits.HeaderSeconds : Limits.IdleSeconds));
-            c->HeadBegun = false;
             Hold(c);
         }
     }
@@ -371,6 +427,10 @@ struct ConnectionFront::Impl {
         if (!c->HeadBegun && c->Started()) {
             c->HeadBegun = true;
             c->SetDeadline(After(Limits.HeaderSeconds));
+        }
+        if (step != Connection::Step::Ready && !c->BodyBegun && c->HeadArrived()) {
+            c->BodyBegun = true;
+            c->SetDeadline(After(Limits.BodySeconds));
         }
         if (step == Connection::Step::Closed) {
             Release(c);
@@ -400,9 +460,20 @@ struct ConnectionFront::Impl {
                 tCloseAfterAnswer = false;
                 bool closed = false;
                 ++c->Requests;
+                // workers left for requests without large bodies, however many clients send one slowly
+                const bool reader = c->BodyState() == Connection::Body::ForWorker;
+                if (reader && BodyReaders.fetch_add(1) >= Limits.MaxBodyReaders) {
+                    --BodyReaders;
+                    c->Busy();
+                    Close(c);
+                    return;
+                }
                 bool last = c->Requests >= Limits.RequestsPerConnection;
-                bool ok =
-                    Run(*c, last, closed, [this, c](httplib::Request&) { c->SetDeadline(After(Limits.BodySeconds)); });
+                // a body the front waited for keeps the deadline it had from the end of the headers
+                bool ok = Run(*c, last, closed, [this, c](httplib::Request&) {
+                    if (!c->BodyBegun) c->SetDeadline(After(Limits.BodySeconds));
+                });
+                if (reader) --BodyReaders;
                 bool linger = tCloseAfterAnswer;
                 if (!ok || closed || linger || last || Stopping) {
                     if (linger) c->Linger();
@@ -410,7 +481,7 @@ struct ConnectionFront::Impl {
                     return;
                 }
                 c->SetDeadline(After(Limits.IdleSeconds));
-                c->HeadBegun = false;
+                c->HeadBegun = c->BodyBegun = false;
                 Connection::Step step = NextHead(*c);
                 if (step == Connection::Step::Ready) continue;
                 if (step == Connection::Step::Closed) {

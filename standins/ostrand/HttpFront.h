@@ -29,6 +29,10 @@ struct ConnectionLimits {
     int WriteSeconds = 5;    // one write of an answer
     int RequestsPerConnection = 1000;
     size_t MaxWorkers = 256;       // requests served at once; complete heads beyond wait for a worker
+    // Requests whose body a worker reads (larger than what the front buffers, chunked, or sent after
+    // a 100 answer) served at once; one beyond is answered 503 with Retry-After. Smaller bodies
+    // arrive whole before a worker takes the request.
+    size_t MaxBodyReaders = 192;
     size_t MaxConnections = 4096;  // open connections; a connection beyond is closed at once
     int Backlog = 1024;            // connections the kernel holds until they are accepted
 };

@@ -182,11 +182,14 @@ OstrandServer::OstrandServer(OstrandStore& store, Accounts accounts, ServerOptio
     // 4 MiB at a time (growing it page by page took an mprotect each, which all threads wait
     // for: 16 clients at once after many short connections got 150 pages a second instead of
     // 600), and blocks of 1 MiB and more are always mapped and unmapped on their own, instead
-    // of the threshold rising with large bodies until they stay in the arenas once freed.
+    // of the threshold rising with large bodies until they stay in the arenas once freed. At
+    // most 16 arenas: each keeps its pad and what its threads freed, and one per thread of
+    // 256 workers (up to 64 arenas on 8 cores) held more than the reading connections' caches.
     static std::once_flag allocator;
     std::call_once(allocator, [] {
         mallopt(M_TOP_PAD, 4 << 20);
         mallopt(M_MMAP_THRESHOLD, 1 << 20);
+        mallopt(M_ARENA_MAX, 16);
     });
     const std::string& base = FOptions.BasePath;
     if (!base.empty() &&

@@ -133,8 +133,11 @@ std::optional<std::string> NormaliseDate(const std::string& text) {
 
 thread_local OstrandStore::Binding OstrandStore::tBinding;
 
-OstrandStore::OstrandStore(const std::string& dbPath)
-    : FPath(dbPath), FShared(!dbPath.empty() && dbPath != ":memory:" && dbPath.rfind("file:", 0) != 0), FDb(dbPath) {
+OstrandStore::OstrandStore(const std::string& dbPath, ReaderLimits readers)
+    : FPath(dbPath),
+      FShared(!dbPath.empty() && dbPath != ":memory:" && dbPath.rfind("file:", 0) != 0),
+      FDb(dbPath),
+      FReaders(dbPath, readers) {
     CreateSchema();
 }
 
@@ -152,15 +155,13 @@ OstrandStore::Scope::Scope(OstrandStore& store, Kind kind)
         tBinding = {&store, &store.FDb, true};
         return;
     }
-    {
-        std::lock_guard lock(store.FPoolMutex);
-        if (!store.FReaders.empty()) {
-            FReader = std::move(store.FReaders.back());
-            store.FReaders.pop_back();
-        }
+    FReader = store.FReaders.Take();
+    try {
+        FReader->Exec("BEGIN");
+    } catch (...) {
+        store.FReaders.Give(nullptr);
+        throw;
     }
-    if (!FReader) FReader = std::make_unique<SqliteDb>(store.FPath, true);
-    FReader->Exec("BEGIN");
     tBinding = {&store, FReader.get(), false};
 }
 
@@ -171,11 +172,10 @@ OstrandStore::Scope::~Scope() {
     if (!FReader) return;
     try {
         FReader->Exec("COMMIT");
-        std::lock_guard lock(FStore.FPoolMutex);
-        FStore.FReaders.push_back(std::move(FReader));
     } catch (...) {
-        // a connection that cannot end its read is dropped
+        FReader.reset();  // a connection that cannot end its read is dropped
     }
+    FStore.FReaders.Give(std::move(FReader));
 }
 
 SqliteDb& OstrandStore::Db() {

@@ -4,6 +4,7 @@
 // which the REST API hands them out. Every method is safe to call from several threads:
 // changes go one at a time through the writing connection, while reads run side by side,
 // each on a reading connection of its own and a snapshot of the last committed state.
+#include "standins/ostrand/ReaderPool.h"
 #include "standins/ostrand/SqliteDb.h"
 
 #include <nlohmann/json.hpp>
@@ -69,7 +70,9 @@ struct ObjectTree;
 
 class OstrandStore {
 public:
-    explicit OstrandStore(const std::string& dbPath);
+    explicit OstrandStore(const std::string& dbPath, ReaderLimits readers = {});
+    // Reading connections open now.
+    size_t OpenReaders() const { return FReaders.Open(); }
 
     // True while the database has no structure yet (a fresh file).
     bool IsEmpty();
@@ -218,8 +221,7 @@ private:
     bool FShared;  // a file other connections can open (not an in-memory database)
     std::mutex FWriteMutex;
     SqliteDb FDb;  // the writing connection
-    std::mutex FPoolMutex;
-    std::vector<std::unique_ptr<SqliteDb>> FReaders;
+    ReaderPool FReaders;
     // the attributes of each class, inherited ones first, until the structure changes
     std::mutex FCacheMutex;
     std::map<std::string, AttributeList> FClassAttributes;

@@ -6,7 +6,7 @@
 
 namespace cvp::standin {
 
-SqliteDb::SqliteDb(const std::string& path, bool readOnly) {
+SqliteDb::SqliteDb(const std::string& path, bool readOnly, int64_t cacheKiB) {
     // connections on several threads: no global lock around every allocation for statistics
     static std::once_flag configured;
     std::call_once(configured, [] { sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
@@ -21,7 +21,7 @@ SqliteDb::SqliteDb(const std::string& path, bool readOnly) {
     sqlite3_busy_timeout(FDb, 5000);
     // pages read once stay at hand in a larger cache; the file is not mapped: a file that grows
     // with every change would be mapped anew by each reading connection at its next read
-    Exec("PRAGMA cache_size = -32768");
+    Exec("PRAGMA cache_size = -" + std::to_string(cacheKiB));
     Exec("PRAGMA mmap_size = 0");
     if (readOnly) return;
     Exec("PRAGMA foreign_keys = ON");

@@ -57,7 +57,8 @@ private:
 class SqliteDb {
 public:
     // A read-only connection makes no changes to the file's settings.
-    explicit SqliteDb(const std::string& path, bool readOnly = false);
+    // cacheKiB: the connection's page cache
+    explicit SqliteDb(const std::string& path, bool readOnly = false, int64_t cacheKiB = 32768);
     ~SqliteDb();
     SqliteDb(const SqliteDb&) = delete;
     SqliteDb& operator=(const SqliteDb&) = delete;

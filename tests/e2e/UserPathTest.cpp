@@ -3,13 +3,14 @@
 // <build>/artefacts/e2e/, taken once the screen has settled; every wait is on a condition (a
 // window, a log line, a file, the screen changed) and bounded.
 #include "planner/reports/OfficeCheck.h"
-#include "planner/reports/DocxPackage.h"
+#include "planner/reports/docx/DocxPackage.h"
 #include "support/Artefacts.h"
 #include "support/OstrandStandin.h"
 #include "support/TempDir.h"
 
 #include "platform/IniFile.h"
 #include "platform/Process.h"
+#include "standins/ostrand/SqliteDb.h"
 
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
@@ -147,6 +148,52 @@ protected:
         TIniFile settings((fHome / "data" / "CV_Common" / "Settings" / "Ostrand.ini").string());
         settings.WriteString("Connection", "ClientSecret", fServer->ClientSecret());
         settings.UpdateFile();
+        // The desktop's URL opener writes what it is given into a file of the test.
+        const std::filesystem::path bin = fHome / "bin";
+        std::filesystem::create_directories(bin);
+        std::ofstream(bin / "xdg-open") << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << OpenedUrls().string() << "'\n";
+        std::filesystem::permissions(bin / "xdg-open", std::filesystem::perms::owner_all);
+        setenv("PATH", (bin.string() + ":" + std::getenv("PATH")).c_str(), 1);
+    }
+    std::filesystem::path OpenedUrls() const { return fHome / "opened-urls.txt"; }
+    // What the stand-in stores: the value of an attribute (by its name) of each object of that name.
+    std::vector<std::string> StoredValues(const std::string& object, const std::string& attribute) const {
+        standin::SqliteDb db(fServer->DbFile().string(), true);
+        standin::Statement q(db,
+                             "SELECT v.value FROM objects o JOIN object_values v ON v.object_id = o.id "
+                             "JOIN attributes a ON a.id = v.attribute_id WHERE o.name = ?1 AND a.name = ?2");
+        q.Bind(1, object).Bind(2, attribute);
+        std::vector<std::string> values;
+        while (q.Step()) values.push_back(q.Text(0));
+        return values;
+    }
+    // The names of the objects that attribute of the objects of that name links.
+    std::vector<std::string> StoredNames(const std::string& object, const std::string& attribute) const {
+        std::vector<std::string> names;
+        for (const std::string& id : StoredValues(object, attribute)) names.push_back(StoredName(id));
+        return names;
+    }
+    // Of each stored object of that name and class, the name of the object that many levels up, sorted.
+    std::vector<std::string> StoredAncestors(const std::string& object, const std::string& cls, int levels) const {
+        standin::SqliteDb db(fServer->DbFile().string(), true);
+        standin::Statement q(db,
+                             "WITH RECURSIVE up(id, depth) AS (SELECT o.parent_id, 1 FROM objects o "
+                             "JOIN classes c ON c.id = o.class_id WHERE o.name = ?1 AND c.name = ?2 "
+                             "UNION ALL SELECT p.parent_id, depth + 1 FROM objects p JOIN up ON p.id = up.id "
+                             "WHERE depth < ?3) "
+                             "SELECT o.name FROM up JOIN objects o ON o.id = up.id WHERE depth = ?3 ORDER BY o.name");
+        q.Bind(1, object).Bind(2, cls).Bind(3, static_cast<int64_t>(levels));
+        std::vector<std::string> names;
+        while (q.Step()) names.push_back(q.Text(0));
+        return names;
+    }
+    // The name of the stored object of that id (from a link's value, which may quote it), "" when none.
+    std::string StoredName(std::string id) const {
+        id.erase(std::remove(id.begin(), id.end(), '"'), id.end());
+        standin::SqliteDb db(fServer->DbFile().string(), true);
+        standin::Statement q(db, "SELECT name FROM objects WHERE id = ?1 COLLATE NOCASE");
+        q.Bind(1, id);
+        return q.Step() ? q.Text(0) : std::string();
     }
     bool StartXvfb() {
         int fds[2];
@@ -309,6 +356,36 @@ protected:
         Type(file.string());
         Key("Return");
     }
+    // The project page lists the demo project; choosing it loads the project into the tree.
+    void ChooseTheDemoProject(const std::string& choiceShot, const std::string& loadedShot) {
+        ASSERT_FALSE(WaitWindow("Выбор проекта").empty()) << "the project page did not come";
+        Shot(choiceShot);
+        Key("Return");
+        const std::string loaded = WaitWindow("Проект ВЭ ИР-50", 120);
+        ASSERT_FALSE(loaded.empty()) << "the demo project did not load (no main window caption with its name)";
+        Shot(loadedShot);
+    }
+    // The login page filled with the stand-in's demo user, then the demo project chosen.
+    void LogInToTheDemoProject(const std::string& shotPrefix) {
+        const std::string login = WaitWindow("Вход в модуль");
+        ASSERT_FALSE(login.empty()) << "no login dialog";
+        Xdo({"windowfocus", "--sync", login});
+        Type(fServer->BaseUrl());
+        Key("Tab");
+        Type(fServer->User());
+        Key("Tab");
+        Type(fServer->Password());
+        Key("Return");
+        ChooseTheDemoProject(shotPrefix + "-project-choice.png", shotPrefix + "-project-loaded.png");
+    }
+    static constexpr const char* kFloor = "Проект ВЭ ИР-50 (демонстрационный)\\Здание 101 (реакторное)\\Отметка 0.000";
+    // The floor "Отметка 0.000" of building 101 (row 13) opened, then its first room (row 14).
+    void OpenTheFirstRoom() {
+        OpenTreeRow(13, "TProjectTreeFrame.TreeFill_FloorMark");
+        ASSERT_TRUE(WaitLog(std::string("TCvPMainform.TreeChangeFocusedNode ") + kFloor)) << "the floor was not focused";
+        OpenTreeRow(14, "TProjectTreeFrame.TreeFill_Room");
+        ASSERT_TRUE(WaitLog(std::string("TCvPMainform.TreeChangeFocusedNode ") + kFloor + "\\")) << "no room focused";
+    }
     TempDir fHome;
     std::unique_ptr<OstrandStandin> fServer;
     std::vector<pid_t> fPids;
@@ -347,22 +424,13 @@ TEST_F(UserPathTest, LogInOpenTheDemoProjectWorkOnARoomAndRefuseASecondStart) {
     Key("Return");
 
     // 3. The project page lists the demo project; choosing it loads the project into the tree.
-    ASSERT_FALSE(WaitWindow("Выбор проекта").empty()) << "the project page did not come";
-    Shot("03-project-choice.png");
-    Key("Return");
-    const std::string loaded = WaitWindow("Проект ВЭ ИР-50", 120);
-    ASSERT_FALSE(loaded.empty()) << "the demo project did not load (no main window caption with its name)";
-    Shot("04-project-loaded.png");
-    const std::string project = "Проект ВЭ ИР-50 (демонстрационный)";
+    ASSERT_NO_FATAL_FAILURE(ChooseTheDemoProject("03-project-choice.png", "04-project-loaded.png"));
 
     // 4. In the tree: the floor "Отметка 0.000" of building 101 (row 13) opens and lists its rooms;
     //    its first room (row 14) opens its sections of the technological passport.
-    const std::string floor = project + "\\Здание 101 (реакторное)\\Отметка 0.000";
-    OpenTreeRow(13, "TProjectTreeFrame.TreeFill_FloorMark");
-    ASSERT_TRUE(WaitLog("TCvPMainform.TreeChangeFocusedNode " + floor)) << "the floor was not focused";
-    OpenTreeRow(14, "TProjectTreeFrame.TreeFill_Room");
-    ASSERT_TRUE(WaitLog("TCvPMainform.TreeChangeFocusedNode " + floor + "\\")) << "no room focused";
+    ASSERT_NO_FATAL_FAILURE(OpenTheFirstRoom());
     Shot("05-room-opened.png");
+    const std::string floor = kFloor;
 
     // 4a. "Добавить" opens the menu of new project elements.
     EXPECT_TRUE(ClickAndWait(38, 32, "05a-new-element-menu.png")) << "the new-element menu did not open";
@@ -470,6 +538,27 @@ TEST_F(UserPathTest, LogInOpenTheDemoProjectWorkOnARoomAndRefuseASecondStart) {
     EXPECT_DOUBLE_EQ(shown["Трубопровод ТК-02 Ду80"].second, 97.5);
     EXPECT_NEAR(totalLength, 20.7, 1e-9);
 
+    // 6a. An element of the table (a row folded under its group row, unfolded with the right arrow,
+    //     focused, then double-clicked) opens its "Характеристики"; "Перейти по ссылке" opens its page
+    //     in the information system, so the window shows that element; "Закрыть" closes it.
+    Xdo({"mousemove", "--sync", "631", "205"});  // the first group row's name
+    Xdo({"click", "1"});
+    Key("Right");
+    ASSERT_TRUE(ClickAndWait(631, 229)) << "the group row did not unfold";  // its first element
+    Xdo({"click", "--repeat", "2", "--delay", "80", "1"});
+    const std::string characteristics = WaitWindow("^Характеристики$");
+    ASSERT_FALSE(characteristics.empty()) << "no \"Характеристики\" for a double-clicked element";
+    Shot("06d-characteristics.png");
+    ClickIn(characteristics, 0.176, 0.369);  // "Перейти по ссылке"
+    ASSERT_TRUE(WaitFile(OpenedUrls(), 30)) << "no page opened for the element";
+    std::string url;
+    std::getline(std::ifstream(OpenedUrls()), url);
+    const std::string page = fServer->BaseUrl() + "/objects?id=";
+    ASSERT_EQ(url.rfind(page, 0), 0u) << url;
+    EXPECT_EQ(StoredName(url.substr(page.size())), "Трубопровод ТК-01 Ду100") << url;
+    ClickIn(characteristics, 0.5, 0.927);  // "Закрыть"
+    ASSERT_TRUE(WaitWindowGone("^Характеристики$")) << "\"Закрыть\" left the window open";
+
     // 7. "Выгрузка тех. паспорта" writes the Word report of the variant; LibreOffice opens it and
     //    its text holds the room's properties and the rows of its tables. Qt's own file dialog
     //    speaks Russian: its caption is Qt's "Save As" translated.
@@ -491,6 +580,22 @@ TEST_F(UserPathTest, LogInOpenTheDemoProjectWorkOnARoomAndRefuseASecondStart) {
                                  "Кабель силовой КС-11", "Насос ГЦН-1"})
         EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
     EXPECT_GE(RenderPages(pdf, ArtefactPath("e2e/report/page"), 1, 2).size(), 1u) << "no page rendered";
+
+    // 7a. The chapter's status: the selector "Не готов" drops down "Готов"; the choice is stored on the
+    //     variant's object (its "Раздел готов" linked to the handbook's "Да") and said in "Смена
+    //     статуса"; back to "Не готов" the same way.
+    EXPECT_EQ(StoredNames("Variant e2e", "Раздел готов"), std::vector<std::string>{"Нет"}) << "a new variant";
+    for (const auto& [to, stored] : std::vector<std::pair<std::string, std::string>>{{"Готов", "Да"}, {"Не готов", "Нет"}}) {
+        ASSERT_TRUE(ClickAndWait(388, 81)) << "the status selector did not drop down";
+        Xdo({"mousemove", "--sync", "392", "118"});  // the one other status it offers
+        Xdo({"click", "1"});
+        const std::string said = WaitWindow("Смена статуса");
+        ASSERT_FALSE(said.empty()) << "no message for the status " << to;
+        Shot(std::string("08b-status-") + (stored == "Да" ? "ready" : "not-ready") + ".png");
+        ClickIn(said, 0.5, 0.86);  // "OK"
+        ASSERT_TRUE(WaitWindowGone("Смена статуса"));
+        EXPECT_EQ(StoredNames("Variant e2e", "Раздел готов"), std::vector<std::string>{stored}) << to;
+    }
 
     // 8. The full check of the project ("Обновить проект", "Полное обновление") ends with its notice.
     EXPECT_TRUE(ClickAndWait(67, 61)) << "no drop-down of the check";  // "Обновить проект"
@@ -522,6 +627,65 @@ TEST_F(UserPathTest, LogInOpenTheDemoProjectWorkOnARoomAndRefuseASecondStart) {
     EXPECT_EQ(code, 0) << "the close request was not sent";
     EXPECT_EQ(WaitChild(first, 60000), 0) << "the program did not end normally";
     EXPECT_TRUE(WaitLog("----- Finished", 10)) << "the log has no end";
+}
+
+TEST_F(UserPathTest, MakeTheTKVariantsOfManyRoomsInOneRunAndOpenATechnicalPassport) {
+    ASSERT_GT(StartCvP(), 0);
+    ASSERT_NO_FATAL_FAILURE(LogInToTheDemoProject("batch-01"));
+
+    // 1. "Добавить", "Варианты тех. паспортов массовое создание": the wizard's first page has every
+    //    room of the project ticked; building 102 unticked leaves its two rooms out.
+    EXPECT_TRUE(ClickAndWait(38, 32)) << "the new-element menu did not open";
+    Grab();
+    Xdo({"mousemove", "--sync", "143", "144"});  // the first button
+    Xdo({"click", "1"});
+    const std::string wizard = WaitWindow("Мастер автосоздания вариантов тех. паспортов");
+    ASSERT_FALSE(wizard.empty()) << "no batch TK wizard";
+    ASSERT_TRUE(Changed("batch-02-rooms.png", 60)) << "the rooms were not shown";
+    Type("Batch e2e");  // the template name has the focus
+    ClickIn(wizard, 0.383, 0.680);  // the tick of "Здание 102 (спецкорпус)"
+    Shot("batch-03-rooms-chosen.png");
+    // 2. Next: the base decisions, of which the demo's base variant is chosen.
+    Grab();
+    ClickIn(wizard, 0.707, 0.954);  // "Далее"
+    ASSERT_TRUE(Changed()) << "the base decisions did not come";
+    ClickIn(wizard, 0.578, 0.277);  // "Базовый вариант решения по потокам отходов"
+    Shot("batch-04-base-decision.png");
+    // 3. Next: no system left in place; next: the recommended classification; "Создать".
+    for (const char* shot : {"batch-05-systems.png", "batch-06-classification.png"}) {
+        Grab();
+        ClickIn(wizard, 0.707, 0.954);  // "Далее"
+        ASSERT_TRUE(Changed(shot)) << shot;
+    }
+    const int fills = Count("TProjectTreeFrame.TreeFill_Root");
+    ClickIn(wizard, 0.707, 0.954);  // "Создать"
+    // 4. The last page runs the flow fill of every chosen room and lists the rooms it made variants
+    //    for; the project tree is refreshed once the wizard has closed.
+    ASSERT_TRUE(WaitLog("TBatchTKWizardFinishFrame.ProcessDone", 600)) << "the run did not end";
+    EXPECT_EQ(Count("TFlowFill.InternalExecute"), 5) << "one flow fill a chosen room";
+    EXPECT_TRUE(WaitLog("TFlowFill.AddRow Для объекта Трубопровод ТК-01 Ду100")) << "room 001's pipeline not walked";
+    Shot("batch-07-result.png");
+    // Each chosen room has a TK variant in its waste-stream section and a technological map of that
+    // name, none of building 102's.
+    const std::vector<std::string> rooms{"001 Насосная первого контура", "002 Помещение теплообменников",
+                                         "011 Хранилище твёрдых отходов", "101 Вентиляционная камера",
+                                         "102 Щитовая"};
+    EXPECT_EQ(StoredAncestors("Batch e2e", "Вариант раздела ТП по потокам отходов", 3), rooms);
+    EXPECT_EQ(StoredAncestors("Batch e2e", "Вариант ТК", 2), rooms);
+    ClickIn(wizard, 0.885, 0.954);  // "Готово"
+    ASSERT_TRUE(WaitWindowGone("Мастер автосоздания")) << "\"Готово\" did not close the wizard";
+    ASSERT_TRUE(WaitCount("TProjectTreeFrame.TreeFill_Root", fills + 1, 120)) << "the tree was not refreshed";
+
+    // 5. Room 001's "Технологический паспорт" lists the new map; the map's work frame is the
+    //    technical passport's.
+    ASSERT_NO_FATAL_FAILURE(OpenTheFirstRoom());
+    const std::string passport = std::string(kFloor) + "\\001 Насосная первого контура\\Технологический паспорт";
+    OpenTreeRow(16, "TProjectTreeFrame.TreeFill_SectionTK");
+    ASSERT_TRUE(WaitLog("TCvPMainform.TreeChangeFocusedNode " + passport)) << "the room's passport not focused";
+    Grab();
+    ClickTreeRow(17, false);  // the maps sorted by name: "Batch e2e" first
+    ASSERT_TRUE(WaitLog("TCvPMainform.TreeChangeFocusedNode " + passport + "\\Batch e2e")) << "the new map not listed";
+    EXPECT_TRUE(Changed("batch-08-technical-passport.png")) << "the technical passport's frame was not shown";
 }
 
 }  // namespace

@@ -145,10 +145,11 @@ TEST_F(FacadeTest, RegisteredClassesByTheirConditions) {
     auto rooms = Search("bld102", "Room");
     ASSERT_EQ(rooms->count(), 2);
     for (TQsObject* room : *rooms) {
-        if (room->name() == "001 Коридор")
+        if (room->name() == "001 Коридор") {
             EXPECT_TRUE(room->IsObjectClass(TQsObjectClass::Of<TNamedRoom>())) << room->name();
-        else
+        } else {
             EXPECT_TRUE(room->IsObjectClass(TQsObjectClass::Of<TRoomWithoutModel>())) << room->name();
+        }
         EXPECT_FALSE(room->IsObjectClass(TQsObjectClass::Of<TQsObject>()));
     }
     // An object read before keeps its class; an object of another class stays plain.

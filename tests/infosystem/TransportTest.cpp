@@ -6,6 +6,9 @@
 
 #include <zlib.h>
 
+#include <cerrno>
+#include <functional>
+
 namespace cvp::test {
 namespace {
 
@@ -58,8 +61,43 @@ TEST_F(TransportTest, ApiRequestsCarryBearerGzipAndJsonHeaders) {
     EXPECT_EQ(req.Target, "/api/objects/" + kGuid);
     EXPECT_EQ(req.Header("Authorization"), std::string("Bearer ") + TQsTestServer::kToken);
     EXPECT_EQ(req.Header("Accept-Encoding"), "gzip");
-    EXPECT_EQ(req.Header("Content-Type"), "application/json");
+    EXPECT_FALSE(req.HasHeader("Content-Type")) << "a GET has no body, so no body type";
+    EXPECT_EQ(req.Header("User-Agent"), QsUserAgent());
+    EXPECT_EQ(QsUserAgent(), std::string(program_invocation_short_name) + "/" + CVP_VERSION);
     EXPECT_TRUE(fRecorder->Exceptions().empty());
+}
+
+// The body type goes with a body only; every request names the program.
+TEST_F(TransportTest, ABodyTypeOnlyWithABody) {
+    Connect();
+    struct Case {
+        const char* Name;
+        std::function<bool()> Send;
+        const char* Method;
+        const char* Type;  // nullptr: no Content-Type
+    };
+    const Case cases[] = {
+        {"get", [] { return bool(ApiGetChildren(QsApiTail::Children(kGuid))); }, "GET", nullptr},
+        {"delete", [] { return bool(ApiDeleteObject(QsApiTail::Id(kGuid))); }, "DELETE", nullptr},
+        {"put without body", [] { return bool(ApiChangeName(QsApiTail::Name(kGuid, "x"))); }, "PUT", nullptr},
+        {"post without body",
+         [] { return bool(ApiAddRefCollection(QsApiTail::RefCollection(kGuid, kGuid2, {kGuid}))); }, "POST", nullptr},
+        {"put with body", [] { return bool(ApiPutObjectAttributes(QsApiTail::Attributes(kGuid), "[]")); }, "PUT",
+         "application/json"},
+        {"search", [] { return bool(ApiSearchObjects(QsApiTail::Search(0, 100), "{}")); }, "POST", "application/json"},
+        {"content", [] { return ApiGetContent(QsApiTail::Content("tok")).has_value(); }, "GET", nullptr},
+    };
+    for (const Case& c : cases) {
+        fServer->ClearRequests();
+        EXPECT_TRUE(c.Send()) << c.Name;
+        const TRecordedRequest req = fServer->Last();
+        EXPECT_EQ(req.Method, c.Method) << c.Name;
+        EXPECT_EQ(req.HasHeader("Content-Type"), c.Type != nullptr) << c.Name << ": " << req.Header("Content-Type");
+        if (c.Type) {
+            EXPECT_EQ(req.Header("Content-Type"), c.Type) << c.Name;
+        }
+        EXPECT_EQ(req.Header("User-Agent"), QsUserAgent()) << c.Name;
+    }
 }
 
 TEST_F(TransportTest, SearchSendsPagingOverrideAndDefinition) {
@@ -240,7 +278,7 @@ TEST_F(TransportTest, ContentIsRawBytesAndMultipartIsFramed) {
         return false;
     });
     EXPECT_EQ(ApiGetContent(QsApiTail::Content("tok_1-A")), bytes);
-    EXPECT_EQ(fServer->Last().Header("Content-Type"), "application/x-www-form-urlencoded");
+    EXPECT_FALSE(fServer->Last().HasHeader("Content-Type"));
     EXPECT_EQ(ApiGetContent(QsApiTail::Content("gz")), bytes);
     // Raw requests raise their failures to the caller.
     try {

@@ -218,6 +218,21 @@ std::vector<Library> ReadLibraryTable(const fs::path& file, const fs::path& top)
     return out;
 }
 
+std::set<std::string> LinkClosure(const std::vector<Library>& libraries, const std::string& name) {
+    std::map<std::string, const Library*> byName;
+    for (const Library& l : libraries) byName[l.Name] = &l;
+    std::set<std::string> out = {name};
+    std::vector<std::string> todo = {name};
+    while (!todo.empty()) {
+        const auto it = byName.find(todo.back());
+        todo.pop_back();
+        if (it == byName.end()) continue;
+        for (const std::string& d : it->second->Links)
+            if (out.insert(d).second) todo.push_back(d);
+    }
+    return out;
+}
+
 std::vector<std::string> LinkViolations(const std::vector<Library>& libraries, const fs::path& top,
                                         const std::vector<SourceFile>& files) {
     std::map<std::string, const Library*> byName;
@@ -239,19 +254,10 @@ std::vector<std::string> LinkViolations(const std::vector<Library>& libraries, c
     };
     // Everything a library links, through the libraries of ours that it links.
     std::map<const Library*, std::set<std::string>> closure;
-    std::function<const std::set<std::string>&(const Library*)> links =
-        [&](const Library* l) -> const std::set<std::string>& {
-        if (auto it = closure.find(l); it != closure.end()) return it->second;
-        std::set<std::string>& out = closure[l];
-        out.insert(l->Name);
-        for (const std::string& d : l->Links) {
-            if (!out.insert(d).second) continue;
-            if (auto it = byName.find(d); it != byName.end()) {
-                const std::set<std::string> sub = links(it->second);
-                out.insert(sub.begin(), sub.end());
-            }
-        }
-        return closure[l];
+    auto links = [&](const Library* l) -> const std::set<std::string>& {
+        auto it = closure.find(l);
+        if (it == closure.end()) it = closure.emplace(l, LinkClosure(libraries, l->Name)).first;
+        return it->second;
     };
     // Outside headers and the link name that brings each in.
     struct Package {

@@ -61,6 +61,8 @@ std::vector<std::string> IncludeViolations(const LayerTable& table, const std::f
 
 // Lines "name<TAB>source folder<TAB>sources;...<TAB>links;..." as CvpHelpers.cmake writes them.
 std::vector<Library> ReadLibraryTable(const std::filesystem::path& file, const std::filesystem::path& top);
+// The names a library links, directly or through the libraries of ours it links (its own name too).
+std::set<std::string> LinkClosure(const std::vector<Library>& libraries, const std::string& name);
 // Includes of a library's files from another library that it does not link (directly or
 // through what it links), and outside headers (Qt, JSON, HTTP, curl, SQLite, OpenGL)
 // in a library that does not link their package.

@@ -63,6 +63,30 @@ TEST(Layering, LibrariesIncludeOnlyWhatTheyLink) {
     EXPECT_EQ(Lines(wrong), "");
 }
 
+// The libraries below the widgets link no Qt Widgets, through nothing they link: the log server's
+// share (no Qt at all), the client, the engine's model, the workspace, the project model and the
+// .docx layer.
+TEST(Layering, LibrariesBelowTheWidgetsLinkNoWidgets) {
+    const std::vector<Library> libs = ReadLibraryTable(CVP_LIBRARY_TABLE, Top);
+    struct Row {
+        const char* Library;
+        const char* Forbidden;  // a link name prefix
+    };
+    const Row rows[] = {{"cvp_platform", "Qt6::"},
+                        {"cvp_infrastructure", "Qt6::"},
+                        {"cvp_infosystem", "Qt6::"},
+                        {"cvp_engine_app", "Qt6::Widgets"},
+                        {"cvp_workspace", "Qt6::Widgets"},
+                        {"cvp_planner_kit_core", "Qt6::Widgets"},
+                        {"cvp_planner_model", "Qt6::Widgets"},
+                        {"cvp_reports_docx", "Qt6::"}};
+    for (const Row& r : rows) {
+        const std::set<std::string> linked = LinkClosure(libs, r.Library);
+        ASSERT_GT(linked.size(), 1u) << r.Library << " is not in the library table";
+        for (const std::string& l : linked) EXPECT_FALSE(l.starts_with(r.Forbidden)) << r.Library << " links " << l;
+    }
+}
+
 // The checks themselves, on a small table: a wrong include is reported with its file and
 // line, a right one is not.
 TEST(Layering, CheckReportsAnUpwardInclude) {

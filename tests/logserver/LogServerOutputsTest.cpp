@@ -6,11 +6,16 @@
 #include "logserver/uServer.Output.h"
 #include "logserver/uServer.Zip.h"
 #include "platform/Utf8.h"
+#include "support/OutsidePrograms.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/time.h>
+
+#include <ctime>
 #include <fstream>
+#include <regex>
 #include <sstream>
 
 using namespace cvp;
@@ -121,4 +126,49 @@ TEST(ServerZip, PacksNothingWhenNoListedFileExists) {
     EXPECT_EQ(zip.ParentFolder(), dir.Path().string() + "/");
     EXPECT_TRUE(zip.Pack().empty());
     EXPECT_TRUE(fs::is_empty(dir.Path()));
+}
+
+// The archive as Info-ZIP reads it: each entry with its file's time and permissions cut to
+// rw-r--r--, and the bytes whole.
+TEST(ServerZip, EntriesKeepTheirFilesTimesAndReadOnlyModes) {
+    test::TempDir dir;
+    struct Case {
+        const char* Name;
+        fs::perms Mode;
+        std::time_t Time;    // even seconds: a zip's time counts in two
+        const char* Listed;  // as zipinfo lists it
+    };
+    const Case cases[] = {
+        {"a.txt", fs::perms(0666), 1709634030, "-rw-r--r--"},
+        {"b.log", fs::perms(0600), 1546300800, "-rw-------"},
+        {"c.sh", fs::perms(0755), 1700000000, "-rw-r--r--"},
+    };
+    std::string content;
+    for (int i = 0; i < 20000; ++i) content += "09.12.2025 12:00:00.000 INFO record " + std::to_string(i) + "\r\n";
+    for (const Case& c : cases) {
+        test::WriteFileText(dir / c.Name, std::string(c.Name) + "\n" + content);
+        fs::permissions(dir / c.Name, c.Mode);
+        const struct timeval times[2] = {{c.Time, 0}, {c.Time, 0}};
+        ASSERT_EQ(::utimes((dir / c.Name).c_str(), times), 0);
+    }
+    TServerZip zip(dir.Path().string(), (dir / "arch").string(), "a.txt:b.log:c.sh");
+    const fs::path archive = zip.Pack();
+    ASSERT_FALSE(archive.empty());
+
+    std::string out;
+    ASSERT_EQ(test::RunProgram({"unzip", "-tq", archive.string()}, out), 0) << out;
+    ASSERT_EQ(test::RunProgram({"zipinfo", "-T", archive.string()}, out), 0) << out;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        char stamp[32];
+        std::tm local{};
+        ::localtime_r(&c.Time, &local);
+        std::strftime(stamp, sizeof stamp, "%Y%m%d.%H%M%S", &local);
+        const std::regex line(std::string("(^|\n)") + c.Listed + R"( +\S+ unx +\d+ \S+ def\S )" + stamp + " " + c.Name +
+                              "(\n|$)");
+        EXPECT_TRUE(std::regex_search(out, line)) << out;
+        std::string bytes;
+        ASSERT_EQ(test::RunProgram({"unzip", "-p", archive.string(), c.Name}, bytes), 0);
+        EXPECT_TRUE(bytes == std::string(c.Name) + "\n" + content) << "the bytes come back whole";
+    }
 }

@@ -3,6 +3,7 @@
 // to another kind with its node moved and the point announced, and their anchor dimensions.
 #include "tests/workspace/FakeTree.h"
 #include "tests/workspace/WorkspaceFixture.h"
+#include "tests/engine/app/snapping/TopSnapView.h"
 
 #include "engine/annotation/PLDimension.h"
 #include "engine/annotation/PLText.h"
@@ -10,6 +11,7 @@
 #include "engine/cells/PLCell.h"
 #include "infosystem/uOstrand.h"
 #include "infrastructure/MessageBus2.h"
+#include "platform/gl/GLRecorder.h"
 #include "workspace/uCvCad.h"
 #include "workspace/uCvConstants.h"
 #include "workspace/uCvSearchClasses.h"
@@ -70,6 +72,15 @@ protected:
     TPLFile Doc{ft3D};
     TFakeTree Tree;
     TSearchPoints* Points = nullptr;
+};
+
+// A plain top view for placing labels; it picks nothing itself.
+class TLabelView final : public TTopSnapView {
+public:
+    std::vector<TSnapCandidate> SnapPick(std::int32_t, std::int32_t, std::int32_t, std::int32_t,
+                                         std::int32_t) override {
+        return {};
+    }
 };
 
 struct TPointMessages {
@@ -144,6 +155,39 @@ TEST_F(MeasurePointTest, ThePointListPlacesThePointsAndGroupsThemByKind) {
     EXPECT_EQ(Tree.Root.Children.size(), 1u);
     EXPECT_EQ(Points->WMPointsCount(), 0);
     EXPECT_EQ(Points->MeasurePointsList().size(), 2u);
+}
+
+// Placed for a view that draws for picking, the label is drawn under the pick names of its
+// element (the high and the low half of its reference), so that a hit finds it; for the screen
+// it is drawn under none.
+TEST_F(MeasurePointTest, TheLabelDrawnForPickingCarriesItsElementsPickNames) {
+    TMeasurePoint* p = Point("001-2");
+    ASSERT_TRUE(p && p->Loaded() && p->TextObj());
+    const auto ref = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(p->TextObj()));
+    const std::vector<GLuint> names{static_cast<GLuint>(ref >> 32), static_cast<GLuint>(ref & 0xFFFFFFFFu)};
+    TLabelView view;
+    // a view that sees the whole room
+    const double far = 1e6;
+    view.Options.Frustum = {
+        {{1, 0, 0, far}, {-1, 0, 0, far}, {0, 1, 0, far}, {0, -1, 0, far}, {0, 0, 1, far}, {0, 0, -1, far}}};
+    for (bool picking : {false, true}) {
+        SCOPED_TRACE(picking ? "picking" : "screen");
+        GLRecorder gl;
+        GLScope scope(gl);
+        // a pick starts with one name on the stack, which the element's names replace and extend
+        gl.PushName(0);
+        view.Options.SelectionMode = picking;
+        p->FitCallout(&view);
+        int drawn = 0;
+        for (const GLCall& call : gl.Calls()) {
+            if (call.Name == "LoadName" || call.Name == "PushName" || call.Name == "PopName") continue;
+            ++drawn;
+            EXPECT_EQ(call.Names, picking ? names : std::vector<GLuint>{0}) << call.Name;
+        }
+        EXPECT_GT(drawn, 0) << "the label was drawn";
+        EXPECT_EQ(gl.NameStackUnderflows(), 0);
+        EXPECT_EQ(gl.NameStack().size(), 1u) << "the pushed name is taken off again";
+    }
 }
 
 TEST_F(MeasurePointTest, AConvertedPointTakesItsNewKindsSymbolNodeAndLevel) {

@@ -13,7 +13,7 @@
 #include "engine/app/application/uApplicationObjects.h"
 #include "engine/app/seams/Clock.h"
 #include "engine/app/seams/SettingsStore.h"
-#include "engine/forms/FormMain.h"
+#include "engine/forms/main/FormMain.h"
 #include "engine/forms/QtAppServices.h"
 #include "engine/views/QtAppUi.h"
 #include "engine/main/CvCADProgram.h"

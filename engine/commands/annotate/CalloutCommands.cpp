@@ -11,6 +11,10 @@
 #include "engine/app/snapping/DrawAssistant.h"
 #include "engine/commands/annotate/CommandSupport.h"
 #include "engine/commands/annotate/FormTextEditor.h"
+#include "engine/commands/common/ChangeScope.h"
+#include "engine/commands/common/CommandContext.h"
+#include "engine/commands/common/CommandSettings.h"
+#include "engine/commands/common/CursorStack.h"
 #include "engine/forms/styles/FormCalloutStyles.h"
 #include "engine/foundation/VectorArithmetic.h"
 #include "infrastructure/uloc.h"
@@ -21,7 +25,6 @@
 #include <QPushButton>
 
 namespace cvp {
-
 namespace {
 
 const TVector3D Nudge{0.001, 0, 0};
@@ -66,7 +69,7 @@ TPlaceCalloutCommand::TPlaceCalloutCommand() {
     TCADApplication& app = Application();
     auto panel = std::make_unique<TPlaceCalloutPanel>(*this);
     FPanel = panel.get();
-    const int start = std::clamp(static_cast<int>(CommandVariable(app.CommandManager(), "CalloutStartPoint", 0)), 0, 1);
+    const int start = std::clamp(static_cast<int>(commands::NumberSetting("CalloutStartPoint", 0)), 0, 1);
     FPanel->StartingPoint->setCurrentIndex(start);
     FTerminatorStart = start == 0;
     SetUserForm(std::move(panel));
@@ -84,7 +87,7 @@ TPlaceCalloutCommand::TPlaceCalloutCommand() {
     ev.OnReset = [this](bool& handled) { Reset(handled); };
     ev.OnChangeCalloutStylesList = [this] { RefillStyles(true); };
     ev.OnChangeCS = [this] {
-        auto* da = dynamic_cast<TDrawAssistant*>(Application().DrawAssistant());
+        auto* da = commands::DrawAid();
         if (!da || points_number >= 3) return;
         Callout_Element->SetParams(FActiveStyle, Vector3DTo3F(da->Axe_X()), Vector3DTo3F(da->Axe_Y()),
                                    FDialog ? FDialog->EditorText() : Callout_Element->Text());
@@ -163,7 +166,7 @@ void TPlaceCalloutCommand::Activate() {
     FActivated = true;
     TCommandManager& cm = app.CommandManager();
     cm.AddDynamicElement(Callout_Element.get(), true);
-    cm.PushCursor(DrawCursor);
+    cm.PushCursor(commands::RubberBandCursor);
     ++FCursors;
     cm.CommandMessage("Укажите начальную точку");
     cm.DynamicPlace = true;
@@ -251,7 +254,7 @@ void TPlaceCalloutCommand::Finish() {
     // The point that follows the pointer goes.
     leader->DeletePoint(!FTerminatorStart);
     const TVector3D last = FTerminatorStart ? ept : spt;
-    RegisterNewElement(*file, "Установка выноски", Callout_Element->CopyElement());
+    commands::RegisterNewElement(*file, "Установка выноски", Callout_Element->CopyElement());
     ResetLeader();
     app.CommandManager().Origin = last;
 }
@@ -371,12 +374,12 @@ void TAddCalloutLeaderCommand::PickElement() {
     cm.AddDynamicElement(Callout_Element.get(), true);
     Started = true;
     EndPick();
-    if (auto* da = dynamic_cast<TDrawAssistant*>(app.DrawAssistant()); da && da->Active()) {
+    if (auto* da = commands::ActiveDrawAid()) {
         da->SetOrigin(Origin);
         da->Orient(Vector3FTo3D(Callout_Element->X_Axe()), Vector3FTo3D(Callout_Element->Y_Axe()));
     }
     cm.CommandMessage("Укажите следующую точку или Сброс для завершения");
-    cm.PushCursor(DrawCursor);
+    cm.PushCursor(commands::RubberBandCursor);
     ++FCursors;
     app.Listener().DynamicDraw = true;
 }

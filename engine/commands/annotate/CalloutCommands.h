@@ -3,7 +3,7 @@
 // user types in the text editor, with a leader drawn through the points given, starting at the
 // terminator or at the label; "Add Callout Leader" (`TAddCalloutLeaderCommand`) gives a picked
 // callout one more leader.
-#include "engine/commands/view/SelectionCommands.h"
+#include "engine/commands/common/PickElementCommand.h"
 #include "engine/views/AppChildForm.h"
 
 #include <memory>

@@ -4,6 +4,8 @@
 #include "engine/app/application/uApplicationObjects.h"
 #include "engine/app/commands/CommandManager.h"
 #include "engine/app/document/PLFile.h"
+#include "engine/commands/common/ChangeScope.h"
+#include "engine/commands/common/CommandContext.h"
 #include "engine/elements/PLElement.h"
 #include "engine/forms/styles/FormTextStyles.h"
 #include "engine/views/CalcEdit.h"
@@ -20,34 +22,18 @@
 #include <cmath>
 
 namespace cvp {
-
 TTextStylesForm* TextStylesWindow(TCADApplication& app, bool create) {
     return dynamic_cast<TTextStylesForm*>(app.GetDialogForm("TTextStylesForm", create));
 }
 
-double CommandVariable(TCommandManager& cm, const char* name, double fallback) {
-    TPLVariable* v = cm.CommandsSettings.VarByName(name);
-    return v ? VarToDouble(v->Value()) : fallback;
-}
-
-std::int32_t RegisterNewElement(TPLFile& file, const std::string& operation, std::unique_ptr<TPLElement> element) {
-    const std::int32_t op = file.StartUndoRedoOperation(LocStrings().L(operation));
-    const std::int32_t obj = file.SaveUndoRedoBeforeOperation(op, otNewElement, 0);
-    const std::int32_t id = file.RegisterElement(element);
-    file.SaveUndoRedoAfterOperation(op, obj, id);
-    file.FinishUndoRedoOperation(op);
-    return id;
-}
-
 void ChangeElement(TPLFile& file, const std::string& operation, TPLElement& element, TElementOperationType type,
                    bool withSubElements, const std::function<void()>& change) {
-    const std::int32_t id = element.ID();
-    const std::int32_t op = file.StartUndoRedoOperation(LocStrings().L(operation));
-    const std::int32_t obj = file.SaveUndoRedoBeforeOperation(op, type, id);
-    change();
-    file.SaveElement(element, withSubElements);
-    file.SaveUndoRedoAfterOperation(op, obj, id);
-    file.FinishUndoRedoOperation(op);
+    commands::TChangeScope scope(file, operation);
+    scope.Modify(element.ID(), type, [&] {
+        change();
+        file.SaveElement(element, withSubElements);
+    });
+    scope.Commit();
 }
 
 TPLElement* TopOwnerOf(TPLElement* e) {

@@ -1,6 +1,6 @@
 #pragma once
 // What the annotation commands share: the undo steps they record, the active-file test of a
-// picked element, the shared command variables and the style lists of their panels.
+// picked element and the style lists of their panels.
 #include "engine/foundation/Types3D.h"
 
 #include <cstdint>
@@ -19,7 +19,6 @@ namespace cvp {
 
 class TCADApplication;
 class TCalcEdit;
-class TCommandManager;
 class TNamedObjectsCollection;
 class TPLElement;
 class TPLFile;
@@ -27,19 +26,9 @@ class TTextStylesForm;
 
 QString Tr(const char* text);
 
-// The cursors the commands push: a data point to give, a point to draw to, a pick to confirm.
-inline constexpr std::int32_t FirstPointCursor = 9;
-inline constexpr std::int32_t DrawCursor = 7;
-inline constexpr std::int32_t ConfirmCursor = 6;
-
 // The text styles window (made when asked); null without one.
 TTextStylesForm* TextStylesWindow(TCADApplication& app, bool create);
 
-// The value of a command variable as a number; fallback when it is not there.
-double CommandVariable(TCommandManager& cm, const char* name, double fallback);
-
-// One undo operation registering a new element in the file; the element's id.
-std::int32_t RegisterNewElement(TPLFile& file, const std::string& operation, std::unique_ptr<TPLElement> element);
 // One undo operation changing an element: its before-image of the type, change(), the element
 // saved (with its sub-elements when asked), its after-image.
 void ChangeElement(TPLFile& file, const std::string& operation, TPLElement& element, TElementOperationType type,

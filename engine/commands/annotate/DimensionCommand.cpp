@@ -11,6 +11,10 @@
 #include "engine/app/snapping/DrawAssistant.h"
 #include "engine/app/snapping/SnapView.h"
 #include "engine/commands/annotate/CommandSupport.h"
+#include "engine/commands/common/ChangeScope.h"
+#include "engine/commands/common/CommandContext.h"
+#include "engine/commands/common/CommandSettings.h"
+#include "engine/commands/common/CursorStack.h"
 #include "engine/forms/styles/FormDimensionStyles.h"
 #include "engine/foundation/VectorArithmetic.h"
 #include "engine/geometry/IntersectMath.h"
@@ -29,7 +33,6 @@
 #include <cctype>
 
 namespace cvp {
-
 namespace {
 
 struct TKindText {
@@ -107,11 +110,10 @@ TPlaceDimensionCommand::TPlaceDimensionCommand() {
     FActiveStyle = std::make_shared<TDimensionStyle>();
     auto panel = std::make_unique<TPlaceDimensionPanel>(*this);
     FPanel = panel.get();
-    TCommandManager& cm = app.CommandManager();
     FAlignment = static_cast<TDimensionAlignment>(
-        std::clamp(static_cast<int>(CommandVariable(cm, "ActiveDimAlignment", 0)), 0, 3));
+        std::clamp(static_cast<int>(commands::NumberSetting("ActiveDimAlignment", 0)), 0, 3));
     FTextPlacement = static_cast<TTextPlacement>(
-        std::clamp(static_cast<int>(CommandVariable(cm, "ActiveDimTextPlacement", 0)), 0, 1));
+        std::clamp(static_cast<int>(commands::NumberSetting("ActiveDimTextPlacement", 0)), 0, 1));
     FPanel->AlignmentCombo->setCurrentIndex(FAlignment);
     FPanel->TextPlacementCombo->setCurrentIndex(FTextPlacement);
     SetUserForm(std::move(panel));
@@ -223,7 +225,7 @@ void TPlaceDimensionCommand::ModelAxes(IView* view) {
 void TPlaceDimensionCommand::ChangeCS() {
     if (!StartDPplaced) return;
     TCADApplication& app = Application();
-    auto* da = dynamic_cast<TDrawAssistant*>(app.DrawAssistant());
+    auto* da = commands::DrawAid();
     if (!da) return;
     const TVector3D DX = da->Axe_X(), DY = da->Axe_Y(), DZ = da->Axe_Z();
     if (FAlignment == daView) {
@@ -265,7 +267,7 @@ void TPlaceDimensionCommand::Activate() {
     app.Listener().ACDescription = LocStrings().L(k.description);
     SetDescription(LocStrings().L(k.description));
     if (FDimType == dtLinear || FDimType == dtAngular) {
-        Push(FirstPointCursor);
+        Push(commands::FirstPointCursor);
         app.CommandManager().CommandMessage("Укажите начальную точку");
         return;
     }
@@ -282,7 +284,7 @@ void TPlaceDimensionCommand::Deactivate() {
     Dim_Element.reset();
     app.Listener().DynamicDraw = false;
     PopCursors();
-    if (auto* da = dynamic_cast<TDrawAssistant*>(app.DrawAssistant())) da->FixPlane(false);
+    if (auto* da = commands::DrawAid()) da->FixPlane(false);
     app.CommandManager().DrawAll();
 }
 
@@ -340,7 +342,7 @@ void TPlaceDimensionCommand::DataPoint(IView* view, TVector3D& P, bool& Handled)
     TCADApplication& app = Application();
     TCommandManager& cm = app.CommandManager();
     TStylesManager* sm = app.AppStyles.StylesManager;
-    auto* da = dynamic_cast<TDrawAssistant*>(app.DrawAssistant());
+    auto* da = commands::DrawAid();
     ISnapView* sv = SnapViewOf(view);
     const bool manual = FTextPlacement == tpManual;
     switch (FDimType) {
@@ -361,7 +363,7 @@ void TPlaceDimensionCommand::DataPoint(IView* view, TVector3D& P, bool& Handled)
                 ShowPreview(TPLDimension::CreateLinear(FActiveStyle, sm, FStartPoint, FStartPoint, FStartPoint,
                                                        FStartPoint, X_axe, Y_axe, Z_axe, "", FAlignment,
                                                        FTextPlacement));
-                Push(DrawCursor);
+                Push(commands::RubberBandCursor);
                 cm.CommandMessage("Укажите конечную точку");
             } else if (FDimType == dtLinear && !EndDPplaced) {
                 FEndPoint = P;
@@ -383,7 +385,7 @@ void TPlaceDimensionCommand::DataPoint(IView* view, TVector3D& P, bool& Handled)
                 FStartPoint = P;
                 StartDPplaced = true;
                 startView = view ? view->ViewId() : 0;
-                Push(DrawCursor);
+                Push(commands::RubberBandCursor);
                 cm.CommandMessage("Укажите центральную точку");
             } else if (!CenterDPplaced) {
                 FCenterPoint = P;
@@ -522,7 +524,7 @@ void TPlaceDimensionCommand::MouseMove(IView*, const TVector3D& P) {
 void TPlaceDimensionCommand::PickElement() {
     TCADApplication& app = Application();
     TStylesManager* sm = app.AppStyles.StylesManager;
-    auto* da = dynamic_cast<TDrawAssistant*>(app.DrawAssistant());
+    auto* da = commands::DrawAid();
     ISnapView* sv = SnapViewOf(app.GetView(PickView));
     if (!sv || !PickedGeometry) return;
     const TVector3D V = sv->ViewVector(), vx = sv->ViewXVector(), vy = sv->ViewYVector();
@@ -549,7 +551,7 @@ void TPlaceDimensionCommand::PickElement() {
         X = Unit(D(PickedElement->RecalcAxe3F(conic->X_Axe())));
         TakeAxes(X, Z, da);
         EndPick();
-        Push(DrawCursor);
+        Push(commands::RubberBandCursor);
         return;
     }
     auto* lin = dynamic_cast<TP_LinearGeometry*>(PickedGeometry);
@@ -576,7 +578,7 @@ void TPlaceDimensionCommand::PickElement() {
                                                FAlignment, FTextPlacement));
         Elem1Picked = StartDPplaced = EndDPplaced = true;
         EndPick();
-        Push(DrawCursor);
+        Push(commands::RubberBandCursor);
         return;
     }
     // Angle between two segments.
@@ -611,7 +613,7 @@ void TPlaceDimensionCommand::PickElement() {
     Elem1Picked = false;
     Elem2Picked = true;
     EndPick();
-    Push(DrawCursor);
+    Push(commands::RubberBandCursor);
 }
 
 void TPlaceDimensionCommand::PlaceDimension() {
@@ -621,7 +623,7 @@ void TPlaceDimensionCommand::PlaceDimension() {
     Dim_Element->Rebuild(true, true);
     auto copy = Dim_Element->CopyElement();
     copy->SetLevel(app.GAttributes.Level);
-    RegisterNewElement(*file, TextOf(FDimType).operation, std::move(copy));
+    commands::RegisterNewElement(*file, TextOf(FDimType).operation, std::move(copy));
     app.Listener().DynamicDraw = false;
     app.CommandManager().ClearDList();
     app.CommandManager().DrawAll();

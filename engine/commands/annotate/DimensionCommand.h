@@ -5,7 +5,7 @@
 // picked conic, the length of a picked segment. The panel chooses the style, how the axes are
 // aligned and whether the label is placed by hand; a preview follows the pointer; each dimension
 // is one undo step, and the next one of the same kind begins at once.
-#include "engine/commands/view/SelectionCommands.h"
+#include "engine/commands/common/PickElementCommand.h"
 #include "engine/views/AppChildForm.h"
 
 #include <memory>

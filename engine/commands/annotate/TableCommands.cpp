@@ -11,6 +11,10 @@
 #include "engine/commands/annotate/CommandSupport.h"
 #include "engine/commands/annotate/FormPlaceTable.h"
 #include "engine/commands/annotate/TablePropertiesCommand.h"
+#include "engine/commands/common/ChangeScope.h"
+#include "engine/commands/common/CommandContext.h"
+#include "engine/commands/common/CommandSettings.h"
+#include "engine/commands/common/CursorStack.h"
 #include "engine/elements/PLHandle.h"
 #include "engine/elements/PLLineString.h"
 #include "engine/geometry/PG_Polyline.h"
@@ -29,7 +33,6 @@
 #include <cmath>
 
 namespace cvp {
-
 namespace {
 
 TTableStylesForm* TableStylesWindow(TCADApplication& app, bool create) {
@@ -55,14 +58,14 @@ TPlaceTableCommand::TPlaceTableCommand() {
     if (auto* w = TableStylesWindow(app, true)) w->OnEdit = [this](QObject* sender) { StylesWindowEdit(sender); };
     app.GetDialogForm("TTableCellStylesForm", true);
     FActiveStyle = std::make_shared<TTableStyle>();
-    by_region = CommandVariable(cm, "TableSizeByRegion", 0) != 0;
-    rcount = std::max(1, static_cast<int>(CommandVariable(cm, "TableRowsCount", 3)));
-    ccount = std::max(1, static_cast<int>(CommandVariable(cm, "TableColumnsCount", 3)));
-    rows_height = std::max(1, static_cast<int>(CommandVariable(cm, "TableRowsHeight", 1)));
-    columns_width = CommandVariable(cm, "TableColumnsWidth", 100);
-    r1_type = Kind(CommandVariable(cm, "TableFirstRowType", 0));
-    r2_type = Kind(CommandVariable(cm, "TableSecondRowType", 1));
-    r3_type = Kind(CommandVariable(cm, "TableOtherRowsType", 2));
+    by_region = commands::NumberSetting("TableSizeByRegion", 0) != 0;
+    rcount = std::max(1, static_cast<int>(commands::NumberSetting("TableRowsCount", 3)));
+    ccount = std::max(1, static_cast<int>(commands::NumberSetting("TableColumnsCount", 3)));
+    rows_height = std::max(1, static_cast<int>(commands::NumberSetting("TableRowsHeight", 1)));
+    columns_width = commands::NumberSetting("TableColumnsWidth", 100);
+    r1_type = Kind(commands::NumberSetting("TableFirstRowType", 0));
+    r2_type = Kind(commands::NumberSetting("TableSecondRowType", 1));
+    r3_type = Kind(commands::NumberSetting("TableOtherRowsType", 2));
     if (TPLVariable* v = cm.CommandsSettings.VarByName("TableName")) FTableName = VarToStr(v->Value());
 
     auto panel = std::make_unique<TPlaceTableForm>();
@@ -84,7 +87,7 @@ TPlaceTableCommand::TPlaceTableCommand() {
         for (; FCursors > 0; --FCursors) Application().CommandManager().PopCursor();
     };
     ev.OnChangeCS = [this] {
-        auto* da = dynamic_cast<TDrawAssistant*>(Application().DrawAssistant());
+        auto* da = commands::DrawAid();
         if (!da) return;
         RotMat = da->RotMat();
         TVector3F z;
@@ -150,7 +153,7 @@ void TPlaceTableCommand::Activate() {
         FillPanel();
         UpdatingForm = false;
     }
-    auto* da = dynamic_cast<TDrawAssistant*>(app.DrawAssistant());
+    auto* da = commands::DrawAid();
     if (da && da->Active()) {
         RotMat = da->RotMat();
         TVector3F z;
@@ -163,7 +166,7 @@ void TPlaceTableCommand::Activate() {
         normal = {0, 0, 1};
     }
     if (FCursors == 0) {
-        cm.PushCursor(FirstPointCursor);
+        cm.PushCursor(commands::FirstPointCursor);
         ++FCursors;
     }
     FRectangle = std::make_unique<TPLLineString>(TVector3DArray{{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 0}});
@@ -278,7 +281,7 @@ void TPlaceTableCommand::StylesWindowEdit(QObject* sender) {
 
 void TPlaceTableCommand::MouseMove(IView* view, const TVector3D& p) {
     TCADApplication& app = Application();
-    auto* da = dynamic_cast<TDrawAssistant*>(app.DrawAssistant());
+    auto* da = commands::DrawAid();
     if (view && view->ViewId() != lastView && !(da && da->Active()) && FTable)
         FTable->SetRotateMatrix(view->InvRotationMatrix());
     if (view) lastView = view->ViewId();
@@ -320,7 +323,7 @@ void TPlaceTableCommand::DataPoint(const TVector3D& p, bool& Handled) {
         DP1 = DP2 = p;
         for (int i = 0; i < 5; ++i) FRectangle->SetVertex(i, DP1);
         cm.CommandMessage("Укажите противоположную точку");
-        cm.PushCursor(DrawCursor);
+        cm.PushCursor(commands::RubberBandCursor);
         ++FCursors;
         cm.AddDynamicElement(FRectangle.get(), true);
         return;
@@ -356,7 +359,7 @@ void TPlaceTableCommand::CreateTable() {
         for (int r = 0; r < table->RowsNumber(); ++r) table->SetRowHeight(r, t_height / std::max(1, rcount));
         table->EndUpdate();
     }
-    RegisterNewElement(*file, "Создание таблицы", std::move(table));
+    commands::RegisterNewElement(*file, "Создание таблицы", std::move(table));
     app.CommandManager().DrawAll();
 }
 
@@ -460,13 +463,13 @@ void TEditTableCommand::Activate() {
         br_rect = TPG_Polyline::Polygon(
             {o, Vec3DAdd(o, down), Vec3DAdd(Vec3DAdd(o, down), across), Vec3DAdd(o, across)}, false);
     }
-    if (auto* da = dynamic_cast<TDrawAssistant*>(app.DrawAssistant())) {
+    if (auto* da = commands::DrawAid()) {
         da->SetOrigin(PickPoint);
         da->Orient(tx, ty);
         da->Start();
     }
     cm.CommandMessage("Подтвердить");
-    cm.PushCursor(DrawCursor);
+    cm.PushCursor(commands::RubberBandCursor);
     ++FCursors;
     app.Listener().DynamicDraw = true;
 }

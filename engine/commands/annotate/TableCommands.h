@@ -3,7 +3,7 @@
 // rows and row kinds, in the panel's table style, at an insertion point (the panel's sizes) or
 // filling a rectangle spanned by two points. Each table is one undo step; the command goes on.
 #include "engine/cells/PLTable.h"
-#include "engine/commands/view/SelectionCommands.h"
+#include "engine/commands/common/PickElementCommand.h"
 
 #include <memory>
 #include <string>

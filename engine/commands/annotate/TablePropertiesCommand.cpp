@@ -10,6 +10,7 @@
 #include "engine/cells/PLTableCell.h"
 #include "engine/commands/annotate/CommandSupport.h"
 #include "engine/commands/annotate/FormTableProperties.h"
+#include "engine/commands/common/CommandContext.h"
 #include "engine/elements/PLHandle.h"
 #include "infrastructure/uloc.h"
 
@@ -20,7 +21,6 @@
 #include <algorithm>
 
 namespace cvp {
-
 namespace {
 
 constexpr const char* CommandName = "Edit TableProperties";

@@ -11,6 +11,8 @@
 #include "engine/commands/annotate/CommandSupport.h"
 #include "engine/commands/annotate/FormTextEditor.h"
 #include "engine/commands/annotate/TextCommands.h"
+#include "engine/commands/common/CommandContext.h"
+#include "engine/commands/common/CursorStack.h"
 #include "engine/elements/PLHandle.h"
 #include "engine/forms/styles/FormTextStyles.h"
 #include "engine/foundation/MatrixArithmetic.h"
@@ -25,9 +27,7 @@
 
 #include <cmath>
 
-namespace cvp {
-
-namespace {
+namespace cvp {namespace {
 
 // The text of a picked or selected element: a text itself, or a node's label.
 TPLText* TextOf(TPLElement* e) {
@@ -195,7 +195,7 @@ void TEditTextCommand::PickElement() {
     EndPick();
     Prepare();
     selected = true;
-    app.CommandManager().PushCursor(ConfirmCursor);
+    app.CommandManager().PushCursor(commands::ConfirmCursor);
     ++FCursors;
     app.CommandManager().DrawAll();
 }
@@ -330,12 +330,12 @@ void TModifyTextCommand::PickElement() {
     TCommandManager& cm = app.CommandManager();
     auto copy = text->CopyElement();
     DynamicTE.reset(static_cast<TPLText*>(copy.release()));
-    cm.PushCursor(DrawCursor);
+    cm.PushCursor(commands::RubberBandCursor);
     ++FCursors;
     cm.AddDynamicElement(DynamicTE.get(), true);
     cm.Origin = {};
     cm.ModMatrix = IdentityMatrix;
-    if (auto* da = dynamic_cast<TDrawAssistant*>(app.DrawAssistant())) {
+    if (auto* da = commands::DrawAid()) {
         da->SetOrigin(pt1);
         da->Orient(sx, sy);
         if (FResizeMode) da->FixCS(true);
@@ -384,7 +384,7 @@ void TModifyTextCommand::Abandon() {
         cm.DynamicPlace = false;
         cm.Origin = {};
         app.Listener().DynamicDraw = false;
-        if (auto* da = dynamic_cast<TDrawAssistant*>(app.DrawAssistant())) da->FixCS(false);
+        if (auto* da = commands::DrawAid()) da->FixCS(false);
     }
     for (; FCursors > 0; --FCursors) cm.PopCursor();
     OriginalTE = nullptr;

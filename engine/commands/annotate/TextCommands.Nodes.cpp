@@ -8,6 +8,10 @@
 #include "engine/app/snapping/DrawAssistant.h"
 #include "engine/commands/annotate/CommandSupport.h"
 #include "engine/commands/annotate/TextCommands.h"
+#include "engine/commands/common/ChangeScope.h"
+#include "engine/commands/common/CommandContext.h"
+#include "engine/commands/common/CommandSettings.h"
+#include "engine/commands/common/CursorStack.h"
 #include "engine/elements/PLHandle.h"
 #include "engine/forms/styles/FormTextStyles.h"
 #include "infrastructure/uloc.h"
@@ -19,9 +23,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 
-namespace cvp {
-
-// --- Place TextNode -----------------------------------------------------------------------------------
+namespace cvp {  // --- Place TextNode -----------------------------------------------------------------------------------
 
 TPlaceTextNodePanel::TPlaceTextNodePanel(TPlaceTextNodeCommand& command) {
     setObjectName("PlaceTextNodePanel");
@@ -43,7 +45,7 @@ TPlaceTextNodePanel::TPlaceTextNodePanel(TPlaceTextNodeCommand& command) {
 TPlaceTextNodeCommand::TPlaceTextNodeCommand() {
     TCADApplication& app = Application();
     FActiveStyle = std::make_shared<TTxtStyle>();
-    FRotateAngle = CommandVariable(app.CommandManager(), "ActiveAngle", 0);
+    FRotateAngle = commands::NumberSetting("ActiveAngle", 0);
     auto panel = std::make_unique<TPlaceTextNodePanel>(*this);
     FPanel = panel.get();
     FPanel->ActiveAngleSE->setValue(FRotateAngle);
@@ -56,7 +58,7 @@ TPlaceTextNodeCommand::TPlaceTextNodeCommand() {
         RefillStyles();
         if (auto* sw = TextStylesWindow(a, false)) sw->OnEdit = [this](QObject*) { StylesWindowEdit(); };
         if (FCursors == 0) {
-            a.CommandManager().PushCursor(DrawCursor);
+            a.CommandManager().PushCursor(commands::RubberBandCursor);
             ++FCursors;
         }
         a.CommandManager().CommandMessage("Укажите точку вставки");
@@ -141,9 +143,9 @@ void TPlaceTextNodeCommand::DataPoint(const TVector3D& pt, bool& Handled) {
     }
     auto node = std::make_unique<TPLTextNode>(0, "", pt, style);
     node->SetGraphicAttributes(app.GAttributes);
-    if (auto* da = dynamic_cast<TDrawAssistant*>(app.DrawAssistant())) node->SetMatrix(da->RotMat());
+    if (auto* da = commands::DrawAid()) node->SetMatrix(da->RotMat());
     node->SetAngle(FRotateAngle);
-    RegisterNewElement(*file, "Создание текстового узла", std::move(node));
+    commands::RegisterNewElement(*file, "Создание текстового узла", std::move(node));
     app.CommandManager().DrawAll();
 }
 
@@ -239,7 +241,7 @@ void TEditTextNodeNumberCommand::PickElement() {
     Selected = true;
     NumberEntered(node->Number());
     if (!HandleMode && PickMode()) EndPick();
-    app.CommandManager().PushCursor(ConfirmCursor);
+    app.CommandManager().PushCursor(commands::ConfirmCursor);
     ++FCursors;
     app.CommandManager().DrawAll();
 }

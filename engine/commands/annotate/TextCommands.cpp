@@ -10,6 +10,10 @@
 #include "engine/app/snapping/SnapView.h"
 #include "engine/commands/annotate/CommandSupport.h"
 #include "engine/commands/annotate/FormTextEditor.h"
+#include "engine/commands/common/ChangeScope.h"
+#include "engine/commands/common/CommandContext.h"
+#include "engine/commands/common/CommandSettings.h"
+#include "engine/commands/common/CursorStack.h"
 #include "engine/forms/styles/FormTextStyles.h"
 #include "engine/foundation/MatrixArithmetic.h"
 #include "engine/foundation/VectorArithmetic.h"
@@ -29,7 +33,6 @@
 #include <cmath>
 
 namespace cvp {
-
 namespace {
 
 const char* const PlaceTextPrompt = "Введите текст для установки";
@@ -72,11 +75,10 @@ TPlaceTextPanel::TPlaceTextPanel(TPlaceTextCommand& command) {
 
 TPlaceTextCommand::TPlaceTextCommand() {
     TCADApplication& app = Application();
-    TCommandManager& cm = app.CommandManager();
     FActiveStyle = std::make_shared<TTxtStyle>();
     FPlacement = static_cast<TTxtPlacement>(
-        std::clamp<int>(static_cast<int>(CommandVariable(cm, "ActiveTextPlacement", 0)), tpOrigin, tpOnElement));
-    FRotateAngle = CommandVariable(cm, "ActiveAngle", 0);
+        std::clamp<int>(static_cast<int>(commands::NumberSetting("ActiveTextPlacement", 0)), tpOrigin, tpOnElement));
+    FRotateAngle = commands::NumberSetting("ActiveAngle", 0);
 
     auto panel = std::make_unique<TPlaceTextPanel>(*this);
     FPanel = panel.get();
@@ -109,7 +111,7 @@ TPlaceTextCommand::TPlaceTextCommand() {
     ev.OnChangeActiveFile = [this](bool&) { FTextObj->GenerateGraphics(); };
     ev.OnChangeCS = [this] {
         if (FPlacement != tpOrigin) return;
-        if (auto* da = dynamic_cast<TDrawAssistant*>(Application().DrawAssistant())) FTextObj->SetMatrix(da->RotMat());
+        if (auto* da = commands::DrawAid()) FTextObj->SetMatrix(da->RotMat());
     };
     ev.OnPaint = [this](IView* v, bool&) {
         if (FPlacement == tpOrigin || PickMode() || !v) return;
@@ -152,7 +154,7 @@ void TPlaceTextCommand::Activate() {
 void TPlaceTextCommand::ShowOrigin() {
     TCommandManager& cm = Application().CommandManager();
     cm.AddDynamicElement(FTextObj.get(), true);
-    cm.PushCursor(DrawCursor);
+    cm.PushCursor(commands::RubberBandCursor);
     ++FCursors;
     cm.CommandMessage(PlaceTextPrompt);
     const bool any = !FTextObj->GetText().empty();
@@ -169,7 +171,7 @@ void TPlaceTextCommand::StartElementPick() {
 void TPlaceTextCommand::MouseMove(IView* view, TVector3D& pt) {
     if (FPlacement != tpOrigin || !view) return;
     TCADApplication& app = Application();
-    auto* da = dynamic_cast<TDrawAssistant*>(app.DrawAssistant());
+    auto* da = commands::DrawAid();
     if (view->ViewId() != lastView && !(da && da->Active())) FTextObj->SetMatrix(view->InvRotationMatrix());
     lastView = view->ViewId();
     if (FTextObj->SymbolsCount() > 0) app.CommandManager().Origin = pt;
@@ -259,8 +261,8 @@ void TPlaceTextCommand::PickElement() {
     TCommandManager& cm = app.CommandManager();
     cm.CommandMessage("Подтвердить");
     EndPick();
-    if (auto* da = dynamic_cast<TDrawAssistant*>(app.DrawAssistant())) da->SetOrigin(P);
-    cm.PushCursor(ConfirmCursor);
+    if (auto* da = commands::DrawAid()) da->SetOrigin(P);
+    cm.PushCursor(commands::ConfirmCursor);
     ++FCursors;
     cm.DrawAll();
 }
@@ -296,7 +298,7 @@ void TPlaceTextCommand::DataPoint(const TVector3D& pt, bool& Handled) {
     if (FTextWidth > 1e-7) text->SetTextWidth(FTextWidth);
     text->SetGraphicAttributes(app.GAttributes);
     text->SetColor(style->FixedColor() ? style->TextColor() : app.GAttributes.TextColor);
-    RegisterNewElement(*file, PlaceTextOperation, std::move(text));
+    commands::RegisterNewElement(*file, PlaceTextOperation, std::move(text));
     if (!free) {
         if (FCursors > 0) {
             app.CommandManager().PopCursor();

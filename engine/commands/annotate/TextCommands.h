@@ -5,7 +5,7 @@
 // TextNode" places numbered text nodes, "Edit TextNodeNumber" gives a node a number no other node
 // of the drawing has, "Edit Text" writes the editor's content and look into a text and the
 // element owning it, "Modify Text" moves a text or changes its width.
-#include "engine/commands/view/SelectionCommands.h"
+#include "engine/commands/common/PickElementCommand.h"
 #include "engine/views/AppChildForm.h"
 
 #include <cstdint>

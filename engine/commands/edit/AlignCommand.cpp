@@ -5,6 +5,9 @@
 #include "engine/app/commands/PLListener.h"
 #include "engine/app/document/PLFile.h"
 #include "engine/app/snapping/SnapView.h"
+#include "engine/commands/common/CommandContext.h"
+#include "engine/commands/common/CommandSettings.h"
+#include "engine/commands/common/CursorStack.h"
 #include "engine/foundation/MatrixArithmetic.h"
 #include "engine/foundation/VectorArithmetic.h"
 #include "engine/geometry/P_LinearGeometry.h"
@@ -16,6 +19,7 @@
 
 namespace cvp {
 
+using namespace commands;
 using namespace edit;
 
 namespace {
@@ -51,8 +55,8 @@ TAlignCommand::TAlignCommand() {
     SetUserForm(std::move(panel));
     SetUseDrawAssistant(false);
     stype = stLinearSegment;
-    AlignType = std::clamp(static_cast<std::int32_t>(SettingNumber(TypeVar, 0)), 0, 1);
-    AlignAxe = std::clamp(static_cast<std::int32_t>(SettingNumber(AxisVar, 0)), 0, 2);
+    AlignType = std::clamp(static_cast<std::int32_t>(NumberSetting(TypeVar, 0)), 0, 1);
+    AlignAxe = std::clamp(static_cast<std::int32_t>(NumberSetting(AxisVar, 0)), 0, 2);
     FPanel->AxesKind.ItemIndex = AlignType;
     FPanel->Axis.ItemIndex = AlignAxe;
     TPLEvents& ev = Events();
@@ -65,14 +69,14 @@ TAlignCommand::TAlignCommand() {
         ShowZAxis();
         if (!ActiveFile()) {
             App().Listener().RemoveCommand(CommandId());
-            Commands().DrawAll();
+            CM().DrawAll();
         }
     };
     ev.OnPickElement = [this] { Picked(); };
     ev.OnViewRotate = [this](IView* v, bool&) {
         if (AlignType == 1 && DirPicked && v && v->ViewId() == lastView) {
             ComputeRotation();
-            Commands().DrawAll();
+            CM().DrawAll();
         }
     };
 }
@@ -89,20 +93,20 @@ void TAlignCommand::ShowZAxis() {
 void TAlignCommand::ChooseAxesKind(std::int32_t kind) {
     AlignType = std::clamp(kind, 0, 1);
     FPanel->AxesKind.ItemIndex = AlignType;
-    SetSetting(TypeVar, AlignType);
+    StoreSetting(TypeVar, AlignType);
     if (DirPicked) {
         ComputeRotation();
-        Commands().DrawAll();
+        CM().DrawAll();
     }
 }
 
 void TAlignCommand::ChooseAxis(std::int32_t axis) {
     AlignAxe = std::clamp(axis, 0, 2);
     FPanel->Axis.ItemIndex = AlignAxe;
-    SetSetting(AxisVar, AlignAxe);
+    StoreSetting(AxisVar, AlignAxe);
     if (DirPicked) {
         ComputeRotation();
-        Commands().DrawAll();
+        CM().DrawAll();
     }
 }
 
@@ -122,7 +126,7 @@ void TAlignCommand::Activate() {
     }
     const std::string msg = FElements.Filter(!make_copy, true);
     elen = FElements.size();
-    if (!msg.empty()) Commands().InfoMessage(msg);
+    if (!msg.empty()) CM().InfoMessage(msg);
     FCursors.Push(FirstPointCursor);
     App().Listener().ACPromptMessage = SegmentPrompt;
     if (elen > 0) {
@@ -137,7 +141,7 @@ void TAlignCommand::Picked() {
         TPLElement* e = TopOwner(PickedElement);
         const std::string refusal = PickRefusal(*e, !make_copy);
         if (!refusal.empty()) {
-            Commands().InfoMessage(refusal);
+            CM().InfoMessage(refusal);
             return;
         }
         if (TPLFile* f = App().FileByID(e->FileId()); f && !f->ElementSelected(e->ID()))
@@ -156,9 +160,9 @@ void TAlignCommand::Picked() {
     v1 = Vec3DNormalize(Vector3DFromTo(s, e));
     EndPick();
     FCursors.Push(FirstPointCursor);
-    Commands().CommandMessage("Подтвердить");
+    CM().CommandMessage("Подтвердить");
     ComputeRotation();
-    Commands().DrawAll();
+    CM().DrawAll();
 }
 
 void TAlignCommand::ComputeRotation() {
@@ -195,7 +199,7 @@ void TAlignCommand::AfterPaint(IView* view) {
 
 void TAlignCommand::Apply() {
     if (elen == 0 || std::fabs(ang) < AngleTol || !DirPicked) return;
-    TCommandManager& cm = Commands();
+    TCommandManager& cm = CM();
     const std::string msg = FElements.Filter(!make_copy, true);
     elen = FElements.size();
     if (!msg.empty()) {
@@ -245,7 +249,7 @@ void TAlignCommand::Reset() {
         elen = 0;
         App().ElementsManager().ClearSelection(false);
     }
-    Commands().DrawAll();
+    CM().DrawAll();
     RestartPick();
 }
 
@@ -254,8 +258,8 @@ void TAlignCommand::Deactivate() {
     elen = 0;
     if (PickMode()) EndPick();
     FCursors.PopAll();
-    SetSetting(TypeVar, AlignType);
-    SetSetting(AxisVar, AlignAxe);
+    StoreSetting(TypeVar, AlignType);
+    StoreSetting(AxisVar, AlignAxe);
 }
 
 void RegisterAlignCommand(TCommandManager& cm) {

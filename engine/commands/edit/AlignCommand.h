@@ -7,7 +7,7 @@
 #include "engine/app/commands/PCommand.h"
 #include "engine/commands/panel/CommandPanel.h"
 #include "engine/commands/edit/EditSupport.h"
-#include "engine/commands/view/SelectionCommands.h"
+#include "engine/commands/common/PickElementCommand.h"
 
 namespace cvp {
 
@@ -61,7 +61,7 @@ private:
     TVector3D pivot_point, v1, v2;
     TVector3F axe{0, 0, 1};
     TMatrix4x4D ModMatrix = IdentityMatrix;
-    edit::TCursorStack FCursors;
+    commands::TCursorStack FCursors;
 };
 
 void RegisterAlignCommand(TCommandManager& cm);

@@ -4,11 +4,14 @@
 #include "engine/app/commands/CommandManager.h"
 #include "engine/app/document/PLFile.h"
 #include "engine/cells/PLCell.h"
+#include "engine/commands/common/ChangeScope.h"
+#include "engine/commands/common/CommandContext.h"
 #include "engine/commands/edit/EditSupport.h"
 #include "infrastructure/uloc.h"
 
 namespace cvp {
 
+using namespace commands;
 using namespace edit;
 
 void LaunchCreateBlockAction(const TStringArray&, TCommandDef&) {
@@ -25,21 +28,13 @@ void LaunchCreateBlockAction(const TStringArray&, TCommandDef&) {
     }
     std::vector<std::int32_t> ids;
     for (TPLElement* e : list) ids.push_back(e->ID());
-    const std::int32_t op = f->StartUndoRedoOperation("Объединение элементов в блок");
+    TChangeScope scope(*f, "Объединение элементов в блок");
     std::unique_ptr<TPLElement> block = std::move(cell);
-    const std::int32_t obj = f->SaveUndoRedoBeforeOperation(op, otNewElement, 0);
-    const std::int32_t id = f->RegisterElement(block);
-    if (id > 0) {
-        f->SaveUndoRedoAfterOperation(op, obj, id);
-        // The originals go only once the block holds them.
-        for (std::int32_t eid : ids) {
-            const std::int32_t d = f->SaveUndoRedoBeforeOperation(op, otDelElement, eid);
-            f->DeleteElement(eid);
-            f->SaveUndoRedoAfterOperation(op, d, eid);
-        }
-    }
-    f->FinishUndoRedoOperation(op);
-    Commands().DrawAll();
+    // The originals go only once the block holds them.
+    if (scope.Add(block) > 0)
+        for (std::int32_t eid : ids) scope.Remove(eid);
+    scope.Commit();
+    CM().DrawAll();
 }
 
 void RegisterCreateBlockAction(TCommandManager& cm) {

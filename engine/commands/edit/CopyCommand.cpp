@@ -6,6 +6,8 @@
 #include "engine/app/document/PLFile.h"
 #include "engine/app/document/UTrack.h"
 #include "engine/cells/KM3TCell.h"
+#include "engine/commands/common/CommandContext.h"
+#include "engine/commands/common/CursorStack.h"
 #include "engine/commands/edit/EditSupport.h"
 #include "engine/foundation/MatrixArithmetic.h"
 #include "engine/foundation/VectorArithmetic.h"
@@ -13,6 +15,7 @@
 
 namespace cvp {
 
+using namespace commands;
 using namespace edit;
 
 namespace {
@@ -46,7 +49,7 @@ TCopyCommand::TCopyCommand() {
     ev.OnPickElement = [this] { Picked(); };
     ev.OnDataMBDown = [this](IView*, TShiftState, std::int32_t, std::int32_t, TVector3D& pt, bool&) { DataPoint(pt); };
     ev.OnMouse_Move = [this](IView*, TShiftState, std::int32_t, std::int32_t, TVector3D& pt, bool&) {
-        if (StartPointPlaced) Commands().Origin = Vector3DFromTo(last_point, pt);
+        if (StartPointPlaced) CM().Origin = Vector3DFromTo(last_point, pt);
     };
     ev.OnReset = [this](bool&) { Reset(); };
 }
@@ -73,7 +76,7 @@ void TCopyCommand::Activate() {
 void TCopyCommand::Picked() {
     const std::string refusal = PickRefusal(*PickedElement, false);
     if (!refusal.empty()) {
-        Commands().InfoMessage(refusal);
+        CM().InfoMessage(refusal);
         return;
     }
     if (TPLFile* f = App().FileByID(PickedElement->FileId())) f->SelectElement(PickedElement->ID(), true);
@@ -81,8 +84,8 @@ void TCopyCommand::Picked() {
     EndPick();
     picked = true;
     FCursors.Push(FirstPointCursor);
-    Commands().CommandMessage(StartPrompt);
-    Commands().DrawAll();
+    CM().CommandMessage(StartPrompt);
+    CM().DrawAll();
 }
 
 void TCopyCommand::DataPoint(const TVector3D& pt) {
@@ -92,7 +95,7 @@ void TCopyCommand::DataPoint(const TVector3D& pt) {
         last_point = pt;
         return;
     }
-    TCommandManager& cm = Commands();
+    TCommandManager& cm = CM();
     if (selected) {
         const std::string msg = FElements.Filter(false, true);
         if (!msg.empty()) {
@@ -116,7 +119,7 @@ void TCopyCommand::Copy(const TVector3D& v) {
     TPLFile* active = ActiveFile();
     if (!active) return;
     TCADApplication& app = App();
-    TCommandManager& cm = Commands();
+    TCommandManager& cm = CM();
     StartPointPlaced = false;
     copies = std::max(1, IntFromText(FPanel->CopiesText.Text, 1));
     const bool toActiveLevel = FPanel->ToActiveLayer.Checked;
@@ -170,7 +173,7 @@ void TCopyCommand::Reset() {
         App().Listener().RemoveCommand(CommandId());
         return;
     }
-    TCommandManager& cm = Commands();
+    TCommandManager& cm = CM();
     FCursors.Pop();
     if (picked) {
         UnselectPicked();
@@ -191,7 +194,7 @@ void TCopyCommand::Deactivate() {
     EndVectorBand();
     if (PickMode()) EndPick();
     FCursors.PopAll();
-    Commands().DrawAll();
+    CM().DrawAll();
 }
 
 void RegisterCopyCommand(TCommandManager& cm) {

@@ -8,7 +8,7 @@
 #include "engine/app/commands/PCommand.h"
 #include "engine/commands/panel/CommandPanel.h"
 #include "engine/commands/edit/EditSupport.h"
-#include "engine/commands/view/SelectionCommands.h"
+#include "engine/commands/common/PickElementCommand.h"
 
 namespace cvp {
 
@@ -48,7 +48,7 @@ private:
     bool picked = false;
     bool StartPointPlaced = false;
     TVector3D last_point;
-    edit::TCursorStack FCursors;
+    commands::TCursorStack FCursors;
 };
 
 void RegisterCopyCommand(TCommandManager& cm);

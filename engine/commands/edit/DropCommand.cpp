@@ -6,12 +6,16 @@
 #include "engine/app/document/PLFile.h"
 #include "engine/cells/KM3TCell.h"
 #include "engine/cells/PLCell.h"
+#include "engine/commands/common/ChangeScope.h"
+#include "engine/commands/common/CommandContext.h"
+#include "engine/commands/common/CursorStack.h"
 #include "engine/elements/PLComplexElement.h"
 #include "infrastructure/uloc.h"
 #include "platform/Utf8.h"
 
 namespace cvp {
 
+using namespace commands;
 using namespace edit;
 
 namespace {
@@ -59,14 +63,14 @@ void TDropCommand::Activate() {
 void TDropCommand::Picked() {
     const std::string refusal = PickRefusal(*PickedElement, true);
     if (!refusal.empty()) {
-        Commands().InfoMessage(refusal);
+        CM().InfoMessage(refusal);
         return;
     }
     FElements = TElementsArray{PickedElement};
     EndPick();
     picked = true;
     FCursors.Push(FirstPointCursor);
-    Commands().CommandMessage("Подтвердить");
+    CM().CommandMessage("Подтвердить");
 }
 
 void TDropCommand::Drop() {
@@ -75,7 +79,7 @@ void TDropCommand::Drop() {
     FElements.Filter(true, true);
     TPLFile* f = ActiveFile();
     if (FElements.empty() || !f) return;
-    const std::int32_t op = f->StartUndoRedoOperation(DropName);
+    TChangeScope scope(*f, DropName);
     for (TPLElement* e : FElements.Get()) {
         if (!Droppable(*e, KM3TMode)) continue;
         auto* complex = static_cast<TPLComplexElement*>(e);
@@ -95,19 +99,12 @@ void TDropCommand::Drop() {
             }
             parts.push_back(std::move(c));
         }
-        for (std::unique_ptr<TPLElement>& c : parts) {
-            const std::int32_t obj = f->SaveUndoRedoBeforeOperation(op, otNewElement, 0);
-            const std::int32_t id = f->RegisterElement(c);
-            if (id > 0) f->SaveUndoRedoAfterOperation(op, obj, id);
-        }
-        const std::int32_t id = e->ID();
-        const std::int32_t obj = f->SaveUndoRedoBeforeOperation(op, otDelElement, id);
-        f->DeleteElement(id);
-        f->SaveUndoRedoAfterOperation(op, obj, id);
+        for (std::unique_ptr<TPLElement>& c : parts) scope.Add(c);
+        scope.Remove(e->ID());
         HLElements.Clear(false);
     }
-    f->FinishUndoRedoOperation(op);
-    Commands().DrawAll();
+    scope.Commit();
+    CM().DrawAll();
     Reset();
 }
 
@@ -126,7 +123,7 @@ void TDropCommand::Deactivate() {
     FElements.clear();
     if (PickMode()) EndPick();
     FCursors.PopAll();
-    Commands().DrawAll();
+    CM().DrawAll();
 }
 
 void LaunchDropCommand(const TStringArray& pars, TCommandDef& cd) {

@@ -5,7 +5,7 @@
 // key-in parameter "KM3T" only plant cells made of plant cells are dropped.
 #include "engine/app/commands/PCommand.h"
 #include "engine/commands/edit/EditSupport.h"
-#include "engine/commands/view/SelectionCommands.h"
+#include "engine/commands/common/PickElementCommand.h"
 
 namespace cvp {
 
@@ -27,7 +27,7 @@ private:
 
     edit::TElementRefs FElements;
     bool picked = false;
-    edit::TCursorStack FCursors;
+    commands::TCursorStack FCursors;
 };
 
 void LaunchDropCommand(const TStringArray& pars, TCommandDef& cd);

@@ -8,39 +8,22 @@
 #include "engine/app/snapping/DrawAssistant.h"
 #include "engine/app/snapping/SnapView.h"
 #include "engine/cells/PLCell.h"
+#include "engine/commands/common/ChangeScope.h"
+#include "engine/commands/common/CommandContext.h"
+#include "engine/commands/common/CursorStack.h"
 #include "engine/elements/PLElement.h"
+#include "platform/ScopeGuard.h"
 #include "platform/Utf8.h"
 
 #include <charconv>
 
 namespace cvp::edit {
 
+using namespace commands;
+
 std::string CodeNotLoadedText(const std::string& code) {
     return "Элемент изменить нельзя. Приложение с кодом " + code + " не загружено.";
 }
-
-TCursorStack::~TCursorStack() {
-    if (CADApplication()) PopAll();
-}
-
-void TCursorStack::Push(std::int32_t cursor) {
-    Commands().PushCursor(cursor);
-    ++FPushed;
-}
-
-void TCursorStack::Pop() {
-    if (FPushed == 0) return;
-    Commands().PopCursor();
-    --FPushed;
-}
-
-void TCursorStack::PopAll() {
-    while (FPushed > 0) Pop();
-}
-
-TCADApplication& App() { return *CADApplication(); }
-TCommandManager& Commands() { return App().CommandManager(); }
-TPLFile* ActiveFile() { return App().ActiveFile(); }
 
 TElementsArray SelectedOfAllFiles() { return App().ElementsManager().GetSelectedElements(-1, {}, false, false); }
 
@@ -96,17 +79,16 @@ bool ChangeInPlace(const std::string& opName, const TElementsArray& list, bool c
                    const std::function<void(TPLElement&, std::size_t)>& change) {
     TPLFile* f = ActiveFile();
     if (!f) return false;
-    const std::int32_t op = f->StartUndoRedoOperation(opName);
+    TChangeScope scope(*f, opName);
     for (std::size_t i = 0; i < list.size(); ++i) {
         TPLElement& e = *list[i];
-        const std::int32_t obj =
-            f->SaveUndoRedoBeforeOperation(op, cellsAsMod ? ModRecordType(e) : otFullModElement, e.ID());
-        change(e, i);
-        e.SetIsModified(true);
-        f->SaveElement(e, true);
-        f->SaveUndoRedoAfterOperation(op, obj, e.ID());
+        scope.Modify(e.ID(), cellsAsMod ? ModRecordType(e) : otFullModElement, [&] {
+            change(e, i);
+            e.SetIsModified(true);
+            f->SaveElement(e, true);
+        });
     }
-    f->FinishUndoRedoOperation(op);
+    scope.Commit();
     return true;
 }
 
@@ -131,7 +113,10 @@ std::vector<std::int32_t> RegisterCopies(
     if (!f) return ids;
     TPFilterList* filters = App().FilterList();
     if (filters) filters->Stop();
-    const std::int32_t op = f->StartUndoRedoOperation(opName);
+    ScopeExit restart([filters] {
+        if (filters) filters->Start();
+    });
+    TChangeScope scope(*f, opName);
     for (std::size_t i = 0; i < list.size(); ++i) {
         std::unique_ptr<TPLElement> copy;
         try {
@@ -142,15 +127,12 @@ std::vector<std::int32_t> RegisterCopies(
         }
         if (!copy) continue;
         copy->ClearAllID();
-        const std::int32_t obj = f->SaveUndoRedoBeforeOperation(op, otNewElement, 0);
-        const std::int32_t id = f->RegisterElement(copy);
+        const std::int32_t id = scope.Add(copy);
         if (id <= 0) continue;
-        f->SaveUndoRedoAfterOperation(op, obj, id);
         if (select && !f->ElementSelected(id)) f->SelectElement(id, true);
         ids.push_back(id);
     }
-    f->FinishUndoRedoOperation(op);
-    if (filters) filters->Start();
+    scope.Commit();
     return ids;
 }
 
@@ -169,51 +151,30 @@ void SelectOnly(const TElementsArray& list) {
 }
 
 void PreviewCopies(const TElementsArray& list) {
-    TCommandManager& cm = Commands();
+    TCommandManager& cm = CM();
     cm.ClearDListAndFreeElements();
     for (TPLElement* e : list) cm.AddDynamicElement(e->CopyElement(), false);
 }
 
 void StartVectorBand(TCursorStack& cursors, const std::string& prompt) {
     cursors.Push(RubberBandCursor);
-    Commands().DynamicPlace = true;
-    Commands().Origin = {};
+    CM().DynamicPlace = true;
+    CM().Origin = {};
     App().Listener().DynamicDraw = true;
     App().Listener().ACPromptMessage = prompt;
 }
 
 void EndVectorBand() {
     App().Listener().DynamicDraw = false;
-    Commands().DynamicPlace = false;
-    Commands().Origin = {};
+    CM().DynamicPlace = false;
+    CM().Origin = {};
     ClearPreview();
 }
 
-void ClearPreview() { Commands().ClearDListAndFreeElements(); }
-
-double SettingNumber(const std::string& name, double fallback) {
-    const TPLVariable* v = Commands().CommandsSettings.VarByName(name);
-    if (!v) return fallback;
-    try {
-        return VarToDouble(v->Value());
-    } catch (const std::exception&) {
-        return fallback;
-    }
-}
-
-void SetSetting(const std::string& name, double value) { Commands().CommandsSettings.AddVariable(name, value); }
-
-void AddSetting(TCommandManager& cm, const std::string& name, double value) {
-    if (!cm.CommandsSettings.IsVarExists(name)) cm.CommandsSettings.AddVariable(name, value);
-}
-
-TDrawAssistant* ActiveAid() {
-    auto* da = dynamic_cast<TDrawAssistant*>(App().DrawAssistant());
-    return da && da->Active() ? da : nullptr;
-}
+void ClearPreview() { CM().ClearDListAndFreeElements(); }
 
 TVector3F AidZOr(const TVector3F& fallback) {
-    if (TDrawAssistant* da = ActiveAid()) return Vector3DTo3F(da->Axe_Z());
+    if (TDrawAssistant* da = ActiveDrawAid()) return Vector3DTo3F(da->Axe_Z());
     return fallback;
 }
 

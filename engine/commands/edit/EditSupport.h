@@ -3,6 +3,7 @@
 // change of elements in place and the registration of changed copies, each as one undo operation
 // of the active drawing, and the level a copy from another drawing takes.
 #include "engine/app/application/ElementsManager.h"
+#include "engine/commands/common/CursorStack.h"
 #include "engine/foundation/Types3D.h"
 
 #include <cstdint>
@@ -12,17 +13,11 @@
 
 namespace cvp {
 
-class TCADApplication;
-class TDrawAssistant;
-class TCommandManager;
 class TPLElement;
 class TPLFile;
 
 namespace edit {
 
-// The cursors of the editing commands: waiting for the first point, and with a rubber band.
-inline constexpr std::int32_t FirstPointCursor = 9;
-inline constexpr std::int32_t RubberBandCursor = 7;
 inline constexpr const char* OperationsCategory = "Операции с элементами";
 // The prompts of the commands that take a vector or a line by two points.
 inline constexpr const char* StartPrompt = "Укажите начальную точку";
@@ -31,29 +26,6 @@ inline constexpr const char* EndPrompt = "Укажите конечную точ
 inline constexpr const char* NotInActiveFileText = "Изменения невозможны.Элемент не в активном файле.";
 // "Элемент изменить нельзя. Приложение с кодом <code> не загружено."
 std::string CodeNotLoadedText(const std::string& code);
-
-// The cursors a command pushed: popped one by one as it goes on, and all of them when it ends (or
-// when the stack goes with the command).
-class TCursorStack {
-public:
-    TCursorStack() = default;
-    TCursorStack(const TCursorStack&) = delete;
-    TCursorStack& operator=(const TCursorStack&) = delete;
-    ~TCursorStack();
-    void Push(std::int32_t cursor);
-    // The last one pushed; nothing when none is.
-    void Pop();
-    void PopAll();
-    int Count() const { return FPushed; }
-
-private:
-    int FPushed = 0;
-};
-
-TCADApplication& App();
-TCommandManager& Commands();
-// The active drawing; null without one.
-TPLFile* ActiveFile();
 
 // The selected elements of every open drawing, of every kind.
 TElementsArray SelectedOfAllFiles();
@@ -119,17 +91,11 @@ void PreviewCopies(const TElementsArray& list);
 void ClearPreview();
 // The rubber band of a move or copy by a vector, from its first point on: the preview drawn
 // displaced by the command manager's Origin, the rubber-band cursor and the prompt.
-void StartVectorBand(TCursorStack& cursors, const std::string& prompt);
+void StartVectorBand(commands::TCursorStack& cursors, const std::string& prompt);
 // Its end: no displaced preview, no dynamic drawing, the preview freed.
 void EndVectorBand();
 
-// The commands' shared variables (CommandsSettings): read with a default when missing, written,
-// and added with their default at registration when not there yet.
-double SettingNumber(const std::string& name, double fallback);
-void SetSetting(const std::string& name, double value);
-void AddSetting(TCommandManager& cm, const std::string& name, double value);
-// The drawing aid when it runs (null otherwise), and its Z axis or the fallback.
-TDrawAssistant* ActiveAid();
+// The drawing aid's Z axis when it is active, else the fallback.
 TVector3F AidZOr(const TVector3F& fallback);
 // The viewing direction of the view with that id; (0, 0, 1) without one.
 TVector3D ViewVectorOf(std::int32_t viewId);

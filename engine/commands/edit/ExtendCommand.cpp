@@ -6,6 +6,10 @@
 #include "engine/app/document/PLFile.h"
 #include "engine/app/snapping/DrawAssistant.h"
 #include "engine/app/snapping/SnapView.h"
+#include "engine/commands/common/ChangeScope.h"
+#include "engine/commands/common/CommandContext.h"
+#include "engine/commands/common/CommandSettings.h"
+#include "engine/commands/common/CursorStack.h"
 #include "engine/commands/edit/EditSupport.h"
 #include "engine/elements/PLLine.h"
 #include "engine/elements/PLinearElement.h"
@@ -19,6 +23,7 @@
 
 namespace cvp {
 
+using namespace commands;
 using namespace edit;
 
 namespace {
@@ -54,8 +59,8 @@ TExtendLinearElement::TExtendLinearElement() {
     FPanel->AddNumber("", FPanel->Distance, [this](double d) { SetDistance(d); });
     FPanel->AddCheck("", FPanel->FromEnd, [this](bool on) { SetFromEnd(on); });
     SetUserForm(std::move(panel));
-    FPanel->Distance.Value = SettingNumber(DistanceVar, 0);
-    FPanel->FromEnd.Checked = SettingNumber(FromEndVar, 0) != 0;
+    FPanel->Distance.Value = NumberSetting(DistanceVar, 0);
+    FPanel->FromEnd.Checked = NumberSetting(FromEndVar, 0) != 0;
     TPLEvents& ev = Events();
     ev.OnActivateCommand = [this] { Activate(); };
     ev.OnDeactivateCommand = [this] { Deactivate(); };
@@ -67,7 +72,7 @@ TExtendLinearElement::TExtendLinearElement() {
     ev.OnReset = [this](bool&) { Reset(); };
     // The element picked belongs to the drawing that was active.
     ev.OnChangeActiveFile = [this](bool&) { App().Listener().RemoveCommand(CommandId()); };
-    const std::int32_t m = static_cast<std::int32_t>(SettingNumber(MethodVar, emInteractive));
+    const std::int32_t m = static_cast<std::int32_t>(NumberSetting(MethodVar, emInteractive));
     ChooseMethod(m == emToIntersection || m == emDistance ? m : emInteractive);
 }
 
@@ -83,13 +88,13 @@ void TExtendLinearElement::BackToEndSegment() {
 }
 
 void TExtendLinearElement::LockDirection() {
-    auto* da = dynamic_cast<TDrawAssistant*>(App().DrawAssistant());
+    auto* da = commands::DrawAid();
     if (!da) return;
     da->SetDirLock(true, FPanel->FromEnd.Checked ? MovingPoint() : InnerVertex(), da_x, da_y);
 }
 
 void TExtendLinearElement::ReleaseLock() {
-    if (auto* da = dynamic_cast<TDrawAssistant*>(App().DrawAssistant())) da->SetDirLock(false, {}, da_x, da_y);
+    if (auto* da = commands::DrawAid()) da->SetDirLock(false, {}, da_x, da_y);
 }
 
 void TExtendLinearElement::ChooseMethod(std::int32_t method) {
@@ -123,7 +128,7 @@ void TExtendLinearElement::ChooseMethod(std::int32_t method) {
         }
         App().Listener().ACPromptMessage = "Подтвердить";
     }
-    Commands().DrawAll();
+    CM().DrawAll();
 }
 
 void TExtendLinearElement::SetDistance(double d) {
@@ -136,7 +141,7 @@ void TExtendLinearElement::SetFromEnd(bool on) {
     FPanel->FromEnd.Checked = on;
     if (FStarted) {
         LockDirection();
-        Commands().DrawAll();
+        CM().DrawAll();
     }
 }
 
@@ -158,7 +163,7 @@ void TExtendLinearElement::FirstPick() {
     if (!le || le->Owner()) return;
     const std::string refusal = PickRefusal(*le, true);
     if (!refusal.empty()) {
-        Commands().InfoMessage(refusal);
+        CM().InfoMessage(refusal);
         return;
     }
     FFile = le->FileId();
@@ -196,7 +201,7 @@ void TExtendLinearElement::FirstPick() {
     auto line = std::make_unique<TPLLine>(InnerVertex(), MovingPoint());
     line->SetDisplayHeader(le->DisplayHeader());
     dline = line.get();
-    Commands().AddDynamicElement(std::unique_ptr<TPLElement>(std::move(line)), true);
+    CM().AddDynamicElement(std::unique_ptr<TPLElement>(std::move(line)), true);
     PickPoint = InnerVertex();
     switch (FPanel->Method()) {
         case emInteractive:
@@ -310,26 +315,26 @@ void TExtendLinearElement::Commit(const TVector3D& pt) {
     }
     HLElements.Clear(false);
     HLGeometries.clear();
-    const std::int32_t op = f->StartUndoRedoOperation("Редактирование 2Д элемента");
-    const std::int32_t obj = f->SaveUndoRedoBeforeOperation(op, otFullModElement, le->ID());
-    le->SetVertex(index, P);
-    le->SetIsModified(true);
-    f->SaveElement(*le, false);
-    f->SaveUndoRedoAfterOperation(op, obj, le->ID());
-    f->FinishUndoRedoOperation(op);
+    TChangeScope scope(*f, "Редактирование 2Д элемента");
+    scope.Modify(le->ID(), otFullModElement, [&] {
+        le->SetVertex(index, P);
+        le->SetIsModified(true);
+        f->SaveElement(*le, false);
+    });
+    scope.Commit();
     Restart();
 }
 
 void TExtendLinearElement::Restart() {
     App().Listener().DynamicDraw = false;
     FStarted = FSecondPicked = false;
-    Commands().ClearDListAndFreeElements();
+    CM().ClearDListAndFreeElements();
     dline = nullptr;
     FCursors.PopAll();
     SetUseDrawAssistant(true);
     FPickFilter = ExtendKinds;
     AccumulateHL = FPanel->Method() == emToIntersection;
-    Commands().DrawAll();
+    CM().DrawAll();
     if (PickMode()) EndPick();
     StartPick(true, "", true);
 }
@@ -352,13 +357,13 @@ void TExtendLinearElement::Reset() {
 }
 
 void TExtendLinearElement::Deactivate() {
-    SetSetting(DistanceVar, FPanel->Distance.Value);
-    SetSetting(MethodVar, FPanel->Method());
-    SetSetting(FromEndVar, FPanel->FromEnd.Checked ? 1 : 0);
+    StoreSetting(DistanceVar, FPanel->Distance.Value);
+    StoreSetting(MethodVar, FPanel->Method());
+    StoreSetting(FromEndVar, FPanel->FromEnd.Checked ? 1 : 0);
     if (PickMode()) EndPick();
     FCursors.PopAll();
     ReleaseLock();
-    Commands().ClearDListAndFreeElements();
+    CM().ClearDListAndFreeElements();
     dline = nullptr;
     App().Listener().DynamicDraw = false;
 }

@@ -6,7 +6,7 @@
 #include "engine/app/commands/PCommand.h"
 #include "engine/commands/edit/EditSupport.h"
 #include "engine/commands/panel/CommandPanel.h"
-#include "engine/commands/view/SelectionCommands.h"
+#include "engine/commands/common/PickElementCommand.h"
 
 namespace cvp {
 
@@ -66,7 +66,7 @@ private:
     std::int32_t FView = -1;
     TPLLine* dline = nullptr;  // in the dynamic list, which owns it
     TVector3D v1, v2, da_x, da_y;
-    edit::TCursorStack FCursors;
+    commands::TCursorStack FCursors;
 };
 
 void RegisterExtendCommand(TCommandManager& cm);

@@ -2,6 +2,7 @@
 
 #include "engine/app/application/uApplicationObjects.h"
 #include "engine/app/document/PLFile.h"
+#include "engine/commands/common/CommandContext.h"
 #include "engine/commands/edit/MatchCommand.h"
 #include "engine/commands/place2d/FormFillSettings.h"
 #include "infrastructure/uloc.h"
@@ -10,6 +11,8 @@
 #include <cmath>
 
 namespace cvp {
+
+using namespace commands;
 
 TMatchAttributesForm::TMatchAttributesForm(TChangeAttributesCommand& command)
     : TCommandPanel(LocStrings().L("Изменение атрибутов"), 222, 171), FCommand(command) {

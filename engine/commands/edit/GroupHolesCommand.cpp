@@ -4,6 +4,8 @@
 #include "engine/app/commands/CommandManager.h"
 #include "engine/app/commands/PLListener.h"
 #include "engine/app/document/PLFile.h"
+#include "engine/commands/common/ChangeScope.h"
+#include "engine/commands/common/CommandContext.h"
 #include "engine/commands/edit/EditSupport.h"
 #include "engine/elements/PLComplexShape.h"
 #include "engine/elements/PLCurve.h"
@@ -15,6 +17,7 @@
 
 namespace cvp {
 
+using namespace commands;
 using namespace edit;
 
 namespace {
@@ -93,7 +96,7 @@ void TGroupHoles::Deactivate() {
         Finish();
     else
         Discard();
-    Commands().DrawAll();
+    CM().DrawAll();
 }
 
 void TGroupHoles::Discard() {
@@ -109,7 +112,7 @@ void TGroupHoles::Picked() {
     auto& loc = LocStrings();
     const std::string refusal = PickRefusal(*e, true);
     if (!refusal.empty()) {
-        Commands().InfoMessage(refusal);
+        CM().InfoMessage(refusal);
         return;
     }
     // An element goes in once.
@@ -118,11 +121,11 @@ void TGroupHoles::Picked() {
     double d = 0;
     const bool planar = PlaneOf(*e, n, d);
     if (!planar) {
-        Commands().InfoMessage(loc.L("Элемент не плоский"));
+        CM().InfoMessage(loc.L("Элемент не плоский"));
         return;
     }
     if (complex_shape && !Vec3FEqualAbsTol(b_normal, n, b_dist, d, 1e-7)) {
-        Commands().InfoMessage(loc.L("Элемент не лежит в заданной плоскости"));
+        CM().InfoMessage(loc.L("Элемент не лежит в заданной плоскости"));
         return;
     }
     // All of the element's contours, or none: they go into a copy of the shape first.
@@ -155,28 +158,20 @@ void TGroupHoles::Finish() {
         return;
     }
     complex_shape->SetGraphicAttributes(App().GAttributes);
-    const std::int32_t op = f->StartUndoRedoOperation(LocStrings().L(OperationName));
+    TChangeScope scope(*f, OperationName);
     std::unique_ptr<TPLElement> shape = std::move(complex_shape);
-    const std::int32_t obj = f->SaveUndoRedoBeforeOperation(op, otNewElement, 0);
-    const std::int32_t id = f->RegisterElement(shape);
-    if (id > 0) {
-        f->SaveUndoRedoAfterOperation(op, obj, id);
-        // The sources go only once the shape holds their contours.
-        for (const std::int32_t eid : source_elements) {
-            const std::int32_t del = f->SaveUndoRedoBeforeOperation(op, otDelElement, eid);
-            f->DeleteElement(eid);
-            f->SaveUndoRedoAfterOperation(op, del, eid);
-        }
-    }
-    f->FinishUndoRedoOperation(op);
+    // The sources go only once the shape holds their contours.
+    if (scope.Add(shape) > 0)
+        for (const std::int32_t eid : source_elements) scope.Remove(eid);
+    scope.Commit();
     Discard();
 }
 
 void TGroupHoles::Reset() {
-    Commands().DrawAll();
+    CM().DrawAll();
     if (se_count >= 2) {
         Finish();
-        Commands().DrawAll();
+        CM().DrawAll();
         StartPick(true, "", true);
         return;
     }

@@ -5,7 +5,7 @@
 // or more deletes them and registers the new shape with the active graphic attributes, the fill of
 // the fill settings panel included, as one undo operation.
 #include "engine/commands/place2d/PanelModel.h"
-#include "engine/commands/view/SelectionCommands.h"
+#include "engine/commands/common/PickElementCommand.h"
 
 #include <memory>
 #include <vector>

@@ -4,6 +4,10 @@
 #include "engine/app/commands/CommandManager.h"
 #include "engine/app/commands/PLListener.h"
 #include "engine/app/document/PLFile.h"
+#include "engine/commands/common/ChangeScope.h"
+#include "engine/commands/common/CommandContext.h"
+#include "engine/commands/common/CommandSettings.h"
+#include "engine/commands/common/CursorStack.h"
 #include "engine/commands/edit/EditSupport.h"
 #include "engine/commands/edit/FormMatchAttributes.h"
 #include "infrastructure/uloc.h"
@@ -13,6 +17,7 @@
 
 namespace cvp {
 
+using namespace commands;
 using namespace edit;
 
 namespace {
@@ -122,17 +127,17 @@ void TMatchAttributesCommand::Picked() {
 // --- Change Attributes ------------------------------------------------------------------------------
 
 TChangeAttributesCommand::TChangeAttributesCommand() {
-    FReadMode = SettingNumber("ElementAttributesReadMode", 0) != 0;
-    LevelFlag = SettingNumber("ElementLevelFlag", 1) != 0;
-    ColorFlag = SettingNumber("ElementColorFlag", 1) != 0;
-    LinewidthFlag = SettingNumber("ElementLineWidthFlag", 1) != 0;
-    LinestyleFlag = SettingNumber("ElementLineStyleFlag", 1) != 0;
-    TransparancyFlag = SettingNumber("ElementTransparancyFlag", 1) != 0;
-    att.Level = static_cast<std::uint16_t>(SettingNumber("ElementLevelValue", 0));
-    att.Color = static_cast<std::uint8_t>(SettingNumber("ElementColorValue", 0));
-    att.LineWidth = static_cast<std::uint8_t>(SettingNumber("ElementLineWidthValue", 0));
-    att.LineStyle = static_cast<std::uint16_t>(SettingNumber("ElementLineStyleValue", 65535));
-    att.Transparency = static_cast<float>(SettingNumber("ElementTransparancyValue", 0));
+    FReadMode = NumberSetting("ElementAttributesReadMode", 0) != 0;
+    LevelFlag = NumberSetting("ElementLevelFlag", 1) != 0;
+    ColorFlag = NumberSetting("ElementColorFlag", 1) != 0;
+    LinewidthFlag = NumberSetting("ElementLineWidthFlag", 1) != 0;
+    LinestyleFlag = NumberSetting("ElementLineStyleFlag", 1) != 0;
+    TransparancyFlag = NumberSetting("ElementTransparancyFlag", 1) != 0;
+    att.Level = static_cast<std::uint16_t>(NumberSetting("ElementLevelValue", 0));
+    att.Color = static_cast<std::uint8_t>(NumberSetting("ElementColorValue", 0));
+    att.LineWidth = static_cast<std::uint8_t>(NumberSetting("ElementLineWidthValue", 0));
+    att.LineStyle = static_cast<std::uint16_t>(NumberSetting("ElementLineStyleValue", 65535));
+    att.Transparency = static_cast<float>(NumberSetting("ElementTransparancyValue", 0));
     auto form = std::make_unique<TMatchAttributesForm>(*this);
     FForm = form.get();
     SetUserForm(std::move(form));
@@ -194,15 +199,15 @@ void TChangeAttributesCommand::Picked() {
     TPLElement* top = TopOwner(e);
     const std::string refusal = PickRefusal(*top, true);
     if (!refusal.empty()) {
-        Commands().InfoMessage(refusal);
+        CM().InfoMessage(refusal);
         return;
     }
     TPLFile* f = ActiveFile();
     // Recorded whole: the level lives in the element header, a sub-element is stored with its
     // owner, and undo then brings back the element exactly as it was.
     const TElementOperationType record = otFullModElement;
-    const std::int32_t op = f->StartUndoRedoOperation(ChangeName);
-    const std::int32_t obj = f->SaveUndoRedoBeforeOperation(op, record, top->ID());
+    TChangeScope scope(*f, ChangeName);
+    const std::int32_t obj = scope.Before(record, top->ID());
     if (LevelFlag) e->SetLevel(att.Level);
     if (ColorFlag) e->SetColor(att.Color);
     if (TransparancyFlag) e->SetAlphaValue(1 - att.Transparency);
@@ -210,9 +215,9 @@ void TChangeAttributesCommand::Picked() {
     if (LinestyleFlag) e->SetLineStyle(att.LineStyle);
     e->SetIsModified(true);
     top->SetIsModified(true);
-    f->SaveUndoRedoAfterOperation(op, obj, f->SaveElement(*top, true));
-    f->FinishUndoRedoOperation(op);
-    Commands().DrawAll();
+    scope.After(obj, f->SaveElement(*top, true));
+    scope.Commit();
+    CM().DrawAll();
     EndPick();
     RestartPick(true);
 }
@@ -238,17 +243,17 @@ void TChangeAttributesCommand::ChangeMode(bool readMode) {
 void TChangeAttributesCommand::Deactivate() {
     if (PickMode()) EndPick();
     FCursors.PopAll();
-    SetSetting("ElementAttributesReadMode", FReadMode ? 1 : 0);
-    SetSetting("ElementLevelFlag", LevelFlag ? 1 : 0);
-    SetSetting("ElementColorFlag", ColorFlag ? 1 : 0);
-    SetSetting("ElementLineWidthFlag", LinewidthFlag ? 1 : 0);
-    SetSetting("ElementLineStyleFlag", LinestyleFlag ? 1 : 0);
-    SetSetting("ElementTransparancyFlag", TransparancyFlag ? 1 : 0);
-    SetSetting("ElementLevelValue", att.Level);
-    SetSetting("ElementColorValue", att.Color);
-    SetSetting("ElementLineWidthValue", att.LineWidth);
-    SetSetting("ElementLineStyleValue", att.LineStyle);
-    SetSetting("ElementTransparancyValue", att.Transparency);
+    StoreSetting("ElementAttributesReadMode", FReadMode ? 1 : 0);
+    StoreSetting("ElementLevelFlag", LevelFlag ? 1 : 0);
+    StoreSetting("ElementColorFlag", ColorFlag ? 1 : 0);
+    StoreSetting("ElementLineWidthFlag", LinewidthFlag ? 1 : 0);
+    StoreSetting("ElementLineStyleFlag", LinestyleFlag ? 1 : 0);
+    StoreSetting("ElementTransparancyFlag", TransparancyFlag ? 1 : 0);
+    StoreSetting("ElementLevelValue", att.Level);
+    StoreSetting("ElementColorValue", att.Color);
+    StoreSetting("ElementLineWidthValue", att.LineWidth);
+    StoreSetting("ElementLineStyleValue", att.LineStyle);
+    StoreSetting("ElementTransparancyValue", att.Transparency);
 }
 
 void RegisterMatchCommands(TCommandManager& cm) {

@@ -8,7 +8,7 @@
 #include "engine/commands/edit/EditSupport.h"
 #include "engine/commands/panel/CommandPanel.h"
 #include "engine/app/application/ElementsManager.h"
-#include "engine/commands/view/SelectionCommands.h"
+#include "engine/commands/common/PickElementCommand.h"
 
 #include <functional>
 
@@ -63,7 +63,7 @@ private:
     bool selected = false;
     bool FReadMode = false;
     TElementsArray ea;
-    edit::TCursorStack FCursors;
+    commands::TCursorStack FCursors;
 };
 
 void RegisterMatchCommands(TCommandManager& cm);

@@ -8,6 +8,9 @@
 #include "engine/app/document/PLFile.h"
 #include "engine/app/snapping/DrawAssistant.h"
 #include "engine/app/snapping/SnapView.h"
+#include "engine/commands/common/CommandContext.h"
+#include "engine/commands/common/CommandSettings.h"
+#include "engine/commands/common/CursorStack.h"
 #include "engine/commands/edit/EditSupport.h"
 #include "platform/Utf8.h"
 #include "engine/foundation/MatrixArithmetic.h"
@@ -17,6 +20,7 @@
 
 namespace cvp {
 
+using namespace commands;
 using namespace edit;
 
 namespace {
@@ -51,9 +55,9 @@ TMirrorCommand::TMirrorCommand() {
     FPanel->AddCheck("", FPanel->Copy, [this](bool on) { SetCopy(on); });
     FPanel->AddCheck("", FPanel->MirrorText, [this](bool on) { SetMirrorText(on); });
     SetUserForm(std::move(panel));
-    about_line = std::clamp(static_cast<std::int32_t>(SettingNumber(AboutVar, aboutLine)), 0, 2);
-    mirror_text = SettingNumber(TextVar, 0) != 0;
-    make_copy = SettingNumber(CopyVar, 1) != 0;
+    about_line = std::clamp(static_cast<std::int32_t>(NumberSetting(AboutVar, aboutLine)), 0, 2);
+    mirror_text = NumberSetting(TextVar, 0) != 0;
+    make_copy = NumberSetting(CopyVar, 1) != 0;
     FPanel->About.ItemIndex = about_line;
     FPanel->Copy.Checked = make_copy;
     FPanel->MirrorText.Checked = mirror_text;
@@ -75,7 +79,7 @@ TMirrorCommand::TMirrorCommand() {
 TMirrorCommand::~TMirrorCommand() = default;
 
 void TMirrorCommand::StartRubberBand() {
-    Commands().DynamicPlace = true;
+    CM().DynamicPlace = true;
     App().Listener().DynamicDraw = true;
     StartPointPlaced = true;
 }
@@ -87,7 +91,7 @@ void TMirrorCommand::ChooseAbout(std::int32_t index) {
     if (about_line == aboutLine) {
         StartPointPlaced = false;
         if (hasElements) {
-            Commands().DynamicPlace = false;
+            CM().DynamicPlace = false;
             FCursors.Pop();
             FCursors.Push(FirstPointCursor);
         }
@@ -99,7 +103,7 @@ void TMirrorCommand::ChooseAbout(std::int32_t index) {
         FCursors.Push(RubberBandCursor);
         StartRubberBand();
         if (IDrawAid* da = App().DrawAssistant()) da->Start();
-        Commands().DrawAll();
+        CM().DrawAll();
     }
 }
 
@@ -114,7 +118,7 @@ void TMirrorCommand::SetMirrorText(bool on) {
 }
 
 void TMirrorCommand::Activate() {
-    TCommandManager& cm = Commands();
+    TCommandManager& cm = CM();
     FElements = SelectedOfAllFiles();
     const std::string msg = FElements.Filter(!make_copy, true);
     if (FElements.empty()) {
@@ -130,7 +134,7 @@ void TMirrorCommand::Activate() {
         cm.SelectionInfoMessage(std::to_string(FElements.size()));
         cm.CommandMessage(msg);
     }
-    if (auto* da = dynamic_cast<TDrawAssistant*>(App().DrawAssistant())) {
+    if (auto* da = commands::DrawAid()) {
         da->SetOrigin(Range3DCenter(rng));
         da->Start();
     }
@@ -138,7 +142,7 @@ void TMirrorCommand::Activate() {
     if (about_line == aboutLine) {
         App().Listener().ACPromptMessage = StartPrompt;
         FCursors.Push(FirstPointCursor);
-        if (auto* da = dynamic_cast<TDrawAssistant*>(App().DrawAssistant())) da->SetAngleMode();
+        if (auto* da = commands::DrawAid()) da->SetAngleMode();
     } else {
         App().Listener().ACPromptMessage = ConfirmPrompt;
         FCursors.Push(RubberBandCursor);
@@ -149,7 +153,7 @@ void TMirrorCommand::Activate() {
 void TMirrorCommand::Picked() {
     const std::string refusal = PickRefusal(*PickedElement, !make_copy);
     if (!refusal.empty()) {
-        Commands().InfoMessage(refusal);
+        CM().InfoMessage(refusal);
         return;
     }
     TPLElement* e = PickedElement;
@@ -162,17 +166,17 @@ void TMirrorCommand::Picked() {
     PreviewCopies(FElements);
     if (about_line == aboutLine) {
         FCursors.Push(FirstPointCursor);
-        Commands().CommandMessage(StartPrompt);
+        CM().CommandMessage(StartPrompt);
     } else {
         FCursors.Push(RubberBandCursor);
-        Commands().CommandMessage(ConfirmPrompt);
+        CM().CommandMessage(ConfirmPrompt);
         StartRubberBand();
     }
-    if (auto* da = dynamic_cast<TDrawAssistant*>(App().DrawAssistant())) {
+    if (auto* da = commands::DrawAid()) {
         da->SetOrigin(at);
         da->Start();
     }
-    Commands().DrawAll();
+    CM().DrawAll();
 }
 
 void TMirrorCommand::PlaneAt(IView* view, const TVector3D& p) {
@@ -190,14 +194,14 @@ void TMirrorCommand::PlaneAt(IView* view, const TVector3D& p) {
             last_point = p;
             break;
         default: {
-            TDrawAssistant* da = ActiveAid();
+            TDrawAssistant* da = ActiveDrawAid();
             if (Vec3DDistance(p, last_point) < 1e-7)
                 dir = da ? da->Axe_X() : vx;
             else
                 dir = Vec3DNormalize(Vec3DCross(Vector3DFromTo(last_point, p), da ? da->Axe_Z() : vz));
         }
     }
-    Commands().ModMatrix = MatMirror(last_point, dir);
+    CM().ModMatrix = MatMirror(last_point, dir);
 }
 
 void TMirrorCommand::MouseMove(IView* view, const TVector3D& pt) {
@@ -213,7 +217,7 @@ void TMirrorCommand::DataPoint(IView* view, const TVector3D& pt) {
         Reflect(pt);
         return;
     }
-    TCommandManager& cm = Commands();
+    TCommandManager& cm = CM();
     last_point = pt;
     if (selected) {
         // Reflecting in place changes the active drawing only.
@@ -230,7 +234,7 @@ void TMirrorCommand::DataPoint(IView* view, const TVector3D& pt) {
         cm.DynamicPlace = true;
         App().Listener().DynamicDraw = true;
         App().Listener().ACPromptMessage = about_line == aboutLine ? EndPrompt : ConfirmPrompt;
-        if (auto* da = dynamic_cast<TDrawAssistant*>(App().DrawAssistant())) da->SetAngleMode();
+        if (auto* da = commands::DrawAid()) da->SetAngleMode();
     }
     StartPointPlaced = true;
 }
@@ -238,7 +242,7 @@ void TMirrorCommand::DataPoint(IView* view, const TVector3D& pt) {
 void TMirrorCommand::Reflect(const TVector3D& pt) {
     TPLFile* active = ActiveFile();
     if (!active) return;
-    TCommandManager& cm = Commands();
+    TCommandManager& cm = CM();
     const TVector3D n = dir;
     const bool trueText = mirror_text;
     if (!make_copy) {
@@ -264,7 +268,7 @@ void TMirrorCommand::Reflect(const TVector3D& pt) {
 }
 
 void TMirrorCommand::Reset() {
-    TCommandManager& cm = Commands();
+    TCommandManager& cm = CM();
     cm.ModMatrix = MatIdentity();
     if (about_line == aboutLine && StartPointPlaced && !FElements.empty()) {
         StartPointPlaced = false;
@@ -294,11 +298,11 @@ void TMirrorCommand::Reset() {
 }
 
 void TMirrorCommand::Deactivate() {
-    TCommandManager& cm = Commands();
+    TCommandManager& cm = CM();
     FElements.clear();
-    SetSetting(AboutVar, about_line);
-    SetSetting(CopyVar, make_copy ? 1 : 0);
-    SetSetting(TextVar, mirror_text ? 1 : 0);
+    StoreSetting(AboutVar, about_line);
+    StoreSetting(CopyVar, make_copy ? 1 : 0);
+    StoreSetting(TextVar, mirror_text ? 1 : 0);
     cm.DynamicPlace = false;
     App().Listener().DynamicDraw = false;
     cm.Origin = {};

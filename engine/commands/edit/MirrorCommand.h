@@ -7,7 +7,7 @@
 #include "engine/app/commands/PCommand.h"
 #include "engine/commands/panel/CommandPanel.h"
 #include "engine/commands/edit/EditSupport.h"
-#include "engine/commands/view/SelectionCommands.h"
+#include "engine/commands/common/PickElementCommand.h"
 
 namespace cvp {
 
@@ -58,7 +58,7 @@ private:
     bool StartPointPlaced = false;
     TVector3D last_point;
     TVector3D dir{1, 0, 0};
-    edit::TCursorStack FCursors;
+    commands::TCursorStack FCursors;
 };
 
 void RegisterMirrorCommand(TCommandManager& cm);

@@ -10,6 +10,9 @@
 #include "engine/app/commands/PLListener.h"
 #include "engine/app/document/PLFile.h"
 #include "engine/app/snapping/DrawAssistant.h"
+#include "engine/commands/common/ChangeScope.h"
+#include "engine/commands/common/CommandContext.h"
+#include "engine/commands/common/CursorStack.h"
 #include "engine/commands/edit/EditSupport.h"
 #include "engine/commands/edit/Modify2DCommand.h"
 #include "engine/foundation/VectorArithmetic.h"
@@ -19,11 +22,11 @@
 
 namespace cvp {
 
+using namespace commands;
 using namespace edit;
 
 namespace {
 
-TDrawAssistant* Aid() { return dynamic_cast<TDrawAssistant*>(App().DrawAssistant()); }
 TVector3D Sub(const TVector3D& a, const TVector3D& b) { return Vector3DFromTo(b, a); }
 
 // Some coordinate of a and b differs by tol or more.
@@ -51,10 +54,10 @@ void TModify2DElement::PickText(TPLText& text) {
     sy = Vec3DCross(Vector3FTo3D(text.Normal()), sx);
     std::unique_ptr<TPLElement> copy = text.CopyElement();
     FDynamic = copy.get();
-    Commands().AddDynamicElement(std::move(copy), false);
+    CM().AddDynamicElement(std::move(copy), false);
     AidFrame(true);
     if (resize)
-        if (TDrawAssistant* da = Aid()) da->FixCS(true);
+        if (TDrawAssistant* da = commands::DrawAid()) da->FixCS(true);
     started = true;
     App().Listener().ACPromptMessage = "Подтвердить";
     FCursors.Push(RubberBandCursor);
@@ -133,11 +136,11 @@ void TModify2DElement::PickDimension(TPLDimension& dim) {
             dd->SetExtP(Vec3DAdd(c, Vec3DScale(Vec3DNormalize(Sub(dd->StartP(), c)), r)));
         }
     }
-    Commands().AddDynamicElement(std::move(copy), true);
+    CM().AddDynamicElement(std::move(copy), true);
     started = true;
     FMode = mdDimension;
     if (PickMode()) EndPick();
-    TDrawAssistant* da = Aid();
+    TDrawAssistant* da = commands::DrawAid();
     if (IsAngular(kind)) {
         Origin = dd->CenterP();
         if (da) da->SetAngleMode();
@@ -156,11 +159,11 @@ void TModify2DElement::PickCallout(TPLCallOut& callout) {
     sx = Vector3FTo3D(dc->X_Axe());
     sy = Vector3FTo3D(dc->Y_Axe());
     ChooseLeaderPoint(callout, *dc);
-    Commands().AddDynamicElement(std::move(copy), true);
+    CM().AddDynamicElement(std::move(copy), true);
     started = true;
     FMode = mdCallout;
     if (PickMode()) EndPick();
-    if (TDrawAssistant* da = Aid(); da && da->Active()) AidFrame(HandleMode);
+    if (TDrawAssistant* da = commands::DrawAid(); da && da->Active()) AidFrame(HandleMode);
     App().Listener().ACPromptMessage = "Подтвердить";
     FCursors.Push(RubberBandCursor);
     App().Listener().DynamicDraw = true;
@@ -227,21 +230,20 @@ void TModify2DElement::CommitAnnotation(const TVector3D& P) {
         App().Listener().RemoveCommand(CommandId());
         return;
     }
-    auto& loc = LocStrings();
     if (FMode == mdText) {
         // A text is changed once; the command then ends.
         if (Differ(P, Origin, 1e-7)) {
             auto* t = static_cast<TPLText*>(top);
-            const std::int32_t op = f->StartUndoRedoOperation(loc.L("Изменение текстового элемента"));
-            const std::int32_t obj = f->SaveUndoRedoBeforeOperation(op, otFullModElement, t->ID());
-            if (resize)
-                t->SetTextWidth(Vec3DDot(Sub(P, Origin), sx));
-            else
-                t->Translate(Sub(P, Origin), false);
-            t->SetIsModified(true);
-            f->SaveElement(*t, false);
-            f->SaveUndoRedoAfterOperation(op, obj, t->ID());
-            f->FinishUndoRedoOperation(op);
+            TChangeScope scope(*f, "Изменение текстового элемента");
+            scope.Modify(t->ID(), otFullModElement, [&] {
+                if (resize)
+                    t->SetTextWidth(Vec3DDot(Sub(P, Origin), sx));
+                else
+                    t->Translate(Sub(P, Origin), false);
+                t->SetIsModified(true);
+                f->SaveElement(*t, false);
+            });
+            scope.Commit();
         }
         ClearDrag();
         App().Listener().RemoveCommand(CommandId());
@@ -253,15 +255,9 @@ void TModify2DElement::CommitAnnotation(const TVector3D& P) {
         else
             c.SetFrameCenter(P);
     };
-    std::string name;
-    if (FMode == mdCallout) {
-        if (!Differ(P, Origin, 1e-4)) return;  // the drag goes on
-        name = loc.L("Редактирование выноски");
-    } else {
-        name = loc.L("Редактирование размера");
-    }
-    const std::int32_t op = f->StartUndoRedoOperation(name);
-    const std::int32_t obj = f->SaveUndoRedoBeforeOperation(op, otFullModElement, top->ID());
+    if (FMode == mdCallout && !Differ(P, Origin, 1e-4)) return;  // the drag goes on
+    TChangeScope scope(*f, FMode == mdCallout ? "Редактирование выноски" : "Редактирование размера");
+    const std::int32_t obj = scope.Before(otFullModElement, top->ID());
     if (FMode == mdCallout) {
         moveCallout(*static_cast<TPLCallOut*>(top));
     } else if (auto* d = dynamic_cast<TPLDimension*>(top)) {
@@ -286,8 +282,8 @@ void TModify2DElement::CommitAnnotation(const TVector3D& P) {
     }
     top->SetIsModified(true);
     f->SaveElement(*top, true);
-    f->SaveUndoRedoAfterOperation(op, obj, top->ID());
-    f->FinishUndoRedoOperation(op);
+    scope.After(obj, top->ID());
+    scope.Commit();
     ClearDrag();
     Finish();
 }

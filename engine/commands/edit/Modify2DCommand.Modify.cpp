@@ -9,6 +9,10 @@
 #include "engine/app/document/PLFile.h"
 #include "engine/app/snapping/DrawAssistant.h"
 #include "engine/app/snapping/SnapView.h"
+#include "engine/commands/common/ChangeScope.h"
+#include "engine/commands/common/CommandContext.h"
+#include "engine/commands/common/CommandSettings.h"
+#include "engine/commands/common/CursorStack.h"
 #include "engine/commands/edit/EditSupport.h"
 #include "engine/commands/edit/Modify2DCommand.h"
 #include "engine/elements/P3DElement.h"
@@ -28,6 +32,7 @@
 
 namespace cvp {
 
+using namespace commands;
 using namespace edit;
 
 namespace {
@@ -52,8 +57,6 @@ TPLElement* TopOf(TPLElement* e) {
     while (e && e->Owner()) e = e->Owner();
     return e;
 }
-
-TDrawAssistant* Aid() { return dynamic_cast<TDrawAssistant*>(App().DrawAssistant()); }
 
 TVector3D Unit(const TVector3D& v) { return Vec3DNormalize(v); }
 TVector3D Sub(const TVector3D& a, const TVector3D& b) { return Vector3DFromTo(b, a); }
@@ -107,9 +110,9 @@ TModify2DElement::TModify2DElement() {
         if (started) DataPoint(pt);
     };
     ev.OnReset = [this](bool&) { Reset(); };
-    curve_method = static_cast<TCurveModification>(std::clamp(static_cast<int>(SettingNumber("ArcMethod", 0)), 0, 3));
-    vertex_type = std::clamp(static_cast<int>(SettingNumber("VertexType", 0)), 0, 2);
-    vertex_param = SettingNumber("VertexParameter", 1);
+    curve_method = static_cast<TCurveModification>(std::clamp(static_cast<int>(NumberSetting("ArcMethod", 0)), 0, 3));
+    vertex_type = std::clamp(static_cast<int>(NumberSetting("VertexType", 0)), 0, 2);
+    vertex_param = NumberSetting("VertexParameter", 1);
     auto& loc = LocStrings();
     auto panel = std::make_unique<TPanel>();
     FPanel = panel.get();
@@ -194,9 +197,9 @@ void TModify2DElement::Deactivate() {
 }
 
 void TModify2DElement::SaveVariables() {
-    SetSetting("VertexType", vertex_type);
-    SetSetting("VertexParameter", vertex_param);
-    SetSetting("ArcMethod", curve_method);
+    StoreSetting("VertexType", vertex_type);
+    StoreSetting("VertexParameter", vertex_param);
+    StoreSetting("ArcMethod", curve_method);
 }
 
 void TModify2DElement::ShowPanel(bool on) {
@@ -206,20 +209,20 @@ void TModify2DElement::ShowPanel(bool on) {
 }
 
 void TModify2DElement::ClearDrag() {
-    if (auto* da = Aid()) {
+    if (auto* da = commands::DrawAid()) {
         da->FixAxe(false);
         da->FixPlane(false);
         da->FixCS(false);
     }
     started = false;
     App().Listener().DynamicDraw = false;
-    Commands().ClearDListAndFreeElements();
+    CM().ClearDListAndFreeElements();
     FDynamic = nullptr;
     dline1 = dline2 = nullptr;
     prev_geom = next_geom = nullptr;
     FCursors.PopAll();
     FMode = mdNone;
-    Commands().DrawAll();
+    CM().DrawAll();
 }
 
 void TModify2DElement::Finish() {
@@ -247,7 +250,7 @@ void TModify2DElement::Picked() {
     TPLElement* top = TopOf(picked);
     const std::string refusal = PickRefusal(*top, true);
     if (!refusal.empty()) {
-        Commands().InfoMessage(refusal);
+        CM().InfoMessage(refusal);
         return;
     }
     FFile = top->FileId();
@@ -272,7 +275,7 @@ void TModify2DElement::Picked() {
 }
 
 void TModify2DElement::AidFrame(bool start) {
-    TDrawAssistant* da = Aid();
+    TDrawAssistant* da = commands::DrawAid();
     if (!da) return;
     da->SetOrigin(Origin);
     if (Vec3DLength(sx) > 1e-7 && Vec3DLength(sy) > 1e-7) da->Orient(sx, sy);
@@ -328,7 +331,7 @@ void TModify2DElement::Pick2D(TPLElement* top) {
         is_planar = cle->LinearGeometry()->Planar();
         nn = cle->LinearGeometry()->Normal();
     }
-    Commands().AddDynamicElement(std::move(copy), true);
+    CM().AddDynamicElement(std::move(copy), true);
     sx = {1, 0, 0};
     sy = {0, 1, 0};
     if (isCurve)
@@ -358,7 +361,7 @@ void TModify2DElement::ClassifyLinear() {
     const TVector3D viewZ = sv ? sv->ViewVector() : TVector3D{0, 0, 1};
     const TVector3D viewX = sv ? sv->ViewXVector() : TVector3D{1, 0, 0};
     const TVector3D viewY = sv ? sv->ViewYVector() : TVector3D{0, 1, 0};
-    TDrawAssistant* da = Aid();
+    TDrawAssistant* da = commands::DrawAid();
     if (dynamic_cast<TPLLine*>(cle) && !is_complex) {
         if (d1 - d2 <= 1e-7) {
             is_stp = true;
@@ -424,7 +427,7 @@ void TModify2DElement::ClassifyArc() {
     const TVector3D C = c.Center(), N = Vector3FTo3D(c.Normal());
     const TVector3D X = Vector3FTo3D(c.X_Axe()), Y = Vector3FTo3D(c.Y_Axe());
     const bool closed = c.Closed();
-    TDrawAssistant* da = Aid();
+    TDrawAssistant* da = commands::DrawAid();
     Origin = C;
     if (!HandleMode || VIndex > 6) {
         std::vector<std::string> items = {MethodItems[0].text, MethodItems[1].text};
@@ -510,8 +513,8 @@ void TModify2DElement::ClassifyArc() {
         dline1 = l.get();
         dline2 = static_cast<TPLLine*>(l2.get());
         dline2->SetEndPoint(c.EndPoint());
-        Commands().AddDynamicElement(std::unique_ptr<TPLElement>(std::move(l)), false);
-        Commands().AddDynamicElement(std::move(l2), false);
+        CM().AddDynamicElement(std::unique_ptr<TPLElement>(std::move(l)), false);
+        CM().AddDynamicElement(std::move(l2), false);
     }
 }
 
@@ -540,7 +543,7 @@ void TModify2DElement::ChooseCurveMethod(int item) {
                 Vec3DAngle2Pi(Unit(Sub(o.StartPoint(), C)), Unit(Sub(PickPoint, C)), Vector3FTo3D(o.Normal()));
             (at >= (o.EndAngle() - o.StartAngle()) / 2 ? is_ep : is_stp) = true;
         }
-        if (TDrawAssistant* da = Aid()) {
+        if (TDrawAssistant* da = commands::DrawAid()) {
             da->SetOrigin(m == cmMove ? PickPoint : o.Center());
             if (m == cmChangeAngle)
                 da->Orient(Vector3FTo3D(o.X_Axe()), Vector3FTo3D(o.Y_Axe()));
@@ -549,7 +552,7 @@ void TModify2DElement::ChooseCurveMethod(int item) {
         }
     }
     curve_method = m;
-    Commands().DrawAll();
+    CM().DrawAll();
 }
 
 void TModify2DElement::MouseMove(TVector3D& pt) {
@@ -667,8 +670,8 @@ void TModify2DElement::Commit2D(TVector3D pt) {
         Finish();
         return;
     }
-    const std::int32_t op = f->StartUndoRedoOperation(LocStrings().L(OperationName));
-    const std::int32_t obj = f->SaveUndoRedoBeforeOperation(op, otFullModElement, top->ID());
+    TChangeScope scope(*f, OperationName);
+    const std::int32_t obj = scope.Before(otFullModElement, top->ID());
     if (auto* curve = dynamic_cast<TPLCurve*>(e)) {
         auto* shown = dynamic_cast<TPLCurve*>(InCopy());
         if (curve_method == cmChangeAngle && shown) {
@@ -688,8 +691,8 @@ void TModify2DElement::Commit2D(TVector3D pt) {
     if (SolidMode) top->GenerateGraphics();
     top->SetIsModified(true);
     f->SaveElement(*top, true);
-    f->SaveUndoRedoAfterOperation(op, obj, top->ID());
-    f->FinishUndoRedoOperation(op);
+    scope.After(obj, top->ID());
+    scope.Commit();
     ShowPanel(false);
     ClearDrag();
     Finish();

@@ -6,6 +6,9 @@
 #include "engine/app/document/PLFile.h"
 #include "engine/app/snapping/DrawAssistant.h"
 #include "engine/app/snapping/SnapView.h"
+#include "engine/commands/common/ChangeScope.h"
+#include "engine/commands/common/CommandContext.h"
+#include "engine/commands/common/CursorStack.h"
 #include "engine/commands/edit/EditSupport.h"
 #include "engine/elements/PLComplexChain.h"
 #include "engine/elements/PComplexLinearElement.h"
@@ -19,6 +22,7 @@
 
 namespace cvp {
 
+using namespace commands;
 using namespace edit;
 
 namespace {
@@ -67,13 +71,9 @@ void RemoveVertexFrom(TPLElement& e, int index) {
 }
 
 // Replaces a stand-alone element by another within the operation: deleted, then registered.
-void ReplaceStandAlone(TPLFile& f, std::int32_t op, std::int32_t id, std::unique_ptr<TPLElement> by) {
-    const std::int32_t d = f.SaveUndoRedoBeforeOperation(op, otDelElement, id);
-    f.DeleteElement(id);
-    f.SaveUndoRedoAfterOperation(op, d, id);
-    const std::int32_t n = f.SaveUndoRedoBeforeOperation(op, otNewElement, 0);
-    const std::int32_t nid = f.RegisterElement(by);
-    if (nid > 0) f.SaveUndoRedoAfterOperation(op, n, nid);
+void ReplaceStandAlone(TChangeScope& scope, std::int32_t id, std::unique_ptr<TPLElement> by) {
+    scope.Remove(id);
+    scope.Add(by);
 }
 
 // The vertices a contour of the owner counts: a curved piece 2, a closed one its vertices, any
@@ -98,7 +98,7 @@ TAddVertexToLinearElement::TAddVertexToLinearElement() {
     ev.OnActivateCommand = [this] { Activate(); };
     ev.OnDeactivateCommand = [this] {
         if (PickMode()) EndPick();
-        Commands().ClearDListAndFreeElements();
+        CM().ClearDListAndFreeElements();
         dline1 = dline2 = nullptr;
         App().Listener().DynamicDraw = false;
         FCursors.PopAll();
@@ -132,7 +132,7 @@ void TAddVertexToLinearElement::Picked() {
     TPLElement* top = TopOwner(le);
     const std::string refusal = PickRefusal(*top, true);
     if (!refusal.empty()) {
-        Commands().InfoMessage(refusal);
+        CM().InfoMessage(refusal);
         return;
     }
     const TVector3D at = PickPoint;
@@ -174,7 +174,7 @@ void TAddVertexToLinearElement::Picked() {
             is_ep = true;
         }
     }
-    TCommandManager& cm = Commands();
+    TCommandManager& cm = CM();
     App().Listener().DynamicDraw = true;
     auto band = [&](const TVector3D& from) {
         auto l = std::make_unique<TPLLine>(from, at);
@@ -185,7 +185,7 @@ void TAddVertexToLinearElement::Picked() {
     };
     dline1 = is_ep ? nullptr : band(v1);
     dline2 = is_stp ? nullptr : band(v2);
-    if (auto* da = dynamic_cast<TDrawAssistant*>(App().DrawAssistant())) {
+    if (auto* da = commands::DrawAid()) {
         da->SetOrigin(is_ep ? v2 : is_stp ? v1 : at);
         da->FixAxe(true);
         if (is_planar) da->Orient(X, Vec3DCross(Vector3FTo3D(nn), X));
@@ -216,20 +216,20 @@ void TAddVertexToLinearElement::Commit(TVector3D pt) {
             ls = std::make_unique<TPLLineString>(pts);
             CarryHeaders(*e, *ls);
         }
-        const std::int32_t op = f->StartUndoRedoOperation("Добавление вершины");
+        TChangeScope scope(*f, "Добавление вершины");
         if (top == e) {
             if (ls) {
-                ReplaceStandAlone(*f, op, top->ID(), std::move(ls));
+                ReplaceStandAlone(scope, top->ID(), std::move(ls));
             } else {
-                const std::int32_t obj = f->SaveUndoRedoBeforeOperation(op, otModElement, top->ID());
+                const std::int32_t obj = scope.Before(otModElement, top->ID());
                 InsertVertexInto(*top, is_stp ? 0 : v1_index + 1, P, is_ep);
                 top->SetIsModified(true);
                 f->SaveElement(*top, true);
-                f->SaveUndoRedoAfterOperation(op, obj, top->ID());
+                scope.After(obj, top->ID());
             }
         } else {
             auto* owner = static_cast<TPLComplexElement*>(top);
-            const std::int32_t obj = f->SaveUndoRedoBeforeOperation(op, otFullModElement, top->ID());
+            const std::int32_t obj = scope.Before(otFullModElement, top->ID());
             if (ls) {
                 TPLElement* placed = ls.get();
                 owner->SetSubElement(ei, std::move(ls));
@@ -239,9 +239,9 @@ void TAddVertexToLinearElement::Commit(TVector3D pt) {
             }
             top->SetIsModified(true);
             f->SaveElement(*top, true);
-            f->SaveUndoRedoAfterOperation(op, obj, top->ID());
+            scope.After(obj, top->ID());
         }
-        f->FinishUndoRedoOperation(op);
+        scope.Commit();
     }
     Restart();
 }
@@ -249,10 +249,10 @@ void TAddVertexToLinearElement::Commit(TVector3D pt) {
 void TAddVertexToLinearElement::Restart() {
     started = false;
     App().Listener().DynamicDraw = false;
-    Commands().ClearDListAndFreeElements();
+    CM().ClearDListAndFreeElements();
     dline1 = dline2 = nullptr;
     FCursors.PopAll();
-    Commands().DrawAll();
+    CM().DrawAll();
     StartPick(true, "", true);
 }
 
@@ -298,7 +298,7 @@ void TDeleteVertexFromLinearElement::Picked() {
     TPLElement* top = TopOwner(le);
     const std::string refusal = PickRefusal(*top, true);
     if (!refusal.empty()) {
-        Commands().InfoMessage(refusal);
+        CM().InfoMessage(refusal);
         return;
     }
     const TP_LinearGeometry* g = le->LinearGeometry();
@@ -357,20 +357,20 @@ void TDeleteVertexFromLinearElement::Commit() {
             line = std::make_unique<TPLLine>(s, t);
             CarryHeaders(*le, *line);
         }
-        const std::int32_t op = f->StartUndoRedoOperation("Удаление вершины");
+        TChangeScope scope(*f, "Удаление вершины");
         if (top == le) {
             if (line) {
-                ReplaceStandAlone(*f, op, top->ID(), std::move(line));
+                ReplaceStandAlone(scope, top->ID(), std::move(line));
             } else {
-                const std::int32_t obj = f->SaveUndoRedoBeforeOperation(op, otModElement, top->ID());
+                const std::int32_t obj = scope.Before(otModElement, top->ID());
                 RemoveVertexFrom(*top, vi);
                 top->SetIsModified(true);
                 f->SaveElement(*top, true);
-                f->SaveUndoRedoAfterOperation(op, obj, top->ID());
+                scope.After(obj, top->ID());
             }
         } else {
             auto* owner = static_cast<TPLComplexElement*>(top);
-            const std::int32_t obj = f->SaveUndoRedoBeforeOperation(op, otFullModElement, top->ID());
+            const std::int32_t obj = scope.Before(otFullModElement, top->ID());
             // The neighbour takes over the end the element gives up.
             const int count = owner->Count();
             auto neighbour = [&](int step) -> TPLinearElement* {
@@ -396,9 +396,9 @@ void TDeleteVertexFromLinearElement::Commit() {
             }
             top->SetIsModified(true);
             f->SaveElement(*top, true);
-            f->SaveUndoRedoAfterOperation(op, obj, top->ID());
+            scope.After(obj, top->ID());
         }
-        f->FinishUndoRedoOperation(op);
+        scope.Commit();
     }
     Restart();
 }
@@ -406,7 +406,7 @@ void TDeleteVertexFromLinearElement::Commit() {
 void TDeleteVertexFromLinearElement::Restart() {
     started = false;
     FCursors.PopAll();
-    Commands().DrawAll();
+    CM().DrawAll();
     StartPick(true, "", true);
 }
 

@@ -17,7 +17,7 @@
 #include "engine/app/commands/PCommand.h"
 #include "engine/commands/edit/EditSupport.h"
 #include "engine/commands/panel/CommandPanel.h"
-#include "engine/commands/view/SelectionCommands.h"
+#include "engine/commands/common/PickElementCommand.h"
 
 #include <vector>
 
@@ -128,7 +128,7 @@ private:
     bool ModifyLP = false, ModifyDL = false, ModifySP = false, ModifyEP = false, ModifyCP = false;
     bool ModifyCE = false, ModifyLL = false;
     std::int32_t LeaderIndex = 0, PointIndex = 0;
-    edit::TCursorStack FCursors;
+    commands::TCursorStack FCursors;
 };
 
 class TAddVertexToLinearElement final : public TPickElementCommand {
@@ -153,7 +153,7 @@ private:
     std::int32_t FFile = -1, FTopId = 0;  // the element's top owner, by drawing and id
     TPLLine* dline1 = nullptr;            // in the dynamic list, which owns them
     TPLLine* dline2 = nullptr;
-    edit::TCursorStack FCursors;
+    commands::TCursorStack FCursors;
 };
 
 class TDeleteVertexFromLinearElement final : public TPickElementCommand {
@@ -174,7 +174,7 @@ private:
     std::int32_t vi = 0, ei = -1;
     TVector3D spt, ept;
     std::int32_t FFile = -1, FTopId = 0;
-    edit::TCursorStack FCursors;
+    commands::TCursorStack FCursors;
 };
 
 void RegisterModify2DCommand(TCommandManager& cm);

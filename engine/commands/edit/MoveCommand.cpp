@@ -5,11 +5,14 @@
 #include "engine/app/commands/PLListener.h"
 #include "engine/app/document/PLFile.h"
 #include "engine/app/snapping/DrawAssistant.h"
+#include "engine/commands/common/CommandContext.h"
+#include "engine/commands/common/CursorStack.h"
 #include "engine/commands/edit/EditSupport.h"
 #include "infrastructure/uloc.h"
 
 namespace cvp {
 
+using namespace commands;
 using namespace edit;
 
 namespace {
@@ -22,7 +25,7 @@ TMoveCommand::TMoveCommand() {
     ev.OnDeactivateCommand = [this] { Deactivate(); };
     ev.OnChangeActiveFile = [this](bool&) {
         App().Listener().RemoveCommand(CommandId());
-        Commands().DrawAll();
+        CM().DrawAll();
     };
     ev.OnPickElement = [this] { Picked(); };
     ev.OnDataMBDown = [this](IView*, TShiftState, std::int32_t, std::int32_t, TVector3D& pt, bool&) { DataPoint(pt); };
@@ -46,21 +49,21 @@ void TMoveCommand::Activate() {
 void TMoveCommand::Picked() {
     const std::string refusal = PickRefusal(*PickedElement, true);
     if (!refusal.empty()) {
-        Commands().InfoMessage(refusal);
+        CM().InfoMessage(refusal);
         return;
     }
     FElements = {PickedElement};
-    if (auto* da = dynamic_cast<TDrawAssistant*>(App().DrawAssistant()); da && da->Active()) da->SetOrigin(PickPoint);
+    if (auto* da = commands::ActiveDrawAid()) da->SetOrigin(PickPoint);
     EndPick();
     picked = true;
     FCursors.Push(FirstPointCursor);
-    Commands().CommandMessage(StartPrompt);
-    Commands().DrawAll();
+    CM().CommandMessage(StartPrompt);
+    CM().DrawAll();
 }
 
 void TMoveCommand::DataPoint(const TVector3D& pt) {
     if (FElements.empty()) return;
-    TCommandManager& cm = Commands();
+    TCommandManager& cm = CM();
     if (!StartPointPlaced) {
         if (selected) {
             const std::string msg = FElements.Filter(true, true);
@@ -87,7 +90,7 @@ void TMoveCommand::DataPoint(const TVector3D& pt) {
 }
 
 void TMoveCommand::MouseMove(const TVector3D& pt) {
-    if (StartPointPlaced) Commands().Origin = Vector3DFromTo(last_point, pt);
+    if (StartPointPlaced) CM().Origin = Vector3DFromTo(last_point, pt);
 }
 
 void TMoveCommand::Reset() {
@@ -95,7 +98,7 @@ void TMoveCommand::Reset() {
         App().Listener().RemoveCommand(CommandId());
         return;
     }
-    TCommandManager& cm = Commands();
+    TCommandManager& cm = CM();
     FCursors.Pop();
     StartPointPlaced = false;
     EndVectorBand();

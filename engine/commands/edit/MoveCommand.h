@@ -5,7 +5,7 @@
 // the base of the next move until a reset.
 #include "engine/app/application/ElementsManager.h"
 #include "engine/commands/edit/EditSupport.h"
-#include "engine/commands/view/SelectionCommands.h"
+#include "engine/commands/common/PickElementCommand.h"
 
 namespace cvp {
 
@@ -32,7 +32,7 @@ private:
     bool picked = false;
     bool StartPointPlaced = false;
     TVector3D last_point;
-    edit::TCursorStack FCursors;
+    commands::TCursorStack FCursors;
 };
 
 void RegisterMoveCommand(TCommandManager& cm);

@@ -5,6 +5,9 @@
 #include "engine/app/commands/PLListener.h"
 #include "engine/app/document/PLFile.h"
 #include "engine/app/snapping/DrawAssistant.h"
+#include "engine/commands/common/CommandContext.h"
+#include "engine/commands/common/CommandSettings.h"
+#include "engine/commands/common/CursorStack.h"
 #include "engine/commands/edit/EditSupport.h"
 #include "engine/foundation/MatrixArithmetic.h"
 #include "engine/foundation/VectorArithmetic.h"
@@ -15,6 +18,7 @@
 
 namespace cvp {
 
+using namespace commands;
 using namespace edit;
 
 namespace {
@@ -47,14 +51,14 @@ TRotateCommand::TRotateCommand() {
     FPanel->AddCheck("", FPanel->Copy, [this](bool on) { SetCopy(on); });
     FPanel->AddInteger("", FPanel->Copies, [this](int n) { SetCopies(n); });
     SetUserForm(std::move(panel));
-    ByPoints = SettingNumber(ByPointsVar, 0) != 0;
-    FRotateAngle = ToRadians(SettingNumber(AngleVar, 0));
+    ByPoints = NumberSetting(ByPointsVar, 0) != 0;
+    FRotateAngle = ToRadians(NumberSetting(AngleVar, 0));
     TPLEvents& ev = Events();
     ev.OnActivateCommand = [this] { Activate(); };
     ev.OnDeactivateCommand = [this] { Deactivate(); };
     ev.OnChangeActiveFile = [this](bool&) {
         App().Listener().RemoveCommand(CommandId());
-        Commands().DrawAll();
+        CM().DrawAll();
     };
     ev.OnPickElement = [this] { Picked(); };
     ev.OnDataMBDown = [this](IView* v, TShiftState, std::int32_t, std::int32_t, TVector3D& pt, bool&) {
@@ -68,7 +72,7 @@ TRotateCommand::TRotateCommand() {
         if (!ByPoints) axe = AidZOr(axe);
     };
     ev.OnViewRotate = [this](IView* v, bool&) {
-        if (!ByPoints && !ActiveAid() && v) axe = Vector3DTo3F(ViewVectorOf(v->ViewId()));
+        if (!ByPoints && !ActiveDrawAid() && v) axe = Vector3DTo3F(ViewVectorOf(v->ViewId()));
     };
     make_copy = false;
     if (ByPoints)
@@ -81,25 +85,25 @@ TRotateCommand::~TRotateCommand() = default;
 
 TVector3F TRotateCommand::AxisOf(std::int32_t viewId) const { return AidZOr(Vector3DTo3F(ViewVectorOf(viewId))); }
 
-void TRotateCommand::SetPreviewMatrix() { Commands().ModMatrix = MatRotationAtPoint(axe, pivot_point, FRotateAngle); }
+void TRotateCommand::SetPreviewMatrix() { CM().ModMatrix = MatRotationAtPoint(axe, pivot_point, FRotateAngle); }
 
 void TRotateCommand::ChooseAngleMethod() {
     ByPoints = PivotPlaced = StartPointPlaced = EndPointPlaced = false;
-    FRotateAngle = ToRadians(SettingNumber(AngleVar, 0));
+    FRotateAngle = ToRadians(NumberSetting(AngleVar, 0));
     FPanel->Method.ItemIndex = 0;
     FPanel->Angle.Enabled = true;
     FPanel->Angle.Value = ToDegrees(FRotateAngle);
-    Commands().DrawAll();
+    CM().DrawAll();
 }
 
 void TRotateCommand::ChooseThreePoints() {
-    SetSetting(AngleVar, ToDegrees(FRotateAngle));
+    StoreSetting(AngleVar, ToDegrees(FRotateAngle));
     FRotateAngle = 0;
     ByPoints = true;
     FPanel->Method.ItemIndex = 1;
     FPanel->Angle.Enabled = false;
-    Commands().ModMatrix = MatIdentity();
-    Commands().DrawAll();
+    CM().ModMatrix = MatIdentity();
+    CM().DrawAll();
 }
 
 void TRotateCommand::SetAngleDegrees(double degrees) {
@@ -113,7 +117,7 @@ void TRotateCommand::SetCopy(bool on) {
     FPanel->Copies.Enabled = on;
     copies = static_cast<std::int32_t>(FPanel->Copies.Value);
     make_copy = on;
-    const bool previewing = Commands().DynamicListCount() > 0;
+    const bool previewing = CM().DynamicListCount() > 0;
     FElements = SelectedOfAllFiles();
     if (!FElements.empty()) FElements.Filter(!make_copy, true);
     // The preview follows the list: the i-th copy stays the i-th element's.
@@ -132,7 +136,7 @@ void TRotateCommand::UnselectPicked() {
 }
 
 void TRotateCommand::Activate() {
-    TCommandManager& cm = Commands();
+    TCommandManager& cm = CM();
     FElements = SelectedOfAllFiles();
     if (FElements.empty()) {
         StartPick(true, "", true);
@@ -156,7 +160,7 @@ void TRotateCommand::Activate() {
 void TRotateCommand::Picked() {
     const std::string refusal = PickRefusal(*PickedElement, !make_copy);
     if (!refusal.empty()) {
-        Commands().InfoMessage(refusal);
+        CM().InfoMessage(refusal);
         return;
     }
     if (TPLFile* f = App().FileByID(PickedElement->FileId()); f && !f->ElementSelected(PickedElement->ID()))
@@ -164,24 +168,24 @@ void TRotateCommand::Picked() {
     FElements = SelectedOfAllFiles();
     if (!ByPoints) {
         PreviewCopies(FElements);
-        Commands().DynamicPlace = true;
+        CM().DynamicPlace = true;
         App().Listener().DynamicDraw = true;
         axe = AxisOf(PickView);
     }
-    if (TDrawAssistant* da = ActiveAid()) da->SetOrigin(PickPoint);
+    if (TDrawAssistant* da = ActiveDrawAid()) da->SetOrigin(PickPoint);
     pivot_point = PickPoint;
     EndPick();
     picked = true;
     FCursors.Push(FirstPointCursor);
-    Commands().CommandMessage(PivotPrompt);
-    Commands().DrawAll();
+    CM().CommandMessage(PivotPrompt);
+    CM().DrawAll();
 }
 
 void TRotateCommand::MouseMove(IView* view, const TVector3D& pt) {
     const std::int32_t id = IdOf(view);
     if (view && id != lastView) axe = AxisOf(id);
     lastView = id;
-    if (!Commands().DynamicPlace) return;
+    if (!CM().DynamicPlace) return;
     if (ByPoints) {
         if (!StartPointPlaced) return;
         v2 = Vector3DFromTo(pivot_point, pt);
@@ -193,7 +197,7 @@ void TRotateCommand::MouseMove(IView* view, const TVector3D& pt) {
 }
 
 void TRotateCommand::BaseAidOnRotation() {
-    auto* da = dynamic_cast<TDrawAssistant*>(App().DrawAssistant());
+    auto* da = commands::DrawAid();
     if (!da) return;
     da->SetOrigin(pivot_point);
     da->FixPlane(true);
@@ -203,7 +207,7 @@ void TRotateCommand::BaseAidOnRotation() {
 
 void TRotateCommand::DataPoint(IView* view, const TVector3D& pt) {
     if (FElements.empty()) return;
-    TCommandManager& cm = Commands();
+    TCommandManager& cm = CM();
     if (view) lastView = view->ViewId();
     if (ByPoints) {
         if (!PivotPlaced) {
@@ -219,7 +223,7 @@ void TRotateCommand::DataPoint(IView* view, const TVector3D& pt) {
             App().Listener().ACPromptMessage = FromPrompt;
             pivot_point = pt;
             axe = AxisOf(lastView);
-            if (auto* da = dynamic_cast<TDrawAssistant*>(App().DrawAssistant())) da->SetAngleMode();
+            if (auto* da = commands::DrawAid()) da->SetAngleMode();
             return;
         }
         if (!StartPointPlaced) {
@@ -230,7 +234,7 @@ void TRotateCommand::DataPoint(IView* view, const TVector3D& pt) {
             v1 = Vector3DFromTo(pivot_point, start_point);
             cm.DynamicPlace = true;
             App().Listener().DynamicDraw = true;
-            if (ActiveAid()) BaseAidOnRotation();
+            if (ActiveDrawAid()) BaseAidOnRotation();
             return;
         }
         if (!EndPointPlaced) {
@@ -256,7 +260,7 @@ void TRotateCommand::DataPoint(IView* view, const TVector3D& pt) {
 }
 
 void TRotateCommand::Apply() {
-    TCommandManager& cm = Commands();
+    TCommandManager& cm = CM();
     TPLFile* active = ActiveFile();
     if (!active) return;
     cm.DynamicPlace = false;
@@ -297,7 +301,7 @@ void TRotateCommand::Apply() {
 }
 
 void TRotateCommand::Reset() {
-    TCommandManager& cm = Commands();
+    TCommandManager& cm = CM();
     if (ByPoints && PivotPlaced) {
         PivotPlaced = StartPointPlaced = EndPointPlaced = false;
         cm.DynamicPlace = false;
@@ -305,7 +309,7 @@ void TRotateCommand::Reset() {
         cm.ModMatrix = MatIdentity();
         ClearPreview();
         App().Listener().ACPromptMessage = PivotPrompt;
-        if (auto* da = dynamic_cast<TDrawAssistant*>(App().DrawAssistant())) da->SetRotateOnDP(false);
+        if (auto* da = commands::DrawAid()) da->SetRotateOnDP(false);
         cm.DrawAll();
         return;
     }
@@ -327,7 +331,7 @@ void TRotateCommand::Reset() {
 }
 
 void TRotateCommand::Deactivate() {
-    TCommandManager& cm = Commands();
+    TCommandManager& cm = CM();
     selected = false;
     FElements.clear();
     ClearPreview();
@@ -336,8 +340,8 @@ void TRotateCommand::Deactivate() {
     cm.ModMatrix = MatIdentity();
     cm.DynamicPlace = false;
     App().Listener().DynamicDraw = false;
-    SetSetting(ByPointsVar, ByPoints ? 1 : 0);
-    if (!ByPoints) SetSetting(AngleVar, ToDegrees(FRotateAngle));
+    StoreSetting(ByPointsVar, ByPoints ? 1 : 0);
+    if (!ByPoints) StoreSetting(AngleVar, ToDegrees(FRotateAngle));
 }
 
 void RegisterRotateCommand(TCommandManager& cm) {

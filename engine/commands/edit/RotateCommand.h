@@ -8,7 +8,7 @@
 #include "engine/app/commands/PCommand.h"
 #include "engine/commands/panel/CommandPanel.h"
 #include "engine/commands/edit/EditSupport.h"
-#include "engine/commands/view/SelectionCommands.h"
+#include "engine/commands/common/PickElementCommand.h"
 
 namespace cvp {
 
@@ -64,7 +64,7 @@ private:
     double FRotateAngle = 0;  // radians
     TVector3D pivot_point, start_point, v1, v2;
     TVector3F axe{0, 0, 1};
-    edit::TCursorStack FCursors;
+    commands::TCursorStack FCursors;
 };
 
 void RegisterRotateCommand(TCommandManager& cm);

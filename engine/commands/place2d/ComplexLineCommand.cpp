@@ -4,6 +4,9 @@
 #include "engine/app/commands/CommandManager.h"
 #include "engine/app/commands/PLListener.h"
 #include "engine/app/snapping/DrawAssistant.h"
+#include "engine/commands/common/ChangeScope.h"
+#include "engine/commands/common/CommandContext.h"
+#include "engine/commands/common/CommandSettings.h"
 #include "engine/commands/place2d/PlaceLineStringCommand.h"
 #include "engine/elements/PLComplexChain.h"
 #include "engine/elements/PLComplexShape.h"
@@ -19,6 +22,7 @@
 
 namespace cvp {
 
+using namespace commands;
 using namespace place2d;
 
 namespace {
@@ -27,7 +31,6 @@ constexpr const char* StartVertexPrompt = "Укажите начальную в�
 constexpr const char* NextVertexPrompt = "Укажите следующую вершину или Сброс для завершения";
 constexpr const char* ArcCentrePrompt = "Укажите центр дуги";
 constexpr const char* ArcAnglePrompt = "Укажите величину угла";
-TCommandManager& CM() { return App().CommandManager(); }
 
 double AngleAbout(const TVector3D& a, const TVector3D& b, const TVector3D& n) {
     if (Len(a) * Len(b) <= 1e-7) return 0;

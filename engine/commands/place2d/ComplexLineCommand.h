@@ -5,6 +5,7 @@
 // filled shape when closed, an arc); several become a complex chain, or a complex shape when
 // closed. Each result is one undo operation; undo takes back the last vertex or arc.
 #include "engine/app/commands/PCommand.h"
+#include "engine/commands/common/CommandContext.h"
 #include "engine/commands/place2d/PanelModel.h"
 #include "engine/commands/place2d/PlaceSupport.h"
 
@@ -65,7 +66,7 @@ private:
     // The arc under way: centre, normal, X axis and radius.
     TVector3D C, N{0, 0, 1}, X{1, 0, 0};
     double R = 1, EndDeg = 360;
-    place2d::TClickFrame last_frame;
+    commands::TClickFrame last_frame;
     TVector3DArray points;
     std::vector<std::unique_ptr<TPLinearElement>> elements;
     std::unique_ptr<TPLLine> dynam_line, a_line1, a_line2;

@@ -3,6 +3,7 @@
 #include "engine/app/application/uApplicationObjects.h"
 #include "engine/app/commands/CommandManager.h"
 #include "engine/app/commands/PLListener.h"
+#include "engine/commands/common/CommandContext.h"
 #include "engine/commands/place2d/PlaceLineStringCommand.h"
 #include "engine/commands/place2d/PlaceSupport.h"
 #include "engine/views/ContentManager.h"
@@ -10,6 +11,7 @@
 
 namespace cvp {
 
+using namespace commands;
 using namespace place2d;
 
 TLocalOriginCommand::TLocalOriginCommand() {

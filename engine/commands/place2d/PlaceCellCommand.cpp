@@ -5,6 +5,8 @@
 #include "engine/app/commands/PLListener.h"
 #include "engine/app/snapping/DrawAssistant.h"
 #include "engine/cells/PLCell.h"
+#include "engine/commands/common/ChangeScope.h"
+#include "engine/commands/common/CommandContext.h"
 #include "engine/commands/place2d/PlaceLineStringCommand.h"
 #include "engine/commands/place2d/PlaceSupport.h"
 #include "engine/elements/PLComplexElement.h"
@@ -17,12 +19,12 @@
 
 namespace cvp {
 
+using namespace commands;
 using namespace place2d;
 
 namespace {
 
 constexpr const char* InsertionPrompt = "Укажите точку вставки";
-TCommandManager& CM() { return App().CommandManager(); }
 
 std::string NumberText(double v) {
     std::ostringstream s;

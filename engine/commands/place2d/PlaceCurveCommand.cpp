@@ -4,6 +4,9 @@
 #include "engine/app/commands/CommandManager.h"
 #include "engine/app/commands/PLListener.h"
 #include "engine/app/snapping/DrawAssistant.h"
+#include "engine/commands/common/ChangeScope.h"
+#include "engine/commands/common/CommandContext.h"
+#include "engine/commands/common/CommandSettings.h"
 #include "engine/commands/place2d/PlaceLineStringCommand.h"
 #include "engine/commands/place2d/PlaceSupport.h"
 #include "engine/elements/PLCurve.h"
@@ -18,11 +21,11 @@
 
 namespace cvp {
 
+using namespace commands;
 using namespace place2d;
 
 namespace {
 
-TCommandManager& CM() { return App().CommandManager(); }
 double Deg(double rad) { return rad * 180 / std::numbers::pi; }
 double Rad(double deg) { return deg * std::numbers::pi / 180; }
 bool Finite(const TVector3D& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }

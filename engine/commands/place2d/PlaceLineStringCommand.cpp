@@ -4,6 +4,9 @@
 #include "engine/app/commands/CommandManager.h"
 #include "engine/app/commands/PLListener.h"
 #include "engine/app/snapping/DrawAssistant.h"
+#include "engine/commands/common/ChangeScope.h"
+#include "engine/commands/common/CommandContext.h"
+#include "engine/commands/common/CommandSettings.h"
 #include "engine/commands/place2d/PlaceSupport.h"
 #include "engine/elements/PLLine.h"
 #include "engine/elements/PLLineString.h"
@@ -17,6 +20,7 @@
 
 namespace cvp {
 
+using namespace commands;
 using namespace place2d;
 
 namespace {
@@ -24,8 +28,6 @@ namespace {
 constexpr const char* StartVertexPrompt = "Укажите начальную вершину";
 constexpr const char* NextVertexPrompt = "Укажите следующую вершину или Сброс для завершения";
 constexpr const char* StartPointPrompt = "Укажите начальную точку";
-
-TCommandManager& CM() { return App().CommandManager(); }
 
 template <class T>
 std::unique_ptr<T> WithAttributes(std::unique_ptr<T> e) {

@@ -5,6 +5,8 @@
 #include "engine/app/commands/PLListener.h"
 #include "engine/app/snapping/SnapView.h"
 #include "engine/cells/PLPort.h"
+#include "engine/commands/common/ChangeScope.h"
+#include "engine/commands/common/CommandContext.h"
 #include "engine/commands/place2d/PlaceLineStringCommand.h"
 #include "engine/commands/place2d/PlaceSupport.h"
 #include "engine/solids/PG_Conic3D.h"
@@ -15,6 +17,7 @@
 
 namespace cvp {
 
+using namespace commands;
 using namespace place2d;
 
 namespace {

@@ -3,12 +3,15 @@
 #include "engine/app/application/uApplicationObjects.h"
 #include "engine/app/commands/CommandManager.h"
 #include "engine/app/commands/PLListener.h"
+#include "engine/commands/common/CommandContext.h"
+#include "engine/commands/common/CommandSettings.h"
 #include "engine/commands/place2d/PlaceSupport.h"
 #include "engine/elements/PLConicElement.h"
 #include "infrastructure/uloc.h"
 
 namespace cvp {
 
+using namespace commands;
 using namespace place2d;
 using namespace solid;
 

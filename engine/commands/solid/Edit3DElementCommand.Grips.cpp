@@ -4,6 +4,7 @@
 #include "engine/app/commands/PLListener.h"
 #include "engine/app/document/PLFile.h"
 #include "engine/app/snapping/DrawAssistant.h"
+#include "engine/commands/common/CommandContext.h"
 #include "engine/commands/edit/EditSupport.h"
 #include "engine/commands/place2d/PlaceSupport.h"
 #include "engine/commands/solid/Edit3DElementCommand.h"
@@ -25,6 +26,7 @@
 
 namespace cvp {
 
+using namespace commands;
 using namespace place2d;
 using namespace solid;
 
@@ -33,7 +35,6 @@ namespace {
 constexpr const char* ModifyKey = "Modify 3DElement";
 constexpr const char* ModifyOperation = "Модифицирование 3Д элемента";
 constexpr double TwoPiValue = 2 * std::numbers::pi;
-TCommandManager& CM() { return App().CommandManager(); }
 double Deg(double rad) { return rad * 180 / std::numbers::pi; }
 
 void ReleaseAid() {

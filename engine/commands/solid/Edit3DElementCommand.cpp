@@ -4,6 +4,7 @@
 #include "engine/app/commands/CommandManager.h"
 #include "engine/app/commands/PLListener.h"
 #include "engine/app/document/PLFile.h"
+#include "engine/commands/common/CommandContext.h"
 #include "engine/commands/edit/EditSupport.h"
 #include "engine/commands/place2d/PlaceSupport.h"
 #include "engine/commands/solid/FormParams3DElement.h"
@@ -25,6 +26,7 @@
 
 namespace cvp {
 
+using namespace commands;
 using namespace place2d;
 using namespace solid;
 
@@ -32,7 +34,6 @@ namespace {
 
 constexpr const char* EditCaption = "Редактирование 3Д элемента";
 constexpr const char* ModifyOperation = "Модифицирование 3Д элемента";
-TCommandManager& CM() { return App().CommandManager(); }
 
 // What the panel shows of a kind: the word of the caption, the rows (a latitude row keeps its
 // sign within -90 to 90), the values read and the write of the values entered.

@@ -11,7 +11,7 @@
 //   the element, the rotation grips turn it about one of its axes, the vertex, radius, point and
 //   angle grips reshape it.
 #include "engine/app/commands/PCommand.h"
-#include "engine/commands/view/SelectionCommands.h"
+#include "engine/commands/common/PickElementCommand.h"
 #include "engine/foundation/Types3D.h"
 
 #include <memory>

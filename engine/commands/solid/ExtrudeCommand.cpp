@@ -5,6 +5,8 @@
 #include "engine/app/commands/PLListener.h"
 #include "engine/app/snapping/DrawAssistant.h"
 #include "engine/app/snapping/SnapView.h"
+#include "engine/commands/common/CommandContext.h"
+#include "engine/commands/common/CommandSettings.h"
 #include "engine/commands/place2d/PlaceSupport.h"
 #include "engine/commands/solid/Place3DCommand.h"
 #include "engine/elements/PLExtrudedElement.h"
@@ -15,11 +17,11 @@
 
 namespace cvp {
 
+using namespace commands;
 using namespace place2d;
 using namespace solid;
 
 namespace {
-TCommandManager& CM() { return App().CommandManager(); }
 }  // namespace
 
 TPExtrudeCommand::TPExtrudeCommand()

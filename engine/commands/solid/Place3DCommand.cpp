@@ -5,6 +5,9 @@
 #include "engine/app/commands/PLListener.h"
 #include "engine/app/snapping/DrawAssistant.h"
 #include "engine/app/document/PLFile.h"
+#include "engine/commands/common/ChangeScope.h"
+#include "engine/commands/common/CommandContext.h"
+#include "engine/commands/common/CommandSettings.h"
 #include "engine/commands/edit/EditSupport.h"
 #include "engine/commands/place2d/PlaceSupport.h"
 #include "engine/elements/PComplexLinearElement.h"
@@ -15,6 +18,7 @@
 
 namespace cvp {
 
+using namespace commands;
 using namespace place2d;
 
 namespace solid {
@@ -70,18 +74,12 @@ std::string ProfileRefusal(const TPLElement& e, TVector3F& normal) {
 
 std::int32_t RegisterFromProfile(const std::string& opName, std::int32_t profileId, bool keepProfile,
                                  std::unique_ptr<TPLElement> made) {
-    TPLFile* f = App().ActiveFile();
+    TPLFile* f = ActiveFile();
     if (!f || !made) return 0;
-    const std::int32_t op = f->StartUndoRedoOperation(LocStrings().L(opName));
-    if (!keepProfile && f->GetElement(profileId)) {
-        const std::int32_t d = f->SaveUndoRedoBeforeOperation(op, otDelElement, profileId);
-        f->DeleteElement(profileId);
-        f->SaveUndoRedoAfterOperation(op, d, profileId);
-    }
-    const std::int32_t obj = f->SaveUndoRedoBeforeOperation(op, otNewElement, 0);
-    const std::int32_t id = f->RegisterElement(made);
-    if (id > 0) f->SaveUndoRedoAfterOperation(op, obj, id);
-    f->FinishUndoRedoOperation(op);
+    TChangeScope scope(*f, opName);
+    if (!keepProfile && f->GetElement(profileId)) scope.Remove(profileId);
+    const std::int32_t id = scope.Add(made);
+    scope.Commit();
     return id;
 }
 
@@ -214,7 +212,7 @@ void TPlace3DCommand::StoreRows() {
 void TPlace3DCommand::CreateCopy(const std::string& opName, bool attributes) {
     auto copy = Preview().CopyElement();
     if (attributes) copy->SetGraphicAttributes(App().GAttributes);
-    RegisterNewElement(LocStrings().L(opName), std::move(copy));
+    RegisterNewElement(opName, std::move(copy));
 }
 
 }  // namespace cvp

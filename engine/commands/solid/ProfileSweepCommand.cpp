@@ -3,6 +3,8 @@
 #include "engine/app/application/uApplicationObjects.h"
 #include "engine/app/commands/CommandManager.h"
 #include "engine/app/commands/PLListener.h"
+#include "engine/commands/common/CommandContext.h"
+#include "engine/commands/common/CommandSettings.h"
 #include "engine/commands/place2d/PlaceSupport.h"
 #include "engine/commands/solid/Place3DCommand.h"
 #include "engine/elements/PLElement.h"
@@ -10,6 +12,7 @@
 
 namespace cvp {
 
+using namespace commands;
 using namespace place2d;
 using namespace solid;
 

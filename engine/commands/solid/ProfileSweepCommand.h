@@ -5,7 +5,7 @@
 // change of the active drawing (the profile is given up) and the registration of the element
 // made in place of the profile.
 #include "engine/commands/panel/CommandPanel.h"
-#include "engine/commands/view/SelectionCommands.h"
+#include "engine/commands/common/PickElementCommand.h"
 #include "engine/foundation/Types3D.h"
 
 #include <memory>

@@ -5,6 +5,8 @@
 #include "engine/app/commands/PLListener.h"
 #include "engine/app/document/PLFile.h"
 #include "engine/app/snapping/DrawAssistant.h"
+#include "engine/commands/common/CommandContext.h"
+#include "engine/commands/common/CommandSettings.h"
 #include "engine/commands/place2d/PlaceSupport.h"
 #include "engine/commands/solid/Place3DCommand.h"
 #include "engine/elements/PLRevolvedElement.h"
@@ -15,13 +17,13 @@
 
 namespace cvp {
 
+using namespace commands;
 using namespace place2d;
 using namespace solid;
 
 namespace {
 
 constexpr double PiValue = std::numbers::pi;
-TCommandManager& CM() { return App().CommandManager(); }
 double Deg(double rad) { return rad * 180 / PiValue; }
 double Rad(double deg) { return deg * PiValue / 180; }
 TVector3D Flat(const TVector3D& v, const TVector3D& axis) { return Vec3DProjectOnPlane(v, axis); }

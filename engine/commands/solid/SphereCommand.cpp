@@ -3,6 +3,8 @@
 #include "engine/app/application/uApplicationObjects.h"
 #include "engine/app/commands/CommandManager.h"
 #include "engine/app/commands/PLListener.h"
+#include "engine/commands/common/CommandContext.h"
+#include "engine/commands/common/CommandSettings.h"
 #include "engine/commands/place2d/PlaceSupport.h"
 #include "engine/elements/PLSphere.h"
 #include "infrastructure/uloc.h"
@@ -13,6 +15,7 @@
 
 namespace cvp {
 
+using namespace commands;
 using namespace place2d;
 using namespace solid;
 

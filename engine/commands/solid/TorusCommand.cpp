@@ -4,6 +4,8 @@
 #include "engine/app/commands/CommandManager.h"
 #include "engine/app/commands/PLListener.h"
 #include "engine/app/snapping/DrawAssistant.h"
+#include "engine/commands/common/CommandContext.h"
+#include "engine/commands/common/CommandSettings.h"
 #include "engine/commands/place2d/PlaceSupport.h"
 #include "engine/elements/PLCurve.h"
 #include "engine/elements/PLTorus.h"
@@ -14,6 +16,7 @@
 
 namespace cvp {
 
+using namespace commands;
 using namespace place2d;
 using namespace solid;
 
@@ -21,7 +24,6 @@ namespace {
 constexpr const char* StartPrompt = "Укажите начальную точку";
 constexpr double TwoPiValue = 2 * std::numbers::pi;
 double Deg(double rad) { return rad * 180 / std::numbers::pi; }
-TCommandManager& CM() { return App().CommandManager(); }
 }  // namespace
 
 TPlaceTorusCommand::TPlaceTorusCommand() : TPlace3DCommand("Тор", 60) {

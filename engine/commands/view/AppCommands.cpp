@@ -7,6 +7,7 @@
 #include "engine/app/document/PLFile.h"
 #include "engine/app/seams/AppUi.h"
 #include "engine/app/seams/SettingsStore.h"
+#include "engine/commands/common/CommandContext.h"
 #include "engine/commands/view/ViewWindow.h"
 #include "infrastructure/uloc.h"
 #include "platform/Utf8.h"
@@ -16,14 +17,14 @@
 
 namespace cvp {
 
+using namespace commands;
+
 namespace fs = std::filesystem;
 
 namespace {
 
 constexpr const char* DirMacro = "$(DIR)";
 constexpr std::uint16_t VkDelete = 0x2E, VkF5 = 0x74, VkOem3 = 0xC0;
-
-TCADApplication& App() { return *CADApplication(); }
 
 std::uint16_t Key(char c, std::uint16_t mods = 0) {
     return static_cast<std::uint16_t>(mods | static_cast<std::uint8_t>(c));

@@ -5,6 +5,7 @@
 #include "engine/app/commands/CommandManager.h"
 #include "engine/app/commands/PLListener.h"
 #include "engine/app/snapping/DrawAssistant.h"
+#include "engine/commands/common/CommandContext.h"
 #include "engine/commands/view/FormClipVolumes.h"
 #include "engine/elements/PLHandle.h"
 #include "engine/foundation/MatrixArithmetic.h"
@@ -17,6 +18,8 @@
 #include <memory>
 
 namespace cvp {
+
+using namespace commands;
 
 namespace {
 
@@ -34,9 +37,7 @@ TVector3D Add(const TVector3D& a, const TVector3D& b) { return {a.x + b.x, a.y +
 TVector3D Mul(const TVector3D& v, double s) { return {v.x * s, v.y * s, v.z * s}; }
 TVector3F F3(const TVector3D& v) { return {static_cast<float>(v.x), static_cast<float>(v.y), static_cast<float>(v.z)}; }
 
-TCADApplication& App() { return *CADApplication(); }
 TClipBox& Box() { return App().ClipVolume.ClipSlab(); }
-TDrawAssistant* Aid() { return dynamic_cast<TDrawAssistant*>(App().DrawAssistant()); }
 
 void PanelParameters(bool enabled) {
     if (TClipVolumesForm* f = ClipVolumesForm()) f->SetParametersAbility(enabled);
@@ -144,7 +145,7 @@ void TDefineClipVolumeCommand::Activate() {
         sly = Vector3FTo3D(box.Y_Axe());
         slz = Vector3FTo3D(box.Z_Axe());
         OData = app.ClipVolume.Data();
-        TDrawAssistant* da = Aid();
+        TDrawAssistant* da = commands::DrawAid();
         if (RotateMode) {
             pt1 = pt2;
             if (da) {
@@ -215,7 +216,7 @@ void TDefineClipVolumeCommand::EndWithGrips(bool& handled) {
 }
 
 bool TDefineClipVolumeCommand::FourPointStep(const TVector3D& P, bool take) {
-    TDrawAssistant* da = Aid();
+    TDrawAssistant* da = commands::DrawAid();
     TCommandManager& cm = App().CommandManager();
     if (PtsCount == 1) {
         const TVector3D D = Sub(P, pt1);
@@ -311,7 +312,7 @@ void TDefineClipVolumeCommand::DataPoint(const TVector3D& P, bool& handled) {
             SetBox(pt1, {0, 0, 1}, {1, 0, 0}, 1, 1, 1);
             PushCursor(EditCursor);
             cm.CommandMessage(From2PointMode ? "Укажите размеры объёма отсечения" : "Укажите длину");
-            if (TDrawAssistant* da = Aid()) da->SetRotateOnDP(From4PointMode);
+            if (TDrawAssistant* da = commands::DrawAid()) da->SetRotateOnDP(From4PointMode);
             PtsCount = 1;
             cm.ClearDList();
             cm.AddDynamicElement(&Box(), false);
@@ -339,7 +340,7 @@ void TDefineClipVolumeCommand::DataPoint(const TVector3D& P, bool& handled) {
     EditBox(P);
     app.ClipVolume.SetDataFromSlab(true);
     if (RotateMode)
-        if (TDrawAssistant* da = Aid()) da->SetRotateElementMode(false, pt1, sz, sx);
+        if (TDrawAssistant* da = commands::DrawAid()) da->SetRotateElementMode(false, pt1, sz, sx);
     EndWithGrips(handled);
 }
 
@@ -370,7 +371,7 @@ void TDefineClipVolumeCommand::Reset(bool& handled) {
         cm.ClearDList();
         app.ClipVolume.UpdateSlabFromData();
         PtsCount = 0;
-        if (TDrawAssistant* da = Aid()) {
+        if (TDrawAssistant* da = commands::DrawAid()) {
             da->SetRotateOnDP(false);
             da->FixCS(false);
         }
@@ -387,7 +388,7 @@ void TDefineClipVolumeCommand::Reset(bool& handled) {
         Box().GetHandles(app.Handles);
         Box().IsSelected = true;
         app.ClipVolume.Defined = true;
-        if (TDrawAssistant* da = Aid()) da->SetRotateElementMode(false, pt1, sz, sx);
+        if (TDrawAssistant* da = commands::DrawAid()) da->SetRotateElementMode(false, pt1, sz, sx);
         cm.DynamicPlace = false;
     }
     app.Listener().RemoveCommand(CommandId());

@@ -4,7 +4,7 @@
 // of the drawn box: moved, turned, one face or one corner dragged) and the resident manager
 // "ClipVolumeManager", which opens the panel and keeps the panel and the clip volume in step.
 #include "engine/app/commands/PCommand.h"
-#include "engine/commands/view/SelectionCommands.h"
+#include "engine/commands/common/PickElementCommand.h"
 #include "engine/foundation/Types3D.h"
 
 #include <string>

@@ -16,6 +16,8 @@
 #include "engine/cells/PLCell.h"
 #include "engine/cells/PLPort.h"
 #include "engine/cells/PLTable.h"
+#include "engine/commands/common/ChangeScope.h"
+#include "engine/commands/common/CommandContext.h"
 #include "engine/foundation/KM3TAttrList.h"
 #include "engine/commands/view/InspectionFormat.h"
 #include "engine/elements/ElementTree.h"
@@ -49,11 +51,11 @@
 
 namespace cvp {
 
+using namespace commands;
+
 namespace {
 
 constexpr const char* DockName = "dockeinfo";
-
-TCADApplication& App() { return *CADApplication(); }
 
 std::string Num(double v) { return InspectionNumberExact(v); }
 std::string Int(long long v) { return std::to_string(v); }
@@ -357,13 +359,13 @@ void TFormEInfo::Apply(const std::string& operation, TElementOperationType type,
     TPLElement* e = EditedElement();
     TPLFile* file = App().ActiveFile();
     if (!e || !file) return;
-    const std::int32_t op = file->StartUndoRedoOperation(operation);
-    const std::int32_t obj = file->SaveUndoRedoBeforeOperation(op, type, e->ID());
-    change(*e);
-    e->SetIsModified(true);
-    file->SaveElement(*e, true);
-    file->SaveUndoRedoAfterOperation(op, obj, e->ID());
-    file->FinishUndoRedoOperation(op);
+    TChangeScope scope(*file, operation);
+    scope.Modify(e->ID(), type, [&] {
+        change(*e);
+        e->SetIsModified(true);
+        file->SaveElement(*e, true);
+    });
+    scope.Commit();
     App().Listener().ChangeGraphicAttributesEvent();
     App().CommandManager().DrawAll();
     if (TPropertyRow* r = General.FindByKind(rowKind)) r->Value = rowText;

@@ -16,6 +16,7 @@
 #include "engine/app/seams/AppUi.h"
 #include "engine/cells/PLTable.h"
 #include "engine/cells/PLTableCell.h"
+#include "engine/commands/common/ChangeScope.h"
 #include "engine/elements/PLComplexElement.h"
 #include "infrastructure/uloc.h"
 
@@ -190,8 +191,8 @@ void TFindReplaceCommand::Replace(std::size_t ind) {
     TPLElement* top = TopOwner(t);
     TPLFile* file = app ? app->FileByID(top->FileId()) : nullptr;
     if (!file) return;
-    const std::int32_t op = file->StartUndoRedoOperation(OperationName);
-    const std::int32_t obj = file->SaveUndoRedoBeforeOperation(op, otFullModElement, top->ID());
+    commands::TChangeScope scope(*file, OperationName);
+    const std::int32_t obj = scope.Before(otFullModElement, top->ID());
     TPLElement* owner = t->Owner();
     if (!owner || dynamic_cast<TPLTextNode*>(owner)) {
         t->SetText(now);
@@ -213,8 +214,8 @@ void TFindReplaceCommand::Replace(std::size_t ind) {
         owner->OnChange(t);
     }
     file->SaveElement(*top, true);
-    file->SaveUndoRedoAfterOperation(op, obj, top->ID());
-    file->FinishUndoRedoOperation(op);
+    scope.After(obj, top->ID());
+    scope.Commit();
 }
 
 void TFindReplaceCommand::ReplaceAll() {

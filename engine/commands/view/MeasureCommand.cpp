@@ -5,6 +5,7 @@
 #include "engine/app/commands/CommandManager.h"
 #include "engine/app/commands/PLListener.h"
 #include "engine/app/snapping/DrawAssistant.h"
+#include "engine/commands/common/CommandContext.h"
 #include "engine/commands/view/InspectionFormat.h"
 #include "engine/foundation/VectorArithmetic.h"
 #include "engine/geometry/PG_ConicCurve.h"
@@ -18,6 +19,8 @@
 #include <numbers>
 
 namespace cvp {
+
+using namespace commands;
 
 namespace {
 
@@ -312,7 +315,7 @@ void TMeasureCommand::MeasureDataPoint(IView* view, const TVector3D& P) {
     if (mtype != mDistance) return;
     TCADApplication& app = App();
     if (!StartPointed) {
-        if (auto* da = dynamic_cast<TDrawAssistant*>(app.DrawAssistant()); da && da->Active()) {
+        if (auto* da = commands::ActiveDrawAid()) {
             da->SetAngleMode();
             da->SetRotateOnDP(true);
         }
@@ -386,7 +389,7 @@ void TMeasureCommand::MeasureReset() {
         StartPointed = false;
         last_vertex = 0;
         dist_linestr->ClearVertices();
-        if (auto* da = dynamic_cast<TDrawAssistant*>(app.DrawAssistant()); da && da->Active()) da->SetRotateOnDP(false);
+        if (auto* da = commands::ActiveDrawAid()) da->SetRotateOnDP(false);
         app.CommandManager().PushCursor(DistanceIdleCursor);
         app.Listener().DynamicDraw = false;
         return;

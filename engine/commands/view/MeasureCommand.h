@@ -5,7 +5,7 @@
 // the distance mode picks through the picking base, and the pick phase goes on after each result,
 // so the next element can be measured at once. The results go to the command's `TMeasureForm`.
 #include "engine/commands/view/FormMeasure.h"
-#include "engine/commands/view/SelectionCommands.h"
+#include "engine/commands/common/PickElementCommand.h"
 
 #include <array>
 #include <memory>

@@ -1,13 +1,12 @@
 #include "engine/commands/view/PickListWindow.h"
 
-#include "engine/commands/view/FormPickList.h"
+#include "engine/commands/common/FormPickList.h"
 
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPointer>
 
 namespace cvp {
-
 namespace {
 constexpr Qt::WindowFlags PopupFlags = Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint;
 QPointer<TPickListWindow>& ListWindow() {

@@ -2,9 +2,9 @@
 // main document's XML inside a package of the other parts, so that mutations reach the text), then worked on as the report does it
 // (labels found and deleted, table blocks filled and cleared, text and a picture put in, fields
 // and properties written) and saved; what was saved must read again.
-#include "planner/reports/DocxDocument.h"
-#include "planner/reports/DocxPackage.h"
-#include "planner/reports/JpegImage.h"
+#include "planner/reports/docx/DocxDocument.h"
+#include "planner/reports/docx/DocxPackage.h"
+#include "planner/reports/docx/JpegImage.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
 // docx_pack <folder> <file.docx>: packs every file under the folder, "[Content_Types].xml" first,
 // the others in name order, into a .docx package.
-#include "planner/reports/DocxPackage.h"
+#include "planner/reports/docx/DocxPackage.h"
 
 #include <algorithm>
 #include <filesystem>

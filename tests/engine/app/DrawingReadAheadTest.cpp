@@ -103,7 +103,9 @@ TEST_F(ReadAheadTest, OpensWhatTheApplicationWouldHaveOpened) {
         } else {
             EXPECT_EQ(direct.Id, -1);
             EXPECT_EQ(direct.Files, 0);
-            if (path != garbage) EXPECT_FALSE(direct.Messages.empty()) << "the user is told why it does not open";
+            if (path != garbage) {
+                EXPECT_FALSE(direct.Messages.empty()) << "the user is told why it does not open";
+            }
         }
     }
 }

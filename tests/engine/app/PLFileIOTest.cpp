@@ -498,7 +498,9 @@ TEST(DocumentFileTest, AFailedSaveKeepsTheLastGoodFile) {
         }
         EXPECT_EQ(FileBytes(path), good);
         ASSERT_EQ(d.Errors.size(), 2u);
-        if (writeFails) EXPECT_EQ(d.Errors[0], "Cannot write \"" + path + "\": File too large");
+        if (writeFails) {
+            EXPECT_EQ(d.Errors[0], "Cannot write \"" + path + "\": File too large");
+        }
         EXPECT_EQ(d.Errors[1], "Error in SaveFile, file:" + path);
         EXPECT_TRUE(d.File.isNeedSave());
         EXPECT_EQ(d.File.GetRevision(), 1);

@@ -14,8 +14,8 @@
 #include "engine/app/commands/PLListener.h"
 #include "engine/app/document/PLFile.h"
 #include "engine/commands/annotate/FormTextEditor.h"
-#include "engine/forms/FormMain.h"
-#include "engine/forms/KeyInPanel.h"
+#include "engine/forms/main/FormMain.h"
+#include "engine/forms/main/KeyInPanel.h"
 #include "support/Artefacts.h"
 
 #include <QApplication>

@@ -2,7 +2,7 @@
 // CvCAD started on a demo drawing; CvCADOnDemoDrawing: of 20 rooms in a 1200 x 800 window, closed
 // after the test.
 #include "tests/engine/main/CvCADTestSupport.h"
-#include "engine/forms/FormMain.h"
+#include "engine/forms/main/FormMain.h"
 #include "engine/main/CvCADProgram.h"
 #include "engine/main/DemoDrawing.h"
 #include "support/TempDir.h"

@@ -5,12 +5,12 @@
 #include "engine/app/application/uApplicationObjects.h"
 #include "engine/app/commands/CommandManager.h"
 #include "engine/app/document/PLFile.h"
-#include "engine/forms/BarManager.h"
-#include "engine/forms/FormDynamicFilter.h"
-#include "engine/forms/FormLevelsManager.h"
-#include "engine/forms/FormMain.h"
-#include "engine/forms/FormPrint.h"
-#include "engine/forms/KeyInPanel.h"
+#include "engine/forms/main/BarManager.h"
+#include "engine/forms/managers/FormDynamicFilter.h"
+#include "engine/forms/managers/FormLevelsManager.h"
+#include "engine/forms/main/FormMain.h"
+#include "engine/forms/print/FormPrint.h"
+#include "engine/forms/main/KeyInPanel.h"
 #include "engine/main/DemoDrawing.h"
 #include "engine/views/FormViewPort.h"
 #include "support/Artefacts.h"
@@ -171,6 +171,7 @@ TEST_F(CvCADManagers, PrintsTheDrawingToPdf) {
         const std::string info = RunCommand("pdfinfo '" + target + "'");
         EXPECT_EQ(InfoField(info, "Pages"), "1") << info;
         EXPECT_EQ(InfoField(info, "Page size"), "595 x 842 pts (A4)") << info;
+        EXPECT_EQ(InfoField(info, "Title"), std::string(cases[i].name) + ".pdf") << "the name without its folder";
         const std::string png = (Dir.Path() / cases[i].name).string();
         RunCommand("pdftoppm -r 40 -png -singlefile '" + target + "' '" + png + "'");
         QImage page(QString::fromStdString(png + ".png"));

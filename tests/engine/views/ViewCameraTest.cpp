@@ -270,10 +270,11 @@ TEST_F(ViewCameraTest, FitRangeShowsTheWholeBoxLimitedByTheRightSide) {
         cam.FitRange(row.r, true);
         ExpectNear(TVector3D{cam.dx, cam.dy, cam.dz}, Range3DCenter(row.r), 1e-9);
         const double w = row.r.Xmax - row.r.Xmin, h = row.r.Ymax - row.r.Ymin;
-        if (row.byWidth)
+        if (row.byWidth) {
             EXPECT_DOUBLE_EQ(cam.vRight, w / 2);
-        else
+        } else {
             EXPECT_DOUBLE_EQ(cam.vTop, h / 2);
+        }
         EXPECT_TRUE(cam.IsRangeInRect(row.r, {-1, -1, 401, 301}));
     }
     // A single point does nothing.

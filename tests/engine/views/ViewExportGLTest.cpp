@@ -2,6 +2,7 @@
 #include "engine/views/ViewExport.h"
 
 #include "platform/gl/OpenGLApi.h"
+#include "support/OutsidePrograms.h"
 #include "support/TempDir.h"
 #include "tests/platform/gl/GLTestContext.h"
 
@@ -170,6 +171,52 @@ TEST_F(ViewExportGLTest, VectorPagesInPdfAndEps) {
     }
     // The export's redirecting interface is gone afterwards: no interface is left current.
     EXPECT_EQ(SetCurrentGL(nullptr), nullptr);
+}
+
+// The title and the producer reach each format's header as that format's text: the PDF's info
+// dictionary stays sound and reads back (qpdf, pdfinfo), the SVG is XML whose title is the text
+// (xmllint), and PostScript runs clean in Ghostscript with nothing of the title run as code.
+TEST_F(ViewExportGLTest, TitlesAreWrittenAsEachFormatsText) {
+    const std::string titles[] = {"план (1).pdf", "a) b\\ (c", "Разрез А-А & <план> \"1\" 'x'", "plain.pdf"};
+    auto run = [](const std::vector<std::string>& args, std::string& out) { return test::RunProgram(args, out); };
+    for (const std::string& title : titles) {
+        SCOPED_TRACE(title);
+        std::string out;
+        const auto pdf = dir.Path() / "t.pdf";
+        ASSERT_TRUE(exporter.CreateGriphicsFile(title, "CvP (тест)", pdf.string(), gfPDF, {},
+                                                {0, 0, kExportW, kExportH}, {0, 0, kExportW, kExportH}, 1, false, false,
+                                                false));
+        EXPECT_EQ(run({"qpdf", "--check", pdf.string()}, out), 0) << out;
+        ASSERT_EQ(run({"pdfinfo", "-enc", "UTF-8", pdf.string()}, out), 0) << out;
+        EXPECT_NE(out.find("Title:           " + title + "\n"), std::string::npos) << out;
+        EXPECT_NE(out.find("Producer:        CvP (тест)\n"), std::string::npos) << out;
+
+        const auto svg = dir.Path() / "t.svg";
+        ASSERT_TRUE(exporter.CreateGriphicsFile(title, "CvP & co", svg.string(), gfSVG, {}, {0, 0, kExportW, kExportH},
+                                                {0, 0, kExportW, kExportH}, 1, false, false, false));
+        ASSERT_EQ(run({"xmllint", "--noout", svg.string()}, out), 0) << out;
+        ASSERT_EQ(
+            run({"xmllint", "--xpath", "string(/*[local-name()='svg']/*[local-name()='title'])", svg.string()}, out),
+            0);
+        EXPECT_EQ(out, title + "\n");
+    }
+    // A line break in a name would end the header's comment and start PostScript code.
+    for (const std::uint16_t format : {std::uint16_t(gfPS), std::uint16_t(gfEPS)}) {
+        const std::string title = "a\n(INJECTED) print flush\n(план) b";
+        const auto ps = dir.Path() / (format == gfPS ? "t.ps" : "t.eps");
+        ASSERT_TRUE(exporter.CreateGriphicsFile(title, "CvP\nquit", ps.string(), format, {}, {0, 0, kExportW, kExportH},
+                                                {0, 0, kExportW, kExportH}, 1, false, false, false));
+        std::string out;
+        EXPECT_EQ(run({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=nullpage", ps.string()}, out), 0)
+            << out;
+        EXPECT_EQ(out.find("INJECTED"), std::string::npos) << out;
+        const std::string head = Head(ps, 4096);
+        const std::size_t at = head.find("%%Title: ");
+        ASSERT_NE(at, std::string::npos);
+        EXPECT_EQ(head.compare(head.find('\n', at) + 1, 10, "%%Creator:"), 0) << "the title is one line:\n" << head;
+        EXPECT_TRUE(std::all_of(head.begin(), head.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+            << "the header is 7-bit";
+    }
 }
 
 // The x range of the red square's polygons on an SVG page, and the page's width.

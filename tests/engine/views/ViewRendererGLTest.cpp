@@ -436,10 +436,11 @@ TEST_F(ViewRendererGLTest, NavigationCubeShowsTheLetterOfTheFaceTurnedToTheViewe
             for (int x = 30; x <= 70; ++x)
                 for (int a = 0; a < 3; ++a) count[a] += strong(Pixel(x, y), a) ? 1 : 0;
         for (int a = 0; a < 3; ++a) {
-            if (a == r.axis)
+            if (a == r.axis) {
                 EXPECT_GT(count[a], 60);
-            else
+            } else {
                 EXPECT_EQ(count[a], 0) << "axis " << a;
+            }
         }
         // The minus bar reads before the letter: a quarter across, half way up.
         EXPECT_EQ(strong(Pixel(37, H - 60), r.axis), r.minus);

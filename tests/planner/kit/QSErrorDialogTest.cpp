@@ -3,7 +3,9 @@
 #include "planner/kit/KitTestApp.h"
 #include "planner/kit/QSErrorStyledDialog.h"
 #include "platform/DateTime.h"
+#include "support/Artefacts.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -46,7 +48,10 @@ TEST_F(QSErrorDialog, OneRowPerAttemptInOrder) {
     auto d = Make();
     ASSERT_EQ(d->ErrorList()->topLevelItemCount(), 2);
     EXPECT_EQ(d->ErrorList()->topLevelItem(0)->text(0), QStringLiteral("Ошибка доступа к ЦИМ (Код ошибки: 500)"));
-    EXPECT_EQ(d->ErrorList()->topLevelItem(1)->text(0), QStringLiteral("Ошибка доступа к ЦИМ (Код ошибки: 7)"));
+    EXPECT_EQ(d->ErrorList()->topLevelItem(1)->text(0),
+              QStringLiteral("Ошибка доступа к ЦИМ (Код ошибки: 7): connect failed"))
+        << "the transport's reason follows the code";
+    EXPECT_EQ(d->ErrorList()->topLevelItem(1)->toolTip(0), d->ErrorList()->topLevelItem(1)->text(0));
     EXPECT_FALSE(d->ErrorList()->topLevelItem(0)->text(1).isEmpty()) << "time of day";
     EXPECT_TRUE(d->RepeatTimer()->isActive());
     EXPECT_EQ(d->RepeatTimer()->interval(), 1000);
@@ -77,6 +82,28 @@ TEST_F(QSErrorDialog, CountdownThenRepeatsByItself) {
     d->RepeatTimerTimer();
     EXPECT_EQ(d->ResultButton(), 0);
     EXPECT_FALSE(d->isVisible());
+}
+
+// The dialog as the user sees it after a refused certificate and a stopped server: each row says
+// why; a reason wider than the list ends in an ellipsis and is whole in the row's hint.
+TEST_F(QSErrorDialog, TheRowsShowTheTransportsReason) {
+    errors = TErrorData();
+    errors.Add(0, 60,
+               "SSL peer certificate or SSH remote key was not OK: SSL certificate problem: certificate has expired",
+               "https://127.0.0.1:8443/connect/token");
+    errors.Add(0, 7,
+               "Couldn't connect to server: Failed to connect to 127.0.0.1 port 8443 after 0 ms: Couldn't connect "
+               "to server (Connection refused)",
+               "https://127.0.0.1:8443/connect/token");
+    auto d = Make();
+    d->show();
+    QApplication::processEvents();
+    ASSERT_EQ(d->ErrorList()->topLevelItemCount(), 2);
+    const QString first = d->ErrorList()->topLevelItem(0)->toolTip(0);
+    EXPECT_TRUE(first.startsWith(QStringLiteral("Ошибка доступа к ЦИМ (Код ошибки: 0): SSL peer certificate")))
+        << first.toStdString();
+    EXPECT_TRUE(first.endsWith(QStringLiteral("certificate has expired")));
+    d->grab().save(QString::fromStdString(test::ArtefactPath("kit/qs-error-dialog.png").string()));
 }
 
 TEST_F(QSErrorDialog, NoWayOutButTheButtons) {

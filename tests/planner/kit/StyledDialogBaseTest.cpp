@@ -312,7 +312,9 @@ TEST(StyledDialogPainting, IndicatorsShowInEveryStateOnTheDarkForm) {
             }
         EXPECT_GT(edge, 20) << what.toStdString();
         EXPECT_EQ(blue > 8, c.checked) << what.toStdString();
-        if (c.checked && c.enabled && qobject_cast<QCheckBox*>(c.button)) EXPECT_GT(white, 6) << "the check mark";
+        if (c.checked && c.enabled && qobject_cast<QCheckBox*>(c.button)) {
+            EXPECT_GT(white, 6) << "the check mark";
+        }
     }
     // A disabled caption is greyed, an enabled one white.
     auto whiteInCaption = [&](const QAbstractButton* b) {

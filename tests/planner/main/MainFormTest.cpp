@@ -9,10 +9,10 @@
 #include "planner/kit/StyledDialogs.h"
 #include "planner/kit/CvP.GUI.BreadcrumbEdit.h"
 #include "planner/main/CvP.GUI.Main.h"
-#include "engine/forms/BarManager.h"
+#include "engine/forms/main/BarManager.h"
 #include "planner/main/CvPApplication.h"
 #include "planner/main/PlannerAppUi.h"
-#include "planner/model/CvP.Dialog.ValidateErrorTable.h"
+#include "planner/model/gui/CvP.Dialog.ValidateErrorTable.h"
 #include "planner/model/CvP.Util.ValidateProjectErrorTable.h"
 #include "planner/reports/CvP.GUI.WorkFrameComment.h"
 #include "planner/views/CvP.Commands.Workspace.h"
@@ -61,6 +61,18 @@ protected:
         QWidget* f = fForm->ShownWorkFrame();
         return f ? f->objectName().toStdString() : std::string();
     }
+    // The planner's application object in the window, over services of the test.
+    void MakeApplication() {
+        fServices.Store = &fStore;
+        fServices.Ui = &fUi;
+        fServices.Clock = &fClock;
+        fForm->SetApplication(std::make_unique<TCvPApplication>(fServices, "qvdr", "\\Software\\Tavrel\\RuZovovez"));
+    }
+    // The services outlive the window, which frees the application object.
+    TMemorySettingsStore fStore;
+    TPlannerAppUi fUi;
+    TSystemClock fClock;
+    TAppServices fServices;
     std::unique_ptr<TCvPMainform> fForm;
     std::vector<std::string> Messages;
 };
@@ -283,14 +295,7 @@ TEST_F(MainFormTest, TheEnginesMenuAndBarsStayHidden) {
 }
 
 TEST_F(MainFormTest, PreparationRemovesUndoAndMakesTheActionNamesKnown) {
-    TMemorySettingsStore store;
-    TPlannerAppUi ui;
-    TSystemClock clock;
-    TAppServices services;
-    services.Store = &store;
-    services.Ui = &ui;
-    services.Clock = &clock;
-    fForm->SetApplication(std::make_unique<TCvPApplication>(services, "qvdr", "\\Software\\Tavrel\\RuZovovez"));
+    MakeApplication();
     TCADApplication& app = *fForm->App();
     app.CommandManager().RegisterCommand(TCommandDef::CreateActionDef("Undo", "", "", false), true);
     ASSERT_TRUE(app.CommandManager().GetCommandDefByName("Undo"));
@@ -327,6 +332,24 @@ TEST_F(MainFormTest, PreparationRemovesUndoAndMakesTheActionNamesKnown) {
     TPLCommand* running = nullptr;
     EXPECT_TRUE(app.Listener().isCommandExist(PlannerWorkspaceCommandName, running));
     fForm.reset();  // the window frees the application object while its services still exist
+}
+
+// The drawing aid that the application starts has its panel "Компас"; the status bar's button shows
+// and hides it.
+TEST_F(MainFormTest, TheCompassButtonShowsAndHidesTheDrawingAidsPanel) {
+    MakeApplication();
+    fForm->PrepareForm();
+    EXPECT_EQ(fForm->DrawAidPanel(), nullptr) << "no aid before the application starts";
+    static_cast<TCvPApplication*>(fForm->App())->StartApplication({});
+    QWidget* panel = fForm->DrawAidPanel();
+    ASSERT_NE(panel, nullptr) << "the drawing aid made no panel";
+    EXPECT_EQ(panel->windowTitle().toStdString(), "Компас");
+    EXPECT_FALSE(panel->isVisible());
+    fForm->btnToggleCompas->click();
+    EXPECT_TRUE(panel->isVisible());
+    fForm->btnToggleCompas->click();
+    EXPECT_FALSE(panel->isVisible());
+    fForm.reset();
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include "planner/main/CvP.GUI.ProjectTree.h"
 #include "planner/model/CvP.APP.h"
 #include "planner/model/CvP.App.MessageBusObj.h"
-#include "planner/model/CvP.App.ProjectValidator.h"
+#include "planner/model/gui/CvP.App.ProjectValidator.h"
 #include "planner/model/CvP.Util.ValidateProjectErrorTable.h"
 #include "planner/views/CvP.APP.Room.h"
 #include "planner/views/CvP.GUI.MainResources.h"

@@ -1,7 +1,7 @@
 #pragma once
 // Small .docx packages for the report tests: a body of WordprocessingML, the parts a template
 // has, and helpers to write runs, marker paragraphs and tables without repeating the markup.
-#include "planner/reports/DocxPackage.h"
+#include "planner/reports/docx/DocxPackage.h"
 
 #include <map>
 #include <string>

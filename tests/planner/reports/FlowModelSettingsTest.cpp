@@ -9,7 +9,7 @@
 #include "planner/kit/CvP.Common.SearchTree.h"
 #include "planner/model/CvP.APP.h"
 #include "planner/model/CvP.App.MessageBusObj.h"
-#include "planner/model/CvP.Util.ColorManager.h"
+#include "planner/model/gui/CvP.Util.ColorManager.h"
 #include "planner/reports/CvP.GUI.FlowModelSettings.h"
 #include "planner/views/CvP.APP.Room.h"
 #include "planner/views/CvP.App.UnmountSystem.h"

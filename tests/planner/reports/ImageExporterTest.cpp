@@ -1,6 +1,6 @@
 // The model image exporter: the fit of a snapshot, the plan snapshot's size, the post-processing
 // to JPEG, and the plan and 3D pictures of a demo room rendered by the model-store stand-in.
-#include "planner/reports/DocxDocument.h"
+#include "planner/reports/docx/DocxDocument.h"
 #include "planner/reports/K3MBImageExporter.h"
 #include "support/Artefacts.h"
 #include "support/K3mbStandin.h"

@@ -37,25 +37,59 @@ int Run(const std::vector<std::string>& args, const std::filesystem::path& out, 
 
 }  // namespace
 
-std::filesystem::path ConvertToPdf(const std::filesystem::path& docx, const std::filesystem::path& folder) {
+std::vector<std::string> CheckXmlParts(const std::filesystem::path& docx, const std::filesystem::path& folder) {
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path log = folder.string() + ".log";
+    if (Run({"unzip", "-q", "-o", docx.string(), "-d", folder.string()}, log) != 0)
+        throw std::runtime_error("unzip could not unpack " + docx.string() + ": " + ReadFileText(log));
+    std::vector<std::string> parts;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(folder)) {
+        const std::string ext = e.path().extension().string();
+        if (!e.is_regular_file() || (ext != ".xml" && ext != ".rels")) continue;
+        if (Run({"xmllint", "--noout", e.path().string()}, log) != 0)
+            throw std::runtime_error("xmllint refuses " + e.path().lexically_relative(folder).string() + " of " +
+                                     docx.string() + ": " + ReadFileText(log));
+        parts.push_back(e.path().lexically_relative(folder).generic_string());
+    }
+    std::sort(parts.begin(), parts.end());
+    return parts;
+}
+
+namespace {
+
+// The document converted by LibreOffice into `folder` as `ext` with the filter given.
+std::filesystem::path Convert(const std::filesystem::path& docx, const std::filesystem::path& folder,
+                              const std::string& ext, const std::string& filter) {
     std::filesystem::create_directories(folder);
     // A profile of its own per document, so that parallel tests writing into one folder and a user's
     // LibreOffice do not meet (a second run on one profile hands its job to the first).
     const std::string stem = docx.stem().string();
     std::string profile = "file://" + (folder / ("lo-profile-" + stem)).string();
-    const std::filesystem::path log = folder / ("soffice-" + stem + ".log");
+    const std::filesystem::path log = folder / ("soffice-" + stem + "-" + ext + ".log");
     // A run that was killed leaves its lock beside the old output, and LibreOffice then refuses to write.
-    std::filesystem::path target = folder / docx.filename().replace_extension(".pdf");
+    std::filesystem::path target = folder / docx.filename().replace_extension("." + ext);
     std::error_code ec;
     std::filesystem::remove(target, ec);
     std::filesystem::remove(folder / (".~lock." + target.filename().string() + "#"), ec);
-    int code = Run({"soffice", "-env:UserInstallation=" + profile, "--headless", "--norestore", "--convert-to", "pdf",
+    int code = Run({"soffice", "-env:UserInstallation=" + profile, "--headless", "--norestore", "--convert-to", filter,
                     "--outdir", folder.string(), docx.string()},
                    log);
-    std::filesystem::path pdf = folder / docx.filename().replace_extension(".pdf");
-    if (code != 0 || !std::filesystem::exists(pdf))
+    if (code != 0 || !std::filesystem::exists(target))
         throw std::runtime_error("LibreOffice could not convert " + docx.string() + ": " + ReadFileText(log));
-    return pdf;
+    return target;
+}
+
+}  // namespace
+
+std::filesystem::path ConvertToPdf(const std::filesystem::path& docx, const std::filesystem::path& folder) {
+    CheckXmlParts(docx, folder / (docx.stem().string() + "-parts"));
+    return Convert(docx, folder, "pdf", "pdf");
+}
+
+std::string OfficeText(const std::filesystem::path& docx, const std::filesystem::path& folder) {
+    return ReadFileText(Convert(docx, folder, "txt", "txt:Text (encoded):UTF8"));
 }
 
 std::string PdfText(const std::filesystem::path& pdf) {

@@ -1,15 +1,22 @@
 #pragma once
 // The second look at a written report: LibreOffice (headless) opens it and converts it to PDF,
-// pdftotext gives its text and pdftoppm renders pages to PNG files a person can open.
+// pdftotext gives its text and pdftoppm renders pages to PNG files a person can open; Info-ZIP
+// unzip unpacks it and xmllint (libxml2) reads each XML part as XML 1.0.
 #include <filesystem>
 #include <string>
 #include <vector>
 
 namespace cvp::test {
 
-// The PDF of the document, written into `folder`; throws when LibreOffice cannot open it.
+// The package unpacked into `folder` by unzip, every XML part (.xml, .rels) checked by xmllint;
+// throws with xmllint's complaint. The parts checked, by name.
+std::vector<std::string> CheckXmlParts(const std::filesystem::path& docx, const std::filesystem::path& folder);
+// The PDF of the document, written into `folder`, after CheckXmlParts has read its parts (into
+// `folder`/<stem>-parts); throws when xmllint refuses a part or LibreOffice cannot open it.
 std::filesystem::path ConvertToPdf(const std::filesystem::path& docx, const std::filesystem::path& folder);
 std::string PdfText(const std::filesystem::path& pdf);
+// The document's text as LibreOffice exports it (UTF-8, a paragraph or table cell a line), written into `folder`.
+std::string OfficeText(const std::filesystem::path& docx, const std::filesystem::path& folder);
 int PdfPageCount(const std::filesystem::path& pdf);
 // The number of pictures in the PDF (pdfimages -list).
 int PdfImageCount(const std::filesystem::path& pdf);

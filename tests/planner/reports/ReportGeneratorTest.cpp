@@ -4,8 +4,8 @@
 #include "DocxFixture.h"
 #include "OfficeCheck.h"
 #include "planner/reports/CvP.Util.ReportGenerator.h"
-#include "planner/reports/DocxDocument.h"
-#include "planner/reports/JpegImage.h"
+#include "planner/reports/docx/DocxDocument.h"
+#include "planner/reports/docx/JpegImage.h"
 #include "support/Artefacts.h"
 #include "support/TempDir.h"
 
@@ -16,16 +16,23 @@
 namespace cvp {
 namespace {
 
+// A report table of `rows` rows; the names are given or made of the table's name and the row.
 class TTable : public IReportTable {
 public:
     TTable(std::string name, int rows, TReportTableType type = rttMandatory)
         : FName(std::move(name)), FRows(rows), FType(type) {}
+    TTable(std::string name, std::vector<std::string> names)
+        : FName(std::move(name)),
+          FRows(static_cast<int>(names.size())),
+          FType(rttMandatory),
+          FNames(std::move(names)) {}
     std::string TableName() override { return FName; }
     int32_t RowCount() override { return FRows; }
     TQsVariant Col(const std::string& col, int32_t row) override {
         if (row < 0 || row >= FRows) return {};
         if (col == "№ п/п") return std::to_string(row + 1);
-        if (col == "Наименование") return FName + " " + std::to_string(row + 1);
+        if (col == "Наименование")
+            return FNames.empty() ? FName + " " + std::to_string(row + 1) : FNames[static_cast<std::size_t>(row)];
         if (col == "Кол-во, шт") return int64_t{1};
         return {};
     }
@@ -35,6 +42,7 @@ private:
     std::string FName;
     int FRows;
     TReportTableType FType;
+    std::vector<std::string> FNames;
 };
 
 class TImages : public IReportImages {
@@ -193,6 +201,7 @@ TEST(ReportGeneratorTest, PlansAndModelsThatCannotBeShownAreNamedInTheirPlace) {
         room.HasBuildingRoom = c.HasBuildingRoom;
         TReportExport exp(dir / "r.docx", kTemplate, {}, room, &images, progress);
         ASSERT_EQ(exp.Run(), TReportOutcome::roSaved) << exp.ErrorText();
+        test::ConvertToPdf(dir / "r.docx", dir / "office");
         EXPECT_TRUE(images.Calls.empty());
         std::string text = StoryText(dir / "r.docx");
         for (const std::string& t : c.Texts) EXPECT_NE(text.find(t), std::string::npos) << t << "\n" << text;
@@ -251,6 +260,7 @@ TEST(ReportGeneratorTest, DamagedTemplatesFailOrRecordTheMissingChapter) {
             ASSERT_EQ(exp.Errors().ChapterList().size(), 1u);
             EXPECT_EQ(exp.Errors().ChapterList()[0], c.MissingChapter);
             EXPECT_TRUE(std::filesystem::exists(dir / "r.docx"));
+            test::ConvertToPdf(dir / "r.docx", dir / "office");
         } else {
             EXPECT_EQ(outcome, TReportOutcome::roFailed);
             EXPECT_EQ(exp.ErrorText(), c.Error);
@@ -258,12 +268,41 @@ TEST(ReportGeneratorTest, DamagedTemplatesFailOrRecordTheMissingChapter) {
         }
         EXPECT_TRUE(progress.Stopped);
     }
-    // A template that is not there: the copy fails.
+}
+
+// A template that is missing, no file or no package: the message names the template and why.
+TEST(ReportGeneratorTest, ATemplateThatCannotBeUsedIsNamedWithTheReason) {
     test::TempDir dir;
-    TProgress progress;
-    TReportExport exp(dir / "r.docx", dir / "none.docx", {}, Room(), nullptr, progress);
-    EXPECT_EQ(exp.Run(), TReportOutcome::roFailed);
-    EXPECT_EQ(exp.ErrorText(), "Невозможно создать файл отчета\r\n" + (dir / "r.docx").string());
+    const std::filesystem::path out = dir / "r.docx";
+    const std::string cannot = "Невозможно создать файл отчета\r\n" + out.string() + "\r\n";
+    std::filesystem::create_directories(dir / "folder.docx");
+    test::WriteFileText(dir / "text.docx", "no package");
+    test::WriteFileText(dir / "damaged.docx", "PK\x03\x04 no archive");
+    struct Case {
+        std::filesystem::path Template;
+        std::string Error;  // the whole message, or its start when `Reason` is given
+        std::string Reason;
+    };
+    const std::vector<Case> cases = {
+        {dir / "none.docx", cannot + "Шаблон отчета не найден: " + (dir / "none.docx").string(), ""},
+        {dir / "folder.docx", cannot + "Шаблон отчета не является файлом: " + (dir / "folder.docx").string(), ""},
+        {dir / "text.docx", "Ошибка открытия документа \"" + (dir / "text.docx").string() + ": ", "not a zip package"},
+        {dir / "damaged.docx", "Ошибка открытия документа \"" + (dir / "damaged.docx").string() + ": ",
+         "not a zip package"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Template.string());
+        TProgress progress;
+        TReportExport exp(out, c.Template, {}, Room(), nullptr, progress);
+        EXPECT_EQ(exp.Run(), TReportOutcome::roFailed);
+        if (c.Reason.empty()) {
+            EXPECT_EQ(exp.ErrorText(), c.Error);
+        } else {
+            EXPECT_EQ(exp.ErrorText().rfind(c.Error, 0), 0u) << exp.ErrorText();
+            EXPECT_NE(exp.ErrorText().find(c.Reason), std::string::npos) << exp.ErrorText();
+        }
+        EXPECT_FALSE(std::filesystem::exists(out));
+    }
 }
 
 TEST(ReportGeneratorTest, CancellingLeavesNoFileAndAnOldReadOnlyFileIsReplaced) {
@@ -288,6 +327,112 @@ TEST(ReportGeneratorTest, CancellingLeavesNoFileAndAnOldReadOnlyFileIsReplaced) 
     TReportExport exp(dir / "r.docx", kTemplate, {}, Room(), &images, progress);
     ASSERT_EQ(exp.Run(), TReportOutcome::roSaved) << exp.ErrorText();
     EXPECT_NE(test::ReadFileText(dir / "r.docx"), "old report");
+    test::ConvertToPdf(dir / "r.docx", dir / "office");
+}
+
+// The report's text as LibreOffice exports it, after unzip and xmllint have read every part
+// (LibreOffice's PDF would wrap long names in table cells).
+std::string OutsideText(const std::filesystem::path& docx) {
+    test::CheckXmlParts(docx, docx.parent_path() / (docx.stem().string() + "-parts"));
+    return test::OfficeText(docx, docx.parent_path());
+}
+
+// Names from the information system may hold any character: the report keeps what XML 1.0 allows.
+TEST(ReportGeneratorTest, ControlCharactersAndBadBytesStayOutOfTheXml) {
+    TImages images;
+    TProgress progress;
+    TReportRoomInfo room = Room();
+    room.ChapterApproved = false;  // the variant's name goes into the warning block
+    room.VariantName = "Вариант\x07 7\x1b";
+    room.Denomination =
+        "Насосная\x0b№\x0c"
+        "2";
+    room.RoomNo = "А\x1f-101\xff";
+    const std::vector<std::string> names = {"Труба\x07 А", "Клапан\x0bБ", "Бак\x0c\x1b\x1fВ", "Байт \xd0 и\xc3",
+                                            "Кран\tГ"};
+    std::filesystem::path out = test::ArtefactPath("reports/characters/report.docx");
+    TReportExport exp(out, kTemplate, {std::make_shared<TTable>("Трубопроводы", names)}, room, &images, progress);
+    ASSERT_EQ(exp.Run(), TReportOutcome::roSaved) << exp.ErrorText();
+    const std::string office = OutsideText(out);
+    for (const char* expected :
+         {"Труба А", "Клапан", "БакВ", "Байт \uFFFD и\uFFFD", "Вариант 7", "Насосная", "№2", "А-101\uFFFD"})
+        EXPECT_NE(office.find(expected), std::string::npos) << expected << "\n" << office;
+    // U+000B is the text model's line break: a w:br in the cell and in the field's result.
+    const std::string text = StoryText(out);
+    for (const char* expected : {"Клапан\vБ", "Насосная\v№2", "Кран\tГ"})
+        EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
+}
+
+// Texts of the model that look like the template's markers are printed as they stand: only the
+// template's own text is taken for a marker.
+TEST(ReportGeneratorTest, DataThatLooksLikeMarkersIsPrintedAsItStands) {
+    const std::vector<std::string> pipes = {"##CHAPTER_END##ELEMENTS##", "##TABLE_BEGIN##Кабели##",
+                                            "##TABLE_END##Кабели##", "##IMAGE_1.2##", "##CHAPTER_BEGIN##ELEMENTS##"};
+    const std::vector<std::string> cables = {"##ERROR_TEXT##", "##TABLE_END##Трубопроводы##", "##CHAPTER_END##ROOM##"};
+    TImages images;
+    TProgress progress;
+    TReportRoomInfo room = Room();
+    room.Denomination = "##ERROR_TEXT##";
+    room.RoomNo = "##IMAGE_1.1##";
+    room.Elevation = "##TABLE_BEGIN##Воздуховоды##";
+    std::filesystem::path out = test::ArtefactPath("reports/markers/report.docx");
+    TReportExport exp(out, kTemplate,
+                      {std::make_shared<TTable>("Трубопроводы", pipes), std::make_shared<TTable>("Кабели", cables)},
+                      room, &images, progress);
+    ASSERT_EQ(exp.Run(), TReportOutcome::roSaved) << exp.ErrorText();
+    EXPECT_TRUE(exp.Errors().IsOK());  // both tables found their blocks
+    TDocxDocument doc;
+    doc.LoadFile(out);
+    EXPECT_EQ(doc.Xml().select_nodes("//w:tbl").size(), 2u);
+    EXPECT_EQ(doc.Xml().select_nodes("//w:drawing").size(), 2u);
+    // Every text of the data stands in the report; without them no "##" is left.
+    std::vector<std::string> data = pipes;
+    data.insert(data.end(), cables.begin(), cables.end());
+    data.insert(data.end(), {*room.Denomination, *room.RoomNo, *room.Elevation});
+    std::string text = StoryText(out);
+    const std::string office = OutsideText(out);
+    for (const std::string& d : data) {
+        EXPECT_NE(office.find(d), std::string::npos) << d << "\n" << office;
+        for (std::size_t at = text.find(d); at != std::string::npos; at = text.find(d)) text.erase(at, d.size());
+    }
+    EXPECT_EQ(text.find("##"), std::string::npos) << text;
+}
+
+// Templates made to hurt: nesting that would overflow the stack, a part of many megabytes or of
+// millions of elements fail with the template's name and the reason.
+TEST(ReportGeneratorTest, HostileTemplatesFailWithTheirReason) {
+    auto repeat = [](const std::string& s, int n) {
+        std::string out;
+        out.reserve(s.size() * static_cast<std::size_t>(n));
+        for (int i = 0; i < n; ++i) out += s;
+        return out;
+    };
+    struct Case {
+        std::string Name, Body, Reason;
+    };
+    const std::vector<Case> cases = {
+        {"15 000 nested tables",
+         repeat("<w:tbl><w:tr><w:tc>", 15000) + "<w:p/>" + repeat("</w:tc></w:tr></w:tbl>", 15000),
+         "word/document.xml nests elements deeper than 256 levels"},
+        {"50 000 nested content controls",
+         repeat("<w:sdt><w:sdtContent>", 50000) + repeat("</w:sdtContent></w:sdt>", 50000),
+         "word/document.xml nests elements deeper than 256 levels"},
+        {"a part of 33 MB", test::Para(std::string(33u << 20, 'a')), "word/document.xml is larger than 32 MB"},
+        {"two million paragraphs", repeat("<w:p/>", 2000001),
+         "word/document.xml holds more than 2000000 elements and attributes"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        test::TempDir dir;
+        test::TDocxFixture f;
+        f.Body = test::Para("##ERROR_TEXT##") + c.Body;
+        test::WriteFileText(dir / "t.docx", f.Bytes());
+        TProgress progress;
+        TReportExport exp(dir / "r.docx", dir / "t.docx", {}, Room(), nullptr, progress);
+        EXPECT_EQ(exp.Run(), TReportOutcome::roFailed);
+        EXPECT_EQ(exp.ErrorText(), "Ошибка открытия документа \"" + (dir / "t.docx").string() + ": " + c.Reason + "\"");
+        EXPECT_FALSE(std::filesystem::exists(dir / "r.docx"));
+    }
 }
 
 TEST(ReportGeneratorTest, TemporaryPictureNamesKeepOnlyASafeStem) {

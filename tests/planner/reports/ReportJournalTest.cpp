@@ -122,7 +122,9 @@ TEST(ReportJournalTest, NotApprovedColumnsShowTheirTextsWhole) {
             sum += header->sectionSize(c);
         }
         const bool fits = width >= 1300 || screen >= 1300;
-        if (fits) EXPECT_EQ(sum, grid->viewport()->width());
+        if (fits) {
+            EXPECT_EQ(sum, grid->viewport()->width());
+        }
         EXPECT_EQ(grid->horizontalScrollBar()->isVisible(), sum > grid->viewport()->width());
         EXPECT_FALSE(grid->verticalScrollBar()->isVisible()) << "the sideways bar covers the row";
     }

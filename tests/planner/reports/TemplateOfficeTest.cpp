@@ -3,8 +3,8 @@
 #include "OfficeCheck.h"
 #include "planner/model/CvP.Util.ReportInterface.h"
 #include "planner/reports/CvP.Util.WordReport.h"
-#include "planner/reports/DocxPackage.h"
-#include "planner/reports/JpegImage.h"
+#include "planner/reports/docx/DocxPackage.h"
+#include "planner/reports/docx/JpegImage.h"
 #include "support/Artefacts.h"
 #include "support/TempDir.h"
 

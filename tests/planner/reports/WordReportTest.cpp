@@ -3,16 +3,18 @@
 // text, DOCPROPERTY fields, custom properties, inline pictures, the proofing flags, and what is
 // written back untouched.
 #include "DocxFixture.h"
+#include "OfficeCheck.h"
 #include "planner/model/CvP.Util.ReportInterface.h"
 #include "planner/reports/CvP.Util.WordReport.h"
-#include "planner/reports/DocxPackage.h"
-#include "planner/reports/JpegImage.h"
+#include "planner/reports/docx/DocxPackage.h"
+#include "planner/reports/docx/JpegImage.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 #include <zip.h>
 
+#include <algorithm>
 #include <map>
 #include <sstream>
 
@@ -63,9 +65,10 @@ protected:
     }
     TDocxDocument& Doc() { return Report.Document().Docx("-"); }
     std::string Paragraphs() { return Join(Doc().Paragraphs()); }
-    // Saves and opens again, so that what is checked is what the file holds.
+    // Saves and opens again, so that what is checked is what the file holds; xmllint reads its parts.
     void Reopen() {
         Report.Document().Save(Dir / "out.docx");
+        test::CheckXmlParts(Dir / "out.docx", Dir / "out-parts");
         Report.Document().Close();
         Report.Document().Open(Dir / "out.docx");
     }
@@ -130,10 +133,10 @@ TEST_F(WordReportTest, LabelsAreFoundInTheTextAsItWasChanged) {
     EXPECT_EQ(Paragraphs(), "##BQ##|##C##|##TABLE_BEGIN##Ж##|##D##");
     EXPECT_TRUE(Report.LabelExist("##bq##", false));
     EXPECT_TRUE(Report.LabelExist("##d##", false));
-    // A filled label's text and the paragraphs it starts are searched too.
+    // A filled label's text is data: a label in it is not found; the labels after it are.
     Report.FillLabel("##C##", "x\r\nyy ##Э##");
     EXPECT_EQ(Paragraphs(), "##BQ##|x|yy ##Э##|##TABLE_BEGIN##Ж##|##D##");
-    EXPECT_TRUE(Report.LabelExist("##э##", false));
+    EXPECT_FALSE(Report.LabelExist("##э##", false));
     EXPECT_FALSE(Report.LabelExist("##C##", false));
     EXPECT_TRUE(Report.LabelExist("##TABLE_BEGIN##*##", true));
     EXPECT_EQ(Doc().Text(Report.Selection()), "##TABLE_BEGIN##Ж##");
@@ -521,6 +524,116 @@ TEST_F(WordReportTest, DamagedPackagesAndTemplatesGiveTheirMessages) {
     EXPECT_EQ(MessageOf([&] { Report.CheckErrorLabel(); }), "Отсутствует метка с сообщением об ошибках");
     EXPECT_TRUE(Report.RangeExist("##CHAPTER_BEGIN##1##", "##CHAPTER_END##1##"));
     EXPECT_FALSE(Report.RangeExist("##CHAPTER_BEGIN##3##", "##CHAPTER_END##3##"));
+}
+
+TEST_F(WordReportTest, ClearTablesTakesEachBlockToTheEndMarkerAfterIt) {
+    struct Case {
+        std::string Name, Body, Paragraphs;
+    };
+    const std::string tableA = Table({{"a"}});
+    const std::vector<Case> cases = {
+        {"blocks inside one paragraph",
+         Para("a ##TABLE_BEGIN##A## x ##TABLE_END##A## b ##TABLE_BEGIN##B##y##TABLE_END##B## c") + Para("end"),
+         "a  b  c|end"},
+        {"an end marker before the block stays",
+         Para("##TABLE_END##C##") + Para("##TABLE_BEGIN##C##") + tableA + Para("##TABLE_END##C##") + Para("end"),
+         "##TABLE_END##C##|end"},
+        {"a block and the empty paragraph after it",
+         Para("s") + Para("##TABLE_BEGIN##D##") + tableA + Para("##TABLE_END##D##") + "<w:p/><w:p/>" + Para("t"),
+         "s||t"},
+        {"nested blocks go with the outer one",
+         Para("##TABLE_BEGIN##E##") + Para("##TABLE_BEGIN##F##") + tableA + Para("##TABLE_END##E##") + Para("u") +
+             Para("##TABLE_END##F##") + Para("end"),
+         "u|##TABLE_END##F##|end"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Open(c.Body);
+        Report.ClearTables();
+        EXPECT_EQ(Paragraphs(), c.Paragraphs);
+        Reopen();
+        EXPECT_EQ(Paragraphs(), c.Paragraphs);
+        Report.Document().Close();
+    }
+    // Twenty thousand blocks with text between them: every block goes and every text stays.
+    std::string body = Para("start");
+    std::string kept = "start";
+    for (int i = 0; i < 20000; ++i) {
+        const std::string n = std::to_string(i);
+        body += Para("##TABLE_BEGIN##" + n + "##") + Table({{n}}) + Para("##TABLE_END##" + n + "##") + Para("t" + n);
+        kept += "|t" + n;
+    }
+    Open(body + Para("end"));
+    Report.ClearTables();
+    EXPECT_EQ(Paragraphs(), kept + "|end");
+    EXPECT_FALSE(Doc().Xml().select_node("//w:tbl"));
+}
+
+// Text the report puts in is data: labels in it are neither found nor deleted, only the
+// template's own ones.
+TEST_F(WordReportTest, InsertedTextIsNeverTakenForALabel) {
+    test::TDocxFixture f;
+    f.Body = Para("##ERROR_TEXT##") + Para(std::vector<std::string>{"before ", "##L## after"}) +
+             Para(std::vector<std::string>{
+                 "<w:r><w:fldChar w:fldCharType=\"begin\"/></w:r>",
+                 "<w:r><w:instrText xml:space=\"preserve\"> DOCPROPERTY \"#Номер_Помещения\" </w:instrText></w:r>",
+                 "<w:r><w:fldChar w:fldCharType=\"separate\"/></w:r>", "-",
+                 "<w:r><w:fldChar w:fldCharType=\"end\"/></w:r>"}) +
+             Para("##TABLE_BEGIN##T##") + Table({{"Наименование"}}) + Para("##TABLE_END##T##") + Para("end");
+    Open(f);
+    Report.FillLabel("##ERROR_TEXT##", "see ##L## and ##ERROR_TEXT##\r\n##TABLE_BEGIN##X##");
+    Report.Document().CustomProperties().SetNamedValue("#Номер_Помещения", "##TABLE_END##T##");
+    Report.UpdateFields();
+    TFakeTable data;
+    data.Name = "T";
+    data.Columns = {"Наименование"};
+    data.Rows = {{"##TABLE_END##T##"}, {"##L##"}};
+    TDocxTable table = Doc().Tables({0, Doc().Length()}).at(0);
+    Report.FillTableData(table, data);
+    // The template's label is found after the inserted one and deleted; none is left to find.
+    Report.DeleteLabel("##L##", false);
+    EXPECT_FALSE(Report.LabelExist("##L##", false));
+    EXPECT_FALSE(Report.LabelExist("##ERROR_TEXT##", false));
+    EXPECT_FALSE(Report.LabelExist("##TABLE_BEGIN##X##", false));
+    EXPECT_TRUE(Report.LabelExist("##TABLE_BEGIN##T##", false));
+    EXPECT_TRUE(Report.LabelExist("after", false));  // the template's text split by the deletion
+    // ClearTables takes the template's block, not the end marker the data and the field hold.
+    Report.ClearTables();
+    EXPECT_EQ(Paragraphs(), "see ##L## and ##ERROR_TEXT##|##TABLE_BEGIN##X##|before  after|##TABLE_END##T##|end");
+    EXPECT_FALSE(Report.LabelExist("##*##", true));
+}
+
+// Names of the model may hold any character: what is written is XML 1.0 (a control character
+// goes, U+000B is the text model's line break, a byte that is no UTF-8 becomes U+FFFD), even
+// where the template itself had such characters.
+TEST_F(WordReportTest, WrittenPartsHoldOnlyXml10Characters) {
+    test::TDocxFixture f;
+    f.Body = Para(std::vector<std::string>{"<w:r><w:t>a&#7;b</w:t></w:r>"}) + Para("##L##") +
+             Table({{"h"}, {"Наименование"}}) + Para("end");
+    Open(f);
+    Report.FillLabel("##L##", "x\x01y\vz\xff\x1b!\tq");
+    Report.Document().CustomProperties().SetNamedValue("#Номер_Помещения",
+                                                       "1\x07-\x0c"
+                                                       "2\xd0");
+    Report.Document().CustomProperties().Add("#Имя\x1f", "\xef\xbf\xbfv\x0b");
+    TFakeTable data;
+    data.Columns = {"Наименование"};
+    data.Rows = {
+        {"Труба\x07\x0bДу\x1f"
+         "100"}};
+    TDocxTable table = Doc().Tables({0, Doc().Length()}).at(0);
+    Report.FillTableData(table, data);
+    Report.Document().Save(Dir / "out.docx");
+    const std::vector<std::string> parts = test::CheckXmlParts(Dir / "out.docx", Dir / "parts");
+    for (const char* part : {"word/document.xml", "docProps/custom.xml", "word/settings.xml"})
+        EXPECT_NE(std::find(parts.begin(), parts.end(), part), parts.end()) << part;
+    test::ConvertToPdf(Dir / "out.docx", Dir / "pdf");
+    Report.Document().Close();
+    Report.Document().Open(Dir / "out.docx");
+    EXPECT_EQ(Paragraphs(), "ab|xy\vz\uFFFD!\tq|h|Труба\vДу100|end");
+    auto& props = Report.Document().CustomProperties();
+    EXPECT_EQ(props.GetNamedValue("#Номер_Помещения"), "1-2\uFFFD");
+    EXPECT_EQ(props.GetNamedValue("#Имя"), "\uFFFDv");
 }
 
 TEST_F(WordReportTest, AnEndMarkerBeforeItsBeginDoesNotCloseABlock) {

@@ -2,6 +2,7 @@
 // the table manager, group numbers, counts and sums, table names, the column layout kept in the
 // settings file, the waste-flow choice and the click on the ranges mark.
 #include "tests/infosystem/OstrandFixture.h"
+#include "tests/planner/views/TableTexts.h"
 
 #include "infosystem/uQsObjectList.h"
 #include "infrastructure/MessageBus2.h"
@@ -87,22 +88,6 @@ protected:
             if (!h->isSectionHidden(h->logicalIndex(v)))
                 out.push_back(ReplaceLineBreaks(f.Grid()->headerItem()->text(h->logicalIndex(v)).toStdString()));
         return out;
-    }
-    // The texts of a column, of groups and elements, that the column cuts at a width.
-    static std::vector<std::string> CutTexts(TTableElementsFrame& f, int col, int width) {
-        const QTreeWidget* grid = f.Grid();
-        const QFontMetrics metrics(grid->font());
-        const int text = width - 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1);
-        std::vector<std::string> cut;
-        for (int k = 0; k < grid->topLevelItemCount(); ++k) {
-            std::vector<const QTreeWidgetItem*> rows{grid->topLevelItem(k)};
-            for (int c = 0; c < rows[0]->childCount(); ++c) rows.push_back(rows[0]->child(c));
-            for (const QTreeWidgetItem* row : rows) {
-                const QString t = row->text(col);
-                if (metrics.elidedText(t, Qt::ElideRight, text) != t) cut.push_back(t.toStdString());
-            }
-        }
-        return cut;
     }
     void Show(TTableElementsFrame& f) {
         f.resize(1200, 400);
@@ -234,6 +219,63 @@ TEST_F(TableElementsTest, TheCommentColumnShowsTheElementsCommentAndEdits) {
     EXPECT_FALSE(edits(TTableElementsFrame::ColCount));
     group->setText(comment->Col(), QStringLiteral("Вырезать целиком"));
     EXPECT_EQ(std::get<std::string>(pipes.GetReportTable()->Col("Комментарии", 0)), "Вырезать целиком");
+}
+
+// A comment typed into an element's cell, or a group's, is stored on the elements at the server
+// and is there after a new login, in the grid and in the report table.
+TEST_F(TableElementsTest, ATypedCommentIsStoredOnTheElementsAndReadBackAfterANewLogin) {
+    const std::string tk01 = ModelObject("pipeTK01")->guidText(), tk02 = ModelObject("pipeTK02")->guidText();
+    auto column = [](TTableElementsFrame& f) {
+        return f.Columns().ColByAtt(ModelAttGuid("projectSolutionComment"))->Col();
+    };
+    {
+        TTableElementsFrame pipes;
+        pipes.Build(fFlow.get(), Key("oiaePipeline"));
+        const int col = column(pipes);
+        QTreeWidgetItem* group = pipes.Grid()->topLevelItem(0);
+        // An element row: that element alone; the group still shows the first comment.
+        pipes.NodeOf(ModelObject("pipeTK02"))->setText(col, QStringLiteral("Проверить сварные швы"));
+        EXPECT_EQ(ServerValue(tk02, "projectSolutionComment"), "Проверить сварные швы");
+        EXPECT_EQ(ServerValue(tk01, "projectSolutionComment"), "Резать после дезактивации");
+        EXPECT_EQ(group->text(col).toStdString(), "Резать после дезактивации");
+        // The group row: every element of the group.
+        group->setText(col, QStringLiteral("Вырезать целиком"));
+        EXPECT_EQ(ServerValue(tk01, "projectSolutionComment"), "Вырезать целиком");
+        EXPECT_EQ(ServerValue(tk02, "projectSolutionComment"), "Вырезать целиком");
+        for (int c = 0; c < group->childCount(); ++c)
+            EXPECT_EQ(group->child(c)->text(col).toStdString(), "Вырезать целиком");
+        // An emptied cell empties the comment.
+        pipes.NodeOf(ModelObject("pipeTK01"))->setText(col, QString());
+        EXPECT_TRUE(ServerValue(tk01, "projectSolutionComment").is_null() ||
+                    ServerValue(tk01, "projectSolutionComment") == "");
+        EXPECT_EQ(group->text(col).toStdString(), "Вырезать целиком") << "the other element's comment";
+    }
+
+    // A new login reads every object afresh from the server.
+    fFlow.reset();
+    TQsAuth::GetInstance().Disconnect();
+    Connect();
+    Ostrand().RegisterCustomQsObjectClass(TQsObjectClass::Of<TDesignRoom>(), "Room", {}, {});
+    TQsObject* room = TQsCache::SearchUnder(ModelObject("oVEProject")->guidText(), "roomDesignSolutions")->first();
+    TQsObject* variant = TQsCache::SearchUnder(room->guidText(), "sectionTKWasteStreamPVariant")->first();
+    ASSERT_NE(variant, nullptr);
+    variant->SetQsObjectLink(ModelAttGuid("wasteStreamSolutionVariantAtt"), variant);
+    fFlow = std::make_unique<TCvPTKFlowWork>(nullptr, variant);
+    TTableElementsFrame again;
+    again.Build(fFlow.get(), Key("oiaePipeline"));
+    const int col = column(again);
+    EXPECT_EQ(again.NodeOf(ModelObject("pipeTK01"))->text(col).toStdString(), "");
+    EXPECT_EQ(again.NodeOf(ModelObject("pipeTK02"))->text(col).toStdString(), "Вырезать целиком");
+    EXPECT_EQ(std::get<std::string>(again.GetReportTable()->Col("Комментарии", 0)), "Вырезать целиком");
+}
+
+// The comment goes only where the class keeps one: an object without the attribute is refused.
+TEST_F(TableElementsTest, ACommentForAnObjectWithoutTheAttributeIsRefused) {
+    TQsObject* flow = ModelObject("catLLW");
+    ASSERT_NE(flow, nullptr);
+    ASSERT_FALSE(HasCommentAttribute(flow));
+    EXPECT_THROW(SetObjectComment(flow, "текст"), Exception);
+    EXPECT_EQ(ObjectComment(flow), "");
 }
 
 TEST_F(TableElementsTest, TableNamesAndTypesByKey) {

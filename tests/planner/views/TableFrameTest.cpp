@@ -3,6 +3,7 @@
 #include "planner/kit/Helper.cxTreeList.h"
 #include "planner/views/CvP.Common.TableFrame.h"
 #include "support/Artefacts.h"
+#include "support/OutsidePrograms.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +13,10 @@
 #include <pugixml.hpp>
 #include <zip.h>
 
+#include <sys/stat.h>
+
 #include <QApplication>
+#include <QColor>
 #include <QImage>
 #include <QHeaderView>
 #include <QTreeWidget>
@@ -212,34 +216,93 @@ TEST_F(TableFrameTest, ExportWritesEveryRowAsValuesAndReadsBack) {
     test::WriteFileText(dir / "t.xlsx", "old");
     Frame.ExportToExcel(dir / "t.xlsx");
 
-    pugi::xml_document strings, sheet;
-    ASSERT_TRUE(strings.load_string(ZipEntry(dir / "t.xlsx", "xl/sharedStrings.xml").c_str()));
+    // No cell carries a style: values only.
+    pugi::xml_document sheet;
     ASSERT_TRUE(sheet.load_string(ZipEntry(dir / "t.xlsx", "xl/worksheets/sheet1.xml").c_str()));
-    std::vector<std::string> shared;
-    for (pugi::xpath_node si : strings.select_nodes("//si")) shared.push_back(si.node().child("t").text().get());
-    // Each row as "A|B|C" of its cell values; the outline level of each row.
-    std::vector<std::string> rows;
-    std::vector<int> levels;
-    for (pugi::xpath_node r : sheet.select_nodes("//sheetData/row")) {
-        std::map<char, std::string> cells;
-        for (pugi::xml_node c : r.node().children("c")) {
-            std::string v = c.child("v").text().get();
-            if (std::string(c.attribute("t").as_string()) == "s") v = shared.at(std::stoul(v));
-            cells[c.attribute("r").as_string()[0]] = v;
-            EXPECT_EQ(c.attribute("s").as_int(0), 0) << "cell " << c.attribute("r").as_string() << " has a style";
-        }
-        rows.push_back(cells['A'] + "|" + cells['B'] + "|" + cells['C'] + (cells.count('D') ? "|" + cells['D'] : ""));
-        levels.push_back(r.node().attribute("outlineLevel").as_int(0));
+    for (pugi::xpath_node c : sheet.select_nodes("//sheetData/row/c"))
+        EXPECT_EQ(c.node().attribute("s").as_int(0), 0) << "cell " << c.node().attribute("r").as_string();
+    // As a spreadsheet reader sees it: outline level, then the cells. "12,5" is no number of the
+    // grid (its "," groups thousands), so it stays text.
+    const std::vector<std::string> expected = {"0|s:№\\nп/п|s:Наименование|s:Масса",
+                                               "0|n:1|s:Труба Ду100|s:12,5",
+                                               "1|-|s:элемент 1|n:1",
+                                               "1|-|s:элемент 2|n:1",
+                                               "0|n:2|s:Задвижка|n:3",
+                                               "1|-|s:элемент 1|n:1",
+                                               "1|-|s:элемент 2|n:1"};
+    EXPECT_EQ(test::ReadWorkbookRows(dir / "t.xlsx"), expected);
+}
+
+// A grid whose first column is a check column (its header a picture, its caption a placeholder)
+// and whose second one holds running numbers; one row per case of the third column.
+class TTextColumnTable : public TTestTable {
+public:
+    bool IsTextColumn(int column) const override { return column == 1; }
+};
+
+TEST(TableFrameExport, NumbersAreReadInTheGridsFormatAndCodesStayText) {
+    App();
+    TTextColumnTable frame;
+    QTreeWidget* g = frame.Grid();
+    g->setColumnCount(3);
+    g->setHeaderLabels({QString::fromUtf8("\u0A8B"), QString::fromUtf8("№\nп/п"), QString::fromUtf8("Значение")});
+    g->headerItem()->setData(0, Qt::ForegroundRole, QColor(Qt::transparent));
+    struct Case {
+        const char* Cell;
+        const char* Read;  // as the reader gives it
+    };
+    const Case cases[] = {
+        {"12,400", "n:12400"},  {"1,000", "n:1000"},        {"1,350.0", "n:1350"}, {"1,234,567.25", "n:1.23457e+06"},
+        {"-12.5", "n:-12.5"},   {"0.25", "n:0.25"},         {"0", "n:0"},          {"1e-05", "n:1e-05"},
+        {"001", "s:001"},       {"007.5", "s:007.5"},       {"3,5", "s:3,5"},      {"12,40", "s:12,40"},
+        {"1,0000", "s:1,0000"}, {"1234,567", "s:1234,567"}, {"0,500", "s:0,500"},  {",5", "s:,5"},
+        {"5.", "s:5."},         {"1 000", "s:1 000"},       {"-", "s:-"},          {"1e400", "s:1e400"},
+        {"ТК-01", "s:ТК-01"},   {"1.10", "n:1.1"},
+    };
+    int k = 0;
+    for (const Case& c : cases) {
+        auto* item = new QTreeWidgetItem(g);
+        item->setText(1, QString::fromUtf8("1.%1").arg(++k));
+        item->setText(2, QString::fromUtf8(c.Cell));
     }
-    const std::vector<std::string> expected = {"№\nп/п|Наименование|Масса",
-                                               "1|Труба Ду100|12.5",
-                                               "|элемент 1|1",
-                                               "|элемент 2|1",
-                                               "2|Задвижка|3",
-                                               "|элемент 1|1",
-                                               "|элемент 2|1"};
-    EXPECT_EQ(rows, expected);
-    EXPECT_EQ(levels, (std::vector<int>{0, 0, 1, 1, 0, 1, 1}));
+    test::TempDir dir;
+    frame.ExportToExcel(dir / "numbers.xlsx");
+    const std::vector<std::string> rows = test::ReadWorkbookRows(dir / "numbers.xlsx");
+    ASSERT_EQ(rows.size(), std::size(cases) + 1);
+    EXPECT_EQ(rows[0], "0|-|s:№\\nп/п|s:Значение") << "the check column's placeholder is not its caption";
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(rows[i + 1], "0|-|s:1." + std::to_string(i + 1) + "|" + cases[i].Read) << cases[i].Cell;
+}
+
+TEST(TableFrameExport, TheWorkbookIsMadeAsTheUsersFilesAre) {
+    App();
+    TTestTable frame;
+    frame.Grid()->setColumnCount(1);
+    frame.Grid()->setHeaderLabels({"A"});
+    test::TempDir dir;
+    auto mode = [](const std::filesystem::path& file) {
+        return static_cast<int>(std::filesystem::status(file).permissions() & std::filesystem::perms::all);
+    };
+    struct Case {
+        mode_t Umask;
+        int Mode;
+    };
+    for (const Case& c : {Case{022, 0644}, Case{027, 0640}, Case{002, 0664}}) {
+        const mode_t old = ::umask(c.Umask);
+        const std::filesystem::path file = dir / ("new-" + std::to_string(c.Mode) + ".xlsx");
+        frame.ExportToExcel(file);
+        ::umask(old);
+        EXPECT_EQ(mode(file), c.Mode) << std::oct << c.Umask;
+    }
+    // A file that is replaced keeps its permissions.
+    const std::filesystem::path shared = dir / "shared.xlsx";
+    test::WriteFileText(shared, "old");
+    std::filesystem::permissions(shared, std::filesystem::perms(0660));
+    frame.ExportToExcel(shared);
+    EXPECT_EQ(mode(shared), 0660);
+    EXPECT_EQ(test::ReadWorkbookRows(shared), std::vector<std::string>{"0|s:A"});
+    for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
+        EXPECT_EQ(entry.path().extension(), ".xlsx") << "no temporary is left: " << entry.path();
 }
 
 }  // namespace

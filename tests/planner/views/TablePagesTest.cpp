@@ -2,6 +2,7 @@
 // pages and kept across a rebuild, the "Selected" page, the actions on ticked rows, the pages
 // menu, the report tables and the .xlsx export read back; the three table dialogs.
 #include "tests/infosystem/OstrandFixture.h"
+#include "tests/planner/views/TableTexts.h"
 
 #include "infosystem/uQsObjectList.h"
 #include "infrastructure/MessageBus2.h"
@@ -17,6 +18,7 @@
 #include "planner/views/CvP.GUI.TablePages.h"
 #include "planner/views/CvP.GUI.TableSelected.h"
 #include "support/Artefacts.h"
+#include "support/OutsidePrograms.h"
 #include "support/TempDir.h"
 #include "workspace/uCustomRoom.h"
 
@@ -264,6 +266,52 @@ TEST_F(TablePagesTest, AProjectTreeRefreshSavesTheLayoutsAndLeavesTheFrameEmpty)
     EXPECT_EQ(fPages->SelectedButton()->text().toStdString(), "Выбрано записей: 0");
 }
 
+// The pages let go of their variant when they are cleared and when the project model is released:
+// no page, no tick, no column chooser of a page is left, and the same variant builds its pages again.
+TEST_F(TablePagesTest, ClearedOrReleasedPagesHoldNothingAndTheSameVariantIsBuiltAgain) {
+    const int pages = fPages->Pages()->count();
+    ASSERT_GT(pages, 2);
+    for (bool release : {false, true}) {
+        SCOPED_TRACE(release ? "released" : "cleared");
+        Element(Page("oiaePipeline"), "pipeTK01")->setCheckState(0, Qt::Checked);
+        ASSERT_EQ(fPages->SelectedCount(), 1);
+        TTableElementsCustomizeForm::Open(&Page("oiaePipeline"));
+        ASSERT_NE(TTableElementsCustomizeForm::Instance(), nullptr);
+        if (release)
+            MessageBus().Send(TCvPProjectRelease{});
+        else
+            fPages->Clear();
+        EXPECT_EQ(fPages->TKFlow(), nullptr);
+        EXPECT_EQ(fPages->Pages()->count(), 0);
+        EXPECT_EQ(fPages->SelectedCount(), 0);
+        EXPECT_EQ(TTableElementsCustomizeForm::Instance(), nullptr) << "the chooser of a page that is gone";
+        fPages->Build(fFlow.get(), false);
+        EXPECT_EQ(fPages->TKFlow(), fFlow.get());
+        EXPECT_EQ(fPages->Pages()->count(), pages) << "the variant's pages again";
+    }
+}
+
+// Names stay whole in a page that gets rows after it was built, and in the next build of its
+// layout, which keeps the place of a column the frame fitted but not its width.
+TEST_F(TablePagesTest, NamesOfRowsThatComeLaterAreShownWhole) {
+    TTableElementsFrame* unmounted = fPages->UnmountedFrame();
+    ASSERT_NE(unmounted, nullptr);
+    const int name = TTableElementsFrame::ColName;
+    const int before = unmounted->Grid()->header()->sectionSize(name);
+    Element(Page("oiaePipeline"), "pipeTK01")->setCheckState(0, Qt::Checked);
+    fPages->miMakeUnmountClick();
+    ASSERT_EQ(ElementNames(*fPages->UnmountedFrame()),
+              (std::vector<std::string>{"Кабель силовой КС-11", "Трубопровод ТК-01 Ду100"}));
+    EXPECT_GT(unmounted->Grid()->header()->sectionSize(name), before) << "the longer name widened the column";
+    EXPECT_EQ(CutTexts(*unmounted, name), std::vector<std::string>{});
+
+    fPages->Clear();
+    const std::string section = TTableElementsFrame::SettingsSection("Unmounted");
+    EXPECT_EQ(CvPAppSettings().ReadString(section, std::to_string(name), ""), "3") << "the place alone";
+    fPages->Build(fFlow.get(), false);
+    EXPECT_EQ(CutTexts(*fPages->UnmountedFrame(), name), std::vector<std::string>{});
+}
+
 TEST_F(TablePagesTest, APageIsExportedToXlsxAndReadBack) {
     test::TempDir dir;
     TTableElementsFrame& pipes = Page("oiaePipeline");
@@ -277,6 +325,15 @@ TEST_F(TablePagesTest, APageIsExportedToXlsxAndReadBack) {
     pugi::xml_document sheet;
     ASSERT_TRUE(sheet.load_string(ZipEntry(dir / "pipes.xlsx", "xl/worksheets/sheet1.xml").c_str()));
     EXPECT_EQ(sheet.select_nodes("//sheetData/row").size(), 4u) << "captions, the group and its two elements";
+
+    // As a spreadsheet reader sees it: the check column has no caption, the running numbers and
+    // the names are text ("1.10" is no 1.1).
+    const std::vector<std::string> rows = ReadWorkbookRows(dir / "pipes.xlsx");
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[0].rfind("0|-|s:№\\nп/п|s:Кол-во, шт|s:Наименование|", 0), 0u) << rows[0];
+    EXPECT_EQ(rows[1].rfind("0|-|s:1|n:2|s:", 0), 0u) << rows[1];
+    EXPECT_EQ(rows[2].rfind("1|-|s:1.1|-|s:Трубопровод ТК-01 Ду100|", 0), 0u) << rows[2];
+    EXPECT_EQ(rows[3].rfind("1|-|s:1.2|-|s:Трубопровод ТК-02 Ду80|", 0), 0u) << rows[3];
 }
 
 // ---- dialogs -----------------------------------------------------------------------------------

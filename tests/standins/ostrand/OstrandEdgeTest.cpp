@@ -236,38 +236,59 @@ TEST_F(OstrandLaunched, DeeplyNestedJsonIsRefusedOnEveryJsonRoute) {
     }
 }
 
-TEST_F(OstrandLaunched, AThousandSlowClientsDoNotDelayOthers) {
-    // a thousand connections that send their headers one byte every three seconds
+TEST_F(OstrandLaunched, SlowClientsDoNotDelayOthers) {
+    // connections that send their headers, or a small body after whole headers, one byte every three seconds
     rlimit files{};
     getrlimit(RLIMIT_NOFILE, &files);
     if (files.rlim_cur < 1400 && files.rlim_max >= 1400) {
         files.rlim_cur = 1400;
         setrlimit(RLIMIT_NOFILE, &files);
     }
-    const std::string head =
-        "GET /api/settings/branding HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Slow: " + std::string(20, 'x') + "\r\n\r\n";
-    std::vector<std::unique_ptr<RawConnection>> slow;
-    for (int i = 0; i < 1000; ++i) slow.push_back(std::make_unique<RawConnection>(Server.Port()));
-    auto ordinary = [&](const char* when) {
-        SCOPED_TRACE(when);
-        auto started = Clock::now();
-        auto answer = std::async(std::launch::async, [&] { return Api->Get("settings/branding"); });
-        ASSERT_EQ(answer.wait_for(std::chrono::seconds(5)), std::future_status::ready)
-            << "an ordinary request waited behind slow clients";
-        double seconds = std::chrono::duration<double>(Clock::now() - started).count();
-        EXPECT_EQ(answer.get().Status, 200);
-        EXPECT_LT(seconds, 1.0) << "an ordinary request took " << seconds << " s";
+    const std::string search = R"({"Take": 1})";
+    struct Row {
+        const char* Name;
+        int Clients;
+        std::string Start, Trickle;
+        const char* Answer;
+    } rows[] = {
+        {"slow headers", 1000, "",
+         "GET /api/settings/branding HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Slow: " + std::string(20, 'x') + "\r\n\r\n",
+         "HTTP/1.1 401"},
+        {"slow bodies", 300,
+         "POST /api/objects/search HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: Bearer " + Api->Token() +
+             "\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(search.size()) + "\r\n\r\n",
+         search, "HTTP/1.1 200"},
     };
-    for (size_t k = 0; k < 3; ++k) {
-        for (auto& c : slow) ASSERT_TRUE(c->Send(head.substr(k, 1)));
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
-        ordinary(k == 0 ? "after the first byte" : "after a later byte");
-        if (k < 2) std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.Name);
+        std::vector<std::unique_ptr<RawConnection>> slow;
+        for (int i = 0; i < row.Clients; ++i) {
+            slow.push_back(std::make_unique<RawConnection>(Server.Port()));
+            if (!row.Start.empty()) {
+                ASSERT_TRUE(slow.back()->Send(row.Start));
+            }
+        }
+        auto ordinary = [&](const char* when) {
+            SCOPED_TRACE(when);
+            auto started = Clock::now();
+            auto answer = std::async(std::launch::async, [&] { return Api->Get("settings/branding"); });
+            ASSERT_EQ(answer.wait_for(std::chrono::seconds(5)), std::future_status::ready)
+                << "an ordinary request waited behind slow clients";
+            double seconds = std::chrono::duration<double>(Clock::now() - started).count();
+            EXPECT_EQ(answer.get().Status, 200);
+            EXPECT_LT(seconds, 1.0) << "an ordinary request took " << seconds << " s";
+        };
+        for (size_t k = 0; k < 3; ++k) {
+            for (auto& c : slow) ASSERT_TRUE(c->Send(row.Trickle.substr(k, 1)));
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            ordinary(k == 0 ? "after the first byte" : "after a later byte");
+            if (k < 2) std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+        }
+        // the slow ones are still served when their requests end
+        ASSERT_TRUE(slow.front()->Send(row.Trickle.substr(3)));
+        std::string raw = slow.front()->Receive(std::chrono::seconds(3));
+        EXPECT_EQ(raw.substr(0, 12), row.Answer) << raw.substr(0, 80);
     }
-    // the slow ones are still served when their headers end
-    ASSERT_TRUE(slow.front()->Send(head.substr(3)));
-    std::string raw = slow.front()->Receive(std::chrono::seconds(3));
-    EXPECT_EQ(raw.substr(0, 12), "HTTP/1.1 401") << raw.substr(0, 80);
 }
 
 TEST_F(OstrandLaunched, ABurstOfNewConnectionsFitsTheListenBacklog) {
@@ -415,10 +436,11 @@ TEST_F(OstrandLimited, BodiesOverTheLimitAreRefusedAndInflatedNoFurther) {
         HttpAnswer a = Search(
             row.Body, row.Gzipped ? std::vector<std::string>{"Content-Encoding: gzip"} : std::vector<std::string>{});
         EXPECT_EQ(a.Status, row.Status) << a.Error << a.Body.substr(0, 200);
-        if (row.Status == 200)
+        if (row.Status == 200) {
             EXPECT_EQ(a.Json()["Total"], 1);
-        else
+        } else {
             EXPECT_TRUE(a.Json().contains("Message"));
+        }
         EXPECT_EQ(Api->Get("settings/branding").Status, 200);
     }
 }
@@ -476,6 +498,36 @@ TEST_F(OstrandLimited, MemoryStaysBoundedAndReturnsAfterRefusedBodies) {
     EXPECT_LT(after, before + (64u << 20))
         << "resident memory grew from " << (before >> 20) << " MiB to " << (after >> 20) << " MiB";
     EXPECT_EQ(Api->Get("settings/branding").Status, 200);
+}
+
+TEST_F(OstrandLimited, LargeBodiesSentSlowlyLeaveWorkersForOthers) {
+    ServerOptions options;
+    options.Connections.MaxWorkers = 4;
+    options.Connections.MaxBodyReaders = 2;
+    Start(options);
+    // bodies too large for the front to wait for: each holds the worker that reads it
+    const std::string head = "POST /api/objects/search HTTP/1.1\r\nHost: x\r\nAuthorization: Bearer " + Api->Token() +
+                             "\r\nContent-Type: application/json\r\nContent-Length: 100000\r\n\r\n[";
+    std::vector<std::unique_ptr<RawConnection>> readers;
+    for (int i = 0; i < 2; ++i) {
+        readers.push_back(std::make_unique<RawConnection>(Port));
+        ASSERT_TRUE(readers.back()->Send(head));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    RawConnection third(Port);
+    ASSERT_TRUE(third.Send(head));
+    bool ended = false;
+    std::string raw = third.Receive(std::chrono::seconds(2), &ended);
+    EXPECT_EQ(raw.substr(0, 12), "HTTP/1.1 503") << raw.substr(0, 80);
+    EXPECT_TRUE(Has(raw, "Retry-After: 1")) << raw.substr(0, 200);
+    EXPECT_TRUE(Has(raw, "\"Message\"")) << raw;
+    // the workers left serve ordinary requests at once, and a body reader's place is free again once it ends
+    auto started = Clock::now();
+    EXPECT_EQ(Api->Get("settings/branding").Status, 200);
+    EXPECT_LT(std::chrono::duration<double>(Clock::now() - started).count(), 1.0);
+    readers.clear();
+    const std::string large = "{\"Take\": 1}" + std::string(100000, ' ');
+    EXPECT_TRUE(WaitFor([&] { return Search(large, {}).Status == 200; }, 5000, 100));
 }
 
 TEST_F(OstrandLimited, ASlowRequestIsCutAtItsDeadline) {

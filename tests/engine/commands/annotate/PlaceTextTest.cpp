@@ -71,6 +71,26 @@ TEST_F(PlaceTextTest, PlacesTheTypedTextAtEachDataPointAsOneUndoStepEach) {
     EXPECT_FALSE(app().CommandManager().DynamicPlace);
 }
 
+// A text whose registration throws leaves the drawing and its history as they were, with no
+// operation left open; the next click places the text.
+TEST_F(PlaceTextTest, ATextThatFailsHalfWayLeavesNothingBehind) {
+    ASSERT_NE(Start(), nullptr);
+    Type("AB");
+    const std::string before = Saved();
+    {
+        TFaultyDrawing fault(Drawing(), TFaultyDrawing::Registration, 1);
+        DataPoint({5, 5, 0});
+        EXPECT_TRUE(fault.Thrown());
+        EXPECT_EQ(fault.Opened(), fault.Closed()) << "an operation is left open";
+    }
+    EXPECT_TRUE(Texts().empty());
+    EXPECT_EQ(Saved(), before);
+    EXPECT_TRUE(UndoJournal().empty());
+    DataPoint({6, 5, 0});
+    EXPECT_EQ(Texts().size(), 1u);
+    EXPECT_EQ(UndoJournal(), std::vector<std::string>{"Создание текстового элемента"});
+}
+
 TEST_F(PlaceTextTest, ClosingTheEditorEndsTheCommand) {
     ASSERT_NE(Start(), nullptr);
     Dialog().close();

@@ -1,6 +1,7 @@
 // The editing commands driven as a user drives them, on small drawings of known elements: the
 // geometry after each command, one undo operation per change, the undo and redo round trip of the
 // saved drawing, and the refusals of elements of other drawings and of unloaded application codes.
+#include "engine/commands/common/CommandSettings.h"
 #include "engine/commands/edit/AlignCommand.h"
 #include "engine/commands/edit/CopyCommand.h"
 #include "engine/commands/edit/ExtendCommand.h"
@@ -54,26 +55,6 @@ protected:
     TPLElement* LineIn(TPLFile& f, const TVector3D& a, const TVector3D& b) {
         std::unique_ptr<TPLElement> e = std::make_unique<TPLLine>(a, b);
         return f.GetElement(f.RegisterElement(e));
-    }
-    // The active drawing as saved and read back: every live element's record, by id, and the
-    // levels. (The saved file itself also holds the dead records that undo brings back and a
-    // save counter, which differ by design.)
-    std::string Saved() {
-        const std::string path = Dir.Path("files/snapshot.qvdr");
-        EXPECT_TRUE(Drawing().SaveToFile(path));
-        TPLFile back(ft3D);
-        EXPECT_TRUE(back.LoadFromFile(path, true, false));
-        std::string out;
-        for (std::int32_t id = 1; id <= back.LastId(); ++id) {
-            std::unique_ptr<TPLElement> e = back.getElementFromFile(id);
-            if (!e) continue;
-            TMemoryStream s;
-            e->WriteToStream(s, CurrentRecordVersion);
-            out += "#" + std::to_string(id) + ":" + std::string(s.Bytes().begin(), s.Bytes().end());
-        }
-        for (const TLevelInfo& l : back.LevelsInfo().Levels)
-            if (l.Exist) out += "L" + std::to_string(l.Number) + l.Name;
-        return out;
     }
     // Undo gives the drawing saved before, redo the one saved after.
     void ExpectUndoRedoRoundTrip(const std::string& before) {
@@ -158,6 +139,48 @@ TEST_F(EditTest, MoveUndoRedoRestoresTheSavedDrawing) {
     DataPoint({2, 3, 0});
     EXPECT_EQ(LastRecordTypes(), (std::vector<int>{otFullModElement, otModElement}));
     ExpectUndoRedoRoundTrip(before);
+}
+
+// A change that fails half-way (the second element's save throws) is taken back whole: both
+// elements are where they were, the history holds what it held (the redo step included) and no
+// operation is left open. A fault while copying (the second copy's registration) leaves no copy.
+TEST_F(EditTest, AChangeThatFailsHalfWayIsTakenBackWhole) {
+    // Undo and the taking back give the elements new objects: they are held by id.
+    const std::int32_t a = AddLine({0, 0, 0}, {10, 0, 0})->ID();
+    const std::int32_t b = AddLine({0, 5, 0}, {10, 5, 0})->ID();
+    auto selectBoth = [&] {
+        Select(Drawing().GetElement(a));
+        Select(Drawing().GetElement(b));
+    };
+    selectBoth();
+    KeyIn("Move Elements");
+    DataPoint({0, 0, 0});
+    DataPoint({0, 1, 0});
+    Undo();  // a redo step the failed changes must keep
+    const std::string before = Saved();
+    const auto journal = UndoJournal();
+    const struct {
+        const char* key;
+        TFaultyDrawing::TPoint at;
+    } cases[] = {{"Move Elements", TFaultyDrawing::Save}, {"Copy Elements", TFaultyDrawing::Registration}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        selectBoth();
+        {
+            TFaultyDrawing fault(Drawing(), c.at, 2);
+            KeyIn(c.key);
+            DataPoint({0, 0, 0});
+            DataPoint({3, 4, 0});
+            EXPECT_TRUE(fault.Thrown());
+            EXPECT_EQ(fault.Opened(), fault.Closed()) << "an operation is left open";
+        }
+        EXPECT_EQ(Saved(), before);
+        EXPECT_EQ(UndoJournal(), journal);
+        EXPECT_EQ(Drawing().History().RedoDepth(), 1);
+    }
+    Redo();  // the history still works
+    EXPECT_EQ(UndoJournal(), (std::vector<std::string>{"Перемещение элементов"}));
+    ExpectNear(StartOf(Drawing().GetElement(a)), {0, 1, 0});
 }
 
 TEST_F(EditTest, MoveOfAPickedElementReturnsToPickingOnReset) {
@@ -1287,7 +1310,7 @@ TEST_F(Modify2DTest, TheArcMethodIsKeptForTheNextRun) {
     ActiveAs<TModify2DElement>()->ChooseCurveMethod(1);
     ResetClick();
     ResetClick();
-    EXPECT_EQ(edit::SettingNumber("ArcMethod", -1), TModify2DElement::cmRadius);
+    EXPECT_EQ(commands::NumberSetting("ArcMethod", -1), TModify2DElement::cmRadius);
 }
 
 // --- group holes ----------------------------------------------------------------------------------

@@ -149,6 +149,34 @@ TEST_F(PolylineTest, ResetFinishesTheElementByJoiningAndVertexCount) {
     }
 }
 
+// A run of lines whose second registration throws is taken back whole: the first line goes
+// again, the history (the redo step of an earlier line included) is as before and no operation
+// is left open.
+TEST_F(PolylineTest, ARunOfLinesThatFailsHalfWayIsTakenBackWhole) {
+    KeyIn("Place Polyline");
+    DataPoint({0, 20, 0});
+    DataPoint({10, 20, 0});
+    ResetClick();
+    Undo();
+    const std::string before = Saved();
+    {
+        TFaultyDrawing fault(Drawing(), TFaultyDrawing::Registration, 2);
+        if (ActiveAs<TPlaceLineString>() == nullptr) KeyIn("Place Polyline");
+        Cmd().JoinClick(false);
+        for (const TVector3D& p : {TVector3D{0, 0, 0}, TVector3D{10, 0, 0}, TVector3D{10, 5, 0}}) DataPoint(p);
+        ResetClick();
+        EXPECT_TRUE(fault.Thrown());
+        EXPECT_EQ(fault.Opened(), fault.Closed()) << "an operation is left open";
+    }
+    EXPECT_TRUE(Elements().empty());
+    EXPECT_EQ(Saved(), before);
+    EXPECT_TRUE(UndoJournal().empty());
+    EXPECT_EQ(Drawing().History().RedoDepth(), 1);
+    Redo();
+    EXPECT_EQ(UndoJournal(), std::vector<std::string>{"Создание отрезка"});
+    EXPECT_EQ(Elements().size(), 1u);
+}
+
 TEST_F(PolylineTest, ASingleVertexCreatesNothingAndTheDrawingStaysAsItWas) {
     KeyIn("Place Polyline");
     DataPoint({1, 1, 0});

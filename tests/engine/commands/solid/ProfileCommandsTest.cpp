@@ -117,6 +117,27 @@ TEST_F(ProfileTest, ExtrusionKeepsTheProfileWhenAsked) {
     EXPECT_EQ(VarToDouble(Var("KeepProfile")), 0);
 }
 
+// The profile is deleted before the solid is registered: when the registration throws, the
+// profile is back, the history holds nothing and no operation is left open.
+TEST_F(ProfileTest, AnExtrusionThatFailsHalfWayGivesTheProfileBack) {
+    AddRectangle();
+    const std::string before = Saved();
+    KeyIn("Extrude Element");
+    ASSERT_NE(ActiveAs<TPExtrudeCommand>(), nullptr);
+    PickAt({1, 0, 0});
+    MoveTo({1, 0, 3});
+    {
+        TFaultyDrawing fault(Drawing(), TFaultyDrawing::Registration, 1);
+        DataPoint({1, 0, 3});
+        EXPECT_TRUE(fault.Thrown());
+        EXPECT_EQ(fault.Opened(), fault.Closed()) << "an operation is left open";
+    }
+    ASSERT_EQ(Elements().size(), 1u);
+    EXPECT_NE(dynamic_cast<TPLShape*>(Elements()[0]), nullptr);
+    EXPECT_EQ(Saved(), before);
+    EXPECT_TRUE(UndoJournal().empty());
+}
+
 TEST_F(ProfileTest, ExtrusionOfAnOpenLineIsASurfaceAndBadProfilesAreRefused) {
     AddLineString({{0, 0, 0}, {2, 0, 0}, {2, 2, 0}});
     AddLineString({{5, 0, 0}, {7, 0, 0}, {7, 2, 3}, {5, 3, -1}});

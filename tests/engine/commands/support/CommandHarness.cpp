@@ -1,10 +1,12 @@
 #include "engine/commands/support/CommandHarness.h"
 
+#include "engine/app/document/PLFile.h"
 #include "engine/elements/PLComplexElement.h"
 #include "engine/elements/PLElement.h"
 #include "engine/elements/PLLine.h"
 #include "engine/elements/PLLineString.h"
 #include "engine/geometry/PG_Point.h"
+#include "engine/foundation/Stream.h"
 #include "engine/geometry/P_LinearGeometry.h"
 
 #include <algorithm>
@@ -262,6 +264,69 @@ std::vector<std::string> CommandTest::UndoJournal() {
     for (std::int32_t i = h.OperationsCount() - 1; i >= h.RedoDepth(); --i)
         if (const TOperation* op = h.Operation(i)) names.push_back(op->Name);
     return names;
+}
+
+TFaultyDrawing::TFaultyDrawing(TPLFile& file, TPoint at, int n)
+    : FFile(file),
+      FAt(at),
+      FLeft(n),
+      FStart(file.OnStartElementOperation),
+      FSave(file.OnBeforeSaveElement),
+      FRegister(file.OnBeforeRegisterElement),
+      FOpen(file.OnStartUndoRedoOperation),
+      FClose(file.OnFinishUndoRedoOperation) {
+    file.OnStartElementOperation = [this](TElementOperationType t, std::int32_t fid, std::int32_t eid) {
+        if (FStart) FStart(t, fid, eid);
+        Count(BeforeRecord);
+    };
+    file.OnBeforeSaveElement = [this](std::int32_t fid, TPLElement*& e, bool& sub) {
+        if (FSave) FSave(fid, e, sub);
+        Count(Save);
+    };
+    file.OnBeforeRegisterElement = [this](std::int32_t fid, std::unique_ptr<TPLElement>& e) {
+        if (FRegister) FRegister(fid, e);
+        Count(Registration);
+    };
+    file.OnStartUndoRedoOperation = [this](std::int32_t op) {
+        ++FOpened;
+        if (FOpen) FOpen(op);
+    };
+    file.OnFinishUndoRedoOperation = [this](std::int32_t op) {
+        ++FClosed;
+        if (FClose) FClose(op);
+    };
+}
+
+TFaultyDrawing::~TFaultyDrawing() {
+    FFile.OnStartElementOperation = FStart;
+    FFile.OnBeforeSaveElement = FSave;
+    FFile.OnBeforeRegisterElement = FRegister;
+    FFile.OnStartUndoRedoOperation = FOpen;
+    FFile.OnFinishUndoRedoOperation = FClose;
+}
+
+void TFaultyDrawing::Count(TPoint point) {
+    if (point != FAt || FThrown || --FLeft > 0) return;
+    FThrown = true;
+    throw EInjectedFault("injected fault");
+}
+
+std::string CommandTest::Saved() {
+    const std::string path = Dir.Path("files/snapshot.qvdr");
+    EXPECT_TRUE(Drawing().SaveToFile(path));
+    TPLFile back(ft3D);
+    EXPECT_TRUE(back.LoadFromFile(path, true, false));
+    std::string out;
+    for (std::int32_t id = 1; id <= back.LastId(); ++id) {
+        std::unique_ptr<TPLElement> e = back.getElementFromFile(id);
+        if (!e) continue;
+        TMemoryStream s;
+        e->WriteToStream(s, CurrentRecordVersion);
+        out += "#" + std::to_string(id) + ":" + std::string(s.Bytes().begin(), s.Bytes().end());
+    }
+    for (const TLevelInfo& l : back.LevelsInfo().Levels)
+        if (l.Exist) out += "L" + std::to_string(l.Number) + l.Name;
+    return out;
 }
 
 }  // namespace cvp::test

@@ -26,6 +26,7 @@
 // point. Picks find every element whose geometry passes within half the pick region of the pixel;
 // a test may instead give the hits a pick answers (ScriptedHits, ScriptedElementHits).
 #include "engine/app/ApplicationSupport.h"
+#include "engine/app/document/PLFile.h"
 #include "engine/app/snapping/TopSnapView.h"
 #include "engine/commands/view/ViewWindow.h"
 #include "engine/views/ContentManager.h"
@@ -129,6 +130,38 @@ public:
     std::vector<TCommandView*> Made;
 };
 
+CVP_DECLARE_EXCEPTION(EInjectedFault, Exception);
+
+// A change of the drawing that fails half-way: the n-th before record of a changed or deleted
+// element, the n-th save of a changed element or the n-th registration of a new one throws
+// `EInjectedFault`. It counts the undo operations the drawing opened and closed meanwhile, so that
+// a test sees none is left open. The drawing's own handlers keep running; they are put back when
+// the fault goes.
+class TFaultyDrawing {
+public:
+    enum TPoint { BeforeRecord, Save, Registration };
+    TFaultyDrawing(TPLFile& file, TPoint at, int n);
+    TFaultyDrawing(const TFaultyDrawing&) = delete;
+    TFaultyDrawing& operator=(const TFaultyDrawing&) = delete;
+    ~TFaultyDrawing();
+    int Opened() const { return FOpened; }
+    int Closed() const { return FClosed; }
+    bool Thrown() const { return FThrown; }
+
+private:
+    void Count(TPoint point);
+
+    TPLFile& FFile;
+    TPoint FAt;
+    int FLeft;
+    int FOpened = 0, FClosed = 0;
+    bool FThrown = false;
+    TElementOperationEvent FStart;
+    std::function<void(std::int32_t, TPLElement*&, bool&)> FSave;
+    std::function<void(std::int32_t, std::unique_ptr<TPLElement>&)> FRegister;
+    TOperationEvent FOpen, FClose;
+};
+
 class CommandTest : public AppTest {
 protected:
     void SetUp() override;
@@ -172,6 +205,10 @@ protected:
     std::string Prompt() const;
     // The undo journal of the active drawing: the operations that can be undone, oldest first.
     std::vector<std::string> UndoJournal();
+    // The active drawing as saved and read back: every live element's record, by id, and the
+    // levels. (The saved file itself also holds the dead records that undo brings back and a
+    // save counter, which differ by design.)
+    std::string Saved();
 
     TCommandViewFactory CommandViews;
     std::unique_ptr<TElementsContentManager> ElementsLayer;

@@ -10,7 +10,7 @@
 #include "engine/commands/view/MeasureCommand.h"
 #include "engine/commands/view/MeasureWindow.h"
 #include "engine/commands/view/PickListWindow.h"
-#include "engine/commands/view/SelectionCommands.h"
+#include "engine/commands/common/PickElementCommand.h"
 #include "engine/annotation/PLText.h"
 #include "engine/cells/KM3TCell.h"
 #include "engine/elements/PLLine.h"

@@ -125,6 +125,28 @@ TEST_F(FindReplaceTest, ReplaceAllAcrossTwoDrawingsIsUndoneOneChangeAtATime) {
     EXPECT_TRUE(UndoJournal().empty());
 }
 
+// Each replacement is a change of its own: when the second one fails half-way (its save throws),
+// the first stays done and recorded, the second text is as it was and no operation is left open.
+TEST_F(FindReplaceTest, AReplacementThatFailsHalfWayIsTakenBack) {
+    const std::int32_t a = Text(Drawing(), "alpha one")->ID();
+    const std::int32_t b = Text(Drawing(), "alpha two")->ID();
+    auto text = [&](std::int32_t id) { return dynamic_cast<TPLText*>(Drawing().GetElement(id))->GetText(); };
+    TFindReplaceForm& f = Start();
+    ASSERT_EQ(Find(f, "alpha"), 2u);
+    f.ReplaceText = "omega";
+    {
+        TFaultyDrawing fault(Drawing(), TFaultyDrawing::Save, 2);
+        EXPECT_THROW(f.ReplaceAllClick(), EInjectedFault);
+        EXPECT_EQ(fault.Opened(), 2);
+        EXPECT_EQ(fault.Closed(), 2) << "an operation is left open";
+    }
+    EXPECT_EQ(text(a), "omega one");
+    EXPECT_EQ(text(b), "alpha two");
+    EXPECT_EQ(UndoJournal(), std::vector<std::string>{"Редактирование текста"});
+    Undo();
+    EXPECT_EQ(text(a), "alpha one");
+}
+
 TEST_F(FindReplaceTest, NoChangeRecordsNoOperation) {
     Text(Drawing(), "same");
     TFindReplaceForm& f = Start();

@@ -1,7 +1,7 @@
 // The picking base driven through the listener on a scene of known elements: candidates, the pick
 // list, confirmation, reset, filters, the modes that pick geometry pieces, hovering and highlights.
 #include "engine/commands/support/CommandHarness.h"
-#include "engine/commands/view/SelectionCommands.h"
+#include "engine/commands/common/PickElementCommand.h"
 #include "engine/elements/PLComplexChain.h"
 #include "engine/elements/PLLine.h"
 #include "engine/foundation/VectorArithmetic.h"

@@ -1,0 +1,246 @@
+#include "planner/reports/CvP.Util.ReportGenerator.h"
+
+#include "infrastructure/CvLogs.h"
+#include "planner/reports/CvP.Util.WordReport.h"
+#include "platform/Format.h"
+
+#include <unistd.h>
+
+#include <cctype>
+#include <cstdlib>
+#include <system_error>
+
+namespace cvp {
+
+namespace {
+
+void Info(const std::string& text) { Log::Info(ReportLogContext, text); }
+
+std::string Marker(const char* kind, const std::string& tag) { return std::string("##") + kind + "##" + tag + "##"; }
+
+// A private folder for the report's temporary pictures (mode 0700, a name nobody can guess).
+std::filesystem::path MakeTempDir() {
+    std::error_code ec;
+    std::filesystem::path base = std::filesystem::temp_directory_path(ec);
+    if (ec) base = "/tmp";
+    std::string templ = (base / "cvp-report-XXXXXX").string();
+    if (::mkdtemp(templ.data()) == nullptr) throw Exception("Невозможно создать временную папку отчета");
+    return templ;
+}
+
+void RemoveFile(const std::filesystem::path& file) {
+    std::error_code ec;
+    std::filesystem::remove(file, ec);
+}
+
+}  // namespace
+
+std::string ReportTempPictureName(const std::string& prefix, const std::string& sourceFile) {
+    std::string name = sourceFile;
+    std::size_t slash = name.find_last_of("/\\");
+    if (slash != std::string::npos) name.erase(0, slash + 1);
+    std::size_t dot = name.rfind('.');
+    if (dot != std::string::npos) name.erase(dot);
+    bool ok = !name.empty() && name.size() <= 64;
+    for (char c : name)
+        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_' || c == '{' || c == '}')) ok = false;
+    return ok ? prefix + "-" + name + ".jpg" : prefix + ".jpg";
+}
+
+TReportExport::TReportExport(std::filesystem::path outputFile, std::filesystem::path templateFile,
+                             std::vector<std::shared_ptr<IReportTable>> tables, TReportRoomInfo room,
+                             IReportImages* images, IReportProgress& progress)
+    : FOutput(std::move(outputFile)),
+      FTemplate(std::move(templateFile)),
+      FTables(std::move(tables)),
+      FRoom(std::move(room)),
+      FImages(images),
+      FProgress(progress) {}
+
+void TReportExport::CheckCancel() {
+    if (FProgress.IsCanceled()) throw TCanceled{};
+}
+
+TReportOutcome TReportExport::Run() {
+    FErrorText.clear();
+    FTempFiles.clear();
+    FProgress.Start("Выгрузка отчета", "Подготовка", "");
+    bool remove = true;  // the output file goes unless it was saved
+    TReportOutcome outcome = TReportOutcome::roFailed;
+    try {
+        FTempDir = MakeTempDir();
+        Export();
+        remove = false;
+        outcome = TReportOutcome::roSaved;
+    } catch (const TCanceled&) {
+        outcome = TReportOutcome::roCanceled;
+    } catch (const std::exception& e) {
+        FErrorText = e.what();
+        Info("Ошибка: " + FErrorText);
+    }
+    FProgress.Stop();
+    std::error_code ec;
+    if (!FTempDir.empty()) std::filesystem::remove_all(FTempDir, ec);
+    if (remove) RemoveFile(FOutput);
+    return outcome;
+}
+
+void TReportExport::Export() {
+    Info(Format("Копирование файла %s в %s", FTemplate.string(), FOutput.string()));
+    // A failed copy names the output file, and then what failed: the template (missing, not a file,
+    // unreadable) or the writing of the copy, with the system's reason.
+    const std::string cannot = Format("Невозможно создать файл отчета\r\n%s", FOutput.string());
+    std::error_code ec;
+    const std::filesystem::file_status status = std::filesystem::status(FTemplate, ec);
+    if (status.type() == std::filesystem::file_type::not_found)
+        throw Exception(Format("%s\r\nШаблон отчета не найден: %s", cannot, FTemplate.string()));
+    if (ec)
+        throw Exception(Format("%s\r\nШаблон отчета недоступен: %s (%s)", cannot, FTemplate.string(), ec.message()));
+    if (!std::filesystem::is_regular_file(status))
+        throw Exception(Format("%s\r\nШаблон отчета не является файлом: %s", cannot, FTemplate.string()));
+    std::filesystem::remove(FOutput, ec);  // a read-only file goes too: its folder decides
+    if (!std::filesystem::copy_file(FTemplate, FOutput, std::filesystem::copy_options::overwrite_existing, ec))
+        throw Exception(Format("%s\r\nКопирование шаблона отчета %s: %s", cannot, FTemplate.string(), ec.message()));
+    std::filesystem::permissions(FOutput, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::add, ec);
+    FProgress.SetProgressMax(static_cast<int32_t>(FTables.size()) + 6);
+
+    TWordReport report;
+    Info("Открытие шаблона");
+    FProgress.SetLabelInfoCaption("Загрузка шаблона");
+    FProgress.IncProgressPos();
+    report.Document().Open(FOutput, FTemplate);
+    report.Document().SetShowGrammaticalErrors(false);
+    report.Document().SetShowSpellingErrors(false);
+
+    Info("Проверка метка ошибки");
+    report.CheckErrorLabel();
+
+    Info("Проверить статус раздела");
+    if (!FRoom.ChapterApproved)
+        FErrors.AddNotApproved(FRoom.BuildingName, FRoom.FloorName, FRoom.RoomName, FRoom.VariantName,
+                               FRoom.Chapter3Name, FRoom.VariantName);
+
+    FProgress.SetLabelTitleCaption("Выгрузка");
+    Chapter1(report);
+    Chapter3(report);
+
+    CheckCancel();
+    Info("Изменение параметров документа");
+    FProgress.SetLabelTitleCaption("Изменение свойств документа");
+    FProgress.IncProgressPos();
+    TWordReportCustomProperties& props = report.Document().CustomProperties();
+    auto value = [&](const std::optional<std::string>& v) {
+        return FRoom.HasBuildingRoom && v ? *v : std::string("-");
+    };
+    props.SetNamedValue("#Номер_Помещения", value(FRoom.RoomNo));
+    props.SetNamedValue("#Наименование_Помещения", value(FRoom.Denomination));
+    props.SetNamedValue("#Отметка_Помещения", value(FRoom.Elevation));
+    props.SetNamedValue("#Площадь_Помещения", value(FRoom.RoomArea));
+    props.SetNamedValue("#Объем_Помещения", value(FRoom.BuildingVolume));
+    Info("Обновление полей документа");
+    report.UpdateFields();
+
+    CheckCancel();
+    Info("Очистка лишних таблиц");
+    FProgress.SetLabelTitleCaption("Очистка");
+    FProgress.IncProgressPos();
+    report.ClearTables();
+
+    Info("Обработка блока предупреждения");
+    if (FErrors.IsOK())
+        report.DeleteLabel("##ERROR_TEXT##", false);
+    else
+        report.FillLabel("##ERROR_TEXT##", FErrors.GetErrorListAsText());
+
+    CheckCancel();
+    Info("Сохранение документа");
+    report.Document().SetShowGrammaticalErrors(true);
+    report.Document().SetShowSpellingErrors(true);
+    report.Document().Save(FOutput);
+    report.Document().Close();
+    FProgress.IncProgressPos();
+}
+
+void TReportExport::Picture(TWordReport& report, bool plan, const std::string& b, const std::string& e) {
+    const std::string label = plan ? "##IMAGE_1.1##" : "##IMAGE_1.2##";
+    const std::string title = plan ? "Рисунок 1.1" : "Рисунок 1.2";
+    Info(plan ? "Выгрузка 2D плана" : "Выгрузка 3D модели");
+    FProgress.SetLabelInfoCaption(plan ? "План этажа" : "3D модель");
+    FProgress.IncProgressPos();
+    int32_t count = 0;
+    if (FImages != nullptr && FRoom.HasBuildingRoom)
+        count = plan ? FImages->Get2DPlanCount() : FImages->Get3DImageCount();
+    auto problem = [&] {
+        FErrors.AddTable(FRoom.Chapter1Name, FRoom.BuildingName, FRoom.FloorName, FRoom.RoomName, title,
+                         TReportErrorDataType::redtImage);
+    };
+    if (count == 0) {
+        Info(plan ? "Нет 2D плана" : "Нет 3D модели");
+        report.FillLabel(label, plan ? "Не удалось загрузить план отметки здания, либо отсутствует 2d модель плана "
+                                       "отметки."
+                                     : "Не удалось загрузить 3D модель помещения, либо отсутствует 3d модель.");
+        problem();
+    } else if (count == 1) {
+        std::string source = plan ? FImages->Get2DPlanFileName(0) : FImages->Get3DImageFileName(0);
+        std::filesystem::path temp = FTempDir / ReportTempPictureName(plan ? "plan" : "model", source);
+        Info(Format(plan ? "Выгрузка 2D плана Исходный файл=%s, Временный файл=%s"
+                         : "Выгрузка 3D модели Исходный файл=%s, Временный файл=%s",
+                    source, temp.string()));
+        FTempFiles.push_back(temp);
+        if (plan)
+            FImages->ExportMark2DPlan(0, temp, PictureWidth, PlanHeight, MarkColor);
+        else
+            FImages->ExportRoom3DImage(0, temp, PictureWidth, ModelHeight);
+        report.InsertImageInRange(temp, b, e, label, false);
+        RemoveFile(temp);
+    } else {
+        std::string names = plan ? FImages->Get2DPlanNames(", ") : FImages->Get3DImageNames(", ");
+        Info(Format(plan ? "Несколько 2D планов %s" : "Несколько 3D моделей %s", names));
+        report.FillLabel(label, Format(plan ? "С помещением связано более одного плана отметки здания: %s."
+                                            : "С помещением связано более одной 3D модели здания: %s.",
+                                       names));
+        problem();
+    }
+}
+
+void TReportExport::Chapter1(TWordReport& report) {
+    Info("Проверить раздел \"1. Характеристики помещения\"");
+    const std::string b = Marker("CHAPTER_BEGIN", FRoom.Chapter1Tag), e = Marker("CHAPTER_END", FRoom.Chapter1Tag);
+    if (!report.RangeExist(b, e)) {
+        FErrors.AddChapter(FRoom.Chapter1Name);
+        return;
+    }
+    Picture(report, true, b, e);
+    CheckCancel();
+    Picture(report, false, b, e);
+    report.DeleteLabel(b, false);
+    report.DeleteLabel(e, false);
+}
+
+void TReportExport::Chapter3(TWordReport& report) {
+    Info("Проверить раздел \"3.Состав демонтируемых элементов в помещении и потоки отходов\"");
+    const std::string b = Marker("CHAPTER_BEGIN", FRoom.Chapter3Tag), e = Marker("CHAPTER_END", FRoom.Chapter3Tag);
+    if (!report.RangeExist(b, e)) {
+        FErrors.AddChapter(FRoom.Chapter3Name);
+        return;
+    }
+    for (const std::shared_ptr<IReportTable>& table : FTables) {
+        CheckCancel();
+        std::string name = table->TableName();
+        FProgress.SetLabelInfoCaption(Format("Таблица - %s", name));
+        FProgress.IncProgressPos();
+        if (report.TableExist(b, e, name)) {
+            Info(Format("Заполнение таблицы %s", name));
+            report.FillTable(b, e, *table);
+        } else if (table->GetType() != rttOptional) {
+            FErrors.AddTable(FRoom.Chapter3Name, FRoom.BuildingName, FRoom.FloorName, FRoom.RoomName, name,
+                             TReportErrorDataType::redtTable);
+        }
+    }
+    report.DeleteLabel(b, false);
+    report.DeleteLabel(e, false);
+    FProgress.SetLabelInfoCaption("");
+}
+
+}  // namespace cvp

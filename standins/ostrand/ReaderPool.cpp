@@ -1,0 +1,81 @@
+#include "standins/ostrand/ReaderPool.h"
+
+#include <malloc.h>
+
+#include <algorithm>
+
+namespace cvp::standin {
+
+ReaderPool::ReaderPool(std::string path, ReaderLimits limits)
+    : FPath(std::move(path)), FLimits(limits), FSweeper([this] { Sweep(); }) {
+    if (FLimits.MaxReaders == 0) throw std::invalid_argument("a reader pool needs at least one connection");
+}
+
+ReaderPool::~ReaderPool() {
+    {
+        std::lock_guard lock(FMutex);
+        FStop = true;
+    }
+    FWake.notify_all();
+    FSweeper.join();
+}
+
+std::unique_ptr<SqliteDb> ReaderPool::Take() {
+    std::unique_lock lock(FMutex);
+    FFree.wait(lock, [&] { return !FIdle.empty() || FOpen < FLimits.MaxReaders; });
+    if (!FIdle.empty()) {
+        // the most recently used connection, whose cache is the warmest
+        std::unique_ptr<SqliteDb> db = std::move(FIdle.back().Db);
+        FIdle.pop_back();
+        return db;
+    }
+    ++FOpen;
+    lock.unlock();
+    try {
+        const int64_t cacheKiB = static_cast<int64_t>(FLimits.CacheBudget / FLimits.MaxReaders / 1024);
+        return std::make_unique<SqliteDb>(FPath, true, std::max<int64_t>(cacheKiB, 64));
+    } catch (...) {
+        Give(nullptr);
+        throw;
+    }
+}
+
+void ReaderPool::Give(std::unique_ptr<SqliteDb> db) {
+    {
+        std::lock_guard lock(FMutex);
+        if (db)
+            FIdle.push_back({std::move(db), Clock::now()});
+        else
+            --FOpen;
+    }
+    FFree.notify_one();
+}
+
+size_t ReaderPool::Open() const {
+    std::lock_guard lock(FMutex);
+    return FOpen;
+}
+
+void ReaderPool::Sweep() {
+    std::unique_lock lock(FMutex);
+    while (!FStop) {
+        FWake.wait_for(lock, std::chrono::seconds(1));
+        const auto due = Clock::now() - std::chrono::seconds(FLimits.IdleSeconds);
+        std::vector<std::unique_ptr<SqliteDb>> closing;
+        // the idle list is ordered by the time of giving back: the oldest come first
+        while (!FIdle.empty() && FIdle.front().Since <= due) {
+            closing.push_back(std::move(FIdle.front().Db));
+            FIdle.erase(FIdle.begin());
+            --FOpen;
+        }
+        if (closing.empty()) continue;
+        lock.unlock();
+        closing.clear();
+        malloc_trim(0);
+        FFree.notify_all();
+        lock.lock();
+    }
+    FIdle.clear();
+}
+
+}  // namespace cvp::standin

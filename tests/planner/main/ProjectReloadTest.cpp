@@ -1,0 +1,211 @@
+// The main window against the stand-in's demo project around a reload of the project model: the
+// fast and the full update and a new load of the project, each with the demo TK variant open in
+// its chapter-3 frame and a row of its tables ticked. The holders of the old model let go of it,
+// the user's place comes back after an update as far as locating goes (the variant's section),
+// and the variant opens again.
+#include "tests/infosystem/OstrandFixture.h"
+
+#include "planner/kit/BaseStyledDialog.h"
+#include "planner/kit/CvP.App.Settings.h"
+#include "planner/main/CvP.GUI.Main.h"
+#include "planner/model/CvP.APP.h"
+#include "planner/model/gui/CvP.App.ProjectValidator.h"
+#include "planner/model/CvP.App.TableManager.h"
+#include "planner/model/CvP.Util.ValidateProjectErrorTable.h"
+#include "planner/reports/CvP.GUI.WorkFrameChapter3.h"
+#include "planner/views/CvP.APP.Room.h"
+#include "planner/views/CvP.GUI.TableElements.h"
+#include "planner/views/CvP.GUI.TablePages.h"
+#include "planner/views/CvP.GUI.TableSelected.h"
+#include "platform/Dispatcher.h"
+#include "workspace/uCustomRoom.h"
+#include "tests/planner/main/MainTestApp.h"
+
+#include <QApplication>
+#include <QTabWidget>
+#include <QTreeWidget>
+
+#include <chrono>
+#include <functional>
+#include <thread>
+
+namespace cvp::test {
+namespace {
+
+enum class TReload { FastUpdate, FullUpdate, LoadAgain };
+
+class ProjectReloadTest : public OstrandTest, public ::testing::WithParamInterface<TReload> {
+protected:
+    void SetUp() override {
+        EnsureApp();
+        OstrandTest::SetUp();
+        Ostrand().RegisterCustomQsObjectClass(TQsObjectClass::Of<TDesignRoom>(), "Room", {}, {});
+        RegisterPlannerWorkClasses();
+        RegisterTableCalculatedColumns();
+        // The demo's TK variant, before the check adds the room solutions the demo lacks.
+        fVariantPath = DemoVariantPath();
+        // The project as the login's check leaves it: the folders the fills look for are there.
+        TValidateProjectErrorTable errors;
+        ASSERT_FALSE(ValidateProject(ModelObject("oVEProject"), errors, TValidateProjectMode::vpmFull));
+        CvPAppSettings().SetLastProjectNode("");
+        // The notice of a finished update and any other styled dialog are answered at once.
+        SetStyledDialogRunner([this](TBaseStyledDialogForm& d) {
+            Dialogs.push_back(d.StyledOptions().Messages.empty() ? "" : d.StyledOptions().Messages.front());
+            return -1;
+        });
+        fForm = std::make_unique<TCvPMainform>();
+        fForm->OnShowErrorTable = [this](TValidateProjectErrorTable& t) {
+            for (const auto& item : t.List()) CheckErrors.push_back(item.Text);
+            return TValidateProjectErrTableResult::vpetrCancel;
+        };
+        ASSERT_FALSE(fVariantPath.empty());
+    }
+    void TearDown() override {
+        Pump([] { return false; }, 0);
+        fForm.reset();
+        SetStyledDialogRunner(nullptr);
+        ResetCvPClasses();
+        OstrandTest::TearDown();
+    }
+    // The tree path of the demo room's first TK variant, read from a model of its own.
+    static std::string DemoVariantPath() {
+        TCvPProject project(ModelObject("oVEProject"));
+        for (const auto& b : project.Buildings())
+            if (b->Obj() == ModelObject("prjBld101") && !b->Floors().Empty() && !b->Floors()[0]->Rooms().Empty()) {
+                TCvPRoom* room = b->Floors()[0]->Rooms()[0];
+                if (room->TKFlows().Empty()) return {};
+                return project.Name() + "\\" + b->Name() + "\\" + b->Floors()[0]->Name() + "\\" + room->Name() +
+                       "\\Разделы технологического паспорта\\" + ModelObject("oVEHandbookTKStagePWasteStream")->name() +
+                       "\\" + room->TKFlows()[0]->Name();
+            }
+        return {};
+    }
+    // Runs the event loops until the condition holds and no fill runs (false after the time).
+    bool Pump(const std::function<bool()>& done, int seconds = 60) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        for (;;) {
+            Dispatcher().ProcessMessages();
+            QApplication::processEvents();
+            if (fForm && fForm->Tree()->RunningFills() == 0 && !fForm->Tree()->Locating() && done()) return true;
+            if (std::chrono::steady_clock::now() > until) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    }
+    void LoadProject() {
+        MessageBus().Send(TEventChangeProject{ModelObject("oVEProject")});
+        Dispatcher().PostMessage(fForm->Receiver(), MainMessage::LoadProject);
+        ASSERT_TRUE(Pump([&] { return Loaded(); }));
+    }
+    // The load has ended (2036 handled: the caption names the project).
+    bool Loaded() const {
+        return fForm->Tree()->Tree->topLevelItemCount() == 1 &&
+               fForm->windowTitle().startsWith(QString::fromStdString(ModelObject("oVEProject")->name()));
+    }
+    TCvPGUIWorkFrameChapter3* Chapter3() const {
+        return dynamic_cast<TCvPGUIWorkFrameChapter3*>(fForm->WorkFrameFor(ntFlowStream));
+    }
+    TCvPObject* CurrentObject() const { return TProjectTreeFrame::NodeObject(fForm->CurrentProjectNode()); }
+    // The variant is the current node, its frame is shown and its tables are those of the model
+    // the node points into.
+    bool VariantShown() const {
+        return fForm->CurrentProjectNode() && fForm->Tree()->CurrentPath() == fVariantPath &&
+               fForm->WorkFrame() == ntFlowStream && CurrentObject() &&
+               Chapter3()->Pages()->TKFlow() == CurrentObject() && Chapter3()->Pages()->Pages()->count() > 2;
+    }
+    // The variant's section, where locating a stored path stops (a TK variant is never opened by it).
+    std::string SectionPath() const { return fVariantPath.substr(0, fVariantPath.rfind('\\')); }
+    bool SectionShown() const {
+        return fForm->Tree()->CurrentPath() == SectionPath() && fForm->WorkFrame() == ntSectionsTKDemountElem &&
+               fForm->Tree()->FocusedNode() && fForm->Tree()->FocusedNode()->childCount() > 0;
+    }
+    // The user clicks the variant below its focused section.
+    void ClickVariant() {
+        QTreeWidgetItem* section = fForm->Tree()->FocusedNode();
+        ASSERT_TRUE(section);
+        QTreeWidgetItem* variant = nullptr;
+        for (int i = 0; i < section->childCount(); ++i)
+            if (fVariantPath == fForm->Tree()->GetTreePathByNode(section->child(i), '\\')) variant = section->child(i);
+        ASSERT_TRUE(variant) << "no variant below " << fForm->Tree()->CurrentPath();
+        fForm->Tree()->FocusNode(variant);
+        ASSERT_TRUE(Pump([&] { return VariantShown(); })) << fForm->Tree()->CurrentPath();
+    }
+    void OpenVariant() {
+        fForm->Tree()->Locate(fVariantPath);
+        ASSERT_TRUE(Pump([&] { return SectionShown(); })) << fForm->Tree()->CurrentPath();
+        ClickVariant();
+    }
+    // Ticks the first element row of the first page that has one.
+    void TickARow() {
+        TTablePagesFrame& pages = *Chapter3()->Pages();
+        for (int k = 0; k < pages.Pages()->count(); ++k) {
+            auto* frame = qobject_cast<TTableElementsFrame*>(pages.Pages()->widget(k));
+            QTreeWidget* grid = frame ? frame->Grid() : nullptr;
+            if (frame == static_cast<TTableElementsFrame*>(pages.SelectedFrame()) || !grid || grid->topLevelItemCount() == 0 ||
+                grid->topLevelItem(0)->childCount() == 0)
+                continue;
+            grid->topLevelItem(0)->child(0)->setCheckState(TTableElementsFrame::ColCheck, Qt::Checked);
+            ASSERT_EQ(pages.SelectedCount(), 1);
+            return;
+        }
+        FAIL() << "no element row in the variant's tables";
+    }
+
+    std::unique_ptr<TCvPMainform> fForm;
+    std::string fVariantPath;
+    std::vector<std::string> Dialogs, CheckErrors;
+};
+
+TEST_P(ProjectReloadTest, TheOldModelIsLetGoAndTheVariantOpensAgainInTheNewOne) {
+    LoadProject();
+    OpenVariant();
+    TickARow();
+    TTablePagesFrame& pages = *Chapter3()->Pages();
+    const int pageCount = pages.Pages()->count();
+
+    switch (GetParam()) {
+        case TReload::FastUpdate:
+        case TReload::FullUpdate:
+            fForm->StartCheckProject(GetParam() == TReload::FullUpdate ? TValidateProjectMode::vpmFull
+                                                                       : TValidateProjectMode::vpmFast);
+            // The update ends with its notice; the tree comes back and the user's place with it, as
+            // far as locating goes: the variant's section, shown in its frame.
+            ASSERT_TRUE(Pump([&] { return SectionShown(); }))
+                << "the user's place was not found again: " << fForm->Tree()->CurrentPath();
+            EXPECT_NE(std::find_if(Dialogs.begin(), Dialogs.end(),
+                                   [](const std::string& t) { return t.find("успешно завершено") != std::string::npos; }),
+                      Dialogs.end());
+            EXPECT_TRUE(CheckErrors.empty()) << CheckErrors.front();
+            break;
+        case TReload::LoadAgain:
+            fForm->SetCaption("");
+            Dispatcher().PostMessage(fForm->Receiver(), MainMessage::LoadProject);
+            ASSERT_TRUE(Pump([&] { return Loaded(); }));
+            EXPECT_EQ(fForm->CurrentProjectNode(), nullptr);
+            EXPECT_EQ(fForm->WorkFrame(), ntUnknown);
+            fForm->Tree()->Locate(fVariantPath);
+            ASSERT_TRUE(Pump([&] { return SectionShown(); })) << fForm->Tree()->CurrentPath();
+            break;
+    }
+    EXPECT_EQ(pages.TKFlow(), nullptr) << "the pages still hold a variant of the freed model";
+    EXPECT_EQ(pages.Pages()->count(), 0);
+    EXPECT_EQ(pages.SelectedCount(), 0) << "a tick of the old model's tables";
+
+    // The user clicks the variant again: its tables are those of the new model.
+    ClickVariant();
+    EXPECT_EQ(pages.Pages()->count(), pageCount);
+    TickARow();
+}
+
+INSTANTIATE_TEST_SUITE_P(Reloads, ProjectReloadTest,
+                         ::testing::Values(TReload::FastUpdate, TReload::FullUpdate, TReload::LoadAgain),
+                         [](const ::testing::TestParamInfo<TReload>& info) {
+                             switch (info.param) {
+                                 case TReload::FastUpdate: return std::string("FastUpdate");
+                                 case TReload::FullUpdate: return std::string("FullUpdate");
+                                 case TReload::LoadAgain: return std::string("LoadAgain");
+                             }
+                             return std::string();
+                         });
+
+}  // namespace
+}  // namespace cvp::test
