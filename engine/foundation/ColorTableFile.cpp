@@ -39,8 +39,9 @@ void WriteColorTable(TStream& Stream, const TColorTable& CT) {
 
 void ReadColorTable(TStream& Stream, TColorTable& CT) {
     std::array<std::uint8_t, ColorTableDataSize> data{};
-    if (Stream.Read(data.data(), data.size()) != data.size())
-        throw EReadError("Colour table data is shorter than 768 bytes");
+    const std::size_t got = Stream.Read(data.data(), data.size());
+    if (got != data.size())
+        throw EReadError("colour table data is " + std::to_string(got) + " bytes, shorter than 768");
     for (int e = 0; e < 256; ++e) {
         const int k = DataSlot(e);
         CT[e] = {static_cast<float>(data[3 * k] / 255.0), static_cast<float>(data[3 * k + 1] / 255.0),

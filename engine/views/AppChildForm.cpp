@@ -136,6 +136,14 @@ void TAppChildForm::showEvent(QShowEvent* event) {
     if (QWindow* own = windowHandle()) own->setTransientParent(owner ? owner->windowHandle() : nullptr);
     if (!FPlaced) {
         FPlaced = true;
+        // Opened the first time, at least what its layout asks for (within the screen), so that
+        // its content shows whole; a size the user gives it later stays.
+        if (isWindow() && sizeHint().isValid()) {
+            QSize first = size().expandedTo(sizeHint());
+            if (QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen())
+                first = first.boundedTo(s->availableGeometry().size());
+            resize(first.expandedTo(size()));
+        }
         PlaceCentred();
     }
 }

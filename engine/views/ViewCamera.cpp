@@ -250,9 +250,13 @@ void TViewCamera::Resize(const TPixelRect& bounds, std::int32_t clientWidth, std
                 dz += shift.z;
             }
         }
-    } else if (!IsReady) {
+    } else if (!IsReady || W0 <= 0 || H0 <= 0) {
+        // No earlier viewport to scale from: the volume takes the view's aspect, so that a pixel
+        // is as wide as it is high (an empty view is never fitted).
         vRight = vTop * FViewOptions.Aspect;
         vLeft = -vRight;
+        pRight = pTop * FViewOptions.Aspect;
+        pLeft = -pRight;
     }
     RefreshScale();
     FBounds = bounds;

@@ -464,8 +464,16 @@ std::int32_t TCADApplication::CreateFile(const std::string& fname, TFileType fty
     if (TemplateFile.empty()) {
         const std::string ct = GetVar("Default_ColorTable");
         if (!ct.empty()) {
+            // A table that cannot be read leaves the new drawing its default colours.
             TColorTable table{};
-            if (LoadColorTable(ct, table, true)) d->ChangeColorTable(table);
+            try {
+                if (LoadColorTable(ct, table, true)) d->ChangeColorTable(table);
+            } catch (const std::exception& e) {
+                FServices.Ui->ShowMessage(TMessageKind::Error, "",
+                                          LocStrings().L("Таблица цветов") + " \"" + ct + "\" " +
+                                              LocStrings().L("не загружена") + ": " + e.what() + ". " +
+                                              LocStrings().L("Используются цвета по умолчанию"));
+            }
         }
         ok = d->SaveToFile(fname);
     } else {
@@ -713,12 +721,25 @@ void TCADApplication::CloseFile(std::int32_t FileID, bool DeleteEmptyParent, boo
 void TCADApplication::CompressFile(std::int32_t FileId) {
     TPLFile* d = Files.FilebyID(FileId);
     if (!d) return;
+    // Compressing ends in a save, so an edit the user declines to save cannot be compressed:
+    // "No" leaves the file on disk and the document as they are.
     if (d->isNeedSave()) {
         const std::string text = "Файл \"" + d->FileName() + "\" не сохранен. Сохранить?";
-        if (FServices.Ui->Ask("", LocStrings().L(text), false) == TMessageAnswer::Yes) SaveFile(FileId);
+        const TMessageAnswer answer = FServices.Ui->Ask("", LocStrings().L(text), true);
+        if (answer == TMessageAnswer::Cancel) return;
+        if (answer != TMessageAnswer::Yes) {
+            FCommandManager->InfoMessage(LocStrings().L("Сжатие файла неудачно") + ": " +
+                                         LocStrings().L("изменения не сохранены, файл не изменен"));
+            return;
+        }
+        SaveFile(FileId);
+        if (d->isNeedSave()) {
+            FCommandManager->InfoMessage(LocStrings().L("Сжатие файла неудачно") + ": " +
+                                         LocStrings().L("файл не сохранен"));
+            return;
+        }
     }
-    if (d->Compress()) {
-        d->Save();
+    if (d->Compress() && d->Save()) {
         FCommandManager->InfoMessage(LocStrings().L("Сжатие файла успешно завершено"));
     } else {
         FCommandManager->InfoMessage(LocStrings().L("Сжатие файла неудачно"));

@@ -1,5 +1,7 @@
 #include "engine/app/application/uClipVolume.h"
 
+#include "engine/app/seams/SettingsStore.h"
+
 #include "engine/foundation/MatrixArithmetic.h"
 #include "engine/foundation/RangeUtils.h"
 #include "engine/foundation/VectorArithmetic.h"
@@ -17,7 +19,39 @@ TVector3D Along(const TVector3D& X, const TVector3D& Y, const TVector3D& Z, doub
     return Vec3DAdd(Vec3DAdd(Vec3DScale(X, lx), Vec3DScale(Y, ly)), Vec3DScale(Z, lz));
 }
 
+std::array<double*, 9> ClipValues(TClipVolumeData& d) {
+    return {&d.Origin.x, &d.Origin.y, &d.Origin.z, &d.FLength, &d.FWidth, &d.FHeight, &d.ax, &d.ay, &d.az};
+}
+
 }  // namespace
+
+std::string ReadClipVolumeSettings(const ISettingsStore& store, const std::string& key, TClipVolumeData& data) {
+    TClipVolumeData d = data;
+    const std::array<double*, 9> slots = ClipValues(d);
+    for (std::size_t i = 0; i < slots.size(); ++i) {
+        const std::string name = ClipVolumeValueNames[i];
+        if (!store.ValueExists(key, name)) return "нет значения \"" + name + "\"";
+        std::vector<std::uint8_t> bytes;
+        try {
+            bytes = store.ReadBinary(key, name);
+        } catch (const ERegistryException&) {
+            return "значение \"" + name + "\" не двоичное";
+        }
+        if (bytes.size() != 8)
+            return "значение \"" + name + "\" занимает " + std::to_string(bytes.size()) + " байт вместо 8";
+        const double v = store.ReadFloat(key, name);
+        if (!std::isfinite(v)) return "значение \"" + name + "\" не является конечным числом";
+        *slots[i] = v;
+    }
+    data = d;
+    return {};
+}
+
+void WriteClipVolumeSettings(ISettingsStore& store, const std::string& key, const TClipVolumeData& data) {
+    TClipVolumeData d = data;
+    const std::array<double*, 9> slots = ClipValues(d);
+    for (std::size_t i = 0; i < slots.size(); ++i) store.WriteFloat(key, ClipVolumeValueNames[i], *slots[i]);
+}
 
 TClipVolume::TClipVolume() : FSlab(std::make_unique<TClipBox>()) {
     FSlab->SetColorValue({1, 1, 0, 1});

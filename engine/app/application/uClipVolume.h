@@ -6,10 +6,21 @@
 #include "engine/elements/PLSlab.h"
 #include "engine/foundation/Types3D.h"
 
+#include <array>
 #include <memory>
 #include <string>
 
 namespace cvp {
+
+class ISettingsStore;
+
+// A named box in the settings: nine doubles below its key, the origin ("ox", "oy", "oz"), the
+// sizes ("l", "w", "h") and the angles ("ax", "ay", "az").
+inline constexpr std::array<const char*, 9> ClipVolumeValueNames = {"ox", "oy", "oz", "l", "w", "h", "ax", "ay", "az"};
+// Reads the box below key into data. Empty on success; otherwise why the box was refused (which
+// value, what is wrong with it), and data is left as it was.
+std::string ReadClipVolumeSettings(const ISettingsStore& store, const std::string& key, TClipVolumeData& data);
+void WriteClipVolumeSettings(ISettingsStore& store, const std::string& key, const TClipVolumeData& data);
 
 class TClipVolume {
 public:

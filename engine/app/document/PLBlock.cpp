@@ -63,7 +63,7 @@ void TPLBlockList::RemoveAll() {
     while (!FList.empty()) FList.pop_back();
 }
 
-bool TPLBlockList::TryLoadBlock(TStream& Stream) {
+bool TPLBlockList::TryLoadBlock(TStream& Stream, std::string* why) {
     const std::int64_t start = Stream.Position();
     auto block = std::make_unique<TPLBlock>();
     bool named = false;
@@ -84,9 +84,12 @@ bool TPLBlockList::TryLoadBlock(TStream& Stream) {
             Stream.ReadAppend(data, size);
             block->Data = TMemoryStream(std::move(data));
             ok = true;
+        } else if (why) {
+            *why = "marker " + std::to_string(block->VerifyCode) + " instead of " + std::to_string(BlockVerifyCode);
         }
-    } catch (const EStreamError&) {
+    } catch (const EStreamError& e) {
         ok = false;
+        if (why) *why = (named ? "\"" + block->Name + "\": " : std::string()) + e.what();
     }
     if (named) Remove(block->Name);
     if (!ok) {

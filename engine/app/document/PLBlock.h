@@ -42,8 +42,8 @@ public:
 
     // Reads one block at the stream's position. A block of the name read is dropped from the list
     // whether or not the read succeeds; on success the new block is appended, on failure the stream
-    // returns to where it was and false is returned.
-    bool TryLoadBlock(TStream& Stream);
+    // returns to where it was, false is returned and why (when given) says what was wrong.
+    bool TryLoadBlock(TStream& Stream, std::string* why = nullptr);
     static void WriteBlock(TStream& Stream, const TPLBlock& Block);
     // What WriteBlock writes before the block's data (its data size last).
     static void WriteBlockHead(TStream& Stream, const TPLBlock& Block);

@@ -472,17 +472,21 @@ private:
     bool ParseBlocks();
     bool TakeElementBlocks(bool entriesLater);
     bool UpgradeRecords(int fromVersion);
-    // The index, record and blob sizes of the store as a whole, one id's entries, and both.
-    bool ValidStoreSizes() const;
-    bool ValidEntry(std::int32_t id) const;
-    bool ValidateStore() const;
+    // The index, record and blob sizes of the store as a whole, one id's entries, and both: null
+    // (empty) when sound, else what is wrong.
+    const char* StoreSizesFault() const;
+    const char* EntryFault(std::int32_t id) const;
+    std::string StoreFault() const;
     // A drawing's load after its blocks: each id's entries checked, the top-level elements
     // counted, their stored ranges joined into the file range and the display list built, in one
-    // walk; false, the list empty, for an entry that fails its check.
+    // walk; false, the list empty and FLoadFault set, for an entry that fails its check.
     bool WalkStore();
+    // The load's error: the fixed text, then the file and why it was refused.
+    void LoadError(const std::string& Name, const std::string& why) const;
     void MakeListsForType();
     void RefreshBlocks();
     void FailedLoad();
+    std::string FLoadFault;  // why the last load's check failed
 
     TMatrix4x4D FGP{};
     bool FIsRef = false;

@@ -399,6 +399,7 @@ TContainerRead ReadBlockContainer(const std::filesystem::path& file, TPLBlockLis
     // A sound file is inflated in one call; any other goes through zlib, which keeps what comes
     // before a damage and tells a file beyond the limit.
     TInflatedImage image;
+    bool cut = false;
     if (!InflateWhole(ReadWholeFile(source), image, limit)) {
         bool whole = false;
         try {
@@ -408,14 +409,24 @@ TContainerRead ReadBlockContainer(const std::filesystem::path& file, TPLBlockLis
         } catch (const EDecompressError&) {
             whole = false;
         }
-        if (!whole) InflateImageInChunks(source, image, ui, limit);
+        if (!whole) cut = !InflateImageInChunks(source, image, ui, limit);
     }
     image.SetPosition(0);
-    while (image.Remaining() > 0)
-        if (!blocks.TryLoadBlock(image)) {
+    const std::string damaged = !cut                ? std::string()
+                                : image.Size() == 0 ? std::string("the file's data is no compressed drawing")
+                                                    : "the compressed data is damaged or cut after " +
+                                                          std::to_string(image.Size()) + " inflated bytes";
+    for (int n = 1; image.Remaining() > 0; ++n) {
+        const std::int64_t at = image.Position();
+        std::string why;
+        if (!blocks.TryLoadBlock(image, &why)) {
             r.BlockError = true;
-            break;
+            r.Fault = "block " + std::to_string(n) + " at inflated byte " + std::to_string(at) + ": " +
+                      why + (cut ? "; " + damaged : "");
+            return r;
         }
+    }
+    if (blocks.Count() == 0 && cut) r.Fault = damaged;
     return r;
 }
 

@@ -17,6 +17,7 @@ const char* const LoadErrorText = "Error loading file";
 // A load that ends here; the flag says whether the reason was already shown.
 struct ELoadFailed {
     bool Shown = false;
+    std::string Why;
 };
 
 void Poke32(TMemoryStream& s, std::int64_t pos, std::int32_t v) {
@@ -39,34 +40,39 @@ void TPLFile::FailedLoad() {
     FLastSave = std::chrono::system_clock::now();
 }
 
+void TPLFile::LoadError(const std::string& Name, const std::string& why) const {
+    Message(TMessageKind::Error, std::string(LoadErrorText) + "\n\"" + Name + "\": " + why);
+}
+
 bool TPLFile::LoadBlocks(const std::string& Name, bool entriesLater) {
     InitNew();
     // The file's blocks only: nothing of the new document stands in for a block the file lacks.
     FBlocks.RemoveAll();
     FIDC = FMNC = FATC = nullptr;
+    FLoadFault.clear();
     TContainerRead r;
     try {
         r = ReadBlockContainer(Name, FBlocks, FUi, FDecompressLimit);
-    } catch (const std::exception&) {
-        Message(TMessageKind::Error, LoadErrorText);
+    } catch (const std::exception& e) {
+        LoadError(Name, e.what());
         return false;
     }
     FReadOnly = r.ReadOnly;
-    if (r.BlockError) Message(TMessageKind::Error, LoadErrorText);
+    if (r.BlockError) LoadError(Name, r.Fault);
     if (FBlocks.Count() == 0) {
         // Nothing of a drawing in the file (no zlib stream, or an empty one): say so, where a
         // drawing that merely lacks its header fails without a word.
-        if (!r.BlockError) Message(TMessageKind::Error, LoadErrorText);
+        if (!r.BlockError) LoadError(Name, r.Fault.empty() ? "no blocks of a drawing in the file" : r.Fault);
         return false;
     }
     try {
         if (!ParseBlocks()) return false;
         return TakeElementBlocks(entriesLater);
     } catch (const ELoadFailed& f) {
-        if (!f.Shown) Message(TMessageKind::Error, LoadErrorText);
+        if (!f.Shown) LoadError(Name, f.Why);
         return false;
-    } catch (const std::exception&) {
-        Message(TMessageKind::Error, LoadErrorText);
+    } catch (const std::exception& e) {
+        LoadError(Name, e.what());
         return false;
     }
 }
@@ -201,58 +207,69 @@ bool TPLFile::TakeElementBlocks(bool entriesLater) {
     // A drawing in the current layout has its entries checked by the walk that builds its display
     // list (WalkStore); anything else is checked whole before its records are read.
     const bool walked = entriesLater && !FCellList && mnc->Version == CurrentRecordVersion;
-    if (walked ? !ValidStoreSizes() : !ValidateStore()) throw ELoadFailed{};
+    std::string fault = walked ? std::string(StoreSizesFault() ? StoreSizesFault() : "") : StoreFault();
+    if (!fault.empty()) throw ELoadFailed{false, fault};
     if (mnc->Version != CurrentRecordVersion) {
         if (!UpgradeRecords(mnc->Version)) return false;
         mnc->Version = CurrentRecordVersion;
-        if (!ValidateStore()) throw ELoadFailed{};
+        fault = StoreFault();
+        if (!fault.empty()) throw ELoadFailed{false, fault};
     }
     return true;
 }
 
-bool TPLFile::ValidStoreSizes() const {
-    if (FLastId < 0 || std::int64_t{FLastId} * 8 > FIDC->Size()) return false;
-    return FMNC->Size() <= std::numeric_limits<std::int32_t>::max() &&
-           FATC->Size() <= std::numeric_limits<std::int32_t>::max();
+const char* TPLFile::StoreSizesFault() const {
+    if (FLastId < 0 || std::int64_t{FLastId} * 8 > FIDC->Size()) return "the last id lies beyond the index (IDC)";
+    if (FMNC->Size() > std::numeric_limits<std::int32_t>::max()) return "the record block (MNC) exceeds 2 GiB";
+    if (FATC->Size() > std::numeric_limits<std::int32_t>::max()) return "the blob block (ATC) exceeds 2 GiB";
+    return nullptr;
 }
 
-bool TPLFile::ValidEntry(std::int32_t id) const {
+const char* TPLFile::EntryFault(std::int32_t id) const {
     const std::int64_t mncSize = FMNC->Size();
     const std::int64_t atcSize = FATC->Size();
     const std::int64_t rec = IdcRecord(id);
     if (rec >= 0) {
-        if (rec + ElementHeaderSize > mncSize) return false;
+        if (rec + ElementHeaderSize > mncSize) return "its record starts beyond the record block (MNC)";
         const std::int64_t size = RecordSizeAt(static_cast<std::int32_t>(rec));
-        if (size < ElementHeaderSize || rec + size > mncSize) return false;
+        if (size < ElementHeaderSize || rec + size > mncSize)
+            return "its record's size reaches beyond the record block (MNC)";
     }
     const std::int64_t blob = IdcBlob(id);
-    if (blob == NoBlob) return true;
-    if (blob < 0 || blob + 8 > atcSize) return false;
+    if (blob == NoBlob) return nullptr;
+    if (blob < 0 || blob + 8 > atcSize) return "its blob lies beyond the blob block (ATC)";
     const std::int64_t bs = LoadLE<std::int32_t>(FATC->Bytes().data() + blob);
     const std::int64_t n = LoadLE<std::int32_t>(FATC->Bytes().data() + blob + 4);
-    if (bs < 8 || blob + bs > atcSize || n < 0) return false;
+    if (bs < 8 || blob + bs > atcSize || n < 0) return "its blob's size reaches beyond the blob block (ATC)";
     std::int64_t p = blob + 8;
     for (std::int64_t k = 0; k < n; ++k) {
-        if (p + 8 > blob + bs) return false;
+        if (p + 8 > blob + bs) return "its blob lists more segments than it holds";
         const std::int64_t sz = LoadLE<std::int32_t>(FATC->Bytes().data() + p);
-        if (sz < 8 || p + sz > blob + bs) return false;
+        if (sz < 8 || p + sz > blob + bs) return "a segment of its blob has a wrong size";
         p += sz;
     }
-    return true;
+    return nullptr;
 }
 
-bool TPLFile::ValidateStore() const {
-    if (!ValidStoreSizes()) return false;
+namespace {
+std::string ElementFault(std::int32_t id, const char* why) { return "element " + std::to_string(id) + ": " + why; }
+}  // namespace
+
+std::string TPLFile::StoreFault() const {
+    if (const char* f = StoreSizesFault()) return f;
     for (std::int32_t id = 1; id <= FLastId; ++id)
-        if (!ValidEntry(id)) return false;
-    return true;
+        if (const char* f = EntryFault(id)) return ElementFault(id, f);
+    return {};
 }
 
 bool TPLFile::WalkStore() {
     FCount = 0;
     FFileRange = TRange3D{};
     const bool sound = FGraphicList->GenerateList(*this, [this](std::int32_t id) {
-        if (!ValidEntry(id)) return false;
+        if (const char* f = EntryFault(id)) {
+            FLoadFault = ElementFault(id, f);
+            return false;
+        }
         const std::int32_t rec = IdcRecord(id);
         if (rec >= 0 && ComplexIdAt(rec) == 0) {
             ++FCount;
@@ -260,7 +277,10 @@ bool TPLFile::WalkStore() {
         }
         return true;
     });
-    if (!sound) return false;
+    if (!sound) {
+        if (FLoadFault.empty()) FLoadFault = "the element store is damaged";
+        return false;
+    }
     if (FUseGP) Range3DTransform(FFileRange, FGP);
     return true;
 }
@@ -274,7 +294,7 @@ bool TPLFile::UpgradeRecords(int fromVersion) {
         std::unique_ptr<TPLElement> e = getElementFromFile(id, fromVersion);
         if (!e) {
             if (FUi) FUi->ShowMessage(TMessageKind::Error, "", "update error: " + std::to_string(id));
-            throw ELoadFailed{true};
+            throw ELoadFailed{true, {}};
         }
         if (e->Aspect() == 0) e->SetAspect(1);
         records.SetPosition(pos);
@@ -338,7 +358,7 @@ bool TPLFile::LoadFromFile(const std::string& Name, bool /*ReadOnlyMode*/, bool 
         FVisibleList.assign(static_cast<std::size_t>(FLastId), true);
         // One walk checks the index, counts, joins the ranges and builds the display list.
         if (!WalkStore()) {
-            Message(TMessageKind::Error, LoadErrorText);
+            LoadError(Name, FLoadFault);
             FailedLoad();
             return false;
         }

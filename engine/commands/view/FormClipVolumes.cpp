@@ -1,5 +1,6 @@
 #include "engine/commands/view/FormClipVolumes.h"
 
+#include "engine/app/application/uClipVolume.h"
 #include "engine/app/seams/AppUi.h"
 #include "engine/app/seams/SettingsStore.h"
 #include "infrastructure/uloc.h"
@@ -9,8 +10,6 @@
 namespace cvp {
 
 namespace {
-constexpr const char* ValueNames[9] = {"ox", "oy", "oz", "l", "w", "h", "ax", "ay", "az"};
-
 double Round2(double v) { return std::round(v * 100) / 100; }
 
 double Get(const TClipVolumeData& d, int i) {
@@ -149,17 +148,16 @@ void TClipVolumesForm::UpdateVolumesList() {
 
 bool TClipVolumesForm::LoadVolumeData(const std::string& name) {
     if (!IsValidName(name) || !FStore.KeyExists(BoxKey(name))) return false;
-    const std::string key = BoxKey(name);
-    TClipVolumeData d = cvd;
-    for (int i = 0; i < 9; ++i) Put(d, i, FStore.ReadFloat(key, ValueNames[i]));
-    cvd = d;
-    return true;
+    const std::string why = ReadClipVolumeSettings(FStore, BoxKey(name), cvd);
+    if (why.empty()) return true;
+    FUi.ShowMessage(TMessageKind::Error, "",
+                    LocStrings().L("Объем") + " \"" + name + "\" " + LocStrings().L("не загружен") + ": " + why);
+    return false;
 }
 
 bool TClipVolumesForm::SaveVolumeData(const std::string& name) {
     if (!IsValidName(name)) return false;
-    const std::string key = BoxKey(name);
-    for (int i = 0; i < 9; ++i) FStore.WriteFloat(key, ValueNames[i], Get(cvd, i));
+    WriteClipVolumeSettings(FStore, BoxKey(name), cvd);
     return true;
 }
 

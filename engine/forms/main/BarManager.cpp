@@ -15,6 +15,8 @@
 #include <QWidgetAction>
 
 #include <algorithm>
+#include <map>
+#include <set>
 
 namespace cvp {
 
@@ -179,6 +181,71 @@ void TBarManager::Link(QToolBar* bar, TBarItem& item, bool beginGroup) {
     if (!bar) return;
     if (beginGroup) bar->addSeparator();
     bar->addAction(item.Action);
+}
+
+int TBarManager::BarRow(QToolBar* bar) const {
+    const Qt::ToolBarArea area = FWindow.toolBarArea(bar);
+    const bool vertical = area == Qt::LeftToolBarArea || area == Qt::RightToolBarArea;
+    std::set<int> before;
+    const int own = vertical ? bar->x() : bar->y();
+    for (QToolBar* b : FBars)
+        if (FWindow.toolBarArea(b) == area && !b->isHidden() && !b->isFloating()) {
+            const int at = vertical ? b->x() : b->y();
+            if (at < own) before.insert(at);
+        }
+    return static_cast<int>(before.size());
+}
+
+void TBarManager::PlaceBars(const std::vector<TBarPlace>& places) {
+    struct TSpot {
+        QToolBar* Bar;
+        int Row, Along;
+        bool Visible;
+    };
+    std::map<Qt::ToolBarArea, std::vector<TSpot>> areas;
+    std::vector<const TBarPlace*> floating;
+    for (QToolBar* b : FBars) {
+        const auto p = std::find_if(places.begin(), places.end(), [b](const TBarPlace& q) { return q.Bar == b; });
+        const bool placed = p != places.end();
+        if (placed && p->Floating) {
+            floating.push_back(&*p);
+            continue;
+        }
+        if (!placed && b->isFloating()) continue;
+        const Qt::ToolBarArea area = placed ? p->Area : FWindow.toolBarArea(b);
+        const bool vertical = area == Qt::LeftToolBarArea || area == Qt::RightToolBarArea;
+        areas[area].push_back(
+            {b, placed ? p->Row : BarRow(b), placed ? p->Along : (vertical ? b->y() : b->x()), !b->isHidden()});
+    }
+    for (auto& [area, spots] : areas) {
+        std::stable_sort(spots.begin(), spots.end(), [](const TSpot& a, const TSpot& b) {
+            return a.Row != b.Row ? a.Row < b.Row : a.Along < b.Along;
+        });
+        for (const TSpot& s : spots) {
+            FWindow.removeToolBarBreak(s.Bar);
+            FWindow.removeToolBar(s.Bar);
+        }
+        for (std::size_t k = 0; k < spots.size(); ++k) {
+            QToolBar* b = spots[k].Bar;
+            if (b->isWindow()) b->setWindowFlags(Qt::Widget);
+            if (k > 0 && spots[k].Row != spots[k - 1].Row) FWindow.addToolBarBreak(area);
+            FWindow.addToolBar(area, b);
+            b->setVisible(spots[k].Visible);
+        }
+    }
+    for (const TBarPlace* p : floating) FloatBar(p->Bar, p->TopLeft);
+}
+
+void TBarManager::FloatBar(QToolBar* bar, const QPoint& topLeft) {
+    if (!bar) return;
+    const bool visible = !bar->isHidden();
+    // As Qt floats a bar the user drags off: a frameless tool window that the window's layout
+    // still lists (and skips while it floats).
+    if (FWindow.toolBarArea(bar) == Qt::NoToolBarArea) FWindow.addToolBar(Qt::TopToolBarArea, bar);
+    bar->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
+    bar->adjustSize();
+    bar->move(topLeft);
+    bar->setVisible(visible);
 }
 
 void TBarManager::DeleteItem(TBarItem* item) {

@@ -7,6 +7,7 @@
 // freeing an item takes it off all of them.
 #include <QIcon>
 #include <QObject>
+#include <QPoint>
 #include <QString>
 
 #include <functional>
@@ -17,7 +18,6 @@
 class QAction;
 class QMenu;
 class QMainWindow;
-class QPoint;
 class QToolBar;
 class QWidget;
 
@@ -76,6 +76,27 @@ public:
     // A tool bar docked at the top in the row (rows are kept in order of their first bar).
     QToolBar* AddBar(const std::string& name, const std::string& caption, int row);
     void Link(QToolBar* bar, TBarItem& item, bool beginGroup = false);
+
+    // Where a bar goes: docked in a row of an area (0 the first) at a position along the row, or
+    // floating with its top left corner at a screen point.
+    struct TBarPlace {
+        QToolBar* Bar = nullptr;
+        bool Floating = false;
+        Qt::ToolBarArea Area = Qt::TopToolBarArea;
+        int Row = 0;
+        int Along = 0;   // docked: the left (top in a side area) within the row
+        QPoint TopLeft;  // floating
+    };
+    // The docked bars are laid out again: each area's rows in order, the bars of a row by their
+    // position along it; a bar without a place keeps its row and position as they are now, and a
+    // floating one without a place stays where it floats. Visibility is kept.
+    void PlaceBars(const std::vector<TBarPlace>& places);
+    // Floats the bar as a tool window at the screen point; it stays one of the window's bars, so
+    // the user docks it again by dragging it onto an edge.
+    void FloatBar(QToolBar* bar, const QPoint& topLeft);
+    // The row of a docked bar in its area: how many distinct rows of shown docked bars lie before
+    // its own (from their geometry).
+    int BarRow(QToolBar* bar) const;
     // Frees the item: it leaves every bar and menu.
     void DeleteItem(TBarItem* item);
     // Frees the bar (its items stay).

@@ -12,6 +12,7 @@
 #include "infrastructure/uloc.h"
 #include "platform/Format.h"
 
+#include <QGuiApplication>
 #include <QLabel>
 
 namespace cvp {
@@ -39,9 +40,10 @@ void InstallCustomizeWindows(TCADApplication& app, TMainform& form) {
 }
 
 void ShowAppAboutBox() {
+    // The application's title, not the window's caption (which names the active drawing).
     TMainform* f = MainForm();
-    ShowAboutBox(f, AboutAppName(f ? f->windowTitle().toStdString() : "CvCAD"), LocStrings().L("Все права защищены."),
-                 "", "");
+    const std::string title = QGuiApplication::applicationDisplayName().toStdString();
+    ShowAboutBox(f, AboutAppName(title.empty() ? "CvCAD" : title), LocStrings().L("Все права защищены."), "", "");
 }
 
 std::optional<TNewFileAnswer> RunNewFileDialog() {

@@ -500,11 +500,12 @@ QToolBar* TInterfacesForm::AddUserBar(const std::string& caption, bool visible) 
     std::string name;
     for (int n = 1;; ++n)
         if (!FBars.BarByName(name = "tb" + std::to_string(n))) break;
-    // A new row of its own below the others (a tool bar cannot be made floating by code).
     QToolBar* bar = FBars.AddBar(name, caption, 1000 + static_cast<int>(FBars.Bars().size()));
     SetBarTag(bar, 1);
     bar->setAcceptDrops(FBars.Customizing());
     bar->setVisible(visible);
+    // A new bar floats beside the editor, where the user drags it to its place.
+    FBars.FloatBar(bar, NewBarPlace());
     return bar;
 }
 

@@ -362,8 +362,10 @@ void TMainform::AddUserPanel(const std::string& name, const std::string& caption
     }
     if (w) {
         if (dock->widget() != w) dock->setWidget(w);
+        // At least what the form's layout asks for, so that it opens with its content whole.
         const QSize min = w->minimumSize();
         size = min.width() > 0 && min.height() > 0 ? min : w->size();
+        if (w->sizeHint().isValid()) size = size.expandedTo(w->sizeHint());
     }
     // The command panel cannot be closed, only hidden with its command.
     if (name == UserPanelName)
@@ -375,7 +377,7 @@ void TMainform::AddUserPanel(const std::string& name, const std::string& caption
         // A new panel floats; it is placed when first shown, among the panels floating then.
         dock->setFloating(true);
         // The form gets its size; the panel adds its caption around it.
-        dock->resize(size.expandedTo(dock->minimumSizeHint()));
+        dock->resize(size.expandedTo(dock->sizeHint()).expandedTo(dock->minimumSizeHint()));
         dock->setProperty(UnplacedPanel, true);
     }
     if (show) {

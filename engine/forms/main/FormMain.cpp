@@ -4,6 +4,7 @@
 #include "engine/app/commands/CommandManager.h"
 #include "engine/app/commands/PLListener.h"
 #include "engine/app/commands/uShortCutsManager.h"
+#include "engine/app/document/PLFile.h"
 #include "engine/forms/main/ActiveAttributes.h"
 #include "engine/forms/main/BarManager.h"
 #include "engine/forms/main/CommandPicker.h"
@@ -318,6 +319,8 @@ void TMainform::InstallHooks() {
     FApp->FSetBarItemStatus = [this](const std::string& text, bool enabled) { SetBarItemStatus(text, enabled); };
     FApp->FUpdateBarItemsStatus = [this] { UpdateBarItemsStatus(); };
     FApp->FChangeActiveFile = [this] { ChangeActiveFile(); };
+    // A drawing saved under another name keeps the caption true.
+    FAppEvent->OnChangeFilesList = [this](void*) { UpdateCaption(); };
 }
 
 void TMainform::ChangeActiveFile() {
@@ -329,7 +332,19 @@ void TMainform::ChangeActiveFile() {
     const bool only2D = file && FApp->ViewWorkMode() == vwOnly2D;
     FStatusPanels[spZLabel]->setVisible(!only2D);
     FStatusPanels[spZ]->setVisible(!only2D);
-    if (!file) setWindowTitle(QGuiApplication::applicationDisplayName());
+    UpdateCaption();
+}
+
+void TMainform::UpdateCaption() {
+    // The active drawing's file name before the program's title; the title alone without one.
+    const QString title = QGuiApplication::applicationDisplayName();
+    const TPLFile* file = FApp ? FApp->ActiveFile() : nullptr;
+    if (!file || file->FileName().empty()) {
+        setWindowTitle(title);
+        return;
+    }
+    const QString name = QString::fromStdString(std::filesystem::path(file->FileName()).filename().string());
+    setWindowTitle(title.isEmpty() ? name : name + " - " + title);
 }
 
 void TMainform::LaunchInterfaceCustomizing() {

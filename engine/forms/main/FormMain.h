@@ -169,6 +169,8 @@ public:
     void UpdateRecentFiles();
     // The application's active file changed.
     void ChangeActiveFile();
+    // The window's caption: the active drawing's file name and the program's title.
+    void UpdateCaption();
     // Where command images come from (CommandResourceImage unless replaced).
     std::function<QIcon(const std::string& name)> CommandImage = CommandResourceImage;
     // Every command line of the registered commands, as made by CreateCommandButtons.

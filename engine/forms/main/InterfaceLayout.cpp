@@ -22,7 +22,6 @@
 #include <fstream>
 #include <iterator>
 #include <map>
-#include <set>
 
 namespace cvp {
 
@@ -92,22 +91,6 @@ TQvifDocking DockingOf(QToolBar* bar) {
         case Qt::BottomToolBarArea: return dsBottom;
         default: return dsTop;
     }
-}
-
-// The row of a docked bar: how many distinct rows of its area lie before its own.
-std::uint8_t RowOf(const TBarManager& bm, QToolBar* bar) {
-    QMainWindow* w = WindowOf(bar);
-    if (!w) return 0;
-    const Qt::ToolBarArea area = w->toolBarArea(bar);
-    const bool vertical = area == Qt::LeftToolBarArea || area == Qt::RightToolBarArea;
-    std::set<int> before;
-    const int own = vertical ? bar->x() : bar->y();
-    for (QToolBar* b : bm.Bars())
-        if (w->toolBarArea(b) == area && !b->isHidden()) {
-            const int at = vertical ? b->x() : b->y();
-            if (at < own) before.insert(at);
-        }
-    return static_cast<std::uint8_t>(std::min<std::size_t>(before.size(), 255));
 }
 
 std::vector<std::uint8_t> PngOf(const QIcon& icon, int size) {
@@ -290,6 +273,7 @@ bool LoadInterface(TBarManager& bm, TCADApplication& app, const std::string& fil
         }
     }
 
+    std::vector<TBarManager::TBarPlace> places;
     for (const TQvifBar& rec : f.Bars) {
         const std::string& caption = f.BarCaptions[rec.Caption];
         QToolBar* bar = nullptr;
@@ -314,10 +298,18 @@ bool LoadInterface(TBarManager& bm, TCADApplication& app, const std::string& fil
                                                     [&](const TLiveLink& p) { return p.Action == item->Action; });
             if (!there) bm.Link(bar, *item, l.BeginGroup);
         }
-        if (QMainWindow* w = WindowOf(bar); w && w->toolBarArea(bar) != AreaOf(rec.Docking))
-            w->addToolBar(AreaOf(rec.Docking), bar);
+        TBarManager::TBarPlace place;
+        place.Bar = bar;
+        place.Floating = rec.Docking == dsNone;
+        place.Area = AreaOf(rec.Docking);
+        place.Row = rec.Row;
+        place.Along =
+            place.Area == Qt::LeftToolBarArea || place.Area == Qt::RightToolBarArea ? rec.DockedTop : rec.DockedLeft;
+        place.TopLeft = QPoint(rec.FloatingLeft, rec.FloatingTop);
+        places.push_back(place);
         bar->setVisible(rec.Visible);
     }
+    bm.PlaceBars(places);
 
     for (const TPendingDropDown& d : dropDowns) {
         const TQvifItem& rec = *d.Record;
@@ -382,7 +374,7 @@ bool SaveInterface(TBarManager& bm, TCADApplication& app) {
         rec.Tag = static_cast<std::uint8_t>(BarTag(b) == 1 ? 1 : 0);
         if (rec.HasLinks()) rec.Links = linksOf(b->actions());
         rec.Visible = !b->isHidden();
-        rec.Row = RowOf(bm, b);
+        rec.Row = static_cast<std::uint8_t>(std::min(bm.BarRow(b), 255));
         rec.Docking = b->isFloating() ? dsNone : DockingOf(b);
         rec.DockedLeft = b->x();
         rec.DockedTop = b->y();

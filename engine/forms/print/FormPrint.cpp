@@ -676,15 +676,31 @@ std::optional<std::string> TPrintForm::AskFile(TCADApplication& app, const std::
     return app.Ui().SaveFileDialog("", filter, proposed);
 }
 
-bool TPrintForm::PrintButtonClick() { return PrintToFile ? PrintToFileFormat() : PrintToPrinter(); }
+bool TPrintForm::PrintButtonClick() {
+    FPrintedTo.clear();
+    const bool ok = PrintToFile ? PrintToFileFormat() : PrintToPrinter();
+    // The status line says how the printing ended (a cancelled file choice says nothing).
+    if (TCADApplication* app = App(); app && !FPrintCancelled) {
+        const std::string where = FPrintedTo.empty() ? std::string() : ": " + FPrintedTo;
+        app->CommandManager().InfoMessage(ok ? L("Печать завершена") + where : L("Печать не выполнена") + where);
+    }
+    FPrintCancelled = false;
+    return ok;
+}
 
 bool TPrintForm::PrintToPrinter() {
     TCADApplication* app = App();
     if (!app || !avf || !Printer) return false;
     if (IsPdfPrinter()) {
         const std::optional<std::string> name = AskFile(*app, "pdf|*.pdf", "Изображение1.pdf");
-        if (!name) return false;
+        if (!name) {
+            FPrintCancelled = true;
+            return false;
+        }
         Printer->setOutputFileName(Q(*name));
+        FPrintedTo = *name;
+    } else {
+        FPrintedTo = Printer->printerName().toStdString();
     }
     const double px = PDI.PixelsPerInchX / 25.4, py = PDI.PixelsPerInchY / 25.4;
     const double wmm = vpa.Width * vpa.Scale, hmm = vpa.Ratio > 0 ? vpa.Width * vpa.Scale / vpa.Ratio : 0;
@@ -716,7 +732,11 @@ bool TPrintForm::PrintToFileFormat() {
     const TGraphicsFileFormat& f = GraphicsFileFormats()[static_cast<std::size_t>(std::clamp(GFIndex, 0, 3))];
     const std::string ext = f.Extension;
     const std::optional<std::string> name = AskFile(*app, ext + "|*." + ext, "Изображение1." + ext);
-    if (!name || name->empty()) return false;
+    if (!name || name->empty()) {
+        FPrintCancelled = true;
+        return false;
+    }
+    FPrintedTo = *name;
     std::error_code ec;
     if (std::filesystem::exists(*name, ec)) {
         std::FILE* probe = std::fopen(name->c_str(), "r+b");

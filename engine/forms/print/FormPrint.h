@@ -96,7 +96,8 @@ public:
     void PositionEdited(bool x, double value);
     void LinesPrintSettingsClick();
     // Prints; the file of file mode, or of the PDF printer, is asked for through the application's
-    // save dialog. False when nothing was printed.
+    // save dialog. False when nothing was printed. The status line tells "Печать завершена" or
+    // "Печать не выполнена" with the file or printer (nothing when the file choice was cancelled).
     bool PrintButtonClick();
 
     // Asks for the file to write: filter and proposed name; none when cancelled. The application's
@@ -137,6 +138,8 @@ private:
     bool PrintToFileFormat();
     std::optional<std::string> AskFile(TCADApplication& app, const std::string& filter, const std::string& proposed);
     TViewPortForm* ViewByNumber(int number) const;
+    std::string FPrintedTo;        // the file or printer of the printing under way
+    bool FPrintCancelled = false;  // the file choice was cancelled
     bool FFilling = false;
 };
 

@@ -28,12 +28,13 @@ public:
     struct TMessage {
         TMessageKind Kind;
         std::string Caption, Text;
+        bool WithCancel = false;  // questions only
     };
     void ShowMessage(TMessageKind kind, const std::string& caption, const std::string& text) override {
         Messages.push_back({kind, caption, text});
     }
-    TMessageAnswer Ask(const std::string& caption, const std::string& text, bool) override {
-        Messages.push_back({TMessageKind::Confirmation, caption, text});
+    TMessageAnswer Ask(const std::string& caption, const std::string& text, bool withCancel) override {
+        Messages.push_back({TMessageKind::Confirmation, caption, text, withCancel});
         if (Answers.empty()) return TMessageAnswer::Cancel;
         const TMessageAnswer a = Answers.front();
         Answers.pop_front();

@@ -2,6 +2,7 @@
 // views and the style notifications of the active document.
 #include "engine/app/ApplicationSupport.h"
 #include "engine/app/seams/ContentSeam.h"
+#include "engine/foundation/ColorTableFile.h"
 
 #include <chrono>
 #include <fstream>
@@ -219,6 +220,86 @@ TEST_F(AppTest, ReferencesAreAddedRemovedAndDocumentsCompressed) {
     app.CompressFile(host);
     EXPECT_EQ(infos, std::vector<std::string>{"Сжатие файла успешно завершено"});
     EXPECT_FALSE(h.isNeedSave());
+}
+
+// The colour table of new drawings comes from a file of 768 bytes; any other is refused with the
+// file's name and the reason, and the drawing keeps its default colours.
+TEST_F(AppTest, ANewDrawingRefusesAShortColourTable) {
+    struct Row {
+        const char* name;
+        std::size_t size;
+        bool taken;
+    };
+    for (const Row& r : {Row{"empty", 0, false}, Row{"short", 767, false}, Row{"whole", 768, true}}) {
+        SCOPED_TRACE(r.name);
+        TCADApplication& app = Start();
+        const std::string table = Dir.Path(std::string("files/") + r.name + ".tbl");
+        {
+            std::ofstream out(table, std::ios::binary);
+            out << std::string(r.size, '\x40');
+        }
+        app.AddVar("Default_ColorTable", "", table);
+        Ui.Messages.clear();
+        std::int32_t id = -1;
+        EXPECT_NO_THROW(id = app.CreateFile(Dir.Path(std::string("files/n_") + r.name + ".qvdr"), ft3D, "", nullptr));
+        ASSERT_NE(app.FileByID(id), nullptr);
+        const TColorTable& ct = app.FileByID(id)->StylesManager().ColorTable;
+        const float grey = static_cast<float>(0x40 / 255.0);
+        EXPECT_EQ(ct[1].x == grey && ct[200].z == grey, r.taken);
+        if (r.taken) {
+            EXPECT_TRUE(Ui.Messages.empty());
+        } else {
+            ASSERT_EQ(Ui.Messages.size(), 1u);
+            EXPECT_EQ(Ui.Messages[0].Kind, TMessageKind::Error);
+            EXPECT_NE(Ui.Messages[0].Text.find(table), std::string::npos) << Ui.Messages[0].Text;
+            EXPECT_NE(Ui.Messages[0].Text.find(std::to_string(r.size) + " bytes"), std::string::npos)
+                << Ui.Messages[0].Text;
+            EXPECT_EQ(ct[1].x, DefaultColorTable()[1].x);
+            EXPECT_EQ(ct[1].y, DefaultColorTable()[1].y);
+        }
+        App.reset();
+    }
+}
+
+// The compress ends in a save: an edit the user declines to save must not reach the file.
+TEST_F(AppTest, CompressingHonoursTheAnswerToTheSaveQuestion) {
+    auto bytesOf = [](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    struct Row {
+        const char* name;
+        TMessageAnswer answer;
+        bool fileChanges;
+        std::vector<std::string> infos;
+    };
+    for (const Row& r :
+         {Row{"yes", TMessageAnswer::Yes, true, {"Сжатие файла успешно завершено"}},
+          Row{"no", TMessageAnswer::No, false, {"Сжатие файла неудачно: изменения не сохранены, файл не изменен"}},
+          Row{"cancel", TMessageAnswer::Cancel, false, {}}}) {
+        SCOPED_TRACE(r.name);
+        TCADApplication& app = Start();
+        const std::string path = Dir.Path(std::string("files/c_") + r.name + ".qvdr");
+        WriteDrawing(path, {{0, 0, 1, 0}});
+        const std::string before = bytesOf(path);
+        const std::int32_t id = app.OpenFile(path, false, false, false);
+        ASSERT_GE(id, 0);
+        std::vector<std::string> infos;
+        app.CommandManager().OnChangeInfoMessage = [&](const std::string& t) { infos.push_back(t); };
+        TPLFile& d = *app.FileByID(id);
+        auto e = Line(5, 5, 6, 6);
+        d.RegisterElement(e);
+        ASSERT_TRUE(d.isNeedSave());
+        Ui.Messages.clear();
+        Ui.Answers = {r.answer};
+        app.CompressFile(id);
+        ASSERT_EQ(Ui.Messages.size(), 1u);
+        EXPECT_TRUE(Ui.Messages[0].WithCancel);
+        EXPECT_EQ(infos, r.infos);
+        EXPECT_EQ(bytesOf(path) != before, r.fileChanges);
+        EXPECT_EQ(d.isNeedSave(), !r.fileChanges);
+        App.reset();
+    }
 }
 
 }  // namespace

@@ -185,9 +185,11 @@ TEST(DocumentFileTest, SavedFilesKeepTheirBytes) {
 
 TEST(DocumentFileTest, DamagedFilesAreRefusedAndLeaveTheDocumentNew) {
     const std::string unsupported = "Версия открываемого файла не поддерживается. Обновите приложение!";
+    // Why: the load error's text after the file's name (empty: no load error but Messages).
     const struct {
         const char* File;
         std::vector<std::string> Messages;
+        const char* Why = "";
     } rows[] = {
         {"no_header.qvdr", {}},
         {"no_table_styles.qvdr", {}},
@@ -196,16 +198,19 @@ TEST(DocumentFileTest, DamagedFilesAreRefusedAndLeaveTheDocumentNew) {
         {"no_atc.qvdr", {}},
         {"header_v2.qvdr", {unsupported}},
         {"mnc_v15.qvdr", {unsupported}},
-        {"bad_marker.qvdr", {"Error loading file"}},
-        {"truncated.qvdr", {"Error loading file"}},
-        {"lastid_beyond_idc.qvdr", {"Error loading file"}},
-        {"record_beyond_mnc.qvdr", {"Error loading file"}},
-        {"record_size_beyond_mnc.qvdr", {"Error loading file"}},
-        {"segment_size_zero.qvdr", {"Error loading file"}},
-        {"blob_beyond_atc.qvdr", {"Error loading file"}},
-        {"zlib_bomb.qvdr", {"Error loading file"}},
-        {"not_a_drawing.qvdr", {"Error loading file"}},
-        {"empty.qvdr", {"Error loading file"}},
+        {"bad_marker.qvdr", {}, "block 3 at inflated byte 142: marker 12345 instead of 33777"},
+        {"truncated.qvdr",
+         {},
+         "block 3 at inflated byte 142: \"COLOR TABLE\": Block length out of range; the compressed data "
+         "is damaged or cut after 319 inflated bytes"},
+        {"lastid_beyond_idc.qvdr", {}, "the last id lies beyond the index (IDC)"},
+        {"record_beyond_mnc.qvdr", {}, "element 1: its record starts beyond the record block (MNC)"},
+        {"record_size_beyond_mnc.qvdr", {}, "element 1: its record's size reaches beyond the record block (MNC)"},
+        {"segment_size_zero.qvdr", {}, "element 1: a segment of its blob has a wrong size"},
+        {"blob_beyond_atc.qvdr", {}, "element 1: its blob lies beyond the blob block (ATC)"},
+        {"zlib_bomb.qvdr", {}, "The file inflates beyond its size limit"},
+        {"not_a_drawing.qvdr", {}, "the file's data is no compressed drawing"},
+        {"empty.qvdr", {}, "the file's data is no compressed drawing"},
         {"not_there.qvdr", {"Файл " + Fixture("not_there.qvdr") + " не найден"}},
     };
     for (const auto& row : rows) {
@@ -216,7 +221,12 @@ TEST(DocumentFileTest, DamagedFilesAreRefusedAndLeaveTheDocumentNew) {
         d.File.SetDecompressLimit(1 << 20);
         d.Add(Line(0, 0, 1, 1));
         EXPECT_FALSE(d.File.LoadFromFile(path, false, true));
-        EXPECT_EQ(Texts(d.Ui), row.Messages);
+        if (*row.Why) {
+            // The fixed text, then the file and the reason.
+            EXPECT_EQ(Texts(d.Ui), std::vector<std::string>{"Error loading file\n\"" + path + "\": " + row.Why});
+        } else {
+            EXPECT_EQ(Texts(d.Ui), row.Messages);
+        }
         EXPECT_EQ(d.File.LastId(), 0);
         EXPECT_EQ(d.File.Count(), 0);
         EXPECT_EQ(d.File.Blocks().Count(), 15);
@@ -250,7 +260,8 @@ TEST(DocumentFileTest, AFileThatInflatesBeyondTheLimitIsRefusedWhole) {
     Doc d;
     d.File.SetDecompressLimit(1 << 20);
     EXPECT_FALSE(d.File.LoadFromFile(path, false, true));
-    EXPECT_EQ(Texts(d.Ui), std::vector<std::string>{"Error loading file"});
+    EXPECT_EQ(Texts(d.Ui), std::vector<std::string>{"Error loading file\n\"" + path +
+                                                    "\": The file inflates beyond its size limit"});
     EXPECT_EQ(d.Ui.ProcessEventsCalls, 0);
     EXPECT_EQ(d.File.FileName(), "");
 }
@@ -311,10 +322,13 @@ TEST(DocumentFileTest, ADamagedLastEntryRefusesTheFileAfterItsOtherElementsWereR
         const char* Block;
         std::int64_t At;
         std::int32_t Value;
+        const char* Why;
     } rows[] = {
-        {"record beyond the records", "IDC", (last - 1) * 8, mncSize},
-        {"record size beyond the records", "MNC", lastRecord + 12, mncSize},
-        {"blob beyond the blobs", "IDC", (last - 1) * 8 + 4, atcSize},
+        {"record beyond the records", "IDC", (last - 1) * 8, mncSize,
+         "its record starts beyond the record block (MNC)"},
+        {"record size beyond the records", "MNC", lastRecord + 12, mncSize,
+         "its record's size reaches beyond the record block (MNC)"},
+        {"blob beyond the blobs", "IDC", (last - 1) * 8 + 4, atcSize, "its blob lies beyond the blob block (ATC)"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.What);
@@ -327,7 +341,8 @@ TEST(DocumentFileTest, ADamagedLastEntryRefusesTheFileAfterItsOtherElementsWereR
         WriteBlockContainer(bad, damaged, clDefault);
         Doc d;
         EXPECT_FALSE(d.File.LoadFromFile(bad, false, true));
-        EXPECT_EQ(Texts(d.Ui), std::vector<std::string>{"Error loading file"});
+        EXPECT_EQ(Texts(d.Ui), std::vector<std::string>{"Error loading file\n\"" + bad + "\": element " +
+                                                        std::to_string(last) + ": " + row.Why});
         EXPECT_EQ(d.File.LastId(), 0);
         EXPECT_EQ(d.File.Count(), 0);
         EXPECT_EQ(d.File.GetElement(1), nullptr);
@@ -339,7 +354,9 @@ TEST(DocumentFileTest, ADamagedLastEntryRefusesTheFileAfterItsOtherElementsWereR
 TEST(DocumentFileTest, ADamagedLastBlockIsReportedAndTheBlocksBeforeItAreUsed) {
     Doc d;
     ASSERT_TRUE(d.File.LoadFromFile(Fixture("block_too_long.qvdr"), false, false));
-    EXPECT_EQ(Texts(d.Ui), std::vector<std::string>{"Error loading file"});
+    EXPECT_EQ(Texts(d.Ui),
+              std::vector<std::string>{"Error loading file\n\"" + Fixture("block_too_long.qvdr") +
+                                       "\": block 15 at inflated byte 1267: \"ZZZ\": Block length out of range"});
     EXPECT_EQ(d.File.Blocks().BlockByName("ZZZ"), nullptr);
     EXPECT_NE(d.File.Blocks().BlockByName("ATC"), nullptr);
 }

@@ -3,6 +3,7 @@
 #include "tests/engine/main/CvCADDemoFixture.h"
 
 #include "engine/app/application/uApplicationObjects.h"
+#include "engine/app/commands/CommandManager.h"
 #include "engine/app/document/PLFile.h"
 #include "engine/forms/main/BarManager.h"
 #include "engine/forms/managers/FormDynamicFilter.h"
@@ -157,11 +158,16 @@ TEST_F(CvCADManagers, PrintsTheDrawingToPdf) {
         const char* name;
     };
     const TCase cases[] = {{0.05f, "thin"}, {1.5f, "thick"}};
+    std::vector<std::string> infos;
+    app.CommandManager().OnChangeInfoMessage = [&infos](const std::string& t) { infos.push_back(t); };
     std::int64_t dark[2] = {0, 0};
     for (int i = 0; i < 2; ++i) {
         app.RenderSettings.LineWidthsMapping[1] = cases[i].wallWidth;
         target = (Dir.Path() / (std::string(cases[i].name) + ".pdf")).string();
+        infos.clear();
         ASSERT_TRUE(print->PrintButtonClick()) << cases[i].name;
+        // The user is told the printing is done, and where to.
+        EXPECT_EQ(infos, std::vector<std::string>{"Печать завершена: " + target});
         const std::string info = RunCommand("pdfinfo '" + target + "'");
         EXPECT_EQ(InfoField(info, "Pages"), "1") << info;
         EXPECT_EQ(InfoField(info, "Page size"), "595 x 842 pts (A4)") << info;
@@ -182,7 +188,9 @@ TEST_F(CvCADManagers, PrintsTheDrawingToPdf) {
     ASSERT_GT(print->PrintersCB->count(), 0);
     print->PrintersCloseUp(print->PrintersCB->count() - 1);
     target = (Dir.Path() / "printer.pdf").string();
+    infos.clear();
     ASSERT_TRUE(print->PrintButtonClick());
+    EXPECT_EQ(infos, std::vector<std::string>{"Печать завершена: " + target});
     const std::string info = RunCommand("pdfinfo '" + target + "'");
     EXPECT_EQ(InfoField(info, "Pages"), "1") << info;
     EXPECT_NE(InfoField(info, "Page size").find("(A4)"), std::string::npos) << info;
@@ -192,6 +200,18 @@ TEST_F(CvCADManagers, PrintsTheDrawingToPdf) {
     ASSERT_FALSE(page.isNull());
     EXPECT_GT(DarkPixels(page), 0);
     page.save(QString::fromStdString(ArtefactPath("cvcad/print-printer.png").string()));
+    // A file that cannot be written: the status line says the printing failed; a cancelled file
+    // choice says nothing.
+    print->chbxPrintToGraphics->setChecked(true);
+    target = (Dir.Path() / "no-such-folder" / "page.pdf").string();
+    infos.clear();
+    EXPECT_FALSE(print->PrintButtonClick());
+    EXPECT_EQ(infos, std::vector<std::string>{"Печать не выполнена: " + target});
+    print->FileQuery = [](const std::string&, const std::string&) { return std::optional<std::string>(); };
+    infos.clear();
+    EXPECT_FALSE(print->PrintButtonClick());
+    EXPECT_TRUE(infos.empty());
+    app.CommandManager().OnChangeInfoMessage = [&form](const std::string& t) { form.ShowInfoMessage(t); };
     print->Close();
 }
 

@@ -257,6 +257,16 @@ TEST_F(CvCADReach, EveryEngineWindowOpensFromTheMenusTheKeyInLineOrItsPanel) {
             IToolWindow* w = app.GetDialogForm(c.window, false);
             ASSERT_NE(w, nullptr);
             EXPECT_TRUE(w->IsVisible());
+            // Opened the first time, the window shows its content whole. Not yet: the three whose
+            // content grows after their first show (the reference list's columns fitted to its
+            // texts, the callout styles' lists filled, the table properties' size fixed before).
+            static const std::set<std::string> growLater = {"TFRefFiles", "TCalloutStylesForm", "TTablePropertiesForm"};
+            if (auto* form = dynamic_cast<QWidget*>(w);
+                form && !reached.contains(c.window) && !growLater.contains(c.window)) {
+                const QSize hint = form->sizeHint();
+                EXPECT_GE(form->width(), hint.width()) << "hint " << hint.width() << " x " << hint.height();
+                EXPECT_GE(form->height(), hint.height()) << "size " << form->width() << " x " << form->height();
+            }
             w->Close();
         }
         reached.insert(c.window);

@@ -43,6 +43,7 @@
 #include <QMessageBox>
 #include <QTimer>
 
+#include <cmath>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -205,6 +206,9 @@ TEST_F(CvCADWindow, ADamagedDrawingOnTheCommandLineShowsItsError) {
     closer.stop();
     ASSERT_FALSE(boxes.empty());
     EXPECT_EQ(atStart, boxes);
+    // The fixed text, then which file and why.
+    EXPECT_EQ(boxes[0].rfind("Error loading file\n\"" + drawing + "\": ", 0), 0u) << boxes[0];
+    EXPECT_NE(boxes[0].find("inflated"), std::string::npos) << boxes[0];
     EXPECT_TRUE(Program->Form().isVisible());
     Program->Form().close();
 }
@@ -216,7 +220,8 @@ TEST_F(CvCADWindow, OpensTheDrawingOfItsCommandLineInItsViews) {
 
     ASSERT_NE(app.ActiveFile(), nullptr);
     EXPECT_GT(app.ActiveFile()->Count(), 400);
-    EXPECT_EQ(form.windowTitle().toStdString(), "CvCAD");
+    // The caption names the open drawing.
+    EXPECT_EQ(form.windowTitle().toStdString(), "demo.qvdr - CvCAD");
     int shown = 0;
     for (IView* v : app.ViewsInUse()) {
         auto* w = dynamic_cast<QWidget*>(v);
@@ -391,6 +396,47 @@ TEST_F(CvCADWindow, EditingCommandsRunFromTheKeyInLine) {
                 view->parentWidget()->grab().toImage().save(QString::fromStdString(ArtefactPath(c.artefact).string())));
         }
     }
+    form.close();
+}
+
+// Started without a drawing, each shown view draws its navigation cube square (the 50-pixel cube
+// with its tabs), whatever the view's aspect; the empty window is kept as an artefact.
+TEST_F(CvCADWindow, TheEmptyWindowsViewsDrawTheirNavigationCubeSquare) {
+    CvCADQtApp();
+    Program = std::make_unique<TCvCADProgram>(std::vector<std::string>{}, Dir.Path() / "settings");
+    std::string error;
+    ASSERT_TRUE(Program->Start(error)) << error;
+    TMainform& form = Program->Form();
+    TCADApplication& app = *form.App();
+    for (const QSize size : {QSize(1400, 900), QSize(1000, 1100)}) {
+        SCOPED_TRACE(size.width());
+        form.resize(size);
+        ASSERT_TRUE(WaitForViews(app));
+        SettleEvents();
+        int views = 0;
+        for (IView* v : app.ViewsInUse()) {
+            auto* f = dynamic_cast<TViewPortForm*>(v);
+            if (!f || !v->IsVisible()) continue;
+            SCOPED_TRACE(v->ViewId());
+            ++views;
+            const QImage img = f->GLArea().grabFramebuffer();
+            ASSERT_FALSE(img.isNull());
+            // The cube stands in the bottom left corner on the empty background.
+            const QRgb background = img.pixel(img.width() / 2, img.height() / 2);
+            QRect lit;
+            for (int y = img.height() / 2; y < img.height(); ++y)
+                for (int x = 0; x < img.width() / 2; ++x)
+                    if (img.pixel(x, y) != background) lit |= QRect(x, y, 1, 1);
+            ASSERT_FALSE(lit.isEmpty());
+            EXPECT_GE(lit.width(), 50);
+            EXPECT_LE(lit.width(), 100);
+            EXPECT_LE(std::abs(lit.width() - lit.height()), 3) << lit.width() << " x " << lit.height();
+        }
+        EXPECT_EQ(views, 4);
+    }
+    form.resize(1400, 900);
+    ASSERT_TRUE(WaitForViews(app));
+    ASSERT_NO_FATAL_FAILURE(SaveScreenOf(form, "cvcad/empty-window.png"));
     form.close();
 }
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 
 namespace cvp {
 namespace {
@@ -280,6 +281,23 @@ TEST_F(ViewCameraTest, FitRangeShowsTheWholeBoxLimitedByTheRightSide) {
     const double before = cam.vTop;
     cam.FitRange({1, 1, 1, 1, 1, 1}, true);
     EXPECT_DOUBLE_EQ(cam.vTop, before);
+}
+
+// A view made ready before its first size (the empty window's views, never fitted) still gets
+// square pixels: its volume follows the viewport's aspect, in parallel and perspective.
+TEST_F(ViewCameraTest, AViewSizedAfterItWasReadyHasSquarePixels) {
+    for (const auto& [w, h] : {std::pair{452, 201}, std::pair{201, 452}, std::pair{300, 300}}) {
+        SCOPED_TRACE(w);
+        TViewCamera c;
+        c.IsReady = true;
+        c.Resize(Bounds(0, 0, w, h), w, h);
+        EXPECT_NEAR((c.vRight - c.vLeft) / w, (c.vTop - c.vBottom) / h, 1e-9);
+        EXPECT_NEAR((c.pRight - c.pLeft) / w, (c.pTop - c.pBottom) / h, 1e-9);
+        EXPECT_NEAR(c.UnitsPerPixel, (c.vTop - c.vBottom) / h, 1e-9);
+        // Resized again, it keeps them.
+        c.Resize(Bounds(0, 0, w + 100, h + 30), w + 100, h + 30);
+        EXPECT_NEAR((c.vRight - c.vLeft) / (w + 100), (c.vTop - c.vBottom) / (h + 30), 1e-9);
+    }
 }
 
 TEST_F(ViewCameraTest, SquareRangeInASquareViewIsFittedByHeight) {

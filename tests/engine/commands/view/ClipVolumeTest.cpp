@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
+#include <functional>
+
 namespace cvp::test {
 namespace {
 
@@ -232,6 +236,53 @@ TEST_F(ClipVolumeTest, BoxesAreSavedLoadedAndDeletedByName) {
     EXPECT_FALSE(Store.KeyExists(key));
     EXPECT_NE(Ui.Messages.back().Text.find("\"Room 1\"?"), std::string::npos);
     EXPECT_TRUE(Panel().Names().empty());
+}
+
+TEST_F(ClipVolumeTest, ADamagedBoxIsRefusedAndTheVolumeKept) {
+    App->ClipVolume.SetDataFromRange({0, 0, 0, 4, 2, 2}, true);
+    Panel().NameChanged("Room 1");
+    Panel().ClickNew();
+    const std::string key = std::string(AppKey) + "\\ClipPlanes\\Room 1";
+    const std::vector<std::uint8_t> good = Store.ReadBinary(key, "l");
+    auto bits = [](double v) {
+        std::vector<std::uint8_t> b(8);
+        const auto u = std::bit_cast<std::uint64_t>(v);
+        for (std::size_t i = 0; i < 8; ++i) b[i] = static_cast<std::uint8_t>(u >> (8 * i));
+        return b;
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> damage;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"short",
+         [&] {
+             Store.WriteBinary(key, "l", {1, 2, 3, 4});
+         },
+         "\"l\" занимает 4 байт вместо 8"},
+        {"long", [&] { Store.WriteBinary(key, "l", std::vector<std::uint8_t>(9, 0)); }, "\"l\" занимает 9 байт"},
+        {"nan", [&] { Store.WriteBinary(key, "ay", bits(std::nan(""))); }, "\"ay\" не является конечным"},
+        {"inf", [&] { Store.WriteBinary(key, "oz", bits(-INFINITY)); }, "\"oz\" не является конечным"},
+        {"text", [&] { Store.WriteString(key, "w", "wide"); }, "\"w\" не двоичное"},
+        {"missing", [&] { Store.DeleteValue(key, "h"); }, "нет значения \"h\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Panel().ClickNew();  // the sound box again
+        c.damage();
+        Panel().EditValue(TClipVolumesForm::pCx, 7);
+        Ui.Messages.clear();
+        Panel().NameChosen("Room 1");
+        ASSERT_EQ(Ui.Messages.size(), 1u);
+        EXPECT_EQ(Ui.Messages[0].Kind, TMessageKind::Error);
+        EXPECT_NE(Ui.Messages[0].Text.find("\"Room 1\""), std::string::npos) << Ui.Messages[0].Text;
+        EXPECT_NE(Ui.Messages[0].Text.find(c.why), std::string::npos) << Ui.Messages[0].Text;
+        EXPECT_NEAR(Data().Origin.x, 7, 1e-12) << "the volume keeps what it had";
+        EXPECT_TRUE(std::isfinite(Data().ay) && std::isfinite(Data().Origin.z));
+        EXPECT_NEAR(Data().FLength, 4, 1e-12);
+    }
+    EXPECT_EQ(Store.ReadBinary(key, "l"), good);
 }
 
 TEST_F(ClipVolumeTest, ANameCannotReachOtherSettings) {

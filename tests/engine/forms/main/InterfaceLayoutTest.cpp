@@ -29,6 +29,7 @@
 #include <QPixmap>
 #include <QToolBar>
 
+#include <cmath>
 #include <fstream>
 
 #include <gtest/gtest.h>
@@ -241,6 +242,62 @@ TEST_F(LayoutTest, SavedLayoutLoadsBackInPlaceOfTheUsersBars) {
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(second), {}), before);
 }
 
+// Where each bar shows: docked in an area's row at a rank along it, floating at a point, or hidden.
+std::vector<std::string> Places(TMainform& w, TBarManager& bm) {
+    QApplication::processEvents();
+    std::vector<std::string> out;
+    for (QToolBar* b : bm.Bars()) {
+        std::string s = b->windowTitle().toStdString() + "|";
+        if (b->isHidden()) {
+            s += "hidden";
+        } else if (b->isFloating()) {
+            s += "floating at " + std::to_string(b->x()) + "," + std::to_string(b->y());
+        } else {
+            const int row = bm.BarRow(b);
+            int rank = 0;
+            for (QToolBar* o : bm.Bars())
+                if (o != b && !o->isHidden() && !o->isFloating() && w.toolBarArea(o) == w.toolBarArea(b) &&
+                    bm.BarRow(o) == row && o->x() < b->x())
+                    ++rank;
+            s += "area " + std::to_string(w.toolBarArea(b)) + " row " + std::to_string(row) + " rank " +
+                 std::to_string(rank);
+        }
+        out.push_back(s);
+    }
+    return out;
+}
+
+TEST_F(LayoutTest, BarsComeBackInTheirRowsAndFloatingBarsWhereTheyFloated) {
+    MakeUserLayout();
+    QToolBar* user = Bars().BarByName("tbUser");
+    QToolBar* views = Bars().BarByName("barViewWindows");
+    // The user puts its bar into the first row before "Активные атрибуты" and floats "Видовые окна".
+    Form->resize(1500, 900);
+    Form->show();
+    Form->removeToolBarBreak(user);
+    Form->insertToolBar(Bars().BarByName("barActiveSettings"), user);
+    Bars().FloatBar(views, QPoint(300, 250));
+    const std::vector<std::string> saved = Places(*Form, Bars());
+    ASSERT_NE(std::find(saved.begin(), saved.end(), "Моя панель|area 4 row 0 rank 1"), saved.end())
+        << ::testing::PrintToString(saved);
+    ASSERT_NE(std::find(saved.begin(), saved.end(), "Видовые окна|floating at 300,250"), saved.end());
+    ASSERT_TRUE(SaveInterface(Bars(), A()));
+
+    // Moved elsewhere: the user bar on a row of its own at the bottom, the floating bar docked left.
+    Form->addToolBar(Qt::BottomToolBarArea, user);
+    views->setWindowFlags(Qt::Widget);
+    Form->addToolBar(Qt::LeftToolBarArea, views);
+    views->show();
+    ASSERT_NE(Places(*Form, Bars()), saved);
+    for (const bool add : {false, true}) {
+        SCOPED_TRACE(add ? "added" : "loaded");
+        ASSERT_TRUE(LoadInterface(Bars(), A(), A().AInterfaceFile, add));
+        EXPECT_EQ(Places(*Form, Bars()), saved);
+        // Saved again, the file holds the same places.
+        ASSERT_TRUE(SaveInterface(Bars(), A()));
+    }
+}
+
 TEST_F(LayoutTest, DamagedOrMissingFilesLeaveTheLayout) {
     MakeUserLayout();
     ASSERT_TRUE(SaveInterface(Bars(), A()));
@@ -388,6 +445,28 @@ TEST_F(EditorTest, EveryCategoryNameFitsTheCategoryList) {
             << name.toStdString();
     }
     EXPECT_EQ(ClippedTexts(*Ed), std::vector<std::string>{});
+}
+
+TEST_F(EditorTest, ANewBarFloatsBesideTheEditor) {
+    struct Case {
+        int left, top, barLeft;
+    };
+    for (const Case& c : {Case{400, 300, 300}, Case{60, 200, 560}}) {
+        SCOPED_TRACE(c.left);
+        Ed->move(c.left, c.top);
+        QApplication::processEvents();
+        Ed->pcElements->setCurrentIndex(0);
+        Ed->teDescription->setText("");
+        Ed->btnNew->click();
+        QToolBar* bar = Ed->ShownBar();
+        ASSERT_NE(bar, nullptr);
+        QApplication::processEvents();
+        EXPECT_TRUE(bar->isFloating());
+        EXPECT_TRUE(bar->isVisible());
+        EXPECT_EQ(BarTag(bar), 1);
+        EXPECT_EQ(bar->pos(), QPoint(c.barLeft, c.top + static_cast<int>(std::lround(Ed->height() / 2.0))));
+        EXPECT_EQ(Form->toolBarArea(bar), Qt::TopToolBarArea) << "the window's layout still lists it";
+    }
 }
 
 TEST_F(EditorTest, ShowsTheLiveBarsAndMakesButtonsWithFreeCaptions) {

@@ -10,6 +10,7 @@
 #include "engine/forms/main/Desktops.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -66,6 +67,29 @@ TEST_F(MainFormTest, IsTheProcessWideMainFormWhileItLives) {
         EXPECT_EQ(MainForm(), &f);
     }
     EXPECT_EQ(MainForm(), nullptr);
+}
+
+TEST_F(MainFormTest, TheCaptionNamesTheActiveDrawing) {
+    const QString program = QGuiApplication::applicationDisplayName();
+    QGuiApplication::setApplicationDisplayName("CvCAD");
+    struct TRestore {
+        QString Name;
+        ~TRestore() { QGuiApplication::setApplicationDisplayName(Name); }
+    } restore{program};
+    TMainform& f = Make();
+    f.PrepareForm();
+    EXPECT_EQ(f.windowTitle().toStdString(), "CvCAD");
+    const std::int32_t a = A().CreateFile(Dir.Path("files/plan.qvdr"), ft3D, "", nullptr);
+    EXPECT_EQ(f.windowTitle().toStdString(), "plan.qvdr - CvCAD");
+    const std::int32_t b = A().CreateFile(Dir.Path("files/walls.qvdr"), ft3D, "", nullptr);
+    A().SetActiveFile(b);
+    EXPECT_EQ(f.windowTitle().toStdString(), "walls.qvdr - CvCAD");
+    A().SaveFileAs(b, Dir.Path("files/walls2.qvdr"));
+    EXPECT_EQ(f.windowTitle().toStdString(), "walls2.qvdr - CvCAD");
+    A().CloseFile(b, false, true, true);
+    EXPECT_EQ(f.windowTitle().toStdString(), "plan.qvdr - CvCAD");
+    A().CloseFile(a, false, true, true);
+    EXPECT_EQ(f.windowTitle().toStdString(), "CvCAD");
 }
 
 TEST_F(MainFormTest, PreparationRegistersHelpAndInstallsTheStatusHooks) {
