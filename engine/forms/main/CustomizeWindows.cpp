@@ -36,7 +36,7 @@ std::string AboutAppName(const std::string& title) {
 
 void InstallCustomizeWindows(TCADApplication& app, TMainform& form) {
     RegisterCustomizeToolWindows();
-    new TLogIndicator(app, *form.StatusPanel(spLog));
+    form.AdoptApplicationPart(new TLogIndicator(app, *form.StatusPanel(spLog)));
 }
 
 void ShowAppAboutBox() {

@@ -138,9 +138,18 @@ TMainform::~TMainform() {
     // The views are children of the view panel but belong to the application object.
     if (FApp) {
         if (FAppEvent) FApp->DeleteFormEventsHanler(FAppEvent.get());
-        FApp.reset();
+        ReleaseApplication();
     }
     if (GMainForm == this) GMainForm = nullptr;
+}
+
+void TMainform::AdoptApplicationPart(QObject* part) { FApplicationParts.emplace_back(part); }
+
+void TMainform::ReleaseApplication() {
+    // the window's parts that read the application go first: the window outlives it
+    for (QPointer<QObject>& part : FApplicationParts) delete part.data();
+    FApplicationParts.clear();
+    FApp.reset();
 }
 
 void TMainform::BuildViewPanel() {
@@ -573,7 +582,7 @@ void TMainform::FormClose() {
     if (!FApp) return;
     FApp->DeleteFormEventsHanler(FAppEvent.get());
     FApp->FinishApplication();
-    FApp.reset();
+    ReleaseApplication();
 }
 
 void TMainform::closeEvent(QCloseEvent* e) {

@@ -30,6 +30,8 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <QPointer>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -110,6 +112,9 @@ public:
     // --- the application object --------------------------------------------------------------
     void SetApplication(std::unique_ptr<TCADApplication> app);
     TCADApplication* App() const { return FApp.get(); }
+    // Takes a part of the window that uses the application object on its own (a timer, an event
+    // filter): it is deleted before the application object is, when the window closes.
+    void AdoptApplicationPart(QObject* part);
     // The parent of the view windows (`MPanel`).
     QWidget* ViewsParent() const { return MPanel; }
 
@@ -293,6 +298,8 @@ private:
     bool ToListener(std::uint16_t key, TShiftState shift);
 
     std::unique_ptr<TCADApplication> FApp;
+    std::vector<QPointer<QObject>> FApplicationParts;
+    void ReleaseApplication();
     std::function<void(TCADApplication&)> FCommandRegistration;
     std::unique_ptr<TBarManager> FBarManager;
     TKeyInPanel* FKeyIn = nullptr;

@@ -170,6 +170,20 @@ TEST_F(CustomWindows, MenuItemsOpenTheAboutBoxAndTheNewFileDialog) {
     EXPECT_EQ(App().FileByID(id)->Count(), seedElements);
 }
 
+TEST_F(CustomWindows, TheLogIndicatorGoesWithTheApplication) {
+    QLabel* panel = Form().StatusPanel(spLog);
+    auto indicators = [&] {
+        int n = 0;
+        for (QObject* c : panel->children()) n += dynamic_cast<TLogIndicator*>(c) != nullptr;
+        return n;
+    };
+    ASSERT_EQ(indicators(), 1);
+    Form().close();
+    ASSERT_EQ(Form().App(), nullptr) << "closing the window kept the application object";
+    EXPECT_EQ(indicators(), 0) << "the indicator outlived the application object it polls";
+    SettleEvents(700);  // a tick of its timer would read the freed application object
+}
+
 TEST_F(CustomWindows, TheLogPanelOpensTheViewer) {
     App().ToErrorLog("проверка журнала");
     QLabel* panel = Form().StatusPanel(spLog);
