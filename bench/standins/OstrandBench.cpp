@@ -222,7 +222,8 @@ void GetObject(benchmark::State& state, bool fresh) {
 void BM_GetNewConnection(benchmark::State& state) { GetObject(state, true); }
 void BM_GetKeepAlive(benchmark::State& state) { GetObject(state, false); }
 
-void BM_SearchPages(benchmark::State& state) {
+// One search page an iteration, this thread's client on its own kept-alive connection.
+void SearchPages(benchmark::State& state) {
     Setup& s = Shared();
     Client c;
     c.SetToken(s.Token);
@@ -235,24 +236,18 @@ void BM_SearchPages(benchmark::State& state) {
             s.Base + "/api/objects/search?Skip=" + std::to_string((page++ % (kObjects / 100)) * 100) + "&Take=100";
         if (c.Request(url, &body, false, answer) != 200) state.SkipWithError("search failed");
     }
+}
+
+void BM_SearchPages(benchmark::State& state) {
+    SearchPages(state);
     state.SetItemsProcessed(state.iterations());
     state.counters["pages_per_s"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 void BM_SearchMemory(benchmark::State& state) {
-    Setup& s = Shared();
-    Client c;
-    c.SetToken(s.Token);
-    const std::string body =
-        Json{{"Filters", {{{"Type", 5}, {"Value", kElementClass}}}}, {"Conditions", Json::array()}}.dump();
-    std::string answer;
-    int page = state.thread_index() * 7;
-    for (auto _ : state) {
-        std::string url =
-            s.Base + "/api/objects/search?Skip=" + std::to_string((page++ % (kObjects / 100)) * 100) + "&Take=100";
-        if (c.Request(url, &body, false, answer) != 200) state.SkipWithError("search failed");
-    }
+    SearchPages(state);
+    const Setup& s = Shared();
     if (state.thread_index() == 0) {
         const double held = static_cast<double>(ResidentBytes()) - static_cast<double>(s.Resident);
         state.counters["held_to_budget"] = held / static_cast<double>(ReaderLimits{}.CacheBudget);
