@@ -700,6 +700,25 @@ void TDocxDocument::DeleteInPara(std::size_t para, std::size_t a, std::size_t b)
         if (RunEmpty(r)) r.parent().remove_child(r);
 }
 
+void TDocxDocument::JoinParagraphs(std::size_t p1, std::size_t o1, std::size_t p2, std::size_t o2) {
+    pugi::xml_node P1 = FParas[p1].P, P2 = FParas[p2].P;
+    DeleteInPara(p1, o1, FParas[p1].Text.size());
+    DeleteInPara(p2, 0, o2);
+    for (pugi::xml_node n = P1.next_sibling(); n && n != P2;) {
+        pugi::xml_node next = n.next_sibling();
+        P1.parent().remove_child(n);
+        n = next;
+    }
+    // P1's remaining content goes to the front of P2, which keeps its own properties.
+    pugi::xml_node anchor = FirstElement(P2, "w:pPr");
+    for (pugi::xml_node c = P1.first_child(); c;) {
+        pugi::xml_node next = c.next_sibling();
+        if (!Is(c, "w:pPr")) anchor = anchor ? P2.insert_move_after(c, anchor) : P2.prepend_move(c);
+        c = next;
+    }
+    P1.parent().remove_child(P1);
+}
+
 void TDocxDocument::Delete(TDocxRange range) {
     EnsureMap();
     if (FParas.empty()) return;
@@ -721,21 +740,7 @@ void TDocxDocument::Delete(TDocxRange range) {
     }
     pugi::xml_node P1 = FParas[p1].P, P2 = FParas[p2].P;
     if (P1.parent() == P2.parent()) {
-        DeleteInPara(p1, o1, FParas[p1].Text.size());
-        DeleteInPara(p2, 0, o2);
-        for (pugi::xml_node n = P1.next_sibling(); n && n != P2;) {
-            pugi::xml_node next = n.next_sibling();
-            P1.parent().remove_child(n);
-            n = next;
-        }
-        // P1's remaining content goes to the front of P2, which keeps its own properties.
-        pugi::xml_node anchor = FirstElement(P2, "w:pPr");
-        for (pugi::xml_node c = P1.first_child(); c;) {
-            pugi::xml_node next = c.next_sibling();
-            if (!Is(c, "w:pPr")) anchor = anchor ? P2.insert_move_after(c, anchor) : P2.prepend_move(c);
-            c = next;
-        }
-        P1.parent().remove_child(P1);
+        JoinParagraphs(p1, o1, p2, o2);
         // Every paragraph from P1 up to P2 in document order lay in what was removed.
         FParas.erase(FParas.begin() + static_cast<std::ptrdiff_t>(p1),
                      FParas.begin() + static_cast<std::ptrdiff_t>(p2));
@@ -829,20 +834,7 @@ void TDocxDocument::DeleteRanges(std::vector<TDocxRange> ranges, int emptyParagr
         if (p1 == p2) {
             DeleteInPara(p1, o1, o2);
         } else if (P1.parent() == P2.parent()) {
-            DeleteInPara(p1, o1, FParas[p1].Text.size());
-            DeleteInPara(p2, 0, o2);
-            for (pugi::xml_node n = P1.next_sibling(); n && n != P2;) {
-                pugi::xml_node next = n.next_sibling();
-                P1.parent().remove_child(n);
-                n = next;
-            }
-            pugi::xml_node anchor = FirstElement(P2, "w:pPr");
-            for (pugi::xml_node c = P1.first_child(); c;) {
-                pugi::xml_node next = c.next_sibling();
-                if (!Is(c, "w:pPr")) anchor = anchor ? P2.insert_move_after(c, anchor) : P2.prepend_move(c);
-                c = next;
-            }
-            P1.parent().remove_child(P1);
+            JoinParagraphs(p1, o1, p2, o2);
             // The first entry stands for the joined paragraph: its items before the range still hold.
             FParas[p1].P = P2;
             for (std::size_t k = p1 + 1; k <= p2; ++k) FParas[k].Dead = true;

@@ -151,6 +151,9 @@ private:
     void Renumber(std::size_t from);
     std::size_t ParaAt(int64_t pos);
     void DeleteInPara(std::size_t para, std::size_t a, std::size_t b);
+    // Deletes from (p1, o1) to (p2, o2) of two paragraphs of one parent and joins what is left of
+    // p1 into p2; the text map is the caller's to mend.
+    void JoinParagraphs(std::size_t p1, std::size_t o1, std::size_t p2, std::size_t o2);
     pugi::xml_node SplitAt(std::size_t para, std::size_t offset);
     pugi::xml_node RunPropsAt(int64_t pos);
     pugi::xml_document& Part(const std::string& name, bool create = false);
