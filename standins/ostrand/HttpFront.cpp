@@ -207,9 +207,10 @@ public:
     void Busy() {
         static const std::string body =
             R"({"Message":"Сервер занят: слишком много запросов передают тела, повторите запрос позже"})";
-        const std::string answer = "HTTP/1.1 503 Service Unavailable\r\nRetry-After: 1\r\n"
-                                   "Content-Type: application/json\r\nContent-Length: " +
-                                   std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+        const std::string answer =
+            "HTTP/1.1 503 Service Unavailable\r\nRetry-After: 1\r\n"
+            "Content-Type: application/json\r\nContent-Length: " +
+            std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
         if (write(answer.data(), answer.size()) == static_cast<ssize_t>(answer.size())) Linger();
     }
 

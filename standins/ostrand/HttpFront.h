@@ -28,7 +28,7 @@ struct ConnectionLimits {
     int ReadSeconds = 5;     // one read of a body, once a worker serves the request
     int WriteSeconds = 5;    // one write of an answer
     int RequestsPerConnection = 1000;
-    size_t MaxWorkers = 256;       // requests served at once; complete heads beyond wait for a worker
+    size_t MaxWorkers = 256;  // requests served at once; complete heads beyond wait for a worker
     // Requests whose body a worker reads (larger than what the front buffers, chunked, or sent after
     // a 100 answer) served at once; one beyond is answered 503 with Retry-After. Smaller bodies
     // arrive whole before a worker takes the request.

@@ -382,7 +382,8 @@ protected:
     // The floor "Отметка 0.000" of building 101 (row 13) opened, then its first room (row 14).
     void OpenTheFirstRoom() {
         OpenTreeRow(13, "TProjectTreeFrame.TreeFill_FloorMark");
-        ASSERT_TRUE(WaitLog(std::string("TCvPMainform.TreeChangeFocusedNode ") + kFloor)) << "the floor was not focused";
+        ASSERT_TRUE(WaitLog(std::string("TCvPMainform.TreeChangeFocusedNode ") + kFloor))
+            << "the floor was not focused";
         OpenTreeRow(14, "TProjectTreeFrame.TreeFill_Room");
         ASSERT_TRUE(WaitLog(std::string("TCvPMainform.TreeChangeFocusedNode ") + kFloor + "\\")) << "no room focused";
     }
@@ -585,7 +586,8 @@ TEST_F(UserPathTest, LogInOpenTheDemoProjectWorkOnARoomAndRefuseASecondStart) {
     //     variant's object (its "Раздел готов" linked to the handbook's "Да") and said in "Смена
     //     статуса"; back to "Не готов" the same way.
     EXPECT_EQ(StoredNames("Variant e2e", "Раздел готов"), std::vector<std::string>{"Нет"}) << "a new variant";
-    for (const auto& [to, stored] : std::vector<std::pair<std::string, std::string>>{{"Готов", "Да"}, {"Не готов", "Нет"}}) {
+    for (const auto& [to, stored] :
+         std::vector<std::pair<std::string, std::string>>{{"Готов", "Да"}, {"Не готов", "Нет"}}) {
         ASSERT_TRUE(ClickAndWait(388, 81)) << "the status selector did not drop down";
         Xdo({"mousemove", "--sync", "392", "118"});  // the one other status it offers
         Xdo({"click", "1"});
@@ -642,7 +644,7 @@ TEST_F(UserPathTest, MakeTheTKVariantsOfManyRoomsInOneRunAndOpenATechnicalPasspo
     const std::string wizard = WaitWindow("Мастер автосоздания вариантов тех. паспортов");
     ASSERT_FALSE(wizard.empty()) << "no batch TK wizard";
     ASSERT_TRUE(Changed("batch-02-rooms.png", 60)) << "the rooms were not shown";
-    Type("Batch e2e");  // the template name has the focus
+    Type("Batch e2e");              // the template name has the focus
     ClickIn(wizard, 0.383, 0.680);  // the tick of "Здание 102 (спецкорпус)"
     Shot("batch-03-rooms-chosen.png");
     // 2. Next: the base decisions, of which the demo's base variant is chosen.
@@ -668,8 +670,7 @@ TEST_F(UserPathTest, MakeTheTKVariantsOfManyRoomsInOneRunAndOpenATechnicalPasspo
     // Each chosen room has a TK variant in its waste-stream section and a technological map of that
     // name, none of building 102's.
     const std::vector<std::string> rooms{"001 Насосная первого контура", "002 Помещение теплообменников",
-                                         "011 Хранилище твёрдых отходов", "101 Вентиляционная камера",
-                                         "102 Щитовая"};
+                                         "011 Хранилище твёрдых отходов", "101 Вентиляционная камера", "102 Щитовая"};
     EXPECT_EQ(StoredAncestors("Batch e2e", "Вариант раздела ТП по потокам отходов", 3), rooms);
     EXPECT_EQ(StoredAncestors("Batch e2e", "Вариант ТК", 2), rooms);
     ClickIn(wizard, 0.885, 0.954);  // "Готово"

@@ -421,8 +421,8 @@ TContainerRead ReadBlockContainer(const std::filesystem::path& file, TPLBlockLis
         std::string why;
         if (!blocks.TryLoadBlock(image, &why)) {
             r.BlockError = true;
-            r.Fault = "block " + std::to_string(n) + " at inflated byte " + std::to_string(at) + ": " +
-                      why + (cut ? "; " + damaged : "");
+            r.Fault = "block " + std::to_string(n) + " at inflated byte " + std::to_string(at) + ": " + why +
+                      (cut ? "; " + damaged : "");
             return r;
         }
     }

@@ -140,8 +140,8 @@ protected:
         for (int k = 0; k < pages.Pages()->count(); ++k) {
             auto* frame = qobject_cast<TTableElementsFrame*>(pages.Pages()->widget(k));
             QTreeWidget* grid = frame ? frame->Grid() : nullptr;
-            if (frame == static_cast<TTableElementsFrame*>(pages.SelectedFrame()) || !grid || grid->topLevelItemCount() == 0 ||
-                grid->topLevelItem(0)->childCount() == 0)
+            if (frame == static_cast<TTableElementsFrame*>(pages.SelectedFrame()) || !grid ||
+                grid->topLevelItemCount() == 0 || grid->topLevelItem(0)->childCount() == 0)
                 continue;
             grid->topLevelItem(0)->child(0)->setCheckState(TTableElementsFrame::ColCheck, Qt::Checked);
             ASSERT_EQ(pages.SelectedCount(), 1);
@@ -171,9 +171,10 @@ TEST_P(ProjectReloadTest, TheOldModelIsLetGoAndTheVariantOpensAgainInTheNewOne) 
             // far as locating goes: the variant's section, shown in its frame.
             ASSERT_TRUE(Pump([&] { return SectionShown(); }))
                 << "the user's place was not found again: " << fForm->Tree()->CurrentPath();
-            EXPECT_NE(std::find_if(Dialogs.begin(), Dialogs.end(),
-                                   [](const std::string& t) { return t.find("успешно завершено") != std::string::npos; }),
-                      Dialogs.end());
+            EXPECT_NE(
+                std::find_if(Dialogs.begin(), Dialogs.end(),
+                             [](const std::string& t) { return t.find("успешно завершено") != std::string::npos; }),
+                Dialogs.end());
             EXPECT_TRUE(CheckErrors.empty()) << CheckErrors.front();
             break;
         case TReload::LoadAgain:

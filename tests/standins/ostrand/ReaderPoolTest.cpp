@@ -69,8 +69,7 @@ TEST_F(ReaderPoolTest, ManyConcurrentReadsOfTheStoreStayWithinTheBound) {
             for (int k = 0; k < 20; ++k) {
                 EXPECT_EQ(store.ObjectJson(kRoom)["Name"], "101");
                 size_t open = store.OpenReaders();
-                for (size_t m = most; open > m && !most.compare_exchange_weak(m, open);) {
-                }
+                for (size_t m = most; open > m && !most.compare_exchange_weak(m, open);) {}
             }
         });
     for (auto& t : readers) t.join();
