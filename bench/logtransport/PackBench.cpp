@@ -5,6 +5,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/support/ProcessStatus.h"
+
 #include <malloc.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -16,14 +18,6 @@
 #include <string>
 
 namespace {
-
-long PackStatusKb(const char* key) {
-    std::ifstream s("/proc/self/status");
-    std::string line;
-    while (std::getline(s, line))
-        if (line.rfind(key, 0) == 0) return std::stol(line.substr(std::strlen(key) + 1));
-    return -1;
-}
 
 void BM_PackPeakMemory(benchmark::State& state) {
     constexpr std::size_t kSize = std::size_t{256} << 20;
@@ -50,10 +44,10 @@ void BM_PackPeakMemory(benchmark::State& state) {
             ::setenv("PATH", (folder / "no-programs").c_str(), 1);  // no file manager is shown
             ::malloc_trim(0);
             std::ofstream("/proc/self/clear_refs") << "5";
-            const long start = PackStatusKb("VmRSS:");
+            const long start = cvp::ProcessStatusKb("VmRSS:");
             cvp::TServerZip zip(folder.string(), (folder / "arch").string(), "big.txt");
             const bool packed = !zip.Pack().empty();
-            const long peak = packed ? PackStatusKb("VmHWM:") - start : -1;
+            const long peak = packed ? cvp::ProcessStatusKb("VmHWM:") - start : -1;
             (void)!::write(fd[1], &peak, sizeof peak);
             ::_exit(0);
         }

@@ -14,6 +14,7 @@
 #include "standins/ostrand/OstrandServer.h"
 #include "standins/ostrand/OstrandStore.h"
 
+#include "bench/support/ProcessStatus.h"
 #include "infosystem/QsHttp.h"
 
 #include <benchmark/benchmark.h>
@@ -43,14 +44,7 @@ size_t Collect(char* data, size_t size, size_t n, void* target) {
     return size * n;
 }
 
-size_t ResidentBytes() {
-    FILE* statm = std::fopen("/proc/self/statm", "r");
-    if (!statm) return 0;
-    unsigned long pages = 0, resident = 0;
-    if (std::fscanf(statm, "%lu %lu", &pages, &resident) != 2) resident = 0;
-    std::fclose(statm);
-    return resident * static_cast<size_t>(sysconf(_SC_PAGESIZE));
-}
+size_t ResidentBytes() { return static_cast<size_t>(std::max(0L, cvp::ProcessStatusKb("VmRSS:"))) << 10; }
 
 // One libcurl handle: its connection stays open between requests unless told otherwise.
 class Client {

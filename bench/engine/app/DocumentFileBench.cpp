@@ -10,6 +10,8 @@
 #include "engine/foundation/ObjectPool.h"
 
 #include <benchmark/benchmark.h>
+
+#include "bench/support/ProcessStatus.h"
 #include <malloc.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -138,15 +140,6 @@ void BM_SaveDocument(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveDocument)->Unit(benchmark::kMillisecond);
 
-// A value in kB of /proc/self/status ("VmHWM", "VmRSS").
-long StatusKb(const char* key) {
-    std::ifstream s("/proc/self/status");
-    std::string line;
-    while (std::getline(s, line))
-        if (line.rfind(key, 0) == 0) return std::stol(line.substr(std::strlen(key) + 1));
-    return -1;
-}
-
 void BM_LoadPeakMemory(benchmark::State& state) {
     TFixture& f = Fixture();
     long grown = 0;
@@ -160,11 +153,11 @@ void BM_LoadPeakMemory(benchmark::State& state) {
             PoolTrim();
             ::malloc_trim(0);
             std::ofstream("/proc/self/clear_refs") << "5";
-            const long start = StatusKb("VmRSS:");
+            const long start = ProcessStatusKb("VmRSS:");
             {
                 TPLFile doc(ft3D);
                 doc.LoadFromFile(f.Path, false, false);
-                const long peak = StatusKb("VmHWM:") - start;
+                const long peak = ProcessStatusKb("VmHWM:") - start;
                 (void)!::write(fd[1], &peak, sizeof peak);
             }
             ::_exit(0);
