@@ -103,7 +103,7 @@ TPlaceCalloutCommand::~TPlaceCalloutCommand() {
     }
     if (FDialog) FDialog->Release(this);
     app.CommandManager().ClearDList();
-    for (; FCursors > 0; --FCursors) app.CommandManager().PopCursor();
+    FCursors.PopAll();
 }
 
 TCADApplication& TPlaceCalloutCommand::Application() const { return *CADApplication(); }
@@ -166,8 +166,7 @@ void TPlaceCalloutCommand::Activate() {
     FActivated = true;
     TCommandManager& cm = app.CommandManager();
     cm.AddDynamicElement(Callout_Element.get(), true);
-    cm.PushCursor(commands::RubberBandCursor);
-    ++FCursors;
+    FCursors.Push(commands::RubberBandCursor);
     cm.CommandMessage("Укажите начальную точку");
     cm.DynamicPlace = true;
     app.Listener().DynamicDraw = true;
@@ -181,7 +180,7 @@ void TPlaceCalloutCommand::Deactivate() {
     cm.ClearDList();
     app.Listener().DynamicDraw = false;
     cm.DrawAll();
-    for (; FCursors > 0; --FCursors) cm.PopCursor();
+    FCursors.PopAll();
     FActivated = false;
 }
 
@@ -337,7 +336,7 @@ TAddCalloutLeaderCommand::TAddCalloutLeaderCommand() {
 TAddCalloutLeaderCommand::~TAddCalloutLeaderCommand() {
     // The listener may be gone already (the program ends): only what the command holds.
     if (Callout_Element) Application().CommandManager().ClearDList();
-    for (; FCursors > 0; --FCursors) Application().CommandManager().PopCursor();
+    FCursors.PopAll();
 }
 
 TCADApplication& TAddCalloutLeaderCommand::Application() const { return App(); }
@@ -379,8 +378,7 @@ void TAddCalloutLeaderCommand::PickElement() {
         da->Orient(Vector3FTo3D(Callout_Element->X_Axe()), Vector3FTo3D(Callout_Element->Y_Axe()));
     }
     cm.CommandMessage("Укажите следующую точку или Сброс для завершения");
-    cm.PushCursor(commands::RubberBandCursor);
-    ++FCursors;
+    FCursors.Push(commands::RubberBandCursor);
     app.Listener().DynamicDraw = true;
 }
 
@@ -429,7 +427,7 @@ void TAddCalloutLeaderCommand::DropPreview() {
         Callout_Element.reset();
         app.Listener().DynamicDraw = false;
     }
-    for (; FCursors > 0; --FCursors) app.CommandManager().PopCursor();
+    FCursors.PopAll();
     Leader = nullptr;
     Original = nullptr;
     Started = PointAdded = false;

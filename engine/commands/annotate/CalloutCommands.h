@@ -3,6 +3,7 @@
 // user types in the text editor, with a leader drawn through the points given, starting at the
 // terminator or at the label; "Add Callout Leader" (`TAddCalloutLeaderCommand`) gives a picked
 // callout one more leader.
+#include "engine/commands/common/CursorStack.h"
 #include "engine/commands/common/PickElementCommand.h"
 #include "engine/views/AppChildForm.h"
 
@@ -62,7 +63,7 @@ private:
     bool FTerminatorStart = true, StartDPplaced = false, FActivated = false;
     int points_number = 2;
     TVector3D spt, ept{0.001, 0, 0};
-    int FCursors = 0;
+    commands::TCursorStack FCursors;
 };
 
 class TAddCalloutLeaderCommand final : public TPickElementCommand {
@@ -88,7 +89,7 @@ private:
     TPLLeader* Leader = nullptr;  // on the preview
     TVector3D Origin, lp;
     bool Started = false, PointAdded = false;
-    int FCursors = 0;
+    commands::TCursorStack FCursors;
 };
 
 // "Place Callout" and "Add Callout Leader" with the variable "CalloutStartPoint".

@@ -146,19 +146,9 @@ TPlaceDimensionCommand::~TPlaceDimensionCommand() {
         w->OnRename = nullptr;
     }
     app.CommandManager().ClearDList();
-    PopCursors();
 }
 
 TCADApplication& TPlaceDimensionCommand::Application() const { return App(); }
-
-void TPlaceDimensionCommand::Push(std::int32_t cursor) {
-    Application().CommandManager().PushCursor(cursor);
-    ++FCursors;
-}
-
-void TPlaceDimensionCommand::PopCursors() {
-    for (; FCursors > 0; --FCursors) Application().CommandManager().PopCursor();
-}
 
 bool TPlaceDimensionCommand::CalloutLabel() const { return FActiveStyle->Settings().CalloutAsLabel; }
 
@@ -266,7 +256,7 @@ void TPlaceDimensionCommand::Activate() {
     app.Listener().ACDescription = LocStrings().L(k.description);
     SetDescription(LocStrings().L(k.description));
     if (FDimType == dtLinear || FDimType == dtAngular) {
-        Push(commands::FirstPointCursor);
+        FCursors.Push(commands::FirstPointCursor);
         app.CommandManager().CommandMessage("Укажите начальную точку");
         return;
     }
@@ -282,7 +272,7 @@ void TPlaceDimensionCommand::Deactivate() {
     app.CommandManager().ClearDList();
     Dim_Element.reset();
     app.Listener().DynamicDraw = false;
-    PopCursors();
+    FCursors.PopAll();
     if (auto* da = commands::DrawAid()) da->FixPlane(false);
     app.CommandManager().DrawAll();
 }
@@ -362,7 +352,7 @@ void TPlaceDimensionCommand::DataPoint(IView* view, TVector3D& P, bool& Handled)
                 ShowPreview(TPLDimension::CreateLinear(FActiveStyle, sm, FStartPoint, FStartPoint, FStartPoint,
                                                        FStartPoint, X_axe, Y_axe, Z_axe, "", FAlignment,
                                                        FTextPlacement));
-                Push(commands::RubberBandCursor);
+                FCursors.Push(commands::RubberBandCursor);
                 cm.CommandMessage("Укажите конечную точку");
             } else if (FDimType == dtLinear && !EndDPplaced) {
                 FEndPoint = P;
@@ -384,7 +374,7 @@ void TPlaceDimensionCommand::DataPoint(IView* view, TVector3D& P, bool& Handled)
                 FStartPoint = P;
                 StartDPplaced = true;
                 startView = view ? view->ViewId() : 0;
-                Push(commands::RubberBandCursor);
+                FCursors.Push(commands::RubberBandCursor);
                 cm.CommandMessage("Укажите центральную точку");
             } else if (!CenterDPplaced) {
                 FCenterPoint = P;
@@ -550,7 +540,7 @@ void TPlaceDimensionCommand::PickElement() {
         X = Vec3DNormalize(D(PickedElement->RecalcAxe3F(conic->X_Axe())));
         TakeAxes(X, Z, da);
         EndPick();
-        Push(commands::RubberBandCursor);
+        FCursors.Push(commands::RubberBandCursor);
         return;
     }
     auto* lin = dynamic_cast<TP_LinearGeometry*>(PickedGeometry);
@@ -577,7 +567,7 @@ void TPlaceDimensionCommand::PickElement() {
                                                FAlignment, FTextPlacement));
         Elem1Picked = StartDPplaced = EndDPplaced = true;
         EndPick();
-        Push(commands::RubberBandCursor);
+        FCursors.Push(commands::RubberBandCursor);
         return;
     }
     // Angle between two segments.
@@ -612,7 +602,7 @@ void TPlaceDimensionCommand::PickElement() {
     Elem1Picked = false;
     Elem2Picked = true;
     EndPick();
-    Push(commands::RubberBandCursor);
+    FCursors.Push(commands::RubberBandCursor);
 }
 
 void TPlaceDimensionCommand::PlaceDimension() {
@@ -626,7 +616,7 @@ void TPlaceDimensionCommand::PlaceDimension() {
     app.Listener().DynamicDraw = false;
     app.CommandManager().ClearDList();
     app.CommandManager().DrawAll();
-    PopCursors();
+    FCursors.PopAll();
     StartDPplaced = CenterDPplaced = EndDPplaced = ExtDPplaced = TextDPplaced = Elem1Picked = Elem2Picked = false;
     Activate();
 }

@@ -5,6 +5,7 @@
 // picked conic, the length of a picked segment. The panel chooses the style, how the axes are
 // aligned and whether the label is placed by hand; a preview follows the pointer; each dimension
 // is one undo step, and the next one of the same kind begins at once.
+#include "engine/commands/common/CursorStack.h"
 #include "engine/commands/common/PickElementCommand.h"
 #include "engine/views/AppChildForm.h"
 
@@ -65,8 +66,6 @@ private:
     void PlaceDimension();
     bool Begun() const;
     bool CalloutLabel() const;
-    void Push(std::int32_t cursor);
-    void PopCursors();
     void ViewAxes(IView* view);
     void ModelAxes(IView* view);
     TCADApplication& Application() const;
@@ -83,7 +82,7 @@ private:
          is_finished = false, Elem1Picked = false, Elem2Picked = false;
     std::unique_ptr<TPLDimension> Dim_Element;
     std::shared_ptr<TDimensionStyle> FActiveStyle;  // the preview's private style
-    int FCursors = 0;
+    commands::TCursorStack FCursors;
 };
 
 // "Place Dimension" with the variables "ActiveDimAlignment" and "ActiveDimTextPlacement".

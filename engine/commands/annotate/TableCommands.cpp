@@ -84,7 +84,7 @@ TPlaceTableCommand::TPlaceTableCommand() {
     ev.OnDeactivateCommand = [this] {
         Application().Listener().DynamicDraw = false;
         Application().CommandManager().ClearDList();
-        for (; FCursors > 0; --FCursors) Application().CommandManager().PopCursor();
+        FCursors.PopAll();
     };
     ev.OnChangeCS = [this] {
         auto* da = commands::DrawAid();
@@ -112,7 +112,7 @@ TPlaceTableCommand::TPlaceTableCommand() {
 TPlaceTableCommand::~TPlaceTableCommand() {
     TCADApplication& app = Application();
     app.CommandManager().ClearDList();
-    for (; FCursors > 0; --FCursors) app.CommandManager().PopCursor();
+    FCursors.PopAll();
     if (auto* w = TableStylesWindow(app, false)) {
         w->OnEdit = nullptr;
         w->OnRename = nullptr;
@@ -165,10 +165,7 @@ void TPlaceTableCommand::Activate() {
         Y_Axe = {0, 1, 0};
         normal = {0, 0, 1};
     }
-    if (FCursors == 0) {
-        cm.PushCursor(commands::FirstPointCursor);
-        ++FCursors;
-    }
+    if (FCursors.Count() == 0) FCursors.Push(commands::FirstPointCursor);
     FRectangle = std::make_unique<TPLLineString>(TVector3DArray{{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 0}});
     // The preview is made in both methods, so that switching to the insertion point shows it.
     FTable =
@@ -323,8 +320,7 @@ void TPlaceTableCommand::DataPoint(const TVector3D& p, bool& Handled) {
         DP1 = DP2 = p;
         for (int i = 0; i < 5; ++i) FRectangle->SetVertex(i, DP1);
         cm.CommandMessage("Укажите противоположную точку");
-        cm.PushCursor(commands::RubberBandCursor);
-        ++FCursors;
+        FCursors.Push(commands::RubberBandCursor);
         cm.AddDynamicElement(FRectangle.get(), true);
         return;
     }
@@ -332,10 +328,7 @@ void TPlaceTableCommand::DataPoint(const TVector3D& p, bool& Handled) {
     UpdateRectangle();
     t_width = Vec3DDistance(FRectangle->GetVertex(0), FRectangle->GetVertex(1));
     t_height = Vec3DDistance(FRectangle->GetVertex(0), FRectangle->GetVertex(3));
-    if (FCursors > 1) {
-        cm.PopCursor();
-        --FCursors;
-    }
+    if (FCursors.Count() > 1) FCursors.Pop();
     CreateTable();
     cm.ClearDList();
     app.Listener().DynamicDraw = false;
@@ -370,10 +363,7 @@ void TPlaceTableCommand::Reset(bool& Handled) {
     if (by_region && app.Listener().DynamicDraw) {
         cm.ClearDList();
         app.Listener().DynamicDraw = false;
-        if (FCursors > 1) {
-            cm.PopCursor();
-            --FCursors;
-        }
+        if (FCursors.Count() > 1) FCursors.Pop();
         FirstDP_placed = false;
         return;
     }
@@ -413,7 +403,7 @@ TEditTableCommand::~TEditTableCommand() {
     // The listener may be gone already (the program ends): only what the command holds.
     br_rect.reset();
     if (dt) Application().CommandManager().ClearDListAndFreeElements();
-    for (; FCursors > 0; --FCursors) Application().CommandManager().PopCursor();
+    FCursors.PopAll();
 }
 
 TCADApplication& TEditTableCommand::Application() const { return *CADApplication(); }
@@ -469,8 +459,7 @@ void TEditTableCommand::Activate() {
         da->Start();
     }
     cm.CommandMessage("Подтвердить");
-    cm.PushCursor(commands::RubberBandCursor);
-    ++FCursors;
+    FCursors.Push(commands::RubberBandCursor);
     app.Listener().DynamicDraw = true;
 }
 
@@ -481,7 +470,7 @@ void TEditTableCommand::Deactivate() {
         app.CommandManager().ClearDListAndFreeElements();
         dt = nullptr;
     }
-    for (; FCursors > 0; --FCursors) app.CommandManager().PopCursor();
+    FCursors.PopAll();
     app.Listener().DynamicDraw = false;
     app.CommandManager().DrawAll();
 }

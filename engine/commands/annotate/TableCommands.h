@@ -3,6 +3,7 @@
 // rows and row kinds, in the panel's table style, at an insertion point (the panel's sizes) or
 // filling a rectangle spanned by two points. Each table is one undo step; the command goes on.
 #include "engine/cells/PLTable.h"
+#include "engine/commands/common/CursorStack.h"
 #include "engine/commands/common/PickElementCommand.h"
 
 #include <memory>
@@ -58,7 +59,7 @@ private:
     TVector3F normal{0, 0, 1}, X_Axe{1, 0, 0}, Y_Axe{0, 1, 0};
     TMatrix4x4D RotMat = IdentityMatrix;
     bool UpdatingForm = true, FirstDP_placed = false, by_region = false;
-    int FCursors = 0;
+    commands::TCursorStack FCursors;
 };
 
 // "Edit Table": started from a size, border, parts-placement or break grip of a table; a changed
@@ -89,7 +90,7 @@ private:
     THandleType htype = htGeneral;
     TVector3D tx, ty;
     std::unique_ptr<TPG_Polyline> br_rect;
-    int FCursors = 0;
+    commands::TCursorStack FCursors;
 };
 
 // "Place Table", "Edit Table", "Edit TableProperties" and the nine variables of "Place Table".

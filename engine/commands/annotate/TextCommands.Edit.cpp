@@ -96,7 +96,7 @@ TEditTextCommand::TEditTextCommand() {
     ev.OnChangeActiveFile = [this](bool&) {
         FTextObj = nullptr;
         preselected = selected = false;
-        PopCursors();
+        FCursors.PopAll();
         if (FDialog) FDialog->hide();
         if (!PickMode()) StartTextPick();
     };
@@ -107,17 +107,13 @@ TEditTextCommand::TEditTextCommand() {
 
 TEditTextCommand::~TEditTextCommand() {
     TCADApplication& app = Application();
-    PopCursors();
+    FCursors.PopAll();
     if (FDialog) FDialog->Release(this);
     if (auto* sw = TextStylesWindow(app, false)) sw->OnEdit = nullptr;
     app.CommandManager().DrawAll();
 }
 
 TCADApplication& TEditTextCommand::Application() const { return App(); }
-
-void TEditTextCommand::PopCursors() {
-    for (; FCursors > 0; --FCursors) Application().CommandManager().PopCursor();
-}
 
 void TEditTextCommand::LaunchFromHandle(TCommandDef& cd, TPLHandle* handle, TSelectionMode, const TVector3D&) {
     TCADApplication& app = *CADApplication();
@@ -196,8 +192,7 @@ void TEditTextCommand::PickElement() {
     EndPick();
     Prepare();
     selected = true;
-    app.CommandManager().PushCursor(commands::ConfirmCursor);
-    ++FCursors;
+    FCursors.Push(commands::ConfirmCursor);
     app.CommandManager().DrawAll();
 }
 
@@ -220,7 +215,7 @@ void TEditTextCommand::DataPoint(bool& Handled) {
     if (selected) file->ClearSelection();
     app.CommandManager().DrawAll();
     selected = false;
-    PopCursors();
+    FCursors.PopAll();
     if (FDialog) FDialog->hide();
     if (preselected) {
         app.Listener().RemoveCommand(CommandId());
@@ -235,7 +230,7 @@ void TEditTextCommand::Reset(bool& Handled) {
         if (FDialog) FDialog->hide();
         selected = false;
         FTextObj = nullptr;
-        PopCursors();
+        FCursors.PopAll();
         StartTextPick();
         return;
     }
@@ -289,7 +284,7 @@ TModifyTextCommand::TModifyTextCommand() {
 TModifyTextCommand::~TModifyTextCommand() {
     // The listener may be gone already (the program ends): only what the command holds.
     if (DynamicTE) Application().CommandManager().ClearDList();
-    for (; FCursors > 0; --FCursors) Application().CommandManager().PopCursor();
+    FCursors.PopAll();
 }
 
 TCADApplication& TModifyTextCommand::Application() const { return App(); }
@@ -331,8 +326,7 @@ void TModifyTextCommand::PickElement() {
     TCommandManager& cm = app.CommandManager();
     auto copy = text->CopyElement();
     DynamicTE.reset(static_cast<TPLText*>(copy.release()));
-    cm.PushCursor(commands::RubberBandCursor);
-    ++FCursors;
+    FCursors.Push(commands::RubberBandCursor);
     cm.AddDynamicElement(DynamicTE.get(), true);
     cm.Origin = {};
     cm.ModMatrix = IdentityMatrix;
@@ -387,7 +381,7 @@ void TModifyTextCommand::Abandon() {
         app.Listener().DynamicDraw = false;
         if (auto* da = commands::DrawAid()) da->FixCS(false);
     }
-    for (; FCursors > 0; --FCursors) cm.PopCursor();
+    FCursors.PopAll();
     OriginalTE = nullptr;
     FMoveMode = FResizeMode = false;
 }

@@ -57,10 +57,7 @@ TPlaceTextNodeCommand::TPlaceTextNodeCommand() {
         TCADApplication& a = Application();
         RefillStyles();
         if (auto* sw = TextStylesWindow(a, false)) sw->OnEdit = [this](QObject*) { StylesWindowEdit(); };
-        if (FCursors == 0) {
-            a.CommandManager().PushCursor(commands::RubberBandCursor);
-            ++FCursors;
-        }
+        if (FCursors.Count() == 0) FCursors.Push(commands::RubberBandCursor);
         a.CommandManager().CommandMessage("Укажите точку вставки");
         a.CommandManager().DynamicPlace = true;
     };
@@ -80,7 +77,7 @@ TPlaceTextNodeCommand::TPlaceTextNodeCommand() {
 
 TPlaceTextNodeCommand::~TPlaceTextNodeCommand() {
     TCADApplication& app = Application();
-    for (; FCursors > 0; --FCursors) app.CommandManager().PopCursor();
+    FCursors.PopAll();
     app.CommandManager().DynamicPlace = false;
     if (auto* sw = TextStylesWindow(app, false)) sw->OnEdit = nullptr;
 }
@@ -182,18 +179,14 @@ TEditTextNodeNumberCommand::TEditTextNodeNumberCommand() {
         FTextNodeObj = nullptr;
         FGiven = nullptr;
         HandleMode = false;
-        PopCursors();
+        FCursors.PopAll();
         Activate();
     };
 }
 
-TEditTextNodeNumberCommand::~TEditTextNodeNumberCommand() { PopCursors(); }
+TEditTextNodeNumberCommand::~TEditTextNodeNumberCommand() = default;
 
 TCADApplication& TEditTextNodeNumberCommand::Application() const { return App(); }
-
-void TEditTextNodeNumberCommand::PopCursors() {
-    for (; FCursors > 0; --FCursors) Application().CommandManager().PopCursor();
-}
 
 void TEditTextNodeNumberCommand::LaunchFromHandle(TCommandDef& cd, TPLHandle* handle, TSelectionMode,
                                                   const TVector3D&) {
@@ -241,8 +234,7 @@ void TEditTextNodeNumberCommand::PickElement() {
     Selected = true;
     NumberEntered(node->Number());
     if (!HandleMode && PickMode()) EndPick();
-    app.CommandManager().PushCursor(commands::ConfirmCursor);
-    ++FCursors;
+    FCursors.Push(commands::ConfirmCursor);
     app.CommandManager().DrawAll();
 }
 
@@ -276,7 +268,7 @@ void TEditTextNodeNumberCommand::ApplyClick() {
     if (HandleMode) return;
     Selected = false;
     FTextNodeObj = nullptr;
-    PopCursors();
+    FCursors.PopAll();
     StartNodePick();
 }
 
@@ -285,7 +277,7 @@ void TEditTextNodeNumberCommand::Reset(bool& Handled) {
     if (!HandleMode && Selected) {
         Selected = false;
         FTextNodeObj = nullptr;
-        PopCursors();
+        FCursors.PopAll();
         StartNodePick();
         return;
     }

@@ -123,7 +123,7 @@ TPlaceTextCommand::~TPlaceTextCommand() {
     TCADApplication& app = Application();
     TCommandManager& cm = app.CommandManager();
     cm.ClearDList();
-    for (; FCursors > 0; --FCursors) cm.PopCursor();
+    FCursors.PopAll();
     if (FDialog) FDialog->Release(this);
     if (auto* sw = TextStylesWindow(app, false)) sw->OnEdit = nullptr;
     cm.DynamicPlace = false;
@@ -154,8 +154,7 @@ void TPlaceTextCommand::Activate() {
 void TPlaceTextCommand::ShowOrigin() {
     TCommandManager& cm = Application().CommandManager();
     cm.AddDynamicElement(FTextObj.get(), true);
-    cm.PushCursor(commands::RubberBandCursor);
-    ++FCursors;
+    FCursors.Push(commands::RubberBandCursor);
     cm.CommandMessage(PlaceTextPrompt);
     const bool any = !FTextObj->GetText().empty();
     Application().Listener().DynamicDraw = any;
@@ -262,8 +261,7 @@ void TPlaceTextCommand::PickElement() {
     cm.CommandMessage("Подтвердить");
     EndPick();
     if (auto* da = commands::DrawAid()) da->SetOrigin(P);
-    cm.PushCursor(commands::ConfirmCursor);
-    ++FCursors;
+    FCursors.Push(commands::ConfirmCursor);
     cm.DrawAll();
 }
 
@@ -300,10 +298,7 @@ void TPlaceTextCommand::DataPoint(const TVector3D& pt, bool& Handled) {
     text->SetColor(style->FixedColor() ? style->TextColor() : app.GAttributes.TextColor);
     commands::RegisterNewElement(*file, PlaceTextOperation, std::move(text));
     if (!free) {
-        if (FCursors > 0) {
-            app.CommandManager().PopCursor();
-            --FCursors;
-        }
+        FCursors.Pop();
         StartElementPick();
     }
     app.CommandManager().DrawAll();
@@ -347,7 +342,7 @@ void TPlaceTextCommand::PlacementChosen(int index) {
     FPlacement = static_cast<TTxtPlacement>(std::clamp(index, 0, 3));
     cm.CommandsSettings.AddVariable("ActiveTextPlacement", TVariant(static_cast<std::int64_t>(FPlacement)));
     FPanel->ActiveAngleSE->setEnabled(FPlacement == tpOrigin);
-    for (; FCursors > 0; --FCursors) cm.PopCursor();
+    FCursors.PopAll();
     if (FPlacement != tpOrigin) {
         FTextObj->SetAngle(0);
         cm.ClearDList();

@@ -5,6 +5,7 @@
 // TextNode" places numbered text nodes, "Edit TextNodeNumber" gives a node a number no other node
 // of the drawing has, "Edit Text" writes the editor's content and look into a text and the
 // element owning it, "Modify Text" moves a text or changes its width.
+#include "engine/commands/common/CursorStack.h"
 #include "engine/commands/common/PickElementCommand.h"
 #include "engine/views/AppChildForm.h"
 
@@ -72,7 +73,7 @@ private:
     double FRotateAngle = 0;
     double FTextWidth = 0;
     bool FActivated = false;
-    int FCursors = 0;  // cursors this command pushed and has not popped
+    commands::TCursorStack FCursors;  // cursors this command pushed and has not popped
 };
 
 class TPlaceTextNodeCommand;
@@ -105,7 +106,7 @@ private:
     std::shared_ptr<TTxtStyle> FActiveStyle;  // the working copy of the active style's settings
     TPlaceTextNodePanel* FPanel = nullptr;
     double FRotateAngle = 0;
-    int FCursors = 0;
+    commands::TCursorStack FCursors;
 };
 
 class TEditTextNodeNumberCommand;
@@ -137,7 +138,6 @@ private:
     void PickElement();
     void Reset(bool& Handled);
     void StartNodePick();
-    void PopCursors();
     TCADApplication& Application() const;
 
     TEditTextNodeNumberPanel* FPanel = nullptr;
@@ -145,7 +145,7 @@ private:
     TPLElement* FGiven = nullptr;         // the node of a grip start, not owned
     std::int32_t FCurrentNumber = 0;
     bool Selected = false, Accepted = false, HandleMode = false;
-    int FCursors = 0;
+    commands::TCursorStack FCursors;
 };
 
 class TEditTextCommand;
@@ -180,7 +180,6 @@ private:
     void DataPoint(bool& Handled);
     void Reset(bool& Handled);
     void StartTextPick();
-    void PopCursors();
     void StylesWindowEdit();
     TCADApplication& Application() const;
 
@@ -189,7 +188,7 @@ private:
     TPLText* FTextObj = nullptr;  // not owned
     bool preselected = false, selected = false;
     double FRotateAngle = 0, FTextWidth = 0;
-    int FCursors = 0;
+    commands::TCursorStack FCursors;
 };
 
 // "Modify Text": a picked text follows the cursor from the pick point and is moved by the next
@@ -216,7 +215,7 @@ private:
     std::unique_ptr<TPLText> DynamicTE;
     bool FMoveMode = false, FResizeMode = false;
     TVector3D pt1, sx, sy;
-    int FCursors = 0;
+    commands::TCursorStack FCursors;
 };
 
 // "Place Text", "Place TextNode", "Edit TextNodeNumber", "Edit Text" and "Modify Text", with the

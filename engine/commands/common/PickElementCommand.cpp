@@ -104,7 +104,7 @@ void TPickElementCommand::StartPick(bool needConfirm, const std::string& Prompt,
     ReadyToConfirm = false;
     if (auto* da = commands::DrawAid()) da->Stop();
     if (auto* snap = dynamic_cast<TSnapCommand*>(app.Snapper())) snap->SetIgnoreASMode(true);
-    app.CommandManager().PushCursor(PickCursor);
+    FPickCursor.Push(PickCursor);
     pmes = Prompt.empty() ? std::string("Укажите элемент") : Prompt;
     app.CommandManager().CommandMessage(pmes);
     const bool wasPicking = FPickMode;
@@ -139,7 +139,7 @@ void TPickElementCommand::StartPick(bool needConfirm, const std::string& Prompt,
 
 void TPickElementCommand::EndPick() {
     TCADApplication& app = App();
-    app.CommandManager().PopCursor();
+    FPickCursor.Pop();
     if (TPickListForm* list = PickListForm()) {
         list->OnTrack = nullptr;
         list->OnSelect = nullptr;

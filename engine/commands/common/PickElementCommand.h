@@ -11,6 +11,7 @@
 // Temporary straight lines made for a polyline segment or a mesh edge are in model coordinates and
 // owned by the command; they live while a row, the candidate or a highlight still refers to them.
 #include "engine/app/commands/PCommand.h"
+#include "engine/commands/common/CursorStack.h"
 #include "engine/commands/common/FormPickList.h"
 #include "engine/elements/PLElement.h"
 #include "engine/foundation/Types3D.h"
@@ -126,6 +127,7 @@ private:
     std::unique_ptr<ITimer> LocateTimer;
     TPLElement* LocatedElement = nullptr;
     TPickHint FHint;
+    commands::TCursorStack FPickCursor;  // the pick phase's cursor
 };
 
 }  // namespace cvp

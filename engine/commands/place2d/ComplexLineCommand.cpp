@@ -129,14 +129,14 @@ TPlaceComplexLine::~TPlaceComplexLine() = default;
 
 void TPlaceComplexLine::Activate() {
     CM().ClearDList();
-    CM().PushCursor(PlaceIdleCursor);
+    FCursors.Push(PlaceIdleCursor);
     Prompt(StartVertexPrompt);
 }
 
 void TPlaceComplexLine::Deactivate() {
     if (FStarted) Finish(false);
     CM().ClearDList();
-    CM().PopCursor();
+    FCursors.Pop();
 }
 
 bool TPlaceComplexLine::LastIsArc() const { return dynamic_cast<const TPLCurve*>(LastPiece()) != nullptr; }
@@ -184,7 +184,7 @@ void TPlaceComplexLine::DataPoint(IView* view, TVector3D& pt) {
         dynam_line->SetEndPoint(last_point);
         if (!FStarted) {
             if (TDrawAssistant* da = ActiveDrawAid()) da->SetRotateOnDP(true);
-            CM().PushCursor(PlaceRubberCursor);
+            FCursors.Push(PlaceRubberCursor);
             CM().AddDynamicElement(dynam_line.get(), true);
             Prompt(NextVertexPrompt);
             start_point = last_point;
@@ -210,7 +210,7 @@ void TPlaceComplexLine::DataPoint(IView* view, TVector3D& pt) {
     }
     if (!FStarted) {
         if (TDrawAssistant* da = ActiveDrawAid()) da->SetRotateOnDP(true);
-        CM().PushCursor(PlaceRubberCursor);
+        FCursors.Push(PlaceRubberCursor);
         N = last_frame.N;
         C = last_point;
         FullCircle();
@@ -346,7 +346,7 @@ void TPlaceComplexLine::Finish(bool closed) {
     elements.clear();
     CM().ClearDList();
     CM().DrawAll();
-    CM().PopCursor();
+    FCursors.Pop();
     FStarted = false;
     app.Listener().DynamicDraw = false;
     CenterDefined = false;

@@ -4,6 +4,7 @@
 // data point on its first point closes it. One piece becomes that piece (a line, a line string, a
 // filled shape when closed, an arc); several become a complex chain, or a complex shape when
 // closed. Each result is one undo operation; undo takes back the last vertex or arc.
+#include "engine/commands/common/CursorStack.h"
 #include "engine/app/commands/PCommand.h"
 #include "engine/commands/common/CommandContext.h"
 #include "engine/commands/place2d/PanelModel.h"
@@ -71,6 +72,7 @@ private:
     std::vector<std::unique_ptr<TPLinearElement>> elements;
     std::unique_ptr<TPLLine> dynam_line, a_line1, a_line2;
     std::unique_ptr<TPLCurve> dynam_arc;
+    commands::TCursorStack FCursors;  // the cursors it pushed
 };
 
 void RegisterComplexLineCommand(TCommandManager& cm);

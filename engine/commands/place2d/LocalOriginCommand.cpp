@@ -16,16 +16,16 @@ using namespace place2d;
 
 TLocalOriginCommand::TLocalOriginCommand() {
     TPLEvents& ev = Events();
-    ev.OnActivateCommand = [] {
+    ev.OnActivateCommand = [this] {
         TCommandManager& cm = App().CommandManager();
         if (cm.LocalOrigin.Active) {
             cm.LocalOrigin.Active = false;
             cm.DrawAll();
         }
-        cm.PushCursor(PlaceRubberCursor);
+        FCursors.Push(PlaceRubberCursor);
         Prompt("Укажите точку вставки");
     };
-    ev.OnDeactivateCommand = [] { App().CommandManager().PopCursor(); };
+    ev.OnDeactivateCommand = [this] { FCursors.Pop(); };
     ev.OnMouse_Move = [this](IView*, TShiftState, std::int32_t, std::int32_t, TVector3D& pt, bool&) { lo = pt; };
     ev.OnDrawDynamics = [this](IView* v, bool&) {
         if (auto* p = dynamic_cast<IViewPicking*>(v)) p->DrawLOrigin(lo);

@@ -119,10 +119,10 @@ void TPlaceCellCommand::Activate() {
         CM().ClearDList();
         ACell.reset();
     } else {
-        CM().PushCursor(PlaceRubberCursor);
+        FCursors.Push(PlaceRubberCursor);
     }
     if (!FreshCopy()) {
-        CM().PopCursor();
+        FCursors.Pop();
         return;
     }
     if (app.ViewWorkMode() == vwOnly2D && ContainsSolid(*ACell)) {
@@ -141,7 +141,7 @@ void TPlaceCellCommand::Deactivate() {
     CM().ClearDList();
     if (ACell) {
         ACell.reset();
-        CM().PopCursor();
+        FCursors.Pop();
     }
     CM().DynamicPlace = false;
     App().Listener().DynamicDraw = false;

@@ -4,6 +4,7 @@
 // values; placed interactively, three points give the insertion point, the size and the rotation
 // of one copy laid into the plane of the view. Each copy is one undo operation "Установка блока".
 // Starting the command again while it runs takes up the active cell anew.
+#include "engine/commands/common/CursorStack.h"
 #include "engine/app/commands/PCommand.h"
 #include "engine/commands/place2d/FormPlaceCell.h"
 #include "engine/foundation/Types3D.h"
@@ -52,6 +53,7 @@ private:
     bool OriginDPplaced = false, ScaleDPplaced = false;
     double Xsize = 0, Ysize = 0;
     TMatrix4x4D mod_matrix = IdentityMatrix, sc_matrix = IdentityMatrix;
+    commands::TCursorStack FCursors;  // the cursors it pushed
 };
 
 // True when the element or, for a cell, any of its sub-elements at any depth is a solid.

@@ -243,7 +243,7 @@ TPlaceEllipse::TPlaceEllipse() {
 
     TPLEvents& ev = Events();
     ev.OnActivateCommand = [this] {
-        CM().PushCursor(PlaceIdleCursor);
+        FCursors.Push(PlaceIdleCursor);
         Prompt(FMethod == 0 ? "Укажите центральную точку" : "Укажите начальную точку кривой");
         UpdateState();  // the previous command's end emptied the dynamic list
     };
@@ -251,7 +251,7 @@ TPlaceEllipse::TPlaceEllipse() {
         StoreSetting("EllipseBuildMethod", FMethod);
         StoreRadii(FPanel->LockR1ChB.Checked, FPanel->LockR2ChB.Checked);
         CM().ClearDList();
-        CM().PopCursor();
+        FCursors.Pop();
     };
     ev.OnDataMBDown = [this](IView* v, TShiftState, std::int32_t, std::int32_t, TVector3D& pt, bool&) {
         DataPoint(v, pt);
@@ -263,7 +263,7 @@ TPlaceEllipse::TPlaceEllipse() {
             App().Listener().RemoveCommand(CommandId());
             return;
         }
-        CM().PopCursor();
+        FCursors.Pop();
         ResetConstruction();
         UpdateState();
         App().Listener().RepeatDynam();
@@ -308,7 +308,7 @@ void TPlaceEllipse::ResetConstruction() {
 void TPlaceEllipse::StartPrompt() { Prompt(FMethod == 0 ? "Укажите центральную точку" : "Укажите начальную точку"); }
 
 void TPlaceEllipse::PlaceElement() {
-    CM().PopCursor();
+    FCursors.Pop();
     if (IsCircle) R2 = R1;
     RegisterCurve("Создание окружности");
     ResetConstruction();
@@ -341,7 +341,7 @@ void TPlaceEllipse::Method0(IView* view, const TVector3D& pt) {
         const TClickFrame f = ActiveFrame(view);
         N = f.N;
         if (ElementReady) {
-            CM().PushCursor(PlaceRubberCursor);
+            FCursors.Push(PlaceRubberCursor);
             if (IsCircle) {
                 X = f.X;
                 Y = f.Y;
@@ -364,7 +364,7 @@ void TPlaceEllipse::Method0(IView* view, const TVector3D& pt) {
                : R1Defined ? "Укажите величину второй полуоси"
                            : "Укажите величину первой полуоси");
         CenterDefined = true;
-        CM().PushCursor(PlaceRubberCursor);
+        FCursors.Push(PlaceRubberCursor);
         AidAngleMode();
         return;
     }
@@ -461,7 +461,7 @@ void TPlaceEllipse::Method1(IView* view, const TVector3D& pt) {
         p1 = pt;
         p1_placed = true;
         N = ActiveFrame(view).N;
-        CM().PushCursor(PlaceRubberCursor);
+        FCursors.Push(PlaceRubberCursor);
         Prompt("Укажите вторую точку на кривой");
         return;
     }
@@ -524,7 +524,7 @@ void TPlaceEllipse::Method2(IView* view, const TVector3D& pt) {
         p1 = pt;
         p1_placed = true;
         N = ActiveFrame(view).N;
-        CM().PushCursor(PlaceRubberCursor);
+        FCursors.Push(PlaceRubberCursor);
         if (IsCircle) {
             SetDynamicReady(true);
             Prompt("Укажите конечную точку");
@@ -724,7 +724,7 @@ TPlaceArc::TPlaceArc() {
 
     TPLEvents& ev = Events();
     ev.OnActivateCommand = [this] {
-        CM().PushCursor(PlaceIdleCursor);
+        FCursors.Push(PlaceIdleCursor);
         Prompt(FMethod == 0 ? "Укажите центральную точку" : "Укажите начальную точку");
         UpdateState();  // the previous command's end emptied the dynamic list
     };
@@ -733,7 +733,7 @@ TPlaceArc::TPlaceArc() {
         StoreRadii(R1Fixed, R2Fixed);
         StoreSetting("ArcAngle", AngleFixed ? TVariant(A2) : TVariant(0));
         CM().ClearDList();
-        CM().PopCursor();
+        FCursors.Pop();
     };
     ev.OnDataMBDown = [this](IView* v, TShiftState, std::int32_t, std::int32_t, TVector3D& pt, bool&) {
         DataPoint(v, pt);
@@ -745,7 +745,7 @@ TPlaceArc::TPlaceArc() {
             App().Listener().RemoveCommand(CommandId());
             return;
         }
-        CM().PopCursor();
+        FCursors.Pop();
         ResetConstruction();
         UpdateState();
         App().Listener().RepeatDynam();
@@ -817,7 +817,7 @@ void TPlaceArc::ResetConstruction() {
 }
 
 void TPlaceArc::PlaceElement() {
-    CM().PopCursor();
+    FCursors.Pop();
     if (IsCircle) R2 = R1;
     RegisterCurve("Создание окружности");
     if (!R1Fixed) FPanel->Radius1CE.Value = 0;
@@ -892,7 +892,7 @@ void TPlaceArc::DataPoint(IView* view, const TVector3D& pt) {
 }
 
 void TPlaceArc::FirstPointTaken(const char* prompt) {
-    CM().PushCursor(PlaceRubberCursor);
+    FCursors.Push(PlaceRubberCursor);
     AidAngleMode();
     p1_placed = true;
     SetDynamicReady(true);
@@ -1024,7 +1024,7 @@ void TPlaceArc::Method2(IView* view, const TVector3D& pt) {
         } else if (!R1Defined) {
             Prompt("Укажите вторую точку на кривой");
         }
-        CM().PushCursor(PlaceRubberCursor);
+        FCursors.Push(PlaceRubberCursor);
         CM().DynamicPlace = false;
         plane_Z = N;
         return;

@@ -9,6 +9,7 @@
 // the next one at once and ends on a reset with nothing placed. Arcs start at the curve's X axis
 // and sweep counter-clockwise about its normal (an arc turning the other way has its normal
 // reversed).
+#include "engine/commands/common/CursorStack.h"
 #include "engine/app/commands/PCommand.h"
 #include "engine/commands/place2d/PanelModel.h"
 #include "engine/foundation/Types3D.h"
@@ -76,6 +77,7 @@ protected:
     TVector3D C, N{0, 0, 1}, X{1, 0, 0}, Y{0, 1, 0}, p1, p2;
     double R1 = 1, R2 = 1, A1 = 0, A2 = 360;
     bool Closed = true;
+    commands::TCursorStack FCursors;  // the cursors it pushed
 };
 
 class TPlaceEllipse final : public TCurvePlacement {

@@ -83,13 +83,13 @@ TPlaceLineString::~TPlaceLineString() = default;
 
 void TPlaceLineString::Activate() {
     CM().ClearDList();
-    CM().PushCursor(PlaceIdleCursor);
+    FCursors.Push(PlaceIdleCursor);
     Prompt(StartVertexPrompt);
 }
 
 void TPlaceLineString::Deactivate() {
     CM().ClearDList();
-    CM().PopCursor();
+    FCursors.Pop();
     StoreSetting("CloseContour", FPanel->ClosureChB.Checked ? 1 : 0);
     StoreSetting("JoinSegments", JoinLines ? 1 : 0);
 }
@@ -112,7 +112,7 @@ void TPlaceLineString::DataPoint(const TVector3D& pt) {
         dline->SetStartPoint(last_point);
         dline->SetEndPoint(last_point);
         CM().AddDynamicElement(dline.get(), true);
-        CM().PushCursor(PlaceRubberCursor);
+        FCursors.Push(PlaceRubberCursor);
         app.Listener().DynamicDraw = true;
         start_point = last_point;
         Prompt(NextVertexPrompt);
@@ -179,7 +179,7 @@ void TPlaceLineString::Finish(bool closed) {
     app.Listener().DynamicDraw = false;
     if (TDrawAssistant* da = ActiveDrawAid()) da->SetRotateOnDP(false);
     points_number = 0;
-    CM().PopCursor();
+    FCursors.Pop();
     FClosureAcceptWaiting = false;
     FPanel->ClosureChB.Enabled = false;
     FPanel->FillHost.SetVisible(false);
@@ -252,14 +252,14 @@ void TPlaceLineString::ClosureClick(bool checked) {
 
 TPlaceRectangle::TPlaceRectangle() {
     TPLEvents& ev = Events();
-    ev.OnActivateCommand = [] {
-        CM().PushCursor(PlaceIdleCursor);
+    ev.OnActivateCommand = [this] {
+        FCursors.Push(PlaceIdleCursor);
         Prompt(StartPointPrompt);
     };
     ev.OnDeactivateCommand = [this] {
         StoreSetting("RectanglePlaceMethod", Rotated ? 1 : 0);
         CM().ClearDList();
-        CM().PopCursor();
+        FCursors.Pop();
     };
     ev.OnDataMBDown = [this](IView* v, TShiftState, std::int32_t, std::int32_t, TVector3D& pt, bool&) {
         DataPoint(v, pt);
@@ -298,7 +298,7 @@ void TPlaceRectangle::MethodCloseUp(int index) {
 
 void TPlaceRectangle::StartPlacement() {
     CM().AddDynamicElement(drect.get(), true);
-    CM().PushCursor(PlaceRubberCursor);
+    FCursors.Push(PlaceRubberCursor);
     App().Listener().DynamicDraw = true;
     FStarted = true;
 }
@@ -368,7 +368,7 @@ void TPlaceRectangle::Update(IView*, const TVector3D& pt) {
 }
 
 void TPlaceRectangle::Finish() {
-    CM().PopCursor();
+    FCursors.Pop();
     TVector3DArray v;
     for (int i = 0; i < drect->Count(); ++i) v.push_back(drect->GetVertex(i));
     RegisterNewElement("Создание прямоугольника",
@@ -386,7 +386,7 @@ void TPlaceRectangle::Finish() {
 
 void TPlaceRectangle::Abandon() {
     CM().ClearDList();
-    CM().PopCursor();
+    FCursors.Pop();
     App().Listener().DynamicDraw = false;
     Prompt(StartPointPrompt);
     if (TDrawAssistant* da = ActiveDrawAid()) {
@@ -431,8 +431,8 @@ TVector3DArray RegularPolygonVertices(int method, int sides, double radius, cons
 
 TPlacePolygon::TPlacePolygon() {
     TPLEvents& ev = Events();
-    ev.OnActivateCommand = [] {
-        CM().PushCursor(PlaceIdleCursor);
+    ev.OnActivateCommand = [this] {
+        FCursors.Push(PlaceIdleCursor);
         Prompt(StartPointPrompt);
     };
     ev.OnDeactivateCommand = [this] {
@@ -440,7 +440,7 @@ TPlacePolygon::TPlacePolygon() {
         StoreSetting("PolygonEdgesNumber", e_number);
         StoreSetting("PolygonCircleRadius", c_radius);
         CM().ClearDList();
-        CM().PopCursor();
+        FCursors.Pop();
     };
     ev.OnDataMBDown = [this](IView* v, TShiftState, std::int32_t, std::int32_t, TVector3D& pt, bool&) {
         DataPoint(v, pt);
@@ -506,7 +506,7 @@ void TPlacePolygon::DataPoint(IView* view, const TVector3D& pt) {
         if (!dshape) return;
         dshape->SetGraphicAttributes(App().GAttributes);
         CM().AddDynamicElement(dshape.get(), true);
-        CM().PushCursor(PlaceRubberCursor);
+        FCursors.Push(PlaceRubberCursor);
         App().Listener().DynamicDraw = true;
         FStarted = true;
         Prompt("Укажите длину элемента и направление оси X");
@@ -524,7 +524,7 @@ bool TPlacePolygon::Update(const TVector3D& pt) {
 
 void TPlacePolygon::Finish() {
     FStarted = false;
-    CM().PopCursor();
+    FCursors.Pop();
     TVector3DArray v;
     for (int i = 0; i < dshape->Count(); ++i) v.push_back(dshape->GetVertex(i));
     RegisterNewElement("Создание многоугольника",
@@ -539,7 +539,7 @@ void TPlacePolygon::Finish() {
 
 void TPlacePolygon::Abandon() {
     CM().ClearDList();
-    CM().PopCursor();
+    FCursors.Pop();
     App().Listener().DynamicDraw = false;
     Prompt(StartPointPrompt);
     if (TDrawAssistant* da = ActiveDrawAid()) da->Stop();

@@ -8,6 +8,7 @@
 // - "Place Polygon" (`TPlacePolygon`): a regular polygon inscribed in a circle, circumscribed
 //   about it, or built on one edge.
 // Each element is one undo operation of the active drawing.
+#include "engine/commands/common/CursorStack.h"
 #include "engine/app/commands/PCommand.h"
 #include "engine/commands/place2d/PanelModel.h"
 #include "engine/foundation/Types3D.h"
@@ -61,6 +62,7 @@ private:
     std::unique_ptr<TPLLine> dline;
     std::unique_ptr<TPLinearElement> temp_elem;
     TVector3D last_point, start_point;
+    commands::TCursorStack FCursors;  // the cursors it pushed
 };
 
 class TPlaceRectangle final : public TPLCommand {
@@ -90,6 +92,7 @@ private:
     bool Rotated = false, FStarted = false, x_defined = false;
     std::unique_ptr<TPLShape> drect;
     TVector3D start_point, ax{1, 0, 0}, ay{0, 1, 0};
+    commands::TCursorStack FCursors;  // the cursors it pushed
 };
 
 class TPlacePolygon final : public TPLCommand {
@@ -123,6 +126,7 @@ private:
     double c_radius = 0;
     std::unique_ptr<TPLShape> dshape;
     TVector3D start_point, n{0, 0, 1};
+    commands::TCursorStack FCursors;  // the cursors it pushed
 };
 
 // The vertices of a regular polygon with n sides by the method (0 inscribed, 1 circumscribed,

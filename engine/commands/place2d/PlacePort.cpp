@@ -39,13 +39,13 @@ TPlacePort::TPlacePort() {
     TPLEvents& ev = Events();
     ev.OnActivateCommand = [this] {
         App().CommandManager().ClearDList();
-        App().CommandManager().PushCursor(PlaceRubberCursor);
+        FCursors.Push(PlaceRubberCursor);
         Prompt(InsertionPrompt);
         FCon = TPG_Conic3D::Cone({0, 0, 0}, {0, 0, 1}, 1.0, 0, true);
     };
     ev.OnDeactivateCommand = [this] {
         FCon.reset();
-        App().CommandManager().PopCursor();
+        FCursors.Pop();
     };
     ev.OnDataMBDown = [this](IView*, TShiftState, std::int32_t, std::int32_t, TVector3D& pt, bool& brk) {
         brk = true;

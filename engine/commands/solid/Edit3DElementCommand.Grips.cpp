@@ -116,7 +116,7 @@ void TModify3DElementCommand::BeginModify() {
     if (!o || FStarted) return;
     FStarted = true;
     aelement = o->CopyElement();
-    CM().PushCursor(RubberCursor);
+    FCursors.Push(RubberCursor);
     CM().AddDynamicElement(aelement.get(), false);
     CM().Origin = {};
     CM().ModMatrix = IdentityMatrix;
@@ -289,7 +289,7 @@ void TModify3DElementCommand::Deactivate() {
     CM().ModMatrix = IdentityMatrix;
     CM().DynamicPlace = false;
     CM().ClearDList();
-    if (FStarted) CM().PopCursor();
+    if (FStarted) FCursors.Pop();
     FStarted = false;
     App().Listener().DynamicDraw = false;
     EditMode = MoveMode = RotateMode = false;

@@ -167,7 +167,7 @@ TEdit3DElementCommand::TEdit3DElementCommand() {
         if (FId != 0) {
             FPanel->OnApplyParams = nullptr;
             FPanel->DeleteControls();
-            CM().PopCursor();
+            FCursors.Pop();
             FId = 0;
         }
     };
@@ -229,7 +229,7 @@ void TEdit3DElementCommand::Picked() {
     pars = FPanel->params;
     EndPick();
     FPanel->OnApplyParams = [this](int tag) { ApplyParams(tag); };
-    CM().PushCursor(IdleCursor);
+    FCursors.Push(IdleCursor);
     Prompt("Введите значения параметров");
     FPanel->SetCaption(loc.L(std::string("Редактирование ") + loc.L(k.word)));
     FPanel->UpdatePSize();
@@ -260,7 +260,7 @@ void TEdit3DElementCommand::Close() {
     pars.clear();
     FPanel->SetCaption(LocStrings().L(EditCaption));
     FPanel->UpdatePSize();
-    CM().PopCursor();
+    FCursors.Pop();
     CM().DrawAll();
     StartPicking();
 }

@@ -10,6 +10,7 @@
 //   click changes the element as one undo operation and ends the command. The centre grip moves
 //   the element, the rotation grips turn it about one of its axes, the vertex, radius, point and
 //   angle grips reshape it.
+#include "engine/commands/common/CursorStack.h"
 #include "engine/app/commands/PCommand.h"
 #include "engine/commands/common/PickElementCommand.h"
 #include "engine/foundation/Types3D.h"
@@ -43,6 +44,7 @@ private:
     std::int32_t FFile = -1, FId = 0;  // the element edited, by drawing and id
     bool IsSolid = true;
     std::vector<double> pars;
+    commands::TCursorStack FCursors;  // the cursors it pushed
 };
 
 class TModify3DElementCommand final : public TPLCommand {
@@ -71,6 +73,7 @@ private:
     bool EditMode = false, MoveMode = false, RotateMode = false, FStarted = false;
     std::int32_t VIndex = 0;
     TVector3D pt1, pt2, sx{1, 0, 0}, sy{0, 1, 0}, sz{0, 0, 1};
+    commands::TCursorStack FCursors;  // the cursors it pushed
 };
 
 // "Edit 3DElement", then "Modify 3DElement" with its grip launch.

@@ -79,7 +79,7 @@ void TPExtrudeCommand::Picked() {
         da->SetOrigin(st_point);
         da->Start();
     }
-    CM().PushCursor(RubberCursor);
+    FCursors.Push(RubberCursor);
 }
 
 void TPExtrudeCommand::LockDirection(bool on) {
@@ -142,7 +142,7 @@ void TPExtrudeCommand::Place(IView* view, TVector3D& pt) {
     CM().ClearDList();
     App().Listener().DynamicDraw = false;
     Create();
-    CM().PopCursor();
+    FCursors.Pop();
     FDragging = false;
     StartPicking();
 }
@@ -157,7 +157,7 @@ void TPExtrudeCommand::Abandon() {
     LockDirection(false);
     CM().ClearDList();
     extr.reset();
-    CM().PopCursor();
+    FCursors.Pop();
     App().Listener().DynamicDraw = false;
     FDragging = false;
     StartPicking();
@@ -172,7 +172,7 @@ void TPExtrudeCommand::Deactivate() {
     } else {
         LockDirection(false);
         CM().ClearDList();
-        if (FDragging) CM().PopCursor();
+        if (FDragging) FCursors.Pop();
         App().Listener().DynamicDraw = false;
         FDragging = false;
     }

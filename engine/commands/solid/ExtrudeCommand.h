@@ -6,6 +6,7 @@
 // is a solid when "Тело" is chosen and the profile is closed, else a surface. The picked profile
 // is deleted in the same undo operation "Создание элемента вытягивания" unless "Сохранять
 // профиль" is ticked. After each extrusion the command picks again.
+#include "engine/commands/common/CursorStack.h"
 #include "engine/commands/solid/ProfileSweepCommand.h"
 
 #include <memory>
@@ -54,6 +55,7 @@ private:
     double EDistance = 0;
     TVector3D normal{0, 0, 1}, xaxe{1, 0, 0}, st_point, dir{0, 0, 1}, yv{0, 1, 0};
     std::unique_ptr<TPLExtrudedElement> extr;
+    commands::TCursorStack FCursors;  // the cursors it pushed
 };
 
 void RegisterExtrudeCommand(TCommandManager& cm);

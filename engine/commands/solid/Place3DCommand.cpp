@@ -141,12 +141,12 @@ void TPlace3DCommand::Activate(const std::string& prompt, bool preview, bool dyn
     // are not pushed twice.
     if (FActive) {
         PopRubber();
-        cm.PopCursor();
+        FCursors.Pop();
         PtsCount = 0;
     }
     FActive = true;
     cm.ClearDList();
-    cm.PushCursor(IdleCursor);
+    FCursors.Push(IdleCursor);
     Prompt(prompt);
     if (preview) cm.AddDynamicElement(&Preview(), true);
     if (dynamic) App().Listener().DynamicDraw = true;
@@ -158,7 +158,7 @@ void TPlace3DCommand::Deactivate() {
     App().Listener().DynamicDraw = false;
     cm.ClearDList();
     PopRubber();
-    cm.PopCursor();
+    FCursors.Pop();
     StoreRows();
     cm.DrawAll();
 }
@@ -184,12 +184,12 @@ void TPlace3DCommand::AfterElement(const std::string& prompt, bool hide) {
 }
 
 void TPlace3DCommand::PushRubber() {
-    if (!FRubber) App().CommandManager().PushCursor(RubberCursor);
+    if (!FRubber) FCursors.Push(RubberCursor);
     FRubber = true;
 }
 
 void TPlace3DCommand::PopRubber() {
-    if (FRubber) App().CommandManager().PopCursor();
+    if (FRubber) FCursors.Pop();
     FRubber = false;
 }
 

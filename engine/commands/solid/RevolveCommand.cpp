@@ -97,8 +97,7 @@ void TPRevolveCommand::Picked() {
     EndPick();
     if (AxeDefine && AngleDefine) NewPreview(rot_axe);
     Prompt("Укажите базовую точку вращения");
-    CM().PushCursor(IdleCursor);
-    FPushed = true;
+    FCursors.Push(IdleCursor);
     if (TDrawAssistant* da = DrawAid()) da->SetOrigin(st_point);
 }
 
@@ -152,20 +151,17 @@ void TPRevolveCommand::DataPoint(IView* view, const TVector3D& pt) {
     if (!OriginDefine) {
         st_point = pt;
         DefineRotationAxe();
-        CM().PopCursor();
-        FPushed = false;
+        FCursors.Pop();
         if (!AxeDefine) {
             if (AngleDefine) NewPreview(vf.Y);
             App().Listener().ACPromptMessage = LocStrings().L("Укажите ось вращения");
-            CM().PushCursor(RubberCursor);
-            FPushed = true;
+            FCursors.Push(RubberCursor);
             OriginDefine = true;
         } else if (AngleDefine) {
             Create();
         } else {
             NewPreview(rot_axe);
-            CM().PushCursor(RubberCursor);
-            FPushed = true;
+            FCursors.Push(RubberCursor);
             RotateElementMode(true);
             App().Listener().ACPromptMessage = LocStrings().L("Укажите угол вращения");
             OriginDefine = true;
@@ -205,8 +201,7 @@ void TPRevolveCommand::Create() {
     RotateElementMode(false);
     App().Listener().DynamicDraw = false;
     CM().ClearDList();
-    if (FPushed) CM().PopCursor();
-    FPushed = false;
+    FCursors.Pop();
     Started = OriginDefine = false;
     if (Choice() == ByPoints) AxeDefine = false;
     if (revol) {
@@ -222,8 +217,7 @@ void TPRevolveCommand::Abandon() {
     App().Listener().DynamicDraw = false;
     CM().ClearDList();
     revol.reset();
-    if (FPushed) CM().PopCursor();
-    FPushed = false;
+    FCursors.Pop();
     Started = OriginDefine = false;
     if (Choice() == ByPoints) AxeDefine = false;
     StartPicking();
@@ -248,8 +242,7 @@ void TPRevolveCommand::Deactivate() {
     // Leaves the drawing aid and the cursor as the command found them.
     if (Started) {
         RotateElementMode(false);
-        if (FPushed) CM().PopCursor();
-        FPushed = false;
+        FCursors.Pop();
         Started = false;
     }
 }

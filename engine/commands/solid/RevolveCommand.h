@@ -8,6 +8,7 @@
 // and the profile is closed, else a surface; the profile is deleted in the same undo operation
 // "Создание элемента вращения" unless "Сохранять профиль" is ticked. After each revolution the
 // command picks again.
+#include "engine/commands/common/CursorStack.h"
 #include "engine/commands/solid/ProfileSweepCommand.h"
 
 #include <memory>
@@ -64,7 +65,7 @@ private:
     std::int32_t lastView = 0;
     double RAngle = 0;
     TVector3D st_point, pick_point, xv{1, 0, 0}, rot_axe{0, 0, 1};
-    bool FPushed = false;  // a cursor of the interaction is pushed
+    commands::TCursorStack FCursors;  // the cursor of the interaction
     std::unique_ptr<TPLRevolvedElement> revol;
 };
 

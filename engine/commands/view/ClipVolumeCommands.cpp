@@ -129,10 +129,10 @@ void TDefineClipVolumeCommand::Activate() {
     TClipBox& box = Box();
     if (From2PointMode || From4PointMode) {
         UnselectBox(true);
-        PushCursor(PointsCursor);
+        FCursors.Push(PointsCursor);
         cm.CommandMessage(StartPrompt);
     } else {
-        PushCursor(EditCursor);
+        FCursors.Push(EditCursor);
         cm.AddDynamicElement(&box, false);
         app.ClipVolume.Defined = false;
         cm.Origin = {};
@@ -179,20 +179,9 @@ void TDefineClipVolumeCommand::Deactivate() {
     cm.DynamicPlace = false;
     cm.ClearDList();
     // A definition ended after its first point holds the points cursor under the edit cursor.
-    while (FCursors > 0) PopCursor();
+    FCursors.PopAll();
     app.Listener().DynamicDraw = false;
     ClearModes();
-}
-
-void TDefineClipVolumeCommand::PushCursor(std::int32_t id) {
-    App().CommandManager().PushCursor(id);
-    ++FCursors;
-}
-
-void TDefineClipVolumeCommand::PopCursor() {
-    if (FCursors == 0) return;
-    App().CommandManager().PopCursor();
-    --FCursors;
 }
 
 void TDefineClipVolumeCommand::SetBox(const TVector3D& o, const TVector3D& z, const TVector3D& x, double l, double w,
@@ -307,7 +296,7 @@ void TDefineClipVolumeCommand::DataPoint(const TVector3D& P, bool& handled) {
         if (PtsCount == 0) {
             pt1 = P;
             SetBox(pt1, {0, 0, 1}, {1, 0, 0}, 1, 1, 1);
-            PushCursor(EditCursor);
+            FCursors.Push(EditCursor);
             cm.CommandMessage(From2PointMode ? "Укажите размеры объёма отсечения" : "Укажите длину");
             if (TDrawAssistant* da = commands::DrawAid()) da->SetRotateOnDP(From4PointMode);
             PtsCount = 1;
@@ -364,7 +353,7 @@ void TDefineClipVolumeCommand::Reset(bool& handled) {
     TCommandManager& cm = app.CommandManager();
     if (PtsCount > 0) {
         // The first point pushed the edit cursor over the points cursor, which shows again.
-        PopCursor();
+        FCursors.Pop();
         cm.ClearDList();
         app.ClipVolume.UpdateSlabFromData();
         PtsCount = 0;

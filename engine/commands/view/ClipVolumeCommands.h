@@ -3,6 +3,7 @@
 // a picked element), "Define ClipVolume" (the box by two or four points, or edited through the grips
 // of the drawn box: moved, turned, one face or one corner dragged) and the resident manager
 // "ClipVolumeManager", which opens the panel and keeps the panel and the clip volume in step.
+#include "engine/commands/common/CursorStack.h"
 #include "engine/app/commands/PCommand.h"
 #include "engine/commands/common/PickElementCommand.h"
 #include "engine/foundation/Types3D.h"
@@ -51,11 +52,7 @@ private:
     void EditBox(const TVector3D& P);
     bool FourPointStep(const TVector3D& P, bool take);
     void ClearModes();
-    // The cursors this command pushed, so that its deactivation pops every one of them.
-    void PushCursor(std::int32_t id);
-    void PopCursor();
-
-    std::int32_t FCursors = 0;
+    commands::TCursorStack FCursors;  // the cursors it pushed, all popped when it ends
     bool EditMode = false, MovePlaneMode = false, MoveMode = false, RotateMode = false;
     bool From2PointMode = false, From4PointMode = false;
     std::int32_t PtsCount = 0;

@@ -175,7 +175,7 @@ void TMeasureCommand::MeasureActivate() {
     f.PanelHeight = m.Height;
     ShowMeasureValues();
     if (mtype == mDistance) {
-        app.CommandManager().PushCursor(DistanceIdleCursor);
+        FCursors.Push(DistanceIdleCursor);
         app.CommandManager().CommandMessage("Укажите начальную точку");
         return;
     }
@@ -200,7 +200,7 @@ void TMeasureCommand::MeasureActivate() {
 void TMeasureCommand::MeasureDeactivate() {
     TCADApplication& app = App();
     if (mtype == mDistance)
-        app.CommandManager().PopCursor();
+        FCursors.Pop();
     else if (FPickMode)
         EndPick();
     app.CommandManager().DrawAll();
@@ -317,8 +317,8 @@ void TMeasureCommand::MeasureDataPoint(IView* view, const TVector3D& P) {
             da->SetAngleMode();
             da->SetRotateOnDP(true);
         }
-        app.CommandManager().PopCursor();
-        app.CommandManager().PushCursor(DistanceChainCursor);
+        FCursors.Pop();
+        FCursors.Push(DistanceChainCursor);
         app.Listener().DynamicDraw = true;
         last_vertex = 1;
         app.CommandManager().CommandMessage("Укажите следующую точку");
@@ -383,12 +383,12 @@ void TMeasureCommand::MeasureAfterPaint() {
 void TMeasureCommand::MeasureReset() {
     TCADApplication& app = App();
     if (mtype == mDistance && StartPointed) {
-        app.CommandManager().PopCursor();
+        FCursors.Pop();
         StartPointed = false;
         last_vertex = 0;
         dist_linestr->ClearVertices();
         if (auto* da = commands::ActiveDrawAid()) da->SetRotateOnDP(false);
-        app.CommandManager().PushCursor(DistanceIdleCursor);
+        FCursors.Push(DistanceIdleCursor);
         app.Listener().DynamicDraw = false;
         return;
     }

@@ -4,6 +4,7 @@
 // curve or segment, the radii of a conic, the area, extents and volume of an element. Every mode but
 // the distance mode picks through the picking base, and the pick phase goes on after each result,
 // so the next element can be measured at once. The results go to the command's `TMeasureForm`.
+#include "engine/commands/common/CursorStack.h"
 #include "engine/commands/view/FormMeasure.h"
 #include "engine/commands/common/PickElementCommand.h"
 
@@ -55,7 +56,8 @@ private:
     std::unique_ptr<TPG_Line> dist_line;
     std::array<std::string, 9> values;
     IView* avp = nullptr;
-    TMeasureForm* FForm = nullptr;  // the command's user form
+    TMeasureForm* FForm = nullptr;    // the command's user form
+    commands::TCursorStack FCursors;  // the cursors it pushed
 };
 
 // The key-in "Measure <mode>"; a mode word that names none of the seven does nothing.

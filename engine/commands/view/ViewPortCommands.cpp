@@ -148,7 +148,7 @@ TZoomWindowCommand::TZoomWindowCommand() {
 TZoomWindowCommand::~TZoomWindowCommand() {
     TCADApplication* app = CADApplication();
     if (!FActivated || !app || !app->ListenerAlive()) return;
-    app->CommandManager().PopCursor();
+    FCursors.Pop();
     app->Listener().DynamicDraw = false;
     app->Listener().ACDescription = ac_desc;
     app->CommandManager().CommandMessage(ac_prompt);
@@ -158,7 +158,7 @@ void TZoomWindowCommand::Activate() {
     TCADApplication& app = *CADApplication();
     TPLListener& l = app.Listener();
     if (!FActivated) {
-        app.CommandManager().PushCursor(ZoomCursor);
+        FCursors.Push(ZoomCursor);
         ac_desc = l.ACDescription;
         ac_prompt = l.ACPromptMessage;
         FActivated = true;

@@ -3,6 +3,7 @@
 // delete, show and hide, arrange, the popup menu and the grid lock; and the command "View
 // ZoomWindow" (`TZoomWindowCommand`), with which the user drags a rectangle in a view and the view
 // zooms to it. Views are addressed by "ALL" or by a view number.
+#include "engine/commands/common/CursorStack.h"
 #include "engine/app/commands/PCommand.h"
 #include "engine/foundation/Types3D.h"
 
@@ -44,6 +45,7 @@ private:
     bool FActivated = false;
     TFence FNC;
     std::string ac_desc, ac_prompt;
+    commands::TCursorStack FCursors;  // the cursors it pushed
 };
 
 void RegisterViewPortCommands(TCommandManager& cm);
