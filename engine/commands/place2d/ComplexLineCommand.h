@@ -4,9 +4,9 @@
 // data point on its first point closes it. One piece becomes that piece (a line, a line string, a
 // filled shape when closed, an arc); several become a complex chain, or a complex shape when
 // closed. Each result is one undo operation; undo takes back the last vertex or arc.
-#include "engine/commands/common/CursorStack.h"
 #include "engine/app/commands/PCommand.h"
 #include "engine/commands/common/CommandContext.h"
+#include "engine/commands/common/CursorStack.h"
 #include "engine/commands/place2d/PanelModel.h"
 #include "engine/commands/place2d/PlaceSupport.h"
 

@@ -2,8 +2,8 @@
 // "Place LocalOrigin" (`TLocalOriginCommand`): one data point becomes the command manager's active
 // local origin, and the command ends; the marker follows the pointer meanwhile. Starting it takes
 // an active local origin away; a reset leaves none. It changes no drawing and needs none.
-#include "engine/commands/common/CursorStack.h"
 #include "engine/app/commands/PCommand.h"
+#include "engine/commands/common/CursorStack.h"
 
 namespace cvp {
 

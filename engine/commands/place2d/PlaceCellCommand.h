@@ -4,8 +4,8 @@
 // values; placed interactively, three points give the insertion point, the size and the rotation
 // of one copy laid into the plane of the view. Each copy is one undo operation "Установка блока".
 // Starting the command again while it runs takes up the active cell anew.
-#include "engine/commands/common/CursorStack.h"
 #include "engine/app/commands/PCommand.h"
+#include "engine/commands/common/CursorStack.h"
 #include "engine/commands/place2d/FormPlaceCell.h"
 #include "engine/foundation/Types3D.h"
 

@@ -9,8 +9,8 @@
 // the next one at once and ends on a reset with nothing placed. Arcs start at the curve's X axis
 // and sweep counter-clockwise about its normal (an arc turning the other way has its normal
 // reversed).
-#include "engine/commands/common/CursorStack.h"
 #include "engine/app/commands/PCommand.h"
+#include "engine/commands/common/CursorStack.h"
 #include "engine/commands/place2d/PanelModel.h"
 #include "engine/foundation/Types3D.h"
 

@@ -8,8 +8,8 @@
 // - "Place Polygon" (`TPlacePolygon`): a regular polygon inscribed in a circle, circumscribed
 //   about it, or built on one edge.
 // Each element is one undo operation of the active drawing.
-#include "engine/commands/common/CursorStack.h"
 #include "engine/app/commands/PCommand.h"
+#include "engine/commands/common/CursorStack.h"
 #include "engine/commands/place2d/PanelModel.h"
 #include "engine/foundation/Types3D.h"
 

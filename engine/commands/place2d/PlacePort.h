@@ -3,8 +3,8 @@
 // ("Точка") or with a direction given by a second point ("Вектор"); while the direction is given a
 // green arrow runs from the origin to the pointer. Each port is one undo operation. Refused while
 // the application works with 2D views only.
-#include "engine/commands/common/CursorStack.h"
 #include "engine/app/commands/PCommand.h"
+#include "engine/commands/common/CursorStack.h"
 #include "engine/commands/place2d/PanelModel.h"
 
 #include <memory>

@@ -10,8 +10,8 @@
 //   click changes the element as one undo operation and ends the command. The centre grip moves
 //   the element, the rotation grips turn it about one of its axes, the vertex, radius, point and
 //   angle grips reshape it.
-#include "engine/commands/common/CursorStack.h"
 #include "engine/app/commands/PCommand.h"
+#include "engine/commands/common/CursorStack.h"
 #include "engine/commands/common/PickElementCommand.h"
 #include "engine/foundation/Types3D.h"
 

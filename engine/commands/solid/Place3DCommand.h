@@ -8,8 +8,8 @@
 // is measured from the pointer and shown in the row while the pointer moves. A change on the panel
 // goes to the preview element at once. When the command ends it stores each row (a fixed row's
 // value, else the integer 0) and "3DElementType" (solid or surface, shared by every solid command).
-#include "engine/commands/common/CursorStack.h"
 #include "engine/app/commands/PCommand.h"
+#include "engine/commands/common/CursorStack.h"
 #include "engine/commands/solid/FormParams3DElement.h"
 #include "engine/foundation/Types3D.h"
 

@@ -3,8 +3,8 @@
 // a picked element), "Define ClipVolume" (the box by two or four points, or edited through the grips
 // of the drawn box: moved, turned, one face or one corner dragged) and the resident manager
 // "ClipVolumeManager", which opens the panel and keeps the panel and the clip volume in step.
-#include "engine/commands/common/CursorStack.h"
 #include "engine/app/commands/PCommand.h"
+#include "engine/commands/common/CursorStack.h"
 #include "engine/commands/common/PickElementCommand.h"
 #include "engine/foundation/Types3D.h"
 

@@ -5,8 +5,8 @@
 // the distance mode picks through the picking base, and the pick phase goes on after each result,
 // so the next element can be measured at once. The results go to the command's `TMeasureForm`.
 #include "engine/commands/common/CursorStack.h"
-#include "engine/commands/view/FormMeasure.h"
 #include "engine/commands/common/PickElementCommand.h"
+#include "engine/commands/view/FormMeasure.h"
 
 #include <array>
 #include <memory>

@@ -3,8 +3,8 @@
 // delete, show and hide, arrange, the popup menu and the grid lock; and the command "View
 // ZoomWindow" (`TZoomWindowCommand`), with which the user drags a rectangle in a view and the view
 // zooms to it. Views are addressed by "ALL" or by a view number.
-#include "engine/commands/common/CursorStack.h"
 #include "engine/app/commands/PCommand.h"
+#include "engine/commands/common/CursorStack.h"
 #include "engine/foundation/Types3D.h"
 
 #include <cstdint>
