@@ -1,6 +1,7 @@
 #include "workspace/CollisionFunctions.h"
 
 #include "engine/foundation/VectorArithmetic.h"
+#include "engine/foundation/VectorOperators.h"
 
 #include <algorithm>
 #include <array>
@@ -9,10 +10,8 @@
 namespace cvp {
 namespace {
 
-TVector3D Sub(const TVector3D& a, const TVector3D& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-TVector3D Add(const TVector3D& a, const TVector3D& b) { return Vec3DAdd(a, b); }
-
-TVector3D Unit(const TVector3D& v) {
+// The vector scaled to length one; any length but zero counts.
+TVector3D Direction(const TVector3D& v) {
     const double len = Vec3DLength(v);
     return len == 0 ? v : Vec3DScale(v, 1.0 / len);
 }
@@ -26,25 +25,25 @@ struct TBox {
 };
 
 TBox BoxOf(const TCollisionSlab& s) {
-    const TVector3D x = Sub(s.VertX, s.vert0), y = Sub(s.VertY, s.vert0), z = Sub(s.vertZ, s.vert0);
-    return {s.vert0, x, y, z, Add(Add(Add(s.vert0, x), y), z)};
+    const TVector3D x = s.VertX - s.vert0, y = s.VertY - s.vert0, z = s.vertZ - s.vert0;
+    return {s.vert0, x, y, z, s.vert0 + x + y + z};
 }
 
 }  // namespace
 
 bool SegmentCrossesTriangle(const TVector3D& p1, const TVector3D& p2, const TVector3D& a, const TVector3D& b,
                             const TVector3D& c) {
-    TVector3D n = Vec3DCross(Sub(b, a), Sub(c, a));
+    TVector3D n = Vec3DCross(b - a, c - a);
     for (int i = 0; i < 3; ++i)
         if (!std::isfinite(n[i])) n[i] = 0;
-    n = Unit(n);
-    const TVector3D dir = Sub(p2, p1);
+    n = Direction(n);
+    const TVector3D dir = p2 - p1;
     const double d = Vec3DDot(n, dir);
     if (std::fabs(d) < 1e-9) return false;
-    const double t = Vec3DDot(n, Sub(a, p1)) / d;
+    const double t = Vec3DDot(n, a - p1) / d;
     if (t < 0 || t > 1) return false;
-    const TVector3D P = Add(p1, Vec3DScale(dir, t));
-    const TVector3D u1 = Unit(Sub(a, P)), u2 = Unit(Sub(b, P)), u3 = Unit(Sub(c, P));
+    const TVector3D P = p1 + Vec3DScale(dir, t);
+    const TVector3D u1 = Direction(a - P), u2 = Direction(b - P), u3 = Direction(c - P);
     const double sum = (Angle(u1, u2) + Angle(u2, u3) + Angle(u3, u1)) * 57.29577951308232;
     return std::fabs(sum - 360) <= 0.001;
 }
@@ -52,21 +51,21 @@ bool SegmentCrossesTriangle(const TVector3D& p1, const TVector3D& p2, const TVec
 bool EdgesCrossFaces(const TCollisionSlab& A, const TCollisionSlab& B) {
     const TBox a = BoxOf(A);
     const TVector3D O = a.O, F = a.F, x = a.X, y = a.Y, z = a.Z;
-    const std::array<TCollisionLine, 12> edges = {{{O, Add(O, x)},
-                                                   {O, Add(O, y)},
-                                                   {O, Add(O, z)},
-                                                   {F, Add(Add(O, y), z)},
-                                                   {F, Add(Add(O, x), z)},
-                                                   {F, Add(Add(O, x), y)},
-                                                   {Add(Add(O, x), y), Add(O, x)},
-                                                   {Add(Add(O, x), y), Add(O, y)},
-                                                   {Add(O, z), Add(Add(O, x), z)},
-                                                   {Add(O, z), Add(Add(O, y), z)},
-                                                   {Add(O, x), Add(Add(O, x), z)},
-                                                   {Add(O, y), Add(Add(O, y), z)}}};
+    const std::array<TCollisionLine, 12> edges = {{{O, O + x},
+                                                   {O, O + y},
+                                                   {O, O + z},
+                                                   {F, O + y + z},
+                                                   {F, O + x + z},
+                                                   {F, O + x + y},
+                                                   {O + x + y, O + x},
+                                                   {O + x + y, O + y},
+                                                   {O + z, O + x + z},
+                                                   {O + z, O + y + z},
+                                                   {O + x, O + x + z},
+                                                   {O + y, O + y + z}}};
     const TBox b = BoxOf(B);
-    const TVector3D o = b.O, f = b.F, bx = Add(o, b.X), by = Add(o, b.Y), bz = Add(o, b.Z);
-    const TVector3D bxz = Add(bx, b.Z), byz = Add(by, b.Z), bxy = Add(bx, b.Y);
+    const TVector3D o = b.O, f = b.F, bx = o + b.X, by = o + b.Y, bz = o + b.Z;
+    const TVector3D bxz = bx + b.Z, byz = by + b.Z, bxy = bx + b.Y;
     const std::array<std::array<TVector3D, 3>, 12> triangles = {{{o, bx, bxz},
                                                                  {o, bz, bxz},
                                                                  {o, by, byz},

@@ -6,6 +6,7 @@
 #include "engine/cells/KM3TCell.h"
 #include "engine/elements/PLSlab.h"
 #include "engine/foundation/VectorArithmetic.h"
+#include "engine/foundation/VectorOperators.h"
 #include "infosystem/uOstrand.h"
 #include "infosystem/uQsObjectList.h"
 #include "infrastructure/CvLogs.h"
@@ -26,10 +27,6 @@ namespace cvp {
 namespace {
 
 const char* BoolText(bool v) { return v ? "-1" : "0"; }
-
-TVector3D Sub(const TVector3D& a, const TVector3D& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-
-TVector3D ToD(const TVector3F& v) { return {v.x, v.y, v.z}; }
 
 TCollisionSlab RangeSlab(const TRange3D& r) {
     return TCollisionSlab{
@@ -75,7 +72,7 @@ TVector4F TFacilityFragment::FragmentColor(int red, int green, int blue, int pic
 
 std::array<std::array<double, 4>, 6> TFacilityFragment::ClipPlanes(const TVector3D& O, const TVector3D& X,
                                                                    const TVector3D& Y, const TVector3D& Z) {
-    const TVector3D x = Sub(X, O), y = Sub(Y, O), z = Sub(Z, O);
+    const TVector3D x = X - O, y = Y - O, z = Z - O;
     const std::pair<TVector3D, TVector3D> faces[6] = {
         {Vec3DCross(y, z), O},
         {Vec3DCross(z, x), O},
@@ -150,9 +147,9 @@ void TFacilityFragment::SetOrigin(const TVector3D& v) { SetPoint("anOrigin", v);
 void TFacilityFragment::SetXVertex(const TVector3D& v) { SetPoint("anXVertex", v); }
 void TFacilityFragment::SetYVertex(const TVector3D& v) { SetPoint("anYVertex", v); }
 void TFacilityFragment::SetZVertex(const TVector3D& v) { SetPoint("anZVertex", v); }
-double TFacilityFragment::Length() const { return Vec3DLength(Sub(XVertex(), Origin())); }
-double TFacilityFragment::Width() const { return Vec3DLength(Sub(YVertex(), Origin())); }
-double TFacilityFragment::Height() const { return Vec3DLength(Sub(ZVertex(), Origin())); }
+double TFacilityFragment::Length() const { return Vec3DLength(XVertex() - Origin()); }
+double TFacilityFragment::Width() const { return Vec3DLength(YVertex() - Origin()); }
+double TFacilityFragment::Height() const { return Vec3DLength(ZVertex() - Origin()); }
 
 // ---- the box --------------------------------------------------------------------------------
 
@@ -160,8 +157,8 @@ std::unique_ptr<TPLSlab> TFacilityFragment::CreateSlabObject() {
     TTraceRec trace = Log::TraceMethod("TFacilityFragment.CreateSlabObject");
     try {
         const TVector3D o = Origin();
-        auto slab = TPLSlab::Slab(o, Vec3DNormalizeTo3F(Sub(XVertex(), o)), Vec3DNormalizeTo3F(Sub(ZVertex(), o)),
-                                  Length(), Width(), Height(), true);
+        auto slab = TPLSlab::Slab(o, Vec3DNormalizeTo3F(XVertex() - o), Vec3DNormalizeTo3F(ZVertex() - o), Length(),
+                                  Width(), Height(), true);
         SetElementObject(slab.get(), this);
         return slab;
     } catch (const std::exception& e) {
@@ -222,8 +219,8 @@ void TFacilityFragment::UpdateSlabByGeometry() {
             FObj = FOwnSlab.get();
         }
         const TVector3D o = Origin();
-        FObj->SetParams(o, Vec3DNormalizeTo3F(Sub(ZVertex(), o)), Vec3DNormalizeTo3F(Sub(XVertex(), o)), Length(),
-                        Width(), Length(), Width(), Height(), 0, 0, true);
+        FObj->SetParams(o, Vec3DNormalizeTo3F(ZVertex() - o), Vec3DNormalizeTo3F(XVertex() - o), Length(), Width(),
+                        Length(), Width(), Height(), 0, 0, true);
     } catch (const std::exception& e) {
         Fail("TFacilityFragment.UpdateSlabByGeometry",
              "Ошибка. Не удалось обновить фигуру объёма отсечения фрагмента \"%s\" элемента \"%s\" из атрибутов", e);
@@ -237,9 +234,9 @@ void TFacilityFragment::UpdateGeometryBySlab() {
         const TVector3D o = FObj->Origin();
         BeginUpdate();
         SetOrigin(o);
-        SetXVertex(Vec3DAdd(o, Vec3DScale(ToD(FObj->X_Axe()), FObj->Length())));
-        SetYVertex(Vec3DAdd(o, Vec3DScale(ToD(FObj->Y_Axe()), FObj->Width())));
-        SetZVertex(Vec3DAdd(o, Vec3DScale(ToD(FObj->Z_Axe()), FObj->Height())));
+        SetXVertex(Vec3DAdd(o, Vec3DScale(Vector3FTo3D(FObj->X_Axe()), FObj->Length())));
+        SetYVertex(Vec3DAdd(o, Vec3DScale(Vector3FTo3D(FObj->Y_Axe()), FObj->Width())));
+        SetZVertex(Vec3DAdd(o, Vec3DScale(Vector3FTo3D(FObj->Z_Axe()), FObj->Height())));
         EndUpdate();
     } catch (const std::exception& e) {
         AbortUpdate();

@@ -9,6 +9,7 @@
 #include "engine/elements/PLSlab.h"
 #include "engine/foundation/MatrixArithmetic.h"
 #include "engine/foundation/VectorArithmetic.h"
+#include "engine/foundation/VectorOperators.h"
 #include "infosystem/uOstrand.h"
 #include "infosystem/uQsCore.h"
 #include "infosystem/uQsObjectList.h"
@@ -34,13 +35,9 @@ namespace cvp {
 
 namespace {
 
-double Length(const TVector3D& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
-TVector3D Minus(const TVector3D& a, const TVector3D& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-
-TVector3D ToD(const TVector3F& v) { return {v.x, v.y, v.z}; }
 // The unit vector in single precision; zero for a vector of no length.
 TVector3F UnitF(const TVector3D& v) {
-    if (!(Length(v) > 1e-7)) return {0, 0, 0};
+    if (!(Len(v) > 1e-7)) return {0, 0, 0};
     return Vec3DNormalizeTo3F(v);
 }
 
@@ -207,7 +204,7 @@ void TPhantom::FitCallout(IView* aView) {
     const TRange3D& r = FObj->Range();
     const TVector3D lo{r.Xmin, r.Ymin, r.Zmin}, hi{r.Xmax, r.Ymax, r.Zmax};
     const TVector3D c = Vec3DScale(Vec3DAdd(lo, hi), 0.5);
-    const double d = Length(Minus(hi, lo)) / 2 + 10;
+    const double d = Len(hi - lo) / 2 + 10;
     const TVector3D at = Vec3DAdd(c, Vec3DScale(v, d));
     std::shared_ptr<TTxtStyle> style = FTextObj->TextStyle();
     if (!style) return;
@@ -322,7 +319,7 @@ void TCylinderPhantom::SetAlpha(float v) {
 }
 
 double TCylinderPhantom::BaseArea() const { return PhantomMath::CylinderBaseArea(Radius()); }
-double TCylinderPhantom::GetHeight() { return Length(Minus(EndPoint(), StartPoint())); }
+double TCylinderPhantom::GetHeight() { return Len(EndPoint() - StartPoint()); }
 
 void TCylinderPhantom::SetHeight(double Value) {
     TPLConicElement* body = Element();
@@ -352,9 +349,9 @@ void TCylinderPhantom::Load(TPLFile* aOwner) {
         const double R = Radius() + 1;
         if (R == 0) return;
         TVector3F z, x;
-        Frame(Minus(q, p), z, x);
+        Frame(q - p, z, x);
         const std::string type = PhantomType();
-        body->SetParams(p, z, x, R, R, Length(Minus(q, p)), 0, 0, 0, 0, SolidType(type));
+        body->SetParams(p, z, x, R, R, Len(q - p), 0, 0, 0, 0, SolidType(type));
         std::unique_ptr<TPLConicElement> cap;
         if (const TCapPlace place = CapPlace(type); place != TCapPlace::None) {
             cap = TPLConicElement::Cylinder({0, 0, 0}, {10, 0, 0}, 5, true);
@@ -374,7 +371,7 @@ void TCylinderPhantom::UpdateGeometry() {
     const double R = body->Radius1(), r = R - 1;
     const TVector3D p = body->PointStart(), q = body->PointEnd();
     TVector3F z, x;
-    Frame(Minus(q, p), z, x);
+    Frame(q - p, z, x);
     if (auto* cap = dynamic_cast<TPLConicElement*>(FCap)) try {
             cap->SetParams(CapPlace(PhantomType()) == TCapPlace::End ? q : p, z, x, R, R, 0, 0, 0, 0, 0, true);
             cap->SetAlphaValue(1.0f);
@@ -408,33 +405,33 @@ void TBarPhantom::SetOrigin(const TVector3D& v) { SetVector("phantomVertexCoordi
 void TBarPhantom::SetXVertex(const TVector3D& v) { SetVector("phantomXCoordinateFromVertex", v); }
 void TBarPhantom::SetYVertex(const TVector3D& v) { SetVector("phantomYCoordinateFromVertex", v); }
 void TBarPhantom::SetZVertex(const TVector3D& v) { SetVector("phantomZCoordinateFromVertex", v); }
-double TBarPhantom::Length() const { return cvp::Length(Minus(XVertex(), Origin())); }
-double TBarPhantom::Width() const { return cvp::Length(Minus(YVertex(), Origin())); }
-double TBarPhantom::GetHeight() { return cvp::Length(Minus(ZVertex(), Origin())); }
+double TBarPhantom::Length() const { return Len(XVertex() - Origin()); }
+double TBarPhantom::Width() const { return Len(YVertex() - Origin()); }
+double TBarPhantom::GetHeight() { return Len(ZVertex() - Origin()); }
 TPLSlab* TBarPhantom::Element() const { return dynamic_cast<TPLSlab*>(FObj); }
 
 void TBarPhantom::SetLength(double v) {
     if (TPLSlab* slab = Element()) {
         slab->SetLength(v);
-        SetXVertex(Vec3DAdd(Origin(), Vec3DScale(ToD(slab->X_Axe()), v)));
+        SetXVertex(Vec3DAdd(Origin(), Vec3DScale(Vector3FTo3D(slab->X_Axe()), v)));
     }
 }
 void TBarPhantom::SetWidth(double v) {
     if (TPLSlab* slab = Element()) {
         slab->SetWidth(v);
-        SetYVertex(Vec3DAdd(Origin(), Vec3DScale(ToD(slab->Y_Axe()), v)));
+        SetYVertex(Vec3DAdd(Origin(), Vec3DScale(Vector3FTo3D(slab->Y_Axe()), v)));
     }
 }
 void TBarPhantom::SetHeight(double Value) {
     if (TPLSlab* slab = Element()) {
         slab->SetHeight(Value);
-        SetZVertex(Vec3DAdd(Origin(), Vec3DScale(ToD(slab->Z_Axe()), Value)));
+        SetZVertex(Vec3DAdd(Origin(), Vec3DScale(Vector3FTo3D(slab->Z_Axe()), Value)));
     }
 }
 
 double TBarPhantom::LargestFaceArea() const {
     const TVector3D o = Origin();
-    return PhantomMath::BarLargestFaceArea(Length(), Width(), cvp::Length(Minus(ZVertex(), o)));
+    return PhantomMath::BarLargestFaceArea(Length(), Width(), Len(ZVertex() - o));
 }
 
 double TBarPhantom::CalculatePhantomVolume() {
@@ -446,7 +443,7 @@ void TBarPhantom::Load(TPLFile* aOwner) {
     FLoaded = false;
     try {
         const TVector3D O = Origin(), Z = ZVertex(), X = XVertex();
-        const TVector3F x = UnitF(Minus(X, O)), z = UnitF(Minus(Z, O));
+        const TVector3F x = UnitF(X - O), z = UnitF(Z - O);
         const std::string type = PhantomType();
         auto body = TPLSlab::Slab(O, x, z, Length(), Width(), GetHeight(), SolidType(type));
         std::unique_ptr<TPLSlab> cap;
@@ -465,7 +462,8 @@ void TBarPhantom::UpdateGeometry() {
     if (!slab) return;
     try {
         const TVector3D O = slab->Origin();
-        const TVector3D X = ToD(slab->X_Axe()), Y = ToD(slab->Y_Axe()), Z = ToD(slab->Z_Axe());
+        const TVector3D X = Vector3FTo3D(slab->X_Axe()), Y = Vector3FTo3D(slab->Y_Axe()),
+                        Z = Vector3FTo3D(slab->Z_Axe());
         const double L = slab->Length(), W = slab->Width(), H = slab->Height();
         const TVector3D top = Vec3DAdd(O, Vec3DScale(Z, H));
         if (auto* cap = dynamic_cast<TPLSlab*>(FCap)) {

@@ -1,5 +1,6 @@
 #include "workspace/uPhantomGeometryErrors.h"
 
+#include "engine/foundation/VectorOperators.h"
 #include "infrastructure/CvLogs.h"
 #include "platform/Format.h"
 
@@ -27,9 +28,6 @@ std::string Trim(const std::string& s) {
     if (b == std::string::npos) return {};
     return s.substr(b, s.find_last_not_of(" \t") - b + 1);
 }
-
-double Length(const TVector3D& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
-TVector3D Minus(const TVector3D& a, const TVector3D& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
 
 }  // namespace
 
@@ -75,8 +73,8 @@ bool TPhantomGeometryErrors::ParseCoordinates(const std::string& text, TVector3D
 }
 
 bool TPhantomGeometryErrors::IsPerpendicular(const TVector3D& origin, const TVector3D& A, const TVector3D& B) {
-    const TVector3D a = Minus(A, origin), b = Minus(B, origin);
-    const double la = Length(a), lb = Length(b);
+    const TVector3D a = A - origin, b = B - origin;
+    const double la = Len(a), lb = Len(b);
     if (!(la > 0) || !(lb > 0) || !std::isfinite(la) || !std::isfinite(lb)) {
         Log::Error(kSrcPerpendicular, "Ребро нулевой длины: угол между ребрами не определен");
         return false;
@@ -164,7 +162,7 @@ bool TPhantomGeometryErrors::CheckGeometry(IPhantomValues& values, TQsObject* no
             }
             if (!type) break;
             if (start && end && t) {
-                const double h = Length(Minus(*end, *start));
+                const double h = Len(*end - *start);
                 if (values.IsObject(type, "phantomHollow11") && h < 2 * *t) problem(CylinderHeight);
                 if (oneCap && h < *t) problem(CylinderHeight);
             }
@@ -182,11 +180,11 @@ bool TPhantomGeometryErrors::CheckGeometry(IPhantomValues& values, TQsObject* no
             if (!IsPerpendicular(*o, *y, *z)) problem(NotPerpendicularYZ);
             if (t && type) {
                 if (!fullBodied) {
-                    if (Length(Minus(*x, *o)) < 2 * *t) problem(EdgeX);
-                    if (Length(Minus(*y, *o)) < 2 * *t) problem(EdgeY);
-                    if (Length(Minus(*z, *o)) < 2 * *t) problem(EdgeZ);
+                    if (Len(*x - *o) < 2 * *t) problem(EdgeX);
+                    if (Len(*y - *o) < 2 * *t) problem(EdgeY);
+                    if (Len(*z - *o) < 2 * *t) problem(EdgeZ);
                 }
-                if (oneCap && Length(Minus(*z, *o)) < *t) problem(BarHeight);
+                if (oneCap && Len(*z - *o) < *t) problem(BarHeight);
             }
             break;
         }
