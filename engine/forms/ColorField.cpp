@@ -41,8 +41,8 @@ TPColorPicker& SharedColorPicker() {
 }
 
 QColor TableColor(const TVector4F& c, bool NearWhiteAsBlack) {
-    const float limit = 1.0f - 1e-4f;
-    if (NearWhiteAsBlack && c.x > limit && c.y > limit && c.z > limit) return QColor(0, 0, 0);
+    constexpr float NearWhite = 1.0f - 1e-4f;  // every channel above it is near white
+    if (NearWhiteAsBlack && c.x > NearWhite && c.y > NearWhite && c.z > NearWhite) return QColor(0, 0, 0);
     const auto channel = [](float v) { return static_cast<int>(std::lround(std::clamp(double(v), 0.0, 1.0) * 255.0)); };
     return QColor(channel(c.x), channel(c.y), channel(c.z));
 }

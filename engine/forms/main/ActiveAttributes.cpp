@@ -355,7 +355,8 @@ void TActiveAttributesBar::LineStylesListChanged() {
 
 void TActiveAttributesBar::SetActiveTransparency(double value) {
     if (!ActiveFile()) return;
-    if (std::fabs(FApp->GAttributes.Transparency - value) < 1e-4) return;
+    constexpr double SmallestChange = 1e-4;
+    if (std::fabs(FApp->GAttributes.Transparency - value) < SmallestChange) return;
     FApp->GAttributes.Transparency = static_cast<float>(value);
     Announce(false, false, true, false, false, false);
 }

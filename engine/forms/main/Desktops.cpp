@@ -97,7 +97,8 @@ TPixelRect ReadViewBounds(ISettingsStore& store, const std::string& key, std::in
     // Whole pixels of the present panel; the small bias keeps a stored 333 / 800 from becoming 332. A
     // fraction that is not a finite number counts as its default.
     const auto px = [](double f, double def, std::int32_t size) {
-        return std::floor((std::isfinite(f) ? f : def) * size + 1e-6);
+        constexpr double Bias = 1e-6;
+        return std::floor((std::isfinite(f) ? f : def) * size + Bias);
     };
     const std::int32_t l = edge(px(store.ReadFloatDef(key, "Left", 0), 0, panelWidth));
     const std::int32_t t = edge(px(store.ReadFloatDef(key, "Top", 0), 0, panelHeight));

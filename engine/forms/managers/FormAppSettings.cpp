@@ -33,6 +33,9 @@ namespace cvp {
 
 namespace {
 
+// A level of detail or geometry tolerance that moves by less is unchanged (no redraw).
+constexpr double SettingChange = 1e-7;
+
 // The hidden values of a variable row.
 constexpr int RoleReadOnly = Qt::UserRole;
 constexpr int RoleNotDeletable = Qt::UserRole + 1;
@@ -388,12 +391,12 @@ void TForm_settings::ApplySettingsBtnClick() {
     const double v = ceTolerance->value();
     if (DynamicLODChB->isChecked()) {
         const auto lod = static_cast<std::int32_t>(std::trunc(v));
-        if (rs.DrawType != dtModeling || std::fabs(rs.Lod - lod) > 1e-7) {
+        if (rs.DrawType != dtModeling || std::fabs(rs.Lod - lod) > SettingChange) {
             rs.DrawType = dtModeling;
             rs.Lod = lod;
             app->CommandManager().DrawAll();
         }
-    } else if (rs.DrawType != dtViewing || std::fabs(rs.GeometryTolerance - v) > 1e-7) {
+    } else if (rs.DrawType != dtViewing || std::fabs(rs.GeometryTolerance - v) > SettingChange) {
         rs.DrawType = dtViewing;
         rs.GeometryTolerance = static_cast<float>(v);
         for (TPLFile* f : app->Files.GetAllFiles())

@@ -5,6 +5,7 @@
 #include "engine/app/commands/CommandManager.h"
 #include "engine/app/document/PLFile.h"
 #include "engine/app/seams/AppUi.h"
+#include "engine/foundation/Types3D.h"
 #include "engine/views/ListColumns.h"
 #include "infrastructure/uloc.h"
 #include "infrastructure/QtText.h"
@@ -255,7 +256,7 @@ void TFRefFiles::cxListLevelsFocusedNodeChanged() {
     const TMatrix4x4D& m = rf->ModifyMatrix();
     const double s = std::sqrt(m[0] * m[0] + m[1] * m[1] + m[2] * m[2]);
     // The offset is shown as it was entered: the translation holds it times the scale.
-    const double k = s > 1e-12 ? s : 1;
+    const double k = s > RoundoffTolerance ? s : 1;
     cxCalcX->setValue(m[12] / k);
     cxCalcY->setValue(m[13] / k);
     cxCalcZ->setValue(m[14] / k);

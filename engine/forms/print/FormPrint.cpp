@@ -36,6 +36,13 @@ namespace cvp {
 
 namespace {
 
+// An image as wide for its page as it is high (ratios this close) fits by its width.
+constexpr double RatioSlack = 1e-7;
+// Paper or model units below this give no scale.
+constexpr double SmallestUnits = 1e-4;
+// An image side this close to the printable area's side (pixels) is inside it.
+constexpr double SideSlack = 1e-6;
+
 std::string L(const char* s) { return LocStrings().L(s); }
 
 const char* const AreaView = "По виду";
@@ -92,7 +99,7 @@ TPrintDocInfo FilePrintableArea(const TPaperInfo& paper, bool landscape) {
 void ComputeScaleAndPosition(TPrintArea& vpa, TPrintDocInfo& pdi, bool fitImage, bool centering) {
     if (fitImage) {
         if (vpa.Width <= 0 || vpa.Height <= 0 || pdi.UsableWidth <= 0 || pdi.UsableHeight <= 0) return;
-        if (vpa.Width / pdi.UsableWidth - vpa.Height / pdi.UsableHeight > -1e-7) {
+        if (vpa.Width / pdi.UsableWidth - vpa.Height / pdi.UsableHeight > -RatioSlack) {
             vpa.Scale = pdi.UsableWidth / vpa.Width;
             pdi.Xpos = 0;
             if (centering) pdi.Ypos = (pdi.UsableHeight - vpa.Height * vpa.Scale) * 0.5;
@@ -317,7 +324,7 @@ void TPrintForm::FormShow() {
     DrawBG = BackGroundCB->isChecked();
     DrawModel = DrawModelCB->isChecked();
     PrintBoudary = PrintBoudaryCB->isChecked();
-    vpa.Scale = ceModelUnits->value() > 1e-4 ? cePaperUnits->value() / ceModelUnits->value() : 1;
+    vpa.Scale = ceModelUnits->value() > SmallestUnits ? cePaperUnits->value() / ceModelUnits->value() : 1;
     PDI.Xpos = ceXposition->value();
     PDI.Ypos = ceYposition->value();
     FFilling = true;
@@ -551,10 +558,10 @@ void TPrintForm::DrawPreview() {
         p.drawLine(a, b);
     };
     const QRectF cut = image.intersected(printable);
-    side(cut.topLeft(), cut.bottomLeft(), image.left() >= printable.left() - 1e-6);
-    side(cut.topRight(), cut.bottomRight(), image.right() <= printable.right() + 1e-6);
-    side(cut.topLeft(), cut.topRight(), image.top() >= printable.top() - 1e-6);
-    side(cut.bottomLeft(), cut.bottomRight(), image.bottom() <= printable.bottom() + 1e-6);
+    side(cut.topLeft(), cut.bottomLeft(), image.left() >= printable.left() - SideSlack);
+    side(cut.topRight(), cut.bottomRight(), image.right() <= printable.right() + SideSlack);
+    side(cut.topLeft(), cut.topRight(), image.top() >= printable.top() - SideSlack);
+    side(cut.bottomLeft(), cut.bottomRight(), image.bottom() <= printable.bottom() + SideSlack);
     p.fillRect(QRectF(image.left(), image.bottom() - 4, 4, 4), Qt::green);
     p.end();
     PSL->setText(Q(SizeLabel(pw, ph)));
@@ -649,7 +656,7 @@ void TPrintForm::CenteringChanged(bool on) {
 }
 
 bool TPrintForm::UnitsEdited(double paperUnits, double modelUnits) {
-    if (paperUnits < 1e-4 || modelUnits < 1e-4) return false;
+    if (paperUnits < SmallestUnits || modelUnits < SmallestUnits) return false;
     vpa.Scale = paperUnits / modelUnits;
     CalcScaleAndPosition();
     DrawPreview();
