@@ -11,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QScreen>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -18,6 +19,19 @@
 namespace cvp {
 
 // --- the tool window -----------------------------------------------------------------------
+
+namespace {
+
+// Brings the layouts below w up to date at once, the innermost first, so that w's size hint
+// takes in what its controls were just given (Qt otherwise does it level by level in posted
+// events).
+void SettleLayouts(QWidget& w) {
+    for (QObject* o : w.children())
+        if (o->isWidgetType()) SettleLayouts(*static_cast<QWidget*>(o));
+    if (QLayout* l = w.layout()) l->activate();
+}
+
+}  // namespace
 
 TStyleToolWindow::TStyleToolWindow(QWidget* parentForm) : TAppChildForm(parentForm) {}
 
@@ -28,6 +42,13 @@ IAppUi& TStyleToolWindow::Ui() const { return CADApplication()->Ui(); }
 void TStyleToolWindow::showEvent(QShowEvent* e) {
     TAppChildForm::showEvent(e);
     FormShow();
+    if (FGrown) return;
+    FGrown = true;
+    // Opened the first time, the window also takes in what the lists just filled ask for.
+    SettleLayouts(*this);
+    QSize first = size().expandedTo(sizeHint());
+    if (QScreen* s = screen()) first = first.boundedTo(s->availableGeometry().size());
+    resize(first.expandedTo(size()));
 }
 
 void TStyleToolWindow::hideEvent(QHideEvent* e) {

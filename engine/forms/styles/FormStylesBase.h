@@ -55,6 +55,9 @@ protected:
     void closeEvent(QCloseEvent* e) override;
     // Runs a key-in ("Dialog TextStyles") through the command manager.
     void ExecuteKeyIn(const std::string& keyIn) { Execute(keyIn); }
+
+private:
+    bool FGrown = false;
 };
 
 // What tells one kind of style window from another.
