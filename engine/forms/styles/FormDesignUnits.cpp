@@ -25,9 +25,11 @@ namespace cvp {
 namespace {
 
 constexpr int kBuiltIn = 4;
+// Two unit sizes this close are one.
+constexpr double kSizeSlack = 1e-4;
 
 // A unit may be the sub unit of master when it is not larger.
-bool SubUnitOf(const TDesignUnit& u, const TDesignUnit& master) { return u.KWU - master.KWU < 1e-4; }
+bool SubUnitOf(const TDesignUnit& u, const TDesignUnit& master) { return u.KWU - master.KWU < kSizeSlack; }
 
 }  // namespace
 

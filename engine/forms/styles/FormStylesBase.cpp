@@ -11,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QScreen>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -18,6 +19,19 @@
 namespace cvp {
 
 // --- the tool window -----------------------------------------------------------------------
+
+namespace {
+
+// Brings the layouts below w up to date at once, the innermost first, so that w's size hint
+// takes in what its controls were just given (Qt otherwise does it level by level in posted
+// events).
+void SettleLayouts(QWidget& w) {
+    for (QObject* o : w.children())
+        if (o->isWidgetType()) SettleLayouts(*static_cast<QWidget*>(o));
+    if (QLayout* l = w.layout()) l->activate();
+}
+
+}  // namespace
 
 TStyleToolWindow::TStyleToolWindow(QWidget* parentForm) : TAppChildForm(parentForm) {}
 
@@ -28,6 +42,13 @@ IAppUi& TStyleToolWindow::Ui() const { return CADApplication()->Ui(); }
 void TStyleToolWindow::showEvent(QShowEvent* e) {
     TAppChildForm::showEvent(e);
     FormShow();
+    if (FGrown) return;
+    FGrown = true;
+    // Opened the first time, the window also takes in what the lists just filled ask for.
+    SettleLayouts(*this);
+    QSize first = size().expandedTo(sizeHint());
+    if (QScreen* s = screen()) first = first.boundedTo(s->availableGeometry().size());
+    resize(first.expandedTo(size()));
 }
 
 void TStyleToolWindow::hideEvent(QHideEvent* e) {
@@ -58,7 +79,9 @@ QToolButton* StripButton(QWidget* parent, const char* glyph, const std::string& 
 }  // namespace
 
 TStylesForm::TStylesForm(QWidget* parentForm, TStyleWindowKind kind)
-    : TStyleToolWindow(parentForm), FKind(std::move(kind)) {
+    : TStyleToolWindow(parentForm),
+      FKind(std::move(kind)),
+      FRows({FKind.DefaultRow, FKind.PendingRename, FKind.SaveNeedsModified}, [this] { return Collection(); }) {
     setObjectName(QString::fromStdString(FKind.ClassName.substr(1)));
     setWindowTitle(QString::fromStdString(LocStrings().L(FKind.Caption)));
     auto* row = new QHBoxLayout(this);
@@ -147,34 +170,42 @@ void TStylesForm::WithoutOwnList(const std::function<void()>& f) {
     FOwnListDetached = was;
 }
 
-int TStylesForm::RowCount() const { return StylesTL->topLevelItemCount(); }
-
 int TStylesForm::FocusedRow() const {
     QTreeWidgetItem* it = StylesTL->currentItem();
     return it ? StylesTL->indexOfTopLevelItem(it) : -1;
 }
 
-std::string TStylesForm::RowText(int row) const {
-    QTreeWidgetItem* it = StylesTL->topLevelItem(row);
-    return it ? it->text(0).toStdString() : std::string();
+void TStylesForm::ShowRows() {
+    const bool was = FFilling;
+    FFilling = true;
+    StylesTL->clear();
+    for (int i = 0; i < FRows.Count(); ++i) {
+        auto* it = new QTreeWidgetItem(StylesTL);
+        it->setText(0, QString::fromStdString(FRows.Text(i)));
+        if (!FRows.IsDefault(i)) it->setFlags(it->flags() | Qt::ItemIsEditable);
+    }
+    FFilling = was;
 }
 
-bool TStylesForm::RowBlue(int row) const {
-    QTreeWidgetItem* it = StylesTL->topLevelItem(row);
-    return it && it->foreground(0).color() == QColor(Qt::blue);
-}
-
-bool TStylesForm::RowBold(int row) const {
-    QTreeWidgetItem* it = StylesTL->topLevelItem(row);
-    return it && it->font(0).bold();
-}
-
-void TStylesForm::SetRowText(int row, const std::string& text) {
+void TStylesForm::ShowRowText(int row) {
     QTreeWidgetItem* it = StylesTL->topLevelItem(row);
     if (!it) return;
     const bool was = FFilling;
     FFilling = true;
-    it->setText(0, QString::fromStdString(text));
+    it->setText(0, QString::fromStdString(FRows.Text(row)));
+    FFilling = was;
+}
+
+void TStylesForm::ShowMarks() {
+    const bool was = FFilling;
+    FFilling = true;
+    for (int i = 0; i < StylesTL->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* it = StylesTL->topLevelItem(i);
+        it->setForeground(0, QColor(FRows.Blue(i) ? Qt::blue : Qt::black));
+        QFont f = it->font(0);
+        f.setBold(FRows.Bold(i));
+        it->setFont(0, f);
+    }
     FFilling = was;
 }
 
@@ -185,23 +216,7 @@ void TStylesForm::FocusRow(int row) {
     FFilling = was;
 }
 
-std::shared_ptr<TNamedObject> TStylesForm::StyleOfRow(int row) const {
-    TNamedObjectsCollection* c = Collection();
-    QTreeWidgetItem* it = StylesTL->topLevelItem(row);
-    if (!c || !it) return nullptr;
-    // Rows are keyed by the name the style had when the row was made.
-    const std::string key = it->data(0, Qt::UserRole).toString().toStdString();
-    std::shared_ptr<TNamedObject> obj = c->GetObjectByIndex(row);
-    if (obj && obj->Name() == key) return obj;
-    if (!c->GetObject(key, obj)) return nullptr;
-    return obj;
-}
-
-bool TStylesForm::RowPendingRename(int row) const {
-    if (!FKind.PendingRename) return false;
-    const std::shared_ptr<TNamedObject> s = StyleOfRow(row);
-    return s && !s->Name().empty() && RowText(row) != s->Name();
-}
+std::shared_ptr<TNamedObject> TStylesForm::StyleOfRow(int row) const { return FRows.StyleOf(row); }
 
 std::shared_ptr<TNamedObject> TStylesForm::ChooseSelected() const {
     TNamedObjectsCollection* c = Collection();
@@ -215,38 +230,14 @@ std::shared_ptr<TNamedObject> TStylesForm::ChooseSelected() const {
 }
 
 void TStylesForm::FillStylesList() {
-    TNamedObjectsCollection* c = Collection();
-    const bool was = FFilling;
-    FFilling = true;
-    if (!c) {
-        StylesTL->clear();
+    if (FRows.Fill(Styles ? Styles->NoStyleText : std::string())) ShowRows();
+    if (!Collection()) {
         FSelectedStyle.reset();
-        FFilling = was;
         return;
     }
-    // The rows are rebuilt whenever they no longer stand for the collection's styles in order;
-    // otherwise they are kept (with a rename that waits for Save).
-    bool same = RowCount() == c->Count();
-    for (int i = 0; same && i < c->Count(); ++i)
-        same = StylesTL->topLevelItem(i)->data(0, Qt::UserRole).toString().toStdString() == c->GetObjectName(i);
-    if (!same) {
-        StylesTL->clear();
-        for (int i = 0; i < c->Count(); ++i) {
-            const std::string name = c->GetObjectName(i);
-            auto* it = new QTreeWidgetItem(StylesTL);
-            const bool isDefault = FKind.DefaultRow && i == 0;
-            it->setText(0, QString::fromStdString(isDefault ? (Styles ? Styles->NoStyleText : std::string()) : name));
-            it->setData(0, Qt::UserRole, QString::fromStdString(name));
-            if (!isDefault) it->setFlags(it->flags() | Qt::ItemIsEditable);
-        }
-    }
-    FFilling = was;
     FSelectedStyle = ChooseSelected();
     ListFilled();
-    int focus = -1;
-    for (int i = 0; FSelectedStyle && i < RowCount(); ++i)
-        if (StyleOfRow(i) == FSelectedStyle) focus = i;
-    FocusRow(focus);
+    FocusRow(FRows.RowOf(FSelectedStyle.get()));
     UpdateForm();
     Selected = false;
 }
@@ -266,35 +257,11 @@ void TStylesForm::UpdateForm() {
 }
 
 void TStylesForm::CheckStyle() {
-    const TNamedObject* s = FSelectedStyle.get();
-    const int row = FocusedRow();
-    const bool pending = row >= 0 && RowPendingRename(row);
-    if (!s || s->Name().empty() || (FKind.DefaultRow && Collection() && s == Collection()->GetObjectByIndex(0).get())) {
-        SaveBtn->setEnabled(false);
-        DeleteBtn->setEnabled(false);
-        RestoreBtn->setEnabled(false);
-    } else {
-        DeleteBtn->setEnabled(true);
-        const bool changed = s->Modified() || pending;
-        SaveBtn->setEnabled(FKind.SaveNeedsModified ? changed : changed || s->IsNew());
-        RestoreBtn->setEnabled(changed && !s->IsNew());
-    }
-    // The marks of every row.
-    TNamedObjectsCollection* c = Collection();
-    const bool was = FFilling;
-    FFilling = true;
-    for (int i = 0; i < RowCount(); ++i) {
-        QTreeWidgetItem* it = StylesTL->topLevelItem(i);
-        const std::shared_ptr<TNamedObject> rs = StyleOfRow(i);
-        const bool isDefault = FKind.DefaultRow && i == 0;
-        bool blue = false;
-        if (rs && !isDefault) blue = rs->Modified() || RowPendingRename(i) || (!FKind.SaveNeedsModified && rs->IsNew());
-        it->setForeground(0, QColor(blue ? Qt::blue : Qt::black));
-        QFont f = it->font(0);
-        f.setBold(rs && c && rs == c->ActiveObject());
-        it->setFont(0, f);
-    }
-    FFilling = was;
+    const TStyleRows::TButtons b = FRows.Buttons(FSelectedStyle.get(), FocusedRow());
+    SaveBtn->setEnabled(b.Save);
+    DeleteBtn->setEnabled(b.Delete);
+    RestoreBtn->setEnabled(b.Restore);
+    ShowMarks();
 }
 
 void TStylesForm::StylesTLFocusedNodeChanged(int row) {
@@ -311,7 +278,7 @@ void TStylesForm::StylesTLClick(int row) {
         FRenameEditing = false;
         return;
     }
-    if (FKind.DefaultRow && row == 0) {
+    if (FRows.IsDefault(row)) {
         // The default style keeps its name.
         Selected = false;
         FRenameEditing = false;
@@ -327,24 +294,9 @@ void TStylesForm::StylesTLClick(int row) {
 
 void TStylesForm::StylesTLEdited(int row, const std::string& text) {
     FRenameEditing = false;
-    const std::shared_ptr<TNamedObject> s = StyleOfRow(row);
-    TNamedObjectsCollection* c = Collection();
-    if (!s || !c) return;
-    SetRowText(row, text);
-    // An empty name or one that another style holds (in any case) gives the old name back.
-    std::shared_ptr<TNamedObject> other;
-    if (text.empty() || (c->GetObject(text, other) && other != s)) {
-        SetRowText(row, s->Name());
-        CheckStyle();
-        return;
-    }
-    if (!FKind.PendingRename) {
-        s->SetName(text);
-        // The row's key follows the style.
-        if (QTreeWidgetItem* it = StylesTL->topLevelItem(row))
-            it->setData(0, Qt::UserRole, QString::fromStdString(text));
-        if (OnRename) OnRename(StylesTL);
-    }
+    const TStyleRows::TRename r = FRows.Rename(row, text);
+    ShowRowText(row);
+    if (r == TStyleRows::TRename::Renamed && OnRename) OnRename(StylesTL);
     CheckStyle();
 }
 
@@ -366,24 +318,19 @@ void TStylesForm::StylesTLDblClick(int row) {
 void TStylesForm::NewBtnClick() {
     TNamedObjectsCollection* c = Collection();
     if (!c) return;
-    const std::string base = LocStrings().L(FKind.NewNameBase);
-    std::string name;
-    for (int n = 1;; ++n) {
-        name = base + std::to_string(n);
-        if (c->IsExist(name) < 0) break;
-    }
+    const std::string name = FRows.NewName(LocStrings().L(FKind.NewNameBase));
     std::shared_ptr<TNamedObject> s = MakeStyle(name);
     if (!s) return;
     c->AddObject(s);
     FSelectedStyle = s;
+    const int row = FRows.Append(name);
     const bool was = FFilling;
     FFilling = true;
     auto* it = new QTreeWidgetItem(StylesTL);
-    it->setText(0, QString::fromStdString(name));
-    it->setData(0, Qt::UserRole, QString::fromStdString(name));
+    it->setText(0, QString::fromStdString(FRows.Text(row)));
     it->setFlags(it->flags() | Qt::ItemIsEditable);
     FFilling = was;
-    FocusRow(RowCount() - 1);
+    FocusRow(row);
     Selected = false;
     UpdateForm();
 }
@@ -401,10 +348,7 @@ void TStylesForm::SaveBtnClick() {
     if (!c || !FSelectedStyle) return;
     const int row = FocusedRow();
     WithoutOwnList([&] {
-        if (FKind.PendingRename && row >= 0 && RowPendingRename(row)) {
-            FSelectedStyle->SetName(RowText(row));
-            StylesTL->topLevelItem(row)->setData(0, Qt::UserRole, QString::fromStdString(RowText(row)));
-        }
+        if (row >= 0) FRows.ApplyPendingRename(row, *FSelectedStyle);
         c->Accept(*FSelectedStyle, true);
     });
     CheckStyle();
@@ -422,8 +366,8 @@ void TStylesForm::RestoreBtnClick() {
             if (OnEdit) OnEdit(StylesTL);
         }
     });
-    SetRowText(row, FSelectedStyle->Name());
-    StylesTL->topLevelItem(row)->setData(0, Qt::UserRole, QString::fromStdString(FSelectedStyle->Name()));
+    FRows.ShowName(row, FSelectedStyle->Name());
+    ShowRowText(row);
     UpdateForm();
 }
 

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "engine/annotation/NamedObject.h"
+#include "engine/annotation/StyleRows.h"
 #include "engine/views/AppChildForm.h"
 
 #include <QWidget>
@@ -55,6 +56,9 @@ protected:
     void closeEvent(QCloseEvent* e) override;
     // Runs a key-in ("Dialog TextStyles") through the command manager.
     void ExecuteKeyIn(const std::string& keyIn) { Execute(keyIn); }
+
+private:
+    bool FGrown = false;
 };
 
 // What tells one kind of style window from another.
@@ -90,12 +94,10 @@ public:
 
     // The style shown in the editors (borrowed from the collection), null when none.
     const std::shared_ptr<TNamedObject>& SelectedStyle() const { return FSelectedStyle; }
-    // Row access for the window's users and its tests.
-    int RowCount() const;
+    // The rows the list shows.
+    const TStyleRows& Rows() const { return FRows; }
+    int RowCount() const { return FRows.Count(); }
     int FocusedRow() const;
-    std::string RowText(int row) const;
-    bool RowBlue(int row) const;
-    bool RowBold(int row) const;
     bool Selected = false;  // the focused row was clicked once: the next click renames
     bool Updating = false;  // the editors are being filled from the style
     bool RenameEditing() const { return FRenameEditing; }
@@ -140,11 +142,14 @@ protected:
 private:
     void FormShow() override;
     void FormHide() override;
-    bool RowPendingRename(int row) const;
-    void SetRowText(int row, const std::string& text);
+    // The list shows the rows: all of them anew, one row's text, the marks of every row.
+    void ShowRows();
+    void ShowRowText(int row);
+    void ShowMarks();
     void FocusRow(int row);
 
     TStyleWindowKind FKind;
+    TStyleRows FRows;
     QWidget* FEditors;
     bool FOwnListDetached = false;
     bool FFilling = false;

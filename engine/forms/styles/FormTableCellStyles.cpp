@@ -30,6 +30,8 @@ namespace {
 constexpr int kLeft = 37, kTop = 10, kCellW = 75, kCellH = 30;
 // The preview word is as high as this many pixels.
 constexpr double kWordHeight = 10;
+// The least symbol height the preview scales by, so that a zero height stays finite.
+constexpr double kLeastSymbolHeight = 1e-9;
 
 class TPreviewBox : public QWidget {
 public:
@@ -352,7 +354,7 @@ void TTableCellStylesForm::CalcTextPosition() {
     if (!sm || !Style()) return;
     const std::shared_ptr<TTxtStyle> ts = sm->GetTextStyle(Style()->TextStyle());
     const std::string word = LocStrings().L("Текст");
-    const double scale = kWordHeight / std::max(1e-9, double(ts->SymbolHeight()));
+    const double scale = kWordHeight / std::max(kLeastSymbolHeight, double(ts->SymbolHeight()));
     double w = 0;
     for (char32_t c : utf8::ToU32(word)) w += ts->GetSymbol(c)->width + ts->InterCharSpace();
     FWordWidth = w * scale;
@@ -398,7 +400,7 @@ void TTableCellStylesForm::PaintPreview(QPainter& p) {
     if (!sm || !Style()) return;
     // The word in each cell, with the glyphs of the cell's text style.
     const std::shared_ptr<TTxtStyle> ts = sm->GetTextStyle(Style()->TextStyle());
-    const double scale = kWordHeight / std::max(1e-9, double(ts->SymbolHeight()));
+    const double scale = kWordHeight / std::max(kLeastSymbolHeight, double(ts->SymbolHeight()));
     QPainterPath word;
     double x = 0;
     for (char32_t c : utf8::ToU32(LocStrings().L("Текст"))) {

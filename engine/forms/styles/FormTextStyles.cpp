@@ -14,6 +14,13 @@
 
 namespace cvp {
 
+namespace {
+
+// The least height, width and slant the spin boxes take.
+constexpr double kLeastValue = 1e-5;
+
+}  // namespace
+
 TTextStylesForm::TTextStylesForm(QWidget* parentForm)
     : TStylesForm(parentForm, {"TTextStylesForm", "Стили текста", &TAppFormEvents::OnChangeTextStylesList, "Стиль",
                                true, true, false, false}) {
@@ -25,15 +32,15 @@ TTextStylesForm::TTextStylesForm(QWidget* parentForm)
     auto* fg = new QGridLayout(font);
     FontNameCB = new QFontComboBox(font);
     FontNameCB->setFontFilters(QFontComboBox::ScalableFonts);
-    SpinHeight = RealSpin(font, 1e-5);
-    SpinWidth = RealSpin(font, 1e-5);
+    SpinHeight = RealSpin(font, kLeastValue);
+    SpinWidth = RealSpin(font, kLeastValue);
     LockBtn2 = new QPushButton("=", font);
     LockBtn2->setCheckable(true);
     LockBtn2->setFixedWidth(22);
     LockBtn2->setStyleSheet("QPushButton { color: red; font-weight: bold; }");
     chbxBold = new QCheckBox(QString::fromStdString(LocStrings().L("Полужирный")), font);
     chbxItalic = new QCheckBox(QString::fromStdString(LocStrings().L("Курсив")), font);
-    SpinSlantAngle = RealSpin(font, 1e-5, 89, 1);
+    SpinSlantAngle = RealSpin(font, kLeastValue, 89, 1);
     chbxUnderline = new QCheckBox(QString::fromStdString(LocStrings().L("Подчеркивание")), font);
     fg->addWidget(TextLabel(font, "Имя:"), 0, 0);
     fg->addWidget(FontNameCB, 0, 1, 1, 3);

@@ -260,7 +260,7 @@ TEST_F(CvCADReach, EveryEngineWindowOpensFromTheMenusTheKeyInLineOrItsPanel) {
             // Opened the first time, the window shows its content whole. Not yet: the three whose
             // content grows after their first show (the reference list's columns fitted to its
             // texts, the callout styles' lists filled, the table properties' size fixed before).
-            static const std::set<std::string> growLater = {"TFRefFiles", "TCalloutStylesForm", "TTablePropertiesForm"};
+            static const std::set<std::string> growLater = {"TFRefFiles", "TTablePropertiesForm"};
             if (auto* form = dynamic_cast<QWidget*>(w);
                 form && !reached.contains(c.window) && !growLater.contains(c.window)) {
                 const QSize hint = form->sizeHint();

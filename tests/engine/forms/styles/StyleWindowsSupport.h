@@ -3,11 +3,40 @@
 // drawing, with glyphs from a synthetic source.
 #include "engine/annotation/PLText.h"
 #include "engine/annotation/StylesManager.h"
+#include "engine/forms/styles/FormStylesBase.h"
 #include "engine/forms/styles/StyleWindows.h"
 #include "tests/engine/annotation/SyntheticGlyphSource.h"
 #include "tests/engine/forms/ToolWindowsTestSupport.h"
 
+#include <QTreeWidget>
+
 namespace cvp::test {
+
+// A row of a style window's list as its rows say, checked against what the tree shows.
+inline std::string RowText(const TStylesForm& w, int row) {
+    if (const QTreeWidgetItem* it = w.StylesTL->topLevelItem(row)) {
+        EXPECT_EQ(it->text(0).toStdString(), w.Rows().Text(row)) << row;
+    } else {
+        ADD_FAILURE() << "no item for row " << row;
+    }
+    return w.Rows().Text(row);
+}
+inline bool RowBlue(const TStylesForm& w, int row) {
+    if (const QTreeWidgetItem* it = w.StylesTL->topLevelItem(row)) {
+        EXPECT_EQ(it->foreground(0).color() == QColor(Qt::blue), w.Rows().Blue(row)) << row;
+    } else {
+        ADD_FAILURE() << "no item for row " << row;
+    }
+    return w.Rows().Blue(row);
+}
+inline bool RowBold(const TStylesForm& w, int row) {
+    if (const QTreeWidgetItem* it = w.StylesTL->topLevelItem(row)) {
+        EXPECT_EQ(it->font(0).bold(), w.Rows().Bold(row)) << row;
+    } else {
+        ADD_FAILURE() << "no item for row " << row;
+    }
+    return w.Rows().Bold(row);
+}
 
 class StyleWindowsTest : public ToolWindowsTest {
 protected:

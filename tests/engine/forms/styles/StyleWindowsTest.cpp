@@ -73,16 +73,16 @@ TEST_P(StyleKindsTest, MakeRenameChangeSaveRestoreDelete) {
     const int base = k.DefaultRow ? 1 : 0;
     ASSERT_EQ(w.RowCount(), base);
     if (k.DefaultRow) {
-        EXPECT_EQ(w.RowText(0), "<без стиля>");
-        EXPECT_TRUE(w.RowBold(0));
+        EXPECT_EQ(RowText(w, 0), "<без стиля>");
+        EXPECT_TRUE(RowBold(w, 0));
         EXPECT_FALSE(w.SaveBtn->isEnabled() || w.DeleteBtn->isEnabled() || w.RestoreBtn->isEnabled());
     }
     // New twice: the base followed by 1 and 2, both new (blue, Save on, Restore off).
     w.NewBtnClick();
     w.NewBtnClick();
     ASSERT_EQ(w.RowCount(), base + 2);
-    EXPECT_EQ(w.RowText(base), std::string(k.NewBase) + "1");
-    EXPECT_EQ(w.RowText(base + 1), std::string(k.NewBase) + "2");
+    EXPECT_EQ(RowText(w, base), std::string(k.NewBase) + "1");
+    EXPECT_EQ(RowText(w, base + 1), std::string(k.NewBase) + "2");
     EXPECT_EQ(w.FocusedRow(), base + 1);
     EXPECT_EQ(w.SelectedStyle(), c.GetObjectByIndex(base + 1));
     EXPECT_TRUE(w.SaveBtn->isEnabled());
@@ -93,7 +93,7 @@ TEST_P(StyleKindsTest, MakeRenameChangeSaveRestoreDelete) {
     ASSERT_EQ(c.GetObjectName(base + 1), "Мой стиль");
     const auto s = c.GetObjectByIndex(base + 1);
     EXPECT_FALSE(s->IsNew() || s->Modified());
-    EXPECT_FALSE(w.RowBlue(base + 1));
+    EXPECT_FALSE(RowBlue(w, base + 1));
     EXPECT_FALSE(w.SaveBtn->isEnabled());
     // A change through the window's editor: blue, Save and Restore on.
     const double before = k.Value(*s);
@@ -101,13 +101,13 @@ TEST_P(StyleKindsTest, MakeRenameChangeSaveRestoreDelete) {
     const double changed = k.Value(*s);
     ASSERT_NE(changed, before);
     EXPECT_TRUE(s->Modified());
-    EXPECT_TRUE(w.RowBlue(base + 1));
+    EXPECT_TRUE(RowBlue(w, base + 1));
     EXPECT_TRUE(w.SaveBtn->isEnabled() && w.RestoreBtn->isEnabled());
     // Restore brings the saved value back.
     w.RestoreBtnClick();
     EXPECT_EQ(k.Value(*s), before);
     EXPECT_FALSE(s->Modified());
-    EXPECT_FALSE(w.RowBlue(base + 1));
+    EXPECT_FALSE(RowBlue(w, base + 1));
     // Changed again and saved: the collection must be written with the drawing.
     k.Change(w);
     w.SaveBtnClick();
@@ -118,7 +118,7 @@ TEST_P(StyleKindsTest, MakeRenameChangeSaveRestoreDelete) {
     w.DeleteBtnClick();
     EXPECT_LT(c.IsExist("Мой стиль"), 0);
     ASSERT_EQ(w.RowCount(), base + 1);
-    EXPECT_EQ(w.RowText(base), std::string(k.NewBase) + "1");
+    EXPECT_EQ(RowText(w, base), std::string(k.NewBase) + "1");
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, StyleKindsTest, ::testing::ValuesIn(Kinds()),
@@ -169,21 +169,21 @@ TEST_F(TextStylesWindowTest, SavedChangeRedrawsTheTextsDeleteLeavesThemAPrivateC
 TEST_F(TextStylesWindowTest, RenameWaitsForSaveAndClashesAreRefused) {
     auto& w = Open<TTextStylesForm>("TTextStylesForm");
     w.NewBtnClick();
-    ASSERT_EQ(w.RowText(2), "Стиль1");
+    ASSERT_EQ(RowText(w, 2), "Стиль1");
     // Another style's name in another case comes back as the old name.
     w.StylesTLEdited(2, "заголовок");
-    EXPECT_EQ(w.RowText(2), "Стиль1");
+    EXPECT_EQ(RowText(w, 2), "Стиль1");
     w.SaveBtnClick();
     w.StylesTLFocusedNodeChanged(1);
     w.StylesTLEdited(1, "Шапка");
     // The new name waits in the row: blue, Save and Restore on, the style keeps its name.
     EXPECT_EQ(style->Name(), "Заголовок");
-    EXPECT_TRUE(w.RowBlue(1));
+    EXPECT_TRUE(RowBlue(w, 1));
     EXPECT_TRUE(w.SaveBtn->isEnabled() && w.RestoreBtn->isEnabled());
     w.SaveBtnClick();
     EXPECT_EQ(style->Name(), "Шапка");
     EXPECT_EQ(Stored<TPLText>(text)->StyleName(), "Шапка");
-    EXPECT_FALSE(w.RowBlue(1));
+    EXPECT_FALSE(RowBlue(w, 1));
 }
 
 TEST_F(TextStylesWindowTest, RowsFollowStylesDeletedOrAddedElsewhere) {
@@ -193,24 +193,24 @@ TEST_F(TextStylesWindowTest, RowsFollowStylesDeletedOrAddedElsewhere) {
     sm().TextStyles.AddObject(std::make_shared<TTxtStyle>("Подпись", TTxtStyle::DefaultSettings()));
     ASSERT_TRUE(sm().TextStyles.Delete("Заголовок", false, true));
     ASSERT_EQ(w.RowCount(), 2);
-    EXPECT_EQ(w.RowText(1), "Подпись");
+    EXPECT_EQ(RowText(w, 1), "Подпись");
     w.CheckStyle();
-    EXPECT_TRUE(w.RowBlue(1));
+    EXPECT_TRUE(RowBlue(w, 1));
 }
 
 TEST_F(TextStylesWindowTest, DoubleClickMakesActiveAndAcceptsThroughTheCollection) {
     auto& w = Open<TTextStylesForm>("TTextStylesForm");
-    EXPECT_TRUE(w.RowBold(0));
+    EXPECT_TRUE(RowBold(w, 0));
     w.StylesTLFocusedNodeChanged(1);
     const double w0 = Stored<TPLText>(text)->MaxStringWidth();
     w.SpinWidth->setValue(2 * style->SymbolWidth());
-    ASSERT_TRUE(w.RowBlue(1));
+    ASSERT_TRUE(RowBlue(w, 1));
     sm().TextStyles.Modified = false;
     w.StylesTLDblClick(1);
     EXPECT_EQ(sm().TextStyles.ActiveObject(), style);
-    EXPECT_TRUE(w.RowBold(1));
-    EXPECT_FALSE(w.RowBold(0));
-    EXPECT_FALSE(w.RowBlue(1));
+    EXPECT_TRUE(RowBold(w, 1));
+    EXPECT_FALSE(RowBold(w, 0));
+    EXPECT_FALSE(RowBlue(w, 1));
     EXPECT_FALSE(w.RestoreBtn->isEnabled());
     // The edit reaches the drawing: the collection is to be saved and the text is re-stored.
     EXPECT_TRUE(sm().TextStyles.Modified);

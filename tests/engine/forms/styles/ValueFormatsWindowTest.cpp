@@ -56,7 +56,7 @@ TEST_F(ValueFormatsWindowTest, AnEmptyDrawingEditsAScratchFormatThatNewAdds) {
     ASSERT_TRUE(f);
     EXPECT_EQ(f->FormatType(), ftNumerical);
     EXPECT_EQ(f->FormatString(), "0.000");
-    EXPECT_EQ(w.RowText(0), "Формат1");
+    EXPECT_EQ(RowText(w, 0), "Формат1");
     // A second New copies the shown format.
     w.NewBtnClick();
     EXPECT_EQ(sm().ValueFormats.GetFormat("Формат2")->FormatString(), "0.000");
@@ -75,7 +75,7 @@ TEST_F(ValueFormatsWindowTest, AnotherKindRewritesTheWholeRecord) {
     EXPECT_EQ(f->Suffix(), " мм");
     EXPECT_EQ(w.Pages->currentIndex(), 1);
     // Modified, not new: blue, Save and Restore on; Restore brings the number back.
-    EXPECT_TRUE(w.RowBlue(0));
+    EXPECT_TRUE(RowBlue(w, 0));
     EXPECT_TRUE(w.SaveBtn->isEnabled() && w.RestoreBtn->isEnabled());
     w.RestoreBtnClick();
     EXPECT_EQ(f->FormatType(), ftNumerical);
