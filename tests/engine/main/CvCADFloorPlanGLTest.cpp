@@ -11,19 +11,63 @@
 #include "engine/elements/PLShape.h"
 #include "engine/elements/PLSlab.h"
 #include "engine/main/DemoDrawing.h"
+#include "engine/views/FormViewPort.h"
 #include "support/Artefacts.h"
 
 #include <QApplication>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <set>
+#include <vector>
 
 namespace cvp::test {
 namespace {
 
 class CvCADFloorPlan : public CvCADProgramTest {};
+
+// The plan's colours in a view's picture, in ten-thousandths of its area: the walls (their 3D bodies
+// seen from above), the red of the hatches, texts, dimensions and the table, the orange pipes, the
+// yellow equipment and doors, the green text nodes.
+struct TPlanColours {
+    int Walls = 0, Red = 0, Pipes = 0, Yellow = 0, Nodes = 0;
+};
+TPlanColours PlanColours(const QImage& picture) {
+    const QImage img = picture.convertToFormat(QImage::Format_RGB32);
+    const auto near = [](QRgb p, int r, int g, int b) {
+        return std::abs(qRed(p) - r) < 40 && std::abs(qGreen(p) - g) < 40 && std::abs(qBlue(p) - b) < 40;
+    };
+    std::int64_t walls = 0, red = 0, pipes = 0, yellow = 0, nodes = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) {
+            const QRgb p = img.pixel(x, y);
+            if (near(p, 0x24, 0xFF, 0xE4))
+                ++walls;
+            else if (near(p, 0xFF, 0x24, 0x24))
+                ++red;
+            else if (near(p, 0xFF, 0x84, 0x24))
+                ++pipes;
+            else if (near(p, 0xFF, 0xF0, 0x24))
+                ++yellow;
+            else if (near(p, 0x84, 0xFF, 0x24))
+                ++nodes;
+        }
+    const std::int64_t area = std::max<std::int64_t>(1, std::int64_t(img.width()) * img.height());
+    const auto share = [area](std::int64_t n) { return static_cast<int>(n * 10000 / area); };
+    return {share(walls), share(red), share(pipes), share(yellow), share(nodes)};
+}
+
+// What every shown view of the program draws.
+std::vector<QImage> ViewPictures(TCADApplication& app) {
+    std::vector<QImage> out;
+    for (IView* v : app.ViewsInUse())
+        if (auto* f = dynamic_cast<TViewPortForm*>(v); f && v->IsVisible())
+            out.push_back(f->GLArea().grabFramebuffer());
+    return out;
+}
 
 TEST_F(CvCADFloorPlan, TheDemoDrawingIsAFloorPlanOfTheDemoBuilding) {
     CvCADQtApp();
@@ -85,7 +129,47 @@ TEST_F(CvCADFloorPlan, TheDemoDrawingIsAFloorPlanOfTheDemoBuilding) {
     SettleEvents(500);
     ASSERT_NE(Program->Form().App()->ActiveFile(), nullptr);
     EXPECT_GT(Program->Form().App()->ActiveFile()->Count(), 150);
+    // Each view shows the whole plan fitted: its walls, hatches and texts, pipes, equipment and doors
+    // over their share of the view (read from the views themselves, which no other window covers).
+    TCADApplication& app = *Program->Form().App();
+    const auto shown = [&app] {
+        const std::vector<QImage> pictures = ViewPictures(app);
+        return pictures.size() == 4 && std::all_of(pictures.begin(), pictures.end(),
+                                                   [](const QImage& p) { return PlanColours(p).Walls >= 200; });
+    };
+    for (int i = 0; i < 100 && !shown(); ++i) SettleEvents(50);
+    const std::vector<QImage> pictures = ViewPictures(app);
+    ASSERT_EQ(pictures.size(), 4u);
+    std::vector<int> red;
+    for (const QImage& p : pictures) {
+        const TPlanColours c = PlanColours(p);
+        EXPECT_GE(c.Walls, 200) << "the walls";
+        EXPECT_GE(c.Red, 200) << "hatches, texts, dimensions and the table";
+        EXPECT_GE(c.Pipes, 40) << "the pipe run";
+        EXPECT_GE(c.Yellow, 40) << "equipment and doors";
+        EXPECT_GE(c.Nodes, 3) << "the text nodes";
+        red.push_back(c.Red);
+    }
     ASSERT_NO_FATAL_FAILURE(SaveScreenOf(Program->Form(), "cvcad/demo-floor-plan.png", 500));
+
+    // The rooms' texts are drawn: without their level the red of every view falls by their share.
+    TPLFile* plan = app.ActiveFile();
+    for (TLevelInfo& level : plan->LevelsInfo().Levels)
+        if (level.Name == "Тексты") {
+            level.ViewVisible.fill(false);
+            level.GlobalDisplay = false;
+        }
+    for (IView* v : app.ViewsInUse())
+        if (v->IsVisible()) v->Repaint();
+    SettleEvents(200);
+    const std::vector<QImage> without = ViewPictures(app);
+    ASSERT_EQ(without.size(), red.size());
+    for (std::size_t i = 0; i < without.size(); ++i) {
+        const TPlanColours c = PlanColours(without[i]);
+        EXPECT_GE(c.Walls, 200) << "the walls stay";
+        EXPECT_LE(c.Red, red[i] - 30) << "the texts' red goes with their level";
+        EXPECT_EQ(c.Nodes, 0) << "so do the text nodes";
+    }
     Program->Form().close();
 }
 
