@@ -38,11 +38,8 @@ TEST(Tolerances, TheScanFindsLiteralsInCodeOnly) {
 }
 
 TEST(Tolerances, EngineCodeNamesItsTolerances) {
-    // engine/forms/styles keeps its literals for now.
-    std::vector<std::string> bare;
-    for (std::string& hit : BareTolerancesBelow(TreeTop, "engine", {}))
-        if (!hit.starts_with("engine/forms/styles/")) bare.push_back(std::move(hit));
-    EXPECT_EQ(Listed(bare), "") << "name these after the tolerances of engine/foundation/Types3D.h";
+    EXPECT_EQ(Listed(BareTolerancesBelow(TreeTop, "engine", {})), "")
+        << "name these after the tolerances of engine/foundation/Types3D.h";
 }
 
 }  // namespace
