@@ -443,7 +443,9 @@ TEST_P(ArcSteps, EachClickTakesTheConstructionToItsNextStep) {
             DataPoint(c.clicks[i - 1]);
         }
         EXPECT_EQ(Arc().Step(), c.rows[i].step) << "after click " << i;
-        if (c.rows[i].prompt) EXPECT_EQ(Prompt(), c.rows[i].prompt) << "after click " << i;
+        if (c.rows[i].prompt) {
+            EXPECT_EQ(Prompt(), c.rows[i].prompt) << "after click " << i;
+        }
         EXPECT_EQ(Elements().size(), c.rows[i].placed) << "after click " << i;
     }
 }
