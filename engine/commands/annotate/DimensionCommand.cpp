@@ -152,10 +152,16 @@ TCADApplication& TPlaceDimensionCommand::Application() const { return App(); }
 
 bool TPlaceDimensionCommand::CalloutLabel() const { return FActiveStyle->Settings().CalloutAsLabel; }
 
-bool TPlaceDimensionCommand::Begun() const {
-    if (FDimType == dtLinear || FDimType == dtAngular) return StartDPplaced;
-    return Elem1Picked || Elem2Picked;
+void TPlaceDimensionCommand::SetKind(TDimensionType kind) {
+    FDimType = kind;
+    FStep = FirstStep();
 }
+
+TDimensionStep TPlaceDimensionCommand::FirstStep() const {
+    return FDimType == dtLinear || FDimType == dtAngular ? TDimensionStep::StartPoint : TDimensionStep::Element;
+}
+
+bool TPlaceDimensionCommand::Begun() const { return FStep > FirstStep(); }
 
 void TPlaceDimensionCommand::Launch(const TStringArray& pars, TCommandDef& cd) {
     if (pars.empty()) return;
@@ -174,7 +180,7 @@ void TPlaceDimensionCommand::Launch(const TStringArray& pars, TCommandDef& cd) {
         if (auto* c = dynamic_cast<TPlaceDimensionCommand*>(running)) {
             c->Deactivate();
             c->UpdateDescription(cd, pars.front());
-            c->FDimType = kind->kind;
+            c->SetKind(kind->kind);
             c->Activate();
         }
         return;
@@ -182,7 +188,7 @@ void TPlaceDimensionCommand::Launch(const TStringArray& pars, TCommandDef& cd) {
     auto cmd = TPLCommand::CreateFromDef(cd, pars.front());
     auto* c = dynamic_cast<TPlaceDimensionCommand*>(cmd.get());
     if (!c) return;
-    c->FDimType = kind->kind;
+    c->SetKind(kind->kind);
     app.Listener().AddCommand(std::move(cmd), &cd);
 }
 
@@ -212,7 +218,8 @@ void TPlaceDimensionCommand::ModelAxes(IView* view) {
 }
 
 void TPlaceDimensionCommand::ChangeCS() {
-    if (!StartDPplaced) return;
+    // Only a dimension with its start point given has axes of its own (a radius or diameter has none).
+    if (FStep <= TDimensionStep::StartPoint || FDimType == dtRadial || FDimType == dtDiameter) return;
     TCADApplication& app = Application();
     auto* da = commands::DrawAid();
     if (!da) return;
@@ -249,6 +256,7 @@ void TPlaceDimensionCommand::ChangeCS() {
 
 void TPlaceDimensionCommand::Activate() {
     TCADApplication& app = Application();
+    FStep = FirstStep();
     is_finished = false;
     FActiveStyle->SetSettings(TDimensionStyle::DefaultSettings());
     RefillStyles();
@@ -268,7 +276,7 @@ void TPlaceDimensionCommand::Activate() {
 void TPlaceDimensionCommand::Deactivate() {
     TCADApplication& app = Application();
     if (PickMode()) EndPick();
-    StartDPplaced = CenterDPplaced = EndDPplaced = ExtDPplaced = TextDPplaced = Elem1Picked = Elem2Picked = false;
+    FStep = FirstStep();
     app.CommandManager().ClearDList();
     Dim_Element.reset();
     app.Listener().DynamicDraw = false;
@@ -285,12 +293,18 @@ void TPlaceDimensionCommand::ShowPreview(std::unique_ptr<TPLDimension> preview) 
     app.Listener().DynamicDraw = true;
 }
 
+TPLLeader* TPlaceDimensionCommand::LabelLeader() const {
+    TPLCallOut* label = Dim_Element ? Dim_Element->LabelCallOut() : nullptr;
+    return label && label->LeadersCount() > 0 ? label->GetLeader(0) : nullptr;
+}
+
+bool TPlaceDimensionCommand::AtLeaderPoint(const TVector3D& P) const { return Vec3DEqualTol(P, ept, PointTolerance); }
+
 void TPlaceDimensionCommand::LabelClick(const TVector3D& P) {
     TCommandManager& cm = Application().CommandManager();
     if (CalloutLabel()) {
-        TPLCallOut* label = Dim_Element ? Dim_Element->LabelCallOut() : nullptr;
-        if (!label || label->LeadersCount() == 0 || Vec3DEqualTol(P, ept, PointTolerance)) return;
-        TPLLeader* leader = label->GetLeader(0);
+        TPLLeader* leader = LabelLeader();
+        if (!leader || AtLeaderPoint(P)) return;
         leader->SetEndPoint(P);
         ept = P;
         leader->AddPoint(Vec3DAdd(P, {0.001, 0, 0}), true);
@@ -310,19 +324,24 @@ void TPlaceDimensionCommand::TakeAxes(const TVector3D& X, const TVector3D& Z, TD
     }
 }
 
-void TPlaceDimensionCommand::SetLabelAt(const TVector3D& P) {
+void TPlaceDimensionCommand::LabelTo(const TVector3D& P) {
     FTextOrigin = P;
     if (Dim_Element) Dim_Element->SetLabelP(FTextOrigin);
-    TextDPplaced = true;
+}
+
+void TPlaceDimensionCommand::SetLabelAt(const TVector3D& P) {
+    LabelTo(P);
+    FStep = TDimensionStep::Placed;
 }
 
 void TPlaceDimensionCommand::ExtensionClick(const TVector3D& P, bool manual) {
     FExtPoint = P;
-    if (manual)
+    if (manual) {
         Application().CommandManager().CommandMessage("Укажите положение подписи");
-    else
-        TextDPplaced = true;
-    ExtDPplaced = true;
+        FStep = TDimensionStep::LabelPoint;
+    } else {
+        FStep = TDimensionStep::Placed;
+    }
 }
 
 void TPlaceDimensionCommand::DataPoint(IView* view, TVector3D& P, bool& Handled) {
@@ -337,7 +356,7 @@ void TPlaceDimensionCommand::DataPoint(IView* view, TVector3D& P, bool& Handled)
     switch (FDimType) {
         case dtLinear:
         case dtLinearSegment:
-            if (FDimType == dtLinear && !StartDPplaced) {
+            if (FDimType == dtLinear && FStep == TDimensionStep::StartPoint) {
                 startView = view ? view->ViewId() : 0;
                 FStartPoint = P;
                 if (FAlignment == daModel)
@@ -348,124 +367,134 @@ void TPlaceDimensionCommand::DataPoint(IView* view, TVector3D& P, bool& Handled)
                     if (da->Active()) da->Orient(D(X_axe), D(Y_axe));
                     da->FixPlane(true);
                 }
-                StartDPplaced = true;
+                FStep = TDimensionStep::EndPoint;
                 ShowPreview(TPLDimension::CreateLinear(FActiveStyle, sm, FStartPoint, FStartPoint, FStartPoint,
                                                        FStartPoint, X_axe, Y_axe, Z_axe, "", FAlignment,
                                                        FTextPlacement));
                 FCursors.Push(commands::RubberBandCursor);
                 cm.CommandMessage("Укажите конечную точку");
-            } else if (FDimType == dtLinear && !EndDPplaced) {
+            } else if (FDimType == dtLinear && FStep == TDimensionStep::EndPoint) {
                 FEndPoint = P;
                 Dim_Element->SetEndP(P);
-                EndDPplaced = is_finished = true;
+                FStep = TDimensionStep::ExtensionPoint;
+                is_finished = true;
                 FTextOrigin = Vec3DMidPoint(FStartPoint, FEndPoint);
                 Dim_Element->SetLabelP(FTextOrigin);
                 cm.CommandMessage("Укажите длину выносных линий");
-            } else if (FDimType == dtLinearSegment && !Elem1Picked) {
-                return;
-            } else if (!ExtDPplaced) {
+            } else if (FStep == TDimensionStep::Element) {
+                return;  // the segment is not picked yet
+            } else if (FStep == TDimensionStep::ExtensionPoint) {
                 ExtensionClick(P, manual);
-            } else if (!TextDPplaced) {
+            } else if (FStep == TDimensionStep::LabelPoint) {
                 LabelClick(P);
             }
             break;
         case dtAngular:
-            if (!StartDPplaced) {
-                FStartPoint = P;
-                StartDPplaced = true;
-                startView = view ? view->ViewId() : 0;
-                FCursors.Push(commands::RubberBandCursor);
-                cm.CommandMessage("Укажите центральную точку");
-            } else if (!CenterDPplaced) {
-                FCenterPoint = P;
-                if (FAlignment == daModel)
-                    ModelAxes(view);
-                else
-                    ViewAxes(view);
-                const TVector3F Zv = sv ? F(sv->ViewVector()) : Z_axe;
-                ShowPreview(TPLDimension::CreateAngular(FActiveStyle, sm, FStartPoint, FCenterPoint, FStartPoint,
-                                                        FStartPoint, FStartPoint, X_axe, Zv, "", FAlignment,
-                                                        FTextPlacement, dtAngular));
-                CenterDPplaced = is_finished = true;
-                cm.CommandMessage("Укажите конечную точку");
-            } else if (!EndDPplaced) {
-                FEndPoint = P;
-                if (Dim_Element->IsInverse())
-                    Dim_Element->SetStartP(P);
-                else
-                    Dim_Element->SetEndP(P);
-                EndDPplaced = true;
-                cm.CommandMessage("Укажите длину выносных линий");
-                P = FCenterPoint;
-            } else if (!ExtDPplaced) {
-                ExtensionClick(P, manual);
-                P = FCenterPoint;
-            } else if (!TextDPplaced) {
-                SetLabelAt(P);
-                P = FCenterPoint;
+            switch (FStep) {
+                case TDimensionStep::StartPoint:
+                    FStartPoint = P;
+                    FStep = TDimensionStep::CentrePoint;
+                    startView = view ? view->ViewId() : 0;
+                    FCursors.Push(commands::RubberBandCursor);
+                    cm.CommandMessage("Укажите центральную точку");
+                    break;
+                case TDimensionStep::CentrePoint: {
+                    FCenterPoint = P;
+                    if (FAlignment == daModel)
+                        ModelAxes(view);
+                    else
+                        ViewAxes(view);
+                    const TVector3F Zv = sv ? F(sv->ViewVector()) : Z_axe;
+                    ShowPreview(TPLDimension::CreateAngular(FActiveStyle, sm, FStartPoint, FCenterPoint, FStartPoint,
+                                                            FStartPoint, FStartPoint, X_axe, Zv, "", FAlignment,
+                                                            FTextPlacement, dtAngular));
+                    FStep = TDimensionStep::EndPoint;
+                    is_finished = true;
+                    cm.CommandMessage("Укажите конечную точку");
+                    break;
+                }
+                case TDimensionStep::EndPoint:
+                    FEndPoint = P;
+                    if (Dim_Element->IsInverse())
+                        Dim_Element->SetStartP(P);
+                    else
+                        Dim_Element->SetEndP(P);
+                    FStep = TDimensionStep::ExtensionPoint;
+                    cm.CommandMessage("Укажите длину выносных линий");
+                    P = FCenterPoint;
+                    break;
+                case TDimensionStep::ExtensionPoint:
+                    ExtensionClick(P, manual);
+                    P = FCenterPoint;
+                    break;
+                case TDimensionStep::LabelPoint:
+                    SetLabelAt(P);
+                    P = FCenterPoint;
+                    break;
+                default: break;
             }
             break;
         case dtAngleBetween:
-            if (!Elem2Picked) return;
-            if (!ExtDPplaced)
+            if (FStep < TDimensionStep::ExtensionPoint) return;  // the second segment is not picked yet
+            if (FStep == TDimensionStep::ExtensionPoint)
                 ExtensionClick(P, manual);
-            else if (!TextDPplaced)
+            else if (FStep == TDimensionStep::LabelPoint)
                 SetLabelAt(P);
             P = FCenterPoint;
             break;
         case dtRadial:
         case dtDiameter:
-            if (!Elem1Picked) return;
-            if (!ExtDPplaced) {
+            if (FStep == TDimensionStep::Element) return;
+            if (FStep == TDimensionStep::ExtensionPoint) {
                 FExtPoint = P;
-                if (!manual)
-                    TextDPplaced = true;
-                else {
+                if (!manual) {
+                    FStep = TDimensionStep::Placed;
+                } else {
                     cm.CommandMessage("Укажите положение подписи");
-                    if (!CalloutLabel()) TextDPplaced = true;
+                    // A label without a callout stays where the pointer put it.
+                    FStep = CalloutLabel() ? TDimensionStep::LabelPoint : TDimensionStep::Placed;
                 }
-                ExtDPplaced = is_finished = true;
+                is_finished = true;
                 P = Origin;
-            } else if (!TextDPplaced) {
+            } else if (FStep == TDimensionStep::LabelPoint) {
                 LabelClick(P);
                 if (!CalloutLabel()) P = Origin;
             }
             break;
     }
-    if (TextDPplaced) PlaceDimension();
+    if (FStep == TDimensionStep::Placed) PlaceDimension();
 }
 
 void TPlaceDimensionCommand::MouseMove(IView*, const TVector3D& P) {
     TCADApplication& app = Application();
     if (!app.Listener().DynamicDraw || !Dim_Element) return;
-    const bool manual = FTextPlacement == tpManual;
+    const bool label = FStep == TDimensionStep::LabelPoint && FTextPlacement == tpManual;
+    // The leader's end follows the pointer; false when it stays (the pointer on its last point).
     auto leaderEnd = [&](const TVector3D& at) {
-        if (Vec3DEqualTol(at, ept, PointTolerance)) return false;
-        if (TPLCallOut* label = Dim_Element->LabelCallOut(); label && label->LeadersCount() > 0)
-            label->GetLeader(0)->SetEndPoint(at);
+        if (AtLeaderPoint(at)) return false;
+        if (TPLLeader* leader = LabelLeader()) leader->SetEndPoint(at);
         return true;
     };
     switch (FDimType) {
         case dtLinear:
         case dtLinearSegment:
-            if (!EndDPplaced) {
+            if (FStep <= TDimensionStep::EndPoint) {
                 FEndPoint = P;
                 Dim_Element->SetEndP(P);
-            } else if (!ExtDPplaced) {
+            } else if (FStep == TDimensionStep::ExtensionPoint) {
                 FExtPoint = P;
                 Dim_Element->SetExtP(P);
-            } else if (!TextDPplaced && manual) {
+            } else if (label) {
                 if (CalloutLabel()) {
                     if (!leaderEnd(P)) return;
                 } else {
-                    FTextOrigin = P;
-                    Dim_Element->SetLabelP(P);
+                    LabelTo(P);
                 }
             }
             break;
         case dtAngular:
         case dtAngleBetween:
-            if (!EndDPplaced) {
+            if (FStep <= TDimensionStep::EndPoint) {
                 FEndPoint = P;
                 if (Dim_Element->IsInverse()) {
                     Dim_Element->SetStartP(P);
@@ -473,12 +502,11 @@ void TPlaceDimensionCommand::MouseMove(IView*, const TVector3D& P) {
                 } else {
                     Dim_Element->SetEndP(P);
                 }
-            } else if (!ExtDPplaced) {
+            } else if (FStep == TDimensionStep::ExtensionPoint) {
                 FExtPoint = P;
                 Dim_Element->SetExtP(P);
-            } else if (!TextDPplaced && manual) {
-                FTextOrigin = P;
-                Dim_Element->SetLabelP(P);
+            } else if (label) {
+                LabelTo(P);
             }
             break;
         case dtRadial:
@@ -486,18 +514,17 @@ void TPlaceDimensionCommand::MouseMove(IView*, const TVector3D& P) {
             TVector3D Q;
             ISnapView* sv = SnapViewOf(app.GetView(PickView));
             const bool hit = sv && IntersectLinePlane(sv->ViewVector(), P, D(Z_axe), Origin, Q);
-            if (!ExtDPplaced) {
+            if (FStep <= TDimensionStep::ExtensionPoint) {
                 if (hit) {
                     FExtPoint = Q;
                     Dim_Element->SetExtP(Q);
                     Dim_Element->SetLabelP(Q);
                 }
-            } else if (!TextDPplaced && manual) {
+            } else if (label) {
                 if (CalloutLabel()) {
                     if (!leaderEnd(P)) return;
                 } else if (hit) {
-                    FTextOrigin = Q;
-                    Dim_Element->SetLabelP(Q);
+                    LabelTo(Q);
                 }
             }
             break;
@@ -536,7 +563,7 @@ void TPlaceDimensionCommand::PickElement() {
         auto make = FDimType == dtRadial ? &TPLDimension::CreateRadial : &TPLDimension::CreateDiameter;
         ShowPreview(make(FActiveStyle, sm, Origin, Origin, Origin, F(X), F(Z), Radius1, Radius2, "", FAlignment,
                          FTextPlacement));
-        Elem1Picked = true;
+        FStep = TDimensionStep::ExtensionPoint;
         X = Vec3DNormalize(D(PickedElement->RecalcAxe3F(conic->X_Axe())));
         TakeAxes(X, Z, da);
         EndPick();
@@ -565,17 +592,17 @@ void TPlaceDimensionCommand::PickElement() {
         if (da) da->Orient(D(X_axe), D(Y_axe));
         ShowPreview(TPLDimension::CreateLinear(FActiveStyle, sm, S, E, S, FTextOrigin, X_axe, Y_axe, Z_axe, "",
                                                FAlignment, FTextPlacement));
-        Elem1Picked = StartDPplaced = EndDPplaced = true;
+        FStep = TDimensionStep::ExtensionPoint;
         EndPick();
         FCursors.Push(commands::RubberBandCursor);
         return;
     }
     // Angle between two segments.
-    if (!Elem1Picked) {
+    if (FStep == TDimensionStep::Element) {
         t_v1 = S;
         t_v2 = E;
         FirstPickPoint = PickPoint;
-        Elem1Picked = true;
+        FStep = TDimensionStep::SecondElement;
         return;
     }
     const TVector3D d1 = Vec3DNormalize(t_v2 - t_v1), d2 = Vec3DNormalize(E - S);
@@ -598,9 +625,7 @@ void TPlaceDimensionCommand::PickElement() {
     ShowPreview(TPLDimension::CreateAngular(FActiveStyle, sm, FStartPoint, FCenterPoint, FEndPoint, FStartPoint,
                                             FStartPoint, F(vx), F(V), "", FAlignment, FTextPlacement, dtAngleBetween));
     TakeAxes(X, Z, da);
-    StartDPplaced = CenterDPplaced = EndDPplaced = true;
-    Elem1Picked = false;
-    Elem2Picked = true;
+    FStep = TDimensionStep::ExtensionPoint;
     EndPick();
     FCursors.Push(commands::RubberBandCursor);
 }
@@ -617,7 +642,7 @@ void TPlaceDimensionCommand::PlaceDimension() {
     app.CommandManager().ClearDList();
     app.CommandManager().DrawAll();
     FCursors.PopAll();
-    StartDPplaced = CenterDPplaced = EndDPplaced = ExtDPplaced = TextDPplaced = Elem1Picked = Elem2Picked = false;
+    FStep = FirstStep();
     Activate();
 }
 
@@ -627,9 +652,8 @@ void TPlaceDimensionCommand::Reset(bool& Handled) {
         Application().Listener().RemoveCommand(CommandId());
         return;
     }
-    if (ExtDPplaced && FTextPlacement == tpManual && CalloutLabel() && Dim_Element) {
-        if (TPLCallOut* label = Dim_Element->LabelCallOut(); label && label->LeadersCount() > 0)
-            label->GetLeader(0)->DeletePoint(false);
+    if (FStep >= TDimensionStep::LabelPoint && FTextPlacement == tpManual && CalloutLabel() && Dim_Element) {
+        if (TPLLeader* leader = LabelLeader()) leader->DeletePoint(false);
         PlaceDimension();
     }
     Deactivate();

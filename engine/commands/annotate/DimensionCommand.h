@@ -19,12 +19,27 @@ class TCommandManager;
 class TDimensionStyle;
 class TDrawAssistant;
 class TPLDimension;
+class TPLLeader;
 class TPlaceDimensionCommand;
 
 class TPlaceDimensionPanel : public TAppChildForm {
 public:
     explicit TPlaceDimensionPanel(TPlaceDimensionCommand& command);
     QComboBox *StyleCombo, *AlignmentCombo, *TextPlacementCombo;
+};
+
+// What the dimension under construction waits for: a picked element (the first or second segment,
+// the curve), a point (start, centre, end, the extension lines' length, the label), or, all given,
+// its placement. Each kind passes through some of them in this order.
+enum class TDimensionStep {
+    Element,
+    SecondElement,
+    StartPoint,
+    CentrePoint,
+    EndPoint,
+    ExtensionPoint,
+    LabelPoint,
+    Placed
 };
 
 class TPlaceDimensionCommand final : public TPickElementCommand {
@@ -40,6 +55,7 @@ public:
     void TextPlacementChosen(int index);
 
     TDimensionType Kind() const { return FDimType; }
+    TDimensionStep Step() const { return FStep; }
     TPLDimension* Preview() const { return Dim_Element.get(); }
     TPlaceDimensionPanel& Panel() const { return *FPanel; }
     const TDimensionStyle& WorkingStyle() const { return *FActiveStyle; }
@@ -57,6 +73,15 @@ private:
     void StylesWindowRename();
     void ShowPreview(std::unique_ptr<TPLDimension> preview);
     void LabelClick(const TVector3D& P);
+    void SetKind(TDimensionType kind);
+    // The step a dimension of the kind begins with: its start point, or the element to pick.
+    TDimensionStep FirstStep() const;
+    // The leader of the preview's label callout; null without one.
+    TPLLeader* LabelLeader() const;
+    // The point is the leader's last fixed point (a click there adds nothing).
+    bool AtLeaderPoint(const TVector3D& P) const;
+    // The label point at P, in the preview too.
+    void LabelTo(const TVector3D& P);
     // The dimension's axes from X and Z, and the drawing aid turned to them in angle mode.
     void TakeAxes(const TVector3D& X, const TVector3D& Z, TDrawAssistant* da);
     // The label at P, placed.
@@ -78,8 +103,8 @@ private:
     double Radius1 = 0, Radius2 = 0;
     TVector3D FStartPoint, FEndPoint, FCenterPoint, FExtPoint, FTextOrigin, ept, Origin, t_v1, t_v2, FirstPickPoint;
     TVector3F X_axe{1, 0, 0}, Y_axe{0, 1, 0}, Z_axe{0, 0, 1};
-    bool StartDPplaced = false, CenterDPplaced = false, EndDPplaced = false, ExtDPplaced = false, TextDPplaced = false,
-         is_finished = false, Elem1Picked = false, Elem2Picked = false;
+    TDimensionStep FStep = TDimensionStep::Element;
+    bool is_finished = false;
     std::unique_ptr<TPLDimension> Dim_Element;
     std::shared_ptr<TDimensionStyle> FActiveStyle;  // the preview's private style
     commands::TCursorStack FCursors;

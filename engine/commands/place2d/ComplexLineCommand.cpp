@@ -92,7 +92,7 @@ TPlaceComplexLine::TPlaceComplexLine() {
     FPanel->AddCheck("", FPanel->ClosureChB, [this](bool c) { ClosureClick(c); });
     FPanel->FillHost.Adopt();
     SetUserForm(std::move(panel));
-    FLineMode = seg == 0;
+    FSegment = static_cast<TSegmentType>(seg);
 
     TPLEvents& ev = Events();
     ev.OnActivateCommand = [this] { Activate(); };
@@ -104,7 +104,7 @@ TPlaceComplexLine::TPlaceComplexLine() {
         MouseMove(v, pt);
     };
     ev.OnReset = [this](bool&) {
-        if (FStarted)
+        if (Started())
             Finish(false);
         else
             App().Listener().RemoveCommand(CommandId());
@@ -112,11 +112,11 @@ TPlaceComplexLine::TPlaceComplexLine() {
     ev.OnPaint = [this](IView* v, bool&) { Paint(v); };
     ev.OnChangeMode = [this](bool&) {
         SwitchMode();
-        FPanel->SegmentTypeCB.ItemIndex = FLineMode ? 0 : 1;
+        FPanel->SegmentTypeCB.ItemIndex = static_cast<int>(FSegment);
     };
     ev.OnUndo = [this](bool& brk) { brk = UndoStep(); };
     ev.OnChangeCS = [this] {
-        if (!FLineMode && !CenterDefined)
+        if (FSegment == TSegmentType::Arc && FStep != TChainStep::ArcEnd)
             if (TDrawAssistant* da = ActiveDrawAid()) N = da->Axe_Z();
     };
     ev.OnChangeGraphicAttributes = [this] {
@@ -134,7 +134,7 @@ void TPlaceComplexLine::Activate() {
 }
 
 void TPlaceComplexLine::Deactivate() {
-    if (FStarted) Finish(false);
+    if (Started()) Finish(false);
     CM().ClearDList();
     FCursors.Pop();
 }
@@ -145,6 +145,14 @@ void TPlaceComplexLine::SetArc(double endDeg) {
     EndDeg = endDeg;
     dynam_arc->SetParams(C, V3F(N), V3F(X), R, R, 0, EndDeg, false);
 }
+
+void TPlaceComplexLine::ArcAbout(const TVector3D& centre, const TVector3D& d) {
+    C = centre;
+    R = Len(d);
+    X = Unit(d);
+}
+
+double TPlaceComplexLine::SweepTo(const TVector3D& u) const { return AngleAbout(X, u, N) * 180 / std::numbers::pi; }
 
 void TPlaceComplexLine::FullCircle() {
     dynam_arc->SetParams(C, V3F(N), V3F(X), R, R, 0, 360, true);
@@ -177,18 +185,18 @@ void TPlaceComplexLine::DataPoint(IView* view, TVector3D& pt) {
     // A closing point is the chain's first point, so that the contour meets its start.
     last_point = closing ? start_point : pt;
     last_frame = ActiveFrame(view);
-    if (FLineMode) {
+    if (FSegment == TSegmentType::Line) {
         const bool single = elements.size() <= 1;
         if (!(closing && single)) points.push_back(last_point);
         dynam_line->SetStartPoint(last_point);
         dynam_line->SetEndPoint(last_point);
-        if (!FStarted) {
+        if (FStep == TChainStep::Start) {
             if (TDrawAssistant* da = ActiveDrawAid()) da->SetRotateOnDP(true);
             FCursors.Push(PlaceRubberCursor);
             CM().AddDynamicElement(dynam_line.get(), true);
             Prompt(NextVertexPrompt);
             start_point = last_point;
-            FStarted = true;
+            FStep = TChainStep::Next;
             App().Listener().DynamicDraw = true;
         } else if (!(closing && single)) {
             if (points.size() == 2) {
@@ -208,7 +216,7 @@ void TPlaceComplexLine::DataPoint(IView* view, TVector3D& pt) {
         CM().DrawAll();
         return;
     }
-    if (!FStarted) {
+    if (FStep == TChainStep::Start) {
         if (TDrawAssistant* da = ActiveDrawAid()) da->SetRotateOnDP(true);
         FCursors.Push(PlaceRubberCursor);
         N = last_frame.N;
@@ -220,24 +228,22 @@ void TPlaceComplexLine::DataPoint(IView* view, TVector3D& pt) {
         CM().AddDynamicElement(a_line2.get(), true);
         start_point = last_point;
         points = {last_point};
-        FStarted = true;
+        FStep = TChainStep::Next;
         App().Listener().DynamicDraw = true;
         Prompt(ArcCentrePrompt);
         return;
     }
-    if (!CenterDefined) {
+    if (FStep == TChainStep::Next) {
         if (Len(d) < LengthTolerance) {
             last_point = points.empty() ? start_point : points.back();
             return;
         }
-        C = pt;
-        R = Len(d);
-        X = Unit(d);
+        ArcAbout(pt, d);
         a_line1->SetStartPoint(C);
         a_line2->SetStartPoint(C);
         a_line1->SetEndPoint(C + X * R);
         last_point = C + X * R;  // the arc starts at the end of the chain
-        CenterDefined = true;
+        FStep = TChainStep::ArcEnd;
         TDrawAssistant* da = ActiveDrawAid();
         N = da ? da->Axe_Z() : last_frame.N;
         SetArc(0);
@@ -252,11 +258,10 @@ void TPlaceComplexLine::DataPoint(IView* view, TVector3D& pt) {
     }
     const TVector3D u = Unit(pt - C);
     if (Len(u) < LengthTolerance) return;
-    const double a = AngleAbout(X, u, N);
-    auto arc = TPLCurve::Arc(C, V3F(X), V3F(N), R, R, 0, a * 180 / std::numbers::pi);
+    auto arc = TPLCurve::Arc(C, V3F(X), V3F(N), R, R, 0, SweepTo(u));
     arc->SetGraphicAttributes(App().GAttributes);
     elements.push_back(std::move(arc));
-    CenterDefined = false;
+    FStep = TChainStep::Next;
     last_point = C + u * R;
     if (TDrawAssistant* da = ActiveDrawAid()) {
         da->Orient(Cross(-u, N), -u);
@@ -279,17 +284,15 @@ void TPlaceComplexLine::DataPoint(IView* view, TVector3D& pt) {
 }
 
 void TPlaceComplexLine::MouseMove(IView* view, const TVector3D& P) {
-    if (!FStarted) return;
+    if (!Started()) return;
     bool possible = false;
-    if (FLineMode) {
+    if (FSegment == TSegmentType::Line) {
         dynam_line->SetEndPoint(P);
         possible = SamePoint(P, start_point, PointTolerance) && (elements.size() > 1 || points.size() >= 3);
-    } else if (!CenterDefined) {
+    } else if (FStep == TChainStep::Next) {
         const TVector3D d = last_point - P;
         if (Len(d) > LengthTolerance) {
-            C = P;
-            R = Len(d);
-            X = Unit(d);
+            ArcAbout(P, d);
             FullCircle();
         }
         a_line1->SetStartPoint(P);
@@ -297,7 +300,7 @@ void TPlaceComplexLine::MouseMove(IView* view, const TVector3D& P) {
     } else {
         const TVector3D u = Unit(P - C);
         if (Len(u) > LengthTolerance) {
-            const double a = AngleAbout(X, u, N) * 180 / std::numbers::pi;
+            const double a = SweepTo(u);
             if (a - EndDeg > 180) {
                 // The pointer went round the other way: so does the arc.
                 N = -N;
@@ -347,9 +350,8 @@ void TPlaceComplexLine::Finish(bool closed) {
     CM().ClearDList();
     CM().DrawAll();
     FCursors.Pop();
-    FStarted = false;
+    FStep = TChainStep::Start;
     app.Listener().DynamicDraw = false;
-    CenterDefined = false;
     FullCircle();
     GuidesTo(last_point);
     FPanel->ClosureChB.Enabled = false;
@@ -360,8 +362,8 @@ void TPlaceComplexLine::Finish(bool closed) {
 
 void TPlaceComplexLine::SwitchMode() {
     CM().ClearDList();
-    if (FStarted) {
-        if (FLineMode) {
+    if (Started()) {
+        if (FSegment == TSegmentType::Line) {
             // to arcs
             TDrawAssistant* da = ActiveDrawAid();
             N = da ? da->Axe_Z() : last_frame.N;
@@ -378,7 +380,7 @@ void TPlaceComplexLine::SwitchMode() {
                 last_point = last->EndPoint();
                 if (LastIsArc()) {
                     points = {last_point};
-                    if (CenterDefined && da) {
+                    if (FStep == TChainStep::ArcEnd && da) {
                         const TVector3D t = V3(static_cast<TPLCurve*>(last)->TangentAtParameter(1));
                         da->Orient(t, Cross(da->Axe_Z(), t));
                     }
@@ -391,7 +393,7 @@ void TPlaceComplexLine::SwitchMode() {
                 }
             } else {
                 points = {last_point};
-                if (CenterDefined && da) da->Orient(last_frame.X, last_frame.Y);
+                if (FStep == TChainStep::ArcEnd && da) da->Orient(last_frame.X, last_frame.Y);
             }
             dynam_line->SetStartPoint(last_point);
             dynam_line->SetEndPoint(last_point);
@@ -399,13 +401,13 @@ void TPlaceComplexLine::SwitchMode() {
             Prompt(NextVertexPrompt);
         }
     }
-    FLineMode = !FLineMode;
+    FSegment = FSegment == TSegmentType::Line ? TSegmentType::Arc : TSegmentType::Line;
     App().Listener().RepeatDynam();
-    CenterDefined = false;
+    if (FStep == TChainStep::ArcEnd) FStep = TChainStep::Next;
 }
 
 void TPlaceComplexLine::SegmentTypeChosen(int index) {
-    if (index < 0 || index > 1 || (index == 0) == FLineMode) return;
+    if (index < 0 || index > 1 || static_cast<TSegmentType>(index) == FSegment) return;
     FPanel->SegmentTypeCB.ItemIndex = index;
     SwitchMode();
 }
@@ -424,7 +426,7 @@ void TPlaceComplexLine::ClosureClick(bool checked) {
 
 bool TPlaceComplexLine::UndoStep() {
     if (elements.empty()) {
-        if (!FStarted) return false;
+        if (!Started()) return false;
         Finish(false);
         CM().DrawAll();
         return true;
@@ -460,7 +462,7 @@ bool TPlaceComplexLine::UndoStep() {
         x = e - ls.GetVertex(count - 3);
     }
     // The run under way is the last straight piece, or starts afresh at the end.
-    if (TPLinearElement* p = LastPiece(); p && !LastIsArc() && FLineMode)
+    if (TPLinearElement* p = LastPiece(); p && !LastIsArc() && FSegment == TSegmentType::Line)
         points = VerticesOf(*p);
     else
         points = {e};
@@ -470,7 +472,7 @@ bool TPlaceComplexLine::UndoStep() {
         const TVector3D y = Cross(da->Axe_Z(), x);
         if (Len(y) > PointTolerance) da->Orient(x, Unit(y));
     }
-    if (FLineMode) {
+    if (FSegment == TSegmentType::Line) {
         dynam_line->SetStartPoint(e);
     } else {
         R = Len(e - C) > LengthTolerance ? Len(e - C) : R;
@@ -478,7 +480,7 @@ bool TPlaceComplexLine::UndoStep() {
         if (TDrawAssistant* da = ActiveDrawAid()) N = da->Axe_Z();
         FullCircle();
         GuidesTo(e);
-        CenterDefined = false;
+        FStep = TChainStep::Next;
     }
     last_point = e;
     CM().DrawAll();

@@ -20,6 +20,12 @@ class TPLCurve;
 class TPLLine;
 class TPLinearElement;
 
+// The type of the next piece of a complex line, in the order of the panel's list.
+enum class TSegmentType { Line, Arc };
+// Where the chain stands: none under way; under way and waiting for the next vertex of a straight
+// run or the centre of the next arc; an arc's centre fixed and its end awaited.
+enum class TChainStep { Start, Next, ArcEnd };
+
 class TPlaceComplexLine final : public TPLCommand {
 public:
     TPlaceComplexLine();
@@ -37,8 +43,10 @@ public:
     void VertexTypeChosen(int index);
     void ClosureClick(bool checked);
 
-    bool Started() const { return FStarted; }
-    bool LineMode() const { return FLineMode; }
+    bool Started() const { return FStep != TChainStep::Start; }
+    bool LineMode() const { return FSegment == TSegmentType::Line; }
+    TSegmentType Segment() const { return FSegment; }
+    TChainStep Step() const { return FStep; }
     bool ClosureAcceptWaiting() const { return FClosureAcceptWaiting; }
     int PiecesCount() const { return static_cast<int>(elements.size()); }
     const TPLCurve& RubberArc() const { return *dynam_arc; }
@@ -59,9 +67,15 @@ private:
     TPLinearElement* LastPiece() const { return elements.empty() ? nullptr : elements.back().get(); }
     bool LastIsArc() const;
     void SetArc(double endDeg);
+    // The arc about the centre through the chain's end, which lies at d from it.
+    void ArcAbout(const TVector3D& centre, const TVector3D& d);
+    // The sweep in degrees from the arc's start to the direction u about its normal.
+    double SweepTo(const TVector3D& u) const;
 
     TPanel* FPanel = nullptr;
-    bool FStarted = false, FLineMode = true, CenterDefined = false, FClosureAcceptWaiting = false;
+    TSegmentType FSegment = TSegmentType::Line;
+    TChainStep FStep = TChainStep::Start;
+    bool FClosureAcceptWaiting = false;
     double vertex_param = 1;
     TVector3D start_point, last_point;
     // The arc under way: centre, normal, X axis and radius.

@@ -698,7 +698,7 @@ TPlaceArc::TPlaceArc() {
     auto panel = std::make_unique<TPanel>(loc.L("Дуга"), 200, 105);
     FPanel = panel.get();
     ReadRadii("ArcBuildMethod", 3);
-    if (FMethod == 2) {
+    if (Method() == TArcMethod::ThreePoints) {
         IsCircle = FPanel->LockSizeDown = true;
         FPanel->Radius2CE.Enabled = FPanel->LockR2ChB.Enabled = false;
     }
@@ -725,7 +725,7 @@ TPlaceArc::TPlaceArc() {
     TPLEvents& ev = Events();
     ev.OnActivateCommand = [this] {
         FCursors.Push(PlaceIdleCursor);
-        Prompt(FMethod == 0 ? "Укажите центральную точку" : "Укажите начальную точку");
+        StartPrompt();
         UpdateState();  // the previous command's end emptied the dynamic list
     };
     ev.OnDeactivateCommand = [this] {
@@ -741,7 +741,7 @@ TPlaceArc::TPlaceArc() {
     ev.OnMouse_Move = [this](IView*, TShiftState, std::int32_t, std::int32_t, TVector3D& pt, bool&) { MouseMove(pt); };
     ev.OnReset = [this](bool&) {
         CM().DynamicPlace = false;
-        if (!p1_placed) {
+        if (FStep == TArcStep::FirstPoint) {
             App().Listener().RemoveCommand(CommandId());
             return;
         }
@@ -755,6 +755,10 @@ TPlaceArc::TPlaceArc() {
 }
 
 TPlaceArc::~TPlaceArc() = default;
+
+void TPlaceArc::StartPrompt() {
+    Prompt(Method() == TArcMethod::CentreStart ? "Укажите центральную точку" : "Укажите начальную точку");
+}
 
 void TPlaceArc::AddPreviewElements() {
     CM().AddDynamicElement(line1.get(), true);
@@ -801,7 +805,7 @@ void TPlaceArc::ResetConstruction() {
     FPanel->LockAngleChB.Checked = AngleFixed;
     R1Defined = R2Defined = AngleDefined = IsCircle = ElementReady = false;
     SetDynamicReady(false);
-    p1_placed = p2_placed = false;
+    FStep = TArcStep::FirstPoint;
     C = {};
     N = {0, 0, 1};
     X = {1, 0, 0};
@@ -825,7 +829,7 @@ void TPlaceArc::PlaceElement() {
     A2 = AngleFixed ? FPanel->AngleCE.Value : 360;
     ResetConstruction();
     UpdateState();
-    Prompt(FMethod == 0 ? "Укажите центральную точку" : "Укажите начальную точку");
+    StartPrompt();
     CM().DrawAll();
 }
 
@@ -834,7 +838,7 @@ void TPlaceArc::MethodCloseUp(int index) {
     FMethod = index;
     FPanel->MethodCB.ItemIndex = index;
     ResetConstruction();
-    if (index == 2) {
+    if (Method() == TArcMethod::ThreePoints) {
         FPanel->Radius2CE.Value = FPanel->Radius1CE.Value;
         SetR2Lock(FPanel->LockR1ChB.Checked, R1Fixed);
         FPanel->Radius2CE.Enabled = FPanel->LockR2ChB.Enabled = false;
@@ -845,7 +849,7 @@ void TPlaceArc::MethodCloseUp(int index) {
 }
 
 void TPlaceArc::LockSizeClick(bool down) {
-    if (FMethod == 2) {
+    if (Method() == TArcMethod::ThreePoints) {
         FPanel->LockSizeDown = true;
         return;
     }
@@ -872,7 +876,7 @@ void TPlaceArc::LockAngleClick(bool checked) {
         A2 = FPanel->AngleCE.Value;
     } else {
         A2 = 360;
-        if (!p2_placed) ConstructionLook(*curve);
+        if (FStep != TArcStep::EndPoint) ConstructionLook(*curve);
     }
     UpdateState();
 }
@@ -883,10 +887,10 @@ void TPlaceArc::TurnTowards(const TVector3D& v) {
 }
 
 void TPlaceArc::DataPoint(IView* view, const TVector3D& pt) {
-    switch (FMethod) {
-        case 0: Method0(view, pt); break;
-        case 1: Method1(view, pt); break;
-        default: Method2(view, pt); break;
+    switch (Method()) {
+        case TArcMethod::CentreStart: CentreStartClick(view, pt); break;
+        case TArcMethod::StartCentre: StartCentreClick(view, pt); break;
+        case TArcMethod::ThreePoints: ThreePointsClick(view, pt); break;
     }
     UpdateLines();
 }
@@ -894,15 +898,32 @@ void TPlaceArc::DataPoint(IView* view, const TVector3D& pt) {
 void TPlaceArc::FirstPointTaken(const char* prompt) {
     FCursors.Push(PlaceRubberCursor);
     AidAngleMode();
-    p1_placed = true;
+    FStep = TArcStep::SecondPoint;
     SetDynamicReady(true);
     if (AngleFixed) curve->SetGraphicAttributes(App().GAttributes);
     CM().DynamicPlace = false;
     Prompt(prompt);
 }
 
-void TPlaceArc::Method0(IView* view, const TVector3D& pt) {
-    if (!p1_placed) {
+void TPlaceArc::CentreOnChordTo(const TVector3D& q) {
+    C = CentreOnChord(p1, q, Cross(N, Unit(q - p1)), R1);
+    AxesFrom(p1 - C);
+}
+
+std::optional<TPlaceArc::TEllipseEnd> TPlaceArc::EllipseThrough(const TVector3D& v) const {
+    const TVector3D px = Proj(X, v), py = Proj(Y, v);
+    if (Len(px) > R1 || Len(py) < LengthTolerance) return std::nullopt;
+    const double r2 = SecondSemiAxis(Len(px), Len(py), R1);
+    return TEllipseEnd{r2, Deg(Angle2Pi(X, Unit(px * (1 / R1) + py * (1 / r2)), N))};
+}
+
+double TPlaceArc::SweepOnEllipse(const TVector3D& v) const {
+    const TVector3D d = Unit(v);
+    return Deg(Angle2Pi(X, Unit(Proj(X, d) * (R2 / R1) + Proj(Y, d)), N));
+}
+
+void TPlaceArc::CentreStartClick(IView* view, const TVector3D& pt) {
+    if (FStep == TArcStep::FirstPoint) {
         C = pt;
         N = ActiveFrame(view).N;
         AxesFrom(X);
@@ -910,7 +931,7 @@ void TPlaceArc::Method0(IView* view, const TVector3D& pt) {
         return;
     }
     const TVector3D v = pt - C;
-    if (!p2_placed) {
+    if (FStep == TArcStep::SecondPoint) {
         if (Len(v) < LengthTolerance) return;
         AxesFrom(v);
         SetDynamicReady(true);
@@ -922,7 +943,7 @@ void TPlaceArc::Method0(IView* view, const TVector3D& pt) {
             da->Orient(X, Y);
             da->SetOrigin(C);
         }
-        p2_placed = true;
+        FStep = TArcStep::EndPoint;
         curve->SetGraphicAttributes(App().GAttributes);
         Prompt("Укажите конечную точку кривой");
         return;
@@ -949,14 +970,14 @@ void TPlaceArc::Method0(IView* view, const TVector3D& pt) {
     PlaceElement();
 }
 
-void TPlaceArc::Method1(IView* view, const TVector3D& pt) {
-    if (!p1_placed) {
+void TPlaceArc::StartCentreClick(IView* view, const TVector3D& pt) {
+    if (FStep == TArcStep::FirstPoint) {
         p1 = pt;
         N = ActiveFrame(view).N;
         FirstPointTaken("Укажите центральную точку");
         return;
     }
-    if (!p2_placed) {
+    if (FStep == TArcStep::SecondPoint) {
         const TVector3D v = p1 - pt;
         if (Len(v) < LengthTolerance) return;
         AxesFrom(v);
@@ -968,7 +989,7 @@ void TPlaceArc::Method1(IView* view, const TVector3D& pt) {
         Prompt("Укажите конечную точку кривой");
         C = p1 - X * R1;
         if (TDrawAssistant* da = ActiveDrawAid()) da->Orient(X, Y);
-        p2_placed = true;
+        FStep = TArcStep::EndPoint;
         curve->SetGraphicAttributes(App().GAttributes);
         return;
     }
@@ -976,15 +997,13 @@ void TPlaceArc::Method1(IView* view, const TVector3D& pt) {
     if (ElementReady) {
         TurnTowards(v);
     } else if (R2Defined) {
-        const TVector3D d = Unit(v);
-        const TVector3D s = Unit(Proj(X, d) * (R2 / R1) + Proj(Y, d));
-        A2 = Deg(Angle2Pi(X, s, N));
+        A2 = SweepOnEllipse(v);
     } else {
-        const TVector3D px = Proj(X, v), py = Proj(Y, v);
-        if (Len(px) > R1 || Len(py) < LengthTolerance) return;
-        R2 = SecondSemiAxis(Len(px), Len(py), R1);
+        const std::optional<TEllipseEnd> end = EllipseThrough(v);
+        if (!end) return;
+        R2 = end->R2;
         if (!std::isfinite(R2)) return;
-        if (!AngleDefined) A2 = Deg(Angle2Pi(X, Unit(px * (1 / R1) + py * (1 / R2)), N));
+        if (!AngleDefined) A2 = end->Sweep;
     }
     PlaceElement();
 }
@@ -1010,10 +1029,10 @@ bool TPlaceArc::Through3(const TVector3D& pt, bool setAngle) {
     return true;
 }
 
-void TPlaceArc::Method2(IView* view, const TVector3D& pt) {
-    if (!p1_placed) {
+void TPlaceArc::ThreePointsClick(IView* view, const TVector3D& pt) {
+    if (FStep == TArcStep::FirstPoint) {
         p1 = pt;
-        p1_placed = true;
+        FStep = TArcStep::SecondPoint;
         const TClickFrame f = ActiveFrame(view);
         N = f.N;
         AxesFrom(f.X);
@@ -1029,9 +1048,9 @@ void TPlaceArc::Method2(IView* view, const TVector3D& pt) {
         plane_Z = N;
         return;
     }
-    if (!p2_placed) {
+    if (FStep == TArcStep::SecondPoint) {
         p2 = pt;
-        p2_placed = true;
+        FStep = TArcStep::EndPoint;
         if (R1Defined && AngleDefined) {
             const TVector3D n = Unit(Proj(Y, p2 - p1));
             if (Len(n) > LengthTolerance) {
@@ -1041,8 +1060,7 @@ void TPlaceArc::Method2(IView* view, const TVector3D& pt) {
         } else if (R1Defined) {
             const double h = Len(p2 - p1) / 2;
             if (h > R1) return;
-            C = CentreOnChord(p1, p2, Cross(N, Unit(p2 - p1)), R1);
-            AxesFrom(p1 - C);
+            CentreOnChordTo(p2);
             if (TDrawAssistant* da = ActiveDrawAid()) {
                 da->SetAngleMode();
                 da->Orient(X, Y);
@@ -1064,137 +1082,156 @@ void TPlaceArc::Method2(IView* view, const TVector3D& pt) {
 }
 
 void TPlaceArc::MouseMove(const TVector3D& P) {
-    const auto showRadii = [this] {
-        FPanel->Radius1CE.Value = R1;
-        if (IsCircle) FPanel->Radius2CE.Value = R2 = R1;
-    };
-    if (FMethod == 2) {
-        if (!p1_placed) return;
-        if (!p2_placed) {
-            if (!R1Defined) return;
-            const TVector3D d = P - p1;
-            const double h = Len(d) / 2;
-            if (h > R1 || h < RoundingSlack) {
-                SetDynamicReady(false);
-                return;
-            }
-            SetDynamicReady(true);
-            C = CentreOnChord(p1, P, Cross(N, Unit(d)), R1);
-            AxesFrom(p1 - C);
-        } else if (R1Defined && AngleFixed) {
-            const TVector3D a = p2 - p1, b = P - p1;
-            const TVector3D n = Unit(Proj(Cross(plane_Z, a), b));
-            if (Len(n) > LengthTolerance && Len(a) / 2 <= R1) {
-                C = CentreOnChord(p1, p2, n, R1);
-                const TVector3D nn = Unit(Cross(a, b));
-                if (Len(nn) > 0) N = nn;
-                AxesFrom(p1 - C);
-            }
-        } else if (R1Defined) {
-            const double phi = Angle2Pi(X, Unit(P - C), N);
-            if (phi - last_angle > std::numbers::pi) {
-                FlipSide();
-                A2 = Deg(TwoPi - phi);
-            } else {
-                A2 = Deg(phi);
-            }
-            last_angle = phi;
-            FPanel->AngleCE.Value = A2;
-        } else {
-            if (!Through3(P, !AngleFixed)) {
-                SetDynamicReady(false);
-                return;
-            }
-            SetDynamicReady(true);
-            if (!AngleFixed) FPanel->AngleCE.Value = A2;
+    if (Follow(P)) UpdateLines();
+}
+
+bool TPlaceArc::Follow(const TVector3D& P) {
+    if (Method() == TArcMethod::ThreePoints) {
+        switch (FStep) {
+            case TArcStep::FirstPoint: return false;
+            case TArcStep::SecondPoint: return R1Defined && FollowChord(P);
+            case TArcStep::EndPoint: return FollowThreePointsEnd(P);
         }
-        UpdateLines();
-        return;
+        return false;
     }
-    if (!p1_placed) {
-        if (!ElementReady) return;
-        C = FMethod == 0 ? P : P - X * R1;
-        UpdateLines();
-        return;
-    }
-    if (!p2_placed) {
-        const TVector3D v = FMethod == 0 ? P - C : p1 - P;
-        const TVector3D d = Unit(v);
-        if (Len(d) < LengthTolerance) return;
-        AxesFrom(d);
-        if (!ElementReady) {
-            if (!R1Defined) {
-                R1 = Len(v);
-                showRadii();
-            } else {
-                R1 = FPanel->Radius1CE.Value;
-            }
-            if (!R2Fixed) R2 = R1;
-            if (FMethod == 0) A2 = AngleFixed ? FPanel->AngleCE.Value : 360;
-        }
-        if (FMethod == 1) C = p1 - X * R1;
-        UpdateLines();
-        return;
+    switch (FStep) {
+        case TArcStep::FirstPoint: return FollowWholeArc(P);
+        case TArcStep::SecondPoint: return FollowStartDirection(P);
+        case TArcStep::EndPoint: break;
     }
     const TVector3D v = P - C;
     if (ElementReady) {
         TurnTowards(v);
-        UpdateLines();
-        return;
+        return true;
     }
+    return Method() == TArcMethod::CentreStart ? FollowCentreStartEnd(v) : FollowStartCentreEnd(v);
+}
+
+bool TPlaceArc::FollowWholeArc(const TVector3D& P) {
+    if (!ElementReady) return false;
+    C = Method() == TArcMethod::CentreStart ? P : P - X * R1;
+    return true;
+}
+
+bool TPlaceArc::FollowStartDirection(const TVector3D& P) {
+    const bool centreStart = Method() == TArcMethod::CentreStart;
+    const TVector3D v = centreStart ? P - C : p1 - P;
+    const TVector3D d = Unit(v);
+    if (Len(d) < LengthTolerance) return false;
+    AxesFrom(d);
+    if (!ElementReady) {
+        if (!R1Defined) {
+            R1 = Len(v);
+            FPanel->Radius1CE.Value = R1;
+            if (IsCircle) FPanel->Radius2CE.Value = R2 = R1;
+        } else {
+            R1 = FPanel->Radius1CE.Value;
+        }
+        if (!R2Fixed) R2 = R1;
+        if (centreStart) A2 = AngleFixed ? FPanel->AngleCE.Value : 360;
+    }
+    if (!centreStart) C = p1 - X * R1;
+    return true;
+}
+
+bool TPlaceArc::FollowCentreStartEnd(const TVector3D& v) {
+    if (!R2Defined) {
+        const double px = Len(Proj(X, v)), py = Len(Proj(Y, v));
+        if (px > R1) {
+            SetDynamicReady(false);
+            return false;
+        }
+        SetDynamicReady(true);
+        if (py < PointTolerance) {
+            R2 = R1;
+        } else if (const double a = std::acos(px / R1); a > LengthTolerance) {
+            R2 = py / std::sin(a);
+        }
+        FPanel->Radius2CE.Value = R2;
+    }
+    double t = StandardParameter(Angle2Pi(X, Unit(v), N), R1, R2);
+    if (t - last_angle - std::numbers::pi > AngleTolerance) {
+        // The pointer crossed the start direction backwards: the arc turns the other way.
+        FlipSide();
+        t = TwoPi - t;
+    } else if (last_angle - t - std::numbers::pi > AngleTolerance && t < 0.008726646259971648) {
+        t = TwoPi;  // a full turn
+    }
+    last_angle = t;
+    if (R2Defined || !AngleDefined) A2 = Deg(t);
+    if (R2Defined) SetDynamicReady(true);
+    FPanel->AngleCE.Value = A2;
+    return true;
+}
+
+bool TPlaceArc::FollowStartCentreEnd(const TVector3D& v) {
     double phi = Angle2Pi(X, Unit(v), N);
-    if (FMethod == 0) {
-        if (!R2Defined) {
-            const double px = Len(Proj(X, v)), py = Len(Proj(Y, v));
-            if (px > R1) {
-                SetDynamicReady(false);
-                return;
-            }
-            SetDynamicReady(true);
-            if (py < PointTolerance) {
-                R2 = R1;
-            } else if (const double a = std::acos(px / R1); a > LengthTolerance) {
-                R2 = py / std::sin(a);
-            }
-            FPanel->Radius2CE.Value = R2;
-        }
-        double t = StandardParameter(phi, R1, R2);
-        if (t - last_angle - std::numbers::pi > AngleTolerance) {
-            // The pointer crossed the start direction backwards: the arc turns the other way.
-            FlipSide();
-            t = TwoPi - t;
-        } else if (last_angle - t - std::numbers::pi > AngleTolerance && t < 0.008726646259971648) {
-            t = TwoPi;  // a full turn
-        }
-        last_angle = t;
-        if (R2Defined || !AngleDefined) A2 = Deg(t);
-        if (R2Defined) SetDynamicReady(true);
+    if (phi - last_angle > std::numbers::pi) {
+        FlipSide();
+        phi = Angle2Pi(X, Unit(v), N);
+    }
+    last_angle = phi;
+    if (R2Defined) {
+        A2 = SweepOnEllipse(v);
+        return true;
+    }
+    const std::optional<TEllipseEnd> end = EllipseThrough(v);
+    if (!end) {
+        SetDynamicReady(false);
+        return false;
+    }
+    SetDynamicReady(true);
+    R2 = end->R2;
+    FPanel->Radius2CE.Value = R2;
+    if (!AngleDefined) {
+        A2 = end->Sweep;
         FPanel->AngleCE.Value = A2;
-    } else {
+    }
+    return true;
+}
+
+bool TPlaceArc::FollowChord(const TVector3D& P) {
+    const double h = Len(P - p1) / 2;
+    if (h > R1 || h < RoundingSlack) {
+        SetDynamicReady(false);
+        return false;
+    }
+    SetDynamicReady(true);
+    CentreOnChordTo(P);
+    return true;
+}
+
+bool TPlaceArc::FollowThreePointsEnd(const TVector3D& P) {
+    if (R1Defined && AngleFixed) {
+        const TVector3D a = p2 - p1, b = P - p1;
+        const TVector3D n = Unit(Proj(Cross(plane_Z, a), b));
+        if (Len(n) > LengthTolerance && Len(a) / 2 <= R1) {
+            C = CentreOnChord(p1, p2, n, R1);
+            const TVector3D nn = Unit(Cross(a, b));
+            if (Len(nn) > 0) N = nn;
+            AxesFrom(p1 - C);
+        }
+        return true;
+    }
+    if (R1Defined) {
+        const double phi = Angle2Pi(X, Unit(P - C), N);
         if (phi - last_angle > std::numbers::pi) {
             FlipSide();
-            phi = Angle2Pi(X, Unit(v), N);
+            A2 = Deg(TwoPi - phi);
+        } else {
+            A2 = Deg(phi);
         }
         last_angle = phi;
-        if (R2Defined) {
-            const TVector3D d = Unit(v);
-            A2 = Deg(Angle2Pi(X, Unit(Proj(X, d) * (R2 / R1) + Proj(Y, d)), N));
-        } else {
-            const TVector3D px = Proj(X, v), py = Proj(Y, v);
-            if (Len(py) < LengthTolerance || Len(px) > R1) {
-                SetDynamicReady(false);
-                return;
-            }
-            SetDynamicReady(true);
-            R2 = SecondSemiAxis(Len(px), Len(py), R1);
-            FPanel->Radius2CE.Value = R2;
-            if (!AngleDefined) {
-                A2 = Deg(Angle2Pi(X, Unit(px * (1 / R1) + py * (1 / R2)), N));
-                FPanel->AngleCE.Value = A2;
-            }
-        }
+        FPanel->AngleCE.Value = A2;
+        return true;
     }
-    UpdateLines();
+    if (!Through3(P, !AngleFixed)) {
+        SetDynamicReady(false);
+        return false;
+    }
+    SetDynamicReady(true);
+    if (!AngleFixed) FPanel->AngleCE.Value = A2;
+    return true;
 }
 
 // === registration ================================================================================

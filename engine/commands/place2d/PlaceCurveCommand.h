@@ -15,6 +15,7 @@
 #include "engine/foundation/Types3D.h"
 
 #include <memory>
+#include <optional>
 
 namespace cvp {
 
@@ -73,7 +74,7 @@ protected:
     std::unique_ptr<TPLCurve> curve;
     int FMethod = 0;
     bool IsCircle = false, R1Defined = false, R2Defined = false, R1Fixed = false, R2Fixed = false;
-    bool FDynamicReady = false, ElementReady = false, p1_placed = false, p2_placed = false;
+    bool FDynamicReady = false, ElementReady = false;
     TVector3D C, N{0, 0, 1}, X{1, 0, 0}, Y{0, 1, 0}, p1, p2;
     double R1 = 1, R2 = 1, A1 = 0, A2 = 360;
     bool Closed = true;
@@ -100,8 +101,14 @@ private:
     bool EllipseByAxisEnd(const TVector3D& end, const TVector3D& onCurve, bool radiusToo);
     bool CircleBy3(const TVector3D& a, const TVector3D& b, const TVector3D& c);
 
-    bool CenterDefined = false, XDefined = false;
+    bool CenterDefined = false, XDefined = false, p1_placed = false, p2_placed = false;
 };
+
+// The arc's construction methods, in the order of the panel's list.
+enum class TArcMethod { CentreStart, StartCentre, ThreePoints };
+// The point the arc's construction waits for: the first (the centre or the start point), the
+// second (the start direction, the centre or a second point on the arc) or the end.
+enum class TArcStep { FirstPoint, SecondPoint, EndPoint };
 
 class TPlaceArc final : public TCurvePlacement {
 public:
@@ -114,26 +121,50 @@ public:
     void LockAngleClick(bool checked);
     const TPLLine& StartLine() const { return *line1; }
     const TPLLine& EndLine() const { return *line2; }
+    TArcMethod Method() const { return static_cast<TArcMethod>(FMethod); }
+    TArcStep Step() const { return FStep; }
 
 private:
+    // The second radius and the sweep (degrees) of the ellipse through a point at v from the
+    // centre, along the start direction's radius R1.
+    struct TEllipseEnd {
+        double R2, Sweep;
+    };
+
     void UpdateState() override;
     void AddPreviewElements() override;
     void ResetConstruction();
     void PlaceElement();
+    void StartPrompt();
     void SetAngleLock(bool checked, bool fixed);
     void UpdateLines();
     void DataPoint(IView* view, const TVector3D& pt);
+    void CentreStartClick(IView* view, const TVector3D& pt);
+    void StartCentreClick(IView* view, const TVector3D& pt);
+    void ThreePointsClick(IView* view, const TVector3D& pt);
     void MouseMove(const TVector3D& pt);
-    void Method0(IView* view, const TVector3D& pt);
-    void Method1(IView* view, const TVector3D& pt);
-    void Method2(IView* view, const TVector3D& pt);
+    // The preview's change at the pointer, by method and step; false when the arc and its lines
+    // stay as they are.
+    bool Follow(const TVector3D& P);
+    bool FollowWholeArc(const TVector3D& P);
+    bool FollowStartDirection(const TVector3D& P);
+    bool FollowCentreStartEnd(const TVector3D& v);
+    bool FollowStartCentreEnd(const TVector3D& v);
+    bool FollowChord(const TVector3D& P);
+    bool FollowThreePointsEnd(const TVector3D& P);
     void TurnTowards(const TVector3D& v);
     // The first point of the start and centre methods is taken: the rubber cursor, the drawing
     // aid's angle mode, the preview, and the prompt for the next point.
     void FirstPointTaken(const char* prompt);
+    // The centre at R1 from p1 and q on the side of N x (q - p1), and the axes from it.
+    void CentreOnChordTo(const TVector3D& q);
+    std::optional<TEllipseEnd> EllipseThrough(const TVector3D& v) const;
+    // The end direction's sweep on the ellipse of both radii (degrees).
+    double SweepOnEllipse(const TVector3D& v) const;
     bool Through3(const TVector3D& pt, bool setAngle);
     void FlipSide();
 
+    TArcStep FStep = TArcStep::FirstPoint;
     bool AngleDefined = false, AngleFixed = false;
     double last_angle = 0;
     TVector3D plane_Z{0, 0, 1};

@@ -100,6 +100,75 @@ TEST_F(DimensionTest, EachKindIsPlacedByItsClicksWithItsMeasuredLabel) {
     }
 }
 
+// The steps of each kind with the label placed by hand, click by click (a pick is a click on the
+// element and its confirmation): what the construction waits for after each click, and the
+// dimensions placed by then. After the placement the next dimension of the kind begins.
+TEST_F(DimensionTest, EachKindWalksThroughItsSteps) {
+    AddLine({0, 0, 0}, {8, 0, 0});
+    AddLine({20, 0, 0}, {20, 6, 0});
+    Add(TPLCurve::Circle({50, 0, 0}, {0, 0, 1}, 5));
+    using S = TDimensionStep;
+    struct TRow {
+        TVector3D click;
+        S step;
+    };
+    struct TCase {
+        const char* keyIn;
+        S first;
+        std::vector<TRow> rows;
+    };
+    const TCase cases[] = {
+        {"Place Dimension Linear",
+         S::StartPoint,
+         {{{0, 20, 0}, S::EndPoint},
+          {{12, 20, 0}, S::ExtensionPoint},
+          {{6, 25, 0}, S::LabelPoint},
+          {{7, 27, 0}, S::StartPoint}}},
+        {"Place Dimension AngularFrom3Points",
+         S::StartPoint,
+         {{{10, 30, 0}, S::CentrePoint},
+          {{0, 30, 0}, S::EndPoint},
+          {{0, 40, 0}, S::ExtensionPoint},
+          {{3, 33, 0}, S::LabelPoint},
+          {{4, 35, 0}, S::StartPoint}}},
+        {"Place Dimension Segment",
+         S::Element,
+         {{{4, 0, 0}, S::Element},
+          {{4, 0, 0}, S::ExtensionPoint},
+          {{4, 3, 0}, S::LabelPoint},
+          {{5, 5, 0}, S::Element}}},
+        // Without a callout the label stays where the pointer put it: the extension click places it.
+        {"Place Dimension Radial",
+         S::Element,
+         {{{55, 0, 0}, S::Element}, {{55, 0, 0}, S::ExtensionPoint}, {{58, 0, 0}, S::Element}}},
+        {"Place Dimension AngleBetween",
+         S::Element,
+         {{{6, 0, 0}, S::Element},
+          {{6, 0, 0}, S::SecondElement},
+          {{20, 4, 0}, S::SecondElement},
+          {{20, 4, 0}, S::ExtensionPoint},
+          {{16, 2, 0}, S::LabelPoint},
+          {{15, 3, 0}, S::Element}}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.keyIn);
+        KeyIn(c.keyIn);
+        auto* cmd = ActiveAs<TPlaceDimensionCommand>();
+        ASSERT_NE(cmd, nullptr);
+        cmd->TextPlacementChosen(tpManual);
+        EXPECT_EQ(cmd->Step(), c.first);
+        const std::size_t before = Dimensions().size();
+        for (std::size_t i = 0; i < c.rows.size(); ++i) {
+            MoveTo(c.rows[i].click);
+            DataPoint(c.rows[i].click);
+            EXPECT_EQ(cmd->Step(), c.rows[i].step) << "after click " << i;
+            EXPECT_EQ(Dimensions().size(), before + (i + 1 == c.rows.size() ? 1 : 0)) << "after click " << i;
+        }
+        ResetClick();
+        EXPECT_EQ(Running("Place Dimension"), nullptr);
+    }
+}
+
 TEST_F(DimensionTest, ALabelByHandTakesOneClickMore) {
     KeyIn("Place Dimension Linear");
     auto* cmd = ActiveAs<TPlaceDimensionCommand>();

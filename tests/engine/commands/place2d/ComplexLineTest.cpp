@@ -9,6 +9,7 @@
 #include "engine/elements/PLShape.h"
 
 #include <cmath>
+#include <optional>
 #include <string>
 
 namespace cvp::test {
@@ -128,6 +129,73 @@ TEST_F(ComplexLineTest, ChainsBecomeTheElementOfTheirPieces) {
         EXPECT_TRUE(Elements().empty());
         ResetClick();
         EXPECT_EQ(ActiveAs<TPlaceComplexLine>(), nullptr);
+    }
+}
+
+// Where the chain stands after each action (a click, or the segment type chosen in the panel) and
+// the prompt it shows; a reset finishes the chain.
+TEST_F(ComplexLineTest, EachActionTakesTheChainToItsStep) {
+    using S = TChainStep;
+    using T = TSegmentType;
+    constexpr const char* Vertex = "Укажите следующую вершину или Сброс для завершения";
+    constexpr const char* Centre = "Укажите центр дуги";
+    constexpr const char* Angle = "Укажите величину угла";
+    struct TRow {
+        std::optional<TVector3D> click;  // else the segment type is chosen
+        T segment;
+        S step;
+        const char* prompt;
+    };
+    const struct {
+        const char* name;
+        T start;
+        std::vector<TRow> rows;
+    } cases[] = {
+        {"a run, an arc, a run",
+         T::Line,
+         {{TVector3D{0, 0, 0}, T::Line, S::Next, Vertex},
+          {TVector3D{10, 0, 0}, T::Line, S::Next, Vertex},
+          {std::nullopt, T::Arc, S::Next, Centre},
+          {TVector3D{10, 5, 0}, T::Arc, S::ArcEnd, Angle},
+          {TVector3D{10, 10, 0}, T::Arc, S::Next, Centre},
+          {std::nullopt, T::Line, S::Next, Vertex},
+          {TVector3D{0, 10, 0}, T::Line, S::Next, Vertex}}},
+        {"an arc first; a centre on the chain's end is none",
+         T::Arc,
+         {{TVector3D{0, 0, 0}, T::Arc, S::Next, Centre},
+          {TVector3D{0, 0, 0}, T::Arc, S::Next, Centre},
+          {TVector3D{0, 5, 0}, T::Arc, S::ArcEnd, Angle},
+          {TVector3D{0, 10, 0}, T::Arc, S::Next, Centre}}},
+        {"a straight run chosen with the arc's centre fixed",
+         T::Line,
+         {{TVector3D{0, 0, 0}, T::Line, S::Next, Vertex},
+          {TVector3D{10, 0, 0}, T::Line, S::Next, Vertex},
+          {std::nullopt, T::Arc, S::Next, Centre},
+          {TVector3D{10, 5, 0}, T::Arc, S::ArcEnd, Angle},
+          {std::nullopt, T::Line, S::Next, Vertex}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        KeyIn("Place ComplexLine");
+        Cmd().SegmentTypeChosen(static_cast<int>(c.start));
+        ASSERT_EQ(Cmd().Step(), S::Start);
+        for (std::size_t i = 0; i < c.rows.size(); ++i) {
+            const TRow& r = c.rows[i];
+            if (r.click) {
+                MoveTo(*r.click);
+                DataPoint(*r.click);
+            } else {
+                Cmd().SegmentTypeChosen(static_cast<int>(r.segment));
+            }
+            EXPECT_EQ(Cmd().Segment(), r.segment) << "after action " << i;
+            EXPECT_EQ(Cmd().Step(), r.step) << "after action " << i;
+            EXPECT_EQ(Prompt(), r.prompt) << "after action " << i;
+        }
+        ResetClick();
+        EXPECT_EQ(Cmd().Step(), S::Start);
+        EXPECT_EQ(Prompt(), "Укажите начальную вершину");
+        ResetClick();
+        ASSERT_EQ(ActiveAs<TPlaceComplexLine>(), nullptr);
     }
 }
 

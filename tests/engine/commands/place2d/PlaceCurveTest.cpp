@@ -393,6 +393,134 @@ INSTANTIATE_TEST_SUITE_P(Cases, ArcMethods,
                                                {{0, 4, 0}, 5, 5, {-0.6, -0.8, 0}, {0, 0, 1}, 180 - 53.130102354156}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The preview at the last point computes the change the last click makes: the arc shown is the
+// arc placed.
+TEST_P(ArcMethods, ThePreviewAtTheLastPointIsTheArcPlaced) {
+    const TArcCase& c = GetParam();
+    View().Axes = c.view;
+    if (c.aid != 0) StartDrawAid(c.aid);
+    KeyIn("Place Arc");
+    Arc().MethodCloseUp(c.method);
+    if (c.panel) c.panel(Arc());
+    Clicks({c.clicks.begin(), c.clicks.end() - 1});
+    MoveTo(c.clicks.back());
+    const TPLCurve& shown = Arc().Curve();
+    const TCurveWant preview{shown.Center(),    shown.Radius1(),    shown.Radius2(),
+                             V3(shown.X_Axe()), V3(shown.Normal()), shown.EndAngle()};
+    DataPoint(c.clicks.back());
+    auto* placed = Only<TPLCurve>();
+    ASSERT_NE(placed, nullptr);
+    ExpectCurve(*placed, preview, false);
+}
+
+// The steps of each method, click by click: the step and the prompt after each click (the first
+// row is before any, where the prompt is the one of the start), and the arcs placed by then.
+struct TArcStepRow {
+    TArcStep step;
+    const char* prompt;
+    std::size_t placed;
+};
+struct TArcStepCase {
+    const char* name;
+    TArcMethod method;
+    std::function<void(TPlaceArc&)> panel;
+    std::vector<TVector3D> clicks;
+    std::vector<TArcStepRow> rows;  // one more than the clicks
+};
+
+class ArcSteps : public ArcTest, public ::testing::WithParamInterface<TArcStepCase> {};
+
+TEST_P(ArcSteps, EachClickTakesTheConstructionToItsNextStep) {
+    const TArcStepCase& c = GetParam();
+    ASSERT_EQ(c.rows.size(), c.clicks.size() + 1);
+    KeyIn("Place Arc");
+    Arc().MethodCloseUp(static_cast<int>(c.method));
+    ASSERT_EQ(Arc().Method(), c.method);
+    if (c.panel) c.panel(Arc());
+    for (std::size_t i = 0; i < c.rows.size(); ++i) {
+        if (i > 0) {
+            MoveTo(c.clicks[i - 1]);
+            DataPoint(c.clicks[i - 1]);
+        }
+        EXPECT_EQ(Arc().Step(), c.rows[i].step) << "after click " << i;
+        if (c.rows[i].prompt) {
+            EXPECT_EQ(Prompt(), c.rows[i].prompt) << "after click " << i;
+        }
+        EXPECT_EQ(Elements().size(), c.rows[i].placed) << "after click " << i;
+    }
+}
+
+constexpr auto First = TArcStep::FirstPoint, Second = TArcStep::SecondPoint, End = TArcStep::EndPoint;
+const char* const CentrePrompt = "Укажите центральную точку";
+const char* const StartPrompt = "Укажите начальную точку";
+const char* const EndPrompt = "Укажите конечную точку кривой";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ArcSteps,
+    ::testing::Values(
+        TArcStepCase{
+            "CentreStart",
+            TArcMethod::CentreStart,
+            nullptr,
+            {{0, 0, 0}, {2, 0, 0}, {0, 2, 0}},
+            {{First, CentrePrompt, 0}, {Second, StartPrompt, 0}, {End, EndPrompt, 0}, {First, CentrePrompt, 1}}},
+        TArcStepCase{
+            "CentreStartAStartOnTheCentreIsNoStep",
+            TArcMethod::CentreStart,
+            nullptr,
+            {{1, 1, 0}, {1, 1, 0}, {3, 1, 0}},
+            {{First, CentrePrompt, 0}, {Second, StartPrompt, 0}, {Second, StartPrompt, 0}, {End, EndPrompt, 0}}},
+        TArcStepCase{"StartCentre",
+                     TArcMethod::StartCentre,
+                     nullptr,
+                     {{2, 0, 0}, {0, 0, 0}, {0, 2, 0}},
+                     {{First, nullptr, 0}, {Second, CentrePrompt, 0}, {End, EndPrompt, 0}, {First, StartPrompt, 1}}},
+        TArcStepCase{"ThreePoints",
+                     TArcMethod::ThreePoints,
+                     nullptr,
+                     {{1, 0, 0}, {0, 1, 0}, {-1, 0, 0}},
+                     {{First, nullptr, 0},
+                      {Second, "Укажите вторую точку на кривой", 0},
+                      {End, EndPrompt, 0},
+                      {First, StartPrompt, 1}}},
+        TArcStepCase{"ThreePointsInALineArePlacedNot",
+                     TArcMethod::ThreePoints,
+                     nullptr,
+                     {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}},
+                     {{First, nullptr, 0},
+                      {Second, "Укажите вторую точку на кривой", 0},
+                      {End, EndPrompt, 0},
+                      {End, EndPrompt, 0}}},
+        TArcStepCase{"ThreePointsWithRadiusAndAngleLockedTheSecondChoosesTheSide",
+                     TArcMethod::ThreePoints,
+                     [](TPlaceArc& a) {
+                         a.Radius1Entered(2);
+                         a.AngleEntered(90);
+                     },
+                     {{0, 0, 0}, {0, 1, 0}, {3, 3, 0}},
+                     {{First, nullptr, 0},
+                      {Second, "Укажите ориентацию кривой", 0},
+                      {End, EndPrompt, 0},
+                      {First, StartPrompt, 1}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ArcTest, AResetGoesBackToTheFirstPointAndAtTheFirstPointEndsTheCommand) {
+    KeyIn("Place Arc");
+    DataPoint({0, 0, 0});
+    ASSERT_EQ(Arc().Step(), TArcStep::SecondPoint);
+    ResetClick();
+    EXPECT_EQ(Arc().Step(), TArcStep::FirstPoint);
+    EXPECT_NE(ActiveAs<TPlaceArc>(), nullptr);
+    DataPoint({0, 0, 0});
+    DataPoint({2, 0, 0});
+    ASSERT_EQ(Arc().Step(), TArcStep::EndPoint);
+    Arc().MethodCloseUp(static_cast<int>(TArcMethod::StartCentre));
+    EXPECT_EQ(Arc().Step(), TArcStep::FirstPoint) << "a method chosen starts the construction anew";
+    ResetClick();
+    EXPECT_EQ(ActiveAs<TPlaceArc>(), nullptr);
+    EXPECT_TRUE(Elements().empty());
+}
+
 TEST_F(ArcTest, SweepFollowsThePointerAroundTheCentre) {
     KeyIn("Place Arc");
     DataPoint({0, 0, 0});
