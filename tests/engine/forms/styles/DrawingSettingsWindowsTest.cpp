@@ -187,7 +187,7 @@ TEST_F(DesignUnitsWindowTest, SubUnitsAreNeverLargerThanTheMaster) {
     w.ComboSUCloseUp("Метры");
     // A master smaller than the sub unit makes the sub unit the master.
     w.ComboMUCloseUp(1);
-    EXPECT_EQ(w.file_SU.Name, "Сантиметры");
+    EXPECT_EQ(w.Rows().Sub().Name, "Сантиметры");
     EXPECT_EQ(w.SU_SNameLbl->text().toStdString(), "см");
     EXPECT_EQ(DesignUnitsRatioText(1, 1000000), "0.0000010");
     EXPECT_EQ(DesignUnitsRatioText(1000, 10), "100");
@@ -197,7 +197,9 @@ TEST_F(DesignUnitsWindowTest, UserUnitsNeedAPositiveSizeAndAreAppliedToDrawingAn
     auto& w = Window();
     w.NewUnitBtnClick();
     ASSERT_EQ(w.RowCount(), 1);
-    EXPECT_EQ(w.RowName(0), "ЕдиницаИзмерения1");
+    EXPECT_EQ(w.Rows().Row(0).Name, "ЕдиницаИзмерения1");
+    ASSERT_EQ(w.CustomUnitsTL->topLevelItemCount(), 1);
+    EXPECT_EQ(w.CustomUnitsTL->topLevelItem(0)->text(0).toStdString(), "ЕдиницаИзмерения1");
     EXPECT_EQ(w.CU_SNameTE->text().toStdString(), "еи1");
     EXPECT_EQ(w.CU_ValueCE->value(), 1);
     EXPECT_EQ(w.ComboMU->count(), 5);
@@ -223,6 +225,7 @@ TEST_F(DesignUnitsWindowTest, UserUnitsNeedAPositiveSizeAndAreAppliedToDrawingAn
     w.CU_ValueCE->setValue(25.4);
     ASSERT_TRUE(w.ApplyUnitBtn->isEnabled());
     w.ApplyUnitBtnClick();
+    EXPECT_EQ(w.CustomUnitsTL->topLevelItem(0)->text(0).toStdString(), "Дюймы");
     w.ComboMUCloseUp(4);
     w.ComboSUCloseUp("Миллиметры");
     EXPECT_EQ(w.RatioLbl->text().toStdString(), "25.4");
