@@ -60,7 +60,8 @@ QIcon TerminatorPicture(int type) {
 }  // namespace
 
 TCalloutStylesForm::TCalloutStylesForm(QWidget* parentForm)
-    : TStylesForm(parentForm, {"TCalloutStylesForm", "Стили выносок", &TAppFormEvents::OnChangeCalloutStylesList}) {
+    : TLabelStylesFormOf(parentForm,
+                         {"TCalloutStylesForm", "Стили выносок", &TAppFormEvents::OnChangeCalloutStylesList}) {
     auto* lay = new QVBoxLayout(Editors());
     lay->setContentsMargins(0, 0, 0, 0);
     // The attribute rows of a group (colour, line width, line style) below its own rows.
@@ -79,15 +80,10 @@ TCalloutStylesForm::TCalloutStylesForm(QWidget* parentForm)
         connect(WidthLists[group], &QComboBox::activated, this, [this, group](int i) { GroupWidthChosen(group, i); });
         connect(StyleLists[group], &QComboBox::activated, this, [this, group](int i) { GroupStyleChosen(group, i); });
     };
-    const auto unitLabel = [this](QGroupBox* box, QGridLayout* g, int row) {
-        auto* u = new QLabel(box);
-        g->addWidget(u, row, 2);
-        UnitLabels.push_back(u);
-    };
 
     auto* text = new QGroupBox(Tr("Текст"), Editors());
     auto* tg = new QGridLayout(text);
-    TxtStylesCB = new QComboBox(text);
+    MakeTextStylesList(text);
     auto* txtBtn = new QPushButton("...", text);
     txtBtn->setFixedWidth(24);
     TxtAlignmentCB = FixedList(text, {"По линии", "Горизонтально", "Вертикально"});
@@ -100,10 +96,10 @@ TCalloutStylesForm::TCalloutStylesForm(QWidget* parentForm)
     tg->addWidget(TxtAlignmentCB, 1, 1);
     tg->addWidget(TextLabel(text, "Отступы по вертикали"), 2, 0);
     tg->addWidget(TxtVertOffsetSE, 2, 1);
-    unitLabel(text, tg, 2);
+    AddUnitLabel(*tg, 2);
     tg->addWidget(TextLabel(text, "Отступы по горизонтали"), 3, 0);
     tg->addWidget(TxtHorOffsetSE, 3, 1);
-    unitLabel(text, tg, 3);
+    AddUnitLabel(*tg, 3);
     addAttrs(text, tg, 4, 4);
 
     auto* frame = new QGroupBox(Tr("Рамка"), Editors());
@@ -154,29 +150,23 @@ TCalloutStylesForm::TCalloutStylesForm(QWidget* parentForm)
     mg->addWidget(TerminatorTypeICB, 0, 1);
     mg->addWidget(TextLabel(term, "Высота"), 1, 0);
     mg->addWidget(TerminatorHeightSE, 1, 1);
-    unitLabel(term, mg, 1);
+    AddUnitLabel(*mg, 1);
     mg->addWidget(TextLabel(term, "Ширина"), 2, 0);
     mg->addWidget(TerminatorWidthSE, 2, 1);
-    unitLabel(term, mg, 2);
+    AddUnitLabel(*mg, 2);
     addAttrs(term, mg, 2, 3);
     FTerminatorControls = {TerminatorHeightSE, TerminatorWidthSE, ColorBoxes[2], WidthLists[2], StyleLists[2]};
 
-    chbxUseTxtSize = new QCheckBox(Tr("* в долях от высоты текста"), Editors());
+    MakeUseTxtSizeBox(Editors());
     for (QWidget* w : {static_cast<QWidget*>(text), static_cast<QWidget*>(frame), static_cast<QWidget*>(leader),
                        static_cast<QWidget*>(term), static_cast<QWidget*>(chbxUseTxtSize)})
         lay->addWidget(w);
     lay->addStretch();
 
     // Settings handlers.
-    connect(TxtStylesCB, &QComboBox::activated, this, [this](int i) {
-        if (!Style()) return;
-        Style()->SetTextStyle(i <= 0 ? std::string() : TxtStylesCB->itemText(i).toStdString());
-        Edited(TxtStylesCB);
-    });
     connect(txtBtn, &QPushButton::clicked, this, [this] {
         if (TStylesManager* sm = StylesManager()) {
-            sm->TextStyles.SetActive(TxtStylesCB->currentIndex() <= 0 ? "" : TxtStylesCB->currentText().toStdString(),
-                                     false);
+            sm->TextStyles.SetActive(ChosenTextStyle(), false);
             ExecuteKeyIn("Dialog TextStyles");
         }
     });
@@ -226,12 +216,6 @@ TCalloutStylesForm::TCalloutStylesForm(QWidget* parentForm)
         Style()->SetFrameAutoSize(on);
         Edited(FrameAutoSizeChB);
     });
-    connect(chbxUseTxtSize, &QCheckBox::toggled, this, [this](bool on) {
-        ShowUnitLabels(UnitLabels, on);
-        if (!Style() || Updating) return;
-        Style()->SetUseTxtSize(on);
-        Edited(chbxUseTxtSize);
-    });
     // The tags tell a command a settings change (12) from an attribute change (the group 1 to 4).
     for (QWidget* w : std::initializer_list<QWidget*>{
              TxtStylesCB, txtBtn, TxtAlignmentCB, TxtVertOffsetSE, TxtHorOffsetSE, FrameTypeCB, FrameAutoSizeChB,
@@ -242,24 +226,13 @@ TCalloutStylesForm::TCalloutStylesForm(QWidget* parentForm)
         for (QWidget* w :
              std::initializer_list<QWidget*>{ColorBoxes[g], ColorBoxes[g]->Button(), WidthLists[g], StyleLists[g]})
             w->setProperty("Tag", g);
-    chbxUseTxtSize->setChecked(true);
-    ShowUnitLabels(UnitLabels, true);
+    ShowFractions(true);
     resize(600, 760);
 }
 
 TNamedObjectsCollection* TCalloutStylesForm::Collection() const {
     TStylesManager* sm = StylesManager();
     return sm ? &sm->CalloutStyles : nullptr;
-}
-
-std::shared_ptr<TNamedObject> TCalloutStylesForm::MakeStyle(const std::string& Name) {
-    const TCallOutSettings cs = Style() ? Style()->Settings() : TCalloutStyle::DefaultSettings();
-    return std::make_shared<TCalloutStyle>(Name, cs);
-}
-
-void TCalloutStylesForm::FillTextStylesList() {
-    TStylesManager* sm = StylesManager();
-    FillStyleNames(*TxtStylesCB, sm ? &sm->TextStyles : nullptr, Style() ? &Style()->Settings().TextStyle : nullptr);
 }
 
 TPLDisplayHeader TCalloutStylesForm::GroupHeader(int g) const {
@@ -424,8 +397,7 @@ void TCalloutStylesForm::ShowStyle() {
     FillAttachmentPoints();
     UpdateInlineLeader();
     TxtAlignmentCB->setCurrentIndex(s.TextOrientation);
-    chbxUseTxtSize->setChecked(s.UseTxtSize);
-    ShowUnitLabels(UnitLabels, s.UseTxtSize);
+    ShowFractions(s.UseTxtSize);
     for (int g = 1; g <= 4; ++g) {
         const TPLDisplayHeader h = GroupHeader(g);
         ColorBoxes[g]->SetTable(ColorTable());

@@ -17,12 +17,10 @@ namespace cvp {
 
 class TColorField;
 
-class TCalloutStylesForm : public TStylesForm {
+class TCalloutStylesForm : public TLabelStylesFormOf<TCalloutStyle> {
 public:
     explicit TCalloutStylesForm(QWidget* parentForm = nullptr);
-    TCalloutStyle* Style() const { return static_cast<TCalloutStyle*>(FSelectedStyle.get()); }
 
-    void FillTextStylesList();
     void FillAttachmentPoints();
     void FrameTypeChosen(int index);
     void AttachmentPointChosen(int index);
@@ -33,21 +31,17 @@ public:
     void GroupWidthChosen(int g, int entry);
     void GroupStyleChosen(int g, int entry);
 
-    QComboBox *TxtStylesCB, *TxtAlignmentCB, *FrameTypeCB, *LeaderTypeCB, *cbxAttachmentPoint, *TerminatorTypeICB;
+    QComboBox *TxtAlignmentCB, *FrameTypeCB, *LeaderTypeCB, *cbxAttachmentPoint, *TerminatorTypeICB;
     QDoubleSpinBox *TxtVertOffsetSE, *TxtHorOffsetSE, *FrameHeightCE, *FrameWidthCE, *IL_LengthCE, *TerminatorHeightSE,
         *TerminatorWidthSE;
-    QCheckBox *FrameAutoSizeChB, *chbxInlineLeader, *chbxUnderline, *chbxUseTxtSize;
+    QCheckBox *FrameAutoSizeChB, *chbxInlineLeader, *chbxUnderline;
     // By group 1 to 4 (index 0 unused).
     std::array<TColorField*, 5> ColorBoxes{};
     std::array<QComboBox*, 5> WidthLists{}, StyleLists{};
-    std::vector<QLabel*> UnitLabels;
-    std::function<void(QObject* sender)> OnAttrChange;
 
 protected:
     TNamedObjectsCollection* Collection() const override;
-    std::shared_ptr<TNamedObject> MakeStyle(const std::string& Name) override;
     void ShowStyle() override;
-    void ListFilled() override { FillTextStylesList(); }
 
 private:
     TPLDisplayHeader GroupHeader(int g) const;

@@ -3,7 +3,6 @@
 #include "engine/annotation/StylesManager.h"
 #include "engine/app/application/uApplicationObjects.h"
 #include "infrastructure/uloc.h"
-#include "platform/Format.h"
 #include "platform/FormatFloat.h"
 #include "infrastructure/QtText.h"
 
@@ -21,23 +20,6 @@
 #include <cmath>
 
 namespace cvp {
-
-namespace {
-
-constexpr int kBuiltIn = 4;
-// Two unit sizes this close are one.
-constexpr double kSizeSlack = 1e-4;
-
-// A unit may be the sub unit of master when it is not larger.
-bool SubUnitOf(const TDesignUnit& u, const TDesignUnit& master) { return u.KWU - master.KWU < kSizeSlack; }
-
-}  // namespace
-
-std::string DesignUnitsRatioText(double master, double sub) {
-    const double r = sub != 0 ? master / sub : 0;
-    if (r < 0.001) return Format("%.7f", r);
-    return FloatToGeneral(r);
-}
 
 TDesignUnitsForm::TDesignUnitsForm(QWidget* parentForm) : TStyleToolWindow(parentForm) {
     setObjectName("DesignUnitsForm");
@@ -123,19 +105,6 @@ TDesignUnitsForm::TDesignUnitsForm(QWidget* parentForm) : TStyleToolWindow(paren
     resize(520, 360);
 }
 
-int TDesignUnitsForm::RowCount() const { return CustomUnitsTL->topLevelItemCount(); }
-
-std::string TDesignUnitsForm::RowName(int row) const {
-    auto* it = CustomUnitsTL->topLevelItem(row);
-    return it ? it->text(0).toStdString() : std::string();
-}
-
-TDesignUnit TDesignUnitsForm::RowUnit(int row) const {
-    auto* it = CustomUnitsTL->topLevelItem(row);
-    if (!it) return {};
-    return {it->text(0).toStdString(), it->text(1).toStdString(), it->data(2, Qt::UserRole).toDouble()};
-}
-
 void TDesignUnitsForm::EnableUnitEditors(bool on) {
     for (QWidget* w : {static_cast<QWidget*>(CU_NameTE), static_cast<QWidget*>(CU_SNameTE),
                        static_cast<QWidget*>(CU_ValueCE), static_cast<QWidget*>(DeleteUnitBtn)})
@@ -143,83 +112,50 @@ void TDesignUnitsForm::EnableUnitEditors(bool on) {
     ApplyUnitBtn->setEnabled(false);
 }
 
-void TDesignUnitsForm::FillSubUnits() {
-    const QSignalBlocker b(ComboSU);
+void TDesignUnitsForm::ShowLists() {
+    const QSignalBlocker b1(ComboMU), b2(ComboSU);
+    ComboMU->clear();
+    for (const std::string& n : FRows.MasterNames()) ComboMU->addItem(QString::fromStdString(n));
     ComboSU->clear();
-    for (const TDesignUnit& u : Styles->DesignUnits)
-        if (SubUnitOf(u, file_MU)) ComboSU->addItem(QString::fromStdString(u.Name));
+    for (const std::string& n : FRows.SubNames()) ComboSU->addItem(QString::fromStdString(n));
 }
 
 void TDesignUnitsForm::ShowUnits() {
     const QSignalBlocker b1(ComboMU), b2(ComboSU);
-    ComboMU->setCurrentIndex(ComboMU->findText(QString::fromStdString(file_MU.Name)));
-    ComboSU->setCurrentIndex(ComboSU->findText(QString::fromStdString(file_SU.Name)));
-    MU_SNameLbl->setText(QString::fromStdString(file_MU.ShortName));
-    SU_SNameLbl->setText(QString::fromStdString(file_SU.ShortName));
-    RatioLbl->setText(QString::fromStdString(DesignUnitsRatioText(file_MU.KWU, file_SU.KWU)));
+    ComboMU->setCurrentIndex(ComboMU->findText(QString::fromStdString(FRows.Master().Name)));
+    ComboSU->setCurrentIndex(ComboSU->findText(QString::fromStdString(FRows.Sub().Name)));
+    MU_SNameLbl->setText(QString::fromStdString(FRows.Master().ShortName));
+    SU_SNameLbl->setText(QString::fromStdString(FRows.Sub().ShortName));
+    RatioLbl->setText(QString::fromStdString(DesignUnitsRatioText(FRows.Master().KWU, FRows.Sub().KWU)));
 }
 
-void TDesignUnitsForm::UpdateForm() {
-    TStylesManager* sm = StylesManager();
-    if (!sm) return;
-    file_MU = sm->Units.Master;
-    file_SU = sm->Units.Sub;
+void TDesignUnitsForm::ShowRow(int row) {
+    QTreeWidgetItem* it = CustomUnitsTL->topLevelItem(row);
+    if (!it) return;
+    const TDesignUnit& u = FRows.Row(row);
+    it->setText(0, QString::fromStdString(u.Name));
+    it->setText(1, QString::fromStdString(u.ShortName));
+    it->setText(2, QString::fromStdString(FloatToGeneral(u.KWU)));
+}
+
+void TDesignUnitsForm::ShowRows() {
     FFilling = true;
-    {
-        const QSignalBlocker b(ComboMU);
-        ComboMU->clear();
-        CustomUnitsTL->clear();
-        for (std::size_t i = 0; i < Styles->DesignUnits.size(); ++i) {
-            const TDesignUnit& u = Styles->DesignUnits[i];
-            ComboMU->addItem(QString::fromStdString(u.Name));
-            if (i < kBuiltIn) continue;
-            auto* it = new QTreeWidgetItem(CustomUnitsTL);
-            it->setText(0, QString::fromStdString(u.Name));
-            it->setText(1, QString::fromStdString(u.ShortName));
-            it->setText(2, QString::fromStdString(FloatToGeneral(u.KWU)));
-            it->setData(2, Qt::UserRole, u.KWU);
-        }
+    CustomUnitsTL->clear();
+    for (int r = 0; r < FRows.Count(); ++r) {
+        new QTreeWidgetItem(CustomUnitsTL);
+        ShowRow(r);
     }
+    CustomUnitsTL->setCurrentItem(FRows.Focused() >= 0 ? CustomUnitsTL->topLevelItem(FRows.Focused()) : nullptr);
     FFilling = false;
-    FillSubUnits();
-    ShowUnits();
-    EnableUnitEditors(false);
 }
 
-void TDesignUnitsForm::ComboMUCloseUp(int index) {
-    if (index < 0) return;
-    if (index >= kBuiltIn)
-        file_MU = RowUnit(index - kBuiltIn);
-    else if (index < static_cast<int>(Styles->DesignUnits.size()))
-        file_MU = Styles->DesignUnits[static_cast<std::size_t>(index)];
-    FillSubUnits();
-    // A sub unit larger than the new master becomes the master.
-    if (ComboSU->findText(QString::fromStdString(file_SU.Name)) < 0) file_SU = file_MU;
-    ShowUnits();
-}
-
-void TDesignUnitsForm::ComboSUCloseUp(const std::string& name) {
-    bool found = false;
-    for (const TDesignUnit& u : Styles->DesignUnits)
-        if (u.Name == name) {
-            file_SU = u;
-            found = true;
-            break;
-        }
-    for (int r = 0; !found && r < RowCount(); ++r)
-        if (RowName(r) == name) {
-            file_SU = RowUnit(r);
-            found = true;
-        }
-    ShowUnits();
-}
-
-void TDesignUnitsForm::CustomUnitsTLFocusedNodeChanged(int row) {
+void TDesignUnitsForm::ShowFocused() {
+    const int row = FRows.Focused();
     if (row < 0) {
         EnableUnitEditors(false);
         return;
     }
-    const TDesignUnit u = RowUnit(row);
+    const TDesignUnit& u = FRows.Row(row);
     FFilling = true;
     CustomUnitsTL->setCurrentItem(CustomUnitsTL->topLevelItem(row));
     CU_NameTE->setText(QString::fromStdString(u.Name));
@@ -230,83 +166,79 @@ void TDesignUnitsForm::CustomUnitsTLFocusedNodeChanged(int row) {
     EnableUnitEditors(true);
 }
 
+void TDesignUnitsForm::UpdateForm() {
+    TStylesManager* sm = StylesManager();
+    if (!sm) return;
+    FRows.Build(Styles->DesignUnits, sm->Units);
+    ShowLists();
+    ShowRows();
+    ShowUnits();
+    EnableUnitEditors(false);
+}
+
+void TDesignUnitsForm::ComboMUCloseUp(int index) {
+    if (index < 0) return;
+    FRows.ChooseMaster(index, Styles->DesignUnits);
+    ShowLists();
+    ShowUnits();
+}
+
+void TDesignUnitsForm::ComboSUCloseUp(const std::string& name) {
+    FRows.ChooseSub(name, Styles->DesignUnits);
+    ShowUnits();
+}
+
+void TDesignUnitsForm::CustomUnitsTLFocusedNodeChanged(int row) {
+    FRows.Focus(row);
+    ShowFocused();
+}
+
 void TDesignUnitsForm::NewUnitBtnClick() {
-    const std::string base = LocStrings().L("ЕдиницаИзмерения");
-    int n = 1;
-    for (;; ++n) {
-        bool used = false;
-        for (int r = 0; r < RowCount() && !used; ++r) used = RowName(r) == base + std::to_string(n);
-        if (!used) break;
-    }
-    const std::string name = base + std::to_string(n);
-    auto* it = new QTreeWidgetItem(CustomUnitsTL);
-    it->setText(0, QString::fromStdString(name));
-    it->setText(1, QString::fromStdString(LocStrings().L("еи") + std::to_string(n)));
-    it->setText(2, "1");
-    it->setData(2, Qt::UserRole, 1.0);
-    ComboMU->addItem(QString::fromStdString(name));
-    ComboSU->addItem(QString::fromStdString(name));
-    CustomUnitsTL->setCurrentItem(it);
-    CustomUnitsTLFocusedNodeChanged(RowCount() - 1);
+    FRows.Add(LocStrings().L("ЕдиницаИзмерения"), LocStrings().L("еи"));
+    ShowLists();
+    ShowUnits();
+    ShowRows();
+    ShowFocused();
 }
 
 void TDesignUnitsForm::DeleteUnitBtnClick() {
-    QTreeWidgetItem* it = CustomUnitsTL->currentItem();
-    if (!it) return;
-    const int row = CustomUnitsTL->indexOfTopLevelItem(it);
-    const QString name = it->text(0);
-    ComboMU->removeItem(row + kBuiltIn);
-    const int s = ComboSU->findText(name);
-    if (s >= 0) ComboSU->removeItem(s);
-    delete it;
-    CustomUnitsTLFocusedNodeChanged(
-        CustomUnitsTL->currentItem() ? CustomUnitsTL->indexOfTopLevelItem(CustomUnitsTL->currentItem()) : -1);
+    if (FRows.Focused() < 0) return;
+    FRows.Delete();
+    ShowLists();
+    ShowUnits();
+    ShowRows();
+    ShowFocused();
 }
 
 void TDesignUnitsForm::CU_NameTEChanged(const std::string& text) {
-    QTreeWidgetItem* cur = CustomUnitsTL->currentItem();
-    if (!cur) return;
-    bool taken = false;
-    if (text != cur->text(0).toStdString())
-        for (int r = 0; r < RowCount() && !taken; ++r)
-            taken = CustomUnitsTL->topLevelItem(r) != cur && RowName(r) == text;
-    existLbl->setVisible(taken);
-    ApplyUnitBtn->setEnabled(!taken && !text.empty() && CU_ValueCE->value() > 0);
+    if (FRows.Focused() < 0) return;
+    FRows.EditName(text, CU_ValueCE->value());
+    existLbl->setVisible(FRows.NameTaken());
+    ApplyUnitBtn->setEnabled(FRows.CanApply());
 }
 
 void TDesignUnitsForm::CU_SNameTEChanged() {
-    ApplyUnitBtn->setEnabled(CustomUnitsTL->currentItem() && !existLbl->isVisible() && CU_ValueCE->value() > 0);
+    FRows.EditSize(CU_ValueCE->value());
+    ApplyUnitBtn->setEnabled(FRows.CanApply());
 }
 
 void TDesignUnitsForm::CU_ValueChanged(double v) {
-    ApplyUnitBtn->setEnabled(CustomUnitsTL->currentItem() && !existLbl->isVisible() && v > 0);
+    FRows.EditSize(v);
+    ApplyUnitBtn->setEnabled(FRows.CanApply());
 }
 
 void TDesignUnitsForm::ApplyUnitBtnClick() {
-    QTreeWidgetItem* it = CustomUnitsTL->currentItem();
-    const double size = CU_ValueCE->value();
-    // A unit without a positive size would make every ratio with it meaningless.
-    if (!it || size <= 0 || CU_NameTE->text().isEmpty() || existLbl->isVisible()) {
-        ApplyUnitBtn->setEnabled(false);
-        return;
-    }
-    it->setText(0, CU_NameTE->text());
-    it->setText(1, CU_SNameTE->text());
-    it->setText(2, QString::fromStdString(FloatToGeneral(size)));
-    it->setData(2, Qt::UserRole, size);
+    if (FRows.Apply(CU_NameTE->text().toStdString(), CU_SNameTE->text().toStdString(), CU_ValueCE->value()))
+        ShowRow(FRows.Focused());
     ApplyUnitBtn->setEnabled(false);
 }
 
 void TDesignUnitsForm::ApplySettingsBtnClick() {
     TStylesManager* sm = StylesManager();
     if (!sm) return;
-    sm->Units.Master = file_MU;
-    sm->Units.Sub = file_SU;
-    TDesignUnitsCollection units(
-        Styles->DesignUnits.begin(),
-        Styles->DesignUnits.begin() + std::min<std::size_t>(kBuiltIn, Styles->DesignUnits.size()));
-    for (int r = 0; r < RowCount(); ++r) units.push_back(RowUnit(r));
-    Styles->DesignUnits = std::move(units);
+    sm->Units.Master = FRows.Master();
+    sm->Units.Sub = FRows.Sub();
+    Styles->DesignUnits = FRows.Units(Styles->DesignUnits);
 }
 
 }  // namespace cvp

@@ -3,6 +3,7 @@
 // stored until "Применить".
 #pragma once
 
+#include "engine/annotation/DesignUnitRows.h"
 #include "engine/forms/styles/FormStylesBase.h"
 
 #include <string>
@@ -16,10 +17,6 @@ class QToolButton;
 class QTreeWidget;
 
 namespace cvp {
-
-// The ratio as the window shows it: below 0.001 fixed with 7 decimals, else up to 15
-// significant digits.
-std::string DesignUnitsRatioText(double master, double sub);
 
 class TDesignUnitsForm : public TStyleToolWindow {
 public:
@@ -37,10 +34,10 @@ public:
     void CU_ValueChanged(double v);
     void ApplySettingsBtnClick();
 
-    int RowCount() const;
-    std::string RowName(int row) const;
+    // The units the window shows and the pair being chosen.
+    const TDesignUnitRows& Rows() const { return FRows; }
+    int RowCount() const { return FRows.Count(); }
 
-    TDesignUnit file_MU, file_SU;
     QComboBox *ComboMU, *ComboSU;
     QLabel *MU_SNameLbl, *SU_SNameLbl, *RatioLbl, *existLbl;
     QTreeWidget* CustomUnitsTL;
@@ -53,11 +50,15 @@ protected:
     void FormShow() override { UpdateForm(); }
 
 private:
-    void FillSubUnits();
+    // The lists show the model: the two unit lists, the rows, the focused row's editors.
+    void ShowLists();
     void ShowUnits();
-    TDesignUnit RowUnit(int row) const;
+    void ShowRows();
+    void ShowRow(int row);
+    void ShowFocused();
     void EnableUnitEditors(bool on);
     bool FFilling = false;
+    TDesignUnitRows FRows;
 };
 
 }  // namespace cvp

@@ -29,8 +29,8 @@ const std::initializer_list<const char*> kPrecisions = {"0",       "0.1",      "
 }  // namespace
 
 TDimensionStylesForm::TDimensionStylesForm(QWidget* parentForm)
-    : TStylesForm(parentForm,
-                  {"TDimensionStylesForm", "Стили размеров", &TAppFormEvents::OnChangeDimensionStylesList}) {
+    : TLabelStylesFormOf(parentForm,
+                         {"TDimensionStylesForm", "Стили размеров", &TAppFormEvents::OnChangeDimensionStylesList}) {
     auto* lay = new QVBoxLayout(Editors());
     lay->setContentsMargins(0, 0, 0, 0);
     Pages = new QTabWidget(Editors());
@@ -61,7 +61,7 @@ TDimensionStylesForm::TDimensionStylesForm(QWidget* parentForm)
     auto* label = new QGroupBox(Tr(" Надпись "), elements);
     auto* lg = new QGridLayout(label);
     chbxCalloutAsLabel = new QCheckBox(Tr("Использовать выноску"), label);
-    TxtStylesCB = new QComboBox(label);
+    MakeTextStylesList(label);
     TxtStylesManagerBtn = new QPushButton("...", label);
     TxtStylesManagerBtn->setFixedWidth(24);
     TxtAlignmentCB = FixedList(label, {"Выравненный", "Горизонтально"});
@@ -84,12 +84,8 @@ TDimensionStylesForm::TDimensionStylesForm(QWidget* parentForm)
     lg->addWidget(ShowLabelChB, 6, 0, 1, 3);
     // The unit labels beside the six sizes.
     const std::pair<QGridLayout*, int> unitRows[] = {{tg, 1}, {tg, 2}, {xg, 0}, {xg, 1}, {lg, 4}, {lg, 5}};
-    for (auto [g, r] : unitRows) {
-        auto* u = new QLabel(g->parentWidget());
-        g->addWidget(u, r, 2);
-        UnitLabels.push_back(u);
-    }
-    chbxUseTxtSize = new QCheckBox(Tr("* в долях от высоты текста"), elements);
+    for (auto [g, r] : unitRows) AddUnitLabel(*g, r);
+    MakeUseTxtSizeBox(elements);
     eg->addWidget(term);
     eg->addWidget(ext);
     eg->addWidget(label);
@@ -156,8 +152,6 @@ TDimensionStylesForm::TDimensionStylesForm(QWidget* parentForm)
     onList(UnitsPrecisionCB, [this](int i) { Style()->SetUnitsPrecision(i); });
     onList(AnglesFormatCB, [this](int i) { Style()->SetAnglesFormat(static_cast<TAnglesFormat>(i)); });
     onList(AnglesPrecisionCB, [this](int i) { Style()->SetAnglePrecision(i); });
-    onList(TxtStylesCB,
-           [this](int i) { Style()->SetTextStyle(i <= 0 ? std::string() : TxtStylesCB->itemText(i).toStdString()); });
     const auto onSpin = [this](QDoubleSpinBox* e, void (TDimensionStyle::*set)(float)) {
         connect(e, &QDoubleSpinBox::valueChanged, this, [this, e, set](double v) {
             if (!Style()) return;
@@ -173,7 +167,6 @@ TDimensionStylesForm::TDimensionStylesForm(QWidget* parentForm)
     onSpin(TxtHorOffsetSE, &TDimensionStyle::SetLabelHorizOffset);
     const auto onCheck = [this](QCheckBox* b, void (TDimensionStyle::*set)(bool)) {
         connect(b, &QCheckBox::toggled, this, [this, b, set](bool on) {
-            if (b == chbxUseTxtSize) ShowUnitLabels(UnitLabels, on);
             if (!Style()) return;
             (Style()->*set)(on);
             Edited(b);
@@ -181,7 +174,6 @@ TDimensionStylesForm::TDimensionStylesForm(QWidget* parentForm)
     };
     onCheck(chbxCalloutAsLabel, &TDimensionStyle::SetCalloutAsLabel);
     onCheck(ShowLabelChB, &TDimensionStyle::SetShowLabel);
-    onCheck(chbxUseTxtSize, &TDimensionStyle::SetUseTxtSize);
     connect(ScaleEdit, &QLineEdit::editingFinished, this, [this] { ScaleEntered(ScaleEdit->text().toStdString()); });
     connect(TxtStylesManagerBtn, &QPushButton::clicked, this, [this] { TxtStylesManagerBtnClick(); });
     int which = 0;
@@ -203,24 +195,13 @@ TDimensionStylesForm::TDimensionStylesForm(QWidget* parentForm)
         FAttribute.LineStyle = static_cast<std::uint16_t>(ElementLineStyleICB->itemData(i).toInt());
         ApplyAttribute(ElementLineStyleICB);
     });
-    chbxUseTxtSize->setChecked(true);
-    ShowUnitLabels(UnitLabels, true);
+    ShowFractions(true);
     resize(560, 440);
 }
 
 TNamedObjectsCollection* TDimensionStylesForm::Collection() const {
     TStylesManager* sm = StylesManager();
     return sm ? &sm->DimensionStyles : nullptr;
-}
-
-std::shared_ptr<TNamedObject> TDimensionStylesForm::MakeStyle(const std::string& Name) {
-    const TDimensionSettings ds = Style() ? Style()->Settings() : TDimensionStyle::DefaultSettings();
-    return std::make_shared<TDimensionStyle>(Name, ds);
-}
-
-void TDimensionStylesForm::FillTextStylesList() {
-    TStylesManager* sm = StylesManager();
-    FillStyleNames(*TxtStylesCB, sm ? &sm->TextStyles : nullptr, Style() ? &Style()->Settings().TextStyle : nullptr);
 }
 
 int TDimensionStylesForm::AttributeChoice() const {
@@ -275,8 +256,7 @@ void TDimensionStylesForm::ScaleEntered(const std::string& text) {
 void TDimensionStylesForm::TxtStylesManagerBtnClick() {
     TStylesManager* sm = StylesManager();
     if (!sm || !Style()) return;
-    const std::string name =
-        TxtStylesCB->currentIndex() <= 0 ? std::string() : TxtStylesCB->currentText().toStdString();
+    const std::string name = ChosenTextStyle();
     if (Style()->Settings().CalloutAsLabel) {
         sm->CalloutStyles.SetActive(name, false);
         ExecuteKeyIn("Dialog CalloutStyles");
@@ -302,8 +282,7 @@ void TDimensionStylesForm::ShowStyle() {
     TxtHorOffsetSE->setValue(s.LabelHorizOffset);
     chbxCalloutAsLabel->setChecked(s.CalloutAsLabel);
     ShowLabelChB->setChecked(s.ShowLabel);
-    chbxUseTxtSize->setChecked(s.UseTxtSize);
-    ShowUnitLabels(UnitLabels, s.UseTxtSize);
+    ShowFractions(s.UseTxtSize);
     UnitsCB->setCurrentIndex(s.Units);
     UnitsPrecisionCB->setCurrentIndex(std::clamp(s.UnitsPrecision, 0, 8));
     AnglesFormatCB->setCurrentIndex(s.AnglesFormat);

@@ -18,12 +18,10 @@ namespace cvp {
 
 class TColorField;
 
-class TDimensionStylesForm : public TStylesForm {
+class TDimensionStylesForm : public TLabelStylesFormOf<TDimensionStyle> {
 public:
     explicit TDimensionStylesForm(QWidget* parentForm = nullptr);
-    TDimensionStyle* Style() const { return static_cast<TDimensionStyle*>(FSelectedStyle.get()); }
 
-    void FillTextStylesList();
     // The "..." beside the text style: the callout or text style window for the named style.
     void TxtStylesManagerBtnClick();
     // The attribute set the radio buttons choose: 0 dimension lines, 1 extension lines,
@@ -33,24 +31,20 @@ public:
     void ScaleEntered(const std::string& text);
 
     QTabWidget* Pages;
-    QComboBox *TerminatorTypeCB, *TxtStylesCB, *TxtAlignmentCB, *TxtLocationCB, *UnitsCB, *UnitsPrecisionCB,
-        *AnglesFormatCB, *AnglesPrecisionCB, *ElementLineWidthICB, *ElementLineStyleICB;
+    QComboBox *TerminatorTypeCB, *TxtAlignmentCB, *TxtLocationCB, *UnitsCB, *UnitsPrecisionCB, *AnglesFormatCB,
+        *AnglesPrecisionCB, *ElementLineWidthICB, *ElementLineStyleICB;
     QDoubleSpinBox *TerminatorHeightSE, *TerminatorWidthSE, *ExtLinesOffsetSE, *ExtLinesExtensionSE, *TxtVertOffsetSE,
         *TxtHorOffsetSE;
-    QCheckBox *chbxCalloutAsLabel, *ShowLabelChB, *chbxUseTxtSize;
+    QCheckBox *chbxCalloutAsLabel, *ShowLabelChB;
     QPushButton* TxtStylesManagerBtn;
     QLineEdit* ScaleEdit;
     QRadioButton *DimLinesRB, *ExtLinesRB, *TerminatorsRB, *TextRB;
     TColorField* ElementColorCB;
-    std::vector<QLabel*> UnitLabels;
     TPLDisplayHeader FAttribute;
-    std::function<void(QObject* sender)> OnAttrChange;
 
 protected:
     TNamedObjectsCollection* Collection() const override;
-    std::shared_ptr<TNamedObject> MakeStyle(const std::string& Name) override;
     void ShowStyle() override;
-    void ListFilled() override { FillTextStylesList(); }
 
 private:
     int AttributeChoice() const;

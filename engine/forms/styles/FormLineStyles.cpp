@@ -19,8 +19,6 @@ namespace cvp {
 
 namespace {
 
-constexpr std::size_t kBuiltIn = 8;
-
 class TPatternBox : public QWidget {
 public:
     TPatternBox(QWidget* parent, TLineStylesForm& form) : QWidget(parent), FForm(form) { setFixedSize(257, 16); }
@@ -104,18 +102,35 @@ TLineStylesForm::TLineStylesForm(QWidget* parentForm) : TStyleToolWindow(parentF
     resize(460, 200);
 }
 
-int TLineStylesForm::RowCount() const { return StylesTL->topLevelItemCount(); }
-std::string TLineStylesForm::RowName(int row) const {
-    auto* it = StylesTL->topLevelItem(row);
-    return it ? it->text(0).toStdString() : std::string();
+void TLineStylesForm::ShowRow(int row) {
+    QTreeWidgetItem* it = StylesTL->topLevelItem(row);
+    if (!it) return;
+    const TLineStyle& ls = FRows.Row(row);
+    it->setText(0, QString::fromStdString(ls.Name));
+    it->setText(1, QString::number(ls.Pattern));
+    it->setText(2, QString::fromStdString(ls.Description));
 }
-std::string TLineStylesForm::RowDescription(int row) const {
-    auto* it = StylesTL->topLevelItem(row);
-    return it ? it->text(2).toStdString() : std::string();
+
+void TLineStylesForm::ShowRows() {
+    const QSignalBlocker b(StylesTL);
+    StylesTL->clear();
+    for (int i = 0; i < FRows.Count(); ++i) {
+        new QTreeWidgetItem(StylesTL);
+        ShowRow(i);
+    }
+    StylesTL->setCurrentItem(FRows.Focused() >= 0 ? StylesTL->topLevelItem(FRows.Focused()) : nullptr);
 }
-std::uint16_t TLineStylesForm::RowPattern(int row) const {
-    auto* it = StylesTL->topLevelItem(row);
-    return it ? static_cast<std::uint16_t>(it->text(1).toUInt()) : 0;
+
+void TLineStylesForm::ShowEdited() {
+    if (FRows.Focused() < 0) {
+        StyleNameTE->clear();
+        EnableEditor(false);
+    } else {
+        StyleNameTE->setText(QString::fromStdString(FRows.Edited().Description));
+        EnableEditor(true);
+    }
+    SaveBtn->setEnabled(FRows.CanSave());
+    PatternPB->update();
 }
 
 void TLineStylesForm::EnableEditor(bool on) {
@@ -126,80 +141,53 @@ void TLineStylesForm::EnableEditor(bool on) {
 }
 
 void TLineStylesForm::Refresh() {
-    const QSignalBlocker b(StylesTL);
-    StylesTL->clear();
-    const TLineStylesCollection& ls = Styles->LineStyles;
-    for (std::size_t i = kBuiltIn; i < ls.size(); ++i) {
-        auto* it = new QTreeWidgetItem(StylesTL);
-        it->setText(0, QString::fromStdString(ls[i].Name));
-        it->setText(1, QString::number(ls[i].Pattern));
-        it->setText(2, QString::fromStdString(ls[i].Description));
-    }
-    if (RowCount() > 0) {
-        StylesTL->setCurrentItem(StylesTL->topLevelItem(0));
-        StylesTLFocusedNodeChanged(0);
-    } else {
-        StyleNameTE->clear();
-        active_ls.clear();
-        EnableEditor(false);
-        SaveBtn->setEnabled(false);
-        PatternPB->update();
-    }
+    FRows.Build(Styles->LineStyles);
+    ShowRows();
+    ShowEdited();
 }
 
 void TLineStylesForm::StylesTLFocusedNodeChanged(int row) {
-    if (row < 0 || row >= RowCount()) return;
+    if (!FRows.Focus(row)) return;
     if (StylesTL->currentItem() != StylesTL->topLevelItem(row)) {
         const QSignalBlocker b(StylesTL);
         StylesTL->setCurrentItem(StylesTL->topLevelItem(row));
     }
-    active_desc = RowDescription(row);
-    StyleNameTE->setText(QString::fromStdString(active_desc));
-    active_ls = RowName(row);
-    active_pattern = RowPattern(row);
-    EnableEditor(true);
-    SaveBtn->setEnabled(false);
-    PatternPB->update();
+    ShowEdited();
 }
 
 void TLineStylesForm::PatternEdited() {
     PatternPB->update();
-    SaveBtn->setEnabled(true);
+    SaveBtn->setEnabled(FRows.CanSave());
 }
 
 void TLineStylesForm::PatternPBMouseDown(int x) {
-    if (StylesTL->currentItem() == nullptr) return;
-    const int i = x / 16;
-    if (i >= 0 && i < 16) active_pattern = static_cast<std::uint16_t>(active_pattern ^ (1u << i));
+    if (FRows.Focused() < 0) return;
+    FRows.PressPattern(x);
     PatternEdited();
 }
 
 void TLineStylesForm::AllOnBtnClick() {
-    active_pattern = 0xFFFF;
+    FRows.SetPattern(0xFFFF);
     PatternEdited();
 }
 
 void TLineStylesForm::AllOffBtnClick() {
-    active_pattern = 0;
+    FRows.SetPattern(0);
     PatternEdited();
 }
 
 void TLineStylesForm::StyleNameTEChanged(const std::string& text) {
-    if (text != active_desc) {
-        active_desc = text;
-        SaveBtn->setEnabled(true);
-    } else {
-        SaveBtn->setEnabled(false);
-    }
+    FRows.Describe(text);
+    SaveBtn->setEnabled(FRows.CanSave());
 }
 
 void TLineStylesForm::PatternPBPaint(QPainter& p) {
     p.fillRect(QRect(0, 0, PatternPB->width(), PatternPB->height()), palette().color(QPalette::Button));
-    if (!StylesTL->currentItem()) return;
+    if (FRows.Focused() < 0) return;
     p.setPen(Qt::black);
     for (int i = 0; i < 16; ++i) {
         const QRect cell(16 * i, 0, 17, 16);
-        if (active_pattern & (1u << i))
+        if (FRows.Edited().Pattern & (1u << i))
             p.fillRect(cell, Qt::black);
         else
             p.drawRect(cell.adjusted(0, 0, -1, -1));
@@ -207,54 +195,27 @@ void TLineStylesForm::PatternPBPaint(QPainter& p) {
 }
 
 void TLineStylesForm::NewBtnClick() {
-    int n = 1;
-    for (;; ++n) {
-        const std::string name = "Style" + std::to_string(n);
-        bool used = false;
-        for (int r = 0; r < RowCount() && !used; ++r) used = RowName(r) == name;
-        if (!used) break;
+    FRows.Add(Styles->LineStyles, LocStrings().L("Стиль"));
+    {
+        const QSignalBlocker b(StylesTL);
+        new QTreeWidgetItem(StylesTL);
+        ShowRow(FRows.Focused());
     }
-    TLineStyle ls;
-    ls.Name = "Style" + std::to_string(n);
-    ls.Description = LocStrings().L("Стиль") + std::to_string(n);
-    ls.Pattern = 0xFFFF;
-    ls.AltPattern = 0xFFFF;
-    ls.ScaleFactor = 1;
-    Styles->LineStyles.push_back(ls);
-    auto* it = new QTreeWidgetItem(StylesTL);
-    it->setText(0, QString::fromStdString(ls.Name));
-    it->setText(1, QString::number(ls.Pattern));
-    it->setText(2, QString::fromStdString(ls.Description));
-    StylesTL->setCurrentItem(it);
-    StylesTLFocusedNodeChanged(RowCount() - 1);
+    StylesTLFocusedNodeChanged(FRows.Focused());
 }
 
 void TLineStylesForm::SaveBtnClick() {
-    TLineStylesCollection& ls = Styles->LineStyles;
-    for (TLineStyle& s : ls)
-        if (s.Name == active_ls) {
-            s.Description = StyleNameTE->text().toStdString();
-            s.Pattern = active_pattern;
-            break;
-        }
-    active_desc = StyleNameTE->text().toStdString();
-    if (QTreeWidgetItem* it = StylesTL->currentItem()) {
-        it->setText(2, QString::fromStdString(active_desc));
-        it->setText(1, QString::number(active_pattern));
-    }
+    FRows.Save(Styles->LineStyles, StyleNameTE->text().toStdString());
+    if (FRows.Focused() >= 0) ShowRow(FRows.Focused());
     SaveBtn->setEnabled(false);
     if (Styles->OnChangeLineStylesList) Styles->OnChangeLineStylesList();
 }
 
 void TLineStylesForm::DeleteBtnClick() {
-    if (!StylesTL->currentItem()) return;
-    TLineStylesCollection& ls = Styles->LineStyles;
-    for (std::size_t i = kBuiltIn; i < ls.size(); ++i)
-        if (ls[i].Name == active_ls) {
-            ls.erase(ls.begin() + static_cast<std::ptrdiff_t>(i));
-            break;
-        }
-    Refresh();
+    if (FRows.Focused() < 0) return;
+    FRows.Delete(Styles->LineStyles);
+    ShowRows();
+    ShowEdited();
     if (Styles->OnChangeLineStylesList) Styles->OnChangeLineStylesList();
 }
 

@@ -4,6 +4,7 @@
 // other windows.
 #pragma once
 
+#include "engine/annotation/LineStyleRows.h"
 #include "engine/forms/styles/FormStylesBase.h"
 
 #include <cstdint>
@@ -36,13 +37,10 @@ public:
     // The pattern box's picture.
     void PatternPBPaint(QPainter& p);
 
-    int RowCount() const;
-    std::string RowName(int row) const;
-    std::string RowDescription(int row) const;
-    std::uint16_t RowPattern(int row) const;
+    // The rows the list shows and the style being edited.
+    const TLineStyleRows& Rows() const { return FRows; }
+    int RowCount() const { return FRows.Count(); }
 
-    std::string active_ls, active_desc;
-    std::uint16_t active_pattern = 0;
     QTreeWidget* StylesTL;
     QToolButton *NewBtn, *DeleteBtn, *SaveBtn;
     QLabel* NameLbl;
@@ -57,6 +55,12 @@ protected:
 private:
     void EnableEditor(bool on);
     void PatternEdited();
+    // The list shows the rows; the editors show the focused row's style.
+    void ShowRows();
+    void ShowRow(int row);
+    void ShowEdited();
+
+    TLineStyleRows FRows;
 };
 
 }  // namespace cvp

@@ -6,7 +6,9 @@
 #include "infrastructure/uloc.h"
 #include "platform/Utf8.h"
 
+#include <QCheckBox>
 #include <QCloseEvent>
+#include <QGridLayout>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -144,13 +146,6 @@ void TStylesForm::FillStyleNames(QComboBox& box, const TNamedObjectsCollection* 
         for (int i = 1; i < styles->Count(); ++i) box.addItem(QString::fromStdString(styles->GetObjectName(i)));
     if (current)
         box.setCurrentIndex(std::max(current->empty() ? 0 : box.findText(QString::fromStdString(*current)), 0));
-}
-
-void TStylesForm::ShowUnitLabels(const std::vector<QLabel*>& labels, bool fractions) {
-    for (QLabel* u : labels) {
-        u->setText(fractions ? "*" : QString::fromStdString(LocStrings().L("мм")));
-        u->setStyleSheet(fractions ? "QLabel { color: blue; font-weight: bold; }" : "QLabel { color: black; }");
-    }
 }
 
 const TColorTable* TStylesForm::ColorTable() const {
@@ -402,5 +397,54 @@ bool TStylesForm::FormCloseQuery() {
 void TStylesForm::FormShow() { FillStylesList(); }
 
 void TStylesForm::FormHide() { FSelectedStyle.reset(); }
+
+// --- the windows of labelled elements -------------------------------------------------------
+
+void TLabelStylesForm::FillTextStylesList() {
+    TStylesManager* sm = StylesManager();
+    FillStyleNames(*TxtStylesCB, sm ? &sm->TextStyles : nullptr, SelectedStyle() ? &StyleTextStyle() : nullptr);
+}
+
+QComboBox* TLabelStylesForm::MakeTextStylesList(QWidget* parent) {
+    TxtStylesCB = new QComboBox(parent);
+    connect(TxtStylesCB, &QComboBox::activated, this, [this](int i) {
+        if (!SelectedStyle()) return;
+        SetStyleTextStyle(i <= 0 ? std::string() : TxtStylesCB->itemText(i).toStdString());
+        Edited(TxtStylesCB);
+    });
+    return TxtStylesCB;
+}
+
+QCheckBox* TLabelStylesForm::MakeUseTxtSizeBox(QWidget* parent) {
+    chbxUseTxtSize = new QCheckBox(QString::fromStdString(LocStrings().L("* в долях от высоты текста")), parent);
+    connect(chbxUseTxtSize, &QCheckBox::toggled, this, [this](bool on) {
+        ShowFractions(on);
+        if (!SelectedStyle() || Updating) return;
+        SetStyleUseTxtSize(on);
+        Edited(chbxUseTxtSize);
+    });
+    return chbxUseTxtSize;
+}
+
+void TLabelStylesForm::AddUnitLabel(QGridLayout& grid, int row) {
+    auto* u = new QLabel(grid.parentWidget());
+    grid.addWidget(u, row, 2);
+    UnitLabels.push_back(u);
+}
+
+void TLabelStylesForm::ShowFractions(bool on) {
+    {
+        const QSignalBlocker b(chbxUseTxtSize);
+        chbxUseTxtSize->setChecked(on);
+    }
+    for (QLabel* u : UnitLabels) {
+        u->setText(on ? "*" : QString::fromStdString(LocStrings().L("мм")));
+        u->setStyleSheet(on ? "QLabel { color: blue; font-weight: bold; }" : "QLabel { color: black; }");
+    }
+}
+
+std::string TLabelStylesForm::ChosenTextStyle() const {
+    return TxtStylesCB->currentIndex() <= 0 ? std::string() : TxtStylesCB->currentText().toStdString();
+}
 
 }  // namespace cvp

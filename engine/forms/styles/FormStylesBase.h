@@ -20,7 +20,9 @@
 #include <string>
 #include <vector>
 
+class QCheckBox;
 class QComboBox;
+class QGridLayout;
 class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -133,9 +135,6 @@ protected:
     // its second on (none without a collection). With `current` the named one is chosen, the "no
     // style" entry for an empty or unknown name.
     void FillStyleNames(QComboBox& box, const TNamedObjectsCollection* styles, const std::string* current) const;
-    // The labels beside sizes: "мм", or a bold blue "*" while the sizes are fractions of the text
-    // height.
-    static void ShowUnitLabels(const std::vector<QLabel*>& labels, bool fractions);
 
     std::shared_ptr<TNamedObject> FSelectedStyle;
 
@@ -154,6 +153,57 @@ private:
     bool FOwnListDetached = false;
     bool FFilling = false;
     bool FRenameEditing = false;
+};
+
+// A style window of labelled elements (dimensions, callouts): a text-style list for the label, and
+// sizes that may be fractions of the text height, told by the labels beside them and switched by
+// the "* в долях от высоты текста" box.
+class TLabelStylesForm : public TStylesForm {
+public:
+    using TStylesForm::TStylesForm;
+
+    // Refills the text-style list, the selected style's text style chosen.
+    void FillTextStylesList();
+
+    QComboBox* TxtStylesCB = nullptr;
+    QCheckBox* chbxUseTxtSize = nullptr;
+    std::vector<QLabel*> UnitLabels;
+    // Raised after a change of one of the style's line attribute sets.
+    std::function<void(QObject* sender)> OnAttrChange;
+
+protected:
+    // The selected style's text style, its setter and the setter of its fraction switch.
+    virtual const std::string& StyleTextStyle() const = 0;
+    virtual void SetStyleTextStyle(const std::string& name) = 0;
+    virtual void SetStyleUseTxtSize(bool on) = 0;
+    void ListFilled() override { FillTextStylesList(); }
+
+    // The text-style list and the fraction box, each storing its choice in the selected style.
+    QComboBox* MakeTextStylesList(QWidget* parent);
+    QCheckBox* MakeUseTxtSizeBox(QWidget* parent);
+    // A unit label in column 2 of the grid's row.
+    void AddUnitLabel(QGridLayout& grid, int row);
+    // The fraction box and the unit labels: "мм", or a bold blue "*" while the sizes are fractions.
+    void ShowFractions(bool on);
+    // The name chosen in the text-style list; empty for the "no style" entry.
+    std::string ChosenTextStyle() const;
+};
+
+// The window of labelled elements over style kind S: new styles take the selected one's settings
+// (or the kind's defaults), and the text style and fraction switch are S's own.
+template <class S>
+class TLabelStylesFormOf : public TLabelStylesForm {
+public:
+    using TLabelStylesForm::TLabelStylesForm;
+    S* Style() const { return static_cast<S*>(FSelectedStyle.get()); }
+
+protected:
+    std::shared_ptr<TNamedObject> MakeStyle(const std::string& Name) override {
+        return std::make_shared<S>(Name, Style() ? Style()->Settings() : S::DefaultSettings());
+    }
+    const std::string& StyleTextStyle() const override { return Style()->Settings().TextStyle; }
+    void SetStyleTextStyle(const std::string& name) override { Style()->SetTextStyle(name); }
+    void SetStyleUseTxtSize(bool on) override { Style()->SetUseTxtSize(on); }
 };
 
 }  // namespace cvp

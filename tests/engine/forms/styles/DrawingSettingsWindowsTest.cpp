@@ -124,17 +124,20 @@ TEST_F(StyleWindowsTest, LineStylesAreMadeEditedSavedToTheSettingsAndReadBack) {
     w.NewBtnClick();
     w.NewBtnClick();
     ASSERT_EQ(w.RowCount(), 2);
-    EXPECT_EQ(w.RowName(1), "Style2");
-    EXPECT_EQ(w.RowDescription(1), "Стиль2");
+    EXPECT_EQ(w.Rows().Row(1).Name, "Style2");
+    EXPECT_EQ(w.Rows().Row(1).Description, "Стиль2");
+    // The list shows the descriptions.
+    ASSERT_EQ(w.StylesTL->topLevelItemCount(), 2);
+    EXPECT_EQ(w.StylesTL->topLevelItem(1)->text(2).toStdString(), "Стиль2");
     // In the application's list at once.
     ASSERT_EQ(App->AppStyles.LineStyles.size(), 10u);
     EXPECT_EQ(App->AppStyles.LineStyles[9].Pattern, 0xFFFF);
     // Cell 0 toggles the lowest step; the pixel past the last cell only enables Save.
     w.StylesTLFocusedNodeChanged(0);
     w.PatternPBMouseDown(5);
-    EXPECT_EQ(w.active_pattern, 0xFFFE);
+    EXPECT_EQ(w.Rows().Edited().Pattern, 0xFFFE);
     w.PatternPBMouseDown(256);
-    EXPECT_EQ(w.active_pattern, 0xFFFE);
+    EXPECT_EQ(w.Rows().Edited().Pattern, 0xFFFE);
     EXPECT_TRUE(w.SaveBtn->isEnabled());
     w.PatternPBMouseDown(16 * 15 + 3);
     w.StyleNameTE->setText("Редкий пунктир");
@@ -142,10 +145,11 @@ TEST_F(StyleWindowsTest, LineStylesAreMadeEditedSavedToTheSettingsAndReadBack) {
     w.SaveBtnClick();
     EXPECT_FALSE(w.SaveBtn->isEnabled());
     EXPECT_EQ(App->AppStyles.LineStyles[8].Pattern, 0x7FFE);
+    EXPECT_EQ(w.StylesTL->topLevelItem(0)->text(2).toStdString(), "Редкий пунктир");
     // Away and back shows what was saved.
     w.StylesTLFocusedNodeChanged(1);
     w.StylesTLFocusedNodeChanged(0);
-    EXPECT_EQ(w.active_pattern, 0x7FFE);
+    EXPECT_EQ(w.Rows().Edited().Pattern, 0x7FFE);
     // Save stored the list in the settings: read back from them.
     App->AppStyles.LineStyles.clear();
     App->ReadAppSettings();
@@ -183,7 +187,7 @@ TEST_F(DesignUnitsWindowTest, SubUnitsAreNeverLargerThanTheMaster) {
     w.ComboSUCloseUp("Метры");
     // A master smaller than the sub unit makes the sub unit the master.
     w.ComboMUCloseUp(1);
-    EXPECT_EQ(w.file_SU.Name, "Сантиметры");
+    EXPECT_EQ(w.Rows().Sub().Name, "Сантиметры");
     EXPECT_EQ(w.SU_SNameLbl->text().toStdString(), "см");
     EXPECT_EQ(DesignUnitsRatioText(1, 1000000), "0.0000010");
     EXPECT_EQ(DesignUnitsRatioText(1000, 10), "100");
@@ -193,7 +197,9 @@ TEST_F(DesignUnitsWindowTest, UserUnitsNeedAPositiveSizeAndAreAppliedToDrawingAn
     auto& w = Window();
     w.NewUnitBtnClick();
     ASSERT_EQ(w.RowCount(), 1);
-    EXPECT_EQ(w.RowName(0), "ЕдиницаИзмерения1");
+    EXPECT_EQ(w.Rows().Row(0).Name, "ЕдиницаИзмерения1");
+    ASSERT_EQ(w.CustomUnitsTL->topLevelItemCount(), 1);
+    EXPECT_EQ(w.CustomUnitsTL->topLevelItem(0)->text(0).toStdString(), "ЕдиницаИзмерения1");
     EXPECT_EQ(w.CU_SNameTE->text().toStdString(), "еи1");
     EXPECT_EQ(w.CU_ValueCE->value(), 1);
     EXPECT_EQ(w.ComboMU->count(), 5);
@@ -219,6 +225,7 @@ TEST_F(DesignUnitsWindowTest, UserUnitsNeedAPositiveSizeAndAreAppliedToDrawingAn
     w.CU_ValueCE->setValue(25.4);
     ASSERT_TRUE(w.ApplyUnitBtn->isEnabled());
     w.ApplyUnitBtnClick();
+    EXPECT_EQ(w.CustomUnitsTL->topLevelItem(0)->text(0).toStdString(), "Дюймы");
     w.ComboMUCloseUp(4);
     w.ComboSUCloseUp("Миллиметры");
     EXPECT_EQ(w.RatioLbl->text().toStdString(), "25.4");
