@@ -69,9 +69,10 @@ bool TCvCADProgram::Start(std::string& error) {
     TCADApplication& a = *FForm->App();
     // The views draw the opened drawing once, fitted: without this every view would draw the
     // drawing after its opening and again after its fit. The rest of the window draws as it shows.
+    // Then each view draws it in a turn of its own, the window answering input between.
     QWidget* views = FForm->ViewsParent();
     views->setUpdatesEnabled(false);
-    ScopeExit drawOnce([views] { views->setUpdatesEnabled(true); });
+    ScopeExit drawOnce([views, &a] { DrawFirstFramesInTurns(views, a.ViewsInUse()); });
     FForm->show();
     // What the start stores (recent files, folders) reaches the disk in one write.
     TSettingsUpdate settings(*FStore);

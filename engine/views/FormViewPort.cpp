@@ -19,6 +19,7 @@
 #include <QMouseEvent>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
+#include <QPointer>
 #include <QPainter>
 #include <QResizeEvent>
 #include <QScrollBar>
@@ -815,16 +816,71 @@ void TViewPortForm::ResizeGL() {
 
 void TViewPortForm::PaintGL() {
     FInPaint = true;
-    if (FFullPending || !FRenderer.FrameStoreReady()) {
+    if (FContentsHeld) {
+        // What is pending stays so for the view's turn.
+        FRenderer.PaintBackground();
+    } else if (FFullPending || !FRenderer.FrameStoreReady()) {
         // Its programs are compiled by then, or being compiled there.
         if (FWarmUp) FWarmUp->Wait();
         FRenderer.Paint();
         if (FDynamicPending) FRenderer.DynamicPaint();
+        FFullPending = FDynamicPending = false;
     } else if (FDynamicPending) {
         FRenderer.DynamicPaint();
+        FDynamicPending = false;
     }
-    FFullPending = FDynamicPending = false;
     FInPaint = false;
+}
+
+void TViewPortForm::DrawHeldContents() {
+    FContentsHeld = false;
+    Paint();
+}
+
+namespace {
+
+// The views' first frames, one an event-loop turn: each turn a low-priority event posted by the
+// turn before, the first one left to the window's own drawing.
+class TFirstFrameTurns final : public QObject {
+public:
+    TFirstFrameTurns(QWidget* parent, std::vector<QPointer<TViewPortForm>> views)
+        : QObject(parent), FViews(std::move(views)) {
+        PostTurn();
+    }
+
+protected:
+    bool event(QEvent* e) override {
+        if (e->type() != TurnEvent) return QObject::event(e);
+        while (FNext < FViews.size() && !FViews[FNext]) ++FNext;
+        if (FNext == FViews.size()) {
+            deleteLater();
+            return true;
+        }
+        if (FStarted) FViews[FNext++]->DrawHeldContents();
+        FStarted = true;
+        PostTurn();
+        return true;
+    }
+
+private:
+    static constexpr QEvent::Type TurnEvent = QEvent::User;
+    void PostTurn() { QCoreApplication::postEvent(this, new QEvent(TurnEvent), Qt::LowEventPriority); }
+    std::vector<QPointer<TViewPortForm>> FViews;
+    std::size_t FNext = 0;
+    bool FStarted = false;
+};
+
+}  // namespace
+
+void DrawFirstFramesInTurns(QWidget* viewsParent, const std::vector<IView*>& views) {
+    std::vector<QPointer<TViewPortForm>> held;
+    for (IView* v : views)
+        if (auto* f = dynamic_cast<TViewPortForm*>(v); f && f->isVisible()) {
+            f->FContentsHeld = true;
+            held.emplace_back(f);
+        }
+    viewsParent->setUpdatesEnabled(true);
+    if (!held.empty()) new TFirstFrameTurns(viewsParent, std::move(held));
 }
 
 void TViewPortForm::MakeCurrent() {

@@ -21,6 +21,7 @@
 #include <optional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class QMenu;
 class QScrollBar;
@@ -93,6 +94,13 @@ QIcon ViewImageOf(const char* folder, int index, int size);
 bool SaveBitmapPng(const TViewBitmap& bmp, const std::string& filename);
 
 class TViewPortForm;
+
+// Lets the held updates of the views' panel go (the program holds them until its drawing is open
+// and fitted) and has each shown view of views draw its first full frame in an event-loop turn of
+// its own, in their order, after the turn in which the window draws with those views showing
+// their background alone: input arriving meanwhile is handled before and between the frames. The
+// turns are low-priority posted events, so input posted in a turn is handled before the next.
+void DrawFirstFramesInTurns(QWidget* viewsParent, const std::vector<IView*>& views);
 
 // Makes the view windows of the program (a share view is a hidden 3D view).
 class TViewPortFactory final : public IViewFactory {
@@ -204,6 +212,10 @@ public:
     TViewRenderer& Renderer() { return FRenderer; }
     TViewGLArea& GLArea() { return *FArea; }
     bool IsReady() const { return FCamera.IsReady; }
+    // Until its turn (DrawFirstFramesInTurns) the view's full frames draw its background alone.
+    bool ContentsHeld() const { return FContentsHeld; }
+    // The view's turn: its contents no longer held, a full frame now.
+    void DrawHeldContents();
 
     // A full frame now (drawn into the area's framebuffer and presented).
     void Paint();
@@ -263,6 +275,7 @@ public:
 private:
     friend class TViewGLArea;
     friend class TViewPortFactory;
+    friend void DrawFirstFramesInTurns(QWidget* viewsParent, const std::vector<IView*>& views);
     void BuildButtonBar();
     void UpdateButtons();
     // Places the view area, the bar, its buttons and the scroll bars in the window.
@@ -303,6 +316,7 @@ private:
     // dynamic frame or a full frame.
     bool FFullPending = true, FDynamicPending = false;
     bool FInPaint = false;
+    bool FContentsHeld = false;
     // The warm-up a size with the updates held starts and the full frames wait for (the factory's).
     std::shared_ptr<TViewWarmUpOnce> FWarmUp;
     // The GL interface that was current before MakeCurrent; set while made current.

@@ -289,15 +289,7 @@ void TViewRenderer::Paint() {
         Swap();
         return;
     }
-    const TVector4F& bg = FCam.FoneColor;
-    FGL.ClearColor(bg.x, bg.y, bg.z, bg.w);
-    FGL.ClearDepth(1.0);
-    if (!picking) FGL.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    FGL.MatrixMode(GL_MODELVIEW);
-    if (!picking) {
-        FGL.Disable(GL_LIGHTING);
-        if (FCam.ShowGradient) DrawGradient();
-    }
+    Background(!picking);
     FGL.Enable(GL_DEPTH_TEST);
     FGL.DepthFunc(GL_LEQUAL);
     if (o.Multisampling)
@@ -316,6 +308,24 @@ void TViewRenderer::Paint() {
     DrawOverlays();
     StoreFrame();
     Swap();
+}
+
+void TViewRenderer::Background(bool draw) {
+    const TVector4F& bg = FCam.FoneColor;
+    FGL.ClearColor(bg.x, bg.y, bg.z, bg.w);
+    FGL.ClearDepth(1.0);
+    if (draw) FGL.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    FGL.MatrixMode(GL_MODELVIEW);
+    if (draw) {
+        FGL.Disable(GL_LIGHTING);
+        if (FCam.ShowGradient) DrawGradient();
+    }
+}
+
+void TViewRenderer::PaintBackground() {
+    GLScope scope(FGL);
+    SetViewport();
+    Background(true);
 }
 
 TGLFrameState TViewRenderer::ContentsFrameState() {

@@ -74,6 +74,9 @@ public:
     void LoadMatrices();
     void SetupLighting();
     void Paint();
+    // The background alone (colour or gradient) where a full frame draws it, nothing over it; no
+    // frame is counted, stored or told complete (OnSwap).
+    void PaintBackground();
     // The state Paint draws the contents under: the context's (current) with what Paint sets.
     TGLFrameState ContentsFrameState();
     void DynamicPaint();
@@ -104,6 +107,9 @@ private:
     GLuint Default() const { return DefaultFramebuffer ? DefaultFramebuffer() : 0; }
     GLenum DefaultBuffer() const { return Default() == 0 ? GL_BACK : GL_COLOR_ATTACHMENT0; }
     TViewInfo CallDraw();
+    // The clear colour and depth set and the model-view matrix chosen; with draw the frame
+    // cleared to them and the gradient drawn when shown.
+    void Background(bool draw);
     void StoreFrame();
     void RestoreFrame();
     void Swap();

@@ -5,8 +5,13 @@
 // Xvfb. Each sample is a fresh process of this program (started with --child), so that both begin
 // as a user's start does: nothing loaded, linked or allocated before. The window's own share is
 // the difference of the two, which BM_WindowWithDrawing also measures itself, a process opening
-// the drawing alone beside each start of the window (counter window_added_s, wall seconds). Every
-// child starts with empty shader caches (MESA_SHADER_CACHE_DISABLE=true disables the driver's).
+// the drawing alone beside each start of the window (counter window_added_s, wall seconds). From
+// the moment the start has opened the drawing the window child keeps an input waiting in its event
+// queue, as a user's input arriving at any time would (each posted as the one before is handled):
+// answer_s is the longest one waited until the window had answered one posted after the last shown
+// view's first frame, the longest a user's first input waits after the drawing is opened;
+// last_view_s is the wall time from the opened drawing to that last first frame. Every child starts
+// with empty shader caches (MESA_SHADER_CACHE_DISABLE=true disables the driver's).
 #include <benchmark/benchmark.h>
 
 #include "bench/support/FreshCaches.h"
@@ -25,11 +30,14 @@
 #include <QThread>
 #include <QWindow>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 #include <unistd.h>
@@ -38,8 +46,8 @@ namespace cvp {
 namespace {
 
 constexpr std::int32_t Elements = 100000;
-// What a child writes to its standard output when its work is done.
-constexpr char DoneLine[] = "done\n";
+// What a child writes to its standard output when its work is done, before its figures if any.
+constexpr char DoneWord[] = "done";
 
 const std::filesystem::path& Folder() {
     static const std::filesystem::path dir = [] {
@@ -81,12 +89,46 @@ bool ViewsDrawn(TCADApplication& app, const std::vector<std::int32_t>& atStart) 
     return k > 0;
 }
 
-// Says on the standard output that the child is done and ends the process at once: the measurement
-// ends there, and what a start leaves to free is no part of it (for neither case).
-[[noreturn]] void Done() {
-    if (::write(STDOUT_FILENO, DoneLine, sizeof DoneLine - 1) < 0) std::_Exit(1);
+// Says on the standard output that the child is done, with its figures, and ends the process at
+// once: the measurement ends there, and what a start leaves to free is no part of it (for neither
+// case).
+[[noreturn]] void Done(const std::vector<double>& figures = {}) {
+    std::string line = DoneWord;
+    for (double f : figures) line += " " + std::to_string(f);
+    line += "\n";
+    if (::write(STDOUT_FILENO, line.data(), line.size()) < 0) std::_Exit(1);
     std::_Exit(0);
 }
+
+using TClock = std::chrono::steady_clock;
+
+double SecondsSince(TClock::time_point t) { return std::chrono::duration<double>(TClock::now() - t).count(); }
+
+// An input kept waiting in the event queue: posted when made and again each time it is handled.
+class TInputProbe final : public QObject {
+public:
+    TInputProbe() { Post(); }
+    // The longest an input waited, seconds; the inputs handled.
+    double Longest = 0;
+    std::int64_t Handled = 0;
+
+protected:
+    bool event(QEvent* e) override {
+        if (e->type() != ProbeEvent) return QObject::event(e);
+        Longest = std::max(Longest, SecondsSince(FPosted));
+        ++Handled;
+        Post();
+        return true;
+    }
+
+private:
+    static constexpr QEvent::Type ProbeEvent = QEvent::User;
+    void Post() {
+        FPosted = TClock::now();
+        QCoreApplication::postEvent(this, new QEvent(ProbeEvent));
+    }
+    TClock::time_point FPosted;
+};
 
 // The drawing opened by a headless application object, then Done; returns when it fails.
 void OpenDrawingAlone(const std::string& drawing) {
@@ -108,17 +150,30 @@ void OpenDrawingAlone(const std::string& drawing) {
 void StartWindow(const std::string& drawing, const std::filesystem::path& settings, std::string& error) {
     TCvCADProgram program({drawing}, settings);
     if (!program.Start(error)) return;
+    const TClock::time_point opened = TClock::now();
     TCADApplication& app = *program.Form().App();
     const std::vector<std::int32_t> atStart = Frames(app);
-    for (int i = 0; i < 20000 && !ViewsDrawn(app, atStart); ++i) {
+    TInputProbe input;
+    std::optional<double> lastView;
+    std::int64_t handledAtLastView = 0;
+    // As the event loop would, with the input always waiting: no sleep between the turns.
+    const TClock::time_point giveUp = opened + std::chrono::seconds(20);
+    while (!(lastView && input.Handled > handledAtLastView) && TClock::now() < giveUp) {
         QApplication::processEvents();
-        QThread::usleep(250);
+        if (!lastView && ViewsDrawn(app, atStart)) {
+            lastView = SecondsSince(opened);
+            handledAtLastView = input.Handled;
+        }
     }
-    if (!ViewsDrawn(app, atStart)) {
+    if (!lastView) {
         error = "the views did not draw";
         return;
     }
-    Done();
+    if (input.Handled <= handledAtLastView) {
+        error = "the window did not answer";
+        return;
+    }
+    Done({input.Longest, *lastView});
 }
 
 // A child's work: "window" or "alone" on the drawing; it ends in Done unless it fails.
@@ -141,8 +196,9 @@ int RunChild(const std::string& what, const std::string& drawing, const std::str
 
 // --- the parent ------------------------------------------------------------------------------
 
-// Wall seconds from starting a child on what until it says it is done; negative when it fails.
-double ChildSeconds(const char* what) {
+// Wall seconds from starting a child on what until it says it is done, the figures it says into
+// figures; negative when it fails.
+double ChildSeconds(const char* what, std::vector<double>* figures = nullptr) {
     const std::string drawing = Drawing();
     static int n = 0;
     const TFreshCaches caches(Folder() / ("cache" + std::to_string(++n)));
@@ -167,24 +223,33 @@ double ChildSeconds(const char* what) {
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     ::close(pipeFds[0]);
     const int code = pid < 0 ? -1 : WaitChild(pid, 60000);
-    return code == 0 && said == DoneLine ? seconds : -1;
+    if (code != 0 || said.rfind(DoneWord, 0) != 0 || said.back() != '\n') return -1;
+    if (figures) {
+        figures->clear();
+        std::istringstream in(said.substr(sizeof DoneWord - 1));
+        for (double f; in >> f;) figures->push_back(f);
+    }
+    return seconds;
 }
 
 void BM_WindowWithDrawing(benchmark::State& state) {
-    double window = 0, alone = 0;
+    double window = 0, alone = 0, answer = 0, lastView = 0;
     for (auto _ : state) {
         const double a = ChildSeconds("alone");
         if (a < 0) {
             state.SkipWithError("the drawing does not open");
             return;
         }
-        const double w = ChildSeconds("window");
-        if (w < 0) {
-            state.SkipWithError("the window did not start and draw");
+        std::vector<double> figures;
+        const double w = ChildSeconds("window", &figures);
+        if (w < 0 || figures.size() != 2) {
+            state.SkipWithError("the window did not start, answer and draw");
             return;
         }
         alone += a;
         window += w;
+        answer += figures[0];
+        lastView += figures[1];
         state.SetIterationTime(w);
     }
     const double n = static_cast<double>(state.iterations());
@@ -192,6 +257,8 @@ void BM_WindowWithDrawing(benchmark::State& state) {
     state.counters["window_s"] = window / n;
     state.counters["alone_s"] = alone / n;
     state.counters["window_added_s"] = (window - alone) / n;
+    state.counters["answer_s"] = answer / n;
+    state.counters["last_view_s"] = lastView / n;
 }
 
 void BM_DrawingAlone(benchmark::State& state) {

@@ -35,6 +35,8 @@
 #include <QDockWidget>
 #include <QTreeWidget>
 #include <QImage>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QToolBar>
 #include <QScreen>
@@ -43,7 +45,9 @@
 #include <QMessageBox>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
+#include <set>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -54,13 +58,15 @@
 namespace cvp::test {
 namespace {
 
-// Processes events until every shown view has drawn once.
+// Processes events until every shown view has drawn once (its first frame after the start, which
+// comes in a turn of its own).
 bool WaitForViews(TCADApplication& app) {
     auto ready = [&app] {
         for (IView* v : app.ViewsInUse())
             if (v->IsVisible()) {
                 auto* f = dynamic_cast<TViewPortForm*>(v);
-                if (!f || !f->IsReady() || !f->window()->windowHandle() || !f->window()->windowHandle()->isExposed())
+                if (!f || !f->IsReady() || !f->window()->windowHandle() || !f->window()->windowHandle()->isExposed() ||
+                    f->ContentsHeld())
                     return false;
             }
         return true;
@@ -169,6 +175,71 @@ TEST_F(CvCADWindow, TheDrawingReadWhileTheWindowIsMadeShowsAsOneOpenedInIt) {
         ASSERT_EQ(opened[i].size(), started[i].size());
         EXPECT_EQ(DifferentPixels(opened[i], started[i]), 0);
     }
+    Program->Form().close();
+}
+
+// Once the drawing is open the window answers input while its views draw their first frames, each
+// in an event-loop turn of its own, a view not drawn yet showing its background: a key-in posted
+// right after the start runs before any first frame, one posted while the first view draws runs
+// before the last one's, and every view ends drawn.
+TEST_F(CvCADWindow, KeyInsPostedWhileTheViewsDrawTheirFirstFramesRunBetweenThem) {
+    ASSERT_NO_FATAL_FAILURE(StartProgram(500));
+    TMainform& form = Program->Form();
+    TCADApplication& app = *form.App();
+    std::vector<TViewPortForm*> views;
+    for (IView* v : app.ViewsInUse())
+        if (auto* f = dynamic_cast<TViewPortForm*>(v); f && v->IsVisible()) views.push_back(f);
+    ASSERT_EQ(views.size(), 4u);
+    const auto keyIn = [&form](const char* line) {
+        form.KeyIn().SetText(line);
+        QCoreApplication::postEvent(form.KeyIn().peCommands,
+                                    new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier));
+    };
+    const auto ran = [&app](const char* line) {
+        return std::find(app.RCommands.begin(), app.RCommands.end(), line) != app.RCommands.end();
+    };
+    // Each view's first frame: the event-loop turn it came in, the key-ins that had run by then.
+    struct TFirstFrame {
+        int Turn = -1;
+        bool FirstRan = false, SecondRan = false;
+    };
+    std::vector<TFirstFrame> firsts(views.size());
+    int turn = 0, drawn = 0;
+    QImage waiting;
+    for (std::size_t i = 0; i < views.size(); ++i)
+        views[i]->Renderer().OnSwap = [&, i] {
+            if (firsts[i].Turn >= 0) return;
+            firsts[i] = {turn, ran("Snap KeyPoint"), ran("Snap Middle")};
+            if (drawn++ == 0) keyIn("Snap Middle");
+        };
+    keyIn("Snap KeyPoint");
+    const auto done = [&] { return drawn == static_cast<int>(views.size()) && ran("Snap Middle"); };
+    for (; turn < 2000 && !done(); ++turn) {
+        QApplication::processEvents();
+        // A view whose turn has not come shows its background.
+        if (drawn == 1 && waiting.isNull() && views.back()->ContentsHeld())
+            waiting = views.back()->GLArea().grabFramebuffer();
+        QThread::msleep(2);
+    }
+    ASSERT_TRUE(done());
+    std::set<int> turns;
+    for (std::size_t i = 0; i < views.size(); ++i) {
+        SCOPED_TRACE(i);
+        turns.insert(firsts[i].Turn);
+        EXPECT_TRUE(firsts[i].FirstRan);
+        EXPECT_FALSE(views[i]->ContentsHeld());
+        EXPECT_EQ(views[i]->Renderer().frameCount, 1);
+    }
+    EXPECT_EQ(turns.size(), views.size()) << "each first frame in a turn of its own";
+    EXPECT_TRUE(firsts.back().SecondRan) << "the key-in posted during the first frame ran before the last";
+    ASSERT_FALSE(waiting.isNull());
+    const TVector4F& bg = views.back()->Camera().FoneColor;
+    const QColor background = QColor::fromRgbF(bg.x, bg.y, bg.z);
+    std::int64_t other = 0;
+    for (int y = 0; y < waiting.height(); ++y)
+        for (int x = 0; x < waiting.width(); ++x) other += waiting.pixelColor(x, y).rgb() != background.rgb();
+    EXPECT_EQ(other, 0);
+    for (TViewPortForm* v : views) v->Renderer().OnSwap = nullptr;
     Program->Form().close();
 }
 
