@@ -1,5 +1,5 @@
 // The furnished demo facility with the larger building (about a hundred rooms over three floor
-// marks, some 25 000 elements), made once in a temporary folder: making it, loading it into a fresh
+// marks, some 22 000 elements), made once in a temporary folder: making it, loading it into a fresh
 // store of the Ostrand stand-in (as `make run` does on its first start), reading every room's model,
 // and exporting the largest room's model as the drawing the workspace opens.
 #include "standins/k3mb/K3mbDemoFacility.h"
@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 #include <unistd.h>
 
 namespace {
@@ -44,7 +45,7 @@ const fs::path& Facility() {
     return folder;
 }
 
-// The room models' files, and their elements in all.
+// The room models' files, and their elements in all (the nodes below the rooms' own).
 struct TRooms {
     std::vector<fs::path> Files;
     std::size_t Elements = 0;
@@ -52,12 +53,15 @@ struct TRooms {
 const TRooms& Rooms() {
     static const TRooms rooms = [] {
         TRooms r;
-        for (const Json& m : Json::parse(ReadAll(Facility() / "models.json")).at("Models"))
+        const Json models = Json::parse(ReadAll(Facility() / "models.json"));
+        for (const Json& m : models.at("Models"))
             if (m.at("ContentType") == 1) {
                 r.Files.push_back(Facility() / m.at("Files")[0].get<std::string>());
-                for (const auto& [key, ids] : m.at("Objects").items())
-                    if (ids.size() > 1) r.Elements += ids.size();
+                const std::string bytes = ReadAll(r.Files.back());
+                for (const cvp::k3mb::TNode& n : cvp::k3mb::ReadStore(bytes.data(), bytes.size()).Nodes)
+                    if (n.Parent != 0) ++r.Elements;
             }
+        if (r.Files.empty()) throw std::runtime_error("no room model in " + (Facility() / "models.json").string());
         return r;
     }();
     return rooms;
