@@ -2,6 +2,7 @@
 // marks, some 22 000 elements), made once in a temporary folder: making it, loading it into a fresh
 // store of the Ostrand stand-in (as `make run` does on its first start), reading every room's model,
 // and exporting the largest room's model as the drawing the workspace opens.
+#include "bench/standins/PlainPass.h"
 #include "standins/k3mb/K3mbDemoFacility.h"
 #include "standins/k3mb/K3mbExport.h"
 #include "standins/k3mb/K3mbModel.h"
@@ -94,13 +95,31 @@ void BM_LoadLargeFacilityIntoStore(benchmark::State& state) {
     state.counters["elements"] = static_cast<double>(Rooms().Elements);
 }
 
-void BM_ReadLargeFacilityModels(benchmark::State& state) {
-    std::vector<std::string> files;
+// The room models' bytes, read once.
+const std::vector<std::string>& RoomBytes() {
+    static const std::vector<std::string> files = [] {
+        std::vector<std::string> out;
+        for (const fs::path& f : Rooms().Files) out.push_back(ReadAll(f));
+        return out;
+    }();
+    return files;
+}
+std::size_t RoomBytesSize() {
     std::size_t bytes = 0;
-    for (const fs::path& f : Rooms().Files) {
-        files.push_back(ReadAll(f));
-        bytes += files.back().size();
-    }
+    for (const std::string& f : RoomBytes()) bytes += f.size();
+    return bytes;
+}
+
+// Baseline: one plain pass over the room models' bytes.
+void BM_PlainPassOverRoomModels(benchmark::State& state) {
+    for (auto _ : state)
+        for (const std::string& f : RoomBytes()) benchmark::DoNotOptimize(cvp::bench::SumWords(f.data(), f.size()));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * RoomBytesSize()));
+}
+
+void BM_ReadLargeFacilityModels(benchmark::State& state) {
+    const std::vector<std::string>& files = RoomBytes();
+    const std::size_t bytes = RoomBytesSize();
     for (auto _ : state) {
         cvp::k3mb::TModel model;
         for (const std::string& f : files) model.Add(cvp::k3mb::ReadStore(f.data(), f.size()));
@@ -138,5 +157,6 @@ struct TCleanup {
 
 BENCHMARK(BM_MakeLargeFacility)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_LoadLargeFacilityIntoStore)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_PlainPassOverRoomModels)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadLargeFacilityModels)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExportLargestRoom)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
