@@ -1,7 +1,8 @@
 // The furnished demo facility with the larger building (about a hundred rooms over three floor
-// marks, some 25 000 elements), made once in a temporary folder: making it, loading it into a fresh
+// marks, some 22 000 elements), made once in a temporary folder: making it, loading it into a fresh
 // store of the Ostrand stand-in (as `make run` does on its first start), reading every room's model,
 // and exporting the largest room's model as the drawing the workspace opens.
+#include "bench/standins/PlainPass.h"
 #include "standins/k3mb/K3mbDemoFacility.h"
 #include "standins/k3mb/K3mbExport.h"
 #include "standins/k3mb/K3mbModel.h"
@@ -15,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 #include <unistd.h>
 
 namespace {
@@ -44,7 +46,7 @@ const fs::path& Facility() {
     return folder;
 }
 
-// The room models' files, and their elements in all.
+// The room models' files, and their elements in all (the nodes below the rooms' own).
 struct TRooms {
     std::vector<fs::path> Files;
     std::size_t Elements = 0;
@@ -52,12 +54,15 @@ struct TRooms {
 const TRooms& Rooms() {
     static const TRooms rooms = [] {
         TRooms r;
-        for (const Json& m : Json::parse(ReadAll(Facility() / "models.json")).at("Models"))
+        const Json models = Json::parse(ReadAll(Facility() / "models.json"));
+        for (const Json& m : models.at("Models"))
             if (m.at("ContentType") == 1) {
                 r.Files.push_back(Facility() / m.at("Files")[0].get<std::string>());
-                for (const auto& [key, ids] : m.at("Objects").items())
-                    if (ids.size() > 1) r.Elements += ids.size();
+                const std::string bytes = ReadAll(r.Files.back());
+                for (const cvp::k3mb::TNode& n : cvp::k3mb::ReadStore(bytes.data(), bytes.size()).Nodes)
+                    if (n.Parent != 0) ++r.Elements;
             }
+        if (r.Files.empty()) throw std::runtime_error("no room model in " + (Facility() / "models.json").string());
         return r;
     }();
     return rooms;
@@ -90,13 +95,31 @@ void BM_LoadLargeFacilityIntoStore(benchmark::State& state) {
     state.counters["elements"] = static_cast<double>(Rooms().Elements);
 }
 
-void BM_ReadLargeFacilityModels(benchmark::State& state) {
-    std::vector<std::string> files;
+// The room models' bytes, read once.
+const std::vector<std::string>& RoomBytes() {
+    static const std::vector<std::string> files = [] {
+        std::vector<std::string> out;
+        for (const fs::path& f : Rooms().Files) out.push_back(ReadAll(f));
+        return out;
+    }();
+    return files;
+}
+std::size_t RoomBytesSize() {
     std::size_t bytes = 0;
-    for (const fs::path& f : Rooms().Files) {
-        files.push_back(ReadAll(f));
-        bytes += files.back().size();
-    }
+    for (const std::string& f : RoomBytes()) bytes += f.size();
+    return bytes;
+}
+
+// Baseline: one plain pass over the room models' bytes.
+void BM_PlainPassOverRoomModels(benchmark::State& state) {
+    for (auto _ : state)
+        for (const std::string& f : RoomBytes()) benchmark::DoNotOptimize(cvp::bench::SumWords(f.data(), f.size()));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * RoomBytesSize()));
+}
+
+void BM_ReadLargeFacilityModels(benchmark::State& state) {
+    const std::vector<std::string>& files = RoomBytes();
+    const std::size_t bytes = RoomBytesSize();
     for (auto _ : state) {
         cvp::k3mb::TModel model;
         for (const std::string& f : files) model.Add(cvp::k3mb::ReadStore(f.data(), f.size()));
@@ -134,5 +157,6 @@ struct TCleanup {
 
 BENCHMARK(BM_MakeLargeFacility)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_LoadLargeFacilityIntoStore)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_PlainPassOverRoomModels)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadLargeFacilityModels)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExportLargestRoom)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();

@@ -1,6 +1,7 @@
 // The model-store stand-in on a store file of 100 000 nodes (a box and two attributes each, in
 // rooms of 100): reading it, and exporting it as a drawing, against a plain pass over the same
 // bytes measured in the same run.
+#include "bench/standins/PlainPass.h"
 #include "standins/k3mb/K3mbExport.h"
 #include "standins/k3mb/K3mbModel.h"
 #include "standins/k3mb/K3mbSnapshot.h"
@@ -50,15 +51,7 @@ const std::vector<std::uint8_t>& Bytes() {
 // Baseline: one pass over the bytes, summing them in 8-byte words.
 void BM_PlainReadLoop(benchmark::State& state) {
     const auto& b = Bytes();
-    for (auto _ : state) {
-        std::uint64_t sum = 0;
-        for (std::size_t i = 0; i + 8 <= b.size(); i += 8) {
-            std::uint64_t w;
-            std::memcpy(&w, b.data() + i, 8);
-            sum += w;
-        }
-        benchmark::DoNotOptimize(sum);
-    }
+    for (auto _ : state) benchmark::DoNotOptimize(cvp::bench::SumWords(b.data(), b.size()));
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * b.size()));
 }
 

@@ -1,6 +1,7 @@
 #include "standins/k3mb/K3mbExport.h"
 
 #include "engine/annotation/PLText.h"
+#include "engine/annotation/StylesManager.h"
 #include "engine/app/document/PLFile.h"
 #include "engine/cells/CellElementKinds.h"
 #include "engine/cells/KM3TCell.h"
@@ -21,6 +22,8 @@
 #include <stdexcept>
 #include <system_error>
 #include <thread>
+#include <unordered_map>
+#include <utility>
 
 namespace cvp::k3mb {
 
@@ -139,6 +142,65 @@ void CheckInDrawing(const TNode& n) {
         for (const TPoint3* p : {&a.Start, &a.End}) check((*p)[0]), check((*p)[1]), check((*p)[2]);
 }
 
+// The drawing's colours of the nodes' own colours ("COLOR"): each colour met an entry of the
+// drawing's colour table from 1 on, in the order the nodes come; once the table is full, the
+// nearest entry made so far. A node without a colour of its own takes its parent's; 0 (the
+// table's first entry) when no node above it has one.
+class TExportColors {
+public:
+    TExportColors(const TModel& model, const std::vector<const TNode*>& roots, TColorTable& table) : FModel(model) {
+        std::size_t next = 1;
+        auto enter = [&](const TNode& n) {
+            const std::uint32_t bgr = OwnColor(n, None);
+            if (bgr == None || FIndex.count(bgr)) return;
+            if (next < table.size()) {
+                table[next] = {static_cast<float>(bgr & 0xFF) / 255, static_cast<float>((bgr >> 8) & 0xFF) / 255,
+                               static_cast<float>(bgr >> 16) / 255, 0};
+                FMade.push_back({bgr, static_cast<std::uint8_t>(next)});
+                FIndex[bgr] = static_cast<std::uint8_t>(next++);
+            } else {
+                FIndex[bgr] = Nearest(bgr);
+            }
+        };
+        // the nodes above the roots first, whose colours the roots may take
+        for (const TNode* root : roots)
+            for (const TNode* p = root->Parent ? model.Find(root->Parent) : nullptr; p;
+                 p = p->Parent ? model.Find(p->Parent) : nullptr)
+                enter(*p);
+        VisitTree(model, roots, enter);
+    }
+    // The colour of a node below one of colour `parent`.
+    std::uint8_t Of(const TNode& n, std::uint8_t parent) const {
+        const std::uint32_t bgr = OwnColor(n, None);
+        return bgr == None ? parent : FIndex.at(bgr);
+    }
+    // The colour of a root of the export: its own, else that of the nearest node above it.
+    std::uint8_t OfRoot(const TNode& root) const {
+        for (const TNode* p = &root; p; p = p->Parent ? FModel.Find(p->Parent) : nullptr)
+            if (const std::uint32_t bgr = OwnColor(*p, None); bgr != None) return FIndex.at(bgr);
+        return 0;
+    }
+
+private:
+    static constexpr std::uint32_t None = 1u << 24;
+    std::uint8_t Nearest(std::uint32_t bgr) const {
+        std::uint8_t best = 0;
+        long bestDistance = -1;
+        for (const auto& [made, index] : FMade) {
+            long d = 0;
+            for (int shift : {0, 8, 16}) {
+                const long c = static_cast<long>((made >> shift) & 0xFF) - static_cast<long>((bgr >> shift) & 0xFF);
+                d += c * c;
+            }
+            if (bestDistance < 0 || d < bestDistance) bestDistance = d, best = index;
+        }
+        return best;
+    }
+    const TModel& FModel;
+    std::unordered_map<std::uint32_t, std::uint8_t> FIndex;
+    std::vector<std::pair<std::uint32_t, std::uint8_t>> FMade;
+};
+
 // The cell of a node without its parts: its name, model id and attributes.
 std::unique_ptr<TKM3TCell> BareCell(const TNode& n) {
     std::string name = n.Attribute("NAME");
@@ -151,33 +213,41 @@ std::unique_ptr<TKM3TCell> BareCell(const TNode& n) {
     return cell;
 }
 
-// The node's own parts (its meshes, 2D polygons and axes) added to cell.
-void AddOwnParts(TKM3TCell& cell, const TNode& n, TTopologyCache& known) {
+// The node's own parts (its meshes, 2D polygons and axes) added to cell, in the colour.
+void AddOwnParts(TKM3TCell& cell, const TNode& n, TTopologyCache& known, std::uint8_t color) {
+    auto add = [&](std::unique_ptr<TPLElement> e) {
+        e->SetColor(color);
+        cell.AddSubElement(std::move(e), false);
+    };
     for (const TMesh& m : n.Meshes)
         MeshParts(m, [&](std::unique_ptr<TPG_MeshData> part, const TVector3D& o) {
-            cell.AddSubElement(known.RecordElement(std::move(part), o), false);
+            add(known.RecordElement(std::move(part), o));
         });
     for (const TPolygon2D& p : n.Polygons) {
         TVector3DArray verts;
         for (const TPoint2& q : p.Points) verts.push_back({q[0], q[1], p.Z});
-        cell.AddSubElement(std::make_unique<TPLShape>(std::move(verts), TFillType::Opaque), false);
+        add(std::make_unique<TPLShape>(std::move(verts), TFillType::Opaque));
     }
-    for (const TAxis& a : n.Axes) cell.AddSubElement(std::make_unique<TPLLine>(V(a.Start), V(a.End)), false);
+    for (const TAxis& a : n.Axes) add(std::make_unique<TPLLine>(V(a.Start), V(a.End)));
 }
 
-std::unique_ptr<TKM3TCell> CellOf(const TModel& model, const TNode& n, TTopologyCache& known) {
+// The node's cell in the colour (TExportColors), its children below it.
+std::unique_ptr<TKM3TCell> CellOf(const TModel& model, const TNode& n, TTopologyCache& known,
+                                  const TExportColors& colors, std::uint8_t color) {
     CheckInDrawing(n);
     auto cell = BareCell(n);
-    AddOwnParts(*cell, n, known);
-    for (const TNode* child : model.Children(n.Id)) cell->AddSubElement(CellOf(model, *child, known), false);
+    AddOwnParts(*cell, n, known, color);
+    for (const TNode* child : model.Children(n.Id))
+        cell->AddSubElement(CellOf(model, *child, known, colors, colors.Of(*child, color)), false);
     // the class ids and ports that GenerateGraphics finds are not in the records: the cell is only
     // written, so they are left to the root's
     return cell;
 }
 
 // The cell of a root of the export on its level, ready to be written.
-std::unique_ptr<TKM3TCell> RootCell(const TModel& model, const TNode& n, std::uint16_t level, TTopologyCache& known) {
-    auto cell = CellOf(model, n, known);
+std::unique_ptr<TKM3TCell> RootCell(const TModel& model, const TNode& n, std::uint16_t level, TTopologyCache& known,
+                                    const TExportColors& colors) {
+    auto cell = CellOf(model, n, known, colors, colors.OfRoot(n));
     cell->SetLevel(level);
     cell->GenerateGraphics();
     return cell;
@@ -245,8 +315,9 @@ std::vector<TUnit> ExportUnits(const TModel& model, const std::vector<const TNod
 class TRecordMaker {
 public:
     TRecordMaker(const TModel& model, const std::vector<const TNode*>& roots, std::vector<TUnit> units,
-                 const std::vector<std::uint16_t>& levels, const TPLFile& file, unsigned threads)
-        : FModel(model), FRoots(roots), FLevels(levels), FFile(file), FUnits(std::move(units)) {
+                 const std::vector<std::uint16_t>& levels, const TExportColors& colors, const TPLFile& file,
+                 unsigned threads)
+        : FModel(model), FRoots(roots), FLevels(levels), FColors(colors), FFile(file), FUnits(std::move(units)) {
         FSlots.resize(Units());
         FCounts.assign(Units(), -1);
         FFirst.assign(Units() + 1, -1);
@@ -319,16 +390,18 @@ private:
         std::vector<std::unique_ptr<TKM3TCell>> cells;
         if (u.Root == TUnit::NoRoot) {
             for (std::size_t r = u.Begin; r < u.End; ++r)
-                cells.push_back(RootCell(FModel, *FRoots[r], FLevels[r], known));
+                cells.push_back(RootCell(FModel, *FRoots[r], FLevels[r], known, FColors));
             return cells;
         }
         const TNode& root = *FRoots[u.Root];
         if (u.First) CheckInDrawing(root);
         holder = BareCell(root);
         holder->SetLevel(FLevels[u.Root]);
-        if (u.First) AddOwnParts(*holder, root, known);
+        const std::uint8_t color = FColors.OfRoot(root);
+        if (u.First) AddOwnParts(*holder, root, known, color);
         const std::vector<const TNode*> children = FModel.Children(root.Id);
-        for (std::size_t c = u.Begin; c < u.End; ++c) holder->AddSubElement(CellOf(FModel, *children[c], known), false);
+        for (std::size_t c = u.Begin; c < u.End; ++c)
+            holder->AddSubElement(CellOf(FModel, *children[c], known, FColors, FColors.Of(*children[c], color)), false);
         // the ranges the root's GenerateGraphics gives its cells
         for (int i = 0; i < holder->Count(); ++i)
             if (auto* cell = dynamic_cast<TPLCell*>(holder->GetSubElement(i))) cell->RecalcRange();
@@ -480,6 +553,7 @@ private:
     const TModel& FModel;
     const std::vector<const TNode*>& FRoots;
     const std::vector<std::uint16_t>& FLevels;
+    const TExportColors& FColors;
     const TPLFile& FFile;
     const std::vector<TUnit> FUnits;
     std::mutex FLock;
@@ -646,6 +720,7 @@ bool ExportDrawing(const TModel& model, const std::vector<const TNode*>& nodes, 
             if (number < 0) number = file.AddLevel(level);
             levels.push_back(static_cast<std::uint16_t>(number));
         }
+        const TExportColors colors(model, nodes, file.StylesManager().ColorTable);
         std::size_t all = 0;
         VisitTree(model, nodes, [&](const TNode& n) {
             ++all;
@@ -663,7 +738,7 @@ bool ExportDrawing(const TModel& model, const std::vector<const TNode*>& nodes, 
         if (threads <= 1 || units.size() <= 1) {
             TTopologyCache known;
             for (std::size_t i = 0; i < nodes.size(); ++i) {
-                std::unique_ptr<TKM3TCell> cell = RootCell(model, *nodes[i], levels[i], known);
+                std::unique_ptr<TKM3TCell> cell = RootCell(model, *nodes[i], levels[i], known, colors);
                 if (i == 0) {
                     std::size_t first = 0;
                     VisitTree(model, {nodes[0]}, [&](const TNode&) { ++first; });
@@ -677,7 +752,7 @@ bool ExportDrawing(const TModel& model, const std::vector<const TNode*>& nodes, 
                 }
             }
         } else {
-            TRecordMaker records(model, nodes, std::move(units), levels, file, threads);
+            TRecordMaker records(model, nodes, std::move(units), levels, colors, file, threads);
             for (std::size_t i = 0; i < records.Units(); ++i) {
                 TPLFile::TRecordBatch batch = records.Take(i);
                 if (i == 0) {

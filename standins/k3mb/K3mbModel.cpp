@@ -4,6 +4,13 @@
 
 namespace cvp::k3mb {
 
+std::uint32_t OwnColor(const TNode& n, std::uint32_t fallback) {
+    const std::string& text = n.Attribute("COLOR");
+    if (text.size() != 6 || text.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos) return fallback;
+    const auto rgb = static_cast<std::uint32_t>(std::stoul(text, nullptr, 16));
+    return ((rgb & 0xFF) << 16) | (rgb & 0xFF00) | (rgb >> 16);
+}
+
 void TModel::Clear() {
     FNodes.clear();
     FById.clear();

@@ -9,6 +9,10 @@
 
 namespace cvp::k3mb {
 
+// A node's own colour, its attribute "COLOR" as six hexadecimal digits RRGGBB, as 0x00BBGGRR;
+// else the fallback.
+std::uint32_t OwnColor(const TNode& n, std::uint32_t fallback);
+
 class TModel {
 public:
     void Clear();

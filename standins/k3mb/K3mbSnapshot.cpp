@@ -237,18 +237,6 @@ bool CameraIsUsable(const TCamera& c) {
     return c.Distance > 0 && c.FieldOfView > 0 && c.FieldOfView < 180;
 }
 
-namespace {
-
-// A node's own colour, its attribute "COLOR" as six hexadecimal digits RRGGBB; else the fallback.
-std::uint32_t OwnColor(const TNode& n, std::uint32_t fallback) {
-    const std::string& text = n.Attribute("COLOR");
-    if (text.size() != 6 || text.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos) return fallback;
-    const auto rgb = static_cast<std::uint32_t>(std::stoul(text, nullptr, 16));
-    return ((rgb & 0xFF) << 16) | (rgb & 0xFF00) | (rgb >> 16);
-}
-
-}  // namespace
-
 TImage RenderSnapshot(const TModel& model, const std::vector<const TNode*>& nodes, const TSnapshotSettings& settings,
                       int width, int height) {
     CheckSize(width, height);

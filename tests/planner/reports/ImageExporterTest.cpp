@@ -8,6 +8,7 @@
 
 #include <QGuiApplication>
 #include <QImage>
+#include <QRect>
 
 #include <cmath>
 #include <set>
@@ -162,7 +163,8 @@ TEST_F(ImageExporterStoreTest, ThePumpRoomOfTheFacilityAmongItsNeighboursAndItsE
     exporter.ExportMark2DPlanFile(planFile, planIds, plan, 982, 347, 0x007F69FF);
     exporter.ExportRoom3DImageFile(modelFile, roomIds, model, 982, 519);
     struct TCount {
-        int Marked = 0, Grey = 0, Dark = 0, Shades = 0;
+        int Marked = 0, Grey = 0, Dark = 0, Shades = 0, Blue = 0, Green = 0;
+        QRect MarkedBox, GreyBox, Drawn;
     };
     auto count = [](const std::filesystem::path& file) {
         QImage img(QString::fromStdString(file.string()));
@@ -174,12 +176,18 @@ TEST_F(ImageExporterStoreTest, ThePumpRoomOfTheFacilityAmongItsNeighboursAndItsE
             for (int x = 0; x < img.width(); x += 2) {
                 const QColor p = img.pixelColor(x, y);
                 const int g = qGray(p.rgb());
-                if (std::abs(p.red() - 255) < 40 && std::abs(p.green() - 105) < 40 && std::abs(p.blue() - 127) < 40)
+                if (std::abs(p.red() - 255) < 40 && std::abs(p.green() - 105) < 40 && std::abs(p.blue() - 127) < 40) {
                     ++c.Marked;
-                else if (g > 195 && g < 235 && std::abs(p.red() - p.blue()) < 12)
+                    c.MarkedBox |= QRect(x, y, 1, 1);
+                } else if (g > 195 && g < 235 && std::abs(p.red() - p.blue()) < 12) {
                     ++c.Grey;
-                else if (g < 100)
+                    c.GreyBox |= QRect(x, y, 1, 1);
+                } else if (g < 100) {
                     ++c.Dark;
+                }
+                if (p.blue() > p.red() + 50 && p.blue() > p.green()) ++c.Blue;
+                if (p.green() > p.red() + 40 && p.green() > p.blue()) ++c.Green;
+                if (g < 245) c.Drawn |= QRect(x, y, 1, 1);
                 shades.insert(g / 8);
             }
         c.Shades = static_cast<int>(shades.size());
@@ -189,9 +197,15 @@ TEST_F(ImageExporterStoreTest, ThePumpRoomOfTheFacilityAmongItsNeighboursAndItsE
     EXPECT_GT(p.Marked, 2000) << "the room is marked";
     EXPECT_GT(p.Grey, 2000) << "its neighbours' floors";
     EXPECT_GT(p.Dark, 500) << "the walls and the room numbers";
+    EXPECT_LT(p.MarkedBox.right(), p.GreyBox.left()) << "room 002 beside it";
+    EXPECT_GT(p.GreyBox.width(), p.MarkedBox.width() / 2);
     const TCount m = count(model);
     EXPECT_GT(m.Shades, 12) << "walls, slabs, equipment and pipes in their shades";
     EXPECT_GT(m.Dark + m.Grey, 5000);
+    EXPECT_GT(m.Blue, 500) << "the pipe runs";
+    EXPECT_GT(m.Green, 50) << "the pumps";
+    EXPECT_GT(m.Drawn.width(), 982 / 3) << "the room fitted into the picture";
+    EXPECT_GT(m.Drawn.height(), 519 / 2);
 }
 
 }  // namespace

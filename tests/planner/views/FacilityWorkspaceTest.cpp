@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QOpenGLWidget>
 
+#include <algorithm>
 #include <map>
 
 namespace cvp::test {
@@ -69,6 +70,27 @@ TEST_F(FacilityWorkspaceTest, ThePumpRoomShowsItsWallsEquipmentAndPipeRuns) {
     for (int y = 0; y < img.height(); y += 3)
         for (int x = 0; x < img.width(); x += 3, ++samples) drawn += img.pixel(x, y) != background;
     EXPECT_GT(drawn, samples / 4);
+    // in the elements' own colours, lit: the walls' faces in greys of more than one shade, the
+    // pipes, equipment and cables in colours of their own
+    std::map<int, int> tones;  // by colour of 16 steps a channel: samples
+    std::map<int, int> greys;  // neutral tones by 16 steps of grey
+    for (int y = 0; y < img.height(); y += 3)
+        for (int x = 0; x < img.width(); x += 3) {
+            const QRgb p = img.pixel(x, y);
+            if (p == background) continue;
+            ++tones[(qRed(p) / 16) << 8 | (qGreen(p) / 16) << 4 | qBlue(p) / 16];
+            if (std::max({qRed(p), qGreen(p), qBlue(p)}) - std::min({qRed(p), qGreen(p), qBlue(p)}) < 30)
+                ++greys[qGray(p) / 16];
+        }
+    int colours = 0, greyShades = 0, grey = 0;
+    for (const auto& [tone, n] : tones) colours += n * 200 >= drawn;  // each at least half a percent
+    for (const auto& [shade, n] : greys) {
+        greyShades += n * 50 >= drawn;  // each at least two percent
+        grey += n;
+    }
+    EXPECT_GE(colours, 10) << "the elements in colours of their own";
+    EXPECT_GE(greyShades, 2) << "the walls' faces lit apart";
+    EXPECT_GT(grey, drawn / 4) << "concrete walls and slabs";
     EXPECT_TRUE(SaveBitmapPng(view->MakeBitmapImage(800, false, true, {}, {}, false, false),
                               ArtefactPath("planner/facility-room-001.png").string()));
     ws->SetTKFlow(nullptr);

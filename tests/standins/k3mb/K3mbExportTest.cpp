@@ -5,6 +5,7 @@
 #include "engine/app/document/PLFile.h"
 #include "engine/brep/PT_MeshFace.h"
 #include "engine/cells/KM3TCell.h"
+#include "engine/foundation/ColorTableFile.h"
 #include "engine/foundation/RangeUtils.h"
 #include "engine/foundation/VectorArithmetic.h"
 #include "standins/k3mb/K3mbExport.h"
@@ -20,6 +21,8 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <set>
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
@@ -351,6 +354,23 @@ TEST(K3mbExportTest, TheDrawingHoldsTheWholeTreeInOrder) {
     EXPECT_NE(drawn[1].find("1064 CLASS=Level NAME=Звено 64 mesh:24/12]"), std::string::npos);
 }
 
+// The drawn colour (RRGGBB) of every simple element below the cell, by the model id of the cell
+// that holds it.
+void DrawnColours(const TKM3TCell& cell, std::map<std::int32_t, std::set<std::string>>& out) {
+    for (int i = 0; i < cell.Count(); ++i) {
+        const TPLElement* e = cell.GetSubElement(i);
+        if (const auto* c = dynamic_cast<const TKM3TCell*>(e)) {
+            DrawnColours(*c, out);
+            continue;
+        }
+        const TVector4F& v = e->ColorValue();
+        char rgb[8];
+        std::snprintf(rgb, sizeof rgb, "%02X%02X%02X", static_cast<unsigned>(std::lround(v.x * 255)),
+                      static_cast<unsigned>(std::lround(v.y * 255)), static_cast<unsigned>(std::lround(v.z * 255)));
+        out[cell.ModelID].insert(rgb);
+    }
+}
+
 // Rooms of the fixture on three levels, some with a face that is not convex (the tessellator), a
 // room of its floor and 400 children (made in pieces on several threads), and a chain as deep as
 // a store file may be.
@@ -374,11 +394,13 @@ k3mb::TStoreFile ManyRooms(int rooms) {
     k3mb::TNode hall = RoomFile().Nodes[0];
     hall.Id = 900000;
     hall.Attributes.push_back({"LEVEL", "Зал"});
+    hall.Attributes.push_back({"COLOR", "9A9A9A"});
     f.Nodes.push_back(hall);
     for (int i = 1; i <= 400; ++i) {
         k3mb::TNode n = RoomFile().Nodes[1 + i % 2];
         n.Id = 900000 + i;
         n.Parent = 900000;
+        if (i % 3 == 0) n.Attributes.push_back({"COLOR", "4A7CC2"});
         place(n, 0, 10.0 * i);
     }
     for (const k3mb::TNode& n : ChainFile(k3mb::MaxNodeDepth).Nodes) place(n, 950000, 0);
@@ -406,6 +428,12 @@ TEST(K3mbExportTest, TheDrawingIsTheSameOnOneThreadAndOnMany) {
     ForEachDrawingCell(dir / "t8.qvdr", [&](const TKM3TCell& c) { drawn.push_back(CellTree(c)); });
     ASSERT_EQ(drawn.size(), model.Roots().size());
     for (std::size_t i = 0; i < drawn.size(); ++i) EXPECT_EQ(drawn[i], NodeTree(model, *model.Roots()[i])) << i;
+    // the large room's children, made in pieces, in their own colours or in the room's
+    std::map<std::int32_t, std::set<std::string>> colours;
+    ForEachDrawingCell(dir / "t8.qvdr", [&](const TKM3TCell& c) { DrawnColours(c, colours); });
+    for (std::int32_t id : {900000, 900001, 900200, 900398})
+        EXPECT_EQ(colours[id], std::set<std::string>{"9A9A9A"}) << id;
+    for (std::int32_t id : {900003, 900201, 900399}) EXPECT_EQ(colours[id], std::set<std::string>{"4A7CC2"}) << id;
 
     // a node that cannot be written, far behind the first ones: the same failure, no file
     k3mb::TStoreFile far = ManyRooms(90);
@@ -427,6 +455,63 @@ TEST(K3mbExportTest, TheDrawingIsTheSameOnOneThreadAndOnMany) {
     for (k3mb::TNode& n : farInHall.Nodes)
         if (n.Id == 900301) n.Axes.at(0).End[0] = 2e12;
     expectRefused(farInHall, "900301");
+}
+
+// The nodes' own colours ("COLOR") are the colours of their parts in the drawing: a node without
+// one takes that of the nearest node above it, also when it is exported without it; a node
+// without any keeps the drawing's first colour; past the colour table's room a colour takes the
+// nearest one made.
+TEST(K3mbExportTest, TheNodesColoursAreTheColoursOfTheirParts) {
+    k3mb::TStoreFile f = RoomFile();
+    f.Nodes[0].Attributes.push_back({"COLOR", "D6D1C4"});  // the room; its pipe has none
+    f.Nodes[1].Attributes.push_back({"COLOR", "2f8f5b"});  // the pump
+    k3mb::TNode plain = f.Nodes[1];                        // a root without a colour
+    plain.Id = 200;
+    plain.Parent = 0;
+    plain.Attributes = {{"CLASS", "PumpEquipment"}, {"COLOR", "nonsense"}};
+    f.Nodes.push_back(plain);
+    // boxes of 300 colours, more than the table holds: reds from 01 to FF, then a green and a light
+    // grey, then more reds
+    for (int i = 1; i <= 300; ++i) {
+        k3mb::TNode n = f.Nodes[1];
+        n.Id = 1000 + i;
+        n.Parent = 0;
+        char rgb[8];
+        std::snprintf(rgb, sizeof rgb, "%02X0000", i <= 255 ? i : 255);
+        n.Attributes = {{"CLASS", "Box"}, {"COLOR", i == 290 ? "00FE00" : i == 291 ? "E0E0E0" : rgb}};
+        f.Nodes.push_back(std::move(n));
+    }
+    k3mb::TModel model;
+    model.Add(f);
+    TempDir dir;
+    std::string error;
+    const TColorTable first = DefaultColorTable();
+    char firstRgb[8];
+    std::snprintf(firstRgb, sizeof firstRgb, "%02X%02X%02X", static_cast<unsigned>(std::lround(first[0].x * 255)),
+                  static_cast<unsigned>(std::lround(first[0].y * 255)),
+                  static_cast<unsigned>(std::lround(first[0].z * 255)));
+    for (unsigned threads : {1u, 4u}) {
+        SCOPED_TRACE(threads);
+        const auto path = dir / ("colours" + std::to_string(threads) + ".qvdr");
+        ASSERT_TRUE(k3mb::ExportDrawing(model, model.Roots(), path, error, threads)) << error;
+        std::map<std::int32_t, std::set<std::string>> drawn;
+        ForEachDrawingCell(path, [&](const TKM3TCell& c) { DrawnColours(c, drawn); });
+        EXPECT_EQ(drawn[100], std::set<std::string>{"D6D1C4"}) << "the room's floor";
+        EXPECT_EQ(drawn[101], std::set<std::string>{"2F8F5B"}) << "the pump";
+        EXPECT_EQ(drawn[102], std::set<std::string>{"D6D1C4"}) << "the pipe, in its room's colour";
+        EXPECT_EQ(drawn[200], std::set<std::string>{firstRgb}) << "no colour of its own";
+        EXPECT_EQ(drawn[1001], std::set<std::string>{"010000"});
+        EXPECT_EQ(drawn[1250], std::set<std::string>{"FA0000"});
+        // the table's 255 entries after the first: the room's, the pump's and 253 reds up to FD
+        EXPECT_EQ(drawn[1254], std::set<std::string>{"FD0000"}) << "FE takes the nearest made";
+        EXPECT_EQ(drawn[1290], std::set<std::string>{"2F8F5B"}) << "green: the pump's is nearest";
+        EXPECT_EQ(drawn[1291], std::set<std::string>{"D6D1C4"}) << "light grey: the room's is nearest";
+    }
+    // the pipe exported without its room still takes the room's colour
+    ASSERT_TRUE(k3mb::ExportDrawing(model, {model.Find(102)}, dir / "pipe.qvdr", error)) << error;
+    std::map<std::int32_t, std::set<std::string>> pipe;
+    ForEachDrawingCell(dir / "pipe.qvdr", [&](const TKM3TCell& c) { DrawnColours(c, pipe); });
+    EXPECT_EQ(pipe[102], std::set<std::string>{"D6D1C4"});
 }
 
 TEST(K3mbExportTest, NothingToExportOrNowhereToWriteFails) {
