@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QOpenGLWidget>
+#include <QPainter>
 #include <QScreen>
 #include <QThread>
 #include <QTimer>
@@ -58,33 +59,27 @@ inline bool Owned(const QWidget& top) {
     return top.parentWidget() != nullptr || (top.windowHandle() && top.windowHandle()->transientParent());
 }
 
-// The widget as a user sees it, saved as the artefact rel ("cvcad/main-window.png"). A window with
-// a view is taken from the screen over its frame (a widget grab would redraw the views itself); the
-// display is shared with the tests that run beside this one, so this process's windows are raised
-// first, windows with a parent or owner after the others, and again just before the grab. Any other
-// window is grabbed itself, so that no window of another test, shown in between, covers it. The
-// screen is taken over the frames of also as well (floating panels beside the window).
+// The widget as a user sees it, saved as the artefact rel ("cvcad/main-window.png"), with the windows
+// of also (floating panels beside it) in their places. Each window is rendered by itself, its views
+// from their own framebuffers, and never read back from the screen: the display is shared with the
+// tests that run beside this one, whose windows may stand over this one's.
 inline void SaveScreenOf(QWidget& w, const std::string& rel, int settleMs = 200,
                          const std::vector<QWidget*>& also = {}) {
-    const auto raise = [] {
-        for (bool children : {false, true})
-            for (QWidget* top : QApplication::topLevelWidgets())
-                if (top->isVisible() && Owned(*top) == children) top->raise();
-    };
-    raise();
     SettleEvents(settleMs);
-    // Raised again just before the grab: a window another test showed meanwhile would cover this one.
-    raise();
-    SettleEvents(50);
     QApplication::processEvents();
-    QImage shot;
-    if (w.findChild<QOpenGLWidget*>() || qobject_cast<QOpenGLWidget*>(&w)) {
-        QRect g = w.frameGeometry();
-        for (const QWidget* o : also) g |= o->frameGeometry();
-        g &= w.screen()->geometry();
-        shot = w.screen()->grabWindow(0, g.x(), g.y(), g.width(), g.height()).toImage();
-    } else {
-        shot = w.grab().toImage();
+    QRect area = w.frameGeometry();
+    for (const QWidget* o : also) area |= o->frameGeometry();
+    QImage shot(area.size() * w.devicePixelRatio(), QImage::Format_RGB32);
+    shot.setDevicePixelRatio(w.devicePixelRatio());
+    shot.fill(Qt::black);
+    {
+        QPainter painter(&shot);
+        for (QWidget* part : [&] {
+                 std::vector<QWidget*> parts{&w};
+                 parts.insert(parts.end(), also.begin(), also.end());
+                 return parts;
+             }())
+            painter.drawPixmap(part->geometry().topLeft() - area.topLeft(), part->grab());
     }
     ASSERT_FALSE(shot.isNull()) << rel;
     EXPECT_TRUE(shot.save(QString::fromStdString(ArtefactPath(rel).string()))) << rel;
