@@ -162,7 +162,7 @@ TCalloutStylesForm::TCalloutStylesForm(QWidget* parentForm)
     // Settings handlers.
     connect(txtBtn, &QPushButton::clicked, this, [this] {
         if (TStylesManager* sm = StylesManager()) {
-            sm->TextStyles.SetActive(ChosenTextStyle(), false);
+            sm->TextStyles.SetActive(ChosenStyleName(*TxtStylesCB), false);
             ExecuteKeyIn("Dialog TextStyles");
         }
     });

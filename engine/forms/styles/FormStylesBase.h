@@ -135,6 +135,10 @@ protected:
     // its second on (none without a collection). With `current` the named one is chosen, the "no
     // style" entry for an empty or unknown name.
     void FillStyleNames(QComboBox& box, const TNamedObjectsCollection* styles, const std::string* current) const;
+    // The style named by an entry of such a list (by default the chosen one); empty for the "no
+    // style" entry.
+    static std::string StyleNameAt(const QComboBox& box, int entry);
+    static std::string ChosenStyleName(const QComboBox& box);
 
     std::shared_ptr<TNamedObject> FSelectedStyle;
 
@@ -185,8 +189,6 @@ protected:
     void AddUnitLabel(QGridLayout& grid, int row);
     // The fraction box and the unit labels: "мм", or a bold blue "*" while the sizes are fractions.
     void ShowFractions(bool on);
-    // The name chosen in the text-style list; empty for the "no style" entry.
-    std::string ChosenTextStyle() const;
 };
 
 // The window of labelled elements over style kind S: new styles take the selected one's settings
