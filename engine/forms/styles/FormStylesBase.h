@@ -6,7 +6,8 @@
 //
 // The windows never copy styles: they edit the style objects of the active drawing in place
 // and accept or undo them through their collection, so that the drawing re-stores the elements
-// that use an accepted, restored or deleted style. UI thread only.
+// that use an accepted, restored or deleted style. The rows and their rules are a TStyleRows
+// (engine/annotation/StyleRows.h) that the list only shows. UI thread only.
 #pragma once
 
 #include "engine/annotation/NamedObject.h"
