@@ -212,4 +212,23 @@ int TCalloutStyle::ReadFromStream(TStream& Stream, int version) {
     return static_cast<int>(Stream.Position() - start);
 }
 
+int OfferedAttachmentPoints(TFrameType frame) { return frame != ftNone ? 5 : 10; }
+
+TAttachmentPoint FittedAttachmentPoint(TFrameType frame, TAttachmentPoint point) {
+    return frame != ftNone && point > apTopOrBottom ? apLeftOrRight : point;
+}
+
+TShelfControls ShelfControls(const TCallOutSettings& s) {
+    TShelfControls c;
+    if (s.AttachmentPoint == apCenter) return c;
+    c.ShelfEnabled = true;
+    c.ShelfChecked = s.InlineLeader;
+    c.LengthEnabled = s.InlineLeader;
+    const TAttachmentPoint p = s.AttachmentPoint;
+    c.UnderlineEnabled =
+        s.FrameType == ftNone && (p == apFirstStringTop || p == apFirstStringBottom || p == apLastStringBottom);
+    c.UnderlineChecked = c.UnderlineEnabled && s.UnderlineText;
+    return c;
+}
+
 }  // namespace cvp

@@ -92,4 +92,20 @@ private:
 
 using TCalloutStylesCollection = TStylesCollectionOf<TCalloutStyle>;
 
+// How the attachment point, the frame, the shelf and the underline of a callout's label tie
+// together, as the callout styles window offers them.
+// The attachment points offered: the first five for a framed callout, all ten without a frame.
+int OfferedAttachmentPoints(TFrameType frame);
+// The point a callout keeps when its frame changes: a framed callout attached by a text line is
+// attached left or right instead.
+TAttachmentPoint FittedAttachmentPoint(TFrameType frame, TAttachmentPoint point);
+struct TShelfControls {
+    bool ShelfEnabled = false, ShelfChecked = false, LengthEnabled = false;
+    bool UnderlineEnabled = false, UnderlineChecked = false;
+};
+// A label attached at its centre has neither shelf nor underline; else the shelf follows the
+// settings, and only an unframed label attached at a line's top or bottom (the first line's top or
+// bottom, the last line's bottom) may be underlined.
+TShelfControls ShelfControls(const TCallOutSettings& s);
+
 }  // namespace cvp

@@ -25,10 +25,6 @@ const char* const kAttachmentPoints[] = {
     "Центр текста",       "Ближайшая сторона", "Ближайшая точка",   "Слева или справа", "Сверху или снизу",
     "Верх первой строки", "Первая строка",     "Низ первой строки", "Последняя строка", "Низ последней строки"};
 
-bool UnderlinePoint(TAttachmentPoint p) {
-    return p == apFirstStringTop || p == apFirstStringBottom || p == apLastStringBottom;
-}
-
 // A terminator's picture: its shape drawn on 64 x 16.
 QIcon TerminatorPicture(int type) {
     QPixmap pm(64, 16);
@@ -166,7 +162,7 @@ TCalloutStylesForm::TCalloutStylesForm(QWidget* parentForm)
     // Settings handlers.
     connect(txtBtn, &QPushButton::clicked, this, [this] {
         if (TStylesManager* sm = StylesManager()) {
-            sm->TextStyles.SetActive(ChosenTextStyle(), false);
+            sm->TextStyles.SetActive(ChosenStyleName(*TxtStylesCB), false);
             ExecuteKeyIn("Dialog TextStyles");
         }
     });
@@ -281,13 +277,10 @@ void TCalloutStylesForm::FillAttachmentPoints() {
     TCalloutStyle& s = *Style();
     const QSignalBlocker b(cbxAttachmentPoint);
     cbxAttachmentPoint->clear();
-    for (int i = 0; i < 5; ++i) cbxAttachmentPoint->addItem(Tr(kAttachmentPoints[i]));
-    if (s.Settings().FrameType != ftNone) {
-        // A framed callout is attached by the first five points only.
-        if (s.Settings().AttachmentPoint > apTopOrBottom) s.SetAttachmentPoint(apLeftOrRight);
-    } else {
-        for (int i = 5; i < 10; ++i) cbxAttachmentPoint->addItem(Tr(kAttachmentPoints[i]));
-    }
+    const TFrameType frame = s.Settings().FrameType;
+    for (int i = 0; i < OfferedAttachmentPoints(frame); ++i) cbxAttachmentPoint->addItem(Tr(kAttachmentPoints[i]));
+    const TAttachmentPoint fitted = FittedAttachmentPoint(frame, s.Settings().AttachmentPoint);
+    if (fitted != s.Settings().AttachmentPoint) s.SetAttachmentPoint(fitted);
     cbxAttachmentPoint->setCurrentIndex(s.Settings().AttachmentPoint);
 }
 
@@ -302,22 +295,13 @@ void TCalloutStylesForm::UpdateFrameControls() {
 
 void TCalloutStylesForm::UpdateInlineLeader() {
     if (!Style()) return;
-    const TCallOutSettings& s = Style()->Settings();
+    const TShelfControls c = ShelfControls(Style()->Settings());
     const QSignalBlocker b1(chbxInlineLeader), b2(chbxUnderline);
-    if (s.AttachmentPoint == apCenter) {
-        chbxInlineLeader->setChecked(false);
-        chbxInlineLeader->setEnabled(false);
-        IL_LengthCE->setEnabled(false);
-        chbxUnderline->setChecked(false);
-        chbxUnderline->setEnabled(false);
-        return;
-    }
-    chbxInlineLeader->setEnabled(true);
-    chbxInlineLeader->setChecked(s.InlineLeader);
-    IL_LengthCE->setEnabled(s.InlineLeader);
-    const bool underline = s.FrameType == ftNone && UnderlinePoint(s.AttachmentPoint);
-    chbxUnderline->setEnabled(underline);
-    chbxUnderline->setChecked(underline && s.UnderlineText);
+    chbxInlineLeader->setEnabled(c.ShelfEnabled);
+    chbxInlineLeader->setChecked(c.ShelfChecked);
+    IL_LengthCE->setEnabled(c.LengthEnabled);
+    chbxUnderline->setEnabled(c.UnderlineEnabled);
+    chbxUnderline->setChecked(c.UnderlineChecked);
 }
 
 void TCalloutStylesForm::UpdateTerminatorControls() {

@@ -256,7 +256,7 @@ void TDimensionStylesForm::ScaleEntered(const std::string& text) {
 void TDimensionStylesForm::TxtStylesManagerBtnClick() {
     TStylesManager* sm = StylesManager();
     if (!sm || !Style()) return;
-    const std::string name = ChosenTextStyle();
+    const std::string name = ChosenStyleName(*TxtStylesCB);
     if (Style()->Settings().CalloutAsLabel) {
         sm->CalloutStyles.SetActive(name, false);
         ExecuteKeyIn("Dialog CalloutStyles");

@@ -148,6 +148,12 @@ void TStylesForm::FillStyleNames(QComboBox& box, const TNamedObjectsCollection* 
         box.setCurrentIndex(std::max(current->empty() ? 0 : box.findText(QString::fromStdString(*current)), 0));
 }
 
+std::string TStylesForm::StyleNameAt(const QComboBox& box, int entry) {
+    return entry <= 0 ? std::string() : box.itemText(entry).toStdString();
+}
+
+std::string TStylesForm::ChosenStyleName(const QComboBox& box) { return StyleNameAt(box, box.currentIndex()); }
+
 const TColorTable* TStylesForm::ColorTable() const {
     TStylesManager* sm = StylesManager();
     return sm ? &sm->ColorTable : nullptr;
@@ -409,7 +415,7 @@ QComboBox* TLabelStylesForm::MakeTextStylesList(QWidget* parent) {
     TxtStylesCB = new QComboBox(parent);
     connect(TxtStylesCB, &QComboBox::activated, this, [this](int i) {
         if (!SelectedStyle()) return;
-        SetStyleTextStyle(i <= 0 ? std::string() : TxtStylesCB->itemText(i).toStdString());
+        SetStyleTextStyle(StyleNameAt(*TxtStylesCB, i));
         Edited(TxtStylesCB);
     });
     return TxtStylesCB;
@@ -441,10 +447,6 @@ void TLabelStylesForm::ShowFractions(bool on) {
         u->setText(on ? "*" : QString::fromStdString(LocStrings().L("мм")));
         u->setStyleSheet(on ? "QLabel { color: blue; font-weight: bold; }" : "QLabel { color: black; }");
     }
-}
-
-std::string TLabelStylesForm::ChosenTextStyle() const {
-    return TxtStylesCB->currentIndex() <= 0 ? std::string() : TxtStylesCB->currentText().toStdString();
 }
 
 }  // namespace cvp

@@ -6,7 +6,8 @@
 //
 // The windows never copy styles: they edit the style objects of the active drawing in place
 // and accept or undo them through their collection, so that the drawing re-stores the elements
-// that use an accepted, restored or deleted style. UI thread only.
+// that use an accepted, restored or deleted style. The rows and their rules are a TStyleRows
+// (engine/annotation/StyleRows.h) that the list only shows. UI thread only.
 #pragma once
 
 #include "engine/annotation/NamedObject.h"
@@ -135,6 +136,10 @@ protected:
     // its second on (none without a collection). With `current` the named one is chosen, the "no
     // style" entry for an empty or unknown name.
     void FillStyleNames(QComboBox& box, const TNamedObjectsCollection* styles, const std::string* current) const;
+    // The style named by an entry of such a list (by default the chosen one); empty for the "no
+    // style" entry.
+    static std::string StyleNameAt(const QComboBox& box, int entry);
+    static std::string ChosenStyleName(const QComboBox& box);
 
     std::shared_ptr<TNamedObject> FSelectedStyle;
 
@@ -185,8 +190,6 @@ protected:
     void AddUnitLabel(QGridLayout& grid, int row);
     // The fraction box and the unit labels: "мм", or a bold blue "*" while the sizes are fractions.
     void ShowFractions(bool on);
-    // The name chosen in the text-style list; empty for the "no style" entry.
-    std::string ChosenTextStyle() const;
 };
 
 // The window of labelled elements over style kind S: new styles take the selected one's settings

@@ -181,7 +181,7 @@ TTableCellStylesForm::TTableCellStylesForm(QWidget* parentForm)
 
     connect(TxtStyleCB, &QComboBox::activated, this, [this](int i) {
         if (!Style()) return;
-        Style()->SetTextStyle(i <= 0 ? std::string() : TxtStyleCB->itemText(i).toStdString());
+        Style()->SetTextStyle(StyleNameAt(*TxtStyleCB, i));
         CalcTextPosition();
         PaintBox1->update();
         Edited(TxtStyleCB);
@@ -215,7 +215,7 @@ TTableCellStylesForm::TTableCellStylesForm(QWidget* parentForm)
     });
     connect(cbValueFormat, &QComboBox::activated, this, [this](int i) {
         if (!Style()) return;
-        Style()->SetCellFormat(i <= 0 ? std::string() : cbValueFormat->itemText(i).toStdString());
+        Style()->SetCellFormat(StyleNameAt(*cbValueFormat, i));
         Edited(cbValueFormat);
     });
     connect(FillChB, &QCheckBox::toggled, this, [this](bool on) {
@@ -252,8 +252,7 @@ TTableCellStylesForm::TTableCellStylesForm(QWidget* parentForm)
     });
     connect(TxtStylesManagerBtn, &QPushButton::clicked, this, [this] {
         if (TStylesManager* sm = StylesManager()) {
-            sm->TextStyles.SetActive(TxtStyleCB->currentIndex() <= 0 ? "" : TxtStyleCB->currentText().toStdString(),
-                                     true);
+            sm->TextStyles.SetActive(ChosenStyleName(*TxtStyleCB), true);
             ExecuteKeyIn("Dialog TextStyles");
         }
     });

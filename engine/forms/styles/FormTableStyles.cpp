@@ -75,7 +75,7 @@ void TTableStylesForm::ShowStyle() {
 
 void TTableStylesForm::CellStyleChosen(int kind, int entry) {
     if (!Style()) return;
-    const std::string name = entry <= 0 ? std::string() : RowStyleCB[kind]->itemText(entry).toStdString();
+    const std::string name = StyleNameAt(*RowStyleCB[kind], entry);
     switch (kind) {
         case 1: Style()->SetHeaderStyle(name); break;
         case 2: Style()->SetDataStyle(name); break;
