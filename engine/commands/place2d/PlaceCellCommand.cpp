@@ -129,7 +129,7 @@ void TPlaceCellCommand::Activate() {
         app.Listener().RemoveCommand(CommandId());
         return;
     }
-    OriginDPplaced = ScaleDPplaced = false;
+    FStep = TCellStep::Origin;
     mod_matrix = Shared().Interactive ? IdentityMatrix : PanelMatrix();
     CM().DynamicPlace = true;
     app.Listener().DynamicDraw = true;
@@ -167,7 +167,7 @@ void TPlaceCellCommand::PanelChanged() {
     sh.Angle = deg * std::numbers::pi / 180;
     auto& loc = LocStrings();
     if (sh.Interactive) {
-        OriginDPplaced = ScaleDPplaced = false;
+        FStep = TCellStep::Origin;
         ACell->SetGlobalOrigin({0, 0, 0});
         ACell->SetCellMatrix(IdentityMatrix);
         App().Listener().ACDescription = loc.L("Установка блока (интерактивно)");
@@ -206,7 +206,7 @@ void TPlaceCellCommand::DataPoint(IView* view, const TVector3D& pt) {
         CM().DrawAll();
         return;
     }
-    if (!OriginDPplaced) {
+    if (FStep == TCellStep::Origin) {
         Prompt("Укажите размер");
         CM().Origin = {0, 0, 0};
         CM().DynamicPlace = false;
@@ -222,10 +222,10 @@ void TPlaceCellCommand::DataPoint(IView* view, const TVector3D& pt) {
         mod_matrix = MatFromAxes(f.X, f.Y, f.N);
         ACell->SetCellMatrix(MatMultiply(mod_matrix, ACell->CellMatrix()));
         ACell->SetGlobalOrigin(OriginDP);
-        OriginDPplaced = true;
+        FStep = TCellStep::Size;
         return;
     }
-    if (!ScaleDPplaced) {
+    if (FStep == TCellStep::Size) {
         if (!ScaleFrom(pt, sc_matrix)) return;
         mod_matrix = MatMultiply(mod_matrix, sc_matrix);
         ACell->SetCellMatrix(mod_matrix);
@@ -233,40 +233,42 @@ void TPlaceCellCommand::DataPoint(IView* view, const TVector3D& pt) {
             da->SetOrigin(OriginDP);
             da->SetAngleMode();
         }
-        ScaleDPplaced = true;
+        FStep = TCellStep::Rotation;
         return;
     }
-    bool parallel = false;
-    const double a = Vec3DSignedAngleChecked(startX, pt - OriginDP, V3F(startN), parallel);
-    ACell->SetCellMatrix(MatMultiply(MatRotation(startN, a), mod_matrix));
+    RotateTo(pt);
     Register(false);
     Reset();
 }
 
 void TPlaceCellCommand::MouseMove(IView*, const TVector3D& pt) {
     if (!ACell) return;
-    if (!Shared().Interactive || !OriginDPplaced) {
+    if (!Shared().Interactive || FStep == TCellStep::Origin) {
         CM().Origin = pt;
         return;
     }
-    if (!ScaleDPplaced) {
+    if (FStep == TCellStep::Size) {
         TMatrix4x4D m;
         if (ScaleFrom(pt, m)) ACell->SetCellMatrix(MatMultiply(mod_matrix, m));
         return;
     }
+    RotateTo(pt);
+}
+
+void TPlaceCellCommand::RotateTo(const TVector3D& p) {
     bool parallel = false;
-    const double a = Vec3DSignedAngleChecked(startX, pt - OriginDP, V3F(startN), parallel);
+    const double a = Vec3DSignedAngleChecked(startX, p - OriginDP, V3F(startN), parallel);
     ACell->SetCellMatrix(MatMultiply(MatRotation(startN, a), mod_matrix));
 }
 
 void TPlaceCellCommand::Reset() {
-    const bool underWay = Shared().Interactive && OriginDPplaced;
+    const bool underWay = Shared().Interactive && FStep != TCellStep::Origin;
     if (!underWay) {
         App().Listener().RemoveCommand(CommandId());
         return;
     }
     Prompt(InsertionPrompt);
-    OriginDPplaced = ScaleDPplaced = false;
+    FStep = TCellStep::Origin;
     mod_matrix = IdentityMatrix;
     CM().ClearDList();
     ACell.reset();

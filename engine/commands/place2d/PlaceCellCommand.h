@@ -16,6 +16,9 @@ namespace cvp {
 class TCommandManager;
 class TPLCell;
 
+// The point interactive placement waits for: the insertion point, the size point, the rotation.
+enum class TCellStep { Origin, Size, Rotation };
+
 class TPlaceCellCommand final : public TPLCommand {
 public:
     TPlaceCellCommand();
@@ -24,8 +27,9 @@ public:
     TPlaceCellForm& Panel() { return *FPanel; }
     // The copy being placed (the preview), or none.
     const TPLCell* Preview() const { return ACell.get(); }
-    bool OriginPlaced() const { return OriginDPplaced; }
-    bool ScalePlaced() const { return ScaleDPplaced; }
+    bool OriginPlaced() const { return FStep != TCellStep::Origin; }
+    bool ScalePlaced() const { return FStep == TCellStep::Rotation; }
+    TCellStep Step() const { return FStep; }
 
     // The values shared by every run of the command while the program runs.
     struct TShared {
@@ -46,11 +50,13 @@ private:
     void Register(bool setLevel);
     TMatrix4x4D PanelMatrix() const;
     bool ScaleFrom(const TVector3D& p, TMatrix4x4D& m) const;
+    // The copy turned about the insertion point towards p.
+    void RotateTo(const TVector3D& p);
 
     TPlaceCellForm* FPanel = nullptr;
     std::unique_ptr<TPLCell> ACell;
     TVector3D OriginDP, startX, startY, startN;
-    bool OriginDPplaced = false, ScaleDPplaced = false;
+    TCellStep FStep = TCellStep::Origin;
     double Xsize = 0, Ysize = 0;
     TMatrix4x4D mod_matrix = IdentityMatrix, sc_matrix = IdentityMatrix;
     commands::TCursorStack FCursors;  // the cursors it pushed

@@ -244,7 +244,8 @@ TPlaceEllipse::TPlaceEllipse() {
     TPLEvents& ev = Events();
     ev.OnActivateCommand = [this] {
         FCursors.Push(PlaceIdleCursor);
-        Prompt(FMethod == 0 ? "Укажите центральную точку" : "Укажите начальную точку кривой");
+        Prompt(Method() == TEllipseMethod::CentreRadius ? "Укажите центральную точку"
+                                                        : "Укажите начальную точку кривой");
         UpdateState();  // the previous command's end emptied the dynamic list
     };
     ev.OnDeactivateCommand = [this] {
@@ -258,7 +259,7 @@ TPlaceEllipse::TPlaceEllipse() {
     };
     ev.OnMouse_Move = [this](IView*, TShiftState, std::int32_t, std::int32_t, TVector3D& pt, bool&) { MouseMove(pt); };
     ev.OnReset = [this](bool&) {
-        const bool nothing = FMethod == 0 ? !CenterDefined : !p1_placed;
+        const bool nothing = Method() == TEllipseMethod::CentreRadius ? !CenterDefined : !p1_placed;
         if (nothing) {
             App().Listener().RemoveCommand(CommandId());
             return;
@@ -305,7 +306,9 @@ void TPlaceEllipse::ResetConstruction() {
     ApplyCurve();
 }
 
-void TPlaceEllipse::StartPrompt() { Prompt(FMethod == 0 ? "Укажите центральную точку" : "Укажите начальную точку"); }
+void TPlaceEllipse::StartPrompt() {
+    Prompt(Method() == TEllipseMethod::CentreRadius ? "Укажите центральную точку" : "Укажите начальную точку");
+}
 
 void TPlaceEllipse::PlaceElement() {
     FCursors.Pop();
@@ -328,14 +331,14 @@ void TPlaceEllipse::MethodCloseUp(int index) {
 void TPlaceEllipse::LockSizeClick(bool down) { TCurvePlacement::LockSizeClick(down); }
 
 void TPlaceEllipse::DataPoint(IView* view, const TVector3D& pt) {
-    switch (FMethod) {
-        case 0: Method0(view, pt); break;
-        case 1: Method1(view, pt); break;
-        default: Method2(view, pt); break;
+    switch (Method()) {
+        case TEllipseMethod::CentreRadius: CentreRadiusClick(view, pt); break;
+        case TEllipseMethod::ThreePoints: ThreePointsClick(view, pt); break;
+        case TEllipseMethod::Diameter: DiameterClick(view, pt); break;
     }
 }
 
-void TPlaceEllipse::Method0(IView* view, const TVector3D& pt) {
+void TPlaceEllipse::CentreRadiusClick(IView* view, const TVector3D& pt) {
     if (!CenterDefined) {
         C = pt;
         const TClickFrame f = ActiveFrame(view);
@@ -455,7 +458,7 @@ bool TPlaceEllipse::EllipseByAxisEnd(const TVector3D& end, const TVector3D& onCu
     return true;
 }
 
-void TPlaceEllipse::Method1(IView* view, const TVector3D& pt) {
+void TPlaceEllipse::ThreePointsClick(IView* view, const TVector3D& pt) {
     if (!p1_placed) {
         if (IsCircle ? R1Defined : R2Defined) SetDynamicReady(true);
         p1 = pt;
@@ -519,7 +522,7 @@ void TPlaceEllipse::Method1(IView* view, const TVector3D& pt) {
     PlaceElement();
 }
 
-void TPlaceEllipse::Method2(IView* view, const TVector3D& pt) {
+void TPlaceEllipse::DiameterClick(IView* view, const TVector3D& pt) {
     if (!p1_placed) {
         p1 = pt;
         p1_placed = true;
@@ -583,8 +586,8 @@ void TPlaceEllipse::MouseMove(const TVector3D& P) {
         FPanel->Radius1CE.Value = R1;
         if (IsCircle) FPanel->Radius2CE.Value = R1;
     };
-    switch (FMethod) {
-        case 0:
+    switch (Method()) {
+        case TEllipseMethod::CentreRadius:
             if (!CenterDefined) {
                 if (!ElementReady) return;
                 C = P;
@@ -602,7 +605,7 @@ void TPlaceEllipse::MouseMove(const TVector3D& P) {
                 FPanel->Radius2CE.Value = R2;
             }
             break;
-        case 1:
+        case TEllipseMethod::ThreePoints:
             if (!p1_placed) return;
             if (IsCircle) {
                 if (!p2_placed) {
@@ -642,7 +645,7 @@ void TPlaceEllipse::MouseMove(const TVector3D& P) {
                 return;
             }
             break;
-        default:
+        case TEllipseMethod::Diameter:
             if (!p1_placed) return;
             if (IsCircle) {
                 if (Len(P - p1) < LengthTolerance) return;

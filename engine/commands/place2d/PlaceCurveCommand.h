@@ -81,9 +81,13 @@ protected:
     commands::TCursorStack FCursors;  // the cursors it pushed
 };
 
+// The ellipse's construction methods, in the order of the panel's list.
+enum class TEllipseMethod { CentreRadius, ThreePoints, Diameter };
+
 class TPlaceEllipse final : public TCurvePlacement {
 public:
     TPlaceEllipse();
+    TEllipseMethod Method() const { return static_cast<TEllipseMethod>(FMethod); }
     void MethodCloseUp(int index) override;
     void LockSizeClick(bool down) override;
 
@@ -94,9 +98,9 @@ private:
     void StartPrompt();
     void DataPoint(IView* view, const TVector3D& pt);
     void MouseMove(const TVector3D& pt);
-    void Method0(IView* view, const TVector3D& pt);
-    void Method1(IView* view, const TVector3D& pt);
-    void Method2(IView* view, const TVector3D& pt);
+    void CentreRadiusClick(IView* view, const TVector3D& pt);
+    void ThreePointsClick(IView* view, const TVector3D& pt);
+    void DiameterClick(IView* view, const TVector3D& pt);
     bool EllipseThroughVertexPoint(const TVector3D& pt);
     bool EllipseByAxisEnd(const TVector3D& end, const TVector3D& onCurve, bool radiusToo);
     bool CircleBy3(const TVector3D& a, const TVector3D& b, const TVector3D& c);
