@@ -28,6 +28,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QWheelEvent>
+#include <QWindow>
 
 #include <cstring>
 #include <filesystem>
@@ -837,10 +838,17 @@ void TViewPortForm::DrawHeldContents() {
     Paint();
 }
 
+bool TViewPortForm::FramePending() const {
+    const QWindow* w = window()->windowHandle();
+    return FFullPending && IsReady() && isVisible() && updatesEnabled() && w && w->isExposed();
+}
+
 namespace {
 
 // The views' first frames, one an event-loop turn: each turn a low-priority event posted by the
-// turn before, the first one left to the window's own drawing.
+// turn before. A released view's frame may come a turn later (Qt composes the window at most once
+// a screen refresh); the next view is released in the turn after it, and the first turn is left to
+// the window's own drawing.
 class TFirstFrameTurns final : public QObject {
 public:
     TFirstFrameTurns(QWidget* parent, std::vector<QPointer<TViewPortForm>> views)
@@ -851,23 +859,38 @@ public:
 protected:
     bool event(QEvent* e) override {
         if (e->type() != TurnEvent) return QObject::event(e);
+        if (FDrawing && FDrawing->FramePending() && ++FWaited < MaxWait) {
+            PostTurn();
+            return true;
+        }
+        if (FRest) {
+            FRest = false;
+            PostTurn();
+            return true;
+        }
         while (FNext < FViews.size() && !FViews[FNext]) ++FNext;
         if (FNext == FViews.size()) {
             deleteLater();
             return true;
         }
-        if (FStarted) FViews[FNext++]->DrawHeldContents();
-        FStarted = true;
+        FDrawing = FViews[FNext++];
+        FWaited = 0;
+        FRest = true;
+        FDrawing->DrawHeldContents();
         PostTurn();
         return true;
     }
 
 private:
     static constexpr QEvent::Type TurnEvent = QEvent::User;
+    // The turns a released view's frame is waited for at most.
+    static constexpr int MaxWait = 100;
     void PostTurn() { QCoreApplication::postEvent(this, new QEvent(TurnEvent), Qt::LowEventPriority); }
     std::vector<QPointer<TViewPortForm>> FViews;
     std::size_t FNext = 0;
-    bool FStarted = false;
+    QPointer<TViewPortForm> FDrawing;
+    int FWaited = 0;
+    bool FRest = true;
 };
 
 }  // namespace

@@ -216,6 +216,8 @@ public:
     bool ContentsHeld() const { return FContentsHeld; }
     // The view's turn: its contents no longer held, a full frame now.
     void DrawHeldContents();
+    // A full frame is asked for and will come: the view is ready and shown, its window exposed.
+    bool FramePending() const;
 
     // A full frame now (drawn into the area's framebuffer and presented).
     void Paint();
