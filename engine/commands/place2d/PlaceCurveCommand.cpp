@@ -259,8 +259,7 @@ TPlaceEllipse::TPlaceEllipse() {
     };
     ev.OnMouse_Move = [this](IView*, TShiftState, std::int32_t, std::int32_t, TVector3D& pt, bool&) { MouseMove(pt); };
     ev.OnReset = [this](bool&) {
-        const bool nothing = Method() == TEllipseMethod::CentreRadius ? !CenterDefined : !p1_placed;
-        if (nothing) {
+        if (FStep == TEllipseStep::FirstPoint) {
             App().Listener().RemoveCommand(CommandId());
             return;
         }
@@ -280,13 +279,14 @@ void TPlaceEllipse::UpdateState() {
     IsCircle = FPanel->LockSizeDown;
     ElementReady = R1Defined && (IsCircle || R2Defined);
     if (ElementReady) {
-        if (CenterDefined && XDefined) {
+        if (Method() == TEllipseMethod::CentreRadius && FStep == TEllipseStep::ThirdPoint) {
             PlaceElement();
             return;
         }
         SetDynamicReady(true);
-    } else if (CenterDefined) {
-        if (!R1Defined) XDefined = false;
+    } else if (Method() == TEllipseMethod::CentreRadius && FStep != TEllipseStep::FirstPoint) {
+        // Without the first radius the axis is to be given again.
+        if (!R1Defined && FStep == TEllipseStep::ThirdPoint) FStep = TEllipseStep::SecondPoint;
         SetDynamicReady(R1Defined || R2Defined);
     }
 }
@@ -294,9 +294,9 @@ void TPlaceEllipse::UpdateState() {
 void TPlaceEllipse::ResetConstruction() {
     FPanel->LockR1ChB.Checked = R1Fixed;
     FPanel->LockR2ChB.Checked = R2Fixed;
-    R1Defined = R2Defined = XDefined = IsCircle = CenterDefined = ElementReady = false;
+    R1Defined = R2Defined = IsCircle = ElementReady = false;
     SetDynamicReady(false);
-    p1_placed = p2_placed = false;
+    FStep = TEllipseStep::FirstPoint;
     C = {};
     N = {0, 0, 1};
     X = {1, 0, 0};
@@ -339,7 +339,7 @@ void TPlaceEllipse::DataPoint(IView* view, const TVector3D& pt) {
 }
 
 void TPlaceEllipse::CentreRadiusClick(IView* view, const TVector3D& pt) {
-    if (!CenterDefined) {
+    if (FStep == TEllipseStep::FirstPoint) {
         C = pt;
         const TClickFrame f = ActiveFrame(view);
         N = f.N;
@@ -349,7 +349,7 @@ void TPlaceEllipse::CentreRadiusClick(IView* view, const TVector3D& pt) {
                 X = f.X;
                 Y = f.Y;
                 R2 = R1;
-                CenterDefined = XDefined = true;
+                FStep = TEllipseStep::ThirdPoint;
                 PlaceElement();
                 return;
             }
@@ -357,7 +357,7 @@ void TPlaceEllipse::CentreRadiusClick(IView* view, const TVector3D& pt) {
             ApplyCurve();
             SetDynamicReady(true);
             AidAngleMode();
-            CenterDefined = true;
+            FStep = TEllipseStep::SecondPoint;
             Prompt("Укажите угол вращения");
             return;
         }
@@ -366,21 +366,21 @@ void TPlaceEllipse::CentreRadiusClick(IView* view, const TVector3D& pt) {
         Prompt(IsCircle    ? "Укажите величину радиуса"
                : R1Defined ? "Укажите величину второй полуоси"
                            : "Укажите величину первой полуоси");
-        CenterDefined = true;
+        FStep = TEllipseStep::SecondPoint;
         FCursors.Push(PlaceRubberCursor);
         AidAngleMode();
         return;
     }
     const TVector3D v = pt - C;
-    if (!XDefined) {
+    if (FStep == TEllipseStep::SecondPoint) {
         if (Len(v) < LengthTolerance) return;
         if (ElementReady) {
             AxesFrom(v);
-            XDefined = true;
+            FStep = TEllipseStep::ThirdPoint;
             PlaceElement();
             return;
         }
-        XDefined = true;
+        FStep = TEllipseStep::ThirdPoint;
         SetDynamicReady(true);
         if (!R1Defined) {
             AxesFrom(v);
@@ -459,19 +459,19 @@ bool TPlaceEllipse::EllipseByAxisEnd(const TVector3D& end, const TVector3D& onCu
 }
 
 void TPlaceEllipse::ThreePointsClick(IView* view, const TVector3D& pt) {
-    if (!p1_placed) {
+    if (FStep == TEllipseStep::FirstPoint) {
         if (IsCircle ? R1Defined : R2Defined) SetDynamicReady(true);
         p1 = pt;
-        p1_placed = true;
+        FStep = TEllipseStep::SecondPoint;
         N = ActiveFrame(view).N;
         FCursors.Push(PlaceRubberCursor);
         Prompt("Укажите вторую точку на кривой");
         return;
     }
     if (IsCircle) {
-        if (!p2_placed) {
+        if (FStep == TEllipseStep::SecondPoint) {
             p2 = pt;
-            p2_placed = true;
+            FStep = TEllipseStep::ThirdPoint;
             if (R1Defined) {
                 const double h = Len(p2 - p1) / 2;
                 if (h > R1) return;
@@ -493,39 +493,35 @@ void TPlaceEllipse::ThreePointsClick(IView* view, const TVector3D& pt) {
             return;
         }
         R2 = R1;
-        XDefined = true;
         PlaceElement();
         return;
     }
-    if (!p2_placed && ElementReady) {
+    if (FStep == TEllipseStep::SecondPoint && ElementReady) {
         if (!EllipseThroughVertexPoint(pt)) return;
-        XDefined = true;
         PlaceElement();
         return;
     }
-    if (!p2_placed) {
+    if (FStep == TEllipseStep::SecondPoint) {
         p2 = pt;
-        p2_placed = true;
+        FStep = TEllipseStep::ThirdPoint;
         SetDynamicReady(true);
         if (R2Defined) {
             if (!EllipseByAxisEnd(p2, p2, false)) return;
-            XDefined = true;
             PlaceElement();
         } else {
             Prompt("Укажите конечную точку кривой");
         }
         return;
     }
-    if (XDefined || R1Defined) return;
+    if (R1Defined) return;
     if (!EllipseByAxisEnd(pt, p2, true)) return;
-    XDefined = true;
     PlaceElement();
 }
 
 void TPlaceEllipse::DiameterClick(IView* view, const TVector3D& pt) {
-    if (!p1_placed) {
+    if (FStep == TEllipseStep::FirstPoint) {
         p1 = pt;
-        p1_placed = true;
+        FStep = TEllipseStep::SecondPoint;
         N = ActiveFrame(view).N;
         FCursors.Push(PlaceRubberCursor);
         if (IsCircle) {
@@ -541,19 +537,18 @@ void TPlaceEllipse::DiameterClick(IView* view, const TVector3D& pt) {
         if (Len(pt - p1) < LengthTolerance) return;
         if (!R1Defined) {
             R1 = R2 = Len(p1 - pt) / 2;
-            R1Defined = XDefined = true;
+            R1Defined = true;
         }
         AxesFrom(pt - p1);
         C = p1 + X * R1;
         R2 = R1;
-        XDefined = true;
         PlaceElement();
         return;
     }
-    if (!p2_placed) {
+    if (FStep == TEllipseStep::SecondPoint) {
         if (Len(pt - p1) < LengthTolerance) return;
         p2 = pt;
-        p2_placed = true;
+        FStep = TEllipseStep::ThirdPoint;
         AxesFrom(p2 - p1);
         if (!R1Defined) {
             R1 = Len(p1 - p2) / 2;
@@ -564,14 +559,12 @@ void TPlaceEllipse::DiameterClick(IView* view, const TVector3D& pt) {
         }
         C = p1 + X * R1;
         if (R2Defined) {
-            XDefined = true;
             PlaceElement();
             return;
         }
         ApplyCurve();
         Prompt("Укажите величину второго диаметра");
         SetDynamicReady(true);
-        XDefined = true;
         return;
     }
     const double r2 = Len(Proj(Y, pt - C));
@@ -588,10 +581,10 @@ void TPlaceEllipse::MouseMove(const TVector3D& P) {
     };
     switch (Method()) {
         case TEllipseMethod::CentreRadius:
-            if (!CenterDefined) {
+            if (FStep == TEllipseStep::FirstPoint) {
                 if (!ElementReady) return;
                 C = P;
-            } else if (!XDefined) {
+            } else if (FStep == TEllipseStep::SecondPoint) {
                 const TVector3D v = P - C;
                 if (Len(v) < LengthTolerance) return;
                 AxesFrom(v);
@@ -606,9 +599,9 @@ void TPlaceEllipse::MouseMove(const TVector3D& P) {
             }
             break;
         case TEllipseMethod::ThreePoints:
-            if (!p1_placed) return;
+            if (FStep == TEllipseStep::FirstPoint) return;
             if (IsCircle) {
-                if (!p2_placed) {
+                if (FStep == TEllipseStep::SecondPoint) {
                     if (!R1Defined) return;
                     AxesFrom(P - p1);
                     const double h = Len(P - p1) / 2;
@@ -631,13 +624,13 @@ void TPlaceEllipse::MouseMove(const TVector3D& P) {
                     SetDynamicReady(true);
                 }
                 R2 = R1;
-            } else if (ElementReady && !p2_placed) {
+            } else if (ElementReady && FStep == TEllipseStep::SecondPoint) {
                 const bool ok = EllipseThroughVertexPoint(P);
                 SetDynamicReady(ok);
                 if (!ok) return;
-            } else if (R2Defined && !R1Defined && !p2_placed) {
+            } else if (R2Defined && !R1Defined && FStep == TEllipseStep::SecondPoint) {
                 if (!EllipseByAxisEnd(P, P, false)) return;
-            } else if (!R1Defined && !R2Defined && p2_placed) {
+            } else if (!R1Defined && !R2Defined && FStep == TEllipseStep::ThirdPoint) {
                 // The centre, the axes and R1 follow the pointer; R2 only where the ellipse can
                 // pass through the second point.
                 if (EllipseByAxisEnd(P, p2, true)) SetDynamicReady(true);
@@ -646,14 +639,14 @@ void TPlaceEllipse::MouseMove(const TVector3D& P) {
             }
             break;
         case TEllipseMethod::Diameter:
-            if (!p1_placed) return;
+            if (FStep == TEllipseStep::FirstPoint) return;
             if (IsCircle) {
                 if (Len(P - p1) < LengthTolerance) return;
                 if (!R1Defined) R1 = Len(p1 - P) / 2;
                 R2 = R1;
                 AxesFrom(P - p1);
                 C = p1 + X * R1;
-            } else if (!p2_placed) {
+            } else if (FStep == TEllipseStep::SecondPoint) {
                 if (Len(P - p1) < LengthTolerance) return;
                 AxesFrom(P - p1);
                 if (!R1Defined) {

@@ -83,11 +83,16 @@ protected:
 
 // The ellipse's construction methods, in the order of the panel's list.
 enum class TEllipseMethod { CentreRadius, ThreePoints, Diameter };
+// The point the ellipse's construction waits for: the first (the centre, a point on the curve or a
+// diameter's end), the second (the axis, a second point, the diameter's other end) or the third
+// (the second radius or a third point).
+enum class TEllipseStep { FirstPoint, SecondPoint, ThirdPoint };
 
 class TPlaceEllipse final : public TCurvePlacement {
 public:
     TPlaceEllipse();
     TEllipseMethod Method() const { return static_cast<TEllipseMethod>(FMethod); }
+    TEllipseStep Step() const { return FStep; }
     void MethodCloseUp(int index) override;
     void LockSizeClick(bool down) override;
 
@@ -105,7 +110,7 @@ private:
     bool EllipseByAxisEnd(const TVector3D& end, const TVector3D& onCurve, bool radiusToo);
     bool CircleBy3(const TVector3D& a, const TVector3D& b, const TVector3D& c);
 
-    bool CenterDefined = false, XDefined = false, p1_placed = false, p2_placed = false;
+    TEllipseStep FStep = TEllipseStep::FirstPoint;
 };
 
 // The arc's construction methods, in the order of the panel's list.

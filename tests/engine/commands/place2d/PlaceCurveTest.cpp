@@ -212,6 +212,96 @@ INSTANTIATE_TEST_SUITE_P(Cases, EllipseMethods,
                                                         {{3, 0, 0}, 3, 2, {1, 0, 0}, {0, 0, 1}}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The steps of each ellipse method, click by click: the step and the prompt after each click and
+// the curves placed by then (a placed curve starts the next one at the first point).
+struct TEllipseStepRow {
+    TVector3D click;
+    TEllipseStep step;
+    const char* prompt;
+    std::size_t placed;
+};
+struct TEllipseStepCase {
+    const char* name;
+    TEllipseMethod method;
+    std::function<void(TCurvePlacement&)> panel;
+    std::vector<TEllipseStepRow> rows;
+};
+
+class EllipseSteps : public CurveTest, public ::testing::WithParamInterface<TEllipseStepCase> {};
+
+TEST_P(EllipseSteps, EachClickTakesTheConstructionToItsNextStep) {
+    const TEllipseStepCase& c = GetParam();
+    KeyIn("Place Ellipse");
+    auto* e = ActiveAs<TPlaceEllipse>();
+    ASSERT_NE(e, nullptr);
+    e->MethodCloseUp(static_cast<int>(c.method));
+    ASSERT_EQ(e->Method(), c.method);
+    if (c.panel) c.panel(*e);
+    EXPECT_EQ(e->Step(), TEllipseStep::FirstPoint);
+    for (std::size_t i = 0; i < c.rows.size(); ++i) {
+        MoveTo(c.rows[i].click);
+        DataPoint(c.rows[i].click);
+        EXPECT_EQ(e->Step(), c.rows[i].step) << "after click " << i;
+        EXPECT_EQ(Prompt(), c.rows[i].prompt) << "after click " << i;
+        EXPECT_EQ(Elements().size(), c.rows[i].placed) << "after click " << i;
+    }
+}
+
+constexpr auto EFirst = TEllipseStep::FirstPoint, ESecond = TEllipseStep::SecondPoint,
+               EThird = TEllipseStep::ThirdPoint;
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EllipseSteps,
+    ::testing::Values(TEllipseStepCase{"CentreThenBothAxes",
+                                       TEllipseMethod::CentreRadius,
+                                       nullptr,
+                                       {{{1, 1, 0}, ESecond, "Укажите величину первой полуоси", 0},
+                                        {{4, 1, 0}, EThird, "Укажите величину второй полуоси", 0},
+                                        {{2, 3, 0}, EFirst, "Укажите центральную точку", 1}}},
+                      TEllipseStepCase{"CentreAnAxisOnTheCentreIsNoStep",
+                                       TEllipseMethod::CentreRadius,
+                                       nullptr,
+                                       {{{1, 1, 0}, ESecond, "Укажите величину первой полуоси", 0},
+                                        {{1, 1, 0}, ESecond, "Укажите величину первой полуоси", 0}}},
+                      TEllipseStepCase{"ALockedCirclePlacedByItsCentre",
+                                       TEllipseMethod::CentreRadius,
+                                       [](TCurvePlacement& p) {
+                                           p.LockSizeClick(true);
+                                           p.Radius1Entered(2);
+                                       },
+                                       {{{1, 1, 0}, EFirst, "Укажите центральную точку", 1}}},
+                      TEllipseStepCase{"CircleThroughThreePoints",
+                                       TEllipseMethod::ThreePoints,
+                                       [](TCurvePlacement& p) { p.LockSizeClick(true); },
+                                       {{{1, 0, 0}, ESecond, "Укажите вторую точку на кривой", 0},
+                                        {{0, 1, 0}, EThird, "Укажите конечную точку кривой", 0},
+                                        {{-1, 0, 0}, EFirst, "Укажите начальную точку", 1}}},
+                      TEllipseStepCase{"ByBothDiameters",
+                                       TEllipseMethod::Diameter,
+                                       nullptr,
+                                       {{{0, 0, 0}, ESecond, "Укажите величину первого диаметра", 0},
+                                        {{0, 0, 0}, ESecond, "Укажите величину первого диаметра", 0},
+                                        {{6, 0, 0}, EThird, "Укажите величину второго диаметра", 0},
+                                        {{3, 2, 0}, EFirst, "Укажите начальную точку", 1}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CurveTest, UnlockingTheFirstRadiusAtTheSecondAxisAsksForTheFirstAxisAgain) {
+    KeyIn("Place Ellipse");
+    auto* e = ActiveAs<TPlaceEllipse>();
+    ASSERT_NE(e, nullptr);
+    e->MethodCloseUp(static_cast<int>(TEllipseMethod::CentreRadius));
+    Clicks({{1, 1, 0}, {4, 1, 0}});
+    ASSERT_EQ(e->Step(), TEllipseStep::ThirdPoint);
+    ASSERT_TRUE(e->Panel().LockR1ChB.Checked) << "the measured radius is checked";
+    e->LockR1Click(false);
+    EXPECT_EQ(e->Step(), TEllipseStep::SecondPoint);
+    Clicks({{1, 4, 0}, {3, 1, 0}});
+    auto* c = Only<TPLCurve>();
+    ASSERT_NE(c, nullptr);
+    EXPECT_NEAR(c->Radius1(), 3, 1e-6);
+    EXPECT_NEAR(c->Radius2(), 2, 1e-6);
+}
+
 TEST_F(CurveTest, EllipseOfBothLockedRadiiPassesThroughTheSecondPoint) {
     KeyIn("Place Ellipse");
     Cmd().MethodCloseUp(1);
