@@ -1,6 +1,9 @@
 #include "engine/foundation/MatrixArithmetic.h"
 
+#include <immintrin.h>
+
 #include <cmath>
+#include <cstring>
 
 #include "engine/foundation/VectorArithmetic.h"
 
@@ -301,6 +304,149 @@ double Mat3Determinant(const TMatrix3x3D& M) {
     const double* m = M.m;
     return m[0] * (m[4] * m[8] - m[7] * m[5]) - m[1] * (m[3] * m[8] - m[6] * m[5]) + m[2] * (m[3] * m[7] - m[6] * m[4]);
 }
+
+namespace {
+
+// Each kernel forms every value by the same operations in the same order as the minor
+// expansion, one value a lane, so both give the expansion's results bit for bit.
+
+// Both kernels stay out of line, so that the choice between them is a test and a jump.
+
+// Two lanes (SSE2, every x86-64). dAB_RS: the 2x2 determinant of rows A, B and columns R, S.
+using TPair = double __attribute__((vector_size(16)));
+
+inline TPair Pair(double a, double b) { return TPair{a, b}; }
+
+// (dAB_13, dAB_12)
+inline TPair PairD13_12(const double* m, int a, int b) {
+    return Pair(m[4 + a], m[4 + a]) * Pair(m[12 + b], m[8 + b]) - Pair(m[12 + a], m[8 + a]) * Pair(m[4 + b], m[4 + b]);
+}
+
+// The expansion along row 0: ((m0 n00 - m4 n10) + m8 n20) - m12 n30, from 0 as a sum would.
+inline double PairExpand(const double* m, TPair a0, TPair b0) {
+    const TPair t0 = Pair(m[0], m[4]) * a0, t1 = Pair(m[8], m[12]) * b0;
+    double det = 0;
+    det += t0[0];
+    det += -t0[1];
+    det += t1[0];
+    det += -t1[1];
+    return det;
+}
+
+[[gnu::noinline]] double PairDeterminant(const TMatrix4x4D& M) {
+    const double* m = M.m;
+    const TPair p12 = PairD13_12(m, 1, 2), p13 = PairD13_12(m, 1, 3), p23 = PairD13_12(m, 2, 3);
+    // (d12_23, d13_23); d23_23
+    const TPair q = Pair(m[9], m[9]) * Pair(m[14], m[15]) - Pair(m[13], m[13]) * Pair(m[10], m[11]);
+    const double d23_23 = m[10] * m[15] - m[14] * m[11];
+    const TPair a0 = Pair(m[5], m[1]) * d23_23 - Pair(m[6], m[2]) * q[1] + Pair(m[7], m[3]) * q[0];
+    const TPair b0 = m[1] * p23 - m[2] * p13 + m[3] * p12;
+    return PairExpand(m, a0, b0);
+}
+
+[[gnu::noinline]] TMatrix4x4D PairInverse(const TMatrix4x4D& M) {
+    const double* m = M.m;
+    // (dAB_13, dAB_12) for the six row pairs, and dAB_23 two at a time
+    const TPair p01 = PairD13_12(m, 0, 1), p02 = PairD13_12(m, 0, 2), p03 = PairD13_12(m, 0, 3);
+    const TPair p12 = PairD13_12(m, 1, 2), p13 = PairD13_12(m, 1, 3), p23 = PairD13_12(m, 2, 3);
+    const TPair q0 = Pair(m[8], m[8]) * Pair(m[13], m[14]) - Pair(m[12], m[12]) * Pair(m[9], m[10]);
+    const TPair q1 = Pair(m[8], m[9]) * Pair(m[15], m[14]) - Pair(m[12], m[13]) * Pair(m[11], m[10]);
+    const TPair q2 = Pair(m[9], m[10]) * Pair(m[15], m[15]) - Pair(m[13], m[14]) * Pair(m[11], m[11]);
+    const double d01_23 = q0[0], d02_23 = q0[1], d03_23 = q1[0], d12_23 = q1[1], d13_23 = q2[0], d23_23 = q2[1];
+    const TPair m40 = Pair(m[4], m[0]), m51 = Pair(m[5], m[1]), m62 = Pair(m[6], m[2]), m73 = Pair(m[7], m[3]);
+    // (n0j, n1j) and (n2j, n3j): the minors of output column j
+    const TPair a0 = m51 * d23_23 - m62 * d13_23 + m73 * d12_23;
+    const TPair b0 = m[1] * p23 - m[2] * p13 + m[3] * p12;
+    const TPair a1 = m40 * d23_23 - m62 * d03_23 + m73 * d02_23;
+    const TPair b1 = m[0] * p23 - m[2] * p03 + m[3] * p02;
+    const TPair a2 = m40 * d13_23 - m51 * d03_23 + m73 * d01_23;
+    const TPair b2 = m[0] * p13 - m[1] * p03 + m[3] * p01;
+    const TPair a3 = m40 * d12_23 - m51 * d02_23 + m62 * d01_23;
+    const TPair b3 = m[0] * p12 - m[1] * p02 + m[2] * p01;
+    const double det = PairExpand(m, a0, b0);
+    const TPair plusMinus = {1, -1}, minusPlus = {-1, 1}, dd = {det, det};
+    const TPair r[8] = {a0 * plusMinus / dd, b0 * plusMinus / dd, a1 * minusPlus / dd, b1 * minusPlus / dd,
+                        a2 * plusMinus / dd, b2 * plusMinus / dd, a3 * minusPlus / dd, b3 * minusPlus / dd};
+    TMatrix4x4D R;
+    std::memcpy(R.m, r, sizeof R.m);
+    return R;
+}
+
+// Four lanes (AVX): lane i is the minor without column i, whose first column c0 and other
+// columns c1, c2 are (1; 2, 3), (0; 2, 3), (0; 1, 3), (0; 1, 2). Row r gives the lanes'
+// M(r, c0), M(r, c1) and M(r, c2), blended from broadcasts, so nothing is shuffled.
+#define CVP_AVX __attribute__((target("avx"), always_inline)) inline
+
+struct TQuadRow {
+    __m256d C0, C1, C2;
+};
+
+CVP_AVX TQuadRow QuadRow(const double* m, int r) {
+    const __m256d e0 = _mm256_broadcast_sd(m + r), e1 = _mm256_broadcast_sd(m + 4 + r);
+    const __m256d e2 = _mm256_broadcast_sd(m + 8 + r), e3 = _mm256_broadcast_sd(m + 12 + r);
+    return {_mm256_blend_pd(e0, e1, 0b0001), _mm256_blend_pd(e1, e2, 0b0011), _mm256_blend_pd(e2, e3, 0b0111)};
+}
+
+// dRS_c1c2 in each lane
+CVP_AVX __m256d QuadD(const TQuadRow& r, const TQuadRow& s) {
+    return _mm256_sub_pd(_mm256_mul_pd(r.C1, s.C2), _mm256_mul_pd(r.C2, s.C1));
+}
+
+// The minors of rows r0 < r1 < r2 from their 2x2 determinants of rows (r1, r2), (r0, r2), (r0, r1).
+CVP_AVX __m256d QuadMinors(const TQuadRow& r0, const TQuadRow& r1, const TQuadRow& r2, __m256d d12, __m256d d02,
+                           __m256d d01) {
+    return _mm256_add_pd(_mm256_sub_pd(_mm256_mul_pd(r0.C0, d12), _mm256_mul_pd(r1.C0, d02)),
+                         _mm256_mul_pd(r2.C0, d01));
+}
+
+// The expansion along row 0 of the minors without row 0, as PairExpand sums it.
+CVP_AVX double QuadExpand(const double* m, __m256d n) {
+    const __m128d n01 = _mm256_castpd256_pd128(n), n23 = _mm256_extractf128_pd(n, 1);
+    double det = 0;
+    det += m[0] * _mm_cvtsd_f64(n01);
+    det += -(m[4] * _mm_cvtsd_f64(_mm_unpackhi_pd(n01, n01)));
+    det += m[8] * _mm_cvtsd_f64(n23);
+    det += -(m[12] * _mm_cvtsd_f64(_mm_unpackhi_pd(n23, n23)));
+    return det;
+}
+
+__attribute__((target("avx"))) double QuadDeterminant(const TMatrix4x4D& M) {
+    const double* m = M.m;
+    const TQuadRow r1 = QuadRow(m, 1), r2 = QuadRow(m, 2), r3 = QuadRow(m, 3);
+    return QuadExpand(m, QuadMinors(r1, r2, r3, QuadD(r2, r3), QuadD(r1, r3), QuadD(r1, r2)));
+}
+
+// Output column j holds the minors without row j; the signs (-1)^(i+j) go into the divisor,
+// x / -d being -(x / d) exactly.
+__attribute__((target("avx"))) TMatrix4x4D QuadInverse(const TMatrix4x4D& M) {
+    const double* m = M.m;
+    const TQuadRow r0 = QuadRow(m, 0), r1 = QuadRow(m, 1), r2 = QuadRow(m, 2), r3 = QuadRow(m, 3);
+    const __m256d d23 = QuadD(r2, r3), d13 = QuadD(r1, r3), d12 = QuadD(r1, r2);
+    const __m256d d03 = QuadD(r0, r3), d02 = QuadD(r0, r2), d01 = QuadD(r0, r1);
+    const __m256d n0 = QuadMinors(r1, r2, r3, d23, d13, d12);
+    const double det = QuadExpand(m, n0);
+    const __m256d even = _mm256_setr_pd(det, -det, det, -det), odd = _mm256_setr_pd(-det, det, -det, det);
+    TMatrix4x4D R;
+    _mm256_storeu_pd(R.m, _mm256_div_pd(n0, even));
+    _mm256_storeu_pd(R.m + 4, _mm256_div_pd(QuadMinors(r0, r2, r3, d23, d03, d02), odd));
+    _mm256_storeu_pd(R.m + 8, _mm256_div_pd(QuadMinors(r0, r1, r3, d13, d03, d01), even));
+    _mm256_storeu_pd(R.m + 12, _mm256_div_pd(QuadMinors(r0, r1, r2, d12, d02, d01), odd));
+    return R;
+}
+#undef CVP_AVX
+
+// Set when the library's statics are initialised; a call before then takes the two lanes,
+// whose results are the same.
+const bool gAvx = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx") != 0;
+}();
+
+}  // namespace
+
+double MatDeterminant(const TMatrix4x4D& M) { return gAvx ? QuadDeterminant(M) : PairDeterminant(M); }
+
+TMatrix4x4D MatInverse(const TMatrix4x4D& M) { return gAvx ? QuadInverse(M) : PairInverse(M); }
 
 TMatrix4x4D MatInverse2(const TMatrix4x4D& M) { return MatInverse(M); }
 

@@ -4,9 +4,9 @@
 // the axes, alignment of directions and frames, transforming points and directions,
 // product, transpose, determinant and inverse. Angles are in radians, positive
 // counter-clockwise seen from the tip of the axis. No function fails; a 4x4 matrix built
-// here has elements 3, 7, 11 = 0 and 15 = 1 unless copied from an argument. The product,
-// the transforms, the determinant and the inverse are inline (no multiply-add is
-// contracted, so they give the same results wherever they are compiled).
+// here has elements 3, 7, 11 = 0 and 15 = 1 unless copied from an argument. The product
+// and the transforms are inline (no multiply-add is contracted, so they give the same
+// results wherever they are compiled).
 #pragma once
 
 #include <cstring>
@@ -140,78 +140,13 @@ TMatrix4x4D MatAlignFrames3F(const TVector3D& P1, const TVector3D& P2, const TVe
 TMatrix3x3D MatMinor3(const TMatrix4x4D& M, int Col, int Row);
 double Mat3Determinant(const TMatrix3x3D& M);
 
-// The determinant by the expansion along row 0 of the 3x3 minors, each minor expanded
-// along its first column; the 2x2 determinants the minors share are formed once, in the
-// form the minors expand them, so the result is that of the expansion bit for bit.
-inline double MatDeterminant(const TMatrix4x4D& M) {
-    // Two lanes at a time, each formed as the scalar expansion forms it (see MatInverse).
-    using TPair = double __attribute__((vector_size(16)));
-    const double* m = M.m;
-    auto pair = [](double a, double b) { return TPair{a, b}; };
-    // (dAB_13, dAB_12) for the row pairs 12, 13, 23; (d12_23, d13_23); d23_23.
-    auto d13_12 = [&](int a, int b) {
-        return pair(m[4 + a], m[4 + a]) * pair(m[12 + b], m[8 + b]) -
-               pair(m[12 + a], m[8 + a]) * pair(m[4 + b], m[4 + b]);
-    };
-    const TPair p12 = d13_12(1, 2), p13 = d13_12(1, 3), p23 = d13_12(2, 3);
-    const TPair q = pair(m[9], m[9]) * pair(m[14], m[15]) - pair(m[13], m[13]) * pair(m[10], m[11]);
-    const double d23_23 = m[10] * m[15] - m[14] * m[11];
-    const TPair a0 = pair(m[5], m[1]) * d23_23 - pair(m[6], m[2]) * q[1] + pair(m[7], m[3]) * q[0];
-    const TPair b0 = m[1] * p23 - m[2] * p13 + m[3] * p12;
-    const TPair t0 = pair(m[0], m[4]) * a0, t1 = pair(m[8], m[12]) * b0;
-    double det = 0;
-    det += t0[0];
-    det += -t0[1];
-    det += t1[0];
-    det += -t1[1];
-    return det;
-}
-
-// The adjugate over the determinant; a singular matrix gives infinities or NaN. Element
-// (i, j) is (-1)^(i+j) times the minor without column i and row j, over the determinant,
-// the minors formed from 18 shared 2x2 determinants.
-inline TMatrix4x4D MatInverse(const TMatrix4x4D& M) {
-    // Two lanes at a time; each lane forms its value by the same operations in the same order
-    // as the scalar expansion, so the results are those of the scalar form.
-    using TPair = double __attribute__((vector_size(16)));
-    const double* m = M.m;
-    auto pair = [](double a, double b) { return TPair{a, b}; };
-    // dAB_RS: the 2x2 determinant of rows A, B and columns R, S. (dAB_13, dAB_12) for the six
-    // row pairs, and dAB_23 two at a time.
-    auto d13_12 = [&](int a, int b) {
-        return pair(m[4 + a], m[4 + a]) * pair(m[12 + b], m[8 + b]) -
-               pair(m[12 + a], m[8 + a]) * pair(m[4 + b], m[4 + b]);
-    };
-    const TPair p01 = d13_12(0, 1), p02 = d13_12(0, 2), p03 = d13_12(0, 3);
-    const TPair p12 = d13_12(1, 2), p13 = d13_12(1, 3), p23 = d13_12(2, 3);
-    const TPair q0 = pair(m[8], m[8]) * pair(m[13], m[14]) - pair(m[12], m[12]) * pair(m[9], m[10]);
-    const TPair q1 = pair(m[8], m[9]) * pair(m[15], m[14]) - pair(m[12], m[13]) * pair(m[11], m[10]);
-    const TPair q2 = pair(m[9], m[10]) * pair(m[15], m[15]) - pair(m[13], m[14]) * pair(m[11], m[11]);
-    const double d01_23 = q0[0], d02_23 = q0[1], d03_23 = q1[0], d12_23 = q1[1], d13_23 = q2[0], d23_23 = q2[1];
-    const TPair m40 = pair(m[4], m[0]), m51 = pair(m[5], m[1]), m62 = pair(m[6], m[2]), m73 = pair(m[7], m[3]);
-    // (n0j, n1j) and (n2j, n3j): the minors of output column j.
-    const TPair a0 = m51 * d23_23 - m62 * d13_23 + m73 * d12_23;
-    const TPair b0 = m[1] * p23 - m[2] * p13 + m[3] * p12;
-    const TPair a1 = m40 * d23_23 - m62 * d03_23 + m73 * d02_23;
-    const TPair b1 = m[0] * p23 - m[2] * p03 + m[3] * p02;
-    const TPair a2 = m40 * d13_23 - m51 * d03_23 + m73 * d01_23;
-    const TPair b2 = m[0] * p13 - m[1] * p03 + m[3] * p01;
-    const TPair a3 = m40 * d12_23 - m51 * d02_23 + m62 * d01_23;
-    const TPair b3 = m[0] * p12 - m[1] * p02 + m[2] * p01;
-    // The expansion along row 0: ((m0 n00 - m4 n10) + m8 n20) - m12 n30, from 0 as a sum would.
-    const TPair t0 = pair(m[0], m[4]) * a0, t1 = pair(m[8], m[12]) * b0;
-    double det = 0;
-    det += t0[0];
-    det += -t0[1];
-    det += t1[0];
-    det += -t1[1];
-    const TPair plusMinus = {1, -1}, minusPlus = {-1, 1}, dd = {det, det};
-    TMatrix4x4D R;
-    const TPair r[8] = {a0 * plusMinus / dd, b0 * plusMinus / dd, a1 * minusPlus / dd, b1 * minusPlus / dd,
-                        a2 * plusMinus / dd, b2 * plusMinus / dd, a3 * minusPlus / dd, b3 * minusPlus / dd};
-    std::memcpy(R.m, r, sizeof R.m);
-    return R;
-}
+// The determinant by the expansion along row 0 of the 3x3 minors, each minor expanded along its
+// first column: the result is that of the expansion bit for bit.
+double MatDeterminant(const TMatrix4x4D& M);
+// The adjugate over the determinant; a singular matrix gives infinities or NaN. Element (i, j)
+// is (-1)^(i+j) times the minor without column i and row j, over the determinant, each value
+// bit for bit that of the expansion.
+TMatrix4x4D MatInverse(const TMatrix4x4D& M);
 TMatrix4x4D MatInverse2(const TMatrix4x4D& M);
 
 }  // namespace cvp

@@ -5,7 +5,9 @@
 #include "tests/support/EngineExpect.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <numeric>
 #include <random>
 
@@ -269,6 +271,72 @@ TEST(MatrixArithmetic, InverseIsTheAdjugateOverTheDeterminantBitForBit) {
             for (int j = 0; j < 4; ++j) {
                 const double minor = Mat3Determinant(MatMinor3(M, i, j));
                 EXPECT_EQ(inv[4 * j + i], ((i + j) % 2 == 0 ? minor : -minor) / det);
+            }
+    }
+}
+
+// Matrices whose determinant and inverse are exact in doubles, given column by column, and
+// singular ones, whose inverse has no finite element. Each result is also, bit for bit, the
+// minor expansion's (infinities and NaN included).
+TEST(MatrixArithmetic, DeterminantAndInverseOfHardCases) {
+    constexpr double e = 0x1p-30, big = 0x1p30;
+    struct TCase {
+        const char* Name;
+        TMatrix4x4D M;
+        double Det;
+        TMatrix4x4D Inverse;  // unused when Det is 0
+    };
+    const TCase cases[] = {
+        {"scaled and translated",
+         {{2, 0, 0, 0, 0, 0.5, 0, 0, 0, 0, 4, 0, 3, -5, 8, 1}},
+         4,
+         {{0.5, 0, 0, 0, 0, 2, 0, 0, 0, 0, 0.25, 0, -1.5, 10, -2, 1}}},
+        {"quarter turn and translated",
+         {{0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1, 0, 7, -2, 3, 1}},
+         1,
+         {{0, -1, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0, 2, 7, -3, 1}}},
+        {"mirrored",
+         {{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, -1, 0, 0, 0, 6, 1}},
+         -1,
+         {{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, -1, 0, 0, 0, 6, 1}}},
+        {"perspective projection",
+         {{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, -3, -1, 0, 0, -4, 0}},
+         -4,
+         {{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, -0.25, 0, 0, -1, 0.75}}},
+        {"projective last row with translation",
+         {{1, 0, 0, 0.25, 0, 1, 0, 0, 0, 0, 1, 0, 2, 0, 0, 1}},
+         0.5,
+         {{2, 0, 0, -0.5, 0, 1, 0, 0, 0, 0, 1, 0, -4, 0, 0, 2}}},
+        {"near-singular",
+         {{1, 1, 0, 0, 1, 1 + e, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}},
+         e,
+         {{big + 1, -big, 0, 0, -big, big, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}}},
+        {"two equal columns", {{1, 2, 3, 0, 1, 2, 3, 0, 0, 0, 1, 0, 4, 5, 6, 1}}, 0, {}},
+        {"flat, translated", {{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 4, -5, 6, 1}}, 0, {}},
+        {"zero", {}, 0, {}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(MatDeterminant(c.M), c.Det);
+        const TMatrix4x4D inv = MatInverse(c.M);
+        for (int k = 0; k < 16; ++k) {
+            if (c.Det == 0)
+                EXPECT_FALSE(std::isfinite(inv[k])) << k;
+            else
+                EXPECT_EQ(inv[k], c.Inverse[k]) << k;
+        }
+        double det = 0;
+        for (int i = 0; i < 4; ++i) {
+            const double term = c.M[4 * i] * Mat3Determinant(MatMinor3(c.M, i, 0));
+            det += i % 2 == 0 ? term : -term;
+        }
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(MatDeterminant(c.M)), std::bit_cast<std::uint64_t>(det));
+        for (int i = 0; i < 4; ++i)
+            for (int j = 0; j < 4; ++j) {
+                const double minor = Mat3Determinant(MatMinor3(c.M, i, j));
+                EXPECT_EQ(std::bit_cast<std::uint64_t>(inv[4 * j + i]),
+                          std::bit_cast<std::uint64_t>(((i + j) % 2 == 0 ? minor : -minor) / det))
+                    << i << ", " << j;
             }
     }
 }
