@@ -593,7 +593,7 @@ int TKM3TCell::WritePlantRecord(TStream& Stream, int version) {
 void TKM3TCell::ReadPlantRecord(TStream& Stream, int version) {
     ReadCellRecord(Stream, version);
     FatStream = &Stream;
-    ReadAttrListBounded(Stream, FRecordEnd, FAT, version);
+    ReadAttrListBounded(Stream, RecordEnd(), FAT, version);
     NeedInRecord(Stream, 5, "the model ID");
     ModelID = ReadValue<std::int32_t>(Stream);
     FNeedModelUpdate = ReadValue<std::uint8_t>(Stream) != 0;
@@ -606,7 +606,7 @@ void TKM3TCell::ReadPlantRecord(TStream& Stream, int version) {
         NeedInRecord(Stream, 1, "the parameter flag");
         FUseParameters = ReadValue<std::uint8_t>(Stream) != 0;
         if (FUseParameters)
-            ReadAttrListBounded(Stream, FRecordEnd, FPL, version);
+            ReadAttrListBounded(Stream, RecordEnd(), FPL, version);
         else
             FPL.Clear();
     }

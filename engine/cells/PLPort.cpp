@@ -388,7 +388,7 @@ int TPLPort::ReadFromStream(TStream& Stream, int version) {
         const bool exists = ReadValue<std::uint8_t>(Stream) != 0;
         if (exists) {
             auto list = std::make_unique<TKM3TAttrList>();
-            ReadAttrListBounded(Stream, FRecordEnd, *list, version);
+            ReadAttrListBounded(Stream, RecordEnd(), *list, version);
             FUserAttributes = std::move(list);
         }
         if (PortType == ptPoint || PortType == ptTurn) IsConnector = false;

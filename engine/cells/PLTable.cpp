@@ -719,7 +719,7 @@ void TPLTable::ReadCells(TStream& Stream, int version) {
             if (r == 0 || col.Count() < r + 1) {
                 auto cell = std::make_unique<TPLTableCell>();
                 try {
-                    cell->ReadFromStream(Stream, sm, version, FRecordEnd);
+                    cell->ReadFromStream(Stream, sm, version, RecordEnd());
                 } catch (const EElementRecordError&) {
                     throw;
                 } catch (const std::exception& e) {

@@ -148,7 +148,7 @@ int TPLComplexShape::ReadFromStream(TStream& Stream, int version) {
     if (FHasPattern) {
         auto p = std::make_unique<TPG_HatchObject>();
         const std::int64_t at = Stream.Position();
-        if (p->ReadFromStream(Stream, version) == 0 || Stream.Position() > FRecordEnd) {
+        if (p->ReadFromStream(Stream, version) == 0 || Stream.Position() > RecordEnd()) {
             Stream.SetPosition(at);
             RecordError(Stream, "its hatch pattern does not fit the record");
         }

@@ -170,23 +170,17 @@ int TPLElement::WriteToStream(TStream& Stream, int /*version*/) {
 int TPLElement::ReadFromStream(TStream& Stream, int version) {
     const std::int64_t start = Stream.Position();
     constexpr int common = ElementHeaderSize + DisplayHeaderSize;
-    if (Stream.Size() - start < common) {
-        FRecordStart = start;
-        FRecordEnd = Stream.Size();
-        RecordError(Stream, "the record is shorter than its common part");
-    }
+    FRecordStart = start;
+    if (Stream.Size() - start < common) RecordError(Stream, "the record is shorter than its common part");
     TPLElementHeader h = FElementHeader;
     TPLDisplayHeader d;
     ReadElementHeader(h, Stream, version);
     ReadDisplayHeader(d, Stream);
-    FRecordStart = start;
-    FRecordEnd = start + common;
     if (h.Size < common || h.Size > Stream.Size() - start) {
         Stream.SetPosition(start);
         RecordError(Stream, "its Size " + std::to_string(h.Size) + " does not fit the stream (" +
                                 std::to_string(Stream.Size() - start) + " bytes left)");
     }
-    FRecordEnd = start + h.Size;
     d.LineWidth = std::clamp<std::uint8_t>(d.LineWidth, 1, 16);
     if (!std::isfinite(d.AlphaValue)) d.AlphaValue = 1.0f;
     FElementHeader = std::move(h);
@@ -237,13 +231,13 @@ void TPLElement::CheckReadCount(const TStream& Stream, std::int64_t count, std::
 
 int TPLElement::FinishRead(TStream& Stream) {
     const std::int64_t pos = Stream.Position();
-    if (pos > FRecordEnd) RecordError(Stream, "its data run past the record's Size");
-    if (pos < FRecordEnd) {
+    if (pos > RecordEnd()) RecordError(Stream, "its data run past the record's Size");
+    if (pos < RecordEnd()) {
         Log::Warning("TPLElement", std::string(KindWord()) + " record at " + std::to_string(FRecordStart) + ": " +
-                                       std::to_string(FRecordEnd - pos) + " bytes after its data skipped");
-        Stream.SetPosition(FRecordEnd);
+                                       std::to_string(RecordEnd() - pos) + " bytes after its data skipped");
+        Stream.SetPosition(RecordEnd());
     }
-    return static_cast<int>(FRecordEnd - FRecordStart);
+    return static_cast<int>(FElementHeader.Size);
 }
 
 void TPLElement::CheckFinite(const TStream& Stream, TVector3DSpan points) const {

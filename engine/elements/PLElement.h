@@ -255,8 +255,9 @@ protected:
     int FinishWrite(TStream& Stream, std::int64_t start, int n, int version);
     // Raises EElementWriteError (after reporting it) when count exceeds limit.
     void CheckStoredCount(std::int64_t count, std::int64_t limit, const char* what) const;
-    // Bytes between the position and the end of the record being read.
-    std::int64_t RecordLeft(const TStream& Stream) const { return FRecordEnd - Stream.Position(); }
+    // The end of the record being read, and the bytes between the position and it.
+    std::int64_t RecordEnd() const { return FRecordStart + FElementHeader.Size; }
+    std::int64_t RecordLeft(const TStream& Stream) const { return RecordEnd() - Stream.Position(); }
     // Raises EElementRecordError unless bytes more bytes lie within the record.
     void NeedInRecord(const TStream& Stream, std::int64_t bytes, const char* what) const;
     // A count read from the record: raises unless count items of itemSize bytes fit what is left.
@@ -289,14 +290,14 @@ protected:
     TElementStyles* FSM = nullptr;  // not owned
     double FDIST = 0;
     TPLElement* FOwner = nullptr;  // not owned
-    // The record being read: its start and end in the stream.
-    std::int64_t FRecordStart = 0;
-    std::int64_t FRecordEnd = 0;
-    bool RangeVisible = false;
-    bool FModified = false;
-    bool FVisible = true;
-    bool FGlobalTransform = false;
-    bool FIsTransparent = false;
+    // Where the record being read starts in the stream (it ends Size bytes on, RecordEnd), and the
+    // flags, in one word.
+    std::int64_t FRecordStart : 56 = 0;
+    bool RangeVisible : 1 = false;
+    bool FModified : 1 = false;
+    bool FVisible : 1 = true;
+    bool FGlobalTransform : 1 = false;
+    bool FIsTransparent : 1 = false;
 };
 
 // The largest coordinate or length a solid record may give: far beyond any drawing, and far

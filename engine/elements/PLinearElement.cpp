@@ -161,7 +161,7 @@ void TPRegionElement::CopyPatternTo(TPRegionElement& copy) const {
 void TPRegionElement::ReadPattern(TStream& Stream, int version, bool resolveColour) {
     auto p = std::make_unique<TPG_HatchObject>();
     const std::int64_t at = Stream.Position();
-    if (p->ReadFromStream(Stream, version) == 0 || Stream.Position() > FRecordEnd) {
+    if (p->ReadFromStream(Stream, version) == 0 || Stream.Position() > RecordEnd()) {
         Stream.SetPosition(at);
         RecordError(Stream, "its hatch pattern does not fit the record");
     }

@@ -51,6 +51,9 @@ double FiniteOrZero(double v) { return std::isfinite(v) ? v : 0.0; }
 // from Windows-1251, without leading and trailing blanks and control characters. A blank field (most
 // are) gives the empty text at once.
 THeaderText TrimmedFixedAnsi(const std::uint8_t* p, std::size_t n) {
+    // The writer pads a field with spaces: an unused one is all spaces, told by one compare.
+    static constexpr char Spaces[] = "                ";
+    if (n < sizeof Spaces && std::memcmp(p, Spaces, n) == 0) return {};
     std::size_t first = 0;
     while (first < n && p[first] != 0 && p[first] <= ' ') ++first;
     if (first == n || p[first] == 0) return {};

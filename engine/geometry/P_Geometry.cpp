@@ -45,7 +45,7 @@ std::shared_ptr<TP_RenderMesh> TP_Geometry::AcquireRenderMesh(bool external_stor
         rm->rpa.clear();
     else
         rm = std::make_shared<TP_RenderMesh>();
-    return rm;
+    return rm.Shared();
 }
 
 void TP_Geometry::LoadName(std::uint64_t p) {

@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <type_traits>
+#include <utility>
 
 #include "engine/foundation/ObjectPool.h"
 #include "engine/foundation/Types3D.h"
@@ -61,36 +62,96 @@ private:
 };
 
 // The model-matrix event: a function, or the GetModelTM of an owner it follows (how an element
-// wires its own geometry, with nothing stored but the owner).
+// wires its own geometry, with nothing stored but the owner). One word in the object: the owner
+// with its low bit set, or the function held out of line.
 class TPGetModelTMEvent {
 public:
     TPGetModelTMEvent() = default;
     TPGetModelTMEvent(std::nullptr_t) {}
+    TPGetModelTMEvent(const TPGetModelTMEvent& o) { CopyFrom(o); }
+    TPGetModelTMEvent(TPGetModelTMEvent&& o) noexcept : FWord(std::exchange(o.FWord, 0)) {}
+    ~TPGetModelTMEvent() { Reset(); }
+    TPGetModelTMEvent& operator=(const TPGetModelTMEvent& o) {
+        if (this != &o) {
+            Reset();
+            CopyFrom(o);
+        }
+        return *this;
+    }
+    TPGetModelTMEvent& operator=(TPGetModelTMEvent&& o) noexcept {
+        if (this != &o) {
+            Reset();
+            FWord = std::exchange(o.FWord, 0);
+        }
+        return *this;
+    }
     TPGetModelTMEvent& operator=(std::nullptr_t) {
-        FFn = nullptr;
-        FOwner = nullptr;
+        Reset();
         return *this;
     }
     template <class F>
     requires(!std::is_same_v<std::decay_t<F>, TPGetModelTMEvent> &&
              std::is_invocable_r_v<TMatrix4x4D, F&>) TPGetModelTMEvent&
     operator=(F&& f) {
-        FFn = std::forward<F>(f);
-        FOwner = nullptr;
+        std::function<TMatrix4x4D()> fn(std::forward<F>(f));
+        Reset();
+        if (fn) FWord = reinterpret_cast<std::uintptr_t>(new TFunction(std::move(fn)));
         return *this;
     }
     // From now on the event answers owner.GetModelTM().
     void Follow(const TGeometryOwner& owner) {
-        FFn = nullptr;
-        FOwner = &owner;
+        Reset();
+        FWord = reinterpret_cast<std::uintptr_t>(&owner) | OwnerBit;
     }
 
-    explicit operator bool() const { return FOwner || FFn; }
-    TMatrix4x4D operator()() const { return FOwner ? FOwner->GetModelTM() : FFn(); }
+    explicit operator bool() const { return FWord != 0; }
+    TMatrix4x4D operator()() const {
+        if (FWord & OwnerBit) return reinterpret_cast<const TGeometryOwner*>(FWord & ~OwnerBit)->GetModelTM();
+        return (*reinterpret_cast<const TFunction*>(FWord))();
+    }
 
 private:
-    TGeometryEvent<TMatrix4x4D> FFn;
-    const TGeometryOwner* FOwner = nullptr;  // not owned
+    using TFunction = std::function<TMatrix4x4D()>;
+    static constexpr std::uintptr_t OwnerBit = 1;
+    static_assert(alignof(TGeometryOwner) > 1 && alignof(TFunction) > 1);
+
+    void Reset() {
+        if (FWord && !(FWord & OwnerBit)) delete reinterpret_cast<TFunction*>(FWord);
+        FWord = 0;
+    }
+    void CopyFrom(const TPGetModelTMEvent& o) {
+        FWord = o.FWord && !(o.FWord & OwnerBit)
+                    ? reinterpret_cast<std::uintptr_t>(new TFunction(*reinterpret_cast<const TFunction*>(o.FWord)))
+                    : o.FWord;
+    }
+
+    std::uintptr_t FWord = 0;  // the owner (not owned) | OwnerBit, or the function (owned), or 0
+};
+
+// The render mesh a geometry keeps for reuse: one word in the object, as most geometries (curves,
+// points) never make one; the shared mesh itself is held out of line.
+class TKeptRenderMesh {
+public:
+    explicit operator bool() const { return FMesh && *FMesh; }
+    TP_RenderMesh* operator->() const { return FMesh->get(); }
+    const std::shared_ptr<TP_RenderMesh>& Shared() const { return FMesh ? *FMesh : None(); }
+    TKeptRenderMesh& operator=(std::shared_ptr<TP_RenderMesh> mesh) {
+        if (!mesh)
+            FMesh.reset();
+        else if (FMesh)
+            *FMesh = std::move(mesh);
+        else
+            FMesh = std::make_unique<std::shared_ptr<TP_RenderMesh>>(std::move(mesh));
+        return *this;
+    }
+    void reset() { FMesh.reset(); }
+
+private:
+    static const std::shared_ptr<TP_RenderMesh>& None() {
+        static const std::shared_ptr<TP_RenderMesh> none;
+        return none;
+    }
+    std::unique_ptr<std::shared_ptr<TP_RenderMesh>> FMesh;
 };
 
 using TPGetGeometryOriginEvent = TGeometryEvent<TVector3D>;
@@ -106,7 +167,7 @@ public:
     bool IsInvalid() const { return FInvalid; }
     const TConstructData& ConstructData() const { return CData; }
     // The render mesh kept for reuse, or null.
-    const std::shared_ptr<TP_RenderMesh>& RenderMesh() const { return rm; }
+    const std::shared_ptr<TP_RenderMesh>& RenderMesh() const { return rm.Shared(); }
 
     // The matrix from the geometry's coordinates to model coordinates (wired by the element).
     TPGetModelTMEvent OnGetModelTM;
@@ -163,7 +224,7 @@ protected:
     std::shared_ptr<TP_RenderMesh> AcquireRenderMesh(bool external_store);
 
     TConstructData CData;
-    std::shared_ptr<TP_RenderMesh> rm;
+    TKeptRenderMesh rm;
 
 private:
     TGeometryOwner* FOwner = nullptr;  // not owned

@@ -1,6 +1,7 @@
-// Loading and saving a drawing of 100 000 lines and 10 000 complex elements (chains of four
-// lines each), the whole path: inflate, block parse, store checks, display list build; and back:
+// Loading and saving a drawing of lines and complex elements (chains of four lines each), ten lines
+// to a chain: the whole path: inflate, block parse, store checks, display list build; and back:
 // block refresh, deflate, and the file written beside (behind the deflate), flushed and renamed.
+// The load is measured at 11 000, 110 000 and 1 100 000 top-level elements, the save at 110 000.
 // The baselines are plain zlib inflate and deflate of the same decompressed bytes at the same
 // level, in the same run. A last benchmark loads the file once in a child process and reports its
 // peak resident memory against the decompressed size.
@@ -22,6 +23,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <memory>
 #include <string>
 
 namespace cvp {
@@ -32,15 +35,18 @@ struct TFixture {
     std::vector<std::uint8_t> Compressed;
     std::vector<std::uint8_t> Image;  // the decompressed blocks
 
-    TFixture() {
-        Path =
-            (std::filesystem::temp_directory_path() / ("cvp_bench_" + std::to_string(::getpid()) + ".qvdr")).string();
+    // elements: the top-level elements, ten lines to a chain.
+    explicit TFixture(int elements) {
+        Path = (std::filesystem::temp_directory_path() /
+                ("cvp_bench_" + std::to_string(::getpid()) + "_" + std::to_string(elements) + ".qvdr"))
+                   .string();
+        const int chains = elements / 11;
         TPLFile doc(ft3D);
-        for (int i = 0; i < 100000; ++i) {
+        for (int i = 0; i < elements - chains; ++i) {
             std::unique_ptr<TPLElement> l = std::make_unique<TPLLine>(i, 0, 0, i + 0.5, 1, 0);
             doc.RegisterElement(l);
         }
-        for (int i = 0; i < 10000; ++i) {
+        for (int i = 0; i < chains; ++i) {
             auto c = std::make_unique<TPLComplexChain>();
             std::vector<std::unique_ptr<TPLElement>> parts;
             for (int k = 0; k < 4; ++k)
@@ -76,13 +82,21 @@ struct TFixture {
     }
 };
 
-TFixture& Fixture() {
-    static TFixture f;
-    return f;
+constexpr int SaveElements = 110000;
+
+TFixture& Fixture(int elements = SaveElements) {
+    static std::map<int, std::unique_ptr<TFixture>> made;
+    std::unique_ptr<TFixture>& f = made[elements];
+    if (!f) f = std::make_unique<TFixture>(elements);
+    return *f;
+}
+
+void LoadSizes(benchmark::internal::Benchmark* b) {
+    for (int n : {11000, 110000, 1100000}) b->Arg(n);
 }
 
 void BM_ZlibInflate(benchmark::State& state) {
-    TFixture& f = Fixture();
+    TFixture& f = Fixture(static_cast<int>(state.range(0)));
     std::vector<std::uint8_t> out(f.Image.size());
     for (auto _ : state) {
         // Read the file as the load does, then inflate it in one call.
@@ -94,10 +108,10 @@ void BM_ZlibInflate(benchmark::State& state) {
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * f.Image.size()));
 }
-BENCHMARK(BM_ZlibInflate)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ZlibInflate)->Apply(LoadSizes)->Unit(benchmark::kMillisecond);
 
 void BM_LoadDocument(benchmark::State& state) {
-    TFixture& f = Fixture();
+    TFixture& f = Fixture(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         auto doc = std::make_unique<TPLFile>(ft3D);
         if (!doc->LoadFromFile(f.Path, false, false)) state.SkipWithError("load failed");
@@ -108,7 +122,7 @@ void BM_LoadDocument(benchmark::State& state) {
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * f.Image.size()));
 }
-BENCHMARK(BM_LoadDocument)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadDocument)->Apply(LoadSizes)->Unit(benchmark::kMillisecond);
 
 void BM_ZlibDeflate(benchmark::State& state) {
     TFixture& f = Fixture();
@@ -141,7 +155,7 @@ void BM_SaveDocument(benchmark::State& state) {
 BENCHMARK(BM_SaveDocument)->Unit(benchmark::kMillisecond);
 
 void BM_LoadPeakMemory(benchmark::State& state) {
-    TFixture& f = Fixture();
+    TFixture& f = Fixture(static_cast<int>(state.range(0)));
     long grown = 0;
     for (auto _ : state) {
         int fd[2];
@@ -171,7 +185,7 @@ void BM_LoadPeakMemory(benchmark::State& state) {
     state.counters["image_MiB"] = static_cast<double>(f.Image.size()) / (1 << 20);
     state.counters["peak_per_image"] = static_cast<double>(grown) * 1024 / static_cast<double>(f.Image.size());
 }
-BENCHMARK(BM_LoadPeakMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_LoadPeakMemory)->Apply(LoadSizes)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 }  // namespace cvp
