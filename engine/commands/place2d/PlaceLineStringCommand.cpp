@@ -400,14 +400,14 @@ void TPlaceRectangle::Abandon() {
 
 // === polygon =====================================================================================
 
-TVector3DArray RegularPolygonVertices(int method, int sides, double radius, const TVector3D& p0, const TVector3D& p,
-                                      const TVector3D& normal) {
+TVector3DArray RegularPolygonVertices(TPolygonMethod method, int sides, double radius, const TVector3D& p0,
+                                      const TVector3D& p, const TVector3D& normal) {
     TVector3DArray v;
     if (Len(p - p0) <= LengthTolerance || sides < 3) return v;
     const double step = 2 * std::numbers::pi / sides;
     TVector3D c = p0, u, w;
     double r = 0, a0 = 0;
-    if (method == 2) {
+    if (method == TPolygonMethod::BySide) {
         const double l = Len(p - p0);
         r = l * 0.5 / std::sin(std::numbers::pi / sides);
         const TVector3D d = Unit(p - p0);
@@ -416,7 +416,7 @@ TVector3DArray RegularPolygonVertices(int method, int sides, double radius, cons
     } else {
         r = radius > LengthTolerance ? radius : Len(p - p0);
         u = Unit(p - p0);
-        if (method == 1) {
+        if (method == TPolygonMethod::Circumscribed) {
             r /= std::cos(std::numbers::pi / sides);
             a0 = std::numbers::pi / sides;
         }
@@ -436,7 +436,7 @@ TPlacePolygon::TPlacePolygon() {
         Prompt(StartPointPrompt);
     };
     ev.OnDeactivateCommand = [this] {
-        StoreSetting("PolygonPlaceMethod", pl_method);
+        StoreSetting("PolygonPlaceMethod", static_cast<int>(pl_method));
         StoreSetting("PolygonEdgesNumber", e_number);
         StoreSetting("PolygonCircleRadius", c_radius);
         CM().ClearDList();
@@ -457,15 +457,16 @@ TPlacePolygon::TPlacePolygon() {
     ev.OnChangeGraphicAttributes = [this] {
         if (FStarted && dshape) dshape->SetGraphicAttributes(App().GAttributes);
     };
-    pl_method = std::clamp(static_cast<int>(NumberSetting("PolygonPlaceMethod", 0)), 0, 2);
+    pl_method = static_cast<TPolygonMethod>(std::clamp(static_cast<int>(NumberSetting("PolygonPlaceMethod", 0)), 0, 2));
     e_number = std::clamp(static_cast<int>(NumberSetting("PolygonEdgesNumber", 3)), 3, 1000);
     c_radius = std::abs(NumberSetting("PolygonCircleRadius", 0));
     auto& loc = LocStrings();
     auto panel = std::make_unique<TPanel>();
     FPanel = panel.get();
-    FPanel->cbxPlaceMethod = {{loc.L("Вписанный"), loc.L("Описанный"), loc.L("По стороне")}, pl_method, true};
+    FPanel->cbxPlaceMethod = {
+        {loc.L("Вписанный"), loc.L("Описанный"), loc.L("По стороне")}, static_cast<int>(pl_method), true};
     FPanel->seEdges = {static_cast<double>(e_number), true, true, 3, 1000, 0};
-    FPanel->ceRadius = {c_radius, pl_method < 2, true};
+    FPanel->ceRadius = {c_radius, pl_method != TPolygonMethod::BySide, true};
     FPanel->AddList(loc.L("Способ"), FPanel->cbxPlaceMethod, [this](int i) { MethodCloseUp(i); });
     FPanel->AddInteger(loc.L("Количество сторон"), FPanel->seEdges, [this](int v) { EdgesChanged(v); });
     FPanel->AddNumber(loc.L("Радиус"), FPanel->ceRadius, [this](double v) { RadiusEntered(v); });
@@ -478,9 +479,9 @@ TPlacePolygon::~TPlacePolygon() = default;
 
 void TPlacePolygon::MethodCloseUp(int index) {
     if (index < 0 || index > 2) return;
-    pl_method = index;
+    pl_method = static_cast<TPolygonMethod>(index);
     FPanel->cbxPlaceMethod.ItemIndex = index;
-    FPanel->ceRadius.Enabled = index < 2;
+    FPanel->ceRadius.Enabled = pl_method != TPolygonMethod::BySide;
     if (FStarted) Abandon();
 }
 
@@ -501,8 +502,9 @@ void TPlacePolygon::DataPoint(IView* view, const TVector3D& pt) {
         start_point = pt;
         const TClickFrame f = ViewFrame(view);
         n = f.N;
-        dshape = TPLShape::RegularPolygon(pt, V3F(f.X), V3F(n), e_number, pl_method < 2 ? std::max(c_radius, 1.0) : 1.0,
-                                          pl_method == 0, TFillType::None);
+        dshape = TPLShape::RegularPolygon(pt, V3F(f.X), V3F(n), e_number,
+                                          pl_method != TPolygonMethod::BySide ? std::max(c_radius, 1.0) : 1.0,
+                                          pl_method == TPolygonMethod::Inscribed, TFillType::None);
         if (!dshape) return;
         dshape->SetGraphicAttributes(App().GAttributes);
         CM().AddDynamicElement(dshape.get(), true);

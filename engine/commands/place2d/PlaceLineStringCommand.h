@@ -95,6 +95,10 @@ private:
     commands::TCursorStack FCursors;  // the cursors it pushed
 };
 
+// How the polygon is built, the panel's list in order: inscribed in the circle about the first
+// point, circumscribed about it, or on the edge from the first point.
+enum class TPolygonMethod { Inscribed, Circumscribed, BySide };
+
 class TPlacePolygon final : public TPLCommand {
 public:
     TPlacePolygon();
@@ -107,6 +111,7 @@ public:
     };
     TPanel& Panel() { return *FPanel; }
     void MethodCloseUp(int index);
+    TPolygonMethod Method() const { return pl_method; }
     // The side count as clicked or typed (kept within 3 to 1000).
     void EdgesChanged(int value);
     // A radius entered in the calculator edit (taken as its absolute value).
@@ -122,18 +127,19 @@ private:
 
     TPanel* FPanel = nullptr;
     bool FStarted = false;
-    int pl_method = 0, e_number = 3;
+    TPolygonMethod pl_method = TPolygonMethod::Inscribed;
+    int e_number = 3;
     double c_radius = 0;
     std::unique_ptr<TPLShape> dshape;
     TVector3D start_point, n{0, 0, 1};
     commands::TCursorStack FCursors;  // the cursors it pushed
 };
 
-// The vertices of a regular polygon with n sides by the method (0 inscribed, 1 circumscribed,
-// 2 by side) from the first point p0 towards p in the plane of the normal; radius 0 lets p give
-// the radius (methods 0 and 1). Empty when p is within 1e-7 of p0.
-TVector3DArray RegularPolygonVertices(int method, int sides, double radius, const TVector3D& p0, const TVector3D& p,
-                                      const TVector3D& normal);
+// The vertices of a regular polygon with n sides by the method from the first point p0 towards p
+// in the plane of the normal; radius 0 lets p give the radius (inscribed and circumscribed).
+// Empty when p is within 1e-7 of p0.
+TVector3DArray RegularPolygonVertices(TPolygonMethod method, int sides, double radius, const TVector3D& p0,
+                                      const TVector3D& p, const TVector3D& normal);
 
 // "Place Polyline", "Place Rectangle" and "Place Polygon" with their variables.
 void RegisterLineStringCommands(TCommandManager& cm);

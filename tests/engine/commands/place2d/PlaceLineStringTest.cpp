@@ -415,14 +415,22 @@ TEST(RegularPolygonVertices, ByMethod) {
     const double c30 = 1 / std::cos(std::numbers::pi / 6);
     const struct {
         const char* name;
-        int method, sides;
+        TPolygonMethod method;
+        int sides;
         double radius;
         TVector3D p0, p, n;
         std::vector<TVector3D> want;
     } cases[] = {
-        {"by side", 2, 4, 0, {0, 0, 0}, {1, 0, 0}, {0, 0, 1}, {{1, 1, 0}, {0, 1, 0}, {0, 0, 0}, {1, 0, 0}}},
-        {"inscribed, fixed radius",
+        {"by side",
+         TPolygonMethod::BySide,
+         4,
          0,
+         {0, 0, 0},
+         {1, 0, 0},
+         {0, 0, 1},
+         {{1, 1, 0}, {0, 1, 0}, {0, 0, 0}, {1, 0, 0}}},
+        {"inscribed, fixed radius",
+         TPolygonMethod::Inscribed,
          4,
          10,
          {0, 0, 0},
@@ -430,7 +438,7 @@ TEST(RegularPolygonVertices, ByMethod) {
          {0, 0, 1},
          {{-10, 0, 0}, {0, -10, 0}, {10, 0, 0}, {0, 10, 0}}},
         {"inscribed, radius by the point",
-         0,
+         TPolygonMethod::Inscribed,
          4,
          0,
          {1, 1, 0},
@@ -438,7 +446,7 @@ TEST(RegularPolygonVertices, ByMethod) {
          {0, 0, 1},
          {{1, 3, 0}, {-1, 1, 0}, {1, -1, 0}, {3, 1, 0}}},
         {"circumscribed hexagon",
-         1,
+         TPolygonMethod::Circumscribed,
          6,
          1,
          {0, 0, 0},
@@ -450,7 +458,14 @@ TEST(RegularPolygonVertices, ByMethod) {
           {0, -c30, 0},
           {c30 * std::cos(std::numbers::pi / 6), -c30 * 0.5, 0},
           {c30 * std::cos(std::numbers::pi / 6), c30 * 0.5, 0}}},
-        {"by side, front", 2, 4, 0, {0, 0, 0}, {1, 0, 0}, {0, -1, 0}, {{1, 0, 1}, {0, 0, 1}, {0, 0, 0}, {1, 0, 0}}},
+        {"by side, front",
+         TPolygonMethod::BySide,
+         4,
+         0,
+         {0, 0, 0},
+         {1, 0, 0},
+         {0, -1, 0},
+         {{1, 0, 1}, {0, 0, 1}, {0, 0, 0}, {1, 0, 0}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -462,7 +477,7 @@ TEST(RegularPolygonVertices, ByMethod) {
             EXPECT_NEAR(v[i].z, c.want[i].z, 1e-9) << i;
         }
     }
-    EXPECT_TRUE(RegularPolygonVertices(0, 5, 0, {1, 1, 1}, {1, 1, 1}, {0, 0, 1}).empty());
+    EXPECT_TRUE(RegularPolygonVertices(TPolygonMethod::Inscribed, 5, 0, {1, 1, 1}, {1, 1, 1}, {0, 0, 1}).empty());
 }
 
 class PolygonTest : public Place2DTest {
@@ -493,6 +508,7 @@ TEST_F(PolygonTest, PlacesByTwoPointsWithThePanelValues) {
     ResetClick();
     KeyIn("Place Polygon");  // the values of the last run
     EXPECT_EQ(Cmd().Panel().cbxPlaceMethod.ItemIndex, 2);
+    EXPECT_EQ(Cmd().Method(), TPolygonMethod::BySide);
     EXPECT_EQ(Cmd().Panel().seEdges.Value, 4);
     EXPECT_EQ(Cmd().Panel().ceRadius.Value, 10);
     DataPoint({0, 0, 0});
