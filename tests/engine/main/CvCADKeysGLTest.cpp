@@ -95,7 +95,7 @@ TEST_F(CvCADKeys, UndoAndRedoKeysReachTheDrawingInEveryStateACommandWaitsIn) {
     };
     const TState states[] = {
         // The click into the view sent the focus to the window's sink.
-        {"the view", "Move Elements", [] { return QApplication::focusWidget(); }},
+        {"the view", "Move Elements", [this] { return Form().focusWidget(); }},
         {"the drawing aid's panel", "Move Elements",
          [this]() -> QWidget* {
              TFormDA* p = DrawAidPanel();
