@@ -57,7 +57,11 @@ bool TDAValueEdit::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::KeyPress: {
             auto* k = static_cast<QKeyEvent*>(event);
             const bool keypad = k->modifiers().testFlag(Qt::KeypadModifier);
-            if (FForm->CalcKeyDown(FParam, k->key(), keypad)) return true;
+            TShiftState shift;
+            if (k->modifiers() & Qt::ShiftModifier) shift.Include(ssShift);
+            if (k->modifiers() & Qt::ControlModifier) shift.Include(ssCtrl);
+            if (k->modifiers() & Qt::AltModifier) shift.Include(ssAlt);
+            if (FForm->CalcKeyDown(FParam, k->key(), keypad, shift)) return true;
             if (!k->text().isEmpty() && k->text()[0].isDigit()) FForm->CalcKeyPress(FParam, k->text()[0]);
             return false;
         }
@@ -388,7 +392,7 @@ void TFormDA::FocusFirstEdit() {
 
 // --- keys of the value edits ------------------------------------------------------------------------
 
-bool TFormDA::CalcKeyDown(int i, int key, bool keypad) {
+bool TFormDA::CalcKeyDown(int i, int key, bool keypad, TShiftState shift) {
     QLineEdit* e = CEdits[static_cast<std::size_t>(i)]->Edit();
     auto lockHere = [&] {
         if (!FC.GetLock(i)) {
@@ -459,7 +463,7 @@ bool TFormDA::CalcKeyDown(int i, int key, bool keypad) {
         std::uint16_t k = key == Qt::Key_Return || key == Qt::Key_Enter ? 13
                           : key == Qt::Key_Escape                       ? 27
                                                                         : static_cast<std::uint16_t>(key & 0xFF);
-        FC.KeyDown(k, {});
+        FC.KeyDown(k, shift);
         return true;
     }
     return false;

@@ -71,9 +71,10 @@ public:
     // Loads the settings area from the aid (when the window is shown).
     void LoadSettings();
 
-    // The value edits' keys (Qt key codes); keypad tells a key of the numeric keypad. True when
-    // the key was handled here.
-    bool CalcKeyDown(int i, int key, bool keypad);
+    // The value edits' keys (Qt key codes); keypad tells a key of the numeric keypad, shift the
+    // modifiers held, which go on with a key passed to the aid (Ctrl+S is not S). True when the
+    // key was handled here.
+    bool CalcKeyDown(int i, int key, bool keypad, TShiftState shift = {});
     // A typed character: digits lock the parameter and replace the text.
     void CalcKeyPress(int i, QChar ch);
     void CalcKeyUp(int i, int key);

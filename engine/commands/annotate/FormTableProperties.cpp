@@ -491,7 +491,7 @@ TTablePropertiesForm::TTablePropertiesForm(QWidget* parentForm) : TAppChildForm(
     Events.OnChangeTextStylesList = [this] { FillLists(); };
     Events.OnChangeFormatsList = [this] { FillLists(); };
     LocStrings().LocalizeForm(this);
-    setFixedSize(sizeHint().expandedTo(QSize(468, 386)));
+    FitFixedSize();
 }
 
 TTablePropertiesForm::~TTablePropertiesForm() = default;
@@ -514,7 +514,6 @@ void TTablePropertiesForm::Report(const std::function<void(QObject*)>& event, QO
 }
 
 void TTablePropertiesForm::showEvent(QShowEvent* event) {
-    TAppChildForm::showEvent(event);
     FillLists();
     if (Styles) {
         const QSignalBlocker b(icbBordersStyle);
@@ -524,6 +523,15 @@ void TTablePropertiesForm::showEvent(QShowEvent* event) {
     ccbBordersColor->SetIndex(FBorderAttr.Attr.Color);
     icbBordersWidth->setCurrentIndex(EntryOfLineWidth(FBorderAttr.Attr.LineWidth));
     SelectLineStyle(*icbBordersStyle, FBorderAttr.Attr.LineStyle);
+    // The fixed size follows the filled lists, so that the window shows them whole.
+    FitFixedSize();
+    TAppChildForm::showEvent(event);
+}
+
+void TTablePropertiesForm::FitFixedSize() {
+    // The layout takes the controls' filled content first (its request is still pending).
+    layout()->activate();
+    setFixedSize(sizeHint().expandedTo(QSize(468, 386)));
 }
 
 void TTablePropertiesForm::FillLists() {

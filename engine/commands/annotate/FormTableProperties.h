@@ -83,6 +83,8 @@ protected:
 
 private:
     void Report(const std::function<void(QObject*)>& event, QObject* sender) const;
+    // Not resizable: fixed at its content's size, at least the window's own 468 x 386.
+    void FitFixedSize();
     void ShowCellSettings();
     void ShowColor(QCheckBox& box, TColorField& field, int filled, int color);
     TStylesManager* StylesManager() const;

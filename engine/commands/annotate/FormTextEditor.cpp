@@ -8,6 +8,7 @@
 #include "engine/annotation/PLTextNode.h"
 #include "engine/annotation/StylesManager.h"
 #include "engine/app/application/uApplicationObjects.h"
+#include "engine/app/commands/PLListener.h"
 #include "engine/cells/PLTable.h"
 #include "engine/cells/PLTableCell.h"
 #include "engine/forms/styles/StyleControls.h"
@@ -19,14 +20,17 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QFontComboBox>
+#include <QGuiApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace cvp {
@@ -533,6 +537,52 @@ void TFormTextDialog::ShowAlignment(int alignment) {
 void TFormTextDialog::closeEvent(QCloseEvent* event) {
     TAppChildForm::closeEvent(event);
     if (On_Close) On_Close();
+}
+
+QPoint PlaceBeside(const QRect& frame, const QRect& keepClear, const QRect& screen) {
+    const QSize size = frame.size();
+    const auto inScreen = [&](int x, int y) {
+        x = std::max(screen.left(), std::min(x, screen.right() + 1 - size.width()));
+        y = std::max(screen.top(), std::min(y, screen.bottom() + 1 - size.height()));
+        return QPoint(x, y);
+    };
+    const QPoint sides[] = {inScreen(keepClear.right() + 1, keepClear.top()),
+                            inScreen(keepClear.left() - size.width(), keepClear.top()),
+                            inScreen(keepClear.left(), keepClear.bottom() + 1),
+                            inScreen(keepClear.left(), keepClear.top() - size.height())};
+    QPoint best = sides[0];
+    long long least = -1;
+    for (const QPoint& p : sides) {
+        const QRect covered = QRect(p, size) & keepClear;
+        const long long area = covered.isEmpty() ? 0 : 1LL * covered.width() * covered.height();
+        if (area == 0) return p;
+        if (least < 0 || area < least) {
+            least = area;
+            best = p;
+        }
+    }
+    return best;
+}
+
+QWidget* TFormTextDialog::EditedView() const {
+    TCADApplication* app = CADApplication();
+    if (!app) return nullptr;
+    if (app->ListenerAlive())
+        if (auto* last = dynamic_cast<QWidget*>(app->Listener().LastView); last && last->isVisible()) return last;
+    for (IView* v : app->ViewsInUse())
+        if (auto* w = dynamic_cast<QWidget*>(v); w && w->isVisible()) return w;
+    return nullptr;
+}
+
+void TFormTextDialog::showEvent(QShowEvent* event) {
+    TAppChildForm::showEvent(event);
+    QWidget* view = EditedView();
+    if (!view || !isWindow()) return;
+    const QRect keepClear(view->mapToGlobal(QPoint(0, 0)), view->size());
+    const QRect at = frameGeometry();
+    if (!at.intersects(keepClear)) return;
+    QScreen* s = view->screen() ? view->screen() : QGuiApplication::primaryScreen();
+    if (s) move(PlaceBeside(at, keepClear, s->availableGeometry()));
 }
 
 }  // namespace cvp

@@ -9,6 +9,9 @@
 // which clears both, empties the editor and hides the window. UI thread only.
 #include "engine/views/AppChildForm.h"
 
+#include <QPoint>
+#include <QRect>
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -29,6 +32,11 @@ class TCADApplication;
 class TPLText;
 class TStylesManager;
 class TTxtStyle;
+
+// Where a window of the frame goes so that it keeps the area clear, within the screen: beside it on
+// the right, left, below or above, the first side with room; with room on none, where it covers
+// least of it. The frame's new top left.
+QPoint PlaceBeside(const QRect& frame, const QRect& keepClear, const QRect& screen);
 
 class TFormTextDialog : public TAppChildForm {
 public:
@@ -97,8 +105,12 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // Shown over the view it edits, it moves beside it.
+    void showEvent(QShowEvent* event) override;
 
 private:
+    // The view the user works in: the one last under the mouse, or the first one shown.
+    QWidget* EditedView() const;
     TStylesManager* Manager() const;
     std::shared_ptr<TTxtStyle> ActiveStyle() const;
     void LockChangeEvents(bool Lock);

@@ -175,6 +175,11 @@ TFRefFiles::TFRefFiles(QWidget* parentForm) : TAppChildForm(parentForm) {
     FFilesFollower = std::make_unique<TFilesListFollower>([this] { UpdateFilesList(); });
     LocStrings().LocalizeForm(this);
     resize(949, 307);
+    // Filled and polished before it is first shown or docked, so that it opens at the size of its
+    // content (the columns fitted to their texts, the active file named); its layout takes it at once.
+    FormShow();
+    ensurePolished();
+    layout()->activate();
 }
 
 TFRefFiles::~TFRefFiles() = default;

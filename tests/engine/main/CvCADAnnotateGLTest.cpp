@@ -59,7 +59,15 @@ TEST_F(CvCADAnnotate, PlaceTextRunsFromTheKeyInLineWithTheTextEditor) {
     EXPECT_TRUE(editor->isVisible());
     editor->reTextEditor->setPlainText("Помещение 101");
     EXPECT_EQ(editor->LiveText()->GetText(), "Помещение 101");
-    ASSERT_NO_FATAL_FAILURE(SaveScreenOf(form, "cvcad/place-text.png"));
+    // It opens beside the view the user works in (no mouse over a view yet: the first one),
+    // within the screen.
+    auto* view = dynamic_cast<QWidget*>(app.GetViewByIndex(0));
+    ASSERT_NE(view, nullptr);
+    const QRect viewArea(view->mapToGlobal(QPoint(0, 0)), view->size());
+    const QRect at = editor->frameGeometry();
+    EXPECT_FALSE(at.intersects(viewArea)) << "over the view it edits";
+    EXPECT_TRUE(editor->screen()->availableGeometry().contains(at));
+    ASSERT_NO_FATAL_FAILURE(SaveScreenOf(form, "cvcad/place-text.png", 200, {editor}));
     form.close();
 }
 

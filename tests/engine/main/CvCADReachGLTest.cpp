@@ -105,7 +105,7 @@ TEST_F(CvCADReach, EveryEngineWindowOpensFromTheMenusTheKeyInLineOrItsPanel) {
         {"TForm_settings", "bbtnSettings", nullptr, {}, {}, {}},
         {"TFormLM2", "bbtnLevelsManager", nullptr, {}, {}, {}},
         {"TFilesManagerForm", "bbtnFilesAndGroups", nullptr, {}, {}, {}},
-        {"TFRefFiles", "bbtnReferenceFiles", nullptr, {}, {}, {}},
+        {"TFRefFiles", "bbtnReferenceFiles", nullptr, {}, {}, {}, "cvcad/reference-files.png"},
         {"TDynamicFilterForm", "bbtnDynamicFilter", nullptr, {}, {}, {}},
         {"TFormCLibs", "bbtnCellsLibraries", nullptr, {}, {}, {}},
         {"TForm_cm", "bbtnCommands", nullptr, {}, {}, {}},
@@ -131,7 +131,13 @@ TEST_F(CvCADReach, EveryEngineWindowOpensFromTheMenusTheKeyInLineOrItsPanel) {
         {"TClipVolumesForm", nullptr, "ClipVolumeManager", {}, {}, {}},
         {"TFindReplaceForm", nullptr, "FindOrReplace Text", {}, {}, {}},
         {"TFormTextDialog", nullptr, "Place Text", {}, {}, {}},
-        {"TTablePropertiesForm", nullptr, nullptr, [this] { ClickTablePropertiesGrip(); }, {}, {}},
+        {"TTablePropertiesForm",
+         nullptr,
+         nullptr,
+         [this] { ClickTablePropertiesGrip(); },
+         {},
+         {},
+         "cvcad/table-properties.png"},
         // The cell placement panel's button beside the cell's name.
         {"TCellsManagerForm",
          nullptr,
@@ -257,15 +263,12 @@ TEST_F(CvCADReach, EveryEngineWindowOpensFromTheMenusTheKeyInLineOrItsPanel) {
             IToolWindow* w = app.GetDialogForm(c.window, false);
             ASSERT_NE(w, nullptr);
             EXPECT_TRUE(w->IsVisible());
-            // Opened the first time, the window shows its content whole. Not yet: the three whose
-            // content grows after their first show (the reference list's columns fitted to its
-            // texts, the callout styles' lists filled, the table properties' size fixed before).
-            static const std::set<std::string> growLater = {"TFRefFiles", "TTablePropertiesForm"};
-            if (auto* form = dynamic_cast<QWidget*>(w);
-                form && !reached.contains(c.window) && !growLater.contains(c.window)) {
+            // Opened the first time, the window shows its content whole.
+            if (auto* form = dynamic_cast<QWidget*>(w); form && !reached.contains(c.window)) {
                 const QSize hint = form->sizeHint();
                 EXPECT_GE(form->width(), hint.width()) << "hint " << hint.width() << " x " << hint.height();
                 EXPECT_GE(form->height(), hint.height()) << "size " << form->width() << " x " << form->height();
+                if (c.picture) SaveScreenOf(*form->window(), c.picture, 50);
             }
             w->Close();
         }

@@ -176,5 +176,33 @@ TEST_F(TextEditorTest, Screenshot) {
     ASSERT_TRUE(img.save(QString::fromStdString(ArtefactPath("cvcad/text-editor.png").string())));
 }
 
+// The editor goes beside the area it keeps clear, on the first side with room, within the screen.
+TEST(TextEditorPlace, ItGoesBesideTheViewOnTheFirstSideWithRoomWithinTheScreen) {
+    const QRect screen(0, 0, 1600, 1200);
+    const QRect frame(500, 300, 600, 400);  // where it was centred
+    struct TCase {
+        const char* side;
+        QRect view;
+        QPoint expected;
+    };
+    for (const TCase& c : {TCase{"right", QRect(0, 100, 800, 500), QPoint(800, 100)},
+                           TCase{"left, no room on the right", QRect(900, 100, 600, 500), QPoint(300, 100)},
+                           TCase{"below, no room beside", QRect(200, 0, 1200, 500), QPoint(200, 500)},
+                           TCase{"above, no room beside or below", QRect(200, 700, 1200, 500), QPoint(200, 300)},
+                           // The right side's place held within the screen: pushed up from the bottom.
+                           TCase{"right, within the screen", QRect(0, 1000, 800, 150), QPoint(800, 800)}}) {
+        SCOPED_TRACE(c.side);
+        const QPoint p = PlaceBeside(frame, c.view, screen);
+        EXPECT_EQ(p, c.expected);
+        EXPECT_TRUE(screen.contains(QRect(p, frame.size())));
+        EXPECT_FALSE(QRect(p, frame.size()).intersects(c.view));
+    }
+    // No side has room: within the screen, covering least of the view.
+    const QRect big(100, 100, 1400, 1000);
+    const QPoint p = PlaceBeside(frame, big, screen);
+    EXPECT_TRUE(screen.contains(QRect(p, frame.size())));
+    EXPECT_EQ(p, QPoint(100, 800)) << "below, where it covers least";
+}
+
 }  // namespace
 }  // namespace cvp::test

@@ -1,0 +1,164 @@
+// The keys as a user types them while a command waits for its next point: undo and redo with the
+// focus in a view, in the drawing aid's panel, in the key-in line and in the command's panel, and
+// a Ctrl key typed into the drawing aid's panel.
+#include "tests/engine/main/CvCADDemoFixture.h"
+
+#include "engine/app/application/ElementsManager.h"
+#include "engine/app/application/uApplicationObjects.h"
+#include "engine/app/commands/PLListener.h"
+#include "engine/app/document/PLFile.h"
+#include "engine/app/snapping/DrawAssistant.h"
+#include "engine/commands/panel/CommandPanelView.h"
+#include "engine/forms/main/FormMain.h"
+#include "engine/forms/main/KeyInPanel.h"
+#include "engine/views/FormDA.h"
+#include "engine/views/FormViewPort.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QTest>
+
+#include <functional>
+#include <string>
+
+#include <gtest/gtest.h>
+
+namespace cvp::test {
+namespace {
+
+class CvCADKeys : public CvCADOnDemoDrawing {
+protected:
+    // The edits are not kept: closing asks nothing.
+    void TearDown() override {
+        if (Program && App().ActiveFile()) App().CloseFile(App().ActiveFile()->FileId(), false, true, true);
+        CvCADOnDemoDrawing::TearDown();
+    }
+    TMainform& Form() { return Program->Form(); }
+    TCADApplication& App() { return *Form().App(); }
+    void KeyIn(const std::string& line) {
+        Form().KeyIn().SetText(line);
+        Form().KeyIn().Execute();
+        SettleEvents(100);
+    }
+    // A click of the data button in the first view, as the user gives it.
+    void ClickView(QPoint at) {
+        auto* view = dynamic_cast<TViewPortForm*>(App().GetViewByIndex(0));
+        ASSERT_NE(view, nullptr);
+        QTest::mouseMove(&view->GLArea(), at);
+        QTest::mouseClick(&view->GLArea(), Qt::LeftButton, {}, at);
+        SettleEvents(50);
+    }
+    std::int32_t FirstId() {
+        std::int32_t id = 0;
+        return App().ActiveFile()->FirstElement(id, false) ? id : 0;
+    }
+    int ElementCount() {
+        int n = 0;
+        std::int32_t id = 0;
+        for (bool more = App().ActiveFile()->FirstElement(id, false); more;
+             more = App().ActiveFile()->NextElement(id, false))
+            ++n;
+        return n;
+    }
+    double Left(std::int32_t id) {
+        TPLElement* e = App().ActiveFile()->GetElement(id);
+        return e ? e->Range().Xmin : -1e300;
+    }
+    void SelectOnly(std::int32_t id) {
+        TPLElement* e = App().ActiveFile()->GetElement(id);
+        ASSERT_NE(e, nullptr);
+        TElementsArray selection{e};
+        App().ElementsManager().SelectListedElements(&selection, {e->ElementType()}, {}, smNew);
+    }
+    TFormDA* DrawAidPanel() {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* p = dynamic_cast<TFormDA*>(top); p && p->isVisible()) return p;
+        return nullptr;
+    }
+    // The key typed into the widget, focused in its active window (shortcuts first, as a key
+    // from the keyboard goes).
+    static void Type(QWidget& w, Qt::Key key, Qt::KeyboardModifiers mods) {
+        QApplication::setActiveWindow(w.window());
+        w.setFocus(Qt::OtherFocusReason);
+        SettleEvents(30);
+        QTest::keyClick(&w, key, mods);
+        SettleEvents(50);
+    }
+};
+
+TEST_F(CvCADKeys, UndoAndRedoKeysReachTheDrawingInEveryStateACommandWaitsIn) {
+    struct TState {
+        const char* name;
+        const char* command;
+        std::function<QWidget*()> focus;
+    };
+    const TState states[] = {
+        // The click into the view sent the focus to the window's sink.
+        {"the view", "Move Elements", [this] { return Form().focusWidget(); }},
+        {"the drawing aid's panel", "Move Elements",
+         [this]() -> QWidget* {
+             TFormDA* p = DrawAidPanel();
+             return p ? p->CEdits[1]->Edit() : nullptr;
+         }},
+        {"the key-in line", "Move Elements", [this] { return static_cast<QWidget*>(Form().KeyIn().peCommands); }},
+        {"the command's panel", "Copy Elements",
+         [this]() -> QWidget* {
+             for (auto* v : Form().findChildren<TCommandPanelView*>())
+                 if (v->isVisible() && v->windowTitle() == QString::fromUtf8("Копирование"))
+                     return v->findChild<QCheckBox*>();
+             return nullptr;
+         }},
+    };
+    for (const TState& s : states) {
+        SCOPED_TRACE(s.name);
+        const std::int32_t id = FirstId();
+        ASSERT_NO_FATAL_FAILURE(SelectOnly(id));
+        KeyIn(s.command);
+        const double left = Left(id);
+        const int count = ElementCount();
+        // The start point and the end point: the element moves (or its copy is placed), and the
+        // command waits for the next point.
+        ClickView({100, 100});
+        ClickView({160, 130});
+        const bool copies = std::string(s.command) == "Copy Elements";
+        const auto done = [&] { return copies ? ElementCount() > count : Left(id) != left; };
+        ASSERT_TRUE(done()) << "the first step";
+        const double movedLeft = Left(id);
+        QWidget* w = s.focus();
+        ASSERT_NE(w, nullptr);
+        Type(*w, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_FALSE(done()) << "undone by Ctrl+Z in " << w->metaObject()->className();
+        EXPECT_EQ(Left(id), left);
+        Type(*w, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        EXPECT_TRUE(done()) << "redone by Ctrl+Shift+Z";
+        EXPECT_EQ(Left(id), movedLeft);
+        ASSERT_NE(App().Listener().ActiveCommand(), nullptr);
+        EXPECT_EQ(App().Listener().ActiveCommand()->Name(), s.command) << "the command still runs";
+        Form().FocusSink()->setFocus();
+        App().Listener().ResetEvent();
+        App().Listener().ResetEvent();
+        SettleEvents(50);
+    }
+}
+
+// A key with Ctrl typed into a value edit of the drawing aid's panel goes to the aid with its
+// Ctrl: Ctrl+A selects everything, where A alone locks the angle.
+TEST_F(CvCADKeys, ACtrlKeyInTheDrawingAidsPanelKeepsItsCtrl) {
+    ASSERT_NO_FATAL_FAILURE(SelectOnly(FirstId()));
+    KeyIn("Move Elements");
+    ClickView({100, 100});
+    TFormDA* panel = DrawAidPanel();
+    ASSERT_NE(panel, nullptr);
+    auto* da = dynamic_cast<TDrawAssistant*>(App().DrawAssistant());
+    ASSERT_NE(da, nullptr);
+    ASSERT_FALSE(da->GetLock(4));
+    Type(*panel->CEdits[1]->Edit(), Qt::Key_A, Qt::ControlModifier);
+    EXPECT_FALSE(da->GetLock(4)) << "Ctrl+A taken for A";
+    EXPECT_GT(App().ElementsManager().GetSelectedElements(-1, {}, false, false).size(), 1u) << "all selected";
+    App().Listener().ResetEvent();
+    App().Listener().ResetEvent();
+}
+
+}  // namespace
+}  // namespace cvp::test
