@@ -84,8 +84,12 @@ std::unique_ptr<TPLElement> TPLComplexChain::CopyElement() const {
 
 void TPLComplexChain::GenerateGraphics() {
     if (!ComplexGeometry()->Contours().empty()) return;
+    // The parts' curves as one contour, made at its size.
+    TContour contour;
+    contour.reserve(FElements.size());
     for (auto& e : FElements)
-        if (auto* g = dynamic_cast<TP_LinearGeometry*>(e->Geometry())) ComplexGeometry()->AddGeometry(g);
+        if (auto* g = dynamic_cast<TP_LinearGeometry*>(e->Geometry())) contour.push_back(g);
+    if (!contour.empty()) ComplexGeometry()->AppendContour(std::move(contour));
     ComplexGeometry()->Rebuild();
     BindCorners();
 }

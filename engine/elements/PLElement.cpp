@@ -169,22 +169,34 @@ int TPLElement::WriteToStream(TStream& Stream, int /*version*/) {
 
 int TPLElement::ReadFromStream(TStream& Stream, int version) {
     const std::int64_t start = Stream.Position();
+    const std::int64_t left = Stream.Size() - start;
     constexpr int common = ElementHeaderSize + DisplayHeaderSize;
     FRecordStart = start;
-    if (Stream.Size() - start < common) RecordError(Stream, "the record is shorter than its common part");
-    TPLElementHeader h = FElementHeader;
-    TPLDisplayHeader d;
-    ReadElementHeader(h, Stream, version);
-    ReadDisplayHeader(d, Stream);
-    if (h.Size < common || h.Size > Stream.Size() - start) {
+    if (left < common) RecordError(Stream, "the record is shorter than its common part");
+    auto sizeError = [&](std::int32_t size) {
         Stream.SetPosition(start);
-        RecordError(Stream, "its Size " + std::to_string(h.Size) + " does not fit the stream (" +
-                                std::to_string(Stream.Size() - start) + " bytes left)");
+        RecordError(Stream, "its Size " + std::to_string(size) + " does not fit the stream (" + std::to_string(left) +
+                                " bytes left)");
+    };
+    if (const std::uint8_t* p = Stream.ReadInPlace(common)) {
+        // Held in memory: the Size is checked first, then the headers are read into the element
+        // itself (their reading cannot fail then).
+        const auto size = LoadLE<std::int32_t>(p + 12);
+        if (size < common || size > left) sizeError(size);
+        Stream.SetPosition(start);
+        ReadElementHeader(FElementHeader, Stream, version);
+        ReadDisplayHeader(FDisplayHeader, Stream);
+    } else {
+        TPLElementHeader h = FElementHeader;
+        TPLDisplayHeader d;
+        ReadElementHeader(h, Stream, version);
+        ReadDisplayHeader(d, Stream);
+        if (h.Size < common || h.Size > left) sizeError(h.Size);
+        FElementHeader = std::move(h);
+        FDisplayHeader = d;
     }
-    d.LineWidth = std::clamp<std::uint8_t>(d.LineWidth, 1, 16);
-    if (!std::isfinite(d.AlphaValue)) d.AlphaValue = 1.0f;
-    FElementHeader = std::move(h);
-    FDisplayHeader = d;
+    FDisplayHeader.LineWidth = std::clamp<std::uint8_t>(FDisplayHeader.LineWidth, 1, 16);
+    if (!std::isfinite(FDisplayHeader.AlphaValue)) FDisplayHeader.AlphaValue = 1.0f;
     if (FSM) FColor = FSM->ColorOf(FDisplayHeader.Color);
     return common;
 }

@@ -51,9 +51,6 @@ double FiniteOrZero(double v) { return std::isfinite(v) ? v : 0.0; }
 // from Windows-1251, without leading and trailing blanks and control characters. A blank field (most
 // are) gives the empty text at once.
 THeaderText TrimmedFixedAnsi(const std::uint8_t* p, std::size_t n) {
-    // The writer pads a field with spaces: an unused one is all spaces, told by one compare.
-    static constexpr char Spaces[] = "                ";
-    if (n < sizeof Spaces && std::memcmp(p, Spaces, n) == 0) return {};
     std::size_t first = 0;
     while (first < n && p[first] != 0 && p[first] <= ' ') ++first;
     if (first == n || p[first] == 0) return {};
@@ -67,6 +64,18 @@ THeaderText TrimmedFixedAnsi(const std::uint8_t* p, std::size_t n) {
     for (std::size_t k = b; k < e; ++k)
         if (static_cast<unsigned char>(text[k]) >= 0x80) return THeaderText(utf8::Trim(Cp1251ToUtf8(text)));
     return THeaderText(text.substr(b, e - b));
+}
+
+// The text of a fixed field of N bytes into t. The writer pads a field with spaces: an unused one
+// is all spaces, told by one compare of N bytes.
+template <std::size_t N>
+void SetHeaderText(THeaderText& t, const std::uint8_t* p) {
+    static constexpr char Spaces[] = "                ";
+    static_assert(N < sizeof Spaces);
+    if (std::memcmp(p, Spaces, N) != 0)
+        t = TrimmedFixedAnsi(p, N);
+    else if (!t.empty())
+        t = THeaderText();
 }
 
 }  // namespace
@@ -251,13 +260,13 @@ int ReadElementHeader(TPLElementHeader& H, TStream& Stream, int Version) {
         H.Tag = static_cast<std::intptr_t>((static_cast<std::uint64_t>(H.Tag) & 0xFFFFFFFF00000000ull) |
                                            LoadLE<std::uint32_t>(p + 16));
         if (IsOldHeaderLayout(Version)) {
-            H.Group = TrimmedFixedAnsi(p + 20, 16);
+            SetHeaderText<16>(H.Group, p + 20);
         } else {
-            H.Group = TrimmedFixedAnsi(p + 20, 14);
+            SetHeaderText<14>(H.Group, p + 20);
             H.Aspect = LoadLE<std::uint16_t>(p + 34);
         }
         H.ReadOnly = p[36] != 0;
-        H.AppCode = TrimmedFixedAnsi(p + 37, 5);
+        SetHeaderText<5>(H.AppCode, p + 37);
         const std::uint8_t* r = p + ElementHeaderRangeOffset;
         H.Range = {FiniteOrZero(LoadLE<double>(r)),      FiniteOrZero(LoadLE<double>(r + 8)),
                    FiniteOrZero(LoadLE<double>(r + 16)), FiniteOrZero(LoadLE<double>(r + 24)),

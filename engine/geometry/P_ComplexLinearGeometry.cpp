@@ -126,6 +126,11 @@ void TP_ComplexLinearGeometry::AddGeometry(TP_LinearGeometry* element) {
     FInvalid = false;
 }
 
+void TP_ComplexLinearGeometry::AppendContour(TContour contour) {
+    FContours.push_back(std::move(contour));
+    FInvalid = false;
+}
+
 bool TP_ComplexLinearGeometry::AddElement(TP_LinearGeometry* element) {
     if (FClosed) return false;
     if (FContours.empty()) {

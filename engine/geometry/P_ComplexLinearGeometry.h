@@ -29,6 +29,8 @@ public:
     bool AddContour(TContour contour, bool CheckElems);
     // Appends to the last contour without checks.
     void AddGeometry(TP_LinearGeometry* element);
+    // Appends a contour without checks.
+    void AppendContour(TContour contour);
     // Chains only: appends when the curve starts within 0.01 of the chain's end.
     bool AddElement(TP_LinearGeometry* element);
     // The geometry owns curve from now on; answers it for adding.

@@ -122,6 +122,65 @@ TEST(ElementRecord, DamagedRecordsAreRefused) {
     }
 }
 
+// The bytes of a vector behind the plain stream interface (a stream that is no memory stream, as a
+// file is): reads go through Read, not in place.
+class PlainStream : public TStream {
+public:
+    explicit PlainStream(std::vector<std::uint8_t> b) : FBytes(std::move(b)) {}
+    std::size_t Read(void* buffer, std::size_t count) override {
+        const std::size_t n = std::min(count, FBytes.size() - static_cast<std::size_t>(FPos));
+        std::memcpy(buffer, FBytes.data() + FPos, n);
+        FPos += static_cast<std::int64_t>(n);
+        return n;
+    }
+    std::size_t Write(const void*, std::size_t) override { return 0; }
+    std::int64_t Position() const override { return FPos; }
+    void SetPosition(std::int64_t pos) override { FPos = pos; }
+    std::int64_t Size() const override { return static_cast<std::int64_t>(FBytes.size()); }
+
+private:
+    std::vector<std::uint8_t> FBytes;
+    std::int64_t FPos = 0;
+};
+
+TEST(ElementRecord, ARecordWhoseSizeDoesNotFitLeavesTheElementAsItWas) {
+    const double range[6] = {1, 1, 1, 2, 2, 2};
+    const auto good = Bytes().common(9, etLine, 146, range, 4).v3d(1, 1, 1).v3d(2, 2, 2).b;
+    auto beyond = good;
+    beyond[12] = 200;
+    auto below = good;
+    below[12] = 90;
+    for (bool inMemory : {true, false})
+        for (const auto& bytes : {beyond, below}) {
+            SCOPED_TRACE(std::string(inMemory ? "memory" : "plain") + " stream, Size " + std::to_string(bytes[12]));
+            TPLLine l({0, 0, 0}, {3, 4, 0});
+            l.SetID(5);
+            l.SetLevel(3);
+            l.SetLineWidth(2);
+            TMemoryStream m(bytes);
+            PlainStream plain(bytes);
+            TStream& s = inMemory ? static_cast<TStream&>(m) : plain;
+            EXPECT_THROW(l.ReadFromStream(s, 0), EElementRecordError);
+            EXPECT_EQ(s.Position(), 0);
+            EXPECT_EQ(l.ID(), 5);
+            EXPECT_EQ(l.Level(), 3);
+            EXPECT_EQ(l.LineWidth(), 2);
+            EXPECT_DOUBLE_EQ(l.ELength(), 5);
+        }
+    // The sound record reads the same through both.
+    for (bool inMemory : {true, false}) {
+        SCOPED_TRACE(inMemory ? "memory" : "plain");
+        TPLLine l;
+        TMemoryStream m(good);
+        PlainStream plain(good);
+        TStream& s = inMemory ? static_cast<TStream&>(m) : plain;
+        EXPECT_EQ(l.ReadFromStream(s, 0), 146);
+        EXPECT_EQ(l.ID(), 9);
+        EXPECT_EQ(l.LineWidth(), 4);
+        EXPECT_EQ(test::Written(l), good);
+    }
+}
+
 TEST(ElementFactory, RegistrationGivesEmptyElementsWithFileAndStyles) {
     test::TestStyles sm;
     auto l = CreateElementOfType(etLine, 42, &sm);
