@@ -1682,6 +1682,65 @@ TEST_F(EditTest, ExtendToTheIntersectionWithASecondElement) {
     ExpectNear(EndOf(Drawing().GetElement(id)), {10, 0, 0});
 }
 
+// The steps of each method, row by row (a pick is a click and its confirmation; no click: a
+// reset): the step and the undo steps after each. A reset at the confirmation takes back the
+// intersecting element only; a final reset ends the command.
+TEST_F(EditTest, ExtendWalksFromTheElementToItsNewEnd) {
+    using S = TExtendStep;
+    struct TRow {
+        std::vector<TVector3D> clicks;
+        S step;
+        std::size_t undoSteps;
+    };
+    struct TCase {
+        const char* name;
+        std::int32_t method;
+        std::vector<TRow> rows;
+    };
+    const TCase cases[] = {
+        {"to the intersection",
+         TExtendLinearElement::emToIntersection,
+         {{{{3, 0, 0}, {3, 0, 0}}, S::End, 0},
+          {{{10, 2, 0}, {10, 2, 0}}, S::Confirm, 0},
+          {{}, S::End, 0},
+          {{{10, 2, 0}, {10, 2, 0}}, S::Confirm, 0},
+          {{{50, 50, 0}}, S::Element, 1}}},
+        {"interactively",
+         TExtendLinearElement::emInteractive,
+         {{{{3, 0, 0}, {3, 0, 0}}, S::End, 0}, {{{6, 0, 0}}, S::Element, 1}}},
+        {"by the distance",
+         TExtendLinearElement::emDistance,
+         {{{{3, 0, 0}, {3, 0, 0}}, S::End, 0},
+          {{}, S::Element, 0},
+          {{{3, 0, 0}, {3, 0, 0}}, S::End, 0},
+          {{{50, 50, 0}}, S::Element, 1}}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Drawing().Clear();
+        AddLine({0, 0, 0}, {4, 0, 0});
+        AddLine({10, -5, 0}, {10, 5, 0});
+        const std::size_t undoBefore = UndoJournal().size();
+        app().CommandManager().CommandsSettings.AddVariable("ExtendMethod", c.method);
+        KeyIn("Extend Linear");
+        auto* cmd = ActiveAs<TExtendLinearElement>();
+        ASSERT_NE(cmd, nullptr);
+        EXPECT_EQ(cmd->Step(), S::Element);
+        for (std::size_t i = 0; i < c.rows.size(); ++i) {
+            const TRow& r = c.rows[i];
+            if (r.clicks.empty()) ResetClick();
+            for (const TVector3D& p : r.clicks) {
+                MoveTo(p);
+                DataPoint(p);
+            }
+            EXPECT_EQ(cmd->Step(), r.step) << "after row " << i;
+            EXPECT_EQ(UndoJournal().size() - undoBefore, r.undoSteps) << "after row " << i;
+        }
+        ResetClick();
+        EXPECT_EQ(Running("Extend Linear"), nullptr);
+    }
+}
+
 TEST_F(EditTest, ElementsThatDoNotMeetAreReported) {
     AddLine({0, 0, 0}, {4, 0, 0});
     AddLine({10, 1, 0}, {12, 1, 0});  // parallel
