@@ -187,15 +187,22 @@ void TPlaceCalloutCommand::Deactivate() {
 void TPlaceCalloutCommand::MouseMove(const TVector3D& p) {
     TPLLeader* leader = Leader();
     if (!leader) return;
-    if (!StartDPplaced) {
+    if (FStep == TCalloutStep::StartPoint) {
         Application().CommandManager().Origin = p;
         return;
     }
+    MoveLeaderPoint(*leader, p);
+}
+
+bool TPlaceCalloutCommand::MoveLeaderPoint(TPLLeader& leader, const TVector3D& p) {
     if (FTerminatorStart) {
-        if (!Vec3DEqualTol(p, ept, PointTolerance)) leader->SetEndPoint(p);
-    } else if (!Vec3DEqualTol(p, spt, PointTolerance)) {
-        leader->SetStartPoint(p);
+        if (Vec3DEqualTol(p, ept, PointTolerance)) return false;
+        leader.SetEndPoint(p);
+    } else {
+        if (Vec3DEqualTol(p, spt, PointTolerance)) return false;
+        leader.SetStartPoint(p);
     }
+    return true;
 }
 
 void TPlaceCalloutCommand::DataPoint(const TVector3D& p, bool& Handled) {
@@ -203,8 +210,8 @@ void TPlaceCalloutCommand::DataPoint(const TVector3D& p, bool& Handled) {
     TPLLeader* leader = Leader();
     if (!leader) return;
     TCommandManager& cm = Application().CommandManager();
-    if (!StartDPplaced) {
-        StartDPplaced = true;
+    if (FStep == TCalloutStep::StartPoint) {
+        FStep = TCalloutStep::NextPoint;
         if (FTerminatorStart) {
             spt = p;
             ept = Vec3DAdd(p, Nudge);
@@ -219,17 +226,9 @@ void TPlaceCalloutCommand::DataPoint(const TVector3D& p, bool& Handled) {
         cm.CommandMessage("Укажите следующую точку");
         return;
     }
-    if (FTerminatorStart) {
-        if (Vec3DEqualTol(p, ept, PointTolerance)) return;
-        leader->SetEndPoint(p);
-        ept = p;
-        leader->AddPoint(Vec3DAdd(p, Nudge), true);
-    } else {
-        if (Vec3DEqualTol(p, spt, PointTolerance)) return;
-        leader->SetStartPoint(p);
-        spt = p;
-        leader->AddPoint(Vec3DAdd(p, Nudge), false);
-    }
+    if (!MoveLeaderPoint(*leader, p)) return;
+    (FTerminatorStart ? ept : spt) = p;
+    leader->AddPoint(Vec3DAdd(p, Nudge), FTerminatorStart);
     ++points_number;
     cm.CommandMessage("Укажите следующую точку или Сброс для завершения");
 }
@@ -261,11 +260,11 @@ void TPlaceCalloutCommand::Finish() {
 void TPlaceCalloutCommand::Reset(bool& Handled) {
     Handled = true;
     TCADApplication& app = Application();
-    if (!StartDPplaced) {
+    if (FStep == TCalloutStep::StartPoint) {
         app.Listener().RemoveCommand(CommandId());
         return;
     }
-    StartDPplaced = false;
+    FStep = TCalloutStep::StartPoint;
     if (points_number > 2)
         Finish();
     else
@@ -349,7 +348,7 @@ void TAddCalloutLeaderCommand::StartCalloutPick() {
 }
 
 void TAddCalloutLeaderCommand::Activate() {
-    Started = PointAdded = false;
+    FStep = TLeaderStep::Pick;
     if (!PickMode()) StartCalloutPick();
 }
 
@@ -371,7 +370,7 @@ void TAddCalloutLeaderCommand::PickElement() {
     lp = Leader->EndPoint();
     TCommandManager& cm = app.CommandManager();
     cm.AddDynamicElement(Callout_Element.get(), true);
-    Started = true;
+    FStep = TLeaderStep::FirstPoint;
     EndPick();
     if (auto* da = commands::ActiveDrawAid()) {
         da->SetOrigin(Origin);
@@ -383,16 +382,16 @@ void TAddCalloutLeaderCommand::PickElement() {
 }
 
 void TAddCalloutLeaderCommand::MouseMove(const TVector3D& p) {
-    if (!Started || !Leader) return;
-    if (Vec3DEqualTol(p, PointAdded ? lp : Origin, PointTolerance)) return;
+    if (FStep == TLeaderStep::Pick || !Leader) return;
+    if (Vec3DEqualTol(p, FStep == TLeaderStep::NextPoint ? lp : Origin, PointTolerance)) return;
     Leader->SetStartPoint(p);
 }
 
 void TAddCalloutLeaderCommand::DataPoint(const TVector3D& p, bool& Handled) {
-    if (!Started || !Leader) return;
+    if (FStep == TLeaderStep::Pick || !Leader) return;
     Handled = true;
     if (Vec3DEqualTol(p, Origin, PointTolerance)) return;
-    PointAdded = true;
+    FStep = TLeaderStep::NextPoint;
     Leader->SetStartPoint(p);
     lp = p;
     Leader->AddPoint(Vec3DAdd(p, Nudge), false);
@@ -430,16 +429,16 @@ void TAddCalloutLeaderCommand::DropPreview() {
     FCursors.PopAll();
     Leader = nullptr;
     Original = nullptr;
-    Started = PointAdded = false;
+    FStep = TLeaderStep::Pick;
 }
 
 void TAddCalloutLeaderCommand::Reset(bool& Handled) {
     Handled = true;
-    if (PointAdded) {
+    if (FStep == TLeaderStep::NextPoint) {
         Finish();
         return;
     }
-    if (Started) {
+    if (FStep == TLeaderStep::FirstPoint) {
         DropPreview();
         StartCalloutPick();
         Application().CommandManager().DrawAll();

@@ -27,6 +27,10 @@ public:
     QComboBox *StyleCombo, *StartingPoint;
 };
 
+// The point "Place Callout" waits for: the first point of the leader (the callout follows the
+// pointer), then each next point of it until a reset finishes the callout.
+enum class TCalloutStep { StartPoint, NextPoint };
+
 class TPlaceCalloutCommand final : public TPLCommand {
 public:
     TPlaceCalloutCommand();
@@ -43,6 +47,7 @@ public:
     TPLCallOut& Template() const { return *Callout_Element; }
     TPlaceCalloutPanel& Panel() const { return *FPanel; }
     int PointsNumber() const { return points_number; }
+    TCalloutStep Step() const { return FStep; }
 
 private:
     void Activate();
@@ -53,6 +58,9 @@ private:
     void Finish();
     void RefillStyles(bool settingsToo);
     void ResetLeader();
+    // The leader's moving point (its end from the terminator, its start from the label) put at p;
+    // false when p is on the last point fixed.
+    bool MoveLeaderPoint(TPLLeader& leader, const TVector3D& p);
     TPLLeader* Leader() const;
     TCADApplication& Application() const;
 
@@ -60,11 +68,16 @@ private:
     TFormTextDialog* FDialog = nullptr;
     std::unique_ptr<TPLCallOut> Callout_Element;
     std::shared_ptr<TCalloutStyle> FActiveStyle;
-    bool FTerminatorStart = true, StartDPplaced = false, FActivated = false;
+    TCalloutStep FStep = TCalloutStep::StartPoint;
+    bool FTerminatorStart = true, FActivated = false;
     int points_number = 2;
     TVector3D spt, ept{0.001, 0, 0};
     commands::TCursorStack FCursors;
 };
+
+// What "Add Callout Leader" waits for: a callout picked, then the first point of its new leader,
+// then each next point until a reset adds the leader.
+enum class TLeaderStep { Pick, FirstPoint, NextPoint };
 
 class TAddCalloutLeaderCommand final : public TPickElementCommand {
 public:
@@ -72,6 +85,7 @@ public:
     ~TAddCalloutLeaderCommand() override;
 
     const TPLCallOut* Preview() const { return Callout_Element.get(); }
+    TLeaderStep Step() const { return FStep; }
 
 private:
     void Activate();
@@ -88,7 +102,7 @@ private:
     std::unique_ptr<TPLCallOut> Callout_Element;
     TPLLeader* Leader = nullptr;  // on the preview
     TVector3D Origin, lp;
-    bool Started = false, PointAdded = false;
+    TLeaderStep FStep = TLeaderStep::Pick;
     commands::TCursorStack FCursors;
 };
 

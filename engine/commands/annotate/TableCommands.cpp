@@ -176,7 +176,7 @@ void TPlaceTableCommand::Activate() {
     if (by_region) {
         cm.CommandMessage("Укажите начальную точку");
         app.Listener().DynamicDraw = false;
-        FirstDP_placed = false;
+        FStep = TTableStep::FirstCorner;
         return;
     }
     cm.CommandMessage("Укажите точку вставки");
@@ -202,7 +202,7 @@ void TPlaceTableCommand::ChangeSettings(int tag) {
             by_region = true;
             cm.ClearDList();
             app.Listener().DynamicDraw = false;
-            FirstDP_placed = false;
+            FStep = TTableStep::FirstCorner;
             p.ceColumnsWidth->setEnabled(false);
             p.ceRowsHeight->setEnabled(false);
             break;
@@ -314,8 +314,8 @@ void TPlaceTableCommand::DataPoint(const TVector3D& p, bool& Handled) {
         CreateTable();
         return;
     }
-    if (!FirstDP_placed) {
-        FirstDP_placed = true;
+    if (FStep == TTableStep::FirstCorner) {
+        FStep = TTableStep::SecondCorner;
         app.Listener().DynamicDraw = true;
         DP1 = DP2 = p;
         for (int i = 0; i < 5; ++i) FRectangle->SetVertex(i, DP1);
@@ -332,7 +332,7 @@ void TPlaceTableCommand::DataPoint(const TVector3D& p, bool& Handled) {
     CreateTable();
     cm.ClearDList();
     app.Listener().DynamicDraw = false;
-    FirstDP_placed = false;
+    FStep = TTableStep::FirstCorner;
     cm.CommandMessage("Укажите начальную точку");
 }
 
@@ -360,11 +360,11 @@ void TPlaceTableCommand::Reset(bool& Handled) {
     Handled = true;
     TCADApplication& app = Application();
     TCommandManager& cm = app.CommandManager();
-    if (by_region && app.Listener().DynamicDraw) {
+    if (by_region && FStep == TTableStep::SecondCorner) {
         cm.ClearDList();
         app.Listener().DynamicDraw = false;
         if (FCursors.Count() > 1) FCursors.Pop();
-        FirstDP_placed = false;
+        FStep = TTableStep::FirstCorner;
         return;
     }
     cm.ClearDList();

@@ -19,6 +19,9 @@ class TPLLineString;
 class TPlaceTableForm;
 class TTableStyle;
 
+// The corner the region method waits for: the first, then the opposite one, which places the table.
+enum class TTableStep { FirstCorner, SecondCorner };
+
 class TPlaceTableCommand final : public TPLCommand {
 public:
     TPlaceTableCommand();
@@ -31,6 +34,7 @@ public:
     TPLTable* Preview() const { return FTable.get(); }
     const TPLLineString* Rectangle() const { return FRectangle.get(); }
     bool ByRegion() const { return by_region; }
+    TTableStep Step() const { return FStep; }
     const TVector3D& TableOrigin() const { return tbl_origin; }
 
 private:
@@ -58,7 +62,8 @@ private:
     TVector3D DP1, DP2, tbl_origin;
     TVector3F normal{0, 0, 1}, X_Axe{1, 0, 0}, Y_Axe{0, 1, 0};
     TMatrix4x4D RotMat = IdentityMatrix;
-    bool UpdatingForm = true, FirstDP_placed = false, by_region = false;
+    TTableStep FStep = TTableStep::FirstCorner;
+    bool UpdatingForm = true, by_region = false;
     commands::TCursorStack FCursors;
 };
 

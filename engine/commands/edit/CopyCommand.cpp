@@ -49,7 +49,7 @@ TCopyCommand::TCopyCommand() {
     ev.OnPickElement = [this] { Picked(); };
     ev.OnDataMBDown = [this](IView*, TShiftState, std::int32_t, std::int32_t, TVector3D& pt, bool&) { DataPoint(pt); };
     ev.OnMouse_Move = [this](IView*, TShiftState, std::int32_t, std::int32_t, TVector3D& pt, bool&) {
-        if (StartPointPlaced) CM().Origin = Vector3DFromTo(last_point, pt);
+        if (FStep == TVectorStep::EndPoint) CM().Origin = Vector3DFromTo(last_point, pt);
     };
     ev.OnReset = [this](bool&) { Reset(); };
 }
@@ -90,7 +90,7 @@ void TCopyCommand::Picked() {
 
 void TCopyCommand::DataPoint(const TVector3D& pt) {
     if (FElements.empty()) return;
-    if (StartPointPlaced) {
+    if (FStep == TVectorStep::EndPoint) {
         Copy(Vector3DFromTo(last_point, pt));
         last_point = pt;
         return;
@@ -110,7 +110,7 @@ void TCopyCommand::DataPoint(const TVector3D& pt) {
     PreviewCopies(FElements);
     if (!FElements.empty()) {
         StartVectorBand(FCursors, EndPrompt);
-        StartPointPlaced = true;
+        FStep = TVectorStep::EndPoint;
     }
     last_point = pt;
 }
@@ -120,7 +120,7 @@ void TCopyCommand::Copy(const TVector3D& v) {
     if (!active) return;
     TCADApplication& app = App();
     TCommandManager& cm = CM();
-    StartPointPlaced = false;
+    FStep = TVectorStep::BasePoint;
     copies = std::max(1, IntFromText(FPanel->CopiesText.Text, 1));
     const bool toActiveLevel = FPanel->ToActiveLayer.Checked;
     const std::int32_t n = static_cast<std::int32_t>(FElements.size());
@@ -161,15 +161,15 @@ void TCopyCommand::Copy(const TVector3D& v) {
         track.HideTrack();
     }
     cm.DrawAll();
-    StartPointPlaced = !FElements.empty();
-    if (!StartPointPlaced) {
+    FStep = FElements.empty() ? TVectorStep::BasePoint : TVectorStep::EndPoint;
+    if (FStep == TVectorStep::BasePoint) {
         cm.DynamicPlace = false;
         App().Listener().DynamicDraw = false;
     }
 }
 
 void TCopyCommand::Reset() {
-    if (!StartPointPlaced) {
+    if (FStep == TVectorStep::BasePoint) {
         App().Listener().RemoveCommand(CommandId());
         return;
     }
@@ -182,7 +182,7 @@ void TCopyCommand::Reset() {
         FCursors.Pop();
         StartPick(true, "", false);
     }
-    StartPointPlaced = false;
+    FStep = TVectorStep::BasePoint;
     EndVectorBand();
     cm.DrawAll();
     App().Listener().ACPromptMessage = StartPrompt;

@@ -29,7 +29,8 @@ public:
 
     TCopyPanel& Panel() const { return *FPanel; }
     TElementsArray Elements() const { return FElements.Get(); }
-    bool Dragging() const { return StartPointPlaced; }
+    bool Dragging() const { return FStep == edit::TVectorStep::EndPoint; }
+    edit::TVectorStep Step() const { return FStep; }
 
 private:
     void Activate();
@@ -46,7 +47,7 @@ private:
     std::int32_t copies = 1;
     bool selected = false;
     bool picked = false;
-    bool StartPointPlaced = false;
+    edit::TVectorStep FStep = edit::TVectorStep::BasePoint;
     TVector3D last_point;
     commands::TCursorStack FCursors;
 };

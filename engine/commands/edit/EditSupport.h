@@ -22,6 +22,9 @@ inline constexpr const char* OperationsCategory = "Операции с элем�
 // The prompts of the commands that take a vector or a line by two points.
 inline constexpr const char* StartPrompt = "Укажите начальную точку";
 inline constexpr const char* EndPrompt = "Укажите конечную точку";
+// The point a command by a vector or a line through two points waits for: the base point, then
+// the end of the vector or the line.
+enum class TVectorStep { BasePoint, EndPoint };
 
 inline constexpr const char* NotInActiveFileText = "Изменения невозможны.Элемент не в активном файле.";
 // "Элемент изменить нельзя. Приложение с кодом <code> не загружено."

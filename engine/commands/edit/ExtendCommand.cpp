@@ -67,7 +67,7 @@ TExtendLinearElement::TExtendLinearElement() {
     ev.OnPickElement = [this] { Picked(); };
     ev.OnMouse_Move = [this](IView*, TShiftState, std::int32_t, std::int32_t, TVector3D& pt, bool&) { MouseMove(pt); };
     ev.OnDataMBDown = [this](IView*, TShiftState, std::int32_t, std::int32_t, TVector3D& pt, bool&) {
-        if (FStarted && (FPanel->Method() != emToIntersection || FSecondPicked)) Commit(pt);
+        if (Started() && (FPanel->Method() != emToIntersection || SecondPicked())) Commit(pt);
     };
     ev.OnReset = [this](bool&) { Reset(); };
     // The element picked belongs to the drawing that was active.
@@ -102,12 +102,12 @@ void TExtendLinearElement::ChooseMethod(std::int32_t method) {
     FPanel->FromEnd.Enabled = method == emInteractive;
     FPanel->Distance.Enabled = method == emDistance;
     AccumulateHL = method == emToIntersection;
-    if (!FStarted) return;
+    if (!Started()) return;
     BackToEndSegment();
     if (method == emToIntersection) {
         ReleaseLock();
         FPickFilter = {};
-        FSecondPicked = false;
+        FStep = TExtendStep::End;
         if (!PickMode()) {
             FCursors.Pop();
             StartPick(true, SecondPrompt, false);
@@ -119,7 +119,7 @@ void TExtendLinearElement::ChooseMethod(std::int32_t method) {
         else
             FCursors.Pop();
         FCursors.Push(method == emInteractive ? RubberBandCursor : FirstPointCursor);
-        FSecondPicked = false;
+        FStep = TExtendStep::End;
         if (method == emInteractive) {
             LockDirection();
         } else {
@@ -133,13 +133,13 @@ void TExtendLinearElement::ChooseMethod(std::int32_t method) {
 
 void TExtendLinearElement::SetDistance(double d) {
     FPanel->Distance.Value = d;
-    if (FStarted && FPanel->Method() == emDistance && dline)
+    if (Started() && FPanel->Method() == emDistance && dline)
         dline->SetEndPoint(Vec3DAdd(MovingPoint(), Vec3DScale(da_x, d)));
 }
 
 void TExtendLinearElement::SetFromEnd(bool on) {
     FPanel->FromEnd.Checked = on;
-    if (FStarted) {
+    if (Started()) {
         LockDirection();
         CM().DrawAll();
     }
@@ -152,9 +152,9 @@ void TExtendLinearElement::Activate() {
 }
 
 void TExtendLinearElement::Picked() {
-    if (!FStarted)
+    if (!Started())
         FirstPick();
-    else if (FPanel->Method() == emToIntersection && !FSecondPicked)
+    else if (FPanel->Method() == emToIntersection && !SecondPicked())
         SecondPick();
 }
 
@@ -196,7 +196,7 @@ void TExtendLinearElement::FirstPick() {
         if (Vec3DLength(da_y) < LengthTolerance && sv) da_y = Vec3DCross(sv->ViewYVector(), da_x);
         da_y = Vec3DNormalize(da_y);
     }
-    FStarted = true;
+    FStep = TExtendStep::End;
     App().Listener().DynamicDraw = true;
     auto line = std::make_unique<TPLLine>(InnerVertex(), MovingPoint());
     line->SetDisplayHeader(le->DisplayHeader());
@@ -282,7 +282,7 @@ void TExtendLinearElement::SecondPick() {
     SetUseDrawAssistant(false);
     EndPick();
     FCursors.Push(FirstPointCursor);
-    FSecondPicked = true;
+    FStep = TExtendStep::Confirm;
     App().Listener().ACPromptMessage = "Подтвердить";
 }
 
@@ -294,7 +294,7 @@ void TExtendLinearElement::KeepOnlyFirstHighlight() {
 }
 
 void TExtendLinearElement::MouseMove(const TVector3D& pt) {
-    if (FStarted && FPanel->Method() == emInteractive && dline && !PickMode()) dline->SetEndPoint(pt);
+    if (Started() && FPanel->Method() == emInteractive && dline && !PickMode()) dline->SetEndPoint(pt);
 }
 
 void TExtendLinearElement::Commit(const TVector3D& pt) {
@@ -327,7 +327,7 @@ void TExtendLinearElement::Commit(const TVector3D& pt) {
 
 void TExtendLinearElement::Restart() {
     App().Listener().DynamicDraw = false;
-    FStarted = FSecondPicked = false;
+    FStep = TExtendStep::Element;
     CM().ClearDListAndFreeElements();
     dline = nullptr;
     FCursors.PopAll();
@@ -340,13 +340,13 @@ void TExtendLinearElement::Restart() {
 }
 
 void TExtendLinearElement::Reset() {
-    if (!FStarted) {
+    if (!Started()) {
         App().Listener().RemoveCommand(CommandId());
         return;
     }
-    if (FPanel->Method() == emToIntersection && FSecondPicked) {
+    if (FPanel->Method() == emToIntersection && SecondPicked()) {
         BackToEndSegment();
-        FSecondPicked = false;
+        FStep = TExtendStep::End;
         KeepOnlyFirstHighlight();
         FCursors.Pop();
         StartPick(true, SecondPrompt, false);

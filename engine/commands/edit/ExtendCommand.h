@@ -24,6 +24,11 @@ public:
     std::int32_t Method() const { return MethodRB.ItemIndex + 1; }
 };
 
+// What the extension waits for: the element picked at the end that changes, then its new end (a
+// click, or to the intersection the element it meets), then to the intersection the click that
+// confirms the end found.
+enum class TExtendStep { Element, End, Confirm };
+
 class TExtendLinearElement final : public TPickElementCommand {
 public:
     enum TMethod : std::int32_t { emToIntersection = 1, emDistance = 2, emInteractive = 3 };
@@ -35,8 +40,9 @@ public:
     void SetDistance(double d);
     void SetFromEnd(bool on);
 
-    bool Started() const { return FStarted; }
-    bool SecondPicked() const { return FSecondPicked; }
+    bool Started() const { return FStep != TExtendStep::Element; }
+    bool SecondPicked() const { return FStep == TExtendStep::Confirm; }
+    TExtendStep Step() const { return FStep; }
     std::int32_t MovingVertex() const { return vertex_index; }
     // The preview line, from the end segment's inner vertex to the new end; null before a pick.
     const TPLLine* PreviewLine() const { return dline; }
@@ -60,7 +66,7 @@ private:
     void KeepOnlyFirstHighlight();
 
     TExtendPanel* FPanel = nullptr;
-    bool FStarted = false, FSecondPicked = false;
+    TExtendStep FStep = TExtendStep::Element;
     std::int32_t vertex_index = 0;
     std::int32_t FFile = -1, FId = 0;  // the element, by drawing and id
     std::int32_t FView = -1;

@@ -61,7 +61,7 @@ TMirrorCommand::TMirrorCommand() {
     FPanel->About.ItemIndex = about_line;
     FPanel->Copy.Checked = make_copy;
     FPanel->MirrorText.Checked = mirror_text;
-    StartPointPlaced = about_line < aboutLine;
+    FStep = about_line < aboutLine ? TVectorStep::EndPoint : TVectorStep::BasePoint;
     TPLEvents& ev = Events();
     ev.OnActivateCommand = [this] { Activate(); };
     ev.OnDeactivateCommand = [this] { Deactivate(); };
@@ -81,7 +81,7 @@ TMirrorCommand::~TMirrorCommand() = default;
 void TMirrorCommand::StartRubberBand() {
     CM().DynamicPlace = true;
     App().Listener().DynamicDraw = true;
-    StartPointPlaced = true;
+    FStep = TVectorStep::EndPoint;
 }
 
 void TMirrorCommand::ChooseAbout(std::int32_t index) {
@@ -89,7 +89,7 @@ void TMirrorCommand::ChooseAbout(std::int32_t index) {
     FPanel->About.ItemIndex = about_line;
     const bool hasElements = selected || picked;
     if (about_line == aboutLine) {
-        StartPointPlaced = false;
+        FStep = TVectorStep::BasePoint;
         if (hasElements) {
             CM().DynamicPlace = false;
             FCursors.Pop();
@@ -97,7 +97,7 @@ void TMirrorCommand::ChooseAbout(std::int32_t index) {
         }
         return;
     }
-    if (hasElements && !StartPointPlaced) {
+    if (hasElements && FStep == TVectorStep::BasePoint) {
         PreviewCopies(FElements);
         FCursors.Pop();
         FCursors.Push(RubberBandCursor);
@@ -206,12 +206,12 @@ void TMirrorCommand::PlaneAt(IView* view, const TVector3D& p) {
 
 void TMirrorCommand::MouseMove(IView* view, const TVector3D& pt) {
     if (view) lastView = view->ViewId();
-    if (StartPointPlaced) PlaneAt(view, pt);
+    if (FStep == TVectorStep::EndPoint) PlaneAt(view, pt);
 }
 
 void TMirrorCommand::DataPoint(IView* view, const TVector3D& pt) {
     if (FElements.empty()) return;
-    if (StartPointPlaced) {
+    if (FStep == TVectorStep::EndPoint) {
         // The plane of the data point itself, as a pointer move there gives it.
         PlaneAt(view, pt);
         Reflect(pt);
@@ -236,7 +236,7 @@ void TMirrorCommand::DataPoint(IView* view, const TVector3D& pt) {
         App().Listener().ACPromptMessage = about_line == aboutLine ? EndPrompt : ConfirmPrompt;
         if (auto* da = commands::DrawAid()) da->SetAngleMode();
     }
-    StartPointPlaced = true;
+    FStep = TVectorStep::EndPoint;
 }
 
 void TMirrorCommand::Reflect(const TVector3D& pt) {
@@ -270,8 +270,8 @@ void TMirrorCommand::Reflect(const TVector3D& pt) {
 void TMirrorCommand::Reset() {
     TCommandManager& cm = CM();
     cm.ModMatrix = MatIdentity();
-    if (about_line == aboutLine && StartPointPlaced && !FElements.empty()) {
-        StartPointPlaced = false;
+    if (about_line == aboutLine && FStep == TVectorStep::EndPoint && !FElements.empty()) {
+        FStep = TVectorStep::BasePoint;
         App().Listener().DynamicDraw = false;
         App().Listener().ACPromptMessage = StartPrompt;
         FCursors.Pop();
@@ -289,7 +289,7 @@ void TMirrorCommand::Reset() {
         ClearPreview();
         cm.DynamicPlace = false;
         App().Listener().DynamicDraw = false;
-        StartPointPlaced = about_line < aboutLine;
+        FStep = about_line < aboutLine ? TVectorStep::EndPoint : TVectorStep::BasePoint;
         cm.DrawAll();
         StartPick(true, "", true);
         return;

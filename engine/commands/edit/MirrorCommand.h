@@ -36,6 +36,8 @@ public:
 
     TElementsArray Elements() const { return FElements.Get(); }
     const TVector3D& PlaneNormal() const { return dir; }
+    // About a line the base point comes first; about the view's lines the plane follows at once.
+    edit::TVectorStep Step() const { return FStep; }
 
 private:
     void Activate();
@@ -55,7 +57,7 @@ private:
     std::int32_t about_line = aboutLine;
     bool selected = false, picked = false;
     bool make_copy = true, mirror_text = false;
-    bool StartPointPlaced = false;
+    edit::TVectorStep FStep = edit::TVectorStep::BasePoint;
     TVector3D last_point;
     TVector3D dir{1, 0, 0};
     commands::TCursorStack FCursors;

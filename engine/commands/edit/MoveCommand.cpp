@@ -64,7 +64,7 @@ void TMoveCommand::Picked() {
 void TMoveCommand::DataPoint(const TVector3D& pt) {
     if (FElements.empty()) return;
     TCommandManager& cm = CM();
-    if (!StartPointPlaced) {
+    if (FStep == TVectorStep::BasePoint) {
         if (selected) {
             const std::string msg = FElements.Filter(true, true);
             if (!msg.empty()) cm.InfoMessage(msg);
@@ -72,35 +72,35 @@ void TMoveCommand::DataPoint(const TVector3D& pt) {
         PreviewCopies(FElements);
         if (!FElements.empty()) {
             StartVectorBand(FCursors, EndPrompt);
-            StartPointPlaced = true;
+            FStep = TVectorStep::EndPoint;
         }
         last_point = pt;
         return;
     }
     const TVector3D d = Vector3DFromTo(last_point, pt);
-    StartPointPlaced = false;
+    FStep = TVectorStep::BasePoint;
     ChangeInPlace(MoveName, FElements, true, [&](TPLElement& e, std::size_t i) {
         e.Translate(d, false);
         if (TPLElement* copy = cm.GetDynamicElement(static_cast<std::int32_t>(i))) copy->Translate(d, false);
     });
     cm.Origin = {};
     cm.DrawAll();
-    StartPointPlaced = true;
+    FStep = TVectorStep::EndPoint;
     last_point = pt;
 }
 
 void TMoveCommand::MouseMove(const TVector3D& pt) {
-    if (StartPointPlaced) CM().Origin = Vector3DFromTo(last_point, pt);
+    if (FStep == TVectorStep::EndPoint) CM().Origin = Vector3DFromTo(last_point, pt);
 }
 
 void TMoveCommand::Reset() {
-    if (!StartPointPlaced) {
+    if (FStep == TVectorStep::BasePoint) {
         App().Listener().RemoveCommand(CommandId());
         return;
     }
     TCommandManager& cm = CM();
     FCursors.Pop();
-    StartPointPlaced = false;
+    FStep = TVectorStep::BasePoint;
     EndVectorBand();
     if (picked) {
         picked = false;

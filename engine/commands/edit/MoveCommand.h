@@ -17,7 +17,8 @@ public:
     ~TMoveCommand() override;
 
     TElementsArray Elements() const { return FElements.Get(); }
-    bool Dragging() const { return StartPointPlaced; }
+    bool Dragging() const { return FStep == edit::TVectorStep::EndPoint; }
+    edit::TVectorStep Step() const { return FStep; }
 
 private:
     void Activate();
@@ -30,7 +31,7 @@ private:
     edit::TElementRefs FElements;
     bool selected = false;
     bool picked = false;
-    bool StartPointPlaced = false;
+    edit::TVectorStep FStep = edit::TVectorStep::BasePoint;
     TVector3D last_point;
     commands::TCursorStack FCursors;
 };

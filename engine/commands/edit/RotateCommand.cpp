@@ -87,8 +87,14 @@ TVector3F TRotateCommand::AxisOf(std::int32_t viewId) const { return AidZOr(Vect
 
 void TRotateCommand::SetPreviewMatrix() { CM().ModMatrix = MatRotationAtPoint(axe, pivot_point, FRotateAngle); }
 
+void TRotateCommand::TurnTo(const TVector3D& pt) {
+    v2 = Vector3DFromTo(pivot_point, pt);
+    FRotateAngle = Vec3DSignedAngleF(Vec3DNormalize(v1), Vec3DNormalize(v2), axe);
+}
+
 void TRotateCommand::ChooseAngleMethod() {
-    ByPoints = PivotPlaced = StartPointPlaced = EndPointPlaced = false;
+    ByPoints = false;
+    FStep = TRotateStep::Pivot;
     FRotateAngle = ToRadians(NumberSetting(AngleVar, 0));
     FPanel->Method.ItemIndex = 0;
     FPanel->Angle.Enabled = true;
@@ -187,9 +193,8 @@ void TRotateCommand::MouseMove(IView* view, const TVector3D& pt) {
     lastView = id;
     if (!CM().DynamicPlace) return;
     if (ByPoints) {
-        if (!StartPointPlaced) return;
-        v2 = Vector3DFromTo(pivot_point, pt);
-        FRotateAngle = Vec3DSignedAngleF(Vec3DNormalize(v1), Vec3DNormalize(v2), axe);
+        if (FStep != TRotateStep::To) return;
+        TurnTo(pt);
     } else {
         pivot_point = pt;
     }
@@ -210,7 +215,7 @@ void TRotateCommand::DataPoint(IView* view, const TVector3D& pt) {
     TCommandManager& cm = CM();
     if (view) lastView = view->ViewId();
     if (ByPoints) {
-        if (!PivotPlaced) {
+        if (FStep == TRotateStep::Pivot) {
             const std::string msg = FElements.Filter(!make_copy, true);
             if (FElements.empty()) return;
             PreviewCopies(FElements);
@@ -219,17 +224,17 @@ void TRotateCommand::DataPoint(IView* view, const TVector3D& pt) {
                 cm.SelectionInfoMessage(std::to_string(FElements.size()));
                 cm.InfoMessage(msg);
             }
-            PivotPlaced = true;
+            FStep = TRotateStep::From;
             App().Listener().ACPromptMessage = FromPrompt;
             pivot_point = pt;
             axe = AxisOf(lastView);
             if (auto* da = commands::DrawAid()) da->SetAngleMode();
             return;
         }
-        if (!StartPointPlaced) {
+        if (FStep == TRotateStep::From) {
             start_point = pt;
             if (Vec3DEqualTol(start_point, pivot_point, LengthTolerance)) return;
-            StartPointPlaced = true;
+            FStep = TRotateStep::To;
             App().Listener().ACPromptMessage = ToPrompt;
             v1 = Vector3DFromTo(pivot_point, start_point);
             cm.DynamicPlace = true;
@@ -237,13 +242,9 @@ void TRotateCommand::DataPoint(IView* view, const TVector3D& pt) {
             if (ActiveDrawAid()) BaseAidOnRotation();
             return;
         }
-        if (!EndPointPlaced) {
-            v2 = Vector3DFromTo(pivot_point, pt);
-            FRotateAngle = Vec3DSignedAngleF(Vec3DNormalize(v1), Vec3DNormalize(v2), axe);
-            EndPointPlaced = true;
-            v1 = v2;
-            BaseAidOnRotation();
-        }
+        TurnTo(pt);
+        v1 = v2;
+        BaseAidOnRotation();
     } else {
         const std::string msg = FElements.Filter(!make_copy, true);
         if (!msg.empty()) {
@@ -254,9 +255,8 @@ void TRotateCommand::DataPoint(IView* view, const TVector3D& pt) {
         }
         if (FElements.empty()) return;
         pivot_point = pt;
-        EndPointPlaced = true;
     }
-    if (EndPointPlaced) Apply();
+    Apply();
 }
 
 void TRotateCommand::Apply() {
@@ -295,15 +295,14 @@ void TRotateCommand::Apply() {
     }
     cm.ModMatrix = MatIdentity();
     cm.DrawAll();
-    EndPointPlaced = false;
     cm.DynamicPlace = true;
     App().Listener().DynamicDraw = true;
 }
 
 void TRotateCommand::Reset() {
     TCommandManager& cm = CM();
-    if (ByPoints && PivotPlaced) {
-        PivotPlaced = StartPointPlaced = EndPointPlaced = false;
+    if (ByPoints && FStep != TRotateStep::Pivot) {
+        FStep = TRotateStep::Pivot;
         cm.DynamicPlace = false;
         App().Listener().DynamicDraw = false;
         cm.ModMatrix = MatIdentity();

@@ -24,6 +24,11 @@ public:
     TPanelNumber Copies;  // at least 1; on with Copy
 };
 
+// The point rotation by three points waits for: the pivot, the point the turn starts from, the
+// point it turns to (each such point turns the elements on, until a reset asks for a new pivot).
+// Rotation by the panel's angle turns about every data point and stays at the pivot.
+enum class TRotateStep { Pivot, From, To };
+
 class TRotateCommand final : public TPickElementCommand {
 public:
     TRotateCommand();
@@ -40,6 +45,7 @@ public:
     TElementsArray Elements() const { return FElements.Get(); }
     double RotateAngle() const { return FRotateAngle; }
     const TVector3F& Axis() const { return axe; }
+    TRotateStep Step() const { return FStep; }
 
 private:
     void Activate();
@@ -51,13 +57,16 @@ private:
     void Reset();
     TVector3F AxisOf(std::int32_t viewId) const;
     void SetPreviewMatrix();
+    // The angle from the start direction to the pivot's direction towards pt.
+    void TurnTo(const TVector3D& pt);
     void BaseAidOnRotation();
     void UnselectPicked();
 
     TRotatePanel* FPanel = nullptr;
     edit::TElementRefs FElements;  // the i-th preview copy belongs to the i-th element
     bool selected = false, picked = false;
-    bool ByPoints = false, PivotPlaced = false, StartPointPlaced = false, EndPointPlaced = false;
+    bool ByPoints = false;
+    TRotateStep FStep = TRotateStep::Pivot;
     bool make_copy = false;
     std::int32_t lastView = -1;
     std::int32_t copies = 1;

@@ -268,13 +268,13 @@ TPlaceRectangle::TPlaceRectangle() {
         MouseMove(v, pt);
     };
     ev.OnReset = [this](bool&) {
-        if (FStarted)
+        if (Started())
             Abandon();
         else
             App().Listener().RemoveCommand(CommandId());
     };
     ev.OnChangeGraphicAttributes = [this] {
-        if (FStarted && drect) drect->SetGraphicAttributes(App().GAttributes);
+        if (Started() && drect) drect->SetGraphicAttributes(App().GAttributes);
     };
     Rotated = NumberSetting("RectanglePlaceMethod", 0) > 0;
     auto& loc = LocStrings();
@@ -293,18 +293,18 @@ void TPlaceRectangle::MethodCloseUp(int index) {
     if (index < 0 || index > 1) return;
     FPanel->cbxPlaceMethod.ItemIndex = index;
     Rotated = index == 1;
-    if (FStarted) Abandon();
+    if (Started()) Abandon();
 }
 
 void TPlaceRectangle::StartPlacement() {
     CM().AddDynamicElement(drect.get(), true);
     FCursors.Push(PlaceRubberCursor);
     App().Listener().DynamicDraw = true;
-    FStarted = true;
+    FStep = TRectangleStep::SecondPoint;
 }
 
 void TPlaceRectangle::DataPoint(IView* view, const TVector3D& pt) {
-    if (!FStarted) {
+    if (FStep == TRectangleStep::FirstPoint) {
         start_point = pt;
         // The rectangle lies in the plane of the click: the drawing aid's when it is active, else
         // the view's.
@@ -324,25 +324,24 @@ void TPlaceRectangle::DataPoint(IView* view, const TVector3D& pt) {
         return;
     }
     if (Len(pt - start_point) <= LengthTolerance) return;
-    if (Rotated && !x_defined) {
+    if (Rotated && FStep == TRectangleStep::SecondPoint) {
         Update(view, pt);
         // The width runs across the first edge in the plane of the click.
         const TVector3D n = ActiveFrame(view).N;
         const TVector3D edge = drect->GetVertex(1) - start_point;
         const TVector3D across = Unit(Cross(n, edge));
         if (Len(across) > 0) ay = across;
-        x_defined = true;
+        FStep = TRectangleStep::ThirdPoint;
         Prompt("Укажите ширину элемента и направление оси Y");
         return;
     }
     Update(view, pt);
-    FStarted = false;
-    x_defined = false;
+    FStep = TRectangleStep::FirstPoint;
     Finish();
 }
 
 void TPlaceRectangle::MouseMove(IView* view, const TVector3D& pt) {
-    if (FStarted && Len(pt - start_point) > LengthTolerance) Update(view, pt);
+    if (Started() && Len(pt - start_point) > LengthTolerance) Update(view, pt);
 }
 
 void TPlaceRectangle::Update(IView*, const TVector3D& pt) {
@@ -354,7 +353,7 @@ void TPlaceRectangle::Update(IView*, const TVector3D& pt) {
         v[1] = start_point + dx;
         v[2] = start_point + dx + dy;
         v[3] = start_point + dy;
-    } else if (!x_defined) {
+    } else if (FStep == TRectangleStep::SecondPoint) {
         v[1] = start_point + d;
         v[2] = v[1];
         v[3] = start_point;
@@ -393,8 +392,7 @@ void TPlaceRectangle::Abandon() {
         da->SetRotateOnDP(false);
         da->Stop();
     }
-    FStarted = false;
-    x_defined = false;
+    FStep = TRectangleStep::FirstPoint;
     drect.reset();
 }
 
@@ -446,16 +444,16 @@ TPlacePolygon::TPlacePolygon() {
         DataPoint(v, pt);
     };
     ev.OnMouse_Move = [this](IView*, TShiftState, std::int32_t, std::int32_t, TVector3D& pt, bool&) {
-        if (FStarted) Update(pt);
+        if (Started()) Update(pt);
     };
     ev.OnReset = [this](bool&) {
-        if (FStarted)
+        if (Started())
             Abandon();
         else
             App().Listener().RemoveCommand(CommandId());
     };
     ev.OnChangeGraphicAttributes = [this] {
-        if (FStarted && dshape) dshape->SetGraphicAttributes(App().GAttributes);
+        if (Started() && dshape) dshape->SetGraphicAttributes(App().GAttributes);
     };
     pl_method = static_cast<TPolygonMethod>(std::clamp(static_cast<int>(NumberSetting("PolygonPlaceMethod", 0)), 0, 2));
     e_number = std::clamp(static_cast<int>(NumberSetting("PolygonEdgesNumber", 3)), 3, 1000);
@@ -482,7 +480,7 @@ void TPlacePolygon::MethodCloseUp(int index) {
     pl_method = static_cast<TPolygonMethod>(index);
     FPanel->cbxPlaceMethod.ItemIndex = index;
     FPanel->ceRadius.Enabled = pl_method != TPolygonMethod::BySide;
-    if (FStarted) Abandon();
+    if (Started()) Abandon();
 }
 
 void TPlacePolygon::EdgesChanged(int value) {
@@ -498,7 +496,7 @@ void TPlacePolygon::RadiusEntered(double value) {
 }
 
 void TPlacePolygon::DataPoint(IView* view, const TVector3D& pt) {
-    if (!FStarted) {
+    if (FStep == TPolygonStep::FirstPoint) {
         start_point = pt;
         const TClickFrame f = ViewFrame(view);
         n = f.N;
@@ -510,7 +508,7 @@ void TPlacePolygon::DataPoint(IView* view, const TVector3D& pt) {
         CM().AddDynamicElement(dshape.get(), true);
         FCursors.Push(PlaceRubberCursor);
         App().Listener().DynamicDraw = true;
-        FStarted = true;
+        FStep = TPolygonStep::SecondPoint;
         Prompt("Укажите длину элемента и направление оси X");
         return;
     }
@@ -525,7 +523,7 @@ bool TPlacePolygon::Update(const TVector3D& pt) {
 }
 
 void TPlacePolygon::Finish() {
-    FStarted = false;
+    FStep = TPolygonStep::FirstPoint;
     FCursors.Pop();
     TVector3DArray v;
     for (int i = 0; i < dshape->Count(); ++i) v.push_back(dshape->GetVertex(i));
@@ -545,7 +543,7 @@ void TPlacePolygon::Abandon() {
     App().Listener().DynamicDraw = false;
     Prompt(StartPointPrompt);
     if (TDrawAssistant* da = ActiveDrawAid()) da->Stop();
-    FStarted = false;
+    FStep = TPolygonStep::FirstPoint;
     dshape.reset();
 }
 

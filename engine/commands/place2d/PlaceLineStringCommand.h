@@ -65,6 +65,10 @@ private:
     commands::TCursorStack FCursors;  // the cursors it pushed
 };
 
+// The point a rectangle waits for: the first corner, then the opposite corner (orthogonal) or the
+// end of the first edge (turned), then for a turned one the width.
+enum class TRectangleStep { FirstPoint, SecondPoint, ThirdPoint };
+
 class TPlaceRectangle final : public TPLCommand {
 public:
     TPlaceRectangle();
@@ -77,7 +81,8 @@ public:
     TPanel& Panel() { return *FPanel; }
     // The method list closes on the item.
     void MethodCloseUp(int index);
-    bool Started() const { return FStarted; }
+    bool Started() const { return FStep != TRectangleStep::FirstPoint; }
+    TRectangleStep Step() const { return FStep; }
     const TPLShape* RubberBand() const { return drect.get(); }
 
 private:
@@ -89,7 +94,8 @@ private:
     void Abandon();
 
     TPanel* FPanel = nullptr;
-    bool Rotated = false, FStarted = false, x_defined = false;
+    bool Rotated = false;
+    TRectangleStep FStep = TRectangleStep::FirstPoint;
     std::unique_ptr<TPLShape> drect;
     TVector3D start_point, ax{1, 0, 0}, ay{0, 1, 0};
     commands::TCursorStack FCursors;  // the cursors it pushed
@@ -98,6 +104,10 @@ private:
 // How the polygon is built, the panel's list in order: inscribed in the circle about the first
 // point, circumscribed about it, or on the edge from the first point.
 enum class TPolygonMethod { Inscribed, Circumscribed, BySide };
+
+// The point a polygon waits for: the centre or the edge's first vertex, then the point that gives
+// its size and turn.
+enum class TPolygonStep { FirstPoint, SecondPoint };
 
 class TPlacePolygon final : public TPLCommand {
 public:
@@ -116,7 +126,8 @@ public:
     void EdgesChanged(int value);
     // A radius entered in the calculator edit (taken as its absolute value).
     void RadiusEntered(double value);
-    bool Started() const { return FStarted; }
+    bool Started() const { return FStep == TPolygonStep::SecondPoint; }
+    TPolygonStep Step() const { return FStep; }
     const TPLShape* RubberBand() const { return dshape.get(); }
 
 private:
@@ -126,7 +137,7 @@ private:
     void Abandon();
 
     TPanel* FPanel = nullptr;
-    bool FStarted = false;
+    TPolygonStep FStep = TPolygonStep::FirstPoint;
     TPolygonMethod pl_method = TPolygonMethod::Inscribed;
     int e_number = 3;
     double c_radius = 0;

@@ -57,8 +57,8 @@ TPlacePort::TPlacePort() {
     ev.OnDrawDynamics = [this](IView*, bool&) { DrawDynamics(); };
     ev.OnReset = [this](bool& brk) {
         brk = true;
-        if (FOriginPlaced) {
-            FOriginPlaced = false;
+        if (FStep == TPortStep::Direction) {
+            FStep = TPortStep::Origin;
             App().Listener().DynamicDraw = false;
             Prompt(InsertionPrompt);
         } else {
@@ -70,9 +70,9 @@ TPlacePort::TPlacePort() {
 TPlacePort::~TPlacePort() = default;
 
 void TPlacePort::DataPoint(const TVector3D& pt) {
-    if (!FOriginPlaced) {
+    if (FStep == TPortStep::Origin) {
         POrgn = pt;
-        FOriginPlaced = true;
+        FStep = TPortStep::Direction;
         if (FPanel->cbxPortType.ItemIndex == 1) {
             CreatePort();
         } else {
@@ -95,12 +95,12 @@ void TPlacePort::CreatePort() {
     port->SetGraphicAttributes(App().GAttributes);
     RegisterNewElement("Создание порта", std::move(port));
     Prompt(InsertionPrompt);
-    FOriginPlaced = false;
+    FStep = TPortStep::Origin;
     App().CommandManager().DrawAll();
 }
 
 void TPlacePort::MouseMove(IView* view, const TVector3D& pt) {
-    if (!FOriginPlaced || !FCon) return;
+    if (FStep != TPortStep::Direction || !FCon) return;
     ISnapView* sv = SnapViewOf(view);
     const double upp = sv ? sv->UnitsPerPixel() : 1;
     FUpp = upp;
@@ -112,7 +112,7 @@ void TPlacePort::MouseMove(IView* view, const TVector3D& pt) {
 }
 
 void TPlacePort::DrawDynamics() {
-    if (!FOriginPlaced || !FCon) return;
+    if (FStep != TPortStep::Direction || !FCon) return;
     GLApi& gl = CurrentGL();
     GLint depth = 0;
     gl.GetIntegerv(GL_DEPTH_TEST, &depth);

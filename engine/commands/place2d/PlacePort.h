@@ -14,6 +14,9 @@ namespace cvp {
 class TCommandManager;
 class TPG_Conic3D;
 
+// The point a port waits for: its origin, then (a vector port) the point its direction runs to.
+enum class TPortStep { Origin, Direction };
+
 class TPlacePort final : public TPLCommand {
 public:
     TPlacePort();
@@ -24,7 +27,8 @@ public:
         TPanelList cbxPortType, cbxPortName;
     };
     TPanel& Panel() { return *FPanel; }
-    bool OriginPlaced() const { return FOriginPlaced; }
+    bool OriginPlaced() const { return FStep == TPortStep::Direction; }
+    TPortStep Step() const { return FStep; }
     // The arrowhead of the preview (none while the command is not active).
     const TPG_Conic3D* Arrow() const { return FCon.get(); }
 
@@ -35,7 +39,7 @@ private:
     void CreatePort();
 
     TPanel* FPanel = nullptr;
-    bool FOriginPlaced = false;
+    TPortStep FStep = TPortStep::Origin;
     TVector3D POrgn, PDir;
     double FUpp = 1;
     std::unique_ptr<TPG_Conic3D> FCon;

@@ -169,7 +169,7 @@ void TZoomWindowCommand::Activate() {
 }
 
 void TZoomWindowCommand::MouseMove(IView* view, std::int32_t x, std::int32_t y) {
-    if (!isStarted) {
+    if (FStep == TZoomStep::FirstCorner) {
         x0 = x;
         y0 = y;
         vp = view;
@@ -183,11 +183,11 @@ void TZoomWindowCommand::MouseMove(IView* view, std::int32_t x, std::int32_t y) 
 
 void TZoomWindowCommand::DataClick(IView* view, std::int32_t x, std::int32_t y) {
     TCommandManager& cm = CADApplication()->CommandManager();
-    if (!isStarted) {
+    if (FStep == TZoomStep::FirstCorner) {
         vp = view;
         x0 = x1 = x;
         y0 = y1 = y;
-        isStarted = true;
+        FStep = TZoomStep::SecondCorner;
         CalcFence();
         cm.CommandMessage(SecondCornerPrompt);
         return;
@@ -197,7 +197,7 @@ void TZoomWindowCommand::DataClick(IView* view, std::int32_t x, std::int32_t y) 
     y1 = y;
     CalcFence();
     if (IViewWindow* w = ViewWindowOf(vp)) w->ZoomByFence(FNC);
-    isStarted = false;
+    FStep = TZoomStep::FirstCorner;
     cm.CommandMessage(FirstCornerPrompt);
 }
 
@@ -217,7 +217,7 @@ void TZoomWindowCommand::CalcFence() {
 void TZoomWindowCommand::DrawDynamics(IView* view) {
     IViewWindow* w = ViewWindowOf(view);
     if (!w) return;
-    if (isStarted) {
+    if (FStep == TZoomStep::SecondCorner) {
         w->DrawFenceOverlay(FNC, 0xFFFF, 1);
         return;
     }
@@ -239,8 +239,8 @@ void TZoomWindowCommand::DrawDynamics(IView* view) {
 
 void TZoomWindowCommand::Reset() {
     TCADApplication& app = *CADApplication();
-    if (isStarted) {
-        isStarted = false;
+    if (FStep == TZoomStep::SecondCorner) {
+        FStep = TZoomStep::FirstCorner;
         app.CommandManager().CommandMessage(FirstCornerPrompt);
         return;
     }

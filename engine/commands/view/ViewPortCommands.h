@@ -23,12 +23,17 @@ TPixelRect ZoomFenceRect(std::int32_t x0, std::int32_t y0, std::int32_t x1, std:
 // The views a word addresses: every view for "all" (any case), else the view of that number.
 std::vector<IView*> AddressedViews(TCADApplication& app, const std::string& word);
 
+// The corner the zoom window waits for: the first one (a cross-hair follows the pointer), then the
+// opposite one, which zooms the view to the rectangle.
+enum class TZoomStep { FirstCorner, SecondCorner };
+
 class TZoomWindowCommand final : public TPLCommand {
 public:
     TZoomWindowCommand();
     ~TZoomWindowCommand() override;
 
-    bool IsStarted() const { return isStarted; }
+    bool IsStarted() const { return FStep == TZoomStep::SecondCorner; }
+    TZoomStep Step() const { return FStep; }
     const TFence& Fence() const { return FNC; }
     IView* vp = nullptr;
 
@@ -41,7 +46,7 @@ private:
     void CalcFence();
 
     std::int32_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    bool isStarted = false;
+    TZoomStep FStep = TZoomStep::FirstCorner;
     bool FActivated = false;
     TFence FNC;
     std::string ac_desc, ac_prompt;

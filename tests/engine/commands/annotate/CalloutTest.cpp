@@ -8,6 +8,8 @@
 #include "engine/app/commands/PLListener.h"
 #include "engine/commands/annotate/CalloutCommands.h"
 
+#include <optional>
+
 namespace cvp::test {
 namespace {
 
@@ -145,6 +147,112 @@ TEST_F(CalloutTest, ACalloutOfAnotherDrawingGetsNoLeader) {
     DataPoint({5, 5, 0});
     EXPECT_EQ(cmd->Preview(), nullptr);
     EXPECT_EQ(info, "Изменения невозможны.Элемент не в активном файле.");
+}
+
+// The steps of "Place Callout" from either end, click by click (no click: a reset): the step, the
+// prompt and the leader's point count after each, and the callouts placed by then. A click on the
+// last point fixed is no step; after all rows a reset ends the command.
+TEST_F(CalloutTest, EachClickAndResetTakesThePlacementToItsNextStep) {
+    using S = TCalloutStep;
+    const char* next = "Укажите следующую точку";
+    const char* more = "Укажите следующую точку или Сброс для завершения";
+    const char* start = "Укажите начальную точку";
+    struct TRow {
+        std::optional<TVector3D> click;
+        S step;
+        const char* prompt;
+        int points;
+        std::size_t placed;
+    };
+    struct TCase {
+        const char* name;
+        int startingPoint;
+        std::vector<TRow> rows;
+    };
+    const TCase cases[] = {
+        {"from the terminator",
+         0,
+         {{TVector3D{0, 0, 0}, S::NextPoint, next, 2, 0},
+          {TVector3D{0.001, 0, 0}, S::NextPoint, next, 2, 0},
+          {TVector3D{10, 5, 0}, S::NextPoint, more, 3, 0},
+          {TVector3D{20, 5, 0}, S::NextPoint, more, 4, 0},
+          {std::nullopt, S::StartPoint, start, 2, 1}}},
+        {"from the label",
+         1,
+         {{TVector3D{20, 5, 0}, S::NextPoint, next, 2, 0},
+          {TVector3D{20.001, 5, 0}, S::NextPoint, next, 2, 0},
+          {TVector3D{10, 5, 0}, S::NextPoint, more, 3, 0},
+          {std::nullopt, S::StartPoint, start, 2, 1}}},
+        {"a reset after the first point",
+         0,
+         {{TVector3D{0, 0, 0}, S::NextPoint, next, 2, 0}, {std::nullopt, S::StartPoint, start, 2, 0}}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::size_t before = Callouts().size();
+        KeyIn("Place Callout E5");
+        auto* cmd = ActiveAs<TPlaceCalloutCommand>();
+        ASSERT_NE(cmd, nullptr);
+        cmd->StartingPointChosen(c.startingPoint);
+        EXPECT_EQ(cmd->Step(), S::StartPoint);
+        EXPECT_EQ(Prompt(), start);
+        for (std::size_t i = 0; i < c.rows.size(); ++i) {
+            const TRow& r = c.rows[i];
+            if (r.click)
+                Clicks({*r.click});
+            else
+                ResetClick();
+            EXPECT_EQ(cmd->Step(), r.step) << "after row " << i;
+            EXPECT_EQ(Prompt(), r.prompt) << "after row " << i;
+            EXPECT_EQ(cmd->PointsNumber(), r.points) << "after row " << i;
+            EXPECT_EQ(Callouts().size(), before + r.placed) << "after row " << i;
+        }
+        ResetClick();
+        EXPECT_EQ(Running("Place Callout"), nullptr);
+    }
+}
+
+// The steps of "Add Callout Leader" (no click: a reset): the step and the callout's leaders after
+// each; a reset before any point drops the preview, one after a point adds the leader.
+TEST_F(CalloutTest, AddingALeaderWalksFromThePickThroughItsPoints) {
+    UseHorizontalStyle();
+    KeyIn("Place Callout F6");
+    Clicks({{0, 0, 0}, {10, 10, 0}, {20, 10, 0}});
+    ResetClick();
+    ResetClick();
+    ASSERT_EQ(Callouts().size(), 1u);
+    TPLCallOut* callout = Callouts()[0];
+    using S = TLeaderStep;
+    struct TRow {
+        std::optional<TVector3D> click;
+        S step;
+        int leaders;
+        bool preview;
+    };
+    const TRow rows[] = {
+        {TVector3D{5, 5, 0}, S::FirstPoint, 1, true},  // the pick
+        {std::nullopt, S::Pick, 1, false},
+        {TVector3D{5, 5, 0}, S::FirstPoint, 1, true},
+        {TVector3D{30, -5, 0}, S::NextPoint, 1, true},
+        {TVector3D{40, -5, 0}, S::NextPoint, 1, true},
+        {std::nullopt, S::Pick, 2, false},
+    };
+    KeyIn("Add Callout Leader");
+    auto* cmd = ActiveAs<TAddCalloutLeaderCommand>();
+    ASSERT_NE(cmd, nullptr);
+    EXPECT_EQ(cmd->Step(), S::Pick);
+    for (std::size_t i = 0; i < std::size(rows); ++i) {
+        const TRow& r = rows[i];
+        if (r.click)
+            Clicks({*r.click});
+        else
+            ResetClick();
+        EXPECT_EQ(cmd->Step(), r.step) << "after row " << i;
+        EXPECT_EQ(callout->LeadersCount(), r.leaders) << "after row " << i;
+        EXPECT_EQ(cmd->Preview() != nullptr, r.preview) << "after row " << i;
+    }
+    ResetClick();
+    EXPECT_EQ(Running("Add Callout Leader"), nullptr);
 }
 
 }  // namespace

@@ -123,6 +123,50 @@ TEST_F(TableTest, ARegionFromEitherCornerGivesTheSameTable) {
     }
 }
 
+// The corners of the region method, click by click (no click: a reset): the step and the prompt
+// after each and the tables placed by then; switching the method starts at the first corner.
+TEST_F(TableTest, TheRegionMethodWalksFromCornerToCorner) {
+    using S = TTableStep;
+    const char* first = "Укажите начальную точку";
+    const char* second = "Укажите противоположную точку";
+    struct TRow {
+        std::optional<TVector3D> click;
+        S step;
+        const char* prompt;
+        std::size_t placed;
+    };
+    const TRow rows[] = {
+        {TVector3D{0, 0, 0}, S::SecondCorner, second, 0},  {TVector3D{40, 30, 0}, S::FirstCorner, first, 1},
+        {TVector3D{50, 0, 0}, S::SecondCorner, second, 1}, {std::nullopt, S::FirstCorner, second, 1},
+        {TVector3D{60, 0, 0}, S::SecondCorner, second, 1}, {TVector3D{90, 20, 0}, S::FirstCorner, first, 2},
+    };
+    TPlaceTableCommand* cmd = Start();
+    ASSERT_NE(cmd, nullptr);
+    cmd->Panel().rbRegion->click();
+    EXPECT_EQ(cmd->Step(), S::FirstCorner);
+    for (std::size_t i = 0; i < std::size(rows); ++i) {
+        const TRow& r = rows[i];
+        if (r.click) {
+            MoveTo(*r.click);
+            DataPoint(*r.click);
+        } else {
+            ResetClick();
+        }
+        EXPECT_EQ(cmd->Step(), r.step) << "after row " << i;
+        EXPECT_EQ(Prompt(), r.prompt) << "after row " << i;
+        EXPECT_EQ(Tables().size(), r.placed) << "after row " << i;
+        EXPECT_EQ(Active(), cmd) << "after row " << i;
+    }
+    DataPoint({100, 0, 0});
+    ASSERT_EQ(cmd->Step(), S::SecondCorner);
+    cmd->Panel().rbOrigin->click();
+    cmd->Panel().rbRegion->click();
+    EXPECT_EQ(cmd->Step(), S::FirstCorner);
+    EXPECT_EQ(Tables().size(), 2u);
+    ResetClick();
+    EXPECT_EQ(Running("Place Table"), nullptr);
+}
+
 TEST_F(TableTest, ANameMergesTheFirstRowOfThePreviewAndClearingItSplitsIt) {
     TPlaceTableCommand* cmd = Start();
     ASSERT_NE(cmd, nullptr);

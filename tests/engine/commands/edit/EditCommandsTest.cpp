@@ -32,6 +32,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
+
 namespace cvp::test {
 namespace {
 
@@ -125,6 +128,89 @@ TEST_F(EditTest, MoveOfTheSelectionByTwoVectorsIsTwoUndoSteps) {
     EXPECT_EQ(ActiveAs<TMoveCommand>(), nullptr);
     Undo();
     EXPECT_EQ(Saved(), before);
+}
+
+// The steps of the commands by a vector or a line through two points, on the selection, click by
+// click (no click: a reset): the step and the prompt after each and the undo steps by then. A
+// final reset ends each command.
+TEST_F(EditTest, TheCommandsByTwoPointsWalkFromTheBasePointToTheEnd) {
+    using S = edit::TVectorStep;
+    const char* start = "Укажите начальную точку";
+    const char* end = "Укажите конечную точку";
+    const char* confirm = "Подтвердить";
+    struct TRow {
+        std::optional<TVector3D> click;
+        S step;
+        const char* prompt;
+        std::size_t undoSteps;
+    };
+    struct TCase {
+        const char* keyIn;
+        std::int32_t mirrorAbout;
+        std::function<S()> step;
+        S first;
+        const char* firstPrompt;
+        std::vector<TRow> rows;
+    };
+    const TCase cases[] = {
+        {"Move Elements",
+         0,
+         [this] { return ActiveAs<TMoveCommand>()->Step(); },
+         S::BasePoint,
+         start,
+         {{TVector3D{1, 1, 0}, S::EndPoint, end, 0},
+          {TVector3D{4, 5, 0}, S::EndPoint, end, 1},
+          {TVector3D{4, 7, 0}, S::EndPoint, end, 2},
+          {std::nullopt, S::BasePoint, start, 2}}},
+        {"Copy Elements",
+         0,
+         [this] { return ActiveAs<TCopyCommand>()->Step(); },
+         S::BasePoint,
+         start,
+         {{TVector3D{0, 0, 0}, S::EndPoint, end, 0},
+          {TVector3D{10, 0, 0}, S::EndPoint, end, 1},
+          {std::nullopt, S::BasePoint, start, 1}}},
+        {"Mirror Elements",
+         TMirrorCommand::aboutLine,
+         [this] { return ActiveAs<TMirrorCommand>()->Step(); },
+         S::BasePoint,
+         start,
+         {{TVector3D{0, 0, 0}, S::EndPoint, end, 0},
+          {TVector3D{1, 1, 0}, S::EndPoint, end, 1},
+          {std::nullopt, S::BasePoint, start, 1}}},
+        {"Mirror Elements",
+         TMirrorCommand::aboutVertical,
+         [this] { return ActiveAs<TMirrorCommand>()->Step(); },
+         S::EndPoint,
+         confirm,
+         {{TVector3D{5, 0, 0}, S::EndPoint, confirm, 1}, {TVector3D{6, 0, 0}, S::EndPoint, confirm, 2}}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(std::string(c.keyIn) + " " + std::to_string(c.mirrorAbout));
+        Drawing().Clear();
+        app().ElementsManager().ClearSelection(false);
+        Select(AddLine({7, 1, 0}, {9, 2, 0}));
+        const std::size_t undoBefore = UndoJournal().size();
+        app().CommandManager().CommandsSettings.AddVariable("MirrorAbout", c.mirrorAbout);
+        app().CommandManager().CommandsSettings.AddVariable("CopyOnManipulate", 0);
+        KeyIn(c.keyIn);
+        EXPECT_EQ(c.step(), c.first);
+        EXPECT_EQ(Prompt(), c.firstPrompt);
+        for (std::size_t i = 0; i < c.rows.size(); ++i) {
+            const TRow& r = c.rows[i];
+            if (r.click) {
+                MoveTo(*r.click);
+                DataPoint(*r.click);
+            } else {
+                ResetClick();
+            }
+            EXPECT_EQ(c.step(), r.step) << "after row " << i;
+            EXPECT_EQ(Prompt(), r.prompt) << "after row " << i;
+            EXPECT_EQ(UndoJournal().size() - undoBefore, r.undoSteps) << "after row " << i;
+        }
+        ResetClick();
+        EXPECT_EQ(Running(c.keyIn), nullptr);
+    }
 }
 
 TEST_F(EditTest, MoveUndoRedoRestoresTheSavedDrawing) {
@@ -440,6 +526,54 @@ TEST_F(EditTest, RotateByThreePointsTakesTheSignedAngle) {
         ResetClick();
         app().ElementsManager().ClearSelection(false);
     }
+}
+
+// The steps of rotation by three points, click by click (no click: a reset): a click on the
+// pivot gives no start direction, each further point turns on from the last; the step, the
+// prompt and the undo steps after each. By the panel's angle it stays at the pivot.
+TEST_F(EditTest, RotationByPointsWalksFromThePivotAndTurnsOn) {
+    using S = TRotateStep;
+    const char* pivot = "Укажите базовую точку вращения";
+    const char* from = "Укажите точку, определяющую начало поворота";
+    const char* to = "Укажите точку, определяющую конец поворота";
+    struct TRow {
+        std::optional<TVector3D> click;
+        S step;
+        const char* prompt;
+        std::size_t undoSteps;
+    };
+    const TRow rows[] = {
+        {TVector3D{0, 0, 0}, S::From, from, 0}, {TVector3D{0, 0, 0}, S::From, from, 0},
+        {TVector3D{1, 0, 0}, S::To, to, 0},     {TVector3D{0, 1, 0}, S::To, to, 1},
+        {TVector3D{-1, 0, 0}, S::To, to, 2},    {std::nullopt, S::Pivot, pivot, 2},
+    };
+    TPLElement* a = AddLine({2, 0, 0}, {3, 0, 0});
+    Select(a);
+    const std::int32_t id = a->ID();
+    app().CommandManager().CommandsSettings.AddVariable("RotateByPoints", 1);
+    KeyIn("Rotate Elements");
+    auto* cmd = ActiveAs<TRotateCommand>();
+    ASSERT_NE(cmd, nullptr);
+    EXPECT_EQ(cmd->Step(), S::Pivot);
+    for (std::size_t i = 0; i < std::size(rows); ++i) {
+        const TRow& r = rows[i];
+        if (r.click) {
+            MoveTo(*r.click);
+            DataPoint(*r.click);
+        } else {
+            ResetClick();
+        }
+        EXPECT_EQ(cmd->Step(), r.step) << "after row " << i;
+        EXPECT_EQ(Prompt(), r.prompt) << "after row " << i;
+        EXPECT_EQ(UndoJournal().size(), r.undoSteps) << "after row " << i;
+    }
+    ExpectNear(StartOf(Drawing().GetElement(id)), {-2, 0, 0});
+    cmd->ChooseAngleMethod();
+    cmd->SetAngleDegrees(90);
+    DataPoint({0, 0, 0});
+    EXPECT_EQ(cmd->Step(), S::Pivot);
+    EXPECT_EQ(UndoJournal().size(), 3u);
+    ExpectNear(StartOf(Drawing().GetElement(id)), {0, -2, 0});
 }
 
 TEST_F(EditTest, RotatedCopiesStandAtMultiplesOfTheAngle) {
@@ -1546,6 +1680,65 @@ TEST_F(EditTest, ExtendToTheIntersectionWithASecondElement) {
     ASSERT_TRUE(cmd->SecondPicked());
     DataPoint({50, 50, 0});
     ExpectNear(EndOf(Drawing().GetElement(id)), {10, 0, 0});
+}
+
+// The steps of each method, row by row (a pick is a click and its confirmation; no click: a
+// reset): the step and the undo steps after each. A reset at the confirmation takes back the
+// intersecting element only; a final reset ends the command.
+TEST_F(EditTest, ExtendWalksFromTheElementToItsNewEnd) {
+    using S = TExtendStep;
+    struct TRow {
+        std::vector<TVector3D> clicks;
+        S step;
+        std::size_t undoSteps;
+    };
+    struct TCase {
+        const char* name;
+        std::int32_t method;
+        std::vector<TRow> rows;
+    };
+    const TCase cases[] = {
+        {"to the intersection",
+         TExtendLinearElement::emToIntersection,
+         {{{{3, 0, 0}, {3, 0, 0}}, S::End, 0},
+          {{{10, 2, 0}, {10, 2, 0}}, S::Confirm, 0},
+          {{}, S::End, 0},
+          {{{10, 2, 0}, {10, 2, 0}}, S::Confirm, 0},
+          {{{50, 50, 0}}, S::Element, 1}}},
+        {"interactively",
+         TExtendLinearElement::emInteractive,
+         {{{{3, 0, 0}, {3, 0, 0}}, S::End, 0}, {{{6, 0, 0}}, S::Element, 1}}},
+        {"by the distance",
+         TExtendLinearElement::emDistance,
+         {{{{3, 0, 0}, {3, 0, 0}}, S::End, 0},
+          {{}, S::Element, 0},
+          {{{3, 0, 0}, {3, 0, 0}}, S::End, 0},
+          {{{50, 50, 0}}, S::Element, 1}}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Drawing().Clear();
+        AddLine({0, 0, 0}, {4, 0, 0});
+        AddLine({10, -5, 0}, {10, 5, 0});
+        const std::size_t undoBefore = UndoJournal().size();
+        app().CommandManager().CommandsSettings.AddVariable("ExtendMethod", c.method);
+        KeyIn("Extend Linear");
+        auto* cmd = ActiveAs<TExtendLinearElement>();
+        ASSERT_NE(cmd, nullptr);
+        EXPECT_EQ(cmd->Step(), S::Element);
+        for (std::size_t i = 0; i < c.rows.size(); ++i) {
+            const TRow& r = c.rows[i];
+            if (r.clicks.empty()) ResetClick();
+            for (const TVector3D& p : r.clicks) {
+                MoveTo(p);
+                DataPoint(p);
+            }
+            EXPECT_EQ(cmd->Step(), r.step) << "after row " << i;
+            EXPECT_EQ(UndoJournal().size() - undoBefore, r.undoSteps) << "after row " << i;
+        }
+        ResetClick();
+        EXPECT_EQ(Running("Extend Linear"), nullptr);
+    }
 }
 
 TEST_F(EditTest, ElementsThatDoNotMeetAreReported) {

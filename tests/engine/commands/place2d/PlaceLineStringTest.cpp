@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <optional>
 #include <string>
 
 namespace cvp::test {
@@ -397,6 +398,62 @@ TEST_F(RectangleTest, ACloseSecondCornerIsIgnoredAndAMethodChangeDiscards) {
     EXPECT_EQ(ActiveAs<TPlaceRectangle>(), nullptr);
 }
 
+// The steps of each method, click by click (no click: a reset): the step and the prompt after
+// each and the rectangles placed by then. A point on the first corner is no step.
+TEST_F(RectangleTest, EachMethodWalksThroughItsCorners) {
+    using S = TRectangleStep;
+    const char* start = "Укажите начальную точку";
+    struct TRow {
+        std::optional<TVector3D> click;
+        S step;
+        const char* prompt;
+        std::size_t placed;
+    };
+    const struct {
+        const char* name;
+        int method;
+        std::vector<TRow> rows;
+    } cases[] = {
+        {"orthogonal",
+         0,
+         {{TVector3D{0, 0, 0}, S::SecondPoint, "Укажите противоположную точку", 0},
+          {TVector3D{0, 0, 0}, S::SecondPoint, "Укажите противоположную точку", 0},
+          {TVector3D{4, 3, 0}, S::FirstPoint, start, 1}}},
+        {"turned",
+         1,
+         {{TVector3D{0, 0, 0}, S::SecondPoint, "Укажите длину элемента и направление оси X", 0},
+          {TVector3D{3, 3, 0}, S::ThirdPoint, "Укажите ширину элемента и направление оси Y", 0},
+          {TVector3D{0, 0, 0}, S::ThirdPoint, "Укажите ширину элемента и направление оси Y", 0},
+          {TVector3D{0, 5, 0}, S::FirstPoint, start, 1}}},
+        {"turned, abandoned",
+         1,
+         {{TVector3D{0, 0, 0}, S::SecondPoint, "Укажите длину элемента и направление оси X", 0},
+          {TVector3D{3, 3, 0}, S::ThirdPoint, "Укажите ширину элемента и направление оси Y", 0},
+          {std::nullopt, S::FirstPoint, start, 0}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::size_t before = Elements().size();
+        KeyIn("Place Rectangle");
+        Cmd().MethodCloseUp(c.method);
+        EXPECT_EQ(Cmd().Step(), S::FirstPoint);
+        for (std::size_t i = 0; i < c.rows.size(); ++i) {
+            const TRow& r = c.rows[i];
+            if (r.click) {
+                MoveTo(*r.click);
+                DataPoint(*r.click);
+            } else {
+                ResetClick();
+            }
+            EXPECT_EQ(Cmd().Step(), r.step) << "after row " << i;
+            EXPECT_EQ(Prompt(), r.prompt) << "after row " << i;
+            EXPECT_EQ(Elements().size(), before + r.placed) << "after row " << i;
+        }
+        ResetClick();
+        EXPECT_EQ(ActiveAs<TPlaceRectangle>(), nullptr);
+    }
+}
+
 TEST_F(RectangleTest, TakesTheFillSettings) {
     KeyIn("Place Rectangle");
     ASSERT_NE(FillSettingsForm(), nullptr);
@@ -512,7 +569,11 @@ TEST_F(PolygonTest, PlacesByTwoPointsWithThePanelValues) {
     EXPECT_EQ(Cmd().Panel().seEdges.Value, 4);
     EXPECT_EQ(Cmd().Panel().ceRadius.Value, 10);
     DataPoint({0, 0, 0});
+    EXPECT_EQ(Cmd().Step(), TPolygonStep::SecondPoint);
+    DataPoint({0, 0, 0});  // no size on the first point
+    EXPECT_EQ(Cmd().Step(), TPolygonStep::SecondPoint);
     ResetClick();  // abandoned
+    EXPECT_EQ(Cmd().Step(), TPolygonStep::FirstPoint);
     EXPECT_EQ(Elements().size(), 1u);
 }
 
