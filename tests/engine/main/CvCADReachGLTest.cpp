@@ -257,9 +257,9 @@ TEST_F(CvCADReach, EveryEngineWindowOpensFromTheMenusTheKeyInLineOrItsPanel) {
             IToolWindow* w = app.GetDialogForm(c.window, false);
             ASSERT_NE(w, nullptr);
             EXPECT_TRUE(w->IsVisible());
-            // Opened the first time, the window shows its content whole. Not yet: the three whose
+            // Opened the first time, the window shows its content whole. Not yet: the two whose
             // content grows after their first show (the reference list's columns fitted to its
-            // texts, the callout styles' lists filled, the table properties' size fixed before).
+            // texts, the table properties' size fixed before).
             static const std::set<std::string> growLater = {"TFRefFiles", "TTablePropertiesForm"};
             if (auto* form = dynamic_cast<QWidget*>(w);
                 form && !reached.contains(c.window) && !growLater.contains(c.window)) {
