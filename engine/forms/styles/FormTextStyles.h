@@ -3,6 +3,7 @@
 // the list until Save. The text commands drive it through UpdateForm, ChangeStyle and OnEdit.
 #pragma once
 
+#include "engine/annotation/TextStyleFields.h"
 #include "engine/annotation/TxtStyle.h"
 #include "engine/forms/styles/FormStylesBase.h"
 
@@ -47,7 +48,10 @@ protected:
     void ShowStyle() override;
 
 private:
-    void ShowFillControls();
+    // The fields with the selected style, and what they show put into the editors.
+    TTextStyleFields& Fields();
+    void ShowFields();
+    TTextStyleFields FFields;
 };
 
 }  // namespace cvp
