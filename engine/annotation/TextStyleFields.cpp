@@ -16,23 +16,19 @@ void TTextStyleFields::Show(TTxtStyle* style) {
     ShowFill();
 }
 
-void TTextStyleFields::SetHeight(double v) {
-    FHeight = v;
-    if (!FStyle) return;
-    FStyle->SetSymbolHeight(float(v));
-    if (FLocked) {
-        FStyle->SetSymbolWidth(float(v));
-        FWidth = v;
-    }
-}
+void TTextStyleFields::SetHeight(double v) { SetSize(v, true); }
+void TTextStyleFields::SetWidth(double v) { SetSize(v, false); }
 
-void TTextStyleFields::SetWidth(double v) {
-    FWidth = v;
+void TTextStyleFields::SetSize(double v, bool height) {
+    (height ? FHeight : FWidth) = v;
     if (!FStyle) return;
-    FStyle->SetSymbolWidth(float(v));
-    if (FLocked) {
+    if (height || FLocked) {
         FStyle->SetSymbolHeight(float(v));
         FHeight = v;
+    }
+    if (!height || FLocked) {
+        FStyle->SetSymbolWidth(float(v));
+        FWidth = v;
     }
 }
 

@@ -48,6 +48,8 @@ public:
     bool FillColorEnabled() const { return FFillColorEnabled; }
 
 private:
+    // The height or the width typed; while locked, both.
+    void SetSize(double v, bool height);
     void ShowFill();
 
     TTxtStyle* FStyle = nullptr;

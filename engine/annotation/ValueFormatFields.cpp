@@ -7,6 +7,32 @@
 
 namespace cvp {
 
+namespace {
+
+// The settings of one kind's editors: the digits and number flags, or the date and time parts
+// and flags; none for text.
+void CopyKindSettings(const TValueFormatSettings& from, TValueFormatSettings& to, TFormatType kind) {
+    if (kind == ftNumerical) {
+        to.IntegerDigits = from.IntegerDigits;
+        to.DecimalDigits = from.DecimalDigits;
+        to.Thousands = from.Thousands;
+        to.TrailingZeros = from.TrailingZeros;
+        to.Scientific = from.Scientific;
+    } else if (kind == ftDateTime) {
+        to.Days = from.Days;
+        to.Months = from.Months;
+        to.Years = from.Years;
+        to.Hours = from.Hours;
+        to.Minutes = from.Minutes;
+        to.Seconds = from.Seconds;
+        to.DateDelimeter = from.DateDelimeter;
+        to.TimeDelimeter = from.TimeDelimeter;
+        to.AM_PM = from.AM_PM;
+    }
+}
+
+}  // namespace
+
 void TValueFormatFields::Show(TValueFormat* format) {
     FFormat = format;
     if (!format) return;
@@ -23,23 +49,7 @@ void TValueFormatFields::Show(TValueFormat* format) {
         FNumericHelp = s.FormatType == ftNumerical;
         FDateTimeHelp = s.FormatType == ftDateTime;
     } else {
-        if (s.FormatType == ftNumerical) {
-            FShown.IntegerDigits = s.IntegerDigits;
-            FShown.DecimalDigits = s.DecimalDigits;
-            FShown.Thousands = s.Thousands;
-            FShown.TrailingZeros = s.TrailingZeros;
-            FShown.Scientific = s.Scientific;
-        } else if (s.FormatType == ftDateTime) {
-            FShown.Days = s.Days;
-            FShown.Months = s.Months;
-            FShown.Years = s.Years;
-            FShown.Hours = s.Hours;
-            FShown.Minutes = s.Minutes;
-            FShown.Seconds = s.Seconds;
-            FShown.DateDelimeter = s.DateDelimeter;
-            FShown.TimeDelimeter = s.TimeDelimeter;
-            FShown.AM_PM = s.AM_PM;
-        }
+        CopyKindSettings(s, FShown, s.FormatType);
         FNumericHelp = FDateTimeHelp = false;
     }
     FSampleKind = s.FormatType;
@@ -85,23 +95,7 @@ void TValueFormatFields::WriteBack(TValueFormat* target) {
     s.FormatType = FShown.FormatType;
     s.Prefix = FShown.Prefix;
     s.Suffix = FShown.Suffix;
-    if (s.FormatType == ftNumerical) {
-        s.IntegerDigits = FShown.IntegerDigits;
-        s.DecimalDigits = FShown.DecimalDigits;
-        s.Thousands = FShown.Thousands;
-        s.TrailingZeros = FShown.TrailingZeros;
-        s.Scientific = FShown.Scientific;
-    } else if (s.FormatType == ftDateTime) {
-        s.Days = FShown.Days;
-        s.Months = FShown.Months;
-        s.Years = FShown.Years;
-        s.Hours = FShown.Hours;
-        s.Minutes = FShown.Minutes;
-        s.Seconds = FShown.Seconds;
-        s.DateDelimeter = FShown.DateDelimeter;
-        s.TimeDelimeter = FShown.TimeDelimeter;
-        s.AM_PM = FShown.AM_PM;
-    }
+    CopyKindSettings(FShown, s, s.FormatType);
     target->SetSettings(s);
     FShown.FormatString = target->FormatString();
 }

@@ -88,11 +88,7 @@ TTextStylesForm::TTextStylesForm(QWidget* parentForm)
     connect(SpinWidth, &QDoubleSpinBox::valueChanged, this, [this](double v) { WidthChanged(v); });
     connect(LockBtn2, &QPushButton::toggled, this, [this](bool d) { LockToggled(d); });
     const auto forward = [this](auto edit) {
-        return [this, edit](auto value) {
-            (Fields().*edit)(value);
-            ShowFields();
-            if (Style()) Edited(this);
-        };
+        return [this, edit](auto value) { Forward([&](TTextStyleFields& f) { (f.*edit)(value); }); };
     };
     connect(chbxBold, &QCheckBox::toggled, this, forward(&TTextStyleFields::SetBold));
     connect(chbxItalic, &QCheckBox::toggled, this, forward(&TTextStyleFields::SetItalic));
@@ -182,16 +178,18 @@ void TTextStylesForm::FontNameChanged(const std::string& face) {
     Edited(this);
 }
 
-void TTextStylesForm::HeightChanged(double v) {
-    Fields().SetHeight(v);
+void TTextStylesForm::Forward(const std::function<void(TTextStyleFields&)>& edit) {
+    edit(Fields());
     ShowFields();
     if (Style()) Edited(this);
 }
 
+void TTextStylesForm::HeightChanged(double v) {
+    Forward([v](TTextStyleFields& f) { f.SetHeight(v); });
+}
+
 void TTextStylesForm::WidthChanged(double v) {
-    Fields().SetWidth(v);
-    ShowFields();
-    if (Style()) Edited(this);
+    Forward([v](TTextStyleFields& f) { f.SetWidth(v); });
 }
 
 void TTextStylesForm::LockToggled(bool down) {
@@ -203,27 +201,19 @@ void TTextStylesForm::LockToggled(bool down) {
 void TTextStylesForm::ColorChecked(bool on) {
     // A refill shows the colour editors after the box.
     if (Updating) return;
-    Fields().SetFixedColor(on);
-    ShowFields();
-    if (Style()) Edited(this);
+    Forward([on](TTextStyleFields& f) { f.SetFixedColor(on); });
 }
 
 void TTextStylesForm::FillTypeChosen(int index) {
-    Fields().ChooseFillType(static_cast<TFillType>(index));
-    ShowFields();
-    if (Style()) Edited(this);
+    Forward([index](TTextStyleFields& f) { f.ChooseFillType(static_cast<TFillType>(index)); });
 }
 
 void TTextStylesForm::TextColorPicked(int index) {
-    Fields().PickTextColor(index);
-    ShowFields();
-    if (Style()) Edited(this);
+    Forward([index](TTextStyleFields& f) { f.PickTextColor(index); });
 }
 
 void TTextStylesForm::FillColorPicked(int index) {
-    Fields().PickFillColor(index);
-    ShowFields();
-    if (Style()) Edited(this);
+    Forward([index](TTextStyleFields& f) { f.PickFillColor(index); });
 }
 
 }  // namespace cvp

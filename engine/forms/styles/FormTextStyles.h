@@ -7,6 +7,8 @@
 #include "engine/annotation/TxtStyle.h"
 #include "engine/forms/styles/FormStylesBase.h"
 
+#include <functional>
+
 class QCheckBox;
 class QComboBox;
 class QDoubleSpinBox;
@@ -51,6 +53,8 @@ private:
     // The fields with the selected style, and what they show put into the editors.
     TTextStyleFields& Fields();
     void ShowFields();
+    // An edit of the fields, then the editors and (with a style) the buttons and OnEdit.
+    void Forward(const std::function<void(TTextStyleFields&)>& edit);
     TTextStyleFields FFields;
 };
 

@@ -151,31 +151,25 @@ TValueFormatsForm::TValueFormatsForm(QWidget* parentForm)
             if (Fields().Edit(field, set, static_cast<T>(value))) SettingEdited(editor);
         };
     };
-    const auto onList = [&](QComboBox* cb, std::uint8_t TValueFormatSettings::*field,
-                            void (TValueFormat::*set)(std::uint8_t)) {
-        connect(cb, &QComboBox::activated, this, onEdit(cb, field, set));
+    const auto bind = [&](auto* editor, auto signal, auto field, auto set) {
+        connect(editor, signal, this, onEdit(editor, field, set));
     };
-    onList(cbDays, &TValueFormatSettings::Days, &TValueFormat::SetDays);
-    onList(cbMonths, &TValueFormatSettings::Months, &TValueFormat::SetMonths);
-    onList(cbYears, &TValueFormatSettings::Years, &TValueFormat::SetYears);
-    onList(cbHours, &TValueFormatSettings::Hours, &TValueFormat::SetHours);
-    onList(cbMinutes, &TValueFormatSettings::Minutes, &TValueFormat::SetMinutes);
-    onList(cbSeconds, &TValueFormatSettings::Seconds, &TValueFormat::SetSeconds);
-    const auto onCheck = [&](QCheckBox* b, bool TValueFormatSettings::*field, void (TValueFormat::*set)(bool)) {
-        connect(b, &QCheckBox::toggled, this, onEdit(b, field, set));
-    };
-    onCheck(chbThousands, &TValueFormatSettings::Thousands, &TValueFormat::SetThousands);
-    onCheck(chbTrailingZeros, &TValueFormatSettings::TrailingZeros, &TValueFormat::SetTrailingZeros);
-    onCheck(chbScientific, &TValueFormatSettings::Scientific, &TValueFormat::SetScientific);
-    onCheck(chbDateDelimeter, &TValueFormatSettings::DateDelimeter, &TValueFormat::SetDateDelimeter);
-    onCheck(chbTimeDelimeter, &TValueFormatSettings::TimeDelimeter, &TValueFormat::SetTimeDelimeter);
-    onCheck(chbAM_PM, &TValueFormatSettings::AM_PM, &TValueFormat::SetAM_PM);
-    const auto onSpin = [&](QSpinBox* e, std::uint8_t TValueFormatSettings::*field,
-                            void (TValueFormat::*set)(std::uint8_t)) {
-        connect(e, &QSpinBox::valueChanged, this, onEdit(e, field, set));
-    };
-    onSpin(seIntegerDigits, &TValueFormatSettings::IntegerDigits, &TValueFormat::SetIntegerDigits);
-    onSpin(seDecimalDigits, &TValueFormatSettings::DecimalDigits, &TValueFormat::SetDecimalDigits);
+    using S = TValueFormatSettings;
+    using F = TValueFormat;
+    bind(cbDays, &QComboBox::activated, &S::Days, &F::SetDays);
+    bind(cbMonths, &QComboBox::activated, &S::Months, &F::SetMonths);
+    bind(cbYears, &QComboBox::activated, &S::Years, &F::SetYears);
+    bind(cbHours, &QComboBox::activated, &S::Hours, &F::SetHours);
+    bind(cbMinutes, &QComboBox::activated, &S::Minutes, &F::SetMinutes);
+    bind(cbSeconds, &QComboBox::activated, &S::Seconds, &F::SetSeconds);
+    bind(chbThousands, &QCheckBox::toggled, &S::Thousands, &F::SetThousands);
+    bind(chbTrailingZeros, &QCheckBox::toggled, &S::TrailingZeros, &F::SetTrailingZeros);
+    bind(chbScientific, &QCheckBox::toggled, &S::Scientific, &F::SetScientific);
+    bind(chbDateDelimeter, &QCheckBox::toggled, &S::DateDelimeter, &F::SetDateDelimeter);
+    bind(chbTimeDelimeter, &QCheckBox::toggled, &S::TimeDelimeter, &F::SetTimeDelimeter);
+    bind(chbAM_PM, &QCheckBox::toggled, &S::AM_PM, &F::SetAM_PM);
+    bind(seIntegerDigits, &QSpinBox::valueChanged, &S::IntegerDigits, &F::SetIntegerDigits);
+    bind(seDecimalDigits, &QSpinBox::valueChanged, &S::DecimalDigits, &F::SetDecimalDigits);
     connect(teFormatString, &QLineEdit::textEdited, this, [this](const QString& t) {
         if (Fields().TypeFormatString(t.toStdString())) SettingEdited(teFormatString);
     });
