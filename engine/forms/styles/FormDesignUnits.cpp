@@ -2,6 +2,7 @@
 
 #include "engine/annotation/StylesManager.h"
 #include "engine/app/application/uApplicationObjects.h"
+#include "engine/forms/styles/StyleControls.h"
 #include "infrastructure/uloc.h"
 #include "platform/FormatFloat.h"
 #include "infrastructure/QtText.h"
@@ -69,18 +70,8 @@ TDesignUnitsForm::TDesignUnitsForm(QWidget* parentForm) : TStyleToolWindow(paren
     ug->addWidget(CU_SNameTE, 1, 2);
     ug->addWidget(new QLabel(Tr("Величина в мм"), userBox), 2, 1);
     ug->addWidget(CU_ValueCE, 2, 2);
-    auto* strip = new QHBoxLayout;
-    NewUnitBtn = new QToolButton(userBox);
-    NewUnitBtn->setText("+");
-    NewUnitBtn->setToolTip(Tr("Добавить стиль"));
-    DeleteUnitBtn = new QToolButton(userBox);
-    DeleteUnitBtn->setText("×");
-    ApplyUnitBtn = new QToolButton(userBox);
-    ApplyUnitBtn->setText("✓");
-    ApplyUnitBtn->setToolTip(Tr("Сохранить"));
-    for (QToolButton* b : {NewUnitBtn, DeleteUnitBtn, ApplyUnitBtn}) strip->addWidget(b);
-    strip->addStretch();
-    ug->addLayout(strip, 3, 1, 1, 3);
+    // The unit buttons keep the size of their glyphs.
+    ug->addLayout(NewDeleteSaveStrip(userBox, 0, NewUnitBtn, DeleteUnitBtn, ApplyUnitBtn), 3, 1, 1, 3);
     lay->addWidget(userBox);
     ApplySettingsBtn = new QPushButton(Tr("Применить"), this);
     lay->addWidget(ApplySettingsBtn, 0, Qt::AlignRight);

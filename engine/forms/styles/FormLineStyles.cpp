@@ -1,6 +1,7 @@
 #include "engine/forms/styles/FormLineStyles.h"
 
 #include "engine/app/application/uApplicationObjects.h"
+#include "engine/forms/styles/StyleControls.h"
 #include "infrastructure/uloc.h"
 #include "infrastructure/QtText.h"
 
@@ -49,21 +50,7 @@ TLineStylesForm::TLineStylesForm(QWidget* parentForm) : TStyleToolWindow(parentF
     StylesTL->setColumnHidden(1, true);
     StylesTL->setFixedWidth(150);
     left->addWidget(StylesTL, 1);
-    auto* strip = new QHBoxLayout;
-    NewBtn = new QToolButton(this);
-    NewBtn->setText("+");
-    NewBtn->setToolTip(Tr("Добавить стиль"));
-    DeleteBtn = new QToolButton(this);
-    DeleteBtn->setText("×");
-    SaveBtn = new QToolButton(this);
-    SaveBtn->setText("✓");
-    SaveBtn->setToolTip(Tr("Сохранить"));
-    for (QToolButton* b : {NewBtn, DeleteBtn, SaveBtn}) {
-        b->setFixedSize(21, 21);
-        strip->addWidget(b);
-    }
-    strip->addStretch();
-    left->addLayout(strip);
+    left->addLayout(NewDeleteSaveStrip(this, kStripButtonSide, NewBtn, DeleteBtn, SaveBtn));
     row->addLayout(left);
     auto* right = new QVBoxLayout;
     auto* name = new QHBoxLayout;

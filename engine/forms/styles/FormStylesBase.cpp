@@ -3,6 +3,7 @@
 #include "engine/annotation/StylesManager.h"
 #include "engine/app/application/uApplicationObjects.h"
 #include "engine/app/seams/AppUi.h"
+#include "engine/forms/styles/StyleControls.h"
 #include "infrastructure/uloc.h"
 #include "platform/Utf8.h"
 
@@ -68,18 +69,6 @@ void TStyleToolWindow::closeEvent(QCloseEvent* e) {
 
 // --- the style window ----------------------------------------------------------------------
 
-namespace {
-
-QToolButton* StripButton(QWidget* parent, const char* glyph, const std::string& hint) {
-    auto* b = new QToolButton(parent);
-    b->setText(QString::fromUtf8(glyph));
-    b->setFixedSize(21, 21);
-    if (!hint.empty()) b->setToolTip(QString::fromStdString(LocStrings().L(hint)));
-    return b;
-}
-
-}  // namespace
-
 TStylesForm::TStylesForm(QWidget* parentForm, TStyleWindowKind kind)
     : TStyleToolWindow(parentForm),
       FKind(std::move(kind)),
@@ -98,11 +87,11 @@ TStylesForm::TStylesForm(QWidget* parentForm, TStyleWindowKind kind)
     left->addWidget(StylesTL, 1);
     auto* strip = new QHBoxLayout;
     strip->setSpacing(2);
-    NewBtn = StripButton(this, "+", "Добавить стиль");
-    DeleteBtn = StripButton(this, "×", "Удалить стиль");
-    SaveBtn = StripButton(this, "✓", "Сохранить");
-    RestoreBtn = StripButton(this, "↶", "Восстановить");
-    ImportBtn = StripButton(this, "⇩", "Импорт");
+    NewBtn = StripButton(this, "+", "Добавить стиль", kStripButtonSide);
+    DeleteBtn = StripButton(this, "×", "Удалить стиль", kStripButtonSide);
+    SaveBtn = StripButton(this, "✓", "Сохранить", kStripButtonSide);
+    RestoreBtn = StripButton(this, "↶", "Восстановить", kStripButtonSide);
+    ImportBtn = StripButton(this, "⇩", "Импорт", kStripButtonSide);
     ImportBtn->hide();
     for (QToolButton* b : {NewBtn, DeleteBtn, SaveBtn, RestoreBtn, ImportBtn}) strip->addWidget(b);
     strip->addStretch();

@@ -87,37 +87,19 @@ TTextStylesForm::TTextStylesForm(QWidget* parentForm)
     connect(SpinHeight, &QDoubleSpinBox::valueChanged, this, [this](double v) { HeightChanged(v); });
     connect(SpinWidth, &QDoubleSpinBox::valueChanged, this, [this](double v) { WidthChanged(v); });
     connect(LockBtn2, &QPushButton::toggled, this, [this](bool d) { LockToggled(d); });
-    connect(chbxBold, &QCheckBox::toggled, this, [this](bool on) {
-        if (!Style()) return;
-        Style()->SetWeight(on ? 700 : 400);
-        Edited(this);
-    });
-    connect(chbxItalic, &QCheckBox::toggled, this, [this](bool on) {
-        SpinSlantAngle->setEnabled(on);
-        if (!Style()) return;
-        Style()->SetItalic(on ? 1 : 0);
-        Edited(this);
-    });
-    connect(SpinSlantAngle, &QDoubleSpinBox::valueChanged, this, [this](double v) {
-        if (!Style()) return;
-        Style()->SetSlantAngle(float(std::max(0.0, v)));
-        Edited(this);
-    });
+    const auto forward = [this](auto edit) {
+        return [this, edit](auto value) { Forward([&](TTextStyleFields& f) { (f.*edit)(value); }); };
+    };
+    connect(chbxBold, &QCheckBox::toggled, this, forward(&TTextStyleFields::SetBold));
+    connect(chbxItalic, &QCheckBox::toggled, this, forward(&TTextStyleFields::SetItalic));
+    connect(SpinSlantAngle, &QDoubleSpinBox::valueChanged, this, forward(&TTextStyleFields::SetSlantAngle));
     connect(chbxUnderline, &QCheckBox::toggled, this, [this](bool on) {
         if (!Style()) return;
         Style()->SetUnderline(on);
         Edited(this);
     });
-    connect(SpinIntercharSpace, &QDoubleSpinBox::valueChanged, this, [this](double v) {
-        if (!Style()) return;
-        Style()->SetInterCharSpace(float(std::max(0.0, v)));
-        Edited(this);
-    });
-    connect(SpinLineSpace, &QDoubleSpinBox::valueChanged, this, [this](double v) {
-        if (!Style()) return;
-        Style()->SetLineSpace(float(std::max(0.0, v)));
-        Edited(this);
-    });
+    connect(SpinIntercharSpace, &QDoubleSpinBox::valueChanged, this, forward(&TTextStyleFields::SetInterCharSpace));
+    connect(SpinLineSpace, &QDoubleSpinBox::valueChanged, this, forward(&TTextStyleFields::SetLineSpace));
     connect(AlignmentCB, &QComboBox::activated, this, [this](int i) {
         if (!Style()) return;
         Style()->SetAlignment(static_cast<TAlignment>(i));
@@ -151,41 +133,43 @@ void TTextStylesForm::ChangeStyle() {
     OnEdit = onEdit;
 }
 
+TTextStyleFields& TTextStylesForm::Fields() {
+    // The selected style may have changed since it was last shown.
+    FFields.SetStyle(Style());
+    return FFields;
+}
+
 void TTextStylesForm::ShowStyle() {
     TTxtStyle& s = *Style();
-    const QSignalBlocker b1(FontNameCB), b2(SpinHeight), b3(SpinWidth), b4(SpinSlantAngle), b5(SpinLineSpace),
-        b6(SpinIntercharSpace);
+    FFields.Show(&s);
+    const QSignalBlocker b1(FontNameCB), b4(SpinSlantAngle), b5(SpinLineSpace), b6(SpinIntercharSpace);
     FontNameCB->setCurrentFont(QFont(QString::fromStdString(s.FontName())));
     chbxBold->setChecked(s.Weight() == 700);
     chbxItalic->setChecked(s.Italic() == 1);
     chbxUnderline->setChecked(s.Underline());
-    SpinHeight->setValue(s.SymbolHeight());
-    SpinWidth->setValue(s.SymbolWidth());
     SpinLineSpace->setValue(s.LineSpace());
     SpinIntercharSpace->setValue(s.InterCharSpace());
     SpinSlantAngle->setValue(s.SlantAngle());
-    SpinSlantAngle->setEnabled(s.Italic() == 1);
     AlignmentCB->setCurrentIndex(static_cast<int>(s.Alignment()));
     chbxColor->setChecked(s.FixedColor());
     ColorCB->SetTable(ColorTable());
     FillColorCCB->SetTable(ColorTable());
-    ColorCB->SetIndex(s.TextColor());
-    FillTypeCB->setCurrentIndex(static_cast<int>(s.FillType()));
-    ShowFillControls();
+    ColorCB->SetIndex(FFields.TextColor());
+    FillTypeCB->setCurrentIndex(static_cast<int>(FFields.FillType()));
+    ShowFields();
 }
 
-void TTextStylesForm::ShowFillControls() {
-    const TTxtStyle* s = Style();
-    const bool fixed = chbxColor->isChecked();
-    ColorCB->setEnabled(fixed);
-    FillTypeCB->setEnabled(fixed);
-    const int type = FillTypeCB->currentIndex();
-    FillColorCCB->setEnabled(fixed && type == static_cast<int>(TFillType::Outline));
-    if (!s) return;
-    if (type == static_cast<int>(TFillType::Outline))
-        FillColorCCB->SetIndex(s->FillColor());
-    else if (type == static_cast<int>(TFillType::Opaque))
-        FillColorCCB->SetIndex(ColorCB->Index());
+void TTextStylesForm::ShowFields() {
+    SpinSlantAngle->setEnabled(FFields.SlantEnabled());
+    ColorCB->setEnabled(FFields.ColorEnabled());
+    FillTypeCB->setEnabled(FFields.FillTypeEnabled());
+    FillColorCCB->setEnabled(FFields.FillColorEnabled());
+    // Without a style the editors keep the values they show.
+    if (!FFields.Style()) return;
+    const QSignalBlocker b1(SpinHeight), b2(SpinWidth);
+    SpinHeight->setValue(FFields.Height());
+    SpinWidth->setValue(FFields.Width());
+    FillColorCCB->SetIndex(FFields.FillColor());
 }
 
 void TTextStylesForm::FontNameChanged(const std::string& face) {
@@ -194,65 +178,42 @@ void TTextStylesForm::FontNameChanged(const std::string& face) {
     Edited(this);
 }
 
+void TTextStylesForm::Forward(const std::function<void(TTextStyleFields&)>& edit) {
+    edit(Fields());
+    ShowFields();
+    if (Style()) Edited(this);
+}
+
 void TTextStylesForm::HeightChanged(double v) {
-    if (!Style()) return;
-    Style()->SetSymbolHeight(float(v));
-    if (LockBtn2->isChecked()) {
-        Style()->SetSymbolWidth(float(v));
-        const QSignalBlocker b(SpinWidth);
-        SpinWidth->setValue(v);
-    }
-    Edited(this);
+    Forward([v](TTextStyleFields& f) { f.SetHeight(v); });
 }
 
 void TTextStylesForm::WidthChanged(double v) {
-    if (!Style()) return;
-    Style()->SetSymbolWidth(float(v));
-    if (LockBtn2->isChecked()) {
-        Style()->SetSymbolHeight(float(v));
-        const QSignalBlocker b(SpinHeight);
-        SpinHeight->setValue(v);
-    }
-    Edited(this);
+    Forward([v](TTextStyleFields& f) { f.SetWidth(v); });
 }
 
 void TTextStylesForm::LockToggled(bool down) {
-    // Locking makes the height the present width.
-    if (down) SpinHeight->setValue(SpinWidth->value());
+    const bool stored = Fields().Lock(down);
+    ShowFields();
+    if (stored) Edited(this);
 }
 
 void TTextStylesForm::ColorChecked(bool on) {
-    FillColorCCB->setEnabled(false);
-    if (!Style() || Updating) return;
-    TTxtStyle& s = *Style();
-    s.SetFixedColor(on);
-    if (on) {
-        s.SetTextColor(static_cast<std::uint8_t>(ColorCB->Index()));
-        s.SetFillType(static_cast<TFillType>(FillTypeCB->currentIndex()));
-        if (s.FillType() == TFillType::Outline) s.SetFillColor(static_cast<std::uint8_t>(FillColorCCB->Index()));
-    }
-    ShowFillControls();
-    Edited(this);
+    // A refill shows the colour editors after the box.
+    if (Updating) return;
+    Forward([on](TTextStyleFields& f) { f.SetFixedColor(on); });
 }
 
 void TTextStylesForm::FillTypeChosen(int index) {
-    if (!Style()) return;
-    Style()->SetFillType(static_cast<TFillType>(index));
-    ShowFillControls();
-    Edited(this);
+    Forward([index](TTextStyleFields& f) { f.ChooseFillType(static_cast<TFillType>(index)); });
 }
 
 void TTextStylesForm::TextColorPicked(int index) {
-    if (!Style()) return;
-    Style()->SetTextColor(static_cast<std::uint8_t>(index));
-    if (Style()->FillType() == TFillType::Opaque) FillColorCCB->SetIndex(index);
-    Edited(this);
+    Forward([index](TTextStyleFields& f) { f.PickTextColor(index); });
 }
 
 void TTextStylesForm::FillColorPicked(int index) {
-    if (!Style()) return;
-    Style()->SetFillColor(static_cast<std::uint8_t>(index));
-    Edited(this);
+    Forward([index](TTextStyleFields& f) { f.PickFillColor(index); });
 }
 
 }  // namespace cvp

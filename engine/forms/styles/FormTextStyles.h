@@ -3,8 +3,11 @@
 // the list until Save. The text commands drive it through UpdateForm, ChangeStyle and OnEdit.
 #pragma once
 
+#include "engine/annotation/TextStyleFields.h"
 #include "engine/annotation/TxtStyle.h"
 #include "engine/forms/styles/FormStylesBase.h"
+
+#include <functional>
 
 class QCheckBox;
 class QComboBox;
@@ -47,7 +50,12 @@ protected:
     void ShowStyle() override;
 
 private:
-    void ShowFillControls();
+    // The fields with the selected style, and what they show put into the editors.
+    TTextStyleFields& Fields();
+    void ShowFields();
+    // An edit of the fields, then the editors and (with a style) the buttons and OnEdit.
+    void Forward(const std::function<void(TTextStyleFields&)>& edit);
+    TTextStyleFields FFields;
 };
 
 }  // namespace cvp

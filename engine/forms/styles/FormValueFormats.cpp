@@ -3,9 +3,8 @@
 #include "engine/annotation/FormatSpecifiers.h"
 #include "engine/annotation/StylesManager.h"
 #include "engine/forms/styles/StyleControls.h"
-#include "infrastructure/uloc.h"
-#include "platform/DateTime.h"
 #include "infrastructure/QtText.h"
+#include "infrastructure/uloc.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -19,6 +18,8 @@
 #include <QStackedWidget>
 #include <QTimeEdit>
 #include <QVBoxLayout>
+
+#include <type_traits>
 
 namespace cvp {
 
@@ -144,51 +145,46 @@ TValueFormatsForm::TValueFormatsForm(QWidget* parentForm)
     lay->addWidget(teResult, 7, 1);
     lay->setRowStretch(3, 1);
 
-    const auto onList = [this](QComboBox* cb, void (TValueFormat::*set)(std::uint8_t)) {
-        connect(cb, &QComboBox::activated, this, [this, cb, set](int i) {
-            if (!Format()) return;
-            (Format()->*set)(static_cast<std::uint8_t>(i));
-            SettingEdited(cb);
-        });
+    const auto onEdit = [this](QObject* editor, auto field, auto set) {
+        return [this, editor, field, set](auto value) {
+            using T = std::remove_cvref_t<decltype(std::declval<TValueFormatSettings>().*field)>;
+            if (Fields().Edit(field, set, static_cast<T>(value))) SettingEdited(editor);
+        };
     };
-    onList(cbDays, &TValueFormat::SetDays);
-    onList(cbMonths, &TValueFormat::SetMonths);
-    onList(cbYears, &TValueFormat::SetYears);
-    onList(cbHours, &TValueFormat::SetHours);
-    onList(cbMinutes, &TValueFormat::SetMinutes);
-    onList(cbSeconds, &TValueFormat::SetSeconds);
-    const auto onCheck = [this](QCheckBox* b, void (TValueFormat::*set)(bool)) {
-        connect(b, &QCheckBox::toggled, this, [this, b, set](bool on) {
-            if (!Format()) return;
-            (Format()->*set)(on);
-            SettingEdited(b);
-        });
+    const auto bind = [&](auto* editor, auto signal, auto field, auto set) {
+        connect(editor, signal, this, onEdit(editor, field, set));
     };
-    onCheck(chbThousands, &TValueFormat::SetThousands);
-    onCheck(chbTrailingZeros, &TValueFormat::SetTrailingZeros);
-    onCheck(chbScientific, &TValueFormat::SetScientific);
-    onCheck(chbDateDelimeter, &TValueFormat::SetDateDelimeter);
-    onCheck(chbTimeDelimeter, &TValueFormat::SetTimeDelimeter);
-    onCheck(chbAM_PM, &TValueFormat::SetAM_PM);
-    const auto onSpin = [this](QSpinBox* e, void (TValueFormat::*set)(std::uint8_t)) {
-        connect(e, &QSpinBox::valueChanged, this, [this, e, set](int v) {
-            if (!Format()) return;
-            (Format()->*set)(static_cast<std::uint8_t>(v));
-            SettingEdited(e);
-        });
-    };
-    onSpin(seIntegerDigits, &TValueFormat::SetIntegerDigits);
-    onSpin(seDecimalDigits, &TValueFormat::SetDecimalDigits);
+    using S = TValueFormatSettings;
+    using F = TValueFormat;
+    bind(cbDays, &QComboBox::activated, &S::Days, &F::SetDays);
+    bind(cbMonths, &QComboBox::activated, &S::Months, &F::SetMonths);
+    bind(cbYears, &QComboBox::activated, &S::Years, &F::SetYears);
+    bind(cbHours, &QComboBox::activated, &S::Hours, &F::SetHours);
+    bind(cbMinutes, &QComboBox::activated, &S::Minutes, &F::SetMinutes);
+    bind(cbSeconds, &QComboBox::activated, &S::Seconds, &F::SetSeconds);
+    bind(chbThousands, &QCheckBox::toggled, &S::Thousands, &F::SetThousands);
+    bind(chbTrailingZeros, &QCheckBox::toggled, &S::TrailingZeros, &F::SetTrailingZeros);
+    bind(chbScientific, &QCheckBox::toggled, &S::Scientific, &F::SetScientific);
+    bind(chbDateDelimeter, &QCheckBox::toggled, &S::DateDelimeter, &F::SetDateDelimeter);
+    bind(chbTimeDelimeter, &QCheckBox::toggled, &S::TimeDelimeter, &F::SetTimeDelimeter);
+    bind(chbAM_PM, &QCheckBox::toggled, &S::AM_PM, &F::SetAM_PM);
+    bind(seIntegerDigits, &QSpinBox::valueChanged, &S::IntegerDigits, &F::SetIntegerDigits);
+    bind(seDecimalDigits, &QSpinBox::valueChanged, &S::DecimalDigits, &F::SetDecimalDigits);
     connect(teFormatString, &QLineEdit::textEdited, this, [this](const QString& t) {
-        if (!Format() || !Format()->Settings().CustomString) return;
-        Format()->SetFormatString(t.toStdString());
-        SettingEdited(teFormatString);
+        if (Fields().TypeFormatString(t.toStdString())) SettingEdited(teFormatString);
     });
     connect(cbFormatType, &QComboBox::activated, this, [this](int i) { FormatTypeChosen(i); });
     connect(chbCustomString, &QCheckBox::clicked, this, [this](bool on) { CustomStringClicked(on); });
     // The prefix and suffix feed the result and are stored by every write-back.
-    for (QLineEdit* e : {tePrefix, teSuffix, teInput})
-        connect(e, &QLineEdit::textChanged, this, [this] { UpdateResult(); });
+    connect(tePrefix, &QLineEdit::textChanged, this, [this](const QString& t) {
+        Fields().TypePrefix(t.toStdString());
+        UpdateResult();
+    });
+    connect(teSuffix, &QLineEdit::textChanged, this, [this](const QString& t) {
+        Fields().TypeSuffix(t.toStdString());
+        UpdateResult();
+    });
+    connect(teInput, &QLineEdit::textChanged, this, [this] { UpdateResult(); });
     connect(ceInput, &QDoubleSpinBox::valueChanged, this, [this] { UpdateResult(); });
     connect(deInput, &QDateEdit::dateChanged, this, [this] { UpdateResult(); });
     connect(tmeInput, &QTimeEdit::timeChanged, this, [this] { UpdateResult(); });
@@ -218,7 +214,7 @@ std::shared_ptr<TNamedObject> TValueFormatsForm::MakeStyle(const std::string& Na
     if (c && c->Count() == 0 && FScratch) {
         // The format edited so far becomes the first of the collection.
         f = std::move(FScratch);
-        WriteBack();
+        Fields().WriteBack(Format());
     } else {
         f = Format() ? std::static_pointer_cast<TValueFormat>(Format()->Clone()) : std::make_shared<TValueFormat>();
     }
@@ -233,112 +229,84 @@ void TValueFormatsForm::ChangeFormat() {
     UpdateForm();
 }
 
-void TValueFormatsForm::ShowSampleEditor(TFormatType kind) {
+TValueFormatFields& TValueFormatsForm::Fields() {
+    // The selected format may have changed since it was last shown.
+    FFields.SetFormat(Format());
+    return FFields;
+}
+
+void TValueFormatsForm::ShowStyle() {
+    FFields.Show(Format());
+    UpdateResult();
+}
+
+namespace {
+
+// A line edit takes only a text it does not show, so that typing keeps its place.
+void ShowText(QLineEdit& e, const std::string& text) {
+    const QString t = QString::fromStdString(text);
+    if (e.text() != t) e.setText(t);
+}
+
+}  // namespace
+
+void TValueFormatsForm::ShowFields() {
+    Pages->setCurrentIndex(FFields.Page());
+    // Without a format the editors keep what they show.
+    if (!FFields.Format()) return;
+    const TValueFormatSettings& s = FFields.Shown();
+    const QSignalBlocker b1(cbFormatType), b2(tePrefix), b3(teSuffix), b4(chbCustomString), b5(teFormatString),
+        b6(seIntegerDigits), b7(seDecimalDigits), b8(chbThousands), b9(chbTrailingZeros), b10(chbScientific),
+        b11(cbDays), b12(cbMonths), b13(cbYears), b14(cbHours), b15(cbMinutes), b16(cbSeconds), b17(chbDateDelimeter),
+        b18(chbTimeDelimeter), b19(chbAM_PM);
+    cbFormatType->setCurrentIndex(s.FormatType);
+    ShowText(*tePrefix, s.Prefix);
+    ShowText(*teSuffix, s.Suffix);
+    chbCustomString->setChecked(s.CustomString);
+    ShowText(*teFormatString, s.FormatString);
+    teFormatString->setReadOnly(!FFields.FormatStringEditable());
+    mmNumeric->setVisible(FFields.NumericHelp());
+    mmDateTime->setVisible(FFields.DateTimeHelp());
+    seIntegerDigits->setValue(s.IntegerDigits);
+    seDecimalDigits->setValue(s.DecimalDigits);
+    chbThousands->setChecked(s.Thousands);
+    chbTrailingZeros->setChecked(s.TrailingZeros);
+    chbScientific->setChecked(s.Scientific);
+    cbDays->setCurrentIndex(s.Days);
+    cbMonths->setCurrentIndex(s.Months);
+    cbYears->setCurrentIndex(s.Years);
+    cbHours->setCurrentIndex(s.Hours);
+    cbMinutes->setCurrentIndex(s.Minutes);
+    cbSeconds->setCurrentIndex(s.Seconds);
+    chbDateDelimeter->setChecked(s.DateDelimeter);
+    chbTimeDelimeter->setChecked(s.TimeDelimeter);
+    chbAM_PM->setChecked(s.AM_PM);
+    const TFormatType kind = FFields.SampleKind();
     ceInput->setVisible(kind == ftNumerical);
     deInput->setVisible(kind == ftDateTime);
     tmeInput->setVisible(kind == ftDateTime);
     teInput->setVisible(kind == ftText);
-}
-
-void TValueFormatsForm::ShowStyle() {
-    const TValueFormatSettings& s = Format()->Settings();
-    const QSignalBlocker b1(seIntegerDigits), b2(seDecimalDigits), b3(tePrefix), b4(teSuffix);
-    cbFormatType->setCurrentIndex(s.FormatType);
-    Pages->setCurrentIndex(s.FormatType == ftText ? 2 : s.FormatType);
-    tePrefix->setText(QString::fromStdString(s.Prefix));
-    teSuffix->setText(QString::fromStdString(s.Suffix));
-    chbCustomString->setChecked(s.CustomString);
-    teFormatString->setText(QString::fromStdString(s.FormatString));
-    teFormatString->setReadOnly(!s.CustomString);
-    if (s.CustomString) {
-        Pages->setCurrentIndex(2);
-        mmNumeric->setVisible(s.FormatType == ftNumerical);
-        mmDateTime->setVisible(s.FormatType == ftDateTime);
-    } else if (s.FormatType == ftNumerical) {
-        seIntegerDigits->setValue(s.IntegerDigits);
-        seDecimalDigits->setValue(s.DecimalDigits);
-        chbThousands->setChecked(s.Thousands);
-        chbTrailingZeros->setChecked(s.TrailingZeros);
-        chbScientific->setChecked(s.Scientific);
-    } else if (s.FormatType == ftDateTime) {
-        cbDays->setCurrentIndex(s.Days);
-        cbMonths->setCurrentIndex(s.Months);
-        cbYears->setCurrentIndex(s.Years);
-        cbHours->setCurrentIndex(s.Hours);
-        cbMinutes->setCurrentIndex(s.Minutes);
-        cbSeconds->setCurrentIndex(s.Seconds);
-        chbDateDelimeter->setChecked(s.DateDelimeter);
-        chbTimeDelimeter->setChecked(s.TimeDelimeter);
-        chbAM_PM->setChecked(s.AM_PM);
-    }
-    if (!s.CustomString) {
-        mmNumeric->setVisible(false);
-        mmDateTime->setVisible(false);
-    }
-    ShowSampleEditor(s.FormatType);
-    UpdateResult();
+    ShowText(*teResult, FFields.Result());
 }
 
 void TValueFormatsForm::SettingEdited(QObject* sender) {
     if (Updating) return;
-    teFormatString->setText(QString::fromStdString(Format()->FormatString()));
+    FFields.ShowFormatString();
     UpdateResult();
     Edited(sender);
 }
 
-void TValueFormatsForm::WriteBack() {
-    TValueFormat* f = Format() ? Format() : FScratch.get();
-    if (!f) return;
-    const auto kind = static_cast<TFormatType>(std::max(0, cbFormatType->currentIndex()));
-    if (chbCustomString->isChecked()) {
-        f->SetFormatString(teFormatString->text().toStdString());
-        return;
-    }
-    TValueFormatSettings s;
-    s.FormatType = kind;
-    s.Prefix = tePrefix->text().toStdString();
-    s.Suffix = teSuffix->text().toStdString();
-    if (kind == ftNumerical) {
-        s.IntegerDigits = static_cast<std::uint8_t>(seIntegerDigits->value());
-        s.DecimalDigits = static_cast<std::uint8_t>(seDecimalDigits->value());
-        s.Thousands = chbThousands->isChecked();
-        s.TrailingZeros = chbTrailingZeros->isChecked();
-        s.Scientific = chbScientific->isChecked();
-    } else if (kind == ftDateTime) {
-        s.Days = static_cast<std::uint8_t>(cbDays->currentIndex());
-        s.Months = static_cast<std::uint8_t>(cbMonths->currentIndex());
-        s.Years = static_cast<std::uint8_t>(cbYears->currentIndex());
-        s.Hours = static_cast<std::uint8_t>(cbHours->currentIndex());
-        s.Minutes = static_cast<std::uint8_t>(cbMinutes->currentIndex());
-        s.Seconds = static_cast<std::uint8_t>(cbSeconds->currentIndex());
-        s.DateDelimeter = chbDateDelimeter->isChecked();
-        s.TimeDelimeter = chbTimeDelimeter->isChecked();
-        s.AM_PM = chbAM_PM->isChecked();
-    }
-    f->SetSettings(s);
-    teFormatString->setText(QString::fromStdString(f->FormatString()));
-}
-
 void TValueFormatsForm::FormatTypeChosen(int kind) {
-    Pages->setCurrentIndex(chbCustomString->isChecked() ? 2 : std::clamp(kind, 0, 2));
-    if (kind == ftText && !chbCustomString->isChecked()) Pages->setCurrentIndex(2);
-    WriteBack();
-    if (Format()) ShowSampleEditor(Format()->FormatType());
+    Fields().ChooseKind(kind);
     CheckStyle();
     UpdateResult();
 }
 
 void TValueFormatsForm::CustomStringClicked(bool on) {
-    if (!Format()) return;
-    Format()->SetCustomString(on);
+    if (!Fields().SetCustomString(on)) return;
     if (on) {
         UpdateForm();
     } else {
-        Pages->setCurrentIndex(Format()->FormatType() == ftText ? 2 : Format()->FormatType());
-        mmNumeric->setVisible(false);
-        mmDateTime->setVisible(false);
-        WriteBack();
-        teFormatString->setReadOnly(true);
         CheckStyle();
         UpdateResult();
     }
@@ -346,30 +314,12 @@ void TValueFormatsForm::CustomStringClicked(bool on) {
 }
 
 void TValueFormatsForm::UpdateResult() {
-    const TValueFormat* f = Format();
-    if (!f) return;
-    if (!f->Settings().CustomString) teFormatString->setText(QString::fromStdString(f->FormatString()));
-    const std::string fmt = teFormatString->text().toStdString();
-    const std::string pre = tePrefix->text().toStdString(), suf = teSuffix->text().toStdString();
-    std::string body;
-    try {
-        switch (f->FormatType()) {
-            case ftNumerical: body = FormatFloat(fmt, ceInput->value(), InvariantValueFormatLocale()); break;
-            case ftDateTime: {
-                const QDate d = deInput->date();
-                const QTime t = tmeInput->time();
-                body = FormatDateTime(
-                    fmt, EncodeDateTime({d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second(), 0}),
-                    InvariantValueFormatLocale());
-                break;
-            }
-            default: body = teInput->text().toStdString(); break;
-        }
-    } catch (const std::exception&) {
-        // A format string being typed may not be one yet.
-        body = std::string(1, '?');
-    }
-    teResult->setText(QString::fromStdString(pre + body + suf));
+    const QDate d = deInput->date();
+    const QTime t = tmeInput->time();
+    Fields().UpdateResult({ceInput->value(),
+                           {d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second(), 0},
+                           teInput->text().toStdString()});
+    ShowFields();
 }
 
 }  // namespace cvp

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "engine/annotation/ValueFormat.h"
+#include "engine/annotation/ValueFormatFields.h"
 #include "engine/forms/styles/FormStylesBase.h"
 
 class QCheckBox;
@@ -29,8 +30,7 @@ public:
     // The kind chosen: its page, the window's settings written into the format.
     void FormatTypeChosen(int kind);
     void CustomStringClicked(bool on);
-    // The window's settings into the shown format (only the format string with a custom one).
-    void WriteBack();
+    // The result on the sample editors' value, and the settings shown.
     void UpdateResult();
 
     QComboBox *cbFormatType, *cbDays, *cbMonths, *cbYears, *cbHours, *cbMinutes, *cbSeconds;
@@ -51,9 +51,12 @@ protected:
     std::shared_ptr<TNamedObject> ChooseSelected() const override;
 
 private:
-    void ShowSampleEditor(TFormatType kind);
-    // A setting changed by its control: stored, then the buttons, the result and OnEdit.
+    // The settings with the selected format, and what they hold put into the editors.
+    TValueFormatFields& Fields();
+    void ShowFields();
+    // A setting stored by its control: then the buttons, the result and OnEdit.
     void SettingEdited(QObject* sender);
+    TValueFormatFields FFields;
     mutable std::shared_ptr<TValueFormat> FScratch;
 };
 

@@ -5,7 +5,9 @@
 #include "infrastructure/uloc.h"
 
 #include <QDoubleSpinBox>
+#include <QHBoxLayout>
 #include <QPainter>
+#include <QToolButton>
 
 namespace cvp {
 
@@ -68,6 +70,25 @@ QComboBox* FixedList(QWidget* parent, std::initializer_list<const char*> entries
 
 QLabel* TextLabel(QWidget* parent, const char* text) {
     return new QLabel(QString::fromStdString(LocStrings().L(text)), parent);
+}
+
+QToolButton* StripButton(QWidget* parent, const char* glyph, const std::string& hint, int side) {
+    auto* b = new QToolButton(parent);
+    b->setText(QString::fromUtf8(glyph));
+    if (side > 0) b->setFixedSize(side, side);
+    if (!hint.empty()) b->setToolTip(QString::fromStdString(LocStrings().L(hint)));
+    return b;
+}
+
+QHBoxLayout* NewDeleteSaveStrip(QWidget* parent, int side, QToolButton*& newBtn, QToolButton*& deleteBtn,
+                                QToolButton*& saveBtn) {
+    auto* strip = new QHBoxLayout;
+    newBtn = StripButton(parent, "+", "Добавить стиль", side);
+    deleteBtn = StripButton(parent, "×", "", side);
+    saveBtn = StripButton(parent, "✓", "Сохранить", side);
+    for (QToolButton* b : {newBtn, deleteBtn, saveBtn}) strip->addWidget(b);
+    strip->addStretch();
+    return strip;
 }
 
 }  // namespace cvp

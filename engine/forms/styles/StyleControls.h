@@ -17,6 +17,8 @@
 #include <string>
 
 class QDoubleSpinBox;
+class QHBoxLayout;
+class QToolButton;
 
 namespace cvp {
 
@@ -39,5 +41,15 @@ inline int EntryOfLineWidth(int width) { return std::clamp(width, 1, 16) - 1; }
 QDoubleSpinBox* RealSpin(QWidget* parent, double minimum, double maximum = 1e6, double step = 0.01);
 QComboBox* FixedList(QWidget* parent, std::initializer_list<const char*> entries);
 QLabel* TextLabel(QWidget* parent, const char* text);
+
+// The side of the style windows' strip buttons.
+inline constexpr int kStripButtonSide = 21;
+// A button of a list's strip: the glyph and the translated hint (none when empty); a side above
+// 0 fixes its size to side by side.
+QToolButton* StripButton(QWidget* parent, const char* glyph, const std::string& hint, int side);
+// The strip under a list of the window's own: "+" ("Добавить стиль"), "×" and "✓" ("Сохранить"),
+// then a stretch. The buttons' side as in StripButton.
+QHBoxLayout* NewDeleteSaveStrip(QWidget* parent, int side, QToolButton*& newBtn, QToolButton*& deleteBtn,
+                                QToolButton*& saveBtn);
 
 }  // namespace cvp
