@@ -233,6 +233,7 @@ TEST_F(TextEditingTest, ModifyTextMovesThePickedTextByTheCursorAndEnds) {
     DataPoint({2, 3, 0});
     View().ScriptedElementHits.reset();
     ASSERT_TRUE(cmd->MoveMode());
+    EXPECT_EQ(cmd->Step(), TModifyTextStep::Move);
     // The preview is offset from the anchor the pick gave; the data point moves the text as the
     // preview showed it.
     MoveTo({5, 5, 0});
