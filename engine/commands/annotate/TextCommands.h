@@ -119,6 +119,9 @@ public:
     QPushButton* StylesBtn;  // "применить"
 };
 
+// What "Edit TextNodeNumber" waits for: a node picked, then the number applied to it.
+enum class TNodeNumberStep { Pick, Apply };
+
 class TEditTextNodeNumberCommand final : public TPickElementCommand {
 public:
     TEditTextNodeNumberCommand();
@@ -132,6 +135,7 @@ public:
     TEditTextNodeNumberPanel& Panel() const { return *FPanel; }
     TPLTextNode* Node() const { return FTextNodeObj; }
     bool IsAccepted() const { return Accepted; }
+    TNodeNumberStep Step() const { return FStep; }
 
 private:
     void Activate();
@@ -144,7 +148,8 @@ private:
     TPLTextNode* FTextNodeObj = nullptr;  // not owned
     TPLElement* FGiven = nullptr;         // the node of a grip start, not owned
     std::int32_t FCurrentNumber = 0;
-    bool Selected = false, Accepted = false, HandleMode = false;
+    TNodeNumberStep FStep = TNodeNumberStep::Pick;
+    bool Accepted = false, HandleMode = false;  // the number typed is free; started from a grip
     commands::TCursorStack FCursors;
 };
 
