@@ -319,9 +319,9 @@ void TModifyTextCommand::PickElement() {
     MatGetAxes3F(text->ModMatrix(), ax, ay, az);
     sx = Vec3DNormalize(Vector3FTo3D(ax));
     sy = Vec3DNormalize(Vector3FTo3D(ay));
-    FResizeMode = Vec3DDistance(at, widthGrip) < Vec3DDistance(at, text->Origin());
-    FMoveMode = !FResizeMode;
-    pt1 = FMoveMode ? at : text->Origin();
+    FStep = Vec3DDistance(at, widthGrip) < Vec3DDistance(at, text->Origin()) ? TModifyTextStep::Width
+                                                                             : TModifyTextStep::Move;
+    pt1 = MoveMode() ? at : text->Origin();
 
     TCommandManager& cm = app.CommandManager();
     auto copy = text->CopyElement();
@@ -333,20 +333,21 @@ void TModifyTextCommand::PickElement() {
     if (auto* da = commands::DrawAid()) {
         da->SetOrigin(pt1);
         da->Orient(sx, sy);
-        if (FResizeMode) da->FixCS(true);
+        if (ResizeMode()) da->FixCS(true);
         da->Start();
     }
-    cm.DynamicPlace = FMoveMode;
+    cm.DynamicPlace = MoveMode();
     app.Listener().DynamicDraw = true;
 }
 
+double TModifyTextCommand::WidthAt(const TVector3D& p) const { return Vec3DDot(Vector3DFromTo(pt1, p), sx); }
+
 void TModifyTextCommand::MouseMove(const TVector3D& p) {
     if (!DynamicTE) return;
-    const TVector3D d = Vector3DFromTo(pt1, p);
-    if (FMoveMode)
-        Application().CommandManager().Origin = d;
-    else if (FResizeMode)
-        DynamicTE->SetTextWidth(Vec3DDot(d, sx));
+    if (MoveMode())
+        Application().CommandManager().Origin = Vector3DFromTo(pt1, p);
+    else if (ResizeMode())
+        DynamicTE->SetTextWidth(WidthAt(p));
 }
 
 void TModifyTextCommand::DataPoint(const TVector3D& p, bool& Handled) {
@@ -357,8 +358,8 @@ void TModifyTextCommand::DataPoint(const TVector3D& p, bool& Handled) {
     const TVector3D d = Vector3DFromTo(pt1, p);
     if (file && Vec3DLength(d) > LengthTolerance) {
         TPLText* text = OriginalTE;
-        const bool move = FMoveMode;
-        const double w = Vec3DDot(d, sx);
+        const bool move = MoveMode();
+        const double w = WidthAt(p);
         ChangeElement(*file, "Изменение текстового элемента", *text, otFullModElement, false, [&] {
             if (move)
                 text->Translate(d, false);
@@ -383,7 +384,7 @@ void TModifyTextCommand::Abandon() {
     }
     FCursors.PopAll();
     OriginalTE = nullptr;
-    FMoveMode = FResizeMode = false;
+    FStep = TModifyTextStep::Pick;
 }
 
 }  // namespace cvp

@@ -175,7 +175,8 @@ TEditTextNodeNumberCommand::TEditTextNodeNumberCommand() {
     ev.OnPickElement = [this] { PickElement(); };
     ev.OnReset = [this](bool& handled) { Reset(handled); };
     ev.OnChangeActiveFile = [this](bool&) {
-        Accepted = Selected = false;
+        Accepted = false;
+        FStep = TNodeNumberStep::Pick;
         FTextNodeObj = nullptr;
         FGiven = nullptr;
         HandleMode = false;
@@ -213,7 +214,7 @@ void TEditTextNodeNumberCommand::Activate() {
         PickElement();
         return;
     }
-    if (!PickMode() && !Selected) StartNodePick();
+    if (!PickMode() && FStep == TNodeNumberStep::Pick) StartNodePick();
 }
 
 void TEditTextNodeNumberCommand::PickElement() {
@@ -231,7 +232,7 @@ void TEditTextNodeNumberCommand::PickElement() {
         const QSignalBlocker b(FPanel->ActiveNumberSE);
         FPanel->ActiveNumberSE->setValue(node->Number());
     }
-    Selected = true;
+    FStep = TNodeNumberStep::Apply;
     NumberEntered(node->Number());
     if (!HandleMode && PickMode()) EndPick();
     FCursors.Push(commands::ConfirmCursor);
@@ -246,14 +247,14 @@ void TEditTextNodeNumberCommand::NumberEntered(int n) {
         return;
     }
     Accepted = true;
-    FPanel->StylesBtn->setEnabled(Selected);
+    FPanel->StylesBtn->setEnabled(FStep == TNodeNumberStep::Apply);
     FCurrentNumber = n;
 }
 
 void TEditTextNodeNumberCommand::ApplyClick() {
     TCADApplication& app = Application();
     TPLFile* file = app.ActiveFile();
-    if (!file || !FTextNodeObj || !Accepted || !Selected) return;
+    if (!file || !FTextNodeObj || !Accepted || FStep != TNodeNumberStep::Apply) return;
     HLElements.Clear(false);
     HLGeometries.clear();
     TPLTextNode* node = FTextNodeObj;
@@ -266,7 +267,7 @@ void TEditTextNodeNumberCommand::ApplyClick() {
     Accepted = false;
     FPanel->StylesBtn->setEnabled(false);
     if (HandleMode) return;
-    Selected = false;
+    FStep = TNodeNumberStep::Pick;
     FTextNodeObj = nullptr;
     FCursors.PopAll();
     StartNodePick();
@@ -274,8 +275,8 @@ void TEditTextNodeNumberCommand::ApplyClick() {
 
 void TEditTextNodeNumberCommand::Reset(bool& Handled) {
     Handled = true;
-    if (!HandleMode && Selected) {
-        Selected = false;
+    if (!HandleMode && FStep == TNodeNumberStep::Apply) {
+        FStep = TNodeNumberStep::Pick;
         FTextNodeObj = nullptr;
         FCursors.PopAll();
         StartNodePick();

@@ -119,6 +119,9 @@ public:
     QPushButton* StylesBtn;  // "применить"
 };
 
+// What "Edit TextNodeNumber" waits for: a node picked, then the number applied to it.
+enum class TNodeNumberStep { Pick, Apply };
+
 class TEditTextNodeNumberCommand final : public TPickElementCommand {
 public:
     TEditTextNodeNumberCommand();
@@ -132,6 +135,7 @@ public:
     TEditTextNodeNumberPanel& Panel() const { return *FPanel; }
     TPLTextNode* Node() const { return FTextNodeObj; }
     bool IsAccepted() const { return Accepted; }
+    TNodeNumberStep Step() const { return FStep; }
 
 private:
     void Activate();
@@ -144,7 +148,8 @@ private:
     TPLTextNode* FTextNodeObj = nullptr;  // not owned
     TPLElement* FGiven = nullptr;         // the node of a grip start, not owned
     std::int32_t FCurrentNumber = 0;
-    bool Selected = false, Accepted = false, HandleMode = false;
+    TNodeNumberStep FStep = TNodeNumberStep::Pick;
+    bool Accepted = false, HandleMode = false;  // the number typed is free; started from a grip
     commands::TCursorStack FCursors;
 };
 
@@ -191,6 +196,10 @@ private:
     commands::TCursorStack FCursors;
 };
 
+// What "Modify Text" does: pick a text, then move it or, picked near the end of its rows, set its
+// width by the next data click.
+enum class TModifyTextStep { Pick, Move, Width };
+
 // "Modify Text": a picked text follows the cursor from the pick point and is moved by the next
 // data click; picked near the end of its rows, its width follows instead.
 class TModifyTextCommand final : public TPickElementCommand {
@@ -198,8 +207,9 @@ public:
     TModifyTextCommand();
     ~TModifyTextCommand() override;
 
-    bool MoveMode() const { return FMoveMode; }
-    bool ResizeMode() const { return FResizeMode; }
+    bool MoveMode() const { return FStep == TModifyTextStep::Move; }
+    bool ResizeMode() const { return FStep == TModifyTextStep::Width; }
+    TModifyTextStep Step() const { return FStep; }
     const TPLText* Preview() const { return DynamicTE.get(); }
 
 private:
@@ -209,11 +219,13 @@ private:
     void DataPoint(const TVector3D& p, bool& Handled);
     void Abandon();
     void StartTextPick();
+    // The text's width for the pointer at p, measured along its rows from the insertion point.
+    double WidthAt(const TVector3D& p) const;
     TCADApplication& Application() const;
 
     TPLText* OriginalTE = nullptr;  // not owned
     std::unique_ptr<TPLText> DynamicTE;
-    bool FMoveMode = false, FResizeMode = false;
+    TModifyTextStep FStep = TModifyTextStep::Pick;
     TVector3D pt1, sx, sy;
     commands::TCursorStack FCursors;
 };

@@ -73,7 +73,7 @@ TAlignCommand::TAlignCommand() {
     };
     ev.OnPickElement = [this] { Picked(); };
     ev.OnViewRotate = [this](IView* v, bool&) {
-        if (AlignType == 1 && DirPicked && v && v->ViewId() == lastView) {
+        if (AlignType == 1 && SegmentPicked() && v && v->ViewId() == lastView) {
             ComputeRotation();
             CM().DrawAll();
         }
@@ -93,7 +93,7 @@ void TAlignCommand::ChooseAxesKind(std::int32_t kind) {
     AlignType = std::clamp(kind, 0, 1);
     FPanel->AxesKind.ItemIndex = AlignType;
     StoreSetting(TypeVar, AlignType);
-    if (DirPicked) {
+    if (SegmentPicked()) {
         ComputeRotation();
         CM().DrawAll();
     }
@@ -103,7 +103,7 @@ void TAlignCommand::ChooseAxis(std::int32_t axis) {
     AlignAxe = std::clamp(axis, 0, 2);
     FPanel->Axis.ItemIndex = AlignAxe;
     StoreSetting(AxisVar, AlignAxe);
-    if (DirPicked) {
+    if (SegmentPicked()) {
         ComputeRotation();
         CM().DrawAll();
     }
@@ -135,7 +135,7 @@ void TAlignCommand::Activate() {
 }
 
 void TAlignCommand::Picked() {
-    if (DirPicked || !PickedGeometry) return;
+    if (SegmentPicked() || !PickedGeometry) return;
     if (!selected) {
         TPLElement* e = TopOwner(PickedElement);
         const std::string refusal = PickRefusal(*e, !make_copy);
@@ -150,7 +150,7 @@ void TAlignCommand::Picked() {
     }
     const auto* seg = dynamic_cast<const TP_LinearGeometry*>(PickedGeometry);
     if (!seg) return;
-    DirPicked = true;
+    FStep = TAlignStep::Confirm;
     lastView = PickView;
     // The segment in model coordinates (a temporary line of the pick already is).
     const TVector3D s = IsTempGeometry(seg) ? seg->GetStartPoint() : ModelPoint(*seg, seg->GetStartPoint());
@@ -197,7 +197,7 @@ void TAlignCommand::AfterPaint(IView* view) {
 }
 
 void TAlignCommand::Apply() {
-    if (elen == 0 || std::fabs(ang) < AngleTolerance || !DirPicked) return;
+    if (elen == 0 || std::fabs(ang) < AngleTolerance || !SegmentPicked()) return;
     TCommandManager& cm = CM();
     const std::string msg = FElements.Filter(!make_copy, true);
     elen = FElements.size();
@@ -227,7 +227,7 @@ void TAlignCommand::Apply() {
     ang = 0;
     ModMatrix = IdentityMatrix;
     FCursors.Pop();
-    DirPicked = false;
+    FStep = TAlignStep::Segment;
     cm.DrawAll();
     RestartPick();
 }
@@ -235,12 +235,12 @@ void TAlignCommand::Apply() {
 void TAlignCommand::RestartPick() { StartPick(false, selected ? SegmentPrompt : "", false); }
 
 void TAlignCommand::Reset() {
-    if (!DirPicked) {
+    if (!SegmentPicked()) {
         App().Listener().RemoveCommand(CommandId());
         return;
     }
     FCursors.Pop();
-    DirPicked = false;
+    FStep = TAlignStep::Segment;
     ang = 0;
     ModMatrix = IdentityMatrix;
     if (!selected) {

@@ -24,6 +24,10 @@ public:
     bool ZAxisShown() const { return Axis.Items.size() == 3; }
 };
 
+// What the alignment waits for: the segment that gives the direction, then the click that
+// confirms the turn onto the axis line.
+enum class TAlignStep { Segment, Confirm };
+
 class TAlignCommand final : public TPickElementCommand {
 public:
     TAlignCommand();
@@ -36,7 +40,8 @@ public:
     void SetCopy(bool on);
 
     TElementsArray Elements() const { return FElements.Get(); }
-    bool SegmentPicked() const { return DirPicked; }
+    bool SegmentPicked() const { return FStep == TAlignStep::Confirm; }
+    TAlignStep Step() const { return FStep; }
     double Angle() const { return ang; }
     const TVector3F& Axis() const { return axe; }
 
@@ -53,7 +58,8 @@ private:
 
     TAlignPanel* FPanel = nullptr;
     edit::TElementRefs FElements;
-    bool selected = false, DirPicked = false, make_copy = false;
+    bool selected = false, make_copy = false;
+    TAlignStep FStep = TAlignStep::Segment;
     std::int32_t AlignType = 0, AlignAxe = 0;
     std::size_t elen = 0;
     std::int32_t lastView = -1;

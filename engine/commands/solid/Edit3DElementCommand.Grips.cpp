@@ -104,12 +104,14 @@ void TModify3DElementCommand::TakeGrip(const TPLHandle& h) {
     switch (h.HandleType()) {
         case ht3DElementVertex:
         case htKeyPoint:
-        case htAngle: EditMode = true; break;
-        case htOrigin: MoveMode = true; break;
-        case ht3DRotate: RotateMode = true; break;
+        case htAngle: FMode = TModify3DMode::Edit; break;
+        case htOrigin: FMode = TModify3DMode::Move; break;
+        case ht3DRotate: FMode = TModify3DMode::Rotate; break;
         default: break;
     }
 }
+
+double TModify3DElementCommand::AngleAt(const TVector3D& pt) const { return Vec3DAngle2Pi(sx, Unit(pt - pt1), sz); }
 
 void TModify3DElementCommand::BeginModify() {
     TPLElement* o = Element();
@@ -121,17 +123,17 @@ void TModify3DElementCommand::BeginModify() {
     CM().Origin = {};
     CM().ModMatrix = IdentityMatrix;
     TDrawAssistant* da = DrawAid();
-    if (MoveMode) {
+    if (FMode == TModify3DMode::Move) {
         if (da) {
             da->SetOrigin(pt1);
             da->Start();
         }
         CM().DynamicPlace = true;
-    } else if (RotateMode) {
+    } else if (FMode == TModify3DMode::Rotate) {
         pt1 = pt2;
         if (da) da->SetRotateElementMode(true, pt1, sz, sx);
         CM().DynamicPlace = true;
-    } else if (EditMode && da) {
+    } else if (FMode == TModify3DMode::Edit && da) {
         const bool cornerOrEnd = dynamic_cast<TPLSlab*>(o) != nullptr ||
                                  ((dynamic_cast<TPLConicElement*>(o) || dynamic_cast<TPLTorus*>(o)) && VIndex >= 3);
         if (dynamic_cast<TPLRevolvedElement*>(o) && VIndex == 5) {
@@ -150,12 +152,11 @@ void TModify3DElementCommand::BeginModify() {
 void TModify3DElementCommand::MouseMove(const TVector3D& pt) {
     TPLElement* o = Element();
     if (!o || !aelement) return;
-    if (MoveMode) {
+    if (FMode == TModify3DMode::Move) {
         CM().Origin = pt - pt1;
-    } else if (RotateMode) {
-        const double a = Vec3DAngle2Pi(sx, Unit(pt - pt1), sz);
-        CM().ModMatrix = MatRotationAtPoint(V3F(sz), pt1, a);
-    } else if (EditMode) {
+    } else if (FMode == TModify3DMode::Rotate) {
+        CM().ModMatrix = MatRotationAtPoint(V3F(sz), pt1, AngleAt(pt));
+    } else if (FMode == TModify3DMode::Edit) {
         const bool atPosition = dynamic_cast<TPLTorus*>(o) || dynamic_cast<TPLExtrudedElement*>(o);
         if (SamePoint(pt, atPosition ? pt1 : pt2, LengthTolerance)) return;
         // The copy is reshaped from the element's own values.
@@ -171,15 +172,15 @@ void TModify3DElementCommand::ApplyModify(const TVector3D& pt) {
     TPLElement* o = Element();
     if (!o) return;
     const std::string op = LocStrings().L(ModifyOperation);
-    if (MoveMode) {
+    if (FMode == TModify3DMode::Move) {
         if (!SamePoint(pt, pt1, LengthTolerance))
             edit::ChangeInPlace(op, {o}, false, [&](TPLElement& e, std::size_t) { e.Translate(pt - pt1, false); });
-    } else if (RotateMode) {
-        const double a = Vec3DAngle2Pi(sx, Unit(pt - pt1), sz);
+    } else if (FMode == TModify3DMode::Rotate) {
+        const double a = AngleAt(pt);
         if (a > LengthTolerance && a < TwoPiValue - LengthTolerance)
             edit::ChangeInPlace(op, {o}, false, [&](TPLElement& e, std::size_t) { e.Rotate(a, V3F(sz), pt1, false); });
         ReleaseAid();
-    } else if (EditMode) {
+    } else if (FMode == TModify3DMode::Edit) {
         const bool revolution = dynamic_cast<TPLRevolvedElement*>(o) != nullptr;
         // Tried on a copy first: a point that gives no shape records nothing.
         if (!SamePoint(pt, revolution ? pt2 : pt1, LengthTolerance) && Reshape(*o->CopyElement(), pt, false))
@@ -292,7 +293,7 @@ void TModify3DElementCommand::Deactivate() {
     if (FStarted) FCursors.Pop();
     FStarted = false;
     App().Listener().DynamicDraw = false;
-    EditMode = MoveMode = RotateMode = false;
+    FMode = TModify3DMode::None;
     ReleaseAid();
 }
 

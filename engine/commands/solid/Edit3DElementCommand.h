@@ -47,6 +47,10 @@ private:
     commands::TCursorStack FCursors;  // the cursors it pushed
 };
 
+// What the grip "Modify 3DElement" was started from changes: the element's shape (a vertex, key
+// point or angle grip), its place (the origin grip) or its turn (the rotation grip).
+enum class TModify3DMode { None, Edit, Move, Rotate };
+
 class TModify3DElementCommand final : public TPLCommand {
 public:
     TModify3DElementCommand();
@@ -55,9 +59,12 @@ public:
     // The launch from a grip: nothing when the command runs already.
     static void LaunchModify3DElement(TCommandDef& cd, TPLHandle* handle, TSelectionMode sm, const TVector3D& pt);
     const TPLElement* Preview() const { return aelement.get(); }
+    TModify3DMode Mode() const { return FMode; }
 
 private:
     void TakeGrip(const TPLHandle& h);
+    // The turn about the grip's axis from its X direction towards pt, in [0, 2 pi).
+    double AngleAt(const TVector3D& pt) const;
     void BeginModify();
     void MouseMove(const TVector3D& pt);
     void ApplyModify(const TVector3D& pt);
@@ -70,7 +77,8 @@ private:
 
     std::int32_t FFile = -1, FId = 0;  // the grip's element, by drawing and id
     std::unique_ptr<TPLElement> aelement;
-    bool EditMode = false, MoveMode = false, RotateMode = false, FStarted = false;
+    TModify3DMode FMode = TModify3DMode::None;
+    bool FStarted = false;
     std::int32_t VIndex = 0;
     TVector3D pt1, pt2, sx{1, 0, 0}, sy{0, 1, 0}, sz{0, 0, 1};
     commands::TCursorStack FCursors;  // the cursors it pushed

@@ -43,11 +43,11 @@ TPExtrudeCommand::TPExtrudeCommand()
     ev.OnDeactivateCommand = [this] { Deactivate(); };
     ev.OnPickElement = [this] { Picked(); };
     ev.OnMouse_Move = [this](IView* v, TShiftState, std::int32_t, std::int32_t, TVector3D& pt, bool&) {
-        if (FDragging) Follow(v, pt, true);
+        if (UnderWay()) Follow(v, pt, true);
     };
     ev.OnDataMBDown = [this](IView* v, TShiftState, std::int32_t, std::int32_t, TVector3D& pt, bool& brk) {
         brk = true;
-        if (FDragging) Place(v, pt);
+        if (UnderWay()) Place(v, pt);
     };
 }
 
@@ -65,7 +65,7 @@ void TPExtrudeCommand::Picked() {
     extr = TPLExtrudedElement::Create1(e->CopyElement(), st_point, st_point + normal, is_solid);
     CM().AddDynamicElement(extr.get(), true);
     EndPick();
-    FDragging = true;
+    FStep = TExtrudeStep::Length;
     const TClickFrame vf = ViewFrame(view);
     xaxe = Unit(Cross(dir, vf.X));
     if (Len(xaxe) < LengthTolerance) xaxe = Unit(Cross(dir, vf.Y));
@@ -143,7 +143,7 @@ void TPExtrudeCommand::Place(IView* view, TVector3D& pt) {
     App().Listener().DynamicDraw = false;
     Create();
     FCursors.Pop();
-    FDragging = false;
+    FStep = TExtrudeStep::Profile;
     StartPicking();
 }
 
@@ -159,7 +159,7 @@ void TPExtrudeCommand::Abandon() {
     extr.reset();
     FCursors.Pop();
     App().Listener().DynamicDraw = false;
-    FDragging = false;
+    FStep = TExtrudeStep::Profile;
     StartPicking();
 }
 
@@ -172,9 +172,9 @@ void TPExtrudeCommand::Deactivate() {
     } else {
         LockDirection(false);
         CM().ClearDList();
-        if (FDragging) FCursors.Pop();
+        if (UnderWay()) FCursors.Pop();
         App().Listener().DynamicDraw = false;
-        FDragging = false;
+        FStep = TExtrudeStep::Profile;
     }
     CM().DrawAll();
 }
@@ -195,7 +195,7 @@ void TPExtrudeCommand::DistanceEntered(double value) {
 
 void TPExtrudeCommand::OrthogonalClick(bool checked) {
     FPanel->OrthogonalChB.Checked = checked;
-    if (!FDragging) return;
+    if (!UnderWay()) return;
     if (checked) {
         LockDirection(true);
         extr->Extrusion()->SetData(st_point, extr->Extrusion()->Z_Axe(), V3F(xaxe), extr->Distance(), 0, 0, is_solid,

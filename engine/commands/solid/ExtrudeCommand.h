@@ -16,6 +16,10 @@ namespace cvp {
 class TCommandManager;
 class TPLExtrudedElement;
 
+// What the extrusion waits for: the profile picked, then the point that gives its length (the
+// extrusion dragged out under the pointer).
+enum class TExtrudeStep { Profile, Length };
+
 class TPExtrudeCommand final : public TProfileSweepCommand {
 public:
     TPExtrudeCommand();
@@ -30,6 +34,7 @@ public:
     // The preview while the extrusion is dragged out, else null.
     const TPLExtrudedElement* PreviewElement() const { return extr.get(); }
     double FixedDistance() const { return EDistance; }
+    TExtrudeStep Step() const { return FStep; }
 
     // The panel's handlers.
     void DistanceClick(bool checked);
@@ -43,7 +48,7 @@ private:
     void Follow(IView* view, TVector3D& pt, bool showLength);
     void Place(IView* view, TVector3D& pt);
     void Create();
-    bool UnderWay() const override { return FDragging; }
+    bool UnderWay() const override { return FStep == TExtrudeStep::Length; }
     // Drops the preview and picks again.
     void Abandon() override;
     void Deactivate();
@@ -51,7 +56,8 @@ private:
     void LockDirection(bool on);
 
     TPanel* FPanel = nullptr;
-    bool Interactive = true, FDragging = false;
+    bool Interactive = true;
+    TExtrudeStep FStep = TExtrudeStep::Profile;
     double EDistance = 0;
     TVector3D normal{0, 0, 1}, xaxe{1, 0, 0}, st_point, dir{0, 0, 1}, yv{0, 1, 0};
     std::unique_ptr<TPLExtrudedElement> extr;

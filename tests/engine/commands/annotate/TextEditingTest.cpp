@@ -62,9 +62,11 @@ TEST_F(TextEditingTest, NodesAreNumberedAndRenumberedToFreeNumbersOnly) {
     KeyIn("Edit TextNodeNumber");
     auto* cmd = ActiveAs<TEditTextNodeNumberCommand>();
     ASSERT_NE(cmd, nullptr);
+    EXPECT_EQ(cmd->Step(), TNodeNumberStep::Pick);
     DataPoint({10, 0, 0});
     DataPoint({10, 0, 0});
     ASSERT_EQ(cmd->Node(), nodes[1]);
+    EXPECT_EQ(cmd->Step(), TNodeNumberStep::Apply);
     // Its own number and the number of another node are taken.
     for (int taken : {2, 3}) {
         cmd->Panel().ActiveNumberSE->setValue(taken);
@@ -75,6 +77,7 @@ TEST_F(TextEditingTest, NodesAreNumberedAndRenumberedToFreeNumbersOnly) {
     cmd->ApplyClick();
     EXPECT_EQ(nodes[1]->Number(), 10);
     EXPECT_EQ(UndoJournal().back(), "Редактирование номера текстового узла");
+    EXPECT_EQ(cmd->Step(), TNodeNumberStep::Pick);
     // Back to picking: node 10 renumbered down to 4 leaves the counter where it was.
     DataPoint({10, 0, 0});
     DataPoint({10, 0, 0});
@@ -104,6 +107,7 @@ TEST_F(TextEditingTest, ANodeStartedFromItsGripKeepsTheCommandAfterApplying) {
     cmd->ApplyClick();
     EXPECT_EQ(node->Number(), 5);
     EXPECT_EQ(Active(), cmd);
+    EXPECT_EQ(cmd->Step(), TNodeNumberStep::Apply) << "a grip start stays on its node";
     cmd->Panel().ActiveNumberSE->setValue(7);
     cmd->ApplyClick();
     EXPECT_EQ(node->Number(), 7);
@@ -233,6 +237,7 @@ TEST_F(TextEditingTest, ModifyTextMovesThePickedTextByTheCursorAndEnds) {
     DataPoint({2, 3, 0});
     View().ScriptedElementHits.reset();
     ASSERT_TRUE(cmd->MoveMode());
+    EXPECT_EQ(cmd->Step(), TModifyTextStep::Move);
     // The preview is offset from the anchor the pick gave; the data point moves the text as the
     // preview showed it.
     MoveTo({5, 5, 0});

@@ -62,10 +62,13 @@ TEST_P(ExtrudePlacement, ExtrudesTheRectangle) {
         cmd->DistanceClick(true);
         cmd->DistanceEntered(c.distance);
     }
+    EXPECT_EQ(cmd->Step(), TExtrudeStep::Profile);
     PickAt({1, 0, 0});
     ASSERT_NE(cmd->PreviewElement(), nullptr);
+    EXPECT_EQ(cmd->Step(), TExtrudeStep::Length);
     MoveTo(c.to);
     DataPoint(c.to);
+    EXPECT_EQ(cmd->Step(), TExtrudeStep::Profile);
     const auto els = Elements();
     ASSERT_EQ(els.size(), 1u) << "the profile is deleted";
     auto* x = dynamic_cast<TPLExtrudedElement*>(els[0]);
@@ -151,6 +154,7 @@ TEST_F(ProfileTest, ExtrusionOfAnOpenLineIsASurfaceAndBadProfilesAreRefused) {
     PickAt({6, 0, 0});
     EXPECT_EQ(Info, "Элемент не плоский");
     EXPECT_EQ(cmd->PreviewElement(), nullptr);
+    EXPECT_EQ(cmd->Step(), TExtrudeStep::Profile);
     ResetClick();  // drops the refused pick
     PickAt({11, 0, 0});
     EXPECT_EQ(Info, "Изменения невозможны.Элемент не в активном файле.");
@@ -161,6 +165,7 @@ TEST_F(ProfileTest, ExtrusionOfAnOpenLineIsASurfaceAndBadProfilesAreRefused) {
     // A reset while dragging returns to picking without a change.
     ResetClick();
     EXPECT_EQ(cmd->PreviewElement(), nullptr);
+    EXPECT_EQ(cmd->Step(), TExtrudeStep::Profile);
     EXPECT_TRUE(UndoJournal().empty());
     PickAt({1, 0, 0});
     MoveTo({1, 0, 2});
