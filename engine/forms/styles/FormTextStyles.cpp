@@ -142,7 +142,7 @@ TTextStyleFields& TTextStylesForm::Fields() {
 void TTextStylesForm::ShowStyle() {
     TTxtStyle& s = *Style();
     FFields.Show(&s);
-    const QSignalBlocker b1(FontNameCB), b4(SpinSlantAngle), b5(SpinLineSpace), b6(SpinIntercharSpace);
+    const QSignalBlocker b1(FontNameCB), b2(SpinSlantAngle), b3(SpinLineSpace), b4(SpinIntercharSpace);
     FontNameCB->setCurrentFont(QFont(QString::fromStdString(s.FontName())));
     chbxBold->setChecked(s.Weight() == 700);
     chbxItalic->setChecked(s.Italic() == 1);
