@@ -1,11 +1,10 @@
 #include "standins/ostrand/HttpFront.h"
 
-#include <openssl/err.h>
+#include "standins/ostrand/FrontConnection.h"
+
 #include <openssl/ssl.h>
 
-#include <arpa/inet.h>
 #include <fcntl.h>
-#include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/epoll.h>
@@ -17,297 +16,17 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
-#include <cstring>
-#include <string>
-#include <string_view>
 #include <unordered_set>
 
 namespace cvp::standin {
 
 namespace front {  // the connections of ConnectionFront::Impl
 
-using Clock = std::chrono::steady_clock;
-
 thread_local bool tCloseAfterAnswer = false;
 
-// Waits in short slices so that a stopping server is noticed.
-constexpr int kSliceMs = 200;
 // How long a worker waits after an answer for the client's next request before it gives the
 // connection back to the front's thread (a client that asks again at once keeps its worker).
 constexpr int kGraceMs = 20;
-
-Clock::time_point After(int seconds) { return Clock::now() + std::chrono::seconds(seconds); }
-
-// One accepted connection with its read buffer. The front's thread fills the buffer until a
-// request's headers are complete; a worker then reads the request through the stream
-// interface, starting from what is buffered.
-class Connection : public httplib::Stream {
-public:
-    Connection(int sock, SSL* ssl, const std::atomic<bool>& stopping, const ConnectionLimits& limits)
-        : FSock(sock), FSsl(ssl), FStopping(stopping), FLimits(limits) {}
-    ~Connection() override {
-        if (FSsl) {
-            if (FHandshaken) SSL_shutdown(FSsl);
-            SSL_free(FSsl);
-            ERR_clear_error();
-        }
-        ::shutdown(FSock, SHUT_RDWR);
-        ::close(FSock);
-    }
-
-    void SetDeadline(Clock::time_point deadline) { FDeadline = deadline; }
-    Clock::time_point Deadline() const { return FDeadline; }
-
-    bool is_readable() const override { return Buffered() || Wait(POLLIN, ReadLimit()); }
-    bool is_writable() const override { return Wait(POLLOUT, After(FLimits.WriteSeconds)); }
-
-    ssize_t read(char* ptr, size_t size) override {
-        if (size == 0) return 0;
-        if (FPos == FEnd) {
-            FPos = FEnd = 0;
-            if (size >= sizeof FBuffer) return Receive(ptr, size);
-            ssize_t got = Receive(FBuffer, sizeof FBuffer);
-            if (got <= 0) return got;
-            FEnd = static_cast<size_t>(got);
-        }
-        size_t n = std::min(size, FEnd - FPos);
-        std::memcpy(ptr, FBuffer + FPos, n);
-        FPos += n;
-        return static_cast<ssize_t>(n);
-    }
-
-    ssize_t write(const char* ptr, size_t size) override {
-        size_t done = 0;
-        while (done < size) {
-            short wanted = POLLOUT;
-            if (FSsl) {
-                int n = SSL_write(FSsl, ptr + done, static_cast<int>(std::min<size_t>(size - done, 1 << 30)));
-                if (n > 0) {
-                    done += static_cast<size_t>(n);
-                    continue;
-                }
-                int e = SSL_get_error(FSsl, n);
-                if (e == SSL_ERROR_WANT_READ)
-                    wanted = POLLIN;
-                else if (e != SSL_ERROR_WANT_WRITE)
-                    return -1;
-            } else {
-                ssize_t n = ::send(FSock, ptr + done, size - done, MSG_NOSIGNAL);
-                if (n > 0) {
-                    done += static_cast<size_t>(n);
-                    continue;
-                }
-                if (n < 0 && errno == EINTR) continue;
-                if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) return -1;
-            }
-            if (!Wait(wanted, After(FLimits.WriteSeconds))) return -1;
-        }
-        return static_cast<ssize_t>(size);
-    }
-
-    void get_remote_ip_and_port(std::string& ip, int& port) const override { Address(false, ip, port); }
-    void get_local_ip_and_port(std::string& ip, int& port) const override { Address(true, ip, port); }
-    socket_t socket() const override { return FSock; }
-
-    // --- the front's side: nothing here blocks ---
-    enum class Step { Ready, WantRead, WantWrite, Closed };
-
-    // Carries the TLS handshake on and then reads what has arrived, until the headers of the
-    // next request are complete (Ready; also when the buffer is full without their end, or
-    // the peer closed after sending something) or no more bytes are there.
-    Step Pump() {
-        if (FSsl && !FHandshaken) {
-            int rc = SSL_accept(FSsl);
-            if (rc != 1) {
-                int e = SSL_get_error(FSsl, rc);
-                ERR_clear_error();
-                if (e == SSL_ERROR_WANT_READ) return Step::WantRead;
-                if (e == SSL_ERROR_WANT_WRITE) return Step::WantWrite;
-                return Step::Closed;
-            }
-            FHandshaken = true;
-        }
-        for (;;) {
-            if (HeadComplete() && BodyArrived()) return Step::Ready;
-            if (FPos > 0) {
-                std::memmove(FBuffer, FBuffer + FPos, FEnd - FPos);
-                FEnd -= FPos;
-                FPos = 0;
-            }
-            if (FEnd == sizeof FBuffer) return Step::Ready;  // long headers: the worker reads on
-            size_t room = sizeof FBuffer - FEnd;
-            if (FSsl) {
-                int n = SSL_read(FSsl, FBuffer + FEnd, static_cast<int>(room));
-                if (n > 0) {
-                    FEnd += static_cast<size_t>(n);
-                    continue;
-                }
-                int e = SSL_get_error(FSsl, n);
-                ERR_clear_error();
-                if (e == SSL_ERROR_WANT_READ) return Step::WantRead;
-                if (e == SSL_ERROR_WANT_WRITE) return Step::WantWrite;
-            } else {
-                ssize_t n = ::recv(FSock, FBuffer + FEnd, room, 0);
-                if (n > 0) {
-                    FEnd += static_cast<size_t>(n);
-                    continue;
-                }
-                if (n < 0 && errno == EINTR) continue;
-                if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return Step::WantRead;
-            }
-            // the peer closed or the connection failed: what was sent goes to a worker (its
-            // answer says what was wrong), an empty connection just closes
-            return FEnd > FPos ? Step::Ready : Step::Closed;
-        }
-    }
-    bool Started() const { return FEnd > FPos; }
-    bool HeadArrived() const { return HeadComplete(); }
-    // What the request's body asks of the front: none; one that fits the buffer beside the
-    // headers and is sent without waiting for a 100 answer, still arriving or whole; or one
-    // that a worker reads (chunked, waiting for 100, larger than the buffer, or malformed).
-    enum class Body { None, Arriving, Whole, ForWorker };
-    Body BodyState() const {
-        const char* head = FBuffer + FPos;
-        const char* end = static_cast<const char*>(memmem(head, FEnd - FPos, "\r\n\r\n", 4));
-        if (!end) return Body::Arriving;
-        const size_t headLength = static_cast<size_t>(end - head) + 4;
-        size_t length = 0;
-        for (const char* line = static_cast<const char*>(memchr(head, '\n', headLength)); line && line + 1 < end;) {
-            ++line;
-            const char* eol = static_cast<const char*>(memchr(line, '\n', static_cast<size_t>(end + 2 - line)));
-            if (!eol) break;
-            std::string_view field(line, static_cast<size_t>(eol - line));
-            if (!field.empty() && field.back() == '\r') field.remove_suffix(1);
-            const size_t colon = field.find(':');
-            if (colon != std::string_view::npos) {
-                std::string_view name = field.substr(0, colon), value = field.substr(colon + 1);
-                while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
-                while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.remove_suffix(1);
-                if (NameIs(name, "transfer-encoding") || NameIs(name, "expect")) return Body::ForWorker;
-                if (NameIs(name, "content-length")) {
-                    if (value.empty() || value.size() > 9 ||
-                        !std::all_of(value.begin(), value.end(), [](char ch) { return ch >= '0' && ch <= '9'; }))
-                        return Body::ForWorker;  // the worker answers what is wrong with it
-                    length = std::stoul(std::string(value));
-                }
-            }
-            line = eol;
-        }
-        if (length == 0) return Body::None;
-        if (headLength + length > sizeof FBuffer) return Body::ForWorker;
-        return FEnd - FPos >= headLength + length ? Body::Whole : Body::Arriving;
-    }
-    bool BodyArrived() const { return BodyState() != Body::Arriving; }
-    int Requests = 0;
-    bool Waiting = false;  // the front's thread holds it (not a worker)
-    bool HeadBegun = false;
-    bool BodyBegun = false;  // the headers are in and the front waits for a small body
-
-    // Answers 503 without reading the request's body, which the connection then leaves unread.
-    void Busy() {
-        static const std::string body =
-            R"({"Message":"Сервер занят: слишком много запросов передают тела, повторите запрос позже"})";
-        const std::string answer =
-            "HTTP/1.1 503 Service Unavailable\r\nRetry-After: 1\r\n"
-            "Content-Type: application/json\r\nContent-Length: " +
-            std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
-        if (write(answer.data(), answer.size()) == static_cast<ssize_t>(answer.size())) Linger();
-    }
-
-    // After an answer that left a body unread: the peer gets our end of the stream, and what
-    // it still sends is read away for a moment, so that closing does not reset the
-    // connection before the peer has read the answer.
-    void Linger() {
-        ::shutdown(FSock, SHUT_WR);
-        char sink[16384];
-        auto until = After(2);
-        for (size_t total = 0; total < (16u << 20) && Wait(POLLIN, until);) {
-            ssize_t n = ::recv(FSock, sink, sizeof sink, 0);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) break;
-            total += static_cast<size_t>(n);
-        }
-    }
-
-private:
-    bool Buffered() const { return FPos < FEnd || (FSsl && SSL_pending(FSsl) > 0); }
-
-    static bool NameIs(std::string_view name, std::string_view lower) {
-        return name.size() == lower.size() && std::equal(name.begin(), name.end(), lower.begin(), [](char a, char b) {
-                   return (a >= 'A' && a <= 'Z' ? a - 'A' + 'a' : a) == b;
-               });
-    }
-
-    bool HeadComplete() const {
-        static const char kEnd[] = "\r\n\r\n";
-        return FEnd - FPos >= 4 && memmem(FBuffer + FPos, FEnd - FPos, kEnd, 4) != nullptr;
-    }
-
-    Clock::time_point ReadLimit() const { return std::min(FDeadline, After(FLimits.ReadSeconds)); }
-
-    ssize_t Receive(char* ptr, size_t size) {
-        for (;;) {
-            short wanted = POLLIN;
-            if (FSsl) {
-                int n = SSL_read(FSsl, ptr, static_cast<int>(std::min<size_t>(size, 1 << 30)));
-                if (n > 0) return n;
-                int e = SSL_get_error(FSsl, n);
-                if (e == SSL_ERROR_ZERO_RETURN) return 0;
-                if (e == SSL_ERROR_WANT_WRITE)
-                    wanted = POLLOUT;
-                else if (e != SSL_ERROR_WANT_READ)
-                    return -1;
-            } else {
-                ssize_t n = ::recv(FSock, ptr, size, 0);
-                if (n >= 0) return n;
-                if (errno == EINTR) continue;
-                if (errno != EAGAIN && errno != EWOULDBLOCK) return -1;
-            }
-            if (!Wait(wanted, ReadLimit())) return -1;
-        }
-    }
-
-    bool Wait(short events, Clock::time_point until) const {
-        for (;;) {
-            if (FStopping) return false;
-            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count();
-            if (left <= 0) return false;
-            pollfd p{FSock, events, 0};
-            int rc = ::poll(&p, 1, static_cast<int>(std::min<long long>(left, kSliceMs)));
-            if (rc > 0) return true;
-            if (rc < 0 && errno != EINTR) return false;
-        }
-    }
-
-    void Address(bool local, std::string& ip, int& port) const {
-        sockaddr_storage addr{};
-        socklen_t len = sizeof addr;
-        auto* sa = reinterpret_cast<sockaddr*>(&addr);
-        ip.clear();
-        port = 0;
-        if ((local ? getsockname(FSock, sa, &len) : getpeername(FSock, sa, &len)) != 0) return;
-        char text[INET6_ADDRSTRLEN] = "";
-        if (addr.ss_family == AF_INET) {
-            auto* in = reinterpret_cast<sockaddr_in*>(&addr);
-            inet_ntop(AF_INET, &in->sin_addr, text, sizeof text);
-            port = ntohs(in->sin_port);
-        } else if (addr.ss_family == AF_INET6) {
-            auto* in = reinterpret_cast<sockaddr_in6*>(&addr);
-            inet_ntop(AF_INET6, &in->sin6_addr, text, sizeof text);
-            port = ntohs(in->sin6_port);
-        }
-        ip = text;
-    }
-
-    int FSock;
-    SSL* FSsl;
-    bool FHandshaken = false;
-    const std::atomic<bool>& FStopping;
-    const ConnectionLimits& FLimits;
-    Clock::time_point FDeadline = Clock::time_point::max();
-    char FBuffer[16384];
-    size_t FPos = 0, FEnd = 0;
-};
 
 }  // namespace front
 using namespace front;
@@ -608,6 +327,6 @@ bool ConnectionFront::Serve(int listening, SSL_CTX* tls, Process process) {
 // The front's loop sees the flag within its wait of 100 ms.
 void ConnectionFront::Stop() { F->Stopping = true; }
 
-FrontStats ConnectionFront::Stats() const { return {F->Accepted.load(), F->Open.load()}; }
+FrontStats ConnectionFront::Stats() const { return {F->Accepted.load(), F->Open.load(), F->BodyReaders.load()}; }
 
 }  // namespace cvp::standin

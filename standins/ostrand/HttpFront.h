@@ -38,8 +38,9 @@ struct ConnectionLimits {
 };
 
 struct FrontStats {
-    uint64_t Accepted = 0;  // connections accepted since the start
-    size_t Open = 0;        // connections open now
+    uint64_t Accepted = 0;   // connections accepted since the start
+    size_t Open = 0;         // connections open now
+    size_t BodyReaders = 0;  // workers reading a body the front could not wait for, now
 };
 
 // Marks the connection of the request being handled on this thread for closing after its

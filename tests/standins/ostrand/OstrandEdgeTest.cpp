@@ -505,29 +505,51 @@ TEST_F(OstrandLimited, LargeBodiesSentSlowlyLeaveWorkersForOthers) {
     options.Connections.MaxWorkers = 4;
     options.Connections.MaxBodyReaders = 2;
     Start(options);
-    // bodies too large for the front to wait for: each holds the worker that reads it
-    const std::string head = "POST /api/objects/search HTTP/1.1\r\nHost: x\r\nAuthorization: Bearer " + Api->Token() +
-                             "\r\nContent-Type: application/json\r\nContent-Length: 100000\r\n\r\n[";
-    std::vector<std::unique_ptr<RawConnection>> readers;
-    for (int i = 0; i < 2; ++i) {
-        readers.push_back(std::make_unique<RawConnection>(Port));
-        ASSERT_TRUE(readers.back()->Send(head));
+    // Bodies the front cannot wait for: each holds the worker that reads it. The library reads the
+    // body of a request without a length to the connection's end (skipping blanks before the
+    // method), takes the first of two lengths and ends a head at the first line that is CR LF alone.
+    const std::string start = "POST /api/objects/search HTTP/1.1\r\nHost: x\r\nAuthorization: Bearer " + Api->Token() +
+                              "\r\nContent-Type: application/json\r\n";
+    struct Row {
+        const char* Name;
+        std::string Head;
+    } rows[] = {
+        {"larger than the front's buffer", start + "Content-Length: 100000\r\n\r\n["},
+        {"without a length", start + "\r\n["},
+        {"without a length, its method after a tab", "\t" + start + "\r\n["},
+        {"with a second, smaller length", start + "Content-Length: 100000\r\nContent-Length: 1\r\n\r\n["},
+        {"whose head ends before the front's CR LF CR LF",
+         start + "X-Note: a\n\r\nX-More: b\r\nContent-Length: 1\r\n\r\n["},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.Name);
+        size_t others = 0;  // connections open beside the row's three
+        {
+            std::vector<std::unique_ptr<RawConnection>> readers;
+            for (int i = 0; i < 2; ++i) {
+                readers.push_back(std::make_unique<RawConnection>(Port));
+                ASSERT_TRUE(readers.back()->Send(row.Head));
+            }
+            ASSERT_TRUE(WaitFor([&] { return Server->Connections().BodyReaders == 2; }, 5000, 20));
+            RawConnection third(Port);
+            ASSERT_TRUE(third.Send(row.Head));
+            bool ended = false;
+            std::string raw = third.Receive(std::chrono::seconds(2), &ended);
+            EXPECT_EQ(raw.substr(0, 12), "HTTP/1.1 503") << raw.substr(0, 80);
+            EXPECT_TRUE(Has(raw, "Retry-After: 1")) << raw.substr(0, 200);
+            EXPECT_TRUE(Has(raw, "\"Message\"")) << raw;
+            // the workers left serve ordinary requests at once
+            auto started = Clock::now();
+            EXPECT_EQ(Api->Get("settings/branding").Status, 200);
+            EXPECT_LT(std::chrono::duration<double>(Clock::now() - started).count(), 1.0);
+            others = Server->Connections().Open - 3;
+        }
+        // the row's workers end with their connections; a body reader's place is free again
+        EXPECT_TRUE(WaitFor(
+            [&] { return Server->Connections().BodyReaders == 0 && Server->Connections().Open <= others; }, 5000, 20));
+        const std::string large = "{\"Take\": 1}" + std::string(100000, ' ');
+        EXPECT_TRUE(WaitFor([&] { return Search(large, {}).Status == 200; }, 5000, 100));
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    RawConnection third(Port);
-    ASSERT_TRUE(third.Send(head));
-    bool ended = false;
-    std::string raw = third.Receive(std::chrono::seconds(2), &ended);
-    EXPECT_EQ(raw.substr(0, 12), "HTTP/1.1 503") << raw.substr(0, 80);
-    EXPECT_TRUE(Has(raw, "Retry-After: 1")) << raw.substr(0, 200);
-    EXPECT_TRUE(Has(raw, "\"Message\"")) << raw;
-    // the workers left serve ordinary requests at once, and a body reader's place is free again once it ends
-    auto started = Clock::now();
-    EXPECT_EQ(Api->Get("settings/branding").Status, 200);
-    EXPECT_LT(std::chrono::duration<double>(Clock::now() - started).count(), 1.0);
-    readers.clear();
-    const std::string large = "{\"Take\": 1}" + std::string(100000, ' ');
-    EXPECT_TRUE(WaitFor([&] { return Search(large, {}).Status == 200; }, 5000, 100));
 }
 
 TEST_F(OstrandLimited, ASlowRequestIsCutAtItsDeadline) {
