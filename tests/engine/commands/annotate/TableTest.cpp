@@ -146,12 +146,7 @@ TEST_F(TableTest, TheRegionMethodWalksFromCornerToCorner) {
     EXPECT_EQ(cmd->Step(), S::FirstCorner);
     for (std::size_t i = 0; i < std::size(rows); ++i) {
         const TRow& r = rows[i];
-        if (r.click) {
-            MoveTo(*r.click);
-            DataPoint(*r.click);
-        } else {
-            ResetClick();
-        }
+        ClickOrReset(r.click);
         EXPECT_EQ(cmd->Step(), r.step) << "after row " << i;
         EXPECT_EQ(Prompt(), r.prompt) << "after row " << i;
         EXPECT_EQ(Tables().size(), r.placed) << "after row " << i;

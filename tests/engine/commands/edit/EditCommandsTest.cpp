@@ -198,12 +198,7 @@ TEST_F(EditTest, TheCommandsByTwoPointsWalkFromTheBasePointToTheEnd) {
         EXPECT_EQ(Prompt(), c.firstPrompt);
         for (std::size_t i = 0; i < c.rows.size(); ++i) {
             const TRow& r = c.rows[i];
-            if (r.click) {
-                MoveTo(*r.click);
-                DataPoint(*r.click);
-            } else {
-                ResetClick();
-            }
+            ClickOrReset(r.click);
             EXPECT_EQ(c.step(), r.step) << "after row " << i;
             EXPECT_EQ(Prompt(), r.prompt) << "after row " << i;
             EXPECT_EQ(UndoJournal().size() - undoBefore, r.undoSteps) << "after row " << i;
@@ -557,12 +552,7 @@ TEST_F(EditTest, RotationByPointsWalksFromThePivotAndTurnsOn) {
     EXPECT_EQ(cmd->Step(), S::Pivot);
     for (std::size_t i = 0; i < std::size(rows); ++i) {
         const TRow& r = rows[i];
-        if (r.click) {
-            MoveTo(*r.click);
-            DataPoint(*r.click);
-        } else {
-            ResetClick();
-        }
+        ClickOrReset(r.click);
         EXPECT_EQ(cmd->Step(), r.step) << "after row " << i;
         EXPECT_EQ(Prompt(), r.prompt) << "after row " << i;
         EXPECT_EQ(UndoJournal().size(), r.undoSteps) << "after row " << i;

@@ -439,12 +439,7 @@ TEST_F(RectangleTest, EachMethodWalksThroughItsCorners) {
         EXPECT_EQ(Cmd().Step(), S::FirstPoint);
         for (std::size_t i = 0; i < c.rows.size(); ++i) {
             const TRow& r = c.rows[i];
-            if (r.click) {
-                MoveTo(*r.click);
-                DataPoint(*r.click);
-            } else {
-                ResetClick();
-            }
+            ClickOrReset(r.click);
             EXPECT_EQ(Cmd().Step(), r.step) << "after row " << i;
             EXPECT_EQ(Prompt(), r.prompt) << "after row " << i;
             EXPECT_EQ(Elements().size(), before + r.placed) << "after row " << i;

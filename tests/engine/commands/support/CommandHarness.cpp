@@ -223,6 +223,12 @@ void CommandTest::DataPoint(const TVector3D& p, TShiftState shift) {
     App->Listener().MouseUpEvent(FView, mbLeft, shift, px.x, px.y, p.x, p.y, p.z);
 }
 
+void CommandTest::ClickOrReset(const std::optional<TVector3D>& p) {
+    if (!p) return ResetClick();
+    MoveTo(*p);
+    DataPoint(*p);
+}
+
 void CommandTest::ResetClick(const TVector3D& p) {
     const auto px = TCommandView::PixelOf(p);
     App->Listener().MouseDownEvent(FView, mbRight, {}, px.x, px.y, p.x, p.y, p.z);

@@ -182,6 +182,8 @@ protected:
     void KeyIn(const std::string& line);
     void DataPoint(const TVector3D& p, TShiftState shift = {});
     void ResetClick(const TVector3D& p = {});
+    // A click at p with the pointer moved there first, or a reset where there is no point.
+    void ClickOrReset(const std::optional<TVector3D>& p);
     void MoveTo(const TVector3D& p);
     void LeaveView();
     void Key(std::uint16_t key, TShiftState shift = {});
