@@ -7,6 +7,7 @@
 #include "engine/app/commands/CommandManager.h"
 #include "engine/app/commands/PLListener.h"
 #include "engine/app/document/PLFile.h"
+#include "engine/app/seams/ViewSeam.h"
 #include "engine/app/snapping/DrawAssistant.h"
 #include "engine/commands/annotate/CommandSupport.h"
 #include "engine/commands/annotate/FormTextEditor.h"
@@ -25,6 +26,7 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace cvp {
@@ -299,28 +301,39 @@ void TModifyTextCommand::Activate() {
     if (!OriginalTE && !PickMode()) StartTextPick();
 }
 
+void TModifyTextCommand::PickDataPoint(IView* Sender, TShiftState Shift, std::int32_t vp_x, std::int32_t vp_y,
+                                       TVector3D& pt, bool& Handled) {
+    FPickPixel = {static_cast<double>(vp_x), static_cast<double>(vp_y)};
+    TPickElementCommand::PickDataPoint(Sender, Shift, vp_x, vp_y, pt, Handled);
+}
+
+bool TModifyTextCommand::PickedAtWidthGrip(TPLText& text) const {
+    const IView* view = Application().GetView(PickView);
+    if (!view) return false;
+    auto pixels = [&](const TVector3D& p) {
+        const TVector2D v = view->GlobalPointToViewPoint(p);
+        return std::hypot(v.x - FPickPixel.x, v.y - FPickPixel.y);
+    };
+    const double toOrigin = pixels(text.Origin());
+    std::vector<std::unique_ptr<TPLHandle>> grips;
+    text.GetHandles(grips);
+    return std::any_of(grips.begin(), grips.end(),
+                       [&](const auto& g) { return g->HandleType() == htVertex && pixels(g->Origin()) < toOrigin; });
+}
+
 void TModifyTextCommand::PickElement() {
     TCADApplication& app = Application();
     auto* text = dynamic_cast<TPLText*>(PickedElement);
     if (!text || !InActiveFile(app, *text)) return;
-    // Picked nearer the width grip than the insertion point, the width follows the cursor.
-    std::vector<std::unique_ptr<TPLHandle>> grips;
-    text->GetHandles(grips);
-    TVector3D widthGrip = text->Origin();
-    for (const auto& g : grips)
-        if (g->HandleType() == htVertex) {
-            widthGrip = g->Origin();
-            break;
-        }
     const TVector3D at = PickPoint;
+    const bool width = PickedAtWidthGrip(*text);
     EndPick();
     OriginalTE = text;
     TVector3F ax, ay, az;
     MatGetAxes3F(text->ModMatrix(), ax, ay, az);
     sx = Vec3DNormalize(Vector3FTo3D(ax));
     sy = Vec3DNormalize(Vector3FTo3D(ay));
-    FStep = Vec3DDistance(at, widthGrip) < Vec3DDistance(at, text->Origin()) ? TModifyTextStep::Width
-                                                                             : TModifyTextStep::Move;
+    FStep = width ? TModifyTextStep::Width : TModifyTextStep::Move;
     pt1 = MoveMode() ? at : text->Origin();
 
     TCommandManager& cm = app.CommandManager();

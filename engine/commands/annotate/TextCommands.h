@@ -207,6 +207,10 @@ public:
     TModifyTextCommand();
     ~TModifyTextCommand() override;
 
+    // Keeps the pointer's pixel of the pick's click, which chooses between moving and the width.
+    void PickDataPoint(IView* Sender, TShiftState Shift, std::int32_t vp_x, std::int32_t vp_y, TVector3D& pt,
+                       bool& Handled) override;
+
     bool MoveMode() const { return FStep == TModifyTextStep::Move; }
     bool ResizeMode() const { return FStep == TModifyTextStep::Width; }
     TModifyTextStep Step() const { return FStep; }
@@ -219,6 +223,9 @@ private:
     void DataPoint(const TVector3D& p, bool& Handled);
     void Abandon();
     void StartTextPick();
+    // Whether the pointer of the pick lay nearer a width grip of the text than its insertion point,
+    // as the pick's view shows them (the pick point itself is snapped onto the insertion point).
+    bool PickedAtWidthGrip(TPLText& text) const;
     // The text's width for the pointer at p, measured along its rows from the insertion point.
     double WidthAt(const TVector3D& p) const;
     TCADApplication& Application() const;
@@ -227,6 +234,7 @@ private:
     std::unique_ptr<TPLText> DynamicTE;
     TModifyTextStep FStep = TModifyTextStep::Pick;
     TVector3D pt1, sx, sy;
+    TVector2D FPickPixel;
     commands::TCursorStack FCursors;
 };
 

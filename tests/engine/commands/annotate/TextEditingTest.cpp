@@ -260,5 +260,69 @@ TEST_F(TextEditingTest, ModifyTextMovesThePickedTextByTheCursorAndEnds) {
     EXPECT_EQ(Running("Modify Text"), nullptr);
 }
 
+// The pointer of the pick chooses the mode: near the width grip the drag sets the width, near the
+// insertion point it moves the text. Either change is one undo step that undo and redo take back
+// and forth.
+TEST_F(TextEditingTest, ModifyTextPickedNearTheWidthGripSetsTheWidthAndNearTheOriginMovesIt) {
+    const TVector3D at{10, 20, 0};
+    TPLText* text = AddText("ABCDEF", at);
+    text->SetTextWidth(8);
+    TVector3D widthGrip;
+    Grips.clear();
+    text->GetHandles(Grips);
+    for (const auto& g : Grips)
+        if (g->HandleType() == htVertex) {
+            widthGrip = g->Origin();
+            break;
+        }
+    ASSERT_GT(widthGrip.x - at.x, 4) << "the grip lies at the end of the rows";
+    struct TCase {
+        const char* name;
+        TVector3D pick;
+        TModifyTextStep step;
+    };
+    const TCase cases[] = {
+        {"near the width grip", {widthGrip.x - 0.3, widthGrip.y + 0.2, 0}, TModifyTextStep::Width},
+        {"near the insertion point", {at.x + 0.4, at.y + 0.3, 0}, TModifyTextStep::Move},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string before = Texts().front()->GetText();
+        KeyIn("Modify Text");
+        auto* cmd = ActiveAs<TModifyTextCommand>();
+        ASSERT_NE(cmd, nullptr);
+        TPLText* t = Texts().front();
+        View().ScriptedElementHits = TSelectionBuffer{{reinterpret_cast<std::uintptr_t>(t), 0.5f}};
+        DataPoint(c.pick);
+        View().ScriptedElementHits.reset();
+        ASSERT_EQ(cmd->Step(), c.step);
+        MoveTo({at.x + 15, at.y + 3, 0});
+        if (c.step == TModifyTextStep::Width) {
+            ASSERT_NE(cmd->Preview(), nullptr);
+            EXPECT_NEAR(cmd->Preview()->TextWidth(), 15, 1e-9);
+        }
+        DataPoint({at.x + 12, at.y + 4, 0});
+        EXPECT_EQ(Running("Modify Text"), nullptr);
+        EXPECT_EQ(UndoJournal().back(), "Изменение текстового элемента");
+        const TVector3D changedOrigin = c.step == TModifyTextStep::Move ? TVector3D{at.x + 12, at.y + 4, 0} : at;
+        const double changedWidth = c.step == TModifyTextStep::Width ? 12 : 8;
+        auto expect = [&](const TVector3D& origin, double width, const char* when) {
+            SCOPED_TRACE(when);
+            ASSERT_EQ(Texts().size(), 1u);
+            const TPLText* now = Texts().front();
+            EXPECT_NEAR(now->Origin().x, origin.x, 1e-9);
+            EXPECT_NEAR(now->Origin().y, origin.y, 1e-9);
+            EXPECT_NEAR(now->TextWidth(), width, 1e-9);
+            EXPECT_EQ(now->GetText(), before);
+        };
+        expect(changedOrigin, changedWidth, "changed");
+        Undo();
+        expect(at, 8, "undone");
+        Redo();
+        expect(changedOrigin, changedWidth, "redone");
+        Undo();
+    }
+}
+
 }  // namespace
 }  // namespace cvp::test
