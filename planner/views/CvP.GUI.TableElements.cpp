@@ -593,6 +593,12 @@ void TTableElementsFrame::Load() {
         for (int c : visible) header->setSectionHidden(c, false);
 }
 
+void TTableElementsFrame::resizeEvent(QResizeEvent* event) {
+    TSizing sizing(*this);
+    TCommonTableFrame::resizeEvent(event);
+    FitTextColumns();
+}
+
 void TTableElementsFrame::FitTextColumns() {
     TSizing sizing(*this);
     QTreeWidget* grid = Grid();

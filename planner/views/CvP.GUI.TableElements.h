@@ -126,6 +126,9 @@ protected:
     virtual void RegisterTable();
     virtual bool HandlesUnchecked() const { return true; }
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // The columns spread over the frame's width are the frame's own sizing; the text columns grow
+    // back to their texts.
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     class TTableBuilder;

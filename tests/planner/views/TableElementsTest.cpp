@@ -444,6 +444,36 @@ TEST_F(TableElementsTest, TheCommentColumnShowsEachCommentWholeUnlessTheSavedLay
               std::vector<std::string>{});
 }
 
+// Widening the frame spreads the columns over its width: that is the frame's own sizing, so it cuts
+// no name or comment and is not kept as a width the user gave.
+TEST_F(TableElementsTest, TheSpreadOverAWiderFrameCutsNoTextAndIsNotKept) {
+    const std::string key = Key("oiaePipeline");
+    TTableElementsFrame f;
+    f.Build(fFlow.get(), key);
+    QHeaderView* header = f.Grid()->header();
+    const int comment = f.Columns().ColByAtt(ModelAttGuid("projectSolutionComment"))->Col();
+    const int name = header->sectionSize(TTableElementsFrame::ColName);
+    int sum = 0, visible = 0;
+    for (int c = 0; c < f.Grid()->columnCount(); ++c)
+        if (!header->isSectionHidden(c)) sum += header->sectionSize(c), ++visible;
+    // Just wider than the columns: the equal share of the third column on lies below the name's width.
+    ASSERT_LT((sum + 40 - header->sectionSize(header->logicalIndex(0)) - header->sectionSize(header->logicalIndex(1))) /
+                  (visible - 2),
+              name);
+    f.resize(sum / 2, 300);
+    f.show();
+    QApplication::processEvents();
+    f.resize(sum + 40 + 2 * f.Grid()->frameWidth(), 300);
+    QApplication::processEvents();
+    EXPECT_EQ(CutTexts(f, TTableElementsFrame::ColName), std::vector<std::string>{});
+    EXPECT_EQ(CutTexts(f, comment), std::vector<std::string>{});
+    f.Save();
+    TTableElementsFrame again;
+    again.Build(fFlow.get(), key);
+    EXPECT_EQ(again.Grid()->header()->sectionSize(TTableElementsFrame::ColName), name)
+        << "the spread was kept as the user's width";
+}
+
 TEST_F(TableElementsTest, ChoosingNoWasteFlowReleasesTheGroupsFlow) {
     TFlowChanges changes;
     TTableElementsFrame f;
