@@ -1,5 +1,6 @@
 // CvCAD: the CAD engine's drawing application. Arguments: the drawing files to open.
 #include "engine/main/CvCADProgram.h"
+#include "infrastructure/EmptyPasteGuard.h"
 #include "infrastructure/QtTranslations.h"
 
 #include <QApplication>
@@ -10,6 +11,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName("CvCAD");
     QApplication::setApplicationDisplayName("CvCAD");
     cvp::LoadQtTranslations();
+    cvp::InstallEmptyPasteGuard();
     std::vector<std::string> files;
     for (int i = 1; i < argc; ++i) files.emplace_back(argv[i]);
     cvp::TCvCADProgram program(files);

@@ -5,6 +5,7 @@
 #include "engine/views/ContentManager.h"
 #include "engine/views/FormViewPort.h"
 #include "infrastructure/CvLogs.h"
+#include "infrastructure/EmptyPasteGuard.h"
 #include "infrastructure/QtTranslations.h"
 #include "infrastructure/uSingletonTemplate.h"
 #include "planner/kit/StyledDialogs.h"
@@ -80,6 +81,7 @@ int RunCvP(int argc, char** argv, const TCvPStartOptions& options) {
     QApplication::setApplicationName(QStringLiteral("CvP"));
     QApplication::setApplicationDisplayName(QStringLiteral("Cv Talvir"));
     LoadQtTranslations();
+    InstallEmptyPasteGuard();
     TLogSession logging(argc, argv);
 
     // 2.-4. One instance per user.
