@@ -599,13 +599,15 @@ TEST_F(UserPathTest, LogInOpenTheDemoProjectWorkOnARoomAndRefuseASecondStart) {
     const std::string stored = "\"" + std::string(kComment) + "\"";
     EXPECT_EQ(StoredValues(kPipe, "Комментарии"), std::vector<std::string>{"\"Резать после дезактивации\""})
         << "the demo's comment";
-    // The click is repeated until the row shows it selected (lost while the window is still disabled).
+    // The click is repeated until the row shows it selected (lost while the window is still disabled);
+    // a repeated click on the selected row may open the editor itself, so F2 may change nothing. The
+    // typing waits for the editor (it would lose the first letters).
     bool selected = false;
-    for (int i = 0; i < 5 && !selected; ++i) selected = ClickAndWait(1296, 229, {}, 5);
+    for (int i = 0; i < 5 && !selected; ++i) selected = ClickAndWait(1296, 229, {}, 10);
     ASSERT_TRUE(selected) << "the element's row was not selected";
     Grab();
     Key("F2");
-    ASSERT_TRUE(Changed({}, 10)) << "F2 opened no editor in the comment's cell";
+    Changed({}, 10);
     Key("ctrl+a");
     Type(kComment);
     Shot("06e-comment-typed.png");
