@@ -4,8 +4,9 @@
     explore.py <build> cvp|cvcad [--minutes M] [--seed S] [--steps N] [--replay SEED] [--out DIR]
 
 Each run starts the program on an X server of its own (Xvfb) in a folder of its own, CvP against a
-fresh Ostrand stand-in with the demo project (logged in and the project loaded), CvCAD on a copy of
-the demo drawing, then takes --steps random steps (clicks, double and right clicks, drags, keys,
+fresh Ostrand stand-in with the demo project (logged in and the project loaded; in a share of the
+runs, --large, the furnished facility with its large project of about a hundred rooms, so that tree
+walks reach far), CvCAD on a copy of the demo drawing, then takes --steps random steps (clicks, double and right clicks, drags, keys,
 typed text, walks of the project tree) drawn from the run's seed, and closes the window. A run
 whose program ends by a signal, with a sanitizer report, with a non-zero exit code, or does not end
 after the close is a finding: its seed, its report and the steps taken are kept under
@@ -33,6 +34,12 @@ TREE_X, TREE_TOP, TREE_ROW = 150, 123, 20
 KEYS = ["Return", "Escape", "Tab", "shift+Tab", "Up", "Down", "Left", "Right", "space", "Delete",
         "BackSpace", "Home", "End", "Prior", "Next", "F2", "F5", "ctrl+a", "ctrl+c", "ctrl+v", "ctrl+z",
         "ctrl+s", "alt+f", "alt+Down", "shift+Down", "ctrl+Return", "plus", "minus", "1", "0"]
+# what a tree walk presses after its click; the large project's walks also page through the tree
+WALK_KEYS = ["Down", "Up", "Right", "Left", "Return"]
+PAGE_KEYS = ["Next", "Prior", "End"]
+# the plain demo's project, and the large project of the furnished facility
+PROJECT = "Проект ВЭ ИР-50"
+LARGE_PROJECT = "Проект ВЭ КП-3"
 TEXTS = ["1", "0", "-5", "12.5", "abc", "Тест", "001", "  ", "9999999999", "a/b\\c", "%s%d", "\"'<>&"]
 ENDED = "ended"
 
@@ -100,6 +107,11 @@ class Run:
         self.steps = []
         self.proc = self.xvfb = self.server = None
         self.env = None
+        # drawn apart from the steps' generator, so that the steps of a seed stay what they were
+        facility = os.path.join(self.bin, "ostrand-facility-large")
+        self.large = (args.program == "cvp" and os.path.isfile(os.path.join(facility, "models.json")) and
+                      random.Random(seed * 7919 + 1).random() < args.large)
+        self.demo = facility if self.large else os.path.join(self.bin, "ostrand-demo")
 
     # --- start -------------------------------------------------------------------------------
     def environment(self):
@@ -137,9 +149,10 @@ class Run:
         env = dict(self.env, ASAN_OPTIONS="detect_leaks=0:log_path=" + os.path.join(self.dir, "server-asan"))
         self.server = subprocess.Popen(
             [os.path.join(self.bin, "ostrand-standin"), "--db", os.path.join(state, "ostrand.db"), "--config",
-             os.path.join(state, "config.json"), "--demo", os.path.join(self.bin, "ostrand-demo"), "--port",
+             os.path.join(state, "config.json"), "--demo", self.demo, "--port",
              str(self.port)], stdout=open(self.server_out, "w"), stderr=subprocess.STDOUT, env=env)
-        for _ in range(600):
+        # the large facility takes a while to go into the new database under the sanitizers
+        for _ in range(3000 if self.large else 600):
             if "listening on" in open(self.server_out).read():
                 return
             if self.server.poll() is not None:
@@ -171,7 +184,7 @@ class Run:
         return ""
 
     def log_in(self):
-        """CvP: the stand-in's demo user logs in and the demo project is loaded."""
+        """CvP: the stand-in's demo user logs in and the run's project is loaded."""
         login = self.wait_window("Вход в модуль", 300)
         if not login:
             raise RuntimeError("no login dialog")
@@ -182,11 +195,32 @@ class Run:
         xdo("key", "Tab")
         xdo("type", "--delay", "20", self.password)
         xdo("key", "Return")
-        if not self.wait_window("Выбор проекта", 300):
+        page = self.wait_window("Выбор проекта", 300)
+        if not page:
             raise RuntimeError("no project page after the login")
+        project = LARGE_PROJECT if self.large else PROJECT
+        if self.large:
+            self.choose_project(page, project)
+        else:
+            xdo("key", "Return")
+        if not self.wait_window(project, 1200 if self.large else 600):
+            raise RuntimeError(f"the project {project!r} did not load")
+
+    def choose_project(self, page, name):
+        """Opens the project of that name from the project page: its list dropped down by a click (its
+        middle, 223 pixels down the page), the name typed to its items, then "Далее" clicked (the
+        keyboard's focus is on "Добавить +" by then)."""
+        geometry = xdo("getwindowgeometry", "--shell", page)
+        values = dict(line.split("=", 1) for line in geometry.splitlines() if "=" in line)
+        x, y, w = int(values["X"]), int(values["Y"]), int(values["WIDTH"])
+        xdo("mousemove", "--sync", x + w // 2, y + 223)
+        xdo("click", 1)
+        time.sleep(1)
+        xdo("type", "--delay", "20", name)
         xdo("key", "Return")
-        if not self.wait_window("Проект ВЭ ИР-50", 600):
-            raise RuntimeError("the demo project did not load")
+        time.sleep(1)
+        xdo("mousemove", "--sync", x + int(w * 0.423), y + int(int(values["HEIGHT"]) * 0.908))
+        xdo("click", 1)
 
     # --- steps -------------------------------------------------------------------------------
     def windows(self):
@@ -244,7 +278,7 @@ class Run:
             twice = r[3] < 0.4
             xdo("mousemove", "--sync", TREE_X, y)
             xdo("click", "--repeat", 2 if twice else 1, "--delay", 80, 1)
-            keys = ["Down", "Up", "Right", "Left", "Return"]
+            keys = WALK_KEYS + PAGE_KEYS if self.large else WALK_KEYS
             walk = [keys[int(v * len(keys)) % len(keys)] for v in r[4:]]
             for k in walk:
                 xdo("key", k)
@@ -305,6 +339,9 @@ class Run:
                                    capture_output=True, timeout=30)
         return self.proc.poll()
 
+    def on(self):
+        return " (large project)" if self.large else ""
+
     def grab(self):
         """The screen as it is now, into the run's folder."""
         subprocess.run([os.path.join(self.bin, "cvp_screen_grab"), "--timeout", "0", os.path.join(self.dir, "screen.png")],
@@ -343,7 +380,7 @@ class Run:
             report = open(self.stderr, errors="replace").read()[-6000:]
         lines = [l for l in report.splitlines() if l.strip()]
         head = "\n".join(lines[:40])
-        log(f"FINDING seed={self.seed} program={self.args.program}: {what} after {len(self.steps)} steps")
+        log(f"FINDING seed={self.seed} program={self.args.program}{self.on()}: {what} after {len(self.steps)} steps")
         log(f"  kept in {keep}; replay: make explore PROGRAM={self.args.program} REPLAY={self.seed}")
         if head:
             log("  " + head.replace("\n", "\n  "))
@@ -380,7 +417,7 @@ class Run:
                 detail = self.stacks()
                 if shown:
                     # a window that refuses the close (the login page does) waits for its own way out
-                    log(f"run seed={self.seed}: {len(self.steps)} steps; the close was refused by "
+                    log(f"run seed={self.seed}{self.on()}: {len(self.steps)} steps; the close was refused by "
                         f"{', '.join(repr(n) for n in shown)}; stopped")
                     self.proc.kill()
                     return None
@@ -397,7 +434,7 @@ class Run:
             os.makedirs(runs, exist_ok=True)
             with open(os.path.join(runs, f"{self.seed}.txt"), "w") as f:
                 f.write("\n".join(self.steps) + "\n")
-            log(f"run seed={self.seed}: {len(self.steps)} steps, "
+            log(f"run seed={self.seed}{self.on()}: {len(self.steps)} steps, "
                 f"{'ended by a step' if closed else 'closed'}, exit code 0")
             return None
         except RuntimeError as e:
@@ -405,7 +442,7 @@ class Run:
                 return self.finding(f"ended before its steps ({e})")
             if self.reports():
                 return self.finding(f"sanitizer report before the steps ({e})")
-            log(f"run seed={self.seed}: not started: {e}")
+            log(f"run seed={self.seed}{self.on()}: not started: {e}")
             return None
         finally:
             for p in (self.proc, self.server, self.xvfb):
@@ -428,6 +465,8 @@ def main():
     parser.add_argument("--seed", type=int, default=None)
     parser.add_argument("--steps", type=int, default=300, help="steps of one run")
     parser.add_argument("--pause", type=float, default=0.4, help="seconds after each step")
+    parser.add_argument("--large", type=float, default=1 / 3,
+                        help="the share of CvP's runs on the furnished facility's large project")
     parser.add_argument("--replay", type=int, default=None, help="one run with this seed")
     parser.add_argument("--out", default=None, help="where findings are kept (<build>/explore)")
     parser.add_argument("--keep", action="store_true", help="keep the runs' folders")

@@ -167,6 +167,17 @@ protected:
         while (q.Step()) values.push_back(q.Text(0));
         return values;
     }
+    // Waits until the stand-in stores exactly these values of that attribute of the objects of that
+    // name (false after seconds).
+    bool WaitStored(const std::string& object, const std::string& attribute, const std::vector<std::string>& values,
+                    int seconds = 30) const {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        while (StoredValues(object, attribute) != values) {
+            if (std::chrono::steady_clock::now() > until) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        }
+        return true;
+    }
     // The names of the objects that attribute of the objects of that name links.
     std::vector<std::string> StoredNames(const std::string& object, const std::string& attribute) const {
         std::vector<std::string> names;
@@ -365,19 +376,49 @@ protected:
         ASSERT_FALSE(loaded.empty()) << "the demo project did not load (no main window caption with its name)";
         Shot(loadedShot);
     }
-    // The login page filled with the stand-in's demo user, then the demo project chosen.
+    // The shown table "Трубопроводы" exported with its "MS Excel" into the artefact; its top-level rows.
+    void ExportThePipelines(const std::string& shot, const std::string& artefact,
+                            std::vector<std::vector<std::string>>& rows) {
+        ASSERT_FALSE(ClickUntilWindow(395, 146, "Сохранить в Excel").empty()) << "no file dialog for the table";
+        Shot(shot);
+        const std::filesystem::path table = ArtefactPath(artefact);
+        std::filesystem::remove(table);
+        ChooseFile(table);
+        ASSERT_TRUE(WaitFile(table, 60)) << "the table was not written";
+        rows = WorkbookRows(table);
+        ASSERT_FALSE(rows.empty()) << "no heading in " << table;
+    }
+    // The place of the heading's caption among the rows' cells, -1 when none.
+    static int Column(const std::vector<std::vector<std::string>>& rows, const std::string& caption) {
+        const auto at = std::find(rows[0].begin(), rows[0].end(), caption);
+        return at == rows[0].end() ? -1 : static_cast<int>(at - rows[0].begin());
+    }
+    // The value of the column in the row whose "Наименование" is the name ("" when none).
+    static std::string Cell(const std::vector<std::vector<std::string>>& rows, const std::string& name,
+                            const std::string& caption) {
+        const int n = Column(rows, "Наименование"), c = Column(rows, caption);
+        for (const auto& row : rows)
+            if (n >= 0 && c >= 0 && static_cast<int>(row.size()) > std::max(n, c) && row[n] == name) return row[c];
+        return {};
+    }
+    // The login page filled with the stand-in's demo user, then the demo project chosen. Each field is
+    // typed over (a later start fills the address and the user from its history).
     void LogInToTheDemoProject(const std::string& shotPrefix) {
         const std::string login = WaitWindow("Вход в модуль");
         ASSERT_FALSE(login.empty()) << "no login dialog";
         Xdo({"windowfocus", "--sync", login});
-        Type(fServer->BaseUrl());
-        Key("Tab");
-        Type(fServer->User());
-        Key("Tab");
-        Type(fServer->Password());
+        for (const std::string& field : {fServer->BaseUrl(), fServer->User(), fServer->Password()}) {
+            if (field != fServer->BaseUrl()) Key("Tab");
+            Key("ctrl+a");
+            Type(field);
+        }
         Key("Return");
         ChooseTheDemoProject(shotPrefix + "-project-choice.png", shotPrefix + "-project-loaded.png");
     }
+    // The demo's first pipeline, and the comment the user types into its row (Latin: xdotool types
+    // Cyrillic by remapping keys on the fly, which drops and doubles letters under Xvfb).
+    static constexpr const char* kPipe = "Трубопровод ТК-01 Ду100";
+    static constexpr const char* kComment = "Cut at the welds W-12";
     static constexpr const char* kFloor = "Проект ВЭ ИР-50 (демонстрационный)\\Здание 101 (реакторное)\\Отметка 0.000";
     // The floor "Отметка 0.000" of building 101 (row 13) opened, then its first room (row 14).
     void OpenTheFirstRoom() {
@@ -502,18 +543,10 @@ TEST_F(UserPathTest, LogInOpenTheDemoProjectWorkOnARoomAndRefuseASecondStart) {
     // 6. The element table the user sees first, "Трубопроводы", exported with "MS Excel" (the
     //    grid's rows as shown): the room's two pipelines with their lengths summed in metres and
     //    their masses, as the demo has them.
-    ASSERT_FALSE(ClickUntilWindow(395, 146, "Сохранить в Excel").empty()) << "no file dialog for the table";
-    Shot("07-table-export.png");
-    const std::filesystem::path table = ArtefactPath("e2e/table/pipelines.xlsx");
-    std::filesystem::remove(table);
-    ChooseFile(table);
-    ASSERT_TRUE(WaitFile(table, 60)) << "the table was not written";
-    const auto rows = WorkbookRows(table);
+    std::vector<std::vector<std::string>> rows;
+    ASSERT_NO_FATAL_FAILURE(ExportThePipelines("07-table-export.png", "e2e/table/pipelines.xlsx", rows));
     ASSERT_EQ(rows.size(), 3u) << "a heading and two rows";
-    auto column = [&](const char* caption) {
-        const auto at = std::find(rows[0].begin(), rows[0].end(), caption);
-        return at == rows[0].end() ? -1 : static_cast<int>(at - rows[0].begin());
-    };
+    auto column = [&](const char* caption) { return Column(rows, caption); };
     const int name = column("Наименование"), length = column("Длина суммарная, м"),
               mass = column("Масса суммарная, кг"), flow = column("Поток отходов");
     ASSERT_GE(name, 0) << testing::PrintToString(rows[0]);
@@ -560,6 +593,29 @@ TEST_F(UserPathTest, LogInOpenTheDemoProjectWorkOnARoomAndRefuseASecondStart) {
     ClickIn(characteristics, 0.5, 0.927);  // "Закрыть"
     ASSERT_TRUE(WaitWindowGone("^Характеристики$")) << "\"Закрыть\" left the window open";
 
+    // 6b. That element's "Комментарии" cell (clicked, F2) takes a comment typed over the demo's;
+    //     the comment is stored on the element's object at the server.
+    //     (The stand-in keeps a value as its JSON text.)
+    const std::string stored = "\"" + std::string(kComment) + "\"";
+    EXPECT_EQ(StoredValues(kPipe, "Комментарии"), std::vector<std::string>{"\"Резать после дезактивации\""})
+        << "the demo's comment";
+    // The click is repeated until the row shows it selected (lost while the window is still disabled);
+    // a repeated click on the selected row may open the editor itself, so F2 may change nothing. The
+    // typing waits for the editor (it would lose the first letters).
+    bool selected = false;
+    for (int i = 0; i < 5 && !selected; ++i) selected = ClickAndWait(1296, 229, {}, 10);
+    ASSERT_TRUE(selected) << "the element's row was not selected";
+    Grab();
+    Key("F2");
+    Changed({}, 10);
+    Key("ctrl+a");
+    Type(kComment);
+    Shot("06e-comment-typed.png");
+    Key("Return");
+    EXPECT_TRUE(WaitStored(kPipe, "Комментарии", {stored}))
+        << "the typed comment was not stored: " << testing::PrintToString(StoredValues(kPipe, "Комментарии"));
+    Shot("06f-comment-stored.png");
+
     // 7. "Выгрузка тех. паспорта" writes the Word report of the variant; LibreOffice opens it and
     //    its text holds the room's properties and the rows of its tables. Qt's own file dialog
     //    speaks Russian: its caption is Qt's "Save As" translated.
@@ -581,6 +637,11 @@ TEST_F(UserPathTest, LogInOpenTheDemoProjectWorkOnARoomAndRefuseASecondStart) {
                                  "Кабель силовой КС-11", "Насос ГЦН-1"})
         EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
     EXPECT_GE(RenderPages(pdf, ArtefactPath("e2e/report/page"), 1, 2).size(), 1u) << "no page rendered";
+    // The pipeline's row of its table carries the typed comment in place of the demo's (a cell a line).
+    std::string cells = "\n" + OfficeText(report, ArtefactPath("e2e/report")) + "\n";
+    cells.erase(std::remove(cells.begin(), cells.end(), '\r'), cells.end());
+    EXPECT_NE(cells.find("\n" + std::string(kComment) + "\n"), std::string::npos) << cells;
+    EXPECT_EQ(cells.find("Резать после дезактивации"), std::string::npos) << cells;
 
     // 7a. The chapter's status: the selector "Не готов" drops down "Готов"; the choice is stored on the
     //     variant's object (its "Раздел готов" linked to the handbook's "Да") and said in "Смена
@@ -600,6 +661,10 @@ TEST_F(UserPathTest, LogInOpenTheDemoProjectWorkOnARoomAndRefuseASecondStart) {
     }
 
     // 8. The full check of the project ("Обновить проект", "Полное обновление") ends with its notice.
+    const std::string focused = "TCvPMainform.TreeChangeFocusedNode ";
+    const std::string section = focused + sections + "\\Обращение с отходами (потоки РАО)";
+    const int sectionFocused = Count(section + "\r\n"), variantFocused = Count(focused + variant + "\r\n"),
+              models = Count("TCvPGUIWorkFrameChapter3.OpenQuorvelFile");
     EXPECT_TRUE(ClickAndWait(67, 61)) << "no drop-down of the check";  // "Обновить проект"
     Key("Down");
     Key("Down");
@@ -609,6 +674,17 @@ TEST_F(UserPathTest, LogInOpenTheDemoProjectWorkOnARoomAndRefuseASecondStart) {
     Shot("09-project-checked.png");
     ClickIn(checked, 0.5, 0.86);  // "OK"
     ASSERT_TRUE(WaitLog("TProjectTreeFrame.TreeFill_Root")) << "the tree was not reloaded after the check";
+
+    // 8a. The tree comes back at the variant's section (the reloaded section lists its variants by
+    //     name: "Variant e2e" first); the user clicks the variant, whose frame shows its tables and
+    //     the room in 3D again from the new model, and the program runs on.
+    ASSERT_TRUE(WaitCount(section + "\r\n", sectionFocused + 1)) << "the user's place was not found again";
+    ClickTreeRow(17, false);
+    ASSERT_TRUE(WaitCount(focused + variant + "\r\n", variantFocused + 1)) << "the variant was not focused again";
+    ASSERT_TRUE(WaitCount("TCvPGUIWorkFrameChapter3.OpenQuorvelFile", models + 1, 120))
+        << "the room's model did not come again";
+    Shot("09a-variant-again.png");
+    ASSERT_LT(WaitChild(first, 0), 0) << "the program ended when the variant was clicked after the update";
 
     // 9. A second start while this one runs says so and ends.
     const pid_t second = StartCvP();
@@ -629,6 +705,20 @@ TEST_F(UserPathTest, LogInOpenTheDemoProjectWorkOnARoomAndRefuseASecondStart) {
     EXPECT_EQ(code, 0) << "the close request was not sent";
     EXPECT_EQ(WaitChild(first, 60000), 0) << "the program did not end normally";
     EXPECT_TRUE(WaitLog("----- Finished", 10)) << "the log has no end";
+
+    // 11. A new start against the same server, logged in again: the variant's table "Трубопроводы"
+    //     shows the typed comment, read from the server, and its export carries it.
+    //     The tree comes back at the user's last place, the variant's section.
+    ASSERT_GT(StartCvP(), 0);
+    ASSERT_NO_FATAL_FAILURE(LogInToTheDemoProject("11"));
+    ASSERT_TRUE(WaitLog(section + "\r\n")) << "the new start did not come back to the variant's section";
+    ClickTreeRow(17, false);
+    ASSERT_TRUE(WaitLog(focused + variant + "\r\n")) << "the variant not listed after a new login";
+    ASSERT_TRUE(WaitLog("Publish = ", 120)) << "the room's model was not shown";
+    std::vector<std::vector<std::string>> again;
+    ASSERT_NO_FATAL_FAILURE(ExportThePipelines("11a-table-export.png", "e2e/table/pipelines-again.xlsx", again));
+    EXPECT_EQ(Cell(again, kPipe, "Комментарии"), kComment) << testing::PrintToString(again);
+    EXPECT_EQ(StoredValues(kPipe, "Комментарии"), std::vector<std::string>{stored});
 }
 
 TEST_F(UserPathTest, MakeTheTKVariantsOfManyRoomsInOneRunAndOpenATechnicalPassport) {
