@@ -523,6 +523,8 @@ TEST_F(OstrandLimited, LargeBodiesSentSlowlyLeaveWorkersForOthers) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.Name);
+        // the last row's large search may still hold its reader's place a moment after its answer
+        ASSERT_TRUE(WaitFor([&] { return Server->Connections().BodyReaders == 0; }, 5000, 20));
         size_t others = 0;  // connections open beside the row's three
         {
             std::vector<std::unique_ptr<RawConnection>> readers;
