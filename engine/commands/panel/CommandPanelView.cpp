@@ -193,11 +193,13 @@ TCommandPanelView::TCommandPanelView(TCommandPanel& panel, QWidget* parent)
     Refresh();
 }
 
-// Runs in the panel's destructor: nothing of the panel is touched.
+// Runs in the panel's destructor: nothing of the panel is touched. A view that its holder marked
+// (a docked one) is the holder's no more and frees itself; a view inside another view stays with it.
 void TCommandPanelView::PanelGone() {
     FLifetime.reset();
-    for (const QByteArray& name : dynamicPropertyNames()) setProperty(name.constData(), QVariant());
-    if (parentWidget()) deleteLater();
+    const QList<QByteArray> marks = dynamicPropertyNames();
+    for (const QByteArray& name : marks) setProperty(name.constData(), QVariant());
+    if (!marks.isEmpty() && parentWidget()) deleteLater();
 }
 
 TCommandPanelView::~TCommandPanelView() {

@@ -7,7 +7,7 @@
 // than controls (a form of its own below them) derives its view from this one and adds its widgets with AddBelow.
 // Once the panel is gone the view shows and reports nothing more; it drops the marks its holder set
 // on it (its dynamic properties), so that it is not taken for a later panel at the same address, and
-// a view inside another widget frees itself.
+// a marked view inside another widget frees itself.
 #include <QWidget>
 
 #include <memory>
