@@ -6,6 +6,7 @@
 #include "engine/foundation/Types3D.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -100,6 +101,12 @@ class TCommandPanel : public TUserForm {
 public:
     TCommandPanel(std::string caption, int minWidth, int minHeight)
         : MinWidth(minWidth), MinHeight(minHeight), FCaption(std::move(caption)) {}
+    // The controls point into the panel's own fields.
+    TCommandPanel(const TCommandPanel&) = delete;
+    TCommandPanel& operator=(const TCommandPanel&) = delete;
+    ~TCommandPanel() override {
+        if (OnGone) OnGone();
+    }
     std::string Caption() const override { return FCaption; }
     void SetCaption(std::string caption) { FCaption = std::move(caption); }
     int MinWidth, MinHeight;
@@ -124,9 +131,16 @@ public:
     }
     std::function<void()> OnChanged;
 
+    // Expires when the panel goes. A view may outlive its panel (its fields report a lost focus
+    // after the command ended): it holds this and calls no control once it expired.
+    std::weak_ptr<const void> Lifetime() const { return FLifetime; }
+    // Called as the panel goes (set by its last view).
+    std::function<void()> OnGone;
+
 private:
     TPanelControl& Add(TPanelControl::TKind kind, std::string label);
     std::string FCaption;
+    std::shared_ptr<const void> FLifetime = std::make_shared<char>();
 };
 
 }  // namespace cvp

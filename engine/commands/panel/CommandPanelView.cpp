@@ -38,7 +38,8 @@ std::vector<std::string> ItemsOf(const QComboBox& list) {
 QList<QRadioButton*> RadiosOf(QWidget* group) { return group->findChildren<QRadioButton*>(); }
 }  // namespace
 
-TCommandPanelView::TCommandPanelView(TCommandPanel& panel, QWidget* parent) : QWidget(parent), FPanel(panel) {
+TCommandPanelView::TCommandPanelView(TCommandPanel& panel, QWidget* parent)
+    : QWidget(parent), FPanel(panel), FLifetime(panel.Lifetime()) {
     setObjectName("CommandPanel");
     setWindowTitle(Q(panel.Caption()));
     setMinimumSize(panel.MinWidth, panel.MinHeight);
@@ -124,14 +125,15 @@ TCommandPanelView::TCommandPanelView(TCommandPanel& panel, QWidget* parent) : QW
             case TPanelControl::pcColor: {
                 auto* field = new TColorField(this);
                 field->SetPopupRightAligned(true);
-                field->BoxPressed = [this, i] { return FPanel.Controls[i].Color->MouseDown(); };
+                field->BoxPressed = [this, i] {
+                    TPanelColor* color = ColorOf(i);
+                    return color && color->MouseDown();
+                };
                 field->BoxHovered = [this, i](bool inside) {
-                    TPanelColor& color = *FPanel.Controls[i].Color;
-                    inside ? color.MouseEnter() : color.MouseLeave();
+                    if (TPanelColor* color = ColorOf(i)) inside ? color->MouseEnter() : color->MouseLeave();
                 };
                 field->PopupShown = [this, i](bool open) {
-                    TPanelColor& color = *FPanel.Controls[i].Color;
-                    open ? color.PopupOpened() : color.PopupClosed();
+                    if (TPanelColor* color = ColorOf(i)) open ? color->PopupOpened() : color->PopupClosed();
                 };
                 field->Picked = [this, i](int index) { Act(i, index); };
                 w = field;
@@ -185,7 +187,19 @@ TCommandPanelView::TCommandPanelView(TCommandPanel& panel, QWidget* parent) : QW
     FPanel.OnChanged = [view = QPointer<TCommandPanelView>(this)] {
         if (view) view->Refresh();
     };
+    FPanel.OnGone = [view = QPointer<TCommandPanelView>(this)] {
+        if (view) view->PanelGone();
+    };
     Refresh();
+}
+
+// Runs in the panel's destructor: nothing of the panel is touched. A view that its holder marked
+// (a docked one) is the holder's no more and frees itself; a view inside another view stays with it.
+void TCommandPanelView::PanelGone() {
+    FLifetime.reset();
+    const QList<QByteArray> marks = dynamicPropertyNames();
+    for (const QByteArray& name : marks) setProperty(name.constData(), QVariant());
+    if (!marks.isEmpty() && parentWidget()) deleteLater();
 }
 
 TCommandPanelView::~TCommandPanelView() {
@@ -195,9 +209,15 @@ TCommandPanelView::~TCommandPanelView() {
 }
 
 QWidget* TCommandPanelView::ControlWidget(const char* label, int nth) const {
-    for (std::size_t i = 0; i < FPanel.Controls.size(); ++i)
-        if (FPanel.Controls[i].Label == label && nth-- == 0) return FWidgets[i];
+    const TCommandPanel* panel = Panel();
+    for (std::size_t i = 0; panel && i < panel->Controls.size(); ++i)
+        if (panel->Controls[i].Label == label && nth-- == 0) return FWidgets[i];
     return nullptr;
+}
+
+TPanelColor* TCommandPanelView::ColorOf(std::size_t index) const {
+    TCommandPanel* panel = Panel();
+    return panel ? panel->Controls[index].Color : nullptr;
 }
 
 void TCommandPanelView::AddBelow(QWidget* w) {
@@ -207,13 +227,16 @@ void TCommandPanelView::AddBelow(QWidget* w) {
 
 // The panel's least size, or more where the controls need it.
 void TCommandPanelView::FitMinimumSize() {
+    if (!Panel()) return;
     setMinimumSize(QSize(FPanel.MinWidth, FPanel.MinHeight).expandedTo(FOuter->minimumSize()));
 }
 
 // Makes a radio group's buttons again when its items changed.
 void TCommandPanelView::FillRadios(std::size_t index) {
+    const TCommandPanel* panel = Panel();
+    if (!panel) return;
     QWidget* group = FWidgets[index];
-    const auto& items = FPanel.Controls[index].List->Items;
+    const auto& items = panel->Controls[index].List->Items;
     const QList<QRadioButton*> old = RadiosOf(group);
     bool same = old.size() == static_cast<qsizetype>(items.size());
     for (qsizetype k = 0; same && k < old.size(); ++k) same = old[k]->text().toStdString() == items[k];
@@ -230,10 +253,12 @@ void TCommandPanelView::FillRadios(std::size_t index) {
 }
 
 void TCommandPanelView::Refresh() {
+    const TCommandPanel* panel = Panel();
+    if (!panel) return;
     FRefreshing = true;
-    setWindowTitle(Q(FPanel.Caption()));
+    setWindowTitle(Q(panel->Caption()));
     for (std::size_t i = 0; i < FWidgets.size(); ++i) {
-        const TPanelControl& c = FPanel.Controls[i];
+        const TPanelControl& c = panel->Controls[i];
         QWidget* w = FWidgets[i];
         const double v = c.Value();
         switch (c.Kind) {
@@ -277,13 +302,18 @@ void TCommandPanelView::Refresh() {
     FRefreshing = false;
 }
 
+// A field left after its panel went (the command ended with the focus in it) reaches nothing.
 void TCommandPanelView::Act(std::size_t index, double value) {
-    FPanel.Controls[index].Apply(value);
+    TCommandPanel* panel = Panel();
+    if (!panel) return;
+    panel->Controls[index].Apply(value);
     Refresh();
 }
 
 void TCommandPanelView::ActText(std::size_t index, const std::string& text) {
-    FPanel.Controls[index].ApplyText(text);
+    TCommandPanel* panel = Panel();
+    if (!panel) return;
+    panel->Controls[index].ApplyText(text);
     Refresh();
 }
 

@@ -5,8 +5,12 @@
 // values again, as it does when the model announces a change. Each control takes a row of its
 // own, or, marked beside, the row of the control before it, right of that one. A panel with more
 // than controls (a form of its own below them) derives its view from this one and adds its widgets with AddBelow.
+// Once the panel is gone the view shows and reports nothing more; it drops the marks its holder set
+// on it (its dynamic properties), so that it is not taken for a later panel at the same address, and
+// a marked view inside another widget frees itself.
 #include <QWidget>
 
+#include <memory>
 #include <vector>
 
 class QVBoxLayout;
@@ -14,6 +18,7 @@ class QVBoxLayout;
 namespace cvp {
 
 class TCommandPanel;
+struct TPanelColor;
 
 class TCommandPanelView : public QWidget {
 public:
@@ -24,7 +29,8 @@ public:
     // The widget of each control, in the panel's order (a radio group's is the group box of its
     // buttons).
     const std::vector<QWidget*>& ControlWidgets() const { return FWidgets; }
-    // The widget of the control of that label (the nth of several), or null.
+    // The widget of the control of that label (the nth of several), or null (also once the panel is
+    // gone).
     QWidget* ControlWidget(const char* label, int nth = 0) const;
 
 protected:
@@ -32,12 +38,17 @@ protected:
     void AddBelow(QWidget* w);
 
 private:
+    // The panel, or null once it is gone.
+    TCommandPanel* Panel() const { return FLifetime.expired() ? nullptr : &FPanel; }
+    TPanelColor* ColorOf(std::size_t index) const;
+    void PanelGone();
     void Act(std::size_t index, double value);
     void ActText(std::size_t index, const std::string& text);
     void FillRadios(std::size_t index);
     void FitMinimumSize();
 
-    TCommandPanel& FPanel;
+    TCommandPanel& FPanel;  // only through Panel() but in the constructor
+    std::weak_ptr<const void> FLifetime;
     QVBoxLayout* FOuter = nullptr;
     std::vector<QWidget*> FWidgets;
     std::vector<QWidget*> FLabels;  // null where a control has no label of its own

@@ -8,6 +8,7 @@
 #include "engine/app/commands/PLListener.h"
 #include "engine/app/document/PLFile.h"
 #include "engine/app/snapping/DrawAssistant.h"
+#include "engine/commands/panel/CommandPanel.h"
 #include "engine/commands/panel/CommandPanelView.h"
 #include "engine/forms/main/FormMain.h"
 #include "engine/forms/main/KeyInPanel.h"
@@ -29,9 +30,10 @@ namespace {
 
 class CvCADKeys : public CvCADOnDemoDrawing {
 protected:
-    // The edits are not kept: closing asks nothing.
+    // The edits are not kept: closing asks nothing (a closed window has freed its application).
     void TearDown() override {
-        if (Program && App().ActiveFile()) App().CloseFile(App().ActiveFile()->FileId(), false, true, true);
+        if (Program && Form().isVisible() && App().ActiveFile())
+            App().CloseFile(App().ActiveFile()->FileId(), false, true, true);
         CvCADOnDemoDrawing::TearDown();
     }
     TMainform& Form() { return Program->Form(); }
@@ -71,6 +73,27 @@ protected:
         TElementsArray selection{e};
         App().ElementsManager().SelectListedElements(&selection, {e->ElementType()}, {}, smNew);
     }
+    // The field of that label in the shown command panel, or null.
+    QWidget* PanelField(const char* label) {
+        for (QWidget* c : Form().findChildren<QWidget*>())
+            if (auto* v = dynamic_cast<TCommandPanelView*>(c); v && v->isVisible())
+                if (QWidget* w = v->ControlWidget(label)) return w;
+        return nullptr;
+    }
+    // The value typed into the field, its old text selected first; the focus stays there.
+    static void TypeValue(QWidget& w, const char* text) {
+        QApplication::setActiveWindow(w.window());
+        w.setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(&w, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(&w, text);
+        ASSERT_TRUE(w.hasFocus());
+    }
+    // The focus moves to the main window, as a click into a view moves it.
+    void FocusTheWindow() {
+        QApplication::setActiveWindow(&Form());
+        Form().FocusSink()->setFocus();
+        SettleEvents(50);
+    }
     TFormDA* DrawAidPanel() {
         for (QWidget* top : QApplication::topLevelWidgets())
             if (auto* p = dynamic_cast<TFormDA*>(top); p && p->isVisible()) return p;
@@ -109,6 +132,7 @@ TEST_F(CvCADKeys, UndoAndRedoKeysReachTheDrawingInEveryStateACommandWaitsIn) {
                      return v->findChild<QCheckBox*>();
              return nullptr;
          }},
+        {"the command's copies field", "Copy Elements", [this] { return PanelField("Число копий"); }},
     };
     for (const TState& s : states) {
         SCOPED_TRACE(s.name);
@@ -135,11 +159,65 @@ TEST_F(CvCADKeys, UndoAndRedoKeysReachTheDrawingInEveryStateACommandWaitsIn) {
         EXPECT_EQ(Left(id), movedLeft);
         ASSERT_NE(App().Listener().ActiveCommand(), nullptr);
         EXPECT_EQ(App().Listener().ActiveCommand()->Name(), s.command) << "the command still runs";
-        Form().FocusSink()->setFocus();
+        // The command ends with the focus where it was; then the focus moves on.
         App().Listener().ResetEvent();
         App().Listener().ResetEvent();
         SettleEvents(50);
+        FocusTheWindow();
     }
+}
+
+// A command ends with a value typed into a field of its panel and the focus still there: by a
+// reset, by another command, or as the window closes. The field leaving the focus afterwards
+// reaches no control of the ended command, and the program goes on.
+TEST_F(CvCADKeys, AFieldFocusedWhenItsCommandEndsReachesNothingAfterwards) {
+    const struct {
+        const char* command;
+        const char* field;
+    } fields[] = {{"Copy Elements", "Число копий"}, {"Place Polygon", "Радиус"}};
+    enum TEnd { Reset, AnotherCommand, WindowCloses };
+    for (const TEnd end : {Reset, AnotherCommand, WindowCloses})
+        for (const auto& f : fields) {
+            SCOPED_TRACE(std::string(f.command) + ", end " + std::to_string(end));
+            KeyIn(f.command);
+            QWidget* w = PanelField(f.field);
+            ASSERT_NE(w, nullptr);
+            ASSERT_NO_FATAL_FAILURE(TypeValue(*w, "4"));
+            if (end == WindowCloses) {  // the last case, with Copy's field; nothing was edited
+                ASSERT_FALSE(App().ActiveFile()->isNeedSave());
+                Form().close();
+                SettleEvents(50);
+                QApplication::setActiveWindow(nullptr);
+                SettleEvents(50);
+                return;
+            }
+            if (end == Reset)
+                for (int i = 0;
+                     i < 3 && App().Listener().ActiveCommand() && App().Listener().ActiveCommand()->Name() == f.command;
+                     ++i)
+                    App().Listener().ResetEvent();
+            else
+                App().CommandManager().Execute("Move Elements");
+            SettleEvents(50);
+            ASSERT_TRUE(!App().Listener().ActiveCommand() || App().Listener().ActiveCommand()->Name() != f.command);
+            FocusTheWindow();
+            KeyIn(f.command);
+            ASSERT_NE(App().Listener().ActiveCommand(), nullptr);
+            EXPECT_EQ(App().Listener().ActiveCommand()->Name(), f.command) << "the program goes on";
+            // The new command's field takes a value typed and left.
+            QWidget* again = PanelField(f.field);
+            ASSERT_NE(again, nullptr);
+            ASSERT_NO_FATAL_FAILURE(TypeValue(*again, "2"));
+            FocusTheWindow();
+            auto* panel = dynamic_cast<TCommandPanel*>(App().Listener().ActiveCommand()->UserForm());
+            ASSERT_NE(panel, nullptr);
+            const TPanelControl* c = panel->Control(f.field);
+            ASSERT_NE(c, nullptr);
+            EXPECT_EQ(c->Text ? std::stod(c->Text->Text) : c->Value(), 2);
+            App().Listener().ResetEvent();
+            App().Listener().ResetEvent();
+            SettleEvents(50);
+        }
 }
 
 // A key with Ctrl typed into a value edit of the drawing aid's panel goes to the aid with its

@@ -13,9 +13,12 @@
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTest>
 #include <QToolButton>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -195,6 +198,65 @@ TEST_F(CommandPanelViewTest, AModelOutlivingItsViewAnnouncesIntoNothing) {
     FView.reset(MakeUserFormView(FPanel, nullptr));
     View = static_cast<TCommandPanelView*>(FView.get());
     EXPECT_TRUE(W<QCheckBox>("")->isChecked()) << "a new view shows the model as it is";
+}
+
+// Fields whose handlers count the values that reach them, in a count that outlives the panel.
+struct TCountingPanel : TCommandPanel {
+    explicit TCountingPanel(int& calls) : TCommandPanel("Счет", 120, 60) {
+        AddText("Текст", Text, [&calls](const std::string&) { ++calls; });
+        AddNumber("Число", Number, [&calls](double) { ++calls; });
+        AddInteger("Целое", Integer, [&calls](int) { ++calls; });
+    }
+    TPanelText Text;
+    TPanelNumber Number, Integer;
+};
+
+// The command ends with the focus in a field of its panel: the window frees the view later, and
+// the field leaving the focus meanwhile (to another widget, or as its window closes) reports to no
+// control. While the panel lives, a value typed and left is taken.
+TEST(CommandPanelLifetimeTest, AFieldLeftAfterItsPanelWentReachesNoControl) {
+    EnsureQApplication();
+    RegisterCommandPanelView<TCountingPanel>();
+    for (const char* label : {"Текст", "Число", "Целое"})
+        for (const bool closes : {false, true}) {
+            SCOPED_TRACE(std::string(label) + (closes ? ", the window closes" : ", the focus moves"));
+            int calls = 0;
+            QWidget window;
+            auto* elsewhere = new QLineEdit(&window);
+            auto panel = std::make_unique<TCountingPanel>(calls);
+            QPointer<TCommandPanelView> view = dynamic_cast<TCommandPanelView*>(MakeUserFormView(*panel, &window));
+            ASSERT_NE(view, nullptr);
+            view->setProperty("holder", 1);
+            auto* lay = new QVBoxLayout(&window);
+            lay->addWidget(view);
+            lay->addWidget(elsewhere);
+            window.show();
+            QApplication::setActiveWindow(&window);
+            QApplication::processEvents();
+            QWidget* field = view->ControlWidget(label);
+            ASSERT_NE(field, nullptr);
+            const auto type = [&](const char* text) {
+                field->setFocus(Qt::OtherFocusReason);
+                QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClicks(field, text);
+                ASSERT_TRUE(field->hasFocus());
+            };
+            ASSERT_NO_FATAL_FAILURE(type("7"));
+            elsewhere->setFocus(Qt::OtherFocusReason);
+            QApplication::processEvents();
+            ASSERT_EQ(calls, 1) << "the value left by the focus is taken";
+            ASSERT_NO_FATAL_FAILURE(type("3"));
+            panel.reset();
+            EXPECT_FALSE(view->property("holder").isValid()) << "the holder's mark is gone with the panel";
+            if (closes)
+                window.close();
+            else
+                elsewhere->setFocus(Qt::OtherFocusReason);
+            QApplication::processEvents();
+            QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            EXPECT_EQ(calls, 1);
+            EXPECT_TRUE(view.isNull()) << "the view inside the window went after its panel";
+        }
 }
 
 // The colour box's tag through the pointer's ways: "d" a press on the box (answered with whether it
