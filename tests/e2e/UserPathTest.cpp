@@ -284,11 +284,19 @@ protected:
         }
         return true;
     }
-    // Double-clicks a row of the tree (it expands and fills) and waits for the fill to end.
+    // Double-clicks a row of the tree (it expands and fills) and waits for the fill to end. A click
+    // is lost while the window is disabled for a moment (the frame of a node focused just before
+    // being shown), which leaves the row focused but closed: then the double-click is repeated.
     void OpenTreeRow(int row, const std::string& fill) {
-        const int fills = Count(kFillFinish);
-        ClickTreeRow(row, true);
-        ASSERT_TRUE(WaitLog(fill)) << fill << " did not start";
+        const int fills = Count(kFillFinish), started = Count(fill);
+        const auto opened = [&] { return Count(fill) > started || Count(kFillFinish) > fills; };
+        for (int i = 0; i < 4 && !opened(); ++i) {
+            ClickTreeRow(row, true);
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+            while (!opened() && std::chrono::steady_clock::now() < until)
+                std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        }
+        ASSERT_TRUE(WaitLog(fill, 1)) << fill << " did not start";
         ASSERT_TRUE(WaitCount(kFillFinish, fills + 1)) << fill << " did not end";
     }
     static constexpr const char* kFillFinish = "TCvPMainform.FillFinish";
