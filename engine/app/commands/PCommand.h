@@ -8,6 +8,7 @@
 #include "engine/foundation/Types3D.h"
 #include "engine/foundation/Variant.h"
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -153,10 +154,23 @@ const TPLCommandClass* CommandClassOf() {
 // The base of a command's own panel, which the main window docks while the command is active.
 class TUserForm {
 public:
+    TUserForm() = default;
+    // A form is one window: a copy would share its serial.
+    TUserForm(const TUserForm&) = delete;
+    TUserForm& operator=(const TUserForm&) = delete;
     virtual ~TUserForm() = default;
     virtual std::string Caption() const = 0;
+    // Tells this form from every other of the process's run, a later one at its address included.
+    std::uint64_t Serial() const { return FSerial; }
     // Set by the listener to its key handler when the panel's command becomes active.
     std::function<void(std::uint16_t& Key, TShiftState Shift)> OnKeyDown;
+
+private:
+    static std::uint64_t NextSerial() {
+        static std::atomic<std::uint64_t> last{0};
+        return ++last;
+    }
+    std::uint64_t FSerial = NextSerial();
 };
 
 // --- definitions ---------------------------------------------------------------------------------------

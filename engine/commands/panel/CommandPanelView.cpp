@@ -197,9 +197,13 @@ TCommandPanelView::TCommandPanelView(TCommandPanel& panel, QWidget* parent)
 // (a docked one) is the holder's no more and frees itself; a view inside another view stays with it.
 void TCommandPanelView::PanelGone() {
     FLifetime.reset();
-    const QList<QByteArray> marks = dynamicPropertyNames();
-    for (const QByteArray& name : marks) setProperty(name.constData(), QVariant());
-    if (!marks.isEmpty() && parentWidget()) deleteLater();
+    DropHolderMarks(*this);
+}
+
+void DropHolderMarks(QWidget& view) {
+    const QList<QByteArray> marks = view.dynamicPropertyNames();
+    for (const QByteArray& name : marks) view.setProperty(name.constData(), QVariant());
+    if (!marks.isEmpty() && view.parentWidget()) view.deleteLater();
 }
 
 TCommandPanelView::~TCommandPanelView() {

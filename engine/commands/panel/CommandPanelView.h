@@ -6,8 +6,7 @@
 // own, or, marked beside, the row of the control before it, right of that one. A panel with more
 // than controls (a form of its own below them) derives its view from this one and adds its widgets with AddBelow.
 // Once the panel is gone the view shows and reports nothing more; it drops the marks its holder set
-// on it (its dynamic properties), so that it is not taken for a later panel at the same address, and
-// a marked view inside another widget frees itself.
+// on it (its dynamic properties), and a marked view inside another widget frees itself.
 #include <QWidget>
 
 #include <memory>
@@ -54,6 +53,10 @@ private:
     std::vector<QWidget*> FLabels;  // null where a control has no label of its own
     bool FRefreshing = false;
 };
+
+// Drops the marks a holder set on a view (its dynamic properties) once the view's panel is gone; a
+// view that was marked and sits inside another widget frees itself.
+void DropHolderMarks(QWidget& view);
 
 // Registers the generic view for a panel class.
 template <class TPanel>

@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <memory>
 
 namespace cvp {
 
@@ -23,7 +24,8 @@ namespace {
 // and the two buttons when the panel has them.
 class TParams3DElementView final : public QWidget {
 public:
-    TParams3DElementView(TParams3DElementForm& form, QWidget* parent) : QWidget(parent), FForm(form) {
+    TParams3DElementView(TParams3DElementForm& form, QWidget* parent)
+        : QWidget(parent), FForm(form), FLifetime(form.Lifetime()) {
         setObjectName("Params3DElement");
         auto* outer = new QVBoxLayout(this);
         outer->setContentsMargins(0, 0, 0, 0);
@@ -38,14 +40,14 @@ public:
         buttons->addWidget(FApply);
         outer->addLayout(buttons);
         outer->addStretch();
-        // The main window may free the view after its model: the callbacks check that the view
-        // is alive.
+        // The main window may free the view after its model, and the view may outlive it: the
+        // callbacks check that the view is alive, the buttons that the panel is.
         const QPointer<TParams3DElementView> self(this);
         connect(FCancel, &QPushButton::clicked, this, [self] {
-            if (self) self->FForm.ButtonClick(1);
+            if (self) self->Press(1);
         });
         connect(FApply, &QPushButton::clicked, this, [self] {
-            if (self) self->FForm.ButtonClick(2);
+            if (self) self->Press(2);
         });
         FForm.OnRebuilt = [self] {
             if (self) self->Rebuild();
@@ -54,10 +56,18 @@ public:
     }
 
 private:
+    void Press(int tag) {
+        if (!FLifetime.expired()) FForm.ButtonClick(tag);
+    }
     void Rebuild() {
         delete FRows;
         FRows = new TCommandPanelView(FForm, this);
         FRowsHost->addWidget(FRows);
+        // The rows' view hears of the panel going first, then this one.
+        FForm.OnGone = [rows = std::move(FForm.OnGone), self = QPointer<TParams3DElementView>(this)] {
+            if (rows) rows();
+            if (self) DropHolderMarks(*self);
+        };
         // The caption goes to the dock that holds the panel too.
         setWindowTitle(QString::fromStdString(FForm.Caption()));
         for (QWidget* p = parentWidget(); p; p = p->parentWidget())
@@ -71,7 +81,8 @@ private:
         FApply->setVisible(FForm.ButtonsShown());
     }
 
-    TParams3DElementForm& FForm;
+    TParams3DElementForm& FForm;  // only while FLifetime holds but in the constructor
+    std::weak_ptr<const void> FLifetime;
     QVBoxLayout* FRowsHost = nullptr;
     TCommandPanelView* FRows = nullptr;
     QPushButton* FCancel = nullptr;

@@ -345,8 +345,9 @@ void TMainform::AddUserPanel(const std::string& name, const std::string& caption
     dock->setWindowTitle(Q(caption));
     QSize size(200, 5);
     QWidget* w = dynamic_cast<QWidget*>(form);
-    // A panel kept as a model is shown through its registered view, made anew for a new model.
-    const auto modelKey = static_cast<qulonglong>(reinterpret_cast<quintptr>(form));
+    // A panel kept as a model is shown through its registered view, made anew for a new model (known
+    // by its serial: a later model can take a freed one's address).
+    const qulonglong modelKey = form ? form->Serial() : 0;
     QWidget* current = dock->widget();
     const bool currentIsView = current && current->property(UserFormViewModel).isValid();
     if (currentIsView && (w || current->property(UserFormViewModel).toULongLong() != modelKey)) {

@@ -202,7 +202,7 @@ public:
     // Hides the dock panel of the name; nothing when there is none.
     void RemoveUserPanel(const std::string& name);
     // The object property that marks a dock's widget as the view of a panel model (the model's
-    // address); such a view is freed when its panel is replaced or closed.
+    // serial); such a view is freed when its panel is replaced or closed.
     static constexpr const char* UserFormViewModel = "cvpUserFormModel";
     QDockWidget* DockPanel(const std::string& name) const;
     void ViewsToolbarClick();

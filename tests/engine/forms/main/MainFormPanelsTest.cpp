@@ -18,6 +18,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QScreen>
 #include <QToolButton>
 #include <QToolBar>
@@ -374,6 +375,35 @@ TEST_F(PanelsTest, APanelModelIsShownThroughItsViewWhichGoesWithThePanel) {
     EXPECT_EQ(dock->widget(), nullptr);
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(TModelPanelView::Alive, 0);
+}
+
+// A panel freed and another made in its storage is another panel: it gets a view of its own, and
+// the freed panel's view goes.
+TEST_F(PanelsTest, APanelMadeAtAFreedPanelsAddressGetsAViewOfItsOwn) {
+    RegisterUserFormView<TModelPanel, TModelPanelView>();
+    alignas(TModelPanel) unsigned char storage[sizeof(TModelPanel)];
+    auto& cm = A().CommandManager();
+    auto* first = new (storage) TModelPanel;
+    cm.AddUserPanelProcedure("dockuserpanel", "Модель", first, true, false);
+    QDockWidget* dock = Form->DockPanel("dockuserpanel");
+    ASSERT_NE(dock, nullptr);
+    const QPointer<QWidget> old = dock->widget();
+    ASSERT_NE(old, nullptr);
+    first->~TModelPanel();
+    auto* second = new (storage) TModelPanel;
+    cm.AddUserPanelProcedure("dockuserpanel", "Модель", second, true, false);
+    EXPECT_NE(dock->widget(), old.data()) << "the freed panel's view is not taken for the new one";
+    EXPECT_NE(dock->widget(), nullptr);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(old.isNull());
+    // The same panel again keeps its view.
+    QWidget* view = dock->widget();
+    cm.AddUserPanelProcedure("dockuserpanel", "Модель", second, true, false);
+    EXPECT_EQ(dock->widget(), view);
+    cm.CloseUserPanelProcedure("dockuserpanel");
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(TModelPanelView::Alive, 0);
+    second->~TModelPanel();
 }
 
 TEST_F(PanelsTest, ClosingADockableToolWindowsPanelHidesTheToolWindow) {
