@@ -2,21 +2,16 @@
 // kinds, a write-back stores the shown record whole, the pages and help texts in view, a format
 // string of the user's own, and the result on the sample.
 #include "engine/annotation/ValueFormatFields.h"
+#include "tests/engine/annotation/LengthFormat.h"
 
 #include <gtest/gtest.h>
 
 namespace cvp {
 namespace {
 
-// A numerical format "Длина": one integer digit, two decimals with trailing zeros, " мм".
+// The format "Длина", accepted.
 std::unique_ptr<TValueFormat> Length() {
-    TValueFormatSettings s;
-    s.FormatType = ftNumerical;
-    s.IntegerDigits = 1;
-    s.DecimalDigits = 2;
-    s.TrailingZeros = true;
-    s.Suffix = " мм";
-    auto f = std::make_unique<TValueFormat>("Длина", s);
+    auto f = std::make_unique<TValueFormat>("Длина", LengthFormatSettings());
     f->Accept();
     return f;
 }

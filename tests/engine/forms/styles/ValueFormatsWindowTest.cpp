@@ -3,6 +3,7 @@
 #include "StyleWindowsSupport.h"
 
 #include "engine/forms/styles/FormValueFormats.h"
+#include "tests/engine/annotation/LengthFormat.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -21,13 +22,7 @@ protected:
     TValueFormatsForm& Window() { return Open<TValueFormatsForm>("TValueFormatsForm"); }
     // A numerical format "Длина" with two decimals, accepted, in the drawing.
     std::shared_ptr<TValueFormat> AddLength() {
-        TValueFormatSettings s;
-        s.FormatType = ftNumerical;
-        s.IntegerDigits = 1;
-        s.DecimalDigits = 2;
-        s.TrailingZeros = true;
-        s.Suffix = " мм";
-        auto f = std::make_shared<TValueFormat>("Длина", s);
+        auto f = std::make_shared<TValueFormat>("Длина", LengthFormatSettings());
         f->Accept();
         sm().ValueFormats.AddObject(f);
         return f;
