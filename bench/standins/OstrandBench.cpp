@@ -1,4 +1,5 @@
-// The stand-in over loopback, served in this process from a store of 10 000 objects.
+// The stand-in over loopback, served in this process from a store of 10 000 objects (the Large
+// cases and the store's own search: also of 100 000, whose pages must cost no more).
 // BM_GetNewConnection / BM_GetKeepAlive: one object answer per request, on a fresh TCP
 // connection each time against one connection kept alive (the keep-alive one must not be the
 // slower). BM_SearchPages: pages of 100 of a search over the 10 000 objects, each client
@@ -36,6 +37,7 @@ using namespace cvp::standin;
 namespace {
 
 constexpr int kObjects = 10000;
+constexpr int kLargeObjects = 100000;
 const std::string kRoomClass = NameGuid("bench:class:Room");
 const std::string kElementClass = NameGuid("bench:class:Element");
 
@@ -95,8 +97,9 @@ struct Setup {
     std::string Base, TlsBase, Token, FirstElement;
     std::string CaFile;
     size_t Resident = 0;  // the process's resident bytes once the servers listen
+    int Objects;
 
-    Setup() {
+    explicit Setup(int objects) : Objects(objects) {
         std::string tmpl = (std::filesystem::temp_directory_path() / "cvp-bench-ostrand-XXXXXX").string();
         if (!mkdtemp(tmpl.data())) std::abort();
         Dir = tmpl;
@@ -159,7 +162,7 @@ struct Setup {
         }
         Store->InTransaction([&] {
             std::string room;
-            for (int i = 0; i < kObjects; ++i) {
+            for (int i = 0; i < Objects; ++i) {
                 if (i % 100 == 0)
                     room = Store->AddObject("", "Помещение " + std::to_string(i / 100), kRoomClass, "", admin);
                 std::string id = Store->AddObject("", "Элемент " + std::to_string(i), kElementClass, room, admin);
@@ -197,8 +200,12 @@ struct Setup {
     }
 };
 
-Setup& Shared() {
-    static Setup setup;
+Setup& Shared(int objects = kObjects) {
+    if (objects == kLargeObjects) {
+        static Setup large(kLargeObjects);
+        return large;
+    }
+    static Setup setup(kObjects);
     return setup;
 }
 
@@ -217,8 +224,8 @@ void BM_GetNewConnection(benchmark::State& state) { GetObject(state, true); }
 void BM_GetKeepAlive(benchmark::State& state) { GetObject(state, false); }
 
 // One search page an iteration, this thread's client on its own kept-alive connection.
-void SearchPages(benchmark::State& state) {
-    Setup& s = Shared();
+void SearchPages(benchmark::State& state, int objects) {
+    Setup& s = Shared(objects);
     Client c;
     c.SetToken(s.Token);
     const std::string body =
@@ -227,27 +234,33 @@ void SearchPages(benchmark::State& state) {
     int page = state.thread_index() * 7;
     for (auto _ : state) {
         std::string url =
-            s.Base + "/api/objects/search?Skip=" + std::to_string((page++ % (kObjects / 100)) * 100) + "&Take=100";
+            s.Base + "/api/objects/search?Skip=" + std::to_string((page++ % (objects / 100)) * 100) + "&Take=100";
         if (c.Request(url, &body, false, answer) != 200) state.SkipWithError("search failed");
     }
 }
 
-void BM_SearchPages(benchmark::State& state) {
-    SearchPages(state);
+void SearchPagesCounted(benchmark::State& state, int objects) {
+    SearchPages(state, objects);
     state.SetItemsProcessed(state.iterations());
     state.counters["pages_per_s"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
-void BM_SearchMemory(benchmark::State& state) {
-    SearchPages(state);
-    const Setup& s = Shared();
+void BM_SearchPages(benchmark::State& state) { SearchPagesCounted(state, kObjects); }
+void BM_SearchPagesLarge(benchmark::State& state) { SearchPagesCounted(state, kLargeObjects); }
+
+void SearchMemory(benchmark::State& state, int objects) {
+    SearchPages(state, objects);
+    const Setup& s = Shared(objects);
     if (state.thread_index() == 0) {
         const double held = static_cast<double>(ResidentBytes()) - static_cast<double>(s.Resident);
         state.counters["held_to_budget"] = held / static_cast<double>(ReaderLimits{}.CacheBudget);
         state.counters["held_mib"] = held / (1 << 20);
     }
 }
+
+void BM_SearchMemory(benchmark::State& state) { SearchMemory(state, kObjects); }
+void BM_SearchMemoryLarge(benchmark::State& state) { SearchMemory(state, kLargeObjects); }
 
 // One search page through the client's own transport, as its facade asks for it.
 class TClientPage {
@@ -311,13 +324,15 @@ void BM_ClientSearchPageHttpsToPlain(benchmark::State& state) {
             std::chrono::duration<double>(inHttps) / std::chrono::duration<double>(inPlain);
 }
 
-// The store alone, without HTTP: one page of the same search, and the search without a page.
+// The store alone, without HTTP: one page of the same search, and the search without a page,
+// in the store of 10 000 and of 100 000 objects.
 void BM_StoreSearchPage(benchmark::State& state) {
-    Setup& s = Shared();
+    const int objects = static_cast<int>(state.range(1));
+    Setup& s = Shared(objects);
     const Json def = {{"Filters", {{{"Type", 5}, {"Value", kElementClass}}}}, {"Conditions", Json::array()}};
     int page = 0;
     for (auto _ : state) {
-        Json answer = s.Store->SearchPage(def, {(page++ % (kObjects / 100)) * 100, state.range(0)});
+        Json answer = s.Store->SearchPage(def, {(page++ % (objects / 100)) * 100, state.range(0)});
         benchmark::DoNotOptimize(answer);
     }
     state.SetItemsProcessed(state.iterations());
@@ -325,11 +340,17 @@ void BM_StoreSearchPage(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_StoreSearchPage)->Arg(0)->Arg(100);
+BENCHMARK(BM_StoreSearchPage)
+    ->Args({0, kObjects})
+    ->Args({100, kObjects})
+    ->Args({0, kLargeObjects})
+    ->Args({100, kLargeObjects});
 BENCHMARK(BM_GetNewConnection)->UseRealTime();
 BENCHMARK(BM_GetKeepAlive)->UseRealTime();
 BENCHMARK(BM_SearchPages)->UseRealTime()->Threads(1)->Threads(4)->Threads(16);
+BENCHMARK(BM_SearchPagesLarge)->UseRealTime()->Threads(16);
 BENCHMARK(BM_SearchMemory)->UseRealTime()->Threads(256)->Iterations(8);
+BENCHMARK(BM_SearchMemoryLarge)->UseRealTime()->Threads(256)->Iterations(8);
 BENCHMARK(BM_ClientSearchPagePlain)->UseRealTime();
 BENCHMARK(BM_ClientSearchPageHttps)->UseRealTime();
 BENCHMARK(BM_ClientSearchPageHttpsToPlain)->UseRealTime()->MinTime(2.0);

@@ -38,7 +38,7 @@ public:
         : FSock(sock), FSsl(ssl), FStopping(stopping), FLimits(limits) {}
     ~Connection() override {
         if (FSsl) {
-            if (FHandshaken) SSL_shutdown(FSsl);
+            if (FHandshaken && !FWritesClosed) SSL_shutdown(FSsl);
             SSL_free(FSsl);
             ERR_clear_error();
         }
@@ -201,31 +201,49 @@ public:
     bool HeadBegun = false;
     bool BodyBegun = false;  // the headers are in and the front waits for a small body
 
-    // Answers 503 without reading the request's body, which the connection then leaves unread.
-    void Busy() {
+    // Answers 503 without reading the request's body, which the connection then leaves unread;
+    // false when the answer could not be sent.
+    bool Busy() {
         static const std::string body =
             R"({"Message":"Сервер занят: слишком много запросов передают тела, повторите запрос позже"})";
         const std::string answer =
             "HTTP/1.1 503 Service Unavailable\r\nRetry-After: 1\r\n"
             "Content-Type: application/json\r\nContent-Length: " +
             std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
-        if (write(answer.data(), answer.size()) == static_cast<ssize_t>(answer.size())) Linger();
+        return write(answer.data(), answer.size()) == static_cast<ssize_t>(answer.size());
     }
 
-    // After an answer that left a body unread: the peer gets our end of the stream, and what
-    // it still sends is read away for a moment, so that closing does not reset the
-    // connection before the peer has read the answer.
-    void Linger() {
+    // After an answer that left a body unread: the peer gets our end of the stream (TLS: the
+    // close alert first), and what it still sends is then read away (Drain) up to a bound, so
+    // that closing does not reset the connection before the peer has read the answer, also a
+    // peer that sends its whole body before it reads.
+    void CloseWrites() {
+        if (FSsl && FHandshaken && !FWritesClosed) SSL_shutdown(FSsl);
+        ERR_clear_error();
+        FWritesClosed = true;
         ::shutdown(FSock, SHUT_WR);
-        char sink[16384];
-        auto until = After(2);
-        for (size_t total = 0; total < (16u << 20) && Wait(POLLIN, until);) {
-            ssize_t n = ::recv(FSock, sink, sizeof sink, 0);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) break;
-            total += static_cast<size_t>(n);
-        }
+        Draining = true;
     }
+    // Reads away what has arrived, without blocking: Closed once the peer ended its stream or
+    // the bound is read, WantRead while it may send more. The bytes are discarded unread (for
+    // TLS, the records are not decrypted).
+    Step Drain() {
+        char sink[16384];
+        // a share of the front's time: a peer that sends fast is read on at its next event
+        for (size_t round = 0; round < 16; ++round) {
+            if (FDrained >= FLimits.DrainBytes) return Step::Closed;
+            ssize_t n = ::recv(FSock, sink, std::min(sizeof sink, FLimits.DrainBytes - FDrained), 0);
+            if (n > 0) {
+                FDrained += static_cast<size_t>(n);
+                continue;
+            }
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return Step::WantRead;
+            return Step::Closed;
+        }
+        return Step::WantRead;
+    }
+    bool Draining = false;  // its answer is sent: the front reads the rest away, then closes it
 
 private:
     bool Buffered() const { return FPos < FEnd || (FSsl && SSL_pending(FSsl) > 0); }
@@ -317,6 +335,8 @@ private:
     int FSock;
     SSL* FSsl;
     bool FHandshaken = false;
+    bool FWritesClosed = false;
+    size_t FDrained = 0;
     const std::atomic<bool>& FStopping;
     const ConnectionLimits& FLimits;
     Clock::time_point FDeadline = Clock::time_point::max();

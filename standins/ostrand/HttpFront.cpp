@@ -84,6 +84,7 @@ struct ConnectionFront::Impl {
     std::vector<Connection*> Returned;
     std::unordered_set<Connection*> Held;  // waited on by the front's thread
     std::atomic<size_t> BodyReaders{0};    // workers reading a body the front could not wait for
+    std::atomic<size_t> Draining{0};       // answered connections the front reads away
 
     void Signal() {
         uint64_t one = 1;
@@ -91,8 +92,26 @@ struct ConnectionFront::Impl {
     }
 
     void Close(Connection* c) {
+        if (c->Draining) --Draining;
         delete c;
         --Open;
+    }
+
+    // A worker's connection whose answer left a body unread: the worker gives it to the front's
+    // thread, which reads the rest away and closes it.
+    void GiveForDraining(Connection* c) {
+        c->CloseWrites();
+        ++Draining;
+        c->SetDeadline(After(Limits.DrainSeconds));
+        GiveBack(c);
+    }
+
+    void GiveBack(Connection* c) {
+        {
+            std::lock_guard lock(ReturnLock);
+            Returned.push_back(c);
+        }
+        Signal();
     }
 
     void Accept(int listening) {
@@ -143,6 +162,15 @@ struct ConnectionFront::Impl {
     }
 
     void Advance(Connection* c) {
+        if (c->Draining) {
+            if (c->Drain() == Connection::Step::Closed) {
+                Release(c);
+                Close(c);
+            } else {
+                Watch(c, EPOLLIN);
+            }
+            return;
+        }
         Connection::Step step = c->Pump();
         if (!c->HeadBegun && c->Started()) {
             c->HeadBegun = true;
@@ -162,8 +190,13 @@ struct ConnectionFront::Impl {
             Dispatch(c);
             return;
         }
+        Watch(c, step == Connection::Step::WantWrite ? EPOLLOUT : EPOLLIN);
+    }
+
+    // Waits for the connection's socket to be ready for events.
+    void Watch(Connection* c, uint32_t events) {
         epoll_event ev{};
-        ev.events = (step == Connection::Step::WantWrite ? EPOLLOUT : EPOLLIN) | EPOLLRDHUP;
+        ev.events = events | EPOLLRDHUP;
         ev.data.ptr = c;
         if (epoll_ctl(Epoll, EPOLL_CTL_MOD, c->socket(), &ev) != 0 &&
             epoll_ctl(Epoll, EPOLL_CTL_ADD, c->socket(), &ev) != 0) {
@@ -184,8 +217,10 @@ struct ConnectionFront::Impl {
                 const bool reader = c->BodyState() == Connection::Body::ForWorker;
                 if (reader && BodyReaders.fetch_add(1) >= Limits.MaxBodyReaders) {
                     --BodyReaders;
-                    c->Busy();
-                    Close(c);
+                    if (c->Busy() && !Stopping)
+                        GiveForDraining(c);
+                    else
+                        Close(c);
                     return;
                 }
                 bool last = c->Requests >= Limits.RequestsPerConnection;
@@ -195,8 +230,11 @@ struct ConnectionFront::Impl {
                 });
                 if (reader) --BodyReaders;
                 bool linger = tCloseAfterAnswer;
+                if (linger && !Stopping) {
+                    GiveForDraining(c);
+                    return;
+                }
                 if (!ok || closed || linger || last || Stopping) {
-                    if (linger) c->Linger();
                     Close(c);
                     return;
                 }
@@ -214,11 +252,7 @@ struct ConnectionFront::Impl {
                 c->HeadBegun = true;
                 c->SetDeadline(After(Limits.HeaderSeconds));
             }
-            {
-                std::lock_guard lock(ReturnLock);
-                Returned.push_back(c);
-            }
-            Signal();
+            GiveBack(c);
         });
     }
 
@@ -236,8 +270,8 @@ struct ConnectionFront::Impl {
         }
     }
 
-    // Connections whose wait ran out: an idle one closes, one inside its headers goes to a
-    // worker, whose reading then fails at the deadline and answers as the library does.
+    // Connections whose wait ran out: an idle or draining one closes, one inside its headers goes
+    // to a worker, whose reading then fails at the deadline and answers as the library does.
     void Expire() {
         auto now = Clock::now();
         std::vector<Connection*> due;
@@ -245,7 +279,7 @@ struct ConnectionFront::Impl {
             if (c->Deadline() <= now) due.push_back(c);
         for (Connection* c : due) {
             Release(c);
-            if (c->HeadBegun)
+            if (c->HeadBegun && !c->Draining)
                 Dispatch(c);
             else
                 Close(c);
@@ -327,6 +361,8 @@ bool ConnectionFront::Serve(int listening, SSL_CTX* tls, Process process) {
 // The front's loop sees the flag within its wait of 100 ms.
 void ConnectionFront::Stop() { F->Stopping = true; }
 
-FrontStats ConnectionFront::Stats() const { return {F->Accepted.load(), F->Open.load(), F->BodyReaders.load()}; }
+FrontStats ConnectionFront::Stats() const {
+    return {F->Accepted.load(), F->Open.load(), F->BodyReaders.load(), F->Draining.load()};
+}
 
 }  // namespace cvp::standin

@@ -33,6 +33,11 @@ struct ConnectionLimits {
     // a 100 answer) served at once; one beyond is answered 503 with Retry-After. Smaller bodies
     // arrive whole before a worker takes the request.
     size_t MaxBodyReaders = 192;
+    // After an answer that leaves a body unread (an error, a refusal), the front's thread reads
+    // what the client still sends, up to these bounds, before it closes the connection; no worker
+    // waits for it.
+    int DrainSeconds = 10;
+    size_t DrainBytes = size_t(1) << 30;
     size_t MaxConnections = 4096;  // open connections; a connection beyond is closed at once
     int Backlog = 1024;            // connections the kernel holds until they are accepted
 };
@@ -41,6 +46,7 @@ struct FrontStats {
     uint64_t Accepted = 0;   // connections accepted since the start
     size_t Open = 0;         // connections open now
     size_t BodyReaders = 0;  // workers reading a body the front could not wait for, now
+    size_t Draining = 0;     // connections answered whose unread rest the front reads away, now
 };
 
 // Marks the connection of the request being handled on this thread for closing after its

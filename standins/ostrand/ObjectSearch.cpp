@@ -107,7 +107,26 @@ bool ObjectSearch::BelowRoot(const Node& node, const std::string& root) const {
     return false;
 }
 
-std::vector<std::string> ObjectSearch::Run(const Json& definition) {
+template <class Fn>
+void ObjectSearch::ForEachCandidate(const std::vector<const std::vector<size_t>*>& classes, bool all, Fn&& fn) const {
+    if (all) {
+        for (size_t i = 0; i < FTree->Nodes.size(); ++i)
+            if (!fn(i)) return;
+        return;
+    }
+    // the classes' lists, each ascending, merged
+    std::vector<size_t> at(classes.size(), 0);
+    for (;;) {
+        size_t best = classes.size();
+        for (size_t k = 0; k < classes.size(); ++k)
+            if (at[k] < classes[k]->size() &&
+                (best == classes.size() || (*classes[k])[at[k]] < (*classes[best])[at[best]]))
+                best = k;
+        if (best == classes.size() || !fn((*classes[best])[at[best]++])) return;
+    }
+}
+
+SearchResult ObjectSearch::Run(const Json& definition, const Page& page) {
     if (!definition.is_object()) BadSearch("ожидается объект");
     FTree = FStore.Tree();
 
@@ -128,35 +147,56 @@ std::vector<std::string> ObjectSearch::Run(const Json& definition) {
     Json conditions = definition.contains("Conditions") ? definition["Conditions"] : Json::array();
     if (!conditions.is_array()) BadSearch("\"Conditions\" не массив");
 
+    const size_t skip = static_cast<size_t>(std::max<int64_t>(page.Skip, 0));
+    const size_t take = static_cast<size_t>(std::max<int64_t>(page.Take, 0));
+    SearchResult result;
+    auto onPage = [&](size_t index) {
+        if (result.Total >= skip && result.Total - skip < take) result.Page.push_back(FTree->Nodes[index].Id);
+        ++result.Total;
+    };
+
     // objects asked for by their GUIDs alone (what a client does to read the objects of an id
     // list): looked up by id, in creation order, instead of testing every object against each id
     if (classes.empty() && roots.empty()) {
-        if (std::optional<std::vector<std::string>> ids = GuidsAlone(conditions)) return *ids;
+        if (std::optional<std::vector<size_t>> found = GuidsAlone(conditions)) {
+            for (size_t i : *found) onPage(i);
+            return result;
+        }
     }
 
-    // the candidates in creation order: the objects of the filtered classes, or all
-    std::vector<size_t> candidates;
-    if (!classes.empty()) {
-        for (const auto& c : classes)
-            if (auto it = FTree->ByClass.find(c); it != FTree->ByClass.end())
-                candidates.insert(candidates.end(), it->second.begin(), it->second.end());
-        std::sort(candidates.begin(), candidates.end());
-    } else {
-        candidates.resize(FTree->Nodes.size());
-        for (size_t i = 0; i < candidates.size(); ++i) candidates[i] = i;
+    std::vector<const std::vector<size_t>*> lists;
+    for (const auto& c : classes)
+        if (auto it = FTree->ByClass.find(c); it != FTree->ByClass.end()) lists.push_back(&it->second);
+    const bool all = classes.empty();
+    if (roots.empty() && conditions.empty()) {
+        // every candidate matches: the total is known, and only the page is walked to
+        result.Total = all ? FTree->Nodes.size() : 0;
+        for (const auto* list : lists) result.Total += list->size();
+        if (skip >= result.Total) return result;
+        if (all || lists.size() == 1) {
+            const size_t end = std::min(result.Total, skip + std::min(take, result.Total - skip));
+            for (size_t i = skip; i < end; ++i) result.Page.push_back(FTree->Nodes[all ? i : (*lists[0])[i]].Id);
+            return result;
+        }
+        size_t seen = 0;
+        ForEachCandidate(lists, false, [&](size_t index) {
+            if (seen++ >= skip) result.Page.push_back(FTree->Nodes[index].Id);
+            return result.Page.size() < take;
+        });
+        return result;
     }
-    std::vector<std::string> ids;
-    for (size_t i : candidates) {
-        const Node& n = FTree->Nodes[i];
-        if (!roots.empty() &&
-            std::none_of(roots.begin(), roots.end(), [&](const std::string& r) { return BelowRoot(n, r); }))
-            continue;
-        if (Matches(conditions, n, 0)) ids.push_back(n.Id);
-    }
-    return ids;
+    ForEachCandidate(lists, all, [&](size_t index) {
+        const Node& n = FTree->Nodes[index];
+        if ((roots.empty() ||
+             std::any_of(roots.begin(), roots.end(), [&](const std::string& r) { return BelowRoot(n, r); })) &&
+            Matches(conditions, n, 0))
+            onPage(index);
+        return true;
+    });
+    return result;
 }
 
-std::optional<std::vector<std::string>> ObjectSearch::GuidsAlone(const Json& conditions) const {
+std::optional<std::vector<size_t>> ObjectSearch::GuidsAlone(const Json& conditions) const {
     if (conditions.empty()) return std::nullopt;
     std::vector<size_t> found;
     bool first = true;
@@ -172,10 +212,7 @@ std::optional<std::vector<std::string>> ObjectSearch::GuidsAlone(const Json& con
     }
     std::sort(found.begin(), found.end());
     found.erase(std::unique(found.begin(), found.end()), found.end());
-    std::vector<std::string> ids;
-    ids.reserve(found.size());
-    for (size_t i : found) ids.push_back(FTree->Nodes[i].Id);
-    return ids;
+    return found;
 }
 
 bool ObjectSearch::Matches(const Json& conditions, const Node& node, int depth) {

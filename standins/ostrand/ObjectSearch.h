@@ -24,18 +24,30 @@ struct ObjectTree {
     std::unordered_map<std::string, std::vector<size_t>> ByClass;  // ascending
 };
 
+// What a search finds: how many objects, and the ids of one page of them.
+struct SearchResult {
+    size_t Total = 0;
+    std::vector<std::string> Page;
+};
+
 class ObjectSearch {
 public:
     // The store's lock must be held by the caller.
     explicit ObjectSearch(OstrandStore& store) : FStore(store) {}
 
-    std::vector<std::string> Run(const Json& definition);
+    // Only the page's ids are kept. Filters by class alone, or a list of GUIDs, cost the page's
+    // length whatever the store's size; conditions and roots test every candidate once.
+    SearchResult Run(const Json& definition, const Page& page);
 
 private:
     using Node = ObjectTree::Node;
-    // The ids of a condition list that only names objects by GUID (joined by "or"), absent for any
-    // other list.
-    std::optional<std::vector<std::string>> GuidsAlone(const Json& conditions) const;
+    // The objects of a condition list that only names objects by GUID (joined by "or"), in
+    // creation order; absent for any other list.
+    std::optional<std::vector<size_t>> GuidsAlone(const Json& conditions) const;
+    // Calls fn with the index of each object of the classes (all objects for none) in creation
+    // order, until fn returns false.
+    template <class Fn>
+    void ForEachCandidate(const std::vector<const std::vector<size_t>*>& classes, bool all, Fn&& fn) const;
     bool Matches(const Json& conditions, const Node& node, int depth);
     bool Condition(const Json& cond, const Node& node, int depth);
     bool AttributeCondition(const Json& cond, const Node& node, int depth);

@@ -76,8 +76,9 @@ bool CarriesBody(const httplib::Request& req) {
 }
 
 // What a request reads its body for, and what that takes beyond the body: a JSON body its
-// parse, an upload a copy of its file, the token form its fields.
-size_t FileCopy(size_t bytes) { return bytes + 1; }
+// parse, the token form its fields; an upload's file is written out of the body in place, only
+// its answer is built.
+size_t FileInPlace(size_t) { return 16384; }
 size_t FormFields(size_t bytes) { return 4 * bytes + 4096; }
 
 // Reads the body through the library (which inflates a gzip or deflate encoding) and stops
@@ -319,6 +320,14 @@ Json OstrandServer::JsonBody(const Body& body) const {
     return ParseJsonBody(body.Text, FOptions.MaxJsonDepth, body.Lease);
 }
 
+bool OstrandServer::KnownClient(const httplib::Request& req) const {
+    const std::string auth = req.get_header_value("Authorization");
+    std::string decoded;
+    if (auth.rfind("Basic ", 0) != 0 || !Base64Decode(Trim(auth.substr(6)), decoded)) return false;
+    size_t colon = decoded.find(':');
+    return colon != std::string::npos && FAccounts.CheckClient(decoded.substr(0, colon), decoded.substr(colon + 1));
+}
+
 void OstrandServer::Token(const httplib::Request& req, httplib::Response& res, const std::string& body) {
     auto error = [&](const char* code) { Reply(res, 400, {{"error", code}}); };
     std::map<std::string, std::string> form;
@@ -329,12 +338,6 @@ void OstrandServer::Token(const httplib::Request& req, httplib::Response& res, c
         auto it = form.find(name);
         return it != form.end() ? it->second : req.get_param_value(name);
     };
-    const std::string auth = req.get_header_value("Authorization");
-    std::string decoded;
-    if (auth.rfind("Basic ", 0) != 0 || !Base64Decode(Trim(auth.substr(6)), decoded)) return error("invalid_client");
-    size_t colon = decoded.find(':');
-    if (colon == std::string::npos || !FAccounts.CheckClient(decoded.substr(0, colon), decoded.substr(colon + 1)))
-        return error("invalid_client");
     if (param("grant_type") != "password") return error("unsupported_grant_type");
     auto user = FAccounts.CheckUser(param("username"), param("password"));
     if (!user) return error("invalid_grant");
@@ -352,8 +355,6 @@ void OstrandServer::UploadContent(const httplib::Request& req, httplib::Response
     std::string type = req.get_header_value(kMultipartHeader);
     std::string boundary = HeaderParam(type, "boundary");
     if (boundary.empty()) throw RequestError(400, "Ожидается multipart/form-data с границей");
-    // the file's bytes are copied out of the body (reserved with it)
-    if (body.Lease) body.Lease->Take(body.Text.size() + 1);
     auto part = ParseMultipart(body.Text, boundary);
     if (!part) throw RequestError(400, "В запросе нет части с именем файла");
     Reply(res, 200, FStore.Upload(part->Name, part->Data));
@@ -432,6 +433,12 @@ void OstrandServer::Routes() {
 
     s.Post("/connect/token",
            [this](const httplib::Request& req, httplib::Response& res, const httplib::ContentReader& reader) {
+               // the client's credentials are checked before a byte of the form is read
+               if (!KnownClient(req)) {
+                   if (CarriesBody(req)) CloseConnectionAfterAnswer();
+                   Reply(res, 400, {{"error", "invalid_client"}});
+                   return;
+               }
                BodyLease lease(&FBudget);
                Guard(req, res, [&] { Token(req, res, ReadBody(req, reader, kMaxForm, lease, FormFields)); });
            });
@@ -513,7 +520,7 @@ void OstrandServer::Routes() {
               Reply(res, 200, FStore.ModelContent(std::stoll(std::string(req.matches[1]))));
           }));
     s.Post("/api/content", ApiBody([this](auto& req, auto& res, auto&, auto& body) { UploadContent(req, res, body); },
-                                   FOptions.MaxUpload, FileCopy));
+                                   FOptions.MaxUpload, FileInPlace));
     s.Get(R"(/api/content/([A-Za-z0-9_-]{1,128}))", Api([this](auto& req, auto& res, auto&, auto&) {
               auto data = FStore.Content(req.matches[1]);
               if (!data) throw RequestError(404, "Файл не найден");

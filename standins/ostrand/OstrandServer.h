@@ -78,6 +78,9 @@ private:
     static void Guard(const httplib::Request& req, httplib::Response& res, const std::function<void()>& fn);
     bool Refuse401(const httplib::Request& req, httplib::Response& res, UserRef& user);
     Json JsonBody(const Body& body) const;
+    // The request's HTTP Basic credentials name a known client.
+    bool KnownClient(const httplib::Request& req) const;
+    // The token request of a known client.
     void Token(const httplib::Request& req, httplib::Response& res, const std::string& body);
     bool Authorise(const httplib::Request& req, UserRef& user);
     bool TakeFault(const std::string& kind, const std::string& path);

@@ -43,7 +43,7 @@ CREATE TABLE IF NOT EXISTS files(
   seq INTEGER PRIMARY KEY, id TEXT UNIQUE NOT NULL, name TEXT NOT NULL, version INTEGER NOT NULL,
   hash TEXT NOT NULL, data BLOB NOT NULL);
 CREATE TABLE IF NOT EXISTS uploads(
-  token TEXT PRIMARY KEY, name TEXT NOT NULL, data BLOB NOT NULL, created TEXT NOT NULL);
+  token TEXT PRIMARY KEY, name TEXT NOT NULL, created TEXT NOT NULL, data BLOB NOT NULL);
 CREATE TABLE IF NOT EXISTS models(
   id INTEGER PRIMARY KEY, name TEXT NOT NULL, content_type INTEGER NOT NULL, content_type_name TEXT NOT NULL);
 CREATE TABLE IF NOT EXISTS model_files(seq INTEGER PRIMARY KEY, model_id INTEGER NOT NULL, file_id TEXT NOT NULL);
@@ -51,6 +51,7 @@ CREATE TABLE IF NOT EXISTS tokens(
   hash TEXT PRIMARY KEY, user_id INTEGER NOT NULL, user_name TEXT NOT NULL, expires INTEGER NOT NULL);
 CREATE TABLE IF NOT EXISTS object_models(
   seq INTEGER PRIMARY KEY, object_id TEXT NOT NULL, model_id INTEGER NOT NULL, link_ids TEXT NOT NULL);
+CREATE INDEX IF NOT EXISTS object_models_object ON object_models(object_id);
 )SQL";
 
 [[noreturn]] void NotFound(const std::string& what) { throw RequestError(404, what); }
@@ -183,7 +184,24 @@ SqliteDb& OstrandStore::Db() {
     return *tBinding.Db;
 }
 
-void OstrandStore::CreateSchema() { FDb.Exec(kSchema); }
+void OstrandStore::CreateSchema() {
+    FDb.Exec(kSchema);
+    // An upload is written into its row in place only when its bytes are the row's last column
+    // (else SQLite builds the whole row in memory, twice); stores made before keep their uploads.
+    bool dataLast = true;
+    {
+        Statement st(FDb, "SELECT name FROM pragma_table_info('uploads') ORDER BY cid DESC LIMIT 1");
+        if (st.Step()) dataLast = st.Text(0) == "data";
+    }
+    if (dataLast) return;
+    Transaction tx(FDb);
+    FDb.Exec(
+        "ALTER TABLE uploads RENAME TO uploads_before;"
+        "CREATE TABLE uploads(token TEXT PRIMARY KEY, name TEXT NOT NULL, created TEXT NOT NULL, data BLOB NOT NULL);"
+        "INSERT INTO uploads(token, name, created, data) SELECT token, name, created, data FROM uploads_before;"
+        "DROP TABLE uploads_before;");
+    tx.Commit();
+}
 
 bool OstrandStore::IsEmpty() {
     Scope scope(*this, false);
@@ -1049,12 +1067,16 @@ std::string UploadFileName(const std::string& given) {
     return name;
 }
 
-Json OstrandStore::Upload(const std::string& fileName, const std::string& data) {
+Json OstrandStore::Upload(const std::string& fileName, std::string_view data) {
     std::string name = UploadFileName(fileName);
     Scope scope(*this, true);
     std::string token = RandomToken(24);
-    Statement st(Db(), "INSERT INTO uploads(token, name, data, created) VALUES(?1, ?2, ?3, ?4)");
-    st.Bind(1, token).Bind(2, name).BindBlob(3, data).Bind(4, NowText()).Run();
+    // the bytes go into the row in pieces: binding them whole took a copy, and the row's record another
+    Transaction tx(Db());
+    Statement st(Db(), "INSERT INTO uploads(token, name, created, data) VALUES(?1, ?2, ?3, ?4)");
+    st.Bind(1, token).Bind(2, name).Bind(3, NowText()).BindZeroBlob(4, data.size()).Run();
+    Db().WriteBlob("uploads", "data", Db().LastRowId(), data);
+    tx.Commit();
     return {{"TempToken", token}, {"Name", name}, {"Extension", Extension(name)}};
 }
 
@@ -1075,13 +1097,10 @@ std::optional<std::string> OstrandStore::Content(const std::string& idOrToken) {
 
 Json OstrandStore::SearchPage(const Json& definition, const Page& page) {
     Scope scope(*this, false);
-    std::vector<std::string> ids = ObjectSearch(*this).Run(definition);
+    SearchResult found = ObjectSearch(*this).Run(definition, page);
     Json result = Json::array();
-    for (int64_t i = page.Skip; i < static_cast<int64_t>(ids.size()) && i < page.Skip + page.Take; ++i) {
-        const std::string& id = ids[static_cast<size_t>(i)];
-        result.push_back({{"Object", ObjectJsonLocked(id)}, {"Id", id}});
-    }
-    return {{"Total", ids.size()}, {"Result", std::move(result)}};
+    for (const std::string& id : found.Page) result.push_back({{"Object", ObjectJsonLocked(id)}, {"Id", id}});
+    return {{"Total", found.Total}, {"Result", std::move(result)}};
 }
 
 }  // namespace cvp::standin

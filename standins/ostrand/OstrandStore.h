@@ -132,7 +132,7 @@ public:
     Json AddReferences(const std::string& ownerId, const std::string& attributeId,
                        const std::vector<std::string>& targets);
     void RemoveCollectionLink(const std::string& ownerId, const std::string& linkId);
-    Json Upload(const std::string& fileName, const std::string& data);
+    Json Upload(const std::string& fileName, std::string_view data);
     // The bytes of a stored file by id, or of an upload by its temporary token.
     std::optional<std::string> Content(const std::string& idOrToken);
 

@@ -310,18 +310,19 @@ std::string HeaderParam(const std::string& line, const std::string& key) {
     return {};
 }
 
-std::optional<FilePart> ParseMultipart(const std::string& body, const std::string& boundary) {
+std::optional<FilePart> ParseMultipart(std::string_view body, const std::string& boundary) {
     const std::string delimiter = "--" + boundary;
+    const std::string nextDelimiter = "\r\n" + delimiter;
     size_t pos = body.find(delimiter);
-    while (pos != std::string::npos) {
+    while (pos != std::string_view::npos) {
         size_t lineEnd = body.find("\r\n", pos);
-        if (lineEnd == std::string::npos || body.compare(pos + delimiter.size(), 2, "--") == 0) return std::nullopt;
+        if (lineEnd == std::string_view::npos || body.substr(pos + delimiter.size(), 2) == "--") return std::nullopt;
         size_t headersEnd = body.find("\r\n\r\n", lineEnd);
-        if (headersEnd == std::string::npos) return std::nullopt;
-        std::string headers = body.substr(lineEnd + 2, headersEnd - lineEnd - 2);
+        if (headersEnd == std::string_view::npos) return std::nullopt;
+        std::string headers(body.substr(lineEnd + 2, headersEnd - lineEnd - 2));
         size_t dataStart = headersEnd + 4;
-        size_t next = body.find("\r\n" + delimiter, dataStart);
-        if (next == std::string::npos) return std::nullopt;
+        size_t next = body.find(nextDelimiter, dataStart);
+        if (next == std::string_view::npos) return std::nullopt;
         std::string fileName;
         size_t h = 0;
         while (h <= headers.size()) {

@@ -85,10 +85,11 @@ bool ParseForm(std::string_view text, std::map<std::string, std::string>& fields
 std::string HeaderParam(const std::string& line, const std::string& key);
 
 struct FilePart {
-    std::string Name, Data;
+    std::string Name;
+    std::string_view Data;  // within the body
 };
 
-// The first part of a multipart/form-data body that carries a file name.
-std::optional<FilePart> ParseMultipart(const std::string& body, const std::string& boundary);
+// The first part of a multipart/form-data body that carries a file name; its data is not copied.
+std::optional<FilePart> ParseMultipart(std::string_view body, const std::string& boundary);
 
 }  // namespace cvp::standin

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <mutex>
 
 namespace cvp::standin {
@@ -66,11 +67,47 @@ void SqliteDb::Exec(const std::string& sql) {
 
 int64_t SqliteDb::Changes() const { return sqlite3_changes(FDb); }
 
+int64_t SqliteDb::LastRowId() const { return sqlite3_last_insert_rowid(FDb); }
+
+void SqliteDb::WriteBlob(const char* table, const char* column, int64_t rowid, std::string_view bytes) {
+    sqlite3_blob* blob = nullptr;
+    if (sqlite3_blob_open(FDb, "main", table, column, rowid, 1, &blob) != SQLITE_OK) {
+        sqlite3_blob_close(blob);
+        Fail(std::string("cannot open the blob ") + table + "." + column);
+    }
+    constexpr size_t kPiece = 1u << 20;
+    for (size_t at = 0; at < bytes.size(); at += kPiece) {
+        const size_t n = std::min(kPiece, bytes.size() - at);
+        if (sqlite3_blob_write(blob, bytes.data() + at, static_cast<int>(n), static_cast<int>(at)) != SQLITE_OK) {
+            std::string error = sqlite3_errmsg(FDb);
+            sqlite3_blob_close(blob);
+            throw SqliteError(std::string("cannot write the blob ") + table + "." + column + ": " + error);
+        }
+    }
+    if (sqlite3_blob_close(blob) != SQLITE_OK) Fail(std::string("cannot write the blob ") + table + "." + column);
+}
+
 void SqliteDb::Fail(const std::string& what) const { throw SqliteError(what + ": " + sqlite3_errmsg(FDb)); }
 
-Statement::Statement(SqliteDb& db, const std::string& sql) : FDb(db), FSql(sql), FStmt(db.Take(sql)) {}
+namespace {
+thread_local StatementRecorder* tRecorder = nullptr;
+}
 
-Statement::~Statement() { FDb.Give(FSql, FStmt); }
+StatementRecorder::StatementRecorder() : FOuter(tRecorder) { tRecorder = this; }
+
+StatementRecorder::~StatementRecorder() { tRecorder = FOuter; }
+
+Statement::Statement(SqliteDb& db, const std::string& sql) : FDb(db), FSql(sql), FStmt(db.Take(sql)) {
+    if (tRecorder) {
+        tRecorder->FTexts.insert(FSql);
+        sqlite3_stmt_status(FStmt, SQLITE_STMTSTATUS_VM_STEP, 1);
+    }
+}
+
+Statement::~Statement() {
+    if (tRecorder) tRecorder->FSteps += sqlite3_stmt_status(FStmt, SQLITE_STMTSTATUS_VM_STEP, 0);
+    FDb.Give(FSql, FStmt);
+}
 
 Statement& Statement::Bind(int index, const std::string& value) {
     if (sqlite3_bind_text(FStmt, index, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT) != SQLITE_OK)
@@ -91,6 +128,11 @@ Statement& Statement::BindNull(int index) {
 Statement& Statement::BindBlob(int index, const std::string& bytes) {
     if (sqlite3_bind_blob64(FStmt, index, bytes.data(), bytes.size(), SQLITE_TRANSIENT) != SQLITE_OK)
         FDb.Fail("cannot bind blob");
+    return *this;
+}
+
+Statement& Statement::BindZeroBlob(int index, size_t bytes) {
+    if (sqlite3_bind_zeroblob64(FStmt, index, bytes) != SQLITE_OK) FDb.Fail("cannot bind a zero blob");
     return *this;
 }
 

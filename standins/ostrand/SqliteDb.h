@@ -4,8 +4,10 @@
 // that rolls back unless committed. A connection is used by one thread at a time.
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -34,6 +36,8 @@ public:
     Statement& Bind(int index, int64_t value);
     Statement& BindNull(int index);
     Statement& BindBlob(int index, const std::string& bytes);
+    // A blob of so many zero bytes, to be written in place (SqliteDb::WriteBlob).
+    Statement& BindZeroBlob(int index, size_t bytes);
     Statement& BindOptional(int index, const std::optional<std::string>& value);
 
     // Advances to the next row; false at the end. Throws on errors.
@@ -65,6 +69,10 @@ public:
 
     void Exec(const std::string& sql);
     int64_t Changes() const;
+    int64_t LastRowId() const;
+    // Writes bytes over the start of a blob in place, a piece at a time, so that no copy of the
+    // whole is made (the blob was inserted as a zero blob of their size).
+    void WriteBlob(const char* table, const char* column, int64_t rowid, std::string_view bytes);
     sqlite3* Handle() const { return FDb; }
     [[noreturn]] void Fail(const std::string& what) const;
 
@@ -76,6 +84,25 @@ private:
     sqlite3* FDb = nullptr;
     // free prepared statements by text; a text in use twice at once gets a second one
     std::unordered_map<std::string, std::vector<sqlite3_stmt*>> FCache;
+};
+
+// Notes, while it lives, the texts of the statements this thread runs and the virtual-machine
+// steps they take (what their query plans cost), on any connection: for checking a request's
+// plans and cost.
+class StatementRecorder {
+public:
+    StatementRecorder();
+    ~StatementRecorder();
+    StatementRecorder(const StatementRecorder&) = delete;
+    StatementRecorder& operator=(const StatementRecorder&) = delete;
+    const std::set<std::string>& Texts() const { return FTexts; }
+    int64_t Steps() const { return FSteps; }
+
+private:
+    friend class Statement;
+    StatementRecorder* FOuter;
+    std::set<std::string> FTexts;
+    int64_t FSteps = 0;
 };
 
 class Transaction {

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <map>
 #include <string>
+#include <string_view>
 
 using namespace cvp::standin;
 
@@ -96,7 +97,15 @@ void Route(int route, const std::string& body) {
             std::string type = body.substr(0, eol);
             std::string boundary = HeaderParam(type, "boundary");
             if (boundary.empty() || eol == std::string::npos) return;
-            if (auto part = ParseMultipart(body.substr(eol + 1), boundary)) UploadFileName(part->Name);
+            const std::string multipart = body.substr(eol + 1);
+            if (auto part = ParseMultipart(multipart, boundary)) {
+                // the file's bytes lie within the body, just before a delimiter
+                const char* end = part->Data.data() + part->Data.size();
+                if (part->Data.data() < multipart.data() || end > multipart.data() + multipart.size() ||
+                    std::string_view(end, multipart.data() + multipart.size() - end).rfind("\r\n--" + boundary, 0) != 0)
+                    std::abort();
+                UploadFileName(part->Name);
+            }
             break;
         }
     }

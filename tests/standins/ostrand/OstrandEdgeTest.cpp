@@ -183,7 +183,8 @@ protected:
 class OstrandLimited : public ::testing::Test {
 protected:
     void Start(ServerOptions options) {
-        Store = std::make_unique<OstrandStore>((Dir / "store.db").string());
+        // a fresh store for each start
+        Store = std::make_unique<OstrandStore>((Dir / ("store" + std::to_string(++Starts) + ".db")).string());
         Store->AddClass({kRoomClass, "Помещение", "icon-room", "", 1, Json::array()});
         Store->AddObject(kRoom, "101", kRoomClass, "", {1, "admin"});
         Json config = {{"Clients", {{{"Id", "quorvelcv"}, {"SecretHash", HashSecret("123abc", 1000)}}}},
@@ -213,6 +214,7 @@ protected:
     std::thread Thread;
     std::unique_ptr<HttpClient> Api;
     int Port = 0;
+    int Starts = 0;
 };
 
 }  // namespace
@@ -588,4 +590,156 @@ TEST_F(OstrandLimited, ASlowRequestIsCutAtItsDeadline) {
         EXPECT_EQ(raw.substr(0, 12), "HTTP/1.1 400") << raw.substr(0, 80);
     }
     EXPECT_EQ(Api->Get("settings/branding").Status, 200);
+}
+
+// Clients that keep their sockets open after an error answer, each with a body left unread, hold
+// no worker: the front reads their rest away while the workers serve others. With two workers and
+// four such clients, an ordinary request is answered while all four are still connected (a worker
+// that read their rest itself was free again only once it had closed one of them).
+TEST_F(OstrandLimited, ClientsLeftWithAnErrorAnswerHoldNoWorker) {
+    struct Row {
+        const char* Name;
+        size_t MaxBodyReaders;
+        std::string Request;  // the head and the start of a body of 20 000 bytes
+        const char* Answer;
+    } rows[] = {
+        {"401 before the body", 192,
+         "PUT /api/objects/" + kRoom +
+             "/attributes HTTP/1.1\r\nHost: x\r\nAuthorization: Bearer bogus\r\n"
+             "Content-Type: application/json\r\nContent-Length: 20000\r\n\r\n[",
+         "HTTP/1.1 401"},
+        {"400 to a body on another method", 192,
+         "DELETE /api/objects/" + kRoom + " HTTP/1.1\r\nHost: x\r\nContent-Length: 20000\r\n\r\n[", "HTTP/1.1 400"},
+        {"503 from the limit on body readers", 0,
+         "POST /api/objects/search HTTP/1.1\r\nHost: x\r\nAuthorization: Bearer bogus\r\n"
+         "Content-Type: application/json\r\nContent-Length: 20000\r\n\r\n[",
+         "HTTP/1.1 503"},
+        {"401 to a token request of an unknown client", 192,
+         "POST /connect/token HTTP/1.1\r\nHost: x\r\nAuthorization: Basic bm9ib2R5Om5vbmU=\r\n"
+         "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: 20000\r\n\r\ng",
+         "HTTP/1.1 400"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.Name);
+        TearDown();
+        Server.reset();
+        ServerOptions options;
+        options.Connections.MaxWorkers = 2;
+        options.Connections.MaxBodyReaders = row.MaxBodyReaders;
+        options.Connections.DrainSeconds = 60;
+        Start(options);
+        std::vector<std::unique_ptr<RawConnection>> clients;
+        for (int i = 0; i < 4; ++i) {
+            clients.push_back(std::make_unique<RawConnection>(Port));
+            ASSERT_TRUE(clients.back()->Send(row.Request));
+        }
+        for (auto& c : clients) {
+            std::string raw;
+            for (int k = 0; k < 100 && raw.find("\r\n\r\n") == std::string::npos; ++k)
+                raw += c->Receive(std::chrono::milliseconds(100));
+            EXPECT_EQ(raw.substr(0, 12), row.Answer) << raw.substr(0, 200);
+        }
+        HttpAnswer ordinary = Api->Get("settings/branding");
+        EXPECT_EQ(ordinary.Status, 200) << ordinary.Error;
+        for (size_t i = 0; i < clients.size(); ++i) {
+            bool ended = false;
+            clients[i]->Receive(std::chrono::milliseconds(0), &ended);
+            EXPECT_FALSE(ended) << "client " << i << " was closed before the ordinary request could be answered";
+        }
+        EXPECT_EQ(Server->Connections().Draining, 4u);
+        // the rest they send is read away; a client that ends its side is closed at once
+        for (auto& c : clients) c->Send(std::string(19999, ' '));
+        clients.clear();
+        EXPECT_TRUE(WaitFor([&] { return Server->Connections().Draining == 0; }, 10000, 20));
+    }
+}
+
+// A refused upload is readable by a client that sends its whole body before it reads: the server
+// reads the rest away (up to a bound) instead of resetting the connection under the client.
+TEST_F(OstrandLimited, ARefusedUploadIsReadByAClientThatSendsItsWholeBody) {
+    ServerOptions options;
+    options.MaxUpload = 4u << 20;
+    options.BodyBudget = 3u << 20;
+    Start(options);
+    const std::string boundary = "cvb0undary";
+    auto upload = [&](size_t bytes, const std::string& token) {
+        const std::string head = "--" + boundary +
+                                 "\r\nContent-Disposition: form-data; filename=\"big.bin\"\r\n"
+                                 "Content-Type: application/octet-stream\r\n\r\n";
+        const std::string tail = "\r\n--" + boundary + "--\r\n";
+        const size_t length = head.size() + bytes + tail.size();
+        return "POST /api/content HTTP/1.1\r\nHost: x\r\nAuthorization: Bearer " + token +
+               "\r\nContent-Type: multipart/form-data; boundary=" + boundary +
+               "\r\nContent-Length: " + std::to_string(length) + "\r\n\r\n" + head + std::string(bytes, 'u') + tail;
+    };
+    struct Row {
+        const char* Name;
+        std::string Request;
+        const char* Answer;
+    } rows[] = {
+        {"over the stated length", upload(40u << 20, Api->Token()), "HTTP/1.1 413"},
+        {"over the budget", upload(3u << 20, Api->Token()), "HTTP/1.1 413"},
+        {"without a token", upload(40u << 20, "bogus"), "HTTP/1.1 401"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.Name);
+        RawConnection c(Port);
+        EXPECT_TRUE(c.Send(row.Request)) << "the connection was reset while the body was sent: " << strerror(errno);
+        bool ended = false;
+        const std::string raw = c.Receive(std::chrono::seconds(10), &ended);
+        EXPECT_EQ(raw.substr(0, 12), row.Answer) << raw.substr(0, 200);
+        EXPECT_TRUE(AnswerJson(raw).contains("Message")) << raw.substr(0, 300);
+        EXPECT_TRUE(ended);
+    }
+    EXPECT_EQ(Api->Get("settings/branding").Status, 200);
+}
+
+namespace {
+
+std::string Multipart(const std::string& boundary, const std::string& data) {
+    return "--" + boundary +
+           "\r\nContent-Disposition: form-data; filename=\"plan.bin\"\r\nContent-Type: "
+           "application/octet-stream\r\n\r\n" +
+           data + "\r\n--" + boundary + "--\r\n";
+}
+
+}  // namespace
+
+// An upload takes about its body from the budget (the file is written into the store out of the
+// body, not copied), so one of three quarters of the budget is taken and the server's peak stays
+// within the budget; gzip uploads are taken too (they had all been refused, even of a few bytes).
+TEST(OstrandUploads, AnUploadStaysWithinTheBudgetAndGzipUploadsAreTaken) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer's shadow and quarantine are no part of the budget";
+#endif
+    for (const int budget : {64, 0}) {
+        SCOPED_TRACE(budget);
+        OstrandStandin server({.BodyBudgetMiB = budget});
+        HttpClient api(server.BaseUrl());
+        ASSERT_FALSE(api.Login(server.User(), server.Password(), server.ClientId(), server.ClientSecret()).empty());
+        const std::string boundary = "cvb0undary";
+        std::string data(budget ? 48u << 20 : 5u, '\0');
+        for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<char>((i * 2654435761u) >> 13);
+        const std::string body = Multipart(boundary, data);
+        std::vector<std::string> headers = {"Authorization: Bearer " + api.Token(),
+                                            "Content-Type: multipart/form-data; boundary=" + boundary};
+        const ProcessMemory before = MemoryOf(server.Pid());
+        HttpAnswer a;
+        if (budget) {
+            a = api.Request("POST", "api/content", body, headers);
+        } else {
+            headers.push_back("Content-Encoding: gzip");
+            a = api.Request("POST", "api/content", Gzip(body), headers);
+        }
+        const ProcessMemory after = MemoryOf(server.Pid());
+        ASSERT_EQ(a.Status, 200) << a.Error << a.Body.substr(0, 200);
+        HttpAnswer back = api.Get("content/" + a.Json()["TempToken"].get<std::string>());
+        ASSERT_EQ(back.Status, 200);
+        EXPECT_TRUE(back.Body == data) << "the upload comes back as it was sent";
+        if (budget) {
+            EXPECT_LT(after.Peak, before.Resident + (size_t(budget + 48) << 20))
+                << "a " << (data.size() >> 20) << " MiB upload took the server from " << (before.Resident >> 20)
+                << " MiB to a peak of " << (after.Peak >> 20) << " MiB with a budget of " << budget << " MiB";
+        }
+    }
 }
