@@ -1,5 +1,6 @@
 #include "infrastructure/CvLogs.h"
 
+#include "infrastructure/LogBuffer.h"
 #include "infrastructure/LogFileWriter.h"
 #include "infrastructure/LogOutputMMF.h"
 #include "platform/CrashHandler.h"
@@ -519,10 +520,12 @@ void Emit(std::string_view text, TuLogLevel level) {
     }
 }
 
+// The source and the text of a record, each cut to its own limit, so that a long source does not
+// shorten the text.
 std::string Joined(std::string_view source, std::string_view msg) {
-    std::string s(source);
+    std::string s(source.substr(0, kLogMaxSource - 1));
     s += ' ';
-    s += msg;
+    s += msg.substr(0, kLogMaxText);
     return s;
 }
 
@@ -560,8 +563,8 @@ std::string ProgramStem() {
 
 }  // namespace
 
-void Log::Write(std::string_view text) { Emit(text, ulogINDIRECT); }
-void Log::Trace(std::string_view msg) { Emit(msg, ulogINDIRECT); }
+void Log::Write(std::string_view text) { Emit(text.substr(0, kLogMaxText), ulogINDIRECT); }
+void Log::Trace(std::string_view msg) { Emit(msg.substr(0, kLogMaxText), ulogINDIRECT); }
 void Log::Trace(std::string_view source, std::string_view msg) { Emit(Joined(source, msg), ulogINDIRECT); }
 void Log::Debug(std::string_view source, std::string_view msg) { Emit(Joined(source, msg), ulogDEBUG); }
 void Log::Info(std::string_view source, std::string_view msg) { Emit(Joined(source, msg), ulogINFO); }

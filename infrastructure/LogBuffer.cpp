@@ -80,7 +80,7 @@ TLogBufferWriter::TLogBufferWriter(uint8_t* buffer, uint32_t position) : FBuffer
 }
 
 uint32_t TLogBufferWriter::Need(const TLogInfo& info) {
-    return 28 + Cut(info.ThreadName, kLogMaxThreadName) + Cut(info.Value, kLogMaxText);
+    return 28 + Cut(info.ThreadName, kLogMaxThreadName) + Cut(info.Value, kLogMaxValue);
 }
 
 bool TLogBufferWriter::HasSpace(uint32_t need) const {
@@ -131,7 +131,7 @@ bool TLogBufferWriter::WriteRecord(const TLogInfo& info, int timeoutMs) {
     PutInt(info.Level);
     PutString(info.ThreadName, kLogMaxThreadName);
     PutInt(static_cast<int32_t>(info.ThreadID));
-    PutString(info.Value, kLogMaxText);
+    PutString(info.Value, kLogMaxValue);
     uint64_t bits;
     std::memcpy(&bits, &info.Time, 8);
     PutInt(static_cast<int32_t>(static_cast<uint32_t>(bits)));
@@ -191,10 +191,9 @@ public:
         FPos += 4;
         return true;
     }
-    bool String(std::string& s) {
+    bool String(std::string& s, uint32_t limit = kLogMaxText) {
         int32_t n;
-        if (!Int(n) || n < 0 || static_cast<uint32_t>(n) > kLogMaxText ||
-            static_cast<uint32_t>(n) > kLogBufferSize - FPos)
+        if (!Int(n) || n < 0 || static_cast<uint32_t>(n) > limit || static_cast<uint32_t>(n) > kLogBufferSize - FPos)
             return false;
         s.assign(reinterpret_cast<const char*>(FBuffer + FPos), static_cast<std::size_t>(n));
         FPos += static_cast<uint32_t>(n);
@@ -258,7 +257,8 @@ bool TLogBufferReader::ReadAvailable() {
             TLogInfo& info = FRecord;
             info.Level = static_cast<TuLogLevel>(level & 0xFF);
             int32_t tid, lo, hi;
-            if (!c.String(info.ThreadName) || !c.Int(tid) || !c.String(info.Value) || !c.Int(lo) || !c.Int(hi))
+            if (!c.String(info.ThreadName) || !c.Int(tid) || !c.String(info.Value, kLogMaxValue) || !c.Int(lo) ||
+                !c.Int(hi))
                 return damaged(start, "a field runs past the buffer end");
             info.ThreadID = static_cast<uint32_t>(tid);
             uint64_t bits = static_cast<uint64_t>(static_cast<uint32_t>(hi)) << 32 | static_cast<uint32_t>(lo);

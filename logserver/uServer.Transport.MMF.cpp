@@ -90,10 +90,20 @@ void TServerTransportMMF::Start() {
     if (!view) throw EOutputError("Can not map the log buffer " + FOptions.ServerName + ": " + std::strerror(errno));
     TBusGuard::Install(view, kLogBufferSize);
     FReader = std::make_unique<TLogBufferReader>(view);
+    // A record read while the buffer was cut holds zeros where its pages went away: it is not
+    // handed on, only counted.
     FReader->OnValue = [this](const TLogInfo& info) {
+        if (TBusGuard::Cut) {
+            ++FTorn;
+            return;
+        }
         if (OnValue) OnValue(*this, info);
     };
     FReader->OnSettings = [this](const TLogOptionsRecord& record) {
+        if (TBusGuard::Cut) {
+            ++FTorn;
+            return;
+        }
         const TServerOutput::TRegistration* reg = TServerOutput::Get(record.ClassName);
         if (!reg) {
             Report("Unknown log options class \"" + record.ClassName + "\"; the options record is ignored");
@@ -144,7 +154,11 @@ bool TServerTransportMMF::ReadAvailable() {
         }
         const bool read = FReader->ReadAvailable();
         if (TBusGuard::Cut) {
-            Report("The log buffer was cut shorter while it was read; the rest of the buffer is not read");
+            std::string text = "The log buffer was cut shorter while it was read; ";
+            if (FTorn > 0)
+                text += std::to_string(FTorn) + (FTorn == 1 ? " record" : " records") +
+                        " read at the cut, not whole, " + (FTorn == 1 ? "is" : "are") + " not written; ";
+            Report(text + "the rest of the buffer is not read");
             return false;
         }
         if (read) return true;

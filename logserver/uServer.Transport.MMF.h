@@ -1,7 +1,8 @@
 #pragma once
 // `TServerTransportMMF`, the transport "mmf": reads the shared buffer that the planner's
 // `TLogOutputMMF` writes (stem + "_data"), woken by the semaphore stem + "_event". A damaged record,
-// or a buffer cut shorter under the server, stops the reading of the buffer; an options record of an
+// or a buffer cut shorter under the server, stops the reading of the buffer (a record read across
+// the cut is not written, only counted); an options record of an
 // unknown class or with a property that its class does not have is ignored. Each gets an ERROR
 // record of the server saying what was wrong.
 #include "infrastructure/LogBuffer.h"
@@ -35,6 +36,7 @@ private:
     std::unique_ptr<TSharedMemory> FShare;
     TNamedSemaphore FMapEvent;
     std::unique_ptr<TLogBufferReader> FReader;
+    std::size_t FTorn = 0;  // records read across a cut of the buffer, not handed on
     std::atomic<bool> FTerminate{false};
     std::thread FThread;
 };

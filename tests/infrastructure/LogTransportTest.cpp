@@ -82,23 +82,24 @@ TEST(LogBuffer, ConsoleOptionsRecordByteForByte) {
 }
 
 TEST(LogBuffer, RecordLayoutCutsLongTexts) {
+    // the field holds a text of 8192 bytes with the facade's source before it
     TBuffer b;
     TLogBufferWriter w(b.Data());
     ASSERT_TRUE(w.WriteRecord(Info(std::string(9000, 'v'), ""), 0));
-    EXPECT_EQ(b.Int(4), 1);         // complete
-    EXPECT_EQ(b.Int(8), ulogINFO);  // level
-    EXPECT_EQ(b.Int(12), 0);        // empty thread name: a count of 0 and no bytes
-    EXPECT_EQ(b.Int(16), 77);       // thread id
-    EXPECT_EQ(b.Int(20), 8192);     // the text cut to 8192 bytes
+    EXPECT_EQ(b.Int(4), 1);            // complete
+    EXPECT_EQ(b.Int(8), ulogINFO);     // level
+    EXPECT_EQ(b.Int(12), 0);           // empty thread name: a count of 0 and no bytes
+    EXPECT_EQ(b.Int(16), 77);          // thread id
+    EXPECT_EQ(b.Int(20), 8192 + 512);  // the text cut to 8192 bytes and 512 of its source
     double t;
-    std::memcpy(&t, b.Data() + 24 + 8192, 8);
+    std::memcpy(&t, b.Data() + 24 + 8704, 8);
     EXPECT_EQ(t, 46000.25);
-    EXPECT_EQ(w.Position(), 4 + 28 + 8192u);
+    EXPECT_EQ(w.Position(), 4 + 28 + 8704u);
 
     TLogBufferReader r(b.Data());
     auto got = ReadAll(r);
     ASSERT_EQ(got.size(), 1u);
-    EXPECT_EQ(got[0].Value, std::string(8192, 'v'));
+    EXPECT_EQ(got[0].Value, std::string(8704, 'v'));
     EXPECT_EQ(got[0].ThreadID, 77u);
     EXPECT_EQ(got[0].Time, 46000.25);
 }

@@ -161,6 +161,17 @@ TEST_F(LogServerTest, FileAndConsoleModesWriteEveryRecordInOrder) {
     }
 }
 
+// The cut of a long text applies to the text alone, not to it and its source ("Client ") together.
+TEST_F(LogServerTest, ALongTextIsCutApartFromItsSource) {
+    Start({"-log", "n:1:8192", "n:1:9000", "finish"});
+    WaitEnd();
+    std::vector<std::string> b = Bodies(Split(test::ReadFileText(LogFile()), "\r\n"));
+    ASSERT_EQ(b.size(), 5u);
+    EXPECT_EQ(b[2], Record(0, 8192)) << "a text of 8192 bytes is written whole";
+    EXPECT_EQ(b[3], Record(0, 9000).substr(0, std::string(" INFO Client ").size() + 8192))
+        << "a longer text is cut to 8192 bytes";
+}
+
 // 6 MB through the 2 MiB buffer, faster than the server writes them through to the disk.
 TEST_F(LogServerTest, RingBufferWrapsWithoutLosingRecords) {
     Start({"-log", "n:3000:2000", "finish"});
