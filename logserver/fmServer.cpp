@@ -202,6 +202,8 @@ void TServerMainForm::FormDestroy() {
             else
                 FOutput->Write(ServerRecord(ulogERROR, "Owner process terminated unexpectedly"));
         }
+        if (FZip)
+            for (const std::string& note : FZip->TimeNotes()) FOutput->Write(ServerRecord(ulogWARNING, note));
         FOutput->Flush();
         if (uint64_t lost = FLostBefore + FOutput->Lost(); lost > 0) {
             std::string text = std::to_string(lost) + " log records could not be written and are lost";

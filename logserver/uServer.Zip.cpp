@@ -8,6 +8,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -23,6 +24,57 @@ namespace {
 std::string WithDelimiter(std::string folder) {
     if (!folder.empty() && folder.back() != '/') folder += '/';
     return folder;
+}
+
+// A local time as a time stamp.
+std::time_t LocalTime(int year, int month, int day, int hour, int minute, int second) {
+    std::tm tm{};
+    tm.tm_year = year - 1900;
+    tm.tm_mon = month - 1;
+    tm.tm_mday = day;
+    tm.tm_hour = hour;
+    tm.tm_min = minute;
+    tm.tm_sec = second;
+    tm.tm_isdst = -1;
+    return std::mktime(&tm);
+}
+
+std::string LocalText(std::time_t time) {
+    std::tm tm{};
+    ::localtime_r(&time, &tm);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &tm);
+    return text;
+}
+
+// A zip entry's time counts local years 1980 to 2107.
+std::time_t ZipTime(std::time_t time) {
+    return std::clamp(time, LocalTime(1980, 1, 1, 0, 0, 0), LocalTime(2107, 12, 31, 23, 59, 58));
+}
+
+// Entries whose deflated bytes came out no smaller than their file's are written again, stored.
+bool StoreIncompressible(const std::filesystem::path& name) {
+    int err = 0;
+    zip_t* archive = zip_open(name.c_str(), 0, &err);
+    if (!archive) return false;
+    bool changed = false;
+    const zip_int64_t count = zip_get_num_entries(archive, 0);
+    for (zip_int64_t i = 0; i < count; ++i) {
+        zip_stat_t st;
+        const auto at = static_cast<zip_uint64_t>(i);
+        if (zip_stat_index(archive, at, 0, &st) != 0 || !(st.valid & ZIP_STAT_COMP_SIZE) ||
+            st.comp_method != ZIP_CM_DEFLATE || st.comp_size < st.size)
+            continue;
+        if (zip_set_file_compression(archive, at, ZIP_CM_STORE, 0) != 0) continue;
+        changed = true;
+    }
+    if (!changed) {
+        zip_discard(archive);
+        return true;
+    }
+    if (zip_close(archive) == 0) return true;
+    zip_discard(archive);
+    return false;
 }
 
 // Entries extract with at most rw-r--r--.
@@ -64,7 +116,7 @@ bool AddFile(zip_t* archive, const std::string& name, const std::filesystem::pat
         zip_source_free(src);  // closes the file
         return false;
     }
-    return SetEntry(archive, index, st.st_mtime, st.st_mode, ZIP_CM_DEFLATE, error);
+    return SetEntry(archive, index, ZipTime(st.st_mtime), st.st_mode, ZIP_CM_DEFLATE, error);
 }
 
 // Adds a text made now as an entry; libzip frees the copy it is given.
@@ -108,6 +160,20 @@ TServerZip::TServerZip(std::string parentFolder, std::string destination, const 
     }
 }
 
+std::vector<std::string> TServerZip::TimeNotes() const {
+    std::vector<std::string> notes;
+    for (const auto& file : FFiles) {
+        struct stat st {};
+        if (::stat((FParentFolder + file).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+        const std::time_t kept = ZipTime(st.st_mtime);
+        if (kept != st.st_mtime)
+            notes.push_back("Pack: the time of " + file + " (" + LocalText(st.st_mtime) +
+                            ") lies outside the years 1980 to 2107 a zip entry can hold; its entry gets " +
+                            LocalText(kept));
+    }
+    return notes;
+}
+
 std::filesystem::path TServerZip::Pack() {
     TDateTimeParts t = DecodeDateTime(NowDateTime());
     std::filesystem::path name = FDestination + "_" +
@@ -148,6 +214,12 @@ std::filesystem::path TServerZip::Pack() {
     }
     if (zip_close(archive) != 0) {
         zip_discard(archive);
+        return {};
+    }
+    // what the deflated entries came to is known once they are written
+    if (!StoreIncompressible(name)) {
+        std::error_code ec;
+        std::filesystem::remove(name, ec);
         return {};
     }
     ShowInFileManager(name);

@@ -1,6 +1,8 @@
 #pragma once
 // `TServerZip`: packs listed log files into a zip archive "<destination>_<yy mm dd hh nn ss z>.zip"
-// (deflate). Each entry keeps its file's time and permissions, the latter cut to rw-r--r--; the
+// (deflate; an entry that deflating would not make smaller is stored). Each entry keeps its file's
+// time (within the years 1980 to 2107 that a zip entry can hold) and permissions, the latter cut
+// to rw-r--r--; the
 // files are read and compressed piece by piece as the archive is written (a file's length is
 // taken when it is listed, so a log that grows meanwhile is packed up to there), so memory does
 // not grow with their sizes. A file that cannot be opened within about a second gets an entry
@@ -18,6 +20,9 @@ public:
     // files: the names separated by ":".
     TServerZip(std::string parentFolder, std::string destination, const std::string& files);
 
+    // The listed files whose time a zip entry cannot hold, each with the time its entry gets
+    // instead (for the log, before the files are packed).
+    std::vector<std::string> TimeNotes() const;
     // Writes the archive; returns its path (empty when none remains).
     std::filesystem::path Pack();
 

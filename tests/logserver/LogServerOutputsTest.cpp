@@ -13,8 +13,10 @@
 
 #include <sys/time.h>
 
+#include <cstring>
 #include <ctime>
 #include <fstream>
+#include <random>
 #include <regex>
 #include <sstream>
 
@@ -117,6 +119,80 @@ TEST(ServerOutputMemory, SaveWritesTheKeptRecordsAndEmptiesTheQueue) {
     out.Write(Info(ulogINDIRECT, "late"));
     out.SaveToFile("");
     EXPECT_EQ(test::ReadFileText(dir / "own.txt"), "09.12.2025 12:00:00.000  late\r\n") << "the own file is replaced";
+}
+
+// Files whose time a zip entry cannot hold (before 1980, after 2107) get the nearest time it can,
+// and the pack names them and that time; data that deflating does not shrink is stored, the
+// rest deflated. Read as Info-ZIP lists and tests it.
+TEST(ServerZip, TimesOutsideTheZipRangeAreClampedAndIncompressibleDataIsStored) {
+    test::TempDir dir;
+    auto local = [](int year, int month, int day, int hour, int minute, int second) {
+        std::tm tm{};
+        tm.tm_year = year - 1900;
+        tm.tm_mon = month - 1;
+        tm.tm_mday = day;
+        tm.tm_hour = hour;
+        tm.tm_min = minute;
+        tm.tm_sec = second;
+        tm.tm_isdst = -1;
+        return std::mktime(&tm);
+    };
+    std::string text;
+    for (int i = 0; i < 20000; ++i) text += "09.12.2025 12:00:00.000 INFO record " + std::to_string(i) + "\r\n";
+    std::string noise(3u << 20, '\0');
+    std::mt19937_64 random(7);
+    for (std::size_t i = 0; i + 8 <= noise.size(); i += 8) {
+        const uint64_t v = random();
+        std::memcpy(noise.data() + i, &v, 8);
+    }
+    struct Case {
+        const char* Name;
+        const std::string* Content;
+        std::time_t Time;
+        const char* Listed;  // the time zipinfo -T shows
+        const char* Method;  // as zipinfo shows it
+        const char* Note;    // in the pack's note, or none
+    } cases[] = {
+        {"old.log", &text, local(1975, 6, 1, 10, 0, 0), "19800101.000000", "def", "1975-06-01 10:00:00"},
+        {"far.log", &text, local(2150, 1, 2, 3, 4, 6), "21071231.235958", "def", "2150-01-02 03:04:06"},
+        {"now.log", &text, local(2025, 12, 9, 12, 0, 0), "20251209.120000", "def", nullptr},
+        {"noise.bin", &noise, local(2025, 12, 9, 12, 0, 2), "20251209.120002", "stor", nullptr},
+    };
+    std::string listed;
+    for (const Case& c : cases) {
+        test::WriteFileText(dir / c.Name, *c.Content);
+        const struct timeval times[2] = {{c.Time, 0}, {c.Time, 0}};
+        ASSERT_EQ(::utimes((dir / c.Name).c_str(), times), 0);
+        listed += std::string(listed.empty() ? "" : ":") + c.Name;
+    }
+    TServerZip zip(dir.Path().string(), (dir / "arch").string(), listed);
+    const std::vector<std::string> notes = zip.TimeNotes();
+    const fs::path archive = zip.Pack();
+    ASSERT_FALSE(archive.empty());
+    std::string out;
+    ASSERT_EQ(test::RunProgram({"unzip", "-tq", archive.string()}, out), 0) << out;
+    ASSERT_EQ(test::RunProgram({"zipinfo", "-T", archive.string()}, out), 0) << out;
+    std::size_t noted = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::regex line(std::string(R"((^|\n)\S+ +\S+ unx +\d+ \S+ )") + c.Method + R"(\S* )" + c.Listed + " " +
+                              c.Name + "(\n|$)");
+        EXPECT_TRUE(std::regex_search(out, line)) << out;
+        std::string bytes;
+        ASSERT_EQ(test::RunProgram({"unzip", "-p", archive.string(), c.Name}, bytes), 0);
+        EXPECT_TRUE(bytes == *c.Content) << "the bytes come back whole";
+        if (!c.Note) continue;
+        ++noted;
+        const std::string* note = nullptr;
+        for (const auto& n : notes)
+            if (n.find(c.Name) != std::string::npos) note = &n;
+        ASSERT_NE(note, nullptr) << "the pack does not say that the time of " << c.Name << " was changed";
+        EXPECT_NE(note->find(c.Note), std::string::npos) << *note;
+        EXPECT_NE(note->find(c.Listed[0] == '1' ? "1980-01-01 00:00:00" : "2107-12-31 23:59:58"), std::string::npos)
+            << *note;
+    }
+    EXPECT_EQ(notes.size(), noted);
+    EXPECT_LT(fs::file_size(archive), noise.size() + text.size()) << "the noise is stored at its size";
 }
 
 TEST(ServerZip, PacksNothingWhenNoListedFileExists) {
