@@ -1,6 +1,7 @@
 #include "platform/AtomicFile.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,6 +9,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 namespace cvp {
 
@@ -21,6 +23,8 @@ TAtomicFile::TAtomicFile(std::filesystem::path target, std::optional<mode_t> mod
         FTemp.clear();
         Fail(errno);
     }
+    // tells RemoveStaleTemporaries that the temporary is being written
+    if (::flock(FFd, LOCK_EX | LOCK_NB) != 0) Fail(errno);
     struct stat st {};
     const mode_t bits = mode ? *mode : ::stat(FTarget.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644;
     if (::fchmod(FFd, bits) != 0) Fail(errno);
@@ -63,6 +67,31 @@ void TAtomicFile::Commit(bool sync) {
     if (::close(fd) != 0) Fail(errno);
     if (::rename(FTemp.c_str(), FTarget.c_str()) != 0) Fail(errno);
     FTemp.clear();
+}
+
+std::size_t RemoveStaleTemporaries(const std::filesystem::path& target, std::chrono::seconds olderThan) {
+    const std::string prefix = target.filename().string() + ".";
+    const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
+    const auto isTemplateChar = [](char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+    };
+    const std::time_t before = std::time(nullptr) - static_cast<std::time_t>(olderThan.count());
+    std::size_t removed = 0;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0 ||
+            !std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(), isTemplateChar))
+            continue;
+        const int fd = ::open(it->path().c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) continue;
+        struct stat st {};
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && st.st_mtime <= before &&
+            ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::unlink(it->path().c_str()) == 0)
+            ++removed;
+        ::close(fd);
+    }
+    return removed;
 }
 
 void WriteFileAtomically(const std::filesystem::path& target, std::string_view bytes, bool sync,

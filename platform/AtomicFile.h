@@ -1,6 +1,6 @@
 #pragma once
 // Replacing a file whole or not at all: the new bytes go to a temporary file beside the target
-// ("<target>.XXXXXX", made exclusively), are synced, and the temporary is renamed over the
+// ("<target>.XXXXXX", made exclusively and locked while it is written), are synced, and the temporary is renamed over the
 // target. A failed or abandoned write removes the temporary and leaves the target as it was.
 // The new file gets the permission bits of the file it replaces (0644 for a new one) unless
 // told otherwise. Errors raise `EAtomicFileError`: "Cannot write "<target>": <reason>".
@@ -8,6 +8,7 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <cstddef>
 #include <filesystem>
 #include <optional>
@@ -51,6 +52,13 @@ private:
     std::string FTemp;
     int FFd = -1;
 };
+
+// Removes the temporaries that writes of target left behind when their process was killed: files
+// named "<target>.XXXXXX" as TAtomicFile makes them (six letters or digits), regular, owned by
+// this user, unchanged for at least olderThan and not locked (a TAtomicFile holds a lock on its
+// temporary until it ends, which the system drops with a killed process). Returns how many were
+// removed; errors are passed over.
+std::size_t RemoveStaleTemporaries(const std::filesystem::path& target, std::chrono::seconds olderThan);
 
 // The whole file in one call.
 void WriteFileAtomically(const std::filesystem::path& target, std::string_view bytes, bool sync = true,

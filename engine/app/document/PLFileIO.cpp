@@ -4,7 +4,9 @@
 #include "engine/foundation/ColorTableFile.h"
 #include "engine/foundation/RangeUtils.h"
 #include "engine/foundation/StreamUtils.h"
+#include "platform/AtomicFile.h"
 
+#include <chrono>
 #include <filesystem>
 
 namespace cvp {
@@ -28,6 +30,10 @@ void Poke32(TMemoryStream& s, std::int64_t pos, std::int32_t v) {
 std::int32_t DeadOffset(std::int32_t pos) { return pos == 0 ? -1 : -pos; }
 
 std::string WithoutFolder(const std::string& name) { return std::filesystem::path(name).filename().string(); }
+
+// The temporaries that saves of the drawing killed part-way left beside it; a save under way
+// keeps its own locked and changes it as it writes.
+void RemoveAbandonedSaves(const std::string& name) { RemoveStaleTemporaries(name, std::chrono::seconds(10)); }
 
 }  // namespace
 
@@ -340,6 +346,7 @@ bool TPLFile::LoadFromFile(const std::string& Name, bool /*ReadOnlyMode*/, bool 
         FailedLoad();
         return false;
     }
+    RemoveAbandonedSaves(Name);
     if (!LoadBlocks(Name, true)) {
         FailedLoad();
         return false;
@@ -430,6 +437,7 @@ bool TPLFile::Save() {
         RefreshBlocks();
         rev = FBlocks.Add("REVISION", false);
         rev->Version = oldRevision + 1;
+        RemoveAbandonedSaves(FFileName);
         WriteBlockContainer(FFileName, FBlocks, FCompressionLevel, FSaveThreads);
         FUndoManager->MarkAllSaved();
         FHaveUnsavedElements = false;

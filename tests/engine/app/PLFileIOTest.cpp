@@ -11,12 +11,20 @@
 #include "engine/elements/PLSphere.h"
 #include "engine/elements/PLTorus.h"
 #include "engine/foundation/ColorTableFile.h"
+#include "platform/AtomicFile.h"
 #include "support/EngineExpect.h"
 #include "support/TempDir.h"
 
+#include <sys/time.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <set>
 
 #include <zlib.h>
 
@@ -509,6 +517,87 @@ TEST(DocumentFileTest, AFailedSaveKeepsTheLastGoodFile) {
             ASSERT_TRUE(d.File.Save());
             EXPECT_EQ(d.File.GetRevision(), 2);
         }
+    }
+}
+
+// A save killed part-way leaves its temporary "<name>.XXXXXX" beside the drawing; the next save and
+// the next open of that drawing remove such leftovers, and nothing else: not a save still under way
+// (its temporary locked), not a fresh one, not other names.
+TEST(DocumentFileTest, TheNextSaveOrOpenRemovesTheTemporariesOfKilledSaves) {
+    TempDir dir;
+    const std::string path = (dir / "plan.qvdr").string();
+    Doc d;
+    d.Add(Line(0, 0, 1, 0));
+    ASSERT_TRUE(d.File.SaveToFile(path));
+    auto age = [](const std::filesystem::path& file) {
+        const struct timeval old[2] = {{std::time(nullptr) - 3600, 0}, {std::time(nullptr) - 3600, 0}};
+        ASSERT_EQ(::utimes(file.c_str(), old), 0) << file;
+    };
+    auto temporaries = [&] {
+        std::set<std::string> names;
+        for (const auto& e : std::filesystem::directory_iterator(dir.Path()))
+            if (e.path().filename() != "plan.qvdr") names.insert(e.path().filename().string());
+        return names;
+    };
+    // A process that starts a save and waits in it (the temporary made and partly written), until
+    // it is killed: one save under way, then two abandoned.
+    auto startSave = [&] {
+        int ready[2];
+        EXPECT_EQ(::pipe(ready), 0);
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            auto* file = new TAtomicFile(path);  // never ended, as a killed save
+            file->Write("partly written");
+            [[maybe_unused]] ssize_t n = ::write(ready[1], "x", 1);
+            ::pause();
+            ::_exit(0);
+        }
+        char c = 0;
+        EXPECT_EQ(::read(ready[0], &c, 1), 1);
+        ::close(ready[0]);
+        ::close(ready[1]);
+        return pid;
+    };
+    auto kill = [](pid_t pid) {
+        ::kill(pid, SIGKILL);
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+    };
+    const std::set<std::string> others = {"plan.qvdr.bak",    "plan.qvdr.ABC",     "plan.qvdr.ABCDEFG",
+                                          "plan.qvdr.AB-DEF", "other.qvdr.ABCDEF", "plan.qvdr.tmp"};
+    for (const auto& name : others) {
+        std::ofstream(dir / name) << "not ours";
+        age(dir / name);
+    }
+    std::filesystem::create_directory(dir / "plan.qvdr.FOLDER");
+    const std::set<std::string> before = temporaries();
+    for (const bool open : {false, true}) {
+        SCOPED_TRACE(open ? "the next open" : "the next save");
+        const pid_t running = startSave();
+        std::set<std::string> left;
+        for (int i = 0; i < 2; ++i) kill(startSave());
+        for (const auto& name : temporaries())
+            if (!before.count(name)) left.insert(name);
+        ASSERT_EQ(left.size(), 3u) << "each save made its temporary";
+        for (const auto& name : left) age(dir / name);
+        // one more, killed just now: too fresh to tell from a save that is starting
+        const pid_t fresh = startSave();
+        kill(fresh);
+        if (open) {
+            Doc reader;
+            ASSERT_TRUE(reader.File.LoadFromFile(path, false, false));
+        } else {
+            d.Add(Line(0, 0, 2, 0));
+            ASSERT_TRUE(d.File.Save());
+        }
+        std::set<std::string> after;
+        for (const auto& name : temporaries())
+            if (!before.count(name)) after.insert(name);
+        EXPECT_EQ(after.size(), 2u) << "the save under way and the fresh one stay";
+        for (const auto& name : others) EXPECT_TRUE(std::filesystem::exists(dir / name)) << name;
+        EXPECT_TRUE(std::filesystem::is_directory(dir / "plan.qvdr.FOLDER"));
+        kill(running);
+        for (const auto& name : after) std::filesystem::remove(dir / name);
     }
 }
 
