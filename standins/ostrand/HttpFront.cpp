@@ -100,6 +100,10 @@ struct ConnectionFront::Impl {
     // A worker's connection whose answer left a body unread: the worker gives it to the front's
     // thread, which reads the rest away and closes it.
     void GiveForDraining(Connection* c) {
+        if (Draining >= Limits.MaxDraining) {
+            Close(c);
+            return;
+        }
         c->CloseWrites();
         ++Draining;
         c->SetDeadline(After(Limits.DrainSeconds));

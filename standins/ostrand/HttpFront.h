@@ -38,6 +38,9 @@ struct ConnectionLimits {
     // waits for it.
     int DrainSeconds = 10;
     size_t DrainBytes = size_t(1) << 30;
+    // connections read away at once; one beyond closes at once, so that clients that come back
+    // after each such answer do not take the places of other connections
+    size_t MaxDraining = 1024;
     size_t MaxConnections = 4096;  // open connections; a connection beyond is closed at once
     int Backlog = 1024;            // connections the kernel holds until they are accepted
 };

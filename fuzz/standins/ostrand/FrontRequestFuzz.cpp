@@ -4,7 +4,8 @@
 // library's request processing as a worker does, the connection then waiting for the next one.
 // Byte 0 gives the size of the pieces (1 to 256 bytes), bit 0 of byte 1 whether the client
 // closes its side after the last piece (else it stays silent, as a slow client does); the rest is
-// what the client sends. No read waits: a read that finds no byte fails at once.
+// what the client sends. No read waits: a read that finds no byte fails at once. At the end the
+// connection is drained as after an answer that left a body unread.
 // A fault: a crash or hang, or a request the front took as complete (no body, or a small body
 // wholly buffered) whose reading by the library still asks the socket for bytes: such a request
 // would hold a worker while its client trickles, outside the bound on body readers.
@@ -114,6 +115,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ConnectionLimits limits;
     limits.ReadSeconds = 0;
     limits.WriteSeconds = 0;
+    limits.DrainBytes = 4096;
     const std::atomic<bool> stopping{false};
     Connection connection(fds[0], nullptr, stopping, limits);
     Client client(fds[1], data + 2, size - 2);
@@ -150,6 +152,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (complete && probe.Starved) std::abort();
         ++requests;
         if (!ok || libraryClosed) break;
+    }
+    // The end of the connection as after an answer that left a body unread: what the client
+    // still sends is read away up to the bound, and the reading ends.
+    connection.CloseWrites();
+    for (int rounds = 0;; ++rounds) {
+        if (rounds > 1 << 16) std::abort();  // the draining never ends
+        const Connection::Step step = connection.Drain();
+        if (step == Connection::Step::Closed) break;
+        if (!client.Sent()) {
+            client.Send(piece);
+        } else if (closes && !closed) {
+            client.Close();
+            closed = true;
+        } else {
+            break;  // a silent client: the front's deadline would close it
+        }
     }
     return 0;
 }
