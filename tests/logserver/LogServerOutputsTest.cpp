@@ -126,14 +126,10 @@ TEST(ServerOutputMemory, SaveWritesTheKeptRecordsAndEmptiesTheQueue) {
 // rest deflated. Read as Info-ZIP lists and tests it.
 TEST(ServerZip, TimesOutsideTheZipRangeAreClampedAndIncompressibleDataIsStored) {
     test::TempDir dir;
-    auto local = [](int year, int month, int day, int hour, int minute, int second) {
+    // "YYYY-MM-DD hh:mm:ss" of the local time zone
+    auto local = [](const char* text) {
         std::tm tm{};
-        tm.tm_year = year - 1900;
-        tm.tm_mon = month - 1;
-        tm.tm_mday = day;
-        tm.tm_hour = hour;
-        tm.tm_min = minute;
-        tm.tm_sec = second;
+        ::strptime(text, "%Y-%m-%d %H:%M:%S", &tm);
         tm.tm_isdst = -1;
         return std::mktime(&tm);
     };
@@ -153,10 +149,10 @@ TEST(ServerZip, TimesOutsideTheZipRangeAreClampedAndIncompressibleDataIsStored) 
         const char* Method;  // as zipinfo shows it
         const char* Note;    // in the pack's note, or none
     } cases[] = {
-        {"old.log", &text, local(1975, 6, 1, 10, 0, 0), "19800101.000000", "def", "1975-06-01 10:00:00"},
-        {"far.log", &text, local(2150, 1, 2, 3, 4, 6), "21071231.235958", "def", "2150-01-02 03:04:06"},
-        {"now.log", &text, local(2025, 12, 9, 12, 0, 0), "20251209.120000", "def", nullptr},
-        {"noise.bin", &noise, local(2025, 12, 9, 12, 0, 2), "20251209.120002", "stor", nullptr},
+        {"old.log", &text, local("1975-06-01 10:00:00"), "19800101.000000", "def", "1975-06-01 10:00:00"},
+        {"far.log", &text, local("2150-01-02 03:04:06"), "21071231.235958", "def", "2150-01-02 03:04:06"},
+        {"now.log", &text, local("2025-12-09 12:00:00"), "20251209.120000", "def", nullptr},
+        {"noise.bin", &noise, local("2025-12-09 12:00:02"), "20251209.120002", "stor", nullptr},
     };
     std::string listed;
     for (const Case& c : cases) {

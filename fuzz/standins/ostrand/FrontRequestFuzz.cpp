@@ -120,18 +120,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Connection connection(fds[0], nullptr, stopping, limits);
     Client client(fds[1], data + 2, size - 2);
     bool closed = false;
+    // The client's next step while the connection waits: a piece more, or its close; false when
+    // it stays silent (the front's deadline would close it).
+    auto feed = [&] {
+        if (!client.Sent()) {
+            client.Send(piece);
+        } else if (closes && !closed) {
+            client.Close();
+            closed = true;
+        } else {
+            return false;
+        }
+        return true;
+    };
     for (int requests = 0; requests < kMaxRequests;) {
         const Connection::Step step = connection.Pump();
         if (step == Connection::Step::Closed) break;
         if (step != Connection::Step::Ready) {
-            if (!client.Sent()) {
-                client.Send(piece);
-            } else if (closes && !closed) {
-                client.Close();
-                closed = true;
-            } else {
-                break;  // a silent client: the front's deadline would close it
-            }
+            if (!feed()) break;
             continue;
         }
         // A request that is not complete in the buffer is read by its worker as it arrives: here
@@ -158,16 +164,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     connection.CloseWrites();
     for (int rounds = 0;; ++rounds) {
         if (rounds > 1 << 16) std::abort();  // the draining never ends
-        const Connection::Step step = connection.Drain();
-        if (step == Connection::Step::Closed) break;
-        if (!client.Sent()) {
-            client.Send(piece);
-        } else if (closes && !closed) {
-            client.Close();
-            closed = true;
-        } else {
-            break;  // a silent client: the front's deadline would close it
-        }
+        if (connection.Drain() == Connection::Step::Closed || !feed()) break;
     }
     return 0;
 }
