@@ -8,6 +8,7 @@
 
 #include <QBrush>
 #include <QFileDialog>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QPainter>
 #include <QResizeEvent>
@@ -205,6 +206,14 @@ void TCommonTableFrame::ExportToExcel(const std::filesystem::path& file) {
         int c = header->logicalIndex(v);
         if (!header->isSectionHidden(c)) cols.push_back(c);
     }
+    // Each column as wide as the grid shows it: a sheet's column width counts the widths of a digit
+    // of the sheet's font, so the grid's pixels go as the digits of the grid's font they hold.
+    const QFontMetrics metrics(FGrid->font());
+    int digit = 1;
+    for (char c = '0'; c <= '9'; ++c) digit = std::max(digit, metrics.horizontalAdvance(QLatin1Char(c)));
+    for (std::size_t i = 0; i < cols.size(); ++i)
+        worksheet_set_column(sheet, static_cast<lxw_col_t>(i), static_cast<lxw_col_t>(i),
+                             static_cast<double>(header->sectionSize(cols[i])) / digit, nullptr);
     QTreeWidgetItem* head = FGrid->headerItem();
     for (std::size_t i = 0; i < cols.size(); ++i) {
         const std::string caption = ShownCaption(head, cols[i]);
