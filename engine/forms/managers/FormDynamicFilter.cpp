@@ -6,6 +6,7 @@
 #include "engine/app/application/uApplicationObjects.h"
 #include "engine/app/commands/CommandManager.h"
 #include "engine/app/commands/PLListener.h"
+#include "engine/app/document/ChangeScope.h"
 #include "engine/app/document/PLFile.h"
 #include "engine/app/seams/AppUi.h"
 #include "engine/foundation/RangeUtils.h"
@@ -624,7 +625,7 @@ void TDynamicFilterForm::ChangeLevelNames() {
     TCADApplication* app = App();
     TPLFile* f = app ? app->ActiveFile() : nullptr;
     if (!f) return;
-    const std::int32_t op = f->StartUndoRedoOperation("Назначение слоя");
+    TChangeScope change(*f, "Назначение слоя");
     for (QTreeWidgetItem* row : AllRows()) {
         if (row->childCount() > 0) continue;
         TPFilterNode* n = RowNode(row);
@@ -643,13 +644,13 @@ void TDynamicFilterForm::ChangeLevelNames() {
             if (KeyFile(k) != f->FileId()) continue;
             TPLElement* e = f->GetElement(KeyElement(k));
             if (!e) continue;
-            const std::int32_t m = f->SaveUndoRedoBeforeOperation(op, otModEHeader, KeyElement(k));
-            e->SetLevel(static_cast<std::uint16_t>(f->AddLevel(name)));
-            f->SaveElement(*e, true);
-            f->SaveUndoRedoAfterOperation(op, m, KeyElement(k));
+            change.Modify(KeyElement(k), otModEHeader, [&] {
+                e->SetLevel(static_cast<std::uint16_t>(f->AddLevel(name)));
+                f->SaveElement(*e, true);
+            });
         }
     }
-    f->FinishUndoRedoOperation(op);
+    change.Commit();
 }
 
 std::vector<std::string> TDynamicFilterForm::TreeLines() const {

@@ -1,0 +1,99 @@
+// The writers of a drawing outside the commands (the selection's graphic attributes and its
+// deletion, the removal of a level) each change the drawing as one undo operation: when the n-th save or before record throws half-way, the
+// drawing, its undo journal and its redo steps are as before and no operation is left open;
+// without the fault the change is one step of the journal.
+#include "engine/app/document/ChangeScope.h"
+#include "engine/commands/support/CommandHarness.h"
+#include "engine/elements/PLLine.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace cvp::test {
+namespace {
+
+class DrawingWritersTest : public CommandTest {
+protected:
+    std::int32_t LineOn(int level, double y) {
+        TPLElement* e = AddLine({0, y, 0}, {10, y, 0});
+        e->SetLevel(static_cast<std::uint16_t>(level));
+        Drawing().SaveElement(*e, true);
+        return e->ID();
+    }
+    void Select(const std::vector<std::int32_t>& ids) {
+        Drawing().ClearSelection();
+        for (std::int32_t id : ids) Drawing().SelectElement(id, false);
+    }
+};
+
+TEST_F(DrawingWritersTest, AWriterThatFailsHalfWayLeavesTheDrawingAsItWas) {
+    const struct {
+        const char* writer;
+        std::function<std::function<void()>()> scene;  // builds the scene, gives the change
+        TFaultyDrawing::TPoint at;
+        const char* operation;
+    } rows[] = {
+        {"graphic attributes of the selection",
+         [&] {
+             const std::vector<std::int32_t> ids{LineOn(0, 0), LineOn(0, 1)};
+             return std::function<void()>([this, ids] {
+                 Select(ids);
+                 TAppGraphicAttributes ga;
+                 ga.Color = 5;
+                 App->ApplyAppGAttributesToSelection(false, true, false, false, false, false, ga);
+             });
+         },
+         TFaultyDrawing::Save, "Изменение графических атрибутов"},
+        {"deletion of the selection",
+         [&] {
+             const std::vector<std::int32_t> ids{LineOn(0, 2), LineOn(0, 3)};
+             return std::function<void()>([this, ids] {
+                 Select(ids);
+                 App->DeleteSelectedContent();
+             });
+         },
+         TFaultyDrawing::BeforeRecord, "Удаление элементов"},
+        {"removal of a level",
+         [&] {
+             const int level = Drawing().AddLevel("Удаляемый");
+             LineOn(level, 4);
+             LineOn(level, 5);
+             return std::function<void()>([this, level] { Drawing().RemoveLevel(level); });
+         },
+         TFaultyDrawing::BeforeRecord, "Удаление элементов"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.writer);
+        const std::function<void()> change = r.scene();
+        RegisterNewElement(Drawing(), "Создание отрезка", std::make_unique<TPLLine>(0, -5, 0, 1, -5, 0));
+        Undo();  // a redo step the failed change must keep
+        const std::string before = Saved();
+        const std::vector<std::string> journal = UndoJournal();
+        {
+            TFaultyDrawing fault(Drawing(), r.at, 2);
+            EXPECT_THROW(change(), EInjectedFault);
+            EXPECT_TRUE(fault.Thrown());
+            EXPECT_EQ(fault.Opened(), fault.Closed()) << "an operation is left open";
+        }
+        EXPECT_EQ(Saved(), before);
+        EXPECT_EQ(UndoJournal(), journal);
+        EXPECT_EQ(Drawing().History().RedoDepth(), 1);
+
+        change();
+        EXPECT_NE(Saved(), before);
+        std::vector<std::string> done = journal;
+        done.push_back(r.operation);
+        EXPECT_EQ(UndoJournal(), done);
+        Undo();
+        EXPECT_EQ(UndoJournal(), journal) << "the change is undone as one step";
+        EXPECT_EQ(Saved(), before);
+        Redo();
+    }
+}
+
+}  // namespace
+}  // namespace cvp::test
