@@ -1,7 +1,9 @@
 // The writers of a drawing outside the commands (the selection's graphic attributes and its
-// deletion, the removal of a level) each change the drawing as one undo operation: when the n-th save or before record throws half-way, the
+// deletion, the removal of a level, the level names after the filter tree) each change the
+// drawing as one undo operation: when the n-th save or before record throws half-way, the
 // drawing, its undo journal and its redo steps are as before and no operation is left open;
 // without the fault the change is one step of the journal.
+#include "engine/app/application/PFilters.h"
 #include "engine/app/document/ChangeScope.h"
 #include "engine/commands/support/CommandHarness.h"
 #include "engine/elements/PLLine.h"
@@ -24,6 +26,26 @@ protected:
         Drawing().SaveElement(*e, true);
         return e->ID();
     }
+    // The application's filter tree split by colour.
+    void SplitByColour() {
+        struct TColourFilter final : TPFilter {
+            bool FilterValue(TPLElement& e, TVariant& value, std::string& desc) override {
+                value = TVariant(int(e.DisplayHeader().Color));
+                desc = "цвет " + std::to_string(e.DisplayHeader().Color);
+                return true;
+            }
+            bool TestElement(TPLElement& e, const TVariant& value) override {
+                return VarCompare(TVariant(int(e.DisplayHeader().Color)), value) == 0;
+            }
+        };
+        TPFilterList& list = *App->FilterList();
+        const std::int32_t colour = list.AddFilter(std::make_unique<TColourFilter>());
+        std::int32_t id = 0;
+        for (bool more = Drawing().FirstElement(id, false); more; more = Drawing().NextElement(id, false))
+            list.CheckElement(TElemTask(Drawing().FileId(), id));
+        TStructTask t(opAddFilter, colour, nullptr);
+        list.ChangeStructure(t);
+    }
     void Select(const std::vector<std::int32_t>& ids) {
         Drawing().ClearSelection();
         for (std::int32_t id : ids) Drawing().SelectElement(id, false);
@@ -36,6 +58,7 @@ TEST_F(DrawingWritersTest, AWriterThatFailsHalfWayLeavesTheDrawingAsItWas) {
         std::function<std::function<void()>()> scene;  // builds the scene, gives the change
         TFaultyDrawing::TPoint at;
         const char* operation;
+        bool addsLevels = false;  // undo keeps the levels a change added to the table
     } rows[] = {
         {"graphic attributes of the selection",
          [&] {
@@ -65,6 +88,15 @@ TEST_F(DrawingWritersTest, AWriterThatFailsHalfWayLeavesTheDrawingAsItWas) {
              return std::function<void()>([this, level] { Drawing().RemoveLevel(level); });
          },
          TFaultyDrawing::BeforeRecord, "Удаление элементов"},
+        {"level names after the filter tree",
+         [&] {
+             TPLElement* red = Drawing().GetElement(LineOn(0, 16));
+             red->SetColor(7);
+             Drawing().SaveElement(*red, true);
+             SplitByColour();
+             return std::function<void()>([this] { App->FilterList()->AssignLevelNames(Drawing()); });
+         },
+         TFaultyDrawing::Save, "Назначение слоя", true},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.writer);
@@ -90,7 +122,9 @@ TEST_F(DrawingWritersTest, AWriterThatFailsHalfWayLeavesTheDrawingAsItWas) {
         EXPECT_EQ(UndoJournal(), done);
         Undo();
         EXPECT_EQ(UndoJournal(), journal) << "the change is undone as one step";
-        EXPECT_EQ(Saved(), before);
+        if (!r.addsLevels) {
+            EXPECT_EQ(Saved(), before);
+        }
         Redo();
     }
 }
