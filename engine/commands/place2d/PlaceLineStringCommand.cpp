@@ -137,7 +137,7 @@ void TPlaceLineString::MouseMove(const TVector3D& pt) {
     if (!FStarted) return;
     dline->SetEndPoint(pt);
     if (!JoinLines || points_number < 3) return;
-    if (SamePoint(dline->EndPoint(), start_point, VertexTolerance)) {
+    if (Vec3DEqualTol(dline->EndPoint(), start_point, VertexTolerance)) {
         FPanel->ClosureChB.Enabled = true;
         if (FPanel->ClosureChB.Checked) {
             FClosureAcceptWaiting = true;
