@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <set>
+#include <utility>
 #include <vector>
 
 namespace cvp {
@@ -68,12 +69,14 @@ bool MoveSubElementsOffLevel(TChangeScope& change, int number) {
                 }
             }
         };
-        bool saved = false;
-        // The header records of the parts go with the top's before image.
-        change.Modify(top, otModEHeader, [&] {
-            mark(*e);
-            saved = file.SaveElement(*e, true) > 0;
-        });
+        // The parts' own records are the operands: the drawing's object of a complex element does
+        // not carry the levels its parts' records hold.
+        std::vector<std::pair<std::int32_t, std::int32_t>> records;  // operand, part id
+        for (const auto& [part, owner] : topOf)
+            if (owner == top) records.emplace_back(change.Before(otModEHeader, part), part);
+        mark(*e);
+        const bool saved = file.SaveElement(*e, true) > 0;
+        for (const auto& [operand, part] : records) change.After(operand, part);
         if (!saved) return false;
     }
     for (std::int32_t part : parts)

@@ -1,11 +1,13 @@
 // The writers of a drawing outside the commands (the selection's graphic attributes and its
-// deletion, the removal of a level, the level names after the filter tree) each change the
-// drawing as one undo operation: when the n-th save or before record throws half-way, the
-// drawing, its undo journal and its redo steps are as before and no operation is left open;
-// without the fault the change is one step of the journal.
+// deletion, the removal of a level, the parts of complex elements moved off a level, the level
+// names after the filter tree) each change the drawing as one undo operation: when the n-th save
+// or before record throws half-way, the drawing, its undo journal and its redo steps are as
+// before and no operation is left open; without the fault the change is one step of the journal.
 #include "engine/app/application/PFilters.h"
 #include "engine/app/document/ChangeScope.h"
+#include "engine/app/document/PLFileLevels.h"
 #include "engine/commands/support/CommandHarness.h"
+#include "engine/elements/PLComplexChain.h"
 #include "engine/elements/PLLine.h"
 
 #include <gtest/gtest.h>
@@ -25,6 +27,17 @@ protected:
         e->SetLevel(static_cast<std::uint16_t>(level));
         Drawing().SaveElement(*e, true);
         return e->ID();
+    }
+    // A chain of two lines on one level whose parts stand on another.
+    std::int32_t ChainOn(int level, int partsLevel, double y) {
+        auto c = std::make_unique<TPLComplexChain>();
+        std::vector<std::unique_ptr<TPLElement>> parts;
+        parts.push_back(std::make_unique<TPLLine>(0, y, 0, 1, y + 1, 0));
+        parts.push_back(std::make_unique<TPLLine>(1, y + 1, 0, 2, y, 0));
+        EXPECT_TRUE(c->AddContour(parts));
+        c->SetLevel(static_cast<std::uint16_t>(level));
+        for (int i = 0; i < c->Count(); ++i) c->GetSubElement(i)->SetLevel(static_cast<std::uint16_t>(partsLevel));
+        return Add(std::move(c))->ID();
     }
     // The application's filter tree split by colour.
     void SplitByColour() {
@@ -88,6 +101,25 @@ TEST_F(DrawingWritersTest, AWriterThatFailsHalfWayLeavesTheDrawingAsItWas) {
              return std::function<void()>([this, level] { Drawing().RemoveLevel(level); });
          },
          TFaultyDrawing::BeforeRecord, "Удаление элементов"},
+        {"parts moved off a level",
+         [&] {
+             const int level = Drawing().AddLevel("Контуры");
+             const int parts = Drawing().AddLevel("Части");
+             ChainOn(level, parts, 6);
+             ChainOn(level, parts, 8);
+             return std::function<void()>([this, parts] { EXPECT_TRUE(MoveSubElementsOffLevel(Drawing(), parts)); });
+         },
+         TFaultyDrawing::Save, "Назначение слоя"},
+        {"deletion of a level with parts of complex elements",
+         [&] {
+             const int level = Drawing().AddLevel("Цепочки");
+             const int parts = Drawing().AddLevel("Звенья");
+             ChainOn(level, parts, 10);
+             ChainOn(level, parts, 12);
+             LineOn(parts, 14);
+             return std::function<void()>([this, parts] { EXPECT_TRUE(DeleteLevelWithParts(Drawing(), parts)); });
+         },
+         TFaultyDrawing::Save, "Удаление элементов"},
         {"level names after the filter tree",
          [&] {
              TPLElement* red = Drawing().GetElement(LineOn(0, 16));
