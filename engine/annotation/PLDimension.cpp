@@ -41,8 +41,6 @@ TVector3D Foot(const TVector3D& p, const TVector3D& a, const TVector3D& b, doubl
     return Along(a, ab, t);
 }
 
-bool SamePoint(const TVector3D& a, const TVector3D& b) { return Vec3DEqualTol(a, b, LengthTolerance); }
-
 std::string Trimmed(const std::string& s) { return utf8::Trim(s); }
 
 // The reading direction and the normal of a label (a text or a callout).
@@ -145,7 +143,7 @@ void TPLDimension::SetRound(TDimensionType kind, std::shared_ptr<TDimensionStyle
     FZ_Axe = Z;
     radius_1 = r1;
     radius_2 = r2;
-    Rebuild(true, kind == dtDiameter || !SamePoint(dir, centre));
+    Rebuild(true, kind == dtDiameter || !Vec3DEqualTol(dir, centre));
 }
 
 std::unique_ptr<TPLDimension> TPLDimension::CreateAngular(
@@ -303,7 +301,7 @@ void TPLDimension::Rebuild(bool recalc_axes, bool is_finished) {
         if (radius_1 < LengthTolerance) return;
         if (FDimensionType == dtDiameter) {
             TermNumber = 2;
-            if (Finished && SamePoint(LabelPoint, ExtPoint)) Finished = false;
+            if (Finished && Vec3DEqualTol(LabelPoint, ExtPoint)) Finished = false;
         } else {
             TermNumber = 1;
         }
@@ -712,8 +710,8 @@ void TPLDimension::RebuildAngular() {
     const double u = LengthUnit();
     dim_v = StartPoint - CenterPoint;
     if (Vec3DLength(dim_v) < LengthTolerance) return;
-    if (Finished && SamePoint(ExtPoint, StartPoint)) Finished = false;
-    if (SamePoint(EndPoint, StartPoint) || SamePoint(EndPoint, CenterPoint)) return;
+    if (Finished && Vec3DEqualTol(ExtPoint, StartPoint)) Finished = false;
+    if (Vec3DEqualTol(EndPoint, StartPoint) || Vec3DEqualTol(EndPoint, CenterPoint)) return;
     ext_v1 = Unit(StartPoint - CenterPoint);
     ext_v2 = Unit(EndPoint - CenterPoint);
     const TVector3D nz = Unit(Proj(D(FZ_Axe), Vec3DCross(ext_v1, ext_v2)));
@@ -928,7 +926,7 @@ void TPLDimension::PlaceLabel(const TVector3D& pos) {
         hw = W / 2, hh = FontHeight / 2;
     }
     // A callout whose leader has a length is only moved so that the leader starts at pos.
-    const bool offsets = !callout || SamePoint(lead->StartPoint(), lead->EndPoint());
+    const bool offsets = !callout || Vec3DEqualTol(lead->StartPoint(), lead->EndPoint());
     const TVector3D lx = D(FLabel_X_Axe), ly = D(FLabel_Y_Axe);
     const double tx = Vec3DDot(lx, Proj(ext_v1, lx)), ty = Vec3DDot(ly, Proj(ext_v1, ly));
     if (!offsets) {

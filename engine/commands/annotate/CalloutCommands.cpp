@@ -11,7 +11,7 @@
 #include "engine/app/snapping/DrawAssistant.h"
 #include "engine/commands/annotate/CommandSupport.h"
 #include "engine/commands/annotate/FormTextEditor.h"
-#include "engine/commands/common/ChangeScope.h"
+#include "engine/app/document/ChangeScope.h"
 #include "engine/commands/common/CommandContext.h"
 #include "engine/commands/common/CommandSettings.h"
 #include "engine/commands/common/CursorStack.h"
@@ -252,7 +252,7 @@ void TPlaceCalloutCommand::Finish() {
     // The point that follows the pointer goes.
     leader->DeletePoint(!FTerminatorStart);
     const TVector3D last = FTerminatorStart ? ept : spt;
-    commands::RegisterNewElement(*file, "Установка выноски", Callout_Element->CopyElement());
+    RegisterNewElement(*file, "Установка выноски", Callout_Element->CopyElement());
     ResetLeader();
     app.CommandManager().Origin = last;
 }

@@ -11,7 +11,7 @@
 #include "engine/app/snapping/DrawAssistant.h"
 #include "engine/app/snapping/SnapView.h"
 #include "engine/commands/annotate/CommandSupport.h"
-#include "engine/commands/common/ChangeScope.h"
+#include "engine/app/document/ChangeScope.h"
 #include "engine/commands/common/CommandContext.h"
 #include "engine/commands/common/CommandSettings.h"
 #include "engine/commands/common/CursorStack.h"
@@ -637,7 +637,7 @@ void TPlaceDimensionCommand::PlaceDimension() {
     Dim_Element->Rebuild(true, true);
     auto copy = Dim_Element->CopyElement();
     copy->SetLevel(app.GAttributes.Level);
-    commands::RegisterNewElement(*file, TextOf(FDimType).operation, std::move(copy));
+    RegisterNewElement(*file, TextOf(FDimType).operation, std::move(copy));
     app.Listener().DynamicDraw = false;
     app.CommandManager().ClearDList();
     app.CommandManager().DrawAll();

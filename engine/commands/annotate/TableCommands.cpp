@@ -11,7 +11,7 @@
 #include "engine/commands/annotate/CommandSupport.h"
 #include "engine/commands/annotate/FormPlaceTable.h"
 #include "engine/commands/annotate/TablePropertiesCommand.h"
-#include "engine/commands/common/ChangeScope.h"
+#include "engine/app/document/ChangeScope.h"
 #include "engine/commands/common/CommandContext.h"
 #include "engine/commands/common/CommandSettings.h"
 #include "engine/commands/common/CursorStack.h"
@@ -352,7 +352,7 @@ void TPlaceTableCommand::CreateTable() {
         for (int r = 0; r < table->RowsNumber(); ++r) table->SetRowHeight(r, t_height / std::max(1, rcount));
         table->EndUpdate();
     }
-    commands::RegisterNewElement(*file, "Создание таблицы", std::move(table));
+    RegisterNewElement(*file, "Создание таблицы", std::move(table));
     app.CommandManager().DrawAll();
 }
 

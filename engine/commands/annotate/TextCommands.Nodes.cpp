@@ -8,7 +8,7 @@
 #include "engine/app/snapping/DrawAssistant.h"
 #include "engine/commands/annotate/CommandSupport.h"
 #include "engine/commands/annotate/TextCommands.h"
-#include "engine/commands/common/ChangeScope.h"
+#include "engine/app/document/ChangeScope.h"
 #include "engine/commands/common/CommandContext.h"
 #include "engine/commands/common/CommandSettings.h"
 #include "engine/commands/common/CursorStack.h"
@@ -142,7 +142,7 @@ void TPlaceTextNodeCommand::DataPoint(const TVector3D& pt, bool& Handled) {
     node->SetGraphicAttributes(app.GAttributes);
     if (auto* da = commands::DrawAid()) node->SetMatrix(da->RotMat());
     node->SetAngle(FRotateAngle);
-    commands::RegisterNewElement(*file, "Создание текстового узла", std::move(node));
+    RegisterNewElement(*file, "Создание текстового узла", std::move(node));
     app.CommandManager().DrawAll();
 }
 

@@ -10,7 +10,7 @@
 #include "engine/app/snapping/SnapView.h"
 #include "engine/commands/annotate/CommandSupport.h"
 #include "engine/commands/annotate/FormTextEditor.h"
-#include "engine/commands/common/ChangeScope.h"
+#include "engine/app/document/ChangeScope.h"
 #include "engine/commands/common/CommandContext.h"
 #include "engine/commands/common/CommandSettings.h"
 #include "engine/commands/common/CursorStack.h"
@@ -296,7 +296,7 @@ void TPlaceTextCommand::DataPoint(const TVector3D& pt, bool& Handled) {
     if (FTextWidth > LengthTolerance) text->SetTextWidth(FTextWidth);
     text->SetGraphicAttributes(app.GAttributes);
     text->SetColor(style->FixedColor() ? style->TextColor() : app.GAttributes.TextColor);
-    commands::RegisterNewElement(*file, PlaceTextOperation, std::move(text));
+    RegisterNewElement(*file, PlaceTextOperation, std::move(text));
     if (!free) {
         FCursors.Pop();
         StartElementPick();

@@ -4,7 +4,6 @@
 #include "engine/app/commands/CommandManager.h"
 #include "engine/app/commands/PLListener.h"
 #include "engine/app/snapping/DrawAssistant.h"
-#include "engine/commands/common/ChangeScope.h"
 #include "engine/commands/common/CommandContext.h"
 #include "engine/commands/common/CommandSettings.h"
 #include "engine/commands/place2d/PlaceSupport.h"
@@ -138,7 +137,7 @@ void TPlaceLineString::MouseMove(const TVector3D& pt) {
     if (!FStarted) return;
     dline->SetEndPoint(pt);
     if (!JoinLines || points_number < 3) return;
-    if (SamePoint(dline->EndPoint(), start_point, VertexTolerance)) {
+    if (Vec3DEqualTol(dline->EndPoint(), start_point, VertexTolerance)) {
         FPanel->ClosureChB.Enabled = true;
         if (FPanel->ClosureChB.Checked) {
             FClosureAcceptWaiting = true;

@@ -5,7 +5,6 @@
 #include "engine/app/commands/PLListener.h"
 #include "engine/app/snapping/SnapView.h"
 #include "engine/cells/PLPort.h"
-#include "engine/commands/common/ChangeScope.h"
 #include "engine/commands/common/CommandContext.h"
 #include "engine/commands/place2d/PlaceLineStringCommand.h"
 #include "engine/commands/place2d/PlaceSupport.h"

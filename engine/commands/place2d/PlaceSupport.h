@@ -1,6 +1,6 @@
 #pragma once
 // What the 2D placement commands share beside the vector operators (engine/foundation) and the
-// command framework (engine/commands/common): projections, point comparison and the conversions
+// command framework (engine/commands/common): projections and the conversions
 // between single and double vectors.
 #include "engine/foundation/Types3D.h"
 #include "engine/foundation/VectorArithmetic.h"
@@ -16,8 +16,6 @@ inline TVector3D V3(const TVector3F& v) { return Vector3FTo3D(v); }
 inline TVector3F V3F(const TVector3D& v) {
     return {static_cast<float>(v.x), static_cast<float>(v.y), static_cast<float>(v.z)};
 }
-// Every coordinate of a and b differs by less than tol.
-bool SamePoint(const TVector3D& a, const TVector3D& b, double tol);
 
 }  // namespace place2d
 }  // namespace cvp

@@ -126,7 +126,7 @@ void TPRevolveCommand::MouseMove(IView* view, const TVector3D& pt) {
         else
             st_point = pt;
     } else if (!AxeDefine) {
-        if (!SamePoint(pt, st_point, LengthTolerance)) {
+        if (!Vec3DEqualTol(pt, st_point, LengthTolerance)) {
             rot_axe = Unit(pt - st_point);
             if (revol) revol->SetDirection(V3F(rot_axe));
         }
@@ -169,7 +169,7 @@ void TPRevolveCommand::DataPoint(IView* view, const TVector3D& pt) {
         return;
     }
     if (!AxeDefine) {
-        if (SamePoint(pt, st_point, LengthTolerance)) return;
+        if (Vec3DEqualTol(pt, st_point, LengthTolerance)) return;
         rot_axe = Unit(pt - st_point);
         if (OnAxis(pick_point)) {
             xv = Flat(vf.X, rot_axe);

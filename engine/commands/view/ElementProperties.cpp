@@ -16,7 +16,7 @@
 #include "engine/cells/PLCell.h"
 #include "engine/cells/PLPort.h"
 #include "engine/cells/PLTable.h"
-#include "engine/commands/common/ChangeScope.h"
+#include "engine/app/document/ChangeScope.h"
 #include "engine/commands/common/CommandContext.h"
 #include "engine/foundation/KM3TAttrList.h"
 #include "engine/commands/view/InspectionFormat.h"

@@ -754,7 +754,9 @@ bool TPrintForm::PrintToFileFormat() {
         std::fclose(probe);
     }
     const TVector4F& bg = avf->Camera().FoneColor;
-    const bool whiteToBlack = bg.x <= 1 - 0.0001 || bg.y <= 1 - 0.0001 || bg.z <= 1 - 0.0001;
+    // A channel this near 1 counts as white.
+    constexpr double whiteSlack = 0.0001;
+    const bool whiteToBlack = bg.x <= 1 - whiteSlack || bg.y <= 1 - whiteSlack || bg.z <= 1 - whiteSlack;
     const auto mode = static_cast<TColorMode>(std::max(0, cbxColor->currentIndex()));
     const bool changed = whiteToBlack || mode != cmRGB;
     if (changed) app->ChangeElementsColor(mode, whiteToBlack);
