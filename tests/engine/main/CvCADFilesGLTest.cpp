@@ -14,7 +14,6 @@
 
 #include <QAction>
 #include <QFileDialog>
-#include <QLineEdit>
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
@@ -58,9 +57,7 @@ protected:
     // "Файл → Открыть" with the file chosen in the dialog.
     void OpenThroughTheMenu(const std::string& file) {
         WhenModal<QFileDialog>([file](QFileDialog& d) {
-            d.selectFile(QString::fromStdString(file));
-            if (auto* name = d.findChild<QLineEdit*>("fileNameEdit")) name->setText(QString::fromStdString(file));
-            static_cast<QDialog&>(d).accept();
+            ChooseFile(d, file);
             return true;
         });
         ClickMenu("bbtnOpenFile");
