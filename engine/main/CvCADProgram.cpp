@@ -81,9 +81,7 @@ bool TCvCADProgram::Start(std::string& error) {
     a.StartApplication(FFiles.empty() ? std::vector<std::string>{} : std::vector<std::string>{FFiles.front()});
     a.SetReadAhead(nullptr);
     for (std::size_t i = 1; i < FFiles.size(); ++i) a.OpenFile(FFiles[i], false, false, true);
-    if (!FFiles.empty())
-        for (IView* v : a.ViewsInUse())
-            if (v->IsVisible()) a.FitView(v->ViewId());
+    if (!FFiles.empty()) a.FitViewsInUse();
     try {
         settings.Commit();
     } catch (const std::exception& e) {

@@ -164,17 +164,30 @@ TDimensionStep TPlaceDimensionCommand::FirstStep() const {
 bool TPlaceDimensionCommand::Begun() const { return FStep > FirstStep(); }
 
 void TPlaceDimensionCommand::Launch(const TStringArray& pars, TCommandDef& cd) {
-    if (pars.empty()) return;
-    std::string word = pars.front();
-    std::transform(word.begin(), word.end(), word.begin(), [](unsigned char c) { return std::toupper(c); });
-    const TKindText* kind = nullptr;
-    for (const TKindText& k : KindTexts) {
-        std::string w = k.word;
-        std::transform(w.begin(), w.end(), w.begin(), [](unsigned char c) { return std::toupper(c); });
-        if (w == word) kind = &k;
-    }
-    if (!kind) return;
     TCADApplication& app = *CADApplication();
+    const TKindText* kind = nullptr;
+    if (!pars.empty()) {
+        std::string word = pars.front();
+        std::transform(word.begin(), word.end(), word.begin(), [](unsigned char c) { return std::toupper(c); });
+        for (const TKindText& k : KindTexts) {
+            std::string w = k.word;
+            std::transform(w.begin(), w.end(), w.begin(), [](unsigned char c) { return std::toupper(c); });
+            if (w == word) kind = &k;
+        }
+    }
+    if (!kind) {
+        // Nothing starts; the user learns the words that start it, in the order the key-in offers them.
+        auto& loc = LocStrings();
+        std::string words;
+        for (const TParameterDef& p : cd.Parameters)
+            for (const std::string& v : p.Values) words += (words.empty() ? "" : ", ") + v;
+        const std::string why = pars.empty() ? loc.L("не указан тип размера")
+                                             : loc.L("неизвестный тип размера") + " \"" + pars.front() + "\"";
+        app.Ui().ShowMessage(TMessageKind::Warning, "",
+                             loc.L("Команда") + " \"" + cd.Name + "\" " + loc.L("не запущена") + ": " + why + ". " +
+                                 loc.L("Типы размеров") + ": " + words);
+        return;
+    }
     TPLCommand* running = nullptr;
     if (app.Listener().isCommandExist(cd.Name, running)) {
         if (auto* c = dynamic_cast<TPlaceDimensionCommand*>(running)) {

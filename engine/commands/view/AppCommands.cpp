@@ -94,7 +94,8 @@ void FilesManager(const TStringArray& pars, TCommandDef& cd) {
     } else if (w == "SAVEACTIVE") {
         TPLFile* f = app.ActiveFile();
         if (!f) return;
-        if (!f->FileName().empty() && f->FileSaved())
+        // A drawing with a name is saved under it, changed or not; only one without asks for a name.
+        if (!f->FileName().empty())
             app.SaveFile(f->FileId());
         else
             SaveActiveAs();

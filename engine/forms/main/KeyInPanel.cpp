@@ -30,6 +30,8 @@ TKeyInPanel::TKeyInPanel(QWidget* parent) : QWidget(parent) {
     Completer->setCompletionMode(QCompleter::PopupCompletion);
     peCommands->setCompleter(Completer);
     peCommands->installEventFilter(this);
+    // While the completion list is open it takes the keys: Enter there runs the line too.
+    Completer->popup()->installEventFilter(this);
     cbKeyIn = new QComboBox(this);
     cbKeyIn->setObjectName("cbKeyIn");
     cbKeyIn->setToolTip(QString::fromUtf8("Последние команды"));
@@ -116,6 +118,18 @@ bool TKeyInPanel::StepRecent(bool up) {
 }
 
 bool TKeyInPanel::eventFilter(QObject* watched, QEvent* event) {
+    QAbstractItemView* list = Completer->popup();
+    if (watched == list && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            // The line chosen in the list, or the line as typed, runs at once.
+            if (const QModelIndex chosen = list->currentIndex(); chosen.isValid())
+                peCommands->setText(chosen.data(Qt::DisplayRole).toString());
+            list->hide();
+            Execute();
+            return true;
+        }
+    }
     if (watched == peCommands && event->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(event);
         const bool popup = Completer->popup() && Completer->popup()->isVisible();
