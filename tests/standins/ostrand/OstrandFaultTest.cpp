@@ -3,6 +3,7 @@
 #include "standins/ostrand/DemoLoader.h"
 #include "tests/standins/ostrand/HttpClient.h"
 #include "tests/support/OstrandStandin.h"
+#include "tests/support/WaitFor.h"
 
 #include <gtest/gtest.h>
 
@@ -115,25 +116,26 @@ TEST(OstrandStandinLifetime, ServerEndsWhenItsStandardInputCloses) {
     close(in[0]);
     std::string line;
     char c = 0;
-    for (int i = 0; i < 200 && line.find('\n') == std::string::npos; ++i) {
+    const auto bound = cvp::test::ReadinessBound(std::chrono::seconds(20));
+    for (const auto until = std::chrono::steady_clock::now() + bound;
+         line.find('\n') == std::string::npos && std::chrono::steady_clock::now() < until;) {
         pollfd p{out[0], POLLIN, 0};
         if (poll(&p, 1, 100) > 0 && read(out[0], &c, 1) == 1) line += c;
     }
     close(out[0]);
-    EXPECT_NE(line.find("listening on http://127.0.0.1:"), std::string::npos) << line;
+    EXPECT_NE(line.find("listening on http://127.0.0.1:"), std::string::npos)
+        << "the stand-in did not say where it listens within " << bound.count() << " s; it said \"" << line << "\"";
 
     close(in[1]);  // the starter is gone
     int status = 0;
-    bool ended = false;
-    for (int i = 0; i < 100 && !ended; ++i) {
-        ended = waitpid(pid, &status, WNOHANG) == pid;
-        if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
+    const bool ended =
+        cvp::test::WaitFor([&] { return waitpid(pid, &status, WNOHANG) == pid; }, 5000 * cvp::test::kBuildSlowness, 50);
     if (!ended) {
         kill(pid, SIGKILL);
         waitpid(pid, &status, 0);
     }
-    EXPECT_TRUE(ended);
+    EXPECT_TRUE(ended) << "the stand-in still ran " << 5 * cvp::test::kBuildSlowness
+                       << " s after its standard input closed";
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
