@@ -2,6 +2,7 @@
 #include "standins/ostrand/Crypto.h"
 #include "standins/ostrand/DemoLoader.h"
 #include "tests/standins/ostrand/HttpClient.h"
+#include "tests/support/OstrandDemoFolder.h"
 #include "tests/support/OstrandStandin.h"
 #include "tests/support/WaitFor.h"
 
@@ -137,6 +138,20 @@ TEST(OstrandStandinLifetime, ServerEndsWhenItsStandardInputCloses) {
     EXPECT_TRUE(ended) << "the stand-in still ran " << 5 * cvp::test::kBuildSlowness
                        << " s after its standard input closed";
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+// A stand-in that never listens (its demo folder is missing) is said with what was waited for.
+TEST(OstrandStandinLifetime, AStandInThatDoesNotListenIsSaidWithWhatWasAwaited) {
+    cvp::test::OstrandDemoFolderScope missing{"no-such-demo-folder"};
+    try {
+        OstrandStandin s;
+        FAIL() << "a stand-in without its demo folder started";
+    } catch (const std::runtime_error& e) {
+        const std::string message = e.what();
+        EXPECT_NE(message.find("demo folder no-such-demo-folder"), std::string::npos) << message;
+        EXPECT_NE(message.find("did not say \"listening on <url>\" before its output ended"), std::string::npos)
+            << message;
+    }
 }
 
 TEST(OstrandStandinBasePath, ResourcesLiveBelowTheBasePathOnly) {
