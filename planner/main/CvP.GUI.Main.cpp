@@ -42,6 +42,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDockWidget>
+#include <QInputEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -274,11 +275,25 @@ void TCvPMainform::FormClose() {
 }
 
 bool TCvPMainform::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if ((type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick || type == QEvent::KeyPress) &&
+        !isEnabled() && watched->isWidgetType() && static_cast<QWidget*>(watched)->window() == this) {
+        // A press is offered to the widget and then to its parents: logged once.
+        const auto stamp = static_cast<QInputEvent*>(event)->timestamp();
+        if (std::exchange(FRefusedStamp, stamp) != stamp)
+            Log::Debug("TCvPMainform.InputRefused", watched->metaObject()->className());
+    }
     // The engine's routing of keys and presses (to its focus sink) is not the planner's: the
     // tree, the path and the frames keep their keys.
     if (watched->isWidgetType() && (event->type() == QEvent::KeyPress || event->type() == QEvent::MouseButtonPress))
         return QMainWindow::eventFilter(watched, event);
     return TMainform::eventFilter(watched, event);
+}
+
+void TCvPMainform::changeEvent(QEvent* event) {
+    TMainform::changeEvent(event);
+    if (event->type() == QEvent::EnabledChange)
+        Log::Debug("TCvPMainform.EnabledChange", isEnabled() ? "enabled" : "disabled");
 }
 
 // ---- messages -------------------------------------------------------------------------------------

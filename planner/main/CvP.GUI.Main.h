@@ -124,7 +124,11 @@ protected:
     bool FormCloseQuery() override;
     // The engine's close, its settings written in one save.
     void FormClose() override;
+    // Presses and keys that reach the window while it is disabled are lost: each is logged
+    // ("TCvPMainform.InputRefused"), as each change of its enabled state is
+    // ("TCvPMainform.EnabledChange enabled|disabled").
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void FormCreate();
@@ -189,6 +193,7 @@ private:
     QPointer<TNewElementMenuFrame> FNewElementMenu;
     bool FShown = false;
     bool FDestroyed = false;
+    unsigned long long FRefusedStamp = 0;  // the time of the last press logged as refused
 };
 
 }  // namespace cvp

@@ -419,7 +419,8 @@ TProjectTreeFrame::TErrorDialogResult TProjectTreeFrame::HandleFillErrors(TValid
 
 void TProjectTreeFrame::RunFill(QTreeWidgetItem* node, const char* name, bool deleteAll,
                                 std::function<std::function<void()>(TValidateProjectErrorTable*)> load, bool validate) {
-    Log::Debug(name, NodeText(node));
+    const std::string path = GetTreePathByNode(node, '\\');
+    Log::Debug(name, path);
     if (deleteAll)
         DeleteChildren(node);
     else
@@ -428,7 +429,7 @@ void TProjectTreeFrame::RunFill(QTreeWidgetItem* node, const char* name, bool de
     auto shared = FShared;
     auto main = FMainReceiver;
     ++shared->Running;
-    ThreadPool().Post([this, shared, main, node, load = std::move(load), validate, name] {
+    ThreadPool().Post([this, shared, main, node, load = std::move(load), validate, name, path] {
         shared->Busy = true;
         try {
             TValidateProjectErrorTable table;
@@ -467,6 +468,7 @@ void TProjectTreeFrame::RunFill(QTreeWidgetItem* node, const char* name, bool de
             Dispatcher().PostMessage(main, MainMessage::Error, 1);
         }
         shared->Busy = false;
+        Log::Debug("TProjectTreeFrame.FillEnd", path);
         Dispatcher().PostMessage(main, MainMessage::FillFinish);
         --shared->Running;
     });
@@ -745,7 +747,8 @@ void TProjectTreeFrame::AddBuildingNode(QTreeWidgetItem* parent, TCvPBuilding* b
 }
 
 void TProjectTreeFrame::TreeFill_Root(QTreeWidgetItem* node, TTreeUpdateMode mode) {
-    Log::Debug("TProjectTreeFrame.TreeFill_Root", NodeText(node));
+    const std::string path = GetTreePathByNode(node, '\\');
+    Log::Debug("TProjectTreeFrame.TreeFill_Root", path);
     FLocate.reset();
     if (node == RootNode())
         while (Tree->topLevelItemCount() > 0) DeleteNode(Tree->topLevelItem(0));
@@ -755,7 +758,7 @@ void TProjectTreeFrame::TreeFill_Root(QTreeWidgetItem* node, TTreeUpdateMode mod
     auto main = FMainReceiver;
     TCvPProject* project = FProject;
     ++shared->Running;
-    ThreadPool().Post([this, shared, main, node, mode, project] {
+    ThreadPool().Post([this, shared, main, node, mode, project, path] {
         shared->Busy = true;
         bool failed = false;
         try {
@@ -811,6 +814,7 @@ void TProjectTreeFrame::TreeFill_Root(QTreeWidgetItem* node, TTreeUpdateMode mod
         }
         if (failed) Dispatcher().PostMessage(main, MainMessage::Error, mode == tumLoadProject ? 2 : 1);
         shared->Busy = false;
+        Log::Debug("TProjectTreeFrame.FillEnd", path);
         Dispatcher().PostMessage(main,
                                  mode == tumLoadProject ? MainMessage::LoadProjectFinish : MainMessage::FillFinish);
         --shared->Running;

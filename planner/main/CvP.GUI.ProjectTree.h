@@ -6,6 +6,8 @@
 // thread. Also: focus changes with their bus messages, node paths, locating a stored path,
 // refresh of single nodes after the model changed, painting and the colour marker.
 // Messages to the main window (2024, 2036, 2037) go to the receiver set with `SetMainReceiver`.
+// A fill logs its start ("<fill's name> <node's path>") and its end ("TProjectTreeFrame.FillEnd
+// <node's path>") before the main window is told.
 #include "planner/kit/CvP.Common.SearchTree.h"
 #include "planner/model/CvP.App.ProjectTypes.h"
 

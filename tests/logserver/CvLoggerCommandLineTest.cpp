@@ -18,9 +18,9 @@
 #include <fstream>
 #include <regex>
 #include <sstream>
-#include <thread>
 
 using namespace cvp;
+using cvp::test::ReadinessBound;
 using cvp::test::WaitFor;
 namespace fs = std::filesystem;
 
@@ -70,7 +70,10 @@ TEST_F(CvLoggerCommandLine, ServerWithoutOwnerRunsUntilClosed) {
     int error = 0;
     pid_t pid = SpawnProcess(kServer, {kServer, "-transport", "mmf", "-server", stem}, error);
     ASSERT_GT(pid, 0);
-    ASSERT_TRUE(WaitFor([&] { return TNamedMutex::IsHeld(stem + "_0"); }, 5000));
+    const auto bound = ReadinessBound(std::chrono::seconds(30));
+    ASSERT_TRUE(WaitFor([&] { return TNamedMutex::IsHeld(stem + "_0"); },
+                        static_cast<int>(std::chrono::milliseconds(bound).count())))
+        << "CvLogger did not hold its mutex " << stem << "_0 within " << bound.count() << " s";
     TLogInfo info;
     info.Level = ulogWARNING;
     info.Value = "first";
@@ -159,8 +162,13 @@ public:
         if (pid > 0) FPids.push_back(pid);
         return pid;
     }
-    bool WaitRunning() {
-        return WaitFor([&] { return TNamedMutex::IsHeld(FStem + "_0"); }, 5000);
+    ::testing::AssertionResult WaitRunning() {
+        const auto bound = ReadinessBound(std::chrono::seconds(30));
+        if (WaitFor([&] { return TNamedMutex::IsHeld(FStem + "_0"); },
+                    static_cast<int>(std::chrono::milliseconds(bound).count())))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure()
+               << "CvLogger did not hold its mutex " << FStem << "_0 within " << bound.count() << " s";
     }
     void Options(const std::string& file) {
         TLogFilePlainTextOptions options(file);
@@ -294,8 +302,13 @@ TEST_F(HandFedServer, BadBufferContentGetsAnErrorLine) {
         ASSERT_TRUE(WaitFor(
             [&] { return test::ReadFileText(dir / "log.txt").find("ERROR CVLOGGER") != std::string::npos; }, 5000))
             << test::ReadFileText(dir / "log.txt");
-        if (c.ReadsOn) Record("after");
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        // a server that reads on writes the next record; one that stopped reading still runs
+        if (c.ReadsOn) {
+            Record("after");
+            EXPECT_TRUE(WaitFor(
+                [&] { return test::ReadFileText(dir / "log.txt").find("INFO after\r\n") != std::string::npos; }, 5000))
+                << "the record after the error was not written";
+        }
         EXPECT_EQ(WaitChild(pid, 0), -1) << "the server still runs";
         Stop(pid);
         std::string text = test::ReadFileText(dir / "log.txt");
@@ -406,8 +419,7 @@ TEST_F(HandFedServer, RecordsThatCannotBeWrittenAreCounted) {
     ASSERT_TRUE(WaitRunning());
     const int count = 200;
     for (int i = 0; i < count; ++i) Record("record " + std::to_string(i) + " " + std::string(40, 'x'));
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    Stop(pid);
+    Stop(pid);  // the server's end reads the buffer out
     std::string text = test::ReadFileText(dir / "log.txt");
     EXPECT_EQ(text.size(), 2048u);
     // Whole lines in the file: the records written, the rest (and the end's lines) lost.

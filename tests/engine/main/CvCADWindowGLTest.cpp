@@ -58,27 +58,6 @@
 namespace cvp::test {
 namespace {
 
-// Processes events until every shown view has drawn once (its first frame after the start, which
-// comes in a turn of its own).
-bool WaitForViews(TCADApplication& app) {
-    auto ready = [&app] {
-        for (IView* v : app.ViewsInUse())
-            if (v->IsVisible()) {
-                auto* f = dynamic_cast<TViewPortForm*>(v);
-                if (!f || !f->IsReady() || !f->window()->windowHandle() || !f->window()->windowHandle()->isExposed() ||
-                    f->ContentsHeld())
-                    return false;
-            }
-        return true;
-    };
-    for (int i = 0; i < 600 && !ready(); ++i) {
-        QApplication::processEvents();
-        QThread::msleep(5);
-    }
-    QApplication::processEvents();
-    return ready();
-}
-
 std::int64_t DifferentPixels(const QImage& a, const QImage& b) {
     std::int64_t n = 0;
     for (int y = 0; y < a.height(); ++y)

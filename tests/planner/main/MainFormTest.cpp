@@ -19,14 +19,17 @@
 #include "planner/views/uCvSelectionCommand.h"
 #include "engine/app/commands/PLListener.h"
 #include "platform/Dispatcher.h"
+#include "infrastructure/CvLogs.h"
 #include "workspace/uCvWorkspaceSelection.h"
 #include "tests/planner/main/MainTestApp.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
@@ -35,6 +38,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 namespace cvp::test {
 namespace {
@@ -350,6 +356,42 @@ TEST_F(MainFormTest, TheCompassButtonShowsAndHidesTheDrawingAidsPanel) {
     fForm->btnToggleCompas->click();
     EXPECT_FALSE(panel->isVisible());
     fForm.reset();
+}
+
+// What a driver of the window waits for: each change of its enabled state, and a press or a key
+// that came while it was disabled (logged once, however far it is offered up the parents).
+TEST_F(MainFormTest, TheWindowLogsItsEnabledChangesAndTheInputItRefuses) {
+    fForm->show();
+    QWidget* viewport = fForm->Tree()->Tree->viewport();
+    const auto press = [viewport](QEvent::Type type, quint64 stamp) {
+        QMouseEvent e(type, QPointF(5, 5), viewport->mapToGlobal(QPointF(5, 5)), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+        e.setTimestamp(stamp);
+        QApplication::sendEvent(viewport, &e);
+    };
+    Log::Initialize(ldoInternalFile);
+    press(QEvent::MouseButtonPress, 100);  // enabled: taken
+    fForm->setEnabled(false);
+    press(QEvent::MouseButtonPress, 200);
+    press(QEvent::MouseButtonDblClick, 300);
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
+    key.setTimestamp(400);
+    QApplication::sendEvent(viewport, &key);
+    fForm->setEnabled(true);
+    press(QEvent::MouseButtonPress, 500);
+    const std::string file = Log::FileName();
+    Log::Finalize();
+    std::ifstream in(file, std::ios::binary);
+    const std::string log{std::istreambuf_iterator<char>(in), {}};
+    std::filesystem::remove(file);
+    std::vector<std::string> lines;
+    for (std::size_t at = log.find(" TCvPMainform."); at != std::string::npos; at = log.find(" TCvPMainform.", at + 1))
+        lines.push_back(log.substr(at + 1, log.find_first_of("\r\n", at) - at - 1));
+    EXPECT_EQ(lines,
+              (std::vector<std::string>{"TCvPMainform.EnabledChange disabled", "TCvPMainform.InputRefused QWidget",
+                                        "TCvPMainform.InputRefused QWidget", "TCvPMainform.InputRefused QWidget",
+                                        "TCvPMainform.EnabledChange enabled"}))
+        << log;
 }
 
 }  // namespace

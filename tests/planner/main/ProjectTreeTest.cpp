@@ -3,6 +3,7 @@
 // release and the TK filter.
 #include "tests/infosystem/OstrandFixture.h"
 
+#include "infrastructure/CvLogs.h"
 #include "infrastructure/MessageBus2.h"
 #include "planner/kit/ProjectTreeImages.h"
 #include "planner/main/CvP.GUI.ProjectTree.h"
@@ -21,7 +22,10 @@
 #include <QTreeWidget>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <thread>
 
@@ -179,6 +183,37 @@ TEST_F(ProjectTreeTest, TheFirstLevelShowsSolutionsBuildingsFloorsAndRooms) {
         EXPECT_EQ(TProjectTreeFrame::GetRoomTreeNodeByNode(r), r);
         EXPECT_EQ(TProjectTreeFrame::GetTreePathByNode(r, '\\').rfind(std::string(kProject) + "\\", 0), 0u);
     }
+}
+
+// A driver of the window waits for the fill of the node it opened: the start and the end name it,
+// whichever node has the focus.
+TEST_F(ProjectTreeTest, AFillLogsItsStartAndItsEndWithTheNodesPath) {
+    Validate(vpmFull);
+    LoadTree();
+    QTreeWidgetItem* floor = nullptr;
+    for (QTreeWidgetItem* f : All(ntFloorMark))
+        if (TProjectTreeFrame::HasPlaceholder(f)) {
+            floor = f;
+            break;
+        }
+    ASSERT_TRUE(floor);
+    fTree->FocusNode(Top());
+    const std::string path = TProjectTreeFrame::GetTreePathByNode(floor, '\\');
+    ASSERT_EQ(path.rfind(std::string(kProject) + "\\", 0), 0u) << path;
+    Log::Initialize(ldoInternalFile);
+    fTree->ExpandNode(floor);
+    const bool filled = Pump([&] { return !TProjectTreeFrame::HasPlaceholder(floor); });
+    const std::string file = Log::FileName();
+    Log::Finalize();
+    ASSERT_TRUE(filled);
+    std::ifstream in(file, std::ios::binary);
+    const std::string log{std::istreambuf_iterator<char>(in), {}};
+    std::filesystem::remove(file);
+    const auto start = log.find(" TProjectTreeFrame.TreeFill_FloorMark " + path + "\r\n");
+    const auto end = log.find(" TProjectTreeFrame.FillEnd " + path + "\r\n");
+    ASSERT_NE(start, std::string::npos) << log;
+    ASSERT_NE(end, std::string::npos) << log;
+    EXPECT_LT(start, end) << log;
 }
 
 TEST_F(ProjectTreeTest, ExpandingAFloorAddsOnlyRoomsNotShownAndTheRoomItsTwoSections) {

@@ -2,7 +2,9 @@
 #include "standins/ostrand/Crypto.h"
 #include "standins/ostrand/DemoLoader.h"
 #include "tests/standins/ostrand/HttpClient.h"
+#include "tests/support/OstrandDemoFolder.h"
 #include "tests/support/OstrandStandin.h"
+#include "tests/support/WaitFor.h"
 
 #include <gtest/gtest.h>
 
@@ -115,26 +117,41 @@ TEST(OstrandStandinLifetime, ServerEndsWhenItsStandardInputCloses) {
     close(in[0]);
     std::string line;
     char c = 0;
-    for (int i = 0; i < 200 && line.find('\n') == std::string::npos; ++i) {
+    const auto bound = cvp::test::ReadinessBound(std::chrono::seconds(20));
+    for (const auto until = std::chrono::steady_clock::now() + bound;
+         line.find('\n') == std::string::npos && std::chrono::steady_clock::now() < until;) {
         pollfd p{out[0], POLLIN, 0};
         if (poll(&p, 1, 100) > 0 && read(out[0], &c, 1) == 1) line += c;
     }
     close(out[0]);
-    EXPECT_NE(line.find("listening on http://127.0.0.1:"), std::string::npos) << line;
+    EXPECT_NE(line.find("listening on http://127.0.0.1:"), std::string::npos)
+        << "the stand-in did not say where it listens within " << bound.count() << " s; it said \"" << line << "\"";
 
     close(in[1]);  // the starter is gone
     int status = 0;
-    bool ended = false;
-    for (int i = 0; i < 100 && !ended; ++i) {
-        ended = waitpid(pid, &status, WNOHANG) == pid;
-        if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
+    const bool ended =
+        cvp::test::WaitFor([&] { return waitpid(pid, &status, WNOHANG) == pid; }, 5000 * cvp::test::kBuildSlowness, 50);
     if (!ended) {
         kill(pid, SIGKILL);
         waitpid(pid, &status, 0);
     }
-    EXPECT_TRUE(ended);
+    EXPECT_TRUE(ended) << "the stand-in still ran " << 5 * cvp::test::kBuildSlowness
+                       << " s after its standard input closed";
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+// A stand-in that never listens (its demo folder is missing) is said with what was waited for.
+TEST(OstrandStandinLifetime, AStandInThatDoesNotListenIsSaidWithWhatWasAwaited) {
+    cvp::test::OstrandDemoFolderScope missing{"no-such-demo-folder"};
+    try {
+        OstrandStandin s;
+        FAIL() << "a stand-in without its demo folder started";
+    } catch (const std::runtime_error& e) {
+        const std::string message = e.what();
+        EXPECT_NE(message.find("demo folder no-such-demo-folder"), std::string::npos) << message;
+        EXPECT_NE(message.find("did not say \"listening on <url>\" before its output ended"), std::string::npos)
+            << message;
+    }
 }
 
 TEST(OstrandStandinBasePath, ResourcesLiveBelowTheBasePathOnly) {
