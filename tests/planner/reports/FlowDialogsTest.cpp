@@ -15,7 +15,12 @@
 #include "planner/reports/CvP.GUI.TechMapUse.h"
 #include "planner/views/CvP.APP.Room.h"
 
+#include "infosystem/QsHttp.h"
+
 #include <QApplication>
+#include <QKeyEvent>
+#include <QThread>
+#include <QWindow>
 #include <QLabel>
 #include <QScrollArea>
 #include <QProgressBar>
@@ -24,6 +29,10 @@
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QTreeWidget>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 namespace cvp::test {
 namespace {
@@ -119,6 +128,74 @@ TEST_F(FlowDialogsTest, UnmountCancelAndAClosedTitleBarLeaveTheOptions) {
     WaitClosed();
     EXPECT_EQ(calls.Cancel, 2);
     EXPECT_EQ(properties.Unmount.EngineeringSystems, std::vector<TQsObject*>{ModelObject("sysTL")});
+}
+
+// The stand-in answers requests sent off the UI thread slowly, so that a pool task is still
+// running when the user takes a way out.
+class TSlowPoolAnswers {
+public:
+    TSlowPoolAnswers() {
+        SetHttpObserver([this](const THttpRequest&, const THttpResponse&) {
+            if (QThread::currentThread() == QCoreApplication::instance()->thread()) return;
+            ++InFlight;
+            Entered = true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(150));
+            --InFlight;
+        });
+    }
+    ~TSlowPoolAnswers() { SetHttpObserver(nullptr); }
+    std::atomic<int> InFlight{0};
+    std::atomic<bool> Entered{false};
+};
+
+// Each way out of a window while its pool task runs; the task has ended when it returns.
+struct TWayOut {
+    const char* Name;
+    std::function<void(QDialog&, QPushButton* cancel)> Take;
+};
+
+const TWayOut kWaysOut[] = {
+    {"Escape",
+     [](QDialog& d, QPushButton*) {
+         QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+         QCoreApplication::sendEvent(&d, &press);
+     }},
+    {"Отмена", [](QDialog&, QPushButton* cancel) { cancel->click(); }},
+    {"the close box",
+     [](QDialog& d, QPushButton*) {
+         // What the window manager sends for the title bar's button or its own close.
+         QEvent close(QEvent::Close);
+         QCoreApplication::sendEvent(d.windowHandle(), &close);
+     }},
+    {"close()", [](QDialog& d, QPushButton*) { d.close(); }},
+    {"the program's end", [](QDialog& d, QPushButton*) { delete &d; }},
+};
+
+TEST_F(FlowDialogsTest, UnmountEveryWayOutEndsTheWalkAndCancelsOnce) {
+    for (const TWayOut& way : kWaysOut) {
+        SCOPED_TRACE(way.Name);
+        TSlowPoolAnswers slow;
+        TCvPTKFlowFillProperties properties;
+        properties.Unmount.EngineeringSystems = {ModelObject("sysTL")};
+        TCalls calls;
+        int inFlightAfter = -1;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            TFlowFillUnmountDialog* d = TFlowFillUnmountDialog::Instance();
+            if (!d || !slow.Entered || inFlightAfter >= 0) return;
+            ASSERT_FALSE(d->TaskCompleted()) << "the walk runs";
+            way.Take(*d, d->btnCancel);
+            inFlightAfter = slow.InFlight;
+        });
+        poll.start(5);
+        TFlowFillUnmountDialog::Execute(fFlow, &properties, calls.Events());
+        poll.stop();
+        WaitClosed();
+        EXPECT_EQ(inFlightAfter, 0) << "no request of the walk outlives the way out";
+        EXPECT_EQ(calls.Cancel, 1);
+        EXPECT_EQ(calls.Success, 0);
+        EXPECT_EQ(properties.Unmount.EngineeringSystems, std::vector<TQsObject*>{ModelObject("sysTL")});
+    }
 }
 
 TEST_F(FlowDialogsTest, UnmountWithoutRoomGivesTwoEmptyGroups) {
