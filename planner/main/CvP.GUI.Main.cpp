@@ -34,7 +34,6 @@
 #include "planner/model/CvP.Util.ValidateProjectErrorTable.h"
 #include "platform/Dispatcher.h"
 #include "platform/Format.h"
-#include "platform/ThreadPool.h"
 #include "workspace/FacilityElementClasses.h"
 #include "workspace/uCustomRoom.h"
 #include "infrastructure/QtText.h"
@@ -224,6 +223,7 @@ void TCvPMainform::FormCreate() {
 void TCvPMainform::FormDestroy() {
     if (FDestroyed) return;
     FDestroyed = true;
+    FChecks.CancelAndWait();  // a check shows its outcome through this window
     MessageBus().Unsubscribe(this);
     CvPAppSettings().SetLastProjectNode(FTree->CurrentPath());
     WaitForTreeFills();
@@ -425,8 +425,7 @@ TValidateProjectErrTableResult TCvPMainform::ShowErrorTable(TValidateProjectErro
     return TValidateProjectErrTableFrm::Execute(&table);
 }
 
-TCheckOutcome TCvPMainform::CheckChosenProject(TQsObject* project) {
-    std::weak_ptr<TMessageReceiver> alive = FReceiver;
+TCheckOutcome TCvPMainform::CheckChosenProject(TQsObject* project, TTaskToken* token) {
     try {
         TValidateProjectErrorTable table;
         for (;;) {
@@ -435,9 +434,11 @@ TCheckOutcome TCvPMainform::CheckChosenProject(TQsObject* project) {
             if (Validate(project, table, TValidateProjectMode::vpmFast) != TValidateOutcome::voDone) return coRejected;
             if (table.List().empty()) return coAccepted;
             TValidateProjectErrTableResult answer = TValidateProjectErrTableResult::vpetrCancel;
-            Dispatcher().Synchronize([&] {
-                if (!alive.expired()) answer = ShowErrorTable(table);
-            });
+            const auto show = [&] { answer = ShowErrorTable(table); };
+            if (token)
+                token->Synchronize(show);
+            else
+                Dispatcher().Synchronize(show);
             if (answer != TValidateProjectErrTableResult::vpetrRepeat) return coRejected;
         }
     } catch (const std::exception& e) {
@@ -448,8 +449,8 @@ TCheckOutcome TCvPMainform::CheckChosenProject(TQsObject* project) {
 
 void TCvPMainform::StartCheckFromDialog(TQsObject* project, int mode) {
     std::weak_ptr<TMessageReceiver> to = FReceiver;
-    ThreadPool().Post([this, to, project, mode] {
-        const int outcome = CheckChosenProject(project);
+    FChecks.Run([this, to, project, mode](TTaskToken& token) {
+        const int outcome = CheckChosenProject(project, &token);
         Dispatcher().PostMessage(to, MainMessage::AfterCheck, reinterpret_cast<intptr_t>(project),
                                  (static_cast<intptr_t>(mode) << 16) | outcome);
     });
@@ -482,8 +483,7 @@ void TCvPMainform::StartCheckProject(TValidateProjectMode mode) {
         ShowErrorMessage(Format("Произошла ошибка во время проверки проекта.\r\n%s", e.what()));
         return;
     }
-    std::weak_ptr<TMessageReceiver> to = FReceiver;
-    ThreadPool().Post([this, to, project, mode] {
+    FChecks.Run([this, project, mode](TTaskToken& token) {
         try {
             TValidateProjectErrorTable table;
             for (;;) {
@@ -491,23 +491,21 @@ void TCvPMainform::StartCheckProject(TValidateProjectMode mode) {
                 if (Validate(project, table, mode) != TValidateOutcome::voDone) return;
                 if (!table.List().empty()) {
                     TValidateProjectErrTableResult answer = TValidateProjectErrTableResult::vpetrCancel;
-                    Dispatcher().Synchronize([&] {
-                        if (!to.expired()) answer = ShowErrorTable(table);
-                    });
+                    token.Synchronize([&] { answer = ShowErrorTable(table); });
                     if (answer == TValidateProjectErrTableResult::vpetrRepeat) continue;
                     return;
                 }
-                Dispatcher().Synchronize([&] {
+                token.Synchronize([&] {
                     StyledMessageOk("Уведомление",
                                     Format("Обновление проекта \"%s\" успешно завершено", project->name()), sditOK,
                                     sdatTalvir);
+                    Dispatcher().PostMessage(FReceiver, MainMessage::ResetTree);
                 });
-                Dispatcher().PostMessage(to, MainMessage::ResetTree);
                 return;
             }
         } catch (const std::exception& e) {
             const std::string text = Format("Произошла ошибка во время проверки проекта.\r\n%s", e.what());
-            Dispatcher().Synchronize([&] { ShowErrorMessage(text); });
+            token.Synchronize([&] { ShowErrorMessage(text); });
         }
     });
 }

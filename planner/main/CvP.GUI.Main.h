@@ -6,6 +6,7 @@
 // fill tasks and its own check tasks, see MainMessage) and by the tree's bus messages.
 #include "planner/main/CvP.GUI.ProjectTree.h"
 #include "planner/model/gui/CvP.App.ProjectValidator.h"
+#include "platform/TaskGuard.h"
 
 namespace cvp {
 enum class TValidateProjectErrTableResult;
@@ -73,8 +74,9 @@ public:
 
     // --- project ---
     // The check after the choice of a project (on a pool thread): the fast validation, repeated while
-    // the user asks so in the error table; its outcome for 2041.
-    TCheckOutcome CheckChosenProject(TQsObject* project);
+    // the user asks so in the error table; its outcome for 2041. The error table is shown through
+    // the token of the check's task (on the UI thread at once without one).
+    TCheckOutcome CheckChosenProject(TQsObject* project, TTaskToken* token = nullptr);
     void StartCheckProject(TValidateProjectMode mode);
     void Disconnect();
     void ChangeProject();
@@ -189,6 +191,7 @@ private:
     QPointer<TNewElementMenuFrame> FNewElementMenu;
     bool FShown = false;
     bool FDestroyed = false;
+    TTaskGuard FChecks;  // last: the project checks, which show their outcome here
 };
 
 }  // namespace cvp

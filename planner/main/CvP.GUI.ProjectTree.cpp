@@ -17,7 +17,6 @@
 #include "planner/views/CvP.GUI.MainResources.h"
 #include "platform/Dispatcher.h"
 #include "platform/Format.h"
-#include "platform/ThreadPool.h"
 #include "infrastructure/QtText.h"
 
 #include <QColorDialog>
@@ -102,7 +101,6 @@ private:
 }  // namespace
 
 struct TProjectTreeFrame::TFillShared {
-    std::atomic<bool> Alive{true};
     std::atomic<bool> Busy{false};
     std::atomic<int> Running{0};
     std::unordered_set<const QTreeWidgetItem*> Nodes;  // nodes with data; UI thread only
@@ -208,7 +206,7 @@ TProjectTreeFrame::TProjectTreeFrame(QWidget* parent)
 
 TProjectTreeFrame::~TProjectTreeFrame() {
     UnsubscribeAll();
-    FShared->Alive = false;
+    FFills.CancelAndWait();
     // The data of every node goes with the frame.
     while (Tree->topLevelItemCount() > 0) DeleteNode(Tree->topLevelItem(0));
 }
@@ -428,7 +426,7 @@ void TProjectTreeFrame::RunFill(QTreeWidgetItem* node, const char* name, bool de
     auto shared = FShared;
     auto main = FMainReceiver;
     ++shared->Running;
-    ThreadPool().Post([this, shared, main, node, load = std::move(load), validate, name] {
+    FFills.Run([this, shared, main, node, load = std::move(load), validate, name](TTaskToken& token) {
         shared->Busy = true;
         try {
             TValidateProjectErrorTable table;
@@ -439,16 +437,15 @@ void TProjectTreeFrame::RunFill(QTreeWidgetItem* node, const char* name, bool de
                 add = load(validate ? &table : nullptr);
                 if (!validate || table.List().empty()) break;
                 TErrorDialogResult decision = TErrorDialogResult::edrCancel;
-                Dispatcher().Synchronize([&] {
-                    if (!shared->Alive) return;
+                token.Synchronize([&] {
                     TreeWaitSetMode(TTreeWaitMode::twmWait);
                     decision = HandleFillErrors(table);
                     TreeWaitSetMode(TTreeWaitMode::twmLoad);
                 });
                 if (decision == TErrorDialogResult::edrRepeat) continue;
                 cancelled = true;
-                Dispatcher().Synchronize([&] {
-                    if (!shared->Alive || !NodeAlive(node) || HasPlaceholder(node)) return;
+                token.Synchronize([&] {
+                    if (!NodeAlive(node) || HasPlaceholder(node)) return;
                     auto* placeholder = new QTreeWidgetItem(node, QStringList{QString::fromLatin1(kPlaceholder)});
                     SetTreeItemImageIndex(*placeholder, -1);
                     node->setExpanded(false);
@@ -456,8 +453,8 @@ void TProjectTreeFrame::RunFill(QTreeWidgetItem* node, const char* name, bool de
                 break;
             }
             if (!cancelled)
-                Dispatcher().Synchronize([&] {
-                    if (!shared->Alive || !NodeAlive(node)) return;
+                token.Synchronize([&] {
+                    if (!NodeAlive(node)) return;
                     add();
                     node->setExpanded(true);
                     Tree_CorrectWidth(95);
@@ -755,19 +752,15 @@ void TProjectTreeFrame::TreeFill_Root(QTreeWidgetItem* node, TTreeUpdateMode mod
     auto main = FMainReceiver;
     TCvPProject* project = FProject;
     ++shared->Running;
-    ThreadPool().Post([this, shared, main, node, mode, project] {
+    FFills.Run([this, shared, main, node, mode, project](TTaskToken& token) {
         shared->Busy = true;
         bool failed = false;
         try {
             // The loading page comes up while the project is read: the reading does not wait for it.
             if (mode == tumLoadProject)
-                Dispatcher().Post([shared] {
-                    if (shared->Alive) PasswordDialogShowLoading(2);
-                });
+                token.Post([] { PasswordDialogShowLoading(2); });
             else
-                Dispatcher().Synchronize([&] {
-                    if (shared->Alive) TreeWaitStart();
-                });
+                token.Synchronize([&] { TreeWaitStart(); });
             if (!project) throw Exception("Проект не загружен");
             // Everything the nodes show is read here, off the UI thread; an object's parents once.
             const TQsParentsReuse parents;
@@ -781,8 +774,8 @@ void TProjectTreeFrame::TreeFill_Root(QTreeWidgetItem* node, TTreeUpdateMode mod
                 for (const auto& p : b->Buildings()) preload(p.get());
             };
             for (const auto& b : project->Buildings()) preload(b.get());
-            Dispatcher().Synchronize([&] {
-                if (!shared->Alive || !NodeAlive(node)) return;
+            token.Synchronize([&] {
+                if (!NodeAlive(node)) return;
                 QTreeWidgetItem* root = AddTreeNode(node, project->Name(), ntRoot, false, project);
                 if (!root) return;
                 QTreeWidgetItem* general =

@@ -8,6 +8,7 @@
 // Messages to the main window (2024, 2036, 2037) go to the receiver set with `SetMainReceiver`.
 #include "planner/kit/CvP.Common.SearchTree.h"
 #include "planner/model/CvP.App.ProjectTypes.h"
+#include "platform/TaskGuard.h"
 
 #include <cstdint>
 #include <functional>
@@ -232,6 +233,7 @@ private:
     std::unique_ptr<TTreePath> FLocate;
     std::unique_ptr<TCvPProjectTreeHighlighter> FHighlighter;
     bool FInFocusChange = false;
+    TTaskGuard FFills;  // last: the fills end before the nodes and the frame they reach go
 };
 
 }  // namespace cvp

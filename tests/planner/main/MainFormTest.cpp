@@ -34,7 +34,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 
 namespace cvp::test {
 namespace {
@@ -225,6 +228,32 @@ TEST_F(MainFormTest, TheCheckAfterAChoiceAcceptsOnlyACleanRun) {
         EXPECT_EQ(run, c.runs.size()) << c.name;
         EXPECT_EQ(tables, c.tables) << c.name;
     }
+}
+
+// The program's end while the check after a choice runs (a slow server): the check has ended
+// when the window is gone, and shows nothing after it.
+TEST_F(MainFormTest, TheWindowGoingWhileItsCheckRunsEndsTheCheckFirst) {
+    std::atomic<bool> entered{false}, inCheck{false}, gone{false};
+    std::atomic<int> shownAfter{0};
+    fForm->OnValidate = [&](TQsObject*, TValidateProjectErrorTable& t, TValidateProjectMode) {
+        inCheck = true;
+        entered = true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        t.Add("ошибка", "объект", "");
+        inCheck = false;
+        return TValidateOutcome::voDone;
+    };
+    fForm->OnShowErrorTable = [&](TValidateProjectErrorTable&) {
+        if (gone) ++shownAfter;
+        return TValidateProjectErrTableResult::vpetrCancel;
+    };
+    fForm->OnMessage({MainMessage::StartCheck, 0, 0});
+    while (!entered) std::this_thread::yield();
+    fForm.reset();
+    gone = true;
+    EXPECT_FALSE(inCheck) << "the check outlived its window";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shownAfter, 0);
 }
 
 TEST_F(MainFormTest, OnlyTheKnownErrorCodesOfTheTreeActAndTheFilterReloadsInItsMode) {

@@ -15,11 +15,10 @@
 #include "planner/reports/CvP.GUI.TechMapUse.h"
 #include "planner/views/CvP.APP.Room.h"
 
-#include "infosystem/QsHttp.h"
+#include "tests/infosystem/SlowPoolAnswers.h"
 
 #include <QApplication>
 #include <QKeyEvent>
-#include <QThread>
 #include <QWindow>
 #include <QLabel>
 #include <QScrollArea>
@@ -29,10 +28,6 @@
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QTreeWidget>
-
-#include <atomic>
-#include <chrono>
-#include <thread>
 
 namespace cvp::test {
 namespace {
@@ -129,24 +124,6 @@ TEST_F(FlowDialogsTest, UnmountCancelAndAClosedTitleBarLeaveTheOptions) {
     EXPECT_EQ(calls.Cancel, 2);
     EXPECT_EQ(properties.Unmount.EngineeringSystems, std::vector<TQsObject*>{ModelObject("sysTL")});
 }
-
-// The stand-in answers requests sent off the UI thread slowly, so that a pool task is still
-// running when the user takes a way out.
-class TSlowPoolAnswers {
-public:
-    TSlowPoolAnswers() {
-        SetHttpObserver([this](const THttpRequest&, const THttpResponse&) {
-            if (QThread::currentThread() == QCoreApplication::instance()->thread()) return;
-            ++InFlight;
-            Entered = true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(150));
-            --InFlight;
-        });
-    }
-    ~TSlowPoolAnswers() { SetHttpObserver(nullptr); }
-    std::atomic<int> InFlight{0};
-    std::atomic<bool> Entered{false};
-};
 
 // Each way out of a window while its pool task runs; the task has ended when it returns.
 struct TWayOut {
