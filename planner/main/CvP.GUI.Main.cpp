@@ -409,7 +409,7 @@ void TCvPMainform::FillFinish() {
     FTree->TreeWaitStop();
     // The first fill after a reload that brings the tree back: the user's node is looked for.
     if (!FRelocate.empty() && FTree->Tree->topLevelItemCount() > 0)
-        FTree->Locate(std::exchange(FRelocate, std::string()));
+        FTree->Locate(std::exchange(FRelocate, std::string()), true);
 }
 
 // ---- project checks -------------------------------------------------------------------------------

@@ -128,7 +128,10 @@ bool TTreePath::Next(TProjectTreeFrame& tree, QTreeWidgetItem* node) {
         }
     if (!match) return false;
     const TProjectNodeData* data = TProjectTreeFrame::NodeData(match);
-    if (data && data->NodeType == ntFlowStream) return more;
+    if (data && data->NodeType == ntFlowStream) {
+        if (FReopenVariant && !more) tree.FocusNode(match);
+        return more;
+    }
     tree.FocusNode(match);
     if (match->isExpanded()) return more && Next(tree, match);
     tree.ExpandNode(match);
@@ -881,8 +884,8 @@ void TProjectTreeFrame::ViewFocusedNodeChanged(QTreeWidgetItem* node) {
     MessageBus().Send(TEventTreeChangeFocusedNode{node});
 }
 
-void TProjectTreeFrame::Locate(const std::string& path) {
-    FLocate = std::make_unique<TTreePath>(path);
+void TProjectTreeFrame::Locate(const std::string& path, bool reopenVariant) {
+    FLocate = std::make_unique<TTreePath>(path, reopenVariant);
     if (!FLocate->Next(*this, RootNode())) FLocate.reset();
 }
 

@@ -83,13 +83,17 @@ class TProjectTreeFrame;
 // A path still to be found in the tree, elements separated by "\".
 class TTreePath {
 public:
-    explicit TTreePath(std::string path) : FPath(std::move(path)) {}
+    // reopenVariant: a TK variant that ends the path is focused (its frame comes back), as after
+    // a reload; otherwise the walk stops before it.
+    explicit TTreePath(std::string path, bool reopenVariant = false)
+        : FPath(std::move(path)), FReopenVariant(reopenVariant) {}
     // One step below node; false when the walk ends here.
     bool Next(TProjectTreeFrame& tree, QTreeWidgetItem* node);
     const std::string& Path() const { return FPath; }
 
 private:
     std::string FPath;
+    bool FReopenVariant;
 };
 
 class TProjectTreeFrame : public TSearchTreeFrame {
@@ -164,7 +168,7 @@ public:
     QTreeWidgetItem* FocusedNode() const;
     // Expands the node (starting its fill) as the user's click would.
     void ExpandNode(QTreeWidgetItem* node);
-    void Locate(const std::string& path);
+    void Locate(const std::string& path, bool reopenVariant = false);
     bool Locating() const { return static_cast<bool>(FLocate); }
     void ApplyTKFilter();
 
