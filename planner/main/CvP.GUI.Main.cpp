@@ -50,6 +50,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 #include <utility>
@@ -155,7 +156,8 @@ void TCvPMainform::FormCreate() {
     treeLayout->addWidget(FTree, 1);
     DockPanelTree->setWidget(treeHost);
     addDockWidget(Qt::LeftDockWidgetArea, DockPanelTree);
-    resizeDocks({DockPanelTree}, {340}, Qt::Horizontal);
+    resizeDocks({DockPanelTree}, {FTreeWidth}, Qt::Horizontal);
+    DockPanelTree->installEventFilter(this);
 
     ShowWorkFrame(ntUnknown);
 
@@ -274,11 +276,35 @@ void TCvPMainform::FormClose() {
 }
 
 bool TCvPMainform::eventFilter(QObject* watched, QEvent* event) {
+    // The tree's width the user chose: its panel resized while the window kept its size (a drag
+    // of the separator), not squeezed by a smaller window.
+    if (watched == DockPanelTree && event->type() == QEvent::Resize && size() == FLastSize && !FRestoringTree &&
+        DockPanelTree->isVisible())
+        FTreeWidth = DockPanelTree->width();
     // The engine's routing of keys and presses (to its focus sink) is not the planner's: the
     // tree, the path and the frames keep their keys.
     if (watched->isWidgetType() && (event->type() == QEvent::KeyPress || event->type() == QEvent::MouseButtonPress))
         return QMainWindow::eventFilter(watched, event);
     return TMainform::eventFilter(watched, event);
+}
+
+void TCvPMainform::resizeEvent(QResizeEvent* event) {
+    TMainform::resizeEvent(event);
+    FLastSize = size();
+    RestoreTreeWidth();
+}
+
+void TCvPMainform::RestoreTreeWidth() {
+    // A window made small squeezes the tree; made larger again, the tree grows back to the width
+    // the user chose, as far as the work area's least width leaves room.
+    if (!DockPanelTree || !DockPanelTree->isVisible() || DockPanelTree->isFloating()) return;
+    const QWidget* work = centralWidget();
+    const int room = width() - (work ? work->minimumSizeHint().width() : 0) - 8;
+    const int target = std::min(FTreeWidth, room);
+    if (DockPanelTree->width() >= target) return;
+    FRestoringTree = true;
+    resizeDocks({DockPanelTree}, {target}, Qt::Horizontal);
+    FRestoringTree = false;
 }
 
 // ---- messages -------------------------------------------------------------------------------------

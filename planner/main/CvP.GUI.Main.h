@@ -15,6 +15,7 @@ enum class TValidateProjectErrTableResult;
 #include "engine/forms/main/FormMain.h"
 
 #include <QPointer>
+#include <QSize>
 
 #include <array>
 #include <functional>
@@ -127,6 +128,7 @@ protected:
     // The engine's close, its settings written in one save.
     void FormClose() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void FormCreate();
@@ -191,6 +193,11 @@ private:
     QPointer<TNewElementMenuFrame> FNewElementMenu;
     bool FShown = false;
     bool FDestroyed = false;
+    // The project tree's width the user chose (its panel's drags), given back when the window grows.
+    int FTreeWidth = 340;
+    QSize FLastSize;
+    bool FRestoringTree = false;
+    void RestoreTreeWidth();
     TTaskGuard FChecks;  // last: the project checks, which show their outcome here
 };
 

@@ -23,6 +23,7 @@
 #include "tests/planner/main/MainTestApp.h"
 
 #include <QAction>
+#include <QDockWidget>
 #include <QApplication>
 #include <QFontMetrics>
 #include <QLabel>
@@ -128,6 +129,32 @@ TEST_F(MainFormTest, EachNodeKindShowsItsWorkFrameAndANodeWithoutDataLeavesIt) {
     EXPECT_EQ(Shown(), comment);
     fForm->SetCurrentProjectNode(nullptr);
     EXPECT_EQ(Shown(), start);
+}
+
+// The window made small and large again with each work frame shown: the project tree gets its
+// width back and can be dragged wider.
+TEST_F(MainFormTest, TheTreeGetsItsWidthBackAfterTheWindowWasSmall) {
+    const TProjectNodeType kinds[] = {ntUnknown, ntRoot, ntWasteStreamOption, ntFlowStream, ntTKOption};
+    fForm->resize(1600, 1000);
+    fForm->show();
+    QApplication::processEvents();
+    const int wide = fForm->DockPanelTree->width();
+    EXPECT_GE(wide, 300);
+    int i = 0;
+    for (TProjectNodeType kind : kinds) {
+        SCOPED_TRACE(kind);
+        if (kind != ntUnknown) fForm->SetCurrentProjectNode(Add(kind, "node " + std::to_string(i++)));
+        fForm->resize(640, 480);
+        QApplication::processEvents();
+        fForm->resize(1600, 1000);
+        QApplication::processEvents();
+        EXPECT_GE(fForm->DockPanelTree->width(), wide - 10) << "the tree stayed squeezed";
+        fForm->resizeDocks({fForm->DockPanelTree}, {600}, Qt::Horizontal);
+        QApplication::processEvents();
+        EXPECT_GE(fForm->DockPanelTree->width(), 580) << "the tree cannot be made wider";
+        fForm->resizeDocks({fForm->DockPanelTree}, {wide}, Qt::Horizontal);
+        QApplication::processEvents();
+    }
 }
 
 TEST_F(MainFormTest, TheBackButtonReturnsToTheNodeShownBefore) {
