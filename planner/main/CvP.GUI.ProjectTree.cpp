@@ -47,24 +47,6 @@ bool OwnsObject(TProjectNodeType kind) {
     return kind == ntSectionsTK || kind == ntSectionsTKDemountElem || kind == ntSectionTK;
 }
 
-const char* FillName(TProjectNodeType kind) {
-    switch (kind) {
-        case ntWasteStreamSolutions: return "TProjectTreeFrame.TreeFill_WasteList";
-        case ntProcessSolutions: return "TProjectTreeFrame.TreeFill_ProcessList";
-        case ntDemolitionSolutions: return "TProjectTreeFrame.TreeFill_DemolitionList";
-        case ntSummaryDecisions: return "TProjectTreeFrame.TreeFill_SummaryList";
-        case ntBuilding: return "TProjectTreeFrame.TreeFill_Building";
-        case ntBuildingSolution: return "TProjectTreeFrame.TreeFill_BuildingSolution";
-        case ntTTSSolutions: return "TProjectTreeFrame.TreeFill_TTSSolution";
-        case ntFloorMark: return "TProjectTreeFrame.TreeFill_FloorMark";
-        case ntRoom: return "TProjectTreeFrame.TreeFill_Room";
-        case ntSectionsTK: return "TProjectTreeFrame.TreeFill_SectionsTK";
-        case ntSectionsTKDemountElem: return "TProjectTreeFrame.TreeFill_SectionsTKDemountElem";
-        case ntSectionTK: return "TProjectTreeFrame.TreeFill_SectionTK";
-        default: return nullptr;
-    }
-}
-
 // The GUID of the object an attribute (by data-scheme key) links, empty when none.
 std::string LinkedGuid(TQsObject* obj, const char* attKey) {
     TQsObject* linked = obj ? obj->GetQsObjectLink(ModelAttGuid(attKey)) : nullptr;
@@ -495,165 +477,187 @@ void TProjectTreeFrame::ExpandNode(QTreeWidgetItem* node) {
         node->setExpanded(true);  // the tree's expanded event runs the fill
 }
 
+// Each kind of node that has a fill: the name its log records carry and the fill.
+struct TProjectTreeFrame::TFillKind {
+    const char* Name;
+    void (TProjectTreeFrame::*Fill)(QTreeWidgetItem* node);
+};
+
+const std::map<TProjectNodeType, TProjectTreeFrame::TFillKind>& TProjectTreeFrame::FillKinds() {
+    using F = TProjectTreeFrame;
+    static const std::map<TProjectNodeType, TFillKind> kinds = {
+        {ntWasteStreamSolutions, {"TProjectTreeFrame.TreeFill_WasteList", &F::TreeFill_Solutions}},
+        {ntProcessSolutions, {"TProjectTreeFrame.TreeFill_ProcessList", &F::TreeFill_Solutions}},
+        {ntDemolitionSolutions, {"TProjectTreeFrame.TreeFill_DemolitionList", &F::TreeFill_Solutions}},
+        {ntSummaryDecisions, {"TProjectTreeFrame.TreeFill_SummaryList", &F::TreeFill_Solutions}},
+        {ntBuilding, {"TProjectTreeFrame.TreeFill_Building", &F::TreeFill_Building}},
+        {ntBuildingSolution, {"TProjectTreeFrame.TreeFill_BuildingSolution", &F::TreeFill_BuildingSolution}},
+        {ntTTSSolutions, {"TProjectTreeFrame.TreeFill_TTSSolution", &F::TreeFill_TTSSolutions}},
+        {ntFloorMark, {"TProjectTreeFrame.TreeFill_FloorMark", &F::TreeFill_FloorMark}},
+        {ntRoom, {"TProjectTreeFrame.TreeFill_Room", &F::TreeFill_Room}},
+        {ntSectionsTK, {"TProjectTreeFrame.TreeFill_SectionsTK", &F::TreeFill_SectionsTK}},
+        {ntSectionsTKDemountElem,
+         {"TProjectTreeFrame.TreeFill_SectionsTKDemountElem", &F::TreeFill_SectionsTKDemountElem}},
+        {ntSectionTK, {"TProjectTreeFrame.TreeFill_SectionTK", &F::TreeFill_SectionTK}},
+    };
+    return kinds;
+}
+
+const char* TProjectTreeFrame::FillName(TProjectNodeType kind) {
+    const auto& kinds = FillKinds();
+    const auto found = kinds.find(kind);
+    return found == kinds.end() ? nullptr : found->second.Name;
+}
+
 void TProjectTreeFrame::TreeFill_Node(QTreeWidgetItem* node) {
     const TProjectNodeData* data = NodeData(node);
     if (!data) return;
-    const TProjectNodeType kind = data->NodeType;
-    const char* name = FillName(kind);
-    if (!name) return;
-    TCvPProject* project = FProject;
-    TCvPObject* obj = data->Obj;
-    const std::string nodeText = NodeText(node);
+    const auto& kinds = FillKinds();
+    if (const auto found = kinds.find(data->NodeType); found != kinds.end()) (this->*found->second.Fill)(node);
+}
 
-    auto variantsOf = [this, node, name](auto getter, TProjectNodeType childKind) {
-        RunFill(
-            node, name, false,
-            [this, node, getter, childKind](TValidateProjectErrorTable*) -> std::function<void()> {
-                TCvPGeneralSolution* solution = getter();
-                std::vector<TCvPGeneralSolutionVariant*> variants;
-                if (solution)
-                    for (const auto& v : solution->Variants()) variants.push_back(v.get());
-                return [this, node, variants, childKind] {
-                    for (auto* v : variants) AddTreeNode(node, v->Name(), childKind, false, v);
-                };
-            },
-            false);
+void TProjectTreeFrame::TreeFill_Solutions(QTreeWidgetItem* node) {
+    // The project's list of solutions of the node's kind, and the kind of its variants' nodes.
+    struct TList {
+        TCvPGeneralSolution* (*Of)(TCvPProject&);
+        TProjectNodeType VariantKind;
     };
+    static const std::map<TProjectNodeType, TList> lists = {
+        {ntWasteStreamSolutions,
+         {[](TCvPProject& p) -> TCvPGeneralSolution* { return p.WasteStreamList(); }, ntWasteStreamOption}},
+        {ntProcessSolutions,
+         {[](TCvPProject& p) -> TCvPGeneralSolution* { return p.TechnologicalProjectList(); }, ntProcessOption}},
+        {ntDemolitionSolutions,
+         {[](TCvPProject& p) -> TCvPGeneralSolution* { return p.DismantlingEquipmentList(); },
+          ntDemolitionSolutionsOption}},
+        {ntSummaryDecisions,
+         {[](TCvPProject& p) -> TCvPGeneralSolution* { return p.SummaryIndicatorsList(); }, ntSummaryDecisionsOption}},
+    };
+    const TProjectNodeType kind = NodeData(node)->NodeType;
+    const TList list = lists.at(kind);
+    TCvPProject* project = FProject;
+    RunFill(
+        node, FillName(kind), false,
+        [this, node, project, list](TValidateProjectErrorTable*) -> std::function<void()> {
+            TCvPGeneralSolution* solution = project ? list.Of(*project) : nullptr;
+            std::vector<TCvPGeneralSolutionVariant*> variants;
+            if (solution)
+                for (const auto& v : solution->Variants()) variants.push_back(v.get());
+            return [this, node, variants, kind = list.VariantKind] {
+                for (auto* v : variants) AddTreeNode(node, v->Name(), kind, false, v);
+            };
+        },
+        false);
+}
 
-    switch (kind) {
-        case ntWasteStreamSolutions:
-            variantsOf([project]() -> TCvPGeneralSolution* { return project ? project->WasteStreamList() : nullptr; },
-                       ntWasteStreamOption);
-            break;
-        case ntProcessSolutions:
-            variantsOf(
-                [project]() -> TCvPGeneralSolution* { return project ? project->TechnologicalProjectList() : nullptr; },
-                ntProcessOption);
-            break;
-        case ntDemolitionSolutions:
-            variantsOf(
-                [project]() -> TCvPGeneralSolution* { return project ? project->DismantlingEquipmentList() : nullptr; },
-                ntDemolitionSolutionsOption);
-            break;
-        case ntSummaryDecisions:
-            variantsOf(
-                [project]() -> TCvPGeneralSolution* { return project ? project->SummaryIndicatorsList() : nullptr; },
-                ntSummaryDecisionsOption);
-            break;
-        case ntBuilding: {
-            TCvPBuilding* building = GetBuildingObjByNode(node);
-            RunFill(
-                node, name, false,
-                [this, node, building, nodeText](TValidateProjectErrorTable*) -> std::function<void()> {
-                    struct TFloor {
-                        TCvPFloor* Floor;
-                        bool HasRooms;
-                    };
-                    std::vector<TFloor> floors;
-                    std::vector<TCvPBuilding*> parts;
-                    if (building) {
-                        for (const auto& f : building->Floors()) floors.push_back({f.get(), f->Rooms().Count() > 0});
-                        for (const auto& b : building->Buildings()) parts.push_back(b.get());
-                    }
-                    return [this, node, floors, parts, nodeText] {
-                        AddTreeNode(node, Format("Решения здания \"%s\"", nodeText), ntBuildingSolution, true, nullptr);
-                        for (const auto& f : floors)
-                            AddTreeNode(node, f.Floor->Name(), ntFloorMark, f.HasRooms, f.Floor);
-                        for (auto* b : parts) AddTreeNode(node, b->Name(), ntBuilding, true, b);
-                        if (FViewMode == vmTK) ApplyTKFilter();
-                    };
-                },
-                false);
-            break;
-        }
-        case ntBuildingSolution: {
-            TCvPBuilding* building = GetBuildingObjByNode(node);
-            RunFill(
-                node, name, false,
-                [this, node, building](TValidateProjectErrorTable*) -> std::function<void()> {
-                    TCvPTransportTechnologicalScheme* tts = building ? building->TTSList() : nullptr;
-                    const bool hasVariants = tts && tts->Variants().Count() > 0;
-                    return [this, node, tts, hasVariants] {
-                        if (tts) AddTreeNode(node, "Решения ТТС", ntTTSSolutions, hasVariants, tts);
-                    };
-                },
-                false);
-            break;
-        }
-        case ntTTSSolutions: {
-            TCvPBuilding* building = GetBuildingObjByNode(node);
-            RunFill(
-                node, name, false,
-                [this, node, building](TValidateProjectErrorTable*) -> std::function<void()> {
-                    std::vector<TCvPBuildingSolutionVariant*> variants;
-                    if (TCvPTransportTechnologicalScheme* tts = building ? building->TTSList() : nullptr)
-                        for (const auto& v : tts->Variants()) variants.push_back(v.get());
-                    return [this, node, variants] {
-                        for (auto* v : variants) AddTreeNode(node, v->Name(), ntTTSOption, false, v);
-                    };
-                },
-                false);
-            break;
-        }
-        case ntFloorMark: {
-            auto* floor = dynamic_cast<TCvPFloor*>(obj);
-            RunFill(
-                node, name, false,
-                [this, node, floor](TValidateProjectErrorTable*) -> std::function<void()> {
-                    std::vector<TCvPRoom*> rooms;
-                    if (floor)
-                        for (const auto& r : floor->Rooms()) rooms.push_back(r.get());
-                    return [this, node, rooms] {
-                        for (auto* r : rooms) AddTreeNode(node, r->Name(), ntRoom, true, r);
-                        if (FViewMode == vmTK) ApplyTKFilter();
-                    };
-                },
-                false);
-            break;
-        }
-        case ntRoom: {
-            auto* room = dynamic_cast<TCvPRoom*>(obj);
-            RunFill(
-                node, name, true,
-                [this, node, room](TValidateProjectErrorTable* table) -> std::function<void()> {
-                    TQsObject* common = room ? GetOrCreateTKCommonFolder(room->Obj(), *table) : nullptr;
-                    TQsObject* variants = room ? GetOrCreateTKVariantsFolder(room->Obj(), *table) : nullptr;
-                    const bool hasMaps = room && room->TMList().Count() > 0;
-                    return [this, node, common, variants, hasMaps] {
-                        auto add = [&](const char* text, TProjectNodeType k, bool children, TQsObject* folder) {
-                            auto wrapper = std::make_unique<TCvPObject>(folder);
-                            if (AddTreeNode(node, text, k, children, wrapper.get())) wrapper.release();
-                        };
-                        add("Разделы технологического паспорта", ntSectionsTK, true, common);
-                        add("Технологический паспорт", ntSectionTK, hasMaps, variants);
-                    };
-                },
-                true);
-            break;
-        }
-        case ntSectionsTK: {
-            TCvPRoom* room = GetRoomObjByNode(node);
-            TQsObject* folder = obj ? obj->Obj() : nullptr;
-            RunFill(
-                node, name, true,
-                [this, node, room, folder](TValidateProjectErrorTable* table) -> std::function<void()> {
-                    TQsObject* stage = ModelObject("oVEHandbookTKStagePWasteStream");
-                    TQsObject* tkFolder = stage && folder ? GetOrCreateTKFolder(folder, stage, *table) : nullptr;
-                    const bool hasTK = room && room->TKFlows().Count() > 0;
-                    const std::string stageName = stage ? stage->name() : std::string();
-                    return [this, node, tkFolder, hasTK, stageName] {
-                        auto wrapper = std::make_unique<TCvPObject>(tkFolder);
-                        if (AddTreeNode(node, stageName, ntSectionsTKDemountElem, hasTK, wrapper.get()))
-                            wrapper.release();
-                    };
-                },
-                true);
-            break;
-        }
-        case ntSectionsTKDemountElem: TreeFill_SectionsTKDemountElem(node); break;
-        case ntSectionTK: TreeFill_SectionTK(node); break;
-        default: break;
-    }
+void TProjectTreeFrame::TreeFill_Building(QTreeWidgetItem* node) {
+    TCvPBuilding* building = GetBuildingObjByNode(node);
+    const std::string nodeText = NodeText(node);
+    RunFill(
+        node, FillName(ntBuilding), false,
+        [this, node, building, nodeText](TValidateProjectErrorTable*) -> std::function<void()> {
+            struct TFloor {
+                TCvPFloor* Floor;
+                bool HasRooms;
+            };
+            std::vector<TFloor> floors;
+            std::vector<TCvPBuilding*> parts;
+            if (building) {
+                for (const auto& f : building->Floors()) floors.push_back({f.get(), f->Rooms().Count() > 0});
+                for (const auto& b : building->Buildings()) parts.push_back(b.get());
+            }
+            return [this, node, floors, parts, nodeText] {
+                AddTreeNode(node, Format("Решения здания \"%s\"", nodeText), ntBuildingSolution, true, nullptr);
+                for (const auto& f : floors) AddTreeNode(node, f.Floor->Name(), ntFloorMark, f.HasRooms, f.Floor);
+                for (auto* b : parts) AddTreeNode(node, b->Name(), ntBuilding, true, b);
+                if (FViewMode == vmTK) ApplyTKFilter();
+            };
+        },
+        false);
+}
+
+void TProjectTreeFrame::TreeFill_BuildingSolution(QTreeWidgetItem* node) {
+    TCvPBuilding* building = GetBuildingObjByNode(node);
+    RunFill(
+        node, FillName(ntBuildingSolution), false,
+        [this, node, building](TValidateProjectErrorTable*) -> std::function<void()> {
+            TCvPTransportTechnologicalScheme* tts = building ? building->TTSList() : nullptr;
+            const bool hasVariants = tts && tts->Variants().Count() > 0;
+            return [this, node, tts, hasVariants] {
+                if (tts) AddTreeNode(node, "Решения ТТС", ntTTSSolutions, hasVariants, tts);
+            };
+        },
+        false);
+}
+
+void TProjectTreeFrame::TreeFill_TTSSolutions(QTreeWidgetItem* node) {
+    TCvPBuilding* building = GetBuildingObjByNode(node);
+    RunFill(
+        node, FillName(ntTTSSolutions), false,
+        [this, node, building](TValidateProjectErrorTable*) -> std::function<void()> {
+            std::vector<TCvPBuildingSolutionVariant*> variants;
+            if (TCvPTransportTechnologicalScheme* tts = building ? building->TTSList() : nullptr)
+                for (const auto& v : tts->Variants()) variants.push_back(v.get());
+            return [this, node, variants] {
+                for (auto* v : variants) AddTreeNode(node, v->Name(), ntTTSOption, false, v);
+            };
+        },
+        false);
+}
+
+void TProjectTreeFrame::TreeFill_FloorMark(QTreeWidgetItem* node) {
+    auto* floor = dynamic_cast<TCvPFloor*>(NodeObject(node));
+    RunFill(
+        node, FillName(ntFloorMark), false,
+        [this, node, floor](TValidateProjectErrorTable*) -> std::function<void()> {
+            std::vector<TCvPRoom*> rooms;
+            if (floor)
+                for (const auto& r : floor->Rooms()) rooms.push_back(r.get());
+            return [this, node, rooms] {
+                for (auto* r : rooms) AddTreeNode(node, r->Name(), ntRoom, true, r);
+                if (FViewMode == vmTK) ApplyTKFilter();
+            };
+        },
+        false);
+}
+
+void TProjectTreeFrame::TreeFill_Room(QTreeWidgetItem* node) {
+    auto* room = dynamic_cast<TCvPRoom*>(NodeObject(node));
+    RunFill(
+        node, FillName(ntRoom), true,
+        [this, node, room](TValidateProjectErrorTable* table) -> std::function<void()> {
+            TQsObject* common = room ? GetOrCreateTKCommonFolder(room->Obj(), *table) : nullptr;
+            TQsObject* variants = room ? GetOrCreateTKVariantsFolder(room->Obj(), *table) : nullptr;
+            const bool hasMaps = room && room->TMList().Count() > 0;
+            return [this, node, common, variants, hasMaps] {
+                auto add = [&](const char* text, TProjectNodeType k, bool children, TQsObject* folder) {
+                    auto wrapper = std::make_unique<TCvPObject>(folder);
+                    if (AddTreeNode(node, text, k, children, wrapper.get())) wrapper.release();
+                };
+                add("Разделы технологического паспорта", ntSectionsTK, true, common);
+                add("Технологический паспорт", ntSectionTK, hasMaps, variants);
+            };
+        },
+        true);
+}
+
+void TProjectTreeFrame::TreeFill_SectionsTK(QTreeWidgetItem* node) {
+    TCvPRoom* room = GetRoomObjByNode(node);
+    TCvPObject* obj = NodeObject(node);
+    TQsObject* folder = obj ? obj->Obj() : nullptr;
+    RunFill(
+        node, FillName(ntSectionsTK), true,
+        [this, node, room, folder](TValidateProjectErrorTable* table) -> std::function<void()> {
+            TQsObject* stage = ModelObject("oVEHandbookTKStagePWasteStream");
+            TQsObject* tkFolder = stage && folder ? GetOrCreateTKFolder(folder, stage, *table) : nullptr;
+            const bool hasTK = room && room->TKFlows().Count() > 0;
+            const std::string stageName = stage ? stage->name() : std::string();
+            return [this, node, tkFolder, hasTK, stageName] {
+                auto wrapper = std::make_unique<TCvPObject>(tkFolder);
+                if (AddTreeNode(node, stageName, ntSectionsTKDemountElem, hasTK, wrapper.get())) wrapper.release();
+            };
+        },
+        true);
 }
 
 void TProjectTreeFrame::TreeFill_SectionsTKDemountElem(QTreeWidgetItem* node) {

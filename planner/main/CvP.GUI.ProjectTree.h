@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -193,6 +194,17 @@ public:
     // Fills, named after their level; public for the refresh and for tests.
     void TreeFill_Root(QTreeWidgetItem* node, TTreeUpdateMode mode);
     void TreeFill_Node(QTreeWidgetItem* node);
+    // The fill of each kind of node that has one (TreeFill_Node looks the kind up).
+    struct TFillKind;
+    static const std::map<TProjectNodeType, TFillKind>& FillKinds();
+    static const char* FillName(TProjectNodeType kind);
+    void TreeFill_Solutions(QTreeWidgetItem* node);
+    void TreeFill_Building(QTreeWidgetItem* node);
+    void TreeFill_BuildingSolution(QTreeWidgetItem* node);
+    void TreeFill_TTSSolutions(QTreeWidgetItem* node);
+    void TreeFill_FloorMark(QTreeWidgetItem* node);
+    void TreeFill_Room(QTreeWidgetItem* node);
+    void TreeFill_SectionsTK(QTreeWidgetItem* node);
     void TreeFill_SectionsTKDemountElem(QTreeWidgetItem* node);
     void TreeFill_SectionTK(QTreeWidgetItem* node);
 
