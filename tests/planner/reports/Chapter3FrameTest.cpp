@@ -83,11 +83,6 @@ class Chapter3FrameTest : public OstrandTest {
 protected:
     void SetUp() override {
         EnsureFrameApplication();
-        static const bool dispatcher = [] {
-            SetDispatcher(std::make_unique<TQtDispatcher>());
-            return true;
-        }();
-        (void)dispatcher;
         OstrandTest::SetUp();
         Ostrand().RegisterCustomQsObjectClass(TQsObjectClass::Of<TDesignRoom>(), "Room", {}, {});
         RegisterPlannerWorkClasses();
