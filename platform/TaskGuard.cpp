@@ -138,7 +138,7 @@ void TTaskGuard::WaitIdle() {
             continue;
         }
         lock.unlock();
-        s.Dispatcher->ProcessMessages();
+        s.Dispatcher->ProcessPosted();
         lock.lock();
         if (s.Running > 0) s.Changed.wait_for(lock, std::chrono::milliseconds(5));
     }

@@ -6,8 +6,8 @@
 // returns false and never runs) and waits for the work to end; the destructor does the same.
 // A window calls it on each of its ways out and holds the guard as its last member, so that the
 // work has ended before anything it uses goes.
-// On the main thread the wait lets the dispatcher run what is posted, so that work waiting in a
-// plain `Synchronize` further down still ends. Called from inside one of its own work's calls to
+// On the main thread the wait runs the dispatcher's posted calls (nothing else: no input, no
+// deferred deletion), so that work waiting in a plain `Synchronize` further down still ends. Called from inside one of its own work's calls to
 // the main thread it cannot wait: the work then sees `Cancelled` once that call returns.
 #include <functional>
 #include <future>

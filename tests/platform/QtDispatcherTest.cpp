@@ -35,3 +35,27 @@ TEST(QtDispatcher, WorkersReachTheEventLoopThread) {
     EXPECT_EQ(message, 2028);
     EXPECT_TRUE(escaped);
 }
+
+TEST(QtDispatcher, ProcessPostedRunsOnlyThePostedCalls) {
+    int argc = 1;
+    char name[] = "test";
+    char* argv[] = {name, nullptr};
+    QCoreApplication app(argc, argv);
+    TQtDispatcher d;
+    int ran = 0;
+    std::thread([&] { d.Post([&] { ++ran; }); }).join();
+    bool deleted = false;
+    auto* later = new QObject;
+    QObject::connect(later, &QObject::destroyed, [&] { deleted = true; });
+    later->deleteLater();
+    bool other = false;
+    QMetaObject::invokeMethod(
+        later, [&] { other = true; }, Qt::QueuedConnection);  // not the dispatcher's
+    d.ProcessPosted();
+    EXPECT_EQ(ran, 1);
+    EXPECT_FALSE(deleted) << "a deferred deletion ran inside the wait";
+    EXPECT_FALSE(other);
+    d.ProcessMessages();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(deleted);
+}
