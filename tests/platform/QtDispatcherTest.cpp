@@ -10,11 +10,21 @@
 
 using namespace cvp;
 
+namespace {
+
+// A core application of its own for each test.
+struct TTestApp {
+    int Argc = 1;
+    char Name[5] = "test";
+    char* Argv[2] = {Name, nullptr};
+    QCoreApplication App{Argc, Argv};
+};
+
+}  // namespace
+
 TEST(QtDispatcher, WorkersReachTheEventLoopThread) {
-    int argc = 1;
-    char name[] = "test";
-    char* argv[] = {name, nullptr};
-    QCoreApplication app(argc, argv);
+    TTestApp test;
+    QCoreApplication& app = test.App;
     TQtDispatcher d;
     std::exception_ptr escaped;
     d.OnException = [&](std::exception_ptr e) { escaped = e; };
@@ -37,10 +47,7 @@ TEST(QtDispatcher, WorkersReachTheEventLoopThread) {
 }
 
 TEST(QtDispatcher, ProcessPostedRunsOnlyThePostedCalls) {
-    int argc = 1;
-    char name[] = "test";
-    char* argv[] = {name, nullptr};
-    QCoreApplication app(argc, argv);
+    TTestApp test;
     TQtDispatcher d;
     int ran = 0;
     std::thread([&] { d.Post([&] { ++ran; }); }).join();
