@@ -47,7 +47,7 @@ public:
     void SetCancelLoading(bool value);
     // True from the start of a load until its nodes are in the tree (or it failed).
     bool Loading() const { return FTask.valid(); }
-    // Blocks until the load task has ended (its posted completion may still be pending).
+    // Blocks until the load task has ended (the calls it posted run meanwhile unless it was cancelled).
     void WaitForLoadTask();
     const std::string& LoadingError() const { return FLoadingError; }
 
