@@ -24,6 +24,7 @@
 #include "tests/planner/main/MainTestApp.h"
 
 #include <QAction>
+#include <QDockWidget>
 #include <QApplication>
 #include <QFontMetrics>
 #include <QKeyEvent>
@@ -37,10 +38,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <thread>
 
 namespace cvp::test {
 namespace {
@@ -131,6 +135,32 @@ TEST_F(MainFormTest, EachNodeKindShowsItsWorkFrameAndANodeWithoutDataLeavesIt) {
     EXPECT_EQ(Shown(), comment);
     fForm->SetCurrentProjectNode(nullptr);
     EXPECT_EQ(Shown(), start);
+}
+
+// The window made small and large again with each work frame shown: the project tree gets its
+// width back and can be dragged wider.
+TEST_F(MainFormTest, TheTreeGetsItsWidthBackAfterTheWindowWasSmall) {
+    const TProjectNodeType kinds[] = {ntUnknown, ntRoot, ntWasteStreamOption, ntFlowStream, ntTKOption};
+    fForm->resize(1600, 1000);
+    fForm->show();
+    QApplication::processEvents();
+    const int wide = fForm->DockPanelTree->width();
+    EXPECT_GE(wide, 300);
+    int i = 0;
+    for (TProjectNodeType kind : kinds) {
+        SCOPED_TRACE(kind);
+        if (kind != ntUnknown) fForm->SetCurrentProjectNode(Add(kind, "node " + std::to_string(i++)));
+        fForm->resize(640, 480);
+        QApplication::processEvents();
+        fForm->resize(1600, 1000);
+        QApplication::processEvents();
+        EXPECT_GE(fForm->DockPanelTree->width(), wide - 10) << "the tree stayed squeezed";
+        fForm->resizeDocks({fForm->DockPanelTree}, {600}, Qt::Horizontal);
+        QApplication::processEvents();
+        EXPECT_GE(fForm->DockPanelTree->width(), 580) << "the tree cannot be made wider";
+        fForm->resizeDocks({fForm->DockPanelTree}, {wide}, Qt::Horizontal);
+        QApplication::processEvents();
+    }
 }
 
 TEST_F(MainFormTest, TheBackButtonReturnsToTheNodeShownBefore) {
@@ -231,6 +261,32 @@ TEST_F(MainFormTest, TheCheckAfterAChoiceAcceptsOnlyACleanRun) {
         EXPECT_EQ(run, c.runs.size()) << c.name;
         EXPECT_EQ(tables, c.tables) << c.name;
     }
+}
+
+// The program's end while the check after a choice runs (a slow server): the check has ended
+// when the window is gone, and shows nothing after it.
+TEST_F(MainFormTest, TheWindowGoingWhileItsCheckRunsEndsTheCheckFirst) {
+    std::atomic<bool> entered{false}, inCheck{false}, gone{false};
+    std::atomic<int> shownAfter{0};
+    fForm->OnValidate = [&](TQsObject*, TValidateProjectErrorTable& t, TValidateProjectMode) {
+        inCheck = true;
+        entered = true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        t.Add("ошибка", "объект", "");
+        inCheck = false;
+        return TValidateOutcome::voDone;
+    };
+    fForm->OnShowErrorTable = [&](TValidateProjectErrorTable&) {
+        if (gone) ++shownAfter;
+        return TValidateProjectErrTableResult::vpetrCancel;
+    };
+    fForm->OnMessage({MainMessage::StartCheck, 0, 0});
+    while (!entered) std::this_thread::yield();
+    fForm.reset();
+    gone = true;
+    EXPECT_FALSE(inCheck) << "the check outlived its window";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shownAfter, 0);
 }
 
 TEST_F(MainFormTest, OnlyTheKnownErrorCodesOfTheTreeActAndTheFilterReloadsInItsMode) {

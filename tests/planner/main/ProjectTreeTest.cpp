@@ -1,6 +1,7 @@
 // The project tree against the Ostrand stand-in's demo project: the first level, lazy fills of
 // floors, rooms and TK sections, paths and locating, focus messages, refresh requests, node data
 // release and the TK filter.
+#include "tests/infosystem/SlowPoolAnswers.h"
 #include "tests/infosystem/OstrandFixture.h"
 
 #include "infrastructure/CvLogs.h"
@@ -61,7 +62,7 @@ protected:
         fMain = std::make_shared<TMessageReceiver>([this](const TPostedMessage& m) {
             Posted.push_back(m.Msg);
             if (m.Msg == MainMessage::Error) Errors.push_back(m.WParam);
-            if (m.Msg == MainMessage::FillFinish) fTree->TreeWaitStop();
+            if (m.Msg == MainMessage::FillFinish && fTree) fTree->TreeWaitStop();
         });
         fTree = std::make_unique<TProjectTreeFrame>();
         fTree->SetMainReceiver(fMain);
@@ -137,6 +138,20 @@ protected:
     std::vector<intptr_t> Errors;
     std::vector<std::string> FillErrors;
 };
+
+// The tree going while a fill reads the project (the program's end, a slow server): the fill
+// has ended when the tree is gone.
+TEST_F(ProjectTreeTest, TheTreeGoingWhileAFillRunsEndsTheFillFirst) {
+    TSlowPoolAnswers slow;
+    fTree->UpdateTree(nullptr);
+    while (!slow.Entered) {
+        Dispatcher().ProcessMessages();
+        QApplication::processEvents();
+    }
+    fTree.reset();
+    EXPECT_EQ(slow.InFlight, 0) << "a read of the fill outlived the tree";
+    fTree = std::make_unique<TProjectTreeFrame>();
+}
 
 TEST_F(ProjectTreeTest, TheFirstLevelShowsSolutionsBuildingsFloorsAndRooms) {
     LoadTree();
