@@ -105,7 +105,7 @@ TPlaceDimensionPanel::TPlaceDimensionPanel(TPlaceDimensionCommand& command) {
 }
 
 TPlaceDimensionCommand::TPlaceDimensionCommand() {
-    TCADApplication& app = Application();
+    TCADApplication& app = commands::App();
     FActiveStyle = std::make_shared<TDimensionStyle>();
     auto panel = std::make_unique<TPlaceDimensionPanel>(*this);
     FPanel = panel.get();
@@ -140,15 +140,13 @@ TPlaceDimensionCommand::TPlaceDimensionCommand() {
 }
 
 TPlaceDimensionCommand::~TPlaceDimensionCommand() {
-    TCADApplication& app = Application();
+    TCADApplication& app = commands::App();
     if (auto* w = DimensionStylesWindow(app, false)) {
         w->OnEdit = nullptr;
         w->OnRename = nullptr;
     }
     app.CommandManager().ClearDList();
 }
-
-TCADApplication& TPlaceDimensionCommand::Application() const { return App(); }
 
 bool TPlaceDimensionCommand::CalloutLabel() const { return FActiveStyle->Settings().CalloutAsLabel; }
 
@@ -220,7 +218,7 @@ void TPlaceDimensionCommand::ModelAxes(IView* view) {
 void TPlaceDimensionCommand::ChangeCS() {
     // Only a dimension with its start point given has axes of its own (a radius or diameter has none).
     if (FStep <= TDimensionStep::StartPoint || FDimType == dtRadial || FDimType == dtDiameter) return;
-    TCADApplication& app = Application();
+    TCADApplication& app = commands::App();
     auto* da = commands::DrawAid();
     if (!da) return;
     const TVector3D DX = da->Axe_X(), DY = da->Axe_Y(), DZ = da->Axe_Z();
@@ -255,7 +253,7 @@ void TPlaceDimensionCommand::ChangeCS() {
 // --- stages -------------------------------------------------------------------------------------------------
 
 void TPlaceDimensionCommand::Activate() {
-    TCADApplication& app = Application();
+    TCADApplication& app = commands::App();
     FStep = FirstStep();
     is_finished = false;
     FActiveStyle->SetSettings(TDimensionStyle::DefaultSettings());
@@ -274,7 +272,7 @@ void TPlaceDimensionCommand::Activate() {
 }
 
 void TPlaceDimensionCommand::Deactivate() {
-    TCADApplication& app = Application();
+    TCADApplication& app = commands::App();
     if (PickMode()) EndPick();
     FStep = FirstStep();
     app.CommandManager().ClearDList();
@@ -286,7 +284,7 @@ void TPlaceDimensionCommand::Deactivate() {
 }
 
 void TPlaceDimensionCommand::ShowPreview(std::unique_ptr<TPLDimension> preview) {
-    TCADApplication& app = Application();
+    TCADApplication& app = commands::App();
     app.CommandManager().ClearDList();
     Dim_Element = std::move(preview);
     app.CommandManager().AddDynamicElement(Dim_Element.get(), true);
@@ -301,7 +299,7 @@ TPLLeader* TPlaceDimensionCommand::LabelLeader() const {
 bool TPlaceDimensionCommand::AtLeaderPoint(const TVector3D& P) const { return Vec3DEqualTol(P, ept, PointTolerance); }
 
 void TPlaceDimensionCommand::LabelClick(const TVector3D& P) {
-    TCommandManager& cm = Application().CommandManager();
+    TCommandManager& cm = commands::App().CommandManager();
     if (CalloutLabel()) {
         TPLLeader* leader = LabelLeader();
         if (!leader || AtLeaderPoint(P)) return;
@@ -337,7 +335,7 @@ void TPlaceDimensionCommand::SetLabelAt(const TVector3D& P) {
 void TPlaceDimensionCommand::ExtensionClick(const TVector3D& P, bool manual) {
     FExtPoint = P;
     if (manual) {
-        Application().CommandManager().CommandMessage("Укажите положение подписи");
+        commands::App().CommandManager().CommandMessage("Укажите положение подписи");
         FStep = TDimensionStep::LabelPoint;
     } else {
         FStep = TDimensionStep::Placed;
@@ -347,7 +345,7 @@ void TPlaceDimensionCommand::ExtensionClick(const TVector3D& P, bool manual) {
 void TPlaceDimensionCommand::DataPoint(IView* view, TVector3D& P, bool& Handled) {
     if (PickMode()) return;
     Handled = true;
-    TCADApplication& app = Application();
+    TCADApplication& app = commands::App();
     TCommandManager& cm = app.CommandManager();
     TStylesManager* sm = app.AppStyles.StylesManager;
     auto* da = commands::DrawAid();
@@ -466,7 +464,7 @@ void TPlaceDimensionCommand::DataPoint(IView* view, TVector3D& P, bool& Handled)
 }
 
 void TPlaceDimensionCommand::MouseMove(IView*, const TVector3D& P) {
-    TCADApplication& app = Application();
+    TCADApplication& app = commands::App();
     if (!app.Listener().DynamicDraw || !Dim_Element) return;
     const bool label = FStep == TDimensionStep::LabelPoint && FTextPlacement == tpManual;
     // The leader's end follows the pointer; false when it stays (the pointer on its last point).
@@ -538,7 +536,7 @@ void TPlaceDimensionCommand::MouseMove(IView*, const TVector3D& P) {
 }
 
 void TPlaceDimensionCommand::PickElement() {
-    TCADApplication& app = Application();
+    TCADApplication& app = commands::App();
     TStylesManager* sm = app.AppStyles.StylesManager;
     auto* da = commands::DrawAid();
     ISnapView* sv = SnapViewOf(app.GetView(PickView));
@@ -631,7 +629,7 @@ void TPlaceDimensionCommand::PickElement() {
 }
 
 void TPlaceDimensionCommand::PlaceDimension() {
-    TCADApplication& app = Application();
+    TCADApplication& app = commands::App();
     TPLFile* file = app.ActiveFile();
     if (!file || !Dim_Element) return;
     Dim_Element->Rebuild(true, true);
@@ -649,7 +647,7 @@ void TPlaceDimensionCommand::PlaceDimension() {
 void TPlaceDimensionCommand::Reset(bool& Handled) {
     Handled = true;
     if (!Begun()) {
-        Application().Listener().RemoveCommand(CommandId());
+        commands::App().Listener().RemoveCommand(CommandId());
         return;
     }
     if (FStep >= TDimensionStep::LabelPoint && FTextPlacement == tpManual && CalloutLabel() && Dim_Element) {
@@ -663,7 +661,7 @@ void TPlaceDimensionCommand::Reset(bool& Handled) {
 // --- styles and panel -----------------------------------------------------------------------------------------
 
 void TPlaceDimensionCommand::RefillStyles() {
-    TStylesManager* sm = Application().AppStyles.StylesManager;
+    TStylesManager* sm = commands::App().AppStyles.StylesManager;
     if (!sm) return;
     FillStyleList(*FPanel->StyleCombo, sm->DimensionStyles);
     auto active = sm->DimensionStyles.ActiveStyle();
@@ -675,7 +673,7 @@ void TPlaceDimensionCommand::RefillStyles() {
 }
 
 void TPlaceDimensionCommand::StyleChosen(int index) {
-    TStylesManager* sm = Application().AppStyles.StylesManager;
+    TStylesManager* sm = commands::App().AppStyles.StylesManager;
     if (!sm) return;
     auto handler = std::move(Events().OnChangeDimensionStylesList);
     Events().OnChangeDimensionStylesList = nullptr;
@@ -690,20 +688,20 @@ void TPlaceDimensionCommand::StyleChosen(int index) {
 
 void TPlaceDimensionCommand::AlignmentChosen(int index) {
     FAlignment = static_cast<TDimensionAlignment>(std::clamp(index, 0, 3));
-    Application().CommandManager().CommandsSettings.AddVariable("ActiveDimAlignment",
-                                                                TVariant(static_cast<std::int64_t>(FAlignment)));
+    commands::App().CommandManager().CommandsSettings.AddVariable("ActiveDimAlignment",
+                                                                  TVariant(static_cast<std::int64_t>(FAlignment)));
     if (Dim_Element) Dim_Element->SetAlignment(FAlignment);
 }
 
 void TPlaceDimensionCommand::TextPlacementChosen(int index) {
     FTextPlacement = static_cast<TTextPlacement>(std::clamp(index, 0, 1));
-    Application().CommandManager().CommandsSettings.AddVariable("ActiveDimTextPlacement",
-                                                                TVariant(static_cast<std::int64_t>(FTextPlacement)));
+    commands::App().CommandManager().CommandsSettings.AddVariable("ActiveDimTextPlacement",
+                                                                  TVariant(static_cast<std::int64_t>(FTextPlacement)));
     if (Dim_Element) Dim_Element->SetTextPlacement(FTextPlacement);
 }
 
 void TPlaceDimensionCommand::StylesWindowEdit() {
-    auto* w = DimensionStylesWindow(Application(), false);
+    auto* w = DimensionStylesWindow(commands::App(), false);
     if (!w || !w->Style()) return;
     // The command's own copy takes the settings; the named style stays the window's.
     TDimensionSettings s = w->Style()->Settings();
@@ -713,7 +711,7 @@ void TPlaceDimensionCommand::StylesWindowEdit() {
 }
 
 void TPlaceDimensionCommand::StylesWindowRename() {
-    TStylesManager* sm = Application().AppStyles.StylesManager;
+    TStylesManager* sm = commands::App().AppStyles.StylesManager;
     if (sm) FillStyleList(*FPanel->StyleCombo, sm->DimensionStyles);
 }
 

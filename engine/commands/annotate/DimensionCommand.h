@@ -93,7 +93,6 @@ private:
     bool CalloutLabel() const;
     void ViewAxes(IView* view);
     void ModelAxes(IView* view);
-    TCADApplication& Application() const;
 
     TPlaceDimensionPanel* FPanel = nullptr;
     TDimensionType FDimType = dtLinear;
