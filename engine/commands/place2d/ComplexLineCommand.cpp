@@ -23,7 +23,6 @@
 namespace cvp {
 
 using namespace commands;
-using namespace place2d;
 
 namespace {
 
@@ -288,7 +287,7 @@ void TPlaceComplexLine::MouseMove(IView* view, const TVector3D& P) {
     bool possible = false;
     if (FSegment == TSegmentType::Line) {
         dynam_line->SetEndPoint(P);
-        possible = SamePoint(P, start_point, PointTolerance) && (elements.size() > 1 || points.size() >= 3);
+        possible = Vec3DEqualTol(P, start_point, PointTolerance) && (elements.size() > 1 || points.size() >= 3);
     } else if (FStep == TChainStep::Next) {
         const TVector3D d = last_point - P;
         if (Len(d) > LengthTolerance) {
@@ -309,7 +308,7 @@ void TPlaceComplexLine::MouseMove(IView* view, const TVector3D& P) {
                 SetArc(a);
             }
             a_line2->SetEndPoint(C + u * R);
-            possible = SamePoint(dynam_arc->EndPoint(), start_point, PointTolerance);
+            possible = Vec3DEqualTol(dynam_arc->EndPoint(), start_point, PointTolerance);
         }
     }
     OfferClosing(possible);

@@ -8,7 +8,7 @@
 #include "engine/commands/common/ChangeScope.h"
 #include "engine/commands/common/CommandContext.h"
 #include "engine/commands/place2d/PlaceLineStringCommand.h"
-#include "engine/commands/place2d/PlaceSupport.h"
+#include "engine/commands/common/VectorSupport.h"
 #include "engine/solids/PG_Conic3D.h"
 #include "infrastructure/uloc.h"
 #include "platform/gl/GLApi.h"
@@ -18,7 +18,6 @@
 namespace cvp {
 
 using namespace commands;
-using namespace place2d;
 
 namespace {
 constexpr const char* InsertionPrompt = "Укажите точку вставки";
