@@ -1,6 +1,7 @@
 #include "engine/annotation/PLCallOut.h"
 
 #include "engine/annotation/StyleHolder.h"
+#include "engine/elements/KindProperties.h"
 #include "engine/elements/PLBSpline.h"
 #include "engine/elements/PLComplexShape.h"
 #include "engine/elements/PLCurve.h"
@@ -851,6 +852,15 @@ void TPLCallOut::DrawConstruction(const TRenderSettings& rs, TViewOptions& VO, b
         for (TPLElement* e :
              {static_cast<TPLElement*>(l->FLeaderLine), static_cast<TPLElement*>(l->FInlineLeader), l->FTerminator})
             if (e) e->DrawConstruction(rs, VO, Hilite, false);
+}
+
+void TPLCallOut::FillKindProperties(TKindProperties& p) const {
+    p.General.Add("Текст", Text());
+    p.General.Add("Имя стиля", Style() ? Style()->Name() : std::string());
+    p.Geometry.Add("Точка вставки", FrameCenter());
+    p.Geometry.Add("Ось X", X_Axe());
+    p.Geometry.Add("Ось Y", Y_Axe());
+    p.Geometry.Add("Ось Z", Z_Axe());
 }
 
 }  // namespace cvp

@@ -3,6 +3,7 @@
 #include "engine/annotation/FormatLanguage.h"
 #include "engine/annotation/PLCallOut.h"
 #include "engine/annotation/StyleHolder.h"
+#include "engine/elements/KindProperties.h"
 #include "engine/elements/PLCurve.h"
 #include "engine/elements/PLHandle.h"
 #include "engine/elements/PLLine.h"
@@ -1563,6 +1564,26 @@ void TPLDimension::DrawConstruction(const TRenderSettings& rs, TViewOptions& VO,
     if ((FElementHeader.Aspect & rs.Aspects) == 0) return;
     if (CheckVisibility && !Range3DInFrustum(FElementHeader.Range, dist, VO.Frustum)) return;
     for (auto& e : FElements) e->DrawConstruction(rs, VO, Hilite, false);
+}
+
+namespace {
+std::string DimensionKind(TDimensionType t) {
+    switch (t) {
+        case dtLinear:
+        case dtLinearSegment: return "Линейный";
+        case dtRadial: return "Радиус";
+        case dtDiameter: return "Диаметр";
+        case dtAngular:
+        case dtAngleBetween: return "Угловой";
+    }
+    return {};
+}
+}  // namespace
+
+void TPLDimension::FillKindProperties(TKindProperties& p) const {
+    p.General.Add("Тип размера", DimensionKind(DimType()));
+    p.General.Add("Имя стиля", Style() ? Style()->Name() : std::string());
+    p.General.Add("Пользовательский текст", LabelText());
 }
 
 }  // namespace cvp

@@ -52,6 +52,8 @@ public:
     void Draw(const TRenderSettings& rs, TViewOptions& VO, bool isSelected, bool CheckVisibility) override;
     void DrawStandard(const TRenderSettings& rs, TViewOptions& VO, bool isSelected, bool CheckVisibility) override;
     void DrawConstruction(const TRenderSettings& rs, TViewOptions& VO, bool Hilite, bool CheckVisibility) override;
+    // The area, on the general page.
+    void FillKindProperties(TKindProperties& p) const override;
 
 protected:
     // How the kind draws: curved by default.
@@ -124,6 +126,8 @@ public:
     std::unique_ptr<TPLElement> CopyElement() const override;
     // The same from the second copy form, without rebuilding the copy's geometry.
     std::unique_ptr<TPLElement> CopyElement2() const override;
+    // The area, on the general page.
+    void FillKindProperties(TKindProperties& p) const override;
 
 protected:
     // Sets copy (an element of the same kind) to every value of this one's geometry.

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/elements/KindProperties.h"
 #include "engine/foundation/MatrixArithmetic.h"
 #include "engine/foundation/VectorArithmetic.h"
 
@@ -221,6 +222,18 @@ void TPLConicElement::GetHandles(std::vector<std::unique_ptr<TPLHandle>>& hl) {
     vertex("Радиусы", Vec3DMidPoint(R1, R2), M, X, Y, Z, 2);
     hl.push_back(std::make_unique<TPLHandle>(htOrigin, hsCircle2D, "Центр", "", M, M, X, Y, Z, this, 0));
     AddRotationGrips(hl, M, X, Y, Z);
+}
+
+void TPLConicElement::FillKindProperties(TKindProperties& p) const {
+    TP3DElement::FillKindProperties(p);
+    AddSolidPlacement(p, *this);
+    p.Geometry.AddNumbers({{"Радиус 1", Radius1()},
+                           {"Радиус 2", Radius2()},
+                           {"Высота", Height()},
+                           {"Смещение по Х", DeltaX()},
+                           {"Смещение по Y", DeltaY()},
+                           {"Угол сечения нижнего основания", BaseCutAngle()},
+                           {"Угол сечения верхнего основания", TopCutAngle()}});
 }
 
 }  // namespace cvp

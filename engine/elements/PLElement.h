@@ -107,6 +107,8 @@ struct TSolidDrawing {
 
 enum class TSolidDrawOp { Draw, Standard, Construction };
 
+struct TKindProperties;
+
 class TPLElement : public TGeometryOwner, public TPooledObject {
 public:
     TPLElement();
@@ -230,6 +232,8 @@ public:
 
     // The word of the kind's size message ("Line" for "Line - size error!").
     virtual const char* KindWord() const { return "Element"; }
+    // The kind's own rows of the element properties panel; none by default.
+    virtual void FillKindProperties(TKindProperties& /*p*/) const {}
 
 protected:
     // The first pass of a view's drawing (PassNumber 0): the frustum test (with CheckVisibility;

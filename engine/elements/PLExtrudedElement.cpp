@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/elements/KindProperties.h"
 #include "engine/foundation/VectorArithmetic.h"
 
 namespace cvp {
@@ -159,6 +160,12 @@ void TPLExtrudedElement::GetHandles(std::vector<std::unique_ptr<TPLHandle>>& hl)
     hl.push_back(std::make_unique<TPLHandle>(ht3DRotate, hsAxe3D, "Поворот", "", O, O, Y, Z, X, this, 1));
     hl.push_back(std::make_unique<TPLHandle>(ht3DRotate, hsAxe3D, "Поворот", "", O, O, Z, X, Y, this, 2));
     hl.push_back(std::make_unique<TPLHandle>(ht3DRotate, hsAxe3D, "Поворот", "", O, O, X, Y, Z, this, 3));
+}
+
+void TPLExtrudedElement::FillKindProperties(TKindProperties& p) const {
+    TP3DComplexElement::FillKindProperties(p);
+    AddSolidPlacement(p, *this);
+    p.Geometry.AddNumbers({{"Расстояние", Distance()}, {"Смещение по Х", DeltaX()}, {"Смещение по Y", DeltaY()}});
 }
 
 }  // namespace cvp

@@ -36,6 +36,7 @@ public:
     // rest_part is a fraction of the length; null when nothing is left after it.
     std::unique_ptr<TPLElement> SplitElement(double rest_part) override;
     const char* KindWord() const override { return "Polyline"; }
+    void FillKindProperties(TKindProperties& p) const override;
 
 private:
     std::unique_ptr<TPLElement> Copy(bool rebuild) const;

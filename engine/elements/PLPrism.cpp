@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/elements/KindProperties.h"
 #include "engine/foundation/RangeUtils.h"
 #include "engine/foundation/VectorArithmetic.h"
 
@@ -224,6 +225,18 @@ void TPLPrism::Mirror(const TVector3D& point, const TVector3D& direction, bool O
     TPLElement::Mirror(point, direction, OwnerCall);
     FDY = Extrusion()->DeltaY();
     FAngle = -FAngle;
+}
+
+void TPLPrism::FillKindProperties(TKindProperties& p) const {
+    TP3DElement::FillKindProperties(p);
+    AddSolidPlacement(p, *this);
+    p.Geometry.Add("Окружность", Inscribed() ? "Вписанная" : "Описанная");
+    p.Geometry.Add("Радиус окружности", Radius());
+    p.Geometry.Add("Количество граней", EdgeCount());
+    p.Geometry.Add("Высота", Height());
+    p.Geometry.Add("Угол поворота", Angle());
+    p.Geometry.Add("Смещение по Х", DeltaX());
+    p.Geometry.Add("Смещение по Y", DeltaY());
 }
 
 }  // namespace cvp

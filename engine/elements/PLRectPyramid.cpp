@@ -1,5 +1,7 @@
 #include "engine/elements/PLRectPyramid.h"
 
+#include "engine/elements/KindProperties.h"
+
 namespace cvp {
 
 namespace {
@@ -98,6 +100,18 @@ void TPLRectPyramid::CopyShapeTo(TP3DElement& copy, bool rebuild) const {
     const TPG_Box& g = *Box();
     c->Box()->SetData(g.Origin(), g.Z_Axe(), g.X_Axe(), g.BaseLength(), g.BaseWidth(), g.TopLength(), g.TopWidth(),
                       g.Height(), g.DeltaX(), g.DeltaY(), g.Solid(), rebuild);
+}
+
+void TPLRectPyramid::FillKindProperties(TKindProperties& p) const {
+    TP3DElement::FillKindProperties(p);
+    AddSolidPlacement(p, *this);
+    p.Geometry.AddNumbers({{"Длина нижнего основания", BaseLength()},
+                           {"Ширина нижнего основания", BaseWidth()},
+                           {"Длина верхнего основания", TopLength()},
+                           {"Ширина верхнего основания", TopWidth()},
+                           {"Высота", Height()},
+                           {"Смещение по Х", DeltaX()},
+                           {"Смещение по Y", DeltaY()}});
 }
 
 }  // namespace cvp

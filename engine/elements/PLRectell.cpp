@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/elements/KindProperties.h"
 #include "engine/foundation/RangeUtils.h"
 #include "engine/foundation/VectorArithmetic.h"
 
@@ -184,6 +185,12 @@ void TPLRectell::Mirror(const TVector3D& point, const TVector3D& direction, bool
     g.SetData(o, g.Z_Axe(), g.X_Axe(), FA, g.Solid(), false);
     UpdateProfile();
     if (!OwnerCall) OnChange(nullptr);
+}
+
+void TPLRectell::FillKindProperties(TKindProperties& p) const {
+    TP3DElement::FillKindProperties(p);
+    AddSolidPlacement(p, *this);
+    p.Geometry.AddNumbers({{"Радиус 1", Radius1()}, {"Радиус 2", Radius2()}, {"Высота", Height()}, {"Угол", Angle()}});
 }
 
 }  // namespace cvp

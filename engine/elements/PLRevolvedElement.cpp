@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/elements/KindProperties.h"
 #include "engine/foundation/MatrixArithmetic.h"
 #include "engine/foundation/VectorArithmetic.h"
 
@@ -122,6 +123,12 @@ void TPLRevolvedElement::GetHandles(std::vector<std::unique_ptr<TPLHandle>>& hl)
     hl.push_back(
         std::make_unique<TPLHandle>(ht3DElementVertex, hsSquare2D, "Угол вращения", "", E, foot, X, Y, Z, this, 5));
     GetSubElement(0)->GetHandles(hl);
+}
+
+void TPLRevolvedElement::FillKindProperties(TKindProperties& p) const {
+    TP3DComplexElement::FillKindProperties(p);
+    AddSolidPlacement(p, *this);
+    p.Geometry.AddNumbers({{"Угол вращения", Angle()}});
 }
 
 }  // namespace cvp

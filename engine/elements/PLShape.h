@@ -49,6 +49,7 @@ public:
     std::unique_ptr<TPLElement> SplitElement(double rest_part) override;
     bool AttachPattern(std::unique_ptr<TPG_HatchObject> pattern, bool inv_norm) override;
     const char* KindWord() const override { return "Shape"; }
+    void FillKindProperties(TKindProperties& p) const override;
 
 private:
     void SetVertices(TVertexList verts, bool rebuild);

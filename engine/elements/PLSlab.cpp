@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "engine/elements/KindProperties.h"
 #include "engine/foundation/VectorArithmetic.h"
 #include "platform/gl/GLApi.h"
 
@@ -192,6 +193,12 @@ void TClipBox::Draw(const TRenderSettings& rs, TViewOptions& VO, bool /*isSelect
     gl.LineStipple(2, 0xEEEE);
     FGeometry->Draw(true, false, false, 1.0, false);
     gl.Disable(GL_LINE_STIPPLE);
+}
+
+void TPLSlab::FillKindProperties(TKindProperties& p) const {
+    TP3DElement::FillKindProperties(p);
+    AddSolidPlacement(p, *this);
+    p.Geometry.AddNumbers({{"Длина", Length()}, {"Ширина", Width()}, {"Высота", Height()}});
 }
 
 }  // namespace cvp

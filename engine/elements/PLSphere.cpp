@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/elements/KindProperties.h"
 #include "engine/foundation/VectorArithmetic.h"
 
 namespace cvp {
@@ -174,6 +175,16 @@ void TPLSphere::GetHandles(std::vector<std::unique_ptr<TPLHandle>>& hl) {
     const TVector3D C = Center();
     hl.push_back(std::make_unique<TPLHandle>(htOrigin, hsCircle2D, "Центр", "", C, C, X, Y, Z, this, 0));
     AddRotationGrips(hl, C, X, Y, Z);
+}
+
+void TPLSphere::FillKindProperties(TKindProperties& p) const {
+    TP3DElement::FillKindProperties(p);
+    AddSolidPlacement(p, *this);
+    p.Geometry.AddNumbers({{"Радиус 1", Radius1()},
+                           {"Радиус 2", Radius2()},
+                           {"Радиус 3", Radius3()},
+                           {"Широта 1", Latitude1()},
+                           {"Широта 2", Latitude2()}});
 }
 
 }  // namespace cvp

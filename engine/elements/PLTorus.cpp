@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/elements/KindProperties.h"
 #include "engine/foundation/VectorArithmetic.h"
 
 namespace cvp {
@@ -170,6 +171,12 @@ void TPLTorus::GetHandles(std::vector<std::unique_ptr<TPLHandle>>& hl) {
         vertex("Радиус 2", Vec3DAdd(E, Vec3DScale(Xe, r2)), E, Xe, Z, Vec3DNegate(Ye), 1);
         vertex("Радиус 2", Vec3DAdd(E, Vec3DScale(Z, r2)), E, Xe, Z, Vec3DNegate(Ye), 1);
     }
+}
+
+void TPLTorus::FillKindProperties(TKindProperties& p) const {
+    TP3DElement::FillKindProperties(p);
+    AddSolidPlacement(p, *this);
+    p.Geometry.AddNumbers({{"Радиус 1", Radius1()}, {"Радиус 2", Radius2()}, {"Угол", Angle()}});
 }
 
 }  // namespace cvp

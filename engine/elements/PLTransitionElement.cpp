@@ -1,5 +1,7 @@
 #include "engine/elements/PLTransitionElement.h"
 
+#include "engine/elements/KindProperties.h"
+
 namespace cvp {
 
 namespace {
@@ -76,6 +78,18 @@ void TPLTransitionElement::CopyShapeTo(TP3DElement& copy, bool rebuild) const {
     const TPG_TransitionElement& g = *Transition();
     c->Transition()->SetData(g.Origin(), g.Z_Axe(), g.X_Axe(), g.BaseLength(), g.BaseWidth(), g.Diameter1(),
                              g.Diameter2(), g.Height(), g.DeltaX(), g.DeltaY(), g.Solid(), rebuild);
+}
+
+void TPLTransitionElement::FillKindProperties(TKindProperties& p) const {
+    TP3DElement::FillKindProperties(p);
+    AddSolidPlacement(p, *this);
+    p.Geometry.AddNumbers({{"Длина нижнего основания", BaseLength()},
+                           {"Ширина нижнего основания", BaseWidth()},
+                           {"Диаметр 1 верхнего основания", Diameter1()},
+                           {"Диаметр 2 верхнего основания", Diameter2()},
+                           {"Высота", Height()},
+                           {"Смещение по Х", DeltaX()},
+                           {"Смещение по Y", DeltaY()}});
 }
 
 }  // namespace cvp

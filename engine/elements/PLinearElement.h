@@ -41,6 +41,10 @@ public:
 
     void GetHandles(std::vector<std::unique_ptr<TPLHandle>>& hl) override;
     bool IsLinearElement() const override { return true; }
+
+protected:
+    // The row "Вершины" (the count) with each of the first count vertices under it.
+    void AddVertexRows(TKindProperties& p, int count) const;
 };
 
 class TPRegionElement : public TPLinearElement {
@@ -70,6 +74,8 @@ public:
     void UpdateColor() override;
     void SetGraphicAttributes(const TAppGraphicAttributes& ga) override;
     void SetStyles(TElementStyles* sman) override;
+    // The area, on the general page.
+    void FillKindProperties(TKindProperties& p) const override;
 
 protected:
     // How a kind's drawing differs: whether the first pass keeps visibility and handles
