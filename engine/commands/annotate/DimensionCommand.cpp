@@ -345,122 +345,126 @@ void TPlaceDimensionCommand::ExtensionClick(const TVector3D& P, bool manual) {
 void TPlaceDimensionCommand::DataPoint(IView* view, TVector3D& P, bool& Handled) {
     if (PickMode()) return;
     Handled = true;
-    TCADApplication& app = commands::App();
-    TCommandManager& cm = app.CommandManager();
-    TStylesManager* sm = app.AppStyles.StylesManager;
-    auto* da = commands::DrawAid();
-    ISnapView* sv = SnapViewOf(view);
-    const bool manual = FTextPlacement == tpManual;
     switch (FDimType) {
         case dtLinear:
-        case dtLinearSegment:
-            if (FDimType == dtLinear && FStep == TDimensionStep::StartPoint) {
-                startView = view ? view->ViewId() : 0;
-                FStartPoint = P;
-                if (FAlignment == daModel)
-                    ModelAxes(view);
-                else
-                    ViewAxes(view);
-                if (da) {
-                    if (da->Active()) da->Orient(D(X_axe), D(Y_axe));
-                    da->FixPlane(true);
-                }
-                FStep = TDimensionStep::EndPoint;
-                ShowPreview(TPLDimension::CreateLinear(FActiveStyle, sm, FStartPoint, FStartPoint, FStartPoint,
-                                                       FStartPoint, X_axe, Y_axe, Z_axe, "", FAlignment,
-                                                       FTextPlacement));
-                FCursors.Push(commands::RubberBandCursor);
-                cm.CommandMessage("Укажите конечную точку");
-            } else if (FDimType == dtLinear && FStep == TDimensionStep::EndPoint) {
-                FEndPoint = P;
-                Dim_Element->SetEndP(P);
-                FStep = TDimensionStep::ExtensionPoint;
-                is_finished = true;
-                FTextOrigin = Vec3DMidPoint(FStartPoint, FEndPoint);
-                Dim_Element->SetLabelP(FTextOrigin);
-                cm.CommandMessage("Укажите длину выносных линий");
-            } else if (FStep == TDimensionStep::Element) {
-                return;  // the segment is not picked yet
-            } else if (FStep == TDimensionStep::ExtensionPoint) {
-                ExtensionClick(P, manual);
-            } else if (FStep == TDimensionStep::LabelPoint) {
-                LabelClick(P);
-            }
-            break;
-        case dtAngular:
-            switch (FStep) {
-                case TDimensionStep::StartPoint:
-                    FStartPoint = P;
-                    FStep = TDimensionStep::CentrePoint;
-                    startView = view ? view->ViewId() : 0;
-                    FCursors.Push(commands::RubberBandCursor);
-                    cm.CommandMessage("Укажите центральную точку");
-                    break;
-                case TDimensionStep::CentrePoint: {
-                    FCenterPoint = P;
-                    if (FAlignment == daModel)
-                        ModelAxes(view);
-                    else
-                        ViewAxes(view);
-                    const TVector3F Zv = sv ? F(sv->ViewVector()) : Z_axe;
-                    ShowPreview(TPLDimension::CreateAngular(FActiveStyle, sm, FStartPoint, FCenterPoint, FStartPoint,
-                                                            FStartPoint, FStartPoint, X_axe, Zv, "", FAlignment,
-                                                            FTextPlacement, dtAngular));
-                    FStep = TDimensionStep::EndPoint;
-                    is_finished = true;
-                    cm.CommandMessage("Укажите конечную точку");
-                    break;
-                }
-                case TDimensionStep::EndPoint:
-                    FEndPoint = P;
-                    if (Dim_Element->IsInverse())
-                        Dim_Element->SetStartP(P);
-                    else
-                        Dim_Element->SetEndP(P);
-                    FStep = TDimensionStep::ExtensionPoint;
-                    cm.CommandMessage("Укажите длину выносных линий");
-                    P = FCenterPoint;
-                    break;
-                case TDimensionStep::ExtensionPoint:
-                    ExtensionClick(P, manual);
-                    P = FCenterPoint;
-                    break;
-                case TDimensionStep::LabelPoint:
-                    SetLabelAt(P);
-                    P = FCenterPoint;
-                    break;
-                default: break;
-            }
-            break;
-        case dtAngleBetween:
-            if (FStep < TDimensionStep::ExtensionPoint) return;  // the second segment is not picked yet
-            if (FStep == TDimensionStep::ExtensionPoint)
-                ExtensionClick(P, manual);
-            else if (FStep == TDimensionStep::LabelPoint)
-                SetLabelAt(P);
-            P = FCenterPoint;
-            break;
+        case dtLinearSegment: LinearClick(view, P); break;
+        case dtAngular: AngularClick(view, P); break;
+        case dtAngleBetween: AngleBetweenClick(P); break;
         case dtRadial:
-        case dtDiameter:
-            if (FStep == TDimensionStep::Element) return;
-            if (FStep == TDimensionStep::ExtensionPoint) {
-                FExtPoint = P;
-                if (!manual) {
-                    FStep = TDimensionStep::Placed;
-                } else {
-                    cm.CommandMessage("Укажите положение подписи");
-                    // A label without a callout stays where the pointer put it.
-                    FStep = CalloutLabel() ? TDimensionStep::LabelPoint : TDimensionStep::Placed;
-                }
-                is_finished = true;
-                P = Origin;
-            } else if (FStep == TDimensionStep::LabelPoint) {
-                LabelClick(P);
-                if (!CalloutLabel()) P = Origin;
-            }
-            break;
+        case dtDiameter: RoundClick(P); break;
     }
     if (FStep == TDimensionStep::Placed) PlaceDimension();
+}
+
+void TPlaceDimensionCommand::LinearClick(IView* view, const TVector3D& P) {
+    TCommandManager& cm = commands::CM();
+    if (FDimType == dtLinear && FStep == TDimensionStep::StartPoint) {
+        startView = view ? view->ViewId() : 0;
+        FStartPoint = P;
+        if (FAlignment == daModel)
+            ModelAxes(view);
+        else
+            ViewAxes(view);
+        if (auto* da = commands::DrawAid()) {
+            if (da->Active()) da->Orient(D(X_axe), D(Y_axe));
+            da->FixPlane(true);
+        }
+        FStep = TDimensionStep::EndPoint;
+        ShowPreview(TPLDimension::CreateLinear(FActiveStyle, commands::App().AppStyles.StylesManager, FStartPoint,
+                                               FStartPoint, FStartPoint, FStartPoint, X_axe, Y_axe, Z_axe, "",
+                                               FAlignment, FTextPlacement));
+        FCursors.Push(commands::RubberBandCursor);
+        cm.CommandMessage("Укажите конечную точку");
+    } else if (FDimType == dtLinear && FStep == TDimensionStep::EndPoint) {
+        FEndPoint = P;
+        Dim_Element->SetEndP(P);
+        FStep = TDimensionStep::ExtensionPoint;
+        is_finished = true;
+        FTextOrigin = Vec3DMidPoint(FStartPoint, FEndPoint);
+        Dim_Element->SetLabelP(FTextOrigin);
+        cm.CommandMessage("Укажите длину выносных линий");
+    } else if (FStep == TDimensionStep::ExtensionPoint) {
+        ExtensionClick(P, FTextPlacement == tpManual);
+    } else if (FStep == TDimensionStep::LabelPoint) {
+        LabelClick(P);
+    }
+    // At TDimensionStep::Element the segment is not picked yet.
+}
+
+void TPlaceDimensionCommand::AngularClick(IView* view, TVector3D& P) {
+    TCommandManager& cm = commands::CM();
+    switch (FStep) {
+        case TDimensionStep::StartPoint:
+            FStartPoint = P;
+            FStep = TDimensionStep::CentrePoint;
+            startView = view ? view->ViewId() : 0;
+            FCursors.Push(commands::RubberBandCursor);
+            cm.CommandMessage("Укажите центральную точку");
+            break;
+        case TDimensionStep::CentrePoint: {
+            FCenterPoint = P;
+            if (FAlignment == daModel)
+                ModelAxes(view);
+            else
+                ViewAxes(view);
+            ISnapView* sv = SnapViewOf(view);
+            const TVector3F Zv = sv ? F(sv->ViewVector()) : Z_axe;
+            ShowPreview(TPLDimension::CreateAngular(FActiveStyle, commands::App().AppStyles.StylesManager, FStartPoint,
+                                                    FCenterPoint, FStartPoint, FStartPoint, FStartPoint, X_axe, Zv, "",
+                                                    FAlignment, FTextPlacement, dtAngular));
+            FStep = TDimensionStep::EndPoint;
+            is_finished = true;
+            cm.CommandMessage("Укажите конечную точку");
+            break;
+        }
+        case TDimensionStep::EndPoint:
+            FEndPoint = P;
+            if (Dim_Element->IsInverse())
+                Dim_Element->SetStartP(P);
+            else
+                Dim_Element->SetEndP(P);
+            FStep = TDimensionStep::ExtensionPoint;
+            cm.CommandMessage("Укажите длину выносных линий");
+            P = FCenterPoint;
+            break;
+        case TDimensionStep::ExtensionPoint:
+            ExtensionClick(P, FTextPlacement == tpManual);
+            P = FCenterPoint;
+            break;
+        case TDimensionStep::LabelPoint:
+            SetLabelAt(P);
+            P = FCenterPoint;
+            break;
+        default: break;
+    }
+}
+
+void TPlaceDimensionCommand::AngleBetweenClick(TVector3D& P) {
+    if (FStep < TDimensionStep::ExtensionPoint) return;  // the second segment is not picked yet
+    if (FStep == TDimensionStep::ExtensionPoint)
+        ExtensionClick(P, FTextPlacement == tpManual);
+    else if (FStep == TDimensionStep::LabelPoint)
+        SetLabelAt(P);
+    P = FCenterPoint;
+}
+
+void TPlaceDimensionCommand::RoundClick(TVector3D& P) {
+    if (FStep == TDimensionStep::ExtensionPoint) {
+        FExtPoint = P;
+        if (FTextPlacement != tpManual) {
+            FStep = TDimensionStep::Placed;
+        } else {
+            commands::CM().CommandMessage("Укажите положение подписи");
+            // A label without a callout stays where the pointer put it.
+            FStep = CalloutLabel() ? TDimensionStep::LabelPoint : TDimensionStep::Placed;
+        }
+        is_finished = true;
+        P = Origin;
+    } else if (FStep == TDimensionStep::LabelPoint) {
+        LabelClick(P);
+        if (!CalloutLabel()) P = Origin;
+    }
+    // At TDimensionStep::Element the circle is not picked yet.
 }
 
 void TPlaceDimensionCommand::MouseMove(IView*, const TVector3D& P) {
