@@ -108,6 +108,8 @@ struct TSolidDrawing {
 enum class TSolidDrawOp { Draw, Standard, Construction };
 
 struct TKindProperties;
+class TPComplexLinearElement;
+class TPLinearElement;
 
 class TPLElement : public TGeometryOwner, public TPooledObject {
 public:
@@ -219,6 +221,12 @@ public:
     virtual TMatrix4x4D OwnRealMatrix(const TMatrix4x4D& m) const { return m; }
     // True for complex elements (owners of sub-elements).
     virtual bool IsComplex() const { return false; }
+    // The element as a linear kind (line, line string, shape, curve, spline) and as a complex
+    // linear kind (chain, complex shape); null for any other kind.
+    virtual TPLinearElement* AsLinear() { return nullptr; }
+    const TPLinearElement* AsLinear() const { return const_cast<TPLElement*>(this)->AsLinear(); }
+    virtual TPComplexLinearElement* AsComplexLinear() { return nullptr; }
+    const TPComplexLinearElement* AsComplexLinear() const { return const_cast<TPLElement*>(this)->AsComplexLinear(); }
 
     TVector3F RecalcAxe3F(const TVector3F& v) const override;
     TVector3D RecalcAxe3D(const TVector3D& v) const override;

@@ -64,6 +64,7 @@ public:
     // A new line from start + direction * rest_part (a distance) to the end; this line stays.
     std::unique_ptr<TPLElement> SplitElement(double rest_part) override;
     const char* KindWord() const override { return "Line"; }
+    TVertexEditing VertexEditing() const override { return TVertexEditing::Ends; }
     void FillKindProperties(TKindProperties& p) const override;
 };
 
