@@ -33,6 +33,7 @@ public:
     virtual TVector3F Y_Axe() const;
     virtual TVector3F Z_Axe() const;
     virtual bool Solid() const;
+    bool IsSolidBody() const override { return Solid(); }
     // Sets the geometry's origin (no comparison) and notifies with the element as sender.
     virtual void SetOrigin(const TVector3D& Value);
     // A different flag goes to the geometry and marks the element modified; no notification.
@@ -81,6 +82,7 @@ public:
     TVector3F Z_Axe() const;
     void SetOrigin(const TVector3D& Value);
     virtual bool Solid() const;
+    bool IsSolidBody() const override { return Solid(); }
     // The geometry takes the flag (and rebuilds on a change); the element is marked modified
     // and notifies with itself as sender, so that the change reaches the file.
     virtual void SetSolid(bool Value);

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/elements/KindProperties.h"
+#include "engine/elements/SolidParameters.h"
 #include "engine/foundation/MatrixArithmetic.h"
 #include "engine/foundation/VectorArithmetic.h"
 
@@ -234,6 +235,18 @@ void TPLConicElement::FillKindProperties(TKindProperties& p) const {
                            {"Смещение по Y", DeltaY()},
                            {"Угол сечения нижнего основания", BaseCutAngle()},
                            {"Угол сечения верхнего основания", TopCutAngle()}});
+}
+
+TSolidParameters TPLConicElement::SolidParameters() {
+    const TVector3D o = Origin();
+    const TVector3F z = Z_Axe(), x = X_Axe();
+    return {"конуса",
+            {"Радиус1", "Радиус2", "Высота", "Смещение X", "Смещение Y"},
+            {Radius1(), Radius2(), Height(), DeltaX(), DeltaY()},
+            {},
+            [this, o, z, x](const std::vector<double>& p, bool s) {
+                SetParams(o, z, x, p[0], p[1], p[2], p[3], p[4], 0, 0, s);
+            }};
 }
 
 }  // namespace cvp

@@ -108,6 +108,7 @@ struct TSolidDrawing {
 enum class TSolidDrawOp { Draw, Standard, Construction };
 
 struct TKindProperties;
+struct TSolidParameters;
 class TPComplexLinearElement;
 class TPLinearElement;
 
@@ -242,6 +243,10 @@ public:
     virtual const char* KindWord() const { return "Element"; }
     // The kind's own rows of the element properties panel; none by default.
     virtual void FillKindProperties(TKindProperties& /*p*/) const {}
+    // The sizes the solid editing panel changes (SolidParameters.h); none by default.
+    virtual TSolidParameters SolidParameters();
+    // Whether a solid kind is a body (not only its surface); false for every other kind.
+    virtual bool IsSolidBody() const { return false; }
 
 protected:
     // The first pass of a view's drawing (PassNumber 0): the frustum test (with CheckVisibility;

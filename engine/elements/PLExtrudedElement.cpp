@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/elements/KindProperties.h"
+#include "engine/elements/SolidParameters.h"
 #include "engine/foundation/VectorArithmetic.h"
 
 namespace cvp {
@@ -166,6 +167,19 @@ void TPLExtrudedElement::FillKindProperties(TKindProperties& p) const {
     TP3DComplexElement::FillKindProperties(p);
     AddSolidPlacement(p, *this);
     p.Geometry.AddNumbers({{"Расстояние", Distance()}, {"Смещение по Х", DeltaX()}, {"Смещение по Y", DeltaY()}});
+}
+
+TSolidParameters TPLExtrudedElement::SolidParameters() {
+    return {"элемента вытягивания",
+            {"Дистанция", "Смещение X", "Смещение Y"},
+            {Distance(), DeltaX(), DeltaY()},
+            {},
+            [this](const std::vector<double>& p, bool s) {
+                SetDistance(p[0]);
+                SetDeltaX(p[1]);
+                SetDeltaY(p[2]);
+                SetSolid(s);
+            }};
 }
 
 }  // namespace cvp

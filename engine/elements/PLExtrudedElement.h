@@ -48,6 +48,7 @@ public:
     void SetSolid(bool Value) override;
     const char* KindWord() const override { return "Extrude"; }
     void FillKindProperties(TKindProperties& p) const override;
+    TSolidParameters SolidParameters() override;
 
 protected:
     TSolidDrawing Drawing() const override { return {true, false, false}; }

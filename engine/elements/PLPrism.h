@@ -55,6 +55,7 @@ public:
     void ClearGeometry() override;
     const char* KindWord() const override { return "Prism"; }
     void FillKindProperties(TKindProperties& p) const override;
+    TSolidParameters SolidParameters() override;
 
 protected:
     TSolidDrawing Drawing() const override {

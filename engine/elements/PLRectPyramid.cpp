@@ -1,6 +1,7 @@
 #include "engine/elements/PLRectPyramid.h"
 
 #include "engine/elements/KindProperties.h"
+#include "engine/elements/SolidParameters.h"
 
 namespace cvp {
 
@@ -112,6 +113,18 @@ void TPLRectPyramid::FillKindProperties(TKindProperties& p) const {
                            {"Высота", Height()},
                            {"Смещение по Х", DeltaX()},
                            {"Смещение по Y", DeltaY()}});
+}
+
+TSolidParameters TPLRectPyramid::SolidParameters() {
+    const TVector3D o = Origin();
+    const TVector3F z = Z_Axe(), x = X_Axe();
+    return {"пирамиды",
+            {"Длина1", "Ширина1", "Длина2", "Ширина2", "Высота", "Смещение X", "Смещение Y"},
+            {BaseLength(), BaseWidth(), TopLength(), TopWidth(), Height(), DeltaX(), DeltaY()},
+            {},
+            [this, o, z, x](const std::vector<double>& p, bool s) {
+                SetParams(o, z, x, p[0], p[1], p[2], p[3], p[4], p[5], p[6], s);
+            }};
 }
 
 }  // namespace cvp

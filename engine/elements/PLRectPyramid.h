@@ -41,6 +41,7 @@ public:
     int GetSize(int version) const override;
     const char* KindWord() const override { return "RectPyramid"; }
     void FillKindProperties(TKindProperties& p) const override;
+    TSolidParameters SolidParameters() override;
 
 protected:
     TSolidDrawing Drawing() const override { return {false, true, false}; }

@@ -50,6 +50,7 @@ public:
     void ClearGeometry() override;
     const char* KindWord() const override { return "Rectell"; }
     void FillKindProperties(TKindProperties& p) const override;
+    TSolidParameters SolidParameters() override;
 
 private:
     void UpdateProfile();

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "engine/elements/KindProperties.h"
+#include "engine/elements/SolidParameters.h"
 #include "engine/foundation/MatrixArithmetic.h"
 #include "engine/foundation/VectorArithmetic.h"
 
@@ -129,6 +130,13 @@ void TPLRevolvedElement::FillKindProperties(TKindProperties& p) const {
     TP3DComplexElement::FillKindProperties(p);
     AddSolidPlacement(p, *this);
     p.Geometry.AddNumbers({{"Угол вращения", Angle()}});
+}
+
+TSolidParameters TPLRevolvedElement::SolidParameters() {
+    return {"элемента вращения", {"Угол"}, {Angle()}, {}, [this](const std::vector<double>& p, bool s) {
+                SetAngle(p[0]);
+                SetSolid(s);
+            }};
 }
 
 }  // namespace cvp

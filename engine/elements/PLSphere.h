@@ -47,6 +47,7 @@ public:
     void GetHandles(std::vector<std::unique_ptr<TPLHandle>>& hl) override;
     const char* KindWord() const override { return "Sphere"; }
     void FillKindProperties(TKindProperties& p) const override;
+    TSolidParameters SolidParameters() override;
 
 protected:
     void CopyShapeTo(TP3DElement& copy, bool rebuild) const override;

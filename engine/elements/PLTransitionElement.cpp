@@ -1,6 +1,7 @@
 #include "engine/elements/PLTransitionElement.h"
 
 #include "engine/elements/KindProperties.h"
+#include "engine/elements/SolidParameters.h"
 
 namespace cvp {
 
@@ -90,6 +91,18 @@ void TPLTransitionElement::FillKindProperties(TKindProperties& p) const {
                            {"Высота", Height()},
                            {"Смещение по Х", DeltaX()},
                            {"Смещение по Y", DeltaY()}});
+}
+
+TSolidParameters TPLTransitionElement::SolidParameters() {
+    const TVector3D o = Origin();
+    const TVector3F z = Z_Axe(), x = X_Axe();
+    return {"переходного элемента",
+            {"Длина", "Ширина", "Диаметр1", "Диаметр2", "Высота", "Смещение X", "Смещение Y"},
+            {BaseLength(), BaseWidth(), Diameter1(), Diameter2(), Height(), DeltaX(), DeltaY()},
+            {},
+            [this, o, z, x](const std::vector<double>& p, bool s) {
+                SetParams(o, z, x, p[0], p[1], p[2], p[3], p[4], p[5], p[6], s);
+            }};
 }
 
 }  // namespace cvp

@@ -45,6 +45,7 @@ public:
     int GetSize(int version) const override;
     const char* KindWord() const override { return "TransitionElement"; }
     void FillKindProperties(TKindProperties& p) const override;
+    TSolidParameters SolidParameters() override;
 
 protected:
     TSolidDrawing Drawing() const override {
