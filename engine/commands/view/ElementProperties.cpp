@@ -12,7 +12,7 @@
 #include "engine/elements/ElementTree.h"
 #include "engine/elements/KindProperties.h"
 #include "engine/elements/PLComplexElement.h"
-#include "engine/elements/PLCurve.h"
+#include "engine/elements/PLinearElement.h"
 #include "infrastructure/uloc.h"
 #include "platform/gl/GLApi.h"
 
@@ -107,8 +107,8 @@ int KindIcon(const TPLElement& e) {
         case etLineString: return 3;
         case etShape: return 4;
         case etCurve: {
-            const auto* c = dynamic_cast<const TPLCurve*>(&e);
-            return c && c->Conic()->Closed() ? 6 : 5;
+            const TPLinearElement* c = e.AsLinear();
+            return c && c->isClosed() ? 6 : 5;
         }
         case etBSpline: return 7;
         case etComplexChain: return 8;
@@ -164,7 +164,7 @@ void TFormEInfo::FillElementNode(TElementRow& row, TPLElement* e, const std::str
     row.Element = e;
     row.Icon = KindIcon(*e);
     row.Children.clear();
-    if (const auto* c = dynamic_cast<const TPLComplexElement*>(e); c && c->Count() > 0) row.Children.push_back({});
+    if (e->IsComplex() && static_cast<const TPLComplexElement*>(e)->Count() > 0) row.Children.push_back({});
 }
 
 namespace {
@@ -210,8 +210,8 @@ void TFormEInfo::Expand(TElementRow& row) {
     row.Expanded = true;
     if (row.Element) {
         row.Children.clear();
-        auto* c = dynamic_cast<TPLComplexElement*>(row.Element);
-        if (c) {
+        if (row.Element->IsComplex()) {
+            auto* c = static_cast<TPLComplexElement*>(row.Element);
             std::vector<TPLElement*> subs;
             for (int i = 0; i < c->Count(); ++i) subs.push_back(c->GetSubElement(i));
             GroupByKind(row, subs);
