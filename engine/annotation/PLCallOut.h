@@ -117,6 +117,7 @@ public:
     void SetStyles(TElementStyles* sman) override;
     void ProjectToXYPlane(bool OwnerCall) override;
     const char* KindWord() const override { return "Callout"; }
+    void FillKindProperties(TKindProperties& p) const override;
 
 private:
     friend class TPLLeader;

@@ -2,6 +2,8 @@
 
 #include "engine/annotation/FormatLanguage.h"
 #include "engine/annotation/PLCallOut.h"
+#include "engine/annotation/StyleHolder.h"
+#include "engine/elements/KindProperties.h"
 #include "engine/elements/PLCurve.h"
 #include "engine/elements/PLHandle.h"
 #include "engine/elements/PLLine.h"
@@ -197,33 +199,17 @@ void TPLDimension::SetStartP(const TVector3D& p) {
 
 void TPLDimension::SetStyle(const std::shared_ptr<TDimensionStyle>& Value) {
     if (!Value) return;
-    const bool newNamed = !Value->Name().empty();
-    if (newNamed) {
-        FStyle = Value;
-    } else if (FStyle && FStyle->Name().empty()) {
-        FStyle->SetSettings(Value->Settings());
-    } else {
-        TDimensionSettings s = Value->Settings();
-        s.StyleName.clear();
-        FStyle = std::make_shared<TDimensionStyle>(std::string(), s);
-    }
+    AssignElementStyle(FStyle, Value);
     Rebuild(true, true);
 }
 
 void TPLDimension::DetachStyle() {
-    if (!FStyle || FStyle->Name().empty()) return;
-    FStyle = FStyle->CopyStyle();
-    FStyle->SetName(std::string());
+    if (!DetachElementStyle(FStyle)) return;
     SName.clear();
     FModified = true;
 }
 
-void TPLDimension::UseDocumentStyles(TStylesManager& sm) {
-    if (!FStyle || FStyle->Name().empty()) return;
-    const std::string name = FStyle->Name();
-    if (!sm.DimensionStyles.GetStyle(name)) sm.DimensionStyles.Add(*FStyle, aaOverwrite);
-    if (auto own = sm.DimensionStyles.GetStyle(name)) FStyle = std::move(own);
-}
+void TPLDimension::UseDocumentStyles(TStylesManager& sm) { UseDocumentStyle(FStyle, sm.DimensionStyles); }
 
 void TPLDimension::SetLabelText(const std::string& Value) {
     const TPLText* shown = LabelTextObj();
@@ -1362,20 +1348,9 @@ int TPLDimension::ReadFromStream(TStream& Stream, int version) {
                                 std::to_string(1 + DimLinesNumber + ExtLinesNumber + TermNumber));
     FAlignment = static_cast<TDimensionAlignment>(al);
     FTextPlacement = static_cast<TTextPlacement>(tp);
-    const std::int64_t styleAt = Stream.Position();
-    const std::uint8_t L = ReadByte(Stream);
-    Stream.SetPosition(styleAt);
-    if (L > 0) {
-        NeedInRecord(Stream, 1 + L, "the style name");
-        SName = ReadShortText(Stream);
+    if (ReadElementStyle(Stream, version, SName, FStyle, "the dimension style",
+                         [&](std::int64_t bytes, const char* what) { NeedInRecord(Stream, bytes, what); }))
         if (TStylesManager* m = Manager()) FStyle = m->GetDimensionStyleInstance(SName);
-    } else {
-        auto own = std::make_shared<TDimensionStyle>();
-        own->ReadFromStream(Stream, version);
-        NeedInRecord(Stream, 0, "the dimension style");
-        SName.clear();
-        FStyle = std::move(own);
-    }
     NeedInRecord(Stream, 1, "the label flag");
     FCustomLbl = ReadBool(Stream);
     return FinishRead(Stream);
@@ -1414,7 +1389,7 @@ std::unique_ptr<TPLElement> TPLDimension::CopyElement() const {
     std::unique_ptr<TPLElement> base = TPLDimension::CopyElement2();
     auto* d = dynamic_cast<TPLDimension*>(base.get());
     if (!d) return base;
-    if (FStyle) d->FStyle = FStyle->Name().empty() ? FStyle->CopyStyle() : FStyle;
+    if (FStyle) d->FStyle = CopiedElementStyle(FStyle);
     d->UpdateSubElementCounts();
     d->DimLinesNumber = DimLinesNumber;
     d->ExtLinesNumber = ExtLinesNumber;
@@ -1543,15 +1518,7 @@ void TPLDimension::ProjectToXYPlane(bool OwnerCall) {
         FX_Axe.z = 0;
         FX_Axe = Vec3FNormalize(FX_Axe);
         FY_Axe = Vec3FCross(FZ_Axe, FX_Axe);
-        if (FStyle) {
-            if (!FStyle->Name().empty()) {
-                FStyle = FStyle->CopyStyle();
-                FStyle->SetName(std::string());
-            }
-            TDimensionSettings s = FStyle->Settings();
-            s.TextStyle.clear();
-            FStyle->SetSettings(s);
-        }
+        DropElementTextStyle(FStyle);
         FAlignment = daArbitrary;
         if (FLabelObj) {
             FLabel_X_Axe = LabelXAxis(*FLabelObj);
@@ -1595,6 +1562,26 @@ void TPLDimension::DrawConstruction(const TRenderSettings& rs, TViewOptions& VO,
     if ((FElementHeader.Aspect & rs.Aspects) == 0) return;
     if (CheckVisibility && !Range3DInFrustum(FElementHeader.Range, dist, VO.Frustum)) return;
     for (auto& e : FElements) e->DrawConstruction(rs, VO, Hilite, false);
+}
+
+namespace {
+std::string DimensionKind(TDimensionType t) {
+    switch (t) {
+        case dtLinear:
+        case dtLinearSegment: return "Линейный";
+        case dtRadial: return "Радиус";
+        case dtDiameter: return "Диаметр";
+        case dtAngular:
+        case dtAngleBetween: return "Угловой";
+    }
+    return {};
+}
+}  // namespace
+
+void TPLDimension::FillKindProperties(TKindProperties& p) const {
+    p.General.Add("Тип размера", DimensionKind(DimType()));
+    p.General.Add("Имя стиля", Style() ? Style()->Name() : std::string());
+    p.General.Add("Пользовательский текст", LabelText());
 }
 
 }  // namespace cvp

@@ -162,6 +162,7 @@ public:
     void SetStyles(TElementStyles* sman) override;
     void ProjectToXYPlane(bool OwnerCall) override;
     const char* KindWord() const override { return "Dimension"; }
+    void FillKindProperties(TKindProperties& p) const override;
 
 private:
     TStylesManager* Manager() const { return FSM ? FSM->NamedStyles() : nullptr; }

@@ -52,6 +52,7 @@ public:
     TP_ComplexLinearGeometry* ComplexGeometry() const {
         return static_cast<TP_ComplexLinearGeometry*>(FGeometry.get());
     }
+    TPComplexLinearElement* AsComplexLinear() override { return this; }
     virtual TVector3D StartPoint() const { return ComplexGeometry()->GetStartPoint(); }
     virtual TVector3D EndPoint() const { return ComplexGeometry()->GetEndPoint(); }
     virtual double ELength() const { return ComplexGeometry()->GetLength(); }

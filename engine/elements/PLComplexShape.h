@@ -53,6 +53,7 @@ public:
     void SetStyles(TElementStyles* sman) override;
     bool isClosed() const override { return true; }
     const char* KindWord() const override { return "Region"; }
+    void FillKindProperties(TKindProperties& p) const override;
 
 private:
     static bool IsCurrent(int version) { return version == 0 || version >= 6; }

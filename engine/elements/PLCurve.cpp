@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/elements/KindProperties.h"
 #include "engine/elements/PLHandle.h"
 #include "engine/foundation/StreamUtils.h"
 #include "engine/foundation/VectorArithmetic.h"
@@ -342,6 +343,23 @@ void TPLCurve::DrawStandard(const TRenderSettings& rs, TViewOptions& VO, bool is
 
 void TPLCurve::DrawConstruction(const TRenderSettings& rs, TViewOptions& VO, bool Hilite, bool CheckVisibility) {
     DrawRegionConstruction(rs, VO, Hilite, CheckVisibility, true);
+}
+
+void TPLCurve::FillKindProperties(TKindProperties& p) const {
+    TPRegionElement::FillKindProperties(p);
+    const bool closed = Conic()->Closed();
+    p.Type = closed ? (IsCircle() ? "Круг" : "Эллипс") : "Дуга";
+    AddFillRows(p, Fill(), FillColor());
+    p.Geometry.Add("Замкнутая", closed);
+    p.Geometry.Add("Радиус 1", Radius1());
+    p.Geometry.Add("Радиус 2", Conic()->Radius2());
+    p.Geometry.Add("Начальный угол", StartAngle());
+    p.Geometry.Add("Конечный угол", EndAngle());
+    p.Geometry.Add("Центр", Center());
+    p.Geometry.Add("Нормаль", Normal());
+    p.Geometry.Add("Ось X", X_Axe());
+    p.Geometry.Add("Ось Y", Y_Axe());
+    AddLengthRow(p, ELength());
 }
 
 }  // namespace cvp

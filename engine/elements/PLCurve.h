@@ -70,6 +70,8 @@ public:
     bool isPlanar(TVector3F& Normal, double& D) const override;
     bool AttachPattern(std::unique_ptr<TPG_HatchObject> pattern, bool inv_norm) override;
     const char* KindWord() const override { return "Curve"; }
+    TVertexEditing VertexEditing() const override { return TVertexEditing::Arc; }
+    void FillKindProperties(TKindProperties& p) const override;
 
 private:
     static std::unique_ptr<TPLCurve> Made(std::unique_ptr<TPG_ConicCurve> g);

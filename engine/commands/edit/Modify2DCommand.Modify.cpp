@@ -160,7 +160,7 @@ TPLElement* TModify2DElement::TopOriginal() const {
 namespace {
 TPLElement* Follow(TPLElement* e, const std::vector<int>& path) {
     for (int i : path) {
-        auto* c = dynamic_cast<TPLComplexElement*>(e);
+        auto* c = e && e->IsComplex() ? static_cast<TPLComplexElement*>(e) : nullptr;
         if (!c || i < 0 || i >= c->Count()) return nullptr;
         e = c->GetSubElement(i);
     }
@@ -283,20 +283,22 @@ void TModify2DElement::AidFrame(bool start) {
 // --- 2D ---------------------------------------------------------------------------------------------------
 
 void TModify2DElement::Pick2D(TPLElement* top) {
-    auto* le = dynamic_cast<TPLinearElement*>(PickedElement);
+    TPLinearElement* le = PickedElement ? PickedElement->AsLinear() : nullptr;
     if (!le || !le->LinearGeometry()) return;
-    const bool isCurve = dynamic_cast<TPLCurve*>(le) != nullptr;
-    const bool isLinear = dynamic_cast<TPLLine*>(le) || dynamic_cast<TPLLineString*>(le) || dynamic_cast<TPLShape*>(le);
-    auto* owner = dynamic_cast<TPComplexLinearElement*>(le->Owner());
+    const TVertexEditing how = le->VertexEditing();
+    const bool isCurve = how == TVertexEditing::Arc;
+    const bool isLinear =
+        how == TVertexEditing::Ends || how == TVertexEditing::Polyline || how == TVertexEditing::Polygon;
+    TPComplexLinearElement* owner = le->Owner() ? le->Owner()->AsComplexLinear() : nullptr;
     // A rounded or chamfered corner of a complex element and a B-spline have no drag of their own.
     if (owner && owner->IsVertexElement(le)) return;
     if (!isCurve && !isLinear) return;
     SolidMode = dynamic_cast<TP3DComplexElement*>(top) != nullptr;
     // In grip mode the grip gives the segment.
     if (HandleMode) {
-        if (dynamic_cast<TPLLine*>(le)) {
+        if (how == TVertexEditing::Ends) {
             if (VIndex == 1) SegmentIndex = 0;
-        } else if (dynamic_cast<TPLLineString*>(le)) {
+        } else if (how == TVertexEditing::Polyline) {
             SegmentIndex = VIndex == le->LinearGeometry()->VertsCount() - 1 ? VIndex - 1 : VIndex;
         } else {
             SegmentIndex = VIndex;
@@ -305,7 +307,7 @@ void TModify2DElement::Pick2D(TPLElement* top) {
     std::unique_ptr<TPLElement> copy = top->CopyElement();
     if (!copy) return;
     FDynamic = copy.get();
-    auto* cle = dynamic_cast<TPLinearElement*>(InCopy());
+    TPLinearElement* cle = InCopy() ? InCopy()->AsLinear() : nullptr;
     if (!cle || !cle->LinearGeometry()) {
         FDynamic = nullptr;
         return;
@@ -360,7 +362,7 @@ void TModify2DElement::ClassifyLinear() {
     const TVector3D viewX = sv ? sv->ViewXVector() : TVector3D{1, 0, 0};
     const TVector3D viewY = sv ? sv->ViewYVector() : TVector3D{0, 1, 0};
     TDrawAssistant* da = commands::DrawAid();
-    if (dynamic_cast<TPLLine*>(cle) && !is_complex) {
+    if (cle->VertexEditing() == TVertexEditing::Ends && !is_complex) {
         if (d1 - d2 <= LengthTolerance) {
             is_stp = true;
             v1_index = 0;
@@ -651,7 +653,7 @@ void TModify2DElement::Preview2D(TVector3D& pt) {
         if (!original) return;
         ApplyArc(*curve, *original->Conic(), pt);
         UpdateRadiusLines();
-    } else if (auto* le = dynamic_cast<TPLinearElement*>(ce)) {
+    } else if (TPLinearElement* le = ce ? ce->AsLinear() : nullptr) {
         pt = OnPlane(pt);
         ApplyVertexMove(*le, pt);
     }
@@ -682,7 +684,7 @@ void TModify2DElement::Commit2D(TVector3D pt) {
             const std::unique_ptr<TP_Geometry> before = curve->Conic()->Clone();
             ApplyArc(*curve, static_cast<const TPG_ConicCurve&>(*before), pt);
         }
-    } else if (auto* le = dynamic_cast<TPLinearElement*>(e)) {
+    } else if (TPLinearElement* le = e->AsLinear()) {
         ApplyVertexMove(*le, OnPlane(pt));
     }
     if (auto* region = dynamic_cast<TPLComplexShape*>(e->Owner())) region->GenerateGraphics();

@@ -7,7 +7,7 @@
 #include "engine/cells/PLCell.h"
 #include "engine/commands/common/CommandContext.h"
 #include "engine/commands/place2d/PlaceLineStringCommand.h"
-#include "engine/commands/place2d/PlaceSupport.h"
+#include "engine/commands/common/VectorSupport.h"
 #include "engine/elements/PLComplexElement.h"
 #include "engine/foundation/MatrixArithmetic.h"
 #include "infrastructure/uloc.h"
@@ -19,7 +19,6 @@
 namespace cvp {
 
 using namespace commands;
-using namespace place2d;
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "engine/cells/PLPort.h"
 #include "engine/commands/common/CommandContext.h"
 #include "engine/commands/place2d/PlaceLineStringCommand.h"
-#include "engine/commands/place2d/PlaceSupport.h"
+#include "engine/commands/common/VectorSupport.h"
 #include "engine/solids/PG_Conic3D.h"
 #include "infrastructure/uloc.h"
 #include "platform/gl/GLApi.h"
@@ -17,7 +17,6 @@
 namespace cvp {
 
 using namespace commands;
-using namespace place2d;
 
 namespace {
 constexpr const char* InsertionPrompt = "Укажите точку вставки";

@@ -6,7 +6,7 @@
 #include "engine/app/snapping/DrawAssistant.h"
 #include "engine/commands/common/CommandContext.h"
 #include "engine/commands/edit/EditSupport.h"
-#include "engine/commands/place2d/PlaceSupport.h"
+#include "engine/commands/common/VectorSupport.h"
 #include "engine/commands/solid/Edit3DElementCommand.h"
 #include "engine/commands/solid/Place3DCommand.h"
 #include "engine/commands/solid/SphereCommand.h"
@@ -27,7 +27,6 @@
 namespace cvp {
 
 using namespace commands;
-using namespace place2d;
 using namespace solid;
 
 namespace {

@@ -7,7 +7,7 @@
 #include "engine/app/snapping/SnapView.h"
 #include "engine/commands/common/CommandContext.h"
 #include "engine/commands/common/CommandSettings.h"
-#include "engine/commands/place2d/PlaceSupport.h"
+#include "engine/commands/common/VectorSupport.h"
 #include "engine/commands/solid/Place3DCommand.h"
 #include "engine/elements/PLExtrudedElement.h"
 #include "engine/geometry/IntersectMath.h"
@@ -18,7 +18,6 @@
 namespace cvp {
 
 using namespace commands;
-using namespace place2d;
 using namespace solid;
 
 namespace {}  // namespace
