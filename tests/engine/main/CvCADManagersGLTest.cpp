@@ -12,11 +12,18 @@
 #include "engine/forms/print/FormPrint.h"
 #include "engine/forms/main/KeyInPanel.h"
 #include "engine/main/DemoDrawing.h"
+#include "engine/annotation/PLText.h"
+#include "engine/elements/PLCurve.h"
+#include "engine/elements/PLLine.h"
+#include "engine/elements/PLShape.h"
 #include "engine/views/FormViewPort.h"
 #include "support/Artefacts.h"
 #include "support/TempDir.h"
 
 #include <QAction>
+#include <QColor>
+#include <QFile>
+#include <QXmlStreamReader>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -28,8 +35,13 @@
 #include <QThread>
 #include <QWidget>
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <map>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -213,6 +225,114 @@ TEST_F(CvCADManagers, PrintsTheDrawingToPdf) {
     EXPECT_TRUE(infos.empty());
     app.CommandManager().OnChangeInfoMessage = [&form](const std::string& t) { form.ShowInfoMessage(t); };
     print->Close();
+}
+
+// The strokes of an SVG page by their colour ("#rrggbb"): the widths met, in points.
+std::map<std::string, std::vector<double>> SvgStrokeWidths(const std::string& path) {
+    QFile file(QString::fromStdString(path));
+    std::map<std::string, std::vector<double>> out;
+    if (!file.open(QIODevice::ReadOnly)) return out;
+    QXmlStreamReader xml(&file);
+    // what a group gives the strokes inside it
+    std::vector<std::pair<QString, QString>> inherited{{"", ""}};
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isEndElement()) {
+            if (inherited.size() > 1) inherited.pop_back();
+            continue;
+        }
+        if (!xml.isStartElement()) continue;
+        const QXmlStreamAttributes a = xml.attributes();
+        QString stroke = a.hasAttribute("stroke") ? a.value("stroke").toString() : inherited.back().first;
+        QString width = a.hasAttribute("stroke-width") ? a.value("stroke-width").toString() : inherited.back().second;
+        inherited.emplace_back(stroke, width);
+        const QString n = xml.name().toString();
+        if ((n == "line" || n == "polyline" || n == "path") && !stroke.isEmpty() && stroke != "none" &&
+            !width.isEmpty())
+            out[stroke.toLower().toStdString()].push_back(width.toDouble());
+    }
+    EXPECT_FALSE(xml.hasError()) << path << ": " << xml.errorString().toStdString();
+    return out;
+}
+
+// Printed to SVG, each stroke takes the paper width of its element's line weight: thin lines print
+// thin, texts included, heavy ones heavy (artefacts/cvcad/print-strokes.png shows the page).
+TEST_F(CvCADManagers, PrintsEachStrokeWithItsLineWeight) {
+    TMainform& form = Program->Form();
+    TCADApplication& app = *form.App();
+    TPLFile& f = *app.ActiveFile();
+    struct TKind {
+        const char* kind;
+        std::uint8_t weight, colour;
+        std::unique_ptr<TPLElement> element;
+    };
+    std::vector<TKind> kinds;
+    kinds.push_back({"thin line", 1, 20, std::make_unique<TPLLine>(1, 1, 0, 5, 1, 0)});
+    kinds.push_back({"heavy line", 4, 40, std::make_unique<TPLLine>(1, 1.5, 0, 5, 1.5, 0)});
+    kinds.push_back({"arc", 3, 60, TPLCurve::Circle({3, 2.5, 0}, {0, 0, 1}, 0.8)});
+    kinds.push_back({"text", 1, 80, TPLText::Create3("Подпись", "Arial", 0.3, 0.4, {1.2, 2, 0})});
+    kinds.push_back({"shape", 2, 100, TPLShape::Rectangle({0.5, 0.5, 0}, {1, 0, 0}, {0, 1, 0}, 5, 3, TFillType::None)});
+    std::map<std::string, const TKind*> byColour;
+    const auto hex = [](const TPLElement& e) {
+        const TVector4F v = e.ColorValue();
+        return QColor::fromRgbF(v.x, v.y, v.z).name().toStdString();
+    };
+    for (TKind& k : kinds) {
+        k.element->SetLineWidth(k.weight);
+        k.element->SetColor(k.colour);
+        const std::int32_t id = f.RegisterElement(k.element);
+        ASSERT_GT(id, 0) << k.kind;
+        const std::string colour = hex(*f.GetElement(id));
+        ASSERT_TRUE(byColour.emplace(colour, &k).second) << "a colour of its own: " << k.kind;
+    }
+    form.KeyIn().SetText("Dialog Print");
+    form.KeyIn().Execute();
+    SettleEvents();
+    auto* print = dynamic_cast<TPrintForm*>(app.GetDialogForm("TPrintForm", false));
+    ASSERT_NE(print, nullptr);
+    ASSERT_NE(print->avf, nullptr);
+    print->PrintAreaCloseUp("Вписать все");
+    print->chbxPrintToGraphics->setChecked(true);
+    // on white and unlit the colours print as they are
+    const TVector4F background = print->avf->Camera().FoneColor;
+    print->avf->Camera().FoneColor = {1, 1, 1, 1};
+    form.KeyIn().SetText("View DrawMode Wireframe all");
+    form.KeyIn().Execute();
+    const auto svg = std::find_if(GraphicsFileFormats().begin(), GraphicsFileFormats().end(),
+                                  [](const TGraphicsFileFormat& g) { return std::string(g.Extension) == "svg"; });
+    ASSERT_NE(svg, GraphicsFileFormats().end());
+    print->PrintersCloseUp(static_cast<int>(svg - GraphicsFileFormats().begin()));
+    const std::string target = (Dir.Path() / "strokes.svg").string();
+    print->FileQuery = [&](const std::string&, const std::string&) -> std::optional<std::string> { return target; };
+    const bool done = print->PrintButtonClick();
+    app.SaveFile(f.FileId());  // the program closes without asking
+    print->avf->Camera().FoneColor = background;
+    print->Close();
+    form.KeyIn().SetText("View DrawMode Shaded all");
+    form.KeyIn().Execute();
+    ASSERT_TRUE(done);
+    const std::map<std::string, std::vector<double>> strokes = SvgStrokeWidths(target);
+    std::filesystem::copy_file(target, ArtefactPath("cvcad/print-strokes.svg"),
+                               std::filesystem::copy_options::overwrite_existing);
+    std::string met;
+    for (const auto& [colour, widths] : strokes) met += " " + colour + "x" + std::to_string(widths.size());
+    RunCommand("rsvg-convert -w 1200 -b white -o '" + ArtefactPath("cvcad/print-strokes.png").string() + "' '" +
+               target + "' 2>&1");
+    const double ptPerMm = 72 / 25.4;
+    std::map<std::uint8_t, double> printed;  // weight: the width its strokes printed with
+    for (const auto& [colour, k] : byColour) {
+        const auto it = strokes.find(colour);
+        ASSERT_NE(it, strokes.end()) << k->kind << " printed in " << colour << "; met:" << met;
+        const double paper = app.RenderSettings.LineWidthsMapping[k->weight - 1] * ptPerMm;
+        for (double w : it->second)
+            ASSERT_NEAR(w, paper, paper * 0.02) << k->kind << " of line weight " << int(k->weight);
+        printed[k->weight] = it->second.front();
+    }
+    // thin lines print thin: the widths grow with the weight
+    EXPECT_LT(printed[1], printed[2]);
+    EXPECT_LT(printed[2], printed[3]);
+    EXPECT_LT(printed[3], printed[4]);
+    EXPECT_LT(printed[1], 0.3 * ptPerMm) << "line weight 1 is a thin line";
 }
 
 }  // namespace
