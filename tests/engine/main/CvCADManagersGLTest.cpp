@@ -335,5 +335,132 @@ TEST_F(CvCADManagers, PrintsEachStrokeWithItsLineWeight) {
     EXPECT_LT(printed[1], 0.3 * ptPerMm) << "line weight 1 is a thin line";
 }
 
+// The line segments a PDF page of GL2PS strokes, by the stroke colour ("#rrggbb") set before them
+// (its content stream is not compressed).
+std::map<std::string, int> PdfSegments(const std::string& path) {
+    std::map<std::string, int> out;
+    QFile file(QString::fromStdString(path));
+    if (!file.open(QIODevice::ReadOnly)) return out;
+    const QList<QByteArray> words = file.readAll().simplified().split(' ');
+    std::string colour;
+    for (qsizetype i = 0; i < words.size(); ++i) {
+        if (words[i] == "RG" && i >= 3)
+            colour = QColor::fromRgbF(words[i - 3].toFloat(), words[i - 2].toFloat(), words[i - 1].toFloat())
+                         .name()
+                         .toStdString();
+        else if (words[i] == "l" && !colour.empty())
+            ++out[colour];
+    }
+    return out;
+}
+
+// The line segments of an SVG page's polylines, by their stroke colour.
+std::map<std::string, int> SvgSegments(const std::string& path) {
+    std::map<std::string, int> out;
+    QFile file(QString::fromStdString(path));
+    if (!file.open(QIODevice::ReadOnly)) return out;
+    QXmlStreamReader xml(&file);
+    while (!xml.atEnd())
+        if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QStringLiteral("polyline")) {
+            const QXmlStreamAttributes a = xml.attributes();
+            const qsizetype points = a.value("points").toString().simplified().split(' ').size();
+            out[a.value("stroke").toString().toLower().toStdString()] += static_cast<int>(points) - 1;
+        }
+    return out;
+}
+
+// The signs and letters a Russian drafter types that a drawing keeps reach the view's picture (the
+// snapshot's image) and the PDF and SVG pages as their own glyphs: each differs from "?", and "ё", "Ё"
+// carry more than "е", "Е" (their dots).
+TEST_F(CvCADManagers, PrintsTheGlyphsOfWhatADrafterTypes) {
+    TMainform& form = Program->Form();
+    TCADApplication& app = *form.App();
+    TPLFile& f = *app.ActiveFile();
+    const std::vector<std::string> chars = {"?", "е", "ё", "Е", "Ё", "№", "°", "±", "«", "»", "Ж", "я"};
+    std::map<std::string, std::string> colourOf;  // character: the colour its text is drawn in
+    for (std::size_t i = 0; i < chars.size(); ++i) {
+        std::unique_ptr<TPLElement> t =
+            TPLText::Create3(chars[i], "Arial", 0.8, 1.0, {1.0 + 1.2 * (i % 6), 1.0 + 1.5 * (i / 6), 0});
+        t->SetLineWidth(1);
+        t->SetColor(static_cast<std::uint8_t>(11 + 12 * i));
+        const std::int32_t id = f.RegisterElement(t);
+        ASSERT_GT(id, 0);
+        auto* placed = dynamic_cast<TPLText*>(f.GetElement(id));
+        ASSERT_NE(placed, nullptr);
+        EXPECT_EQ(placed->GetText(), chars[i]);
+        const TVector4F v = placed->ColorValue();
+        colourOf[chars[i]] = QColor::fromRgbF(v.x, v.y, v.z).name().toStdString();
+    }
+    // saved and opened again: what is printed is what the file holds
+    const std::string path = f.FileName();
+    app.SaveFile(f.FileId());
+    app.CloseFile(f.FileId(), false, true, true);
+    ASSERT_GE(app.OpenFile(path, false, false, false), 0);
+    SettleEvents();
+    ASSERT_NE(app.ActiveFile(), nullptr);
+    form.KeyIn().SetText("View DrawMode Wireframe all");
+    form.KeyIn().Execute();
+    form.KeyIn().SetText("View Fit all");
+    form.KeyIn().Execute();
+    SettleEvents();
+    form.KeyIn().SetText("Dialog Print");
+    form.KeyIn().Execute();
+    SettleEvents();
+    auto* print = dynamic_cast<TPrintForm*>(app.GetDialogForm("TPrintForm", false));
+    ASSERT_NE(print, nullptr);
+    ASSERT_NE(print->avf, nullptr);
+    const TVector4F background = print->avf->Camera().FoneColor;
+    print->avf->Camera().FoneColor = {1, 1, 1, 1};
+
+    // the snapshot's picture of the view: pixels of each text's colour
+    const TViewBitmap shot =
+        print->avf->MakeBitmapImage(1600, false, true, app.CommandManager().Fence, {}, false, false);
+    ASSERT_FALSE(shot.Empty());
+    std::map<std::string, int> pixels;
+    for (std::int32_t y = 0; y < shot.Height; ++y)
+        for (std::int32_t x = 0; x < shot.Width; ++x) {
+            const std::uint8_t* p = shot.Pixel(x, y);
+            ++pixels[QColor(p[0], p[1], p[2]).name().toStdString()];
+        }
+
+    print->PrintAreaCloseUp("Вписать все");
+    print->chbxPrintToGraphics->setChecked(true);
+    std::map<std::string, std::map<std::string, int>> pages;  // format: colour: segments
+    for (const char* ext : {"pdf", "svg"}) {
+        const auto g = std::find_if(GraphicsFileFormats().begin(), GraphicsFileFormats().end(),
+                                    [ext](const TGraphicsFileFormat& x) { return std::string(x.Extension) == ext; });
+        ASSERT_NE(g, GraphicsFileFormats().end());
+        print->PrintersCloseUp(static_cast<int>(g - GraphicsFileFormats().begin()));
+        const std::string target = (Dir.Path() / (std::string("glyphs.") + ext)).string();
+        print->FileQuery = [&](const std::string&, const std::string&) -> std::optional<std::string> { return target; };
+        ASSERT_TRUE(print->PrintButtonClick()) << ext;
+        pages[ext] = std::string(ext) == "pdf" ? PdfSegments(target) : SvgSegments(target);
+        if (std::string(ext) == "svg")
+            RunCommand("rsvg-convert -w 1200 -b white -o '" + ArtefactPath("cvcad/print-glyphs.png").string() + "' '" +
+                       target + "' 2>&1");
+    }
+    print->avf->Camera().FoneColor = background;
+    print->Close();
+    form.KeyIn().SetText("View DrawMode Shaded all");
+    form.KeyIn().Execute();
+
+    const auto of = [&](const std::map<std::string, int>& m, const std::string& c) {
+        const auto it = m.find(colourOf[c]);
+        return it == m.end() ? 0 : it->second;
+    };
+    for (const auto& [where, counts] : std::vector<std::pair<std::string, std::map<std::string, int>>>{
+             {"snapshot", pixels}, {"PDF", pages["pdf"]}, {"SVG", pages["svg"]}}) {
+        ASSERT_GT(of(counts, "?"), 0) << where;
+        for (const std::string& c : chars) {
+            EXPECT_GT(of(counts, c), 0) << c << " in the " << where;
+            if (c != "?") {
+                EXPECT_NE(of(counts, c), of(counts, "?")) << c << " in the " << where << " is no \"?\"";
+            }
+        }
+        EXPECT_GT(of(counts, "ё"), of(counts, "е")) << where;
+        EXPECT_GT(of(counts, "Ё"), of(counts, "Е")) << where;
+    }
+}
+
 }  // namespace
 }  // namespace cvp::test
