@@ -188,8 +188,9 @@ private:
             "Тексты", 9);
         Text(std::string(r.No), {cx - 600, cy + 500, 0}, 450);
         Text(r.Name, {b[0] + 300, cy, 0}, 250);
+        // "м2": a drawing's texts are Windows-1251, which has no "²"
         char area[32];
-        std::snprintf(area, sizeof area, "%.1f м²", (b[2] - b[0]) * (b[3] - b[1]) / 1e6);
+        std::snprintf(area, sizeof area, "%.1f м2", (b[2] - b[0]) * (b[3] - b[1]) / 1e6);
         Text(area, {cx - 600, cy - 600, 0}, 250);
         auto node = std::make_unique<TPLTextNode>(number, r.No, TVector3D{b[0] + 500, b[3] - 500, 0},
                                                   F.StylesManager().GetTextStyle("План"));
@@ -244,7 +245,7 @@ private:
         for (int r = 0; r <= static_cast<int>(rooms.size()); ++r) t->SetRowHeight(r, 600);
         t->SetCellValue(0, 0, TVariant(std::string("№")));
         t->SetCellValue(0, 1, TVariant(std::string("Наименование")));
-        t->SetCellValue(0, 2, TVariant(std::string("Площадь, м²")));
+        t->SetCellValue(0, 2, TVariant(std::string("Площадь, м2")));
         int row = 0;
         for (const auto& [room, b] : rooms) {
             ++row;

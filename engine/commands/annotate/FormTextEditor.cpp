@@ -14,6 +14,7 @@
 #include "engine/forms/styles/StyleControls.h"
 #include "infrastructure/uloc.h"
 #include "infrastructure/QtText.h"
+#include "platform/Codepage.h"
 
 #include <QButtonGroup>
 #include <QCloseEvent>
@@ -155,6 +156,13 @@ TFormTextDialog::TFormTextDialog(QWidget* parentForm) : TAppChildForm(parentForm
     reTextEditor->setFont(arial);
     reTextEditor->setLineWrapMode(QPlainTextEdit::NoWrap);
     layout->addWidget(reTextEditor, 1);
+    // Says which typed characters the drawing cannot keep.
+    lblCodePage = new QLabel(this);
+    lblCodePage->setObjectName("lblCodePage");
+    lblCodePage->setWordWrap(true);
+    lblCodePage->setStyleSheet("color: #b00000;");
+    lblCodePage->hide();
+    layout->addWidget(lblCodePage);
 
     // The alignment pad: one group of nine buttons, each with the alignment it sets as its id.
     AlignmentPad = new QWidget(this, Qt::Popup);
@@ -507,6 +515,7 @@ void TFormTextDialog::ColorPicked(int index) {
 }
 
 void TFormTextDialog::EditorChanged() {
+    ShowUnstorable();
     if (!te) return;
     te->SetText(EditorText());
     if (OnEdit) {
@@ -514,7 +523,25 @@ void TFormTextDialog::EditorChanged() {
     }
 }
 
-std::string TFormTextDialog::EditorText() const { return JoinCrLf(reTextEditor->toPlainText()); }
+std::string TFormTextDialog::EditorText() const {
+    return Cp1251ToUtf8(Utf8ToCp1251(JoinCrLf(reTextEditor->toPlainText())));
+}
+
+std::string UnstorableNotice(const std::string& typed) {
+    const std::string chars = Cp1251Unstorable(typed);
+    if (chars.empty()) return {};
+    const bool one = chars.find(", ") == std::string::npos;
+    TLocStrings& loc = LocStrings();
+    return (one ? loc.L("Символ") : loc.L("Символы")) + " «" + chars + "» " +
+           loc.L("нельзя сохранить в чертеже: его тексты хранятся в кодировке Windows-1251,") + " " +
+           (one ? loc.L("в тексте он заменится на «?».") : loc.L("в тексте они заменятся на «?»."));
+}
+
+void TFormTextDialog::ShowUnstorable() {
+    const std::string notice = UnstorableNotice(reTextEditor->toPlainText().toStdString());
+    lblCodePage->setText(Q(notice));
+    lblCodePage->setVisible(!notice.empty());
+}
 
 void TFormTextDialog::SetEditorText(const std::string& text) {
     std::string s;

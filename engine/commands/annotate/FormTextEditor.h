@@ -38,6 +38,9 @@ class TTxtStyle;
 // least of it. The frame's new top left.
 QPoint PlaceBeside(const QRect& frame, const QRect& keepClear, const QRect& screen);
 
+// What the editor says of a typed text with characters a drawing cannot keep (empty: none).
+std::string UnstorableNotice(const std::string& typed);
+
 class TFormTextDialog : public TAppChildForm {
 public:
     explicit TFormTextDialog(QWidget* parentForm = nullptr);
@@ -78,7 +81,8 @@ public:
     void ColorPicked(int index);
     void EditorChanged();
 
-    // The editor's lines joined by CR LF.
+    // The editor's lines joined by CR LF, as a drawing keeps them: a character that Windows-1251
+    // cannot hold is "?" (lblCodePage names them while they are typed).
     std::string EditorText() const;
     void SetEditorText(const std::string& text);
     int CurrentAlignment() const { return FAlignment; }
@@ -102,6 +106,7 @@ public:
     QButtonGroup* PadButtons;
     TColorField* ccbTextColor;
     QPlainTextEdit* reTextEditor;
+    QLabel* lblCodePage;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -117,6 +122,7 @@ private:
     void ShowColor();
     void ShowAlignment(int alignment);
     void SetActiveStyle(const std::string& name);
+    void ShowUnstorable();
 
     TPLText* te = nullptr;  // not owned
     const void* FHolder = nullptr;

@@ -115,6 +115,13 @@ TEST_F(CvCADFloorPlan, TheDemoDrawingIsAFloorPlanOfTheDemoBuilding) {
         EXPECT_GE(byLevel["3D"]["slab"], 8 * 4);
         EXPECT_TRUE(texts.count("001"));
         EXPECT_TRUE(texts.count("Насосная первого контура"));
+        // every label reads as written: the areas in "м2", no sign lost to "?"
+        int areas = 0;
+        for (const std::string& t : texts) {
+            EXPECT_EQ(t.find('?'), std::string::npos) << t;
+            areas += t.size() > 4 && t.compare(t.size() - 4, 4, " м2") == 0;
+        }
+        EXPECT_EQ(areas, 8);
         EXPECT_TRUE(cells.count("Насос 1"));
         ASSERT_NE(table, nullptr);
         EXPECT_EQ(table->RowsNumber(), 9);
