@@ -121,10 +121,11 @@ TCvSelectionCommand::TCvSelectionCommand() {
     layout->addWidget(FList);
     QObject::connect(FList, &QTreeWidget::itemEntered, [this](QTreeWidgetItem* row, int) { HotTrack(row); });
     if (TCADApplication* app = CADApplication()) app->SetContentSelectionMode(smNew);
-    // Another window taking the keys (a dialog, another program) leaves no hint over the view.
+    // A dialog of the program taking the keys leaves no hint over the view; another program's
+    // window taking them changes nothing the hint points at.
     FWatch = new QObject();
     QObject::connect(qApp, &QGuiApplication::focusWindowChanged, FWatch, [this](QWindow* now) {
-        if (!now || now->type() == Qt::Dialog || now->isModal() || now->transientParent()) Dismiss();
+        if (now && (now->type() == Qt::Dialog || now->isModal() || now->transientParent())) Dismiss();
     });
 
     TPLEvents& ev = Events();

@@ -808,13 +808,12 @@ TEST_F(UserPathTest, LogInOpenTheDemoProjectWorkOnARoomAndRefuseASecondStart) {
     ClickIn(checked, 0.5, 0.86);  // "OK"
     ASSERT_TRUE(WaitLogged(check, "TProjectTreeFrame.TreeFill_Root ")) << "the tree was not reloaded after the check";
 
-    // 8a. The tree comes back at the variant's section (the reloaded section lists its variants by
-    //     name: "Variant e2e" first); the user clicks the variant, whose frame shows its tables and
-    //     the room in 3D again from the new model, and the program runs on.
+    // 8a. The tree comes back at the user's place: the variant the user had open is focused again
+    //     by the program, its frame shows its tables and the room in 3D again from the new model,
+    //     and the program runs on.
     ASSERT_TRUE(WaitLogged(check, kFocused + section)) << "the user's place was not found again";
-    TLogMark again;
-    ASSERT_TRUE(Act(TreeRow(17), Logged(kFocused + variant), 60, &again)) << "the variant was not focused again";
-    ASSERT_TRUE(WaitLogText(again, "TCvPGUIWorkFrameChapter3.OpenQuorvelFile", 120))
+    ASSERT_TRUE(WaitLogged(check, kFocused + variant)) << "the variant the user had open did not come back";
+    ASSERT_TRUE(WaitLogText(check, "TCvPGUIWorkFrameChapter3.OpenQuorvelFile", 120))
         << "the room's model did not come again";
     Shot("09a-variant-again.png");
     ASSERT_LT(WaitChild(first, 0), 0) << "the program ended when the variant was clicked after the update";
