@@ -2,7 +2,6 @@
 // labels made from texts.
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -12,18 +11,11 @@
 #include <memory>
 
 #include "engine/forms/GridRows.h"
+#include "tests/engine/forms/ToolWindowsTestSupport.h"
 #include "infrastructure/uloc.h"
 
 namespace cvp {
 namespace {
-
-void EnsureGridApplication() {
-    if (QApplication::instance()) return;
-    static int argc = 1;
-    static char name[] = "test_engine_forms";
-    static char* argv[] = {name, nullptr};
-    new QApplication(argc, argv);  // lives to the end of the process
-}
 
 struct TPlace {
     int Row, Column, RowSpan, ColumnSpan;
@@ -47,7 +39,7 @@ QLabel* LabelAt(QGridLayout& grid, int row, int column) {
 class GridRowsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        EnsureGridApplication();
+        test::FormsTestApp();
         window = std::make_unique<QWidget>();
         grid = new QGridLayout(window.get());
     }
