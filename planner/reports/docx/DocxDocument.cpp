@@ -8,7 +8,6 @@
 #include <cstring>
 #include <set>
 #include <string_view>
-#include <unordered_set>
 
 namespace cvp {
 
@@ -207,7 +206,7 @@ pugi::xml_node FirstElement(pugi::xml_node n, const char* name) {
 }
 
 // The w:t elements of inserted text: never taken as the template's own text by Find.
-using TDataText = std::unordered_set<const void*>;
+using TDataText = TNodeSet;
 
 // A w:t keeping blanks, recorded as inserted text.
 pugi::xml_node AppendDataText(pugi::xml_node run, const char* text, TDataText* data) {
