@@ -253,8 +253,16 @@ void TMainform::RegisterMainFormActions() {
     TCommandManager& cm = FApp->CommandManager();
     auto help = TCommandDef::CreateActionDef("Show Help", "Справка", LocStrings().L("Справка"), false);
     help->CP = [this](const TStringArray&, TCommandDef&) {
-        const std::string dir = FApp ? FApp->AppExeDirectory() : std::string();
-        QDesktopServices::openUrl(QUrl::fromLocalFile(Q((std::filesystem::path(dir) / "quorvel.chm").string())));
+        if (!FApp) return;
+        const std::string file = (std::filesystem::path(FApp->AppExeDirectory()) / "quorvel.chm").string();
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(file, ec))
+            FApp->Ui().ShowMessage(TMessageKind::Error, LocStrings().L("Справка"),
+                                   "Файл справки \"" + file + "\" не найден: он не входит в эту установку.");
+        else if (!QDesktopServices::openUrl(QUrl::fromLocalFile(Q(file))))
+            FApp->Ui().ShowMessage(
+                TMessageKind::Error, LocStrings().L("Справка"),
+                "Файл справки \"" + file + "\" не удаётся показать: в системе нет программы для его открытия.");
     };
     help->DefaultShortCuts.push_back(TAppShortCut::Create(112, "Show Help", help->Description));
     cm.RegisterCommand(std::move(help), true);

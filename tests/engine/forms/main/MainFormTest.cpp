@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <limits>
 
 namespace cvp::test {
@@ -119,6 +120,18 @@ TEST_F(MainFormTest, PreparationRegistersHelpAndInstallsTheStatusHooks) {
         EXPECT_EQ(f.GridModeButton()->isChecked(), lock);
     }
     EXPECT_EQ(f.FocusSink()->x(), 6000);
+}
+
+// Help with no help file beside the program says so, naming the file it looked for.
+TEST_F(MainFormTest, HelpWithoutItsFileSaysTheFileIsMissing) {
+    TMainform& f = Make();
+    f.PrepareForm();
+    Ui.Messages.clear();
+    A().CommandManager().Execute("Show Help");
+    ASSERT_EQ(Ui.Messages.size(), 1u);
+    EXPECT_EQ(Ui.Messages[0].Kind, TMessageKind::Error);
+    const std::string file = (std::filesystem::path(A().AppExeDirectory()) / "quorvel.chm").string();
+    EXPECT_EQ(Ui.Messages[0].Text, "Файл справки \"" + file + "\" не найден: он не входит в эту установку.");
 }
 
 TEST_F(MainFormTest, HostRegistrationRunsAfterTheWindowsActions) {
