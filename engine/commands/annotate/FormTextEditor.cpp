@@ -541,11 +541,7 @@ void TFormTextDialog::closeEvent(QCloseEvent* event) {
 
 QPoint PlaceBeside(const QRect& frame, const QRect& keepClear, const QRect& screen) {
     const QSize size = frame.size();
-    const auto inScreen = [&](int x, int y) {
-        x = std::max(screen.left(), std::min(x, screen.right() + 1 - size.width()));
-        y = std::max(screen.top(), std::min(y, screen.bottom() + 1 - size.height()));
-        return QPoint(x, y);
-    };
+    const auto inScreen = [&](int x, int y) { return WithinArea(QRect(QPoint(x, y), size), screen).topLeft(); };
     const QPoint sides[] = {inScreen(keepClear.right() + 1, keepClear.top()),
                             inScreen(keepClear.left() - size.width(), keepClear.top()),
                             inScreen(keepClear.left(), keepClear.bottom() + 1),
