@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class QButtonGroup;
 class QComboBox;
@@ -37,6 +38,10 @@ class TTxtStyle;
 // the right, left, below or above, the first side with room; with room on none, where it covers
 // least of it. The frame's new top left.
 QPoint PlaceBeside(const QRect& frame, const QRect& keepClear, const QRect& screen);
+// The same for several areas kept clear; with room beside none of them, where it covers least of
+// them and then least of the spare areas (which it also goes beside).
+QPoint PlaceBeside(const QRect& frame, const std::vector<QRect>& keepClear, const std::vector<QRect>& spare,
+                   const QRect& screen);
 
 // What the editor says of a typed text with characters a drawing cannot keep (empty: none).
 std::string UnstorableNotice(const std::string& typed);
