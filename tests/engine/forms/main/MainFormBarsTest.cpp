@@ -11,6 +11,7 @@
 #include "engine/forms/main/CommandPicker.h"
 #include "engine/forms/main/KeyInPanel.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -234,6 +235,34 @@ TEST_F(BarsTest, KeyInLineCompletesRunsAndRemembersCommands) {
         EXPECT_EQ(k.cbKeyIn->itemText(0).toStdString(), s.recent[0]);
     }
     EXPECT_EQ(Ran, (std::vector<std::string>{"Place Arc", "Place Arc", "Place Line Chain", "Place Arc"}));
+}
+
+// Typing opens the completion list, which then takes the keys: Enter there runs the line as typed,
+// or the completion chosen in the list, and closes the list.
+TEST_F(BarsTest, EnterWithTheCompletionListOpenRunsTheLine) {
+    TMainform& f = Prepared();
+    TKeyInPanel& k = f.KeyIn();
+    QAbstractItemView* list = k.Completer->popup();
+    auto enterInTheList = [&](const char* typed, const char* chosen) {
+        k.SetText(typed);
+        k.Completer->setCompletionPrefix(typed);
+        k.Completer->complete();
+        EXPECT_TRUE(list->isVisible()) << typed;
+        if (chosen) {
+            QAbstractItemModel* m = k.Completer->completionModel();
+            for (int r = 0; r < m->rowCount(); ++r)
+                if (m->index(r, 0).data().toString() == chosen) list->setCurrentIndex(m->index(r, 0));
+            ASSERT_TRUE(list->currentIndex().isValid()) << chosen;
+        }
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(list, &enter);
+        EXPECT_FALSE(list->isVisible()) << typed;
+    };
+    enterInTheList("Place Arc", nullptr);
+    EXPECT_EQ(Ran, (std::vector<std::string>{"Place Arc"}));
+    enterInTheList("Place Li", "Place Line Chain");
+    EXPECT_EQ(Ran, (std::vector<std::string>{"Place Arc", "Place Line Chain"}));
+    EXPECT_EQ(A().RCommands, (std::vector<std::string>{"Place Line Chain", "Place Arc"}));
 }
 
 TEST_F(BarsTest, UpAndDownStepThroughTheRecentLines) {
