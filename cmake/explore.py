@@ -168,7 +168,7 @@ class Snapshot:
             elif f[0] == "window" and len(f) >= 6:
                 self.windows.append(dict(id=f[1], cls=f[2], rect=tuple(map(int, f[3].split())), title=f[4],
                                          kind=f[5]))
-            elif f[0] in ("title", "item", "button", "keyin", "view", "dock") and len(f) >= 3:
+            elif f[0] in ("title", "item", "button", "keyin", "view", "dock", "edit") and len(f) >= 3:
                 row = dict(win=f[1], rect=tuple(map(int, f[2].split())), text=f[3] if len(f) > 3 else "",
                            enabled=True, sub=False, inner="")
                 if f[0] in ("title", "item", "button") and len(f) > 4:
@@ -251,6 +251,7 @@ class Run:
         self.env = None
         self.reach = Reach()
         self.saved, self.reopened = [], set()
+        self.answered = collections.Counter()
         self.journal_at = self.stderr_at = self.log_at = 0
         self.stderr_seen = ""
         # drawn apart from the steps' generator, so that the steps of a seed stay what they are
@@ -441,7 +442,8 @@ class Run:
                 said.append("started " + f[1])
             elif f[0] == "shown" and len(f) >= 4:
                 self.reach.windows.add(f"{f[3] or f[1]} [{f[2]}]")
-                self.reach.counts["messages"] += f[2] == "message"
+                # CvP's messages are dialogs of their own that say a text
+                self.reach.counts["messages"] += f[2] == "message" or (f[2] == "dialog" and len(f) > 4 and bool(f[4]))
                 said.append(f"shown {f[2]} {f[3]!r}" + (f": {f[4]}" if len(f) > 4 and f[4] else ""))
         try:
             with open(self.stderr, encoding="utf-8", errors="replace") as f:
@@ -462,15 +464,6 @@ class Run:
                     self.soft.append(f"log error after step {len(self.steps)}: {line.strip()}")
             self.log_at = len(text)
         return said
-
-    def journal_since(self):
-        """The probe's journal since the last look, left for news to take."""
-        try:
-            with open(self.probe + ".log", encoding="utf-8", errors="replace") as f:
-                f.seek(self.journal_at)
-                return f.read()
-        except OSError:
-            return ""
 
     def frames(self, snap):
         for d in snap.rows["dock"]:
@@ -502,7 +495,13 @@ class Run:
 
     # --- steps -------------------------------------------------------------------------------
     def answer_file_dialog(self, win, snap):
-        """Types a path of the run folder into the file dialog and accepts it."""
+        """Types a path of the run folder into the file dialog and accepts it; a dialog that stays
+        after three answers is closed with Escape."""
+        self.answered[win["id"]] += 1
+        if self.answered[win["id"]] > 3:
+            xdo("windowfocus", "--sync", win["id"])
+            xdo("key", "Escape")
+            return f"file dialog {win['title']!r} stayed after three answers: Escape"
         patterns = []
         for r in snap.rows["filter"]:
             if r["win"] == win["id"]:
@@ -528,6 +527,12 @@ class Run:
                 self.reach.counts["reopens"] += 1
                 self.reopened.add(path)
             what = f"file dialog {win['title']!r}: open {path}"
+        # the keyboard goes to the file name (a click in a window the dialog blocks takes it away)
+        edit = snap.of("edit", win)
+        if edit:
+            click_at(*middle(edit[0]["rect"]))
+        else:
+            xdo("windowfocus", "--sync", win["id"])
         xdo("key", "ctrl+a")
         xdo("type", "--delay", 10, path)
         xdo("key", "Return")
@@ -578,10 +583,6 @@ class Run:
         xdo("key", "ctrl+a")
         xdo("type", "--delay", 10, name)
         xdo("key", "Return")
-        # the first Return closes the list of completions when it is open; a user presses it again
-        self.alive("after the key-in " + repr(name))
-        if "started\t" + name + "\n" not in self.journal_since():
-            xdo("key", "Return")
         self.reach.counts["keyins"] += 1
         points = []
         views = snap.of("view", main)
@@ -734,8 +735,13 @@ class Run:
     def log_out(self):
         """"☰" → "Отключиться от ЦИМ": the login page comes again."""
         for _ in range(5):
-            snap = self.snapshot()
-            menu = next((b for b in snap.of("button") if b["text"] == "☰"), None)
+            until = time.time() + 30
+            while True:
+                snap = self.snapshot()
+                menu = next((b for b in snap.of("button") if b["text"] == "☰"), None)
+                if menu or time.time() > until:
+                    break
+                time.sleep(0.3)
             if not menu:
                 raise RuntimeError("no system menu button")
             click_at(*middle(menu["rect"]))

@@ -140,6 +140,8 @@ private:
                 QStringList filters = f->nameFilters();
                 filters.removeAll(f->selectedNameFilter());
                 filters.prepend(f->selectedNameFilter());
+                if (auto* e = f->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")); e && e->isVisible())
+                    body += QStringLiteral("edit\t%1\t%2\n").arg(hex, Rect(e));
                 for (const QString& filter : filters)
                     body += QStringLiteral("filter\t%1\t%2\n").arg(hex, Clean(filter));
             }

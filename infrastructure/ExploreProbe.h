@@ -12,6 +12,7 @@
 //   view <id> <x y w h>                          an OpenGL view
 //   dock <id> <x y w h> <name> <classes>         a dock or a main window's middle (by its object
 //                                                name), the program's classes of its shown parts
+//   edit <id> <x y w h>                          a file dialog's file name
 //   filter <id> <name filter>                    a file dialog's filters, the chosen one first
 //   text <id> <text>                             a message's text (labels of a dialog)
 // and appends to <file>.log a line for each window shown: "shown <class> <kind> <title> <text>".

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QDockWidget>
+#include <QFileDialog>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -70,6 +71,19 @@ TEST(ExploreProbeTest, TheSnapshotShowsTheWindowsTheirMenusButtonsAndTextsAndThe
     EXPECT_NE(snapshot.find("\tНажми\t1\n"), std::string::npos) << snapshot;
     EXPECT_NE(snapshot.find("\tDockPanelWork\t"), std::string::npos) << snapshot;
     EXPECT_NE(snapshot.find("\tФайл не найден: / x.qvdr\n"), std::string::npos) << snapshot;
+
+    // A file dialog says whether it saves, its filters (the chosen one first) and its file name.
+    QFileDialog save(&main, QStringLiteral("Сохранить как"));
+    save.setOption(QFileDialog::DontUseNativeDialog);
+    save.setAcceptMode(QFileDialog::AcceptSave);
+    save.setNameFilters({QStringLiteral("Все (*)"), QStringLiteral("Чертежи (*.qvdr)")});
+    save.selectNameFilter(QStringLiteral("Чертежи (*.qvdr)"));
+    save.show();
+    ASSERT_TRUE(Until([&] { return Read(file).find("\tСохранить как\tsave\n") != std::string::npos; })) << Read(file);
+    const std::string withDialog = Read(file);
+    EXPECT_NE(withDialog.find("\tЧертежи (*.qvdr)\nfilter\t"), std::string::npos) << withDialog;
+    EXPECT_NE(withDialog.find("\nedit\t"), std::string::npos) << withDialog;
+    save.hide();
 
     // The box goes: the snapshot follows with a later sequence number; the journal named it once.
     box.hide();

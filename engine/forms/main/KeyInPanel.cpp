@@ -126,7 +126,10 @@ bool TKeyInPanel::eventFilter(QObject* watched, QEvent* event) {
             const QModelIndex chosen = Completer->popup()->currentIndex();
             if (chosen.isValid()) peCommands->setText(chosen.data().toString());
             Completer->popup()->hide();
-            Execute();
+            // run once the list's key event is over: a dialog the line opens would not get the
+            // keyboard from within it
+            QMetaObject::invokeMethod(
+                this, [this] { Execute(); }, Qt::QueuedConnection);
             return true;
         }
     }

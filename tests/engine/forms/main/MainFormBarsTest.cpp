@@ -257,6 +257,7 @@ TEST_F(BarsTest, EnterWithTheCompletionListOpenRunsTheLine) {
         QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
         QApplication::sendEvent(list, &enter);
         EXPECT_FALSE(list->isVisible()) << typed;
+        QCoreApplication::sendPostedEvents();  // the line runs after the key
     };
     enterInTheList("Place Arc", nullptr);
     EXPECT_EQ(Ran, (std::vector<std::string>{"Place Arc"}));
