@@ -29,9 +29,11 @@ QString Clean(QString s) {
     return s.left(500);
 }
 
-// An action's text without its accelerator marks.
-QString Plain(const QAction* a) {
-    return Clean(a->text()).replace(QStringLiteral("&&"), QStringLiteral("\x01")).remove('&').replace('\x01', '&');
+// A caption without its accelerator marks ("&&" stays one "&").
+QString Plain(const QString& text) {
+    QString s = Clean(text);
+    s.replace(QStringLiteral("&&"), QStringLiteral("\x01")).remove('&').replace('\x01', '&');
+    return s;
 }
 
 // The class of a widget made here ("cvp::TName" or "TName" without its namespace), "" for Qt's own.
@@ -97,7 +99,7 @@ private:
                 for (QAction* a : menu->actions())
                     if (a->isVisible() && !a->isSeparator())
                         body += QStringLiteral("item\t%1\t%2\t%3\t%4\t%5\n")
-                                    .arg(hex, Rect(menu, menu->actionGeometry(a)), Plain(a))
+                                    .arg(hex, Rect(menu, menu->actionGeometry(a)), Plain(a->text()))
                                     .arg(a->isEnabled() ? 1 : 0)
                                     .arg(a->menu() ? 1 : 0);
             }
@@ -106,11 +108,11 @@ private:
                     for (QAction* a : bar->actions())
                         if (a->isVisible() && !a->isSeparator())
                             body += QStringLiteral("title\t%1\t%2\t%3\t%4\n")
-                                        .arg(hex, Rect(bar, bar->actionGeometry(a)), Plain(a))
+                                        .arg(hex, Rect(bar, bar->actionGeometry(a)), Plain(a->text()))
                                         .arg(a->isEnabled() ? 1 : 0);
             for (QAbstractButton* b : w->findChildren<QAbstractButton*>()) {
                 if (!b->isVisible() || b->window() != w) continue;
-                const QString text = b->text().isEmpty() ? b->toolTip() : b->text();
+                const QString text = Plain(b->text().isEmpty() ? b->toolTip() : b->text());
                 body += QStringLiteral("button\t%1\t%2\t%3\t%4\n")
                             .arg(hex, Rect(b), Clean(text))
                             .arg(b->isEnabled() ? 1 : 0);

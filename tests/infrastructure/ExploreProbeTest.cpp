@@ -50,7 +50,7 @@ TEST(ExploreProbeTest, TheSnapshotShowsTheWindowsTheirMenusButtonsAndTextsAndThe
     QMainWindow main;
     main.setWindowTitle(QStringLiteral("Главное"));
     main.menuBar()->addMenu(QStringLiteral("Файл"))->addAction(QStringLiteral("Открыть"));
-    main.setCentralWidget(new QPushButton(QStringLiteral("Нажми")));
+    main.setCentralWidget(new QPushButton(QStringLiteral("&Нажми")));
     auto* dock = new QDockWidget(QStringLiteral("Панель"), &main);
     dock->setObjectName(QStringLiteral("DockPanelWork"));
     main.addDockWidget(Qt::LeftDockWidgetArea, dock);
