@@ -371,17 +371,26 @@ class Run:
 
     def choose_project(self, page, name):
         """Opens the project of that name from the project page: its list dropped down by a click (its
-        middle, 223 pixels down the page), the name typed to its items, then "Далее" clicked (the
-        keyboard's focus is on "Добавить +" by then)."""
+        middle, 223 pixels down the page), the project's row clicked, then "Далее"."""
         geometry = xdo("getwindowgeometry", "--shell", page)
         values = dict(line.split("=", 1) for line in geometry.splitlines() if "=" in line)
         x, y, w = int(values["X"]), int(values["Y"]), int(values["WIDTH"])
-        click_at(x + w // 2, y + 223)
-        time.sleep(1)
-        xdo("type", "--delay", "20", name)
-        xdo("key", "Return")
-        time.sleep(1)
-        click_at(x + int(w * 0.423), y + int(int(values["HEIGHT"]) * 0.908))
+        for _ in range(10):
+            snap = self.snapshot()
+            click_at(x + w // 2, y + 223)
+            opened = self.fresh_snapshot(10, since=snap.seq)
+            row = next((i for i in opened.of("item") if i["text"].startswith(name)), None)
+            if row:
+                click_at(*middle(row["rect"]))
+                break
+            xdo("key", "Escape")
+        else:
+            raise RuntimeError(f"the project {name!r} is not in the project list")
+        snap = self.fresh_snapshot(5, since=opened.seq)
+        ok = next((b for b in snap.of("button") if b["text"] == "Далее"), None)
+        if not ok:
+            raise RuntimeError("no \"Далее\" on the project page")
+        click_at(*middle(ok["rect"]))
 
     # --- what the program says ------------------------------------------------------------------
     def snapshot(self):

@@ -1,6 +1,7 @@
 #include "infrastructure/ExploreProbe.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QDialog>
 #include <QDockWidget>
@@ -103,6 +104,20 @@ private:
                                     .arg(a->isEnabled() ? 1 : 0)
                                     .arg(a->menu() ? 1 : 0);
             }
+            // the rows of a drop-down list (a combo box's)
+            if (kind == "popup" && !qobject_cast<QMenu*>(w))
+                for (QAbstractItemView* list : w->findChildren<QAbstractItemView*>()) {
+                    QAbstractItemModel* m = list->model();
+                    if (!list->isVisible() || !m) continue;
+                    for (int r = 0; r < m->rowCount(list->rootIndex()) && r < 100; ++r) {
+                        const QModelIndex i = m->index(r, 0, list->rootIndex());
+                        const QRect at = list->visualRect(i);
+                        if (at.isEmpty() || !list->viewport()->rect().intersects(at)) continue;
+                        body += QStringLiteral("item\t%1\t%2\t%3\t%4\t0\n")
+                                    .arg(hex, Rect(list->viewport(), at), Clean(i.data().toString()))
+                                    .arg(m->flags(i).testFlag(Qt::ItemIsEnabled) ? 1 : 0);
+                    }
+                }
             for (QMenuBar* bar : w->findChildren<QMenuBar*>())
                 if (bar->isVisible())
                     for (QAction* a : bar->actions())

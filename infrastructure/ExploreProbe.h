@@ -6,7 +6,8 @@
 //   window <id> <class> <x y w h> <title> <kind> kind: main, dialog (modal), popup, tool, save, open,
 //                                                message
 //   title <id> <x y w h> <text> <enabled>        a menu bar's title
-//   item <id> <x y w h> <text> <enabled> <sub>   an item of an open menu (sub 1: a submenu)
+//   item <id> <x y w h> <text> <enabled> <sub>   an item of an open menu (sub 1: a submenu) or
+//                                                drop-down list
 //   button <id> <x y w h> <text> <enabled>       a push or tool button (text or tool tip)
 //   keyin <id> <x y w h>                         the key-in line (an edit named peCommands)
 //   view <id> <x y w h>                          an OpenGL view

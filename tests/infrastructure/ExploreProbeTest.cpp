@@ -3,6 +3,7 @@
 #include "support/TempDir.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDockWidget>
 #include <QFileDialog>
 #include <QMainWindow>
@@ -84,6 +85,14 @@ TEST(ExploreProbeTest, TheSnapshotShowsTheWindowsTheirMenusButtonsAndTextsAndThe
     EXPECT_NE(withDialog.find("\tЧертежи (*.qvdr)\nfilter\t"), std::string::npos) << withDialog;
     EXPECT_NE(withDialog.find("\nedit\t"), std::string::npos) << withDialog;
     save.hide();
+
+    // A combo box's drop-down list gives its rows as items.
+    auto* combo = new QComboBox(dock);
+    combo->addItems({QStringLiteral("Проект А"), QStringLiteral("Проект Б")});
+    dock->setWidget(combo);
+    combo->showPopup();
+    ASSERT_TRUE(Until([&] { return Read(file).find("\tПроект Б\t1\t0\n") != std::string::npos; })) << Read(file);
+    combo->hidePopup();
 
     // The box goes: the snapshot follows with a later sequence number; the journal named it once.
     box.hide();
