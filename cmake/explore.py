@@ -777,7 +777,7 @@ class Run:
             return
         self.commands = []
         if not first:
-            self.log_in()
+            self.log_in(self.large)  # the run's own project again
             return
         self.reach.counts["start " + self.start] += 1
         self.log_in(self.large)
