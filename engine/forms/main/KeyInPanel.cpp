@@ -30,7 +30,8 @@ TKeyInPanel::TKeyInPanel(QWidget* parent) : QWidget(parent) {
     Completer->setCompletionMode(QCompleter::PopupCompletion);
     peCommands->setCompleter(Completer);
     peCommands->installEventFilter(this);
-    // While the completion list is open it takes the keys: Enter there runs the line too.
+    // The open completion list takes the keys; Enter there runs the line too (filters installed
+    // later see the keys first, before the completer's own).
     Completer->popup()->installEventFilter(this);
     cbKeyIn = new QComboBox(this);
     cbKeyIn->setObjectName("cbKeyIn");
@@ -118,15 +119,17 @@ bool TKeyInPanel::StepRecent(bool up) {
 }
 
 bool TKeyInPanel::eventFilter(QObject* watched, QEvent* event) {
-    QAbstractItemView* list = Completer->popup();
-    if (watched == list && event->type() == QEvent::KeyPress) {
+    if (watched == Completer->popup() && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            // The line chosen in the list, or the line as typed, runs at once.
-            if (const QModelIndex chosen = list->currentIndex(); chosen.isValid())
-                peCommands->setText(chosen.data(Qt::DisplayRole).toString());
-            list->hide();
-            Execute();
+            // the completion chosen in the list, else the text as typed
+            const QModelIndex chosen = Completer->popup()->currentIndex();
+            if (chosen.isValid()) peCommands->setText(chosen.data().toString());
+            Completer->popup()->hide();
+            // run once the list's key event is over: a dialog the line opens would not get the
+            // keyboard from within it
+            QMetaObject::invokeMethod(
+                this, [this] { Execute(); }, Qt::QueuedConnection);
             return true;
         }
     }

@@ -11,6 +11,7 @@
 #include "engine/forms/main/CommandPicker.h"
 #include "engine/forms/main/KeyInPanel.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -263,6 +264,7 @@ TEST_F(BarsTest, OneEnterRunsTheLineWhileTheCompletionListIsOpen) {
         ASSERT_TRUE(list->isVisible());
         for (int i = 0; i < c.downs; ++i) QTest::keyClick(list, Qt::Key_Down);
         QTest::keyClick(list, Qt::Key_Return);
+        QCoreApplication::sendPostedEvents();  // the line runs after the key
         EXPECT_EQ(Ran, std::vector<std::string>{c.ran});
         EXPECT_FALSE(list->isVisible());
     }
