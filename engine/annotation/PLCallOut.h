@@ -117,6 +117,7 @@ public:
     void SetStyles(TElementStyles* sman) override;
     void ProjectToXYPlane(bool OwnerCall) override;
     const char* KindWord() const override { return "Callout"; }
+    TPLCallOut* AsCallout() override { return this; }
     void FillKindProperties(TKindProperties& p) const override;
 
 private:

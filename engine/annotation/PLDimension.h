@@ -162,6 +162,7 @@ public:
     void SetStyles(TElementStyles* sman) override;
     void ProjectToXYPlane(bool OwnerCall) override;
     const char* KindWord() const override { return "Dimension"; }
+    TPLDimension* AsDimension() override { return this; }
     void FillKindProperties(TKindProperties& p) const override;
 
 private:

@@ -72,6 +72,7 @@ class TP3DComplexElement : public TPLComplexElement {
 public:
     TP3DComplexElement();
     ~TP3DComplexElement() override;
+    bool IsSolidComplex() const override { return true; }
 
     TP_3DGeometry* Solid3D() const { return static_cast<TP_3DGeometry*>(FGeometry.get()); }
 

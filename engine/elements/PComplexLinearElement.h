@@ -14,6 +14,8 @@
 
 namespace cvp {
 
+class TPLComplexShape;
+
 // A rounded or chamfered corner between two linear parts of a complex linear element.
 class TPVertexElement {
 public:
@@ -59,6 +61,8 @@ public:
     virtual bool isLinear() const { return false; }
     virtual bool isClosed() const { return false; }
     virtual bool isSelfIntersect() const { return false; }
+    // The element as a complex shape (a region of sub-elements); null for a chain.
+    virtual TPLComplexShape* AsComplexShape() { return nullptr; }
     // The geometry's plane is always written; the result is its Planar flag.
     virtual bool isPlanar(TVector3F& Normal, double& D) const;
 

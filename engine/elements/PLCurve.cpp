@@ -12,6 +12,7 @@ namespace cvp {
 namespace {
 
 constexpr double Deg = Pi / 180.0;
+constexpr double DegPerRad = 180 / M_PI;
 
 void WriteExt(TStream& s, double v) {
     const auto b = DoubleToExtended(v);
@@ -147,6 +148,11 @@ void TPLCurve::SetParams(const TVector3D& c, const TVector3F& n, const TVector3F
                          double a2, bool cl) {
     Conic()->SetData(c, n, x, r1, r2, a1 * Deg, a2 * Deg, cl, FFill != TFillType::None, true);
     OnChange(this);
+}
+
+void TPLCurve::TakeArc(const TPG_ConicCurve& s) {
+    SetParams(s.Center(), s.Normal(), s.X_Axe(), s.Radius1(), s.Radius2(), s.StartAngle() * DegPerRad,
+              s.EndAngle() * DegPerRad, s.Closed());
 }
 
 // --- record ---------------------------------------------------------------------------

@@ -71,6 +71,8 @@ public:
     bool AttachPattern(std::unique_ptr<TPG_HatchObject> pattern, bool inv_norm) override;
     const char* KindWord() const override { return "Curve"; }
     TVertexEditing VertexEditing() const override { return TVertexEditing::Arc; }
+    TPG_ConicCurve* ArcCurve() override { return Conic(); }
+    void TakeArc(const TPG_ConicCurve& shape) override;
     void FillKindProperties(TKindProperties& p) const override;
 
 private:

@@ -111,6 +111,9 @@ struct TKindProperties;
 struct TSolidParameters;
 class TPComplexLinearElement;
 class TPLinearElement;
+class TPLCallOut;
+class TPLDimension;
+class TPLText;
 
 class TPLElement : public TGeometryOwner, public TPooledObject {
 public:
@@ -228,6 +231,12 @@ public:
     const TPLinearElement* AsLinear() const { return const_cast<TPLElement*>(this)->AsLinear(); }
     virtual TPComplexLinearElement* AsComplexLinear() { return nullptr; }
     const TPComplexLinearElement* AsComplexLinear() const { return const_cast<TPLElement*>(this)->AsComplexLinear(); }
+    // The element as an annotation kind (text, dimension, callout); null for any other kind.
+    virtual TPLText* AsText() { return nullptr; }
+    virtual TPLDimension* AsDimension() { return nullptr; }
+    virtual TPLCallOut* AsCallout() { return nullptr; }
+    // True for a solid made of a profile of sub-elements (extruded, revolved).
+    virtual bool IsSolidComplex() const { return false; }
 
     TVector3F RecalcAxe3F(const TVector3F& v) const override;
     TVector3D RecalcAxe3D(const TVector3D& v) const override;

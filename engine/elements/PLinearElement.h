@@ -14,6 +14,8 @@
 
 namespace cvp {
 
+class TPG_ConicCurve;
+
 // How Modify 2D and the vertex commands edit a linear kind's vertices: a line's two ends, a line
 // string's open list, a shape's closed list, a curve's arc; none for a kind with grips of its own.
 enum class TVertexEditing : std::uint8_t { None, Ends, Polyline, Polygon, Arc };
@@ -52,6 +54,10 @@ public:
     // kind whose vertices are not a list.
     virtual void InsertVertexAt(int /*index*/, const TVector3D& /*p*/, bool /*atEnd*/) {}
     virtual void RemoveVertexAt(int /*index*/) {}
+    // The conic curve of a kind edited as an arc (VertexEditing() is Arc); null for any other kind.
+    virtual TPG_ConicCurve* ArcCurve() { return nullptr; }
+    // The centre, axes, radii, sweep and closure of shape taken over (the kind keeps its fill).
+    virtual void TakeArc(const TPG_ConicCurve& /*shape*/) {}
 
 protected:
     // The row "Вершины" (the count) with each of the first count vertices under it.

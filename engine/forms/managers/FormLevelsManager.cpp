@@ -216,7 +216,7 @@ TFormLM2::TFormLM2(QWidget* parentForm) : TAppChildForm(parentForm) {
     connect(cxButtonEdit1, &QLineEdit::returnPressed, this, [this] { RenameClick(); });
     connect(RestorePathBtn, &QToolButton::clicked, this, [this] { RestoreClick(); });
 
-    FFilesFollower = std::make_unique<TFilesListFollower>([this] { UpdateFilesList(); });
+    FFilesFollower = std::make_unique<TFilesListFollower>([this] { UpdateFilesList(); }, true);
     LocStrings().LocalizeForm(this);
     resize(600, 360);
 }

@@ -218,8 +218,6 @@ TEST_F(CvCADLevels, ALevelSwitchedOffLeavesTheViewsAndComesBackSwitchedOn) {
     TFormLM2* reopened = LevelsManager();
     ASSERT_NE(reopened, nullptr);
     TFormLM2& again = *reopened;
-    again.N6->trigger();  // "Обновить"
-    SettleEvents(50);
     ClickSwitch(again, "Двери");
     ClickSwitch(again, "Размеры");
     EXPECT_TRUE(Views(all, true)) << "every level on again";
