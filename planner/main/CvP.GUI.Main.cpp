@@ -498,7 +498,7 @@ void TCvPMainform::StartCheckFromDialog(TQsObject* project, int mode) {
 }
 
 void TCvPMainform::AfterCheckFromDialog(TQsObject* project, int outcome, int mode) {
-    if (!project) return;
+    if (!project || !TQsAuth::GetInstance().Connected()) return;
     if (outcome == coAccepted) {
         MessageBus().Send(TEventChangeProject{project});
         Dispatcher().PostMessage(FReceiver, MainMessage::LoadProject);
@@ -510,8 +510,9 @@ void TCvPMainform::AfterCheckFromDialog(TQsObject* project, int outcome, int mod
 }
 
 void TCvPMainform::StartCheckProject(TValidateProjectMode mode) {
+    // Without a connected project there is nothing to check (its objects went with the disconnection).
     TQsObject* project = FTree->ProjectObj();
-    if (!project) return;
+    if (!project || !TQsAuth::GetInstance().Connected()) return;
     try {
         for (;;) {
             const int32_t code = CheckProjectAttributes(project);
@@ -665,7 +666,8 @@ void TCvPMainform::btnTreeDeleteClick() {
 void TCvPMainform::ChangeProject() { PasswordDialogExecute(tmProject, FProject ? FProject->Name() : std::string()); }
 
 void TCvPMainform::Disconnect() {
-    // The disconnection frees the project's objects: the model goes before them.
+    // The disconnection frees the project's objects: the checks that use them and the model go before them.
+    FChecks.CancelAndWait();
     FRelocate.clear();
     ReleaseProject();
     FTree->PrepareInterface();

@@ -1,5 +1,6 @@
 #include "planner/main/CvP.GUI.ProjectTree.h"
 
+#include "infosystem/uQsCustomTypes.h"
 #include "infosystem/uQsObject.h"
 #include "infosystem/uQsObjectList.h"
 #include "infrastructure/CvLogs.h"
@@ -185,6 +186,7 @@ TProjectTreeFrame::TProjectTreeFrame(QWidget* parent)
             [this](QTreeWidgetItem* current, QTreeWidgetItem*) { ViewFocusedNodeChanged(current); });
 
     Listen<TEventChangeProject>(&TProjectTreeFrame::ChangeProjectName);
+    Listen<TQsAuthDisconnectNotify>(&TProjectTreeFrame::QsDisconnect);
     Listen<TProjectTreeRefresh>(&TProjectTreeFrame::ResponseProjectTreeRefresh);
     PrepareInterface();
 }
@@ -912,6 +914,11 @@ void TProjectTreeFrame::ChangeActiveNodeFromOutside(QTreeWidgetItem* node) {
 // ---- bus and messages -----------------------------------------------------------------------------
 
 void TProjectTreeFrame::ChangeProjectName(TMessageBus2&, const TEventChangeProject& msg) { FProjectObj = msg.Project; }
+
+void TProjectTreeFrame::QsDisconnect(TMessageBus2&, const TQsAuthDisconnectNotify& msg) {
+    // The project object goes with the client's stores, which are cleared next.
+    if (msg.Value == 1) FProjectObj = nullptr;
+}
 
 void TProjectTreeFrame::ResponseProjectTreeRefresh(TMessageBus2&, const TProjectTreeRefresh& msg) {
     FTempCvPObj = msg.Obj;

@@ -34,6 +34,7 @@ class TCvPRoom;
 class TMessageBus2;
 class TMessageReceiver;
 class TQsObject;
+struct TQsAuthDisconnectNotify;
 class TValidateProjectErrorTable;
 struct TPostedMessage;
 struct TProjectTreeRefresh;
@@ -224,6 +225,7 @@ protected:
 private:
     struct TFillShared;
     void ChangeProjectName(TMessageBus2& bus, const TEventChangeProject& msg);
+    void QsDisconnect(TMessageBus2& bus, const TQsAuthDisconnectNotify& msg);
     void ResponseProjectTreeRefresh(TMessageBus2& bus, const TProjectTreeRefresh& msg);
     void ResponseTreeFinish();
     void ChangeActiveNodeFromOutside(QTreeWidgetItem* node);

@@ -20,8 +20,11 @@
 #include "workspace/uCustomRoom.h"
 #include "tests/planner/main/MainTestApp.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QTabWidget>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -197,6 +200,39 @@ TEST_P(ProjectReloadTest, TheOldModelIsLetGoAndTheVariantOpensAgainInTheNewOne) 
             break;
     }
     TickARow();
+}
+
+// The user disconnects, leaves the login page with Escape and asks for the fast update: the
+// project's object went with the client's stores, so nothing holds it and no check runs.
+TEST_F(ProjectReloadTest, AfterADisconnectionTheFastUpdateChecksNothing) {
+    LoadProject();
+    ASSERT_EQ(fForm->Tree()->ProjectObj(), ModelObject("oVEProject"));
+    int loginPages = 0;
+    QTimer escape;
+    QObject::connect(&escape, &QTimer::timeout, [&] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            ++loginPages;
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QApplication::sendEvent(modal, &press);
+        }
+    });
+    escape.start(20);
+    fForm->Disconnect();
+    escape.stop();
+    EXPECT_EQ(loginPages, 1);
+    ASSERT_FALSE(TQsAuth::GetInstance().Connected());
+    EXPECT_EQ(fForm->Tree()->ProjectObj(), nullptr) << "the tree holds the project object of the cleared stores";
+
+    int checks = 0;
+    fForm->OnValidate = [&](TQsObject*, TValidateProjectErrorTable&, TValidateProjectMode) {
+        ++checks;
+        return TValidateOutcome::voDone;
+    };
+    Dialogs.clear();
+    fForm->vpmFast->trigger();
+    Pump([] { return true; });
+    EXPECT_EQ(checks, 0);
+    EXPECT_TRUE(Dialogs.empty()) << Dialogs.front();
 }
 
 INSTANTIATE_TEST_SUITE_P(Reloads, ProjectReloadTest,
