@@ -845,12 +845,11 @@ TEST_F(UserPathTest, LogInOpenTheDemoProjectWorkOnARoomAndRefuseASecondStart) {
     //     leave it without a choice, and the server keeps what it had.
     const std::vector<std::string> pipeStored = StoredState(kPipe);
     ASSERT_FALSE(pipeStored.empty()) << "the pipeline is not stored";
+    const std::string ownFlow = "TTableElementsFrame.WasteFlowEditor Металл НАО";
     for (const char* leave : {"Escape", "Return"}) {
-        ASSERT_TRUE(Act(Click(1152, 229), ScreenChanges())) << "the flow cell was not selected";
-        ASSERT_TRUE(WaitIdle());
-        Grab();
-        Key("F2");
-        Changed({}, 10);  // a click on the selected row may have opened the choice already
+        // a click on the cell of the selected row opens the choice, or else F2 does
+        if (!Act(Click(1152, 229), Logged(ownFlow), 5))
+            ASSERT_TRUE(Act([this] { Key("F2"); }, Logged(ownFlow))) << "the choice did not open on the row's flow";
         Shot(std::string("06g-flow-choice-") + leave + ".png");
         Key(leave);
         Key(leave);  // the drop-down, then the cell's editor
@@ -868,7 +867,7 @@ TEST_F(UserPathTest, LogInOpenTheDemoProjectWorkOnARoomAndRefuseASecondStart) {
         const TGeometry g = Geometry(apply);
         EXPECT_GE(g.Width, 400) << "a window too narrow to read";
         EXPECT_GE(g.Height, 300) << "a window too low to read";
-        Shot("06i-apply-in-tk-" + WayName(way) + ".png");
+        if (way == TWayOut::CloseBox) Shot("06i-apply-in-tk.png");
         ASSERT_TRUE(Leave(apply, "Настройка применения в тех. карте", way, 0.676, 0.953));
         EXPECT_TRUE(WaitLogText(pressed, "TCvPMainform.bbtnApplyInTKClick Method leaved"))
             << "the button's work did not end after " << WayName(way);
