@@ -386,6 +386,7 @@ void TProjectTreeFrame::resizeEvent(QResizeEvent* event) {
     TSearchTreeFrame::resizeEvent(event);
     CenterEmpty();
     Tree_CorrectWidth(95);
+    if (event->oldSize().width() != width()) Log::Debug("TProjectTreeFrame.Resize", std::to_string(width()));
 }
 
 // ---- fills ----------------------------------------------------------------------------------------

@@ -103,6 +103,7 @@ public:
         auto* combo = static_cast<QComboBox*>(editor);
         const int at = combo->findData(QVariant::fromValue<void*>(FFrame->RowWasteFlow(RowAt(index))));
         combo->setCurrentIndex(std::max(at, 0));
+        Log::Debug("TTableElementsFrame.WasteFlowEditor", combo->currentText().toStdString());
         combo->showPopup();
     }
     // Only a flow other than the row's own is written: leaving the combo as it opened changes nothing.

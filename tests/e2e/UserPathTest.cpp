@@ -182,6 +182,18 @@ protected:
         while (q.Step()) values.push_back(q.Text(0));
         return values;
     }
+    // Every stored value of the objects of that name, as "attribute=value", sorted.
+    std::vector<std::string> StoredState(const std::string& object) const {
+        standin::SqliteDb db(fServer->DbFile().string(), true);
+        standin::Statement q(
+            db,
+            "SELECT a.name || '=' || v.value FROM objects o JOIN object_values v ON v.object_id = o.id "
+            "JOIN attributes a ON a.id = v.attribute_id WHERE o.name = ?1 ORDER BY 1");
+        q.Bind(1, object);
+        std::vector<std::string> values;
+        while (q.Step()) values.push_back(q.Text(0));
+        return values;
+    }
     // Waits until the stand-in stores exactly these values of that attribute of the objects of that
     // name (false after seconds).
     bool WaitStored(const std::string& object, const std::string& attribute, const std::vector<std::string>& values,
@@ -406,6 +418,19 @@ protected:
         }
         return ::testing::AssertionFailure() << "the input was refused five times; no " << report.What;
     }
+    // The project tree's width as it last reported it after the mark (-1 when it did not).
+    int TreeWidth(const TLogMark& mark) const {
+        const std::string log = LogSince(mark), line = " TProjectTreeFrame.Resize ";
+        const auto at = log.rfind(line);
+        return at == std::string::npos ? -1 : std::atoi(log.c_str() + at + line.size());
+    }
+    // The tree reported a width that passes the check.
+    TReport TreeWidthIs(std::function<bool(int)> ok, const std::string& what) const {
+        return {"a tree " + what, [this, ok](const TLogMark& mark) {
+                    const int width = TreeWidth(mark);
+                    return width >= 0 && ok(width);
+                }};
+    }
     // A click at a point of the screen (within the main window).
     std::function<void()> Click(int x, int y, bool twice = false) {
         return [this, x, y, twice] {
@@ -449,17 +474,48 @@ protected:
     // Clicks at a point of a window given as fractions of its width and height (there is no window
     // manager under Xvfb to give a window the keyboard).
     void ClickIn(const std::string& window, double fx, double fy) {
-        const std::string geometry = Xdo({"getwindowgeometry", "--shell", window});
-        auto value = [&](const char* key) {
-            const auto at = geometry.find(std::string(key) + "=");
-            return at == std::string::npos ? 0 : std::atoi(geometry.c_str() + at + std::strlen(key) + 1);
-        };
-        const int x = value("X") + static_cast<int>(value("WIDTH") * fx);
-        const int y = value("Y") + static_cast<int>(value("HEIGHT") * fy);
+        const TGeometry g = Geometry(window);
+        const int x = g.X + static_cast<int>(g.Width * fx);
+        const int y = g.Y + static_cast<int>(g.Height * fy);
         Xdo({"mousemove", "--sync", std::to_string(x), std::to_string(y)});
         Xdo({"click", "1"});
     }
     void Key(const std::string& key) { Xdo({"key", key}); }
+    // Where a window is on the screen and how large.
+    struct TGeometry {
+        int X = 0, Y = 0, Width = 0, Height = 0;
+    };
+    TGeometry Geometry(const std::string& window) {
+        const std::string geometry = Xdo({"getwindowgeometry", "--shell", window});
+        auto value = [&](const char* key) {
+            const auto at = geometry.find(std::string("\n") + key + "=");
+            return at == std::string::npos ? 0 : std::atoi(geometry.c_str() + at + std::strlen(key) + 2);
+        };
+        return {value("X"), value("Y"), value("WIDTH"), value("HEIGHT")};
+    }
+    // The ways a user leaves a dialog without going on.
+    enum class TWayOut { Escape, CloseBox, Cancel };
+    static std::string WayName(TWayOut way) {
+        return way == TWayOut::Escape ? "escape" : way == TWayOut::CloseBox ? "close-box" : "cancel";
+    }
+    static constexpr TWayOut kWaysOut[] = {TWayOut::Escape, TWayOut::CloseBox, TWayOut::Cancel};
+    // Leaves the shown dialog (named by the pattern) that way, "Отмена" being at those fractions of
+    // it, and waits until it is gone.
+    ::testing::AssertionResult Leave(const std::string& window, const std::string& name, TWayOut way, double fx,
+                                     double fy) {
+        if (way == TWayOut::Escape) {
+            Xdo({"windowfocus", "--sync", window});
+            Key("Escape");
+        } else if (way == TWayOut::CloseBox) {
+            int code = -1;
+            RunTool(kBin + "/cvp_close_window", {window}, &code);
+            if (code != 0) return ::testing::AssertionFailure() << "no close request sent to " << name;
+        } else {
+            ClickIn(window, fx, fy);
+        }
+        if (!WaitWindowGone(name)) return ::testing::AssertionFailure() << name << " stayed after " << WayName(way);
+        return ::testing::AssertionSuccess();
+    }
 
     // The screen as it is now: what the next Changed compares with.
     void Grab() {
@@ -645,6 +701,40 @@ TEST_F(UserPathTest, LogInOpenTheDemoProjectWorkOnARoomAndRefuseASecondStart) {
     ASSERT_TRUE(WaitLogText(variantFocused, "Publish = ", 120)) << "the room's model was not shown";
     Shot("05f-room-in-3d.png");
 
+    // 4d. Each window of the flow fill (the question, the options, the systems left in place, the
+    //     last left the moment it opens) left by Escape, its close box or "Отмена": the window goes,
+    //     no fill runs, the program lives on and "Автонаполнение" asks again.
+    struct TFlowFillWindow {
+        const char* Name;
+        double CancelX, CancelY;  // "Отмена"
+    };
+    const TFlowFillWindow flowFill[] = {{"Автонаполнение \\(варианта раздела\\)", 0.633, 0.887},
+                                        {"Выберите варианты", 0.609, 0.915},
+                                        {"Определите недемонтируемые элементы", 0.858, 0.946}};
+    for (int at = 0; at < 3; ++at)
+        for (const TWayOut way : kWaysOut) {
+            const std::string step = std::to_string(at + 1) + "-" + WayName(way);
+            std::string window;
+            ASSERT_TRUE(Act(Click(495, 81), Shows(flowFill[0].Name, &window)))
+                << "no question before the fill " << step;
+            if (at >= 1) {
+                ClickIn(window, 0.367, 0.887);  // "OK"
+                window = WaitWindow(flowFill[1].Name);
+                ASSERT_FALSE(window.empty()) << "no options of the flow fill " << step;
+            }
+            if (at >= 2) {
+                ClickIn(window, 0.39, 0.915);  // "Продолжить"
+                window = WaitWindow(flowFill[2].Name);
+                ASSERT_FALSE(window.empty()) << "no choice of the systems left in place " << step;
+            }
+            if (way == TWayOut::Cancel) Shot("05g-flow-fill-" + step + ".png");
+            ASSERT_TRUE(Leave(window, flowFill[at].Name, way, flowFill[at].CancelX, flowFill[at].CancelY)) << step;
+            ASSERT_TRUE(WaitIdle()) << "the main window stayed disabled after " << step;
+            ASSERT_LT(WaitChild(first, 0), 0) << "the program ended after " << step;
+        }
+    Shot("05h-flow-fill-left.png");
+    EXPECT_EQ(Count("TFlowFill.InternalExecute"), 0) << "a fill ran that the user left";
+
     // 5. Flow fill: "Автонаполнение", confirmed, the recommended classification, no system left in
     //    place; the journal of the fill comes, and the tables list the room's elements.
     // (The frame keeps the main window disabled until its model and tables are loaded.)
@@ -751,6 +841,39 @@ TEST_F(UserPathTest, LogInOpenTheDemoProjectWorkOnARoomAndRefuseASecondStart) {
         << "the typed comment was not stored: " << testing::PrintToString(StoredValues(kPipe, "Комментарии"));
     Shot("06f-comment-stored.png");
 
+    // 6c. The row's "Поток отходов" cell opens its choice on the row's own flow; Escape and Enter
+    //     leave it without a choice, and the server keeps what it had.
+    const std::vector<std::string> pipeStored = StoredState(kPipe);
+    ASSERT_FALSE(pipeStored.empty()) << "the pipeline is not stored";
+    const std::string ownFlow = "TTableElementsFrame.WasteFlowEditor Металл НАО";
+    for (const char* leave : {"Escape", "Return"}) {
+        // a click on the cell of the selected row opens the choice, or else F2 does
+        if (!Act(Click(1152, 229), Logged(ownFlow), 5))
+            ASSERT_TRUE(Act([this] { Key("F2"); }, Logged(ownFlow))) << "the choice did not open on the row's flow";
+        Shot(std::string("06g-flow-choice-") + leave + ".png");
+        Key(leave);
+        Key(leave);  // the drop-down, then the cell's editor
+    }
+    Shot("06h-flow-left.png");
+
+    // 6d. "Применение в вариантах Тех.паспорта" shows "Настройка применения в тех. карте" at a size
+    //     one can read; its close box and "Отмена" close it, the button's work ends, and the frame
+    //     goes on. The flow left above is still the stored one.
+    for (const TWayOut way : {TWayOut::CloseBox, TWayOut::Cancel, TWayOut::Escape}) {
+        std::string apply;
+        TLogMark pressed;
+        ASSERT_TRUE(Act(Click(698, 81), Shows("Настройка применения в тех. карте", &apply), 60, &pressed))
+            << "no window of the use in technological maps";
+        const TGeometry g = Geometry(apply);
+        EXPECT_GE(g.Width, 400) << "a window too narrow to read";
+        EXPECT_GE(g.Height, 300) << "a window too low to read";
+        if (way == TWayOut::CloseBox) Shot("06i-apply-in-tk.png");
+        ASSERT_TRUE(Leave(apply, "Настройка применения в тех. карте", way, 0.676, 0.953));
+        EXPECT_TRUE(WaitLogText(pressed, "TCvPMainform.bbtnApplyInTKClick Method leaved"))
+            << "the button's work did not end after " << WayName(way);
+    }
+    EXPECT_EQ(StoredState(kPipe), pipeStored) << "leaving the flow's choice changed what the server stores";
+
     // 7. "Выгрузка тех. паспорта" writes the Word report of the variant; LibreOffice opens it and
     //    its text holds the room's properties and the rows of its tables. Qt's own file dialog
     //    speaks Russian: its caption is Qt's "Save As" translated.
@@ -818,6 +941,28 @@ TEST_F(UserPathTest, LogInOpenTheDemoProjectWorkOnARoomAndRefuseASecondStart) {
     Shot("09a-variant-again.png");
     ASSERT_LT(WaitChild(first, 0), 0) << "the program ended when the variant was clicked after the update";
 
+    // 8b. The main window made 640 × 480 squeezes the project tree; made as large as it was again,
+    //     the tree comes back to its width.
+    const std::string large = WaitWindow("Corvane. Тальвир");
+    ASSERT_FALSE(large.empty()) << "no main window";
+    const TGeometry size = Geometry(large);
+    const int treeWidth = TreeWidth({});
+    ASSERT_GT(treeWidth, 200) << "the tree's width was not reported";
+    ASSERT_TRUE(Act(
+        [&] {
+            Xdo({"windowsize", large, "640", "480"});
+        },
+        TreeWidthIs([treeWidth](int w) { return w < treeWidth; }, "narrower")))
+        << "the small window did not squeeze the tree";
+    Shot("09b-window-small.png");
+    ASSERT_TRUE(Act(
+        [&] {
+            Xdo({"windowsize", large, std::to_string(size.Width), std::to_string(size.Height)});
+        },
+        TreeWidthIs([treeWidth](int w) { return w == treeWidth; }, "as wide as before")))
+        << "the tree did not come back to " << treeWidth << " px, it is " << TreeWidth({});
+    Shot("09c-window-large-again.png");
+
     // 9. A second start while this one runs says so and ends.
     const pid_t second = StartCvP(false);
     ASSERT_GT(second, 0);
@@ -853,6 +998,7 @@ TEST_F(UserPathTest, LogInOpenTheDemoProjectWorkOnARoomAndRefuseASecondStart) {
     std::vector<std::vector<std::string>> exported;
     ASSERT_NO_FATAL_FAILURE(ExportThePipelines("11a-table-export.png", "e2e/table/pipelines-again.xlsx", exported));
     EXPECT_EQ(Cell(exported, kPipe, "Комментарии"), kComment) << testing::PrintToString(exported);
+    EXPECT_EQ(Cell(exported, kPipe, "Поток отходов"), "Металл НАО") << testing::PrintToString(exported);
     EXPECT_EQ(StoredValues(kPipe, "Комментарии"), std::vector<std::string>{stored});
 }
 
@@ -860,14 +1006,46 @@ TEST_F(UserPathTest, MakeTheTKVariantsOfManyRoomsInOneRunAndOpenATechnicalPasspo
     ASSERT_GT(StartCvP(), 0);
     ASSERT_NO_FATAL_FAILURE(LogInToTheDemoProject("batch-01"));
 
-    // 1. "Добавить", "Варианты тех. паспортов массовое создание": the wizard's first page has every
-    //    room of the project ticked; building 102 unticked leaves its two rooms out.
-    ASSERT_NO_FATAL_FAILURE(OpenTheNewElementMenu());
-    Grab();
-    Xdo({"mousemove", "--sync", "143", "144"});  // the first button
-    Xdo({"click", "1"});
-    const std::string wizard = WaitWindow("Мастер автосоздания вариантов тех. паспортов");
-    ASSERT_FALSE(wizard.empty()) << "no batch TK wizard";
+    // "Добавить", "Варианты тех. паспортов массовое создание": the wizard.
+    const std::string wizardName = "Мастер автосоздания вариантов тех. паспортов";
+    auto openTheWizard = [&](std::string& wizard) {
+        ASSERT_NO_FATAL_FAILURE(OpenTheNewElementMenu());
+        Grab();
+        Xdo({"mousemove", "--sync", "143", "144"});  // the first button
+        Xdo({"click", "1"});
+        wizard = WaitWindow(wizardName);
+        ASSERT_FALSE(wizard.empty()) << "no batch TK wizard";
+    };
+    // 0. The wizard left by Escape on its first page the moment it opens, by its close box on the
+    //    second, by "Отмена" on the third: it goes, nothing is made, and it opens again.
+    const pid_t program = fPids.back();
+    for (const TWayOut way : kWaysOut) {
+        std::string wizard;
+        ASSERT_NO_FATAL_FAILURE(openTheWizard(wizard));
+        const int pages = way == TWayOut::Escape ? 0 : way == TWayOut::CloseBox ? 1 : 2;
+        if (pages > 0) {
+            ASSERT_TRUE(Changed({}, 60)) << "the rooms were not shown";
+            Type("Left e2e");
+        }
+        for (int page = 0; page < pages; ++page) {
+            if (page == 1) ClickIn(wizard, 0.578, 0.277);  // "Базовый вариант решения по потокам отходов"
+            Grab();
+            ClickIn(wizard, 0.707, 0.954);  // "Далее"
+            ASSERT_TRUE(Changed()) << "page " << page + 2 << " did not come";
+        }
+        if (pages > 0) Shot("batch-01a-wizard-" + WayName(way) + ".png");
+        ASSERT_TRUE(Leave(wizard, wizardName, way, 0.884, 0.954)) << WayName(way);
+        ASSERT_TRUE(WaitIdle()) << "the main window stayed disabled after " << WayName(way);
+        ASSERT_LT(WaitChild(program, 0), 0) << "the program ended after " << WayName(way);
+    }
+    Shot("batch-01b-wizard-left.png");
+    EXPECT_EQ(Count("TFlowFill.InternalExecute"), 0) << "a fill ran that the user left";
+    EXPECT_TRUE(StoredAncestors("Left e2e", "Вариант ТК", 2).empty()) << "a map made that the user left";
+
+    // 1. The wizard's first page has every room of the project ticked; building 102 unticked leaves
+    //    its two rooms out.
+    std::string wizard;
+    ASSERT_NO_FATAL_FAILURE(openTheWizard(wizard));
     ASSERT_TRUE(Changed("batch-02-rooms.png", 60)) << "the rooms were not shown";
     Type("Batch e2e");              // the template name has the focus
     ClickIn(wizard, 0.383, 0.680);  // the tick of "Здание 102 (спецкорпус)"
