@@ -130,6 +130,12 @@ protected:
         Collect(fTree->RootNode(), kind, out);
         return out;
     }
+    // The first floor mark whose rooms are not filled in yet (nullptr when there is none).
+    QTreeWidgetItem* FirstUnfilledFloor() {
+        for (QTreeWidgetItem* f : All(ntFloorMark))
+            if (TProjectTreeFrame::HasPlaceholder(f)) return f;
+        return nullptr;
+    }
 
     std::unique_ptr<TCvPProject> fProject;
     std::shared_ptr<TMessageReceiver> fMain;
@@ -205,12 +211,7 @@ TEST_F(ProjectTreeTest, TheFirstLevelShowsSolutionsBuildingsFloorsAndRooms) {
 TEST_F(ProjectTreeTest, AFillLogsItsStartAndItsEndWithTheNodesPath) {
     Validate(vpmFull);
     LoadTree();
-    QTreeWidgetItem* floor = nullptr;
-    for (QTreeWidgetItem* f : All(ntFloorMark))
-        if (TProjectTreeFrame::HasPlaceholder(f)) {
-            floor = f;
-            break;
-        }
+    QTreeWidgetItem* floor = FirstUnfilledFloor();
     ASSERT_TRUE(floor);
     fTree->FocusNode(Top());
     const std::string path = TProjectTreeFrame::GetTreePathByNode(floor, '\\');
@@ -234,12 +235,7 @@ TEST_F(ProjectTreeTest, AFillLogsItsStartAndItsEndWithTheNodesPath) {
 TEST_F(ProjectTreeTest, ExpandingAFloorAddsOnlyRoomsNotShownAndTheRoomItsTwoSections) {
     Validate(vpmFull);
     LoadTree();
-    QTreeWidgetItem* floor = nullptr;
-    for (QTreeWidgetItem* f : All(ntFloorMark))
-        if (TProjectTreeFrame::HasPlaceholder(f)) {
-            floor = f;
-            break;
-        }
+    QTreeWidgetItem* floor = FirstUnfilledFloor();
     ASSERT_TRUE(floor);
     const auto before = Texts(floor);
     fTree->ExpandNode(floor);
