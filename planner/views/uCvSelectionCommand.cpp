@@ -23,6 +23,7 @@
 #include "workspace/uWorkspaceObject.h"
 
 #include <QApplication>
+#include <QOpenGLWidget>
 #include <QCursor>
 #include <QWindow>
 #include <QHeaderView>
@@ -390,8 +391,13 @@ void TCvSelectionCommand::ViewMouseEnter() {
 void TCvSelectionCommand::ViewMouseLeave() {
     FEntStatus &= ~(esViewNow | esViewBefore);
     FLocateTimer->stop();
-    // Away from the view and not into the hint (the tree, another frame): the hint goes.
-    if (!FHintForm->isVisible() || !FHintForm->frameGeometry().contains(QCursor::pos())) {
+    // Away from the view into another part of the program (the tree, another frame): the hint goes.
+    // Into the hint, onto a view again (a window laid over it) or out of the program's windows
+    // (another program's), it stays.
+    const QPoint at = QCursor::pos();
+    const bool intoHint = FHintForm->isVisible() && FHintForm->frameGeometry().contains(at);
+    const QWidget* under = QApplication::widgetAt(at);
+    if (!intoHint && under && !qobject_cast<const QOpenGLWidget*>(under)) {
         Dismiss();
         return;
     }

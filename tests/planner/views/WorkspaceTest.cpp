@@ -563,9 +563,22 @@ TEST_F(SelectionCommandTest, TheHintGoesWhenADialogTheTreeOrAnUpdateTakesOver) {
         gone("a dialog");
     }
     ASSERT_NO_FATAL_FAILURE(showHint());
-    QCursor::setPos(view->mapToGlobal(QPoint(-50, -50)));
-    cmd->ViewMouseLeave();
-    gone("the pointer in the tree");
+    {
+        QTreeWidget tree;  // the project tree beside the view
+        tree.setGeometry(QRect(view->mapToGlobal(QPoint(view->width() + 20, 0)), QSize(200, 200)));
+        tree.show();
+        const QPoint inTree = tree.mapToGlobal(tree.rect().center());
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                QApplication::processEvents();
+                const QWidget* under = QApplication::widgetAt(inTree);
+                return under && (under == &tree || tree.isAncestorOf(under));
+            },
+            5000));
+        QCursor::setPos(inTree);
+        cmd->ViewMouseLeave();
+        gone("the pointer in the tree");
+    }
     ASSERT_NO_FATAL_FAILURE(showHint());
     MessageBus().Send(TCvPProjectRelease{});
     gone("an update");
