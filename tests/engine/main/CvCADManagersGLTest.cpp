@@ -48,7 +48,18 @@
 namespace cvp::test {
 namespace {
 
-class CvCADManagers : public CvCADOnDemoDrawing {};
+class CvCADManagers : public CvCADOnDemoDrawing {
+protected:
+    // The print window keyed in, with its view (nullptr when either is missing).
+    TPrintForm* OpenPrintForm() {
+        TMainform& form = Program->Form();
+        form.KeyIn().SetText("Dialog Print");
+        form.KeyIn().Execute();
+        SettleEvents();
+        auto* print = dynamic_cast<TPrintForm*>(form.App()->GetDialogForm("TPrintForm", false));
+        return print && print->avf ? print : nullptr;
+    }
+};
 
 TEST_F(CvCADManagers, EachWindowOpensFromItsMenuItemOrKeyIn) {
     TMainform& form = Program->Form();
@@ -146,12 +157,8 @@ std::string RunCommand(const std::string& command) {
 TEST_F(CvCADManagers, PrintsTheDrawingToPdf) {
     TMainform& form = Program->Form();
     TCADApplication& app = *form.App();
-    form.KeyIn().SetText("Dialog Print");
-    form.KeyIn().Execute();
-    SettleEvents();
-    auto* print = dynamic_cast<TPrintForm*>(app.GetDialogForm("TPrintForm", false));
+    TPrintForm* print = OpenPrintForm();
     ASSERT_NE(print, nullptr);
-    ASSERT_NE(print->avf, nullptr);
     TViewSettings vs = print->avf->Camera().GetSettings();
     vs.ShowLW = true;
     print->avf->Camera().SetVPSettings(vs, false);
@@ -285,12 +292,8 @@ TEST_F(CvCADManagers, PrintsEachStrokeWithItsLineWeight) {
         const std::string colour = hex(*f.GetElement(id));
         ASSERT_TRUE(byColour.emplace(colour, &k).second) << "a colour of its own: " << k.kind;
     }
-    form.KeyIn().SetText("Dialog Print");
-    form.KeyIn().Execute();
-    SettleEvents();
-    auto* print = dynamic_cast<TPrintForm*>(app.GetDialogForm("TPrintForm", false));
+    TPrintForm* print = OpenPrintForm();
     ASSERT_NE(print, nullptr);
-    ASSERT_NE(print->avf, nullptr);
     print->PrintAreaCloseUp("Вписать все");
     print->chbxPrintToGraphics->setChecked(true);
     // on white and unlit the colours print as they are
@@ -403,12 +406,8 @@ TEST_F(CvCADManagers, PrintsTheGlyphsOfWhatADrafterTypes) {
     form.KeyIn().SetText("View Fit all");
     form.KeyIn().Execute();
     SettleEvents();
-    form.KeyIn().SetText("Dialog Print");
-    form.KeyIn().Execute();
-    SettleEvents();
-    auto* print = dynamic_cast<TPrintForm*>(app.GetDialogForm("TPrintForm", false));
+    TPrintForm* print = OpenPrintForm();
     ASSERT_NE(print, nullptr);
-    ASSERT_NE(print->avf, nullptr);
     const TVector4F background = print->avf->Camera().FoneColor;
     print->avf->Camera().FoneColor = {1, 1, 1, 1};
 
