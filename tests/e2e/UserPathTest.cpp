@@ -848,8 +848,9 @@ TEST_F(UserPathTest, LogInOpenTheDemoProjectWorkOnARoomAndRefuseASecondStart) {
     const std::string ownFlow = "TTableElementsFrame.WasteFlowEditor Металл НАО";
     for (const char* leave : {"Escape", "Return"}) {
         // a click on the cell of the selected row opens the choice, or else F2 does
-        if (!Act(Click(1152, 229), Logged(ownFlow), 5))
+        if (!Act(Click(1152, 229), Logged(ownFlow), 5)) {
             ASSERT_TRUE(Act([this] { Key("F2"); }, Logged(ownFlow))) << "the choice did not open on the row's flow";
+        }
         Shot(std::string("06g-flow-choice-") + leave + ".png");
         Key(leave);
         Key(leave);  // the drop-down, then the cell's editor

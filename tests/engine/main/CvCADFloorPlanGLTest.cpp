@@ -129,8 +129,9 @@ TEST_F(CvCADFloorPlan, TheDemoDrawingIsAFloorPlanOfTheDemoBuilding) {
         const TRange3D plan = file.GetRange();
         const double pixelsPerUnit = std::min(800 / (plan.Xmax - plan.Xmin), 560 / (plan.Ymax - plan.Ymin));
         for (bool more = file.FirstElement(id, false); more; more = file.NextElement(id, false))
-            if (auto* t = dynamic_cast<TPLText*>(file.GetElement(id)))
+            if (auto* t = dynamic_cast<TPLText*>(file.GetElement(id))) {
                 EXPECT_GE(t->GlyphHeight() * pixelsPerUnit, 8) << t->GetText();
+            }
         ASSERT_NE(table, nullptr);
         EXPECT_EQ(table->RowsNumber(), 9);
         EXPECT_EQ(table->ColumnsNumber(), 3);

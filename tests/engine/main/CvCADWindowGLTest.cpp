@@ -718,9 +718,10 @@ TEST_F(CvCADWindow, AWindowMadeSmallAndLargeAgainKeepsTheViewBarsAndStatusFields
             const QRect button(b->mapTo(panel, QPoint(0, 0)), b->size());
             EXPECT_TRUE(panel->rect().contains(button.center())) << "view " << f->ViewId();
             for (IView* o : app.ViewsInUse())
-                if (auto* other = dynamic_cast<TViewPortForm*>(o); other && other != f && other->isVisible())
+                if (auto* other = dynamic_cast<TViewPortForm*>(o); other && other != f && other->isVisible()) {
                     EXPECT_FALSE(other->geometry().intersects(button))
                         << "view " << f->ViewId() << " under view " << other->ViewId();
+                }
         }
         EXPECT_EQ(views, 4);
     };
