@@ -826,6 +826,7 @@ void TViewPortForm::PaintGL() {
         FRenderer.Paint();
         if (FDynamicPending) FRenderer.DynamicPaint();
         FFullPending = FDynamicPending = false;
+        ++FFullFrames;
     } else if (FDynamicPending) {
         FRenderer.DynamicPaint();
         FDynamicPending = false;

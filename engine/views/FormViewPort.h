@@ -218,6 +218,8 @@ public:
     void DrawHeldContents();
     // A full frame is asked for and will come: the view is ready and shown, its window exposed.
     bool FramePending() const;
+    // The full frames with the view's contents drawn so far (a background alone while held does not count).
+    std::uint64_t FullFrames() const { return FFullFrames; }
 
     // A full frame now (drawn into the area's framebuffer and presented).
     void Paint();
@@ -319,6 +321,7 @@ private:
     bool FFullPending = true, FDynamicPending = false;
     bool FInPaint = false;
     bool FContentsHeld = false;
+    std::uint64_t FFullFrames = 0;
     // The warm-up a size with the updates held starts and the full frames wait for (the factory's).
     std::shared_ptr<TViewWarmUpOnce> FWarmUp;
     // The GL interface that was current before MakeCurrent; set while made current.

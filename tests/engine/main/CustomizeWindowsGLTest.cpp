@@ -63,8 +63,7 @@ protected:
         Program = std::make_unique<TCvCADProgram>(std::vector<std::string>{Drawing}, Dir.Path() / "settings");
         std::string error;
         ASSERT_TRUE(Program->Start(error)) << error;
-        Program->Form().resize(1400, 900);
-        SettleEvents(500);
+        ASSERT_TRUE(ResizeAndWait(Program->Form(), {1400, 900}));
     }
     void TearDown() override {
         if (Program) Program->Form().close();
@@ -170,16 +169,27 @@ TEST_F(CustomWindows, TheLogIndicatorGoesWithTheApplication) {
         return n;
     };
     ASSERT_EQ(indicators(), 1);
+    const QTimer* ticks = panel->findChild<TLogIndicator*>()->findChild<QTimer*>();
+    ASSERT_NE(ticks, nullptr);
+    const int interval = ticks->interval();
     Form().close();
     ASSERT_EQ(Form().App(), nullptr) << "closing the window kept the application object";
     EXPECT_EQ(indicators(), 0) << "the indicator outlived the application object it polls";
-    SettleEvents(700);  // a tick of its timer would read the freed application object
+    // A tick of its timer, had it outlived the indicator, would read the freed application object:
+    // the event loop runs past the time the next one would have come.
+    bool passed = false;
+    QTimer::singleShot(2 * interval, [&passed] { passed = true; });
+    EXPECT_TRUE(WaitForState("two intervals of the indicator's timer", [&passed] { return passed; }));
 }
 
 TEST_F(CustomWindows, TheLogPanelOpensTheViewer) {
     App().ToErrorLog("проверка журнала");
     QLabel* panel = Form().StatusPanel(spLog);
-    SettleEvents(600);
+    const TLogIndicator* indicator = panel->findChild<TLogIndicator*>();
+    ASSERT_NE(indicator, nullptr);
+    const std::int32_t quiet = indicator->ImageIndex();
+    EXPECT_TRUE(WaitForState("the panel's sign of a new error",
+                             [indicator, quiet] { return indicator->ImageIndex() != quiet; }));
     QMouseEvent e(QEvent::MouseButtonDblClick, QPointF(3, 3), panel->mapToGlobal(QPointF(3, 3)), Qt::LeftButton,
                   Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(panel, &e);
@@ -199,7 +209,8 @@ TEST_F(CustomWindows, TheSnapshotWritesAPictureOfTheView) {
     // The view renders once its context is made (the first test of a process waits longest).
     auto* view = dynamic_cast<TViewPortForm*>(App().GetView(snap->CurrentViewId()));
     ASSERT_NE(view, nullptr);
-    for (int i = 0; i < 3000 && !view->IsReady(); ++i) SettleEvents(10);
+    EXPECT_TRUE(WaitForState(
+        "the view ready", [view] { return view->IsReady(); }, std::chrono::seconds(30)));
     ASSERT_TRUE(view->IsReady());
     snap->ImageFormatCB->setCurrentIndex(2);
     snap->ImageFormatCBPropertiesCloseUp();

@@ -39,8 +39,7 @@ class CvCADAnnotate : public CvCADProgramTest {
 protected:
     void Start(int rooms) {
         ASSERT_NO_FATAL_FAILURE(StartProgram(rooms));
-        Program->Form().resize(1400, 900);
-        SettleEvents();
+        ASSERT_TRUE(ResizeAndWait(Program->Form(), {1400, 900}));
     }
 };
 
@@ -49,9 +48,11 @@ TEST_F(CvCADAnnotate, PlaceTextRunsFromTheKeyInLineWithTheTextEditor) {
     TMainform& form = Program->Form();
     TCADApplication& app = *form.App();
 
-    form.KeyIn().SetText("Place Text");
-    form.KeyIn().Execute();
-    SettleEvents();
+    EXPECT_TRUE(KeyInCommand(form, "Place Text"));
+    EXPECT_TRUE(WaitForState("the text editor shown", [&app] {
+        const TFormTextDialog* e = TFormTextDialog::Of(app);
+        return e && Exposed(*e);
+    }));
     TPLCommand* cmd = app.Listener().ActiveCommand();
     ASSERT_NE(cmd, nullptr);
     EXPECT_EQ(cmd->Name(), "Place Text");
@@ -75,12 +76,12 @@ TEST_F(CvCADAnnotate, PlaceTextRunsFromTheKeyInLineWithTheTextEditor) {
     const QRect panelArea =
         panel->isFloating() ? panel->frameGeometry() : QRect(panel->mapToGlobal(QPoint(0, 0)), panel->size());
     EXPECT_FALSE(at.intersects(panelArea)) << "over the command's panel";
-    ASSERT_NO_FATAL_FAILURE(SaveScreenOf(form, "cvcad/place-text.png", 200, {editor}));
+    ASSERT_NO_FATAL_FAILURE(SaveScreenOf(form, "cvcad/place-text.png", {editor}));
     // A sign the drawing cannot keep is named as it is typed.
     editor->reTextEditor->setPlainText("12,5 м²");
     EXPECT_TRUE(editor->lblCodePage->isVisible());
     EXPECT_EQ(editor->LiveText()->GetText(), "12,5 м?");
-    ASSERT_NO_FATAL_FAILURE(SaveScreenOf(form, "cvcad/place-text-unstorable.png", 200, {editor}));
+    ASSERT_NO_FATAL_FAILURE(SaveScreenOf(form, "cvcad/place-text-unstorable.png", {editor}));
     form.close();
 }
 
@@ -93,9 +94,7 @@ TEST_F(CvCADAnnotate, TheTablePropertiesDialogEditsAPlacedTable) {
     TCADApplication& app = *form.App();
     TPLFile& file = *app.ActiveFile();
 
-    form.KeyIn().SetText("Place Table");
-    form.KeyIn().Execute();
-    SettleEvents();
+    EXPECT_TRUE(KeyInCommand(form, "Place Table"));
     IView* view = app.GetViewByIndex(0);
     ASSERT_NE(view, nullptr);
     app.Listener().MouseDownEvent(view, mbLeft, {}, 10, 10, 0, 0, 0);
@@ -130,7 +129,7 @@ TEST_F(CvCADAnnotate, TheTablePropertiesDialogEditsAPlacedTable) {
     ASSERT_TRUE(click(htElementProperties, 0, smNew));
     TTablePropertiesForm* dialog = TTablePropertiesForm::Of(app, false);
     ASSERT_NE(dialog, nullptr);
-    SettleEvents();
+    EXPECT_TRUE(WaitForState("the table's properties shown", [dialog] { return Exposed(*dialog); }));
     ASSERT_TRUE(dialog->isVisible());
 
     const auto edits = [&file] {
@@ -184,9 +183,7 @@ TEST_F(CvCADAnnotate, TheAnnotationPanelsDockWithTheirControls) {
     };
     for (const auto& c : commands) {
         SCOPED_TRACE(c.keyIn);
-        form.KeyIn().SetText(c.keyIn);
-        form.KeyIn().Execute();
-        SettleEvents();
+        EXPECT_TRUE(KeyInCommand(form, c.keyIn));
         TPLCommand* cmd = app.Listener().ActiveCommand();
         ASSERT_NE(cmd, nullptr);
         ASSERT_NE(cmd->UserForm(), nullptr);

@@ -6,9 +6,13 @@
 #include "engine/main/CvCADProgram.h"
 #include "engine/main/DemoDrawing.h"
 #include "engine/app/application/uApplicationObjects.h"
+#include "engine/app/commands/PLListener.h"
+#include "engine/forms/main/KeyInPanel.h"
 #include "engine/views/FormViewPort.h"
 #include "support/TempDir.h"
 #include "support/WaitFor.h"
+
+#include <QLabel>
 
 #include <chrono>
 #include <memory>
@@ -17,26 +21,61 @@
 
 namespace cvp::test {
 
-// Processes events until every shown view has drawn once (its first frame after the start, which
-// comes in a turn of its own); false when that did not happen within the readiness bound.
-inline bool WaitForViews(TCADApplication& app) {
-    auto ready = [&app] {
-        for (IView* v : app.ViewsInUse())
-            if (v->IsVisible()) {
-                auto* f = dynamic_cast<TViewPortForm*>(v);
-                if (!f || !f->IsReady() || !f->window()->windowHandle() || !f->window()->windowHandle()->isExposed() ||
-                    f->ContentsHeld())
-                    return false;
-            }
-        return true;
-    };
-    for (const auto until = std::chrono::steady_clock::now() + ReadinessBound(std::chrono::seconds(10));
-         !ready() && std::chrono::steady_clock::now() < until;) {
-        QApplication::processEvents();
-        QThread::msleep(5);
-    }
-    QApplication::processEvents();
-    return ready();
+// Every shown view of the program has drawn the frame last asked for (its first after the start
+// comes in a turn of its own), each a full frame past its count in since, its window exposed.
+inline bool ViewsDrawn(TCADApplication& app, const TFrameCounts& since = {}) {
+    for (IView* v : app.ViewsInUse())
+        if (v->IsVisible()) {
+            auto* f = dynamic_cast<TViewPortForm*>(v);
+            const auto before = f ? since.find(f) : since.end();
+            if (!f || !Exposed(*f) || !Drawn(*f, before == since.end() ? 0 : before->second)) return false;
+        }
+    return true;
+}
+// The full frames each shown view of the program has drawn so far.
+inline TFrameCounts ViewFrames(TCADApplication& app) {
+    TFrameCounts counts;
+    for (IView* v : app.ViewsInUse())
+        if (auto* f = dynamic_cast<TViewPortForm*>(v); f && v->IsVisible()) counts[f] = f->FullFrames();
+    return counts;
+}
+
+// Waits until every shown view has drawn (ViewsDrawn); the failure says so.
+inline ::testing::AssertionResult WaitForViews(TCADApplication& app, const TFrameCounts& since = {}) {
+    return WaitForState("every shown view drawn", [&app, &since] { return ViewsDrawn(app, since); });
+}
+
+// The command the line names (its name, or its name and parameters) runs with its prompt on the
+// status line ("<its description> > <prompt>") in the exposed main window.
+inline bool CommandPrompts(TMainform& form, const std::string& line) {
+    TCADApplication* app = form.App();
+    const TPLCommand* c = app ? app->Listener().ActiveCommand() : nullptr;
+    if (!c || !Exposed(form) || (c->Name() != line && line.rfind(c->Name() + " ", 0) != 0)) return false;
+    return form.StatusPanel(spCommandInfo)
+        ->text()
+        .startsWith(QString::fromStdString(app->Listener().ACDescription + " > "));
+}
+
+// The line typed into the key-in line and run.
+inline void KeyInLine(TMainform& form, const std::string& line) {
+    form.KeyIn().SetText(line);
+    form.KeyIn().Execute();
+}
+// The same; then waits for the state the line brings about (what names it).
+inline ::testing::AssertionResult KeyInUntil(TMainform& form, const std::string& line, const std::string& what,
+                                             const std::function<bool()>& state) {
+    KeyInLine(form, line);
+    return WaitForState(what + " after \"" + line + "\"", state);
+}
+// The command's name typed and run; then waits until the command prompts.
+inline ::testing::AssertionResult KeyInCommand(TMainform& form, const std::string& line) {
+    return KeyInUntil(form, line, "its prompt on the status line", [&] { return CommandPrompts(form, line); });
+}
+
+// No command of that name runs (it has ended).
+inline bool CommandEnded(TCADApplication& app, const std::string& name) {
+    const TPLCommand* c = app.Listener().ActiveCommand();
+    return !c || c->Name() != name;
 }
 
 // CvCAD started on a demo drawing of the given number of rooms, its settings in a folder of the
@@ -59,10 +98,8 @@ class CvCADOnDemoDrawing : public CvCADProgramTest {
 protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(StartProgram(20));
-        Program->Form().resize(1200, 800);
-        SettleEvents();
-        ASSERT_TRUE(WaitForViews(*Program->Form().App())) << "the views of the demo drawing did not draw within "
-                                                          << ReadinessBound(std::chrono::seconds(10)).count() << " s";
+        ASSERT_TRUE(ResizeAndWait(Program->Form(), {1200, 800}));
+        ASSERT_TRUE(WaitForViews(*Program->Form().App())) << "the views of the demo drawing";
     }
     void TearDown() override {
         if (Program) Program->Form().close();

@@ -1,7 +1,7 @@
 // A drawing as a user opens and saves it in CvCAD: given on the command line or chosen through
 // "Файл → Открыть" (also after a refused file), it is shown whole in every view and Ctrl+S and
 // "Сохранить файл" save it where it lies, asking for no name.
-#include "tests/engine/main/CvCADTestSupport.h"
+#include "tests/engine/main/CvCADDemoFixture.h"
 
 #include "engine/app/application/uApplicationObjects.h"
 #include "engine/app/document/PLFile.h"
@@ -42,8 +42,7 @@ protected:
         Program = std::make_unique<TCvCADProgram>(files, Dir.Path() / "settings");
         std::string error;
         ASSERT_TRUE(Program->Start(error)) << error;
-        Program->Form().resize(1400, 900);
-        SettleEvents();
+        ASSERT_TRUE(ResizeAndWait(Program->Form(), {1400, 900}));
     }
     TMainform& Form() { return Program->Form(); }
     TCADApplication& App() { return *Form().App(); }
@@ -52,7 +51,6 @@ protected:
         ASSERT_NE(item, nullptr) << name;
         ASSERT_TRUE(item->Action->isEnabled()) << name;
         item->Action->trigger();
-        SettleEvents(100);
     }
     // "Файл → Открыть" with the file chosen in the dialog.
     void OpenThroughTheMenu(const std::string& file) {
@@ -60,7 +58,9 @@ protected:
             ChooseFile(d, file);
             return true;
         });
-        ClickMenu("bbtnOpenFile");
+        ASSERT_NO_FATAL_FAILURE(ClickMenu("bbtnOpenFile"));
+        ASSERT_TRUE(WaitForState("the drawing open and its views drawn",
+                                 [this] { return App().ActiveFile() && ViewsDrawn(Form()); }));
     }
     // How much of each shown view the drawing takes, by its range's corners in the view's pixels:
     // the least share of width or height over the views, 0 where the drawing reaches outside one.
@@ -133,8 +133,9 @@ TEST_F(CvCADFiles, ADrawingOpenedEitherWayIsShownWholeAndSavedInPlace) {
              [this] {
                  QApplication::setActiveWindow(&Form());
                  Form().FocusSink()->setFocus();
+                 ASSERT_TRUE(
+                     WaitForState("the focus in the main window", [this] { return Form().FocusSink()->hasFocus(); }));
                  QTest::keyClick(Form().FocusSink(), Qt::Key_S, Qt::ControlModifier);
-                 SettleEvents(100);
              }},
             {"Сохранить файл", [this] { ClickMenu("bbtnSaveFile"); }},
         };
@@ -143,11 +144,9 @@ TEST_F(CvCADFiles, ADrawingOpenedEitherWayIsShownWholeAndSavedInPlace) {
             TPLFile& file = *App().ActiveFile();
             std::int32_t id = 0;
             ASSERT_TRUE(file.FirstElement(id, false));
-            Form().KeyIn().SetText("Select All");
-            Form().KeyIn().Execute();
-            Form().KeyIn().SetText("Delete Elements");
-            Form().KeyIn().Execute();
-            SettleEvents(100);
+            KeyInLine(Form(), "Select All");
+            KeyInLine(Form(), "Delete Elements");
+            EXPECT_TRUE(WaitForState("the drawing changed", [&file] { return file.isNeedSave(); }));
             ASSERT_TRUE(file.isNeedSave());
             const auto before = std::filesystem::last_write_time(drawing);
             bool asked = false;
@@ -163,6 +162,7 @@ TEST_F(CvCADFiles, ADrawingOpenedEitherWayIsShownWholeAndSavedInPlace) {
                 });
                 watch.start();
                 s.save();
+                EXPECT_TRUE(WaitForState("the drawing saved", [&file] { return !file.isNeedSave(); }));
             }
             EXPECT_FALSE(asked);
             EXPECT_FALSE(file.isNeedSave());

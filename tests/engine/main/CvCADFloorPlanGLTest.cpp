@@ -141,19 +141,13 @@ TEST_F(CvCADFloorPlan, TheDemoDrawingIsAFloorPlanOfTheDemoBuilding) {
     Program = std::make_unique<TCvCADProgram>(std::vector<std::string>{drawing}, Dir.Path() / "settings");
     std::string error;
     ASSERT_TRUE(Program->Start(error)) << error;
-    Program->Form().resize(1400, 900);
-    SettleEvents(500);
+    ASSERT_TRUE(ResizeAndWait(Program->Form(), {1400, 900}));
     ASSERT_NE(Program->Form().App()->ActiveFile(), nullptr);
     EXPECT_GT(Program->Form().App()->ActiveFile()->Count(), 150);
     // Each view shows the whole plan fitted: its walls, hatches and texts, pipes, equipment and doors
     // over their share of the view (read from the views themselves, which no other window covers).
     TCADApplication& app = *Program->Form().App();
-    const auto shown = [&app] {
-        const std::vector<QImage> pictures = ViewPictures(app);
-        return pictures.size() == 4 && std::all_of(pictures.begin(), pictures.end(),
-                                                   [](const QImage& p) { return PlanColours(p).Walls >= 200; });
-    };
-    for (int i = 0; i < 100 && !shown(); ++i) SettleEvents(50);
+    ASSERT_TRUE(WaitForViews(app));
     const std::vector<QImage> pictures = ViewPictures(app);
     ASSERT_EQ(pictures.size(), 4u);
     std::vector<int> red;
@@ -166,7 +160,7 @@ TEST_F(CvCADFloorPlan, TheDemoDrawingIsAFloorPlanOfTheDemoBuilding) {
         EXPECT_GE(c.Nodes, 3) << "the text nodes";
         red.push_back(c.Red);
     }
-    ASSERT_NO_FATAL_FAILURE(SaveScreenOf(Program->Form(), "cvcad/demo-floor-plan.png", 500));
+    ASSERT_NO_FATAL_FAILURE(SaveScreenOf(Program->Form(), "cvcad/demo-floor-plan.png"));
 
     // The rooms' texts are drawn: without their level the red of every view falls by their share.
     TPLFile* plan = app.ActiveFile();
@@ -175,9 +169,10 @@ TEST_F(CvCADFloorPlan, TheDemoDrawingIsAFloorPlanOfTheDemoBuilding) {
             level.ViewVisible.fill(false);
             level.GlobalDisplay = false;
         }
+    const TFrameCounts withTexts = ViewFrames(app);
     for (IView* v : app.ViewsInUse())
         if (v->IsVisible()) v->Repaint();
-    SettleEvents(200);
+    ASSERT_TRUE(WaitForViews(app, withTexts));
     const std::vector<QImage> without = ViewPictures(app);
     ASSERT_EQ(without.size(), red.size());
     for (std::size_t i = 0; i < without.size(); ++i) {
@@ -193,9 +188,10 @@ TEST_F(CvCADFloorPlan, TheDemoDrawingIsAFloorPlanOfTheDemoBuilding) {
             level.ViewVisible.fill(false);
             level.GlobalDisplay = false;
         }
+    const TFrameCounts withDimensions = ViewFrames(app);
     for (IView* v : app.ViewsInUse())
         if (v->IsVisible()) v->Repaint();
-    SettleEvents(200);
+    ASSERT_TRUE(WaitForViews(app, withDimensions));
     for (const QImage& p : ViewPictures(app)) EXPECT_GE(PlanColours(p).Red, 60) << "the walls' hatches";
 
     // The build ships the cell library of the plan's equipment beside the program, so that "Place

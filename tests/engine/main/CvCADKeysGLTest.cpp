@@ -19,6 +19,7 @@
 #include <QCheckBox>
 #include <QCompleter>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTest>
 
 #include <functional>
@@ -39,18 +40,14 @@ protected:
     }
     TMainform& Form() { return Program->Form(); }
     TCADApplication& App() { return *Form().App(); }
-    void KeyIn(const std::string& line) {
-        Form().KeyIn().SetText(line);
-        Form().KeyIn().Execute();
-        SettleEvents(100);
-    }
+    void KeyIn(const std::string& line) { EXPECT_TRUE(KeyInCommand(Form(), line)); }
     // A click of the data button in the first view, as the user gives it.
     void ClickView(QPoint at) {
         auto* view = dynamic_cast<TViewPortForm*>(App().GetViewByIndex(0));
         ASSERT_NE(view, nullptr);
         QTest::mouseMove(&view->GLArea(), at);
         QTest::mouseClick(&view->GLArea(), Qt::LeftButton, {}, at);
-        SettleEvents(50);
+        EXPECT_TRUE(WaitForViews(App()));
     }
     std::int32_t FirstId() {
         std::int32_t id = 0;
@@ -93,7 +90,7 @@ protected:
     void FocusTheWindow() {
         QApplication::setActiveWindow(&Form());
         Form().FocusSink()->setFocus();
-        SettleEvents(50);
+        EXPECT_TRUE(WaitForState("the focus in the main window", [this] { return Form().FocusSink()->hasFocus(); }));
     }
     TFormDA* DrawAidPanel() {
         for (QWidget* top : QApplication::topLevelWidgets())
@@ -102,12 +99,12 @@ protected:
     }
     // The key typed into the widget, focused in its active window (shortcuts first, as a key
     // from the keyboard goes).
-    static void Type(QWidget& w, Qt::Key key, Qt::KeyboardModifiers mods) {
+    void Type(QWidget& w, Qt::Key key, Qt::KeyboardModifiers mods) {
         QApplication::setActiveWindow(w.window());
         w.setFocus(Qt::OtherFocusReason);
-        SettleEvents(30);
+        ASSERT_TRUE(WaitForState("the focus in the field", [&w] { return Exposed(w) && w.hasFocus(); }));
         QTest::keyClick(&w, key, mods);
-        SettleEvents(50);
+        ASSERT_TRUE(WaitForViews(App()));
     }
 };
 
@@ -163,7 +160,7 @@ TEST_F(CvCADKeys, UndoAndRedoKeysReachTheDrawingInEveryStateACommandWaitsIn) {
         // The command ends with the focus where it was; then the focus moves on.
         App().Listener().ResetEvent();
         App().Listener().ResetEvent();
-        SettleEvents(50);
+        ASSERT_TRUE(WaitForState("the command ended", [&] { return CommandEnded(App(), s.command); }));
         FocusTheWindow();
     }
 }
@@ -186,10 +183,12 @@ TEST_F(CvCADKeys, AFieldFocusedWhenItsCommandEndsReachesNothingAfterwards) {
             ASSERT_NO_FATAL_FAILURE(TypeValue(*w, "4"));
             if (end == WindowCloses) {  // the last case, with Copy's field; nothing was edited
                 ASSERT_FALSE(App().ActiveFile()->isNeedSave());
+                const QPointer<QWidget> field = w;
                 Form().close();
-                SettleEvents(50);
+                ASSERT_EQ(Form().App(), nullptr) << "closing the window kept the application object";
                 QApplication::setActiveWindow(nullptr);
-                SettleEvents(50);
+                EXPECT_TRUE(WaitForState("the field gone or without the focus",
+                                         [field] { return !field || !field->hasFocus(); }));
                 return;
             }
             if (end == Reset)
@@ -199,7 +198,7 @@ TEST_F(CvCADKeys, AFieldFocusedWhenItsCommandEndsReachesNothingAfterwards) {
                     App().Listener().ResetEvent();
             else
                 App().CommandManager().Execute("Move Elements");
-            SettleEvents(50);
+            ASSERT_TRUE(WaitForState("the command ended", [&] { return CommandEnded(App(), f.command); }));
             ASSERT_TRUE(!App().Listener().ActiveCommand() || App().Listener().ActiveCommand()->Name() != f.command);
             FocusTheWindow();
             KeyIn(f.command);
@@ -217,7 +216,7 @@ TEST_F(CvCADKeys, AFieldFocusedWhenItsCommandEndsReachesNothingAfterwards) {
             EXPECT_EQ(c->Text ? std::stod(c->Text->Text) : c->Value(), 2);
             App().Listener().ResetEvent();
             App().Listener().ResetEvent();
-            SettleEvents(50);
+            ASSERT_TRUE(WaitForState("the command ended", [&] { return CommandEnded(App(), f.command); }));
         }
 }
 
@@ -251,7 +250,8 @@ TEST_F(CvCADKeys, OneEnterOnTheKeyInLineStartsTheCommandTyped) {
         QWidget* list = k.Completer->popup();
         ASSERT_TRUE(list->isVisible());
         QTest::keyClick(list, Qt::Key_Return);
-        SettleEvents(100);
+        EXPECT_TRUE(WaitForState("the list closed and the command prompting",
+                                 [&] { return !list->isVisible() && CommandPrompts(Form(), name); }));
         EXPECT_FALSE(list->isVisible());
         TPLCommand* cmd = App().Listener().ActiveCommand();
         ASSERT_NE(cmd, nullptr);

@@ -108,17 +108,14 @@ protected:
             }
         return out;
     }
-    // Waits until every view shows the colours (shown) or none of them; false when that never came.
+    // Once the views have drawn the frames asked for: whether every view shows the colours (shown) or
+    // none of them.
     bool Views(const std::vector<QRgb>& colours, bool shown) {
-        for (int i = 0; i < 100; ++i) {
-            const std::vector<std::int64_t> n = PixelsOf(colours);
-            Last = n;
-            if (n.size() == 4 &&
-                std::all_of(n.begin(), n.end(), [shown](std::int64_t k) { return shown ? k > 30 : k == 0; }))
-                return true;
-            SettleEvents(50);
-        }
-        return false;
+        EXPECT_TRUE(WaitForViews(App()));
+        const std::vector<std::int64_t> n = PixelsOf(colours);
+        Last = n;
+        return n.size() == 4 &&
+               std::all_of(n.begin(), n.end(), [shown](std::int64_t k) { return shown ? k > 30 : k == 0; });
     }
     std::vector<std::int64_t> Last;  // the pixels Views counted last, of each view
     std::string Counted() const {
@@ -134,10 +131,14 @@ protected:
         if (!item) return nullptr;
         EXPECT_EQ(item->Action->shortcut(), QKeySequence("Ctrl+L"));
         item->Action->trigger();
-        SettleEvents();
-        auto* w = dynamic_cast<TFormLM2*>(App().GetDialogForm("TFormLM2", false));
-        if (w && w->window() != w) w->window()->resize(600, 420);
-        SettleEvents();
+        TFormLM2* w = nullptr;
+        EXPECT_TRUE(WaitForState("the levels manager shown", [&] {
+            w = dynamic_cast<TFormLM2*>(App().GetDialogForm("TFormLM2", false));
+            return w && Exposed(*w);
+        }));
+        if (w && w->window() != w) {
+            EXPECT_TRUE(ResizeAndWait(*w->window(), {600, 420}));
+        }
         return w;
     }
     // A click on the "Видимость" check box of the level's row.
@@ -154,8 +155,9 @@ protected:
         opt.features |= QStyleOptionViewItem::HasCheckIndicator;
         const QRect box = t->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &opt, t);
         const bool was = TFormLM2::RowVisible(row);
+        const TFrameCounts before = ViewFrames(App());
         QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, box.center());
-        SettleEvents(50);
+        EXPECT_TRUE(WaitForViews(App(), before)) << level << ": the views drawn again";
         EXPECT_NE(TFormLM2::RowVisible(w.RowAt({level})), was) << level << ": the click reached its check box";
         const TLevelInfo& l = w.afile->LevelsInfo().Levels.at(static_cast<std::size_t>(w.afile->LevelByName(level)));
         EXPECT_NE(l.GlobalDisplay, was) << level << ": the level is switched";
@@ -169,13 +171,13 @@ TEST_F(CvCADLevels, ALevelSwitchedOffLeavesTheViewsAndComesBackSwitchedOn) {
     Program = std::make_unique<TCvCADProgram>(std::vector<std::string>{drawing}, Dir.Path() / "settings");
     std::string error;
     ASSERT_TRUE(Program->Start(error)) << error;
-    Program->Form().resize(1400, 900);
     Program->Form().show();
-    SettleEvents(300);
+    ASSERT_TRUE(ResizeAndWait(Program->Form(), {1400, 900}));
     ASSERT_NE(App().ActiveFile(), nullptr);
     // unlit, the views draw each element in its own colour
-    Program->Form().KeyIn().SetText("View DrawMode Wireframe all");
-    Program->Form().KeyIn().Execute();
+    const TFrameCounts lit = ViewFrames(App());
+    KeyInLine(Program->Form(), "View DrawMode Wireframe all");
+    ASSERT_TRUE(WaitForViews(App(), lit)) << "the views drawn unlit";
     const std::vector<std::string> switched = {"Двери", "Тексты", "Размеры"};
     // The colours of those levels' elements that no other level has and the views draw at the
     // start (the dimensions are drawn in the red of the walls: they have none of their own).
@@ -193,10 +195,11 @@ TEST_F(CvCADLevels, ALevelSwitchedOffLeavesTheViewsAndComesBackSwitchedOn) {
     TFormLM2& w = *manager;
     for (const std::string& n : switched) ClickSwitch(w, n);
     for (const auto& [n, cs] : colours) EXPECT_TRUE(Views(cs, false)) << n << " switched off" << Counted();
-    SaveScreenOf(Program->Form(), "cvcad/levels-off.png", 200, {w.window()});
+    SaveScreenOf(Program->Form(), "cvcad/levels-off.png", {w.window()});
     // "View Refresh" draws the same.
-    Program->Form().KeyIn().SetText("View Refresh all");
-    Program->Form().KeyIn().Execute();
+    const TFrameCounts off = ViewFrames(App());
+    KeyInLine(Program->Form(), "View Refresh all");
+    EXPECT_TRUE(WaitForViews(App(), off)) << "the views drawn again by View Refresh";
     EXPECT_TRUE(Views(all, false)) << "after View Refresh";
     // Each comes back on its own.
     ClickSwitch(w, "Тексты");
@@ -207,9 +210,9 @@ TEST_F(CvCADLevels, ALevelSwitchedOffLeavesTheViewsAndComesBackSwitchedOn) {
     App().SaveFile(App().ActiveFile()->FileId());
     const std::int32_t id = App().ActiveFile()->FileId();
     App().CloseFile(id, false, true, true);
-    SettleEvents();
+    ASSERT_TRUE(WaitForState("the drawing closed", [this] { return App().ActiveFile() == nullptr; }));
     ASSERT_GE(App().OpenFile(drawing, false, false, false), 0);
-    SettleEvents(300);
+    ASSERT_TRUE(WaitForViews(App())) << "the drawing opened again";
     ASSERT_NE(App().ActiveFile(), nullptr);
     for (const char* n : {"Двери", "Размеры"})
         EXPECT_FALSE(App().ActiveFile()->LevelsInfo().Levels.at(App().ActiveFile()->LevelByName(n)).GlobalDisplay) << n;
@@ -221,7 +224,7 @@ TEST_F(CvCADLevels, ALevelSwitchedOffLeavesTheViewsAndComesBackSwitchedOn) {
     ClickSwitch(again, "Двери");
     ClickSwitch(again, "Размеры");
     EXPECT_TRUE(Views(all, true)) << "every level on again";
-    SaveScreenOf(Program->Form(), "cvcad/levels-on.png", 200, {again.window()});
+    SaveScreenOf(Program->Form(), "cvcad/levels-on.png", {again.window()});
 }
 
 }  // namespace

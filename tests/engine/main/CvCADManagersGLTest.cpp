@@ -53,10 +53,11 @@ protected:
     // The print window keyed in, with its view (nullptr when either is missing).
     TPrintForm* OpenPrintForm() {
         TMainform& form = Program->Form();
-        form.KeyIn().SetText("Dialog Print");
-        form.KeyIn().Execute();
-        SettleEvents();
-        auto* print = dynamic_cast<TPrintForm*>(form.App()->GetDialogForm("TPrintForm", false));
+        TPrintForm* print = nullptr;
+        EXPECT_TRUE(KeyInUntil(form, "Dialog Print", "the print window with its view shown", [&] {
+            print = dynamic_cast<TPrintForm*>(form.App()->GetDialogForm("TPrintForm", false));
+            return print && print->avf && Exposed(*print);
+        }));
         return print && print->avf ? print : nullptr;
     }
 };
@@ -92,18 +93,25 @@ TEST_F(CvCADManagers, EachWindowOpensFromItsMenuItemOrKeyIn) {
             ASSERT_TRUE(item->Action->isEnabled()) << c.menuItem;
             item->Action->trigger();
         } else {
-            form.KeyIn().SetText(c.keyIn);
-            form.KeyIn().Execute();
+            KeyInLine(form, c.keyIn);
         }
-        SettleEvents();
+        EXPECT_TRUE(WaitForState(std::string(c.windowClass) + " shown", [&] {
+            IToolWindow* open = app.GetDialogForm(c.windowClass, false);
+            auto* widget = dynamic_cast<QWidget*>(open);
+            return open && open->IsVisible() && widget && Exposed(*widget);
+        }));
         IToolWindow* w = app.GetDialogForm(c.windowClass, false);
         ASSERT_NE(w, nullptr) << c.windowClass;
         EXPECT_TRUE(w->IsVisible()) << c.windowClass;
         auto* widget = dynamic_cast<QWidget*>(w);
         ASSERT_NE(widget, nullptr);
         // A docked panel starts at its least size; the user makes it larger.
-        if (widget->window() != widget) widget->window()->resize(560, 360);
-        SettleEvents();
+        if (widget->window() != widget) {
+            ASSERT_TRUE(ResizeAndWait(*widget->window(), {560, 360})) << c.windowClass;
+        } else {
+            ASSERT_TRUE(
+                WaitForState(std::string(c.windowClass) + "'s views drawn", [widget] { return ViewsDrawn(*widget); }));
+        }
         const QPixmap shot = widget->window()->grab();
         EXPECT_FALSE(shot.isNull());
         EXPECT_TRUE(shot.save(QString::fromStdString(ArtefactPath(c.picture).string()))) << c.picture;
@@ -118,7 +126,9 @@ TEST_F(CvCADManagers, EachWindowOpensFromItsMenuItemOrKeyIn) {
             f->RunQueuedTasks();
             f->DropFilter(4, nullptr, false, false);
             f->RunQueuedTasks();
-            SettleEvents();
+            ASSERT_TRUE(WaitForState("the filter's tree shown", [f] {
+                return Exposed(*f->FilterTreeList) && f->FilterTreeList->topLevelItemCount() > 0;
+            }));
             ASSERT_EQ(f->FilterTreeList->topLevelItemCount(), 1);
             EXPECT_TRUE(f->window()->grab().save(QString::fromStdString(ArtefactPath(c.picture).string())));
         }
@@ -399,13 +409,12 @@ TEST_F(CvCADManagers, PrintsTheGlyphsOfWhatADrafterTypes) {
     app.SaveFile(f.FileId());
     app.CloseFile(f.FileId(), false, true, true);
     ASSERT_GE(app.OpenFile(path, false, false, false), 0);
-    SettleEvents();
+    ASSERT_TRUE(WaitForViews(app)) << "the drawing opened again";
     ASSERT_NE(app.ActiveFile(), nullptr);
-    form.KeyIn().SetText("View DrawMode Wireframe all");
-    form.KeyIn().Execute();
-    form.KeyIn().SetText("View Fit all");
-    form.KeyIn().Execute();
-    SettleEvents();
+    const TFrameCounts opened = ViewFrames(app);
+    KeyInLine(form, "View DrawMode Wireframe all");
+    KeyInLine(form, "View Fit all");
+    ASSERT_TRUE(WaitForViews(app, opened)) << "the views drawn unlit and fitted";
     TPrintForm* print = OpenPrintForm();
     ASSERT_NE(print, nullptr);
     const TVector4F background = print->avf->Camera().FoneColor;

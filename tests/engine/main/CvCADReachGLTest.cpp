@@ -49,11 +49,6 @@ class CvCADReach : public CvCADOnDemoDrawing {
 protected:
     TMainform& Form() { return Program->Form(); }
     TCADApplication& App() { return *Form().App(); }
-    void KeyIn(const std::string& line) {
-        Form().KeyIn().SetText(line);
-        Form().KeyIn().Execute();
-        SettleEvents(100);
-    }
     // The visible dock panel that shows a view of the type, or null.
     template <class TView>
     TView* DockedView() {
@@ -63,7 +58,7 @@ protected:
     }
     // A table placed by "Place Table" and selected, its properties grip clicked.
     void ClickTablePropertiesGrip() {
-        KeyIn("Place Table");
+        ASSERT_TRUE(KeyInCommand(Form(), "Place Table"));
         IView* view = App().GetViewByIndex(0);
         ASSERT_NE(view, nullptr);
         App().Listener().MouseDownEvent(view, mbLeft, {}, 10, 10, 0, 0, 0);
@@ -143,7 +138,7 @@ TEST_F(CvCADReach, EveryEngineWindowOpensFromTheMenusTheKeyInLineOrItsPanel) {
          nullptr,
          nullptr,
          [this] {
-             KeyIn("Place Cell");
+             ASSERT_TRUE(KeyInCommand(Form(), "Place Cell"));
              QDockWidget* dock = Form().DockPanel(UserPanelDock);
              ASSERT_NE(dock, nullptr);
              auto* button = dock->findChild<QToolButton*>("...");
@@ -189,9 +184,11 @@ TEST_F(CvCADReach, EveryEngineWindowOpensFromTheMenusTheKeyInLineOrItsPanel) {
          nullptr,
          nullptr,
          [this] {
-             KeyIn("Dialog Print");
-             auto* print = dynamic_cast<TPrintForm*>(App().GetDialogForm("TPrintForm", false));
-             ASSERT_NE(print, nullptr);
+             TPrintForm* print = nullptr;
+             ASSERT_TRUE(KeyInUntil(Form(), "Dialog Print", "the print window shown", [&] {
+                 print = dynamic_cast<TPrintForm*>(App().GetDialogForm("TPrintForm", false));
+                 return print && Exposed(*print);
+             }));
              print->chbxPrintToGraphics->setChecked(true);
              ASSERT_TRUE(print->btnLinesPrintSettings->isEnabled());
              print->btnLinesPrintSettings->click();
@@ -227,7 +224,7 @@ TEST_F(CvCADReach, EveryEngineWindowOpensFromTheMenusTheKeyInLineOrItsPanel) {
     };
     // At the top of the screen, where a window centred on it and taller than it would stand above.
     Form().move(0, 0);
-    SettleEvents(50);
+    ASSERT_TRUE(WaitForState("the window at the screen's top", [this] { return Form().pos() == QPoint(0, 0); }));
     // Every window opens within the screen's available area.
     const auto onScreen = [](const QWidget& w) {
         EXPECT_TRUE(ScreenArea(w).contains(w.frameGeometry()))
@@ -245,7 +242,7 @@ TEST_F(CvCADReach, EveryEngineWindowOpensFromTheMenusTheKeyInLineOrItsPanel) {
         if (c.modal)
             WhenModal<QDialog>([&](QDialog& d) {
                 modalSeen = c.modal(d);
-                if (c.picture) SaveScreenOf(d, c.picture, 50);
+                if (c.picture) SaveScreenOf(d, c.picture);
                 d.reject();
                 return true;
             });
@@ -255,11 +252,17 @@ TEST_F(CvCADReach, EveryEngineWindowOpensFromTheMenusTheKeyInLineOrItsPanel) {
             ASSERT_TRUE(item->Action->isEnabled()) << c.menuItem;
             item->Action->trigger();
         } else if (c.keyIn) {
-            KeyIn(c.keyIn);
+            KeyInLine(Form(), c.keyIn);
         } else {
             ASSERT_NO_FATAL_FAILURE(c.open());
         }
-        SettleEvents(100);
+        EXPECT_TRUE(WaitForState("the window shown", [&] {
+            if (c.modal) return modalSeen;
+            if (c.shown) return c.shown() && Exposed(*c.shown());
+            const IToolWindow* w = app.GetDialogForm(c.window, false);
+            const auto* form = dynamic_cast<const QWidget*>(w);
+            return w && w->IsVisible() && (!form || Exposed(*form));
+        }));
         if (c.modal) {
             EXPECT_TRUE(modalSeen);
         } else if (c.shown) {
@@ -267,7 +270,7 @@ TEST_F(CvCADReach, EveryEngineWindowOpensFromTheMenusTheKeyInLineOrItsPanel) {
             ASSERT_NE(w, nullptr);
             EXPECT_TRUE(w->isVisible());
             onScreen(*w->window());
-            if (c.picture) SaveScreenOf(*w, c.picture, 50);
+            if (c.picture) SaveScreenOf(*w, c.picture);
             w->window()->hide();
         } else {
             IToolWindow* w = app.GetDialogForm(c.window, false);
@@ -279,13 +282,16 @@ TEST_F(CvCADReach, EveryEngineWindowOpensFromTheMenusTheKeyInLineOrItsPanel) {
                 EXPECT_GE(form->width(), hint.width()) << "hint " << hint.width() << " x " << hint.height();
                 EXPECT_GE(form->height(), hint.height()) << "size " << form->width() << " x " << form->height();
                 onScreen(*form->window());
-                if (c.picture) SaveScreenOf(*form->window(), c.picture, 50);
+                if (c.picture) SaveScreenOf(*form->window(), c.picture);
             }
             w->Close();
         }
         reached.insert(c.window);
         app.Listener().ResetEvent();
-        SettleEvents(50);
+        ASSERT_TRUE(WaitForState("the window closed and its command ended", [&] {
+            const IToolWindow* w = registered ? app.GetDialogForm(c.window, false) : nullptr;
+            return (!w || !w->IsVisible()) && (!c.keyIn || CommandEnded(app, c.keyIn));
+        }));
     }
     // Every window class of the program is among them.
     for (const std::string& cls : RegisteredToolWindowClasses()) EXPECT_TRUE(reached.contains(cls)) << cls;
@@ -309,24 +315,28 @@ TEST_F(CvCADReach, TheWindowListHoldsTheShownViewsAndChecksTheActiveOne) {
     auto* third = dynamic_cast<TViewPortForm*>(App().GetViewByIndex(2));
     ASSERT_NE(third, nullptr);
     third->GLArea().setFocus(Qt::MouseFocusReason);
-    SettleEvents(50);
-    if (third->GLArea().hasFocus()) {  // the display's focus is shared with the tests beside this one
+    // The display's focus is shared with the tests beside this one: it may not come.
+    if (WaitForState(
+            "the focus in the third view", [third] { return third->GLArea().hasFocus(); }, std::chrono::seconds(5))) {
         EXPECT_EQ(open(), (std::vector<std::string>{"Вид 1", "Вид 2", "Вид 3 *", "Вид 4"}));
     }
     open();
     list->Menu->actions()[1]->trigger();
     EXPECT_EQ(open(), (std::vector<std::string>{"Вид 1", "Вид 2 *", "Вид 3", "Вид 4"}));
-    KeyIn("ViewWindow Visibility 4");
+    ASSERT_TRUE(KeyInUntil(Form(), "ViewWindow Visibility 4", "the fourth view hidden",
+                           [this] { return !App().GetViewByIndex(3)->IsVisible(); }));
     EXPECT_EQ(open(), (std::vector<std::string>{"Вид 1", "Вид 2 *", "Вид 3"}));
 }
 
 // The drawing aid's panel, shown by a command that takes points, lies on the main window clear of its
 // menu and bars (a panel without a place showed over the menu at the screen's corner).
 TEST_F(CvCADReach, TheDrawingAidsPanelShowsOnTheWindowClearOfItsMenuAndBars) {
-    KeyIn("Measure distance");
     TFormDA* panel = nullptr;
-    for (QWidget* top : QApplication::topLevelWidgets())
-        if (auto* p = dynamic_cast<TFormDA*>(top); p && p->isVisible()) panel = p;
+    ASSERT_TRUE(KeyInUntil(Form(), "Measure distance", "the drawing aid's panel shown", [&] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* p = dynamic_cast<TFormDA*>(top); p && Exposed(*p)) panel = p;
+        return panel != nullptr;
+    }));
     ASSERT_NE(panel, nullptr);
     const QRect at = panel->frameGeometry();
     EXPECT_TRUE(Form().frameGeometry().contains(at));

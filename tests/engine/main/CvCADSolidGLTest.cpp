@@ -1,6 +1,6 @@
 // The solid commands as a user runs them in CvCAD: typed into the key-in line, with their
 // parameter panel docked, points keyed in; a screenshot is kept as an artefact.
-#include "tests/engine/main/CvCADTestSupport.h"
+#include "tests/engine/main/CvCADDemoFixture.h"
 #include "engine/main/CvCADProgram.h"
 
 #include "engine/app/application/uApplicationObjects.h"
@@ -28,12 +28,6 @@
 namespace cvp::test {
 namespace {
 
-void KeyInLine(TMainform& form, const char* line) {
-    form.KeyIn().SetText(line);
-    form.KeyIn().Execute();
-    SettleEvents();
-}
-
 TEST(CvCADSolids, SlabAndSphereRunFromTheKeyInLineWithTheirPanels) {
     CvCADQtApp();
     TempDir dir;
@@ -43,8 +37,7 @@ TEST(CvCADSolids, SlabAndSphereRunFromTheKeyInLineWithTheirPanels) {
     std::string error;
     ASSERT_TRUE(program.Start(error)) << error;
     TMainform& form = program.Form();
-    form.resize(1400, 900);
-    SettleEvents();
+    ASSERT_TRUE(ResizeAndWait(form, {1400, 900}));
     TCADApplication& app = *form.App();
     TPLFile* file = app.ActiveFile();
     ASSERT_NE(file, nullptr);
@@ -52,7 +45,7 @@ TEST(CvCADSolids, SlabAndSphereRunFromTheKeyInLineWithTheirPanels) {
     // Keyed-in points go to the view the pointer was in last.
     if (!app.Listener().LastView) app.Listener().LastView = app.GetViewByIndex(0);
 
-    KeyInLine(form, "Place Slab");
+    EXPECT_TRUE(KeyInCommand(form, "Place Slab"));
     TPLCommand* cmd = app.Listener().ActiveCommand();
     ASSERT_NE(cmd, nullptr);
     EXPECT_EQ(cmd->Name(), "Place Slab");
@@ -66,10 +59,10 @@ TEST(CvCADSolids, SlabAndSphereRunFromTheKeyInLineWithTheirPanels) {
     // All sizes fixed: the insertion point and a reset place the slab.
     KeyInLine(form, "14,1,0");
     app.Listener().ResetEvent();
-    SettleEvents();
+    ASSERT_TRUE(WaitForState("the slab in the drawing", [&] { return file->Count() != before; }));
     ASSERT_EQ(file->Count(), before + 1);
 
-    KeyInLine(form, "Place Sphere");
+    EXPECT_TRUE(KeyInCommand(form, "Place Sphere"));
     cmd = app.Listener().ActiveCommand();
     ASSERT_NE(cmd, nullptr);
     EXPECT_EQ(cmd->Name(), "Place Sphere");
@@ -79,7 +72,7 @@ TEST(CvCADSolids, SlabAndSphereRunFromTheKeyInLineWithTheirPanels) {
     KeyInLine(form, "10,6,1");
     KeyInLine(form, "12,6,1");
     app.Listener().ResetEvent();
-    SettleEvents();
+    ASSERT_TRUE(WaitForState("the sphere in the drawing", [&] { return file->Count() != before + 1; }));
     ASSERT_EQ(file->Count(), before + 2);
 
     // The two new elements, checked by their measures.
@@ -92,7 +85,7 @@ TEST(CvCADSolids, SlabAndSphereRunFromTheKeyInLineWithTheirPanels) {
     EXPECT_NEAR(volumes.back(), 32 * std::numbers::pi / 3, 0.1);
 
     // The slab edited on the panel: picked at its corner, confirmed, its rows shown with the buttons.
-    KeyInLine(form, "Edit 3DElement");
+    EXPECT_TRUE(KeyInCommand(form, "Edit 3DElement"));
     KeyInLine(form, "15.5,2,1.5");
     KeyInLine(form, "15.5,2,1.5");
     cmd = app.Listener().ActiveCommand();
@@ -119,7 +112,8 @@ TEST(CvCADSolids, SlabAndSphereRunFromTheKeyInLineWithTheirPanels) {
     ASSERT_NE(apply, nullptr);
     const std::int32_t undos = file->History().OperationsCount();
     apply->click();
-    SettleEvents();
+    EXPECT_TRUE(
+        WaitForState("the edit in the drawing's history", [&] { return file->History().OperationsCount() != undos; }));
     EXPECT_EQ(file->History().OperationsCount(), undos + 1);
     EXPECT_EQ(panel->Count(), 0);
     app.CloseFile(file->FileId(), false, true, true);

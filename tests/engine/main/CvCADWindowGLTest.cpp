@@ -374,8 +374,17 @@ TEST_F(CvCADWindow, EachViewIsShownAtTheSizeItKeeps) {
     std::string error;
     ASSERT_TRUE(Program->Start(error)) << error;
     TCADApplication& app = *Program->Form().App();
-    const bool drawn = WaitForViews(app);
-    SettleEvents(300);
+    // Drawn, and the window laid out whole: its bars and status fields in their places.
+    const bool drawn =
+        WaitForViews(app) && WaitForState("the bars and the status fields laid out", [this] {
+            TMainform& form = Program->Form();
+            for (const QToolBar* bar : form.findChildren<QToolBar*>())
+                if (bar->isVisible() && bar->geometry().isEmpty()) return false;
+            for (int i = 0; i < StatusPanelCount; ++i)
+                if (const QLabel* l = form.StatusPanel(static_cast<TStatusPanel>(i)); l->isVisible() && l->width() <= 0)
+                    return false;
+            return true;
+        });
     CvCADQtApp().removeEventFilter(&watcher);
     ASSERT_TRUE(drawn);
     int shown = 0;
@@ -462,9 +471,8 @@ TEST_F(CvCADWindow, TheEmptyWindowsViewsDrawTheirNavigationCubeSquare) {
     TCADApplication& app = *form.App();
     for (const QSize size : {QSize(1400, 900), QSize(1000, 1100)}) {
         SCOPED_TRACE(size.width());
-        form.resize(size);
+        ASSERT_TRUE(ResizeAndWait(form, size));
         ASSERT_TRUE(WaitForViews(app));
-        SettleEvents();
         int views = 0;
         for (IView* v : app.ViewsInUse()) {
             auto* f = dynamic_cast<TViewPortForm*>(v);
@@ -571,7 +579,7 @@ TEST_F(CvCADWindow, InspectionPanelsDockTheirViews) {
     ASSERT_TRUE(propsDock->isFloating());
     EXPECT_FALSE(propsDock->frameGeometry().intersects(user->frameGeometry()));
     EXPECT_TRUE(form.screen()->geometry().contains(propsDock->frameGeometry()));
-    ASSERT_NO_FATAL_FAILURE(SaveScreenOf(form, "cvcad/inspection-panels.png", 200, {user, propsDock}));
+    ASSERT_NO_FATAL_FAILURE(SaveScreenOf(form, "cvcad/inspection-panels.png", {user, propsDock}));
     form.close();
 }
 
@@ -586,14 +594,15 @@ TEST_F(CvCADWindow, ThePropertiesPanelShowsASolidsOwnValues) {
         TPLConicElement::CutCone({1.5, 1, 0}, {0, 0, 1}, {1, 0, 0}, 0.6, 0.3, 1.5, 0.25, 0, 0, 0, true);
     const std::int32_t id = drawing.RegisterElement(cone);
     ASSERT_GT(id, 0);
-    form.KeyIn().SetText("Elements Properties");
-    form.KeyIn().Execute();
+    KeyInLine(form, "Elements Properties");
     drawing.SelectElements(false, {id});
     app.Listener().ChangeSelection(1);
-    SettleEvents(300);
     TElementPropertiesView* props = nullptr;
-    for (QDockWidget* d : form.findChildren<QDockWidget*>())
-        if (auto* v = dynamic_cast<TElementPropertiesView*>(d->widget()); v && d->isVisible()) props = v;
+    EXPECT_TRUE(WaitForState("the properties panel showing the cone's pages", [&] {
+        for (QDockWidget* d : form.findChildren<QDockWidget*>())
+            if (auto* v = dynamic_cast<TElementPropertiesView*>(d->widget()); v && d->isVisible()) props = v;
+        return props && Exposed(*props) && props->PagesTree()->topLevelItemCount() > 0;
+    }));
     ASSERT_NE(props, nullptr) << "the properties panel shows no view";
     QTreeWidget* pages = props->PagesTree();
     const auto InspectionQ = [](double v) { return QString::fromStdString(InspectionNumberExact(v)); };
@@ -729,15 +738,16 @@ TEST_F(CvCADWindow, AWindowMadeSmallAndLargeAgainKeepsTheViewBarsAndStatusFields
     barsWhole("1400 x 900");
     for (const QSize size : {QSize(320, 200), QSize(640, 400)}) {
         form.resize(size);
-        SettleEvents(100);
+        EXPECT_TRUE(WaitForState("the window as small as its bars let it be", [&form, size] {
+            return Exposed(form) && form.size() == size.expandedTo(form.minimumSizeHint());
+        }));
         // As small as its bars let it be.
         EXPECT_EQ(form.size(), size.expandedTo(form.minimumSizeHint()));
         statusApart(size.width() == 320 ? "320 x 200" : "640 x 400");
         ASSERT_NO_FATAL_FAILURE(SaveScreenOf(form, "cvcad/small-" + std::to_string(size.width()) + ".png"));
     }
-    form.resize(1400, 900);
+    ASSERT_TRUE(ResizeAndWait(form, {1400, 900}));
     ASSERT_TRUE(WaitForViews(app));
-    SettleEvents(100);
     statusApart("large again");
     for (int i = 0; i < StatusPanelCount; ++i)
         EXPECT_TRUE(form.StatusPanel(static_cast<TStatusPanel>(i))->isVisible()) << "field " << i << " back";
