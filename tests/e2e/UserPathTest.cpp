@@ -22,6 +22,7 @@
 #include <chrono>
 #include <map>
 #include <set>
+#include <sstream>
 #include <utility>
 #include <cstdlib>
 #include <cstring>
@@ -1094,6 +1095,60 @@ TEST_F(UserPathTest, MakeTheTKVariantsOfManyRoomsInOneRunAndOpenATechnicalPasspo
     Grab();
     ASSERT_TRUE(Act(TreeRow(17), Logged(kFocused + passport + "\\Batch e2e"))) << "the new map not listed";
     EXPECT_TRUE(Changed("batch-08-technical-passport.png")) << "the technical passport's frame was not shown";
+}
+
+// A room whose TK variant has every table kind (the demo's variant of room 001, given an element in
+// every table by the report tests' own maker before the program starts): its report, made through
+// the program's window as a user makes it, holds every table with its element in LibreOffice's
+// text of the document.
+TEST_F(UserPathTest, TheReportOfAVariantWithEveryTableKindHoldsEveryTable) {
+    int code = -1;
+    const std::string made = RunTool(
+        kBin + "/cvp_every_table_variant",
+        {(fHome / "maker").string(), fServer->BaseUrl(), fServer->User(), fServer->Password(), fServer->ClientSecret()},
+        &code, 120000 * kBuildSlowness);
+    ASSERT_EQ(code, 0) << "the variant was not given its elements: " << made;
+    std::map<std::string, std::string> expected;
+    std::istringstream lines(made);
+    for (std::string line; std::getline(lines, line);)
+        if (const auto tab = line.find('\t'); tab != std::string::npos)
+            expected[line.substr(0, tab)] = line.substr(tab + 1);
+    ASSERT_GE(expected.size(), 14u) << made;
+
+    // The variant opened in the tree as a user opens it: its frame shows its tables and the room.
+    ASSERT_GT(StartCvP(), 0);
+    ASSERT_NO_FATAL_FAILURE(LogInToTheDemoProject("every-table-01"));
+    ASSERT_NO_FATAL_FAILURE(OpenTheFirstRoom());
+    const std::string sections = std::string(kRoom) + "\\Разделы технологического паспорта";
+    const std::string section = sections + "\\Обращение с отходами (потоки РАО)";
+    ASSERT_NO_FATAL_FAILURE(OpenTreeRow(15, sections, "TProjectTreeFrame.TreeFill_SectionsTK"));
+    ASSERT_NO_FATAL_FAILURE(OpenTreeRow(16, section, "TProjectTreeFrame.TreeFill_SectionsTKDemountElem"));
+    TLogMark focused;
+    ASSERT_TRUE(
+        Act(TreeRow(17), Logged(kFocused + section + "\\Потоки РАО: 001 Насосная первого контура"), 60, &focused))
+        << "the demo's variant is not in the room's section";
+    ASSERT_TRUE(WaitLogText(focused, "TCvPGUIWorkFrameChapter3.OpenQuorvelFile", 120))
+        << "the room's model did not arrive";
+    ASSERT_TRUE(WaitLogText(focused, "Publish = ", 120)) << "the room's model was not shown";
+    ASSERT_TRUE(WaitIdle()) << "the variant's tables did not load";  // the frame keeps the window disabled till then
+    Shot("every-table-02-variant.png");
+
+    // "Выгрузка тех. паспорта", the file named in the save dialog; the program's notice says the
+    // report is written.
+    std::string dialog;
+    ASSERT_TRUE(Act(Click(1309, 81), Shows("Сохранить как", &dialog))) << "no file dialog for the report";
+    const std::filesystem::path report = ArtefactPath("e2e/report/every-table.docx");
+    std::filesystem::remove(report);
+    ChooseFile(report);
+    const std::string written = WaitWindow("Выгрузка завершена", 180);
+    ASSERT_FALSE(written.empty()) << "the report did not end with its notice";
+    Shot("every-table-03-report-written.png");
+    ClickIn(written, 0.5, 0.95);  // "OK"
+    ASSERT_TRUE(WaitWindowGone("Выгрузка завершена"));
+    ASSERT_TRUE(WaitFile(report, 60)) << "no report file";
+    const std::string text = OfficeText(report, ArtefactPath("e2e/report"));
+    EXPECT_EQ(text.find("выгружены не полностью"), std::string::npos) << text;
+    for (const std::string& missing : TablesMissingFrom(text, expected)) ADD_FAILURE() << missing << "\n" << text;
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // the document's XML and in LibreOffice's text of it.
 #include "tests/infosystem/OstrandFixture.h"
 
+#include "EveryTableVariant.h"
 #include "OfficeCheck.h"
 #include "infosystem/uQsObjectList.h"
 #include "planner/model/CvP.APP.h"
@@ -170,31 +171,11 @@ TEST_F(DemoReportTest, TheDemoRoomsReportHoldsItsPropertiesAndElementTables) {
 TEST_F(DemoReportTest, AReportOfEveryTableKindHoldsEveryTable) {
     TCvPTKFlow* flow = DemoVariant();
     ASSERT_NE(flow, nullptr);
-    TQsObject* variant = flow->Obj();
-    TQsObjCollectionObjects* items = variant->GetObjectsCollection(ModelAttGuid("assignOIAEElementsToWasteStream"));
-    ASSERT_NE(items, nullptr);
-    TQsObject* folder = ModelObject("pipeTK01")->parent();
-    std::map<std::string, std::string> expected = {{"Трубопроводы", "Трубопровод ТК-01 Ду100"},
-                                                   {"Металл", "Насос ГЦН-1"},
-                                                   {"Недемонтируемые элементы", "Кабель силовой КС-11"}};
-    std::unique_ptr<TQsObjSearchList> sections =
-        TQsCache::SearchUnder(ModelObject("OIAETables")->guidText(), "tableSection");
-    ASSERT_GE(sections->count(), 14);
-    for (TQsObject* section : *sections) {
-        if (expected.count(section->name())) continue;
-        const std::string cls = QsVariantToText(section->GetValue(ModelAttGuid("classOIAE")));
-        const std::string name = "Элемент " + std::to_string(expected.size()) + " (" + cls + ")";
-        TQsObject* element = MakeModelObject(name, cls, folder);
-        ASSERT_NE(element, nullptr) << cls;
-        element->SetValue(ModelAttGuid("anMass"), TQsVariant(12.5));
-        TQsObject* item = items->newItem();
-        ASSERT_NE(item, nullptr);
-        item->SetQsObjectLink(ModelAttGuid("elementTableSectionOIAE"), section);
-        item->SetQsObjectLink(ModelAttGuid("unmountElements"), ModelObject("oVEHandbookNo"));
-        TQsObject* created = items->CreateNewItem();
-        ASSERT_NE(created, nullptr);
-        created->GetLinksCollection(ModelAttGuid("elementsOrFragmentsOIAE"))->AddItem(element);
-        expected[section->name()] = name;
+    std::map<std::string, std::string> expected;
+    try {
+        expected = AddAnElementToEveryTable(*flow->Obj());
+    } catch (const std::exception& e) {
+        FAIL() << e.what();
     }
     TTablePagesFrame pages;
     pages.Build(flow, false);
@@ -218,15 +199,7 @@ TEST_F(DemoReportTest, AReportOfEveryTableKindHoldsEveryTable) {
     EXPECT_EQ(text.find("##"), std::string::npos) << text;
     EXPECT_EQ(text.find("выгружены не полностью"), std::string::npos) << text;
     // Each table's heading, then its element's row before the next table's heading.
-    for (const auto& [table, element] : expected) {
-        const std::size_t heading = text.find("\n" + table + "\n");
-        ASSERT_NE(heading, std::string::npos) << table << "\n" << text;
-        const std::size_t row = text.find(element, heading);
-        EXPECT_NE(row, std::string::npos) << table << ": " << element;
-        for (const auto& [other, unused] : expected)
-            if (other != table && text.find("\n" + other + "\n", heading + 1) < row)
-                ADD_FAILURE() << element << " stands under " << other << ", not " << table;
-    }
+    for (const std::string& missing : TablesMissingFrom(text, expected)) ADD_FAILURE() << missing << "\n" << text;
     RenderPages(ConvertToPdf(out, out.parent_path()), out.parent_path() / "every-table-page", 1, 6);
 }
 

@@ -102,6 +102,28 @@ std::string PdfText(const std::filesystem::path& pdf) {
     return ReadFileText(txt);
 }
 
+std::vector<std::string> TablesMissingFrom(std::string text, const std::map<std::string, std::string>& expected) {
+    text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
+    text = "\n" + text + "\n";
+    std::vector<std::string> missing;
+    for (const auto& [table, element] : expected) {
+        const std::size_t heading = text.find("\n" + table + "\n");
+        if (heading == std::string::npos) {
+            missing.push_back("no heading of " + table);
+            continue;
+        }
+        const std::size_t row = text.find(element, heading);
+        if (row == std::string::npos) {
+            missing.push_back(table + ": no row of " + element);
+            continue;
+        }
+        for (const auto& [other, unused] : expected)
+            if (other != table && text.find("\n" + other + "\n", heading + 1) < row)
+                missing.push_back(element + " stands under " + other + ", not " + table);
+    }
+    return missing;
+}
+
 int PdfPageCount(const std::filesystem::path& pdf) {
     std::filesystem::path info = pdf;
     info.replace_extension(".info");

@@ -3,6 +3,7 @@
 // pdftotext gives its text and pdftoppm renders pages to PNG files a person can open; Info-ZIP
 // unzip unpacks it and xmllint (libxml2) reads each XML part as XML 1.0.
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,10 @@ std::filesystem::path ConvertToPdf(const std::filesystem::path& docx, const std:
 std::string PdfText(const std::filesystem::path& pdf);
 // The document's text as LibreOffice exports it (UTF-8, a paragraph or table cell a line), written into `folder`.
 std::string OfficeText(const std::filesystem::path& docx, const std::filesystem::path& folder);
+// What the document's text (OfficeText) lacks of the tables, given by name with the element each
+// one's row names: each table's heading on a line of its own, then its element's row before the
+// next table's heading. Empty when every table holds.
+std::vector<std::string> TablesMissingFrom(std::string text, const std::map<std::string, std::string>& expected);
 int PdfPageCount(const std::filesystem::path& pdf);
 // The number of pictures in the PDF (pdfimages -list).
 int PdfImageCount(const std::filesystem::path& pdf);
