@@ -22,7 +22,12 @@ ReaderPool::~ReaderPool() {
 
 std::unique_ptr<SqliteDb> ReaderPool::Take() {
     std::unique_lock lock(FMutex);
-    FFree.wait(lock, [&] { return !FIdle.empty() || FOpen < FLimits.MaxReaders; });
+    const auto free = [&] { return !FIdle.empty() || FOpen < FLimits.MaxReaders; };
+    if (!free()) {
+        ++FWaiting;
+        FFree.wait(lock, free);
+        --FWaiting;
+    }
     if (!FIdle.empty()) {
         // the most recently used connection, whose cache is the warmest
         std::unique_ptr<SqliteDb> db = std::move(FIdle.back().Db);
@@ -54,6 +59,11 @@ void ReaderPool::Give(std::unique_ptr<SqliteDb> db) {
 size_t ReaderPool::Open() const {
     std::lock_guard lock(FMutex);
     return FOpen;
+}
+
+size_t ReaderPool::Waiting() const {
+    std::lock_guard lock(FMutex);
+    return FWaiting;
 }
 
 void ReaderPool::Sweep() {

@@ -34,6 +34,8 @@ public:
     void Give(std::unique_ptr<SqliteDb> db);
     // Connections open now, busy or idle.
     size_t Open() const;
+    // Reads waiting for a connection now.
+    size_t Waiting() const;
 
 private:
     using Clock = std::chrono::steady_clock;
@@ -49,6 +51,7 @@ private:
     std::condition_variable FFree, FWake;
     std::vector<Idle> FIdle;
     size_t FOpen = 0;
+    size_t FWaiting = 0;
     bool FStop = false;
     std::thread FSweeper;
 };

@@ -95,7 +95,9 @@ TEST_F(ChoosersTest, BuildingTreeLoadErrorsAndCancellation) {
         tree.show();
         ASSERT_TRUE(WaitUntil([&] { return tree.WaitPanel->isVisible(); }));
         tree.WaitForLoadTask();
-        for (int i = 0; i < 20; ++i) QApplication::processEvents(QEventLoop::AllEvents, 10);
+        // the task's completion is posted by now
+        QCoreApplication::sendPostedEvents();
+        QApplication::processEvents();
         EXPECT_EQ(tree.Tree->topLevelItemCount(), 0);
         EXPECT_TRUE(tree.WaitPanel->isVisible());
         EXPECT_EQ(Errors.size(), 1u);
@@ -113,7 +115,9 @@ TEST_F(ChoosersTest, BuildingTreeLoadErrorsAndCancellation) {
         tree->show();
         ASSERT_TRUE(WaitUntil([&] { return started.load(); }));
         delete tree;
-        for (int i = 0; i < 20; ++i) QApplication::processEvents(QEventLoop::AllEvents, 10);
+        // the frame waited for its task: the task's completion is posted by now
+        QCoreApplication::sendPostedEvents();
+        QApplication::processEvents();
         EXPECT_EQ(Errors.size(), 1u);
     }
 }

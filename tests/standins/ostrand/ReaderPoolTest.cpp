@@ -34,8 +34,11 @@ TEST_F(ReaderPoolTest, AReadBeyondTheBoundWaitsForAConnection) {
         got = true;
         return c;
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ASSERT_TRUE(WaitFor([&] { return got || pool.Waiting() == 1; },
+                        static_cast<int>(ReadinessBound(std::chrono::seconds(10)).count() * 1000)))
+        << "the third read neither waited nor got a connection";
     EXPECT_FALSE(got) << "a third connection was opened beyond the bound of two";
+    EXPECT_EQ(pool.Waiting(), 1u);
     pool.Give(std::move(a));
     auto c = third.get();
     EXPECT_TRUE(got);
