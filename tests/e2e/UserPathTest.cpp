@@ -618,6 +618,41 @@ protected:
         ASSERT_NO_FATAL_FAILURE(OpenTreeRow(13, kFloor, "TProjectTreeFrame.TreeFill_FloorMark"));
         ASSERT_NO_FATAL_FAILURE(OpenTreeRow(14, kRoom, "TProjectTreeFrame.TreeFill_Room"));
     }
+    // The first room's "Разделы технологического паспорта" (row 15) opened, then its waste-stream
+    // section (row 16).
+    static inline const std::string kSections = std::string(kRoom) + "\\Разделы технологического паспорта";
+    static inline const std::string kSection = kSections + "\\Обращение с отходами (потоки РАО)";
+    void OpenTheWasteStreamSection() {
+        ASSERT_NO_FATAL_FAILURE(OpenTreeRow(15, kSections, "TProjectTreeFrame.TreeFill_SectionsTK"));
+        ASSERT_NO_FATAL_FAILURE(OpenTreeRow(16, kSection, "TProjectTreeFrame.TreeFill_SectionsTKDemountElem"));
+    }
+    // The section's TK variant of that name (at that row) focused: its work frame, chapter 3, gets
+    // the room's model from the model store and shows it.
+    void OpenTheVariant(int row, const std::string& name) {
+        TLogMark focused;
+        ASSERT_TRUE(Act(TreeRow(row), Logged(kFocused + kSection + "\\" + name), 60, &focused))
+            << name << " is not in the room's section";
+        ASSERT_TRUE(WaitLogText(focused, "TCvPGUIWorkFrameChapter3.OpenQuorvelFile", 120))
+            << "the room's model did not arrive";
+        ASSERT_TRUE(WaitLogText(focused, "Publish = ", 120)) << "the room's model was not shown";
+    }
+    // "Выгрузка тех. паспорта" of the open variant: the file named in Qt's save dialog (its caption
+    // Qt's "Save As" translated), then the program's notice that the report is written, whose "OK"
+    // closes it (a notice, or the journal of what the report lacks); the screenshots kept when named.
+    void WriteTheReport(const std::filesystem::path& report, const std::string& dialogShot,
+                        const std::string& writtenShot) {
+        std::string dialog;
+        ASSERT_TRUE(Act(Click(1309, 81), Shows("Сохранить как", &dialog))) << "no file dialog for the report";
+        if (!dialogShot.empty()) Shot(dialogShot);
+        std::filesystem::remove(report);
+        ChooseFile(report);
+        const std::string written = WaitWindow("Выгрузка завершена", 180);
+        ASSERT_FALSE(written.empty()) << "the report did not end with its notice";
+        if (!writtenShot.empty()) Shot(writtenShot);
+        ClickIn(written, 0.5, 0.95);  // "OK"
+        ASSERT_TRUE(WaitWindowGone("Выгрузка завершена"));
+        ASSERT_TRUE(WaitFile(report, 60)) << "no report file";
+    }
     TempDir fHome;
     mutable std::filesystem::path fLog;
     std::set<std::filesystem::path> fOlderLogs;
@@ -686,20 +721,13 @@ TEST_F(UserPathTest, LogInOpenTheDemoProjectWorkOnARoomAndRefuseASecondStart) {
     }
     Shot("05e-tk-variant-filled.png");
     EXPECT_TRUE(ClickAndWait(130, 333)) << "the dialog did not close";  // "OK"
-    const std::string sections = std::string(kRoom) + "\\Разделы технологического паспорта";
-    const std::string section = sections + "\\Обращение с отходами (потоки РАО)";
-    ASSERT_NO_FATAL_FAILURE(OpenTreeRow(15, sections, "TProjectTreeFrame.TreeFill_SectionsTK"));
-    ASSERT_NO_FATAL_FAILURE(OpenTreeRow(16, section, "TProjectTreeFrame.TreeFill_SectionsTKDemountElem"));
+    ASSERT_NO_FATAL_FAILURE(OpenTheWasteStreamSection());
+    const std::string section = kSection;
     const std::string variant = section + "\\Variant e2e";
-    TLogMark variantFocused;
-    ASSERT_TRUE(Act(TreeRow(18), Logged(kFocused + variant), 60, &variantFocused))
-        << "the new TK variant is not in the room's section";
 
     // 4c. The variant's work frame is chapter 3: its tables and the room's model in 3D, which the
     //     model store exports and the planner's workspace opens.
-    ASSERT_TRUE(WaitLogText(variantFocused, "TCvPGUIWorkFrameChapter3.OpenQuorvelFile", 120))
-        << "the room's model did not arrive";
-    ASSERT_TRUE(WaitLogText(variantFocused, "Publish = ", 120)) << "the room's model was not shown";
+    ASSERT_NO_FATAL_FAILURE(OpenTheVariant(18, "Variant e2e"));
     Shot("05f-room-in-3d.png");
 
     // 4d. Each window of the flow fill (the question, the options, the systems left in place, the
@@ -877,20 +905,9 @@ TEST_F(UserPathTest, LogInOpenTheDemoProjectWorkOnARoomAndRefuseASecondStart) {
     EXPECT_EQ(StoredState(kPipe), pipeStored) << "leaving the flow's choice changed what the server stores";
 
     // 7. "Выгрузка тех. паспорта" writes the Word report of the variant; LibreOffice opens it and
-    //    its text holds the room's properties and the rows of its tables. Qt's own file dialog
-    //    speaks Russian: its caption is Qt's "Save As" translated.
-    std::string reportDialog;
-    ASSERT_TRUE(Act(Click(1309, 81), Shows("Сохранить как", &reportDialog))) << "no file dialog for the report";
-    Shot("08-report-file.png");
+    //    its text holds the room's properties and the rows of its tables.
     const std::filesystem::path report = ArtefactPath("e2e/report/tech-passport.docx");
-    std::filesystem::remove(report);
-    ChooseFile(report);
-    const std::string written = WaitWindow("Выгрузка завершена", 180);
-    ASSERT_FALSE(written.empty()) << "the report did not end with its notice";
-    Shot("08a-report-written.png");
-    ClickIn(written, 0.5, 0.95);  // "OK" (a notice, or the journal of what the report lacks)
-    ASSERT_TRUE(WaitWindowGone("Выгрузка завершена"));
-    ASSERT_TRUE(WaitFile(report, 60)) << "no report file";
+    ASSERT_NO_FATAL_FAILURE(WriteTheReport(report, "08-report-file.png", "08a-report-written.png"));
     const std::filesystem::path pdf = ConvertToPdf(report, ArtefactPath("e2e/report"));
     const std::string text = PdfText(pdf);
     for (const char* expected : {"Номер помещения: 001", "Насосная первого контура", "Отметка 0.000", "Трубопроводы",
@@ -1115,37 +1132,17 @@ TEST_F(UserPathTest, TheReportOfAVariantWithEveryTableKindHoldsEveryTable) {
             expected[line.substr(0, tab)] = line.substr(tab + 1);
     ASSERT_GE(expected.size(), 14u) << made;
 
-    // The variant opened in the tree as a user opens it: its frame shows its tables and the room.
+    // The variant opened in the tree as a user opens it: its frame shows its tables and the room;
+    // then "Выгрузка тех. паспорта", the file named in the save dialog, the program's notice.
     ASSERT_GT(StartCvP(), 0);
     ASSERT_NO_FATAL_FAILURE(LogInToTheDemoProject("every-table-01"));
     ASSERT_NO_FATAL_FAILURE(OpenTheFirstRoom());
-    const std::string sections = std::string(kRoom) + "\\Разделы технологического паспорта";
-    const std::string section = sections + "\\Обращение с отходами (потоки РАО)";
-    ASSERT_NO_FATAL_FAILURE(OpenTreeRow(15, sections, "TProjectTreeFrame.TreeFill_SectionsTK"));
-    ASSERT_NO_FATAL_FAILURE(OpenTreeRow(16, section, "TProjectTreeFrame.TreeFill_SectionsTKDemountElem"));
-    TLogMark focused;
-    ASSERT_TRUE(
-        Act(TreeRow(17), Logged(kFocused + section + "\\Потоки РАО: 001 Насосная первого контура"), 60, &focused))
-        << "the demo's variant is not in the room's section";
-    ASSERT_TRUE(WaitLogText(focused, "TCvPGUIWorkFrameChapter3.OpenQuorvelFile", 120))
-        << "the room's model did not arrive";
-    ASSERT_TRUE(WaitLogText(focused, "Publish = ", 120)) << "the room's model was not shown";
+    ASSERT_NO_FATAL_FAILURE(OpenTheWasteStreamSection());
+    ASSERT_NO_FATAL_FAILURE(OpenTheVariant(17, "Потоки РАО: 001 Насосная первого контура"));
     ASSERT_TRUE(WaitIdle()) << "the variant's tables did not load";  // the frame keeps the window disabled till then
     Shot("every-table-02-variant.png");
-
-    // "Выгрузка тех. паспорта", the file named in the save dialog; the program's notice says the
-    // report is written.
-    std::string dialog;
-    ASSERT_TRUE(Act(Click(1309, 81), Shows("Сохранить как", &dialog))) << "no file dialog for the report";
     const std::filesystem::path report = ArtefactPath("e2e/report/every-table.docx");
-    std::filesystem::remove(report);
-    ChooseFile(report);
-    const std::string written = WaitWindow("Выгрузка завершена", 180);
-    ASSERT_FALSE(written.empty()) << "the report did not end with its notice";
-    Shot("every-table-03-report-written.png");
-    ClickIn(written, 0.5, 0.95);  // "OK"
-    ASSERT_TRUE(WaitWindowGone("Выгрузка завершена"));
-    ASSERT_TRUE(WaitFile(report, 60)) << "no report file";
+    ASSERT_NO_FATAL_FAILURE(WriteTheReport(report, {}, "every-table-03-report-written.png"));
     const std::string text = OfficeText(report, ArtefactPath("e2e/report"));
     EXPECT_EQ(text.find("выгружены не полностью"), std::string::npos) << text;
     for (const std::string& missing : TablesMissingFrom(text, expected)) ADD_FAILURE() << missing << "\n" << text;
