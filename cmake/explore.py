@@ -327,8 +327,8 @@ class Run:
         else:
             if not os.path.exists(self.drawing):
                 shutil.copy(os.path.join(self.bin, "demo", "CvCAD-demo.qvdr"), self.drawing)
-            # a restart opens what the run saved last
-            drawings = [p for p in self.saved if p.endswith(".qvdr") and os.path.getsize(p) > 0]
+            # a restart opens what the run saved last (a save dialog answered may have written nothing)
+            drawings = [p for p in self.saved if p.endswith(".qvdr") and os.path.isfile(p) and os.path.getsize(p) > 0]
             argv = [os.path.join(self.bin, "CvCAD"), drawings[-1] if drawings else self.drawing]
         self.stderr = os.path.join(self.dir, "stderr.txt")
         self.proc = subprocess.Popen(["unshare", "-m", "--propagation", "private", "sh", "-c", SANDBOX, "sh", *argv],
