@@ -160,11 +160,14 @@ class Snapshot:
 
     def __init__(self, text):
         self.seq = -1
+        self.modal_id = None
         self.windows, self.rows = [], collections.defaultdict(list)
         for line in text.splitlines():
             f = line.split("\t")
             if f[0] == "seq" and len(f) > 1:
                 self.seq = int(f[1])
+            elif f[0] == "modal" and len(f) > 1:
+                self.modal_id = f[1]
             elif f[0] == "window" and len(f) >= 6:
                 self.windows.append(dict(id=f[1], cls=f[2], rect=tuple(map(int, f[3].split())), title=f[4],
                                          kind=f[5]))
@@ -185,6 +188,11 @@ class Snapshot:
 
     def main(self):
         return next((w for w in self.windows if w["kind"] == "main"), None)
+
+    def asking(self, kinds=("dialog", "message")):
+        """The windows of those kinds, the one that takes the input now (the innermost modal) last."""
+        found = [w for w in self.windows if w["kind"] in kinds]
+        return sorted(found, key=lambda w: w["id"] == self.modal_id)
 
     def of(self, kind, win=None):
         """The enabled rows of that kind (of that window)."""
@@ -327,8 +335,8 @@ class Run:
         else:
             if not os.path.exists(self.drawing):
                 shutil.copy(os.path.join(self.bin, "demo", "CvCAD-demo.qvdr"), self.drawing)
-            # a restart opens what the run saved last
-            drawings = [p for p in self.saved if p.endswith(".qvdr") and os.path.getsize(p) > 0]
+            # a restart opens what the run saved last (a save dialog answered may have written nothing)
+            drawings = [p for p in self.saved if p.endswith(".qvdr") and os.path.isfile(p) and os.path.getsize(p) > 0]
             argv = [os.path.join(self.bin, "CvCAD"), drawings[-1] if drawings else self.drawing]
         self.stderr = os.path.join(self.dir, "stderr.txt")
         self.proc = subprocess.Popen(["unshare", "-m", "--propagation", "private", "sh", "-c", SANDBOX, "sh", *argv],
@@ -663,7 +671,7 @@ class Run:
             if r < 0.8:
                 return "menu item " + repr(self.take_menu_item(snap))
         # a modal dialog or message takes the steps while it is open
-        modal = [w for w in snap.windows if w["kind"] in ("dialog", "message")]
+        modal = snap.asking()
         r = self.rng.random()
         if modal:
             win = modal[-1]
@@ -814,7 +822,7 @@ class Run:
             self.alive("while it closes")
             self.news()
             snap = self.snapshot()
-            for w in reversed(snap.windows):
+            for w in reversed(snap.asking(("dialog", "message", "save", "open", "main", "tool", "popup"))):
                 if w["kind"] in ("save", "open"):
                     self.steps.append("close: " + self.answer_file_dialog(w, snap))
                     break

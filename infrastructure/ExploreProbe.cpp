@@ -169,6 +169,9 @@ private:
                                .arg(w->metaObject()->className(), kind, Clean(w->windowTitle()),
                                     Clean(texts.join(" | ")));
         }
+        // the modal window that takes the input now (of several, the innermost)
+        if (QWidget* m = QApplication::activeModalWidget(); m && m->isVisible())
+            body += QStringLiteral("modal\t0x%1\n").arg(m->winId(), 0, 16);
         FShown = shown;
         if (!journal.isEmpty()) {
             std::ofstream log(FFile + ".log", std::ios::app);

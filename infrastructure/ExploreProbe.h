@@ -16,6 +16,7 @@
 //   edit <id> <x y w h>                          a file dialog's file name
 //   filter <id> <name filter>                    a file dialog's filters, the chosen one first
 //   text <id> <text>                             a message's text (labels of a dialog)
+//   modal <id>                                   the modal window that takes the input now
 // and appends to <file>.log a line for each window shown: "shown <class> <kind> <title> <text>".
 // (CvCAD adds <file>.commands, its registered commands, and notes each command's start in
 // <file>.log.) Without the variable nothing is installed. Part of cvp_infrastructure_gui; UI thread only.

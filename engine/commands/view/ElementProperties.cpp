@@ -20,6 +20,7 @@
 #include <cmath>
 #include <map>
 #include <type_traits>
+#include <utility>
 #include <variant>
 
 namespace cvp {
@@ -155,25 +156,24 @@ TPropertyRow* TFormEInfo::CatAttributes() { return &Attributes.Rows[0]; }
 TPropertyRow* TFormEInfo::ClAttributes() { return &Attributes.Rows[1]; }
 TPropertyRow* TFormEInfo::Parameters() { return &Attributes.Rows[2]; }
 
-void TFormEInfo::FillElementNode(TElementRow& row, TPLElement* e, const std::string& kind) const {
-    std::string text = "ID=" + std::to_string(e->ID());
-    if (const auto* cell = dynamic_cast<const TPLCell*>(e))
+void TFormEInfo::FillElementNode(TElementRow& row, const TPLElement& e, const std::string& kind) const {
+    std::string text = "ID=" + std::to_string(e.ID());
+    if (const auto* cell = dynamic_cast<const TPLCell*>(&e))
         text = (cell->CellName().empty() ? kind : cell->CellName()) + ", " + text;
     row.Text = row.ID = text;
     row.Class = kind;
-    row.Element = e;
-    row.Icon = KindIcon(*e);
+    row.Icon = KindIcon(e);
     row.Children.clear();
-    if (e->IsComplex() && static_cast<const TPLComplexElement*>(e)->Count() > 0) row.Children.push_back({});
+    if (e.IsComplex() && static_cast<const TPLComplexElement&>(e).Count() > 0) row.Children.push_back({});
 }
 
 namespace {
 // Puts each element into a group row of its kind under parent, in order.
-void GroupByKind(TElementRow& parent, const std::vector<TPLElement*>& elements) {
-    for (TPLElement* e : elements) {
+void GroupByKind(TElementRow& parent, const std::vector<std::pair<TPLElement*, TElementPlace>>& elements) {
+    for (const auto& [e, place] : elements) {
         const std::string kind = KindName(*e);
         auto g = std::find_if(parent.Children.begin(), parent.Children.end(),
-                              [&](const TElementRow& r) { return r.Class == kind && !r.Element; });
+                              [&](const TElementRow& r) { return r.Class == kind && !r.Place; });
         if (g == parent.Children.end()) {
             TElementRow group;
             group.Text = group.Class = kind;
@@ -182,7 +182,7 @@ void GroupByKind(TElementRow& parent, const std::vector<TPLElement*>& elements) 
             g = parent.Children.end() - 1;
         }
         TElementRow row;
-        row.Element = e;
+        row.Place = place;
         g->Children.push_back(std::move(row));
     }
 }
@@ -191,12 +191,17 @@ void GroupByKind(TElementRow& parent, const std::vector<TPLElement*>& elements) 
 void TFormEInfo::RefreshElementsTree() {
     FRoot.Children.clear();
     FFocused = nullptr;
-    SElements = App().ElementsManager().GetSelectedElements(-1, {}, false, false);
-    GroupByKind(FRoot, SElements);
+    SElements.clear();
+    std::vector<std::pair<TPLElement*, TElementPlace>> selected;
+    for (TPLElement* e : App().ElementsManager().GetSelectedElements(-1, {}, false, false)) {
+        SElements.push_back(TElementPlace::Of(*e));
+        selected.emplace_back(e, SElements.back());
+    }
+    GroupByKind(FRoot, selected);
     for (TElementRow& g : FRoot.Children) {
         if (g.Children.size() == 1) {
             TElementRow one = std::move(g.Children.front());
-            FillElementNode(one, one.Element, g.Class);
+            FillElementNode(one, *one.Element(), g.Class);
             g = std::move(one);
         } else {
             g.Text = g.Class + " (" + std::to_string(g.Children.size()) + ")";
@@ -206,22 +211,30 @@ void TFormEInfo::RefreshElementsTree() {
     Focus(FRoot.Children.empty() ? &FRoot : &FRoot.Children.front());
 }
 
+std::vector<TPLElement*> TFormEInfo::Selection() const {
+    std::vector<TPLElement*> out;
+    for (const TElementPlace& p : SElements)
+        if (TPLElement* e = p.Resolve()) out.push_back(e);
+    return out;
+}
+
 void TFormEInfo::Expand(TElementRow& row) {
     row.Expanded = true;
-    if (row.Element) {
+    if (TPLElement* e = row.Element()) {
         row.Children.clear();
-        if (row.Element->IsComplex()) {
-            auto* c = static_cast<TPLComplexElement*>(row.Element);
-            std::vector<TPLElement*> subs;
-            for (int i = 0; i < c->Count(); ++i) subs.push_back(c->GetSubElement(i));
+        if (e->IsComplex()) {
+            auto* c = static_cast<TPLComplexElement*>(e);
+            std::vector<std::pair<TPLElement*, TElementPlace>> subs;
+            for (int i = 0; i < c->Count(); ++i)
+                if (TPLElement* s = c->GetSubElement(i)) subs.emplace_back(s, row.Place->Sub(i));
             GroupByKind(row, subs);
             for (TElementRow& g : row.Children) {
-                for (TElementRow& r : g.Children) FillElementNode(r, r.Element, g.Class);
+                for (TElementRow& r : g.Children) FillElementNode(r, *r.Element(), g.Class);
                 if (g.Children.size() == 1) {
                     const TElementRow child = g.Children.front();
                     g.Text = child.Class;
                     g.ID = child.ID;
-                    g.Element = child.Element;
+                    g.Place = child.Place;
                     g.Icon = child.Icon;
                     if (child.Children.empty()) g.Children.clear();
                 } else {
@@ -230,9 +243,10 @@ void TFormEInfo::Expand(TElementRow& row) {
             }
         }
     } else if (&row != &FRoot && !row.Children.empty()) {
-        const std::string kind = row.Children.front().Element ? KindName(*row.Children.front().Element) : row.Class;
+        const TPLElement* first = row.Children.front().Element();
+        const std::string kind = first ? KindName(*first) : row.Class;
         for (TElementRow& r : row.Children)
-            if (r.Element) FillElementNode(r, r.Element, kind);
+            if (const TPLElement* e = r.Element()) FillElementNode(r, *e, kind);
     }
     Changed();
 }
@@ -248,12 +262,13 @@ void TFormEInfo::ShowElementProperties() {
     Extended.Rows.clear();
     Geometry.Rows.clear();
     for (TPropertyRow& g : Attributes.Rows) g.Children.clear();
-    if (FFocused->ID.empty() || !FFocused->Element) {
+    TPLElement* focused = FFocused->ID.empty() ? nullptr : FFocused->Element();
+    if (!focused) {
         FPagesVisible = false;
         General.Visible = Extended.Visible = Geometry.Visible = Attributes.Visible = false;
     } else {
         FPagesVisible = true;
-        TPLElement& e = *FFocused->Element;
+        TPLElement& e = *focused;
         TKindProperties kind;
         e.FillKindProperties(kind);
         General.Add("Тип", kind.Type.empty() ? KindName(e) : LocStrings().L(kind.Type));
@@ -291,10 +306,10 @@ void TFormEInfo::ShowElementProperties() {
 }
 
 bool TFormEInfo::FocusedColor(TVector4F& rgba) const {
-    if (!FFocused || !FFocused->Element) return false;
-    TPLFile* f = FileOf(*FFocused->Element);
+    const TPLElement* e = FFocused ? FFocused->Element() : nullptr;
+    TPLFile* f = e ? FileOf(*e) : nullptr;
     if (!f) return false;
-    rgba = f->StylesManager().ColorOf(FFocused->Element->Color());
+    rgba = f->StylesManager().ColorOf(e->Color());
     return true;
 }
 
@@ -303,9 +318,9 @@ bool TFormEInfo::FocusedColor(TVector4F& rgba) const {
 bool TFormEInfo::EditableKind(int kind) { return kind >= rkLevel && kind <= rkTransparency; }
 
 TPLElement* TFormEInfo::EditedElement() const {
-    if (!FFocused || !FFocused->Element) return nullptr;
+    TPLElement* e = FFocused ? FFocused->Element() : nullptr;
     const TPLFile* active = App().ActiveFile();
-    return active && FFocused->Element->FileId() == active->FileId() ? FFocused->Element : nullptr;
+    return e && active && e->FileId() == active->FileId() ? e : nullptr;
 }
 
 bool TFormEInfo::CanEdit() const { return EditedElement() != nullptr; }
@@ -468,11 +483,11 @@ void TElementsInfoCommand::NodeChanged() {
     HLElements.clear();
     const TElementRow* row = FForm->Focused();
     if (PanelVisible && row) {
-        if (row->Element) {
-            HLElements.push_back(row->Element);
+        if (row->Place) {
+            HLElements.push_back(*row->Place);
         } else {
             for (const TElementRow& c : row->Children)
-                if (c.Element) HLElements.push_back(c.Element);
+                if (c.Place) HLElements.push_back(*c.Place);
         }
         App().CommandManager().DrawAll();
     } else if (before != HLElements.size()) {
@@ -480,11 +495,18 @@ void TElementsInfoCommand::NodeChanged() {
     }
 }
 
+std::vector<TPLElement*> TElementsInfoCommand::Highlighted() const {
+    std::vector<TPLElement*> out;
+    for (const TElementPlace& p : HLElements)
+        if (TPLElement* e = p.Resolve()) out.push_back(e);
+    return out;
+}
+
 void TElementsInfoCommand::AfterPaint(IView* view) {
     if (!view || HLElements.empty()) return;
     GLApi& gl = CurrentGL();
     const TRenderSettings& rs = App().DrawRenderSettings();
-    for (TPLElement* e : HLElements) {
+    for (TPLElement* e : Highlighted()) {
         gl.PushMatrix();
         gl.MultMatrixd(e->RealMatrix3D(IdentityMatrix, 0).data());
         try {

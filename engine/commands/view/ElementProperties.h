@@ -7,10 +7,12 @@
 // focused element or kind group after every repaint. The rows that depend on the element's kind
 // are the kind's own (TPLElement::FillKindProperties).
 #include "engine/app/commands/PCommand.h"
+#include "engine/commands/common/ElementPlace.h"
 #include "engine/foundation/Types3D.h"
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -59,7 +61,9 @@ TPropertyRow& AddVectorRow(TPropertyRow& parent, const std::string& name, const 
 
 struct TElementRow {
     std::string Text, ID, Class;
-    TPLElement* Element = nullptr;  // none on the root and on kind groups
+    // The panel holds places, not objects (ElementPlace.h); none on the root and on kind groups.
+    std::optional<TElementPlace> Place;
+    TPLElement* Element() const { return Place ? Place->Resolve() : nullptr; }
     int Icon = -1;
     bool Expanded = false;
     std::vector<TElementRow> Children;
@@ -82,7 +86,8 @@ public:
     // Focuses a row (null: none) and refreshes the pages.
     void Focus(TElementRow* row);
     TElementRow* Focused() const { return FFocused; }
-    const std::vector<TPLElement*>& Selection() const { return SElements; }
+    // The selection the tree was built from, as it is now (elements gone since are left out).
+    std::vector<TPLElement*> Selection() const;
 
     // --- the pages ---
     TPropertyPage General, Extended, Geometry, Attributes;
@@ -125,14 +130,14 @@ private:
     // One undo operation on the active drawing around the change.
     void Apply(const std::string& operation, TElementOperationType type, const std::function<void(TPLElement&)>& change,
                int rowKind, const std::string& rowText);
-    void FillElementNode(TElementRow& row, TPLElement* e, const std::string& kind) const;
+    void FillElementNode(TElementRow& row, const TPLElement& e, const std::string& kind) const;
     void Changed() {
         if (OnChanged) OnChanged();
     }
 
     TElementRow FRoot;
     TElementRow* FFocused = nullptr;
-    std::vector<TPLElement*> SElements;
+    std::vector<TElementPlace> SElements;
     bool FPagesVisible = false;
     bool FCatAttExp = false, FClAttExp = false, FParamExp = false;
     std::vector<std::string> FLineStyles;
@@ -150,7 +155,8 @@ public:
     TElementsInfoCommand();
     ~TElementsInfoCommand() override;
     TFormEInfo& Form() { return *FForm; }
-    const std::vector<TPLElement*>& Highlighted() const { return HLElements; }
+    // The highlighted elements as they are now.
+    std::vector<TPLElement*> Highlighted() const;
     // The host panel was closed.
     void PanelClosed();
     bool PanelVisible = true;
@@ -159,7 +165,7 @@ private:
     void SelectionChanged();
     void NodeChanged();
     void AfterPaint(IView* view);
-    std::vector<TPLElement*> HLElements;  // not owned
+    std::vector<TElementPlace> HLElements;
     TFormEInfo* FForm = nullptr;
 };
 

@@ -101,7 +101,7 @@ TElementRow* TElementPropertiesView::RowOf(QTreeWidgetItem* item) const {
 void TElementPropertiesView::FillElements(QTreeWidgetItem* item, TElementRow& row) {
     item->setText(0, Q(row.Text));
     // An element that reports itself invalid is listed in red.
-    if (row.Element && row.Element->IsInvalid()) item->setForeground(0, QColor(Qt::red));
+    if (const TPLElement* e = row.Element(); e && e->IsInvalid()) item->setForeground(0, QColor(Qt::red));
     item->setData(0, RowRole, QVariant::fromValue(reinterpret_cast<quintptr>(&row)));
     if (&row == FForm.Focused()) FElements->setCurrentItem(item);
     if (!row.Expanded) {

@@ -138,7 +138,7 @@ bool TFindReplaceCommand::Find(TPLElement* se) {
     }
     if (ok) {
         if (se) {
-            Examine(se);
+            Examine(se, TElementPlace::Of(*se));
         } else if (TCADApplication* app = CADApplication()) {
             TElementsManager& em = app->ElementsManager();
             const bool activeOnly = !FSearchInAllFiles;
@@ -149,26 +149,36 @@ bool TFindReplaceCommand::Find(TPLElement* se) {
                 candidates = em.GetElementsInFence(-1, ETypes, FenceMode, activeOnly);
             else
                 candidates = em.GetElements(-1, ETypes, activeOnly);
-            for (TPLElement* e : candidates) Examine(e);
+            for (TPLElement* e : candidates) Examine(e, TElementPlace::Of(*e));
         }
     }
     if (EndSearching) EndSearching(*this);
     return ok;
 }
 
-void TFindReplaceCommand::Examine(TPLElement* e) {
+void TFindReplaceCommand::Examine(TPLElement* e, const TElementPlace& place) {
     if (!e) return;
     if (auto* node = dynamic_cast<TPLTextNode*>(e)) {
-        Examine(&node->Text());
+        Examine(&node->Text(), place.Sub(TElementPlace::NodeText));
         return;
     }
     if (auto* c = dynamic_cast<TPLComplexElement*>(e)) {
-        for (int i = 0; i < c->Count(); ++i) Examine(c->GetSubElement(i));
+        for (int i = 0; i < c->Count(); ++i) Examine(c->GetSubElement(i), place.Sub(i));
         return;
     }
     auto* t = dynamic_cast<TPLText*>(e);
     // An element reached twice is listed once, so that replacing all changes it once.
-    if (t && IsHit(*t) && std::find(EList.begin(), EList.end(), t) == EList.end()) EList.push_back(t);
+    if (t && IsHit(*t) && std::find(EList.begin(), EList.end(), place) == EList.end()) EList.push_back(place);
+}
+
+TPLText* TFindReplaceCommand::Hit(std::size_t ind) const {
+    return ind < EList.size() ? dynamic_cast<TPLText*>(EList[ind].Resolve()) : nullptr;
+}
+
+std::vector<TPLText*> TFindReplaceCommand::Hits() const {
+    std::vector<TPLText*> out;
+    for (std::size_t i = 0; i < EList.size(); ++i) out.push_back(Hit(i));
+    return out;
 }
 
 bool TFindReplaceCommand::IsHit(const TPLText& t) const {
@@ -185,8 +195,8 @@ bool TFindReplaceCommand::IsHit(const TPLText& t) const {
 }
 
 void TFindReplaceCommand::Replace(std::size_t ind) {
-    if (ind >= EList.size() || !FRegEx) return;
-    TPLText* t = EList[ind];
+    TPLText* t = FRegEx ? Hit(ind) : nullptr;
+    if (!t) return;
     const std::string old = t->GetText();
     const std::string now = FRegEx->ReplaceAll(old, FReplaceText, !FRegExpression);
     if (now == old) return;
@@ -227,9 +237,9 @@ void TFindReplaceCommand::ReplaceAll() {
 
 void TFindReplaceCommand::FitElement(std::size_t ind, bool& can_replace) {
     can_replace = false;
-    if (ind >= EList.size()) return;
+    TPLText* t = Hit(ind);
+    if (!t) return;
     TCADApplication* app = CADApplication();
-    TPLText* t = EList[ind];
     const TPLFile* active = app ? app->ActiveFile() : nullptr;
     can_replace = active && TopOwner(t)->FileId() == active->FileId();
     if (!avf || !app) return;

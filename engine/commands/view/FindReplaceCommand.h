@@ -7,6 +7,7 @@
 // ("FindOrReplace SelectElement") tests one picked text. `TFindReplaceForm` is the tool window's
 // model. Regular expressions are PCRE2 expressions run under match and depth limits; a pattern that
 // does not compile is reported, not raised.
+#include "engine/commands/common/ElementPlace.h"
 #include "engine/commands/common/PickElementCommand.h"
 #include "engine/foundation/Types3D.h"
 
@@ -34,7 +35,9 @@ public:
     // Fits the view to hit ind; can_replace: the hit belongs to the active drawing.
     void FitElement(std::size_t ind, bool& can_replace);
 
-    const std::vector<TPLText*>& Hits() const { return EList; }
+    // The hits as they are now: null where a hit's text is gone since (its drawing closed, its
+    // element deleted); the count and the order stay those of the search.
+    std::vector<TPLText*> Hits() const;
     void ClearHits() { EList.clear(); }
     const std::string& LastError() const { return FError; }
 
@@ -51,9 +54,10 @@ public:
 
 private:
     class TMatcher;
-    void Examine(TPLElement* e);
+    void Examine(TPLElement* e, const TElementPlace& place);
+    TPLText* Hit(std::size_t ind) const;
     bool IsHit(const TPLText& t) const;
-    std::vector<TPLText*> EList;
+    std::vector<TElementPlace> EList;
     std::unique_ptr<TMatcher> FRegEx;
     std::string FError;
 };

@@ -72,7 +72,7 @@ TEST_F(ElementPropertiesTest, TheTreeGroupsTheSelectionByKind) {
     const TElementRow& root = Form().Root();
     ASSERT_EQ(root.Children.size(), 2u);
     EXPECT_EQ(root.Children[0].Text, "Отрезок (3)");
-    EXPECT_EQ(root.Children[0].Element, nullptr);
+    EXPECT_FALSE(root.Children[0].Place);
     EXPECT_TRUE(root.Children[0].Children[0].Text.empty()) << "rows of a group are filled when it is expanded";
     EXPECT_EQ(root.Children[1].Text, "ID=" + std::to_string(circle->ID()));
     EXPECT_EQ(root.Children[1].Icon, 6);
@@ -193,6 +193,54 @@ TEST_F(ElementPropertiesTest, ClosingThePanelDropsTheHighlightAndTheRefresh) {
     EXPECT_EQ(Form().Selection()[0], b);
     EXPECT_EQ(Docked.size(), 2u);
 }
+
+// The panel names its elements by place: when the drawing closes, the element is deleted or undo
+// puts a new object in its place, the highlight and the rows reach the live object or none, and a
+// repaint draws nothing freed.
+enum class ElementGoes { WithItsDrawing, Deleted, ByUndo };
+class ElementPropertiesLiveTest : public ElementPropertiesTest, public ::testing::WithParamInterface<ElementGoes> {};
+
+TEST_P(ElementPropertiesLiveTest, TheHighlightAndTheRowsFollowTheDrawingsLiveElements) {
+    using Way = ElementGoes;
+    const Way way = GetParam();
+    TPLFile* file = &Drawing();
+    if (way == Way::WithItsDrawing) file = &OpenSecondDrawing(true);
+    TPLElement* line = AddLine({0, 0, 0}, {10, 0, 0});
+    const std::int32_t id = line->ID();
+    KeyIn("Elements Properties");
+    Select({line});
+    ASSERT_EQ(Command().Highlighted(), (std::vector<TPLElement*>{line}));
+    switch (way) {
+        case Way::WithItsDrawing:
+            app().Files.NotSaveFiles = true;
+            app().CloseFile(file->FileId(), false, true, false);
+            break;
+        case Way::Deleted: file->DeleteElement(id); break;
+        case Way::ByUndo:
+            Form().ChooseColor(5);
+            Undo();
+            break;
+    }
+    TPLElement* live = way == Way::ByUndo ? Drawing().GetElement(id) : nullptr;
+    const std::vector<TPLElement*> expected = live ? std::vector<TPLElement*>{live} : std::vector<TPLElement*>{};
+    EXPECT_EQ(Command().Highlighted(), expected);
+    EXPECT_EQ(Form().Selection(), expected);
+    ASSERT_NE(Form().Focused(), nullptr);
+    EXPECT_EQ(Form().Focused()->Element(), live);
+    GLRecorder gl = Paint();
+    EXPECT_EQ(gl.Count("PushMatrix"), live ? 1 : 0);
+}
+std::string WayName(const ::testing::TestParamInfo<ElementGoes>& p) {
+    switch (p.param) {
+        case ElementGoes::WithItsDrawing: return "WithItsDrawing";
+        case ElementGoes::Deleted: return "Deleted";
+        case ElementGoes::ByUndo: return "ByUndo";
+    }
+    return "";
+}
+INSTANTIATE_TEST_SUITE_P(Ways, ElementPropertiesLiveTest,
+                         ::testing::Values(ElementGoes::WithItsDrawing, ElementGoes::Deleted, ElementGoes::ByUndo),
+                         WayName);
 
 TEST_F(ElementPropertiesTest, PlantCellAttributesSplitAtTheSeparator) {
     auto cell = std::make_unique<TKM3TCell>("Насос", TVector3D{0, 0, 0});

@@ -188,6 +188,37 @@ TEST_F(FindReplaceTest, SteppingWrapsOnlyWhenAsked) {
     EXPECT_EQ(Command().Hits()[0]->GetText(), "x1");
 }
 
+// The hits outlive neither their drawing nor the objects undo replaces: after an undo they are the
+// texts now in the drawing, after the drawing closes they are gone, and replacing touches nothing freed.
+TEST_F(FindReplaceTest, HitsFollowUndoAndTheirDrawingsClose) {
+    TPLText* a = Text(Drawing(), "north");
+    const std::int32_t id = a->ID();
+    TPLFile& second = OpenSecondDrawing(false);
+    Text(second, "north");
+    TFindReplaceForm& f = Start();
+    f.AllFiles = true;
+    ASSERT_EQ(Find(f, "north"), 2u);
+    f.ReplaceText = "south";
+    f.ReplaceAllClick();
+    EXPECT_EQ(dynamic_cast<TPLText*>(Drawing().GetElement(id))->GetText(), "south");
+    Undo();
+    auto* now = dynamic_cast<TPLText*>(Drawing().GetElement(id));
+    ASSERT_NE(now, nullptr);
+    ASSERT_EQ(now->GetText(), "north");
+    EXPECT_EQ(Command().Hits()[0], now) << "the hit is the text undo put back";
+    f.ReplaceAllClick();
+    EXPECT_EQ(dynamic_cast<TPLText*>(Drawing().GetElement(id))->GetText(), "south");
+
+    app().Files.NotSaveFiles = true;
+    app().CloseFile(second.FileId(), false, true, false);
+    ASSERT_EQ(Command().Hits().size(), 2u) << "the count stays that of the search";
+    EXPECT_EQ(Command().Hits()[1], nullptr) << "the closed drawing's text is gone";
+    f.ReplaceAllClick();
+    bool canReplace = true;
+    Command().FitElement(1, canReplace);
+    EXPECT_FALSE(canReplace);
+}
+
 TEST_F(FindReplaceTest, ThePickerNeedsARunningSearchAndTestsOneText) {
     const std::size_t before = Ui.Messages.size();
     KeyIn("FindOrReplace SelectElement");
