@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -252,6 +253,15 @@ public:
     virtual const char* KindWord() const { return "Element"; }
     // The kind's own rows of the element properties panel; none by default.
     virtual void FillKindProperties(TKindProperties& /*p*/) const {}
+    // The name a named kind (a cell) is listed by, empty when none was given; no value for a kind
+    // that carries no name.
+    virtual std::optional<std::string> OwnName() const { return std::nullopt; }
+    // The edge of the kind's surface nearest to a model ray (a mesh's segment): its ends and the
+    // nearest point; false for a kind that offers none.
+    virtual bool GetNearestSegment(const TVector3D& /*ray_point*/, const TVector3D& /*ray_dir*/, TVector3D& /*s1*/,
+                                   TVector3D& /*s2*/, TVector3D& /*np*/) const {
+        return false;
+    }
     // The sizes the solid editing panel changes (SolidParameters.h); none by default.
     virtual TSolidParameters SolidParameters();
     // Whether a solid kind is a body (not only its surface); false for every other kind.
