@@ -201,6 +201,9 @@ public:
     virtual void Scale(double x_scale, double y_scale, double z_scale, const TVector3D& point, bool OwnerCall);
     virtual void ScaleUniform(double value, const TVector3D& point, bool OwnerCall);
     virtual void Mirror(const TVector3D& point, const TVector3D& direction, bool OwnerCall);
+    // The exact mirror: a text kind mirrors its glyphs where Mirror keeps them readable; any other
+    // kind mirrors as Mirror does.
+    virtual void TrueMirror(const TVector3D& point, const TVector3D& direction) { Mirror(point, direction, false); }
     virtual void Transform(const TMatrix4x4D& mat, bool OwnerCall);
     virtual void SetTransform(double /*ox*/, double /*oy*/, double /*oz*/, double /*ax*/, double /*ay*/,
                               double /*az*/) {}
