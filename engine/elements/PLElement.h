@@ -108,6 +108,8 @@ struct TSolidDrawing {
 
 enum class TSolidDrawOp { Draw, Standard, Construction };
 
+struct TGripDrag;
+struct TGripFollow;
 struct TKindProperties;
 struct TSolidParameters;
 class TPComplexLinearElement;
@@ -267,6 +269,11 @@ public:
     }
     // The sizes the solid editing panel changes (SolidParameters.h); none by default.
     virtual TSolidParameters SolidParameters();
+    // How one of the kind's reshaping grips is followed (GripReshape.h), and the kind reshaped
+    // through the grip dragged to P (a preview builds no body where the kind would); false, with
+    // nothing changed, where P gives no shape or the kind has no reshaping grip of that index.
+    virtual TGripFollow GripFollow(std::int32_t index) const;
+    virtual bool ReshapeByGrip(const TGripDrag& grip, const TVector3D& P, bool preview);
     // Whether a solid kind is a body (not only its surface); false for every other kind.
     virtual bool IsSolidBody() const { return false; }
 
