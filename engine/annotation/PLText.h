@@ -119,7 +119,7 @@ public:
     // its box (the horizontal alignment swapped in a private copy of a named style).
     void Mirror(const TVector3D& point, const TVector3D& direction, bool OwnerCall) override;
     // The exact mirror of origin and axes.
-    void TrueMirror(const TVector3D& point, const TVector3D& direction);
+    void TrueMirror(const TVector3D& point, const TVector3D& direction) override;
     void Transform(const TMatrix4x4D& mat, bool OwnerCall) override;
     void SetTransform(double ox, double oy, double oz, double ax, double ay, double az) override;
     void Draw(const TRenderSettings& rs, TViewOptions& VO, bool isSelected, bool CheckVisibility) override;

@@ -64,7 +64,7 @@ public:
     // The label's readable mirror; the number follows the label.
     void Mirror(const TVector3D& point, const TVector3D& direction, bool OwnerCall) override;
     // The label's exact mirror; the number follows the label.
-    void TrueMirror(const TVector3D& point, const TVector3D& direction);
+    void TrueMirror(const TVector3D& point, const TVector3D& direction) override;
     void Transform(const TMatrix4x4D& mat, bool OwnerCall) override;
     void Draw(const TRenderSettings& rs, TViewOptions& VO, bool isSelected, bool CheckVisibility) override;
     void DrawStandard(const TRenderSettings& rs, TViewOptions& VO, bool isSelected, bool CheckVisibility) override;

@@ -308,35 +308,33 @@ void TKM3TCell::OrientByPort(TPLPort* aport, TPLPort* target_port) {
     FCM = IdentityMatrix;
     IFCM = IdentityMatrix;
     if (!aport || !target_port) return;
-    TVector3D A1, B1, A2, B2;
-    if (aport->PortType == ptPoint) {
-        if (target_port->PortType == ptPoint) {
-            if (auto* owner = dynamic_cast<TPLCell*>(target_port->Owner())) FCM = owner->CellMatrix();
-            IFCM = MatInverse(FCM);
-            return;
-        }
-        const TVector3D D = target_port->GlobalDirection();
-        const TVector3D c = Vec3DCross(ZAxis3D, D);
-        if (Vec3DLength(c) > LengthTolerance) {
-            A2 = D;
-            B2 = Vec3DNormalize(Vec3DCross(D, c));
-        } else {
-            A2 = target_port->GlobalAuxDirection();
-            B2 = D;
-        }
-        A1 = XAxis3D;
-        B1 = ZAxis3D;
-    } else {
-        A2 = Vec3DNegate(target_port->GlobalDirection());
-        B2 = target_port->GlobalAuxDirection();
-        if (aport->PortType == ptAxial) {
-            A1 = aport->GlobalAuxDirection();
-            B1 = aport->GlobalDirection();
-        } else {
-            A1 = aport->GlobalDirection();
-            B1 = aport->GlobalAuxDirection();
-        }
+    if (aport->PortType != ptPoint) {
+        AlignPort(*aport, Vec3DNegate(target_port->GlobalDirection()), target_port->GlobalAuxDirection());
+        return;
     }
+    if (target_port->PortType == ptPoint) {
+        if (auto* owner = dynamic_cast<TPLCell*>(target_port->Owner())) FCM = owner->CellMatrix();
+        IFCM = MatInverse(FCM);
+        return;
+    }
+    TVector3D A2, B2;
+    const TVector3D D = target_port->GlobalDirection();
+    const TVector3D c = Vec3DCross(ZAxis3D, D);
+    if (Vec3DLength(c) > LengthTolerance) {
+        A2 = D;
+        B2 = Vec3DNormalize(Vec3DCross(D, c));
+    } else {
+        A2 = target_port->GlobalAuxDirection();
+        B2 = D;
+    }
+    FCM = MatAlignDirections(XAxis3D, ZAxis3D, A2, B2);
+    IFCM = MatInverse(FCM);
+}
+
+void TKM3TCell::AlignPort(const TPLPort& aport, const TVector3D& A2, const TVector3D& B2) {
+    const bool axial = aport.PortType == ptAxial;
+    const TVector3D A1 = axial ? aport.GlobalAuxDirection() : aport.GlobalDirection();
+    const TVector3D B1 = axial ? aport.GlobalDirection() : aport.GlobalAuxDirection();
     FCM = MatAlignDirections(A1, B1, A2, B2);
     IFCM = MatInverse(FCM);
 }
@@ -386,17 +384,9 @@ void TKM3TCell::OrientByPort2(TPLPort* aport, TPLPort* target_port, const TVecto
         A2 = bothTurn || bothPoint ? dir : Vec3DNegate(dir);
         B2 = aux;
     }
+    // The port's own directions are read with the cell unturned.
     FCM = IdentityMatrix;
-    TVector3D A1, B1;
-    if (aport->PortType == ptAxial) {
-        A1 = aport->GlobalAuxDirection();
-        B1 = aport->GlobalDirection();
-    } else {
-        A1 = aport->GlobalDirection();
-        B1 = aport->GlobalAuxDirection();
-    }
-    FCM = MatAlignDirections(A1, B1, A2, B2);
-    IFCM = MatInverse(FCM);
+    AlignPort(*aport, A2, B2);
 }
 
 // --- grips ----------------------------------------------------------------------------

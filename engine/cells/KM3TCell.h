@@ -99,6 +99,9 @@ protected:
     int WritePlantRecord(TStream& Stream, int version);
     void ReadPlantRecord(TStream& Stream, int version);
     double MeasureLinear(std::uint16_t el_aspect, bool sum_rng, bool volume) const;
+    // Turns the cell so that the directions of its port aport lie along A2 and B2 (an axial port's
+    // auxiliary direction along A2).
+    void AlignPort(const TPLPort& aport, const TVector3D& A2, const TVector3D& B2);
 
     bool FNeedModelUpdate = false;
     bool FUseParameters = false;

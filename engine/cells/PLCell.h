@@ -93,6 +93,7 @@ public:
     void CellRangeToOwner(TRange3D& rng) const override;
     const char* KindWord() const override { return "Cell"; }
     void FillKindProperties(TKindProperties& p) const override;
+    std::optional<std::string> OwnName() const override { return FCellName; }
 
 protected:
     // The cell's fields into a copy of the same kind.

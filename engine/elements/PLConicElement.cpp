@@ -2,10 +2,12 @@
 
 #include <cmath>
 
+#include "engine/elements/GripReshape.h"
 #include "engine/elements/KindProperties.h"
 #include "engine/elements/SolidParameters.h"
 #include "engine/foundation/MatrixArithmetic.h"
 #include "engine/foundation/VectorArithmetic.h"
+#include "engine/foundation/VectorOperators.h"
 
 namespace cvp {
 
@@ -247,6 +249,34 @@ TSolidParameters TPLConicElement::SolidParameters() {
             [this, o, z, x](const std::vector<double>& p, bool s) {
                 SetParams(o, z, x, p[0], p[1], p[2], p[3], p[4], 0, 0, s);
             }};
+}
+
+// The end grips (3 and 4) have the drawing aid at their centre.
+TGripFollow TPLConicElement::GripFollow(std::int32_t index) const {
+    TGripFollow f;
+    if (index >= 3) f.Aid = TGripFollow::AidAtOrigin;
+    return f;
+}
+
+// Grips 0 and 1 set the radii, 2 scales both, 3 and 4 move the ends.
+bool TPLConicElement::ReshapeByGrip(const TGripDrag& g, const TVector3D& P, bool /*preview*/) {
+    const double x = Dot(g.X, P - g.At);
+    switch (g.Index) {
+        case 0: SetRadius1(std::abs(x)); break;
+        case 1: SetRadius2(std::abs(x)); break;
+        case 2: {
+            const double r1 = Radius1(), r2 = Radius2();
+            if (r1 + r2 < LengthTolerance) return false;
+            const double k = std::abs(2 * x / (r1 + r2));
+            SetRadius1(k * r1);
+            SetRadius2(k * r2);
+            break;
+        }
+        case 3: SetPointStart(P); break;
+        case 4: SetPointEnd(P); break;
+        default: return false;
+    }
+    return true;
 }
 
 }  // namespace cvp

@@ -62,6 +62,8 @@ public:
     const char* KindWord() const override { return "Conic"; }
     void FillKindProperties(TKindProperties& p) const override;
     TSolidParameters SolidParameters() override;
+    TGripFollow GripFollow(std::int32_t index) const override;
+    bool ReshapeByGrip(const TGripDrag& grip, const TVector3D& P, bool preview) override;
 
 protected:
     void CopyShapeTo(TP3DElement& copy, bool rebuild) const override;

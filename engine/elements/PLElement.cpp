@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "engine/elements/ElementFactory.h"
+#include "engine/elements/GripReshape.h"
 #include "engine/elements/PLHandle.h"
 #include "engine/elements/SolidParameters.h"
 #include "engine/foundation/MatrixArithmetic.h"
@@ -612,5 +613,9 @@ double MeshTolerance(const TRenderSettings& rs, const TViewOptions& VO, double d
 void GLColor(const TVector4F& c) { CurrentGL().Color4f(c.x, c.y, c.z, c.w); }
 
 TSolidParameters TPLElement::SolidParameters() { return {}; }
+
+TGripFollow TPLElement::GripFollow(std::int32_t /*index*/) const { return {}; }
+
+bool TPLElement::ReshapeByGrip(const TGripDrag& /*grip*/, const TVector3D& /*P*/, bool /*preview*/) { return false; }
 
 }  // namespace cvp

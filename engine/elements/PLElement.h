@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -107,6 +108,8 @@ struct TSolidDrawing {
 
 enum class TSolidDrawOp { Draw, Standard, Construction };
 
+struct TGripDrag;
+struct TGripFollow;
 struct TKindProperties;
 struct TSolidParameters;
 class TPComplexLinearElement;
@@ -200,6 +203,9 @@ public:
     virtual void Scale(double x_scale, double y_scale, double z_scale, const TVector3D& point, bool OwnerCall);
     virtual void ScaleUniform(double value, const TVector3D& point, bool OwnerCall);
     virtual void Mirror(const TVector3D& point, const TVector3D& direction, bool OwnerCall);
+    // The exact mirror: a text kind mirrors its glyphs where Mirror keeps them readable; any other
+    // kind mirrors as Mirror does.
+    virtual void TrueMirror(const TVector3D& point, const TVector3D& direction) { Mirror(point, direction, false); }
     virtual void Transform(const TMatrix4x4D& mat, bool OwnerCall);
     virtual void SetTransform(double /*ox*/, double /*oy*/, double /*oz*/, double /*ax*/, double /*ay*/,
                               double /*az*/) {}
@@ -252,8 +258,22 @@ public:
     virtual const char* KindWord() const { return "Element"; }
     // The kind's own rows of the element properties panel; none by default.
     virtual void FillKindProperties(TKindProperties& /*p*/) const {}
+    // The name a named kind (a cell) is listed by, empty when none was given; no value for a kind
+    // that carries no name.
+    virtual std::optional<std::string> OwnName() const { return std::nullopt; }
+    // The edge of the kind's surface nearest to a model ray (a mesh's segment): its ends and the
+    // nearest point; false for a kind that offers none.
+    virtual bool GetNearestSegment(const TVector3D& /*ray_point*/, const TVector3D& /*ray_dir*/, TVector3D& /*s1*/,
+                                   TVector3D& /*s2*/, TVector3D& /*np*/) const {
+        return false;
+    }
     // The sizes the solid editing panel changes (SolidParameters.h); none by default.
     virtual TSolidParameters SolidParameters();
+    // How one of the kind's reshaping grips is followed (GripReshape.h), and the kind reshaped
+    // through the grip dragged to P (a preview builds no body where the kind would); false, with
+    // nothing changed, where P gives no shape or the kind has no reshaping grip of that index.
+    virtual TGripFollow GripFollow(std::int32_t index) const;
+    virtual bool ReshapeByGrip(const TGripDrag& grip, const TVector3D& P, bool preview);
     // Whether a solid kind is a body (not only its surface); false for every other kind.
     virtual bool IsSolidBody() const { return false; }
 

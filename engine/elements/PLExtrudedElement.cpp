@@ -2,9 +2,11 @@
 
 #include <cmath>
 
+#include "engine/elements/GripReshape.h"
 #include "engine/elements/KindProperties.h"
 #include "engine/elements/SolidParameters.h"
 #include "engine/foundation/VectorArithmetic.h"
+#include "engine/foundation/VectorOperators.h"
 
 namespace cvp {
 
@@ -180,6 +182,20 @@ TSolidParameters TPLExtrudedElement::SolidParameters() {
                 SetDeltaY(p[2]);
                 SetSolid(s);
             }};
+}
+
+// A drag counts from the grip's origin.
+TGripFollow TPLExtrudedElement::GripFollow(std::int32_t /*index*/) const {
+    TGripFollow f;
+    f.MoveFromOrigin = true;
+    return f;
+}
+
+// Grips 3 and 4 move the start and the end by the drag.
+bool TPLExtrudedElement::ReshapeByGrip(const TGripDrag& g, const TVector3D& P, bool /*preview*/) {
+    if (g.Index == 3) SetPointStart(PointStart() + (P - g.Origin));
+    if (g.Index == 4) SetPointEnd(PointEnd() + (P - g.Origin));
+    return g.Index == 3 || g.Index == 4;
 }
 
 }  // namespace cvp

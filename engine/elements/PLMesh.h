@@ -28,7 +28,7 @@ public:
     void RecalcRange();
     // The mesh segment nearest to a model ray: its ends and the nearest point.
     bool GetNearestSegment(const TVector3D& ray_point, const TVector3D& ray_dir, TVector3D& s1, TVector3D& s2,
-                           TVector3D& np) const;
+                           TVector3D& np) const override;
 
     // The range anew; the owner hears of it (whatever the sender) unless GlobalTransform is set.
     void OnChange(TPLElement* Sender) override;

@@ -3,10 +3,12 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/elements/GripReshape.h"
 #include "engine/elements/KindProperties.h"
 #include "engine/elements/SolidParameters.h"
 #include "engine/foundation/MatrixArithmetic.h"
 #include "engine/foundation/VectorArithmetic.h"
+#include "engine/foundation/VectorOperators.h"
 
 namespace cvp {
 
@@ -137,6 +139,32 @@ TSolidParameters TPLRevolvedElement::SolidParameters() {
                 SetAngle(p[0]);
                 SetSolid(s);
             }};
+}
+
+// Grip 5 (the sweep) turns the drawing aid about its point, grip 4 (the axis) has the aid at its
+// point, the others at their origin; a click counts from the grip's point.
+TGripFollow TPLRevolvedElement::GripFollow(std::int32_t index) const {
+    TGripFollow f;
+    f.Aid = index == 5 ? TGripFollow::AidTurning : index == 4 ? TGripFollow::AidAtPoint : TGripFollow::AidAtOrigin;
+    f.ClickFromOrigin = false;
+    return f;
+}
+
+// Grip 4 sets the axis, 5 the sweep.
+bool TPLRevolvedElement::ReshapeByGrip(const TGripDrag& g, const TVector3D& P, bool /*preview*/) {
+    if (g.Index == 4) {
+        const TVector3D dir = Unit(P - g.At);
+        if (Len(dir) < 0.5) return false;
+        SetDirection(Vector3DTo3F(dir));
+        return true;
+    }
+    if (g.Index == 5) {
+        const double a = GripDegrees(Vec3DAngle2Pi(g.X, P - g.At, g.Z));
+        if (a < LengthTolerance) return false;
+        SetAngle(a);
+        return true;
+    }
+    return false;
 }
 
 }  // namespace cvp

@@ -2,11 +2,15 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
+#include "engine/elements/GripReshape.h"
 #include "engine/elements/KindProperties.h"
 #include "engine/elements/SolidParameters.h"
 #include "engine/foundation/VectorArithmetic.h"
+#include "engine/foundation/VectorOperators.h"
 #include "platform/gl/GLApi.h"
 
 namespace cvp {
@@ -212,6 +216,26 @@ TSolidParameters TPLSlab::SolidParameters() {
             [this, o, z, x](const std::vector<double>& p, bool s) {
                 SetParams(o, z, x, p[0], p[1], p[0], p[1], p[2], p[3], p[4], s);
             }};
+}
+
+// The drawing aid stands at the grip's corner.
+TGripFollow TPLSlab::GripFollow(std::int32_t /*index*/) const {
+    TGripFollow f;
+    f.Aid = TGripFollow::AidAtOrigin;
+    return f;
+}
+
+// The box spans from the grip's point to P; a preview is no body.
+bool TPLSlab::ReshapeByGrip(const TGripDrag& g, const TVector3D& P, bool preview) {
+    const TVector3D d = P - g.At;
+    const double u = Dot(g.X, d), v = Dot(g.Y, d), w = Dot(g.Z, d);
+    // A box flat in one direction is no box: the grip waits for a point off the faces.
+    if (std::abs(u) < LengthTolerance || std::abs(v) < LengthTolerance || std::abs(w) < LengthTolerance) return false;
+    const TVector3D origin = g.At + g.X * std::min(u, 0.0) + g.Y * std::min(v, 0.0) + g.Z * std::min(w, 0.0);
+    const bool solid = preview ? false : Solid();
+    SetParams(origin, Vector3DTo3F(g.Z), Vector3DTo3F(g.X), std::abs(u), std::abs(v), std::abs(u), std::abs(v),
+              std::abs(w), 0, 0, solid);
+    return true;
 }
 
 }  // namespace cvp

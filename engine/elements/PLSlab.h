@@ -52,6 +52,8 @@ public:
     const char* KindWord() const override { return "Slab"; }
     void FillKindProperties(TKindProperties& p) const override;
     TSolidParameters SolidParameters() override;
+    TGripFollow GripFollow(std::int32_t index) const override;
+    bool ReshapeByGrip(const TGripDrag& grip, const TVector3D& P, bool preview) override;
 
 protected:
     TSolidDrawing Drawing() const override { return {false, false, true}; }

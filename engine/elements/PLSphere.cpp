@@ -1,10 +1,14 @@
 #include "engine/elements/PLSphere.h"
 
+#include <algorithm>
 #include <cmath>
+#include <numbers>
 
+#include "engine/elements/GripReshape.h"
 #include "engine/elements/KindProperties.h"
 #include "engine/elements/SolidParameters.h"
 #include "engine/foundation/VectorArithmetic.h"
+#include "engine/foundation/VectorOperators.h"
 
 namespace cvp {
 
@@ -197,6 +201,44 @@ TSolidParameters TPLSphere::SolidParameters() {
         {Radius1(), Radius2(), Radius3(), Latitude1(), Latitude2()},
         {false, false, false, true, true},
         [this, o, z, x](const std::vector<double>& p, bool s) { SetParams(o, z, x, p[0], p[1], p[2], p[3], p[4], s); }};
+}
+
+double EllipseLatitude(double theta, double r1, double r3) {
+    const double s = std::sin(theta), c = std::cos(theta);
+    const double n = std::sqrt(r3 * r3 * c * c + r1 * r1 * s * s);
+    if (!(n > 0)) return 0;
+    double phi = std::acos(std::clamp(r3 * c / n, -1.0, 1.0));
+    if (r1 * s / n < 0) phi = theta < 0 ? -phi : 2 * std::numbers::pi - phi;
+    double deg = phi * 180 / std::numbers::pi;
+    if (deg > 180)
+        deg = std::max(deg - 360, -90.0);
+    else
+        deg = std::min(deg, 90.0);
+    return deg;
+}
+
+TGripFollow TPLSphere::GripFollow(std::int32_t /*index*/) const { return {}; }
+
+// Grips 0 to 2 set the radii, 3 and 4 the latitudes.
+bool TPLSphere::ReshapeByGrip(const TGripDrag& g, const TVector3D& P, bool /*preview*/) {
+    const TVector3D d = P - g.At;
+    if (g.Index <= 2) {
+        const double r = std::abs(Dot(g.X, d));
+        if (r < LengthTolerance) return false;
+        if (g.Index == 0) SetRadius1(r);
+        if (g.Index == 1) SetRadius2(r);
+        if (g.Index == 2) SetRadius3(r);
+        return true;
+    }
+    TVector3D u = Vec3DProjection(g.X, d);
+    if (!Vec3DSameDirection(u, g.X, LengthTolerance)) u = -u;
+    const TVector3D w = u + Vec3DProjection(g.Y, d);
+    const double lambda = EllipseLatitude(Vec3DAngle2Pi(g.X, w, g.Z), Radius1(), Radius3());
+    const double l1 = Latitude1(), l2 = Latitude2();
+    // The two latitudes do not pass each other.
+    if (g.Index == 3) SetLatitude1(l2 - lambda < LengthTolerance ? l2 : lambda);
+    if (g.Index == 4) SetLatitude2(lambda - l1 < LengthTolerance ? l1 : lambda);
+    return true;
 }
 
 }  // namespace cvp

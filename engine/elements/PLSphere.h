@@ -10,6 +10,10 @@
 
 namespace cvp {
 
+// The parametric latitude, in degrees from -90 to 90, of the direction at the angle theta
+// (radians, from the X axis towards Z) on the meridian ellipse of radii r1 (X) and r3 (Z).
+double EllipseLatitude(double theta, double r1, double r3);
+
 class TPLSphere : public TP3DElement {
 public:
     TPLSphere();
@@ -48,6 +52,8 @@ public:
     const char* KindWord() const override { return "Sphere"; }
     void FillKindProperties(TKindProperties& p) const override;
     TSolidParameters SolidParameters() override;
+    TGripFollow GripFollow(std::int32_t index) const override;
+    bool ReshapeByGrip(const TGripDrag& grip, const TVector3D& P, bool preview) override;
 
 protected:
     void CopyShapeTo(TP3DElement& copy, bool rebuild) const override;

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/elements/GripReshape.h"
 #include "engine/elements/KindProperties.h"
 #include "engine/elements/SolidParameters.h"
 #include "engine/foundation/VectorArithmetic.h"
+#include "engine/foundation/VectorOperators.h"
 
 namespace cvp {
 
@@ -188,6 +190,39 @@ TSolidParameters TPLTorus::SolidParameters() {
             {Radius1(), Radius2(), Angle()},
             {},
             [this, o, z, x](const std::vector<double>& p, bool s) { SetParams(o, z, x, p[0], p[1], p[2], s); }};
+}
+
+// The grips beyond the radii have the drawing aid at their origin; a drag counts from the origin.
+TGripFollow TPLTorus::GripFollow(std::int32_t index) const {
+    TGripFollow f;
+    if (index >= 3) f.Aid = TGripFollow::AidAtOrigin;
+    f.MoveFromOrigin = true;
+    return f;
+}
+
+// Grip 0 sets the first radius (and the start of an open ring), 1 the second, 2 the sweep.
+bool TPLTorus::ReshapeByGrip(const TGripDrag& g, const TVector3D& P, bool /*preview*/) {
+    const bool open = 360 - Angle() > ParameterTolerance;
+    const TVector3D C = Origin();
+    if (g.Index == 0) {
+        if (open) {
+            const TVector3D D = Unit(P - C);
+            const double a = GripDegrees(Vec3DAngle2Pi(g.X, D, g.Z));
+            const double angle = Angle();
+            SetAxes(Vector3DTo3F(D), Vector3DTo3F(Cross(g.Z, D)), Vector3DTo3F(g.Z));
+            SetAngle(angle - a > ParameterTolerance ? angle - a : angle + 360 - a);
+        }
+        SetRadius1(Len(P - g.At));
+    } else if (g.Index == 1) {
+        SetRadius2(Len(P - g.At));
+    } else if (g.Index == 2) {
+        if (open) {
+            const double a = Vec3DAngle2Pi(Vector3FTo3D(X_Axe()), Unit(P - C), g.Z);
+            if (a > ParameterTolerance) SetAngle(GripDegrees(a));
+        }
+        SetRadius1(Len(P - g.At));
+    }
+    return true;
 }
 
 }  // namespace cvp

@@ -60,12 +60,7 @@ std::unique_ptr<TPG_ExtrudedElement> TPG_ExtrudedElement::Create1(TP_LinearGeome
         e->FY_Axe = Vec3FCross(e->FZ_Axe, e->FX_Axe);
     }
     e->FProfile = profile;
-    if (profile) {
-        e->FSolid = is_solid && profile->Closed();
-        profile->SetFill(e->FSolid);
-    } else {
-        e->FSolid = is_solid;
-    }
+    e->ApplySolid(is_solid);
     e->FOrigin = startPoint;
     e->FEndPoint = endPoint;
     e->Rebuild();
@@ -80,12 +75,7 @@ std::unique_ptr<TPG_ExtrudedElement> TPG_ExtrudedElement::Create2(TP_LinearGeome
     e->FX_Axe = Vec3FNormalize(x_axe);
     e->FY_Axe = Vec3FCross(e->FZ_Axe, e->FX_Axe);
     e->FProfile = profile;
-    if (profile) {
-        e->FSolid = is_solid && profile->Closed();
-        profile->SetFill(e->FSolid);
-    } else {
-        e->FSolid = is_solid;
-    }
+    e->ApplySolid(is_solid);
     e->FOrigin = origin;
     e->FDistance = dist;
     e->FDX = dx;

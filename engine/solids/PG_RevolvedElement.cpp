@@ -76,13 +76,10 @@ std::unique_ptr<TPG_RevolvedElement> TPG_RevolvedElement::Create2(TP_LinearGeome
     r->FZ_Axe = Vec3FNormalize(axe);
     r->FProfile = profile;
     TVector3D C = Point;
+    r->ApplySolid(is_solid);
     if (profile) {
-        r->FSolid = is_solid && profile->Closed();
-        profile->SetFill(r->FSolid);
         double l = 0, a = 0;
         C = profile->GetCentroid(l, a);
-    } else {
-        r->FSolid = is_solid;
     }
     r->AimXAxis(C);
     r->FY_Axe = Vec3FCross(r->FZ_Axe, r->FX_Axe);

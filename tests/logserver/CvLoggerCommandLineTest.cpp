@@ -207,6 +207,27 @@ public:
         FBuffer[at] = lrsComplete;
         FEvent.Post();
     }
+    // The log file dir/log.txt and a server started on the buffer (stderr to dir/errName; through sh
+    // with a shell prefix): its pid once it holds its mutex, else 0 with the failure recorded.
+    pid_t StartLogging(const test::TempDir& dir, const std::string& errName = "err.txt",
+                       const std::string& shellPrefix = {}) {
+        Options((dir / "log.txt").string());
+        const pid_t pid = StartServer((dir / errName).string(), shellPrefix);
+        if (pid <= 0) {
+            ADD_FAILURE() << "CvLogger did not start";
+            return 0;
+        }
+        if (const ::testing::AssertionResult running = WaitRunning(); !running) {
+            ADD_FAILURE() << running.message();
+            return 0;
+        }
+        return pid;
+    }
+    // A new buffer, event and stem, for the next case of a test that runs several.
+    void Renew() {
+        TearDown();
+        SetUp();
+    }
     void Stop(pid_t pid) {
         kill(pid, SIGTERM);
         EXPECT_EQ(WaitChild(pid, 20000), 0);
@@ -227,10 +248,8 @@ public:
 // first, which goes on reading.
 TEST_F(HandFedServer, SecondServerForATakenStemEndsAtOnce) {
     test::TempDir dir;
-    Options((dir / "log.txt").string());
-    pid_t first = StartServer((dir / "first.txt").string());
+    const pid_t first = StartLogging(dir, "first.txt");
     ASSERT_GT(first, 0);
-    ASSERT_TRUE(WaitRunning());
     auto start = std::chrono::steady_clock::now();
     pid_t second = StartServer((dir / "second.txt").string());
     ASSERT_GT(second, 0);
@@ -286,15 +305,10 @@ TEST_F(HandFedServer, BadBufferContentGetsAnErrorLine) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
-        if (&c != &cases[0]) {
-            TearDown();
-            SetUp();
-        }
+        if (&c != &cases[0]) Renew();
         test::TempDir dir;
-        Options((dir / "log.txt").string());
-        pid_t pid = StartServer((dir / "err.txt").string());
+        const pid_t pid = StartLogging(dir);
         ASSERT_GT(pid, 0);
-        ASSERT_TRUE(WaitRunning());
         Record("before");
         ASSERT_TRUE(
             WaitFor([&] { return test::ReadFileText(dir / "log.txt").find("before") != std::string::npos; }, 5000));
@@ -333,15 +347,10 @@ TEST_F(HandFedServer, ABufferCutDuringAReadPassEndsTheReadingWithAnErrorLine) {
         // A loaded machine may run the reader's whole pass before this thread sees it start: then
         // the pass is taken again with a new server.
         for (int attempt = 0;; ++attempt) {
-            if (size != 1 || attempt > 0) {
-                TearDown();
-                SetUp();
-            }
+            if (size != 1 || attempt > 0) Renew();
             test::TempDir dir;
-            Options((dir / "log.txt").string());
-            pid_t pid = StartServer((dir / "err.txt").string());
+            const pid_t pid = StartLogging(dir);
             ASSERT_GT(pid, 0);
-            ASSERT_TRUE(WaitRunning());
             // A long pass: the buffer filled with records at once.
             TLogInfo info;
             info.Level = ulogINFO;
@@ -423,10 +432,8 @@ TEST_F(HandFedServer, BufferOfTheWrongSizeIsRefusedSayingWhy) {
 // count is said at the end.
 TEST_F(HandFedServer, RecordsThatCannotBeWrittenAreCounted) {
     test::TempDir dir;
-    Options((dir / "log.txt").string());
-    pid_t pid = StartServer((dir / "err.txt").string(), "trap '' XFSZ; ulimit -f 4;");
+    const pid_t pid = StartLogging(dir, "err.txt", "trap '' XFSZ; ulimit -f 4;");
     ASSERT_GT(pid, 0);
-    ASSERT_TRUE(WaitRunning());
     const int count = 200;
     for (int i = 0; i < count; ++i) Record("record " + std::to_string(i) + " " + std::string(40, 'x'));
     Stop(pid);  // the server's end reads the buffer out

@@ -9,10 +9,8 @@
 #include "engine/app/snapping/DrawAssistant.h"
 #include "engine/app/snapping/SnapView.h"
 #include "engine/app/snapping/SnapsCommand.h"
-#include "engine/cells/PLCell.h"
 #include "engine/commands/common/CommandContext.h"
 #include "engine/elements/PLinearElement.h"
-#include "engine/elements/PLMesh.h"
 #include "engine/foundation/VectorArithmetic.h"
 #include "engine/foundation/VectorOperators.h"
 #include "engine/geometry/IntersectMath.h"
@@ -28,6 +26,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 
 namespace cvp {
 
@@ -291,10 +290,8 @@ void TPickElementCommand::CollectCandidates(const std::vector<THit>& hits, IView
     auto add = [&](const std::string& kind, TPLElement* e, TP_Geometry* g, const THit& src) {
         for (const TPickListRow& r : list.Rows())
             if (element_rows ? r.Element == e : r.Geometry == g) return;
-        std::string text = kind;
-        if (const auto* cell = dynamic_cast<const TPLCell*>(e); cell && !cell->CellName().empty())
-            text = cell->CellName();
-        list.AddRow({text, e, g});
+        const std::optional<std::string> name = e->OwnName();
+        list.AddRow({name && !name->empty() ? *name : kind, e, g});
         FRowSources.push_back({src.Geometry, src.Segment});
     };
 
@@ -344,11 +341,11 @@ void TPickElementCommand::CollectCandidates(const std::vector<THit>& hits, IView
                 } else if (dynamic_cast<TPG_Line*>(piece)) {
                     SegmentIndex = 0;
                     add(KindName(app, e, piece), e, piece, hit);
-                } else if (auto* mesh = dynamic_cast<TPLMesh*>(e)) {
+                } else {
                     TVector3D s1, s2, np;
                     TVector3D dir{0, 0, 1};
                     if (ISnapView* sv = SnapViewOf(view)) dir = sv->ViewVector();
-                    if (mesh->GetNearestSegment(PickPoint, dir, s1, s2, np)) {
+                    if (e->GetNearestSegment(PickPoint, dir, s1, s2, np)) {
                         TP_Geometry* line = MakeTempLine(s1, s2);
                         add(KindName(app, e, line), e, line, hit);
                     }

@@ -35,8 +35,12 @@ const TElementTypeSet ExtendKinds = {etLine, etLineString};
 
 TPLinearElement* ElementOf(std::int32_t file, std::int32_t id) {
     TPLFile* f = App().FileByID(file);
-    return f ? dynamic_cast<TPLinearElement*>(f->GetElement(id)) : nullptr;
+    TPLElement* e = f ? f->GetElement(id) : nullptr;
+    return e ? e->AsLinear() : nullptr;
 }
+
+// A line, edited by its two ends (a line string by its vertex list).
+bool ByEnds(const TPLinearElement& le) { return le.VertexEditing() == TVertexEditing::Ends; }
 
 TVector3D ViewVector(std::int32_t view) {
     ISnapView* sv = SnapViewOf(App().GetView(view));
@@ -159,7 +163,7 @@ void TExtendLinearElement::Picked() {
 }
 
 void TExtendLinearElement::FirstPick() {
-    auto* le = dynamic_cast<TPLinearElement*>(PickedElement);
+    TPLinearElement* le = PickedElement ? PickedElement->AsLinear() : nullptr;
     if (!le || le->Owner()) return;
     const std::string refusal = PickRefusal(*le, true);
     if (!refusal.empty()) {
@@ -172,7 +176,7 @@ void TExtendLinearElement::FirstPick() {
     const int n = le->VertexCount();
     const TVector3D at = PickPoint;
     bool atEnd = false;
-    if (dynamic_cast<TPLLine*>(le)) {
+    if (ByEnds(*le)) {
         atEnd = Vec3DDistance(at, le->StartPoint()) - Vec3DDistance(at, le->EndPoint()) > LengthTolerance;
     } else {
         const int h = (n - 1) / 2, seg = SegmentIndex;
@@ -270,7 +274,7 @@ void TExtendLinearElement::SecondPick() {
         }
     }
     TPLinearElement* le = ElementOf(FFile, FId);
-    if (dline && le && dynamic_cast<TPLLine*>(le)) {
+    if (dline && le && ByEnds(*le)) {
         // The end of the line nearer to the hit goes there (the picked end on a tie).
         if (Vec3DDistance(best, dline->StartPoint()) < Vec3DDistance(best, dline->EndPoint()) - LengthTolerance)
             dline->SetStartPoint(best);
@@ -307,7 +311,7 @@ void TExtendLinearElement::Commit(const TVector3D& pt) {
         // The new end lies on the end segment's line, where the direction lock puts it.
         P = ProjectPointOnLine3D(MovingPoint(), da_x, pt);
         ReleaseLock();
-    } else if (FPanel->Method() == emToIntersection && dynamic_cast<TPLLine*>(le) &&
+    } else if (FPanel->Method() == emToIntersection && ByEnds(*le) &&
                !Vec3DEqualTol(dline->StartPoint(), InnerVertex(), LengthTolerance)) {
         // The far end was cut back instead.
         P = dline->StartPoint();

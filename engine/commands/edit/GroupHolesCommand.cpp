@@ -8,8 +8,6 @@
 #include "engine/commands/common/CommandContext.h"
 #include "engine/commands/edit/EditSupport.h"
 #include "engine/elements/PLComplexShape.h"
-#include "engine/elements/PLCurve.h"
-#include "engine/elements/PLShape.h"
 #include "engine/foundation/VectorArithmetic.h"
 #include "infrastructure/uloc.h"
 
@@ -34,7 +32,7 @@ std::unique_ptr<TPLElement> PartCopy(const TPLElement& e) {
 // one per contour of its geometry, of copies of the parts in the contour's order.
 std::vector<std::vector<std::unique_ptr<TPLElement>>> ContoursOf(const TPLElement& e) {
     std::vector<std::vector<std::unique_ptr<TPLElement>>> out;
-    if (const auto* region = dynamic_cast<const TPLComplexShape*>(&e)) {
+    if (const TPComplexLinearElement* region = e.AsComplexLinear()) {
         for (const TContour& curves : region->ComplexGeometry()->Contours()) {
             std::vector<std::unique_ptr<TPLElement>> contour;
             for (const TP_LinearGeometry* g : curves)
@@ -50,9 +48,8 @@ std::vector<std::vector<std::unique_ptr<TPLElement>>> ContoursOf(const TPLElemen
 
 // The element's plane; false when it is not planar (a curve always is).
 bool PlaneOf(const TPLElement& e, TVector3F& n, double& d) {
-    if (const auto* c = dynamic_cast<const TPLCurve*>(&e)) return c->isPlanar(n, d);
-    if (const auto* r = dynamic_cast<const TPLComplexShape*>(&e)) return r->isPlanar(n, d);
-    if (const auto* s = dynamic_cast<const TPLinearElement*>(&e)) return s->isPlanar(n, d);
+    if (const TPLinearElement* s = e.AsLinear()) return s->isPlanar(n, d);
+    if (const TPComplexLinearElement* r = e.AsComplexLinear()) return r->isPlanar(n, d);
     return false;
 }
 

@@ -1,7 +1,5 @@
 #include "engine/commands/edit/MirrorCommand.h"
 
-#include "engine/annotation/PLText.h"
-#include "engine/annotation/PLTextNode.h"
 #include "engine/app/application/uApplicationObjects.h"
 #include "engine/app/commands/CommandManager.h"
 #include "engine/app/commands/PLListener.h"
@@ -32,11 +30,10 @@ constexpr const char* CopyVar = "CopyOnManipulate";
 
 // The reflection of one element: texts and text nodes truly mirrored when asked, glyphs included.
 void ReflectElement(TPLElement& e, const TVector3D& p, const TVector3D& n, bool trueText) {
-    if (trueText) {
-        if (auto* t = dynamic_cast<TPLText*>(&e)) return t->TrueMirror(p, n);
-        if (auto* t = dynamic_cast<TPLTextNode*>(&e)) return t->TrueMirror(p, n);
-    }
-    e.Mirror(p, n, false);
+    if (trueText)
+        e.TrueMirror(p, n);
+    else
+        e.Mirror(p, n, false);
 }
 }  // namespace
 

@@ -9,14 +9,8 @@
 #include "engine/commands/common/VectorSupport.h"
 #include "engine/commands/solid/Edit3DElementCommand.h"
 #include "engine/commands/solid/Place3DCommand.h"
-#include "engine/commands/solid/SphereCommand.h"
-#include "engine/elements/PLConicElement.h"
-#include "engine/elements/PLExtrudedElement.h"
+#include "engine/elements/GripReshape.h"
 #include "engine/elements/PLHandle.h"
-#include "engine/elements/PLRevolvedElement.h"
-#include "engine/elements/PLSlab.h"
-#include "engine/elements/PLSphere.h"
-#include "engine/elements/PLTorus.h"
 #include "engine/foundation/MatrixArithmetic.h"
 #include "infrastructure/uloc.h"
 
@@ -34,7 +28,6 @@ namespace {
 constexpr const char* ModifyKey = "Modify 3DElement";
 constexpr const char* ModifyOperation = "Модифицирование 3Д элемента";
 constexpr double TwoPiValue = 2 * std::numbers::pi;
-double Deg(double rad) { return rad * 180 / std::numbers::pi; }
 
 void ReleaseAid() {
     TDrawAssistant* da = DrawAid();
@@ -133,13 +126,11 @@ void TModify3DElementCommand::BeginModify() {
         if (da) da->SetRotateElementMode(true, pt1, sz, sx);
         CM().DynamicPlace = true;
     } else if (FMode == TModify3DMode::Edit && da) {
-        const bool cornerOrEnd = dynamic_cast<TPLSlab*>(o) != nullptr ||
-                                 ((dynamic_cast<TPLConicElement*>(o) || dynamic_cast<TPLTorus*>(o)) && VIndex >= 3);
-        if (dynamic_cast<TPLRevolvedElement*>(o) && VIndex == 5) {
+        const TGripFollow follow = o->GripFollow(VIndex);
+        if (follow.Aid == TGripFollow::AidTurning) {
             da->SetRotateElementMode(true, pt2, sz, sx);
         } else {
-            const bool revolution = dynamic_cast<TPLRevolvedElement*>(o) != nullptr;
-            da->SetOrigin(cornerOrEnd || (revolution && VIndex != 4) ? pt1 : pt2);
+            da->SetOrigin(follow.Aid == TGripFollow::AidAtOrigin ? pt1 : pt2);
             da->Orient(sx, sy);
         }
         da->FixCS(true);
@@ -156,11 +147,10 @@ void TModify3DElementCommand::MouseMove(const TVector3D& pt) {
     } else if (FMode == TModify3DMode::Rotate) {
         CM().ModMatrix = MatRotationAtPoint(V3F(sz), pt1, AngleAt(pt));
     } else if (FMode == TModify3DMode::Edit) {
-        const bool atPosition = dynamic_cast<TPLTorus*>(o) || dynamic_cast<TPLExtrudedElement*>(o);
-        if (Vec3DEqualTol(pt, atPosition ? pt1 : pt2, LengthTolerance)) return;
+        if (Vec3DEqualTol(pt, o->GripFollow(VIndex).MoveFromOrigin ? pt1 : pt2, LengthTolerance)) return;
         // The copy is reshaped from the element's own values.
         auto fresh = o->CopyElement();
-        if (!Reshape(*fresh, pt, true)) return;
+        if (!fresh->ReshapeByGrip(Drag(), pt, true)) return;
         CM().ClearDList();
         aelement = std::move(fresh);
         CM().AddDynamicElement(aelement.get(), false);
@@ -180,108 +170,14 @@ void TModify3DElementCommand::ApplyModify(const TVector3D& pt) {
             edit::ChangeInPlace(op, {o}, false, [&](TPLElement& e, std::size_t) { e.Rotate(a, V3F(sz), pt1, false); });
         ReleaseAid();
     } else if (FMode == TModify3DMode::Edit) {
-        const bool revolution = dynamic_cast<TPLRevolvedElement*>(o) != nullptr;
+        const TGripFollow follow = o->GripFollow(VIndex);
+        const TGripDrag drag = Drag();
         // Tried on a copy first: a point that gives no shape records nothing.
-        if (!Vec3DEqualTol(pt, revolution ? pt2 : pt1, LengthTolerance) && Reshape(*o->CopyElement(), pt, false))
-            edit::ChangeInPlace(op, {o}, false, [&](TPLElement& e, std::size_t) { Reshape(e, pt, false); });
-        if (revolution && VIndex == 5) ReleaseAid();
+        if (!Vec3DEqualTol(pt, follow.ClickFromOrigin ? pt1 : pt2, LengthTolerance) &&
+            o->CopyElement()->ReshapeByGrip(drag, pt, false))
+            edit::ChangeInPlace(op, {o}, false, [&](TPLElement& e, std::size_t) { e.ReshapeByGrip(drag, pt, false); });
+        if (follow.Aid == TGripFollow::AidTurning) ReleaseAid();
     }
-}
-
-bool TModify3DElementCommand::Reshape(TPLElement& e, const TVector3D& P, bool preview) const {
-    const TVector3D d = P - pt2;
-    if (auto* s = dynamic_cast<TPLSphere*>(&e)) {
-        if (VIndex <= 2) {
-            const double r = std::abs(Dot(sx, d));
-            if (r < LengthTolerance) return false;
-            if (VIndex == 0) s->SetRadius1(r);
-            if (VIndex == 1) s->SetRadius2(r);
-            if (VIndex == 2) s->SetRadius3(r);
-            return true;
-        }
-        TVector3D u = Vec3DProjection(sx, d);
-        if (!Vec3DSameDirection(u, sx, LengthTolerance)) u = -u;
-        const TVector3D w = u + Vec3DProjection(sy, d);
-        const double lambda = EllipseLatitude(Vec3DAngle2Pi(sx, w, sz), s->Radius1(), s->Radius3());
-        const double l1 = s->Latitude1(), l2 = s->Latitude2();
-        // The two latitudes do not pass each other.
-        if (VIndex == 3) s->SetLatitude1(l2 - lambda < LengthTolerance ? l2 : lambda);
-        if (VIndex == 4) s->SetLatitude2(lambda - l1 < LengthTolerance ? l1 : lambda);
-        return true;
-    }
-    if (auto* b = dynamic_cast<TPLSlab*>(&e)) {
-        const double u = Dot(sx, d), v = Dot(sy, d), w = Dot(sz, d);
-        // A box flat in one direction is no box: the grip waits for a point off the faces.
-        if (std::abs(u) < LengthTolerance || std::abs(v) < LengthTolerance || std::abs(w) < LengthTolerance)
-            return false;
-        const TVector3D origin = pt2 + sx * std::min(u, 0.0) + sy * std::min(v, 0.0) + sz * std::min(w, 0.0);
-        const bool solid = preview ? false : b->Solid();
-        b->SetParams(origin, V3F(sz), V3F(sx), std::abs(u), std::abs(v), std::abs(u), std::abs(v), std::abs(w), 0, 0,
-                     solid);
-        return true;
-    }
-    if (auto* c = dynamic_cast<TPLConicElement*>(&e)) {
-        const double x = Dot(sx, d);
-        switch (VIndex) {
-            case 0: c->SetRadius1(std::abs(x)); break;
-            case 1: c->SetRadius2(std::abs(x)); break;
-            case 2: {
-                const double r1 = c->Radius1(), r2 = c->Radius2();
-                if (r1 + r2 < LengthTolerance) return false;
-                const double k = std::abs(2 * x / (r1 + r2));
-                c->SetRadius1(k * r1);
-                c->SetRadius2(k * r2);
-                break;
-            }
-            case 3: c->SetPointStart(P); break;
-            case 4: c->SetPointEnd(P); break;
-            default: return false;
-        }
-        return true;
-    }
-    if (auto* t = dynamic_cast<TPLTorus*>(&e)) {
-        const bool open = 360 - t->Angle() > ParameterTolerance;
-        const TVector3D C = t->Origin();
-        if (VIndex == 0) {
-            if (open) {
-                const TVector3D D = Unit(P - C);
-                const double a = Deg(Vec3DAngle2Pi(sx, D, sz));
-                const double angle = t->Angle();
-                t->SetAxes(V3F(D), V3F(Cross(sz, D)), V3F(sz));
-                t->SetAngle(angle - a > ParameterTolerance ? angle - a : angle + 360 - a);
-            }
-            t->SetRadius1(Len(P - pt2));
-        } else if (VIndex == 1) {
-            t->SetRadius2(Len(P - pt2));
-        } else if (VIndex == 2) {
-            if (open) {
-                const double a = Vec3DAngle2Pi(V3(t->X_Axe()), Unit(P - C), sz);
-                if (a > ParameterTolerance) t->SetAngle(Deg(a));
-            }
-            t->SetRadius1(Len(P - pt2));
-        }
-        return true;
-    }
-    if (auto* x = dynamic_cast<TPLExtrudedElement*>(&e)) {
-        if (VIndex == 3) x->SetPointStart(x->PointStart() + (P - pt1));
-        if (VIndex == 4) x->SetPointEnd(x->PointEnd() + (P - pt1));
-        return VIndex == 3 || VIndex == 4;
-    }
-    if (auto* r = dynamic_cast<TPLRevolvedElement*>(&e)) {
-        if (VIndex == 4) {
-            const TVector3D dir = Unit(P - pt2);
-            if (Len(dir) < 0.5) return false;
-            r->SetDirection(V3F(dir));
-            return true;
-        }
-        if (VIndex == 5) {
-            const double a = Deg(Vec3DAngle2Pi(sx, P - pt2, sz));
-            if (a < LengthTolerance) return false;
-            r->SetAngle(a);
-            return true;
-        }
-    }
-    return false;
 }
 
 void TModify3DElementCommand::Deactivate() {

@@ -13,6 +13,7 @@
 #include "engine/app/commands/PCommand.h"
 #include "engine/commands/common/CursorStack.h"
 #include "engine/commands/common/PickElementCommand.h"
+#include "engine/elements/GripReshape.h"
 #include "engine/foundation/Types3D.h"
 
 #include <memory>
@@ -70,9 +71,8 @@ private:
     void ApplyModify(const TVector3D& pt);
     void Deactivate();
     void Reset();
-    // The reshape of the table of grips on e for the point pt, from e's own values; false when the
-    // point gives no shape (nothing changes then).
-    bool Reshape(TPLElement& e, const TVector3D& pt, bool preview) const;
+    // The grip taken, as the kinds reshape themselves through it.
+    TGripDrag Drag() const { return {VIndex, pt1, pt2, sx, sy, sz}; }
     TPLElement* Element() const;
 
     std::int32_t FFile = -1, FId = 0;  // the grip's element, by drawing and id

@@ -64,9 +64,9 @@ std::string ProfileRefusal(const TPLElement& e, TVector3F& normal) {
     if (!refusal.empty()) return refusal;
     double d = 0;
     bool planar = false;
-    if (const auto* le = dynamic_cast<const TPLinearElement*>(&e))
+    if (const TPLinearElement* le = e.AsLinear())
         planar = le->isPlanar(normal, d);
-    else if (const auto* ce = dynamic_cast<const TPComplexLinearElement*>(&e))
+    else if (const TPComplexLinearElement* ce = e.AsComplexLinear())
         planar = ce->isPlanar(normal, d);
     return planar ? std::string() : LocStrings().L("Элемент не плоский");
 }

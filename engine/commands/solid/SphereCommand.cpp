@@ -42,20 +42,6 @@ const char* LatitudePrompt(int input) { return input == 1 ? "Укажите ме
 
 }  // namespace
 
-double EllipseLatitude(double theta, double r1, double r3) {
-    const double s = std::sin(theta), c = std::cos(theta);
-    const double n = std::sqrt(r3 * r3 * c * c + r1 * r1 * s * s);
-    if (!(n > 0)) return 0;
-    double phi = std::acos(std::clamp(r3 * c / n, -1.0, 1.0));
-    if (r1 * s / n < 0) phi = theta < 0 ? -phi : 2 * std::numbers::pi - phi;
-    double deg = phi * 180 / std::numbers::pi;
-    if (deg > 180)
-        deg = std::max(deg - 360, -90.0);
-    else
-        deg = std::min(deg, 90.0);
-    return deg;
-}
-
 TPlaceSphereFamily::TPlaceSphereFamily(TMember member)
     : TPlace3DCommand(LocStrings().L(InfoOf(member).caption), InfoOf(member).minHeight), FMember(member) {
     if (member == Sphere) {

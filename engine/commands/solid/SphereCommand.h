@@ -9,16 +9,11 @@
 // skips it. Latitudes are parametric angles on the meridian ellipse (radius 1 along X, radius 3
 // along Z), from -90 to 90 degrees; the lower never passes the upper.
 #include "engine/commands/solid/Place3DCommand.h"
+#include "engine/elements/PLSphere.h"
 
 #include <memory>
 
 namespace cvp {
-
-class TPLSphere;
-
-// The parametric latitude, in degrees from -90 to 90, of the direction at the angle theta
-// (radians, from the X axis towards Z) on the meridian ellipse of radii r1 (X) and r3 (Z).
-double EllipseLatitude(double theta, double r1, double r3);
 
 class TPlaceSphereFamily : public TPlace3DCommand {
 public:

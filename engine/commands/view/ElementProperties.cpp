@@ -5,7 +5,6 @@
 #include "engine/app/commands/CommandManager.h"
 #include "engine/app/commands/PLListener.h"
 #include "engine/app/document/PLFile.h"
-#include "engine/cells/PLCell.h"
 #include "engine/app/document/ChangeScope.h"
 #include "engine/commands/common/CommandContext.h"
 #include "engine/commands/view/InspectionFormat.h"
@@ -158,8 +157,7 @@ TPropertyRow* TFormEInfo::Parameters() { return &Attributes.Rows[2]; }
 
 void TFormEInfo::FillElementNode(TElementRow& row, const TPLElement& e, const std::string& kind) const {
     std::string text = "ID=" + std::to_string(e.ID());
-    if (const auto* cell = dynamic_cast<const TPLCell*>(&e))
-        text = (cell->CellName().empty() ? kind : cell->CellName()) + ", " + text;
+    if (const std::optional<std::string> name = e.OwnName()) text = (name->empty() ? kind : *name) + ", " + text;
     row.Text = row.ID = text;
     row.Class = kind;
     row.Icon = KindIcon(e);

@@ -166,7 +166,7 @@ void TFindReplaceCommand::Examine(TPLElement* e, const TElementPlace& place) {
         for (int i = 0; i < c->Count(); ++i) Examine(c->GetSubElement(i), place.Sub(i));
         return;
     }
-    auto* t = dynamic_cast<TPLText*>(e);
+    TPLText* t = e->AsText();
     // An element reached twice is listed once, so that replacing all changes it once.
     if (t && IsHit(*t) && std::find(EList.begin(), EList.end(), place) == EList.end()) EList.push_back(place);
 }
@@ -209,9 +209,9 @@ void TFindReplaceCommand::Replace(std::size_t ind) {
     TPLElement* owner = t->Owner();
     if (!owner || dynamic_cast<TPLTextNode*>(owner)) {
         t->SetText(now);
-    } else if (auto* dim = dynamic_cast<TPLDimension*>(owner)) {
+    } else if (TPLDimension* dim = owner->AsDimension()) {
         dim->SetLabelText(now);
-    } else if (auto* co = dynamic_cast<TPLCallOut*>(owner)) {
+    } else if (TPLCallOut* co = owner->AsCallout()) {
         co->SetText(now);
     } else if (auto* table = dynamic_cast<TPLTable*>(owner)) {
         bool done = false;

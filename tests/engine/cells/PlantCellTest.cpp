@@ -173,6 +173,18 @@ TEST_F(PlantCellTest, OrientingByAPortFacesTheTargetPort) {
     ExpectNear(c.CellMatrix(), IdentityMatrix);
 }
 
+// An axial port turns the cell by its auxiliary direction: that one comes to point against the
+// target's direction, and the port's own direction along the target's auxiliary one.
+TEST_F(PlantCellTest, OrientingByAnAxialPortTurnsItsAuxiliaryDirection) {
+    auto target = Run({20, 0, 0});
+    TKM3TCell c("C", {});
+    c.AddSubElement(TPLPort::Create3("In", true, {0, 0, 0}, {0, 1, 0}, {0, 0, 1}, ptAxial), true);
+    c.OrientByPort(c.GetPort(0), target->GetPort(1));
+    ExpectNear(c.GetPort(0)->GlobalAuxDirection(), TVector3D{-1, 0, 0}, 1e-12);
+    ExpectNear(c.GetPort(0)->GlobalDirection(), target->GetPort(1)->GlobalAuxDirection(), 1e-12);
+    ExpectNear(MatMultiply(c.CellMatrix(), c.InvCellMatrix()), IdentityMatrix, 1e-12);
+}
+
 TEST_F(PlantCellTest, GripsOfRunsAndRigidCells) {
     auto run = Run();
     run->Rotatably = true;

@@ -16,6 +16,7 @@
 #include "engine/elements/PLTorus.h"
 #include "engine/elements/PLTransitionElement.h"
 
+#include <algorithm>
 #include <numbers>
 #include <cmath>
 #include <functional>
@@ -428,6 +429,69 @@ INSTANTIATE_TEST_SUITE_P(
                       ExpectVolume(e, 2.5 * std::numbers::pi);
                   }}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// While a grip is dragged the drawing aid stands where the kind has it: at the grip's point, at its
+// origin (a box's corner, the end of a cone), or turning about the point of a revolution's sweep
+// grip.
+TEST_F(GripTest, TheDrawingAidStandsWhereTheKindHasIt) {
+    enum TAt { AtPoint, AtOrigin, Turning };
+    struct TCase {
+        const char* name;
+        std::function<std::unique_ptr<TPLElement>()> make;
+        int index;
+        TAt at;
+    };
+    const TCase cases[] = {
+        {"slab corner",
+         [] {
+             return TPLSlab::Slab({0, 0, 0}, Xw, Zw, 2, 3, 4, true);
+         },
+         0, AtOrigin},
+        {"sphere radius",
+         [] {
+             return TPLSphere::Sphere({0, 0, 0}, 2, true);
+         },
+         0, AtPoint},
+        {"cone radius",
+         [] {
+             return TPLConicElement::Cone({0, 0, 0}, {0, 0, 4}, 1, 3, true);
+         },
+         1, AtPoint},
+        {"cone end",
+         [] {
+             return TPLConicElement::Cylinder({0, 0, 0}, {0, 0, 4}, 1, true);
+         },
+         4, AtOrigin},
+        {"torus pipe radius",
+         [] {
+             return TPLTorus::Torus({0, 0, 0}, Zw, Xw, 5, 1, 360, true);
+         },
+         1, AtPoint},
+        {"revolution axis", Revolved, 4, AtPoint},
+        {"revolution sweep", Revolved, 5, Turning},
+    };
+    TDrawAssistant& da = StartDrawAid();
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TPLElement* e = Add(c.make());
+        std::vector<std::unique_ptr<TPLHandle>> grips;
+        e->GetHandles(grips);
+        const auto grip = std::find_if(grips.begin(), grips.end(), [&](const auto& g) {
+            return g->HandleType() == ht3DElementVertex && g->HIndex() == c.index;
+        });
+        ASSERT_NE(grip, grips.end());
+        const TVector3D origin = (*grip)->Origin(), point = (*grip)->Apoint();
+        app().CommandManager().LaunchHandleEditor(grip->get(), smNew, origin);
+        ASSERT_NE(Running("Modify 3DElement"), nullptr);
+        EXPECT_EQ(da.RotateElementMode(), c.at == Turning);
+        if (c.at != Turning) {
+            ASSERT_GT(Vec3DDistance(origin, point), 1e-6) << "the case tells the grip's two points apart";
+            EXPECT_NEAR(Vec3DDistance(da.Origin(), c.at == AtOrigin ? origin : point), 0, 1e-9);
+        }
+        ResetClick();
+        ASSERT_EQ(Running("Modify 3DElement"), nullptr);
+    }
+}
 
 TEST_F(GripTest, AClickOnTheGripItselfChangesNothing) {
     TPLElement* e = Add(TPLSphere::Sphere({0, 0, 0}, 2, true));

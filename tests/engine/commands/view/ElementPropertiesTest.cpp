@@ -242,6 +242,25 @@ INSTANTIATE_TEST_SUITE_P(Ways, ElementPropertiesLiveTest,
                          ::testing::Values(ElementGoes::WithItsDrawing, ElementGoes::Deleted, ElementGoes::ByUndo),
                          WayName);
 
+// A cell's row reads its name before its ID, a cell without a name its kind.
+TEST_F(ElementPropertiesTest, CellRowsReadTheNameOrTheKindBeforeTheID) {
+    TPLElement* cells[2];
+    for (int i = 0; i < 2; ++i) {
+        auto cell = std::make_unique<TKM3TCell>(i == 0 ? "Шкаф" : "", TVector3D{0, 0, 0});
+        cell->AddSubElement(std::make_unique<TPLLine>(TVector3D{0, 0, 0}, TVector3D{1, 0, 0}), true);
+        cells[i] = Add(std::move(cell));
+    }
+    KeyIn("Elements Properties");
+    Select({cells[0], cells[1]});
+    ASSERT_EQ(Form().Root().Children.size(), 1u);
+    EXPECT_EQ(Form().Root().Children[0].Text, "Символ KM3T (2)");
+    Form().Expand(Form().Root().Children[0]);
+    const auto& rows = Form().Root().Children[0].Children;
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].Text, "Шкаф, ID=" + std::to_string(cells[0]->ID()));
+    EXPECT_EQ(rows[1].Text, "Символ KM3T, ID=" + std::to_string(cells[1]->ID()));
+}
+
 TEST_F(ElementPropertiesTest, PlantCellAttributesSplitAtTheSeparator) {
     auto cell = std::make_unique<TKM3TCell>("Насос", TVector3D{0, 0, 0});
     cell->AddSubElement(std::make_unique<TPLLine>(TVector3D{0, 0, 0}, TVector3D{1, 0, 0}), true);

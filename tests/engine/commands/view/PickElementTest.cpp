@@ -1,14 +1,19 @@
 // The picking base driven through the listener on a scene of known elements: candidates, the pick
 // list, confirmation, reset, filters, the modes that pick geometry pieces, hovering and highlights.
 #include "engine/commands/support/CommandHarness.h"
+#include "engine/cells/KM3TCell.h"
 #include "engine/commands/common/PickElementCommand.h"
 #include "engine/elements/PLComplexChain.h"
+#include "engine/elements/PLCurve.h"
 #include "engine/elements/PLLine.h"
 #include "engine/foundation/VectorArithmetic.h"
 #include "engine/geometry/PG_Line.h"
 #include "engine/geometry/PG_Polyline.h"
+#include "tests/engine/elements/MeshElementFixture.h"
 
 #include <gtest/gtest.h>
+
+#include <map>
 
 namespace cvp::test {
 namespace {
@@ -202,6 +207,52 @@ TEST_F(PickElementTest, LinearSegmentsBecomeTemporaryLinesInModelCoordinates) {
         EXPECT_NEAR(Vec3DDistance(p.GeometryStart, c.start), 0, 1e-9) << c.segment;
         EXPECT_NEAR(Vec3DDistance(p.GeometryEnd, c.end), 0, 1e-9) << c.segment;
     }
+}
+
+// A mesh offers the edge nearest to the sight line through the click as a temporary line.
+TEST_F(PickElementTest, AMeshSegmentIsItsEdgeNearestToTheSightLine) {
+    TPLElement* mesh = Add(test::CubeMeshElement(false));
+    // The cube's local top edge y = 0 at its middle, seen from above.
+    const TVector3D target = mesh->RecalcVertex3D({0.5, 0, 1}, nullptr);
+    const TVector3D ends[2] = {mesh->RecalcVertex3D({0, 0, 1}, nullptr), mesh->RecalcVertex3D({1, 0, 1}, nullptr)};
+    View().ScriptedHits =
+        std::vector<TSnapCandidate>{{mesh->Geometry(), mesh->Geometry(), -1, float(TCommandView::DepthOf(target.z))}};
+    StartCommand().Start(stLinearSegment, false);
+    DataPoint(target);
+    ASSERT_EQ(Cmd->Picks.size(), 1u);
+    const auto& p = Cmd->Picks[0];
+    EXPECT_EQ(p.Element, mesh);
+    EXPECT_NE(p.Geometry, mesh->Geometry()) << "a temporary line stands for the edge";
+    const bool inOrder = Vec3DDistance(p.GeometryStart, ends[0]) < Vec3DDistance(p.GeometryStart, ends[1]);
+    EXPECT_NEAR(Vec3DDistance(p.GeometryStart, ends[inOrder ? 0 : 1]), 0, 1e-5);
+    EXPECT_NEAR(Vec3DDistance(p.GeometryEnd, ends[inOrder ? 1 : 0]), 0, 1e-5);
+
+    // A kind that offers no edge (a circle: no line and no line string) gives no candidate.
+    TPLElement* circle = Add(TPLCurve::Circle({30, 0, 0}, {0, 0, 1}, 5));
+    View().ScriptedHits = std::vector<TSnapCandidate>{{circle->Geometry(), circle->Geometry(), -1, 0.5f}};
+    Cmd->Start(stLinearSegment, false);
+    DataPoint({35, 0, 0});
+    EXPECT_EQ(Cmd->Picks.size(), 1u);
+    EXPECT_EQ(Cmd->Candidate(), nullptr);
+}
+
+// A cell is offered by its name; a cell without a name, like any other kind, by its kind.
+TEST_F(PickElementTest, CandidatesAreOfferedByTheCellNameOrTheKind) {
+    auto named = std::make_unique<TKM3TCell>("Шкаф", TVector3D{0, 0, 0});
+    named->AddSubElement(std::make_unique<TPLLine>(TVector3D{5, -5, 0}, TVector3D{5, 5, 0}), true);
+    TPLElement* cabinet = Add(std::move(named));
+    auto unnamed = std::make_unique<TKM3TCell>("", TVector3D{0, 0, 0});
+    unnamed->AddSubElement(std::make_unique<TPLLine>(TVector3D{0, 5, 0}, TVector3D{10, -5, 0}), true);
+    TPLElement* plain = Add(std::move(unnamed));
+    TPLElement* line = AddLine({0, 0, 0}, {10, 0, 0});
+    StartCommand().Start(stAll, true);
+    DataPoint({5, 0, 0});
+    ASSERT_EQ(List().Rows().size(), 3u);
+    std::map<const TPLElement*, std::string> texts;
+    for (const TPickListRow& r : List().Rows()) texts[r.Element] = r.Text;
+    EXPECT_EQ(texts[cabinet], "Шкаф");
+    EXPECT_EQ(texts[plain], "Символ KM3T");
+    EXPECT_EQ(texts[line], "Отрезок");
 }
 
 TEST_F(PickElementTest, ASegmentWaitingForConfirmationIsConfirmedOnTheSameSegment) {
