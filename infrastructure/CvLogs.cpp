@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <charconv>
 #include <chrono>
 #include <cstdlib>
@@ -613,14 +614,28 @@ void Log::Initialize(TLogDataOutput output) {
     auto& s = State();
     std::lock_guard lock(s.Lock);
     TDateTimeParts t = DecodeDateTime(NowDateTime());
-    std::string name = LogFolder() + "LOG_" + ProgramStem() + "_" +
-                       Format("%.2d %.2d %.2d %.2d %.2d %.2d %d", t.Year % 100, t.Month, t.Day, t.Hour, t.Minute,
-                              t.Second, t.MilliSecond) +
-                       ".txt";
+    const std::string stem = LogFolder() + "LOG_" + ProgramStem() + "_" +
+                             Format("%.2d %.2d %.2d %.2d %.2d %.2d %d", t.Year % 100, t.Month, t.Day, t.Hour, t.Minute,
+                                    t.Second, t.MilliSecond);
+    std::string name = output == ldoInternalFile || output == ldoFile ? ClaimFileName(stem) : stem + ".txt";
     if (CrashHandlerInstalled()) SetCrashReportFolder(std::filesystem::path(name).parent_path());
     SetFileName(s, std::move(name));
     s.Mode = output;
     Configure(s);
+}
+
+std::string Log::ClaimFileName(const std::string& stem) {
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(stem).parent_path(), ec);
+    for (const std::string& name : {stem + ".txt", stem + "_" + std::to_string(getpid()) + ".txt"}) {
+        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd >= 0) {
+            ::close(fd);
+            return name;
+        }
+        if (errno != EEXIST) break;
+    }
+    return stem + ".txt";
 }
 
 void Log::Finalize() {

@@ -308,7 +308,13 @@ public:
     // "<class> Thread(#<id>) execution started" / "... execution finished (<ms>)" (TRACE).
     [[nodiscard]] static TTraceRec TraceThread(std::string_view threadClassName, uint32_t threadId = LogThreadId());
 
+    // Starts logging into "LOG_<program>_<yy mm dd hh nn ss z>.txt" in LogFolder(); a file log
+    // claims its name (see ClaimFileName).
     static void Initialize(TLogDataOutput output);
+    // Creates the file "<stem>.txt" as this process's own and returns its name; when another
+    // program started in the same millisecond holds that name, "<stem>_<process id>.txt". The
+    // plain name when neither can be created (the writer then reports why).
+    static std::string ClaimFileName(const std::string& stem);
     static void Finalize();
     static TLogDataOutput Mode();
     // <home>/<program>/Logs/ with a trailing delimiter, computed once.

@@ -9,9 +9,12 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <regex>
 #include <sstream>
 #include <thread>
+
+#include <unistd.h>
 
 using namespace cvp;
 
@@ -343,6 +346,21 @@ TEST_F(FacadeTest, InternalLogWritesTheSessionIntoTheNamedFile) {
     EXPECT_EQ(Body(lines[3]), " FATAL EXCEPTION TUnit nil");
     EXPECT_EQ(Body(lines[4]), "  ----- Finished ---------------------------------------------------------------");
     EXPECT_EQ(Body(lines[5]), " AUX {\"success\":true}");
+}
+
+// Two programs started in the same millisecond compute the same name: the first claims it, the
+// second takes its own with its process id, and neither writes into the other's log.
+TEST_F(FacadeTest, ALogNameTakenByAnotherProgramGetsTheProcessId) {
+    const std::string stem = (Folder() / "LOG_CvP_26 12 19 18 58 01 7").string();
+    EXPECT_EQ(Log::ClaimFileName(stem), stem + ".txt");
+    EXPECT_TRUE(std::filesystem::exists(stem + ".txt"));
+    std::ofstream(stem + ".txt") << "the other program's record\n";
+    const std::string second = Log::ClaimFileName(stem);
+    EXPECT_EQ(second, stem + "_" + std::to_string(getpid()) + ".txt");
+    EXPECT_TRUE(std::filesystem::exists(second));
+    std::ifstream first(stem + ".txt");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(first), {}), "the other program's record\n")
+        << "left as it was";
 }
 
 namespace cvp {
