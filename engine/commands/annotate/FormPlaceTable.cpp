@@ -1,6 +1,7 @@
 #include "engine/commands/annotate/FormPlaceTable.h"
 
 #include "engine/commands/annotate/CommandSupport.h"
+#include "engine/commands/annotate/PanelWidgets.h"
 #include "engine/views/CalcEdit.h"
 
 #include <QComboBox>

@@ -9,6 +9,7 @@
 #include "engine/app/snapping/DrawAssistant.h"
 #include "engine/cells/PLTableCell.h"
 #include "engine/commands/annotate/CommandSupport.h"
+#include "engine/commands/annotate/PanelWidgets.h"
 #include "engine/commands/annotate/FormPlaceTable.h"
 #include "engine/commands/annotate/TablePropertiesCommand.h"
 #include "engine/app/document/ChangeScope.h"

@@ -10,6 +10,7 @@
 #include "engine/app/seams/ViewSeam.h"
 #include "engine/app/snapping/DrawAssistant.h"
 #include "engine/commands/annotate/CommandSupport.h"
+#include "engine/commands/annotate/PanelWidgets.h"
 #include "engine/commands/annotate/FormTextEditor.h"
 #include "engine/commands/annotate/TextCommands.h"
 #include "engine/commands/common/CommandContext.h"

@@ -9,6 +9,7 @@
 #include "engine/app/snapping/DrawAssistant.h"
 #include "engine/app/snapping/SnapView.h"
 #include "engine/commands/annotate/CommandSupport.h"
+#include "engine/commands/annotate/PanelWidgets.h"
 #include "engine/commands/annotate/FormTextEditor.h"
 #include "engine/app/document/ChangeScope.h"
 #include "engine/commands/common/CommandContext.h"
