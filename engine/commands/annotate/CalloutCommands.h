@@ -3,6 +3,7 @@
 // user types in the text editor, with a leader drawn through the points given, starting at the
 // terminator or at the label; "Add Callout Leader" (`TAddCalloutLeaderCommand`) gives a picked
 // callout one more leader.
+#include "engine/commands/annotate/CalloutLeaderCommand.h"
 #include "engine/commands/common/CursorStack.h"
 #include "engine/commands/common/PickElementCommand.h"
 #include "engine/views/AppChildForm.h"
@@ -71,36 +72,6 @@ private:
     bool FTerminatorStart = true, FActivated = false;
     int points_number = 2;
     TVector3D spt, ept{0.001, 0, 0};
-    commands::TCursorStack FCursors;
-};
-
-// What "Add Callout Leader" waits for: a callout picked, then the first point of its new leader,
-// then each next point until a reset adds the leader.
-enum class TLeaderStep { Pick, FirstPoint, NextPoint };
-
-class TAddCalloutLeaderCommand final : public TPickElementCommand {
-public:
-    TAddCalloutLeaderCommand();
-    ~TAddCalloutLeaderCommand() override;
-
-    const TPLCallOut* Preview() const { return Callout_Element.get(); }
-    TLeaderStep Step() const { return FStep; }
-
-private:
-    void Activate();
-    void PickElement();
-    void MouseMove(const TVector3D& p);
-    void DataPoint(const TVector3D& p, bool& Handled);
-    void Reset(bool& Handled);
-    void Finish();
-    void DropPreview();
-    void StartCalloutPick();
-
-    TPLCallOut* Original = nullptr;  // not owned
-    std::unique_ptr<TPLCallOut> Callout_Element;
-    TPLLeader* Leader = nullptr;  // on the preview
-    TVector3D Origin, lp;
-    TLeaderStep FStep = TLeaderStep::Pick;
     commands::TCursorStack FCursors;
 };
 
