@@ -1,5 +1,6 @@
 #include "engine/commands/annotate/AnnotationCommands.h"
 
+#include "engine/commands/annotate/AnnotationPanelViews.h"
 #include "engine/commands/annotate/CalloutCommands.h"
 #include "engine/commands/annotate/DimensionCommand.h"
 #include "engine/commands/annotate/FormTableProperties.h"
@@ -12,6 +13,7 @@ namespace cvp {
 void RegisterAnnotationCommands(TCommandManager& cm) {
     RegisterToolWindowClass<TFormTextDialog>("TFormTextDialog");
     RegisterToolWindowClass<TTablePropertiesForm>("TTablePropertiesForm");
+    RegisterAnnotationPanelViews();
     RegisterTextCommands(cm);
     RegisterDimensionCommand(cm);
     RegisterCalloutCommands(cm);

@@ -1,10 +1,12 @@
 #include "engine/commands/annotate/CommandSupport.h"
 
+#include "engine/annotation/NamedObject.h"
 #include "engine/app/application/uApplicationObjects.h"
 #include "engine/app/commands/CommandManager.h"
 #include "engine/app/document/ChangeScope.h"
 #include "engine/app/document/PLFile.h"
 #include "engine/elements/PLElement.h"
+#include "infrastructure/uloc.h"
 
 #include <cctype>
 #include <charconv>
@@ -32,6 +34,26 @@ bool InActiveFile(TCADApplication& app, const TPLElement& e) {
     if (f && e.FileId() == f->FileId()) return true;
     app.CommandManager().InfoMessage(NotInActiveFile);
     return false;
+}
+
+TPanelList StyleListOf(const TNamedObjectsCollection& styles) {
+    TPanelList list;
+    list.Items.push_back(LocStrings().L("<без стиля>"));
+    for (int i = 1; i < styles.Count(); ++i) list.Items.push_back(styles.GetObjectName(i));
+    const auto& active = styles.ActiveObject();
+    const std::string name = active ? active->Name() : std::string();
+    list.ItemIndex = 0;
+    for (std::size_t i = 1; !name.empty() && i < list.Items.size(); ++i)
+        if (list.Items[i] == name) {
+            list.ItemIndex = static_cast<int>(i);
+            break;
+        }
+    return list;
+}
+
+std::string StyleOfEntry(const TPanelList& list, int index) {
+    return index <= 0 || index >= static_cast<int>(list.Items.size()) ? std::string()
+                                                                      : list.Items[static_cast<std::size_t>(index)];
 }
 
 double ParseNumber(const std::string& text, double fallback) {

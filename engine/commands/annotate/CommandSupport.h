@@ -1,6 +1,7 @@
 #pragma once
 // What the annotation commands share without a window: the undo steps they record, the active-file
-// test of a picked element and the number of an edit's text.
+// test of a picked element, the style lists of their panels and the number of an edit's text.
+#include "engine/commands/panel/CommandPanel.h"
 #include "engine/foundation/Types3D.h"
 
 #include <functional>
@@ -9,6 +10,7 @@
 namespace cvp {
 
 class TCADApplication;
+class TNamedObjectsCollection;
 class TPLElement;
 class TPLFile;
 
@@ -26,6 +28,12 @@ bool InActiveFile(TCADApplication& app, const TPLElement& e);
 // The number a text holds, spaces around it left out and "," taken as the decimal point; fallback
 // when it holds no finite number.
 double ParseNumber(const std::string& text, double fallback = 0);
+
+// A panel's list of styles: "<без стиля>" and the names of the collection's named styles, the
+// active one shown (the first entry for none or a name the list does not hold).
+TPanelList StyleListOf(const TNamedObjectsCollection& styles);
+// The style name of a list entry ("" for the first and for none).
+std::string StyleOfEntry(const TPanelList& list, int index);
 
 inline constexpr const char* NotInActiveFile = "Изменения невозможны.Элемент не в активном файле.";
 

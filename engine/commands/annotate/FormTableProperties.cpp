@@ -167,18 +167,6 @@ TCalcEdit* NumberEdit(QWidget* parent, const char* name) {
 
 void ShowText(TCalcEdit& e, const std::string& text) { e.Edit()->setText(QString::fromStdString(text)); }
 
-// Shows the list's entries and the one current, leaving the list as it is when they did not change.
-void ShowList(QComboBox& list, const std::vector<std::string>& items, int current) {
-    bool same = list.count() == static_cast<int>(items.size());
-    for (int i = 0; same && i < list.count(); ++i)
-        same = list.itemText(i).toStdString() == items[static_cast<std::size_t>(i)];
-    if (!same) {
-        list.clear();
-        for (const std::string& item : items) list.addItem(QString::fromStdString(item));
-    }
-    list.setCurrentIndex(current);
-}
-
 }  // namespace
 
 TTablePropertiesForm::TTablePropertiesForm(QWidget* parentForm) : TAppChildForm(parentForm) {

@@ -20,14 +20,21 @@ TTextStylesForm* TextStylesWindow(TCADApplication& app, bool create) {
     return dynamic_cast<TTextStylesForm*>(app.GetDialogForm("TTextStylesForm", create));
 }
 
-void FillStyleList(QComboBox& list, const TNamedObjectsCollection& styles) {
+void ShowList(QComboBox& list, const std::vector<std::string>& items, int current) {
     const QSignalBlocker b(&list);
-    list.clear();
-    list.addItem(Tr("<без стиля>"));
-    for (int i = 1; i < styles.Count(); ++i) list.addItem(QString::fromStdString(styles.GetObjectName(i)));
-    const auto& active = styles.ActiveObject();
-    const std::string name = active ? active->Name() : std::string();
-    list.setCurrentIndex(name.empty() ? 0 : std::max(0, list.findText(QString::fromStdString(name))));
+    bool same = list.count() == static_cast<int>(items.size());
+    for (int i = 0; same && i < list.count(); ++i)
+        same = list.itemText(i).toStdString() == items[static_cast<std::size_t>(i)];
+    if (!same) {
+        list.clear();
+        for (const std::string& item : items) list.addItem(QString::fromStdString(item));
+    }
+    list.setCurrentIndex(current);
+}
+
+void FillStyleList(QComboBox& list, const TNamedObjectsCollection& styles) {
+    const TPanelList shown = StyleListOf(styles);
+    ShowList(list, shown.Items, shown.ItemIndex);
 }
 
 std::string StyleOfEntry(const QComboBox& list, int index) {

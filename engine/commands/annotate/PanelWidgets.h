@@ -2,6 +2,7 @@
 // The Qt side the annotation panels and dialogs share: the text styles window, the style lists,
 // the number of a calculator edit and the panels' layout.
 #include <string>
+#include <vector>
 
 class QComboBox;
 class QDoubleSpinBox;
@@ -22,6 +23,9 @@ QString Tr(const char* text);
 // The text styles window (made when asked); null without one.
 TTextStylesForm* TextStylesWindow(TCADApplication& app, bool create);
 
+// Shows the entries and the one current (-1 none), leaving the entries as they are when they did
+// not change.
+void ShowList(QComboBox& list, const std::vector<std::string>& items, int current);
 // "<без стиля>" and the names of the collection's named styles, the active one shown.
 void FillStyleList(QComboBox& list, const TNamedObjectsCollection& styles);
 // The style name of a list entry ("" for the first).
