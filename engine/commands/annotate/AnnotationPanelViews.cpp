@@ -3,17 +3,20 @@
 #include "engine/commands/annotate/DimensionCommand.h"
 #include "engine/commands/annotate/PanelWidgets.h"
 #include "engine/commands/annotate/StyleWindowLink.h"
+#include "engine/commands/annotate/TextNodeCommands.h"
 #include "engine/commands/panel/CommandPanelView.h"
-#include "engine/forms/styles/FormStylesBase.h"
+#include "engine/forms/styles/FormTextStyles.h"
 #include "engine/views/AppChildForm.h"
 #include "infrastructure/QtText.h"
 #include "infrastructure/uloc.h"
 
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QSpinBox>
 
 namespace cvp {
 namespace {
@@ -33,22 +36,52 @@ public:
         auto* w = dynamic_cast<TStylesForm*>(&window);
         return w ? w->SelectedStyle().get() : nullptr;
     }
+    void ShowActiveStyle(IToolWindow& window) override {
+        auto* w = dynamic_cast<TTextStylesForm*>(&window);
+        if (!w) return;
+        auto hook = std::move(w->OnEdit);
+        w->OnEdit = nullptr;
+        w->ChangeStyle();
+        w->OnEdit = std::move(hook);
+    }
 };
 
-// Calls the control's handler once the user chose: the panel may be gone, a focus lost after its
-// command ended reaches nothing.
-template <class TPanel>
-void ActOn(TPanel* panel, const char* label, int value) {
-    if (!panel) return;
-    if (const TPanelControl* c = panel->Control(LocStrings().L(label))) c->Apply(value);
+void ShowNumber(QDoubleSpinBox& e, double v) {
+    const QSignalBlocker b(&e);
+    e.setValue(v);
 }
 
 }  // namespace
 
-TPlaceDimensionPanelView::TPlaceDimensionPanelView(TPlaceDimensionPanel& panel, QWidget* parent)
+TAnnotationPanelView::TAnnotationPanelView(TCommandPanel& panel, QWidget* parent)
     : QWidget(parent), FPanel(panel), FLifetime(panel.Lifetime()) {
-    setObjectName("PlaceDimensionPanel");
     setWindowTitle(Q(panel.Caption()));
+}
+
+void TAnnotationPanelView::Bind() {
+    Refresh();
+    FitPanel(*this);
+    // The main window frees the view after its model may have gone: the callbacks check that the
+    // view is alive.
+    FPanel.OnChanged = [view = QPointer<TAnnotationPanelView>(this)] {
+        if (view && !view->Gone()) view->Refresh();
+    };
+    FPanel.OnGone = [view = QPointer<TAnnotationPanelView>(this)] {
+        if (!view) return;
+        view->FLifetime.reset();
+        DropHolderMarks(*view);
+    };
+}
+
+void TAnnotationPanelView::Act(const char* label, double value) {
+    if (Gone()) return;
+    if (const TPanelControl* c = FPanel.Control(LocStrings().L(label))) c->Apply(value);
+    if (!Gone()) Refresh();
+}
+
+TPlaceDimensionPanelView::TPlaceDimensionPanelView(TPlaceDimensionPanel& panel, QWidget* parent)
+    : TAnnotationPanelView(panel, parent), FModel(panel) {
+    setObjectName("PlaceDimensionPanel");
     StyleCombo = new QComboBox(this);
     StyleCombo->setObjectName("StyleCombo");
     auto* btn = BoldButton(this, "StylesBtn", "...");
@@ -63,43 +96,72 @@ TPlaceDimensionPanelView::TPlaceDimensionPanelView(TPlaceDimensionPanel& panel, 
     AddPanelRow(*params, "Размещение", AlignmentCombo);
     AddPanelRow(*params, "Текст", TextPlacementCombo);
     grid->addWidget(group, grid->rowCount(), 0, 1, 3);
-    Refresh();
-    FitPanel(*this);
     const std::pair<QComboBox*, const char*> lists[] = {
         {StyleCombo, "Стиль"}, {AlignmentCombo, "Размещение"}, {TextPlacementCombo, "Текст"}};
     for (const auto& [list, label] : lists)
         connect(list, QOverload<int>::of(&QComboBox::activated), this, [this, label](int i) { Act(label, i); });
     connect(btn, &QPushButton::clicked, this, [this] { Act("...", 1); });
-    panel.OnChanged = [view = QPointer<TPlaceDimensionPanelView>(this)] {
-        if (view) view->Refresh();
-    };
-    panel.OnGone = [view = QPointer<TPlaceDimensionPanelView>(this)] {
-        if (!view) return;
-        view->FLifetime.reset();
-        DropHolderMarks(*view);
-    };
-}
-
-TPlaceDimensionPanelView::~TPlaceDimensionPanelView() = default;
-
-TPlaceDimensionPanel* TPlaceDimensionPanelView::Panel() const { return FLifetime.expired() ? nullptr : &FPanel; }
-
-void TPlaceDimensionPanelView::Act(const char* label, int value) {
-    ActOn(Panel(), label, value);
-    Refresh();
+    Bind();
 }
 
 void TPlaceDimensionPanelView::Refresh() {
-    const TPlaceDimensionPanel* p = Panel();
-    if (!p) return;
-    ShowList(*StyleCombo, p->Style.Items, p->Style.ItemIndex);
-    ShowList(*AlignmentCombo, p->Alignment.Items, p->Alignment.ItemIndex);
-    ShowList(*TextPlacementCombo, p->TextPlacement.Items, p->TextPlacement.ItemIndex);
+    if (Gone()) return;
+    ShowList(*StyleCombo, FModel.Style.Items, FModel.Style.ItemIndex);
+    ShowList(*AlignmentCombo, FModel.Alignment.Items, FModel.Alignment.ItemIndex);
+    ShowList(*TextPlacementCombo, FModel.TextPlacement.Items, FModel.TextPlacement.ItemIndex);
+}
+
+TPlaceTextNodePanelView::TPlaceTextNodePanelView(TPlaceTextNodePanel& panel, QWidget* parent)
+    : TAnnotationPanelView(panel, parent), FModel(panel) {
+    setObjectName("PlaceTextNodePanel");
+    StyleCombo = new QComboBox(this);
+    StyleCombo->setObjectName("StyleCombo");
+    StylesBtn = BoldButton(this, "StylesBtn", "...");
+    ActiveAngleSE = AngleSpin(this);
+    QGridLayout* grid = PanelGrid(*this);
+    AddPanelRow(*grid, "Стиль", StyleCombo, StylesBtn);
+    AddPanelRow(*grid, "Угол", ActiveAngleSE);
+    connect(StyleCombo, QOverload<int>::of(&QComboBox::activated), this, [this](int i) { Act("Стиль", i); });
+    connect(StylesBtn, &QPushButton::clicked, this, [this] { Act("...", 1); });
+    connect(ActiveAngleSE, &QDoubleSpinBox::editingFinished, this, [this] { Act("Угол", ActiveAngleSE->value()); });
+    Bind();
+}
+
+void TPlaceTextNodePanelView::Refresh() {
+    if (Gone()) return;
+    ShowList(*StyleCombo, FModel.Style.Items, FModel.Style.ItemIndex);
+    ShowNumber(*ActiveAngleSE, FModel.Angle.Value);
+}
+
+TEditTextNodeNumberPanelView::TEditTextNodeNumberPanelView(TEditTextNodeNumberPanel& panel, QWidget* parent)
+    : TAnnotationPanelView(panel, parent), FModel(panel) {
+    setObjectName("EditTextNodeNumberPanel");
+    ActiveNumberSE = new QSpinBox(this);
+    ActiveNumberSE->setObjectName("ActiveNumberSE");
+    ActiveNumberSE->setRange(static_cast<int>(panel.Number.Min), static_cast<int>(panel.Number.Max));
+    ActiveNumberSE->setAlignment(Qt::AlignRight);
+    StylesBtn = BoldButton(this, "StylesBtn", Tr("применить"));
+    QGridLayout* grid = PanelGrid(*this);
+    AddPanelRow(*grid, "Номер узла", ActiveNumberSE, StylesBtn);
+    connect(ActiveNumberSE, QOverload<int>::of(&QSpinBox::valueChanged), this, [this](int n) { Act("Номер узла", n); });
+    connect(StylesBtn, &QPushButton::clicked, this, [this] { Act("применить", 1); });
+    Bind();
+}
+
+void TEditTextNodeNumberPanelView::Refresh() {
+    if (Gone()) return;
+    {
+        const QSignalBlocker b(ActiveNumberSE);
+        ActiveNumberSE->setValue(static_cast<int>(FModel.Number.Value));
+    }
+    StylesBtn->setEnabled(FModel.ApplyEnabled);
 }
 
 void RegisterAnnotationPanelViews() {
     SetStyleWindowLink(std::make_unique<TStyleWindowLink>());
     RegisterUserFormView<TPlaceDimensionPanel, TPlaceDimensionPanelView>();
+    RegisterUserFormView<TPlaceTextNodePanel, TPlaceTextNodePanelView>();
+    RegisterUserFormView<TEditTextNodeNumberPanel, TEditTextNodeNumberPanelView>();
 }
 
 }  // namespace cvp

@@ -1,32 +1,76 @@
 #pragma once
-// The Qt views of the annotation commands' panels kept as models, and the link through which the
-// commands reach the style windows.
+// The Qt views of the annotation commands' panels kept as models (TCommandPanel), each laid out
+// as the panel was drawn by hand, and the link through which the commands reach the style windows.
+// A user's action goes to the control's handler, then the view shows the model again, as it does
+// when the model announces a change; once the panel is gone the view shows and reports nothing.
 #include <QWidget>
 
 #include <memory>
 
 class QComboBox;
+class QDoubleSpinBox;
+class QPushButton;
+class QSpinBox;
 
 namespace cvp {
 
+class TCommandPanel;
+class TEditTextNodeNumberPanel;
 class TPlaceDimensionPanel;
+class TPlaceTextNodePanel;
+
+class TAnnotationPanelView : public QWidget {
+public:
+    TAnnotationPanelView(TCommandPanel& panel, QWidget* parent);
+    // Shows the model's values.
+    virtual void Refresh() = 0;
+
+protected:
+    // Wires the model's announcements and shows it: the last step of a view's constructor.
+    void Bind();
+    // The action of the control of that label (as the panel names it before translation).
+    void Act(const char* label, double value);
+    bool Gone() const { return FLifetime.expired(); }
+
+private:
+    TCommandPanel& FPanel;  // only while the panel lives
+    std::weak_ptr<const void> FLifetime;
+};
 
 // "Размерный элемент": the style list with "...", and the group of the placement lists.
-class TPlaceDimensionPanelView final : public QWidget {
+class TPlaceDimensionPanelView final : public TAnnotationPanelView {
 public:
     TPlaceDimensionPanelView(TPlaceDimensionPanel& panel, QWidget* parent = nullptr);
-    ~TPlaceDimensionPanelView() override;
-    // Shows the model's values.
-    void Refresh();
+    void Refresh() override;
     QComboBox *StyleCombo, *AlignmentCombo, *TextPlacementCombo;
 
 private:
-    // The panel, or null once it is gone.
-    TPlaceDimensionPanel* Panel() const;
-    void Act(const char* label, int value);
+    TPlaceDimensionPanel& FModel;
+};
 
-    TPlaceDimensionPanel& FPanel;  // only through Panel() but in the constructor
-    std::weak_ptr<const void> FLifetime;
+// "Установка текстового узла": the style list with "..." and the angle.
+class TPlaceTextNodePanelView final : public TAnnotationPanelView {
+public:
+    TPlaceTextNodePanelView(TPlaceTextNodePanel& panel, QWidget* parent = nullptr);
+    void Refresh() override;
+    QComboBox* StyleCombo;
+    QPushButton* StylesBtn;
+    QDoubleSpinBox* ActiveAngleSE;
+
+private:
+    TPlaceTextNodePanel& FModel;
+};
+
+// "Изменение номера узла": the number and "применить".
+class TEditTextNodeNumberPanelView final : public TAnnotationPanelView {
+public:
+    TEditTextNodeNumberPanelView(TEditTextNodeNumberPanel& panel, QWidget* parent = nullptr);
+    void Refresh() override;
+    QSpinBox* ActiveNumberSE;
+    QPushButton* StylesBtn;  // "применить"
+
+private:
+    TEditTextNodeNumberPanel& FModel;
 };
 
 // Registers the views of the annotation panels with the main window and installs the style-window

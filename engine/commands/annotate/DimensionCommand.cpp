@@ -91,7 +91,7 @@ TPlaceDimensionCommand::TPlaceDimensionCommand() {
     SetUserForm(std::move(panel));
 
     HookStyleWindow(
-        app, StylesWindowClass, [this](int) { StylesWindowEdit(); }, [this] { StylesWindowRename(); });
+        app, StylesWindowClass, true, [this](int) { StylesWindowEdit(); }, [this] { StylesWindowRename(); });
     TPLEvents& ev = Events();
     ev.OnActivateCommand = [this] { Activate(); };
     ev.OnDeactivateCommand = [this] { Deactivate(); };

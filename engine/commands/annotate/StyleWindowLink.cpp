@@ -21,9 +21,9 @@ IToolWindow* StyleWindow(TCADApplication& app, const std::string& className, boo
     return StyleWindowLink() ? app.GetDialogForm(className, create) : nullptr;
 }
 
-void HookStyleWindow(TCADApplication& app, const std::string& className, std::function<void(int tag)> onEdit,
-                     std::function<void()> onRename) {
-    if (IToolWindow* w = StyleWindow(app, className, true)) StyleWindowLink()->Hook(*w, onEdit, onRename);
+void HookStyleWindow(TCADApplication& app, const std::string& className, bool create,
+                     std::function<void(int tag)> onEdit, std::function<void()> onRename) {
+    if (IToolWindow* w = StyleWindow(app, className, create)) StyleWindowLink()->Hook(*w, onEdit, onRename);
 }
 
 void UnhookStyleWindow(TCADApplication& app, const std::string& className) {

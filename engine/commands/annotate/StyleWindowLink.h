@@ -21,6 +21,8 @@ public:
     virtual bool Hook(IToolWindow& window, std::function<void(int tag)> onEdit, std::function<void()> onRename) = 0;
     // The style the window shows; null without one.
     virtual const TNamedObject* Style(IToolWindow& window) = 0;
+    // The window shows its collection's active style, without reporting it as an edit.
+    virtual void ShowActiveStyle(IToolWindow& window) = 0;
 };
 
 void SetStyleWindowLink(std::unique_ptr<IStyleWindowLink> link);
@@ -29,9 +31,9 @@ IStyleWindowLink* StyleWindowLink();
 // The style window of the class (made when create and the program has tool windows); null without
 // one or without the link.
 IToolWindow* StyleWindow(TCADApplication& app, const std::string& className, bool create);
-// Hooks the window of the class, made when it is missing; nothing without one.
-void HookStyleWindow(TCADApplication& app, const std::string& className, std::function<void(int tag)> onEdit,
-                     std::function<void()> onRename);
+// Hooks the window of the class, made when it is missing and create is set; nothing without one.
+void HookStyleWindow(TCADApplication& app, const std::string& className, bool create,
+                     std::function<void(int tag)> onEdit, std::function<void()> onRename);
 // Unhooks the window of the class where there is one.
 void UnhookStyleWindow(TCADApplication& app, const std::string& className);
 // Shows the window of the class, made when it is missing.

@@ -381,9 +381,7 @@ void RegisterTextCommands(TCommandManager& cm) {
     cm.RegisterCommand(TCommandDef::CreateCommandDef(CommandClassOf<TPlaceTextCommand>(), "Place Text", create,
                                                      loc.L(PlaceTextOperation), true),
                        true);
-    cm.RegisterCommand(TCommandDef::CreateCommandDef(CommandClassOf<TPlaceTextNodeCommand>(), "Place TextNode", create,
-                                                     loc.L("Создание текстового узла"), true),
-                       true);
+    RegisterPlaceTextNode(cm);
     auto editText = TCommandDef::CreateCommandDef(CommandClassOf<TEditTextCommand>(), "Edit Text", edit,
                                                   loc.L("Редактирование текста"), true);
     editText->HLP = TEditTextCommand::LaunchFromHandle;
@@ -395,12 +393,7 @@ void RegisterTextCommands(TCommandManager& cm) {
     modify->SupportedElTypes = {etText};
     modify->SupportedHTypes = {htVertex, htCenter, htText};
     cm.RegisterCommand(std::move(modify), true);
-    auto number = TCommandDef::CreateCommandDef(CommandClassOf<TEditTextNodeNumberCommand>(), "Edit TextNodeNumber",
-                                                edit, loc.L("Редактирование номера текстового узла"), true);
-    number->HLP = TEditTextNodeNumberCommand::LaunchFromHandle;
-    number->SupportedElTypes = {etTextNode};
-    number->SupportedHTypes = {htText};
-    cm.RegisterCommand(std::move(number), true);
+    RegisterEditTextNodeNumber(cm);
     if (!cm.CommandsSettings.IsVarExists("ActiveTextPlacement"))
         cm.CommandsSettings.AddVariable("ActiveTextPlacement", TVariant(static_cast<std::int64_t>(0)));
 }

@@ -6,6 +6,7 @@
 // of the drawing has, "Edit Text" writes the editor's content and look into a text and the
 // element owning it, "Modify Text" moves a text or changes its width.
 #include "engine/commands/annotate/ModifyTextCommand.h"
+#include "engine/commands/annotate/TextNodeCommands.h"
 #include "engine/commands/common/CursorStack.h"
 #include "engine/commands/common/PickElementCommand.h"
 #include "engine/views/AppChildForm.h"
@@ -15,8 +16,6 @@
 
 class QComboBox;
 class QDoubleSpinBox;
-class QPushButton;
-class QSpinBox;
 
 namespace cvp {
 
@@ -74,81 +73,6 @@ private:
     double FTextWidth = 0;
     bool FActivated = false;
     commands::TCursorStack FCursors;  // cursors this command pushed and has not popped
-};
-
-class TPlaceTextNodeCommand;
-
-// The panel "Установка текстового узла".
-class TPlaceTextNodePanel : public TAppChildForm {
-public:
-    explicit TPlaceTextNodePanel(TPlaceTextNodeCommand& command);
-    QComboBox* StyleCombo;
-    QPushButton* StylesBtn;
-    QDoubleSpinBox* ActiveAngleSE;
-};
-
-class TPlaceTextNodeCommand final : public TPLCommand {
-public:
-    TPlaceTextNodeCommand();
-    ~TPlaceTextNodeCommand() override;
-
-    void StyleChosen(int index);
-    void AngleChanged(double degrees);
-    void RefillStyles();
-    TPlaceTextNodePanel& Panel() const { return *FPanel; }
-    const TTxtStyle& WorkingStyle() const { return *FActiveStyle; }
-
-private:
-    void DataPoint(const TVector3D& pt, bool& Handled);
-    void StylesWindowEdit();
-
-    std::shared_ptr<TTxtStyle> FActiveStyle;  // the working copy of the active style's settings
-    TPlaceTextNodePanel* FPanel = nullptr;
-    double FRotateAngle = 0;
-    commands::TCursorStack FCursors;
-};
-
-class TEditTextNodeNumberCommand;
-
-// The panel "Изменение номера узла".
-class TEditTextNodeNumberPanel : public TAppChildForm {
-public:
-    explicit TEditTextNodeNumberPanel(TEditTextNodeNumberCommand& command);
-    QSpinBox* ActiveNumberSE;
-    QPushButton* StylesBtn;  // "применить"
-};
-
-// What "Edit TextNodeNumber" waits for: a node picked, then the number applied to it.
-enum class TNodeNumberStep { Pick, Apply };
-
-class TEditTextNodeNumberCommand final : public TPickElementCommand {
-public:
-    TEditTextNodeNumberCommand();
-    ~TEditTextNodeNumberCommand() override;
-
-    // The start from a node's number grip.
-    static void LaunchFromHandle(TCommandDef& cd, TPLHandle* handle, TSelectionMode sm, const TVector3D& pt);
-
-    void NumberEntered(int n);
-    void ApplyClick();
-    TEditTextNodeNumberPanel& Panel() const { return *FPanel; }
-    TPLTextNode* Node() const { return FTextNodeObj; }
-    bool IsAccepted() const { return Accepted; }
-    TNodeNumberStep Step() const { return FStep; }
-
-private:
-    void Activate();
-    void PickElement();
-    void Reset(bool& Handled);
-    void StartNodePick();
-
-    TEditTextNodeNumberPanel* FPanel = nullptr;
-    TPLTextNode* FTextNodeObj = nullptr;  // not owned
-    TPLElement* FGiven = nullptr;         // the node of a grip start, not owned
-    std::int32_t FCurrentNumber = 0;
-    TNodeNumberStep FStep = TNodeNumberStep::Pick;
-    bool Accepted = false, HandleMode = false;  // the number typed is free; started from a grip
-    commands::TCursorStack FCursors;
 };
 
 class TEditTextCommand;

@@ -3,12 +3,14 @@
 // glyphs from a synthetic source and the active drawing's styles. The commands a test runs are
 // registered by the test.
 #include "engine/annotation/PLText.h"
+#include "engine/annotation/PLTextNode.h"
 #include "engine/annotation/StylesManager.h"
 #include "engine/annotation/TableCellStyle.h"
 #include "engine/app/application/uApplicationObjects.h"
 #include "engine/app/document/PLFile.h"
 #include "engine/cells/PLTable.h"
 #include "engine/commands/support/CommandHarness.h"
+#include "engine/elements/PLHandle.h"
 #include "tests/engine/annotation/SyntheticGlyphSource.h"
 
 #include <gtest/gtest.h>
@@ -54,6 +56,34 @@ protected:
         return static_cast<TPLTable*>(Add(std::move(table)));
     }
 
+    std::vector<TPLTextNode*> Nodes() {
+        std::vector<TPLTextNode*> out;
+        for (std::int32_t id = 1; id <= Drawing().LastId(); ++id)
+            if (Drawing().ElementExist(id))
+                if (auto* n = dynamic_cast<TPLTextNode*>(Drawing().GetElement(id))) out.push_back(n);
+        return out;
+    }
+    void PlaceNodes(std::initializer_list<TVector3D> at) {
+        KeyIn("Place TextNode");
+        for (const TVector3D& p : at) DataPoint(p);
+        ResetClick();
+    }
+    TPLText* AddText(const std::string& content, const TVector3D& at) {
+        auto t = TPLText::Create2(content, Styles().GetTextStyleInstance(""), at, {0, 0, 1}, {1, 0, 0}, 0);
+        return static_cast<TPLText*>(Add(std::move(t)));
+    }
+    // The grip of the kind on the element, handed to the command manager as a click on it does.
+    void ClickGrip(TPLElement& e, THandleType kind, const std::string& name = "") {
+        Grips.clear();
+        e.GetHandles(Grips);
+        for (const auto& g : Grips)
+            if (g->HandleType() == kind && (name.empty() || g->Name() == name)) {
+                app().CommandManager().LaunchHandleEditor(g.get(), smNew, g->Origin());
+                return;
+            }
+        ADD_FAILURE() << "no grip of kind " << static_cast<int>(kind);
+    }
+    std::vector<std::unique_ptr<TPLHandle>> Grips;
     TGlyphSourceScope Glyphs{std::make_shared<TSyntheticGlyphSource>()};
 };
 

@@ -1,4 +1,4 @@
-// Text nodes and their numbers, "Edit Text" and "Modify Text".
+// "Edit Text", of texts and of a node's label, and "Modify Text".
 #include "tests/engine/commands/annotate/AnnotateSupport.h"
 
 #include "engine/annotation/PLTextNode.h"
@@ -6,9 +6,6 @@
 #include "engine/app/commands/PLListener.h"
 #include "engine/commands/annotate/TextCommands.h"
 #include "engine/elements/PLHandle.h"
-
-#include <QPushButton>
-#include <QSpinBox>
 
 namespace cvp::test {
 namespace {
@@ -19,138 +16,8 @@ protected:
         AnnotateTest::SetUp();
         app().CommandManager().OnChangeInfoMessage = [this](const std::string& s) { Info = s; };
     }
-    std::vector<TPLTextNode*> Nodes() {
-        std::vector<TPLTextNode*> out;
-        for (std::int32_t id = 1; id <= Drawing().LastId(); ++id)
-            if (Drawing().ElementExist(id))
-                if (auto* n = dynamic_cast<TPLTextNode*>(Drawing().GetElement(id))) out.push_back(n);
-        return out;
-    }
-    void PlaceNodes(std::initializer_list<TVector3D> at) {
-        KeyIn("Place TextNode");
-        for (const TVector3D& p : at) DataPoint(p);
-        ResetClick();
-    }
-    TPLText* AddText(const std::string& content, const TVector3D& at) {
-        auto t = TPLText::Create2(content, Styles().GetTextStyleInstance(""), at, {0, 0, 1}, {1, 0, 0}, 0);
-        return static_cast<TPLText*>(Add(std::move(t)));
-    }
-    // The grip of the kind on the element, handed to the command manager as a click on it does.
-    void ClickGrip(TPLElement& e, THandleType kind, const std::string& name = "") {
-        Grips.clear();
-        e.GetHandles(Grips);
-        for (const auto& g : Grips)
-            if (g->HandleType() == kind && (name.empty() || g->Name() == name)) {
-                app().CommandManager().LaunchHandleEditor(g.get(), smNew, g->Origin());
-                return;
-            }
-        ADD_FAILURE() << "no grip of kind " << static_cast<int>(kind);
-    }
     std::string Info;
-    std::vector<std::unique_ptr<TPLHandle>> Grips;
 };
-
-TEST_F(TextEditingTest, NodesAreNumberedAndRenumberedToFreeNumbersOnly) {
-    PlaceNodes({{0, 0, 0}, {10, 0, 0}, {20, 0, 0}});
-    auto nodes = Nodes();
-    ASSERT_EQ(nodes.size(), 3u);
-    EXPECT_EQ(nodes[0]->Number(), 1);
-    EXPECT_EQ(nodes[1]->Number(), 2);
-    EXPECT_EQ(nodes[2]->Number(), 3);
-    EXPECT_EQ(UndoJournal().back(), "Создание текстового узла");
-
-    KeyIn("Edit TextNodeNumber");
-    auto* cmd = ActiveAs<TEditTextNodeNumberCommand>();
-    ASSERT_NE(cmd, nullptr);
-    EXPECT_EQ(cmd->Step(), TNodeNumberStep::Pick);
-    DataPoint({10, 0, 0});
-    DataPoint({10, 0, 0});
-    ASSERT_EQ(cmd->Node(), nodes[1]);
-    EXPECT_EQ(cmd->Step(), TNodeNumberStep::Apply);
-    // Its own number and the number of another node are taken.
-    for (int taken : {2, 3}) {
-        cmd->Panel().ActiveNumberSE->setValue(taken);
-        EXPECT_FALSE(cmd->Panel().StylesBtn->isEnabled()) << taken;
-    }
-    cmd->Panel().ActiveNumberSE->setValue(10);
-    ASSERT_TRUE(cmd->Panel().StylesBtn->isEnabled());
-    cmd->ApplyClick();
-    EXPECT_EQ(nodes[1]->Number(), 10);
-    EXPECT_EQ(UndoJournal().back(), "Редактирование номера текстового узла");
-    EXPECT_EQ(cmd->Step(), TNodeNumberStep::Pick);
-    // Back to picking: node 10 renumbered down to 4 leaves the counter where it was.
-    DataPoint({10, 0, 0});
-    DataPoint({10, 0, 0});
-    cmd->Panel().ActiveNumberSE->setValue(4);
-    cmd->ApplyClick();
-    EXPECT_EQ(nodes[1]->Number(), 4);
-    ResetClick();
-    ResetClick();
-    PlaceNodes({{30, 0, 0}});
-    ASSERT_EQ(Nodes().size(), 4u);
-    EXPECT_EQ(Nodes().back()->Number(), 11);
-
-    // Undo gives node 2 its number 10 back.
-    Undo();
-    Undo();
-    EXPECT_EQ(Nodes()[1]->Number(), 10);
-}
-
-TEST_F(TextEditingTest, ANodeStartedFromItsGripKeepsTheCommandAfterApplying) {
-    PlaceNodes({{0, 0, 0}});
-    TPLTextNode* node = Nodes().front();
-    ClickGrip(*node, htText, "Изменение номера");
-    auto* cmd = ActiveAs<TEditTextNodeNumberCommand>();
-    ASSERT_NE(cmd, nullptr);
-    ASSERT_EQ(cmd->Node(), node);
-    cmd->Panel().ActiveNumberSE->setValue(5);
-    cmd->ApplyClick();
-    EXPECT_EQ(node->Number(), 5);
-    EXPECT_EQ(Active(), cmd);
-    EXPECT_EQ(cmd->Step(), TNodeNumberStep::Apply) << "a grip start stays on its node";
-    cmd->Panel().ActiveNumberSE->setValue(7);
-    cmd->ApplyClick();
-    EXPECT_EQ(node->Number(), 7);
-    ResetClick();
-    EXPECT_EQ(Running("Edit TextNodeNumber"), nullptr);
-}
-
-TEST_F(TextEditingTest, ANodeOfAnotherDrawingIsRefused) {
-    PlaceNodes({{0, 0, 0}});
-    TPLTextNode* node = Nodes().front();
-    TPLFile& second = OpenSecondDrawing(true);
-    ASSERT_EQ(app().ActiveFile(), &second);
-    KeyIn("Edit TextNodeNumber");
-    auto* cmd = ActiveAs<TEditTextNodeNumberCommand>();
-    ASSERT_NE(cmd, nullptr);
-    DataPoint({0, 0, 0});
-    DataPoint({0, 0, 0});
-    EXPECT_EQ(Info, "Изменения невозможны.Элемент не в активном файле.");
-    EXPECT_EQ(cmd->Node(), nullptr);
-    EXPECT_NE(node, nullptr);
-}
-
-// A node of a named style with pending changes: the drawing is asked before its style is
-// overwritten; a refusal places nothing.
-TEST_F(TextEditingTest, ANodeOfAChangedNamedStyleAsksBeforeOverwriting) {
-    auto named = AddTextStyle("Узлы", 5);
-    Styles().TextStyles.SetActive("Узлы", true);
-    named->SetSymbolHeight(9);
-    KeyIn("Place TextNode");
-    std::vector<std::string> asked;
-    bool answer = false;
-    TStyleConfirmationScope confirm([&](const std::string& q) {
-        asked.push_back(q);
-        return answer;
-    });
-    DataPoint({0, 0, 0});
-    EXPECT_EQ(asked.size(), 1u);
-    EXPECT_TRUE(Nodes().empty());
-    answer = true;
-    DataPoint({0, 0, 0});
-    ASSERT_EQ(Nodes().size(), 1u);
-    EXPECT_FLOAT_EQ(Nodes().front()->TextStyle()->SymbolHeight(), 9);
-}
 
 TEST_F(TextEditingTest, EditTextOpensTheOneSelectedTextAndPicksAfterwards) {
     TPLText* text = AddText("old", {0, 0, 0});
