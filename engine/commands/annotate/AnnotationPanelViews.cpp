@@ -1,6 +1,8 @@
 #include "engine/commands/annotate/AnnotationPanelViews.h"
 
 #include "engine/commands/annotate/DimensionCommand.h"
+#include "engine/commands/annotate/FormPlaceTable.h"
+#include "engine/commands/annotate/TableCommands.h"
 #include "engine/commands/annotate/PanelWidgets.h"
 #include "engine/commands/annotate/StyleWindowLink.h"
 #include "engine/commands/annotate/TextNodeCommands.h"
@@ -76,6 +78,12 @@ void TAnnotationPanelView::Bind() {
 void TAnnotationPanelView::Act(const char* label, double value) {
     if (Gone()) return;
     if (const TPanelControl* c = FPanel.Control(LocStrings().L(label))) c->Apply(value);
+    if (!Gone()) Refresh();
+}
+
+void TAnnotationPanelView::ActText(const char* label, const std::string& text) {
+    if (Gone()) return;
+    if (const TPanelControl* c = FPanel.Control(LocStrings().L(label))) c->ApplyText(text);
     if (!Gone()) Refresh();
 }
 
@@ -162,6 +170,7 @@ void RegisterAnnotationPanelViews() {
     RegisterUserFormView<TPlaceDimensionPanel, TPlaceDimensionPanelView>();
     RegisterUserFormView<TPlaceTextNodePanel, TPlaceTextNodePanelView>();
     RegisterUserFormView<TEditTextNodeNumberPanel, TEditTextNodeNumberPanelView>();
+    RegisterUserFormView<TPlaceTablePanel, TPlaceTableForm>();
 }
 
 }  // namespace cvp

@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <string>
 
 class QComboBox;
 class QDoubleSpinBox;
@@ -30,6 +31,7 @@ protected:
     void Bind();
     // The action of the control of that label (as the panel names it before translation).
     void Act(const char* label, double value);
+    void ActText(const char* label, const std::string& text);
     bool Gone() const { return FLifetime.expired(); }
 
 private:

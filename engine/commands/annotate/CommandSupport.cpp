@@ -56,6 +56,12 @@ std::string StyleOfEntry(const TPanelList& list, int index) {
                                                                       : list.Items[static_cast<std::size_t>(index)];
 }
 
+std::string NumberText(double v) {
+    char text[32];
+    const auto [end, error] = std::to_chars(text, text + sizeof text, v, std::chars_format::general, 6);
+    return error == std::errc() ? std::string(text, end) : std::string();
+}
+
 double ParseNumber(const std::string& text, double fallback) {
     std::size_t from = 0, to = text.size();
     while (from < to && std::isspace(static_cast<unsigned char>(text[from]))) ++from;

@@ -35,6 +35,9 @@ TPanelList StyleListOf(const TNamedObjectsCollection& styles);
 // The style name of a list entry ("" for the first and for none).
 std::string StyleOfEntry(const TPanelList& list, int index);
 
+// A number as an edit shows it: at most six significant digits, without trailing zeros.
+std::string NumberText(double v);
+
 inline constexpr const char* NotInActiveFile = "Изменения невозможны.Элемент не в активном файле.";
 
 }  // namespace cvp

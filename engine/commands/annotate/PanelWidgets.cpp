@@ -43,7 +43,7 @@ std::string StyleOfEntry(const QComboBox& list, int index) {
 
 double EditNumber(const TCalcEdit& e, double fallback) { return ParseNumber(e.Edit()->text().toStdString(), fallback); }
 
-void ShowEditNumber(TCalcEdit& e, double v) { e.Edit()->setText(QString::number(v, 'g', 6)); }
+void ShowEditNumber(TCalcEdit& e, double v) { e.Edit()->setText(QString::fromStdString(NumberText(v))); }
 
 QGridLayout* PanelGrid(QWidget& host) {
     auto* grid = new QGridLayout(&host);

@@ -9,8 +9,7 @@
 #include "engine/app/snapping/DrawAssistant.h"
 #include "engine/cells/PLTableCell.h"
 #include "engine/commands/annotate/CommandSupport.h"
-#include "engine/commands/annotate/PanelWidgets.h"
-#include "engine/commands/annotate/FormPlaceTable.h"
+#include "engine/commands/annotate/StyleWindowLink.h"
 #include "engine/commands/annotate/TablePropertiesCommand.h"
 #include "engine/app/document/ChangeScope.h"
 #include "engine/commands/common/CommandContext.h"
@@ -20,25 +19,18 @@
 #include "engine/elements/PLLineString.h"
 #include "engine/geometry/PG_Polyline.h"
 #include "platform/gl/GLApi.h"
-#include "engine/forms/styles/FormTableStyles.h"
 #include "engine/foundation/MatrixArithmetic.h"
 #include "engine/foundation/VectorArithmetic.h"
-#include "engine/views/CalcEdit.h"
 #include "infrastructure/uloc.h"
-
-#include <QComboBox>
-#include <QLineEdit>
-#include <QRadioButton>
-#include <QSpinBox>
 
 #include <cmath>
 
 namespace cvp {
 namespace {
 
-TTableStylesForm* TableStylesWindow(TCADApplication& app, bool create) {
-    return dynamic_cast<TTableStylesForm*>(app.GetDialogForm("TTableStylesForm", create));
-}
+constexpr const char* TableStylesClass = "TTableStylesForm";
+
+const char* const RowKindNames[] = {"Название", "Заголовок", "Данные", "Итоговый"};
 
 TCellsCollectionType Kind(double v) { return static_cast<TCellsCollectionType>(std::clamp(static_cast<int>(v), 0, 3)); }
 
@@ -53,10 +45,51 @@ const char* RowStyleOf(const TTableStyle& s, TCellsCollectionType k) {
 
 }  // namespace
 
+TPlaceTablePanel::TPlaceTablePanel(TPlaceTableCommand& command)
+    : TCommandPanel(LocStrings().L("Создание таблицы"), 0, 0) {
+    auto& loc = LocStrings();
+    Method.Items = {loc.L("Точка вставки"), loc.L("Занимаемая область")};
+    for (TPanelList* kinds : {&FirstRow, &SecondRow, &OtherRows})
+        for (const char* k : RowKindNames) kinds->Items.push_back(loc.L(k));
+    const auto list = [&command](TPanelList& l, int tag) {
+        return [&command, &l, tag](int i) {
+            l.ItemIndex = i;
+            command.ChangeSettings(tag);
+        };
+    };
+    const auto number = [&command](TPanelNumber& n, int tag) {
+        return [&command, &n, tag](int v) {
+            n.Value = v;
+            command.ChangeSettings(tag);
+        };
+    };
+    const auto text = [&command](TPanelText& t, int tag) {
+        return [&command, &t, tag](const std::string& v) {
+            t.Text = v;
+            command.ChangeSettings(tag);
+        };
+    };
+    AddRadio(loc.L("Способ размещения"), Method, [&command, this](int i) {
+        Method.ItemIndex = i;
+        command.ChangeSettings(i == 0 ? 0 : 1);
+    });
+    AddInteger(loc.L("Количество столбцов"), Columns, number(Columns, 2));
+    AddInteger(loc.L("Количество строк"), Rows, number(Rows, 3));
+    AddText(loc.L("Ширина столбцов"), ColumnsWidth, text(ColumnsWidth, 4));
+    AddText(loc.L("Высота строк"), RowsHeight, text(RowsHeight, 5));
+    AddList(loc.L("Стиль таблицы"), TableStyle, list(TableStyle, 6));
+    AddButton(loc.L("..."), StylesDown, [](bool) { ShowStyleWindow(commands::App(), TableStylesClass); });
+    AddList(loc.L("Первая строка"), FirstRow, list(FirstRow, 7));
+    AddList(loc.L("Вторая строка"), SecondRow, list(SecondRow, 8));
+    AddList(loc.L("Остальные"), OtherRows, list(OtherRows, 9));
+    AddText(loc.L("Название таблицы:"), TableName, text(TableName, 10));
+}
+
 TPlaceTableCommand::TPlaceTableCommand() {
     TCADApplication& app = commands::App();
     TCommandManager& cm = app.CommandManager();
-    if (auto* w = TableStylesWindow(app, true)) w->OnEdit = [this](QObject* sender) { StylesWindowEdit(sender); };
+    HookStyleWindow(
+        app, TableStylesClass, true, [this](int tag) { StylesWindowEdit(tag); }, nullptr);
     app.GetDialogForm("TTableCellStylesForm", true);
     FActiveStyle = std::make_shared<TTableStyle>();
     by_region = commands::NumberSetting("TableSizeByRegion", 0) != 0;
@@ -69,15 +102,8 @@ TPlaceTableCommand::TPlaceTableCommand() {
     r3_type = Kind(commands::NumberSetting("TableOtherRowsType", 2));
     if (TPLVariable* v = cm.CommandsSettings.VarByName("TableName")) FTableName = VarToStr(v->Value());
 
-    auto panel = std::make_unique<TPlaceTableForm>();
+    auto panel = std::make_unique<TPlaceTablePanel>(*this);
     FPanel = panel.get();
-    FPanel->OnChangeSettings = [this](int tag) { ChangeSettings(tag); };
-    FPanel->OnShowTableStyles = [&app] {
-        if (auto* w = TableStylesWindow(app, true)) w->Show();
-    };
-    FPanel->OnShowTableCellStyles = [&app] {
-        if (IToolWindow* w = app.GetDialogForm("TTableCellStylesForm", true)) w->Show();
-    };
     SetUserForm(std::move(panel));
 
     TPLEvents& ev = Events();
@@ -114,34 +140,32 @@ TPlaceTableCommand::~TPlaceTableCommand() {
     TCADApplication& app = commands::App();
     app.CommandManager().ClearDList();
     FCursors.PopAll();
-    if (auto* w = TableStylesWindow(app, false)) {
-        w->OnEdit = nullptr;
-        w->OnRename = nullptr;
-    }
+    UnhookStyleWindow(app, TableStylesClass);
 }
 
 void TPlaceTableCommand::RefillStyles() {
     TStylesManager* sm = commands::App().AppStyles.StylesManager;
     if (!sm) return;
-    FillStyleList(*FPanel->cbTableStyle, sm->TableStyles);
+    FPanel->TableStyle = StyleListOf(sm->TableStyles);
+    FPanel->Changed();
     auto active = sm->TableStyles.ActiveStyle();
     if (!active) active = sm->TableStyles.GetStyle("");
     FActiveStyle->SetSettings(active->Settings());
 }
 
 void TPlaceTableCommand::FillPanel() {
-    TPlaceTableForm& p = *FPanel;
-    p.seColumnsNumber->setValue(ccount);
-    p.seRowsNumber->setValue(rcount);
-    (by_region ? p.rbRegion : p.rbOrigin)->setChecked(true);
-    p.ceColumnsWidth->setEnabled(!by_region);
-    p.ceRowsHeight->setEnabled(!by_region);
-    ShowEditNumber(*p.ceColumnsWidth, columns_width);
-    ShowEditNumber(*p.ceRowsHeight, rows_height);
-    p.cbFirstRowStyle->setCurrentIndex(r1_type);
-    p.cbSecondRowStyle->setCurrentIndex(r2_type);
-    p.cbOtherRowsStyle->setCurrentIndex(r3_type);
-    p.teTableName->setText(QString::fromStdString(FTableName));
+    TPlaceTablePanel& p = *FPanel;
+    p.Columns.Value = ccount;
+    p.Rows.Value = rcount;
+    p.Method.ItemIndex = by_region ? 1 : 0;
+    p.ColumnsWidth.Enabled = p.RowsHeight.Enabled = !by_region;
+    p.ColumnsWidth.Text = NumberText(columns_width);
+    p.RowsHeight.Text = NumberText(rows_height);
+    p.FirstRow.ItemIndex = r1_type;
+    p.SecondRow.ItemIndex = r2_type;
+    p.OtherRows.ItemIndex = r3_type;
+    p.TableName.Text = FTableName;
+    p.Changed();
 }
 
 void TPlaceTableCommand::Activate() {
@@ -187,43 +211,43 @@ void TPlaceTableCommand::ChangeSettings(int tag) {
     if (UpdatingForm) return;
     TCADApplication& app = commands::App();
     TCommandManager& cm = app.CommandManager();
-    TPlaceTableForm& p = *FPanel;
+    TPlaceTablePanel& p = *FPanel;
     switch (tag) {
         case 0:
             by_region = false;
             cm.ClearDList();
             if (FTable) cm.AddDynamicElement(FTable.get(), true);
             app.Listener().DynamicDraw = true;
-            p.ceColumnsWidth->setEnabled(true);
-            p.ceRowsHeight->setEnabled(true);
+            p.ColumnsWidth.Enabled = p.RowsHeight.Enabled = true;
+            p.Changed();
             break;
         case 1:
             by_region = true;
             cm.ClearDList();
             app.Listener().DynamicDraw = false;
             FStep = TTableStep::FirstCorner;
-            p.ceColumnsWidth->setEnabled(false);
-            p.ceRowsHeight->setEnabled(false);
+            p.ColumnsWidth.Enabled = p.RowsHeight.Enabled = false;
+            p.Changed();
             break;
-        case 2: ccount = p.seColumnsNumber->value(); break;
-        case 3: rcount = p.seRowsNumber->value(); break;
-        case 4: columns_width = EditNumber(*p.ceColumnsWidth); break;
-        case 5: rows_height = static_cast<int>(std::lround(EditNumber(*p.ceRowsHeight))); break;
+        case 2: ccount = static_cast<int>(p.Columns.Value); break;
+        case 3: rcount = static_cast<int>(p.Rows.Value); break;
+        case 4: columns_width = ParseNumber(p.ColumnsWidth.Text); break;
+        case 5: rows_height = static_cast<int>(std::lround(ParseNumber(p.RowsHeight.Text))); break;
         case 6:
             if (TStylesManager* sm = app.AppStyles.StylesManager) {
                 auto handler = std::move(Events().OnChangeTableStylesList);
                 Events().OnChangeTableStylesList = nullptr;
-                sm->TableStyles.SetActive(StyleOfEntry(*p.cbTableStyle, p.cbTableStyle->currentIndex()), true);
+                sm->TableStyles.SetActive(StyleOfEntry(p.TableStyle, p.TableStyle.ItemIndex), true);
                 auto active = sm->TableStyles.ActiveStyle();
                 if (!active) active = sm->TableStyles.GetStyle("");
                 FActiveStyle->SetSettings(active->Settings());
                 Events().OnChangeTableStylesList = std::move(handler);
             }
             break;
-        case 7: r1_type = Kind(p.cbFirstRowStyle->currentIndex()); break;
-        case 8: r2_type = Kind(p.cbSecondRowStyle->currentIndex()); break;
-        case 9: r3_type = Kind(p.cbOtherRowsStyle->currentIndex()); break;
-        case 10: FTableName = p.teTableName->text().toStdString(); break;
+        case 7: r1_type = Kind(p.FirstRow.ItemIndex); break;
+        case 8: r2_type = Kind(p.SecondRow.ItemIndex); break;
+        case 9: r3_type = Kind(p.OtherRows.ItemIndex); break;
+        case 10: FTableName = p.TableName.Text; break;
         default: return;
     }
     UpdatePreview();
@@ -263,11 +287,12 @@ void TPlaceTableCommand::UpdatePreview() {
     t.EndUpdate();
 }
 
-void TPlaceTableCommand::StylesWindowEdit(QObject* sender) {
-    auto* w = TableStylesWindow(commands::App(), false);
-    if (!FTable || !w || !w->SelectedStyle() || !sender) return;
-    if (w->SelectedStyle()->Name() != FActiveStyle->Name()) return;
-    const int tag = sender->property("Tag").toInt();  // 1 title, 2 header, 3 data, 4 footer
+void TPlaceTableCommand::StylesWindowEdit(int tag) {
+    IToolWindow* w = StyleWindow(commands::App(), TableStylesClass, false);
+    const TNamedObject* style = w ? StyleWindowLink()->Style(*w) : nullptr;
+    if (!FTable || !style || tag == 0) return;
+    if (style->Name() != FActiveStyle->Name()) return;
+    // The tag of the control changed: 1 title, 2 header, 3 data, 4 footer.
     for (int r = 0; r < FTable->RowsNumber(); ++r)
         if (FTable->GetRow(r)->CellsType() == static_cast<TCellsCollectionType>(tag - 1)) {
             FTable->Rebuild(true);
