@@ -1,5 +1,6 @@
 #include "engine/commands/annotate/AnnotationPanelViews.h"
 
+#include "engine/commands/annotate/CalloutCommands.h"
 #include "engine/commands/annotate/DimensionCommand.h"
 #include "engine/commands/annotate/FormPlaceTable.h"
 #include "engine/commands/annotate/TableCommands.h"
@@ -33,6 +34,12 @@ public:
                            : std::function<void(QObject*)>();
         w->OnRename = onRename ? [onRename](QObject*) { onRename(); } : std::function<void(QObject*)>();
         return true;
+    }
+    void HookAttributes(IToolWindow& window, std::function<void(int tag)> onChange) override {
+        if (auto* w = dynamic_cast<TLabelStylesForm*>(&window))
+            w->OnAttrChange =
+                onChange ? [onChange](QObject* sender) { onChange(sender ? sender->property("Tag").toInt() : 0); }
+                         : std::function<void(QObject*)>();
     }
     const TNamedObject* Style(IToolWindow& window) override {
         auto* w = dynamic_cast<TStylesForm*>(&window);
@@ -119,6 +126,30 @@ void TPlaceDimensionPanelView::Refresh() {
     ShowList(*TextPlacementCombo, FModel.TextPlacement.Items, FModel.TextPlacement.ItemIndex);
 }
 
+TPlaceCalloutPanelView::TPlaceCalloutPanelView(TPlaceCalloutPanel& panel, QWidget* parent)
+    : TAnnotationPanelView(panel, parent), FModel(panel) {
+    setObjectName("PlaceCalloutPanel");
+    StyleCombo = new QComboBox(this);
+    StyleCombo->setObjectName("StyleCombo");
+    auto* btn = BoldButton(this, "StylesBtn", "...");
+    StartingPoint = new QComboBox(this);
+    StartingPoint->setObjectName("StartingPoint");
+    QGridLayout* grid = PanelGrid(*this);
+    AddPanelRow(*grid, "Стиль", StyleCombo, btn);
+    AddPanelRow(*grid, "Стартовая точка", StartingPoint);
+    connect(StyleCombo, QOverload<int>::of(&QComboBox::activated), this, [this](int i) { Act("Стиль", i); });
+    connect(StartingPoint, QOverload<int>::of(&QComboBox::activated), this,
+            [this](int i) { Act("Стартовая точка", i); });
+    connect(btn, &QPushButton::clicked, this, [this] { Act("...", 1); });
+    Bind();
+}
+
+void TPlaceCalloutPanelView::Refresh() {
+    if (Gone()) return;
+    ShowList(*StyleCombo, FModel.Style.Items, FModel.Style.ItemIndex);
+    ShowList(*StartingPoint, FModel.StartingPoint.Items, FModel.StartingPoint.ItemIndex);
+}
+
 TPlaceTextNodePanelView::TPlaceTextNodePanelView(TPlaceTextNodePanel& panel, QWidget* parent)
     : TAnnotationPanelView(panel, parent), FModel(panel) {
     setObjectName("PlaceTextNodePanel");
@@ -171,6 +202,7 @@ void RegisterAnnotationPanelViews() {
     RegisterUserFormView<TPlaceTextNodePanel, TPlaceTextNodePanelView>();
     RegisterUserFormView<TEditTextNodeNumberPanel, TEditTextNodeNumberPanelView>();
     RegisterUserFormView<TPlaceTablePanel, TPlaceTableForm>();
+    RegisterUserFormView<TPlaceCalloutPanel, TPlaceCalloutPanelView>();
 }
 
 }  // namespace cvp

@@ -17,6 +17,7 @@ namespace cvp {
 
 class TCommandPanel;
 class TEditTextNodeNumberPanel;
+class TPlaceCalloutPanel;
 class TPlaceDimensionPanel;
 class TPlaceTextNodePanel;
 
@@ -48,6 +49,17 @@ public:
 
 private:
     TPlaceDimensionPanel& FModel;
+};
+
+// "Установка выноски": the style list with "..." and the starting point.
+class TPlaceCalloutPanelView final : public TAnnotationPanelView {
+public:
+    TPlaceCalloutPanelView(TPlaceCalloutPanel& panel, QWidget* parent = nullptr);
+    void Refresh() override;
+    QComboBox *StyleCombo, *StartingPoint;
+
+private:
+    TPlaceCalloutPanel& FModel;
 };
 
 // "Установка текстового узла": the style list with "..." and the angle.

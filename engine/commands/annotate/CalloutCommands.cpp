@@ -10,20 +10,14 @@
 #include "engine/app/document/PLFile.h"
 #include "engine/app/snapping/DrawAssistant.h"
 #include "engine/commands/annotate/CommandSupport.h"
-#include "engine/commands/annotate/PanelWidgets.h"
-#include "engine/commands/annotate/FormTextEditor.h"
+#include "engine/commands/annotate/StyleWindowLink.h"
+#include "engine/commands/annotate/TextEditor.h"
 #include "engine/app/document/ChangeScope.h"
 #include "engine/commands/common/CommandContext.h"
 #include "engine/commands/common/CommandSettings.h"
 #include "engine/commands/common/CursorStack.h"
-#include "engine/forms/styles/FormCalloutStyles.h"
 #include "engine/foundation/VectorArithmetic.h"
 #include "infrastructure/uloc.h"
-
-#include <QComboBox>
-#include <QGridLayout>
-#include <QLabel>
-#include <QPushButton>
 
 namespace cvp {
 namespace {
@@ -34,34 +28,18 @@ std::string& NextLabel() {
     return text;
 }
 
-TCalloutStylesForm* CalloutStylesWindow(TCADApplication& app, bool create) {
-    return dynamic_cast<TCalloutStylesForm*>(app.GetDialogForm("TCalloutStylesForm", create));
-}
+constexpr const char* StylesWindowClass = "TCalloutStylesForm";
 
 }  // namespace
 
 // --- Place Callout ------------------------------------------------------------------------------------------
 
-TPlaceCalloutPanel::TPlaceCalloutPanel(TPlaceCalloutCommand& command) {
-    setObjectName("PlaceCalloutPanel");
-    setWindowTitle(Tr("Установка выноски"));
-    StyleCombo = new QComboBox(this);
-    StyleCombo->setObjectName("StyleCombo");
-    auto* btn = BoldButton(this, "StylesBtn", "...");
-    StartingPoint = new QComboBox(this);
-    StartingPoint->setObjectName("StartingPoint");
-    StartingPoint->addItem(Tr("Терминатор"));
-    StartingPoint->addItem(Tr("Надпись"));
-    QGridLayout* grid = PanelGrid(*this);
-    AddPanelRow(*grid, "Стиль", StyleCombo, btn);
-    AddPanelRow(*grid, "Стартовая точка", StartingPoint);
-    FitPanel(*this);
-    connect(StyleCombo, QOverload<int>::of(&QComboBox::activated), this, [&command](int i) { command.StyleChosen(i); });
-    connect(StartingPoint, QOverload<int>::of(&QComboBox::activated), this,
-            [&command](int i) { command.StartingPointChosen(i); });
-    connect(btn, &QPushButton::clicked, this, [] {
-        if (auto* w = CalloutStylesWindow(*CADApplication(), true)) w->Show();
-    });
+TPlaceCalloutPanel::TPlaceCalloutPanel(TPlaceCalloutCommand& command)
+    : TCommandPanel(LocStrings().L("Установка выноски"), 0, 0) {
+    StartingPoint.Items = {LocStrings().L("Терминатор"), LocStrings().L("Надпись")};
+    AddList(LocStrings().L("Стиль"), Style, [&command](int i) { command.StyleChosen(i); });
+    AddButton(LocStrings().L("..."), StylesDown, [](bool) { ShowStyleWindow(commands::App(), StylesWindowClass); });
+    AddList(LocStrings().L("Стартовая точка"), StartingPoint, [&command](int i) { command.StartingPointChosen(i); });
 }
 
 TPlaceCalloutCommand::TPlaceCalloutCommand() {
@@ -69,7 +47,7 @@ TPlaceCalloutCommand::TPlaceCalloutCommand() {
     auto panel = std::make_unique<TPlaceCalloutPanel>(*this);
     FPanel = panel.get();
     const int start = std::clamp(static_cast<int>(commands::NumberSetting("CalloutStartPoint", 0)), 0, 1);
-    FPanel->StartingPoint->setCurrentIndex(start);
+    FPanel->StartingPoint.ItemIndex = start;
     FTerminatorStart = start == 0;
     SetUserForm(std::move(panel));
     FActiveStyle = std::make_shared<TCalloutStyle>();
@@ -95,10 +73,9 @@ TPlaceCalloutCommand::TPlaceCalloutCommand() {
 
 TPlaceCalloutCommand::~TPlaceCalloutCommand() {
     TCADApplication& app = commands::App();
-    if (auto* w = CalloutStylesWindow(app, false)) {
-        w->OnEdit = nullptr;
-        w->OnAttrChange = nullptr;
-        w->OnRename = nullptr;
+    if (IToolWindow* w = StyleWindow(app, StylesWindowClass, false)) {
+        StyleWindowLink()->Hook(*w, nullptr, nullptr);
+        StyleWindowLink()->HookAttributes(*w, nullptr);
     }
     if (FDialog) FDialog->Release(this);
     app.CommandManager().ClearDList();
@@ -121,7 +98,8 @@ void TPlaceCalloutCommand::RefillStyles(bool settingsToo) {
     TCADApplication& app = commands::App();
     TStylesManager* sm = app.AppStyles.StylesManager;
     if (!sm) return;
-    FillStyleList(*FPanel->StyleCombo, sm->CalloutStyles);
+    FPanel->Style = StyleListOf(sm->CalloutStyles);
+    FPanel->Changed();
     if (!settingsToo) return;
     auto active = sm->CalloutStyles.ActiveStyle();
     if (!active) active = sm->CalloutStyles.GetStyle("");
@@ -136,7 +114,7 @@ void TPlaceCalloutCommand::Activate() {
     TCADApplication& app = commands::App();
     RefillStyles(true);
     Callout_Element->Rebuild();
-    FDialog = TFormTextDialog::Of(app);
+    FDialog = TTextEditor::Of(app);
     if (FDialog) {
         FDialog->Hook(this);
         FDialog->OnEdit = [this](TTxtStyle&) {
@@ -148,16 +126,13 @@ void TPlaceCalloutCommand::Activate() {
             bool handled = false;
             Reset(handled);
         };
-        FDialog->Show();
+        FDialog->ShowEditor();
         if (Callout_Element->LabelObj()) FDialog->UpdateForm(Callout_Element->LabelObj(), false);
     }
-    if (auto* w = CalloutStylesWindow(app, false)) {
-        const auto changed = [this](QObject* sender) {
-            StyleWindowChanged(sender ? sender->property("Tag").toInt() : 0);
-        };
-        w->OnEdit = changed;
-        w->OnAttrChange = changed;
-        w->OnRename = [this](QObject*) { RefillStyles(false); };
+    if (IToolWindow* w = StyleWindow(app, StylesWindowClass, false)) {
+        const auto changed = [this](int tag) { StyleWindowChanged(tag); };
+        StyleWindowLink()->Hook(*w, changed, [this] { RefillStyles(false); });
+        StyleWindowLink()->HookAttributes(*w, changed);
     }
     if (FActivated) return;
     FActivated = true;
@@ -277,7 +252,8 @@ void TPlaceCalloutCommand::StyleChosen(int index) {
     if (!sm) return;
     auto handler = std::move(Events().OnChangeCalloutStylesList);
     Events().OnChangeCalloutStylesList = nullptr;
-    sm->CalloutStyles.SetActive(StyleOfEntry(*FPanel->StyleCombo, index), true);
+    FPanel->Style.ItemIndex = index;
+    sm->CalloutStyles.SetActive(StyleOfEntry(FPanel->Style, index), true);
     auto active = sm->CalloutStyles.ActiveStyle();
     if (!active) active = sm->CalloutStyles.GetStyle("");
     TCallOutSettings s = active->Settings();
@@ -289,15 +265,16 @@ void TPlaceCalloutCommand::StyleChosen(int index) {
 
 void TPlaceCalloutCommand::StartingPointChosen(int index) {
     FTerminatorStart = index == 0;
+    FPanel->StartingPoint.ItemIndex = index;
     commands::App().CommandManager().CommandsSettings.AddVariable("CalloutStartPoint",
                                                                   TVariant(static_cast<std::int64_t>(index)));
 }
 
 void TPlaceCalloutCommand::StyleWindowChanged(int tag) {
     TCADApplication& app = commands::App();
-    auto* w = CalloutStylesWindow(app, false);
-    if (w && w->Style()) {
-        TCallOutSettings s = w->Style()->Settings();
+    IToolWindow* w = StyleWindow(app, StylesWindowClass, false);
+    if (const auto* style = w ? dynamic_cast<const TCalloutStyle*>(StyleWindowLink()->Style(*w)) : nullptr) {
+        TCallOutSettings s = style->Settings();
         s.StyleName.clear();
         FActiveStyle->SetSettings(s);
     }

@@ -6,26 +6,27 @@
 #include "engine/commands/annotate/CalloutLeaderCommand.h"
 #include "engine/commands/common/CursorStack.h"
 #include "engine/commands/common/PickElementCommand.h"
-#include "engine/views/AppChildForm.h"
+#include "engine/commands/panel/CommandPanel.h"
 
 #include <memory>
 #include <string>
-
-class QComboBox;
 
 namespace cvp {
 
 class TCalloutStyle;
 class TCommandManager;
-class TFormTextDialog;
+class TTextEditor;
 class TPLCallOut;
 class TPLLeader;
 class TPlaceCalloutCommand;
 
-class TPlaceCalloutPanel : public TAppChildForm {
+// The panel "Установка выноски": the callout style ("..." shows the callout styles window) and
+// where the leader starts ("Терминатор", "Надпись").
+class TPlaceCalloutPanel final : public TCommandPanel {
 public:
     explicit TPlaceCalloutPanel(TPlaceCalloutCommand& command);
-    QComboBox *StyleCombo, *StartingPoint;
+    TPanelList Style, StartingPoint;
+    bool StylesDown = false;
 };
 
 // The point "Place Callout" waits for: the first point of the leader (the callout follows the
@@ -65,7 +66,7 @@ private:
     TPLLeader* Leader() const;
 
     TPlaceCalloutPanel* FPanel = nullptr;
-    TFormTextDialog* FDialog = nullptr;
+    TTextEditor* FDialog = nullptr;  // the shared editor, null without one
     std::unique_ptr<TPLCallOut> Callout_Element;
     std::shared_ptr<TCalloutStyle> FActiveStyle;
     TCalloutStep FStep = TCalloutStep::StartPoint;

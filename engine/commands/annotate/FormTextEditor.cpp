@@ -409,11 +409,7 @@ void TFormTextDialog::UpdateColor() {
     ShowColor();
 }
 
-void TFormTextDialog::Release(const void* holder) {
-    if (holder != FHolder) return;
-    FHolder = nullptr;
-    OnEdit = nullptr;
-    On_Close = nullptr;
+void TFormTextDialog::Released() {
     te = nullptr;
     LockChangeEvents(true);
     reTextEditor->clear();

@@ -19,6 +19,9 @@ public:
     // The window's edits of its style (with the tag of the control changed, 0 for none) and its
     // renames reach these; empty functions unhook it. False when the window is no style window.
     virtual bool Hook(IToolWindow& window, std::function<void(int tag)> onEdit, std::function<void()> onRename) = 0;
+    // The window's changes of the style's line attribute sets (a label style window's) reach this;
+    // an empty function unhooks it.
+    virtual void HookAttributes(IToolWindow& window, std::function<void(int tag)> onChange) = 0;
     // The style the window shows; null without one.
     virtual const TNamedObject* Style(IToolWindow& window) = 0;
     // The window shows its collection's active style, without reporting it as an edit.
