@@ -4,12 +4,14 @@
 #include "engine/commands/annotate/DimensionCommand.h"
 #include "engine/commands/annotate/FormPlaceTable.h"
 #include "engine/commands/annotate/TableCommands.h"
+#include "engine/commands/annotate/TextCommands.h"
 #include "engine/commands/annotate/PanelWidgets.h"
 #include "engine/commands/annotate/StyleWindowLink.h"
 #include "engine/commands/annotate/TextNodeCommands.h"
 #include "engine/commands/panel/CommandPanelView.h"
 #include "engine/forms/styles/FormTextStyles.h"
 #include "engine/views/AppChildForm.h"
+#include "engine/views/CalcEdit.h"
 #include "infrastructure/QtText.h"
 #include "infrastructure/uloc.h"
 
@@ -17,9 +19,11 @@
 #include <QDoubleSpinBox>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QVBoxLayout>
 
 namespace cvp {
 namespace {
@@ -45,6 +49,9 @@ public:
         auto* w = dynamic_cast<TStylesForm*>(&window);
         return w ? w->SelectedStyle().get() : nullptr;
     }
+    void Update(IToolWindow& window) override {
+        if (auto* w = dynamic_cast<TStylesForm*>(&window)) w->UpdateForm();
+    }
     void ShowActiveStyle(IToolWindow& window) override {
         auto* w = dynamic_cast<TTextStylesForm*>(&window);
         if (!w) return;
@@ -60,6 +67,14 @@ void ShowNumber(QDoubleSpinBox& e, double v) {
     e.setValue(v);
 }
 
+// A width edit reports what it holds when the user enters or leaves it, or the calculator closes.
+template <class TView>
+void ReportWidth(TView& view, TCalcEdit& edit, const std::function<void()>& report) {
+    QObject::connect(edit.Edit(), &QLineEdit::returnPressed, &view, report);
+    QObject::connect(edit.Edit(), &QLineEdit::editingFinished, &view, report);
+    edit.OnCloseUp = report;
+}
+
 }  // namespace
 
 TAnnotationPanelView::TAnnotationPanelView(TCommandPanel& panel, QWidget* parent)
@@ -67,9 +82,9 @@ TAnnotationPanelView::TAnnotationPanelView(TCommandPanel& panel, QWidget* parent
     setWindowTitle(Q(panel.Caption()));
 }
 
-void TAnnotationPanelView::Bind() {
+void TAnnotationPanelView::Bind(bool fit) {
     Refresh();
-    FitPanel(*this);
+    if (fit) FitPanel(*this);
     // The main window frees the view after its model may have gone: the callbacks check that the
     // view is alive.
     FPanel.OnChanged = [view = QPointer<TAnnotationPanelView>(this)] {
@@ -124,6 +139,65 @@ void TPlaceDimensionPanelView::Refresh() {
     ShowList(*StyleCombo, FModel.Style.Items, FModel.Style.ItemIndex);
     ShowList(*AlignmentCombo, FModel.Alignment.Items, FModel.Alignment.ItemIndex);
     ShowList(*TextPlacementCombo, FModel.TextPlacement.Items, FModel.TextPlacement.ItemIndex);
+}
+
+TPlaceTextPanelView::TPlaceTextPanelView(TPlaceTextPanel& panel, QWidget* parent)
+    : TAnnotationPanelView(panel, parent), FModel(panel) {
+    setObjectName("PlaceTextPanel");
+    TextPlacementCombo = new QComboBox(this);
+    TextPlacementCombo->setObjectName("TextPlacementCombo");
+    ActiveAngleSE = AngleSpin(this);
+    TextWidthCE = new TCalcEdit(this);
+    TextWidthCE->setObjectName("TextWidthCE");
+    QGridLayout* grid = PanelGrid(*this);
+    AddPanelRow(*grid, "Размещение", TextPlacementCombo);
+    AddPanelRow(*grid, "Угол", ActiveAngleSE);
+    AddPanelRow(*grid, "Ширина", TextWidthCE);
+    connect(TextPlacementCombo, QOverload<int>::of(&QComboBox::activated), this,
+            [this](int i) { Act("Размещение", i); });
+    connect(ActiveAngleSE, &QDoubleSpinBox::editingFinished, this, [this] { Act("Угол", ActiveAngleSE->value()); });
+    ReportWidth(*this, *TextWidthCE, [this] { ActText("Ширина", TextWidthCE->Edit()->text().toStdString()); });
+    Bind();
+}
+
+void TPlaceTextPanelView::Refresh() {
+    if (Gone()) return;
+    ShowList(*TextPlacementCombo, FModel.Placement.Items, FModel.Placement.ItemIndex);
+    ShowNumber(*ActiveAngleSE, FModel.Angle.Value);
+    ActiveAngleSE->setEnabled(FModel.Angle.Enabled);
+    ShowEditText(*TextWidthCE, FModel.Width.Text);
+}
+
+TEditTextPanelView::TEditTextPanelView(TEditTextPanel& panel, QWidget* parent)
+    : TAnnotationPanelView(panel, parent), FModel(panel) {
+    setObjectName("EditTextPanel");
+    pnlGeneral = new QWidget(this);
+    pnlGeneral->setObjectName("pnlGeneral");
+    ActiveAngleSE = AngleSpin(pnlGeneral);
+    TextWidthCE = new TCalcEdit(pnlGeneral);
+    TextWidthCE->setObjectName("TextWidthCE");
+    QGridLayout* general = PanelGrid(*pnlGeneral);
+    AddPanelRow(*general, "Угол", ActiveAngleSE);
+    AddPanelRow(*general, "Ширина", TextWidthCE);
+    auto* lay = new QVBoxLayout(this);
+    lay->setContentsMargins(0, 0, 0, 0);
+    lay->addWidget(pnlGeneral);
+    lay->addStretch(1);
+    connect(ActiveAngleSE, &QDoubleSpinBox::editingFinished, this, [this] { Act("Угол", ActiveAngleSE->value()); });
+    ReportWidth(*this, *TextWidthCE, [this] { ActText("Ширина", TextWidthCE->Edit()->text().toStdString()); });
+    Bind(false);
+}
+
+void TEditTextPanelView::Refresh() {
+    if (Gone()) return;
+    ShowNumber(*ActiveAngleSE, FModel.Angle.Value);
+    ShowEditText(*TextWidthCE, FModel.Width.Text);
+    // Its least size: the part's, or a strip without it.
+    const bool on = FModel.General;
+    pnlGeneral->setVisible(on);
+    const int height = on ? pnlGeneral->sizeHint().height() : 5;
+    setMinimumSize(std::max(200, pnlGeneral->sizeHint().width()), height);
+    if (QWidget* host = parentWidget()) host->setMinimumHeight(height);
 }
 
 TPlaceCalloutPanelView::TPlaceCalloutPanelView(TPlaceCalloutPanel& panel, QWidget* parent)
@@ -203,6 +277,8 @@ void RegisterAnnotationPanelViews() {
     RegisterUserFormView<TEditTextNodeNumberPanel, TEditTextNodeNumberPanelView>();
     RegisterUserFormView<TPlaceTablePanel, TPlaceTableForm>();
     RegisterUserFormView<TPlaceCalloutPanel, TPlaceCalloutPanelView>();
+    RegisterUserFormView<TPlaceTextPanel, TPlaceTextPanelView>();
+    RegisterUserFormView<TEditTextPanel, TEditTextPanelView>();
 }
 
 }  // namespace cvp

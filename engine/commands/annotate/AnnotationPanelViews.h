@@ -16,7 +16,10 @@ class QSpinBox;
 namespace cvp {
 
 class TCommandPanel;
+class TCalcEdit;
 class TEditTextNodeNumberPanel;
+class TEditTextPanel;
+class TPlaceTextPanel;
 class TPlaceCalloutPanel;
 class TPlaceDimensionPanel;
 class TPlaceTextNodePanel;
@@ -28,8 +31,9 @@ public:
     virtual void Refresh() = 0;
 
 protected:
-    // Wires the model's announcements and shows it: the last step of a view's constructor.
-    void Bind();
+    // Wires the model's announcements and shows it: the last step of a view's constructor; with
+    // fit the view takes its layout's size as its least size.
+    void Bind(bool fit = true);
     // The action of the control of that label (as the panel names it before translation).
     void Act(const char* label, double value);
     void ActText(const char* label, const std::string& text);
@@ -49,6 +53,32 @@ public:
 
 private:
     TPlaceDimensionPanel& FModel;
+};
+
+// "Установка текста": the placement, the angle and the width.
+class TPlaceTextPanelView final : public TAnnotationPanelView {
+public:
+    TPlaceTextPanelView(TPlaceTextPanel& panel, QWidget* parent = nullptr);
+    void Refresh() override;
+    QComboBox* TextPlacementCombo;
+    QDoubleSpinBox* ActiveAngleSE;
+    TCalcEdit* TextWidthCE;
+
+private:
+    TPlaceTextPanel& FModel;
+};
+
+// "Редактирование текста": the angle and the width, shown for free texts only.
+class TEditTextPanelView final : public TAnnotationPanelView {
+public:
+    TEditTextPanelView(TEditTextPanel& panel, QWidget* parent = nullptr);
+    void Refresh() override;
+    QWidget* pnlGeneral;
+    QDoubleSpinBox* ActiveAngleSE;
+    TCalcEdit* TextWidthCE;
+
+private:
+    TEditTextPanel& FModel;
 };
 
 // "Установка выноски": the style list with "..." and the starting point.

@@ -56,6 +56,16 @@ std::string StyleOfEntry(const TPanelList& list, int index) {
                                                                       : list.Items[static_cast<std::size_t>(index)];
 }
 
+bool TypedWidth(TPanelText& field, double& w) {
+    const double v = std::fabs(ParseNumber(field.Text, 0));
+    if (v <= LengthTolerance) return false;
+    w = v;
+    char text[48];
+    const auto [end, error] = std::to_chars(text, text + sizeof text, v, std::chars_format::fixed, 4);
+    if (error == std::errc()) field.Text.assign(text, end);
+    return true;
+}
+
 std::string NumberText(double v) {
     char text[32];
     const auto [end, error] = std::to_chars(text, text + sizeof text, v, std::chars_format::general, 6);

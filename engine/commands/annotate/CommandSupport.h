@@ -35,6 +35,10 @@ TPanelList StyleListOf(const TNamedObjectsCollection& styles);
 // The style name of a list entry ("" for the first and for none).
 std::string StyleOfEntry(const TPanelList& list, int index);
 
+// A width typed into the field: its size, when above zero, is taken and shown with four decimals;
+// false (the field as it was) otherwise.
+bool TypedWidth(TPanelText& field, double& w);
+
 // A number as an edit shows it: at most six significant digits, without trailing zeros.
 std::string NumberText(double v);
 

@@ -165,8 +165,6 @@ TCalcEdit* NumberEdit(QWidget* parent, const char* name) {
     return e;
 }
 
-void ShowText(TCalcEdit& e, const std::string& text) { e.Edit()->setText(QString::fromStdString(text)); }
-
 }  // namespace
 
 TTablePropertiesForm::TTablePropertiesForm(QWidget* parentForm) : TAppChildForm(parentForm) {
@@ -499,17 +497,17 @@ void TTablePropertiesForm::Refresh() {
     btnMergeCells->setEnabled(m.CanMerge);
     btnSplitCells->setEnabled(m.CanSplit);
 
-    ShowText(*ceTableWidth, m.TableWidth);
-    ShowText(*ceTableHeight, m.TableHeight);
+    ShowEditText(*ceTableWidth, m.TableWidth);
+    ShowEditText(*ceTableHeight, m.TableHeight);
     chbxLockAspect->setChecked(m.LockAspect);
     gbxBreak->setChecked(m.Break);
-    ShowText(*cePartsHeight, m.PartsHeight);
-    ShowText(*cePartsOffset, m.PartsOffset);
+    ShowEditText(*cePartsHeight, m.PartsHeight);
+    ShowEditText(*cePartsOffset, m.PartsOffset);
     cbxPartsPlacement->setCurrentIndex(m.PartsPlacement);
     chbxRepeatHeaders->setChecked(m.RepeatHeaders);
     chbxRepeatFooters->setChecked(m.RepeatFooters);
-    ShowText(*ceCellsWidth, m.CellsWidth);
-    ShowText(*ceCellsHeight, m.CellsHeight);
+    ShowEditText(*ceCellsWidth, m.CellsWidth);
+    ShowEditText(*ceCellsHeight, m.CellsHeight);
     ShowList(*cbxRowType, m.RowKindTexts, m.RowKindIndex);
     for (int i = 0; i < cbxRowType->count(); ++i) cbxRowType->setItemData(i, m.RowKinds[static_cast<std::size_t>(i)]);
     cbxRowType->setEnabled(m.RowKindEnabled);
@@ -517,8 +515,8 @@ void TTablePropertiesForm::Refresh() {
     ShowList(*cbxCellsStyle, m.CellStyles, m.CellStyleIndex);
     ShowList(*cbxTextStyle, m.TextStyles, m.TextStyleIndex);
     ShowList(*cbxValueFormat, m.ValueFormats, m.ValueFormatIndex);
-    ShowText(*ceCellsMarginsH, m.MarginH);
-    ShowText(*ceCellsMarginsV, m.MarginV);
+    ShowEditText(*ceCellsMarginsH, m.MarginH);
+    ShowEditText(*ceCellsMarginsV, m.MarginV);
     for (int i = 0; i < 3; ++i) {
         btnAlignH[i]->setChecked(m.AlignH == i);
         btnAlignV[i]->setChecked(m.AlignV == i);

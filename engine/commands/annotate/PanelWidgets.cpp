@@ -3,7 +3,6 @@
 #include "engine/annotation/NamedObject.h"
 #include "engine/app/application/uApplicationObjects.h"
 #include "engine/commands/annotate/CommandSupport.h"
-#include "engine/forms/styles/FormTextStyles.h"
 #include "engine/views/CalcEdit.h"
 #include "infrastructure/QtText.h"
 
@@ -15,10 +14,6 @@
 #include <QPushButton>
 
 namespace cvp {
-
-TTextStylesForm* TextStylesWindow(TCADApplication& app, bool create) {
-    return dynamic_cast<TTextStylesForm*>(app.GetDialogForm("TTextStylesForm", create));
-}
 
 void ShowList(QComboBox& list, const std::vector<std::string>& items, int current) {
     const QSignalBlocker b(&list);
@@ -44,6 +39,13 @@ std::string StyleOfEntry(const QComboBox& list, int index) {
 double EditNumber(const TCalcEdit& e, double fallback) { return ParseNumber(e.Edit()->text().toStdString(), fallback); }
 
 void ShowEditNumber(TCalcEdit& e, double v) { e.Edit()->setText(QString::fromStdString(NumberText(v))); }
+
+void ShowEditText(TCalcEdit& e, const std::string& text) {
+    const QString t = QString::fromStdString(text);
+    if (e.Edit()->text() == t) return;
+    const QSignalBlocker b(e.Edit());
+    e.Edit()->setText(t);
+}
 
 QGridLayout* PanelGrid(QWidget& host) {
     auto* grid = new QGridLayout(&host);

@@ -1,6 +1,6 @@
 #pragma once
-// The Qt side the annotation panels and dialogs share: the text styles window, the style lists,
-// the number of a calculator edit and the panels' layout.
+// The Qt side the annotation panels and dialogs share: the style lists, the numbers and texts of
+// calculator edits and the panels' layout.
 #include <string>
 #include <vector>
 
@@ -13,15 +13,10 @@ class QWidget;
 
 namespace cvp {
 
-class TCADApplication;
 class TCalcEdit;
 class TNamedObjectsCollection;
-class TTextStylesForm;
 
 QString Tr(const char* text);
-
-// The text styles window (made when asked); null without one.
-TTextStylesForm* TextStylesWindow(TCADApplication& app, bool create);
 
 // Shows the entries and the one current (-1 none), leaving the entries as they are when they did
 // not change.
@@ -35,6 +30,8 @@ std::string StyleOfEntry(const QComboBox& list, int index);
 double EditNumber(const TCalcEdit& e, double fallback = 0);
 // Shows the number in the edit.
 void ShowEditNumber(TCalcEdit& e, double v);
+// Shows the text in the edit (left as it is when it holds the text already), reporting nothing.
+void ShowEditText(TCalcEdit& e, const std::string& text);
 
 // The layout of a command panel: rows of a translated label and its controls in a grid, so that
 // every label keeps its text whatever the font.

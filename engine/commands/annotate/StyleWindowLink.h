@@ -13,6 +13,9 @@ class IToolWindow;
 class TCADApplication;
 class TNamedObject;
 
+// The tool-window class of the text styles window.
+inline constexpr const char* TextStylesWindowClass = "TTextStylesForm";
+
 class IStyleWindowLink {
 public:
     virtual ~IStyleWindowLink() = default;
@@ -24,6 +27,8 @@ public:
     virtual void HookAttributes(IToolWindow& window, std::function<void(int tag)> onChange) = 0;
     // The style the window shows; null without one.
     virtual const TNamedObject* Style(IToolWindow& window) = 0;
+    // The window shows its style's settings again.
+    virtual void Update(IToolWindow& window) = 0;
     // The window shows its collection's active style, without reporting it as an edit.
     virtual void ShowActiveStyle(IToolWindow& window) = 0;
 };

@@ -10,22 +10,14 @@
 #include "engine/app/seams/ViewSeam.h"
 #include "engine/app/snapping/DrawAssistant.h"
 #include "engine/commands/annotate/CommandSupport.h"
-#include "engine/commands/annotate/PanelWidgets.h"
-#include "engine/commands/annotate/FormTextEditor.h"
+#include "engine/commands/annotate/StyleWindowLink.h"
+#include "engine/commands/annotate/TextEditor.h"
 #include "engine/commands/annotate/TextCommands.h"
 #include "engine/commands/common/CommandContext.h"
 #include "engine/commands/common/CursorStack.h"
 #include "engine/elements/PLHandle.h"
-#include "engine/forms/styles/FormTextStyles.h"
 #include "engine/foundation/MatrixArithmetic.h"
 #include "engine/foundation/VectorArithmetic.h"
-#include "engine/views/CalcEdit.h"
-
-#include <QDoubleSpinBox>
-#include <QGridLayout>
-#include <QLabel>
-#include <QLineEdit>
-#include <QVBoxLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -41,48 +33,18 @@ TPLText* TextOf(TPLElement* e) {
 }
 
 // A width typed into a calculator edit: its absolute value, none for 0 or no number.
-bool TypedWidth(TCalcEdit& edit, double& w) {
-    bool ok = false;
-    const double v = std::fabs(edit.Edit()->text().replace(',', '.').toDouble(&ok));
-    if (!ok || v <= LengthTolerance) return false;
-    w = v;
-    edit.Edit()->setText(QString::number(v, 'f', 4));
-    return true;
-}
 
 }  // namespace
 
 // --- Edit Text ------------------------------------------------------------------------------------------
 
-TEditTextPanel::TEditTextPanel(TEditTextCommand& command) {
-    setObjectName("EditTextPanel");
-    setWindowTitle(Tr("Редактирование текста"));
-    pnlGeneral = new QWidget(this);
-    pnlGeneral->setObjectName("pnlGeneral");
-    ActiveAngleSE = AngleSpin(pnlGeneral);
-    TextWidthCE = new TCalcEdit(pnlGeneral);
-    TextWidthCE->setObjectName("TextWidthCE");
-    TextWidthCE->Edit()->setText("0.0000");
-    QGridLayout* general = PanelGrid(*pnlGeneral);
-    AddPanelRow(*general, "Угол", ActiveAngleSE);
-    AddPanelRow(*general, "Ширина", TextWidthCE);
-    auto* lay = new QVBoxLayout(this);
-    lay->setContentsMargins(0, 0, 0, 0);
-    lay->addWidget(pnlGeneral);
-    lay->addStretch(1);
-    ShowGeneral(false);
-    connect(ActiveAngleSE, &QDoubleSpinBox::editingFinished, this,
-            [this, &command] { command.AngleChanged(ActiveAngleSE->value()); });
-    connect(TextWidthCE->Edit(), &QLineEdit::returnPressed, this, [&command] { command.WidthEntered(); });
-    connect(TextWidthCE->Edit(), &QLineEdit::editingFinished, this, [&command] { command.WidthEntered(); });
-    TextWidthCE->OnCloseUp = [&command] { command.WidthEntered(); };
-}
-
-void TEditTextPanel::ShowGeneral(bool on) {
-    pnlGeneral->setVisible(on);
-    const int height = on ? pnlGeneral->sizeHint().height() : 5;
-    setMinimumSize(std::max(200, pnlGeneral->sizeHint().width()), height);
-    if (QWidget* host = parentWidget()) host->setMinimumHeight(height);
+TEditTextPanel::TEditTextPanel(TEditTextCommand& command)
+    : TCommandPanel(LocStrings().L("Редактирование текста"), 0, 0) {
+    AddNumber(LocStrings().L("Угол"), Angle, [&command](double v) { command.AngleChanged(v); });
+    AddText(LocStrings().L("Ширина"), Width, [this, &command](const std::string& text) {
+        Width.Text = text;
+        command.WidthEntered();
+    });
 }
 
 TEditTextCommand::TEditTextCommand() {
@@ -100,7 +62,7 @@ TEditTextCommand::TEditTextCommand() {
         FTextObj = nullptr;
         preselected = selected = false;
         FCursors.PopAll();
-        if (FDialog) FDialog->hide();
+        if (FDialog) FDialog->HideEditor();
         if (!PickMode()) StartTextPick();
     };
     ev.OnChangeGraphicAttributes = [this] {
@@ -112,7 +74,7 @@ TEditTextCommand::~TEditTextCommand() {
     TCADApplication& app = commands::App();
     FCursors.PopAll();
     if (FDialog) FDialog->Release(this);
-    if (auto* sw = TextStylesWindow(app, false)) sw->OnEdit = nullptr;
+    UnhookStyleWindow(app, TextStylesWindowClass);
     app.CommandManager().DrawAll();
 }
 
@@ -137,11 +99,12 @@ void TEditTextCommand::StartTextPick() {
 
 void TEditTextCommand::Activate() {
     TCADApplication& app = commands::App();
-    FDialog = TFormTextDialog::Of(app);
+    FDialog = TTextEditor::Of(app);
     if (FDialog) {
         FDialog->Hook(this);
         FDialog->OnEdit = [this, &app](TTxtStyle&) {
-            if (auto* sw = TextStylesWindow(app, false); sw && sw->isVisible()) sw->UpdateForm();
+            if (IToolWindow* sw = StyleWindow(app, TextStylesWindowClass, false); sw && sw->IsVisible())
+                StyleWindowLink()->Update(*sw);
         };
         FDialog->On_Close = [this] {
             selected = false;
@@ -149,7 +112,8 @@ void TEditTextCommand::Activate() {
             Reset(handled);
         };
     }
-    if (auto* sw = TextStylesWindow(app, false)) sw->OnEdit = [this](QObject*) { StylesWindowEdit(); };
+    HookStyleWindow(
+        app, TextStylesWindowClass, false, [this](int) { StylesWindowEdit(); }, nullptr);
     selected = preselected = false;
     if (FTextObj) {
         preselected = true;
@@ -176,10 +140,11 @@ void TEditTextCommand::Activate() {
 
 void TEditTextCommand::Prepare() {
     const bool free = FTextObj->Owner() == nullptr;
-    FPanel->ShowGeneral(free);
+    FPanel->General = free;
+    FPanel->Changed();
     if (free) FRotateAngle = FTextObj->Angle();
     if (FDialog) {
-        FDialog->Show();
+        FDialog->ShowEditor();
         FDialog->UpdateForm(FTextObj, true);
     }
 }
@@ -217,7 +182,7 @@ void TEditTextCommand::DataPoint(bool& Handled) {
     app.CommandManager().DrawAll();
     selected = false;
     FCursors.PopAll();
-    if (FDialog) FDialog->hide();
+    if (FDialog) FDialog->HideEditor();
     if (preselected) {
         app.Listener().RemoveCommand(CommandId());
         return;
@@ -228,7 +193,7 @@ void TEditTextCommand::DataPoint(bool& Handled) {
 void TEditTextCommand::Reset(bool& Handled) {
     Handled = true;
     if (selected) {
-        if (FDialog) FDialog->hide();
+        if (FDialog) FDialog->HideEditor();
         selected = false;
         FTextObj = nullptr;
         FCursors.PopAll();
@@ -240,22 +205,24 @@ void TEditTextCommand::Reset(bool& Handled) {
 
 void TEditTextCommand::AngleChanged(double degrees) {
     FRotateAngle = degrees;
+    FPanel->Angle.Value = degrees;
     commands::App().CommandManager().CommandsSettings.AddVariable("ActiveAngle", TVariant(degrees));
 }
 
 void TEditTextCommand::WidthEntered() {
     double w = 0;
-    if (!TypedWidth(*FPanel->TextWidthCE, w)) return;
+    if (!TypedWidth(FPanel->Width, w)) return;
+    FPanel->Changed();
     FTextWidth = w;
     if (FTextObj) FTextObj->SetTextWidth(w);
 }
 
 void TEditTextCommand::StylesWindowEdit() {
     TStylesManager* sm = commands::App().AppStyles.StylesManager;
-    auto* sw = TextStylesWindow(commands::App(), false);
+    IToolWindow* sw = StyleWindow(commands::App(), TextStylesWindowClass, false);
     if (!FTextObj || !sm || !sw) return;
     const auto active = sm->TextStyles.ActiveStyle();
-    if (!active || sw->SelectedStyle() != active || !active->Name().empty()) return;
+    if (!active || StyleWindowLink()->Style(*sw) != active.get() || !active->Name().empty()) return;
     if (FTextObj->TextStyle()) FTextObj->TextStyle()->SetSettings(active->Settings());
     FTextObj->GenerateGraphics();
     if (FDialog) FDialog->UpdateForm(FTextObj, false);

@@ -9,32 +9,29 @@
 #include "engine/commands/annotate/TextNodeCommands.h"
 #include "engine/commands/common/CursorStack.h"
 #include "engine/commands/common/PickElementCommand.h"
-#include "engine/views/AppChildForm.h"
+#include "engine/commands/panel/CommandPanel.h"
 
 #include <cstdint>
 #include <memory>
 
-class QComboBox;
-class QDoubleSpinBox;
-
 namespace cvp {
 
-class TCalcEdit;
 class TCommandManager;
-class TFormTextDialog;
+class TTextEditor;
 class TPLText;
 class TPLTextNode;
 class TTxtStyle;
 
 class TPlaceTextCommand;
 
-// The panel "Установка текста".
-class TPlaceTextPanel : public TAppChildForm {
+// The panel "Установка текста": the placement, the angle in degrees (for the insertion point
+// only) and the width as typed.
+class TPlaceTextPanel final : public TCommandPanel {
 public:
     explicit TPlaceTextPanel(TPlaceTextCommand& command);
-    QComboBox* TextPlacementCombo;
-    QDoubleSpinBox* ActiveAngleSE;
-    TCalcEdit* TextWidthCE;
+    TPanelList Placement;
+    TPanelNumber Angle{0, true, true, -360, 360, 2};
+    TPanelText Width{"0.0000"};
 };
 
 class TPlaceTextCommand final : public TPickElementCommand {
@@ -65,8 +62,8 @@ private:
 
     std::unique_ptr<TPLText> FTextObj;
     std::shared_ptr<TTxtStyle> FActiveStyle;
-    TPlaceTextPanel* FPanel = nullptr;   // the command's user form
-    TFormTextDialog* FDialog = nullptr;  // the shared editor, null without Qt tool windows
+    TPlaceTextPanel* FPanel = nullptr;  // the command's user form
+    TTextEditor* FDialog = nullptr;     // the shared editor, null without one
     std::int32_t lastView = -1;
     TTxtPlacement FPlacement = tpOrigin;
     double FRotateAngle = 0;
@@ -77,14 +74,14 @@ private:
 
 class TEditTextCommand;
 
-// The panel "Редактирование текста"; its angle and width part shows for free texts only.
-class TEditTextPanel : public TAppChildForm {
+// The panel "Редактирование текста": the angle in degrees and the width as typed, shown for free
+// texts only.
+class TEditTextPanel final : public TCommandPanel {
 public:
     explicit TEditTextPanel(TEditTextCommand& command);
-    void ShowGeneral(bool on);
-    QWidget* pnlGeneral;
-    QDoubleSpinBox* ActiveAngleSE;
-    TCalcEdit* TextWidthCE;
+    TPanelNumber Angle{0, true, true, -360, 360, 2};
+    TPanelText Width{"0.0000"};
+    bool General = false;
 };
 
 class TEditTextCommand final : public TPickElementCommand {
@@ -110,7 +107,7 @@ private:
     void StylesWindowEdit();
 
     TEditTextPanel* FPanel = nullptr;
-    TFormTextDialog* FDialog = nullptr;
+    TTextEditor* FDialog = nullptr;
     TPLText* FTextObj = nullptr;  // not owned
     bool preselected = false, selected = false;
     double FRotateAngle = 0, FTextWidth = 0;

@@ -17,12 +17,6 @@
 #include "infrastructure/uloc.h"
 
 namespace cvp {
-namespace {
-
-constexpr const char* TextStylesClass = "TTextStylesForm";
-
-}  // namespace
-
 // --- Place TextNode -----------------------------------------------------------------------------------
 
 TPlaceTextNodePanel::TPlaceTextNodePanel(TPlaceTextNodeCommand& command)
@@ -46,7 +40,7 @@ TPlaceTextNodeCommand::TPlaceTextNodeCommand() {
         TCADApplication& a = commands::App();
         RefillStyles();
         HookStyleWindow(
-            a, TextStylesClass, false, [this](int) { StylesWindowEdit(); }, nullptr);
+            a, TextStylesWindowClass, false, [this](int) { StylesWindowEdit(); }, nullptr);
         if (FCursors.Count() == 0) FCursors.Push(commands::RubberBandCursor);
         a.CommandManager().CommandMessage("Укажите точку вставки");
         a.CommandManager().DynamicPlace = true;
@@ -69,7 +63,7 @@ TPlaceTextNodeCommand::~TPlaceTextNodeCommand() {
     TCADApplication& app = commands::App();
     FCursors.PopAll();
     app.CommandManager().DynamicPlace = false;
-    UnhookStyleWindow(app, TextStylesClass);
+    UnhookStyleWindow(app, TextStylesWindowClass);
 }
 
 void TPlaceTextNodeCommand::RefillStyles() {
@@ -92,13 +86,13 @@ void TPlaceTextNodeCommand::StyleChosen(int index) {
     auto active = sm->TextStyles.ActiveStyle();
     if (!active) active = sm->TextStyles.GetStyle("");
     FActiveStyle->SetSettings(active->Settings());
-    if (IToolWindow* sw = StyleWindow(app, TextStylesClass, false); sw && sw->IsVisible())
+    if (IToolWindow* sw = StyleWindow(app, TextStylesWindowClass, false); sw && sw->IsVisible())
         StyleWindowLink()->ShowActiveStyle(*sw);
 }
 
 void TPlaceTextNodeCommand::StylesWindowEdit() {
     TStylesManager* sm = commands::App().AppStyles.StylesManager;
-    IToolWindow* sw = StyleWindow(commands::App(), TextStylesClass, false);
+    IToolWindow* sw = StyleWindow(commands::App(), TextStylesWindowClass, false);
     if (!sm || !sw || !FActiveStyle->Name().empty()) return;
     const auto active = sm->TextStyles.ActiveStyle();
     if (active && StyleWindowLink()->Style(*sw) == active.get()) FActiveStyle->SetSettings(active->Settings());
