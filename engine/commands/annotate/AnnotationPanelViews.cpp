@@ -3,6 +3,8 @@
 #include "engine/commands/annotate/CalloutCommands.h"
 #include "engine/commands/annotate/DimensionCommand.h"
 #include "engine/commands/annotate/FormPlaceTable.h"
+#include "engine/commands/annotate/FormTableProperties.h"
+#include "engine/commands/annotate/FormTextEditor.h"
 #include "engine/commands/annotate/TableCommands.h"
 #include "engine/commands/annotate/TextCommands.h"
 #include "engine/commands/annotate/PanelWidgets.h"
@@ -270,7 +272,9 @@ void TEditTextNodeNumberPanelView::Refresh() {
     StylesBtn->setEnabled(FModel.ApplyEnabled);
 }
 
-void RegisterAnnotationPanelViews() {
+void RegisterAnnotationWindows() {
+    RegisterToolWindowClass<TFormTextDialog>("TFormTextDialog");
+    RegisterToolWindowClass<TTablePropertiesForm>("TTablePropertiesForm");
     SetStyleWindowLink(std::make_unique<TStyleWindowLink>());
     RegisterUserFormView<TPlaceDimensionPanel, TPlaceDimensionPanelView>();
     RegisterUserFormView<TPlaceTextNodePanel, TPlaceTextNodePanelView>();

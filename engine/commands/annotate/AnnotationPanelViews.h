@@ -1,5 +1,5 @@
 #pragma once
-// The Qt views of the annotation commands' panels kept as models (TCommandPanel), each laid out
+// The Qt side of the annotation commands: the views of their panels kept as models (TCommandPanel), each laid out
 // as the panel was drawn by hand, and the link through which the commands reach the style windows.
 // A user's action goes to the control's handler, then the view shows the model again, as it does
 // when the model announces a change; once the panel is gone the view shows and reports nothing.
@@ -117,8 +117,9 @@ private:
     TEditTextNodeNumberPanel& FModel;
 };
 
-// Registers the views of the annotation panels with the main window and installs the style-window
-// link of the annotation commands.
-void RegisterAnnotationPanelViews();
+// Registers the tool-window classes of the text editor ("TFormTextDialog") and the table
+// properties dialog ("TTablePropertiesForm") and the views of the annotation panels with the main
+// window, and installs the style-window link of the annotation commands.
+void RegisterAnnotationWindows();
 
 }  // namespace cvp

@@ -8,6 +8,7 @@
 #include "engine/annotation/TableCellStyle.h"
 #include "engine/cells/PLTable.h"
 #include "engine/commands/annotate/AnnotationCommands.h"
+#include "engine/commands/annotate/AnnotationPanelViews.h"
 #include "engine/commands/annotate/FormTextEditor.h"
 #include "tests/engine/commands/annotate/AnnotateCommandSupport.h"
 #include "engine/commands/support/QtApplication.h"
@@ -29,6 +30,7 @@ protected:
         AnnotateCommandTest::SetUp();
         RegisterStyleToolWindows();
         Tools.Delegate = &QtTools;
+        RegisterAnnotationWindows();
         RegisterAnnotationCommands(app().CommandManager());
     }
     void TearDown() override {
