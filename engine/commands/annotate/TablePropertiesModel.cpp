@@ -54,8 +54,6 @@ const std::vector<std::string>& TTablePropertiesModel::Angles() {
     return angles;
 }
 
-double TTablePropertiesModel::Number(const std::string& text, double fallback) { return ParseNumber(text, fallback); }
-
 std::string TTablePropertiesModel::SizeText(double v) { return v > Tiny ? FormatFloat("0.##", v) : std::string(); }
 
 void TTablePropertiesModel::Report(const std::function<void(int)>& event, int tag) const {
@@ -256,7 +254,7 @@ void TTablePropertiesModel::AlignVChosen(int index) {
 }
 
 void TTablePropertiesModel::MarginEntered(bool horizontal, const std::string& text) {
-    double v = Number(text);
+    double v = ParseNumber(text);
     std::string shown = text;
     if (v < 0) {
         v = -v;

@@ -34,7 +34,6 @@ inline constexpr int CellsStyle = 15, TextStyle = 16, AlignH = 17, AlignV = 18, 
 class TTablePropertiesModel {
 public:
     TTablePropertiesModel();
-    virtual ~TTablePropertiesModel() = default;
 
     // --- what the controls show -----------------------------------------------------------------
     // The number edits show "0.##", or nothing for a size not above zero (mixed sizes included).
@@ -111,8 +110,6 @@ public:
     // Called after every change of what the controls show (the dialog refreshes).
     std::function<void()> OnChanged;
 
-    // The number an edit's text holds; fallback when it holds none.
-    static double Number(const std::string& text, double fallback = 0);
     // "0.##", or "" for a size not above zero.
     static std::string SizeText(double v);
 
