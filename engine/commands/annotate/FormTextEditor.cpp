@@ -86,8 +86,6 @@ std::string JoinCrLf(const QString& text) {
     return out;
 }
 
-std::string StyleNameOf(const TPLText& t) { return t.TextStyle() ? t.TextStyle()->Name() : t.StyleName(); }
-
 }  // namespace
 
 TFormTextDialog::TFormTextDialog(QWidget* parentForm) : TAppChildForm(parentForm) {
@@ -266,18 +264,7 @@ void TFormTextDialog::UpdateForm(TPLText* Text, bool EditMode) {
     } else {
         te = Text;
     }
-    ch_st_enabled = true;
-    if (TPLElement* owner = Text->Owner()) {
-        if (auto* d = dynamic_cast<TPLDimension*>(owner))
-            ch_st_enabled = !(d->Style() && !d->Style()->Settings().TextStyle.empty());
-        else if (auto* c = dynamic_cast<TPLCallOut*>(owner))
-            ch_st_enabled = !(c->Style() && !c->Style()->Settings().TextStyle.empty());
-        else if (auto* t = dynamic_cast<TPLTable*>(owner)) {
-            int r = 0, c = 0;
-            if (t->FindCell(Text, r, c))
-                if (TPLTableCell* cell = t->GetCell(r, c)) ch_st_enabled = cell->TextStyle().empty();
-        }
-    }
+    ch_st_enabled = TextStyleChoosable(*Text);
     cbxStyle->setEnabled(ch_st_enabled);
     SetActiveStyle(style->Name());
     read_mode = false;
@@ -366,7 +353,6 @@ void TFormTextDialog::ApplyToElement(TPLText* Text) {
     if (!sm || !Text) return;
     te = Text;
     const auto style = ActiveStyle();
-    TPLElement* owner = Text->Owner();
     if (!style->Name().empty()) {
         Text->SetTextStyle(style);
     } else {
@@ -374,31 +360,7 @@ void TFormTextDialog::ApplyToElement(TPLText* Text) {
             Text->SetTextStyle(style->CopyPartial(Text->GetText()));
         ApplyToStyle();
     }
-    const std::string content = EditorText();
-    if (!owner) {
-        Text->SetText(content);
-    } else if (owner->ElementType() == etTextNode) {
-        auto* node = static_cast<TPLTextNode*>(owner);
-        node->SetTextStyle(Text->TextStyle());
-        Text->SetText(content);
-    } else if (auto* d = dynamic_cast<TPLDimension*>(owner)) {
-        // The label's text style goes into the dimension's own copy of its style, so that other
-        // dimensions of a shared named style keep theirs.
-        if (d->Style() && d->Style()->Settings().TextStyle != StyleNameOf(*Text)) {
-            d->DetachStyle();
-            d->Style()->SetTextStyle(StyleNameOf(*Text));
-        }
-        d->SetLabelText(content);
-    } else if (auto* c = dynamic_cast<TPLCallOut*>(owner)) {
-        if (c->Style() && c->Style()->Settings().TextStyle != StyleNameOf(*Text)) {
-            c->DetachStyle();
-            c->Style()->SetTextStyle(StyleNameOf(*Text));
-        }
-        c->SetText(content);
-    } else if (auto* t = dynamic_cast<TPLTable*>(owner)) {
-        int r = 0, c = 0;
-        if (t->FindCell(Text, r, c)) t->SetCellValue(r, c, TVariant(content));
-    }
+    WriteTextContent(*Text, EditorText());
     te = nullptr;
 }
 
@@ -522,16 +484,6 @@ void TFormTextDialog::EditorChanged() {
 
 std::string TFormTextDialog::EditorText() const {
     return Cp1251ToUtf8(Utf8ToCp1251(JoinCrLf(reTextEditor->toPlainText())));
-}
-
-std::string UnstorableNotice(const std::string& typed) {
-    const std::string chars = Cp1251Unstorable(typed);
-    if (chars.empty()) return {};
-    const bool one = chars.find(", ") == std::string::npos;
-    TLocStrings& loc = LocStrings();
-    return (one ? loc.L("Символ") : loc.L("Символы")) + " «" + chars + "» " +
-           loc.L("нельзя сохранить в чертеже: его тексты хранятся в кодировке Windows-1251,") + " " +
-           (one ? loc.L("в тексте он заменится на «?».") : loc.L("в тексте они заменятся на «?»."));
 }
 
 void TFormTextDialog::ShowUnstorable() {

@@ -44,9 +44,6 @@ QPoint PlaceBeside(const QRect& frame, const QRect& keepClear, const QRect& scre
 QPoint PlaceBeside(const QRect& frame, const std::vector<QRect>& keepClear, const std::vector<QRect>& spare,
                    const QRect& screen);
 
-// What the editor says of a typed text with characters a drawing cannot keep (empty: none).
-std::string UnstorableNotice(const std::string& typed);
-
 class TFormTextDialog : public TAppChildForm, public TTextEditor {
 public:
     explicit TFormTextDialog(QWidget* parentForm = nullptr);

@@ -14,6 +14,20 @@ class TCADApplication;
 class TPLText;
 class TTxtStyle;
 
+// The rules the editor follows, without its window:
+// The style name a text shows: its style's, or the name it keeps.
+std::string StyleNameOf(const TPLText& text);
+// Whether the editor may give the text another style: not the label of a dimension or callout
+// whose style names a text style, nor the text of a table cell with a text style of its own.
+bool TextStyleChoosable(const TPLText& text);
+// Writes the typed content into the text and the element owning it: a free text and a node's
+// label take it (the node the label's style), a dimension and a callout take it as their label
+// (with the label's text style in their own copy of their style where it differs), a table the
+// value of the text's cell.
+void WriteTextContent(TPLText& text, const std::string& content);
+// What the editor says of a typed text with characters a drawing cannot keep (empty: none).
+std::string UnstorableNotice(const std::string& typed);
+
 class TTextEditor {
 public:
     TTextEditor() = default;
