@@ -303,20 +303,17 @@ void TFormTextDialog::UpdateStylesList() {
     btnUnderline->setChecked(fs.Underline);
     ShowAlignment(static_cast<int>(fs.Alignment));
 
-    btnRemoveStyle->setEnabled(ch_st_enabled && !own);
+    const TEditorControls controls = EditorControls(*style, ch_st_enabled, GAttrs ? GAttrs->TextColor : 0);
+    btnRemoveStyle->setEnabled(controls.RemoveStyle);
     for (QWidget* w : std::initializer_list<QWidget*>{cbxTextFont, seHeight, seWidth, btnEqual, btnBold, btnItalic,
                                                       btnUnderline, icbJustification, AlignmentPad})
-        w->setEnabled(own);
-    if (own) {
-        ccbTextColor->setEnabled(true);
-        for (QToolButton* b : {btnBold, btnItalic, btnUnderline}) b->setStyleSheet("");
-    } else {
-        // Disabled, the buttons show their state by colour.
-        for (QToolButton* b : {btnBold, btnItalic, btnUnderline})
-            b->setStyleSheet(b->isChecked() ? "QToolButton { background: #A0A0A4; color: #696969; }" : "");
-        ccbTextColor->setEnabled(ch_st_enabled && !style->FixedColor());
-    }
-    txt_color = style->FixedColor() ? style->TextColor() : (GAttrs ? GAttrs->TextColor : 0);
+        w->setEnabled(controls.Look);
+    // Disabled, the buttons show their state by colour.
+    for (QToolButton* b : {btnBold, btnItalic, btnUnderline})
+        b->setStyleSheet(!controls.Look && b->isChecked() ? "QToolButton { background: #A0A0A4; color: #696969; }"
+                                                          : "");
+    ccbTextColor->setEnabled(controls.Color);
+    txt_color = controls.TextColor;
     ShowColor();
     LockChangeEvents(false);
     if (!read_mode) ApplyToStyle();

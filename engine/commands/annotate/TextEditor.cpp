@@ -6,6 +6,7 @@
 #include "engine/annotation/PLDimension.h"
 #include "engine/annotation/PLText.h"
 #include "engine/annotation/PLTextNode.h"
+#include "engine/annotation/TxtStyle.h"
 #include "engine/app/application/uApplicationObjects.h"
 #include "engine/app/seams/ToolWindows.h"
 #include "engine/cells/PLTable.h"
@@ -66,6 +67,16 @@ std::string UnstorableNotice(const std::string& typed) {
     return (one ? loc.L("Символ") : loc.L("Символы")) + " «" + chars + "» " +
            loc.L("нельзя сохранить в чертеже: его тексты хранятся в кодировке Windows-1251,") + " " +
            (one ? loc.L("в тексте он заменится на «?».") : loc.L("в тексте они заменятся на «?»."));
+}
+
+TEditorControls EditorControls(const TTxtStyle& active, bool styleChoosable, std::uint8_t activeTextColor) {
+    const bool own = active.Name().empty();
+    TEditorControls c;
+    c.Look = own;
+    c.Color = own || (styleChoosable && !active.FixedColor());
+    c.RemoveStyle = styleChoosable && !own;
+    c.TextColor = active.FixedColor() ? active.TextColor() : activeTextColor;
+    return c;
 }
 
 TTextEditor* TTextEditor::Of(TCADApplication& app) {

@@ -5,6 +5,7 @@
 // the command that holds it clears both hooks and empties and hides the editor, a release by any
 // other does nothing, so that a command ending after its successor took the editor over leaves it
 // alone. The Qt dialog (FormTextEditor.h) is the editor; without it (a headless run) there is none.
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -27,6 +28,17 @@ bool TextStyleChoosable(const TPLText& text);
 void WriteTextContent(TPLText& text, const std::string& content);
 // What the editor says of a typed text with characters a drawing cannot keep (empty: none).
 std::string UnstorableNotice(const std::string& typed);
+
+// What the editor's controls take for the active style: a style's own look (font, height and
+// width, bold, italic, underline, alignment) is edited only in the unnamed default style; the
+// text colour where the style does not fix it and the text may take another style (or always in
+// the default style); removing the style's name only from a named style of a text that may take
+// another. The colour shown is the style's fixed one, else the active graphic attributes'.
+struct TEditorControls {
+    bool Look = true, Color = true, RemoveStyle = false;
+    std::uint8_t TextColor = 0;
+};
+TEditorControls EditorControls(const TTxtStyle& active, bool styleChoosable, std::uint8_t activeTextColor);
 
 class TTextEditor {
 public:

@@ -112,6 +112,33 @@ TEST_F(TextEditorRulesTest, TheTypedContentGoesWhereEachOwnerKeepsIt) {
     EXPECT_EQ(other->Style(), shared);
 }
 
+TEST_F(TextEditorRulesTest, TheControlsFollowTheActiveStyleAndTheText) {
+    const struct {
+        bool named, fixed, choosable;
+        bool look, color, remove;
+        int shownColor;
+    } cases[] = {
+        {false, false, true, true, true, false, 5}, {false, false, false, true, true, false, 5},
+        {false, true, true, true, true, false, 9},  {false, true, false, true, true, false, 9},
+        {true, false, true, false, true, true, 5},  {true, false, false, false, false, false, 5},
+        {true, true, true, false, false, true, 9},  {true, true, false, false, false, false, 9},
+    };
+    for (const auto& c : cases) {
+        TFontSettings fs = TTxtStyle::DefaultSettings();
+        fs.StyleName = c.named ? "Подписи" : "";
+        TTxtStyle style(fs.StyleName, fs);
+        style.SetFixedColor(c.fixed);
+        if (c.fixed) style.SetTextColor(9);
+        const TEditorControls got = EditorControls(style, c.choosable, 5);
+        const std::string row =
+            std::string(c.named ? "named" : "default") + (c.fixed ? " fixed" : "") + (c.choosable ? " choosable" : "");
+        EXPECT_EQ(got.Look, c.look) << row;
+        EXPECT_EQ(got.Color, c.color) << row;
+        EXPECT_EQ(got.RemoveStyle, c.remove) << row;
+        EXPECT_EQ(got.TextColor, c.shownColor) << row;
+    }
+}
+
 TEST_F(TextEditorRulesTest, CharactersADrawingCannotKeepAreNamed) {
     const struct {
         const char* typed;
